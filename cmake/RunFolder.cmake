@@ -1,0 +1,36 @@
+# The build fills a run folder laid out like an installation:
+#   run/bin/64bit/                 the program and our shared libraries
+#   run/data/velto-studio/         the studio's data files
+#   run/velto-plugins/64bit/       our libobs modules
+#   run/data/velto-plugins/<name>/ their data
+set(VTO_RUN_DIR ${CMAKE_BINARY_DIR}/run)
+set(VTO_RUN_BIN_DIR ${VTO_RUN_DIR}/bin/64bit)
+set(VTO_RUN_DATA_DIR ${VTO_RUN_DIR}/data/velto-studio)
+set(VTO_RUN_PLUGIN_BIN_DIR ${VTO_RUN_DIR}/velto-plugins/64bit)
+set(VTO_RUN_PLUGIN_DATA_DIR ${VTO_RUN_DIR}/data/velto-plugins)
+file(MAKE_DIRECTORY ${VTO_RUN_BIN_DIR} ${VTO_RUN_DATA_DIR} ${VTO_RUN_PLUGIN_BIN_DIR} ${VTO_RUN_PLUGIN_DATA_DIR})
+
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${VTO_RUN_BIN_DIR})
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${VTO_RUN_BIN_DIR})
+# Our shared libraries sit beside the program; the absolute entry lets a copy
+# of the program in a test tree still find them.
+set(CMAKE_BUILD_RPATH "$ORIGIN;${VTO_RUN_BIN_DIR}")
+
+# A host layer: a shared library so that the program and every module share
+# one instance of its state.
+function(vto_add_host_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  add_library(${name} SHARED ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
+  target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
+  set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+endfunction()
+
+# A libobs module of ours, placed where the module loader looks for it.
+function(vto_add_plugin name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} MODULE ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${VTO_RUN_PLUGIN_BIN_DIR})
+  target_link_libraries(${name} PRIVATE OBS::libobs ${ARG_LIBS})
+endfunction()

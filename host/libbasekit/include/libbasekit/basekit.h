@@ -1,0 +1,100 @@
+#pragma once
+// Process-wide basics: recorded arguments, program and data folders, the
+// application-exiting flag, guarded cross-thread calls, start-up codes.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
+// --- command line -----------------------------------------------------------
+void vto_set_cmdline_args(int argc, char **argv);
+QStringList vto_cmdline_args();
+// Finds "<name><number>" among args; false when absent or not a number.
+bool vto_cmdline_get_uint32_arg(const QStringList &args, const QString &name, uint32_t &value);
+
+namespace shared_values {
+// Launcher switches shared with the watchdog daemon.
+extern const QString k_launcher_command_type;   // "--type=", restart type or daemon marker
+extern const QString k_launcher_command_daemon; // "daemon"
+extern const QString k_launcher_command_log_velto_session;
+extern const QString k_launcher_command_log_sub_velto_session;
+extern const QString k_daemon_limit_retry_count;
+} // namespace shared_values
+
+// --- folders ------------------------------------------------------------------
+// The folder of the running program (from /proc/self/exe), without a trailing
+// slash. Usable before any Qt application exists.
+QString vto_get_app_dir();
+// Points the program folder elsewhere (tests); an empty path restores it.
+void vto_set_app_dir_override(const QString &dir);
+// The per-user data folder of a product: $XDG_CONFIG_HOME/<name>.
+QString vto_get_app_data_dir(const QString &name);
+QString vto_get_path_file_name(const QString &path);
+// Writes the whole file at once (temporary file, then rename).
+bool vto_write_data(const QString &path, const QByteArray &data);
+
+// Builder of configuration paths (buffer, size, relative name) -> length.
+using vto_config_path_builder_t = int (*)(char *buffer, size_t size, const char *name);
+void vto_set_config_path_builder(vto_config_path_builder_t builder);
+// Full path of a name under the configuration folder, empty when unknown.
+QString vto_config_path(const char *name);
+
+// The user's language: global.ini [General] Language, else the system locale
+// when a locale file for it ships, else "en-US".
+QString vto_velto_get_locale();
+// The MAC address of the first real network interface, "" when none.
+QString vto_get_local_mac();
+
+// --- lifetime -----------------------------------------------------------------
+void vto_set_app_exiting(bool exiting);
+bool vto_get_app_exiting();
+
+// Runs fn on target's thread and waits for it; runs it at once when already
+// there. Does nothing when target is null.
+void vto_sync_invoke(QObject *target, const std::function<void()> &fn);
+// As vto_sync_invoke, but gives up waiting after `timeout`; false then (fn may
+// still run later, so it must not refer to the caller's stack).
+bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout);
+// Queues fn on target's thread; skipped when target is gone by then.
+void vto_async_invoke(QObject *target, std::function<void()> fn);
+// An identity for a live object, to tell it from a later one at the same address.
+quint64 vto_qobject_id(QObject *object);
+bool vto_check_qobject_id(QObject *object, quint64 id);
+
+// --- start-up codes -------------------------------------------------------------
+namespace VTOCode {
+enum init_exception_code : unsigned {
+	common = 0x1001,
+	not_support_engine_driver = 0x1002,
+	engine_param_error = 0x1003,
+	not_support_dx_version = 0x1004,
+	failed_init_global_config = 0x1005,
+	failed_create_profile_directory = 0x1006,
+	not_found_locale_files = 0x1007,
+	failed_open_locale_file = 0x1008,
+	failed_load_theme = 0x1009,
+	failed_load_locale = 0x100A,
+	failed_init_application_bundle = 0x100B,
+	failed_create_user_directory = 0x100C,
+	unknown_exception = 0x100D,
+	fasoo_reason = 0x100E,
+	failed_main_view = 0x100F,
+	already_running = 0x1010,
+	engine_crash = 0x1201,
+};
+} // namespace VTOCode
+
+// A short name of a code ("common", "already_running", ...), "" for others.
+QString vto_get_init_exit_code_str(unsigned code);
+// The 8-bit process exit status of a code: 0x1001-0x1010 give their low byte,
+// the engine crash 0x1201 gives 201; any other value is returned masked.
+int vto_exit_status_for_code(unsigned code);
+// The code behind an exit status of this program, 0 when it is none of ours.
+unsigned vto_code_for_exit_status(int status);
+// Ends the process at once with the exit status of the code.
+[[noreturn]] void vto_process_terminate(unsigned code);

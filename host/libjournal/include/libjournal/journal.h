@@ -1,0 +1,79 @@
+#pragma once
+// Leveled, structured logging: every record is one JSON line in the session's
+// log file. Records logged before the log folder is known are buffered.
+
+#include <chrono>
+#include <cstdarg>
+#include <map>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+enum vto_log_level_t : int {
+	VTO_LOG_ERROR = 0,
+	VTO_LOG_WARN = 1,
+	VTO_LOG_INFO = 2,
+	VTO_LOG_DEBUG = 3,
+};
+
+struct vto_datetime_t {
+	int year, month, day, hour, minute, second, millisecond;
+};
+
+// Borrowed pointers; valid for the duration of one call.
+using vto_log_field_t = std::pair<const char *, const char *>;
+using vto_log_fields_t = std::vector<vto_log_field_t>;
+
+// Sees every record after it was written; the return value is ignored.
+using vto_log_handler_t = bool (*)(bool personal, vto_log_level_t level, const char *module, const vto_datetime_t &time,
+				   unsigned thread_id, const char *file, int line, const char *message, void *param);
+
+// argument_count: the number of format arguments, 0 for a format printed as
+// it stands (no '%' is interpreted), -1 when not known.
+void vto_info(bool personal, const char *module, const char *file, int line, int argument_count, const char *format,
+	      ...);
+void vto_warn(bool personal, const char *module, const char *file, int line, int argument_count, const char *format,
+	      ...);
+void vto_error(bool personal, const char *module, const char *file, int line, int argument_count, const char *format,
+	       ...);
+void vto_debug(bool personal, const char *module, const char *file, int line, int argument_count, const char *format,
+	       ...);
+void vto_log(bool personal, vto_log_level_t level, const char *module, const char *file, int line, int argument_count,
+	     const char *format, ...);
+void vto_logex(bool personal, vto_log_level_t level, const char *module, const char *file, int line,
+	       const vto_log_fields_t &fields, int argument_count, const char *format, ...);
+void vto_logvaex(bool personal, vto_log_level_t level, const char *module, const char *file, int line,
+		 const vto_log_fields_t &fields, int argument_count, const char *format, va_list args);
+
+// A user-interface step: which control, which action.
+void vto_ui_step(bool personal, const char *module, const char *controls, const char *action, const char *file,
+		 int line);
+void vto_ui_stepex(bool personal, const char *module, const char *controls, const char *action, const char *file,
+		   int line, const vto_log_fields_t &fields);
+
+// Set-up. Returns false when called twice.
+bool vto_velto_log_init(const char *version, const char *project, const char *session);
+// Attached to every record written afterwards (and to buffered ones when flushed).
+void vto_add_global_field(const char *key, const char *value, int tag);
+// A runtime statistic record (type 1: process start, 2: application object).
+void vto_runtime_stats(int type, std::chrono::steady_clock::time_point time,
+		       const std::map<std::string, std::string> &fields);
+void vto_set_log_handler(vto_log_handler_t handler, void *param);
+void vto_reset_log_handler();
+// A child process reported failing by the engine.
+void vto_subprocess_exception(const char *process, const char *pid);
+// Flushes and closes the log file; later records are buffered again.
+void vto_log_cleanup();
+
+// Opens "<folder>/<session>.log" (folder created 0700, file 0600) and writes
+// the buffered records to it. False when the folder or file cannot be made;
+// records stay buffered then.
+bool vto_log_set_directory(const char *folder);
+// The open log file, empty while records are buffered.
+std::string vto_log_file_path();
+// Records buffered while no file is open (bounded; oldest dropped first).
+size_t vto_log_buffered_count();
+
+// Masks the values of tokens, keys, secrets and passwords in a text.
+std::string vto_log_censor(std::string_view text);

@@ -1,0 +1,34 @@
+#pragma once
+// Additions to the engine that libobs 29 does not have, written over its
+// public interface.
+
+#include <cstdarg>
+#include <utility>
+
+// --- version ------------------------------------------------------------------
+void vto_update_velto_version(int major, int minor, int patch, int build);
+// "4.4.2.618" once set, "" before.
+const char *vto_get_velto_version_string();
+
+// --- the engine's shared font collection -------------------------------------------
+void vto_init_font_collection();
+void vto_enter_font_collection();
+void vto_leave_font_collection();
+// Call with the collection entered.
+void vto_destory_font_collection();
+bool vto_font_collection_exists();
+
+// --- extended log handler ---------------------------------------------------------
+using vto_log_field_pair = std::pair<const char *, const char *>;
+using log_handler_ex_t = void (*)(bool personal, int level, const char *format, va_list args,
+				  const vto_log_field_pair *fields, int field_count);
+void base_set_log_handler_ex(log_handler_ex_t handler);
+// A record with fields; through the extended handler when one is set, else
+// through libobs' blog.
+void blogex(bool personal, int level, const vto_log_field_pair *fields, int field_count, const char *format, ...);
+// Level of the sub-process failure notice.
+constexpr int VTO_LOG_SUBPROCESS_EXCEPTION = -100;
+
+// --- exiting flag -------------------------------------------------------------------
+void vto_set_obs_exiting(bool exiting);
+bool vto_get_obs_exiting();

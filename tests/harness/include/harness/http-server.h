@@ -1,0 +1,47 @@
+#pragma once
+// A local HTTP server on 127.0.0.1 (port chosen by the system) that records
+// what it receives and answers with handlers a test sets.
+
+#include <QByteArray>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+
+namespace vto::test {
+
+struct RecordedRequest {
+	QString method;
+	QUrl url;
+	QMap<QString, QByteArray> headers; // lower-case names
+	QByteArray body;
+};
+
+class LocalHttpServer {
+public:
+	using Handler = std::function<QHttpServerResponse(const QHttpServerRequest &)>;
+
+	LocalHttpServer();
+	~LocalHttpServer();
+
+	// Starts listening; returns the port, 0 on failure.
+	int start();
+	void stop();
+	int port() const;
+	QString baseUrl() const; // "http://127.0.0.1:<port>"
+
+	// Answers requests whose path equals `path`; other paths get 404.
+	void route(const QString &path, Handler handler);
+	QList<RecordedRequest> requests() const;
+
+private:
+	struct Impl;
+	std::unique_ptr<Impl> d;
+};
+
+} // namespace vto::test

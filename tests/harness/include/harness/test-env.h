@@ -1,0 +1,33 @@
+#pragma once
+// Per-test environment: every test process gets its own HOME and XDG folders
+// (made by the test main, removed at exit), and the display the test asked for.
+
+#include <QApplication>
+#include <QString>
+
+#include <chrono>
+#include <functional>
+
+namespace vto::test {
+
+// The application object of the test process, made on first use.
+QApplication &app();
+// The temporary HOME of this test process.
+QString tempHome();
+// A new empty folder below the temporary HOME.
+QString makeTempDir(const QString &prefix = "tmp");
+// The build's run folder (bin/64bit, data/velto-studio, ...).
+QString runDir();
+// The program under test: <run>/bin/64bit/VeltoCast.
+QString programPath();
+// The source tree, for fixtures.
+QString sourceDir();
+
+// Processes events until pred() holds or the timeout passes.
+bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout);
+
+// Writes a file, making its folders. Returns false on failure.
+bool writeFile(const QString &path, const QByteArray &data);
+QByteArray readFile(const QString &path);
+
+} // namespace vto::test
