@@ -1,9 +1,10 @@
 #pragma once
 // The application object of the OBS-derived layer. What start-up needs of it
-// so far: the locale, text lookup with translation hooks, the main window
-// pointer and the version.
+// so far: the user folders, the locale, text lookup with translation hooks,
+// the main window pointer and the version.
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPointer>
 #include <QString>
 
@@ -17,8 +18,6 @@
 using VoidFunc = std::function<void()>;
 Q_DECLARE_METATYPE(VoidFunc)
 
-class QMainWindow;
-
 class OBSApp : public QApplication {
 	Q_OBJECT
 public:
@@ -26,6 +25,11 @@ public:
 
 	OBSApp(int &argc, char **argv, profiler_name_store_t *store);
 	~OBSApp() override;
+
+	// Throws a VTOCode::init_exception_code when a start-up step fails.
+	void AppInit();
+	bool MakeUserDirs();
+	bool MakeUserProfileDirs();
 
 	bool InitLocale();
 	const char *GetLocale() const { return localeTag.c_str(); }
@@ -35,6 +39,8 @@ public:
 	void PopTranslationHook();
 
 	QMainWindow *GetMainWindow() const { return mainWindow.data(); }
+	bool IsPortableMode() const;
+	profiler_name_store_t *GetProfilerNameStore() const { return profilerNameStore; }
 
 	// "4.4.2.618-linux"-style version of the product, with or without the
 	// platform suffix.

@@ -12,9 +12,12 @@ bool get_data_file_path(const char *name, std::string &path);
 bool check_data_path(const char *name, const char *prefix, std::string &path);
 std::string get_default_video_save_path();
 
+// Linux has no Windows version: both read 0, so the 19041 test is false.
 uint32_t get_windows_version();
 uint32_t get_windows_build();
 bool is_windows_build_19041_or_later();
+// version is (major << 8) | minor, 0x0A00 for Windows 10 and 11.
+bool is_build_19041_or_later(uint32_t version, uint32_t build);
 
 bool is_always_on_top(QWidget *window);
 void bring_window_to_front(QWidget *window);

@@ -1,1 +1,6 @@
-int main() { return 0; }
+#include "app-entry.hpp"
+
+int main(int argc, char *argv[])
+{
+	return velto_main(argc, argv);
+}

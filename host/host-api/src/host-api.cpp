@@ -1,1 +1,39 @@
-// placeholder
+#include "host-api/host-api.h"
+
+#include <libbasekit/basekit.h>
+
+#include <atomic>
+
+namespace {
+std::atomic<vto_config_path_cb> g_config_path_cb{nullptr};
+std::atomic<vto_translate_cb> g_translate_cb{nullptr};
+} // namespace
+
+void vto_set_config_path(vto_config_path_cb cb)
+{
+	g_config_path_cb.store(cb);
+	// libbasekit reads global.ini before the front end asks anything of us.
+	vto_set_config_path_builder(cb);
+}
+
+int vto_get_config_path(char *buffer, size_t size, const char *name)
+{
+	const vto_config_path_cb cb = g_config_path_cb.load();
+	return cb ? cb(buffer, size, name) : -1;
+}
+
+void vto_set_translate_cb(vto_translate_cb cb)
+{
+	g_translate_cb.store(cb);
+}
+
+const char *vto_translate(const char *key)
+{
+	if (!key)
+		return "";
+	const vto_translate_cb cb = g_translate_cb.load();
+	if (!cb)
+		return key;
+	const char *text = cb(key);
+	return text ? text : key;
+}

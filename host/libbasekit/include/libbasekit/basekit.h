@@ -58,7 +58,8 @@ bool vto_get_app_exiting();
 // there. Does nothing when target is null.
 void vto_sync_invoke(QObject *target, const std::function<void()> &fn);
 // As vto_sync_invoke, but gives up waiting after `timeout`; false then (fn may
-// still run later, so it must not refer to the caller's stack).
+// still run later, so it must not refer to the caller's stack). Also false
+// when target is null or was destroyed before fn could run.
 bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout);
 // Queues fn on target's thread; skipped when target is gone by then.
 void vto_async_invoke(QObject *target, std::function<void()> fn);

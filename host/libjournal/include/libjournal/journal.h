@@ -1,6 +1,18 @@
 #pragma once
 // Leveled, structured logging: every record is one JSON line in the session's
 // log file. Records logged before the log folder is known are buffered.
+//
+// A line holds: "time" (local ISO-8601 with milliseconds and UTC offset),
+// "level" ("error", "warn", "info", "debug"), "kind" ("log", "ui", "stats",
+// "subprocess", "journal"), "module", "file" (omitted when none), "line",
+// "thread" (OS thread id), "personal", "message", "fields" (an object in the
+// given order), then "project", "version", "session" and "global": an object
+// of the global fields. The global fields sit in their own object so that a
+// caller's key can never shadow a record key. Messages and every value pass
+// through vto_log_censor; a value whose key is itself sensitive is masked
+// whole. Invalid UTF-8 is replaced by U+FFFD.
+//
+// Set VELTOCAST_LOG_STDERR=1 to echo records to stderr as well.
 
 #include <chrono>
 #include <cstdarg>
@@ -25,7 +37,9 @@ struct vto_datetime_t {
 using vto_log_field_t = std::pair<const char *, const char *>;
 using vto_log_fields_t = std::vector<vto_log_field_t>;
 
-// Sees every record after it was written; the return value is ignored.
+// Sees every record after it was written (or buffered), with the censored
+// message; the return value is ignored. Records logged from inside the
+// handler are written but not handed to it again.
 using vto_log_handler_t = bool (*)(bool personal, vto_log_level_t level, const char *module, const vto_datetime_t &time,
 				   unsigned thread_id, const char *file, int line, const char *message, void *param);
 
@@ -55,6 +69,8 @@ void vto_ui_stepex(bool personal, const char *module, const char *controls, cons
 // Set-up. Returns false when called twice.
 bool vto_velto_log_init(const char *version, const char *project, const char *session);
 // Attached to every record written afterwards (and to buffered ones when flushed).
+// A key added again replaces its value; a null value removes it. The tag is the
+// caller's grouping and does not change the record.
 void vto_add_global_field(const char *key, const char *value, int tag);
 // A runtime statistic record (type 1: process start, 2: application object).
 void vto_runtime_stats(int type, std::chrono::steady_clock::time_point time,
@@ -75,5 +91,12 @@ std::string vto_log_file_path();
 // Records buffered while no file is open (bounded; oldest dropped first).
 size_t vto_log_buffered_count();
 
-// Masks the values of tokens, keys, secrets and passwords in a text.
+// Masks the values of tokens, keys, secrets and passwords in a text: values
+// in key=value, key: value and "key": "value" pairs whose key is sensitive,
+// "Bearer <token>", Authorization/Cookie header values, URL passwords and the
+// stream-key segment of rtmp:// and rtmps:// URLs. Values become "****".
 std::string vto_log_censor(std::string_view text);
+// Whether a key name (streamKey, access_token, X-Api-Key, password ...)
+// names a secret. Names are split into snake, kebab and camel-case words, so
+// "monkey" or "keyboard" are not keys.
+bool vto_log_is_sensitive_key(std::string_view key);

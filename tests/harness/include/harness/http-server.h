@@ -1,6 +1,12 @@
 #pragma once
 // A local HTTP server on 127.0.0.1 (port chosen by the system) that records
 // what it receives and answers with handlers a test sets.
+//
+// It serves from the event loop of the thread that calls start() (normally
+// the test's main thread, with vto::test::app()), so a test must keep that
+// loop turning while it waits for an answer, e.g. with vto::test::waitUntil().
+// route() and requests() may be called from any thread; handlers run in the
+// serving thread.
 
 #include <QByteArray>
 #include <QHttpServerRequest>

@@ -1,5 +1,6 @@
 #pragma once
-// Runs a program with a bounded wait; a program that outlives the bound is killed.
+// Runs a program with a bounded wait; a program that outlives the bound is
+// killed together with what it started (its process group). Its stdin is empty.
 
 #include <QByteArray>
 #include <QProcessEnvironment>
@@ -13,8 +14,8 @@ namespace vto::test {
 struct ProcessResult {
 	bool started = false;
 	bool timedOut = false;
-	bool crashed = false; // ended by a signal
-	int exitCode = -1;
+	bool crashed = false; // ended by a signal of its own (not our timeout kill)
+	int exitCode = -1;    // -1 unless it exited normally
 	QByteArray out;
 	QByteArray err;
 };

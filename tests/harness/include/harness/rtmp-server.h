@@ -1,6 +1,8 @@
 #pragma once
 // An RTMP server for tests: nginx with its rtmp module, run in the foreground
 // on 127.0.0.1 with a configuration of its own; every stream is recorded.
+// Applications: "live" and "vertical". nginx is a child of the thread that
+// calls start() and is killed if that thread ends.
 
 #include <QString>
 
@@ -21,8 +23,12 @@ public:
 	QString url(const QString &application = "live") const;
 	// Folder where the streams of an application are recorded as FLV.
 	QString recordDir() const;
+	QString recordDir(const QString &application) const;
 	// The recording of a stream key, once written.
 	QString recordingPath(const QString &streamKey) const;
+	QString recordingPath(const QString &streamKey, const QString &application) const;
+	// nginx's error log, for a failure message.
+	QString errorLog() const;
 
 private:
 	struct Impl;

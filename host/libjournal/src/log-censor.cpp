@@ -1,0 +1,429 @@
+// Masks secrets before a text reaches the log. The scanners are hand-written
+// rather than std::regex: messages can be long JSON dumps and the censor runs
+// on every record.
+
+#include "libjournal/journal.h"
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr std::string_view kMask = "****";
+
+bool isAlpha(char c)
+{
+	return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isDigit(char c)
+{
+	return c >= '0' && c <= '9';
+}
+
+bool isAlnum(char c)
+{
+	return isAlpha(c) || isDigit(c);
+}
+
+bool isUpper(char c)
+{
+	return c >= 'A' && c <= 'Z';
+}
+
+bool isLower(char c)
+{
+	return c >= 'a' && c <= 'z';
+}
+
+char toLower(char c)
+{
+	return isUpper(c) ? char(c - 'A' + 'a') : c;
+}
+
+bool isSpace(char c)
+{
+	return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+bool isKeyChar(char c)
+{
+	return isAlnum(c) || c == '_' || c == '-' || c == '.';
+}
+
+std::string lowered(std::string_view text)
+{
+	std::string out(text);
+	for (char &c : out)
+		c = toLower(c);
+	return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b)
+{
+	if (a.size() != b.size())
+		return false;
+	for (size_t i = 0; i < a.size(); ++i)
+		if (toLower(a[i]) != toLower(b[i]))
+			return false;
+	return true;
+}
+
+// "X-Api-Key" -> x api key, "APIKey" -> api key, "access_token2" -> access token2.
+std::vector<std::string> keyWords(std::string_view key)
+{
+	std::vector<std::string> words;
+	std::string word;
+	auto finish = [&] {
+		if (!word.empty())
+			words.push_back(lowered(word));
+		word.clear();
+	};
+	for (size_t i = 0; i < key.size(); ++i) {
+		char c = key[i];
+		if (!isAlnum(c)) {
+			finish();
+			continue;
+		}
+		if (isUpper(c) && !word.empty()) {
+			char previous = key[i - 1];
+			bool nextIsLower = i + 1 < key.size() && isLower(key[i + 1]);
+			if (isLower(previous) || isDigit(previous) || (isUpper(previous) && nextIsLower))
+				finish();
+		}
+		word += c;
+	}
+	finish();
+	return words;
+}
+
+bool endsWith(std::string_view text, std::string_view suffix)
+{
+	return text.size() >= suffix.size() && text.substr(text.size() - suffix.size()) == suffix;
+}
+
+// Words that name a secret wherever they stand, also as the end of a compound
+// ("accesstoken", "clientsecret", "userpwd").
+constexpr std::array kSecretEndings = {
+	std::string_view("token"),      std::string_view("tokens"),     std::string_view("secret"),
+	std::string_view("secrets"),    std::string_view("password"),   std::string_view("passwords"),
+	std::string_view("passwd"),     std::string_view("passphrase"), std::string_view("pwd"),
+	std::string_view("cookie"),     std::string_view("cookies"),    std::string_view("credential"),
+	std::string_view("credentials"), std::string_view("signature"), std::string_view("sessionid"),
+	std::string_view("authorization"),
+};
+
+// Compounds ending in "key" that name one; "monkey" or "hotkey" do not.
+constexpr std::array kKeyPrefixes = {
+	std::string_view("stream"),  std::string_view("api"),     std::string_view("access"),
+	std::string_view("secret"),  std::string_view("private"), std::string_view("app"),
+	std::string_view("client"),  std::string_view("auth"),    std::string_view("license"),
+	std::string_view("master"),  std::string_view("session"), std::string_view("sign"),
+	std::string_view("signing"), std::string_view("push"),    std::string_view("publish"),
+	std::string_view("crypt"),   std::string_view("enc"),     std::string_view("aes"),
+	std::string_view("hmac"),    std::string_view("rtmp"),    std::string_view("encryption"),
+};
+
+bool isAuthorizationKey(std::string_view key)
+{
+	return equalsIgnoringCase(key, "authorization") || equalsIgnoringCase(key, "proxy-authorization");
+}
+
+bool isHeaderKey(std::string_view key)
+{
+	return isAuthorizationKey(key) || equalsIgnoringCase(key, "cookie") || equalsIgnoringCase(key, "set-cookie");
+}
+
+// ---- URLs -------------------------------------------------------------
+
+bool isSchemeChar(char c)
+{
+	return isAlnum(c) || c == '+' || c == '-' || c == '.';
+}
+
+bool endsUrl(char c)
+{
+	return isSpace(c) || c == '"' || c == '\'' || c == '<' || c == '>' || c == '`';
+}
+
+bool endsAuthority(char c)
+{
+	return endsUrl(c) || c == '/' || c == '?' || c == '#';
+}
+
+bool endsPath(char c)
+{
+	return endsUrl(c) || c == '?' || c == '#' || c == ',' || c == ')' || c == ']' || c == '}' || c == ';';
+}
+
+// URL passwords (scheme://user:pass@host) and the stream key of
+// rtmp://host/app/key, which is the last of at least two path segments.
+std::string maskUrls(std::string_view in)
+{
+	std::string out;
+	out.reserve(in.size());
+	size_t copied = 0;
+	auto maskRange = [&](size_t begin, size_t end) {
+		out.append(in.substr(copied, begin - copied));
+		out.append(kMask);
+		copied = end;
+	};
+
+	size_t pos = 0;
+	while ((pos = in.find("://", pos)) != std::string_view::npos) {
+		size_t schemeStart = pos;
+		while (schemeStart > 0 && isSchemeChar(in[schemeStart - 1]))
+			--schemeStart;
+		const size_t authorityStart = pos + 3;
+		if (schemeStart == pos || schemeStart < copied) {
+			pos = authorityStart;
+			continue;
+		}
+		const std::string scheme = lowered(in.substr(schemeStart, pos - schemeStart));
+
+		size_t authorityEnd = authorityStart;
+		while (authorityEnd < in.size() && !endsAuthority(in[authorityEnd]))
+			++authorityEnd;
+		const std::string_view authority = in.substr(authorityStart, authorityEnd - authorityStart);
+		const size_t at = authority.rfind('@');
+		if (at != std::string_view::npos) {
+			const size_t colon = authority.substr(0, at).find(':');
+			if (colon != std::string_view::npos && colon + 1 < at)
+				maskRange(authorityStart + colon + 1, authorityStart + at);
+		}
+
+		size_t next = authorityEnd;
+		if ((scheme == "rtmp" || scheme == "rtmps") && authorityEnd < in.size() && in[authorityEnd] == '/') {
+			size_t pathEnd = authorityEnd;
+			while (pathEnd < in.size() && !endsPath(in[pathEnd]))
+				++pathEnd;
+			size_t segments = 0, lastStart = 0, lastEnd = 0;
+			for (size_t i = authorityEnd; i < pathEnd;) {
+				while (i < pathEnd && in[i] == '/')
+					++i;
+				const size_t start = i;
+				while (i < pathEnd && in[i] != '/')
+					++i;
+				if (i > start) {
+					++segments;
+					lastStart = start;
+					lastEnd = i;
+				}
+			}
+			if (segments >= 2)
+				maskRange(lastStart, lastEnd);
+			next = pathEnd;
+		}
+		pos = next;
+	}
+	out.append(in.substr(copied));
+	return out;
+}
+
+// ---- Bearer tokens ----------------------------------------------------
+
+bool isTokenChar(char c)
+{
+	return isAlnum(c) || c == '-' || c == '.' || c == '_' || c == '~' || c == '+' || c == '/' || c == '=';
+}
+
+std::string maskBearerTokens(std::string_view in)
+{
+	constexpr std::string_view word = "bearer";
+	std::string out;
+	out.reserve(in.size());
+	size_t i = 0;
+	while (i < in.size()) {
+		const bool wordHere = i + word.size() < in.size() && (i == 0 || !isAlnum(in[i - 1])) &&
+				      equalsIgnoringCase(in.substr(i, word.size()), word);
+		if (wordHere) {
+			size_t j = i + word.size();
+			while (j < in.size() && (in[j] == ' ' || in[j] == '\t'))
+				++j;
+			size_t tokenEnd = j;
+			while (tokenEnd < in.size() && isTokenChar(in[tokenEnd]))
+				++tokenEnd;
+			if (j > i + word.size() && tokenEnd > j) {
+				out.append(in.substr(i, j - i));
+				out.append(kMask);
+				i = tokenEnd;
+				continue;
+			}
+		}
+		out += in[i++];
+	}
+	return out;
+}
+
+// ---- key=value, key: value, "key": "value" --------------------------------
+
+struct Pair {
+	std::string_view key;
+	size_t afterKey = 0;
+	size_t valueStart = 0;
+	size_t valueEnd = 0;
+};
+
+// The quote that opens a string at i: ", ' or \" (JSON inside a JSON string).
+std::string_view quoteAt(std::string_view in, size_t i)
+{
+	if (i < in.size() && (in[i] == '"' || in[i] == '\''))
+		return in.substr(i, 1);
+	if (i + 1 < in.size() && in[i] == '\\' && in[i + 1] == '"')
+		return in.substr(i, 2);
+	return {};
+}
+
+// Where the string opened by `quote` just before `start` closes (npos: never).
+size_t closingQuote(std::string_view in, size_t start, std::string_view quote)
+{
+	if (quote.size() == 2)
+		return in.find(quote, start);
+	for (size_t i = start; i < in.size(); ++i) {
+		if (in[i] == '\\')
+			++i;
+		else if (in[i] == quote[0])
+			return i;
+	}
+	return std::string_view::npos;
+}
+
+bool endsBareValue(char c)
+{
+	return isSpace(c) || c == '&' || c == ';' || c == ',' || c == ')' || c == ']' || c == '}' || c == '[' ||
+	       c == '{' || c == '"' || c == '\'';
+}
+
+// A key at i followed by a separator and a value.
+bool matchPair(std::string_view in, size_t i, Pair &pair)
+{
+	size_t j = i;
+	bool quotedKey = false;
+	if (std::string_view quote = quoteAt(in, i); !quote.empty()) {
+		const size_t start = i + quote.size();
+		size_t end = start;
+		while (end < in.size() && isKeyChar(in[end]))
+			++end;
+		if (end == start || in.substr(end, quote.size()) != quote)
+			return false;
+		pair.key = in.substr(start, end - start);
+		j = end + quote.size();
+		quotedKey = true;
+	} else {
+		if (!isKeyChar(in[i]) || (i > 0 && isKeyChar(in[i - 1])))
+			return false;
+		while (j < in.size() && isKeyChar(in[j]))
+			++j;
+		pair.key = in.substr(i, j - i);
+	}
+	pair.afterKey = j;
+
+	while (j < in.size() && (in[j] == ' ' || in[j] == '\t'))
+		++j;
+	if (j >= in.size())
+		return false;
+	const char separator = in[j];
+	if (separator == '=') {
+		if (j + 1 < in.size() && in[j + 1] == '=')
+			return false;
+	} else if (separator == ':') {
+		if (in.substr(j + 1, 2) == "//")
+			return false;
+	} else {
+		return false;
+	}
+	++j;
+	const size_t afterSeparator = j;
+	while (j < in.size() && (in[j] == ' ' || in[j] == '\t'))
+		++j;
+	const bool spaced = j > afterSeparator;
+
+	if (std::string_view quote = quoteAt(in, j); !quote.empty()) {
+		pair.valueStart = j + quote.size();
+		const size_t close = closingQuote(in, pair.valueStart, quote);
+		pair.valueEnd = close == std::string_view::npos ? in.size() : close;
+		return true;
+	}
+	// "host:port" and "12:30" are not pairs; "key: value" and "key":value are.
+	if (separator == ':' && !quotedKey && !spaced)
+		return false;
+
+	if (isAuthorizationKey(pair.key)) {
+		// Keep the scheme word of "Basic xyz" but never the credential.
+		size_t word = j;
+		while (word < in.size() && isAlpha(in[word]))
+			++word;
+		if (word > j && word + 1 < in.size() && in[word] == ' ' && !isSpace(in[word + 1]))
+			j = word + 1;
+	}
+	pair.valueStart = j;
+	size_t end = j;
+	if (separator == ':' && isHeaderKey(pair.key)) {
+		while (end < in.size() && in[end] != '\n' && in[end] != '\r')
+			++end;
+	} else {
+		while (end < in.size() && !endsBareValue(in[end]))
+			++end;
+	}
+	pair.valueEnd = end;
+	return true;
+}
+
+std::string maskPairs(std::string_view in)
+{
+	std::string out;
+	out.reserve(in.size());
+	size_t i = 0;
+	while (i < in.size()) {
+		Pair pair;
+		if (!matchPair(in, i, pair)) {
+			out += in[i++];
+			continue;
+		}
+		if (pair.valueEnd > pair.valueStart && vto_log_is_sensitive_key(pair.key)) {
+			out.append(in.substr(i, pair.valueStart - i));
+			out.append(kMask);
+			i = pair.valueEnd;
+		} else {
+			// The value may hold pairs of its own (url=https://h/?token=x).
+			out.append(in.substr(i, pair.afterKey - i));
+			i = pair.afterKey;
+		}
+	}
+	return out;
+}
+
+} // namespace
+
+bool vto_log_is_sensitive_key(std::string_view key)
+{
+	const std::vector<std::string> words = keyWords(key);
+	for (size_t i = 0; i < words.size(); ++i) {
+		std::string_view word = words[i];
+		while (!word.empty() && isDigit(word.back()))
+			word.remove_suffix(1);
+		const bool last = i + 1 == words.size();
+		for (std::string_view ending : kSecretEndings)
+			if (endsWith(word, ending))
+				return true;
+		if (word == "auth" || word == "streamid")
+			return true;
+		if (last && (word == "key" || word == "keys" || word == "sig"))
+			return true;
+		if (endsWith(word, "key")) {
+			const std::string_view prefix = word.substr(0, word.size() - 3);
+			for (std::string_view known : kKeyPrefixes)
+				if (prefix == known)
+					return true;
+		}
+		if (word == "session" && !last && words[i + 1] == "id")
+			return true;
+	}
+	return false;
+}
+
+std::string vto_log_censor(std::string_view text)
+{
+	return maskPairs(maskBearerTokens(maskUrls(text)));
+}

@@ -1,0 +1,6 @@
+#include "volume-accessible-interface.hpp"
+
+VolumeAccessibleInterface::VolumeAccessibleInterface(QWidget *slider)
+	: QAccessibleWidget(slider, QAccessible::Slider, QString())
+{
+}

@@ -1,0 +1,128 @@
+#include <harness/http-server.h>
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrlQuery>
+
+#include <chrono>
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace vto::test;
+
+namespace {
+
+struct Reply {
+	bool finished = false;
+	QNetworkReply::NetworkError error = QNetworkReply::NoError;
+	int status = 0;
+	QByteArray body;
+};
+
+class HarnessHttpServer : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		app();
+		network.setProxy(QNetworkProxy::NoProxy);
+		ASSERT_GT(server.start(), 0);
+	}
+
+	Reply send(const QByteArray &method, const QString &path, const QByteArray &body = {},
+		   const QList<std::pair<QByteArray, QByteArray>> &headers = {})
+	{
+		QNetworkRequest request(QUrl(server.baseUrl() + path));
+		for (const auto &[name, value] : headers)
+			request.setRawHeader(name, value);
+		std::unique_ptr<QNetworkReply> reply(network.sendCustomRequest(request, method, body));
+		Reply result;
+		result.finished = waitUntil([&] { return reply->isFinished(); }, 5s);
+		result.error = reply->error();
+		result.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+		result.body = reply->readAll();
+		return result;
+	}
+
+	QNetworkAccessManager network;
+	LocalHttpServer server;
+};
+
+TEST_F(HarnessHttpServer, AnswersRoutedPathsAndGives404ToOthers)
+{
+	server.route("/hello", [](const QHttpServerRequest &) { return QHttpServerResponse("hi"); });
+
+	const Reply routed = send("GET", "/hello");
+	ASSERT_TRUE(routed.finished);
+	EXPECT_EQ(routed.status, 200);
+	EXPECT_EQ(routed.body, "hi");
+
+	const Reply unrouted = send("GET", "/hello/more?x=1");
+	ASSERT_TRUE(unrouted.finished);
+	EXPECT_EQ(unrouted.status, 404);
+
+	const QList<RecordedRequest> seen = server.requests();
+	ASSERT_EQ(seen.size(), 2) << "unrouted requests are recorded too";
+	EXPECT_EQ(seen[0].url.path(), "/hello");
+	EXPECT_EQ(seen[1].url.path(), "/hello/more");
+	EXPECT_EQ(QUrlQuery(seen[1].url).queryItemValue("x"), "1");
+}
+
+TEST_F(HarnessHttpServer, RecordsMethodHeadersAndBody)
+{
+	server.route("/echo", [](const QHttpServerRequest &request) {
+		return QHttpServerResponse("application/octet-stream", request.body());
+	});
+	const Reply reply = send("POST", "/echo", "payload",
+				 {{"X-Custom-Header", "Value1"}, {"Content-Type", "application/json"}});
+	ASSERT_TRUE(reply.finished);
+	EXPECT_EQ(reply.status, 200);
+	EXPECT_EQ(reply.body, "payload");
+
+	const QList<RecordedRequest> seen = server.requests();
+	ASSERT_EQ(seen.size(), 1);
+	EXPECT_EQ(seen[0].method, "POST");
+	EXPECT_EQ(seen[0].body, "payload");
+	EXPECT_EQ(seen[0].headers.value("x-custom-header"), "Value1");
+	EXPECT_EQ(seen[0].headers.value("content-type"), "application/json");
+	EXPECT_FALSE(seen[0].headers.contains("X-Custom-Header")) << "names are lower-cased";
+}
+
+TEST_F(HarnessHttpServer, RecordsEachMethodByName)
+{
+	for (const char *method : {"GET", "PUT", "DELETE", "PATCH", "OPTIONS"}) {
+		SCOPED_TRACE(method);
+		ASSERT_TRUE(send(method, "/m").finished);
+		ASSERT_FALSE(server.requests().isEmpty());
+		EXPECT_EQ(server.requests().last().method, method);
+	}
+}
+
+TEST_F(HarnessHttpServer, RouteCanBeAddedWhileRunning)
+{
+	EXPECT_EQ(send("GET", "/late").status, 404);
+	server.route("/late", [](const QHttpServerRequest &) { return QHttpServerResponse("now"); });
+	const Reply reply = send("GET", "/late");
+	EXPECT_EQ(reply.status, 200);
+	EXPECT_EQ(reply.body, "now");
+}
+
+TEST_F(HarnessHttpServer, StopClosesThePort)
+{
+	const QString oldBase = server.baseUrl();
+	server.stop();
+	EXPECT_EQ(server.port(), 0);
+
+	std::unique_ptr<QNetworkReply> reply(network.get(QNetworkRequest(QUrl(oldBase + "/"))));
+	ASSERT_TRUE(waitUntil([&] { return reply->isFinished(); }, 5s));
+	EXPECT_EQ(reply->error(), QNetworkReply::ConnectionRefusedError);
+
+	ASSERT_GT(server.start(), 0) << "a stopped server can start again";
+	EXPECT_EQ(send("GET", "/again").status, 404);
+}
+
+} // namespace

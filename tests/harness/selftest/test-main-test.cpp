@@ -1,0 +1,120 @@
+// Runs small programs built with the test main and checks what they were given.
+
+#include <harness/process.h>
+#include <harness/test-env.h>
+#include <harness/test-main.h>
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QMap>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using namespace vto::test;
+
+namespace {
+
+struct ChildRun {
+	ProcessResult result;
+	QMap<QString, QString> reported;
+};
+
+ChildRun runChild(const QString &program, const QMap<QString, QString> &set, const QStringList &unset = {})
+{
+	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+	// Ours would otherwise make the child look like a death-test child of this process.
+	env.remove("VTO_TEST_TEMP_ROOT");
+	for (const QString &name : unset)
+		env.remove(name);
+	for (auto it = set.begin(); it != set.end(); ++it)
+		env.insert(it.key(), it.value());
+
+	ChildRun run;
+	run.result = runProcess(program, {}, 30s, env);
+	for (const QByteArray &line : run.result.out.split('\n')) {
+		if (!line.startsWith("vto-child:"))
+			continue;
+		const QString entry = QString::fromLocal8Bit(line.mid(10));
+		run.reported.insert(entry.section('=', 0, 0), entry.section('=', 1));
+	}
+	return run;
+}
+
+TEST(HarnessTestMain, EachProcessGetsAFreshHomeThatIsRemovedAtExit)
+{
+	const struct {
+		const char *name;
+		bool failing;
+		int exitCode;
+	} cases[] = {
+		{"passing", false, 0},
+		{"failing", true, 1},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		QMap<QString, QString> set;
+		if (c.failing)
+			set.insert("VTO_SELFTEST_CHILD_FAIL", "1");
+		const ChildRun run = runChild(VTO_SELFTEST_CHILD, set);
+		ASSERT_TRUE(run.result.started);
+		EXPECT_EQ(run.result.exitCode, c.exitCode) << run.result.err.toStdString();
+
+		const QString home = run.reported.value("HOME");
+		EXPECT_TRUE(home.startsWith("/tmp/vto-test-")) << home.toStdString();
+		EXPECT_NE(home, tempHome());
+		EXPECT_EQ(run.reported.value("ENTRIES"), ".cache,.config,.local,.runtime,tmp");
+		EXPECT_FALSE(QFileInfo::exists(home)) << "left behind: " << home.toStdString();
+	}
+}
+
+TEST(HarnessTestMain, DisplayIsChosenByTheProgram)
+{
+	const QString displayFile = makeTempDir() + "/display";
+	ASSERT_TRUE(writeFile(displayFile, ":77\n4242\n"));
+
+	const struct {
+		const char *name;
+		const char *program;
+		QMap<QString, QString> set;
+		QStringList unset;
+		int exitCode;
+		QString display;
+		QString platform;
+	} cases[] = {
+		{"offscreen by default, away from the caller's X session", VTO_SELFTEST_CHILD,
+		 {{"DISPLAY", ":5"}},
+		 {"QT_QPA_PLATFORM"},
+		 0,
+		 "",
+		 "offscreen"},
+		{"a platform the caller chose is kept", VTO_SELFTEST_CHILD, {{"QT_QPA_PLATFORM", "minimal"}}, {}, 0, "",
+		 "minimal"},
+		{"xvfb program uses the display file", VTO_SELFTEST_CHILD_XVFB,
+		 {{displayFileVariable, displayFile}, {"QT_QPA_PLATFORM", "offscreen"}},
+		 {},
+		 0,
+		 ":77",
+		 "xcb"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const ChildRun run = runChild(c.program, c.set, c.unset);
+		ASSERT_TRUE(run.result.started);
+		EXPECT_EQ(run.result.exitCode, c.exitCode) << run.result.err.toStdString();
+		EXPECT_EQ(run.reported.value("DISPLAY"), c.display);
+		EXPECT_EQ(run.reported.value("QT_QPA_PLATFORM"), c.platform);
+	}
+}
+
+TEST(HarnessTestMain, XvfbProgramWithoutADisplayFileFailsLoudly)
+{
+	const ChildRun run = runChild(VTO_SELFTEST_CHILD_XVFB, {{displayFileVariable, makeTempDir() + "/absent"}});
+	ASSERT_TRUE(run.result.started);
+	EXPECT_EQ(run.result.exitCode, 1);
+	EXPECT_TRUE(run.result.err.contains("no X display")) << run.result.err.toStdString();
+	EXPECT_TRUE(run.reported.isEmpty()) << "no test may run without its display";
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "harness/test-env.h"
+#include "test-state.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+#include <thread>
+
+namespace vto::test {
+
+namespace {
+
+std::string &tempHomeStorage()
+{
+	static std::string path;
+	return path;
+}
+
+std::unique_ptr<QApplication> &appStorage()
+{
+	static std::unique_ptr<QApplication> instance;
+	return instance;
+}
+
+} // namespace
+
+namespace detail {
+
+void setTempHome(const std::string &path)
+{
+	tempHomeStorage() = path;
+}
+
+void destroyApp()
+{
+	appStorage().reset();
+}
+
+} // namespace detail
+
+QApplication &app()
+{
+	// A test may have made its own application object; there can be only one.
+	if (auto *existing = qobject_cast<QApplication *>(QCoreApplication::instance()))
+		return *existing;
+	auto &instance = appStorage();
+	if (!instance) {
+		static int argc = 1;
+		static char name[] = "vto-test";
+		static char *argv[] = {name, nullptr};
+		instance = std::make_unique<QApplication>(argc, argv);
+	}
+	return *instance;
+}
+
+QString tempHome()
+{
+	const std::string &stored = tempHomeStorage();
+	if (!stored.empty())
+		return QString::fromStdString(stored);
+	return QDir::homePath();
+}
+
+QString makeTempDir(const QString &prefix)
+{
+	QTemporaryDir dir(tempHome() + "/" + prefix + "-XXXXXX");
+	if (!dir.isValid())
+		return {};
+	dir.setAutoRemove(false);
+	return dir.path();
+}
+
+QString runDir()
+{
+	return QString::fromUtf8(VTO_TEST_RUN_DIR);
+}
+
+QString programPath()
+{
+	return runDir() + "/bin/64bit/VeltoCast";
+}
+
+QString sourceDir()
+{
+	return QString::fromUtf8(VTO_TEST_SOURCE_DIR);
+}
+
+bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout)
+{
+	using clock = std::chrono::steady_clock;
+	constexpr auto step = std::chrono::milliseconds(10);
+	const auto deadline = clock::now() + timeout;
+	auto *application = QCoreApplication::instance();
+	const bool canProcessEvents = application && QThread::currentThread() == application->thread();
+
+	while (!pred()) {
+		const auto now = clock::now();
+		if (now >= deadline)
+			return false;
+		const auto slice = std::min<clock::duration>(step, deadline - now);
+		if (canProcessEvents) {
+			// The timer bounds the wait for events; without it a quiet loop would block.
+			QTimer wake;
+			wake.setSingleShot(true);
+			wake.start(std::chrono::duration_cast<std::chrono::milliseconds>(slice).count() + 1);
+			QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		} else {
+			std::this_thread::sleep_for(slice);
+		}
+	}
+	return true;
+}
+
+bool writeFile(const QString &path, const QByteArray &data)
+{
+	if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+		return false;
+	QFile file(path);
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+		return false;
+	return file.write(data) == data.size() && file.flush();
+}
+
+QByteArray readFile(const QString &path)
+{
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly))
+		return {};
+	return file.readAll();
+}
+
+} // namespace vto::test

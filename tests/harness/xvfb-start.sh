@@ -1,0 +1,52 @@
+#!/bin/bash
+# Starts the X server shared by the XVFB tests of one ctest run.
+# Usage: xvfb-start.sh <display-file>
+# Writes ":<n>" and the server's pid as the first two lines of <display-file>.
+set -u
+
+display_file=${1:?usage: xvfb-start.sh <display-file>}
+ready_bound_tenths=100
+
+here=$(cd "$(dirname "$0")" && pwd)
+# A file left by a run that did not clean up names a server nobody stops.
+"$here/xvfb-stop.sh" "$display_file" || true
+
+mkdir -p "$(dirname "$display_file")" || exit 1
+log="$display_file.log"
+fd_file="$display_file.fd"
+pid_file="$display_file.pid"
+rm -f "$fd_file" "$pid_file"
+
+# Its own session and no inherited pipes: ctest waits on a test's output, and
+# the server must outlive this script.
+: >"$fd_file"
+setsid sh -c 'echo $$ >"$1"; exec 3>>"$2"; exec Xvfb -displayfd 3 -screen 0 1920x1080x24 \
+	-nolisten tcp -noreset -ac +extension GLX' xvfb "$pid_file" "$fd_file" \
+	</dev/null >"$log" 2>&1 &
+
+for ((i = 0; i < ready_bound_tenths; i++)); do
+	pid=$(cat "$pid_file" 2>/dev/null)
+	# Xvfb writes "<n>\n" once it accepts clients.
+	number=
+	if (($(wc -l <"$fd_file") > 0)); then
+		number=$(head -n 1 "$fd_file" | tr -dc '0-9')
+	fi
+	if [[ -n $pid && -n $number ]]; then
+		printf ':%s\n%s\n' "$number" "$pid" >"$display_file.new" &&
+			mv -f "$display_file.new" "$display_file"
+		rm -f "$fd_file" "$pid_file"
+		echo "Xvfb ready on :$number (pid $pid)"
+		exit 0
+	fi
+	if [[ -n $pid ]] && ! kill -0 "$pid" 2>/dev/null; then
+		break
+	fi
+	sleep 0.1
+done
+
+echo "xvfb-start: Xvfb did not become ready; its log ($log):" >&2
+cat "$log" >&2 2>/dev/null
+pid=$(cat "$pid_file" 2>/dev/null)
+[[ -n $pid ]] && kill -KILL "$pid" 2>/dev/null
+rm -f "$fd_file" "$pid_file"
+exit 1

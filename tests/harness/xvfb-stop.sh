@@ -1,0 +1,26 @@
+#!/bin/bash
+# Stops the X server that xvfb-start.sh started and removes its display file.
+# Usage: xvfb-stop.sh <display-file>
+set -u
+
+display_file=${1:?usage: xvfb-stop.sh <display-file>}
+term_bound_tenths=50
+
+[[ -f $display_file ]] || exit 0
+pid=$(sed -n 2p "$display_file" | tr -dc '0-9')
+
+# The pid may have been reused since: only an Xvfb is ours to stop.
+if [[ -n $pid && $(cat "/proc/$pid/comm" 2>/dev/null) == Xvfb ]]; then
+	kill -TERM "$pid" 2>/dev/null
+	for ((i = 0; i < term_bound_tenths; i++)); do
+		kill -0 "$pid" 2>/dev/null || break
+		[[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) == Z ]] && break
+		sleep 0.1
+	done
+	if kill -0 "$pid" 2>/dev/null && [[ $(awk '{print $3}' "/proc/$pid/stat" 2>/dev/null) != Z ]]; then
+		kill -KILL "$pid" 2>/dev/null
+	fi
+fi
+
+rm -f "$display_file"
+exit 0

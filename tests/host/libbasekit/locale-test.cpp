@@ -1,0 +1,91 @@
+#include <libbasekit/basekit-testing.h>
+#include <libbasekit/basekit.h>
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <string>
+
+namespace {
+
+std::string g_config_root;
+
+int build_config_path(char *buffer, size_t size, const char *name)
+{
+	return snprintf(buffer, size, "%s/%s", g_config_root.c_str(), name);
+}
+
+// A program folder laid out like an installation, a configuration folder
+// and a pretend system locale.
+class BasekitLocale : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		root_ = vto::test::makeTempDir(QStringLiteral("locale"));
+		// The locale folder is reached through "<program folder>/../..".
+		ASSERT_TRUE(QDir().mkpath(root_ + QStringLiteral("/bin/64bit")));
+		vto_set_app_dir_override(root_ + QStringLiteral("/bin/64bit"));
+		g_config_root = (root_ + QStringLiteral("/config")).toStdString();
+		vto_set_config_path_builder(build_config_path);
+		vto_set_system_locale_name_for_testing(QStringLiteral("ko_KR"));
+	}
+	void TearDown() override
+	{
+		vto_set_system_locale_name_for_testing(QString());
+		vto_set_config_path_builder(nullptr);
+		vto_set_app_dir_override(QString());
+	}
+
+	void shipLocaleFile(const QString &tag)
+	{
+		ASSERT_TRUE(vto::test::writeFile(root_ + QStringLiteral("/data/velto-studio/locale/") + tag +
+							 QStringLiteral(".ini"),
+						 "Language=\"x\"\n"));
+	}
+	void writeGlobalIni(const QByteArray &text)
+	{
+		ASSERT_TRUE(vto::test::writeFile(root_ + QStringLiteral("/config/VeltoCast/global.ini"), text));
+	}
+
+	QString root_;
+};
+
+TEST_F(BasekitLocale, GlobalIniLanguageWins)
+{
+	shipLocaleFile(QStringLiteral("ko-KR"));
+	writeGlobalIni("[Video]\nLanguage=fr-FR\n\n[General]\nMaxLogs=10\n  Language = de-DE \n[Other]\nLanguage=it-IT\n");
+	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("de-DE"));
+}
+
+TEST_F(BasekitLocale, GlobalIniWithAByteOrderMarkIsRead)
+{
+	writeGlobalIni("\xEF\xBB\xBF[General]\r\nLanguage=ja-JP\r\n");
+	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("ja-JP"));
+}
+
+TEST_F(BasekitLocale, EmptyLanguageFallsToTheSystemLocale)
+{
+	shipLocaleFile(QStringLiteral("ko-KR"));
+	writeGlobalIni("[General]\nLanguage=\n");
+	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("ko-KR"));
+}
+
+TEST_F(BasekitLocale, SystemLocaleNeedsItsShippedFile)
+{
+	shipLocaleFile(QStringLiteral("ko-KR"));
+	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("ko-KR"));
+
+	vto_set_system_locale_name_for_testing(QStringLiteral("pt_BR"));
+	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("en-US"));
+}
+
+TEST_F(BasekitLocale, EnglishWhenNothingElseIsKnown)
+{
+	vto_set_config_path_builder(nullptr);
+	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("en-US"));
+}
+
+} // namespace

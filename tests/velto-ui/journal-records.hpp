@@ -1,0 +1,23 @@
+#pragma once
+// Reads back what libjournal wrote, in the order the records were written.
+
+#include <nlohmann/json.hpp>
+
+#include <QString>
+
+#include <string>
+#include <vector>
+
+namespace vto::test {
+
+using Record = nlohmann::ordered_json;
+
+// A fresh journal writing into a new folder; false when it cannot.
+bool startJournal(const QString &folder);
+std::vector<Record> journalRecords();
+std::vector<Record> recordsOfFile(const QString &path);
+// The first record whose message equals the text; null when there is none.
+Record findMessage(const std::vector<Record> &records, const std::string &message);
+std::vector<std::string> fieldKeys(const Record &record);
+
+} // namespace vto::test
