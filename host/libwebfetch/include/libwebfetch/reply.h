@@ -1,0 +1,61 @@
+#pragma once
+// What a finished request brought back. A cheap, immutable value.
+
+#include "libwebfetch/request.h"
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QList>
+#include <QNetworkReply>
+#include <QString>
+#include <QUrl>
+
+#include <memory>
+#include <optional>
+
+namespace vto::http {
+
+struct ReplyData;
+
+namespace detail {
+struct ReplyAccess;
+}
+
+class Reply {
+public:
+	Reply();
+
+	// 0 when no HTTP answer came.
+	int statusCode() const;
+	// Empty for a saved download (see downloadFilePath).
+	QByteArray data() const;
+	QNetworkReply::NetworkError error() const;
+	QString errorString() const;
+	// The time-out ended the transfer; error() is then TimeoutError.
+	bool isTimeout() const;
+	// No network error, a 2xx status, and for a download the file saved.
+	bool isSuccess() const;
+	// The request as given, without its callbacks (they could keep this reply alive).
+	const Request &request() const;
+	// The URL that answered (after redirects).
+	QUrl url() const;
+	QByteArray rawHeader(const QByteArray &name) const;
+	QString downloadFilePath() const;
+	bool isDownloadOk() const;
+	qint64 elapsedMs() const;
+
+	// Parsed from data(); nullopt when it is not JSON of that kind.
+	std::optional<QJsonDocument> json() const;
+	std::optional<QJsonObject> object() const;
+	std::optional<QJsonArray> array() const;
+
+private:
+	friend struct detail::ReplyAccess;
+	std::shared_ptr<const ReplyData> d;
+};
+
+using Replies = QList<Reply>;
+
+} // namespace vto::http

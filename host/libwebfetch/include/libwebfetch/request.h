@@ -1,0 +1,119 @@
+#pragma once
+// One HTTP request, described by value and sent with vto::http::request().
+// Every setter returns the request so that a description reads as one chain.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QNetworkCookie>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QSharedDataPointer>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <functional>
+
+namespace vto::http {
+
+class Reply;
+struct RequestData;
+
+namespace detail {
+struct RequestAccess;
+}
+
+class Request {
+public:
+	using ReplyCallback = std::function<void(const Reply &)>;
+	using ReceiverCheck = std::function<bool(QObject *)>;
+	using LogText = std::function<QString(const QString &url)>;
+	using AfterLogText = std::function<QString(const Reply &)>;
+
+	// Values of the constructor's exclusion.
+	enum Exclusion : int { ExcludeNothing = 0, ExcludeDefaultHeaders = 1 };
+	// Values of method(int).
+	enum MethodCode : int { Get = 1, Post = 2, Put = 3, Delete = 4 };
+
+	explicit Request(int exclusion = ExcludeNothing);
+	Request(const Request &other);
+	Request(Request &&other) noexcept;
+	Request &operator=(const Request &other);
+	Request &operator=(Request &&other) noexcept;
+	~Request();
+
+	// An unknown code leaves GET.
+	Request &method(int code);
+	Request &url(const QUrl &url);
+	// The URL is signed with key when the request is sent (see hmacKey).
+	Request &hmacUrl(const QUrl &url, const QByteArray &key);
+	// Signs the URL when the request is sent, after urlParams were added, so
+	// that the signature covers them.
+	Request &hmacKey(const QByteArray &key);
+	// Appended to the URL's query; later calls add to earlier ones.
+	Request &urlParams(const QVariantMap &params);
+	// A header of the request's own replaces a default header of that name.
+	Request &rawHeader(const QByteArray &name, const QByteArray &value);
+	Request &rawHeaders(const QVariantMap &headers);
+	// Cookies are joined into one Cookie header, in the order given.
+	Request &cookie(const QString &nameAndValue);
+	Request &cookie(const QNetworkCookie &cookie);
+	Request &contentType(const QString &type);
+	Request &jsonContentType();
+	// A JSON body is sent compact, as application/json unless contentType says otherwise.
+	Request &body(const QJsonObject &json);
+	Request &body(const QByteArray &data);
+	Request &ignoreCache();
+	Request &id(const QString &id);
+	// Milliseconds for the whole transfer (for a download: without progress);
+	// 0 or less waits without limit.
+	Request &timeout(int ms);
+	// false: abortAll() leaves the request running unless told otherwise.
+	Request &allowAbort(bool allow);
+	// Logs the request and its reply. A non-empty text stands in for the URL;
+	// the function gets the URL masked for the log and returns the text.
+	Request &withLog(const QString &text = {});
+	Request &withLog(LogText text);
+	// Text added to the reply's log line (needs withLog).
+	Request &withAfterLog(AfterLogText text);
+	// Callbacks run on receiver's thread, and not at all once it is destroyed
+	// or when check(receiver) says false.
+	Request &receiver(QObject *receiver, ReceiverCheck check = {});
+	// Without a receiver, callbacks run on the application's main thread.
+	Request &workInMainThread();
+	// Exactly one of okResult and failResult runs; result runs after either.
+	Request &okResult(ReplyCallback callback);
+	Request &failResult(ReplyCallback callback);
+	Request &result(ReplyCallback callback);
+	// The body is saved to a file instead of Reply::data(), atomically, and
+	// only for a 2xx answer. Without saveDir or saveFilePath the file goes to
+	// the temporary folder.
+	Request &forDownload(bool download);
+	// The file name comes from the URL's last path segment ("download" when it has none).
+	Request &saveDir(const QString &dir);
+	Request &saveFilePath(const QString &path);
+
+	// The request as it will be sent: default headers merged unless excluded,
+	// cookie, content type, and the URL with its params and, with a key, a
+	// fresh signature.
+	QNetworkRequest request() const;
+	QUrl originalUrl() const;
+	// The URL with its params, unsigned.
+	QUrl url() const;
+	QByteArray method() const;
+	QByteArray body() const;
+	QString id() const;
+	int exclusion() const;
+	int timeout() const;
+	bool allowAbort() const;
+	bool isLogged() const;
+	bool isDownload() const;
+	// Where a download is saved; empty for other requests.
+	QString downloadFilePath() const;
+
+private:
+	friend struct detail::RequestAccess;
+	QSharedDataPointer<RequestData> d;
+};
+
+} // namespace vto::http

@@ -1,0 +1,113 @@
+#include "reply-data.h"
+
+namespace vto::http {
+
+namespace {
+
+std::optional<QJsonDocument> parseJson(const QByteArray &data)
+{
+	QJsonParseError error{};
+	QJsonDocument document = QJsonDocument::fromJson(data, &error);
+	if (error.error != QJsonParseError::NoError)
+		return std::nullopt;
+	return document;
+}
+
+const std::shared_ptr<const ReplyData> &emptyData()
+{
+	static const std::shared_ptr<const ReplyData> empty = std::make_shared<ReplyData>();
+	return empty;
+}
+
+} // namespace
+
+Reply::Reply() : d(emptyData()) {}
+
+int Reply::statusCode() const
+{
+	return d->statusCode;
+}
+
+QByteArray Reply::data() const
+{
+	return d->data;
+}
+
+QNetworkReply::NetworkError Reply::error() const
+{
+	return d->error;
+}
+
+QString Reply::errorString() const
+{
+	return d->errorString;
+}
+
+bool Reply::isTimeout() const
+{
+	return d->timedOut;
+}
+
+bool Reply::isSuccess() const
+{
+	return d->success;
+}
+
+const Request &Reply::request() const
+{
+	return d->request;
+}
+
+QUrl Reply::url() const
+{
+	return d->url;
+}
+
+QByteArray Reply::rawHeader(const QByteArray &name) const
+{
+	for (const auto &[key, value] : d->headers)
+		if (key.compare(name, Qt::CaseInsensitive) == 0)
+			return value;
+	return {};
+}
+
+QString Reply::downloadFilePath() const
+{
+	return d->downloadFilePath;
+}
+
+bool Reply::isDownloadOk() const
+{
+	return d->downloadOk;
+}
+
+qint64 Reply::elapsedMs() const
+{
+	return d->elapsedMs;
+}
+
+std::optional<QJsonDocument> Reply::json() const
+{
+	auto document = parseJson(d->data);
+	return d->hook ? d->hook->json(document) : document;
+}
+
+std::optional<QJsonObject> Reply::object() const
+{
+	const auto document = parseJson(d->data);
+	std::optional<QJsonObject> value;
+	if (document && document->isObject())
+		value = document->object();
+	return d->hook ? d->hook->object(value) : value;
+}
+
+std::optional<QJsonArray> Reply::array() const
+{
+	const auto document = parseJson(d->data);
+	std::optional<QJsonArray> value;
+	if (document && document->isArray())
+		value = document->array();
+	return d->hook ? d->hook->array(value) : value;
+}
+
+} // namespace vto::http

@@ -1,0 +1,77 @@
+#pragma once
+// The fields behind Request and Requests, for the library's own use.
+
+#include "libwebfetch/request.h"
+#include "libwebfetch/requests.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QSharedData>
+#include <QStringList>
+
+namespace vto::http {
+
+struct RequestData : QSharedData {
+	int exclusion = Request::ExcludeNothing;
+	int method = Request::Get;
+	QUrl url;
+	QByteArray hmacKey;
+	QVariantMap urlParams;
+	QList<QPair<QByteArray, QByteArray>> headers;
+	QStringList cookies;
+	QString contentType;
+	bool jsonBody = false;
+	QByteArray body;
+	bool ignoreCache = false;
+	QString id;
+	int timeoutMs = 30000;
+	bool abortable = true;
+
+	bool log = false;
+	QString logText;
+	Request::LogText logTextFunction;
+	Request::AfterLogText afterLogText;
+
+	bool hasReceiver = false;
+	QPointer<QObject> receiver;
+	Request::ReceiverCheck receiverCheck;
+	bool mainThread = false;
+
+	Request::ReplyCallback ok;
+	Request::ReplyCallback fail;
+	Request::ReplyCallback any;
+
+	bool download = false;
+	QString saveDir;
+	QString saveFilePath;
+};
+
+namespace detail {
+
+struct RequestAccess {
+	static const RequestData &data(const Request &request) { return *request.d; }
+
+	// The copy a Reply keeps: a callback that keeps the Reply would otherwise
+	// keep itself alive.
+	static Request withoutCallbacks(Request request)
+	{
+		RequestData &d = *request.d;
+		d.ok = {};
+		d.fail = {};
+		d.any = {};
+		d.receiverCheck = {};
+		d.logTextFunction = {};
+		d.afterLogText = {};
+		return request;
+	}
+
+	static bool batchHasReceiver(const Requests &batch) { return batch.hasReceiver; }
+	static QObject *batchReceiver(const Requests &batch) { return batch.target; }
+	static bool batchInMainThread(const Requests &batch) { return batch.mainThread; }
+	static const Requests::ResultsCallback &batchCallback(const Requests &batch) { return batch.callback; }
+};
+
+} // namespace detail
+
+} // namespace vto::http

@@ -1,0 +1,362 @@
+#include "global-settings.h"
+#include "request-data.h"
+
+#include <QDir>
+#include <QJsonDocument>
+
+namespace vto::http {
+
+namespace {
+
+const char *const kMethodNames[] = {"GET", "POST", "PUT", "DELETE"};
+
+QByteArray headerValue(const QVariant &value)
+{
+	return value.typeId() == QMetaType::QByteArray ? value.toByteArray() : value.toString().toUtf8();
+}
+
+// Values are encoded whole, so that '&', '=' and '+' in them arrive as written.
+QUrl withParams(QUrl url, const QVariantMap &params)
+{
+	if (params.isEmpty())
+		return url;
+	QString query = url.query(QUrl::FullyEncoded);
+	for (auto it = params.cbegin(); it != params.cend(); ++it) {
+		if (!query.isEmpty())
+			query += u'&';
+		query += QString::fromLatin1(QUrl::toPercentEncoding(it.key()));
+		query += u'=';
+		query += QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString()));
+	}
+	url.setQuery(query, QUrl::StrictMode);
+	return url;
+}
+
+QString safeFileName(const QUrl &url)
+{
+	QString name = url.fileName(QUrl::FullyDecoded);
+	name.replace(u'/', u'_').replace(u'\\', u'_');
+	if (name.isEmpty() || name == "." || name == "..")
+		return QStringLiteral("download");
+	return name;
+}
+
+} // namespace
+
+Request::Request(int exclusion) : d(new RequestData)
+{
+	d->exclusion = exclusion;
+}
+
+Request::Request(const Request &other) = default;
+Request::Request(Request &&other) noexcept = default;
+Request &Request::operator=(const Request &other) = default;
+Request &Request::operator=(Request &&other) noexcept = default;
+Request::~Request() = default;
+
+Request &Request::method(int code)
+{
+	d->method = code >= Get && code <= Delete ? code : Get;
+	return *this;
+}
+
+Request &Request::url(const QUrl &url)
+{
+	d->url = url;
+	return *this;
+}
+
+Request &Request::hmacUrl(const QUrl &url, const QByteArray &key)
+{
+	d->url = url;
+	d->hmacKey = key;
+	return *this;
+}
+
+Request &Request::hmacKey(const QByteArray &key)
+{
+	d->hmacKey = key;
+	return *this;
+}
+
+Request &Request::urlParams(const QVariantMap &params)
+{
+	d->urlParams.insert(params);
+	return *this;
+}
+
+Request &Request::rawHeader(const QByteArray &name, const QByteArray &value)
+{
+	d->headers.append({name, value});
+	return *this;
+}
+
+Request &Request::rawHeaders(const QVariantMap &headers)
+{
+	for (auto it = headers.cbegin(); it != headers.cend(); ++it)
+		d->headers.append({it.key().toUtf8(), headerValue(it.value())});
+	return *this;
+}
+
+Request &Request::cookie(const QString &nameAndValue)
+{
+	d->cookies.append(nameAndValue);
+	return *this;
+}
+
+Request &Request::cookie(const QNetworkCookie &cookie)
+{
+	d->cookies.append(QString::fromUtf8(cookie.toRawForm(QNetworkCookie::NameAndValueOnly)));
+	return *this;
+}
+
+Request &Request::contentType(const QString &type)
+{
+	d->contentType = type;
+	return *this;
+}
+
+Request &Request::jsonContentType()
+{
+	d->contentType = QStringLiteral("application/json");
+	return *this;
+}
+
+Request &Request::body(const QJsonObject &json)
+{
+	d->body = QJsonDocument(json).toJson(QJsonDocument::Compact);
+	d->jsonBody = true;
+	return *this;
+}
+
+Request &Request::body(const QByteArray &data)
+{
+	d->body = data;
+	d->jsonBody = false;
+	return *this;
+}
+
+Request &Request::ignoreCache()
+{
+	d->ignoreCache = true;
+	return *this;
+}
+
+Request &Request::id(const QString &id)
+{
+	d->id = id;
+	return *this;
+}
+
+Request &Request::timeout(int ms)
+{
+	d->timeoutMs = ms;
+	return *this;
+}
+
+Request &Request::allowAbort(bool allow)
+{
+	d->abortable = allow;
+	return *this;
+}
+
+Request &Request::withLog(const QString &text)
+{
+	d->log = true;
+	d->logText = text;
+	d->logTextFunction = {};
+	return *this;
+}
+
+Request &Request::withLog(LogText text)
+{
+	d->log = true;
+	d->logText.clear();
+	d->logTextFunction = std::move(text);
+	return *this;
+}
+
+Request &Request::withAfterLog(AfterLogText text)
+{
+	d->afterLogText = std::move(text);
+	return *this;
+}
+
+Request &Request::receiver(QObject *receiver, ReceiverCheck check)
+{
+	d->hasReceiver = receiver != nullptr;
+	d->receiver = receiver;
+	d->receiverCheck = std::move(check);
+	return *this;
+}
+
+Request &Request::workInMainThread()
+{
+	d->mainThread = true;
+	return *this;
+}
+
+Request &Request::okResult(ReplyCallback callback)
+{
+	d->ok = std::move(callback);
+	return *this;
+}
+
+Request &Request::failResult(ReplyCallback callback)
+{
+	d->fail = std::move(callback);
+	return *this;
+}
+
+Request &Request::result(ReplyCallback callback)
+{
+	d->any = std::move(callback);
+	return *this;
+}
+
+Request &Request::forDownload(bool download)
+{
+	d->download = download;
+	return *this;
+}
+
+Request &Request::saveDir(const QString &dir)
+{
+	d->saveDir = dir;
+	d->download = true;
+	return *this;
+}
+
+Request &Request::saveFilePath(const QString &path)
+{
+	d->saveFilePath = path;
+	d->download = true;
+	return *this;
+}
+
+QNetworkRequest Request::request() const
+{
+	QUrl target = url();
+	if (!d->hmacKey.isEmpty())
+		target = buildHmacUrl(target, d->hmacKey);
+	QNetworkRequest built(target);
+
+	if (!(d->exclusion & ExcludeDefaultHeaders)) {
+		const QVariantMap defaults = detail::defaultHeaders();
+		for (auto it = defaults.cbegin(); it != defaults.cend(); ++it)
+			built.setRawHeader(it.key().toUtf8(), headerValue(it.value()));
+	}
+	for (const auto &[name, value] : d->headers)
+		built.setRawHeader(name, value);
+	if (!d->cookies.isEmpty())
+		built.setRawHeader("Cookie", d->cookies.join(QStringLiteral("; ")).toUtf8());
+
+	if (!d->contentType.isEmpty())
+		built.setHeader(QNetworkRequest::ContentTypeHeader, d->contentType);
+	else if (d->jsonBody)
+		built.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
+
+	if (d->ignoreCache) {
+		built.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
+		built.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+		built.setRawHeader("Cache-Control", "no-cache");
+	}
+	return built;
+}
+
+QUrl Request::originalUrl() const
+{
+	return d->url;
+}
+
+QUrl Request::url() const
+{
+	return withParams(d->url, d->urlParams);
+}
+
+QByteArray Request::method() const
+{
+	return kMethodNames[d->method - Get];
+}
+
+QByteArray Request::body() const
+{
+	return d->body;
+}
+
+QString Request::id() const
+{
+	return d->id;
+}
+
+int Request::exclusion() const
+{
+	return d->exclusion;
+}
+
+int Request::timeout() const
+{
+	return d->timeoutMs;
+}
+
+bool Request::allowAbort() const
+{
+	return d->abortable;
+}
+
+bool Request::isLogged() const
+{
+	return d->log;
+}
+
+bool Request::isDownload() const
+{
+	return d->download;
+}
+
+QString Request::downloadFilePath() const
+{
+	if (!d->download)
+		return {};
+	if (!d->saveFilePath.isEmpty())
+		return d->saveFilePath;
+	const QString dir = d->saveDir.isEmpty() ? QDir::tempPath() : d->saveDir;
+	return QDir(dir).filePath(safeFileName(d->url));
+}
+
+Requests &Requests::add(const Request &request)
+{
+	all.append(request);
+	return *this;
+}
+
+int Requests::count() const
+{
+	return int(all.size());
+}
+
+const QList<Request> &Requests::list() const
+{
+	return all;
+}
+
+Requests &Requests::receiver(QObject *receiver)
+{
+	hasReceiver = receiver != nullptr;
+	target = receiver;
+	return *this;
+}
+
+Requests &Requests::workInMainThread()
+{
+	mainThread = true;
+	return *this;
+}
+
+Requests &Requests::results(ResultsCallback callback)
+{
+	this->callback = std::move(callback);
+	return *this;
+}
+
+} // namespace vto::http

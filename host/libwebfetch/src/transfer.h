@@ -1,0 +1,58 @@
+#pragma once
+// One request on the wire, from sending to handing its reply on. Lives on
+// the network thread.
+
+#include "pending-request.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <memory>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QSaveFile;
+
+namespace vto::http::detail {
+
+class Transfer : public QObject {
+	Q_OBJECT
+
+public:
+	Transfer(std::shared_ptr<PendingRequest> pending, QObject *parent);
+	~Transfer() override;
+
+	void start(QNetworkAccessManager &manager);
+	bool isAbortable() const;
+	// Ends the transfer; its failResult gets OperationCanceledError.
+	void cancel();
+	// Ends the transfer without any callback (the library is shutting down).
+	void drop();
+
+signals:
+	void done(vto::http::detail::Transfer *transfer);
+
+private:
+	QNetworkReply *send(QNetworkAccessManager &manager);
+	void onReadyRead();
+	void onFinished();
+	void onTimeout();
+	bool saveChunk(const QByteArray &chunk);
+	int currentStatus() const;
+	QByteArray remainingBody() const;
+
+	std::shared_ptr<PendingRequest> pending;
+	// The access manager owns it and may go first.
+	QPointer<QNetworkReply> reply;
+	QTimer timer;
+	QElapsedTimer clock;
+	std::unique_ptr<QSaveFile> saveFile;
+	QByteArray body;
+	QString saveError;
+	bool timedOut = false;
+	bool finished = false;
+};
+
+} // namespace vto::http::detail

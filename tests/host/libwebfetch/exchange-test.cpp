@@ -1,0 +1,247 @@
+// Requests against a local server: what arrives there, and what comes back.
+
+#include "webfetch-test-support.h"
+
+#include <libgatesign/sign-manager.h>
+
+#include <harness/process.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+#include <string>
+
+namespace webfetch_test {
+namespace {
+
+using vto::http::Reply;
+using vto::http::Request;
+
+TEST_F(WebfetchTest, MethodAndBodyReachTheServerAndJsonComesBack)
+{
+	server.route("/echo", [](const QHttpServerRequest &) { return QHttpServerResponse(QJsonObject{{"ok", true}}); });
+	struct Case {
+		int method;
+		const char *name;
+		QByteArray body;
+	};
+	const Case cases[] = {
+		{Request::Get, "GET", {}},
+		{Request::Post, "POST", R"({"room":"r1"})"},
+		{Request::Put, "PUT", R"({"room":"r2"})"},
+		{Request::Delete, "DELETE", {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto calls = Calls::make();
+		Request request = Request().method(c.method).url(url("/echo"));
+		if (!c.body.isEmpty())
+			request.body(QJsonDocument::fromJson(c.body).object());
+		vto::http::request(Calls::track(calls, request));
+		ASSERT_TRUE(calls->waitFinished());
+
+		ASSERT_EQ(calls->ok().size(), 1);
+		EXPECT_TRUE(calls->fail().isEmpty());
+		const Reply reply = calls->ok().first();
+		EXPECT_EQ(reply.statusCode(), 200);
+		ASSERT_TRUE(reply.object().has_value());
+		EXPECT_TRUE(reply.object()->value("ok").toBool());
+		EXPECT_FALSE(reply.array().has_value());
+
+		const auto recorded = server.requests().last();
+		EXPECT_EQ(recorded.method, c.name);
+		EXPECT_EQ(recorded.body, c.body);
+		if (!c.body.isEmpty()) {
+			EXPECT_EQ(recorded.headers.value("content-type"), "application/json");
+		}
+	}
+}
+
+TEST_F(WebfetchTest, HeadersCookiesAndParamsArriveAsWritten)
+{
+	server.route("/profile", [](const QHttpServerRequest &) { return QHttpServerResponse("fine"); });
+	vto::http::setDefaultRequestHeadersFactory([] { return QVariantMap{{"X-Device", "dev-9"}}; });
+	auto calls = Calls::make();
+	vto::http::request(Calls::track(calls, Request()
+						       .url(url("/profile?fixed=1"))
+						       .rawHeader("X-One", "1")
+						       .rawHeaders({{"X-Two", "2"}})
+						       .cookie(QStringLiteral("sid=abc"))
+						       .cookie(QNetworkCookie("lang", "en"))
+						       .urlParams({{"q", "a b&c+d=e"}, {"n", 5}})
+						       .ignoreCache()));
+	ASSERT_TRUE(calls->waitFinished());
+	ASSERT_EQ(calls->ok().size(), 1);
+	EXPECT_EQ(calls->ok().first().data(), "fine");
+
+	ASSERT_EQ(server.requests().size(), 1);
+	const auto recorded = server.requests().first();
+	EXPECT_EQ(recorded.headers.value("x-device"), "dev-9");
+	EXPECT_EQ(recorded.headers.value("x-one"), "1");
+	EXPECT_EQ(recorded.headers.value("x-two"), "2");
+	EXPECT_EQ(recorded.headers.value("cookie"), "sid=abc; lang=en");
+	EXPECT_EQ(recorded.headers.value("cache-control"), "no-cache");
+	const QUrlQuery query(recorded.url);
+	EXPECT_EQ(query.queryItemValue("fixed"), "1");
+	EXPECT_EQ(query.queryItemValue("n"), "5");
+	EXPECT_EQ(query.queryItemValue("q", QUrl::FullyDecoded), "a b&c+d=e");
+}
+
+TEST_F(WebfetchTest, ExcludedRequestGoesWithoutDefaultHeaders)
+{
+	server.route("/plain", [](const QHttpServerRequest &) { return QHttpServerResponse("x"); });
+	vto::http::setDefaultRequestHeadersFactory([] { return QVariantMap{{"X-Device", "dev-9"}}; });
+	auto calls = Calls::make();
+	vto::http::request(Calls::track(calls, Request(Request::ExcludeDefaultHeaders).url(url("/plain"))));
+	ASSERT_TRUE(calls->waitFinished());
+	ASSERT_EQ(server.requests().size(), 1);
+	EXPECT_FALSE(server.requests().first().headers.contains("x-device"));
+}
+
+enum class Failure { ServerError, NotFound, Timeout, Refused };
+
+struct FailureCase {
+	const char *name;
+	Failure kind;
+	int status;
+	QNetworkReply::NetworkError error;
+	bool timeout;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+	*out << c.name;
+}
+
+class FailureTest : public WebfetchTest, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailureTest, OnlyFailResultRunsWithTheCause)
+{
+	const FailureCase &c = GetParam();
+	server.route("/broken", [](const QHttpServerRequest &) {
+		return QHttpServerResponse("oops", QHttpServerResponder::StatusCode::InternalServerError);
+	});
+	SilentServer silent;
+	QUrl target;
+	switch (c.kind) {
+	case Failure::ServerError:
+		target = url("/broken");
+		break;
+	case Failure::NotFound:
+		target = url("/nothing-here");
+		break;
+	case Failure::Timeout:
+		target = silent.url("/slow");
+		break;
+	case Failure::Refused:
+		target = QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(vto::test::freeLoopbackPort()));
+		break;
+	}
+	auto calls = Calls::make();
+	// Only the silent server should meet the short limit, even on a slow machine.
+	const int timeoutMs = c.kind == Failure::Timeout ? 300 : 20000;
+	vto::http::request(Calls::track(calls, Request().url(target).timeout(timeoutMs)));
+	ASSERT_TRUE(calls->waitFinished(1, 25s));
+
+	EXPECT_TRUE(calls->ok().isEmpty());
+	ASSERT_EQ(calls->fail().size(), 1);
+	EXPECT_EQ(calls->any().size(), 1);
+	const Reply reply = calls->fail().first();
+	EXPECT_EQ(reply.statusCode(), c.status);
+	EXPECT_EQ(reply.error(), c.error);
+	EXPECT_EQ(reply.isTimeout(), c.timeout);
+	EXPECT_FALSE(reply.isSuccess());
+	if (c.kind == Failure::ServerError) {
+		EXPECT_EQ(reply.data(), "oops");
+	}
+	if (c.kind == Failure::Timeout) {
+		EXPECT_LT(reply.elapsedMs(), 3000);
+	}
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Causes, FailureTest,
+	testing::Values(
+		FailureCase{"ServerError", Failure::ServerError, 500, QNetworkReply::InternalServerError, false},
+		FailureCase{"NotFound", Failure::NotFound, 404, QNetworkReply::ContentNotFoundError, false},
+		FailureCase{"Timeout", Failure::Timeout, 0, QNetworkReply::TimeoutError, true},
+		FailureCase{"Refused", Failure::Refused, 0, QNetworkReply::ConnectionRefusedError, false}),
+	[](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+std::string signWith(const QByteArray &key, const std::string &url, const std::string &msgpad)
+{
+	ISignManager *signer = getSignManager(key.constData());
+	size_t length = 0;
+	signer->sign(url.c_str(), nullptr, &length, msgpad.c_str());
+	std::string out(length, '\0');
+	signer->sign(url.c_str(), out.data(), &length, msgpad.c_str());
+	signer->release();
+	out.resize(out.find('\0'));
+	return out;
+}
+
+TEST_F(WebfetchTest, SignedRequestCarriesAVerifiableSignatureOverItsParams)
+{
+	const QByteArray key = "gateway-key-1";
+	server.route("/api/rooms", [](const QHttpServerRequest &) { return QHttpServerResponse("{}"); });
+	struct Case {
+		const char *name;
+		Request request;
+	};
+	const Case cases[] = {
+		{"hmacKey", Request().url(url("/api/rooms?kind=live")).urlParams({{"page", 2}}).hmacKey(key)},
+		{"hmacUrl", Request().hmacUrl(url("/api/rooms?kind=live"), key).urlParams({{"page", 2}})},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto calls = Calls::make();
+		vto::http::request(Calls::track(calls, c.request));
+		ASSERT_TRUE(calls->waitFinished());
+		ASSERT_EQ(calls->ok().size(), 1);
+
+		const std::string received = server.requests().last().url.toString(QUrl::FullyEncoded).toStdString();
+		const size_t at = received.find("&msgpad=");
+		ASSERT_NE(at, std::string::npos) << received;
+		const std::string unsignedPart = received.substr(0, at);
+		EXPECT_NE(unsignedPart.find("page=2"), std::string::npos) << received;
+		const QUrlQuery query(server.requests().last().url);
+		const std::string msgpad = query.queryItemValue("msgpad").toStdString();
+		EXPECT_FALSE(msgpad.empty());
+		EXPECT_FALSE(query.queryItemValue("md").isEmpty());
+		// Recomputed independently: the whole received URL must be what the signer makes of it.
+		EXPECT_EQ(signWith(key, unsignedPart, msgpad), received);
+		EXPECT_NE(signWith("another-key", unsignedPart, msgpad), received);
+	}
+}
+
+TEST_F(WebfetchTest, MonitorSeesEveryFinishedRequest)
+{
+	server.route("/a", [](const QHttpServerRequest &) { return QHttpServerResponse("a"); });
+	struct Seen {
+		std::mutex mutex;
+		QList<vto::http::MonitorRecord> records;
+	};
+	auto seen = std::make_shared<Seen>();
+	vto::http::monitor([seen](const vto::http::MonitorRecord &record) {
+		std::lock_guard lock(seen->mutex);
+		seen->records.append(record);
+	});
+	auto calls = Calls::make();
+	vto::http::request(Calls::track(calls, Request().url(url("/a")).id("first")));
+	vto::http::request(Calls::track(calls, Request().url(url("/missing")).id("second")));
+	ASSERT_TRUE(calls->waitFinished(2));
+
+	std::lock_guard lock(seen->mutex);
+	ASSERT_EQ(seen->records.size(), 2);
+	QMap<QString, vto::http::MonitorRecord> byId;
+	for (const auto &record : seen->records)
+		byId.insert(record.id, record);
+	EXPECT_EQ(byId.value("first").statusCode, 200);
+	EXPECT_EQ(byId.value("first").url, url("/a"));
+	EXPECT_EQ(byId.value("second").statusCode, 404);
+	EXPECT_GE(byId.value("second").elapsedMs, 0);
+}
+
+} // namespace
+} // namespace webfetch_test
