@@ -1,27 +1,41 @@
 #include "obs-app.hpp"
+#include "frontend-resources.hpp"
 
 #include "config-paths.hpp"
+#include "launch-switches.hpp"
 #include "locale.hpp"
 #include "platform-helpers.hpp"
 #include "portable-mode.hpp"
+#include "window-basic-main.hpp"
+
+#include "VTOMainView.h"
+
+#include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 
+#include <obs.h>
+#include <util/platform.h>
 #include <util/profiler.hpp>
 
 #include <QDateTime>
 #include <QDir>
+#include <QGuiApplication>
+#include <QIcon>
 #include <QLocale>
+#include <QSessionManager>
+#include <QWidget>
+#include <QWindow>
+
+#include <strings.h>
 
 #include <atomic>
 
 namespace {
 
 constexpr const char *k_module = "main/main-frame";
-constexpr const char *k_product_version = "4.4.2.618";
-constexpr const char *k_platform_suffix = "-linux";
 
 // The host library takes a plain function pointer, so the instance whose
 // texts it reads is kept here; cleared before the texts are destroyed.
@@ -57,25 +71,79 @@ void mark_empty_logs_folder()
 	vto_write_data(folder + QLatin1Char('/') + name, QByteArray());
 }
 
+// Shown windows, dialogs and tool windows follow the main window's capture
+// exclusion; popups and other kinds do not.
+bool takes_capture_exclusion(QObject *receiver, QEvent *event)
+{
+	if (event->type() != QEvent::Show || !receiver->isWidgetType())
+		return false;
+	const auto *widget = static_cast<QWidget *>(receiver);
+	if (!widget->isWindow() || !widget->testAttribute(Qt::WA_WState_Created) || !widget->windowHandle())
+		return false;
+	const Qt::WindowType type = widget->windowType();
+	return type == Qt::Window || type == Qt::Dialog || type == Qt::Tool;
+}
+
 } // namespace
 
+bool is_capture_exclusion_candidate(QObject *receiver, QEvent *event)
+{
+	return receiver && event && takes_capture_exclusion(receiver, event);
+}
+
 OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store)
-	: QApplication(argc, argv), profilerNameStore(store)
+	: VTOUiApp(argc, argv), profilerNameStore(store)
 {
 	qRegisterMetaType<VoidFunc>("VoidFunc");
+	// The style sheets live in the static front-end library.
+	vto_init_frontend_resources();
 
 	g_text_owner.store(this);
 	vto_set_translate_cb(translate_for_host);
+
+#if QT_CONFIG(sessionmanager)
+	// Ending the session while the main window is open would skip its
+	// close handling (saving, stopping outputs): refuse and let it close.
+	connect(this, &QGuiApplication::commitDataRequest, this, [this](QSessionManager &manager) {
+		if (QWidget *main = MainWindowWidget()) {
+			QMetaObject::invokeMethod(main, "close", Qt::QueuedConnection);
+			manager.cancel();
+		}
+	});
+#endif
+
+	sleepInhibitHandle = os_inhibit_sleep_create("OBS Video/audio");
+	if (os_inhibit_t *handle = sleepInhibitHandle)
+		sleepInhibition = SleepInhibition([handle](bool active) { os_inhibit_sleep_set_active(handle, active); });
+
+	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
 }
 
 OBSApp::~OBSApp()
 {
+	if (globalConfigFile && config_get_bool(globalConfigFile, "Audio", "DisableAudioDucking"))
+		set_audio_ducking_disabled(false);
+
+	sleepInhibition = SleepInhibition();
+	if (sleepInhibitHandle) {
+		os_inhibit_sleep_set_active(sleepInhibitHandle, false);
+		os_inhibit_sleep_destroy(sleepInhibitHandle);
+		sleepInhibitHandle = nullptr;
+	}
+
+	if (engineStarted) {
+		log_info(false, k_module, __FILE__, __LINE__, "Start invoking obs_shutdown");
+		obs_shutdown();
+		log_info(false, k_module, __FILE__, __LINE__, "End invoking obs_shutdown");
+	}
+
 	OBSApp *self = this;
 	if (g_text_owner.compare_exchange_strong(self, nullptr))
 		vto_set_translate_cb(nullptr);
 
 	text_lookup_destroy(localeTexts);
 	localeTexts = nullptr;
+	globalConfigFile.Close();
 }
 
 void OBSApp::AppInit()
@@ -84,15 +152,32 @@ void OBSApp::AppInit()
 
 	if (!MakeUserDirs())
 		throw VTOCode::failed_create_user_directory;
-
-	// The global configuration (global.ini: opening, migrations, defaults)
-	// is opened here, between the folders and the locale.
-
+	if (!InitGlobalConfig())
+		throw VTOCode::failed_init_global_config;
 	if (!InitLocale())
 		throw VTOCode::failed_load_locale;
 
-	// The profile and collection defaults, audio ducking and hotkey focus
-	// settings follow here once the global configuration is opened.
+	// Copied: the lookup owns its text.
+	const std::string untitled = lookup_text("Untitled").toStdString();
+	for (const char *key : {"Profile", "ProfileDir", "SceneCollection", "SceneCollectionFile"})
+		config_set_default_string(globalConfigFile, "Basic", key, untitled.c_str());
+	config_set_default_bool(globalConfigFile, "Basic", "ConfigOnNewProfile", true);
+
+	// Written to memory only; whoever saves next keeps them.
+	if (!config_has_user_value(globalConfigFile, "Basic", "Profile")) {
+		config_set_string(globalConfigFile, "Basic", "Profile", untitled.c_str());
+		config_set_string(globalConfigFile, "Basic", "ProfileDir", untitled.c_str());
+	}
+	if (!config_has_user_value(globalConfigFile, "Basic", "SceneCollection")) {
+		config_set_string(globalConfigFile, "Basic", "SceneCollection", untitled.c_str());
+		config_set_string(globalConfigFile, "Basic", "SceneCollectionFile", untitled.c_str());
+	}
+
+	if (config_get_bool(globalConfigFile, "Audio", "DisableAudioDucking"))
+		set_audio_ducking_disabled(true);
+
+	// The engine is not running yet: read the setting only.
+	UpdateHotkeyFocusSetting(false);
 
 	move_basic_to_profiles();
 	move_basic_to_scene_collections();
@@ -181,16 +266,117 @@ bool OBSApp::IsPortableMode() const
 	return is_portable_mode();
 }
 
+bool OBSApp::IsUpdaterDisabled() const
+{
+	return launch_switches::disable_updater;
+}
+
+bool OBSApp::IsMissingFilesCheckDisabled() const
+{
+	return launch_switches::disable_missing_files_check;
+}
+
 std::string OBSApp::VersionString(bool platform)
 {
-	std::string version = k_product_version;
+	std::string version = obs_get_version_string();
 	if (platform)
-		version += k_platform_suffix;
+		version += " (64-bit, linux)";
 	return version;
+}
+
+// PulseAudio stands in for the Windows audio session capture.
+std::string OBSApp::InputAudioSourceId()
+{
+	return "pulse_input_capture";
+}
+
+std::string OBSApp::OutputAudioSourceId()
+{
+	return "pulse_output_capture";
+}
+
+std::vector<UpdateBranch> OBSApp::UpdateBranches()
+{
+	std::vector<UpdateBranch> result{{QStringLiteral("stable"), QString(), QString(), true, true}};
+
+	// Read at most once a run, whether or not it worked.
+	if (!branchListRead) {
+		char *path = get_config_path_alloc("VeltoCast/updates/branches.json");
+		std::vector<UpdateBranch> loaded;
+		if (path && load_update_branches(path, loaded))
+			branchList = std::move(loaded);
+		bfree(path);
+		branchListRead = true;
+	}
+
+	result.insert(result.end(), branchList.begin(), branchList.end());
+	return result;
+}
+
+void OBSApp::RaiseSleepInhibition()
+{
+	sleepInhibition.raise();
+}
+
+void OBSApp::LowerSleepInhibition()
+{
+	sleepInhibition.lower();
+}
+
+QWidget *OBSApp::MainWindowWidget() const
+{
+	return GetMainWindow();
+}
+
+bool OBSApp::notify(QObject *receiver, QEvent *event)
+{
+	if (is_capture_exclusion_candidate(receiver, event)) {
+		// The main window applies its "hide from capture" setting; a main
+		// window without that ability is left alone.
+		QWidget *main = MainWindowWidget();
+		QWindow *window = static_cast<QWidget *>(receiver)->windowHandle();
+		if (main && main->metaObject()->indexOfMethod("SetDisplayAffinity(QWindow*)") >= 0)
+			QMetaObject::invokeMethod(main, "SetDisplayAffinity", Qt::DirectConnection,
+						  Q_ARG(QWindow *, window));
+	}
+	return QApplication::notify(receiver, event);
 }
 
 void OBSApp::Exec(VoidFunc func)
 {
 	if (func)
 		func();
+}
+
+void OBSApp::ProcessSigInt() {}
+
+void OBSApp::UpdateHotkeyFocusSetting(bool reset)
+{
+	if (!globalConfigFile)
+		return;
+
+	hotkeysOn = true;
+	hotkeysInFocus = true;
+	hotkeysOutOfFocus = true;
+	emit HotKeyEnabled(true);
+
+	const char *type = config_get_string(globalConfigFile, "General", "HotkeyFocusType");
+	if (type && strcasecmp(type, "DisableHotkeysInFocus") == 0)
+		hotkeysInFocus = false;
+	else if (type && strcasecmp(type, "DisableHotkeysOutOfFocus") == 0)
+		hotkeysOutOfFocus = false;
+
+	if (reset)
+		obs_hotkey_enable_background_press(applicationState() != Qt::ApplicationActive ? hotkeysOutOfFocus
+											  : hotkeysInFocus);
+}
+
+void OBSApp::DisableHotkeys()
+{
+	hotkeysOn = false;
+	hotkeysInFocus = false;
+	hotkeysOutOfFocus = false;
+	emit HotKeyEnabled(false);
+	obs_hotkey_enable_background_press(applicationState() != Qt::ApplicationActive ? hotkeysOutOfFocus
+										  : hotkeysInFocus);
 }

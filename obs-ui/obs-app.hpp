@@ -1,24 +1,36 @@
 #pragma once
-// The application object of the OBS-derived layer. What start-up needs of it
-// so far: the user folders, the locale, text lookup with translation hooks,
-// the main window pointer and the version.
+// The application object of the OBS-derived layer: the global configuration,
+// the locale and text lookup, hotkey focus, sleep inhibition, update branches
+// and the engine's lifetime.
+
+#include "sleep-inhibition.hpp"
+#include "update-branches.hpp"
+
+#include <libwidgetkit/VTOUiApp.h>
 
 #include <QApplication>
 #include <QMainWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QString>
 
 #include <deque>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <util/profiler.h>
+#include <util/platform.h>
 #include <util/text-lookup.h>
+#include <util/util.hpp>
 
 using VoidFunc = std::function<void()>;
 Q_DECLARE_METATYPE(VoidFunc)
 
-class OBSApp : public QApplication {
+class OBSBasic;
+class VTOMainView;
+
+class OBSApp : public VTOUiApp {
 	Q_OBJECT
 public:
 	using TranslationHook = std::function<bool(const char *key, const char **out)>;
@@ -28,6 +40,10 @@ public:
 
 	// Throws a VTOCode::init_exception_code when a start-up step fails.
 	void AppInit();
+	bool InitGlobalConfig();
+	bool InitGlobalConfigDefaults();
+	bool SetMultiviewLayoutFromText(const char *layout);
+	config_t *GlobalConfig() const { return globalConfigFile; }
 	bool MakeUserDirs();
 	bool MakeUserProfileDirs();
 
@@ -38,28 +54,87 @@ public:
 	void PushTranslationHook(TranslationHook hook);
 	void PopTranslationHook();
 
-	QMainWindow *GetMainWindow() const { return mainWindow.data(); }
+	// Null before the main window exists and once it is gone.
+	OBSBasic *GetMainWindow() const;
 	bool IsPortableMode() const;
 	profiler_name_store_t *GetProfilerNameStore() const { return profilerNameStore; }
 
-	// "4.4.2.618-linux"-style version of the product, with or without the
-	// platform suffix.
+	// The engine's version, with " (64-bit, linux)" when asked.
 	static std::string VersionString(bool platform = true);
+	bool IsUpdaterDisabled() const;
+	bool IsMissingFilesCheckDisabled() const;
+	static std::string InputAudioSourceId();
+	static std::string OutputAudioSourceId();
+	// Nothing assigns these names yet.
+	const char *CurrentLogFile() const { return currentLogFile.c_str(); }
+	const char *LastLogFile() const { return lastLogFile.c_str(); }
+	const char *LastCrashLogFile() const { return lastCrashLogFile.c_str(); }
+	const char *RendererModule() const;
+
+	std::vector<UpdateBranch> UpdateBranches();
+
+	void RaiseSleepInhibition();
+	void LowerSleepInhibition();
+
+	bool HotkeysEnabled() const { return hotkeysOn; }
+	bool HotkeysEnabledInFocus() const { return hotkeysInFocus; }
+	bool HotkeysEnabledOutOfFocus() const { return hotkeysOutOfFocus; }
+
+	// The main window as a widget (null when there is none).
+	QWidget *MainWindowWidget() const;
+
+	bool notify(QObject *receiver, QEvent *event) override;
 
 	QString startupSceneCollectionFile;
 
+	// --- engine start and main-window creation (obs-app-engine.cpp) ---
+	// Starts the engine and makes the main frame with the main window in it.
+	// Throws VTOCode::failed_main_view (0x100F) when the engine does not
+	// start; false when the main window cannot be made or fails its own start.
+	bool OBSInit();
+	bool StartEngine(const char *locale, profiler_name_store_t *store);
+	// Fills mainFrame and mainWindowPtr; null when no main window was made.
+	OBSBasic *CreateMainWindow();
+	VTOMainView *GetMainFrame() const;
+	// --- end engine start and main-window creation ---
+
+signals:
+	void HotKeyEnabled(bool enabled);
+
 public slots:
 	void Exec(VoidFunc func);
+	void ProcessSigInt();
+	void UpdateHotkeyFocusSetting(bool reset = true);
+	void DisableHotkeys();
 
 protected:
 	std::string localeTag;
+	ConfigFile globalConfigFile;
 	lookup_t *localeTexts = nullptr;
 	std::deque<TranslationHook> translationHooks;
-	QPointer<QMainWindow> mainWindow;
+	QPointer<VTOMainView> mainFrame;
+	QPointer<OBSBasic> mainWindowPtr;
 	profiler_name_store_t *profilerNameStore = nullptr;
+	std::vector<UpdateBranch> branchList;
+	bool branchListRead = false;
+	// Set once by OBSInit; the destructor shuts the engine down only then.
+	bool engineStarted = false;
+	os_inhibit_t *sleepInhibitHandle = nullptr;
+	SleepInhibition sleepInhibition;
+	bool hotkeysInFocus = true;
+	bool hotkeysOutOfFocus = true;
+	bool hotkeysOn = true;
+	QPalette palette;
+	std::string currentLogFile;
+	std::string lastLogFile;
+	std::string lastCrashLogFile;
 };
 
 inline OBSApp *App()
 {
 	return static_cast<OBSApp *>(qApp);
 }
+
+// True for the show event of a window, dialog or tool window with a native
+// window, which the main window's capture exclusion applies to.
+bool is_capture_exclusion_candidate(QObject *receiver, QEvent *event);

@@ -6,6 +6,8 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 
+#include <obs.h>
+
 using obsui_test::obsApp;
 
 namespace {
@@ -25,8 +27,8 @@ TEST(OBSApp, ExecRunsQueuedWorkOnTheMainThread)
 
 TEST(OBSApp, VersionNamesThePlatformWhenAsked)
 {
-	EXPECT_EQ(OBSApp::VersionString(true), "4.4.2.618-linux");
-	EXPECT_EQ(OBSApp::VersionString(false), "4.4.2.618");
+	EXPECT_EQ(OBSApp::VersionString(false), obs_get_version_string());
+	EXPECT_EQ(OBSApp::VersionString(true), std::string(obs_get_version_string()) + " (64-bit, linux)");
 }
 
 } // namespace

@@ -157,6 +157,10 @@ struct FailedStartCase {
 	std::vector<std::pair<QString, QString>> set;
 	QStringList unset;
 	const char *reason; // the error record logged before the failure
+	unsigned code;
+	const char *launchFailed;
+	const char *message;
+	const char *exitLine;
 };
 
 void PrintTo(const FailedStartCase &c, std::ostream *os)
@@ -178,7 +182,7 @@ TEST_P(FailedStartTest, EndsOnItsOwnWithTheCodeLogged)
 	ASSERT_TRUE(result.started);
 	ASSERT_FALSE(result.timedOut);
 	EXPECT_FALSE(result.crashed) << result.err.toStdString();
-	EXPECT_EQ(result.exitCode, vto_exit_status_for_code(VTOCode::common)) << result.err.toStdString();
+	EXPECT_EQ(result.exitCode, vto_exit_status_for_code(GetParam().code)) << result.err.toStdString();
 
 	const auto records = run_log(user_logs());
 	expect_startup_lines(records);
@@ -187,18 +191,23 @@ TEST_P(FailedStartTest, EndsOnItsOwnWithTheCodeLogged)
 	ASSERT_NE(failed, nullptr);
 	EXPECT_EQ((*failed)["level"], "error");
 	EXPECT_EQ((*failed)["module"], "main/main-frame");
-	EXPECT_EQ((*failed)["fields"]["launchFailed"], "0x1001common");
-	EXPECT_EQ((*failed)["message"], "failed to initialize, Failed to initialize, common error.");
-	EXPECT_NE(find_message(records, "exit code 0x1001 (common), exit status 1"), nullptr);
+	EXPECT_EQ((*failed)["fields"]["launchFailed"], GetParam().launchFailed);
+	EXPECT_EQ((*failed)["message"], GetParam().message);
+	EXPECT_NE(find_message(records, GetParam().exitLine), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	Environments, FailedStartTest,
-	testing::Values(FailedStartCase{"no_display", {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, "no display"},
-			FailedStartCase{"offscreen_without_main_window",
+	testing::Values(FailedStartCase{"no_display", {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, "no display",
+					VTOCode::common, "0x1001common",
+					"failed to initialize, Failed to initialize, common error.",
+					"exit code 0x1001 (common), exit status 1"},
+			// Without an X server the engine cannot start its renderer.
+			FailedStartCase{"offscreen_without_engine",
 					{{"QT_QPA_PLATFORM", "offscreen"}},
 					{"DISPLAY", "WAYLAND_DISPLAY"},
-					"init mainView failed"}),
+					"start obs config failed", VTOCode::failed_main_view, "0x100ffailed_main_view",
+					"failed to initialize, ", "exit code 0x100f (failed_main_view), exit status 15"}),
 	[](const testing::TestParamInfo<FailedStartCase> &info) { return std::string(info.param.name); });
 
 } // namespace

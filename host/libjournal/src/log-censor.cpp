@@ -398,6 +398,10 @@ std::string maskPairs(std::string_view in)
 
 bool vto_log_is_sensitive_key(std::string_view key)
 {
+	// Field names of our own records that end in "key" but hold no secret.
+	for (std::string_view plain : {std::string_view("blacklistKey")})
+		if (equalsIgnoringCase(key, plain))
+			return false;
 	const std::vector<std::string> words = keyWords(key);
 	for (size_t i = 0; i < words.size(); ++i) {
 		std::string_view word = words[i];

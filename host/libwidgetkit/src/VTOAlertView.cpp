@@ -1,111 +1,186 @@
 #include "libwidgetkit/VTOAlertView.h"
 
+#include "libwidgetkit/VTOStandardButton.h"
+
 #include <host-api/alert-sink.h>
 
-#include <QMessageBox>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTimer>
 
-#include <utility>
+#include <algorithm>
 
 namespace {
 
-constexpr std::pair<QDialogButtonBox::StandardButton, QMessageBox::StandardButton> k_button_map[] = {
-	{QDialogButtonBox::Ok, QMessageBox::Ok},
-	{QDialogButtonBox::Save, QMessageBox::Save},
-	{QDialogButtonBox::SaveAll, QMessageBox::SaveAll},
-	{QDialogButtonBox::Open, QMessageBox::Open},
-	{QDialogButtonBox::Yes, QMessageBox::Yes},
-	{QDialogButtonBox::YesToAll, QMessageBox::YesToAll},
-	{QDialogButtonBox::No, QMessageBox::No},
-	{QDialogButtonBox::NoToAll, QMessageBox::NoToAll},
-	{QDialogButtonBox::Abort, QMessageBox::Abort},
-	{QDialogButtonBox::Retry, QMessageBox::Retry},
-	{QDialogButtonBox::Ignore, QMessageBox::Ignore},
-	{QDialogButtonBox::Close, QMessageBox::Close},
-	{QDialogButtonBox::Cancel, QMessageBox::Cancel},
-	{QDialogButtonBox::Discard, QMessageBox::Discard},
-	{QDialogButtonBox::Help, QMessageBox::Help},
-	{QDialogButtonBox::Apply, QMessageBox::Apply},
-	{QDialogButtonBox::Reset, QMessageBox::Reset},
-	{QDialogButtonBox::RestoreDefaults, QMessageBox::RestoreDefaults},
-};
-
-QMessageBox::StandardButtons to_message_buttons(VTOAlertView::Buttons buttons)
+QMessageBox::Icon to_message_icon(VTOAlertView::AlertIcon icon)
 {
-	QMessageBox::StandardButtons result;
-	for (const auto &[box_button, message_button] : k_button_map) {
-		if (buttons.testFlag(box_button))
-			result |= message_button;
+	switch (icon) {
+	case VTOAlertView::IconInformation:
+		return QMessageBox::Information;
+	case VTOAlertView::IconQuestion:
+		return QMessageBox::Question;
+	case VTOAlertView::IconWarning:
+		return QMessageBox::Warning;
+	case VTOAlertView::IconCritical:
+		return QMessageBox::Critical;
+	case VTOAlertView::IconNone:
+		break;
 	}
-	return result;
+	return QMessageBox::NoIcon;
 }
 
-QMessageBox::StandardButton to_message_button(VTOAlertView::Button button)
-{
-	for (const auto &[box_button, message_button] : k_button_map) {
-		if (box_button == button)
-			return message_button;
-	}
-	return QMessageBox::NoButton;
-}
-
-VTOAlertView::Button to_box_button(QMessageBox::StandardButton button)
-{
-	for (const auto &[box_button, message_button] : k_button_map) {
-		if (message_button == button)
-			return box_button;
-	}
-	return QDialogButtonBox::NoButton;
-}
-
-QMessageBox::Icon icon_for_kind(const QString &kind)
+VTOAlertView::AlertIcon icon_for_kind(const QString &kind)
 {
 	if (kind == QLatin1String("question"))
-		return QMessageBox::Question;
+		return VTOAlertView::IconQuestion;
 	if (kind == QLatin1String("warning"))
-		return QMessageBox::Warning;
+		return VTOAlertView::IconWarning;
 	if (kind == QLatin1String("critical"))
-		return QMessageBox::Critical;
-	return QMessageBox::Information;
+		return VTOAlertView::IconCritical;
+	return VTOAlertView::IconInformation;
+}
+
+VTOAlertView::Buttons buttons_of(const VTOAlertView::ButtonMap &map)
+{
+	VTOAlertView::Buttons buttons;
+	for (auto it = map.cbegin(); it != map.cend(); ++it)
+		buttons |= it.key();
+	return buttons;
 }
 
 } // namespace
+
+VTOAlertView::VTOAlertView(QWidget *parent, AlertIcon icon, const QString &title, const QString &message,
+			   const QString &detail, const ButtonMap &buttons, Button defaultButton,
+			   const QVariantMap &properties)
+	: QMessageBox(parent), m_labels(buttons), m_buttons(buttons_of(buttons))
+{
+	for (auto it = buttons.cbegin(); it != buttons.cend(); ++it) {
+		if (QPushButton *button = addButton(vto_to_standard_button(it.key())))
+			button->setText(it.value());
+	}
+	init(icon, title, message, detail, defaultButton, properties);
+}
+
+VTOAlertView::VTOAlertView(QWidget *parent, AlertIcon icon, const QString &title, const QString &message,
+			   const QString &detail, Buttons buttons, Button defaultButton,
+			   const QVariantMap &properties)
+	: QMessageBox(parent), m_buttons(buttons)
+{
+	setStandardButtons(vto_to_standard_buttons(buttons));
+	init(icon, title, message, detail, defaultButton, properties);
+}
+
+VTOAlertView::~VTOAlertView() = default;
+
+void VTOAlertView::init(AlertIcon icon, const QString &title, const QString &message, const QString &detail,
+			Button defaultButton, const QVariantMap &properties)
+{
+	m_icon = icon;
+	m_default = defaultButton;
+	m_properties = properties;
+	setObjectName(QStringLiteral("VTOAlertView"));
+	setIcon(to_message_icon(icon));
+	setWindowTitle(title);
+	setText(message);
+	if (!detail.isEmpty())
+		setInformativeText(detail);
+	if (defaultButton != QDialogButtonBox::NoButton)
+		setDefaultButton(vto_to_standard_button(defaultButton));
+}
+
+void VTOAlertView::setTimeout(const std::optional<int> &timeoutMs)
+{
+	m_timeoutMs = timeoutMs;
+}
+
+void VTOAlertView::setCheckBoxText(const QString &text, bool checked)
+{
+	auto *box = new QCheckBox(text, this);
+	box->setChecked(checked);
+	setCheckBox(box);
+}
+
+bool VTOAlertView::isCheckBoxChecked() const
+{
+	return checkBox() && checkBox()->isChecked();
+}
+
+QString VTOAlertView::kind() const
+{
+	switch (m_icon) {
+	case IconQuestion:
+		return QStringLiteral("question");
+	case IconWarning:
+		return QStringLiteral("warning");
+	case IconCritical:
+		return QStringLiteral("critical");
+	case IconInformation:
+	case IconNone:
+		break;
+	}
+	return QStringLiteral("information");
+}
+
+int VTOAlertView::exec()
+{
+	vto::alerts::AlertRequest request;
+	request.kind = kind();
+	request.title = windowTitle();
+	request.message = informativeText().isEmpty() ? text() : text() + QLatin1Char('\n') + informativeText();
+	request.buttons = static_cast<int>(m_buttons.toInt());
+	request.defaultButton = static_cast<int>(m_default);
+	request.timeoutMs = m_timeoutMs;
+	request.properties = m_properties;
+	for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
+		request.buttonLabels.insert(static_cast<int>(it.key()), it.value());
+	if (const std::optional<int> answered = vto::alerts::answer(request)) {
+		m_pressed = static_cast<Button>(*answered);
+		return *answered;
+	}
+
+	bool timed_out = false;
+	if (m_timeoutMs) {
+		QTimer::singleShot(std::max(0, *m_timeoutMs), this, [this, &timed_out]() {
+			timed_out = true;
+			// close() is refused by a box without an escape button.
+			done(0);
+		});
+	}
+
+	QMessageBox::exec();
+	if (timed_out)
+		m_pressed = m_default;
+	else
+		m_pressed = vto_to_standard_button(standardButton(clickedButton()));
+	return static_cast<int>(m_pressed);
+}
 
 VTOAlertView::Button VTOAlertView::show(const QString &kind, QWidget *parent, const QString &title,
 					const QString &message, Buttons buttons, Button defaultButton,
 					const std::optional<int> &timeoutMs, const QVariantMap &properties)
 {
-	vto::alerts::AlertRequest request;
-	request.kind = kind;
-	request.title = title;
-	request.message = message;
-	request.buttons = static_cast<int>(buttons.toInt());
-	request.defaultButton = static_cast<int>(defaultButton);
-	request.timeoutMs = timeoutMs;
-	request.properties = properties;
-	if (const std::optional<int> answered = vto::alerts::answer(request))
-		return static_cast<Button>(*answered);
-
-	// The standard buttons' labels come translated by Qt's own catalogue.
-	QMessageBox box(icon_for_kind(kind), title, message, to_message_buttons(buttons), parent);
-	if (defaultButton != QDialogButtonBox::NoButton)
-		box.setDefaultButton(to_message_button(defaultButton));
-
-	bool timed_out = false;
-	if (timeoutMs) {
-		QTimer::singleShot(std::max(0, *timeoutMs), &box, [&box, &timed_out]() {
-			timed_out = true;
-			// close() is refused by a box without an escape button.
-			box.done(0);
-		});
-	}
-
-	box.exec();
-	if (timed_out)
-		return defaultButton;
-	return to_box_button(box.standardButton(box.clickedButton()));
+	VTOAlertView view(parent, icon_for_kind(kind), title, message, QString(), buttons, defaultButton,
+			  properties);
+	view.setTimeout(timeoutMs);
+	view.exec();
+	return view.pressedButton();
 }
+
+namespace {
+
+VTOAlertView::Button show_labelled(VTOAlertView::AlertIcon icon, QWidget *parent, const QString &title,
+				   const QString &message, const VTOAlertView::ButtonMap &buttons,
+				   VTOAlertView::Button defaultButton, const std::optional<int> &timeoutMs,
+				   const QVariantMap &properties)
+{
+	VTOAlertView view(parent, icon, title, message, QString(), buttons, defaultButton, properties);
+	view.setTimeout(timeoutMs);
+	view.exec();
+	return view.pressedButton();
+}
+
+} // namespace
 
 VTOAlertView::Button VTOAlertView::information(QWidget *parent, const QString &title, const QString &message,
 					       Buttons buttons, Button defaultButton,
@@ -137,4 +212,54 @@ VTOAlertView::Button VTOAlertView::critical(QWidget *parent, const QString &titl
 {
 	return show(QStringLiteral("critical"), parent, title, message, buttons, defaultButton, timeoutMs,
 		    properties);
+}
+
+VTOAlertView::Button VTOAlertView::information(QWidget *parent, const QString &title, const QString &message,
+					       const ButtonMap &buttons, Button defaultButton,
+					       const std::optional<int> &timeoutMs, const QVariantMap &properties)
+{
+	return show_labelled(IconInformation, parent, title, message, buttons, defaultButton, timeoutMs, properties);
+}
+
+VTOAlertView::Button VTOAlertView::question(QWidget *parent, const QString &title, const QString &message,
+					    const ButtonMap &buttons, Button defaultButton,
+					    const std::optional<int> &timeoutMs, const QVariantMap &properties)
+{
+	return show_labelled(IconQuestion, parent, title, message, buttons, defaultButton, timeoutMs, properties);
+}
+
+VTOAlertView::Button VTOAlertView::warning(QWidget *parent, const QString &title, const QString &message,
+					   const ButtonMap &buttons, Button defaultButton,
+					   const std::optional<int> &timeoutMs, const QVariantMap &properties)
+{
+	return show_labelled(IconWarning, parent, title, message, buttons, defaultButton, timeoutMs, properties);
+}
+
+VTOAlertView::Button VTOAlertView::critical(QWidget *parent, const QString &title, const QString &message,
+					    const ButtonMap &buttons, Button defaultButton,
+					    const std::optional<int> &timeoutMs, const QVariantMap &properties)
+{
+	return show_labelled(IconCritical, parent, title, message, buttons, defaultButton, timeoutMs, properties);
+}
+
+VTOAlertView::Button VTOAlertView::question(const QString &title, const QString &first, const QString &second,
+					    QWidget *parent, Buttons buttons, Button defaultButton,
+					    const std::optional<int> &timeoutMs, const QVariantMap &properties)
+{
+	VTOAlertView view(parent, IconQuestion, title, first, second, buttons, defaultButton, properties);
+	view.setTimeout(timeoutMs);
+	view.exec();
+	return view.pressedButton();
+}
+
+VTOAlertView::Result VTOAlertView::information(QWidget *parent, const QString &title, const QString &message,
+					       const QString &checkBoxText, bool checkBoxChecked, Buttons buttons,
+					       Button defaultButton, const std::optional<int> &timeoutMs,
+					       const QVariantMap &properties)
+{
+	VTOAlertView view(parent, IconInformation, title, message, QString(), buttons, defaultButton, properties);
+	view.setTimeout(timeoutMs);
+	view.setCheckBoxText(checkBoxText, checkBoxChecked);
+	view.exec();
+	return {view.pressedButton(), view.isCheckBoxChecked()};
 }

@@ -89,7 +89,7 @@ TEST(JournalCensorTest, KeyNamesAreMatchedByWords)
 					 "sig", "refreshToken", "privateKey", "streamid"};
 	const char *const ordinary[] = {"monkey", "keyboard", "hotkey", "keyframe", "veltoSession",
 					"veltoSubSession", "OSType", "hashMac", "author", "session",
-					"key_frame", "tokenizer_mode", ""};
+					"key_frame", "tokenizer_mode", "blacklistKey", ""};
 	for (const char *key : sensitive)
 		EXPECT_TRUE(vto_log_is_sensitive_key(key)) << key;
 	for (const char *key : ordinary)

@@ -1,4 +1,5 @@
 #include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOStandardButton.h>
 
 #include <host-api/alert-sink.h>
 
@@ -6,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QPushButton>
@@ -115,6 +117,117 @@ TEST_F(WidgetKitAlertView, WithoutASinkTheShownBoxReturnsThePressedButton)
 	EXPECT_EQ(text, QStringLiteral("Failed."));
 	EXPECT_EQ(default_button, QMessageBox::Cancel);
 	EXPECT_FALSE(retry_label.isEmpty());
+}
+
+TEST_F(WidgetKitAlertView, LabelMapOffersOnlyItsButtonsWithTheirLabels)
+{
+	vto::alerts::AlertRequest seen;
+	vto::alerts::setHandler([&seen](const vto::alerts::AlertRequest &request) {
+		seen = request;
+		return int(QDialogButtonBox::Save);
+	});
+	const VTOAlertView::ButtonMap labels{{QDialogButtonBox::Save, QStringLiteral("Keep it")},
+					     {QDialogButtonBox::Discard, QStringLiteral("Throw away")}};
+
+	EXPECT_EQ(VTOAlertView::question(nullptr, QStringLiteral("Properties"), QStringLiteral("Save changes?"), labels,
+					 QDialogButtonBox::Discard),
+		  QDialogButtonBox::Save);
+	EXPECT_EQ(seen.kind, QStringLiteral("question"));
+	EXPECT_EQ(seen.buttons, int(QDialogButtonBox::Save | QDialogButtonBox::Discard));
+	EXPECT_EQ(seen.defaultButton, int(QDialogButtonBox::Discard));
+	const QMap<int, QString> expected{{int(QDialogButtonBox::Save), QStringLiteral("Keep it")},
+					  {int(QDialogButtonBox::Discard), QStringLiteral("Throw away")}};
+	EXPECT_EQ(seen.buttonLabels, expected);
+}
+
+TEST_F(WidgetKitAlertView, ShownLabelledBoxCarriesTheLabelsAndRichText)
+{
+	VTOAlertView view(nullptr, VTOAlertView::IconWarning, QStringLiteral("Output"), QStringLiteral("<b>Failed</b>"),
+			  QStringLiteral("Check the server."),
+			  VTOAlertView::ButtonMap{{QDialogButtonBox::Ok, QStringLiteral("Understood")}},
+			  QDialogButtonBox::Ok);
+	view.setTextFormat(Qt::RichText);
+
+	QString ok_label;
+	QString detail;
+	QList<QAbstractButton *> buttons;
+	QTimer::singleShot(0, &view, [&] {
+		ok_label = view.button(QMessageBox::Ok) ? view.button(QMessageBox::Ok)->text() : QString();
+		detail = view.informativeText();
+		buttons = view.buttons();
+		view.button(QMessageBox::Ok)->click();
+	});
+
+	EXPECT_EQ(view.exec(), int(QDialogButtonBox::Ok));
+	EXPECT_EQ(view.pressedButton(), QDialogButtonBox::Ok);
+	EXPECT_EQ(view.kind(), QStringLiteral("warning"));
+	EXPECT_EQ(view.icon(), QMessageBox::Warning);
+	EXPECT_EQ(view.textFormat(), Qt::RichText);
+	EXPECT_EQ(ok_label, QStringLiteral("Understood"));
+	EXPECT_EQ(detail, QStringLiteral("Check the server."));
+	EXPECT_EQ(buttons.size(), 1);
+}
+
+TEST_F(WidgetKitAlertView, TwoPartQuestionReachesTheSinkAsOneMessage)
+{
+	vto::alerts::AlertRequest seen;
+	vto::alerts::setHandler([&seen](const vto::alerts::AlertRequest &request) {
+		seen = request;
+		return int(QDialogButtonBox::Ok);
+	});
+
+	EXPECT_EQ(VTOAlertView::question(QStringLiteral("Remove"), QStringLiteral("Remove this scene?"),
+					 QStringLiteral("Scene 2"), nullptr),
+		  QDialogButtonBox::Ok);
+	EXPECT_EQ(seen.title, QStringLiteral("Remove"));
+	EXPECT_EQ(seen.message, QStringLiteral("Remove this scene?\nScene 2"));
+	EXPECT_EQ(seen.buttons, int(QDialogButtonBox::Ok | QDialogButtonBox::Cancel));
+	EXPECT_EQ(seen.defaultButton, int(QDialogButtonBox::NoButton));
+	EXPECT_TRUE(seen.buttonLabels.isEmpty());
+}
+
+TEST_F(WidgetKitAlertView, InformationWithCheckBoxReportsItsState)
+{
+	QTimer presser;
+	presser.setInterval(20);
+	QObject::connect(&presser, &QTimer::timeout, [&] {
+		auto *box = qobject_cast<VTOAlertView *>(QApplication::activeModalWidget());
+		if (!box || !box->checkBox())
+			return;
+		presser.stop();
+		box->checkBox()->setChecked(true);
+		box->button(QMessageBox::Ok)->click();
+	});
+	presser.start();
+
+	const VTOAlertView::Result result = VTOAlertView::information(
+		nullptr, QStringLiteral("Tip"), QStringLiteral("Hotkeys work in the tray."),
+		QStringLiteral("Do not show again"), false, QDialogButtonBox::Ok, QDialogButtonBox::Ok, 10000);
+
+	EXPECT_EQ(result.button, QDialogButtonBox::Ok);
+	EXPECT_TRUE(result.checkBoxChecked);
+}
+
+TEST(WidgetKitStandardButton, ConversionsAgreeBothWays)
+{
+	const QMessageBox::StandardButton message_buttons[] = {
+		QMessageBox::Ok,      QMessageBox::Save,  QMessageBox::SaveAll, QMessageBox::Open,
+		QMessageBox::Yes,     QMessageBox::YesToAll, QMessageBox::No,   QMessageBox::NoToAll,
+		QMessageBox::Abort,   QMessageBox::Retry, QMessageBox::Ignore,  QMessageBox::Close,
+		QMessageBox::Cancel,  QMessageBox::Discard, QMessageBox::Help,  QMessageBox::Apply,
+		QMessageBox::Reset,   QMessageBox::RestoreDefaults,
+	};
+	QMessageBox::StandardButtons all;
+	for (QMessageBox::StandardButton button : message_buttons) {
+		const QDialogButtonBox::StandardButton box_button = vto_to_standard_button(button);
+		EXPECT_NE(box_button, QDialogButtonBox::NoButton) << int(button);
+		EXPECT_EQ(vto_to_standard_button(box_button), button);
+		all |= button;
+	}
+	EXPECT_EQ(vto_to_standard_buttons(vto_to_standard_buttons(all)), all);
+	EXPECT_EQ(vto_to_standard_button(QMessageBox::NoButton), QDialogButtonBox::NoButton);
+	EXPECT_EQ(vto_to_standard_buttons(QMessageBox::Yes | QMessageBox::No),
+		  QDialogButtonBox::Yes | QDialogButtonBox::No);
 }
 
 } // namespace

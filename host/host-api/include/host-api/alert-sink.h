@@ -2,6 +2,7 @@
 // Every modal alert passes here. Tests install a handler that answers; with
 // none the alert is shown to the user.
 
+#include <QMap>
 #include <QString>
 #include <QVariantMap>
 
@@ -18,6 +19,9 @@ struct AlertRequest {
 	int defaultButton = 0; // QDialogButtonBox::StandardButton
 	std::optional<int> timeoutMs;
 	QVariantMap properties;
+	// Label of each offered button (QDialogButtonBox::StandardButton -> text);
+	// empty when the buttons keep Qt's own labels.
+	QMap<int, QString> buttonLabels;
 };
 
 // Returns the pressed button.

@@ -32,3 +32,12 @@ constexpr int VTO_LOG_SUBPROCESS_EXCEPTION = -100;
 // --- exiting flag -------------------------------------------------------------------
 void vto_set_obs_exiting(bool exiting);
 bool vto_get_obs_exiting();
+
+// --- modes handed over by the front end ---------------------------------------------
+// Development build, logs kept on this machine, scene-template design mode.
+void vto_set_dev_mode(bool dev);
+bool vto_get_dev_mode();
+void vto_set_local_log(bool local);
+bool vto_get_local_log();
+void vto_set_design_mode(bool design);
+bool vto_get_design_mode();

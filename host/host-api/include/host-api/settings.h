@@ -1,0 +1,49 @@
+#pragma once
+// Addresses and keys of the outside services. They live in one INI file so
+// that a first run or a test can point every host somewhere else, such as a
+// local back end on 127.0.0.1.
+//
+// The file is $VELTOCAST_SERVICE_SETTINGS when that is set, else
+// "VeltoCast/service-settings.ini" under the configuration folder. A key the
+// file does not set has its default. Example:
+//
+//   [backend]
+//   base_url=http://127.0.0.1:8080
+//   gateway_key=...
+//
+// Values are read once and kept; reload re-reads the file. Thread-safe.
+// The key values are secrets: never log them.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vto::settings {
+
+// Keys ("group/name").
+inline constexpr const char *k_backend_base_url = "backend/base_url";
+// The HMAC key of the API gateway (the "PC gateway key").
+inline constexpr const char *k_backend_gateway_key = "backend/gateway_key";
+inline constexpr const char *k_backend_timeout_ms = "backend/timeout_ms";
+// Set to true to take every value from the [dev] group first.
+inline constexpr const char *k_dev_server = "backend/dev_server";
+
+// Where the settings are read from.
+QString settingsFilePath();
+// The value of a key: from [dev] once the dev server is loaded, else from
+// the file, else the default (empty for keys without one).
+QString value(const QString &key);
+// Reads the file again (after it changed, or the environment did).
+void reload();
+
+// The back end's base URL without a trailing slash; empty when no back end
+// is configured (nothing is then sent to it).
+QString backendBaseUrl();
+QByteArray gatewayKey();
+// The standard request time-out in milliseconds.
+int requestTimeoutMs();
+
+} // namespace vto::settings
+
+// The developers' server: the [dev] group of the settings file.
+bool vto_is_dev_server();
+void vto_load_dev_server();

@@ -1,0 +1,147 @@
+#include "host-api/settings.h"
+#include "host-api/host-api.h"
+
+#include <libbasekit/basekit.h>
+
+#include <QFileInfo>
+#include <QMap>
+#include <QSettings>
+
+#include <mutex>
+
+namespace vto::settings {
+
+namespace {
+
+constexpr const char *k_env_path = "VELTOCAST_SERVICE_SETTINGS";
+constexpr const char *k_relative_path = "VeltoCast/service-settings.ini";
+constexpr const char *k_dev_group = "dev/";
+
+// The design gives no production hosts or keys: an unconfigured back end
+// stays unused rather than guessing an address.
+const QMap<QString, QString> &defaults()
+{
+	static const QMap<QString, QString> values = {
+		{k_backend_base_url, QString()},
+		{k_backend_gateway_key, QString()},
+		{k_backend_timeout_ms, QStringLiteral("10000")},
+		{k_dev_server, QStringLiteral("false")},
+	};
+	return values;
+}
+
+struct Store {
+	std::mutex mutex;
+	bool loaded = false;
+	bool devLoaded = false;
+	QString path;
+	QMap<QString, QString> values;
+};
+
+Store &store()
+{
+	static Store instance;
+	return instance;
+}
+
+QString locate()
+{
+	const QString fromEnv = qEnvironmentVariable(k_env_path);
+	if (!fromEnv.isEmpty())
+		return fromEnv;
+	char buffer[512];
+	const int len = vto_get_config_path(buffer, sizeof(buffer), k_relative_path);
+	if (len > 0 && static_cast<size_t>(len) < sizeof(buffer))
+		return QString::fromUtf8(buffer, len);
+	// Before the front end has told us its folder.
+	return vto_get_app_data_dir(QString()) + QLatin1Char('/') + QLatin1String(k_relative_path);
+}
+
+void load_locked(Store &s)
+{
+	s.path = locate();
+	s.values.clear();
+	if (QFileInfo(s.path).isFile()) {
+		QSettings file(s.path, QSettings::IniFormat);
+		for (const QString &key : file.allKeys())
+			s.values.insert(key, file.value(key).toString());
+	}
+	s.loaded = true;
+}
+
+QString lookup_locked(Store &s, const QString &key)
+{
+	if (!s.loaded)
+		load_locked(s);
+	if (s.devLoaded) {
+		const auto dev = s.values.constFind(QLatin1String(k_dev_group) + key);
+		if (dev != s.values.constEnd())
+			return *dev;
+	}
+	const auto it = s.values.constFind(key);
+	if (it != s.values.constEnd())
+		return *it;
+	return defaults().value(key);
+}
+
+} // namespace
+
+QString settingsFilePath()
+{
+	Store &s = store();
+	std::lock_guard lock(s.mutex);
+	if (!s.loaded)
+		load_locked(s);
+	return s.path;
+}
+
+QString value(const QString &key)
+{
+	Store &s = store();
+	std::lock_guard lock(s.mutex);
+	return lookup_locked(s, key);
+}
+
+void reload()
+{
+	Store &s = store();
+	std::lock_guard lock(s.mutex);
+	load_locked(s);
+}
+
+QString backendBaseUrl()
+{
+	QString url = value(k_backend_base_url).trimmed();
+	while (url.endsWith(QLatin1Char('/')))
+		url.chop(1);
+	return url;
+}
+
+QByteArray gatewayKey()
+{
+	return value(k_backend_gateway_key).toUtf8();
+}
+
+int requestTimeoutMs()
+{
+	bool ok = false;
+	const int ms = value(k_backend_timeout_ms).toInt(&ok);
+	return ok && ms > 0 ? ms : defaults().value(k_backend_timeout_ms).toInt();
+}
+
+} // namespace vto::settings
+
+bool vto_is_dev_server()
+{
+	const QString flag = vto::settings::value(vto::settings::k_dev_server).trimmed().toLower();
+	return flag == QLatin1String("true") || flag == QLatin1String("1");
+}
+
+void vto_load_dev_server()
+{
+	vto::settings::Store &s = vto::settings::store();
+	std::lock_guard lock(s.mutex);
+	if (!s.loaded)
+		vto::settings::load_locked(s);
+	s.devLoaded = true;
+}

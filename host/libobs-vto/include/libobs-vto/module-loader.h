@@ -1,0 +1,48 @@
+#pragma once
+// Loads libobs modules one file at a time. libobs 29 cannot refuse a module by
+// name, and its search list only grows, so the folders are listed here and
+// every module file is asked about before its library is opened.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+struct vto_module_folder {
+	std::string bin_path;  // folder holding the module files
+	std::string data_path; // data folder; "%module%" stands for the module name
+};
+
+// Asked with the module file's path before it is opened; false refuses it.
+using vto_module_filter = std::function<bool(const char *bin_path)>;
+
+struct vto_module_load_options {
+	std::vector<vto_module_folder> folders; // searched in this order
+	bool system_folder = true;              // then Debian's engine modules
+	vto_module_filter filter;
+};
+
+struct vto_refused_module {
+	std::string name;
+	std::string bin_path;
+	std::string reason;
+};
+
+struct vto_module_load_result {
+	std::vector<std::string> loaded; // module names, in load order
+	std::vector<vto_refused_module> refused;
+	std::vector<std::string> skipped_folders; // already searched, or missing
+};
+
+// Debian's engine modules and their data.
+vto_module_folder vto_system_module_folder();
+
+// The modules whose library links Qt 5; never loaded into this process.
+bool vto_is_qt5_frontend_module(const std::string &name);
+
+// Loads every module of the folders, then lets all modules finish loading
+// (obs_post_load_modules). A folder is searched once per process, whatever
+// path names it. Needs a started engine.
+vto_module_load_result vto_load_modules(const vto_module_load_options &options);
+
+// The result of every call so far, merged.
+vto_module_load_result vto_loaded_modules_so_far();

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QComboBox>
+#include <QListView>
+
+// The popup list of VTOComboBox; style sheets address its items.
+class VTOComboBoxListView : public QListView {
+	Q_OBJECT
+
+public:
+	explicit VTOComboBoxListView(QWidget *parent = nullptr);
+	~VTOComboBoxListView() override;
+};
+
+// A combo box that ignores the wheel unless it has focus, so scrolling a
+// settings page does not change values under the pointer.
+class VTOComboBox : public QComboBox {
+	Q_OBJECT
+
+public:
+	explicit VTOComboBox(QWidget *parent = nullptr);
+	~VTOComboBox() override;
+
+protected:
+	void wheelEvent(QWheelEvent *event) override;
+};

@@ -1,0 +1,27 @@
+#include "libwidgetkit/VTOComboBox.h"
+
+#include <QWheelEvent>
+
+VTOComboBoxListView::VTOComboBoxListView(QWidget *parent) : QListView(parent)
+{
+	setObjectName(QStringLiteral("VTOComboBoxListView"));
+}
+
+VTOComboBoxListView::~VTOComboBoxListView() = default;
+
+VTOComboBox::VTOComboBox(QWidget *parent) : QComboBox(parent)
+{
+	setFocusPolicy(Qt::StrongFocus);
+	setView(new VTOComboBoxListView(this));
+}
+
+VTOComboBox::~VTOComboBox() = default;
+
+void VTOComboBox::wheelEvent(QWheelEvent *event)
+{
+	if (!hasFocus()) {
+		event->ignore();
+		return;
+	}
+	QComboBox::wheelEvent(event);
+}

@@ -1,0 +1,55 @@
+#include "libwidgetkit/VTODialogView.h"
+
+#include <QResizeEvent>
+
+VTODialogView::VTODialogView(QWidget *parent, Qt::WindowFlags flags) : VTOToplevelView<QDialog>(parent, flags)
+{
+	connect(titleBar(), &VTOTitleBar::helpClicked, this, &VTODialogView::helpClicked);
+}
+
+VTODialogView::VTODialogView(const DialogInfo &info, QWidget *parent) : VTODialogView(parent, info.flags)
+{
+	setWindowTitle(info.title);
+	if (info.frameless)
+		disableWinSystemBorder();
+	setResizeEnabled(info.resizable);
+	setMoveInContent(info.moveInContent);
+	setHasHelpButton(info.hasHelpButton);
+	if (!info.helpToolTip.isEmpty())
+		setHelpButtonToolTip(info.helpToolTip);
+	setHasMinButton(info.hasMinButton);
+	setHasMaxResButton(info.hasMaxResButton);
+	if (info.size.isValid())
+		initSize(info.size);
+}
+
+VTODialogView::~VTODialogView() = default;
+
+void VTODialogView::showEvent(QShowEvent *event)
+{
+	// A dialog that may not be resized keeps the size it opens with.
+	if (!isResizeEnabled())
+		setFixedSize(size());
+	QDialog::showEvent(event);
+}
+
+void VTODialogView::hideEvent(QHideEvent *event)
+{
+	QDialog::hideEvent(event);
+}
+
+void VTODialogView::closeEvent(QCloseEvent *event)
+{
+	VTOToplevelView<QDialog>::closeEvent(event);
+}
+
+void VTODialogView::resizeEvent(QResizeEvent *event)
+{
+	QDialog::resizeEvent(event);
+	emit resizing(event->size());
+}
+
+bool VTODialogView::eventFilter(QObject *watched, QEvent *event)
+{
+	return QDialog::eventFilter(watched, event);
+}

@@ -1,0 +1,108 @@
+#include "libwidgetkit/VTOViews.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+
+QPointer<QWidget> g_main_view;
+std::atomic_bool g_main_window_closing{false};
+// UI thread only, like the windows themselves.
+QList<QPointer<QWidget>> g_modal_views;
+
+void prune_modal_views()
+{
+	g_modal_views.removeIf([](const QPointer<QWidget> &view) { return view.isNull(); });
+}
+
+} // namespace
+
+void vto_set_main_view(QWidget *view)
+{
+	g_main_view = view;
+}
+
+QWidget *vto_get_main_view()
+{
+	return g_main_view.data();
+}
+
+void vto_set_main_window_closing(bool closing)
+{
+	g_main_window_closing = closing;
+}
+
+bool vto_is_main_window_closing()
+{
+	return g_main_window_closing;
+}
+
+void vto_push_modal_view(QWidget *view)
+{
+	if (!view)
+		return;
+	prune_modal_views();
+	g_modal_views.append(view);
+}
+
+void vto_pop_modal_view(QWidget *view)
+{
+	prune_modal_views();
+	for (qsizetype i = g_modal_views.size() - 1; i >= 0; --i) {
+		if (g_modal_views[i] == view) {
+			g_modal_views.removeAt(i);
+			return;
+		}
+	}
+}
+
+QWidget *vto_top_modal_view()
+{
+	prune_modal_views();
+	return g_modal_views.isEmpty() ? nullptr : g_modal_views.last().data();
+}
+
+QList<QWidget *> vto_modal_views()
+{
+	prune_modal_views();
+	QList<QWidget *> views;
+	for (const auto &view : g_modal_views)
+		views.append(view.data());
+	return views;
+}
+
+QWidget *vto_get_toplevel_view(QWidget *view, QWidget *fallback)
+{
+	if (QWidget *modal = vto_top_modal_view())
+		return modal;
+	if (view)
+		return view->window();
+	return fallback;
+}
+
+void vto_aligin_to_widget_center(QWidget *widget, QWidget *target)
+{
+	if (!widget)
+		return;
+	QRect area;
+	if (target) {
+		const QWidget *window = target->window();
+		area = window == target ? target->geometry()
+					: QRect(target->mapToGlobal(QPoint(0, 0)), target->size());
+	} else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+		area = screen->availableGeometry();
+	}
+	if (area.isNull())
+		return;
+	// Client areas, not frames: a window not shown yet has no frame to measure.
+	QRect placed(QPoint(0, 0), widget->size());
+	placed.moveCenter(area.center());
+	if (widget->isWindow()) {
+		widget->setGeometry(placed);
+	} else if (widget->parentWidget()) {
+		widget->move(widget->parentWidget()->mapFromGlobal(placed.topLeft()));
+	}
+}

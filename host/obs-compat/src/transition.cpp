@@ -1,0 +1,14 @@
+#include "obs-compat/obs-compat.h"
+
+#if LIBOBS_API_MAJOR_VER < 30
+
+void obs_transition_interrupt(obs_source_t *transition)
+{
+	if (!transition)
+		return;
+	const float time = obs_transition_get_time(transition);
+	if (time > 0.0f && time < 1.0f)
+		obs_transition_force_stop(transition);
+}
+
+#endif

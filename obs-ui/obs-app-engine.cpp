@@ -1,0 +1,237 @@
+#include "obs-app-engine.hpp"
+
+#include "config-paths.hpp"
+#include "obs-app.hpp"
+#include "signal-quit.hpp"
+#include "window-basic-main.hpp"
+
+#include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "analytics-report.hpp"
+#include "log/log-wrappers.hpp"
+
+#include <libbasekit/basekit.h>
+#include <libobs-vto/vto-obs.h>
+
+#include <obs-nix-platform.h>
+#include <obs.hpp>
+#include <util/profiler.hpp>
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QMenuBar>
+#include <QThread>
+
+namespace {
+
+constexpr const char *k_module = "main/main-frame";
+constexpr size_t k_path_size = 512;
+
+main_window_factory &window_factory()
+{
+	static main_window_factory factory;
+	return factory;
+}
+
+const char *bool_text(bool value)
+{
+	return value ? "true" : "false";
+}
+
+bool global_bool(config_t *config, const char *section, const char *name)
+{
+	return config && config_get_bool(config, section, name);
+}
+
+std::string local_time_text()
+{
+	return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toStdString();
+}
+
+// The engine draws through EGL on the X display Qt uses. Without one (the
+// offscreen platform) it still starts, but without video.
+void select_nix_platform()
+{
+	const QString platform = QGuiApplication::platformName();
+	if (platform == QLatin1String("xcb")) {
+		if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+			obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+			obs_set_nix_platform_display(x11->display());
+			return;
+		}
+	}
+	const QByteArray name = platform.toUtf8();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "Qt platform '%s' has no X display: the engine starts without one, so without video",
+		 name.constData());
+}
+
+void declare_global_signals()
+{
+	static const char *declarations[] = {
+		"void source_create_finished(int source_address)",
+		"void source_notify(ptr source, int message, int sub_code)",
+		"void source_message(ptr source, int event_type, ptr msg_data)",
+		nullptr,
+	};
+	signal_handler_add_array(obs_get_signal_handler(), declarations);
+}
+
+void apply_browser_acceleration(bool enabled)
+{
+	OBSDataAutoRelease data = obs_data_create();
+	obs_data_set_bool(data, "BrowserHWAccel", enabled);
+	obs_apply_private_data(data);
+}
+
+void report_engine_start_failure()
+{
+	send_analytics(QStringLiteral("/veltopc/runapp"),
+		       {{QStringLiteral("successFail"), false}, {QStringLiteral("failReason"), QStringLiteral("start obs config failed")}},
+		       true);
+}
+
+Qt::ConnectionType task_connection(bool wait)
+{
+	if (!wait)
+		return Qt::AutoConnection;
+	return QThread::currentThread() == qApp->thread() ? Qt::DirectConnection : Qt::BlockingQueuedConnection;
+}
+
+} // namespace
+
+VTOMainView *create_main_view(QWidget *parent)
+{
+	return new VTOMainView(parent);
+}
+
+OBSBasic *create_main_window(VTOMainView *frame)
+{
+	if (const main_window_factory &factory = window_factory())
+		return factory(frame);
+	return new VTOBasic(frame);
+}
+
+void set_main_window_factory(main_window_factory factory)
+{
+	window_factory() = std::move(factory);
+}
+
+void ui_task_handler(obs_task_t task, void *param, bool wait)
+{
+	const VoidFunc run = [task, param] { task(param); };
+	QMetaObject::invokeMethod(App(), "Exec", task_connection(wait), Q_ARG(VoidFunc, run));
+}
+
+OBSBasic *OBSApp::GetMainWindow() const
+{
+	return mainWindowPtr.data();
+}
+
+VTOMainView *OBSApp::GetMainFrame() const
+{
+	return mainFrame.data();
+}
+
+bool OBSApp::StartEngine(const char *locale, profiler_name_store_t *store)
+{
+	char path[k_path_size];
+	const int length = get_config_path(path, sizeof(path), "VeltoCast/plugin_config");
+	// A cut path would put the modules' settings somewhere else.
+	if (length <= 0 || static_cast<size_t>(length) >= sizeof(path))
+		return false;
+
+	select_nix_platform();
+	return obs_startup(locale, path, store);
+}
+
+OBSBasic *OBSApp::CreateMainWindow()
+{
+	mainFrame = create_main_view(nullptr);
+	mainWindowPtr = create_main_window(mainFrame);
+	return mainWindowPtr;
+}
+
+bool OBSApp::OBSInit()
+{
+	ProfileScope("OBSApp::OBSInit");
+
+	qRegisterMetaType<VoidFunc>("VoidFunc");
+
+	if (!StartEngine(localeTag.c_str(), profilerNameStore)) {
+		log_error(false, k_module, __FILE__, __LINE__, "start obs config failed");
+		report_engine_start_failure();
+		throw VTOCode::failed_main_view;
+	}
+
+	// libbasekit does not tell a development build or local logs apart yet;
+	// the engine hears both as off.
+	vto_set_dev_mode(false);
+	vto_set_local_log(false);
+
+	engineStarted = true;
+	obs_set_ui_task_handler(ui_task_handler);
+	declare_global_signals();
+
+	const bool browser_acceleration = global_bool(GlobalConfig(), "General", "BrowserHWAccel");
+	apply_browser_acceleration(browser_acceleration);
+
+	blog(LOG_INFO, "Current Date/Time: %s", local_time_text().c_str());
+	blog(LOG_INFO, "Browser Hardware Acceleration: %s", bool_text(browser_acceleration));
+	blog(LOG_INFO, "Hide OBS windows from screen capture: %s",
+	     bool_text(global_bool(GlobalConfig(), "BasicWindow", "HideOBSWindowsFromCapture")));
+	blog(LOG_INFO, "Qt Version: %s (runtime), %s (compiled)", qVersion(), QT_VERSION_STR);
+	blog(LOG_INFO, "Portable mode: %s", bool_text(IsPortableMode()));
+
+	// The program ends when the main frame is gone, not with its last window.
+	QGuiApplication::setQuitOnLastWindowClosed(false);
+
+	if (!CreateMainWindow()) {
+		log_error(false, k_module, __FILE__, __LINE__, "the main window could not be created");
+		return false;
+	}
+	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "main window create success.");
+
+	VTOMainView *frame = mainFrame;
+	OBSBasic *window = mainWindowPtr;
+
+	QPointer<OBSBasic> guarded_window = window;
+	frame->setCloseEventCallback([guarded_window](QCloseEvent *event) {
+		if (guarded_window)
+			guarded_window->OnMainViewClose(event);
+	});
+	window->menuBar()->hide();
+
+	if (auto *studio_window = qobject_cast<VTOBasic *>(window))
+		connect(frame, &VTOMainView::sideBarButtonClicked, studio_window, &VTOBasic::OnSideBarButtonClicked);
+
+	auto *layout = new QHBoxLayout(frame->content());
+	layout->setContentsMargins(5, 0, 5, 5);
+	layout->setSpacing(0);
+	layout->addWidget(window, 1);
+	frame->setAttribute(Qt::WA_DeleteOnClose, true);
+
+	// Queued: the loop ends after the frame and everything in it are gone.
+	connect(frame, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
+
+	install_signal_quit(this, [this] {
+		log_info(false, k_module, __FILE__, __LINE__, "termination signal: closing the main frame");
+		if (mainFrame)
+			mainFrame->close();
+		else
+			quit();
+	});
+
+	if (!window->OBSInit())
+		return false;
+
+	const auto apply_focus_rule = [this](Qt::ApplicationState state) {
+		obs_hotkey_enable_background_press(state == Qt::ApplicationActive ? hotkeysInFocus
+										 : hotkeysOutOfFocus);
+	};
+	connect(this, &QGuiApplication::applicationStateChanged, this, apply_focus_rule);
+	apply_focus_rule(applicationState());
+	return true;
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The pieces of engine start and main-window creation that others call.
+
+#include <obs.h>
+
+#include <functional>
+
+class QWidget;
+class OBSBasic;
+class VTOMainView;
+
+VTOMainView *create_main_view(QWidget *parent);
+// The main window, a child of the frame while the frame lives.
+OBSBasic *create_main_window(VTOMainView *frame);
+
+// The engine's UI-task handler: runs the task on the application's thread;
+// with wait true the caller returns only after it ran.
+void ui_task_handler(obs_task_t task, void *param, bool wait);
+
+// What create_main_window makes; an empty factory restores the studio's own
+// main window. Lets a test put a window of its own in the frame.
+using main_window_factory = std::function<OBSBasic *(QWidget *parent)>;
+void set_main_window_factory(main_window_factory factory);

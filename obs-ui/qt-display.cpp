@@ -1,0 +1,237 @@
+#include "qt-display.hpp"
+
+#include "frontend-resources.hpp"
+
+#include <libwidgetkit/VTOStyle.h>
+
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlatformSurfaceEvent>
+#include <QResizeEvent>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include <cmath>
+
+QSize device_pixel_size(const QWidget *widget)
+{
+	const qreal ratio = widget->devicePixelRatioF();
+	return {static_cast<int>(std::lround(widget->width() * ratio)),
+		static_cast<int>(std::lround(widget->height() * ratio))};
+}
+
+bool qt_window_to_gs_window(QWindow *window, gs_window &gswindow)
+{
+	gswindow.id = static_cast<uint32_t>(window->winId());
+	gswindow.display = nullptr;
+	if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+		gswindow.display = x11->display();
+	return true;
+}
+
+SurfaceEventFilter::SurfaceEventFilter(OBSQTDisplay *display) : QObject(display), owner(display) {}
+
+bool SurfaceEventFilter::eventFilter(QObject *watched, QEvent *event)
+{
+	const bool result = QObject::eventFilter(watched, event);
+	if (watched == owner) {
+		if (event->type() == QEvent::WinIdChange || event->type() == QEvent::Show)
+			owner->AttachWindow();
+	} else if (event->type() == QEvent::PlatformSurface &&
+		   static_cast<QPlatformSurfaceEvent *>(event)->surfaceEventType() ==
+			   QPlatformSurfaceEvent::SurfaceAboutToBeDestroyed) {
+		owner->SurfaceAboutToBeDestroyed();
+	}
+	return result;
+}
+
+OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+{
+	vto_init_frontend_resources();
+
+	setAttribute(Qt::WA_PaintOnScreen);
+	setAttribute(Qt::WA_StaticContents);
+	setAttribute(Qt::WA_NoSystemBackground);
+	setAttribute(Qt::WA_OpaquePaintEvent);
+	setAttribute(Qt::WA_DontCreateNativeAncestors);
+	setAttribute(Qt::WA_NativeWindow);
+
+	vto_add_css(this, {QStringLiteral("VTOQTDisplay")});
+
+	// The native window may be replaced (reparenting); the filter follows it.
+	surfaceFilter = new SurfaceEventFilter(this);
+	installEventFilter(surfaceFilter);
+	winId();
+	AttachWindow();
+
+	displayText = new QLabel(this);
+	displayText->setAttribute(Qt::WA_NativeWindow);
+	displayText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+	displayText->setAlignment(Qt::AlignCenter);
+	displayText->setWordWrap(true);
+	displayText->setIndent(-1);
+	displayText->setObjectName(QStringLiteral("displayText"));
+	displayText->hide();
+
+	auto *layout = new QVBoxLayout(this);
+	layout->setContentsMargins(0, 0, 0, 0);
+	layout->setSpacing(0);
+	layout->addWidget(displayText);
+}
+
+OBSQTDisplay::~OBSQTDisplay()
+{
+	// QWidget's destructor closes the native window after our members are
+	// gone; the filter must not reach them then.
+	delete surfaceFilter;
+	display = nullptr;
+}
+
+void OBSQTDisplay::AttachWindow()
+{
+	QWindow *window = windowHandle();
+	if (!window || window == attachedWindow)
+		return;
+	attachedWindow = window;
+	connect(window, &QWindow::visibleChanged, this, &OBSQTDisplay::OnVisibleChanged);
+	connect(window, &QWindow::screenChanged, this, &OBSQTDisplay::OnScreenChanged);
+	window->installEventFilter(surfaceFilter);
+}
+
+void OBSQTDisplay::MakeDisplay()
+{
+	if (display || destroying)
+		return;
+	QWindow *window = windowHandle();
+	if (!window || !window->isExposed())
+		return;
+
+	const QSize size = DevicePixelSize();
+	gs_init_data info = {};
+	info.cx = static_cast<uint32_t>(size.width());
+	info.cy = static_cast<uint32_t>(size.height());
+	info.num_backbuffers = 0;
+	info.format = GS_BGRA;
+	info.zsformat = GS_ZS_NONE;
+	info.adapter = 0;
+	if (!qt_window_to_gs_window(window, info.window))
+		return;
+
+	display = obs_display_create(&info, backgroundColor);
+	if (display)
+		emit DisplayCreated(this);
+}
+
+QColor OBSQTDisplay::BackgroundColor() const
+{
+	return QColor(backgroundColor & 0xFF, (backgroundColor >> 8) & 0xFF, (backgroundColor >> 16) & 0xFF,
+		      (backgroundColor >> 24) & 0xFF);
+}
+
+void OBSQTDisplay::SetBackgroundColor(const QColor &color)
+{
+	const uint32_t packed = static_cast<uint32_t>(color.red()) | static_cast<uint32_t>(color.green()) << 8 |
+				static_cast<uint32_t>(color.blue()) << 16 | static_cast<uint32_t>(color.alpha()) << 24;
+	if (packed == backgroundColor)
+		return;
+	backgroundColor = packed;
+	PushBackgroundColor();
+}
+
+void OBSQTDisplay::PushBackgroundColor()
+{
+	obs_display_set_background_color(display, backgroundColor);
+}
+
+void OBSQTDisplay::UpdateDisplayColorSpace()
+{
+	if (display)
+		obs_display_update_color_space(display);
+}
+
+void OBSQTDisplay::SetDisplayText(const QString &text)
+{
+	displayText->setText(text);
+	displayText->show();
+}
+
+void OBSQTDisplay::HideDisplayText()
+{
+	displayText->hide();
+}
+
+QSize OBSQTDisplay::DevicePixelSize() const
+{
+	return device_pixel_size(this);
+}
+
+QPaintEngine *OBSQTDisplay::paintEngine() const
+{
+	return nullptr;
+}
+
+void OBSQTDisplay::paintEvent(QPaintEvent *event)
+{
+	MakeDisplay();
+	QWidget::paintEvent(event);
+}
+
+void OBSQTDisplay::moveEvent(QMoveEvent *event)
+{
+	QWidget::moveEvent(event);
+	UpdateDisplayColorSpace();
+}
+
+void OBSQTDisplay::resizeEvent(QResizeEvent *event)
+{
+	QWidget::resizeEvent(event);
+	MakeDisplay();
+	if (isVisible() && display)
+		ResizeDisplay();
+	emit DisplayResized();
+}
+
+bool OBSQTDisplay::nativeEvent(const QByteArray &, void *, qintptr *)
+{
+	// X11 has no display-change message; moves and screen changes cover it.
+	return false;
+}
+
+void OBSQTDisplay::OnVisibleChanged(bool visible)
+{
+	if (!visible)
+		return;
+	if (!display)
+		MakeDisplay();
+	else
+		ResizeDisplay();
+}
+
+void OBSQTDisplay::OnScreenChanged(QScreen *screen)
+{
+	MakeDisplay();
+	disconnect(dpiConnection);
+	if (screen) {
+		dpiConnection = connect(screen, &QScreen::physicalDotsPerInchChanged, this, [this]() {
+			ResizeDisplay();
+			emit DisplayResized();
+		});
+	}
+	ResizeDisplay();
+	emit DisplayResized();
+}
+
+void OBSQTDisplay::ResizeDisplay()
+{
+	if (!display)
+		return;
+	const QSize size = DevicePixelSize();
+	obs_display_resize(display, static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height()));
+}
+
+void OBSQTDisplay::SurfaceAboutToBeDestroyed()
+{
+	display = nullptr;
+	destroying = true;
+}

@@ -1,0 +1,194 @@
+// The local back end, seen from a client that signs as the studio does.
+
+#include "velto-backend/backend.h"
+
+#include <libwebfetch/webfetch.h>
+
+#include <harness/process.h>
+#include <harness/test-env.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QSettings>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <optional>
+
+using namespace std::chrono_literals;
+using vto::backend::Backend;
+
+namespace {
+
+struct Outcome {
+	int status = -1;
+	QByteArray body;
+};
+
+// Sends one request and waits (bounded) for its answer.
+std::optional<Outcome> exchange(vto::http::Request request)
+{
+	auto outcome = std::make_shared<std::optional<Outcome>>();
+	request.workInMainThread().timeout(5000).result([outcome](const vto::http::Reply &reply) {
+		*outcome = Outcome{reply.statusCode(), reply.data()};
+	});
+	vto::http::request(request);
+	vto::test::waitUntil([&] { return outcome->has_value(); }, 10s);
+	return *outcome;
+}
+
+class BackendTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		ASSERT_GT(backend.start(), 0);
+	}
+	QUrl url(const QString &path) const { return QUrl(backend.baseUrl() + path); }
+
+	Backend backend;
+};
+
+struct SignatureCase {
+	const char *name;
+	std::optional<QByteArray> key; // none: unsigned
+	int status;
+};
+
+void PrintTo(const SignatureCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class BackendSignatureTest : public BackendTest, public testing::WithParamInterface<SignatureCase> {};
+
+TEST_P(BackendSignatureTest, AnswersOnlyRequestsSignedWithItsKey)
+{
+	const SignatureCase &c = GetParam();
+	vto::http::Request request;
+	request.method(vto::http::Request::Post).url(url("/veltopc/runapp")).body(QJsonObject{{"a", 1}});
+	if (c.key)
+		request.hmacKey(*c.key);
+	const auto outcome = exchange(request);
+	ASSERT_TRUE(outcome.has_value());
+	EXPECT_EQ(outcome->status, c.status);
+
+	const auto received = backend.requestsTo("/veltopc/runapp");
+	ASSERT_EQ(received.size(), 1);
+	EXPECT_EQ(received.first().signatureOk, c.status == 200);
+	// Recorded whether or not it was accepted.
+	EXPECT_EQ(received.first().json.value("a").toInt(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, BackendSignatureTest,
+			 testing::Values(SignatureCase{"test_key", vto::backend::testGatewayKey(), 200},
+					 SignatureCase{"other_key", QByteArray("not-the-key"), 401},
+					 SignatureCase{"unsigned", std::nullopt, 401}),
+			 [](const testing::TestParamInfo<SignatureCase> &info) { return std::string(info.param.name); });
+
+TEST(BackendSignature, TamperedOrIncompleteUrlsAreRejected)
+{
+	const QByteArray key = vto::backend::testGatewayKey();
+	const QByteArray good =
+		vto::http::buildHmacUrl(QUrl("http://127.0.0.1:1/veltopc/runtime?x=1"), key).toEncoded();
+	ASSERT_TRUE(vto::backend::signatureValid(good, key));
+
+	struct Case {
+		const char *name;
+		QByteArray url;
+	};
+	QByteArray otherPath = good;
+	otherPath.replace("/runtime", "/runapp");
+	QByteArray otherQuery = good;
+	otherQuery.replace("x=1", "x=2");
+	QByteArray otherPad = good;
+	otherPad.replace("msgpad=", "msgpad=1");
+	const Case cases[] = {
+		{"path changed", otherPath},
+		{"query changed", otherQuery},
+		{"msgpad changed", otherPad},
+		{"md missing", good.left(good.indexOf("&md="))},
+		{"no signature", "http://127.0.0.1:1/veltopc/runtime"},
+	};
+	for (const Case &c : cases)
+		EXPECT_FALSE(vto::backend::signatureValid(c.url, key)) << c.name;
+	EXPECT_FALSE(vto::backend::signatureValid(good, "another key"));
+}
+
+TEST_F(BackendTest, AppInitAnswersTheDataItWasGivenAndRecordsTheQuery)
+{
+	backend.setAppInitData(QJsonObject{{"countryCode", "US"}});
+	vto::http::Request request;
+	request.url(url("/appInit"))
+		.urlParams({{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}})
+		.rawHeader("X-velto-cc", "KR")
+		.hmacKey(vto::backend::testGatewayKey());
+	const auto outcome = exchange(request);
+	ASSERT_TRUE(outcome.has_value());
+	ASSERT_EQ(outcome->status, 200);
+	EXPECT_EQ(QJsonDocument::fromJson(outcome->body).object().value("countryCode").toString(), "US");
+
+	const auto received = backend.requestsTo("/appInit");
+	ASSERT_EQ(received.size(), 1);
+	const auto &r = received.first();
+	EXPECT_EQ(r.method, "GET");
+	EXPECT_EQ(r.query.queryItemValue("platformType"), "LINUX64");
+	EXPECT_EQ(r.query.queryItemValue("appType"), "VELTO_CAST");
+	EXPECT_TRUE(r.query.hasQueryItem("md"));
+	EXPECT_EQ(r.headers.value("x-velto-cc"), "KR");
+}
+
+TEST_F(BackendTest, UnknownPathsAreRecordedAndNotFound)
+{
+	vto::http::Request request;
+	request.url(url("/nowhere")).hmacKey(vto::backend::testGatewayKey());
+	const auto outcome = exchange(request);
+	ASSERT_TRUE(outcome.has_value());
+	EXPECT_EQ(outcome->status, 404);
+	EXPECT_EQ(backend.requestsTo("/nowhere").size(), 1);
+}
+
+TEST_F(BackendTest, ServiceSettingsPointAtItAndAreOwnerOnly)
+{
+	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(path));
+	EXPECT_EQ(QFileInfo(path).permissions() & 0x7077, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+	QSettings settings(path, QSettings::IniFormat);
+	EXPECT_EQ(settings.value("backend/base_url").toString(), backend.baseUrl());
+	EXPECT_EQ(settings.value("backend/gateway_key").toByteArray(), vto::backend::testGatewayKey());
+}
+
+TEST(BackendProgram, PrintsItsBaseUrlAndAnswers)
+{
+	vto::test::app();
+	const QString settings = vto::test::makeTempDir("program") + "/service-settings.ini";
+	QProcess program;
+	program.start(QStringLiteral(VELTO_BACKEND_PROGRAM), {"--settings", settings});
+	ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
+
+	QByteArray line;
+	vto::test::waitUntil(
+		[&] {
+			line += program.readAllStandardOutput();
+			return line.contains('\n');
+		},
+		10s);
+	const QString base = QString::fromUtf8(line.left(line.indexOf('\n')));
+	EXPECT_TRUE(base.startsWith("http://127.0.0.1:")) << base.toStdString();
+	EXPECT_EQ(QSettings(settings, QSettings::IniFormat).value("backend/base_url").toString(), base);
+
+	vto::http::Request request;
+	request.method(vto::http::Request::Post)
+		.url(QUrl(base + "/veltopc/runtime"))
+		.hmacKey(vto::backend::testGatewayKey());
+	const auto outcome = exchange(request);
+	program.kill();
+	program.waitForFinished(5000);
+	ASSERT_TRUE(outcome.has_value());
+	EXPECT_EQ(outcome->status, 200);
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#include <host-api/host-api.h>
+#include <host-api/settings.h>
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+int config_in_home(char *buffer, size_t size, const char *name)
+{
+	return snprintf(buffer, size, "%s/%s", qPrintable(qEnvironmentVariable("XDG_CONFIG_HOME")), name);
+}
+
+class ServiceSettings : public testing::Test {
+protected:
+	void TearDown() override
+	{
+		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+		vto_set_config_path(nullptr);
+		vto::settings::reload();
+	}
+	void use(const QByteArray &text)
+	{
+		const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(path, text));
+		qputenv("VELTOCAST_SERVICE_SETTINGS", path.toUtf8());
+		vto::settings::reload();
+	}
+};
+
+TEST_F(ServiceSettings, WithoutAFileNothingIsConfigured)
+{
+	vto_set_config_path(config_in_home);
+	vto::settings::reload();
+	EXPECT_EQ(vto::settings::settingsFilePath(),
+		  qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/service-settings.ini");
+	EXPECT_EQ(vto::settings::backendBaseUrl(), "");
+	EXPECT_EQ(vto::settings::gatewayKey(), "");
+	EXPECT_EQ(vto::settings::requestTimeoutMs(), 10000);
+	EXPECT_FALSE(vto_is_dev_server());
+}
+
+TEST_F(ServiceSettings, TheFileUnderTheConfigurationFolderIsRead)
+{
+	vto_set_config_path(config_in_home);
+	ASSERT_TRUE(vto::test::writeFile(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/service-settings.ini",
+					 "[backend]\nbase_url=http://127.0.0.1:9/\ngateway_key=k1\n"));
+	vto::settings::reload();
+	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:9") << "trailing slash dropped";
+	EXPECT_EQ(vto::settings::gatewayKey(), "k1");
+}
+
+TEST_F(ServiceSettings, TheEnvironmentNamesAnotherFile)
+{
+	use("[backend]\nbase_url=http://127.0.0.1:8080\ngateway_key=abc=def\ntimeout_ms=2500\n");
+	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:8080");
+	EXPECT_EQ(vto::settings::gatewayKey(), "abc=def");
+	EXPECT_EQ(vto::settings::requestTimeoutMs(), 2500);
+}
+
+TEST_F(ServiceSettings, ABadTimeoutFallsBackToTheStandardOne)
+{
+	for (const char *value : {"0", "-5", "soon"}) {
+		use(QByteArray("[backend]\ntimeout_ms=") + value + "\n");
+		EXPECT_EQ(vto::settings::requestTimeoutMs(), 10000) << value;
+	}
+}
+
+TEST_F(ServiceSettings, TheDevServerTakesItsOwnValuesFirst)
+{
+	use("[backend]\ndev_server=true\nbase_url=http://127.0.0.1:1\ngateway_key=prod\n"
+	    "[dev]\nbackend\\base_url=http://127.0.0.1:2\n");
+	ASSERT_TRUE(vto_is_dev_server());
+	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:1") << "not before it is loaded";
+	vto_load_dev_server();
+	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:2");
+	EXPECT_EQ(vto::settings::gatewayKey(), "prod") << "keys the dev group lacks stay";
+}
+
+} // namespace

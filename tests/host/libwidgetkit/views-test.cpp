@@ -1,0 +1,82 @@
+#include <libwidgetkit/VTOViews.h>
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <QDialog>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+class WidgetKitViews : public testing::Test {
+protected:
+	void SetUp() override { vto::test::app(); }
+};
+
+TEST_F(WidgetKitViews, ModalStackKeepsOrderAndForgetsDestroyedViews)
+{
+	auto first = std::make_unique<QDialog>();
+	auto second = std::make_unique<QDialog>();
+	auto third = std::make_unique<QDialog>();
+	EXPECT_EQ(vto_top_modal_view(), nullptr);
+
+	vto_push_modal_view(first.get());
+	vto_push_modal_view(second.get());
+	vto_push_modal_view(third.get());
+	vto_push_modal_view(nullptr);
+	EXPECT_EQ(vto_top_modal_view(), third.get());
+
+	// Out of order: the middle one leaves, the top stays.
+	vto_pop_modal_view(second.get());
+	EXPECT_EQ(vto_modal_views(), (QList<QWidget *>{first.get(), third.get()}));
+
+	// Destroyed without a pop.
+	third.reset();
+	EXPECT_EQ(vto_top_modal_view(), first.get());
+
+	vto_pop_modal_view(first.get());
+	vto_pop_modal_view(first.get());
+	EXPECT_EQ(vto_top_modal_view(), nullptr);
+	EXPECT_TRUE(vto_modal_views().isEmpty());
+}
+
+TEST_F(WidgetKitViews, MainViewIsGuardedAndOwnerPrefersTheTopModal)
+{
+	EXPECT_EQ(vto_get_main_view(), nullptr);
+	auto main = std::make_unique<QWidget>();
+	vto_set_main_view(main.get());
+	EXPECT_EQ(vto_get_main_view(), main.get());
+
+	QWidget window;
+	auto *child = new QWidget(&window);
+	EXPECT_EQ(vto_get_toplevel_view(child, main.get()), &window);
+	EXPECT_EQ(vto_get_toplevel_view(nullptr, main.get()), main.get());
+	QDialog modal;
+	vto_push_modal_view(&modal);
+	EXPECT_EQ(vto_get_toplevel_view(child, main.get()), &modal);
+	vto_pop_modal_view(&modal);
+
+	main.reset();
+	EXPECT_EQ(vto_get_main_view(), nullptr);
+
+	EXPECT_FALSE(vto_is_main_window_closing());
+	vto_set_main_window_closing(true);
+	EXPECT_TRUE(vto_is_main_window_closing());
+}
+
+TEST_F(WidgetKitViews, AlignToCenterPutsTheWindowOverTheTarget)
+{
+	QWidget target;
+	target.setGeometry(100, 200, 400, 300);
+	QWidget window;
+	window.resize(100, 50);
+
+	vto_aligin_to_widget_center(&window, &target);
+
+	EXPECT_EQ(window.geometry().center(), target.geometry().center());
+}
+
+} // namespace

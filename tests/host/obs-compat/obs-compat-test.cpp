@@ -1,0 +1,190 @@
+// The libobs 30 calls on libobs 29, with a started engine on the shared X
+// server.
+
+#include <obs-compat/obs-compat.h>
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <obs-nix-platform.h>
+#include <obs.hpp>
+
+#include <QGuiApplication>
+
+#include <regex>
+#include <string>
+
+namespace {
+
+bool is_uuid_text(const char *text)
+{
+	static const std::regex form("[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}");
+	return text && std::regex_match(text, form);
+}
+
+class ObsCompatTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+		ASSERT_NE(x11, nullptr) << "needs the X server";
+		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+		obs_set_nix_platform_display(x11->display());
+		const std::string config = vto::test::makeTempDir("plugin_config").toStdString();
+		ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
+	}
+
+	void TearDown() override { obs_shutdown(); }
+
+	static void loadModule(const char *name)
+	{
+		obs_module_t *module = nullptr;
+		const std::string path = std::string("/usr/lib/x86_64-linux-gnu/obs-plugins/") + name + ".so";
+		const std::string data = std::string("/usr/share/obs/obs-plugins/") + name;
+		ASSERT_EQ(obs_open_module(&module, path.c_str(), data.c_str()), MODULE_SUCCESS);
+		ASSERT_TRUE(obs_init_module(module));
+	}
+};
+
+TEST_F(ObsCompatTest, AUuidIsMadeOnceAndStaysWithItsSource)
+{
+	OBSSceneAutoRelease first = obs_scene_create("first");
+	OBSSceneAutoRelease second = obs_scene_create_private("second");
+	obs_source_t *a = obs_scene_get_source(first);
+	obs_source_t *b = obs_scene_get_source(second);
+
+	const char *uuid = obs_source_get_uuid(a);
+	ASSERT_TRUE(is_uuid_text(uuid)) << (uuid ? uuid : "(null)");
+	const std::string kept = uuid;
+	EXPECT_EQ(obs_source_get_uuid(a), uuid) << "the same text on every ask";
+	EXPECT_TRUE(is_uuid_text(obs_source_get_uuid(b)));
+	EXPECT_STRNE(obs_source_get_uuid(b), kept.c_str());
+	EXPECT_EQ(obs_source_get_uuid(nullptr), nullptr);
+
+	// Private sources are found too, and each lookup is a reference of its own.
+	for (obs_source_t *source : {a, b}) {
+		OBSSourceAutoRelease found = obs_get_source_by_uuid(obs_source_get_uuid(source));
+		EXPECT_EQ(found.Get(), source);
+	}
+	EXPECT_STREQ(obs_source_get_uuid(a), kept.c_str());
+}
+
+TEST_F(ObsCompatTest, LookupOfUnknownOrEmptyUuidsFindsNothing)
+{
+	OBSSceneAutoRelease scene = obs_scene_create("scene");
+	obs_source_get_uuid(obs_scene_get_source(scene));
+
+	for (const char *uuid : {"00000000-0000-4000-8000-000000000000", "", static_cast<const char *>(nullptr)})
+		EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(uuid)).Get(), nullptr);
+}
+
+TEST_F(ObsCompatTest, TheUuidSurvivesSavingAndLoading)
+{
+	std::string uuid;
+	OBSDataAutoRelease saved;
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("saved scene");
+		uuid = obs_source_get_uuid(obs_scene_get_source(scene));
+		saved = obs_save_source(obs_scene_get_source(scene));
+		obs_source_remove(obs_scene_get_source(scene));
+	}
+	obs_wait_for_destroy_queue();
+	ASSERT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(uuid.c_str())).Get(), nullptr) << "released";
+
+	OBSSourceAutoRelease loaded = obs_load_source(saved);
+	ASSERT_NE(loaded.Get(), nullptr);
+	EXPECT_EQ(obs_source_get_uuid(loaded), uuid);
+	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(uuid.c_str())).Get(), loaded.Get());
+}
+
+TEST_F(ObsCompatTest, ResettingGivesEverySourceANewUuid)
+{
+	OBSSceneAutoRelease asked = obs_scene_create("asked before");
+	OBSSceneAutoRelease never = obs_scene_create("never asked");
+	const std::string before = obs_source_get_uuid(obs_scene_get_source(asked));
+
+	obs_reset_source_uuids();
+
+	const std::string after = obs_source_get_uuid(obs_scene_get_source(asked));
+	EXPECT_TRUE(is_uuid_text(after.c_str()));
+	EXPECT_NE(after, before);
+	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(before.c_str())).Get(), nullptr);
+	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(after.c_str())).Get(), obs_scene_get_source(asked));
+	EXPECT_TRUE(is_uuid_text(obs_source_get_uuid(obs_scene_get_source(never))));
+}
+
+TEST_F(ObsCompatTest, SceneItemInfoPassesThroughWithoutCropToBounds)
+{
+	OBSSceneAutoRelease outer = obs_scene_create("outer");
+	OBSSceneAutoRelease inner = obs_scene_create("inner");
+	obs_sceneitem_t *item = obs_scene_add(outer, obs_scene_get_source(inner));
+	ASSERT_NE(item, nullptr);
+
+	obs_transform_info info = {};
+	info.pos = {12.0f, 34.0f};
+	info.rot = 90.0f;
+	info.scale = {0.5f, 2.0f};
+	info.alignment = OBS_ALIGN_LEFT | OBS_ALIGN_TOP;
+	info.bounds_type = OBS_BOUNDS_SCALE_INNER;
+	info.bounds_alignment = OBS_ALIGN_CENTER;
+	info.bounds = {640.0f, 360.0f};
+	obs_sceneitem_set_info2(item, &info);
+
+	obs_transform_info read = {};
+	obs_sceneitem_get_info2(item, &read);
+	EXPECT_FLOAT_EQ(read.pos.x, 12.0f);
+	EXPECT_FLOAT_EQ(read.pos.y, 34.0f);
+	EXPECT_FLOAT_EQ(read.rot, 90.0f);
+	EXPECT_FLOAT_EQ(read.scale.y, 2.0f);
+	EXPECT_EQ(read.bounds_type, OBS_BOUNDS_SCALE_INNER);
+	EXPECT_FLOAT_EQ(read.bounds.x, 640.0f);
+}
+
+struct ConnectCase {
+	const char *name;
+	const char *service_id;
+	const char *server;
+	const char *key;
+	bool can_try;
+};
+
+void PrintTo(const ConnectCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class ServiceConnectTest : public ObsCompatTest, public testing::WithParamInterface<ConnectCase> {};
+
+TEST_P(ServiceConnectTest, ConnectInfoComesFromUrlAndKey)
+{
+	loadModule("rtmp-services");
+	const ConnectCase &c = GetParam();
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_string(settings, "server", c.server);
+	obs_data_set_string(settings, "key", c.key);
+	OBSServiceAutoRelease service = obs_service_create(c.service_id, "service", settings, nullptr);
+	ASSERT_NE(service.Get(), nullptr);
+
+	EXPECT_STREQ(obs_service_get_connect_info(service, OBS_SERVICE_CONNECT_INFO_SERVER_URL), c.server);
+	EXPECT_STREQ(obs_service_get_connect_info(service, OBS_SERVICE_CONNECT_INFO_STREAM_KEY), c.key);
+	EXPECT_EQ(obs_service_get_connect_info(service, OBS_SERVICE_CONNECT_INFO_BEARER_TOKEN), nullptr);
+	EXPECT_EQ(obs_service_can_try_to_connect(service), c.can_try);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Services, ServiceConnectTest,
+	testing::Values(ConnectCase{"custom", "rtmp_custom", "rtmp://127.0.0.1:1935/live", "stream-key", true},
+			// A custom server may carry the key in its URL.
+			ConnectCase{"custom_without_key", "rtmp_custom", "rtmp://127.0.0.1:1935/live/key", "", true},
+			ConnectCase{"custom_without_server", "rtmp_custom", "", "stream-key", false}),
+	[](const testing::TestParamInfo<ConnectCase> &info) { return std::string(info.param.name); });
+
+TEST_F(ObsCompatTest, NoServiceHasNoConnectInfo)
+{
+	EXPECT_EQ(obs_service_get_connect_info(nullptr, OBS_SERVICE_CONNECT_INFO_SERVER_URL), nullptr);
+	EXPECT_FALSE(obs_service_can_try_to_connect(nullptr));
+}
+
+} // namespace

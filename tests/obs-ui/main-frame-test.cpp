@@ -1,0 +1,76 @@
+// The main frame's show signals and close handling.
+
+#include "VTOMainView.h"
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+class MainFrameTest : public testing::Test {
+protected:
+	void SetUp() override { vto::test::app(); }
+};
+
+TEST_F(MainFrameTest, ReportsItsFirstShowAndEveryShowAndHide)
+{
+	VTOMainView frame;
+	QSignalSpy shown(&frame, &VTOMainView::isshowSignal);
+	EXPECT_TRUE(frame.isFirstShow());
+
+	frame.show();
+	EXPECT_FALSE(frame.isFirstShow());
+	frame.hide();
+	frame.show();
+	ASSERT_EQ(shown.count(), 3);
+	EXPECT_EQ(shown.at(0).at(0).toBool(), true);
+	EXPECT_EQ(shown.at(1).at(0).toBool(), false);
+	EXPECT_EQ(shown.at(2).at(0).toBool(), true);
+	EXPECT_FALSE(frame.isFirstShow());
+}
+
+TEST_F(MainFrameTest, TheCloseCallbackDecidesWhetherTheFrameCloses)
+{
+	QPointer<VTOMainView> frame = new VTOMainView;
+	frame->setAttribute(Qt::WA_DeleteOnClose, true);
+	int calls = 0;
+	bool listenerRan = false;
+	frame->addCloseListener([&listenerRan] { listenerRan = true; });
+	frame->setCloseEventCallback([&calls](QCloseEvent *event) {
+		// The first close is refused, the second accepted.
+		if (++calls == 1)
+			event->ignore();
+	});
+	frame->show();
+
+	EXPECT_FALSE(frame->close());
+	EXPECT_EQ(calls, 1);
+	EXPECT_FALSE(listenerRan);
+	EXPECT_TRUE(frame->isVisible());
+
+	EXPECT_TRUE(frame->close());
+	EXPECT_EQ(calls, 2);
+	EXPECT_TRUE(listenerRan);
+	EXPECT_TRUE(vto::test::waitUntil([&frame] { return frame.isNull(); }, 5s));
+}
+
+TEST_F(MainFrameTest, ARefusingCheckKeepsTheCallbackFromRunning)
+{
+	VTOMainView frame;
+	int calls = 0;
+	frame.addCanCloseChecker([] { return false; });
+	frame.setCloseEventCallback([&calls](QCloseEvent *) { ++calls; });
+	frame.show();
+
+	EXPECT_FALSE(frame.close());
+	EXPECT_EQ(calls, 0);
+}
+
+} // namespace

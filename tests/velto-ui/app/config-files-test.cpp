@@ -1,0 +1,128 @@
+#include "journal-records.hpp"
+
+#include "config-files.hpp"
+#include "config-paths.hpp"
+#include "main-window-services.hpp"
+
+#include <host-api/host-api.h>
+
+#include <harness/test-env.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+int mode_of(const QString &path)
+{
+	struct stat st {};
+	if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+		return -1;
+	return static_cast<int>(st.st_mode & 07777);
+}
+
+QString config(const QString &relative)
+{
+	return QString::fromStdString(config_path_string(relative.toUtf8().constData()));
+}
+
+class ConfigFilesTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto_set_config_path(get_config_path);
+		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+	}
+	void TearDown() override { vto_set_config_path(nullptr); }
+};
+
+TEST_F(ConfigFilesTest, TheCookieStoreIsOwnerOnlyEvenWhenItWasNot)
+{
+	// Left by an older run with the usual umask.
+	const QString folder = config("VeltoCast/Cache");
+	ASSERT_TRUE(QDir().mkpath(folder));
+	ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0755), 0);
+	ASSERT_TRUE(vto::test::writeFile(folder + "/cookies.ini", "[Cookies]\nQUIB_SES=old\n"));
+	ASSERT_EQ(::chmod(QFile::encodeName(folder + "/cookies.ini").constData(), 0644), 0);
+
+	ConfigFile cookies;
+	ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
+	EXPECT_EQ(mode_of(folder), 0700);
+	EXPECT_EQ(mode_of(folder + "/cookies.ini"), 0600);
+	EXPECT_STREQ(config_get_string(cookies, "Cookies", "QUIB_SES"), "old");
+
+	config_set_string(cookies, "Cookies", "QUIB_SES", "new");
+	ASSERT_EQ(cookies.Save(), CONFIG_SUCCESS);
+	EXPECT_EQ(mode_of(folder + "/cookies.ini"), 0600);
+}
+
+TEST_F(ConfigFilesTest, AMissingCookieStoreIsCreatedOwnerOnly)
+{
+	ConfigFile cookies;
+	ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
+	EXPECT_EQ(mode_of(config("VeltoCast/Cache")), 0700);
+	EXPECT_EQ(mode_of(config("VeltoCast/Cache/cookies.ini")), 0600);
+}
+
+TEST_F(ConfigFilesTest, APathTooLongForTheBufferLeavesTheOpenFileAlone)
+{
+	ASSERT_TRUE(QDir().mkpath(config("VeltoCast")));
+	ConfigFile file;
+	ASSERT_TRUE(open_config_file(file, "VeltoCast/global.bak"));
+	config_t *before = file;
+	config_set_string(file, "Basic", "SceneCollection", "kept");
+
+	const std::string tooLong = "VeltoCast/" + std::string(600, 'x') + ".ini";
+	EXPECT_FALSE(open_config_file(file, tooLong.c_str()));
+	EXPECT_EQ(static_cast<config_t *>(file), before);
+	EXPECT_STREQ(config_get_string(file, "Basic", "SceneCollection"), "kept");
+}
+
+TEST_F(ConfigFilesTest, ClearingAFolderEmptiesItAndKeepsIt)
+{
+	const QString folder = config("VeltoCast/plugin_config");
+	ASSERT_TRUE(vto::test::writeFile(folder + "/a.json", "{}"));
+	ASSERT_TRUE(vto::test::writeFile(folder + "/.hidden", "x"));
+	ASSERT_TRUE(vto::test::writeFile(folder + "/sub/deeper/b.json", "{}"));
+
+	clear_config_directory("VeltoCast/plugin_config");
+	EXPECT_TRUE(QFileInfo(folder).isDir());
+	EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+	EXPECT_FALSE(vto::test::findMessage(vto::test::journalRecords(), "remove config[VeltoCast/plugin_config] successed.")
+			     .is_null());
+}
+
+TEST_F(ConfigFilesTest, ClearingAFileRemovesItAndAMissingOneIsNoError)
+{
+	const QString file = config("VeltoCast/user/kakao.png");
+	ASSERT_TRUE(vto::test::writeFile(file, "png"));
+	clear_config_directory("VeltoCast/user/kakao.png");
+	EXPECT_FALSE(QFile::exists(file));
+
+	clear_config_directory("VeltoCast/user/none.png");
+	EXPECT_FALSE(vto::test::findMessage(vto::test::journalRecords(), "remove config[VeltoCast/user/none.png] successed.")
+			     .is_null());
+}
+
+TEST_F(ConfigFilesTest, ClearUserConfigPutsTheLauncherBackupBack)
+{
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/global.ini"), "[General]\nLanguage=ko-KR\n"));
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/global.bak"), "[LauncherConfig]\nDontShow=true\n"));
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/Cache/cookies.ini"), "secret"));
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/user/config.ini"), "x"));
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/basic/profiles/p/basic.ini"), "kept"));
+
+	clear_user_config();
+	EXPECT_EQ(vto::test::readFile(config("VeltoCast/global.ini")), "[LauncherConfig]\nDontShow=true\n");
+	EXPECT_FALSE(QFile::exists(config("VeltoCast/global.bak")));
+	EXPECT_FALSE(QFile::exists(config("VeltoCast/Cache/cookies.ini")));
+	EXPECT_FALSE(QFile::exists(config("VeltoCast/user/config.ini")));
+	EXPECT_TRUE(QFile::exists(config("VeltoCast/basic/profiles/p/basic.ini")));
+}
+
+} // namespace

@@ -1,0 +1,99 @@
+#include "VTOPlatformVelto.h"
+
+#include "analytics-report.hpp"
+#include "frontend-api/VTOLoginUserInfo.h"
+#include "log/log-wrappers.hpp"
+
+#include <host-api/settings.h>
+#include <libwebfetch/webfetch.h>
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QTimer>
+#include <QPointer>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+
+namespace {
+
+constexpr const char *k_module = "platform/velto";
+
+QPointer<VTOPlatformVelto> g_instance;
+std::atomic<bool> g_unconfigured_logged{false};
+std::atomic<bool> g_unsigned_logged{false};
+
+} // namespace
+
+VTOPlatformVelto::VTOPlatformVelto() : QObject(nullptr)
+{
+	if (QCoreApplication *app = QCoreApplication::instance()) {
+		moveToThread(app->thread());
+		connect(app, &QCoreApplication::aboutToQuit, this, &QObject::deleteLater);
+	}
+}
+
+VTOPlatformVelto *VTOPlatformVelto::instance()
+{
+	if (!g_instance)
+		g_instance = new VTOPlatformVelto;
+	return g_instance.data();
+}
+
+vto::http::Request VTOPlatformVelto::makeStatusRequest(const QString &path)
+{
+	vto::http::Request request(vto::http::Request::ExcludeNothing);
+	request.method(vto::http::Request::Post)
+		.url(QUrl(vto::settings::backendBaseUrl() + path))
+		.jsonContentType()
+		.timeout(vto::settings::requestTimeoutMs());
+
+	const QByteArray key = vto::settings::gatewayKey();
+	if (!key.isEmpty())
+		request.hmacKey(key);
+	else if (!g_unsigned_logged.exchange(true))
+		log_warn(false, k_module, __FILE__, __LINE__, "no gateway key configured; back-end requests go unsigned");
+
+	const QByteArray session = VTOLoginUserInfo::instance()->getSessionCookie();
+	if (!session.isEmpty())
+		request.cookie(QStringLiteral("QUIB_SES=") + QString::fromUtf8(session));
+	return request;
+}
+
+void VTOPlatformVelto::sendAnalog(const QString &path, const QByteArray &body, bool log)
+{
+	if (vto::settings::backendBaseUrl().isEmpty()) {
+		if (!g_unconfigured_logged.exchange(true))
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "no back-end address configured; analytics are not sent");
+		return;
+	}
+
+	const QByteArray module = path.toUtf8();
+	if (log)
+		log_info(false, module.constData(), __FILE__, __LINE__, "Analog msg content = %s", body.constData());
+
+	vto::http::Request request = makeStatusRequest(path);
+	++pending;
+	request.body(body).allowAbort(false).withLog().receiver(this).result([this](const vto::http::Reply &) {
+		--pending;
+		emit analogFinished();
+	});
+	report_request_runtime_stats(0, std::chrono::steady_clock::now(), request.request());
+	vto::http::request(request);
+}
+
+bool VTOPlatformVelto::waitForPendingAnalogs(int ms)
+{
+	if (pending == 0)
+		return true;
+	QEventLoop loop;
+	QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+	connect(this, &VTOPlatformVelto::analogFinished, &loop, [this, &loop]() {
+		if (pending == 0)
+			loop.quit();
+	});
+	loop.exec();
+	return pending == 0;
+}

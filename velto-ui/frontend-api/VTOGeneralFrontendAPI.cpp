@@ -1,0 +1,3 @@
+#include "VTOGeneralFrontendAPI.h"
+
+VTOGeneralFrontendAPI::VTOGeneralFrontendAPI(QObject *parent) : QObject(parent) {}

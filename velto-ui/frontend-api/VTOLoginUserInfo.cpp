@@ -1,0 +1,47 @@
+#include "VTOLoginUserInfo.h"
+
+#include <QJsonValue>
+#include <QVariant>
+
+VTOLoginUserInfo *VTOLoginUserInfo::instance()
+{
+	static VTOLoginUserInfo store;
+	return &store;
+}
+
+QString VTOLoginUserInfo::text(const char *key) const
+{
+	std::lock_guard lock(mutex);
+	const QJsonValue value = info.value(QLatin1String(key));
+	// A numeric code must read as its digits, not as "1e+06".
+	if (value.isDouble())
+		return QString::number(value.toInteger());
+	return value.toVariant().toString();
+}
+
+QString VTOLoginUserInfo::getAuthType() const
+{
+	return text("authType");
+}
+
+QString VTOLoginUserInfo::getHashedUserCode() const
+{
+	return text("hashedUserCode");
+}
+
+QByteArray VTOLoginUserInfo::getSessionCookie() const
+{
+	return text("QUIB_SES").toUtf8();
+}
+
+void VTOLoginUserInfo::setUserInfo(const QJsonObject &value)
+{
+	std::lock_guard lock(mutex);
+	info = value;
+}
+
+void VTOLoginUserInfo::clear()
+{
+	std::lock_guard lock(mutex);
+	info = {};
+}

@@ -1,0 +1,31 @@
+#pragma once
+// The signed-in user's information as the login code stored it. Read from
+// any thread (the request-header factory runs on the network thread).
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QString>
+
+#include <mutex>
+
+class VTOLoginUserInfo {
+public:
+	static VTOLoginUserInfo *instance();
+
+	// "authType", empty when there is none.
+	QString getAuthType() const;
+	// "hashedUserCode" as text, empty when nobody is signed in.
+	QString getHashedUserCode() const;
+	// The login-session cookie ("QUIB_SES"); a secret, never log it.
+	QByteArray getSessionCookie() const;
+
+	void setUserInfo(const QJsonObject &info);
+	void clear();
+
+private:
+	VTOLoginUserInfo() = default;
+	QString text(const char *key) const;
+
+	mutable std::mutex mutex;
+	QJsonObject info;
+};

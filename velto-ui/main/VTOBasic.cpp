@@ -1,0 +1,91 @@
+#include "VTOBasic.h"
+#include "scene-collection/scene-collection-handover.hpp"
+
+#include "VTOApp.h"
+#include "VTOMainView.h"
+#include "log/log-wrappers.hpp"
+
+#include "platform-helpers.hpp"
+
+#include <libbasekit/basekit.h>
+
+#include <QCoreApplication>
+
+namespace {
+
+constexpr const char *k_module = "main/main-frame";
+
+VTOBasic *g_instance = nullptr;
+
+} // namespace
+
+VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
+{
+	g_instance = this;
+}
+
+VTOBasic::~VTOBasic()
+{
+	if (g_instance == this)
+		g_instance = nullptr;
+}
+
+VTOBasic *VTOBasic::instance()
+{
+	return g_instance;
+}
+
+VTOMainView *VTOBasic::getMainView() const
+{
+	return mainFrame.data();
+}
+
+RUZOriravAPI *VTOBasic::getApi() const
+{
+	return api;
+}
+
+void VTOBasic::OnSideBarButtonClicked(int id)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "side bar button clicked: %d", id);
+}
+
+void VTOBasic::singletonWakeup()
+{
+	log_info(false, k_module, __FILE__, __LINE__, "singleton instance wakeup");
+	if (vto_get_app_exiting())
+		return;
+
+	const auto *app = qobject_cast<VTOApp *>(QCoreApplication::instance());
+	if (!app || !app->started) {
+		log_info(false, k_module, __FILE__, __LINE__, "application is starting, don't wakeup");
+		return;
+	}
+
+	// Opening the handed-over collection comes with scene-collection
+	// management; until then the path is taken so it is not handed twice.
+	const QString handed = take_handed_over_scene_collection_path();
+	if (!handed.isEmpty()) {
+		const QByteArray path = handed.toUtf8();
+		log_info(true, k_module, __FILE__, __LINE__, "scene collection handed over: %s", path.constData());
+	}
+
+	if (closing)
+		return;
+	log_info(false, k_module, __FILE__, __LINE__, "wakeup main window");
+	bring_window_to_front(window());
+}
+
+void VTOBasic::onPopupSettingView(const QString &tab, const QString &group)
+{
+	// There is no settings dialog yet; the request is only recorded.
+	const QByteArray tab_text = tab.toUtf8();
+	const QByteArray group_text = group.toUtf8();
+	log_info(false, k_module, __FILE__, __LINE__, "settings view asked for: tab %s, group %s",
+		 tab_text.constData(), group_text.constData());
+}
+
+void VTOBasic::restoreSideBarWindowsVisible()
+{
+	// No side-bar window exists yet, so none is reopened.
+}

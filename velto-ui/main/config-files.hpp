@@ -1,0 +1,20 @@
+#pragma once
+// Files under the configuration folder that the application object keeps or
+// clears besides global.ini.
+
+#include <util/util.hpp>
+
+// Opens (creating when missing) a file under the configuration folder.
+// False when the path cannot be built or the file cannot be opened; file is
+// left untouched when the path cannot be built.
+bool open_config_file(ConfigFile &file, const char *relative_name);
+// As open_config_file, for a file of secrets: the file is 0600 and its
+// folder 0700 before it is opened.
+bool open_private_config_file(ConfigFile &file, const char *relative_name);
+
+// Deletes a file, or everything inside a folder (the folder stays).
+void clear_config_directory(const char *relative_name);
+
+// Copies the launcher settings that must survive clear_user_config into
+// "VeltoCast/global.bak".
+void backup_launcher_settings();

@@ -1,0 +1,51 @@
+#pragma once
+// One studio per user. The first start listens on a local socket named after
+// the user and owns the block through which a second start hands over its
+// scene-collection file; a second start connects, hands over, writes a
+// wake-up byte and ends.
+//
+// A socket file or block left behind by a first instance that died is
+// cleared by the next start, which then becomes the first.
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QLocalServer;
+class QLocalSocket;
+class QSharedMemory;
+
+class SingleInstance : public QObject {
+	Q_OBJECT
+public:
+	enum class Claim { First, Second };
+
+	explicit SingleInstance(QObject *parent = nullptr);
+	~SingleInstance() override;
+
+	// "$XDG_RUNTIME_DIR/VeltoCast-<uid>", or "VeltoCast-<uid>" in the
+	// temporary folder when there is no runtime folder.
+	static QString serverName();
+
+	Claim claim();
+	bool isFirst() const;
+	// As a second start: hands the path over (when not empty), then wakes the
+	// first instance. False when the first could not be reached.
+	bool wakeFirstInstance(const QString &sceneCollectionPath);
+	// Stops listening and gives the block up.
+	void release();
+
+signals:
+	// A second start asked the first to come to the front.
+	void wakeupRequested();
+
+private:
+	bool becomeFirst();
+	void acceptConnections();
+	void readWakeup(QLocalSocket *socket);
+
+	std::unique_ptr<QLocalServer> server;
+	std::unique_ptr<QSharedMemory> memory;
+	std::unique_ptr<QLocalSocket> firstInstance;
+};

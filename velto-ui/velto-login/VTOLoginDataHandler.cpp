@@ -1,0 +1,117 @@
+#include "VTOLoginDataHandler.h"
+
+#include "log/log-wrappers.hpp"
+
+#include <host-api/settings.h>
+#include <libwebfetch/webfetch.h>
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QUrl>
+
+#include <mutex>
+
+namespace {
+
+constexpr const char *k_module = "login/app-init";
+
+std::mutex g_country_mutex;
+std::string g_country_code = "KR";
+
+QJsonObject default_app_init_data()
+{
+	return QJsonObject{{"countryCode", "KR"}, {"globalConfig", QJsonObject{}}, {"ingests", QJsonArray{}},
+			   {"update", QJsonObject{}}};
+}
+
+void run_done(const std::function<void()> &done)
+{
+	if (!done)
+		return;
+	if (QCoreApplication::instance())
+		QMetaObject::invokeMethod(QCoreApplication::instance(), done, Qt::QueuedConnection);
+	else
+		done();
+}
+
+} // namespace
+
+std::string country_code()
+{
+	std::lock_guard lock(g_country_mutex);
+	return g_country_code;
+}
+
+void set_country_code(const std::string &code)
+{
+	std::lock_guard lock(g_country_mutex);
+	g_country_code = code;
+}
+
+VTOLoginDataHandler *VTOLoginDataHandler::instance()
+{
+	static VTOLoginDataHandler *handler = new VTOLoginDataHandler;
+	return handler;
+}
+
+void VTOLoginDataHandler::applyAppInitData(const QJsonObject &data, bool fromRemote)
+{
+	globalConfig = data.value("globalConfig").toObject();
+	ingests = data.value("ingests").toArray();
+	update = data.value("update").toObject();
+	const QString code = data.value("countryCode").toString();
+	if (!code.isEmpty())
+		set_country_code(code.toStdString());
+	remote = fromRemote;
+}
+
+void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)
+{
+	const QString base = vto::settings::backendBaseUrl();
+	if (base.isEmpty()) {
+		log_info(false, k_module, __FILE__, __LINE__, "no back end configured; default app-init data used");
+		applyAppInitData(default_app_init_data(), false);
+		run_done(done);
+		return;
+	}
+
+	vto::http::Request request;
+	request.method(vto::http::Request::Get)
+		.url(QUrl(base + QStringLiteral("/appInit")))
+		.urlParams({{"platformType", "LINUX64"},
+			    {"appType", "VELTO_CAST"},
+			    {"serviceId", "velto_pc"},
+			    {"version", "4.4.2.618"}})
+		.timeout(vto::settings::requestTimeoutMs())
+		.withLog()
+		.workInMainThread()
+		.okResult([this](const vto::http::Reply &reply) {
+			const auto object = reply.object();
+			if (object) {
+				applyAppInitData(*object, true);
+				return;
+			}
+			log_warn(false, k_module, __FILE__, __LINE__, "app-init answer is no JSON object; defaults used");
+			applyAppInitData(default_app_init_data(), false);
+		})
+		.failResult([this](const vto::http::Reply &reply) {
+			log_warn(false, k_module, __FILE__, __LINE__, "app-init request failed (status %d); defaults used",
+				 reply.statusCode());
+			applyAppInitData(default_app_init_data(), false);
+		})
+		.result([done](const vto::http::Reply &) {
+			if (done)
+				done();
+		});
+	const QByteArray key = vto::settings::gatewayKey();
+	if (!key.isEmpty())
+		request.hmacKey(key);
+	vto::http::request(request);
+}
+
+void VTOLoginDataHandler::initZRB2BServiceIcons()
+{
+	// Image names of the cloud-B2B services; the images ship with the themes.
+	zrb2bIcons = {QStringLiteral("zrb2b-service-default"), QStringLiteral("zrb2b-service-live"),
+		      QStringLiteral("zrb2b-service-vod")};
+}
