@@ -1,0 +1,65 @@
+#include "host-api/toast.h"
+
+#include <libjournal/journal.h>
+
+#include <mutex>
+
+namespace vto::toasts {
+
+namespace {
+std::mutex g_mutex;
+Presenter g_presenter;
+
+Presenter current()
+{
+	std::lock_guard lock(g_mutex);
+	return g_presenter;
+}
+} // namespace
+
+void setPresenter(Presenter presenter)
+{
+	std::lock_guard lock(g_mutex);
+	g_presenter = std::move(presenter);
+}
+
+void clearPresenter()
+{
+	std::lock_guard lock(g_mutex);
+	g_presenter = {};
+}
+
+} // namespace vto::toasts
+
+using vto::toasts::ToastRequest;
+
+void vto_toast_message(vto_toast_info_type type, const QString &message, const QString &url,
+		       const QString &replaceStr, int autoCloseMs)
+{
+	const auto presenter = vto::toasts::current();
+	if (presenter.show) {
+		presenter.show(ToastRequest{type, message, url, replaceStr, autoCloseMs});
+		return;
+	}
+	// No frame to show it on (start-up, tests, tools): keep the notice.
+	const QByteArray text = message.toUtf8();
+	vto_info(false, "host-api/toast", __FILE__, __LINE__, 2, "toast (type %d): %s", int(type), text.constData());
+}
+
+void vto_toast_message(vto_toast_info_type type, const QString &message, int autoCloseMs)
+{
+	vto_toast_message(type, message, QString(), QString(), autoCloseMs);
+}
+
+void vto_toast_clear()
+{
+	const auto presenter = vto::toasts::current();
+	if (presenter.clear)
+		presenter.clear();
+}
+
+int vto_get_toast_message_count()
+{
+	const auto presenter = vto::toasts::current();
+	return presenter.count ? presenter.count() : 0;
+}
