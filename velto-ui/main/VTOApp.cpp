@@ -1,5 +1,7 @@
 #include "VTOApp.h"
 
+#include <libwidgetkit/VTOStyle.h>
+
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "analytics-report.hpp"
@@ -107,6 +109,7 @@ VTOApp::VTOApp(int &argc, char **argv, profiler_name_store_t *store) : OBSApp(ar
 {
 	// Relative data paths of the engine and the studio start at the program.
 	QDir::setCurrent(vto_get_app_dir());
+	vto_add_global_css({QStringLiteral("ThirdPlugins")});
 
 	vto::HotKeyLocker::setHotKeyCb([this]() { UpdateHotkeyFocusSetting(true); }, [this]() { DisableHotkeys(); });
 	vto::http::setDefaultRequestHeadersFactory([]() { return make_api_headers(true); });

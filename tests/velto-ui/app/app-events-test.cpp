@@ -2,6 +2,8 @@
 // and delivery to objects that may no longer receive events.
 
 #include "VTOApp.h"
+
+#include <QDialog>
 #include "object-validity.hpp"
 
 #include <QCheckBox>
@@ -181,6 +183,23 @@ TEST(Notify, AMarkIsForgottenWithItsObject)
 	first.reset();
 	EXPECT_TRUE(vto_object_is_valid(address)) << "a later object at the same address is live";
 	EXPECT_FALSE(vto_object_is_valid(nullptr));
+}
+
+} // namespace
+
+namespace {
+
+TEST(GlobalStyle, ThirdPartyDialogsGetTheStudioSheet)
+{
+	app();
+	EXPECT_TRUE(qApp->styleSheet().contains("QDialog[thirdPlugin=\"true\"]"));
+
+	QDialog plain, third;
+	third.setProperty("thirdPlugin", true);
+	plain.ensurePolished();
+	third.ensurePolished();
+	EXPECT_EQ(third.palette().color(QPalette::Window), QColor("#1e1e1f"));
+	EXPECT_NE(plain.palette().color(QPalette::Window), QColor("#1e1e1f"));
 }
 
 } // namespace
