@@ -1,0 +1,105 @@
+#pragma once
+// Shared by the vertical-canvas sources; callers of the library never see it.
+
+#include <obs.h>
+#include <obs.hpp>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace vto::vertical {
+
+// Private settings of a vertical item; saved with the scene by libobs itself.
+inline constexpr const char *kVerticalKey = "vto.vertical";
+inline constexpr const char *kVisibleKey = "vto.vertical_visible";
+// Private setting of a scene made by vto_create_vertical_scene.
+inline constexpr const char *kVerticalSceneKey = "vto.vertical_scene";
+
+struct VerticalItem {
+	obs_scene_t *scene = nullptr; // the scene that held it when last seen
+	bool visible = false;
+	obs_hotkey_pair_id pair = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_id show = OBS_INVALID_HOTKEY_ID;
+	obs_hotkey_id hide = OBS_INVALID_HOTKEY_ID;
+};
+
+struct VerticalScene {
+	OBSWeakSourceAutoRelease scene;
+	OBSWeakSourceAutoRelease parent;
+};
+
+// What the layer knows of the running engine. Rebuilt when the engine is
+// started again (tests and tools start it more than once per process).
+//
+// Lock order: view_mutex, then libobs scene locks, then items_mutex or
+// info_mutex. The
+// item signals arrive with the scene locked, so items_mutex is never held
+// across a libobs call that locks a scene.
+struct Engine {
+	signal_handler_t *core = nullptr;
+
+	std::mutex items_mutex;
+	std::unordered_map<obs_sceneitem_t *, VerticalItem> items;
+	std::vector<VerticalScene> vertical_scenes;
+	std::unordered_map<obs_source_t *, bool> watched; // scene sources whose signals are connected
+
+	// Held while the view is drawn for a preview, so it is not destroyed
+	// under it.
+	std::mutex view_mutex;
+	obs_view_t *view = nullptr;
+	OBSSourceAutoRelease canvas; // the view's channel 0
+
+	// Never held across a libobs call: callers may ask from signal handlers.
+	std::mutex info_mutex;
+	video_t *video = nullptr;
+	obs_video_info video_info = {};
+	bool has_view = false;
+	// Read while drawing.
+	std::atomic<uint32_t> base_cx{0};
+	std::atomic<uint32_t> base_cy{0};
+
+	std::atomic<bool> dual_output{false};
+};
+
+// The engine state, bound to the running engine on first use after a start.
+Engine &engine();
+
+bool has_vertical_mark(obs_sceneitem_t *item);
+// Connects the item signals of a scene or group once.
+void watch_scene(obs_source_t *scene_source);
+// Reads the marks of the scene's items (and its groups') into the registry,
+// hiding any vertical item that libobs was asked to show.
+void adopt_scene(obs_scene_t *scene);
+// Records a vertical item the layer made or rebuilt.
+void remember_item(obs_sceneitem_t *item, bool visible);
+// Replaces libobs' show/hide pair of a vertical item by the layer's own,
+// registered under the given scene (the item's own when null), keeping the
+// bindings. Unknown libobs ids are looked up.
+void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hotkey_id libobs_hide,
+		       obs_scene_t *under = nullptr);
+// libobs' own show/hide pair of an item, found by rank among the items of the
+// same source in its scene.
+std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *item);
+void write_visible_mark(obs_sceneitem_t *item, bool visible);
+
+// The hotkey ids that exist now; diffed around a libobs call that registers.
+std::vector<obs_hotkey_id> hotkey_ids();
+// The first show hotkey of the list, not in before, named for the source;
+// with its partner.
+std::pair<obs_hotkey_id, obs_hotkey_id> new_item_hotkeys(const std::vector<obs_hotkey_id> &before,
+							 const std::vector<obs_hotkey_id> &after,
+							 const std::string &source_name,
+							 std::vector<obs_hotkey_id> *used = nullptr);
+
+// Items of a scene, held (bottom first).
+std::vector<OBSSceneItem> scene_items(obs_scene_t *scene);
+
+// Drawing of the vertical canvas (graphics thread).
+void render_vertical(obs_source_t *source, int depth);
+void register_canvas_source();
+inline constexpr const char *kCanvasSourceId = "vto_vertical_canvas";
+
+} // namespace vto::vertical

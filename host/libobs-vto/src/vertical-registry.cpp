@@ -1,0 +1,402 @@
+// What the layer keeps of vertical items and scenes, and the engine signals
+// that keep it true.
+
+#include "vertical-internal.h"
+
+#include "libobs-vto/vertical-canvas.h"
+
+#include <algorithm>
+#include <atomic>
+#include <map>
+
+namespace vto::vertical {
+namespace {
+
+std::mutex g_bind_mutex;
+std::atomic<Engine *> g_engine{nullptr};
+
+struct HotkeyInfo {
+	obs_hotkey_id id;
+	std::string name;
+	obs_hotkey_id partner;
+	void *registerer;
+};
+
+std::vector<HotkeyInfo> all_hotkeys()
+{
+	std::vector<HotkeyInfo> keys;
+	obs_enum_hotkeys(
+		[](void *param, obs_hotkey_id id, obs_hotkey_t *key) {
+			static_cast<std::vector<HotkeyInfo> *>(param)->push_back(
+				{id, obs_hotkey_get_name(key), obs_hotkey_get_pair_partner_id(key),
+				 obs_hotkey_get_registerer(key)});
+			return true;
+		},
+		&keys);
+	std::sort(keys.begin(), keys.end(), [](const HotkeyInfo &a, const HotkeyInfo &b) { return a.id < b.id; });
+	return keys;
+}
+
+void on_item_add(void *, calldata_t *cd)
+{
+	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(cd, "item"));
+	if (item && obs_sceneitem_is_group(item))
+		watch_scene(obs_sceneitem_get_source(item));
+}
+
+void on_item_remove(void *, calldata_t *cd)
+{
+	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(cd, "item"));
+	Engine &e = engine();
+	obs_hotkey_pair_id pair = OBS_INVALID_HOTKEY_PAIR_ID;
+	{
+		std::lock_guard lock(e.items_mutex);
+		auto found = e.items.find(item);
+		if (found == e.items.end())
+			return;
+		pair = found->second.pair;
+		e.items.erase(found);
+	}
+	// The pair's callbacks point at the item, which goes after this signal.
+	if (pair != OBS_INVALID_HOTKEY_PAIR_ID)
+		obs_hotkey_pair_unregister(pair);
+}
+
+bool is_scene_source(obs_source_t *source)
+{
+	return source && (obs_scene_from_source(source) || obs_group_from_source(source));
+}
+
+obs_scene_t *scene_of(obs_source_t *source)
+{
+	obs_scene_t *scene = obs_scene_from_source(source);
+	return scene ? scene : obs_group_from_source(source);
+}
+
+void on_source_create(void *, calldata_t *cd)
+{
+	auto *source = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
+	if (is_scene_source(source))
+		watch_scene(source);
+}
+
+void on_source_load(void *, calldata_t *cd)
+{
+	auto *source = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
+	if (is_scene_source(source))
+		adopt_scene(scene_of(source));
+}
+
+void on_source_destroy(void *, calldata_t *cd)
+{
+	auto *source = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
+	Engine &e = engine();
+	std::lock_guard lock(e.items_mutex);
+	e.watched.erase(source);
+	obs_scene_t *scene = scene_of(source);
+	if (!scene)
+		return;
+	std::erase_if(e.items, [scene](const auto &entry) { return entry.second.scene == scene; });
+}
+
+// A vertical item shown through libobs' own call (obs_sceneitem_set_visible,
+// a libobs hotkey) would be drawn on the horizontal canvas. This runs on the
+// graphics thread just before each canvas is drawn, so the horizontal one
+// never sees it: the show becomes the item's vertical visibility.
+void guard_vertical_items(void *, uint32_t, uint32_t)
+{
+	Engine &e = engine();
+	std::vector<OBSSceneItem> shown;
+	{
+		std::lock_guard lock(e.items_mutex);
+		for (const auto &[item, state] : e.items)
+			if (obs_sceneitem_visible(item))
+				shown.emplace_back(item);
+	}
+	for (const OBSSceneItem &item : shown) {
+		obs_sceneitem_set_visible(item, false);
+		{
+			std::lock_guard lock(e.items_mutex);
+			auto found = e.items.find(item.Get());
+			if (found == e.items.end())
+				continue;
+			found->second.visible = true;
+		}
+		write_visible_mark(item, true);
+	}
+}
+
+void bind(Engine &e)
+{
+	e.core = obs_get_signal_handler();
+	signal_handler_add(e.core, "void vto_dual_output(bool on)");
+	signal_handler_connect(e.core, "source_create", on_source_create, nullptr);
+	signal_handler_connect(e.core, "source_load", on_source_load, nullptr);
+	signal_handler_connect(e.core, "source_destroy", on_source_destroy, nullptr);
+	obs_add_main_render_callback(guard_vertical_items, nullptr);
+	register_canvas_source();
+}
+
+void watch_existing_scenes()
+{
+	obs_enum_all_sources(
+		[](void *, obs_source_t *source) {
+			if (is_scene_source(source)) {
+				watch_scene(source);
+				adopt_scene(scene_of(source));
+			}
+			return true;
+		},
+		nullptr);
+}
+
+} // namespace
+
+Engine &engine()
+{
+	signal_handler_t *core = obs_get_signal_handler();
+	Engine *current = g_engine.load();
+	if (current && current->core == core)
+		return *current;
+	bool fresh = false;
+	{
+		std::lock_guard lock(g_bind_mutex);
+		current = g_engine.load();
+		if (!current || current->core != core) {
+			// The previous engine's objects died with it: the old state is
+			// left as it is, never released into the new engine.
+			current = new Engine;
+			bind(*current);
+			g_engine.store(current);
+			fresh = true;
+		}
+	}
+	if (fresh)
+		watch_existing_scenes();
+	return *current;
+}
+
+bool has_vertical_mark(obs_sceneitem_t *item)
+{
+	if (!item)
+		return false;
+	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
+	return obs_data_get_bool(settings, kVerticalKey);
+}
+
+void write_visible_mark(obs_sceneitem_t *item, bool visible)
+{
+	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
+	obs_data_set_bool(settings, kVisibleKey, visible);
+}
+
+void watch_scene(obs_source_t *scene_source)
+{
+	Engine &e = engine();
+	{
+		std::lock_guard lock(e.items_mutex);
+		if (!e.watched.emplace(scene_source, true).second)
+			return;
+	}
+	signal_handler_t *handler = obs_source_get_signal_handler(scene_source);
+	signal_handler_add(handler, "void vto_vertical_item_visible(ptr scene, ptr item, bool visible)");
+	signal_handler_connect(handler, "item_add", on_item_add, nullptr);
+	signal_handler_connect(handler, "item_remove", on_item_remove, nullptr);
+}
+
+std::vector<OBSSceneItem> scene_items(obs_scene_t *scene)
+{
+	std::vector<OBSSceneItem> items;
+	obs_scene_enum_items(
+		scene,
+		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+			static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
+			return true;
+		},
+		&items);
+	return items;
+}
+
+void remember_item(obs_sceneitem_t *item, bool visible)
+{
+	Engine &e = engine();
+	std::lock_guard lock(e.items_mutex);
+	VerticalItem &state = e.items[item];
+	state.scene = obs_sceneitem_get_scene(item);
+	state.visible = visible;
+}
+
+std::vector<obs_hotkey_id> hotkey_ids()
+{
+	std::vector<obs_hotkey_id> ids;
+	for (const HotkeyInfo &key : all_hotkeys())
+		ids.push_back(key.id);
+	return ids;
+}
+
+std::pair<obs_hotkey_id, obs_hotkey_id> new_item_hotkeys(const std::vector<obs_hotkey_id> &before,
+							 const std::vector<obs_hotkey_id> &after,
+							 const std::string &source_name, std::vector<obs_hotkey_id> *used)
+{
+	const std::string show_name = "libobs.show_scene_item." + source_name;
+	std::vector<HotkeyInfo> keys = all_hotkeys();
+	for (const HotkeyInfo &key : keys) {
+		if (key.name != show_name || std::find(after.begin(), after.end(), key.id) == after.end() ||
+		    std::find(before.begin(), before.end(), key.id) != before.end())
+			continue;
+		if (used) {
+			if (std::find(used->begin(), used->end(), key.id) != used->end())
+				continue;
+			used->push_back(key.id);
+		}
+		return {key.id, key.partner};
+	}
+	return {OBS_INVALID_HOTKEY_ID, OBS_INVALID_HOTKEY_ID};
+}
+
+namespace {
+
+bool show_hotkey(void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed)
+{
+	auto *item = static_cast<obs_sceneitem_t *>(data);
+	if (!pressed || vto_sceneitem_visible(item))
+		return false;
+	return vto_sceneitem_set_visible(item, true);
+}
+
+bool hide_hotkey(void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed)
+{
+	auto *item = static_cast<obs_sceneitem_t *>(data);
+	if (!pressed || !vto_sceneitem_visible(item))
+		return false;
+	return vto_sceneitem_set_visible(item, false);
+}
+
+} // namespace
+
+// libobs' pairs of the items of one source in a scene, in the order the items
+// were made; without a record of which is whose, rank is what ties them.
+std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *item)
+{
+	obs_scene_t *scene = obs_sceneitem_get_scene(item);
+	obs_source_t *source = obs_sceneitem_get_source(item);
+	if (!scene || !source)
+		return {OBS_INVALID_HOTKEY_ID, OBS_INVALID_HOTKEY_ID};
+	std::vector<obs_sceneitem_t *> same;
+	{
+		Engine &e = engine();
+		std::vector<OBSSceneItem> items = scene_items(scene);
+		std::lock_guard lock(e.items_mutex);
+		for (const OBSSceneItem &other : items) {
+			auto found = e.items.find(other.Get());
+			const bool taken_over = found != e.items.end() && found->second.pair != OBS_INVALID_HOTKEY_PAIR_ID;
+			if (obs_sceneitem_get_source(other) == source && !taken_over)
+				same.push_back(other.Get());
+		}
+	}
+	std::sort(same.begin(), same.end(), [](obs_sceneitem_t *a, obs_sceneitem_t *b) {
+		return obs_sceneitem_get_id(a) < obs_sceneitem_get_id(b);
+	});
+	const auto rank = std::find(same.begin(), same.end(), item) - same.begin();
+
+	OBSWeakSourceAutoRelease registerer = obs_source_get_weak_source(obs_scene_get_source(scene));
+	const std::string show_name = std::string("libobs.show_scene_item.") + obs_source_get_name(source);
+	std::vector<HotkeyInfo> shows;
+	for (const HotkeyInfo &key : all_hotkeys())
+		if (key.name == show_name && key.registerer == registerer.Get())
+			shows.push_back(key);
+	if (shows.size() != same.size() || rank >= static_cast<long>(shows.size()))
+		return {OBS_INVALID_HOTKEY_ID, OBS_INVALID_HOTKEY_ID};
+	return {shows[rank].id, shows[rank].partner};
+}
+
+void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hotkey_id libobs_hide,
+		       obs_scene_t *under)
+{
+	Engine &e = engine();
+	obs_hotkey_pair_id old_pair = OBS_INVALID_HOTKEY_PAIR_ID;
+	OBSDataArrayAutoRelease show_bindings, hide_bindings;
+	{
+		std::lock_guard lock(e.items_mutex);
+		auto found = e.items.find(item);
+		if (found != e.items.end() && found->second.pair != OBS_INVALID_HOTKEY_PAIR_ID) {
+			old_pair = found->second.pair;
+			libobs_show = found->second.show;
+			libobs_hide = found->second.hide;
+		}
+	}
+	if (old_pair == OBS_INVALID_HOTKEY_PAIR_ID && libobs_show == OBS_INVALID_HOTKEY_ID)
+		std::tie(libobs_show, libobs_hide) = libobs_item_hotkeys(item);
+	if (libobs_show != OBS_INVALID_HOTKEY_ID)
+		show_bindings = obs_hotkey_save(libobs_show);
+	if (libobs_hide != OBS_INVALID_HOTKEY_ID)
+		hide_bindings = obs_hotkey_save(libobs_hide);
+	if (old_pair != OBS_INVALID_HOTKEY_PAIR_ID) {
+		obs_hotkey_pair_unregister(old_pair);
+	} else {
+		if (libobs_show != OBS_INVALID_HOTKEY_ID)
+			obs_hotkey_unregister(libobs_show);
+		if (libobs_hide != OBS_INVALID_HOTKEY_ID)
+			obs_hotkey_unregister(libobs_hide);
+	}
+
+	obs_scene_t *scene = under ? under : obs_sceneitem_get_scene(item);
+	const std::string name = obs_source_get_name(obs_sceneitem_get_source(item));
+	const std::vector<obs_hotkey_id> before = hotkey_ids();
+	const obs_hotkey_pair_id pair = obs_hotkey_pair_register_source(
+		obs_scene_get_source(scene), ("vto.show_vertical_item." + name).c_str(),
+		("Show '" + name + "' on the vertical canvas").c_str(), ("vto.hide_vertical_item." + name).c_str(),
+		("Hide '" + name + "' on the vertical canvas").c_str(), show_hotkey, hide_hotkey, item, item);
+	obs_hotkey_id show = OBS_INVALID_HOTKEY_ID, hide = OBS_INVALID_HOTKEY_ID;
+	for (const HotkeyInfo &key : all_hotkeys()) {
+		if (std::find(before.begin(), before.end(), key.id) != before.end())
+			continue;
+		if (key.name == "vto.show_vertical_item." + name)
+			show = key.id;
+		else if (key.name == "vto.hide_vertical_item." + name)
+			hide = key.id;
+	}
+	if (show_bindings && show != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_load(show, show_bindings);
+	if (hide_bindings && hide != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_load(hide, hide_bindings);
+
+	std::lock_guard lock(e.items_mutex);
+	VerticalItem &state = e.items[item];
+	state.scene = obs_sceneitem_get_scene(item);
+	state.pair = pair;
+	state.show = show;
+	state.hide = hide;
+}
+
+void adopt_scene(obs_scene_t *scene)
+{
+	if (!scene)
+		return;
+	for (const OBSSceneItem &item : scene_items(scene)) {
+		if (obs_sceneitem_is_group(item)) {
+			watch_scene(obs_sceneitem_get_source(item));
+			adopt_scene(obs_sceneitem_group_get_scene(item));
+		}
+		if (!has_vertical_mark(item))
+			continue;
+		OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
+		bool visible = obs_data_get_bool(settings, kVisibleKey);
+		if (obs_sceneitem_visible(item)) {
+			obs_sceneitem_set_visible(item, false);
+			visible = true;
+			write_visible_mark(item, true);
+		}
+		remember_item(item, visible);
+		bool has_pair;
+		{
+			Engine &e = engine();
+			std::lock_guard lock(e.items_mutex);
+			has_pair = e.items[item.Get()].pair != OBS_INVALID_HOTKEY_PAIR_ID;
+		}
+		if (!has_pair)
+			take_over_hotkeys(item, OBS_INVALID_HOTKEY_ID, OBS_INVALID_HOTKEY_ID);
+	}
+}
+
+} // namespace vto::vertical

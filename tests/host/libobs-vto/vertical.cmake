@@ -1,0 +1,9 @@
+vto_add_test(obsvto_vertical_tests
+  SOURCES vertical-fixture.cpp vertical-canvas-test.cpp vertical-scenes-test.cpp vertical-save-test.cpp
+    vertical-recording-test.cpp
+  LIBS libobs-vto XVFB TIMEOUT 180)
+
+# Run by hand under Xvfb (docs/vertical-canvas.md); not a ctest test.
+add_executable(obsvto_vertical_benchmark vertical-benchmark.cpp)
+set_target_properties(obsvto_vertical_benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+target_link_libraries(obsvto_vertical_benchmark PRIVATE libobs-vto Qt6::Gui X11)
