@@ -1,0 +1,5 @@
+#include "VTOChatDialog.h"
+
+VTOChatDialog::VTOChatDialog(QWidget *parent) : QWidget(parent) {}
+
+VTOChatDialog::~VTOChatDialog() = default;
