@@ -1,6 +1,7 @@
 #include "window-basic-main.hpp"
 
 #include "obs-app.hpp"
+#include "ui_OBSBasic.h"
 
 #include "VTOMainView.h"
 #include "frontend-api/RUZOriravAPI.h"
@@ -16,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QDir>
+#include <QThread>
 
 namespace {
 
@@ -52,17 +54,31 @@ vto_module_folder product_module_folder()
 
 } // namespace
 
-OBSBasic::OBSBasic(QWidget *parent) : QMainWindow(parent), mainFrame(qobject_cast<VTOMainView *>(parent))
+OBSBasic::OBSBasic(QWidget *parent)
+	: QMainWindow(parent),
+	  ui(std::make_unique<Ui::OBSBasic>()),
+	  mainFrame(qobject_cast<VTOMainView *>(parent))
 {
 	setObjectName(QStringLiteral("OBSBasic"));
-	api = new RUZOriravAPI(this);
-	frontend_set_callbacks(api);
+
+	// A sub-window of the main frame, which owns the title bar and the close.
+	setWindowFlags(Qt::SubWindow);
+	setAttribute(Qt::WA_NativeWindow);
+	setAcceptDrops(true);
+	setContextMenuPolicy(Qt::CustomContextMenu);
+
+	api = CreateFrontendCallbacks(this);
+
+	ui->setupUi(this);
+	// The main frame shows its own status bar.
+	ui->previewDisabledWidget->hide();
+	ui->statusbar->hide();
 }
 
 OBSBasic::~OBSBasic()
 {
-	frontend_clear_callbacks(api);
-	delete api;
+	// Plug-ins calling in after this must get empty answers, not a dead window.
+	DestroyFrontendCallbacks(api);
 	api = nullptr;
 }
 
@@ -134,6 +150,7 @@ bool OBSBasic::OBSInit()
 		return false;
 	}
 	LoadModules();
+	EndStartupDeferral();
 
 	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
 	top->show();
@@ -147,6 +164,8 @@ void OBSBasic::OnMainViewClose(QCloseEvent *event)
 		return;
 	}
 	closing = true;
+	// Nothing may be saved while the scene data is torn down.
+	++saveDeferCount;
 	vto_set_main_window_closing(true);
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "==== Shutting down ==================================================");
@@ -164,4 +183,92 @@ OBSSceneAutoRelease OBSBasic::GetCurrentScene()
 	OBSSourceAutoRelease source = obs_weak_source_get_source(currentScene);
 	obs_scene_t *scene = obs_scene_from_source(source);
 	return OBSSceneAutoRelease(scene ? obs_scene_get_ref(scene) : nullptr);
+}
+
+void OBSBasic::SetCurrentScene(obs_scene_t *scene)
+{
+	OBSWeakSourceAutoRelease next = obs_source_get_weak_source(obs_scene_get_source(scene));
+	OBSWeakSource previous;
+	{
+		std::lock_guard lock(currentSceneMutex);
+		previous = std::move(currentScene);
+		currentScene = next.Get();
+	}
+	// `previous` is released outside the lock: a release may run libobs code.
+}
+
+void OBSBasic::OnEvent(obs_frontend_event event)
+{
+	if (api)
+		api->dispatchEvent(event);
+}
+
+bool OBSBasic::queuedToMainThread(void (OBSBasic::*slot)())
+{
+	if (QThread::currentThread() == thread())
+		return false;
+	QMetaObject::invokeMethod(this, slot, Qt::QueuedConnection);
+	return true;
+}
+
+void OBSBasic::DeferSaveBegin()
+{
+	if (queuedToMainThread(&OBSBasic::DeferSaveBegin))
+		return;
+	++saveDeferCount;
+}
+
+void OBSBasic::DeferSaveEnd()
+{
+	if (queuedToMainThread(&OBSBasic::DeferSaveEnd))
+		return;
+	if (saveDeferCount <= 0) {
+		log_warn(false, k_module, __FILE__, __LINE__, "save deferral ended without a beginning");
+		return;
+	}
+	if (--saveDeferCount == 0)
+		SaveProject();
+}
+
+void OBSBasic::EndStartupDeferral()
+{
+	if (saveDeferCount > 0)
+		--saveDeferCount;
+}
+
+void OBSBasic::SaveProject()
+{
+	if (queuedToMainThread(&OBSBasic::SaveProject))
+		return;
+	if (saveDeferCount != 0)
+		return;
+	projectDirty = true;
+	// Queued: a burst of requests in one turn of the loop writes once.
+	QMetaObject::invokeMethod(this, &OBSBasic::SaveProjectDeferred, Qt::QueuedConnection);
+}
+
+void OBSBasic::SaveProjectImmediately()
+{
+	if (queuedToMainThread(&OBSBasic::SaveProjectImmediately))
+		return;
+	if (saveDeferCount != 0)
+		return;
+	projectDirty = true;
+	SaveProjectDeferred();
+}
+
+void OBSBasic::SaveProjectDeferred()
+{
+	// A deferral begun after the request was queued wins over it.
+	if (!projectDirty || saveDeferCount != 0)
+		return;
+	projectDirty = false;
+	SaveProjectNow();
+}
+
+void OBSBasic::SaveProjectNow()
+{
+	// Writing the scene collection comes with the collection itself.
+	++projectSaves;
+	log_info(false, k_module, __FILE__, __LINE__, "project saved (%d)", projectSaves);
 }

@@ -1,8 +1,42 @@
 #include "RUZOriravAPI.h"
 
+#include "obs-app.hpp"
+#include "window-basic-main.hpp"
+
+#include <obs-host-api/obs-host-api.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
 #include <algorithm>
 
+namespace {
+
+bool passes_while_deferred(obs_frontend_event event)
+{
+	return event == OBS_FRONTEND_EVENT_EXIT || event == OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP;
+}
+
+} // namespace
+
 RUZOriravAPI::RUZOriravAPI(OBSBasic *main) : main(main) {}
+
+void RUZOriravAPI::dispatchEvent(obs_frontend_event event)
+{
+	if (!main) {
+		obs_host_dispatch_event(event);
+		return;
+	}
+	// The deferral counter lives on the window's thread; so do the listeners.
+	if (QThread::currentThread() != main->thread()) {
+		QMetaObject::invokeMethod(
+			main, [this, event] { dispatchEvent(event); }, Qt::QueuedConnection);
+		return;
+	}
+	if (main->IsSaveDeferred() && !passes_while_deferred(event))
+		return;
+	obs_host_dispatch_event(event);
+}
 
 void RUZOriravAPI::addHostEventCallback(vto_host_event_cb callback, void *param)
 {
@@ -43,4 +77,54 @@ void RUZOriravAPI::dispatchHostEvent(int event, const QVariantList &arguments)
 		if (isRegistered(entry.id))
 			entry.callback(event, arguments, entry.param);
 	}
+}
+
+void *RUZOriravAPI::obs_frontend_get_main_window()
+{
+	return main;
+}
+
+void *RUZOriravAPI::obs_frontend_get_main_window_handle()
+{
+	return main ? reinterpret_cast<void *>(main->winId()) : nullptr;
+}
+
+obs_source_t *RUZOriravAPI::obs_frontend_get_current_scene()
+{
+	if (!main)
+		return nullptr;
+	// Borrowed, as the library expects: the scene list keeps the scene alive
+	// while it is current, and the library takes its own reference.
+	OBSSceneAutoRelease scene = main->GetCurrentScene();
+	return obs_scene_get_source(scene);
+}
+
+int RUZOriravAPI::obs_frontend_get_transition_duration()
+{
+	return main ? main->GetTransitionDuration() : 0;
+}
+
+void RUZOriravAPI::obs_frontend_save()
+{
+	if (main)
+		main->SaveProject();
+}
+
+void RUZOriravAPI::obs_frontend_defer_save_begin()
+{
+	if (main)
+		main->DeferSaveBegin();
+}
+
+void RUZOriravAPI::obs_frontend_defer_save_end()
+{
+	if (main)
+		main->DeferSaveEnd();
+}
+
+config_t *RUZOriravAPI::obs_frontend_get_global_config()
+{
+	// Tests run the window under a plain QApplication, which has no configuration.
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GlobalConfig() : nullptr;
 }

@@ -1,8 +1,15 @@
 #pragma once
 // The one front-end callback table of the process, set by the main window
-// while it lives.
+// while it lives, both for the studio's own code and for the host library
+// through which plug-ins call the front-end API.
 
+class OBSBasic;
 class RUZOriravAPI;
+
+// Makes the table of `main` and registers it in both places.
+RUZOriravAPI *CreateFrontendCallbacks(OBSBasic *main);
+// Unregisters `api` where it is still the registered one, then deletes it.
+void DestroyFrontendCallbacks(RUZOriravAPI *api);
 
 void frontend_set_callbacks(RUZOriravAPI *api);
 // Clears the table only when it is still `api`.

@@ -1,0 +1,125 @@
+// The main window's current scene, read from other threads while it changes.
+
+#include "window-basic-main.hpp"
+
+#include "mainwin-test-plugin.hpp"
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <obs-nix-platform.h>
+
+#include <QGuiApplication>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace obsui_test {
+namespace {
+
+// Scenes need the engine's core only, no video and no modules; libobs still
+// wants the X server for its hotkeys.
+class MainwinCurrentSceneTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+		ASSERT_NE(x11, nullptr) << "needs the X server";
+		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+		obs_set_nix_platform_display(x11->display());
+		ASSERT_TRUE(obs_startup("en-US", vto::test::makeTempDir("obs").toUtf8().constData(), nullptr));
+		started = true;
+	}
+	void TearDown() override
+	{
+		if (started)
+			obs_shutdown();
+	}
+
+	bool started = false;
+};
+
+std::string sceneName(obs_scene_t *scene)
+{
+	const char *name = obs_source_get_name(obs_scene_get_source(scene));
+	return name ? name : "";
+}
+
+TEST_F(MainwinCurrentSceneTest, FollowsTheSceneWhileItExists)
+{
+	OBSBasic window;
+	EXPECT_EQ(window.GetCurrentScene().Get(), nullptr);
+
+	obs_scene_t *scene = obs_scene_create("first");
+	window.SetCurrentScene(scene);
+	{
+		OBSSceneAutoRelease current = window.GetCurrentScene();
+		EXPECT_EQ(current.Get(), scene);
+	}
+	obs_scene_release(scene);
+	EXPECT_EQ(window.GetCurrentScene().Get(), nullptr) << "a destroyed scene is not current";
+
+	OBSSceneAutoRelease other = obs_scene_create("second");
+	window.SetCurrentScene(other);
+	window.SetCurrentScene(nullptr);
+	EXPECT_EQ(window.GetCurrentScene().Get(), nullptr);
+}
+
+TEST_F(MainwinCurrentSceneTest, PluginsReadTheCurrentSceneThroughTheFrontendApi)
+{
+	MainwinPlugin plugin;
+	ASSERT_TRUE(plugin.loaded()) << dlerror();
+	OBSBasic window;
+	EXPECT_EQ(plugin.currentScene(), nullptr);
+
+	OBSSceneAutoRelease scene = obs_scene_create("shown");
+	window.SetCurrentScene(scene);
+	OBSSourceAutoRelease seen = plugin.currentScene();
+	EXPECT_EQ(seen.Get(), obs_scene_get_source(scene));
+}
+
+TEST_F(MainwinCurrentSceneTest, ReadersSeeTheOldOrTheNewSceneWhileItChanges)
+{
+	OBSBasic window;
+
+	// Each change destroys the scene it replaces, so a read that is not
+	// guarded against the change meets a scene being freed.
+	std::atomic<bool> stop = false;
+	std::atomic<long> changes = 0;
+	std::thread writer([&] {
+		OBSSceneAutoRelease previous;
+		for (long i = 0; !stop; ++i) {
+			const std::string name = "stress-" + std::to_string(i);
+			OBSSceneAutoRelease next = obs_scene_create(name.c_str());
+			window.SetCurrentScene(i % 4 == 3 ? nullptr : next.Get());
+			previous = std::move(next);
+			++changes;
+		}
+		window.SetCurrentScene(nullptr);
+	});
+
+	long reads = 0, strays = 0;
+	const auto until = std::chrono::steady_clock::now() + 700ms;
+	while (std::chrono::steady_clock::now() < until) {
+		OBSSceneAutoRelease current = window.GetCurrentScene();
+		if (current && sceneName(current).rfind("stress-", 0) != 0)
+			++strays;
+		++reads;
+	}
+	stop = true;
+	writer.join();
+
+	EXPECT_EQ(strays, 0);
+	EXPECT_GT(changes.load(), 100) << "the writer must have raced the reader";
+	EXPECT_GT(reads, 100);
+	EXPECT_EQ(window.GetCurrentScene().Get(), nullptr);
+}
+
+} // namespace
+} // namespace obsui_test
