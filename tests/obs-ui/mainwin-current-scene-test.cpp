@@ -4,6 +4,7 @@
 
 #include "mainwin-test-plugin.hpp"
 
+#include "harness/engine.h"
 #include <harness/test-env.h>
 
 #include <gtest/gtest.h>
@@ -28,12 +29,7 @@ class MainwinCurrentSceneTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		vto::test::app();
-		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-		ASSERT_NE(x11, nullptr) << "needs the X server";
-		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-		obs_set_nix_platform_display(x11->display());
-		ASSERT_TRUE(obs_startup("en-US", vto::test::makeTempDir("obs").toUtf8().constData(), nullptr));
+		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
 		started = true;
 	}
 	void TearDown() override

@@ -2,6 +2,7 @@
 
 #include <libobs-vto/module-loader.h>
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 
 #include <gmock/gmock.h>
@@ -46,16 +47,7 @@ const vto_refused_module *refusal_of(const vto_module_load_result &result, const
 
 class ModuleLoaderTest : public testing::Test {
 protected:
-	void SetUp() override
-	{
-		vto::test::app();
-		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-		ASSERT_NE(x11, nullptr) << "needs the X server";
-		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-		obs_set_nix_platform_display(x11->display());
-		const std::string config = vto::test::makeTempDir("plugin_config").toStdString();
-		ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
-	}
+	void SetUp() override { ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server"; }
 
 	void TearDown() override { obs_shutdown(); }
 };

@@ -3,6 +3,7 @@
 
 #include <obs-compat/obs-compat.h>
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 
 #include <gtest/gtest.h>
@@ -25,16 +26,7 @@ bool is_uuid_text(const char *text)
 
 class ObsCompatTest : public testing::Test {
 protected:
-	void SetUp() override
-	{
-		vto::test::app();
-		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-		ASSERT_NE(x11, nullptr) << "needs the X server";
-		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-		obs_set_nix_platform_display(x11->display());
-		const std::string config = vto::test::makeTempDir("plugin_config").toStdString();
-		ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
-	}
+	void SetUp() override { ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server"; }
 
 	void TearDown() override { obs_shutdown(); }
 

@@ -1,0 +1,13 @@
+#pragma once
+// Starts libobs on the test's X server, as the program does.
+
+#include <string>
+
+namespace vto::test {
+
+// Makes the application object if needed, points libobs at its X display and
+// calls obs_startup with a fresh plug-in configuration folder. False when
+// there is no X server or libobs refuses to start. The caller shuts it down.
+bool startEngineOnX11(const std::string &locale = "en-US");
+
+} // namespace vto::test
