@@ -1,19 +1,21 @@
 #pragma once
-// The main window of the OBS-derived layer. What start-up needs of it so
-// far: its form, the engine's video, audio and modules, the front-end callback table,
-// the save deferral, the current scene and the close handling of the main
-// frame.
+// The main window of the OBS-derived layer. Its methods are spread over the
+// window-basic-main-*.cpp files, one concern a file.
+
+#include "vcam-config.hpp"
 
 #include <libobs-vto/module-loader.h>
 
 #include <obs-frontend-api.h>
 #include <obs.hpp>
+#include <util/util.hpp>
 
 #include <QMainWindow>
 #include <QPointer>
 
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace Ui {
 class OBSBasic;
@@ -23,14 +25,24 @@ class QCloseEvent;
 class RUZOriravAPI;
 class VTOMainView;
 
-class OBSBasic : public QMainWindow {
+// What the application asks of its main window.
+class OBSMainWindow : public QMainWindow {
+	Q_OBJECT
+public:
+	using QMainWindow::QMainWindow;
+
+	virtual config_t *ProfileConfig() const = 0;
+	virtual bool OBSInit() = 0;
+	virtual int ProfileFilePath(char *path, size_t size, const char *file) const = 0;
+};
+
+class OBSBasic : public OBSMainWindow {
 	Q_OBJECT
 public:
 	explicit OBSBasic(QWidget *parent = nullptr);
 	~OBSBasic() override;
 
-	// Video, audio and modules; false when the engine refuses one of them.
-	virtual bool OBSInit();
+	// ---- Window object and construction (window-basic-main.cpp) ----
 
 	// The main frame's close callback; the shutdown runs once.
 	void OnMainViewClose(QCloseEvent *event);
@@ -56,9 +68,64 @@ public:
 
 	RUZOriravAPI *Api() const { return api; }
 	VTOMainView *MainFrame() const;
+
+	// ---- Profile, video and audio, modules, service, start-up ----
+	// (window-basic-main-profile.cpp, -video-audio.cpp, -modules.cpp,
+	// -service.cpp, -init.cpp)
+
+	// Video, audio, modules, service, outputs and the scene collection;
+	// false when the start-up work declines, throws a text on hard failures.
+	bool OBSInit() override;
+
+	config_t *ProfileConfig() const override { return profileConfig; }
+	int ProfileFilePath(char *path, size_t size, const char *file) const override;
+
+	int ResetVideo();
+	bool ResetAudio();
+	void LoadModules();
 	const vto_module_load_result &ModuleLoadResult() const { return moduleLoadResult; }
 
+	// Channel 1 desktop, channel 3 microphone; "disabled" clears the channel.
+	void ResetAudioDevice(const char *sourceId, const char *deviceId, const char *deviceDesc, int channel);
+	void CreateDefaultAudioDevices();
+
+	// The stream service, created as "rtmp_common" on first use; not owned
+	// by the caller.
+	obs_service_t *GetService();
+	void SetService(obs_service_t *service);
+	obs_service_t *GetVerticalService();
+	// Keeps a new reference; null is ignored.
+	void SetVerticalService(obs_service_t *service);
+
+	// ---- Outputs (window-basic-main-output-control.cpp; the handlers
+	// themselves in window-basic-main-outputs.*) ----
+
+	// Rebuilds the output handlers from the profile's output settings.
+	void ResetOutputs();
+	// True while any output of either canvas runs.
+	bool OutputsActive() const;
+
+	bool vcamEnabled = false;
+	VCamConfig virtualCamConfig;
+
+	// ---- Scene collection (window-basic-main-scene-collection.cpp) ----
+
+	// Reads the collection at `file`, or makes the default scene.
+	void Load(const char *file);
+	// Writes the collection to `file`.
+	void Save(const char *file);
+	// Connects the engine's global signals to the lists (the relay).
+	void InitOBSCallbacks();
+
+	// ---- Hotkeys (window-basic-main-hotkeys.cpp) ----
+
+	void InitHotkeys();
+	void CreateHotkeys();
+
 public slots:
+	// ---- Save deferral (window-basic-main.cpp) and saving
+	// (window-basic-main-scene-collection.cpp) ----
+
 	// From any thread: calls from elsewhere are queued to the main thread,
 	// which alone keeps the deferral counter.
 	void DeferSaveBegin();
@@ -73,9 +140,7 @@ private slots:
 	void SaveProjectDeferred();
 
 protected:
-	int ResetVideo();
-	bool ResetAudio();
-	void LoadModules();
+	// ---- Window object and construction ----
 
 	// Writes the scene collection.
 	virtual void SaveProjectNow();
@@ -86,7 +151,6 @@ protected:
 	RUZOriravAPI *api = nullptr;
 	std::unique_ptr<Ui::OBSBasic> ui;
 	QPointer<VTOMainView> mainFrame;
-	vto_module_load_result moduleLoadResult;
 
 	// Starts at 1 so that nothing is saved before start-up has finished.
 	int saveDeferCount = 1;
@@ -95,6 +159,19 @@ protected:
 
 	std::mutex currentSceneMutex;
 	OBSWeakSource currentScene;
+
+	// ---- Profile, video and audio, modules, service, start-up ----
+
+	ConfigFile profileConfig;
+	vto_module_load_result moduleLoadResult;
+	OBSService service;
+	OBSService verticalService;
+
+	// ---- Outputs ----
+
+	// ---- Scene collection ----
+
+	// ---- Hotkeys ----
 
 private:
 	// True when the call was posted to the main thread instead of run here.

@@ -19,6 +19,15 @@ public:
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
 
+	// ---- Start-up work called by OBSBasic::OBSInit (VTOBasic-startup.cpp) ----
+
+	// False when start-up must end quietly (sign-in not completed).
+	bool runStartupWork();
+	// Loads the scene collection of the profile; `hasLaunchFile` when a
+	// collection was handed over at launch.
+	void loadProfile(const char *savePath, const char *sceneCollection, bool hasLaunchFile);
+	void VTOInit();
+
 public slots:
 	void OnSideBarButtonClicked(int id);
 	void singletonWakeup();

@@ -1,0 +1,5 @@
+#include "window-basic-main.hpp"
+
+void OBSBasic::InitHotkeys() {}
+
+void OBSBasic::CreateHotkeys() {}
