@@ -30,4 +30,5 @@ vto_add_test(obsui_mainwin_save_deferral_tests
 
 vto_add_test(obsui_mainwin_construction_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwin-construction-test.cpp
-  LIBS veltocast-frontend)
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
