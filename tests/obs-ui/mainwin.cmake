@@ -40,3 +40,11 @@ vto_add_test(obsui_mainwin_program_tests
   LIBS Qt6::Core X11::X11
   XVFB TIMEOUT 150)
 add_dependencies(obsui_mainwin_program_tests VeltoCast)
+
+vto_add_test(obsui_mainwin_settings_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/mainwin-settings-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install-tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install-tree.hpp
+  LIBS veltocast-frontend
+  TIMEOUT 60)
