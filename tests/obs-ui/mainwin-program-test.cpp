@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <obs-config.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -183,6 +185,12 @@ TEST(MainwinProgram, ShowsTheMainWindowInsideTheMainFrame)
 	EXPECT_EQ(main.width, content.width - 10);
 	EXPECT_EQ(main.height, content.height - 5);
 	EXPECT_FALSE(viewable_children(x, main.id).empty()) << "the main window shows nothing";
+
+	// The window announced itself in the engine's log when it was made.
+	const std::string log = log_text();
+	const size_t banner = log.find("\"message\":\"VeltoCast " + std::to_string(LIBOBS_API_MAJOR_VER) + ".");
+	EXPECT_NE(banner, std::string::npos);
+	EXPECT_NE(log.find("\"message\":\"---------------------------------\"", banner), std::string::npos);
 
 	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
 	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
