@@ -103,6 +103,10 @@ void OBSQTDisplay::MakeDisplay()
 {
 	if (display || destroying)
 		return;
+	// A display needs the engine's graphics; a widget shown before video
+	// was reset waits for its next paint.
+	if (!obs_initialized() || !obs_get_video())
+		return;
 	QWindow *window = windowHandle();
 	if (!window || !window->isExposed())
 		return;

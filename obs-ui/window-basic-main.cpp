@@ -1,8 +1,17 @@
 #include "window-basic-main.hpp"
 
+#include "basic-controls.hpp"
+#include "launch-switches.hpp"
+#include "locale.hpp"
 #include "obs-app.hpp"
+#include "saved-projector-info.hpp"
+#include "shortcut-filter.hpp"
 #include "ui_OBSBasic.h"
+#include "window-basic-preview.hpp"
+#include "window-dock.hpp"
 
+#include "VTOBasic.h"
+#include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
@@ -10,18 +19,48 @@
 #include "windows/dll-load-blocking.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTODock.h>
+#include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <obs-nix-platform.h>
+#include <util/platform.h>
 #include <util/profiler.hpp>
 
+#include <QActionGroup>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDir>
+#include <QListWidget>
 #include <QThread>
+#include <QTimer>
+#include <QWindow>
+
+#include <cmath>
 
 namespace {
 
 constexpr const char *k_module = "main/main-frame";
+constexpr const char *k_product_name = "VeltoCast";
+constexpr int k_cpu_usage_interval_ms = 2000;
+
+config_t *global_config()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GlobalConfig() : nullptr;
+}
+
+bool global_bool(const char *name, bool fallback)
+{
+	config_t *config = global_config();
+	return config ? config_get_bool(config, "BasicWindow", name) : fallback;
+}
+
+// Half of a length, rounded half away from zero.
+int rounded_half(int length)
+{
+	return static_cast<int>(std::lround(length * 0.5));
+}
 
 } // namespace
 
@@ -44,10 +83,250 @@ OBSBasic::OBSBasic(QWidget *parent)
 	// The main frame shows its own status bar.
 	ui->previewDisabledWidget->hide();
 	ui->statusbar->hide();
+
+	CreateControlsDock();
+	startingDockLayout = saveState();
+	CreateStatsDock();
+
+	vto_add_css(ui->scenesDock, {QStringLiteral("VTOScene"), QStringLiteral("ScenesDock")});
+	vto_add_css(ui->sourcesDock, {QStringLiteral("VTOSource"), QStringLiteral("SourcesDock")});
+	vto_add_css(ui->mixerDock, {QStringLiteral("VTOAudioMixer"), QStringLiteral("MixerDock")});
+	vto_add_css(ui->chatDock, {QStringLiteral("ChatDock")});
+
+	// Engine objects cross threads in queued calls.
+	qRegisterMetaType<int64_t>("int64_t");
+	qRegisterMetaType<uint32_t>("uint32_t");
+	qRegisterMetaType<OBSScene>("OBSScene");
+	qRegisterMetaType<OBSSceneItem>("OBSSceneItem");
+	qRegisterMetaType<OBSSource>("OBSSource");
+	qRegisterMetaType<obs_hotkey_id>("obs_hotkey_id");
+	qRegisterMetaType<SavedProjectorInfo *>("SavedProjectorInfo *");
+
+	ui->sources->setAttribute(Qt::WA_MacShowFocusRect, false);
+
+	devicePixelRatio = static_cast<float>(devicePixelRatioF());
+	// The native window must exist to hear its screen changes.
+	winId();
+	if (QWindow *native = windowHandle())
+		connect(native, &QWindow::screenChanged, this, [this] { RefreshForDisplayChange(); },
+			Qt::DirectConnection);
+	connect(ui->preview, &OBSQTDisplay::DisplayResized, this, [this] { RefreshForDisplayChange(); },
+		Qt::DirectConnection);
+
+	delete shortcutFilter.data();
+	shortcutFilter = CreateShortcutFilter(this);
+	installEventFilter(shortcutFilter);
+
+	const std::string banner = std::string(k_product_name) + " " + OBSApp::VersionString();
+	blog(LOG_INFO, "%s", banner.c_str());
+	blog(LOG_INFO, "---------------------------------");
+
+	UpdateTitleBar();
+
+	cpuUsageInfo = os_cpu_usage_info_start();
+	cpuUsageTimer = new QTimer(this);
+	if (VTOMainView *frame = mainFrame.data(); frame && frame->bottomStatusBar())
+		connect(cpuUsageTimer, SIGNAL(timeout()), frame->bottomStatusBar(), SLOT(UpdateCPUUsage()));
+	cpuUsageTimer->start(k_cpu_usage_interval_ms);
+
+	// Recording starts it.
+	diskSpaceTimer = new QTimer(this);
+	connect(diskSpaceTimer, &QTimer::timeout, this, &OBSBasic::CheckDiskSpaceRemaining);
+
+	CreateRenameActions();
+	addNudgeFunc(ui->preview);
+	SetupBuiltInDocks();
+
+	ui->actionMainUndo->setShortcut(Qt::CTRL | Qt::Key_Z);
+	ui->actionMainRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+	ui->actionMainUndo->setShortcutContext(Qt::ApplicationShortcut);
+	ui->actionMainRedo->setShortcutContext(Qt::ApplicationShortcut);
+
+	CenterStatsDock();
+
+	ui->previewDisabledWidget->setContextMenuPolicy(Qt::CustomContextMenu);
+	connect(ui->enablePreviewButton, &QPushButton::clicked, this, &OBSBasic::TogglePreview);
+
+	auto *sceneListModes = new QActionGroup(this);
+	sceneListModes->setExclusive(true);
+	sceneListModes->addAction(ui->actionSceneListMode);
+	sceneListModes->addAction(ui->actionSceneGridMode);
+
+	LoadShowSafeAreas();
+	LoadSpacingHelpers();
+	LoadPreviewOverflowSettings();
+}
+
+void OBSBasic::CreateControlsDock()
+{
+	controls = new OBSBasicControls(this);
+	controlsDock = new OBSDock(this);
+	controlsDock->setObjectName(QStringLiteral("controlsDock"));
+	controlsDock->setWindowTitle(lookup_text("Basic.Main.Controls"));
+	controlsDock->setWidget(controls);
+	addDockWidget(Qt::BottomDockWidgetArea, controlsDock);
+
+	// Same thread: each click runs its receiver at once.
+	connect(controls, &OBSBasicControls::StreamButtonClicked, this, &OBSBasic::StreamActionTriggered);
+	connect(controls, &OBSBasicControls::StartStreamMenuActionClicked, this, &OBSBasic::StartStreaming);
+	connect(controls, &OBSBasicControls::StopStreamMenuActionClicked, this, [this] { StopStreaming(true); });
+	connect(controls, &OBSBasicControls::ForceStopStreamMenuActionClicked, this, &OBSBasic::ForceStopStreaming);
+	connect(controls, &OBSBasicControls::BroadcastButtonClicked, this, &OBSBasic::BroadcastActionTriggered);
+	connect(controls, &OBSBasicControls::RecordButtonClicked, this, &OBSBasic::RecordActionTriggered);
+	connect(controls, &OBSBasicControls::PauseRecordButtonClicked, this, &OBSBasic::RecordPauseToggled);
+	connect(controls, &OBSBasicControls::ReplayBufferButtonClicked, this, &OBSBasic::ReplayBufferActionTriggered);
+	connect(controls, &OBSBasicControls::SaveReplayBufferButtonClicked, this, &OBSBasic::ReplayBufferSave);
+	connect(controls, &OBSBasicControls::VirtualCamButtonClicked, this, &OBSBasic::VirtualCamActionTriggered);
+	connect(controls, &OBSBasicControls::VirtualCamConfigButtonClicked, this, &OBSBasic::OpenVirtualCamConfig);
+	connect(controls, &OBSBasicControls::StudioModeButtonClicked, this, &OBSBasic::TogglePreviewProgramMode);
+	connect(controls, &OBSBasicControls::SettingsButtonClicked, this, &OBSBasic::on_action_Settings_triggered);
+	// The window is a sub-window: closing it alone would only hide it inside
+	// the frame, so Exit closes the frame, which runs the shutdown.
+	connect(controls, &OBSBasicControls::ExitButtonClicked, this, [this] {
+		if (VTOMainView *frame = mainFrame.data())
+			frame->close();
+		else
+			close();
+	});
+}
+
+void OBSBasic::CreateStatsDock()
+{
+	statsDock = new VTODock();
+	statsDock->setObjectName(QStringLiteral("statsDock"));
+	statsDock->setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+			       QDockWidget::DockWidgetFloatable);
+	statsDock->setWindowTitle(lookup_text("Basic.Stats"));
+	addDockWidget(Qt::BottomDockWidgetArea, statsDock);
+	statsDock->hide();
+	statsDock->setFloating(true);
+	statsDock->resize(700, 200);
+}
+
+void OBSBasic::CenterStatsDock()
+{
+	if (!statsDock)
+		return;
+	const QPoint offset(rounded_half(width()) - rounded_half(statsDock->width()),
+			    rounded_half(height()) - rounded_half(statsDock->height()));
+	statsDock->move(pos() + offset);
+}
+
+void OBSBasic::CreateRenameActions()
+{
+	renameSceneAction = new QAction(lookup_text("Rename"), ui->scenesDock);
+	renameSceneAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+	connect(renameSceneAction, &QAction::triggered, this, &OBSBasic::EditSceneName);
+	ui->scenesDock->addAction(renameSceneAction);
+
+	auto *scenes = new QListWidget(ui->scenesDock);
+	scenes->setObjectName(QStringLiteral("scenes"));
+	scenes->hide();
+
+	renameSourceAction = new QAction(lookup_text("Rename"), ui->sourcesDock);
+	renameSourceAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+	connect(renameSourceAction, &QAction::triggered, this, &OBSBasic::EditSceneItemName);
+	ui->sourcesDock->addAction(renameSourceAction);
+
+	renameSceneAction->setShortcut(Qt::Key_F2);
+	renameSourceAction->setShortcut(Qt::Key_F2);
+}
+
+void OBSBasic::SetupBuiltInDocks()
+{
+	for (QDockWidget *dock : {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
+				  static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)}) {
+		SetupDockToggleAction(dock);
+		ui->menuDocks->addAction(dock->toggleViewAction());
+		// The studio's own views show them later.
+		dock->hide();
+	}
+}
+
+void OBSBasic::SetupDockToggleAction(QDockWidget *dock)
+{
+	if (!dock)
+		return;
+	QAction *action = dock->toggleViewAction();
+	disconnect(action, &QAction::triggered, nullptr, nullptr);
+
+	QPointer<QDockWidget> guarded = dock;
+	connect(action, &QAction::triggered, this, [this, guarded](bool checked) {
+		if (!guarded)
+			return;
+		const QSignalBlocker blocker(guarded.data());
+		if (guarded->objectName() == QLatin1String("chatDock")) {
+			if (VTOMainView *frame = mainFrame.data())
+				frame->showChatView(true, false);
+			return;
+		}
+		guarded->setVisible(checked);
+		guarded->setProperty("vis", checked);
+	});
+	connect(action, &QAction::enabledChanged, this, [action](bool enabled) {
+		if (enabled)
+			return;
+		const QSignalBlocker blocker(action);
+		action->setEnabled(true);
+	});
+}
+
+void OBSBasic::RefreshForDisplayChange()
+{
+	if (!VTOBasic::instance())
+		return;
+	// The preview layout, the context bar and the pen follow with their own work.
+	devicePixelRatio = static_cast<float>(devicePixelRatioF());
+}
+
+void OBSBasic::UpdateTitleBar()
+{
+	QString title = QString::fromLatin1(k_product_name) + QLatin1Char(' ') +
+			QString::fromStdString(OBSApp::VersionString());
+	if (launch_switches::safe_mode)
+		title += QStringLiteral(" (") + lookup_text("TitleBar.SafeMode") + QLatin1Char(')');
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	if (app && app->IsPortableMode())
+		title += QStringLiteral(" - ") + lookup_text("TitleBar.PortableMode");
+	if (config_t *config = global_config()) {
+		if (const char *profile = config_get_string(config, "Basic", "Profile"); profile && *profile)
+			title += QStringLiteral(" - ") + lookup_text("TitleBar.Profile") + QStringLiteral(": ") +
+				 QString::fromUtf8(profile);
+		if (const char *scenes = config_get_string(config, "Basic", "SceneCollection"); scenes && *scenes)
+			title += QStringLiteral(" - ") + lookup_text("TitleBar.Scenes") + QStringLiteral(": ") +
+				 QString::fromUtf8(scenes);
+	}
+	setWindowTitle(title);
+}
+
+double OBSBasic::GetCPUUsage() const
+{
+	return cpuUsageInfo ? os_cpu_usage_info_query(cpuUsageInfo) : 0.0;
+}
+
+void OBSBasic::LoadShowSafeAreas()
+{
+	showSafeAreas = global_bool("ShowSafeAreas", showSafeAreas);
+}
+
+void OBSBasic::LoadSpacingHelpers()
+{
+	spacingHelpersEnabled = global_bool("SpacingHelpersEnabled", spacingHelpersEnabled);
+}
+
+void OBSBasic::LoadPreviewOverflowSettings()
+{
+	ui->preview->overflowHidden = global_bool("OverflowHidden", false);
+	ui->preview->overflowSelectionHidden = global_bool("OverflowSelectionHidden", false);
+	ui->preview->overflowAlwaysVisible = global_bool("OverflowAlwaysVisible", false);
 }
 
 OBSBasic::~OBSBasic()
 {
+	if (cpuUsageTimer)
+		cpuUsageTimer->stop();
+	os_cpu_usage_info_destroy(cpuUsageInfo);
+	cpuUsageInfo = nullptr;
 	// Plug-ins calling in after this must get empty answers, not a dead window.
 	DestroyFrontendCallbacks(api);
 	api = nullptr;

@@ -10,6 +10,7 @@
 #include <obs.hpp>
 #include <util/util.hpp>
 
+#include <QByteArray>
 #include <QMainWindow>
 #include <QPointer>
 
@@ -21,9 +22,19 @@ namespace Ui {
 class OBSBasic;
 }
 
+class QAction;
 class QCloseEvent;
+class QDockWidget;
+class QTimer;
+class OBSBasicControls;
+class OBSBasicPreview;
+class OBSDock;
+class OBSEventFilter;
 class RUZOriravAPI;
+class VTODock;
 class VTOMainView;
+struct os_cpu_usage_info;
+typedef struct os_cpu_usage_info os_cpu_usage_info_t;
 
 // What the application asks of its main window.
 class OBSMainWindow : public QMainWindow {
@@ -68,6 +79,23 @@ public:
 
 	RUZOriravAPI *Api() const { return api; }
 	VTOMainView *MainFrame() const;
+
+	float GetDevicePixelRatio() const { return devicePixelRatio; }
+	// The process's CPU use in percent, as the status bar shows it.
+	double GetCPUUsage() const;
+
+	// Product, version, profile and collection; the profile and collection
+	// parts appear once they are known.
+	void UpdateTitleBar();
+
+	// The dock's menu entry shows or hides it (the chat dock's asks the main
+	// frame instead) and is never left disabled.
+	void SetupDockToggleAction(QDockWidget *dock);
+
+	// From the global configuration, section "BasicWindow".
+	void LoadShowSafeAreas();
+	void LoadSpacingHelpers();
+	void LoadPreviewOverflowSettings();
 
 	// ---- Profile, video and audio, modules, service, start-up ----
 	// (window-basic-main-profile.cpp, -video-audio.cpp, -modules.cpp,
@@ -136,6 +164,29 @@ public slots:
 	// Saves now unless deferred; from another thread it is queued instead.
 	void SaveProjectImmediately();
 
+	// ---- Controls panel slots (window-basic-main-controls.cpp) ----
+	// The outputs, studio mode and settings come with their own work; until
+	// then each request is only logged.
+
+	void StreamActionTriggered();
+	void StartStreaming();
+	void StopStreaming(bool userStop = false);
+	void ForceStopStreaming();
+	void BroadcastActionTriggered();
+	void RecordActionTriggered();
+	void RecordPauseToggled();
+	void ReplayBufferActionTriggered();
+	void ReplayBufferSave();
+	void VirtualCamActionTriggered();
+	void OpenVirtualCamConfig();
+	void TogglePreviewProgramMode();
+	void on_action_Settings_triggered();
+	void CheckDiskSpaceRemaining();
+	void EditSceneName();
+	void EditSceneItemName();
+	void TogglePreview();
+	void addNudgeFunc(OBSBasicPreview *preview);
+
 private slots:
 	void SaveProjectDeferred();
 
@@ -146,6 +197,14 @@ protected:
 	virtual void SaveProjectNow();
 	// Start-up is over: saving is allowed again, without a save of its own.
 	void EndStartupDeferral();
+
+	void CreateControlsDock();
+	void CreateStatsDock();
+	void CreateRenameActions();
+	void SetupBuiltInDocks();
+	// The preview layout, context bar and pen follow a screen or size change.
+	void RefreshForDisplayChange();
+	void CenterStatsDock();
 
 	bool closing = false;
 	RUZOriravAPI *api = nullptr;
@@ -159,6 +218,22 @@ protected:
 
 	std::mutex currentSceneMutex;
 	OBSWeakSource currentScene;
+
+	QPointer<OBSBasicControls> controls;
+	QPointer<OBSDock> controlsDock;
+	// The layout right after construction, before the statistics dock.
+	QByteArray startingDockLayout;
+	QPointer<VTODock> statsDock;
+	float devicePixelRatio = 1.0f;
+	QPointer<OBSEventFilter> shortcutFilter;
+	os_cpu_usage_info_t *cpuUsageInfo = nullptr;
+	QPointer<QTimer> cpuUsageTimer;
+	QPointer<QTimer> diskSpaceTimer;
+	QPointer<QAction> renameSceneAction;
+	QPointer<QAction> renameSourceAction;
+	bool showSafeAreas = false;
+	bool spacingHelpersEnabled = true;
+	bool previewEnabled = true;
 
 	// ---- Profile, video and audio, modules, service, start-up ----
 

@@ -10,4 +10,9 @@ class OBSBasicPreview : public OBSQTDisplay {
 public:
 	explicit OBSBasicPreview(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 	~OBSBasicPreview() override;
+
+	// How items reaching outside the canvas are drawn.
+	bool overflowHidden = false;
+	bool overflowSelectionHidden = false;
+	bool overflowAlwaysVisible = false;
 };

@@ -1,41 +1,377 @@
 // What the main window is right after construction, before start-up.
 
-#include "window-basic-main.hpp"
+#include "VTOBasic.h"
+#include "VTOBasicStatusBar.h"
+#include "VTOMainView.h"
+#include "basic-controls.hpp"
+#include "window-dock.hpp"
 
 #include <harness/test-env.h>
+#include <libjournal/journal.h>
+#include <libwidgetkit/VTODock.h>
 
 #include <gtest/gtest.h>
 
+#include <QActionGroup>
+#include <QCloseEvent>
 #include <QDockWidget>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
+#include <QTimer>
+
+#include <cmath>
+#include <mutex>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
 
 namespace {
 
-TEST(MainwinConstruction, IsASubWindowWithItsFormAndNothingLoaded)
+// Opens what the construction made to the tests.
+class ProbeWindow : public VTOBasic {
+public:
+	using VTOBasic::VTOBasic;
+	using OBSBasic::cpuUsageTimer;
+	using OBSBasic::diskSpaceTimer;
+	using OBSBasic::renameSceneAction;
+	using OBSBasic::renameSourceAction;
+	using OBSBasic::saveDeferCount;
+	using OBSBasic::startingDockLayout;
+	using OBSBasic::statsDock;
+};
+
+// Every message of main/main-frame logged while it exists.
+class LogCapture {
+public:
+	LogCapture() { vto_set_log_handler(&LogCapture::handle, this); }
+	~LogCapture() { vto_reset_log_handler(); }
+
+	bool has(const std::string &message) const
+	{
+		std::lock_guard lock(mutex);
+		for (const std::string &m : messages)
+			if (m == message)
+				return true;
+		return false;
+	}
+	void clear()
+	{
+		std::lock_guard lock(mutex);
+		messages.clear();
+	}
+
+private:
+	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *, int,
+			   const char *message, void *param)
+	{
+		auto *self = static_cast<LogCapture *>(param);
+		if (module && std::string(module) == "main/main-frame") {
+			std::lock_guard lock(self->mutex);
+			self->messages.emplace_back(message ? message : "");
+		}
+		return true;
+	}
+
+	mutable std::mutex mutex;
+	std::vector<std::string> messages;
+};
+
+std::string requested(const char *slot)
 {
-	vto::test::app();
-	QWidget frame;
-	OBSBasic window(&frame);
+	return std::string(slot) + " requested; not available yet";
+}
 
+class MainwinConstructionTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		frame = new VTOMainView;
+		window = new ProbeWindow(frame);
+	}
+	void TearDown() override { delete frame.data(); }
+
+	template<typename T = QWidget> T *child(const char *name) const
+	{
+		return window->findChild<T *>(QString::fromLatin1(name));
+	}
+
+	QPointer<VTOMainView> frame;
+	ProbeWindow *window = nullptr;
+};
+
+TEST_F(MainwinConstructionTest, IsASubWindowWithNothingLoadedAndOnlyTheCpuTimerRunning)
+{
 	// The frame around it owns the title bar, the status bar and the close.
-	EXPECT_EQ(window.windowType(), Qt::SubWindow);
-	EXPECT_FALSE(window.isWindow());
-	EXPECT_TRUE(window.testAttribute(Qt::WA_NativeWindow));
-	EXPECT_TRUE(window.acceptDrops());
-	EXPECT_EQ(window.contextMenuPolicy(), Qt::CustomContextMenu);
+	EXPECT_EQ(window->windowType(), Qt::SubWindow);
+	EXPECT_FALSE(window->isWindow());
+	EXPECT_TRUE(window->testAttribute(Qt::WA_NativeWindow));
+	EXPECT_TRUE(window->acceptDrops());
+	EXPECT_EQ(window->contextMenuPolicy(), Qt::CustomContextMenu);
+	EXPECT_EQ(window->MainFrame(), frame.data());
 
-	for (const char *dock : {"scenesDock", "sourcesDock", "mixerDock"})
-		EXPECT_NE(window.findChild<QDockWidget *>(dock), nullptr) << dock;
-	auto *status = window.findChild<QStatusBar *>("statusbar");
+	auto *status = child<QStatusBar>("statusbar");
 	ASSERT_NE(status, nullptr);
 	EXPECT_TRUE(status->isHidden());
-	auto *previewDisabled = window.findChild<QWidget *>("previewDisabledWidget");
+	auto *previewDisabled = child("previewDisabledWidget");
 	ASSERT_NE(previewDisabled, nullptr);
 	EXPECT_TRUE(previewDisabled->isHidden());
+	EXPECT_EQ(previewDisabled->contextMenuPolicy(), Qt::CustomContextMenu);
 
-	EXPECT_TRUE(window.IsSaveDeferred()) << "start-up has not run";
-	EXPECT_TRUE(window.ModuleLoadResult().loaded.empty());
+	EXPECT_EQ(window->saveDeferCount, 1) << "start-up has not run";
+	EXPECT_EQ(window->ProfileConfig(), nullptr) << "no profile";
+	EXPECT_TRUE(window->ModuleLoadResult().loaded.empty());
 	EXPECT_FALSE(obs_initialized());
+	EXPECT_EQ(window->GetCurrentScene().Get(), nullptr) << "no collection";
+
+	ASSERT_NE(window->cpuUsageTimer.data(), nullptr);
+	EXPECT_TRUE(window->cpuUsageTimer->isActive());
+	EXPECT_EQ(window->cpuUsageTimer->interval(), 2000);
+	ASSERT_NE(window->diskSpaceTimer.data(), nullptr);
+	EXPECT_FALSE(window->diskSpaceTimer->isActive()) << "a recording starts it";
+	EXPECT_EQ(window->GetDevicePixelRatio(), float(window->devicePixelRatioF()));
+	EXPECT_TRUE(window->windowTitle().startsWith("VeltoCast ")) << window->windowTitle().toStdString();
+}
+
+TEST_F(MainwinConstructionTest, TimersReachTheFramesStatusBarAndTheDiskCheck)
+{
+	LogCapture log;
+	VTOBasicStatusBar *bar = frame->bottomStatusBar();
+	ASSERT_NE(bar, nullptr);
+	EXPECT_EQ(bar->objectName(), "bottomArea");
+	EXPECT_TRUE(bar->cpuUsageText().isEmpty());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return bar->cpuUsageText().startsWith("CPU: "); }, 4s))
+		<< "the 2 s timer should have refreshed the CPU use";
+
+	// Connected although not running.
+	window->diskSpaceTimer->start(0);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return log.has(requested("OBSBasic::CheckDiskSpaceRemaining")); }, 2s));
+}
+
+TEST_F(MainwinConstructionTest, ControlsPanelSitsInItsDockAtTheBottom)
+{
+	auto *dock = child<OBSDock>("controlsDock");
+	ASSERT_NE(dock, nullptr);
+	EXPECT_EQ(dock->windowTitle(), "Basic.Main.Controls");
+	EXPECT_EQ(window->dockWidgetArea(dock), Qt::BottomDockWidgetArea);
+	auto *controls = qobject_cast<OBSBasicControls *>(dock->widget());
+	ASSERT_NE(controls, nullptr);
+
+	// Only the buttons of outputs that always exist show at first.
+	struct Shown {
+		const char *name;
+		bool hidden;
+	};
+	for (const Shown &s : {Shown{"streamButton", false}, Shown{"broadcastButton", true},
+			       Shown{"recordButton", false}, Shown{"pauseRecordButton", true},
+			       Shown{"replayBufferButton", true}, Shown{"saveReplayButton", true},
+			       Shown{"virtualCamButton", true}, Shown{"virtualCamConfigButton", true},
+			       Shown{"modeSwitch", false}, Shown{"settingsButton", false}, Shown{"exitButton", false}}) {
+		auto *button = controls->findChild<QPushButton *>(s.name);
+		ASSERT_NE(button, nullptr) << s.name;
+		EXPECT_EQ(button->isHidden(), s.hidden) << s.name;
+	}
+}
+
+TEST_F(MainwinConstructionTest, ControlsPanelRequestsReachTheirSlots)
+{
+	LogCapture log;
+	auto *controls = child<OBSBasicControls>("OBSBasicControls");
+	ASSERT_NE(controls, nullptr);
+
+	struct Case {
+		const char *button;
+		const char *slot;
+	};
+	const Case buttons[] = {
+		{"streamButton", "OBSBasic::StreamActionTriggered"},
+		{"broadcastButton", "OBSBasic::BroadcastActionTriggered"},
+		{"recordButton", "OBSBasic::RecordActionTriggered"},
+		{"pauseRecordButton", "OBSBasic::RecordPauseToggled"},
+		{"replayBufferButton", "OBSBasic::ReplayBufferActionTriggered"},
+		{"saveReplayButton", "OBSBasic::ReplayBufferSave"},
+		{"virtualCamButton", "OBSBasic::VirtualCamActionTriggered"},
+		{"virtualCamConfigButton", "OBSBasic::OpenVirtualCamConfig"},
+		{"modeSwitch", "OBSBasic::TogglePreviewProgramMode"},
+		{"settingsButton", "OBSBasic::on_action_Settings_triggered"},
+	};
+	for (const Case &c : buttons) {
+		SCOPED_TRACE(c.button);
+		auto *button = controls->findChild<QPushButton *>(c.button);
+		ASSERT_NE(button, nullptr);
+		log.clear();
+		button->click();
+		EXPECT_TRUE(log.has(requested(c.slot)));
+		// Only the window's state signals change what a state button shows.
+		if (qobject_cast<NonCheckableButton *>(button))
+			EXPECT_FALSE(button->isChecked());
+	}
+
+	const std::vector<std::string> menuSlots = {"OBSBasic::StartStreaming", "OBSBasic::StopStreaming(user)",
+						    "OBSBasic::ForceStopStreaming"};
+	const QList<QAction *> entries = controls->streamMenu()->actions();
+	ASSERT_EQ(entries.size(), 3);
+	for (int i = 0; i < 3; ++i) {
+		log.clear();
+		entries[i]->trigger();
+		EXPECT_TRUE(log.has(requested(menuSlots[size_t(i)].c_str()))) << menuSlots[size_t(i)];
+	}
+}
+
+TEST_F(MainwinConstructionTest, ExitButtonClosesTheFrameThroughItsCloseCallback)
+{
+	int closeCalls = 0;
+	frame->setCloseEventCallback([&](QCloseEvent *event) {
+		++closeCalls;
+		event->ignore();
+	});
+	frame->show();
+	auto *exit = child<QPushButton>("exitButton");
+	ASSERT_NE(exit, nullptr);
+	exit->click();
+	EXPECT_EQ(closeCalls, 1);
+	EXPECT_FALSE(window->isHidden()) << "the window is not closed on its own inside the frame";
+}
+
+TEST_F(MainwinConstructionTest, FormSlotsAndButtonsAreConnected)
+{
+	LogCapture log;
+	child<QAction>("action_Settings")->trigger();
+	EXPECT_TRUE(log.has(requested("OBSBasic::on_action_Settings_triggered")));
+	child<QPushButton>("enablePreviewButton")->click();
+	EXPECT_TRUE(log.has(requested("OBSBasic::TogglePreview")));
+}
+
+TEST_F(MainwinConstructionTest, StatsDockFloatsHiddenCentredOverTheWindow)
+{
+	VTODock *stats = window->statsDock;
+	ASSERT_NE(stats, nullptr);
+	EXPECT_EQ(stats->objectName(), "statsDock");
+	EXPECT_EQ(stats->windowTitle(), "Basic.Stats");
+	EXPECT_EQ(stats->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
+					     QDockWidget::DockWidgetFloatable);
+	EXPECT_TRUE(stats->isFloating());
+	EXPECT_TRUE(stats->isHidden());
+	EXPECT_EQ(stats->size(), QSize(700, 200));
+
+	// 1204 x 729 from the form: the half height 364.5 rounds up.
+	ASSERT_EQ(window->size(), QSize(1204, 729));
+	const QPoint expected = window->pos() + QPoint(602 - 350, 365 - 100);
+	EXPECT_EQ(stats->pos(), expected);
+
+	// The starting layout was saved before the statistics dock existed.
+	const auto utf16 = [](const char *name) {
+		const QString text = QString::fromLatin1(name);
+		QByteArray bytes;
+		for (QChar c : text)
+			bytes.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+		return bytes;
+	};
+	EXPECT_TRUE(window->startingDockLayout.contains(utf16("controlsDock")));
+	EXPECT_TRUE(window->startingDockLayout.contains(utf16("scenesDock")));
+	EXPECT_FALSE(window->startingDockLayout.contains(utf16("statsDock")));
+}
+
+TEST_F(MainwinConstructionTest, ShortcutsActionGroupAndHiddenSceneList)
+{
+	struct Case {
+		QAction *action;
+		QList<QKeySequence> keys;
+		Qt::ShortcutContext context;
+	};
+	const Case cases[] = {
+		{child<QAction>("actionMainUndo"), {QKeySequence("Ctrl+Z")}, Qt::ApplicationShortcut},
+		{child<QAction>("actionMainRedo"), {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}, Qt::ApplicationShortcut},
+		{window->renameSceneAction, {QKeySequence("F2")}, Qt::WidgetWithChildrenShortcut},
+		{window->renameSourceAction, {QKeySequence("F2")}, Qt::WidgetWithChildrenShortcut},
+	};
+	for (const Case &c : cases) {
+		ASSERT_NE(c.action, nullptr);
+		SCOPED_TRACE(c.action->objectName().toStdString() + " " + c.action->text().toStdString());
+		EXPECT_EQ(c.action->shortcuts(), c.keys);
+		EXPECT_EQ(c.action->shortcutContext(), c.context);
+	}
+	EXPECT_TRUE(child<QDockWidget>("scenesDock")->actions().contains(window->renameSceneAction.data()));
+	EXPECT_TRUE(child<QDockWidget>("sourcesDock")->actions().contains(window->renameSourceAction.data()));
+	EXPECT_EQ(window->renameSceneAction->text(), "Rename");
+
+	QActionGroup *group = child<QAction>("actionSceneListMode")->actionGroup();
+	ASSERT_NE(group, nullptr);
+	EXPECT_TRUE(group->isExclusive());
+	EXPECT_EQ(group->actions(), (QList<QAction *>{child<QAction>("actionSceneListMode"), child<QAction>("actionSceneGridMode")}));
+
+	auto *scenes = child<QDockWidget>("scenesDock")->findChild<QListWidget *>("scenes");
+	ASSERT_NE(scenes, nullptr);
+	EXPECT_TRUE(scenes->isHidden());
+}
+
+TEST_F(MainwinConstructionTest, F2RenamesOnlyWithFocusInsideItsDock)
+{
+	frame->show();
+	child<QDockWidget>("scenesDock")->show();
+	child<QDockWidget>("sourcesDock")->show();
+	QApplication::setActiveWindow(frame);
+	ASSERT_TRUE(QTest::qWaitForWindowActive(frame));
+
+	QSignalSpy sceneRenames(window->renameSceneAction.data(), &QAction::triggered);
+	QSignalSpy sourceRenames(window->renameSourceAction.data(), &QAction::triggered);
+	child<QWidget>("scenesFrame")->setFocusPolicy(Qt::StrongFocus);
+
+	struct Case {
+		QWidget *focus;
+		int scenes;
+		int sources;
+	};
+	const Case cases[] = {
+		{child<QWidget>("scenesFrame"), 1, 0},
+		{child<QWidget>("sources"), 0, 1},
+		{child<QWidget>("preview"), 0, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.focus->objectName().toStdString());
+		sceneRenames.clear();
+		sourceRenames.clear();
+		c.focus->setFocus(Qt::OtherFocusReason);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return c.focus->hasFocus(); }, 2s));
+		QTest::keyClick(c.focus, Qt::Key_F2);
+		EXPECT_EQ(sceneRenames.count(), c.scenes);
+		EXPECT_EQ(sourceRenames.count(), c.sources);
+	}
+}
+
+TEST_F(MainwinConstructionTest, DockTogglesShowTheirDocksAndStayEnabled)
+{
+	const QList<QAction *> entries = child<QMenu>("menuDocks")->actions();
+	for (QDockWidget *dock : {(child<QDockWidget>("scenesDock")),
+				  (child<QDockWidget>("sourcesDock")),
+				  (child<QDockWidget>("mixerDock")),
+				  (child<QDockWidget>("chatDock"))}) {
+		SCOPED_TRACE(dock->objectName().toStdString());
+		EXPECT_TRUE(dock->isHidden()) << "the studio's views show it later";
+		QAction *toggle = dock->toggleViewAction();
+		EXPECT_TRUE(entries.contains(toggle));
+		toggle->setEnabled(false);
+		EXPECT_TRUE(toggle->isEnabled());
+	}
+
+	frame->show();
+	QAction *scenes = child<QDockWidget>("scenesDock")->toggleViewAction();
+	scenes->trigger();
+	EXPECT_TRUE(child<QDockWidget>("scenesDock")->isVisible());
+	EXPECT_EQ(child<QDockWidget>("scenesDock")->property("vis").toBool(), true);
+	scenes->trigger();
+	EXPECT_TRUE(child<QDockWidget>("scenesDock")->isHidden());
+	EXPECT_EQ(child<QDockWidget>("scenesDock")->property("vis").toBool(), false);
+
+	// The chat dock asks the frame, which floats it over itself the first time.
+	child<QDockWidget>("chatDock")->toggleViewAction()->trigger();
+	EXPECT_TRUE(child<QDockWidget>("chatDock")->isVisible());
+	EXPECT_TRUE(child<QDockWidget>("chatDock")->isFloating());
 }
 
 } // namespace

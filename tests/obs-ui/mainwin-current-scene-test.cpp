@@ -80,6 +80,34 @@ TEST_F(MainwinCurrentSceneTest, PluginsReadTheCurrentSceneThroughTheFrontendApi)
 	EXPECT_EQ(seen.Get(), obs_scene_get_source(scene));
 }
 
+TEST_F(MainwinCurrentSceneTest, PluginOwnsTheReferenceItIsHanded)
+{
+	MainwinPlugin plugin;
+	ASSERT_TRUE(plugin.loaded()) << dlerror();
+	OBSBasic window;
+
+	obs_scene_t *scene = obs_scene_create("owned");
+	obs_source_t *source = obs_scene_get_source(scene);
+	OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(source);
+	window.SetCurrentScene(scene);
+
+	// Each read is the plug-in's own reference: releasing it leaves the scene
+	// to its owner.
+	for (int i = 0; i < 3; ++i) {
+		obs_source_t *seen = plugin.currentScene();
+		ASSERT_EQ(seen, source);
+		obs_source_release(seen);
+	}
+	OBSSourceAutoRelease alive = obs_weak_source_get_source(weak);
+	EXPECT_EQ(alive.Get(), source) << "a plug-in's release destroyed the scene";
+	alive = nullptr;
+
+	// And no read kept a reference of its own behind.
+	obs_scene_release(scene);
+	OBSSourceAutoRelease gone = obs_weak_source_get_source(weak);
+	EXPECT_EQ(gone.Get(), nullptr) << "a reference leaked";
+}
+
 TEST_F(MainwinCurrentSceneTest, ReadersSeeTheOldOrTheNewSceneWhileItChanges)
 {
 	OBSBasic window;

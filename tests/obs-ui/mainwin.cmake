@@ -30,4 +30,21 @@ vto_add_test(obsui_mainwin_save_deferral_tests
 
 vto_add_test(obsui_mainwin_construction_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwin-construction-test.cpp
-  LIBS veltocast-frontend)
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
+
+# The built program as the X server shows it.
+find_package(X11 REQUIRED)
+vto_add_test(obsui_mainwin_program_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwin-program-test.cpp
+  LIBS Qt6::Core X11::X11
+  XVFB TIMEOUT 150)
+add_dependencies(obsui_mainwin_program_tests VeltoCast)
+
+vto_add_test(obsui_mainwin_settings_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/mainwin-settings-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install-tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install-tree.hpp
+  LIBS veltocast-frontend
+  TIMEOUT 60)

@@ -93,10 +93,11 @@ obs_source_t *RUZOriravAPI::obs_frontend_get_current_scene()
 {
 	if (!main)
 		return nullptr;
-	// Borrowed, as the library expects: the scene list keeps the scene alive
-	// while it is current, and the library takes its own reference.
+	// A new reference, handed on to the caller: a borrowed pointer could be
+	// freed by another thread before anyone took a reference to it.
 	OBSSceneAutoRelease scene = main->GetCurrentScene();
-	return obs_scene_get_source(scene);
+	obs_source_t *source = obs_scene_get_source(scene);
+	return source ? obs_source_get_ref(source) : nullptr;
 }
 
 int RUZOriravAPI::obs_frontend_get_transition_duration()

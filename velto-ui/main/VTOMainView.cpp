@@ -1,10 +1,15 @@
 #include "VTOMainView.h"
 
+#include "VTOBasicStatusBar.h"
 #include "log/log-wrappers.hpp"
+#include "obs-app.hpp"
 
 #include <libwidgetkit/VTOViews.h>
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDockWidget>
+#include <QMainWindow>
 #include <QVBoxLayout>
 
 namespace {
@@ -25,6 +30,8 @@ VTOMainView::VTOMainView(QWidget *parent) : VTOWidgetCloseHookQt<QWidget>(parent
 	layout->setContentsMargins(0, 0, 0, 0);
 	layout->setSpacing(0);
 	layout->addWidget(contentArea, 1);
+	statusBar = new VTOBasicStatusBar(this);
+	layout->addWidget(statusBar);
 
 	resize(k_initial_width, k_initial_height);
 	vto_set_main_view(this);
@@ -39,6 +46,44 @@ VTOMainView::~VTOMainView()
 void VTOMainView::setCloseEventCallback(CloseEventCallback callback)
 {
 	closeEventCallback = std::move(callback);
+}
+
+void VTOMainView::showChatView(bool isOnlyShow, bool isOnlyInit)
+{
+	Q_UNUSED(isOnlyShow)
+	auto *chat = findChild<QDockWidget *>(QStringLiteral("chatDock"));
+	if (!chat) {
+		log_warn(false, k_module, __FILE__, __LINE__, "show chat view: there is no chat dock");
+		return;
+	}
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	config_t *config = app ? app->GlobalConfig() : nullptr;
+	const bool placed = config && config_get_bool(config, "ChatConfig", "initializedGeometry");
+	const bool resetPending = config && config_get_bool(config, "ChatConfig", "isResetDockClicked");
+
+	if (placed && (!resetPending || isOnlyInit)) {
+		if (isOnlyInit) {
+			log_info(false, k_module, __FILE__, __LINE__, "show chat view: only init");
+			return;
+		}
+		const bool show = chat->isHidden();
+		chat->setProperty("vis", show);
+		chat->setVisible(show);
+		return;
+	}
+
+	chat->setFloating(true);
+	const QRect frame = geometry();
+	chat->move(frame.center() - QPoint(chat->width() / 2, chat->height() / 2));
+	chat->setProperty("vis", true);
+	chat->show();
+	if (!config)
+		return;
+	config_set_bool(config, "ChatConfig", "initializedGeometry", true);
+	config_set_bool(config, "ChatConfig", "isResetDockClicked", false);
+	if (auto *window = qobject_cast<QMainWindow *>(chat->parentWidget()))
+		config_set_string(config, "BasicWindow", "DockState", window->saveState().toBase64().constData());
+	config_save_safe(config, "tmp", nullptr);
 }
 
 void VTOMainView::closeEvent(QCloseEvent *event)

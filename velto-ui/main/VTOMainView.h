@@ -9,6 +9,7 @@
 #include <functional>
 
 class QCloseEvent;
+class VTOBasicStatusBar;
 
 class VTOMainView : public VTOWidgetCloseHookQt<QWidget> {
 	Q_OBJECT
@@ -24,6 +25,13 @@ public:
 	void setCloseEventCallback(CloseEventCallback callback);
 	// True until the frame is shown for the first time.
 	bool isFirstShow() const { return firstShow; }
+	// "bottomArea", under the content.
+	VTOBasicStatusBar *bottomStatusBar() const { return statusBar; }
+
+	// Shows or hides the main window's chat dock; the first time, and after
+	// a dock reset, it floats the dock over the frame and shows it.
+	// `isOnlyInit` only records the request once the dock has been placed.
+	void showChatView(bool isOnlyShow = false, bool isOnlyInit = false);
 
 signals:
 	void sideBarButtonClicked(int id);
@@ -37,6 +45,7 @@ protected:
 
 private:
 	QWidget *contentArea = nullptr;
+	VTOBasicStatusBar *statusBar = nullptr;
 	CloseEventCallback closeEventCallback;
 	bool firstShow = true;
 };

@@ -42,7 +42,8 @@ void obs_frontend_get_scenes(struct obs_frontend_source_list *sources)
 
 obs_source_t *obs_frontend_get_current_scene(void)
 {
-	return sourceRef(callTable(&T::obs_frontend_get_current_scene));
+	// Already the caller's reference.
+	return callTable(&T::obs_frontend_get_current_scene);
 }
 
 void obs_frontend_set_current_scene(obs_source_t *scene)

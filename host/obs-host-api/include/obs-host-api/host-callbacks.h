@@ -6,7 +6,8 @@
 // Returned strings are plain QStrings: the library turns them into the
 // bmalloc'ed copies the C callers free. A null QString reaches C as NULL.
 // Returned sources and outputs are borrowed: the library takes the reference
-// the C caller releases. Event, save and preload callbacks never reach the
+// the C caller releases. The current scene alone comes as a new reference,
+// which the library hands on: it may change on another thread meanwhile. Event, save and preload callbacks never reach the
 // table; the library keeps them itself.
 
 #include <obs-frontend-api.h>
@@ -27,6 +28,7 @@ public:
 
 	virtual QStringList obs_frontend_get_scene_names() { return {}; }
 	virtual std::vector<obs_source_t *> obs_frontend_get_scenes() { return {}; }
+	// A new reference.
 	virtual obs_source_t *obs_frontend_get_current_scene() { return nullptr; }
 	virtual void obs_frontend_set_current_scene(obs_source_t *scene) {}
 

@@ -1,0 +1,145 @@
+#include "basic-controls.hpp"
+
+#include "locale.hpp"
+
+#include <QAction>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QMenu>
+#include <QVBoxLayout>
+
+namespace {
+
+QPushButton *make_button(QPushButton *button, const char *name, const char *text_key)
+{
+	button->setObjectName(QString::fromLatin1(name));
+	if (text_key)
+		button->setText(lookup_text(text_key));
+	return button;
+}
+
+// A wide button of its own row.
+QPushButton *row_button(QWidget *parent, bool state, const char *name, const char *text_key)
+{
+	QPushButton *button = state ? new NonCheckableButton(parent) : new QPushButton(parent);
+	make_button(button, name, text_key);
+	button->setCheckable(state);
+	button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+	button->setMinimumWidth(150);
+	return button;
+}
+
+// The state button of a two-button row (record, replay buffer, camera).
+QPushButton *state_button(QWidget *parent, const char *name, const char *text_key)
+{
+	QPushButton *button = make_button(new NonCheckableButton(parent), name, text_key);
+	button->setCheckable(true);
+	button->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Fixed);
+	return button;
+}
+
+QPushButton *icon_button(QWidget *parent, const char *name, const char *icon, const char *tip_key,
+			 const char *theme_id)
+{
+	QPushButton *button = make_button(new QPushButton(parent), name, nullptr);
+	button->setIcon(QIcon(QString::fromLatin1(icon)));
+	button->setToolTip(lookup_text(tip_key));
+	button->setAccessibleName(lookup_text(tip_key));
+	button->setProperty("themeID", QString::fromLatin1(theme_id));
+	return button;
+}
+
+QHBoxLayout *pair_row(const char *name, QWidget *first, QWidget *second)
+{
+	auto *row = new QHBoxLayout;
+	row->setObjectName(QString::fromLatin1(name));
+	row->setSpacing(2);
+	row->setContentsMargins(0, 0, 0, 0);
+	row->addWidget(first);
+	row->addWidget(second);
+	return row;
+}
+
+} // namespace
+
+OBSBasicControls::OBSBasicControls(QWidget *parent) : QFrame(parent), streamButtonMenu(std::make_unique<QMenu>())
+{
+	setObjectName(QStringLiteral("OBSBasicControls"));
+	resize(318, 213);
+
+	auto *root = new QVBoxLayout(this);
+	root->setObjectName(QStringLiteral("verticalLayout_9"));
+	root->setSpacing(0);
+	root->setContentsMargins(1, 0, 1, 1);
+	auto *frame = new QFrame(this);
+	frame->setObjectName(QStringLiteral("controlsFrame"));
+	root->addWidget(frame);
+	auto *buttons = new QVBoxLayout(frame);
+	buttons->setObjectName(QStringLiteral("buttonsVLayout"));
+	buttons->setSpacing(0);
+	buttons->setContentsMargins(0, 0, 0, 0);
+
+	QPushButton *stream = row_button(frame, true, "streamButton", "Basic.Main.StartStreaming");
+	QPushButton *broadcast = row_button(frame, true, "broadcastButton", "Basic.Main.StartBroadcast");
+	auto *streamRow = new QHBoxLayout;
+	streamRow->setObjectName(QStringLiteral("horizontalLayout_7"));
+	streamRow->addWidget(stream);
+	streamRow->addWidget(broadcast);
+	buttons->addLayout(streamRow);
+
+	QPushButton *record = state_button(frame, "recordButton", "Basic.Main.StartRecording");
+	QPushButton *pause = icon_button(frame, "pauseRecordButton", ":/res/images/media-pause.svg",
+					 "Basic.Main.PauseRecording", "pauseIconSmall");
+	pause->setCheckable(true);
+	buttons->addLayout(pair_row("recordingLayout", record, pause));
+
+	QPushButton *replay = state_button(frame, "replayBufferButton", "Basic.Main.StartReplayBuffer");
+	QPushButton *saveReplay = icon_button(frame, "saveReplayButton", ":/res/images/save.svg",
+					      "Basic.Main.SaveReplay", "replayIconSmall");
+	buttons->addLayout(pair_row("replayBufferLayout", replay, saveReplay));
+
+	QPushButton *vcam = state_button(frame, "virtualCamButton", "Basic.Main.StartVirtualCam");
+	QPushButton *vcamConfig = icon_button(frame, "virtualCamConfigButton", ":/settings/images/settings/general.svg",
+					      "Basic.Main.VirtualCamConfig", "configIconSmall");
+	buttons->addLayout(pair_row("virtualCamLayout", vcam, vcamConfig));
+
+	QPushButton *mode = row_button(frame, true, "modeSwitch", "Basic.TogglePreviewProgramMode");
+	QPushButton *settings = row_button(frame, false, "settingsButton", "Settings");
+	QPushButton *exit = row_button(frame, false, "exitButton", "Exit");
+	buttons->addWidget(mode);
+	buttons->addWidget(settings);
+	buttons->addWidget(exit);
+	buttons->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
+
+	// The window's output state shows these once their outputs exist.
+	for (QWidget *hidden : {broadcast, pause, replay, saveReplay, vcam, vcamConfig})
+		hidden->hide();
+
+	startStreamAction = streamButtonMenu->addAction(lookup_text("Basic.Main.StartStreaming"));
+	stopStreamAction = streamButtonMenu->addAction(lookup_text("Basic.Main.StopStreaming"));
+	QAction *forceStop = streamButtonMenu->addAction(lookup_text("Basic.Main.ForceStopStreaming"));
+
+	connect(stream, &QPushButton::clicked, this, &OBSBasicControls::StreamButtonClicked, Qt::DirectConnection);
+	connect(broadcast, &QPushButton::clicked, this, &OBSBasicControls::BroadcastButtonClicked, Qt::DirectConnection);
+	connect(record, &QPushButton::clicked, this, &OBSBasicControls::RecordButtonClicked, Qt::DirectConnection);
+	connect(pause, &QPushButton::clicked, this, &OBSBasicControls::PauseRecordButtonClicked, Qt::DirectConnection);
+	connect(replay, &QPushButton::clicked, this, &OBSBasicControls::ReplayBufferButtonClicked,
+		Qt::DirectConnection);
+	connect(saveReplay, &QPushButton::clicked, this, &OBSBasicControls::SaveReplayBufferButtonClicked,
+		Qt::DirectConnection);
+	connect(vcam, &QPushButton::clicked, this, &OBSBasicControls::VirtualCamButtonClicked, Qt::DirectConnection);
+	connect(vcamConfig, &QPushButton::clicked, this, &OBSBasicControls::VirtualCamConfigButtonClicked,
+		Qt::DirectConnection);
+	connect(mode, &QPushButton::clicked, this, &OBSBasicControls::StudioModeButtonClicked, Qt::DirectConnection);
+	connect(settings, &QPushButton::clicked, this, &OBSBasicControls::SettingsButtonClicked, Qt::DirectConnection);
+	connect(exit, &QPushButton::clicked, this, &OBSBasicControls::ExitButtonClicked, Qt::DirectConnection);
+
+	connect(startStreamAction, &QAction::triggered, this, &OBSBasicControls::StartStreamMenuActionClicked,
+		Qt::DirectConnection);
+	connect(stopStreamAction, &QAction::triggered, this, &OBSBasicControls::StopStreamMenuActionClicked,
+		Qt::DirectConnection);
+	connect(forceStop, &QAction::triggered, this, &OBSBasicControls::ForceStopStreamMenuActionClicked,
+		Qt::DirectConnection);
+}
+
+OBSBasicControls::~OBSBasicControls() = default;

@@ -1,0 +1,200 @@
+// The built program on the shared X server: once started, its main window is
+// shown inside the main frame, as the X server sees it.
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <obs-config.h>
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <csignal>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+std::string log_text()
+{
+	const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs";
+	std::string text;
+	for (const QFileInfo &info : QDir(folder).entryInfoList({"*.log"}, QDir::Files)) {
+		std::ifstream in(info.absoluteFilePath().toStdString());
+		text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+	}
+	return text;
+}
+
+struct ProgramGuard {
+	QProcess &process;
+	~ProgramGuard()
+	{
+		if (process.state() != QProcess::NotRunning) {
+			process.kill();
+			process.waitForFinished(5000);
+		}
+	}
+};
+
+struct XWindow {
+	Window id = 0;
+	int x = 0, y = 0, width = 0, height = 0;
+	bool viewable = false;
+};
+
+class XServer {
+public:
+	XServer() : display(XOpenDisplay(nullptr)) {}
+	~XServer()
+	{
+		if (display)
+			XCloseDisplay(display);
+	}
+	XServer(const XServer &) = delete;
+	XServer &operator=(const XServer &) = delete;
+
+	bool open() const { return display != nullptr; }
+	Window root() const { return DefaultRootWindow(display); }
+
+	std::vector<XWindow> children(Window parent) const
+	{
+		std::vector<XWindow> out;
+		Window rootReturn, parentReturn, *list = nullptr;
+		unsigned count = 0;
+		if (!XQueryTree(display, parent, &rootReturn, &parentReturn, &list, &count))
+			return out;
+		for (unsigned i = 0; i < count; ++i) {
+			XWindowAttributes attributes;
+			if (!XGetWindowAttributes(display, list[i], &attributes))
+				continue;
+			out.push_back({list[i], attributes.x, attributes.y, attributes.width, attributes.height,
+				       attributes.map_state == IsViewable});
+		}
+		if (list)
+			XFree(list);
+		return out;
+	}
+
+	std::optional<long> pid(Window window) const
+	{
+		const Atom atom = XInternAtom(display, "_NET_WM_PID", True);
+		if (atom == None)
+			return std::nullopt;
+		Atom type;
+		int format;
+		unsigned long items, after;
+		unsigned char *data = nullptr;
+		std::optional<long> result;
+		if (XGetWindowProperty(display, window, atom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after,
+				       &data) == Success &&
+		    data && items == 1 && format == 32)
+			result = *reinterpret_cast<long *>(data);
+		if (data)
+			XFree(data);
+		return result;
+	}
+
+	std::string name(Window window) const
+	{
+		char *text = nullptr;
+		std::string result;
+		if (XFetchName(display, window, &text) && text)
+			result = text;
+		if (text)
+			XFree(text);
+		return result;
+	}
+
+private:
+	Display *display;
+};
+
+// The shown top-level window of the process, or none.
+std::optional<XWindow> shown_frame(const XServer &x, qint64 pid)
+{
+	for (const XWindow &window : x.children(x.root()))
+		if (window.viewable && x.pid(window.id) == pid && x.name(window.id) == "VeltoCast")
+			return window;
+	return std::nullopt;
+}
+
+std::vector<XWindow> viewable_children(const XServer &x, Window parent)
+{
+	std::vector<XWindow> shown;
+	for (const XWindow &window : x.children(parent))
+		if (window.viewable)
+			shown.push_back(window);
+	return shown;
+}
+
+TEST(MainwinProgram, ShowsTheMainWindowInsideTheMainFrame)
+{
+	XServer x;
+	ASSERT_TRUE(x.open()) << "needs the X server";
+
+	QProcess program;
+	ProgramGuard guard{program};
+	program.setProgram(vto::test::programPath());
+	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+	program.start();
+	ASSERT_TRUE(program.waitForStarted(10000));
+
+	const bool started = vto::test::waitUntil(
+		[&] {
+			return program.state() == QProcess::NotRunning ||
+			       log_text().find("modules loaded: ") != std::string::npos;
+		},
+		60s);
+	ASSERT_TRUE(started) << "start-up did not finish within the bound";
+	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
+
+	std::optional<XWindow> frame;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return (frame = shown_frame(x, program.processId())).has_value(); }, 20s))
+		<< "no main frame shown";
+	EXPECT_EQ(frame->width, 1280);
+	EXPECT_EQ(frame->height, 800);
+
+	// The frame holds its content area over its status bar, side by side
+	// filling the frame.
+	const std::vector<XWindow> rows = viewable_children(x, frame->id);
+	ASSERT_EQ(rows.size(), 2u);
+	const XWindow &content = rows[0].y < rows[1].y ? rows[0] : rows[1];
+	const XWindow &statusBar = rows[0].y < rows[1].y ? rows[1] : rows[0];
+	EXPECT_EQ(content.y, 0);
+	EXPECT_EQ(content.width, frame->width);
+	EXPECT_EQ(statusBar.y, content.height);
+	EXPECT_EQ(content.height + statusBar.height, frame->height);
+
+	// The main window is the one shown window of the content area, with the
+	// frame's margins of 5 at the sides and the bottom.
+	const std::vector<XWindow> inside = viewable_children(x, content.id);
+	ASSERT_EQ(inside.size(), 1u);
+	const XWindow &main = inside.front();
+	EXPECT_EQ(main.x, 5);
+	EXPECT_EQ(main.y, 0);
+	EXPECT_EQ(main.width, content.width - 10);
+	EXPECT_EQ(main.height, content.height - 5);
+	EXPECT_FALSE(viewable_children(x, main.id).empty()) << "the main window shows nothing";
+
+	// The window announced itself in the engine's log when it was made.
+	const std::string log = log_text();
+	const size_t banner = log.find("\"message\":\"VeltoCast " + std::to_string(LIBOBS_API_MAJOR_VER) + ".");
+	EXPECT_NE(banner, std::string::npos);
+	EXPECT_NE(log.find("\"message\":\"---------------------------------\"", banner), std::string::npos);
+
+	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
+	EXPECT_EQ(program.exitCode(), 0);
+}
+
+} // namespace
