@@ -253,3 +253,75 @@ TEST_F(StartupWindowTest, AFailedProfileOpenStopsStartUpWithItsText)
 
 } // namespace
 } // namespace startup_test
+
+namespace startup_test {
+namespace {
+
+TEST_F(StartupWindowTest, GlobalAudioDevicesTakeTheirChannelsAndFreeNames)
+{
+	startWindow();
+	const std::string input = OBSApp::InputAudioSourceId();
+
+	// The description is taken: the device gets the next free name.
+	OBSSourceAutoRelease taken = obs_source_create(input.c_str(), "Mic/Aux", nullptr, nullptr);
+	OBSSourceAutoRelease taken2 = obs_source_create(input.c_str(), "Mic/Aux (2)", nullptr, nullptr);
+	window()->ResetAudioDevice(input.c_str(), "default", "Mic/Aux", 3);
+	OBSSourceAutoRelease device = obs_get_output_source(3);
+	ASSERT_NE(device, nullptr);
+	EXPECT_STREQ(obs_source_get_name(device), "Mic/Aux (3)");
+	EXPECT_TRUE(obs_source_get_flags(device) & 8) << "the mark of a global device";
+	OBSDataAutoRelease settings = obs_source_get_settings(device);
+	EXPECT_STREQ(obs_data_get_string(settings, "device_id"), "default");
+
+	// Another device on the same channel only changes the setting.
+	window()->ResetAudioDevice(input.c_str(), "alsa_input.usb", "Other", 3);
+	OBSSourceAutoRelease same = obs_get_output_source(3);
+	EXPECT_EQ(same.Get(), device.Get());
+	OBSDataAutoRelease changed = obs_source_get_settings(same);
+	EXPECT_STREQ(obs_data_get_string(changed, "device_id"), "alsa_input.usb");
+
+	window()->ResetAudioDevice(input.c_str(), "disabled", "Mic/Aux", 3);
+	OBSSourceAutoRelease cleared = obs_get_output_source(3);
+	EXPECT_EQ(cleared, nullptr);
+	window()->ResetAudioDevice(input.c_str(), "disabled", "Mic/Aux", 4);
+	OBSSourceAutoRelease empty = obs_get_output_source(4);
+	EXPECT_EQ(empty, nullptr);
+}
+
+TEST_F(StartupWindowTest, OverlayColoursComeFromTheAccessibilitySettingsWhenOverridden)
+{
+	startWindow();
+	config_t *global = app->GlobalConfig();
+	EXPECT_EQ(window()->GetSelectGreenColor(), QColor(0, 255, 0, 255));
+	EXPECT_EQ(window()->GetSelectBlueColor(), QColor(0, 127, 255, 255));
+
+	config_set_bool(global, "Accessibility", "OverrideColors", true);
+	config_set_int(global, "Accessibility", "SelectRed", 0x80332211); // 0xAABBGGRR
+	config_set_int(global, "Accessibility", "SelectGreen", 0xFF00FF00);
+	EXPECT_EQ(window()->GetSelectionColor(), QColor(0x11, 0x22, 0x33, 0x80));
+	EXPECT_EQ(window()->GetSelectGreenColor(), QColor(0, 255, 0, 255));
+	config_set_bool(global, "Accessibility", "OverrideColors", false);
+}
+
+// A module refused at start leaves the sources of its types in the user's
+// data: libobs keeps a source of an unknown type with its settings, so the
+// next save writes them back unchanged.
+TEST_F(StartupWindowTest, SourcesOfATypeThatIsNotLoadedKeepTheirData)
+{
+	startWindow();
+	OBSDataAutoRelease saved = obs_data_create_from_json(
+		"{\"id\":\"velto_not_loaded_source\",\"versioned_id\":\"velto_not_loaded_source\","
+		"\"name\":\"kept\",\"settings\":{\"url\":\"https://127.0.0.1/x\",\"width\":640}}");
+	OBSSourceAutoRelease loaded = obs_load_source(saved);
+	ASSERT_NE(loaded, nullptr);
+	OBSDataAutoRelease again = obs_save_source(loaded);
+	EXPECT_STREQ(obs_data_get_string(again, "id"), "velto_not_loaded_source");
+	EXPECT_STREQ(obs_data_get_string(again, "name"), "kept");
+	OBSDataAutoRelease settings = obs_data_get_obj(again, "settings");
+	EXPECT_STREQ(obs_data_get_string(settings, "url"), "https://127.0.0.1/x");
+	EXPECT_EQ(obs_data_get_int(settings, "width"), 640);
+	obs_source_remove(loaded);
+}
+
+} // namespace
+} // namespace startup_test
