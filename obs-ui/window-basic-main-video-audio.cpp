@@ -181,10 +181,12 @@ int OBSBasic::ResetVideo()
 
 	ProfileScope("OBSBasic::ResetVideo");
 
-	if (vto_is_dual_output_on())
+	if (vto_is_dual_output_on()) {
 		SetupVerticalCanvas();
-	else if (verticalView)
-		verticalView = vto_vertical_view_remove() ? nullptr : verticalView;
+	} else {
+		vto_vertical_view_remove();
+		verticalView = nullptr;
+	}
 
 	uint32_t num = 0;
 	uint32_t den = 1;

@@ -16,6 +16,7 @@
 
 #include <obs.hpp>
 #include <util/config-file.h>
+#include <libobs-vto/vertical-canvas.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -321,6 +322,43 @@ TEST_F(StartupWindowTest, SourcesOfATypeThatIsNotLoadedKeepTheirData)
 	EXPECT_STREQ(obs_data_get_string(settings, "url"), "https://127.0.0.1/x");
 	EXPECT_EQ(obs_data_get_int(settings, "width"), 640);
 	obs_source_remove(loaded);
+}
+
+} // namespace
+} // namespace startup_test
+
+namespace startup_test {
+namespace {
+
+TEST_F(StartupWindowTest, WithDualOutputTheResetMakesTheVerticalCanvasFromTheProfile)
+{
+	startWindow();
+	config_t *profile = window()->ProfileConfig();
+	config_set_uint(profile, "Video", "BaseCXV", 720);
+	config_set_uint(profile, "Video", "BaseCYV", 1280);
+	config_set_uint(profile, "Video", "OutputCXV", 540);
+	config_set_uint(profile, "Video", "OutputCYV", 960);
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+
+	EXPECT_EQ(window()->ResetVideo(), OBS_VIDEO_SUCCESS);
+	obs_video_info vertical = {};
+	ASSERT_TRUE(vto_get_vertical_video_info(&vertical));
+	EXPECT_EQ(vertical.base_width, 720u);
+	EXPECT_EQ(vertical.base_height, 1280u);
+	EXPECT_EQ(vertical.output_width, 540u);
+	EXPECT_EQ(vertical.output_height, 960u);
+	obs_video_info main = {};
+	ASSERT_TRUE(obs_get_video_info(&main));
+	EXPECT_EQ(vertical.fps_num, main.fps_num);
+
+	// The vertical safe areas exist only when dual output was on at start-up.
+	EXPECT_EQ(inspected()->actionSafeMarginV, nullptr);
+	window()->InitPrimitives();
+	EXPECT_NE(inspected()->actionSafeMarginV, nullptr);
+
+	ASSERT_TRUE(vto_set_dual_output_on(false));
+	EXPECT_EQ(window()->ResetVideo(), OBS_VIDEO_SUCCESS);
+	EXPECT_FALSE(vto_get_vertical_video_info(&vertical));
 }
 
 } // namespace
