@@ -156,10 +156,15 @@ bool OBSBasic::OBSInit()
 
 	ConnectPreviewDisplay();
 
-	const bool hideOnStart = QSystemTrayIcon::isSystemTrayAvailable() &&
-				 config_get_bool(global, "BasicWindow", "SysTrayEnabled") &&
-				 (launch_switches::minimize_to_tray ||
-				  config_get_bool(global, "BasicWindow", "SysTrayWhenStarted"));
+	bool hideOnStart = QSystemTrayIcon::isSystemTrayAvailable() &&
+			   config_get_bool(global, "BasicWindow", "SysTrayEnabled") &&
+			   (launch_switches::minimize_to_tray ||
+			    config_get_bool(global, "BasicWindow", "SysTrayWhenStarted"));
+	// Hidden with no tray icon to bring it back, the window would be lost.
+	if (hideOnStart && !HasSystemTrayIcon()) {
+		log_info(false, k_module, __FILE__, __LINE__, "no tray icon yet: the main frame starts shown");
+		hideOnStart = false;
+	}
 	if (studio)
 		studio->VTOInit();
 	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;

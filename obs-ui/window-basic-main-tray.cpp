@@ -5,3 +5,8 @@
 void OBSBasic::SystemTrayInit(bool) {}
 
 void OBSBasic::UpdateSystemTray(bool) {}
+
+bool OBSBasic::HasSystemTrayIcon() const
+{
+	return false;
+}

@@ -149,6 +149,7 @@ public:
 	// Least tray: the icon comes with its own work.
 	void SystemTrayInit(bool firstStarted);
 	void UpdateSystemTray(bool firstStarted);
+	bool HasSystemTrayIcon() const;
 
 	// The number of preview frames drawn so far (graphics thread writes).
 	uint64_t PreviewFramesDrawn() const { return previewFramesDrawn.load(); }

@@ -114,6 +114,11 @@ struct PlatformCase {
 	bool cleared;
 };
 
+void PrintTo(const PlatformCase &c, std::ostream *os)
+{
+	*os << "\"" << c.service << "\" for \"" << c.platform << "\"";
+}
+
 class StartupServicePlatformTest : public StartupServiceTest, public testing::WithParamInterface<PlatformCase> {};
 
 TEST_P(StartupServicePlatformTest, ResetForPlatformClearsOnlyItsOwnDestination)
@@ -135,7 +140,14 @@ INSTANTIATE_TEST_SUITE_P(Platforms, StartupServicePlatformTest,
 					 PlatformCase{"WHIP", "twitch", false},
 					 PlatformCase{"YouTube - RTMPS", "youtube", true},
 					 PlatformCase{"Facebook Live", "youtube", false},
-					 PlatformCase{"Twitch", "", false}));
+					 PlatformCase{"Twitch", "", false}),
+			 [](const testing::TestParamInfo<PlatformCase> &info) {
+				 std::string name = std::string(info.param.service) + "_for_" + info.param.platform;
+				 for (char &c : name)
+					 if (!isalnum(static_cast<unsigned char>(c)))
+						 c = '_';
+				 return name + std::to_string(info.index);
+			 });
 
 } // namespace
 } // namespace startup_test

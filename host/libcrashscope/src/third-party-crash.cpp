@@ -50,7 +50,8 @@ FileStamp stamp_of(const std::string &path)
 }
 
 // Whole or not at all: a crash while writing must not leave half a file.
-bool write_private_file(const std::string &path, const std::string &text)
+// The mark only has to outlive the process, not the machine: no sync.
+bool write_private_file(const std::string &path, const std::string &text, bool sync = true)
 {
 	const std::string tmp = path + ".tmp";
 	const int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
@@ -66,7 +67,8 @@ bool write_private_file(const std::string &path, const std::string &text)
 		}
 		written += static_cast<size_t>(n);
 	}
-	::fsync(fd);
+	if (sync)
+		::fsync(fd);
 	::close(fd);
 	return ::rename(tmp.c_str(), path.c_str()) == 0;
 }
@@ -134,7 +136,7 @@ void vto_begin_module_load(const char *path)
 		return;
 	std::error_code ec;
 	fs::create_directories(dir, ec);
-	write_private_file(dir + "/" + k_mark_file, std::string(path) + "\n");
+	write_private_file(dir + "/" + k_mark_file, std::string(path) + "\n", false);
 }
 
 void vto_end_module_load(const char *)
