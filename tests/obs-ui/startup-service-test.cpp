@@ -151,3 +151,42 @@ INSTANTIATE_TEST_SUITE_P(Platforms, StartupServicePlatformTest,
 
 } // namespace
 } // namespace startup_test
+
+namespace startup_test {
+namespace {
+
+struct ProtocolCase {
+	const char *name;
+	const char *server;
+	const char *simple_audio; // SimpleOutput/StreamAudioEncoder afterwards
+	const char *adv_audio;    // AdvOut/AudioEncoder afterwards
+};
+
+void PrintTo(const ProtocolCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class StartupServiceProtocolTest : public StartupServiceTest, public testing::WithParamInterface<ProtocolCase> {};
+
+TEST_P(StartupServiceProtocolTest, OpusFollowsAServiceThatNeedsIt)
+{
+	config_t *profile = window()->ProfileConfig();
+	config_set_string(profile, "SimpleOutput", "StreamAudioEncoder", "aac");
+	config_set_string(profile, "AdvOut", "AudioEncoder", "ffmpeg_aac");
+	writeService(QByteArray("{\"type\":\"rtmp_custom\",\"settings\":{\"server\":\"") + GetParam().server + "\"}}");
+
+	ASSERT_TRUE(window()->LoadService());
+	EXPECT_STREQ(config_get_string(profile, "SimpleOutput", "StreamAudioEncoder"), GetParam().simple_audio);
+	EXPECT_STREQ(config_get_string(profile, "AdvOut", "AudioEncoder"), GetParam().adv_audio);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Protocols, StartupServiceProtocolTest,
+	testing::Values(ProtocolCase{"ftl", "ftl://127.0.0.1", "opus", "ffmpeg_opus"},
+			ProtocolCase{"rtmp", "rtmp://127.0.0.1/live", "aac", "ffmpeg_aac"},
+			ProtocolCase{"rtmps", "rtmps://127.0.0.1/live", "aac", "ffmpeg_aac"}),
+	[](const testing::TestParamInfo<ProtocolCase> &info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace startup_test
