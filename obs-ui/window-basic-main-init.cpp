@@ -1,50 +1,204 @@
 #include "window-basic-main.hpp"
+#include "startup-failure-texts.hpp"
 
+#include "config-paths.hpp"
+#include "launch-switches.hpp"
+#include "obs-app.hpp"
+#include "platform-helpers.hpp"
+#include "ui_OBSBasic.h"
+
+#include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "log/log-wrappers.hpp"
 
 #include <util/profiler.hpp>
 
+#include <QByteArray>
+#include <QSystemTrayIcon>
+
+#include <cstdio>
+
 namespace {
 
 constexpr const char *k_module = "main/main-frame";
+constexpr size_t k_path_size = 1024;
+constexpr const char *k_dashes = "---------------------------------";
 
-const char *video_error_text(int code)
+[[noreturn]] void fail(const char *text)
 {
-	switch (code) {
-	case OBS_VIDEO_NOT_SUPPORTED:
-		return "not supported";
-	case OBS_VIDEO_INVALID_PARAM:
-		return "invalid parameter";
-	case OBS_VIDEO_CURRENTLY_ACTIVE:
-		return "currently active";
-	case OBS_VIDEO_MODULE_NOT_FOUND:
-		return "graphics module not found";
-	default:
-		return "failed";
+	throw startup_failure(text);
+}
+
+void log_encoders(obs_encoder_type type)
+{
+	const char *id = nullptr;
+	for (size_t i = 0; obs_enum_encoder_types(i, &id); ++i) {
+		if (obs_get_encoder_caps(id) & (OBS_ENCODER_CAP_DEPRECATED | OBS_ENCODER_CAP_INTERNAL))
+			continue;
+		if (obs_get_encoder_type(id) != type)
+			continue;
+		blog(LOG_INFO, "\t- %s (%s)", id, obs_encoder_get_display_name(id));
 	}
+}
+
+void log_available_encoders()
+{
+	blog(LOG_INFO, "%s", k_dashes);
+	blog(LOG_INFO, "Available Encoders:");
+	blog(LOG_INFO, "  Video Encoders:");
+	log_encoders(OBS_ENCODER_VIDEO);
+	blog(LOG_INFO, "  Audio Encoders:");
+	log_encoders(OBS_ENCODER_AUDIO);
+	blog(LOG_INFO, "==== Startup complete ===============================================");
 }
 
 } // namespace
 
+std::string video_reset_failure_text(int code)
+{
+	switch (code) {
+	case OBS_VIDEO_MODULE_NOT_FOUND:
+		return "Failed to initialize video:  Graphics module not found";
+	case OBS_VIDEO_INVALID_PARAM:
+		return "Failed to initialize video:  Invalid parameters";
+	case OBS_VIDEO_NOT_SUPPORTED:
+		return "Failed to initialize video:\n\nRequired graphics API functionality not found.  Your GPU may not be supported.";
+	default:
+		return "Failed to initialize video.  Your GPU may not be supported, or your graphics drivers may need to be updated.";
+	}
+}
+
 bool OBSBasic::OBSInit()
 {
 	ProfileScope("OBSBasic::OBSInit");
+	config_t *global = App()->GlobalConfig();
 
+	const char *collection = config_get_string(global, "Basic", "SceneCollectionFile");
+	if (!collection)
+		fail("Failed to get scene collection name");
+	const std::string collectionName = collection;
+
+	char relative[k_path_size];
+	const int relativeLength = snprintf(relative, sizeof(relative), "VeltoCast/basic/scenes/%s.json", collection);
+	if (relativeLength < 1 || static_cast<size_t>(relativeLength) >= sizeof(relative))
+		fail("Failed to create scene collection file name");
+	char savePath[k_path_size];
+	const int saveLength = get_config_path(savePath, sizeof(savePath), relative);
+	if (saveLength < 1 || static_cast<size_t>(saveLength) >= sizeof(savePath))
+		fail("Failed to get scene collection json file path");
+
+	if (!InitBasicConfig())
+		fail("Failed to load basic.ini");
+	if (!ResetAudio())
+		fail("Failed to initialize audio");
 	const int video = ResetVideo();
-	if (video != OBS_VIDEO_SUCCESS) {
-		log_error(false, k_module, __FILE__, __LINE__, "failed to reset video: %s (%d)", video_error_text(video),
-			  video);
-		return false;
+	if (video != OBS_VIDEO_SUCCESS)
+		throw startup_failure(video_reset_failure_text(video));
+
+	if (obs_audio_monitoring_available()) {
+		const char *name = config_get_string(profileConfig, "Audio", "MonitoringDeviceName");
+		const char *id = config_get_string(profileConfig, "Audio", "MonitoringDeviceId");
+		obs_set_audio_monitoring_device(name, id);
+		blog(LOG_INFO, "Audio monitoring device:\n\tname: %s\n\tid: %s", name, id);
 	}
-	if (!ResetAudio()) {
-		log_error(false, k_module, __FILE__, __LINE__, "failed to reset audio");
-		return false;
-	}
+
+	InitOBSCallbacks();
+	InitHotkeys();
+
 	LoadModules();
+
+	SystemTrayInit(false);
+
+	auto *studio = qobject_cast<VTOBasic *>(this);
+	if (studio && !studio->runStartupWork())
+		return false;
+
+	UpdateSystemTray(true);
+
+	vcamEnabled = (obs_get_output_flags("virtualcam_output") & OBS_OUTPUT_VIDEO) != 0;
+
+	InitEncoderDefaults();
+	CheckSimpleModeEncoderFallback();
+	log_available_encoders();
+
+	if (!InitService())
+		fail("Failed to initialize service");
+
+	ResetOutputs();
+	CreateHotkeys();
+	InitPrimitives();
+
+	sceneDuplicationMode = config_get_bool(global, "BasicWindow", "SceneDuplicationMode");
+	editPropertiesMode = config_get_bool(global, "BasicWindow", "EditPropertiesMode");
+
+	if (config_has_user_value(global, "BasicWindow", "ShowStatusBar"))
+		ui->toggleStatusBar->setChecked(config_get_bool(global, "BasicWindow", "ShowStatusBar"));
+	ui->toggleSourceIcons->setChecked(config_get_bool(global, "BasicWindow", "ShowSourceIcons"));
+	const bool contextBar = config_get_bool(global, "BasicWindow", "ShowContextToolbars");
+	ui->toggleContextBar->setChecked(contextBar);
+	ui->contextContainer->setVisible(contextBar);
+
+	RefreshSceneCollections();
+	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "Start to loadProfile");
+	const bool hasLaunchFile = !App()->startupSceneCollectionFile.isEmpty();
+	if (studio)
+		studio->loadProfile(savePath, collectionName.c_str(), hasLaunchFile);
+	else
+		Load(savePath);
+
+	startupLoaded = true;
+	previewEnabled = config_get_bool(global, "BasicWindow", "PreviewEnabled");
+	if (config_has_user_value(global, "BasicWindow", "VerticalPreviewEnabled"))
+		verticalPreviewEnabled = config_get_bool(global, "BasicWindow", "VerticalPreviewEnabled");
+
+	RefreshProfiles();
 	EndStartupDeferral();
 
+	ConnectPreviewDisplay();
+
+	bool hideOnStart = QSystemTrayIcon::isSystemTrayAvailable() &&
+			   config_get_bool(global, "BasicWindow", "SysTrayEnabled") &&
+			   (launch_switches::minimize_to_tray ||
+			    config_get_bool(global, "BasicWindow", "SysTrayWhenStarted"));
+	// Hidden with no tray icon to bring it back, the window would be lost.
+	if (hideOnStart && !HasSystemTrayIcon()) {
+		log_info(false, k_module, __FILE__, __LINE__, "no tray icon yet: the main frame starts shown");
+		hideOnStart = false;
+	}
+	if (studio)
+		studio->VTOInit();
 	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
-	top->show();
+	if (!hideOnStart) {
+		top->show();
+		top->activateWindow();
+	}
+
+	if (config_get_bool(global, "BasicWindow", "AlwaysOnTop") || launch_switches::always_on_top) {
+		set_always_on_top(top, true);
+		ui->actionAlwaysOnTop->setChecked(true);
+	}
+
+	if (const char *state = config_get_string(global, "BasicWindow", "DockState"))
+		restoreState(QByteArray::fromBase64(QByteArray(state)));
+
+	if (config_get_bool(global, "General", "Pre23Defaults") &&
+	    !config_get_bool(global, "General", "ResetDockLock23")) {
+		config_set_bool(global, "General", "ResetDockLock23", true);
+		config_remove_value(global, "BasicWindow", "DocksLocked");
+		config_save_safe(global, "tmp", nullptr);
+	}
+
+	if (!config_get_bool(global, "General", "FirstRun")) {
+		config_set_bool(global, "General", "FirstRun", true);
+		config_save_safe(global, "tmp", nullptr);
+	}
+
+	ApplyMixerLayout(config_get_bool(global, "BasicWindow", "VerticalVolControl"));
+
+	FinishStartupLoad();
+	if (!hideOnStart)
+		top->activateWindow();
+
+	ShowFailedModules(moduleLoadResult.failed);
 	return true;
 }

@@ -4,6 +4,7 @@
 
 #include "vcam-config.hpp"
 
+#include <libcrashscope/third-party-crash.h>
 #include <libobs-vto/module-loader.h>
 
 #include <obs-frontend-api.h>
@@ -11,9 +12,12 @@
 #include <util/util.hpp>
 
 #include <QByteArray>
+#include <QColor>
 #include <QMainWindow>
 #include <QPointer>
 
+#include <atomic>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -26,6 +30,7 @@ class QAction;
 class QCloseEvent;
 class QDockWidget;
 class QTimer;
+class QWindow;
 class OBSBasicControls;
 class OBSBasicPreview;
 class OBSDock;
@@ -99,7 +104,7 @@ public:
 
 	// ---- Profile, video and audio, modules, service, start-up ----
 	// (window-basic-main-profile.cpp, -video-audio.cpp, -modules.cpp,
-	// -service.cpp, -init.cpp)
+	// -service.cpp, -primitives.cpp, -init.cpp, -preview.cpp, -tray.cpp)
 
 	// Video, audio, modules, service, outputs and the scene collection;
 	// false when the start-up work declines, throws a text on hard failures.
@@ -108,10 +113,36 @@ public:
 	config_t *ProfileConfig() const override { return profileConfig; }
 	int ProfileFilePath(char *path, size_t size, const char *file) const override;
 
+	// Opens the current profile's basic.ini (made when missing) and
+	// registers its defaults; false after an error box.
+	bool InitBasicConfig();
+	bool InitBasicConfigDefaults();
+	// Needs the encoders, so after the modules are loaded.
+	void InitEncoderDefaults();
+	// Simple-output encoders that are not registered become "x264".
+	void CheckSimpleModeEncoderFallback();
+	void RefreshSceneCollections();
+	void RefreshProfiles();
+
 	int ResetVideo();
 	bool ResetAudio();
+	// Dual output only: makes the vertical canvas again.
+	void SetupVerticalCanvas();
+	void GetConfiguredFPS(uint32_t &num, uint32_t &den) const;
+
+	// The folders searched for modules, in order; Debian's is added once.
+	void AddModuleFolder(const std::string &bin, const std::string &data);
+	void addVeltoPlugins();
+	void addOBSThirdPlugins();
+	// Loads the modules of every folder added so far.
 	void LoadModules();
 	const vto_module_load_result &ModuleLoadResult() const { return moduleLoadResult; }
+	// Modules refused because they crashed an earlier start, by name.
+	const std::map<std::string, ThirdPartyPlugin> &CrashedThirdPartyPlugins() const
+	{
+		return crashedThirdPartyPlugins;
+	}
+	void FinishStartupLoad();
 
 	// Channel 1 desktop, channel 3 microphone; "disabled" clears the channel.
 	void ResetAudioDevice(const char *sourceId, const char *deviceId, const char *deviceDesc, int channel);
@@ -124,6 +155,32 @@ public:
 	obs_service_t *GetVerticalService();
 	// Keeps a new reference; null is ignored.
 	void SetVerticalService(obs_service_t *service);
+
+	// service.json of the current profile.
+	bool InitService();
+	bool LoadService();
+	// The stored data with the "type" default, without making a service.
+	OBSDataAutoRelease LoadServiceData();
+	void SaveService();
+	// Clears the destination when it belongs to the platform, and saves.
+	void ResetServiceForPlatform(const QString &platform);
+
+	// The preview's overlay vertex buffers.
+	void InitPrimitives();
+	QColor GetSelectionColor() const;
+	QColor GetSelectGreenColor() const;
+	QColor GetSelectBlueColor() const;
+	// Excluding windows from capture needs Windows 10 2004; nothing here.
+	void SetDisplayAffinity(QWindow *window);
+	void ApplyMixerLayout(bool vertical);
+
+	// Least tray: the icon comes with its own work.
+	void SystemTrayInit(bool firstStarted);
+	void UpdateSystemTray(bool firstStarted);
+	bool HasSystemTrayIcon() const;
+
+	// The number of preview frames drawn so far (graphics thread writes).
+	uint64_t PreviewFramesDrawn() const { return previewFramesDrawn.load(); }
 
 	// ---- Outputs (window-basic-main-output-control.cpp; the handlers
 	// themselves in window-basic-main-outputs.*) ----
@@ -237,10 +294,56 @@ protected:
 
 	// ---- Profile, video and audio, modules, service, start-up ----
 
+	void InitSafeAreas(gs_vertbuffer_t **actionSafe, gs_vertbuffer_t **graphicsSafe,
+			   gs_vertbuffer_t **fourByThreeSafe, gs_vertbuffer_t **leftLine, gs_vertbuffer_t **topLine,
+			   gs_vertbuffer_t **rightLine);
+	// Registers the preview's draw callback once its display exists.
+	void ConnectPreviewDisplay();
+	static void RenderPreviewLeast(void *data, uint32_t cx, uint32_t cy);
+	void ShowFailedModules(const std::vector<std::string> &names);
+
 	ConfigFile profileConfig;
 	vto_module_load_result moduleLoadResult;
+	std::vector<vto_module_folder> moduleFolders;
+	std::map<std::string, ThirdPartyPlugin> crashedThirdPartyPlugins;
 	OBSService service;
 	OBSService verticalService;
+	obs_view_t *verticalView = nullptr;
+	bool startupLoaded = false;
+	bool previewEnabled = true;
+	bool verticalPreviewEnabled = true;
+	bool sceneDuplicationMode = true;
+	bool editPropertiesMode = false;
+	std::atomic<uint64_t> previewFramesDrawn{0};
+
+	gs_vertbuffer_t *box = nullptr;
+	gs_vertbuffer_t *boxLeft = nullptr;
+	gs_vertbuffer_t *boxTop = nullptr;
+	gs_vertbuffer_t *boxRight = nullptr;
+	gs_vertbuffer_t *boxBottom = nullptr;
+	gs_vertbuffer_t *circle = nullptr;
+	gs_vertbuffer_t *actionSafeMargin = nullptr;
+	gs_vertbuffer_t *graphicsSafeMargin = nullptr;
+	gs_vertbuffer_t *fourByThreeSafeMargin = nullptr;
+	gs_vertbuffer_t *leftLine = nullptr;
+	gs_vertbuffer_t *topLine = nullptr;
+	gs_vertbuffer_t *rightLine = nullptr;
+	gs_vertbuffer_t *actionSafeMarginV = nullptr;
+	gs_vertbuffer_t *graphicsSafeMarginV = nullptr;
+	gs_vertbuffer_t *fourByThreeSafeMarginV = nullptr;
+	gs_vertbuffer_t *leftLineV = nullptr;
+	gs_vertbuffer_t *topLineV = nullptr;
+	gs_vertbuffer_t *rightLineV = nullptr;
+	// Frees the buffers above (graphics context entered inside).
+	void DestroyPrimitives();
+	// Detaches the preview's draw callback and frees the buffers.
+	void ReleaseDrawing();
+	// Runs ReleaseDrawing before the members it reads are gone (the preview
+	// widget itself lives until the base class deletes the children).
+	struct DrawingHolder {
+		OBSBasic *owner;
+		~DrawingHolder() { owner->ReleaseDrawing(); }
+	} drawingHolder{this};
 
 	// ---- Outputs ----
 

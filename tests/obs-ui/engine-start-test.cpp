@@ -88,7 +88,9 @@ TEST_F(EngineStartTest, StartsWithOpenGLAndDebianModulesAndEndsWhenTheFrameClose
 	ASSERT_NE(obs_get_video(), nullptr);
 	obs_video_info ovi = {};
 	ASSERT_TRUE(obs_get_video_info(&ovi));
-	EXPECT_EQ(ovi.base_width, 1280u);
+	// The canvas is the profile's, from the 1920x1080 screen of the first start.
+	EXPECT_EQ(ovi.base_width, config_get_uint(window->ProfileConfig(), "Video", "BaseCX"));
+	EXPECT_EQ(ovi.base_width, 1920u);
 	EXPECT_EQ(ovi.output_height, 720u);
 	EXPECT_EQ(ovi.output_format, VIDEO_FORMAT_NV12);
 	obs_enter_graphics();

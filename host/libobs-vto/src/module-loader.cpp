@@ -105,14 +105,21 @@ void load_folder(const vto_module_folder &folder, const vto_module_load_options 
 
 		obs_module_t *module = nullptr;
 		const std::string data_path = data_path_for(folder.data_path, name);
+		if (options.before_load)
+			options.before_load(bin_path.c_str());
 		const int code = obs_open_module(&module, bin_path.c_str(), data_path.c_str());
+		// A module whose load fails stays open in libobs 29; it is not usable.
+		const bool initialised = code == MODULE_SUCCESS && module && obs_init_module(module);
+		if (options.after_load)
+			options.after_load(bin_path.c_str());
 		if (code != MODULE_SUCCESS || !module) {
 			refuse(result, name, bin_path, open_error_text(code));
+			result.failed.push_back(name);
 			continue;
 		}
-		// A module whose load fails stays open in libobs 29; it is not usable.
-		if (!obs_init_module(module)) {
+		if (!initialised) {
 			refuse(result, name, bin_path, "initialisation failed");
+			result.failed.push_back(name);
 			continue;
 		}
 		result.loaded.push_back(name);
@@ -123,6 +130,7 @@ void append(vto_module_load_result &into, const vto_module_load_result &from)
 {
 	into.loaded.insert(into.loaded.end(), from.loaded.begin(), from.loaded.end());
 	into.refused.insert(into.refused.end(), from.refused.begin(), from.refused.end());
+	into.failed.insert(into.failed.end(), from.failed.begin(), from.failed.end());
 	into.skipped_folders.insert(into.skipped_folders.end(), from.skipped_folders.begin(),
 				    from.skipped_folders.end());
 }

@@ -15,10 +15,16 @@ struct vto_module_folder {
 // Asked with the module file's path before it is opened; false refuses it.
 using vto_module_filter = std::function<bool(const char *bin_path)>;
 
+// Called with the module file's path just before its library is opened and
+// right after its initialisation returned (crash bookkeeping).
+using vto_module_load_hook = std::function<void(const char *bin_path)>;
+
 struct vto_module_load_options {
 	std::vector<vto_module_folder> folders; // searched in this order
 	bool system_folder = true;              // then Debian's engine modules
 	vto_module_filter filter;
+	vto_module_load_hook before_load;
+	vto_module_load_hook after_load;
 };
 
 struct vto_refused_module {
@@ -30,6 +36,8 @@ struct vto_refused_module {
 struct vto_module_load_result {
 	std::vector<std::string> loaded; // module names, in load order
 	std::vector<vto_refused_module> refused;
+	// Modules that could not be opened or whose initialisation failed.
+	std::vector<std::string> failed;
 	std::vector<std::string> skipped_folders; // already searched, or missing
 };
 

@@ -1,0 +1,101 @@
+#include "window-basic-main.hpp"
+
+#include "ui_OBSBasic.h"
+#include "window-basic-preview.hpp"
+
+#include <graphics/graphics.h>
+
+#include <algorithm>
+
+#include <QEvent>
+#include <QWindow>
+
+namespace {
+
+// The display can be made only once its native window is exposed, which no
+// widget event reports on X11; the window's own expose event does.
+class ExposeWatcher : public QObject {
+public:
+	explicit ExposeWatcher(OBSQTDisplay *display) : QObject(display), display(display) {}
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (event->type() == QEvent::Expose && !display->GetDisplay())
+			QMetaObject::invokeMethod(display, &OBSQTDisplay::MakeDisplay, Qt::QueuedConnection);
+		return QObject::eventFilter(watched, event);
+	}
+
+private:
+	OBSQTDisplay *display;
+};
+
+} // namespace
+
+// The least preview: the program picture scaled into the display. Editing
+// overlays, scaling modes and the vertical preview come with the preview's
+// own work.
+void OBSBasic::RenderPreviewLeast(void *data, uint32_t cx, uint32_t cy)
+{
+	auto *window = static_cast<OBSBasic *>(data);
+	obs_video_info ovi = {};
+	if (!obs_get_video_info(&ovi) || !ovi.base_width || !ovi.base_height || !cx || !cy)
+		return;
+
+	// Letterboxed into the display, keeping the canvas's aspect.
+	const double scale = std::min(double(cx) / ovi.base_width, double(cy) / ovi.base_height);
+	const int width = int(ovi.base_width * scale);
+	const int height = int(ovi.base_height * scale);
+	const int x = (int(cx) - width) / 2;
+	const int y = (int(cy) - height) / 2;
+
+	gs_viewport_push();
+	gs_projection_push();
+	gs_set_viewport(x, y, width, height);
+	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
+	obs_render_main_texture();
+	gs_projection_pop();
+	gs_viewport_pop();
+
+	window->previewFramesDrawn.fetch_add(1);
+}
+
+void OBSBasic::ConnectPreviewDisplay()
+{
+	// Moving the window into the main frame took the preview's native
+	// surface, and a display widget never draws on a lost surface again:
+	// a fresh one takes its place in the form.
+	if (ui->preview->IsSurfaceDestroyed()) {
+		OBSBasicPreview *lost = ui->preview;
+		auto *fresh = new OBSBasicPreview(lost->parentWidget());
+		fresh->setObjectName(lost->objectName());
+		fresh->setSizePolicy(lost->sizePolicy());
+		fresh->setMinimumSize(lost->minimumSize());
+		fresh->setFocusPolicy(lost->focusPolicy());
+		fresh->setContextMenuPolicy(lost->contextMenuPolicy());
+		const int at = ui->perviewLayoutHrz->indexOf(lost);
+		ui->perviewLayoutHrz->insertWidget(at, fresh, ui->perviewLayoutHrz->stretch(at));
+		ui->perviewLayoutHrz->removeWidget(lost);
+		delete lost;
+		ui->preview = fresh;
+	}
+
+	OBSBasicPreview *preview = ui->preview;
+	const auto attach = [this](OBSQTDisplay *display) {
+		if (display->GetDisplay())
+			obs_display_add_draw_callback(display->GetDisplay(), OBSBasic::RenderPreviewLeast, this);
+	};
+	connect(preview, &OBSQTDisplay::DisplayCreated, this, attach);
+	if (QWindow *native = preview->windowHandle())
+		native->installEventFilter(new ExposeWatcher(preview));
+	// The display may already exist when the window was shown before.
+	if (preview->GetDisplay())
+		attach(preview);
+}
+
+void OBSBasic::ReleaseDrawing()
+{
+	if (ui && ui->preview && ui->preview->GetDisplay())
+		obs_display_remove_draw_callback(ui->preview->GetDisplay(), OBSBasic::RenderPreviewLeast, this);
+	DestroyPrimitives();
+}

@@ -1,0 +1,88 @@
+#include "startup-fixture.hpp"
+
+#include "obs-app-engine.hpp"
+#include "VTOMainView.h"
+#include "log/engine-log-handlers.hpp"
+
+#include "journal-records.hpp"
+
+#include <harness/test-env.h>
+#include <libbasekit/basekit.h>
+
+#include <QDialogButtonBox>
+
+#include <util/base.h>
+
+namespace startup_test {
+
+void StartupTest::SetUp()
+{
+	static int argc = 1;
+	static char name[] = "obsui-startup-test";
+	static char *argv[] = {name, nullptr};
+
+	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+	base_set_log_handler(obs_log_handler, nullptr);
+	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	app = std::make_unique<OBSApp>(argc, argv, nullptr);
+}
+
+void StartupTest::TearDown()
+{
+	set_main_window_factory({});
+	if (app)
+		delete app->GetMainFrame();
+	app.reset();
+	vto::alerts::clearHandler();
+	base_set_log_handler(nullptr, nullptr);
+	vto_set_app_dir_override(QString());
+}
+
+void StartupTest::initApp()
+{
+	app->AppInit();
+}
+
+void StartupTest::startWindow()
+{
+	initApp();
+	ASSERT_TRUE(app->OBSInit());
+	ASSERT_NE(window(), nullptr);
+}
+
+std::string StartupTest::profileDir() const
+{
+	char path[512];
+	if (!window() || window()->ProfileFilePath(path, sizeof(path), "") <= 0)
+		return {};
+	return path;
+}
+
+std::vector<Record> loggedRecords()
+{
+	return vto::test::journalRecords();
+}
+
+Record findRecord(const std::vector<Record> &records, const std::string &prefix)
+{
+	for (const Record &record : records) {
+		if (record.value("message", "").rfind(prefix, 0) == 0)
+			return record;
+	}
+	return nullptr;
+}
+
+bool logContains(const std::string &text)
+{
+	for (const Record &record : loggedRecords()) {
+		if (record.dump().find(text) != std::string::npos)
+			return true;
+	}
+	return false;
+}
+
+} // namespace startup_test

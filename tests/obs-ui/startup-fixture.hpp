@@ -1,0 +1,45 @@
+#pragma once
+// An application object for each start-up test, with the run folder's data,
+// a fresh journal, and every alert answered and recorded.
+
+#include "obs-app.hpp"
+#include "window-basic-main.hpp"
+
+#include <host-api/alert-sink.h>
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace startup_test {
+
+using Record = nlohmann::ordered_json;
+
+class StartupTest : public testing::Test {
+protected:
+	void SetUp() override;
+	void TearDown() override;
+
+	// The global configuration read, before the window starts.
+	void initApp();
+	// initApp, then the engine and the main window's whole start-up.
+	void startWindow();
+	OBSBasic *window() const { return app->GetMainWindow(); }
+	// The current profile's folder.
+	std::string profileDir() const;
+
+	std::unique_ptr<OBSApp> app;
+	std::vector<vto::alerts::AlertRequest> alerts;
+};
+
+std::vector<Record> loggedRecords();
+// The first record whose message starts with `prefix`, or null.
+Record findRecord(const std::vector<Record> &records, const std::string &prefix);
+// Any record whose text (message or fields) contains `text`.
+bool logContains(const std::string &text);
+
+} // namespace startup_test

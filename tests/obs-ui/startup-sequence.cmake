@@ -1,0 +1,37 @@
+# Start-up of the main window: profile configuration, video and audio, module
+# folders, the stream service, primitives and the start-up sequence.
+vto_add_test(obsui_startup_parts_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup-parts-test.cpp
+  LIBS veltocast-frontend)
+
+# A module that crashes the process while loading, and one that fails to.
+foreach(kind crashing failing)
+  add_library(startup-${kind}-module MODULE ${CMAKE_CURRENT_LIST_DIR}/startup-test-modules.cpp)
+  target_link_libraries(startup-${kind}-module PRIVATE OBS::libobs)
+  set_target_properties(startup-${kind}-module PROPERTIES PREFIX ""
+    LIBRARY_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR}/startup-modules/${kind})
+endforeach()
+target_compile_definitions(startup-crashing-module PRIVATE STARTUP_TEST_MODULE_CRASHES=1)
+
+foreach(group window service modules)
+  set(test_name obsui_startup_${group}_tests)
+  vto_add_test(${test_name}
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/startup-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/startup-fixture.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/startup-${group}-test.cpp
+      ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp
+    LIBS veltocast-frontend
+    XVFB TIMEOUT 120)
+  target_include_directories(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/velto-ui)
+  add_dependencies(${test_name} VeltoCast startup-crashing-module startup-failing-module)
+  target_compile_definitions(${test_name} PRIVATE
+    STARTUP_MODULES_DIR="${VTO_TEST_BIN_DIR}/startup-modules")
+endforeach()
+
+# Start-up time to the first preview frame, run by hand:
+#   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/tests/bin/startup-benchmark
+add_executable(startup-benchmark ${CMAKE_CURRENT_LIST_DIR}/startup-benchmark.cpp)
+target_link_libraries(startup-benchmark PRIVATE veltocast-frontend)
+set_target_properties(startup-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+add_dependencies(startup-benchmark VeltoCast)
+target_compile_definitions(startup-benchmark PRIVATE VTO_BENCHMARK_RUN_DIR="${CMAKE_BINARY_DIR}/run")
