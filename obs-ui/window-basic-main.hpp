@@ -290,7 +290,6 @@ protected:
 	QPointer<QAction> renameSourceAction;
 	bool showSafeAreas = false;
 	bool spacingHelpersEnabled = true;
-	bool previewEnabled = true;
 
 	// ---- Profile, video and audio, modules, service, start-up ----
 
