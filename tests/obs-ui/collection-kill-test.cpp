@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -94,11 +95,11 @@ TEST(CollectionKill, RandomKillsDuringSavesNeverLeaveABrokenCollection)
 			if (run.lastSaved > 0)
 				acknowledged = run.lastSaved;
 		}
-		// Whatever the moment, the file (or its backup) is a whole collection.
-		CollectionFileRead read;
-		const std::string text = vto::test::readFile(file).toStdString();
-		const std::string backup = vto::test::readFile(file + ".bak").toStdString();
-		EXPECT_TRUE(is_collection_json(text) || is_collection_json(backup));
+		// Whatever the moment, once a save went through the file is a whole
+		// collection (never only its backup: the file is replaced in one step).
+		const bool exists = QFile::exists(file);
+		if (acknowledged > 0 || exists)
+			EXPECT_TRUE(is_collection_json(vto::test::readFile(file).toStdString()));
 		ASSERT_FALSE(HasFailure());
 	}
 	EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
