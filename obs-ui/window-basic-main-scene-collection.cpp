@@ -99,6 +99,10 @@ void OBSBasic::InitDefaultTransitions()
 			return nullptr;
 		const std::string name = collection_text(key);
 		OBSSourceAutoRelease transition = obs_source_create_private(id, name.c_str(), nullptr);
+		// libobs hands back a shell when the type's create failed (no
+		// graphics, say); such a transition cannot take a scene.
+		if (transition && !obs_obj_get_data(transition))
+			return nullptr;
 		return transition.Get();
 	};
 	fadeTransition = make("fade_transition", "FadeTransition");

@@ -75,11 +75,27 @@ int main(int argc, char **argv)
 	obs_set_nix_platform_display(x11->display());
 	if (!obs_startup("en-US", dir.filePath("config").toUtf8().constData(), nullptr))
 		return 1;
+	obs_video_info ovi = {};
+	ovi.graphics_module = "libobs-opengl";
+	ovi.fps_num = 30;
+	ovi.fps_den = 1;
+	ovi.base_width = ovi.output_width = 1280;
+	ovi.base_height = ovi.output_height = 720;
+	ovi.output_format = VIDEO_FORMAT_NV12;
+	ovi.colorspace = VIDEO_CS_709;
+	ovi.range = VIDEO_RANGE_PARTIAL;
+	ovi.gpu_conversion = true;
+	ovi.scale_type = OBS_SCALE_BICUBIC;
+	if (obs_reset_video(&ovi) != OBS_VIDEO_SUCCESS)
+		return 1;
+	obs_audio_info oai = {48000, SPEAKERS_STEREO};
+	obs_reset_audio(&oai);
 	for (const char *name : {"image-source", "obs-filters", "obs-transitions"})
 		load_module(name);
 	obs_post_load_modules();
 
 	const std::string file = dir.filePath("big.json").toStdString();
+	const long engineRss = rss_kib();
 	{
 		BenchWindow window;
 		window.InitOBSCallbacks();
@@ -120,8 +136,9 @@ int main(int argc, char **argv)
 		std::printf("load (clear excluded): median %.1f ms, min %.1f ms, max %.1f ms over %d rounds\n",
 			    loads[loads.size() / 2], loads.front(), loads.back(), rounds);
 		std::printf("save: median %.1f ms\n", saves[saves.size() / 2]);
-		std::printf("peak memory during load above the cleared state: median %ld KiB, max %ld KiB; process peak %ld KiB\n",
-			    peaks[peaks.size() / 2], peaks.back(), peak_rss_kib());
+		std::printf("resident memory: engine started %ld KiB; peak during a load above the cleared state: "
+			    "median %ld KiB, max %ld KiB; process peak %ld KiB\n",
+			    engineRss, peaks[peaks.size() / 2], peaks.back(), peak_rss_kib());
 		window.ClearSceneData();
 	}
 	obs_shutdown();

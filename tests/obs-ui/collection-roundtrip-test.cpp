@@ -234,3 +234,41 @@ TEST_F(CollectionTest, GlobalAudioDevicesUseTheFixedKeyAndReadTheTranslatedOne)
 
 } // namespace
 } // namespace obsui_test
+
+namespace obsui_test {
+namespace {
+
+const char *k_dual_file = R"({
+  "current_scene": "Top", "transition_duration": 0,
+  "scene_order": [{"name": "Top"}, {"name": "Nowhere"}],
+  "virtual-camera": {"internal": 1},
+  "sources": [{"id": "scene", "name": "Top", "settings": {"items": []}}],
+  "dualOutput": {
+    "current_scene": "Dual", "transition_duration": 700,
+    "sources": [{"id": "scene", "name": "Dual", "settings": {"items": []}},
+                {"id": "scene", "name": "Dual 2", "settings": {"items": []}}],
+    "scene_order": [{"name": "Dual 2"}, {"name": "Dual"}]
+  }
+})";
+
+TEST_F(CollectionTest, LoadRulesForDualOutputDurationOrderAndVirtualCamera)
+{
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("dual.json")), k_dual_file));
+	window().vcamEnabled = true;
+
+	window().Load(path("dual.json").c_str());
+	// The dual-output copy wins, with its own order and duration.
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), (std::vector<std::string>{"Dual 2", "Dual"}));
+	EXPECT_EQ(window().SceneList()->transitionDuration(), 700);
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Dual");
+
+	window().Load(path("dual.json").c_str(), true);
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Top"})
+		<< "an order naming a missing scene leaves the order of creation";
+	EXPECT_EQ(window().SceneList()->transitionDuration(), 300) << "0 means the default";
+	EXPECT_EQ(window().virtualCamConfig.type, VCamOutputKind::PreviewOutput) << "\"internal\": 1 is the preview";
+}
+
+} // namespace
+} // namespace obsui_test
