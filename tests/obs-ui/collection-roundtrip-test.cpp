@@ -72,6 +72,15 @@ void buildCollection(OBSBasic &window)
 					 "Red");
 	window.MixerOrder().insertSource(obs_source_get_uuid(obs_scene_get_source(main)), obs_source_get_uuid(blue),
 					 "Blue");
+	// A transition the user set up, made current.
+	OBSDataAutoRelease dipSettings = obs_data_create();
+	obs_data_set_int(dipSettings, "color", 0xFF00FF00);
+	OBSSourceAutoRelease dip = obs_source_create_private("fade_to_color_transition", "Dip", dipSettings);
+	ASSERT_TRUE(obs_source_configurable(dip));
+	window.SceneList()->AddTransition(dip);
+	window.SceneList()->SetTransition(dip);
+	window.SceneList()->setTransitionDuration(450);
+
 	window.SetCurrentSceneSource(obs_scene_get_source(guest), true);
 }
 
@@ -87,7 +96,10 @@ TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)
 	ASSERT_TRUE(saved.is_object());
 	EXPECT_EQ(saved["current_scene"], "Guest");
 	EXPECT_EQ(saved["scene_order"].size(), 4u);
-	EXPECT_EQ(saved["current_transition"], "CutTransition");
+	EXPECT_EQ(saved["current_transition"], "Dip");
+	EXPECT_EQ(saved["transition_duration"], 450);
+	ASSERT_EQ(saved["transitions"].size(), 1u);
+	EXPECT_EQ(saved["transitions"][0]["id"], "fade_to_color_transition");
 	EXPECT_EQ(saved["verticalSceneitemsInfo"].size(), 1u);
 
 	window().ClearSceneData();
