@@ -5,6 +5,7 @@
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
+#include "source-tree.hpp"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
@@ -191,6 +192,44 @@ TEST_F(CollectionTest, UiAndWorkerCreatingAtOnceDoNotWaitForEachOther)
 	EXPECT_TRUE(finished) << "the worker waited for the UI thread";
 	drainEvents();
 	EXPECT_EQ(window().SceneList()->getSceneCount(), 200);
+}
+
+} // namespace
+} // namespace obsui_test
+
+namespace obsui_test {
+namespace {
+
+TEST_F(CollectionTest, TheListsFollowLibobsSignals)
+{
+	OBSSceneAutoRelease stage = obs_scene_create("Stage");
+	OBSSceneAutoRelease spare = obs_scene_create("Spare");
+	window().SetCurrentSceneSource(obs_scene_get_source(stage), true);
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), (std::vector<std::string>{"Stage", "Spare"}));
+
+	OBSSourceAutoRelease red = colorSource("Red");
+	obs_scene_add(stage, red);
+	obs_scene_add(spare, red);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return window().SourceList()->rowCount() == 1; }, 2s))
+		<< "an item of the current scene gets its row";
+
+	obs_source_set_name(obs_scene_get_source(spare), "Renamed");
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			return window().SceneList()->getSceneOrder() == std::vector<std::string>{"Stage", "Renamed"};
+		},
+		2s));
+
+	obs_source_remove(obs_scene_get_source(spare));
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Stage"});
+
+	// A save asked for by the relay writes the lists' state.
+	window().SetCollectionFilePath(path("relay.json"));
+	window().SaveProject();
+	drainEvents();
+	const nlohmann::json doc = readJson(path("relay.json"));
+	EXPECT_EQ(doc["scene_order"].size(), 1u);
+	EXPECT_EQ(doc["current_scene"], "Stage");
 }
 
 } // namespace
