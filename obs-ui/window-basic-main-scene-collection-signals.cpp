@@ -56,7 +56,7 @@ void OBSBasic::InitOBSCallbacks()
 	ProfileScope("OBSBasic::InitOBSCallbacks");
 	g_hotkeyWindow = this;
 	signal_handler_t *handler = obs_get_signal_handler();
-	signalHandlers.reserve(signalHandlers.size() + 9);
+	signalHandlers.reserve(signalHandlers.size() + 7);
 	signalHandlers.emplace_back(handler, "source_create", OBSBasic::SourceCreated, this);
 	signalHandlers.emplace_back(handler, "source_remove", OBSBasic::SourceRemoved, this);
 	signalHandlers.emplace_back(handler, "source_activate", OBSBasic::SourceActivated, this);
@@ -64,8 +64,8 @@ void OBSBasic::InitOBSCallbacks()
 	signalHandlers.emplace_back(handler, "source_audio_activate", OBSBasic::SourceAudioActivated, this);
 	signalHandlers.emplace_back(handler, "source_audio_deactivate", OBSBasic::SourceAudioDeactivated, this);
 	signalHandlers.emplace_back(handler, "source_rename", OBSBasic::SourceRenamed, this);
-	signalHandlers.emplace_back(handler, "source_filter_add", OBSBasic::SourceFilterChanged, this);
-	signalHandlers.emplace_back(handler, "source_filter_remove", OBSBasic::SourceFilterChanged, this);
+	// libobs 29 raises "source_filter_add"/"source_filter_remove" on each
+	// source's own handler only, never on the global one.
 }
 
 // libobs calls this with its "source_create" signal locked. A creation on
@@ -142,7 +142,6 @@ void OBSBasic::SourceAudioActivated(void *, calldata_t *) {}
 void OBSBasic::SourceAudioDeactivated(void *, calldata_t *) {}
 void OBSBasic::SourceFilterChanged(void *data, calldata_t *)
 {
-	// Filters are saved with their source.
 	static_cast<OBSBasic *>(data)->SaveProject();
 }
 
