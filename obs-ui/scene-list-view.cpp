@@ -1,5 +1,246 @@
 #include "scene-list-view.hpp"
 
-VTOSceneListView::VTOSceneListView(QWidget *parent) : QFrame(parent) {}
+#include <QListWidget>
+#include <QThread>
+#include <QVBoxLayout>
 
-VTOSceneListView::~VTOSceneListView() = default;
+#include <algorithm>
+#include <cstring>
+
+VTOSceneListView::VTOSceneListView(QWidget *parent) : QFrame(parent), list(new QListWidget(this)) {}
+
+VTOSceneListView::~VTOSceneListView()
+{
+	std::vector<std::shared_ptr<Row>> gone;
+	{
+		std::lock_guard lock(rowsMutex);
+		gone.swap(rows);
+	}
+	// Disconnected outside the lock: a disconnect waits for running handlers.
+}
+
+void VTOSceneListView::AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections,
+				    bool)
+{
+	auto row = std::make_shared<Row>();
+	row->name = name.toStdString();
+	row->scene = obs_scene_get_source(scene);
+	row->connections = std::move(connections);
+	{
+		std::lock_guard lock(rowsMutex);
+		rows.push_back(std::move(row));
+	}
+	scheduleRefresh();
+}
+
+bool VTOSceneListView::RemoveSceneView(const QString &name)
+{
+	std::shared_ptr<Row> removed;
+	{
+		std::lock_guard lock(rowsMutex);
+		auto it = std::find_if(rows.begin(), rows.end(),
+				       [&](const auto &row) { return row->name == name.toStdString(); });
+		if (it == rows.end())
+			return false;
+		removed = *it;
+		rows.erase(it);
+	}
+	if (currentName == name)
+		currentName.clear();
+	scheduleRefresh();
+	return true;
+}
+
+bool VTOSceneListView::RenameScene(const QString &prevName, const QString &newName)
+{
+	bool renamed = false;
+	{
+		std::lock_guard lock(rowsMutex);
+		for (auto &row : rows) {
+			if (row->name == prevName.toStdString()) {
+				row->name = newName.toStdString();
+				renamed = true;
+			}
+		}
+	}
+	if (currentName == prevName)
+		currentName = newName;
+	if (renamed)
+		scheduleRefresh();
+	return renamed;
+}
+
+bool VTOSceneListView::HasScene(obs_scene_t *scene) const
+{
+	obs_source_t *source = obs_scene_get_source(scene);
+	std::lock_guard lock(rowsMutex);
+	return std::any_of(rows.begin(), rows.end(),
+			   [&](const auto &row) { return row->scene.Get() == source; });
+}
+
+std::vector<std::string> VTOSceneListView::getSceneOrder() const
+{
+	std::lock_guard lock(rowsMutex);
+	std::vector<std::string> names;
+	for (const auto &row : rows)
+		names.push_back(row->name);
+	return names;
+}
+
+int VTOSceneListView::getSceneCount() const
+{
+	std::lock_guard lock(rowsMutex);
+	return static_cast<int>(rows.size());
+}
+
+std::string VTOSceneListView::getFirstSceneName() const
+{
+	std::lock_guard lock(rowsMutex);
+	return rows.empty() ? std::string() : rows.front()->name;
+}
+
+bool VTOSceneListView::setSceneOrder(const std::vector<std::string> &names)
+{
+	{
+		std::lock_guard lock(rowsMutex);
+		if (names.size() != rows.size())
+			return false;
+		std::vector<std::shared_ptr<Row>> ordered;
+		for (const std::string &name : names) {
+			auto it = std::find_if(rows.begin(), rows.end(), [&](const auto &row) {
+				return row->name == name &&
+				       std::find(ordered.begin(), ordered.end(), row) == ordered.end();
+			});
+			if (it == rows.end())
+				return false;
+			ordered.push_back(*it);
+		}
+		rows.swap(ordered);
+	}
+	scheduleRefresh();
+	return true;
+}
+
+void VTOSceneListView::clear()
+{
+	std::vector<std::shared_ptr<Row>> gone;
+	{
+		std::lock_guard lock(rowsMutex);
+		gone.swap(rows);
+	}
+	currentName.clear();
+	scheduleRefresh();
+}
+
+bool VTOSceneListView::SetCurrentItem(const QString &name)
+{
+	std::lock_guard lock(rowsMutex);
+	for (const auto &row : rows) {
+		if (row->name == name.toStdString()) {
+			currentName = name;
+			scheduleRefresh();
+			return true;
+		}
+	}
+	return false;
+}
+
+QString VTOSceneListView::currentItemName() const
+{
+	return currentName;
+}
+
+void VTOSceneListView::ensureCurrentItemVisible()
+{
+	refreshRows();
+	if (QListWidgetItem *item = list->currentItem())
+		list->scrollToItem(item);
+}
+
+void VTOSceneListView::scheduleRefresh()
+{
+	// Coalesced through the event loop; rows may change on any thread.
+	QMetaObject::invokeMethod(this, &VTOSceneListView::refreshRows, Qt::QueuedConnection);
+}
+
+void VTOSceneListView::refreshRows()
+{
+	// The form gives the frame its layout after construction.
+	if (layout() && layout()->indexOf(list) < 0)
+		layout()->addWidget(list);
+	const std::vector<std::string> names = getSceneOrder();
+	list->clear();
+	for (const std::string &name : names) {
+		auto *item = new QListWidgetItem(QString::fromStdString(name), list);
+		if (QString::fromStdString(name) == currentName)
+			list->setCurrentItem(item);
+	}
+	emit rowsChanged();
+}
+
+void VTOSceneListView::clearTransitions()
+{
+	transitionList.clear();
+	current = nullptr;
+}
+
+void VTOSceneListView::AddTransition(obs_source_t *transition)
+{
+	if (transition)
+		transitionList.emplace_back(transition);
+}
+
+obs_source_t *VTOSceneListView::findTransition(const char *name) const
+{
+	if (!name)
+		return nullptr;
+	for (const OBSSource &transition : transitionList)
+		if (std::strcmp(obs_source_get_name(transition), name) == 0)
+			return transition;
+	return nullptr;
+}
+
+obs_data_array_t *VTOSceneListView::SaveTransitions() const
+{
+	obs_data_array_t *array = obs_data_array_create();
+	for (const OBSSource &transition : transitionList) {
+		if (!obs_source_configurable(transition))
+			continue;
+		OBSDataAutoRelease entry = obs_data_create();
+		OBSDataAutoRelease settings = obs_source_get_settings(transition);
+		obs_data_set_string(entry, "name", obs_source_get_name(transition));
+		obs_data_set_string(entry, "id", obs_source_get_id(transition));
+		obs_data_set_obj(entry, "settings", settings);
+		obs_data_array_push_back(array, entry);
+	}
+	return array;
+}
+
+void VTOSceneListView::LoadTransitions(obs_data_array_t *array, obs_source_t *fallback, int ms, const char *name,
+				       const std::function<void(obs_source_t *)> &created)
+{
+	const size_t count = obs_data_array_count(array);
+	for (size_t i = 0; i < count; ++i) {
+		OBSDataAutoRelease entry = obs_data_array_item(array, i);
+		const char *id = obs_data_get_string(entry, "id");
+		// A transition of a module that is not loaded cannot run.
+		if (!obs_source_get_display_name(id))
+			continue;
+		OBSDataAutoRelease settings = obs_data_get_obj(entry, "settings");
+		OBSSourceAutoRelease transition =
+			obs_source_create_private(id, obs_data_get_string(entry, "name"), settings);
+		if (!transition)
+			continue;
+		if (created)
+			created(transition);
+		AddTransition(transition);
+	}
+	duration = ms;
+	obs_source_t *chosen = findTransition(name);
+	SetTransition(chosen ? chosen : fallback);
+}
+
+void VTOSceneListView::SetTransition(obs_source_t *transition)
+{
+	current = transition;
+}

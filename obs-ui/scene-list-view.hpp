@@ -1,8 +1,20 @@
 #pragma once
-// The scene list of the scenes dock: a framed container whose rows are views
-// of their own. Rows, thumbnails and transitions come with its own work.
+// The scene list of the scenes dock, and the transitions of the scenes panel.
+// Rows are kept under a lock: a scene created on a libobs thread gets its row
+// before that thread goes on; the widget follows on the main thread.
+
+#include <obs.hpp>
 
 #include <QFrame>
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QListWidget;
 
 class VTOSceneListView : public QFrame {
 	Q_OBJECT
@@ -10,4 +22,65 @@ class VTOSceneListView : public QFrame {
 public:
 	explicit VTOSceneListView(QWidget *parent = nullptr);
 	~VTOSceneListView() override;
+
+	// --- rows (any thread) ---
+	// The connections live as long as the row.
+	void AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections,
+			  bool loading);
+	bool RemoveSceneView(const QString &name);
+	bool RenameScene(const QString &prevName, const QString &newName);
+	bool HasScene(obs_scene_t *scene) const;
+	std::vector<std::string> getSceneOrder() const;
+	int getSceneCount() const;
+	std::string getFirstSceneName() const;
+	// Rows whose names are listed come first, in that order; false (and no
+	// change) unless every row is named exactly once.
+	bool setSceneOrder(const std::vector<std::string> &names);
+	void clear();
+
+	// --- current row (main thread) ---
+	bool SetCurrentItem(const QString &name);
+	QString currentItemName() const;
+	void ensureCurrentItemVisible();
+
+	// --- transitions ---
+	void clearTransitions();
+	void AddTransition(obs_source_t *transition);
+	std::vector<OBSSource> transitions() const { return transitionList; }
+	obs_source_t *findTransition(const char *name) const;
+	// {"name", "id", "settings"} of every configurable transition, in order.
+	obs_data_array_t *SaveTransitions() const;
+	// Creates the saved transitions, then makes the named one current (the
+	// fallback when there is none of that name).
+	void LoadTransitions(obs_data_array_t *array, obs_source_t *fallback, int duration, const char *current,
+			     const std::function<void(obs_source_t *)> &created);
+	void SetTransition(obs_source_t *transition);
+	obs_source_t *currentTransition() const { return current; }
+	void setTransitionDuration(int ms) { duration = ms; }
+	int transitionDuration() const { return duration; }
+
+	void StopRefreshThumbnailTimer() {}
+
+signals:
+	void rowsChanged();
+
+private:
+	struct Row {
+		std::string name;
+		// The list owns the collection's scenes: libobs keeps none itself.
+		OBSSource scene;
+		std::vector<OBSSignal> connections;
+	};
+
+	void scheduleRefresh();
+	void refreshRows();
+
+	mutable std::recursive_mutex rowsMutex;
+	std::vector<std::shared_ptr<Row>> rows;
+	QString currentName;
+	QListWidget *list = nullptr;
+
+	std::vector<OBSSource> transitionList;
+	OBSSource current;
+	int duration = 300;
 };

@@ -3,6 +3,7 @@
 // window-basic-main-*.cpp files, one concern a file.
 
 #include "vcam-config.hpp"
+#include "audio-mixer/VTOMixerOrderHelper.h"
 
 #include <libcrashscope/third-party-crash.h>
 #include <libobs-vto/module-loader.h>
@@ -20,7 +21,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class OBSBasic;
@@ -36,7 +39,9 @@ class OBSBasicPreview;
 class OBSDock;
 class OBSEventFilter;
 class RUZOriravAPI;
+class SourceTree;
 class VTODock;
+class VTOSceneListView;
 class VTOMainView;
 struct os_cpu_usage_info;
 typedef struct os_cpu_usage_info os_cpu_usage_info_t;
@@ -193,14 +198,38 @@ public:
 	bool vcamEnabled = false;
 	VCamConfig virtualCamConfig;
 
-	// ---- Scene collection (window-basic-main-scene-collection.cpp) ----
+	// ---- Scene collection (window-basic-main-scene-collection*.cpp) ----
 
-	// Reads the collection at `file`, or makes the default scene.
-	void Load(const char *file);
-	// Writes the collection to `file`.
-	void Save(const char *file);
+	// Reads the collection at `file` (its ".bak" when the file is damaged),
+	// or makes the default scene. `topLevelOnly` ignores a dual-output copy.
+	void Load(const char *file, bool topLevelOnly = false);
+	// Writes the collection to `file`; false when it could not be written.
+	bool Save(const char *file);
 	// Connects the engine's global signals to the lists (the relay).
 	void InitOBSCallbacks();
+	// Removes every scene and source; saving stays deferred when some remain.
+	void ClearSceneData();
+	void CreateDefaultScene(bool withAudioDevices);
+	void InitDefaultTransitions();
+	// {"array": [...sources of the scene's items (or `sources`), the scene]}.
+	obs_data_t *BackupScene(obs_scene_t *scene, const std::vector<obs_source_t *> *sources = nullptr);
+
+	// Makes the scene current: lists, program output through the transition.
+	void SetCurrentSceneSource(obs_source_t *scene, bool force);
+	// The file the next save writes: from "Basic"/"SceneCollectionFile", else
+	// the file last loaded or given here.
+	std::string CollectionFilePath() const;
+	void SetCollectionFilePath(const std::string &file) { collectionFile = file; }
+	// Files actually written.
+	int CollectionWriteCount() const { return collectionWrites; }
+	bool IsClearingFailed() const { return clearingFailed; }
+	bool IsLoadingCollection() const { return loadingCollection; }
+
+	VTOSceneListView *SceneList() const;
+	SourceTree *SourceList() const;
+	VTOMixerOrderHelper &MixerOrder() { return mixerOrder; }
+	obs_source_t *FadeTransition() const { return fadeTransition; }
+	obs_source_t *CutTransition() const { return cutTransition; }
 
 	// ---- Hotkeys (window-basic-main-hotkeys.cpp) ----
 
@@ -347,6 +376,67 @@ protected:
 	// ---- Outputs ----
 
 	// ---- Scene collection ----
+
+	void LoadData(obs_data_t *data, const char *file);
+	void LoadSceneListOrder(obs_data_array_t *array);
+	void LogScenes();
+	obs_data_t *GenerateSaveData(obs_data_array_t *sceneOrder, int transitionDuration,
+				     obs_data_array_t *transitions, obs_source_t *currentScene,
+				     obs_source_t *programSource, std::vector<OBSSource> &audioSources);
+	obs_data_array_t *SaveSceneListOrder();
+	obs_data_array_t *SaveVerticalItemsInfo();
+
+	// Relay slots, on the main thread.
+	void AddScene(OBSSource source);
+	// The part of AddScene that may run on a libobs thread: hotkey,
+	// connections and the scene's row.
+	void AddSceneEntry(obs_source_t *source);
+	void FinishAddScene(OBSSource source);
+	void RemoveScene(OBSSource source);
+	void AddSceneItem(OBSSceneItem item);
+	void RemoveSceneItem(OBSSceneItem item);
+	void SelectSceneItem(OBSScene scene, OBSSceneItem item, bool select);
+	void ReorderSources(OBSScene scene);
+	void RefreshSources(OBSScene scene);
+	void RenameSources(OBSSource source, QString newName, QString prevName);
+
+	static void SourceCreated(void *data, calldata_t *params);
+	static void SourceRemoved(void *data, calldata_t *params);
+	static void SourceRenamed(void *data, calldata_t *params);
+	static void SourceActivated(void *data, calldata_t *params);
+	static void SourceDeactivated(void *data, calldata_t *params);
+	static void SourceAudioActivated(void *data, calldata_t *params);
+	static void SourceAudioDeactivated(void *data, calldata_t *params);
+	static void SourceFilterChanged(void *data, calldata_t *params);
+	static void SceneItemAdded(void *data, calldata_t *params);
+	static void SceneItemRemoved(void *data, calldata_t *params);
+	static void SceneItemSelected(void *data, calldata_t *params);
+	static void SceneItemDeselected(void *data, calldata_t *params);
+	static void SceneReordered(void *data, calldata_t *params);
+	static void SceneRefreshed(void *data, calldata_t *params);
+
+	std::vector<OBSSignal> signalHandlers;
+	std::string collectionFile;
+	int collectionWrites = 0;
+	OBSDataAutoRelease collectionModuleData;
+	OBSDataAutoRelease recentSourceColors;
+	std::optional<std::pair<int, int>> savedCanvasSize;
+	bool fromSceneTemplate = false;
+	bool loadingCollection = false;
+	bool loadingScene = false;
+	bool clearingFailed = false;
+	OBSSource fadeTransition;
+	OBSSource cutTransition;
+	OBSWeakSource programScene;
+	OBSWeakSource lastScene;
+	OBSWeakSource swapScene;
+	VTOMixerOrderHelper mixerOrder;
+	// Preview state as loaded, written back unchanged.
+	bool previewLocked = false;
+	bool previewScalingEnabled = false;
+	int previewScalingLevel = 0;
+	double previewScrollX = 0.0;
+	double previewScrollY = 0.0;
 
 	// ---- Hotkeys ----
 

@@ -1,0 +1,145 @@
+#include "scene-collection-file.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+bool write_all(int fd, const char *data, size_t size)
+{
+	while (size > 0) {
+		const ssize_t written = ::write(fd, data, size);
+		if (written < 0) {
+			if (errno == EINTR)
+				continue;
+			return false;
+		}
+		data += written;
+		size -= static_cast<size_t>(written);
+	}
+	return true;
+}
+
+std::string folder_of(const std::string &file)
+{
+	const size_t slash = file.find_last_of('/');
+	return slash == std::string::npos ? std::string(".") : file.substr(0, slash ? slash : 1);
+}
+
+void sync_folder(const std::string &file)
+{
+	const int fd = ::open(folder_of(file).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+	if (fd >= 0) {
+		::fsync(fd);
+		::close(fd);
+	}
+}
+
+bool exists(const std::string &file)
+{
+	struct stat st;
+	return ::stat(file.c_str(), &st) == 0;
+}
+
+// Hard-linked first, so that ".bak" too is replaced in one step; copied
+// where the file system has no links.
+bool keep_backup(const std::string &file)
+{
+	if (!exists(file))
+		return true;
+	const std::string backup = file + ".bak";
+	const std::string staged = backup + ".tmp";
+	::unlink(staged.c_str());
+	if (::link(file.c_str(), staged.c_str()) != 0) {
+		std::ifstream in(file, std::ios::binary);
+		std::ofstream out(staged, std::ios::binary | std::ios::trunc);
+		out << in.rdbuf();
+		out.flush();
+		if (!in || !out)
+			return false;
+	}
+	return ::rename(staged.c_str(), backup.c_str()) == 0;
+}
+
+bool read_text(const std::string &file, std::string &text)
+{
+	std::ifstream in(file, std::ios::binary);
+	if (!in)
+		return false;
+	std::ostringstream buffer;
+	buffer << in.rdbuf();
+	text = buffer.str();
+	return true;
+}
+
+// Null when the file is missing or damaged; `damaged` tells which.
+obs_data_t *parse_file(const std::string &file, bool &damaged)
+{
+	damaged = false;
+	std::string text;
+	if (!read_text(file, text))
+		return nullptr;
+	if (!is_collection_json(text)) {
+		damaged = true;
+		return nullptr;
+	}
+	obs_data_t *data = obs_data_create_from_json(text.c_str());
+	damaged = data == nullptr;
+	return data;
+}
+
+} // namespace
+
+bool is_collection_json(const std::string &text)
+{
+	const size_t first = text.find_first_not_of(" \t\r\n");
+	if (first == std::string::npos || text[first] != '{')
+		return false;
+	return nlohmann::json::accept(text);
+}
+
+bool write_collection_file(const std::string &file, const std::string &text)
+{
+	const std::string temporary = file + ".tmp";
+	const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+	if (fd < 0)
+		return false;
+	bool ok = write_all(fd, text.data(), text.size()) && ::fsync(fd) == 0;
+	ok = ::close(fd) == 0 && ok;
+	if (!ok) {
+		::unlink(temporary.c_str());
+		return false;
+	}
+	if (!keep_backup(file) || ::rename(temporary.c_str(), file.c_str()) != 0) {
+		::unlink(temporary.c_str());
+		return false;
+	}
+	sync_folder(file);
+	return true;
+}
+
+CollectionFileRead read_collection_file(const std::string &file)
+{
+	CollectionFileRead result;
+	result.data = parse_file(file, result.damaged);
+	if (result.data)
+		return result;
+
+	if (result.damaged) {
+		const std::string aside = file + ".damaged";
+		if (::rename(file.c_str(), aside.c_str()) == 0)
+			result.damagedCopy = aside;
+	}
+	bool backupDamaged = false;
+	result.data = parse_file(file + ".bak", backupDamaged);
+	result.fromBackup = result.data != nullptr;
+	return result;
+}

@@ -1,0 +1,26 @@
+#pragma once
+// The scene-collection file on disk: written so that a crash at any moment
+// leaves a complete file, read with a fall-back to its ".bak" copy.
+
+#include <obs.hpp>
+
+#include <string>
+
+// Writes the text to a temporary file ("<file>.tmp"), flushes it to disk,
+// keeps the current file as "<file>.bak" and renames the temporary file over
+// the file. At every moment `file` is the old or the new complete text.
+bool write_collection_file(const std::string &file, const std::string &text);
+
+struct CollectionFileRead {
+	OBSDataAutoRelease data; // null when neither the file nor its backup gave a collection
+	bool fromBackup = false;
+	bool damaged = false;    // the file exists but is not a JSON object
+	std::string damagedCopy; // where the damaged file was put aside, empty if nowhere
+};
+
+// A damaged file is moved aside to "<file>.damaged" so that it is neither
+// loaded again nor rotated into ".bak" by the next save.
+CollectionFileRead read_collection_file(const std::string &file);
+
+// True when the text is one complete JSON object.
+bool is_collection_json(const std::string &text);

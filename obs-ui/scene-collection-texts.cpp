@@ -1,0 +1,48 @@
+#include "scene-collection-texts.hpp"
+
+#include "obs-app.hpp"
+
+#include <mutex>
+
+namespace {
+
+std::mutex g_lookup_mutex;
+std::function<std::string(const char *)> g_lookup;
+
+OBSApp *obs_app()
+{
+	return qobject_cast<OBSApp *>(QCoreApplication::instance());
+}
+
+} // namespace
+
+std::string collection_text(const char *key)
+{
+	{
+		std::lock_guard lock(g_lookup_mutex);
+		if (g_lookup)
+			return g_lookup(key);
+	}
+	const char *text = nullptr;
+	if (OBSApp *app = obs_app(); app && app->TranslateString(key, &text) && text)
+		return text;
+	return key;
+}
+
+std::string collection_text_or(const char *key, const char *fallback)
+{
+	std::string text = collection_text(key);
+	return text == key ? fallback : text;
+}
+
+void set_collection_text_lookup(std::function<std::string(const char *key)> lookup)
+{
+	std::lock_guard lock(g_lookup_mutex);
+	g_lookup = std::move(lookup);
+}
+
+config_t *collection_global_config()
+{
+	OBSApp *app = obs_app();
+	return app ? app->GlobalConfig() : nullptr;
+}

@@ -1,0 +1,169 @@
+#include "window-basic-main.hpp"
+
+#include "scene-collection-texts.hpp"
+#include "scene-list-view.hpp"
+#include "source-tree.hpp"
+#include "music/VTOBgmItemList.h"
+
+#include <libobs-vto/collection-io.h>
+#include <libobs-vto/vertical-canvas.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QEvent>
+
+#include <algorithm>
+#include <set>
+#include <string>
+
+namespace {
+
+std::vector<OBSSource> listed_sources()
+{
+	std::vector<OBSSource> sources;
+	auto add = [](void *param, obs_source_t *source) {
+		static_cast<std::vector<OBSSource> *>(param)->emplace_back(source);
+		return true;
+	};
+	obs_enum_scenes(add, &sources);
+	obs_enum_sources(add, &sources);
+	return sources;
+}
+
+void deliver_posted_events()
+{
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	QCoreApplication::sendPostedEvents();
+}
+
+} // namespace
+
+void OBSBasic::ClearSceneData()
+{
+	++saveDeferCount;
+	QApplication::setOverrideCursor(Qt::WaitCursor);
+
+	VTOBgmItemList::instance().clearBgmItems();
+	if (VTOSceneListView *list = SceneList()) {
+		list->StopRefreshThumbnailTimer();
+		list->clear();
+		list->clearTransitions();
+	}
+	if (SourceTree *tree = SourceList())
+		tree->Clear();
+
+	for (int channel = 0; channel < 64; ++channel)
+		obs_set_output_source(channel, nullptr);
+	if (vcamEnabled)
+		virtualCamConfig.type = VCamOutputKind::ProgramView;
+
+	collectionModuleData = nullptr;
+	lastScene = nullptr;
+	swapScene = nullptr;
+	programScene = nullptr;
+	fadeTransition = nullptr;
+	cutTransition = nullptr;
+	SetCurrentScene(nullptr);
+	mixerOrder.clear();
+
+	for (const OBSSource &scene : listed_sources())
+		if (obs_source_is_scene(scene) || obs_source_is_group(scene))
+			obs_source_remove(scene);
+	for (const OBSSource &source : listed_sources())
+		obs_source_remove(source);
+
+	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
+
+	// Destruction runs on libobs' thread and may post back to us; both ways
+	// are drained, a bounded number of rounds.
+	deliver_posted_events();
+	for (int round = 0; round < 16 && obs_wait_for_destroy_queue(); ++round)
+		deliver_posted_events();
+	deliver_posted_events();
+	QApplication::restoreOverrideCursor();
+
+	std::string names;
+	for (const OBSSource &source : listed_sources()) {
+		if (obs_source_removed(source))
+			continue;
+		names += "\n- ";
+		names += obs_source_get_name(source);
+	}
+	if (names.empty()) {
+		--saveDeferCount;
+		blog(LOG_INFO, "All scene data cleared");
+		blog(LOG_INFO, "------------------------------------------------");
+		return;
+	}
+	if (!clearingFailed)
+		blog(LOG_ERROR, "Not all sources were cleared when clearing scene data:\n%s\n", names.c_str());
+	clearingFailed = true;
+}
+
+void OBSBasic::CreateDefaultScene(bool withAudioDevices)
+{
+	++saveDeferCount;
+	ClearSceneData();
+	recentSourceColors = obs_data_create();
+	InitDefaultTransitions();
+	if (VTOSceneListView *list = SceneList()) {
+		list->setTransitionDuration(300);
+		list->SetTransition(cutTransition);
+	}
+
+	const std::string name = collection_text("Basic.Scene.first");
+	OBSSceneAutoRelease scene = obs_scene_create(name.c_str());
+	if (withAudioDevices)
+		CreateDefaultAudioDevices();
+
+	loadingScene = true;
+	SetCurrentSceneSource(obs_scene_get_source(scene), true);
+	loadingScene = false;
+	--saveDeferCount;
+}
+
+obs_data_t *OBSBasic::BackupScene(obs_scene_t *scene, const std::vector<obs_source_t *> *sources)
+{
+	OBSDataArrayAutoRelease array = obs_data_array_create();
+	struct Walk {
+		obs_data_array_t *array;
+		std::set<std::string> names;
+	} walk{array, {}};
+
+	auto append = [](Walk &w, obs_source_t *source) {
+		const char *name = obs_source_get_name(source);
+		if (!w.names.insert(name ? name : "").second)
+			return;
+		OBSDataAutoRelease saved = vto_save_source_smart(source, false);
+		obs_data_array_push_back(w.array, saved);
+	};
+
+	if (sources) {
+		for (obs_source_t *source : *sources)
+			append(walk, source);
+	} else {
+		static bool (*visit)(obs_scene_t *, obs_sceneitem_t *, void *) = [](obs_scene_t *,
+										    obs_sceneitem_t *item,
+										    void *param) {
+			auto &w = *static_cast<Walk *>(param);
+			obs_source_t *source = obs_sceneitem_get_source(item);
+			if (obs_obj_is_private(source) && !obs_source_removed(source))
+				return true;
+			if (obs_sceneitem_is_group(item))
+				vto_sceneitem_group_enum_items_all(item, visit, param);
+			const char *name = obs_source_get_name(source);
+			if (w.names.insert(name ? name : "").second) {
+				OBSDataAutoRelease saved = vto_save_source_smart(source, false);
+				obs_data_array_push_back(w.array, saved);
+			}
+			return true;
+		};
+		vto_scene_enum_items_all(scene, visit, &walk);
+	}
+	append(walk, obs_scene_get_source(scene));
+
+	obs_data_t *data = obs_data_create();
+	obs_data_set_array(data, "array", array);
+	obs_data_get_json(data);
+	return data;
+}

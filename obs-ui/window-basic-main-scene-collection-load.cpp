@@ -1,0 +1,401 @@
+#include "window-basic-main.hpp"
+
+#include "message-boxes.hpp"
+#include "scene-collection-file.hpp"
+#include "scene-collection-texts.hpp"
+#include "scene-list-view.hpp"
+#include "source-tree.hpp"
+#include "VTOMainView.h"
+#include "log/log-wrappers.hpp"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
+
+#include <libobs-vto/collection-io.h>
+#include <obs-compat/obs-compat.h>
+
+#include <util/platform.h>
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr const char *k_scene_module = "main/scene";
+
+const char *monitoring_text(obs_monitoring_type type)
+{
+	return type == OBS_MONITORING_TYPE_MONITOR_ONLY ? "monitor only" : "monitor and output";
+}
+
+void log_filter(obs_source_t *, obs_source_t *filter, void *param)
+{
+	const int depth = *static_cast<int *>(param);
+	const std::string indent(static_cast<size_t>(depth) * 4, ' ');
+	blog(LOG_INFO, "%s- filter: '%s' (%s)", indent.c_str(), obs_source_get_name(filter), obs_source_get_id(filter));
+}
+
+void log_filters(obs_source_t *source, int depth)
+{
+	obs_source_enum_filters(source, log_filter, &depth);
+}
+
+bool log_scene_item(obs_scene_t *, obs_sceneitem_t *item, void *param)
+{
+	const int depth = *static_cast<int *>(param);
+	const std::string indent(static_cast<size_t>(depth) * 4, ' ');
+	obs_source_t *source = obs_sceneitem_get_source(item);
+	blog(LOG_INFO, "%s- source: '%s' (%s)", indent.c_str(), obs_source_get_name(source), obs_source_get_id(source));
+	const obs_monitoring_type monitoring = obs_source_get_monitoring_type(source);
+	if (monitoring != OBS_MONITORING_TYPE_NONE)
+		blog(LOG_INFO, "    %s- monitoring: %s", indent.c_str(), monitoring_text(monitoring));
+	log_filters(source, depth + 1);
+	for (bool show : {true, false}) {
+		obs_source_t *transition = obs_sceneitem_get_transition(item, show);
+		if (transition)
+			blog(LOG_INFO, "    %s- %s: '%s' (%s)", indent.c_str(), show ? "show" : "hide",
+			     obs_source_get_name(transition), obs_source_get_id(transition));
+	}
+	if (obs_sceneitem_is_group(item)) {
+		int inner = depth + 1;
+		obs_sceneitem_group_enum_items(item, log_scene_item, &inner);
+	}
+	return true;
+}
+
+// libobs 30 files carry each source's UUID at the top of its data; libobs 29
+// keeps it in the private settings, where obs_source_get_uuid reads it.
+void adopt_top_level_uuids(obs_data_array_t *sources)
+{
+	const size_t count = obs_data_array_count(sources);
+	for (size_t i = 0; i < count; ++i) {
+		OBSDataAutoRelease data = obs_data_array_item(sources, i);
+		const char *uuid = obs_data_get_string(data, "uuid");
+		if (uuid && *uuid) {
+			OBSDataAutoRelease priv = obs_data_get_obj(data, "private_settings");
+			if (!priv) {
+				priv = obs_data_create();
+				obs_data_set_obj(data, "private_settings", priv);
+			}
+			obs_data_set_string(priv, "vto_uuid", uuid);
+		}
+		OBSDataArrayAutoRelease filters = obs_data_get_array(data, "filters");
+		if (filters)
+			adopt_top_level_uuids(filters);
+	}
+}
+
+struct LoadState {
+	OBSBasic *window;
+	obs_missing_files_t *missing;
+	std::vector<OBSSource> check;
+};
+
+void source_loaded(void *param, obs_source_t *source)
+{
+	auto *state = static_cast<LoadState *>(param);
+	const char *id = obs_source_get_id(source);
+	const bool unregistered = !obs_source_get_display_name(id);
+	if ((unregistered && (obs_source_get_flags(source) & k_disposable_source_flag)) ||
+	    (id && std::strcmp(id, "velto_zibbo_sponsor") == 0))
+		state->check.emplace_back(source);
+	else if (unregistered)
+		blog(LOG_WARNING, "Source '%s' of type '%s' is kept with its data: its plug-in is not loaded",
+		     obs_source_get_name(source), id ? id : "");
+}
+
+void source_finished(void *param, obs_source_t *source)
+{
+	auto *state = static_cast<LoadState *>(param);
+	obs_missing_files_t *files = obs_source_get_missing_files(source);
+	obs_missing_files_append(state->missing, files);
+	obs_missing_files_destroy(files);
+	QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 100);
+}
+
+void load_audio_device(const char *key, int channel, obs_data_t *parent, VTOMixerOrderHelper &mixer)
+{
+	OBSDataAutoRelease data = obs_data_get_obj(parent, key);
+	if (!data) {
+		// Files written before the key was fixed used the translated text.
+		const std::string translated = collection_text(key);
+		data = obs_data_get_obj(parent, translated.c_str());
+	}
+	if (!data)
+		return;
+	OBSSourceAutoRelease source = obs_load_source(data);
+	if (!source)
+		return;
+	mixer.insertSource("", obs_source_get_uuid(source), obs_source_get_name(source));
+	obs_source_set_flags(source, obs_source_get_flags(source) | k_audio_device_flag);
+	obs_set_output_source(channel, source);
+
+	blog(LOG_INFO, "[Loaded global audio device]: '%s'", obs_source_get_name(source));
+	log_filters(source, 1);
+	const obs_monitoring_type monitoring = obs_source_get_monitoring_type(source);
+	if (monitoring != OBS_MONITORING_TYPE_NONE)
+		blog(LOG_INFO, "    - monitoring: %s", monitoring_text(monitoring));
+}
+
+obs_source_t *find_scene(const char *name)
+{
+	if (!name || !*name)
+		return nullptr;
+	obs_source_t *source = obs_get_source_by_name(name);
+	if (source && !obs_scene_from_source(source)) {
+		obs_source_release(source);
+		return nullptr;
+	}
+	return source;
+}
+
+} // namespace
+
+void OBSBasic::Load(const char *file, bool topLevelOnly)
+{
+	++saveDeferCount;
+	savedCanvasSize.reset();
+	collectionFile = file ? file : "";
+
+	CollectionFileRead read = read_collection_file(collectionFile);
+	if (read.damaged) {
+		const QString title = QString::fromStdString(
+			collection_text_or("SceneCollection.Damaged.Title", "Scene collection damaged"));
+		QString text = QString::fromStdString(
+			read.fromBackup
+				? collection_text_or("SceneCollection.Damaged.Backup",
+						     "The scene collection file %1 could not be read. Its last backup "
+						     "was loaded instead; the damaged file was kept as %2.")
+				: collection_text_or("SceneCollection.Damaged.NoBackup",
+						     "The scene collection file %1 could not be read and has no usable "
+						     "backup. A new scene was created; the damaged file was kept as %2."));
+		text = text.arg(QString::fromStdString(collectionFile), QString::fromStdString(read.damagedCopy));
+		blog(LOG_WARNING, "Scene collection '%s' is damaged (kept as '%s'); %s", collectionFile.c_str(),
+		     read.damagedCopy.c_str(), read.fromBackup ? "its backup is loaded" : "there is no usable backup");
+		alert_warning(this, title, text);
+	} else if (read.fromBackup) {
+		blog(LOG_WARNING, "Scene collection '%s' is missing; its backup is loaded", collectionFile.c_str());
+	}
+
+	OBSDataArrayAutoRelease sources = read.data ? obs_data_get_array(read.data, "sources") : nullptr;
+	if (!read.data || obs_data_array_count(sources) == 0) {
+		--saveDeferCount;
+		blog(LOG_INFO, "No scene file found, creating default scene");
+		CreateDefaultScene(true);
+		SaveProject();
+		return;
+	}
+
+	OBSDataAutoRelease dual = topLevelOnly ? nullptr : obs_data_get_obj(read.data, "dualOutput");
+	LoadData(dual ? dual.Get() : read.data.Get(), collectionFile.c_str());
+}
+
+void OBSBasic::LoadData(obs_data_t *data, const char *file)
+{
+	OBSData hold = data;
+	ClearSceneData();
+	if (clearingFailed) {
+		alert_critical(this, QString::fromStdString(collection_text("SourceLeak.Title")),
+			       QString::fromStdString(collection_text("SourceLeak.Text")));
+		if (VTOMainView *frame = MainFrame())
+			frame->close();
+		return;
+	}
+	InitDefaultTransitions();
+	QCoreApplication::sendPostedEvents();
+
+	{
+		OBSDataAutoRelease chat = obs_data_get_obj(data, "chatTemplate");
+		const char *json = chat ? obs_data_get_json(chat) : nullptr;
+		const QJsonObject holder = QJsonDocument::fromJson(json ? json : "{}").object();
+		VTOChatTemplateDataHelper::instance().setCustomTemplates(holder.value("chatTemplate").toArray());
+	}
+
+	collectionModuleData = obs_data_get_obj(data, "modules");
+	mixerOrder.loadFromData(data);
+
+	OBSDataArrayAutoRelease sceneOrder = obs_data_get_array(data, "scene_order");
+	OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
+	OBSDataArrayAutoRelease groups = obs_data_get_array(data, "groups");
+	OBSDataArrayAutoRelease transitions = obs_data_get_array(data, "transitions");
+	const std::string sceneName = obs_data_get_string(data, "current_scene");
+	const std::string programName = obs_data_get_string(data, "current_program_scene");
+	int duration = static_cast<int>(obs_data_get_int(data, "transition_duration"));
+	if (!duration)
+		duration = 300;
+	const char *transitionName = obs_data_get_string(data, "current_transition");
+	if (!transitionName && fadeTransition)
+		transitionName = obs_source_get_name(fadeTransition);
+
+	if (config_t *global = collection_global_config()) {
+		const char *current = config_get_string(global, "Basic", "SceneCollection");
+		obs_data_set_default_string(data, "name", current ? current : "");
+		const char *name = obs_data_get_string(data, "name");
+		if (!name || !*name)
+			name = current ? current : "";
+		config_set_string(global, "Basic", "SceneCollection", name);
+		config_set_string(global, "Basic", "SceneCollectionFile",
+				  QFileInfo(QString::fromUtf8(file)).completeBaseName().toUtf8().constData());
+	}
+
+	for (int channel = 1; channel <= 6; ++channel)
+		load_audio_device(k_audio_device_keys[channel - 1], channel, data, mixerOrder);
+
+	// Groups go last: their items refer to sources of the array.
+	OBSDataArrayAutoRelease all = obs_data_array_create();
+	if (sources)
+		obs_data_array_push_back_array(all, sources);
+	if (groups)
+		obs_data_array_push_back_array(all, groups);
+	adopt_top_level_uuids(all);
+
+	loadingCollection = true;
+	blog(LOG_INFO, "----------- prepare load sources");
+	LoadState state{this, obs_missing_files_create(), {}};
+	const uint64_t start = os_gettime_ns();
+	vto_load_sources(all, source_loaded, source_finished, &state);
+	const uint64_t end = os_gettime_ns();
+
+	const bool firstShow = !MainFrame() || MainFrame()->isFirstShow();
+	for (const OBSSource &source : state.check) {
+		const char *id = obs_source_get_id(source);
+		if (id && std::strcmp(id, "velto_zibbo_sponsor") == 0 && firstShow)
+			continue;
+		obs_source_remove(source);
+	}
+	state.check.clear();
+
+	blog(LOG_INFO, "------------- finish load sources");
+	{
+		const unsigned seconds = static_cast<unsigned>((end - start) / 1000000 / 1000);
+		const std::string fileName = QFileInfo(QString::fromUtf8(file)).fileName().toStdString();
+		const std::string secondsText = std::to_string(seconds) + " seconds";
+		const vto_log_fields_t fields{{"loadSceneDuration", secondsText.c_str()},
+					      {"collection_name", fileName.c_str()}};
+		vto_logex(false, VTO_LOG_INFO, k_scene_module, __FILE__, __LINE__, fields, 2,
+			  "obs_load_sources take %u seconds for %s", seconds, fileName.c_str());
+	}
+
+	if (VTOSceneListView *list = SceneList()) {
+		if (transitions)
+			list->LoadTransitions(transitions, cutTransition ? cutTransition.Get() : fadeTransition.Get(),
+					      duration, transitionName, [&](obs_source_t *transition) {
+						      obs_missing_files_t *files =
+							      obs_source_get_missing_files(transition);
+						      obs_missing_files_append(state.missing, files);
+						      obs_missing_files_destroy(files);
+					      });
+		else
+			list->setTransitionDuration(duration);
+		if (obs_source_t *chosen = list->findTransition(transitionName))
+			list->SetTransition(chosen);
+	}
+	if (sceneOrder)
+		LoadSceneListOrder(sceneOrder);
+
+	recentSourceColors = obs_data_get_obj(data, "source_recent_color_config");
+	if (!recentSourceColors)
+		recentSourceColors = obs_data_create();
+
+	OBSSourceAutoRelease current = find_scene(sceneName.c_str());
+
+	if (!current && SceneList()) {
+		const std::string first = SceneList()->getFirstSceneName();
+		current = find_scene(first.c_str());
+	}
+	OBSSourceAutoRelease program = find_scene(programName.c_str());
+	if (!current) {
+		obs_enum_scenes(
+			[](void *param, obs_source_t *source) {
+				if (obs_source_is_group(source))
+					return true;
+				*static_cast<obs_source_t **>(param) = obs_source_get_ref(source);
+				return false;
+			},
+			&current);
+	}
+	loadingScene = true;
+	if (current)
+		SetCurrentSceneSource(current, true);
+	loadingScene = false;
+	if (!current || !obs_source_get_uuid(current))
+		log_warn(false, "main/main-menu", __FILE__, __LINE__,
+			 "The current scene is empty or scene uuid is NULL, the audio mixer orders maybe wrong.");
+	if (program) {
+		OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(program);
+		programScene = weak.Get();
+	}
+
+	previewLocked = obs_data_get_bool(data, "preview_locked");
+	previewScalingEnabled = obs_data_get_bool(data, "scaling_enabled");
+	previewScalingLevel = static_cast<int>(obs_data_get_int(data, "scaling_level"));
+	previewScrollX = static_cast<float>(obs_data_get_double(data, "scaling_off_x"));
+	previewScrollY = static_cast<float>(obs_data_get_double(data, "scaling_off_y"));
+
+	if (vcamEnabled) {
+		OBSDataAutoRelease vcam = obs_data_get_obj(data, "virtual-camera");
+		int type = static_cast<int>(obs_data_get_int(vcam, "type2"));
+		if (type == 0)
+			type = static_cast<int>(obs_data_get_int(vcam, "type"));
+		if (type == 0) {
+			const int internal = static_cast<int>(obs_data_get_int(vcam, "internal"));
+			type = internal == 0 ? 3 : internal == 1 ? 4 : 0;
+		}
+		virtualCamConfig.type = static_cast<VCamOutputKind>(type);
+		virtualCamConfig.scene = obs_data_get_string(vcam, "scene");
+		virtualCamConfig.source = obs_data_get_string(vcam, "source");
+	}
+
+	OBSDataAutoRelease resolution = obs_data_get_obj(data, "resolution");
+	if (resolution && obs_data_has_user_value(resolution, "x") && obs_data_has_user_value(resolution, "y"))
+		savedCanvasSize = std::make_pair(static_cast<int>(obs_data_get_int(resolution, "x")),
+						 static_cast<int>(obs_data_get_int(resolution, "y")));
+	fromSceneTemplate = !obs_data_has_user_value(data, "fromSceneTemplate") ||
+			    obs_data_get_bool(data, "fromSceneTemplate");
+
+	LogScenes();
+	obs_missing_files_destroy(state.missing);
+
+	--saveDeferCount;
+	OnEvent(OBS_FRONTEND_EVENT_SCENE_CHANGED);
+	OnEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	loadingCollection = false;
+	if (VTOSceneListView *list = SceneList())
+		list->ensureCurrentItemVisible();
+}
+
+void OBSBasic::LoadSceneListOrder(obs_data_array_t *array)
+{
+	std::vector<std::string> names;
+	const size_t count = obs_data_array_count(array);
+	for (size_t i = 0; i < count; ++i) {
+		OBSDataAutoRelease entry = obs_data_array_item(array, i);
+		names.emplace_back(obs_data_get_string(entry, "name"));
+	}
+	// A list that does not name every scene once leaves the order of creation.
+	if (SceneList() && !names.empty())
+		SceneList()->setSceneOrder(names);
+}
+
+void OBSBasic::LogScenes()
+{
+	blog(LOG_INFO, "------------------------------------------------");
+	blog(LOG_INFO, "Loaded scenes:");
+	if (VTOSceneListView *list = SceneList()) {
+		for (const std::string &name : list->getSceneOrder()) {
+			OBSSourceAutoRelease source = find_scene(name.c_str());
+			if (!source)
+				continue;
+			blog(LOG_INFO, "- scene '%s':", name.c_str());
+			int depth = 1;
+			obs_scene_enum_items(obs_scene_from_source(source), log_scene_item, &depth);
+			log_filters(source, 1);
+		}
+	}
+	blog(LOG_INFO, "------------------------------------------------");
+}

@@ -1,0 +1,243 @@
+#include "window-basic-main.hpp"
+
+#include "scene-collection-file.hpp"
+#include "scene-collection-texts.hpp"
+#include "scene-list-view.hpp"
+#include "log/log-wrappers.hpp"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
+
+#include <libobs-vto/collection-io.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <libobs-vto/vto-obs.h>
+#include <obs-compat/obs-compat.h>
+
+#include <util/platform.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <string>
+
+namespace {
+
+constexpr const char *k_module = "main/main-frame";
+
+struct SaveFilter {
+	const std::vector<OBSSource> *excluded;
+	bool groups;
+};
+
+bool filter_sources(void *param, obs_source_t *source)
+{
+	auto *filter = static_cast<SaveFilter *>(param);
+	if (obs_source_is_group(source) != filter->groups)
+		return false;
+	return std::none_of(filter->excluded->begin(), filter->excluded->end(),
+			    [&](const OBSSource &excluded) { return excluded == source; });
+}
+
+// Written as libobs 30 does, so that newer readers keep the same UUIDs; the
+// private copy is what libobs 29 itself carries.
+void add_top_level_uuids(obs_data_array_t *sources)
+{
+	const size_t count = obs_data_array_count(sources);
+	for (size_t i = 0; i < count; ++i) {
+		OBSDataAutoRelease data = obs_data_array_item(sources, i);
+		const char *name = obs_data_get_string(data, "name");
+		OBSSourceAutoRelease source = obs_get_source_by_name(name);
+		if (source)
+			obs_data_set_string(data, "uuid", obs_source_get_uuid(source));
+	}
+}
+
+obs_data_array_t *save_filtered(std::vector<OBSSource> &excluded, bool groups, bool all)
+{
+	SaveFilter filter{&excluded, groups};
+	obs_data_array_t *array = all ? vto_save_sources_filtered_all(filter_sources, &filter)
+				      : obs_save_sources_filtered(filter_sources, &filter);
+	add_top_level_uuids(array);
+	return array;
+}
+
+void save_audio_device(const char *key, int channel, obs_data_t *data, std::vector<OBSSource> &list)
+{
+	OBSSourceAutoRelease source = obs_get_output_source(channel);
+	if (!source)
+		return;
+	list.emplace_back(source.Get());
+	OBSDataAutoRelease saved = obs_save_source(source);
+	obs_data_set_obj(data, key, saved);
+}
+
+const char *source_name(obs_source_t *source)
+{
+	const char *name = source ? obs_source_get_name(source) : nullptr;
+	return name ? name : "";
+}
+
+} // namespace
+
+obs_data_array_t *OBSBasic::SaveSceneListOrder()
+{
+	obs_data_array_t *order = obs_data_array_create();
+	if (!SceneList())
+		return order;
+	for (const std::string &name : SceneList()->getSceneOrder()) {
+		OBSDataAutoRelease entry = obs_data_create();
+		obs_data_set_string(entry, "name", name.c_str());
+		obs_data_array_push_back(order, entry);
+	}
+	return order;
+}
+
+obs_data_array_t *OBSBasic::SaveVerticalItemsInfo()
+{
+	obs_data_array_t *records = obs_data_array_create();
+	auto collect = [](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+		if (!vto_is_vertical_sceneitem(item))
+			return true;
+		OBSDataAutoRelease info = obs_data_create();
+		if (obs_sceneitem_is_group(item)) {
+			obs_data_set_bool(info, "visible", vto_sceneitem_visible(item));
+		} else {
+			vto_scene_save_item(info, item);
+			obs_data_set_int(info, "id", 0);
+		}
+		OBSDataAutoRelease priv = obs_sceneitem_get_private_settings(item);
+		OBSDataAutoRelease record = obs_data_create();
+		obs_data_set_string(record, "uuid", obs_data_get_string(priv, "uuid"));
+		obs_data_set_obj(record, "info", info);
+		obs_data_array_push_back(static_cast<obs_data_array_t *>(param), record);
+		return true;
+	};
+	obs_enum_scenes(
+		[](void *param, obs_source_t *source) {
+			auto *ctx = static_cast<std::pair<obs_data_array_t *, decltype(collect) *> *>(param);
+			vto_scene_enum_items_all(obs_scene_from_source(source), *ctx->second, ctx->first);
+			return true;
+		},
+		std::make_unique<std::pair<obs_data_array_t *, decltype(collect) *>>(records, &collect).get());
+	return records;
+}
+
+obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transitionDuration,
+				       obs_data_array_t *transitions, obs_source_t *scene, obs_source_t *program,
+				       std::vector<OBSSource> &audioSources)
+{
+	obs_data_t *data = obs_data_create();
+	audioSources.reserve(6);
+	for (int channel = 1; channel <= 6; ++channel)
+		save_audio_device(k_audio_device_keys[channel - 1], channel, data, audioSources);
+
+	OBSDataArrayAutoRelease sources = save_filtered(audioSources, false, false);
+	OBSDataArrayAutoRelease groups = save_filtered(audioSources, true, false);
+	OBSDataArrayAutoRelease projectors = obs_data_array_create();
+
+	config_t *global = collection_global_config();
+	const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
+
+	obs_data_set_string(data, "current_scene", source_name(scene));
+	obs_data_set_string(data, "current_program_scene", source_name(program));
+	obs_data_set_array(data, "scene_order", sceneOrder);
+	obs_data_set_string(data, "name", name ? name : "");
+	obs_data_set_array(data, "sources", sources);
+	obs_data_set_array(data, "groups", groups);
+	obs_data_set_array(data, "transitions", transitions);
+	obs_data_set_array(data, "saved_projectors", projectors);
+	if (recentSourceColors)
+		obs_data_set_obj(data, "source_recent_color_config", recentSourceColors);
+	OBSSourceAutoRelease transition = obs_get_output_source(0);
+	obs_data_set_string(data, "current_transition", source_name(transition));
+	obs_data_set_int(data, "transition_duration", transitionDuration);
+	mixerOrder.saveToData(data);
+	return data;
+}
+
+bool OBSBasic::Save(const char *file)
+{
+	blog(LOG_INFO, "----------- prepare save sources");
+	const uint64_t start = os_gettime_ns();
+
+	OBSSceneAutoRelease scene = GetCurrentScene();
+	obs_source_t *sceneSource = obs_scene_get_source(scene);
+	OBSSourceAutoRelease program = obs_weak_source_get_source(programScene);
+	obs_source_t *programSource = program ? program.Get() : sceneSource;
+
+	OBSDataArrayAutoRelease order = SaveSceneListOrder();
+	OBSDataArrayAutoRelease transitions = SceneList() ? SceneList()->SaveTransitions() : obs_data_array_create();
+	const int duration = SceneList() ? SceneList()->transitionDuration() : 300;
+
+	std::vector<OBSSource> audioSources;
+	OBSDataAutoRelease saveData =
+		GenerateSaveData(order, duration, transitions, sceneSource, programSource, audioSources);
+
+	obs_data_set_bool(saveData, "preview_locked", previewLocked);
+	obs_data_set_bool(saveData, "scaling_enabled", previewScalingEnabled);
+	obs_data_set_int(saveData, "scaling_level", previewScalingLevel);
+	obs_data_set_double(saveData, "scaling_off_x", previewScrollX);
+	obs_data_set_double(saveData, "scaling_off_y", previewScrollY);
+
+	if (vcamEnabled) {
+		OBSDataAutoRelease vcam = obs_data_create();
+		obs_data_set_int(vcam, "type2", static_cast<int>(virtualCamConfig.type));
+		if (virtualCamConfig.type == VCamOutputKind::SceneOutput)
+			obs_data_set_string(vcam, "scene", virtualCamConfig.scene.c_str());
+		else if (virtualCamConfig.type == VCamOutputKind::SourceOutput)
+			obs_data_set_string(vcam, "source", virtualCamConfig.source.c_str());
+		obs_data_set_obj(saveData, "virtual-camera", vcam);
+	}
+	if (api) {
+		// Members of plug-ins that are no longer loaded stay in it.
+		if (!collectionModuleData)
+			collectionModuleData = obs_data_create();
+		obs_data_set_obj(saveData, "modules", collectionModuleData);
+	}
+	if (savedCanvasSize) {
+		OBSDataAutoRelease resolution = obs_data_create();
+		obs_data_set_int(resolution, "x", savedCanvasSize->first);
+		obs_data_set_int(resolution, "y", savedCanvasSize->second);
+		obs_data_set_obj(saveData, "resolution", resolution);
+	}
+
+	OBSDataArrayAutoRelease itemMaps = obs_data_array_create();
+	obs_data_set_array(saveData, "sceneitemMaps", itemMaps);
+	{
+		QJsonObject holder{{"chatTemplate", VTOChatTemplateDataHelper::instance().getCustomTemplates()}};
+		const QByteArray text = QJsonDocument(holder).toJson(QJsonDocument::Compact);
+		OBSDataAutoRelease chat = obs_data_create_from_json(text.constData());
+		obs_data_set_obj(saveData, "chatTemplate", chat);
+	}
+	obs_data_set_bool(saveData, "fromSceneTemplate", fromSceneTemplate);
+	OBSDataArrayAutoRelease verticalItems = SaveVerticalItemsInfo();
+	obs_data_set_array(saveData, "verticalSceneitemsInfo", verticalItems);
+
+	OBSDataAutoRelease written = obs_data_create();
+	obs_data_apply(written, saveData);
+	if (vto_is_dual_output_on()) {
+		OBSDataAutoRelease dual = obs_data_create();
+		obs_data_apply(dual, saveData);
+		OBSDataArrayAutoRelease allSources = save_filtered(audioSources, false, true);
+		OBSDataArrayAutoRelease allGroups = save_filtered(audioSources, true, true);
+		obs_data_set_array(dual, "sources", allSources);
+		obs_data_set_array(dual, "groups", allGroups);
+		obs_data_set_obj(written, "dualOutput", dual);
+	}
+
+	const char *json = obs_data_get_json(written);
+	const bool ok = json && write_collection_file(file, json);
+	if (ok)
+		++collectionWrites;
+	else
+		blog(LOG_ERROR, "Could not save scene data to %s", file);
+
+	blog(LOG_INFO, "----------- finish save sources");
+	const uint64_t ms = (os_gettime_ns() - start) / 1000000;
+	if (ms > 500) {
+		const std::string text = std::to_string(ms);
+		const vto_log_fields_t fields{{"SaveCollectionDuration", text.c_str()}};
+		vto_logex(false, VTO_LOG_INFO, k_module, __FILE__, __LINE__, fields, 1, "OBSBasic::Save take %llu ms",
+			  static_cast<unsigned long long>(ms));
+	}
+	return ok;
+}

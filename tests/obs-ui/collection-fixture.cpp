@@ -1,0 +1,132 @@
+#include "collection-fixture.hpp"
+
+#include <harness/test-env.h>
+
+#include <QGuiApplication>
+
+#include <obs-nix-platform.h>
+
+#include <algorithm>
+#include <fstream>
+
+namespace obsui_test {
+namespace {
+
+const std::string k_plugin_bin = "/usr/lib/x86_64-linux-gnu/obs-plugins/";
+const std::string k_plugin_data = "/usr/share/obs/obs-plugins/";
+
+bool loadModule(const std::string &name)
+{
+	obs_module_t *module = nullptr;
+	const std::string bin = k_plugin_bin + name + ".so";
+	const std::string data = k_plugin_data + name;
+	return obs_open_module(&module, bin.c_str(), data.c_str()) == MODULE_SUCCESS && obs_init_module(module);
+}
+
+class TestWindow : public OBSBasic {
+public:
+	void endStartup() { EndStartupDeferral(); }
+};
+
+} // namespace
+
+void CollectionTest::SetUp()
+{
+	vto::test::app();
+	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+	ASSERT_NE(x11, nullptr) << "needs the X server";
+	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+	obs_set_nix_platform_display(x11->display());
+	const std::string config = vto::test::makeTempDir("obs_config").toStdString();
+	ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
+	started = true;
+
+	obs_video_info ovi = {};
+	ovi.graphics_module = "libobs-opengl";
+	ovi.fps_num = 30;
+	ovi.fps_den = 1;
+	ovi.base_width = ovi.output_width = 1280;
+	ovi.base_height = ovi.output_height = 720;
+	ovi.output_format = VIDEO_FORMAT_NV12;
+	ovi.colorspace = VIDEO_CS_709;
+	ovi.range = VIDEO_RANGE_PARTIAL;
+	ovi.gpu_conversion = true;
+	ovi.scale_type = OBS_SCALE_BICUBIC;
+	ASSERT_EQ(obs_reset_video(&ovi), OBS_VIDEO_SUCCESS);
+	obs_audio_info oai = {48000, SPEAKERS_STEREO};
+	ASSERT_TRUE(obs_reset_audio(&oai));
+	for (const char *name : {"image-source", "obs-filters", "obs-transitions"})
+		ASSERT_TRUE(loadModule(name)) << name;
+	obs_post_load_modules();
+
+	dir = vto::test::makeTempDir("collections");
+	auto *window = new TestWindow;
+	main.reset(window);
+	window->InitOBSCallbacks();
+	window->endStartup();
+}
+
+void CollectionTest::TearDown()
+{
+	if (main) {
+		main->ClearSceneData();
+		main.reset();
+	}
+	if (started) {
+		obs_set_output_source(0, nullptr);
+		obs_shutdown();
+	}
+}
+
+std::string CollectionTest::path(const char *name) const
+{
+	return (dir + "/" + name).toStdString();
+}
+
+OBSSourceAutoRelease CollectionTest::colorSource(const char *name, uint32_t color)
+{
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_int(settings, "color", color);
+	obs_data_set_int(settings, "width", 64);
+	obs_data_set_int(settings, "height", 48);
+	return obs_source_create("color_source", name, settings, nullptr);
+}
+
+nlohmann::json readJson(const std::string &file)
+{
+	std::ifstream in(file);
+	return nlohmann::json::parse(in, nullptr, false);
+}
+
+nlohmann::json normalisedCollection(const std::string &file)
+{
+	nlohmann::json doc = readJson(file);
+	for (const char *key : {"sources", "groups"}) {
+		if (!doc.contains(key))
+			continue;
+		auto &array = doc[key];
+		// libobs keeps an item's hotkeys where the item was made, even after
+		// it joined a group; a key without bindings carries nothing.
+		for (auto &source : array) {
+			if (!source.contains("hotkeys"))
+				continue;
+			nlohmann::json kept = nlohmann::json::object();
+			for (auto &[name, bindings] : source["hotkeys"].items())
+				if (!bindings.empty())
+					kept[name] = bindings;
+			source["hotkeys"] = kept;
+		}
+		std::sort(array.begin(), array.end(), [](const auto &a, const auto &b) {
+			return a.value("name", "") < b.value("name", "");
+		});
+	}
+	return doc;
+}
+
+std::string sceneNameOf(obs_source_t *source)
+{
+	const char *name = source ? obs_source_get_name(source) : nullptr;
+	return name ? name : "";
+}
+
+} // namespace obsui_test

@@ -1,0 +1,286 @@
+// Save, clear and load give the same collection; files of other writers load.
+
+#include "collection-fixture.hpp"
+
+#include "scene-collection-texts.hpp"
+#include "scene-list-view.hpp"
+#include "source-tree.hpp"
+
+#include <harness/test-env.h>
+
+#include <libobs-vto/vertical-canvas.h>
+#include <obs-compat/obs-compat.h>
+
+#include <fstream>
+
+using namespace std::chrono_literals;
+
+namespace obsui_test {
+namespace {
+
+obs_sceneitem_t *addItem(obs_scene_t *scene, obs_source_t *source)
+{
+	return obs_scene_add(scene, source);
+}
+
+// Everything a collection carries, made through libobs as a user would.
+void buildCollection(OBSBasic &window)
+{
+	// As a first start leaves it: one scene, the default transitions.
+	window.CreateDefaultScene(false);
+	OBSSourceAutoRelease red = CollectionTest::colorSource("Red");
+	OBSSourceAutoRelease blue = CollectionTest::colorSource("Blue", 0xFFFF0000);
+	OBSDataAutoRelease filterSettings = obs_data_create();
+	obs_data_set_double(filterSettings, "opacity", 0.5);
+	OBSSourceAutoRelease filter = obs_source_create_private("color_filter_v2", "Dim", filterSettings);
+	ASSERT_TRUE(filter);
+	obs_source_filter_add(red, filter);
+
+	OBSSceneAutoRelease main = obs_scene_create("Main");
+	OBSSceneAutoRelease guest = obs_scene_create("Guest");
+	OBSSceneAutoRelease nested = obs_scene_create("Nested");
+	addItem(nested, blue);
+	obs_sceneitem_t *redItem = addItem(main, red);
+	addItem(main, obs_scene_get_source(nested));
+	obs_sceneitem_t *grouped = addItem(main, blue);
+	obs_sceneitem_t *group = obs_scene_add_group(main, "Group");
+	ASSERT_TRUE(group);
+	obs_sceneitem_group_add_item(group, grouped);
+	addItem(guest, red);
+	ASSERT_TRUE(vto_vertical_scene_add(main, red, redItem));
+
+	// A binding on the scene's switch hotkey.
+	obs_hotkey_id hotkey = OBS_INVALID_HOTKEY_ID;
+	obs_enum_hotkeys(
+		[](void *param, obs_hotkey_id id, obs_hotkey_t *key) {
+			if (std::string(obs_hotkey_get_name(key)) == "OBSBasic.SelectScene" &&
+			    obs_hotkey_get_registerer_type(key) == OBS_HOTKEY_REGISTERER_SOURCE) {
+				obs_weak_source_t *weak =
+					static_cast<obs_weak_source_t *>(obs_hotkey_get_registerer(key));
+				OBSSourceAutoRelease owner = obs_weak_source_get_source(weak);
+				if (sceneNameOf(owner) == "Guest")
+					*static_cast<obs_hotkey_id *>(param) = id;
+			}
+			return true;
+		},
+		&hotkey);
+	ASSERT_NE(hotkey, OBS_INVALID_HOTKEY_ID) << "every scene gets its switch hotkey";
+	obs_key_combination_t combo = {INTERACT_CONTROL_KEY, OBS_KEY_F5};
+	obs_hotkey_load_bindings(hotkey, &combo, 1);
+
+	window.MixerOrder().insertSource(obs_source_get_uuid(obs_scene_get_source(main)), obs_source_get_uuid(red),
+					 "Red");
+	window.MixerOrder().insertSource(obs_source_get_uuid(obs_scene_get_source(main)), obs_source_get_uuid(blue),
+					 "Blue");
+	// A transition the user set up, made current.
+	OBSDataAutoRelease dipSettings = obs_data_create();
+	obs_data_set_int(dipSettings, "color", 0xFF00FF00);
+	OBSSourceAutoRelease dip = obs_source_create_private("fade_to_color_transition", "Dip", dipSettings);
+	ASSERT_TRUE(obs_source_configurable(dip));
+	window.SceneList()->AddTransition(dip);
+	window.SceneList()->SetTransition(dip);
+	window.SceneList()->setTransitionDuration(450);
+
+	window.SetCurrentSceneSource(obs_scene_get_source(guest), true);
+}
+
+TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)
+{
+	buildCollection(window());
+	ASSERT_FALSE(HasFatalFailure());
+	vto::test::waitUntil([] { return false; }, 100ms);
+
+	const std::string first = path("show.json");
+	ASSERT_TRUE(window().Save(first.c_str()));
+	const nlohmann::json saved = normalisedCollection(first);
+	ASSERT_TRUE(saved.is_object());
+	EXPECT_EQ(saved["current_scene"], "Guest");
+	EXPECT_EQ(saved["scene_order"].size(), 4u);
+	EXPECT_EQ(saved["current_transition"], "Dip");
+	EXPECT_EQ(saved["transition_duration"], 450);
+	ASSERT_EQ(saved["transitions"].size(), 1u);
+	EXPECT_EQ(saved["transitions"][0]["id"], "fade_to_color_transition");
+	EXPECT_EQ(saved["verticalSceneitemsInfo"].size(), 1u);
+
+	window().ClearSceneData();
+	EXPECT_FALSE(window().IsClearingFailed());
+	{
+		OBSSourceAutoRelease gone = obs_get_source_by_name("Red");
+		EXPECT_FALSE(gone) << "clearing removes every source";
+	}
+
+	window().Load(first.c_str());
+	EXPECT_FALSE(window().IsSaveDeferred());
+	const std::string second = path("again.json");
+	ASSERT_TRUE(window().Save(second.c_str()));
+	const nlohmann::json reloaded = normalisedCollection(second);
+	EXPECT_EQ(saved, reloaded) << saved.dump(1) << "\n----\n" << reloaded.dump(1);
+
+	// What the window shows follows the file.
+	const std::vector<std::string> order = window().SceneList()->getSceneOrder();
+	std::vector<std::string> expected;
+	for (const auto &entry : saved["scene_order"])
+		expected.push_back(entry["name"]);
+	EXPECT_EQ(order, expected);
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Guest");
+	EXPECT_EQ(window().SourceList()->rowCount(), 1);
+}
+
+TEST_F(CollectionTest, ACollectionOfLibobsOwnSaveLoads)
+{
+	{
+		OBSSourceAutoRelease red = colorSource("Plain");
+		OBSSceneAutoRelease scene = obs_scene_create("Only");
+		obs_scene_add(scene, red);
+		OBSDataArrayAutoRelease sources = obs_save_sources();
+		OBSDataAutoRelease doc = obs_data_create();
+		obs_data_set_array(doc, "sources", sources);
+		obs_data_set_string(doc, "current_scene", "Only");
+		ASSERT_TRUE(obs_data_save_json(doc, path("plain.json").c_str()));
+	}
+	window().ClearSceneData();
+	window().Load(path("plain.json").c_str());
+
+	OBSSourceAutoRelease red = obs_get_source_by_name("Plain");
+	EXPECT_TRUE(red);
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Only");
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Only"});
+}
+
+TEST_F(CollectionTest, TopLevelUuidsOfSourcesAndFiltersAreKept)
+{
+	const char *text = R"({
+	  "current_scene": "Stage",
+	  "sources": [
+	    {"id": "color_source", "versioned_id": "color_source_v3", "name": "Lamp",
+	     "uuid": "11111111-2222-4333-8444-555555555555",
+	     "settings": {"color": 4278190335, "width": 10, "height": 10},
+	     "filters": [{"id": "color_filter_v2", "name": "Tint", "uuid": "99999999-2222-4333-8444-555555555555",
+	                  "settings": {}}]},
+	    {"id": "scene", "name": "Stage", "uuid": "aaaaaaaa-2222-4333-8444-555555555555",
+	     "settings": {"items": [{"name": "Lamp", "id": 1, "visible": true}], "id_counter": 1}}
+	  ]
+	})";
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("uuids.json")), text));
+	window().Load(path("uuids.json").c_str());
+
+	OBSSourceAutoRelease lamp = obs_get_source_by_name("Lamp");
+	ASSERT_TRUE(lamp);
+	EXPECT_STREQ(obs_source_get_uuid(lamp), "11111111-2222-4333-8444-555555555555");
+	OBSSourceAutoRelease tint = obs_source_get_filter_by_name(lamp, "Tint");
+	ASSERT_TRUE(tint);
+	EXPECT_STREQ(obs_source_get_uuid(tint), "99999999-2222-4333-8444-555555555555");
+	OBSSourceAutoRelease byUuid = obs_get_source_by_uuid("aaaaaaaa-2222-4333-8444-555555555555");
+	EXPECT_EQ(sceneNameOf(byUuid), "Stage");
+
+	// Written back at the top, as newer readers expect.
+	ASSERT_TRUE(window().Save(path("uuids-out.json").c_str()));
+	const nlohmann::json doc = normalisedCollection(path("uuids-out.json"));
+	EXPECT_EQ(doc["sources"][0]["name"], "Lamp");
+	EXPECT_EQ(doc["sources"][0]["uuid"], "11111111-2222-4333-8444-555555555555");
+}
+
+TEST_F(CollectionTest, SourcesOfAMissingPluginSurviveLoadAndSave)
+{
+	const char *text = R"({
+	  "current_scene": "Stage",
+	  "sources": [
+	    {"id": "velto_unloaded_plugin_source", "name": "Widget", "settings": {"url": "https://example.invalid/x", "n": 7}},
+	    {"id": "velto_unloaded_plugin_source", "name": "Scratch", "flags": 4, "settings": {}},
+	    {"id": "scene", "name": "Stage",
+	     "settings": {"items": [{"name": "Widget", "id": 1, "visible": true}], "id_counter": 1}}
+	  ]
+	})";
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("missing.json")), text));
+	window().Load(path("missing.json").c_str());
+
+	OBSSourceAutoRelease widget = obs_get_source_by_name("Widget");
+	EXPECT_TRUE(widget) << "the user's source stays";
+	OBSSourceAutoRelease scratch = obs_get_source_by_name("Scratch");
+	EXPECT_TRUE(!scratch || obs_source_removed(scratch)) << "a disposable source of a missing type goes";
+
+	ASSERT_TRUE(window().Save(path("missing-out.json").c_str()));
+	const nlohmann::json doc = normalisedCollection(path("missing-out.json"));
+	bool found = false;
+	for (const auto &source : doc["sources"]) {
+		EXPECT_NE(source["name"], "Scratch");
+		if (source["name"] == "Widget") {
+			found = true;
+			EXPECT_EQ(source["id"], "velto_unloaded_plugin_source");
+			EXPECT_EQ(source["settings"]["url"], "https://example.invalid/x");
+			EXPECT_EQ(source["settings"]["n"], 7);
+		}
+	}
+	EXPECT_TRUE(found);
+}
+
+TEST_F(CollectionTest, GlobalAudioDevicesUseTheFixedKeyAndReadTheTranslatedOne)
+{
+	set_collection_text_lookup([](const char *key) -> std::string {
+		return std::string(key) == "AuxAudioDevice1" ? "Mic/Aux (translated)" : key;
+	});
+	{
+		OBSSourceAutoRelease mic = colorSource("Mic");
+		obs_set_output_source(3, mic);
+		OBSSceneAutoRelease scene = obs_scene_create("Stage");
+		ASSERT_TRUE(window().Save(path("audio.json").c_str()));
+		obs_set_output_source(3, nullptr);
+	}
+	nlohmann::json doc = readJson(path("audio.json"));
+	ASSERT_TRUE(doc.contains("AuxAudioDevice1"));
+	EXPECT_EQ(doc["AuxAudioDevice1"]["name"], "Mic");
+	for (const auto &source : doc["sources"])
+		EXPECT_NE(source["name"], "Mic") << "a device is not also a source";
+
+	// An older file, written under the translated text.
+	doc["Mic/Aux (translated)"] = doc["AuxAudioDevice1"];
+	doc.erase("AuxAudioDevice1");
+	std::ofstream(path("old.json")) << doc.dump();
+	window().Load(path("old.json").c_str());
+	OBSSourceAutoRelease device = obs_get_output_source(3);
+	EXPECT_EQ(sceneNameOf(device), "Mic");
+	set_collection_text_lookup(nullptr);
+}
+
+} // namespace
+} // namespace obsui_test
+
+namespace obsui_test {
+namespace {
+
+const char *k_dual_file = R"({
+  "current_scene": "Top", "transition_duration": 0,
+  "scene_order": [{"name": "Top"}, {"name": "Nowhere"}],
+  "virtual-camera": {"internal": 1},
+  "sources": [{"id": "scene", "name": "Top", "settings": {"items": []}}],
+  "dualOutput": {
+    "current_scene": "Dual", "transition_duration": 700,
+    "sources": [{"id": "scene", "name": "Dual", "settings": {"items": []}},
+                {"id": "scene", "name": "Dual 2", "settings": {"items": []}}],
+    "scene_order": [{"name": "Dual 2"}, {"name": "Dual"}]
+  }
+})";
+
+TEST_F(CollectionTest, LoadRulesForDualOutputDurationOrderAndVirtualCamera)
+{
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("dual.json")), k_dual_file));
+	window().vcamEnabled = true;
+
+	window().Load(path("dual.json").c_str());
+	// The dual-output copy wins, with its own order and duration.
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), (std::vector<std::string>{"Dual 2", "Dual"}));
+	EXPECT_EQ(window().SceneList()->transitionDuration(), 700);
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Dual");
+
+	window().Load(path("dual.json").c_str(), true);
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Top"})
+		<< "an order naming a missing scene leaves the order of creation";
+	EXPECT_EQ(window().SceneList()->transitionDuration(), 300) << "0 means the default";
+	EXPECT_EQ(window().virtualCamConfig.type, VCamOutputKind::PreviewOutput) << "\"internal\": 1 is the preview";
+}
+
+} // namespace
+} // namespace obsui_test

@@ -1,0 +1,236 @@
+// When a collection is written, and what a load makes of a damaged file.
+
+#include "collection-fixture.hpp"
+
+#include "scene-collection-file.hpp"
+#include "scene-collection-texts.hpp"
+#include "scene-list-view.hpp"
+#include "source-tree.hpp"
+
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace obsui_test {
+namespace {
+
+void drainEvents()
+{
+	vto::test::waitUntil([] { return false; }, 100ms);
+}
+
+TEST_F(CollectionTest, TenQuickSaveRequestsWriteTheFileOnce)
+{
+	OBSSceneAutoRelease scene = obs_scene_create("Stage");
+	drainEvents();
+	const std::string file = path("burst.json");
+	window().SetCollectionFilePath(file);
+	const int before = window().CollectionWriteCount();
+	for (int i = 0; i < 10; ++i)
+		window().SaveProject();
+	EXPECT_EQ(window().CollectionWriteCount(), before) << "nothing is written inside the turn";
+	drainEvents();
+	EXPECT_EQ(window().CollectionWriteCount(), before + 1);
+	EXPECT_EQ(readJson(file)["scene_order"][0]["name"], "Stage");
+}
+
+TEST_F(CollectionTest, ASaveKeepsThePreviousFileAsBackup)
+{
+	const std::string file = path("kept.json");
+	OBSSceneAutoRelease first = obs_scene_create("First");
+	ASSERT_TRUE(window().Save(file.c_str()));
+	OBSSceneAutoRelease second = obs_scene_create("Second");
+	ASSERT_TRUE(window().Save(file.c_str()));
+	EXPECT_EQ(readJson(file)["scene_order"].size(), 2u);
+	EXPECT_EQ(readJson(file + ".bak")["scene_order"].size(), 1u);
+	EXPECT_FALSE(QFile::exists(QString::fromStdString(file + ".tmp")));
+}
+
+TEST_F(CollectionTest, AnUnwritableFileFailsAndLeavesTheOldOne)
+{
+	const std::string file = path("blocked.json");
+	OBSSceneAutoRelease scene = obs_scene_create("Stage");
+	ASSERT_TRUE(window().Save(file.c_str()));
+	const QByteArray before = vto::test::readFile(QString::fromStdString(file));
+	// A folder where the temporary file should go makes the write fail.
+	ASSERT_TRUE(QDir().mkpath(QString::fromStdString(file + ".tmp")));
+	OBSSceneAutoRelease other = obs_scene_create("Other");
+	EXPECT_FALSE(window().Save(file.c_str()));
+	EXPECT_EQ(vto::test::readFile(QString::fromStdString(file)), before);
+}
+
+TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
+{
+	const std::string file = path("show.json");
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("Good");
+		OBSSourceAutoRelease red = colorSource("Red");
+		obs_scene_add(scene, red);
+		ASSERT_TRUE(window().Save(file.c_str()));
+	}
+	const QByteArray good = vto::test::readFile(QString::fromStdString(file));
+
+	const struct {
+		const char *what;
+		QByteArray text;
+	} cases[] = {
+		{"cut short", good.left(good.size() / 2)},
+		{"not JSON", "garbage \x01\x02"},
+		{"empty", ""},
+		{"a JSON array", "[1, 2, 3]"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file + ".bak"), good));
+		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), c.text));
+		std::vector<vto::alerts::AlertRequest> alerts;
+		vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+			alerts.push_back(request);
+			return 0x400; // Ok
+		});
+		window().Load(file.c_str());
+		vto::alerts::clearHandler();
+
+		OBSSceneAutoRelease current = window().GetCurrentScene();
+		EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Good");
+		ASSERT_EQ(alerts.size(), 1u);
+		EXPECT_EQ(alerts[0].kind, "warning");
+		EXPECT_TRUE(alerts[0].message.contains(QString::fromStdString(file)));
+		EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".damaged")), c.text)
+			<< "the damaged file is kept aside";
+
+		// The next save does not rotate the damaged file into the backup.
+		ASSERT_TRUE(window().Save(file.c_str()));
+		EXPECT_TRUE(is_collection_json(vto::test::readFile(QString::fromStdString(file + ".bak")).toStdString()));
+	}
+}
+
+TEST_F(CollectionTest, ADamagedFileWithoutBackupIsKeptAsideBeforeTheDefaultScene)
+{
+	const std::string file = path("lost.json");
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), "{\"sources\": [ {\"id\": "));
+	int alerts = 0;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &) {
+		++alerts;
+		return 0x400;
+	});
+	window().Load(file.c_str());
+	vto::alerts::clearHandler();
+	EXPECT_EQ(alerts, 1);
+	EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".damaged")), "{\"sources\": [ {\"id\": ");
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Basic.Scene.first"});
+}
+
+TEST_F(CollectionTest, AFileWithoutSourcesGivesTheDefaultSceneAndIsSaved)
+{
+	const std::string file = path("empty.json");
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), R"({"sources": [], "current_scene": "x"})"));
+	set_collection_text_lookup([](const char *key) -> std::string {
+		return std::string(key) == "Basic.Scene.first" ? "Scene" : key;
+	});
+	window().Load(file.c_str());
+	set_collection_text_lookup(nullptr);
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Scene"});
+	EXPECT_EQ(window().SceneList()->transitionDuration(), 300);
+	ASSERT_NE(window().SceneList()->currentTransition(), nullptr);
+	EXPECT_EQ(window().SceneList()->currentTransition(), window().CutTransition());
+	EXPECT_FALSE(window().IsSaveDeferred()) << "the deferral is as it was";
+	drainEvents();
+	EXPECT_EQ(readJson(file)["scene_order"][0]["name"], "Scene") << "saved at once";
+}
+
+TEST_F(CollectionTest, ASceneMadeOnAWorkerHasItsRowBeforeTheWorkerGoesOn)
+{
+	std::atomic<int> missing = 0;
+	std::thread worker([&] {
+		for (int i = 0; i < 20; ++i) {
+			const std::string name = "Worker " + std::to_string(i);
+			OBSSceneAutoRelease scene = obs_scene_create(name.c_str());
+			const auto order = window().SceneList()->getSceneOrder();
+			if (std::find(order.begin(), order.end(), name) == order.end())
+				++missing;
+		}
+	});
+	worker.join();
+	EXPECT_EQ(missing, 0);
+	drainEvents();
+	EXPECT_EQ(window().SceneList()->getSceneCount(), 20);
+}
+
+// The UI thread creating sources (and so taking libobs' "source_create"
+// lock) while a worker creates scenes must not lock up either thread.
+TEST_F(CollectionTest, UiAndWorkerCreatingAtOnceDoNotWaitForEachOther)
+{
+	std::atomic<bool> workerDone = false;
+	std::thread worker([&] {
+		for (int i = 0; i < 200; ++i) {
+			const std::string name = "W" + std::to_string(i);
+			OBSSceneAutoRelease scene = obs_scene_create(name.c_str());
+		}
+		workerDone = true;
+	});
+	const auto deadline = std::chrono::steady_clock::now() + 20s;
+	int made = 0;
+	// The UI thread keeps creating without running its event loop.
+	while (!workerDone && std::chrono::steady_clock::now() < deadline) {
+		const std::string name = "U" + std::to_string(made++);
+		OBSSourceAutoRelease source = colorSource(name.c_str());
+	}
+	const bool finished = workerDone;
+	if (!finished) {
+		// Let a blocked worker go so that the test can end.
+		drainEvents();
+	}
+	worker.join();
+	EXPECT_TRUE(finished) << "the worker waited for the UI thread";
+	drainEvents();
+	EXPECT_EQ(window().SceneList()->getSceneCount(), 200);
+}
+
+} // namespace
+} // namespace obsui_test
+
+namespace obsui_test {
+namespace {
+
+TEST_F(CollectionTest, TheListsFollowLibobsSignals)
+{
+	OBSSceneAutoRelease stage = obs_scene_create("Stage");
+	OBSSceneAutoRelease spare = obs_scene_create("Spare");
+	window().SetCurrentSceneSource(obs_scene_get_source(stage), true);
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), (std::vector<std::string>{"Stage", "Spare"}));
+
+	OBSSourceAutoRelease red = colorSource("Red");
+	obs_scene_add(stage, red);
+	obs_scene_add(spare, red);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return window().SourceList()->rowCount() == 1; }, 2s))
+		<< "an item of the current scene gets its row";
+
+	obs_source_set_name(obs_scene_get_source(spare), "Renamed");
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			return window().SceneList()->getSceneOrder() == std::vector<std::string>{"Stage", "Renamed"};
+		},
+		2s));
+
+	obs_source_remove(obs_scene_get_source(spare));
+	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Stage"});
+
+	// A save asked for by the relay writes the lists' state.
+	window().SetCollectionFilePath(path("relay.json"));
+	window().SaveProject();
+	drainEvents();
+	const nlohmann::json doc = readJson(path("relay.json"));
+	EXPECT_EQ(doc["scene_order"].size(), 1u);
+	EXPECT_EQ(doc["current_scene"], "Stage");
+}
+
+} // namespace
+} // namespace obsui_test
