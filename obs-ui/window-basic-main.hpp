@@ -12,7 +12,9 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <QVariantList>
 
+#include <future>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +25,7 @@ class OBSBasic;
 
 class QCloseEvent;
 class RUZOriravAPI;
+class VTOOutputHandler;
 class VTOMainView;
 
 // What the application asks of its main window.
@@ -104,9 +107,41 @@ public:
 	void ResetOutputs();
 	// True while any output of either canvas runs.
 	bool OutputsActive() const;
+	// The handlers of both canvases; null before the first ResetOutputs.
+	VTOOutputHandler *OutputHandler() const { return outputHandler.get(); }
 
 	bool vcamEnabled = false;
 	VCamConfig virtualCamConfig;
+
+	// Stream set-ups still under way (horizontal, vertical).
+	std::shared_future<void> setupStreamingFutures[2];
+
+signals:
+	// Every output event that reached the main window, in arrival order.
+	void OutputEventReceived(const QString &event, const QVariantList &args);
+	void ReplayBufEnabled(bool enabled);
+
+public slots:
+	// Output events, relayed by VTOOutputHandler on the UI thread.
+	void StreamDelayStarting(int seconds);
+	void StreamDelayStopping(int seconds);
+	void StreamingStart();
+	void StreamStopping();
+	void StreamingStop(int code, const QString &lastError, int verticalCode, const QString &verticalLastError);
+	void StreamReconnecting(int seconds);
+	void StreamReconnected();
+	void RecordingStart();
+	void RecordStopping();
+	void RecordingStop(int code, const QString &lastError);
+	void RecordingFileChanged(const QString &finishedPath);
+	void ReplayBufferStart();
+	void ReplayBufferSaved();
+	void ReplayBufferStopping();
+	void ReplayBufferStop(int code);
+	void OnVirtualCamStart();
+	void OnVirtualCamStop(int code);
+
+public:
 
 	// ---- Scene collection (window-basic-main-scene-collection.cpp) ----
 
@@ -168,6 +203,12 @@ protected:
 	OBSService verticalService;
 
 	// ---- Outputs ----
+
+	// Its deleter lives with the handlers, so this header needs no definition.
+	struct OutputHandlerDeleter {
+		void operator()(VTOOutputHandler *handler) const;
+	};
+	std::unique_ptr<VTOOutputHandler, OutputHandlerDeleter> outputHandler;
 
 	// ---- Scene collection ----
 
