@@ -91,7 +91,9 @@ int main(int argc, char **argv)
 			outputs_bench::run_events_for(1500);
 
 			double otherCpu = 0, otherWall = 0;
-			const QByteArray line = other.readAllStandardOutput();
+			// The engine logs to the same stream; the figures are the last line.
+			const QByteArray out = other.readAllStandardOutput();
+			const QByteArray line = out.mid(std::max<qsizetype>(0, out.lastIndexOf("cpu=")));
 			if (std::sscanf(line.constData(), "cpu=%lf wall=%lf", &otherCpu, &otherWall) != 2 || otherCpu <= 0) {
 				std::fprintf(stderr, "minimal program gave no figures: %s\n",
 					     other.readAllStandardError().constData());
