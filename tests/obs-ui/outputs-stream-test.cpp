@@ -161,6 +161,31 @@ TEST_F(OutputsStreamTest, ServerGoneMidStreamReconnectsThenStopsOnce)
 	EXPECT_EQ(window->outputCount(), 0) << "counted down once";
 }
 
+TEST_F(OutputsStreamTest, DelayedStreamAnnouncesItsDelayAndAsksForKeyframes)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	set("Output", "DelayEnable", 1);
+	set("Output", "DelaySec", 2);
+	window->ResetOutputs();
+	OBSServiceAutoRelease service = customService(server.url(), "delayed");
+	ASSERT_TRUE(startStreams(service));
+	ASSERT_TRUE(waitFor("StreamDelayStarting", 10s));
+	EXPECT_EQ(window->last("StreamDelayStarting")->args.value(0).toInt(), 2);
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	EXPECT_TRUE(handler->delayActive);
+	EXPECT_EQ(window->outputCount(), 1) << "counted at \"starting\"";
+	ASSERT_TRUE(vto::test::waitUntil([&] { return handler->keyframeTimer.isActive(); }, 2s));
+	EXPECT_EQ(handler->keyframeTimer.interval(), 2000);
+
+	ASSERT_TRUE(waitFor("StreamingStart", 10s));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !handler->keyframeTimer.isActive(); }, 2s))
+		<< "the start ends the keyframe requests";
+	window->OutputHandler()->StopStreaming(true, 2);
+	ASSERT_TRUE(waitFor("StreamingStop", 10s));
+	EXPECT_FALSE(handler->delayActive);
+	EXPECT_EQ(window->outputCount(), 0);
+}
+
 TEST_F(OutputsStreamTest, ServiceWithoutProtocolCannotBeSetUp)
 {
 	window->ResetOutputs();
