@@ -18,3 +18,7 @@ struct VCamConfig {
 	std::string scene;
 	std::string source;
 };
+
+// True when the engine has the virtual camera output and a v4l2 loopback
+// device exists for it to write to.
+bool vcam_output_available();

@@ -1,8 +1,152 @@
+// The main window's side of the outputs: rebuilding the handlers and the
+// events they relay. The event slots only announce what arrived, for the
+// status bar and the live chains that build on them.
+
 #include "window-basic-main.hpp"
 
-void OBSBasic::ResetOutputs() {}
+#include "VTOOutputHandler.h"
+#include "scope-profiler.hpp"
+
+#include "log/log-wrappers.hpp"
+
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <strings.h>
+
+namespace {
+
+bool running(const std::shared_future<void> &future)
+{
+	return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+} // namespace
+
+void OBSBasic::OutputHandlerDeleter::operator()(VTOOutputHandler *handler) const
+{
+	delete handler;
+}
+
+void OBSBasic::ResetOutputs()
+{
+	ScopeProfiler profile("OBSBasic::ResetOutputs");
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "call resetoutputs");
+	config_t *config = ProfileConfig();
+	const char *mode = config ? config_get_string(config, "Output", "Mode") : nullptr;
+	const bool advanced = mode && strcasecmp(mode, "Advanced") == 0;
+
+	const bool busy = (outputHandler && *outputHandler && outputHandler->Active()) ||
+			  running(setupStreamingFutures[0]) || running(setupStreamingFutures[1]);
+	if (busy) {
+		if (outputHandler && outputHandler->horizontalHandler())
+			outputHandler->horizontalHandler()->Update();
+		return;
+	}
+
+	vcamEnabled = vcam_output_available();
+	if (!vcamEnabled)
+		log_info(false, "main/output", __FILE__, __LINE__,
+			 "virtual camera unavailable: no v4l2 loopback device or no virtual camera output");
+
+	{
+		std::lock_guard lock(horizontal_output_set().mutex);
+		if (!outputHandler)
+			outputHandler.reset(new VTOOutputHandler(this));
+		outputHandler->resetOutputHandlers(advanced);
+	}
+
+	BasicOutputHandler *horizontal = outputHandler->horizontalHandler();
+	emit ReplayBufEnabled(horizontal && horizontal->replayBuffer);
+}
 
 bool OBSBasic::OutputsActive() const
 {
-	return false;
+	return outputHandler && *outputHandler && outputHandler->Active();
+}
+
+void OBSBasic::StreamDelayStarting(int seconds)
+{
+	emit OutputEventReceived(QStringLiteral("StreamDelayStarting"), {seconds});
+}
+
+void OBSBasic::StreamDelayStopping(int seconds)
+{
+	emit OutputEventReceived(QStringLiteral("StreamDelayStopping"), {seconds});
+}
+
+void OBSBasic::StreamingStart()
+{
+	log_info(false, "main/output", __FILE__, __LINE__,
+		 "==== Streaming Start ===============================================");
+	emit OutputEventReceived(QStringLiteral("StreamingStart"), {});
+}
+
+void OBSBasic::StreamStopping()
+{
+	emit OutputEventReceived(QStringLiteral("StreamStopping"), {});
+}
+
+void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCode, const QString &verticalLastError)
+{
+	emit OutputEventReceived(QStringLiteral("StreamingStop"), {code, lastError, verticalCode, verticalLastError});
+}
+
+void OBSBasic::StreamReconnecting(int seconds)
+{
+	emit OutputEventReceived(QStringLiteral("StreamReconnecting"), {seconds});
+}
+
+void OBSBasic::StreamReconnected()
+{
+	emit OutputEventReceived(QStringLiteral("StreamReconnected"), {});
+}
+
+void OBSBasic::RecordingStart()
+{
+	emit OutputEventReceived(QStringLiteral("RecordingStart"), {});
+}
+
+void OBSBasic::RecordStopping()
+{
+	emit OutputEventReceived(QStringLiteral("RecordStopping"), {});
+}
+
+void OBSBasic::RecordingStop(int code, const QString &lastError)
+{
+	emit OutputEventReceived(QStringLiteral("RecordingStop"), {code, lastError});
+}
+
+void OBSBasic::RecordingFileChanged(const QString &finishedPath)
+{
+	emit OutputEventReceived(QStringLiteral("RecordingFileChanged"), {finishedPath});
+}
+
+void OBSBasic::ReplayBufferStart()
+{
+	emit OutputEventReceived(QStringLiteral("ReplayBufferStart"), {});
+}
+
+void OBSBasic::ReplayBufferSaved()
+{
+	emit OutputEventReceived(QStringLiteral("ReplayBufferSaved"), {});
+}
+
+void OBSBasic::ReplayBufferStopping()
+{
+	emit OutputEventReceived(QStringLiteral("ReplayBufferStopping"), {});
+}
+
+void OBSBasic::ReplayBufferStop(int code)
+{
+	emit OutputEventReceived(QStringLiteral("ReplayBufferStop"), {code});
+}
+
+void OBSBasic::OnVirtualCamStart()
+{
+	emit OutputEventReceived(QStringLiteral("OnVirtualCamStart"), {});
+}
+
+void OBSBasic::OnVirtualCamStop(int code)
+{
+	emit OutputEventReceived(QStringLiteral("OnVirtualCamStop"), {code});
 }

@@ -16,8 +16,10 @@
 #include <QColor>
 #include <QMainWindow>
 #include <QPointer>
+#include <QVariantList>
 
 #include <atomic>
+#include <future>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -41,6 +43,7 @@ class OBSEventFilter;
 class RUZOriravAPI;
 class SourceTree;
 class VTODock;
+class VTOOutputHandler;
 class VTOSceneListView;
 class VTOMainView;
 struct os_cpu_usage_info;
@@ -194,9 +197,41 @@ public:
 	void ResetOutputs();
 	// True while any output of either canvas runs.
 	bool OutputsActive() const;
+	// The handlers of both canvases; null before the first ResetOutputs.
+	VTOOutputHandler *OutputHandler() const { return outputHandler.get(); }
 
 	bool vcamEnabled = false;
 	VCamConfig virtualCamConfig;
+
+	// Stream set-ups still under way (horizontal, vertical).
+	std::shared_future<void> setupStreamingFutures[2];
+
+signals:
+	// Every output event that reached the main window, in arrival order.
+	void OutputEventReceived(const QString &event, const QVariantList &args);
+	void ReplayBufEnabled(bool enabled);
+
+public slots:
+	// Output events, relayed by VTOOutputHandler on the UI thread.
+	void StreamDelayStarting(int seconds);
+	void StreamDelayStopping(int seconds);
+	void StreamingStart();
+	void StreamStopping();
+	void StreamingStop(int code, const QString &lastError, int verticalCode, const QString &verticalLastError);
+	void StreamReconnecting(int seconds);
+	void StreamReconnected();
+	void RecordingStart();
+	void RecordStopping();
+	void RecordingStop(int code, const QString &lastError);
+	void RecordingFileChanged(const QString &finishedPath);
+	void ReplayBufferStart();
+	void ReplayBufferSaved();
+	void ReplayBufferStopping();
+	void ReplayBufferStop(int code);
+	void OnVirtualCamStart();
+	void OnVirtualCamStop(int code);
+
+public:
 
 	// ---- Scene collection (window-basic-main-scene-collection*.cpp) ----
 
@@ -374,6 +409,12 @@ protected:
 	} drawingHolder{this};
 
 	// ---- Outputs ----
+
+	// Its deleter lives with the handlers, so this header needs no definition.
+	struct OutputHandlerDeleter {
+		void operator()(VTOOutputHandler *handler) const;
+	};
+	std::unique_ptr<VTOOutputHandler, OutputHandlerDeleter> outputHandler;
 
 	// ---- Scene collection ----
 

@@ -10,3 +10,8 @@ VTOPlatformApi *VTOPlatformApi::instance()
 	static VTOPlatformApi *api = new VTOPlatformApi;
 	return api;
 }
+
+bool VTOPlatformApi::isPlatformActiveByType(int) const
+{
+	return false;
+}

@@ -2,7 +2,13 @@
 // The platform core: going live, the back-end session, messaging and policy
 // sync hang off this object.
 
+#include <QMap>
 #include <QObject>
+#include <QString>
+
+#include <obs.h>
+
+#include <string>
 
 class VTOPlatformApi : public QObject {
 	Q_OBJECT
@@ -10,6 +16,37 @@ public:
 	// Made on first use, on the calling thread.
 	static VTOPlatformApi *instance();
 
+	// ---- Live status and active platforms ----
+	// No platform objects exist yet: nothing is active, and the status
+	// stays where the stream set-up leaves it.
+	int getLiveStatus() const { return liveStatus; }
+	void setLiveStatusForTesting(int status) { liveStatus = status; }
+	int activePlatformCount() const { return 0; }
+	bool isPlatformActiveByType(int serviceType) const;
+
+	// ---- Stream service set-up (VTOPlatformApi-stream-service.cpp) ----
+	// Turns a service name, URL and key into the streaming service of the
+	// horizontal output, or of the vertical one when `dual`.
+	void saveStreamSettings(std::string name, std::string url, const std::string &key, bool dual,
+				const QString &user, const QString &password);
+	// Takes over `settings`.
+	void applyStreamService(const char *type, obs_data_t *settings, bool dual);
+	// WHIP is not available on this engine: always false.
+	bool isTwitchWhip() const;
+	bool isSingleSrtOrRistChannel() const;
+	// Service name as received -> the server URL used for it.
+	const QMap<QString, QString> &streamUrlOverrides() const { return urlOverrides; }
+
 private:
 	VTOPlatformApi();
+
+	int liveStatus = 0;
+	QMap<QString, QString> urlOverrides;
 };
+
+// The protocol of an "rtmp_common" service, "RTMP" when it declares none.
+QString common_service_protocol(const char *name);
+// A push address for the log: scheme, host and application, the rest masked.
+std::string mask_push_url(const std::string &url);
+// JSON of libobs data for the log, with every secret value replaced by "CENSORED".
+std::string censored_settings_json(obs_data_t *settings);

@@ -4,6 +4,9 @@
 
 #include "window-basic-main.hpp"
 
+#include <mutex>
+#include <set>
+
 class RUZOriravAPI;
 class VTOMainView;
 
@@ -28,9 +31,29 @@ public:
 	void loadProfile(const char *savePath, const char *sceneCollection, bool hasLaunchFile);
 	void VTOInit();
 
+	// ---- Running outputs (VTOBasic-outputs.cpp) ----
+
+	// Adds +1 or -1 to the count of running outputs; never below 0.
+	void changeOutputCount(int step);
+	int outputCount() const;
+	// The stream outputs that have started, under the controller's mutex.
+	void addStreamOutput(obs_output_t *output);
+	void removeStreamOutput(obs_output_t *output);
+	bool hasStreamOutput(obs_output_t *output) const;
+
+signals:
+	void sigOutputActiveChanged(bool active);
+
 public slots:
 	void OnSideBarButtonClicked(int id);
 	void singletonWakeup();
 	void onPopupSettingView(const QString &tab, const QString &group);
 	void restoreSideBarWindowsVisible();
+
+private:
+	// ---- Running outputs ----
+	mutable std::mutex outputMutex;
+	int runningOutputs = 0;
+	bool outputActive = false;
+	std::set<obs_output_t *> streamOutputs;
 };

@@ -41,3 +41,12 @@ void vto_set_local_log(bool local);
 bool vto_get_local_log();
 void vto_set_design_mode(bool design);
 bool vto_get_design_mode();
+
+// --- outputs ------------------------------------------------------------------------
+struct obs_encoder;
+struct obs_output;
+// libobs 29 cannot force a keyframe: logged once, nothing else.
+void obs_encoder_set_request_keyframe(struct obs_encoder *encoder, bool request);
+// Marks a stream as a shopping-live one; kept on the output for the log.
+void obs_output_set_torvu_shopping(struct obs_output *output, bool shopping);
+bool obs_output_get_torvu_shopping(struct obs_output *output);

@@ -47,6 +47,17 @@ const char *obs_service_get_connect_info(const obs_service_t *service, uint32_t 
 // server (whose URL may carry the key).
 bool obs_service_can_try_to_connect(const obs_service_t *service);
 
+// --- protocols ------------------------------------------------------------------------------
+// libobs 29 has no protocol registry: the protocol comes from the scheme of
+// the service's URL ("rtmp://" -> "RTMP", "rtmps://" -> "RTMPS", "srt://",
+// "rist://", an ".m3u8" address over HTTP -> "HLS"), null when none fits.
+const char *obs_service_get_protocol(const obs_service_t *service);
+// The output type the service asks for (libobs 29's obs_service_get_output_type).
+const char *obs_service_get_preferred_output_type(const obs_service_t *service);
+// True when an output type that speaks the protocol is registered.
+bool obs_is_output_protocol_registered(const char *protocol);
+void obs_enum_output_types_with_protocol(const char *protocol, void *data, bool (*enum_cb)(void *data, const char *id));
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,40 @@
+#include "libobs-vto/vto-obs.h"
+
+#include <obs.h>
+
+#include <atomic>
+#include <mutex>
+#include <set>
+
+namespace {
+
+std::mutex shopping_mutex;
+std::set<const obs_output *> shopping_outputs;
+
+} // namespace
+
+void obs_encoder_set_request_keyframe(obs_encoder *encoder, bool request)
+{
+	static std::atomic<bool> logged{false};
+	if (!encoder || !request)
+		return;
+	if (!logged.exchange(true))
+		blog(LOG_INFO, "keyframe requests are not available on this engine; encoders keep their interval");
+}
+
+void obs_output_set_torvu_shopping(obs_output *output, bool shopping)
+{
+	if (!output)
+		return;
+	std::lock_guard lock(shopping_mutex);
+	if (shopping)
+		shopping_outputs.insert(output);
+	else
+		shopping_outputs.erase(output);
+}
+
+bool obs_output_get_torvu_shopping(obs_output *output)
+{
+	std::lock_guard lock(shopping_mutex);
+	return shopping_outputs.count(output) != 0;
+}

@@ -1,0 +1,379 @@
+#include "window-basic-main-outputs.hpp"
+
+#include "locale.hpp"
+#include "output-file-names.hpp"
+#include "window-basic-main.hpp"
+
+#include "log/log-wrappers.hpp"
+
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <cstring>
+#include <map>
+
+namespace {
+
+constexpr const char *k_module = "main/output";
+constexpr const char *k_vcam_id = "virtualcam_output";
+
+const int registered_handler_type = qRegisterMetaType<BasicOutputHandler *>("BasicOutputHandler *");
+
+bool has_text(const char *text)
+{
+	return text && *text;
+}
+
+} // namespace
+
+// --- registry ---------------------------------------------------------------------------
+
+void OutputSet::Publish(OutputSlot slot, obs_output_t *output)
+{
+	if (!output)
+		return;
+	std::lock_guard lock(mutex);
+	obs_output_t *&held = outputs[static_cast<int>(slot)];
+	obs_output_t *previous = held;
+	held = obs_output_get_ref(output);
+	obs_output_release(previous);
+}
+
+void OutputSet::Remove(obs_output_t *output)
+{
+	if (!output)
+		return;
+	std::lock_guard lock(mutex);
+	for (obs_output_t *&held : outputs) {
+		if (held == output) {
+			held = nullptr;
+			obs_output_release(output);
+		}
+	}
+}
+
+obs_output_t *OutputSet::Get(OutputSlot slot)
+{
+	std::lock_guard lock(mutex);
+	return obs_output_get_ref(outputs[static_cast<int>(slot)]);
+}
+
+OutputSet &horizontal_output_set()
+{
+	static OutputSet set;
+	return set;
+}
+
+OutputSet &vertical_output_set()
+{
+	static OutputSet set;
+	return set;
+}
+
+OutputActivityFlags &output_activity()
+{
+	static OutputActivityFlags flags;
+	return flags;
+}
+
+void HandlerOutput::reset(obs_output_t *next)
+{
+	obs_output_t *previous = output;
+	output = next;
+	if (previous && previous != next) {
+		horizontal_output_set().Remove(previous);
+		vertical_output_set().Remove(previous);
+	}
+	if (previous != next)
+		obs_output_release(previous);
+}
+
+// --- names and tables -----------------------------------------------------------------------
+
+std::string output_instance_name(const char *base, uint64_t verticalIndex)
+{
+	std::string name = base ? base : "";
+	if (verticalIndex != 0)
+		name += "_" + std::to_string(verticalIndex);
+	return name;
+}
+
+static bool encoder_available(const char *id)
+{
+	const char *type = nullptr;
+	for (size_t i = 0; obs_enum_encoder_types(i, &type); i++)
+		if (type && std::strcmp(type, id) == 0)
+			return true;
+	return false;
+}
+
+const char *simple_encoder_name_to_id(const char *name)
+{
+	static const std::map<std::string, const char *> fixed = {
+		{"x264", "obs_x264"},
+		{"x264_lowcpu", "obs_x264"},
+		{"qsv", "obs_qsv11_v2"},
+		{"qsv_av1", "obs_qsv11_av1"},
+		{"amd", "h264_texture_amf"},
+		{"amd_hevc", "h265_texture_amf"},
+		{"amd_av1", "av1_texture_amf"},
+		{"nvenc_av1", "jim_av1_nvenc"},
+		{"apple_h264", "com.apple.videotoolbox.videoencoder.ave.avc"},
+		{"apple_hevc", "com.apple.videotoolbox.videoencoder.ave.hevc"},
+	};
+	const std::string key = name ? name : "";
+	if (key == "nvenc")
+		return encoder_available("jim_nvenc") ? "jim_nvenc" : "ffmpeg_nvenc";
+	if (key == "nvenc_hevc")
+		return encoder_available("jim_hevc_nvenc") ? "jim_hevc_nvenc" : "ffmpeg_hevc_nvenc";
+	auto found = fixed.find(key);
+	return found == fixed.end() ? "obs_x264" : found->second;
+}
+
+const char *encoder_id_for_codec(const char *codec)
+{
+	const char *id = nullptr;
+	for (size_t i = 0; obs_enum_encoder_types(i, &id); i++) {
+		const char *own = obs_get_encoder_codec(id);
+		if (own && codec && std::strcmp(own, codec) == 0)
+			return id;
+	}
+	return nullptr;
+}
+
+const char *output_error_name(int code)
+{
+	switch (code) {
+	case OBS_OUTPUT_BAD_PATH:
+		return "Bad Path";
+	case OBS_OUTPUT_CONNECT_FAILED:
+		return "Connect Failed";
+	case OBS_OUTPUT_INVALID_STREAM:
+		return "Invalid Stream";
+	case OBS_OUTPUT_ERROR:
+		return "Error";
+	case OBS_OUTPUT_DISCONNECTED:
+		return "Disconnected";
+	case OBS_OUTPUT_UNSUPPORTED:
+		return "Unsupported";
+	case OBS_OUTPUT_NO_SPACE:
+		return "No Space";
+	case OBS_OUTPUT_ENCODE_ERROR:
+		return "Encoder Error";
+	default:
+		break;
+	}
+	static std::mutex mutex;
+	static std::map<int, std::string> texts;
+	std::lock_guard lock(mutex);
+	auto [it, added] = texts.try_emplace(code, std::to_string(code));
+	return it->second.c_str();
+}
+
+// --- handler --------------------------------------------------------------------------------
+
+BasicOutputHandler::BasicOutputHandler(OBSBasic *main_, QObject *relayTarget_, bool vertical_)
+	: main(main_),
+	  relayTarget(relayTarget_),
+	  verticalIndex(vertical_ ? 1 : 0),
+	  vertical(vertical_)
+{
+	(void)registered_handler_type;
+	if (!Config())
+		throw "No profile configuration (output handler)";
+
+	if (main->vcamEnabled && !vertical) {
+		virtualCam.reset(obs_output_create(k_vcam_id, k_vcam_id, nullptr, nullptr));
+		if (virtualCam) {
+			log_info(false, k_module, __FILE__, __LINE__, "%s-%p output created by VELTO.",
+				 "BasicOutputHandler::BasicOutputHandler", static_cast<void *>(virtualCam.get()));
+			horizontal_output_set().Publish(OutputSlot::VirtualCam, virtualCam);
+			signal_handler_t *outputSignals = obs_output_get_signal_handler(virtualCam);
+			startVirtualCam.Connect(outputSignals, "start", OBSStartVirtualCam, this);
+			stopVirtualCam.Connect(outputSignals, "stop", OBSStopVirtualCam, this);
+			deactivateVirtualCam.Connect(outputSignals, "deactivate", OBSDeactivateVirtualCam, this);
+		}
+	}
+
+	QObject::connect(&keyframeTimer, &QTimer::timeout, [this] { RequestKeyframe(); });
+
+	config_t *config = Config();
+	bool enabled = config_has_user_value(config, "Stream1", "EnableMultitrackVideo")
+			       ? config_get_bool(config, "Stream1", "EnableMultitrackVideo")
+			       : false;
+	if (!config_has_user_value(config, "Stream1", "EnableMultitrackVideo")) {
+		OBSDataAutoRelease settings = obs_service_get_settings(main->GetService());
+		enabled = obs_data_has_user_value(settings, "multitrack_video_configuration_url");
+	}
+	// No platform takes part yet (no registry of platforms): enabled stays.
+	multitrackVideoEnabled = enabled && !vertical;
+}
+
+BasicOutputHandler::~BasicOutputHandler()
+{
+	OBSSignal *outputSignals[] = {&startRecording,      &stopRecording,          &startReplayBuffer,
+				&stopReplayBuffer,    &startStreaming,         &stopStreaming,
+				&startVirtualCam,     &stopVirtualCam,         &deactivateVirtualCam,
+				&streamDelayStarting, &streamStopping,         &recordStopping,
+				&recordFileChanged,   &replayBufferStopping,   &replayBufferSaved,
+				&streamReconnect,     &streamReconnectSuccess};
+	for (auto it = std::rbegin(outputSignals); it != std::rend(outputSignals); ++it)
+		(*it)->Disconnect();
+	keyframeTimer.stop();
+	if (virtualCamView)
+		RemoveVirtualCamView();
+	ReleaseVirtualCamScene();
+	virtualCam.reset();
+	replayBuffer.reset();
+	streamOutput.reset();
+	fileOutput.reset();
+}
+
+config_t *BasicOutputHandler::Config() const
+{
+	return main ? main->ProfileConfig() : nullptr;
+}
+
+bool BasicOutputHandler::Active() const
+{
+	return streamingActive || recordingActive || delayActive || replayBufferActive || virtualCamActive ||
+	       multitrackVideoActive;
+}
+
+obs_output_t *BasicOutputHandler::StreamingOutput() const
+{
+	return obs_output_get_ref(streamOutput);
+}
+
+std::string BasicOutputHandler::GetRecordingFilename(const std::string &folder, std::string container, bool noSpace,
+						     bool overwrite, const char *format, bool ffmpeg)
+{
+	if (!ffmpeg)
+		SetupAutoRemux(container);
+	std::string path = build_output_filename(folder, container.c_str(), noSpace, overwrite, format);
+	lastRecordingPath = path;
+	return path;
+}
+
+void BasicOutputHandler::SetupAutoRemux(std::string &container)
+{
+	if (config_get_bool(Config(), "Video", "AutoRemux") && container == "mp4")
+		container = "mkv";
+}
+
+// --- virtual camera ------------------------------------------------------------------------
+
+bool BasicOutputHandler::StartVirtualCam()
+{
+	if (!main->vcamEnabled || vertical || !virtualCam)
+		return false;
+
+	const bool internal = main->virtualCamConfig.type == VCamOutputKind::ProgramView;
+	if (!virtualCamView && !internal)
+		virtualCamView = obs_view_create();
+
+	BuildVirtualCamScene();
+
+	if (!virtualCamVideo)
+		virtualCamVideo = internal ? obs_get_video() : obs_view_add(virtualCamView);
+	if (!virtualCamVideo)
+		return false;
+
+	obs_output_set_media(virtualCam, virtualCamVideo, obs_get_audio());
+	if (!Active())
+		SetupOutputs();
+
+	const bool started = obs_output_start(virtualCam);
+	if (!started) {
+		const char *error = obs_output_get_last_error(virtualCam);
+		const QString reason = has_text(error) ? QString::fromUtf8(error) : lookup_text("Output.StartFailedGeneric");
+		VTOAlertView::critical(main, lookup_text("Output.StartVirtualCamFailed"), reason, QDialogButtonBox::Ok,
+				       QDialogButtonBox::Ok);
+		RemoveVirtualCamView();
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "%s Virtual Camera output", "Starting");
+	return started;
+}
+
+void BasicOutputHandler::StopVirtualCam()
+{
+	if (main->vcamEnabled && !vertical && virtualCam && obs_output_active(virtualCam))
+		obs_output_stop(virtualCam);
+}
+
+bool BasicOutputHandler::VirtualCamActive() const
+{
+	return main->vcamEnabled && virtualCam && obs_output_active(virtualCam);
+}
+
+void BasicOutputHandler::BuildVirtualCamScene()
+{
+	if (!main->vcamEnabled || !virtualCamView)
+		return;
+
+	const VCamConfig &config = main->virtualCamConfig;
+	OBSSourceAutoRelease chosen;
+	switch (config.type) {
+	case VCamOutputKind::Invalid:
+	case VCamOutputKind::ProgramView:
+		ReleaseVirtualCamScene();
+		return;
+	case VCamOutputKind::SceneOutput:
+		ReleaseVirtualCamScene();
+		chosen = obs_get_source_by_name(config.scene.c_str());
+		break;
+	case VCamOutputKind::SourceOutput: {
+		OBSSourceAutoRelease source = obs_get_source_by_name(config.source.c_str());
+		if (!vCamSourceScene)
+			vCamSourceScene = obs_scene_create_private("vcam_source");
+		chosen = obs_source_get_ref(obs_scene_get_source(vCamSourceScene));
+		if (vCamSourceSceneItem && obs_sceneitem_get_source(vCamSourceSceneItem) != source) {
+			obs_sceneitem_remove(vCamSourceSceneItem);
+			vCamSourceSceneItem = nullptr;
+		}
+		if (!vCamSourceSceneItem && source) {
+			vCamSourceSceneItem = obs_scene_add(vCamSourceScene, source);
+			obs_sceneitem_set_bounds_type(vCamSourceSceneItem, OBS_BOUNDS_SCALE_INNER);
+			obs_sceneitem_set_bounds_alignment(vCamSourceSceneItem, OBS_ALIGN_CENTER);
+			vec2 size;
+			vec2_set(&size, obs_source_get_width(chosen), obs_source_get_height(chosen));
+			obs_sceneitem_set_bounds(vCamSourceSceneItem, &size);
+		}
+		break;
+	}
+	case VCamOutputKind::PreviewOutput: {
+		ReleaseVirtualCamScene();
+		OBSSceneAutoRelease scene = main->GetCurrentScene();
+		chosen = obs_source_get_ref(obs_scene_get_source(scene));
+		break;
+	}
+	}
+
+	OBSSourceAutoRelease current = obs_view_get_source(virtualCamView, 0);
+	if (current.Get() != chosen.Get())
+		obs_view_set_source(virtualCamView, 0, chosen);
+}
+
+void BasicOutputHandler::RemoveVirtualCamView()
+{
+	if (!virtualCamView && main->virtualCamConfig.type == VCamOutputKind::ProgramView) {
+		virtualCamVideo = nullptr;
+		return;
+	}
+	if (virtualCamView) {
+		obs_view_remove(virtualCamView);
+		obs_view_set_source(virtualCamView, 0, nullptr);
+		obs_view_destroy(virtualCamView);
+	}
+	virtualCamVideo = nullptr;
+	virtualCamView = nullptr;
+	ReleaseVirtualCamScene();
+}
+
+void BasicOutputHandler::ReleaseVirtualCamScene()
+{
+	if (!vCamSourceScene)
+		return;
+	obs_scene_release(vCamSourceScene);
+	vCamSourceScene = nullptr;
+	vCamSourceSceneItem = nullptr;
+}

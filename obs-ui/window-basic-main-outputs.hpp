@@ -1,0 +1,292 @@
+#pragma once
+// Output handlers: everything one canvas sends out (stream, recording,
+// replay buffer, virtual camera) as libobs outputs and encoders. One handler
+// per canvas; the vertical one only streams. Events go to the relay target
+// (VTOOutputHandler) by name, queued onto its thread.
+
+#include <obs.hpp>
+#include <util/config-file.h>
+
+#include <QMetaType>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <optional>
+#include <string>
+
+class OBSBasic;
+
+// --- process-wide registry of the current outputs ---------------------------------
+enum class OutputSlot { Record = 0, Stream = 1, ReplayBuffer = 2, VirtualCam = 3 };
+
+struct OutputSet {
+	std::recursive_mutex mutex;
+	obs_output_t *outputs[4] = {};
+
+	// Keeps a new reference in the slot, releasing what it held.
+	void Publish(OutputSlot slot, obs_output_t *output);
+	// Empties every slot holding this output.
+	void Remove(obs_output_t *output);
+	// A new reference to the slot's output, or null.
+	obs_output_t *Get(OutputSlot slot);
+};
+
+OutputSet &horizontal_output_set();
+OutputSet &vertical_output_set();
+inline OutputSet &output_set(bool vertical)
+{
+	return vertical ? vertical_output_set() : horizontal_output_set();
+}
+
+// Written with atomic exchanges by the signal handlers, read without locks.
+struct OutputActivityFlags {
+	std::atomic<bool> streaming[2] = {false, false}; // horizontal, vertical
+	std::atomic<bool> recording{false};
+	std::atomic<bool> recordingPaused{false};
+	std::atomic<bool> replayBuffer{false};
+	std::atomic<bool> virtualCam{false};
+};
+OutputActivityFlags &output_activity();
+
+// A libobs output reference of a handler: giving it up also clears the
+// registry slots that hold the output, on both canvases.
+class HandlerOutput {
+public:
+	HandlerOutput() = default;
+	~HandlerOutput() { reset(); }
+	HandlerOutput(const HandlerOutput &) = delete;
+	HandlerOutput &operator=(const HandlerOutput &) = delete;
+
+	// Takes over a new reference.
+	void reset(obs_output_t *output = nullptr);
+	obs_output_t *get() const { return output; }
+	operator obs_output_t *() const { return output; }
+	explicit operator bool() const { return output != nullptr; }
+
+private:
+	obs_output_t *output = nullptr;
+};
+
+// --- names and small tables --------------------------------------------------------
+// "name" for the horizontal canvas, "name_<index>" for another.
+std::string output_instance_name(const char *base, uint64_t verticalIndex);
+const char *simple_encoder_name_to_id(const char *name);
+const char *encoder_id_for_codec(const char *codec);
+// "Connect Failed" for -2 and so on; other codes in decimal. The text stays valid.
+const char *output_error_name(int code);
+// "bf", "bframes": the key of an encoder's B-frame setting.
+const char *bframes_setting_key(obs_encoder_t *encoder);
+bool ServiceSupportsVodTrack(const char *service);
+void clear_archive_encoder(obs_output_t *output, const char *name);
+// Sections of the profile file, at most once per five seconds.
+void log_profile_sections(const char *path, const char *tag);
+void reset_profile_section_log_for_testing();
+void report_output_codec_usage(obs_output_t *output);
+// The output type that streams to the service; null after a warning.
+const char *GetStreamOutputType(const obs_service_t *service);
+
+// A set-up that finished hands its future over when the last owner is gone.
+struct StartMultitrackVideoStreamingGuard {
+	StartMultitrackVideoStreamingGuard() { future = guard.get_future().share(); }
+	~StartMultitrackVideoStreamingGuard() { guard.set_value(); }
+	std::shared_future<void> GetFuture() const { return future; }
+	static std::shared_future<void> MakeReadyFuture()
+	{
+		StartMultitrackVideoStreamingGuard guard;
+		return guard.GetFuture();
+	}
+
+private:
+	std::promise<void> guard;
+	std::shared_future<void> future;
+};
+
+// --- the handler ----------------------------------------------------------------------
+class BasicOutputHandler {
+public:
+	// A frame count and when it was taken.
+	struct FrameMark {
+		int64_t frames = 0;
+		std::chrono::steady_clock::time_point at;
+	};
+
+	BasicOutputHandler(OBSBasic *main, QObject *relayTarget, bool vertical);
+	virtual ~BasicOutputHandler();
+	BasicOutputHandler(const BasicOutputHandler &) = delete;
+	BasicOutputHandler &operator=(const BasicOutputHandler &) = delete;
+
+	HandlerOutput fileOutput;
+	HandlerOutput streamOutput;
+	HandlerOutput replayBuffer;
+	HandlerOutput virtualCam;
+
+	bool streamingActive = false;
+	bool recordingActive = false;
+	bool delayActive = false;
+	bool replayBufferActive = false;
+	bool virtualCamActive = false;
+
+	OBSBasic *main;
+	QPointer<QObject> relayTarget;
+	uint64_t verticalIndex;
+	bool vertical;
+
+	// Multitrack video needs encoder groups that libobs 29 lacks: the
+	// decision is kept, the output itself is never made.
+	bool multitrackVideoEnabled = false;
+	bool multitrackVideoActive = false;
+
+	QTimer keyframeTimer;
+
+	obs_view_t *virtualCamView = nullptr;
+	video_t *virtualCamVideo = nullptr;
+	obs_scene_t *vCamSourceScene = nullptr;
+	obs_sceneitem_t *vCamSourceSceneItem = nullptr;
+
+	std::string outputType;
+	std::string lastError;
+	std::string lastRecordingPath;
+
+	OBSSignal startRecording, stopRecording, startReplayBuffer, stopReplayBuffer, startStreaming, stopStreaming,
+		startVirtualCam, stopVirtualCam, deactivateVirtualCam, streamDelayStarting, streamStopping,
+		recordStopping, recordFileChanged, replayBufferStopping, replayBufferSaved;
+	// Reconnect notices of the stream output, connected with the output.
+	OBSSignal streamReconnect, streamReconnectSuccess;
+
+	FrameMark streamFrames;
+	FrameMark recordFrames;
+
+	// Which outputs hold a share of the running-output count; each counts
+	// once between its start and its stop.
+	std::atomic<bool> streamCounted{false}, recordCounted{false}, replayCounted{false}, vcamCounted{false};
+
+	virtual std::shared_future<void> SetupStreaming(obs_service_t *service,
+							std::function<void(bool)> continuation) = 0;
+	virtual bool StartStreaming(obs_service_t *service) = 0;
+	virtual bool StartRecording() = 0;
+	virtual bool StartReplayBuffer() { return false; }
+	virtual bool StartVirtualCam();
+	virtual void StopStreaming(bool force = false) = 0;
+	virtual void StopRecording(bool force = false) = 0;
+	virtual void StopReplayBuffer(bool force = false) { (void)force; }
+	virtual void StopVirtualCam();
+	virtual bool StreamingActive() const = 0;
+	virtual bool RecordingActive() const = 0;
+	virtual bool ReplayBufferActive() const { return false; }
+	virtual bool VirtualCamActive() const;
+	virtual void Update() = 0;
+	virtual void SetupOutputs() = 0;
+	virtual void BuildVirtualCamScene();
+	virtual void RemoveVirtualCamView();
+	virtual void ReleaseVirtualCamScene();
+
+	bool Active() const;
+	// A new reference to the output that streams.
+	obs_output_t *StreamingOutput() const;
+	std::shared_future<void> SetupMultitrackVideo(obs_service_t *service, const char *audioEncoderId,
+						      size_t mainMixer, std::optional<size_t> vodMixer,
+						      std::function<void(std::optional<bool>)> continuation);
+	std::string GetRecordingFilename(const std::string &folder, std::string container, bool noSpace,
+					 bool overwrite, const char *format, bool ffmpeg);
+	void SetupAutoRemux(std::string &container);
+	void CheckStreamingSettings(bool check);
+	void OptimizeStreamingVideoSettings(obs_encoder_t *encoder, obs_data_t *settings);
+	OBSDataAutoRelease GenerateMultitrackVideoStreamDumpConfig();
+	// The profile, or null while none is open.
+	config_t *Config() const;
+	// The stream start shared by both modes; `vodTrack` is the mode's step.
+	bool StartStreamOutput(const char *tag, const std::function<void(obs_output_t *)> &vodTrack);
+	void StopStreamOutput(bool force);
+	// Connects the stream output's signals; done once per created output.
+	void ConnectStreamSignals(obs_output_t *output);
+	void DisconnectStreamSignals();
+	void RequestKeyframe();
+};
+
+Q_DECLARE_METATYPE(BasicOutputHandler *)
+
+// --- the simple output mode -------------------------------------------------------------
+class SimpleOutput : public BasicOutputHandler {
+public:
+	SimpleOutput(OBSBasic *main, QObject *relayTarget, bool vertical);
+	~SimpleOutput() override;
+
+	OBSEncoder audioStreaming;
+	OBSEncoder videoStreaming;
+	OBSEncoder audioRecording;
+	OBSEncoder audioArchive;
+	OBSEncoder videoRecording;
+	OBSEncoder audioTrack[6];
+
+	std::string videoEncoder;
+	std::string videoQuality;
+	bool usingRecordingPreset = false;
+	bool recordingConfigured = false;
+	bool ffmpegOutput = false;
+	bool lowCPUx264 = false;
+
+	std::shared_future<void> SetupStreaming(obs_service_t *service,
+						std::function<void(bool)> continuation) override;
+	bool StartStreaming(obs_service_t *service) override;
+	bool StartRecording() override;
+	bool StartReplayBuffer() override;
+	void StopStreaming(bool force) override;
+	void StopRecording(bool force) override;
+	void StopReplayBuffer(bool force) override;
+	bool StreamingActive() const override;
+	bool RecordingActive() const override;
+	bool ReplayBufferActive() const override;
+	void Update() override;
+	void SetupOutputs() override;
+
+	int GetAudioBitrate() const;
+	void LoadRecordingPreset();
+	void LoadRecordingPreset_Lossless();
+	void LoadRecordingPreset_Lossy(const char *encoder);
+	void LoadStreamingPreset_Lossy(const char *encoder);
+	bool ConfigureRecording(bool replayBuffer);
+	void UpdateRecording();
+	void UpdateRecordingSettings();
+	void UpdateRecordingAudioSettings();
+	int CalcCRF(int crf) const;
+	bool IsVodTrackEnabled(obs_service_t *service) const;
+	void SetupVodTrack(obs_service_t *service);
+
+private:
+	bool PrepareStreamOutput(obs_service_t *service, const char *type);
+	void UpdateRecordingSettings_x264_crf(int crf);
+	void UpdateRecordingSettings_qsv11(int crf, bool av1);
+	void UpdateRecordingSettings_nvenc(int cqp);
+	void UpdateRecordingSettings_nvenc_hevc_av1(int cqp);
+	void UpdateRecordingSettings_amd_cqp(int cqp);
+	void UpdateRecordingSettings_apple(int quality, bool hevc);
+};
+
+bool CreateSimpleAACEncoder(OBSEncoder &field, int bitrate, const char *name, size_t mixer);
+bool CreateSimpleOpusEncoder(OBSEncoder &field, int bitrate, const char *name, size_t mixer);
+
+// The libobs signal handlers of the outputs (data: the handler).
+void OBSStreamStarting(void *data, calldata_t *params);
+void OBSStartStreaming(void *data, calldata_t *params);
+void OBSStreamStopping(void *data, calldata_t *params);
+void OBSStopStreaming(void *data, calldata_t *params);
+void OBSStartRecording(void *data, calldata_t *params);
+void OBSRecordStopping(void *data, calldata_t *params);
+void OBSStopRecording(void *data, calldata_t *params);
+void OBSRecordFileChanged(void *data, calldata_t *params);
+void OBSStartReplayBuffer(void *data, calldata_t *params);
+void OBSReplayBufferStopping(void *data, calldata_t *params);
+void OBSStopReplayBuffer(void *data, calldata_t *params);
+void OBSReplayBufferSaved(void *data, calldata_t *params);
+void OBSStartVirtualCam(void *data, calldata_t *params);
+void OBSStopVirtualCam(void *data, calldata_t *params);
+void OBSDeactivateVirtualCam(void *data, calldata_t *params);
+void OBSStreamReconnect(void *data, calldata_t *params);
+void OBSStreamReconnectSuccess(void *data, calldata_t *params);

@@ -1,0 +1,73 @@
+#pragma once
+// The engine with the encoder, muxer and RTMP modules, and a main window
+// whose profile is a basic.ini in a temporary folder, for the output tests.
+
+#include "VTOBasic.h"
+#include "VTOOutputHandler.h"
+
+#include <gtest/gtest.h>
+
+#include <obs.hpp>
+#include <util/config-file.h>
+
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <QVariantList>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace outputs_test {
+
+// A main window reading its profile from the test's basic.ini.
+class TestWindow : public VTOBasic {
+public:
+	explicit TestWindow(config_t *profile, QString folder);
+	config_t *ProfileConfig() const override { return profile; }
+	int ProfileFilePath(char *path, size_t size, const char *file) const override;
+
+	struct Event {
+		QString name;
+		QVariantList args;
+		bool onUiThread = false;
+	};
+	std::vector<Event> events;
+	QStringList eventNames() const;
+	bool has(const QString &name) const;
+	const Event *last(const QString &name) const;
+
+private:
+	config_t *profile;
+	QString folder;
+};
+
+class OutputsEngineTest : public testing::Test {
+protected:
+	static constexpr uint32_t kCx = 320;
+	static constexpr uint32_t kCy = 180;
+
+	void SetUp() override;
+	void TearDown() override;
+	virtual uint32_t baseCx() const { return kCx; }
+	virtual uint32_t baseCy() const { return kCy; }
+
+	// Simple-mode defaults: x264 at 1000 kbit/s, AAC 128, keyframe each second.
+	void writeProfileDefaults();
+	void set(const char *section, const char *key, const char *value);
+	void set(const char *section, const char *key, int64_t value);
+	// A coloured scene on channel 0.
+	void showColorScene();
+	OBSServiceAutoRelease customService(const QString &server, const QString &key);
+	bool waitFor(const QString &event, std::chrono::milliseconds timeout);
+
+	bool started = false;
+	QString folder;
+	QString recordFolder;
+	ConfigFile profile;
+	std::unique_ptr<TestWindow> window;
+	OBSSceneAutoRelease scene;
+};
+
+} // namespace outputs_test

@@ -1,0 +1,24 @@
+# Output handlers: the tables without the engine, and recording and streaming
+# with the real encoders, muxer and a local RTMP server on the X server.
+set(VTO_OUTPUTS_FIXTURE
+  ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp)
+
+vto_add_test(obsui_outputs_tables_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs-tables-test.cpp
+  LIBS veltocast-frontend)
+
+foreach(group recording stream audio-bitrates)
+  string(REPLACE "-" "_" test_name "obsui_outputs_${group}_tests")
+  vto_add_test(${test_name}
+    SOURCES ${VTO_OUTPUTS_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/outputs-${group}-test.cpp
+    LIBS veltocast-frontend
+    XVFB TIMEOUT 150)
+endforeach()
+
+# Benchmarks: built, run by hand (see the comment at the top of each).
+foreach(bench studio minimal)
+  add_executable(obsui_outputs_benchmark_${bench}
+    ${CMAKE_CURRENT_LIST_DIR}/outputs-benchmark-${bench}.cpp)
+  target_link_libraries(obsui_outputs_benchmark_${bench} PRIVATE veltocast-frontend)
+  set_target_properties(obsui_outputs_benchmark_${bench} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+endforeach()
