@@ -18,61 +18,6 @@ void log_request(const char *slot)
 
 } // namespace
 
-void OBSBasic::StreamActionTriggered()
-{
-	log_request("OBSBasic::StreamActionTriggered");
-}
-
-void OBSBasic::StartStreaming()
-{
-	log_request("OBSBasic::StartStreaming");
-}
-
-void OBSBasic::StopStreaming(bool userStop)
-{
-	log_request(userStop ? "OBSBasic::StopStreaming(user)" : "OBSBasic::StopStreaming");
-}
-
-void OBSBasic::ForceStopStreaming()
-{
-	log_request("OBSBasic::ForceStopStreaming");
-}
-
-void OBSBasic::BroadcastActionTriggered()
-{
-	log_request("OBSBasic::BroadcastActionTriggered");
-}
-
-void OBSBasic::RecordActionTriggered()
-{
-	log_request("OBSBasic::RecordActionTriggered");
-}
-
-void OBSBasic::RecordPauseToggled()
-{
-	log_request("OBSBasic::RecordPauseToggled");
-}
-
-void OBSBasic::ReplayBufferActionTriggered()
-{
-	log_request("OBSBasic::ReplayBufferActionTriggered");
-}
-
-void OBSBasic::ReplayBufferSave()
-{
-	log_request("OBSBasic::ReplayBufferSave");
-}
-
-void OBSBasic::VirtualCamActionTriggered()
-{
-	log_request("OBSBasic::VirtualCamActionTriggered");
-}
-
-void OBSBasic::OpenVirtualCamConfig()
-{
-	log_request("OBSBasic::OpenVirtualCamConfig");
-}
-
 void OBSBasic::TogglePreviewProgramMode()
 {
 	log_request("OBSBasic::TogglePreviewProgramMode");
@@ -81,11 +26,6 @@ void OBSBasic::TogglePreviewProgramMode()
 void OBSBasic::on_action_Settings_triggered()
 {
 	log_request("OBSBasic::on_action_Settings_triggered");
-}
-
-void OBSBasic::CheckDiskSpaceRemaining()
-{
-	log_request("OBSBasic::CheckDiskSpaceRemaining");
 }
 
 void OBSBasic::EditSceneName()

@@ -271,6 +271,12 @@ public:
 	void InitHotkeys();
 	void CreateHotkeys();
 
+	// ---- Streaming and virtual camera control (window-basic-main-streaming.cpp,
+	// window-basic-main-vcam.cpp) ----
+
+	// ---- Recording and replay buffer control (window-basic-main-recording.cpp,
+	// window-basic-main-replay-buffer.cpp) ----
+
 public slots:
 	// ---- Save deferral (window-basic-main.cpp) and saving
 	// (window-basic-main-scene-collection.cpp) ----
@@ -480,6 +486,10 @@ protected:
 	double previewScrollY = 0.0;
 
 	// ---- Hotkeys ----
+
+	// ---- Streaming and virtual camera control ----
+
+	// ---- Recording and replay buffer control ----
 
 private:
 	// True when the call was posted to the main thread instead of run here.

@@ -1,0 +1,7 @@
+#include "VTOChannelDataAPI.h"
+
+VTOChannelDataAPI *VTOChannelDataAPI::getInstance()
+{
+	static VTOChannelDataAPI *instance = new VTOChannelDataAPI(nullptr);
+	return instance;
+}
