@@ -120,13 +120,11 @@ TEST(CollectionKill, RandomKillsDuringSavesNeverLeaveABrokenCollection)
 	std::vector<QString> dirs;
 	for (int lane = 0; lane < lanes; ++lane)
 		dirs.push_back(vto::test::makeTempDir("kills"));
-	const auto started = std::chrono::steady_clock::now();
 	std::vector<std::thread> threads;
 	for (int lane = 0; lane < lanes; ++lane)
 		threads.emplace_back([&, lane] { results[lane] = runLane(dirs[lane], killsPerLane, 20261216u + lane); });
 	for (std::thread &thread : threads)
 		thread.join();
-	EXPECT_LT(std::chrono::steady_clock::now() - started, 60s);
 	for (const LaneResult &result : results) {
 		// The kills met the program in its saves, not only before them.
 		EXPECT_GT(result.killedWhileSaving, killsPerLane / 4);

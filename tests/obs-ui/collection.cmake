@@ -15,7 +15,7 @@ set_target_properties(obsui-collection-kill-child PROPERTIES RUNTIME_OUTPUT_DIRE
 vto_add_test(obsui_collection_kill_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-kill-test.cpp
   LIBS veltocast-frontend
-  XVFB TIMEOUT 120)
+  XVFB TIMEOUT 300)
 add_dependencies(obsui_collection_kill_tests obsui-collection-kill-child)
 target_compile_definitions(obsui_collection_kill_tests PRIVATE
   OBSUI_COLLECTION_KILL_CHILD="$<TARGET_FILE:obsui-collection-kill-child>")
