@@ -43,6 +43,15 @@ void set_tray(QAction *action, const char *key, std::optional<bool> enabled = st
 		action->setEnabled(*enabled);
 }
 
+// Before the outputs exist (no engine yet) a request can only be logged.
+bool refuse_without_outputs(const VTOOutputHandler *handler, const char *slot)
+{
+	if (handler && handler->horizontalHandler())
+		return false;
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested; not available yet", slot);
+	return true;
+}
+
 } // namespace
 
 void OBSBasic::markState(int state, int result)
@@ -86,9 +95,7 @@ std::pair<obs_service_t *, obs_service_t *> OBSBasic::ChooseStreamServices()
 
 void OBSBasic::StartStreaming()
 {
-	if (!outputHandler || !outputHandler->horizontalHandler()) {
-		log_warn(false, k_module, __FILE__, __LINE__, "No output handler will cause return %s",
-			 "OBSBasic::StartStreaming");
+	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::StartStreaming")) {
 		VTOPlatformApi::instance()->onLiveEnded();
 		return;
 	}
@@ -229,6 +236,8 @@ bool OBSBasic::stopStreamingCheck()
 
 void OBSBasic::StreamActionTriggered()
 {
+	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::StreamActionTriggered"))
+		return;
 	if (outputHandler && outputHandler->StreamingActive()) {
 		if (global_flag("WarnBeforeStoppingStream") && isVisible() &&
 		    alert_question_with_buttons(this, lookup_text("ConfirmStop.Title"), lookup_text("ConfirmStop.Text"),
@@ -292,6 +301,9 @@ void OBSBasic::StreamStopFollowUp()
 
 void OBSBasic::StopStreaming(bool userStop)
 {
+	if (refuse_without_outputs(outputHandler.get(),
+				   userStop ? "OBSBasic::StopStreaming(user)" : "OBSBasic::StopStreaming"))
+		return;
 	if (userStop)
 		StopStreamingOutputs(true);
 	StreamStopFollowUp();
@@ -323,12 +335,16 @@ void OBSBasic::StopStreamingOutput(int outputType)
 
 void OBSBasic::ForceStopStreaming()
 {
+	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::ForceStopStreaming"))
+		return;
 	StopStreamingOutputs(true, true);
 	StreamStopFollowUp();
 }
 
 void OBSBasic::BroadcastActionTriggered()
 {
+	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::BroadcastActionTriggered"))
+		return;
 	if (!broadcastReady || (!broadcastActive && !StreamingActive()))
 		return;
 	if (!autoStartBroadcast) {

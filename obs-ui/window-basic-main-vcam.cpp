@@ -66,6 +66,11 @@ void OBSBasic::StopVirtualCam()
 
 void OBSBasic::VirtualCamActionTriggered()
 {
+	if (!outputHandler || !outputHandler->horizontalHandler()) {
+		log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
+			 "OBSBasic::VirtualCamActionTriggered");
+		return;
+	}
 	if (!vcamEnabled) {
 		alert_warning(this, lookup_text("Alert.Title"), lookup_text("main.virtualcamera.unavailable"));
 		return;
@@ -78,7 +83,7 @@ void OBSBasic::VirtualCamActionTriggered()
 
 void OBSBasic::OpenVirtualCamConfig()
 {
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; the dialog is not available yet",
+	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
 		 "OBSBasic::OpenVirtualCamConfig");
 }
 
