@@ -200,5 +200,6 @@ bool OBSBasic::OBSInit()
 		top->activateWindow();
 
 	ShowFailedModules(moduleLoadResult.failed);
+	ApplyLaunchOutputSwitches();
 	return true;
 }

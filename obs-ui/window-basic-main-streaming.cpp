@@ -1,71 +1,438 @@
-// Streaming control of the main window: what the controls panel asks and what the
-// output handlers report. Requests are only logged until the control is built.
+// Streaming control of the main window: starting and stopping the stream
+// outputs through the handler pair, the confirmations, and the output events
+// that the pair relays on the UI thread.
 
 #include "window-basic-main.hpp"
 
+#include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "VTOOutputHandler.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+#include "launch-switches.hpp"
+#include "locale.hpp"
+#include "obs-app.hpp"
 #include "log/log-wrappers.hpp"
+#include "message-boxes.hpp"
+
+#include <libbasekit/basekit.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <QAction>
+#include <QCoreApplication>
 
 namespace {
 
-constexpr const char *k_module = "main/main-frame";
+constexpr const char *k_module = "main/main-menu";
 
-void log_request(const char *slot)
+bool global_flag(const char *key)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", slot);
+	// Without the application object (embedded uses) every flag is off.
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	config_t *global = app ? app->GlobalConfig() : nullptr;
+	return global && config_get_bool(global, "BasicWindow", key);
+}
+
+void set_tray(QAction *action, const char *key, std::optional<bool> enabled = std::nullopt)
+{
+	if (!action)
+		return;
+	action->setText(lookup_text(key));
+	if (enabled)
+		action->setEnabled(*enabled);
+}
+
+// Before the outputs exist (no engine yet) a request can only be logged.
+bool refuse_without_outputs(const VTOOutputHandler *handler, const char *slot)
+{
+	if (handler && handler->horizontalHandler())
+		return false;
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested; not available yet", slot);
+	return true;
 }
 
 } // namespace
 
-void OBSBasic::StreamActionTriggered()
+void OBSBasic::markState(int state, int result)
 {
-	log_request("OBSBasic::StreamActionTriggered");
+	markedStates[state] = result;
+}
+
+int OBSBasic::GetMarkedState(int state) const
+{
+	auto it = markedStates.find(state);
+	return it == markedStates.end() ? 0 : it->second;
+}
+
+bool OBSBasic::StreamingActive() const
+{
+	if (!outputHandler || !outputHandler->horizontalHandler())
+		return false;
+	if (vto_is_dual_output_on() && !outputHandler->verticalHandler())
+		return false;
+	return outputHandler->StreamingActive();
+}
+
+void OBSBasic::AbortLiveStart(int reasonKind, int detailKind, int code)
+{
+	VTOPlatformApi *platform = VTOPlatformApi::instance();
+	const QString reason = platform->getLiveAbortReason(reasonKind, {});
+	const QString detail = platform->getLiveAbortDetail(detailKind, {});
+	platform->sendLiveAbortAnalog(reason, detail, code);
+	platform->onLiveEnded();
+}
+
+std::pair<obs_service_t *, obs_service_t *> OBSBasic::ChooseStreamServices()
+{
+	if (!vto_is_dual_output_on())
+		return {GetService(), nullptr};
+	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
+	obs_service_t *horizontal = velto->liveSeq(false) > 0 ? GetService() : nullptr;
+	obs_service_t *vertical = velto->liveSeq(true) > 0 ? GetVerticalService() : nullptr;
+	return {horizontal, vertical};
 }
 
 void OBSBasic::StartStreaming()
 {
-	log_request("OBSBasic::StartStreaming");
+	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::StartStreaming")) {
+		VTOPlatformApi::instance()->onLiveEnded();
+		return;
+	}
+
+	markState(0, 0);
+
+	if (outputHandler->StreamingActive()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "Streaming active will cause return %s",
+			 "OBSBasic::StartStreaming");
+		AbortLiveStart(2, 4, 9005);
+		VTOAlertView::critical(this, lookup_text("Output.StreamEncodeError.Title"),
+				       lookup_text("live.abort.stream.active"), QDialogButtonBox::Ok,
+				       QDialogButtonBox::Ok);
+		return;
+	}
+
+	if (disableOutputsRef) {
+		log_warn(false, k_module, __FILE__, __LINE__, "disableOutputsRef will cause return %s",
+			 "OBSBasic::StartStreaming");
+		AbortLiveStart(3, 5, 9006);
+		return;
+	}
+
+	emit StreamingPreparing();
+	if (sysTrayStream) {
+		sysTrayStream->setEnabled(false);
+		sysTrayStream->setText(lookup_text("Basic.Main.PreparingStream"));
+	}
+
+	QPointer<OBSBasic> self(this);
+	if (vto_is_dual_output_on()) {
+		setupResults[0] = true;
+		setupResults[1] = true;
+		const auto [horizontal, vertical] = ChooseStreamServices();
+		if (horizontal)
+			setupResults[0].reset();
+		if (vertical)
+			setupResults[1].reset();
+		// Nothing qualifies: no callback would ever come.
+		if (!horizontal && !vertical) {
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "No output has a live in dual output, this call will be returned %s",
+				 "OBSBasic::StartStreaming");
+			FinishStreamSetup(false);
+			return;
+		}
+		auto gate = [self](int index, bool ok) {
+			if (!self)
+				return;
+			self->setupResults[index] = ok;
+			if (!self->setupResults[0] || !self->setupResults[1])
+				return;
+			self->FinishStreamSetup(*self->setupResults[0] && *self->setupResults[1]);
+		};
+		auto futures = outputHandler->SetupStreaming(
+			horizontal, [gate](bool ok) { gate(0, ok); }, vertical, [gate](bool ok) { gate(1, ok); });
+		setupStreamingFutures[0] = futures.first;
+		setupStreamingFutures[1] = futures.second;
+		return;
+	}
+
+	auto futures = outputHandler->SetupStreaming(
+		GetService(),
+		[self](bool ok) {
+			if (self)
+				self->FinishStreamSetup(ok);
+		},
+		nullptr, nullptr);
+	setupStreamingFutures[0] = futures.first;
+	setupStreamingFutures[1] = futures.second;
+}
+
+void OBSBasic::FinishStreamSetup(bool ok)
+{
+	if (!ok) {
+		AbortLiveStart(4, 6, 9024);
+		DisplayStreamStartError();
+		return;
+	}
+
+	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STARTING);
+	SaveProject();
+	emit StreamingStarting(autoStartBroadcast);
+	set_tray(sysTrayStream, "Basic.Main.Connecting");
+
+	const auto [horizontal, vertical] = ChooseStreamServices();
+	if (!outputHandler || !outputHandler->StartStreaming(horizontal, vertical)) {
+		AbortLiveStart(5, 7, 9007);
+		DisplayStreamStartError();
+		return;
+	}
+	if (autoStartBroadcast) {
+		emit BroadcastStreamStarted(autoStopBroadcast);
+		broadcastActive = true;
+	}
+	markState(0, 1);
+}
+
+void OBSBasic::DisplayStreamStartError()
+{
+	BasicOutputHandler *handler = outputHandler ? outputHandler->horizontalHandler() : nullptr;
+	const QString message = handler && !handler->lastError.empty() ? lookup_text(handler->lastError.c_str())
+								      : lookup_text("Output.StartFailedGeneric");
+	emit StreamingStopped(false);
+	set_tray(sysTrayStream, "Basic.Main.StartStreaming", true);
+	VTOAlertView::critical(this, lookup_text("Output.StartStreamFailed"), message, QDialogButtonBox::Ok,
+			       QDialogButtonBox::Ok);
+}
+
+bool OBSBasic::startStreamingCheck()
+{
+	obs_service_t *current = GetService();
+	OBSDataAutoRelease settings = current ? obs_service_get_settings(current) : nullptr;
+	const bool visible = MainFrame() && MainFrame()->isVisible();
+	auto ask = [this](const char *title, const char *text) {
+		return alert_question_with_buttons(this, lookup_text(title), lookup_text(text),
+						   QDialogButtonBox::Yes | QDialogButtonBox::No,
+						   QDialogButtonBox::No) == QDialogButtonBox::Yes;
+	};
+	if (settings && obs_data_get_bool(settings, "bwtest") && visible)
+		return ask("ConfirmBWTest.Title", "ConfirmBWTest.Text");
+	if (global_flag("WarnBeforeStartingStream") && visible)
+		return ask("ConfirmStart.Title", "ConfirmStart.Text");
+	return true;
+}
+
+bool OBSBasic::stopStreamingCheck()
+{
+	if (!StreamingActive())
+		return true;
+	if (global_flag("WarnBeforeStoppingStream") && MainFrame() && MainFrame()->isVisible())
+		return alert_question_with_buttons(this, lookup_text("ConfirmStop.Title"),
+						   lookup_text("ConfirmStop.Text"),
+						   QDialogButtonBox::Yes | QDialogButtonBox::No,
+						   QDialogButtonBox::No) == QDialogButtonBox::Yes;
+	return true;
+}
+
+void OBSBasic::StreamActionTriggered()
+{
+	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::StreamActionTriggered"))
+		return;
+	if (outputHandler && outputHandler->StreamingActive()) {
+		if (global_flag("WarnBeforeStoppingStream") && isVisible() &&
+		    alert_question_with_buttons(this, lookup_text("ConfirmStop.Title"), lookup_text("ConfirmStop.Text"),
+						QDialogButtonBox::Yes | QDialogButtonBox::No,
+						QDialogButtonBox::No) == QDialogButtonBox::No)
+			return;
+		StopStreaming(true);
+		return;
+	}
+
+	obs_service_t *current = GetService();
+	OBSDataAutoRelease settings = current ? obs_service_get_settings(current) : nullptr;
+	const bool bwtest = settings && obs_data_get_bool(settings, "bwtest");
+	const bool confirm = global_flag("WarnBeforeStartingStream");
+
+	if (bwtest && isVisible()) {
+		if (VTOAlertView::question(this, lookup_text("ConfirmBWTest.Title"), lookup_text("ConfirmBWTest.Text"),
+					   QDialogButtonBox::Yes | QDialogButtonBox::No,
+					   QDialogButtonBox::NoButton) != QDialogButtonBox::No)
+			StartStreaming();
+		return;
+	}
+	if (!confirm || !isVisible()) {
+		StartStreaming();
+		return;
+	}
+	if (VTOAlertView::question(this, lookup_text("ConfirmStart.Title"), lookup_text("ConfirmStart.Text"),
+				   QDialogButtonBox::Yes | QDialogButtonBox::No,
+				   QDialogButtonBox::No) != QDialogButtonBox::No)
+		StartStreaming();
+}
+
+void OBSBasic::StopStreamingOutputs(bool emitReady, bool force)
+{
+	SaveProject();
+	if (outputHandler && outputHandler->StreamingActive())
+		outputHandler->StopStreaming(force || streamingStopping || stoppingForExit, 2);
+
+	if (!autoStartBroadcast && !broadcastActive) {
+		autoStartBroadcast = true;
+		autoStopBroadcast = true;
+		broadcastActive = false;
+		broadcastReady = false;
+	}
+	if (autoStopBroadcast) {
+		broadcastActive = false;
+		broadcastReady = false;
+	}
+	if (emitReady)
+		emit BroadcastStreamReady(broadcastReady);
+}
+
+void OBSBasic::StreamStopFollowUp()
+{
+	// The recording half of the window may not be there: reach it by name.
+	if (global_flag("RecordWhenStreaming") && !global_flag("KeepRecordingWhenStreamStops"))
+		QMetaObject::invokeMethod(this, "StopRecording", Qt::DirectConnection);
+	if (global_flag("ReplayBufferWhileStreaming") && !global_flag("KeepReplayBufferStreamStops"))
+		QMetaObject::invokeMethod(this, "StopReplayBuffer", Qt::DirectConnection);
 }
 
 void OBSBasic::StopStreaming(bool userStop)
 {
-	log_request(userStop ? "OBSBasic::StopStreaming(user)" : "OBSBasic::StopStreaming");
+	if (refuse_without_outputs(outputHandler.get(),
+				   userStop ? "OBSBasic::StopStreaming(user)" : "OBSBasic::StopStreaming"))
+		return;
+	if (userStop)
+		StopStreamingOutputs(true);
+	StreamStopFollowUp();
+}
+
+void OBSBasic::StopStreamingOutput(int outputType)
+{
+	if (!outputHandler)
+		return;
+	BasicOutputHandler *horizontal = outputHandler->horizontalHandler();
+	BasicOutputHandler *vertical = outputHandler->verticalHandler();
+	switch (outputType) {
+	case 0:
+		if (vertical && vertical->StreamingActive())
+			outputHandler->StopStreaming(false, 0);
+		else
+			StopStreaming(true);
+		break;
+	case 1:
+		if (horizontal && horizontal->StreamingActive())
+			outputHandler->StopStreaming(false, 1);
+		else
+			StopStreaming(true);
+		break;
+	default:
+		break;
+	}
 }
 
 void OBSBasic::ForceStopStreaming()
 {
-	log_request("OBSBasic::ForceStopStreaming");
+	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::ForceStopStreaming"))
+		return;
+	StopStreamingOutputs(true, true);
+	StreamStopFollowUp();
 }
 
 void OBSBasic::BroadcastActionTriggered()
 {
-	log_request("OBSBasic::BroadcastActionTriggered");
+	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::BroadcastActionTriggered"))
+		return;
+	if (!broadcastReady || (!broadcastActive && !StreamingActive()))
+		return;
+	if (!autoStartBroadcast) {
+		broadcastActive = true;
+		autoStartBroadcast = true;
+		emit BroadcastStreamStarted(autoStopBroadcast);
+		return;
+	}
+	if (!autoStopBroadcast) {
+		broadcastActive = false;
+		broadcastReady = false;
+		autoStopBroadcast = true;
+		StopStreaming(true);
+		emit BroadcastStreamReady(broadcastReady);
+		emit BroadcastFlowEnabled(true);
+	}
 }
 
 void OBSBasic::StreamDelayStarting(int seconds)
 {
 	emit OutputEventReceived(QStringLiteral("StreamDelayStarting"), {seconds});
+	emit StreamingStarted(true);
+	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
 }
 
 void OBSBasic::StreamDelayStopping(int seconds)
 {
 	emit OutputEventReceived(QStringLiteral("StreamDelayStopping"), {seconds});
+	emit StreamingStopped(true);
+	set_tray(sysTrayStream, "Basic.Main.StartStreaming", true);
+	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPING);
 }
 
 void OBSBasic::StreamingStart()
 {
-	log_info(false, "main/output", __FILE__, __LINE__,
-		 "==== Streaming Start ===============================================");
 	emit OutputEventReceived(QStringLiteral("StreamingStart"), {});
+	emit StreamingStarted(false);
+	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
+	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED);
+
+	const bool recordToo = global_flag("RecordWhenStreaming");
+	log_info(false, k_module, __FILE__, __LINE__, "setting [RecordWhenStreaming] checked: %d", recordToo);
+	if (recordToo) {
+		log_info(false, k_module, __FILE__, __LINE__, "Start recording with streaming.");
+		QMetaObject::invokeMethod(this, "StartRecording", Qt::DirectConnection);
+	}
+	if (global_flag("ReplayBufferWhileStreaming"))
+		QMetaObject::invokeMethod(this, "StartReplayBuffer", Qt::DirectConnection);
+	blog(LOG_INFO, "==== Streaming Start ===============================================");
 }
 
 void OBSBasic::StreamStopping()
 {
 	emit OutputEventReceived(QStringLiteral("StreamStopping"), {});
+	emit StreamingStopping();
+	set_tray(sysTrayStream, "Basic.Main.StoppingStreaming");
+	streamingStopping = true;
+	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPING);
 }
 
 void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCode, const QString &verticalLastError)
 {
 	emit OutputEventReceived(QStringLiteral("StreamingStop"), {code, lastError, verticalCode, verticalLastError});
+	if (vto_get_app_exiting())
+		return;
+
+	emit StreamingStopped(false);
+	set_tray(sysTrayStream, "Basic.Main.StartStreaming", true);
+
+	if (code != OBS_OUTPUT_SUCCESS && code != OBS_OUTPUT_UNSUPPORTED && code != OBS_OUTPUT_NO_SPACE) {
+		VTOPlatformApi *platform = VTOPlatformApi::instance();
+		const QVariantMap info{{"errorCode", code}};
+		platform->sendLiveAbortAnalog(platform->getLiveAbortReason(6, info),
+					      platform->getLiveAbortDetail(8, info), code);
+	}
+
+	streamingStopping = false;
+	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED);
+	blog(LOG_INFO, "==== Streaming Stop ================================================");
+
+	for (const auto &[errorCode, text] : {std::pair{code, lastError}, std::pair{verticalCode, verticalLastError}})
+		if (errorCode != OBS_OUTPUT_SUCCESS)
+			log_warn(false, k_module, __FILE__, __LINE__, "stream stopped with code %d: %s", errorCode,
+				 text.toUtf8().constData());
+
+	if (!broadcastActive)
+		emit BroadcastFlowEnabled(false);
+	StopStreaming(false);
 }
 
 void OBSBasic::StreamReconnecting(int seconds)
@@ -76,4 +443,19 @@ void OBSBasic::StreamReconnecting(int seconds)
 void OBSBasic::StreamReconnected()
 {
 	emit OutputEventReceived(QStringLiteral("StreamReconnected"), {});
+}
+
+void OBSBasic::ApplyLaunchOutputSwitches()
+{
+	if (launch_switches::safe_mode)
+		return;
+	if (launch_switches::start_streaming) {
+		launch_switches::start_streaming = false;
+		log_info(false, "main/main-frame", __FILE__, __LINE__, "Starting stream due to command line parameter");
+		QMetaObject::invokeMethod(this, "StartStreaming", Qt::QueuedConnection);
+	}
+	if (launch_switches::start_virtual_camera) {
+		launch_switches::start_virtual_camera = false;
+		QMetaObject::invokeMethod(this, "StartVirtualCam", Qt::QueuedConnection);
+	}
 }

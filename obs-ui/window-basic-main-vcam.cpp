@@ -1,37 +1,138 @@
-// Virtual camera control of the main window: what the controls panel asks and what the
-// output handlers report. Requests are only logged until the control is built.
+// Virtual camera control of the main window: start and stop through the
+// horizontal output handler, restarts for a new content, and its events.
 
 #include "window-basic-main.hpp"
 
+#include "VTOOutputHandler.h"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "message-boxes.hpp"
+
+#include <QAction>
+#include <QTimer>
 
 namespace {
 
 constexpr const char *k_module = "main/main-frame";
 
-void log_request(const char *slot)
+void log_vcam_config(const VCamConfig &config, bool starting)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", slot);
+	const char *verb = starting ? "Starting" : "Changing";
+	switch (config.type) {
+	case VCamOutputKind::SceneOutput:
+		blog(LOG_INFO, "%s Virtual Camera output to Scene : %s", verb, config.scene.c_str());
+		break;
+	case VCamOutputKind::SourceOutput:
+		blog(LOG_INFO, "%s Virtual Camera output to Source : %s", verb, config.source.c_str());
+		break;
+	case VCamOutputKind::ProgramView:
+		blog(LOG_INFO, "%s Virtual Camera output to Program", verb);
+		break;
+	case VCamOutputKind::PreviewOutput:
+		blog(LOG_INFO, "%s Virtual Camera output to Preview", verb);
+		break;
+	default:
+		break;
+	}
 }
 
 } // namespace
 
+bool OBSBasic::VirtualCamActive() const
+{
+	return outputHandler && outputHandler->horizontalHandler() &&
+	       outputHandler->horizontalHandler()->VirtualCamActive();
+}
+
+void OBSBasic::StartVirtualCam()
+{
+	BasicOutputHandler *handler = outputHandler ? outputHandler->horizontalHandler() : nullptr;
+	if (!handler || VirtualCamActive() || disableOutputsRef)
+		return;
+	SaveProject();
+	handler->StartVirtualCam();
+	restartingVirtualCam = false;
+}
+
+void OBSBasic::StopVirtualCam()
+{
+	BasicOutputHandler *handler = outputHandler ? outputHandler->horizontalHandler() : nullptr;
+	if (!handler)
+		return;
+	SaveProject();
+	if (VirtualCamActive())
+		handler->StopVirtualCam();
+}
+
 void OBSBasic::VirtualCamActionTriggered()
 {
-	log_request("OBSBasic::VirtualCamActionTriggered");
+	if (!outputHandler || !outputHandler->horizontalHandler()) {
+		log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
+			 "OBSBasic::VirtualCamActionTriggered");
+		return;
+	}
+	if (!vcamEnabled) {
+		alert_warning(this, lookup_text("Alert.Title"), lookup_text("main.virtualcamera.unavailable"));
+		return;
+	}
+	if (VirtualCamActive())
+		StopVirtualCam();
+	else
+		StartVirtualCam();
 }
 
 void OBSBasic::OpenVirtualCamConfig()
 {
-	log_request("OBSBasic::OpenVirtualCamConfig");
+	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
+		 "OBSBasic::OpenVirtualCamConfig");
+}
+
+void OBSBasic::UpdateVirtualCamConfig(const VCamConfig &config)
+{
+	virtualCamConfig = config;
+	if (BasicOutputHandler *handler = outputHandler ? outputHandler->horizontalHandler() : nullptr)
+		handler->BuildVirtualCamScene();
+	log_vcam_config(config, false);
+}
+
+void OBSBasic::RestartVirtualCam(const VCamConfig &config)
+{
+	restartingVirtualCam = true;
+	StopVirtualCam();
+	virtualCamConfig = config;
+}
+
+void OBSBasic::RestartingVirtualCam()
+{
+	if (!restartingVirtualCam)
+		return;
+	if (BasicOutputHandler *handler = outputHandler ? outputHandler->horizontalHandler() : nullptr)
+		handler->BuildVirtualCamScene();
+	StartVirtualCam();
+	restartingVirtualCam = false;
 }
 
 void OBSBasic::OnVirtualCamStart()
 {
 	emit OutputEventReceived(QStringLiteral("OnVirtualCamStart"), {});
+	emit VirtualCamStarted();
+	if (sysTrayVirtualCam)
+		sysTrayVirtualCam->setText(lookup_text("Basic.Main.StopVirtualCam"));
+	OnEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED);
+	blog(LOG_INFO, "==== Virtual Camera Start ==========================================");
 }
 
 void OBSBasic::OnVirtualCamStop(int code)
 {
 	emit OutputEventReceived(QStringLiteral("OnVirtualCamStop"), {code});
+	emit VirtualCamStopped();
+	if (sysTrayVirtualCam)
+		sysTrayVirtualCam->setText(lookup_text("Basic.Main.StartVirtualCam"));
+	OnEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED);
+	blog(LOG_INFO, "==== Virtual Camera Stop ===========================================");
+	if (restartingVirtualCam)
+		QTimer::singleShot(100, this, [this] {
+			log_info(false, k_module, __FILE__, __LINE__, "RestartingVirtualCam");
+			RestartingVirtualCam();
+		});
 }

@@ -274,6 +274,50 @@ public:
 	// ---- Streaming and virtual camera control (window-basic-main-streaming.cpp,
 	// window-basic-main-vcam.cpp) ----
 
+	// The handler pair is complete and a stream output of either canvas runs.
+	bool StreamingActive() const;
+	// The confirmations alone, for callers that start or stop themselves.
+	bool startStreamingCheck();
+	bool stopStreamingCheck();
+	// 0 horizontal, 1 vertical; other values do nothing.
+	void StopStreamingOutput(int outputType);
+	void DisplayStreamStartError();
+	// Key 0 streaming, 4 recording; 0 asked, 1 went through.
+	void markState(int state, int result = 0);
+	int GetMarkedState(int state) const;
+
+	bool VirtualCamActive() const;
+	Q_INVOKABLE void StartVirtualCam();
+	Q_INVOKABLE void StopVirtualCam();
+	void UpdateVirtualCamConfig(const VCamConfig &config);
+	void RestartVirtualCam(const VCamConfig &config);
+	void RestartingVirtualCam();
+	bool IsRestartingVirtualCam() const { return restartingVirtualCam; }
+
+	// Acts on --startstreaming and --startvirtualcam once, after the collection is loaded.
+	void ApplyLaunchOutputSwitches();
+
+	// Outputs are disabled while non-zero.
+	int disableOutputsRef = 0;
+	// Set while the application ends its outputs to exit: every stop is forced.
+	bool stoppingForExit = false;
+	QPointer<QAction> sysTrayStream;
+	QPointer<QAction> sysTrayVirtualCam;
+
+signals:
+	void StreamingPreparing();
+	void StreamingStarting(bool broadcastAutoStart);
+	void StreamingStarted(bool withDelay);
+	void StreamingStopping();
+	void StreamingStopped(bool withDelay);
+	void BroadcastFlowEnabled(bool enabled);
+	void BroadcastStreamReady(bool ready);
+	void BroadcastStreamStarted(bool autoStop);
+	void VirtualCamStarted();
+	void VirtualCamStopped();
+
+public:
+
 	// ---- Recording and replay buffer control (window-basic-main-recording.cpp,
 	// window-basic-main-replay-buffer.cpp) ----
 
@@ -488,6 +532,24 @@ protected:
 	// ---- Hotkeys ----
 
 	// ---- Streaming and virtual camera control ----
+
+	// Set-up ends for both outputs, together.
+	void FinishStreamSetup(bool ok);
+	// The services of the outputs that take part in this live (null: not asked).
+	std::pair<obs_service_t *, obs_service_t *> ChooseStreamServices();
+	// Save, stop, broadcast bookkeeping; the outro-less part of a user stop.
+	void StopStreamingOutputs(bool emitReady, bool force = false);
+	void StreamStopFollowUp();
+	void AbortLiveStart(int reasonKind, int detailKind, int code);
+
+	bool streamingStopping = false;
+	bool autoStartBroadcast = true;
+	bool autoStopBroadcast = true;
+	bool broadcastActive = false;
+	bool broadcastReady = false;
+	std::optional<bool> setupResults[2];
+	std::map<int, int> markedStates;
+	bool restartingVirtualCam = false;
 
 	// ---- Recording and replay buffer control ----
 

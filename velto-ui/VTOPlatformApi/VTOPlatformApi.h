@@ -3,6 +3,7 @@
 // sync hang off this object.
 
 #include <QMap>
+#include <QVariantMap>
 #include <QObject>
 #include <QString>
 
@@ -36,6 +37,21 @@ public:
 	bool isSingleSrtOrRistChannel() const;
 	// Service name as received -> the server URL used for it.
 	const QMap<QString, QString> &streamUrlOverrides() const { return urlOverrides; }
+
+	// ---- Live abort and end (VTOPlatformApi-live-abort.cpp) ----
+	QString getLiveAbortReason(int kind, const QVariantMap &info) const;
+	QString getLiveAbortDetail(int kind, const QVariantMap &info) const;
+	// "[platforms] receive obs error code string is <name>", empty for an unknown code.
+	QString getOutputErrorText(const QVariantMap &info) const;
+	// Reports the abort as a failed live and logs it.
+	void sendLiveAbortAnalog(const QString &reason, const QString &detail, int code);
+	void sendLiveAnalog(bool isSuccess, const QString &failReason, int failCode);
+	// Gives up the live: status 8; with no active platform the end step runs at once.
+	void onLiveEnded();
+
+signals:
+	// The end step of a live that was given up or ended.
+	void liveEnded();
 
 private:
 	VTOPlatformApi();

@@ -5,6 +5,7 @@
 #include "log/log-wrappers.hpp"
 
 #include <host-api/settings.h>
+#include <libobs-vto/vertical-canvas.h>
 #include <libwebfetch/webfetch.h>
 
 #include <QCoreApplication>
@@ -96,4 +97,12 @@ bool VTOPlatformVelto::waitForPendingAnalogs(int ms)
 	});
 	loop.exec();
 	return pending == 0;
+}
+
+std::string VTOPlatformVelto::getVideoSeqsText() const
+{
+	std::string text = std::to_string(liveSeqs[0]);
+	if (vto_is_dual_output_on())
+		text += ", " + std::to_string(liveSeqs[1]);
+	return text;
 }

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QString>
 
+#include <string>
+
 #include <libwebfetch/request.h>
 
 class VTOPlatformVelto : public QObject {
@@ -23,6 +25,12 @@ public:
 	// is left.
 	bool waitForPendingAnalogs(int ms);
 
+	// Back-end live sequence numbers; above 0 while a live of that output exists.
+	int liveSeq(bool vertical) const { return liveSeqs[vertical ? 1 : 0]; }
+	void setLiveSeq(bool vertical, int seq) { liveSeqs[vertical ? 1 : 0] = seq; }
+	// The horizontal number, then ", " and the vertical one in dual output.
+	std::string getVideoSeqsText() const;
+
 signals:
 	void analogFinished();
 
@@ -30,4 +38,5 @@ private:
 	VTOPlatformVelto();
 
 	int pending = 0;
+	int liveSeqs[2] = {0, 0};
 };

@@ -1,0 +1,254 @@
+// The main window's stream control against a local RTMP server and a local
+// back end: front-end events as a plug-in sees them, and the abort reports
+// of starts that fail.
+
+#include "outputs-fixture.hpp"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+
+#include <harness/process.h>
+#include <harness/rtmp-server.h>
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+#include <host-api/settings.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <velto-backend/backend.h>
+
+#include <obs-frontend-api.h>
+
+#include <QDialogButtonBox>
+#include <QJsonObject>
+#include <QSignalSpy>
+
+using namespace std::chrono_literals;
+
+namespace outputs_test {
+namespace {
+
+class StreamingControlTest : public OutputsEngineTest {
+protected:
+	void SetUp() override
+	{
+		OutputsEngineTest::SetUp();
+		ASSERT_GT(backend.start(), 0);
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeServiceSettings(settings));
+		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+		vto::settings::reload();
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts.push_back(request);
+			return int(QDialogButtonBox::Ok);
+		});
+		obs_frontend_add_event_callback(recordEvent, this);
+		// Start-up is over: front-end events pass from now on.
+		window->DeferSaveEnd();
+		VTOPlatformVelto::instance()->setLiveSeq(false, 0);
+		VTOPlatformVelto::instance()->setLiveSeq(true, 0);
+		VTOPlatformApi::instance()->setLiveStatusForTesting(3);
+	}
+
+	void TearDown() override
+	{
+		obs_frontend_remove_event_callback(recordEvent, this);
+		vto::alerts::clearHandler();
+		OutputsEngineTest::TearDown();
+		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+		vto::settings::reload();
+	}
+
+	static void recordEvent(obs_frontend_event event, void *data)
+	{
+		static_cast<StreamingControlTest *>(data)->frontendEvents.push_back(event);
+	}
+
+	bool sawEvent(obs_frontend_event event) const
+	{
+		return std::find(frontendEvents.begin(), frontendEvents.end(), event) != frontendEvents.end();
+	}
+
+	void useService(const QString &server, const QString &key)
+	{
+		OBSServiceAutoRelease made = customService(server, key);
+		window->SetService(made);
+	}
+
+	// The "/veltopc/liverecord" reports that carry a failure code.
+	QList<QJsonObject> abortReports() const
+	{
+		QList<QJsonObject> found;
+		for (const auto &request : backend.requestsTo("/veltopc/liverecord"))
+			if (request.json.contains("failCode"))
+				found << request.json;
+		return found;
+	}
+
+	bool waitForAbort(int code)
+	{
+		return vto::test::waitUntil(
+			[&] {
+				for (const QJsonObject &report : abortReports())
+					if (report.value("failCode").toInt() == code)
+						return true;
+				return false;
+			},
+			10s);
+	}
+
+	vto::backend::Backend backend;
+	vto::test::RtmpServer server;
+	std::vector<obs_frontend_event> frontendEvents;
+	std::vector<vto::alerts::AlertRequest> alerts;
+};
+
+TEST_F(StreamingControlTest, StartAndUserStopReachPluginsInOrder)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	window->ResetOutputs();
+	useService(server.url(), "main");
+	QSignalSpy preparing(window.get(), &OBSBasic::StreamingPreparing);
+	QSignalSpy stopped(window.get(), &OBSBasic::StreamingStopped);
+
+	window->StartStreaming();
+	EXPECT_EQ(preparing.count(), 1);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	EXPECT_EQ(window->GetMarkedState(0), 1);
+	EXPECT_TRUE(window->StreamingActive());
+
+	window->StopStreaming(true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+	EXPECT_EQ(frontendEvents,
+		  (std::vector<obs_frontend_event>{OBS_FRONTEND_EVENT_STREAMING_STARTING, OBS_FRONTEND_EVENT_STREAMING_STARTED,
+						   OBS_FRONTEND_EVENT_STREAMING_STOPPING, OBS_FRONTEND_EVENT_STREAMING_STOPPED}));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
+	ASSERT_GE(stopped.count(), 1);
+	EXPECT_FALSE(stopped.last().value(0).toBool());
+	EXPECT_TRUE(alerts.empty());
+	EXPECT_TRUE(abortReports().isEmpty()) << "a clean stop is no abort";
+}
+
+TEST_F(StreamingControlTest, SetupFailureAbortsWith9024AndShowsTheError)
+{
+	window->ResetOutputs();
+	useService("", "key");
+	QSignalSpy stopped(window.get(), &OBSBasic::StreamingStopped);
+
+	window->StartStreaming();
+	ASSERT_TRUE(waitForAbort(9024)) << backend.requests().size();
+	const QJsonObject report = abortReports().first();
+	EXPECT_FALSE(report.value("isSuccess").toBool());
+	EXPECT_EQ(report.value("failReason").toString(), "live abort because start setup push streaming failed");
+	EXPECT_EQ(VTOPlatformApi::instance()->getLiveStatus(), 8);
+	EXPECT_EQ(window->GetMarkedState(0), 0);
+	EXPECT_EQ(stopped.count(), 1);
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].kind, "critical");
+	EXPECT_FALSE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTING));
+}
+
+TEST_F(StreamingControlTest, DualOutputWithoutAnyLiveEndsTheAttemptAtOnce)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window->ResetOutputs();
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	useService(server.url(), "nobody-asked");
+	QSignalSpy stopped(window.get(), &OBSBasic::StreamingStopped);
+
+	window->StartStreaming();
+	EXPECT_EQ(stopped.count(), 1) << "not left preparing";
+	EXPECT_EQ(alerts.size(), 1u);
+	ASSERT_TRUE(waitForAbort(9024));
+	EXPECT_FALSE(window->StreamingActive());
+	EXPECT_EQ(window->outputCount(), 0);
+}
+
+TEST_F(StreamingControlTest, DualOutputStartsOnlyTheOutputWithALive)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window->ResetOutputs();
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	useService(server.url(), "wide");
+	OBSServiceAutoRelease tall = customService(server.url("live"), "tall");
+	window->SetVerticalService(tall);
+	VTOPlatformVelto::instance()->setLiveSeq(true, 42);
+
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	EXPECT_TRUE(vto::test::waitUntil([] { return output_activity().streaming[1].load(); }, 5s));
+	EXPECT_FALSE(output_activity().streaming[0].load()) << "the horizontal output has no live";
+	EXPECT_EQ(window->GetMarkedState(0), 1);
+	window->StopStreaming(true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+}
+
+TEST_F(StreamingControlTest, RefusedConnectionReportsTheOutputErrorCode)
+{
+	window->ResetOutputs();
+	useService(QString("rtmp://127.0.0.1:%1/live").arg(vto::test::freeLoopbackPort()), "refused");
+
+	window->StartStreaming();
+	ASSERT_TRUE(waitForAbort(OBS_OUTPUT_CONNECT_FAILED));
+	EXPECT_TRUE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED));
+	EXPECT_FALSE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED));
+	const QString reason = abortReports().last().value("failReason").toString();
+	EXPECT_TRUE(reason.contains("OBS_OUTPUT_CONNECT_FAILED")) << reason.toStdString();
+}
+
+TEST_F(StreamingControlTest, RefusedStartsReportTheirCodes)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	window->ResetOutputs();
+	useService(server.url(), "twice");
+
+	window->disableOutputsRef = 1;
+	window->StartStreaming();
+	ASSERT_TRUE(waitForAbort(9006));
+	EXPECT_TRUE(alerts.empty()) << "disabled outputs show no box";
+	window->disableOutputsRef = 0;
+
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	window->StartStreaming();
+	ASSERT_TRUE(waitForAbort(9005));
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].title, "Output.StreamEncodeError.Title");
+	EXPECT_TRUE(window->StreamingActive()) << "the running stream is left alone";
+	window->ForceStopStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+}
+
+TEST_F(StreamingControlTest, VirtualCameraUnavailableWarnsAndStartsNothing)
+{
+	window->ResetOutputs();
+	window->vcamEnabled = false;
+	window->VirtualCamActionTriggered();
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].kind, "warning");
+	EXPECT_FALSE(window->VirtualCamActive());
+	window->RestartingVirtualCam();
+	EXPECT_FALSE(window->VirtualCamActive()) << "no pending restart, nothing happens";
+}
+
+TEST(LiveAbortTexts, DetailsOfTheStreamStartFailures)
+{
+	const VTOPlatformApi *platform = VTOPlatformApi::instance();
+	const struct {
+		int kind;
+		QVariantMap info;
+		QString text;
+	} cases[] = {
+		{4, {}, "live abort because duplicated streaming active"},
+		{5, {}, "live abort because disabled output ref"},
+		{6, {}, "live abort because start setup push streaming failed"},
+		{7, {}, "live abort because start prepare push streaming failed"},
+		{8, {{"errorCode", -5}}, "[] receive obs error code string is OBS_OUTPUT_DISCONNECTED"},
+		{8, {{"errorCode", -42}}, ""},
+		{99, {}, ""},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(platform->getLiveAbortDetail(c.kind, c.info), c.text) << c.kind;
+	EXPECT_EQ(platform->getLiveAbortReason(6, {{"errorCode", -2}}), "live abort because obs error code:-2");
+}
+
+} // namespace
+} // namespace outputs_test

@@ -1,0 +1,15 @@
+# Stream control of the main window against a local RTMP server and a local
+# back end, on the X server.
+vto_add_test(obsui_streaming_control_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/streaming-control-test.cpp
+  LIBS veltocast-frontend velto-test-backend Qt6::Test
+  XVFB TIMEOUT 180)
+
+# The built program with --startstreaming.
+vto_add_test(obsui_streaming_program_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/streaming-program-test.cpp
+  LIBS Qt6::Core
+  XVFB TIMEOUT 150)
+add_dependencies(obsui_streaming_program_tests VeltoCast)
