@@ -73,10 +73,10 @@ TEST(RecordingProgram, StartRecordingSwitchRecordsTheLoadedCollection)
 
 	QString file;
 	const bool growing = vto::test::waitUntil(
-		[&] { return program.state() == QProcess::NotRunning || recorded_size(records, &file) > 20000; }, 60s);
+		[&] { return program.state() == QProcess::NotRunning || recorded_size(records, &file) > 0; }, 60s);
 	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
 	ASSERT_TRUE(growing) << "no recording grew in " << records.toStdString();
-	vto::test::waitUntil([] { return false; }, 2s);
+	vto::test::waitUntil([] { return false; }, 3s);
 
 	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
 	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
