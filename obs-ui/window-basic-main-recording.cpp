@@ -177,6 +177,7 @@ void OBSBasic::StopRecording()
 
 void OBSBasic::RecordActionTriggered()
 {
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::RecordActionTriggered");
 	if (RecordingActive()) {
 		if (!stopRecordCheck())
 			return;
@@ -344,6 +345,7 @@ void OBSBasic::UnpauseRecording()
 
 void OBSBasic::RecordPauseToggled()
 {
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::RecordPauseToggled");
 	if (!pause || !outputHandler || !*outputHandler)
 		return;
 	obs_output_t *output = outputHandler->horizontalHandler()->fileOutput;
@@ -357,6 +359,7 @@ void OBSBasic::RecordPauseToggled()
 
 void OBSBasic::CheckDiskSpaceRemaining()
 {
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::CheckDiskSpaceRemaining");
 	if (LowDiskSpace()) {
 		StopRecording();
 		StopReplayBuffer();

@@ -9,6 +9,8 @@
 #include "obs-app.hpp"
 #include "ui_OBSBasic.h"
 
+#include "log/log-wrappers.hpp"
+
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <host-api/toast.h>
@@ -67,6 +69,7 @@ void OBSBasic::StopReplayBuffer()
 
 void OBSBasic::ReplayBufferActionTriggered()
 {
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::ReplayBufferActionTriggered");
 	if (ReplayBufferActive())
 		StopReplayBuffer();
 	else
@@ -75,6 +78,7 @@ void OBSBasic::ReplayBufferActionTriggered()
 
 void OBSBasic::ReplayBufferSave()
 {
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::ReplayBufferSave");
 	BasicOutputHandler *handler = replay_handler(outputHandler.get());
 	if (!handler || !handler->ReplayBufferActive())
 		return;

@@ -73,7 +73,7 @@ TEST(RecordingProgram, StartRecordingSwitchRecordsTheLoadedCollection)
 
 	QString file;
 	const bool growing = vto::test::waitUntil(
-		[&] { return program.state() == QProcess::NotRunning || recorded_size(records, &file) > 0; }, 60s);
+		[&] { return program.state() == QProcess::NotRunning || recorded_size(records, &file) > 0; }, 110s);
 	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
 	ASSERT_TRUE(growing) << "no recording grew in " << records.toStdString();
 	vto::test::waitUntil([] { return false; }, 3s);

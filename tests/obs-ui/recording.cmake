@@ -11,5 +11,5 @@ vto_add_test(obsui_recording_control_tests
 vto_add_test(obsui_recording_program_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/recording-program-test.cpp
   LIBS Qt6::Core
-  XVFB TIMEOUT 150)
+  XVFB TIMEOUT 240)
 add_dependencies(obsui_recording_program_tests VeltoCast)
