@@ -1,5 +1,354 @@
+// The main window's global hotkeys: libobs key names, routing every event to
+// the main thread, the output and view hotkeys, and their saved bindings.
+
 #include "window-basic-main.hpp"
 
-void OBSBasic::InitHotkeys() {}
+#include "VTOOutputHandler.h"
+#include "channels/VTOChannelDataAPI.h"
+#include "locale.hpp"
 
-void OBSBasic::CreateHotkeys() {}
+#include "log/log-wrappers.hpp"
+
+#include <obs-frontend-api.h>
+#include "scope-profiler.hpp"
+
+#include <QMetaObject>
+#include <QPushButton>
+
+namespace {
+
+// libobs copies the texts; the QByteArrays only need to outlive the call.
+struct Texts {
+	std::vector<QByteArray> held;
+	const char *operator()(const char *key)
+	{
+		held.push_back(lookup_text(key).toUtf8());
+		return held.back().constData();
+	}
+};
+
+OBSBasic *window_of(void *data)
+{
+	return static_cast<OBSBasic *>(data);
+}
+
+void hotkey_log(const char *text)
+{
+	blog(LOG_INFO, "%s", text);
+}
+
+bool streaming_active(OBSBasic *main)
+{
+	return main->OutputHandler() && *main->OutputHandler() && main->OutputHandler()->StreamingActive();
+}
+
+bool recording_active(OBSBasic *main)
+{
+	return main->OutputHandler() && *main->OutputHandler() &&
+	       main->OutputHandler()->horizontalHandler()->RecordingActive();
+}
+
+void invoke(OBSBasic *main, const char *slot)
+{
+	QMetaObject::invokeMethod(main, slot, Qt::QueuedConnection);
+}
+
+void route_hotkey(void *data, obs_hotkey_id id, bool pressed)
+{
+	QMetaObject::invokeMethod(window_of(data), "ProcessHotkey", Q_ARG(obs_hotkey_id, id), Q_ARG(bool, pressed));
+}
+
+} // namespace
+
+void OBSBasic::ProcessHotkey(obs_hotkey_id id, bool pressed)
+{
+	obs_hotkey_trigger_routed_callback(id, pressed);
+}
+
+void OBSBasic::InitHotkeys()
+{
+	ScopeProfiler profile("OBSBasic::InitHotkeys");
+	qRegisterMetaType<obs_hotkey_id>("obs_hotkey_id");
+
+	Texts t;
+	obs_hotkeys_translations names = {};
+	names.insert = t("Hotkeys.Insert");
+	names.del = t("Hotkeys.Delete");
+	names.home = t("Hotkeys.Home");
+	names.end = t("Hotkeys.End");
+	names.page_up = t("Hotkeys.PageUp");
+	names.page_down = t("Hotkeys.PageDown");
+	names.num_lock = t("Hotkeys.NumLock");
+	names.scroll_lock = t("Hotkeys.ScrollLock");
+	names.caps_lock = t("Hotkeys.CapsLock");
+	names.backspace = t("Hotkeys.Backspace");
+	names.tab = t("Hotkeys.Tab");
+	names.print = t("Hotkeys.Print");
+	names.pause = t("Hotkeys.Pause");
+	names.left = t("Hotkeys.Left");
+	names.right = t("Hotkeys.Right");
+	names.up = t("Hotkeys.Up");
+	names.down = t("Hotkeys.Down");
+	names.meta = t("Hotkeys.Windows");
+	names.menu = t("Hotkeys.Menu");
+	names.space = t("Hotkeys.Space");
+	names.numpad_num = t("Hotkeys.NumpadNum");
+	names.numpad_divide = t("Hotkeys.NumpadDivide");
+	names.numpad_multiply = t("Hotkeys.NumpadMultiply");
+	names.numpad_minus = t("Hotkeys.NumpadSubtract");
+	names.numpad_plus = t("Hotkeys.NumpadAdd");
+	names.numpad_decimal = t("Hotkeys.NumpadDecimal");
+	names.apple_keypad_num = t("Hotkeys.AppleKeypadNum");
+	names.apple_keypad_divide = t("Hotkeys.AppleKeypadDivide");
+	names.apple_keypad_multiply = t("Hotkeys.AppleKeypadMultiply");
+	names.apple_keypad_minus = t("Hotkeys.AppleKeypadSubtract");
+	names.apple_keypad_plus = t("Hotkeys.AppleKeypadAdd");
+	names.apple_keypad_decimal = t("Hotkeys.AppleKeypadDecimal");
+	names.apple_keypad_equal = t("Hotkeys.AppleKeypadEqual");
+	names.mouse_num = t("Hotkeys.MouseButton");
+	names.escape = t("Hotkeys.Escape");
+	obs_hotkeys_set_translations_s(&names, sizeof(names));
+
+	obs_hotkeys_set_audio_hotkeys_translations(t("Mute"), t("Unmute"), t("Push-to-mute"), t("Push-to-talk"));
+	obs_hotkeys_set_sceneitem_hotkeys_translations(t("SceneItemShow"), t("SceneItemHide"));
+
+	obs_hotkey_enable_callback_rerouting(true);
+	obs_hotkey_set_callback_routing_func(route_hotkey, this);
+	hotkeysRouted = true;
+
+	// The store's requests start and stop the outputs through the main window.
+	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	connect(store, &VTOChannelDataAPI::toStartBroadcast, this, &OBSBasic::StartStreaming);
+	connect(store, &VTOChannelDataAPI::toStopBroadcast, this, [this](int) { StopStreaming(false); });
+	connect(store, &VTOChannelDataAPI::toStartRecord, this, &OBSBasic::StartRecording);
+	connect(store, &VTOChannelDataAPI::toStopRecord, this, &OBSBasic::StopRecording);
+	connect(this, &OBSBasic::RecordingStarted, store, [store](bool) { store->setRecording(true); });
+	connect(this, &OBSBasic::RecordingStopped, store, [store] { store->setRecording(false); });
+	connect(this, &OBSBasic::OutputEventReceived, store, [store](const QString &event, const QVariantList &) {
+		if (event == QLatin1String("StreamingStart"))
+			store->setLiving(true);
+		else if (event == QLatin1String("StreamingStop"))
+			store->setLiving(false);
+	});
+}
+
+OBSDataArrayAutoRelease OBSBasic::LoadHotkeyBindings(const char *name)
+{
+	config_t *config = ProfileConfig();
+	const char *text = config ? config_get_string(config, "Hotkeys", name) : nullptr;
+	if (!text || !*text)
+		return nullptr;
+	OBSDataAutoRelease data = obs_data_create_from_json(text);
+	if (!data)
+		return nullptr;
+	return obs_data_get_array(data, "bindings");
+}
+
+void OBSBasic::LoadHotkey(obs_hotkey_id id, const char *name)
+{
+	OBSDataArrayAutoRelease bindings = LoadHotkeyBindings(name);
+	obs_hotkey_load(id, bindings);
+}
+
+void OBSBasic::LoadHotkeyPair(obs_hotkey_pair_id id, const char *name0, const char *name1, const char *oldName)
+{
+	config_t *config = ProfileConfig();
+	if (config && oldName) {
+		if (const char *old = config_get_string(config, "Hotkeys", oldName)) {
+			const std::string value = old;
+			config_set_string(config, "Hotkeys", name0, value.c_str());
+			config_set_string(config, "Hotkeys", name1, value.c_str());
+			config_remove_value(config, "Hotkeys", oldName);
+			config_save(config);
+		}
+	}
+	OBSDataArrayAutoRelease first = LoadHotkeyBindings(name0);
+	OBSDataArrayAutoRelease second = LoadHotkeyBindings(name1);
+	obs_hotkey_pair_load(id, first, second);
+}
+
+void OBSBasic::CreateHotkeys()
+{
+	ScopeProfiler profile("OBSBasic::CreateHotkeys");
+	Texts t;
+
+	auto startStreaming = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		if (!pressed || streaming_active(main) || store->isLiving())
+			return false;
+		hotkey_log("Starting stream due to hotkey");
+		emit store->toStartBroadcast();
+		return true;
+	};
+	auto stopStreaming = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		if (!pressed || !streaming_active(main) || !store->isLiving())
+			return false;
+		hotkey_log("Stopping stream due to hotkey");
+		emit store->toStopBroadcast(2);
+		return true;
+	};
+	streamingHotkeys = obs_hotkey_pair_register_frontend(
+		"VTOBasic.StartStreaming", t("Basic.Main.StartStreaming"), "VTOBasic.StopStreaming",
+		t("Basic.Main.StopStreaming"), startStreaming, stopStreaming, this, this);
+	LoadHotkeyPair(streamingHotkeys, "VTOBasic.StartStreaming", "VTOBasic.StopStreaming");
+
+	auto forceStop = [](void *data, obs_hotkey_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		if (pressed && streaming_active(main))
+			main->ForceStopStreaming();
+	};
+	forceStreamingStopHotkey = obs_hotkey_register_frontend(
+		"VTOBasic.ForceStopStreaming", t("Basic.Main.ForceStopStreaming"), forceStop, this);
+	LoadHotkey(forceStreamingStopHotkey, "VTOBasic.ForceStopStreaming");
+
+	auto startRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		if (!pressed || recording_active(main) || store->isRecording())
+			return false;
+		hotkey_log("Starting recording due to hotkey");
+		emit store->toStartRecord();
+		return true;
+	};
+	auto stopRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		if (!pressed || !recording_active(main) || !store->isRecording())
+			return false;
+		hotkey_log("Stopping recording due to hotkey");
+		emit store->toStopRecord();
+		return true;
+	};
+	recordingHotkeys = obs_hotkey_pair_register_frontend(
+		"VTOBasic.StartRecording", t("Basic.Main.StartRecording"), "VTOBasic.StopRecording",
+		t("Basic.Main.StopRecording"), startRecording, stopRecording, this, this);
+	LoadHotkeyPair(recordingHotkeys, "VTOBasic.StartRecording", "VTOBasic.StopRecording");
+
+	auto pauseRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		QPushButton *button = main->RecordPauseButton();
+		if (!pressed || !button || button->isChecked())
+			return false;
+		hotkey_log("Pausing recording due to hotkey");
+		main->PauseRecording();
+		return true;
+	};
+	auto unpauseRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		QPushButton *button = main->RecordPauseButton();
+		if (!pressed || !button || !button->isChecked())
+			return false;
+		hotkey_log("Unpausing recording due to hotkey");
+		main->UnpauseRecording();
+		return true;
+	};
+	pauseHotkeys = obs_hotkey_pair_register_frontend(
+		"VTOBasic.PauseRecording", t("Basic.Main.PauseRecording"), "VTOBasic.UnpauseRecording",
+		t("Basic.Main.UnpauseRecording"), pauseRecording, unpauseRecording, this, this);
+	LoadHotkeyPair(pauseHotkeys, "VTOBasic.PauseRecording", "VTOBasic.UnpauseRecording");
+
+	auto splitFile = [](void *, obs_hotkey_id, obs_hotkey_t *, bool pressed) {
+		if (pressed)
+			obs_frontend_recording_split_file();
+	};
+	splitFileHotkey = obs_hotkey_register_frontend("VTOBasic.SplitFile", t("Basic.Main.SplitFile"), splitFile,
+						       this);
+	LoadHotkey(splitFileHotkey, "VTOBasic.SplitFile");
+
+	// Chapter markers need the hybrid MP4 output, which libobs 29 lacks; the
+	// binding is kept so that it survives a later upgrade.
+	auto addChapter = [](void *, obs_hotkey_id, obs_hotkey_t *, bool) {};
+	addChapterHotkey = obs_hotkey_register_frontend("OBSBasic.AddChapterMarker", t("Basic.Main.AddChapterMarker"),
+							addChapter, this);
+	LoadHotkey(addChapterHotkey, "OBSBasic.AddChapterMarker");
+
+	auto startReplay = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		if (!pressed || main->ReplayBufferActive())
+			return false;
+		hotkey_log("Starting replay buffer due to hotkey");
+		main->StartReplayBuffer();
+		return true;
+	};
+	auto stopReplay = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		if (!pressed || !main->ReplayBufferActive())
+			return false;
+		hotkey_log("Stopping replay buffer due to hotkey");
+		main->StopReplayBuffer();
+		return true;
+	};
+	replayBufHotkeys = obs_hotkey_pair_register_frontend(
+		"VTOBasic.StartReplayBuffer", t("Basic.Main.StartReplayBuffer"), "VTOBasic.StopReplayBuffer",
+		t("Basic.Main.StopReplayBuffer"), startReplay, stopReplay, this, this);
+	LoadHotkeyPair(replayBufHotkeys, "VTOBasic.StartReplayBuffer", "VTOBasic.StopReplayBuffer");
+
+	if (vcamEnabled) {
+		auto startVcam = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+			if (!pressed || output_activity().virtualCam.load())
+				return false;
+			hotkey_log("Starting virtual camera due to hotkey");
+			invoke(window_of(data), "StartVirtualCam");
+			return true;
+		};
+		auto stopVcam = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+			if (!pressed || !output_activity().virtualCam.load())
+				return false;
+			hotkey_log("Stopping virtual camera due to hotkey");
+			invoke(window_of(data), "StopVirtualCam");
+			return true;
+		};
+		vcamHotkeys = obs_hotkey_pair_register_frontend(
+			"VTOBasic.StartVirtualCam", t("Basic.Main.StartVirtualCam"), "VTOBasic.StopVirtualCam",
+			t("Basic.Main.StopVirtualCam"), startVcam, stopVcam, this, this);
+		LoadHotkeyPair(vcamHotkeys, "VTOBasic.StartVirtualCam", "VTOBasic.StopVirtualCam");
+	}
+
+	// Studio mode has no state of its own yet: each half asks for the toggle.
+	auto enableStudio = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		if (!pressed)
+			return false;
+		hotkey_log("Enabling preview program due to hotkey");
+		invoke(window_of(data), "TogglePreviewProgramMode");
+		return true;
+	};
+	auto disableStudio = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		if (!pressed)
+			return false;
+		hotkey_log("Disabling preview program due to hotkey");
+		invoke(window_of(data), "TogglePreviewProgramMode");
+		return true;
+	};
+	togglePreviewProgramHotkeys = obs_hotkey_pair_register_frontend(
+		"OBSBasic.EnablePreviewProgram", t("Basic.EnablePreviewProgramMode"), "OBSBasic.DisablePreviewProgram",
+		t("Basic.DisablePreviewProgramMode"), enableStudio, disableStudio, this, this);
+	LoadHotkeyPair(togglePreviewProgramHotkeys, "OBSBasic.EnablePreviewProgram", "OBSBasic.DisablePreviewProgram",
+		       "OBSBasic.TogglePreviewProgram");
+}
+
+void OBSBasic::ClearHotkeys()
+{
+	for (obs_hotkey_pair_id *pair : {&streamingHotkeys, &recordingHotkeys, &pauseHotkeys, &replayBufHotkeys,
+					 &vcamHotkeys, &togglePreviewProgramHotkeys}) {
+		if (*pair != OBS_INVALID_HOTKEY_PAIR_ID)
+			obs_hotkey_pair_unregister(*pair);
+		*pair = OBS_INVALID_HOTKEY_PAIR_ID;
+	}
+	for (obs_hotkey_id *hotkey : {&splitFileHotkey, &addChapterHotkey, &forceStreamingStopHotkey}) {
+		if (*hotkey != OBS_INVALID_HOTKEY_ID)
+			obs_hotkey_unregister(*hotkey);
+		*hotkey = OBS_INVALID_HOTKEY_ID;
+	}
+}
+
+void OBSBasic::ShutdownHotkeys()
+{
+	ClearHotkeys();
+	if (hotkeysRouted) {
+		obs_hotkey_set_callback_routing_func(nullptr, nullptr);
+		hotkeysRouted = false;
+	}
+}

@@ -153,6 +153,7 @@ bool OBSBasic::OBSInit()
 
 	RefreshProfiles();
 	EndStartupDeferral();
+	StartRecordingOutputsFromSwitches();
 
 	ConnectPreviewDisplay();
 

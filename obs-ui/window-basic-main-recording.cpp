@@ -1,52 +1,436 @@
-// Recording control of the main window: what the controls panel asks and what the
-// output handlers report. Requests are only logged until the control is built.
+// Recording control of the main window: starting and stopping the horizontal
+// canvas's file output, pausing, the events the output handlers relay, the
+// low-disk guard and the automatic remux of finished files.
 
 #include "window-basic-main.hpp"
 
+#include "VTOMainView.h"
+#include "VTOOutputHandler.h"
+#include "launch-switches.hpp"
+#include "locale.hpp"
+#include "message-boxes.hpp"
+#include "obs-app.hpp"
+#include "ui_OBSBasic.h"
+#include "window-remux.hpp"
+
 #include "log/log-wrappers.hpp"
+
+#include <libobs-vto/vertical-canvas.h>
+#include <host-api/toast.h>
+
+#include <util/platform.h>
+
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QTemporaryFile>
+#include <QTimer>
+#include <QUrl>
+
+#include <strings.h>
 
 namespace {
 
-constexpr const char *k_module = "main/main-frame";
+constexpr const char *k_module = "main/main-menu";
+constexpr uint64_t k_lowDiskBytes = 52428800;
 
-void log_request(const char *slot)
+bool same(const char *a, const char *b)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", slot);
+	return a && b && strcmp(a, b) == 0;
+}
+
+bool same_nocase(const char *a, const char *b)
+{
+	return a && b && strcasecmp(a, b) == 0;
+}
+
+void record_abort(const char *reason, int code)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "record analytics: %s (%d)", reason, code);
+}
+
+// A file can be made there; the folder's mode alone does not say so for root
+// or read-only mounts.
+bool folder_writable(const QString &folder)
+{
+	QTemporaryFile probe(folder + "/.veltocast-write-XXXXXX");
+	return probe.open();
 }
 
 } // namespace
 
+QPushButton *OBSBasic::RecordPauseButton() const
+{
+	return pause.data();
+}
+
+OBSRemux *OBSBasic::AutoRemuxDialog() const
+{
+	return autoRemuxDialog.data();
+}
+
+std::string OBSBasic::GetRecordingPath() const
+{
+	config_t *config = ProfileConfig();
+	if (!config)
+		return {};
+	const char *mode = config_get_string(config, "Output", "Mode");
+	const char *path = nullptr;
+	if (same(mode, "Advanced")) {
+		const char *type = config_get_string(config, "AdvOut", "RecType");
+		path = config_get_string(config, "AdvOut", same(type, "FFmpeg") ? "FFFilePath" : "RecFilePath");
+	} else {
+		path = config_get_string(config, "SimpleOutput", "FilePath");
+	}
+	return path ? path : "";
+}
+
+bool OBSBasic::IsFFmpegOutputToURL() const
+{
+	config_t *config = ProfileConfig();
+	if (!config)
+		return false;
+	return same(config_get_string(config, "Output", "Mode"), "Advanced") &&
+	       same(config_get_string(config, "AdvOut", "RecType"), "FFmpeg") &&
+	       !config_get_bool(config, "AdvOut", "FFOutputToFile");
+}
+
+bool OBSBasic::OutputPathValid() const
+{
+	if (IsFFmpegOutputToURL())
+		return true;
+	const QString folder = QString::fromStdString(GetRecordingPath());
+	if (folder.isEmpty() || !QFileInfo(folder).isDir())
+		return false;
+	return folder_writable(folder);
+}
+
+bool OBSBasic::LowDiskSpace() const
+{
+	const std::string folder = GetRecordingPath();
+	if (folder.empty())
+		return false;
+	return os_get_free_disk_space(folder.c_str()) < k_lowDiskBytes;
+}
+
+void OBSBasic::DiskSpaceMessage()
+{
+	blog(LOG_ERROR, "Recording stopped because of low disk space");
+	alert_critical(this, lookup_text("Output.RecordNoSpace.Title"), lookup_text("Output.RecordNoSpace.Msg"));
+}
+
+void OBSBasic::OutputPathInvalidMessage()
+{
+	blog(LOG_ERROR, "Recording stopped because of bad output path");
+	alert_critical(this, lookup_text("Output.BadPath.Title"), lookup_text("Output.BadPath.Text"));
+}
+
+bool OBSBasic::RecordingActive()
+{
+	return outputHandler && *outputHandler && outputHandler->horizontalHandler()->RecordingActive();
+}
+
+void OBSBasic::StartRecording()
+{
+	if (!outputHandler || !*outputHandler) {
+		log_info(false, k_module, __FILE__, __LINE__, "record abort because outputHandler object is nul");
+		record_abort("record abort outputHandler object is null", 9009);
+		return;
+	}
+	BasicOutputHandler *handler = outputHandler->horizontalHandler();
+	if (handler->RecordingActive()) {
+		log_info(false, k_module, __FILE__, __LINE__, "[%s] outputHandler->RecordingActive", "StartRecording");
+		record_abort("record abort because dupulicated record activel", 9010);
+		return;
+	}
+	if (!OutputPathValid()) {
+		OutputPathInvalidMessage();
+		log_info(false, k_module, __FILE__, __LINE__, "[%s] OutputPathValid", "StartRecording");
+		record_abort("record abort because output directory is not exist", 9013);
+		return;
+	}
+	if (!IsFFmpegOutputToURL() && LowDiskSpace()) {
+		DiskSpaceMessage();
+		log_info(false, k_module, __FILE__, __LINE__, "[%s] LowDiskSpace", "StartRecording");
+		record_abort("record abort because low disk space", 9014);
+		return;
+	}
+	if (vto_is_dual_output_on())
+		vto_toast_message(vto_toast_info_type(3), lookup_text("Dualoutput.Recoding.Disable.Tips"), 5000);
+
+	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STARTING);
+	SaveProject();
+
+	if (!handler->StartRecording()) {
+		OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED);
+		record_abort("record abort because start record failed", 9015);
+	}
+}
+
+void OBSBasic::StopRecording()
+{
+	SaveProject();
+	if (RecordingActive())
+		outputHandler->horizontalHandler()->StopRecording(recordingStopping);
+}
+
 void OBSBasic::RecordActionTriggered()
 {
-	log_request("OBSBasic::RecordActionTriggered");
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::RecordActionTriggered");
+	if (RecordingActive()) {
+		if (!stopRecordCheck())
+			return;
+		StopRecording();
+	} else if (startRecordCheck()) {
+		StartRecording();
+	}
 }
 
-void OBSBasic::RecordPauseToggled()
+bool OBSBasic::startRecordCheck()
 {
-	log_request("OBSBasic::RecordPauseToggled");
+	// No sources confirmation comes with the source list's checks.
+	return true;
 }
 
-void OBSBasic::CheckDiskSpaceRemaining()
+bool OBSBasic::stopRecordCheck()
 {
-	log_request("OBSBasic::CheckDiskSpaceRemaining");
+	if (!RecordingActive())
+		return true;
+	config_t *global = App() ? App()->GlobalConfig() : nullptr;
+	QWidget *top = MainFrame() ? static_cast<QWidget *>(MainFrame()) : this;
+	if (global && config_get_bool(global, "BasicWindow", "WarnBeforeStoppingRecord") && top->isVisible()) {
+		const auto answer = alert_question_with_buttons(
+			this, lookup_text("ConfirmStopRecord.Title"), lookup_text("ConfirmStopRecord.Text"),
+			QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::No);
+		return answer == QDialogButtonBox::Yes;
+	}
+	return true;
 }
 
 void OBSBasic::RecordingStart()
 {
 	emit OutputEventReceived(QStringLiteral("RecordingStart"), {});
+	emit RecordingStarted(true);
+	recordingStopping = false;
+	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STARTED);
+
+	if (!diskSpaceTimer) {
+		diskSpaceTimer = new QTimer(this);
+		connect(diskSpaceTimer, &QTimer::timeout, this, &OBSBasic::CheckDiskSpaceRemaining);
+	}
+	if (!diskSpaceTimer->isActive())
+		diskSpaceTimer->start(1000);
+
+	UpdatePause(true);
+	blog(LOG_INFO, "==== Recording Start ===============================================");
 }
 
 void OBSBasic::RecordStopping()
 {
 	emit OutputEventReceived(QStringLiteral("RecordStopping"), {});
+	emit RecordingStopping();
+	recordingStopping = true;
+	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPING);
 }
 
 void OBSBasic::RecordingStop(int code, const QString &lastError)
 {
 	emit OutputEventReceived(QStringLiteral("RecordingStop"), {code, lastError});
+	emit RecordingStopped();
+	blog(LOG_INFO, "==== Recording Stop ================================================");
+
+	BasicOutputHandler *handler = outputHandler && *outputHandler ? outputHandler->horizontalHandler() : nullptr;
+	const QString lastPath = handler ? QString::fromStdString(handler->lastRecordingPath) : QString();
+	if (code != 0) {
+		QString text = lookup_text("Output.RecordError.Msg");
+		if (!lastError.isEmpty())
+			text += "\n\n" + lastError;
+		alert_critical(this, lookup_text("Output.RecordError.Title"), text);
+	} else if (handler) {
+		ShowStatusBarMessage(lookup_text("Basic.StatusBar.RecordingSavedTo").arg(lastPath));
+	}
+
+	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED);
+	if (diskSpaceTimer && diskSpaceTimer->isActive())
+		diskSpaceTimer->stop();
+
+	AutoRemux(lastPath);
+	UpdatePause(false);
 }
 
 void OBSBasic::RecordingFileChanged(const QString &finishedPath)
 {
 	emit OutputEventReceived(QStringLiteral("RecordingFileChanged"), {finishedPath});
+	ShowStatusBarMessage(lookup_text("Basic.StatusBar.RecordingSavedTo").arg(finishedPath));
+	AutoRemux(finishedPath, true);
+}
+
+void OBSBasic::ShowStatusBarMessage(const QString &message)
+{
+	ui->statusbar->clearMessage();
+	ui->statusbar->showMessage(message, 10000);
+}
+
+void OBSBasic::UpdatePause(bool activate)
+{
+	if (activate && RecordingActive()) {
+		config_t *config = ProfileConfig();
+		const char *mode = config_get_string(config, "Output", "Mode");
+		bool shared;
+		if (!same_nocase(mode, "Advanced")) {
+			shared = same(config_get_string(config, "SimpleOutput", "RecQuality"), "Stream");
+		} else if (!same_nocase(config_get_string(config, "AdvOut", "RecType"), "FFmpeg")) {
+			shared = same_nocase(config_get_string(config, "AdvOut", "RecEncoder"), "none");
+		} else {
+			shared = config_get_bool(config, "AdvOut", "FFOutputToFile");
+		}
+
+		if (!shared) {
+			delete pause.data();
+			pause = new QPushButton(ui->statusbar);
+			pause->setAccessibleName(lookup_text("setting.pausebtn.tooltip"));
+			pause->setToolTip(lookup_text("setting.pausebtn.tooltip"));
+			pause->setCheckable(true);
+			pause->setChecked(false);
+			pause->setObjectName("RecPauseBtn");
+			QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+			policy.setHeightForWidth(true);
+			pause->setSizePolicy(policy);
+			connect(pause.data(), &QAbstractButton::clicked, this, &OBSBasic::RecordPauseToggled);
+			ui->statusbar->addPermanentWidget(pause);
+			return;
+		}
+	}
+	delete pause.data();
+}
+
+void OBSBasic::PauseRecording()
+{
+	if (!pause || !outputHandler || !*outputHandler)
+		return;
+	obs_output_t *output = outputHandler->horizontalHandler()->fileOutput;
+	if (!output || output_activity().recordingPaused.load() || !obs_output_pause(output, true))
+		return;
+
+	pause->setAccessibleName(lookup_text("setting.unpausebtn.tooltip"));
+	pause->setToolTip(lookup_text("setting.unpausebtn.tooltip"));
+	pause->blockSignals(true);
+	pause->setChecked(true);
+	pause->blockSignals(false);
+
+	output_activity().recordingPaused = true;
+	OnEvent(OBS_FRONTEND_EVENT_RECORDING_PAUSED);
+	if (output_activity().replayBuffer.load())
+		ShowReplayBufferPauseWarning();
+}
+
+void OBSBasic::UnpauseRecording()
+{
+	if (!pause || !outputHandler || !*outputHandler)
+		return;
+	obs_output_t *output = outputHandler->horizontalHandler()->fileOutput;
+	if (!output || !output_activity().recordingPaused.load() || !obs_output_pause(output, false))
+		return;
+
+	pause->setAccessibleName(lookup_text("setting.pausebtn.tooltip"));
+	pause->setToolTip(lookup_text("setting.pausebtn.tooltip"));
+	pause->blockSignals(true);
+	pause->setChecked(false);
+	pause->blockSignals(false);
+
+	output_activity().recordingPaused = false;
+	OnEvent(OBS_FRONTEND_EVENT_RECORDING_UNPAUSED);
+}
+
+void OBSBasic::RecordPauseToggled()
+{
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::RecordPauseToggled");
+	if (!pause || !outputHandler || !*outputHandler)
+		return;
+	obs_output_t *output = outputHandler->horizontalHandler()->fileOutput;
+	if (!output)
+		return;
+	if (!obs_output_paused(output))
+		PauseRecording();
+	else
+		UnpauseRecording();
+}
+
+void OBSBasic::CheckDiskSpaceRemaining()
+{
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::CheckDiskSpaceRemaining");
+	if (LowDiskSpace()) {
+		StopRecording();
+		StopReplayBuffer();
+		DiskSpaceMessage();
+	}
+}
+
+void OBSBasic::AutoRemux(const QString &input, bool noDialog)
+{
+	config_t *config = ProfileConfig();
+	if (!config || !config_get_bool(config, "Video", "AutoRemux"))
+		return;
+	const char *mode = config_get_string(config, "Output", "Mode");
+	const bool simple = !mode || strcmp(mode, "Simple") == 0;
+	if (!simple && same_nocase(config_get_string(config, "AdvOut", "RecType"), "FFmpeg"))
+		return;
+
+	const QFileInfo file(input);
+	const QString suffix = file.suffix();
+	if (input.isEmpty() || suffix.compare("avi", Qt::CaseInsensitive) == 0)
+		return;
+
+	QString target = input.left(input.size() - suffix.size());
+	const char *format = config_get_string(config, simple ? "SimpleOutput" : "AdvOut", "RecFormat2");
+	if (format && strncmp(format, "fragmented", 10) == 0) {
+		target += "remuxed." + suffix;
+	} else {
+		obs_encoder_t *encoder = nullptr;
+		if (outputHandler && *outputHandler && outputHandler->horizontalHandler()->fileOutput)
+			encoder = obs_output_get_video_encoder(outputHandler->horizontalHandler()->fileOutput);
+		target += same(encoder ? obs_encoder_get_codec(encoder) : nullptr, "prores") ? "mov" : "mp4";
+	}
+
+	auto *remux = new OBSRemux(QDir::toNativeSeparators(file.absolutePath()).toUtf8().constData(), this, true);
+	remux->setAttribute(Qt::WA_DeleteOnClose);
+	connect(remux, &OBSRemux::autoRemuxDone, this, [this](bool success, const QString &target) {
+		if (success)
+			ShowStatusBarMessage(lookup_text("Basic.StatusBar.AutoRemuxedTo").arg(target));
+		else
+			ShowStatusBarMessage(lookup_text("Basic.StatusBar.AutoRemuxFailed").arg(target));
+	});
+	autoRemuxDialog = remux;
+	if (!noDialog)
+		remux->show();
+	remux->runAutoRemux(input, target);
+}
+
+void OBSBasic::on_actionShow_Recordings_triggered()
+{
+	config_t *config = ProfileConfig();
+	if (!config)
+		return;
+	const char *mode = config_get_string(config, "Output", "Mode");
+	const char *path;
+	if (same(mode, "Advanced")) {
+		const char *type = config_get_string(config, "AdvOut", "RecType");
+		path = config_get_string(config, "AdvOut", same(type, "Standard") ? "RecFilePath" : "FFFilePath");
+	} else {
+		path = config_get_string(config, "SimpleOutput", "FilePath");
+	}
+	QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path ? path : "")));
+}
+
+void OBSBasic::StartRecordingOutputsFromSwitches()
+{
+	if (launch_switches::start_recording) {
+		launch_switches::start_recording = false;
+		StartRecording();
+	}
+	if (launch_switches::start_replay_buffer) {
+		launch_switches::start_replay_buffer = false;
+		StartReplayBuffer();
+	}
 }

@@ -1,47 +1,162 @@
-// Replay buffer control of the main window: what the controls panel asks and what the
-// output handlers report. Requests are only logged until the control is built.
+// Replay buffer control of the main window: the horizontal canvas's replay
+// buffer, saving a replay, and the events the output handlers relay.
 
 #include "window-basic-main.hpp"
 
+#include "VTOMainView.h"
+#include "VTOOutputHandler.h"
+#include "locale.hpp"
+#include "obs-app.hpp"
+#include "ui_OBSBasic.h"
+
 #include "log/log-wrappers.hpp"
+
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/VTOAlertView.h>
+#include <host-api/toast.h>
 
 namespace {
 
-constexpr const char *k_module = "main/main-frame";
-
-void log_request(const char *slot)
+BasicOutputHandler *replay_handler(VTOOutputHandler *pair)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", slot);
+	if (!pair || !*pair)
+		return nullptr;
+	BasicOutputHandler *handler = pair->horizontalHandler();
+	return handler && handler->replayBuffer ? handler : nullptr;
 }
 
 } // namespace
 
+bool OBSBasic::ReplayBufferActive()
+{
+	BasicOutputHandler *handler = replay_handler(outputHandler.get());
+	return handler && handler->ReplayBufferActive();
+}
+
+void OBSBasic::StartReplayBuffer()
+{
+	BasicOutputHandler *handler = replay_handler(outputHandler.get());
+	if (!handler || handler->ReplayBufferActive())
+		return;
+	if (!startRecordCheck())
+		return;
+	if (!OutputPathValid()) {
+		OutputPathInvalidMessage();
+		return;
+	}
+	if (LowDiskSpace()) {
+		DiskSpaceMessage();
+		return;
+	}
+	if (vto_is_dual_output_on())
+		vto_toast_message(vto_toast_info_type(3), lookup_text("Dualoutput.ReplyBuffer.Disable.Tips"), 5000);
+
+	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STARTING);
+	SaveProject();
+	if (handler->StartReplayBuffer() && output_activity().recordingPaused.load())
+		ShowReplayBufferPauseWarning();
+}
+
+void OBSBasic::StopReplayBuffer()
+{
+	BasicOutputHandler *handler = replay_handler(outputHandler.get());
+	if (!handler)
+		return;
+	SaveProject();
+	if (handler->ReplayBufferActive())
+		handler->StopReplayBuffer(replayBufferStopping);
+}
+
 void OBSBasic::ReplayBufferActionTriggered()
 {
-	log_request("OBSBasic::ReplayBufferActionTriggered");
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::ReplayBufferActionTriggered");
+	if (ReplayBufferActive())
+		StopReplayBuffer();
+	else
+		StartReplayBuffer();
 }
 
 void OBSBasic::ReplayBufferSave()
 {
-	log_request("OBSBasic::ReplayBufferSave");
-}
-
-void OBSBasic::ReplayBufferStart()
-{
-	emit OutputEventReceived(QStringLiteral("ReplayBufferStart"), {});
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested", "OBSBasic::ReplayBufferSave");
+	BasicOutputHandler *handler = replay_handler(outputHandler.get());
+	if (!handler || !handler->ReplayBufferActive())
+		return;
+	calldata_t cd = {};
+	proc_handler_call(obs_output_get_proc_handler(handler->replayBuffer), "save", &cd);
+	calldata_free(&cd);
 }
 
 void OBSBasic::ReplayBufferSaved()
 {
 	emit OutputEventReceived(QStringLiteral("ReplayBufferSaved"), {});
+	BasicOutputHandler *handler = replay_handler(outputHandler.get());
+	if (!handler || !handler->ReplayBufferActive())
+		return;
+
+	calldata_t cd = {};
+	proc_handler_call(obs_output_get_proc_handler(handler->replayBuffer), "get_last_replay", &cd);
+	const char *raw = calldata_string(&cd, "path");
+	const QString path = QString::fromUtf8(raw ? raw : "");
+	ShowStatusBarMessage(lookup_text("Basic.StatusBar.ReplayBufferSavedTo").arg(path));
+	lastReplay = path.toStdString();
+	calldata_free(&cd);
+
+	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_SAVED);
+	AutoRemux(path);
+}
+
+void OBSBasic::ReplayBufferStart()
+{
+	emit OutputEventReceived(QStringLiteral("ReplayBufferStart"), {});
+	emit ReplayBufStarted();
+	replayBufferStopping = false;
+	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STARTED);
+	blog(LOG_INFO, "==== Replay Buffer Start ===========================================");
 }
 
 void OBSBasic::ReplayBufferStopping()
 {
 	emit OutputEventReceived(QStringLiteral("ReplayBufferStopping"), {});
+	emit ReplayBufStopping();
+	replayBufferStopping = true;
+	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPING);
 }
 
 void OBSBasic::ReplayBufferStop(int code)
 {
 	emit OutputEventReceived(QStringLiteral("ReplayBufferStop"), {code});
+	emit ReplayBufStopped();
+	blog(LOG_INFO, "==== Replay Buffer Stop ============================================");
+	if (code != 0)
+		VTOAlertView::critical(this, lookup_text("Output.RecordError.Title"),
+				       lookup_text("Output.RecordError.Msg"));
+	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED);
+}
+
+void OBSBasic::ShowReplayBufferPauseWarning()
+{
+	config_t *global = App() ? App()->GlobalConfig() : nullptr;
+	if (global && config_get_bool(global, "General", "WarnedAboutReplayBufferPausing"))
+		return;
+
+	// Raised from inside pause and start slots: the box opens from the event loop.
+	QMetaObject::invokeMethod(
+		this,
+		[this] {
+			VTOAlertView view(MainFrame() ? static_cast<QWidget *>(MainFrame()) : this,
+					  VTOAlertView::IconInformation,
+					  lookup_text("Output.ReplayBuffer.PauseWarning.Title"),
+					  lookup_text("Output.ReplayBuffer.PauseWarning.Text"), QString(),
+					  VTOAlertView::ButtonMap{{QDialogButtonBox::Ok, lookup_text("OK")}},
+					  QDialogButtonBox::Ok);
+			view.setCheckBoxText(lookup_text("DoNotShowAgain"), false);
+			view.exec();
+			config_t *config = App() ? App()->GlobalConfig() : nullptr;
+			if (config && view.isCheckBoxChecked()) {
+				config_set_bool(config, "General", "WarnedAboutReplayBufferPausing", true);
+				config_save_safe(config, "tmp", nullptr);
+			}
+		},
+		Qt::QueuedConnection);
 }

@@ -327,6 +327,7 @@ OBSBasic::~OBSBasic()
 		cpuUsageTimer->stop();
 	os_cpu_usage_info_destroy(cpuUsageInfo);
 	cpuUsageInfo = nullptr;
+	ShutdownHotkeys();
 	// Plug-ins calling in after this must get empty answers, not a dead window.
 	DestroyFrontendCallbacks(api);
 	api = nullptr;

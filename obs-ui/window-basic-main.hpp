@@ -40,6 +40,8 @@ class OBSBasicControls;
 class OBSBasicPreview;
 class OBSDock;
 class OBSEventFilter;
+class OBSRemux;
+class QPushButton;
 class RUZOriravAPI;
 class SourceTree;
 class VTODock;
@@ -270,6 +272,15 @@ public:
 
 	void InitHotkeys();
 	void CreateHotkeys();
+	void ClearHotkeys();
+	// On destruction: no hotkey may reach this window afterwards.
+	void ShutdownHotkeys();
+
+public slots:
+	// Runs a hotkey's callback on the main thread (rerouted from libobs' thread).
+	void ProcessHotkey(obs_hotkey_id id, bool pressed);
+
+public:
 
 	// ---- Streaming and virtual camera control (window-basic-main-streaming.cpp,
 	// window-basic-main-vcam.cpp) ----
@@ -320,6 +331,50 @@ public:
 
 	// ---- Recording and replay buffer control (window-basic-main-recording.cpp,
 	// window-basic-main-replay-buffer.cpp) ----
+
+	// The folder the recording writes to, from the output mode's settings.
+	std::string GetRecordingPath() const;
+	bool IsFFmpegOutputToURL() const;
+	// A URL output, or an existing folder.
+	bool OutputPathValid() const;
+	// Less than 50 MiB free where the recording goes.
+	bool LowDiskSpace() const;
+	void DiskSpaceMessage();
+	void OutputPathInvalidMessage();
+	// Adds the pause button while a pausable recording runs, else removes it.
+	void UpdatePause(bool activate = true);
+	// Remuxes a finished recording to MP4 (or MOV) when the profile asks for it.
+	void AutoRemux(const QString &input, bool noDialog = false);
+	void ShowStatusBarMessage(const QString &message);
+	QPushButton *RecordPauseButton() const;
+	// The remux of the last finished file, while it exists.
+	OBSRemux *AutoRemuxDialog() const;
+	// The launch switches --startrecording and --startreplaybuffer, once.
+	void StartRecordingOutputsFromSwitches();
+
+signals:
+	void RecordingStarted(bool pausable);
+	void RecordingStopping();
+	void RecordingStopped();
+	void ReplayBufStarted();
+	void ReplayBufStopping();
+	void ReplayBufStopped();
+
+public slots:
+	void StartRecording();
+	void StopRecording();
+	bool RecordingActive();
+	bool startRecordCheck();
+	bool stopRecordCheck();
+	void PauseRecording();
+	void UnpauseRecording();
+	void StartReplayBuffer();
+	void StopReplayBuffer();
+	bool ReplayBufferActive();
+	void ShowReplayBufferPauseWarning();
+	void on_actionShow_Recordings_triggered();
+
+public:
 
 public slots:
 	// ---- Save deferral (window-basic-main.cpp) and saving
@@ -531,6 +586,23 @@ protected:
 
 	// ---- Hotkeys ----
 
+	// Reads the saved "bindings" of `name` from the profile's Hotkeys section.
+	OBSDataArrayAutoRelease LoadHotkeyBindings(const char *name);
+	void LoadHotkey(obs_hotkey_id id, const char *name);
+	void LoadHotkeyPair(obs_hotkey_pair_id id, const char *name0, const char *name1,
+			    const char *oldName = nullptr);
+
+	obs_hotkey_pair_id streamingHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_pair_id recordingHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_pair_id pauseHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_pair_id replayBufHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_pair_id vcamHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_pair_id togglePreviewProgramHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_id forceStreamingStopHotkey = OBS_INVALID_HOTKEY_ID;
+	obs_hotkey_id splitFileHotkey = OBS_INVALID_HOTKEY_ID;
+	obs_hotkey_id addChapterHotkey = OBS_INVALID_HOTKEY_ID;
+	bool hotkeysRouted = false;
+
 	// ---- Streaming and virtual camera control ----
 
 	// Set-up ends for both outputs, together.
@@ -552,6 +624,12 @@ protected:
 	bool restartingVirtualCam = false;
 
 	// ---- Recording and replay buffer control ----
+
+	bool recordingStopping = false;
+	bool replayBufferStopping = false;
+	QPointer<QPushButton> pause;
+	QPointer<OBSRemux> autoRemuxDialog;
+	std::string lastReplay;
 
 private:
 	// True when the call was posted to the main thread instead of run here.

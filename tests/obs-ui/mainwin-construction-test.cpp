@@ -55,7 +55,7 @@ public:
 	{
 		std::lock_guard lock(mutex);
 		for (const std::string &m : messages)
-			if (m == message)
+			if (m.rfind(message, 0) == 0)
 				return true;
 		return false;
 	}
@@ -83,7 +83,7 @@ private:
 
 std::string requested(const char *slot)
 {
-	return std::string(slot) + " requested; not available yet";
+	return std::string(slot) + " requested";
 }
 
 class MainwinConstructionTest : public testing::Test {

@@ -1,0 +1,7 @@
+# The main window's hotkeys, injected through libobs, on the X server.
+vto_add_test(obsui_hotkeys_outputs_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/hotkeys-outputs-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  XVFB TIMEOUT 150)

@@ -1,0 +1,242 @@
+// The main window's recording and replay-buffer control with the real
+// encoders and muxer: the slots, pausing, the automatic remux and the checks
+// that refuse to start.
+
+#include "outputs-fixture.hpp"
+
+#include "locale.hpp"
+#include "window-remux.hpp"
+
+#include <harness/ffprobe.h>
+#include <harness/test-env.h>
+
+#include <host-api/alert-sink.h>
+
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusBar>
+
+using namespace std::chrono_literals;
+
+namespace outputs_test {
+namespace {
+
+class RecordingControlTest : public OutputsEngineTest {
+protected:
+	void SetUp() override
+	{
+		OutputsEngineTest::SetUp();
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts.push_back(request.title);
+			return int(QDialogButtonBox::Ok);
+		});
+	}
+	void TearDown() override
+	{
+		vto::alerts::clearHandler();
+		OutputsEngineTest::TearDown();
+	}
+
+	QString statusText() const
+	{
+		auto *bar = window->findChild<QStatusBar *>("statusbar");
+		return bar ? bar->currentMessage() : QString();
+	}
+	BasicOutputHandler *handler() const { return window->OutputHandler()->horizontalHandler(); }
+	QStringList recordedFiles() const { return QDir(recordFolder).entryList(QDir::Files); }
+
+	QStringList alerts;
+};
+
+TEST_F(RecordingControlTest, RecordsPausesAndWritesAFileThatFfprobeReads)
+{
+	window->ResetOutputs();
+	QSignalSpy started(window.get(), &OBSBasic::RecordingStarted);
+	QSignalSpy stopped(window.get(), &OBSBasic::RecordingStopped);
+
+	window->StartRecording();
+	ASSERT_TRUE(waitFor("RecordingStart", 5s));
+	EXPECT_TRUE(window->RecordingActive());
+	ASSERT_EQ(started.count(), 1);
+	EXPECT_TRUE(started.first().first().toBool());
+	QPushButton *pause = window->RecordPauseButton();
+	ASSERT_NE(pause, nullptr) << "an own recording encoder can pause";
+	EXPECT_EQ(pause->objectName(), "RecPauseBtn");
+
+	vto::test::waitUntil([] { return false; }, 1s);
+	window->RecordPauseToggled();
+	EXPECT_TRUE(obs_output_paused(handler()->fileOutput));
+	EXPECT_TRUE(output_activity().recordingPaused.load());
+	EXPECT_TRUE(pause->isChecked());
+	window->PauseRecording();
+	EXPECT_TRUE(obs_output_paused(handler()->fileOutput)) << "pausing twice changes nothing";
+	vto::test::waitUntil([] { return false; }, 1s);
+	window->RecordPauseToggled();
+	EXPECT_FALSE(obs_output_paused(handler()->fileOutput));
+	EXPECT_FALSE(output_activity().recordingPaused.load());
+	EXPECT_FALSE(pause->isChecked());
+	vto::test::waitUntil([] { return false; }, 1s);
+
+	window->StopRecording();
+	ASSERT_TRUE(waitFor("RecordingStop", 10s));
+	EXPECT_EQ(stopped.count(), 1);
+	// libobs clears its active flag just after the stop signal.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->RecordingActive(); }, 2s));
+	EXPECT_EQ(window->RecordPauseButton(), nullptr);
+
+	const QString path = QString::fromStdString(handler()->lastRecordingPath);
+	EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.RecordingSavedTo").arg(path));
+	auto probe = vto::test::ffprobe(path);
+	ASSERT_TRUE(probe) << path.toStdString();
+	ASSERT_NE(probe->firstOf("video"), nullptr);
+	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
+	EXPECT_EQ(probe->firstOf("video")->width, int(kCx));
+	ASSERT_NE(probe->firstOf("audio"), nullptr);
+	// The paused second is not in the file.
+	EXPECT_LT(probe->duration, 2.8);
+	EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(RecordingControlTest, SharedStreamEncoderGivesNoPauseButton)
+{
+	set("SimpleOutput", "RecQuality", "Stream");
+	window->ResetOutputs();
+	window->StartRecording();
+	ASSERT_TRUE(waitFor("RecordingStart", 5s));
+	EXPECT_EQ(window->RecordPauseButton(), nullptr);
+	window->PauseRecording();
+	EXPECT_FALSE(obs_output_paused(handler()->fileOutput));
+	window->StopRecording();
+	ASSERT_TRUE(waitFor("RecordingStop", 10s));
+}
+
+TEST_F(RecordingControlTest, AutoRemuxTurnsTheFinishedRecordingIntoMp4)
+{
+	set("SimpleOutput", "RecFormat2", "mp4");
+	set("Video", "AutoRemux", 1);
+	window->ResetOutputs();
+	window->StartRecording();
+	ASSERT_TRUE(waitFor("RecordingStart", 5s));
+	vto::test::waitUntil([] { return false; }, 2s);
+	window->StopRecording();
+	ASSERT_TRUE(waitFor("RecordingStop", 10s));
+
+	const QString recorded = QString::fromStdString(handler()->lastRecordingPath);
+	EXPECT_TRUE(recorded.endsWith(".mkv")) << "recorded into a container that survives a crash";
+	QPointer<OBSRemux> remux = window->AutoRemuxDialog();
+	ASSERT_TRUE(remux);
+	QSignalSpy done(remux.data(), &OBSRemux::autoRemuxDone);
+	ASSERT_TRUE(done.wait(20000) || done.count() == 1);
+	EXPECT_TRUE(done.first().at(0).toBool());
+	const QString target = done.first().at(1).toString();
+	EXPECT_EQ(target, recorded.left(recorded.size() - 3) + "mp4");
+	EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.AutoRemuxedTo").arg(target));
+
+	auto probe = vto::test::ffprobe(target);
+	ASSERT_TRUE(probe) << target.toStdString();
+	EXPECT_TRUE(probe->format.contains("mp4")) << probe->format.toStdString();
+	EXPECT_NE(probe->firstOf("video"), nullptr);
+	EXPECT_NE(probe->firstOf("audio"), nullptr);
+	EXPECT_TRUE(QFile::exists(recorded)) << "the original stays";
+}
+
+TEST_F(RecordingControlTest, FailedAutoRemuxIsReportedAsAFailure)
+{
+	set("Video", "AutoRemux", 1);
+	window->ResetOutputs();
+	const QString broken = recordFolder + "/broken.mkv";
+	ASSERT_TRUE(vto::test::writeFile(broken, QByteArray(4096, 'x')));
+
+	window->AutoRemux(broken, true);
+	QPointer<OBSRemux> remux = window->AutoRemuxDialog();
+	ASSERT_TRUE(remux);
+	EXPECT_FALSE(remux->isVisible());
+	QSignalSpy done(remux.data(), &OBSRemux::autoRemuxDone);
+	ASSERT_TRUE(done.wait(20000) || done.count() == 1);
+	EXPECT_FALSE(done.first().at(0).toBool());
+	const QString target = recordFolder + "/broken.mp4";
+	EXPECT_FALSE(QFile::exists(target)) << "no half-written target is left";
+	EXPECT_TRUE(QFile::exists(broken));
+	EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.AutoRemuxFailed").arg(target));
+}
+
+TEST_F(RecordingControlTest, AutoRemuxSkipsAviAndKeepsFragmentedContainers)
+{
+	set("Video", "AutoRemux", 1);
+	window->ResetOutputs();
+	window->AutoRemux(recordFolder + "/clip.avi", true);
+	EXPECT_EQ(window->AutoRemuxDialog(), nullptr);
+
+	set("SimpleOutput", "RecFormat2", "fragmented_mp4");
+	const QString source = recordFolder + "/clip.mp4";
+	ASSERT_TRUE(vto::test::writeFile(source, QByteArray(16, 'x')));
+	window->AutoRemux(source, true);
+	ASSERT_NE(window->AutoRemuxDialog(), nullptr);
+	EXPECT_EQ(window->AutoRemuxDialog()->autoOutputPath(), recordFolder + "/clip.remuxed.mp4");
+	QSignalSpy done(window->AutoRemuxDialog(), &OBSRemux::autoRemuxDone);
+	done.wait(20000);
+}
+
+TEST_F(RecordingControlTest, BadRecordingFolderGivesItsErrorAndStartsNothing)
+{
+	const QString plainFile = recordFolder + "/not-a-folder";
+	ASSERT_TRUE(vto::test::writeFile(plainFile, "x"));
+	for (const QString &folder : {recordFolder + "/missing", QString("/proc"), plainFile, QString()}) {
+		SCOPED_TRACE(folder.toStdString());
+		set("SimpleOutput", "FilePath", folder.toUtf8().constData());
+		window->ResetOutputs();
+		alerts.clear();
+		window->events.clear();
+
+		window->StartRecording();
+		window->StartReplayBuffer();
+		vto::test::waitUntil([] { return false; }, 300ms);
+
+		EXPECT_EQ(alerts, (QStringList{lookup_text("Output.BadPath.Title")}))
+			<< "the replay buffer exists only when enabled";
+		EXPECT_FALSE(window->RecordingActive());
+		EXPECT_FALSE(output_activity().recording.load());
+		EXPECT_EQ(window->RecordPauseButton(), nullptr);
+		EXPECT_TRUE(window->eventNames().isEmpty()) << window->eventNames().join(",").toStdString();
+		EXPECT_EQ(window->outputCount(), 0);
+	}
+	EXPECT_EQ(recordedFiles(), QStringList{"not-a-folder"});
+}
+
+TEST_F(RecordingControlTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
+{
+	set("SimpleOutput", "RecQuality", "Stream");
+	set("SimpleOutput", "RecRB", 1);
+	set("SimpleOutput", "RecRBTime", 5);
+	set("SimpleOutput", "RecRBSize", 512);
+	window->ResetOutputs();
+	QSignalSpy started(window.get(), &OBSBasic::ReplayBufStarted);
+	QSignalSpy stopped(window.get(), &OBSBasic::ReplayBufStopped);
+
+	window->ReplayBufferSave();
+	EXPECT_FALSE(window->has("ReplayBufferSaved")) << "nothing to save while inactive";
+
+	window->StartReplayBuffer();
+	ASSERT_TRUE(waitFor("ReplayBufferStart", 5s));
+	EXPECT_TRUE(window->ReplayBufferActive());
+	EXPECT_EQ(started.count(), 1);
+	vto::test::waitUntil([] { return false; }, 2s);
+
+	window->ReplayBufferSave();
+	ASSERT_TRUE(waitFor("ReplayBufferSaved", 10s));
+	EXPECT_TRUE(statusText().startsWith(lookup_text("Basic.StatusBar.ReplayBufferSavedTo").arg(recordFolder)))
+		<< statusText().toStdString();
+
+	window->ReplayBufferActionTriggered();
+	ASSERT_TRUE(waitFor("ReplayBufferStop", 10s));
+	EXPECT_EQ(stopped.count(), 1);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->ReplayBufferActive(); }, 2s));
+	EXPECT_TRUE(alerts.isEmpty());
+}
+
+} // namespace
+} // namespace outputs_test
