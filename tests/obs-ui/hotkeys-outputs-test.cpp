@@ -122,6 +122,10 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 	registerHotkeys();
 	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
 	QSignalSpy requests(store, &VTOChannelDataAPI::toStartBroadcast);
+	// The requests are wired to the main window's own slots; the stream
+	// itself is not started here (its own tests do that).
+	EXPECT_TRUE(QObject::disconnect(store, &VTOChannelDataAPI::toStartBroadcast, window.get(),
+					&OBSBasic::StartStreaming));
 
 	press(OBS_KEY_F11, false);
 	EXPECT_EQ(requests.count(), 0) << "a release starts nothing";
@@ -132,9 +136,6 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 	tap(OBS_KEY_F11);
 	EXPECT_EQ(requests.count(), 1) << "a broadcast is already being set up";
 
-	// The requests are wired to the main window's own slots.
-	EXPECT_TRUE(QObject::disconnect(store, &VTOChannelDataAPI::toStartBroadcast, window.get(),
-					&OBSBasic::StartStreaming));
 	EXPECT_TRUE(QObject::disconnect(store, &VTOChannelDataAPI::toStartRecord, window.get(),
 					&OBSBasic::StartRecording));
 	EXPECT_TRUE(QObject::disconnect(store, &VTOChannelDataAPI::toStopRecord, window.get(),
