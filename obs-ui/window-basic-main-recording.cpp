@@ -310,8 +310,18 @@ void OBSBasic::PauseRecording()
 	if (!pause || !outputHandler || !*outputHandler)
 		return;
 	obs_output_t *output = outputHandler->horizontalHandler()->fileOutput;
-	if (!output || output_activity().recordingPaused.load() || !obs_output_pause(output, true))
+	if (!output || output_activity().recordingPaused.load())
 		return;
+	// libobs places a pause on the encoder's frame grid, which it learns from
+	// the first frame: a pause begun before that never ends, and the
+	// recording then never stops.
+	if (obs_output_get_total_frames(output) <= 0 || !obs_output_pause(output, true)) {
+		log_info(false, k_module, __FILE__, __LINE__, "%s: the recording cannot pause yet", "PauseRecording");
+		pause->blockSignals(true);
+		pause->setChecked(false);
+		pause->blockSignals(false);
+		return;
+	}
 
 	pause->setAccessibleName(lookup_text("setting.unpausebtn.tooltip"));
 	pause->setToolTip(lookup_text("setting.unpausebtn.tooltip"));
@@ -330,8 +340,15 @@ void OBSBasic::UnpauseRecording()
 	if (!pause || !outputHandler || !*outputHandler)
 		return;
 	obs_output_t *output = outputHandler->horizontalHandler()->fileOutput;
-	if (!output || !output_activity().recordingPaused.load() || !obs_output_pause(output, false))
+	if (!output || !output_activity().recordingPaused.load())
 		return;
+	if (!obs_output_pause(output, false)) {
+		// A click has already unchecked the button; it must still show the pause.
+		pause->blockSignals(true);
+		pause->setChecked(true);
+		pause->blockSignals(false);
+		return;
+	}
 
 	pause->setAccessibleName(lookup_text("setting.pausebtn.tooltip"));
 	pause->setToolTip(lookup_text("setting.pausebtn.tooltip"));

@@ -100,14 +100,17 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	EXPECT_EQ(startRequests.count(), 1) << "already recording";
 
 	ASSERT_NE(window->RecordPauseButton(), nullptr);
+	obs_output_t *file = window->OutputHandler()->horizontalHandler()->fileOutput;
+	ASSERT_TRUE(vto::test::waitUntil([file] { return obs_output_get_total_frames(file) > 0; }, 5s))
+		<< "libobs can pause a recording only once frames flow";
 	tap(OBS_KEY_F7);
 	EXPECT_TRUE(window->RecordPauseButton()->isChecked());
-	EXPECT_TRUE(obs_output_paused(window->OutputHandler()->horizontalHandler()->fileOutput));
+	EXPECT_TRUE(obs_output_paused(file));
 	// libobs ends a pause only once it has begun on a frame.
 	vto::test::waitUntil([] { return false; }, 500ms);
 	tap(OBS_KEY_F8);
 	EXPECT_FALSE(window->RecordPauseButton()->isChecked());
-	EXPECT_FALSE(obs_output_paused(window->OutputHandler()->horizontalHandler()->fileOutput));
+	EXPECT_FALSE(obs_output_paused(file));
 
 	vto::test::waitUntil([] { return false; }, 1s);
 	tap(OBS_KEY_F10);

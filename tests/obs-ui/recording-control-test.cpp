@@ -48,6 +48,11 @@ protected:
 	}
 	BasicOutputHandler *handler() const { return window->OutputHandler()->horizontalHandler(); }
 	QStringList recordedFiles() const { return QDir(recordFolder).entryList(QDir::Files); }
+	bool waitForFrames() const
+	{
+		return vto::test::waitUntil([this] { return obs_output_get_total_frames(handler()->fileOutput) > 0; },
+					    5s);
+	}
 
 	QStringList alerts;
 };
@@ -67,7 +72,7 @@ TEST_F(RecordingControlTest, RecordsPausesAndWritesAFileThatFfprobeReads)
 	ASSERT_NE(pause, nullptr) << "an own recording encoder can pause";
 	EXPECT_EQ(pause->objectName(), "RecPauseBtn");
 
-	vto::test::waitUntil([] { return false; }, 1s);
+	ASSERT_TRUE(waitForFrames());
 	window->RecordPauseToggled();
 	EXPECT_TRUE(obs_output_paused(handler()->fileOutput));
 	EXPECT_TRUE(output_activity().recordingPaused.load());
@@ -99,6 +104,35 @@ TEST_F(RecordingControlTest, RecordsPausesAndWritesAFileThatFfprobeReads)
 	// The paused second is not in the file.
 	EXPECT_LT(probe->duration, 2.8);
 	EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(RecordingControlTest, APauseAskedForAtTheStartNeverKeepsTheRecordingFromStopping)
+{
+	window->ResetOutputs();
+	window->StartRecording();
+	ASSERT_TRUE(waitFor("RecordingStart", 5s));
+	QPushButton *pause = window->RecordPauseButton();
+	ASSERT_NE(pause, nullptr);
+
+	// A click checks the button before the slot runs.
+	pause->click();
+	const bool paused = obs_output_paused(handler()->fileOutput);
+	EXPECT_EQ(pause->isChecked(), paused);
+	EXPECT_EQ(output_activity().recordingPaused.load(), paused);
+	if (!paused) {
+		EXPECT_EQ(obs_output_get_total_frames(handler()->fileOutput), 0) << "refused only before the first frame";
+		ASSERT_TRUE(waitForFrames());
+		pause->click();
+		EXPECT_TRUE(obs_output_paused(handler()->fileOutput)) << "once frames flow the pause is taken";
+		EXPECT_TRUE(pause->isChecked());
+	}
+	vto::test::waitUntil([] { return false; }, 500ms);
+	pause->click();
+	EXPECT_FALSE(obs_output_paused(handler()->fileOutput));
+	EXPECT_FALSE(pause->isChecked());
+
+	window->StopRecording();
+	EXPECT_TRUE(waitFor("RecordingStop", 10s)) << "the paused stretch ended, so the stop completes";
 }
 
 TEST_F(RecordingControlTest, SharedStreamEncoderGivesNoPauseButton)
