@@ -52,9 +52,16 @@ struct XWindow {
 	bool viewable = false;
 };
 
+// Other tests' windows come and go on the shared server between a query and
+// the next request; Xlib's default handler would end this process for that.
+int ignore_x_error(Display *, XErrorEvent *)
+{
+	return 0;
+}
+
 class XServer {
 public:
-	XServer() : display(XOpenDisplay(nullptr)) {}
+	XServer() : display(XOpenDisplay(nullptr)) { XSetErrorHandler(ignore_x_error); }
 	~XServer()
 	{
 		if (display)
