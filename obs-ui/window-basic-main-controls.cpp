@@ -38,9 +38,26 @@ void OBSBasic::EditSceneItemName()
 	log_request("OBSBasic::EditSceneItemName");
 }
 
-void OBSBasic::TogglePreview()
+void OBSBasic::TransitionClicked()
 {
-	log_request("OBSBasic::TogglePreview");
+	log_request("OBSBasic::TransitionClicked");
+}
+
+void OBSBasic::ResetStatsHotkey()
+{
+	log_request("OBSBasic::ResetStatsHotkey");
+}
+
+void OBSBasic::Screenshot(OBSSource source, bool isVerticalPreview)
+{
+	Q_UNUSED(source)
+	Q_UNUSED(isVerticalPreview)
+	log_request("OBSBasic::Screenshot");
+}
+
+void OBSBasic::ScreenshotSelectedSource()
+{
+	log_request("OBSBasic::ScreenshotSelectedSource");
 }
 
 void OBSBasic::addNudgeFunc(OBSBasicPreview *preview)

@@ -307,6 +307,27 @@ void OBSBasic::CreateHotkeys()
 		LoadHotkeyPair(vcamHotkeys, "VTOBasic.StartVirtualCam", "VTOBasic.StopVirtualCam");
 	}
 
+	auto enablePreview = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		if (!pressed || main->PreviewEnabled())
+			return false;
+		hotkey_log("Enabling preview due to hotkey");
+		main->EnablePreview();
+		return true;
+	};
+	auto disablePreview = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		if (!pressed || !main->PreviewEnabled())
+			return false;
+		hotkey_log("Disabling preview due to hotkey");
+		main->DisablePreview();
+		return true;
+	};
+	togglePreviewHotkeys = obs_hotkey_pair_register_frontend(
+		"VTOBasic.EnablePreview", t("Basic.Main.PreviewConextMenu.Enable"), "VTOBasic.DisablePreview",
+		t("Basic.Main.Preview.Disable"), enablePreview, disablePreview, this, this);
+	LoadHotkeyPair(togglePreviewHotkeys, "VTOBasic.EnablePreview", "VTOBasic.DisablePreview");
+
 	// Studio mode has no state of its own yet: each half asks for the toggle.
 	auto enableStudio = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		if (!pressed)
@@ -327,17 +348,85 @@ void OBSBasic::CreateHotkeys()
 		t("Basic.DisablePreviewProgramMode"), enableStudio, disableStudio, this, this);
 	LoadHotkeyPair(togglePreviewProgramHotkeys, "OBSBasic.EnablePreviewProgram", "OBSBasic.DisablePreviewProgram",
 		       "OBSBasic.TogglePreviewProgram");
+
+	auto showContextBar = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		if (!pressed || main->ContextBarVisible())
+			return false;
+		hotkey_log("Showing Context Bar due to hotkey");
+		main->ShowContextBar();
+		return true;
+	};
+	auto hideContextBar = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
+		OBSBasic *main = window_of(data);
+		if (!pressed || !main->ContextBarVisible())
+			return false;
+		hotkey_log("Hiding Context Bar due to hotkey");
+		main->HideContextBar();
+		return true;
+	};
+	contextBarHotkeys = obs_hotkey_pair_register_frontend(
+		"VTOBasic.ShowContextBar", t("Basic.Main.ShowContextBar"), "VTOBasic.HideContextBar",
+		t("Basic.Main.HideContextBar"), showContextBar, hideContextBar, this, this);
+	LoadHotkeyPair(contextBarHotkeys, "VTOBasic.ShowContextBar", "VTOBasic.HideContextBar");
+
+	// Each of these only asks its slot, on the next turn of the event loop.
+	auto registerQueued = [this](obs_hotkey_id &id, const char *name, const char *description,
+				     obs_hotkey_func callback) {
+		id = obs_hotkey_register_frontend(name, description, callback, this);
+		LoadHotkey(id, name);
+	};
+	registerQueued(transitionHotkey, "VTOBasic.Transition", t("Transition"),
+		       [](void *data, obs_hotkey_id, obs_hotkey_t *, bool pressed) {
+			       if (pressed)
+				       invoke(window_of(data), "TransitionClicked");
+		       });
+	registerQueued(statsHotkey, "VTOBasic.ResetStats", t("Basic.Stats.ResetStats"),
+		       [](void *data, obs_hotkey_id, obs_hotkey_t *, bool pressed) {
+			       if (pressed)
+				       invoke(window_of(data), "ResetStatsHotkey");
+		       });
+	registerQueued(screenshotHotkey, "VTOBasic.Screenshot", t("Screenshot"),
+		       [](void *data, obs_hotkey_id, obs_hotkey_t *, bool pressed) {
+			       if (pressed)
+				       invoke(window_of(data), "Screenshot");
+		       });
+	registerQueued(sourceScreenshotHotkey, "VTOBasic.SelectedSourceScreenshot", t("Screenshot.SourceHotkey"),
+		       [](void *data, obs_hotkey_id, obs_hotkey_t *, bool pressed) {
+			       if (pressed)
+				       invoke(window_of(data), "ScreenshotSelectedSource");
+		       });
+
+	// Named after the region source; a build without that module names it itself.
+	const char *regionName = obs_source_get_display_name("velto_region_source");
+	registerQueued(regionCaptureHotkey, "VTOBasic.RegionCapture",
+		       regionName ? regionName : "VTOBasic.RegionCapture",
+		       [](void *data, obs_hotkey_id, obs_hotkey_t *, bool) {
+			       // Press and release alike: the controller ignores a second open.
+			       QMetaObject::invokeMethod(window_of(data), "OpenRegionCapture", Qt::DirectConnection);
+		       });
 }
 
 void OBSBasic::ClearHotkeys()
 {
-	for (obs_hotkey_pair_id *pair : {&streamingHotkeys, &recordingHotkeys, &pauseHotkeys, &replayBufHotkeys,
-					 &vcamHotkeys, &togglePreviewProgramHotkeys}) {
+	for (obs_hotkey_pair_id *pair : {&streamingHotkeys, &recordingHotkeys, &pauseHotkeys}) {
 		if (*pair != OBS_INVALID_HOTKEY_PAIR_ID)
 			obs_hotkey_pair_unregister(*pair);
 		*pair = OBS_INVALID_HOTKEY_PAIR_ID;
 	}
-	for (obs_hotkey_id *hotkey : {&splitFileHotkey, &addChapterHotkey, &forceStreamingStopHotkey}) {
+	for (obs_hotkey_id *hotkey : {&splitFileHotkey, &addChapterHotkey}) {
+		if (*hotkey != OBS_INVALID_HOTKEY_ID)
+			obs_hotkey_unregister(*hotkey);
+		*hotkey = OBS_INVALID_HOTKEY_ID;
+	}
+	for (obs_hotkey_pair_id *pair :
+	     {&replayBufHotkeys, &vcamHotkeys, &togglePreviewHotkeys, &contextBarHotkeys, &togglePreviewProgramHotkeys}) {
+		if (*pair != OBS_INVALID_HOTKEY_PAIR_ID)
+			obs_hotkey_pair_unregister(*pair);
+		*pair = OBS_INVALID_HOTKEY_PAIR_ID;
+	}
+	for (obs_hotkey_id *hotkey : {&forceStreamingStopHotkey, &transitionHotkey, &statsHotkey, &screenshotHotkey,
+				      &sourceScreenshotHotkey, &regionCaptureHotkey}) {
 		if (*hotkey != OBS_INVALID_HOTKEY_ID)
 			obs_hotkey_unregister(*hotkey);
 		*hotkey = OBS_INVALID_HOTKEY_ID;

@@ -4,6 +4,9 @@
 #include "window-basic-preview.hpp"
 
 #include <graphics/graphics.h>
+#include <libobs-vto/vertical-canvas.h>
+
+#include "log/log-wrappers.hpp"
 
 #include <algorithm>
 
@@ -98,4 +101,40 @@ void OBSBasic::ReleaseDrawing()
 	if (ui && ui->preview && ui->preview->GetDisplay())
 		obs_display_remove_draw_callback(ui->preview->GetDisplay(), OBSBasic::RenderPreviewLeast, this);
 	DestroyPrimitives();
+}
+
+void OBSBasic::EnablePreviewDisplay(bool enable)
+{
+	if (ui->preview->GetDisplay())
+		obs_display_set_enabled(ui->preview->GetDisplay(), enable);
+	ui->previewDisabledWidget->setVisible(!enable);
+	ui->previewContainer->setVisible(enable);
+}
+
+void OBSBasic::TogglePreview()
+{
+	if (vto_is_dual_output_on()) {
+		// The two previews of dual output come with the preview's own work.
+		log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested; not available yet",
+			 "OBSBasic::TogglePreview (dual output)");
+		return;
+	}
+	previewEnabled = !previewEnabled;
+	EnablePreviewDisplay(previewEnabled);
+}
+
+void OBSBasic::EnablePreview()
+{
+	if (previewProgramMode)
+		return;
+	previewEnabled = true;
+	EnablePreviewDisplay(true);
+}
+
+void OBSBasic::DisablePreview()
+{
+	if (previewProgramMode)
+		return;
+	previewEnabled = false;
+	EnablePreviewDisplay(false);
 }

@@ -295,6 +295,8 @@ public:
 	void DisplayStreamStartError();
 	// Key 0 streaming, 4 recording; 0 asked, 1 went through.
 	void markState(int state, int result = 0);
+	// Shows the preview display, or the placeholder that says it is off.
+	void EnablePreviewDisplay(bool enable);
 	int GetMarkedState(int state) const;
 
 	bool VirtualCamActive() const;
@@ -411,7 +413,20 @@ public slots:
 	void EditSceneName();
 	void EditSceneItemName();
 	void TogglePreview();
+	// Preview on or off, unless studio mode shows it.
+	bool PreviewEnabled() const { return previewEnabled; }
+	void EnablePreview();
+	void DisablePreview();
 	void addNudgeFunc(OBSBasicPreview *preview);
+	void TransitionClicked();
+	void ResetStatsHotkey();
+	void Screenshot(OBSSource source = nullptr, bool isVerticalPreview = false);
+	void ScreenshotSelectedSource();
+	// The context-bar hotkey pair: the View toggle, with its action kept in step.
+	bool ContextBarVisible() const;
+	void ShowContextBar();
+	void HideContextBar();
+	void on_toggleContextBar_toggled(bool visible);
 
 private slots:
 	void SaveProjectDeferred();
@@ -479,6 +494,7 @@ protected:
 	obs_view_t *verticalView = nullptr;
 	bool startupLoaded = false;
 	bool previewEnabled = true;
+	bool previewProgramMode = false;
 	bool verticalPreviewEnabled = true;
 	bool sceneDuplicationMode = true;
 	bool editPropertiesMode = false;
@@ -601,6 +617,13 @@ protected:
 	obs_hotkey_id forceStreamingStopHotkey = OBS_INVALID_HOTKEY_ID;
 	obs_hotkey_id splitFileHotkey = OBS_INVALID_HOTKEY_ID;
 	obs_hotkey_id addChapterHotkey = OBS_INVALID_HOTKEY_ID;
+	obs_hotkey_pair_id togglePreviewHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_pair_id contextBarHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
+	obs_hotkey_id transitionHotkey = OBS_INVALID_HOTKEY_ID;
+	obs_hotkey_id statsHotkey = OBS_INVALID_HOTKEY_ID;
+	obs_hotkey_id screenshotHotkey = OBS_INVALID_HOTKEY_ID;
+	obs_hotkey_id sourceScreenshotHotkey = OBS_INVALID_HOTKEY_ID;
+	obs_hotkey_id regionCaptureHotkey = OBS_INVALID_HOTKEY_ID;
 	bool hotkeysRouted = false;
 
 	// ---- Streaming and virtual camera control ----

@@ -8,6 +8,7 @@
 
 #include <harness/test-env.h>
 
+#include <QAction>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -60,6 +61,13 @@ protected:
 	{
 		press(key, true);
 		press(key, false);
+	}
+	// libobs lets go of a key from its own thread, polling the X server; until
+	// then a pair refuses its other half.
+	void tapAndLetGo(obs_key_t key)
+	{
+		tap(key);
+		vto::test::waitUntil([] { return false; }, 300ms);
 	}
 
 	static std::map<std::string, obs_hotkey_id> frontendHotkeys()
@@ -163,8 +171,11 @@ TEST_F(HotkeysTest, RegistersTheFrontendHotkeysAndMigratesTheStudioModeToggle)
 	for (const char *name : {"VTOBasic.StartStreaming", "VTOBasic.StopStreaming", "VTOBasic.ForceStopStreaming",
 				 "VTOBasic.StartRecording", "VTOBasic.StopRecording", "VTOBasic.PauseRecording",
 				 "VTOBasic.UnpauseRecording", "VTOBasic.SplitFile", "OBSBasic.AddChapterMarker",
-				 "VTOBasic.StartReplayBuffer", "VTOBasic.StopReplayBuffer",
-				 "OBSBasic.EnablePreviewProgram", "OBSBasic.DisablePreviewProgram"})
+				 "VTOBasic.StartReplayBuffer", "VTOBasic.StopReplayBuffer", "VTOBasic.EnablePreview",
+				 "VTOBasic.DisablePreview", "OBSBasic.EnablePreviewProgram", "OBSBasic.DisablePreviewProgram",
+				 "VTOBasic.ShowContextBar", "VTOBasic.HideContextBar", "VTOBasic.Transition",
+				 "VTOBasic.ResetStats", "VTOBasic.Screenshot", "VTOBasic.SelectedSourceScreenshot",
+				 "VTOBasic.RegionCapture"})
 		EXPECT_EQ(hotkeys.count(name), 1u) << name;
 	EXPECT_EQ(hotkeys.count("VTOBasic.StartVirtualCam"), window->vcamEnabled ? 1u : 0u);
 
@@ -180,6 +191,45 @@ TEST_F(HotkeysTest, RegistersTheFrontendHotkeysAndMigratesTheStudioModeToggle)
 
 	window->ClearHotkeys();
 	EXPECT_TRUE(frontendHotkeys().empty());
+}
+
+TEST_F(HotkeysTest, PreviewAndContextBarPairsSwitchToTheirOtherHalf)
+{
+	bind("VTOBasic.EnablePreview", "OBS_KEY_F1");
+	bind("VTOBasic.DisablePreview", "OBS_KEY_F2");
+	bind("VTOBasic.ShowContextBar", "OBS_KEY_F3");
+	bind("VTOBasic.HideContextBar", "OBS_KEY_F4");
+	registerHotkeys();
+	auto *previewArea = window->findChild<QWidget *>("previewContainer");
+	auto *disabledNote = window->findChild<QWidget *>("previewDisabledWidget");
+	auto *contextBar = window->findChild<QWidget *>("contextContainer");
+	auto *contextToggle = window->findChild<QAction *>("toggleContextBar");
+	ASSERT_TRUE(previewArea && disabledNote && contextBar && contextToggle);
+	ASSERT_TRUE(window->PreviewEnabled());
+	contextBar->show();
+	contextToggle->setChecked(true);
+
+	tapAndLetGo(OBS_KEY_F1);
+	EXPECT_TRUE(window->PreviewEnabled()) << "enabling a shown preview changes nothing";
+	press(OBS_KEY_F2, false);
+	EXPECT_TRUE(window->PreviewEnabled()) << "a release does nothing";
+	tapAndLetGo(OBS_KEY_F2);
+	EXPECT_FALSE(window->PreviewEnabled());
+	EXPECT_TRUE(previewArea->isHidden());
+	EXPECT_FALSE(disabledNote->isHidden());
+	tapAndLetGo(OBS_KEY_F1);
+	EXPECT_TRUE(window->PreviewEnabled());
+	EXPECT_FALSE(previewArea->isHidden());
+	EXPECT_TRUE(disabledNote->isHidden());
+
+	tapAndLetGo(OBS_KEY_F4);
+	EXPECT_TRUE(contextBar->isHidden());
+	EXPECT_FALSE(contextToggle->isChecked()) << "the View toggle follows the hotkey";
+	tapAndLetGo(OBS_KEY_F4);
+	EXPECT_TRUE(contextBar->isHidden());
+	tapAndLetGo(OBS_KEY_F3);
+	EXPECT_FALSE(contextBar->isHidden());
+	EXPECT_TRUE(contextToggle->isChecked());
 }
 
 TEST_F(HotkeysTest, EventsFromAnotherThreadRunOnTheMainThread)

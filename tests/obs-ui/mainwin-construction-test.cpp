@@ -243,8 +243,13 @@ TEST_F(MainwinConstructionTest, FormSlotsAndButtonsAreConnected)
 	LogCapture log;
 	child<QAction>("action_Settings")->trigger();
 	EXPECT_TRUE(log.has(requested("OBSBasic::on_action_Settings_triggered")));
+	// The button of the "preview is off" note toggles the preview.
+	const bool before = window->PreviewEnabled();
 	child<QPushButton>("enablePreviewButton")->click();
-	EXPECT_TRUE(log.has(requested("OBSBasic::TogglePreview")));
+	EXPECT_NE(window->PreviewEnabled(), before);
+	EXPECT_EQ(child<QWidget>("previewContainer")->isHidden(), before);
+	child<QPushButton>("enablePreviewButton")->click();
+	EXPECT_EQ(window->PreviewEnabled(), before);
 }
 
 TEST_F(MainwinConstructionTest, StatsDockFloatsHiddenCentredOverTheWindow)

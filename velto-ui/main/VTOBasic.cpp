@@ -89,3 +89,11 @@ void VTOBasic::restoreSideBarWindowsVisible()
 {
 	// No side-bar window exists yet, so none is reopened.
 }
+
+void VTOBasic::OpenRegionCapture()
+{
+	if (vto_get_app_exiting())
+		return;
+	// No region capture window exists yet, so none can be open or opened.
+	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", "VTOBasic::OpenRegionCapture");
+}

@@ -49,6 +49,7 @@ public slots:
 	void singletonWakeup();
 	void onPopupSettingView(const QString &tab, const QString &group);
 	void restoreSideBarWindowsVisible();
+	void OpenRegionCapture();
 
 private:
 	// ---- Running outputs ----

@@ -28,6 +28,10 @@ void signal_dual_output(Engine &e, bool on)
 
 bool vto_is_dual_output_on()
 {
+	// Without an engine there is no vertical canvas, and libobs' getters
+	// would crash.
+	if (!obs_initialized())
+		return false;
 	return engine().dual_output.load();
 }
 
