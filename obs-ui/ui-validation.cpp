@@ -69,8 +69,8 @@ StreamSettingsAction UIValidation::StreamSettingsConfirmation(QWidget *parent, o
 	if (obs_service_can_try_to_connect(service))
 		return StreamSettingsAction::ContinueStream;
 
-	// A custom server may carry the key in its address, so only the address
-	// is required there; its key is named missing only beside the address.
+	// libobs decides what the service needs (a custom server's address may
+	// carry its key); the message names what is empty.
 	const bool urlMissing = !has_text(obs_service_get_connect_info(service, OBS_SERVICE_CONNECT_INFO_SERVER_URL));
 	const bool keyMissing = !has_text(obs_service_get_connect_info(service, OBS_SERVICE_CONNECT_INFO_STREAM_KEY));
 	const char *message = "Basic.Settings.Stream.MissingStreamKey";
