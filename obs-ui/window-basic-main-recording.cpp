@@ -10,6 +10,7 @@
 #include "locale.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "ui-validation.hpp"
 #include "ui_OBSBasic.h"
 #include "window-remux.hpp"
 
@@ -189,8 +190,7 @@ void OBSBasic::RecordActionTriggered()
 
 bool OBSBasic::startRecordCheck()
 {
-	// No sources confirmation comes with the source list's checks.
-	return true;
+	return UIValidation::NoSourcesConfirmation(this);
 }
 
 bool OBSBasic::stopRecordCheck()

@@ -14,6 +14,8 @@
 #include "obs-app.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
+#include "ui-validation.hpp"
+#include "velto-login/auth-base.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -63,6 +65,18 @@ int OBSBasic::GetMarkedState(int state) const
 {
 	auto it = markedStates.find(state);
 	return it == markedStates.end() ? 0 : it->second;
+}
+
+bool OBSBasic::AccountUsesBroadcastFlow() const
+{
+	return auth && auth->broadcastFlow();
+}
+
+void OBSBasic::SetupBroadcast()
+{
+	// No account type with a broadcast flow exists yet.
+	log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested; not available yet",
+		 "OBSBasic::SetupBroadcast");
 }
 
 bool OBSBasic::StreamingActive() const
@@ -116,6 +130,19 @@ void OBSBasic::StartStreaming()
 		log_warn(false, k_module, __FILE__, __LINE__, "disableOutputsRef will cause return %s",
 			 "OBSBasic::StartStreaming");
 		AbortLiveStart(3, 5, 9006);
+		return;
+	}
+
+	if (AccountUsesBroadcastFlow() && !broadcastActive && !broadcastReady) {
+		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+		const VTOAlertView::ButtonMap buttons{
+			{QDialogButtonBox::Yes, lookup_text("Basic.Main.SetupBroadcast")},
+			{QDialogButtonBox::No, lookup_text("Close")},
+		};
+		if (VTOAlertView::information(app ? app->GetMainFrame() : nullptr, lookup_text("Output.NoBroadcast.Title"),
+					      lookup_text("Basic.Main.SetupBroadcast"), buttons,
+					      QDialogButtonBox::Yes) == QDialogButtonBox::Yes)
+			QMetaObject::invokeMethod(this, "SetupBroadcast");
 		return;
 	}
 
@@ -207,6 +234,8 @@ void OBSBasic::DisplayStreamStartError()
 
 bool OBSBasic::startStreamingCheck()
 {
+	if (!UIValidation::NoSourcesConfirmation(this))
+		return false;
 	obs_service_t *current = GetService();
 	OBSDataAutoRelease settings = current ? obs_service_get_settings(current) : nullptr;
 	const bool visible = MainFrame() && MainFrame()->isVisible();
@@ -248,10 +277,30 @@ void OBSBasic::StreamActionTriggered()
 		return;
 	}
 
+	if (!UIValidation::NoSourcesConfirmation(this))
+		return;
 	obs_service_t *current = GetService();
-	OBSDataAutoRelease settings = current ? obs_service_get_settings(current) : nullptr;
-	const bool bwtest = settings && obs_data_get_bool(settings, "bwtest");
-	const bool confirm = global_flag("WarnBeforeStartingStream");
+	if (!auth || !auth->external()) {
+		switch (UIValidation::StreamSettingsConfirmation(this, current)) {
+		case StreamSettingsAction::OpenSettings:
+			on_action_Settings_triggered();
+			return;
+		case StreamSettingsAction::Cancel:
+			return;
+		case StreamSettingsAction::ContinueStream:
+			break;
+		}
+	}
+
+	bool confirm = global_flag("WarnBeforeStartingStream");
+	bool bwtest = false;
+	if (auth) {
+		OBSDataAutoRelease settings = current ? obs_service_get_settings(current) : nullptr;
+		bwtest = settings && obs_data_get_bool(settings, "bwtest");
+		// The start opens the broadcast set-up instead: nothing to confirm.
+		if (auth->broadcastFlow() && !broadcastReady)
+			confirm = confirm && broadcastActive;
+	}
 
 	if (bwtest && isVisible()) {
 		if (VTOAlertView::question(this, lookup_text("ConfirmBWTest.Title"), lookup_text("ConfirmBWTest.Text"),
@@ -431,7 +480,7 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 				 text.toUtf8().constData());
 
 	if (!broadcastActive)
-		emit BroadcastFlowEnabled(false);
+		emit BroadcastFlowEnabled(AccountUsesBroadcastFlow());
 	StopStreaming(false);
 }
 

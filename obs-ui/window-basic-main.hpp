@@ -25,12 +25,14 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ui {
 class OBSBasic;
 }
 
+class Auth;
 class QAction;
 class QCloseEvent;
 class QDockWidget;
@@ -310,6 +312,10 @@ public:
 	// Acts on --startstreaming and --startvirtualcam once, after the collection is loaded.
 	void ApplyLaunchOutputSwitches();
 
+	// The stream-service account; empty when none is connected.
+	std::shared_ptr<Auth> GetAuth() const { return auth; }
+	void SetAuth(std::shared_ptr<Auth> account) { auth = std::move(account); }
+
 	// Outputs are disabled while non-zero.
 	int disableOutputsRef = 0;
 	// Set while the application ends its outputs to exit: every stop is forced.
@@ -401,6 +407,8 @@ public slots:
 	void StopStreaming(bool userStop = false);
 	void ForceStopStreaming();
 	void BroadcastActionTriggered();
+	// The broadcast set-up of an account that uses the broadcast flow.
+	void SetupBroadcast();
 	void RecordActionTriggered();
 	void RecordPauseToggled();
 	void ReplayBufferActionTriggered();
@@ -637,6 +645,10 @@ protected:
 	void StreamStopFollowUp();
 	void AbortLiveStart(int reasonKind, int detailKind, int code);
 
+	// Whether the account's service needs a broadcast set up before going live.
+	bool AccountUsesBroadcastFlow() const;
+
+	std::shared_ptr<Auth> auth;
 	bool streamingStopping = false;
 	bool autoStartBroadcast = true;
 	bool autoStopBroadcast = true;

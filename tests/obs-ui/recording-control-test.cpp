@@ -5,6 +5,7 @@
 #include "outputs-fixture.hpp"
 
 #include "locale.hpp"
+#include "ui-validation.hpp"
 #include "window-remux.hpp"
 
 #include <harness/ffprobe.h>
@@ -32,8 +33,9 @@ protected:
 		OutputsEngineTest::SetUp();
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back(request.title);
-			return int(QDialogButtonBox::Ok);
+			return int(reply);
 		});
+		UIValidation::ForgetNoSourcesAnswer();
 	}
 	void TearDown() override
 	{
@@ -55,6 +57,7 @@ protected:
 	}
 
 	QStringList alerts;
+	QDialogButtonBox::StandardButton reply = QDialogButtonBox::Ok;
 };
 
 TEST_F(RecordingControlTest, RecordsPausesAndWritesAFileThatFfprobeReads)
@@ -239,6 +242,29 @@ TEST_F(RecordingControlTest, BadRecordingFolderGivesItsErrorAndStartsNothing)
 		EXPECT_EQ(window->outputCount(), 0);
 	}
 	EXPECT_EQ(recordedFiles(), QStringList{"not-a-folder"});
+}
+
+TEST_F(RecordingControlTest, EmptySceneRecordsOnlyWhenTheUserAgrees)
+{
+	window->ResetOutputs();
+	OBSSceneAutoRelease empty = obs_scene_create("empty scene");
+	window->SetCurrentScene(empty);
+	window->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->isVisible(); }, 5s));
+
+	reply = QDialogButtonBox::No;
+	window->RecordActionTriggered();
+	EXPECT_EQ(alerts, QStringList{"Confirm"});
+	EXPECT_FALSE(window->RecordingActive());
+	EXPECT_FALSE(window->has("RecordingStart"));
+
+	// Answered once: the next request starts without asking.
+	window->RecordActionTriggered();
+	ASSERT_TRUE(waitFor("RecordingStart", 5s));
+	EXPECT_EQ(alerts.size(), 1);
+	window->StopRecording();
+	EXPECT_TRUE(waitFor("RecordingStop", 10s));
+	window->SetCurrentScene(nullptr);
 }
 
 TEST_F(RecordingControlTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)

@@ -6,12 +6,15 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+#include "ui-validation.hpp"
+#include "velto-login/auth-base.hpp"
 
 #include <harness/process.h>
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <velto-backend/backend.h>
 
@@ -20,6 +23,9 @@
 #include <QDialogButtonBox>
 #include <QJsonObject>
 #include <QSignalSpy>
+
+#include <functional>
+#include <mutex>
 
 using namespace std::chrono_literals;
 
@@ -38,8 +44,9 @@ protected:
 		vto::settings::reload();
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back(request);
-			return int(QDialogButtonBox::Ok);
+			return reply(request);
 		});
+		UIValidation::ForgetNoSourcesAnswer();
 		obs_frontend_add_event_callback(recordEvent, this);
 		// Start-up is over: front-end events pass from now on.
 		window->DeferSaveEnd();
@@ -99,6 +106,10 @@ protected:
 	vto::test::RtmpServer server;
 	std::vector<obs_frontend_event> frontendEvents;
 	std::vector<vto::alerts::AlertRequest> alerts;
+	// The button each alert is answered with.
+	std::function<int(const vto::alerts::AlertRequest &)> reply = [](const vto::alerts::AlertRequest &) {
+		return int(QDialogButtonBox::Ok);
+	};
 };
 
 TEST_F(StreamingControlTest, StartAndUserStopReachPluginsInOrder)
@@ -227,6 +238,258 @@ TEST_F(StreamingControlTest, VirtualCameraUnavailableWarnsAndStartsNothing)
 	EXPECT_FALSE(window->VirtualCamActive());
 	window->RestartingVirtualCam();
 	EXPECT_FALSE(window->VirtualCamActive()) << "no pending restart, nothing happens";
+}
+
+// The messages of main/main-frame logged while it exists.
+class FrameLog {
+public:
+	FrameLog() { vto_set_log_handler(&FrameLog::handle, this); }
+	~FrameLog() { vto_reset_log_handler(); }
+
+	bool has(const std::string &prefix) const
+	{
+		std::lock_guard lock(mutex);
+		for (const std::string &m : messages)
+			if (m.rfind(prefix, 0) == 0)
+				return true;
+		return false;
+	}
+
+private:
+	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *, int,
+			   const char *message, void *param)
+	{
+		auto *self = static_cast<FrameLog *>(param);
+		if (module && std::string(module) == "main/main-frame") {
+			std::lock_guard lock(self->mutex);
+			self->messages.emplace_back(message ? message : "");
+		}
+		return true;
+	}
+
+	mutable std::mutex mutex;
+	std::vector<std::string> messages;
+};
+
+std::shared_ptr<Auth> account(bool external, bool broadcastFlow)
+{
+	return std::make_shared<Auth>(AccountDefinition{"Test Service", 1, external, broadcastFlow});
+}
+
+class StreamConfirmationTest : public StreamingControlTest {
+protected:
+	void SetUp() override
+	{
+		StreamingControlTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		emptyScene = obs_scene_create("empty scene");
+		window->SetCurrentScene(scene);
+		window->show();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return window->isVisible(); }, 5s));
+	}
+	void TearDown() override
+	{
+		if (window)
+			window->SetCurrentScene(nullptr);
+		emptyScene = nullptr;
+		StreamingControlTest::TearDown();
+	}
+
+	void answerWith(QDialogButtonBox::StandardButton button)
+	{
+		reply = [button](const vto::alerts::AlertRequest &) { return int(button); };
+	}
+
+	OBSSceneAutoRelease emptyScene;
+};
+
+TEST_F(StreamConfirmationTest, StreamSettingsConfirmationNamesWhatTheServiceLacks)
+{
+	const struct {
+		const char *id;
+		const char *server;
+		const char *key;
+		// Null: nothing is missing and nothing is asked.
+		const char *missing;
+	} services[] = {
+		{"rtmp_custom", "", "key", "Basic.Settings.Stream.MissingUrl"},
+		// A custom server's address may carry the key.
+		{"rtmp_custom", "rtmp://127.0.0.1/live", "", nullptr},
+		{"rtmp_custom", "", "", "Basic.Settings.Stream.MissingUrlAndApiKey"},
+		{"rtmp_custom", "rtmp://127.0.0.1/live", "key", nullptr},
+		{"rtmp_common", "rtmp://127.0.0.1/live", "", "Basic.Settings.Stream.MissingStreamKey"},
+		{"rtmp_common", "", "", "Basic.Settings.Stream.MissingUrlAndApiKey"},
+		{"rtmp_common", "rtmp://127.0.0.1/live", "key", nullptr},
+	};
+	const struct {
+		QDialogButtonBox::StandardButton pressed;
+		StreamSettingsAction result;
+	} answers[] = {
+		{QDialogButtonBox::Open, StreamSettingsAction::OpenSettings},
+		{QDialogButtonBox::Cancel, StreamSettingsAction::Cancel},
+		// Closed without a choice.
+		{QDialogButtonBox::NoButton, StreamSettingsAction::Cancel},
+	};
+	for (const auto &s : services) {
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_string(settings, "server", s.server);
+		obs_data_set_string(settings, "key", s.key);
+		OBSServiceAutoRelease service = obs_service_create(s.id, "checked", settings, nullptr);
+		ASSERT_NE(service.Get(), nullptr) << s.id;
+		for (const auto &a : answers) {
+			SCOPED_TRACE(std::string(s.id) + " server '" + s.server + "' key '" + s.key + "' answer " +
+				     std::to_string(a.pressed));
+			alerts.clear();
+			answerWith(a.pressed);
+			const StreamSettingsAction result = UIValidation::StreamSettingsConfirmation(window.get(), service);
+			if (!s.missing) {
+				EXPECT_EQ(result, StreamSettingsAction::ContinueStream);
+				EXPECT_TRUE(alerts.empty());
+				continue;
+			}
+			EXPECT_EQ(result, a.result);
+			ASSERT_EQ(alerts.size(), 1u);
+			EXPECT_EQ(alerts[0].title, "Basic.Settings.Stream.MissingSettingAlert");
+			EXPECT_EQ(alerts[0].message, s.missing);
+			EXPECT_EQ(alerts[0].buttonLabels.value(QDialogButtonBox::Open),
+				  "Basic.Settings.Stream.StreamSettingsWarning");
+			EXPECT_EQ(alerts[0].buttonLabels.value(QDialogButtonBox::Cancel), "Cancel");
+		}
+	}
+}
+
+TEST_F(StreamConfirmationTest, NoSourcesIsAskedOnceAndOnlyForAShownEmptyScene)
+{
+	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
+	EXPECT_TRUE(alerts.empty()) << "the scene has a source";
+
+	window->SetCurrentScene(emptyScene);
+	window->hide();
+	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
+	EXPECT_TRUE(alerts.empty()) << "nobody to ask";
+
+	window->show();
+	answerWith(QDialogButtonBox::No);
+	EXPECT_FALSE(UIValidation::NoSourcesConfirmation(window.get()));
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].kind, "question");
+	EXPECT_EQ(alerts[0].title, "Confirm");
+	EXPECT_EQ(alerts[0].message, "NoSources.Text\n\nNoSources.Text.AddSource");
+	EXPECT_EQ(alerts[0].buttons, int(QDialogButtonBox::Yes | QDialogButtonBox::No));
+
+	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
+	EXPECT_EQ(alerts.size(), 1u) << "answered once: not asked again";
+
+	UIValidation::ForgetNoSourcesAnswer();
+	answerWith(QDialogButtonBox::Yes);
+	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
+	EXPECT_EQ(alerts.size(), 2u);
+}
+
+TEST_F(StreamConfirmationTest, StreamActionStartsNothingWhenAQuestionIsRefused)
+{
+	window->ResetOutputs();
+	QSignalSpy preparing(window.get(), &OBSBasic::StreamingPreparing);
+
+	// An empty scene, answered No.
+	window->SetCurrentScene(emptyScene);
+	useService("rtmp://127.0.0.1/live", "key");
+	answerWith(QDialogButtonBox::No);
+	window->StreamActionTriggered();
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].title, "Confirm");
+	EXPECT_EQ(preparing.count(), 0);
+	UIValidation::ForgetNoSourcesAnswer();
+	EXPECT_FALSE(window->startStreamingCheck()) << "the check alone refuses alike";
+	EXPECT_EQ(alerts.size(), 2u);
+	window->SetCurrentScene(scene);
+
+	// Settings incomplete: cancel, then open the settings.
+	useService("", "key");
+	alerts.clear();
+	answerWith(QDialogButtonBox::Cancel);
+	window->StreamActionTriggered();
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].title, "Basic.Settings.Stream.MissingSettingAlert");
+	EXPECT_EQ(preparing.count(), 0);
+
+	FrameLog log;
+	answerWith(QDialogButtonBox::Open);
+	window->StreamActionTriggered();
+	EXPECT_TRUE(log.has("OBSBasic::on_action_Settings_triggered requested"));
+	EXPECT_EQ(preparing.count(), 0);
+	EXPECT_FALSE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTING));
+	EXPECT_EQ(window->outputCount(), 0);
+}
+
+TEST_F(StreamConfirmationTest, BroadcastFlowAccountIsSentToSetUpABroadcastFirst)
+{
+	window->ResetOutputs();
+	// An external login keeps its own settings: their check is skipped.
+	window->SetAuth(account(true, true));
+	useService("", "");
+	QSignalSpy preparing(window.get(), &OBSBasic::StreamingPreparing);
+	FrameLog log;
+
+	answerWith(QDialogButtonBox::No);
+	window->StreamActionTriggered();
+	ASSERT_EQ(alerts.size(), 1u);
+	const vto::alerts::AlertRequest &info = alerts[0];
+	EXPECT_EQ(info.kind, "information");
+	EXPECT_EQ(info.title, "Output.NoBroadcast.Title");
+	EXPECT_EQ(info.message, "Basic.Main.SetupBroadcast");
+	EXPECT_EQ(info.buttonLabels.value(QDialogButtonBox::Yes), "Basic.Main.SetupBroadcast");
+	EXPECT_EQ(info.buttonLabels.value(QDialogButtonBox::No), "Close");
+	EXPECT_EQ(info.defaultButton, int(QDialogButtonBox::Yes));
+	EXPECT_FALSE(log.has("OBSBasic::SetupBroadcast requested"));
+
+	answerWith(QDialogButtonBox::Yes);
+	window->StartStreaming();
+	EXPECT_TRUE(log.has("OBSBasic::SetupBroadcast requested"));
+	EXPECT_EQ(preparing.count(), 0);
+	EXPECT_EQ(window->GetMarkedState(0), 0);
+	EXPECT_FALSE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTING));
+	EXPECT_TRUE(abortReports().isEmpty()) << "no live was given up";
+}
+
+TEST_F(StreamConfirmationTest, AccountWithoutBroadcastFlowStillChecksTheSettings)
+{
+	window->ResetOutputs();
+	window->SetAuth(account(false, false));
+	useService("", "");
+	answerWith(QDialogButtonBox::Cancel);
+	QSignalSpy preparing(window.get(), &OBSBasic::StreamingPreparing);
+	window->StreamActionTriggered();
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].title, "Basic.Settings.Stream.MissingSettingAlert");
+	EXPECT_EQ(preparing.count(), 0);
+}
+
+TEST_F(StreamConfirmationTest, StreamStopTellsWhetherTheBroadcastFlowIsOn)
+{
+	window->ResetOutputs();
+	QSignalSpy flow(window.get(), &OBSBasic::BroadcastFlowEnabled);
+	window->StreamingStop(OBS_OUTPUT_SUCCESS, {}, OBS_OUTPUT_SUCCESS, {});
+	ASSERT_EQ(flow.count(), 1);
+	EXPECT_FALSE(flow.last().value(0).toBool()) << "no account";
+
+	window->SetAuth(account(false, true));
+	window->StreamingStop(OBS_OUTPUT_SUCCESS, {}, OBS_OUTPUT_SUCCESS, {});
+	ASSERT_EQ(flow.count(), 2);
+	EXPECT_TRUE(flow.last().value(0).toBool());
+}
+
+TEST_F(StreamConfirmationTest, WithoutAnAccountACompleteStreamStartsAfterTheChecks)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	window->ResetOutputs();
+	useService(server.url(), "checked");
+	window->StreamActionTriggered();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	EXPECT_TRUE(alerts.empty());
+	window->StopStreaming(true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
 }
 
 TEST(LiveAbortTexts, DetailsOfTheStreamStartFailures)
