@@ -103,6 +103,7 @@ SimpleOutput::SimpleOutput(OBSBasic *main_, QObject *relayTarget_, bool vertical
 				throw "Failed to create replay buffer output (simple output)";
 			log_created("output", "SimpleOutput::SimpleOutput", replayBuffer.get());
 			output_set(vertical).Publish(OutputSlot::ReplayBuffer, replayBuffer);
+			RegisterOutput(replayBuffer, OutputSlot::ReplayBuffer);
 			signal_handler_t *outputSignals = obs_output_get_signal_handler(replayBuffer);
 			startReplayBuffer.Connect(outputSignals, "start", OBSStartReplayBuffer, this);
 			stopReplayBuffer.Connect(outputSignals, "stop", OBSStopReplayBuffer, this);
@@ -117,6 +118,7 @@ SimpleOutput::SimpleOutput(OBSBasic *main_, QObject *relayTarget_, bool vertical
 			throw "Failed to create recording output (simple output)";
 		log_created("output", "SimpleOutput::SimpleOutput", fileOutput.get());
 		output_set(vertical).Publish(OutputSlot::Record, fileOutput);
+		RegisterOutput(fileOutput, OutputSlot::Record);
 	}
 
 	signal_handler_t *outputSignals = obs_output_get_signal_handler(fileOutput);
@@ -171,6 +173,7 @@ void SimpleOutput::LoadRecordingPreset_Lossless()
 		throw "Failed to create recording FFmpeg output (simple output)";
 	log_created("output", "SimpleOutput::LoadRecordingPreset_Lossless", fileOutput.get());
 	output_set(vertical).Publish(OutputSlot::Record, fileOutput);
+	RegisterOutput(fileOutput, OutputSlot::Record);
 
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_string(settings, "format_name", "avi");
@@ -578,6 +581,7 @@ bool SimpleOutput::PrepareStreamOutput(obs_service_t *service, const char *type)
 		}
 		log_created("output", "SimpleOutput::SetupStreaming::<lambda_1>::operator ()", streamOutput.get());
 		output_set(vertical).Publish(OutputSlot::Stream, streamOutput);
+		RegisterOutput(streamOutput, OutputSlot::Stream);
 		ConnectStreamSignals(streamOutput);
 		outputType = type;
 	}

@@ -4,6 +4,7 @@
 #include "output-file-names.hpp"
 #include "window-basic-main.hpp"
 
+#include "VTOBasic.h"
 #include "log/log-wrappers.hpp"
 
 #include <libwidgetkit/VTOAlertView.h>
@@ -187,6 +188,7 @@ BasicOutputHandler::BasicOutputHandler(OBSBasic *main_, QObject *relayTarget_, b
 			log_info(false, k_module, __FILE__, __LINE__, "%s-%p output created by VELTO.",
 				 "BasicOutputHandler::BasicOutputHandler", static_cast<void *>(virtualCam.get()));
 			horizontal_output_set().Publish(OutputSlot::VirtualCam, virtualCam);
+			RegisterOutput(virtualCam, OutputSlot::VirtualCam);
 			signal_handler_t *outputSignals = obs_output_get_signal_handler(virtualCam);
 			startVirtualCam.Connect(outputSignals, "start", OBSStartVirtualCam, this);
 			stopVirtualCam.Connect(outputSignals, "stop", OBSStopVirtualCam, this);
@@ -237,6 +239,12 @@ bool BasicOutputHandler::Active() const
 {
 	return streamingActive || recordingActive || delayActive || replayBufferActive || virtualCamActive ||
 	       multitrackVideoActive;
+}
+
+void BasicOutputHandler::RegisterOutput(obs_output_t *output, OutputSlot slot)
+{
+	if (auto *studio = qobject_cast<VTOBasic *>(main))
+		studio->registerOutput(output, vertical, slot);
 }
 
 obs_output_t *BasicOutputHandler::StreamingOutput() const

@@ -206,6 +206,9 @@ public:
 	void StopStreamOutput(bool force);
 	// Connects the stream output's signals; done once per created output.
 	void ConnectStreamSignals(obs_output_t *output);
+	// Tells the controller of an output this handler created, so that it
+	// knows when libobs has destroyed it.
+	void RegisterOutput(obs_output_t *output, OutputSlot slot);
 	void DisconnectStreamSignals();
 	void RequestKeyframe();
 };

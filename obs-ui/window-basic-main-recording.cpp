@@ -4,6 +4,8 @@
 
 #include "window-basic-main.hpp"
 
+#include "VTOBasic.h"
+#include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
 #include "launch-switches.hpp"
@@ -221,6 +223,8 @@ void OBSBasic::RecordingStart()
 	}
 	if (!diskSpaceTimer->isActive())
 		diskSpaceTimer->start(1000);
+	if (auto *studio = qobject_cast<VTOBasic *>(this))
+		studio->enterRecordUiState();
 
 	UpdatePause(true);
 	blog(LOG_INFO, "==== Recording Start ===============================================");
@@ -232,6 +236,8 @@ void OBSBasic::RecordStopping()
 	emit RecordingStopping();
 	recordingStopping = true;
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPING);
+	if (auto *studio = qobject_cast<VTOBasic *>(this))
+		studio->leaveRecordUiState();
 }
 
 void OBSBasic::RecordingStop(int code, const QString &lastError)
@@ -242,16 +248,17 @@ void OBSBasic::RecordingStop(int code, const QString &lastError)
 
 	BasicOutputHandler *handler = outputHandler && *outputHandler ? outputHandler->horizontalHandler() : nullptr;
 	const QString lastPath = handler ? QString::fromStdString(handler->lastRecordingPath) : QString();
+	auto *studio = qobject_cast<VTOBasic *>(this);
 	if (code != 0) {
-		QString text = lookup_text("Output.RecordError.Msg");
-		if (!lastError.isEmpty())
-			text += "\n\n" + lastError;
-		alert_critical(this, lookup_text("Output.RecordError.Title"), text);
+		if (studio)
+			studio->showOutputRecordError(code, lastError, this);
 	} else if (handler) {
 		ShowStatusBarMessage(lookup_text("Basic.StatusBar.RecordingSavedTo").arg(lastPath));
 	}
 
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED);
+	if (studio)
+		studio->leaveRecordUiState();
 	if (diskSpaceTimer && diskSpaceTimer->isActive())
 		diskSpaceTimer->stop();
 
@@ -333,6 +340,8 @@ void OBSBasic::PauseRecording()
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_PAUSED);
 	if (output_activity().replayBuffer.load())
 		ShowReplayBufferPauseWarning();
+	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
+		frame->bottomStatusBar()->setRecordPaused(true);
 }
 
 void OBSBasic::UnpauseRecording()
@@ -358,6 +367,8 @@ void OBSBasic::UnpauseRecording()
 
 	output_activity().recordingPaused = false;
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_UNPAUSED);
+	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
+		frame->bottomStatusBar()->setRecordPaused(false);
 }
 
 void OBSBasic::RecordPauseToggled()

@@ -3,6 +3,7 @@
 
 #include "window-basic-main.hpp"
 
+#include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
 #include "locale.hpp"
@@ -128,9 +129,8 @@ void OBSBasic::ReplayBufferStop(int code)
 	emit OutputEventReceived(QStringLiteral("ReplayBufferStop"), {code});
 	emit ReplayBufStopped();
 	blog(LOG_INFO, "==== Replay Buffer Stop ============================================");
-	if (code != 0)
-		VTOAlertView::critical(this, lookup_text("Output.RecordError.Title"),
-				       lookup_text("Output.RecordError.Msg"));
+	if (auto *studio = qobject_cast<VTOBasic *>(this))
+		studio->showOutputReplayError(code, QString(), this);
 	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED);
 }
 

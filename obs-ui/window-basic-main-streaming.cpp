@@ -5,6 +5,7 @@
 #include "window-basic-main.hpp"
 
 #include "VTOBasic.h"
+#include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -112,6 +113,20 @@ void OBSBasic::StartStreaming()
 	if (refuse_without_outputs(outputHandler.get(), "OBSBasic::StartStreaming")) {
 		VTOPlatformApi::instance()->onLiveEnded();
 		return;
+	}
+
+	// Our handlers keep their stream output from one stream to the next, so
+	// what must not be alive is an earlier one that is still being torn down.
+	if (auto *studio = qobject_cast<VTOBasic *>(this)) {
+		for (BasicOutputHandler *handler : {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
+			if (handler && studio->previousStreamOutputAlive(handler->vertical, handler->streamOutput)) {
+				log_warn(false, k_module, __FILE__, __LINE__,
+					 "One or more outputs alive, this call will be returned %s",
+					 "OBSBasic::StartStreaming");
+				VTOPlatformApi::instance()->onLiveEnded();
+				return;
+			}
+		}
 	}
 
 	markState(0, 0);
@@ -417,6 +432,8 @@ void OBSBasic::StreamDelayStarting(int seconds)
 	emit OutputEventReceived(QStringLiteral("StreamDelayStarting"), {seconds});
 	emit StreamingStarted(true);
 	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
+	if (auto *studio = qobject_cast<VTOBasic *>(this))
+		studio->enterLiveUiState();
 }
 
 void OBSBasic::StreamDelayStopping(int seconds)
@@ -431,8 +448,20 @@ void OBSBasic::StreamingStart()
 {
 	emit OutputEventReceived(QStringLiteral("StreamingStart"), {});
 	emit StreamingStarted(false);
+	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar() && outputHandler) {
+		// The output that streams: the horizontal one, or the vertical one alone.
+		BasicOutputHandler *horizontal = outputHandler->horizontalHandler();
+		BasicOutputHandler *vertical = outputHandler->verticalHandler();
+		BasicOutputHandler *streaming = horizontal && horizontal->StreamingActive() ? horizontal
+						: vertical && vertical->StreamingActive()     ? vertical
+											      : horizontal;
+		OBSOutputAutoRelease output = streaming ? streaming->StreamingOutput() : nullptr;
+		frame->bottomStatusBar()->StreamStarted(output);
+	}
 	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
 	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED);
+	if (auto *studio = qobject_cast<VTOBasic *>(this))
+		studio->enterLiveUiState();
 
 	const bool recordToo = global_flag("RecordWhenStreaming");
 	log_info(false, k_module, __FILE__, __LINE__, "setting [RecordWhenStreaming] checked: %d", recordToo);
@@ -460,6 +489,8 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 	if (vto_get_app_exiting())
 		return;
 
+	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
+		frame->bottomStatusBar()->StreamStopped();
 	emit StreamingStopped(false);
 	set_tray(sysTrayStream, "Basic.Main.StartStreaming", true);
 
@@ -472,12 +503,15 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 
 	streamingStopping = false;
 	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED);
+	auto *studio = qobject_cast<VTOBasic *>(this);
+	if (studio)
+		studio->leaveLiveUiState();
 	blog(LOG_INFO, "==== Streaming Stop ================================================");
 
-	for (const auto &[errorCode, text] : {std::pair{code, lastError}, std::pair{verticalCode, verticalLastError}})
-		if (errorCode != OBS_OUTPUT_SUCCESS)
-			log_warn(false, k_module, __FILE__, __LINE__, "stream stopped with code %d: %s", errorCode,
-				 text.toUtf8().constData());
+	if (studio) {
+		studio->showOutputStreamError(code, lastError, false, this);
+		studio->showOutputStreamError(verticalCode, verticalLastError, true, this);
+	}
 
 	if (!broadcastActive)
 		emit BroadcastFlowEnabled(AccountUsesBroadcastFlow());

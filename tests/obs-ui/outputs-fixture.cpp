@@ -25,7 +25,8 @@ bool loadModule(const std::string &name)
 
 } // namespace
 
-TestWindow::TestWindow(config_t *profile_, QString folder_) : profile(profile_), folder(std::move(folder_))
+TestWindow::TestWindow(config_t *profile_, QString folder_, QWidget *parent)
+	: VTOBasic(parent), profile(profile_), folder(std::move(folder_))
 {
 	connect(this, &OBSBasic::OutputEventReceived, this, [this](const QString &name, const QVariantList &args) {
 		events.push_back({name, args, QThread::currentThread() == thread()});
@@ -93,7 +94,9 @@ void OutputsEngineTest::SetUp()
 	recordFolder = vto::test::makeTempDir("recordings");
 	ASSERT_EQ(profile.Open((folder + "/basic.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
 	writeProfileDefaults();
-	window = std::make_unique<TestWindow>(profile, folder);
+	if (withMainFrame())
+		frame = std::make_unique<VTOMainView>();
+	window = std::make_unique<TestWindow>(profile, folder, frame.get());
 	showColorScene();
 }
 
@@ -109,6 +112,7 @@ void OutputsEngineTest::TearDown()
 		}
 	}
 	window.reset();
+	frame.reset();
 	vto_set_dual_output_on(false);
 	obs_set_output_source(0, nullptr);
 	scene = nullptr;

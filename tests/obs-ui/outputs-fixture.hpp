@@ -3,6 +3,7 @@
 // whose profile is a basic.ini in a temporary folder, for the output tests.
 
 #include "VTOBasic.h"
+#include "VTOMainView.h"
 #include "VTOOutputHandler.h"
 
 #include <gtest/gtest.h>
@@ -24,7 +25,7 @@ namespace outputs_test {
 // A main window reading its profile from the test's basic.ini.
 class TestWindow : public VTOBasic {
 public:
-	explicit TestWindow(config_t *profile, QString folder);
+	TestWindow(config_t *profile, QString folder, QWidget *parent = nullptr);
 	config_t *ProfileConfig() const override { return profile; }
 	int ProfileFilePath(char *path, size_t size, const char *file) const override;
 
@@ -52,6 +53,8 @@ protected:
 	void TearDown() override;
 	virtual uint32_t baseCx() const { return kCx; }
 	virtual uint32_t baseCy() const { return kCy; }
+	// The window inside a main frame, as the studio runs it.
+	virtual bool withMainFrame() const { return false; }
 
 	// Simple-mode defaults: x264 at 1000 kbit/s, AAC 128, keyframe each second.
 	void writeProfileDefaults();
@@ -66,6 +69,7 @@ protected:
 	QString folder;
 	QString recordFolder;
 	ConfigFile profile;
+	std::unique_ptr<VTOMainView> frame;
 	std::unique_ptr<TestWindow> window;
 	OBSSceneAutoRelease scene;
 };

@@ -4,6 +4,7 @@
 
 #include "outputs-fixture.hpp"
 
+#include "VTOBasicStatusBar.h"
 #include "locale.hpp"
 #include "ui-validation.hpp"
 #include "window-remux.hpp"
@@ -295,6 +296,36 @@ TEST_F(RecordingControlTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
 	ASSERT_TRUE(waitFor("ReplayBufferStop", 10s));
 	EXPECT_EQ(stopped.count(), 1);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->ReplayBufferActive(); }, 2s));
+	EXPECT_TRUE(alerts.isEmpty());
+}
+
+class RecordingInFrameTest : public RecordingControlTest {
+protected:
+	bool withMainFrame() const override { return true; }
+};
+
+TEST_F(RecordingInFrameTest, TheStatusBarShowsRecordingAndItsPause)
+{
+	window->ResetOutputs();
+	VTOBasicStatusBar *bar = frame->bottomStatusBar();
+	EXPECT_FALSE(bar->isRecordState());
+
+	window->StartRecording();
+	ASSERT_TRUE(waitFor("RecordingStart", 5s));
+	EXPECT_TRUE(bar->isRecordState());
+	EXPECT_FALSE(bar->isRecordPaused());
+	ASSERT_TRUE(waitForFrames());
+	window->RecordPauseToggled();
+	ASSERT_TRUE(obs_output_paused(handler()->fileOutput));
+	EXPECT_TRUE(bar->isRecordPaused());
+	vto::test::waitUntil([] { return false; }, 500ms);
+	window->RecordPauseToggled();
+	ASSERT_FALSE(obs_output_paused(handler()->fileOutput));
+	EXPECT_FALSE(bar->isRecordPaused());
+
+	window->StopRecording();
+	ASSERT_TRUE(waitFor("RecordingStop", 10s));
+	EXPECT_FALSE(bar->isRecordState());
 	EXPECT_TRUE(alerts.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "outputs-fixture.hpp"
 
+#include "VTOBasicStatusBar.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "ui-validation.hpp"
@@ -13,6 +14,7 @@
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -226,6 +228,182 @@ TEST_F(StreamingControlTest, RefusedStartsReportTheirCodes)
 	EXPECT_TRUE(window->StreamingActive()) << "the running stream is left alone";
 	window->ForceStopStreaming();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+}
+
+TEST_F(StreamingControlTest, AStartWaitsUntilTheEarlierStreamOutputIsDestroyed)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	window->ResetOutputs();
+	useService(server.url(), "again");
+	// The handler keeps its stream output: started, stopped and started again.
+	for (int round = 0; round < 2; round++) {
+		SCOPED_TRACE(round);
+		frontendEvents.clear();
+		window->StartStreaming();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+		window->StopStreaming(true);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+		// libobs clears its active flag just after the stop signal.
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
+	}
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	OBSOutputAutoRelease earlier = obs_output_get_ref(handler->streamOutput);
+	EXPECT_TRUE(window->isOutputAlive(earlier));
+	EXPECT_TRUE(window->isOutputAlive(handler->fileOutput));
+	OBSOutputAutoRelease stranger = obs_output_create("rtmp_output", "not ours", nullptr, nullptr);
+	EXPECT_FALSE(window->isOutputAlive(stranger));
+
+	// New handlers; a plug-in still holds the earlier stream output.
+	window->ResetOutputs();
+	ASSERT_TRUE(window->isOutputAlive(earlier));
+	QSignalSpy preparing(window.get(), &OBSBasic::StreamingPreparing);
+	alerts.clear();
+	window->markState(0, 1);
+	window->StartStreaming();
+	EXPECT_EQ(preparing.count(), 0);
+	EXPECT_TRUE(alerts.empty()) << "refused without a box";
+	EXPECT_EQ(VTOPlatformApi::instance()->getLiveStatus(), 8) << "the live is given up";
+	EXPECT_EQ(window->GetMarkedState(0), 1) << "refused before the start is marked";
+
+	obs_output_t *gone = earlier.Get();
+	earlier = nullptr;
+	EXPECT_FALSE(window->isOutputAlive(gone)) << "destroyed by libobs";
+	VTOPlatformApi::instance()->setLiveStatusForTesting(3);
+	frontendEvents.clear();
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	window->StopStreaming(true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+}
+
+// The window inside its main frame, shown, with one reconnect attempt.
+class StreamingInFrameTest : public StreamingControlTest {
+protected:
+	bool withMainFrame() const override { return true; }
+	void SetUp() override
+	{
+		StreamingControlTest::SetUp();
+		set("Output", "Reconnect", 1);
+		set("Output", "RetryDelay", 1);
+		set("Output", "MaxRetries", 1);
+		frame->show();
+		window->show();
+	}
+	VTOBasicStatusBar *bar() const { return frame->bottomStatusBar(); }
+	std::vector<vto::alerts::AlertRequest> errorAlerts() const
+	{
+		std::vector<vto::alerts::AlertRequest> found;
+		for (const auto &alert : alerts)
+			if (alert.properties.contains("apiKey"))
+				found.push_back(alert);
+		return found;
+	}
+};
+
+TEST_F(StreamingInFrameTest, LiveStateAndReconnectsFollowTheStreamUntilItFails)
+{
+	ASSERT_TRUE(window->isVisible());
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	window->ResetOutputs();
+	useService(server.url(), "gone");
+
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	EXPECT_TRUE(window->isLiveUiState());
+	EXPECT_TRUE(bar()->isLiveState());
+	obs_output_t *output = window->OutputHandler()->horizontalHandler()->streamOutput;
+	EXPECT_TRUE(bar()->isWatching(output));
+
+	server.stop();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return bar()->reconnectCount() == 1; }, 10s));
+	EXPECT_TRUE(bar()->isReconnecting());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 20s));
+
+	EXPECT_FALSE(window->isLiveUiState());
+	EXPECT_FALSE(bar()->isLiveState());
+	EXPECT_FALSE(bar()->isWatching(output)) << "forgotten at the stop";
+	EXPECT_EQ(bar()->reconnectCount(), 0);
+	const auto shown = errorAlerts();
+	ASSERT_EQ(shown.size(), 1u);
+	EXPECT_EQ(shown[0].kind, "critical");
+	EXPECT_EQ(shown[0].properties.value("errorCode").toString(), QString::number(OBS_OUTPUT_DISCONNECTED));
+	EXPECT_EQ(shown[0].properties.value("apiKey").toString(), VTOErrApiKey_OutputStream);
+	EXPECT_EQ(shown[0].properties.value("outputLabel").toString(), "rtmp_output");
+	EXPECT_EQ(shown[0].title, "Output.ConnectFail.Title");
+	EXPECT_TRUE(shown[0].message.startsWith("Output.ConnectFail.Disconnected")) << shown[0].message.toStdString();
+}
+
+TEST_F(StreamingInFrameTest, EachFailingOutputOfADualStreamShowsItsOwnAlert)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window->ResetOutputs();
+	const QString refused = QString("rtmp://127.0.0.1:%1/live").arg(vto::test::freeLoopbackPort());
+	useService(refused, "wide");
+	OBSServiceAutoRelease tall = customService(refused, "tall");
+	window->SetVerticalService(tall);
+	VTOPlatformVelto::instance()->setLiveSeq(false, 41);
+	VTOPlatformVelto::instance()->setLiveSeq(true, 42);
+
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 20s));
+	const auto shown = errorAlerts();
+	ASSERT_EQ(shown.size(), 2u) << "one per failing output";
+	for (const auto &alert : shown)
+		EXPECT_EQ(alert.properties.value("errorCode").toString(), QString::number(OBS_OUTPUT_CONNECT_FAILED));
+	EXPECT_FALSE(window->isLiveUiState());
+}
+
+TEST_F(StreamingInFrameTest, OutputErrorReportsFollowTheirRules)
+{
+	window->ResetOutputs();
+	using Args = QVariantMap;
+	const struct {
+		const char *report;
+		int code;
+		QString lastError;
+		bool visible;
+		bool alert;
+		Args args;
+		QString label;
+	} cases[] = {
+		{"stream", 0, "x", true, false, {}, {}},
+		{"stream", -4, "x", false, false, {}, {}},
+		{"stream", -4, "x", true, true, {{"lastError", "x"}}, "stream output"},
+		{"stream", -3, "x", true, true, {}, "stream output"},
+		{"stream", -8, "", false, true, {}, "stream output"},
+		{"stream", -8, "enc", false, true, {{"hasErrorCode", "1"}, {"arg_lastError", "enc"}}, "stream output"},
+		{"vertical", -2, "x", true, true, {{"lastError", "x"}}, "stream output"},
+		{"record", -7, "x", true, true, {{"lastError", "x"}}, "ffmpeg_muxer"},
+		{"record", -7, "x", false, false, {}, {}},
+		{"replay", -4, "x", true, true, {}, "replay buffer"},
+		{"replay", 0, "", true, false, {}, {}},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.report << " " << c.code << " visible " << c.visible);
+		window->setVisible(c.visible);
+		alerts.clear();
+		const QString report = c.report;
+		if (report == "stream" || report == "vertical")
+			window->showOutputStreamError(c.code, c.lastError, report == "vertical", window.get());
+		else if (report == "record")
+			window->showOutputRecordError(c.code, c.lastError, window.get());
+		else
+			window->showOutputReplayError(c.code, c.lastError, window.get());
+		ASSERT_EQ(alerts.size(), c.alert ? 1u : 0u);
+		if (!c.alert)
+			continue;
+		EXPECT_EQ(alerts[0].properties.value("args").toMap(), c.args);
+		EXPECT_EQ(alerts[0].properties.value("outputLabel").toString(), c.label);
+		EXPECT_EQ(alerts[0].properties.value("apiKey").toString(),
+			  report == "record" || report == "replay" ? VTOErrApiKey_OutputRecord : VTOErrApiKey_OutputStream);
+	}
+	// The record title of a full disk, the text with its detail.
+	window->show();
+	alerts.clear();
+	window->showOutputRecordError(-7, "disk full", window.get());
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].title, "Output.RecordNoSpace.Title");
+	EXPECT_EQ(alerts[0].message, "Output.RecordNoSpace.Msg\n\ndisk full");
 }
 
 TEST_F(StreamingControlTest, VirtualCameraUnavailableWarnsAndStartsNothing)

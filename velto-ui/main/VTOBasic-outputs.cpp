@@ -49,3 +49,62 @@ bool VTOBasic::hasStreamOutput(obs_output_t *output) const
 	std::lock_guard lock(outputMutex);
 	return streamOutputs.count(output) != 0;
 }
+
+namespace {
+
+// libobs 29 outputs raise no "destroy" signal. A weak output begins with
+// libobs' reference counts like every weak object, so the generic expiry
+// test reads them without taking a reference (taking one could make this
+// thread the one that destroys the output).
+bool output_destroyed(obs_weak_output_t *weak)
+{
+	return obs_weak_object_expired(reinterpret_cast<obs_weak_object_t *>(weak));
+}
+
+} // namespace
+
+void VTOBasic::pruneDestroyedOutputs() const
+{
+	for (auto it = aliveOutputs.begin(); it != aliveOutputs.end();) {
+		if (output_destroyed(it->second.weak)) {
+			obs_weak_output_release(it->second.weak);
+			it = aliveOutputs.erase(it);
+		} else {
+			++it;
+		}
+	}
+}
+
+void VTOBasic::registerOutput(obs_output_t *output, bool vertical, OutputSlot slot)
+{
+	if (!output)
+		return;
+	obs_weak_output_t *weak = obs_output_get_weak_output(output);
+	std::lock_guard lock(outputMutex);
+	pruneDestroyedOutputs();
+	// A new output at the address of a destroyed one replaces its entry.
+	auto [it, inserted] = aliveOutputs.try_emplace(output, AliveOutput{weak, vertical, slot});
+	if (!inserted) {
+		obs_weak_output_release(it->second.weak);
+		it->second = AliveOutput{weak, vertical, slot};
+	}
+}
+
+bool VTOBasic::isOutputAlive(obs_output_t *output) const
+{
+	if (!output)
+		return false;
+	std::lock_guard lock(outputMutex);
+	pruneDestroyedOutputs();
+	return aliveOutputs.count(output) != 0;
+}
+
+bool VTOBasic::previousStreamOutputAlive(bool vertical, obs_output_t *current) const
+{
+	std::lock_guard lock(outputMutex);
+	pruneDestroyedOutputs();
+	for (const auto &[output, alive] : aliveOutputs)
+		if (output != current && alive.vertical == vertical && alive.slot == OutputSlot::Stream)
+			return true;
+	return false;
+}

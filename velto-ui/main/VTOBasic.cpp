@@ -26,6 +26,12 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 
 VTOBasic::~VTOBasic()
 {
+	{
+		std::lock_guard lock(outputMutex);
+		for (auto &[output, alive] : aliveOutputs)
+			obs_weak_output_release(alive.weak);
+		aliveOutputs.clear();
+	}
 	if (g_instance == this)
 		g_instance = nullptr;
 }

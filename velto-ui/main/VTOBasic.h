@@ -3,7 +3,9 @@
 // studio adds around it.
 
 #include "window-basic-main.hpp"
+#include "window-basic-main-outputs.hpp"
 
+#include <map>
 #include <mutex>
 #include <set>
 
@@ -41,6 +43,28 @@ public:
 	void removeStreamOutput(obs_output_t *output);
 	bool hasStreamOutput(obs_output_t *output) const;
 
+	// Every output a handler creates, until libobs destroys it.
+	void registerOutput(obs_output_t *output, bool vertical, OutputSlot slot);
+	bool isOutputAlive(obs_output_t *output) const;
+	// A stream output of that canvas other than `current` (the one its
+	// handler holds now) that libobs has not destroyed yet: an earlier
+	// stream output still being torn down.
+	bool previousStreamOutputAlive(bool vertical, obs_output_t *current) const;
+
+	// ---- Live and record state of the interface (VTOBasic-live.cpp) ----
+
+	void enterLiveUiState();
+	void leaveLiveUiState();
+	bool isLiveUiState() const { return liveUiState; }
+	void enterRecordUiState();
+	void leaveRecordUiState();
+
+	// Output errors: code 0 shows nothing; a hidden window gets the text as
+	// a tray message instead of an alert (a -8 stream error always alerts).
+	void showOutputStreamError(int code, const QString &lastError, bool vertical, QWidget *parent);
+	void showOutputRecordError(int code, const QString &lastError, QWidget *parent);
+	void showOutputReplayError(int code, const QString &lastError, QWidget *parent);
+
 signals:
 	void sigOutputActiveChanged(bool active);
 
@@ -57,4 +81,16 @@ private:
 	int runningOutputs = 0;
 	bool outputActive = false;
 	std::set<obs_output_t *> streamOutputs;
+
+	struct AliveOutput {
+		obs_weak_output_t *weak = nullptr;
+		bool vertical = false;
+		OutputSlot slot = OutputSlot::Record;
+	};
+	// Keyed by address; a weak reference tells whether libobs destroyed it.
+	mutable std::map<obs_output_t *, AliveOutput> aliveOutputs;
+	// Under outputMutex.
+	void pruneDestroyedOutputs() const;
+
+	bool liveUiState = false;
 };

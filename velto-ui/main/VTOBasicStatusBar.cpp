@@ -1,22 +1,67 @@
 #include "VTOBasicStatusBar.h"
 
 #include "VTOBasic.h"
+#include "locale.hpp"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMetaObject>
+#include <QStyle>
+
+namespace {
+
+void set_state(QLabel *badge, const char *property, bool on)
+{
+	badge->setProperty(property, on);
+	badge->style()->unpolish(badge);
+	badge->style()->polish(badge);
+}
+
+} // namespace
 
 VTOBasicStatusBar::VTOBasicStatusBar(QWidget *parent) : QFrame(parent)
 {
 	setObjectName(QStringLiteral("bottomArea"));
 	auto *layout = new QHBoxLayout(this);
 	layout->setContentsMargins(10, 0, 10, 0);
+
+	liveBadge = new QLabel(this);
+	liveBadge->setObjectName(QStringLiteral("liveBadge"));
+	layout->addWidget(liveBadge);
+	recordBadge = new QLabel(this);
+	recordBadge->setObjectName(QStringLiteral("recordBadge"));
+	layout->addWidget(recordBadge);
 	layout->addStretch(1);
 	cpuUsage = new QLabel(this);
 	cpuUsage->setObjectName(QStringLiteral("cpuUsage"));
 	layout->addWidget(cpuUsage);
+
+	refreshStreamDisplay();
+	refreshRecordDisplay();
 }
 
 VTOBasicStatusBar::~VTOBasicStatusBar() = default;
+
+void VTOBasicStatusBar::OutputSignal::Connect(obs_output_t *output_, const char *signal_, signal_callback_t callback_,
+					      void *param_)
+{
+	Disconnect();
+	output = obs_output_get_weak_output(output_);
+	signal = signal_;
+	callback = callback_;
+	param = param_;
+	signal_handler_connect(obs_output_get_signal_handler(output_), signal, callback, param);
+}
+
+void VTOBasicStatusBar::OutputSignal::Disconnect()
+{
+	if (!output)
+		return;
+	// Disconnecting waits for a signal being raised, so none arrives after.
+	if (OBSOutputAutoRelease alive = obs_weak_output_get_output(output))
+		signal_handler_disconnect(obs_output_get_signal_handler(alive), signal, callback, param);
+	output = nullptr;
+}
 
 QString VTOBasicStatusBar::cpuUsageText() const
 {
@@ -29,4 +74,101 @@ void VTOBasicStatusBar::UpdateCPUUsage()
 	if (!main)
 		return;
 	cpuUsage->setText(QStringLiteral("CPU: %1%").arg(main->GetCPUUsage(), 0, 'f', 1));
+}
+
+void VTOBasicStatusBar::setLiveState(bool on)
+{
+	live = on;
+	refreshStreamDisplay();
+}
+
+void VTOBasicStatusBar::setRecordState(bool on)
+{
+	recording = on;
+	if (!on)
+		recordPaused = false;
+	refreshRecordDisplay();
+}
+
+void VTOBasicStatusBar::setRecordPaused(bool paused)
+{
+	recordPaused = paused;
+	refreshRecordDisplay();
+}
+
+void VTOBasicStatusBar::StreamStarted(obs_output_t *output)
+{
+	StreamStopped();
+	if (!output)
+		return;
+	streamOutput = obs_output_get_weak_output(output);
+	reconnectSignal.Connect(output, "reconnect", OBSOutputReconnect, this);
+	reconnectSuccessSignal.Connect(output, "reconnect_success", OBSOutputReconnectSuccess, this);
+	reconnects = 0;
+	reconnecting = false;
+	streamStart = std::chrono::steady_clock::now();
+	refreshStreamDisplay();
+}
+
+void VTOBasicStatusBar::StreamStopped()
+{
+	reconnectSignal.Disconnect();
+	reconnectSuccessSignal.Disconnect();
+	streamOutput = nullptr;
+	reconnects = 0;
+	reconnecting = false;
+	refreshStreamDisplay();
+}
+
+bool VTOBasicStatusBar::isWatching(obs_output_t *output) const
+{
+	return output && streamOutput && obs_weak_output_references_output(streamOutput, output);
+}
+
+// Raised on the output's threads: the display changes on the UI thread.
+void VTOBasicStatusBar::OBSOutputReconnect(void *data, calldata_t *)
+{
+	auto *bar = static_cast<VTOBasicStatusBar *>(data);
+	QMetaObject::invokeMethod(bar, [bar] { bar->Reconnect(); }, Qt::QueuedConnection);
+}
+
+void VTOBasicStatusBar::OBSOutputReconnectSuccess(void *data, calldata_t *)
+{
+	auto *bar = static_cast<VTOBasicStatusBar *>(data);
+	QMetaObject::invokeMethod(bar, [bar] { bar->ReconnectSuccess(); }, Qt::QueuedConnection);
+}
+
+void VTOBasicStatusBar::Reconnect()
+{
+	// A notice queued before the stop is stale.
+	if (!streamOutput)
+		return;
+	reconnects++;
+	reconnecting = true;
+	refreshStreamDisplay();
+}
+
+void VTOBasicStatusBar::ReconnectSuccess()
+{
+	if (!streamOutput)
+		return;
+	reconnecting = false;
+	refreshStreamDisplay();
+}
+
+void VTOBasicStatusBar::refreshStreamDisplay()
+{
+	liveBadge->setVisible(live);
+	liveBadge->setText(lookup_text(reconnecting ? "Basic.StatusBar.Reconnecting" : "Basic.StatusBar.Live"));
+	set_state(liveBadge, "live", live);
+	set_state(liveBadge, "reconnecting", reconnecting);
+}
+
+void VTOBasicStatusBar::refreshRecordDisplay()
+{
+	recordBadge->setVisible(recording);
+	recordBadge->setText(
+		lookup_text(recordPaused ? "Basic.StatusBar.RecordingPaused" : "Basic.StatusBar.Recording"));
+	set_state(recordBadge, "recording", recording);
+	set_state(recordBadge, "paused", recordPaused);
 }

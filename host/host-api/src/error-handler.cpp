@@ -2,6 +2,25 @@
 
 #include "error-texts.h"
 
+#include <libjournal/journal.h>
+
+#include <mutex>
+
+namespace {
+
+constexpr const char *k_module = "host-api/error-handler";
+constexpr int k_button_ok = 0x00000400; // QDialogButtonBox::Ok
+
+std::mutex g_presenter_mutex;
+VTOErrorHandler::AlertPresenter g_presenter;
+
+QString translated(const char *key)
+{
+	return QString::fromUtf8(vto_translate(key));
+}
+
+} // namespace
+
 VTOErrorHandler *VTOErrorHandler::instance()
 {
 	static VTOErrorHandler handler;
@@ -15,4 +34,78 @@ bool VTOErrorHandler::getTranslateString(const QString &key, QString &text) cons
 		return false;
 	text = QString::fromUtf8(vto_translate(text_key));
 	return true;
+}
+
+VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByErrCode(const QString &code, const QString &apiKey,
+								  const QString &customErrName,
+								  const ExtraData &extra) const
+{
+	Q_UNUSED(customErrName)
+	const vto::errors::AlertKeys keys = vto::errors::alert_keys_for(apiKey, code.toInt());
+	RetData data;
+	data.alertTitle = translated(keys.title);
+	data.alertMsg = translated(keys.text);
+
+	if (extra.args.value(QStringLiteral("hasErrorCode")) == QLatin1String("1")) {
+		const QString detail = extra.args.value(QStringLiteral("arg_lastError"));
+		if (data.alertMsg.contains(QLatin1String("%1")))
+			data.alertMsg = data.alertMsg.arg(detail);
+		else if (!detail.isEmpty())
+			data.alertMsg += QStringLiteral("\n\n") + detail;
+	}
+	const QString lastError = extra.args.value(QStringLiteral("lastError"));
+	if (!lastError.isEmpty())
+		data.alertMsg += QStringLiteral("\n\n") + lastError;
+	return data;
+}
+
+VTOErrorHandler::RetData VTOErrorHandler::showAlertByErrCode(const QString &code, const QString &apiKey,
+							     const QString &customErrName, const ExtraData &extra,
+							     QWidget *parent)
+{
+	RetData data = getAlertStringByErrCode(code, apiKey, customErrName, extra);
+
+	vto::alerts::AlertRequest request;
+	request.kind = QStringLiteral("critical");
+	request.title = data.alertTitle;
+	request.message = data.alertMsg;
+	request.buttons = k_button_ok;
+	request.defaultButton = k_button_ok;
+	QVariantMap args;
+	for (auto it = extra.args.cbegin(); it != extra.args.cend(); ++it)
+		args.insert(it.key(), it.value());
+	request.properties = {{QStringLiteral("errorCode"), code},
+			      {QStringLiteral("apiKey"), apiKey},
+			      {QStringLiteral("customErrName"), customErrName},
+			      {QStringLiteral("outputLabel"), extra.outputLabel},
+			      {QStringLiteral("args"), args}};
+
+	const QByteArray label = extra.outputLabel.toUtf8();
+	const QByteArray key = apiKey.toUtf8();
+	const QByteArray codeText = code.toUtf8();
+	vto_info(false, k_module, __FILE__, __LINE__, 3, "error alert of %s: code %s (%s)", key.constData(),
+		 codeText.constData(), label.constData());
+
+	AlertPresenter presenter;
+	{
+		std::lock_guard lock(g_presenter_mutex);
+		presenter = g_presenter;
+	}
+	if (presenter) {
+		data.clickedBtn = presenter(parent, request);
+	} else if (const std::optional<int> answered = vto::alerts::answer(request)) {
+		data.clickedBtn = *answered;
+	} else {
+		// No widget library in this process: the alert stays in the log.
+		const QByteArray text = data.alertMsg.toUtf8();
+		vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, alert not shown: %s",
+			 text.constData());
+	}
+	return data;
+}
+
+void VTOErrorHandler::setAlertPresenter(AlertPresenter presenter)
+{
+	std::lock_guard lock(g_presenter_mutex);
+	g_presenter = std::move(presenter);
 }

@@ -1,3 +1,4 @@
+#include <host-api/alert-sink.h>
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 
@@ -5,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -71,6 +73,48 @@ TEST_F(HostApi, ErrorHandlerKnowsNoCodesYet)
 	EXPECT_FALSE(handler->getTranslateString(QStringLiteral("E1001"), text));
 	EXPECT_FALSE(handler->getTranslateString(QString(), text));
 	EXPECT_EQ(text, QStringLiteral("kept"));
+}
+
+TEST_F(HostApi, ErrorAlertsGoToThePresenterOrElseTheSink)
+{
+	VTOErrorHandler *handler = VTOErrorHandler::instance();
+	std::vector<vto::alerts::AlertRequest> sunk;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		sunk.push_back(request);
+		return 0x400;
+	});
+
+	VTOErrorHandler::ExtraData extra;
+	extra.args.insert("lastError", "socket closed");
+	extra.outputLabel = "rtmp_output";
+	const VTOErrorHandler::RetData shown = handler->showAlertByErrCode("-5", VTOErrApiKey_OutputStream, {}, extra,
+									   nullptr);
+	ASSERT_EQ(sunk.size(), 1u) << "no presenter: the sink alone";
+	EXPECT_EQ(sunk[0].kind, "critical");
+	EXPECT_EQ(sunk[0].title, "Output.ConnectFail.Title");
+	EXPECT_EQ(sunk[0].message, "Output.ConnectFail.Disconnected\n\nsocket closed");
+	EXPECT_EQ(sunk[0].properties.value("outputLabel").toString(), "rtmp_output");
+	EXPECT_EQ(shown.clickedBtn, 0x400);
+
+	int presented = 0;
+	handler->setAlertPresenter([&](QWidget *, const vto::alerts::AlertRequest &request) {
+		presented++;
+		EXPECT_EQ(request.title, "Output.RecordNoSpace.Title");
+		return 0x400;
+	});
+	handler->showAlertByErrCode("-7", VTOErrApiKey_OutputRecord, VTOErrCustomKey_OutputRecordFailed, {}, nullptr);
+	handler->setAlertPresenter(nullptr);
+	vto::alerts::clearHandler();
+	EXPECT_EQ(presented, 1);
+	EXPECT_EQ(sunk.size(), 1u) << "the presenter asks the sink itself";
+
+	// Codes the table does not list get their key's general alert; %1 takes the detail.
+	EXPECT_EQ(handler->getAlertStringByErrCode("-42", VTOErrApiKey_OutputRecord, {}, {}).alertMsg,
+		  "Output.RecordError.Msg");
+	VTOErrorHandler::ExtraData encoder;
+	encoder.args = {{"hasErrorCode", "1"}, {"arg_lastError", "nvenc lost"}};
+	EXPECT_EQ(handler->getAlertStringByErrCode("-8", VTOErrApiKey_OutputStream, {}, encoder).alertMsg,
+		  "Output.StreamEncodeError.Msg\n\nnvenc lost");
 }
 
 } // namespace
