@@ -9,6 +9,7 @@
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
 #include "launch-switches.hpp"
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "locale.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
@@ -51,6 +52,7 @@ bool same_nocase(const char *a, const char *b)
 void record_abort(const char *reason, int code)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "record analytics: %s (%d)", reason, code);
+	VTOPlatformApi::instance()->sendRecordAnalog(false, QString::fromUtf8(reason), code);
 }
 
 // A file can be made there; the folder's mode alone does not say so for root
@@ -136,6 +138,7 @@ bool OBSBasic::RecordingActive()
 
 void OBSBasic::StartRecording()
 {
+	markState(4, 0);
 	if (!outputHandler || !*outputHandler) {
 		log_info(false, k_module, __FILE__, __LINE__, "record abort because outputHandler object is nul");
 		record_abort("record abort outputHandler object is null", 9009);
@@ -145,6 +148,11 @@ void OBSBasic::StartRecording()
 	if (handler->RecordingActive()) {
 		log_info(false, k_module, __FILE__, __LINE__, "[%s] outputHandler->RecordingActive", "StartRecording");
 		record_abort("record abort because dupulicated record activel", 9010);
+		return;
+	}
+	if (disableOutputsRef) {
+		log_info(false, k_module, __FILE__, __LINE__, "[%s] disableOutputsRef", "StartRecording");
+		record_abort("record abort because disable output ref", 9011);
 		return;
 	}
 	if (!OutputPathValid()) {
@@ -169,6 +177,8 @@ void OBSBasic::StartRecording()
 		OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED);
 		record_abort("record abort because start record failed", 9015);
 	}
+	// The caller learns that the request went through, started or not.
+	markState(4, 1);
 }
 
 void OBSBasic::StopRecording()

@@ -13,10 +13,13 @@
 #include <harness/test-env.h>
 
 #include <host-api/alert-sink.h>
+#include <host-api/settings.h>
+#include <velto-backend/backend.h>
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -243,6 +246,52 @@ TEST_F(RecordingControlTest, BadRecordingFolderGivesItsErrorAndStartsNothing)
 		EXPECT_EQ(window->outputCount(), 0);
 	}
 	EXPECT_EQ(recordedFiles(), QStringList{"not-a-folder"});
+}
+
+TEST_F(RecordingControlTest, RefusedStartsReportTheirCodesToTheBackEnd)
+{
+	vto::backend::Backend backend;
+	ASSERT_GT(backend.start(), 0);
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+	vto::settings::reload();
+	const auto reported = [&backend](int code) {
+		return vto::test::waitUntil(
+			[&] {
+				for (const auto &request : backend.requestsTo("/veltopc/liverecord"))
+					if (request.json.value("failCode").toInt() == code)
+						return request.json.value("live") == QJsonValue(false) &&
+						       request.json.value("isSuccess") == QJsonValue(false) &&
+						       !request.json.value("failReason").toString().isEmpty();
+				return false;
+			},
+			5s);
+	};
+
+	set("SimpleOutput", "FilePath", (recordFolder + "/missing").toUtf8().constData());
+	window->ResetOutputs();
+	window->StartRecording();
+	EXPECT_TRUE(reported(9013)) << "a folder that does not exist";
+	EXPECT_EQ(window->GetMarkedState(4), 0) << "a refused request is not marked as gone through";
+
+	set("SimpleOutput", "FilePath", recordFolder.toUtf8().constData());
+	window->ResetOutputs();
+	window->disableOutputsRef = 1;
+	window->StartRecording();
+	EXPECT_TRUE(reported(9011)) << "outputs disabled";
+	window->disableOutputsRef = 0;
+
+	window->StartRecording();
+	EXPECT_EQ(window->GetMarkedState(4), 1);
+	ASSERT_TRUE(waitFor("RecordingStart", 5s));
+	window->StartRecording();
+	EXPECT_TRUE(reported(9010)) << "already recording";
+	window->StopRecording();
+	EXPECT_TRUE(waitFor("RecordingStop", 10s));
+
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	vto::settings::reload();
 }
 
 TEST_F(RecordingControlTest, EmptySceneRecordsOnlyWhenTheUserAgrees)

@@ -46,6 +46,8 @@ public:
 	// Reports the abort as a failed live and logs it.
 	void sendLiveAbortAnalog(const QString &reason, const QString &detail, int code);
 	void sendLiveAnalog(bool isSuccess, const QString &failReason, int failCode);
+	// The same outcome record for a recording ("live" false).
+	void sendRecordAnalog(bool isSuccess, const QString &failReason, int failCode);
 	// Gives up the live: status 8; with no active platform the end step runs at once.
 	void onLiveEnded();
 
