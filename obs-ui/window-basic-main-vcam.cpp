@@ -3,10 +3,12 @@
 
 #include "window-basic-main.hpp"
 
+#include "VTOMainView.h"
 #include "VTOOutputHandler.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
+#include "ui-validation.hpp"
 
 #include <QAction>
 #include <QTimer>
@@ -51,11 +53,15 @@ void OBSBasic::StartVirtualCam()
 		return;
 	SaveProject();
 	handler->StartVirtualCam();
+	if (VirtualCamActive() && MainFrame())
+		MainFrame()->showVirtualCameraTips(lookup_text("main.virtualcamera.guidetips"));
 	restartingVirtualCam = false;
 }
 
 void OBSBasic::StopVirtualCam()
 {
+	if (MainFrame())
+		MainFrame()->showVirtualCameraTips(QString());
 	BasicOutputHandler *handler = outputHandler ? outputHandler->horizontalHandler() : nullptr;
 	if (!handler)
 		return;
@@ -75,10 +81,13 @@ void OBSBasic::VirtualCamActionTriggered()
 		alert_warning(this, lookup_text("Alert.Title"), lookup_text("main.virtualcamera.unavailable"));
 		return;
 	}
-	if (VirtualCamActive())
+	if (VirtualCamActive()) {
 		StopVirtualCam();
-	else
+	} else if (UIValidation::NoSourcesConfirmation(this)) {
 		StartVirtualCam();
+	} else if (auto *action = qobject_cast<QAction *>(sender())) {
+		action->setChecked(false);
+	}
 }
 
 void OBSBasic::OpenVirtualCamConfig()
@@ -119,6 +128,8 @@ void OBSBasic::OnVirtualCamStart()
 	if (sysTrayVirtualCam)
 		sysTrayVirtualCam->setText(lookup_text("Basic.Main.StopVirtualCam"));
 	OnEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED);
+	if (MainFrame())
+		MainFrame()->updateSideBarButtonShowMode(9, true);
 	blog(LOG_INFO, "==== Virtual Camera Start ==========================================");
 }
 
@@ -130,6 +141,8 @@ void OBSBasic::OnVirtualCamStop(int code)
 		sysTrayVirtualCam->setText(lookup_text("Basic.Main.StartVirtualCam"));
 	OnEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED);
 	blog(LOG_INFO, "==== Virtual Camera Stop ===========================================");
+	if (MainFrame())
+		MainFrame()->updateSideBarButtonShowMode(9, false);
 	if (restartingVirtualCam)
 		QTimer::singleShot(100, this, [this] {
 			log_info(false, k_module, __FILE__, __LINE__, "RestartingVirtualCam");

@@ -22,6 +22,8 @@
 
 #include <obs-frontend-api.h>
 
+#include <QLabel>
+
 #include <QDialogButtonBox>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -416,6 +418,23 @@ TEST_F(StreamingControlTest, VirtualCameraUnavailableWarnsAndStartsNothing)
 	EXPECT_FALSE(window->VirtualCamActive());
 	window->RestartingVirtualCam();
 	EXPECT_FALSE(window->VirtualCamActive()) << "no pending restart, nothing happens";
+}
+
+TEST_F(StreamingInFrameTest, VirtualCameraEventsDriveTheSideBarButtonAndStopHidesTheTip)
+{
+	window->ResetOutputs();
+	window->OnVirtualCamStart();
+	EXPECT_TRUE(frame->sideBarButtonShowMode(9));
+	EXPECT_TRUE(sawEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED));
+	window->OnVirtualCamStop(0);
+	EXPECT_FALSE(frame->sideBarButtonShowMode(9));
+
+	frame->showVirtualCameraTips("guide");
+	auto *tip = frame->findChild<QLabel *>("virtualCameraTips");
+	ASSERT_NE(tip, nullptr);
+	EXPECT_FALSE(tip->isHidden());
+	window->StopVirtualCam();
+	EXPECT_TRUE(tip->isHidden()) << "a stop hides the tip even without a running camera";
 }
 
 // The messages of main/main-frame logged while it exists.

@@ -4,9 +4,11 @@
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QCloseEvent>
+#include <QLabel>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMainWindow>
@@ -113,4 +115,36 @@ void VTOMainView::hideEvent(QHideEvent *event)
 {
 	QWidget::hideEvent(event);
 	emit isshowSignal(false);
+}
+
+void VTOMainView::updateSideBarButtonShowMode(int id, bool shown)
+{
+	if (vto_get_app_exiting())
+		return;
+	sideBarShowModes[id] = shown;
+}
+
+bool VTOMainView::sideBarButtonShowMode(int id) const
+{
+	auto it = sideBarShowModes.find(id);
+	return it != sideBarShowModes.end() && it->second;
+}
+
+void VTOMainView::showVirtualCameraTips(const QString &text)
+{
+	if (text.isEmpty()) {
+		if (virtualCameraTips)
+			virtualCameraTips->hide();
+		return;
+	}
+	if (!virtualCameraTips) {
+		virtualCameraTips = new QLabel(this);
+		virtualCameraTips->setObjectName("virtualCameraTips");
+		virtualCameraTips->setWordWrap(true);
+	}
+	virtualCameraTips->setText(text);
+	virtualCameraTips->adjustSize();
+	virtualCameraTips->move(10, 10);
+	virtualCameraTips->show();
+	virtualCameraTips->raise();
 }

@@ -7,8 +7,10 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 
 class QCloseEvent;
+class QLabel;
 class VTOBasicStatusBar;
 
 class VTOMainView : public VTOWidgetCloseHookQt<QWidget> {
@@ -33,6 +35,13 @@ public:
 	// `isOnlyInit` only records the request once the dock has been placed.
 	void showChatView(bool isOnlyShow = false, bool isOnlyInit = false);
 
+	// The show mode of a side-bar button (9: the virtual camera). The side
+	// bar comes later; the modes are kept so that it starts in step.
+	void updateSideBarButtonShowMode(int id, bool shown);
+	bool sideBarButtonShowMode(int id) const;
+	// Shows the virtual-camera guide tip with the text; an empty text hides it.
+	void showVirtualCameraTips(const QString &text);
+
 signals:
 	void sideBarButtonClicked(int id);
 	void isshowSignal(bool shown);
@@ -48,4 +57,6 @@ private:
 	VTOBasicStatusBar *statusBar = nullptr;
 	CloseEventCallback closeEventCallback;
 	bool firstShow = true;
+	std::map<int, bool> sideBarShowModes;
+	QLabel *virtualCameraTips = nullptr;
 };
