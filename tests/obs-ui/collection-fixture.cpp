@@ -1,5 +1,6 @@
 #include "collection-fixture.hpp"
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 
 #include <QGuiApplication>
@@ -74,7 +75,7 @@ void CollectionTest::TearDown()
 	}
 	if (started) {
 		obs_set_output_source(0, nullptr);
-		obs_shutdown();
+		vto::test::shutdownEngine();
 	}
 }
 

@@ -9,6 +9,7 @@
 
 #include "VTOMainView.h"
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 #include <libbasekit/basekit.h>
 
@@ -37,7 +38,7 @@ protected:
 		EngineTest::TearDown();
 		// Started by the case itself, so not the application's to shut down.
 		if (obs_initialized())
-			obs_shutdown();
+			vto::test::shutdownEngine();
 	}
 };
 

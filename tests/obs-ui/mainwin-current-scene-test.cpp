@@ -35,7 +35,7 @@ protected:
 	void TearDown() override
 	{
 		if (started)
-			obs_shutdown();
+			vto::test::shutdownEngine();
 	}
 
 	bool started = false;

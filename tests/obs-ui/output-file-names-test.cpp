@@ -3,6 +3,7 @@
 #include "install-tree.hpp"
 #include "output-file-names.hpp"
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 
@@ -37,7 +38,7 @@ public:
 	~EngineRunning()
 	{
 		if (started)
-			obs_shutdown();
+			vto::test::shutdownEngine();
 	}
 	bool started = false;
 };

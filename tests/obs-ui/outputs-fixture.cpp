@@ -1,5 +1,6 @@
 #include "outputs-fixture.hpp"
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 
 #include <libobs-vto/vertical-canvas.h>
@@ -116,7 +117,7 @@ void OutputsEngineTest::TearDown()
 	vto_set_dual_output_on(false);
 	obs_set_output_source(0, nullptr);
 	scene = nullptr;
-	obs_shutdown();
+	vto::test::shutdownEngine();
 }
 
 void OutputsEngineTest::writeProfileDefaults()

@@ -4,6 +4,7 @@
 
 #include <obs-compat/obs-compat.h>
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 
 #include <gtest/gtest.h>
@@ -98,7 +99,7 @@ protected:
 		if (!started)
 			return;
 		obs_set_output_source(0, nullptr);
-		obs_shutdown();
+		vto::test::shutdownEngine();
 	}
 
 	static OBSSourceAutoRelease make_colour_source(const char *name, const QColor &color)

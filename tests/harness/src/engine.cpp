@@ -20,4 +20,12 @@ bool startEngineOnX11(const std::string &locale)
 	return obs_startup(locale.c_str(), config.c_str(), nullptr);
 }
 
+void shutdownEngine()
+{
+	// A destroyed scene releases its items' sources, which queues more work.
+	for (int round = 0; round < 16 && obs_wait_for_destroy_queue(); ++round) {
+	}
+	obs_shutdown();
+}
+
 } // namespace vto::test

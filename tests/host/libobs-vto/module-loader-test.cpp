@@ -49,7 +49,7 @@ class ModuleLoaderTest : public testing::Test {
 protected:
 	void SetUp() override { ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server"; }
 
-	void TearDown() override { obs_shutdown(); }
+	void TearDown() override { vto::test::shutdownEngine(); }
 };
 
 TEST_F(ModuleLoaderTest, LoadsDebianModulesButNeverTheQt5FrontEndOnes)

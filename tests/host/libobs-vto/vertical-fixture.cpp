@@ -2,6 +2,7 @@
 
 #include <libobs-vto/vertical-canvas.h>
 
+#include <harness/engine.h>
 #include <harness/test-env.h>
 
 #include <obs-nix-platform.h>
@@ -109,7 +110,7 @@ void VerticalEngineTest::TearDown()
 		return;
 	vto_set_dual_output_on(false);
 	obs_set_output_source(0, nullptr);
-	obs_shutdown();
+	vto::test::shutdownEngine();
 }
 
 OBSSourceAutoRelease VerticalEngineTest::colorSource(uint32_t abgr, uint32_t cx, uint32_t cy, const char *name)

@@ -28,7 +28,7 @@ class ObsCompatTest : public testing::Test {
 protected:
 	void SetUp() override { ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server"; }
 
-	void TearDown() override { obs_shutdown(); }
+	void TearDown() override { vto::test::shutdownEngine(); }
 
 	static void loadModule(const char *name)
 	{

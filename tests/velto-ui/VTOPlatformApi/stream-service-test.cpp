@@ -48,7 +48,7 @@ protected:
 	{
 		window.reset();
 		if (started)
-			obs_shutdown();
+			vto::test::shutdownEngine();
 	}
 
 	void saveServiceJson(const char *service, const char *server)

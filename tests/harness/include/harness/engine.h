@@ -10,4 +10,8 @@ namespace vto::test {
 // there is no X server or libobs refuses to start. The caller shuts it down.
 bool startEngineOnX11(const std::string &locale = "en-US");
 
+// Lets libobs finish destroying released sources on its own thread first:
+// shutting down under that thread frees what it is still using.
+void shutdownEngine();
+
 } // namespace vto::test
