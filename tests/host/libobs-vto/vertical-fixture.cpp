@@ -129,9 +129,13 @@ void VerticalEngineTest::showScene(obs_scene_t *scene)
 
 void VerticalEngineTest::waitFrames(int n)
 {
-	const uint32_t target = obs_get_total_frames() + static_cast<uint32_t>(n);
-	ASSERT_TRUE(waitUntil([&] { return obs_get_total_frames() >= target; }, std::chrono::seconds(10)))
-		<< "the engine drew no frames";
+	// Counted as separate steps: a lagging engine adds its skipped frames in
+	// one step, and that step may be the render already under way.
+	for (int i = 0; i < n; ++i) {
+		const uint32_t seen = obs_get_total_frames();
+		ASSERT_TRUE(waitUntil([&] { return obs_get_total_frames() != seen; }, std::chrono::seconds(10)))
+			<< "the engine drew no frames";
+	}
 }
 
 Picture VerticalEngineTest::readHorizontal()
