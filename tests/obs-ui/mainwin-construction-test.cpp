@@ -4,6 +4,7 @@
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "basic-controls.hpp"
+#include "frame-log-capture.hpp"
 #include "window-dock.hpp"
 
 #include <harness/test-env.h>
@@ -45,41 +46,7 @@ public:
 	using OBSBasic::statsDock;
 };
 
-// Every message of main/main-frame logged while it exists.
-class LogCapture {
-public:
-	LogCapture() { vto_set_log_handler(&LogCapture::handle, this); }
-	~LogCapture() { vto_reset_log_handler(); }
-
-	bool has(const std::string &message) const
-	{
-		std::lock_guard lock(mutex);
-		for (const std::string &m : messages)
-			if (m.rfind(message, 0) == 0)
-				return true;
-		return false;
-	}
-	void clear()
-	{
-		std::lock_guard lock(mutex);
-		messages.clear();
-	}
-
-private:
-	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *, int,
-			   const char *message, void *param)
-	{
-		auto *self = static_cast<LogCapture *>(param);
-		if (module && std::string(module) == "main/main-frame") {
-			std::lock_guard lock(self->mutex);
-			self->messages.emplace_back(message ? message : "");
-		}
-		return true;
-	}
-
-	mutable std::mutex mutex;
-	std::vector<std::string> messages;
-};
+using LogCapture = vto::test::FrameLogCapture;
 
 std::string requested(const char *slot)
 {

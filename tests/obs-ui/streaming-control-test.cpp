@@ -7,6 +7,7 @@
 #include "VTOBasicStatusBar.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+#include "frame-log-capture.hpp"
 #include "ui-validation.hpp"
 #include "velto-login/auth-base.hpp"
 
@@ -437,36 +438,7 @@ TEST_F(StreamingInFrameTest, VirtualCameraEventsDriveTheSideBarButtonAndStopHide
 	EXPECT_TRUE(tip->isHidden()) << "a stop hides the tip even without a running camera";
 }
 
-// The messages of main/main-frame logged while it exists.
-class FrameLog {
-public:
-	FrameLog() { vto_set_log_handler(&FrameLog::handle, this); }
-	~FrameLog() { vto_reset_log_handler(); }
-
-	bool has(const std::string &prefix) const
-	{
-		std::lock_guard lock(mutex);
-		for (const std::string &m : messages)
-			if (m.rfind(prefix, 0) == 0)
-				return true;
-		return false;
-	}
-
-private:
-	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *, int,
-			   const char *message, void *param)
-	{
-		auto *self = static_cast<FrameLog *>(param);
-		if (module && std::string(module) == "main/main-frame") {
-			std::lock_guard lock(self->mutex);
-			self->messages.emplace_back(message ? message : "");
-		}
-		return true;
-	}
-
-	mutable std::mutex mutex;
-	std::vector<std::string> messages;
-};
+using FrameLog = vto::test::FrameLogCapture;
 
 std::shared_ptr<Auth> account(bool external, bool broadcastFlow)
 {

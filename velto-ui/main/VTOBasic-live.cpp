@@ -26,6 +26,22 @@ QString output_label(obs_output_t *output, const char *fallback)
 	return id && *id ? QString::fromUtf8(id) : QString::fromUtf8(fallback);
 }
 
+// An encoder error names its text as an argument; other errors carry the
+// text itself where the alert may show it.
+VTOErrorHandler::ExtraData error_extra(int code, const QString &lastError, bool withPlainError)
+{
+	VTOErrorHandler::ExtraData extra;
+	if (lastError.isEmpty())
+		return extra;
+	if (code == OBS_OUTPUT_ENCODE_ERROR) {
+		extra.args.insert(QStringLiteral("hasErrorCode"), QStringLiteral("1"));
+		extra.args.insert(QStringLiteral("arg_lastError"), lastError);
+	} else if (withPlainError) {
+		extra.args.insert(QStringLiteral("lastError"), lastError);
+	}
+	return extra;
+}
+
 // There is no tray icon yet: the message goes to the log.
 void show_tray_message(const VTOErrorHandler::RetData &data)
 {
@@ -71,14 +87,9 @@ void VTOBasic::showOutputStreamError(int code, const QString &lastError, bool ve
 	if (code == 0)
 		return;
 	const bool visible = isVisible();
-	VTOErrorHandler::ExtraData extra;
-	if (code == OBS_OUTPUT_ENCODE_ERROR && !lastError.isEmpty()) {
-		extra.args.insert(QStringLiteral("hasErrorCode"), QStringLiteral("1"));
-		extra.args.insert(QStringLiteral("arg_lastError"), lastError);
-	} else if (!lastError.isEmpty() && visible &&
-		   (code == OBS_OUTPUT_DISCONNECTED || code == OBS_OUTPUT_ERROR || code == OBS_OUTPUT_CONNECT_FAILED)) {
-		extra.args.insert(QStringLiteral("lastError"), lastError);
-	}
+	const bool plainError = visible && (code == OBS_OUTPUT_DISCONNECTED || code == OBS_OUTPUT_ERROR ||
+					    code == OBS_OUTPUT_CONNECT_FAILED);
+	VTOErrorHandler::ExtraData extra = error_extra(code, lastError, plainError);
 	obs_output_t *output = nullptr;
 	if (outputHandler && *outputHandler) {
 		BasicOutputHandler *handler = vertical ? outputHandler->verticalHandler()
@@ -100,13 +111,7 @@ void VTOBasic::showOutputRecordError(int code, const QString &lastError, QWidget
 	if (code == 0)
 		return;
 	const bool visible = isVisible();
-	VTOErrorHandler::ExtraData extra;
-	if (code == OBS_OUTPUT_ENCODE_ERROR && !lastError.isEmpty()) {
-		extra.args.insert(QStringLiteral("hasErrorCode"), QStringLiteral("1"));
-		extra.args.insert(QStringLiteral("arg_lastError"), lastError);
-	} else if (!lastError.isEmpty() && visible) {
-		extra.args.insert(QStringLiteral("lastError"), lastError);
-	}
+	VTOErrorHandler::ExtraData extra = error_extra(code, lastError, visible);
 	obs_output_t *output = outputHandler && *outputHandler ? (*outputHandler)->fileOutput.get() : nullptr;
 	extra.outputLabel = output_label(output, "record output");
 
