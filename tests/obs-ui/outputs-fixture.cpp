@@ -111,6 +111,10 @@ void OutputsEngineTest::TearDown()
 			h->StopRecording(true);
 			h->StopReplayBuffer(true);
 		}
+		// libobs ends an output's stop on its own thread, after the stop
+		// signal; releasing the output before then frees what it still uses.
+		VTOOutputHandler *outputs = window->OutputHandler();
+		vto::test::waitUntil([outputs] { return !outputs->Active(); }, std::chrono::seconds(10));
 	}
 	window.reset();
 	frame.reset();
