@@ -41,14 +41,9 @@ bool has_service_flag(const char *type)
 	return type && (obs_get_output_flags(type) & OBS_OUTPUT_SERVICE) != 0;
 }
 
-// Values of keys like these never reach the log.
 bool is_secret_key(const QString &key)
 {
-	const QString lower = key.toLower();
-	for (const char *word : {"key", "password", "token", "secret", "bearer"})
-		if (lower.contains(QLatin1String(word)))
-			return true;
-	return false;
+	return vto_log_is_sensitive_key(key.toStdString());
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "window-basic-main.hpp"
 
+#include "log/log-secrets.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <util/profiler.hpp>
@@ -98,8 +99,10 @@ obs_service_t *OBSBasic::GetService()
 
 void OBSBasic::SetService(obs_service_t *next)
 {
-	if (next)
-		service = next;
+	if (!next)
+		return;
+	log_remember_service_secrets(next);
+	service = next;
 }
 
 obs_service_t *OBSBasic::GetVerticalService()
@@ -113,8 +116,10 @@ obs_service_t *OBSBasic::GetVerticalService()
 
 void OBSBasic::SetVerticalService(obs_service_t *next)
 {
-	if (next)
-		verticalService = next;
+	if (!next)
+		return;
+	log_remember_service_secrets(next);
+	verticalService = next;
 }
 
 bool OBSBasic::InitService()
@@ -150,6 +155,7 @@ bool OBSBasic::LoadService()
 	service = created.Get();
 	if (!service)
 		return false;
+	log_remember_service_secrets(settings);
 
 	const std::string protocol = service_protocol(service);
 	if (protocol == "FTL" || protocol == "WHIP") {
@@ -195,9 +201,12 @@ void OBSBasic::SaveService()
 	obs_data_set_string(data, "type", obs_service_get_type(service));
 	obs_data_set_obj(data, "settings", settings);
 
-	// The service name and server only; the key never reaches the log.
-	log_info(false, k_module, __FILE__, __LINE__, "save service,the service is %s,the server is %s",
-		 obs_data_get_string(settings, "service"), obs_data_get_string(settings, "server"));
+	// The server may carry the key: it is masked here, and what it and the
+	// settings hold stays masked wherever the engine names it later.
+	log_remember_service_secrets(settings);
+	const std::string server = vto_log_mask_url(obs_data_get_string(settings, "server"), VTO_URL_STREAM_SERVER);
+	log_info(true, k_module, __FILE__, __LINE__, "save service,the service is %s,the server is %s",
+		 obs_data_get_string(settings, "service"), server.c_str());
 
 	if (!save_private_json(data, path))
 		log_error(false, k_module, __FILE__, __LINE__, "Failed to save service");

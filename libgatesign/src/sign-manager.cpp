@@ -3,10 +3,9 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fstream>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -37,24 +36,23 @@ int answer(const std::string &text, char *out, size_t *len)
 	return boundedCopy(out, *len, text);
 }
 
+struct LogTarget {
+	SignLogHandler handler = nullptr;
+	void *param = nullptr;
+};
+
+std::mutex logMutex;
+LogTarget logTarget;
+
 void writeErrorLog(const std::string &message)
 {
-	using namespace std::chrono;
-	const auto now = system_clock::now();
-	const std::time_t seconds = system_clock::to_time_t(now);
-	const int millis = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
-	std::tm local{};
-	localtime_r(&seconds, &local);
-
-	char name[64];
-	snprintf(name, sizeof(name), "error_%d%02d%02d.log", local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
-	FILE *file = fopen(name, "a");
-	if (!file)
-		return;
-	fprintf(file, "[%d-%02d-%02d %02d:%02d:%02d %03d] %s\n", local.tm_year + 1900, local.tm_mon + 1,
-		local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec, millis, message.c_str());
-	fflush(file);
-	fclose(file);
+	LogTarget target;
+	{
+		std::lock_guard lock(logMutex);
+		target = logTarget;
+	}
+	if (target.handler)
+		target.handler(message.c_str(), target.param);
 }
 
 bool readKey(const char *path, std::string &key)
@@ -138,4 +136,10 @@ private:
 extern "C" ISignManager *getSignManager(const char *key)
 {
 	return new (std::nothrow) SignManager(key ? key : "");
+}
+
+extern "C" void setSignLogHandler(SignLogHandler handler, void *param)
+{
+	std::lock_guard lock(logMutex);
+	logTarget = {handler, param};
 }

@@ -4,14 +4,13 @@
 #include "harness/test-env.h"
 #include "libgatesign/sign-manager.h"
 
-#include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QUrlQuery>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -175,9 +174,20 @@ protected:
 	{
 		dir = vto::test::makeTempDir("keys");
 		previous = QDir::currentPath();
-		QDir::setCurrent(dir); // the error log goes to the current folder
+		// The default key file is read from here; nothing may be written here.
+		QDir::setCurrent(dir);
+		setSignLogHandler(collect, &lines);
 	}
-	void TearDown() override { QDir::setCurrent(previous); }
+	void TearDown() override
+	{
+		setSignLogHandler(nullptr, nullptr);
+		QDir::setCurrent(previous);
+	}
+
+	static void collect(const char *message, void *param)
+	{
+		static_cast<std::vector<std::string> *>(param)->push_back(message);
+	}
 
 	int read(const QByteArray &content, std::string &key)
 	{
@@ -194,13 +204,10 @@ protected:
 		return 0;
 	}
 
-	QString errorLog() const
-	{
-		const QString name = "error_" + QDate::currentDate().toString("yyyyMMdd") + ".log";
-		return QString::fromUtf8(vto::test::readFile(dir + "/" + name));
-	}
+	QStringList filesInDir() const { return QDir(dir).entryList(QDir::Files); }
 
 	QString dir, previous;
+	std::vector<std::string> lines;
 };
 
 TEST_F(KeyFileTest, FirstLineValueAfterTheLastEquals)
@@ -222,19 +229,22 @@ TEST_F(KeyFileTest, FirstLineValueAfterTheLastEquals)
 	}
 }
 
-TEST_F(KeyFileTest, InvalidFilesFailAndAreLogged)
+TEST_F(KeyFileTest, FailuresGoToTheHandlerAndNoFileIsWritten)
 {
 	std::string key;
 	EXPECT_EQ(read("\ngateway.key=later\n", key), -1);
 	EXPECT_EQ(read("no equals sign\n", key), -1);
-	EXPECT_EQ(errorLog().count("Invalid Key File"), 2);
-	EXPECT_TRUE(errorLog().contains(QRegularExpression(
-		R"(^\[\d{4}-\d\d-\d\d \d\d:\d\d:\d\d \d{3}\] Invalid Key File$)", QRegularExpression::MultilineOption)));
-
 	auto m = makeManager("unused");
 	size_t len = 0;
 	EXPECT_EQ(m->readKeyFile("missing.properties", nullptr, &len), -1);
-	EXPECT_TRUE(errorLog().contains("File Not Found [missing.properties]"));
+	EXPECT_EQ(lines, (std::vector<std::string>{"Invalid Key File", "Invalid Key File",
+						   "File Not Found [missing.properties]"}));
+	EXPECT_EQ(filesInDir(), QStringList{"gateway.properties"});
+
+	setSignLogHandler(nullptr, nullptr);
+	EXPECT_EQ(m->readKeyFile("missing.properties", nullptr, &len), -1);
+	EXPECT_EQ(lines.size(), 3u) << "a removed handler is not called";
+	EXPECT_EQ(filesInDir(), QStringList{"gateway.properties"}) << "without a handler the line is dropped";
 }
 
 TEST_F(KeyFileTest, DefaultKeyFileIsReadFromTheCurrentFolder)

@@ -3,8 +3,6 @@
 #include "audio-encoders.hpp"
 #include "window-basic-main-outputs.hpp"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
@@ -51,19 +49,6 @@ TEST(OutputsTables, VodTrackOnlyForTwitch)
 	EXPECT_TRUE(ServiceSupportsVodTrack("twitch"));
 	EXPECT_FALSE(ServiceSupportsVodTrack("YouTube - RTMPS"));
 	EXPECT_FALSE(ServiceSupportsVodTrack(nullptr));
-}
-
-TEST(OutputsTables, PushAddressesAreMaskedForTheLog)
-{
-	struct Case {
-		const char *url;
-		const char *masked;
-	};
-	for (const Case &c : {Case{"rtmp://127.0.0.1:1935/live/secretkey", "rtmp://127.0.0.1:1935/live/***"},
-			      Case{"rtmp://host/app/a/b?token=x", "rtmp://host/app/***"},
-			      Case{"rtmp://host/app", "rtmp://host/***"}, Case{"rtmp://host", "rtmp://host"},
-			      Case{"", ""}})
-		EXPECT_EQ(mask_push_url(c.url), c.masked) << c.url;
 }
 
 } // namespace

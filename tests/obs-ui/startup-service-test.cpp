@@ -76,6 +76,36 @@ TEST_F(StartupServiceTest, AServiceFileIsReadAndWrittenBackOwnerOnlyWithoutItsHo
 	EXPECT_STREQ(obs_data_get_string(data, "type"), "rtmp_custom");
 }
 
+TEST_F(StartupServiceTest, AKeyInsideTheServerAddressNeverReachesTheLog)
+{
+	struct Case {
+		const char *server;
+		const char *key;   // the part of the address that is the stream key
+		const char *saved; // the address as the save line shows it
+	};
+	const Case cases[] = {
+		{"rtmp://127.0.0.1:1935/live/rtmpkey5530", "rtmpkey5530", "rtmp://127.0.0.1:1935/live/****"},
+		{"https://127.0.0.1:8443/whip/whipkey7781", "whipkey7781", "https://127.0.0.1:8443/****"},
+		{"srt://127.0.0.1:9000?streamid=srtkey9310&latency=200", "srtkey9310",
+		 "srt://127.0.0.1:9000?streamid=****&latency=200"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.server);
+		writeService(QByteArray("{\"type\":\"rtmp_custom\",\"settings\":{\"server\":\"") + c.server +
+			     "\",\"key\":\"\"}}");
+		ASSERT_TRUE(window()->InitService());
+		window()->SaveService();
+		// The engine names the address without its scheme, in its own words.
+		const std::string address = std::string(c.server).substr(std::string(c.server).find("://") + 3);
+		blog(LOG_INFO, "%s is offline. Try a different server", address.c_str());
+
+		EXPECT_FALSE(logContains(c.key)) << "the key reached the log";
+		const std::string line = std::string("save service,the service is ,the server is ") + c.saved;
+		const Record saved = findRecord(loggedRecords(), line);
+		EXPECT_FALSE(saved.is_null()) << "the save line names the server, its key masked";
+	}
+}
+
 struct LoadCase {
 	const char *name;
 	QByteArray json;

@@ -6,6 +6,7 @@
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
+#include "log/log-secrets.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstring>
 
 namespace {
 
@@ -56,67 +56,13 @@ OBSDataAutoRelease load_service_data(OBSBasic *main)
 	return data;
 }
 
-bool is_secret(const char *key)
+// A push address for the log.
+std::string masked_server(const std::string &url)
 {
-	for (const char *word : {"key", "password", "token", "secret"})
-		if (std::strstr(key, word))
-			return true;
-	return false;
-}
-
-void censor(obs_data_t *data)
-{
-	for (obs_data_item_t *item = obs_data_first(data); item; obs_data_item_next(&item)) {
-		const char *name = obs_data_item_get_name(item);
-		switch (obs_data_item_gettype(item)) {
-		case OBS_DATA_STRING:
-			if (is_secret(lower(name).c_str()))
-				obs_data_item_set_string(&item, "CENSORED");
-			break;
-		case OBS_DATA_OBJECT: {
-			OBSDataAutoRelease child = obs_data_item_get_obj(item);
-			censor(child);
-			break;
-		}
-		case OBS_DATA_ARRAY: {
-			OBSDataArrayAutoRelease array = obs_data_item_get_array(item);
-			for (size_t i = 0; i < obs_data_array_count(array); i++) {
-				OBSDataAutoRelease element = obs_data_array_item(array, i);
-				censor(element);
-			}
-			break;
-		}
-		default:
-			break;
-		}
-	}
+	return vto_log_mask_url(url, VTO_URL_STREAM_SERVER);
 }
 
 } // namespace
-
-std::string mask_push_url(const std::string &url)
-{
-	const size_t scheme = url.find("://");
-	if (scheme == std::string::npos)
-		return url.empty() ? url : "***";
-	const size_t hostEnd = url.find('/', scheme + 3);
-	if (hostEnd == std::string::npos)
-		return url;
-	const size_t appEnd = url.find('/', hostEnd + 1);
-	if (appEnd == std::string::npos || appEnd + 1 >= url.size())
-		return url.substr(0, hostEnd + 1) + (hostEnd + 1 < url.size() ? "***" : "");
-	return url.substr(0, appEnd + 1) + "***";
-}
-
-std::string censored_settings_json(obs_data_t *settings)
-{
-	if (!settings)
-		return "{}";
-	OBSDataAutoRelease copy = obs_data_create_from_json(obs_data_get_json(settings));
-	censor(copy);
-	const char *json = obs_data_get_json(copy);
-	return json ? json : "{}";
-}
 
 QString common_service_protocol(const char *name)
 {
@@ -144,8 +90,12 @@ bool VTOPlatformApi::isSingleSrtOrRistChannel() const
 void VTOPlatformApi::saveStreamSettings(std::string name, std::string url, const std::string &key, bool dual,
 					const QString &user, const QString &password)
 {
+	// Known before anything logs them, whatever form they take there.
+	vto_log_add_secret(key);
+	vto_log_add_secret(password.toStdString());
+	vto_log_add_url_secrets(url, VTO_URL_STREAM_SERVER);
 	log_live_flow(false, VTO_LOG_INFO, k_module, k_flow, "0", __FILE__, __LINE__,
-		      "save streaming before info name=%s, StreamUrl=%s", name.c_str(), mask_push_url(url).c_str());
+		      "save streaming before info name=%s, StreamUrl=%s", name.c_str(), masked_server(url).c_str());
 	if (liveStatus == 4)
 		return;
 
@@ -158,7 +108,7 @@ void VTOPlatformApi::saveStreamSettings(std::string name, std::string url, const
 			const std::string savedService = obs_data_get_string(settings, "service");
 			const std::string savedServer = obs_data_get_string(settings, "server");
 			log_info(false, k_module, __FILE__, __LINE__, "LoadServiceData  service=%s, chServer=%s",
-				 savedService.c_str(), mask_push_url(savedServer).c_str());
+				 savedService.c_str(), masked_server(savedServer).c_str());
 			if (name == "Twitch") {
 				if (!is_auto_server(savedServer) && !savedServer.empty())
 					url = savedServer;
@@ -179,7 +129,7 @@ void VTOPlatformApi::saveStreamSettings(std::string name, std::string url, const
 	}
 
 	log_live_flow(false, VTO_LOG_INFO, k_module, k_flow, "0", __FILE__, __LINE__,
-		      "save streaming after info name=%s, StreamUrl=%s", name.c_str(), mask_push_url(url).c_str());
+		      "save streaming after info name=%s, StreamUrl=%s", name.c_str(), masked_server(url).c_str());
 
 	std::string type = name.empty() ? "rtmp_custom" : "rtmp_common";
 	OBSDataAutoRelease settings = obs_data_create();
@@ -208,6 +158,7 @@ void VTOPlatformApi::saveStreamSettings(std::string name, std::string url, const
 void VTOPlatformApi::applyStreamService(const char *type, obs_data_t *settings, bool dual)
 {
 	OBSDataAutoRelease owned = settings;
+	log_remember_service_secrets(settings);
 	OBSBasic *main = main_window();
 	OBSDataAutoRelease hotkeys = main ? obs_hotkeys_save_service(main->GetService()) : nullptr;
 	OBSServiceAutoRelease service = obs_service_create(type, "default_service", settings, hotkeys);

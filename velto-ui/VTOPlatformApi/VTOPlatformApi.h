@@ -64,7 +64,3 @@ private:
 
 // The protocol of an "rtmp_common" service, "RTMP" when it declares none.
 QString common_service_protocol(const char *name);
-// A push address for the log: scheme, host and application, the rest masked.
-std::string mask_push_url(const std::string &url);
-// JSON of libobs data for the log, with every secret value replaced by "CENSORED".
-std::string censored_settings_json(obs_data_t *settings);

@@ -4,6 +4,7 @@
 #include "log-wrappers.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libgatesign/sign-manager.h>
 #include <libobs-vto/vto-obs.h>
 
 #include <util/base.h>
@@ -22,6 +23,12 @@ constexpr const char *k_project_name = "velto-log";
 bool contains(const QByteArray &text, const char *needle)
 {
 	return text.contains(needle);
+}
+
+void gatesign_log(const char *message, void *)
+{
+	// The lines name local file paths.
+	log_error(true, "libgatesign", __FILE__, __LINE__, "%s", message ? message : "");
 }
 
 } // namespace
@@ -57,6 +64,7 @@ bool init_logging(const char *session, const std::chrono::steady_clock::time_poi
 	base_set_log_handler(obs_log_handler, nullptr);
 	base_set_log_handler_ex(obs_log_handler_ex);
 	base_set_crash_handler(obs_crash_handler, nullptr);
+	setSignLogHandler(gatesign_log, nullptr);
 
 	vto_velto_log_init(k_product_version, k_project_name, g_session.c_str());
 
@@ -73,6 +81,7 @@ bool init_logging(const char *session, const std::chrono::steady_clock::time_poi
 
 void shutdown_logging()
 {
+	setSignLogHandler(nullptr, nullptr);
 	vto_log_cleanup();
 	vto_reset_log_handler();
 }

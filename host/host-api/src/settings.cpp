@@ -2,6 +2,7 @@
 #include "host-api/host-api.h"
 
 #include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
 
 #include <QFileInfo>
 #include <QMap>
@@ -63,8 +64,13 @@ void load_locked(Store &s)
 	s.values.clear();
 	if (QFileInfo(s.path).isFile()) {
 		QSettings file(s.path, QSettings::IniFormat);
-		for (const QString &key : file.allKeys())
-			s.values.insert(key, file.value(key).toString());
+		for (const QString &key : file.allKeys()) {
+			const QString value = file.value(key).toString();
+			s.values.insert(key, value);
+			// The gateway key and its like are masked wherever they are logged.
+			if (vto_log_is_sensitive_key(key.section(QLatin1Char('/'), -1).toStdString()))
+				vto_log_add_secret(value.toStdString());
+		}
 	}
 	s.loaded = true;
 }

@@ -212,6 +212,7 @@ size_t vto_log_buffered_count()
 void vto_log_reset_for_testing()
 {
 	LogSink::instance().resetForTesting();
+	vto_log_clear_secrets_for_testing();
 	std::lock_guard lock(processStartMutex);
 	processStartKnown = false;
 }

@@ -3,14 +3,55 @@
 // on every record.
 
 #include "libjournal/journal.h"
+#include "libjournal/journal-testing.h"
 
+#include <algorithm>
 #include <array>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace {
 
 constexpr std::string_view kMask = "****";
+// Shorter values are too common in ordinary text to be masked wherever they occur.
+constexpr size_t kShortestLiteralSecret = 4;
+
+struct Range {
+	size_t begin;
+	size_t end;
+};
+
+// Sorted, with overlapping ranges joined: each masked stretch becomes one mask.
+std::vector<Range> merged(std::vector<Range> ranges)
+{
+	std::sort(ranges.begin(), ranges.end(), [](const Range &a, const Range &b) { return a.begin < b.begin; });
+	std::vector<Range> out;
+	for (const Range &range : ranges) {
+		if (!out.empty() && range.begin < out.back().end)
+			out.back().end = std::max(out.back().end, range.end);
+		else
+			out.push_back(range);
+	}
+	return out;
+}
+
+std::string applyMasks(std::string_view in, std::vector<Range> ranges)
+{
+	if (ranges.empty())
+		return std::string(in);
+	std::string out;
+	out.reserve(in.size());
+	size_t copied = 0;
+	for (const Range &range : merged(std::move(ranges))) {
+		out.append(in.substr(copied, range.begin - copied));
+		out.append(kMask);
+		copied = range.end;
+	}
+	out.append(in.substr(copied));
+	return out;
+}
 
 bool isAlpha(char c)
 {
@@ -152,73 +193,109 @@ bool endsAuthority(char c)
 	return endsUrl(c) || c == '/' || c == '?' || c == '#';
 }
 
-bool endsPath(char c)
+// Inside a text a URL's path also ends at punctuation that follows it.
+bool endsPathInText(char c)
 {
 	return endsUrl(c) || c == '?' || c == '#' || c == ',' || c == ')' || c == ']' || c == '}' || c == ';';
 }
 
-// URL passwords (scheme://user:pass@host) and the stream key of
-// rtmp://host/app/key, which is the last of at least two path segments.
+bool endsPathOfUrl(char c)
+{
+	return endsUrl(c) || c == '?' || c == '#';
+}
+
+bool isRtmpScheme(std::string_view scheme)
+{
+	for (std::string_view known : {"rtmp", "rtmps", "rtmpe", "rtmpt", "rtmpte", "rtmpts"})
+		if (scheme == known)
+			return true;
+	return false;
+}
+
+struct Segment {
+	size_t begin;
+	size_t end;
+};
+
+std::vector<Segment> pathSegments(std::string_view in, size_t begin, size_t end)
+{
+	std::vector<Segment> segments;
+	for (size_t i = begin; i < end;) {
+		while (i < end && in[i] == '/')
+			++i;
+		const size_t start = i;
+		while (i < end && in[i] != '/')
+			++i;
+		if (i > start)
+			segments.push_back({start, i});
+	}
+	return segments;
+}
+
+// The secret parts of the URL whose authority starts at authorityStart: the
+// password of its user info and its key path. Returns where its path ends.
+//
+// Any URL: the key is the last of at least two path segments of an RTMP
+// address (rtmp://host/app/key). A stream server address: the key may be all
+// that follows the application of an RTMP address (or of an address without
+// scheme, as the engine writes them), and all of the path of any other.
+size_t urlSecretRanges(std::string_view in, std::string_view scheme, size_t authorityStart, vto_url_kind_t kind,
+		       bool inText, std::vector<Range> &out)
+{
+	size_t authorityEnd = authorityStart;
+	while (authorityEnd < in.size() && !endsAuthority(in[authorityEnd]))
+		++authorityEnd;
+	const std::string_view authority = in.substr(authorityStart, authorityEnd - authorityStart);
+	const size_t at = authority.rfind('@');
+	if (at != std::string_view::npos) {
+		const size_t colon = authority.substr(0, at).find(':');
+		if (colon != std::string_view::npos && colon + 1 < at)
+			out.push_back({authorityStart + colon + 1, authorityStart + at});
+	}
+	if (authorityEnd >= in.size() || in[authorityEnd] != '/')
+		return authorityEnd;
+
+	size_t pathEnd = authorityEnd;
+	while (pathEnd < in.size() && !(inText ? endsPathInText(in[pathEnd]) : endsPathOfUrl(in[pathEnd])))
+		++pathEnd;
+	const std::vector<Segment> segments = pathSegments(in, authorityEnd, pathEnd);
+	const bool rtmpLike = scheme.empty() || isRtmpScheme(scheme);
+	if (kind == VTO_URL_STREAM_SERVER) {
+		const size_t first = rtmpLike ? 1 : 0;
+		if (segments.size() > first)
+			out.push_back({segments[first].begin, segments.back().end});
+	} else if (rtmpLike && !scheme.empty() && segments.size() >= 2) {
+		out.push_back({segments.back().begin, segments.back().end});
+	}
+	// The path of another URL in a text may hold a URL of its own.
+	return kind == VTO_URL_ANY && !rtmpLike ? authorityEnd : pathEnd;
+}
+
+// Where the scheme of the "://" at `separator` begins; npos when none does.
+size_t schemeStartBefore(std::string_view in, size_t separator)
+{
+	size_t start = separator;
+	while (start > 0 && isSchemeChar(in[start - 1]))
+		--start;
+	return start == separator ? std::string_view::npos : start;
+}
+
 std::string maskUrls(std::string_view in)
 {
-	std::string out;
-	out.reserve(in.size());
-	size_t copied = 0;
-	auto maskRange = [&](size_t begin, size_t end) {
-		out.append(in.substr(copied, begin - copied));
-		out.append(kMask);
-		copied = end;
-	};
-
+	std::vector<Range> ranges;
+	size_t scanned = 0;
 	size_t pos = 0;
 	while ((pos = in.find("://", pos)) != std::string_view::npos) {
-		size_t schemeStart = pos;
-		while (schemeStart > 0 && isSchemeChar(in[schemeStart - 1]))
-			--schemeStart;
-		const size_t authorityStart = pos + 3;
-		if (schemeStart == pos || schemeStart < copied) {
-			pos = authorityStart;
+		const size_t schemeStart = schemeStartBefore(in, pos);
+		if (schemeStart == std::string_view::npos || schemeStart < scanned) {
+			pos += 3;
 			continue;
 		}
 		const std::string scheme = lowered(in.substr(schemeStart, pos - schemeStart));
-
-		size_t authorityEnd = authorityStart;
-		while (authorityEnd < in.size() && !endsAuthority(in[authorityEnd]))
-			++authorityEnd;
-		const std::string_view authority = in.substr(authorityStart, authorityEnd - authorityStart);
-		const size_t at = authority.rfind('@');
-		if (at != std::string_view::npos) {
-			const size_t colon = authority.substr(0, at).find(':');
-			if (colon != std::string_view::npos && colon + 1 < at)
-				maskRange(authorityStart + colon + 1, authorityStart + at);
-		}
-
-		size_t next = authorityEnd;
-		if ((scheme == "rtmp" || scheme == "rtmps") && authorityEnd < in.size() && in[authorityEnd] == '/') {
-			size_t pathEnd = authorityEnd;
-			while (pathEnd < in.size() && !endsPath(in[pathEnd]))
-				++pathEnd;
-			size_t segments = 0, lastStart = 0, lastEnd = 0;
-			for (size_t i = authorityEnd; i < pathEnd;) {
-				while (i < pathEnd && in[i] == '/')
-					++i;
-				const size_t start = i;
-				while (i < pathEnd && in[i] != '/')
-					++i;
-				if (i > start) {
-					++segments;
-					lastStart = start;
-					lastEnd = i;
-				}
-			}
-			if (segments >= 2)
-				maskRange(lastStart, lastEnd);
-			next = pathEnd;
-		}
-		pos = next;
+		scanned = urlSecretRanges(in, scheme, pos + 3, VTO_URL_ANY, true, ranges);
+		pos = std::max(scanned, pos + 3);
 	}
-	out.append(in.substr(copied));
-	return out;
+	return applyMasks(in, std::move(ranges));
 }
 
 // ---- Bearer tokens ----------------------------------------------------
@@ -370,28 +447,105 @@ bool matchPair(std::string_view in, size_t i, Pair &pair)
 	return true;
 }
 
-std::string maskPairs(std::string_view in)
+std::vector<Range> pairSecretRanges(std::string_view in)
 {
-	std::string out;
-	out.reserve(in.size());
+	std::vector<Range> ranges;
 	size_t i = 0;
 	while (i < in.size()) {
 		Pair pair;
 		if (!matchPair(in, i, pair)) {
-			out += in[i++];
+			++i;
 			continue;
 		}
 		if (pair.valueEnd > pair.valueStart && vto_log_is_sensitive_key(pair.key)) {
-			out.append(in.substr(i, pair.valueStart - i));
-			out.append(kMask);
+			ranges.push_back({pair.valueStart, pair.valueEnd});
 			i = pair.valueEnd;
 		} else {
 			// The value may hold pairs of its own (url=https://h/?token=x).
-			out.append(in.substr(i, pair.afterKey - i));
 			i = pair.afterKey;
 		}
 	}
-	return out;
+	return ranges;
+}
+
+std::string maskPairs(std::string_view in)
+{
+	return applyMasks(in, pairSecretRanges(in));
+}
+
+// ---- values the studio holds as secret ------------------------------------
+
+class LiteralSecrets {
+public:
+	static LiteralSecrets &instance()
+	{
+		// Never destroyed: records logged at exit still get masked.
+		static LiteralSecrets *secrets = new LiteralSecrets;
+		return *secrets;
+	}
+
+	void add(std::string_view value)
+	{
+		if (value.size() < kShortestLiteralSecret || value.find_first_not_of('*') == std::string_view::npos)
+			return;
+		std::lock_guard lock(mutex_);
+		if (std::find(values_->begin(), values_->end(), value) != values_->end())
+			return;
+		auto next = std::make_shared<std::vector<std::string>>(*values_);
+		next->emplace_back(value);
+		// The longest first, so that a secret holding another is masked whole.
+		std::stable_sort(next->begin(), next->end(),
+				 [](const std::string &a, const std::string &b) { return a.size() > b.size(); });
+		values_ = std::move(next);
+	}
+
+	void clear()
+	{
+		std::lock_guard lock(mutex_);
+		values_ = std::make_shared<const std::vector<std::string>>();
+	}
+
+	// Readers take a snapshot and scan without the lock.
+	std::shared_ptr<const std::vector<std::string>> snapshot()
+	{
+		std::lock_guard lock(mutex_);
+		return values_;
+	}
+
+private:
+	std::mutex mutex_;
+	std::shared_ptr<const std::vector<std::string>> values_ = std::make_shared<const std::vector<std::string>>();
+};
+
+std::string maskLiterals(std::string_view in)
+{
+	const auto values = LiteralSecrets::instance().snapshot();
+	std::string text(in);
+	for (const std::string &value : *values) {
+		size_t pos = 0;
+		while ((pos = text.find(value, pos)) != std::string::npos) {
+			text.replace(pos, value.size(), kMask);
+			pos += kMask.size();
+		}
+	}
+	return text;
+}
+
+// The secret ranges of one URL or address given alone.
+std::vector<Range> singleUrlRanges(std::string_view url, vto_url_kind_t kind)
+{
+	std::vector<Range> ranges;
+	const size_t separator = url.find("://");
+	const size_t schemeStart = separator == std::string_view::npos ? std::string_view::npos
+									: schemeStartBefore(url, separator);
+	if (schemeStart == 0) {
+		urlSecretRanges(url, lowered(url.substr(0, separator)), separator + 3, kind, false, ranges);
+	} else if (separator == std::string_view::npos && kind == VTO_URL_STREAM_SERVER) {
+		urlSecretRanges(url, {}, 0, kind, false, ranges);
+	}
+	const std::vector<Range> pairs = pairSecretRanges(url);
+	ranges.insert(ranges.end(), pairs.begin(), pairs.end());
+	return ranges;
 }
 
 } // namespace
@@ -402,6 +556,11 @@ bool vto_log_is_sensitive_key(std::string_view key)
 	for (std::string_view plain : {std::string_view("blacklistKey")})
 		if (equalsIgnoringCase(key, plain))
 			return false;
+	// The gateway's signing values: msgpad is no secret alone, but with md it
+	// lets a signed request be replayed.
+	for (std::string_view signing : {std::string_view("msgpad"), std::string_view("md"), std::string_view("sign")})
+		if (equalsIgnoringCase(key, signing))
+			return true;
 	const std::vector<std::string> words = keyWords(key);
 	for (size_t i = 0; i < words.size(); ++i) {
 		std::string_view word = words[i];
@@ -429,5 +588,34 @@ bool vto_log_is_sensitive_key(std::string_view key)
 
 std::string vto_log_censor(std::string_view text)
 {
-	return maskPairs(maskBearerTokens(maskUrls(text)));
+	return maskPairs(maskBearerTokens(maskUrls(maskLiterals(text))));
+}
+
+std::string vto_log_mask_url(std::string_view url, vto_url_kind_t kind)
+{
+	return applyMasks(url, singleUrlRanges(url, kind));
+}
+
+std::vector<std::string> vto_log_url_secrets(std::string_view url, vto_url_kind_t kind)
+{
+	std::vector<std::string> secrets;
+	for (const Range &range : merged(singleUrlRanges(url, kind)))
+		secrets.emplace_back(url.substr(range.begin, range.end - range.begin));
+	return secrets;
+}
+
+void vto_log_add_secret(std::string_view value)
+{
+	LiteralSecrets::instance().add(value);
+}
+
+void vto_log_add_url_secrets(std::string_view url, vto_url_kind_t kind)
+{
+	for (const std::string &secret : vto_log_url_secrets(url, kind))
+		LiteralSecrets::instance().add(secret);
+}
+
+void vto_log_clear_secrets_for_testing()
+{
+	LiteralSecrets::instance().clear();
 }

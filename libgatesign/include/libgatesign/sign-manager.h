@@ -27,3 +27,9 @@ protected:
 };
 
 extern "C" __attribute__((visibility("default"))) ISignManager *getSignManager(const char *key);
+
+// Receives the error lines of the key-file reads ("File Not Found [path]",
+// "Invalid Key File"), on the calling thread. With no handler they are
+// dropped: the library writes no file of its own. A null handler removes it.
+using SignLogHandler = void (*)(const char *message, void *param);
+extern "C" __attribute__((visibility("default"))) void setSignLogHandler(SignLogHandler handler, void *param);

@@ -2,6 +2,7 @@
 #include <host-api/settings.h>
 
 #include <harness/test-env.h>
+#include <libjournal/journal.h>
 
 #include <gtest/gtest.h>
 
@@ -51,6 +52,13 @@ TEST_F(ServiceSettings, TheFileUnderTheConfigurationFolderIsRead)
 	vto::settings::reload();
 	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:9") << "trailing slash dropped";
 	EXPECT_EQ(vto::settings::gatewayKey(), "k1");
+}
+
+TEST_F(ServiceSettings, SecretValuesAreMaskedInEveryLogRecord)
+{
+	use("[backend]\nbase_url=http://127.0.0.1:8080\ngateway_key=gatewaysecret55\n");
+	EXPECT_EQ(vto_log_censor("signed with gatewaysecret55 for http://127.0.0.1:8080"),
+		  "signed with **** for http://127.0.0.1:8080");
 }
 
 TEST_F(ServiceSettings, TheEnvironmentNamesAnotherFile)

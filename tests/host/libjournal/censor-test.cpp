@@ -86,10 +86,10 @@ TEST(JournalCensorTest, KeyNamesAreMatchedByWords)
 	const char *const sensitive[] = {"streamKey", "stream_key", "access_token", "apiKey", "X-Api-Key",
 					 "client_secret", "PASSWORD", "passwd", "user_pwd", "Cookie",
 					 "Authorization", "auth", "session_id", "sessionId", "signature",
-					 "sig", "refreshToken", "privateKey", "streamid"};
+					 "sig", "refreshToken", "privateKey", "streamid", "msgpad", "MD", "sign"};
 	const char *const ordinary[] = {"monkey", "keyboard", "hotkey", "keyframe", "veltoSession",
 					"veltoSubSession", "OSType", "hashMac", "author", "session",
-					"key_frame", "tokenizer_mode", "blacklistKey", ""};
+					"key_frame", "tokenizer_mode", "blacklistKey", "md5", "signal", ""};
 	for (const char *key : sensitive)
 		EXPECT_TRUE(vto_log_is_sensitive_key(key)) << key;
 	for (const char *key : ordinary)
@@ -131,4 +131,87 @@ TEST_F(JournalTest, NoSecretReachesTheFile)
 	EXPECT_EQ(records[0]["global"]["veltoSession"], "s-77");
 	EXPECT_EQ(records[0]["global"]["authToken"], "****");
 	EXPECT_EQ(records[0]["message"], "publishing to rtmp://h/live/**** with token=****");
+}
+
+TEST(JournalUrlMaskTest, UrlsAreMaskedByWhatIsKnownOfThem)
+{
+	struct Case {
+		vto_url_kind_t kind;
+		const char *url;
+		const char *expected;
+	};
+	const Case cases[] = {
+		{VTO_URL_ANY, "rtmp://127.0.0.1:1935/live/secretkey", "rtmp://127.0.0.1:1935/live/****"},
+		{VTO_URL_ANY, "rtmp://host/app/a/b?token=x", "rtmp://host/app/a/****?token=****"},
+		{VTO_URL_ANY, "rtmp://host/app", "rtmp://host/app"},
+		{VTO_URL_ANY, "https://api.example.test/v1/rooms?id=7&msgpad=1700000000000&md=abc%2Bdef%3D",
+		 "https://api.example.test/v1/rooms?id=7&msgpad=****&md=****"},
+		{VTO_URL_ANY, "https://user:pa55@api.example.test/a", "https://user:****@api.example.test/a"},
+		{VTO_URL_ANY, "https://api.example.test/v1/rooms/7", "https://api.example.test/v1/rooms/7"},
+		{VTO_URL_STREAM_SERVER, "rtmp://127.0.0.1:1935/live/secretkey", "rtmp://127.0.0.1:1935/live/****"},
+		{VTO_URL_STREAM_SERVER, "rtmp://host/app/a/b?token=x", "rtmp://host/app/****?token=****"},
+		{VTO_URL_STREAM_SERVER, "RTMPS://host/app/k;1", "RTMPS://host/app/****"},
+		{VTO_URL_STREAM_SERVER, "rtmp://host/app", "rtmp://host/app"},
+		{VTO_URL_STREAM_SERVER, "rtmp://host/app/", "rtmp://host/app/"},
+		{VTO_URL_STREAM_SERVER, "rtmp://host", "rtmp://host"},
+		{VTO_URL_STREAM_SERVER, "127.0.0.1:1935/live/secretkey", "127.0.0.1:1935/live/****"},
+		{VTO_URL_STREAM_SERVER, "https://127.0.0.1:8443/whip/secretkey", "https://127.0.0.1:8443/****"},
+		{VTO_URL_STREAM_SERVER, "srt://127.0.0.1:9000?streamid=secretkey&latency=200",
+		 "srt://127.0.0.1:9000?streamid=****&latency=200"},
+		{VTO_URL_STREAM_SERVER, "rtmp://user:pw@host/live/k", "rtmp://user:****@host/live/****"},
+		{VTO_URL_STREAM_SERVER, "", ""},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.url);
+		EXPECT_EQ(vto_log_mask_url(c.url, c.kind), c.expected);
+		EXPECT_EQ(vto_log_censor(vto_log_mask_url(c.url, c.kind)), c.expected) << "the censor keeps the form";
+	}
+	EXPECT_EQ(vto_log_censor("at rtmp://127.0.0.1:1935/live/secretkey, retrying"),
+		  std::string("at ") + vto_log_mask_url("rtmp://127.0.0.1:1935/live/secretkey") + ", retrying")
+		<< "a URL in a text is masked as it is alone";
+}
+
+TEST(JournalUrlMaskTest, SecretsOfAUrlAreItsMaskedParts)
+{
+	using Parts = std::vector<std::string>;
+	EXPECT_EQ(vto_log_url_secrets("rtmp://u:pw12@h/app/k1/k2?sign=s1&x=1", VTO_URL_STREAM_SERVER),
+		  (Parts{"pw12", "k1/k2", "s1"}));
+	EXPECT_EQ(vto_log_url_secrets("rtmp://h/app/k1/k2", VTO_URL_ANY), (Parts{"k2"}));
+	EXPECT_EQ(vto_log_url_secrets("rtmp://h/app", VTO_URL_STREAM_SERVER), Parts{});
+}
+
+TEST_F(JournalTest, AddedSecretsAreMaskedWhereverTheyAppear)
+{
+	vto_log_add_secret("literalkey42");
+	vto_log_add_secret("literalkey42-long");
+	vto_log_add_url_secrets("rtmp://127.0.0.1:1935/live/pathkey77", VTO_URL_STREAM_SERVER);
+	vto_log_add_secret("abc"); // too short to be kept
+	vto_log_add_secret("****");
+
+	struct Case {
+		const char *text;
+		const char *expected;
+	};
+	const Case cases[] = {
+		{"127.0.0.1:1935/live/pathkey77 is offline", "127.0.0.1:1935/live/**** is offline"},
+		{"key literalkey42, again literalkey42.", "key ****, again ****."},
+		{"literalkey42-long", "****"},
+		{"abc def ****", "abc def ****"},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(vto_log_censor(c.text), c.expected) << c.text;
+
+	ASSERT_TRUE(vto_velto_log_init("1", "p", "s-78"));
+	vto_add_global_field("note", "global literalkey42", 0);
+	vto_logex(false, VTO_LOG_INFO, "obs", nullptr, 0, {{"address", "127.0.0.1/live/pathkey77"}}, 0,
+		  "publishing literalkey42");
+	openLog();
+	const std::string text = readText(vto_log_file_path());
+	EXPECT_THAT(text, Not(HasSubstr("literalkey42")));
+	EXPECT_THAT(text, Not(HasSubstr("pathkey77")));
+	const auto records = readRecords(vto_log_file_path());
+	ASSERT_EQ(records.size(), 1u);
+	EXPECT_EQ(records[0]["message"], "publishing ****");
+	EXPECT_EQ(records[0]["fields"]["address"], "127.0.0.1/live/****");
+	EXPECT_EQ(records[0]["global"]["note"], "global ****");
 }

@@ -9,6 +9,7 @@
 #include <harness/engine.h>
 #include <harness/test-env.h>
 
+#include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,9 @@ TEST_F(StreamServiceTest, StreamKeysNeverReachTheLog)
 						       "", "");
 	VTOPlatformApi::instance()->saveStreamSettings("Twitch", "rtmp://127.0.0.1/app", "streamsecret", false, "",
 						       "");
+	// Whoever writes them later, and in whatever form, the configured values stay masked.
+	vto_log(false, VTO_LOG_INFO, "obs", nullptr, 0, 0, "127.0.0.1/live/inlinesecret is offline");
+	vto_log(false, VTO_LOG_INFO, "obs", nullptr, 0, 0, "publishing streamsecret");
 	bool sawSettings = false;
 	for (const auto &record : vto::test::journalRecords()) {
 		const std::string text = record.dump();
@@ -153,22 +157,6 @@ TEST_F(StreamServiceTest, ProtocolOfCommonServicesAndNoWhip)
 	EXPECT_EQ(common_service_protocol("no such service"), "RTMP");
 	EXPECT_FALSE(VTOPlatformApi::instance()->isTwitchWhip());
 	EXPECT_FALSE(VTOPlatformApi::instance()->isSingleSrtOrRistChannel());
-}
-
-} // namespace
-
-namespace {
-
-TEST(StreamServiceJson, SecretsAreCensoredAtEveryDepth)
-{
-	OBSDataAutoRelease settings = obs_data_create_from_json(
-		R"({"server":"rtmp://h/app","key":"k1","bearer_token":"t1","inner":{"password":"p1","name":"n"}})");
-	const std::string text = censored_settings_json(settings);
-	for (const char *secret : {"k1", "t1", "p1"})
-		EXPECT_EQ(text.find(std::string("\"") + secret + "\""), std::string::npos) << text;
-	EXPECT_NE(text.find("rtmp://h/app"), std::string::npos);
-	EXPECT_NE(text.find("\"n\""), std::string::npos);
-	EXPECT_STREQ(obs_data_get_string(settings, "key"), "k1") << "the settings themselves are unchanged";
 }
 
 } // namespace

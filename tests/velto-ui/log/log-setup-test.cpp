@@ -4,6 +4,7 @@
 #include "log/log-wrappers.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libgatesign/sign-manager.h>
 #include <libjournal/journal-testing.h>
 #include <libobs-vto/vto-obs.h>
 
@@ -69,6 +70,23 @@ TEST_F(LogSetupTest, ProcessStartStatisticIsRecorded)
 	const bool found = std::any_of(records.begin(), records.end(),
 				       [](const Record &r) { return r.value("kind", "") == "stats"; });
 	EXPECT_TRUE(found);
+}
+
+TEST_F(LogSetupTest, SigningLibraryErrorsReachTheJournal)
+{
+	start("{session-4}", nullptr);
+	ISignManager *signer = getSignManager("unused");
+	ASSERT_NE(signer, nullptr);
+	size_t len = 0;
+	EXPECT_EQ(signer->readKeyFile("no-such.properties", nullptr, &len), -1);
+	signer->release();
+
+	const Record record =
+		vto::test::findMessage(vto::test::journalRecords(), "File Not Found [no-such.properties]");
+	ASSERT_FALSE(record.is_null());
+	EXPECT_EQ(record["module"], "libgatesign");
+	EXPECT_EQ(record["level"], "error");
+	EXPECT_EQ(record["personal"], true) << "the line names a local path";
 }
 
 struct EngineLevelCase {

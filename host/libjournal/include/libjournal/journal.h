@@ -91,12 +91,40 @@ std::string vto_log_file_path();
 // Records buffered while no file is open (bounded; oldest dropped first).
 size_t vto_log_buffered_count();
 
-// Masks the values of tokens, keys, secrets and passwords in a text: values
+// Masks the values of tokens, keys, secrets and passwords in a text: the
+// secret values added with vto_log_add_secret wherever they appear, values
 // in key=value, key: value and "key": "value" pairs whose key is sensitive,
-// "Bearer <token>", Authorization/Cookie header values, URL passwords and the
-// stream-key segment of rtmp:// and rtmps:// URLs. Values become "****".
+// "Bearer <token>", Authorization/Cookie header values, and in every URL
+// what vto_log_mask_url masks in a URL of any kind. Values become "****".
 std::string vto_log_censor(std::string_view text);
 // Whether a key name (streamKey, access_token, X-Api-Key, password ...)
 // names a secret. Names are split into snake, kebab and camel-case words, so
-// "monkey" or "keyboard" are not keys.
+// "monkey" or "keyboard" are not keys. The gateway's signing parameters
+// (msgpad, md, sign) count as secret too.
 bool vto_log_is_sensitive_key(std::string_view key);
+
+enum vto_url_kind_t : int {
+	// Any URL: a request, or one found in a text.
+	VTO_URL_ANY = 0,
+	// A stream server address (a push URL), with or without scheme: the
+	// stream key may be part of its path.
+	VTO_URL_STREAM_SERVER = 1,
+};
+
+// The one masker of URLs. Masks the password of the user info, the values
+// of sensitive query parameters, and the key path: for any URL the last of
+// at least two path segments of an RTMP address (rtmp://host/app/****); for
+// a stream server address all that follows the application of an RTMP
+// address or of one without scheme (host:1935/app/****), and the whole path
+// of any other scheme (https://host/****).
+std::string vto_log_mask_url(std::string_view url, vto_url_kind_t kind = VTO_URL_ANY);
+// The parts of a URL that vto_log_mask_url masks, in order.
+std::vector<std::string> vto_log_url_secrets(std::string_view url, vto_url_kind_t kind = VTO_URL_ANY);
+
+// A value the studio holds as secret (a stream key, a token, a password):
+// from now on masked literally in every record, whoever writes it and in
+// whatever form. Values shorter than 4 bytes are too common in ordinary text
+// and are not kept. Kept for the life of the process.
+void vto_log_add_secret(std::string_view value);
+// vto_log_add_secret for each of vto_log_url_secrets(url, kind).
+void vto_log_add_url_secrets(std::string_view url, vto_url_kind_t kind);

@@ -58,8 +58,8 @@ struct MonitorRecord {
 void monitor(std::function<void(const MonitorRecord &)> observer);
 void unmonitor();
 
-// The URL for a log line: no user info or fragment, and the values of the
-// signing parameters (msgpad, md) and of tokens, keys and secrets masked.
+// The URL for a log line: no user info or fragment, masked by the journal's
+// URL masker (the signing parameters msgpad and md, tokens, keys, secrets).
 QString maskedUrlForLog(const QUrl &url);
 
 // Stops the network thread. Later requests start it again.
