@@ -323,9 +323,7 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 	rotate_logs(false, "VeltoCast/profiler_data");
 	claimSingleInstance();
 
-	const QByteArray picture =
-		QStringLiteral("VeltoCast/user/%1.png").arg(VTOLoginUserInfo::instance()->getAuthType()).toUtf8();
-	clear_config_directory(picture.constData());
+	clear_user_picture(VTOLoginUserInfo::instance()->getAuthType());
 
 	log_flow(false, VTO_LOG_INFO, k_main_frame, "AppInit", __FILE__, __LINE__,
 		 "app configuration information initialization completed.");
