@@ -188,14 +188,26 @@ bool OBSApp::OBSInit()
 	// The program ends when the main frame is gone, not with its last window.
 	QGuiApplication::setQuitOnLastWindowClosed(false);
 
-	if (!CreateMainWindow()) {
+	CreateMainWindow();
+	VTOMainView *frame = mainFrame;
+	// Wired before anything can fail: the program ends with the frame, window or not.
+	frame->setAttribute(Qt::WA_DeleteOnClose, true);
+	// Queued: the loop ends after the frame and everything in it are gone.
+	connect(frame, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
+	install_signal_quit(this, [this] {
+		log_info(false, k_module, __FILE__, __LINE__, "termination signal: closing the main frame");
+		if (mainFrame)
+			mainFrame->close();
+		else
+			quit();
+	});
+
+	OBSBasic *window = mainWindowPtr;
+	if (!window) {
 		log_error(false, k_module, __FILE__, __LINE__, "the main window could not be created");
 		return false;
 	}
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "main window create success.");
-
-	VTOMainView *frame = mainFrame;
-	OBSBasic *window = mainWindowPtr;
 
 	QPointer<OBSBasic> guarded_window = window;
 	frame->setCloseEventCallback([guarded_window](QCloseEvent *event) {
@@ -211,18 +223,6 @@ bool OBSApp::OBSInit()
 	layout->setContentsMargins(5, 0, 5, 5);
 	layout->setSpacing(0);
 	layout->addWidget(window, 1);
-	frame->setAttribute(Qt::WA_DeleteOnClose, true);
-
-	// Queued: the loop ends after the frame and everything in it are gone.
-	connect(frame, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
-
-	install_signal_quit(this, [this] {
-		log_info(false, k_module, __FILE__, __LINE__, "termination signal: closing the main frame");
-		if (mainFrame)
-			mainFrame->close();
-		else
-			quit();
-	});
 
 	if (!window->OBSInit())
 		return false;

@@ -333,6 +333,7 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 	if (!obsInit()) {
 		log_error(false, k_main_frame, __FILE__, __LINE__, "init mainView failed");
 		singleInstance->release();
+		const bool windowMade = GetMainWindow() != nullptr;
 		if (QPointer<VTOMainView> view = GetMainFrame()) {
 			QMetaObject::invokeMethod(
 				this,
@@ -341,9 +342,11 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 						close_main_view(view);
 				},
 				Qt::QueuedConnection);
-			return exec();
+			const int result = exec();
+			if (windowMade)
+				return result;
 		}
-		// Nothing would ever end an event loop without a window.
+		// Without a main window the start failed, whatever the loop said.
 		return static_cast<int>(handleInitFailure(VTOCode::common));
 	}
 
