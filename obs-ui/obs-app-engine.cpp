@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QThread>
+#include <qpa/qplatformnativeinterface.h>
 
 namespace {
 
@@ -50,8 +51,8 @@ std::string local_time_text()
 	return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toStdString();
 }
 
-// The engine draws through EGL on the X display Qt uses. Without one (the
-// offscreen platform) it still starts, but without video.
+// The engine draws through EGL on the display Qt uses, X11 or Wayland. Other
+// Qt platforms (offscreen, ...) give it none: video then cannot start.
 void select_nix_platform()
 {
 	const QString platform = QGuiApplication::platformName();
@@ -61,10 +62,17 @@ void select_nix_platform()
 			obs_set_nix_platform_display(x11->display());
 			return;
 		}
+	} else if (platform.startsWith(QLatin1String("wayland"))) {
+		// Qt 6.4 has no public native interface for Wayland yet.
+		QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+		if (void *display = native ? native->nativeResourceForIntegration("wl_display") : nullptr) {
+			obs_set_nix_platform(OBS_NIX_PLATFORM_WAYLAND);
+			obs_set_nix_platform_display(display);
+			return;
+		}
 	}
 	const QByteArray name = platform.toUtf8();
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "Qt platform '%s' has no X display: the engine starts without one, so without video",
+	log_warn(false, k_module, __FILE__, __LINE__, "Qt platform '%s' gives the engine no display to draw on",
 		 name.constData());
 }
 
