@@ -1,10 +1,10 @@
 #include "launch-switches.hpp"
 
+#include "obs-app.hpp"
 #include "portable-mode.hpp"
 
 #include <libbasekit/basekit.h>
 
-#include <obs.h>
 #include <util/platform.h>
 
 #include <cstring>
@@ -13,7 +13,6 @@
 namespace {
 
 constexpr const char *k_product_label = "VeltoCast";
-constexpr const char *k_product_version = "4.4.2.618";
 
 struct FlagSwitch {
 	const char *name;
@@ -180,5 +179,5 @@ std::string help_text()
 
 std::string version_line()
 {
-	return std::string(k_product_label) + " - " + k_product_version + " (libobs " + obs_get_version_string() + ")";
+	return std::string(k_product_label) + " - " + OBSApp::VersionString(false);
 }

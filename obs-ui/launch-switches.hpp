@@ -45,5 +45,5 @@ switch_scan_outcome scan_switches(int argc, char **argv);
 void apply_marker_files();
 
 std::string help_text();
-// "VeltoCast - <version>"
+// "VeltoCast - " and the engine version, without the platform.
 std::string version_line();

@@ -23,6 +23,7 @@
 #include <QHBoxLayout>
 #include <QMenuBar>
 #include <QThread>
+#include <qpa/qplatformnativeinterface.h>
 
 namespace {
 
@@ -50,8 +51,8 @@ std::string local_time_text()
 	return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toStdString();
 }
 
-// The engine draws through EGL on the X display Qt uses. Without one (the
-// offscreen platform) it still starts, but without video.
+// The engine draws through EGL on the display Qt uses, X11 or Wayland. Other
+// Qt platforms (offscreen, ...) give it none: video then cannot start.
 void select_nix_platform()
 {
 	const QString platform = QGuiApplication::platformName();
@@ -61,10 +62,17 @@ void select_nix_platform()
 			obs_set_nix_platform_display(x11->display());
 			return;
 		}
+	} else if (platform.startsWith(QLatin1String("wayland"))) {
+		// Qt 6.4 has no public native interface for Wayland yet.
+		QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+		if (void *display = native ? native->nativeResourceForIntegration("wl_display") : nullptr) {
+			obs_set_nix_platform(OBS_NIX_PLATFORM_WAYLAND);
+			obs_set_nix_platform_display(display);
+			return;
+		}
 	}
 	const QByteArray name = platform.toUtf8();
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "Qt platform '%s' has no X display: the engine starts without one, so without video",
+	log_warn(false, k_module, __FILE__, __LINE__, "Qt platform '%s' gives the engine no display to draw on",
 		 name.constData());
 }
 
@@ -188,14 +196,26 @@ bool OBSApp::OBSInit()
 	// The program ends when the main frame is gone, not with its last window.
 	QGuiApplication::setQuitOnLastWindowClosed(false);
 
-	if (!CreateMainWindow()) {
+	CreateMainWindow();
+	VTOMainView *frame = mainFrame;
+	// Wired before anything can fail: the program ends with the frame, window or not.
+	frame->setAttribute(Qt::WA_DeleteOnClose, true);
+	// Queued: the loop ends after the frame and everything in it are gone.
+	connect(frame, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
+	install_signal_quit(this, [this] {
+		log_info(false, k_module, __FILE__, __LINE__, "termination signal: closing the main frame");
+		if (mainFrame)
+			mainFrame->close();
+		else
+			quit();
+	});
+
+	OBSBasic *window = mainWindowPtr;
+	if (!window) {
 		log_error(false, k_module, __FILE__, __LINE__, "the main window could not be created");
 		return false;
 	}
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "main window create success.");
-
-	VTOMainView *frame = mainFrame;
-	OBSBasic *window = mainWindowPtr;
 
 	QPointer<OBSBasic> guarded_window = window;
 	frame->setCloseEventCallback([guarded_window](QCloseEvent *event) {
@@ -211,18 +231,6 @@ bool OBSApp::OBSInit()
 	layout->setContentsMargins(5, 0, 5, 5);
 	layout->setSpacing(0);
 	layout->addWidget(window, 1);
-	frame->setAttribute(Qt::WA_DeleteOnClose, true);
-
-	// Queued: the loop ends after the frame and everything in it are gone.
-	connect(frame, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
-
-	install_signal_quit(this, [this] {
-		log_info(false, k_module, __FILE__, __LINE__, "termination signal: closing the main frame");
-		if (mainFrame)
-			mainFrame->close();
-		else
-			quit();
-	});
 
 	if (!window->OBSInit())
 		return false;

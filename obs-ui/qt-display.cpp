@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <qpa/qplatformnativeinterface.h>
 
 #include <cmath>
 
@@ -25,8 +26,16 @@ bool qt_window_to_gs_window(QWindow *window, gs_window &gswindow)
 {
 	gswindow.id = static_cast<uint32_t>(window->winId());
 	gswindow.display = nullptr;
-	if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>())
+	if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
 		gswindow.display = x11->display();
+		return true;
+	}
+	// On Wayland the engine draws into the window's own surface.
+	if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+		QPlatformNativeInterface *native = QGuiApplication::platformNativeInterface();
+		gswindow.display = native ? native->nativeResourceForWindow("surface", window) : nullptr;
+		return gswindow.display != nullptr;
+	}
 	return true;
 }
 

@@ -207,10 +207,10 @@ int OBSBasic::ResetVideo()
 		config_set_uint(profileConfig, "Video", "OutputCY", ovi.output_height);
 	}
 
-	// libobs-opengl needs a display to draw on.
+	// libobs-opengl needs a display to draw on: fail rather than run without video.
 	if (!obs_get_nix_platform_display()) {
-		log_info(false, k_module, __FILE__, __LINE__, "no display: the engine runs without video");
-		return OBS_VIDEO_SUCCESS;
+		log_error(false, k_module, __FILE__, __LINE__, "no display for the renderer: video cannot be reset");
+		return OBS_VIDEO_FAIL;
 	}
 
 	const int result = obs_reset_video(&ovi);

@@ -15,8 +15,12 @@
 
 #include <obs.h>
 
+#include <QTimer>
+
 #include <cstdlib>
 #include <functional>
+
+using namespace std::chrono_literals;
 
 namespace obsui_test {
 namespace {
@@ -109,8 +113,14 @@ TEST_P(MainWindowFailureTest, OBSInitIsFalseAndTheEngineStaysUp)
 	// The frame is left for the caller to close through the event loop.
 	ASSERT_NE(app->GetMainFrame(), nullptr);
 	EXPECT_EQ(app->GetMainWindow() != nullptr, GetParam().window_made);
-	if (GetParam().window_made)
+	if (GetParam().window_made) {
 		EXPECT_EQ(app->GetMainWindow()->parentWidget(), app->GetMainFrame()->content());
+	}
+
+	// Whatever became of the window, closing the frame ends the program.
+	QTimer::singleShot(0, app->GetMainFrame(), &QWidget::close);
+	EXPECT_EQ(runLoop(20s), 0);
+	EXPECT_EQ(app->GetMainFrame(), nullptr);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -2,6 +2,7 @@
 // main frame and ends cleanly on SIGTERM.
 
 #include <harness/test-env.h>
+#include <harness/wayland-compositor.h>
 
 #include <nlohmann/json.hpp>
 
@@ -100,6 +101,83 @@ TEST(EngineProcess, StartsAndEndsCleanlyOnSigterm)
 	EXPECT_GT(engine_down, shutdown);
 	EXPECT_GE(index_of(messages, "module frontend-tools not loaded (Qt 5 front-end module)"), 0);
 	EXPECT_GE(index_of(messages, "module obs-websocket not loaded (Qt 5 front-end module)"), 0);
+}
+
+// Qt without a display of its own while an X server is there: libobs could
+// start on that server, but nothing would give its renderer a display.
+TEST(EngineProcess, AQtPlatformWithoutADisplayFailsTheVideoReset)
+{
+	// The wait below sees the end of the program through this event loop.
+	vto::test::app();
+	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+	env.insert("QT_QPA_PLATFORM", "offscreen");
+	ASSERT_FALSE(env.value("DISPLAY").isEmpty());
+
+	QProcess program;
+	ProgramGuard guard{program};
+	program.setProgram(vto::test::programPath());
+	program.setProcessEnvironment(env);
+	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+	program.start();
+	ASSERT_TRUE(program.waitForStarted(10000));
+
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return program.state() == QProcess::NotRunning ||
+			       log_text().find("==== Startup complete") != std::string::npos;
+		},
+		60s));
+	ASSERT_EQ(program.state(), QProcess::NotRunning) << "started without video";
+	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(program.exitCode(), 13) << "start-up failure 0x100D";
+
+	const std::vector<std::string> messages = log_messages();
+	const int no_display = index_of(messages, "no display for the renderer: video cannot be reset");
+	EXPECT_GE(no_display, 0);
+	const std::string text = log_text();
+	EXPECT_NE(text.find("\"exceptionText\":\"Failed to initialize video.  Your GPU may not be supported, or your "
+			    "graphics drivers may need to be updated.\""),
+		  std::string::npos);
+	EXPECT_GT(index_of(messages, "failed to initialize, unknown exception catched"), no_display);
+}
+
+// A Wayland session without X: the engine draws through libobs' own Wayland
+// platform on Qt's connection.
+TEST(EngineProcess, OnWaylandTheEngineStartsWithVideo)
+{
+	vto::test::app();
+	vto::test::WaylandCompositor compositor;
+	ASSERT_TRUE(compositor.start()) << compositor.log().toStdString();
+
+	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+	env.remove("DISPLAY");
+	env.insert("QT_QPA_PLATFORM", "wayland");
+	env.insert("WAYLAND_DISPLAY", compositor.socketName());
+
+	QProcess program;
+	ProgramGuard guard{program};
+	program.setProgram(vto::test::programPath());
+	program.setProcessEnvironment(env);
+	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+	program.start();
+	ASSERT_TRUE(program.waitForStarted(10000));
+
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return program.state() == QProcess::NotRunning ||
+			       log_text().find("==== Startup complete") != std::string::npos;
+		},
+		60s));
+	ASSERT_EQ(program.state(), QProcess::Running) << "ended with " << program.exitCode();
+
+	const std::vector<std::string> messages = log_messages();
+	EXPECT_GE(index_of(messages, "Using EGL/Wayland"), 0);
+	EXPECT_GE(index_of(messages, "video settings reset:"), 0);
+
+	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
+	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(program.exitCode(), 0);
 }
 
 } // namespace

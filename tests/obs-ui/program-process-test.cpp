@@ -4,6 +4,8 @@
 
 #include <libbasekit/basekit.h>
 
+#include <obs.h>
+
 #include <harness/process.h>
 #include <harness/test-env.h>
 
@@ -81,6 +83,12 @@ QString user_logs()
 	return qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs";
 }
 
+// The label, then the engine's version without the platform.
+std::string expected_version_line()
+{
+	return std::string("VeltoCast - ") + obs_get_version_string() + "\n";
+}
+
 struct ExitSwitchCase {
 	const char *name;
 	QStringList args;
@@ -102,12 +110,10 @@ TEST_P(ExitSwitchTest, PrintsAndExitsAfterTheStartupLines)
 	EXPECT_FALSE(result.crashed);
 	EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
 
-	const std::string expected = GetParam().help ? help_text() : version_line() + "\n";
-	EXPECT_EQ(result.out.toStdString(), expected);
 	if (!GetParam().help) {
-		EXPECT_EQ(result.out.count('\n'), 1);
-		EXPECT_TRUE(result.out.startsWith("VeltoCast - 4.4.2.618 (libobs ")) << result.out.toStdString();
+		EXPECT_EQ(result.out.toStdString(), expected_version_line());
 	} else {
+		EXPECT_EQ(result.out.toStdString(), help_text());
 		EXPECT_TRUE(result.out.contains("\n--portable, -p: Use portable mode.\n"));
 		EXPECT_TRUE(result.out.startsWith("--help, -h: Get list of available commands.\n"));
 	}
@@ -128,7 +134,7 @@ TEST(ProgramProcess, UnwritableLogFolderIsReportedAndTheSwitchStillWorks)
 	const auto result = vto::test::runProcess(vto::test::programPath(), {"--version"}, k_bound);
 	ASSERT_FALSE(result.timedOut);
 	EXPECT_EQ(result.exitCode, 0);
-	EXPECT_EQ(result.out.toStdString(), version_line() + "\n");
+	EXPECT_EQ(result.out.toStdString(), expected_version_line());
 	EXPECT_TRUE(result.err.contains("VeltoCast: cannot write the log folder " + user_logs().toUtf8()))
 		<< result.err.toStdString();
 }

@@ -323,9 +323,7 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 	rotate_logs(false, "VeltoCast/profiler_data");
 	claimSingleInstance();
 
-	const QByteArray picture =
-		QStringLiteral("VeltoCast/user/%1.png").arg(VTOLoginUserInfo::instance()->getAuthType()).toUtf8();
-	clear_config_directory(picture.constData());
+	clear_user_picture(VTOLoginUserInfo::instance()->getAuthType());
 
 	log_flow(false, VTO_LOG_INFO, k_main_frame, "AppInit", __FILE__, __LINE__,
 		 "app configuration information initialization completed.");
@@ -335,6 +333,7 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 	if (!obsInit()) {
 		log_error(false, k_main_frame, __FILE__, __LINE__, "init mainView failed");
 		singleInstance->release();
+		const bool windowMade = GetMainWindow() != nullptr;
 		if (QPointer<VTOMainView> view = GetMainFrame()) {
 			QMetaObject::invokeMethod(
 				this,
@@ -343,9 +342,11 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 						close_main_view(view);
 				},
 				Qt::QueuedConnection);
-			return exec();
+			const int result = exec();
+			if (windowMade)
+				return result;
 		}
-		// Nothing would ever end an event loop without a window.
+		// Without a main window the start failed, whatever the loop said.
 		return static_cast<int>(handleInitFailure(VTOCode::common));
 	}
 

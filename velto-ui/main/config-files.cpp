@@ -105,6 +105,21 @@ void clear_config_directory(const char *relative_name)
 	log_info(false, k_main_frame, __FILE__, __LINE__, "remove config[%s] successed.", relative_name);
 }
 
+void clear_user_picture(const QString &authType)
+{
+	// Not signed in: there is no picture.
+	if (authType.isEmpty())
+		return;
+	// Stored login data: a path in it could reach any file of the user's.
+	if (authType == QLatin1String(".") || authType == QLatin1String("..") || authType.contains(QLatin1Char('/'))) {
+		log_warn(false, k_main_frame, __FILE__, __LINE__,
+			 "user picture not removed: the login type is not a plain name");
+		return;
+	}
+	const QByteArray relative = QStringLiteral("VeltoCast/user/%1.png").arg(authType).toUtf8();
+	clear_config_directory(relative.constData());
+}
+
 void backup_launcher_settings()
 {
 	ConfigFile backup;

@@ -4,6 +4,8 @@
 
 #include <util/util.hpp>
 
+#include <QString>
+
 // Opens (creating when missing) a file under the configuration folder.
 // False when the path cannot be built or the file cannot be opened; file is
 // left untouched when the path cannot be built.
@@ -14,6 +16,10 @@ bool open_private_config_file(ConfigFile &file, const char *relative_name);
 
 // Deletes a file, or everything inside a folder (the folder stays).
 void clear_config_directory(const char *relative_name);
+
+// Removes the cached picture of the signed-in user's login type,
+// "VeltoCast/user/<authType>.png"; a type that is not a plain name is refused.
+void clear_user_picture(const QString &authType);
 
 // Copies the launcher settings that must survive clear_user_config into
 // "VeltoCast/global.bak".

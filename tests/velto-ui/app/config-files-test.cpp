@@ -125,4 +125,41 @@ TEST_F(ConfigFilesTest, ClearUserConfigPutsTheLauncherBackupBack)
 	EXPECT_TRUE(QFile::exists(config("VeltoCast/basic/profiles/p/basic.ini")));
 }
 
+struct PictureCase {
+	const char *name;
+	const char *authType;
+	bool removed;
+};
+
+void PrintTo(const PictureCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class UserPictureTest : public ConfigFilesTest, public testing::WithParamInterface<PictureCase> {};
+
+TEST_P(UserPictureTest, OnlyAPlainLoginTypeNamesThePictureToRemove)
+{
+	const PictureCase &c = GetParam();
+	// There once the studio has run; ".." is resolved through it.
+	ASSERT_TRUE(QDir().mkpath(config("VeltoCast/user")));
+	// The file the login type would name once the path is resolved.
+	const QString target = QDir::cleanPath(config("VeltoCast/user") + "/" + c.authType + ".png");
+	ASSERT_TRUE(vto::test::writeFile(target, "png"));
+
+	clear_user_picture(QString::fromUtf8(c.authType));
+	EXPECT_EQ(QFile::exists(target), !c.removed) << target.toStdString();
+	const auto refused = vto::test::findMessage(vto::test::journalRecords(),
+						    "user picture not removed: the login type is not a plain name");
+	EXPECT_EQ(refused.is_null(), c.removed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	LoginTypes, UserPictureTest,
+	testing::Values(PictureCase{"plain", "kakao", true},
+			PictureCase{"beside_the_user_folder", "../global", false},
+			PictureCase{"outside_the_configuration", "../../../outside", false},
+			PictureCase{"in_a_sub_folder", "cache/kakao", false}),
+	[](const testing::TestParamInfo<PictureCase> &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -1,0 +1,72 @@
+// A start in which no main window is made, through the whole program entry:
+// the application object, the engine and the exit status, in this process.
+
+#include "journal-records.hpp"
+
+#include "app-entry.hpp"
+#include "obs-app-engine.hpp"
+
+#include <libbasekit/basekit.h>
+
+#include <harness/test-env.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using vto::test::Record;
+
+namespace {
+
+constexpr int k_timed_out = -1;
+
+std::vector<Record> run_log()
+{
+	const QDir logs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
+	const QStringList files = logs.entryList({"*.log"}, QDir::Files);
+	EXPECT_EQ(files.size(), 1);
+	return files.isEmpty() ? std::vector<Record>{} : vto::test::recordsOfFile(logs.filePath(files.first()));
+}
+
+int index_of(const std::vector<Record> &records, const std::string &message)
+{
+	for (size_t i = 0; i < records.size(); ++i) {
+		if (records[i].value("message", "") == message)
+			return static_cast<int>(i);
+	}
+	return -1;
+}
+
+TEST(NoMainWindow, TheStartEndsWithTheCommonCodeAndItsExitStatus)
+{
+	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	bool asked = false;
+	set_main_window_factory([&asked](QWidget *) -> OBSBasic * {
+		asked = true;
+		// Bounds a start that would otherwise never end.
+		QTimer::singleShot(30s, qApp, [] { QCoreApplication::exit(k_timed_out); });
+		return nullptr;
+	});
+
+	static char program[] = "VeltoCast";
+	char *argv[] = {program, nullptr};
+	const int status = velto_main(1, argv);
+	set_main_window_factory({});
+	vto_set_app_dir_override(QString());
+
+	ASSERT_TRUE(asked);
+	EXPECT_EQ(status, 1);
+
+	const std::vector<Record> records = run_log();
+	const int not_made = index_of(records, "init mainView failed");
+	const int failed = index_of(records, "failed to initialize, Failed to initialize, common error.");
+	EXPECT_GE(not_made, 0);
+	ASSERT_GT(failed, not_made);
+	EXPECT_EQ(records[failed]["fields"]["launchFailed"], "0x1001common");
+	EXPECT_GT(index_of(records, "exit code 0x1001 (common), exit status 1"), failed);
+}
+
+} // namespace
