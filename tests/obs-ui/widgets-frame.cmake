@@ -16,5 +16,6 @@ vto_add_test(obsui_widgets_frame_engine_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/frame-engine.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-engine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/source-icons-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/ui-validation-test.cpp
   LIBS veltocast-frontend Qt6::Test
   XVFB TIMEOUT 90)
