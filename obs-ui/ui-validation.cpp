@@ -24,6 +24,9 @@ bool has_text(const char *text)
 int count_video_sources()
 {
 	int count = 0;
+	// libobs' lists do not exist before it starts.
+	if (!obs_initialized())
+		return count;
 	obs_enum_sources(
 		[](void *param, obs_source_t *source) {
 			if (obs_source_get_output_flags(source) & OBS_SOURCE_VIDEO)
