@@ -404,7 +404,10 @@ public slots:
 
 	void StreamActionTriggered();
 	void StartStreaming();
-	void StopStreaming(bool userStop = false);
+	// Without an argument a user stop; false only tears down and follows up
+	// after the outputs have stopped.
+	void StopStreaming(bool userStop);
+	void StopStreaming();
 	void ForceStopStreaming();
 	void BroadcastActionTriggered();
 	// The broadcast set-up of an account that uses the broadcast flow.
