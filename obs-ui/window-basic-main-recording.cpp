@@ -285,6 +285,12 @@ void OBSBasic::RecordingFileChanged(const QString &finishedPath)
 
 void OBSBasic::ShowStatusBarMessage(const QString &message)
 {
+	// Inside the main frame the form's own bar is hidden: the frame's is seen.
+	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar()) {
+		frame->bottomStatusBar()->clearMessage();
+		frame->bottomStatusBar()->showMessage(message, 10000);
+		return;
+	}
 	ui->statusbar->clearMessage();
 	ui->statusbar->showMessage(message, 10000);
 }
@@ -431,14 +437,19 @@ void OBSBasic::AutoRemux(const QString &input, bool noDialog)
 		target += same(encoder ? obs_encoder_get_codec(encoder) : nullptr, "prores") ? "mov" : "mp4";
 	}
 
+	auto report = [this](bool success, const QString &target) {
+		const char *key = success ? "Basic.StatusBar.AutoRemuxedTo" : "Basic.StatusBar.AutoRemuxFailed";
+		ShowStatusBarMessage(lookup_text(key).arg(target));
+	};
+	// Already in the target container (a replay saved as MP4): nothing to do.
+	if (OBSRemux::SameFile(input, target)) {
+		report(true, target);
+		return;
+	}
+
 	auto *remux = new OBSRemux(QDir::toNativeSeparators(file.absolutePath()).toUtf8().constData(), this, true);
 	remux->setAttribute(Qt::WA_DeleteOnClose);
-	connect(remux, &OBSRemux::autoRemuxDone, this, [this](bool success, const QString &target) {
-		if (success)
-			ShowStatusBarMessage(lookup_text("Basic.StatusBar.AutoRemuxedTo").arg(target));
-		else
-			ShowStatusBarMessage(lookup_text("Basic.StatusBar.AutoRemuxFailed").arg(target));
-	});
+	connect(remux, &OBSRemux::autoRemuxDone, this, report);
 	autoRemuxDialog = remux;
 	if (!noDialog)
 		remux->show();

@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -47,13 +48,16 @@ protected:
 		OutputsEngineTest::TearDown();
 	}
 
+	// Inside the main frame its status bar; alone, the form's own.
 	QString statusText() const
 	{
+		if (frame)
+			return frame->bottomStatusBar()->currentMessage();
 		auto *bar = window->findChild<QStatusBar *>("statusbar");
 		return bar ? bar->currentMessage() : QString();
 	}
 	BasicOutputHandler *handler() const { return window->OutputHandler()->horizontalHandler(); }
-	QStringList recordedFiles() const { return QDir(recordFolder).entryList(QDir::Files); }
+	QStringList recordedFiles() const { return QDir(recordFolder).entryList(QDir::Files | QDir::Hidden); }
 	bool waitForFrames() const
 	{
 		return vto::test::waitUntil([this] { return obs_output_get_total_frames(handler()->fileOutput) > 0; },
@@ -183,26 +187,7 @@ TEST_F(RecordingControlTest, AutoRemuxTurnsTheFinishedRecordingIntoMp4)
 	EXPECT_NE(probe->firstOf("video"), nullptr);
 	EXPECT_NE(probe->firstOf("audio"), nullptr);
 	EXPECT_TRUE(QFile::exists(recorded)) << "the original stays";
-}
-
-TEST_F(RecordingControlTest, FailedAutoRemuxIsReportedAsAFailure)
-{
-	set("Video", "AutoRemux", 1);
-	window->ResetOutputs();
-	const QString broken = recordFolder + "/broken.mkv";
-	ASSERT_TRUE(vto::test::writeFile(broken, QByteArray(4096, 'x')));
-
-	window->AutoRemux(broken, true);
-	QPointer<OBSRemux> remux = window->AutoRemuxDialog();
-	ASSERT_TRUE(remux);
-	EXPECT_FALSE(remux->isVisible());
-	QSignalSpy done(remux.data(), &OBSRemux::autoRemuxDone);
-	ASSERT_TRUE(done.wait(20000) || done.count() == 1);
-	EXPECT_FALSE(done.first().at(0).toBool());
-	const QString target = recordFolder + "/broken.mp4";
-	EXPECT_FALSE(QFile::exists(target)) << "no half-written target is left";
-	EXPECT_TRUE(QFile::exists(broken));
-	EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.AutoRemuxFailed").arg(target));
+	EXPECT_EQ(recordedFiles().size(), 2) << "nothing else is left: " << recordedFiles().join(", ").toStdString();
 }
 
 TEST_F(RecordingControlTest, AutoRemuxSkipsAviAndKeepsFragmentedContainers)
@@ -317,7 +302,12 @@ TEST_F(RecordingControlTest, EmptySceneRecordsOnlyWhenTheUserAgrees)
 	window->SetCurrentScene(nullptr);
 }
 
-TEST_F(RecordingControlTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
+class RecordingInFrameTest : public RecordingControlTest {
+protected:
+	bool withMainFrame() const override { return true; }
+};
+
+TEST_F(RecordingInFrameTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
 {
 	set("SimpleOutput", "RecQuality", "Stream");
 	set("SimpleOutput", "RecRB", 1);
@@ -348,11 +338,6 @@ TEST_F(RecordingControlTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
 	EXPECT_TRUE(alerts.isEmpty());
 }
 
-class RecordingInFrameTest : public RecordingControlTest {
-protected:
-	bool withMainFrame() const override { return true; }
-};
-
 TEST_F(RecordingInFrameTest, TheStatusBarShowsRecordingAndItsPause)
 {
 	window->ResetOutputs();
@@ -375,7 +360,74 @@ TEST_F(RecordingInFrameTest, TheStatusBarShowsRecordingAndItsPause)
 	window->StopRecording();
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
 	EXPECT_FALSE(bar->isRecordState());
+	const QString path = QString::fromStdString(handler()->lastRecordingPath);
+	EXPECT_EQ(bar->currentMessage(), lookup_text("Basic.StatusBar.RecordingSavedTo").arg(path));
 	EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(RecordingInFrameTest, FailedAutoRemuxKeepsEveryExistingFileAndSaysSo)
+{
+	set("Video", "AutoRemux", 1);
+	window->ResetOutputs();
+	frame->show();
+	const QString broken = recordFolder + "/broken.mkv";
+	const QString target = recordFolder + "/broken.mp4";
+	ASSERT_TRUE(vto::test::writeFile(broken, QByteArray(4096, 'x')));
+	// No target yet, and a target left from an earlier take.
+	for (const bool earlier : {false, true}) {
+		SCOPED_TRACE(earlier ? "earlier target" : "no target");
+		const QByteArray kept = "an earlier take";
+		if (earlier) {
+			ASSERT_TRUE(vto::test::writeFile(target, kept));
+		}
+		frame->bottomStatusBar()->clearMessage();
+
+		window->AutoRemux(broken, true);
+		QPointer<OBSRemux> remux = window->AutoRemuxDialog();
+		ASSERT_TRUE(remux);
+		EXPECT_FALSE(remux->isVisible());
+		QSignalSpy done(remux.data(), &OBSRemux::autoRemuxDone);
+		ASSERT_TRUE(done.wait(20000) || done.count() == 1);
+		EXPECT_FALSE(done.first().at(0).toBool());
+		EXPECT_EQ(done.first().at(1).toString(), target);
+
+		EXPECT_EQ(vto::test::readFile(broken), QByteArray(4096, 'x'));
+		if (earlier) {
+			EXPECT_EQ(vto::test::readFile(target), kept) << "an existing file is never removed";
+		} else {
+			EXPECT_FALSE(QFile::exists(target)) << "no half-written target is left";
+		}
+		EXPECT_EQ(recordedFiles().size(), earlier ? 2 : 1) << recordedFiles().join(", ").toStdString();
+		auto *shown = frame->bottomStatusBar()->findChild<QLabel *>("statusMessage");
+		ASSERT_NE(shown, nullptr);
+		EXPECT_TRUE(shown->isVisible());
+		EXPECT_EQ(shown->text(), lookup_text("Basic.StatusBar.AutoRemuxFailed").arg(target));
+	}
+}
+
+TEST_F(RecordingInFrameTest, AFileAlreadyInTheTargetContainerIsLeftAsItIs)
+{
+	set("Video", "AutoRemux", 1);
+	set("SimpleOutput", "RecFormat2", "mp4");
+	window->ResetOutputs();
+	const QByteArray replay = "a saved replay";
+	const QString path = recordFolder + "/replay.mp4";
+	ASSERT_TRUE(vto::test::writeFile(path, replay));
+	// The same file however its name is spelt.
+	for (const QString &spelling : {path, recordFolder + "/./replay.mp4"}) {
+		SCOPED_TRACE(spelling.toStdString());
+		frame->bottomStatusBar()->clearMessage();
+		window->AutoRemux(spelling);
+		QPointer<OBSRemux> remux = window->AutoRemuxDialog();
+		if (remux && remux->isWorking()) {
+			QSignalSpy done(remux.data(), &OBSRemux::autoRemuxDone);
+			ASSERT_TRUE(done.wait(20000) || done.count() == 1);
+		}
+		EXPECT_EQ(vto::test::readFile(path), replay);
+		EXPECT_EQ(recordedFiles(), QStringList{"replay.mp4"});
+		EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.AutoRemuxedTo").arg(spelling))
+			<< "nothing to do is done";
+	}
 }
 
 } // namespace
