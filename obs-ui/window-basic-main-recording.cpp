@@ -185,7 +185,7 @@ void OBSBasic::StopRecording()
 {
 	SaveProject();
 	if (RecordingActive())
-		outputHandler->horizontalHandler()->StopRecording(recordingStopping);
+		outputHandler->horizontalHandler()->StopRecording(recordingStopping || stoppingForExit);
 }
 
 void OBSBasic::RecordActionTriggered()
@@ -474,12 +474,18 @@ void OBSBasic::on_actionShow_Recordings_triggered()
 
 void OBSBasic::StartRecordingOutputsFromSwitches()
 {
+	if (launch_switches::safe_mode)
+		return;
 	if (launch_switches::start_recording) {
 		launch_switches::start_recording = false;
+		log_info(false, "main/main-frame", __FILE__, __LINE__,
+			 "Starting recording due to command line parameter");
 		StartRecording();
 	}
 	if (launch_switches::start_replay_buffer) {
 		launch_switches::start_replay_buffer = false;
+		log_info(false, "main/main-frame", __FILE__, __LINE__,
+			 "Starting replay buffer due to command line parameter");
 		StartReplayBuffer();
 	}
 }
