@@ -357,7 +357,7 @@ public:
 	QPushButton *RecordPauseButton() const;
 	// The remux of the last finished file, while it exists.
 	OBSRemux *AutoRemuxDialog() const;
-	// The launch switches --startrecording and --startreplaybuffer, once.
+	// The launch switches --startrecording and --startreplaybuffer, once, outside safe mode.
 	void StartRecordingOutputsFromSwitches();
 
 signals:
