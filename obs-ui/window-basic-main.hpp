@@ -357,7 +357,7 @@ public:
 	QPushButton *RecordPauseButton() const;
 	// The remux of the last finished file, while it exists.
 	OBSRemux *AutoRemuxDialog() const;
-	// The launch switches --startrecording and --startreplaybuffer, once.
+	// The launch switches --startrecording and --startreplaybuffer, once, outside safe mode.
 	void StartRecordingOutputsFromSwitches();
 
 signals:
@@ -404,7 +404,10 @@ public slots:
 
 	void StreamActionTriggered();
 	void StartStreaming();
-	void StopStreaming(bool userStop = false);
+	// Without an argument a user stop; false only tears down and follows up
+	// after the outputs have stopped.
+	void StopStreaming(bool userStop);
+	void StopStreaming();
 	void ForceStopStreaming();
 	void BroadcastActionTriggered();
 	// The broadcast set-up of an account that uses the broadcast flow.
