@@ -73,17 +73,18 @@ TEST_F(MainFrameTest, ClosingUnderAnOpenModalViewEndsItBeforeTheFrameGoes)
 {
 	struct Case {
 		const char *name;
+		bool ownedByFrame;
 		std::function<int(QWidget *owner)> runModal;
 	};
 	const Case cases[] = {
-		{"alert",
+		{"alert", true,
 		 [](QWidget *owner) {
 			 VTOAlertView alert(owner, VTOAlertView::IconCritical, QStringLiteral("Stream"),
 					    QStringLiteral("Could not connect."), QString(), QDialogButtonBox::Ok,
 					    QDialogButtonBox::Ok);
 			 return alert.exec();
 		 }},
-		{"dialog",
+		{"dialog", false,
 		 [](QWidget *owner) {
 			 VTODialogView dialog(owner);
 			 return dialog.exec();
@@ -100,7 +101,7 @@ TEST_F(MainFrameTest, ClosingUnderAnOpenModalViewEndsItBeforeTheFrameGoes)
 		bool frameAliveOnReturn = false;
 		QTimer::singleShot(0, frame.data(), [&, inside] {
 			QTimer::singleShot(0, frame.data(), [&frame] { frame->close(); });
-			c.runModal(c.name == std::string("alert") ? static_cast<QWidget *>(frame.data()) : inside);
+			c.runModal(c.ownedByFrame ? static_cast<QWidget *>(frame.data()) : inside);
 			returned = true;
 			frameAliveOnReturn = !frame.isNull();
 		});
