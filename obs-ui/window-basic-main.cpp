@@ -323,14 +323,16 @@ void OBSBasic::LoadPreviewOverflowSettings()
 
 OBSBasic::~OBSBasic()
 {
+	// First: a plug-in thread may be inside a call to this window. From here
+	// on its calls get empty answers; the table itself lives until the
+	// engine is down.
+	RetireFrontendCallbacks(api);
+	api = nullptr;
 	if (cpuUsageTimer)
 		cpuUsageTimer->stop();
 	os_cpu_usage_info_destroy(cpuUsageInfo);
 	cpuUsageInfo = nullptr;
 	ShutdownHotkeys();
-	// Plug-ins calling in after this must get empty answers, not a dead window.
-	DestroyFrontendCallbacks(api);
-	api = nullptr;
 }
 
 VTOMainView *OBSBasic::MainFrame() const

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -21,9 +22,64 @@ void record_event(enum obs_frontend_event event, void *)
 	g_eventThread = static_cast<unsigned long>(pthread_self());
 }
 
+// A thread of the plug-in's own asking for the current scene in a loop.
+struct SceneReader {
+	std::thread thread;
+	std::atomic<bool> stop = false;
+	std::atomic<bool> marked = false;
+	std::atomic<long> calls = 0;
+	std::atomic<long> empty = 0;
+	// Scenes answered by calls that began after the mark.
+	std::atomic<long> scenesAfterMark = 0;
+};
+SceneReader g_reader;
+
+void read_scenes()
+{
+	while (!g_reader.stop) {
+		const bool marked = g_reader.marked;
+		obs_source_t *scene = obs_frontend_get_current_scene();
+		if (!scene)
+			++g_reader.empty;
+		else if (marked)
+			++g_reader.scenesAfterMark;
+		obs_source_release(scene);
+		++g_reader.calls;
+	}
+}
+
 } // namespace
 
 extern "C" {
+
+EXPORT void mwtest_start_scene_reader(void)
+{
+	if (g_reader.thread.joinable())
+		return;
+	g_reader.stop = false;
+	g_reader.marked = false;
+	g_reader.calls = g_reader.empty = g_reader.scenesAfterMark = 0;
+	g_reader.thread = std::thread(read_scenes);
+}
+
+EXPORT void mwtest_mark_scene_reader(void)
+{
+	g_reader.marked = true;
+}
+
+EXPORT void mwtest_scene_reader_counts(long *calls, long *empty, long *scenes_after_mark)
+{
+	*calls = g_reader.calls;
+	*empty = g_reader.empty;
+	*scenes_after_mark = g_reader.scenesAfterMark;
+}
+
+EXPORT void mwtest_stop_scene_reader(void)
+{
+	g_reader.stop = true;
+	if (g_reader.thread.joinable())
+		g_reader.thread.join();
+}
 
 EXPORT void mwtest_listen(bool on)
 {

@@ -37,6 +37,24 @@ public:
 	void deferSaveBegin() { call<void (*)()>("mwtest_defer_save_begin")(); }
 	void deferSaveEnd() { call<void (*)()>("mwtest_defer_save_end")(); }
 
+	// The plug-in's own thread reading the current scene in a loop.
+	struct ReaderCounts {
+		long calls = 0;
+		long empty = 0;
+		long scenesAfterMark = 0;
+	};
+	void startSceneReader() { call<void (*)()>("mwtest_start_scene_reader")(); }
+	// Calls that begin after this count their scenes apart.
+	void markSceneReader() { call<void (*)()>("mwtest_mark_scene_reader")(); }
+	ReaderCounts sceneReaderCounts()
+	{
+		ReaderCounts counts;
+		call<void (*)(long *, long *, long *)>("mwtest_scene_reader_counts")(&counts.calls, &counts.empty,
+										&counts.scenesAfterMark);
+		return counts;
+	}
+	void stopSceneReader() { call<void (*)()>("mwtest_stop_scene_reader")(); }
+
 private:
 	template<typename Fn> Fn call(const char *name) { return reinterpret_cast<Fn>(dlsym(handle, name)); }
 
