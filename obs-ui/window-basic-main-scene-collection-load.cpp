@@ -6,6 +6,7 @@
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 #include "VTOMainView.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "log/log-wrappers.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
@@ -216,7 +217,14 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		VTOChatTemplateDataHelper::instance().setCustomTemplates(holder.value("chatTemplate").toArray());
 	}
 
-	collectionModuleData = obs_data_get_obj(data, "modules");
+	// Plug-ins always get an object, also from a file written without one.
+	OBSDataAutoRelease modules = obs_data_get_obj(data, "modules");
+	if (!modules)
+		modules = obs_data_create();
+	if (api)
+		api->onPreload(modules);
+	obs_data_addref(modules);
+	collectionModuleData = modules.Get();
 	mixerOrder.loadFromData(data);
 
 	OBSDataArrayAutoRelease sceneOrder = obs_data_get_array(data, "scene_order");
@@ -355,6 +363,8 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	if (resolution && obs_data_has_user_value(resolution, "x") && obs_data_has_user_value(resolution, "y"))
 		savedCanvasSize = std::make_pair(static_cast<int>(obs_data_get_int(resolution, "x")),
 						 static_cast<int>(obs_data_get_int(resolution, "y")));
+	if (api)
+		api->onLoad(modules);
 	fromSceneTemplate = !obs_data_has_user_value(data, "fromSceneTemplate") ||
 			    obs_data_get_bool(data, "fromSceneTemplate");
 

@@ -3,6 +3,7 @@
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
+#include "frontend-api/RUZOriravAPI.h"
 #include "log/log-wrappers.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
@@ -191,6 +192,7 @@ bool OBSBasic::Save(const char *file)
 		// Members of plug-ins that are no longer loaded stay in it.
 		if (!collectionModuleData)
 			collectionModuleData = obs_data_create();
+		api->onSave(collectionModuleData);
 		obs_data_set_obj(saveData, "modules", collectionModuleData);
 	}
 	if (savedCanvasSize) {

@@ -1,6 +1,7 @@
 // Save, clear and load give the same collection; files of other writers load.
 
 #include "collection-fixture.hpp"
+#include "mainwin-test-plugin.hpp"
 
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
@@ -125,6 +126,38 @@ TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)
 	OBSSceneAutoRelease current = window().GetCurrentScene();
 	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Guest");
 	EXPECT_EQ(window().SourceList()->rowCount(), 1);
+}
+
+TEST_F(CollectionTest, PluginDataRoundTripsThroughSaveClearAndLoad)
+{
+	MainwinPlugin plugin;
+	ASSERT_TRUE(plugin.loaded()) << dlerror();
+	plugin.keepCollectionData(true, "kept by the plug-in", "Red");
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("Stage");
+		OBSSourceAutoRelease red = colorSource("Red");
+		obs_scene_add(scene, red);
+	}
+	const std::string file = path("plugin.json");
+	ASSERT_TRUE(window().Save(file.c_str()));
+	nlohmann::json doc = readJson(file);
+	EXPECT_EQ(doc["modules"]["mwtest"]["value"], "kept by the plug-in");
+	// A plug-in that is not loaded now keeps its member too.
+	doc["modules"]["absent-plugin"] = {{"n", 3}};
+	std::ofstream(file) << doc.dump();
+
+	window().ClearSceneData();
+	plugin.keepCollectionData(true, "changed after the save", "Red");
+	window().Load(file.c_str());
+	EXPECT_EQ(plugin.collectionCalls(), (std::vector<std::string>{"preload kept by the plug-in without Red",
+								      "load kept by the plug-in with Red"}))
+		<< "preload before the sources, load after them, both with the saved data";
+
+	ASSERT_TRUE(window().Save(path("plugin-again.json").c_str()));
+	const nlohmann::json again = readJson(path("plugin-again.json"));
+	EXPECT_EQ(again["modules"]["mwtest"]["value"], "changed after the save");
+	EXPECT_EQ(again["modules"]["absent-plugin"]["n"], 3);
+	plugin.keepCollectionData(false);
 }
 
 TEST_F(CollectionTest, ACollectionOfLibobsOwnSaveLoads)
