@@ -164,7 +164,31 @@ void OBSBasic::Load(const char *file, bool topLevelOnly)
 	collectionFile = file ? file : "";
 
 	CollectionFileRead read = read_collection_file(collectionFile);
-	if (read.damaged) {
+	unreadableCollectionFile = read.unreadable.empty() ? std::string() : collectionFile;
+	if (!read.unreadable.empty()) {
+		const QString title = QString::fromStdString(
+			collection_text_or("SceneCollection.Unreadable.Title", "Scene collection cannot be read"));
+		QString text = QString::fromStdString(
+			read.fromBackup
+				? collection_text_or("SceneCollection.Unreadable.Backup",
+						     "The scene collection file %1 cannot be read (%2). Its last backup "
+						     "was loaded instead. Nothing is saved over the file or its backup "
+						     "while this collection is open: make the file readable, then open "
+						     "the collection again.")
+				: collection_text_or("SceneCollection.Unreadable.NoBackup",
+						     "The scene collection file %1 cannot be read (%2) and has no usable "
+						     "backup. A new scene was created. Nothing is saved over the file or "
+						     "its backup while this collection is open: make the file readable, "
+						     "then open the collection again."));
+		text = text.arg(QString::fromStdString(read.unreadable),
+				QString::fromLocal8Bit(std::strerror(read.unreadableError)));
+		blog(LOG_WARNING, "Scene collection '%s' cannot be read (%s); it is not saved until it can be",
+		     read.unreadable.c_str(), std::strerror(read.unreadableError));
+		if (read.damaged)
+			blog(LOG_WARNING, "Scene collection '%s' is damaged (kept as '%s')", collectionFile.c_str(),
+			     read.damagedCopy.c_str());
+		alert_warning(this, title, text);
+	} else if (read.damaged) {
 		const QString title = QString::fromStdString(
 			collection_text_or("SceneCollection.Damaged.Title", "Scene collection damaged"));
 		QString text = QString::fromStdString(

@@ -157,6 +157,11 @@ obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transit
 
 bool OBSBasic::Save(const char *file)
 {
+	if (!unreadableCollectionFile.empty() && unreadableCollectionFile == file) {
+		blog(LOG_ERROR, "Could not save scene data to %s: the file could not be read when it was loaded",
+		     file);
+		return false;
+	}
 	blog(LOG_INFO, "----------- prepare save sources");
 	const uint64_t start = os_gettime_ns();
 

@@ -587,6 +587,10 @@ protected:
 
 	std::vector<OBSSignal> signalHandlers;
 	std::string collectionFile;
+	// A collection file (or the backup loaded in its place) that existed but
+	// could not be read: nothing is written over it or rotated into its
+	// backup until a load reads it.
+	std::string unreadableCollectionFile;
 	int collectionWrites = 0;
 	OBSDataAutoRelease collectionModuleData;
 	OBSDataAutoRelease recentSourceColors;
