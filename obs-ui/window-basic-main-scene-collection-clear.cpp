@@ -42,6 +42,8 @@ void OBSBasic::ClearSceneData()
 {
 	++saveDeferCount;
 	QApplication::setOverrideCursor(Qt::WaitCursor);
+	// The collection being torn down is not drawn; its successor adds it back.
+	RemovePreviewDrawCallback();
 
 	VTOBgmItemList::instance().clearBgmItems();
 	if (VTOSceneListView *list = SceneList()) {
@@ -119,6 +121,7 @@ void OBSBasic::CreateDefaultScene(bool withAudioDevices)
 	loadingScene = true;
 	SetCurrentSceneSource(obs_scene_get_source(scene), true);
 	loadingScene = false;
+	AddPreviewDrawCallback();
 	--saveDeferCount;
 }
 

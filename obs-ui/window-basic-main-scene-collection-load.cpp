@@ -394,6 +394,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 
 	LogScenes();
 	obs_missing_files_destroy(state.missing);
+	AddPreviewDrawCallback();
 
 	--saveDeferCount;
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_CHANGED);

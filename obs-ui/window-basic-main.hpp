@@ -490,6 +490,10 @@ protected:
 			   gs_vertbuffer_t **rightLine);
 	// Registers the preview's draw callback once its display exists.
 	void ConnectPreviewDisplay();
+	// Every add of the preview's draw callback goes here: it is added only
+	// when the current display lacks it, so a frame is never drawn twice.
+	void AddPreviewDrawCallback();
+	void RemovePreviewDrawCallback();
 	static void RenderPreviewLeast(void *data, uint32_t cx, uint32_t cy);
 	void ShowFailedModules(const std::vector<std::string> &names);
 
@@ -507,6 +511,8 @@ protected:
 	bool sceneDuplicationMode = true;
 	bool editPropertiesMode = false;
 	std::atomic<uint64_t> previewFramesDrawn{0};
+	// The display that has the preview's draw callback, null when none.
+	obs_display_t *previewDrawDisplay = nullptr;
 
 	gs_vertbuffer_t *box = nullptr;
 	gs_vertbuffer_t *boxLeft = nullptr;

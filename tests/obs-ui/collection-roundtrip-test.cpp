@@ -160,6 +160,37 @@ TEST_F(CollectionTest, PluginDataRoundTripsThroughSaveClearAndLoad)
 	plugin.keepCollectionData(false);
 }
 
+TEST_F(CollectionTest, AfterTwoCollectionSwitchesThePreviewIsDrawnOncePerFrame)
+{
+	for (const char *name : {"First", "Second"}) {
+		OBSSceneAutoRelease scene = obs_scene_create(name);
+		OBSSourceAutoRelease red = colorSource("Red");
+		obs_scene_add(scene, red);
+		ASSERT_TRUE(window().Save(path(name).c_str()));
+		window().ClearSceneData();
+	}
+	obs_display_t *display = showPreview();
+	ASSERT_NE(display, nullptr) << "the preview never drew";
+	// Called once per frame of the display, next to the preview's own.
+	std::atomic<uint64_t> frames = 0;
+	auto count = [](void *param, uint32_t, uint32_t) { ++*static_cast<std::atomic<uint64_t> *>(param); };
+	obs_display_add_draw_callback(display, count, &frames);
+
+	for (const char *name : {"First", "Second"}) {
+		window().Load(path(name).c_str());
+		drawPreviewAgain();
+	}
+
+	const uint64_t previewBefore = window().PreviewFramesDrawn();
+	const uint64_t framesBefore = frames;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return frames >= framesBefore + 30; }, 10s));
+	const uint64_t framesAfter = frames;
+	const uint64_t previewAfter = window().PreviewFramesDrawn();
+	obs_display_remove_draw_callback(display, count, &frames);
+	// Reads of the two counters may fall into different frames.
+	EXPECT_NEAR(double(previewAfter - previewBefore), double(framesAfter - framesBefore), 2.0);
+}
+
 TEST_F(CollectionTest, ACollectionOfLibobsOwnSaveLoads)
 {
 	{
