@@ -159,7 +159,7 @@ obs_source_t *find_scene(const char *name)
 
 void OBSBasic::Load(const char *file, bool topLevelOnly)
 {
-	++saveDeferCount;
+	SaveDeferral deferral(this);
 	savedCanvasSize.reset();
 	collectionFile = file ? file : "";
 
@@ -209,7 +209,7 @@ void OBSBasic::Load(const char *file, bool topLevelOnly)
 
 	OBSDataArrayAutoRelease sources = read.data ? obs_data_get_array(read.data, "sources") : nullptr;
 	if (!read.data || obs_data_array_count(sources) == 0) {
-		--saveDeferCount;
+		deferral.end();
 		blog(LOG_INFO, "No scene file found, creating default scene");
 		CreateDefaultScene(true);
 		SaveProject();
@@ -217,14 +217,18 @@ void OBSBasic::Load(const char *file, bool topLevelOnly)
 	}
 
 	OBSDataAutoRelease dual = topLevelOnly ? nullptr : obs_data_get_obj(read.data, "dualOutput");
+	// LoadData defers saving itself until it has dispatched its events.
+	deferral.end();
 	LoadData(dual ? dual.Get() : read.data.Get(), collectionFile.c_str());
 }
 
 void OBSBasic::LoadData(obs_data_t *data, const char *file)
 {
 	OBSData hold = data;
+	SaveDeferral deferral(this);
 	ClearSceneData();
 	if (clearingFailed) {
+		deferral.keep();
 		alert_critical(this, QString::fromStdString(collection_text("SourceLeak.Title")),
 			       QString::fromStdString(collection_text("SourceLeak.Text")));
 		if (VTOMainView *frame = MainFrame())
@@ -396,7 +400,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	obs_missing_files_destroy(state.missing);
 	AddPreviewDrawCallback();
 
-	--saveDeferCount;
+	deferral.end();
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 	loadingCollection = false;

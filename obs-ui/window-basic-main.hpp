@@ -86,8 +86,9 @@ public:
 	void OnEvent(obs_frontend_event event);
 
 	// True while saving is put off: during start-up, shutdown and any
-	// DeferSaveBegin/DeferSaveEnd pair. Main thread only.
-	bool IsSaveDeferred() const { return saveDeferCount != 0; }
+	// DeferSaveBegin/DeferSaveEnd pair, and for good once a clear left
+	// sources behind, whatever the counter says. Main thread only.
+	bool IsSaveDeferred() const { return saveDeferCount != 0 || clearingFailed; }
 	// How many times the project has been written.
 	int ProjectSaveCount() const { return projectSaves; }
 
@@ -462,6 +463,26 @@ protected:
 
 	// Starts at 1 so that nothing is saved before start-up has finished.
 	int saveDeferCount = 1;
+	// Raises saveDeferCount for its scope, so that no early return leaves
+	// it raised. No save follows its end. Main thread only.
+	class SaveDeferral {
+	public:
+		explicit SaveDeferral(OBSBasic *window) : count(&window->saveDeferCount) { ++*count; }
+		~SaveDeferral() { end(); }
+		SaveDeferral(const SaveDeferral &) = delete;
+		SaveDeferral &operator=(const SaveDeferral &) = delete;
+		void end()
+		{
+			if (count)
+				--*count;
+			count = nullptr;
+		}
+		// Leaves it raised for good: the window must never save again.
+		void keep() { count = nullptr; }
+
+	private:
+		int *count;
+	};
 	bool projectDirty = false;
 	int projectSaves = 0;
 

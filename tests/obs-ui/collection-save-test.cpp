@@ -10,6 +10,9 @@
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 
+#include <obs-frontend-api.h>
+
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 
@@ -229,6 +232,82 @@ TEST_F(CollectionTest, ADamagedFileWithoutBackupIsKeptAsideBeforeTheDefaultScene
 	EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".damaged")), "{\"sources\": [ {\"id\": ");
 	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Basic.Scene.first"});
 }
+
+// A plug-in that makes its source again whenever a collection is cleared
+// leaves it behind.
+void remakeOnCleanup(enum obs_frontend_event event, void *param)
+{
+	if (event == OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP)
+		*static_cast<OBSSourceAutoRelease *>(param) = CollectionTest::colorSource("Plug-in source");
+}
+
+struct FailedClearCase {
+	const char *what;
+	const char *loaded; // the collection whose load clears, null for the user's own
+};
+
+void PrintTo(const FailedClearCase &c, std::ostream *os)
+{
+	*os << c.what;
+}
+
+class FailedClearTest : public CollectionTest, public testing::WithParamInterface<FailedClearCase> {};
+
+TEST_P(FailedClearTest, WritesNothingEvenThroughTheCloseThatFollows)
+{
+	const std::string file = path("user.json");
+	const QString qfile = QString::fromStdString(file);
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("Stage");
+		ASSERT_TRUE(window().Save(file.c_str()));
+		ASSERT_TRUE(window().Save(file.c_str()));
+	}
+	std::string loaded = file;
+	if (GetParam().loaded) {
+		loaded = path("other.json");
+		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(loaded), GetParam().loaded));
+	}
+	const QByteArray userFile = vto::test::readFile(qfile);
+	const QByteArray userBackup = vto::test::readFile(qfile + ".bak");
+	const int writes = window().CollectionWriteCount();
+
+	OBSSourceAutoRelease leftBehind;
+	obs_frontend_add_event_callback(remakeOnCleanup, &leftBehind);
+	vto::alerts::setHandler([](const vto::alerts::AlertRequest &) { return 0x400; });
+	window().Load(loaded.c_str());
+	obs_frontend_remove_event_callback(remakeOnCleanup, &leftBehind);
+	ASSERT_TRUE(window().IsClearingFailed());
+	EXPECT_TRUE(window().IsSaveDeferred());
+	window().SetCollectionFilePath(file);
+
+	// What plug-ins and the lists ask for meanwhile, down to a plug-in that
+	// ends a deferral it never began.
+	window().SaveProject();
+	window().SaveProjectImmediately();
+	window().DeferSaveBegin();
+	window().DeferSaveEnd();
+	window().DeferSaveEnd();
+	QCoreApplication::sendPostedEvents();
+	EXPECT_TRUE(window().IsSaveDeferred());
+
+	// The close: its own save, the last clear, then the window goes.
+	QCloseEvent close;
+	window().OnMainViewClose(&close);
+	window().SaveProjectImmediately();
+	window().ClearSceneData();
+	QCoreApplication::sendPostedEvents();
+	EXPECT_EQ(window().CollectionWriteCount(), writes);
+	main.reset();
+	vto::alerts::clearHandler();
+
+	EXPECT_TRUE(vto::test::readFile(qfile) == userFile) << "the half-cleared collection was saved";
+	EXPECT_TRUE(vto::test::readFile(qfile + ".bak") == userBackup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clears, FailedClearTest,
+			 testing::Values(FailedClearCase{"for_a_load", nullptr},
+					 FailedClearCase{"for_a_new_default_collection", R"({"sources": []})"}),
+			 [](const testing::TestParamInfo<FailedClearCase> &info) { return std::string(info.param.what); });
 
 TEST_F(CollectionTest, AFileWithoutSourcesGivesTheDefaultSceneAndIsSaved)
 {
