@@ -76,11 +76,17 @@ void OBSBasic::ConnectPreviewDisplay()
 		fresh->setMinimumSize(lost->minimumSize());
 		fresh->setFocusPolicy(lost->focusPolicy());
 		fresh->setContextMenuPolicy(lost->contextMenuPolicy());
+		fresh->addActions(lost->actions());
+		fresh->overflowHidden = lost->overflowHidden;
+		fresh->overflowSelectionHidden = lost->overflowSelectionHidden;
+		fresh->overflowAlwaysVisible = lost->overflowAlwaysVisible;
+		ConnectPreviewWidget(fresh);
 		const int at = ui->perviewLayoutHrz->indexOf(lost);
 		ui->perviewLayoutHrz->insertWidget(at, fresh, ui->perviewLayoutHrz->stretch(at));
 		ui->perviewLayoutHrz->removeWidget(lost);
 		delete lost;
 		ui->preview = fresh;
+		previewDrawDisplay = nullptr;
 	}
 
 	OBSBasicPreview *preview = ui->preview;
@@ -93,6 +99,13 @@ void OBSBasic::ConnectPreviewDisplay()
 		native->installEventFilter(new ExposeWatcher(preview));
 	// The display may already exist when the window was shown before.
 	AddPreviewDrawCallback();
+}
+
+void OBSBasic::ConnectPreviewWidget(OBSBasicPreview *preview)
+{
+	connect(preview, &OBSQTDisplay::DisplayResized, this, [this] { RefreshForDisplayChange(); },
+		Qt::DirectConnection);
+	addNudgeFunc(preview);
 }
 
 void OBSBasic::AddPreviewDrawCallback()

@@ -509,8 +509,11 @@ protected:
 	void InitSafeAreas(gs_vertbuffer_t **actionSafe, gs_vertbuffer_t **graphicsSafe,
 			   gs_vertbuffer_t **fourByThreeSafe, gs_vertbuffer_t **leftLine, gs_vertbuffer_t **topLine,
 			   gs_vertbuffer_t **rightLine);
-	// Registers the preview's draw callback once its display exists.
+	// Registers the preview's draw callback once its display exists; a
+	// preview widget whose surface was lost is replaced first.
 	void ConnectPreviewDisplay();
+	// What the window connects to its preview widget, also to a replacement.
+	void ConnectPreviewWidget(OBSBasicPreview *preview);
 	// Every add of the preview's draw callback goes here: it is added only
 	// when the current display lacks it, so a frame is never drawn twice.
 	void AddPreviewDrawCallback();
