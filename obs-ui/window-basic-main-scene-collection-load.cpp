@@ -69,25 +69,64 @@ bool log_scene_item(obs_scene_t *, obs_sceneitem_t *item, void *param)
 	return true;
 }
 
-// libobs 30 files carry each source's UUID at the top of its data; libobs 29
-// keeps it in the private settings, where obs_source_get_uuid reads it.
-void adopt_top_level_uuids(obs_data_array_t *sources)
+OBSDataAutoRelease private_settings_of(obs_data_t *data)
+{
+	OBSDataAutoRelease priv = obs_data_get_obj(data, "private_settings");
+	if (!priv) {
+		priv = obs_data_create();
+		obs_data_set_obj(data, "private_settings", priv);
+	}
+	return priv;
+}
+
+// What libobs 29 would drop from a newer file goes where it keeps it: the
+// top-level UUID into the private settings (obs_source_get_uuid reads it
+// there), the audio tracks of a source whose type is not here (libobs keeps
+// them only for audio types), and each item's crop to bounds. The save puts
+// them back.
+void adopt_newer_fields(obs_data_t *data)
+{
+	const char *uuid = obs_data_get_string(data, "uuid");
+	if (uuid && *uuid) {
+		OBSDataAutoRelease priv = private_settings_of(data);
+		obs_data_set_string(priv, "vto_uuid", uuid);
+	}
+	// The type libobs creates: the versioned one where the file names it.
+	const char *type = obs_data_get_string(data, "versioned_id");
+	if (!type || !*type)
+		type = obs_data_get_string(data, "id");
+	if (type && *type && !obs_source_get_display_name(type) && obs_data_has_user_value(data, "mixers")) {
+		OBSDataAutoRelease priv = private_settings_of(data);
+		obs_data_set_int(priv, k_kept_mixers_key, obs_data_get_int(data, "mixers"));
+	}
+
+	const char *id = obs_data_get_string(data, "id");
+	const bool scene = id && (std::strcmp(id, "scene") == 0 || std::strcmp(id, "group") == 0);
+	OBSDataAutoRelease settings = scene ? obs_data_get_obj(data, "settings") : nullptr;
+	OBSDataArrayAutoRelease items = settings ? obs_data_get_array(settings, "items") : nullptr;
+	const size_t itemCount = obs_data_array_count(items);
+	for (size_t i = 0; i < itemCount; ++i) {
+		OBSDataAutoRelease item = obs_data_array_item(items, i);
+		if (!obs_data_has_user_value(item, "bounds_crop"))
+			continue;
+		OBSDataAutoRelease priv = private_settings_of(item);
+		obs_data_set_bool(priv, k_kept_bounds_crop_key, obs_data_get_bool(item, "bounds_crop"));
+	}
+
+	OBSDataArrayAutoRelease filters = obs_data_get_array(data, "filters");
+	const size_t filterCount = obs_data_array_count(filters);
+	for (size_t i = 0; i < filterCount; ++i) {
+		OBSDataAutoRelease filter = obs_data_array_item(filters, i);
+		adopt_newer_fields(filter);
+	}
+}
+
+void adopt_newer_fields(obs_data_array_t *sources)
 {
 	const size_t count = obs_data_array_count(sources);
 	for (size_t i = 0; i < count; ++i) {
 		OBSDataAutoRelease data = obs_data_array_item(sources, i);
-		const char *uuid = obs_data_get_string(data, "uuid");
-		if (uuid && *uuid) {
-			OBSDataAutoRelease priv = obs_data_get_obj(data, "private_settings");
-			if (!priv) {
-				priv = obs_data_create();
-				obs_data_set_obj(data, "private_settings", priv);
-			}
-			obs_data_set_string(priv, "vto_uuid", uuid);
-		}
-		OBSDataArrayAutoRelease filters = obs_data_get_array(data, "filters");
-		if (filters)
-			adopt_top_level_uuids(filters);
+		adopt_newer_fields(data);
 	}
 }
 
@@ -129,6 +168,7 @@ void load_audio_device(const char *key, int channel, obs_data_t *parent, VTOMixe
 	}
 	if (!data)
 		return;
+	adopt_newer_fields(data);
 	OBSSourceAutoRelease source = obs_load_source(data);
 	if (!source)
 		return;
@@ -288,7 +328,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		obs_data_array_push_back_array(all, sources);
 	if (groups)
 		obs_data_array_push_back_array(all, groups);
-	adopt_top_level_uuids(all);
+	adopt_newer_fields(all);
 
 	loadingCollection = true;
 	blog(LOG_INFO, "----------- prepare load sources");

@@ -12,7 +12,12 @@
 #include <libobs-vto/vertical-canvas.h>
 #include <obs-compat/obs-compat.h>
 
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -278,6 +283,136 @@ TEST_F(CollectionTest, SourcesOfAMissingPluginSurviveLoadAndSave)
 		}
 	}
 	EXPECT_TRUE(found);
+}
+
+// Every source object of a collection: devices, sources, groups, filters.
+template<typename Visit> void forEachSource(nlohmann::json &doc, Visit visit)
+{
+	std::function<void(nlohmann::json &)> walk = [&](nlohmann::json &source) {
+		visit(source);
+		if (source.contains("filters"))
+			for (auto &filter : source["filters"])
+				walk(filter);
+	};
+	for (const char *key : k_audio_device_keys)
+		if (doc.contains(key))
+			walk(doc[key]);
+	for (const char *key : {"sources", "groups"})
+		if (doc.contains(key))
+			for (auto &source : doc[key])
+				walk(source);
+}
+
+// Where a save may differ from the file it loaded, and why.
+void dropExpectedChanges(nlohmann::json &doc, bool saved)
+{
+	if (!saved) {
+		doc.erase("quick_transitions"); // the studio has none, and writes none
+		doc.erase("name");              // kept in the global configuration, which this test has not
+	} else {
+		// Written by every save.
+		for (const char *key : {"mixer_order", "sceneitemMaps", "chatTemplate", "fromSceneTemplate",
+					"verticalSceneitemsInfo", "source_recent_color_config", "name"})
+			doc.erase(key);
+		for (const char *key : k_audio_device_keys)
+			if (doc.contains(key))
+				doc[key]["flags"] = doc[key]["flags"].get<int>() & ~int(k_audio_device_flag);
+	}
+	forEachSource(doc, [saved](nlohmann::json &source) {
+		source.erase("prev_ver"); // the version of the libobs that wrote it
+		if (saved)
+			source["private_settings"].erase("vto_uuid"); // where libobs 29 keeps the UUID
+		if (source.contains("hotkeys")) {
+			nlohmann::json bound = nlohmann::json::object();
+			for (auto &[name, bindings] : source["hotkeys"].items())
+				if (!bindings.empty())
+					bound[name] = bindings;
+			source["hotkeys"] = bound;
+		}
+		// libobs 29 also keeps a copy of each group's items in the scene.
+		auto &settings = source["settings"];
+		if (saved && settings.contains("items"))
+			settings["items"].erase(std::remove_if(settings["items"].begin(), settings["items"].end(),
+							       [](const nlohmann::json &item) {
+								       return item.value("group_item_backup", false);
+							       }),
+						settings["items"].end());
+	});
+	for (const char *key : {"sources", "groups"})
+		std::sort(doc[key].begin(), doc[key].end(),
+			  [](const auto &a, const auto &b) { return a.value("name", "") < b.value("name", ""); });
+}
+
+// One line per field that differs; numbers as the floats libobs keeps.
+void differences(const nlohmann::json &was, const nlohmann::json &now, const std::string &at,
+		 std::vector<std::string> &out)
+{
+	if (was.is_number() && now.is_number()) {
+		if (std::abs(was.get<double>() - now.get<double>()) > 1e-6 * std::max(1.0, std::abs(was.get<double>())))
+			out.push_back(at + ": " + was.dump() + " became " + now.dump());
+	} else if (was.type() != now.type()) {
+		out.push_back(at + ": " + was.dump() + " became " + now.dump());
+	} else if (was.is_object()) {
+		for (auto &[key, value] : was.items()) {
+			if (now.contains(key))
+				differences(value, now[key], at + "/" + key, out);
+			else
+				out.push_back(at + "/" + key + ": lost");
+		}
+		for (auto &[key, value] : now.items())
+			if (!was.contains(key))
+				out.push_back(at + "/" + key + ": added " + value.dump());
+	} else if (was.is_array()) {
+		if (was.size() != now.size())
+			out.push_back(at + ": " + std::to_string(was.size()) + " entries became " +
+				      std::to_string(now.size()));
+		for (size_t i = 0; i < std::min(was.size(), now.size()); ++i) {
+			const bool named = was[i].is_object() && was[i].contains("name");
+			differences(was[i], now[i], at + "/" + (named ? was[i]["name"].dump() : std::to_string(i)), out);
+		}
+	} else if (was != now) {
+		out.push_back(at + ": " + was.dump() + " became " + now.dump());
+	}
+}
+
+// Written by libobs 30 on Windows: top-level UUIDs, Windows devices and
+// captures, a filter of a plug-in missing here, crop to bounds, quick
+// transitions and the data of plug-ins not loaded here.
+TEST_F(CollectionTest, ACollectionOfANewerLibobsSavesBackWhatItLoaded)
+{
+	set_collection_text_lookup([](const char *key) -> std::string {
+		const std::string name = key;
+		return name == "FadeTransition" ? "Fade" : name == "CutTransition" ? "Cut" : name;
+	});
+	window().vcamEnabled = true;
+	const std::string file = path("newer.json");
+	ASSERT_TRUE(QFile::copy(QStringLiteral(OBSUI_NEWER_COLLECTION), QString::fromStdString(file)));
+	nlohmann::json was = readJson(file);
+	ASSERT_TRUE(was.is_object());
+
+	window().Load(file.c_str());
+	for (const char *name : {"Game Capture", "Webcam", "Display", "Chat Window", "Game Audio", "Title"}) {
+		OBSSourceAutoRelease source = obs_get_source_by_name(name);
+		EXPECT_TRUE(source) << name << " is kept though its type is not here";
+	}
+	OBSSourceAutoRelease mic = obs_get_output_source(3);
+	EXPECT_STREQ(obs_source_get_uuid(mic), "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e02");
+
+	// The second save still finds what the load kept aside.
+	const std::string again = path("newer-again.json");
+	ASSERT_TRUE(window().Save(again.c_str()));
+	ASSERT_TRUE(window().Save(again.c_str()));
+	set_collection_text_lookup(nullptr);
+	nlohmann::json now = readJson(again);
+
+	dropExpectedChanges(was, false);
+	dropExpectedChanges(now, true);
+	std::vector<std::string> changed;
+	differences(was, now, "", changed);
+	std::string report;
+	for (const std::string &line : changed)
+		report += line + "\n";
+	EXPECT_TRUE(changed.empty()) << report;
 }
 
 TEST_F(CollectionTest, GlobalAudioDevicesUseTheFixedKeyAndReadTheTranslatedOne)
