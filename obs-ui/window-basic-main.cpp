@@ -110,8 +110,7 @@ OBSBasic::OBSBasic(QWidget *parent)
 	if (QWindow *native = windowHandle())
 		connect(native, &QWindow::screenChanged, this, [this] { RefreshForDisplayChange(); },
 			Qt::DirectConnection);
-	connect(ui->preview, &OBSQTDisplay::DisplayResized, this, [this] { RefreshForDisplayChange(); },
-		Qt::DirectConnection);
+	ConnectPreviewWidget(ui->preview);
 
 	delete shortcutFilter.data();
 	shortcutFilter = CreateShortcutFilter(this);
@@ -134,7 +133,6 @@ OBSBasic::OBSBasic(QWidget *parent)
 	connect(diskSpaceTimer, &QTimer::timeout, this, &OBSBasic::CheckDiskSpaceRemaining);
 
 	CreateRenameActions();
-	addNudgeFunc(ui->preview);
 	SetupBuiltInDocks();
 
 	ui->actionMainUndo->setShortcut(Qt::CTRL | Qt::Key_Z);

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -46,6 +47,43 @@ void read_scenes()
 		obs_source_release(scene);
 		++g_reader.calls;
 	}
+}
+
+// Collection data as a plug-in keeps it: its own member of "modules".
+std::string g_value;
+std::string g_watched;
+std::vector<std::string> g_calls;
+
+// "<call> <value or -> <watched source there or not>"
+void record_call(const char *call, obs_data_t *modules)
+{
+	obs_data_t *own = obs_data_get_obj(modules, "mwtest");
+	const char *value = own ? obs_data_get_string(own, "value") : nullptr;
+	obs_source_t *watched = obs_get_source_by_name(g_watched.c_str());
+	std::string line = std::string(call) + " " + (value && *value ? value : "-") + " " +
+			   (watched ? "with" : "without") + " " + g_watched;
+	obs_source_release(watched);
+	obs_data_release(own);
+	std::lock_guard lock(g_mutex);
+	g_calls.push_back(std::move(line));
+}
+
+void collection_save(obs_data_t *modules, bool saving, void *)
+{
+	if (!saving) {
+		record_call("load", modules);
+		return;
+	}
+	obs_data_t *own = obs_data_create();
+	obs_data_set_string(own, "value", g_value.c_str());
+	obs_data_set_obj(modules, "mwtest", own);
+	obs_data_release(own);
+	record_call("save", modules);
+}
+
+void collection_preload(obs_data_t *modules, bool, void *)
+{
+	record_call("preload", modules);
 }
 
 } // namespace
@@ -130,5 +168,37 @@ EXPORT void mwtest_defer_save_begin(void)
 EXPORT void mwtest_defer_save_end(void)
 {
 	obs_frontend_defer_save_end();
+}
+
+// Registers the save and preload callbacks (or removes them); saves write
+// `value`, and every call records whether `watched` exists at that moment.
+EXPORT void mwtest_collection_data(bool on, const char *value, const char *watched)
+{
+	{
+		std::lock_guard lock(g_mutex);
+		g_value = value ? value : "";
+		g_watched = watched ? watched : "";
+		g_calls.clear();
+	}
+	if (on) {
+		obs_frontend_add_save_callback(collection_save, nullptr);
+		obs_frontend_add_preload_callback(collection_preload, nullptr);
+	} else {
+		obs_frontend_remove_save_callback(collection_save, nullptr);
+		obs_frontend_remove_preload_callback(collection_preload, nullptr);
+	}
+}
+
+EXPORT int mwtest_collection_call_count(void)
+{
+	std::lock_guard lock(g_mutex);
+	return int(g_calls.size());
+}
+
+// Valid until the next registration.
+EXPORT const char *mwtest_collection_call(int index)
+{
+	std::lock_guard lock(g_mutex);
+	return index >= 0 && index < int(g_calls.size()) ? g_calls[size_t(index)].c_str() : nullptr;
 }
 }

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <string>
 #include <vector>
 
 namespace obsui_test {
@@ -36,6 +37,20 @@ public:
 	void save() { call<void (*)()>("mwtest_save")(); }
 	void deferSaveBegin() { call<void (*)()>("mwtest_defer_save_begin")(); }
 	void deferSaveEnd() { call<void (*)()>("mwtest_defer_save_end")(); }
+	// Saves write `value` into the collection; each save, preload and load is
+	// recorded with whether the source `watched` exists at that moment.
+	void keepCollectionData(bool on, const char *value = "", const char *watched = "")
+	{
+		call<void (*)(bool, const char *, const char *)>("mwtest_collection_data")(on, value, watched);
+	}
+	std::vector<std::string> collectionCalls()
+	{
+		std::vector<std::string> calls;
+		const int count = call<int (*)()>("mwtest_collection_call_count")();
+		for (int i = 0; i < count; ++i)
+			calls.emplace_back(call<const char *(*)(int)>("mwtest_collection_call")(i));
+		return calls;
+	}
 
 	// The plug-in's own thread reading the current scene in a loop.
 	struct ReaderCounts {

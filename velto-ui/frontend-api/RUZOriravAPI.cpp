@@ -58,6 +58,21 @@ void RUZOriravAPI::dispatchEvent(obs_frontend_event event)
 	obs_host_dispatch_event(event);
 }
 
+void RUZOriravAPI::onSave(obs_data_t *modules)
+{
+	obs_host_dispatch_save(modules, true);
+}
+
+void RUZOriravAPI::onPreload(obs_data_t *modules)
+{
+	obs_host_dispatch_preload(modules);
+}
+
+void RUZOriravAPI::onLoad(obs_data_t *modules)
+{
+	obs_host_dispatch_save(modules, false);
+}
+
 void RUZOriravAPI::addHostEventCallback(vto_host_event_cb callback, void *param)
 {
 	if (!callback)

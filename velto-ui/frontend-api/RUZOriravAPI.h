@@ -36,6 +36,13 @@ public:
 	// clean-up get through: plug-ins must not react to a half-loaded state.
 	void dispatchEvent(obs_frontend_event event);
 
+	// The plug-ins' collection data ("modules"): saving lets every save
+	// callback write its members; before a load's sources every preload
+	// callback reads it, after them every save callback with saving false.
+	void onSave(obs_data_t *modules);
+	void onPreload(obs_data_t *modules);
+	void onLoad(obs_data_t *modules);
+
 	// A pair already registered is not added twice.
 	void addHostEventCallback(vto_host_event_cb callback, void *param);
 	void removeHostEventCallback(vto_host_event_cb callback, void *param);
