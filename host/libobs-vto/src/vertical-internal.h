@@ -21,6 +21,9 @@ inline constexpr const char *kVerticalSceneKey = "vto.vertical_scene";
 struct VerticalItem {
 	obs_scene_t *scene = nullptr; // the scene that held it when last seen
 	bool visible = false;
+	// The visibility changed on an engine thread and is not yet in the item's
+	// private settings (see write_pending_marks).
+	bool mark_pending = false;
 	obs_hotkey_pair_id pair = OBS_INVALID_HOTKEY_PAIR_ID;
 	obs_hotkey_id show = OBS_INVALID_HOTKEY_ID;
 	obs_hotkey_id hide = OBS_INVALID_HOTKEY_ID;
@@ -32,17 +35,20 @@ struct VerticalScene {
 };
 
 // What the layer knows of the running engine. Rebuilt when the engine is
-// started again (tests and tools start it more than once per process).
+// started again (tests and tools start it more than once per process): each
+// engine shut down counts one generation.
 //
 // Lock order: view_mutex, then libobs scene locks, then items_mutex or
 // info_mutex. The
 // item signals arrive with the scene locked, so items_mutex is never held
 // across a libobs call that locks a scene.
 struct Engine {
+	uint64_t generation = 0;
 	signal_handler_t *core = nullptr;
 
 	std::mutex items_mutex;
 	std::unordered_map<obs_sceneitem_t *, VerticalItem> items;
+	bool marks_pending = false;
 	std::vector<VerticalScene> vertical_scenes;
 	std::unordered_map<obs_source_t *, bool> watched; // scene sources whose signals are connected
 
@@ -64,7 +70,10 @@ struct Engine {
 	std::atomic<bool> dual_output{false};
 };
 
-// The engine state, bound to the running engine on first use after a start.
+// The engine state, bound to the running engine on first use after a start;
+// null while no engine runs.
+Engine *running_engine();
+// The same where an engine must run (the caller holds a libobs object).
 Engine &engine();
 
 bool has_vertical_mark(obs_sceneitem_t *item);
@@ -84,6 +93,16 @@ void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hot
 // same source in its scene.
 std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *item);
 void write_visible_mark(obs_sceneitem_t *item, bool visible);
+// The canvas visibility of a vertical item changed on an engine thread: the
+// registry takes it now, the private settings when write_pending_marks runs.
+bool set_visible_deferred(obs_sceneitem_t *item, bool visible);
+// Writes the visibility marks that engine threads left pending. Runs on the
+// thread that saves (before libobs writes the items out) and in the calls
+// that copy an item's settings, never on the graphics or hotkey thread.
+void write_pending_marks(Engine &e);
+
+// Raises vto_vertical_item_visible on the item's scene.
+void signal_vertical_visible(obs_sceneitem_t *item, bool visible);
 
 // The hotkey ids that exist now; diffed around a libobs call that registers.
 std::vector<obs_hotkey_id> hotkey_ids();
@@ -98,8 +117,10 @@ std::pair<obs_hotkey_id, obs_hotkey_id> new_item_hotkeys(const std::vector<obs_h
 std::vector<OBSSceneItem> scene_items(obs_scene_t *scene);
 
 // Drawing of the vertical canvas (graphics thread).
-void render_vertical(obs_source_t *source, int depth);
-void register_canvas_source();
+void render_vertical(Engine &e, obs_source_t *source, int depth);
+// engine_type_data and on_shutdown go to one of the types: libobs calls
+// on_shutdown(engine_type_data) when the engine shuts down.
+void register_canvas_source(void *engine_type_data, void (*on_shutdown)(void *));
 inline constexpr const char *kCanvasSourceId = "vto_vertical_canvas";
 
 } // namespace vto::vertical

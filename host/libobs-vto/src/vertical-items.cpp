@@ -75,22 +75,6 @@ obs_data_t *copy_of(obs_data_t *data)
 	return data ? obs_data_create_from_json(obs_data_get_json(data)) : obs_data_create();
 }
 
-void signal_vertical_visible(obs_sceneitem_t *item, bool visible)
-{
-	obs_scene_t *scene = obs_sceneitem_get_scene(item);
-	if (!scene)
-		return;
-	watch_scene(obs_scene_get_source(scene));
-	uint8_t stack[128];
-	calldata_t cd;
-	calldata_init_fixed(&cd, stack, sizeof(stack));
-	calldata_set_ptr(&cd, "scene", scene);
-	calldata_set_ptr(&cd, "item", item);
-	calldata_set_bool(&cd, "visible", visible);
-	signal_handler_signal(obs_source_get_signal_handler(obs_scene_get_source(scene)), "vto_vertical_item_visible",
-			      &cd);
-}
-
 // How the vertical canvas shows a group: an item of the group's source in a
 // vertical scene, which a vertical item of the parent scene shows in turn.
 struct VerticalGroupPath {
@@ -149,6 +133,26 @@ void map_along(const VerticalGroupPath &path, obs_transform_info &info)
 }
 
 } // namespace
+
+namespace vto::vertical {
+
+void signal_vertical_visible(obs_sceneitem_t *item, bool visible)
+{
+	obs_scene_t *scene = obs_sceneitem_get_scene(item);
+	if (!scene)
+		return;
+	watch_scene(obs_scene_get_source(scene));
+	uint8_t stack[128];
+	calldata_t cd;
+	calldata_init_fixed(&cd, stack, sizeof(stack));
+	calldata_set_ptr(&cd, "scene", scene);
+	calldata_set_ptr(&cd, "item", item);
+	calldata_set_bool(&cd, "visible", visible);
+	signal_handler_signal(obs_source_get_signal_handler(obs_scene_get_source(scene)), "vto_vertical_item_visible",
+			      &cd);
+}
+
+} // namespace vto::vertical
 
 bool vto_is_vertical_sceneitem(obs_sceneitem_t *item)
 {
@@ -232,6 +236,7 @@ bool vto_sceneitem_set_visible(obs_sceneitem_t *item, bool visible)
 		} else {
 			changed = found->second.visible != visible;
 			found->second.visible = visible;
+			found->second.mark_pending = false;
 		}
 	}
 	write_visible_mark(item, visible);
@@ -269,6 +274,7 @@ void vto_scene_save_item(obs_data_t *info, obs_sceneitem_t *item)
 {
 	if (!info || !item)
 		return;
+	write_pending_marks(engine());
 	OBSDataArrayAutoRelease array = obs_data_array_create();
 	obs_sceneitem_save(item, array);
 	OBSDataAutoRelease saved = obs_data_array_item(array, 0);
@@ -380,6 +386,7 @@ void vto_sceneitem_group_ungroup(obs_sceneitem_t *group)
 		return;
 	OBSScene parent = obs_sceneitem_get_scene(group);
 	obs_source_t *group_source = obs_sceneitem_get_source(group);
+	write_pending_marks(engine());
 
 	struct Child {
 		bool vertical;

@@ -72,7 +72,7 @@ vec2 at(float x, float y)
 	return v;
 }
 
-void VerticalEngineTest::SetUp()
+void startVideoEngine(video_format format, const std::vector<std::string> &modules)
 {
 	app();
 	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -81,15 +81,14 @@ void VerticalEngineTest::SetUp()
 	obs_set_nix_platform_display(x11->display());
 	const std::string config = makeTempDir("obs_config").toStdString();
 	ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
-	started_ = true;
 
 	obs_video_info ovi = {};
 	ovi.graphics_module = "libobs-opengl";
 	ovi.fps_num = 30;
 	ovi.fps_den = 1;
-	ovi.base_width = ovi.output_width = kMainCx;
-	ovi.base_height = ovi.output_height = kMainCy;
-	ovi.output_format = outputFormat();
+	ovi.base_width = ovi.output_width = VerticalEngineTest::kMainCx;
+	ovi.base_height = ovi.output_height = VerticalEngineTest::kMainCy;
+	ovi.output_format = format;
 	ovi.colorspace = VIDEO_CS_709;
 	ovi.range = VIDEO_RANGE_FULL;
 	ovi.gpu_conversion = true;
@@ -99,9 +98,16 @@ void VerticalEngineTest::SetUp()
 	ASSERT_TRUE(obs_reset_audio(&oai));
 
 	ASSERT_TRUE(loadModule("image-source"));
-	for (const std::string &name : extraModules())
+	for (const std::string &name : modules)
 		ASSERT_TRUE(loadModule(name)) << name;
 	obs_post_load_modules();
+}
+
+void VerticalEngineTest::SetUp()
+{
+	startVideoEngine(outputFormat(), extraModules());
+	// Shut down in TearDown even when a later step of the start failed.
+	started_ = obs_initialized();
 }
 
 void VerticalEngineTest::TearDown()
