@@ -84,11 +84,18 @@ void watch_scene(obs_source_t *scene_source);
 void adopt_scene(obs_scene_t *scene);
 // Records a vertical item the layer made or rebuilt.
 void remember_item(obs_sceneitem_t *item, bool visible);
+// The keys bound to the show and hide hotkeys of an item.
+struct HotkeyBindings {
+	OBSDataArrayAutoRelease show;
+	OBSDataArrayAutoRelease hide;
+};
+
 // Replaces libobs' show/hide pair of a vertical item by the layer's own,
 // registered under the given scene (the item's own when null), keeping the
-// bindings. Unknown libobs ids are looked up.
+// bindings, or taking the given ones. Unknown libobs ids are looked up.
 void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hotkey_id libobs_hide,
-		       obs_scene_t *under = nullptr);
+		       obs_scene_t *under = nullptr, const HotkeyBindings *bindings = nullptr);
+HotkeyBindings hotkey_bindings(obs_sceneitem_t *item);
 // libobs' own show/hide pair of an item, found by rank among the items of the
 // same source in its scene.
 std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *item);

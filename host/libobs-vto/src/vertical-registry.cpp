@@ -397,8 +397,19 @@ std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *ite
 	return {shows[rank].id, shows[rank].partner};
 }
 
+HotkeyBindings hotkey_bindings(obs_sceneitem_t *item)
+{
+	const auto [show, hide] = vto_get_sceneitem_hotkey_ids(item);
+	HotkeyBindings bindings;
+	if (show != OBS_INVALID_HOTKEY_ID)
+		bindings.show = obs_hotkey_save(show);
+	if (hide != OBS_INVALID_HOTKEY_ID)
+		bindings.hide = obs_hotkey_save(hide);
+	return bindings;
+}
+
 void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hotkey_id libobs_hide,
-		       obs_scene_t *under)
+		       obs_scene_t *under, const HotkeyBindings *bindings)
 {
 	Engine &e = engine();
 	obs_hotkey_pair_id old_pair = OBS_INVALID_HOTKEY_PAIR_ID;
@@ -443,10 +454,12 @@ void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hot
 		else if (key.name == "vto.hide_vertical_item." + name)
 			hide = key.id;
 	}
-	if (show_bindings && show != OBS_INVALID_HOTKEY_ID)
-		obs_hotkey_load(show, show_bindings);
-	if (hide_bindings && hide != OBS_INVALID_HOTKEY_ID)
-		obs_hotkey_load(hide, hide_bindings);
+	obs_data_array_t *show_keys = bindings && bindings->show ? bindings->show.Get() : show_bindings.Get();
+	obs_data_array_t *hide_keys = bindings && bindings->hide ? bindings->hide.Get() : hide_bindings.Get();
+	if (show_keys && show != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_load(show, show_keys);
+	if (hide_keys && hide != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_load(hide, hide_keys);
 
 	std::lock_guard lock(e.items_mutex);
 	VerticalItem &state = e.items[item];

@@ -72,6 +72,40 @@ vec2 at(float x, float y)
 	return v;
 }
 
+void bindKey(obs_hotkey_id id, obs_key_t key)
+{
+	OBSDataArrayAutoRelease bindings = obs_data_array_create();
+	OBSDataAutoRelease binding = obs_data_create();
+	obs_data_set_string(binding, "key", obs_key_to_name(key));
+	obs_data_array_push_back(bindings, binding);
+	obs_hotkey_load(id, bindings);
+}
+
+std::vector<obs_key_t> keysOf(obs_hotkey_id id)
+{
+	struct Query {
+		obs_hotkey_id id;
+		std::vector<obs_key_t> keys;
+	} query{id, {}};
+	obs_enum_hotkey_bindings(
+		[](void *param, size_t, obs_hotkey_binding_t *binding) {
+			auto *q = static_cast<Query *>(param);
+			if (obs_hotkey_binding_get_hotkey_id(binding) == q->id)
+				q->keys.push_back(obs_hotkey_binding_get_key_combination(binding).key);
+			return true;
+		},
+		&query);
+	return query.keys;
+}
+
+void pressKey(obs_key_t key)
+{
+	obs_hotkey_enable_background_press(true);
+	const obs_key_combination_t combo = {0, key};
+	obs_hotkey_inject_event(combo, true);
+	obs_hotkey_inject_event(combo, false);
+}
+
 void startVideoEngine(video_format format, const std::vector<std::string> &modules)
 {
 	app();

@@ -64,6 +64,12 @@ protected:
 
 vec2 at(float x, float y);
 
+// Hotkey bindings as a user makes them: the key bound to the hotkey, the
+// keys bound to it now, and a press and release of a key.
+void bindKey(obs_hotkey_id id, obs_key_t key);
+std::vector<obs_key_t> keysOf(obs_hotkey_id id);
+void pressKey(obs_key_t key);
+
 // Starts libobs on the test's X server with video at the main canvas's size,
 // audio, the image source and the given modules (fatal failures on error).
 void startVideoEngine(video_format format, const std::vector<std::string> &modules = {});
