@@ -111,6 +111,7 @@ obs_view_t *vto_vertical_view_add(const obs_video_info *ovi)
 		e.video_info = info;
 		e.has_view = true;
 	}
+	vto::vertical::attach_activity(e);
 	blog(LOG_INFO, "[vertical canvas] view %ux%u -> %ux%u", info.base_width, info.base_height, info.output_width,
 	     info.output_height);
 	return view;
@@ -129,6 +130,7 @@ bool vto_vertical_view_remove()
 	}
 	if (!view)
 		return false;
+	vto::vertical::detach_activity(e);
 	{
 		std::lock_guard lock(e.info_mutex);
 		e.video = nullptr;

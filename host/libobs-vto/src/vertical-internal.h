@@ -57,6 +57,8 @@ struct Engine {
 	std::mutex view_mutex;
 	obs_view_t *view = nullptr;
 	OBSSourceAutoRelease canvas; // the view's channel 0
+	// Holds what the canvas shows as active in libobs (vertical-activity.cpp).
+	OBSSourceAutoRelease activity;
 
 	// Never held across a libobs call: callers may ask from signal handlers.
 	std::mutex info_mutex;
@@ -75,6 +77,8 @@ struct Engine {
 Engine *running_engine();
 // The same where an engine must run (the caller holds a libobs object).
 Engine &engine();
+// True once the engine of that state is shutting down or gone.
+bool engine_shut_down(const Engine &e);
 
 bool has_vertical_mark(obs_sceneitem_t *item);
 // Connects the item signals of a scene or group once.
@@ -125,6 +129,16 @@ std::vector<OBSSceneItem> scene_items(obs_scene_t *scene);
 
 // Drawing of the vertical canvas (graphics thread).
 void render_vertical(Engine &e, obs_source_t *source, int depth);
+bool visible_on_vertical(Engine &e, obs_sceneitem_t *item);
+// What the horizontal canvas shows now (a new reference): its channel 0, or
+// the active source of the transition there.
+obs_source_t *program_source();
+
+// The sources the vertical canvas shows, made shown, active and heard while
+// the vertical view exists.
+void register_activity_source();
+void attach_activity(Engine &e);
+void detach_activity(Engine &e);
 // engine_type_data and on_shutdown go to one of the types: libobs calls
 // on_shutdown(engine_type_data) when the engine shuts down.
 void register_canvas_source(void *engine_type_data, void (*on_shutdown)(void *));

@@ -167,6 +167,7 @@ void bind(Engine &e)
 	signal_handler_connect(e.core, "source_destroy", on_source_destroy, nullptr);
 	obs_add_main_render_callback(guard_vertical_items, &e);
 	register_canvas_source(&e, on_engine_shutdown);
+	register_activity_source();
 }
 
 void watch_existing_scenes()
@@ -213,6 +214,11 @@ Engine *running_engine()
 	if (fresh)
 		watch_existing_scenes();
 	return current;
+}
+
+bool engine_shut_down(const Engine &e)
+{
+	return e.generation != g_generation.load();
 }
 
 Engine &engine()

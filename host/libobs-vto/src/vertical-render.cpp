@@ -18,13 +18,6 @@ struct DrawList {
 	std::vector<OBSSceneItem> items;
 };
 
-bool visible_on_vertical(Engine &e, obs_sceneitem_t *item)
-{
-	std::lock_guard lock(e.items_mutex);
-	auto found = e.items.find(item);
-	return found != e.items.end() && found->second.visible;
-}
-
 void draw_uncropped(Engine &e, obs_source_t *source, int depth)
 {
 	render_vertical(e, source, depth + 1);
@@ -84,6 +77,13 @@ void draw_item(Engine &e, obs_sceneitem_t *item, int depth)
 
 } // namespace
 
+bool visible_on_vertical(Engine &e, obs_sceneitem_t *item)
+{
+	std::lock_guard lock(e.items_mutex);
+	auto found = e.items.find(item);
+	return found != e.items.end() && found->second.visible;
+}
+
 void render_vertical(Engine &e, obs_source_t *source, int depth)
 {
 	if (!source || depth > kMaxDepth)
@@ -114,9 +114,6 @@ void render_vertical(Engine &e, obs_source_t *source, int depth)
 	gs_blend_state_pop();
 }
 
-namespace {
-
-// What the horizontal canvas shows now: its channel 0, through a transition.
 obs_source_t *program_source()
 {
 	obs_source_t *output = obs_get_output_source(0);
@@ -127,6 +124,8 @@ obs_source_t *program_source()
 	}
 	return output;
 }
+
+namespace {
 
 // The canvas belongs to the engine that made it, on whichever thread it draws.
 uint32_t canvas_width(void *data)
