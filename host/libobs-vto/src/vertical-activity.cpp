@@ -19,19 +19,25 @@ constexpr const char *kActivitySourceId = "vto_vertical_sources";
 constexpr uint32_t kActivityChannel = MAX_CHANNELS - 1;
 constexpr int kMaxDepth = 16;
 
-// libobs walks these on its audio thread; the graphics thread changes them.
-// Lock order: this mutex, then what activating a child takes.
+// Lock order: channel_mutex, then mutex, then what activating a child takes.
 struct Activity {
-	Engine *engine;
-	obs_source_t *self;
+	Engine *engine = nullptr;
+	obs_source_t *self = nullptr;
+
+	// Held by the graphics thread's update and by taking the source onto or
+	// off its channel, so the children never change while libobs walks them
+	// for a change of the channel.
+	std::mutex channel_mutex;
+	// While set, the graphics thread keeps the children and the channel.
+	bool attached = false;
+	bool channel_taken_logged = false;
+
+	// libobs walks these on its audio thread; the graphics thread changes them.
 	std::mutex mutex;
 	// Held, and given to libobs as active children of self.
 	std::vector<obs_source_t *> shown;
 	// Those of shown whose sound the program does not carry already.
 	std::vector<obs_source_t *> heard;
-	// While set, the graphics thread keeps the children and the channel.
-	bool attached = false;
-	bool channel_taken_logged = false;
 };
 
 bool contains(const std::vector<obs_source_t *> &list, obs_source_t *source)
@@ -117,24 +123,20 @@ bool on_channel(Activity &a)
 void activity_tick(void *data, float)
 {
 	auto &a = *static_cast<Activity *>(data);
-	{
-		std::lock_guard lock(a.mutex);
-		if (!a.attached)
-			return;
-	}
-	Engine &e = *a.engine;
 	std::vector<OBSSource> wanted;
-	if (on_channel(a)) {
-		OBSSourceAutoRelease program = program_source();
-		collect_shown(e, program, 0, wanted);
-	}
-	const std::vector<obs_source_t *> tree = wanted.empty() ? std::vector<obs_source_t *>{} : program_tree();
-
 	std::vector<obs_source_t *> dropped;
 	{
-		std::lock_guard lock(a.mutex);
+		std::lock_guard channel(a.channel_mutex);
 		if (!a.attached)
 			return;
+		Engine &e = *a.engine;
+		if (on_channel(a)) {
+			OBSSourceAutoRelease program = program_source();
+			collect_shown(e, program, 0, wanted);
+		}
+		const std::vector<obs_source_t *> tree = wanted.empty() ? std::vector<obs_source_t *>{} : program_tree();
+
+		std::lock_guard lock(a.mutex);
 		for (auto it = a.shown.begin(); it != a.shown.end();) {
 			const bool still = std::any_of(wanted.begin(), wanted.end(),
 						       [&](const OBSSource &s) { return s.Get() == *it; });
@@ -156,7 +158,7 @@ void activity_tick(void *data, float)
 			if (!contains(tree, source))
 				a.heard.push_back(source);
 	}
-	release_all(e, dropped);
+	release_all(*a.engine, dropped);
 }
 
 void activity_enum(void *data, obs_source_enum_proc_t callback, void *param)
@@ -213,7 +215,10 @@ bool activity_audio_render(void *data, uint64_t *ts_out, obs_source_audio_mix *o
 
 void *activity_create(obs_data_t *, obs_source_t *source)
 {
-	return new Activity{&engine(), source, {}, {}, {}, false, false};
+	auto *a = new Activity;
+	a->engine = &engine();
+	a->self = source;
+	return a;
 }
 
 void activity_destroy(void *data)
@@ -248,11 +253,11 @@ void attach_activity(Engine &e)
 	obs_source_set_audio_mixers(source, (1u << MAX_AUDIO_MIXES) - 1);
 	auto *a = static_cast<Activity *>(obs_obj_get_data(source));
 	{
-		std::lock_guard lock(a->mutex);
+		std::lock_guard channel(a->channel_mutex);
 		a->attached = true;
+		// No children yet: libobs' walk on putting it there finds none.
+		on_channel(*a);
 	}
-	// No children yet: libobs' walk on putting it on the channel finds none.
-	obs_set_output_source(kActivityChannel, source);
 	e.activity = std::move(source);
 }
 
@@ -262,17 +267,15 @@ void detach_activity(Engine &e)
 	if (!source)
 		return;
 	auto *a = static_cast<Activity *>(obs_obj_get_data(source));
-	{
-		std::lock_guard lock(a->mutex);
-		a->attached = false;
-	}
-	// libobs walks the children as it takes the source off: they are given
-	// back there, and the list is then only let go.
-	OBSSourceAutoRelease current = obs_get_output_source(kActivityChannel);
-	if (current.Get() == source.Get())
-		obs_set_output_source(kActivityChannel, nullptr);
 	std::vector<obs_source_t *> shown;
 	{
+		std::lock_guard channel(a->channel_mutex);
+		a->attached = false;
+		// libobs walks the children as it takes the source off: they are
+		// given back there, and the list is then only let go.
+		OBSSourceAutoRelease current = obs_get_output_source(kActivityChannel);
+		if (current.Get() == source.Get())
+			obs_set_output_source(kActivityChannel, nullptr);
 		std::lock_guard lock(a->mutex);
 		shown.swap(a->shown);
 		a->heard.clear();

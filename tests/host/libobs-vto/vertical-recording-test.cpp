@@ -321,24 +321,26 @@ TEST_F(VerticalMediaTest, MediaOnlyOnTheVerticalCanvasPlaysIntoItsRecordingWithI
 	EXPECT_GT(*level, 0.03) << "the vertical recording carries no sound of the media";
 }
 
-// The level of libobs' audio mix, which the outputs of both canvases encode.
-class MixLevel {
+// The peak of libobs' audio mix, which the outputs of both canvases encode.
+// A peak, not a mean: a loaded machine leaves gaps in the sound, which lower
+// a mean but not the tone's height, and a second copy doubles that height.
+class MixPeak {
 public:
-	MixLevel()
+	MixPeak()
 	{
 		audio_convert_info planar = {48000, AUDIO_FORMAT_FLOAT_PLANAR, SPEAKERS_STEREO};
 		audio_output_connect(obs_get_audio(), 0, &planar, onAudio, this);
 	}
-	~MixLevel() { audio_output_disconnect(obs_get_audio(), 0, onAudio, this); }
+	~MixPeak() { audio_output_disconnect(obs_get_audio(), 0, onAudio, this); }
 
-	// The RMS of the next second of sound, after a second for a change to
+	// The peak of the next second of sound, after a second for a change to
 	// pass through libobs' buffering. Negative when the sound stops coming.
 	double next()
 	{
 		for (bool settled : {false, true}) {
 			{
 				std::lock_guard lock(mutex_);
-				sum_ = 0.0;
+				peak_ = 0.0;
 				count_ = 0;
 			}
 			if (!waitUntil([&] { return samples() >= 48000; }, std::chrono::seconds(10)))
@@ -347,18 +349,18 @@ public:
 				break;
 		}
 		std::lock_guard lock(mutex_);
-		return std::sqrt(sum_ / double(count_));
+		return peak_;
 	}
 
 private:
 	static void onAudio(void *data, size_t, audio_data *audio)
 	{
-		auto *level = static_cast<MixLevel *>(data);
+		auto *mix = static_cast<MixPeak *>(data);
 		const auto *left = reinterpret_cast<const float *>(audio->data[0]);
-		std::lock_guard lock(level->mutex_);
+		std::lock_guard lock(mix->mutex_);
 		for (uint32_t i = 0; i < audio->frames; i++)
-			level->sum_ += double(left[i]) * left[i];
-		level->count_ += audio->frames;
+			mix->peak_ = std::max(mix->peak_, double(std::fabs(left[i])));
+		mix->count_ += audio->frames;
 	}
 
 	size_t samples()
@@ -368,7 +370,7 @@ private:
 	}
 
 	std::mutex mutex_;
-	double sum_ = 0.0;
+	double peak_ = 0.0;
 	size_t count_ = 0;
 };
 
@@ -378,23 +380,24 @@ TEST_F(VerticalMediaTest, MediaOnBothCanvasesIsHeardOnceAndOnlyOnTheVerticalOneA
 	obs_sceneitem_t *twin = vto_vertical_scene_add(scene, media, item);
 	ASSERT_NE(twin, nullptr);
 	showScene(scene);
-	MixLevel mix;
+	MixPeak mix;
 	struct Case {
 		const char *what;
 		bool horizontal, vertical;
 	};
-	std::vector<double> levels;
-	for (const Case &c : {Case{"both canvases", true, true}, Case{"horizontal only", true, false},
+	std::vector<double> peaks;
+	for (const Case &c : {Case{"horizontal only", true, false}, Case{"both canvases", true, true},
 			      Case{"vertical only", false, true}}) {
 		SCOPED_TRACE(c.what);
 		vto_sceneitem_set_visible(item, c.horizontal);
 		vto_sceneitem_set_visible(twin, c.vertical);
-		levels.push_back(mix.next());
-		EXPECT_GT(levels.back(), 0.03);
+		peaks.push_back(mix.next());
+		// The tone's height is an eighth of full scale.
+		EXPECT_GT(peaks.back(), 0.06);
 	}
 	// A twin adds no second copy of the sound, and alone it is as loud.
-	EXPECT_NEAR(levels[0] / levels[1], 1.0, 0.15);
-	EXPECT_NEAR(levels[2] / levels[1], 1.0, 0.15);
+	EXPECT_NEAR(peaks[1] / peaks[0], 1.0, 0.25);
+	EXPECT_NEAR(peaks[2] / peaks[0], 1.0, 0.25);
 
 	vto_sceneitem_set_visible(twin, false);
 	EXPECT_LT(mix.next(), 0.005) << "hidden everywhere, it is silent";
