@@ -92,10 +92,7 @@ void render_vertical(Engine &e, obs_source_t *source, int depth)
 	if (!scene)
 		scene = obs_group_from_source(source);
 	if (!scene) {
-		// As libobs draws a scene's items: in linear light.
-		const bool previous = gs_set_linear_srgb(true);
 		obs_source_video_render(source);
-		gs_set_linear_srgb(previous);
 		return;
 	}
 	// Collected first: drawing a nested scene locks that scene, and the
@@ -156,7 +153,7 @@ void register_canvas_source(void *engine_type_data, void (*on_shutdown)(void *))
 	info.free_type_data = on_shutdown;
 	info.id = kCanvasSourceId;
 	info.type = OBS_SOURCE_TYPE_INPUT;
-	info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_CUSTOM_DRAW | OBS_SOURCE_SRGB | OBS_SOURCE_CAP_DISABLED;
+	info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_CUSTOM_DRAW | OBS_SOURCE_CAP_DISABLED;
 	info.get_name = [](void *) { return "Vertical canvas"; };
 	info.create = [](obs_data_t *, obs_source_t *) -> void * { return &engine(); };
 	info.destroy = [](void *) {};
