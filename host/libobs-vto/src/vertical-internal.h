@@ -104,8 +104,9 @@ HotkeyBindings hotkey_bindings(obs_sceneitem_t *item);
 // same source in its scene.
 std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *item);
 void write_visible_mark(obs_sceneitem_t *item, bool visible);
-// The canvas visibility of a vertical item changed on an engine thread: the
-// registry takes it now, the private settings when write_pending_marks runs.
+// The canvas visibility of a vertical item the registry knows changed on an
+// engine thread: the registry takes it now, the private settings when
+// write_pending_marks runs. True when it changed.
 bool set_visible_deferred(obs_sceneitem_t *item, bool visible);
 // Writes the visibility marks that engine threads left pending. Runs on the
 // thread that saves (before libobs writes the items out) and in the calls

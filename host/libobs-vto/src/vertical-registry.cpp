@@ -249,9 +249,11 @@ bool set_visible_deferred(obs_sceneitem_t *item, bool visible)
 {
 	Engine &e = engine();
 	std::lock_guard lock(e.items_mutex);
-	VerticalItem &state = e.items[item];
-	if (!state.scene)
-		state.scene = obs_sceneitem_get_scene(item);
+	// An item removed meanwhile has left the registry and stays out of it.
+	auto found = e.items.find(item);
+	if (found == e.items.end())
+		return false;
+	VerticalItem &state = found->second;
 	const bool changed = state.visible != visible;
 	state.visible = visible;
 	state.mark_pending = true;
