@@ -9,6 +9,7 @@
 #include "window-basic-main.hpp"
 
 #include "VTOMainView.h"
+#include "frontend-api/frontend-callbacks.hpp"
 
 #include "log/log-wrappers.hpp"
 
@@ -136,6 +137,8 @@ OBSApp::~OBSApp()
 		obs_shutdown();
 		log_info(false, k_module, __FILE__, __LINE__, "End invoking obs_shutdown");
 	}
+	// No plug-in thread is left to call into a closed window's table.
+	ReleaseRetiredFrontendCallbacks();
 
 	OBSApp *self = this;
 	if (g_text_owner.compare_exchange_strong(self, nullptr))

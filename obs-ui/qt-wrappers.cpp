@@ -1,6 +1,7 @@
 #include "qt-wrappers.hpp"
 
 #include <libwidgetkit/HotKeyLocker.h>
+#include <libwidgetkit/VTOViews.h>
 #include <obs-compat/obs-compat.h>
 
 #include <obs-interaction.h>
@@ -36,6 +37,7 @@ QThread *create_quick_thread(std::function<void()> func)
 void ExecuteFuncSafeBlock(std::function<void()> func)
 {
 	QEventLoop loop;
+	const vto::ModalLoopScope scope;
 	++blocking_loop_count;
 	// Queued, so a quit posted before exec() still ends the loop.
 	QThread *thread = create_quick_thread([&loop, &func]() {
@@ -57,6 +59,7 @@ void ExecuteFuncSafeBlockMsgBox(std::function<void()> func, const QString &title
 	box.setText(text);
 	box.setStandardButtons(QMessageBox::StandardButtons());
 
+	const vto::ModalLoopScope scope;
 	++blocking_loop_count;
 	QThread *thread = create_quick_thread([&box, &func]() {
 		func();
@@ -85,24 +88,28 @@ void enable_blocking_message_boxes(bool enable)
 QString open_file_dialog(QWidget *parent, QString title, QString path, QString filter)
 {
 	vto::HotKeyLocker locker;
+	const vto::ModalLoopScope scope;
 	return QFileDialog::getOpenFileName(parent, title, path, filter);
 }
 
 QStringList open_files_dialog(QWidget *parent, QString title, QString path, QString filter)
 {
 	vto::HotKeyLocker locker;
+	const vto::ModalLoopScope scope;
 	return QFileDialog::getOpenFileNames(parent, title, path, filter);
 }
 
 QString save_file_dialog(QWidget *parent, QString title, QString path, QString filter)
 {
 	vto::HotKeyLocker locker;
+	const vto::ModalLoopScope scope;
 	return QFileDialog::getSaveFileName(parent, title, path, filter);
 }
 
 QString select_directory_dialog(QWidget *parent, QString title, QString path)
 {
 	vto::HotKeyLocker locker;
+	const vto::ModalLoopScope scope;
 	return QFileDialog::getExistingDirectory(parent, title, path,
 						 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }

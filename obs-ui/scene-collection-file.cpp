@@ -7,7 +7,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,30 +68,43 @@ bool keep_backup(const std::string &file)
 	return ::rename(staged.c_str(), backup.c_str()) == 0;
 }
 
-bool read_text(const std::string &file, std::string &text)
+// 0 with the text, ENOENT when there is no file, else why it could not be read.
+int read_text(const std::string &file, std::string &text)
 {
-	std::ifstream in(file, std::ios::binary);
-	if (!in)
-		return false;
-	std::ostringstream buffer;
-	buffer << in.rdbuf();
-	text = buffer.str();
-	return true;
+	const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return errno;
+	text.clear();
+	char buffer[65536];
+	int error = 0;
+	for (;;) {
+		const ssize_t got = ::read(fd, buffer, sizeof(buffer));
+		if (got > 0) {
+			text.append(buffer, static_cast<size_t>(got));
+			continue;
+		}
+		if (got < 0 && errno == EINTR)
+			continue;
+		if (got < 0)
+			error = errno;
+		break;
+	}
+	::close(fd);
+	return error;
 }
 
-// Null when the file is missing or damaged; `damaged` tells which.
-obs_data_t *parse_file(const std::string &file, bool &damaged)
+enum class FileState { Read, Missing, Damaged, Unreadable };
+
+obs_data_t *parse_file(const std::string &file, FileState &state, int &error)
 {
-	damaged = false;
 	std::string text;
-	if (!read_text(file, text))
-		return nullptr;
-	if (!is_collection_json(text)) {
-		damaged = true;
+	error = read_text(file, text);
+	if (error != 0) {
+		state = error == ENOENT ? FileState::Missing : FileState::Unreadable;
 		return nullptr;
 	}
-	obs_data_t *data = obs_data_create_from_json(text.c_str());
-	damaged = data == nullptr;
+	obs_data_t *data = is_collection_json(text) ? obs_data_create_from_json(text.c_str()) : nullptr;
+	state = data ? FileState::Read : FileState::Damaged;
 	return data;
 }
 
@@ -129,17 +141,29 @@ bool write_collection_file(const std::string &file, const std::string &text)
 CollectionFileRead read_collection_file(const std::string &file)
 {
 	CollectionFileRead result;
-	result.data = parse_file(file, result.damaged);
+	FileState state;
+	int error = 0;
+	result.data = parse_file(file, state, error);
 	if (result.data)
 		return result;
 
-	if (result.damaged) {
+	if (state == FileState::Unreadable) {
+		// Its content is unknown: it stays where it is, untouched.
+		result.unreadable = file;
+		result.unreadableError = error;
+	} else if (state == FileState::Damaged) {
+		result.damaged = true;
 		const std::string aside = file + ".damaged";
 		if (::rename(file.c_str(), aside.c_str()) == 0)
 			result.damagedCopy = aside;
 	}
-	bool backupDamaged = false;
-	result.data = parse_file(file + ".bak", backupDamaged);
+	const std::string backup = file + ".bak";
+	FileState backupState;
+	result.data = parse_file(backup, backupState, error);
 	result.fromBackup = result.data != nullptr;
+	if (backupState == FileState::Unreadable && result.unreadable.empty()) {
+		result.unreadable = backup;
+		result.unreadableError = error;
+	}
 	return result;
 }

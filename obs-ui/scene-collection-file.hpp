@@ -16,10 +16,15 @@ struct CollectionFileRead {
 	bool fromBackup = false;
 	bool damaged = false;    // the file exists but is not a JSON object
 	std::string damagedCopy; // where the damaged file was put aside, empty if nowhere
+	// The file, or the backup it fell back to, exists but cannot be read
+	// (errno in unreadableError); empty when both could be read or were missing.
+	std::string unreadable;
+	int unreadableError = 0;
 };
 
 // A damaged file is moved aside to "<file>.damaged" so that it is neither
-// loaded again nor rotated into ".bak" by the next save.
+// loaded again nor rotated into ".bak" by the next save. An unreadable one
+// is left in place: whether it is damaged at all is unknown.
 CollectionFileRead read_collection_file(const std::string &file);
 
 // True when the text is one complete JSON object.

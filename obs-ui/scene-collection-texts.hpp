@@ -26,3 +26,8 @@ constexpr uint32_t k_audio_device_flag = 8;
 // The mark of a source the system made for the moment; removed after a load
 // when its type is not registered.
 constexpr uint32_t k_disposable_source_flag = 4;
+// Private-settings keys that carry, from a load to the next save, what
+// libobs 29 cannot keep of a newer file: a source's audio tracks where its
+// type is not registered, and an item's crop to bounds.
+constexpr const char *k_kept_mixers_key = "vto_mixers";
+constexpr const char *k_kept_bounds_crop_key = "vto_bounds_crop";

@@ -119,7 +119,12 @@ void OBSBasic::InitHotkeys()
 	// The store's requests start and stop the outputs through the main window.
 	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
 	connect(store, &VTOChannelDataAPI::toStartBroadcast, this, &OBSBasic::StartStreaming);
-	connect(store, &VTOChannelDataAPI::toStopBroadcast, this, [this](int) { StopStreaming(false); });
+	connect(store, &VTOChannelDataAPI::toStopBroadcast, this, [this](int which) {
+		if (which == 0 || which == 1)
+			StopStreamingOutput(which);
+		else
+			StopStreaming();
+	});
 	connect(store, &VTOChannelDataAPI::toStartRecord, this, &OBSBasic::StartRecording);
 	connect(store, &VTOChannelDataAPI::toStopRecord, this, &OBSBasic::StopRecording);
 	connect(this, &OBSBasic::RecordingStarted, store, [store](bool) { store->setRecording(true); });

@@ -150,6 +150,12 @@ bool OBSBasic::OBSInit()
 	previewEnabled = config_get_bool(global, "BasicWindow", "PreviewEnabled");
 	if (config_has_user_value(global, "BasicWindow", "VerticalPreviewEnabled"))
 		verticalPreviewEnabled = config_get_bool(global, "BasicWindow", "VerticalPreviewEnabled");
+	if (!previewEnabled) {
+		// Studio mode always starts with its preview shown.
+		const bool enable = previewProgramMode;
+		QMetaObject::invokeMethod(
+			this, [this, enable] { EnablePreviewDisplay(enable); }, Qt::QueuedConnection);
+	}
 
 	RefreshProfiles();
 	EndStartupDeferral();

@@ -76,30 +76,59 @@ void OBSBasic::ConnectPreviewDisplay()
 		fresh->setMinimumSize(lost->minimumSize());
 		fresh->setFocusPolicy(lost->focusPolicy());
 		fresh->setContextMenuPolicy(lost->contextMenuPolicy());
+		fresh->addActions(lost->actions());
+		fresh->overflowHidden = lost->overflowHidden;
+		fresh->overflowSelectionHidden = lost->overflowSelectionHidden;
+		fresh->overflowAlwaysVisible = lost->overflowAlwaysVisible;
+		ConnectPreviewWidget(fresh);
 		const int at = ui->perviewLayoutHrz->indexOf(lost);
 		ui->perviewLayoutHrz->insertWidget(at, fresh, ui->perviewLayoutHrz->stretch(at));
 		ui->perviewLayoutHrz->removeWidget(lost);
 		delete lost;
 		ui->preview = fresh;
+		previewDrawDisplay = nullptr;
 	}
 
 	OBSBasicPreview *preview = ui->preview;
-	const auto attach = [this](OBSQTDisplay *display) {
-		if (display->GetDisplay())
-			obs_display_add_draw_callback(display->GetDisplay(), OBSBasic::RenderPreviewLeast, this);
-	};
-	connect(preview, &OBSQTDisplay::DisplayCreated, this, attach);
+	connect(preview, &OBSQTDisplay::DisplayCreated, this, [this] {
+		// A new display starts without callbacks, whatever the last one had.
+		previewDrawDisplay = nullptr;
+		AddPreviewDrawCallback();
+	});
 	if (QWindow *native = preview->windowHandle())
 		native->installEventFilter(new ExposeWatcher(preview));
 	// The display may already exist when the window was shown before.
-	if (preview->GetDisplay())
-		attach(preview);
+	AddPreviewDrawCallback();
+}
+
+void OBSBasic::ConnectPreviewWidget(OBSBasicPreview *preview)
+{
+	connect(preview, &OBSQTDisplay::DisplayResized, this, [this] { RefreshForDisplayChange(); },
+		Qt::DirectConnection);
+	addNudgeFunc(preview);
+}
+
+void OBSBasic::AddPreviewDrawCallback()
+{
+	obs_display_t *display = ui && ui->preview ? ui->preview->GetDisplay() : nullptr;
+	if (!display || display == previewDrawDisplay)
+		return;
+	obs_display_add_draw_callback(display, OBSBasic::RenderPreviewLeast, this);
+	previewDrawDisplay = display;
+}
+
+void OBSBasic::RemovePreviewDrawCallback()
+{
+	// Only the live display: the one it was added to may be gone with its surface.
+	obs_display_t *display = ui && ui->preview ? ui->preview->GetDisplay() : nullptr;
+	if (display && display == previewDrawDisplay)
+		obs_display_remove_draw_callback(display, OBSBasic::RenderPreviewLeast, this);
+	previewDrawDisplay = nullptr;
 }
 
 void OBSBasic::ReleaseDrawing()
 {
-	if (ui && ui->preview && ui->preview->GetDisplay())
-		obs_display_remove_draw_callback(ui->preview->GetDisplay(), OBSBasic::RenderPreviewLeast, this);
+	RemovePreviewDrawCallback();
 	DestroyPrimitives();
 }
 

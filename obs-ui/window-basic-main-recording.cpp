@@ -185,7 +185,7 @@ void OBSBasic::StopRecording()
 {
 	SaveProject();
 	if (RecordingActive())
-		outputHandler->horizontalHandler()->StopRecording(recordingStopping);
+		outputHandler->horizontalHandler()->StopRecording(recordingStopping || stoppingForExit);
 }
 
 void OBSBasic::RecordActionTriggered()
@@ -285,6 +285,12 @@ void OBSBasic::RecordingFileChanged(const QString &finishedPath)
 
 void OBSBasic::ShowStatusBarMessage(const QString &message)
 {
+	// Inside the main frame the form's own bar is hidden: the frame's is seen.
+	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar()) {
+		frame->bottomStatusBar()->clearMessage();
+		frame->bottomStatusBar()->showMessage(message, 10000);
+		return;
+	}
 	ui->statusbar->clearMessage();
 	ui->statusbar->showMessage(message, 10000);
 }
@@ -431,14 +437,19 @@ void OBSBasic::AutoRemux(const QString &input, bool noDialog)
 		target += same(encoder ? obs_encoder_get_codec(encoder) : nullptr, "prores") ? "mov" : "mp4";
 	}
 
+	auto report = [this](bool success, const QString &target) {
+		const char *key = success ? "Basic.StatusBar.AutoRemuxedTo" : "Basic.StatusBar.AutoRemuxFailed";
+		ShowStatusBarMessage(lookup_text(key).arg(target));
+	};
+	// Already in the target container (a replay saved as MP4): nothing to do.
+	if (OBSRemux::SameFile(input, target)) {
+		report(true, target);
+		return;
+	}
+
 	auto *remux = new OBSRemux(QDir::toNativeSeparators(file.absolutePath()).toUtf8().constData(), this, true);
 	remux->setAttribute(Qt::WA_DeleteOnClose);
-	connect(remux, &OBSRemux::autoRemuxDone, this, [this](bool success, const QString &target) {
-		if (success)
-			ShowStatusBarMessage(lookup_text("Basic.StatusBar.AutoRemuxedTo").arg(target));
-		else
-			ShowStatusBarMessage(lookup_text("Basic.StatusBar.AutoRemuxFailed").arg(target));
-	});
+	connect(remux, &OBSRemux::autoRemuxDone, this, report);
 	autoRemuxDialog = remux;
 	if (!noDialog)
 		remux->show();
@@ -463,12 +474,18 @@ void OBSBasic::on_actionShow_Recordings_triggered()
 
 void OBSBasic::StartRecordingOutputsFromSwitches()
 {
+	if (launch_switches::safe_mode)
+		return;
 	if (launch_switches::start_recording) {
 		launch_switches::start_recording = false;
+		log_info(false, "main/main-frame", __FILE__, __LINE__,
+			 "Starting recording due to command line parameter");
 		StartRecording();
 	}
 	if (launch_switches::start_replay_buffer) {
 		launch_switches::start_replay_buffer = false;
+		log_info(false, "main/main-frame", __FILE__, __LINE__,
+			 "Starting replay buffer due to command line parameter");
 		StartReplayBuffer();
 	}
 }

@@ -37,7 +37,7 @@ bool OBSBasic::ReplayBufferActive()
 void OBSBasic::StartReplayBuffer()
 {
 	BasicOutputHandler *handler = replay_handler(outputHandler.get());
-	if (!handler || handler->ReplayBufferActive())
+	if (!handler || handler->ReplayBufferActive() || disableOutputsRef)
 		return;
 	if (!startRecordCheck())
 		return;

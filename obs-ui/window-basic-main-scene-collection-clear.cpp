@@ -40,8 +40,10 @@ void deliver_posted_events()
 
 void OBSBasic::ClearSceneData()
 {
-	++saveDeferCount;
+	SaveDeferral deferral(this);
 	QApplication::setOverrideCursor(Qt::WaitCursor);
+	// The collection being torn down is not drawn; its successor adds it back.
+	RemovePreviewDrawCallback();
 
 	VTOBgmItemList::instance().clearBgmItems();
 	if (VTOSceneListView *list = SceneList()) {
@@ -90,19 +92,21 @@ void OBSBasic::ClearSceneData()
 		names += obs_source_get_name(source);
 	}
 	if (names.empty()) {
-		--saveDeferCount;
+		deferral.end();
 		blog(LOG_INFO, "All scene data cleared");
 		blog(LOG_INFO, "------------------------------------------------");
 		return;
 	}
 	if (!clearingFailed)
 		blog(LOG_ERROR, "Not all sources were cleared when clearing scene data:\n%s\n", names.c_str());
+	// Half a collection is left: nothing may be written over the file now.
 	clearingFailed = true;
+	deferral.keep();
 }
 
 void OBSBasic::CreateDefaultScene(bool withAudioDevices)
 {
-	++saveDeferCount;
+	SaveDeferral deferral(this);
 	ClearSceneData();
 	recentSourceColors = obs_data_create();
 	InitDefaultTransitions();
@@ -119,7 +123,7 @@ void OBSBasic::CreateDefaultScene(bool withAudioDevices)
 	loadingScene = true;
 	SetCurrentSceneSource(obs_scene_get_source(scene), true);
 	loadingScene = false;
-	--saveDeferCount;
+	AddPreviewDrawCallback();
 }
 
 obs_data_t *OBSBasic::BackupScene(obs_scene_t *scene, const std::vector<obs_source_t *> *sources)

@@ -6,6 +6,7 @@
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 #include "VTOMainView.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "log/log-wrappers.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
@@ -68,25 +69,64 @@ bool log_scene_item(obs_scene_t *, obs_sceneitem_t *item, void *param)
 	return true;
 }
 
-// libobs 30 files carry each source's UUID at the top of its data; libobs 29
-// keeps it in the private settings, where obs_source_get_uuid reads it.
-void adopt_top_level_uuids(obs_data_array_t *sources)
+OBSDataAutoRelease private_settings_of(obs_data_t *data)
+{
+	OBSDataAutoRelease priv = obs_data_get_obj(data, "private_settings");
+	if (!priv) {
+		priv = obs_data_create();
+		obs_data_set_obj(data, "private_settings", priv);
+	}
+	return priv;
+}
+
+// What libobs 29 would drop from a newer file goes where it keeps it: the
+// top-level UUID into the private settings (obs_source_get_uuid reads it
+// there), the audio tracks of a source whose type is not here (libobs keeps
+// them only for audio types), and each item's crop to bounds. The save puts
+// them back.
+void adopt_newer_fields(obs_data_t *data)
+{
+	const char *uuid = obs_data_get_string(data, "uuid");
+	if (uuid && *uuid) {
+		OBSDataAutoRelease priv = private_settings_of(data);
+		obs_data_set_string(priv, "vto_uuid", uuid);
+	}
+	// The type libobs creates: the versioned one where the file names it.
+	const char *type = obs_data_get_string(data, "versioned_id");
+	if (!type || !*type)
+		type = obs_data_get_string(data, "id");
+	if (type && *type && !obs_source_get_display_name(type) && obs_data_has_user_value(data, "mixers")) {
+		OBSDataAutoRelease priv = private_settings_of(data);
+		obs_data_set_int(priv, k_kept_mixers_key, obs_data_get_int(data, "mixers"));
+	}
+
+	const char *id = obs_data_get_string(data, "id");
+	const bool scene = id && (std::strcmp(id, "scene") == 0 || std::strcmp(id, "group") == 0);
+	OBSDataAutoRelease settings = scene ? obs_data_get_obj(data, "settings") : nullptr;
+	OBSDataArrayAutoRelease items = settings ? obs_data_get_array(settings, "items") : nullptr;
+	const size_t itemCount = obs_data_array_count(items);
+	for (size_t i = 0; i < itemCount; ++i) {
+		OBSDataAutoRelease item = obs_data_array_item(items, i);
+		if (!obs_data_has_user_value(item, "bounds_crop"))
+			continue;
+		OBSDataAutoRelease priv = private_settings_of(item);
+		obs_data_set_bool(priv, k_kept_bounds_crop_key, obs_data_get_bool(item, "bounds_crop"));
+	}
+
+	OBSDataArrayAutoRelease filters = obs_data_get_array(data, "filters");
+	const size_t filterCount = obs_data_array_count(filters);
+	for (size_t i = 0; i < filterCount; ++i) {
+		OBSDataAutoRelease filter = obs_data_array_item(filters, i);
+		adopt_newer_fields(filter);
+	}
+}
+
+void adopt_newer_fields(obs_data_array_t *sources)
 {
 	const size_t count = obs_data_array_count(sources);
 	for (size_t i = 0; i < count; ++i) {
 		OBSDataAutoRelease data = obs_data_array_item(sources, i);
-		const char *uuid = obs_data_get_string(data, "uuid");
-		if (uuid && *uuid) {
-			OBSDataAutoRelease priv = obs_data_get_obj(data, "private_settings");
-			if (!priv) {
-				priv = obs_data_create();
-				obs_data_set_obj(data, "private_settings", priv);
-			}
-			obs_data_set_string(priv, "vto_uuid", uuid);
-		}
-		OBSDataArrayAutoRelease filters = obs_data_get_array(data, "filters");
-		if (filters)
-			adopt_top_level_uuids(filters);
+		adopt_newer_fields(data);
 	}
 }
 
@@ -128,6 +168,7 @@ void load_audio_device(const char *key, int channel, obs_data_t *parent, VTOMixe
 	}
 	if (!data)
 		return;
+	adopt_newer_fields(data);
 	OBSSourceAutoRelease source = obs_load_source(data);
 	if (!source)
 		return;
@@ -158,12 +199,36 @@ obs_source_t *find_scene(const char *name)
 
 void OBSBasic::Load(const char *file, bool topLevelOnly)
 {
-	++saveDeferCount;
+	SaveDeferral deferral(this);
 	savedCanvasSize.reset();
 	collectionFile = file ? file : "";
 
 	CollectionFileRead read = read_collection_file(collectionFile);
-	if (read.damaged) {
+	unreadableCollectionFile = read.unreadable.empty() ? std::string() : collectionFile;
+	if (!read.unreadable.empty()) {
+		const QString title = QString::fromStdString(
+			collection_text_or("SceneCollection.Unreadable.Title", "Scene collection cannot be read"));
+		QString text = QString::fromStdString(
+			read.fromBackup
+				? collection_text_or("SceneCollection.Unreadable.Backup",
+						     "The scene collection file %1 cannot be read (%2). Its last backup "
+						     "was loaded instead. Nothing is saved over the file or its backup "
+						     "while this collection is open: make the file readable, then open "
+						     "the collection again.")
+				: collection_text_or("SceneCollection.Unreadable.NoBackup",
+						     "The scene collection file %1 cannot be read (%2) and has no usable "
+						     "backup. A new scene was created. Nothing is saved over the file or "
+						     "its backup while this collection is open: make the file readable, "
+						     "then open the collection again."));
+		text = text.arg(QString::fromStdString(read.unreadable),
+				QString::fromLocal8Bit(std::strerror(read.unreadableError)));
+		blog(LOG_WARNING, "Scene collection '%s' cannot be read (%s); it is not saved until it can be",
+		     read.unreadable.c_str(), std::strerror(read.unreadableError));
+		if (read.damaged)
+			blog(LOG_WARNING, "Scene collection '%s' is damaged (kept as '%s')", collectionFile.c_str(),
+			     read.damagedCopy.c_str());
+		alert_warning(this, title, text);
+	} else if (read.damaged) {
 		const QString title = QString::fromStdString(
 			collection_text_or("SceneCollection.Damaged.Title", "Scene collection damaged"));
 		QString text = QString::fromStdString(
@@ -184,7 +249,7 @@ void OBSBasic::Load(const char *file, bool topLevelOnly)
 
 	OBSDataArrayAutoRelease sources = read.data ? obs_data_get_array(read.data, "sources") : nullptr;
 	if (!read.data || obs_data_array_count(sources) == 0) {
-		--saveDeferCount;
+		deferral.end();
 		blog(LOG_INFO, "No scene file found, creating default scene");
 		CreateDefaultScene(true);
 		SaveProject();
@@ -192,14 +257,18 @@ void OBSBasic::Load(const char *file, bool topLevelOnly)
 	}
 
 	OBSDataAutoRelease dual = topLevelOnly ? nullptr : obs_data_get_obj(read.data, "dualOutput");
+	// LoadData defers saving itself until it has dispatched its events.
+	deferral.end();
 	LoadData(dual ? dual.Get() : read.data.Get(), collectionFile.c_str());
 }
 
 void OBSBasic::LoadData(obs_data_t *data, const char *file)
 {
 	OBSData hold = data;
+	SaveDeferral deferral(this);
 	ClearSceneData();
 	if (clearingFailed) {
+		deferral.keep();
 		alert_critical(this, QString::fromStdString(collection_text("SourceLeak.Title")),
 			       QString::fromStdString(collection_text("SourceLeak.Text")));
 		if (VTOMainView *frame = MainFrame())
@@ -216,7 +285,14 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		VTOChatTemplateDataHelper::instance().setCustomTemplates(holder.value("chatTemplate").toArray());
 	}
 
-	collectionModuleData = obs_data_get_obj(data, "modules");
+	// Plug-ins always get an object, also from a file written without one.
+	OBSDataAutoRelease modules = obs_data_get_obj(data, "modules");
+	if (!modules)
+		modules = obs_data_create();
+	if (api)
+		api->onPreload(modules);
+	obs_data_addref(modules);
+	collectionModuleData = modules.Get();
 	mixerOrder.loadFromData(data);
 
 	OBSDataArrayAutoRelease sceneOrder = obs_data_get_array(data, "scene_order");
@@ -252,7 +328,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		obs_data_array_push_back_array(all, sources);
 	if (groups)
 		obs_data_array_push_back_array(all, groups);
-	adopt_top_level_uuids(all);
+	adopt_newer_fields(all);
 
 	loadingCollection = true;
 	blog(LOG_INFO, "----------- prepare load sources");
@@ -355,13 +431,16 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	if (resolution && obs_data_has_user_value(resolution, "x") && obs_data_has_user_value(resolution, "y"))
 		savedCanvasSize = std::make_pair(static_cast<int>(obs_data_get_int(resolution, "x")),
 						 static_cast<int>(obs_data_get_int(resolution, "y")));
+	if (api)
+		api->onLoad(modules);
 	fromSceneTemplate = !obs_data_has_user_value(data, "fromSceneTemplate") ||
 			    obs_data_get_bool(data, "fromSceneTemplate");
 
 	LogScenes();
 	obs_missing_files_destroy(state.missing);
+	AddPreviewDrawCallback();
 
-	--saveDeferCount;
+	deferral.end();
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 	loadingCollection = false;

@@ -3,6 +3,7 @@
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
+#include "frontend-api/RUZOriravAPI.h"
 #include "log/log-wrappers.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
@@ -37,17 +38,74 @@ bool filter_sources(void *param, obs_source_t *source)
 			    [&](const OBSSource &excluded) { return excluded == source; });
 }
 
-// Written as libobs 30 does, so that newer readers keep the same UUIDs; the
-// private copy is what libobs 29 itself carries.
-void add_top_level_uuids(obs_data_array_t *sources)
+// A copy the saved data can change without changing the source's own:
+// libobs hands its live objects into the saved data.
+OBSDataAutoRelease detached_copy(obs_data_t *data)
+{
+	const char *json = data ? obs_data_get_json(data) : nullptr;
+	return OBSDataAutoRelease(obs_data_create_from_json(json ? json : "{}"));
+}
+
+// Scene items as libobs 30 writes them: with their source's UUID, and with
+// the crop to bounds a newer file gave them.
+void restore_newer_item_fields(obs_data_t *saved)
+{
+	OBSDataAutoRelease live = obs_data_get_obj(saved, "settings");
+	OBSDataArrayAutoRelease liveItems = live ? obs_data_get_array(live, "items") : nullptr;
+	if (!liveItems)
+		return;
+	OBSDataAutoRelease settings = detached_copy(live);
+	OBSDataArrayAutoRelease items = obs_data_get_array(settings, "items");
+	const size_t count = obs_data_array_count(items);
+	for (size_t i = 0; i < count; ++i) {
+		OBSDataAutoRelease item = obs_data_array_item(items, i);
+		OBSSourceAutoRelease source = obs_get_source_by_name(obs_data_get_string(item, "name"));
+		if (source)
+			obs_data_set_string(item, "source_uuid", obs_source_get_uuid(source));
+		OBSDataAutoRelease priv = obs_data_get_obj(item, "private_settings");
+		if (priv && obs_data_has_user_value(priv, k_kept_bounds_crop_key)) {
+			obs_data_set_bool(item, "bounds_crop", obs_data_get_bool(priv, k_kept_bounds_crop_key));
+			obs_data_erase(priv, k_kept_bounds_crop_key);
+		}
+	}
+	obs_data_set_obj(saved, "settings", settings);
+}
+
+// Puts back what the load kept aside for libobs 29 (see adopt_newer_fields),
+// so that newer readers find the file as they wrote it.
+void restore_newer_fields(obs_data_t *saved, obs_source_t *source)
+{
+	obs_data_set_string(saved, "uuid", obs_source_get_uuid(source));
+
+	OBSDataAutoRelease livePriv = obs_data_get_obj(saved, "private_settings");
+	if (livePriv && obs_data_has_user_value(livePriv, k_kept_mixers_key)) {
+		OBSDataAutoRelease priv = detached_copy(livePriv);
+		obs_data_set_int(saved, "mixers", obs_data_get_int(priv, k_kept_mixers_key));
+		obs_data_erase(priv, k_kept_mixers_key);
+		obs_data_set_obj(saved, "private_settings", priv);
+	}
+
+	if (obs_source_is_scene(source) || obs_source_is_group(source))
+		restore_newer_item_fields(saved);
+
+	OBSDataArrayAutoRelease filters = obs_data_get_array(saved, "filters");
+	const size_t count = obs_data_array_count(filters);
+	for (size_t i = 0; i < count; ++i) {
+		OBSDataAutoRelease data = obs_data_array_item(filters, i);
+		OBSSourceAutoRelease filter = obs_source_get_filter_by_name(source, obs_data_get_string(data, "name"));
+		if (filter)
+			restore_newer_fields(data, filter);
+	}
+}
+
+void restore_newer_fields(obs_data_array_t *sources)
 {
 	const size_t count = obs_data_array_count(sources);
 	for (size_t i = 0; i < count; ++i) {
 		OBSDataAutoRelease data = obs_data_array_item(sources, i);
-		const char *name = obs_data_get_string(data, "name");
-		OBSSourceAutoRelease source = obs_get_source_by_name(name);
+		OBSSourceAutoRelease source = obs_get_source_by_name(obs_data_get_string(data, "name"));
 		if (source)
-			obs_data_set_string(data, "uuid", obs_source_get_uuid(source));
+			restore_newer_fields(data, source);
 	}
 }
 
@@ -56,7 +114,7 @@ obs_data_array_t *save_filtered(std::vector<OBSSource> &excluded, bool groups, b
 	SaveFilter filter{&excluded, groups};
 	obs_data_array_t *array = all ? vto_save_sources_filtered_all(filter_sources, &filter)
 				      : obs_save_sources_filtered(filter_sources, &filter);
-	add_top_level_uuids(array);
+	restore_newer_fields(array);
 	return array;
 }
 
@@ -67,6 +125,7 @@ void save_audio_device(const char *key, int channel, obs_data_t *data, std::vect
 		return;
 	list.emplace_back(source.Get());
 	OBSDataAutoRelease saved = obs_save_source(source);
+	restore_newer_fields(saved, source);
 	obs_data_set_obj(data, key, saved);
 }
 
@@ -156,6 +215,11 @@ obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transit
 
 bool OBSBasic::Save(const char *file)
 {
+	if (!unreadableCollectionFile.empty() && unreadableCollectionFile == file) {
+		blog(LOG_ERROR, "Could not save scene data to %s: the file could not be read when it was loaded",
+		     file);
+		return false;
+	}
 	blog(LOG_INFO, "----------- prepare save sources");
 	const uint64_t start = os_gettime_ns();
 
@@ -191,6 +255,7 @@ bool OBSBasic::Save(const char *file)
 		// Members of plug-ins that are no longer loaded stay in it.
 		if (!collectionModuleData)
 			collectionModuleData = obs_data_create();
+		api->onSave(collectionModuleData);
 		obs_data_set_obj(saveData, "modules", collectionModuleData);
 	}
 	if (savedCanvasSize) {

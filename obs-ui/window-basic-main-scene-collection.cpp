@@ -47,7 +47,7 @@ void OBSBasic::SaveProject()
 {
 	if (queuedToMainThread(&OBSBasic::SaveProject))
 		return;
-	if (saveDeferCount != 0)
+	if (IsSaveDeferred())
 		return;
 	projectDirty = true;
 	// Queued: a burst of requests in one turn of the loop writes once.
@@ -58,7 +58,7 @@ void OBSBasic::SaveProjectImmediately()
 {
 	if (queuedToMainThread(&OBSBasic::SaveProjectImmediately))
 		return;
-	if (saveDeferCount != 0)
+	if (IsSaveDeferred())
 		return;
 	projectDirty = true;
 	SaveProjectDeferred();
@@ -67,7 +67,7 @@ void OBSBasic::SaveProjectImmediately()
 void OBSBasic::SaveProjectDeferred()
 {
 	// A deferral begun after the request was queued wins over it.
-	if (!projectDirty || saveDeferCount != 0)
+	if (!projectDirty || IsSaveDeferred())
 		return;
 	projectDirty = false;
 	SaveProjectNow();

@@ -373,6 +373,11 @@ void OBSBasic::StopStreaming(bool userStop)
 	StreamStopFollowUp();
 }
 
+void OBSBasic::StopStreaming()
+{
+	StopStreaming(true);
+}
+
 void OBSBasic::StopStreamingOutput(int outputType)
 {
 	if (!outputHandler)

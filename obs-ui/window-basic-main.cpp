@@ -110,8 +110,7 @@ OBSBasic::OBSBasic(QWidget *parent)
 	if (QWindow *native = windowHandle())
 		connect(native, &QWindow::screenChanged, this, [this] { RefreshForDisplayChange(); },
 			Qt::DirectConnection);
-	connect(ui->preview, &OBSQTDisplay::DisplayResized, this, [this] { RefreshForDisplayChange(); },
-		Qt::DirectConnection);
+	ConnectPreviewWidget(ui->preview);
 
 	delete shortcutFilter.data();
 	shortcutFilter = CreateShortcutFilter(this);
@@ -134,7 +133,6 @@ OBSBasic::OBSBasic(QWidget *parent)
 	connect(diskSpaceTimer, &QTimer::timeout, this, &OBSBasic::CheckDiskSpaceRemaining);
 
 	CreateRenameActions();
-	addNudgeFunc(ui->preview);
 	SetupBuiltInDocks();
 
 	ui->actionMainUndo->setShortcut(Qt::CTRL | Qt::Key_Z);
@@ -323,14 +321,16 @@ void OBSBasic::LoadPreviewOverflowSettings()
 
 OBSBasic::~OBSBasic()
 {
+	// First: a plug-in thread may be inside a call to this window. From here
+	// on its calls get empty answers; the table itself lives until the
+	// engine is down.
+	RetireFrontendCallbacks(api);
+	api = nullptr;
 	if (cpuUsageTimer)
 		cpuUsageTimer->stop();
 	os_cpu_usage_info_destroy(cpuUsageInfo);
 	cpuUsageInfo = nullptr;
 	ShutdownHotkeys();
-	// Plug-ins calling in after this must get empty answers, not a dead window.
-	DestroyFrontendCallbacks(api);
-	api = nullptr;
 }
 
 VTOMainView *OBSBasic::MainFrame() const

@@ -88,8 +88,9 @@ public:
 	void OnEvent(obs_frontend_event event);
 
 	// True while saving is put off: during start-up, shutdown and any
-	// DeferSaveBegin/DeferSaveEnd pair. Main thread only.
-	bool IsSaveDeferred() const { return saveDeferCount != 0; }
+	// DeferSaveBegin/DeferSaveEnd pair, and for good once a clear left
+	// sources behind, whatever the counter says. Main thread only.
+	bool IsSaveDeferred() const { return saveDeferCount != 0 || clearingFailed; }
 	// How many times the project has been written.
 	int ProjectSaveCount() const { return projectSaves; }
 
@@ -359,7 +360,7 @@ public:
 	QPushButton *RecordPauseButton() const;
 	// The remux of the last finished file, while it exists.
 	OBSRemux *AutoRemuxDialog() const;
-	// The launch switches --startrecording and --startreplaybuffer, once.
+	// The launch switches --startrecording and --startreplaybuffer, once, outside safe mode.
 	void StartRecordingOutputsFromSwitches();
 
 signals:
@@ -406,7 +407,10 @@ public slots:
 
 	void StreamActionTriggered();
 	void StartStreaming();
-	void StopStreaming(bool userStop = false);
+	// Without an argument a user stop; false only tears down and follows up
+	// after the outputs have stopped.
+	void StopStreaming(bool userStop);
+	void StopStreaming();
 	void ForceStopStreaming();
 	void BroadcastActionTriggered();
 	// The broadcast set-up of an account that uses the broadcast flow.
@@ -464,6 +468,26 @@ protected:
 
 	// Starts at 1 so that nothing is saved before start-up has finished.
 	int saveDeferCount = 1;
+	// Raises saveDeferCount for its scope, so that no early return leaves
+	// it raised. No save follows its end. Main thread only.
+	class SaveDeferral {
+	public:
+		explicit SaveDeferral(OBSBasic *window) : count(&window->saveDeferCount) { ++*count; }
+		~SaveDeferral() { end(); }
+		SaveDeferral(const SaveDeferral &) = delete;
+		SaveDeferral &operator=(const SaveDeferral &) = delete;
+		void end()
+		{
+			if (count)
+				--*count;
+			count = nullptr;
+		}
+		// Leaves it raised for good: the window must never save again.
+		void keep() { count = nullptr; }
+
+	private:
+		int *count;
+	};
 	bool projectDirty = false;
 	int projectSaves = 0;
 
@@ -490,8 +514,15 @@ protected:
 	void InitSafeAreas(gs_vertbuffer_t **actionSafe, gs_vertbuffer_t **graphicsSafe,
 			   gs_vertbuffer_t **fourByThreeSafe, gs_vertbuffer_t **leftLine, gs_vertbuffer_t **topLine,
 			   gs_vertbuffer_t **rightLine);
-	// Registers the preview's draw callback once its display exists.
+	// Registers the preview's draw callback once its display exists; a
+	// preview widget whose surface was lost is replaced first.
 	void ConnectPreviewDisplay();
+	// What the window connects to its preview widget, also to a replacement.
+	void ConnectPreviewWidget(OBSBasicPreview *preview);
+	// Every add of the preview's draw callback goes here: it is added only
+	// when the current display lacks it, so a frame is never drawn twice.
+	void AddPreviewDrawCallback();
+	void RemovePreviewDrawCallback();
 	static void RenderPreviewLeast(void *data, uint32_t cx, uint32_t cy);
 	void ShowFailedModules(const std::vector<std::string> &names);
 
@@ -509,6 +540,8 @@ protected:
 	bool sceneDuplicationMode = true;
 	bool editPropertiesMode = false;
 	std::atomic<uint64_t> previewFramesDrawn{0};
+	// The display that has the preview's draw callback, null when none.
+	obs_display_t *previewDrawDisplay = nullptr;
 
 	gs_vertbuffer_t *box = nullptr;
 	gs_vertbuffer_t *boxLeft = nullptr;
@@ -589,6 +622,10 @@ protected:
 
 	std::vector<OBSSignal> signalHandlers;
 	std::string collectionFile;
+	// A collection file (or the backup loaded in its place) that existed but
+	// could not be read: nothing is written over it or rotated into its
+	// backup until a load reads it.
+	std::string unreadableCollectionFile;
 	int collectionWrites = 0;
 	OBSDataAutoRelease collectionModuleData;
 	OBSDataAutoRelease recentSourceColors;

@@ -7,10 +7,14 @@
 #include <media-io/media-remux.h>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTemporaryFile>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <filesystem>
 
 namespace {
 
@@ -33,7 +37,33 @@ bool remux_progress(void *data, float percent)
 	return !context->stop->load();
 }
 
+std::filesystem::path fs_path(const QString &path)
+{
+	return std::filesystem::path(path.toStdString());
+}
+
+// A new empty file beside the target, keeping its suffix: the muxer chooses
+// the container by the name. Empty when none can be made.
+QString reserve_partial_file(const QString &target)
+{
+	const QFileInfo info(target);
+	QString pattern = info.absolutePath() + "/" + info.completeBaseName() + ".remuxing-XXXXXX";
+	if (!info.suffix().isEmpty())
+		pattern += "." + info.suffix();
+	QTemporaryFile file(pattern);
+	file.setAutoRemove(false);
+	if (!file.open())
+		return {};
+	return file.fileName();
+}
+
 } // namespace
+
+bool OBSRemux::SameFile(const QString &a, const QString &b)
+{
+	std::error_code error;
+	return std::filesystem::equivalent(fs_path(a), fs_path(b), error) && !error;
+}
 
 void RemuxWorker::remux(const QString &source, const QString &target)
 {
@@ -41,18 +71,36 @@ void RemuxWorker::remux(const QString &source, const QString &target)
 	const QByteArray in = source.toUtf8();
 	const QByteArray out = target.toUtf8();
 
-	media_remux_job_t job = nullptr;
-	bool success = media_remux_job_create(&job, in.constData(), out.constData());
-	if (success) {
-		ProgressContext context{this, &stopRequested};
-		success = media_remux_job_process(job, remux_progress, &context) && !stopRequested;
-		media_remux_job_destroy(job);
+	// Writing a file onto itself would destroy it.
+	if (OBSRemux::SameFile(source, target)) {
+		log_info(false, k_module, __FILE__, __LINE__, "'%s' is already in its container", in.constData());
+		emit remuxFinished(true);
+		return;
 	}
-	// A broken target must not pass for the remuxed recording; the source stays.
+
+	// Only a complete remux replaces the target, so a failure leaves every
+	// file that was there before.
+	const QString partial = reserve_partial_file(target);
+	bool success = !partial.isEmpty();
+	if (success) {
+		media_remux_job_t job = nullptr;
+		success = media_remux_job_create(&job, in.constData(), partial.toUtf8().constData());
+		if (success) {
+			ProgressContext context{this, &stopRequested};
+			success = media_remux_job_process(job, remux_progress, &context) && !stopRequested;
+			media_remux_job_destroy(job);
+		}
+	}
+	if (success) {
+		std::error_code error;
+		std::filesystem::rename(fs_path(partial), fs_path(target), error);
+		success = !error;
+	}
 	if (!success) {
 		log_error(false, k_module, __FILE__, __LINE__, "remux of '%s' to '%s' failed", in.constData(),
 			  out.constData());
-		QFile::remove(target);
+		if (!partial.isEmpty())
+			QFile::remove(partial);
 	}
 	emit remuxFinished(success);
 }

@@ -42,6 +42,8 @@ public:
 	void runAutoRemux(const QString &source, const QString &target);
 
 	bool isWorking() const { return working; }
+	// Both names lead to one file (the same path however spelt, or a link).
+	static bool SameFile(const QString &a, const QString &b);
 	QString autoOutputPath() const { return autoOutput; }
 	const std::string &recordingFolder() const { return folder; }
 

@@ -1,5 +1,7 @@
 #include "collection-fixture.hpp"
 
+#include "qt-display.hpp"
+
 #include <harness/engine.h>
 #include <harness/test-env.h>
 
@@ -9,6 +11,8 @@
 
 #include <algorithm>
 #include <fstream>
+
+using namespace std::chrono_literals;
 
 namespace obsui_test {
 namespace {
@@ -27,6 +31,8 @@ bool loadModule(const std::string &name)
 class TestWindow : public OBSBasic {
 public:
 	void endStartup() { EndStartupDeferral(); }
+	using OBSBasic::ConnectPreviewDisplay;
+	using OBSBasic::AddPreviewDrawCallback;
 };
 
 } // namespace
@@ -77,6 +83,24 @@ void CollectionTest::TearDown()
 		obs_set_output_source(0, nullptr);
 		vto::test::shutdownEngine();
 	}
+}
+
+obs_display_t *CollectionTest::showPreview()
+{
+	auto *window = static_cast<TestWindow *>(main.get());
+	window->resize(800, 600);
+	window->show();
+	window->ConnectPreviewDisplay();
+	auto *preview = window->findChild<OBSQTDisplay *>(QStringLiteral("preview"));
+	const bool drawn = preview && vto::test::waitUntil(
+						     [&] { return preview->GetDisplay() && window->PreviewFramesDrawn() > 0; },
+						     10s);
+	return drawn ? preview->GetDisplay() : nullptr;
+}
+
+void CollectionTest::drawPreviewAgain()
+{
+	static_cast<TestWindow *>(main.get())->AddPreviewDrawCallback();
 }
 
 std::string CollectionTest::path(const char *name) const

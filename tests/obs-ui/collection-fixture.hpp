@@ -25,6 +25,10 @@ protected:
 
 	// The window is made by SetUp, relay connected, start-up deferral over.
 	OBSBasic &window() { return *main; }
+	// Shows the window until its preview has drawn; null when it never did.
+	obs_display_t *showPreview();
+	// What a collection switch does once its load is over.
+	void drawPreviewAgain();
 	std::string path(const char *name) const;
 
 	std::unique_ptr<OBSBasic> main;

@@ -1,6 +1,7 @@
 // Save, clear and load give the same collection; files of other writers load.
 
 #include "collection-fixture.hpp"
+#include "mainwin-test-plugin.hpp"
 
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
@@ -11,7 +12,12 @@
 #include <libobs-vto/vertical-canvas.h>
 #include <obs-compat/obs-compat.h>
 
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -127,6 +133,69 @@ TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)
 	EXPECT_EQ(window().SourceList()->rowCount(), 1);
 }
 
+TEST_F(CollectionTest, PluginDataRoundTripsThroughSaveClearAndLoad)
+{
+	MainwinPlugin plugin;
+	ASSERT_TRUE(plugin.loaded()) << dlerror();
+	plugin.keepCollectionData(true, "kept by the plug-in", "Red");
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("Stage");
+		OBSSourceAutoRelease red = colorSource("Red");
+		obs_scene_add(scene, red);
+	}
+	const std::string file = path("plugin.json");
+	ASSERT_TRUE(window().Save(file.c_str()));
+	nlohmann::json doc = readJson(file);
+	EXPECT_EQ(doc["modules"]["mwtest"]["value"], "kept by the plug-in");
+	// A plug-in that is not loaded now keeps its member too.
+	doc["modules"]["absent-plugin"] = {{"n", 3}};
+	std::ofstream(file) << doc.dump();
+
+	window().ClearSceneData();
+	plugin.keepCollectionData(true, "changed after the save", "Red");
+	window().Load(file.c_str());
+	EXPECT_EQ(plugin.collectionCalls(), (std::vector<std::string>{"preload kept by the plug-in without Red",
+								      "load kept by the plug-in with Red"}))
+		<< "preload before the sources, load after them, both with the saved data";
+
+	ASSERT_TRUE(window().Save(path("plugin-again.json").c_str()));
+	const nlohmann::json again = readJson(path("plugin-again.json"));
+	EXPECT_EQ(again["modules"]["mwtest"]["value"], "changed after the save");
+	EXPECT_EQ(again["modules"]["absent-plugin"]["n"], 3);
+	plugin.keepCollectionData(false);
+}
+
+TEST_F(CollectionTest, AfterTwoCollectionSwitchesThePreviewIsDrawnOncePerFrame)
+{
+	for (const char *name : {"First", "Second"}) {
+		OBSSceneAutoRelease scene = obs_scene_create(name);
+		OBSSourceAutoRelease red = colorSource("Red");
+		obs_scene_add(scene, red);
+		ASSERT_TRUE(window().Save(path(name).c_str()));
+		window().ClearSceneData();
+	}
+	obs_display_t *display = showPreview();
+	ASSERT_NE(display, nullptr) << "the preview never drew";
+	// Called once per frame of the display, next to the preview's own.
+	std::atomic<uint64_t> frames = 0;
+	auto count = [](void *param, uint32_t, uint32_t) { ++*static_cast<std::atomic<uint64_t> *>(param); };
+	obs_display_add_draw_callback(display, count, &frames);
+
+	for (const char *name : {"First", "Second"}) {
+		window().Load(path(name).c_str());
+		drawPreviewAgain();
+	}
+
+	const uint64_t previewBefore = window().PreviewFramesDrawn();
+	const uint64_t framesBefore = frames;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return frames >= framesBefore + 30; }, 10s));
+	const uint64_t framesAfter = frames;
+	const uint64_t previewAfter = window().PreviewFramesDrawn();
+	obs_display_remove_draw_callback(display, count, &frames);
+	// Reads of the two counters may fall into different frames.
+	EXPECT_NEAR(double(previewAfter - previewBefore), double(framesAfter - framesBefore), 2.0);
+}
+
 TEST_F(CollectionTest, ACollectionOfLibobsOwnSaveLoads)
 {
 	{
@@ -214,6 +283,136 @@ TEST_F(CollectionTest, SourcesOfAMissingPluginSurviveLoadAndSave)
 		}
 	}
 	EXPECT_TRUE(found);
+}
+
+// Every source object of a collection: devices, sources, groups, filters.
+template<typename Visit> void forEachSource(nlohmann::json &doc, Visit visit)
+{
+	std::function<void(nlohmann::json &)> walk = [&](nlohmann::json &source) {
+		visit(source);
+		if (source.contains("filters"))
+			for (auto &filter : source["filters"])
+				walk(filter);
+	};
+	for (const char *key : k_audio_device_keys)
+		if (doc.contains(key))
+			walk(doc[key]);
+	for (const char *key : {"sources", "groups"})
+		if (doc.contains(key))
+			for (auto &source : doc[key])
+				walk(source);
+}
+
+// Where a save may differ from the file it loaded, and why.
+void dropExpectedChanges(nlohmann::json &doc, bool saved)
+{
+	if (!saved) {
+		doc.erase("quick_transitions"); // the studio has none, and writes none
+		doc.erase("name");              // kept in the global configuration, which this test has not
+	} else {
+		// Written by every save.
+		for (const char *key : {"mixer_order", "sceneitemMaps", "chatTemplate", "fromSceneTemplate",
+					"verticalSceneitemsInfo", "source_recent_color_config", "name"})
+			doc.erase(key);
+		for (const char *key : k_audio_device_keys)
+			if (doc.contains(key))
+				doc[key]["flags"] = doc[key]["flags"].get<int>() & ~int(k_audio_device_flag);
+	}
+	forEachSource(doc, [saved](nlohmann::json &source) {
+		source.erase("prev_ver"); // the version of the libobs that wrote it
+		if (saved)
+			source["private_settings"].erase("vto_uuid"); // where libobs 29 keeps the UUID
+		if (source.contains("hotkeys")) {
+			nlohmann::json bound = nlohmann::json::object();
+			for (auto &[name, bindings] : source["hotkeys"].items())
+				if (!bindings.empty())
+					bound[name] = bindings;
+			source["hotkeys"] = bound;
+		}
+		// libobs 29 also keeps a copy of each group's items in the scene.
+		auto &settings = source["settings"];
+		if (saved && settings.contains("items"))
+			settings["items"].erase(std::remove_if(settings["items"].begin(), settings["items"].end(),
+							       [](const nlohmann::json &item) {
+								       return item.value("group_item_backup", false);
+							       }),
+						settings["items"].end());
+	});
+	for (const char *key : {"sources", "groups"})
+		std::sort(doc[key].begin(), doc[key].end(),
+			  [](const auto &a, const auto &b) { return a.value("name", "") < b.value("name", ""); });
+}
+
+// One line per field that differs; numbers as the floats libobs keeps.
+void differences(const nlohmann::json &was, const nlohmann::json &now, const std::string &at,
+		 std::vector<std::string> &out)
+{
+	if (was.is_number() && now.is_number()) {
+		if (std::abs(was.get<double>() - now.get<double>()) > 1e-6 * std::max(1.0, std::abs(was.get<double>())))
+			out.push_back(at + ": " + was.dump() + " became " + now.dump());
+	} else if (was.type() != now.type()) {
+		out.push_back(at + ": " + was.dump() + " became " + now.dump());
+	} else if (was.is_object()) {
+		for (auto &[key, value] : was.items()) {
+			if (now.contains(key))
+				differences(value, now[key], at + "/" + key, out);
+			else
+				out.push_back(at + "/" + key + ": lost");
+		}
+		for (auto &[key, value] : now.items())
+			if (!was.contains(key))
+				out.push_back(at + "/" + key + ": added " + value.dump());
+	} else if (was.is_array()) {
+		if (was.size() != now.size())
+			out.push_back(at + ": " + std::to_string(was.size()) + " entries became " +
+				      std::to_string(now.size()));
+		for (size_t i = 0; i < std::min(was.size(), now.size()); ++i) {
+			const bool named = was[i].is_object() && was[i].contains("name");
+			differences(was[i], now[i], at + "/" + (named ? was[i]["name"].dump() : std::to_string(i)), out);
+		}
+	} else if (was != now) {
+		out.push_back(at + ": " + was.dump() + " became " + now.dump());
+	}
+}
+
+// Written by libobs 30 on Windows: top-level UUIDs, Windows devices and
+// captures, a filter of a plug-in missing here, crop to bounds, quick
+// transitions and the data of plug-ins not loaded here.
+TEST_F(CollectionTest, ACollectionOfANewerLibobsSavesBackWhatItLoaded)
+{
+	set_collection_text_lookup([](const char *key) -> std::string {
+		const std::string name = key;
+		return name == "FadeTransition" ? "Fade" : name == "CutTransition" ? "Cut" : name;
+	});
+	window().vcamEnabled = true;
+	const std::string file = path("newer.json");
+	ASSERT_TRUE(QFile::copy(QStringLiteral(OBSUI_NEWER_COLLECTION), QString::fromStdString(file)));
+	nlohmann::json was = readJson(file);
+	ASSERT_TRUE(was.is_object());
+
+	window().Load(file.c_str());
+	for (const char *name : {"Game Capture", "Webcam", "Display", "Chat Window", "Game Audio", "Title"}) {
+		OBSSourceAutoRelease source = obs_get_source_by_name(name);
+		EXPECT_TRUE(source) << name << " is kept though its type is not here";
+	}
+	OBSSourceAutoRelease mic = obs_get_output_source(3);
+	EXPECT_STREQ(obs_source_get_uuid(mic), "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e02");
+
+	// The second save still finds what the load kept aside.
+	const std::string again = path("newer-again.json");
+	ASSERT_TRUE(window().Save(again.c_str()));
+	ASSERT_TRUE(window().Save(again.c_str()));
+	set_collection_text_lookup(nullptr);
+	nlohmann::json now = readJson(again);
+
+	dropExpectedChanges(was, false);
+	dropExpectedChanges(now, true);
+	std::vector<std::string> changed;
+	differences(was, now, "", changed);
+	std::string report;
+	for (const std::string &line : changed)
+		report += line + "\n";
+	EXPECT_TRUE(changed.empty()) << report;
 }
 
 TEST_F(CollectionTest, GlobalAudioDevicesUseTheFixedKeyAndReadTheTranslatedOne)

@@ -10,10 +10,21 @@
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 
+#include <obs-frontend-api.h>
+
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -112,6 +123,100 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 	}
 }
 
+// Root reads any file. Without these two capabilities the calling thread's
+// file access follows the mode bits, as a user's does; the collection is read
+// and written on this thread.
+class AsAUser {
+public:
+	AsAUser()
+	{
+		if (syscall(SYS_capget, &header, saved) != 0)
+			return;
+		__user_cap_data_struct reduced[2];
+		std::memcpy(reduced, saved, sizeof(saved));
+		reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+		active = syscall(SYS_capset, &header, reduced) == 0;
+	}
+	~AsAUser()
+	{
+		if (active)
+			syscall(SYS_capset, &header, saved);
+	}
+	bool active = false;
+
+private:
+	__user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+	__user_cap_data_struct saved[2] = {};
+};
+
+TEST_F(CollectionTest, AnUnreadableFileIsNeitherSavedOverNorRotatedIntoItsBackup)
+{
+	const struct {
+		const char *what;
+		bool withBackup;
+		const char *shown;
+	} cases[] = {
+		{"with a backup", true, "Older"},
+		{"without a backup", false, "Basic.Scene.first"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const std::string file = path(c.withBackup ? "locked.json" : "locked-alone.json");
+		const QString qfile = QString::fromStdString(file);
+		{
+			OBSSceneAutoRelease older = obs_scene_create("Older");
+			ASSERT_TRUE(window().Save(file.c_str()));
+			OBSSceneAutoRelease mine = obs_scene_create("Mine");
+			ASSERT_TRUE(window().Save(file.c_str()));
+		}
+		if (!c.withBackup) {
+			ASSERT_TRUE(QFile::remove(qfile + ".bak"));
+		}
+		window().ClearSceneData();
+		const QByteArray userFile = vto::test::readFile(qfile);
+		const QByteArray userBackup = vto::test::readFile(qfile + ".bak");
+		ASSERT_EQ(::chmod(file.c_str(), 0), 0);
+
+		std::vector<vto::alerts::AlertRequest> alerts;
+		vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+			alerts.push_back(request);
+			return 0x400; // Ok
+		});
+		{
+			AsAUser user;
+			ASSERT_TRUE(user.active);
+			const int fd = ::open(file.c_str(), O_RDONLY);
+			const int error = errno;
+			ASSERT_EQ(fd, -1) << "the file is readable";
+			ASSERT_EQ(error, EACCES);
+
+			window().Load(file.c_str());
+			// A session saves more than once: the second save would rotate
+			// whatever the first put aside.
+			window().SaveProjectImmediately();
+			window().SaveProjectImmediately();
+		}
+		vto::alerts::clearHandler();
+		ASSERT_EQ(::chmod(file.c_str(), 0644), 0);
+
+		EXPECT_TRUE(vto::test::readFile(qfile) == userFile) << "saved over the user's file";
+		EXPECT_TRUE(vto::test::readFile(qfile + ".bak") == userBackup) << "saved over its backup";
+		EXPECT_FALSE(QFile::exists(qfile + ".damaged")) << "an unreadable file stays where it is";
+		ASSERT_EQ(alerts.size(), 1u);
+		EXPECT_EQ(alerts[0].kind, "warning");
+		EXPECT_TRUE(alerts[0].message.contains(qfile)) << alerts[0].message.toStdString();
+		EXPECT_TRUE(alerts[0].message.contains(QString::fromUtf8(std::strerror(EACCES))))
+			<< alerts[0].message.toStdString();
+		OBSSceneAutoRelease current = window().GetCurrentScene();
+		EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), c.shown);
+
+		// Readable again and opened again, it is saved as usual.
+		window().Load(file.c_str());
+		EXPECT_TRUE(window().Save(file.c_str()));
+		window().ClearSceneData();
+	}
+}
+
 TEST_F(CollectionTest, ADamagedFileWithoutBackupIsKeptAsideBeforeTheDefaultScene)
 {
 	const std::string file = path("lost.json");
@@ -127,6 +232,82 @@ TEST_F(CollectionTest, ADamagedFileWithoutBackupIsKeptAsideBeforeTheDefaultScene
 	EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".damaged")), "{\"sources\": [ {\"id\": ");
 	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Basic.Scene.first"});
 }
+
+// A plug-in that makes its source again whenever a collection is cleared
+// leaves it behind.
+void remakeOnCleanup(enum obs_frontend_event event, void *param)
+{
+	if (event == OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP)
+		*static_cast<OBSSourceAutoRelease *>(param) = CollectionTest::colorSource("Plug-in source");
+}
+
+struct FailedClearCase {
+	const char *what;
+	const char *loaded; // the collection whose load clears, null for the user's own
+};
+
+void PrintTo(const FailedClearCase &c, std::ostream *os)
+{
+	*os << c.what;
+}
+
+class FailedClearTest : public CollectionTest, public testing::WithParamInterface<FailedClearCase> {};
+
+TEST_P(FailedClearTest, WritesNothingEvenThroughTheCloseThatFollows)
+{
+	const std::string file = path("user.json");
+	const QString qfile = QString::fromStdString(file);
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("Stage");
+		ASSERT_TRUE(window().Save(file.c_str()));
+		ASSERT_TRUE(window().Save(file.c_str()));
+	}
+	std::string loaded = file;
+	if (GetParam().loaded) {
+		loaded = path("other.json");
+		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(loaded), GetParam().loaded));
+	}
+	const QByteArray userFile = vto::test::readFile(qfile);
+	const QByteArray userBackup = vto::test::readFile(qfile + ".bak");
+	const int writes = window().CollectionWriteCount();
+
+	OBSSourceAutoRelease leftBehind;
+	obs_frontend_add_event_callback(remakeOnCleanup, &leftBehind);
+	vto::alerts::setHandler([](const vto::alerts::AlertRequest &) { return 0x400; });
+	window().Load(loaded.c_str());
+	obs_frontend_remove_event_callback(remakeOnCleanup, &leftBehind);
+	ASSERT_TRUE(window().IsClearingFailed());
+	EXPECT_TRUE(window().IsSaveDeferred());
+	window().SetCollectionFilePath(file);
+
+	// What plug-ins and the lists ask for meanwhile, down to a plug-in that
+	// ends a deferral it never began.
+	window().SaveProject();
+	window().SaveProjectImmediately();
+	window().DeferSaveBegin();
+	window().DeferSaveEnd();
+	window().DeferSaveEnd();
+	QCoreApplication::sendPostedEvents();
+	EXPECT_TRUE(window().IsSaveDeferred());
+
+	// The close: its own save, the last clear, then the window goes.
+	QCloseEvent close;
+	window().OnMainViewClose(&close);
+	window().SaveProjectImmediately();
+	window().ClearSceneData();
+	QCoreApplication::sendPostedEvents();
+	EXPECT_EQ(window().CollectionWriteCount(), writes);
+	main.reset();
+	vto::alerts::clearHandler();
+
+	EXPECT_TRUE(vto::test::readFile(qfile) == userFile) << "the half-cleared collection was saved";
+	EXPECT_TRUE(vto::test::readFile(qfile + ".bak") == userBackup);
+}
+
+INSTANTIATE_TEST_SUITE_P(Clears, FailedClearTest,
+			 testing::Values(FailedClearCase{"for_a_load", nullptr},
+					 FailedClearCase{"for_a_new_default_collection", R"({"sources": []})"}),
+			 [](const testing::TestParamInfo<FailedClearCase> &info) { return std::string(info.param.what); });
 
 TEST_F(CollectionTest, AFileWithoutSourcesGivesTheDefaultSceneAndIsSaved)
 {

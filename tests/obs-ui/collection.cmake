@@ -5,8 +5,13 @@ set(VTO_COLLECTION_FIXTURE
 foreach(group roundtrip save)
   vto_add_test(obsui_collection_${group}_tests
     SOURCES ${VTO_COLLECTION_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/collection-${group}-test.cpp
-    LIBS veltocast-frontend
+    LIBS veltocast-frontend ${CMAKE_DL_LIBS}
     XVFB TIMEOUT 90)
+  # A plug-in that keeps its own data in the collection (made in mainwin.cmake).
+  add_dependencies(obsui_collection_${group}_tests obsui-mainwin-test-plugin)
+  target_compile_definitions(obsui_collection_${group}_tests PRIVATE
+    OBSUI_MAINWIN_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-mainwin-test-plugin>"
+    OBSUI_NEWER_COLLECTION="${CMAKE_CURRENT_LIST_DIR}/collection-newer-libobs.json")
 endforeach()
 
 add_executable(obsui-collection-kill-child ${CMAKE_CURRENT_LIST_DIR}/collection-kill-child.cpp)

@@ -5,20 +5,49 @@
 #include "outputs-fixture.hpp"
 
 #include "channels/VTOChannelDataAPI.h"
+#include "obs-app.hpp"
 
+#include <harness/rtmp-server.h>
 #include <harness/test-env.h>
 
 #include <QAction>
+#include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
 
 #include <map>
+#include <mutex>
+#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
 
 namespace outputs_test {
 namespace {
+
+// The studio's application object, for the global settings the stream's
+// follow-up rules read.
+class StudioAppEnvironment : public testing::Environment {
+public:
+	void SetUp() override
+	{
+		static int argc = 1;
+		static char name[] = "obsui-hotkeys-test";
+		static char *argv[] = {name, nullptr};
+		app = std::make_unique<OBSApp>(argc, argv, nullptr);
+		QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast");
+		ASSERT_TRUE(app->InitGlobalConfig());
+		ASSERT_TRUE(app->InitGlobalConfigDefaults());
+	}
+	void TearDown() override { app.reset(); }
+
+	static config_t *global() { return app ? app->GlobalConfig() : nullptr; }
+
+private:
+	static inline std::unique_ptr<OBSApp> app;
+};
+
+const testing::Environment *const studio_app = testing::AddGlobalTestEnvironment(new StudioAppEnvironment);
 
 std::string binding(const char *key)
 {
@@ -63,12 +92,44 @@ protected:
 		press(key, false);
 	}
 	// libobs lets go of a key from its own thread, polling the X server; until
-	// then a pair refuses its other half.
-	void tapAndLetGo(obs_key_t key)
+	// then a pair refuses its other half. Waits until the release of the
+	// hotkey has run on the main thread.
+	void tapAndLetGo(obs_key_t key, const char *hotkey)
 	{
+		const obs_hotkey_id id = frontendHotkeys().at(hotkey);
+		{
+			std::lock_guard lock(routedMutex);
+			released.erase(id);
+		}
 		tap(key);
-		vto::test::waitUntil([] { return false; }, 300ms);
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				std::lock_guard lock(routedMutex);
+				return released.count(id) != 0;
+			},
+			5s))
+			<< hotkey << " was never let go";
 	}
+	// Routes as the window does, and notes each release once it has run.
+	void watchReleases() { obs_hotkey_set_callback_routing_func(routeAndNote, this); }
+	static void routeAndNote(void *data, obs_hotkey_id id, bool pressed)
+	{
+		auto *self = static_cast<HotkeysTest *>(data);
+		OBSBasic *main = self->window.get();
+		QMetaObject::invokeMethod(main, "ProcessHotkey", Qt::QueuedConnection, Q_ARG(obs_hotkey_id, id),
+					  Q_ARG(bool, pressed));
+		if (pressed)
+			return;
+		QMetaObject::invokeMethod(
+			main,
+			[self, id] {
+				std::lock_guard lock(self->routedMutex);
+				self->released.insert(id);
+			},
+			Qt::QueuedConnection);
+	}
+	std::mutex routedMutex;
+	std::set<obs_hotkey_id> released;
 
 	static std::map<std::string, obs_hotkey_id> frontendHotkeys()
 	{
@@ -153,6 +214,72 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 					&OBSBasic::StopRecording));
 }
 
+struct StreamStopCase {
+	const char *name;
+	bool keepRecording;
+};
+
+// Streams to the local RTMP server with "RecordWhenStreaming" on and ends the
+// stream with the stop hotkey.
+class StreamStopHotkeyTest : public HotkeysTest, public testing::WithParamInterface<StreamStopCase> {
+protected:
+	void TearDown() override
+	{
+		if (config_t *global = StudioAppEnvironment::global()) {
+			config_remove_value(global, "BasicWindow", "RecordWhenStreaming");
+			config_remove_value(global, "BasicWindow", "KeepRecordingWhenStreamStops");
+		}
+		HotkeysTest::TearDown();
+	}
+};
+
+TEST_P(StreamStopHotkeyTest, StopHotkeyEndsTheStreamAndTheRecordingFollowsTheSettings)
+{
+	config_t *global = StudioAppEnvironment::global();
+	ASSERT_NE(global, nullptr);
+	config_set_bool(global, "BasicWindow", "RecordWhenStreaming", true);
+	config_set_bool(global, "BasicWindow", "KeepRecordingWhenStreamStops", GetParam().keepRecording);
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	bind("VTOBasic.StartStreaming", "OBS_KEY_F11");
+	bind("VTOBasic.StopStreaming", "OBS_KEY_F12");
+	registerHotkeys();
+	watchReleases();
+	OBSServiceAutoRelease service = customService(server.url(), "hotkey");
+	window->SetService(service);
+
+	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F11, "VTOBasic.StartStreaming"));
+	ASSERT_TRUE(waitFor("StreamingStart", 15s)) << window->eventNames().join(",").toStdString();
+	ASSERT_TRUE(waitFor("RecordingStart", 5s)) << "recording follows the stream";
+	ASSERT_TRUE(VTOChannelDataAPI::getInstance()->isLiving());
+	obs_output_t *file = window->OutputHandler()->horizontalHandler()->fileOutput;
+
+	tap(OBS_KEY_F12);
+	ASSERT_TRUE(waitFor("StreamingStop", 15s)) << "the stream is still running";
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
+	EXPECT_FALSE(VTOChannelDataAPI::getInstance()->isLiving());
+
+	if (!GetParam().keepRecording) {
+		EXPECT_TRUE(waitFor("RecordingStop", 10s));
+		EXPECT_TRUE(vto::test::waitUntil([&] { return !window->RecordingActive(); }, 5s));
+		return;
+	}
+	// Whatever the stops asked of the recording has reached the window once
+	// an event queued after them has run.
+	bool drained = false;
+	QMetaObject::invokeMethod(window.get(), [&] { drained = true; }, Qt::QueuedConnection);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return drained; }, 5s));
+	EXPECT_FALSE(window->has("RecordStopping"));
+	EXPECT_TRUE(window->RecordingActive());
+	const int frames = obs_output_get_total_frames(file);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return obs_output_get_total_frames(file) > frames + 15; }, 5s))
+		<< "the recording goes on";
+}
+
+INSTANTIATE_TEST_SUITE_P(FollowUp, StreamStopHotkeyTest,
+			 testing::Values(StreamStopCase{"RecordingStops", false}, StreamStopCase{"RecordingKept", true}),
+			 [](const testing::TestParamInfo<StreamStopCase> &info) { return info.param.name; });
+
 TEST_F(HotkeysTest, RegistersTheFrontendHotkeysAndMigratesTheStudioModeToggle)
 {
 	const std::string old = binding("OBS_KEY_F12");
@@ -200,6 +327,7 @@ TEST_F(HotkeysTest, PreviewAndContextBarPairsSwitchToTheirOtherHalf)
 	bind("VTOBasic.ShowContextBar", "OBS_KEY_F3");
 	bind("VTOBasic.HideContextBar", "OBS_KEY_F4");
 	registerHotkeys();
+	watchReleases();
 	auto *previewArea = window->findChild<QWidget *>("previewContainer");
 	auto *disabledNote = window->findChild<QWidget *>("previewDisabledWidget");
 	auto *contextBar = window->findChild<QWidget *>("contextContainer");
@@ -209,25 +337,25 @@ TEST_F(HotkeysTest, PreviewAndContextBarPairsSwitchToTheirOtherHalf)
 	contextBar->show();
 	contextToggle->setChecked(true);
 
-	tapAndLetGo(OBS_KEY_F1);
+	tapAndLetGo(OBS_KEY_F1, "VTOBasic.EnablePreview");
 	EXPECT_TRUE(window->PreviewEnabled()) << "enabling a shown preview changes nothing";
 	press(OBS_KEY_F2, false);
 	EXPECT_TRUE(window->PreviewEnabled()) << "a release does nothing";
-	tapAndLetGo(OBS_KEY_F2);
+	tapAndLetGo(OBS_KEY_F2, "VTOBasic.DisablePreview");
 	EXPECT_FALSE(window->PreviewEnabled());
 	EXPECT_TRUE(previewArea->isHidden());
 	EXPECT_FALSE(disabledNote->isHidden());
-	tapAndLetGo(OBS_KEY_F1);
+	tapAndLetGo(OBS_KEY_F1, "VTOBasic.EnablePreview");
 	EXPECT_TRUE(window->PreviewEnabled());
 	EXPECT_FALSE(previewArea->isHidden());
 	EXPECT_TRUE(disabledNote->isHidden());
 
-	tapAndLetGo(OBS_KEY_F4);
+	tapAndLetGo(OBS_KEY_F4, "VTOBasic.HideContextBar");
 	EXPECT_TRUE(contextBar->isHidden());
 	EXPECT_FALSE(contextToggle->isChecked()) << "the View toggle follows the hotkey";
-	tapAndLetGo(OBS_KEY_F4);
+	tapAndLetGo(OBS_KEY_F4, "VTOBasic.HideContextBar");
 	EXPECT_TRUE(contextBar->isHidden());
-	tapAndLetGo(OBS_KEY_F3);
+	tapAndLetGo(OBS_KEY_F3, "VTOBasic.ShowContextBar");
 	EXPECT_FALSE(contextBar->isHidden());
 	EXPECT_TRUE(contextToggle->isChecked());
 }

@@ -3,12 +3,17 @@
 #include "VTOMainView.h"
 
 #include <harness/test-env.h>
+#include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTODialogView.h>
 
 #include <gtest/gtest.h>
 
 #include <QCloseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTimer>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -59,6 +64,52 @@ TEST_F(MainFrameTest, TheCloseCallbackDecidesWhetherTheFrameCloses)
 	EXPECT_EQ(calls, 2);
 	EXPECT_TRUE(listenerRan);
 	EXPECT_TRUE(vto::test::waitUntil([&frame] { return frame.isNull(); }, 5s));
+}
+
+// As a failed stream start shows its error: a modal view on the stack, owned
+// by the frame or by a widget inside it, and the close arrives while its own
+// event loop runs.
+TEST_F(MainFrameTest, ClosingUnderAnOpenModalViewEndsItBeforeTheFrameGoes)
+{
+	struct Case {
+		const char *name;
+		bool ownedByFrame;
+		std::function<int(QWidget *owner)> runModal;
+	};
+	const Case cases[] = {
+		{"alert", true,
+		 [](QWidget *owner) {
+			 VTOAlertView alert(owner, VTOAlertView::IconCritical, QStringLiteral("Stream"),
+					    QStringLiteral("Could not connect."), QString(), QDialogButtonBox::Ok,
+					    QDialogButtonBox::Ok);
+			 return alert.exec();
+		 }},
+		{"dialog", false,
+		 [](QWidget *owner) {
+			 VTODialogView dialog(owner);
+			 return dialog.exec();
+		 }},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		QPointer<VTOMainView> frame = new VTOMainView;
+		frame->setAttribute(Qt::WA_DeleteOnClose, true);
+		auto *inside = new QWidget(frame->content());
+		frame->show();
+
+		bool returned = false;
+		bool frameAliveOnReturn = false;
+		QTimer::singleShot(0, frame.data(), [&, inside] {
+			QTimer::singleShot(0, frame.data(), [&frame] { frame->close(); });
+			c.runModal(c.ownedByFrame ? static_cast<QWidget *>(frame.data()) : inside);
+			returned = true;
+			frameAliveOnReturn = !frame.isNull();
+		});
+
+		ASSERT_TRUE(vto::test::waitUntil([&] { return returned && frame.isNull(); }, 5s))
+			<< "returned " << returned << ", frame alive " << !frame.isNull();
+		EXPECT_TRUE(frameAliveOnReturn) << "the frame was deleted under the modal view's exec";
+	}
 }
 
 TEST_F(MainFrameTest, ARefusingCheckKeepsTheCallbackFromRunning)

@@ -2,6 +2,8 @@
 
 #include "window-basic-main.hpp"
 
+#include "VTOMainView.h"
+#include "frontend-api/frontend-callbacks.hpp"
 #include "mainwin-test-plugin.hpp"
 
 #include "harness/engine.h"
@@ -11,9 +13,12 @@
 
 #include <obs-nix-platform.h>
 
+#include <QCloseEvent>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <atomic>
+#include <cstdio>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -36,6 +41,9 @@ protected:
 	{
 		if (started)
 			vto::test::shutdownEngine();
+		// As the program: closed windows' tables live until the engine is down.
+		ReleaseRetiredFrontendCallbacks();
+
 	}
 
 	bool started = false;
@@ -143,6 +151,52 @@ TEST_F(MainwinCurrentSceneTest, ReadersSeeTheOldOrTheNewSceneWhileItChanges)
 	EXPECT_GT(changes.load(), 100) << "the writer must have raced the reader";
 	EXPECT_GT(reads, 100);
 	EXPECT_EQ(window.GetCurrentScene().Get(), nullptr);
+}
+
+TEST_F(MainwinCurrentSceneTest, PluginThreadReadingWhileTheWindowClosesGetsEmptyAnswersOnceItIsGone)
+{
+	MainwinPlugin plugin;
+	ASSERT_TRUE(plugin.loaded()) << dlerror();
+	OBSSceneAutoRelease scene = obs_scene_create("read while closing");
+	constexpr long reads_per_phase = 2000;
+	long calls = 0, empty = 0;
+
+	// Several windows: each close is one chance for a call to be inside the
+	// window's table while the window goes.
+	for (int round = 0; round < 10; ++round) {
+		SCOPED_TRACE(round);
+		// As the program has it: the window in the frame, closed with it.
+		QPointer<VTOMainView> frame = new VTOMainView;
+		frame->setAttribute(Qt::WA_DeleteOnClose, true);
+		QPointer<OBSBasic> window = new OBSBasic(frame);
+		frame->setCloseEventCallback([window](QCloseEvent *event) {
+			if (window)
+				window->OnMainViewClose(event);
+		});
+		window->SetCurrentScene(scene);
+
+		plugin.startSceneReader();
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] { return plugin.sceneReaderCounts().calls - plugin.sceneReaderCounts().empty >= reads_per_phase; },
+			10s))
+			<< "the plug-in never saw the scene";
+
+		frame->close();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return window.isNull(); }, 10s)) << "the window stayed";
+		plugin.markSceneReader();
+		const long gone = plugin.sceneReaderCounts().calls;
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] { return plugin.sceneReaderCounts().calls >= gone + reads_per_phase; }, 10s))
+			<< "the plug-in's calls stopped returning";
+		plugin.stopSceneReader();
+
+		const MainwinPlugin::ReaderCounts counts = plugin.sceneReaderCounts();
+		EXPECT_EQ(counts.scenesAfterMark, 0) << "a call after the window was gone reached a scene";
+		EXPECT_GE(counts.empty, reads_per_phase);
+		calls += counts.calls;
+		empty += counts.empty;
+	}
+	std::printf("plug-in reader: %ld calls, %ld answered empty\n", calls, empty);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "window-basic-main.hpp"
 
+#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/frontend-callbacks.hpp"
 #include "mainwin-test-plugin.hpp"
 
 #include <harness/test-env.h>
@@ -54,6 +56,20 @@ TEST_F(MainwinFrontendTest, PluginSeesTheMainWindowWhileItLives)
 	EXPECT_EQ(plugin.mainWindow(), window.get());
 	window.reset();
 	EXPECT_EQ(plugin.mainWindow(), nullptr);
+}
+
+TEST_F(MainwinFrontendTest, TheTableOutlivesItsWindowAndThenAnswersEmpty)
+{
+	auto window = std::make_unique<OBSBasic>();
+	RUZOriravAPI *table = window->Api();
+	window.reset();
+
+	// A plug-in thread may still be inside it until the engine is down.
+	EXPECT_EQ(table->mainWindow(), nullptr);
+	EXPECT_EQ(table->obs_frontend_get_main_window_handle(), nullptr);
+	EXPECT_EQ(table->obs_frontend_get_current_scene(), nullptr);
+	EXPECT_EQ(table->obs_frontend_get_transition_duration(), 0);
+	ReleaseRetiredFrontendCallbacks();
 }
 
 TEST_F(MainwinFrontendTest, DestroyingAnOlderWindowKeepsTheNewerOnesTable)

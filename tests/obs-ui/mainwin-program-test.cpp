@@ -1,6 +1,7 @@
 // The built program on the shared X server: once started, its main window is
 // shown inside the main frame, as the X server sees it.
 
+#include <harness/process.h>
 #include <harness/test-env.h>
 
 #include <gtest/gtest.h>
@@ -111,6 +112,30 @@ public:
 		return result;
 	}
 
+	// The window's _NET_WM_WINDOW_TYPE is the named one.
+	bool hasType(Window window, const char *typeName) const
+	{
+		const Atom property = XInternAtom(display, "_NET_WM_WINDOW_TYPE", True);
+		const Atom wanted = XInternAtom(display, typeName, True);
+		if (property == None || wanted == None)
+			return false;
+		Atom type;
+		int format;
+		unsigned long items, after;
+		unsigned char *data = nullptr;
+		bool found = false;
+		if (XGetWindowProperty(display, window, property, 0, 16, False, XA_ATOM, &type, &format, &items, &after,
+				       &data) == Success &&
+		    data && format == 32) {
+			const auto *atoms = reinterpret_cast<const Atom *>(data);
+			for (unsigned long i = 0; i < items; ++i)
+				found = found || atoms[i] == wanted;
+		}
+		if (data)
+			XFree(data);
+		return found;
+	}
+
 	std::string name(Window window) const
 	{
 		char *text = nullptr;
@@ -133,6 +158,14 @@ std::optional<XWindow> shown_frame(const XServer &x, qint64 pid)
 		if (window.viewable && x.pid(window.id) == pid && x.name(window.id) == "VeltoCast")
 			return window;
 	return std::nullopt;
+}
+
+bool dialog_shown(const XServer &x, qint64 pid)
+{
+	for (const XWindow &window : x.children(x.root()))
+		if (window.viewable && x.pid(window.id) == pid && x.hasType(window.id, "_NET_WM_WINDOW_TYPE_DIALOG"))
+			return true;
+	return false;
 }
 
 std::vector<XWindow> viewable_children(const XServer &x, Window parent)
@@ -202,6 +235,51 @@ TEST(MainwinProgram, ShowsTheMainWindowInsideTheMainFrame)
 	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
 	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
 	EXPECT_EQ(program.exitCode(), 0);
+}
+
+// A stream start that fails (nothing listens on the port) leaves its error
+// alert open; a close then must end the alert before it takes the window away.
+TEST(MainwinProgram, TerminatingWithTheFailedStartsAlertOpenEndsCleanly)
+{
+	XServer x;
+	ASSERT_TRUE(x.open()) << "needs the X server";
+
+	const QString config = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast";
+	const QString profile = config + "/basic/profiles/Untitled";
+	ASSERT_TRUE(QDir().mkpath(profile));
+	const QByteArray service =
+		QStringLiteral(R"({"type":"rtmp_custom","settings":{"server":"rtmp://127.0.0.1:%1/live","key":"k"}})")
+			.arg(vto::test::freeLoopbackPort())
+			.toUtf8();
+	ASSERT_TRUE(vto::test::writeFile(profile + "/service.json", service));
+	ASSERT_TRUE(vto::test::writeFile(profile + "/basic.ini",
+					 "[General]\nName=Untitled\n[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\n"
+					 "OutputCY=180\n[SimpleOutput]\nPreset=ultrafast\nVBitrate=500\n"));
+
+	QProcess program;
+	ProgramGuard guard{program};
+	program.setProgram(vto::test::programPath());
+	program.setArguments({"--startstreaming", "--multi"});
+	program.start();
+	ASSERT_TRUE(program.waitForStarted(10000));
+
+	const bool alerted = vto::test::waitUntil(
+		[&] {
+			return program.state() == QProcess::NotRunning ||
+			       (log_text().find("error alert of OutputStream: code -2") != std::string::npos &&
+				dialog_shown(x, program.processId()));
+		},
+		90s);
+	ASSERT_TRUE(alerted) << "no connect-failure alert within the bound";
+	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
+
+	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
+	const std::string err = program.readAllStandardError().toStdString();
+	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << err;
+	EXPECT_EQ(program.exitCode(), 0);
+	EXPECT_EQ(err.find("fatal signal"), std::string::npos) << err;
+	EXPECT_TRUE(QDir(config + "/crashes").isEmpty(QDir::Files)) << "a crash note was written";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <dlfcn.h>
 
+#include <string>
 #include <vector>
 
 namespace obsui_test {
@@ -36,6 +37,38 @@ public:
 	void save() { call<void (*)()>("mwtest_save")(); }
 	void deferSaveBegin() { call<void (*)()>("mwtest_defer_save_begin")(); }
 	void deferSaveEnd() { call<void (*)()>("mwtest_defer_save_end")(); }
+	// Saves write `value` into the collection; each save, preload and load is
+	// recorded with whether the source `watched` exists at that moment.
+	void keepCollectionData(bool on, const char *value = "", const char *watched = "")
+	{
+		call<void (*)(bool, const char *, const char *)>("mwtest_collection_data")(on, value, watched);
+	}
+	std::vector<std::string> collectionCalls()
+	{
+		std::vector<std::string> calls;
+		const int count = call<int (*)()>("mwtest_collection_call_count")();
+		for (int i = 0; i < count; ++i)
+			calls.emplace_back(call<const char *(*)(int)>("mwtest_collection_call")(i));
+		return calls;
+	}
+
+	// The plug-in's own thread reading the current scene in a loop.
+	struct ReaderCounts {
+		long calls = 0;
+		long empty = 0;
+		long scenesAfterMark = 0;
+	};
+	void startSceneReader() { call<void (*)()>("mwtest_start_scene_reader")(); }
+	// Calls that begin after this count their scenes apart.
+	void markSceneReader() { call<void (*)()>("mwtest_mark_scene_reader")(); }
+	ReaderCounts sceneReaderCounts()
+	{
+		ReaderCounts counts;
+		call<void (*)(long *, long *, long *)>("mwtest_scene_reader_counts")(&counts.calls, &counts.empty,
+										&counts.scenesAfterMark);
+		return counts;
+	}
+	void stopSceneReader() { call<void (*)()>("mwtest_stop_scene_reader")(); }
 
 private:
 	template<typename Fn> Fn call(const char *name) { return reinterpret_cast<Fn>(dlsym(handle, name)); }

@@ -87,6 +87,7 @@ void OutputsEngineTest::SetUp()
 	obs_audio_info oai = {48000, SPEAKERS_STEREO};
 	ASSERT_TRUE(obs_reset_audio(&oai));
 
+	registerTypesBeforeModules();
 	for (const char *name : {"image-source", "obs-ffmpeg", "obs-x264", "obs-outputs", "rtmp-services"})
 		ASSERT_TRUE(loadModule(name)) << name;
 	obs_post_load_modules();

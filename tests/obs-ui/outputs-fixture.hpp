@@ -55,6 +55,8 @@ protected:
 	virtual uint32_t baseCy() const { return kCy; }
 	// The window inside a main frame, as the studio runs it.
 	virtual bool withMainFrame() const { return false; }
+	// Types registered here take their id before the modules' own.
+	virtual void registerTypesBeforeModules() {}
 
 	// Simple-mode defaults: x264 at 1000 kbit/s, AAC 128, keyframe each second.
 	void writeProfileDefaults();

@@ -5,6 +5,8 @@
 #include "outputs-fixture.hpp"
 
 #include "VTOBasicStatusBar.h"
+#include "frame-log-capture.hpp"
+#include "launch-switches.hpp"
 #include "locale.hpp"
 #include "ui-validation.hpp"
 #include "window-remux.hpp"
@@ -21,9 +23,12 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QFileInfo>
+#include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
+
+#include <atomic>
 
 using namespace std::chrono_literals;
 
@@ -46,17 +51,26 @@ protected:
 		OutputsEngineTest::TearDown();
 	}
 
+	// Inside the main frame its status bar; alone, the form's own.
 	QString statusText() const
 	{
+		if (frame)
+			return frame->bottomStatusBar()->currentMessage();
 		auto *bar = window->findChild<QStatusBar *>("statusbar");
 		return bar ? bar->currentMessage() : QString();
 	}
 	BasicOutputHandler *handler() const { return window->OutputHandler()->horizontalHandler(); }
-	QStringList recordedFiles() const { return QDir(recordFolder).entryList(QDir::Files); }
+	QStringList recordedFiles() const { return QDir(recordFolder).entryList(QDir::Files | QDir::Hidden); }
 	bool waitForFrames() const
 	{
 		return vto::test::waitUntil([this] { return obs_output_get_total_frames(handler()->fileOutput) > 0; },
 					    5s);
+	}
+	static uint64_t engineFrames() { return video_output_get_total_frames(obs_get_video()); }
+	static bool waitForEngineFrames(uint64_t count)
+	{
+		const uint64_t until = engineFrames() + count;
+		return vto::test::waitUntil([until] { return engineFrames() >= until; }, 10s);
 	}
 
 	QStringList alerts;
@@ -70,6 +84,8 @@ TEST_F(RecordingControlTest, RecordsPausesAndWritesAFileThatFfprobeReads)
 	QSignalSpy stopped(window.get(), &OBSBasic::RecordingStopped);
 
 	window->StartRecording();
+	// The engine's frames are the clock of the file's timestamps.
+	const uint64_t begun = engineFrames();
 	ASSERT_TRUE(waitFor("RecordingStart", 5s));
 	EXPECT_TRUE(window->RecordingActive());
 	ASSERT_EQ(started.count(), 1);
@@ -79,18 +95,22 @@ TEST_F(RecordingControlTest, RecordsPausesAndWritesAFileThatFfprobeReads)
 	EXPECT_EQ(pause->objectName(), "RecPauseBtn");
 
 	ASSERT_TRUE(waitForFrames());
+	ASSERT_TRUE(waitForEngineFrames(30));
+	const uint64_t pausedAt = engineFrames();
 	window->RecordPauseToggled();
 	EXPECT_TRUE(obs_output_paused(handler()->fileOutput));
 	EXPECT_TRUE(output_activity().recordingPaused.load());
 	EXPECT_TRUE(pause->isChecked());
 	window->PauseRecording();
 	EXPECT_TRUE(obs_output_paused(handler()->fileOutput)) << "pausing twice changes nothing";
-	vto::test::waitUntil([] { return false; }, 1s);
+	ASSERT_TRUE(waitForEngineFrames(45));
+	const uint64_t resumedAt = engineFrames();
 	window->RecordPauseToggled();
 	EXPECT_FALSE(obs_output_paused(handler()->fileOutput));
 	EXPECT_FALSE(output_activity().recordingPaused.load());
 	EXPECT_FALSE(pause->isChecked());
-	vto::test::waitUntil([] { return false; }, 1s);
+	ASSERT_TRUE(waitForEngineFrames(30));
+	const uint64_t stoppedAt = engineFrames();
 
 	window->StopRecording();
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
@@ -107,8 +127,11 @@ TEST_F(RecordingControlTest, RecordsPausesAndWritesAFileThatFfprobeReads)
 	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
 	EXPECT_EQ(probe->firstOf("video")->width, int(kCx));
 	ASSERT_NE(probe->firstOf("audio"), nullptr);
-	// The paused second is not in the file.
-	EXPECT_LT(probe->duration, 2.8);
+	// The file lasts as long as the recording ran unpaused; the pause took
+	// 1.5 s, and keeping even one second of it breaks the tolerance.
+	const double fps = video_output_get_frame_rate(obs_get_video());
+	const double unpaused = double((pausedAt - begun) + (stoppedAt - resumedAt)) / fps;
+	EXPECT_NEAR(probe->duration, unpaused, 0.5) << "paused for " << double(resumedAt - pausedAt) / fps << " s";
 	EXPECT_TRUE(alerts.isEmpty());
 }
 
@@ -182,26 +205,7 @@ TEST_F(RecordingControlTest, AutoRemuxTurnsTheFinishedRecordingIntoMp4)
 	EXPECT_NE(probe->firstOf("video"), nullptr);
 	EXPECT_NE(probe->firstOf("audio"), nullptr);
 	EXPECT_TRUE(QFile::exists(recorded)) << "the original stays";
-}
-
-TEST_F(RecordingControlTest, FailedAutoRemuxIsReportedAsAFailure)
-{
-	set("Video", "AutoRemux", 1);
-	window->ResetOutputs();
-	const QString broken = recordFolder + "/broken.mkv";
-	ASSERT_TRUE(vto::test::writeFile(broken, QByteArray(4096, 'x')));
-
-	window->AutoRemux(broken, true);
-	QPointer<OBSRemux> remux = window->AutoRemuxDialog();
-	ASSERT_TRUE(remux);
-	EXPECT_FALSE(remux->isVisible());
-	QSignalSpy done(remux.data(), &OBSRemux::autoRemuxDone);
-	ASSERT_TRUE(done.wait(20000) || done.count() == 1);
-	EXPECT_FALSE(done.first().at(0).toBool());
-	const QString target = recordFolder + "/broken.mp4";
-	EXPECT_FALSE(QFile::exists(target)) << "no half-written target is left";
-	EXPECT_TRUE(QFile::exists(broken));
-	EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.AutoRemuxFailed").arg(target));
+	EXPECT_EQ(recordedFiles().size(), 2) << "nothing else is left: " << recordedFiles().join(", ").toStdString();
 }
 
 TEST_F(RecordingControlTest, AutoRemuxSkipsAviAndKeepsFragmentedContainers)
@@ -318,7 +322,110 @@ TEST_F(RecordingControlTest, NothingToSeeRecordsOnlyWhenTheUserAgrees)
 	EXPECT_TRUE(waitFor("RecordingStop", 10s));
 }
 
-TEST_F(RecordingControlTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
+TEST_F(RecordingControlTest, LaunchSwitchesStartRecordingAndReplayBufferOnlyOutsideSafeMode)
+{
+	set("SimpleOutput", "RecQuality", "Stream");
+	set("SimpleOutput", "RecRB", 1);
+	set("SimpleOutput", "RecRBTime", 5);
+	set("SimpleOutput", "RecRBSize", 512);
+	window->ResetOutputs();
+	for (const bool safe : {true, false}) {
+		SCOPED_TRACE(safe ? "safe mode" : "normal");
+		launch_switches::safe_mode = safe;
+		launch_switches::start_recording = true;
+		launch_switches::start_replay_buffer = true;
+		vto::test::FrameLogCapture log;
+		window->StartRecordingOutputsFromSwitches();
+		EXPECT_EQ(window->RecordingActive(), !safe);
+		EXPECT_EQ(window->ReplayBufferActive(), !safe);
+		EXPECT_EQ(log.has("Starting recording due to command line parameter"), !safe);
+		EXPECT_EQ(log.has("Starting replay buffer due to command line parameter"), !safe);
+	}
+	launch_switches::reset();
+}
+
+TEST_F(RecordingControlTest, ReplayBufferStaysOffWhileOutputsAreDisabled)
+{
+	set("SimpleOutput", "RecQuality", "Stream");
+	set("SimpleOutput", "RecRB", 1);
+	set("SimpleOutput", "RecRBTime", 5);
+	set("SimpleOutput", "RecRBSize", 512);
+	window->ResetOutputs();
+	window->disableOutputsRef = 1;
+	window->StartReplayBuffer();
+	window->ReplayBufferActionTriggered();
+	EXPECT_FALSE(window->ReplayBufferActive());
+	EXPECT_EQ(window->outputCount(), 0);
+
+	window->disableOutputsRef = 0;
+	window->StartReplayBuffer();
+	EXPECT_TRUE(window->ReplayBufferActive());
+	ASSERT_TRUE(waitFor("ReplayBufferStart", 5s));
+}
+
+// Notes how libobs asks the recording to stop: a forced stop comes with the
+// time 0.
+struct StopNotingMuxer {
+	static inline std::atomic<int> stops{0};
+	static inline std::atomic<uint64_t> lastStopTime{0};
+
+	static obs_output_info info()
+	{
+		obs_output_info info = {};
+		info.id = "ffmpeg_muxer";
+		info.flags = OBS_OUTPUT_AV | OBS_OUTPUT_ENCODED;
+		info.get_name = [](void *) { return "stop noting muxer"; };
+		info.create = [](obs_data_t *, obs_output_t *output) -> void * { return output; };
+		info.destroy = [](void *) {};
+		info.start = [](void *data) {
+			auto *output = static_cast<obs_output_t *>(data);
+			return obs_output_can_begin_data_capture(output, 0) &&
+			       obs_output_initialize_encoders(output, 0) && obs_output_begin_data_capture(output, 0);
+		};
+		info.stop = [](void *data, uint64_t ts) {
+			lastStopTime = ts;
+			stops++;
+			obs_output_end_data_capture(static_cast<obs_output_t *>(data));
+		};
+		info.encoded_packet = [](void *, encoder_packet *) {};
+		return info;
+	}
+};
+
+class RecordingStopTest : public RecordingControlTest {
+protected:
+	void registerTypesBeforeModules() override
+	{
+		static const obs_output_info muxer = StopNotingMuxer::info();
+		obs_register_output(&muxer);
+	}
+};
+
+TEST_F(RecordingStopTest, StopIsForcedWhileTheStudioExits)
+{
+	window->ResetOutputs();
+	for (const bool exiting : {false, true}) {
+		SCOPED_TRACE(exiting ? "exiting" : "user stop");
+		window->events.clear();
+		const int stopsBefore = StopNotingMuxer::stops;
+		window->StartRecording();
+		ASSERT_TRUE(waitFor("RecordingStart", 5s));
+		window->stoppingForExit = exiting;
+		window->StopRecording();
+		window->stoppingForExit = false;
+		ASSERT_EQ(StopNotingMuxer::stops, stopsBefore + 1);
+		EXPECT_EQ(StopNotingMuxer::lastStopTime == 0, exiting);
+		ASSERT_TRUE(waitFor("RecordingStop", 10s));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !window->RecordingActive(); }, 5s));
+	}
+}
+
+class RecordingInFrameTest : public RecordingControlTest {
+protected:
+	bool withMainFrame() const override { return true; }
+};
+
+TEST_F(RecordingInFrameTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
 {
 	set("SimpleOutput", "RecQuality", "Stream");
 	set("SimpleOutput", "RecRB", 1);
@@ -349,11 +456,6 @@ TEST_F(RecordingControlTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
 	EXPECT_TRUE(alerts.isEmpty());
 }
 
-class RecordingInFrameTest : public RecordingControlTest {
-protected:
-	bool withMainFrame() const override { return true; }
-};
-
 TEST_F(RecordingInFrameTest, TheStatusBarShowsRecordingAndItsPause)
 {
 	window->ResetOutputs();
@@ -376,7 +478,74 @@ TEST_F(RecordingInFrameTest, TheStatusBarShowsRecordingAndItsPause)
 	window->StopRecording();
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
 	EXPECT_FALSE(bar->isRecordState());
+	const QString path = QString::fromStdString(handler()->lastRecordingPath);
+	EXPECT_EQ(bar->currentMessage(), lookup_text("Basic.StatusBar.RecordingSavedTo").arg(path));
 	EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(RecordingInFrameTest, FailedAutoRemuxKeepsEveryExistingFileAndSaysSo)
+{
+	set("Video", "AutoRemux", 1);
+	window->ResetOutputs();
+	frame->show();
+	const QString broken = recordFolder + "/broken.mkv";
+	const QString target = recordFolder + "/broken.mp4";
+	ASSERT_TRUE(vto::test::writeFile(broken, QByteArray(4096, 'x')));
+	// No target yet, and a target left from an earlier take.
+	for (const bool earlier : {false, true}) {
+		SCOPED_TRACE(earlier ? "earlier target" : "no target");
+		const QByteArray kept = "an earlier take";
+		if (earlier) {
+			ASSERT_TRUE(vto::test::writeFile(target, kept));
+		}
+		frame->bottomStatusBar()->clearMessage();
+
+		window->AutoRemux(broken, true);
+		QPointer<OBSRemux> remux = window->AutoRemuxDialog();
+		ASSERT_TRUE(remux);
+		EXPECT_FALSE(remux->isVisible());
+		QSignalSpy done(remux.data(), &OBSRemux::autoRemuxDone);
+		ASSERT_TRUE(done.wait(20000) || done.count() == 1);
+		EXPECT_FALSE(done.first().at(0).toBool());
+		EXPECT_EQ(done.first().at(1).toString(), target);
+
+		EXPECT_EQ(vto::test::readFile(broken), QByteArray(4096, 'x'));
+		if (earlier) {
+			EXPECT_EQ(vto::test::readFile(target), kept) << "an existing file is never removed";
+		} else {
+			EXPECT_FALSE(QFile::exists(target)) << "no half-written target is left";
+		}
+		EXPECT_EQ(recordedFiles().size(), earlier ? 2 : 1) << recordedFiles().join(", ").toStdString();
+		auto *shown = frame->bottomStatusBar()->findChild<QLabel *>("statusMessage");
+		ASSERT_NE(shown, nullptr);
+		EXPECT_TRUE(shown->isVisible());
+		EXPECT_EQ(shown->text(), lookup_text("Basic.StatusBar.AutoRemuxFailed").arg(target));
+	}
+}
+
+TEST_F(RecordingInFrameTest, AFileAlreadyInTheTargetContainerIsLeftAsItIs)
+{
+	set("Video", "AutoRemux", 1);
+	set("SimpleOutput", "RecFormat2", "mp4");
+	window->ResetOutputs();
+	const QByteArray replay = "a saved replay";
+	const QString path = recordFolder + "/replay.mp4";
+	ASSERT_TRUE(vto::test::writeFile(path, replay));
+	// The same file however its name is spelt.
+	for (const QString &spelling : {path, recordFolder + "/./replay.mp4"}) {
+		SCOPED_TRACE(spelling.toStdString());
+		frame->bottomStatusBar()->clearMessage();
+		window->AutoRemux(spelling);
+		QPointer<OBSRemux> remux = window->AutoRemuxDialog();
+		if (remux && remux->isWorking()) {
+			QSignalSpy done(remux.data(), &OBSRemux::autoRemuxDone);
+			ASSERT_TRUE(done.wait(20000) || done.count() == 1);
+		}
+		EXPECT_EQ(vto::test::readFile(path), replay);
+		EXPECT_EQ(recordedFiles(), QStringList{"replay.mp4"});
+		EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.AutoRemuxedTo").arg(spelling))
+			<< "nothing to do is done";
+	}
 }
 
 } // namespace

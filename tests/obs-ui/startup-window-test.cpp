@@ -18,6 +18,8 @@
 #include <util/config-file.h>
 #include <libobs-vto/vertical-canvas.h>
 
+#include <QAction>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -41,6 +43,7 @@ public:
 	using OBSBasic::actionSafeMarginV;
 	using OBSBasic::box;
 	using OBSBasic::circle;
+	using OBSBasic::devicePixelRatio;
 	using OBSBasic::rightLine;
 };
 
@@ -170,6 +173,51 @@ TEST_F(StartupWindowTest, ThePreviewDrawsTheSceneOnChannelZero)
 		10s);
 	EXPECT_TRUE(matched) << "centre pixel " << seen.name().toStdString();
 	obs_set_output_source(0, nullptr);
+}
+
+// The preview widget is made again once the window sits in the main frame:
+// the new one must be what the form and the settings made of the first.
+TEST_F(StartupWindowTest, ThePreviewAtStartUpKeepsTheFormsWiringAndASavedOffApplies)
+{
+	// Where the window system takes the surface with the move into the frame.
+	set_main_window_factory([](QWidget *parent) {
+		auto *made = new InspectedWindow(parent);
+		if (QWindow *native = made->findChild<OBSBasicPreview *>(QStringLiteral("preview"))->windowHandle())
+			native->destroy();
+		return made;
+	});
+	initApp();
+	config_t *global = app->GlobalConfig();
+	config_set_bool(global, "BasicWindow", "PreviewEnabled", false);
+	for (const char *key : {"OverflowHidden", "OverflowSelectionHidden", "OverflowAlwaysVisible"})
+		config_set_bool(global, "BasicWindow", key, true);
+	ASSERT_TRUE(app->OBSInit());
+	// The preview is switched off by a queued call.
+	QCoreApplication::sendPostedEvents();
+
+	auto *preview = window()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+	ASSERT_NE(preview, nullptr);
+	EXPECT_FALSE(window()->PreviewEnabled());
+	auto *container = window()->findChild<QWidget *>(QStringLiteral("previewContainer"));
+	auto *placeholder = window()->findChild<QWidget *>(QStringLiteral("previewDisabledWidget"));
+	ASSERT_TRUE(container && placeholder);
+	EXPECT_FALSE(container->isVisibleTo(window()));
+	EXPECT_TRUE(placeholder->isVisibleTo(window()));
+	if (preview->GetDisplay()) {
+		EXPECT_FALSE(obs_display_enabled(preview->GetDisplay()));
+	}
+
+	auto *remove = window()->findChild<QAction *>(QStringLiteral("actionRemoveSource"));
+	ASSERT_NE(remove, nullptr);
+	EXPECT_THAT(preview->actions(), Contains(remove)) << "Delete reaches the preview's items";
+	EXPECT_TRUE(preview->overflowHidden);
+	EXPECT_TRUE(preview->overflowSelectionHidden);
+	EXPECT_TRUE(preview->overflowAlwaysVisible);
+
+	// A resize of the preview reaches the window.
+	inspected()->devicePixelRatio = 0.0f;
+	emit preview->DisplayResized();
+	EXPECT_EQ(window()->GetDevicePixelRatio(), float(window()->devicePixelRatioF()));
 }
 
 TEST_F(StartupWindowTest, OlderProfileValuesAreMigratedAndSaved)

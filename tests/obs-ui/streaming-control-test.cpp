@@ -142,6 +142,27 @@ TEST_F(StreamingControlTest, StartAndUserStopReachPluginsInOrder)
 	EXPECT_TRUE(abortReports().isEmpty()) << "a clean stop is no abort";
 }
 
+TEST_F(StreamingControlTest, StopWithoutArgumentsIsAUserStop)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	window->ResetOutputs();
+	useService(server.url(), "plain");
+	// A direct call, and a call by name as the broadcast flow and plug-ins make it.
+	const std::function<void()> stops[] = {
+		[&] { window->StopStreaming(); },
+		[&] { QMetaObject::invokeMethod(window.get(), "StopStreaming", Qt::DirectConnection); },
+	};
+	for (size_t i = 0; i < std::size(stops); i++) {
+		SCOPED_TRACE(i);
+		frontendEvents.clear();
+		window->StartStreaming();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+		stops[i]();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
+	}
+}
+
 TEST_F(StreamingControlTest, SetupFailureAbortsWith9024AndShowsTheError)
 {
 	window->ResetOutputs();

@@ -19,23 +19,58 @@ bool passes_while_deferred(obs_frontend_event event)
 
 } // namespace
 
-RUZOriravAPI::RUZOriravAPI(OBSBasic *main) : main(main) {}
+RUZOriravAPI::RUZOriravAPI(OBSBasic *main) : main(main), windowThread(main ? main->thread() : nullptr) {}
+
+template<typename R, typename Call> R RUZOriravAPI::withWindow(Call &&call)
+{
+	// The window is destroyed on its own thread, so no lock is needed there.
+	if (QThread::currentThread() == windowThread) {
+		OBSBasic *window = main.load();
+		return window ? call(window) : R();
+	}
+	std::shared_lock lock(windowMutex);
+	OBSBasic *window = main.load();
+	return window ? call(window) : R();
+}
+
+void RUZOriravAPI::detachWindow()
+{
+	std::unique_lock lock(windowMutex);
+	main.store(nullptr);
+}
 
 void RUZOriravAPI::dispatchEvent(obs_frontend_event event)
 {
-	if (!main) {
-		obs_host_dispatch_event(event);
-		return;
-	}
 	// The deferral counter lives on the window's thread; so do the listeners.
-	if (QThread::currentThread() != main->thread()) {
-		QMetaObject::invokeMethod(
-			main, [this, event] { dispatchEvent(event); }, Qt::QueuedConnection);
+	if (QThread::currentThread() != windowThread) {
+		const bool posted = withWindow<bool>([this, event](OBSBasic *window) {
+			QMetaObject::invokeMethod(
+				window, [this, event] { dispatchEvent(event); }, Qt::QueuedConnection);
+			return true;
+		});
+		if (!posted)
+			obs_host_dispatch_event(event);
 		return;
 	}
-	if (main->IsSaveDeferred() && !passes_while_deferred(event))
+	OBSBasic *window = main.load();
+	if (window && window->IsSaveDeferred() && !passes_while_deferred(event))
 		return;
 	obs_host_dispatch_event(event);
+}
+
+void RUZOriravAPI::onSave(obs_data_t *modules)
+{
+	obs_host_dispatch_save(modules, true);
+}
+
+void RUZOriravAPI::onPreload(obs_data_t *modules)
+{
+	obs_host_dispatch_preload(modules);
+}
+
+void RUZOriravAPI::onLoad(obs_data_t *modules)
+{
+	obs_host_dispatch_save(modules, false);
 }
 
 void RUZOriravAPI::addHostEventCallback(vto_host_event_cb callback, void *param)
@@ -81,46 +116,44 @@ void RUZOriravAPI::dispatchHostEvent(int event, const QVariantList &arguments)
 
 void *RUZOriravAPI::obs_frontend_get_main_window()
 {
-	return main;
+	return main.load();
 }
 
 void *RUZOriravAPI::obs_frontend_get_main_window_handle()
 {
-	return main ? reinterpret_cast<void *>(main->winId()) : nullptr;
+	return withWindow<void *>([](OBSBasic *window) { return reinterpret_cast<void *>(window->winId()); });
 }
 
 obs_source_t *RUZOriravAPI::obs_frontend_get_current_scene()
 {
-	if (!main)
-		return nullptr;
-	// A new reference, handed on to the caller: a borrowed pointer could be
-	// freed by another thread before anyone took a reference to it.
-	OBSSceneAutoRelease scene = main->GetCurrentScene();
-	obs_source_t *source = obs_scene_get_source(scene);
-	return source ? obs_source_get_ref(source) : nullptr;
+	return withWindow<obs_source_t *>([](OBSBasic *window) -> obs_source_t * {
+		// A new reference, handed on to the caller: a borrowed pointer could
+		// be freed by another thread before anyone took a reference to it.
+		OBSSceneAutoRelease scene = window->GetCurrentScene();
+		obs_source_t *source = obs_scene_get_source(scene);
+		return source ? obs_source_get_ref(source) : nullptr;
+	});
 }
 
 int RUZOriravAPI::obs_frontend_get_transition_duration()
 {
-	return main ? main->GetTransitionDuration() : 0;
+	return withWindow<int>([](OBSBasic *window) { return window->GetTransitionDuration(); });
 }
 
+// The three below only post to the window's thread from other threads.
 void RUZOriravAPI::obs_frontend_save()
 {
-	if (main)
-		main->SaveProject();
+	withWindow<void>([](OBSBasic *window) { window->SaveProject(); });
 }
 
 void RUZOriravAPI::obs_frontend_defer_save_begin()
 {
-	if (main)
-		main->DeferSaveBegin();
+	withWindow<void>([](OBSBasic *window) { window->DeferSaveBegin(); });
 }
 
 void RUZOriravAPI::obs_frontend_defer_save_end()
 {
-	if (main)
-		main->DeferSaveEnd();
+	withWindow<void>([](OBSBasic *window) { window->DeferSaveEnd(); });
 }
 
 config_t *RUZOriravAPI::obs_frontend_get_global_config()

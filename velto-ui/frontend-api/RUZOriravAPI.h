@@ -6,26 +6,42 @@
 
 #include <QVariantList>
 
+#include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <shared_mutex>
 #include <vector>
 
 class OBSBasic;
+class QThread;
 
 using vto_host_event_cb = void (*)(int event, const QVariantList &arguments, void *param);
 
+// Plug-in threads call in at any time, so the table outlives its window:
+// once the window is gone every call answers empty.
 class RUZOriravAPI : public obs_host_callbacks {
 public:
 	// `main` may be null: the table then answers empty and delivers every event.
 	explicit RUZOriravAPI(OBSBasic *main);
 	~RUZOriravAPI() override = default;
 
-	OBSBasic *mainWindow() const { return main; }
+	// Null once the window is gone.
+	OBSBasic *mainWindow() const { return main.load(); }
+	// For the window's destructor, on its thread: waits for the calls from
+	// other threads that are inside the window, then lets none in.
+	void detachWindow();
 
 	// Sends a front-end event to the plug-ins on the main window's thread.
 	// While the window defers saving only the exit and the collection
 	// clean-up get through: plug-ins must not react to a half-loaded state.
 	void dispatchEvent(obs_frontend_event event);
+
+	// The plug-ins' collection data ("modules"): saving lets every save
+	// callback write its members; before a load's sources every preload
+	// callback reads it, after them every save callback with saving false.
+	void onSave(obs_data_t *modules);
+	void onPreload(obs_data_t *modules);
+	void onLoad(obs_data_t *modules);
 
 	// A pair already registered is not added twice.
 	void addHostEventCallback(vto_host_event_cb callback, void *param);
@@ -52,8 +68,16 @@ private:
 	};
 
 	bool isRegistered(uint64_t id) const;
+	// `call` with the window, or R() once it is gone. A call that waits on the
+	// window's thread must not run in here: the window's destruction would
+	// wait for it in turn.
+	template<typename R, typename Call> R withWindow(Call &&call);
 
-	OBSBasic *main;
+	std::atomic<OBSBasic *> main;
+	QThread *const windowThread;
+	// Shared by calls from other threads while they use the window; taken
+	// alone by its destruction.
+	std::shared_mutex windowMutex;
 	mutable std::mutex mutex;
 	std::vector<HostEventCallback> hostEventCallbacks;
 	uint64_t nextId = 1;

@@ -5,9 +5,15 @@
 #include <obs-host-api/obs-host-api.h>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace {
 std::atomic<RUZOriravAPI *> g_callbacks{nullptr};
+
+std::mutex g_retired_mutex;
+std::vector<std::unique_ptr<RUZOriravAPI>> g_retired;
 } // namespace
 
 RUZOriravAPI *CreateFrontendCallbacks(OBSBasic *main)
@@ -18,15 +24,25 @@ RUZOriravAPI *CreateFrontendCallbacks(OBSBasic *main)
 	return api;
 }
 
-void DestroyFrontendCallbacks(RUZOriravAPI *api)
+void RetireFrontendCallbacks(RUZOriravAPI *api)
 {
 	if (!api)
 		return;
+	api->detachWindow();
 	// A newer window's table must survive an older window's destruction.
 	if (obs_host_get_callbacks() == api)
 		obs_host_set_callbacks(nullptr);
 	frontend_clear_callbacks(api);
-	delete api;
+	std::lock_guard lock(g_retired_mutex);
+	g_retired.emplace_back(api);
+}
+
+void ReleaseRetiredFrontendCallbacks()
+{
+	// Deleted after the lock is let go.
+	std::vector<std::unique_ptr<RUZOriravAPI>> released;
+	std::lock_guard lock(g_retired_mutex);
+	released.swap(g_retired);
 }
 
 void frontend_set_callbacks(RUZOriravAPI *api)

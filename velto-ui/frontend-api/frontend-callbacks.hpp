@@ -8,8 +8,13 @@ class RUZOriravAPI;
 
 // Makes the table of `main` and registers it in both places.
 RUZOriravAPI *CreateFrontendCallbacks(OBSBasic *main);
-// Unregisters `api` where it is still the registered one, then deletes it.
-void DestroyFrontendCallbacks(RUZOriravAPI *api);
+// For the window's destructor: detaches the window from `api` (waiting for
+// calls inside it), unregisters `api` where it is still the registered one
+// and keeps it: a plug-in thread may still be inside.
+void RetireFrontendCallbacks(RUZOriravAPI *api);
+// Deletes the retired tables; only once the engine has shut down, when no
+// plug-in thread can call in any more.
+void ReleaseRetiredFrontendCallbacks();
 
 void frontend_set_callbacks(RUZOriravAPI *api);
 // Clears the table only when it is still `api`.

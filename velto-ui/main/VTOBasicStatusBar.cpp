@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QMetaObject>
 #include <QStyle>
+#include <QTimer>
 
 namespace {
 
@@ -31,16 +32,49 @@ VTOBasicStatusBar::VTOBasicStatusBar(QWidget *parent) : QFrame(parent)
 	recordBadge = new QLabel(this);
 	recordBadge->setObjectName(QStringLiteral("recordBadge"));
 	layout->addWidget(recordBadge);
-	layout->addStretch(1);
+	message = new QLabel(this);
+	message->setObjectName(QStringLiteral("statusMessage"));
+	message->hide();
+	// A long path must not widen the frame; the tool tip keeps it whole.
+	message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+	layout->addWidget(message, 1);
+	layout->addStretch(0);
 	cpuUsage = new QLabel(this);
 	cpuUsage->setObjectName(QStringLiteral("cpuUsage"));
 	layout->addWidget(cpuUsage);
+
+	messageTimer = new QTimer(this);
+	messageTimer->setSingleShot(true);
+	connect(messageTimer, &QTimer::timeout, this, &VTOBasicStatusBar::clearMessage);
 
 	refreshStreamDisplay();
 	refreshRecordDisplay();
 }
 
 VTOBasicStatusBar::~VTOBasicStatusBar() = default;
+
+void VTOBasicStatusBar::showMessage(const QString &text, int timeoutMs)
+{
+	messageTimer->stop();
+	message->setText(text);
+	message->setToolTip(text);
+	message->setVisible(!text.isEmpty());
+	if (timeoutMs > 0 && !text.isEmpty())
+		messageTimer->start(timeoutMs);
+}
+
+void VTOBasicStatusBar::clearMessage()
+{
+	messageTimer->stop();
+	message->clear();
+	message->setToolTip(QString());
+	message->hide();
+}
+
+QString VTOBasicStatusBar::currentMessage() const
+{
+	return message->text();
+}
 
 void VTOBasicStatusBar::OutputSignal::Connect(obs_output_t *output_, const char *signal_, signal_callback_t callback_,
 					      void *param_)

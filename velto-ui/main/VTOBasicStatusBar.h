@@ -1,7 +1,7 @@
 #pragma once
 // The main frame's status bar (object name "bottomArea"): the live and
-// record badges, the watched stream output's reconnects, and the CPU use the
-// main window's timer asks it to refresh.
+// record badges, the watched stream output's reconnects, passing messages,
+// and the CPU use the main window's timer asks it to refresh.
 
 #include <obs.hpp>
 
@@ -10,6 +10,7 @@
 #include <chrono>
 
 class QLabel;
+class QTimer;
 
 class VTOBasicStatusBar : public QFrame {
 	Q_OBJECT
@@ -34,6 +35,11 @@ public:
 	bool isWatching(obs_output_t *output) const;
 	int reconnectCount() const { return reconnects; }
 	bool isReconnecting() const { return reconnecting; }
+
+	// Shows the text until the time-out (0: until replaced or cleared).
+	void showMessage(const QString &text, int timeoutMs = 0);
+	void clearMessage();
+	QString currentMessage() const;
 
 public slots:
 	void UpdateCPUUsage();
@@ -67,6 +73,8 @@ private:
 	QLabel *liveBadge = nullptr;
 	QLabel *recordBadge = nullptr;
 	QLabel *cpuUsage = nullptr;
+	QLabel *message = nullptr;
+	QTimer *messageTimer = nullptr;
 
 	bool live = false;
 	bool recording = false;

@@ -105,7 +105,22 @@ void VTOMainView::closeEvent(QCloseEvent *event)
 		return;
 	}
 	notifyClose();
+	endModalViews();
 	QWidget::closeEvent(event);
+}
+
+void VTOMainView::endModalViews()
+{
+	// A modal view still in its exec() belongs to this frame or to a widget
+	// in it, often as a local of the code that runs it: deleting the frame
+	// there frees it twice. End them all, and delete the frame only once
+	// their loops have returned.
+	vto_end_modal_views();
+	if (vto_modal_loop_depth() == 0 || !testAttribute(Qt::WA_DeleteOnClose))
+		return;
+	// Qt would post the deletion from the innermost loop, which runs it there.
+	setAttribute(Qt::WA_DeleteOnClose, false);
+	vto_after_modal_loops(this, [this] { deleteLater(); });
 }
 
 void VTOMainView::showEvent(QShowEvent *event)

@@ -53,6 +53,8 @@ protected:
 	void hideEvent(QHideEvent *event) override;
 
 private:
+	void endModalViews();
+
 	QWidget *contentArea = nullptr;
 	VTOBasicStatusBar *statusBar = nullptr;
 	CloseEventCallback closeEventCallback;

@@ -1,10 +1,12 @@
 #include "libwidgetkit/VTOAlertView.h"
 
 #include "libwidgetkit/VTOStandardButton.h"
+#include "libwidgetkit/VTOViews.h"
 
 #include <host-api/alert-sink.h>
 
 #include <QCheckBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
@@ -145,16 +147,26 @@ int VTOAlertView::exec()
 		return answered->button;
 	}
 
+	const QPointer<VTOAlertView> self(this);
+	const vto::ModalLoopScope scope(this);
+	// The time-out belongs to this exec alone and ends with it: the view may
+	// live on and be shown again.
 	bool timed_out = false;
+	QTimer timeout;
 	if (m_timeoutMs) {
-		QTimer::singleShot(std::max(0, *m_timeoutMs), this, [this, &timed_out]() {
+		timeout.setSingleShot(true);
+		timeout.setTimerType(Qt::PreciseTimer);
+		connect(&timeout, &QTimer::timeout, this, [this, &timed_out]() {
 			timed_out = true;
 			// close() is refused by a box without an escape button.
 			done(0);
 		});
+		timeout.start(std::max(0, *m_timeoutMs));
 	}
 
 	QMessageBox::exec();
+	if (!self)
+		return static_cast<int>(QDialogButtonBox::NoButton);
 	if (timed_out)
 		m_pressed = m_default;
 	else

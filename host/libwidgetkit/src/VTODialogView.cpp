@@ -1,5 +1,7 @@
 #include "libwidgetkit/VTODialogView.h"
 
+#include "libwidgetkit/VTOViews.h"
+
 #include <QResizeEvent>
 
 VTODialogView::VTODialogView(QWidget *parent, Qt::WindowFlags flags) : VTOToplevelView<QDialog>(parent, flags)
@@ -24,6 +26,12 @@ VTODialogView::VTODialogView(const DialogInfo &info, QWidget *parent) : VTODialo
 }
 
 VTODialogView::~VTODialogView() = default;
+
+int VTODialogView::exec()
+{
+	const vto::ModalLoopScope scope(this);
+	return VTOToplevelView<QDialog>::exec();
+}
 
 void VTODialogView::showEvent(QShowEvent *event)
 {

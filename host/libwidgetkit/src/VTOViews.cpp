@@ -1,10 +1,14 @@
 #include "libwidgetkit/VTOViews.h"
 
+#include <QApplication>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -12,6 +16,21 @@ QPointer<QWidget> g_main_view;
 std::atomic_bool g_main_window_closing{false};
 // UI thread only, like the windows themselves.
 QList<QPointer<QWidget>> g_modal_views;
+int g_modal_loop_depth = 0;
+
+struct AfterModalLoops {
+	QPointer<QObject> context;
+	std::function<void()> fn;
+};
+std::vector<AfterModalLoops> g_after_modal_loops;
+
+void end_view(QWidget *view)
+{
+	if (auto *dialog = qobject_cast<QDialog *>(view))
+		dialog->done(QDialog::Rejected);
+	else
+		view->close();
+}
 
 void prune_modal_views()
 {
@@ -72,6 +91,63 @@ QList<QWidget *> vto_modal_views()
 	for (const auto &view : g_modal_views)
 		views.append(view.data());
 	return views;
+}
+
+namespace vto {
+
+ModalLoopScope::ModalLoopScope(QWidget *dialog) : dialog(dialog)
+{
+	++g_modal_loop_depth;
+	vto_push_modal_view(dialog);
+}
+
+ModalLoopScope::~ModalLoopScope()
+{
+	if (dialog)
+		vto_pop_modal_view(dialog);
+	if (--g_modal_loop_depth > 0)
+		return;
+	// Taken first: a callback may open a modal loop of its own.
+	for (AfterModalLoops &entry : std::exchange(g_after_modal_loops, {})) {
+		if (entry.context)
+			entry.fn();
+	}
+}
+
+} // namespace vto
+
+int vto_modal_loop_depth()
+{
+	return g_modal_loop_depth;
+}
+
+void vto_end_modal_views()
+{
+	QList<QPointer<QWidget>> views;
+	for (QWidget *view : vto_modal_views())
+		views.append(view);
+	// Qt's own dialogs (file dialogs) are not on the stack.
+	for (QWidget *widget : QApplication::topLevelWidgets()) {
+		if (qobject_cast<QDialog *>(widget) && widget->isVisible() && widget->isModal() &&
+		    !views.contains(widget))
+			views.prepend(widget);
+	}
+	// Ending one may destroy others.
+	for (auto it = views.crbegin(); it != views.crend(); ++it) {
+		if (*it)
+			end_view(*it);
+	}
+}
+
+void vto_after_modal_loops(QObject *context, std::function<void()> fn)
+{
+	if (!context || !fn)
+		return;
+	if (g_modal_loop_depth == 0) {
+		fn();
+		return;
+	}
+	g_after_modal_loops.push_back({context, std::move(fn)});
 }
 
 QWidget *vto_get_toplevel_view(QWidget *view, QWidget *fallback)

@@ -119,6 +119,28 @@ TEST_F(WidgetKitAlertView, WithoutASinkTheShownBoxReturnsThePressedButton)
 	EXPECT_FALSE(retry_label.isEmpty());
 }
 
+TEST_F(WidgetKitAlertView, AnAlertAnsweredBeforeItsTimeoutLeavesNoTimeoutBehind)
+{
+	constexpr int timeout_ms = 60;
+	VTOAlertView view(nullptr, VTOAlertView::IconQuestion, QStringLiteral("Reconnect"), QStringLiteral("Try again?"),
+			  QString(), QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
+	int finished = 0;
+	QObject::connect(&view, &QDialog::finished, [&finished] { ++finished; });
+
+	view.setTimeout(timeout_ms);
+	QTimer::singleShot(0, &view, [&view] { view.button(QMessageBox::No)->click(); });
+	ASSERT_EQ(view.exec(), int(QDialogButtonBox::No));
+
+	// The same alert again, without a time-out, answered by a timer armed
+	// after the first one's time-out: a time-out left behind would end this
+	// exec first.
+	view.setTimeout(std::nullopt);
+	QTimer::singleShot(timeout_ms, Qt::PreciseTimer, &view, [&view] { view.button(QMessageBox::No)->click(); });
+	EXPECT_EQ(view.exec(), int(QDialogButtonBox::No));
+	EXPECT_EQ(view.pressedButton(), QDialogButtonBox::No);
+	EXPECT_EQ(finished, 2);
+}
+
 TEST_F(WidgetKitAlertView, LabelMapOffersOnlyItsButtonsWithTheirLabels)
 {
 	vto::alerts::AlertRequest seen;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDialog>
+#include <QStringList>
 #include <QWidget>
 
 #include <memory>
@@ -41,6 +42,33 @@ TEST_F(WidgetKitViews, ModalStackKeepsOrderAndForgetsDestroyedViews)
 	vto_pop_modal_view(first.get());
 	EXPECT_EQ(vto_top_modal_view(), nullptr);
 	EXPECT_TRUE(vto_modal_views().isEmpty());
+}
+
+TEST_F(WidgetKitViews, WorkAfterModalLoopsWaitsForTheOutermostToReturn)
+{
+	QObject context;
+	auto dropped = std::make_unique<QObject>();
+	QStringList ran;
+
+	vto_after_modal_loops(&context, [&ran] { ran << "none running"; });
+	EXPECT_EQ(ran, QStringList{"none running"});
+
+	{
+		QDialog outerDialog;
+		const vto::ModalLoopScope outer(&outerDialog);
+		{
+			const vto::ModalLoopScope inner;
+			EXPECT_EQ(vto_modal_loop_depth(), 2);
+			EXPECT_EQ(vto_top_modal_view(), &outerDialog);
+			vto_after_modal_loops(&context, [&ran] { ran << "after"; });
+			vto_after_modal_loops(dropped.get(), [&ran] { ran << "dropped"; });
+		}
+		EXPECT_EQ(ran.size(), 1) << "ran while the outer loop still runs";
+		dropped.reset();
+	}
+	EXPECT_EQ(vto_modal_loop_depth(), 0);
+	EXPECT_EQ(vto_top_modal_view(), nullptr);
+	EXPECT_EQ(ran, (QStringList{"none running", "after"}));
 }
 
 TEST_F(WidgetKitViews, MainViewIsGuardedAndOwnerPrefersTheTopModal)

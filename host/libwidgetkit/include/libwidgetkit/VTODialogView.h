@@ -27,6 +27,9 @@ public:
 	explicit VTODialogView(const DialogInfo &info, QWidget *parent = nullptr);
 	~VTODialogView() override;
 
+	// Counted as a modal loop while it runs, so a closing main frame can end it.
+	int exec() override;
+
 signals:
 	void resizing(const QSize &size);
 	void helpClicked();

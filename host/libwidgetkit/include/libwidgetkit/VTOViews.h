@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 // The main frame calls this once it exists; null until then (and after it
 // is destroyed).
 void vto_set_main_view(QWidget *view);
@@ -22,6 +24,32 @@ void vto_pop_modal_view(QWidget *view);
 // The most recently pushed live modal view, null when none.
 QWidget *vto_top_modal_view();
 QList<QWidget *> vto_modal_views();
+
+namespace vto {
+
+// Marks a modal event loop (a dialog's exec) for as long as it lives; the
+// dialog, when given, is on the modal stack meanwhile. UI thread only.
+class ModalLoopScope {
+public:
+	explicit ModalLoopScope(QWidget *dialog = nullptr);
+	~ModalLoopScope();
+	ModalLoopScope(const ModalLoopScope &) = delete;
+	ModalLoopScope &operator=(const ModalLoopScope &) = delete;
+
+private:
+	QPointer<QWidget> dialog;
+};
+
+} // namespace vto
+
+// Modal loops running now, nested ones included.
+int vto_modal_loop_depth();
+// Ends every open modal dialog, newest first, so that each exec() returns
+// once control is back in its loop.
+void vto_end_modal_views();
+// Runs `fn` once no modal loop runs: at once when none does, else right after
+// the outermost one has returned. Dropped when `context` goes first.
+void vto_after_modal_loops(QObject *context, std::function<void()> fn);
 
 // The window to own a new dialog: the top modal view, else the window of
 // `view`, else `fallback`.
