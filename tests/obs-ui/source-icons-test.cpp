@@ -93,10 +93,40 @@ TEST_F(SourceIconsTest, TheFramesStyleSheetFillsTheIconsAndEachTypeGetsItsOwn)
 		SCOPED_TRACE(c.id);
 		EXPECT_EQ(image_of(window->IconForSourceType(c.id)), c.expected);
 	}
-	EXPECT_NE(image_of(window->GetColorIcon()), image_of(window->GetImageIcon()));
-	EXPECT_FALSE(window->GetSceneIcon().isNull());
-	EXPECT_FALSE(window->GetGroupIcon().isNull());
 	EXPECT_TRUE(window->asked.empty()) << "known types never reach the hook";
+
+	const struct {
+		const char *property;
+		const char *file; // null: left empty
+	} properties[] = {
+		{"imageIcon", "icon-source/icon-source-image.svg"},
+		{"colorIcon", "icon-source/icon-source-color-normal.svg"},
+		{"slideshowIcon", "icon-source/icon-source-imageslide-normal.svg"},
+		{"audioInputIcon", "icon-source/icon-source-audio.svg"},
+		{"audioOutputIcon", "icon-source/icon-source-audio-normal.svg"},
+		{"desktopCapIcon", "icon-source/icon-source-display.svg"},
+		{"windowCapIcon", "icon-source/icon-source-window.svg"},
+		{"gameCapIcon", "icon-source/icon-source-game.svg"},
+		{"cameraIcon", "icon-source/icon-source-camera.svg"},
+		{"textIcon", "icon-source/icon-source-text.svg"},
+		{"mediaIcon", "icon-source/icon-source-media.svg"},
+		{"browserIcon", "icon-source/icon-source-url.svg"},
+		{"groupIcon", "icon-source/icon-source-group-normal.svg"},
+		{"sceneIcon", "icon-source/icon-source-scene-normal.svg"},
+		{"defaultIcon", nullptr},
+		{"audioProcessOutputIcon", "app-audio/visible-unselect-valid-appAudio.svg"},
+	};
+	for (const auto &p : properties) {
+		SCOPED_TRACE(p.property);
+		const QIcon icon = window->property(p.property).value<QIcon>();
+		if (!p.file) {
+			EXPECT_TRUE(icon.isNull());
+			continue;
+		}
+		const QImage expected = image_of(QIcon(QStringLiteral(":/resource/images/") + p.file));
+		ASSERT_FALSE(expected.isNull()) << "the picture ships";
+		EXPECT_EQ(image_of(icon), expected);
+	}
 }
 
 TEST_F(SourceIconsTest, UnknownAndStudioTypesAskTheHookButTheCustomTypeDoesNot)
