@@ -296,13 +296,13 @@ void OBSBasic::StreamActionTriggered()
 		return;
 	obs_service_t *current = GetService();
 	if (!auth || !auth->external()) {
-		switch (UIValidation::StreamSettingsConfirmation(this, current)) {
-		case StreamSettingsAction::OpenSettings:
+		switch (UIValidation::CheckStreamSettings(this, OBSService(current))) {
+		case StreamSettingsChoice::ShowSettings:
 			on_action_Settings_triggered();
 			return;
-		case StreamSettingsAction::Cancel:
+		case StreamSettingsChoice::CancelStart:
 			return;
-		case StreamSettingsAction::ContinueStream:
+		case StreamSettingsChoice::Proceed:
 			break;
 		}
 	}
