@@ -1,0 +1,14 @@
+# The shared widgets other windows are built from: undo history, name
+# dialog, flow layout, toasts, wheel-guarded inputs, source labels.
+vto_add_test(obsui_undo_stack_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/undo-stack-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install-tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install-tree.hpp
+  LIBS veltocast-frontend
+  TIMEOUT 60)
+
+vto_add_test(obsui_undo_stack_clear_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/undo-stack-clear-test.cpp
+  LIBS veltocast-frontend
+  XVFB TIMEOUT 60)
