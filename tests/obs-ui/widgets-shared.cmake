@@ -12,3 +12,8 @@ vto_add_test(obsui_undo_stack_clear_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/undo-stack-clear-test.cpp
   LIBS veltocast-frontend
   XVFB TIMEOUT 60)
+
+vto_add_test(obsui_sliders_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/sliders-test.cpp
+  LIBS veltocast-frontend Qt6::Test Qt6::GuiPrivate
+  TIMEOUT 60)
