@@ -17,3 +17,13 @@ vto_add_test(obsui_sliders_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sliders-test.cpp
   LIBS veltocast-frontend Qt6::Test Qt6::GuiPrivate
   TIMEOUT 60)
+
+vto_add_test(obsui_source_label_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/source-label-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  XVFB TIMEOUT 60)
+
+vto_add_test(obsui_small_widgets_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/small-widgets-test.cpp
+  LIBS veltocast-frontend Qt6::Test Qt6::GuiPrivate
+  TIMEOUT 60)
