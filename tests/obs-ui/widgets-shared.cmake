@@ -27,3 +27,11 @@ vto_add_test(obsui_small_widgets_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/small-widgets-test.cpp
   LIBS veltocast-frontend Qt6::Test Qt6::GuiPrivate
   TIMEOUT 60)
+
+vto_add_test(obsui_name_dialog_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/name-dialog-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install-tree.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/install-tree.hpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
