@@ -35,3 +35,18 @@ vto_add_test(obsui_name_dialog_tests
     ${CMAKE_CURRENT_LIST_DIR}/install-tree.hpp
   LIBS veltocast-frontend Qt6::Test
   TIMEOUT 60)
+
+vto_add_test(obsui_flow_layout_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/flow-layout-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
+
+vto_add_test(obsui_toast_frame_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/toast-frame-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
+
+# Not a test: a flow of 2,000 thumbnails against a grid of them, run by hand.
+add_executable(obsui-flow-layout-benchmark ${CMAKE_CURRENT_LIST_DIR}/flow-layout-benchmark.cpp)
+target_link_libraries(obsui-flow-layout-benchmark PRIVATE veltocast-frontend)
+set_target_properties(obsui-flow-layout-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
