@@ -69,7 +69,9 @@ TEST_F(ToastTest, HidesTheDelayAfterTheLastShow)
 	sinceLast.start();
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !toast->isVisible(); }, 5s));
-	EXPECT_GE(sinceLast.elapsed(), delay.count());
+	// A coarse timer may fire up to 5% early; without the restart it would
+	// have fired some 100 ms after the second show.
+	EXPECT_GE(sinceLast.elapsed(), delay.count() * 9 / 10);
 }
 
 TEST_F(ToastTest, TheCloseButtonHidesItAndStaysInTheCorner)
