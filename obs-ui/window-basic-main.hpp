@@ -2,6 +2,7 @@
 // The main window of the OBS-derived layer. Its methods are spread over the
 // window-basic-main-*.cpp files, one concern a file.
 
+#include "undo-stack.hpp"
 #include "vcam-config.hpp"
 #include "audio-mixer/VTOMixerOrderHelper.h"
 
@@ -98,6 +99,7 @@ public:
 	int GetTransitionDuration() const { return 300; }
 
 	RUZOriravAPI *Api() const { return api; }
+	undo_stack &UndoStack() { return undoStack; }
 	VTOMainView *MainFrame() const;
 
 	float GetDevicePixelRatio() const { return devicePixelRatio; }
@@ -444,6 +446,8 @@ public slots:
 
 private slots:
 	void SaveProjectDeferred();
+	void on_actionMainUndo_triggered();
+	void on_actionMainRedo_triggered();
 
 protected:
 	// ---- Window object and construction ----
@@ -464,6 +468,8 @@ protected:
 	bool closing = false;
 	RUZOriravAPI *api = nullptr;
 	std::unique_ptr<Ui::OBSBasic> ui;
+	// After ui: it keeps the form.
+	undo_stack undoStack{*ui};
 	QPointer<VTOMainView> mainFrame;
 
 	// Starts at 1 so that nothing is saved before start-up has finished.
