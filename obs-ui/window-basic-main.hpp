@@ -3,6 +3,7 @@
 // window-basic-main-*.cpp files, one concern a file.
 
 #include "vcam-config.hpp"
+#include "stream-setup-gate.hpp"
 #include "audio-mixer/VTOMixerOrderHelper.h"
 
 #include <libcrashscope/third-party-crash.h>
@@ -654,7 +655,7 @@ protected:
 	bool autoStopBroadcast = true;
 	bool broadcastActive = false;
 	bool broadcastReady = false;
-	std::optional<bool> setupResults[2];
+	StreamSetupGate streamSetupGate;
 	std::map<int, int> markedStates;
 	bool restartingVirtualCam = false;
 

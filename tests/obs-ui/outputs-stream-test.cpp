@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 
 namespace outputs_test {
@@ -133,6 +135,26 @@ TEST_F(OutputsStreamTest, RefusedConnectionStopsWithConnectFailed)
 	EXPECT_FALSE(output_activity().streaming[0].load());
 	EXPECT_EQ(window->outputCount(), 0) << "a failed start leaves no running output";
 	EXPECT_FALSE(window->OutputsActive());
+}
+
+TEST_F(OutputsStreamTest, SetupWithoutTheVerticalHandlerAnswersThatItCannotStart)
+{
+	window->ResetOutputs();
+	// Dual output switched on without a reset of the outputs.
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_EQ(window->OutputHandler()->verticalHandler(), nullptr);
+	OBSServiceAutoRelease horizontal = customService("rtmp://127.0.0.1:1/live", "wide");
+	OBSServiceAutoRelease vertical = customService("rtmp://127.0.0.1:1/vertical", "tall");
+
+	std::optional<bool> answers[2];
+	auto futures = window->OutputHandler()->SetupStreaming(
+		horizontal, [&](bool ok) { answers[0] = ok; }, vertical, [&](bool ok) { answers[1] = ok; });
+	ASSERT_TRUE(vto::test::waitUntil([&] { return answers[0] && answers[1]; }, 5s))
+		<< "an output was left without an answer";
+	EXPECT_TRUE(*answers[0]);
+	EXPECT_FALSE(*answers[1]);
+	ASSERT_TRUE(futures.second.valid());
+	EXPECT_EQ(futures.second.wait_for(0s), std::future_status::ready);
 }
 
 TEST_F(OutputsStreamTest, ServerGoneMidStreamReconnectsThenStopsOnce)

@@ -4,7 +4,7 @@ set(VTO_OUTPUTS_FIXTURE
   ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp)
 
 vto_add_test(obsui_outputs_tables_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs-tables-test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs-tables-test.cpp ${CMAKE_CURRENT_LIST_DIR}/outputs-setup-gate-test.cpp
   LIBS veltocast-frontend)
 
 foreach(group recording stream audio-bitrates)
