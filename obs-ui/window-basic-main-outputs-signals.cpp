@@ -32,14 +32,10 @@ template<typename... Args> void relay(BasicOutputHandler *handler, const char *s
 	QMetaObject::invokeMethod(target, slot, type, Q_ARG(BasicOutputHandler *, handler), args...);
 }
 
-// One share of the running-output count per output between its start and
-// its stop, whatever libobs raises twice (reconnects, failed starts).
-void count(std::atomic<bool> &counted, bool running)
+void count(obs_output_t *output, int step)
 {
-	if (counted.exchange(running) == running)
-		return;
 	if (VTOBasic *basic = VTOBasic::instance())
-		basic->changeOutputCount(running ? 1 : -1);
+		basic->changeOutputCount(output, step);
 }
 
 // Runs fn on the UI thread while the handler (its timer) still exists.
@@ -132,8 +128,8 @@ QString last_error_param(calldata_t *params, const char **raw = nullptr)
 void OBSStreamStarting(void *data, calldata_t *params)
 {
 	BasicOutputHandler *handler = handler_of(data);
-	count(handler->streamCounted, true);
 	obs_output_t *output = output_param(params);
+	count(output, 1);
 	if (VTOBasic *basic = VTOBasic::instance())
 		basic->addStreamOutput(output);
 
@@ -213,7 +209,7 @@ void OBSStopStreaming(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set delayActive=%d", "OBSStopStreaming", 0);
 	output_activity().streaming[handler->vertical ? 1 : 0].exchange(false);
 	// Counted before the relay, so the UI sees the count of after the stop.
-	count(handler->streamCounted, false);
+	count(output, -1);
 	relay(handler, "StreamingStop", Qt::AutoConnection, Q_ARG(int, code), Q_ARG(QString, lastError));
 }
 
@@ -232,7 +228,7 @@ void OBSStartRecording(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set recordingActive=%d, output=%p", "OBSStartRecording",
 		 1, static_cast<void *>(output));
 	output_activity().recording.exchange(true);
-	count(handler->recordCounted, true);
+	count(output, 1);
 	relay(handler, "RecordingStart", Qt::AutoConnection);
 }
 
@@ -258,7 +254,7 @@ void OBSStopRecording(void *data, calldata_t *params)
 		 static_cast<void *>(output));
 	output_activity().recording.exchange(false);
 	output_activity().recordingPaused.exchange(false);
-	count(handler->recordCounted, false);
+	count(output, -1);
 	relay(handler, "RecordingStop", Qt::AutoConnection, Q_ARG(int, code), Q_ARG(QString, lastError));
 }
 
@@ -280,7 +276,7 @@ void OBSStartReplayBuffer(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set replayBufferActive=%d, output=%p",
 		 "OBSStartReplayBuffer", 1, static_cast<void *>(output));
 	output_activity().replayBuffer.exchange(true);
-	count(handler->replayCounted, true);
+	count(output, 1);
 	relay(handler, "ReplayBufferStart", Qt::AutoConnection);
 }
 
@@ -299,7 +295,7 @@ void OBSStopReplayBuffer(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set replayBufferActive=%d, output=%p",
 		 "OBSStopReplayBuffer", 0, static_cast<void *>(output));
 	output_activity().replayBuffer.exchange(false);
-	count(handler->replayCounted, false);
+	count(output, -1);
 	relay(handler, "ReplayBufferStop", Qt::AutoConnection, Q_ARG(int, code));
 }
 
@@ -332,7 +328,7 @@ void OBSStartVirtualCam(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set virtualCamActive=%d, output=%p", "OBSStartVirtualCam",
 		 1, static_cast<void *>(output));
 	output_activity().virtualCam.exchange(true);
-	count(handler->vcamCounted, true);
+	count(output, 1);
 	relay(handler, "OnVirtualCamStart", Qt::AutoConnection);
 }
 
@@ -346,7 +342,7 @@ void OBSStopVirtualCam(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set virtualCamActive=%d, output=%p", "OBSStopVirtualCam",
 		 0, static_cast<void *>(output));
 	output_activity().virtualCam.exchange(false);
-	count(handler->vcamCounted, false);
+	count(output, -1);
 	relay(handler, "OnVirtualCamStop", Qt::AutoConnection, Q_ARG(int, code));
 }
 

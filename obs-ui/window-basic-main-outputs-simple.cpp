@@ -637,6 +637,7 @@ bool SimpleOutput::StartRecording()
 		return true;
 	}
 
+	ForgetFailedStart(fileOutput);
 	const QString reason = failure_reason(fileOutput);
 	QPointer<OBSBasic> window = main;
 	vto_async_invoke(main, [window, reason] {
@@ -655,6 +656,7 @@ bool SimpleOutput::StartReplayBuffer()
 	ConfigureRecording(true);
 	if (obs_output_start(replayBuffer))
 		return true;
+	ForgetFailedStart(replayBuffer);
 	VTOAlertView::critical(main, lookup_text("Output.StartReplayFailed"), lookup_text("Output.StartFailedGeneric"),
 			       QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 	return false;

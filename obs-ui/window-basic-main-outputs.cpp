@@ -83,6 +83,9 @@ void HandlerOutput::reset(obs_output_t *next)
 	if (previous && previous != next) {
 		horizontal_output_set().Remove(previous);
 		vertical_output_set().Remove(previous);
+		// Its signals are gone with it: a stop would never be counted.
+		if (VTOBasic *studio = VTOBasic::instance())
+			studio->forgetOutputCount(previous);
 	}
 	if (previous != next)
 		obs_output_release(previous);
@@ -247,6 +250,12 @@ void BasicOutputHandler::RegisterOutput(obs_output_t *output, OutputSlot slot)
 		studio->registerOutput(output, vertical, slot);
 }
 
+void BasicOutputHandler::ForgetFailedStart(obs_output_t *output)
+{
+	if (auto *studio = qobject_cast<VTOBasic *>(main))
+		studio->forgetOutputCount(output);
+}
+
 obs_output_t *BasicOutputHandler::StreamingOutput() const
 {
 	return obs_output_get_ref(streamOutput);
@@ -294,6 +303,7 @@ bool BasicOutputHandler::StartVirtualCam()
 	if (!started) {
 		const char *error = obs_output_get_last_error(virtualCam);
 		const QString reason = has_text(error) ? QString::fromUtf8(error) : lookup_text("Output.StartFailedGeneric");
+		ForgetFailedStart(virtualCam);
 		VTOAlertView::critical(main, lookup_text("Output.StartVirtualCamFailed"), reason, QDialogButtonBox::Ok,
 				       QDialogButtonBox::Ok);
 		RemoveVirtualCamView();

@@ -163,10 +163,6 @@ public:
 	FrameMark streamFrames;
 	FrameMark recordFrames;
 
-	// Which outputs hold a share of the running-output count; each counts
-	// once between its start and its stop.
-	std::atomic<bool> streamCounted{false}, recordCounted{false}, replayCounted{false}, vcamCounted{false};
-
 	virtual std::shared_future<void> SetupStreaming(obs_service_t *service,
 							std::function<void(bool)> continuation) = 0;
 	virtual bool StartStreaming(obs_service_t *service) = 0;
@@ -209,6 +205,8 @@ public:
 	// Tells the controller of an output this handler created, so that it
 	// knows when libobs has destroyed it.
 	void RegisterOutput(obs_output_t *output, OutputSlot slot);
+	// A start that failed leaves nothing in the running-output count.
+	void ForgetFailedStart(obs_output_t *output);
 	void DisconnectStreamSignals();
 	void RequestKeyframe();
 };

@@ -5,6 +5,8 @@
 #include "window-basic-main.hpp"
 #include "window-basic-main-outputs.hpp"
 
+#include "running-outputs.hpp"
+
 #include <map>
 #include <mutex>
 #include <set>
@@ -35,9 +37,13 @@ public:
 
 	// ---- Running outputs (VTOBasic-outputs.cpp) ----
 
-	// Adds +1 or -1 to the count of running outputs; never below 0.
-	void changeOutputCount(int step);
+	// A start (+1; "starting" for streams) or a stop (-1) of an output,
+	// counted once per output and session.
+	void changeOutputCount(obs_output_t *output, int step);
+	// The output left the count: released, or its start failed.
+	void forgetOutputCount(obs_output_t *output);
 	int outputCount() const;
+	const RunningOutputs &runningOutputs() const { return running; }
 	// The stream outputs that have started, under the controller's mutex.
 	void addStreamOutput(obs_output_t *output);
 	void removeStreamOutput(obs_output_t *output);
@@ -66,6 +72,7 @@ public:
 	void showOutputReplayError(int code, const QString &lastError, QWidget *parent);
 
 signals:
+	// Raised on the thread of the change.
 	void sigOutputActiveChanged(bool active);
 
 public slots:
@@ -77,9 +84,10 @@ public slots:
 
 private:
 	// ---- Running outputs ----
+	RunningOutputs running;
+	// Held while a change of the count is told; receivers must not change it.
+	std::mutex outputActivityMutex;
 	mutable std::mutex outputMutex;
-	int runningOutputs = 0;
-	bool outputActive = false;
 	std::set<obs_output_t *> streamOutputs;
 
 	struct AliveOutput {
