@@ -349,7 +349,9 @@ void OBSStopVirtualCam(void *data, calldata_t *params)
 void OBSDeactivateVirtualCam(void *data, calldata_t *)
 {
 	BasicOutputHandler *handler = handler_of(data);
-	on_ui_thread(handler, [handler] { handler->RemoveVirtualCamView(); });
+	// Read here: the next run's start waits until this signal has returned.
+	const uint64_t run = handler->virtualCamRun.load();
+	on_ui_thread(handler, [handler, run] { handler->RemoveVirtualCamViewOfRun(run); });
 }
 
 void OBSStreamReconnect(void *data, calldata_t *params)

@@ -149,6 +149,9 @@ public:
 	video_t *virtualCamVideo = nullptr;
 	obs_scene_t *vCamSourceScene = nullptr;
 	obs_sceneitem_t *vCamSourceSceneItem = nullptr;
+	// Counts the camera's starts (UI thread); a deferred teardown of the
+	// view carries the number of the run that ended.
+	std::atomic<uint64_t> virtualCamRun{0};
 
 	std::string outputType;
 	std::string lastError;
@@ -182,6 +185,9 @@ public:
 	virtual void BuildVirtualCamScene();
 	virtual void RemoveVirtualCamView();
 	virtual void ReleaseVirtualCamScene();
+	// The "deactivate" of the camera's run `run`, on the UI thread: the view
+	// goes only when no later run has started on it.
+	void RemoveVirtualCamViewOfRun(uint64_t run);
 
 	bool Active() const;
 	// A new reference to the output that streams.
@@ -209,6 +215,10 @@ public:
 	void ForgetFailedStart(obs_output_t *output);
 	void DisconnectStreamSignals();
 	void RequestKeyframe();
+
+private:
+	// Stops a running camera and waits until libobs has let go of its video.
+	bool EndVirtualCam();
 };
 
 Q_DECLARE_METATYPE(BasicOutputHandler *)
