@@ -262,9 +262,8 @@ void OBSRecordFileChanged(void *data, calldata_t *params)
 {
 	BasicOutputHandler *handler = handler_of(data);
 	const char *next = calldata_string(params, "next_file");
-	relay(handler, "RecordingFileChanged", Qt::AutoConnection,
-	      Q_ARG(QString, QString::fromStdString(handler->lastRecordingPath)));
-	handler->lastRecordingPath = next ? next : "";
+	const std::string finished = handler->lastRecordingPath.exchange(next ? next : "");
+	relay(handler, "RecordingFileChanged", Qt::AutoConnection, Q_ARG(QString, QString::fromStdString(finished)));
 }
 
 void OBSStartReplayBuffer(void *data, calldata_t *params)

@@ -464,8 +464,8 @@ void SimpleOutput::UpdateRecording()
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "%s: acitve: streamingActive=%d, recordingActive=%d, delayActive=%d, replayBufferActive=%d, "
 			 "virtualCamActive=%d.",
-			 "SimpleOutput::UpdateRecording", streamingActive, recordingActive, delayActive,
-			 replayBufferActive, virtualCamActive);
+			 "SimpleOutput::UpdateRecording", streamingActive.load(), recordingActive.load(),
+			 delayActive.load(), replayBufferActive.load(), virtualCamActive.load());
 	else
 		SetupOutputs();
 

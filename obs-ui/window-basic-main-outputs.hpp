@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 class OBSBasic;
 
@@ -72,6 +73,38 @@ public:
 
 private:
 	obs_output_t *output = nullptr;
+};
+
+// A value written on libobs threads and read on the UI thread.
+template<typename T> class LockedValue {
+public:
+	LockedValue() = default;
+	LockedValue(const LockedValue &) = delete;
+	LockedValue &operator=(const LockedValue &) = delete;
+
+	LockedValue &operator=(T next)
+	{
+		std::lock_guard lock(mutex);
+		value = std::move(next);
+		return *this;
+	}
+	// Stores `next` and answers what it replaced, in one step.
+	T exchange(T next)
+	{
+		std::lock_guard lock(mutex);
+		std::swap(value, next);
+		return next;
+	}
+	T get() const
+	{
+		std::lock_guard lock(mutex);
+		return value;
+	}
+	operator T() const { return get(); }
+
+private:
+	mutable std::mutex mutex;
+	T value{};
 };
 
 // --- names and small tables --------------------------------------------------------
@@ -127,11 +160,12 @@ public:
 	HandlerOutput replayBuffer;
 	HandlerOutput virtualCam;
 
-	bool streamingActive = false;
-	bool recordingActive = false;
-	bool delayActive = false;
-	bool replayBufferActive = false;
-	bool virtualCamActive = false;
+	// Written by the signal handlers on libobs threads.
+	std::atomic<bool> streamingActive{false};
+	std::atomic<bool> recordingActive{false};
+	std::atomic<bool> delayActive{false};
+	std::atomic<bool> replayBufferActive{false};
+	std::atomic<bool> virtualCamActive{false};
 
 	OBSBasic *main;
 	QPointer<QObject> relayTarget;
@@ -141,7 +175,7 @@ public:
 	// Multitrack video needs encoder groups that libobs 29 lacks: the
 	// decision is kept, the output itself is never made.
 	bool multitrackVideoEnabled = false;
-	bool multitrackVideoActive = false;
+	std::atomic<bool> multitrackVideoActive{false};
 
 	QTimer keyframeTimer;
 
@@ -155,7 +189,8 @@ public:
 
 	std::string outputType;
 	std::string lastError;
-	std::string lastRecordingPath;
+	// Replaced at each file split on the muxer's thread.
+	LockedValue<std::string> lastRecordingPath;
 
 	OBSSignal startRecording, stopRecording, startReplayBuffer, stopReplayBuffer, startStreaming, stopStreaming,
 		startVirtualCam, stopVirtualCam, deactivateVirtualCam, streamDelayStarting, streamStopping,
@@ -163,8 +198,8 @@ public:
 	// Reconnect notices of the stream output, connected with the output.
 	OBSSignal streamReconnect, streamReconnectSuccess;
 
-	FrameMark streamFrames;
-	FrameMark recordFrames;
+	LockedValue<FrameMark> streamFrames;
+	LockedValue<FrameMark> recordFrames;
 
 	virtual std::shared_future<void> SetupStreaming(obs_service_t *service,
 							std::function<void(bool)> continuation) = 0;
