@@ -34,8 +34,7 @@ template<typename... Args> void relay(BasicOutputHandler *handler, const char *s
 
 void count(obs_output_t *output, int step)
 {
-	if (VTOBasic *basic = VTOBasic::instance())
-		basic->changeOutputCount(output, step);
+	VTOBasic::withInstance([&](VTOBasic &window) { window.changeOutputCount(output, step); });
 }
 
 // Runs fn on the UI thread while the handler (its timer) still exists.
@@ -130,8 +129,7 @@ void OBSStreamStarting(void *data, calldata_t *params)
 	BasicOutputHandler *handler = handler_of(data);
 	obs_output_t *output = output_param(params);
 	count(output, 1);
-	if (VTOBasic *basic = VTOBasic::instance())
-		basic->addStreamOutput(output);
+	VTOBasic::withInstance([&](VTOBasic &window) { window.addStreamOutput(output); });
 
 	const int delay = static_cast<int>(obs_output_get_active_delay(output));
 	if (delay == 0)

@@ -7,6 +7,7 @@
 
 #include "running-outputs.hpp"
 
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -22,6 +23,10 @@ public:
 
 	// The process's main window, null before it exists and after it is gone.
 	static VTOBasic *instance();
+	// Runs fn with the main window on any thread, unless the window is gone
+	// or going; its destruction waits for calls already inside. fn must not
+	// wait on the UI thread.
+	static void withInstance(const std::function<void(VTOBasic &)> &fn);
 
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
