@@ -402,9 +402,10 @@ void BasicOutputHandler::RemoveVirtualCamView()
 
 void BasicOutputHandler::RemoveVirtualCamViewOfRun(uint64_t run)
 {
-	if (run != virtualCamRun.load() || (virtualCam && obs_output_active(virtualCam)))
-		return;
-	RemoveVirtualCamView();
+	// Not by the output's activity: libobs raises "deactivate" while the
+	// output still counts as active.
+	if (run == virtualCamRun.load())
+		RemoveVirtualCamView();
 }
 
 bool BasicOutputHandler::EndVirtualCam()
