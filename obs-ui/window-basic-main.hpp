@@ -4,6 +4,7 @@
 
 #include "undo-stack.hpp"
 #include "vcam-config.hpp"
+#include "stream-setup-gate.hpp"
 #include "audio-mixer/VTOMixerOrderHelper.h"
 
 #include <libcrashscope/third-party-crash.h>
@@ -699,7 +700,7 @@ protected:
 	bool autoStopBroadcast = true;
 	bool broadcastActive = false;
 	bool broadcastReady = false;
-	std::optional<bool> setupResults[2];
+	StreamSetupGate streamSetupGate;
 	std::map<int, int> markedStates;
 	bool restartingVirtualCam = false;
 

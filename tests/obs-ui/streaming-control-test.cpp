@@ -217,6 +217,23 @@ TEST_F(StreamingControlTest, DualOutputStartsOnlyTheOutputWithALive)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
 }
 
+TEST_F(StreamingControlTest, DualOutputSwitchedOnWithoutAResetEndsThePreparation)
+{
+	window->ResetOutputs();
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_EQ(window->OutputHandler()->verticalHandler(), nullptr);
+	OBSServiceAutoRelease tall = customService("rtmp://127.0.0.1:1/live", "tall");
+	window->SetVerticalService(tall);
+	VTOPlatformVelto::instance()->setLiveSeq(true, 42);
+	QSignalSpy stopped(window.get(), &OBSBasic::StreamingStopped);
+
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return stopped.count() == 1; }, 5s)) << "left preparing";
+	EXPECT_TRUE(waitForAbort(9024));
+	EXPECT_FALSE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTING));
+	EXPECT_FALSE(window->StreamingActive());
+}
+
 TEST_F(StreamingControlTest, RefusedConnectionReportsTheOutputErrorCode)
 {
 	window->ResetOutputs();
