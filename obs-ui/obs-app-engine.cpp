@@ -174,9 +174,8 @@ bool OBSApp::OBSInit()
 		throw VTOCode::failed_main_view;
 	}
 
-	// libbasekit does not tell a development build or local logs apart yet;
-	// the engine hears both as off.
-	vto_set_dev_mode(false);
+	// libbasekit does not tell local logs apart yet; the engine hears it as off.
+	vto_set_dev_mode(vto_velto_is_dev());
 	vto_set_local_log(false);
 
 	engineStarted = true;

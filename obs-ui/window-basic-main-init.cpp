@@ -110,7 +110,7 @@ bool OBSBasic::OBSInit()
 	SystemTrayInit(false);
 
 	auto *studio = qobject_cast<VTOBasic *>(this);
-	if (studio && !studio->runStartupWork())
+	if (studio && !studio->startUpWork())
 		return false;
 
 	UpdateSystemTray(true);

@@ -8,6 +8,11 @@ class VTOSyncServerManager : public QObject {
 public:
 	static VTOSyncServerManager *instance();
 
+	// The platforms' chat and web tag icons, from the policy library.
+	void copyPlatformTagIcons();
+	// The supported platforms, from "Policy_Publish.json".
+	void updateSupportPlatforms();
+
 private:
 	VTOSyncServerManager() = default;
 };

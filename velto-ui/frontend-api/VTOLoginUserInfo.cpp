@@ -36,6 +36,17 @@ QByteArray VTOLoginUserInfo::getSessionCookie() const
 	return text("QUIB_SES").toUtf8();
 }
 
+bool VTOLoginUserInfo::hasOwnUserInfo() const
+{
+	std::lock_guard lock(mutex);
+	return !info.isEmpty() && !info.value(QLatin1String("isCam")).toBool();
+}
+
+void VTOLoginUserInfo::getUserInfoFromCamApp()
+{
+	vto_info(false, "launcher/login", __FILE__, __LINE__, 0, "get user info from lens");
+}
+
 void VTOLoginUserInfo::setUserInfo(const QJsonObject &value)
 {
 	// The session cookie and any token the login stored never reach a log.

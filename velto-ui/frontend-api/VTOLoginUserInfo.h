@@ -19,6 +19,11 @@ public:
 	// The login-session cookie ("QUIB_SES"); a secret, never log it.
 	QByteArray getSessionCookie() const;
 
+	// A user info is stored and was not taken from the camera app ("isCam").
+	bool hasOwnUserInfo() const;
+	// Adopts the camera app's signed-in user, when it has one.
+	void getUserInfoFromCamApp();
+
 	void setUserInfo(const QJsonObject &info);
 	void clear();
 

@@ -112,7 +112,11 @@ VTOApp::VTOApp(int &argc, char **argv, profiler_name_store_t *store) : OBSApp(ar
 	vto_add_global_css({QStringLiteral("ThirdPlugins")});
 
 	vto::HotKeyLocker::setHotKeyCb([this]() { UpdateHotkeyFocusSetting(true); }, [this]() { DisableHotkeys(); });
-	vto::http::setDefaultRequestHeadersFactory([]() { return make_api_headers(true); });
+	vto::http::setDefaultRequestHeadersFactory([]() {
+		QVariantMap headers;
+		VTOBasic::getApiHeaders(headers, true);
+		return headers;
+	});
 	report_runtime_stats(2, std::chrono::steady_clock::now());
 
 	qInstallMessageHandler(qt_message_handler);
@@ -317,7 +321,7 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 	log_info(false, "VTOAPP", __FILE__, __LINE__, "restartType = %d", hasRestartType ? int(restartType) : 0);
 	// 1: restarted after the login expired.
 	if (hasRestartType && restartType == 1)
-		clear_user_config();
+		VTOBasic::clearUserConfigs();
 
 	appInit();
 	rotate_logs(false, "VeltoCast/profiler_data");

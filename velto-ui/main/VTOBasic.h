@@ -33,8 +33,17 @@ public:
 
 	// ---- Start-up work called by OBSBasic::OBSInit (VTOBasic-startup.cpp) ----
 
-	// False when start-up must end quietly (sign-in not completed).
-	bool runStartupWork();
+	// Starts the watchdog daemon and runs the sign-in gate. False when the
+	// user left the login window without signing in; throws the start-up
+	// code when the launch itself is malformed.
+	bool startUpWork();
+	void logLoginSuccess(bool succeeded);
+	// After a logout: removes the user's caches and settings, then puts the
+	// launcher settings saved in global.bak back as global.ini.
+	static void clearUserConfigs();
+	// The headers of every back-end and platform request, put into headers
+	// (same names replaced, others kept). Any thread.
+	static void getApiHeaders(QVariantMap &headers, bool withCountryCode);
 	// Loads the scene collection of the profile; `hasLaunchFile` when a
 	// collection was handed over at launch.
 	void loadProfile(const char *savePath, const char *sceneCollection, bool hasLaunchFile);

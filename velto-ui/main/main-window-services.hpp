@@ -10,14 +10,13 @@
 
 class QWidget;
 
-// The headers of every back-end API request. Runs on the sending thread.
-QVariantMap make_api_headers(bool with_country_code);
 // "Linux " and the kernel version's four numbers joined by ".".
 QString get_windows_version_string();
-
-// After a login expired: removes the user's caches and settings, then puts
-// the launcher settings saved in global.bak back as global.ini.
-void clear_user_config();
+// "Velto Cast/<version> (Linux <kernel major> Build 0 Architecture x64
+// Language <Windows language id of the user's locale>)".
+QString get_user_agent_text();
+// The Windows language id of a locale tag: 1042 for "ko-KR", else 1033.
+int windows_language_id(const QString &locale);
 
 // True until the launch duration was logged (once per run).
 inline std::atomic<bool> launch_duration_pending{true};

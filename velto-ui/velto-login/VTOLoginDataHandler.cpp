@@ -2,6 +2,8 @@
 
 #include "log/log-wrappers.hpp"
 
+#include "frontend-api/VTOLoginUserInfo.h"
+
 #include <host-api/settings.h>
 #include <libwebfetch/webfetch.h>
 
@@ -114,4 +116,25 @@ void VTOLoginDataHandler::initZRB2BServiceIcons()
 	// Image names of the cloud-B2B services; the images ship with the themes.
 	zrb2bIcons = {QStringLiteral("zrb2b-service-default"), QStringLiteral("zrb2b-service-live"),
 		      QStringLiteral("zrb2b-service-vod")};
+}
+
+void VTOLoginDataHandler::refreshVeltoToken()
+{
+	loginNeeded = VTOLoginUserInfo::instance()->getHashedUserCode().isEmpty();
+	tokenRefreshed = true;
+	log_info(false, k_module, __FILE__, __LINE__, "saved sign-in checked: login %s",
+		 loginNeeded ? "needed" : "not needed");
+}
+
+void VTOLoginDataHandler::getVeltoThumbnail(std::function<void()> done)
+{
+	run_done(done);
+}
+
+bool VTOLoginDataHandler::isAllowedInstallerUrl(const QString &url)
+{
+	const QString host = vto::settings::updateHost();
+	const QUrl parsed(url, QUrl::StrictMode);
+	return !host.isEmpty() && parsed.isValid() && parsed.scheme() == QLatin1String("https") &&
+	       parsed.host() == host;
 }

@@ -26,6 +26,21 @@ public:
 	void getAppInitDataFromRemote(std::function<void()> done);
 	void initZRB2BServiceIcons();
 
+	// False only after a check found a valid sign-in.
+	bool isLoginNeeded() const { return loginNeeded; }
+	// Checks the saved sign-in and sets whether a login is needed.
+	void refreshVeltoToken();
+	// Set by refreshVeltoToken; start-up clears it before the login window.
+	bool tokenRefreshed = false;
+	// The service of the last login, empty before one.
+	QString getLoginServiceName() const { return loginServiceName; }
+	void getVeltoThumbnail(std::function<void()> done);
+	// 3 until an update check ran, 1 an update is available, 2 none.
+	int getUpdateResult() const { return 3; }
+
+	// Installers come only over https from the configured update host.
+	static bool isAllowedInstallerUrl(const QString &url);
+
 	QJsonObject globalConfigData() const { return globalConfig; }
 	QJsonArray ingestList() const { return ingests; }
 	QJsonObject updateInfo() const { return update; }
@@ -44,4 +59,6 @@ private:
 	QJsonObject update;
 	QStringList zrb2bIcons;
 	bool remote = false;
+	bool loginNeeded = true;
+	QString loginServiceName;
 };

@@ -27,6 +27,7 @@ const QMap<QString, QString> &defaults()
 		{k_backend_gateway_key, QString()},
 		{k_backend_timeout_ms, QStringLiteral("10000")},
 		{k_dev_server, QStringLiteral("false")},
+		{k_update_host, QString()},
 	};
 	return values;
 }
@@ -135,6 +136,11 @@ int requestTimeoutMs()
 	return ok && ms > 0 ? ms : defaults().value(k_backend_timeout_ms).toInt();
 }
 
+QString updateHost()
+{
+	return value(k_update_host).trimmed().toLower();
+}
+
 } // namespace vto::settings
 
 bool vto_is_dev_server()
@@ -150,4 +156,5 @@ void vto_load_dev_server()
 	if (!s.loaded)
 		vto::settings::load_locked(s);
 	s.devLoaded = true;
+	vto_velto_set_dev(true);
 }

@@ -9,6 +9,12 @@ const QString k_launcher_command_daemon = QStringLiteral("daemon");
 const QString k_launcher_command_log_velto_session = QStringLiteral("--velto-session=");
 const QString k_launcher_command_log_sub_velto_session = QStringLiteral("--velto-sub-session=");
 const QString k_daemon_limit_retry_count = QStringLiteral("--daemon-retry-limit=");
+const QString k_launcher_command_velto_pid = QStringLiteral("--velto-pid=");
+const QString k_launcher_command_update_gcc = QStringLiteral("--update-gcc=");
+const QString k_launcher_velto_version = QStringLiteral("--velto-version=");
+const QString k_launcher_command_update_file = QStringLiteral("--update-file=");
+const QString k_daemon_parent_is_debugger = QStringLiteral("--parent-is-debugger");
+const QString k_daemon_sm_key = QStringLiteral("VeltoCastDaemonExitState");
 } // namespace shared_values
 
 namespace {
@@ -59,6 +65,19 @@ bool vto_cmdline_get_uint32_arg(const QStringList &args, const QString &name, ui
 	for (const QString &arg : args) {
 		if (arg.startsWith(name) && parse_uint32(arg.mid(name.size()), value))
 			return true;
+	}
+	return false;
+}
+
+bool vto_cmdline_get_arg(const QStringList &args, const QString &name, QString &value)
+{
+	if (name.isEmpty())
+		return false;
+	for (const QString &arg : args) {
+		if (arg.startsWith(name)) {
+			value = arg.mid(name.size());
+			return true;
+		}
 	}
 	return false;
 }

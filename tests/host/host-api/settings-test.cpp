@@ -2,6 +2,7 @@
 #include <host-api/settings.h>
 
 #include <harness/test-env.h>
+#include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 
 #include <gtest/gtest.h>
@@ -83,7 +84,9 @@ TEST_F(ServiceSettings, TheDevServerTakesItsOwnValuesFirst)
 	    "[dev]\nbackend\\base_url=http://127.0.0.1:2\n");
 	ASSERT_TRUE(vto_is_dev_server());
 	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:1") << "not before it is loaded";
+	EXPECT_FALSE(vto_velto_is_dev());
 	vto_load_dev_server();
+	EXPECT_TRUE(vto_velto_is_dev()) << "the program runs against the development back end";
 	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:2");
 	EXPECT_EQ(vto::settings::gatewayKey(), "prod") << "keys the dev group lacks stay";
 }

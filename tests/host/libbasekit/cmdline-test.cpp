@@ -44,6 +44,52 @@ TEST(BasekitCmdline, DaemonMarkerIsTypeEqualsDaemon)
 	EXPECT_EQ(shared_values::k_daemon_limit_retry_count, QStringLiteral("--daemon-retry-limit="));
 }
 
+TEST(BasekitCmdline, NoSwitchTextIsThePrefixOfAnother)
+{
+	// The daemon reads every argument by prefix.
+	const QStringList switches{shared_values::k_launcher_command_type,
+				   shared_values::k_launcher_command_log_velto_session,
+				   shared_values::k_launcher_command_log_sub_velto_session,
+				   shared_values::k_daemon_limit_retry_count,
+				   shared_values::k_launcher_command_velto_pid,
+				   shared_values::k_launcher_command_update_gcc,
+				   shared_values::k_launcher_velto_version,
+				   shared_values::k_launcher_command_update_file,
+				   shared_values::k_daemon_parent_is_debugger};
+	for (const QString &a : switches) {
+		EXPECT_FALSE(a.isEmpty());
+		for (const QString &b : switches) {
+			if (&a != &b)
+				EXPECT_FALSE(b.startsWith(a)) << a.toStdString() << " / " << b.toStdString();
+		}
+	}
+}
+
+TEST(BasekitCmdline, GetArgGivesTheRestOfTheFirstArgumentWithTheSwitch)
+{
+	struct Case {
+		const char *label;
+		QStringList args;
+		bool found;
+		QString value;
+	};
+	const Case cases[] = {
+		{"value", {"prog", "--update-file=https://u.example/i.deb"}, true, "https://u.example/i.deb"},
+		{"first wins", {"--update-file=a", "--update-file=b"}, true, "a"},
+		{"empty value", {"--update-file="}, true, ""},
+		{"absent", {"prog", "--type=3"}, false, "kept"},
+		{"not at the start", {"x--update-file=a"}, false, "kept"},
+		{"switch without its =", {"--update-file"}, false, "kept"},
+	};
+	for (const Case &c : cases) {
+		QString value = "kept";
+		EXPECT_EQ(vto_cmdline_get_arg(c.args, "--update-file=", value), c.found) << c.label;
+		EXPECT_EQ(value, c.value) << c.label;
+	}
+	QString value;
+	EXPECT_FALSE(vto_cmdline_get_arg({"anything"}, QString(), value));
+}
+
 struct UintCase {
 	const char *label;
 	QStringList args;

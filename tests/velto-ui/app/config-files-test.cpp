@@ -2,6 +2,7 @@
 
 #include "config-files.hpp"
 #include "config-paths.hpp"
+#include "VTOBasic.h"
 #include "main-window-services.hpp"
 
 #include <host-api/host-api.h>
@@ -117,7 +118,7 @@ TEST_F(ConfigFilesTest, ClearUserConfigPutsTheLauncherBackupBack)
 	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/user/config.ini"), "x"));
 	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/basic/profiles/p/basic.ini"), "kept"));
 
-	clear_user_config();
+	VTOBasic::clearUserConfigs();
 	EXPECT_EQ(vto::test::readFile(config("VeltoCast/global.ini")), "[LauncherConfig]\nDontShow=true\n");
 	EXPECT_FALSE(QFile::exists(config("VeltoCast/global.bak")));
 	EXPECT_FALSE(QFile::exists(config("VeltoCast/Cache/cookies.ini")));

@@ -1,3 +1,4 @@
+#include "VTOBasic.h"
 #include "host-info.hpp"
 #include "main-window-services.hpp"
 
@@ -50,8 +51,10 @@ TEST(CpuName, IsTheModelNameOfTheFirstProcessor)
 
 TEST(ApiHeaders, NameLinuxAndCarryTheCountryOnlyWhenAsked)
 {
-	const QVariantMap with = make_api_headers(true);
-	const QVariantMap without = make_api_headers(false);
+	QVariantMap with;
+	VTOBasic::getApiHeaders(with, true);
+	QVariantMap without;
+	VTOBasic::getApiHeaders(without, false);
 	EXPECT_EQ(with.value("X-velto-device").toString(), "Linux OS");
 	EXPECT_EQ(with.value("X-velto-appversion").toString(), "4.4.2.618");
 	EXPECT_EQ(with.value("X-velto-os").toString(), get_windows_version_string());

@@ -24,6 +24,8 @@ inline constexpr const char *k_backend_base_url = "backend/base_url";
 // The HMAC key of the API gateway (the "PC gateway key").
 inline constexpr const char *k_backend_gateway_key = "backend/gateway_key";
 inline constexpr const char *k_backend_timeout_ms = "backend/timeout_ms";
+// The one host installers may be downloaded from (https only); none when empty.
+inline constexpr const char *k_update_host = "update/host";
 // Set to true to take every value from the [dev] group first.
 inline constexpr const char *k_dev_server = "backend/dev_server";
 
@@ -41,6 +43,8 @@ QString backendBaseUrl();
 QByteArray gatewayKey();
 // The standard request time-out in milliseconds.
 int requestTimeoutMs();
+// The update host in lower case; empty when none is configured.
+QString updateHost();
 
 } // namespace vto::settings
 

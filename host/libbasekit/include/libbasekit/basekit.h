@@ -17,15 +17,47 @@ void vto_set_cmdline_args(int argc, char **argv);
 QStringList vto_cmdline_args();
 // Finds "<name><number>" among args; false when absent or not a number.
 bool vto_cmdline_get_uint32_arg(const QStringList &args, const QString &name, uint32_t &value);
+// The rest of the first argument that starts with name; false when none does.
+bool vto_cmdline_get_arg(const QStringList &args, const QString &name, QString &value);
 
 namespace shared_values {
-// Launcher switches shared with the watchdog daemon.
+// Launcher switches shared with the watchdog daemon. Each is followed directly
+// by its value, except the debugger switch, which stands alone.
 extern const QString k_launcher_command_type;   // "--type=", restart type or daemon marker
 extern const QString k_launcher_command_daemon; // "daemon"
 extern const QString k_launcher_command_log_velto_session;
 extern const QString k_launcher_command_log_sub_velto_session;
 extern const QString k_daemon_limit_retry_count;
+extern const QString k_launcher_command_velto_pid;
+extern const QString k_launcher_command_update_gcc;
+extern const QString k_launcher_velto_version;
+extern const QString k_launcher_command_update_file;
+extern const QString k_daemon_parent_is_debugger;
+// The shared memory in which an orderly exit leaves its mark for the daemon.
+extern const QString k_daemon_sm_key;
 } // namespace shared_values
+
+// --- processes ------------------------------------------------------------------
+struct vto_process;
+using vto_process_t = vto_process;
+
+// Starts program with args (no shell), in workingDir unless it is empty. A
+// detached process gets a session of its own and no terminal, and outlives
+// this one; otherwise it stays in this session and process group. Neither is
+// our child, so none is left as a zombie. Null when the program could not be
+// run, with the reason (an errno) in vto_last_error().
+vto_process_t *vto_process_create(const QString &program, const QStringList &args, const QString &workingDir,
+				  bool detached);
+// Releases the handle; the process runs on.
+void vto_process_destroy(vto_process_t *process);
+qint64 vto_process_id(const vto_process_t *process);
+// The errno of this thread's last failed vto_ call.
+int vto_last_error();
+qint64 vto_current_process_id();
+
+// Whether a tracer (debugger, strace) is attached to the process; -1 asks
+// about this one.
+bool vto_is_debugger_present(qint64 pid);
 
 // --- folders ------------------------------------------------------------------
 // The folder of the running program (from /proc/self/exe), without a trailing
@@ -54,6 +86,11 @@ QString vto_get_local_mac();
 // --- lifetime -----------------------------------------------------------------
 void vto_set_app_exiting(bool exiting);
 bool vto_get_app_exiting();
+
+// Whether the program runs against the development back end; set by the
+// service settings when they switch to it.
+bool vto_velto_is_dev();
+void vto_velto_set_dev(bool dev);
 
 // Runs fn on target's thread and waits for it; runs it at once when already
 // there. Does nothing when target is null.

@@ -1,0 +1,53 @@
+#include "VTOBasic.h"
+
+#include "host-info.hpp"
+#include "main-window-services.hpp"
+
+#include "frontend-api/VTOLoginUserInfo.h"
+#include "velto-login/VTOLoginDataHandler.h"
+
+#include <libbasekit/basekit.h>
+
+#include <QHostAddress>
+#include <QNetworkInterface>
+
+namespace {
+
+constexpr const char *k_version = "4.4.2.618";
+
+QString local_ip_text()
+{
+	for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
+		if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+			return address.toString();
+	}
+	return QStringLiteral("127.0.0.1");
+}
+
+} // namespace
+
+QString get_user_agent_text()
+{
+	return QStringLiteral("Velto Cast/%1 (Linux %2 Build 0 Architecture x64 Language %3)")
+		.arg(QLatin1String(k_version))
+		.arg(kernel_version_numbers()[0])
+		.arg(windows_language_id(vto_velto_get_locale()));
+}
+
+int windows_language_id(const QString &locale)
+{
+	return locale == QLatin1String("ko-KR") ? 1042 : 1033;
+}
+
+void VTOBasic::getApiHeaders(QVariantMap &headers, bool withCountryCode)
+{
+	headers.insert(QStringLiteral("X-velto-device"), QStringLiteral("Linux OS"));
+	if (withCountryCode)
+		headers.insert(QStringLiteral("X-velto-cc"), QString::fromStdString(country_code()));
+	headers.insert(QStringLiteral("X-velto-usercode"), VTOLoginUserInfo::instance()->getHashedUserCode());
+	headers.insert(QStringLiteral("Accept-Language"), vto_velto_get_locale());
+	headers.insert(QStringLiteral("X-velto-appversion"), QLatin1String(k_version));
+	headers.insert(QStringLiteral("X-velto-ip"), local_ip_text());
+	headers.insert(QStringLiteral("X-velto-os"), get_windows_version_string());
+	headers.insert(QStringLiteral("User-Agent"), get_user_agent_text());
+}

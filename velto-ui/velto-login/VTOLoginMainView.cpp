@@ -1,0 +1,141 @@
+#include "VTOLoginMainView.h"
+
+#include "VTOLoginDataHandler.h"
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *k_module = "launcher/login";
+
+QPointer<VTOLoginMainView> g_view;
+std::optional<int> g_answer;
+
+} // namespace
+
+VTOLoginMainView *VTOLoginMainView::instance()
+{
+	if (!g_view)
+		g_view = new VTOLoginMainView;
+	return g_view;
+}
+
+void VTOLoginMainView::setAnswerForTesting(std::optional<int> result)
+{
+	g_answer = result;
+}
+
+VTOLoginMainView::VTOLoginMainView()
+{
+	setObjectName(QStringLiteral("VTOLoginMainView"));
+	auto *layout = new QVBoxLayout(this);
+	layout->setObjectName(QStringLiteral("verticalLayout"));
+	layout->setSpacing(0);
+	layout->setContentsMargins(0, 0, 0, 0);
+	stack = new QStackedWidget(this);
+	stack->setObjectName(QStringLiteral("stackedWidget"));
+	layout->addWidget(stack);
+
+	noticePage = new QWidget(stack);
+	noticePage->setObjectName(QStringLiteral("noticeView"));
+	loginPage = new QWidget(stack);
+	loginPage->setObjectName(QStringLiteral("loginView"));
+
+	updatePage = new QWidget(stack);
+	updatePage->setObjectName(QStringLiteral("updateInfoView"));
+	auto *updateLayout = new QVBoxLayout(updatePage);
+	updateLabel = new QLabel(updatePage);
+	updateLabel->setObjectName(QStringLiteral("updateInfoLabel"));
+	updateLabel->setWordWrap(true);
+	updateLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+	updateLayout->addWidget(updateLabel, 1);
+	auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, updatePage);
+	connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+	updateLayout->addWidget(buttons);
+
+	stack->addWidget(noticePage);
+	stack->addWidget(loginPage);
+	stack->addWidget(updatePage);
+	stack->setCurrentWidget(noticePage);
+
+	// Each run of the window is a new one.
+	connect(this, &QDialog::finished, this, &QObject::deleteLater);
+}
+
+QWidget *VTOLoginMainView::changeView(int type)
+{
+	currentType = type;
+	QWidget *page = nullptr;
+	if (type == k_installer_download) {
+		page = updatePage;
+		setWindowTitle(lookup_text("launcher.update.download"));
+	} else if (type == k_login) {
+		page = loginPage;
+		setWindowTitle(lookup_text("login.login_cap"));
+	}
+	if (page)
+		stack->setCurrentWidget(page);
+	return page;
+}
+
+void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const QString &)
+{
+	changeView(k_installer_download);
+	if (!VTOLoginDataHandler::isAllowedInstallerUrl(url)) {
+		const QByteArray scheme = QUrl(url).scheme().toUtf8();
+		const QByteArray host = QUrl(url).host().toUtf8();
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "installer address refused (scheme \"%s\", host \"%s\"): not https on the update host",
+			 scheme.constData(), host.constData());
+		updateLabel->setText(tr("The update could not be installed: its address is not the update "
+					"server's secure address. Nothing was downloaded."));
+		return;
+	}
+	// TODO(VTOLoginMainView): download, verify and start the installer with the login pages.
+	log_info(false, k_module, __FILE__, __LINE__, "installer download is not available yet; nothing started");
+	updateLabel->setText(tr("A new version is available but cannot be installed from here. "
+				"Download and install it from:\n%1")
+				     .arg(url));
+}
+
+void VTOLoginMainView::showNoticeView()
+{
+	// TODO(VTONoticeHandler): show the pending notice before the login page.
+	changeView(k_login);
+}
+
+void VTOLoginMainView::showUpdateTipOrLogin()
+{
+	// TODO(VTOUpdateTipView): offer an available update before the login page.
+	changeView(k_login);
+}
+
+QWidget *VTOLoginMainView::currentPage() const
+{
+	return stack->currentWidget();
+}
+
+QString VTOLoginMainView::updateText() const
+{
+	return updateLabel->text();
+}
+
+void VTOLoginMainView::showEvent(QShowEvent *event)
+{
+	QDialog::showEvent(event);
+	std::optional<int> result = g_answer;
+	// TODO(VTOLoginMainView): the login pages end the window once the user signed in.
+	if (!result && currentPage() == loginPage)
+		result = QDialog::Accepted;
+	if (result) {
+		const int r = *result;
+		QMetaObject::invokeMethod(this, [this, r] { done(r); }, Qt::QueuedConnection);
+	}
+}
