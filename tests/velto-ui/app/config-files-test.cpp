@@ -110,20 +110,36 @@ TEST_F(ConfigFilesTest, ClearingAFileRemovesItAndAMissingOneIsNoError)
 			     .is_null());
 }
 
-TEST_F(ConfigFilesTest, ClearUserConfigPutsTheLauncherBackupBack)
+TEST_F(ConfigFilesTest, ClearUserConfigsEmptiesTheListedPathsAndPutsTheLauncherBackupBack)
 {
 	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/global.ini"), "[General]\nLanguage=ko-KR\n"));
 	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/global.bak"), "[LauncherConfig]\nDontShow=true\n"));
 	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/Cache/cookies.ini"), "secret"));
 	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/user/config.ini"), "x"));
 	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/basic/profiles/p/basic.ini"), "kept"));
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/user/cache/thumbs/a.png"), "png"));
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/user/gcc.json"), "{}"));
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/user/token.dat"), "kept"));
+	ASSERT_FALSE(QFileInfo::exists(config("VeltoCast/torvu_shopping")));
 
 	VTOBasic::clearUserConfigs();
+	EXPECT_TRUE(QDir(config("VeltoCast/user/cache")).exists()) << "the folder itself stays";
+	EXPECT_TRUE(QDir(config("VeltoCast/user/cache")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+	EXPECT_FALSE(QFile::exists(config("VeltoCast/user/gcc.json")));
+	EXPECT_TRUE(QFile::exists(config("VeltoCast/user/token.dat"))) << "only the listed paths go";
+	const auto records = vto::test::journalRecords();
+	EXPECT_FALSE(vto::test::findMessage(records, "user info expired, clear user configs").is_null());
+	EXPECT_FALSE(vto::test::findMessage(records, "remove config[VeltoCast/torvu_shopping] successed.").is_null());
 	EXPECT_EQ(vto::test::readFile(config("VeltoCast/global.ini")), "[LauncherConfig]\nDontShow=true\n");
 	EXPECT_FALSE(QFile::exists(config("VeltoCast/global.bak")));
 	EXPECT_FALSE(QFile::exists(config("VeltoCast/Cache/cookies.ini")));
 	EXPECT_FALSE(QFile::exists(config("VeltoCast/user/config.ini")));
 	EXPECT_TRUE(QFile::exists(config("VeltoCast/basic/profiles/p/basic.ini")));
+
+	// Without a backup the settings just go.
+	ASSERT_TRUE(vto::test::writeFile(config("VeltoCast/global.ini"), "[General]\nLanguage=ko-KR\n"));
+	VTOBasic::clearUserConfigs();
+	EXPECT_FALSE(QFile::exists(config("VeltoCast/global.ini")));
 }
 
 struct PictureCase {
