@@ -13,7 +13,7 @@ foreach(kind crashing failing)
 endforeach()
 target_compile_definitions(startup-crashing-module PRIVATE STARTUP_TEST_MODULE_CRASHES=1)
 
-foreach(group window service modules)
+foreach(group window service modules work)
   set(test_name obsui_startup_${group}_tests)
   vto_add_test(${test_name}
     SOURCES

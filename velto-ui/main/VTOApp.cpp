@@ -347,8 +347,9 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 				},
 				Qt::QueuedConnection);
 			const int result = exec();
+			// Ended before the window opened (a login left unsigned): never a success.
 			if (windowMade)
-				return result;
+				return result != 0 ? result : static_cast<int>(VTOCode::common);
 		}
 		// Without a main window the start failed, whatever the loop said.
 		return static_cast<int>(handleInitFailure(VTOCode::common));

@@ -142,8 +142,10 @@ bool VTOBasic::startUpWork()
 		succeeded = view->exec() == QDialog::Accepted;
 		logLoginSuccess(succeeded);
 	}
-	if (!succeeded)
+	if (!succeeded) {
+		log_info(false, k_login, __FILE__, __LINE__, "the login window was left without a sign-in; start-up ends");
 		return false;
+	}
 
 	App()->UpdateHotkeyFocusSetting(true);
 	// TODO(VTOSyncServerManager): icons and supported platforms come with the policy sync.

@@ -1,0 +1,94 @@
+// Starts that end at the login gate, through the whole program entry in this
+// process: the exit status and the records of each.
+
+#include "journal-records.hpp"
+
+#include "app-entry.hpp"
+#include "obs-app-engine.hpp"
+
+#include "VTOBasic.h"
+#include "velto-login/VTOLoginMainView.h"
+
+#include <libbasekit/basekit.h>
+
+#include <harness/test-env.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using vto::test::Record;
+
+namespace {
+
+constexpr int k_timed_out = -1;
+
+std::vector<Record> run_log()
+{
+	const QDir logs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
+	const QStringList files = logs.entryList({"*.log"}, QDir::Files);
+	EXPECT_EQ(files.size(), 1);
+	return files.isEmpty() ? std::vector<Record>{} : vto::test::recordsOfFile(logs.filePath(files.first()));
+}
+
+int index_of(const std::vector<Record> &records, const std::string &message)
+{
+	for (size_t i = 0; i < records.size(); ++i) {
+		if (records[i].value("message", "") == message)
+			return static_cast<int>(i);
+	}
+	return -1;
+}
+
+// velto_main with these switches and the studio window, bounded.
+int run_entry(std::vector<std::string> switches)
+{
+	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	set_main_window_factory([](QWidget *parent) -> OBSBasic * {
+		QTimer::singleShot(60s, qApp, [] { QCoreApplication::exit(k_timed_out); });
+		return new VTOBasic(parent);
+	});
+	switches.insert(switches.begin(), "VeltoCast");
+	std::vector<char *> argv;
+	for (std::string &s : switches)
+		argv.push_back(s.data());
+	argv.push_back(nullptr);
+	const int status = velto_main(static_cast<int>(switches.size()), argv.data());
+	set_main_window_factory({});
+	vto_set_app_dir_override(QString());
+	return status;
+}
+
+TEST(LoginGateEntry, ACancelledLoginEndsTheProgramWithTheFailureCode)
+{
+	VTOLoginMainView::setAnswerForTesting(QDialog::Rejected);
+	const int status = run_entry({"--type=1"});
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	EXPECT_EQ(status, 1);
+
+	const std::vector<Record> records = run_log();
+	const int cancelled = index_of(records, "the login window was left without a sign-in; start-up ends");
+	const int ended = index_of(records, "init mainView failed");
+	EXPECT_GE(cancelled, 0);
+	EXPECT_GT(ended, cancelled);
+	EXPECT_EQ(index_of(records, "velto login success name = "), -1);
+	EXPECT_EQ(index_of(records, "==== Startup complete ===="), -1);
+	EXPECT_GT(index_of(records, "exit code 0x1001 (common), exit status 1"), ended);
+}
+
+TEST(LoginGateEntry, AnUpdateLaunchWithoutTheInstallerFailsWithTheStartUpReport)
+{
+	const int status = run_entry({"--type=3"});
+	EXPECT_EQ(status, 1);
+
+	const std::vector<Record> records = run_log();
+	const int failed = index_of(records, "failed to initialize, Failed to initialize, common error.");
+	ASSERT_GE(failed, 0);
+	EXPECT_EQ(records[failed]["fields"]["launchFailed"], "0x1001common");
+	EXPECT_EQ(index_of(records, "appInstallFileUrl = "), -1);
+}
+
+} // namespace
