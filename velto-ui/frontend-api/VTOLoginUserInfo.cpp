@@ -44,7 +44,7 @@ bool VTOLoginUserInfo::hasOwnUserInfo() const
 
 void VTOLoginUserInfo::getUserInfoFromCamApp()
 {
-	vto_info(false, "launcher/login", __FILE__, __LINE__, 0, "get user info from lens");
+	vto_info(false, "launcher/login", __FILE__, __LINE__, 0, "camera app user info requested; not available yet");
 }
 
 void VTOLoginUserInfo::setUserInfo(const QJsonObject &value)

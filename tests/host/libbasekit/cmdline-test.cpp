@@ -59,8 +59,9 @@ TEST(BasekitCmdline, NoSwitchTextIsThePrefixOfAnother)
 	for (const QString &a : switches) {
 		EXPECT_FALSE(a.isEmpty());
 		for (const QString &b : switches) {
-			if (&a != &b)
+			if (&a != &b) {
 				EXPECT_FALSE(b.startsWith(a)) << a.toStdString() << " / " << b.toStdString();
+			}
 		}
 	}
 }
