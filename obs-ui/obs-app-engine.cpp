@@ -1,6 +1,7 @@
 #include "obs-app-engine.hpp"
 
 #include "config-paths.hpp"
+#include "frame-close-deferral.hpp"
 #include "obs-app.hpp"
 #include "signal-quit.hpp"
 #include "window-basic-main.hpp"
@@ -231,8 +232,11 @@ bool OBSApp::OBSInit()
 	layout->setSpacing(0);
 	layout->addWidget(window, 1);
 
-	if (!window->OBSInit())
-		return false;
+	{
+		const FrameCloseDeferral deferral(frame);
+		if (!window->OBSInit())
+			return false;
+	}
 
 	const auto apply_focus_rule = [this](Qt::ApplicationState state) {
 		obs_hotkey_enable_background_press(state == Qt::ApplicationActive ? hotkeysInFocus

@@ -7,6 +7,8 @@
 #include "launcher-arguments.hpp"
 
 #include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "obs-app-engine.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "velto-login/VTOLoginMainView.h"
 
@@ -19,6 +21,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -48,13 +51,18 @@ struct Shown {
 class ShowWatcher : public QObject {
 public:
 	std::vector<Shown> shown;
+	// Asked to close while the login window is up.
+	QPointer<QWidget> closeOnShow;
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *event) override
 	{
 		if (event->type() == QEvent::Show) {
-			if (auto *view = qobject_cast<VTOLoginMainView *>(watched))
+			if (auto *view = qobject_cast<VTOLoginMainView *>(watched)) {
 				shown.push_back({view->windowType(), view->currentPage()->objectName(), view->updateText()});
+				if (closeOnShow)
+					QMetaObject::invokeMethod(closeOnShow, &QWidget::close, Qt::QueuedConnection);
+			}
 		}
 		return false;
 	}
@@ -184,6 +192,22 @@ TEST_F(StartUpWorkTest, TheDaemonGetsFiveArgumentsSixUnderADebuggerAndNoneStarts
 	ASSERT_TRUE(QFile::remove(binDir + "/VeltoDaemon"));
 	ASSERT_TRUE(runAgain());
 	EXPECT_EQ(countMessages("create daemon process failed, error: 2"), 1);
+}
+
+TEST_F(StartUpWorkTest, AFrameClosedWhileTheLoginWindowRunsClosesOnceTheStartIsDone)
+{
+	initApp();
+	// As a termination signal would, while the start-up waits for the login.
+	set_main_window_factory([this](QWidget *parent) {
+		watcher.closeOnShow = parent;
+		return new VTOBasic(parent);
+	});
+	ASSERT_TRUE(app->OBSInit());
+	ASSERT_EQ(watcher.shown.size(), 1u);
+	QPointer<VTOMainView> frame = app->GetMainFrame();
+	ASSERT_TRUE(frame) << "closed under the start-up";
+	ASSERT_NE(window(), nullptr);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return frame.isNull(); }, 20s)) << "the close was lost";
 }
 
 TEST_F(StartUpWorkTest, TheLaunchTypeAndTheSavedSignInDecideTheLoginWindow)
