@@ -21,6 +21,6 @@ void clear_config_directory(const char *relative_name);
 // "VeltoCast/user/<authType>.png"; a type that is not a plain name is refused.
 void clear_user_picture(const QString &authType);
 
-// Copies the launcher settings that must survive clear_user_config into
+// Copies the launcher settings that must survive VTOBasic::clearUserConfigs into
 // "VeltoCast/global.bak".
 void backup_launcher_settings();
