@@ -1,0 +1,227 @@
+// The controller's output counter, the state names it sends to the host,
+// the runtime statistics of output events, the chat pages' settings (which
+// carry the session cookie) and the diagnostics workers.
+
+#include "relay-fixture.hpp"
+
+#include "journal-records.hpp"
+
+#include "VTOInfoCollector.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/VTOChannelDataAPI.h"
+
+#include <harness/test-env.h>
+
+#include <host-api/frontend-events.h>
+#include <obs-host-api/obs-host-api.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <condition_variable>
+#include <mutex>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace relay_test {
+namespace {
+
+class FrontendEventsTest : public RelayTest {
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+		RelayTest::SetUp();
+	}
+	void TearDown() override
+	{
+		VTOInfoCollector::setDumpHookForTesting({});
+		for (int id : pages)
+			vto_frontend_remove_page_sink(id);
+		VTOChannelDataAPI::getInstance()->setBroadcastState(0);
+		VTOChannelDataAPI::getInstance()->setRecordState(0);
+		vto_set_velto_cookie_value("QUIB_SES", {});
+		RelayTest::TearDown();
+	}
+
+	std::vector<int> pages;
+};
+
+TEST_F(FrontendEventsTest, OutputCounterTellsActivityOnceEachWay)
+{
+	struct Step {
+		int delta;
+		int count;
+		std::vector<bool> told;
+	};
+	const Step steps[] = {
+		{+1, 1, {true}}, {+1, 2, {}}, {-1, 1, {}}, {-1, 0, {false}}, {-1, 0, {}}, {+1, 1, {true}},
+	};
+	std::vector<bool> told;
+	QObject::connect(window.get(), &VTOBasic::sigOutputActiveChanged, window.get(),
+			 [&](bool active) { told.push_back(active); });
+	for (const Step &step : steps) {
+		SCOPED_TRACE(testing::Message() << "delta " << step.delta << " to " << step.count);
+		told.clear();
+		window->changeOutputCount(step.delta);
+		EXPECT_EQ(window->countedOutputCount(), step.count);
+		EXPECT_EQ(told, step.told);
+	}
+}
+
+TEST_F(FrontendEventsTest, StoreStatesReachTheHostByName)
+{
+	std::vector<std::pair<int, QString>> heard;
+	auto listener = [](int event, const QVariantList &parameters, void *data) {
+		static_cast<std::vector<std::pair<int, QString>> *>(data)->emplace_back(event,
+											 parameters.value(0).toString());
+	};
+	ASSERT_TRUE(vto_frontend_add_event_callback(listener, &heard));
+
+	struct Case {
+		bool live;
+		int state;
+		int event;
+		const char *name;
+	};
+	const Case cases[] = {
+		{true, 1, 16, "broadcastGo"},  {true, 4, 16, "streamStarted"},   {true, 9, 16, "streamEnd"},
+		{true, 10, 16, ""},            {true, -1, 16, ""},               {false, 0, 17, "recordReady"},
+		{false, 3, 17, "recordStarted"}, {false, 6, 17, "recordStopped"}, {false, 7, 17, ""},
+	};
+	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	store->setRecordState(5);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << (c.live ? "live " : "record ") << c.state);
+		heard.clear();
+		if (c.live)
+			store->setBroadcastState(c.state);
+		else
+			store->setRecordState(c.state);
+		EXPECT_EQ(heard, (std::vector<std::pair<int, QString>>{{c.event, QString::fromUtf8(c.name)}}));
+	}
+	EXPECT_EQ(window->currentRecordStateName(), "");
+	store->setBroadcastState(7);
+	EXPECT_EQ(window->currentStreamStateName(), "streamStopping");
+	vto_frontend_remove_event_callback(listener, &heard);
+}
+
+TEST_F(FrontendEventsTest, OutputEventsReportTheirRuntimeStatistics)
+{
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_STREAMING_STARTED);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_RECORDING_STARTED);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_RECORDING_STOPPED);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_STREAMING_STOPPED);
+	ASSERT_TRUE(window->awaitDiagnostics(5s));
+
+	std::vector<std::string> types;
+	for (const vto::test::Record &record : vto::test::journalRecords())
+		if (record.value("kind", "") == "stats")
+			types.push_back(record["fields"].value("statType", ""));
+	EXPECT_EQ(types, (std::vector<std::string>{"3", "5", "6", "4"}));
+}
+
+TEST_F(FrontendEventsTest, TheSessionCookieReachesOnlyOurOwnPagesAndNeverTheLog)
+{
+	const QByteArray cookie = "QS-7f3a9c0e51b24d";
+	vto_set_velto_cookie_value("QUIB_SES", cookie);
+	struct Heard {
+		QString page, event, message;
+	};
+	std::vector<Heard> heard;
+	for (const auto &[name, own] : {std::pair{"chat", true}, std::pair{"plugin page", false}})
+		pages.push_back(vto_frontend_add_page_sink(
+			{name, own, [&heard, name = QString(name)](const QString &event, const QString &message) {
+				 heard.push_back({name, event, message});
+			 }}));
+
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_STREAMING_STARTING);
+
+	std::vector<std::string> delivered;
+	for (const Heard &h : heard) {
+		const QJsonObject message = QJsonDocument::fromJson(h.message.toUtf8()).object();
+		delivered.push_back((h.page + " " + h.event + " " + message.value("type").toString()).toStdString());
+		if (message.value("type") == "setting")
+			EXPECT_EQ(message["data"]["QUIB_SES"].toString().toUtf8(), cookie);
+	}
+	EXPECT_EQ(delivered, (std::vector<std::string>{"chat chatEvent setting", "chat chatEvent liveStart",
+						       "plugin page chatEvent liveStart", "chat viewerCountEvent liveStart",
+						       "plugin page viewerCountEvent liveStart"}));
+
+	bool logged = false;
+	for (const vto::test::Record &record : vto::test::journalRecords()) {
+		const std::string text = record.dump();
+		EXPECT_EQ(text.find(cookie.toStdString()), std::string::npos) << text;
+		const std::string message = record.value("message", "");
+		if (message.rfind("chatEvent:", 0) == 0 && message.find("setting") != std::string::npos) {
+			logged = true;
+			EXPECT_NE(message.find("\"QUIB_SES\": \"****\""), std::string::npos) << message;
+		}
+	}
+	EXPECT_TRUE(logged) << "the chat-setting message was not logged";
+}
+
+// A worker holds its dump until the test lets it go.
+struct HeldDump {
+	std::mutex mutex;
+	std::condition_variable changed;
+	bool entered = false;
+	bool released = false;
+
+	void hold()
+	{
+		std::unique_lock lock(mutex);
+		entered = true;
+		changed.notify_all();
+		changed.wait_for(lock, 10s, [this] { return released; });
+	}
+	bool waitEntered()
+	{
+		std::unique_lock lock(mutex);
+		return changed.wait_for(lock, 5s, [this] { return entered; });
+	}
+	void release()
+	{
+		std::lock_guard lock(mutex);
+		released = true;
+		changed.notify_all();
+	}
+};
+
+TEST_F(FrontendEventsTest, CloseWaitsForTheDiagnosticsWorkersWithABound)
+{
+	auto held = std::make_shared<HeldDump>();
+	VTOInfoCollector::setDumpHookForTesting([held] { held->hold(); });
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_RECORDING_STOPPED);
+	ASSERT_TRUE(held->waitEntered());
+
+	const auto before = std::chrono::steady_clock::now();
+	EXPECT_FALSE(window->awaitDiagnostics(200ms)) << "a held worker passed for finished";
+	EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+
+	// Once let go after close, the worker reads nothing more of the engine.
+	VTOInfoCollector::setDumpHookForTesting({});
+	held->release();
+	window.reset();
+	for (const vto::test::Record &record : vto::test::journalRecords())
+		EXPECT_NE(record.value("message", "").rfind("[Stop Recording]", 0), 0u);
+}
+
+TEST_F(FrontendEventsTest, FinishedWorkersAreJoinedAtClose)
+{
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
+	auto dumped = [] {
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			if (record.value("message", "").rfind("[Scene Collection Changed] sources:", 0) == 0)
+				return true;
+		return false;
+	};
+	ASSERT_TRUE(vto::test::waitUntil(dumped, 5s));
+	const auto before = std::chrono::steady_clock::now();
+	EXPECT_TRUE(window->awaitDiagnostics(5s));
+	EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+}
+
+} // namespace
+} // namespace relay_test
