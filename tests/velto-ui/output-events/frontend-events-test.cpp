@@ -7,6 +7,8 @@
 #include "journal-records.hpp"
 
 #include "VTOInfoCollector.h"
+#include "frontend-event-state.hpp"
+#include "locale.hpp"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/VTOChannelDataAPI.h"
 
@@ -15,6 +17,7 @@
 #include <host-api/frontend-events.h>
 #include <obs-host-api/obs-host-api.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -221,6 +224,89 @@ TEST_F(FrontendEventsTest, FinishedWorkersAreJoinedAtClose)
 	const auto before = std::chrono::steady_clock::now();
 	EXPECT_TRUE(window->awaitDiagnostics(5s));
 	EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+}
+
+} // namespace
+} // namespace relay_test
+
+namespace relay_test {
+namespace {
+
+// A source of the chat page's type, so that the probe can find one.
+obs_source_info chat_source_info()
+{
+	obs_source_info info = {};
+	info.id = "velto_chat_source";
+	info.type = OBS_SOURCE_TYPE_INPUT;
+	info.output_flags = OBS_SOURCE_VIDEO;
+	info.get_name = [](void *) { return "chat"; };
+	info.create = [](obs_data_t *, obs_source_t *) -> void * { return reinterpret_cast<void *>(1); };
+	info.destroy = [](void *) {};
+	return info;
+}
+
+TEST_F(FrontendEventsTest, StreamStartingNamesThePlatformsWithoutAChatSource)
+{
+	static const obs_source_info info = chat_source_info();
+	obs_register_source(&info);
+	const QString noSource = lookup_text("Chat.Toast.NoChatSource.WhenStreaming");
+	const QString noChannel = lookup_text("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming");
+
+	VTOPlatformBase later{{{"fix_platform_name", "Later"}, {"display_order", 2}}};
+	VTOPlatformBase first{{{"fix_platform_name", "First"}, {"display_order", 1}}};
+	VTOPlatformBase b2b{{{"fix_platform_name", "TORVU Cloud B2B"}, {"display_order", 0}}};
+	struct Case {
+		const char *name;
+		VTOPlatformList horizontal, vertical;
+		bool chatSource;
+		QStringList toasts;
+		bool singlePlatform;
+	};
+	const Case cases[] = {
+		{"two platforms, no chat source: both named in display order",
+		 {&later}, {&first}, false, {"toast(3," + noSource.arg("First,Later") + ",5000)"}, false},
+		{"only the cloud channel: nothing to name", {&b2b}, {}, false, {}, true},
+		{"a chat source and no platform", {}, {}, true, {"toast(3," + noChannel + ",5000)"}, false},
+		{"a chat source and a platform: all is well", {&first}, {}, true, {}, true},
+	};
+
+	QStringList settings;
+	pages.push_back(vto_frontend_add_page_sink({"chat", true, [&](const QString &event, const QString &message) {
+							    if (message.contains("\"setting\""))
+								    settings << message;
+						    }}));
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		VTOPlatformApi::instance()->setActivePlatformsForTesting(c.horizontal, c.vertical);
+		OBSSourceAutoRelease chat = c.chatSource ? obs_source_create("velto_chat_source", "chat", nullptr, nullptr)
+							 : nullptr;
+		window->calls.clear();
+		settings.clear();
+		obs_host_dispatch_event(OBS_FRONTEND_EVENT_STREAMING_STARTING);
+		EXPECT_EQ(window->calls, c.toasts);
+		ASSERT_EQ(settings.size(), 1);
+		const QJsonObject data = QJsonDocument::fromJson(settings[0].toUtf8()).object()["data"].toObject();
+		EXPECT_EQ(data["singlePlatform"].toBool(), c.singlePlatform);
+		if (chat)
+			obs_source_remove(chat);
+	}
+}
+
+TEST_F(FrontendEventsTest, TheChatSettingsListTheVerticalLiveOnlyWhenThereIsOne)
+{
+	struct Case {
+		int seq, verticalSeq;
+		QJsonArray seqs;
+	};
+	const Case cases[] = {{41, 0, {41}}, {41, 42, {41, 42}}, {0, 0, {0}}};
+	for (const Case &c : cases) {
+		const QJsonObject root =
+			QJsonDocument::fromJson(chat_setting_message(true, c.seq, c.verticalSeq, "cookie")).object();
+		EXPECT_EQ(root["type"].toString(), "setting");
+		EXPECT_EQ(root["data"]["videoSeq"].toInt(), c.seq);
+		EXPECT_EQ(root["data"]["videoSeqs"].toArray(), c.seqs);
+		EXPECT_EQ(root["data"]["QUIB_SES"].toString(), "cookie");
+	}
 }
 
 } // namespace
