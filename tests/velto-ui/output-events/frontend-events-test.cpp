@@ -7,6 +7,7 @@
 #include "journal-records.hpp"
 
 #include "VTOInfoCollector.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "frontend-event-state.hpp"
 #include "locale.hpp"
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -307,6 +308,61 @@ TEST_F(FrontendEventsTest, TheChatSettingsListTheVerticalLiveOnlyWhenThereIsOne)
 		EXPECT_EQ(root["data"]["videoSeqs"].toArray(), c.seqs);
 		EXPECT_EQ(root["data"]["QUIB_SES"].toString(), "cookie");
 	}
+}
+
+} // namespace
+} // namespace relay_test
+
+namespace relay_test {
+namespace {
+
+obs_source_info audio_source_info()
+{
+	obs_source_info info = {};
+	info.id = "relay_test_audio";
+	info.type = OBS_SOURCE_TYPE_INPUT;
+	info.output_flags = OBS_SOURCE_AUDIO;
+	info.get_name = [](void *) { return "audio"; };
+	info.create = [](obs_data_t *, obs_source_t *) -> void * { return reinterpret_cast<void *>(1); };
+	info.destroy = [](void *) {};
+	return info;
+}
+
+TEST_F(FrontendEventsTest, MonitoredAudioIsToastedOnceUntilALiveEnds)
+{
+	static const obs_source_info info = audio_source_info();
+	obs_register_source(&info);
+	OBSSourceAutoRelease audio = obs_source_create("relay_test_audio", "monitored", nullptr, nullptr);
+	ASSERT_NE(audio.Get(), nullptr);
+	obs_source_set_monitoring_type(audio, OBS_MONITORING_TYPE_MONITOR_AND_OUTPUT);
+	const QString monitored = "toast(3," + lookup_text("living.rec.has.monitor") + ",5000)";
+
+	struct Step {
+		const char *name;
+		bool liveEnds;
+		QStringList toasts;
+	};
+	const Step steps[] = {
+		{"first recording", false, {monitored}},
+		{"second recording, no live in between", false, {}},
+		{"after a live ended", true, {monitored}},
+	};
+	for (const Step &step : steps) {
+		SCOPED_TRACE(step.name);
+		if (step.liveEnds)
+			window->getApi()->dispatchHostEvent(VTO_FRONTEND_EVENT_LIVE_ENDED, {});
+		window->calls.clear();
+		obs_host_dispatch_event(OBS_FRONTEND_EVENT_RECORDING_STARTED);
+		EXPECT_EQ(window->calls, step.toasts);
+	}
+
+	// A source hidden from the mixer is told of at the start as well.
+	OBSDataAutoRelease priv = obs_source_get_private_settings(audio);
+	obs_data_set_bool(priv, "mixer_hidden", true);
+	window->calls.clear();
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_RECORDING_STARTED);
+	EXPECT_EQ(window->calls, QStringList{"toast(3," + lookup_text("hide.audio.toast") + ",5000)"});
+	obs_source_remove(audio);
 }
 
 } // namespace
