@@ -51,8 +51,8 @@ void OBSBasic::ResetOutputs()
 	{
 		std::lock_guard lock(horizontal_output_set().mutex);
 		if (!outputHandler)
-			outputHandler.reset(new VTOOutputHandler(this));
-		outputHandler->resetOutputHandlers(advanced);
+			outputHandler.reset(new VTOOutputHandler());
+		outputHandler->resetOutputs(advanced, this);
 	}
 
 	BasicOutputHandler *horizontal = outputHandler->horizontalHandler();

@@ -29,7 +29,7 @@ template<typename... Args> void relay(BasicOutputHandler *handler, const char *s
 	QObject *target = handler->relayTarget.data();
 	if (!target)
 		return;
-	QMetaObject::invokeMethod(target, slot, type, Q_ARG(BasicOutputHandler *, handler), args...);
+	QMetaObject::invokeMethod(target, slot, type, Q_ARG(OutputEventSender, handler->sender()), args...);
 }
 
 void count(obs_output_t *output, int step)

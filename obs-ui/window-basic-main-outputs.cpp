@@ -19,6 +19,9 @@ constexpr const char *k_module = "main/output";
 constexpr const char *k_vcam_id = "virtualcam_output";
 
 const int registered_handler_type = qRegisterMetaType<BasicOutputHandler *>("BasicOutputHandler *");
+const int registered_sender_type = qRegisterMetaType<OutputEventSender>("OutputEventSender");
+
+std::atomic<uint64_t> g_next_handler_serial{1};
 
 bool has_text(const char *text)
 {
@@ -180,9 +183,11 @@ BasicOutputHandler::BasicOutputHandler(OBSBasic *main_, QObject *relayTarget_, b
 	: main(main_),
 	  relayTarget(relayTarget_),
 	  verticalIndex(vertical_ ? 1 : 0),
-	  vertical(vertical_)
+	  vertical(vertical_),
+	  serial(g_next_handler_serial++)
 {
 	(void)registered_handler_type;
+	(void)registered_sender_type;
 	if (!Config())
 		throw "No profile configuration (output handler)";
 

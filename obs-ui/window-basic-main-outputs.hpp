@@ -141,6 +141,16 @@ private:
 	std::shared_future<void> future;
 };
 
+class BasicOutputHandler;
+
+// Who raised an output event. A handler made later at the address of a
+// deleted one has another serial number, so its events are told apart.
+struct OutputEventSender {
+	BasicOutputHandler *handler = nullptr;
+	uint64_t serial = 0;
+};
+Q_DECLARE_METATYPE(OutputEventSender)
+
 // --- the handler ----------------------------------------------------------------------
 class BasicOutputHandler {
 public:
@@ -171,6 +181,9 @@ public:
 	QPointer<QObject> relayTarget;
 	uint64_t verticalIndex;
 	bool vertical;
+	// Unique in the process.
+	const uint64_t serial;
+	OutputEventSender sender() { return {this, serial}; }
 
 	// Multitrack video needs encoder groups that libobs 29 lacks: the
 	// decision is kept, the output itself is never made.

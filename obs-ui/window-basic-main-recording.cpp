@@ -8,6 +8,7 @@
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
+#include "output-failure-reports.hpp"
 #include "launch-switches.hpp"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "locale.hpp"
@@ -260,8 +261,7 @@ void OBSBasic::RecordingStop(int code, const QString &lastError)
 	const QString lastPath = handler ? QString::fromStdString(handler->lastRecordingPath) : QString();
 	auto *studio = qobject_cast<VTOBasic *>(this);
 	if (code != 0) {
-		if (studio)
-			studio->showOutputRecordError(code, lastError, this);
+		showRecordOutputError(this, code, lastError, this);
 	} else if (handler) {
 		ShowStatusBarMessage(lookup_text("Basic.StatusBar.RecordingSavedTo").arg(lastPath));
 	}

@@ -6,6 +6,7 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
+#include "output-failure-reports.hpp"
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "ui_OBSBasic.h"
@@ -129,8 +130,7 @@ void OBSBasic::ReplayBufferStop(int code)
 	emit OutputEventReceived(QStringLiteral("ReplayBufferStop"), {code});
 	emit ReplayBufStopped();
 	blog(LOG_INFO, "==== Replay Buffer Stop ============================================");
-	if (auto *studio = qobject_cast<VTOBasic *>(this))
-		studio->showOutputReplayError(code, QString(), this);
+	showReplayBufferError(this, code, QString(), this);
 	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED);
 }
 

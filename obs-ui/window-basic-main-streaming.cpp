@@ -8,6 +8,7 @@
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
+#include "output-failure-reports.hpp"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "launch-switches.hpp"
@@ -117,7 +118,8 @@ void OBSBasic::StartStreaming()
 
 	// Our handlers keep their stream output from one stream to the next, so
 	// what must not be alive is an earlier one that is still being torn down.
-	if (auto *studio = qobject_cast<VTOBasic *>(this)) {
+	auto *studio = qobject_cast<VTOBasic *>(this);
+	if (studio) {
 		for (BasicOutputHandler *handler : {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
 			if (handler && studio->previousStreamOutputAlive(handler->vertical, handler->streamOutput)) {
 				log_warn(false, k_module, __FILE__, __LINE__,
@@ -139,6 +141,19 @@ void OBSBasic::StartStreaming()
 				       lookup_text("live.abort.stream.active"), QDialogButtonBox::Ok,
 				       QDialogButtonBox::Ok);
 		return;
+	}
+
+	// A stream output counts as live until 300 ms after its stop.
+	if (studio) {
+		for (BasicOutputHandler *handler : {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
+			if (handler && studio->hasStreamOutput(handler->streamOutput)) {
+				log_warn(false, k_module, __FILE__, __LINE__,
+					 "One or more outputs alive, this call will be returned %s",
+					 "OBSBasic::StartStreaming");
+				VTOPlatformApi::instance()->onLiveEnded();
+				return;
+			}
+		}
 	}
 
 	if (disableOutputsRef) {
@@ -418,18 +433,18 @@ void OBSBasic::BroadcastActionTriggered()
 	}
 }
 
-void OBSBasic::StreamDelayStarting(int seconds)
+void OBSBasic::StreamDelayStarting(int seconds, int verticalSeconds)
 {
-	emit OutputEventReceived(QStringLiteral("StreamDelayStarting"), {seconds});
+	emit OutputEventReceived(QStringLiteral("StreamDelayStarting"), {seconds, verticalSeconds});
 	emit StreamingStarted(true);
 	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
 	if (auto *studio = qobject_cast<VTOBasic *>(this))
 		studio->enterLiveUiState();
 }
 
-void OBSBasic::StreamDelayStopping(int seconds)
+void OBSBasic::StreamDelayStopping(int seconds, int verticalSeconds)
 {
-	emit OutputEventReceived(QStringLiteral("StreamDelayStopping"), {seconds});
+	emit OutputEventReceived(QStringLiteral("StreamDelayStopping"), {seconds, verticalSeconds});
 	emit StreamingStopped(true);
 	set_tray(sysTrayStream, "Basic.Main.StartStreaming", true);
 	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPING);
@@ -499,10 +514,8 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 		studio->leaveLiveUiState();
 	blog(LOG_INFO, "==== Streaming Stop ================================================");
 
-	if (studio) {
-		studio->showOutputStreamError(code, lastError, false, this);
-		studio->showOutputStreamError(verticalCode, verticalLastError, true, this);
-	}
+	showStreamOutputError(this, code, lastError, false, this);
+	showStreamOutputError(this, verticalCode, verticalLastError, true, this);
 
 	if (!broadcastActive)
 		emit BroadcastFlowEnabled(AccountUsesBroadcastFlow());

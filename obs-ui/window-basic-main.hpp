@@ -20,6 +20,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QSystemTrayIcon>
 #include <QVariantList>
 
 #include <atomic>
@@ -196,6 +197,8 @@ public:
 	void SystemTrayInit(bool firstStarted);
 	void UpdateSystemTray(bool firstStarted);
 	bool HasSystemTrayIcon() const;
+	// A balloon of the tray icon; without one, a log line.
+	Q_INVOKABLE void ShowTrayMessage(const QString &text, QSystemTrayIcon::MessageIcon icon);
 
 	// The number of preview frames drawn so far (graphics thread writes).
 	uint64_t PreviewFramesDrawn() const { return previewFramesDrawn.load(); }
@@ -223,8 +226,9 @@ signals:
 
 public slots:
 	// Output events, relayed by VTOOutputHandler on the UI thread.
-	void StreamDelayStarting(int seconds);
-	void StreamDelayStopping(int seconds);
+	// Seconds of the horizontal and of the vertical output's delay.
+	void StreamDelayStarting(int seconds, int verticalSeconds);
+	void StreamDelayStopping(int seconds, int verticalSeconds);
 	void StreamingStart();
 	void StreamStopping();
 	void StreamingStop(int code, const QString &lastError, int verticalCode, const QString &verticalLastError);

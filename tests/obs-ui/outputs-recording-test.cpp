@@ -191,7 +191,7 @@ TEST_F(OutputsRecordingTest, ReleasedOutputsLeaveTheRegistry)
 		OBSOutputAutoRelease published = horizontal_output_set().Get(OutputSlot::Record);
 		EXPECT_EQ(published.Get(), handler->fileOutput.get());
 	}
-	window->OutputHandler()->clear();
+	window->OutputHandler()->reset(window.get());
 	OBSOutputAutoRelease after = horizontal_output_set().Get(OutputSlot::Record);
 	EXPECT_EQ(after.Get(), nullptr);
 	OBSOutputAutoRelease alive = obs_weak_output_get_output(weak);

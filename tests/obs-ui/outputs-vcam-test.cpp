@@ -88,7 +88,7 @@ protected:
 		window->vcamEnabled = true;
 		window->virtualCamConfig.type = VCamOutputKind::SceneOutput;
 		window->virtualCamConfig.scene = "outputs test";
-		window->OutputHandler()->resetOutputHandlers(false);
+		window->OutputHandler()->resetOutputs(false, window.get());
 		handler = window->OutputHandler()->horizontalHandler();
 		ASSERT_TRUE(handler && handler->virtualCam);
 	}
@@ -131,7 +131,7 @@ TEST_F(VirtualCamTest, ShutdownStopsTheRunningCameraBeforeItsViewGoes)
 	ASSERT_TRUE(vto::test::waitUntil([] { return output_activity().virtualCam.load(); }, 5s));
 
 	log.owner = handler;
-	window->OutputHandler()->clear();
+	window->OutputHandler()->reset(window.get());
 	log.owner = nullptr;
 	handler = nullptr;
 

@@ -8,6 +8,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frame-log-capture.hpp"
+#include "output-failure-reports.hpp"
 #include "ui-validation.hpp"
 #include "velto-login/auth-base.hpp"
 
@@ -76,6 +77,13 @@ protected:
 	bool sawEvent(obs_frontend_event event) const
 	{
 		return std::find(frontendEvents.begin(), frontendEvents.end(), event) != frontendEvents.end();
+	}
+
+	// The horizontal stream output, until 300 ms after its stop.
+	bool liveStreamOutput() const
+	{
+		BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+		return handler && window->hasStreamOutput(handler->streamOutput);
 	}
 
 	void useService(const QString &server, const QString &key)
@@ -160,6 +168,8 @@ TEST_F(StreamingControlTest, StopWithoutArgumentsIsAUserStop)
 		stops[i]();
 		ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
 		ASSERT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
+		// A start is refused while the stopped output still counts as live.
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !liveStreamOutput(); }, 5s));
 	}
 }
 
@@ -285,6 +295,7 @@ TEST_F(StreamingControlTest, AStartWaitsUntilTheEarlierStreamOutputIsDestroyed)
 		ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
 		// libobs clears its active flag just after the stop signal.
 		ASSERT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !liveStreamOutput(); }, 5s));
 	}
 	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
 	OBSOutputAutoRelease earlier = obs_output_get_ref(handler->streamOutput);
@@ -424,11 +435,11 @@ TEST_F(StreamingInFrameTest, OutputErrorReportsFollowTheirRules)
 		alerts.clear();
 		const QString report = c.report;
 		if (report == "stream" || report == "vertical")
-			window->showOutputStreamError(c.code, c.lastError, report == "vertical", window.get());
+			showStreamOutputError(window.get(), c.code, c.lastError, report == "vertical", window.get());
 		else if (report == "record")
-			window->showOutputRecordError(c.code, c.lastError, window.get());
+			showRecordOutputError(window.get(), c.code, c.lastError, window.get());
 		else
-			window->showOutputReplayError(c.code, c.lastError, window.get());
+			showReplayBufferError(window.get(), c.code, c.lastError, window.get());
 		ASSERT_EQ(alerts.size(), c.alert ? 1u : 0u);
 		if (!c.alert)
 			continue;
@@ -440,7 +451,7 @@ TEST_F(StreamingInFrameTest, OutputErrorReportsFollowTheirRules)
 	// The record title of a full disk, the text with its detail.
 	window->show();
 	alerts.clear();
-	window->showOutputRecordError(-7, "disk full", window.get());
+	showRecordOutputError(window.get(), -7, "disk full", window.get());
 	ASSERT_EQ(alerts.size(), 1u);
 	EXPECT_EQ(alerts[0].title, "Output.RecordNoSpace.Title");
 	EXPECT_EQ(alerts[0].message, "Output.RecordNoSpace.Msg\n\ndisk full");

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
+
 VTOPlatformApi::VTOPlatformApi() : QObject(nullptr) {}
 
 VTOPlatformApi *VTOPlatformApi::instance()
@@ -14,4 +16,26 @@ VTOPlatformApi *VTOPlatformApi::instance()
 bool VTOPlatformApi::isPlatformActiveByType(int) const
 {
 	return false;
+}
+
+void VTOPlatformApi::addFailedPlatform(const VTOPlatformList &platforms)
+{
+	// No platform has a back-end live to end yet: they are only kept.
+	for (VTOPlatformBase *platform : platforms)
+		if (platform && std::find(failedPlatforms.begin(), failedPlatforms.end(), platform) == failedPlatforms.end())
+			failedPlatforms.push_back(platform);
+}
+
+VTOPlatformList VTOPlatformApi::getActivePlatforms() const
+{
+	VTOPlatformList all = activeHorizontal;
+	all.insert(all.end(), activeVertical.begin(), activeVertical.end());
+	return all;
+}
+
+void VTOPlatformApi::setActivePlatformsForTesting(VTOPlatformList horizontal, VTOPlatformList vertical)
+{
+	activeHorizontal = std::move(horizontal);
+	activeVertical = std::move(vertical);
+	failedPlatforms.clear();
 }

@@ -2,6 +2,8 @@
 // The platform core: going live, the back-end session, messaging and policy
 // sync hang off this object.
 
+#include "VTOPlatformBase.h"
+
 #include <QMap>
 #include <QVariantMap>
 #include <QObject>
@@ -24,6 +26,17 @@ public:
 	void setLiveStatusForTesting(int status) { liveStatus = status; }
 	int activePlatformCount() const { return 0; }
 	bool isPlatformActiveByType(int serviceType) const;
+	// The active platforms of all outputs, of the horizontal one (all of
+	// them while dual output is off) and of the vertical one.
+	VTOPlatformList getActivePlatforms() const;
+	VTOPlatformList getActivePlatformsOfHorizontal() const { return activeHorizontal; }
+	VTOPlatformList getActivePlatformsOfVertical() const { return activeVertical; }
+	// TODO(VTOPlatformApi): platforms come from the channel store's
+	// selection; until then none is active unless a test sets them.
+	void setActivePlatformsForTesting(VTOPlatformList horizontal, VTOPlatformList vertical);
+	// Ends the platforms' back-end lives and keeps them as failed.
+	void addFailedPlatform(const VTOPlatformList &platforms);
+	const VTOPlatformList &getFailedPlatforms() const { return failedPlatforms; }
 
 	// ---- Stream service set-up (VTOPlatformApi-stream-service.cpp) ----
 	// Turns a service name, URL and key into the streaming service of the
@@ -60,6 +73,9 @@ private:
 
 	int liveStatus = 0;
 	QMap<QString, QString> urlOverrides;
+	VTOPlatformList failedPlatforms;
+	VTOPlatformList activeHorizontal;
+	VTOPlatformList activeVertical;
 };
 
 // The protocol of an "rtmp_common" service, "RTMP" when it declares none.

@@ -18,7 +18,18 @@ public:
 	void setLiving(bool on) { living = on; }
 	void setRecording(bool on) { recording = on; }
 
+	// The live state (0 ready ... 9 stream end) and the record state
+	// (0 ready ... 6 stopped).
+	// TODO(VTOChannelDataAPI): the live and record flows set these once built.
+	int currentBroadcastState() const { return broadcastState; }
+	int currentRecordState() const { return recordState; }
+	// A change is told through liveStateChanged / recordingChanged.
+	void setBroadcastState(int state);
+	void setRecordState(int state);
+
 signals:
+	void liveStateChanged(int state);
+	void recordingChanged(int state);
 	void toStartBroadcast();
 	// which: 0 horizontal, 1 vertical, 2 both.
 	void toStopBroadcast(int which = 2);
@@ -30,4 +41,6 @@ private:
 
 	std::atomic<bool> living{false};
 	std::atomic<bool> recording{false};
+	int broadcastState = 0;
+	int recordState = 0;
 };

@@ -2,6 +2,7 @@
 // The front-end callback table of the main window: what the studio's
 // plug-ins reach through the front-end API, and the host events.
 
+#include <host-api/frontend-events.h>
 #include <obs-host-api/host-callbacks.h>
 
 #include <QVariantList>
@@ -15,11 +16,11 @@
 class OBSBasic;
 class QThread;
 
-using vto_host_event_cb = void (*)(int event, const QVariantList &arguments, void *param);
+using vto_host_event_cb = vto_frontend_event_cb;
 
 // Plug-in threads call in at any time, so the table outlives its window:
 // once the window is gone every call answers empty.
-class RUZOriravAPI : public obs_host_callbacks {
+class RUZOriravAPI : public obs_host_callbacks, public VTOFrontendEventTable {
 public:
 	// `main` may be null: the table then answers empty and delivers every event.
 	explicit RUZOriravAPI(OBSBasic *main);
@@ -44,8 +45,8 @@ public:
 	void onLoad(obs_data_t *modules);
 
 	// A pair already registered is not added twice.
-	void addHostEventCallback(vto_host_event_cb callback, void *param);
-	void removeHostEventCallback(vto_host_event_cb callback, void *param);
+	void addHostEventCallback(vto_host_event_cb callback, void *param) override;
+	void removeHostEventCallback(vto_host_event_cb callback, void *param) override;
 
 	// Calls every callback registered when the dispatch began, in order,
 	// except those removed meanwhile (a callback may remove itself or others).

@@ -48,11 +48,13 @@ void ReleaseRetiredFrontendCallbacks()
 void frontend_set_callbacks(RUZOriravAPI *api)
 {
 	g_callbacks.store(api);
+	vto_frontend_set_event_table(api);
 }
 
 void frontend_clear_callbacks(RUZOriravAPI *api)
 {
 	g_callbacks.compare_exchange_strong(api, nullptr);
+	vto_frontend_clear_event_table(api);
 }
 
 RUZOriravAPI *frontend_callbacks()

@@ -1,18 +1,39 @@
 #include "VTOBasic.h"
 
-// Changes of two threads are told in the order they were made.
+#include <QMetaObject>
+
+// The shares are posted while the lock is held, so the UI thread counts
+// them in the order they were taken, whichever threads took them.
 void VTOBasic::changeOutputCount(obs_output_t *output, int step)
 {
 	std::lock_guard lock(outputActivityMutex);
-	if (const std::optional<bool> active = running.change(output, step))
-		emit sigOutputActiveChanged(*active);
+	if (const int share = running.change(output, step))
+		QMetaObject::invokeMethod(this, [this, share] { changeOutputCount(share); }, Qt::QueuedConnection);
 }
 
 void VTOBasic::forgetOutputCount(obs_output_t *output)
 {
 	std::lock_guard lock(outputActivityMutex);
-	if (const std::optional<bool> active = running.forget(output))
-		emit sigOutputActiveChanged(*active);
+	if (const int share = running.forget(output))
+		QMetaObject::invokeMethod(this, [this, share] { changeOutputCount(share); }, Qt::QueuedConnection);
+}
+
+void VTOBasic::changeOutputCount(int delta)
+{
+	countedOutputs += delta;
+	if (countedOutputs > 0) {
+		if (!outputActive) {
+			outputActive = true;
+			emit sigOutputActiveChanged(true);
+		}
+	} else if (countedOutputs == 0) {
+		if (outputActive) {
+			outputActive = false;
+			emit sigOutputActiveChanged(false);
+		}
+	} else {
+		countedOutputs = 0;
+	}
 }
 
 int VTOBasic::outputCount() const

@@ -27,12 +27,17 @@ std::shared_mutex g_instanceMutex;
 
 VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 {
-	std::unique_lock lock(g_instanceMutex);
-	g_instance = this;
+	{
+		std::unique_lock lock(g_instanceMutex);
+		g_instance = this;
+	}
+	registerFrontendEvents();
 }
 
 VTOBasic::~VTOBasic()
 {
+	unregisterFrontendEvents();
+	awaitDiagnostics(std::chrono::seconds(5));
 	// First: an output thread may be inside a call to this window; later
 	// ones find no window.
 	{

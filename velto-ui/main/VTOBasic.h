@@ -7,10 +7,16 @@
 
 #include "running-outputs.hpp"
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
+#include <vector>
 
 class RUZOriravAPI;
 class VTOMainView;
@@ -51,12 +57,17 @@ public:
 
 	// ---- Running outputs (VTOBasic-outputs.cpp) ----
 
-	// A start (+1; "starting" for streams) or a stop (-1) of an output,
-	// counted once per output and session.
+	// A start (+1; "starting" for streams) or a stop (-1) of an output, on
+	// any thread: its share, once per output and session, is counted by
+	// changeOutputCount(int) on the UI thread.
 	void changeOutputCount(obs_output_t *output, int step);
 	// The output left the count: released, or its start failed.
 	void forgetOutputCount(obs_output_t *output);
+	// The outputs' shares taken so far, on any thread.
 	int outputCount() const;
+	// The UI thread's count: outputs and lives.
+	int countedOutputCount() const { return countedOutputs; }
+	bool isOutputActive() const { return outputActive; }
 	const RunningOutputs &runningOutputs() const { return running; }
 	// The stream outputs that have started, under the controller's mutex.
 	void addStreamOutput(obs_output_t *output);
@@ -79,17 +90,26 @@ public:
 	void enterRecordUiState();
 	void leaveRecordUiState();
 
-	// Output errors: code 0 shows nothing; a hidden window gets the text as
-	// a tray message instead of an alert (a -8 stream error always alerts).
-	void showOutputStreamError(int code, const QString &lastError, bool vertical, QWidget *parent);
-	void showOutputRecordError(int code, const QString &lastError, QWidget *parent);
-	void showOutputReplayError(int code, const QString &lastError, QWidget *parent);
+	// ---- Front-end events and output state (VTOBasic-frontend-events.cpp) ----
+
+	static void frontendEventHandler(enum obs_frontend_event event, void *data);
+	static void hostFrontendEventHandler(int event, const QVariantList &parameters, void *data);
+	// Names of the channel store's current live and record states.
+	QString currentStreamStateName() const;
+	QString currentRecordStateName() const;
+	// For close, before the engine goes: tells the diagnostics workers to
+	// stop and waits for them at most `timeout`. False when one still runs.
+	bool awaitDiagnostics(std::chrono::milliseconds timeout);
 
 signals:
-	// Raised on the thread of the change.
+	// On the UI thread, when the count moves between zero and more.
 	void sigOutputActiveChanged(bool active);
+	void outputStateChanged();
 
 public slots:
+	// +1 when an output or a live starts, -1 when it stops; UI thread only.
+	// Below zero the count stays at zero and nothing is told.
+	void changeOutputCount(int delta);
 	void OnSideBarButtonClicked(int id);
 	void singletonWakeup();
 	void onPopupSettingView(const QString &tab, const QString &group);
@@ -99,8 +119,10 @@ public slots:
 private:
 	// ---- Running outputs ----
 	RunningOutputs running;
-	// Held while a change of the count is told; receivers must not change it.
+	// Held while a share is taken and posted.
 	std::mutex outputActivityMutex;
+	int countedOutputs = 0;
+	bool outputActive = false;
 	mutable std::mutex outputMutex;
 	std::set<obs_output_t *> streamOutputs;
 
@@ -115,4 +137,23 @@ private:
 	void pruneDestroyedOutputs() const;
 
 	bool liveUiState = false;
+
+	// ---- Front-end events and diagnostics workers ----
+	void registerFrontendEvents();
+	void unregisterFrontendEvents();
+	void startDiagnostics(const char *caption);
+	struct DiagnosticsState {
+		std::mutex mutex;
+		std::condition_variable changed;
+		int running = 0;
+		std::atomic<bool> stopping{false};
+	};
+	struct DiagnosticsWorker {
+		std::thread thread;
+		std::shared_ptr<std::atomic<bool>> done;
+	};
+	std::shared_ptr<DiagnosticsState> diagnostics = std::make_shared<DiagnosticsState>();
+	// UI thread only.
+	std::vector<DiagnosticsWorker> diagnosticsWorkers;
+	bool monitorToastShown = false;
 };

@@ -1,7 +1,9 @@
 #include "VTOOutputHandler.h"
 
+#include "output-failure-reports.hpp"
 #include "window-basic-main.hpp"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/toast.h>
@@ -14,6 +16,7 @@
 namespace {
 
 constexpr const char *k_module = "main/output";
+constexpr int k_toast_ms = 5000;
 
 template<typename... Args> void to_main(OBSBasic *main, const char *slot, Args... args)
 {
@@ -21,30 +24,54 @@ template<typename... Args> void to_main(OBSBasic *main, const char *slot, Args..
 		QMetaObject::invokeMethod(main, slot, Qt::AutoConnection, args...);
 }
 
-} // namespace
-
-VTOOutputHandler::VTOOutputHandler(OBSBasic *main_, QObject *parent) : QObject(parent), main(main_) {}
-
-VTOOutputHandler::~VTOOutputHandler()
+VTOPlatformList platforms_of(int index)
 {
-	clear();
+	VTOPlatformApi *core = VTOPlatformApi::instance();
+	return index == 0 ? core->getActivePlatformsOfHorizontal() : core->getActivePlatformsOfVertical();
 }
 
-void VTOOutputHandler::clear()
+} // namespace
+
+VTOOutputHandler::VTOOutputHandler() : QObject(nullptr)
+{
+	clearRelayState();
+}
+
+VTOOutputHandler::~VTOOutputHandler()
 {
 	vertical.reset();
 	horizontal.reset();
 }
 
-void VTOOutputHandler::resetOutputHandlers(bool advanced)
+void VTOOutputHandler::reset(OBSBasic *main_)
 {
-	clear();
+	main = main_;
+	horizontal.reset();
+	vertical.reset();
+}
+
+void VTOOutputHandler::resetOutputs(bool advanced, OBSBasic *main_)
+{
+	reset(main_);
 	if (advanced)
 		log_warn(false, k_module, __FILE__, __LINE__,
 			 "advanced output mode is not available yet, using the simple mode");
-	horizontal = std::make_unique<SimpleOutput>(main, this, false);
-	if (vto_is_dual_output_on())
-		vertical = std::make_unique<SimpleOutput>(main, this, true);
+	auto make = [&](bool v) -> std::unique_ptr<BasicOutputHandler> {
+		if (handlerFactory)
+			return handlerFactory(main, this, v);
+		return std::make_unique<SimpleOutput>(main, this, v);
+	};
+	try {
+		horizontal = make(false);
+		if (vto_is_dual_output_on())
+			vertical = make(true);
+	} catch (...) {
+		// Half a pair would stream one canvas while the other is asked for.
+		log_error(false, k_module, __FILE__, __LINE__, "output reset failed: no output handler is kept");
+		vertical.reset();
+		horizontal.reset();
+		throw;
+	}
 }
 
 VTOOutputHandler::operator bool() const
@@ -69,11 +96,11 @@ bool VTOOutputHandler::StreamingActiveFlag() const
 	return (horizontal && horizontal->streamingActive) || (vertical && vertical->streamingActive);
 }
 
-bool VTOOutputHandler::IsStreamingActive(int which) const
+bool VTOOutputHandler::StreamingActiveOf(int which) const
 {
-	if (which == 0)
+	if (which == DualOutputHorizontal)
 		return horizontal && horizontal->streamingActive;
-	if (which == 1)
+	if (which == DualOutputVertical)
 		return vertical && vertical->streamingActive;
 	return false;
 }
@@ -84,11 +111,11 @@ VTOOutputHandler::SetupStreaming(obs_service_t *horizontalService, std::function
 {
 	// An output asked without its handler (dual output switched on without
 	// a reset of the outputs) cannot start; silence would leave the caller
-	// preparing for ever.
-	auto setup = [](BasicOutputHandler *handler, obs_service_t *service, std::function<void(bool)> done,
+	// waiting for ever.
+	auto setup = [](BasicOutputHandler *handler, obs_service_t *service, const std::function<void(bool)> &done,
 			const char *canvas) {
 		if (handler)
-			return handler->SetupStreaming(service, std::move(done));
+			return handler->SetupStreaming(service, done);
 		log_warn(false, k_module, __FILE__, __LINE__, "no %s output handler, its stream cannot be set up",
 			 canvas);
 		if (done)
@@ -96,193 +123,297 @@ VTOOutputHandler::SetupStreaming(obs_service_t *horizontalService, std::function
 		return StartMultitrackVideoStreamingGuard::MakeReadyFuture();
 	};
 	std::pair<std::shared_future<void>, std::shared_future<void>> futures;
-	if (horizontalService)
-		futures.first = setup(horizontal.get(), horizontalService, std::move(horizontalDone), "horizontal");
 	if (verticalService)
-		futures.second = setup(vertical.get(), verticalService, std::move(verticalDone), "vertical");
+		futures.second = setup(vertical.get(), verticalService, verticalDone, "vertical");
+	if (horizontalService)
+		futures.first = setup(horizontal.get(), horizontalService, horizontalDone, "horizontal");
 	return futures;
 }
 
 bool VTOOutputHandler::StartStreaming(obs_service_t *horizontalService, obs_service_t *verticalService)
 {
-	for (StreamRound &round : rounds)
-		round = StreamRound();
-	startForwarded = false;
-	startResult[0] = startResult[1] = false;
-
-	BasicOutputHandler *handlers[2] = {horizontal.get(), vertical.get()};
-	obs_service_t *services[2] = {horizontalService, verticalService};
-	for (int i = 0; i < 2; i++) {
-		if (!services[i] || !handlers[i])
-			continue;
-		rounds[i].requested = true;
-		startResult[i] = handlers[i]->StartStreaming(services[i]);
-		if (!startResult[i]) {
-			rounds[i].requested = false;
+	clearRelayState();
+	auto start = [](BasicOutputHandler *handler, obs_service_t *service) {
+		return handler && handler->StartStreaming(service);
+	};
+	if (!horizontalService) {
+		streamStarted[1] = start(vertical.get(), verticalService);
+	} else if (!verticalService) {
+		streamStarted[0] = start(horizontal.get(), horizontalService);
+	} else {
+		streamStarted[1] = start(vertical.get(), verticalService);
+		streamStarted[0] = start(horizontal.get(), horizontalService);
+		if (streamStarted[0] != streamStarted[1]) {
+			const int failed = streamStarted[0] ? 1 : 0;
+			reportFailedOutput(failed, startFailedText(failed == 0 ? horizontal.get() : vertical.get()));
 		}
 	}
-
-	const bool both = services[0] && handlers[0] && services[1] && handlers[1];
-	if (both && startResult[0] != startResult[1]) {
-		BasicOutputHandler *failed = startResult[0] ? handlers[1] : handlers[0];
-		const QString error = failed->lastError.empty() ? lookup_text("Output.StartFailedGeneric")
-								: lookup_text(failed->lastError.c_str());
-		const QString name = failed->vertical ? QStringLiteral("vertical") : QStringLiteral("horizontal");
-		vto_toast_message(VTO_TOAST_ERROR, QStringLiteral("%1: %2").arg(name, error), 5000);
-	}
-	return startResult[0] || startResult[1];
+	return streamStarted[0] || streamStarted[1];
 }
 
 void VTOOutputHandler::StopStreaming(bool force, int which)
 {
-	if ((which == 0 || which == 2) && horizontal)
+	if ((which == DualOutputHorizontal || which == DualOutputBoth) && horizontal)
 		horizontal->StopStreaming(force);
-	if ((which == 1 || which == 2) && vto_is_dual_output_on() && vertical)
+	if ((which == DualOutputVertical || which == DualOutputBoth) && vto_is_dual_output_on() && vertical)
 		vertical->StopStreaming(force);
 }
 
-int VTOOutputHandler::indexOf(BasicOutputHandler *handler) const
+bool VTOOutputHandler::StartRecording()
 {
-	return handler == vertical.get() && handler ? 1 : 0;
+	return horizontal->StartRecording();
 }
 
-bool VTOOutputHandler::known(BasicOutputHandler *handler) const
+bool VTOOutputHandler::StartReplayBuffer()
 {
-	// A relay queued by a handler that was replaced meanwhile is dropped.
-	return handler && (handler == horizontal.get() || handler == vertical.get());
+	return horizontal->StartReplayBuffer();
 }
 
-void VTOOutputHandler::StreamDelayStarting(BasicOutputHandler *handler, int seconds)
+bool VTOOutputHandler::StartVirtualCam()
 {
-	if (known(handler))
-		to_main(main, "StreamDelayStarting", Q_ARG(int, seconds));
+	return horizontal->StartVirtualCam();
 }
 
-void VTOOutputHandler::StreamDelayStopping(BasicOutputHandler *handler, int seconds)
+void VTOOutputHandler::StopRecording(bool force)
 {
-	if (known(handler))
-		to_main(main, "StreamDelayStopping", Q_ARG(int, seconds));
+	horizontal->StopRecording(force);
 }
 
-void VTOOutputHandler::StreamingStart(BasicOutputHandler *handler)
+void VTOOutputHandler::StopReplayBuffer(bool force)
 {
-	if (!known(handler))
+	horizontal->StopReplayBuffer(force);
+}
+
+void VTOOutputHandler::StopVirtualCam()
+{
+	horizontal->StopVirtualCam();
+}
+
+bool VTOOutputHandler::RecordingActive() const
+{
+	return horizontal->RecordingActive();
+}
+
+bool VTOOutputHandler::ReplayBufferActive() const
+{
+	return horizontal->ReplayBufferActive();
+}
+
+bool VTOOutputHandler::VirtualCamActive() const
+{
+	return horizontal->VirtualCamActive();
+}
+
+void VTOOutputHandler::Update()
+{
+	horizontal->Update();
+}
+
+void VTOOutputHandler::UpdateVirtualCamOutputSource()
+{
+	horizontal->BuildVirtualCamScene();
+}
+
+bool VTOOutputHandler::replayBufferActiveFlag() const
+{
+	return horizontal->replayBufferActive;
+}
+
+bool VTOOutputHandler::virtualCamActiveFlag() const
+{
+	return horizontal->virtualCamActive;
+}
+
+QString VTOOutputHandler::startFailedText(const BasicOutputHandler *handler)
+{
+	if (!handler || handler->lastError.empty())
+		return lookup_text("Output.StartFailedGeneric");
+	return lookup_text(handler->lastError.c_str());
+}
+
+void VTOOutputHandler::clearRelayState()
+{
+	for (int i = 0; i < 2; i++) {
+		streamStarted[i] = delayStartingSeen[i] = delayStoppingSeen[i] = false;
+		startSeen[i] = stoppingSeen[i] = stopSeen[i] = false;
+		delayStartingSec[i] = delayStoppingSec[i] = stopCode[i] = 0;
+		stopLastError[i].clear();
+	}
+	startRelayed = false;
+}
+
+int VTOOutputHandler::indexOf(const OutputEventSender &sender, const char *event) const
+{
+	// The serial, not the address: a new handler may live where a deleted
+	// one did while that one's events are still queued.
+	for (int i = 0; i < 2; i++) {
+		const BasicOutputHandler *handler = i == 0 ? horizontal.get() : vertical.get();
+		if (handler && sender.handler == handler && sender.serial == handler->serial)
+			return i;
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "%s of a replaced output handler dropped", event);
+	return -1;
+}
+
+bool VTOOutputHandler::awaited(int index) const
+{
+	return streamStarted[index] && !startSeen[index] && !stopSeen[index];
+}
+
+bool VTOOutputHandler::waitsFor(const bool (&started)[2], const bool (&seen)[2])
+{
+	return (started[0] && !seen[0]) || (started[1] && !seen[1]);
+}
+
+void VTOOutputHandler::reportFailedOutput(int index, const QString &errorText)
+{
+	const VTOPlatformList platforms = platforms_of(index);
+	VTOPlatformApi::instance()->addFailedPlatform(platforms);
+	if (!errorText.isEmpty())
+		vto_toast_message(VTO_TOAST_ERROR,
+				  QStringLiteral("%1: %2").arg(platform_channel_names_text(platforms), errorText),
+				  k_toast_ms);
+}
+
+void VTOOutputHandler::StreamDelayStarting(OutputEventSender handler, int sec)
+{
+	const int index = indexOf(handler, "StreamDelayStarting");
+	if (index < 0)
 		return;
-	rounds[indexOf(handler)].started = true;
-	if (startForwarded)
+	delayStartingSeen[index] = true;
+	delayStartingSec[index] = sec;
+	if (waitsFor(streamStarted, delayStartingSeen))
 		return;
-	for (const StreamRound &round : rounds)
-		if (round.requested && !round.started && !round.stopped)
-			return;
-	startForwarded = true;
+	to_main(main, "StreamDelayStarting", Q_ARG(int, delayStartingSec[0]), Q_ARG(int, delayStartingSec[1]));
+}
+
+void VTOOutputHandler::StreamDelayStopping(OutputEventSender handler, int sec)
+{
+	const int index = indexOf(handler, "StreamDelayStopping");
+	if (index < 0)
+		return;
+	delayStoppingSeen[index] = true;
+	delayStoppingSec[index] = sec;
+	if (waitsFor(streamStarted, delayStoppingSeen))
+		return;
+	to_main(main, "StreamDelayStopping", Q_ARG(int, delayStoppingSec[0]), Q_ARG(int, delayStoppingSec[1]));
+}
+
+void VTOOutputHandler::StreamingStart(OutputEventSender handler)
+{
+	const int index = indexOf(handler, "StreamingStart");
+	if (index < 0)
+		return;
+	startSeen[index] = true;
+	if (startRelayed || anyAwaited())
+		return;
+	startRelayed = true;
+	// An output that stopped before the other went live is told of now,
+	// beside the start, and leaves nothing for the combined stop.
+	for (int failed : {0, 1}) {
+		if (!stopSeen[failed])
+			continue;
+		reportFailedOutput(failed, streamStopErrorText(main, stopCode[failed], stopLastError[failed]));
+		stopCode[failed] = 0;
+		stopLastError[failed].clear();
+		break;
+	}
 	to_main(main, "StreamingStart");
 }
 
-void VTOOutputHandler::StreamStopping(BasicOutputHandler *handler)
+void VTOOutputHandler::StreamStopping(OutputEventSender handler)
 {
-	if (known(handler))
-		to_main(main, "StreamStopping");
+	const int index = indexOf(handler, "StreamStopping");
+	if (index < 0)
+		return;
+	stoppingSeen[index] = true;
+	if (waitsFor(streamStarted, stoppingSeen))
+		return;
+	to_main(main, "StreamStopping");
 }
 
-void VTOOutputHandler::StreamingStop(BasicOutputHandler *handler, int code, QString lastError)
+void VTOOutputHandler::StreamingStop(OutputEventSender handler, int errorcode, QString last_error)
 {
-	if (!known(handler))
+	const int index = indexOf(handler, "StreamingStop");
+	if (index < 0)
 		return;
-	StreamRound &own = rounds[indexOf(handler)];
-	own.stopped = true;
-	own.code = code;
-	own.lastError = lastError;
+	stopSeen[index] = true;
+	stopCode[index] = errorcode;
+	stopLastError[index] = last_error;
 
-	// A stream that failed before the other started still lets the start through.
-	if (!startForwarded) {
-		bool waiting = false;
-		for (const StreamRound &round : rounds)
-			if (round.requested && !round.started && !round.stopped)
-				waiting = true;
-		if (!waiting && (rounds[0].started || rounds[1].started)) {
-			startForwarded = true;
-			to_main(main, "StreamingStart");
-		}
+	if (!startRelayed && (startSeen[0] || startSeen[1]) && !anyAwaited()) {
+		// This output failed while the other one is live.
+		startRelayed = true;
+		reportFailedOutput(index, streamStopErrorText(main, errorcode, last_error));
+		stopCode[index] = 0;
+		stopLastError[index].clear();
+		to_main(main, "StreamingStart");
 	}
 
-	for (const StreamRound &round : rounds)
-		if (round.requested && !round.stopped)
-			return;
-	to_main(main, "StreamingStop", Q_ARG(int, rounds[0].code), Q_ARG(QString, rounds[0].lastError),
-		Q_ARG(int, rounds[1].code), Q_ARG(QString, rounds[1].lastError));
-	for (StreamRound &round : rounds)
-		round = StreamRound();
-	startForwarded = false;
+	if (waitsFor(streamStarted, stopSeen))
+		return;
+	to_main(main, "StreamingStop", Q_ARG(int, stopCode[0]), Q_ARG(QString, stopLastError[0]),
+		Q_ARG(int, stopCode[1]), Q_ARG(QString, stopLastError[1]));
 }
 
-void VTOOutputHandler::StreamReconnecting(BasicOutputHandler *handler, int seconds)
+void VTOOutputHandler::StreamReconnecting(OutputEventSender handler, int seconds)
 {
-	if (known(handler))
+	if (indexOf(handler, "StreamReconnecting") >= 0)
 		to_main(main, "StreamReconnecting", Q_ARG(int, seconds));
 }
 
-void VTOOutputHandler::StreamReconnected(BasicOutputHandler *handler)
+void VTOOutputHandler::StreamReconnected(OutputEventSender handler)
 {
-	if (known(handler))
+	if (indexOf(handler, "StreamReconnected") >= 0)
 		to_main(main, "StreamReconnected");
 }
 
-void VTOOutputHandler::RecordingStart(BasicOutputHandler *handler)
+void VTOOutputHandler::RecordingStart(OutputEventSender)
 {
-	if (known(handler))
-		to_main(main, "RecordingStart");
+	to_main(main, "RecordingStart");
 }
 
-void VTOOutputHandler::RecordStopping(BasicOutputHandler *handler)
+void VTOOutputHandler::RecordStopping(OutputEventSender)
 {
-	if (known(handler))
-		to_main(main, "RecordStopping");
+	to_main(main, "RecordStopping");
 }
 
-void VTOOutputHandler::RecordingStop(BasicOutputHandler *handler, int code, QString lastError)
+void VTOOutputHandler::RecordingStop(OutputEventSender, int code, QString last_error)
 {
-	if (known(handler))
-		to_main(main, "RecordingStop", Q_ARG(int, code), Q_ARG(QString, lastError));
+	to_main(main, "RecordingStop", Q_ARG(int, code), Q_ARG(QString, last_error));
 }
 
-void VTOOutputHandler::RecordingFileChanged(BasicOutputHandler *handler, QString lastRecordingPath)
+void VTOOutputHandler::RecordingFileChanged(OutputEventSender, QString lastRecordingPath)
 {
-	if (known(handler))
-		to_main(main, "RecordingFileChanged", Q_ARG(QString, lastRecordingPath));
+	to_main(main, "RecordingFileChanged", Q_ARG(QString, lastRecordingPath));
 }
 
-void VTOOutputHandler::ReplayBufferStart(BasicOutputHandler *handler)
+void VTOOutputHandler::ReplayBufferStart(OutputEventSender)
 {
-	if (known(handler))
-		to_main(main, "ReplayBufferStart");
+	to_main(main, "ReplayBufferStart");
 }
 
-void VTOOutputHandler::ReplayBufferSaved(BasicOutputHandler *handler)
+void VTOOutputHandler::ReplayBufferSaved(OutputEventSender)
 {
-	if (known(handler))
-		to_main(main, "ReplayBufferSaved");
+	to_main(main, "ReplayBufferSaved");
 }
 
-void VTOOutputHandler::ReplayBufferStopping(BasicOutputHandler *handler)
+void VTOOutputHandler::ReplayBufferStopping(OutputEventSender)
 {
-	if (known(handler))
-		to_main(main, "ReplayBufferStopping");
+	to_main(main, "ReplayBufferStopping");
 }
 
-void VTOOutputHandler::ReplayBufferStop(BasicOutputHandler *handler, int code)
+void VTOOutputHandler::ReplayBufferStop(OutputEventSender, int code)
 {
-	if (known(handler))
-		to_main(main, "ReplayBufferStop", Q_ARG(int, code));
+	to_main(main, "ReplayBufferStop", Q_ARG(int, code));
 }
 
-void VTOOutputHandler::OnVirtualCamStart(BasicOutputHandler *handler)
+void VTOOutputHandler::OnVirtualCamStart(OutputEventSender)
 {
-	if (known(handler))
-		to_main(main, "OnVirtualCamStart");
+	to_main(main, "OnVirtualCamStart");
 }
 
-void VTOOutputHandler::OnVirtualCamStop(BasicOutputHandler *handler, int code)
+void VTOOutputHandler::OnVirtualCamStop(OutputEventSender, int code)
 {
-	if (known(handler))
-		to_main(main, "OnVirtualCamStop", Q_ARG(int, code));
+	to_main(main, "OnVirtualCamStop", Q_ARG(int, code));
 }

@@ -1,85 +1,133 @@
 #pragma once
 // The output handlers of both canvases and the relay of their events to the
-// main window, on the UI thread.
+// main window, on the UI thread: a dual-output broadcast reaches the main
+// window as one stream start and one stream stop.
 
 #include "window-basic-main-outputs.hpp"
 
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <future>
 #include <memory>
 #include <utility>
 
 class OBSBasic;
 
+// 0 horizontal output, 1 vertical output, 2 both.
+enum DualOutputType : int {
+	DualOutputHorizontal = 0,
+	DualOutputVertical = 1,
+	DualOutputBoth = 2,
+};
+
 class VTOOutputHandler : public QObject {
 	Q_OBJECT
 public:
-	explicit VTOOutputHandler(OBSBasic *main, QObject *parent = nullptr);
+	// How a handler is made; tests give their own.
+	using HandlerFactory =
+		std::function<std::unique_ptr<BasicOutputHandler>(OBSBasic *main, VTOOutputHandler *relay, bool vertical)>;
+
+	VTOOutputHandler();
 	~VTOOutputHandler() override;
 
-	// Replaces the handlers: the horizontal one, and the vertical one while
-	// dual output is on. Throws the handler's text when one cannot be made.
-	void resetOutputHandlers(bool advanced);
-	void clear();
+	// Deletes both handlers; events go to `main` from now on.
+	void reset(OBSBasic *main);
+	// New handlers: the horizontal one, and the vertical one while dual
+	// output is on. When one cannot be made, neither is kept and the
+	// handler's error is thrown on.
+	void resetOutputs(bool advanced, OBSBasic *main);
+	void setHandlerFactory(HandlerFactory factory) { handlerFactory = std::move(factory); }
 
-	explicit operator bool() const;
+	// The horizontal handler; null before the first resetOutputs.
 	BasicOutputHandler *operator->() const { return horizontal.get(); }
+	// The handlers the canvases need are there.
+	explicit operator bool() const;
+	bool operator!() const { return !bool(*this); }
 	BasicOutputHandler *horizontalHandler() const { return horizontal.get(); }
 	BasicOutputHandler *verticalHandler() const { return vertical.get(); }
 
 	bool Active() const;
 	bool StreamingActive() const;
 	bool StreamingActiveFlag() const;
-	bool IsStreamingActive(int which) const;
+	// Only 0 and 1 name one output; anything else is false.
+	bool StreamingActiveOf(int which) const;
 
-	// Each callback gets its output's set-up result on the UI thread.
+	// Each continuation gets its output's set-up result; an output asked
+	// without its handler answers false at once.
 	std::pair<std::shared_future<void>, std::shared_future<void>>
 	SetupStreaming(obs_service_t *horizontalService, std::function<void(bool)> horizontalDone,
 		       obs_service_t *verticalService, std::function<void(bool)> verticalDone);
 	// True when at least one of the asked outputs started.
 	bool StartStreaming(obs_service_t *horizontalService, obs_service_t *verticalService);
-	// which: 0 horizontal, 1 vertical, 2 both.
 	void StopStreaming(bool force, int which);
 
+	// The rest is the horizontal canvas's alone.
+	bool StartRecording();
+	bool StartReplayBuffer();
+	bool StartVirtualCam();
+	void StopRecording(bool force);
+	void StopReplayBuffer(bool force);
+	void StopVirtualCam();
+	bool RecordingActive() const;
+	bool ReplayBufferActive() const;
+	bool VirtualCamActive() const;
+	void Update();
+	void UpdateVirtualCamOutputSource();
+	bool replayBufferActiveFlag() const;
+	bool virtualCamActiveFlag() const;
+
+	// The handler's last error as a text, or the generic start failure.
+	static QString startFailedText(const BasicOutputHandler *handler);
+
 public slots:
-	void StreamDelayStarting(BasicOutputHandler *handler, int seconds);
-	void StreamDelayStopping(BasicOutputHandler *handler, int seconds);
-	void StreamingStart(BasicOutputHandler *handler);
-	void StreamStopping(BasicOutputHandler *handler);
-	void StreamingStop(BasicOutputHandler *handler, int code, QString lastError);
-	void StreamReconnecting(BasicOutputHandler *handler, int seconds);
-	void StreamReconnected(BasicOutputHandler *handler);
-	void RecordingStart(BasicOutputHandler *handler);
-	void RecordStopping(BasicOutputHandler *handler);
-	void RecordingStop(BasicOutputHandler *handler, int code, QString lastError);
-	void RecordingFileChanged(BasicOutputHandler *handler, QString lastRecordingPath);
-	void ReplayBufferStart(BasicOutputHandler *handler);
-	void ReplayBufferSaved(BasicOutputHandler *handler);
-	void ReplayBufferStopping(BasicOutputHandler *handler);
-	void ReplayBufferStop(BasicOutputHandler *handler, int code);
-	void OnVirtualCamStart(BasicOutputHandler *handler);
-	void OnVirtualCamStop(BasicOutputHandler *handler, int code);
+	void StreamDelayStarting(OutputEventSender handler, int sec);
+	void StreamDelayStopping(OutputEventSender handler, int sec);
+	void StreamingStart(OutputEventSender handler);
+	void StreamStopping(OutputEventSender handler);
+	void StreamingStop(OutputEventSender handler, int errorcode, QString last_error);
+	void RecordingStart(OutputEventSender handler);
+	void RecordStopping(OutputEventSender handler);
+	void RecordingStop(OutputEventSender handler, int code, QString last_error);
+	void RecordingFileChanged(OutputEventSender handler, QString lastRecordingPath);
+	void ReplayBufferStart(OutputEventSender handler);
+	void ReplayBufferSaved(OutputEventSender handler);
+	void ReplayBufferStopping(OutputEventSender handler);
+	void ReplayBufferStop(OutputEventSender handler, int code);
+	void OnVirtualCamStart(OutputEventSender handler);
+	void OnVirtualCamStop(OutputEventSender handler, int code);
+	void StreamReconnecting(OutputEventSender handler, int seconds);
+	void StreamReconnected(OutputEventSender handler);
 
 private:
-	int indexOf(BasicOutputHandler *handler) const;
-	bool known(BasicOutputHandler *handler) const;
+	void clearRelayState();
+	// 0 or 1 for the current handlers, -1 for one that is gone.
+	int indexOf(const OutputEventSender &sender, const char *event) const;
+	// Started and not heard of since.
+	bool awaited(int index) const;
+	bool anyAwaited() const { return awaited(0) || awaited(1); }
+	// Holds while a started output has not yet reported the event.
+	static bool waitsFor(const bool (&started)[2], const bool (&seen)[2]);
+	// One output failed while the other goes on: its platforms are marked
+	// failed and, when there is a text, a toast names them.
+	void reportFailedOutput(int index, const QString &errorText);
 
-	OBSBasic *main;
+	OBSBasic *main = nullptr;
+	HandlerFactory handlerFactory;
 	std::unique_ptr<BasicOutputHandler> horizontal;
 	std::unique_ptr<BasicOutputHandler> vertical;
 
-	// One start and one stop reach the main window per stream, once every
-	// output asked to start has reported.
-	struct StreamRound {
-		bool requested = false;
-		bool started = false;
-		bool stopped = false;
-		int code = 0;
-		QString lastError;
-	};
-	StreamRound rounds[2];
-	bool startForwarded = false;
-	bool startResult[2] = {false, false};
+	// The relay state of one stream start, indexed by DualOutputType.
+	bool streamStarted[2] = {false, false};
+	bool delayStartingSeen[2] = {false, false};
+	bool delayStoppingSeen[2] = {false, false};
+	bool startSeen[2] = {false, false};
+	bool startRelayed = false;
+	bool stoppingSeen[2] = {false, false};
+	bool stopSeen[2] = {false, false};
+	int delayStartingSec[2] = {0, 0};
+	int delayStoppingSec[2] = {0, 0};
+	int stopCode[2] = {0, 0};
+	QString stopLastError[2];
 };

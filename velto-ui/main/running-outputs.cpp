@@ -1,9 +1,9 @@
 #include "running-outputs.hpp"
 
-std::optional<bool> RunningOutputs::change(const void *output, int step)
+int RunningOutputs::change(const void *output, int step)
 {
 	if (!output || step == 0)
-		return std::nullopt;
+		return 0;
 	std::lock_guard lock(mutex);
 	Session &session = sessions[output];
 	const bool wasRunning = session.running();
@@ -11,37 +11,29 @@ std::optional<bool> RunningOutputs::change(const void *output, int step)
 	if (start ? session.started : session.stopped)
 		session = Session();
 	(start ? session.started : session.stopped) = true;
-	running += int(session.running()) - int(wasRunning);
+	const int share = int(session.running()) - int(wasRunning);
+	running += share;
 	if (session.started && session.stopped)
 		sessions.erase(output);
-	return activityMoved();
+	return share;
 }
 
-std::optional<bool> RunningOutputs::forget(const void *output)
+int RunningOutputs::forget(const void *output)
 {
 	std::lock_guard lock(mutex);
 	auto found = sessions.find(output);
 	if (found == sessions.end())
-		return std::nullopt;
-	if (found->second.running())
-		running--;
+		return 0;
+	const int share = found->second.running() ? -1 : 0;
+	running += share;
 	sessions.erase(found);
-	return activityMoved();
+	return share;
 }
 
 int RunningOutputs::count() const
 {
 	std::lock_guard lock(mutex);
 	return running;
-}
-
-std::optional<bool> RunningOutputs::activityMoved()
-{
-	const bool now = running > 0;
-	if (now == active)
-		return std::nullopt;
-	active = now;
-	return now;
 }
 
 std::string RunningOutputs::checkConsistency() const
@@ -57,7 +49,5 @@ std::string RunningOutputs::checkConsistency() const
 	}
 	if (counted != running)
 		return "count " + std::to_string(running) + " but " + std::to_string(counted) + " running sessions";
-	if (active != (running > 0))
-		return std::string("activity ") + (active ? "on" : "off") + " with count " + std::to_string(running);
 	return {};
 }

@@ -4,7 +4,6 @@
 
 #include <map>
 #include <mutex>
-#include <optional>
 #include <string>
 
 // An output counts once per session, from its start to its stop in
@@ -15,14 +14,14 @@
 // next one.
 class RunningOutputs {
 public:
-	// step: +1 a start, -1 a stop. Answers the new activity when the count
-	// moves between zero and more.
-	std::optional<bool> change(const void *output, int step);
+	// step: +1 a start, -1 a stop. Answers the output's share of the
+	// count that moved: +1, -1 or 0.
+	int change(const void *output, int step);
 	// The output is followed no longer: released, or its start failed.
-	std::optional<bool> forget(const void *output);
+	// Answers -1 when it was running, else 0.
+	int forget(const void *output);
 	int count() const;
-	// Empty when the count, the activity and the sessions agree; otherwise
-	// what disagrees.
+	// Empty when the count and the sessions agree; otherwise what disagrees.
 	std::string checkConsistency() const;
 
 private:
@@ -31,11 +30,8 @@ private:
 		bool stopped = false;
 		bool running() const { return started && !stopped; }
 	};
-	std::optional<bool> activityMoved();
-
 	mutable std::mutex mutex;
 	// Sessions not yet complete, by output.
 	std::map<const void *, Session> sessions;
 	int running = 0;
-	bool active = false;
 };
