@@ -76,6 +76,18 @@ public:
 	void showOutputRecordError(int code, const QString &lastError, QWidget *parent);
 	void showOutputReplayError(int code, const QString &lastError, QWidget *parent);
 
+	// ---- Update check (VTOBasic-update.cpp) ----
+
+	// One check; its outcome is read afterwards.
+	void checkAppUpdate();
+	// 1 available, 2 the latest already, 3 failed or not checked, 4 other.
+	int getCheckUpdateResult() const;
+	bool isForceUpdate() const;
+	// The update dialog over parent; true when the user chose to update.
+	bool showUpdateView(QWidget *parent);
+	void startDownloading(bool forceUpdate);
+	void on_checkUpdate_triggered();
+
 signals:
 	// Raised on the thread of the change.
 	void sigOutputActiveChanged(bool active);

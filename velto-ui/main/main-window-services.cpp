@@ -8,6 +8,7 @@
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QFile>
 #include <QHostAddress>
@@ -25,7 +26,6 @@ constexpr const char *k_version = "4.4.2.618";
 
 std::mutex g_adapter_mutex;
 std::string g_adapter_name;
-std::atomic<bool> g_main_window_closing{false};
 
 QString local_ipv4()
 {
@@ -90,12 +90,13 @@ void set_current_adapter_name(const std::string &name)
 
 bool main_window_closing()
 {
-	return g_main_window_closing.load();
+	return vto_is_main_window_closing();
 }
 
 bool close_main_view(QWidget *view)
 {
-	if (g_main_window_closing.exchange(true))
+	if (vto_is_main_window_closing())
 		return true;
+	vto_set_main_window_closing(true);
 	return view ? view->close() : false;
 }
