@@ -26,22 +26,18 @@ bool passesMouseToToplevel(const QWidget *hit, const QWidget *top)
 {
 	if (!top)
 		return false;
-	// Walk up as the press would go from one native window to the next:
-	// each transparent widget decides for the children below it; plain
+	// Each transparent widget decides for the children below it; plain
 	// widgets belong to the transparent widget (or window) that holds them.
+	// Native windows count for nothing here: Qt makes siblings of a native
+	// widget native too.
 	const QWidget *child = nullptr;
 	for (const QWidget *widget = hit ? hit : top; widget; widget = widget->parentWidget()) {
 		if (widget == top)
 			return true;
 		if (widget->isWindow())
 			return false;
-		if (isMouseTransparent(widget)) {
-			if (child && keepsChild(widget, child))
-				return false;
-		} else if (widget->testAttribute(Qt::WA_NativeWindow)) {
-			// A native window of its own takes its presses.
+		if (isMouseTransparent(widget) && child && keepsChild(widget, child))
 			return false;
-		}
 		child = widget;
 	}
 	return false;

@@ -24,6 +24,6 @@ private:
 };
 
 // Keeps the area's children inside its viewport, native windows among them:
-// the viewport gets a native window of its own (its ancestors do not), and
-// the X server clips native children to it.
+// the viewport gets a native window of its own, and the X server clips
+// native children to it.
 void vto_scroll_area_clips_to_bounds(QAbstractScrollArea *area);
