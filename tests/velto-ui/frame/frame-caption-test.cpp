@@ -164,5 +164,38 @@ TEST_F(FrameCaptionTest, TheCaptionMovesTheWindowExceptOnTheChildrenItExcludes)
 	}
 }
 
+TEST_F(FrameCaptionTest, EdgesResizeTheWindowExceptOnTheChildrenItExcludes)
+{
+	if (!pointer.usable())
+		GTEST_SKIP() << "no XTest on this X server";
+	const QSize size = frame->size();
+	const QPoint delta(50, 30);
+
+	// The bottom right corner lies on the right column, which is transparent.
+	const QPoint corner = frame->mapToGlobal(QPoint(size.width() - 2, size.height() - 2));
+	bool dragged = false;
+	for (int attempt = 0; attempt < 3 && !dragged; ++attempt)
+		dragged = drag(corner, delta);
+	ASSERT_TRUE(dragged) << "the pointer never got over the frame";
+	EXPECT_TRUE(vto::test::waitUntil([&] { return frame->size() == size + QSize(delta.x(), delta.y()); }, 3s));
+	EXPECT_EQ(frame->size(), size + QSize(delta.x(), delta.y()));
+	EXPECT_EQ(frame->pos(), start);
+
+	// Caption buttons as tall as the caption reach the top edge; the one
+	// the caption excludes keeps its press there.
+	frame->setProperty("captionButtonSize", frame->captionHeight());
+	QWidget *close = child("close");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return close->mapTo(frame.get(), QPoint(0, 0)).y() < 4; }, 3s));
+	const QSize grown = frame->size();
+	const QPoint top = close->mapToGlobal(QPoint(close->width() / 2, 1));
+	ASSERT_LT(frame->mapFromGlobal(top).y(), 4) << "the button does not reach the edge";
+	dragged = false;
+	for (int attempt = 0; attempt < 3 && !dragged; ++attempt)
+		dragged = drag(top, QPoint(-delta.x(), delta.y()));
+	ASSERT_TRUE(dragged);
+	EXPECT_FALSE(vto::test::waitUntil([&] { return frame->size() != grown || frame->pos() != start; }, 300ms));
+	EXPECT_TRUE(frame->isVisible()) << "the press was a click on close";
+}
+
 } // namespace
 } // namespace frame_test
