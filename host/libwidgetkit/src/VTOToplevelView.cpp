@@ -286,6 +286,11 @@ void VTOToplevelFrameFilter::updateEdgeCursor(const QPoint &pos)
 {
 	QWidget *view = m_owner->m_view;
 	const Qt::Edges edges = edgesActive() ? edgesAt(pos) : Qt::Edges();
+	// Every move over the view passes here; the cursor changes rarely.
+	if (m_cursorKnown && edges == m_cursorEdges)
+		return;
+	m_cursorKnown = true;
+	m_cursorEdges = edges;
 	if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
 		view->setCursor(Qt::SizeFDiagCursor);
 	else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))

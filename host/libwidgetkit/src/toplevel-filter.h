@@ -35,6 +35,8 @@ private:
 	bool m_dragging = false;
 	QPoint m_dragOffset;
 	Qt::Edges m_resizeEdges;
+	Qt::Edges m_cursorEdges;
+	bool m_cursorKnown = false;
 	QPoint m_resizeStart;
 	QRect m_resizeGeometry;
 };
