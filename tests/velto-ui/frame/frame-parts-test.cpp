@@ -11,10 +11,14 @@
 #include "VTOToastMsgPopup.h"
 
 #include <harness/test-env.h>
+#include <libbasekit/basekit.h>
 
 #include <gtest/gtest.h>
 
 #include <QBoxLayout>
+#include <QFile>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QIcon>
 #include <QToolButton>
 #include <QWindow>
@@ -140,6 +144,74 @@ TEST_F(FramePartsTest, ToastsReachThePopupTheAlertListAndTheBadge)
 	alertButton()->setNum(3);
 	frame->toastClear();
 	EXPECT_EQ(alertButton()->num(), 0);
+}
+
+TEST_F(FramePartsTest, TheSideBarsSeparatorShowsWhileItsEntriesDoNotFit)
+{
+	QWidget *entries = child("side_bar_menus");
+	QWidget *separator = child("label_separator_bottom");
+	ASSERT_NE(entries, nullptr);
+	ASSERT_NE(separator, nullptr);
+	ASSERT_NE(entries->layout(), nullptr);
+	frame->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return frame->isVisible(); }, 5s));
+	EXPECT_FALSE(separator->isVisible());
+
+	// More entries than the column has room for, then the frame resized.
+	auto *area = frame->findChild<QScrollArea *>(QStringLiteral("sidebarMenuScrollarea"));
+	ASSERT_NE(area, nullptr);
+	auto *tall = new QWidget(entries);
+	tall->setFixedHeight(frame->height() * 2);
+	entries->layout()->addWidget(tall);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return area->verticalScrollBar()->maximum() > 0; }, 3s));
+	EXPECT_FALSE(separator->isVisible()) << "before any resize";
+	frame->resize(frame->size() + QSize(0, 1));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return separator->isVisible(); }, 3s));
+
+	delete tall;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return area->verticalScrollBar()->maximum() == 0; }, 3s));
+	frame->resize(frame->size() - QSize(0, 1));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !separator->isVisible(); }, 3s));
+}
+
+// What the previous run's session-end watcher left is reported once and removed.
+TEST_F(FramePartsTest, ThePreviousRunsSessionStateIsReportedAndRemoved)
+{
+	frame.reset();
+	const QString path = vto_get_app_data_dir(QStringLiteral("VeltoCast")) + QStringLiteral("/Cache/pc_state_log.txt");
+	struct Case {
+		const char *name;
+		const char *file; // null: no file
+		const char *reported;
+		bool removed;
+	};
+	const Case cases[] = {
+		{"a first run without a file", nullptr, nullptr, false},
+		{"a file with text", "QUERYENDSESSION 10:00:01\n", "Readed previous pc state: \nQUERYENDSESSION 10:00:01\n", true},
+		{"an empty file", "", nullptr, true},
+	};
+	const auto count = [](const std::string &prefix) {
+		int n = 0;
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			n += record.value("message", "").rfind(prefix, 0) == 0 ? 1 : 0;
+		return n;
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		if (c.file)
+			ASSERT_TRUE(vto::test::writeFile(path, c.file));
+		const int read = count("Readed previous pc state");
+		const int removed = count("Successed to remove state file");
+		const int failed = count("Failed to remove state file, reason: ");
+
+		VTOMainView view;
+		EXPECT_FALSE(QFile::exists(path));
+		EXPECT_EQ(count("Readed previous pc state"), read + (c.reported ? 1 : 0));
+		if (c.reported)
+			EXPECT_NE(vto::test::findMessage(vto::test::journalRecords(), c.reported), nullptr);
+		EXPECT_EQ(count("Successed to remove state file"), removed + (c.removed ? 1 : 0));
+		EXPECT_EQ(count("Failed to remove state file, reason: "), failed + (c.removed ? 0 : 1));
+	}
 }
 
 } // namespace
