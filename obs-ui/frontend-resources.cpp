@@ -10,6 +10,7 @@ static void init_frontend_resources_once()
 	Q_INIT_RESOURCE(frontend_resources);
 	Q_INIT_RESOURCE(source_icons);
 	Q_INIT_RESOURCE(common_resources);
+	Q_INIT_RESOURCE(main_resources);
 }
 
 void vto_init_frontend_resources()

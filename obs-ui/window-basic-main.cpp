@@ -344,6 +344,12 @@ void OBSBasic::OnMainViewClose(QCloseEvent *event)
 		log_warn(false, k_module, __FILE__, __LINE__, "main view close has been called.");
 		return;
 	}
+	// TODO(VTOBasic close hooks): confirmOnExit, aboutToClose and afterClose take over from the frame's own step
+	if (VTOMainView *frame = mainFrame.data()) {
+		frame->frameCloseEvent(event);
+		if (!event->isAccepted())
+			return;
+	}
 	closing = true;
 	// Nothing may be saved while the scene data is torn down.
 	++saveDeferCount;
@@ -356,6 +362,12 @@ void OBSBasic::OnMainViewClose(QCloseEvent *event)
 		currentScene = nullptr;
 	}
 	event->accept();
+}
+
+void OBSBasic::OnMainViewWindowStateChanged(QEvent *event)
+{
+	Q_UNUSED(event)
+	// TODO(OBSBasic tray): a minimised frame goes to the tray when minimise-to-tray is on
 }
 
 OBSSceneAutoRelease OBSBasic::GetCurrentScene()

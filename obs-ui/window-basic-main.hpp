@@ -80,6 +80,8 @@ public:
 	// The main frame's close callback; the shutdown runs once.
 	void OnMainViewClose(QCloseEvent *event);
 	bool IsClosing() const { return closing; }
+	// The main frame's window state changed (minimised, maximised, ...).
+	void OnMainViewWindowStateChanged(QEvent *event);
 
 	// A new reference to the scene being edited, empty when there is none.
 	// Safe from any thread.

@@ -176,11 +176,12 @@ TEST_F(EngineStartTest, TheShutdownRunsOnceWhenTheFrameIsAskedTwice)
 	EXPECT_FALSE(frame->close());
 	EXPECT_FALSE(app->GetMainWindow()->IsClosing());
 
+	// Once the check agrees, the window's close handling starts the shutdown.
+	allow = true;
 	QCloseEvent event;
 	app->GetMainWindow()->OnMainViewClose(&event);
 	EXPECT_TRUE(app->GetMainWindow()->IsClosing());
 
-	allow = true;
 	watchQuit();
 	QTimer::singleShot(0, frame, &QWidget::close);
 	EXPECT_EQ(runLoop(20s), 0);

@@ -48,10 +48,12 @@ TEST_F(MainFrameTest, TheCloseCallbackDecidesWhetherTheFrameCloses)
 	int calls = 0;
 	bool listenerRan = false;
 	frame->addCloseListener([&listenerRan] { listenerRan = true; });
-	frame->setCloseEventCallback([&calls](QCloseEvent *event) {
-		// The first close is refused, the second accepted.
+	frame->setCloseEventCallback([&calls, &frame](QCloseEvent *event) {
+		// The first close is refused; the second goes on to the frame's own step.
 		if (++calls == 1)
 			event->ignore();
+		else
+			frame->frameCloseEvent(event);
 	});
 	frame->show();
 
@@ -112,16 +114,17 @@ TEST_F(MainFrameTest, ClosingUnderAnOpenModalViewEndsItBeforeTheFrameGoes)
 	}
 }
 
-TEST_F(MainFrameTest, ARefusingCheckKeepsTheCallbackFromRunning)
+TEST_F(MainFrameTest, ARefusingCheckKeepsTheFrameOpenAndItsListenersUninformed)
 {
 	VTOMainView frame;
-	int calls = 0;
+	bool listenerRan = false;
 	frame.addCanCloseChecker([] { return false; });
-	frame.setCloseEventCallback([&calls](QCloseEvent *) { ++calls; });
+	frame.addCloseListener([&listenerRan] { listenerRan = true; });
 	frame.show();
 
 	EXPECT_FALSE(frame.close());
-	EXPECT_EQ(calls, 0);
+	EXPECT_FALSE(listenerRan);
+	EXPECT_TRUE(frame.isVisible());
 }
 
 } // namespace

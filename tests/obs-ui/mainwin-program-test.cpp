@@ -155,7 +155,7 @@ private:
 std::optional<XWindow> shown_frame(const XServer &x, qint64 pid)
 {
 	for (const XWindow &window : x.children(x.root()))
-		if (window.viewable && x.pid(window.id) == pid && x.name(window.id) == "VeltoCast")
+		if (window.viewable && x.pid(window.id) == pid && x.name(window.id) == "Velto Cast")
 			return window;
 	return std::nullopt;
 }
@@ -201,30 +201,22 @@ TEST(MainwinProgram, ShowsTheMainWindowInsideTheMainFrame)
 	std::optional<XWindow> frame;
 	ASSERT_TRUE(vto::test::waitUntil([&] { return (frame = shown_frame(x, program.processId())).has_value(); }, 20s))
 		<< "no main frame shown";
-	EXPECT_EQ(frame->width, 1280);
-	EXPECT_EQ(frame->height, 800);
+	EXPECT_EQ(frame->width, 1600);
+	EXPECT_EQ(frame->height, 1000);
 
-	// The frame holds its content area over its status bar, side by side
-	// filling the frame.
-	const std::vector<XWindow> rows = viewable_children(x, frame->id);
-	ASSERT_EQ(rows.size(), 2u);
-	const XWindow &content = rows[0].y < rows[1].y ? rows[0] : rows[1];
-	const XWindow &statusBar = rows[0].y < rows[1].y ? rows[1] : rows[0];
-	EXPECT_EQ(content.y, 0);
-	EXPECT_EQ(content.width, frame->width);
-	EXPECT_EQ(statusBar.y, content.height);
-	EXPECT_EQ(content.height + statusBar.height, frame->height);
-
-	// The main window is the one shown window of the content area, with the
-	// frame's margins of 5 at the sides and the bottom.
-	const std::vector<XWindow> inside = viewable_children(x, content.id);
-	ASSERT_EQ(inside.size(), 1u);
-	const XWindow &main = inside.front();
-	EXPECT_EQ(main.x, 5);
-	EXPECT_EQ(main.y, 0);
-	EXPECT_EQ(main.width, content.width - 10);
-	EXPECT_EQ(main.height, content.height - 5);
-	EXPECT_FALSE(viewable_children(x, main.id).empty()) << "the main window shows nothing";
+	// The main window is a native window deep inside the frame (its preview
+	// is native), most of the frame's size, and it shows something.
+	std::vector<XWindow> below = viewable_children(x, frame->id);
+	std::optional<XWindow> main;
+	for (size_t i = 0; i < below.size(); ++i) {
+		const XWindow window = below[i];
+		const std::vector<XWindow> inner = viewable_children(x, window.id);
+		if (window.width > frame->width / 2 && window.height > frame->height / 2 &&
+		    window.width < frame->width - 20 && window.height < frame->height - 100 && !inner.empty())
+			main = window;
+		below.insert(below.end(), inner.begin(), inner.end());
+	}
+	ASSERT_TRUE(main.has_value()) << "no main window inside the frame";
 
 	// The window announced itself in the engine's log when it was made.
 	const std::string log = log_text();

@@ -33,6 +33,8 @@ protected:
 		frameApp();
 		ASSERT_TRUE(frame_test::freshGlobalConfig());
 		frame = std::make_unique<VTOMainView>();
+		// Small enough for a window beside it on the offscreen screen.
+		frame->setMinimumSize(0, 0);
 		frame->setGeometry(10, 20, 300, 200);
 	}
 	void TearDown() override

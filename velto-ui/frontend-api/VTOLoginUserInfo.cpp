@@ -26,6 +26,16 @@ QString VTOLoginUserInfo::getAuthType() const
 	return text("authType");
 }
 
+QString VTOLoginUserInfo::getEmail() const
+{
+	return text("email");
+}
+
+QString VTOLoginUserInfo::getNickname() const
+{
+	return text("nickname");
+}
+
 QString VTOLoginUserInfo::getHashedUserCode() const
 {
 	return text("hashedUserCode");

@@ -14,6 +14,9 @@ public:
 
 	// "authType", empty when there is none.
 	QString getAuthType() const;
+	// "email" and "nickname", empty when absent.
+	QString getEmail() const;
+	QString getNickname() const;
 	// "hashedUserCode" as text, empty when nobody is signed in.
 	QString getHashedUserCode() const;
 	// The login-session cookie ("QUIB_SES"); a secret, never log it.

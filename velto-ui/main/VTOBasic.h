@@ -101,6 +101,18 @@ public:
 	// stop and waits for them at most `timeout`. False when one still runs.
 	bool awaitDiagnostics(std::chrono::milliseconds timeout);
 
+	// ---- Update check (VTOBasic-update.cpp) ----
+
+	// One check; its outcome is read afterwards.
+	void checkAppUpdate();
+	// 1 available, 2 the latest already, 3 failed or not checked, 4 other.
+	int getCheckUpdateResult() const;
+	bool isForceUpdate() const;
+	// The update dialog over parent; true when the user chose to update.
+	bool showUpdateView(QWidget *parent);
+	void startDownloading(bool forceUpdate);
+	void on_checkUpdate_triggered();
+
 signals:
 	// On the UI thread, when the count moves between zero and more.
 	void sigOutputActiveChanged(bool active);

@@ -76,6 +76,11 @@ QString VTOBasicStatusBar::currentMessage() const
 	return message->text();
 }
 
+void VTOBasicStatusBar::startUploadTimer()
+{
+	// The output-quality upload comes with the statistics panel.
+}
+
 void VTOBasicStatusBar::OutputSignal::Connect(obs_output_t *output_, const char *signal_, signal_callback_t callback_,
 					      void *param_)
 {

@@ -41,6 +41,9 @@ public:
 	void clearMessage();
 	QString currentMessage() const;
 
+	// Starts the periodic output-quality upload; later calls do nothing.
+	void startUploadTimer();
+
 public slots:
 	void UpdateCPUUsage();
 

@@ -1,52 +1,234 @@
 #include "VTOMainView.h"
 
+#include "VTOBasic.h"
 #include "VTOBasicStatusBar.h"
-#include "log/log-wrappers.hpp"
+#include "VTOLivingMsgView.h"
+#include "VTOLogo.h"
+#include "VTOMainViewForm.h"
+#include "VTOToastButton.h"
+#include "VTOToastMsgPopup.h"
+#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "frontend-resources.hpp"
+#include "log/log-wrappers.hpp"
+#include "main-window-services.hpp"
 #include "obs-app.hpp"
+#include "qt-display.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
+#include <platform/display-changes.h>
+#include <platform/key-state.h>
 
+#include <util/config-file.h>
+
+#include <QButtonGroup>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QCoreApplication>
-#include <QDockWidget>
-#include <QMainWindow>
-#include <QVBoxLayout>
+#include <QDateTime>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
 
 namespace {
+
 constexpr const char *k_module = "main/main-frame";
-constexpr int k_initial_width = 1280;
-constexpr int k_initial_height = 800;
+constexpr const char *k_module_close = "main/scene";
+constexpr const char *k_module_notice = "main/notice";
+constexpr const char *k_module_menu = "main/main-menu";
+constexpr int k_toast_margin = 10;
+constexpr int k_host_event_toast_count = 15;
+constexpr int k_update_available = 1;
+constexpr int k_update_latest = 2;
+
+config_t *global_config()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GlobalConfig() : nullptr;
+}
+
+void dispatch_toast_count(int count)
+{
+	VTOBasic *main = VTOBasic::instance();
+	if (RUZOriravAPI *api = main ? main->getApi() : nullptr)
+		api->dispatchHostEvent(k_host_event_toast_count, {count});
+}
+
 } // namespace
 
-VTOMainView::VTOMainView(QWidget *parent) : VTOWidgetCloseHookQt<QWidget>(parent)
+VTOMainView::VTOMainView(QWidget *parent)
+	: VTOToplevelView<QFrame>(vto::ui::OwnCaption{}, parent), ui(std::make_unique<VTOMainViewForm>())
 {
-	setObjectName(QStringLiteral("VTOMainView"));
-	setWindowFlags(windowFlags() | Qt::Window | Qt::FramelessWindowHint);
-	setWindowTitle(QStringLiteral("VeltoCast"));
+	qRegisterMetaType<vto_toast_info_type>("vto_toast_info_type");
+	disableWinSystemBorder();
+	// A desktop without a binding of its own hands Alt+F4 to us.
+	if (auto *keys = vto::platform::KeyState::instance()) {
+		connect(keys, &vto::platform::KeyState::altF4Pressed, this, [this](QObject *receiver) {
+			auto *widget = qobject_cast<QWidget *>(receiver);
+			if (receiver == static_cast<QObject *>(windowHandle()) || (widget && widget->window() == this))
+				close();
+		});
+	}
 
-	contentArea = new QWidget(this);
-	contentArea->setObjectName(QStringLiteral("content"));
-	auto *layout = new QVBoxLayout(this);
-	layout->setContentsMargins(0, 0, 0, 0);
-	layout->setSpacing(0);
-	layout->addWidget(contentArea, 1);
-	statusBar = new VTOBasicStatusBar(this);
-	layout->addWidget(statusBar);
+	checkPreviousPcState();
+	// TODO(platform): logind's PrepareForShutdown and PrepareForSleep stand in for the detector's session-end notices
+	runNewDetect();
 
-	resize(k_initial_width, k_initial_height);
-	vto_init_frontend_resources();
-	vto_add_css(this, {QStringLiteral("VTOMainView")});
+	vto_set_main_window_closing(false);
+	vto_set_main_window_destroyed(false);
 	vto_set_main_view(this);
+	vto_init_frontend_resources();
+	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
+
+	ui->setupUi(this);
+	connect(ui->ResolutionBtn, &QPushButton::clicked, this, &VTOMainView::on_ResolutionBtn_clicked);
+	connect(ui->settings, &QPushButton::clicked, this, &VTOMainView::on_settings_clicked);
+	connect(ui->help, &QPushButton::clicked, this, &VTOMainView::on_help_clicked);
+	connect(ui->user, &QPushButton::clicked, this, &VTOMainView::on_user_clicked);
+	connect(ui->discordBtn, &QPushButton::clicked, this, &VTOMainView::on_discordBtn_clicked);
+
+	vto_set_css(this, {QStringLiteral("VTOMainView"), QStringLiteral("HelpMenu")});
+	// The frame gets its window when shown: a native one made now would take
+	// Qt's window close path, which never asks a frame not yet shown.
+	ui->logo_update->setAttribute(Qt::WA_NativeWindow);
+
+	connect(ui->min, &QToolButton::clicked, this, &QWidget::showMinimized);
+	connect(ui->maxres, &QToolButton::clicked, this, [this] {
+		if (isMaximized() || isFullScreen())
+			showNormal();
+		else
+			showMaximized();
+		vto_flush_style(ui->maxres);
+	});
+	connect(ui->close, &QToolButton::clicked, this, [this] { close_main_view(this); });
+
+	setMinimumSize(vto_calc_size(this, QSize(975, 633)));
+	const QSize initial = vto_calc_size(this, QSize(1600, 1000));
+	initSize(initial);
+	resize(initial);
+
+	closeEventCallback = [this](QCloseEvent *event) { frameCloseEvent(event); };
+	connect(ui->studioMode, &QPushButton::clicked, this, &VTOMainView::studioModeChanged);
+
+	ui->channelsArea->setAttribute(Qt::WA_MouseTracking);
+	ui->channelsArea->installEventFilter(this);
+	ui->content->installEventFilter(this);
+
+	initSideBar();
+	initHelpMenu();
+
+	ui->scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	ui->scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	ui->scrollArea->setObjectName(QStringLiteral("sidebarMenuScrollarea"));
+	ui->label_separator_bottom->hide();
+
+	connect(ui->logo_update, &QPushButton::clicked, this, &VTOMainView::updateAppView);
+
+	toastPopup = new VTOToastMsgPopup(this);
+	toastPopup->hide();
+
+	ui->user->setAttribute(Qt::WA_AlwaysShowToolTips);
+	// TODO(VTORemoteControlConfigView): the remote-control connection view
+
+	// TODO(libbasekit): vto_velto_is_dev decides whether devLabel shows " (Dev)"
+	ui->devLabel->hide();
+
+	if (!alertList)
+		alertList = new VTOLivingMsgView(DialogInfo{300, 400, 5, 4});
+
+	connect(this, &VTOMainView::onGolivePending, ui->settings, &QWidget::setDisabled);
+	connect(this, &VTOMainView::onGolivePending, ui->user, &QWidget::setDisabled);
+
+	// Stand-ins of the desktop's display-change notice.
+	displayChanges = new vto::platform::DisplayChanges(this);
+	connect(displayChanges, &vto::platform::DisplayChanges::displayChanged, this, &VTOMainView::displayChanged);
+
+	installToastPresenter();
+
+	// The properties' setters apply the defaults to the form.
+	setCaptionHeight(m_captionHeight);
+	setMenuButtonSize(m_menuButtonSize);
+	setMenuButtonMarginLeft(m_menuButtonMarginLeft);
+	setCloseButtonMarginRight(m_closeButtonMarginRight);
+	setRightAreaWidth(m_rightAreaWidth);
+	setBottomAreaHeight(m_bottomAreaHeight);
+	setChannelsAreaHeight(m_channelsAreaHeight);
 }
 
 VTOMainView::~VTOMainView()
 {
+	vto_set_main_window_destroyed(true);
+	vto::toasts::clearPresenter(this);
+	delete alertList.data();
+	ui.reset();
 	if (vto_get_main_view() == this)
 		vto_set_main_view(nullptr);
+}
+
+void VTOMainView::installToastPresenter()
+{
+	// Tests that watch the toasts themselves installed theirs first.
+	const vto::QObjectPtr<VTOMainView> frame(this);
+	vto::toasts::setPresenterIfNone({
+		[frame](const vto::toasts::ToastRequest &request) {
+			VTOMainView *view = frame.get();
+			if (!view)
+				return;
+			if (request.url.isEmpty())
+				QMetaObject::invokeMethod(view, "toastMessage", Qt::AutoConnection,
+							  Q_ARG(vto_toast_info_type, request.type),
+							  Q_ARG(QString, request.message), Q_ARG(int, request.autoCloseMs));
+			else
+				QMetaObject::invokeMethod(view, "toastMessage", Qt::AutoConnection,
+							  Q_ARG(vto_toast_info_type, request.type),
+							  Q_ARG(QString, request.message), Q_ARG(QString, request.url),
+							  Q_ARG(QString, request.replaceStr), Q_ARG(int, request.autoCloseMs));
+		},
+		[frame] {
+			if (VTOMainView *view = frame.get())
+				QMetaObject::invokeMethod(view, "toastClear", Qt::AutoConnection);
+		},
+		[frame] {
+			VTOMainView *view = frame.get();
+			return view ? view->getToastCount() : 0;
+		},
+		this,
+	});
+}
+
+// ---- accessors ----------------------------------------------------------------
+
+QWidget *VTOMainView::getContent() const
+{
+	return ui ? ui->content : nullptr;
+}
+
+VTOBasicStatusBar *VTOMainView::getStatusBar() const
+{
+	return ui ? ui->bottomArea : nullptr;
+}
+
+QWidget *VTOMainView::getChannelsArea() const
+{
+	return ui ? ui->channelsArea : nullptr;
+}
+
+QPushButton *VTOMainView::getMenuButton() const
+{
+	return ui ? ui->menu : nullptr;
+}
+
+VTOLivingMsgView *VTOMainView::alertListView() const
+{
+	return alertList.data();
 }
 
 void VTOMainView::setCloseEventCallback(CloseEventCallback callback)
@@ -54,59 +236,164 @@ void VTOMainView::setCloseEventCallback(CloseEventCallback callback)
 	closeEventCallback = std::move(callback);
 }
 
-void VTOMainView::showChatView(bool isOnlyShow, bool isOnlyInit)
+bool VTOMainView::isSettingsEnabled() const
 {
-	Q_UNUSED(isOnlyShow)
-	auto *chat = findChild<QDockWidget *>(QStringLiteral("chatDock"));
-	if (!chat) {
-		log_warn(false, k_module, __FILE__, __LINE__, "show chat view: there is no chat dock");
-		return;
-	}
-	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	config_t *config = app ? app->GlobalConfig() : nullptr;
-	const bool placed = config && config_get_bool(config, "ChatConfig", "initializedGeometry");
-	const bool resetPending = config && config_get_bool(config, "ChatConfig", "isResetDockClicked");
-
-	if (placed && (!resetPending || isOnlyInit)) {
-		if (isOnlyInit) {
-			log_info(false, k_module, __FILE__, __LINE__, "show chat view: only init");
-			return;
-		}
-		const bool show = chat->isHidden();
-		chat->setProperty("vis", show);
-		chat->setVisible(show);
-		return;
-	}
-
-	chat->setFloating(true);
-	const QRect frame = geometry();
-	chat->move(frame.center() - QPoint(chat->width() / 2, chat->height() / 2));
-	chat->setProperty("vis", true);
-	chat->show();
-	if (!config)
-		return;
-	config_set_bool(config, "ChatConfig", "initializedGeometry", true);
-	config_set_bool(config, "ChatConfig", "isResetDockClicked", false);
-	if (auto *window = qobject_cast<QMainWindow *>(chat->parentWidget()))
-		config_set_string(config, "BasicWindow", "DockState", window->saveState().toBase64().constData());
-	config_save_safe(config, "tmp", nullptr);
+	return ui->settings->isEnabled();
 }
+
+void VTOMainView::setSettingsChecked(bool checked)
+{
+	const QSignalBlocker blocker(ui->settings);
+	ui->settings->setChecked(checked);
+}
+
+void VTOMainView::setResolutionButtonChecked(bool checked)
+{
+	const QSignalBlocker blocker(ui->ResolutionBtn);
+	ui->ResolutionBtn->setChecked(checked);
+}
+
+void VTOMainView::setStudioModeDimmed(bool dimmed)
+{
+	vto_flush_style(ui->studioMode, "dimmed", dimmed);
+}
+
+void VTOMainView::setLogoUpdateVisible(bool visible)
+{
+	ui->logo_update->setUpdateVisible(visible);
+}
+
+void VTOMainView::setUserButtonIcon(const QIcon &icon)
+{
+	ui->user->setIcon(icon);
+}
+
+void VTOMainView::setAlertListVisible(bool visible)
+{
+	if (alertList)
+		alertList->showView(visible);
+}
+
+void VTOMainView::setRemoteControlViewVisible(bool visible)
+{
+	// TODO(VTORemoteControlConfigView): show or hide the remote-control view
+	log_info(false, k_module, __FILE__, __LINE__, "remote control view %s requested; not available yet",
+		 visible ? "show" : "hide");
+}
+
+void VTOMainView::toggleRemoteControlView()
+{
+	// TODO(VTORemoteControlConfigView): toggle the remote-control view
+	log_info(false, k_module, __FILE__, __LINE__, "remote control view toggle requested; not available yet");
+}
+
+// ---- properties -----------------------------------------------------------------
+
+void VTOMainView::setCaptionHeight(int height)
+{
+	m_captionHeight = height;
+	ui->titleBar->setFixedHeight(height);
+}
+
+void VTOMainView::setCaptionButtonSize(int size)
+{
+	m_captionButtonSize = size;
+	for (QToolButton *button : {ui->min, ui->maxres, ui->close})
+		button->setFixedSize(size, size);
+}
+
+void VTOMainView::setCaptionButtonMargin(int margin)
+{
+	m_captionButtonMargin = margin;
+	ui->titleButtonLayout->setSpacing(margin);
+}
+
+void VTOMainView::setMenuButtonMarginLeft(int margin)
+{
+	m_menuButtonMarginLeft = margin;
+	QMargins margins = ui->titleBarLayout->contentsMargins();
+	margins.setLeft(margin);
+	ui->titleBarLayout->setContentsMargins(margins);
+}
+
+void VTOMainView::setMenuButtonSize(const QSize &size)
+{
+	m_menuButtonSize = size;
+	ui->menu->setFixedSize(size);
+}
+
+void VTOMainView::setCloseButtonMarginRight(int margin)
+{
+	m_closeButtonMarginRight = margin;
+	QMargins margins = ui->titleBarLayout->contentsMargins();
+	margins.setRight(margin);
+	ui->titleBarLayout->setContentsMargins(margins);
+}
+
+void VTOMainView::setRightAreaWidth(int width)
+{
+	m_rightAreaWidth = width;
+	ui->rightArea->setFixedWidth(width);
+}
+
+void VTOMainView::setBottomAreaHeight(int height)
+{
+	m_bottomAreaHeight = height;
+	ui->bottomArea->setFixedHeight(height);
+}
+
+void VTOMainView::setChannelsAreaHeight(int height)
+{
+	m_channelsAreaHeight = height;
+	ui->channelsArea->setFixedHeight(height);
+}
+
+bool VTOMainView::maxState() const
+{
+	return windowState().testFlag(Qt::WindowMaximized);
+}
+
+bool VTOMainView::fullScreenState() const
+{
+	return windowState().testFlag(Qt::WindowFullScreen);
+}
+
+// ---- closing --------------------------------------------------------------------
 
 void VTOMainView::closeEvent(QCloseEvent *event)
 {
+	const bool altF4 = vto::platform::isKeyDown(Qt::Key_Alt) && vto::platform::isKeyDown(Qt::Key_F4);
+	// The studio was never on screen: a stray Alt+F4 must not end it.
+	if (firstShow && altF4) {
+		event->ignore();
+		return;
+	}
+	log_info(false, k_module_close, __FILE__, __LINE__,
+		 altF4 ? "VTOMainView::closeEvent by ALT+F4" : "VTOMainView::closeEvent");
+	// TODO(VTOLaunchWizardView): hide the launch wizard while it is visible
+	vto_set_main_window_closing(true);
+	if (closeEventCallback)
+		closeEventCallback(event);
+	else
+		frameCloseEvent(event);
+	// Refused: the close button and the menu's Exit must work again.
+	if (!event->isAccepted())
+		vto_set_main_window_closing(false);
+}
+
+void VTOMainView::frameCloseEvent(QCloseEvent *event)
+{
+	if (!firstShow)
+		saveMainViewGeometry();
+	if (!event->isAccepted())
+		return;
 	if (!canCloseCheck()) {
 		event->ignore();
 		return;
 	}
-	if (closeEventCallback)
-		closeEventCallback(event);
-	if (!event->isAccepted()) {
-		log_info(false, k_module, __FILE__, __LINE__, "main view close was refused");
-		return;
-	}
 	notifyClose();
 	endModalViews();
-	QWidget::closeEvent(event);
+	QFrame::closeEvent(event);
 }
 
 void VTOMainView::endModalViews()
@@ -123,47 +410,237 @@ void VTOMainView::endModalViews()
 	vto_after_modal_loops(this, [this] { deleteLater(); });
 }
 
+// ---- geometry -------------------------------------------------------------------
+
+void VTOMainView::saveMainViewGeometry()
+{
+	config_t *config = global_config();
+	if (!config)
+		return;
+	const QByteArray bytes = vto::ui::toplevelView_saveGeometry(this).toBase64();
+	config_set_string(config, "BasicWindow", "geometry", bytes.constData());
+	config_save_safe(config, "tmp", nullptr);
+}
+
+void VTOMainView::onRestoreGeometry()
+{
+	config_t *config = global_config();
+	const char *stored = config ? config_get_string(config, "BasicWindow", "geometry") : nullptr;
+	if (!stored || !*stored) {
+		VTOToplevelWidget::onRestoreGeometry();
+		return;
+	}
+	if (!vto::ui::toplevelView_restoreGeometry(this, QByteArray::fromBase64(stored))) {
+		// Bytes of another layout (an older version's): the default place.
+		log_warn(false, k_module, __FILE__, __LINE__, "the saved main frame geometry is not usable");
+		VTOToplevelWidget::onRestoreGeometry();
+	}
+}
+
+void VTOMainView::windowStateChanged(QWindowStateChangeEvent *event)
+{
+	vto_flush_style(ui->maxres);
+	if (VTOBasic *main = VTOBasic::instance())
+		main->OnMainViewWindowStateChanged(event);
+}
+
+// ---- events ---------------------------------------------------------------------
+
+bool VTOMainView::event(QEvent *event)
+{
+	const QEvent::Type type = event->type();
+	if (type == QEvent::Show || type == QEvent::Resize) {
+		const vto::QObjectPtr<VTOMainView> frame(this);
+		vto_async_call(QCoreApplication::instance(), [frame] {
+			if (VTOMainView *view = frame.get())
+				view->adjustSideBarMenu();
+		});
+	}
+	if (type == QEvent::Move || type == QEvent::Resize)
+		emit mainViewUIChanged();
+	// Moving to another screen may change the colours the previews draw in.
+	if (type == QEvent::Move)
+		refreshDisplayColorSpaces();
+	return VTOToplevelView<QFrame>::event(event);
+}
+
+void VTOMainView::adjustSideBarMenu()
+{
+	log_info(false, k_module, __FILE__, __LINE__, "AdjustSideBarMenu");
+	if (vto_get_app_exiting() || !ui)
+		return;
+	ui->label_separator_bottom->setVisible(ui->scrollArea->verticalScrollBar()->maximum() > 0);
+}
+
+bool VTOMainView::eventFilter(QObject *watched, QEvent *event)
+{
+	if (ui && watched == ui->channelsArea && event->type() == QEvent::ChildAdded) {
+		QObject *child = static_cast<QChildEvent *>(event)->child();
+		if (child->isWidgetType())
+			static_cast<QWidget *>(child)->setCursor(Qt::ArrowCursor);
+	} else if (ui && watched == ui->content && event->type() == QEvent::Resize && toastPopup &&
+		   toastPopup->isVisible()) {
+		placeToastPopup();
+	}
+	return VTOToplevelView<QFrame>::eventFilter(watched, event);
+}
+
 void VTOMainView::showEvent(QShowEvent *event)
 {
-	QWidget::showEvent(event);
 	firstShow = false;
+	++shows;
+	ui->bottomArea->startUploadTimer();
 	emit isshowSignal(true);
+	VTOToplevelView<QFrame>::showEvent(event);
+	// TODO(VTOBlockDump): start the UI-thread hang watchdog
+	// TODO(VTOModuleMonitor): start the loaded-module monitor
+	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
+	ui->user->setToolTip(user->getAuthType() == QLatin1String("email") ? user->getEmail() : user->getNickname());
 }
 
 void VTOMainView::hideEvent(QHideEvent *event)
 {
-	QWidget::hideEvent(event);
 	emit isshowSignal(false);
+	VTOToplevelView<QFrame>::hideEvent(event);
 }
 
-void VTOMainView::updateSideBarButtonShowMode(int id, bool shown)
+void VTOMainView::refreshDisplayColorSpaces()
 {
+	for (OBSQTDisplay *display : findChildren<OBSQTDisplay *>())
+		display->UpdateDisplayColorSpace();
+}
+
+void VTOMainView::displayChanged()
+{
+	refreshDisplayColorSpaces();
+	// TODO(VTOWinRTNotify): tell window capture that the displays changed
+}
+
+// ---- toasts ---------------------------------------------------------------------
+
+void VTOMainView::placeToastPopup()
+{
+	const QPoint corner = ui->content->mapTo(this, QPoint(ui->content->width(), 0));
+	toastPopup->move(corner.x() - toastPopup->width() - k_toast_margin, corner.y() + k_toast_margin);
+	toastPopup->adjustSize();
+}
+
+void VTOMainView::updateToastBadge()
+{
+	const int count = int(toastMessages.size());
+	toastCount = count;
+	auto *button = qobject_cast<VTOToastButton *>(findFixedAreaWidget(QStringLiteral("alert")));
+	if (!button)
+		return;
+	button->setNum(count);
+	dispatch_toast_count(count);
+}
+
+void VTOMainView::toastMessage(vto_toast_info_type type, const QString &message, int autoClose)
+{
+	Q_UNUSED(autoClose)
+	QString logged = message;
+	logged.replace(QLatin1Char('%'), QStringLiteral("%%"));
+	log_info(false, k_module_notice, __FILE__, __LINE__, "a new toast message:%s", logged.toUtf8().constData());
+
+	const qint64 now = QDateTime::currentMSecsSinceEpoch();
+	toastMessages[now] = message;
+	updateToastBadge();
+
+	toastPopup->showMsg(message, type);
+	toastPopup->show();
+	toastPopup->raise();
+	placeToastPopup();
+	log_info(false, k_module, __FILE__, __LINE__, "%s", message.toUtf8().constData());
+
+	if (alertList)
+		alertList->addMsg(message, now, type);
+}
+
+void VTOMainView::toastMessage(vto_toast_info_type type, const QString &message, const QString &url,
+			       const QString &replaceStr, int autoClose)
+{
+	toastMessage(type, format_toast_link(message, url, replaceStr), autoClose);
+	QString plain = message;
+	if (!url.isEmpty())
+		plain.replace(url, replaceStr, Qt::CaseSensitive);
+	toastPopup->showMsg(plain, type);
+}
+
+void VTOMainView::toastClear()
+{
+	toastPopup->hide();
+	if (alertList)
+		alertList->clearMsgs();
+	toastMessages.clear();
+	updateToastBadge();
+	QCoreApplication::sendPostedEvents();
+}
+
+// ---- right column ---------------------------------------------------------------
+
+void VTOMainView::onSideBarButtonClicked(int buttonId)
+{
+	emit sideBarButtonClicked(buttonId);
+}
+
+void VTOMainView::updateTipsEnableChanged(bool isEnable)
+{
+	ui->logo_update->setEnabled(isEnable);
+	vto_flush_style(ui->logo_update);
+}
+
+void VTOMainView::updateAppView()
+{
+	vto_ui_step(false, k_module_menu, "Left Corner Logo Check Update", "Click", __FILE__, __LINE__);
+	VTOBasic *main = VTOBasic::instance();
+	if (!main || updateCheckRunning)
+		return;
+	updateCheckRunning = true;
+	// TODO(VTOBasic update check): the update service's outcome, the update and about views
+	main->checkAppUpdate();
+	log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo Finished Check Update");
 	if (vto_get_app_exiting())
 		return;
-	sideBarShowModes[id] = shown;
+
+	const int result = main->getCheckUpdateResult();
+	if (result == k_update_available || main->isForceUpdate()) {
+		log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo ShowUpdateView");
+		if (main->showUpdateView(main->getMainView())) {
+			log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo StartDownloading");
+			const bool force = main->isForceUpdate();
+			const vto::QObjectPtr<VTOBasic> controller(main);
+			vto_async_call(QCoreApplication::instance(), [controller, force] {
+				if (VTOBasic *window = controller.get())
+					window->startDownloading(force);
+			});
+		}
+	} else if (result == k_update_latest) {
+		log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo Show About View");
+		log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo Finished Show About View");
+	}
+	updateCheckRunning = false;
 }
 
-bool VTOMainView::sideBarButtonShowMode(int id) const
+bool VTOMainView::alert_message_visible() const
 {
-	auto it = sideBarShowModes.find(id);
-	return it != sideBarShowModes.end() && it->second;
+	return alertList && alertList->isVisible();
 }
 
-void VTOMainView::showVirtualCameraTips(const QString &text)
+int VTOMainView::alert_message_count() const
 {
-	if (text.isEmpty()) {
-		if (virtualCameraTips)
-			virtualCameraTips->hide();
-		return;
+	return alertList ? alertList->count() : 0;
+}
+
+void VTOMainView::setStudioModeChecked(bool checked)
+{
+	ui->studioMode->setChecked(checked);
+}
+
+void VTOMainView::closeMobileDialog()
+{
+	for (QPointer<QDialog> &dialog : mobileDialogs) {
+		if (dialog)
+			dialog->done(1024);
 	}
-	if (!virtualCameraTips) {
-		virtualCameraTips = new QLabel(this);
-		virtualCameraTips->setObjectName("virtualCameraTips");
-		virtualCameraTips->setWordWrap(true);
-	}
-	virtualCameraTips->setText(text);
-	virtualCameraTips->adjustSize();
-	virtualCameraTips->move(10, 10);
-	virtualCameraTips->show();
-	virtualCameraTips->raise();
 }

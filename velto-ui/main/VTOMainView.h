@@ -1,64 +1,220 @@
 #pragma once
-// The studio's frameless main frame; the main window lives in its content
-// area.
+// The studio's frameless main frame: caption with the menu, logo and window
+// buttons; the channels area, the main window's content area and the status
+// bar; the right column with the side bar. It keeps the toast messages and
+// its own place in "BasicWindow"/"geometry".
 
-#include <libwidgetkit/VTOWidgetCloseHook.h>
+#include <libwidgetkit/VTOToplevelView.h>
+#include <host-api/toast.h>
 
-#include <QWidget>
+#include <QColor>
+#include <QFrame>
+#include <QPointer>
+#include <QSize>
 
+#include <atomic>
 #include <functional>
 #include <map>
+#include <memory>
 
+class QButtonGroup;
 class QCloseEvent;
+class QDialog;
 class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QPushButton;
 class VTOBasicStatusBar;
+class VTOLivingMsgView;
+class VTOToastMsgPopup;
+struct VTOMainViewForm;
+namespace vto::platform {
+class DisplayChanges;
+}
 
-class VTOMainView : public VTOWidgetCloseHookQt<QWidget> {
+class VTOMainView : public VTOToplevelView<QFrame> {
 	Q_OBJECT
+	Q_PROPERTY(int captionHeight READ captionHeight WRITE setCaptionHeight)
+	Q_PROPERTY(int captionButtonSize READ captionButtonSize WRITE setCaptionButtonSize)
+	Q_PROPERTY(int captionButtonMargin READ captionButtonMargin WRITE setCaptionButtonMargin)
+	Q_PROPERTY(int logoMarginLeft READ logoMarginLeft WRITE setLogoMarginLeft)
+	Q_PROPERTY(int menuButtonMarginLeft READ menuButtonMarginLeft WRITE setMenuButtonMarginLeft)
+	Q_PROPERTY(QSize menuButtonSize READ menuButtonSize WRITE setMenuButtonSize)
+	Q_PROPERTY(int closeButtonMarginRight READ closeButtonMarginRight WRITE setCloseButtonMarginRight)
+	Q_PROPERTY(int rightAreaWidth READ rightAreaWidth WRITE setRightAreaWidth)
+	Q_PROPERTY(int bottomAreaHeight READ bottomAreaHeight WRITE setBottomAreaHeight)
+	Q_PROPERTY(int channelsAreaHeight READ channelsAreaHeight WRITE setChannelsAreaHeight)
+	Q_PROPERTY(bool maxState READ maxState)
+	Q_PROPERTY(bool fullScreenState READ fullScreenState)
+	Q_PROPERTY(QColor titleBarBkgColor READ titleBarBkgColor WRITE setTitleBarBkgColor)
+
 public:
 	using CloseEventCallback = std::function<void(QCloseEvent *event)>;
 
 	explicit VTOMainView(QWidget *parent = nullptr);
 	~VTOMainView() override;
 
-	QWidget *content() const { return contentArea; }
-	// Called with every close event the close checks let through; it may
-	// ignore the event to keep the frame open.
+	// The host of the main window.
+	QWidget *getContent() const;
+	QWidget *content() const { return getContent(); }
+	// "bottomArea", under the content.
+	VTOBasicStatusBar *getStatusBar() const;
+	VTOBasicStatusBar *bottomStatusBar() const { return getStatusBar(); }
+	QWidget *getChannelsArea() const;
+	QPushButton *getMenuButton() const;
+
+	// Replaces the frame's own close handling (frameCloseEvent) for every
+	// close request once the Alt+F4 rule let it through; it may ignore the
+	// event to keep the frame open.
 	void setCloseEventCallback(CloseEventCallback callback);
+	// The frame's own close step: saves the geometry once the frame was
+	// shown; then, while the event is still accepted, closes when every
+	// close check agrees (listeners hear it) and ignores it otherwise.
+	void frameCloseEvent(QCloseEvent *event);
 	// True until the frame is shown for the first time.
 	bool isFirstShow() const { return firstShow; }
-	// "bottomArea", under the content.
-	VTOBasicStatusBar *bottomStatusBar() const { return statusBar; }
+	int showCount() const { return shows; }
 
+	bool isSettingsEnabled() const;
+	void setSettingsChecked(bool checked);
+	void setResolutionButtonChecked(bool checked);
+	void setStudioModeDimmed(bool dimmed);
+	void setLogoUpdateVisible(bool visible);
+	void setUserButtonIcon(const QIcon &icon);
+	void setAlertListVisible(bool visible);
+	void setRemoteControlViewVisible(bool visible);
+	void toggleRemoteControlView();
+	// Stored toast messages; any thread may ask.
+	int getToastCount() const { return toastCount.load(); }
+	VTOLivingMsgView *alertListView() const;
+	VTOToastMsgPopup *toastPopupView() const { return toastPopup; }
+
+	// ---- Side bar (VTOMainView-sidebar.cpp) ----
+	void initSideBar();
+	void initHelpMenu();
+	// The widget of that object name in the side bar's fixed part, or null.
+	QWidget *findFixedAreaWidget(const QString &name) const;
 	// Shows or hides the main window's chat dock; the first time, and after
 	// a dock reset, it floats the dock over the frame and shows it.
 	// `isOnlyInit` only records the request once the dock has been placed.
 	void showChatView(bool isOnlyShow = false, bool isOnlyInit = false);
-
-	// The show mode of a side-bar button (9: the virtual camera). The side
-	// bar comes later; the modes are kept so that it starts in step.
+	// The show mode of a side-bar button (9: the virtual camera), kept so
+	// that the side bar starts in step.
 	void updateSideBarButtonShowMode(int id, bool shown);
 	bool sideBarButtonShowMode(int id) const;
-	// Shows the virtual-camera guide tip with the text; an empty text hides it.
-	void showVirtualCameraTips(const QString &text);
+
+	// ---- Session end (VTOMainView-session-end.cpp) ----
+	void checkPreviousPcState();
+	void runNewDetect();
+
+	int captionHeight() const { return m_captionHeight; }
+	void setCaptionHeight(int height);
+	int captionButtonSize() const { return m_captionButtonSize; }
+	void setCaptionButtonSize(int size);
+	int captionButtonMargin() const { return m_captionButtonMargin; }
+	void setCaptionButtonMargin(int margin);
+	int logoMarginLeft() const { return m_logoMarginLeft; }
+	void setLogoMarginLeft(int margin) { m_logoMarginLeft = margin; }
+	int menuButtonMarginLeft() const { return m_menuButtonMarginLeft; }
+	void setMenuButtonMarginLeft(int margin);
+	QSize menuButtonSize() const { return m_menuButtonSize; }
+	void setMenuButtonSize(const QSize &size);
+	int closeButtonMarginRight() const { return m_closeButtonMarginRight; }
+	void setCloseButtonMarginRight(int margin);
+	int rightAreaWidth() const { return m_rightAreaWidth; }
+	void setRightAreaWidth(int width);
+	int bottomAreaHeight() const { return m_bottomAreaHeight; }
+	void setBottomAreaHeight(int height);
+	int channelsAreaHeight() const { return m_channelsAreaHeight; }
+	void setChannelsAreaHeight(int height);
+	bool maxState() const;
+	bool fullScreenState() const;
+	QColor titleBarBkgColor() const { return m_titleBarBkgColor; }
+	void setTitleBarBkgColor(const QColor &color) { m_titleBarBkgColor = color; }
+
+	// VTOToplevelWidget
+	int titleBarHeight() const override { return m_captionHeight; }
 
 signals:
-	void sideBarButtonClicked(int id);
-	void isshowSignal(bool shown);
 	void popupSettingView(const QString &tab, const QString &group);
+	void sideBarButtonClicked(int id);
+	void studioModeChanged();
+	void isshowSignal(bool shown);
+	void mainViewUIChanged();
+	void onGolivePending(bool bPending);
+
+public slots:
+	void onSideBarButtonClicked(int buttonId);
+	void updateTipsEnableChanged(bool isEnable);
+	void updateAppView();
+	void on_alert_clicked();
+	bool alert_message_visible() const;
+	int alert_message_count() const;
+	void on_ResolutionBtn_clicked();
+	void on_chat_clicked();
+	void on_settings_clicked();
+	void on_help_clicked();
+	void on_listWidget_itemClicked(const QListWidgetItem *item);
+	void helpMenuAboutToHide();
+	void on_user_clicked();
+	void showResolutionTips(const QString &platform);
+	void showVirtualCameraTips(const QString &tips = QString());
+	void showStudioModeTips(const QString &tips = QString());
+	void setStudioModeChecked(bool checked);
+	void closeMobileDialog();
+	void on_discordBtn_clicked();
+	void toastMessage(vto_toast_info_type type, const QString &message, int autoClose);
+	void toastMessage(vto_toast_info_type type, const QString &message, const QString &url,
+			  const QString &replaceStr, int autoClose);
+	void toastClear();
 
 protected:
+	bool event(QEvent *event) override;
+	bool eventFilter(QObject *watched, QEvent *event) override;
 	void closeEvent(QCloseEvent *event) override;
 	void showEvent(QShowEvent *event) override;
 	void hideEvent(QHideEvent *event) override;
 
-private:
-	void endModalViews();
+	// VTOToplevelWidget
+	void windowStateChanged(QWindowStateChangeEvent *event) override;
+	void onRestoreGeometry() override;
 
-	QWidget *contentArea = nullptr;
-	VTOBasicStatusBar *statusBar = nullptr;
+private:
+	void saveMainViewGeometry();
+	void endModalViews();
+	void adjustSideBarMenu();
+	void placeToastPopup();
+	void updateToastBadge();
+	void refreshDisplayColorSpaces();
+	void displayChanged();
+	void installToastPresenter();
+
+	std::unique_ptr<VTOMainViewForm> ui;
+	int m_captionHeight = 40;
+	int m_captionButtonSize = 0;
+	int m_captionButtonMargin = 0;
+	int m_logoMarginLeft = 8;
+	int m_menuButtonMarginLeft = 16;
+	QSize m_menuButtonSize{34, 26};
+	int m_closeButtonMarginRight = 8;
+	int m_rightAreaWidth = 30;
+	int m_bottomAreaHeight = 30;
+	int m_channelsAreaHeight = 70;
 	CloseEventCallback closeEventCallback;
+	QButtonGroup *sideBarButtons = nullptr;
+	QPointer<VTOLivingMsgView> alertList;
+	VTOToastMsgPopup *toastPopup = nullptr;
+	std::map<qint64, QString> toastMessages;
+	std::atomic<int> toastCount{0};
+	QMenu *helpMenu = nullptr;
+	QListWidget *helpListWidget = nullptr;
+	int shows = 0;
+	bool updateCheckRunning = false;
+	QColor m_titleBarBkgColor;
+	QPointer<QDialog> mobileDialogs[2];
 	bool firstShow = true;
+	vto::platform::DisplayChanges *displayChanges = nullptr;
 	std::map<int, bool> sideBarShowModes;
 	QLabel *virtualCameraTips = nullptr;
 };

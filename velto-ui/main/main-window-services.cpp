@@ -2,6 +2,8 @@
 
 #include "host-info.hpp"
 
+#include <libwidgetkit/VTOViews.h>
+
 #include <QWidget>
 
 #include <mutex>
@@ -10,7 +12,6 @@ namespace {
 
 std::mutex g_adapter_mutex;
 std::string g_adapter_name;
-std::atomic<bool> g_main_window_closing{false};
 
 } // namespace
 
@@ -34,12 +35,13 @@ void set_current_adapter_name(const std::string &name)
 
 bool main_window_closing()
 {
-	return g_main_window_closing.load();
+	return vto_is_main_window_closing();
 }
 
 bool close_main_view(QWidget *view)
 {
-	if (g_main_window_closing.exchange(true))
+	if (vto_is_main_window_closing())
 		return true;
+	vto_set_main_window_closing(true);
 	return view ? view->close() : false;
 }

@@ -29,6 +29,22 @@ void clearPresenter()
 	g_presenter = {};
 }
 
+bool setPresenterIfNone(Presenter presenter)
+{
+	std::lock_guard lock(g_mutex);
+	if (g_presenter.show || g_presenter.clear || g_presenter.count)
+		return false;
+	g_presenter = std::move(presenter);
+	return true;
+}
+
+void clearPresenter(const void *owner)
+{
+	std::lock_guard lock(g_mutex);
+	if (owner && g_presenter.owner == owner)
+		g_presenter = {};
+}
+
 } // namespace vto::toasts
 
 using vto::toasts::ToastRequest;

@@ -82,6 +82,12 @@ double vto_css_scale_factor(const QWidget *widget)
 	return scale > 0.0 ? scale : 1.0;
 }
 
+QSize vto_calc_size(const QWidget *widget, const QSize &size)
+{
+	const double scale = vto_css_scale_factor(widget);
+	return QSize(qRound(size.width() * scale), qRound(size.height() * scale));
+}
+
 void vto_add_css(QWidget *widget, const QStringList &names)
 {
 	if (!widget)

@@ -1,9 +1,12 @@
 #include "libwidgetkit/VTOToplevelView.h"
 
+#include "libwidgetkit/VTOTransparentForMouseEvents.h"
 #include "libwidgetkit/VTOViews.h"
 #include "toplevel-filter.h"
 
+#include <QCoreApplication>
 #include <QDataStream>
+#include <algorithm>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -114,7 +117,11 @@ bool VTOToplevelFrameFilter::eventFilter(QObject *watched, QEvent *event)
 	if (watched == view) {
 		if (event->type() == QEvent::WindowTitleChange && m_owner->m_titleBar)
 			m_owner->m_titleBar->setTitle(view->windowTitle());
-		if (handleEdges(event))
+		if (!m_owner->m_ownCaption && handleEdges(event))
+			return true;
+	}
+	if (m_owner->m_ownCaption) {
+		if (handleCaptionEvent(watched, event))
 			return true;
 	} else if (watched == m_owner->m_titleBar.data() ||
 		   (watched == m_owner->m_content.data() && m_owner->m_moveInContent)) {
@@ -122,6 +129,45 @@ bool VTOToplevelFrameFilter::eventFilter(QObject *watched, QEvent *event)
 			return true;
 	}
 	return QObject::eventFilter(watched, event);
+}
+
+bool VTOToplevelFrameFilter::beginMove(QMouseEvent *mouse)
+{
+	QWidget *view = m_owner->m_view;
+	// The window manager moves it best; without one we move it ourselves.
+	if (QWindow *window = view->windowHandle(); window && window->startSystemMove())
+		return true;
+	m_dragging = true;
+	m_dragOffset = mouse->globalPosition().toPoint() - view->frameGeometry().topLeft();
+	return true;
+}
+
+bool VTOToplevelFrameFilter::beginResize(QMouseEvent *mouse, Qt::Edges edges)
+{
+	QWidget *view = m_owner->m_view;
+	if (QWindow *window = view->windowHandle(); window && window->startSystemResize(edges))
+		return true;
+	m_resizeEdges = edges;
+	m_resizeStart = mouse->globalPosition().toPoint();
+	m_resizeGeometry = view->geometry();
+	return true;
+}
+
+void VTOToplevelFrameFilter::resizeTo(const QPoint &global)
+{
+	QWidget *view = m_owner->m_view;
+	const QPoint delta = global - m_resizeStart;
+	const QSize minimum = view->minimumSize().expandedTo(QSize(1, 1));
+	QRect rect = m_resizeGeometry;
+	if (m_resizeEdges & Qt::LeftEdge)
+		rect.setLeft(std::min(rect.left() + delta.x(), rect.right() + 1 - minimum.width()));
+	if (m_resizeEdges & Qt::RightEdge)
+		rect.setRight(std::max(rect.right() + delta.x(), rect.left() + minimum.width() - 1));
+	if (m_resizeEdges & Qt::TopEdge)
+		rect.setTop(std::min(rect.top() + delta.y(), rect.bottom() + 1 - minimum.height()));
+	if (m_resizeEdges & Qt::BottomEdge)
+		rect.setBottom(std::max(rect.bottom() + delta.y(), rect.top() + minimum.height() - 1));
+	view->setGeometry(rect);
 }
 
 bool VTOToplevelFrameFilter::handleMove(QEvent *event)
@@ -132,12 +178,7 @@ bool VTOToplevelFrameFilter::handleMove(QEvent *event)
 		auto *mouse = static_cast<QMouseEvent *>(event);
 		if (mouse->button() != Qt::LeftButton || view->isMaximized() || view->isFullScreen())
 			return false;
-		// The window manager moves it best; without one we move it ourselves.
-		if (QWindow *window = view->windowHandle(); window && window->startSystemMove())
-			return true;
-		m_dragging = true;
-		m_dragOffset = mouse->globalPosition().toPoint() - view->frameGeometry().topLeft();
-		return true;
+		return beginMove(mouse);
 	}
 	case QEvent::MouseMove:
 		if (!m_dragging)
@@ -152,6 +193,72 @@ bool VTOToplevelFrameFilter::handleMove(QEvent *event)
 	default:
 		return false;
 	}
+}
+
+bool VTOToplevelFrameFilter::isCaptionHit(const QPoint &pos) const
+{
+	QWidget *view = m_owner->m_view;
+	if (!m_owner->m_hasCaption || pos.y() < 0 || pos.y() >= m_owner->titleBarHeight() || pos.x() < 0 ||
+	    pos.x() >= view->width())
+		return false;
+	return vto::ui::passesMouseToToplevel(view->childAt(pos), view);
+}
+
+bool VTOToplevelFrameFilter::handleCaptionEvent(QObject *watched, QEvent *event)
+{
+	QWidget *view = m_owner->m_view;
+	const QEvent::Type type = event->type();
+	if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+	    type != QEvent::MouseButtonDblClick)
+		return false;
+	// Native children (a preview, the logo) get their presses from the X
+	// server directly, so the view's own window never sees them: every
+	// widget of the view is watched, and the press is tested where it is.
+	if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != view)
+		return false;
+	auto *mouse = static_cast<QMouseEvent *>(event);
+	const QPoint global = mouse->globalPosition().toPoint();
+	const QPoint pos = view->mapFromGlobal(global);
+
+	if (type == QEvent::MouseMove) {
+		if (m_dragging) {
+			view->move(global - m_dragOffset);
+			return true;
+		}
+		if (m_resizeEdges) {
+			resizeTo(global);
+			return true;
+		}
+		if (mouse->buttons() == Qt::NoButton)
+			updateEdgeCursor(pos);
+		return false;
+	}
+	if (type == QEvent::MouseButtonRelease) {
+		if (!m_dragging && !m_resizeEdges)
+			return false;
+		m_dragging = false;
+		m_resizeEdges = {};
+		return true;
+	}
+	if (mouse->button() != Qt::LeftButton)
+		return false;
+	if (type == QEvent::MouseButtonDblClick) {
+		// As on a desktop caption: a double click maximises or restores.
+		if (!m_owner->m_resizeEnabled || !isCaptionHit(pos))
+			return false;
+		if (view->isMaximized() || view->isFullScreen())
+			view->showNormal();
+		else
+			view->showMaximized();
+		return true;
+	}
+	if (!vto::ui::passesMouseToToplevel(view->childAt(pos), view))
+		return false;
+	if (const Qt::Edges edges = edgesActive() ? edgesAt(pos) : Qt::Edges())
+		return beginResize(mouse, edges);
+	if (view->isMaximized() || view->isFullScreen() || !isCaptionHit(pos))
+		return false;
+	return beginMove(mouse);
 }
 
 Qt::Edges VTOToplevelFrameFilter::edgesAt(const QPoint &pos) const
@@ -169,23 +276,39 @@ Qt::Edges VTOToplevelFrameFilter::edgesAt(const QPoint &pos) const
 	return edges;
 }
 
-bool VTOToplevelFrameFilter::handleEdges(QEvent *event)
+bool VTOToplevelFrameFilter::edgesActive() const
+{
+	const QWidget *view = m_owner->m_view;
+	return m_owner->m_frameless && m_owner->m_resizeEnabled && !view->isMaximized() && !view->isFullScreen();
+}
+
+void VTOToplevelFrameFilter::updateEdgeCursor(const QPoint &pos)
 {
 	QWidget *view = m_owner->m_view;
-	if (!m_owner->m_frameless || !m_owner->m_resizeEnabled || view->isMaximized() || view->isFullScreen())
+	const Qt::Edges edges = edgesActive() ? edgesAt(pos) : Qt::Edges();
+	// Every move over the view passes here; the cursor changes rarely.
+	if (m_cursorKnown && edges == m_cursorEdges)
+		return;
+	m_cursorKnown = true;
+	m_cursorEdges = edges;
+	if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
+		view->setCursor(Qt::SizeFDiagCursor);
+	else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
+		view->setCursor(Qt::SizeBDiagCursor);
+	else if (edges & (Qt::LeftEdge | Qt::RightEdge))
+		view->setCursor(Qt::SizeHorCursor);
+	else if (edges & (Qt::TopEdge | Qt::BottomEdge))
+		view->setCursor(Qt::SizeVerCursor);
+	else
+		view->unsetCursor();
+}
+
+bool VTOToplevelFrameFilter::handleEdges(QEvent *event)
+{
+	if (!edgesActive())
 		return false;
 	if (event->type() == QEvent::MouseMove) {
-		const Qt::Edges edges = edgesAt(static_cast<QMouseEvent *>(event)->position().toPoint());
-		if (edges == (Qt::LeftEdge | Qt::TopEdge) || edges == (Qt::RightEdge | Qt::BottomEdge))
-			view->setCursor(Qt::SizeFDiagCursor);
-		else if (edges == (Qt::RightEdge | Qt::TopEdge) || edges == (Qt::LeftEdge | Qt::BottomEdge))
-			view->setCursor(Qt::SizeBDiagCursor);
-		else if (edges & (Qt::LeftEdge | Qt::RightEdge))
-			view->setCursor(Qt::SizeHorCursor);
-		else if (edges & (Qt::TopEdge | Qt::BottomEdge))
-			view->setCursor(Qt::SizeVerCursor);
-		else
-			view->unsetCursor();
+		updateEdgeCursor(static_cast<QMouseEvent *>(event)->position().toPoint());
 		return false;
 	}
 	if (event->type() == QEvent::MouseButtonPress) {
@@ -193,7 +316,7 @@ bool VTOToplevelFrameFilter::handleEdges(QEvent *event)
 		const Qt::Edges edges = edgesAt(mouse->position().toPoint());
 		if (mouse->button() != Qt::LeftButton || !edges)
 			return false;
-		if (QWindow *window = view->windowHandle())
+		if (QWindow *window = m_owner->m_view->windowHandle())
 			return window->startSystemResize(edges);
 	}
 	return false;
@@ -203,11 +326,17 @@ bool VTOToplevelFrameFilter::handleEdges(QEvent *event)
 
 VTOToplevelWidget::~VTOToplevelWidget() = default;
 
-void VTOToplevelWidget::toplevelInit(QWidget *view)
+void VTOToplevelWidget::toplevelInit(QWidget *view, bool builtInCaption)
 {
 	m_view = view;
 	auto *filter = new VTOToplevelFrameFilter(this, view);
 	m_filter = filter;
+	if (!builtInCaption) {
+		m_ownCaption = true;
+		if (QCoreApplication *app = QCoreApplication::instance())
+			app->installEventFilter(filter);
+		return;
+	}
 
 	auto *titleBar = new VTOTitleBar(view);
 	titleBar->setFixedHeight(titleBarHeight());

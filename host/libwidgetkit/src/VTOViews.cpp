@@ -14,6 +14,7 @@ namespace {
 
 QPointer<QWidget> g_main_view;
 std::atomic_bool g_main_window_closing{false};
+std::atomic_bool g_main_window_destroyed{false};
 // UI thread only, like the windows themselves.
 QList<QPointer<QWidget>> g_modal_views;
 int g_modal_loop_depth = 0;
@@ -57,6 +58,16 @@ void vto_set_main_window_closing(bool closing)
 bool vto_is_main_window_closing()
 {
 	return g_main_window_closing;
+}
+
+void vto_set_main_window_destroyed(bool destroyed)
+{
+	g_main_window_destroyed = destroyed;
+}
+
+bool vto_is_main_window_destroyed()
+{
+	return g_main_window_destroyed;
 }
 
 void vto_push_modal_view(QWidget *view)

@@ -37,9 +37,15 @@ struct Presenter {
 	std::function<void(const ToastRequest &)> show;
 	std::function<void()> clear;
 	std::function<int()> count;
+	// Who installed it, so that only its owner takes it away again.
+	const void *owner = nullptr;
 };
 
 void setPresenter(Presenter presenter);
+// Installs it unless a presenter is installed already; true when it did.
+bool setPresenterIfNone(Presenter presenter);
 void clearPresenter();
+// Clears the presenter only while it is the one `owner` installed.
+void clearPresenter(const void *owner);
 
 } // namespace vto::toasts

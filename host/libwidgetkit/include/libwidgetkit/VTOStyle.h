@@ -9,6 +9,7 @@
 // Scaled values are rounded half away from zero; a non-zero size stays at
 // least 1px.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -20,6 +21,8 @@ QString vto_load_css(const QString &name, double scale = 1.0);
 QString vto_scale_hdpi_css(const QString &css, double scale);
 // The scale applied to a widget's sheets (its screen, else the primary one).
 double vto_css_scale_factor(const QWidget *widget);
+// A size given in 96-DPI pixels, scaled as the widget's sheets are.
+QSize vto_calc_size(const QWidget *widget, const QSize &size);
 
 // Appends the named sheets to the widget's own style sheet.
 void vto_add_css(QWidget *widget, const QStringList &names);

@@ -17,6 +17,9 @@
 class QWindowStateChangeEvent;
 
 namespace vto::ui {
+// Picks the constructor of a view whose own form draws its caption.
+struct OwnCaption {};
+
 // Opaque bytes describing where a top-level widget is (normal geometry,
 // maximised or full screen, screen).
 QByteArray toplevelView_saveGeometry(const QWidget *view);
@@ -47,8 +50,10 @@ public:
 	// it was moved before.
 	virtual void onRestoreGeometry();
 
+	// Both null for a view that draws its own caption.
 	QWidget *content() const { return m_content; }
 	VTOTitleBar *titleBar() const { return m_titleBar; }
+	bool hasOwnCaption() const { return m_ownCaption; }
 	QSize initialSize() const { return m_initSize; }
 
 	void setResizeEnabled(bool enabled);
@@ -70,7 +75,10 @@ public:
 	void setCloseEventCallback(CloseEventCallback callback) { m_closeCallback = std::move(callback); }
 
 protected:
-	void toplevelInit(QWidget *view);
+	// Without the built-in caption the view lays out its own form; a press
+	// in its top titleBarHeight() pixels that passes through transparent
+	// widgets (VTOTransparentForMouseEvents.h) drags the window.
+	void toplevelInit(QWidget *view, bool builtInCaption = true);
 	// The callback's verdict on a close request.
 	bool toplevelAllowClose(QCloseEvent *event) const;
 	// Runs onRestoreGeometry once, before the first show.
@@ -96,6 +104,7 @@ private:
 	bool m_frameless = false;
 	bool m_hasCaption = true;
 	bool m_geometryRestored = false;
+	bool m_ownCaption = false;
 };
 
 template<class QtWidget> class VTOToplevelView : public QtWidget, public VTOWidgetCloseHook, public VTOToplevelWidget {
@@ -103,6 +112,11 @@ public:
 	explicit VTOToplevelView(QWidget *parent = nullptr, Qt::WindowFlags flags = {}) : QtWidget(parent, flags)
 	{
 		toplevelInit(this);
+	}
+	VTOToplevelView(vto::ui::OwnCaption, QWidget *parent = nullptr, Qt::WindowFlags flags = {})
+		: QtWidget(parent, flags)
+	{
+		toplevelInit(this, false);
 	}
 
 	QWidget *self() const override { return const_cast<VTOToplevelView *>(this); }

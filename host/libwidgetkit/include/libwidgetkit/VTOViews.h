@@ -16,6 +16,9 @@ QWidget *vto_get_main_view();
 // Set once the main frame started closing, so nothing asks it to close twice.
 void vto_set_main_window_closing(bool closing);
 bool vto_is_main_window_closing();
+// Set once the main frame's destruction began; never cleared.
+void vto_set_main_window_destroyed(bool destroyed);
+bool vto_is_main_window_destroyed();
 
 // Bracket a modal dialog. Views destroyed without a pop drop out by themselves;
 // popping a view that is not the top removes it where it is.
