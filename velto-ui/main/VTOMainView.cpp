@@ -138,8 +138,10 @@ VTOMainView::VTOMainView(QWidget *parent)
 	ui->user->setAttribute(Qt::WA_AlwaysShowToolTips);
 	// TODO(VTORemoteControlConfigView): the remote-control connection view
 
-	// TODO(libbasekit): vto_velto_is_dev decides whether devLabel shows " (Dev)"
-	ui->devLabel->hide();
+	if (vto_velto_is_dev())
+		ui->devLabel->setText(QStringLiteral(" (Dev)"));
+	else
+		ui->devLabel->hide();
 
 	if (!alertList)
 		alertList = new VTOLivingMsgView(DialogInfo{300, 400, 5, 4});
