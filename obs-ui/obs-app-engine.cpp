@@ -196,7 +196,10 @@ bool OBSApp::OBSInit()
 	// The program ends when the main frame is gone, not with its last window.
 	QGuiApplication::setQuitOnLastWindowClosed(false);
 
-	CreateMainWindow();
+	{
+		ProfileScope("OBSApp::CreateMainWindow");
+		CreateMainWindow();
+	}
 	VTOMainView *frame = mainFrame;
 	// Wired before anything can fail: the program ends with the frame, window or not.
 	frame->setAttribute(Qt::WA_DeleteOnClose, true);

@@ -113,9 +113,14 @@ OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store)
 	});
 #endif
 
-	sleepInhibitHandle = os_inhibit_sleep_create("OBS Video/audio");
-	if (os_inhibit_t *handle = sleepInhibitHandle)
-		sleepInhibition = SleepInhibition([handle](bool active) { os_inhibit_sleep_set_active(handle, active); });
+	// Making the system inhibitor asks the session bus, which start-up
+	// need not wait for: it is made when the first holder asks.
+	sleepInhibition = SleepInhibition([this](bool active) {
+		if (!sleepInhibitHandle && active)
+			sleepInhibitHandle = os_inhibit_sleep_create("OBS Video/audio");
+		if (sleepInhibitHandle)
+			os_inhibit_sleep_set_active(sleepInhibitHandle, active);
+	});
 
 	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
 }

@@ -117,7 +117,11 @@ void OBSQTDisplay::MakeDisplay()
 	if (!obs_initialized() || !obs_get_video())
 		return;
 	QWindow *window = windowHandle();
-	if (!window || !window->isExposed())
+	// An X11 window takes the engine's surface as soon as it is mapped,
+	// without waiting for the expose a busy first paint holds back; a
+	// Wayland surface exists only once exposed.
+	const bool x11 = qApp->nativeInterface<QNativeInterface::QX11Application>() != nullptr;
+	if (!window || !(window->isExposed() || (x11 && window->isVisible())))
 		return;
 
 	const QSize size = DevicePixelSize();

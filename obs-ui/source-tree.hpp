@@ -5,10 +5,14 @@
 #include <obs.hpp>
 
 #include <QListView>
+#include <QVector>
 
 #include <vector>
 
 class QStandardItemModel;
+
+// Scene items cross threads in queued signals as plain handles.
+Q_DECLARE_OPAQUE_POINTER(obs_sceneitem_t *)
 
 class SourceTree : public QListView {
 	Q_OBJECT
@@ -34,6 +38,13 @@ public:
 	int rowCount() const;
 
 	bool ignoreReorder = false;
+
+signals:
+	// TODO(SourceTree): raised once the rows can be selected, hidden, removed and dragged
+	void SelectItemChanged(obs_sceneitem_t *item, bool selected);
+	void VisibleItemChanged(obs_sceneitem_t *item, bool visible);
+	void itemsRemove(QVector<OBSSceneItem> items);
+	void itemsReorder();
 
 private:
 	void rebuildRows();

@@ -179,6 +179,8 @@ bool OBSBasic::OBSInit()
 		top->show();
 		top->activateWindow();
 	}
+	if (studio)
+		studio->toggleStatusPanel(config_get_bool(profileConfig, "General", "OpenStatsOnStartup") ? 1 : 0);
 
 	if (config_get_bool(global, "BasicWindow", "AlwaysOnTop") || launch_switches::always_on_top) {
 		set_always_on_top(top, true);
@@ -208,5 +210,7 @@ bool OBSBasic::OBSInit()
 
 	ShowFailedModules(moduleLoadResult.failed);
 	ApplyLaunchOutputSwitches();
+	if (studio)
+		studio->checkGpuBlockList();
 	return true;
 }

@@ -4,6 +4,7 @@
 #include "window-basic-preview.hpp"
 
 #include <graphics/graphics.h>
+#include <util/platform.h>
 #include <libobs-vto/vertical-canvas.h>
 
 #include "log/log-wrappers.hpp"
@@ -60,7 +61,8 @@ void OBSBasic::RenderPreviewLeast(void *data, uint32_t cx, uint32_t cy)
 	gs_projection_pop();
 	gs_viewport_pop();
 
-	window->previewFramesDrawn.fetch_add(1);
+	if (window->previewFramesDrawn.fetch_add(1) == 0)
+		window->previewFirstFrameNs = os_gettime_ns();
 }
 
 void OBSBasic::ConnectPreviewDisplay()

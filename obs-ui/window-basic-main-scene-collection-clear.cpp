@@ -54,8 +54,14 @@ void OBSBasic::ClearSceneData()
 	if (SourceTree *tree = SourceList())
 		tree->Clear();
 
-	for (int channel = 0; channel < 64; ++channel)
+	// Nothing held and nothing listed (a first start): no destruction is
+	// pending, and waiting on libobs' threads would only cost their ticks.
+	bool released = fadeTransition || cutTransition || programScene || lastScene || swapScene;
+	for (int channel = 0; channel < 64; ++channel) {
+		OBSSourceAutoRelease held = obs_get_output_source(channel);
+		released = released || held;
 		obs_set_output_source(channel, nullptr);
+	}
 	if (vcamEnabled)
 		virtualCamConfig.type = VCamOutputKind::ProgramView;
 
@@ -68,9 +74,11 @@ void OBSBasic::ClearSceneData()
 	SetCurrentScene(nullptr);
 	mixerOrder.clear();
 
-	for (const OBSSource &scene : listed_sources())
+	for (const OBSSource &scene : listed_sources()) {
+		released = true;
 		if (obs_source_is_scene(scene) || obs_source_is_group(scene))
 			obs_source_remove(scene);
+	}
 	for (const OBSSource &source : listed_sources())
 		obs_source_remove(source);
 
@@ -80,7 +88,7 @@ void OBSBasic::ClearSceneData()
 	// Destruction runs on libobs' thread and may post back to us; both ways
 	// are drained, a bounded number of rounds.
 	deliver_posted_events();
-	for (int round = 0; round < 16 && obs_wait_for_destroy_queue(); ++round)
+	for (int round = 0; released && round < 16 && obs_wait_for_destroy_queue(); ++round)
 		deliver_posted_events();
 	deliver_posted_events();
 	QApplication::restoreOverrideCursor();

@@ -338,8 +338,14 @@ VTOMainView *OBSBasic::MainFrame() const
 	return mainFrame.data();
 }
 
+bool OBSBasic::confirmOnExit(QCloseEvent *)
+{
+	return false;
+}
+
 void OBSBasic::OnMainViewClose(QCloseEvent *event)
 {
+	// TODO(VTOBasic exit): confirmOnExit first, aboutToClose once the exit has begun, afterClose last
 	if (closing) {
 		log_warn(false, k_module, __FILE__, __LINE__, "main view close has been called.");
 		return;

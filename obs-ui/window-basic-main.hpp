@@ -92,6 +92,15 @@ public:
 	// Tells the plug-ins through the front-end API (see RUZOriravAPI::dispatchEvent).
 	void OnEvent(obs_frontend_event event);
 
+	// Close-time hooks of the studio's layer: whether the window may close,
+	// then the work once the exit has begun and after the shutdown.
+	virtual bool confirmOnExit(QCloseEvent *event);
+	virtual void aboutToClose() {}
+	virtual void afterClose() {}
+
+	// A balloon of the tray icon; the log gets the text while there is none.
+	Q_INVOKABLE void ShowTrayMessage(const QString &text, QSystemTrayIcon::MessageIcon icon);
+
 	// True while saving is put off: during start-up, shutdown and any
 	// DeferSaveBegin/DeferSaveEnd pair, and for good once a clear left
 	// sources behind, whatever the counter says. Main thread only.
@@ -199,11 +208,11 @@ public:
 	void SystemTrayInit(bool firstStarted);
 	void UpdateSystemTray(bool firstStarted);
 	bool HasSystemTrayIcon() const;
-	// A balloon of the tray icon; without one, a log line.
-	Q_INVOKABLE void ShowTrayMessage(const QString &text, QSystemTrayIcon::MessageIcon icon);
 
 	// The number of preview frames drawn so far (graphics thread writes).
 	uint64_t PreviewFramesDrawn() const { return previewFramesDrawn.load(); }
+	// When the first of them was drawn (os_gettime_ns), 0 before.
+	uint64_t PreviewFirstFrameNs() const { return previewFirstFrameNs.load(); }
 
 	// ---- Outputs (window-basic-main-output-control.cpp; the handlers
 	// themselves in window-basic-main-outputs.*) ----
@@ -224,6 +233,8 @@ public:
 signals:
 	// Every output event that reached the main window, in arrival order.
 	void OutputEventReceived(const QString &event, const QVariantList &args);
+	// The source list was reordered.
+	void itemsReorderd();
 	void ReplayBufEnabled(bool enabled);
 
 public slots:
@@ -553,6 +564,7 @@ protected:
 	bool sceneDuplicationMode = true;
 	bool editPropertiesMode = false;
 	std::atomic<uint64_t> previewFramesDrawn{0};
+	std::atomic<uint64_t> previewFirstFrameNs{0};
 	// The display that has the preview's draw callback, null when none.
 	obs_display_t *previewDrawDisplay = nullptr;
 

@@ -1,32 +1,44 @@
-// Start-up time from process start to the first preview frame, run by hand
-// on an X server (not a test):
-//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/bin/startup-benchmark [runs]
-// Each run is a fresh process with a fresh configuration folder; the times of
-// all runs and their median are printed.
+// Start-up time, run by hand on an X server (not a test):
+//   xvfb-run -a -s "-screen 0 1920x1080x24" tests/bin/startup-benchmark [runs] [--profile <folder>]
+// Each run is a fresh process with a fresh configuration folder. A run of
+// the studio is timed from process start to the frame's first show and to
+// the first preview frame; then a run of bare libobs (the floor, the
+// program startup-benchmark-floor beside this one) from its process start
+// to the end of its start-up, video reset and loading of the modules that
+// studio run loaded. The medians and their ratios are printed. With
+// --profile every run writes libobs' log into the folder, the studio's with
+// libobs' profiler tree.
 
 #include "obs-app.hpp"
+#include "VTOMainView.h"
 #include "window-basic-main.hpp"
-#include "log/engine-log-handlers.hpp"
 
 #include <libbasekit/basekit.h>
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <obs.h>
 #include <util/base.h>
+#include <util/platform.h>
+#include <util/profiler.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -42,74 +54,169 @@ double ms_since_process_start()
 		fields >> field;
 	unsigned long long start_ticks = 0;
 	fields >> start_ticks;
-	timespec boot {};
+	timespec boot{};
 	clock_gettime(CLOCK_BOOTTIME, &boot);
 	const double now_ms = boot.tv_sec * 1000.0 + boot.tv_nsec / 1e6;
 	return now_ms - start_ticks * 1000.0 / sysconf(_SC_CLK_TCK);
 }
 
-int run_once(int argc, char **argv)
+FILE *g_log_file = nullptr;
+
+void log_to_file(int, const char *format, va_list args, void *)
 {
-	base_set_log_handler([](int, const char *, va_list, void *) {}, nullptr);
-	const QString run_dir = QStringLiteral(VTO_BENCHMARK_RUN_DIR);
-	vto_set_app_dir_override(run_dir + "/bin/64bit");
-	OBSApp app(argc, argv, nullptr);
+	if (!g_log_file)
+		return;
+	fprintf(g_log_file, "%8.1f ", ms_since_process_start());
+	vfprintf(g_log_file, format, args);
+	fputc('\n', g_log_file);
+}
+
+// The time of the main frame's first show event.
+class FirstShowWatch : public QObject {
+public:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (shownAt < 0 && event->type() == QEvent::Show && qobject_cast<VTOMainView *>(watched)) {
+			shownAt = ms_since_process_start();
+			blog(LOG_INFO, "studio: first show");
+		}
+		return false;
+	}
+	double shownAt = -1;
+};
+
+// The studio as the program starts it.
+int run_studio(int argc, char **argv)
+{
+	const QByteArray logPath = qgetenv("VTO_BENCHMARK_LOG");
+	if (!logPath.isEmpty())
+		g_log_file = fopen(logPath.constData(), "w");
+	base_set_log_handler(g_log_file ? log_to_file : [](int, const char *, va_list, void *) {}, nullptr);
+	blog(LOG_INFO, "studio: main");
+	profiler_name_store_t *store = profiler_name_store_create();
+	profiler_start();
+
+	vto_set_app_dir_override(QStringLiteral(VTO_BENCHMARK_RUN_DIR) + "/bin/64bit");
+	OBSApp app(argc, argv, store);
+	FirstShowWatch watch;
+	app.installEventFilter(&watch);
+	blog(LOG_INFO, "studio: application object made");
 	app.AppInit();
 	if (!app.OBSInit()) {
 		fprintf(stderr, "start-up failed\n");
 		return 2;
 	}
 	OBSBasic *window = app.GetMainWindow();
-	double first_frame = -1;
-	QTimer poll;
-	QObject::connect(&poll, &QTimer::timeout, [&] {
-		if (window->PreviewFramesDrawn() > 0) {
-			first_frame = ms_since_process_start();
-			QCoreApplication::exit(0);
-		}
+	// Watched off the main thread: the frame counts when libobs draws it,
+	// not when a busy event loop gets round to looking.
+	std::atomic<double> first_frame{-1};
+	std::atomic<bool> stop{false};
+	std::thread watcher([&] {
+		while (!stop && window->PreviewFramesDrawn() == 0)
+			std::this_thread::sleep_for(std::chrono::microseconds(200));
+		if (stop)
+			return;
+		// Back to the moment of the draw.
+		const double drawn_ago_ms = (os_gettime_ns() - window->PreviewFirstFrameNs()) / 1e6;
+		first_frame = ms_since_process_start() - drawn_ago_ms;
+		blog(LOG_INFO, "studio: first preview frame seen, drawn %.1f ms before", drawn_ago_ms);
+		QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 	});
-	poll.start(1);
 	QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
 	const int code = app.exec();
+	stop = true;
+	watcher.join();
 	if (code != 0) {
 		fprintf(stderr, "no preview frame\n");
 		return code;
 	}
-	printf("%.0f\n", first_frame);
+	if (g_log_file) {
+		profiler_stop();
+		profiler_snapshot_t *snapshot = profile_snapshot_create();
+		profiler_print(snapshot);
+		profile_snapshot_free(snapshot);
+		fclose(g_log_file);
+	}
+	printf("%.1f %.1f\n", watch.shownAt, first_frame.load());
+	// The floor loads the same modules from the same files.
+	for (const std::string &name : window->ModuleLoadResult().loaded) {
+		obs_module_t *module = obs_get_module(name.c_str());
+		if (module)
+			printf("%s|%s\n", obs_get_module_binary_path(module), obs_get_module_data_path(module));
+	}
 	fflush(stdout);
-	_exit(0); // the time is taken; shutting down is not measured
+	_exit(0); // the times are taken; shutting down is not measured
+}
+
+double median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	return values[values.size() / 2];
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-	if (qEnvironmentVariableIsSet("VTO_BENCHMARK_CHILD"))
-		return run_once(argc, argv);
+	const QByteArray mode = qgetenv("VTO_BENCHMARK_CHILD");
+	if (mode == "studio")
+		return run_studio(argc, argv);
 
-	const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 5;
-	std::vector<double> times;
-	for (int i = 0; i < runs; ++i) {
-		QTemporaryDir home;
-		QProcess child;
-		QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-		env.insert("VTO_BENCHMARK_CHILD", "1");
-		env.insert("HOME", home.path());
-		env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
-		child.setProcessEnvironment(env);
-		child.start(QString::fromLocal8Bit(argv[0]), {});
-		child.waitForFinished(60000);
-		const QByteArray out = child.readAllStandardOutput().trimmed();
-		if (child.exitCode() != 0 || out.isEmpty()) {
-			fprintf(stderr, "run %d failed (%d): %s\n", i + 1, child.exitCode(),
-				child.readAllStandardError().constData());
-			return 1;
-		}
-		times.push_back(out.toDouble());
-		printf("run %d: %.0f ms to the first preview frame\n", i + 1, times.back());
+	int runs = 5;
+	QString profileDir;
+	for (int i = 1; i < argc; ++i) {
+		if (!strcmp(argv[i], "--profile") && i + 1 < argc)
+			profileDir = QString::fromLocal8Bit(argv[++i]);
+		else
+			runs = std::max(1, atoi(argv[i]));
 	}
-	std::vector<double> sorted = times;
-	std::sort(sorted.begin(), sorted.end());
-	printf("median: %.0f ms over %d runs\n", sorted[sorted.size() / 2], runs);
+
+	const QString floorProgram = QFileInfo(QString::fromLocal8Bit(argv[0])).dir().filePath(QStringLiteral("startup-benchmark-floor"));
+	std::vector<double> floors, shows, frames;
+	for (int i = 0; i < runs; ++i) {
+		QByteArray modules;
+		for (const char *kind : {"studio", "floor"}) {
+			const bool studio = !strcmp(kind, "studio");
+			QTemporaryDir home;
+			QProcess child;
+			QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+			env.insert("VTO_BENCHMARK_CHILD", kind);
+			env.insert("HOME", home.path());
+			env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
+			if (!profileDir.isEmpty())
+				env.insert("VTO_BENCHMARK_LOG",
+					   QDir(profileDir).filePath(QStringLiteral("%1-%2.log").arg(QLatin1String(kind)).arg(i + 1)));
+			child.setProcessEnvironment(env);
+			child.start(studio ? QString::fromLocal8Bit(argv[0]) : floorProgram, {});
+			if (!studio) {
+				child.write(modules);
+				child.closeWriteChannel();
+			}
+			child.waitForFinished(60000);
+			QList<QByteArray> lines = child.readAllStandardOutput().trimmed().split('\n');
+			const QList<QByteArray> out = lines.takeFirst().split(' ');
+			if (child.exitCode() != 0 || out.size() < 2) {
+				fprintf(stderr, "%s run %d failed (%d): %s\n", kind, i + 1, child.exitCode(),
+					child.readAllStandardError().constData());
+				return 1;
+			}
+			if (studio) {
+				shows.push_back(out[0].toDouble());
+				frames.push_back(out[1].toDouble());
+				modules = lines.join('\n') + '\n';
+			} else {
+				floors.push_back(out[0].toDouble());
+				const qsizetype expected = modules.count('\n');
+				if (out[1].toInt() != expected)
+					fprintf(stderr, "the floor loaded %s modules of %lld\n", out[1].constData(),
+						static_cast<long long>(expected));
+			}
+		}
+		printf("run %d: floor %.0f ms, first show %.0f ms, first preview frame %.0f ms\n", i + 1, floors.back(),
+		       shows.back(), frames.back());
+	}
+	const double floor = median(floors);
+	printf("median over %d runs: floor %.0f ms; first show %.0f ms (%.2fx); first preview frame %.0f ms (%.2fx)\n",
+	       runs, floor, median(shows), median(shows) / floor, median(frames), median(frames) / floor);
 	return 0;
 }

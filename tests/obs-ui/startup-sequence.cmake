@@ -13,7 +13,7 @@ foreach(kind crashing failing)
 endforeach()
 target_compile_definitions(startup-crashing-module PRIVATE STARTUP_TEST_MODULE_CRASHES=1)
 
-foreach(group window service modules work)
+foreach(group window service modules work controller)
   set(test_name obsui_startup_${group}_tests)
   vto_add_test(${test_name}
     SOURCES
@@ -29,9 +29,14 @@ foreach(group window service modules work)
 endforeach()
 
 # Start-up time to the first preview frame, run by hand:
-#   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/tests/bin/startup-benchmark
+#   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/tests/bin/startup-benchmark [runs] [--profile <folder>]
 add_executable(startup-benchmark ${CMAKE_CURRENT_LIST_DIR}/startup-benchmark.cpp)
+find_package(X11 REQUIRED)
 target_link_libraries(startup-benchmark PRIVATE veltocast-frontend)
 set_target_properties(startup-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
-add_dependencies(startup-benchmark VeltoCast)
+# The floor: bare libobs, linked with nothing of ours.
+add_executable(startup-benchmark-floor ${CMAKE_CURRENT_LIST_DIR}/startup-benchmark-floor.cpp)
+target_link_libraries(startup-benchmark-floor PRIVATE OBS::libobs X11::X11)
+set_target_properties(startup-benchmark-floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+add_dependencies(startup-benchmark VeltoCast startup-benchmark-floor)
 target_compile_definitions(startup-benchmark PRIVATE VTO_BENCHMARK_RUN_DIR="${CMAKE_BINARY_DIR}/run")

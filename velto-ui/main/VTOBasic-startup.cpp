@@ -7,5 +7,3 @@ void VTOBasic::loadProfile(const char *savePath, const char *, bool)
 	// A collection handed over at launch is opened by collection management.
 	Load(savePath);
 }
-
-void VTOBasic::VTOInit() {}

@@ -35,8 +35,3 @@ void VTOBasic::startDownloading(bool)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "update download requested; not available yet");
 }
-
-void VTOBasic::on_checkUpdate_triggered()
-{
-	log_info(false, k_module, __FILE__, __LINE__, "manual update check requested; not available yet");
-}

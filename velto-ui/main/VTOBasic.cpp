@@ -1,15 +1,29 @@
 #include "VTOBasic.h"
 #include "scene-collection/scene-collection-handover.hpp"
 
+#include "GameCaptureResult.h"
 #include "VTOApp.h"
+#include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
+#include "analytics-report.hpp"
+#include "host-info.hpp"
 #include "log/log-wrappers.hpp"
+#include "main-menu-hook.hpp"
+#include "source-icon-keys.hpp"
 
+#include "frontend-api/RUZOriravAPI.h"
 #include "platform-helpers.hpp"
+#include "source-tree.hpp"
+#include "ui_OBSBasic.h"
 
 #include <libbasekit/basekit.h>
 
 #include <QCoreApplication>
+#include <QEvent>
+#include <QLayout>
+#include <QMetaMethod>
+#include <QScrollArea>
+#include <QScrollBar>
 
 #include <atomic>
 #include <shared_mutex>
@@ -23,6 +37,16 @@ std::atomic<VTOBasic *> g_instance{nullptr};
 // goes away.
 std::shared_mutex g_instanceMutex;
 
+// The notice poll's interval in seconds when the settings give none.
+constexpr int k_notice_interval_s = 3600;
+
+// The studio's own icon types (values of its engine build) and the icon
+// property each one shows.
+struct StudioIconType {
+	uint32_t type;
+	QIcon VTOBasic::*icon;
+};
+
 } // namespace
 
 VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
@@ -32,18 +56,79 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 		g_instance = this;
 	}
 	registerFrontendEvents();
+
+	install_main_menu_mouse_hook();
+	if (parent)
+		parent->installEventFilter(this);
+
+	ui->actionRemoveSource->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+	ui->actionRemoveScene->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+	ui->scenesFrame->addAction(ui->actionRemoveScene);
+	ui->sources->addAction(ui->actionRemoveSource);
+
+	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
+
+	connectSourceList();
+	// Connection 4: the Logout and update entries and the notice poll follow
+	// whether an output is active.
+	// TODO(VTOBasic notices): react to outputStateChanged on the frame's thread
+
+	// TODO(dual output): OBSBasic::adjustStudioModeLayout with the studio-mode flag
+	leaveLiveUiState();
+	leaveRecordUiState();
+
+	if (VTOMainView *frame = getMainView()) {
+		// The frame's title bar comes with its own work; its signals are
+		// joined once the frame declares them.
+		const QMetaObject *meta = frame->metaObject();
+		const int studioMode = meta->indexOfSignal("studioModeChanged()");
+		if (studioMode >= 0)
+			connect(frame, meta->method(studioMode), this,
+				metaObject()->method(metaObject()->indexOfSlot("TogglePreviewProgramMode()")));
+		connect(frame, &VTOMainView::isshowSignal, this, &VTOBasic::OnMainViewShow, Qt::QueuedConnection);
+	}
+
+	const int interval = product_setting(QStringLiteral("FUTI"), k_notice_interval_s).toInt();
+	noticeTimer.setInterval((interval < 1 ? k_notice_interval_s : interval) * 1000);
+	// TODO(VTOBasic notices): the notice and update poll on noticeTimer's timeout
+
+	connectMixerScrollAreas();
+	// TODO(VTOMixerContent): mixerReorderd of both mixers reaches OnMixerOrderChanged
+	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
+	// TODO(VTOPlatformApi): liveEndedForUi and platformActiveDone reach checkTwitchAudio
+	// TODO(VTOChannelDataAPI): channel added, removed and refreshed reach the Twitch audio and sponsor checks
+	// TODO(channels area): goLiveCheckTooltip refreshes the go-live button's tooltip
+
+	createUpdateEntry();
+	removeOldUpdateInstallers();
 }
 
 VTOBasic::~VTOBasic()
 {
 	unregisterFrontendEvents();
 	awaitDiagnostics(std::chrono::seconds(5));
-	// First: an output thread may be inside a call to this window; later
-	// ones find no window.
+	delete bgmView.data();
+	// TODO(VTOSceneCollectionView): the scene-collection window goes with the controller
+	delete giphyStickerView.data();
+	delete veltoStickerView.data();
+	delete regionCapture.data();
+	delete browserSettingsView.data();
+	delete sceneTemplateView;
+	sceneTemplateView = nullptr;
+	// TODO(VTODrawPenMgr): release the pen's drawing resources
+	// TODO(VTOAudioControl): disconnect the mute-all control's signals
+
+	// An output thread may be inside a call to this window; later ones find
+	// no window.
 	{
 		std::unique_lock lock(g_instanceMutex);
 		VTOBasic *self = this;
 		g_instance.compare_exchange_strong(self, nullptr);
+	}
+	reportGameCaptureResults();
+	if (workerThread.isRunning()) {
+		workerThread.quit();
+		workerThread.wait();
 	}
 	{
 		std::lock_guard lock(outputMutex);
@@ -73,6 +158,186 @@ VTOMainView *VTOBasic::getMainView() const
 RUZOriravAPI *VTOBasic::getApi() const
 {
 	return api;
+}
+
+QWidget *VTOBasic::getPropertiesWindow() const
+{
+	// TODO(VTOBasicProperties): the open properties window, once the main window keeps one
+	return nullptr;
+}
+
+QWidget *VTOBasic::getCurrentSceneItemView() const
+{
+	// TODO(VTOSceneListView): GetCurrentItem, once the scene list has row widgets
+	return nullptr;
+}
+
+QStringList VTOBasic::getZrb2bBrowserDockNames() const
+{
+	// TODO(VTOZRB2bBrowserSettings): the main window's list of cloud-B2B dock names
+	return {};
+}
+
+QStringList VTOBasic::getZrb2bBrowserDockUrls() const
+{
+	// TODO(VTOZRB2bBrowserSettings): the main window's list of cloud-B2B dock addresses
+	return {};
+}
+
+bool VTOBasic::GetExtraSourceIcon(QIcon &icon, uint32_t iconType) const
+{
+	// 950992908 has no icon of its own.
+	static const StudioIconType types[] = {
+		{950992897, &VTOBasic::bgmIcon},
+		{950992898, &VTOBasic::ndiIcon},
+		{950992899, &VTOBasic::textMotionIcon},
+		{950992900, &VTOBasic::chatIcon},
+		{950992901, &VTOBasic::regionIcon},
+		{950992902, &VTOBasic::stickerIcon},
+		{950992903, &VTOBasic::audiovIcon},
+		{950992904, &VTOBasic::virtualBackgroundIcon},
+		{950992905, &VTOBasic::veltoMobileIcon},
+		{950992906, &VTOBasic::veltoStickerIcon},
+		{950992907, &VTOBasic::timerIcon},
+		{950992909, &VTOBasic::appAudioIcon},
+		{950992910, &VTOBasic::viewerCountIcon},
+		{950992911, &VTOBasic::decklinkInputIcon},
+	};
+	for (const StudioIconType &entry : types) {
+		if (entry.type == iconType) {
+			icon = this->*entry.icon;
+			return true;
+		}
+	}
+	return false;
+}
+
+bool VTOBasic::confirmOnExit(QCloseEvent *)
+{
+	// TODO(VTOBasic exit): the exit confirmation and its logout and restart skips
+	return true;
+}
+
+void VTOBasic::aboutToClose()
+{
+	// TODO(VTOBasic exit): close-time work once the exit has begun
+}
+
+void VTOBasic::afterClose()
+{
+	// TODO(VTOBasic exit): close-time work after the main window's shutdown
+}
+
+void VTOBasic::connectSourceList()
+{
+	SourceTree *sources = ui->sources;
+	connect(sources, &SourceTree::SelectItemChanged, this,
+		[](obs_sceneitem_t *item, bool selected) {
+			if (VTOBasic *main = VTOBasic::instance())
+				main->SetBgmItemSelected(item, selected);
+		},
+		Qt::QueuedConnection);
+	// TODO(VTOBasic scene items): VisibleItemChanged and itemsRemove reach the mute-all control and the music list
+	connect(sources, &SourceTree::itemsReorder, this,
+		[this] {
+			// TODO(VTOSceneitemMapManager): refreshCurrentSceneMapping
+			ReorderBgmSourceList();
+			emit itemsReorderd();
+		},
+		Qt::QueuedConnection);
+}
+
+void VTOBasic::connectMixerScrollAreas()
+{
+	QScrollArea *horizontal = ui->hMixerScrollArea;
+	connect(horizontal->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+		[horizontal] {
+			if (vto_get_app_exiting() || !horizontal->widget() || !horizontal->widget()->layout())
+				return;
+			const int right = horizontal->verticalScrollBar()->isVisible() ? 0 : 9;
+			horizontal->widget()->layout()->setContentsMargins(3, 1, right, 1);
+		},
+		Qt::QueuedConnection);
+	QScrollArea *vertical = ui->vMixerScrollArea;
+	connect(vertical->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+		[vertical] {
+			if (vto_get_app_exiting() || !vertical->widget() || !vertical->widget()->layout())
+				return;
+			const int bottom = vertical->horizontalScrollBar()->isVisible() ? 10 : 20;
+			vertical->widget()->layout()->setContentsMargins(14, 0, 20, bottom);
+		},
+		Qt::QueuedConnection);
+}
+
+void VTOBasic::SetBgmItemSelected(obs_sceneitem_t *, bool)
+{
+	// TODO(VTOBackgroundMusicView): the music list follows the source list's selection
+}
+
+void VTOBasic::ReorderBgmSourceList()
+{
+	// TODO(VTOBackgroundMusicView): the music list follows the source list's order
+}
+
+void VTOBasic::OnScenesCurrentItemChanged()
+{
+	if (RUZOriravAPI *table = getApi()) {
+		table->dispatchEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+		table->dispatchEvent(OBS_FRONTEND_EVENT_SCENE_LIST_CHANGED);
+	}
+	// TODO(OBSBasic context bar): UpdateContextBarDeferred(false)
+}
+
+bool VTOBasic::eventFilter(QObject *watched, QEvent *event)
+{
+	if (event->type() == QEvent::Move && watched == getMainView() && statusPanel && statusPanel->isVisible()) {
+		moveStatusPanel();
+		// Again once the window system has placed the frame.
+		vto_async_call(this, [this] { moveStatusPanel(); });
+	}
+	return QObject::eventFilter(watched, event);
+}
+
+void VTOBasic::resizeEvent(QResizeEvent *event)
+{
+	if (statusPanel && statusPanel->isVisible()) {
+		moveStatusPanel();
+		vto_async_call(this, [this] { moveStatusPanel(); });
+	}
+	// TODO(VTOPreviewProgramTitle): CustomResize of the studio-mode title bar
+	QWidget::resizeEvent(event);
+}
+
+void VTOBasic::showEvent(QShowEvent *event)
+{
+	QWidget::showEvent(event);
+}
+
+void VTOBasic::recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result)
+{
+	std::lock_guard lock(gameCaptureMutex);
+	gameCaptureResults[key] = std::move(result);
+}
+
+void VTOBasic::reportGameCaptureResults()
+{
+	std::lock_guard lock(gameCaptureMutex);
+	for (const auto &[key, record] : gameCaptureResults) {
+		if (!record)
+			continue;
+		const GameCaptureResult::Summary r = record->summary();
+		const vto_log_fields_t fields{{"PTSLogType", "event"},
+					      {"source_name", r.sourceName.c_str()},
+					      {"game_exe", r.executable.c_str()},
+					      {"game_version", r.version.c_str()},
+					      {"game_title", r.title.c_str()},
+					      {"game_event_type", r.result.c_str()}};
+		log_ex(false, VTO_LOG_WARN, k_module, __FILE__, __LINE__, fields,
+		       "[game-capture : %s] Shutdown Event of game capture. \n    exe: %s %s\n    game_title: %s\n    event: %s",
+		       r.sourceName.c_str(), r.executable.c_str(), r.version.c_str(), r.title.c_str(), r.result.c_str());
+		// TODO(vto_send_analog): the type 4 analytics record with sourceType, item and detail
+	}
+	gameCaptureResults.clear();
 }
 
 void VTOBasic::OnSideBarButtonClicked(int id)

@@ -7,6 +7,11 @@
 
 #include "running-outputs.hpp"
 
+#include <QIcon>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -15,15 +20,40 @@
 #include <memory>
 #include <mutex>
 #include <set>
+#include <string>
 #include <thread>
 #include <vector>
 
+class CheckCamProcessWorker;
+class QCloseEvent;
+class QMenu;
+class QWidgetAction;
 class RUZOriravAPI;
+class VTOBasicStatusPanel;
 class VTOMainView;
+class VTONewIconActionWidget;
+struct GameCaptureResult;
 
 class VTOBasic : public OBSBasic {
 	Q_OBJECT
+	// The studio's own source-type icons; the main window's style sheets fill them.
+	Q_PROPERTY(QIcon viewerCountIcon READ GetViewerCountIcon WRITE SetViewerCountIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon ndiIcon READ GetNdiIcon WRITE SetNdiIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon bgmIcon READ GetBgmIcon WRITE SetBgmIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon stickerIcon READ GetStickerIcon WRITE SetStickerIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon veltoStickerIcon READ GetVeltoStickerIcon WRITE SetVeltoStickerIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon textMotionIcon READ GetTextMotionIcon WRITE SetTextMotionIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon chatIcon READ GetChatIcon WRITE SetChatIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon audiovIcon READ GetAudiovIcon WRITE SetAudiovIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon virtualBackgroundIcon READ GetVirtualBackgroundIcon WRITE SetVirtualBackgroundIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon veltoMobileIcon READ GetVeltoMobileIcon WRITE SetVeltoMobileIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon timerIcon READ GetTimerIcon WRITE SetTimerIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon appAudioIcon READ GetAppAudioIcon WRITE SetAppAudioIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon decklinkInputIcon READ GetDecklinkInputIcon WRITE SetDecklinkInputIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon regionIcon READ GetRegionIcon WRITE SetRegionIcon DESIGNABLE true)
+
 public:
+	// `parent` is the main frame.
 	explicit VTOBasic(QWidget *parent = nullptr);
 	~VTOBasic() override;
 
@@ -36,13 +66,20 @@ public:
 
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
+	// The open source-properties window, null when none is open.
+	QWidget *getPropertiesWindow() const;
+	// The scene list's row of the current scene, null when none.
+	QWidget *getCurrentSceneItemView() const;
+	// The cloud-B2B browser docks the main window keeps.
+	QStringList getZrb2bBrowserDockNames() const;
+	QStringList getZrb2bBrowserDockUrls() const;
 
 	// ---- Start-up work called by OBSBasic::OBSInit (VTOBasic-startup.cpp) ----
 
 	// Starts the watchdog daemon and runs the sign-in gate. False when the
 	// user left the login window without signing in; throws the start-up
 	// code when the launch itself is malformed.
-	bool startUpWork();
+	virtual bool startUpWork();
 	void logLoginSuccess(bool succeeded);
 	// After a logout: removes the user's caches and settings, then puts the
 	// launcher settings saved in global.bak back as global.ini.
@@ -53,7 +90,59 @@ public:
 	// Loads the scene collection of the profile; `hasLaunchFile` when a
 	// collection was handed over at launch.
 	void loadProfile(const char *savePath, const char *sceneCollection, bool hasLaunchFile);
-	void VTOInit();
+
+	// ---- Set-up and first show (VTOBasic-init.cpp) ----
+
+	// Menus, docks and the studio's entries, just before the frame shows.
+	virtual void VTOInit();
+	// Warns once when the graphics card is on the policy's block list;
+	// nothing while the frame is hidden.
+	virtual void checkGpuBlockList();
+	// The side bar's user picture, or the blank profile picture.
+	void setDefaultThumbnail();
+	// The docks' detach buttons; off while the docks are locked.
+	void setDetachButtonsEnabled(bool enabled);
+	// The docks' extra title buttons (VTOBasic-docks.cpp).
+	void setupDockTitleButtons();
+	// Dual output's share of the set-up and first show (VTOBasic-dual-output.cpp).
+	void createStudioModeTitle();
+	void refreshDualOutputPairing();
+
+	// The stored scene display method (0 real time, 1 thumbnail, 2 text).
+	int getSceneDisplayMethod() const;
+	void setSceneDisplayMethod(int method);
+
+	bool isFirstShowPending() const { return firstShowPending; }
+	bool isMainMenuShown() const { return mainMenuShown; }
+	void setMainMenuShown(bool shown) { mainMenuShown = shown; }
+	QAction *getLogoutAction() const { return logoutAction; }
+	QAction *getExitAction() const { return exitAction; }
+	QTimer &getNoticeTimer() { return noticeTimer; }
+
+	// ---- Statistics panel (VTOBasic-status-panel.cpp) ----
+
+	VTOBasicStatusPanel *getStatusPanel() const;
+
+	// ---- Updates (VTOBasic-updates.cpp) ----
+
+	// 1 when a is newer than b, -1 when older, 0 when the parts both have
+	// are equal ("4.4.2" equals "4.4.2.618"); a part that is no number is 0.
+	static int compareVersion(const QString &a, const QString &b);
+	// Puts newAction in place of every oldAction in the container's menus.
+	static void replaceMenuAction(QWidget *container, QAction *oldAction, QAction *newAction);
+	// Installers in the updates folder not newer than the running version.
+	void removeOldUpdateInstallers();
+	QWidgetAction *getUpdateWidgetAction() const { return updateWidgetAction; }
+
+	// ---- Hooks of the main window ----
+
+	bool GetExtraSourceIcon(QIcon &icon, uint32_t iconType) const override;
+	bool confirmOnExit(QCloseEvent *event) override;
+	void aboutToClose() override;
+	void afterClose() override;
+
+	// The game-capture sessions of the run, reported when the window goes.
+	void recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result);
 
 	// ---- Running outputs (VTOBasic-outputs.cpp) ----
 
@@ -111,24 +200,163 @@ public:
 	// The update dialog over parent; true when the user chose to update.
 	bool showUpdateView(QWidget *parent);
 	void startDownloading(bool forceUpdate);
-	void on_checkUpdate_triggered();
+
+	QIcon GetViewerCountIcon() const { return viewerCountIcon; }
+	QIcon GetNdiIcon() const { return ndiIcon; }
+	QIcon GetBgmIcon() const { return bgmIcon; }
+	QIcon GetStickerIcon() const { return stickerIcon; }
+	QIcon GetVeltoStickerIcon() const { return veltoStickerIcon; }
+	QIcon GetTextMotionIcon() const { return textMotionIcon; }
+	QIcon GetChatIcon() const { return chatIcon; }
+	QIcon GetAudiovIcon() const { return audiovIcon; }
+	QIcon GetVirtualBackgroundIcon() const { return virtualBackgroundIcon; }
+	QIcon GetVeltoMobileIcon() const { return veltoMobileIcon; }
+	QIcon GetTimerIcon() const { return timerIcon; }
+	QIcon GetAppAudioIcon() const { return appAudioIcon; }
+	QIcon GetDecklinkInputIcon() const { return decklinkInputIcon; }
+	QIcon GetRegionIcon() const { return regionIcon; }
+	void SetViewerCountIcon(const QIcon &icon) { viewerCountIcon = icon; }
+	void SetNdiIcon(const QIcon &icon) { ndiIcon = icon; }
+	void SetBgmIcon(const QIcon &icon) { bgmIcon = icon; }
+	void SetStickerIcon(const QIcon &icon) { stickerIcon = icon; }
+	void SetVeltoStickerIcon(const QIcon &icon) { veltoStickerIcon = icon; }
+	void SetTextMotionIcon(const QIcon &icon) { textMotionIcon = icon; }
+	void SetChatIcon(const QIcon &icon) { chatIcon = icon; }
+	void SetAudiovIcon(const QIcon &icon) { audiovIcon = icon; }
+	void SetVirtualBackgroundIcon(const QIcon &icon) { virtualBackgroundIcon = icon; }
+	void SetVeltoMobileIcon(const QIcon &icon) { veltoMobileIcon = icon; }
+	void SetTimerIcon(const QIcon &icon) { timerIcon = icon; }
+	void SetAppAudioIcon(const QIcon &icon) { appAudioIcon = icon; }
+	void SetDecklinkInputIcon(const QIcon &icon) { decklinkInputIcon = icon; }
+	void SetRegionIcon(const QIcon &icon) { regionIcon = icon; }
 
 signals:
+	void backgroundTemplateSourceError(int msg, int code);
+	void outputStateChanged();
+	void goLiveCheckTooltip();
+	void sigOpenDualOutput(bool bOpen);
 	// On the UI thread, when the count moves between zero and more.
 	void sigOutputActiveChanged(bool active);
-	void outputStateChanged();
+	void sigUpdateUrlChanged(QString url);
 
 public slots:
 	// +1 when an output or a live starts, -1 when it stops; UI thread only.
 	// Below zero the count stays at zero and nothing is told.
 	void changeOutputCount(int delta);
 	void OnSideBarButtonClicked(int id);
+	void OnActionAudioMasterControlTriggered() const;
+	void OnActionAdvAudioPropertiesTriggered();
+	void OnMixerDockSeperateBtnClicked();
+	void OnMixerDockLocationChanged();
+	void OnMixerLayoutTriggerd();
+	void on_actionShowAbout_triggered();
+	void on_actionHelpPortal_triggered();
+	void on_actionHelpOpenSource_triggered();
+	void on_actionDiscord_triggered() const;
+	void on_actionWebsite_triggered() const;
+	void on_actionContactUs_triggered(const QString &message = QString(), const QString &additionalMessage = QString());
+	void on_actionRepair_triggered() const;
+	void on_actionBlog_triggered() const;
+	void on_stats_triggered();
+	void on_actionStudioMode_triggered();
+	void on_actionShowVideosFolder_triggered() const;
+	void on_actionVeltoPolicy_triggered() const;
+	void on_checkUpdate_triggered();
+	void OnScenesCurrentItemChanged();
+	void OnMixerOrderChanged();
+	void SetBgmItemSelected(obs_sceneitem_t *item, bool isSelected);
+	void ReorderBgmSourceList();
 	void singletonWakeup();
 	void onPopupSettingView(const QString &tab, const QString &group);
 	void restoreSideBarWindowsVisible();
 	void OpenRegionCapture();
+	// -1 toggles, 0 closes, 1 shows again; answers whether it is visible.
+	virtual bool toggleStatusPanel(int iSwitch);
+	// 5 px inside the frame's left edge, 5 px above its bottom bar.
+	void moveStatusPanel();
+	QList<QAction *> adjustedMenu();
+	void adjustFileMenu();
+	void initVirtualCamMenu();
+	void initLabMenu();
+	void ReorderAudioMixer();
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
+	void showEvent(QShowEvent *event) override;
+
+protected slots:
+	// Every show and hide of the frame; the first show does its duties once.
+	virtual void OnMainViewShow(bool isShow);
+
+private slots:
+	void OnUpdateSceneCollectionTimeTimerTriggered();
 
 private:
+	// ---- Controller state ----
+	void connectSourceList();
+	void connectMixerScrollAreas();
+	void createUpdateEntry();
+	void setupMixerDockActions();
+	void reportGameCaptureResults();
+
+	bool mainMenuShown = false;
+	QWidgetAction *updateWidgetAction = nullptr;
+	VTONewIconActionWidget *updateActionWidget = nullptr;
+	QPointer<QWidget> giphyStickerView;
+	QPointer<QWidget> veltoStickerView;
+	QPointer<QWidget> bgmView;
+	QPointer<QObject> regionCapture;
+	QPointer<QWidget> browserSettingsView;
+	OBSSceneItem interactionItem;
+	QPointer<VTOBasicStatusPanel> statusPanel;
+	qint64 camDeckProcess = 0;
+	QString m_updateVersion;
+	QString m_updateFileUrl;
+	QString m_updateInfoUrl;
+	bool m_updateForceUpdate = false;
+	bool m_showingUpdateView = false;
+	int m_checkUpdateResult = 3;
+	bool m_checkingUpdate = false;
+	bool exitForLogout = false;
+	bool exitForRestart = false;
+	bool firstShowPending = true;
+	QPointer<QWidget> drawPenView;
+	QIcon viewerCountIcon;
+	QIcon ndiIcon;
+	QIcon bgmIcon;
+	QIcon textMotionIcon;
+	QIcon chatIcon;
+	QIcon regionIcon;
+	QIcon audiovIcon;
+	QIcon virtualBackgroundIcon;
+	QIcon veltoStickerIcon;
+	QIcon stickerIcon;
+	QIcon veltoMobileIcon;
+	QIcon timerIcon;
+	QIcon appAudioIcon;
+	QIcon decklinkInputIcon;
+	QMenu *virtualCamMenu = nullptr;
+	QAction *labAction = nullptr;
+	QAction *logoutAction = nullptr;
+	QAction *exitAction = nullptr;
+	std::recursive_mutex gameCaptureMutex;
+	std::map<std::string, std::shared_ptr<GameCaptureResult>> gameCaptureResults;
+	std::map<obs_source_t *, QString> stickerDownloads;
+	CheckCamProcessWorker *camProcessWorker = nullptr;
+	QThread workerThread;
+	bool m_downloadingUpdate = false;
+	QTimer noticeTimer;
+	QAction *sceneDisplayActions[3] = {};
+	QWidget *sceneTemplateView = nullptr;
+	QString serviceName;
+	QPointer<QWidget> dualOutputTitle;
+	bool mixerTipShown = false;
+	QPointer<QWidget> mixerTip;
+	QPointer<QAction> mixerDetachAction;
+	QPointer<QAction> mixerLayoutAction;
+	QTimer sceneCollectionTimeTimer;
+
 	// ---- Running outputs ----
 	RunningOutputs running;
 	// Held while a share is taken and posted.

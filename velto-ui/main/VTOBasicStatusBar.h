@@ -20,6 +20,11 @@ public:
 
 	QString cpuUsageText() const;
 
+	// The statistics panel is open.
+	// TODO(VTOBasicStatusBar): the statistics button shows it checked
+	void setStatsOpen(bool open) { statsOpen = open; }
+	bool isStatsOpen() const { return statsOpen; }
+
 	void setLiveState(bool live);
 	bool isLiveState() const { return live; }
 	void setRecordState(bool recording);
@@ -81,6 +86,7 @@ private:
 
 	bool live = false;
 	bool recording = false;
+	bool statsOpen = false;
 	bool recordPaused = false;
 
 	OBSWeakOutputAutoRelease streamOutput;

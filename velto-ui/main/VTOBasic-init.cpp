@@ -1,0 +1,335 @@
+// The controller's set-up inside the main window's start-up: menus, docks
+// and the studio's entries, the graphics-card block list, and the duties of
+// the frame's first show.
+
+#include "VTOBasic.h"
+
+#include "VTOBasicStatusPanel.h"
+#include "VTOMainView.h"
+#include "host-info.hpp"
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+#include "main-window-services.hpp"
+#include "obs-app.hpp"
+#include "ui_OBSBasic.h"
+
+#include "VTOPlatformApi/VTOSyncServerManager.h"
+
+#include <libwidgetkit/VTOStyle.h>
+
+#include <GL/gl.h>
+#include <util/profiler.hpp>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDockWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMetaMethod>
+#include <QSystemTrayIcon>
+
+namespace {
+
+constexpr const char *k_module = "main/main-frame";
+constexpr const char *k_update_module = "main/update";
+constexpr const char *k_notice_module = "main/notice";
+constexpr const char *k_scene_module = "main/scene";
+constexpr int k_scene_collection_time_interval_ms = 10000;
+
+config_t *global_config()
+{
+	return App() ? App()->GlobalConfig() : nullptr;
+}
+
+const char *scene_display_method_name(int method)
+{
+	switch (method) {
+	case 0:
+		return "Real-time screen";
+	case 1:
+		return "Thumbnail(5sec)";
+	case 2:
+		return "Text";
+	default:
+		return "Unknown";
+	}
+}
+
+// libobs' OpenGL renderer lists no adapters: the one in use is named by the
+// renderer string of its context. Inside the graphics context.
+std::string renderer_name()
+{
+	const auto *text = reinterpret_cast<const char *>(glGetString(GL_RENDERER));
+	return text ? text : "";
+}
+
+// Joins a signal the frame may not declare yet to a slot of the receiver.
+void connect_declared(QObject *sender, const char *signal, QObject *receiver, const char *slot)
+{
+	const int signalIndex = sender->metaObject()->indexOfSignal(signal);
+	const int slotIndex = receiver->metaObject()->indexOfSlot(slot);
+	if (signalIndex >= 0 && slotIndex >= 0)
+		QObject::connect(sender, sender->metaObject()->method(signalIndex), receiver,
+				 receiver->metaObject()->method(slotIndex));
+}
+
+} // namespace
+
+void VTOBasic::VTOInit()
+{
+	ProfileScope("VTOBasic::VTOInit");
+	// TODO(VTOLaboratoryManage): load the laboratory list and its state
+	adjustFileMenu();
+
+	for (QAction *action : ui->sceneCollectionMenu->actions()) {
+		if (action->isSeparator() || action->objectName() == QLatin1String("actionShowMissingFiles"))
+			ui->sceneCollectionMenu->removeAction(action);
+	}
+	ui->sceneCollectionMenu->insertSeparator(ui->actionSceneCollectionManagement);
+
+	for (QAction *action : {ui->toggleStatusBar, ui->toggleListboxToolbars, ui->toggleStats, ui->actionDupProfile,
+				ui->actionRenameProfile, ui->actionRemoveProfile, ui->autoConfigure, ui->autoConfigure2})
+		action->setVisible(false);
+
+	initVirtualCamMenu();
+	initLabMenu();
+
+	ui->actionCheckForUpdates->setVisible(false);
+	ui->menuCrashLogs->menuAction()->setVisible(false);
+	ui->menuLogFiles->menuAction()->setVisible(false);
+
+	for (QMenu *menu : {ui->menu_File, ui->menuBasic_MainMenu_Edit, ui->orderMenu, ui->scalingMenu, ui->transformMenu,
+			    ui->viewMenu, ui->menuDocks, ui->profileMenu, ui->sceneCollectionMenu, ui->menuTools,
+			    ui->menuBasic_MainMenu_Help})
+		menu->setWindowFlags(Qt::Popup | Qt::NoDropShadowWindowHint);
+
+	adjustedMenu();
+
+	if (VTOMainView *frame = getMainView()) {
+		if (auto *menuButton = frame->findChild<QAbstractButton *>(QStringLiteral("menu")))
+			connect(menuButton, &QAbstractButton::clicked, this, [this] {
+				// TODO(VTOBasic main menu): the main menu popup with adjustedMenu's entries
+				setMainMenuShown(true);
+			});
+	}
+
+	vto_add_css(this, {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
+
+	setSceneDisplayMethod(getSceneDisplayMethod());
+
+	setupDockTitleButtons();
+
+	if (config_t *config = global_config()) {
+		const char *updateUrl = config_get_string(config, "AppUpdate", "updateUrl");
+		if (updateUrl && *updateUrl)
+			log_info(false, k_update_module, __FILE__, __LINE__, "VTOInit() method enter update program");
+	}
+
+	// TODO(VTOLaboratoryManage): install or open what is pending
+	// TODO(VTOLaunchWizardView): create the launch window
+	// TODO(VTOPlatformApi): its main-window set-up
+	// TODO(channels area): create the channels area in the main frame
+	// TODO(OutsideNode): create it once per process
+
+	setupMixerDockActions();
+	config_t *global = global_config();
+	setDetachButtonsEnabled(!(global && config_get_bool(global, "BasicWindow", "DocksLocked")));
+
+	setDefaultThumbnail();
+
+	for (QAction *action :
+	     {ui->actionHelpPortal, ui->actionWebsite, ui->actionShowAbout, ui->actionRepair, ui->actionHelpOpenSource})
+		disconnect(action, nullptr, nullptr, nullptr);
+	connect(ui->actionHelpPortal, &QAction::triggered, this, &VTOBasic::on_actionHelpPortal_triggered);
+	connect(ui->actionHelpOpenSource, &QAction::triggered, this, &VTOBasic::on_actionHelpOpenSource_triggered);
+	connect(ui->actionVeltoDiscord, &QAction::triggered, this, &VTOBasic::on_actionDiscord_triggered);
+	connect(ui->actionWebsite, &QAction::triggered, this, &VTOBasic::on_actionWebsite_triggered);
+	connect(ui->actionShowAbout, &QAction::triggered, this, &VTOBasic::on_actionShowAbout_triggered);
+	connect(ui->actionContactUs, &QAction::triggered, this, [this] { on_actionContactUs_triggered({}, {}); });
+	connect(ui->actionBlog, &QAction::triggered, this, &VTOBasic::on_actionBlog_triggered);
+	connect(ui->actionRepair, &QAction::triggered, this, &VTOBasic::on_actionRepair_triggered);
+	connect(ui->actionStudioMode, &QAction::triggered, this, &VTOBasic::on_actionStudioMode_triggered);
+	connect(ui->stats, &QAction::triggered, this, &VTOBasic::on_stats_triggered);
+	connect(ui->actionVeltoPolicy, &QAction::triggered, this, &VTOBasic::on_actionVeltoPolicy_triggered);
+
+	ui->actionRepair->setText(ui->actionRepair->text().replace(QStringLiteral("VELTO"), QStringLiteral("OBS")));
+
+	createStudioModeTitle();
+	// TODO(VTODrawPenView): the hidden draw-pen toolbar, handed the current scene
+	// TODO(VTOBasic scene items): the interaction window's size for the browser plug-in
+
+	if (product_setting(QStringLiteral("MultiLanguageTest"), false).toBool()) {
+		QAction *tool = ui->menuBasic_MainMenu_Help->addAction(QStringLiteral("MultiLanguageTest Tool"));
+		connect(
+			tool, &QAction::triggered, this,
+			[] {
+				// TODO(MutiLanguageTestView): run the translation test dialog modally
+				log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
+					 "MultiLanguageTest Tool");
+			},
+			Qt::DirectConnection);
+	}
+}
+
+void VTOBasic::adjustFileMenu()
+{
+	static bool adjusted = false;
+	if (adjusted)
+		return;
+
+	QMenu *file = ui->menu_File;
+	file->setTitle(lookup_text("Basic.MainMenu.File.Settings"));
+	for (QAction *action : {ui->actionShow_Recordings, ui->actionRemux, ui->actionShowProfileFolder, ui->actionE_xit})
+		file->removeAction(action);
+	for (QAction *action : file->actions()) {
+		if (action->isSeparator()) {
+			file->removeAction(action);
+			action->deleteLater();
+		}
+	}
+	QAction *videos = file->addAction(lookup_text("Basic.MainMenu.File.ShowVideosFolder"));
+	connect(videos, &QAction::triggered, this, &VTOBasic::on_actionShowVideosFolder_triggered);
+	file->addAction(ui->actionRemux);
+	file->insertSeparator(ui->actionShowSettingsFolder);
+	file->insertSeparator(ui->actionRemux);
+
+	adjusted = true;
+}
+
+QList<QAction *> VTOBasic::adjustedMenu()
+{
+	QList<QAction *> entries{ui->menu_File->menuAction(),   ui->menuBasic_MainMenu_Help->menuAction(),
+				 ui->sceneCollectionMenu->menuAction(), ui->menuBasic_MainMenu_Edit->menuAction(),
+				 ui->viewMenu->menuAction(),            ui->menuDocks->menuAction(),
+				 ui->profileMenu->menuAction(),         ui->menuTools->menuAction()};
+	if (virtualCamMenu)
+		entries.append(virtualCamMenu->menuAction());
+	if (labAction)
+		entries.append(labAction);
+
+	const bool first = !logoutAction;
+	if (first) {
+		logoutAction = new QAction(lookup_text("Basic.MainMenu.File.Logout"), this);
+		addAction(logoutAction);
+		connect(logoutAction, &QAction::triggered, this, [] {
+			// TODO(VTOBasic exit): the logout confirmation and the relaunch after it
+			log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", "Logout");
+		});
+
+		exitAction = new QAction(lookup_text("Basic.MainMenu.File.Exit"), App() ? App()->MainWindowWidget() : this);
+		exitAction->setShortcut(QKeySequence(lookup_text("Shift+X")));
+		exitAction->setShortcutContext(Qt::ApplicationShortcut);
+		// TODO(VTOBasic exit): the exit step with its confirmation; until then the frame closes
+		connect(exitAction, &QAction::triggered, this, [this] {
+			if (VTOMainView *frame = getMainView())
+				frame->close();
+		});
+
+		if (VTOMainView *frame = getMainView())
+			connect_declared(frame, "onGolivePending(bool)", ui->action_Settings, "setDisabled(bool)");
+	}
+	entries.append(logoutAction);
+	entries.append(exitAction);
+	// Their shortcuts work with the menu closed.
+	if (first)
+		addActions(entries);
+	return entries;
+}
+
+void VTOBasic::checkGpuBlockList()
+{
+	ProfileScope("VTOBasic::checkGpuBlockList");
+	VTOMainView *frame = getMainView();
+	if (!frame || frame->isHidden())
+		return;
+	config_t *global = global_config();
+	const uint64_t adapter = global ? config_get_uint(global, "Video", "AdapterIdx") : 0;
+
+	std::string name;
+	obs_enter_graphics();
+	// The renderer is the only adapter there is, index 0.
+	if (adapter == 0)
+		name = renderer_name();
+	obs_leave_graphics();
+	set_current_adapter_name(name);
+
+	const QStringList blocked = VTOSyncServerManager::instance()->getPolicyList(QStringLiteral("GpuModels.json"));
+	if (!blocked.contains(QString::fromStdString(name), Qt::CaseSensitive))
+		return;
+	if (App() && App()->GetMainWindow())
+		ShowTrayMessage(lookup_text("blacklist.graphicscard.lower.requirement"), QSystemTrayIcon::Warning);
+	log_ex(false, VTO_LOG_WARN, k_notice_module, __FILE__, __LINE__, {{"unsupportedGraphicsCard", name.c_str()}},
+	       "Graphics card does not meet the minimum system requirements supported by VELTO.");
+}
+
+void VTOBasic::setDefaultThumbnail()
+{
+	// TODO(VTOLoginUserInfo): the signed-in user's picture once sign-in stores one
+	log_warn(false, "launcher/login", __FILE__, __LINE__, "use velto default thumbnail");
+	// TODO(VTOMainView side bar): the circle-masked blank profile picture on the user button
+}
+
+int VTOBasic::getSceneDisplayMethod() const
+{
+	config_t *global = global_config();
+	if (!global)
+		return 0;
+	if (config_has_user_value(global, "BasicWindow", "SceneDisplayMethod")) {
+		const int64_t method = config_get_int(global, "BasicWindow", "SceneDisplayMethod");
+		return method >= 0 && method <= 2 ? int(method) : 0;
+	}
+	config_set_int(global, "BasicWindow", "SceneDisplayMethod", 0);
+	return 0;
+}
+
+void VTOBasic::setSceneDisplayMethod(int method)
+{
+	// TODO(VTOSceneListView): hand the method to the scene list
+	if (config_t *global = global_config()) {
+		config_set_int(global, "BasicWindow", "SceneDisplayMethod", method);
+		config_save_safe(global, "tmp", nullptr);
+	}
+	log_info(false, k_scene_module, __FILE__, __LINE__, "current scene display method : %s",
+		 scene_display_method_name(method));
+}
+
+void VTOBasic::OnMainViewShow(bool isShow)
+{
+	if (firstShowPending) {
+		log_info(false, k_module, __FILE__, __LINE__, "start notice timer");
+		noticeTimer.start();
+	}
+	if (!isShow || !firstShowPending)
+		return;
+
+	log_info(false, k_update_module, __FILE__, __LINE__, "enter OnMainViewShow(%d)", int(isShow));
+	// TODO(VTOBasic updates): take over the start-up update check's outcome
+	firstShowPending = false;
+
+	log_info(false, k_update_module, __FILE__, __LINE__, "enter ShowLoadSceneCollectionError");
+	// TODO(OBSBasic scene collection): show and clear the recorded collection load error
+	log_info(false, k_update_module, __FILE__, __LINE__, "enter showChangeSceneDisplayAlert");
+	// TODO(VTOBasic scene display): the real-time limit's notice once a load recorded it
+
+	log_info(false, k_update_module, __FILE__, __LINE__, "enter StartUpdateSceneCollectionTimeTimer");
+	sceneCollectionTimeTimer.setInterval(k_scene_collection_time_interval_ms);
+	connect(&sceneCollectionTimeTimer, &QTimer::timeout, this, &VTOBasic::OnUpdateSceneCollectionTimeTimerTriggered,
+		Qt::UniqueConnection);
+	sceneCollectionTimeTimer.start();
+
+	log_info(false, k_update_module, __FILE__, __LINE__,
+		 "enter QApplication::postEvent(ui->scenesDock->titleBarWidget(), new QEvent(QEvent::Resize))");
+	if (QWidget *title = ui->scenesDock->titleBarWidget())
+		QApplication::postEvent(title, new QEvent(QEvent::Resize));
+
+	// TODO(VTOVeltoShareMemory): create the second-instance hand-over store
+	// TODO(VTOZRB2bBrowserSettings): refresh browserSettingsView when it is alive
+	refreshDualOutputPairing();
+	// TODO(VTOBasic notices): the start-up prompts (launch window, notice, update offer)
+	snapshot_frame_counters();
+}
+
+void VTOBasic::OnUpdateSceneCollectionTimeTimerTriggered()
+{
+	// TODO(VTOSceneCollectionView): refresh the times the collection window shows
+}

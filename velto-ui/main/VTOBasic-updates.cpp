@@ -1,0 +1,102 @@
+// The check-for-updates entry and the installers a finished update left
+// behind.
+
+#include "VTOBasic.h"
+
+#include "VTONewIconActionWidget.h"
+#include "app-version.hpp"
+#include "log/log-wrappers.hpp"
+#include "ui_OBSBasic.h"
+
+#include <libbasekit/basekit.h>
+
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QWidgetAction>
+
+namespace {
+constexpr const char *k_update_module = "main/update";
+} // namespace
+
+int VTOBasic::compareVersion(const QString &a, const QString &b)
+{
+	const QStringList left = a.split(QLatin1Char('.'));
+	const QStringList right = b.split(QLatin1Char('.'));
+	const qsizetype parts = std::min(left.size(), right.size());
+	for (qsizetype i = 0; i < parts; ++i) {
+		const uint l = left[i].toUInt();
+		const uint r = right[i].toUInt();
+		if (r < l)
+			return 1;
+		if (l < r)
+			return -1;
+	}
+	return 0;
+}
+
+namespace {
+
+void replace_in(QWidget *container, QAction *oldAction, QAction *newAction, bool topLevel)
+{
+	for (QAction *action : container->actions()) {
+		if (action->isSeparator()) {
+			qDebug("this action is a separator");
+			continue;
+		}
+		if (QMenu *menu = action->menu()) {
+			if (topLevel)
+				qDebug("action: %s", qUtf8Printable(action->text()));
+			replace_in(menu, oldAction, newAction, false);
+			continue;
+		}
+		if (action == oldAction) {
+			container->insertAction(oldAction, newAction);
+			container->removeAction(oldAction);
+		}
+	}
+}
+
+} // namespace
+
+void VTOBasic::replaceMenuAction(QWidget *container, QAction *oldAction, QAction *newAction)
+{
+	if (container && oldAction && newAction)
+		replace_in(container, oldAction, newAction, true);
+}
+
+void VTOBasic::removeOldUpdateInstallers()
+{
+	const QDir folder(vto_get_app_data_dir(QStringLiteral("VeltoCast")) + QStringLiteral("/updates"));
+	const QString running = QString::fromLatin1(k_app_version);
+	for (const QString &name : folder.entryList(QDir::Files | QDir::NoDotAndDotDot)) {
+		if (!name.endsWith(QLatin1String(".exe"), Qt::CaseSensitive))
+			continue;
+		const QStringList parts = name.split(QLatin1Char('_'));
+		if (parts.size() < 4)
+			continue;
+		QString version = parts.last();
+		version.chop(4);
+		// A newer installer is still to be run.
+		if (compareVersion(version, running) != 1)
+			QFile::remove(folder.filePath(name));
+	}
+}
+
+void VTOBasic::createUpdateEntry()
+{
+	updateWidgetAction = new QWidgetAction(this);
+	updateActionWidget = new VTONewIconActionWidget(ui->actionCheckForUpdates->text());
+	updateActionWidget->setTextMarginLeft(20);
+	updateActionWidget->setProperty("type", QStringLiteral("mainMenu"));
+	connect(updateWidgetAction, &QAction::triggered, this, &VTOBasic::on_checkUpdate_triggered);
+	updateWidgetAction->setDefaultWidget(updateActionWidget);
+	replaceMenuAction(ui->menubar, ui->actionCheckForUpdates, updateWidgetAction);
+}
+
+void VTOBasic::on_checkUpdate_triggered()
+{
+	// TODO(VTOBasic updates): the update check and the hand-over to the installer
+	log_info(false, k_update_module, __FILE__, __LINE__, "%s requested; not available yet",
+		 "VTOBasic::on_checkUpdate_triggered");
+}
