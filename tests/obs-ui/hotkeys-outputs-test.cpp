@@ -26,10 +26,11 @@ namespace outputs_test {
 namespace {
 
 // The studio's application object, for the global settings the stream's
-// follow-up rules read.
-class StudioAppEnvironment : public testing::Environment {
+// follow-up rules read. Made for the hotkey suites only: the program holds
+// other groups' cases, which must not get one.
+class StudioApp {
 public:
-	void SetUp() override
+	static void start()
 	{
 		static int argc = 1;
 		static char name[] = "obsui-hotkeys-test";
@@ -39,15 +40,13 @@ public:
 		ASSERT_TRUE(app->InitGlobalConfig());
 		ASSERT_TRUE(app->InitGlobalConfigDefaults());
 	}
-	void TearDown() override { app.reset(); }
+	static void stop() { app.reset(); }
 
 	static config_t *global() { return app ? app->GlobalConfig() : nullptr; }
 
 private:
 	static inline std::unique_ptr<OBSApp> app;
 };
-
-const testing::Environment *const studio_app = testing::AddGlobalTestEnvironment(new StudioAppEnvironment);
 
 std::string binding(const char *key)
 {
@@ -63,6 +62,9 @@ obs_key_combination_t combo(obs_key_t key)
 
 class HotkeysTest : public OutputsEngineTest {
 protected:
+	static void SetUpTestSuite() { StudioApp::start(); }
+	static void TearDownTestSuite() { StudioApp::stop(); }
+
 	void TearDown() override
 	{
 		if (window)
@@ -225,7 +227,7 @@ class StreamStopHotkeyTest : public HotkeysTest, public testing::WithParamInterf
 protected:
 	void TearDown() override
 	{
-		if (config_t *global = StudioAppEnvironment::global()) {
+		if (config_t *global = StudioApp::global()) {
 			config_remove_value(global, "BasicWindow", "RecordWhenStreaming");
 			config_remove_value(global, "BasicWindow", "KeepRecordingWhenStreamStops");
 		}
@@ -235,7 +237,7 @@ protected:
 
 TEST_P(StreamStopHotkeyTest, StopHotkeyEndsTheStreamAndTheRecordingFollowsTheSettings)
 {
-	config_t *global = StudioAppEnvironment::global();
+	config_t *global = StudioApp::global();
 	ASSERT_NE(global, nullptr);
 	config_set_bool(global, "BasicWindow", "RecordWhenStreaming", true);
 	config_set_bool(global, "BasicWindow", "KeepRecordingWhenStreamStops", GetParam().keepRecording);
