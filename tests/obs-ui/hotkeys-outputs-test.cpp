@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -112,6 +113,15 @@ protected:
 			5s))
 			<< hotkey << " was never let go";
 	}
+	// Runs what the hotkeys injected so far have queued for the main thread:
+	// a call queued after them runs after them.
+	void runQueuedCalls()
+	{
+		auto ran = std::make_shared<bool>(false);
+		QMetaObject::invokeMethod(
+			window.get(), [ran] { *ran = true; }, Qt::QueuedConnection);
+		ASSERT_TRUE(vto::test::waitUntil([ran] { return *ran; }, 5s));
+	}
 	// Routes as the window does, and notes each release once it has run.
 	void watchReleases() { obs_hotkey_set_callback_routing_func(routeAndNote, this); }
 	static void routeAndNote(void *data, obs_hotkey_id id, bool pressed)
@@ -159,7 +169,7 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 
 	press(OBS_KEY_F9, false);
 	press(OBS_KEY_F10);
-	vto::test::waitUntil([] { return false; }, 300ms);
+	ASSERT_NO_FATAL_FAILURE(runQueuedCalls());
 	EXPECT_EQ(startRequests.count(), 0) << "a release, or stop while idle, does nothing";
 	EXPECT_FALSE(window->has("RecordingStart"));
 
@@ -178,12 +188,14 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	EXPECT_TRUE(window->RecordPauseButton()->isChecked());
 	EXPECT_TRUE(obs_output_paused(file));
 	// libobs ends a pause only once it has begun on a frame.
-	vto::test::waitUntil([] { return false; }, 500ms);
+	ASSERT_TRUE(waitForMoreEngineFrames(3));
 	tap(OBS_KEY_F8);
 	EXPECT_FALSE(window->RecordPauseButton()->isChecked());
 	EXPECT_FALSE(obs_output_paused(file));
 
-	vto::test::waitUntil([] { return false; }, 1s);
+	// The recording goes on after the pause before it stops.
+	const int framesAtUnpause = obs_output_get_total_frames(file);
+	ASSERT_TRUE(waitForOutputFrames(file, framesAtUnpause + 3));
 	tap(OBS_KEY_F10);
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
 	EXPECT_FALSE(VTOChannelDataAPI::getInstance()->isRecording());
