@@ -8,6 +8,8 @@
 static void init_frontend_resources_once()
 {
 	Q_INIT_RESOURCE(frontend_resources);
+	Q_INIT_RESOURCE(source_icons);
+	Q_INIT_RESOURCE(common_resources);
 }
 
 void vto_init_frontend_resources()

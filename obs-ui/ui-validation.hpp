@@ -1,29 +1,27 @@
 #pragma once
-// Checks asked before an output starts: an empty scene, and a stream service
-// that lacks the server or the key it needs.
+// Questions asked before an output starts: no source shows any picture, and
+// a stream service lacks the server or the key it needs.
 
-#include <obs.h>
+#include <obs.hpp>
 
 class QWidget;
 
-enum class StreamSettingsAction {
-	OpenSettings = 0,
-	Cancel = 1,
-	ContinueStream = 2,
+enum class StreamSettingsChoice {
+	ShowSettings = 0,
+	CancelStart = 1,
+	Proceed = 2,
 };
+
+// Sources of every scene that produce video.
+int count_video_sources();
 
 class UIValidation {
 public:
-	// True at once when the current scene has sources, when the question was
-	// answered before in this process, or when the parent is hidden;
-	// otherwise whether the user answers Yes.
+	// True at once when some source has video or the parent is hidden (or
+	// null); otherwise whether the user answers Yes. Asked every time.
 	static bool NoSourcesConfirmation(QWidget *parent);
 
-	// ContinueStream when the service has what it needs to connect; otherwise
-	// what the user chose in the missing-settings question.
-	static StreamSettingsAction StreamSettingsConfirmation(QWidget *parent, obs_service_t *service);
-
-	// Lets the next NoSourcesConfirmation ask again (tests start each case
-	// from a fresh process state this way).
-	static void ForgetNoSourcesAnswer();
+	// Proceed when the service can try to connect; otherwise what the user
+	// chose in the missing-settings box (closing it otherwise proceeds).
+	static StreamSettingsChoice CheckStreamSettings(QWidget *parent, OBSService service);
 };

@@ -32,14 +32,9 @@ template<typename... Args> void relay(BasicOutputHandler *handler, const char *s
 	QMetaObject::invokeMethod(target, slot, type, Q_ARG(BasicOutputHandler *, handler), args...);
 }
 
-// One share of the running-output count per output between its start and
-// its stop, whatever libobs raises twice (reconnects, failed starts).
-void count(std::atomic<bool> &counted, bool running)
+void count(obs_output_t *output, int step)
 {
-	if (counted.exchange(running) == running)
-		return;
-	if (VTOBasic *basic = VTOBasic::instance())
-		basic->changeOutputCount(running ? 1 : -1);
+	VTOBasic::withInstance([&](VTOBasic &window) { window.changeOutputCount(output, step); });
 }
 
 // Runs fn on the UI thread while the handler (its timer) still exists.
@@ -132,10 +127,9 @@ QString last_error_param(calldata_t *params, const char **raw = nullptr)
 void OBSStreamStarting(void *data, calldata_t *params)
 {
 	BasicOutputHandler *handler = handler_of(data);
-	count(handler->streamCounted, true);
 	obs_output_t *output = output_param(params);
-	if (VTOBasic *basic = VTOBasic::instance())
-		basic->addStreamOutput(output);
+	count(output, 1);
+	VTOBasic::withInstance([&](VTOBasic &window) { window.addStreamOutput(output); });
 
 	const int delay = static_cast<int>(obs_output_get_active_delay(output));
 	if (delay == 0)
@@ -213,7 +207,7 @@ void OBSStopStreaming(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set delayActive=%d", "OBSStopStreaming", 0);
 	output_activity().streaming[handler->vertical ? 1 : 0].exchange(false);
 	// Counted before the relay, so the UI sees the count of after the stop.
-	count(handler->streamCounted, false);
+	count(output, -1);
 	relay(handler, "StreamingStop", Qt::AutoConnection, Q_ARG(int, code), Q_ARG(QString, lastError));
 }
 
@@ -232,7 +226,7 @@ void OBSStartRecording(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set recordingActive=%d, output=%p", "OBSStartRecording",
 		 1, static_cast<void *>(output));
 	output_activity().recording.exchange(true);
-	count(handler->recordCounted, true);
+	count(output, 1);
 	relay(handler, "RecordingStart", Qt::AutoConnection);
 }
 
@@ -258,7 +252,7 @@ void OBSStopRecording(void *data, calldata_t *params)
 		 static_cast<void *>(output));
 	output_activity().recording.exchange(false);
 	output_activity().recordingPaused.exchange(false);
-	count(handler->recordCounted, false);
+	count(output, -1);
 	relay(handler, "RecordingStop", Qt::AutoConnection, Q_ARG(int, code), Q_ARG(QString, lastError));
 }
 
@@ -266,9 +260,8 @@ void OBSRecordFileChanged(void *data, calldata_t *params)
 {
 	BasicOutputHandler *handler = handler_of(data);
 	const char *next = calldata_string(params, "next_file");
-	relay(handler, "RecordingFileChanged", Qt::AutoConnection,
-	      Q_ARG(QString, QString::fromStdString(handler->lastRecordingPath)));
-	handler->lastRecordingPath = next ? next : "";
+	const std::string finished = handler->lastRecordingPath.exchange(next ? next : "");
+	relay(handler, "RecordingFileChanged", Qt::AutoConnection, Q_ARG(QString, QString::fromStdString(finished)));
 }
 
 void OBSStartReplayBuffer(void *data, calldata_t *params)
@@ -280,7 +273,7 @@ void OBSStartReplayBuffer(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set replayBufferActive=%d, output=%p",
 		 "OBSStartReplayBuffer", 1, static_cast<void *>(output));
 	output_activity().replayBuffer.exchange(true);
-	count(handler->replayCounted, true);
+	count(output, 1);
 	relay(handler, "ReplayBufferStart", Qt::AutoConnection);
 }
 
@@ -299,7 +292,7 @@ void OBSStopReplayBuffer(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set replayBufferActive=%d, output=%p",
 		 "OBSStopReplayBuffer", 0, static_cast<void *>(output));
 	output_activity().replayBuffer.exchange(false);
-	count(handler->replayCounted, false);
+	count(output, -1);
 	relay(handler, "ReplayBufferStop", Qt::AutoConnection, Q_ARG(int, code));
 }
 
@@ -332,7 +325,7 @@ void OBSStartVirtualCam(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set virtualCamActive=%d, output=%p", "OBSStartVirtualCam",
 		 1, static_cast<void *>(output));
 	output_activity().virtualCam.exchange(true);
-	count(handler->vcamCounted, true);
+	count(output, 1);
 	relay(handler, "OnVirtualCamStart", Qt::AutoConnection);
 }
 
@@ -346,14 +339,16 @@ void OBSStopVirtualCam(void *data, calldata_t *params)
 	log_info(false, k_module, __FILE__, __LINE__, "%s: set virtualCamActive=%d, output=%p", "OBSStopVirtualCam",
 		 0, static_cast<void *>(output));
 	output_activity().virtualCam.exchange(false);
-	count(handler->vcamCounted, false);
+	count(output, -1);
 	relay(handler, "OnVirtualCamStop", Qt::AutoConnection, Q_ARG(int, code));
 }
 
 void OBSDeactivateVirtualCam(void *data, calldata_t *)
 {
 	BasicOutputHandler *handler = handler_of(data);
-	on_ui_thread(handler, [handler] { handler->RemoveVirtualCamView(); });
+	// Read here: the next run's start waits until this signal has returned.
+	const uint64_t run = handler->virtualCamRun.load();
+	on_ui_thread(handler, [handler, run] { handler->RemoveVirtualCamViewOfRun(run); });
 }
 
 void OBSStreamReconnect(void *data, calldata_t *params)

@@ -464,8 +464,8 @@ void SimpleOutput::UpdateRecording()
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "%s: acitve: streamingActive=%d, recordingActive=%d, delayActive=%d, replayBufferActive=%d, "
 			 "virtualCamActive=%d.",
-			 "SimpleOutput::UpdateRecording", streamingActive, recordingActive, delayActive,
-			 replayBufferActive, virtualCamActive);
+			 "SimpleOutput::UpdateRecording", streamingActive.load(), recordingActive.load(),
+			 delayActive.load(), replayBufferActive.load(), virtualCamActive.load());
 	else
 		SetupOutputs();
 
@@ -637,6 +637,7 @@ bool SimpleOutput::StartRecording()
 		return true;
 	}
 
+	ForgetFailedStart(fileOutput);
 	const QString reason = failure_reason(fileOutput);
 	QPointer<OBSBasic> window = main;
 	vto_async_invoke(main, [window, reason] {
@@ -655,6 +656,7 @@ bool SimpleOutput::StartReplayBuffer()
 	ConfigureRecording(true);
 	if (obs_output_start(replayBuffer))
 		return true;
+	ForgetFailedStart(replayBuffer);
 	VTOAlertView::critical(main, lookup_text("Output.StartReplayFailed"), lookup_text("Output.StartFailedGeneric"),
 			       QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 	return false;

@@ -315,6 +315,7 @@ bool BasicOutputHandler::StartStreamOutput(const char *tag, const std::function<
 	}
 
 	multitrackVideoActive = false;
+	ForgetFailedStart(output);
 	const char *error = obs_output_get_last_error(output);
 	const bool hasError = error && *error;
 	lastError = hasError ? error : "";

@@ -11,6 +11,7 @@
 
 #include <cstring>
 #include <map>
+#include <thread>
 
 namespace {
 
@@ -83,6 +84,9 @@ void HandlerOutput::reset(obs_output_t *next)
 	if (previous && previous != next) {
 		horizontal_output_set().Remove(previous);
 		vertical_output_set().Remove(previous);
+		// Its signals are gone with it: a stop would never be counted.
+		if (VTOBasic *studio = VTOBasic::instance())
+			studio->forgetOutputCount(previous);
 	}
 	if (previous != next)
 		obs_output_release(previous);
@@ -212,6 +216,11 @@ BasicOutputHandler::BasicOutputHandler(OBSBasic *main_, QObject *relayTarget_, b
 
 BasicOutputHandler::~BasicOutputHandler()
 {
+	// The camera stops while its signals still reach us (flags, count) and
+	// while its view, which owns its video, still exists: a view removed
+	// under a running camera leaves libobs using freed memory.
+	const bool cameraEnded = EndVirtualCam();
+
 	OBSSignal *outputSignals[] = {&startRecording,      &stopRecording,          &startReplayBuffer,
 				&stopReplayBuffer,    &startStreaming,         &stopStreaming,
 				&startVirtualCam,     &stopVirtualCam,         &deactivateVirtualCam,
@@ -221,8 +230,12 @@ BasicOutputHandler::~BasicOutputHandler()
 	for (auto it = std::rbegin(outputSignals); it != std::rend(outputSignals); ++it)
 		(*it)->Disconnect();
 	keyframeTimer.stop();
-	if (virtualCamView)
-		RemoveVirtualCamView();
+	if (cameraEnded) {
+		if (virtualCamView)
+			RemoveVirtualCamView();
+	} else {
+		log_warn(false, k_module, __FILE__, __LINE__, "virtual camera did not stop; its view is left in place");
+	}
 	ReleaseVirtualCamScene();
 	virtualCam.reset();
 	replayBuffer.reset();
@@ -245,6 +258,12 @@ void BasicOutputHandler::RegisterOutput(obs_output_t *output, OutputSlot slot)
 {
 	if (auto *studio = qobject_cast<VTOBasic *>(main))
 		studio->registerOutput(output, vertical, slot);
+}
+
+void BasicOutputHandler::ForgetFailedStart(obs_output_t *output)
+{
+	if (auto *studio = qobject_cast<VTOBasic *>(main))
+		studio->forgetOutputCount(output);
 }
 
 obs_output_t *BasicOutputHandler::StreamingOutput() const
@@ -291,9 +310,13 @@ bool BasicOutputHandler::StartVirtualCam()
 		SetupOutputs();
 
 	const bool started = obs_output_start(virtualCam);
+	// After the start: libobs raises an earlier run's "deactivate" before
+	// this start gets past its wait for that run's end.
+	virtualCamRun++;
 	if (!started) {
 		const char *error = obs_output_get_last_error(virtualCam);
 		const QString reason = has_text(error) ? QString::fromUtf8(error) : lookup_text("Output.StartFailedGeneric");
+		ForgetFailedStart(virtualCam);
 		VTOAlertView::critical(main, lookup_text("Output.StartVirtualCamFailed"), reason, QDialogButtonBox::Ok,
 				       QDialogButtonBox::Ok);
 		RemoveVirtualCamView();
@@ -375,6 +398,27 @@ void BasicOutputHandler::RemoveVirtualCamView()
 	virtualCamVideo = nullptr;
 	virtualCamView = nullptr;
 	ReleaseVirtualCamScene();
+}
+
+void BasicOutputHandler::RemoveVirtualCamViewOfRun(uint64_t run)
+{
+	// Not by the output's activity: libobs raises "deactivate" while the
+	// output still counts as active.
+	if (run == virtualCamRun.load())
+		RemoveVirtualCamView();
+}
+
+bool BasicOutputHandler::EndVirtualCam()
+{
+	// A stop of an idle output would leave its release waiting forever.
+	if (!virtualCam || !obs_output_active(virtualCam))
+		return true;
+	obs_output_force_stop(virtualCam);
+	// libobs detaches the output from its video on a thread of its own.
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (obs_output_active(virtualCam) && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	return !obs_output_active(virtualCam);
 }
 
 void BasicOutputHandler::ReleaseVirtualCamScene()

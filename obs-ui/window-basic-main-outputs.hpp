@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 
 class OBSBasic;
 
@@ -72,6 +73,38 @@ public:
 
 private:
 	obs_output_t *output = nullptr;
+};
+
+// A value written on libobs threads and read on the UI thread.
+template<typename T> class LockedValue {
+public:
+	LockedValue() = default;
+	LockedValue(const LockedValue &) = delete;
+	LockedValue &operator=(const LockedValue &) = delete;
+
+	LockedValue &operator=(T next)
+	{
+		std::lock_guard lock(mutex);
+		value = std::move(next);
+		return *this;
+	}
+	// Stores `next` and answers what it replaced, in one step.
+	T exchange(T next)
+	{
+		std::lock_guard lock(mutex);
+		std::swap(value, next);
+		return next;
+	}
+	T get() const
+	{
+		std::lock_guard lock(mutex);
+		return value;
+	}
+	operator T() const { return get(); }
+
+private:
+	mutable std::mutex mutex;
+	T value{};
 };
 
 // --- names and small tables --------------------------------------------------------
@@ -127,11 +160,12 @@ public:
 	HandlerOutput replayBuffer;
 	HandlerOutput virtualCam;
 
-	bool streamingActive = false;
-	bool recordingActive = false;
-	bool delayActive = false;
-	bool replayBufferActive = false;
-	bool virtualCamActive = false;
+	// Written by the signal handlers on libobs threads.
+	std::atomic<bool> streamingActive{false};
+	std::atomic<bool> recordingActive{false};
+	std::atomic<bool> delayActive{false};
+	std::atomic<bool> replayBufferActive{false};
+	std::atomic<bool> virtualCamActive{false};
 
 	OBSBasic *main;
 	QPointer<QObject> relayTarget;
@@ -141,7 +175,7 @@ public:
 	// Multitrack video needs encoder groups that libobs 29 lacks: the
 	// decision is kept, the output itself is never made.
 	bool multitrackVideoEnabled = false;
-	bool multitrackVideoActive = false;
+	std::atomic<bool> multitrackVideoActive{false};
 
 	QTimer keyframeTimer;
 
@@ -149,10 +183,14 @@ public:
 	video_t *virtualCamVideo = nullptr;
 	obs_scene_t *vCamSourceScene = nullptr;
 	obs_sceneitem_t *vCamSourceSceneItem = nullptr;
+	// Counts the camera's starts (UI thread); a deferred teardown of the
+	// view carries the number of the run that ended.
+	std::atomic<uint64_t> virtualCamRun{0};
 
 	std::string outputType;
 	std::string lastError;
-	std::string lastRecordingPath;
+	// Replaced at each file split on the muxer's thread.
+	LockedValue<std::string> lastRecordingPath;
 
 	OBSSignal startRecording, stopRecording, startReplayBuffer, stopReplayBuffer, startStreaming, stopStreaming,
 		startVirtualCam, stopVirtualCam, deactivateVirtualCam, streamDelayStarting, streamStopping,
@@ -160,12 +198,8 @@ public:
 	// Reconnect notices of the stream output, connected with the output.
 	OBSSignal streamReconnect, streamReconnectSuccess;
 
-	FrameMark streamFrames;
-	FrameMark recordFrames;
-
-	// Which outputs hold a share of the running-output count; each counts
-	// once between its start and its stop.
-	std::atomic<bool> streamCounted{false}, recordCounted{false}, replayCounted{false}, vcamCounted{false};
+	LockedValue<FrameMark> streamFrames;
+	LockedValue<FrameMark> recordFrames;
 
 	virtual std::shared_future<void> SetupStreaming(obs_service_t *service,
 							std::function<void(bool)> continuation) = 0;
@@ -186,6 +220,9 @@ public:
 	virtual void BuildVirtualCamScene();
 	virtual void RemoveVirtualCamView();
 	virtual void ReleaseVirtualCamScene();
+	// The "deactivate" of the camera's run `run`, on the UI thread: the view
+	// goes only when no later run has started on it.
+	void RemoveVirtualCamViewOfRun(uint64_t run);
 
 	bool Active() const;
 	// A new reference to the output that streams.
@@ -209,8 +246,14 @@ public:
 	// Tells the controller of an output this handler created, so that it
 	// knows when libobs has destroyed it.
 	void RegisterOutput(obs_output_t *output, OutputSlot slot);
+	// A start that failed leaves nothing in the running-output count.
+	void ForgetFailedStart(obs_output_t *output);
 	void DisconnectStreamSignals();
 	void RequestKeyframe();
+
+private:
+	// Stops a running camera and waits until libobs has let go of its video.
+	bool EndVirtualCam();
 };
 
 Q_DECLARE_METATYPE(BasicOutputHandler *)

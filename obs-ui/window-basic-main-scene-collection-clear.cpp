@@ -75,6 +75,7 @@ void OBSBasic::ClearSceneData()
 		obs_source_remove(source);
 
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
+	undoStack.clear();
 
 	// Destruction runs on libobs' thread and may post back to us; both ways
 	// are drained, a bounded number of rounds.

@@ -93,11 +93,8 @@ void OBSBasic::SourceCreated(void *data, calldata_t *params)
 		}
 	}
 
-	const quint64 id = vto_qobject_id(window);
 	const auto address = reinterpret_cast<long long>(source);
-	vto_async_invoke(window, [window, id, address] {
-		if (!vto_check_qobject_id(window, id))
-			return;
+	vto_async_call(window, [address] {
 		calldata_t cd = {};
 		calldata_set_int(&cd, "source_address", address);
 		signal_handler_signal(obs_get_signal_handler(), "source_create_finished", &cd);

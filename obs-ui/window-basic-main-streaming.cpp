@@ -168,14 +168,12 @@ void OBSBasic::StartStreaming()
 	}
 
 	QPointer<OBSBasic> self(this);
+	auto finish = [self](bool ok) {
+		if (self)
+			self->FinishStreamSetup(ok);
+	};
 	if (vto_is_dual_output_on()) {
-		setupResults[0] = true;
-		setupResults[1] = true;
 		const auto [horizontal, vertical] = ChooseStreamServices();
-		if (horizontal)
-			setupResults[0].reset();
-		if (vertical)
-			setupResults[1].reset();
 		// Nothing qualifies: no callback would ever come.
 		if (!horizontal && !vertical) {
 			log_warn(false, k_module, __FILE__, __LINE__,
@@ -184,28 +182,16 @@ void OBSBasic::StartStreaming()
 			FinishStreamSetup(false);
 			return;
 		}
-		auto gate = [self](int index, bool ok) {
-			if (!self)
-				return;
-			self->setupResults[index] = ok;
-			if (!self->setupResults[0] || !self->setupResults[1])
-				return;
-			self->FinishStreamSetup(*self->setupResults[0] && *self->setupResults[1]);
-		};
-		auto futures = outputHandler->SetupStreaming(
-			horizontal, [gate](bool ok) { gate(0, ok); }, vertical, [gate](bool ok) { gate(1, ok); });
+		auto [horizontalDone, verticalDone] =
+			streamSetupGate.begin(horizontal != nullptr, vertical != nullptr, finish);
+		auto futures = outputHandler->SetupStreaming(horizontal, horizontalDone, vertical, verticalDone);
 		setupStreamingFutures[0] = futures.first;
 		setupStreamingFutures[1] = futures.second;
 		return;
 	}
 
-	auto futures = outputHandler->SetupStreaming(
-		GetService(),
-		[self](bool ok) {
-			if (self)
-				self->FinishStreamSetup(ok);
-		},
-		nullptr, nullptr);
+	auto futures = outputHandler->SetupStreaming(GetService(), streamSetupGate.begin(true, false, finish).first,
+						     nullptr, nullptr);
 	setupStreamingFutures[0] = futures.first;
 	setupStreamingFutures[1] = futures.second;
 }
@@ -296,13 +282,13 @@ void OBSBasic::StreamActionTriggered()
 		return;
 	obs_service_t *current = GetService();
 	if (!auth || !auth->external()) {
-		switch (UIValidation::StreamSettingsConfirmation(this, current)) {
-		case StreamSettingsAction::OpenSettings:
+		switch (UIValidation::CheckStreamSettings(this, OBSService(current))) {
+		case StreamSettingsChoice::ShowSettings:
 			on_action_Settings_triggered();
 			return;
-		case StreamSettingsAction::Cancel:
+		case StreamSettingsChoice::CancelStart:
 			return;
-		case StreamSettingsAction::ContinueStream:
+		case StreamSettingsChoice::Proceed:
 			break;
 		}
 	}

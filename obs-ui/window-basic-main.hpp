@@ -2,7 +2,9 @@
 // The main window of the OBS-derived layer. Its methods are spread over the
 // window-basic-main-*.cpp files, one concern a file.
 
+#include "undo-stack.hpp"
 #include "vcam-config.hpp"
+#include "stream-setup-gate.hpp"
 #include "audio-mixer/VTOMixerOrderHelper.h"
 
 #include <libcrashscope/third-party-crash.h>
@@ -14,7 +16,9 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QIcon>
 #include <QMainWindow>
+#include <QPixmap>
 #include <QPointer>
 #include <QVariantList>
 
@@ -96,6 +100,7 @@ public:
 	int GetTransitionDuration() const { return 300; }
 
 	RUZOriravAPI *Api() const { return api; }
+	undo_stack &UndoStack() { return undoStack; }
 	VTOMainView *MainFrame() const;
 
 	float GetDevicePixelRatio() const { return devicePixelRatio; }
@@ -442,6 +447,8 @@ public slots:
 
 private slots:
 	void SaveProjectDeferred();
+	void on_actionMainUndo_triggered();
+	void on_actionMainRedo_triggered();
 
 protected:
 	// ---- Window object and construction ----
@@ -462,6 +469,8 @@ protected:
 	bool closing = false;
 	RUZOriravAPI *api = nullptr;
 	std::unique_ptr<Ui::OBSBasic> ui;
+	// After ui: it keeps the form.
+	undo_stack undoStack{*ui};
 	QPointer<VTOMainView> mainFrame;
 
 	// Starts at 1 so that nothing is saved before start-up has finished.
@@ -691,7 +700,7 @@ protected:
 	bool autoStopBroadcast = true;
 	bool broadcastActive = false;
 	bool broadcastReady = false;
-	std::optional<bool> setupResults[2];
+	StreamSetupGate streamSetupGate;
 	std::map<int, int> markedStates;
 	bool restartingVirtualCam = false;
 
@@ -702,6 +711,88 @@ protected:
 	QPointer<QPushButton> pause;
 	QPointer<OBSRemux> autoRemuxDialog;
 	std::string lastReplay;
+
+	// ---- Source-type icons (window-basic-main-icons.cpp) ----
+	// The main frame's style sheet is their only writer.
+	Q_PROPERTY(QIcon imageIcon READ GetImageIcon WRITE SetImageIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon colorIcon READ GetColorIcon WRITE SetColorIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon slideshowIcon READ GetSlideshowIcon WRITE SetSlideshowIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon audioInputIcon READ GetAudioInputIcon WRITE SetAudioInputIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon audioOutputIcon READ GetAudioOutputIcon WRITE SetAudioOutputIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon desktopCapIcon READ GetDesktopCapIcon WRITE SetDesktopCapIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon windowCapIcon READ GetWindowCapIcon WRITE SetWindowCapIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon gameCapIcon READ GetGameCapIcon WRITE SetGameCapIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon cameraIcon READ GetCameraIcon WRITE SetCameraIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon textIcon READ GetTextIcon WRITE SetTextIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon mediaIcon READ GetMediaIcon WRITE SetMediaIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon browserIcon READ GetBrowserIcon WRITE SetBrowserIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon groupIcon READ GetGroupIcon WRITE SetGroupIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon sceneIcon READ GetSceneIcon WRITE SetSceneIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon defaultIcon READ GetDefaultIcon WRITE SetDefaultIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon audioProcessOutputIcon READ GetAudioProcessOutputIcon WRITE SetAudioProcessOutputIcon DESIGNABLE true)
+
+public:
+	QIcon GetImageIcon() const;
+	QIcon GetColorIcon() const;
+	QIcon GetSlideshowIcon() const;
+	QIcon GetAudioInputIcon() const;
+	QIcon GetAudioOutputIcon() const;
+	QIcon GetDesktopCapIcon() const;
+	QIcon GetWindowCapIcon() const;
+	QIcon GetGameCapIcon() const;
+	QIcon GetCameraIcon() const;
+	QIcon GetTextIcon() const;
+	QIcon GetMediaIcon() const;
+	QIcon GetBrowserIcon() const;
+	QIcon GetGroupIcon() const;
+	QIcon GetSceneIcon() const;
+	QIcon GetDefaultIcon() const;
+	QIcon GetAudioProcessOutputIcon() const;
+
+	// The icon of a source type, from its libobs icon type.
+	QIcon IconForSourceType(const char *id) const;
+	// Icon types this layer does not know (0 and the studio's own types)
+	// go here; false leaves the icon alone.
+	virtual bool GetExtraSourceIcon(QIcon &icon, uint32_t iconType) const;
+	// The add-source dialog's picture of a source type; null when the
+	// file is missing.
+	QPixmap source_type_pixmap(const QString &id, bool selected, const QSize &size) const;
+
+public slots:
+	void SetImageIcon(const QIcon &icon);
+	void SetColorIcon(const QIcon &icon);
+	void SetSlideshowIcon(const QIcon &icon);
+	void SetAudioInputIcon(const QIcon &icon);
+	void SetAudioOutputIcon(const QIcon &icon);
+	void SetDesktopCapIcon(const QIcon &icon);
+	void SetWindowCapIcon(const QIcon &icon);
+	void SetGameCapIcon(const QIcon &icon);
+	void SetCameraIcon(const QIcon &icon);
+	void SetTextIcon(const QIcon &icon);
+	void SetMediaIcon(const QIcon &icon);
+	void SetBrowserIcon(const QIcon &icon);
+	void SetGroupIcon(const QIcon &icon);
+	void SetSceneIcon(const QIcon &icon);
+	void SetDefaultIcon(const QIcon &icon);
+	void SetAudioProcessOutputIcon(const QIcon &icon);
+
+protected:
+	QIcon imageIcon;
+	QIcon colorIcon;
+	QIcon slideshowIcon;
+	QIcon audioInputIcon;
+	QIcon audioOutputIcon;
+	QIcon desktopCapIcon;
+	QIcon windowCapIcon;
+	QIcon gameCapIcon;
+	QIcon cameraIcon;
+	QIcon textIcon;
+	QIcon mediaIcon;
+	QIcon browserIcon;
+	QIcon groupIcon;
+	QIcon sceneIcon;
+	QIcon defaultIcon;
+	QIcon audioProcessOutputIcon;
 
 private:
 	// True when the call was posted to the main thread instead of run here.

@@ -1,4 +1,5 @@
 target_sources(libobs-vto PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/src/vertical-activity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-canvas.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-items.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-registry.cpp

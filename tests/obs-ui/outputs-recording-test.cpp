@@ -84,7 +84,8 @@ TEST_F(OutputsRecordingTest, RecordingFlagsAndCountFollowTheSignals)
 	BasicOutputHandler *handler = resetHandlers();
 	ASSERT_NE(handler, nullptr);
 	std::vector<bool> activeChanges;
-	QObject::connect(window.get(), &VTOBasic::sigOutputActiveChanged,
+	// Raised on libobs threads; the window's context brings it to this one.
+	QObject::connect(window.get(), &VTOBasic::sigOutputActiveChanged, window.get(),
 			 [&](bool active) { activeChanges.push_back(active); });
 
 	ASSERT_TRUE(handler->StartRecording());

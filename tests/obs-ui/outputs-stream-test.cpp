@@ -12,6 +12,8 @@
 
 #include <QFileInfo>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 
 namespace outputs_test {
@@ -133,6 +135,81 @@ TEST_F(OutputsStreamTest, RefusedConnectionStopsWithConnectFailed)
 	EXPECT_FALSE(output_activity().streaming[0].load());
 	EXPECT_EQ(window->outputCount(), 0) << "a failed start leaves no running output";
 	EXPECT_FALSE(window->OutputsActive());
+}
+
+// libobs raises "starting" on the thread that starts a stream and "stop" on
+// the stream's own thread, so a refused connection can bring the stop first.
+TEST_F(OutputsStreamTest, RunningOutputCountEndsAtZeroInEitherSignalOrder)
+{
+	window->ResetOutputs();
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	OBSOutputAutoRelease output = obs_output_create("rtmp_output", "order test", nullptr, nullptr);
+	OBSOutputAutoRelease other = obs_output_create("rtmp_output", "order test other", nullptr, nullptr);
+	ASSERT_TRUE(output && other);
+
+	using SignalHandler = void (*)(void *, calldata_t *);
+	auto raise = [&](SignalHandler signal, obs_output_t *from, int code) {
+		calldata_t params = {};
+		calldata_set_ptr(&params, "output", from);
+		calldata_set_int(&params, "code", code);
+		signal(handler, &params);
+		calldata_free(&params);
+		EXPECT_EQ(window->runningOutputs().checkConsistency(), "");
+	};
+
+	struct Case {
+		const char *name;
+		SignalHandler start;
+		SignalHandler stop;
+		int failure;
+	};
+	const Case cases[] = {
+		{"stream", OBSStreamStarting, OBSStopStreaming, OBS_OUTPUT_CONNECT_FAILED},
+		{"recording", OBSStartRecording, OBSStopRecording, OBS_OUTPUT_ERROR},
+		{"replay buffer", OBSStartReplayBuffer, OBSStopReplayBuffer, OBS_OUTPUT_ERROR},
+		{"virtual camera", OBSStartVirtualCam, OBSStopVirtualCam, OBS_OUTPUT_ERROR},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		raise(c.stop, output, c.failure);
+		EXPECT_EQ(window->outputCount(), 0);
+		raise(c.start, output, 0);
+		EXPECT_EQ(window->outputCount(), 0) << "the stop came first: that session is over";
+
+		raise(c.start, output, 0);
+		EXPECT_EQ(window->outputCount(), 1) << "the next session runs";
+		raise(c.stop, output, 0);
+		EXPECT_EQ(window->outputCount(), 0);
+	}
+
+	// Counted per output: one stopping out of order leaves the other counted.
+	raise(OBSStreamStarting, other, 0);
+	raise(OBSStopStreaming, output, OBS_OUTPUT_CONNECT_FAILED);
+	raise(OBSStreamStarting, output, 0);
+	EXPECT_EQ(window->outputCount(), 1);
+	raise(OBSStopStreaming, other, 0);
+	EXPECT_EQ(window->outputCount(), 0);
+	EXPECT_FALSE(window->OutputsActive());
+}
+
+TEST_F(OutputsStreamTest, SetupWithoutTheVerticalHandlerAnswersThatItCannotStart)
+{
+	window->ResetOutputs();
+	// Dual output switched on without a reset of the outputs.
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_EQ(window->OutputHandler()->verticalHandler(), nullptr);
+	OBSServiceAutoRelease horizontal = customService("rtmp://127.0.0.1:1/live", "wide");
+	OBSServiceAutoRelease vertical = customService("rtmp://127.0.0.1:1/vertical", "tall");
+
+	std::optional<bool> answers[2];
+	auto futures = window->OutputHandler()->SetupStreaming(
+		horizontal, [&](bool ok) { answers[0] = ok; }, vertical, [&](bool ok) { answers[1] = ok; });
+	ASSERT_TRUE(vto::test::waitUntil([&] { return answers[0] && answers[1]; }, 5s))
+		<< "an output was left without an answer";
+	EXPECT_TRUE(*answers[0]);
+	EXPECT_FALSE(*answers[1]);
+	ASSERT_TRUE(futures.second.valid());
+	EXPECT_EQ(futures.second.wait_for(0s), std::future_status::ready);
 }
 
 TEST_F(OutputsStreamTest, ServerGoneMidStreamReconnectsThenStopsOnce)

@@ -4,10 +4,10 @@ set(VTO_OUTPUTS_FIXTURE
   ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp)
 
 vto_add_test(obsui_outputs_tables_tests
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs-tables-test.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs-tables-test.cpp ${CMAKE_CURRENT_LIST_DIR}/outputs-setup-gate-test.cpp
   LIBS veltocast-frontend)
 
-foreach(group recording stream audio-bitrates)
+foreach(group recording stream audio-bitrates vcam)
   string(REPLACE "-" "_" test_name "obsui_outputs_${group}_tests")
   vto_add_test(${test_name}
     SOURCES ${VTO_OUTPUTS_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/outputs-${group}-test.cpp

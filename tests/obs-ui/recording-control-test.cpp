@@ -44,7 +44,6 @@ protected:
 			alerts.push_back(request.title);
 			return int(reply);
 		});
-		UIValidation::ForgetNoSourcesAnswer();
 	}
 	void TearDown() override
 	{
@@ -300,11 +299,13 @@ TEST_F(RecordingControlTest, RefusedStartsReportTheirCodesToTheBackEnd)
 	vto::settings::reload();
 }
 
-TEST_F(RecordingControlTest, EmptySceneRecordsOnlyWhenTheUserAgrees)
+TEST_F(RecordingControlTest, NothingToSeeRecordsOnlyWhenTheUserAgrees)
 {
 	window->ResetOutputs();
-	OBSSceneAutoRelease empty = obs_scene_create("empty scene");
-	window->SetCurrentScene(empty);
+	// The colour source goes: no source shows a picture.
+	obs_set_output_source(0, nullptr);
+	scene = nullptr;
+	ASSERT_TRUE(vto::test::waitUntil([] { return count_video_sources() == 0; }, 5s));
 	window->show();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return window->isVisible(); }, 5s));
 
@@ -314,13 +315,13 @@ TEST_F(RecordingControlTest, EmptySceneRecordsOnlyWhenTheUserAgrees)
 	EXPECT_FALSE(window->RecordingActive());
 	EXPECT_FALSE(window->has("RecordingStart"));
 
-	// Answered once: the next request starts without asking.
+	// Asked again, and this time the recording starts.
+	reply = QDialogButtonBox::Yes;
 	window->RecordActionTriggered();
 	ASSERT_TRUE(waitFor("RecordingStart", 5s));
-	EXPECT_EQ(alerts.size(), 1);
+	EXPECT_EQ(alerts, QStringList({"Confirm", "Confirm"}));
 	window->StopRecording();
 	EXPECT_TRUE(waitFor("RecordingStop", 10s));
-	window->SetCurrentScene(nullptr);
 }
 
 TEST_F(RecordingControlTest, LaunchSwitchesStartRecordingAndReplayBufferOnlyOutsideSafeMode)

@@ -75,4 +75,25 @@ TEST(ShippedLocale, EveryListedLanguageShipsAFileWithKnownKeys)
 	}
 }
 
+TEST(ShippedLocale, UndoMenuTextsNameTheEdit)
+{
+	ConfigFile ini;
+	ASSERT_EQ(ini.Open((shippedData() + "/locale.ini").toUtf8().constData(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+	for (size_t i = 0; i < config_num_sections(ini); i++) {
+		const std::string tag = config_get_section(ini, i);
+		SCOPED_TRACE(tag);
+		lookup_t *lookup = nullptr;
+		load_locale_files(lookup, (shippedData() + "/locale").toStdString(), tag);
+		ASSERT_NE(lookup, nullptr);
+		for (const char *key : {"Undo.Undo", "Undo.Redo", "Undo.Item.Undo", "Undo.Item.Redo"}) {
+			SCOPED_TRACE(key);
+			const char *text = nullptr;
+			ASSERT_TRUE(text_lookup_getstr(lookup, key, &text));
+			const bool item = std::string(key).find(".Item.") != std::string::npos;
+			EXPECT_EQ(QString::fromUtf8(text).count("%1"), item ? 1 : 0);
+		}
+		text_lookup_destroy(lookup);
+	}
+}
+
 } // namespace

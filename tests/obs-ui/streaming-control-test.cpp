@@ -51,7 +51,6 @@ protected:
 			alerts.push_back(request);
 			return reply(request);
 		});
-		UIValidation::ForgetNoSourcesAnswer();
 		obs_frontend_add_event_callback(recordEvent, this);
 		// Start-up is over: front-end events pass from now on.
 		window->DeferSaveEnd();
@@ -216,6 +215,23 @@ TEST_F(StreamingControlTest, DualOutputStartsOnlyTheOutputWithALive)
 	EXPECT_EQ(window->GetMarkedState(0), 1);
 	window->StopStreaming(true);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+}
+
+TEST_F(StreamingControlTest, DualOutputSwitchedOnWithoutAResetEndsThePreparation)
+{
+	window->ResetOutputs();
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_EQ(window->OutputHandler()->verticalHandler(), nullptr);
+	OBSServiceAutoRelease tall = customService("rtmp://127.0.0.1:1/live", "tall");
+	window->SetVerticalService(tall);
+	VTOPlatformVelto::instance()->setLiveSeq(true, 42);
+	QSignalSpy stopped(window.get(), &OBSBasic::StreamingStopped);
+
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return stopped.count() == 1; }, 5s)) << "left preparing";
+	EXPECT_TRUE(waitForAbort(9024));
+	EXPECT_FALSE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTING));
+	EXPECT_FALSE(window->StreamingActive());
 }
 
 TEST_F(StreamingControlTest, RefusedConnectionReportsTheOutputErrorCode)
@@ -491,10 +507,32 @@ protected:
 		reply = [button](const vto::alerts::AlertRequest &) { return int(button); };
 	}
 
+	// Takes the colour source out, so that no source shows a picture.
+	void removePictures()
+	{
+		std::vector<OBSSceneItem> items;
+		obs_scene_enum_items(
+			scene,
+			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+				static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
+				return true;
+			},
+			&items);
+		for (const OBSSceneItem &item : items)
+			obs_sceneitem_remove(item);
+		items.clear();
+		ASSERT_TRUE(vto::test::waitUntil([] { return count_video_sources() == 0; }, 5s));
+	}
+	void addPicture()
+	{
+		OBSSourceAutoRelease color = obs_source_create("color_source", "color again", nullptr, nullptr);
+		obs_scene_add(scene, color);
+	}
+
 	OBSSceneAutoRelease emptyScene;
 };
 
-TEST_F(StreamConfirmationTest, StreamSettingsConfirmationNamesWhatTheServiceLacks)
+TEST_F(StreamConfirmationTest, CheckStreamSettingsNamesWhatTheServiceLacks)
 {
 	const struct {
 		const char *id;
@@ -506,7 +544,7 @@ TEST_F(StreamConfirmationTest, StreamSettingsConfirmationNamesWhatTheServiceLack
 		{"rtmp_custom", "", "key", "Basic.Settings.Stream.MissingUrl"},
 		// A custom server's address may carry the key.
 		{"rtmp_custom", "rtmp://127.0.0.1/live", "", nullptr},
-		{"rtmp_custom", "", "", "Basic.Settings.Stream.MissingUrlAndApiKey"},
+		{"rtmp_custom", "", "", "Basic.Settings.Stream.MissingUrl"},
 		{"rtmp_custom", "rtmp://127.0.0.1/live", "key", nullptr},
 		{"rtmp_common", "rtmp://127.0.0.1/live", "", "Basic.Settings.Stream.MissingStreamKey"},
 		{"rtmp_common", "", "", "Basic.Settings.Stream.MissingUrlAndApiKey"},
@@ -514,12 +552,12 @@ TEST_F(StreamConfirmationTest, StreamSettingsConfirmationNamesWhatTheServiceLack
 	};
 	const struct {
 		QDialogButtonBox::StandardButton pressed;
-		StreamSettingsAction result;
+		StreamSettingsChoice result;
 	} answers[] = {
-		{QDialogButtonBox::Open, StreamSettingsAction::OpenSettings},
-		{QDialogButtonBox::Cancel, StreamSettingsAction::Cancel},
+		{QDialogButtonBox::Open, StreamSettingsChoice::ShowSettings},
+		{QDialogButtonBox::Cancel, StreamSettingsChoice::CancelStart},
 		// Closed without a choice.
-		{QDialogButtonBox::NoButton, StreamSettingsAction::Cancel},
+		{QDialogButtonBox::NoButton, StreamSettingsChoice::Proceed},
 	};
 	for (const auto &s : services) {
 		OBSDataAutoRelease settings = obs_data_create();
@@ -532,9 +570,10 @@ TEST_F(StreamConfirmationTest, StreamSettingsConfirmationNamesWhatTheServiceLack
 				     std::to_string(a.pressed));
 			alerts.clear();
 			answerWith(a.pressed);
-			const StreamSettingsAction result = UIValidation::StreamSettingsConfirmation(window.get(), service);
+			const StreamSettingsChoice result =
+				UIValidation::CheckStreamSettings(window.get(), OBSService(service));
 			if (!s.missing) {
-				EXPECT_EQ(result, StreamSettingsAction::ContinueStream);
+				EXPECT_EQ(result, StreamSettingsChoice::Proceed);
 				EXPECT_TRUE(alerts.empty());
 				continue;
 			}
@@ -549,12 +588,13 @@ TEST_F(StreamConfirmationTest, StreamSettingsConfirmationNamesWhatTheServiceLack
 	}
 }
 
-TEST_F(StreamConfirmationTest, NoSourcesIsAskedOnceAndOnlyForAShownEmptyScene)
+TEST_F(StreamConfirmationTest, NoSourcesIsAskedEveryTimeOnlyWhenNoSourceShowsAPictureOnAShownWindow)
 {
-	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
-	EXPECT_TRUE(alerts.empty()) << "the scene has a source";
-
 	window->SetCurrentScene(emptyScene);
+	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
+	EXPECT_TRUE(alerts.empty()) << "a source elsewhere still shows a picture";
+
+	removePictures();
 	window->hide();
 	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
 	EXPECT_TRUE(alerts.empty()) << "nobody to ask";
@@ -568,13 +608,9 @@ TEST_F(StreamConfirmationTest, NoSourcesIsAskedOnceAndOnlyForAShownEmptyScene)
 	EXPECT_EQ(alerts[0].message, "NoSources.Text\n\nNoSources.Text.AddSource");
 	EXPECT_EQ(alerts[0].buttons, int(QDialogButtonBox::Yes | QDialogButtonBox::No));
 
-	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
-	EXPECT_EQ(alerts.size(), 1u) << "answered once: not asked again";
-
-	UIValidation::ForgetNoSourcesAnswer();
 	answerWith(QDialogButtonBox::Yes);
 	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
-	EXPECT_EQ(alerts.size(), 2u);
+	EXPECT_EQ(alerts.size(), 2u) << "no answer is remembered";
 }
 
 TEST_F(StreamConfirmationTest, StreamActionStartsNothingWhenAQuestionIsRefused)
@@ -582,18 +618,17 @@ TEST_F(StreamConfirmationTest, StreamActionStartsNothingWhenAQuestionIsRefused)
 	window->ResetOutputs();
 	QSignalSpy preparing(window.get(), &OBSBasic::StreamingPreparing);
 
-	// An empty scene, answered No.
-	window->SetCurrentScene(emptyScene);
+	// Nothing shows a picture, answered No.
+	removePictures();
 	useService("rtmp://127.0.0.1/live", "key");
 	answerWith(QDialogButtonBox::No);
 	window->StreamActionTriggered();
 	ASSERT_EQ(alerts.size(), 1u);
 	EXPECT_EQ(alerts[0].title, "Confirm");
 	EXPECT_EQ(preparing.count(), 0);
-	UIValidation::ForgetNoSourcesAnswer();
 	EXPECT_FALSE(window->startStreamingCheck()) << "the check alone refuses alike";
 	EXPECT_EQ(alerts.size(), 2u);
-	window->SetCurrentScene(scene);
+	addPicture();
 
 	// Settings incomplete: cancel, then open the settings.
 	useService("", "key");

@@ -55,10 +55,10 @@ void show_crash_alert(const std::string &text)
 	QCoreApplication *app = QCoreApplication::instance();
 	if (!app)
 		return;
-	const quint64 app_id = vto_qobject_id(app);
+	const vto::QObjectPtr<QCoreApplication> guarded(app);
 	// Captured by value: after a timed-out wait the call may still run.
-	auto show = [app, app_id, text]() {
-		if (!vto_check_qobject_id(app, app_id))
+	auto show = [guarded, text]() {
+		if (!guarded)
 			return;
 		const QString title = app_text("obs.engine.error.title");
 		QString content = app_text("obs.engine.error.content");

@@ -1,31 +1,23 @@
 #include "VTOBasic.h"
 
-void VTOBasic::changeOutputCount(int step)
+// Changes of two threads are told in the order they were made.
+void VTOBasic::changeOutputCount(obs_output_t *output, int step)
 {
-	int changed = -1;
-	{
-		std::lock_guard lock(outputMutex);
-		runningOutputs += step;
-		if (runningOutputs < 0) {
-			runningOutputs = 0;
-			return;
-		}
-		if (runningOutputs > 0 && !outputActive) {
-			outputActive = true;
-			changed = 1;
-		} else if (runningOutputs == 0 && outputActive) {
-			outputActive = false;
-			changed = 0;
-		}
-	}
-	if (changed >= 0)
-		emit sigOutputActiveChanged(changed == 1);
+	std::lock_guard lock(outputActivityMutex);
+	if (const std::optional<bool> active = running.change(output, step))
+		emit sigOutputActiveChanged(*active);
+}
+
+void VTOBasic::forgetOutputCount(obs_output_t *output)
+{
+	std::lock_guard lock(outputActivityMutex);
+	if (const std::optional<bool> active = running.forget(output))
+		emit sigOutputActiveChanged(*active);
 }
 
 int VTOBasic::outputCount() const
 {
-	std::lock_guard lock(outputMutex);
-	return runningOutputs;
+	return running.count();
 }
 
 void VTOBasic::addStreamOutput(obs_output_t *output)

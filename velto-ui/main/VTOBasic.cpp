@@ -11,34 +11,53 @@
 
 #include <QCoreApplication>
 
+#include <atomic>
+#include <shared_mutex>
+
 namespace {
 
 constexpr const char *k_module = "main/main-frame";
 
-VTOBasic *g_instance = nullptr;
+std::atomic<VTOBasic *> g_instance{nullptr};
+// Held shared by calls from libobs threads, exclusively while the window
+// goes away.
+std::shared_mutex g_instanceMutex;
 
 } // namespace
 
 VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 {
+	std::unique_lock lock(g_instanceMutex);
 	g_instance = this;
 }
 
 VTOBasic::~VTOBasic()
 {
+	// First: an output thread may be inside a call to this window; later
+	// ones find no window.
+	{
+		std::unique_lock lock(g_instanceMutex);
+		VTOBasic *self = this;
+		g_instance.compare_exchange_strong(self, nullptr);
+	}
 	{
 		std::lock_guard lock(outputMutex);
 		for (auto &[output, alive] : aliveOutputs)
 			obs_weak_output_release(alive.weak);
 		aliveOutputs.clear();
 	}
-	if (g_instance == this)
-		g_instance = nullptr;
 }
 
 VTOBasic *VTOBasic::instance()
 {
-	return g_instance;
+	return g_instance.load();
+}
+
+void VTOBasic::withInstance(const std::function<void(VTOBasic &)> &fn)
+{
+	std::shared_lock lock(g_instanceMutex);
+	if (VTOBasic *window = g_instance.load())
+		fn(*window);
 }
 
 VTOMainView *VTOBasic::getMainView() const

@@ -5,6 +5,9 @@
 #include "window-basic-main.hpp"
 #include "window-basic-main-outputs.hpp"
 
+#include "running-outputs.hpp"
+
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -20,6 +23,10 @@ public:
 
 	// The process's main window, null before it exists and after it is gone.
 	static VTOBasic *instance();
+	// Runs fn with the main window on any thread, unless the window is gone
+	// or going; its destruction waits for calls already inside. fn must not
+	// wait on the UI thread.
+	static void withInstance(const std::function<void(VTOBasic &)> &fn);
 
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
@@ -35,9 +42,13 @@ public:
 
 	// ---- Running outputs (VTOBasic-outputs.cpp) ----
 
-	// Adds +1 or -1 to the count of running outputs; never below 0.
-	void changeOutputCount(int step);
+	// A start (+1; "starting" for streams) or a stop (-1) of an output,
+	// counted once per output and session.
+	void changeOutputCount(obs_output_t *output, int step);
+	// The output left the count: released, or its start failed.
+	void forgetOutputCount(obs_output_t *output);
 	int outputCount() const;
+	const RunningOutputs &runningOutputs() const { return running; }
 	// The stream outputs that have started, under the controller's mutex.
 	void addStreamOutput(obs_output_t *output);
 	void removeStreamOutput(obs_output_t *output);
@@ -66,6 +77,7 @@ public:
 	void showOutputReplayError(int code, const QString &lastError, QWidget *parent);
 
 signals:
+	// Raised on the thread of the change.
 	void sigOutputActiveChanged(bool active);
 
 public slots:
@@ -77,9 +89,10 @@ public slots:
 
 private:
 	// ---- Running outputs ----
+	RunningOutputs running;
+	// Held while a change of the count is told; receivers must not change it.
+	std::mutex outputActivityMutex;
 	mutable std::mutex outputMutex;
-	int runningOutputs = 0;
-	bool outputActive = false;
 	std::set<obs_output_t *> streamOutputs;
 
 	struct AliveOutput {

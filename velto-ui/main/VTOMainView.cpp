@@ -2,9 +2,11 @@
 
 #include "VTOBasicStatusBar.h"
 #include "log/log-wrappers.hpp"
+#include "frontend-resources.hpp"
 #include "obs-app.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QCloseEvent>
@@ -36,6 +38,8 @@ VTOMainView::VTOMainView(QWidget *parent) : VTOWidgetCloseHookQt<QWidget>(parent
 	layout->addWidget(statusBar);
 
 	resize(k_initial_width, k_initial_height);
+	vto_init_frontend_resources();
+	vto_add_css(this, {QStringLiteral("VTOMainView")});
 	vto_set_main_view(this);
 }
 

@@ -82,11 +82,24 @@ std::pair<std::shared_future<void>, std::shared_future<void>>
 VTOOutputHandler::SetupStreaming(obs_service_t *horizontalService, std::function<void(bool)> horizontalDone,
 				 obs_service_t *verticalService, std::function<void(bool)> verticalDone)
 {
+	// An output asked without its handler (dual output switched on without
+	// a reset of the outputs) cannot start; silence would leave the caller
+	// preparing for ever.
+	auto setup = [](BasicOutputHandler *handler, obs_service_t *service, std::function<void(bool)> done,
+			const char *canvas) {
+		if (handler)
+			return handler->SetupStreaming(service, std::move(done));
+		log_warn(false, k_module, __FILE__, __LINE__, "no %s output handler, its stream cannot be set up",
+			 canvas);
+		if (done)
+			done(false);
+		return StartMultitrackVideoStreamingGuard::MakeReadyFuture();
+	};
 	std::pair<std::shared_future<void>, std::shared_future<void>> futures;
-	if (horizontalService && horizontal)
-		futures.first = horizontal->SetupStreaming(horizontalService, std::move(horizontalDone));
-	if (verticalService && vertical)
-		futures.second = vertical->SetupStreaming(verticalService, std::move(verticalDone));
+	if (horizontalService)
+		futures.first = setup(horizontal.get(), horizontalService, std::move(horizontalDone), "horizontal");
+	if (verticalService)
+		futures.second = setup(vertical.get(), verticalService, std::move(verticalDone), "vertical");
 	return futures;
 }
 

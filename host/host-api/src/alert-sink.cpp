@@ -6,10 +6,21 @@ namespace vto::alerts {
 
 namespace {
 std::mutex g_handler_mutex;
-Handler g_handler;
+CheckBoxHandler g_handler;
 } // namespace
 
 void setHandler(Handler handler)
+{
+	CheckBoxHandler wrapped;
+	if (handler) {
+		wrapped = [handler = std::move(handler)](const AlertRequest &request) {
+			return AlertAnswer{handler(request), request.checkBoxChecked};
+		};
+	}
+	setHandler(std::move(wrapped));
+}
+
+void setHandler(CheckBoxHandler handler)
 {
 	std::lock_guard lock(g_handler_mutex);
 	g_handler = std::move(handler);
@@ -29,7 +40,14 @@ bool hasHandler()
 
 std::optional<int> answer(const AlertRequest &request)
 {
-	Handler handler;
+	if (const std::optional<AlertAnswer> full = answerWithCheckBox(request))
+		return full->button;
+	return std::nullopt;
+}
+
+std::optional<AlertAnswer> answerWithCheckBox(const AlertRequest &request)
+{
+	CheckBoxHandler handler;
 	{
 		std::lock_guard lock(g_handler_mutex);
 		handler = g_handler;

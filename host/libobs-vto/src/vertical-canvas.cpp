@@ -13,7 +13,7 @@
 namespace {
 
 using vto::vertical::Engine;
-using vto::vertical::engine;
+using vto::vertical::running_engine;
 
 void signal_dual_output(Engine &e, bool on)
 {
@@ -26,18 +26,21 @@ void signal_dual_output(Engine &e, bool on)
 
 } // namespace
 
+// Without an engine there is no vertical canvas, and libobs' getters would
+// crash: every call answers as if there were none.
+
 bool vto_is_dual_output_on()
 {
-	// Without an engine there is no vertical canvas, and libobs' getters
-	// would crash.
-	if (!obs_initialized())
-		return false;
-	return engine().dual_output.load();
+	Engine *e = running_engine();
+	return e && e->dual_output.load();
 }
 
 bool vto_set_dual_output_on(bool on, uint32_t vertical_cx, uint32_t vertical_cy)
 {
-	Engine &e = engine();
+	Engine *running = running_engine();
+	if (!running)
+		return false;
+	Engine &e = *running;
 	if (on && vertical_cx && vertical_cy) {
 		obs_video_info ovi;
 		if (!obs_get_video_info(&ovi))
@@ -58,10 +61,11 @@ bool vto_set_dual_output_on(bool on, uint32_t vertical_cx, uint32_t vertical_cy)
 
 obs_view_t *vto_vertical_view_add(const obs_video_info *ovi)
 {
-	if (!ovi || !ovi->base_width || !ovi->base_height || !ovi->output_width || !ovi->output_height)
+	Engine *running = running_engine();
+	if (!running || !ovi || !ovi->base_width || !ovi->base_height || !ovi->output_width || !ovi->output_height)
 		return nullptr;
 	vto_vertical_view_remove();
-	Engine &e = engine();
+	Engine &e = *running;
 
 	obs_video_info main;
 	if (!obs_get_video_info(&main))
@@ -107,6 +111,7 @@ obs_view_t *vto_vertical_view_add(const obs_video_info *ovi)
 		e.video_info = info;
 		e.has_view = true;
 	}
+	vto::vertical::attach_activity(e);
 	blog(LOG_INFO, "[vertical canvas] view %ux%u -> %ux%u", info.base_width, info.base_height, info.output_width,
 	     info.output_height);
 	return view;
@@ -114,7 +119,10 @@ obs_view_t *vto_vertical_view_add(const obs_video_info *ovi)
 
 bool vto_vertical_view_remove()
 {
-	Engine &e = engine();
+	Engine *running = running_engine();
+	if (!running)
+		return false;
+	Engine &e = *running;
 	obs_view_t *view;
 	{
 		std::lock_guard lock(e.view_mutex);
@@ -122,6 +130,7 @@ bool vto_vertical_view_remove()
 	}
 	if (!view)
 		return false;
+	vto::vertical::detach_activity(e);
 	{
 		std::lock_guard lock(e.info_mutex);
 		e.video = nullptr;
@@ -144,17 +153,21 @@ bool vto_vertical_view_remove()
 
 video_t *vto_get_vertical_video_t()
 {
-	Engine &e = engine();
-	std::lock_guard lock(e.info_mutex);
-	return e.video;
+	Engine *e = running_engine();
+	if (!e)
+		return nullptr;
+	std::lock_guard lock(e->info_mutex);
+	return e->video;
 }
 
 bool vto_get_vertical_video_info(obs_video_info *ovi)
 {
-	Engine &e = engine();
-	std::lock_guard lock(e.info_mutex);
-	if (!e.has_view || !ovi)
+	Engine *e = running_engine();
+	if (!e || !ovi)
 		return false;
-	*ovi = e.video_info;
+	std::lock_guard lock(e->info_mutex);
+	if (!e->has_view)
+		return false;
+	*ovi = e->video_info;
 	return true;
 }

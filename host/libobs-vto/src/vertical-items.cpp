@@ -75,22 +75,6 @@ obs_data_t *copy_of(obs_data_t *data)
 	return data ? obs_data_create_from_json(obs_data_get_json(data)) : obs_data_create();
 }
 
-void signal_vertical_visible(obs_sceneitem_t *item, bool visible)
-{
-	obs_scene_t *scene = obs_sceneitem_get_scene(item);
-	if (!scene)
-		return;
-	watch_scene(obs_scene_get_source(scene));
-	uint8_t stack[128];
-	calldata_t cd;
-	calldata_init_fixed(&cd, stack, sizeof(stack));
-	calldata_set_ptr(&cd, "scene", scene);
-	calldata_set_ptr(&cd, "item", item);
-	calldata_set_bool(&cd, "visible", visible);
-	signal_handler_signal(obs_source_get_signal_handler(obs_scene_get_source(scene)), "vto_vertical_item_visible",
-			      &cd);
-}
-
 // How the vertical canvas shows a group: an item of the group's source in a
 // vertical scene, which a vertical item of the parent scene shows in turn.
 struct VerticalGroupPath {
@@ -149,6 +133,26 @@ void map_along(const VerticalGroupPath &path, obs_transform_info &info)
 }
 
 } // namespace
+
+namespace vto::vertical {
+
+void signal_vertical_visible(obs_sceneitem_t *item, bool visible)
+{
+	obs_scene_t *scene = obs_sceneitem_get_scene(item);
+	if (!scene)
+		return;
+	watch_scene(obs_scene_get_source(scene));
+	uint8_t stack[128];
+	calldata_t cd;
+	calldata_init_fixed(&cd, stack, sizeof(stack));
+	calldata_set_ptr(&cd, "scene", scene);
+	calldata_set_ptr(&cd, "item", item);
+	calldata_set_bool(&cd, "visible", visible);
+	signal_handler_signal(obs_source_get_signal_handler(obs_scene_get_source(scene)), "vto_vertical_item_visible",
+			      &cd);
+}
+
+} // namespace vto::vertical
 
 bool vto_is_vertical_sceneitem(obs_sceneitem_t *item)
 {
@@ -232,6 +236,7 @@ bool vto_sceneitem_set_visible(obs_sceneitem_t *item, bool visible)
 		} else {
 			changed = found->second.visible != visible;
 			found->second.visible = visible;
+			found->second.mark_pending = false;
 		}
 	}
 	write_visible_mark(item, visible);
@@ -269,6 +274,7 @@ void vto_scene_save_item(obs_data_t *info, obs_sceneitem_t *item)
 {
 	if (!info || !item)
 		return;
+	write_pending_marks(engine());
 	OBSDataArrayAutoRelease array = obs_data_array_create();
 	obs_sceneitem_save(item, array);
 	OBSDataAutoRelease saved = obs_data_array_item(array, 0);
@@ -281,6 +287,14 @@ void vto_scene_save_item(obs_data_t *info, obs_sceneitem_t *item)
 	obs_data_set_obj(info, "private_settings", copy);
 	obs_data_set_bool(info, "visible", vto_sceneitem_visible(item));
 	obs_data_set_bool(info, "vertical", vto_is_vertical_sceneitem(item));
+	// libobs keeps an item's keys with its scene, not in its record.
+	const HotkeyBindings keys = hotkey_bindings(item);
+	OBSDataAutoRelease hotkeys = obs_data_create();
+	if (keys.show)
+		obs_data_set_array(hotkeys, "show", keys.show);
+	if (keys.hide)
+		obs_data_set_array(hotkeys, "hide", keys.hide);
+	obs_data_set_obj(info, "hotkeys", hotkeys);
 }
 
 obs_sceneitem_t *vto_scene_load_item(obs_scene_t *scene, obs_data_t *state, obs_source_t *source,
@@ -332,6 +346,15 @@ obs_sceneitem_t *vto_scene_load_item(obs_scene_t *scene, obs_data_t *state, obs_
 	obs_sceneitem_set_locked(item, obs_data_get_bool(state, "locked"));
 	const bool visible = obs_data_has_user_value(state, "visible") ? obs_data_get_bool(state, "visible") : true;
 	vto_sceneitem_set_visible(item, visible);
+
+	OBSDataAutoRelease hotkeys = obs_data_get_obj(state, "hotkeys");
+	const auto [show, hide] = vto_get_sceneitem_hotkey_ids(item);
+	OBSDataArrayAutoRelease show_keys = obs_data_get_array(hotkeys, "show");
+	OBSDataArrayAutoRelease hide_keys = obs_data_get_array(hotkeys, "hide");
+	if (show_keys && show != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_load(show, show_keys);
+	if (hide_keys && hide != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_load(hide, hide_keys);
 	return item;
 }
 
@@ -380,6 +403,7 @@ void vto_sceneitem_group_ungroup(obs_sceneitem_t *group)
 		return;
 	OBSScene parent = obs_sceneitem_get_scene(group);
 	obs_source_t *group_source = obs_sceneitem_get_source(group);
+	write_pending_marks(engine());
 
 	struct Child {
 		bool vertical;
@@ -387,14 +411,18 @@ void vto_sceneitem_group_ungroup(obs_sceneitem_t *group)
 		obs_transform_info info;
 		std::string name;
 		OBSDataAutoRelease settings;
+		// The layer's pair goes with the old item: its keys are kept here.
+		HotkeyBindings keys;
 	};
 	std::vector<Child> children;
 	for (const OBSSceneItem &item : scene_items(obs_sceneitem_group_get_scene(group))) {
 		Child child{vto_is_vertical_sceneitem(item), vto_sceneitem_visible(item), {},
-			    obs_source_get_name(obs_sceneitem_get_source(item)), nullptr};
+			    obs_source_get_name(obs_sceneitem_get_source(item)), nullptr, {}};
 		obs_sceneitem_get_info(item, &child.info);
 		OBSDataAutoRelease live = obs_sceneitem_get_private_settings(item);
 		child.settings = copy_of(live);
+		if (child.vertical)
+			child.keys = hotkey_bindings(item);
 		children.push_back(std::move(child));
 	}
 
@@ -438,7 +466,7 @@ void vto_sceneitem_group_ungroup(obs_sceneitem_t *group)
 		remember_item(item, child.visible);
 		write_visible_mark(item, child.visible);
 		const auto [show, hide] = new_item_hotkeys(before_keys, after_keys, child.name, &used);
-		take_over_hotkeys(item, show, hide);
+		take_over_hotkeys(item, show, hide, nullptr, &child.keys);
 	}
 }
 

@@ -7,13 +7,21 @@
 
 #include <algorithm>
 #include <atomic>
-#include <map>
+#include <cstdlib>
 
 namespace vto::vertical {
 namespace {
 
 std::mutex g_bind_mutex;
 std::atomic<Engine *> g_engine{nullptr};
+// Engines shut down so far. libobs frees its source types' data at shutdown:
+// that is where the count goes up, so a state is never taken for a later
+// engine's, whatever addresses libobs reuses.
+std::atomic<uint64_t> g_generation{0};
+
+// Asked on libobs' own proc handler: only the engine that the state was bound
+// to answers, and only with that state.
+constexpr const char *kEngineProc = "vto_vertical_engine";
 
 struct HotkeyInfo {
 	obs_hotkey_id id;
@@ -99,13 +107,19 @@ void on_source_destroy(void *, calldata_t *cd)
 	std::erase_if(e.items, [scene](const auto &entry) { return entry.second.scene == scene; });
 }
 
+void on_source_save(void *, calldata_t *)
+{
+	if (Engine *e = running_engine())
+		write_pending_marks(*e);
+}
+
 // A vertical item shown through libobs' own call (obs_sceneitem_set_visible,
 // a libobs hotkey) would be drawn on the horizontal canvas. This runs on the
 // graphics thread just before each canvas is drawn, so the horizontal one
 // never sees it: the show becomes the item's vertical visibility.
-void guard_vertical_items(void *, uint32_t, uint32_t)
+void guard_vertical_items(void *param, uint32_t, uint32_t)
 {
-	Engine &e = engine();
+	Engine &e = *static_cast<Engine *>(param);
 	std::vector<OBSSceneItem> shown;
 	{
 		std::lock_guard lock(e.items_mutex);
@@ -115,26 +129,45 @@ void guard_vertical_items(void *, uint32_t, uint32_t)
 	}
 	for (const OBSSceneItem &item : shown) {
 		obs_sceneitem_set_visible(item, false);
-		{
-			std::lock_guard lock(e.items_mutex);
-			auto found = e.items.find(item.Get());
-			if (found == e.items.end())
-				continue;
-			found->second.visible = true;
-		}
-		write_visible_mark(item, true);
+		// The UI thread reads and saves the private settings: they are
+		// written later, by the thread that saves.
+		set_visible_deferred(item, true);
 	}
+}
+
+void engine_proc(void *data, calldata_t *cd)
+{
+	calldata_set_ptr(cd, "engine", data);
+}
+
+bool bound_to_running_engine(Engine *e)
+{
+	uint8_t stack[64];
+	calldata_t cd;
+	calldata_init_fixed(&cd, stack, sizeof(stack));
+	return proc_handler_call(obs_get_proc_handler(), kEngineProc, &cd) && calldata_ptr(&cd, "engine") == e;
+}
+
+void on_engine_shutdown(void *type_data)
+{
+	// Also called when a registration is refused; then it is not our engine
+	// that ends, and the count for a later one is not touched.
+	uint64_t generation = static_cast<Engine *>(type_data)->generation;
+	g_generation.compare_exchange_strong(generation, generation + 1);
 }
 
 void bind(Engine &e)
 {
 	e.core = obs_get_signal_handler();
+	proc_handler_add(obs_get_proc_handler(), "void vto_vertical_engine(out ptr engine)", engine_proc, &e);
 	signal_handler_add(e.core, "void vto_dual_output(bool on)");
 	signal_handler_connect(e.core, "source_create", on_source_create, nullptr);
 	signal_handler_connect(e.core, "source_load", on_source_load, nullptr);
+	signal_handler_connect(e.core, "source_save", on_source_save, nullptr);
 	signal_handler_connect(e.core, "source_destroy", on_source_destroy, nullptr);
-	obs_add_main_render_callback(guard_vertical_items, nullptr);
-	register_canvas_source();
+	obs_add_main_render_callback(guard_vertical_items, &e);
+	register_canvas_source(&e, on_engine_shutdown);
+	register_activity_source();
 }
 
 void watch_existing_scenes()
@@ -152,28 +185,50 @@ void watch_existing_scenes()
 
 } // namespace
 
-Engine &engine()
+Engine *running_engine()
 {
-	signal_handler_t *core = obs_get_signal_handler();
-	Engine *current = g_engine.load();
-	if (current && current->core == core)
-		return *current;
+	if (!obs_initialized())
+		return nullptr;
+	Engine *current = g_engine.load(std::memory_order_acquire);
+	if (current && current->generation == g_generation.load(std::memory_order_acquire))
+		return current;
 	bool fresh = false;
 	{
 		std::lock_guard lock(g_bind_mutex);
 		current = g_engine.load();
-		if (!current || current->core != core) {
+		const uint64_t generation = g_generation.load();
+		// An engine that is shutting down still answers with its own state
+		// until it is gone; callbacks run on it till then.
+		if (current && current->generation != generation && !bound_to_running_engine(current))
+			current = nullptr;
+		if (!current) {
 			// The previous engine's objects died with it: the old state is
 			// left as it is, never released into the new engine.
 			current = new Engine;
+			current->generation = generation;
 			bind(*current);
-			g_engine.store(current);
+			g_engine.store(current, std::memory_order_release);
 			fresh = true;
 		}
 	}
 	if (fresh)
 		watch_existing_scenes();
-	return *current;
+	return current;
+}
+
+bool engine_shut_down(const Engine &e)
+{
+	return e.generation != g_generation.load();
+}
+
+Engine &engine()
+{
+	Engine *e = running_engine();
+	if (!e) {
+		blog(LOG_ERROR, "[vertical canvas] used without a running engine");
+		std::abort();
+	}
+	return *e;
 }
 
 bool has_vertical_mark(obs_sceneitem_t *item)
@@ -188,6 +243,41 @@ void write_visible_mark(obs_sceneitem_t *item, bool visible)
 {
 	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
 	obs_data_set_bool(settings, kVisibleKey, visible);
+}
+
+bool set_visible_deferred(obs_sceneitem_t *item, bool visible)
+{
+	Engine &e = engine();
+	std::lock_guard lock(e.items_mutex);
+	// An item removed meanwhile has left the registry and stays out of it.
+	auto found = e.items.find(item);
+	if (found == e.items.end())
+		return false;
+	VerticalItem &state = found->second;
+	const bool changed = state.visible != visible;
+	state.visible = visible;
+	state.mark_pending = true;
+	e.marks_pending = true;
+	return changed;
+}
+
+void write_pending_marks(Engine &e)
+{
+	std::vector<std::pair<OBSSceneItem, bool>> marks;
+	{
+		std::lock_guard lock(e.items_mutex);
+		if (!e.marks_pending)
+			return;
+		e.marks_pending = false;
+		for (auto &[item, state] : e.items) {
+			if (!state.mark_pending)
+				continue;
+			state.mark_pending = false;
+			marks.emplace_back(item, state.visible);
+		}
+	}
+	for (const auto &[item, visible] : marks)
+		write_visible_mark(item, visible);
 }
 
 void watch_scene(obs_source_t *scene_source)
@@ -256,20 +346,25 @@ std::pair<obs_hotkey_id, obs_hotkey_id> new_item_hotkeys(const std::vector<obs_h
 
 namespace {
 
+// On libobs' hotkey thread: the private settings wait for the saving thread.
+bool press_visible(obs_sceneitem_t *item, bool visible, bool pressed)
+{
+	if (!pressed || vto_sceneitem_visible(item) == visible)
+		return false;
+	const bool changed = set_visible_deferred(item, visible);
+	if (changed)
+		signal_vertical_visible(item, visible);
+	return changed;
+}
+
 bool show_hotkey(void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed)
 {
-	auto *item = static_cast<obs_sceneitem_t *>(data);
-	if (!pressed || vto_sceneitem_visible(item))
-		return false;
-	return vto_sceneitem_set_visible(item, true);
+	return press_visible(static_cast<obs_sceneitem_t *>(data), true, pressed);
 }
 
 bool hide_hotkey(void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed)
 {
-	auto *item = static_cast<obs_sceneitem_t *>(data);
-	if (!pressed || !vto_sceneitem_visible(item))
-		return false;
-	return vto_sceneitem_set_visible(item, false);
+	return press_visible(static_cast<obs_sceneitem_t *>(data), false, pressed);
 }
 
 } // namespace
@@ -310,8 +405,19 @@ std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *ite
 	return {shows[rank].id, shows[rank].partner};
 }
 
+HotkeyBindings hotkey_bindings(obs_sceneitem_t *item)
+{
+	const auto [show, hide] = vto_get_sceneitem_hotkey_ids(item);
+	HotkeyBindings bindings;
+	if (show != OBS_INVALID_HOTKEY_ID)
+		bindings.show = obs_hotkey_save(show);
+	if (hide != OBS_INVALID_HOTKEY_ID)
+		bindings.hide = obs_hotkey_save(hide);
+	return bindings;
+}
+
 void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hotkey_id libobs_hide,
-		       obs_scene_t *under)
+		       obs_scene_t *under, const HotkeyBindings *bindings)
 {
 	Engine &e = engine();
 	obs_hotkey_pair_id old_pair = OBS_INVALID_HOTKEY_PAIR_ID;
@@ -356,10 +462,12 @@ void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hot
 		else if (key.name == "vto.hide_vertical_item." + name)
 			hide = key.id;
 	}
-	if (show_bindings && show != OBS_INVALID_HOTKEY_ID)
-		obs_hotkey_load(show, show_bindings);
-	if (hide_bindings && hide != OBS_INVALID_HOTKEY_ID)
-		obs_hotkey_load(hide, hide_bindings);
+	obs_data_array_t *show_keys = bindings && bindings->show ? bindings->show.Get() : show_bindings.Get();
+	obs_data_array_t *hide_keys = bindings && bindings->hide ? bindings->hide.Get() : hide_bindings.Get();
+	if (show_keys && show != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_load(show, show_keys);
+	if (hide_keys && hide != OBS_INVALID_HOTKEY_ID)
+		obs_hotkey_load(hide, hide_keys);
 
 	std::lock_guard lock(e.items_mutex);
 	VerticalItem &state = e.items[item];

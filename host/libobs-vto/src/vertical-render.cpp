@@ -14,30 +14,23 @@ namespace {
 constexpr int kMaxDepth = 16;
 
 struct DrawList {
+	Engine *engine;
 	std::vector<OBSSceneItem> items;
 };
 
-bool visible_on_vertical(obs_sceneitem_t *item)
+void draw_uncropped(Engine &e, obs_source_t *source, int depth)
 {
-	Engine &e = engine();
-	std::lock_guard lock(e.items_mutex);
-	auto found = e.items.find(item);
-	return found != e.items.end() && found->second.visible;
-}
-
-void draw_uncropped(obs_source_t *source, int depth)
-{
-	render_vertical(source, depth + 1);
+	render_vertical(e, source, depth + 1);
 }
 
 // libobs draws a cropped item from a texture of the cropped size; its draw
 // transform expects that size.
-void draw_cropped(obs_sceneitem_t *item, const obs_sceneitem_crop &crop, int depth)
+void draw_cropped(Engine &e, obs_sceneitem_t *item, const obs_sceneitem_crop &crop, int depth)
 {
 	obs_source_t *source = obs_sceneitem_get_source(item);
 	const bool scene = obs_scene_from_source(source) || obs_group_from_source(source);
-	const uint32_t width = scene ? vto_source_get_vertical_width(source) : obs_source_get_width(source);
-	const uint32_t height = scene ? vto_source_get_vertical_height(source) : obs_source_get_height(source);
+	const uint32_t width = scene ? e.base_cx.load() : obs_source_get_width(source);
+	const uint32_t height = scene ? e.base_cy.load() : obs_source_get_height(source);
 	const int cx = static_cast<int>(width) - crop.left - crop.right;
 	const int cy = static_cast<int>(height) - crop.top - crop.bottom;
 	if (cx <= 0 || cy <= 0)
@@ -51,7 +44,7 @@ void draw_cropped(obs_sceneitem_t *item, const obs_sceneitem_crop &crop, int dep
 			 static_cast<float>(crop.top), static_cast<float>(crop.top + cy), -100.0f, 100.0f);
 		gs_blend_state_push();
 		gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
-		draw_uncropped(source, depth);
+		draw_uncropped(e, source, depth);
 		gs_blend_state_pop();
 		gs_texrender_end(texrender);
 
@@ -67,7 +60,7 @@ void draw_cropped(obs_sceneitem_t *item, const obs_sceneitem_crop &crop, int dep
 	gs_texrender_destroy(texrender);
 }
 
-void draw_item(obs_sceneitem_t *item, int depth)
+void draw_item(Engine &e, obs_sceneitem_t *item, int depth)
 {
 	matrix4 transform;
 	obs_sceneitem_get_draw_transform(item, &transform);
@@ -76,15 +69,22 @@ void draw_item(obs_sceneitem_t *item, int depth)
 	gs_matrix_push();
 	gs_matrix_mul(&transform);
 	if (crop.left || crop.top || crop.right || crop.bottom)
-		draw_cropped(item, crop, depth);
+		draw_cropped(e, item, crop, depth);
 	else
-		draw_uncropped(obs_sceneitem_get_source(item), depth);
+		draw_uncropped(e, obs_sceneitem_get_source(item), depth);
 	gs_matrix_pop();
 }
 
 } // namespace
 
-void render_vertical(obs_source_t *source, int depth)
+bool visible_on_vertical(Engine &e, obs_sceneitem_t *item)
+{
+	std::lock_guard lock(e.items_mutex);
+	auto found = e.items.find(item);
+	return found != e.items.end() && found->second.visible;
+}
+
+void render_vertical(Engine &e, obs_source_t *source, int depth)
 {
 	if (!source || depth > kMaxDepth)
 		return;
@@ -97,25 +97,23 @@ void render_vertical(obs_source_t *source, int depth)
 	}
 	// Collected first: drawing a nested scene locks that scene, and the
 	// enumeration keeps this one locked.
-	DrawList list;
+	DrawList list{&e, {}};
 	obs_scene_enum_items(
 		scene,
 		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
-			if (visible_on_vertical(item))
-				static_cast<DrawList *>(param)->items.emplace_back(item);
+			auto *l = static_cast<DrawList *>(param);
+			if (visible_on_vertical(*l->engine, item))
+				l->items.emplace_back(item);
 			return true;
 		},
 		&list);
 	gs_blend_state_push();
 	gs_reset_blend_state();
 	for (const OBSSceneItem &item : list.items)
-		draw_item(item, depth);
+		draw_item(e, item, depth);
 	gs_blend_state_pop();
 }
 
-namespace {
-
-// What the horizontal canvas shows now: its channel 0, through a transition.
 obs_source_t *program_source()
 {
 	obs_source_t *output = obs_get_output_source(0);
@@ -127,32 +125,37 @@ obs_source_t *program_source()
 	return output;
 }
 
-uint32_t canvas_width(void *)
+namespace {
+
+// The canvas belongs to the engine that made it, on whichever thread it draws.
+uint32_t canvas_width(void *data)
 {
-	return engine().base_cx.load();
+	return static_cast<Engine *>(data)->base_cx.load();
 }
 
-uint32_t canvas_height(void *)
+uint32_t canvas_height(void *data)
 {
-	return engine().base_cy.load();
+	return static_cast<Engine *>(data)->base_cy.load();
 }
 
-void canvas_render(void *, gs_effect_t *)
+void canvas_render(void *data, gs_effect_t *)
 {
 	OBSSourceAutoRelease program = program_source();
-	render_vertical(program, 0);
+	render_vertical(*static_cast<Engine *>(data), program, 0);
 }
 
 } // namespace
 
-void register_canvas_source()
+void register_canvas_source(void *engine_type_data, void (*on_shutdown)(void *))
 {
 	obs_source_info info = {};
+	info.type_data = engine_type_data;
+	info.free_type_data = on_shutdown;
 	info.id = kCanvasSourceId;
 	info.type = OBS_SOURCE_TYPE_INPUT;
 	info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_CUSTOM_DRAW | OBS_SOURCE_CAP_DISABLED;
 	info.get_name = [](void *) { return "Vertical canvas"; };
-	info.create = [](obs_data_t *, obs_source_t *source) -> void * { return source; };
+	info.create = [](obs_data_t *, obs_source_t *) -> void * { return &engine(); };
 	info.destroy = [](void *) {};
 	info.get_width = canvas_width;
 	info.get_height = canvas_height;
@@ -164,7 +167,8 @@ void register_canvas_source()
 
 void vto_source_video_render_vertical(obs_source_t *source)
 {
-	vto::vertical::render_vertical(source, 0);
+	if (vto::vertical::Engine *e = vto::vertical::running_engine())
+		vto::vertical::render_vertical(*e, source, 0);
 }
 
 void vto_source_video_render_landscape(obs_source_t *source)
@@ -174,26 +178,32 @@ void vto_source_video_render_landscape(obs_source_t *source)
 
 void vto_render_vertical_main_texture()
 {
-	vto::vertical::Engine &e = vto::vertical::engine();
-	std::lock_guard lock(e.view_mutex);
-	if (e.view)
-		obs_view_render(e.view);
+	vto::vertical::Engine *e = vto::vertical::running_engine();
+	if (!e)
+		return;
+	std::lock_guard lock(e->view_mutex);
+	if (e->view)
+		obs_view_render(e->view);
 }
 
 void vto_render_vertical_main_texture_src_color_only()
 {
-	vto::vertical::Engine &e = vto::vertical::engine();
-	std::lock_guard lock(e.view_mutex);
-	if (!e.view)
+	vto::vertical::Engine *e = vto::vertical::running_engine();
+	if (!e)
+		return;
+	std::lock_guard lock(e->view_mutex);
+	if (!e->view)
 		return;
 	gs_blend_state_push();
 	gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
-	obs_view_render(e.view);
+	obs_view_render(e->view);
 	gs_blend_state_pop();
 }
 
 uint32_t vto_source_get_vertical_width(obs_source_t *source)
 {
+	if (!source)
+		return 0;
 	if (obs_scene_from_source(source))
 		return vto::vertical::engine().base_cx.load();
 	return obs_source_get_width(source);
@@ -201,6 +211,8 @@ uint32_t vto_source_get_vertical_width(obs_source_t *source)
 
 uint32_t vto_source_get_vertical_height(obs_source_t *source)
 {
+	if (!source)
+		return 0;
 	if (obs_scene_from_source(source))
 		return vto::vertical::engine().base_cy.load();
 	return obs_source_get_height(source);

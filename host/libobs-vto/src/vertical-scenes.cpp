@@ -23,18 +23,40 @@ void call_for_items(obs_scene_t *scene, const std::vector<OBSSceneItem> &items, 
 			return;
 }
 
-std::vector<OBSSource> living_vertical_scenes()
+// No reference is dropped under the registry's lock: a source that goes
+// takes libobs' list of sources, which another thread may hold while it waits
+// for the registry.
+std::vector<OBSSource> living_vertical_scenes(Engine &e)
 {
-	Engine &e = engine();
+	std::vector<OBSWeakSource> entries;
+	{
+		std::lock_guard lock(e.items_mutex);
+		for (const VerticalScene &entry : e.vertical_scenes)
+			entries.emplace_back(entry.scene.Get());
+	}
 	std::vector<OBSSource> scenes;
-	std::lock_guard lock(e.items_mutex);
-	std::erase_if(e.vertical_scenes, [&](const VerticalScene &entry) {
-		OBSSourceAutoRelease source = obs_weak_source_get_source(entry.scene);
-		if (!source || obs_source_removed(source))
-			return !source;
-		scenes.emplace_back(source.Get());
-		return false;
-	});
+	std::vector<obs_weak_source_t *> dead;
+	for (const OBSWeakSource &weak : entries) {
+		OBSSourceAutoRelease source = obs_weak_source_get_source(weak);
+		if (!source)
+			dead.push_back(weak);
+		else if (!obs_source_removed(source))
+			scenes.emplace_back(source.Get());
+	}
+	if (!dead.empty()) {
+		std::vector<VerticalScene> gone;
+		std::lock_guard lock(e.items_mutex);
+		auto &list = e.vertical_scenes;
+		for (auto it = list.begin(); it != list.end();) {
+			if (std::find(dead.begin(), dead.end(), it->scene.Get()) != dead.end()) {
+				gone.push_back(std::move(*it));
+				it = list.erase(it);
+			} else {
+				++it;
+			}
+		}
+		// gone is destroyed after the lock, with its weak references.
+	}
 	return scenes;
 }
 
@@ -57,16 +79,17 @@ void vto_sceneitem_group_enum_items_all(obs_sceneitem_t *group, ItemCallback cal
 
 void vto_enum_vertical_scenes(SourceCallback callback, void *param)
 {
-	if (!callback)
+	Engine *e = running_engine();
+	if (!callback || !e)
 		return;
-	for (const OBSSource &source : living_vertical_scenes())
+	for (const OBSSource &source : living_vertical_scenes(*e))
 		if (!callback(param, source))
 			return;
 }
 
 void vto_enum_all_scenes(SourceCallback callback, void *param)
 {
-	if (!callback)
+	if (!callback || !running_engine())
 		return;
 	struct Walk {
 		SourceCallback callback;
@@ -86,6 +109,8 @@ void vto_enum_all_scenes(SourceCallback callback, void *param)
 
 obs_scene_t *vto_create_vertical_scene(const char *name)
 {
+	if (!running_engine())
+		return nullptr;
 	obs_scene_t *scene = obs_scene_create_private(name);
 	if (!scene)
 		return nullptr;
@@ -113,10 +138,11 @@ void vto_bind_vertical_scene(obs_scene_t *parent, obs_scene_t *vertical)
 		return;
 	Engine &e = engine();
 	obs_source_t *vertical_source = obs_scene_get_source(vertical);
+	OBSWeakSourceAutoRelease weak_parent = obs_source_get_weak_source(obs_scene_get_source(parent));
 	std::lock_guard lock(e.items_mutex);
 	for (VerticalScene &entry : e.vertical_scenes)
 		if (obs_weak_source_references_source(entry.scene, vertical_source))
-			entry.parent = obs_source_get_weak_source(obs_scene_get_source(parent));
+			std::swap(entry.parent, weak_parent);
 }
 
 obs_scene_t *vto_get_bound_scene(obs_scene_t *vertical)
@@ -125,13 +151,14 @@ obs_scene_t *vto_get_bound_scene(obs_scene_t *vertical)
 		return nullptr;
 	Engine &e = engine();
 	obs_source_t *vertical_source = obs_scene_get_source(vertical);
-	OBSSourceAutoRelease parent;
+	OBSWeakSource weak_parent;
 	{
 		std::lock_guard lock(e.items_mutex);
 		for (VerticalScene &entry : e.vertical_scenes)
 			if (entry.parent && obs_weak_source_references_source(entry.scene, vertical_source))
-				parent = obs_weak_source_get_source(entry.parent);
+				weak_parent = entry.parent.Get();
 	}
+	OBSSourceAutoRelease parent = obs_weak_source_get_source(weak_parent);
 	if (!parent || obs_source_removed(parent))
 		return nullptr;
 	return obs_scene_get_ref(obs_scene_from_source(parent));
@@ -139,7 +166,7 @@ obs_scene_t *vto_get_bound_scene(obs_scene_t *vertical)
 
 bool vto_is_alive(const void *object)
 {
-	if (!object)
+	if (!object || !obs_initialized())
 		return false;
 	// Only compares addresses: the object itself may be gone.
 	struct Search {

@@ -136,9 +136,15 @@ int VTOAlertView::exec()
 	request.properties = m_properties;
 	for (auto it = m_labels.cbegin(); it != m_labels.cend(); ++it)
 		request.buttonLabels.insert(static_cast<int>(it.key()), it.value());
-	if (const std::optional<int> answered = vto::alerts::answer(request)) {
-		m_pressed = static_cast<Button>(*answered);
-		return *answered;
+	if (QCheckBox *box = checkBox()) {
+		request.checkBoxText = box->text();
+		request.checkBoxChecked = box->isChecked();
+	}
+	if (const std::optional<vto::alerts::AlertAnswer> answered = vto::alerts::answerWithCheckBox(request)) {
+		if (QCheckBox *box = checkBox())
+			box->setChecked(answered->checkBoxChecked);
+		m_pressed = static_cast<Button>(answered->button);
+		return answered->button;
 	}
 
 	const QPointer<VTOAlertView> self(this);

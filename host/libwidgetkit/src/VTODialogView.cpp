@@ -9,20 +9,10 @@ VTODialogView::VTODialogView(QWidget *parent, Qt::WindowFlags flags) : VTOToplev
 	connect(titleBar(), &VTOTitleBar::helpClicked, this, &VTODialogView::helpClicked);
 }
 
-VTODialogView::VTODialogView(const DialogInfo &info, QWidget *parent) : VTODialogView(parent, info.flags)
+VTODialogView::VTODialogView(const DialogInfo &info, QWidget *parent) : VTODialogView(parent)
 {
-	setWindowTitle(info.title);
-	if (info.frameless)
-		disableWinSystemBorder();
-	setResizeEnabled(info.resizable);
-	setMoveInContent(info.moveInContent);
-	setHasHelpButton(info.hasHelpButton);
-	if (!info.helpToolTip.isEmpty())
-		setHelpButtonToolTip(info.helpToolTip);
-	setHasMinButton(info.hasMinButton);
-	setHasMaxResButton(info.hasMaxResButton);
-	if (info.size.isValid())
-		initSize(info.size);
+	if (info.defaultWidth > 0 && info.defaultHeight > 0)
+		initSize(info.defaultWidth, info.defaultHeight);
 }
 
 VTODialogView::~VTODialogView() = default;

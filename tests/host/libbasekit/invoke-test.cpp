@@ -11,6 +11,7 @@
 #include <atomic>
 #include <future>
 #include <memory>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -194,6 +195,38 @@ TEST(BasekitAsyncInvoke, SkippedWhenTheTargetIsGone)
 	vto_async_invoke(&witness, [&] { witness_ran = true; });
 	ASSERT_TRUE(vto::test::waitUntil([&] { return witness_ran; }, 5s));
 	EXPECT_FALSE(ran);
+}
+
+TEST(BasekitAsyncCall, NothingRunsForAnObjectDeletedBeforeTheLoopTurns)
+{
+	vto::test::app();
+	auto *doomed = new QObject;
+	bool ran = false;
+	vto_async_call(doomed, [&] { ran = true; });
+	delete doomed;
+
+	// An object already gone when the call is made queues nothing either.
+	const vto::QObjectPtr<QObject> gone(new QObject);
+	delete gone.get();
+	EXPECT_FALSE(gone);
+
+	QObject witness;
+	bool witness_ran = false;
+	vto_async_call(&witness, [&] { witness_ran = true; });
+	ASSERT_TRUE(vto::test::waitUntil([&] { return witness_ran; }, 5s));
+	EXPECT_FALSE(ran);
+}
+
+TEST(BasekitAsyncCall, CallsForOneObjectRunLaterInTheOrderQueued)
+{
+	vto::test::app();
+	QObject target;
+	std::vector<int> order;
+	vto_async_call(&target, [&] { order.push_back(1); });
+	vto_async_call(&target, [&] { order.push_back(2); });
+	EXPECT_TRUE(order.empty()) << "the calls wait for the event loop";
+	ASSERT_TRUE(vto::test::waitUntil([&] { return order.size() == 2; }, 5s));
+	EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
 } // namespace

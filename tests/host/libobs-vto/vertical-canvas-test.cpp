@@ -11,6 +11,8 @@
 
 #include <media-io/video-io.h>
 
+#include <functional>
+
 using namespace vto::test;
 using testing::ElementsAre;
 
@@ -310,6 +312,89 @@ TEST_F(TwinScene, WithoutAVerticalViewNothingDrawsAndTheCanvasSizeIsZero)
 	EXPECT_EQ(v.rgb(580, 480), kNothing);
 	const Picture h = readHorizontal();
 	EXPECT_EQ(h.rgb(150, 150), kRedRgb);
+}
+
+// What a vertical item does to its source's state in libobs, against what a
+// horizontal item does.
+class VerticalActivityTest : public VerticalEngineTest {
+protected:
+	void SetUp() override
+	{
+		VerticalEngineTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		ASSERT_TRUE(vto_set_dual_output_on(true, kVerticalCx, kVerticalCy));
+		scene = obs_scene_create("scene");
+		onlyVertical = colorSource(kRed, 100, 100, "only vertical");
+		shared = colorSource(kGreen, 100, 100, "shared");
+		twin = vto_vertical_scene_add(scene, onlyVertical);
+		sharedHorizontal = obs_scene_add(scene, shared);
+		sharedTwin = vto_vertical_scene_add(scene, shared, sharedHorizontal);
+	}
+
+	void TearDown() override
+	{
+		obs_set_output_source(0, nullptr);
+		onlyVertical = nullptr;
+		shared = nullptr;
+		scene = nullptr;
+		VerticalEngineTest::TearDown();
+	}
+
+	static bool onShow(obs_source_t *source, bool expected)
+	{
+		return obs_source_showing(source) == expected && obs_source_active(source) == expected;
+	}
+
+	OBSSceneAutoRelease scene;
+	OBSSourceAutoRelease onlyVertical, shared;
+	obs_sceneitem_t *twin = nullptr, *sharedHorizontal = nullptr, *sharedTwin = nullptr;
+};
+
+TEST_F(VerticalActivityTest, AShownVerticalItemShowsAndActivatesItsSourceAndGivesItBack)
+{
+	struct Step {
+		const char *what;
+		std::function<void()> act;
+		bool onlyVerticalOn, sharedOn;
+	};
+	const Step steps[] = {
+		{"nothing on the program yet", [] {}, false, false},
+		{"scene on the program", [&] { showScene(scene); }, true, true},
+		{"twin hidden", [&] { vto_sceneitem_set_visible(twin, false); }, false, true},
+		{"twin shown", [&] { vto_sceneitem_set_visible(twin, true); }, true, true},
+		{"horizontal item hidden", [&] { vto_sceneitem_set_visible(sharedHorizontal, false); }, true, true},
+		{"its twin hidden too", [&] { vto_sceneitem_set_visible(sharedTwin, false); }, true, false},
+		{"its twin shown", [&] { vto_sceneitem_set_visible(sharedTwin, true); }, true, true},
+		{"scene off the program", [] { obs_set_output_source(0, nullptr); }, false, false},
+		{"scene back on the program", [&] { showScene(scene); }, true, true},
+		{"dual output off", [] { vto_set_dual_output_on(false); }, false, false},
+		{"dual output on", [] { vto_set_dual_output_on(true, kVerticalCx, kVerticalCy); }, true, true},
+		{"horizontal item shown", [&] { vto_sceneitem_set_visible(sharedHorizontal, true); }, true, true},
+		{"twins removed",
+		 [&] {
+			 obs_sceneitem_remove(twin);
+			 obs_sceneitem_remove(sharedTwin);
+		 },
+		 false, true},
+		{"horizontal item removed", [&] { obs_sceneitem_remove(sharedHorizontal); }, false, false},
+	};
+	for (const Step &step : steps) {
+		SCOPED_TRACE(step.what);
+		step.act();
+		EXPECT_TRUE(waitUntil(
+			[&] { return onShow(onlyVertical, step.onlyVerticalOn) && onShow(shared, step.sharedOn); },
+			std::chrono::seconds(5)))
+			<< "only vertical: showing " << obs_source_showing(onlyVertical) << ", active "
+			<< obs_source_active(onlyVertical) << "; shared: showing " << obs_source_showing(shared)
+			<< ", active " << obs_source_active(shared);
+	}
+	// Given back as often as taken: nothing holds them once the scene goes.
+	obs_set_output_source(0, nullptr);
+	waitFrames(2);
+	EXPECT_FALSE(obs_source_active(onlyVertical));
+	EXPECT_FALSE(obs_source_showing(onlyVertical));
+	EXPECT_FALSE(obs_source_active(shared));
 }
 
 } // namespace

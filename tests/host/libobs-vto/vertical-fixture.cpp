@@ -72,7 +72,41 @@ vec2 at(float x, float y)
 	return v;
 }
 
-void VerticalEngineTest::SetUp()
+void bindKey(obs_hotkey_id id, obs_key_t key)
+{
+	OBSDataArrayAutoRelease bindings = obs_data_array_create();
+	OBSDataAutoRelease binding = obs_data_create();
+	obs_data_set_string(binding, "key", obs_key_to_name(key));
+	obs_data_array_push_back(bindings, binding);
+	obs_hotkey_load(id, bindings);
+}
+
+std::vector<obs_key_t> keysOf(obs_hotkey_id id)
+{
+	struct Query {
+		obs_hotkey_id id;
+		std::vector<obs_key_t> keys;
+	} query{id, {}};
+	obs_enum_hotkey_bindings(
+		[](void *param, size_t, obs_hotkey_binding_t *binding) {
+			auto *q = static_cast<Query *>(param);
+			if (obs_hotkey_binding_get_hotkey_id(binding) == q->id)
+				q->keys.push_back(obs_hotkey_binding_get_key_combination(binding).key);
+			return true;
+		},
+		&query);
+	return query.keys;
+}
+
+void pressKey(obs_key_t key)
+{
+	obs_hotkey_enable_background_press(true);
+	const obs_key_combination_t combo = {0, key};
+	obs_hotkey_inject_event(combo, true);
+	obs_hotkey_inject_event(combo, false);
+}
+
+void startVideoEngine(video_format format, const std::vector<std::string> &modules)
 {
 	app();
 	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -81,15 +115,14 @@ void VerticalEngineTest::SetUp()
 	obs_set_nix_platform_display(x11->display());
 	const std::string config = makeTempDir("obs_config").toStdString();
 	ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
-	started_ = true;
 
 	obs_video_info ovi = {};
 	ovi.graphics_module = "libobs-opengl";
 	ovi.fps_num = 30;
 	ovi.fps_den = 1;
-	ovi.base_width = ovi.output_width = kMainCx;
-	ovi.base_height = ovi.output_height = kMainCy;
-	ovi.output_format = outputFormat();
+	ovi.base_width = ovi.output_width = VerticalEngineTest::kMainCx;
+	ovi.base_height = ovi.output_height = VerticalEngineTest::kMainCy;
+	ovi.output_format = format;
 	ovi.colorspace = VIDEO_CS_709;
 	ovi.range = VIDEO_RANGE_FULL;
 	ovi.gpu_conversion = true;
@@ -99,9 +132,16 @@ void VerticalEngineTest::SetUp()
 	ASSERT_TRUE(obs_reset_audio(&oai));
 
 	ASSERT_TRUE(loadModule("image-source"));
-	for (const std::string &name : extraModules())
+	for (const std::string &name : modules)
 		ASSERT_TRUE(loadModule(name)) << name;
 	obs_post_load_modules();
+}
+
+void VerticalEngineTest::SetUp()
+{
+	startVideoEngine(outputFormat(), extraModules());
+	// Shut down in TearDown even when a later step of the start failed.
+	started_ = obs_initialized();
 }
 
 void VerticalEngineTest::TearDown()

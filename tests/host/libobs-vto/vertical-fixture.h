@@ -35,11 +35,13 @@ inline constexpr uint32_t kBlueRgb = 0x0000FF;
 inline constexpr uint32_t kNothing = 0x000000;
 
 class VerticalEngineTest : public testing::Test {
-protected:
+public:
 	static constexpr uint32_t kMainCx = 1280;
 	static constexpr uint32_t kMainCy = 720;
 	static constexpr uint32_t kVerticalCx = 1080;
 	static constexpr uint32_t kVerticalCy = 1920;
+
+protected:
 
 	void SetUp() override;
 	void TearDown() override;
@@ -61,5 +63,15 @@ protected:
 };
 
 vec2 at(float x, float y);
+
+// Hotkey bindings as a user makes them: the key bound to the hotkey, the
+// keys bound to it now, and a press and release of a key.
+void bindKey(obs_hotkey_id id, obs_key_t key);
+std::vector<obs_key_t> keysOf(obs_hotkey_id id);
+void pressKey(obs_key_t key);
+
+// Starts libobs on the test's X server with video at the main canvas's size,
+// audio, the image source and the given modules (fatal failures on error).
+void startVideoEngine(video_format format, const std::vector<std::string> &modules = {});
 
 } // namespace vto::test

@@ -101,6 +101,30 @@ TEST_F(VerticalSaveTest, AVerticalItemsStateRoundTripsThroughItsJsonText)
 	}
 }
 
+TEST_F(VerticalSaveTest, TheKeysBoundToAVerticalItemRoundTripWithItsState)
+{
+	OBSSceneAutoRelease scene = obs_scene_create("main");
+	obs_sceneitem_t *twin = vto_vertical_scene_add(scene, red);
+	const auto [show, hide] = vto_get_sceneitem_hotkey_ids(twin);
+	bindKey(show, OBS_KEY_F18);
+	bindKey(hide, OBS_KEY_F19);
+	OBSDataAutoRelease info = obs_data_create();
+	vto_scene_save_item(info, twin);
+	const std::string json = obs_data_get_json(info);
+	obs_sceneitem_remove(twin);
+
+	OBSDataAutoRelease state = obs_data_create_from_json(json.c_str());
+	OBSSceneAutoRelease other = obs_scene_create("other");
+	obs_sceneitem_t *loaded = vto_scene_load_item(other, state, red);
+	ASSERT_NE(loaded, nullptr);
+	const auto [loadedShow, loadedHide] = vto_get_sceneitem_hotkey_ids(loaded);
+	EXPECT_THAT(keysOf(loadedShow), testing::ElementsAre(OBS_KEY_F18));
+	EXPECT_THAT(keysOf(loadedHide), testing::ElementsAre(OBS_KEY_F19));
+
+	pressKey(OBS_KEY_F19);
+	EXPECT_FALSE(vto_sceneitem_visible(loaded)) << "the hide key works on the loaded item";
+}
+
 TEST_F(VerticalSaveTest, LoadingNeedsASceneAStateAndASource)
 {
 	OBSSceneAutoRelease scene = obs_scene_create("main");

@@ -365,6 +365,27 @@ TEST_F(GroupTest, UngroupingKeepsEachChildOnItsCanvasAtItsPlace)
 	EXPECT_EQ(readVertical().rgb(shownAt.x, shownAt.y), kBlueRgb);
 }
 
+TEST_F(GroupTest, UngroupingKeepsTheKeysBoundToTheVerticalChild)
+{
+	const auto [show, hide] = vto_get_sceneitem_hotkey_ids(verticalChild);
+	bindKey(show, OBS_KEY_F16);
+	bindKey(hide, OBS_KEY_F17);
+	vto_sceneitem_group_ungroup(group);
+
+	obs_sceneitem_t *moved = nullptr;
+	for (obs_sceneitem_t *item : itemsOf(scene))
+		if (vto_is_vertical_sceneitem(item) && obs_sceneitem_get_source(item) == blue.Get())
+			moved = item;
+	ASSERT_NE(moved, nullptr);
+	const auto [movedShow, movedHide] = vto_get_sceneitem_hotkey_ids(moved);
+	EXPECT_THAT(keysOf(movedShow), ElementsAre(OBS_KEY_F16));
+	EXPECT_THAT(keysOf(movedHide), ElementsAre(OBS_KEY_F17));
+
+	pressKey(OBS_KEY_F17);
+	EXPECT_FALSE(vto_sceneitem_visible(moved)) << "the hide key works on the moved child";
+	EXPECT_FALSE(obs_sceneitem_visible(moved));
+}
+
 TEST_F(VerticalScenesTest, IsAliveFollowsItemsAndSources)
 {
 	OBSSceneAutoRelease scene = obs_scene_create("main");

@@ -188,27 +188,17 @@ TEST_F(WidgetKitDialogView, FirstShowAsksForAGeometryOnceUnlessOneWasRestored)
 	EXPECT_EQ(placed.geometry(), QRect(40, 50, 250, 150));
 }
 
-TEST_F(WidgetKitDialogView, DialogInfoSetsTheFrameUp)
+TEST_F(WidgetKitDialogView, DialogInfoGivesTheOpeningSize)
 {
-	DialogInfo info;
-	info.title = QStringLiteral("Transitions");
-	info.size = QSize(410, 280);
-	info.frameless = true;
-	info.resizable = false;
-	info.hasMaxResButton = true;
-	VTODialogView view(info);
-	QSignalSpy resizing(&view, &VTODialogView::resizing);
+	VTODialogView view(DialogInfo{298, 817, 5, 2});
 	view.show();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return view.isVisible(); }, 5s));
+	EXPECT_EQ(view.size(), QSize(298, 817));
+	EXPECT_EQ(view.initialSize(), QSize(298, 817));
 
-	EXPECT_EQ(view.windowTitle(), QStringLiteral("Transitions"));
-	EXPECT_EQ(view.titleBar()->title(), QStringLiteral("Transitions"));
-	EXPECT_EQ(view.size(), QSize(410, 280));
-	EXPECT_FALSE(view.isResizeEnabled());
-	EXPECT_EQ(view.minimumSize(), view.maximumSize());
-	EXPECT_TRUE(view.titleBar()->maxResButton()->isVisible());
-	EXPECT_FALSE(view.titleBar()->helpButton()->isVisible());
-	EXPECT_GE(resizing.count(), 1);
+	// No size given: the form's own size stays.
+	VTODialogView unsized(DialogInfo{0, 0, 5, 2});
+	EXPECT_FALSE(unsized.initialSize().isValid());
 }
 
 TEST_F(WidgetKitDialogView, CaptionButtonsMaximiseRestoreAndClose)

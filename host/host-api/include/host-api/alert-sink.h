@@ -22,15 +22,28 @@ struct AlertRequest {
 	// Label of each offered button (QDialogButtonBox::StandardButton -> text);
 	// empty when the buttons keep Qt's own labels.
 	QMap<int, QString> buttonLabels;
+	// The check box under the message ("do not show again"); empty text
+	// when the alert has none. checkBoxChecked is its state as it opens.
+	QString checkBoxText;
+	bool checkBoxChecked = false;
 };
 
-// Returns the pressed button.
+struct AlertAnswer {
+	int button = 0;
+	bool checkBoxChecked = false;
+};
+
+// Returns the pressed button; the check box stays as the alert opened.
 using Handler = std::function<int(const AlertRequest &)>;
+// Returns the pressed button and the check box's final state.
+using CheckBoxHandler = std::function<AlertAnswer(const AlertRequest &)>;
 
 void setHandler(Handler handler);
+void setHandler(CheckBoxHandler handler);
 void clearHandler();
 bool hasHandler();
 // The handler's answer; nullopt when no handler is installed.
 std::optional<int> answer(const AlertRequest &request);
+std::optional<AlertAnswer> answerWithCheckBox(const AlertRequest &request);
 
 } // namespace vto::alerts

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <utility>
 
 // --- command line -----------------------------------------------------------
 void vto_set_cmdline_args(int argc, char **argv);
@@ -63,9 +64,49 @@ void vto_sync_invoke(QObject *target, const std::function<void()> &fn);
 bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout);
 // Queues fn on target's thread; skipped when target is gone by then.
 void vto_async_invoke(QObject *target, std::function<void()> fn);
-// An identity for a live object, to tell it from a later one at the same address.
-quint64 vto_qobject_id(QObject *object);
+// An identity of a live object, unique for its lifetime, so that it can be
+// told from a later object at the same address. Any thread may ask; the
+// object itself is never changed.
+quint64 vto_get_qobject_id(QObject *object);
+// True only while that very object exists. Never touches the object, so it
+// may be asked about one already destroyed.
 bool vto_check_qobject_id(QObject *object, quint64 id);
+
+namespace vto {
+
+// A reference to an object that knows whether that object still exists. It
+// never keeps the object alive.
+template<typename T = QObject> class QObjectPtr {
+public:
+	QObjectPtr() = default;
+	explicit QObjectPtr(T *object) : object_(object), qobject_(object), id_(vto_get_qobject_id(qobject_)) {}
+
+	// The object while it exists, else null.
+	T *get() const { return vto_check_qobject_id(qobject_, id_) ? object_ : nullptr; }
+	explicit operator bool() const { return get() != nullptr; }
+	quint64 id() const { return id_; }
+
+private:
+	T *object_ = nullptr;
+	// Taken while the object lived: converting a dead pointer may read it.
+	QObject *qobject_ = nullptr;
+	quint64 id_ = 0;
+};
+
+} // namespace vto
+
+// Runs fn later on the object's thread, unless the object is gone by then
+// (or already is).
+template<typename T, typename Fn> void vto_async_call(T *object, Fn &&fn)
+{
+	const vto::QObjectPtr<T> guarded(object);
+	if (!guarded)
+		return;
+	vto_async_invoke(guarded.get(), [guarded, fn = std::forward<Fn>(fn)]() mutable {
+		if (guarded)
+			fn();
+	});
+}
 
 // --- start-up codes -------------------------------------------------------------
 namespace VTOCode {

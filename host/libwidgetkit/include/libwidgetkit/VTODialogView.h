@@ -4,18 +4,15 @@
 
 #include <QDialog>
 
-// How a dialog view opens, for callers that set it up in one go.
+#include <cstdint>
+
+// A side-bar window: its size and gap to the main frame when nothing is
+// stored yet, and its feature (WindowConfigEnum::FeatureId of host-api).
 struct DialogInfo {
-	QString title;
-	QSize size;          // initial size; invalid keeps the form's size
-	bool frameless = false;
-	bool resizable = true;
-	bool moveInContent = false;
-	bool hasHelpButton = false;
-	QString helpToolTip;
-	bool hasMinButton = false;
-	bool hasMaxResButton = false;
-	Qt::WindowFlags flags;
+	int32_t defaultWidth = 0;
+	int32_t defaultHeight = 0;
+	int32_t xOffset = 0;
+	int32_t featureId = 0;
 };
 
 // The studio's dialog base: subclasses build their form in content().
