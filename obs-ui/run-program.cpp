@@ -3,7 +3,7 @@
 #include "config-paths.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
-#include "scope-profiler.hpp"
+#include "profiling-scope.hpp"
 #include "volume-accessible-interface.hpp"
 
 #include "VTOApp.h"
@@ -81,7 +81,7 @@ void print_profiler_results()
 	profile_snapshot_free(snapshot);
 }
 
-int run_application(int argc, char **argv, profiler_name_store_t *store, ScopeProfiler &startup_scope)
+int run_application(int argc, char **argv, profiler_name_store_t *store, ProfilingScope &startup_scope)
 {
 	VTOApp program(argc, argv, store);
 	VTOErrorHandler::instance();
@@ -159,7 +159,7 @@ int run_program(int argc, char **argv)
 
 	int result = 0;
 	{
-		ScopeProfiler startup_scope(k_startup_root);
+		ProfilingScope startup_scope(k_startup_root);
 
 		QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 		QCoreApplication::addLibraryPath(vto_get_app_dir());

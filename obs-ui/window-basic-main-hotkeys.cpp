@@ -10,7 +10,7 @@
 #include "log/log-wrappers.hpp"
 
 #include <obs-frontend-api.h>
-#include "scope-profiler.hpp"
+#include "profiling-scope.hpp"
 
 #include <QMetaObject>
 #include <QPushButton>
@@ -67,7 +67,7 @@ void OBSBasic::ProcessHotkey(obs_hotkey_id id, bool pressed)
 
 void OBSBasic::InitHotkeys()
 {
-	ScopeProfiler profile("OBSBasic::InitHotkeys");
+	ProfilingScope profile("OBSBasic::InitHotkeys");
 	qRegisterMetaType<obs_hotkey_id>("obs_hotkey_id");
 
 	Texts t;
@@ -174,7 +174,7 @@ void OBSBasic::LoadHotkeyPair(obs_hotkey_pair_id id, const char *name0, const ch
 
 void OBSBasic::CreateHotkeys()
 {
-	ScopeProfiler profile("OBSBasic::CreateHotkeys");
+	ProfilingScope profile("OBSBasic::CreateHotkeys");
 	Texts t;
 
 	auto startStreaming = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {

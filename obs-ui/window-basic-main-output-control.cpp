@@ -5,7 +5,7 @@
 #include "window-basic-main.hpp"
 
 #include "VTOOutputHandler.h"
-#include "scope-profiler.hpp"
+#include "profiling-scope.hpp"
 
 #include "log/log-wrappers.hpp"
 
@@ -29,7 +29,7 @@ void OBSBasic::OutputHandlerDeleter::operator()(VTOOutputHandler *handler) const
 
 void OBSBasic::ResetOutputs()
 {
-	ScopeProfiler profile("OBSBasic::ResetOutputs");
+	ProfilingScope profile("OBSBasic::ResetOutputs");
 	log_info(false, "main/main-frame", __FILE__, __LINE__, "call resetoutputs");
 	config_t *config = ProfileConfig();
 	const char *mode = config ? config_get_string(config, "Output", "Mode") : nullptr;

@@ -26,4 +26,7 @@ vto_add_test(obsui_engine_parts_tests
     ${CMAKE_CURRENT_LIST_DIR}/ui-task-handler-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/host-events-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/main-frame-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/profile-scope-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/libobs-profile-scope.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/libobs-profile-scope.hpp
   LIBS veltocast-frontend Qt6::Test)

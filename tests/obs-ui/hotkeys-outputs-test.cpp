@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -26,10 +27,11 @@ namespace outputs_test {
 namespace {
 
 // The studio's application object, for the global settings the stream's
-// follow-up rules read.
-class StudioAppEnvironment : public testing::Environment {
+// follow-up rules read. Made for the hotkey suites only: the program holds
+// other groups' cases, which must not get one.
+class StudioApp {
 public:
-	void SetUp() override
+	static void start()
 	{
 		static int argc = 1;
 		static char name[] = "obsui-hotkeys-test";
@@ -39,15 +41,13 @@ public:
 		ASSERT_TRUE(app->InitGlobalConfig());
 		ASSERT_TRUE(app->InitGlobalConfigDefaults());
 	}
-	void TearDown() override { app.reset(); }
+	static void stop() { app.reset(); }
 
 	static config_t *global() { return app ? app->GlobalConfig() : nullptr; }
 
 private:
 	static inline std::unique_ptr<OBSApp> app;
 };
-
-const testing::Environment *const studio_app = testing::AddGlobalTestEnvironment(new StudioAppEnvironment);
 
 std::string binding(const char *key)
 {
@@ -63,6 +63,9 @@ obs_key_combination_t combo(obs_key_t key)
 
 class HotkeysTest : public OutputsEngineTest {
 protected:
+	static void SetUpTestSuite() { StudioApp::start(); }
+	static void TearDownTestSuite() { StudioApp::stop(); }
+
 	void TearDown() override
 	{
 		if (window)
@@ -109,6 +112,15 @@ protected:
 			},
 			5s))
 			<< hotkey << " was never let go";
+	}
+	// Runs what the hotkeys injected so far have queued for the main thread:
+	// a call queued after them runs after them.
+	void runQueuedCalls()
+	{
+		auto ran = std::make_shared<bool>(false);
+		QMetaObject::invokeMethod(
+			window.get(), [ran] { *ran = true; }, Qt::QueuedConnection);
+		ASSERT_TRUE(vto::test::waitUntil([ran] { return *ran; }, 5s));
 	}
 	// Routes as the window does, and notes each release once it has run.
 	void watchReleases() { obs_hotkey_set_callback_routing_func(routeAndNote, this); }
@@ -157,7 +169,7 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 
 	press(OBS_KEY_F9, false);
 	press(OBS_KEY_F10);
-	vto::test::waitUntil([] { return false; }, 300ms);
+	ASSERT_NO_FATAL_FAILURE(runQueuedCalls());
 	EXPECT_EQ(startRequests.count(), 0) << "a release, or stop while idle, does nothing";
 	EXPECT_FALSE(window->has("RecordingStart"));
 
@@ -176,12 +188,14 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	EXPECT_TRUE(window->RecordPauseButton()->isChecked());
 	EXPECT_TRUE(obs_output_paused(file));
 	// libobs ends a pause only once it has begun on a frame.
-	vto::test::waitUntil([] { return false; }, 500ms);
+	ASSERT_TRUE(waitForMoreEngineFrames(3));
 	tap(OBS_KEY_F8);
 	EXPECT_FALSE(window->RecordPauseButton()->isChecked());
 	EXPECT_FALSE(obs_output_paused(file));
 
-	vto::test::waitUntil([] { return false; }, 1s);
+	// The recording goes on after the pause before it stops.
+	const int framesAtUnpause = obs_output_get_total_frames(file);
+	ASSERT_TRUE(waitForOutputFrames(file, framesAtUnpause + 3));
 	tap(OBS_KEY_F10);
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
 	EXPECT_FALSE(VTOChannelDataAPI::getInstance()->isRecording());
@@ -225,7 +239,7 @@ class StreamStopHotkeyTest : public HotkeysTest, public testing::WithParamInterf
 protected:
 	void TearDown() override
 	{
-		if (config_t *global = StudioAppEnvironment::global()) {
+		if (config_t *global = StudioApp::global()) {
 			config_remove_value(global, "BasicWindow", "RecordWhenStreaming");
 			config_remove_value(global, "BasicWindow", "KeepRecordingWhenStreamStops");
 		}
@@ -235,7 +249,7 @@ protected:
 
 TEST_P(StreamStopHotkeyTest, StopHotkeyEndsTheStreamAndTheRecordingFollowsTheSettings)
 {
-	config_t *global = StudioAppEnvironment::global();
+	config_t *global = StudioApp::global();
 	ASSERT_NE(global, nullptr);
 	config_set_bool(global, "BasicWindow", "RecordWhenStreaming", true);
 	config_set_bool(global, "BasicWindow", "KeepRecordingWhenStreamStops", GetParam().keepRecording);

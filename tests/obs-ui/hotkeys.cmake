@@ -4,4 +4,4 @@ vto_add_test(obsui_hotkeys_outputs_tests
     ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys-outputs-test.cpp
   LIBS veltocast-frontend Qt6::Test
-  XVFB TIMEOUT 150)
+  XVFB ENCODERS TIMEOUT 150)

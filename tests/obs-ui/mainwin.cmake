@@ -38,7 +38,7 @@ find_package(X11 REQUIRED)
 vto_add_test(obsui_mainwin_program_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwin-program-test.cpp
   LIBS Qt6::Core X11::X11
-  XVFB TIMEOUT 150)
+  XVFB ENCODERS TIMEOUT 150)
 add_dependencies(obsui_mainwin_program_tests VeltoCast)
 
 vto_add_test(obsui_mainwin_settings_tests

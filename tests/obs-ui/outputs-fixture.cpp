@@ -182,4 +182,21 @@ bool OutputsEngineTest::waitFor(const QString &event, std::chrono::milliseconds 
 	return vto::test::waitUntil([&] { return window->has(event); }, timeout);
 }
 
+bool OutputsEngineTest::waitForMoreEngineFrames(uint64_t count)
+{
+	const uint64_t until = video_output_get_total_frames(obs_get_video()) + count;
+	return vto::test::waitUntil([until] { return video_output_get_total_frames(obs_get_video()) >= until; }, std::chrono::seconds(10));
+}
+
+bool OutputsEngineTest::waitForOutputFrames(obs_output_t *output, int count)
+{
+	return vto::test::waitUntil([output, count] { return obs_output_get_total_frames(output) >= count; }, std::chrono::seconds(20));
+}
+
+int OutputsEngineTest::framesPerSecond()
+{
+	const video_output_info *info = video_output_get_info(obs_get_video());
+	return info && info->fps_den ? static_cast<int>((info->fps_num + info->fps_den - 1) / info->fps_den) : 30;
+}
+
 } // namespace outputs_test

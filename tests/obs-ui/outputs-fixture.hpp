@@ -66,6 +66,12 @@ protected:
 	void showColorScene();
 	OBSServiceAutoRelease customService(const QString &server, const QString &key);
 	bool waitFor(const QString &event, std::chrono::milliseconds timeout);
+	// Bounded waits on what the engine has done rather than on the clock:
+	// `count` more frames rendered, or `count` frames an output has taken.
+	static bool waitForMoreEngineFrames(uint64_t count);
+	static bool waitForOutputFrames(obs_output_t *output, int count);
+	// The engine's frame rate, rounded up.
+	static int framesPerSecond();
 
 	bool started = false;
 	QString folder;

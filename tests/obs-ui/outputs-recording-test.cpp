@@ -26,14 +26,14 @@ protected:
 		return window->OutputHandler() ? window->OutputHandler()->horizontalHandler() : nullptr;
 	}
 
-	// Records for about `length`; returns the seconds between the start
+	// Records `length` of pictures; returns the seconds between the start
 	// and the stop signals.
-	double record(BasicOutputHandler *handler, std::chrono::milliseconds length)
+	double record(BasicOutputHandler *handler, std::chrono::seconds length)
 	{
 		EXPECT_TRUE(handler->StartRecording());
 		EXPECT_TRUE(waitFor("RecordingStart", 5s));
 		const auto began = std::chrono::steady_clock::now();
-		vto::test::waitUntil([] { return false; }, length);
+		EXPECT_TRUE(waitForOutputFrames(handler->fileOutput, static_cast<int>(length.count()) * framesPerSecond()));
 		handler->StopRecording(false);
 		const auto stopped = std::chrono::steady_clock::now();
 		EXPECT_TRUE(waitFor("RecordingStop", 10s));
@@ -121,7 +121,8 @@ TEST_F(OutputsRecordingTest, ReplayBufferSavesAFileOfTheConfiguredLength)
 
 	ASSERT_TRUE(handler->StartReplayBuffer());
 	ASSERT_TRUE(waitFor("ReplayBufferStart", 5s));
-	vto::test::waitUntil([] { return false; }, 5s);
+	// More than the three seconds the buffer keeps.
+	ASSERT_TRUE(waitForOutputFrames(handler->replayBuffer, 4 * framesPerSecond()));
 
 	proc_handler_t *proc = obs_output_get_proc_handler(handler->replayBuffer);
 	calldata_t cd = {};

@@ -12,7 +12,7 @@ foreach(group recording stream audio-bitrates vcam)
   vto_add_test(${test_name}
     SOURCES ${VTO_OUTPUTS_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/outputs-${group}-test.cpp
     LIBS veltocast-frontend
-    XVFB TIMEOUT 150)
+    XVFB ENCODERS TIMEOUT 150)
 endforeach()
 
 # Benchmarks: built, run by hand (see the comment at the top of each).

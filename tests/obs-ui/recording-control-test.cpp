@@ -155,7 +155,8 @@ TEST_F(RecordingControlTest, APauseAskedForAtTheStartNeverKeepsTheRecordingFromS
 		EXPECT_TRUE(obs_output_paused(handler()->fileOutput)) << "once frames flow the pause is taken";
 		EXPECT_TRUE(pause->isChecked());
 	}
-	vto::test::waitUntil([] { return false; }, 500ms);
+	// libobs ends a pause only once it has begun on a frame.
+	ASSERT_TRUE(waitForMoreEngineFrames(3));
 	pause->click();
 	EXPECT_FALSE(obs_output_paused(handler()->fileOutput));
 	EXPECT_FALSE(pause->isChecked());
@@ -184,7 +185,8 @@ TEST_F(RecordingControlTest, AutoRemuxTurnsTheFinishedRecordingIntoMp4)
 	window->ResetOutputs();
 	window->StartRecording();
 	ASSERT_TRUE(waitFor("RecordingStart", 5s));
-	vto::test::waitUntil([] { return false; }, 2s);
+	// A second of pictures, with its sound, to remux.
+	ASSERT_TRUE(waitForOutputFrames(handler()->fileOutput, framesPerSecond()));
 	window->StopRecording();
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
 
@@ -238,7 +240,7 @@ TEST_F(RecordingControlTest, BadRecordingFolderGivesItsErrorAndStartsNothing)
 
 		window->StartRecording();
 		window->StartReplayBuffer();
-		vto::test::waitUntil([] { return false; }, 300ms);
+		ASSERT_TRUE(vto::test::waitUntil([this] { return !alerts.isEmpty(); }, 5s));
 
 		EXPECT_EQ(alerts, (QStringList{lookup_text("Output.BadPath.Title")}))
 			<< "the replay buffer exists only when enabled";
@@ -442,7 +444,8 @@ TEST_F(RecordingInFrameTest, ReplayBufferStartsSavesAndStopsThroughTheSlots)
 	ASSERT_TRUE(waitFor("ReplayBufferStart", 5s));
 	EXPECT_TRUE(window->ReplayBufferActive());
 	EXPECT_EQ(started.count(), 1);
-	vto::test::waitUntil([] { return false; }, 2s);
+	// Something in the buffer to save.
+	ASSERT_TRUE(waitForOutputFrames(handler()->replayBuffer, framesPerSecond()));
 
 	window->ReplayBufferSave();
 	ASSERT_TRUE(waitFor("ReplayBufferSaved", 10s));
@@ -470,7 +473,8 @@ TEST_F(RecordingInFrameTest, TheStatusBarShowsRecordingAndItsPause)
 	window->RecordPauseToggled();
 	ASSERT_TRUE(obs_output_paused(handler()->fileOutput));
 	EXPECT_TRUE(bar->isRecordPaused());
-	vto::test::waitUntil([] { return false; }, 500ms);
+	// libobs ends a pause only once it has begun on a frame.
+	ASSERT_TRUE(waitForMoreEngineFrames(3));
 	window->RecordPauseToggled();
 	ASSERT_FALSE(obs_output_paused(handler()->fileOutput));
 	EXPECT_FALSE(bar->isRecordPaused());

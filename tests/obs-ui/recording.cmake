@@ -5,11 +5,11 @@ vto_add_test(obsui_recording_control_tests
     ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recording-control-test.cpp
   LIBS veltocast-frontend velto-test-backend Qt6::Test
-  XVFB TIMEOUT 180)
+  XVFB ENCODERS TIMEOUT 180)
 
 # The built program with --startrecording.
 vto_add_test(obsui_recording_program_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/recording-program-test.cpp
   LIBS Qt6::Core
-  XVFB TIMEOUT 240)
+  XVFB ENCODERS TIMEOUT 240)
 add_dependencies(obsui_recording_program_tests VeltoCast)

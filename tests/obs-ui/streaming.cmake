@@ -5,11 +5,11 @@ vto_add_test(obsui_streaming_control_tests
     ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/streaming-control-test.cpp
   LIBS veltocast-frontend velto-test-backend Qt6::Test
-  XVFB TIMEOUT 180)
+  XVFB ENCODERS TIMEOUT 180)
 
 # The built program with --startstreaming.
 vto_add_test(obsui_streaming_program_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/streaming-program-test.cpp
   LIBS Qt6::Core
-  XVFB TIMEOUT 150)
+  XVFB ENCODERS TIMEOUT 150)
 add_dependencies(obsui_streaming_program_tests VeltoCast)

@@ -12,8 +12,10 @@ vto_add_test(obsui_widgets_frame_tests
   TIMEOUT 90)
 
 # The same widgets where libobs must run: source-type icons and the
-# questions asked before an output starts.
+# questions asked before an output starts. Its environment starts libobs in
+# every process of its program, so the program is its own.
 vto_add_test(obsui_widgets_frame_engine_tests
+  PROGRAM obs-ui-frame-engine-tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/frame-engine.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-engine.cpp
     ${CMAKE_CURRENT_LIST_DIR}/source-icons-test.cpp

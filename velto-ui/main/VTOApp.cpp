@@ -313,7 +313,7 @@ void VTOApp::wakeupMainWindow()
 	QMetaObject::invokeMethod(window, "singletonWakeup", Qt::AutoConnection);
 }
 
-int VTOApp::runStarted(ScopeProfiler &startupScope)
+int VTOApp::runStarted(ProfilingScope &startupScope)
 {
 	uint32_t restartType = 0;
 	const bool hasRestartType =
@@ -376,7 +376,7 @@ int VTOApp::runStarted(ScopeProfiler &startupScope)
 	return exec();
 }
 
-int VTOApp::runProgram(VTOApp &app, int, char **, ScopeProfiler &startupScope)
+int VTOApp::runProgram(VTOApp &app, int, char **, ProfilingScope &startupScope)
 {
 	VTOLoginDataHandler::instance()->getAppInitDataFromRemote({});
 	try {

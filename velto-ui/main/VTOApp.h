@@ -4,7 +4,7 @@
 // clickable widgets, and the mapping of start-up failures to exit codes.
 
 #include <obs-app.hpp>
-#include <scope-profiler.hpp>
+#include <profiling-scope.hpp>
 
 #include <util/util.hpp>
 
@@ -20,7 +20,7 @@ public:
 	~VTOApp() override;
 
 	// Runs the application; the event loop's result or a start-up code.
-	static int runProgram(VTOApp &app, int argc, char **argv, ScopeProfiler &startupScope);
+	static int runProgram(VTOApp &app, int argc, char **argv, ProfilingScope &startupScope);
 
 	// OBSApp::AppInit plus the extra configuration files, singletons and
 	// fonts; start-up codes pass through.
@@ -63,7 +63,7 @@ protected:
 	virtual bool mainWindowExists() const;
 
 private:
-	int runStarted(ScopeProfiler &startupScope);
+	int runStarted(ProfilingScope &startupScope);
 	void claimSingleInstance();
 	void wakeupMainWindow();
 

@@ -1,32 +1,12 @@
 // Run by test-main-test.cpp: reports what the test main gave this process.
 
-#include <harness/test-env.h>
-
-#include <gtest/gtest.h>
-
-#include <QDir>
-
-#include <cstdio>
-#include <cstdlib>
+#include "child-probe.h"
 
 namespace {
 
-void report(const char *name, const QString &value)
-{
-	std::printf("vto-child:%s=%s\n", name, qPrintable(value));
-}
-
 TEST(HarnessChild, ReportsItsEnvironment)
 {
-	for (const char *name : {"HOME", "DISPLAY", "QT_QPA_PLATFORM"})
-		report(name, QString::fromLocal8Bit(qgetenv(name)));
-	const QStringList entries =
-		QDir(vto::test::tempHome()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
-	report("ENTRIES", entries.join(','));
-	std::fflush(stdout);
-
-	if (qEnvironmentVariableIsSet("VTO_SELFTEST_CHILD_FAIL"))
-		ADD_FAILURE() << "asked to fail";
+	vto::test::child::reportEnvironment();
 }
 
 } // namespace

@@ -21,7 +21,8 @@ struct ChildRun {
 	QMap<QString, QString> reported;
 };
 
-ChildRun runChild(const QString &program, const QMap<QString, QString> &set, const QStringList &unset = {})
+ChildRun runChild(const QString &program, const QMap<QString, QString> &set, const QStringList &unset = {},
+		  const QStringList &args = {})
 {
 	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 	// Ours would otherwise make the child look like a death-test child of this process.
@@ -32,7 +33,7 @@ ChildRun runChild(const QString &program, const QMap<QString, QString> &set, con
 		env.insert(it.key(), it.value());
 
 	ChildRun run;
-	run.result = runProcess(program, {}, 30s, env);
+	run.result = runProcess(program, args, 30s, env);
 	for (const QByteArray &line : run.result.out.split('\n')) {
 		if (!line.startsWith("vto-child:"))
 			continue;
@@ -115,6 +116,82 @@ TEST(HarnessTestMain, XvfbProgramWithoutADisplayFileFailsLoudly)
 	EXPECT_EQ(run.result.exitCode, 1);
 	EXPECT_TRUE(run.result.err.contains("no X display")) << run.result.err.toStdString();
 	EXPECT_TRUE(run.reported.isEmpty()) << "no test may run without its display";
+}
+
+TEST(HarnessTestMain, AProgramOfGroupsRunsEachCaseOnItsGroupsDisplay)
+{
+	const QString displayFile = makeTempDir() + "/display";
+	ASSERT_TRUE(writeFile(displayFile, ":77\n4242\n"));
+	const QMap<QString, QString> set{{displayFileVariable, displayFile}, {"DISPLAY", ":5"}};
+
+	const struct {
+		const char *filter;
+		QString display;
+		QString platform;
+	} cases[] = {
+		{"--gtest_filter=HarnessChild.*", "", "offscreen"},
+		{"--gtest_filter=HarnessChildXvfb.*", ":77", "xcb"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.filter);
+		const ChildRun run = runChild(VTO_SELFTEST_GROUPS_CHILD, set, {"QT_QPA_PLATFORM"}, {c.filter});
+		ASSERT_TRUE(run.result.started);
+		EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+		EXPECT_EQ(run.reported.value("DISPLAY"), c.display);
+		EXPECT_EQ(run.reported.value("QT_QPA_PLATFORM"), c.platform);
+	}
+}
+
+TEST(HarnessTestMain, AGroupFilterListsTheCasesOfThatGroupOnly)
+{
+	const struct {
+		const char *group;
+		const char *listed;
+		const char *absent;
+	} cases[] = {
+		{"child_offscreen", "HarnessChild.\n", "HarnessChildXvfb."},
+		{"child_xvfb", "HarnessChildXvfb.\n", "HarnessChild.\n"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.group);
+		// No display file: listing needs none.
+		const ChildRun run = runChild(VTO_SELFTEST_GROUPS_CHILD, {{displayFileVariable, makeTempDir() + "/absent"}},
+					      {}, {"--gtest_list_tests", QString("--gtest_filter=") + groupFilterPrefix + c.group});
+		ASSERT_TRUE(run.result.started);
+		EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+		EXPECT_TRUE(run.result.out.contains(c.listed)) << run.result.out.toStdString();
+		EXPECT_FALSE(run.result.out.contains(c.absent)) << run.result.out.toStdString();
+	}
+}
+
+TEST(HarnessTestMain, WhatNoGroupOrNoSingleDisplayCoversFailsBeforeAnyCaseRuns)
+{
+	const QString displayFile = makeTempDir() + "/display";
+	ASSERT_TRUE(writeFile(displayFile, ":77\n4242\n"));
+	const struct {
+		const char *name;
+		const char *program;
+		QStringList args;
+		const char *message;
+	} cases[] = {
+		{"cases of two displays", VTO_SELFTEST_GROUPS_CHILD, {}, "need two displays"},
+		{"an unknown group", VTO_SELFTEST_GROUPS_CHILD,
+		 {"--gtest_list_tests", QString("--gtest_filter=") + groupFilterPrefix + "nothing"}, "no test group"},
+		{"a group listed beside a case of no group", VTO_SELFTEST_STRAY_CHILD,
+		 {"--gtest_list_tests", QString("--gtest_filter=") + groupFilterPrefix + "child_offscreen"},
+		 "HarnessChildStray.BelongsToNoGroup"},
+		{"a case of no group run", VTO_SELFTEST_STRAY_CHILD, {"--gtest_filter=HarnessChildStray.*"},
+		 "belongs to no test group"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const ChildRun run = runChild(c.program, {{displayFileVariable, displayFile}}, {}, c.args);
+		ASSERT_TRUE(run.result.started);
+		EXPECT_EQ(run.result.exitCode, 1);
+		EXPECT_TRUE(run.result.err.contains(c.message)) << run.result.err.toStdString();
+		EXPECT_TRUE(run.reported.isEmpty()) << "no case may run";
+		EXPECT_FALSE(run.result.out.contains("HarnessChild")) << run.result.out.toStdString();
+	}
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace vto::test {
 
@@ -147,6 +148,152 @@ void prepareDisplay(TestDisplay display)
 	::unsetenv("WAYLAND_DISPLAY");
 }
 
+
+int runAndClean()
+{
+	const int result = RUN_ALL_TESTS();
+	detail::destroyApp();
+	// Now rather than at exit: a crash in some static destructor must not leave it behind.
+	removeOwnedTempRoot();
+	return result;
+}
+
+// gtest's filter syntax: positive patterns, then '-' and negative ones, each
+// list split by ':', with '*' and '?' as wildcards.
+bool globMatches(std::string_view pattern, std::string_view text)
+{
+	std::size_t p = 0, t = 0, star = std::string_view::npos, resume = 0;
+	while (t < text.size()) {
+		if (p < pattern.size() && (pattern[p] == '?' || pattern[p] == text[t])) {
+			++p;
+			++t;
+		} else if (p < pattern.size() && pattern[p] == '*') {
+			star = p++;
+			resume = t;
+		} else if (star != std::string_view::npos) {
+			p = star + 1;
+			t = ++resume;
+		} else {
+			return false;
+		}
+	}
+	while (p < pattern.size() && pattern[p] == '*')
+		++p;
+	return p == pattern.size();
+}
+
+bool anyPatternMatches(std::string_view patterns, std::string_view name)
+{
+	while (true) {
+		const std::size_t colon = patterns.find(':');
+		if (globMatches(patterns.substr(0, colon), name))
+			return true;
+		if (colon == std::string_view::npos)
+			return false;
+		patterns.remove_prefix(colon + 1);
+	}
+}
+
+bool filterSelects(std::string_view filter, std::string_view name)
+{
+	const std::size_t dash = filter.find('-');
+	std::string_view positive = filter.substr(0, dash);
+	if (positive.empty())
+		positive = "*";
+	if (!anyPatternMatches(positive, name))
+		return false;
+	return dash == std::string_view::npos || !anyPatternMatches(filter.substr(dash + 1), name);
+}
+
+// Compilers write a source path as they were given it: absolute, relative to
+// the build folder, or mapped to the source root.
+bool sameSource(std::string_view compiled, std::string_view belowRoot)
+{
+	if (compiled == belowRoot)
+		return true;
+	return compiled.size() > belowRoot.size() && compiled.ends_with(belowRoot) &&
+	       compiled[compiled.size() - belowRoot.size() - 1] == '/';
+}
+
+const TestGroup *groupOfFile(std::string_view file, const TestGroup *groups, std::size_t count)
+{
+	for (std::size_t i = 0; i < count; ++i) {
+		std::string_view files = groups[i].files;
+		while (!files.empty()) {
+			const std::size_t end = files.find('\n');
+			if (sameSource(file, files.substr(0, end)))
+				return &groups[i];
+			if (end == std::string_view::npos)
+				break;
+			files.remove_prefix(end + 1);
+		}
+	}
+	return nullptr;
+}
+
+struct Case {
+	std::string name; // Suite.Name
+	std::string file;
+	const TestGroup *group;
+};
+
+std::vector<Case> registeredCases(const TestGroup *groups, std::size_t count)
+{
+	std::vector<Case> cases;
+	const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
+	for (int s = 0; s < unit.total_test_suite_count(); ++s) {
+		const testing::TestSuite &suite = *unit.GetTestSuite(s);
+		for (int t = 0; t < suite.total_test_count(); ++t) {
+			const testing::TestInfo &info = *suite.GetTestInfo(t);
+			cases.push_back({std::string(info.test_suite_name()) + "." + info.name(), info.file(),
+					 groupOfFile(info.file(), groups, count)});
+		}
+	}
+	return cases;
+}
+
+std::string groupFilter(const std::vector<Case> &cases, const TestGroup *groups, std::size_t count,
+			const std::string &name)
+{
+	const TestGroup *group = nullptr;
+	for (std::size_t i = 0; i < count; ++i) {
+		if (name == groups[i].name)
+			group = &groups[i];
+	}
+	if (!group)
+		fail("no test group \"" + name + "\" in this program");
+	std::string filter;
+	std::string strays;
+	for (const Case &c : cases) {
+		if (!c.group)
+			strays += "\n  " + c.name + " (" + c.file + ")";
+		else if (c.group == group)
+			filter += (filter.empty() ? "" : ":") + c.name;
+	}
+	// ctest would never see them.
+	if (!strays.empty())
+		fail("cases outside every test group of this program; add their files to a group:" + strays);
+	return filter.empty() ? "-*" : filter;
+}
+
+TestDisplay displayOfSelection(const std::vector<Case> &cases, const std::string &filter)
+{
+	const TestGroup *first = nullptr;
+	for (const Case &c : cases) {
+		if (!filterSelects(filter, c.name))
+			continue;
+		if (!c.group)
+			fail(c.name + " (" + c.file + ") belongs to no test group of this program");
+		if (!first) {
+			first = c.group;
+		} else if (c.group->display != first->display) {
+			fail("the cases selected need two displays (" + c.name + " in " + c.group->name + ", " +
+			     first->name + "); select cases of one group with --gtest_filter, or run them through ctest");
+		}
+	}
+	return first ? first->display : TestDisplay::Offscreen;
+}
+
 } // namespace
 
 int runTestMain(int argc, char **argv, TestDisplay display)
@@ -158,11 +305,25 @@ int runTestMain(int argc, char **argv, TestDisplay display)
 
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	testing::InitGoogleMock(&argc, argv);
-	const int result = RUN_ALL_TESTS();
-	detail::destroyApp();
-	// Now rather than at exit: a crash in some static destructor must not leave it behind.
-	removeOwnedTempRoot();
-	return result;
+	return runAndClean();
+}
+
+int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t count)
+{
+	prepareHome(prepareTempRoot(argc, argv));
+	GTEST_FLAG_SET(death_test_style, "threadsafe");
+	// Parameterised cases exist only once gtest has read its flags.
+	testing::InitGoogleMock(&argc, argv);
+
+	const std::vector<Case> cases = registeredCases(groups, count);
+	const std::string filter = GTEST_FLAG_GET(filter);
+	if (filter.starts_with(groupFilterPrefix))
+		GTEST_FLAG_SET(filter, groupFilter(cases, groups, count, filter.substr(std::strlen(groupFilterPrefix))));
+
+	// ctest lists the tests before the X server fixture has run.
+	if (!GTEST_FLAG_GET(list_tests))
+		prepareDisplay(displayOfSelection(cases, GTEST_FLAG_GET(filter)));
+	return runAndClean();
 }
 
 } // namespace vto::test

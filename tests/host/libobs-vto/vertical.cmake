@@ -8,7 +8,8 @@ add_executable(obsvto_vertical_benchmark vertical-benchmark.cpp)
 set_target_properties(obsvto_vertical_benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 target_link_libraries(obsvto_vertical_benchmark PRIVATE libobs-vto Qt6::Gui X11)
 
-# Defines libobs functions of its own (vertical-seams.cpp): kept apart.
-vto_add_test(obsvto_vertical_engine_tests
+# Defines libobs functions of its own (vertical-seams.cpp): kept apart, in a
+# program of its own.
+vto_add_test(obsvto_vertical_engine_tests PROGRAM host-libobs-vto-seams-tests
   SOURCES vertical-fixture.cpp vertical-seams.cpp vertical-engine-test.cpp
   LIBS libobs-vto dl XVFB TIMEOUT 120)
