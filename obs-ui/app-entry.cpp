@@ -84,8 +84,8 @@ int exit_status_for(int result)
 	// Only 8 bits reach the parent; the log keeps the whole code.
 	const int status = vto_exit_status_for_code(code);
 	const QByteArray name = vto_get_init_exit_code_str(code).toUtf8();
-	log_info(false, k_main_frame, __FILE__, __LINE__, "exit code 0x%x (%s), exit status %d", code,
-		 name.constData(), status);
+	log_info(false, k_main_frame, __FILE__, __LINE__, "exit code 0x%x (%s), exit status %d", code, name.constData(),
+		 status);
 	return status;
 }
 

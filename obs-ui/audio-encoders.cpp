@@ -82,8 +82,7 @@ void read_encoder_bitrates(const char *id, std::vector<int> &out)
 {
 	obs_properties_t *props = obs_get_encoder_properties(id);
 	if (!props) {
-		blog(LOG_ERROR, "Failed to get properties for encoder '%s' (%s)", encoder_display_name(id).c_str(),
-		     id);
+		blog(LOG_ERROR, "Failed to get properties for encoder '%s' (%s)", encoder_display_name(id).c_str(), id);
 		return;
 	}
 	if (obs_property_t *rate = obs_properties_get(props, "samplerate"))

@@ -38,8 +38,7 @@ QPushButton *state_button(QWidget *parent, const char *name, const char *text_ke
 	return button;
 }
 
-QPushButton *icon_button(QWidget *parent, const char *name, const char *icon, const char *tip_key,
-			 const char *theme_id)
+QPushButton *icon_button(QWidget *parent, const char *name, const char *icon, const char *tip_key, const char *theme_id)
 {
 	QPushButton *button = make_button(new QPushButton(parent), name, nullptr);
 	button->setIcon(QIcon(QString::fromLatin1(icon)));
@@ -120,7 +119,8 @@ OBSBasicControls::OBSBasicControls(QWidget *parent) : QFrame(parent), streamButt
 	QAction *forceStop = streamButtonMenu->addAction(lookup_text("Basic.Main.ForceStopStreaming"));
 
 	connect(stream, &QPushButton::clicked, this, &OBSBasicControls::StreamButtonClicked, Qt::DirectConnection);
-	connect(broadcast, &QPushButton::clicked, this, &OBSBasicControls::BroadcastButtonClicked, Qt::DirectConnection);
+	connect(broadcast, &QPushButton::clicked, this, &OBSBasicControls::BroadcastButtonClicked,
+		Qt::DirectConnection);
 	connect(record, &QPushButton::clicked, this, &OBSBasicControls::RecordButtonClicked, Qt::DirectConnection);
 	connect(pause, &QPushButton::clicked, this, &OBSBasicControls::PauseRecordButtonClicked, Qt::DirectConnection);
 	connect(replay, &QPushButton::clicked, this, &OBSBasicControls::ReplayBufferButtonClicked,

@@ -116,8 +116,7 @@ std::vector<DirEntry> list_folder(const std::string &folder)
 		if (name != "." && name != "..")
 			entries.push_back({std::string(name), entry->directory});
 	}
-	std::sort(entries.begin(), entries.end(),
-		  [](const DirEntry &a, const DirEntry &b) { return a.name < b.name; });
+	std::sort(entries.begin(), entries.end(), [](const DirEntry &a, const DirEntry &b) { return a.name < b.name; });
 	return entries;
 }
 

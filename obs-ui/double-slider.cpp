@@ -16,8 +16,8 @@ double usable_step(double minimum, double maximum, double step)
 
 	static std::atomic<bool> logged = false;
 	if (!logged.exchange(true))
-		blog(LOG_WARNING, "DoubleSlider: step %g for the range %g to %g; a hundredth of the range is used", step,
-		     minimum, maximum);
+		blog(LOG_WARNING, "DoubleSlider: step %g for the range %g to %g; a hundredth of the range is used",
+		     step, minimum, maximum);
 
 	const double hundredth = (maximum - minimum) / 100.0;
 	// An empty range has one value; any step holds it.

@@ -12,9 +12,7 @@ FlowLayout::FlowLayout(int margin, int hSpacing, int vSpacing) : hSpace(hSpacing
 }
 
 FlowLayout::FlowLayout(QWidget *parent, int margin, int hSpacing, int vSpacing)
-	: QLayout(parent),
-	  hSpace(hSpacing),
-	  vSpace(vSpacing)
+	: QLayout(parent), hSpace(hSpacing), vSpace(vSpacing)
 {
 	setContentsMargins(margin, margin, margin, margin);
 }

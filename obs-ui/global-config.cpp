@@ -74,7 +74,8 @@ bool OBSApp::InitGlobalConfig()
 	if (!launch_switches::starting_profile.empty()) {
 		const std::string dir = find_profile_dir(launch_switches::starting_profile.c_str());
 		if (!dir.empty()) {
-			config_set_string(globalConfigFile, "Basic", "Profile", launch_switches::starting_profile.c_str());
+			config_set_string(globalConfigFile, "Basic", "Profile",
+					  launch_switches::starting_profile.c_str());
 			config_set_string(globalConfigFile, "Basic", "ProfileDir", dir.c_str());
 			changed = true;
 		}
@@ -158,8 +159,7 @@ bool OBSApp::SetMultiviewLayoutFromText(const char *layout)
 	if (!layout)
 		return false;
 
-	static constexpr const char *names[] = {"horizontaltop", "horizontalbottom", "verticalleft",
-						"verticalright"};
+	static constexpr const char *names[] = {"horizontaltop", "horizontalbottom", "verticalleft", "verticalright"};
 	for (int value = 0; value < 4; ++value) {
 		if (strcasecmp(layout, names[value]) == 0) {
 			config_set_int(globalConfigFile, "BasicWindow", "MultiviewLayout", value);

@@ -37,7 +37,8 @@ void load_locale_folder(lookup_t *&lookup, const QString &folder, const QString 
 	});
 
 	for (const QFileInfo &entry : entries) {
-		const QString name = relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
+		const QString name =
+			relative.isEmpty() ? entry.fileName() : relative + QLatin1Char('/') + entry.fileName();
 
 		if (entry.isDir()) {
 			// A linked folder could lead back up the tree.
@@ -108,8 +109,7 @@ std::vector<std::pair<std::string, std::string>> load_locale_names()
 	return names;
 }
 
-QString OBSTranslator::translate(const char *context, const char *sourceText, const char *disambiguation,
-				 int n) const
+QString OBSTranslator::translate(const char *context, const char *sourceText, const char *disambiguation, int n) const
 {
 	if (!sourceText)
 		return {};

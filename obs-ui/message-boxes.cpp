@@ -37,20 +37,19 @@ void alert_warning(QWidget *parent, const QString &title, const QString &text, b
 	view.exec();
 }
 
-QDialogButtonBox::StandardButton alert_question_with_buttons(QWidget *parent, const QString &title,
-							     const QString &text,
+QDialogButtonBox::StandardButton alert_question_with_buttons(QWidget *parent, const QString &title, const QString &text,
 							     QDialogButtonBox::StandardButtons buttons,
 							     QDialogButtonBox::StandardButton defaultButton)
 {
 	// Buttons missing here (SaveAll, YesToAll, NoToAll, Help, RestoreDefaults)
 	// are not offered.
 	const std::pair<QDialogButtonBox::StandardButton, QString> labels[] = {
-		{QDialogButtonBox::Open, QObject::tr("Open")},     {QDialogButtonBox::Save, QObject::tr("Save")},
-		{QDialogButtonBox::Cancel, QObject::tr("Cancel")}, {QDialogButtonBox::Close, QObject::tr("Close")},
+		{QDialogButtonBox::Open, QObject::tr("Open")},       {QDialogButtonBox::Save, QObject::tr("Save")},
+		{QDialogButtonBox::Cancel, QObject::tr("Cancel")},   {QDialogButtonBox::Close, QObject::tr("Close")},
 		{QDialogButtonBox::Discard, QObject::tr("Discard")}, {QDialogButtonBox::Apply, QObject::tr("Apply")},
-		{QDialogButtonBox::Reset, QObject::tr("Reset")},   {QDialogButtonBox::Yes, QObject::tr("Yes")},
-		{QDialogButtonBox::No, QObject::tr("No")},         {QDialogButtonBox::Abort, QObject::tr("Abort")},
-		{QDialogButtonBox::Retry, QObject::tr("Retry")},   {QDialogButtonBox::Ignore, QObject::tr("Ignore")},
+		{QDialogButtonBox::Reset, QObject::tr("Reset")},     {QDialogButtonBox::Yes, QObject::tr("Yes")},
+		{QDialogButtonBox::No, QObject::tr("No")},           {QDialogButtonBox::Abort, QObject::tr("Abort")},
+		{QDialogButtonBox::Retry, QObject::tr("Retry")},     {QDialogButtonBox::Ignore, QObject::tr("Ignore")},
 		{QDialogButtonBox::Ok, QObject::tr("OK")},
 	};
 	VTOAlertView::ButtonMap map;

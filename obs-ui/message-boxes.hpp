@@ -19,8 +19,7 @@ void alert_error_formatted(QWidget *parent, const char *format, ...);
 void alert_critical(QWidget *parent, const QString &title, const QString &text);
 void alert_information(QWidget *parent, const QString &title, const QString &text);
 void alert_warning(QWidget *parent, const QString &title, const QString &text, bool richText = false);
-QDialogButtonBox::StandardButton alert_question_with_buttons(QWidget *parent, const QString &title,
-							     const QString &text,
+QDialogButtonBox::StandardButton alert_question_with_buttons(QWidget *parent, const QString &title, const QString &text,
 							     QDialogButtonBox::StandardButtons buttons,
 							     QDialogButtonBox::StandardButton defaultButton);
 QDialogButtonBox::StandardButton alert_question(QWidget *parent, const QString &title, const QString &first,

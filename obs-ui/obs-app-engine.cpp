@@ -98,7 +98,8 @@ void apply_browser_acceleration(bool enabled)
 void report_engine_start_failure()
 {
 	send_analytics(QStringLiteral("/veltopc/runapp"),
-		       {{QStringLiteral("successFail"), false}, {QStringLiteral("failReason"), QStringLiteral("start obs config failed")}},
+		       {{QStringLiteral("successFail"), false},
+			{QStringLiteral("failReason"), QStringLiteral("start obs config failed")}},
 		       true);
 }
 
@@ -242,8 +243,7 @@ bool OBSApp::OBSInit()
 	}
 
 	const auto apply_focus_rule = [this](Qt::ApplicationState state) {
-		obs_hotkey_enable_background_press(state == Qt::ApplicationActive ? hotkeysInFocus
-										 : hotkeysOutOfFocus);
+		obs_hotkey_enable_background_press(state == Qt::ApplicationActive ? hotkeysInFocus : hotkeysOutOfFocus);
 	};
 	connect(this, &QGuiApplication::applicationStateChanged, this, apply_focus_rule);
 	apply_focus_rule(applicationState());

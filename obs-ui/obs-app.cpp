@@ -67,8 +67,8 @@ void mark_empty_logs_folder()
 	const QString folder = QString::fromStdString(logs);
 	if (!QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System))
 		return;
-	const QString name = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) +
-			     QStringLiteral(".txt");
+	const QString name =
+		QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".txt");
 	vto_write_data(folder + QLatin1Char('/') + name, QByteArray());
 }
 
@@ -92,8 +92,7 @@ bool is_capture_exclusion_candidate(QObject *receiver, QEvent *event)
 	return receiver && event && takes_capture_exclusion(receiver, event);
 }
 
-OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store)
-	: VTOUiApp(argc, argv), profilerNameStore(store)
+OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store) : VTOUiApp(argc, argv), profilerNameStore(store)
 {
 	qRegisterMetaType<VoidFunc>("VoidFunc");
 	// The style sheets live in the static front-end library.
@@ -202,9 +201,9 @@ bool OBSApp::MakeUserDirs()
 	mark_empty_logs_folder();
 
 	static constexpr const char *folders[] = {
-		"VeltoCast/profiler_data", "VeltoCast/crashes",       "VeltoCast/user",
-		"VeltoCast/updates",       "VeltoCast/plugin_config", "VeltoCast/Cache",
-		"VeltoCast/torvu_shopping", "VeltoCast/crashDump",    "VeltoCast/laboratory",
+		"VeltoCast/profiler_data",  "VeltoCast/crashes",       "VeltoCast/user",
+		"VeltoCast/updates",        "VeltoCast/plugin_config", "VeltoCast/Cache",
+		"VeltoCast/torvu_shopping", "VeltoCast/crashDump",     "VeltoCast/laboratory",
 	};
 	for (const char *folder : folders) {
 		if (!make_config_dir(folder))
@@ -227,7 +226,8 @@ bool OBSApp::InitLocale()
 
 	localeTag = vto_velto_get_locale().toStdString();
 	if (!localeTag.empty())
-		QLocale::setDefault(QLocale(QString::fromStdString(localeTag).replace(QLatin1Char('-'), QLatin1Char('_'))));
+		QLocale::setDefault(
+			QLocale(QString::fromStdString(localeTag).replace(QLatin1Char('-'), QLatin1Char('_'))));
 
 	std::string folder;
 	if (!get_data_file_path("locale", folder)) {
@@ -376,7 +376,7 @@ void OBSApp::UpdateHotkeyFocusSetting(bool reset)
 
 	if (reset)
 		obs_hotkey_enable_background_press(applicationState() != Qt::ApplicationActive ? hotkeysOutOfFocus
-											  : hotkeysInFocus);
+											       : hotkeysInFocus);
 }
 
 void OBSApp::DisableHotkeys()
@@ -386,5 +386,5 @@ void OBSApp::DisableHotkeys()
 	hotkeysOutOfFocus = false;
 	emit HotKeyEnabled(false);
 	obs_hotkey_enable_background_press(applicationState() != Qt::ApplicationActive ? hotkeysOutOfFocus
-										  : hotkeysInFocus);
+										       : hotkeysInFocus);
 }

@@ -19,8 +19,8 @@
 #include <string>
 #include <vector>
 
-#include <util/profiler.h>
 #include <util/platform.h>
+#include <util/profiler.h>
 #include <util/text-lookup.h>
 #include <util/util.hpp>
 

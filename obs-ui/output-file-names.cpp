@@ -28,8 +28,9 @@ void report_bad_folder()
 
 	// The tray belongs to the main window; without one the log is all
 	// that is left.
-	const bool shown = main && main->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
-					   "ShowTrayMessage(QString,QSystemTrayIcon::MessageIcon)")) >= 0 &&
+	const bool shown = main &&
+			   main->metaObject()->indexOfMethod(QMetaObject::normalizedSignature(
+				   "ShowTrayMessage(QString,QSystemTrayIcon::MessageIcon)")) >= 0 &&
 			   QMetaObject::invokeMethod(main, "ShowTrayMessage", Qt::DirectConnection,
 						     Q_ARG(QString, lookup_text("Output.BadPath.Text")),
 						     Q_ARG(QSystemTrayIcon::MessageIcon, QSystemTrayIcon::Warning));

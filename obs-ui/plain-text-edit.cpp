@@ -8,8 +8,7 @@ OBSPlainTextEdit::OBSPlainTextEdit(QWidget *parent, bool monospace) : QPlainText
 
 	if (monospace) {
 		const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-		setStyleSheet(QStringLiteral("font-family: %1; font-size: %2pt;")
-				      .arg(fixed.family())
-				      .arg(fixed.pointSize()));
+		setStyleSheet(
+			QStringLiteral("font-family: %1; font-size: %2pt;").arg(fixed.family()).arg(fixed.pointSize()));
 	}
 }

@@ -34,10 +34,8 @@ std::optional<vto::platform::Priority> priority_from_name(const char *name)
 		const char *name;
 		Priority priority;
 	} names[] = {
-		{"High", Priority::High},
-		{"AboveNormal", Priority::AboveNormal},
-		{"Normal", Priority::Normal},
-		{"BelowNormal", Priority::BelowNormal},
+		{"High", Priority::High},     {"AboveNormal", Priority::AboveNormal},
+		{"Normal", Priority::Normal}, {"BelowNormal", Priority::BelowNormal},
 		{"Idle", Priority::Idle},
 	};
 	for (const auto &entry : names) {

@@ -37,18 +37,14 @@ template<const char *Name> bool preset_is(const char *preset, const char *)
 	return same_text_ignoring_case(preset, Name);
 }
 
-constexpr char k_mq[] = "mq", k_hq[] = "hq", k_default[] = "default", k_hp[] = "hp", k_ll[] = "ll",
-	       k_llhq[] = "llhq", k_llhp[] = "llhp";
+constexpr char k_mq[] = "mq", k_hq[] = "hq", k_default[] = "default", k_hp[] = "hp", k_ll[] = "ll", k_llhq[] = "llhq",
+	       k_llhp[] = "llhp";
 
 constexpr PresetRow k_preset_rows[] = {
-	{lossless_not_mq, "p3", "p5", "lossless", "disabled"},
-	{lossless_not_hp, "p2", "p3", "lossless", "disabled"},
-	{preset_is<k_mq>, "p5", "p6", "hq", "qres"},
-	{preset_is<k_hq>, "p5", "p6", "hq", "disabled"},
-	{preset_is<k_default>, "p3", "p5", "hq", "disabled"},
-	{preset_is<k_hp>, "p1", "p1", "hq", "disabled"},
-	{preset_is<k_ll>, "p3", "p3", "ll", "disabled"},
-	{preset_is<k_llhq>, "p4", "p4", "ll", "disabled"},
+	{lossless_not_mq, "p3", "p5", "lossless", "disabled"}, {lossless_not_hp, "p2", "p3", "lossless", "disabled"},
+	{preset_is<k_mq>, "p5", "p6", "hq", "qres"},           {preset_is<k_hq>, "p5", "p6", "hq", "disabled"},
+	{preset_is<k_default>, "p3", "p5", "hq", "disabled"},  {preset_is<k_hp>, "p1", "p1", "hq", "disabled"},
+	{preset_is<k_ll>, "p3", "p3", "ll", "disabled"},       {preset_is<k_llhq>, "p4", "p4", "ll", "disabled"},
 	{preset_is<k_llhp>, "p2", "p2", "ll", "disabled"},
 };
 

@@ -20,8 +20,7 @@ class RemoteTextThread : public QThread {
 
 public:
 	// An empty body makes a GET; a time-out of 0 waits as long as it takes.
-	RemoteTextThread(std::string url, std::string contentType = {}, std::string body = {},
-			 int timeoutSeconds = 0);
+	RemoteTextThread(std::string url, std::string contentType = {}, std::string body = {}, int timeoutSeconds = 0);
 
 signals:
 	// Emitted once per run from the worker thread; HTTP errors fail it.

@@ -57,8 +57,8 @@ void scan_one(const QString &arg, const QString &base_dir, LauncherArguments &re
 
 void register_fonts()
 {
-	for (const char *font : {":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Bold.ttf",
-				 ":/fonts/OpenSans-Italic.ttf"})
+	for (const char *font :
+	     {":/fonts/OpenSans-Regular.ttf", ":/fonts/OpenSans-Bold.ttf", ":/fonts/OpenSans-Italic.ttf"})
 		QFontDatabase::addApplicationFont(QString::fromLatin1(font));
 }
 

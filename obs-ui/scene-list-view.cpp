@@ -19,8 +19,7 @@ VTOSceneListView::~VTOSceneListView()
 	// Disconnected outside the lock: a disconnect waits for running handlers.
 }
 
-void VTOSceneListView::AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections,
-				    bool)
+void VTOSceneListView::AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections, bool)
 {
 	auto row = std::make_shared<Row>();
 	row->name = name.toStdString();
@@ -74,8 +73,7 @@ bool VTOSceneListView::HasScene(obs_scene_t *scene) const
 {
 	obs_source_t *source = obs_scene_get_source(scene);
 	std::lock_guard lock(rowsMutex);
-	return std::any_of(rows.begin(), rows.end(),
-			   [&](const auto &row) { return row->scene.Get() == source; });
+	return std::any_of(rows.begin(), rows.end(), [&](const auto &row) { return row->scene.Get() == source; });
 }
 
 std::vector<std::string> VTOSceneListView::getSceneOrder() const

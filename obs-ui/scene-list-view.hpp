@@ -25,8 +25,7 @@ public:
 
 	// --- rows (any thread) ---
 	// The connections live as long as the row.
-	void AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections,
-			  bool loading);
+	void AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections, bool loading);
 	bool RemoveSceneView(const QString &name);
 	bool RenameScene(const QString &prevName, const QString &newName);
 	bool HasScene(obs_scene_t *scene) const;

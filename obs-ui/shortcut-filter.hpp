@@ -15,8 +15,7 @@ class OBSEventFilter : public QObject {
 public:
 	using EventFilterFunc = std::function<bool(QObject *watched, QEvent *event)>;
 
-	OBSEventFilter(EventFilterFunc filter, QObject *parent = nullptr)
-		: QObject(parent), filter(std::move(filter))
+	OBSEventFilter(EventFilterFunc filter, QObject *parent = nullptr) : QObject(parent), filter(std::move(filter))
 	{
 	}
 

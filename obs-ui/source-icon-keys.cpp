@@ -44,26 +44,26 @@ QString extended_icon_key_for_type(int type)
 {
 	// In type order from k_extended_icon_type_base.
 	static constexpr std::array<const char *, 20> keys{
-		"bgm", // 950992897
-		"ndi", // 950992898
-		"textmotion", // 950992899
-		"chat", // 950992900
-		"monitor", // 950992901
-		"giphy", // 950992902
-		"audiov", // 950992903
+		"bgm",               // 950992897
+		"ndi",               // 950992898
+		"textmotion",        // 950992899
+		"chat",              // 950992900
+		"monitor",           // 950992901
+		"giphy",             // 950992902
+		"audiov",            // 950992903
 		"virtualbackground", // 950992904
-		"veltoMobile", // 950992905
-		"veltoSticker", // 950992906
-		"timer", // 950992907
-		"obscamera", // 950992908
-		"appAudio", // 950992909
-		"viewercount", // 950992910
-		"decklinkinput", // 950992911
-		"veltolens", // 950992912
-		"spout2", // 950992913
-		"chat", // 950992914
-		"zibbosponsor", // 950992915
-		"capturecard", // 950992916
+		"veltoMobile",       // 950992905
+		"veltoSticker",      // 950992906
+		"timer",             // 950992907
+		"obscamera",         // 950992908
+		"appAudio",          // 950992909
+		"viewercount",       // 950992910
+		"decklinkinput",     // 950992911
+		"veltolens",         // 950992912
+		"spout2",            // 950992913
+		"chat",              // 950992914
+		"zibbosponsor",      // 950992915
+		"capturecard",       // 950992916
 	};
 	const long long index = static_cast<long long>(type) - k_extended_icon_type_base;
 	if (index < 0 || index >= static_cast<long long>(keys.size()))

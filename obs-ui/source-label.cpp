@@ -144,8 +144,7 @@ void OBSSourceLabel::Relay::Destroyed(void *data, calldata_t *)
 }
 
 OBSSourceLabel::OBSSourceLabel(obs_source_t *source, QWidget *parent)
-	: SourceLabel(QString(), parent),
-	  relay(std::make_shared<Relay>())
+	: SourceLabel(QString(), parent), relay(std::make_shared<Relay>())
 {
 	relay->label = this;
 	relay->connections = std::make_unique<Relay::Connections>(relay, source);

@@ -43,9 +43,9 @@ bool UIValidation::NoSourcesConfirmation(QWidget *parent)
 		return true;
 
 	const QString text = lookup_text("NoSources.Text") + "\n\n" + lookup_text("NoSources.Text.AddSource");
-	const auto answer = alert_question_with_buttons(parent, lookup_text("Confirm"), text,
-							 QDialogButtonBox::Yes | QDialogButtonBox::No,
-							 QDialogButtonBox::NoButton);
+	const auto answer =
+		alert_question_with_buttons(parent, lookup_text("Confirm"), text,
+					    QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
 	return answer == QDialogButtonBox::Yes;
 }
 
@@ -78,7 +78,8 @@ StreamSettingsChoice UIValidation::CheckStreamSettings(QWidget *parent, OBSServi
 	request.message = lookup_text(message);
 	request.buttons = int(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
 	request.defaultButton = int(QDialogButtonBox::Open);
-	request.buttonLabels = {{int(QDialogButtonBox::Open), settingsText}, {int(QDialogButtonBox::Cancel), cancelText}};
+	request.buttonLabels = {{int(QDialogButtonBox::Open), settingsText},
+				{int(QDialogButtonBox::Cancel), cancelText}};
 	if (const std::optional<int> answered = vto::alerts::answer(request)) {
 		if (*answered == int(QDialogButtonBox::Open))
 			return StreamSettingsChoice::ShowSettings;

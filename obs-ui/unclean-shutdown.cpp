@@ -9,8 +9,8 @@
 #include <util/bmem.h>
 #include <util/platform.h>
 
-#include <cctype>
 #include <algorithm>
+#include <cctype>
 #include <memory>
 
 #include <sys/stat.h>

@@ -9,8 +9,8 @@
 
 #include "log/log-wrappers.hpp"
 
-#include <obs-frontend-api.h>
 #include "profiling-scope.hpp"
+#include <obs-frontend-api.h>
 
 #include <QMetaObject>
 #include <QPushButton>
@@ -195,9 +195,9 @@ void OBSBasic::CreateHotkeys()
 		emit store->toStopBroadcast(2);
 		return true;
 	};
-	streamingHotkeys = obs_hotkey_pair_register_frontend(
-		"VTOBasic.StartStreaming", t("Basic.Main.StartStreaming"), "VTOBasic.StopStreaming",
-		t("Basic.Main.StopStreaming"), startStreaming, stopStreaming, this, this);
+	streamingHotkeys = obs_hotkey_pair_register_frontend("VTOBasic.StartStreaming", t("Basic.Main.StartStreaming"),
+							     "VTOBasic.StopStreaming", t("Basic.Main.StopStreaming"),
+							     startStreaming, stopStreaming, this, this);
 	LoadHotkeyPair(streamingHotkeys, "VTOBasic.StartStreaming", "VTOBasic.StopStreaming");
 
 	auto forceStop = [](void *data, obs_hotkey_id, obs_hotkey_t *, bool pressed) {
@@ -205,8 +205,8 @@ void OBSBasic::CreateHotkeys()
 		if (pressed && streaming_active(main))
 			main->ForceStopStreaming();
 	};
-	forceStreamingStopHotkey = obs_hotkey_register_frontend(
-		"VTOBasic.ForceStopStreaming", t("Basic.Main.ForceStopStreaming"), forceStop, this);
+	forceStreamingStopHotkey = obs_hotkey_register_frontend("VTOBasic.ForceStopStreaming",
+								t("Basic.Main.ForceStopStreaming"), forceStop, this);
 	LoadHotkey(forceStreamingStopHotkey, "VTOBasic.ForceStopStreaming");
 
 	auto startRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
@@ -227,9 +227,9 @@ void OBSBasic::CreateHotkeys()
 		emit store->toStopRecord();
 		return true;
 	};
-	recordingHotkeys = obs_hotkey_pair_register_frontend(
-		"VTOBasic.StartRecording", t("Basic.Main.StartRecording"), "VTOBasic.StopRecording",
-		t("Basic.Main.StopRecording"), startRecording, stopRecording, this, this);
+	recordingHotkeys = obs_hotkey_pair_register_frontend("VTOBasic.StartRecording", t("Basic.Main.StartRecording"),
+							     "VTOBasic.StopRecording", t("Basic.Main.StopRecording"),
+							     startRecording, stopRecording, this, this);
 	LoadHotkeyPair(recordingHotkeys, "VTOBasic.StartRecording", "VTOBasic.StopRecording");
 
 	auto pauseRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
@@ -250,17 +250,17 @@ void OBSBasic::CreateHotkeys()
 		main->UnpauseRecording();
 		return true;
 	};
-	pauseHotkeys = obs_hotkey_pair_register_frontend(
-		"VTOBasic.PauseRecording", t("Basic.Main.PauseRecording"), "VTOBasic.UnpauseRecording",
-		t("Basic.Main.UnpauseRecording"), pauseRecording, unpauseRecording, this, this);
+	pauseHotkeys = obs_hotkey_pair_register_frontend("VTOBasic.PauseRecording", t("Basic.Main.PauseRecording"),
+							 "VTOBasic.UnpauseRecording", t("Basic.Main.UnpauseRecording"),
+							 pauseRecording, unpauseRecording, this, this);
 	LoadHotkeyPair(pauseHotkeys, "VTOBasic.PauseRecording", "VTOBasic.UnpauseRecording");
 
 	auto splitFile = [](void *, obs_hotkey_id, obs_hotkey_t *, bool pressed) {
 		if (pressed)
 			obs_frontend_recording_split_file();
 	};
-	splitFileHotkey = obs_hotkey_register_frontend("VTOBasic.SplitFile", t("Basic.Main.SplitFile"), splitFile,
-						       this);
+	splitFileHotkey =
+		obs_hotkey_register_frontend("VTOBasic.SplitFile", t("Basic.Main.SplitFile"), splitFile, this);
 	LoadHotkey(splitFileHotkey, "VTOBasic.SplitFile");
 
 	// Chapter markers need the hybrid MP4 output, which libobs 29 lacks; the
@@ -370,9 +370,9 @@ void OBSBasic::CreateHotkeys()
 		main->HideContextBar();
 		return true;
 	};
-	contextBarHotkeys = obs_hotkey_pair_register_frontend(
-		"VTOBasic.ShowContextBar", t("Basic.Main.ShowContextBar"), "VTOBasic.HideContextBar",
-		t("Basic.Main.HideContextBar"), showContextBar, hideContextBar, this, this);
+	contextBarHotkeys = obs_hotkey_pair_register_frontend("VTOBasic.ShowContextBar", t("Basic.Main.ShowContextBar"),
+							      "VTOBasic.HideContextBar", t("Basic.Main.HideContextBar"),
+							      showContextBar, hideContextBar, this, this);
 	LoadHotkeyPair(contextBarHotkeys, "VTOBasic.ShowContextBar", "VTOBasic.HideContextBar");
 
 	// Each of these only asks its slot, on the next turn of the event loop.
@@ -424,8 +424,8 @@ void OBSBasic::ClearHotkeys()
 			obs_hotkey_unregister(*hotkey);
 		*hotkey = OBS_INVALID_HOTKEY_ID;
 	}
-	for (obs_hotkey_pair_id *pair :
-	     {&replayBufHotkeys, &vcamHotkeys, &togglePreviewHotkeys, &contextBarHotkeys, &togglePreviewProgramHotkeys}) {
+	for (obs_hotkey_pair_id *pair : {&replayBufHotkeys, &vcamHotkeys, &togglePreviewHotkeys, &contextBarHotkeys,
+					 &togglePreviewProgramHotkeys}) {
 		if (*pair != OBS_INVALID_HOTKEY_PAIR_ID)
 			obs_hotkey_pair_unregister(*pair);
 		*pair = OBS_INVALID_HOTKEY_PAIR_ID;

@@ -1,5 +1,5 @@
-#include "window-basic-main.hpp"
 #include "startup-failure-texts.hpp"
+#include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
 #include "launch-switches.hpp"
@@ -62,9 +62,11 @@ std::string video_reset_failure_text(int code)
 	case OBS_VIDEO_INVALID_PARAM:
 		return "Failed to initialize video:  Invalid parameters";
 	case OBS_VIDEO_NOT_SUPPORTED:
-		return "Failed to initialize video:\n\nRequired graphics API functionality not found.  Your GPU may not be supported.";
+		return "Failed to initialize video:\n\nRequired graphics API functionality not found.  Your GPU may "
+		       "not be supported.";
 	default:
-		return "Failed to initialize video.  Your GPU may not be supported, or your graphics drivers may need to be updated.";
+		return "Failed to initialize video.  Your GPU may not be supported, or your graphics drivers may need "
+		       "to be updated.";
 	}
 }
 
@@ -163,10 +165,9 @@ bool OBSBasic::OBSInit()
 
 	ConnectPreviewDisplay();
 
-	bool hideOnStart = QSystemTrayIcon::isSystemTrayAvailable() &&
-			   config_get_bool(global, "BasicWindow", "SysTrayEnabled") &&
-			   (launch_switches::minimize_to_tray ||
-			    config_get_bool(global, "BasicWindow", "SysTrayWhenStarted"));
+	bool hideOnStart =
+		QSystemTrayIcon::isSystemTrayAvailable() && config_get_bool(global, "BasicWindow", "SysTrayEnabled") &&
+		(launch_switches::minimize_to_tray || config_get_bool(global, "BasicWindow", "SysTrayWhenStarted"));
 	// Hidden with no tray icon to bring it back, the window would be lost.
 	if (hideOnStart && !HasSystemTrayIcon()) {
 		log_info(false, k_module, __FILE__, __LINE__, "no tray icon yet: the main frame starts shown");

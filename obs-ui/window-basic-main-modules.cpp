@@ -1,15 +1,15 @@
-#include "window-basic-main.hpp"
 #include "module-folders.hpp"
+#include "window-basic-main.hpp"
 
+#include "VTOMainView.h"
 #include "config-paths.hpp"
+#include "laboratory/VTOLaboratoryManage.h"
 #include "launch-switches.hpp"
 #include "locale.hpp"
+#include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "ui_OBSBasic.h"
-#include "VTOMainView.h"
-#include "laboratory/VTOLaboratoryManage.h"
-#include "log/log-wrappers.hpp"
 #include "windows/dll-load-blocking.hpp"
 
 #include <libbasekit/basekit.h>
@@ -108,7 +108,8 @@ std::vector<std::string> safe_module_names(const std::string &list, bool safe_mo
 
 std::vector<vto_module_folder> product_module_folders(const std::string &app_dir)
 {
-	const std::string base = QDir::cleanPath(QString::fromStdString(app_dir) + QStringLiteral("/../..")).toStdString();
+	const std::string base =
+		QDir::cleanPath(QString::fromStdString(app_dir) + QStringLiteral("/../..")).toStdString();
 	return {{base + "/velto-plugins/64bit", base + "/data/velto-plugins/%module%"},
 		{base + "/lab-plugins/64bit", base + "/data/lab-plugins/%module%"}};
 }
@@ -151,7 +152,8 @@ void OBSBasic::addOBSThirdPlugins()
 	       {{"obsPluginUsed", used ? "yes" : "no"},
 		{"obsInstalled", installed ? "yes" : "no"},
 		{"obsVersion", text.c_str()}},
-	       "current OBS version = %d.%d.%d (VELTO), OBS installed = %s, OBS version = %s, use 3rd-plugin from OBS: %s",
+	       "current OBS version = %d.%d.%d (VELTO), OBS installed = %s, OBS version = %s, use 3rd-plugin from OBS: "
+	       "%s",
 	       k_base_major, k_base_minor, k_base_patch, installed ? "yes" : "no", text.c_str(), used ? "yes" : "no");
 	// Debian's folder is searched last in any case (vto_system_module_folder).
 }
@@ -175,7 +177,8 @@ void OBSBasic::LoadModules()
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "start load app plugins");
 	VTOLaboratoryManage::instance()->logStatus(QStringLiteral("start load velto-plugins folder load all module"));
 	VTOLaboratoryManage::instance()->logStatus(QStringLiteral("end load velto-plugins folder load all module"));
-	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "All plugins for the app have been loaded");
+	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__,
+		 "All plugins for the app have been loaded");
 
 	vto_module_load_options options;
 	options.folders = moduleFolders;
@@ -191,7 +194,8 @@ void OBSBasic::LoadModules()
 			log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__,
 				 "plugins for the app not loaded bin_path %s", bin_path);
 		if (!safe_modules().empty()) {
-			const std::string name = QFileInfo(QString::fromUtf8(bin_path)).completeBaseName().toStdString();
+			const std::string name =
+				QFileInfo(QString::fromUtf8(bin_path)).completeBaseName().toStdString();
 			allowed = allowed && safe_modules().count(name);
 		}
 		if (std::optional<ThirdPartyPlugin> crashed = vto::check_third_party_crash(bin_path)) {
@@ -232,7 +236,8 @@ void OBSBasic::ShowFailedModules(const std::vector<std::string> &names)
 	// Without its translation the key has no place for the list.
 	if (!text.contains(QStringLiteral("%1")))
 		text += QStringLiteral("\n\n%1");
-	alert_warning(mainFrame.data(), lookup_text("PluginsFailedToLoad.Title"), text.replace(QStringLiteral("%1"), list));
+	alert_warning(mainFrame.data(), lookup_text("PluginsFailedToLoad.Title"),
+		      text.replace(QStringLiteral("%1"), list));
 }
 
 void OBSBasic::FinishStartupLoad()

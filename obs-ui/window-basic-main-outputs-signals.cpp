@@ -23,8 +23,8 @@ BasicOutputHandler *handler_of(void *data)
 	return static_cast<BasicOutputHandler *>(data);
 }
 
-template<typename... Args> void relay(BasicOutputHandler *handler, const char *slot, Qt::ConnectionType type,
-				      Args... args)
+template<typename... Args>
+void relay(BasicOutputHandler *handler, const char *slot, Qt::ConnectionType type, Args... args)
 {
 	QObject *target = handler->relayTarget.data();
 	if (!target)
@@ -88,8 +88,7 @@ void log_stopped(obs_output_t *output, int code, const char *lastError, const ch
 		       output_name(output), code, output_error_name(code));
 }
 
-void log_encoder_state(obs_output_t *output, const char *type, int code, const char *lastError,
-		       vto_log_level_t level)
+void log_encoder_state(obs_output_t *output, const char *type, int code, const char *lastError, vto_log_level_t level)
 {
 	obs_encoder_t *encoder = output ? obs_output_get_video_encoder(output) : nullptr;
 	if (!encoder)
@@ -97,7 +96,9 @@ void log_encoder_state(obs_output_t *output, const char *type, int code, const c
 	const std::string codeText = std::to_string(code);
 	const char *id = obs_encoder_get_id(encoder);
 	log_ex(false, level, k_module, __FILE__, __LINE__,
-	       {{"encoderID", id}, {"outputType", type}, {"errorCode", codeText.c_str()},
+	       {{"encoderID", id},
+		{"outputType", type},
+		{"errorCode", codeText.c_str()},
 		{"last_error", text_or_none(lastError)}},
 	       "Send state of encoder %p %s, '%s' (%d)", static_cast<void *>(encoder), id, text_or_none(lastError),
 	       code);
@@ -145,8 +146,8 @@ void OBSStartStreaming(void *data, calldata_t *params)
 {
 	BasicOutputHandler *handler = handler_of(data);
 	obs_output_t *output = output_param(params);
-	if (obs_encoder_t *encoder = handler->streamOutput ? obs_output_get_video_encoder(handler->streamOutput)
-							   : nullptr)
+	if (obs_encoder_t *encoder =
+		    handler->streamOutput ? obs_output_get_video_encoder(handler->streamOutput) : nullptr)
 		log_ex(false, VTO_LOG_INFO, k_module, __FILE__, __LINE__,
 		       {{"encoderID", obs_encoder_get_id(encoder)}, {"outputType", "stream"}},
 		       "Stream output started (output: %p)", static_cast<void *>(output));
@@ -154,8 +155,8 @@ void OBSStartStreaming(void *data, calldata_t *params)
 	if (handler->streamOutput)
 		handler->streamFrames = mark_of(handler->streamOutput);
 	handler->streamingActive = true;
-	log_info(false, k_module, __FILE__, __LINE__, "%s: set streamingActive=%d, output=%p", "OBSStartStreaming",
-		 1, static_cast<void *>(output));
+	log_info(false, k_module, __FILE__, __LINE__, "%s: set streamingActive=%d, output=%p", "OBSStartStreaming", 1,
+		 static_cast<void *>(output));
 	output_activity().streaming[handler->vertical ? 1 : 0].exchange(true);
 	relay(handler, "StreamingStart", Qt::AutoConnection);
 	on_ui_thread(handler, [handler] { handler->keyframeTimer.stop(); });
@@ -223,8 +224,8 @@ void OBSStartRecording(void *data, calldata_t *params)
 	if (handler->fileOutput)
 		handler->recordFrames = mark_of(handler->fileOutput);
 	handler->recordingActive = true;
-	log_info(false, k_module, __FILE__, __LINE__, "%s: set recordingActive=%d, output=%p", "OBSStartRecording",
-		 1, static_cast<void *>(output));
+	log_info(false, k_module, __FILE__, __LINE__, "%s: set recordingActive=%d, output=%p", "OBSStartRecording", 1,
+		 static_cast<void *>(output));
 	output_activity().recording.exchange(true);
 	count(output, 1);
 	relay(handler, "RecordingStart", Qt::AutoConnection);
@@ -289,8 +290,8 @@ void OBSStopReplayBuffer(void *data, calldata_t *params)
 	obs_output_t *output = output_param(params);
 	log_stopped(output, code, nullptr, "ReplayBuffer Normally Stopped", "ReplayBuffer Abnormal Stopped", false);
 	handler->replayBufferActive = false;
-	log_info(false, k_module, __FILE__, __LINE__, "%s: set replayBufferActive=%d, output=%p",
-		 "OBSStopReplayBuffer", 0, static_cast<void *>(output));
+	log_info(false, k_module, __FILE__, __LINE__, "%s: set replayBufferActive=%d, output=%p", "OBSStopReplayBuffer",
+		 0, static_cast<void *>(output));
 	output_activity().replayBuffer.exchange(false);
 	count(output, -1);
 	relay(handler, "ReplayBufferStop", Qt::AutoConnection, Q_ARG(int, code));
@@ -306,12 +307,14 @@ void OBSReplayBufferSaved(void *data, calldata_t *params)
 		output = handler->replayBuffer;
 	if (code != 0) {
 		log_ex(false, VTO_LOG_WARN, k_module, __FILE__, __LINE__,
-		       {{"outputStats", "ReplayBuffer Abnormal Saved"}, {"outputExceptionStats", output_error_name(code)}},
+		       {{"outputStats", "ReplayBuffer Abnormal Saved"},
+			{"outputExceptionStats", output_error_name(code)}},
 		       "[Output] %s :'%s' unexpected stopped due to error %d('%s'), msg '%s'.", output_id(output),
 		       output_name(output), code, output_error_name(code), text_or_none(rawError));
 	} else {
-		log_ex(false, VTO_LOG_INFO, k_module, __FILE__, __LINE__, {{"outputStats", "ReplayBuffer Normally Saved"}},
-		       "[Output] %s :'%s' successfully stopped.", output_id(output), output_name(output));
+		log_ex(false, VTO_LOG_INFO, k_module, __FILE__, __LINE__,
+		       {{"outputStats", "ReplayBuffer Normally Saved"}}, "[Output] %s :'%s' successfully stopped.",
+		       output_id(output), output_name(output));
 	}
 	relay(handler, "ReplayBufferSaved", Qt::QueuedConnection);
 }
@@ -322,8 +325,8 @@ void OBSStartVirtualCam(void *data, calldata_t *params)
 	obs_output_t *output = output_param(params);
 	log_started(output, "VirtualCam Started");
 	handler->virtualCamActive = true;
-	log_info(false, k_module, __FILE__, __LINE__, "%s: set virtualCamActive=%d, output=%p", "OBSStartVirtualCam",
-		 1, static_cast<void *>(output));
+	log_info(false, k_module, __FILE__, __LINE__, "%s: set virtualCamActive=%d, output=%p", "OBSStartVirtualCam", 1,
+		 static_cast<void *>(output));
 	output_activity().virtualCam.exchange(true);
 	count(output, 1);
 	relay(handler, "OnVirtualCamStart", Qt::AutoConnection);
@@ -336,8 +339,8 @@ void OBSStopVirtualCam(void *data, calldata_t *params)
 	obs_output_t *output = output_param(params);
 	log_stopped(output, code, nullptr, "VirtualCam Normally Stopped", "VirtualCam Abnormal Stopped", false);
 	handler->virtualCamActive = false;
-	log_info(false, k_module, __FILE__, __LINE__, "%s: set virtualCamActive=%d, output=%p", "OBSStopVirtualCam",
-		 0, static_cast<void *>(output));
+	log_info(false, k_module, __FILE__, __LINE__, "%s: set virtualCamActive=%d, output=%p", "OBSStopVirtualCam", 0,
+		 static_cast<void *>(output));
 	output_activity().virtualCam.exchange(false);
 	count(output, -1);
 	relay(handler, "OnVirtualCamStop", Qt::AutoConnection, Q_ARG(int, code));

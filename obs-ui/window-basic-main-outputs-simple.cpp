@@ -507,7 +507,8 @@ bool SimpleOutput::ConfigureRecording(bool updateReplayBuffer)
 
 	OBSDataAutoRelease settings = obs_data_create();
 	if (updateReplayBuffer) {
-		const std::string name = apply_filename_format(text_of(filenameFormat), text_of(prefix), text_of(suffix));
+		const std::string name =
+			apply_filename_format(text_of(filenameFormat), text_of(prefix), text_of(suffix));
 		obs_data_set_string(settings, "directory", text_of(folder).c_str());
 		obs_data_set_string(settings, "format", name.c_str());
 		obs_data_set_string(settings, "extension", recording_format_extension(container.c_str()).c_str());
@@ -557,15 +558,15 @@ std::shared_future<void> SimpleOutput::SetupStreaming(obs_service_t *service, st
 		vodMixer = 1;
 
 	const std::string outputTypeWanted = type;
-	return SetupMultitrackVideo(service, aac_encoder_for_bitrate(audioBitrate), 0, vodMixer,
-				    [this, service = OBSService(service), outputTypeWanted,
-				     continuation](std::optional<bool> answer) {
-					    if (answer) {
-						    continuation(*answer);
-						    return;
-					    }
-					    continuation(PrepareStreamOutput(service, outputTypeWanted.c_str()));
-				    });
+	return SetupMultitrackVideo(
+		service, aac_encoder_for_bitrate(audioBitrate), 0, vodMixer,
+		[this, service = OBSService(service), outputTypeWanted, continuation](std::optional<bool> answer) {
+			if (answer) {
+				continuation(*answer);
+				return;
+			}
+			continuation(PrepareStreamOutput(service, outputTypeWanted.c_str()));
+		});
 }
 
 bool SimpleOutput::PrepareStreamOutput(obs_service_t *service, const char *type)

@@ -83,7 +83,8 @@ const char *GetStreamOutputType(const obs_service_t *service)
 		return false;
 	});
 	if (!first)
-		blog(LOG_WARNING, "No output compatible with the service '%s' is registered", obs_service_get_id(service));
+		blog(LOG_WARNING, "No output compatible with the service '%s' is registered",
+		     obs_service_get_id(service));
 	return first;
 }
 
@@ -219,8 +220,8 @@ void BasicOutputHandler::CheckStreamingSettings(bool check)
 {
 	if (!check)
 		return;
-	obs_encoder_t *encoder = fileOutput && obs_output_active(fileOutput) ? obs_output_get_video_encoder(fileOutput)
-									   : nullptr;
+	obs_encoder_t *encoder =
+		fileOutput && obs_output_active(fileOutput) ? obs_output_get_video_encoder(fileOutput) : nullptr;
 	if (!encoder)
 		return;
 	if (VTOPlatformApi::instance()->isTwitchWhip()) {
@@ -261,8 +262,8 @@ OBSDataAutoRelease BasicOutputHandler::GenerateMultitrackVideoStreamDumpConfig()
 	const bool overwrite = config_get_bool(config, "Output", "OverwriteIfExists");
 	const bool mp4 = config_get_bool(config, "Stream1", "MultitrackVideoStreamDumpAsMP4");
 	const std::string name = apply_filename_format(format ? format : "", "", "");
-	const std::string path =
-		GetRecordingFilename(folder ? folder : "", mp4 ? "mp4" : "flv", noSpace, overwrite, name.c_str(), false);
+	const std::string path = GetRecordingFilename(folder ? folder : "", mp4 ? "mp4" : "flv", noSpace, overwrite,
+						      name.c_str(), false);
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_string(settings, "path", path.c_str());
 	if (mp4) {

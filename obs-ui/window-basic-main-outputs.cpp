@@ -180,10 +180,7 @@ const char *output_error_name(int code)
 // --- handler --------------------------------------------------------------------------------
 
 BasicOutputHandler::BasicOutputHandler(OBSBasic *main_, QObject *relayTarget_, bool vertical_)
-	: main(main_),
-	  relayTarget(relayTarget_),
-	  verticalIndex(vertical_ ? 1 : 0),
-	  vertical(vertical_),
+	: main(main_), relayTarget(relayTarget_), verticalIndex(vertical_ ? 1 : 0), vertical(vertical_),
 	  serial(g_next_handler_serial++)
 {
 	(void)registered_handler_type;
@@ -226,12 +223,12 @@ BasicOutputHandler::~BasicOutputHandler()
 	// under a running camera leaves libobs using freed memory.
 	const bool cameraEnded = EndVirtualCam();
 
-	OBSSignal *outputSignals[] = {&startRecording,      &stopRecording,          &startReplayBuffer,
-				&stopReplayBuffer,    &startStreaming,         &stopStreaming,
-				&startVirtualCam,     &stopVirtualCam,         &deactivateVirtualCam,
-				&streamDelayStarting, &streamStopping,         &recordStopping,
-				&recordFileChanged,   &replayBufferStopping,   &replayBufferSaved,
-				&streamReconnect,     &streamReconnectSuccess};
+	OBSSignal *outputSignals[] = {&startRecording,      &stopRecording,         &startReplayBuffer,
+				      &stopReplayBuffer,    &startStreaming,        &stopStreaming,
+				      &startVirtualCam,     &stopVirtualCam,        &deactivateVirtualCam,
+				      &streamDelayStarting, &streamStopping,        &recordStopping,
+				      &recordFileChanged,   &replayBufferStopping,  &replayBufferSaved,
+				      &streamReconnect,     &streamReconnectSuccess};
 	for (auto it = std::rbegin(outputSignals); it != std::rend(outputSignals); ++it)
 		(*it)->Disconnect();
 	keyframeTimer.stop();
@@ -320,7 +317,8 @@ bool BasicOutputHandler::StartVirtualCam()
 	virtualCamRun++;
 	if (!started) {
 		const char *error = obs_output_get_last_error(virtualCam);
-		const QString reason = has_text(error) ? QString::fromUtf8(error) : lookup_text("Output.StartFailedGeneric");
+		const QString reason =
+			has_text(error) ? QString::fromUtf8(error) : lookup_text("Output.StartFailedGeneric");
 		ForgetFailedStart(virtualCam);
 		VTOAlertView::critical(main, lookup_text("Output.StartVirtualCamFailed"), reason, QDialogButtonBox::Ok,
 				       QDialogButtonBox::Ok);

@@ -243,8 +243,8 @@ public:
 	std::shared_future<void> SetupMultitrackVideo(obs_service_t *service, const char *audioEncoderId,
 						      size_t mainMixer, std::optional<size_t> vodMixer,
 						      std::function<void(std::optional<bool>)> continuation);
-	std::string GetRecordingFilename(const std::string &folder, std::string container, bool noSpace,
-					 bool overwrite, const char *format, bool ffmpeg);
+	std::string GetRecordingFilename(const std::string &folder, std::string container, bool noSpace, bool overwrite,
+					 const char *format, bool ffmpeg);
 	void SetupAutoRemux(std::string &container);
 	void CheckStreamingSettings(bool check);
 	void OptimizeStreamingVideoSettings(obs_encoder_t *encoder, obs_data_t *settings);

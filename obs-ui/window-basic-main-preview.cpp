@@ -4,8 +4,8 @@
 #include "window-basic-preview.hpp"
 
 #include <graphics/graphics.h>
-#include <util/platform.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <util/platform.h>
 
 #include "log/log-wrappers.hpp"
 
@@ -105,7 +105,8 @@ void OBSBasic::ConnectPreviewDisplay()
 
 void OBSBasic::ConnectPreviewWidget(OBSBasicPreview *preview)
 {
-	connect(preview, &OBSQTDisplay::DisplayResized, this, [this] { RefreshForDisplayChange(); },
+	connect(
+		preview, &OBSQTDisplay::DisplayResized, this, [this] { RefreshForDisplayChange(); },
 		Qt::DirectConnection);
 	addNudgeFunc(preview);
 }

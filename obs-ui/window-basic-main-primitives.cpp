@@ -52,11 +52,11 @@ void OBSBasic::InitSafeAreas(gs_vertbuffer_t **actionSafe, gs_vertbuffer_t **gra
 			     gs_vertbuffer_t **right)
 {
 	obs_enter_graphics();
-	*actionSafe = line_strip({{0.035f, 0.035f}, {0.035f, 0.965f}, {0.965f, 0.965f}, {0.965f, 0.035f},
-				  {0.035f, 0.035f}});
+	*actionSafe =
+		line_strip({{0.035f, 0.035f}, {0.035f, 0.965f}, {0.965f, 0.965f}, {0.965f, 0.035f}, {0.035f, 0.035f}});
 	*graphicsSafe = line_strip({{0.05f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f}, {0.95f, 0.05f}, {0.05f, 0.05f}});
-	*fourByThreeSafe = line_strip({{0.1625f, 0.05f}, {0.8375f, 0.05f}, {0.8375f, 0.95f}, {0.1625f, 0.95f},
-				       {0.1625f, 0.05f}});
+	*fourByThreeSafe =
+		line_strip({{0.1625f, 0.05f}, {0.8375f, 0.05f}, {0.8375f, 0.95f}, {0.1625f, 0.95f}, {0.1625f, 0.05f}});
 	*left = line_strip({{0.0f, 0.5f}, {0.1f, 0.5f}});
 	*top = line_strip({{0.5f, 0.0f}, {0.5f, 0.1f}});
 	*right = line_strip({{1.0f, 0.5f}, {0.9f, 0.5f}});
@@ -85,20 +85,33 @@ void OBSBasic::InitPrimitives()
 	}
 	circle = gs_render_save();
 
-	InitSafeAreas(&actionSafeMargin, &graphicsSafeMargin, &fourByThreeSafeMargin, &leftLine, &topLine,
-		      &rightLine);
+	InitSafeAreas(&actionSafeMargin, &graphicsSafeMargin, &fourByThreeSafeMargin, &leftLine, &topLine, &rightLine);
 	if (vto_is_dual_output_on())
-		InitSafeAreas(&actionSafeMarginV, &graphicsSafeMarginV, &fourByThreeSafeMarginV, &leftLineV,
-			      &topLineV, &rightLineV);
+		InitSafeAreas(&actionSafeMarginV, &graphicsSafeMarginV, &fourByThreeSafeMarginV, &leftLineV, &topLineV,
+			      &rightLineV);
 	obs_leave_graphics();
 }
 
 void OBSBasic::DestroyPrimitives()
 {
-	const std::initializer_list<gs_vertbuffer_t **> buffers = {
-		&box,           &boxLeft,          &boxTop,  &boxRight,          &boxBottom,          &circle,
-		&actionSafeMargin, &graphicsSafeMargin, &fourByThreeSafeMargin, &leftLine, &topLine, &rightLine,
-		&actionSafeMarginV, &graphicsSafeMarginV, &fourByThreeSafeMarginV, &leftLineV, &topLineV, &rightLineV};
+	const std::initializer_list<gs_vertbuffer_t **> buffers = {&box,
+								   &boxLeft,
+								   &boxTop,
+								   &boxRight,
+								   &boxBottom,
+								   &circle,
+								   &actionSafeMargin,
+								   &graphicsSafeMargin,
+								   &fourByThreeSafeMargin,
+								   &leftLine,
+								   &topLine,
+								   &rightLine,
+								   &actionSafeMarginV,
+								   &graphicsSafeMarginV,
+								   &fourByThreeSafeMarginV,
+								   &leftLineV,
+								   &topLineV,
+								   &rightLineV};
 	// Buffers exist only with video, so nothing is asked of an engine that never made any.
 	if (std::none_of(buffers.begin(), buffers.end(), [](gs_vertbuffer_t **buffer) { return *buffer != nullptr; }))
 		return;

@@ -1,12 +1,12 @@
-#include "window-basic-main.hpp"
 #include "profile-defaults.hpp"
+#include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
 #include "locale.hpp"
+#include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "profile-upgrades.hpp"
-#include "log/log-wrappers.hpp"
 
 #include <platform/linux-platform.h>
 
@@ -156,7 +156,8 @@ void register_video_audio_defaults(config_t *c)
 	config_set_default_uint(c, "Video", "HdrNominalPeakLevel", 1000);
 
 	config_set_default_string(c, "Audio", "MonitoringDeviceId", "default");
-	const std::string monitoring = lookup_text("Basic.Settings.Advanced.Audio.MonitoringDevice.Default").toStdString();
+	const std::string monitoring =
+		lookup_text("Basic.Settings.Advanced.Audio.MonitoringDevice.Default").toStdString();
 	config_set_default_string(c, "Audio", "MonitoringDeviceName", monitoring.c_str());
 	config_set_default_uint(c, "Audio", "SampleRate", 48000);
 	config_set_default_string(c, "Audio", "ChannelSetup", "Stereo");
@@ -178,7 +179,8 @@ bool encoder_available(const char *id)
 
 canvas_size default_canvas_size(int screen_cx, int screen_cy, double pixel_ratio, bool pre19_defaults)
 {
-	canvas_size size{static_cast<uint32_t>(screen_cx * pixel_ratio), static_cast<uint32_t>(screen_cy * pixel_ratio)};
+	canvas_size size{static_cast<uint32_t>(screen_cx * pixel_ratio),
+			 static_cast<uint32_t>(screen_cy * pixel_ratio)};
 	// The product is taken in 32 bits, as the settings always did.
 	const uint32_t pixels = size.cx * size.cy;
 	if (!pre19_defaults && pixels > k_max_canvas_pixels)
@@ -214,7 +216,8 @@ bool migrate_profile_values(config_t *c, config_t *global)
 {
 	bool changed = false;
 
-	if (config_has_user_value(c, "AdvOut", "FFAudioTrack") && !config_has_user_value(c, "AdvOut", "Pre22.1Settings")) {
+	if (config_has_user_value(c, "AdvOut", "FFAudioTrack") &&
+	    !config_has_user_value(c, "AdvOut", "Pre22.1Settings")) {
 		const int64_t track = config_get_int(c, "AdvOut", "FFAudioTrack");
 		if (track >= 1 && track <= 32)
 			config_set_uint(c, "AdvOut", "FFAudioMixes", 1ULL << (track - 1));
@@ -301,7 +304,8 @@ bool OBSBasic::InitBasicConfig()
 	profileConfig.Close();
 	const int code = profileConfig.Open(ini, CONFIG_OPEN_ALWAYS);
 	if (code != CONFIG_SUCCESS) {
-		alert_critical(nullptr, QStringLiteral("Error"), QStringLiteral("Failed to open basic.ini: %1").arg(code));
+		alert_critical(nullptr, QStringLiteral("Error"),
+			       QStringLiteral("Failed to open basic.ini: %1").arg(code));
 		return false;
 	}
 
@@ -317,8 +321,10 @@ bool OBSBasic::InitBasicConfigDefaults()
 {
 	QScreen *primary = QGuiApplication::primaryScreen();
 	if (QGuiApplication::screens().isEmpty() || !primary) {
-		alert_critical(nullptr, QStringLiteral("Error"),
-			       QStringLiteral("There appears to be no monitors.  Er, this technically shouldn't be possible."));
+		alert_critical(
+			nullptr, QStringLiteral("Error"),
+			QStringLiteral(
+				"There appears to be no monitors.  Er, this technically shouldn't be possible."));
 		return false;
 	}
 
@@ -368,8 +374,8 @@ bool OBSBasic::InitBasicConfigDefaults()
 void OBSBasic::InitEncoderDefaults()
 {
 	config_t *c = profileConfig;
-	const bool nvenc = encoder_available("ffmpeg_nvenc") && !config_get_bool(App()->GlobalConfig(), "General",
-										     "Pre23Defaults");
+	const bool nvenc = encoder_available("ffmpeg_nvenc") &&
+			   !config_get_bool(App()->GlobalConfig(), "General", "Pre23Defaults");
 	const char *video = nvenc ? "nvenc" : "x264";
 	config_set_default_string(c, "SimpleOutput", "StreamEncoder", video);
 	config_set_default_string(c, "SimpleOutput", "RecEncoder", video);
@@ -386,15 +392,20 @@ void OBSBasic::InitEncoderDefaults()
 
 void OBSBasic::CheckSimpleModeEncoderFallback()
 {
-	static const char *const hardware[] = {"qsv",        "qsv_av1",  "nvenc",   "nvenc_av1",  "nvenc_hevc",
-					       "amd",        "amd_hevc", "amd_av1", "apple_h264", "apple_hevc"};
+	static const char *const hardware[] = {"qsv", "qsv_av1",  "nvenc",   "nvenc_av1",  "nvenc_hevc",
+					       "amd", "amd_hevc", "amd_av1", "apple_h264", "apple_hevc"};
 	// The simple-mode names stand for these engine encoders.
 	static const std::pair<const char *, const char *> engine_ids[] = {
-		{"qsv", "obs_qsv11_v2"},         {"qsv_av1", "obs_qsv11_av1"},
-		{"nvenc", "jim_nvenc"},          {"nvenc", "ffmpeg_nvenc"},
-		{"nvenc_av1", "jim_av1_nvenc"},  {"nvenc_hevc", "jim_hevc_nvenc"},
-		{"nvenc_hevc", "ffmpeg_hevc_nvenc"}, {"amd", "h264_texture_amf"},
-		{"amd_hevc", "h265_texture_amf"}, {"amd_av1", "av1_texture_amf"},
+		{"qsv", "obs_qsv11_v2"},
+		{"qsv_av1", "obs_qsv11_av1"},
+		{"nvenc", "jim_nvenc"},
+		{"nvenc", "ffmpeg_nvenc"},
+		{"nvenc_av1", "jim_av1_nvenc"},
+		{"nvenc_hevc", "jim_hevc_nvenc"},
+		{"nvenc_hevc", "ffmpeg_hevc_nvenc"},
+		{"amd", "h264_texture_amf"},
+		{"amd_hevc", "h265_texture_amf"},
+		{"amd_av1", "av1_texture_amf"},
 		{"apple_h264", "com.apple.videotoolbox.videoencoder.ave.avc"},
 		{"apple_hevc", "com.apple.videotoolbox.videoencoder.ave.hevc"},
 	};

@@ -8,20 +8,20 @@
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
-#include "output-failure-reports.hpp"
-#include "launch-switches.hpp"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "launch-switches.hpp"
 #include "locale.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "output-failure-reports.hpp"
 #include "ui-validation.hpp"
 #include "ui_OBSBasic.h"
 #include "window-remux.hpp"
 
 #include "log/log-wrappers.hpp"
 
-#include <libobs-vto/vertical-canvas.h>
 #include <host-api/toast.h>
+#include <libobs-vto/vertical-canvas.h>
 
 #include <util/platform.h>
 

@@ -6,16 +6,16 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
-#include "output-failure-reports.hpp"
 #include "locale.hpp"
 #include "obs-app.hpp"
+#include "output-failure-reports.hpp"
 #include "ui_OBSBasic.h"
 
 #include "log/log-wrappers.hpp"
 
+#include <host-api/toast.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTOAlertView.h>
-#include <host-api/toast.h>
 
 namespace {
 

@@ -1,9 +1,9 @@
 #include "window-basic-main.hpp"
 
+#include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
-#include "music/VTOBgmItemList.h"
 
 #include <libobs-vto/collection-io.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -155,9 +155,8 @@ obs_data_t *OBSBasic::BackupScene(obs_scene_t *scene, const std::vector<obs_sour
 		for (obs_source_t *source : *sources)
 			append(walk, source);
 	} else {
-		static bool (*visit)(obs_scene_t *, obs_sceneitem_t *, void *) = [](obs_scene_t *,
-										    obs_sceneitem_t *item,
-										    void *param) {
+		static bool (*visit)(obs_scene_t *, obs_sceneitem_t *,
+				     void *) = [](obs_scene_t *, obs_sceneitem_t *item, void *param) {
 			auto &w = *static_cast<Walk *>(param);
 			obs_source_t *source = obs_sceneitem_get_source(item);
 			if (obs_obj_is_private(source) && !obs_source_removed(source))

@@ -1,13 +1,13 @@
 #include "window-basic-main.hpp"
 
+#include "VTOMainView.h"
+#include "frontend-api/RUZOriravAPI.h"
+#include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
-#include "VTOMainView.h"
-#include "frontend-api/RUZOriravAPI.h"
-#include "log/log-wrappers.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <libobs-vto/collection-io.h>
@@ -209,17 +209,18 @@ void OBSBasic::Load(const char *file, bool topLevelOnly)
 		const QString title = QString::fromStdString(
 			collection_text_or("SceneCollection.Unreadable.Title", "Scene collection cannot be read"));
 		QString text = QString::fromStdString(
-			read.fromBackup
-				? collection_text_or("SceneCollection.Unreadable.Backup",
-						     "The scene collection file %1 cannot be read (%2). Its last backup "
-						     "was loaded instead. Nothing is saved over the file or its backup "
-						     "while this collection is open: make the file readable, then open "
-						     "the collection again.")
-				: collection_text_or("SceneCollection.Unreadable.NoBackup",
-						     "The scene collection file %1 cannot be read (%2) and has no usable "
-						     "backup. A new scene was created. Nothing is saved over the file or "
-						     "its backup while this collection is open: make the file readable, "
-						     "then open the collection again."));
+			read.fromBackup ? collection_text_or(
+						  "SceneCollection.Unreadable.Backup",
+						  "The scene collection file %1 cannot be read (%2). Its last backup "
+						  "was loaded instead. Nothing is saved over the file or its backup "
+						  "while this collection is open: make the file readable, then open "
+						  "the collection again.")
+					: collection_text_or(
+						  "SceneCollection.Unreadable.NoBackup",
+						  "The scene collection file %1 cannot be read (%2) and has no usable "
+						  "backup. A new scene was created. Nothing is saved over the file or "
+						  "its backup while this collection is open: make the file readable, "
+						  "then open the collection again."));
 		text = text.arg(QString::fromStdString(read.unreadable),
 				QString::fromLocal8Bit(std::strerror(read.unreadableError)));
 		blog(LOG_WARNING, "Scene collection '%s' cannot be read (%s); it is not saved until it can be",
@@ -236,9 +237,10 @@ void OBSBasic::Load(const char *file, bool topLevelOnly)
 				? collection_text_or("SceneCollection.Damaged.Backup",
 						     "The scene collection file %1 could not be read. Its last backup "
 						     "was loaded instead; the damaged file was kept as %2.")
-				: collection_text_or("SceneCollection.Damaged.NoBackup",
-						     "The scene collection file %1 could not be read and has no usable "
-						     "backup. A new scene was created; the damaged file was kept as %2."));
+				: collection_text_or(
+					  "SceneCollection.Damaged.NoBackup",
+					  "The scene collection file %1 could not be read and has no usable "
+					  "backup. A new scene was created; the damaged file was kept as %2."));
 		text = text.arg(QString::fromStdString(collectionFile), QString::fromStdString(read.damagedCopy));
 		blog(LOG_WARNING, "Scene collection '%s' is damaged (kept as '%s'); %s", collectionFile.c_str(),
 		     read.damagedCopy.c_str(), read.fromBackup ? "its backup is loaded" : "there is no usable backup");
@@ -433,8 +435,8 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 						 static_cast<int>(obs_data_get_int(resolution, "y")));
 	if (api)
 		api->onLoad(modules);
-	fromSceneTemplate = !obs_data_has_user_value(data, "fromSceneTemplate") ||
-			    obs_data_get_bool(data, "fromSceneTemplate");
+	fromSceneTemplate =
+		!obs_data_has_user_value(data, "fromSceneTemplate") || obs_data_get_bool(data, "fromSceneTemplate");
 
 	LogScenes();
 	obs_missing_files_destroy(state.missing);

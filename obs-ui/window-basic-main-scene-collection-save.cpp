@@ -1,10 +1,10 @@
 #include "window-basic-main.hpp"
 
+#include "frontend-api/RUZOriravAPI.h"
+#include "log/log-wrappers.hpp"
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
-#include "frontend-api/RUZOriravAPI.h"
-#include "log/log-wrappers.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <libobs-vto/collection-io.h>
@@ -216,8 +216,7 @@ obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transit
 bool OBSBasic::Save(const char *file)
 {
 	if (!unreadableCollectionFile.empty() && unreadableCollectionFile == file) {
-		blog(LOG_ERROR, "Could not save scene data to %s: the file could not be read when it was loaded",
-		     file);
+		blog(LOG_ERROR, "Could not save scene data to %s: the file could not be read when it was loaded", file);
 		return false;
 	}
 	blog(LOG_INFO, "----------- prepare save sources");

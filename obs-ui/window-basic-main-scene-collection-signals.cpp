@@ -1,9 +1,9 @@
 #include "window-basic-main.hpp"
 
+#include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
-#include "music/VTOBgmItemList.h"
 
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>

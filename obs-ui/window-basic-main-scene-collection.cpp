@@ -1,11 +1,11 @@
 #include "window-basic-main.hpp"
 
 #include "config-paths.hpp"
+#include "log/log-wrappers.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
-#include "log/log-wrappers.hpp"
 
 #include <cstdio>
 

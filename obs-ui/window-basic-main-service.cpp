@@ -108,7 +108,8 @@ void OBSBasic::SetService(obs_service_t *next)
 obs_service_t *OBSBasic::GetVerticalService()
 {
 	if (!verticalService) {
-		OBSServiceAutoRelease created = obs_service_create(k_default_type, "vertical_service", nullptr, nullptr);
+		OBSServiceAutoRelease created =
+			obs_service_create(k_default_type, "vertical_service", nullptr, nullptr);
 		verticalService = created.Get();
 	}
 	return verticalService;
@@ -146,10 +147,10 @@ bool OBSBasic::LoadService()
 
 	obs_data_set_default_string(data, "type", k_default_type);
 	const char *type = obs_data_get_string(data, "type");
-	OBSDataAutoRelease settings = obs_data_has_user_value(data, "settings") ? obs_data_get_obj(data, "settings")
-										: nullptr;
-	OBSDataAutoRelease hotkeys = obs_data_has_user_value(data, "hotkeys") ? obs_data_get_obj(data, "hotkeys")
-									      : nullptr;
+	OBSDataAutoRelease settings =
+		obs_data_has_user_value(data, "settings") ? obs_data_get_obj(data, "settings") : nullptr;
+	OBSDataAutoRelease hotkeys =
+		obs_data_has_user_value(data, "hotkeys") ? obs_data_get_obj(data, "hotkeys") : nullptr;
 
 	OBSServiceAutoRelease created = obs_service_create(type, "default_service", settings, hotkeys);
 	service = created.Get();

@@ -8,14 +8,14 @@
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
-#include "output-failure-reports.hpp"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "launch-switches.hpp"
 #include "locale.hpp"
-#include "obs-app.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
+#include "obs-app.hpp"
+#include "output-failure-reports.hpp"
 #include "ui-validation.hpp"
 #include "velto-login/auth-base.hpp"
 
@@ -120,7 +120,8 @@ void OBSBasic::StartStreaming()
 	// what must not be alive is an earlier one that is still being torn down.
 	auto *studio = qobject_cast<VTOBasic *>(this);
 	if (studio) {
-		for (BasicOutputHandler *handler : {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
+		for (BasicOutputHandler *handler :
+		     {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
 			if (handler && studio->previousStreamOutputAlive(handler->vertical, handler->streamOutput)) {
 				log_warn(false, k_module, __FILE__, __LINE__,
 					 "One or more outputs alive, this call will be returned %s",
@@ -145,7 +146,8 @@ void OBSBasic::StartStreaming()
 
 	// A stream output counts as live until 300 ms after its stop.
 	if (studio) {
-		for (BasicOutputHandler *handler : {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
+		for (BasicOutputHandler *handler :
+		     {outputHandler->horizontalHandler(), outputHandler->verticalHandler()}) {
 			if (handler && studio->hasStreamOutput(handler->streamOutput)) {
 				log_warn(false, k_module, __FILE__, __LINE__,
 					 "One or more outputs alive, this call will be returned %s",
@@ -169,7 +171,8 @@ void OBSBasic::StartStreaming()
 			{QDialogButtonBox::Yes, lookup_text("Basic.Main.SetupBroadcast")},
 			{QDialogButtonBox::No, lookup_text("Close")},
 		};
-		if (VTOAlertView::information(app ? app->GetMainFrame() : nullptr, lookup_text("Output.NoBroadcast.Title"),
+		if (VTOAlertView::information(app ? app->GetMainFrame() : nullptr,
+					      lookup_text("Output.NoBroadcast.Title"),
 					      lookup_text("Basic.Main.SetupBroadcast"), buttons,
 					      QDialogButtonBox::Yes) == QDialogButtonBox::Yes)
 			QMetaObject::invokeMethod(this, "SetupBroadcast");
@@ -241,7 +244,7 @@ void OBSBasic::DisplayStreamStartError()
 {
 	BasicOutputHandler *handler = outputHandler ? outputHandler->horizontalHandler() : nullptr;
 	const QString message = handler && !handler->lastError.empty() ? lookup_text(handler->lastError.c_str())
-								      : lookup_text("Output.StartFailedGeneric");
+								       : lookup_text("Output.StartFailedGeneric");
 	emit StreamingStopped(false);
 	set_tray(sysTrayStream, "Basic.Main.StartStreaming", true);
 	VTOAlertView::critical(this, lookup_text("Output.StartStreamFailed"), message, QDialogButtonBox::Ok,
@@ -459,8 +462,8 @@ void OBSBasic::StreamingStart()
 		BasicOutputHandler *horizontal = outputHandler->horizontalHandler();
 		BasicOutputHandler *vertical = outputHandler->verticalHandler();
 		BasicOutputHandler *streaming = horizontal && horizontal->StreamingActive() ? horizontal
-						: vertical && vertical->StreamingActive()     ? vertical
-											      : horizontal;
+						: vertical && vertical->StreamingActive()   ? vertical
+											    : horizontal;
 		OBSOutputAutoRelease output = streaming ? streaming->StreamingOutput() : nullptr;
 		frame->bottomStatusBar()->StreamStarted(output);
 	}

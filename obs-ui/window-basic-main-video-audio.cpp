@@ -1,9 +1,9 @@
-#include "window-basic-main.hpp"
 #include "video-audio-parameters.hpp"
+#include "window-basic-main.hpp"
 
 #include "locale.hpp"
-#include "obs-app.hpp"
 #include "log/log-wrappers.hpp"
+#include "obs-app.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
 
@@ -50,7 +50,7 @@ obs_video_info video_info_from(config_t *profile, config_t *global, const char *
 	ovi.gpu_conversion = true;
 	ovi.colorspace = color_space_from_name(config_get_string(profile, "Video", "ColorSpace"));
 	ovi.range = equal_nocase(config_get_string(profile, "Video", "ColorRange"), "Full") ? VIDEO_RANGE_FULL
-											      : VIDEO_RANGE_PARTIAL;
+											    : VIDEO_RANGE_PARTIAL;
 	ovi.scale_type = scale_type_from_name(config_get_string(profile, "Video", "ScaleType"));
 	return ovi;
 }
@@ -120,7 +120,7 @@ obs_scale_type scale_type_from_name(const char *name)
 speaker_layout speaker_layout_from_name(const char *name)
 {
 	static const std::pair<const char *, speaker_layout> layouts[] = {
-		{"Mono", SPEAKERS_MONO}, {"2.1", SPEAKERS_2POINT1}, {"4.0", SPEAKERS_4POINT0},
+		{"Mono", SPEAKERS_MONO},   {"2.1", SPEAKERS_2POINT1}, {"4.0", SPEAKERS_4POINT0},
 		{"4.1", SPEAKERS_4POINT1}, {"5.1", SPEAKERS_5POINT1}, {"7.1", SPEAKERS_7POINT1},
 	};
 	for (const auto &[text, layout] : layouts) {
@@ -137,9 +137,8 @@ void common_fps(const char *name, uint32_t &num, uint32_t &den)
 		uint32_t num;
 		uint32_t den;
 	} rates[] = {
-		{"10", 10, 1},        {"20", 20, 1},       {"24 NTSC", 24000, 1001}, {"25 PAL", 25, 1},
-		{"29.97", 30000, 1001}, {"48", 48, 1},      {"50 PAL", 50, 1},        {"59.94", 60000, 1001},
-		{"60", 60, 1},
+		{"10", 10, 1}, {"20", 20, 1},     {"24 NTSC", 24000, 1001}, {"25 PAL", 25, 1}, {"29.97", 30000, 1001},
+		{"48", 48, 1}, {"50 PAL", 50, 1}, {"59.94", 60000, 1001},   {"60", 60, 1},
 	};
 	for (const auto &rate : rates) {
 		if (equal(name, rate.name)) {
@@ -219,8 +218,9 @@ int OBSBasic::ResetVideo()
 	} else if (result == OBS_VIDEO_SUCCESS) {
 		if (api)
 			api->dispatchHostEvent(k_host_event_video_reset, {});
-		obs_set_video_levels(static_cast<float>(config_get_uint(profileConfig, "Video", "SdrWhiteLevel")),
-				     static_cast<float>(config_get_uint(profileConfig, "Video", "HdrNominalPeakLevel")));
+		obs_set_video_levels(
+			static_cast<float>(config_get_uint(profileConfig, "Video", "SdrWhiteLevel")),
+			static_cast<float>(config_get_uint(profileConfig, "Video", "HdrNominalPeakLevel")));
 	}
 	return result;
 }
@@ -290,7 +290,8 @@ void OBSBasic::CreateDefaultAudioDevices()
 	const std::string output = OBSApp::OutputAudioSourceId();
 	const std::string input = OBSApp::InputAudioSourceId();
 	if (has_device_entries(output.c_str()))
-		ResetAudioDevice(output.c_str(), "default", lookup_text("Basic.DesktopDevice1").toStdString().c_str(), 1);
+		ResetAudioDevice(output.c_str(), "default", lookup_text("Basic.DesktopDevice1").toStdString().c_str(),
+				 1);
 	if (has_device_entries(input.c_str()))
 		ResetAudioDevice(input.c_str(), "default", lookup_text("Basic.AuxDevice1").toStdString().c_str(), 3);
 }

@@ -65,9 +65,7 @@ int rounded_half(int length)
 } // namespace
 
 OBSBasic::OBSBasic(QWidget *parent)
-	: OBSMainWindow(parent),
-	  ui(std::make_unique<Ui::OBSBasic>()),
-	  mainFrame(qobject_cast<VTOMainView *>(parent))
+	: OBSMainWindow(parent), ui(std::make_unique<Ui::OBSBasic>()), mainFrame(qobject_cast<VTOMainView *>(parent))
 {
 	setObjectName(QStringLiteral("OBSBasic"));
 
@@ -108,7 +106,8 @@ OBSBasic::OBSBasic(QWidget *parent)
 	// The native window must exist to hear its screen changes.
 	winId();
 	if (QWindow *native = windowHandle())
-		connect(native, &QWindow::screenChanged, this, [this] { RefreshForDisplayChange(); },
+		connect(
+			native, &QWindow::screenChanged, this, [this] { RefreshForDisplayChange(); },
 			Qt::DirectConnection);
 	ConnectPreviewWidget(ui->preview);
 
@@ -136,7 +135,8 @@ OBSBasic::OBSBasic(QWidget *parent)
 	SetupBuiltInDocks();
 
 	ui->actionMainUndo->setShortcut(Qt::CTRL | Qt::Key_Z);
-	ui->actionMainRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+	ui->actionMainRedo->setShortcuts(
+		{QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
 	ui->actionMainUndo->setShortcutContext(Qt::ApplicationShortcut);
 	ui->actionMainRedo->setShortcutContext(Qt::ApplicationShortcut);
 
@@ -232,8 +232,9 @@ void OBSBasic::CreateRenameActions()
 
 void OBSBasic::SetupBuiltInDocks()
 {
-	for (QDockWidget *dock : {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
-				  static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)}) {
+	for (QDockWidget *dock :
+	     {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
+	      static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)}) {
 		SetupDockToggleAction(dock);
 		ui->menuDocks->addAction(dock->toggleViewAction());
 		// The studio's own views show them later.

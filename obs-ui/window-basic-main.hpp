@@ -2,10 +2,10 @@
 // The main window of the OBS-derived layer. Its methods are spread over the
 // window-basic-main-*.cpp files, one concern a file.
 
+#include "audio-mixer/VTOMixerOrderHelper.h"
+#include "stream-setup-gate.hpp"
 #include "undo-stack.hpp"
 #include "vcam-config.hpp"
-#include "stream-setup-gate.hpp"
-#include "audio-mixer/VTOMixerOrderHelper.h"
 
 #include <libcrashscope/third-party-crash.h>
 #include <libobs-vto/module-loader.h>
@@ -259,7 +259,6 @@ public slots:
 	void OnVirtualCamStop(int code);
 
 public:
-
 	// ---- Scene collection (window-basic-main-scene-collection*.cpp) ----
 
 	// Reads the collection at `file` (its ".bak" when the file is damaged),
@@ -306,7 +305,6 @@ public slots:
 	void ProcessHotkey(obs_hotkey_id id, bool pressed);
 
 public:
-
 	// ---- Streaming and virtual camera control (window-basic-main-streaming.cpp,
 	// window-basic-main-vcam.cpp) ----
 
@@ -359,7 +357,6 @@ signals:
 	void VirtualCamStopped();
 
 public:
-
 	// ---- Recording and replay buffer control (window-basic-main-recording.cpp,
 	// window-basic-main-replay-buffer.cpp) ----
 
@@ -406,7 +403,6 @@ public slots:
 	void on_actionShow_Recordings_triggered();
 
 public:
-
 public slots:
 	// ---- Save deferral (window-basic-main.cpp) and saving
 	// (window-basic-main-scene-collection.cpp) ----
@@ -677,8 +673,7 @@ protected:
 	// Reads the saved "bindings" of `name` from the profile's Hotkeys section.
 	OBSDataArrayAutoRelease LoadHotkeyBindings(const char *name);
 	void LoadHotkey(obs_hotkey_id id, const char *name);
-	void LoadHotkeyPair(obs_hotkey_pair_id id, const char *name0, const char *name1,
-			    const char *oldName = nullptr);
+	void LoadHotkeyPair(obs_hotkey_pair_id id, const char *name0, const char *name1, const char *oldName = nullptr);
 
 	obs_hotkey_pair_id streamingHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
 	obs_hotkey_pair_id recordingHotkeys = OBS_INVALID_HOTKEY_PAIR_ID;
@@ -747,7 +742,8 @@ protected:
 	Q_PROPERTY(QIcon groupIcon READ GetGroupIcon WRITE SetGroupIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon sceneIcon READ GetSceneIcon WRITE SetSceneIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon defaultIcon READ GetDefaultIcon WRITE SetDefaultIcon DESIGNABLE true)
-	Q_PROPERTY(QIcon audioProcessOutputIcon READ GetAudioProcessOutputIcon WRITE SetAudioProcessOutputIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon audioProcessOutputIcon READ GetAudioProcessOutputIcon WRITE SetAudioProcessOutputIcon
+			   DESIGNABLE true)
 
 public:
 	QIcon GetImageIcon() const;

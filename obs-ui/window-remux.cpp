@@ -106,9 +106,7 @@ void RemuxWorker::remux(const QString &source, const QString &target)
 }
 
 OBSRemux::OBSRemux(const char *recordingFolder, QWidget *parent, bool autoRemux_)
-	: QDialog(parent),
-	  folder(recordingFolder ? recordingFolder : ""),
-	  autoRemux(autoRemux_)
+	: QDialog(parent), folder(recordingFolder ? recordingFolder : ""), autoRemux(autoRemux_)
 {
 	setWindowTitle(lookup_text("Remux.Title"));
 	setProperty("autoRemux", autoRemux);

@@ -20,8 +20,7 @@ const QString k_interface = QStringLiteral("org.freedesktop.login1.Manager");
 
 LogindSignals::LogindSignals(QObject *parent) : LogindSignals(QDBusConnection::systemBus(), parent) {}
 
-LogindSignals::LogindSignals(const QDBusConnection &connection, QObject *parent)
-	: QObject(parent), bus(connection)
+LogindSignals::LogindSignals(const QDBusConnection &connection, QObject *parent) : QObject(parent), bus(connection)
 {
 	connectSignals();
 }

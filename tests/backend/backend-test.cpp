@@ -87,7 +87,9 @@ INSTANTIATE_TEST_SUITE_P(Keys, BackendSignatureTest,
 			 testing::Values(SignatureCase{"test_key", vto::backend::testGatewayKey(), 200},
 					 SignatureCase{"other_key", QByteArray("not-the-key"), 401},
 					 SignatureCase{"unsigned", std::nullopt, 401}),
-			 [](const testing::TestParamInfo<SignatureCase> &info) { return std::string(info.param.name); });
+			 [](const testing::TestParamInfo<SignatureCase> &info) {
+				 return std::string(info.param.name);
+			 });
 
 TEST(BackendSignature, TamperedOrIncompleteUrlsAreRejected)
 {

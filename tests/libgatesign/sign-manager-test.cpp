@@ -49,8 +49,8 @@ std::string opensslMd(const std::string &key, const std::string &message)
 	// openssl refuses an empty key; one zero byte pads to the same block.
 	const QString hexKey = key.empty() ? QString("00") : hexOf(key);
 	auto dgst = vto::test::runProcess("openssl",
-					  {"dgst", "-sha1", "-mac", "HMAC", "-macopt", "hexkey:" + hexKey,
-					   "-binary", "-out", digestFile, msgFile},
+					  {"dgst", "-sha1", "-mac", "HMAC", "-macopt", "hexkey:" + hexKey, "-binary",
+					   "-out", digestFile, msgFile},
 					  std::chrono::seconds(10));
 	EXPECT_EQ(dgst.exitCode, 0) << dgst.err.toStdString();
 	auto b64 = vto::test::runProcess("openssl", {"base64", "-A", "-in", digestFile}, std::chrono::seconds(10));

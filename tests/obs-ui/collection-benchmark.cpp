@@ -106,8 +106,8 @@ int main(int argc, char **argv)
 				OBSDataAutoRelease settings = obs_data_create();
 				obs_data_set_int(settings, "color", 0xFF000000u | static_cast<uint32_t>(s * 100 + i));
 				const std::string name = "Source " + std::to_string(s * 100 + i);
-				OBSSourceAutoRelease source = obs_source_create("color_source", name.c_str(), settings,
-										nullptr);
+				OBSSourceAutoRelease source =
+					obs_source_create("color_source", name.c_str(), settings, nullptr);
 				obs_scene_add(scene, source);
 			}
 		}
@@ -128,7 +128,8 @@ int main(int argc, char **argv)
 			loads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
 			const auto t2 = std::chrono::steady_clock::now();
 			window.Save(file.c_str());
-			saves.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t2).count());
+			saves.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t2)
+						.count());
 		}
 		std::sort(loads.begin(), loads.end());
 		std::sort(saves.begin(), saves.end());

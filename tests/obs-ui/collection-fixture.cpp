@@ -31,8 +31,8 @@ bool loadModule(const std::string &name)
 class TestWindow : public OBSBasic {
 public:
 	void endStartup() { EndStartupDeferral(); }
-	using OBSBasic::ConnectPreviewDisplay;
 	using OBSBasic::AddPreviewDrawCallback;
+	using OBSBasic::ConnectPreviewDisplay;
 };
 
 } // namespace
@@ -92,9 +92,9 @@ obs_display_t *CollectionTest::showPreview()
 	window->show();
 	window->ConnectPreviewDisplay();
 	auto *preview = window->findChild<OBSQTDisplay *>(QStringLiteral("preview"));
-	const bool drawn = preview && vto::test::waitUntil(
-						     [&] { return preview->GetDisplay() && window->PreviewFramesDrawn() > 0; },
-						     10s);
+	const bool drawn =
+		preview &&
+		vto::test::waitUntil([&] { return preview->GetDisplay() && window->PreviewFramesDrawn() > 0; }, 10s);
 	return drawn ? preview->GetDisplay() : nullptr;
 }
 
@@ -141,9 +141,8 @@ nlohmann::json normalisedCollection(const std::string &file)
 					kept[name] = bindings;
 			source["hotkeys"] = kept;
 		}
-		std::sort(array.begin(), array.end(), [](const auto &a, const auto &b) {
-			return a.value("name", "") < b.value("name", "");
-		});
+		std::sort(array.begin(), array.end(),
+			  [](const auto &a, const auto &b) { return a.value("name", "") < b.value("name", ""); });
 	}
 	return doc;
 }

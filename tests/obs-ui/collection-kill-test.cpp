@@ -122,7 +122,8 @@ TEST(CollectionKill, RandomKillsDuringSavesNeverLeaveABrokenCollection)
 		dirs.push_back(vto::test::makeTempDir("kills"));
 	std::vector<std::thread> threads;
 	for (int lane = 0; lane < lanes; ++lane)
-		threads.emplace_back([&, lane] { results[lane] = runLane(dirs[lane], killsPerLane, 20261216u + lane); });
+		threads.emplace_back(
+			[&, lane] { results[lane] = runLane(dirs[lane], killsPerLane, 20261216u + lane); });
 	for (std::thread &thread : threads)
 		thread.join();
 	for (const LaneResult &result : results) {

@@ -368,7 +368,8 @@ void differences(const nlohmann::json &was, const nlohmann::json &now, const std
 				      std::to_string(now.size()));
 		for (size_t i = 0; i < std::min(was.size(), now.size()); ++i) {
 			const bool named = was[i].is_object() && was[i].contains("name");
-			differences(was[i], now[i], at + "/" + (named ? was[i]["name"].dump() : std::to_string(i)), out);
+			differences(was[i], now[i], at + "/" + (named ? was[i]["name"].dump() : std::to_string(i)),
+				    out);
 		}
 	} else if (was != now) {
 		out.push_back(at + ": " + was.dump() + " became " + now.dump());

@@ -119,7 +119,8 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 
 		// The next save does not rotate the damaged file into the backup.
 		ASSERT_TRUE(window().Save(file.c_str()));
-		EXPECT_TRUE(is_collection_json(vto::test::readFile(QString::fromStdString(file + ".bak")).toStdString()));
+		EXPECT_TRUE(
+			is_collection_json(vto::test::readFile(QString::fromStdString(file + ".bak")).toStdString()));
 	}
 }
 
@@ -307,15 +308,16 @@ TEST_P(FailedClearTest, WritesNothingEvenThroughTheCloseThatFollows)
 INSTANTIATE_TEST_SUITE_P(Clears, FailedClearTest,
 			 testing::Values(FailedClearCase{"for_a_load", nullptr},
 					 FailedClearCase{"for_a_new_default_collection", R"({"sources": []})"}),
-			 [](const testing::TestParamInfo<FailedClearCase> &info) { return std::string(info.param.what); });
+			 [](const testing::TestParamInfo<FailedClearCase> &info) {
+				 return std::string(info.param.what);
+			 });
 
 TEST_F(CollectionTest, AFileWithoutSourcesGivesTheDefaultSceneAndIsSaved)
 {
 	const std::string file = path("empty.json");
 	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), R"({"sources": [], "current_scene": "x"})"));
-	set_collection_text_lookup([](const char *key) -> std::string {
-		return std::string(key) == "Basic.Scene.first" ? "Scene" : key;
-	});
+	set_collection_text_lookup(
+		[](const char *key) -> std::string { return std::string(key) == "Basic.Scene.first" ? "Scene" : key; });
 	window().Load(file.c_str());
 	set_collection_text_lookup(nullptr);
 	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Scene"});

@@ -139,12 +139,9 @@ TEST(SafeName, KeepsLettersDigitsAndUnderscores)
 		const char *name;
 		const char *file;
 	} cases[] = {
-		{"Two Words!", "Two_Words"},
-		{"!?*.", "characters_only"},
-		{"../../etc/passwd", "etcpasswd"},
-		{"tab\there", "tab_here"},
-		{"snake_case_9", "snake_case_9"},
-		{"\xeb\xb0\xa9\xec\x86\xa1 1", "\xeb\xb0\xa9\xec\x86\xa1_1"},
+		{"Two Words!", "Two_Words"},       {"!?*.", "characters_only"},
+		{"../../etc/passwd", "etcpasswd"}, {"tab\there", "tab_here"},
+		{"snake_case_9", "snake_case_9"},  {"\xeb\xb0\xa9\xec\x86\xa1 1", "\xeb\xb0\xa9\xec\x86\xa1_1"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);

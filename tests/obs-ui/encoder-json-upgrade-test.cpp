@@ -63,8 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
 	testing::Values(
 		EncoderJsonCase{"jim_nvenc_lossless_mq", "jim_nvenc", R"({"preset":"mq","rate_control":"lossless"})",
 				"p2", "lossless"},
-		EncoderJsonCase{"ffmpeg_nvenc_any_case", "FFmpeg_NVENC", R"({"preset":"hq","rate_control":"CBR"})", "p5",
-				"hq"},
+		EncoderJsonCase{"ffmpeg_nvenc_any_case", "FFmpeg_NVENC", R"({"preset":"hq","rate_control":"CBR"})",
+				"p5", "hq"},
 		EncoderJsonCase{"jim_hevc_uses_the_hevc_table", "jim_hevc_nvenc", R"({"preset":"hq"})", "p6", "hq"},
 		EncoderJsonCase{"ffmpeg_hevc", "ffmpeg_hevc_nvenc", R"({"preset":"default"})", "p5", "hq"},
 		EncoderJsonCase{"new_preset_copied_alone", "jim_nvenc", R"({"preset":"p4"})", "p4", "<none>"},

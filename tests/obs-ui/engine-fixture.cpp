@@ -1,8 +1,8 @@
 #include "engine-fixture.hpp"
 
-#include "obs-app-engine.hpp"
 #include "VTOMainView.h"
 #include "log/engine-log-handlers.hpp"
+#include "obs-app-engine.hpp"
 
 #include "journal-records.hpp"
 

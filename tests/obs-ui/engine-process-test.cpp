@@ -83,7 +83,8 @@ TEST(EngineProcess, StartsAndEndsCleanlyOnSigterm)
 	ASSERT_TRUE(up) << "no main window within the bound";
 	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
 	// Let the start-up finish before it is asked to stop.
-	ASSERT_TRUE(vto::test::waitUntil([&] { return log_text().find("modules loaded: ") != std::string::npos; }, 30s));
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return log_text().find("modules loaded: ") != std::string::npos; }, 30s));
 
 	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
 	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";

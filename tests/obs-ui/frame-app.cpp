@@ -28,8 +28,7 @@ public:
 	}
 };
 
-[[maybe_unused]] testing::Environment *const g_environment =
-	testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] testing::Environment *const g_environment = testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 } // namespace
 
@@ -71,7 +70,8 @@ void drainQueuedCalls()
 {
 	bool ran = false;
 	// Queued after everything posted so far, so it runs last.
-	QMetaObject::invokeMethod(&frameApp(), [&ran] { ran = true; }, Qt::QueuedConnection);
+	QMetaObject::invokeMethod(
+		&frameApp(), [&ran] { ran = true; }, Qt::QueuedConnection);
 	EXPECT_TRUE(vto::test::waitUntil([&ran] { return ran; }, 5s));
 }
 

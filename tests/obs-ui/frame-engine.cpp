@@ -79,8 +79,7 @@ public:
 	}
 };
 
-[[maybe_unused]] testing::Environment *const g_environment =
-	testing::AddGlobalTestEnvironment(new EngineEnvironment);
+[[maybe_unused]] testing::Environment *const g_environment = testing::AddGlobalTestEnvironment(new EngineEnvironment);
 
 } // namespace
 

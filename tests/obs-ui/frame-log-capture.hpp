@@ -33,8 +33,8 @@ public:
 	}
 
 private:
-	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *, int,
-			   const char *message, void *param)
+	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *,
+			   int, const char *message, void *param)
 	{
 		auto *self = static_cast<FrameLogCapture *>(param);
 		if (module && std::string(module) == "main/main-frame") {

@@ -110,36 +110,37 @@ TEST_P(GlobalConfigMigrationTest, DecidesEachKeyOnceAndSaves)
 	EXPECT_EQ(text(saved, "General", "HotkeyFocusType"), c.hotkeyFocusType);
 }
 
-const std::string k_v23 = "[General]\nLastVersion=" + std::to_string(version(23, 0, 0)) +
-			  "\nDisableHotkeysInFocus=true\n";
+const std::string k_v23 =
+	"[General]\nLastVersion=" + std::to_string(version(23, 0, 0)) + "\nDisableHotkeysInFocus=true\n";
 const std::string k_v18 = "[General]\nLastVersion=" + std::to_string(version(18, 0, 2)) + "\n";
-const std::string k_v24 = "[General]\nLastVersion=" + std::to_string(version(24, 0, 0)) +
-			  "\nDisableHotkeysInFocus=true\n";
+const std::string k_v24 =
+	"[General]\nLastVersion=" + std::to_string(version(24, 0, 0)) + "\nDisableHotkeysInFocus=true\n";
 const std::string k_v24_0_3 = "[General]\nLastVersion=" + std::to_string(version(24, 0, 3)) + "\n";
 
 INSTANTIATE_TEST_SUITE_P(
 	LastVersion, GlobalConfigMigrationTest,
-	testing::Values(
-		MigrationCase{"new_file", nullptr, "false", "false", "false", "false", "<none>"},
-		MigrationCase{"version_zero", "[General]\nLastVersion=0\nDisableHotkeysInFocus=true\n", "false",
-			      "false", "false", "false", "<none>"},
-		MigrationCase{"v18", k_v18.c_str(), "true", "true", "true", "true", "<none>"},
-		MigrationCase{"v23_carries_hotkey_focus", k_v23.c_str(), "false", "false", "false", "true",
-			      "DisableHotkeysInFocus"},
-		// 24.0 already knows the focus type: the old key is not carried.
-		MigrationCase{"v24", k_v24.c_str(), "false", "false", "false", "true", "<none>"},
-		MigrationCase{"v24_0_3_patch_counts", k_v24_0_3.c_str(), "false", "false", "false", "true", "<none>"},
-		MigrationCase{"key_already_decided", "[General]\nLastVersion=0\nPre19Defaults=true\nPre23Defaults=true\n",
-			      "true", "false", "true", "false", "<none>"}),
+	testing::Values(MigrationCase{"new_file", nullptr, "false", "false", "false", "false", "<none>"},
+			MigrationCase{"version_zero", "[General]\nLastVersion=0\nDisableHotkeysInFocus=true\n", "false",
+				      "false", "false", "false", "<none>"},
+			MigrationCase{"v18", k_v18.c_str(), "true", "true", "true", "true", "<none>"},
+			MigrationCase{"v23_carries_hotkey_focus", k_v23.c_str(), "false", "false", "false", "true",
+				      "DisableHotkeysInFocus"},
+			// 24.0 already knows the focus type: the old key is not carried.
+			MigrationCase{"v24", k_v24.c_str(), "false", "false", "false", "true", "<none>"},
+			MigrationCase{"v24_0_3_patch_counts", k_v24_0_3.c_str(), "false", "false", "false", "true",
+				      "<none>"},
+			MigrationCase{"key_already_decided",
+				      "[General]\nLastVersion=0\nPre19Defaults=true\nPre23Defaults=true\n", "true",
+				      "false", "true", "false", "<none>"}),
 	[](const testing::TestParamInfo<MigrationCase> &info) { return std::string(info.param.name); });
 
 TEST_F(GlobalConfigTest, NothingToMigrateLeavesTheFileUntouched)
 {
 	// libobs rewrites the whole file on a save, so the comment would go.
-	const QByteArray before = "; the user's own note\n[General]\nLastVersion=" +
-				  QByteArray::number(version(27, 2, 4)) +
-				  "\nPre19Defaults=false\nPre21Defaults=false\nPre23Defaults=false\n"
-				  "Pre24.1Defaults=false\n[BasicWindow]\nMultiviewLayout=2\n";
+	const QByteArray before =
+		"; the user's own note\n[General]\nLastVersion=" + QByteArray::number(version(27, 2, 4)) +
+		"\nPre19Defaults=false\nPre21Defaults=false\nPre23Defaults=false\n"
+		"Pre24.1Defaults=false\n[BasicWindow]\nMultiviewLayout=2\n";
 	ASSERT_TRUE(writeFile(globalIni(), before));
 
 	ASSERT_TRUE(obsApp().InitGlobalConfig());
@@ -174,8 +175,12 @@ struct LayoutCase {
 TEST_F(GlobalConfigTest, MultiviewLayoutTextBecomesItsNumber)
 {
 	const LayoutCase cases[] = {
-		{"HorizontalTop", 0, true}, {"horizontalbottom", 1, true}, {"VerticalLeft", 2, true},
-		{"VERTICALRIGHT", 3, true}, {"2", 2, false},               {"Grid", 0, false},
+		{"HorizontalTop", 0, true},
+		{"horizontalbottom", 1, true},
+		{"VerticalLeft", 2, true},
+		{"VERTICALRIGHT", 3, true},
+		{"2", 2, false},
+		{"Grid", 0, false},
 	};
 	for (const LayoutCase &c : cases) {
 		SCOPED_TRACE(c.stored);
@@ -262,11 +267,10 @@ INSTANTIATE_TEST_SUITE_P(
 		// libobs would abort parsing a folder; it must be a plain failure.
 		OpenFailureCase{"folder_in_its_place", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); },
 				CONFIG_ERROR},
-		OpenFailureCase{"link_into_a_missing_folder",
-				[](const QString &path) {
-					ASSERT_TRUE(QFile::link(path + ".missing/global.ini", path));
-				},
-				CONFIG_FILENOTFOUND}),
+		OpenFailureCase{
+			"link_into_a_missing_folder",
+			[](const QString &path) { ASSERT_TRUE(QFile::link(path + ".missing/global.ini", path)); },
+			CONFIG_FILENOTFOUND}),
 	[](const testing::TestParamInfo<OpenFailureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(GlobalConfigTest, UnwritableConfigFolderFailsBeforeTheFileWith0x100C)

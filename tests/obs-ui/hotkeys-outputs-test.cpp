@@ -149,8 +149,8 @@ protected:
 		obs_enum_hotkeys(
 			[](void *data, obs_hotkey_id id, obs_hotkey_t *hotkey) {
 				if (obs_hotkey_get_registerer_type(hotkey) == OBS_HOTKEY_REGISTERER_FRONTEND)
-					(*static_cast<std::map<std::string, obs_hotkey_id> *>(data))[obs_hotkey_get_name(
-						hotkey)] = id;
+					(*static_cast<std::map<std::string, obs_hotkey_id> *>(
+						data))[obs_hotkey_get_name(hotkey)] = id;
 				return true;
 			},
 			&found);
@@ -222,10 +222,10 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 	tap(OBS_KEY_F11);
 	EXPECT_EQ(requests.count(), 1) << "a broadcast is already being set up";
 
-	EXPECT_TRUE(QObject::disconnect(store, &VTOChannelDataAPI::toStartRecord, window.get(),
-					&OBSBasic::StartRecording));
-	EXPECT_TRUE(QObject::disconnect(store, &VTOChannelDataAPI::toStopRecord, window.get(),
-					&OBSBasic::StopRecording));
+	EXPECT_TRUE(
+		QObject::disconnect(store, &VTOChannelDataAPI::toStartRecord, window.get(), &OBSBasic::StartRecording));
+	EXPECT_TRUE(
+		QObject::disconnect(store, &VTOChannelDataAPI::toStopRecord, window.get(), &OBSBasic::StopRecording));
 }
 
 struct StreamStopCase {
@@ -281,7 +281,8 @@ TEST_P(StreamStopHotkeyTest, StopHotkeyEndsTheStreamAndTheRecordingFollowsTheSet
 	// Whatever the stops asked of the recording has reached the window once
 	// an event queued after them has run.
 	bool drained = false;
-	QMetaObject::invokeMethod(window.get(), [&] { drained = true; }, Qt::QueuedConnection);
+	QMetaObject::invokeMethod(
+		window.get(), [&] { drained = true; }, Qt::QueuedConnection);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return drained; }, 5s));
 	EXPECT_FALSE(window->has("RecordStopping"));
 	EXPECT_TRUE(window->RecordingActive());
@@ -291,7 +292,8 @@ TEST_P(StreamStopHotkeyTest, StopHotkeyEndsTheStreamAndTheRecordingFollowsTheSet
 }
 
 INSTANTIATE_TEST_SUITE_P(FollowUp, StreamStopHotkeyTest,
-			 testing::Values(StreamStopCase{"RecordingStops", false}, StreamStopCase{"RecordingKept", true}),
+			 testing::Values(StreamStopCase{"RecordingStops", false},
+					 StreamStopCase{"RecordingKept", true}),
 			 [](const testing::TestParamInfo<StreamStopCase> &info) { return info.param.name; });
 
 TEST_F(HotkeysTest, RegistersTheFrontendHotkeysAndMigratesTheStudioModeToggle)
@@ -309,13 +311,27 @@ TEST_F(HotkeysTest, RegistersTheFrontendHotkeysAndMigratesTheStudioModeToggle)
 	EXPECT_FALSE(saved.contains("OBSBasic.TogglePreviewProgram"));
 
 	const auto hotkeys = frontendHotkeys();
-	for (const char *name : {"VTOBasic.StartStreaming", "VTOBasic.StopStreaming", "VTOBasic.ForceStopStreaming",
-				 "VTOBasic.StartRecording", "VTOBasic.StopRecording", "VTOBasic.PauseRecording",
-				 "VTOBasic.UnpauseRecording", "VTOBasic.SplitFile", "OBSBasic.AddChapterMarker",
-				 "VTOBasic.StartReplayBuffer", "VTOBasic.StopReplayBuffer", "VTOBasic.EnablePreview",
-				 "VTOBasic.DisablePreview", "OBSBasic.EnablePreviewProgram", "OBSBasic.DisablePreviewProgram",
-				 "VTOBasic.ShowContextBar", "VTOBasic.HideContextBar", "VTOBasic.Transition",
-				 "VTOBasic.ResetStats", "VTOBasic.Screenshot", "VTOBasic.SelectedSourceScreenshot",
+	for (const char *name : {"VTOBasic.StartStreaming",
+				 "VTOBasic.StopStreaming",
+				 "VTOBasic.ForceStopStreaming",
+				 "VTOBasic.StartRecording",
+				 "VTOBasic.StopRecording",
+				 "VTOBasic.PauseRecording",
+				 "VTOBasic.UnpauseRecording",
+				 "VTOBasic.SplitFile",
+				 "OBSBasic.AddChapterMarker",
+				 "VTOBasic.StartReplayBuffer",
+				 "VTOBasic.StopReplayBuffer",
+				 "VTOBasic.EnablePreview",
+				 "VTOBasic.DisablePreview",
+				 "OBSBasic.EnablePreviewProgram",
+				 "OBSBasic.DisablePreviewProgram",
+				 "VTOBasic.ShowContextBar",
+				 "VTOBasic.HideContextBar",
+				 "VTOBasic.Transition",
+				 "VTOBasic.ResetStats",
+				 "VTOBasic.Screenshot",
+				 "VTOBasic.SelectedSourceScreenshot",
 				 "VTOBasic.RegionCapture"})
 		EXPECT_EQ(hotkeys.count(name), 1u) << name;
 	EXPECT_EQ(hotkeys.count("VTOBasic.StartVirtualCam"), window->vcamEnabled ? 1u : 0u);

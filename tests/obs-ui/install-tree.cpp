@@ -28,8 +28,7 @@ public:
 	}
 };
 
-[[maybe_unused]] testing::Environment *const g_environment =
-	testing::AddGlobalTestEnvironment(new AppEnvironment);
+[[maybe_unused]] testing::Environment *const g_environment = testing::AddGlobalTestEnvironment(new AppEnvironment);
 
 } // namespace
 

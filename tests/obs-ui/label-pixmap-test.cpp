@@ -63,9 +63,8 @@ protected:
 TEST_F(LoadPixmapTest, SvgIsDrawnAtTheSizeAndOtherFilesKeepTheirOwn)
 {
 	const QString svg = folder + "/badge.svg";
-	ASSERT_TRUE(vto::test::writeFile(
-		svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
-		     "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>"));
+	ASSERT_TRUE(vto::test::writeFile(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">"
+					      "<rect width=\"10\" height=\"10\" fill=\"#ff0000\"/></svg>"));
 	QPixmap drawn;
 	loadPixmap(drawn, svg, QSize(64, 32));
 	ASSERT_FALSE(drawn.isNull());

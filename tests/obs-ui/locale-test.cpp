@@ -228,8 +228,8 @@ TEST_F(Locale, FilesBeforeFoldersEachByName)
 TEST(LocaleNames, InFileOrder)
 {
 	InstallTree tree;
-	tree.writeData("locale.ini", QByteArray("[ko-KR]\nName=") + k_korean_name +
-					     "\n\n[en-US]\nName=English\n\n[ja-JP]\n");
+	tree.writeData("locale.ini",
+		       QByteArray("[ko-KR]\nName=") + k_korean_name + "\n\n[en-US]\nName=English\n\n[ja-JP]\n");
 
 	const std::vector<std::pair<std::string, std::string>> expected = {
 		{"ko-KR", k_korean_name},

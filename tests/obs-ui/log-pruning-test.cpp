@@ -53,11 +53,15 @@ protected:
 	void addDated(int count, const char *extension = ".txt")
 	{
 		for (int i = 0; i < count; ++i) {
-			const QString name = QString("2024-03-%1 08-00-00%2").arg(10 + next++, 2, 10, QChar('0')).arg(extension);
+			const QString name =
+				QString("2024-03-%1 08-00-00%2").arg(10 + next++, 2, 10, QChar('0')).arg(extension);
 			ASSERT_TRUE(writeFile(folder + "/" + name, "x"));
 		}
 	}
-	QStringList files() const { return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name); }
+	QStringList files() const
+	{
+		return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+	}
 
 	QString folder = QString::fromStdString(config_path_string("VeltoCast/profiler_data"));
 	int next = 0;

@@ -36,7 +36,6 @@ namespace {
 // Opens what the construction made to the tests.
 class ProbeWindow : public VTOBasic {
 public:
-	using VTOBasic::VTOBasic;
 	using OBSBasic::cpuUsageTimer;
 	using OBSBasic::diskSpaceTimer;
 	using OBSBasic::renameSceneAction;
@@ -44,6 +43,7 @@ public:
 	using OBSBasic::saveDeferCount;
 	using OBSBasic::startingDockLayout;
 	using OBSBasic::statsDock;
+	using VTOBasic::VTOBasic;
 };
 
 using LogCapture = vto::test::FrameLogCapture;
@@ -134,11 +134,11 @@ TEST_F(MainwinConstructionTest, ControlsPanelSitsInItsDockAtTheBottom)
 		const char *name;
 		bool hidden;
 	};
-	for (const Shown &s : {Shown{"streamButton", false}, Shown{"broadcastButton", true},
-			       Shown{"recordButton", false}, Shown{"pauseRecordButton", true},
-			       Shown{"replayBufferButton", true}, Shown{"saveReplayButton", true},
-			       Shown{"virtualCamButton", true}, Shown{"virtualCamConfigButton", true},
-			       Shown{"modeSwitch", false}, Shown{"settingsButton", false}, Shown{"exitButton", false}}) {
+	for (const Shown &s :
+	     {Shown{"streamButton", false}, Shown{"broadcastButton", true}, Shown{"recordButton", false},
+	      Shown{"pauseRecordButton", true}, Shown{"replayBufferButton", true}, Shown{"saveReplayButton", true},
+	      Shown{"virtualCamButton", true}, Shown{"virtualCamConfigButton", true}, Shown{"modeSwitch", false},
+	      Shown{"settingsButton", false}, Shown{"exitButton", false}}) {
 		auto *button = controls->findChild<QPushButton *>(s.name);
 		ASSERT_NE(button, nullptr) << s.name;
 		EXPECT_EQ(button->isHidden(), s.hidden) << s.name;
@@ -225,8 +225,8 @@ TEST_F(MainwinConstructionTest, StatsDockFloatsHiddenCentredOverTheWindow)
 	ASSERT_NE(stats, nullptr);
 	EXPECT_EQ(stats->objectName(), "statsDock");
 	EXPECT_EQ(stats->windowTitle(), "Basic.Stats");
-	EXPECT_EQ(stats->features(), QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
-					     QDockWidget::DockWidgetFloatable);
+	EXPECT_EQ(stats->features(),
+		  QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
 	EXPECT_TRUE(stats->isFloating());
 	EXPECT_TRUE(stats->isHidden());
 	EXPECT_EQ(stats->size(), QSize(700, 200));
@@ -258,7 +258,9 @@ TEST_F(MainwinConstructionTest, ShortcutsActionGroupAndHiddenSceneList)
 	};
 	const Case cases[] = {
 		{child<QAction>("actionMainUndo"), {QKeySequence("Ctrl+Z")}, Qt::ApplicationShortcut},
-		{child<QAction>("actionMainRedo"), {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")}, Qt::ApplicationShortcut},
+		{child<QAction>("actionMainRedo"),
+		 {QKeySequence("Ctrl+Shift+Z"), QKeySequence("Ctrl+Y")},
+		 Qt::ApplicationShortcut},
 		{window->renameSceneAction, {QKeySequence("F2")}, Qt::WidgetWithChildrenShortcut},
 		{window->renameSourceAction, {QKeySequence("F2")}, Qt::WidgetWithChildrenShortcut},
 	};
@@ -275,7 +277,8 @@ TEST_F(MainwinConstructionTest, ShortcutsActionGroupAndHiddenSceneList)
 	QActionGroup *group = child<QAction>("actionSceneListMode")->actionGroup();
 	ASSERT_NE(group, nullptr);
 	EXPECT_TRUE(group->isExclusive());
-	EXPECT_EQ(group->actions(), (QList<QAction *>{child<QAction>("actionSceneListMode"), child<QAction>("actionSceneGridMode")}));
+	EXPECT_EQ(group->actions(),
+		  (QList<QAction *>{child<QAction>("actionSceneListMode"), child<QAction>("actionSceneGridMode")}));
 
 	auto *scenes = child<QDockWidget>("scenesDock")->findChild<QListWidget *>("scenes");
 	ASSERT_NE(scenes, nullptr);
@@ -319,10 +322,8 @@ TEST_F(MainwinConstructionTest, F2RenamesOnlyWithFocusInsideItsDock)
 TEST_F(MainwinConstructionTest, DockTogglesShowTheirDocksAndStayEnabled)
 {
 	const QList<QAction *> entries = child<QMenu>("menuDocks")->actions();
-	for (QDockWidget *dock : {(child<QDockWidget>("scenesDock")),
-				  (child<QDockWidget>("sourcesDock")),
-				  (child<QDockWidget>("mixerDock")),
-				  (child<QDockWidget>("chatDock"))}) {
+	for (QDockWidget *dock : {(child<QDockWidget>("scenesDock")), (child<QDockWidget>("sourcesDock")),
+				  (child<QDockWidget>("mixerDock")), (child<QDockWidget>("chatDock"))}) {
 		SCOPED_TRACE(dock->objectName().toStdString());
 		EXPECT_TRUE(dock->isHidden()) << "the studio's views show it later";
 		QAction *toggle = dock->toggleViewAction();

@@ -18,8 +18,8 @@
 #include <QPointer>
 
 #include <atomic>
-#include <cstdio>
 #include <chrono>
+#include <cstdio>
 #include <string>
 #include <thread>
 
@@ -43,7 +43,6 @@ protected:
 			vto::test::shutdownEngine();
 		// As the program: closed windows' tables live until the engine is down.
 		ReleaseRetiredFrontendCallbacks();
-
 	}
 
 	bool started = false;
@@ -177,7 +176,10 @@ TEST_F(MainwinCurrentSceneTest, PluginThreadReadingWhileTheWindowClosesGetsEmpty
 
 		plugin.startSceneReader();
 		ASSERT_TRUE(vto::test::waitUntil(
-			[&] { return plugin.sceneReaderCounts().calls - plugin.sceneReaderCounts().empty >= reads_per_phase; },
+			[&] {
+				return plugin.sceneReaderCounts().calls - plugin.sceneReaderCounts().empty >=
+				       reads_per_phase;
+			},
 			10s))
 			<< "the plug-in never saw the scene";
 

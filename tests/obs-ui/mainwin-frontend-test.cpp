@@ -45,7 +45,10 @@ protected:
 	}
 
 	// Lets queued calls run; the predicate is never true.
-	static void drainEvents() { vto::test::waitUntil([] { return false; }, 50ms); }
+	static void drainEvents()
+	{
+		vto::test::waitUntil([] { return false; }, 50ms);
+	}
 
 	MainwinPlugin plugin;
 };
@@ -88,7 +91,7 @@ TEST_F(MainwinFrontendTest, OnlyExitAndCleanupReachPluginsWhileSavingIsDeferred)
 		bool othersDelivered;
 	};
 	const Case cases[] = {
-		{Stage::StartingUp, false}, {Stage::Started, true},       {Stage::InsideDeferral, false},
+		{Stage::StartingUp, false},   {Stage::Started, true},       {Stage::InsideDeferral, false},
 		{Stage::AfterDeferral, true}, {Stage::ShuttingDown, false},
 	};
 	const std::vector<obs_frontend_event> raised = {
@@ -119,7 +122,8 @@ TEST_F(MainwinFrontendTest, OnlyExitAndCleanupReachPluginsWhileSavingIsDeferred)
 
 		const std::vector<int> expected =
 			c.othersDelivered ? std::vector<int>(raised.begin(), raised.end())
-					  : std::vector<int>{OBS_FRONTEND_EVENT_EXIT, OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP};
+					  : std::vector<int>{OBS_FRONTEND_EVENT_EXIT,
+							     OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP};
 		EXPECT_EQ(plugin.events(), expected);
 	}
 }

@@ -199,7 +199,8 @@ TEST(MainwinProgram, ShowsTheMainWindowInsideTheMainFrame)
 	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
 
 	std::optional<XWindow> frame;
-	ASSERT_TRUE(vto::test::waitUntil([&] { return (frame = shown_frame(x, program.processId())).has_value(); }, 20s))
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return (frame = shown_frame(x, program.processId())).has_value(); }, 20s))
 		<< "no main frame shown";
 	EXPECT_EQ(frame->width, 1600);
 	EXPECT_EQ(frame->height, 1000);

@@ -81,18 +81,18 @@ TEST(MainwinSaveDeferral, SavesFollowTheDeferralCounter)
 		int savedAfterLoop;
 	};
 	const Case cases[] = {
-		{"S", 0, 1},     // written on the next turn of the loop
-		{"SSS", 0, 1},   // a burst writes once
-		{"I", 1, 1},     // written before returning
-		{"BE", 0, 1},    // the end of a pair saves
-		{"BSE", 0, 1},   // a request inside a pair is covered by its end
-		{"BIE", 0, 1},   // even an immediate one waits for the end
-		{"BBE", 0, 0},   // the inner end of nested pairs does not save
-		{"BBEE", 0, 1},  // the outer one does, once
-		{"SB", 0, 0},    // a deferral begun before the queued save ran wins
-		{"SBE", 0, 1},   // ... and its end writes the pending save once
-		{"EBE", 0, 1},   // a stray end changes nothing
-		{"BEBE", 0, 1},  // both saves in one turn collapse
+		{"S", 0, 1},    // written on the next turn of the loop
+		{"SSS", 0, 1},  // a burst writes once
+		{"I", 1, 1},    // written before returning
+		{"BE", 0, 1},   // the end of a pair saves
+		{"BSE", 0, 1},  // a request inside a pair is covered by its end
+		{"BIE", 0, 1},  // even an immediate one waits for the end
+		{"BBE", 0, 0},  // the inner end of nested pairs does not save
+		{"BBEE", 0, 1}, // the outer one does, once
+		{"SB", 0, 0},   // a deferral begun before the queued save ran wins
+		{"SBE", 0, 1},  // ... and its end writes the pending save once
+		{"EBE", 0, 1},  // a stray end changes nothing
+		{"BEBE", 0, 1}, // both saves in one turn collapse
 	};
 	vto::test::app();
 	for (const Case &c : cases) {

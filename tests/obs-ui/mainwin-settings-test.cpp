@@ -40,8 +40,8 @@ TEST_F(MainwinSettingsTest, PreviewOverlaysFollowTheBasicWindowKeys)
 		bool safeAreas, spacing, overflow;
 	};
 	// Unset: safe areas and overflow off, spacing helpers on by default.
-	const Case cases[] = {{false, false, false, true, false}, {true, true, true, true, true},
-			      {true, false, false, false, false}};
+	const Case cases[] = {
+		{false, false, false, true, false}, {true, true, true, true, true}, {true, false, false, false, false}};
 	const char *keys[] = {"ShowSafeAreas", "SpacingHelpersEnabled", "OverflowHidden", "OverflowSelectionHidden",
 			      "OverflowAlwaysVisible"};
 	for (const Case &c : cases) {
@@ -75,8 +75,7 @@ TEST_F(MainwinSettingsTest, TitleNamesTheProfileAndTheCollectionOnceKnown)
 	config_set_string(config, "Basic", "Profile", "Night");
 	config_set_string(config, "Basic", "SceneCollection", "Show");
 	VTOBasic window;
-	EXPECT_EQ(window.windowTitle().toStdString(),
-		  version + " - TitleBar.Profile: Night - TitleBar.Scenes: Show");
+	EXPECT_EQ(window.windowTitle().toStdString(), version + " - TitleBar.Profile: Night - TitleBar.Scenes: Show");
 }
 
 } // namespace

@@ -65,7 +65,7 @@ public:
 	{
 		ReaderCounts counts;
 		call<void (*)(long *, long *, long *)>("mwtest_scene_reader_counts")(&counts.calls, &counts.empty,
-										&counts.scenesAfterMark);
+										     &counts.scenesAfterMark);
 		return counts;
 	}
 	void stopSceneReader() { call<void (*)()>("mwtest_stop_scene_reader")(); }

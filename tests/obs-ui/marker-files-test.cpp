@@ -58,19 +58,28 @@ TEST_P(MarkerFilesTest, SetsTheFlagsStillOff)
 
 INSTANTIATE_TEST_SUITE_P(
 	Trees, MarkerFilesTest,
-	testing::Values(MarkerCase{"none", {}, false, false, false, false},
-			MarkerCase{"obs_portable_mode_txt_alone", {"obs_portable_mode.txt"}, false, true, false, false},
-			MarkerCase{"portable_mode", {"portable_mode"}, false, true, false, false},
-			MarkerCase{"empty_disable_updater", {"disable_updater"}, false, false, true, false},
-			MarkerCase{"disable_updater_txt", {"disable_updater.txt"}, false, false, true, false},
-			MarkerCase{"missing_files_check", {"disable_missing_files_check.txt"}, false, false, false, true},
-			MarkerCase{"switch_kept_without_marker", {}, true, true, false, false},
-			MarkerCase{"all", {"obs_portable_mode", "disable_updater.txt", "disable_missing_files_check"},
-				   false, true, true, true},
-			MarkerCase{"wrong_level", {"bin/portable_mode", "bin/64bit/disable_updater"}, false, false, false,
-				   false},
-			MarkerCase{"near_miss_names", {"portable-mode", "Portable_mode", "disable_updater.ini"}, false,
-				   false, false, false}),
+	testing::Values(
+		MarkerCase{"none", {}, false, false, false, false},
+		MarkerCase{"obs_portable_mode_txt_alone", {"obs_portable_mode.txt"}, false, true, false, false},
+		MarkerCase{"portable_mode", {"portable_mode"}, false, true, false, false},
+		MarkerCase{"empty_disable_updater", {"disable_updater"}, false, false, true, false},
+		MarkerCase{"disable_updater_txt", {"disable_updater.txt"}, false, false, true, false},
+		MarkerCase{"missing_files_check", {"disable_missing_files_check.txt"}, false, false, false, true},
+		MarkerCase{"switch_kept_without_marker", {}, true, true, false, false},
+		MarkerCase{"all",
+			   {"obs_portable_mode", "disable_updater.txt", "disable_missing_files_check"},
+			   false,
+			   true,
+			   true,
+			   true},
+		MarkerCase{
+			"wrong_level", {"bin/portable_mode", "bin/64bit/disable_updater"}, false, false, false, false},
+		MarkerCase{"near_miss_names",
+			   {"portable-mode", "Portable_mode", "disable_updater.ini"},
+			   false,
+			   false,
+			   false,
+			   false}),
 	[](const testing::TestParamInfo<MarkerCase> &info) { return std::string(info.param.name); });
 
 TEST_F(MarkerFilesTest, MarkersBesideTheCurrentDirectoryDoNotCount)

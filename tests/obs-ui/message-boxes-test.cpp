@@ -97,7 +97,8 @@ TEST_F(MessageBoxes, QuestionOffersOnlyTheMappedButtonsOfItsSet)
 	};
 	const Case cases[] = {
 		{QDialogButtonBox::Yes | QDialogButtonBox::No,
-		 {{int(QDialogButtonBox::Yes), QStringLiteral("Yes")}, {int(QDialogButtonBox::No), QStringLiteral("No")}}},
+		 {{int(QDialogButtonBox::Yes), QStringLiteral("Yes")},
+		  {int(QDialogButtonBox::No), QStringLiteral("No")}}},
 		{QDialogButtonBox::Yes | QDialogButtonBox::YesToAll | QDialogButtonBox::Help,
 		 {{int(QDialogButtonBox::Yes), QStringLiteral("Yes")}}},
 		{QDialogButtonBox::Save | QDialogButtonBox::Discard | QDialogButtonBox::Cancel,
@@ -105,7 +106,8 @@ TEST_F(MessageBoxes, QuestionOffersOnlyTheMappedButtonsOfItsSet)
 		  {int(QDialogButtonBox::Discard), QStringLiteral("Discard")},
 		  {int(QDialogButtonBox::Cancel), QStringLiteral("Cancel")}}},
 		{QDialogButtonBox::Open | QDialogButtonBox::Close | QDialogButtonBox::Apply | QDialogButtonBox::Reset |
-			 QDialogButtonBox::Abort | QDialogButtonBox::Retry | QDialogButtonBox::Ignore | QDialogButtonBox::Ok,
+			 QDialogButtonBox::Abort | QDialogButtonBox::Retry | QDialogButtonBox::Ignore |
+			 QDialogButtonBox::Ok,
 		 {{int(QDialogButtonBox::Open), QStringLiteral("Open")},
 		  {int(QDialogButtonBox::Close), QStringLiteral("Close")},
 		  {int(QDialogButtonBox::Apply), QStringLiteral("Apply")},

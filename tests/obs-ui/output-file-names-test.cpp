@@ -46,8 +46,13 @@ public:
 TEST(OutputFileNames, ContainerFormatsGiveTheirExtension)
 {
 	const std::pair<const char *, const char *> cases[] = {
-		{"fragmented_mp4", "mp4"}, {"hybrid_mp4", "mp4"}, {"fragmented_mov", "mov"}, {"hls", "m3u8"},
-		{"mpegts", "ts"},          {"mkv", "mkv"},        {"flv", "flv"},
+		{"fragmented_mp4", "mp4"},
+		{"hybrid_mp4", "mp4"},
+		{"fragmented_mov", "mov"},
+		{"hls", "m3u8"},
+		{"mpegts", "ts"},
+		{"mkv", "mkv"},
+		{"flv", "flv"},
 		// Exact names only.
 		{"HLS", "HLS"},
 	};

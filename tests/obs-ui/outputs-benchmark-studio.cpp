@@ -94,14 +94,16 @@ int main(int argc, char **argv)
 			// The engine logs to the same stream; the figures are the last line.
 			const QByteArray out = other.readAllStandardOutput();
 			const QByteArray line = out.mid(std::max<qsizetype>(0, out.lastIndexOf("cpu=")));
-			if (std::sscanf(line.constData(), "cpu=%lf wall=%lf", &otherCpu, &otherWall) != 2 || otherCpu <= 0) {
+			if (std::sscanf(line.constData(), "cpu=%lf wall=%lf", &otherCpu, &otherWall) != 2 ||
+			    otherCpu <= 0) {
 				std::fprintf(stderr, "minimal program gave no figures: %s\n",
 					     other.readAllStandardError().constData());
 				return 1;
 			}
 			ratios.push_back(cpu / otherCpu);
-			std::printf("round %d: studio cpu %.3f s over %.3f s, minimal cpu %.3f s over %.3f s, ratio %.3f\n",
-				    round + 1, cpu, wall, otherCpu, otherWall, ratios.back());
+			std::printf(
+				"round %d: studio cpu %.3f s over %.3f s, minimal cpu %.3f s over %.3f s, ratio %.3f\n",
+				round + 1, cpu, wall, otherCpu, otherWall, ratios.back());
 			std::fflush(stdout);
 		}
 	}

@@ -185,12 +185,14 @@ bool OutputsEngineTest::waitFor(const QString &event, std::chrono::milliseconds 
 bool OutputsEngineTest::waitForMoreEngineFrames(uint64_t count)
 {
 	const uint64_t until = video_output_get_total_frames(obs_get_video()) + count;
-	return vto::test::waitUntil([until] { return video_output_get_total_frames(obs_get_video()) >= until; }, std::chrono::seconds(10));
+	return vto::test::waitUntil([until] { return video_output_get_total_frames(obs_get_video()) >= until; },
+				    std::chrono::seconds(10));
 }
 
 bool OutputsEngineTest::waitForOutputFrames(obs_output_t *output, int count)
 {
-	return vto::test::waitUntil([output, count] { return obs_output_get_total_frames(output) >= count; }, std::chrono::seconds(20));
+	return vto::test::waitUntil([output, count] { return obs_output_get_total_frames(output) >= count; },
+				    std::chrono::seconds(20));
 }
 
 int OutputsEngineTest::framesPerSecond()

@@ -33,7 +33,8 @@ protected:
 		EXPECT_TRUE(handler->StartRecording());
 		EXPECT_TRUE(waitFor("RecordingStart", 5s));
 		const auto began = std::chrono::steady_clock::now();
-		EXPECT_TRUE(waitForOutputFrames(handler->fileOutput, static_cast<int>(length.count()) * framesPerSecond()));
+		EXPECT_TRUE(
+			waitForOutputFrames(handler->fileOutput, static_cast<int>(length.count()) * framesPerSecond()));
 		handler->StopRecording(false);
 		const auto stopped = std::chrono::steady_clock::now();
 		EXPECT_TRUE(waitFor("RecordingStop", 10s));

@@ -268,7 +268,8 @@ TEST_F(OutputsStreamTest, ServiceWithoutProtocolCannotBeSetUp)
 	window->ResetOutputs();
 	OBSServiceAutoRelease service = customService("", "key");
 	bool answer = true;
-	auto future = window->OutputHandler()->horizontalHandler()->SetupStreaming(service, [&](bool ok) { answer = ok; });
+	auto future =
+		window->OutputHandler()->horizontalHandler()->SetupStreaming(service, [&](bool ok) { answer = ok; });
 	EXPECT_FALSE(answer);
 	ASSERT_TRUE(future.valid());
 	EXPECT_EQ(future.wait_for(0s), std::future_status::ready);

@@ -114,7 +114,8 @@ protected:
 	bool drainUiQueue()
 	{
 		bool reached = false;
-		QMetaObject::invokeMethod(qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+			qApp, [&reached] { reached = true; }, Qt::QueuedConnection);
 		return vto::test::waitUntil([&] { return reached; }, 5s);
 	}
 

@@ -68,7 +68,7 @@ TEST(WindowsBuild, Comparison)
 		uint32_t build;
 		bool later;
 	} cases[] = {
-		{0x0A00, 19040, false}, {0x0A00, 19041, true}, {0x0A00, 22631, true},
+		{0x0A00, 19040, false}, {0x0A00, 19041, true},  {0x0A00, 22631, true},
 		{0x0A01, 0, true},      {0x0603, 30000, false}, {0, 0, false},
 	};
 	for (const auto &c : cases) {
@@ -89,8 +89,8 @@ TEST(ProcessPriority, NamesAreExactAndCaseSensitive)
 		const char *name;
 		std::optional<int> nice; // none: unchanged
 	} cases[] = {
-		{"High", -10},      {"AboveNormal", -5}, {"Normal", 0},         {"BelowNormal", 5}, {"Idle", 19},
-		{"normal", {}},     {"HIGH", {}},        {"Normal ", {}},       {"", {}},           {nullptr, {}},
+		{"High", -10},  {"AboveNormal", -5}, {"Normal", 0},   {"BelowNormal", 5}, {"Idle", 19},
+		{"normal", {}}, {"HIGH", {}},        {"Normal ", {}}, {"", {}},           {nullptr, {}},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name ? c.name : "<null>");

@@ -72,8 +72,8 @@ void expect_startup_lines(const std::vector<Record> &records)
 	const Record *session = find_message(records, "velto session = ");
 	ASSERT_NE(session, nullptr);
 	const std::string session_id = (*session)["global"]["veltoSession"];
-	EXPECT_EQ((*session)["message"].get<std::string>().rfind("velto session = " + session_id + ",\tvelto subSession = ",
-								 0),
+	EXPECT_EQ((*session)["message"].get<std::string>().rfind(
+			  "velto session = " + session_id + ",\tvelto subSession = ", 0),
 		  0u);
 	EXPECT_EQ((*session)["global"]["OSType"], "Linux");
 }
@@ -125,7 +125,9 @@ INSTANTIATE_TEST_SUITE_P(Switches, ExitSwitchTest,
 					 ExitSwitchCase{"version_short", {"-V", "--help"}, false},
 					 ExitSwitchCase{"help", {"--help"}, true},
 					 ExitSwitchCase{"help_short", {"--multi", "-h"}, true}),
-			 [](const testing::TestParamInfo<ExitSwitchCase> &info) { return std::string(info.param.name); });
+			 [](const testing::TestParamInfo<ExitSwitchCase> &info) {
+				 return std::string(info.param.name);
+			 });
 
 TEST(ProgramProcess, UnwritableLogFolderIsReportedAndTheSwitchStillWorks)
 {
@@ -202,18 +204,26 @@ TEST_P(FailedStartTest, EndsOnItsOwnWithTheCodeLogged)
 	EXPECT_NE(find_message(records, GetParam().exitLine), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Environments, FailedStartTest,
-	testing::Values(FailedStartCase{"no_display", {}, {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}, "no display",
-					VTOCode::common, "0x1001common",
-					"failed to initialize, Failed to initialize, common error.",
-					"exit code 0x1001 (common), exit status 1"},
-			// Without an X server the engine cannot start its renderer.
-			FailedStartCase{"offscreen_without_engine",
-					{{"QT_QPA_PLATFORM", "offscreen"}},
-					{"DISPLAY", "WAYLAND_DISPLAY"},
-					"start obs config failed", VTOCode::failed_main_view, "0x100ffailed_main_view",
-					"failed to initialize, ", "exit code 0x100f (failed_main_view), exit status 15"}),
-	[](const testing::TestParamInfo<FailedStartCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Environments, FailedStartTest,
+			 testing::Values(FailedStartCase{"no_display",
+							 {},
+							 {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+							 "no display",
+							 VTOCode::common,
+							 "0x1001common",
+							 "failed to initialize, Failed to initialize, common error.",
+							 "exit code 0x1001 (common), exit status 1"},
+					 // Without an X server the engine cannot start its renderer.
+					 FailedStartCase{"offscreen_without_engine",
+							 {{"QT_QPA_PLATFORM", "offscreen"}},
+							 {"DISPLAY", "WAYLAND_DISPLAY"},
+							 "start obs config failed",
+							 VTOCode::failed_main_view,
+							 "0x100ffailed_main_view",
+							 "failed to initialize, ",
+							 "exit code 0x100f (failed_main_view), exit status 15"}),
+			 [](const testing::TestParamInfo<FailedStartCase> &info) {
+				 return std::string(info.param.name);
+			 });
 
 } // namespace

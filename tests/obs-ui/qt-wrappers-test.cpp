@@ -237,10 +237,10 @@ TEST_F(QtWrappers, EditCommitKeys)
 		bool commits;
 	};
 	const Case cases[] = {
-		{QEvent::KeyPress, Qt::Key_Return, true},  {QEvent::KeyRelease, Qt::Key_Return, true},
-		{QEvent::KeyPress, Qt::Key_Enter, true},   {QEvent::KeyPress, Qt::Key_Tab, true},
+		{QEvent::KeyPress, Qt::Key_Return, true},    {QEvent::KeyRelease, Qt::Key_Return, true},
+		{QEvent::KeyPress, Qt::Key_Enter, true},     {QEvent::KeyPress, Qt::Key_Tab, true},
 		{QEvent::KeyRelease, Qt::Key_Backtab, true}, {QEvent::KeyPress, Qt::Key_Escape, false},
-		{QEvent::KeyPress, Qt::Key_A, false},      {QEvent::ShortcutOverride, Qt::Key_Return, false},
+		{QEvent::KeyPress, Qt::Key_A, false},        {QEvent::ShortcutOverride, Qt::Key_Return, false},
 	};
 	for (const Case &c : cases) {
 		QKeyEvent event(c.type, c.key, Qt::NoModifier);

@@ -21,8 +21,8 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
-#include <QJsonObject>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -149,7 +149,8 @@ TEST_F(RecordingControlTest, APauseAskedForAtTheStartNeverKeepsTheRecordingFromS
 	EXPECT_EQ(pause->isChecked(), paused);
 	EXPECT_EQ(output_activity().recordingPaused.load(), paused);
 	if (!paused) {
-		EXPECT_EQ(obs_output_get_total_frames(handler()->fileOutput), 0) << "refused only before the first frame";
+		EXPECT_EQ(obs_output_get_total_frames(handler()->fileOutput), 0)
+			<< "refused only before the first frame";
 		ASSERT_TRUE(waitForFrames());
 		pause->click();
 		EXPECT_TRUE(obs_output_paused(handler()->fileOutput)) << "once frames flow the pause is taken";

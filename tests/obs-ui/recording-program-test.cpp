@@ -46,12 +46,13 @@ bool recording_file(const QString &folder, QString *name)
 TEST(RecordingProgram, StartRecordingSwitchRecordsTheLoadedCollection)
 {
 	const QString records = vto::test::makeTempDir("program-records");
-	const QByteArray profile = "[Output]\nMode=Simple\n"
-				   "[SimpleOutput]\nFilePath=" +
-				   records.toUtf8() +
-				   "\nRecFormat2=mkv\nRecQuality=Small\nRecEncoder=x264\nRecAudioEncoder=aac\n"
-				   "StreamEncoder=x264\nPreset=ultrafast\n"
-				   "[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\nFPSType=1\nFPSInt=30\n";
+	const QByteArray profile =
+		"[Output]\nMode=Simple\n"
+		"[SimpleOutput]\nFilePath=" +
+		records.toUtf8() +
+		"\nRecFormat2=mkv\nRecQuality=Small\nRecEncoder=x264\nRecAudioEncoder=aac\n"
+		"StreamEncoder=x264\nPreset=ultrafast\n"
+		"[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\nFPSType=1\nFPSInt=30\n";
 	ASSERT_TRUE(vto::test::writeFile(config_home() + "/profiles/Untitled/basic.ini", profile));
 	const char *collection = R"({
 	  "name": "Untitled", "current_scene": "Stage", "current_program_scene": "Stage",

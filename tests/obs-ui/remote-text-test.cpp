@@ -54,7 +54,8 @@ protected:
 		ASSERT_GT(server.start(), 0);
 		server.route("/echo", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
 		server.route("/missing", [](const QHttpServerRequest &) {
-			return QHttpServerResponse("text/plain", "no such page", QHttpServerResponse::StatusCode::NotFound);
+			return QHttpServerResponse("text/plain", "no such page",
+						   QHttpServerResponse::StatusCode::NotFound);
 		});
 	}
 
@@ -62,12 +63,13 @@ protected:
 
 	// Blocking fetch on a worker while this thread serves the requests.
 	FetchResult fetch(const std::string &target, const char *contentType, const std::string &method,
-			  const char *body, std::vector<std::string> extra = {}, int timeout = 0, bool failOnError = true)
+			  const char *body, std::vector<std::string> extra = {}, int timeout = 0,
+			  bool failOnError = true)
 	{
 		auto done = std::async(std::launch::async, [=] {
 			FetchResult result;
-			result.ok = curl_fetch_text(target.c_str(), result.body, result.error, contentType, method, body,
-						    extra, timeout, failOnError);
+			result.ok = curl_fetch_text(target.c_str(), result.body, result.error, contentType, method,
+						    body, extra, timeout, failOnError);
 			return result;
 		});
 		EXPECT_TRUE(vto::test::waitUntil([&] { return done.wait_for(0s) == std::future_status::ready; }, 20s));
@@ -115,8 +117,8 @@ TEST_F(RemoteTextTest, HeadersComeFromTheContentTypeAndTheExtraLines)
 	ASSERT_TRUE(typed.ok) << typed.error;
 	EXPECT_EQ(server.requests().last().headers.value("content-type"), "application/x-www-form-urlencoded");
 
-	const FetchResult extra = fetch(url("/echo"), nullptr, "POST", "{}",
-					{"Content-Type: application/json", "X-Request-Id: 7"});
+	const FetchResult extra =
+		fetch(url("/echo"), nullptr, "POST", "{}", {"Content-Type: application/json", "X-Request-Id: 7"});
 	ASSERT_TRUE(extra.ok) << extra.error;
 	const auto headers = server.requests().last().headers;
 	EXPECT_EQ(headers.value("content-type"), "application/json");
@@ -217,7 +219,9 @@ ThreadOutcome run_thread(RemoteTextThread &thread)
 	QObject receiver;
 	std::vector<ThreadOutcome> results;
 	QObject::connect(&thread, &RemoteTextThread::Result, &receiver,
-			 [&results](const QString &text, const QString &error) { results.push_back({text, error}); });
+			 [&results](const QString &text, const QString &error) {
+				 results.push_back({text, error});
+			 });
 	thread.start();
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !results.empty() && thread.isFinished(); }, 20s));
 	// One more turn delivers a second Result if there were one.

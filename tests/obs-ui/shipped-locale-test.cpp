@@ -71,7 +71,8 @@ TEST(ShippedLocale, EveryListedLanguageShipsAFileWithKnownKeys)
 		const QSet<QString> keys = keysOf(shippedData() + "/locale/" + tag + ".ini");
 		EXPECT_FALSE(keys.isEmpty());
 		// A key only a translation has would never be the fallback's.
-		EXPECT_TRUE(english.contains(keys)) << (QSet<QString>(keys).subtract(english).values().join(", ").toStdString());
+		EXPECT_TRUE(english.contains(keys))
+			<< (QSet<QString>(keys).subtract(english).values().join(", ").toStdString());
 	}
 }
 

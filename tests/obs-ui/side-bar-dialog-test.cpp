@@ -58,10 +58,7 @@ protected:
 	}
 
 	static config_t *config() { return frameApp().GlobalConfig(); }
-	static const char *stored(const char *key)
-	{
-		return config_get_string(config(), k_giphy_section, key);
-	}
+	static const char *stored(const char *key) { return config_get_string(config(), k_giphy_section, key); }
 	static bool showModeOnDisk()
 	{
 		ConfigFile file = frame_test::readGlobalConfigFile();
@@ -211,7 +208,8 @@ TEST(WindowRightMarginFit, MovesLeftUntilTheWindowEndsOnItsScreen)
 		QRect before;
 		QPoint after;
 	} cases[] = {
-		{"inside", QRect(screen.left() + 10, screen.top() + 10, 100, 80), QPoint(screen.left() + 10, screen.top() + 10)},
+		{"inside", QRect(screen.left() + 10, screen.top() + 10, 100, 80),
+		 QPoint(screen.left() + 10, screen.top() + 10)},
 		{"past the right edge", QRect(screen.right() - 49, screen.top() + 10, 100, 80),
 		 QPoint(screen.right() - 99, screen.top() + 10)},
 		{"wider than the screen", QRect(screen.left() + 20, screen.top(), screen.width() + 50, 80),

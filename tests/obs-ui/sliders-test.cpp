@@ -81,8 +81,8 @@ struct ScrolledPage {
 	void wheelOver(QWidget *input)
 	{
 		const QPoint local = input->mapTo(&area, input->rect().center());
-		QWindowSystemInterface::handleWheelEvent(
-			area.windowHandle(), local, area.mapToGlobal(local), QPoint(), QPoint(0, -120));
+		QWindowSystemInterface::handleWheelEvent(area.windowHandle(), local, area.mapToGlobal(local), QPoint(),
+							 QPoint(0, -120));
 		QWindowSystemInterface::flushWindowSystemEvents();
 	}
 

@@ -99,8 +99,8 @@ protected:
 	bool dragMove(QPoint at)
 	{
 		const QPlatformDragQtResponse response = QWindowSystemInterface::handleDrag(
-			list.windowHandle(), mime.get(), list.viewport()->mapTo(&list, at), Qt::CopyAction | Qt::MoveAction,
-			Qt::LeftButton, Qt::NoModifier);
+			list.windowHandle(), mime.get(), list.viewport()->mapTo(&list, at),
+			Qt::CopyAction | Qt::MoveAction, Qt::LeftButton, Qt::NoModifier);
 		return response.isAccepted();
 	}
 	void dragAway() { QWindowSystemInterface::handleDrag(list.windowHandle(), nullptr, QPoint(), {}, {}, {}); }

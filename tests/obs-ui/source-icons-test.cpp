@@ -139,8 +139,7 @@ TEST_F(SourceIconsTest, UnknownAndStudioTypesAskTheHookButTheCustomTypeDoesNot)
 	EXPECT_TRUE(window->IconForSourceType(frame_engine::k_custom_icon_source).isNull());
 	EXPECT_EQ(window->asked.size(), 1u) << "the custom type gets the default icon at once";
 
-	EXPECT_EQ(image_of(window->IconForSourceType(frame_engine::k_studio_chat_source)),
-		  image_of(window->chatIcon));
+	EXPECT_EQ(image_of(window->IconForSourceType(frame_engine::k_studio_chat_source)), image_of(window->chatIcon));
 	EXPECT_EQ(window->asked.back(), uint32_t(frame_engine::k_studio_chat_icon_type));
 
 	// The base class serves nothing itself.
@@ -172,7 +171,8 @@ TEST_F(SourceIconsTest, AddSourcePicturesAreChosenByTheTypesKey)
 		for (const bool selected : {false, true}) {
 			const QImage expected = picture(QString::fromLatin1(c.key), selected);
 			ASSERT_FALSE(expected.isNull());
-			EXPECT_EQ(window->source_type_pixmap(QString::fromLatin1(c.id), selected, QSize(48, 48)).toImage(),
+			EXPECT_EQ(window->source_type_pixmap(QString::fromLatin1(c.id), selected, QSize(48, 48))
+					  .toImage(),
 				  expected);
 		}
 	}
@@ -186,12 +186,14 @@ TEST(SourceIconKeys, EveryIconTypeHasItsKey)
 		int type;
 		const char *key;
 	} cases[] = {
-		{0, "plugin"},          {1, "image"},          {2, "color"},         {3, "slideshow"},
-		{4, "audioinput"},      {5, "audiooutput"},    {6, "monitor"},       {7, "window"},
-		{8, "game"},            {9, "camera"},         {10, "text"},         {11, "media"},
-		{12, "browser"},        {13, "plugin"},        {14, "appAudio"},     {15, "plugin"},
-		{-1, "plugin"},         {950992896, "plugin"}, {950992897, "bgm"},   {950992900, "chat"},
-		{950992901, "monitor"}, {950992909, "appAudio"}, {950992914, "chat"}, {950992916, "capturecard"},
+		{0, "plugin"},           {1, "image"},        {2, "color"},
+		{3, "slideshow"},        {4, "audioinput"},   {5, "audiooutput"},
+		{6, "monitor"},          {7, "window"},       {8, "game"},
+		{9, "camera"},           {10, "text"},        {11, "media"},
+		{12, "browser"},         {13, "plugin"},      {14, "appAudio"},
+		{15, "plugin"},          {-1, "plugin"},      {950992896, "plugin"},
+		{950992897, "bgm"},      {950992900, "chat"}, {950992901, "monitor"},
+		{950992909, "appAudio"}, {950992914, "chat"}, {950992916, "capturecard"},
 		{950992917, "plugin"},
 	};
 	for (const auto &c : cases)

@@ -146,7 +146,8 @@ TEST_F(OBSSourceLabelTest, RemoveAndDestroyAreReportedThenTheSourceIsLetGo)
 	auto *label = new OBSSourceLabel(source());
 	QSignalSpy removed(label, &OBSSourceLabel::Removed);
 	std::atomic<int> destroyed = 0;
-	QObject::connect(label, &OBSSourceLabel::Destroyed, label, [&] { ++destroyed; }, Qt::DirectConnection);
+	QObject::connect(
+		label, &OBSSourceLabel::Destroyed, label, [&] { ++destroyed; }, Qt::DirectConnection);
 
 	obs_source_remove(source());
 	EXPECT_EQ(removed.count(), 1);
@@ -165,7 +166,8 @@ TEST_F(OBSSourceLabelTest, AfterDisconnectingNothingOfTheSourceReachesIt)
 	OBSSourceLabel label(source());
 	QSignalSpy renamed(&label, &OBSSourceLabel::Renamed);
 	std::atomic<int> destroyed = 0;
-	QObject::connect(&label, &OBSSourceLabel::Destroyed, &label, [&] { ++destroyed; }, Qt::DirectConnection);
+	QObject::connect(
+		&label, &OBSSourceLabel::Destroyed, &label, [&] { ++destroyed; }, Qt::DirectConnection);
 
 	label.DisconnectSourceSignals();
 	obs_source_set_name(source(), "unseen");

@@ -9,8 +9,8 @@
 // --profile every run writes libobs' log into the folder, the studio's with
 // libobs' profiler tree.
 
-#include "obs-app.hpp"
 #include "VTOMainView.h"
+#include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
 #include <libbasekit/basekit.h>
@@ -91,7 +91,8 @@ int run_studio(int argc, char **argv)
 	const QByteArray logPath = qgetenv("VTO_BENCHMARK_LOG");
 	if (!logPath.isEmpty())
 		g_log_file = fopen(logPath.constData(), "w");
-	base_set_log_handler(g_log_file ? log_to_file : [](int, const char *, va_list, void *) {}, nullptr);
+	base_set_log_handler(
+		g_log_file ? log_to_file : [](int, const char *, va_list, void *) {}, nullptr);
 	blog(LOG_INFO, "studio: main");
 	profiler_name_store_t *store = profiler_name_store_create();
 	profiler_start();
@@ -120,7 +121,8 @@ int run_studio(int argc, char **argv)
 		const double drawn_ago_ms = (os_gettime_ns() - window->PreviewFirstFrameNs()) / 1e6;
 		first_frame = ms_since_process_start() - drawn_ago_ms;
 		blog(LOG_INFO, "studio: first preview frame seen, drawn %.1f ms before", drawn_ago_ms);
-		QMetaObject::invokeMethod(&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+			&app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 	});
 	QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
 	const int code = app.exec();
@@ -171,7 +173,8 @@ int main(int argc, char **argv)
 			runs = std::max(1, atoi(argv[i]));
 	}
 
-	const QString floorProgram = QFileInfo(QString::fromLocal8Bit(argv[0])).dir().filePath(QStringLiteral("startup-benchmark-floor"));
+	const QString floorProgram =
+		QFileInfo(QString::fromLocal8Bit(argv[0])).dir().filePath(QStringLiteral("startup-benchmark-floor"));
 	std::vector<double> floors, shows, frames;
 	for (int i = 0; i < runs; ++i) {
 		QByteArray modules;
@@ -184,8 +187,10 @@ int main(int argc, char **argv)
 			env.insert("HOME", home.path());
 			env.insert("XDG_CONFIG_HOME", home.path() + "/.config");
 			if (!profileDir.isEmpty())
-				env.insert("VTO_BENCHMARK_LOG",
-					   QDir(profileDir).filePath(QStringLiteral("%1-%2.log").arg(QLatin1String(kind)).arg(i + 1)));
+				env.insert("VTO_BENCHMARK_LOG", QDir(profileDir)
+									.filePath(QStringLiteral("%1-%2.log")
+											  .arg(QLatin1String(kind))
+											  .arg(i + 1)));
 			child.setProcessEnvironment(env);
 			child.start(studio ? QString::fromLocal8Bit(argv[0]) : floorProgram, {});
 			if (!studio) {

@@ -140,7 +140,8 @@ TEST_F(StartupControllerTest, StatisticsOpenOnStartupShowsThePanelOverTheFramesB
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
 			const QPoint corner = frame->mapToGlobal(QPoint(0, 0));
-			return panel->pos() == QPoint(corner.x() + 5, corner.y() + frame->height() - 30 - panel->height() - 5);
+			return panel->pos() ==
+			       QPoint(corner.x() + 5, corner.y() + frame->height() - 30 - panel->height() - 5);
 		},
 		5s))
 		<< "5 px in from the left edge, 5 px above the 30 px bottom bar";

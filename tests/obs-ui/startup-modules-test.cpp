@@ -153,11 +153,10 @@ TEST_P(StartupRefusedModuleTest, IsNeverOpened)
 	EXPECT_TRUE(alerts.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Modules, StartupRefusedModuleTest,
-	testing::Values(RefusedCase{"laboratory", "lab-plugins/64bit", "startup-lab-module.so"},
-			RefusedCase{"browser_plugin_any_case", "plugins", "SL-BROWSER-PLUGIN.so"}),
-	[](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Modules, StartupRefusedModuleTest,
+			 testing::Values(RefusedCase{"laboratory", "lab-plugins/64bit", "startup-lab-module.so"},
+					 RefusedCase{"browser_plugin_any_case", "plugins", "SL-BROWSER-PLUGIN.so"}),
+			 [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace startup_test

@@ -71,7 +71,7 @@ TEST(StartupParts, ColourFormatsSpacesScaleTypesAndSpeakerLayouts)
 		EXPECT_EQ(video_format_from_name(name), format) << (name ? name : "null");
 
 	const std::pair<const char *, video_colorspace> spaces[] = {
-		{"601", VIDEO_CS_601},          {"709", VIDEO_CS_709},   {"2100PQ", VIDEO_CS_2100_PQ},
+		{"601", VIDEO_CS_601},          {"709", VIDEO_CS_709},     {"2100PQ", VIDEO_CS_2100_PQ},
 		{"2100HLG", VIDEO_CS_2100_HLG}, {"2100pq", VIDEO_CS_SRGB}, {"sRGB", VIDEO_CS_SRGB},
 		{nullptr, VIDEO_CS_SRGB},
 	};
@@ -86,9 +86,9 @@ TEST(StartupParts, ColourFormatsSpacesScaleTypesAndSpeakerLayouts)
 		EXPECT_EQ(scale_type_from_name(name), scale) << (name ? name : "null");
 
 	const std::pair<const char *, speaker_layout> layouts[] = {
-		{"Mono", SPEAKERS_MONO},     {"2.1", SPEAKERS_2POINT1},    {"4.0", SPEAKERS_4POINT0},
-		{"4.1", SPEAKERS_4POINT1},   {"5.1", SPEAKERS_5POINT1},    {"7.1", SPEAKERS_7POINT1},
-		{"5.1 ", SPEAKERS_STEREO},   {"mono", SPEAKERS_STEREO},    {"Stereo", SPEAKERS_STEREO},
+		{"Mono", SPEAKERS_MONO},    {"2.1", SPEAKERS_2POINT1}, {"4.0", SPEAKERS_4POINT0},
+		{"4.1", SPEAKERS_4POINT1},  {"5.1", SPEAKERS_5POINT1}, {"7.1", SPEAKERS_7POINT1},
+		{"5.1 ", SPEAKERS_STEREO},  {"mono", SPEAKERS_STEREO}, {"Stereo", SPEAKERS_STEREO},
 		{nullptr, SPEAKERS_STEREO},
 	};
 	for (const auto &[name, layout] : layouts)

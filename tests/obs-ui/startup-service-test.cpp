@@ -130,12 +130,12 @@ TEST_P(StartupServiceLoadTest, InitServiceFallsBackToTheDefaultService)
 
 INSTANTIATE_TEST_SUITE_P(
 	Files, StartupServiceLoadTest,
-	testing::Values(
-		LoadCase{"without_type", "{\"settings\":{\"service\":\"Twitch\",\"server\":\"auto\"}}", "rtmp_common",
-			 "auto"},
-		LoadCase{"unknown_type", "{\"type\":\"no_such_service\",\"settings\":{\"server\":\"rtmp://x\"}}",
-			 "rtmp_common", ""},
-		LoadCase{"unreadable", "{ not json", "rtmp_common", ""}),
+	testing::Values(LoadCase{"without_type", "{\"settings\":{\"service\":\"Twitch\",\"server\":\"auto\"}}",
+				 "rtmp_common", "auto"},
+			LoadCase{"unknown_type",
+				 "{\"type\":\"no_such_service\",\"settings\":{\"server\":\"rtmp://x\"}}", "rtmp_common",
+				 ""},
+			LoadCase{"unreadable", "{ not json", "rtmp_common", ""}),
 	[](const testing::TestParamInfo<LoadCase> &info) { return std::string(info.param.name); });
 
 struct PlatformCase {
@@ -211,12 +211,11 @@ TEST_P(StartupServiceProtocolTest, OpusFollowsAServiceThatNeedsIt)
 	EXPECT_STREQ(config_get_string(profile, "AdvOut", "AudioEncoder"), GetParam().adv_audio);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Protocols, StartupServiceProtocolTest,
-	testing::Values(ProtocolCase{"ftl", "ftl://127.0.0.1", "opus", "ffmpeg_opus"},
-			ProtocolCase{"rtmp", "rtmp://127.0.0.1/live", "aac", "ffmpeg_aac"},
-			ProtocolCase{"rtmps", "rtmps://127.0.0.1/live", "aac", "ffmpeg_aac"}),
-	[](const testing::TestParamInfo<ProtocolCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Protocols, StartupServiceProtocolTest,
+			 testing::Values(ProtocolCase{"ftl", "ftl://127.0.0.1", "opus", "ffmpeg_opus"},
+					 ProtocolCase{"rtmp", "rtmp://127.0.0.1/live", "aac", "ffmpeg_aac"},
+					 ProtocolCase{"rtmps", "rtmps://127.0.0.1/live", "aac", "ffmpeg_aac"}),
+			 [](const testing::TestParamInfo<ProtocolCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace startup_test

@@ -14,9 +14,9 @@
 
 #include <gmock/gmock.h>
 
+#include <libobs-vto/vertical-canvas.h>
 #include <obs.hpp>
 #include <util/config-file.h>
-#include <libobs-vto/vertical-canvas.h>
 
 #include <QAction>
 #include <QCoreApplication>
@@ -38,13 +38,13 @@ namespace {
 // Opens up what the tests look at.
 class InspectedWindow : public VTOBasic {
 public:
-	using VTOBasic::VTOBasic;
 	using OBSBasic::actionSafeMargin;
 	using OBSBasic::actionSafeMarginV;
 	using OBSBasic::box;
 	using OBSBasic::circle;
 	using OBSBasic::devicePixelRatio;
 	using OBSBasic::rightLine;
+	using VTOBasic::VTOBasic;
 };
 
 std::string profile_dir_before_start(OBSApp &app)
@@ -154,12 +154,13 @@ TEST_F(StartupWindowTest, ThePreviewDrawsTheSceneOnChannelZero)
 
 	auto *preview = window()->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
 	ASSERT_NE(preview, nullptr);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return preview->GetDisplay() && window()->PreviewFramesDrawn() > 10; },
-					 15s))
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return preview->GetDisplay() && window()->PreviewFramesDrawn() > 10; }, 15s))
 		<< "the preview never drew: display " << (preview->GetDisplay() != nullptr) << ", visible "
 		<< preview->isVisible() << ", size " << preview->width() << "x" << preview->height() << " handle "
 		<< (preview->windowHandle() != nullptr) << " exposed "
-		<< (preview->windowHandle() && preview->windowHandle()->isExposed()) << " destroyed " << preview->IsSurfaceDestroyed();
+		<< (preview->windowHandle() && preview->windowHandle()->isExposed()) << " destroyed "
+		<< preview->IsSurfaceDestroyed();
 
 	QColor seen;
 	const QPoint centre = preview->mapToGlobal(preview->rect().center());

@@ -8,8 +8,8 @@
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
-#include "obs-app-engine.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
+#include "obs-app-engine.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
@@ -59,7 +59,8 @@ protected:
 	{
 		if (event->type() == QEvent::Show) {
 			if (auto *view = qobject_cast<VTOLoginMainView *>(watched)) {
-				shown.push_back({view->windowType(), view->currentPage()->objectName(), view->updateText()});
+				shown.push_back(
+					{view->windowType(), view->currentPage()->objectName(), view->updateText()});
 				if (closeOnShow)
 					QMetaObject::invokeMethod(closeOnShow, &QWidget::close, Qt::QueuedConnection);
 			}
@@ -293,7 +294,8 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndFetchesNothing)
 		ASSERT_EQ(watcher.shown.size(), 1u);
 		EXPECT_EQ(watcher.shown.front().windowType, VTOLoginMainView::k_installer_download);
 		EXPECT_EQ(watcher.shown.front().page, "updateInfoView");
-		EXPECT_EQ(watcher.shown.front().text.contains(c.url), c.allowed) << watcher.shown.front().text.toStdString();
+		EXPECT_EQ(watcher.shown.front().text.contains(c.url), c.allowed)
+			<< watcher.shown.front().text.toStdString();
 	}
 	QCoreApplication::processEvents();
 	EXPECT_EQ(connections, 0);

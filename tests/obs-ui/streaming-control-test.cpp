@@ -140,9 +140,10 @@ TEST_F(StreamingControlTest, StartAndUserStopReachPluginsInOrder)
 
 	window->StopStreaming(true);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
-	EXPECT_EQ(frontendEvents,
-		  (std::vector<obs_frontend_event>{OBS_FRONTEND_EVENT_STREAMING_STARTING, OBS_FRONTEND_EVENT_STREAMING_STARTED,
-						   OBS_FRONTEND_EVENT_STREAMING_STOPPING, OBS_FRONTEND_EVENT_STREAMING_STOPPED}));
+	EXPECT_EQ(frontendEvents, (std::vector<obs_frontend_event>{OBS_FRONTEND_EVENT_STREAMING_STARTING,
+								   OBS_FRONTEND_EVENT_STREAMING_STARTED,
+								   OBS_FRONTEND_EVENT_STREAMING_STOPPING,
+								   OBS_FRONTEND_EVENT_STREAMING_STOPPED}));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
 	ASSERT_GE(stopped.count(), 1);
 	EXPECT_FALSE(stopped.last().value(0).toBool());
@@ -445,8 +446,9 @@ TEST_F(StreamingInFrameTest, OutputErrorReportsFollowTheirRules)
 			continue;
 		EXPECT_EQ(alerts[0].properties.value("args").toMap(), c.args);
 		EXPECT_EQ(alerts[0].properties.value("outputLabel").toString(), c.label);
-		EXPECT_EQ(alerts[0].properties.value("apiKey").toString(),
-			  report == "record" || report == "replay" ? VTOErrApiKey_OutputRecord : VTOErrApiKey_OutputStream);
+		EXPECT_EQ(alerts[0].properties.value("apiKey").toString(), report == "record" || report == "replay"
+										   ? VTOErrApiKey_OutputRecord
+										   : VTOErrApiKey_OutputStream);
 	}
 	// The record title of a full disk, the text with its detail.
 	window->show();

@@ -129,7 +129,8 @@ TEST_F(UIValidationTest, MissingSettingsNameWhatIsMissingAndTheAnswerDecides)
 				     std::to_string(a.pressed));
 			alerts.clear();
 			reply = a.pressed;
-			const StreamSettingsChoice choice = UIValidation::CheckStreamSettings(&parent, OBSService(service));
+			const StreamSettingsChoice choice =
+				UIValidation::CheckStreamSettings(&parent, OBSService(service));
 			if (!s.missing) {
 				EXPECT_EQ(choice, StreamSettingsChoice::Proceed);
 				EXPECT_TRUE(alerts.empty());

@@ -42,7 +42,9 @@ TEST_F(UndoStackClearTest, ClearingTheSceneDataEmptiesBothSides)
 
 	std::vector<std::string> calls;
 	auto record = [&](const char *kind) {
-		return [&calls, kind](const std::string &data) { calls.push_back(std::string(kind) + "(" + data + ")"); };
+		return [&calls, kind](const std::string &data) {
+			calls.push_back(std::string(kind) + "(" + data + ")");
+		};
 	};
 	window.UndoStack().add_action("Add", record("undo"), record("redo"), "a0", "a1");
 	window.UndoStack().add_action("Move", record("undo"), record("redo"), "m0", "m1", true);

@@ -178,14 +178,14 @@ TEST_F(UndoStackTest, CallSequences)
 		 "off Nothing to do again"},
 		{"the matching suspend ends it quietly", "+A:a0>a1 R s u", "undo(a0)", "off Nothing to take back",
 		 "on Do A again"},
-		{"clear then suspend and resume: undo on, does nothing", "+A:a0>a1 c s R u", "", "on Nothing to take back",
-		 "off Nothing to do again"},
-		{"clear ends the repeat window", "~A:a0>a1 c ~A:b0>b1 ~A:b1>b2 u", "undo(b0)", "off Nothing to take back",
-		 "on Do A again"},
+		{"clear then suspend and resume: undo on, does nothing", "+A:a0>a1 c s R u", "",
+		 "on Nothing to take back", "off Nothing to do again"},
+		{"clear ends the repeat window", "~A:a0>a1 c ~A:b0>b1 ~A:b1>b2 u", "undo(b0)",
+		 "off Nothing to take back", "on Do A again"},
 		{"kept entry: undone once, left on top", "+A:a0>a1 i u", "undo(a0)", "on Take back A",
 		 "off Nothing to do again"},
-		{"kept entry: the next undo moves it", "+A:a0>a1 i u u", "undo(a0) undo(a0)", "off Nothing to take back",
-		 "on Do A again"},
+		{"kept entry: the next undo moves it", "+A:a0>a1 i u u", "undo(a0) undo(a0)",
+		 "off Nothing to take back", "on Do A again"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);

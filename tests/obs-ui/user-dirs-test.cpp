@@ -46,9 +46,9 @@ TEST(UserDirs, MakeUserDirsCreatesThePrivateTree)
 	ASSERT_TRUE(obsApp().MakeUserDirs());
 
 	const char *folders[] = {
-		"VeltoCast",           "VeltoCast/basic",   "VeltoCast/logs",          "VeltoCast/profiler_data",
-		"VeltoCast/crashes",   "VeltoCast/user",    "VeltoCast/updates",       "VeltoCast/plugin_config",
-		"VeltoCast/Cache",     "VeltoCast/torvu_shopping", "VeltoCast/crashDump", "VeltoCast/laboratory",
+		"VeltoCast",         "VeltoCast/basic",          "VeltoCast/logs",      "VeltoCast/profiler_data",
+		"VeltoCast/crashes", "VeltoCast/user",           "VeltoCast/updates",   "VeltoCast/plugin_config",
+		"VeltoCast/Cache",   "VeltoCast/torvu_shopping", "VeltoCast/crashDump", "VeltoCast/laboratory",
 	};
 	for (const char *folder : folders) {
 		SCOPED_TRACE(folder);

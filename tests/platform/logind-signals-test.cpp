@@ -40,20 +40,22 @@ public:
 		const QString dir = vto::test::makeTempDir(QStringLiteral("bus"));
 		const QString config = dir + QStringLiteral("/bus.conf");
 		// A session bus that lets anyone own any name (the manager's among them).
-		const QByteArray text = QStringLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-						       " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-						       "<busconfig>\n"
-						       "  <type>session</type>\n"
-						       "  <listen>unix:path=%1/socket</listen>\n"
-						       "  <auth>EXTERNAL</auth>\n"
-						       "  <policy context=\"default\">\n"
-						       "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
-						       "    <allow eavesdrop=\"true\"/>\n"
-						       "    <allow own=\"*\"/>\n"
-						       "  </policy>\n"
-						       "</busconfig>\n")
-					       .arg(dir)
-					       .toUtf8();
+		const QByteArray text =
+			QStringLiteral(
+				"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+				" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+				"<busconfig>\n"
+				"  <type>session</type>\n"
+				"  <listen>unix:path=%1/socket</listen>\n"
+				"  <auth>EXTERNAL</auth>\n"
+				"  <policy context=\"default\">\n"
+				"    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+				"    <allow eavesdrop=\"true\"/>\n"
+				"    <allow own=\"*\"/>\n"
+				"  </policy>\n"
+				"</busconfig>\n")
+				.arg(dir)
+				.toUtf8();
 		if (!vto::test::writeFile(config, text))
 			return;
 		daemon.start(QStringLiteral("dbus-daemon"),
@@ -237,8 +239,8 @@ TEST_F(LogindSignalsTest, TheHoldIsTakenLetGoAtTheAnnouncementAndTakenAgainAfter
 TEST(LogindSignalsWithoutBus, ListensToNothingAndHoldsNothing)
 {
 	vto::test::app();
-	LogindSignals watcher(QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"),
-							   QStringLiteral("nowhere")));
+	LogindSignals watcher(
+		QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), QStringLiteral("nowhere")));
 	EXPECT_FALSE(watcher.isListening());
 	EXPECT_FALSE(watcher.holdBack(QStringLiteral("VeltoCast"), QStringLiteral("why")));
 	EXPECT_FALSE(watcher.isHoldingBack());

@@ -21,7 +21,7 @@ TEST(NiceValue, PerPriorityClass)
 		Priority priority;
 		int nice;
 	} cases[] = {
-		{Priority::High, -10}, {Priority::AboveNormal, -5}, {Priority::Normal, 0},
+		{Priority::High, -10},      {Priority::AboveNormal, -5}, {Priority::Normal, 0},
 		{Priority::BelowNormal, 5}, {Priority::Idle, 19},
 	};
 	for (const auto &c : cases)

@@ -113,7 +113,8 @@ void VTOPlatformApi::saveStreamSettings(std::string name, std::string url, const
 				if (!is_auto_server(savedServer) && !savedServer.empty())
 					url = savedServer;
 			} else {
-				if (!savedService.empty() && lower(savedService).find(lower(name)) != std::string::npos) {
+				if (!savedService.empty() &&
+				    lower(savedService).find(lower(name)) != std::string::npos) {
 					name = savedService;
 					if (!is_auto_server(savedServer) && !savedServer.empty())
 						url = savedServer;
@@ -137,7 +138,8 @@ void VTOPlatformApi::saveStreamSettings(std::string name, std::string url, const
 		obs_data_set_string(settings, "service", name.c_str());
 		urlOverrides[QString::fromStdString(received)] = QString::fromStdString(url);
 		if (name != "WHIP")
-			obs_data_set_string(settings, "protocol", common_service_protocol(name.c_str()).toUtf8().constData());
+			obs_data_set_string(settings, "protocol",
+					    common_service_protocol(name.c_str()).toUtf8().constData());
 	}
 	obs_data_set_string(settings, "server", url.c_str());
 	if (name == "WHIP") {

@@ -22,7 +22,8 @@ void VTOPlatformApi::addFailedPlatform(const VTOPlatformList &platforms)
 {
 	// No platform has a back-end live to end yet: they are only kept.
 	for (VTOPlatformBase *platform : platforms)
-		if (platform && std::find(failedPlatforms.begin(), failedPlatforms.end(), platform) == failedPlatforms.end())
+		if (platform &&
+		    std::find(failedPlatforms.begin(), failedPlatforms.end(), platform) == failedPlatforms.end())
 			failedPlatforms.push_back(platform);
 }
 

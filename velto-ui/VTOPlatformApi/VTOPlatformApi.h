@@ -5,9 +5,9 @@
 #include "VTOPlatformBase.h"
 
 #include <QMap>
-#include <QVariantMap>
 #include <QObject>
 #include <QString>
+#include <QVariantMap>
 
 #include <obs.h>
 

@@ -19,8 +19,11 @@ QStringList read_list(const QString &path)
 		return {};
 	const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
 	QStringList list;
-	for (const QJsonValue &value : document.object().value(QStringLiteral("blacklist")).toObject().value(
-		     QStringLiteral("gpuModels")).toArray()) {
+	for (const QJsonValue &value : document.object()
+					       .value(QStringLiteral("blacklist"))
+					       .toObject()
+					       .value(QStringLiteral("gpuModels"))
+					       .toArray()) {
 		if (value.isString())
 			list.append(value.toString());
 	}

@@ -15,8 +15,8 @@ void VTOMixerOrderHelper::loadFromData(obs_data_t *data)
 		const size_t n = obs_data_array_count(order);
 		for (size_t j = 0; j < n; ++j) {
 			OBSDataAutoRelease entry = obs_data_array_item(order, j);
-			entries.push_back({obs_data_get_string(entry, "source_name"),
-					   obs_data_get_string(entry, "source_uuid")});
+			entries.push_back(
+				{obs_data_get_string(entry, "source_name"), obs_data_get_string(entry, "source_uuid")});
 		}
 		orders.emplace_back(obs_data_get_string(record, "scene_uuid"), std::move(entries));
 	}

@@ -29,8 +29,7 @@ VTOMainView *main_frame()
 
 } // namespace
 
-VTOSideBarDialogView::VTOSideBarDialogView(DialogInfo info, QWidget *parent)
-	: VTODialogView(info, parent), m_info(info)
+VTOSideBarDialogView::VTOSideBarDialogView(DialogInfo info, QWidget *parent) : VTODialogView(info, parent), m_info(info)
 {
 	// Frameless before the first show: changing the flags of a shown window
 	// hides it, which would be recorded as a close.

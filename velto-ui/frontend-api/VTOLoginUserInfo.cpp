@@ -61,8 +61,8 @@ void VTOLoginUserInfo::setUserInfo(const QJsonObject &value)
 {
 	// The session cookie and any token the login stored never reach a log.
 	for (auto it = value.begin(); it != value.end(); ++it) {
-		if (it->isString() && (it.key() == QLatin1String("QUIB_SES") ||
-				       vto_log_is_sensitive_key(it.key().toStdString())))
+		if (it->isString() &&
+		    (it.key() == QLatin1String("QUIB_SES") || vto_log_is_sensitive_key(it.key().toStdString())))
 			vto_log_add_secret(it->toString().toStdString());
 	}
 	std::lock_guard lock(mutex);

@@ -44,8 +44,8 @@ std::optional<vto_log_level_t> journal_level(int obs_level)
 QString app_text(const char *key)
 {
 	const char *out = nullptr;
-	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()); app && app->TranslateString(key, &out) &&
-									       out)
+	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	    app && app->TranslateString(key, &out) && out)
 		return QString::fromUtf8(out);
 	return QString::fromUtf8(key);
 }
@@ -140,8 +140,8 @@ void obs_crash_handler(const char *format, va_list args, void *)
 	const std::string text = format_crash_message(format, args);
 	const std::string reason = crash_reason_key(text);
 	const vto_log_fields_t fields{{"PTSLogType", "event"}, {"EngineCrash", reason.c_str()}};
-	log_ex(false, VTO_LOG_ERROR, "main/notice", __FILE__, __LINE__, fields, "bcrash is called from libobs, reason: %s",
-	       text.c_str());
+	log_ex(false, VTO_LOG_ERROR, "main/notice", __FILE__, __LINE__, fields,
+	       "bcrash is called from libobs, reason: %s", text.c_str());
 
 	show_crash_alert(text);
 	vto_process_terminate(VTOCode::engine_crash);

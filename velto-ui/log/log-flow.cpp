@@ -17,8 +17,8 @@ vto_log_fields_t flow_fields(const char *flow, const char *video_seq)
 
 } // namespace
 
-void log_flow_va(bool personal, vto_log_level_t level, const char *module, const char *flow, const char *file,
-		 int line, int argument_count, const char *format, ...)
+void log_flow_va(bool personal, vto_log_level_t level, const char *module, const char *flow, const char *file, int line,
+		 int argument_count, const char *format, ...)
 {
 	const vto_log_fields_t fields{{"flow", flow}};
 	va_list args;
@@ -27,8 +27,8 @@ void log_flow_va(bool personal, vto_log_level_t level, const char *module, const
 	va_end(args);
 }
 
-void log_live_flow_va(bool personal, vto_log_level_t level, const char *module, const char *flow,
-		      const char *video_seq, const char *file, int line, int argument_count, const char *format, ...)
+void log_live_flow_va(bool personal, vto_log_level_t level, const char *module, const char *flow, const char *video_seq,
+		      const char *file, int line, int argument_count, const char *format, ...)
 {
 	const vto_log_fields_t fields = flow_fields(flow, video_seq);
 	va_list args;

@@ -56,8 +56,7 @@ const std::string &logging_session_id()
 	return g_session;
 }
 
-bool init_logging(const char *session, const std::chrono::steady_clock::time_point *start_time,
-		  const char *sub_session)
+bool init_logging(const char *session, const std::chrono::steady_clock::time_point *start_time, const char *sub_session)
 {
 	g_session = session ? session : "";
 

@@ -52,10 +52,7 @@ constexpr int k_failure_report_wait_ms = 2000;
 
 std::string launch_failed_detail(unsigned code)
 {
-	return QStringLiteral("0x%1%2")
-		.arg(code, 0, 16)
-		.arg(vto_get_init_exit_code_str(code))
-		.toStdString();
+	return QStringLiteral("0x%1%2").arg(code, 0, 16).arg(vto_get_init_exit_code_str(code)).toStdString();
 }
 
 void mark_exiting()
@@ -68,7 +65,8 @@ void log_launch_failed(unsigned code, const std::string &text)
 {
 	const std::string detail = launch_failed_detail(code);
 	const vto_log_fields_t fields{{"launchFailed", detail.c_str()}};
-	log_ex(false, VTO_LOG_ERROR, k_main_frame, __FILE__, __LINE__, fields, "failed to initialize, %s", text.c_str());
+	log_ex(false, VTO_LOG_ERROR, k_main_frame, __FILE__, __LINE__, fields, "failed to initialize, %s",
+	       text.c_str());
 }
 
 void send_failure_report(const QString &reason)
@@ -87,10 +85,9 @@ void add_custom_font_folder(const QString &folder)
 bool shows_hand_cursor(const QWidget *widget)
 {
 	static constexpr const char *clickable[] = {
-		"QComboBox",   "QPushButton", "QToolButton",         "QCheckBox", "VTOCheckBox",
-		"QRadioButton", "QSlider",    "QListWidget",         "VTOComboBox", "QMenu",
-		"VTOComboBoxListView",        "QSpinBox",            "SilentUpdateCheckBox",
-		"VTOElideCheckBox",           "QTabBar",
+		"QComboBox",           "QPushButton", "QToolButton",          "QCheckBox",        "VTOCheckBox",
+		"QRadioButton",        "QSlider",     "QListWidget",          "VTOComboBox",      "QMenu",
+		"VTOComboBoxListView", "QSpinBox",    "SilentUpdateCheckBox", "VTOElideCheckBox", "QTabBar",
 	};
 	if (widget->property("notShowHandCursor").toBool())
 		return false;
@@ -122,7 +119,8 @@ VTOApp::VTOApp(int &argc, char **argv, profiler_name_store_t *store) : OBSApp(ar
 	qInstallMessageHandler(qt_message_handler);
 	// Sees the events of every object: the hand cursor is set here.
 	installEventFilter(this);
-	setWindowIcon(QIcon::fromTheme(QStringLiteral("obs"), QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico"))));
+	setWindowIcon(
+		QIcon::fromTheme(QStringLiteral("obs"), QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico"))));
 
 	if (vto_is_dev_server())
 		vto_load_dev_server();
@@ -155,7 +153,8 @@ void VTOApp::appInit()
 	add_custom_font_folder(vto_config_path("VeltoCast/scene-templates/") + QStringLiteral("custom_font/"));
 	add_custom_font_folder(vto_get_app_data_dir(QStringLiteral("VeltoCast")) +
 			       QStringLiteral("/textmotion/web/static/fonts"));
-	add_custom_font_folder(vto_get_app_dir() + QStringLiteral("/../../data/velto-plugins/velto-chatv2-source/fonts"));
+	add_custom_font_folder(vto_get_app_dir() +
+			       QStringLiteral("/../../data/velto-plugins/velto-chatv2-source/fonts"));
 }
 
 bool VTOApp::obsInit()

@@ -5,13 +5,13 @@
 
 #include "VTOInfoCollector.h"
 #include "VTOOutputHandler.h"
+#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "analytics-report.hpp"
+#include "channels/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-event-state.hpp"
-#include "channels/VTOChannelDataAPI.h"
-#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
-#include "log/log-wrappers.hpp"
 #include "locale.hpp"
+#include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 
 #include <host-api/frontend-events.h>
@@ -62,8 +62,8 @@ void stream_starting_notices()
 					  lookup_text("Chat.Toast.NoChatSource.WhenStreaming").arg(shown.join(",")),
 					  k_toast_ms);
 	} else if (hasChatSource()) {
-		vto_toast_message(VTO_TOAST_WARNING, lookup_text("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming"),
-				  k_toast_ms);
+		vto_toast_message(VTO_TOAST_WARNING,
+				  lookup_text("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming"), k_toast_ms);
 	}
 
 	if (!vto_frontend_get_dispatch_js_event_cb())
@@ -96,12 +96,10 @@ void VTOBasic::registerFrontendEvents()
 	obs_frontend_add_event_callback(frontendEventHandler, this);
 	vto_frontend_add_event_callback(hostFrontendEventHandler, this);
 	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
-	connect(store, &VTOChannelDataAPI::liveStateChanged, this, [this](int state) {
-		dispatch_state(this, VTO_FRONTEND_EVENT_STREAM_STATE, stream_state_name(state));
-	});
-	connect(store, &VTOChannelDataAPI::recordingChanged, this, [this](int state) {
-		dispatch_state(this, VTO_FRONTEND_EVENT_RECORD_STATE, record_state_name(state));
-	});
+	connect(store, &VTOChannelDataAPI::liveStateChanged, this,
+		[this](int state) { dispatch_state(this, VTO_FRONTEND_EVENT_STREAM_STATE, stream_state_name(state)); });
+	connect(store, &VTOChannelDataAPI::recordingChanged, this,
+		[this](int state) { dispatch_state(this, VTO_FRONTEND_EVENT_RECORD_STATE, record_state_name(state)); });
 }
 
 void VTOBasic::unregisterFrontendEvents()

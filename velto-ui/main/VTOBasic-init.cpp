@@ -87,8 +87,9 @@ void VTOBasic::VTOInit()
 	}
 	ui->sceneCollectionMenu->insertSeparator(ui->actionSceneCollectionManagement);
 
-	for (QAction *action : {ui->toggleStatusBar, ui->toggleListboxToolbars, ui->toggleStats, ui->actionDupProfile,
-				ui->actionRenameProfile, ui->actionRemoveProfile, ui->autoConfigure, ui->autoConfigure2})
+	for (QAction *action :
+	     {ui->toggleStatusBar, ui->toggleListboxToolbars, ui->toggleStats, ui->actionDupProfile,
+	      ui->actionRenameProfile, ui->actionRemoveProfile, ui->autoConfigure, ui->autoConfigure2})
 		action->setVisible(false);
 
 	initVirtualCamMenu();
@@ -98,9 +99,9 @@ void VTOBasic::VTOInit()
 	ui->menuCrashLogs->menuAction()->setVisible(false);
 	ui->menuLogFiles->menuAction()->setVisible(false);
 
-	for (QMenu *menu : {ui->menu_File, ui->menuBasic_MainMenu_Edit, ui->orderMenu, ui->scalingMenu, ui->transformMenu,
-			    ui->viewMenu, ui->menuDocks, ui->profileMenu, ui->sceneCollectionMenu, ui->menuTools,
-			    ui->menuBasic_MainMenu_Help})
+	for (QMenu *menu : {ui->menu_File, ui->menuBasic_MainMenu_Edit, ui->orderMenu, ui->scalingMenu,
+			    ui->transformMenu, ui->viewMenu, ui->menuDocks, ui->profileMenu, ui->sceneCollectionMenu,
+			    ui->menuTools, ui->menuBasic_MainMenu_Help})
 		menu->setWindowFlags(Qt::Popup | Qt::NoDropShadowWindowHint);
 
 	adjustedMenu();
@@ -113,7 +114,8 @@ void VTOBasic::VTOInit()
 			});
 	}
 
-	vto_add_css(this, {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
+	vto_add_css(this,
+		    {QStringLiteral("SettingsDialog"), QStringLiteral("ConnectInfo"), QStringLiteral("SourceToolBar")});
 
 	setSceneDisplayMethod(getSceneDisplayMethod());
 
@@ -179,7 +181,8 @@ void VTOBasic::adjustFileMenu()
 
 	QMenu *file = ui->menu_File;
 	file->setTitle(lookup_text("Basic.MainMenu.File.Settings"));
-	for (QAction *action : {ui->actionShow_Recordings, ui->actionRemux, ui->actionShowProfileFolder, ui->actionE_xit})
+	for (QAction *action :
+	     {ui->actionShow_Recordings, ui->actionRemux, ui->actionShowProfileFolder, ui->actionE_xit})
 		file->removeAction(action);
 	for (QAction *action : file->actions()) {
 		if (action->isSeparator()) {
@@ -198,10 +201,14 @@ void VTOBasic::adjustFileMenu()
 
 QList<QAction *> VTOBasic::adjustedMenu()
 {
-	QList<QAction *> entries{ui->menu_File->menuAction(),   ui->menuBasic_MainMenu_Help->menuAction(),
-				 ui->sceneCollectionMenu->menuAction(), ui->menuBasic_MainMenu_Edit->menuAction(),
-				 ui->viewMenu->menuAction(),            ui->menuDocks->menuAction(),
-				 ui->profileMenu->menuAction(),         ui->menuTools->menuAction()};
+	QList<QAction *> entries{ui->menu_File->menuAction(),
+				 ui->menuBasic_MainMenu_Help->menuAction(),
+				 ui->sceneCollectionMenu->menuAction(),
+				 ui->menuBasic_MainMenu_Edit->menuAction(),
+				 ui->viewMenu->menuAction(),
+				 ui->menuDocks->menuAction(),
+				 ui->profileMenu->menuAction(),
+				 ui->menuTools->menuAction()};
 	if (virtualCamMenu)
 		entries.append(virtualCamMenu->menuAction());
 	if (labAction)
@@ -216,7 +223,8 @@ QList<QAction *> VTOBasic::adjustedMenu()
 			log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", "Logout");
 		});
 
-		exitAction = new QAction(lookup_text("Basic.MainMenu.File.Exit"), App() ? App()->MainWindowWidget() : this);
+		exitAction =
+			new QAction(lookup_text("Basic.MainMenu.File.Exit"), App() ? App()->MainWindowWidget() : this);
 		exitAction->setShortcut(QKeySequence(lookup_text("Shift+X")));
 		exitAction->setShortcutContext(Qt::ApplicationShortcut);
 		// TODO(VTOBasic exit): the exit step with its confirmation; until then the frame closes

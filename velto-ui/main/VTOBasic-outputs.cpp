@@ -8,14 +8,16 @@ void VTOBasic::changeOutputCount(obs_output_t *output, int step)
 {
 	std::lock_guard lock(outputActivityMutex);
 	if (const int share = running.change(output, step))
-		QMetaObject::invokeMethod(this, [this, share] { changeOutputCount(share); }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+			this, [this, share] { changeOutputCount(share); }, Qt::QueuedConnection);
 }
 
 void VTOBasic::forgetOutputCount(obs_output_t *output)
 {
 	std::lock_guard lock(outputActivityMutex);
 	if (const int share = running.forget(output))
-		QMetaObject::invokeMethod(this, [this, share] { changeOutputCount(share); }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+			this, [this, share] { changeOutputCount(share); }, Qt::QueuedConnection);
 }
 
 void VTOBasic::changeOutputCount(int delta)

@@ -143,7 +143,8 @@ bool VTOBasic::startUpWork()
 		logLoginSuccess(succeeded);
 	}
 	if (!succeeded) {
-		log_info(false, k_login, __FILE__, __LINE__, "the login window was left without a sign-in; start-up ends");
+		log_info(false, k_login, __FILE__, __LINE__,
+			 "the login window was left without a sign-in; start-up ends");
 		return false;
 	}
 
@@ -175,9 +176,9 @@ void VTOBasic::logLoginSuccess(bool succeeded)
 void VTOBasic::clearUserConfigs()
 {
 	log_info(false, k_login, __FILE__, __LINE__, "user info expired, clear user configs");
-	for (const char *path : {"VeltoCast/user/cache", "VeltoCast/Cache", "VeltoCast/plugin_config",
-				 "VeltoCast/user/gcc.json", "VeltoCast/user/config.ini", "VeltoCast/global.ini",
-				 "VeltoCast/torvu_shopping"})
+	for (const char *path :
+	     {"VeltoCast/user/cache", "VeltoCast/Cache", "VeltoCast/plugin_config", "VeltoCast/user/gcc.json",
+	      "VeltoCast/user/config.ini", "VeltoCast/global.ini", "VeltoCast/torvu_shopping"})
 		clear_config_directory(path);
 
 	// Where backup_launcher_settings wrote it, portable or not.

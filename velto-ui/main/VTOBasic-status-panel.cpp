@@ -73,8 +73,8 @@ void VTOBasic::moveStatusPanel()
 	if (!statusPanel || !frame)
 		return;
 	const QPoint corner = frame->mapToGlobal(QPoint(0, 0));
-	statusPanel->move(corner.x() + k_panel_inset,
-			  corner.y() + frame->height() - bottom_area_height(frame) - statusPanel->height() - k_panel_inset);
+	statusPanel->move(corner.x() + k_panel_inset, corner.y() + frame->height() - bottom_area_height(frame) -
+							      statusPanel->height() - k_panel_inset);
 }
 
 void VTOBasic::on_stats_triggered()

@@ -188,20 +188,13 @@ bool VTOBasic::GetExtraSourceIcon(QIcon &icon, uint32_t iconType) const
 {
 	// 950992908 has no icon of its own.
 	static const StudioIconType types[] = {
-		{950992897, &VTOBasic::bgmIcon},
-		{950992898, &VTOBasic::ndiIcon},
-		{950992899, &VTOBasic::textMotionIcon},
-		{950992900, &VTOBasic::chatIcon},
-		{950992901, &VTOBasic::regionIcon},
-		{950992902, &VTOBasic::stickerIcon},
-		{950992903, &VTOBasic::audiovIcon},
-		{950992904, &VTOBasic::virtualBackgroundIcon},
-		{950992905, &VTOBasic::veltoMobileIcon},
-		{950992906, &VTOBasic::veltoStickerIcon},
-		{950992907, &VTOBasic::timerIcon},
-		{950992909, &VTOBasic::appAudioIcon},
-		{950992910, &VTOBasic::viewerCountIcon},
-		{950992911, &VTOBasic::decklinkInputIcon},
+		{950992897, &VTOBasic::bgmIcon},         {950992898, &VTOBasic::ndiIcon},
+		{950992899, &VTOBasic::textMotionIcon},  {950992900, &VTOBasic::chatIcon},
+		{950992901, &VTOBasic::regionIcon},      {950992902, &VTOBasic::stickerIcon},
+		{950992903, &VTOBasic::audiovIcon},      {950992904, &VTOBasic::virtualBackgroundIcon},
+		{950992905, &VTOBasic::veltoMobileIcon}, {950992906, &VTOBasic::veltoStickerIcon},
+		{950992907, &VTOBasic::timerIcon},       {950992909, &VTOBasic::appAudioIcon},
+		{950992910, &VTOBasic::viewerCountIcon}, {950992911, &VTOBasic::decklinkInputIcon},
 	};
 	for (const StudioIconType &entry : types) {
 		if (entry.type == iconType) {
@@ -231,14 +224,16 @@ void VTOBasic::afterClose()
 void VTOBasic::connectSourceList()
 {
 	SourceTree *sources = ui->sources;
-	connect(sources, &SourceTree::SelectItemChanged, this,
+	connect(
+		sources, &SourceTree::SelectItemChanged, this,
 		[](obs_sceneitem_t *item, bool selected) {
 			if (VTOBasic *main = VTOBasic::instance())
 				main->SetBgmItemSelected(item, selected);
 		},
 		Qt::QueuedConnection);
 	// TODO(VTOBasic scene items): VisibleItemChanged and itemsRemove reach the mute-all control and the music list
-	connect(sources, &SourceTree::itemsReorder, this,
+	connect(
+		sources, &SourceTree::itemsReorder, this,
 		[this] {
 			// TODO(VTOSceneitemMapManager): refreshCurrentSceneMapping
 			ReorderBgmSourceList();
@@ -250,7 +245,8 @@ void VTOBasic::connectSourceList()
 void VTOBasic::connectMixerScrollAreas()
 {
 	QScrollArea *horizontal = ui->hMixerScrollArea;
-	connect(horizontal->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+	connect(
+		horizontal->verticalScrollBar(), &QScrollBar::rangeChanged, this,
 		[horizontal] {
 			if (vto_get_app_exiting() || !horizontal->widget() || !horizontal->widget()->layout())
 				return;
@@ -259,7 +255,8 @@ void VTOBasic::connectMixerScrollAreas()
 		},
 		Qt::QueuedConnection);
 	QScrollArea *vertical = ui->vMixerScrollArea;
-	connect(vertical->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+	connect(
+		vertical->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
 		[vertical] {
 			if (vto_get_app_exiting() || !vertical->widget() || !vertical->widget()->layout())
 				return;
@@ -333,8 +330,10 @@ void VTOBasic::reportGameCaptureResults()
 					      {"game_title", r.title.c_str()},
 					      {"game_event_type", r.result.c_str()}};
 		log_ex(false, VTO_LOG_WARN, k_module, __FILE__, __LINE__, fields,
-		       "[game-capture : %s] Shutdown Event of game capture. \n    exe: %s %s\n    game_title: %s\n    event: %s",
-		       r.sourceName.c_str(), r.executable.c_str(), r.version.c_str(), r.title.c_str(), r.result.c_str());
+		       "[game-capture : %s] Shutdown Event of game capture. \n    exe: %s %s\n    game_title: %s\n    "
+		       "event: %s",
+		       r.sourceName.c_str(), r.executable.c_str(), r.version.c_str(), r.title.c_str(),
+		       r.result.c_str());
 		// TODO(vto_send_analog): the type 4 analytics record with sourceType, item and detail
 	}
 	gameCaptureResults.clear();
@@ -376,8 +375,8 @@ void VTOBasic::onPopupSettingView(const QString &tab, const QString &group)
 	// There is no settings dialog yet; the request is only recorded.
 	const QByteArray tab_text = tab.toUtf8();
 	const QByteArray group_text = group.toUtf8();
-	log_info(false, k_module, __FILE__, __LINE__, "settings view asked for: tab %s, group %s",
-		 tab_text.constData(), group_text.constData());
+	log_info(false, k_module, __FILE__, __LINE__, "settings view asked for: tab %s, group %s", tab_text.constData(),
+		 group_text.constData());
 }
 
 void VTOBasic::restoreSideBarWindowsVisible()

@@ -2,8 +2,8 @@
 // The studio's main window: the OBS-derived main window plus what the
 // studio adds around it.
 
-#include "window-basic-main.hpp"
 #include "window-basic-main-outputs.hpp"
+#include "window-basic-main.hpp"
 
 #include "running-outputs.hpp"
 
@@ -45,7 +45,8 @@ class VTOBasic : public OBSBasic {
 	Q_PROPERTY(QIcon textMotionIcon READ GetTextMotionIcon WRITE SetTextMotionIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon chatIcon READ GetChatIcon WRITE SetChatIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon audiovIcon READ GetAudiovIcon WRITE SetAudiovIcon DESIGNABLE true)
-	Q_PROPERTY(QIcon virtualBackgroundIcon READ GetVirtualBackgroundIcon WRITE SetVirtualBackgroundIcon DESIGNABLE true)
+	Q_PROPERTY(QIcon virtualBackgroundIcon READ GetVirtualBackgroundIcon WRITE SetVirtualBackgroundIcon
+			   DESIGNABLE true)
 	Q_PROPERTY(QIcon veltoMobileIcon READ GetVeltoMobileIcon WRITE SetVeltoMobileIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon timerIcon READ GetTimerIcon WRITE SetTimerIcon DESIGNABLE true)
 	Q_PROPERTY(QIcon appAudioIcon READ GetAppAudioIcon WRITE SetAppAudioIcon DESIGNABLE true)
@@ -254,7 +255,8 @@ public slots:
 	void on_actionHelpOpenSource_triggered();
 	void on_actionDiscord_triggered() const;
 	void on_actionWebsite_triggered() const;
-	void on_actionContactUs_triggered(const QString &message = QString(), const QString &additionalMessage = QString());
+	void on_actionContactUs_triggered(const QString &message = QString(),
+					  const QString &additionalMessage = QString());
 	void on_actionRepair_triggered() const;
 	void on_actionBlog_triggered() const;
 	void on_stats_triggered();

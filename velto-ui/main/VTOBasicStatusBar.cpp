@@ -168,13 +168,15 @@ bool VTOBasicStatusBar::isWatching(obs_output_t *output) const
 void VTOBasicStatusBar::OBSOutputReconnect(void *data, calldata_t *)
 {
 	auto *bar = static_cast<VTOBasicStatusBar *>(data);
-	QMetaObject::invokeMethod(bar, [bar] { bar->Reconnect(); }, Qt::QueuedConnection);
+	QMetaObject::invokeMethod(
+		bar, [bar] { bar->Reconnect(); }, Qt::QueuedConnection);
 }
 
 void VTOBasicStatusBar::OBSOutputReconnectSuccess(void *data, calldata_t *)
 {
 	auto *bar = static_cast<VTOBasicStatusBar *>(data);
-	QMetaObject::invokeMethod(bar, [bar] { bar->ReconnectSuccess(); }, Qt::QueuedConnection);
+	QMetaObject::invokeMethod(
+		bar, [bar] { bar->ReconnectSuccess(); }, Qt::QueuedConnection);
 }
 
 void VTOBasicStatusBar::Reconnect()

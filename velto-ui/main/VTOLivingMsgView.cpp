@@ -59,7 +59,8 @@ void VTOLivingMsgView::closeEvent(QCloseEvent *event)
 
 QString format_toast_link(const QString &message, const QString &url, const QString &linkText)
 {
-	const QString link = QStringLiteral("<a href=\"%1\"><span style=\"color:#effc35;\">%2</span></a>").arg(url, linkText);
+	const QString link =
+		QStringLiteral("<a href=\"%1\"><span style=\"color:#effc35;\">%2</span></a>").arg(url, linkText);
 	QString html = message;
 	if (!url.isEmpty())
 		html.replace(url, link, Qt::CaseInsensitive);

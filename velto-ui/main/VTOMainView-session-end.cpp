@@ -26,7 +26,8 @@ void VTOMainView::checkPreviousPcState()
 	if (file.open(QIODevice::ReadOnly | QIODevice::Text)) {
 		const QByteArray text = file.readAll();
 		if (!text.isEmpty())
-			log_info(false, k_module, __FILE__, __LINE__, "Readed previous pc state: \n%s", text.constData());
+			log_info(false, k_module, __FILE__, __LINE__, "Readed previous pc state: \n%s",
+				 text.constData());
 		file.close();
 	}
 	if (file.remove())

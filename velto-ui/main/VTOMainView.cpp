@@ -187,12 +187,14 @@ void VTOMainView::installToastPresenter()
 			if (request.url.isEmpty())
 				QMetaObject::invokeMethod(view, "toastMessage", Qt::AutoConnection,
 							  Q_ARG(vto_toast_info_type, request.type),
-							  Q_ARG(QString, request.message), Q_ARG(int, request.autoCloseMs));
+							  Q_ARG(QString, request.message),
+							  Q_ARG(int, request.autoCloseMs));
 			else
 				QMetaObject::invokeMethod(view, "toastMessage", Qt::AutoConnection,
 							  Q_ARG(vto_toast_info_type, request.type),
 							  Q_ARG(QString, request.message), Q_ARG(QString, request.url),
-							  Q_ARG(QString, request.replaceStr), Q_ARG(int, request.autoCloseMs));
+							  Q_ARG(QString, request.replaceStr),
+							  Q_ARG(int, request.autoCloseMs));
 		},
 		[frame] {
 			if (VTOMainView *view = frame.get())

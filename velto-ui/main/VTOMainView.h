@@ -4,8 +4,8 @@
 // bar; the right column with the side bar. It keeps the toast messages and
 // its own place in "BasicWindow"/"geometry".
 
-#include <libwidgetkit/VTOToplevelView.h>
 #include <host-api/toast.h>
+#include <libwidgetkit/VTOToplevelView.h>
 
 #include <QColor>
 #include <QFrame>

@@ -73,9 +73,9 @@ void VTOMainViewForm::setupUi(QFrame *frame)
 
 	// Caption: its buttons keep their presses, the rest drags the window.
 	titleBar = make_frame<VTOTransparentFrame>(vtoMainViewBorderFrame, "titleBar");
-	titleBar->setProperty("excludeSpecChildren", QStringList{QStringLiteral("min"), QStringLiteral("maxres"),
-								 QStringLiteral("close"), QStringLiteral("menu"),
-								 QStringLiteral("logo_update")});
+	titleBar->setProperty("excludeSpecChildren",
+			      QStringList{QStringLiteral("min"), QStringLiteral("maxres"), QStringLiteral("close"),
+					  QStringLiteral("menu"), QStringLiteral("logo_update")});
 	titleBarLayout = make_layout<QHBoxLayout>(titleBar, "titleBarLayout");
 	menu = make_button(titleBar, "menu");
 	menu->setCursor(Qt::ArrowCursor);

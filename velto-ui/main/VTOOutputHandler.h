@@ -26,8 +26,8 @@ class VTOOutputHandler : public QObject {
 	Q_OBJECT
 public:
 	// How a handler is made; tests give their own.
-	using HandlerFactory =
-		std::function<std::unique_ptr<BasicOutputHandler>(OBSBasic *main, VTOOutputHandler *relay, bool vertical)>;
+	using HandlerFactory = std::function<std::unique_ptr<BasicOutputHandler>(
+		OBSBasic *main, VTOOutputHandler *relay, bool vertical)>;
 
 	VTOOutputHandler();
 	~VTOOutputHandler() override;

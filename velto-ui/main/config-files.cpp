@@ -85,15 +85,16 @@ void clear_config_directory(const char *relative_name)
 	if (info.isDir()) {
 		log_debug(false, k_main_frame, __FILE__, __LINE__, "clear config directory.");
 		const QDir dir(target);
-		const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-						       QDir::DirsFirst);
+		const auto entries = dir.entryInfoList(
+			QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::DirsFirst);
 		for (const QFileInfo &entry : entries) {
 			if (entry.isDir() && !entry.isSymLink()) {
 				log_debug(false, k_main_frame, __FILE__, __LINE__, "remove config directory.");
 				QDir(entry.absoluteFilePath()).removeRecursively();
 			} else {
 				const QByteArray name = entry.fileName().toUtf8();
-				log_debug(false, k_main_frame, __FILE__, __LINE__, "remove config file %s.", name.constData());
+				log_debug(false, k_main_frame, __FILE__, __LINE__, "remove config file %s.",
+					  name.constData());
 				QFile::remove(entry.absoluteFilePath());
 			}
 		}
@@ -129,10 +130,11 @@ void backup_launcher_settings()
 	}
 	config_t *global = App() ? App()->GlobalConfig() : nullptr;
 	if (global) {
-		config_set_bool(backup, "LauncherConfig", "DontShow", config_get_bool(global, "LauncherConfig", "DontShow"));
-		for (const auto &[section, name] : {std::pair{"NewFunctionTipConfig", "DisplayVerison"},
-						   std::pair{"Basic", "SceneCollection"},
-						   std::pair{"Basic", "SceneCollectionFile"}}) {
+		config_set_bool(backup, "LauncherConfig", "DontShow",
+				config_get_bool(global, "LauncherConfig", "DontShow"));
+		for (const auto &[section, name] :
+		     {std::pair{"NewFunctionTipConfig", "DisplayVerison"}, std::pair{"Basic", "SceneCollection"},
+		      std::pair{"Basic", "SceneCollectionFile"}}) {
 			const char *value = config_get_string(global, section, name);
 			config_set_string(backup, section, name, value ? value : "");
 		}

@@ -38,9 +38,9 @@ template<typename Match> bool any_source(Match match)
 
 QString stream_state_name(int state)
 {
-	static const char *const names[] = {"readyState",     "broadcastGo",      "canBroadcastState", "streamStarting",
-					    "streamStarted",  "stopBroadcastGo",  "canBroadcastStop",  "streamStopping",
-					    "streamStopped",  "streamEnd"};
+	static const char *const names[] = {"readyState",    "broadcastGo",     "canBroadcastState", "streamStarting",
+					    "streamStarted", "stopBroadcastGo", "canBroadcastStop",  "streamStopping",
+					    "streamStopped", "streamEnd"};
 	return state >= 0 && state < int(std::size(names)) ? QString::fromLatin1(names[state]) : QString();
 }
 
@@ -64,7 +64,8 @@ QStringList chatPlatformNames()
 	// TODO(VTOChatHelper): custom RTMP and unrecognised services have no chat.
 	for (const VTOPlatformBase *platform : platforms) {
 		const QString name = platform->getFixPlatformName();
-		names << (name == QLatin1String("Torvu Shopping LIVE") ? lookup_text("torvushopping.liveinfo.title") : name);
+		names << (name == QLatin1String("Torvu Shopping LIVE") ? lookup_text("torvushopping.liveinfo.title")
+								       : name);
 	}
 	return names;
 }

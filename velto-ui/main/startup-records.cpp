@@ -39,11 +39,13 @@ bool log_blacklisted_software(const std::string &stage)
 	}
 	for (const SoftInfo &soft : found) {
 		const std::string desc = soft.name + " v" + soft.version;
-		const vto_log_fields_t fields{{"stageDesc", stage.c_str()},        {"blacklistKey", soft.key.c_str()},
-					      {"softName", soft.name.c_str()},     {"softVersion", soft.version.c_str()},
-					      {"softDesc", desc.c_str()},          {"softPublisher", soft.publisher.c_str()}};
+		const vto_log_fields_t fields{
+			{"stageDesc", stage.c_str()},    {"blacklistKey", soft.key.c_str()},
+			{"softName", soft.name.c_str()}, {"softVersion", soft.version.c_str()},
+			{"softDesc", desc.c_str()},      {"softPublisher", soft.publisher.c_str()}};
 		log_ex(false, VTO_LOG_INFO, k_main_frame, __FILE__, __LINE__, fields,
-		       "Installed blacklist software detected. \nstageDesc : %s \nblacklistKey : %s \nsoftDesc : %s \nsoftPublisher : %s ",
+		       "Installed blacklist software detected. \nstageDesc : %s \nblacklistKey : %s \nsoftDesc : %s "
+		       "\nsoftPublisher : %s ",
 		       stage.c_str(), soft.key.c_str(), desc.c_str(), soft.publisher.c_str());
 	}
 	return true;

@@ -22,8 +22,8 @@ struct StreamSetupGate::Attempt {
 	}
 };
 
-std::pair<StreamSetupGate::Answer, StreamSetupGate::Answer>
-StreamSetupGate::begin(bool horizontal, bool vertical, std::function<void(bool)> done)
+std::pair<StreamSetupGate::Answer, StreamSetupGate::Answer> StreamSetupGate::begin(bool horizontal, bool vertical,
+										   std::function<void(bool)> done)
 {
 	if (current)
 		current->superseded = true;

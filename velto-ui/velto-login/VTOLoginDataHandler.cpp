@@ -22,7 +22,9 @@ std::string g_country_code = "KR";
 
 QJsonObject default_app_init_data()
 {
-	return QJsonObject{{"countryCode", "KR"}, {"globalConfig", QJsonObject{}}, {"ingests", QJsonArray{}},
+	return QJsonObject{{"countryCode", "KR"},
+			   {"globalConfig", QJsonObject{}},
+			   {"ingests", QJsonArray{}},
 			   {"update", QJsonObject{}}};
 }
 
@@ -93,12 +95,13 @@ void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)
 				applyAppInitData(*object, true);
 				return;
 			}
-			log_warn(false, k_module, __FILE__, __LINE__, "app-init answer is no JSON object; defaults used");
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "app-init answer is no JSON object; defaults used");
 			applyAppInitData(default_app_init_data(), false);
 		})
 		.failResult([this](const vto::http::Reply &reply) {
-			log_warn(false, k_module, __FILE__, __LINE__, "app-init request failed (status %d); defaults used",
-				 reply.statusCode());
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "app-init request failed (status %d); defaults used", reply.statusCode());
 			applyAppInitData(default_app_init_data(), false);
 		})
 		.result([done](const vto::http::Reply &) {

@@ -136,6 +136,7 @@ void VTOLoginMainView::showEvent(QShowEvent *event)
 		result = QDialog::Accepted;
 	if (result) {
 		const int r = *result;
-		QMetaObject::invokeMethod(this, [this, r] { done(r); }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+			this, [this, r] { done(r); }, Qt::QueuedConnection);
 	}
 }

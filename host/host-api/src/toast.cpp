@@ -49,8 +49,8 @@ void clearPresenter(const void *owner)
 
 using vto::toasts::ToastRequest;
 
-void vto_toast_message(vto_toast_info_type type, const QString &message, const QString &url,
-		       const QString &replaceStr, int autoCloseMs)
+void vto_toast_message(vto_toast_info_type type, const QString &message, const QString &url, const QString &replaceStr,
+		       int autoCloseMs)
 {
 	const auto presenter = vto::toasts::current();
 	if (presenter.show) {

@@ -1,5 +1,5 @@
-#include "libbasekit/basekit.h"
 #include "libbasekit/basekit-testing.h"
+#include "libbasekit/basekit.h"
 
 #include <atomic>
 #include <fstream>
@@ -21,8 +21,8 @@ bool vto_is_debugger_present(qint64 pid)
 		if (injected >= 0)
 			return injected == 1;
 	}
-	const std::string path = pid < 0 ? std::string("/proc/self/status")
-					 : "/proc/" + std::to_string(pid) + "/status";
+	const std::string path =
+		pid < 0 ? std::string("/proc/self/status") : "/proc/" + std::to_string(pid) + "/status";
 	std::ifstream status(path);
 	std::string line;
 	while (std::getline(status, line)) {

@@ -1,5 +1,5 @@
-#include "libbasekit/basekit.h"
 #include "libbasekit/basekit-testing.h"
+#include "libbasekit/basekit.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,5 +1,5 @@
-#include "libbasekit/basekit.h"
 #include "libbasekit/basekit-testing.h"
+#include "libbasekit/basekit.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -72,8 +72,8 @@ QString vto_velto_get_locale()
 	QString tag = system_locale_name();
 	tag.replace(QLatin1Char('_'), QLatin1Char('-'));
 	if (!tag.isEmpty() && tag != QLatin1String("C")) {
-		const QString locale_file =
-			vto_get_app_dir() + QStringLiteral("/../../data/velto-studio/locale/") + tag + QStringLiteral(".ini");
+		const QString locale_file = vto_get_app_dir() + QStringLiteral("/../../data/velto-studio/locale/") +
+					    tag + QStringLiteral(".ini");
 		if (QFileInfo(locale_file).isFile())
 			return tag;
 	}

@@ -130,7 +130,9 @@ void vto_set_crash_note_dir(const char *folder)
 		target.pathPrefix[0] = '\0';
 	} else {
 		makePrivateFolders(noteFolder);
-		vto::crash::SignalSafeText(target.pathPrefix, sizeof(target.pathPrefix)).add(noteFolder.c_str()).add("/crash-");
+		vto::crash::SignalSafeText(target.pathPrefix, sizeof(target.pathPrefix))
+			.add(noteFolder.c_str())
+			.add("/crash-");
 	}
 	targetReady = true;
 }

@@ -62,7 +62,7 @@ const std::vector<SoftBlockEntry> &vto_software_block_list()
 }
 
 std::vector<SoftInfo> vto_installed_software_in(const std::string &statusPath,
-						 const std::vector<SoftBlockEntry> &blockList)
+						const std::vector<SoftBlockEntry> &blockList)
 {
 	std::vector<SoftInfo> found;
 	std::ifstream in(statusPath);

@@ -3,8 +3,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include <sys/stat.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>

@@ -53,8 +53,7 @@ void emit(const vto::journal::RecordSource &source, std::string_view rawMessage,
 void logWithKind(const char *kind, bool personal, int level, const char *module, const char *file, int line,
 		 const vto_log_fields_t &fields, int argument_count, const char *format, va_list args)
 {
-	const vto::journal::RecordSource source = {kind,   personal, vto::journal::clampLevel(level), module,
-						   file,   line};
+	const vto::journal::RecordSource source = {kind, personal, vto::journal::clampLevel(level), module, file, line};
 	emit(source, formatMessage(argument_count, format, args), vto::journal::fieldsObject(fields));
 }
 
@@ -90,8 +89,8 @@ void vto_logex(bool personal, vto_log_level_t level, const char *module, const c
 	va_end(args);
 }
 
-void vto_log(bool personal, vto_log_level_t level, const char *module, const char *file, int line,
-	     int argument_count, const char *format, ...)
+void vto_log(bool personal, vto_log_level_t level, const char *module, const char *file, int line, int argument_count,
+	     const char *format, ...)
 {
 	va_list args;
 	va_start(args, format);
@@ -99,14 +98,14 @@ void vto_log(bool personal, vto_log_level_t level, const char *module, const cha
 	va_end(args);
 }
 
-#define VTO_LEVEL_FUNCTION(name, level)                                                                    \
-	void name(bool personal, const char *module, const char *file, int line, int argument_count,       \
-		  const char *format, ...)                                                                 \
-	{                                                                                                  \
-		va_list args;                                                                              \
-		va_start(args, format);                                                                    \
-		vto_logvaex(personal, level, module, file, line, kNoFields, argument_count, format, args); \
-		va_end(args);                                                                              \
+#define VTO_LEVEL_FUNCTION(name, level)                                                                                \
+	void name(bool personal, const char *module, const char *file, int line, int argument_count,                   \
+		  const char *format, ...)                                                                             \
+	{                                                                                                              \
+		va_list args;                                                                                          \
+		va_start(args, format);                                                                                \
+		vto_logvaex(personal, level, module, file, line, kNoFields, argument_count, format, args);             \
+		va_end(args);                                                                                          \
 	}
 
 VTO_LEVEL_FUNCTION(vto_error, VTO_LOG_ERROR)
@@ -156,15 +155,16 @@ void vto_runtime_stats(int type, std::chrono::steady_clock::time_point time,
 			processStart = time;
 			processStartKnown = true;
 		} else if (processStartKnown) {
-			object["sinceStartMs"] = std::to_string(duration_cast<milliseconds>(time - processStart).count());
+			object["sinceStartMs"] =
+				std::to_string(duration_cast<milliseconds>(time - processStart).count());
 		}
 	}
 	for (const auto &[key, value] : fields)
 		object[key] = vto::journal::censoredValue(key, value);
 
 	const char *name = statisticName(type);
-	const std::string message = std::string("runtime statistics: ") +
-				    (name ? name : ("type " + std::to_string(type)).c_str());
+	const std::string message =
+		std::string("runtime statistics: ") + (name ? name : ("type " + std::to_string(type)).c_str());
 	const vto::journal::RecordSource source = {"stats", false, VTO_LOG_INFO, "runtime", nullptr, 0};
 	emit(source, message, std::move(object));
 }

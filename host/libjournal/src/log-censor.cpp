@@ -2,8 +2,8 @@
 // rather than std::regex: messages can be long JSON dumps and the censor runs
 // on every record.
 
-#include "libjournal/journal.h"
 #include "libjournal/journal-testing.h"
+#include "libjournal/journal.h"
 
 #include <algorithm>
 #include <array>
@@ -147,11 +147,11 @@ bool endsWith(std::string_view text, std::string_view suffix)
 // Words that name a secret wherever they stand, also as the end of a compound
 // ("accesstoken", "clientsecret", "userpwd").
 constexpr std::array kSecretEndings = {
-	std::string_view("token"),      std::string_view("tokens"),     std::string_view("secret"),
-	std::string_view("secrets"),    std::string_view("password"),   std::string_view("passwords"),
-	std::string_view("passwd"),     std::string_view("passphrase"), std::string_view("pwd"),
-	std::string_view("cookie"),     std::string_view("cookies"),    std::string_view("credential"),
-	std::string_view("credentials"), std::string_view("signature"), std::string_view("sessionid"),
+	std::string_view("token"),         std::string_view("tokens"),     std::string_view("secret"),
+	std::string_view("secrets"),       std::string_view("password"),   std::string_view("passwords"),
+	std::string_view("passwd"),        std::string_view("passphrase"), std::string_view("pwd"),
+	std::string_view("cookie"),        std::string_view("cookies"),    std::string_view("credential"),
+	std::string_view("credentials"),   std::string_view("signature"),  std::string_view("sessionid"),
 	std::string_view("authorization"),
 };
 
@@ -536,8 +536,8 @@ std::vector<Range> singleUrlRanges(std::string_view url, vto_url_kind_t kind)
 {
 	std::vector<Range> ranges;
 	const size_t separator = url.find("://");
-	const size_t schemeStart = separator == std::string_view::npos ? std::string_view::npos
-									: schemeStartBefore(url, separator);
+	const size_t schemeStart =
+		separator == std::string_view::npos ? std::string_view::npos : schemeStartBefore(url, separator);
 	if (schemeStart == 0) {
 		urlSecretRanges(url, lowered(url.substr(0, separator)), separator + 3, kind, false, ranges);
 	} else if (separator == std::string_view::npos && kind == VTO_URL_STREAM_SERVER) {

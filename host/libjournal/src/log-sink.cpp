@@ -135,8 +135,8 @@ bool LogSink::setDirectory(const char *folder)
 		chunk.clear();
 	};
 	if (dropped_ > 0) {
-		const std::string message = std::to_string(dropped_) +
-					    " earlier records were dropped before the log folder was known";
+		const std::string message =
+			std::to_string(dropped_) + " earlier records were dropped before the log folder was known";
 		const RecordSource source = {"journal", false, VTO_LOG_WARN, "journal", nullptr, 0};
 		chunk += render(makeBody(source, currentTime(), currentThreadId(), message, Json::object()), *ctx);
 	}

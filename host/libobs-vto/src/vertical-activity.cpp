@@ -111,7 +111,8 @@ bool on_channel(Activity &a)
 		return true;
 	if (current) {
 		if (!a.channel_taken_logged)
-			blog(LOG_WARNING, "[vertical canvas] channel %u is taken: the vertical canvas's sources stay inactive",
+			blog(LOG_WARNING,
+			     "[vertical canvas] channel %u is taken: the vertical canvas's sources stay inactive",
 			     kActivityChannel);
 		a.channel_taken_logged = true;
 		return false;
@@ -134,7 +135,8 @@ void activity_tick(void *data, float)
 			OBSSourceAutoRelease program = program_source();
 			collect_shown(e, program, 0, wanted);
 		}
-		const std::vector<obs_source_t *> tree = wanted.empty() ? std::vector<obs_source_t *>{} : program_tree();
+		const std::vector<obs_source_t *> tree =
+			wanted.empty() ? std::vector<obs_source_t *>{} : program_tree();
 
 		std::lock_guard lock(a.mutex);
 		for (auto it = a.shown.begin(); it != a.shown.end();) {
@@ -171,8 +173,8 @@ void activity_enum(void *data, obs_source_enum_proc_t callback, void *param)
 
 // Mixes as a scene mixes its items: each child's sound at its place after
 // the earliest child's timestamp.
-bool activity_audio_render(void *data, uint64_t *ts_out, obs_source_audio_mix *output, uint32_t mixers,
-			   size_t channels, size_t sample_rate)
+bool activity_audio_render(void *data, uint64_t *ts_out, obs_source_audio_mix *output, uint32_t mixers, size_t channels,
+			   size_t sample_rate)
 {
 	auto &a = *static_cast<Activity *>(data);
 	std::lock_guard lock(a.mutex);

@@ -78,11 +78,13 @@ obs_view_t *vto_vertical_view_add(const obs_video_info *ovi)
 		info.graphics_module = main.graphics_module;
 	// libobs 29 sends empty frames from a view's own video in an RGB format.
 	if (!format_is_yuv(info.output_format)) {
-		blog(LOG_INFO, "[vertical canvas] %s output is sent as NV12", get_video_format_name(info.output_format));
+		blog(LOG_INFO, "[vertical canvas] %s output is sent as NV12",
+		     get_video_format_name(info.output_format));
 		info.output_format = VIDEO_FORMAT_NV12;
 	}
 
-	OBSSourceAutoRelease canvas = obs_source_create_private(vto::vertical::kCanvasSourceId, "vertical canvas", nullptr);
+	OBSSourceAutoRelease canvas =
+		obs_source_create_private(vto::vertical::kCanvasSourceId, "vertical canvas", nullptr);
 	obs_view_t *view = obs_view_create();
 	if (!canvas || !view) {
 		obs_view_destroy(view);

@@ -20,7 +20,7 @@ struct NamedValue {
 };
 
 constexpr NamedValue kScaleFilters[] = {
-	{"disable", OBS_SCALE_DISABLE}, {"point", OBS_SCALE_POINT},       {"bicubic", OBS_SCALE_BICUBIC},
+	{"disable", OBS_SCALE_DISABLE},   {"point", OBS_SCALE_POINT},     {"bicubic", OBS_SCALE_BICUBIC},
 	{"bilinear", OBS_SCALE_BILINEAR}, {"lanczos", OBS_SCALE_LANCZOS}, {"area", OBS_SCALE_AREA},
 };
 constexpr NamedValue kBlendMethods[] = {
@@ -28,8 +28,8 @@ constexpr NamedValue kBlendMethods[] = {
 	{"srgb_off", OBS_BLEND_METHOD_SRGB_OFF},
 };
 constexpr NamedValue kBlendModes[] = {
-	{"normal", OBS_BLEND_NORMAL},   {"additive", OBS_BLEND_ADDITIVE}, {"subtract", OBS_BLEND_SUBTRACT},
-	{"screen", OBS_BLEND_SCREEN},   {"multiply", OBS_BLEND_MULTIPLY}, {"lighten", OBS_BLEND_LIGHTEN},
+	{"normal", OBS_BLEND_NORMAL}, {"additive", OBS_BLEND_ADDITIVE}, {"subtract", OBS_BLEND_SUBTRACT},
+	{"screen", OBS_BLEND_SCREEN}, {"multiply", OBS_BLEND_MULTIPLY}, {"lighten", OBS_BLEND_LIGHTEN},
 	{"darken", OBS_BLEND_DARKEN},
 };
 
@@ -332,17 +332,18 @@ obs_sceneitem_t *vto_scene_load_item(obs_scene_t *scene, obs_data_t *state, obs_
 				   static_cast<int>(obs_data_get_int(state, "crop_bottom"))};
 	obs_sceneitem_set_crop(item, &crop);
 	if (obs_data_has_user_value(state, "scale_filter"))
-		obs_sceneitem_set_scale_filter(item, static_cast<obs_scale_type>(value_of(
-							     kScaleFilters, obs_data_get_string(state, "scale_filter"),
-							     OBS_SCALE_DISABLE)));
+		obs_sceneitem_set_scale_filter(
+			item, static_cast<obs_scale_type>(value_of(
+				      kScaleFilters, obs_data_get_string(state, "scale_filter"), OBS_SCALE_DISABLE)));
 	if (obs_data_has_user_value(state, "blend_method"))
 		obs_sceneitem_set_blending_method(
-			item, static_cast<obs_blending_method>(value_of(
-				      kBlendMethods, obs_data_get_string(state, "blend_method"), OBS_BLEND_METHOD_DEFAULT)));
+			item,
+			static_cast<obs_blending_method>(value_of(
+				kBlendMethods, obs_data_get_string(state, "blend_method"), OBS_BLEND_METHOD_DEFAULT)));
 	if (obs_data_has_user_value(state, "blend_type"))
-		obs_sceneitem_set_blending_mode(item, static_cast<obs_blending_type>(value_of(
-							      kBlendModes, obs_data_get_string(state, "blend_type"),
-							      OBS_BLEND_NORMAL)));
+		obs_sceneitem_set_blending_mode(
+			item, static_cast<obs_blending_type>(value_of(
+				      kBlendModes, obs_data_get_string(state, "blend_type"), OBS_BLEND_NORMAL)));
 	obs_sceneitem_set_locked(item, obs_data_get_bool(state, "locked"));
 	const bool visible = obs_data_has_user_value(state, "visible") ? obs_data_get_bool(state, "visible") : true;
 	vto_sceneitem_set_visible(item, visible);
@@ -416,8 +417,12 @@ void vto_sceneitem_group_ungroup(obs_sceneitem_t *group)
 	};
 	std::vector<Child> children;
 	for (const OBSSceneItem &item : scene_items(obs_sceneitem_group_get_scene(group))) {
-		Child child{vto_is_vertical_sceneitem(item), vto_sceneitem_visible(item), {},
-			    obs_source_get_name(obs_sceneitem_get_source(item)), nullptr, {}};
+		Child child{vto_is_vertical_sceneitem(item),
+			    vto_sceneitem_visible(item),
+			    {},
+			    obs_source_get_name(obs_sceneitem_get_source(item)),
+			    nullptr,
+			    {}};
 		obs_sceneitem_get_info(item, &child.info);
 		OBSDataAutoRelease live = obs_sceneitem_get_private_settings(item);
 		child.settings = copy_of(live);

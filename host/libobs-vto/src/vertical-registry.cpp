@@ -35,9 +35,9 @@ std::vector<HotkeyInfo> all_hotkeys()
 	std::vector<HotkeyInfo> keys;
 	obs_enum_hotkeys(
 		[](void *param, obs_hotkey_id id, obs_hotkey_t *key) {
-			static_cast<std::vector<HotkeyInfo> *>(param)->push_back(
-				{id, obs_hotkey_get_name(key), obs_hotkey_get_pair_partner_id(key),
-				 obs_hotkey_get_registerer(key)});
+			static_cast<std::vector<HotkeyInfo> *>(param)->push_back({id, obs_hotkey_get_name(key),
+										  obs_hotkey_get_pair_partner_id(key),
+										  obs_hotkey_get_registerer(key)});
 			return true;
 		},
 		&keys);
@@ -326,7 +326,8 @@ std::vector<obs_hotkey_id> hotkey_ids()
 
 std::pair<obs_hotkey_id, obs_hotkey_id> new_item_hotkeys(const std::vector<obs_hotkey_id> &before,
 							 const std::vector<obs_hotkey_id> &after,
-							 const std::string &source_name, std::vector<obs_hotkey_id> *used)
+							 const std::string &source_name,
+							 std::vector<obs_hotkey_id> *used)
 {
 	const std::string show_name = "libobs.show_scene_item." + source_name;
 	std::vector<HotkeyInfo> keys = all_hotkeys();
@@ -384,7 +385,8 @@ std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *ite
 		std::lock_guard lock(e.items_mutex);
 		for (const OBSSceneItem &other : items) {
 			auto found = e.items.find(other.Get());
-			const bool taken_over = found != e.items.end() && found->second.pair != OBS_INVALID_HOTKEY_PAIR_ID;
+			const bool taken_over =
+				found != e.items.end() && found->second.pair != OBS_INVALID_HOTKEY_PAIR_ID;
 			if (obs_sceneitem_get_source(other) == source && !taken_over)
 				same.push_back(other.Get());
 		}
@@ -416,8 +418,8 @@ HotkeyBindings hotkey_bindings(obs_sceneitem_t *item)
 	return bindings;
 }
 
-void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hotkey_id libobs_hide,
-		       obs_scene_t *under, const HotkeyBindings *bindings)
+void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hotkey_id libobs_hide, obs_scene_t *under,
+		       const HotkeyBindings *bindings)
 {
 	Engine &e = engine();
 	obs_hotkey_pair_id old_pair = OBS_INVALID_HOTKEY_PAIR_ID;

@@ -218,7 +218,8 @@ void Transfer::onFinished()
 	const Reply result = ReplyAccess::make(std::move(data));
 	logFinished(request, result, pending->logText);
 	if (const auto observer = monitorObserver())
-		observer({request.id(), pending->network.url(), result.statusCode(), result.elapsedMs(), result.error()});
+		observer({request.id(), pending->network.url(), result.statusCode(), result.elapsedMs(),
+			  result.error()});
 
 	pending->delivery->deliver([result, request]() {
 		const RequestData &d = RequestAccess::data(request);

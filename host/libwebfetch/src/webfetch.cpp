@@ -63,9 +63,9 @@ void requests(const Requests &batch)
 	state->remaining = batch.count();
 	state->callback = RequestAccess::batchCallback(batch);
 	detail::withEngine([&](QThread *thread, Engine *engine) {
-		state->delivery = std::make_unique<Delivery>(RequestAccess::batchHasReceiver(batch),
-							     RequestAccess::batchReceiver(batch), Delivery::ReceiverCheck{},
-							     RequestAccess::batchInMainThread(batch), thread);
+		state->delivery = std::make_unique<Delivery>(
+			RequestAccess::batchHasReceiver(batch), RequestAccess::batchReceiver(batch),
+			Delivery::ReceiverCheck{}, RequestAccess::batchInMainThread(batch), thread);
 		if (batch.count() == 0)
 			QMetaObject::invokeMethod(
 				engine, [state]() { state->finish(); }, Qt::QueuedConnection);

@@ -65,8 +65,7 @@ VTOAlertView::VTOAlertView(QWidget *parent, AlertIcon icon, const QString &title
 }
 
 VTOAlertView::VTOAlertView(QWidget *parent, AlertIcon icon, const QString &title, const QString &message,
-			   const QString &detail, Buttons buttons, Button defaultButton,
-			   const QVariantMap &properties)
+			   const QString &detail, Buttons buttons, Button defaultButton, const QVariantMap &properties)
 	: QMessageBox(parent), m_buttons(buttons)
 {
 	setStandardButtons(vto_to_standard_buttons(buttons));
@@ -178,8 +177,7 @@ VTOAlertView::Button VTOAlertView::show(const QString &kind, QWidget *parent, co
 					const QString &message, Buttons buttons, Button defaultButton,
 					const std::optional<int> &timeoutMs, const QVariantMap &properties)
 {
-	VTOAlertView view(parent, icon_for_kind(kind), title, message, QString(), buttons, defaultButton,
-			  properties);
+	VTOAlertView view(parent, icon_for_kind(kind), title, message, QString(), buttons, defaultButton, properties);
 	view.setTimeout(timeoutMs);
 	view.exec();
 	return view.pressedButton();
@@ -209,27 +207,24 @@ VTOAlertView::Button VTOAlertView::information(QWidget *parent, const QString &t
 }
 
 VTOAlertView::Button VTOAlertView::question(QWidget *parent, const QString &title, const QString &message,
-					    Buttons buttons, Button defaultButton,
-					    const std::optional<int> &timeoutMs, const QVariantMap &properties)
+					    Buttons buttons, Button defaultButton, const std::optional<int> &timeoutMs,
+					    const QVariantMap &properties)
 {
-	return show(QStringLiteral("question"), parent, title, message, buttons, defaultButton, timeoutMs,
-		    properties);
+	return show(QStringLiteral("question"), parent, title, message, buttons, defaultButton, timeoutMs, properties);
 }
 
 VTOAlertView::Button VTOAlertView::warning(QWidget *parent, const QString &title, const QString &message,
-					   Buttons buttons, Button defaultButton,
-					   const std::optional<int> &timeoutMs, const QVariantMap &properties)
+					   Buttons buttons, Button defaultButton, const std::optional<int> &timeoutMs,
+					   const QVariantMap &properties)
 {
-	return show(QStringLiteral("warning"), parent, title, message, buttons, defaultButton, timeoutMs,
-		    properties);
+	return show(QStringLiteral("warning"), parent, title, message, buttons, defaultButton, timeoutMs, properties);
 }
 
 VTOAlertView::Button VTOAlertView::critical(QWidget *parent, const QString &title, const QString &message,
-					    Buttons buttons, Button defaultButton,
-					    const std::optional<int> &timeoutMs, const QVariantMap &properties)
+					    Buttons buttons, Button defaultButton, const std::optional<int> &timeoutMs,
+					    const QVariantMap &properties)
 {
-	return show(QStringLiteral("critical"), parent, title, message, buttons, defaultButton, timeoutMs,
-		    properties);
+	return show(QStringLiteral("critical"), parent, title, message, buttons, defaultButton, timeoutMs, properties);
 }
 
 VTOAlertView::Button VTOAlertView::information(QWidget *parent, const QString &title, const QString &message,

@@ -6,8 +6,7 @@
 
 VTOCommonScrollBar::VTOCommonScrollBar(QWidget *parent) : VTOCommonScrollBar(Qt::Vertical, parent) {}
 
-VTOCommonScrollBar::VTOCommonScrollBar(Qt::Orientation orientation, QWidget *parent)
-	: QScrollBar(orientation, parent)
+VTOCommonScrollBar::VTOCommonScrollBar(Qt::Orientation orientation, QWidget *parent) : QScrollBar(orientation, parent)
 {
 	setObjectName(QStringLiteral("VTOCommonScrollBar"));
 	setProperty("hover", false);

@@ -42,8 +42,7 @@ QString scaled_number(double value, double scale)
 
 QString vto_scale_hdpi_css(const QString &css, double scale)
 {
-	static const QRegularExpression marked(
-		QStringLiteral(R"((-?\d+(?:\.\d+)?)px(\s*)/\*\s*hdpi\s*\*/)"));
+	static const QRegularExpression marked(QStringLiteral(R"((-?\d+(?:\.\d+)?)px(\s*)/\*\s*hdpi\s*\*/)"));
 	QString result;
 	result.reserve(css.size());
 	qsizetype last = 0;

@@ -12,11 +12,8 @@ QPixmap vto_shared_paint_svg(const QString &path, const QSize &size)
 		return {};
 	const QScreen *screen = QGuiApplication::primaryScreen();
 	const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-	const QString key = QStringLiteral("vto-svg:%1:%2x%3@%4")
-				    .arg(path)
-				    .arg(size.width())
-				    .arg(size.height())
-				    .arg(ratio);
+	const QString key =
+		QStringLiteral("vto-svg:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(ratio);
 	QPixmap pixmap;
 	if (QPixmapCache::find(key, &pixmap))
 		return pixmap;

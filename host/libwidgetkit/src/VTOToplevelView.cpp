@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QDataStream>
-#include <algorithm>
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -15,6 +14,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
+#include <algorithm>
 
 namespace {
 
@@ -61,7 +61,7 @@ QByteArray toplevelView_saveGeometry(const QWidget *view)
 	const bool maximized = view->isMaximized();
 	const bool fullScreen = view->isFullScreen();
 	const QRect normal = (maximized || fullScreen) && view->normalGeometry().isValid() ? view->normalGeometry()
-											     : view->geometry();
+											   : view->geometry();
 	QByteArray bytes;
 	QDataStream out(&bytes, QIODevice::WriteOnly);
 	out.setVersion(QDataStream::Qt_6_4);

@@ -7,14 +7,12 @@
 VTOUiApp::VTOUiApp(int &argc, char **argv) : vto::Application<QApplication>(argc, argv)
 {
 	// The host's error alerts look like every other alert of the studio.
-	VTOErrorHandler::instance()->setAlertPresenter(
-		[](QWidget *parent, const vto::alerts::AlertRequest &request) {
-			return static_cast<int>(VTOAlertView::show(
-				request.kind, parent, request.title, request.message,
-				VTOAlertView::Buttons::fromInt(request.buttons),
-				static_cast<VTOAlertView::Button>(request.defaultButton), request.timeoutMs,
-				request.properties));
-		});
+	VTOErrorHandler::instance()->setAlertPresenter([](QWidget *parent, const vto::alerts::AlertRequest &request) {
+		return static_cast<int>(VTOAlertView::show(request.kind, parent, request.title, request.message,
+							   VTOAlertView::Buttons::fromInt(request.buttons),
+							   static_cast<VTOAlertView::Button>(request.defaultButton),
+							   request.timeoutMs, request.properties));
+	});
 }
 
 VTOUiApp::~VTOUiApp()

@@ -177,8 +177,7 @@ void vto_aligin_to_widget_center(QWidget *widget, QWidget *target)
 	QRect area;
 	if (target) {
 		const QWidget *window = target->window();
-		area = window == target ? target->geometry()
-					: QRect(target->mapToGlobal(QPoint(0, 0)), target->size());
+		area = window == target ? target->geometry() : QRect(target->mapToGlobal(QPoint(0, 0)), target->size());
 	} else if (const QScreen *screen = QGuiApplication::primaryScreen()) {
 		area = screen->availableGeometry();
 	}

@@ -15,10 +15,8 @@ struct protocol_outputs {
 
 // The engine's own outputs, by the protocol they speak.
 constexpr protocol_outputs k_protocols[] = {
-	{"RTMP", {"rtmp_output", nullptr}},
-	{"RTMPS", {"rtmp_output", nullptr}},
-	{"HLS", {"ffmpeg_hls_muxer", nullptr}},
-	{"SRT", {"ffmpeg_mpegts_muxer", nullptr}},
+	{"RTMP", {"rtmp_output", nullptr}},         {"RTMPS", {"rtmp_output", nullptr}},
+	{"HLS", {"ffmpeg_hls_muxer", nullptr}},     {"SRT", {"ffmpeg_mpegts_muxer", nullptr}},
 	{"RIST", {"ffmpeg_mpegts_muxer", nullptr}},
 };
 

@@ -58,8 +58,7 @@ bool signatureValid(const QByteArray &urlText, const QByteArray &key)
 		return false;
 
 	const QByteArray message = unsignedUrl.left(k_signed_prefix) + msgpad;
-	const QByteArray expected =
-		QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha1).toBase64();
+	const QByteArray expected = QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha1).toBase64();
 	return md == expected;
 }
 
@@ -130,9 +129,10 @@ int Backend::start()
 	if (d->server)
 		return d->port;
 	auto server = std::make_unique<QHttpServer>();
-	server->setMissingHandler([impl = d.get()](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-		impl->answer(request, std::move(responder));
-	});
+	server->setMissingHandler(
+		[impl = d.get()](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+			impl->answer(request, std::move(responder));
+		});
 	const int port = server->listen(QHostAddress::LocalHost, 0);
 	if (port <= 0)
 		return 0;

@@ -21,7 +21,8 @@ inline void reportEnvironment()
 	for (const char *name : {"HOME", "DISPLAY", "QT_QPA_PLATFORM"})
 		report(name, QString::fromLocal8Bit(qgetenv(name)));
 	const QStringList entries =
-		QDir(vto::test::tempHome()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+		QDir(vto::test::tempHome())
+			.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 	report("ENTRIES", entries.join(','));
 	std::fflush(stdout);
 

@@ -14,12 +14,30 @@ namespace {
 TEST(HarnessFfprobe, ReadsFormatAndStreams)
 {
 	const QString path = makeTempDir() + "/clip.mkv";
-	const ProcessResult made = runProcess(
-		"ffmpeg",
-		{"-hide_banner", "-loglevel", "error", "-f", "lavfi", "-i", "testsrc=size=160x120:rate=10", "-f", "lavfi",
-		 "-i", "sine=frequency=440:sample_rate=48000", "-t", "1", "-ac", "2", "-c:v", "libx264", "-preset",
-		 "ultrafast", "-c:a", "aac", path},
-		30s);
+	const ProcessResult made = runProcess("ffmpeg",
+					      {"-hide_banner",
+					       "-loglevel",
+					       "error",
+					       "-f",
+					       "lavfi",
+					       "-i",
+					       "testsrc=size=160x120:rate=10",
+					       "-f",
+					       "lavfi",
+					       "-i",
+					       "sine=frequency=440:sample_rate=48000",
+					       "-t",
+					       "1",
+					       "-ac",
+					       "2",
+					       "-c:v",
+					       "libx264",
+					       "-preset",
+					       "ultrafast",
+					       "-c:a",
+					       "aac",
+					       path},
+					      30s);
 	ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 
 	const auto probe = ffprobe(path);

@@ -77,8 +77,8 @@ TEST_F(HarnessHttpServer, RecordsMethodHeadersAndBody)
 	server.route("/echo", [](const QHttpServerRequest &request) {
 		return QHttpServerResponse("application/octet-stream", request.body());
 	});
-	const Reply reply = send("POST", "/echo", "payload",
-				 {{"X-Custom-Header", "Value1"}, {"Content-Type", "application/json"}});
+	const Reply reply =
+		send("POST", "/echo", "payload", {{"X-Custom-Header", "Value1"}, {"Content-Type", "application/json"}});
 	ASSERT_TRUE(reply.finished);
 	EXPECT_EQ(reply.status, 200);
 	EXPECT_EQ(reply.body, "payload");

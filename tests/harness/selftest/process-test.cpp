@@ -88,7 +88,8 @@ TEST(HarnessProcess, PassesEnvironmentAndWorkingFolder)
 	QProcessEnvironment env;
 	env.insert("PATH", qEnvironmentVariable("PATH"));
 	env.insert("VTO_PROBE", "hello");
-	const ProcessResult r = runProcess("sh", {"-c", "echo \"$VTO_PROBE\"; echo \"${HOME:-none}\"; pwd"}, 10s, env, dir);
+	const ProcessResult r =
+		runProcess("sh", {"-c", "echo \"$VTO_PROBE\"; echo \"${HOME:-none}\"; pwd"}, 10s, env, dir);
 	ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 	EXPECT_EQ(QString::fromLocal8Bit(r.out), "hello\nnone\n" + dir + "\n");
 }

@@ -25,10 +25,12 @@ bool accepts(int port)
 
 ProcessResult publishTestPattern(const QString &url)
 {
-	return runProcess("ffmpeg",
-			  {"-hide_banner", "-loglevel", "error", "-re", "-f", "lavfi", "-i",
-			   "testsrc=size=320x240:rate=25", "-f", "lavfi", "-i", "sine=frequency=440", "-t", "2", "-c:v",
-			   "libx264", "-preset", "ultrafast", "-c:a", "aac", "-f", "flv", url},
+	return runProcess("ffmpeg", {"-hide_banner", "-loglevel", "error", "-re",
+				     "-f",           "lavfi",     "-i",    "testsrc=size=320x240:rate=25",
+				     "-f",           "lavfi",     "-i",    "sine=frequency=440",
+				     "-t",           "2",         "-c:v",  "libx264",
+				     "-preset",      "ultrafast", "-c:a",  "aac",
+				     "-f",           "flv",       url},
 			  30s);
 }
 
@@ -39,7 +41,8 @@ TEST_P(HarnessRtmpServer, RecordsWhatIsPublished)
 	const QString application = GetParam();
 	RtmpServer server;
 	ASSERT_TRUE(server.start()) << readFile(server.errorLog()).toStdString();
-	EXPECT_EQ(server.url(application), QStringLiteral("rtmp://127.0.0.1:%1/%2").arg(server.port()).arg(application));
+	EXPECT_EQ(server.url(application),
+		  QStringLiteral("rtmp://127.0.0.1:%1/%2").arg(server.port()).arg(application));
 
 	const ProcessResult publish = publishTestPattern(server.url(application) + "/testkey");
 	ASSERT_EQ(publish.exitCode, 0) << publish.err.toStdString();

@@ -84,15 +84,22 @@ TEST(HarnessTestMain, DisplayIsChosenByTheProgram)
 		QString display;
 		QString platform;
 	} cases[] = {
-		{"offscreen by default, away from the caller's X session", VTO_SELFTEST_CHILD,
+		{"offscreen by default, away from the caller's X session",
+		 VTO_SELFTEST_CHILD,
 		 {{"DISPLAY", ":5"}},
 		 {"QT_QPA_PLATFORM"},
 		 0,
 		 "",
 		 "offscreen"},
-		{"a platform the caller chose is kept", VTO_SELFTEST_CHILD, {{"QT_QPA_PLATFORM", "minimal"}}, {}, 0, "",
+		{"a platform the caller chose is kept",
+		 VTO_SELFTEST_CHILD,
+		 {{"QT_QPA_PLATFORM", "minimal"}},
+		 {},
+		 0,
+		 "",
 		 "minimal"},
-		{"xvfb program uses the display file", VTO_SELFTEST_CHILD_XVFB,
+		{"xvfb program uses the display file",
+		 VTO_SELFTEST_CHILD_XVFB,
 		 {{displayFileVariable, displayFile}, {"QT_QPA_PLATFORM", "offscreen"}},
 		 {},
 		 0,
@@ -155,8 +162,9 @@ TEST(HarnessTestMain, AGroupFilterListsTheCasesOfThatGroupOnly)
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.group);
 		// No display file: listing needs none.
-		const ChildRun run = runChild(VTO_SELFTEST_GROUPS_CHILD, {{displayFileVariable, makeTempDir() + "/absent"}},
-					      {}, {"--gtest_list_tests", QString("--gtest_filter=") + groupFilterPrefix + c.group});
+		const ChildRun run =
+			runChild(VTO_SELFTEST_GROUPS_CHILD, {{displayFileVariable, makeTempDir() + "/absent"}}, {},
+				 {"--gtest_list_tests", QString("--gtest_filter=") + groupFilterPrefix + c.group});
 		ASSERT_TRUE(run.result.started);
 		EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
 		EXPECT_TRUE(run.result.out.contains(c.listed)) << run.result.out.toStdString();
@@ -175,12 +183,17 @@ TEST(HarnessTestMain, WhatNoGroupOrNoSingleDisplayCoversFailsBeforeAnyCaseRuns)
 		const char *message;
 	} cases[] = {
 		{"cases of two displays", VTO_SELFTEST_GROUPS_CHILD, {}, "need two displays"},
-		{"an unknown group", VTO_SELFTEST_GROUPS_CHILD,
-		 {"--gtest_list_tests", QString("--gtest_filter=") + groupFilterPrefix + "nothing"}, "no test group"},
-		{"a group listed beside a case of no group", VTO_SELFTEST_STRAY_CHILD,
+		{"an unknown group",
+		 VTO_SELFTEST_GROUPS_CHILD,
+		 {"--gtest_list_tests", QString("--gtest_filter=") + groupFilterPrefix + "nothing"},
+		 "no test group"},
+		{"a group listed beside a case of no group",
+		 VTO_SELFTEST_STRAY_CHILD,
 		 {"--gtest_list_tests", QString("--gtest_filter=") + groupFilterPrefix + "child_offscreen"},
 		 "HarnessChildStray.BelongsToNoGroup"},
-		{"a case of no group run", VTO_SELFTEST_STRAY_CHILD, {"--gtest_filter=HarnessChildStray.*"},
+		{"a case of no group run",
+		 VTO_SELFTEST_STRAY_CHILD,
+		 {"--gtest_filter=HarnessChildStray.*"},
 		 "belongs to no test group"},
 	};
 	for (const auto &c : cases) {

@@ -69,9 +69,10 @@ int LocalHttpServer::start()
 	auto server = std::make_unique<QHttpServer>();
 	// Every request comes here: routes can then change at any time, and
 	// unrouted ones are recorded like the rest.
-	server->setMissingHandler([impl = d.get()](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
-		impl->answer(request, std::move(responder));
-	});
+	server->setMissingHandler(
+		[impl = d.get()](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+			impl->answer(request, std::move(responder));
+		});
 	const int port = server->listen(QHostAddress::LocalHost, 0);
 	if (port <= 0)
 		return 0;

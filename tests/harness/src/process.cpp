@@ -5,8 +5,8 @@
 #include <QProcess>
 #include <QTcpServer>
 
-#include <sys/prctl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 #include <algorithm>

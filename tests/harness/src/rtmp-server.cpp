@@ -10,10 +10,10 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -119,14 +119,10 @@ struct RtmpServer::Impl {
 		const QByteArray conf = confPath().toLocal8Bit();
 		const QByteArray log = logPath().toLocal8Bit();
 		const QByteArray output = (dir + "/nginx.out").toLocal8Bit();
-		std::vector<char *> argv = {const_cast<char *>(nginxProgram),
-					    const_cast<char *>("-p"),
-					    const_cast<char *>(prefix.constData()),
-					    const_cast<char *>("-c"),
-					    const_cast<char *>(conf.constData()),
-					    const_cast<char *>("-e"),
-					    const_cast<char *>(log.constData()),
-					    nullptr};
+		std::vector<char *> argv = {const_cast<char *>(nginxProgram),       const_cast<char *>("-p"),
+					    const_cast<char *>(prefix.constData()), const_cast<char *>("-c"),
+					    const_cast<char *>(conf.constData()),   const_cast<char *>("-e"),
+					    const_cast<char *>(log.constData()),    nullptr};
 		const pid_t parent = ::getpid();
 		const pid_t child = ::fork();
 		if (child < 0)

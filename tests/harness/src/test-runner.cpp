@@ -148,7 +148,6 @@ void prepareDisplay(TestDisplay display)
 	::unsetenv("WAYLAND_DISPLAY");
 }
 
-
 int runAndClean()
 {
 	const int result = RUN_ALL_TESTS();
@@ -288,7 +287,8 @@ TestDisplay displayOfSelection(const std::vector<Case> &cases, const std::string
 			first = c.group;
 		} else if (c.group->display != first->display) {
 			fail("the cases selected need two displays (" + c.name + " in " + c.group->name + ", " +
-			     first->name + "); select cases of one group with --gtest_filter, or run them through ctest");
+			     first->name +
+			     "); select cases of one group with --gtest_filter, or run them through ctest");
 		}
 	}
 	return first ? first->display : TestDisplay::Offscreen;
@@ -318,7 +318,8 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 	const std::vector<Case> cases = registeredCases(groups, count);
 	const std::string filter = GTEST_FLAG_GET(filter);
 	if (filter.starts_with(groupFilterPrefix))
-		GTEST_FLAG_SET(filter, groupFilter(cases, groups, count, filter.substr(std::strlen(groupFilterPrefix))));
+		GTEST_FLAG_SET(filter,
+			       groupFilter(cases, groups, count, filter.substr(std::strlen(groupFilterPrefix))));
 
 	// ctest lists the tests before the X server fixture has run.
 	if (!GTEST_FLAG_GET(list_tests))

@@ -5,11 +5,11 @@
 #include <QDir>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <sys/wait.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -69,14 +69,11 @@ struct WaylandCompositor::Impl {
 		// Everything the child needs is made before fork: only exec-safe calls after it.
 		const QByteArray socket = ("--socket=" + name).toLocal8Bit();
 		const QByteArray log = ("--log=" + logPath).toLocal8Bit();
-		std::vector<char *> argv = {const_cast<char *>(westonProgram),
-					    const_cast<char *>("--backend=headless-backend.so"),
-					    const_cast<char *>("--use-gl"),
-					    const_cast<char *>("--shell=kiosk-shell.so"),
-					    const_cast<char *>("--idle-time=0"),
-					    const_cast<char *>(socket.constData()),
-					    const_cast<char *>(log.constData()),
-					    nullptr};
+		std::vector<char *> argv = {
+			const_cast<char *>(westonProgram),   const_cast<char *>("--backend=headless-backend.so"),
+			const_cast<char *>("--use-gl"),      const_cast<char *>("--shell=kiosk-shell.so"),
+			const_cast<char *>("--idle-time=0"), const_cast<char *>(socket.constData()),
+			const_cast<char *>(log.constData()), nullptr};
 		const pid_t parent = ::getpid();
 		const pid_t child = ::fork();
 		if (child < 0)

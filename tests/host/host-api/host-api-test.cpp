@@ -87,8 +87,8 @@ TEST_F(HostApi, ErrorAlertsGoToThePresenterOrElseTheSink)
 	VTOErrorHandler::ExtraData extra;
 	extra.args.insert("lastError", "socket closed");
 	extra.outputLabel = "rtmp_output";
-	const VTOErrorHandler::RetData shown = handler->showAlertByErrCode("-5", VTOErrApiKey_OutputStream, {}, extra,
-									   nullptr);
+	const VTOErrorHandler::RetData shown =
+		handler->showAlertByErrCode("-5", VTOErrApiKey_OutputStream, {}, extra, nullptr);
 	ASSERT_EQ(sunk.size(), 1u) << "no presenter: the sink alone";
 	EXPECT_EQ(sunk[0].kind, "critical");
 	EXPECT_EQ(sunk[0].title, "Output.ConnectFail.Title");

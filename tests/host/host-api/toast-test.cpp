@@ -21,8 +21,8 @@ TEST_F(HostApiToastTest, ThePresenterReceivesEveryField)
 {
 	QList<vto::toasts::ToastRequest> shown;
 	int clears = 0;
-	vto::toasts::setPresenter({[&](const vto::toasts::ToastRequest &r) { shown.append(r); },
-				   [&] { ++clears; }, [&] { return int(shown.size()); }});
+	vto::toasts::setPresenter({[&](const vto::toasts::ToastRequest &r) { shown.append(r); }, [&] { ++clears; },
+				   [&] { return int(shown.size()); }});
 
 	vto_toast_message(VTO_TOAST_ERROR, "Stream failed", 5000);
 	vto_toast_message(VTO_TOAST_WARNING, "See %1", "https://127.0.0.1/help", "the help page", 0);

@@ -49,7 +49,8 @@ protected:
 	{
 		release_.release(100);
 		QObject *target = target_;
-		QMetaObject::invokeMethod(target, [target] { delete target; }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+			target, [target] { delete target; }, Qt::QueuedConnection);
 		thread_.quit();
 		ASSERT_TRUE(thread_.wait(5000));
 	}
@@ -88,7 +89,8 @@ TEST_F(BasekitWorkerInvoke, SyncInvokeRunsOnTheTargetThreadAndWaits)
 TEST_F(BasekitWorkerInvoke, SyncInvokeForReturnsTrueOnceRun)
 {
 	QThread *ran_on = nullptr;
-	EXPECT_TRUE(vto_sync_invoke_for(target_, [&] { ran_on = QThread::currentThread(); }, 5s));
+	EXPECT_TRUE(vto_sync_invoke_for(
+		target_, [&] { ran_on = QThread::currentThread(); }, 5s));
 	EXPECT_EQ(ran_on, &thread_);
 }
 
@@ -98,7 +100,8 @@ TEST_F(BasekitWorkerInvoke, SyncInvokeForGivesUpOnABlockedThreadAndRunsLater)
 	auto ran = std::make_shared<std::atomic<bool>>(false);
 
 	const auto start = std::chrono::steady_clock::now();
-	const bool finished = vto_sync_invoke_for(target_, [ran] { *ran = true; }, 150ms);
+	const bool finished = vto_sync_invoke_for(
+		target_, [ran] { *ran = true; }, 150ms);
 	const auto waited = std::chrono::steady_clock::now() - start;
 
 	EXPECT_FALSE(finished);
@@ -132,7 +135,8 @@ TEST(BasekitSyncInvoke, RunsAtOnceOnTheTargetsOwnThread)
 	EXPECT_TRUE(ran);
 
 	ran = false;
-	EXPECT_TRUE(vto_sync_invoke_for(&target, [&] { ran = true; }, 1s));
+	EXPECT_TRUE(vto_sync_invoke_for(
+		&target, [&] { ran = true; }, 1s));
 	EXPECT_TRUE(ran);
 }
 
@@ -140,7 +144,8 @@ TEST(BasekitSyncInvoke, NullTargetDoesNothing)
 {
 	bool ran = false;
 	vto_sync_invoke(nullptr, [&] { ran = true; });
-	EXPECT_FALSE(vto_sync_invoke_for(nullptr, [&] { ran = true; }, 10ms));
+	EXPECT_FALSE(vto_sync_invoke_for(
+		nullptr, [&] { ran = true; }, 10ms));
 	vto_async_invoke(nullptr, [&] { ran = true; });
 	EXPECT_FALSE(ran);
 }
@@ -173,8 +178,10 @@ TEST(BasekitSyncInvoke, TimedWaitReportsATargetThatDiedFirst)
 	auto *target = new QObject;
 	target->moveToThread(&idle);
 
-	auto caller = std::async(std::launch::async,
-				 [target] { return vto_sync_invoke_for(target, [] {}, 10s); });
+	auto caller = std::async(std::launch::async, [target] {
+		return vto_sync_invoke_for(
+			target, [] {}, 10s);
+	});
 	ASSERT_TRUE(vto::test::waitUntil([dispatcher] { return dispatcher->posted.load(); }, 5s));
 	delete target;
 

@@ -56,7 +56,8 @@ protected:
 TEST_F(BasekitLocale, GlobalIniLanguageWins)
 {
 	shipLocaleFile(QStringLiteral("ko-KR"));
-	writeGlobalIni("[Video]\nLanguage=fr-FR\n\n[General]\nMaxLogs=10\n  Language = de-DE \n[Other]\nLanguage=it-IT\n");
+	writeGlobalIni(
+		"[Video]\nLanguage=fr-FR\n\n[General]\nMaxLogs=10\n  Language = de-DE \n[Other]\nLanguage=it-IT\n");
 	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("de-DE"));
 }
 

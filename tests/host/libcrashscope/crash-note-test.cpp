@@ -149,7 +149,8 @@ TEST_P(CrashScopeSignalDeathTest, NoteIsWrittenAndTheProcessDiesByTheSignal)
 			arm(folder);
 			c.crash();
 		},
-		::testing::KilledBySignal(c.signal), std::string("crash-test: fatal signal ") + c.name + ", crash note ");
+		::testing::KilledBySignal(c.signal),
+		std::string("crash-test: fatal signal ") + c.name + ", crash note ");
 
 	const auto notes = notesIn(folder);
 	ASSERT_EQ(notes.size(), 1u) << folder;

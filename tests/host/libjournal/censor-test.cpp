@@ -19,7 +19,8 @@ const CensorCase kMasked[] = {
 	{"rtmps://a.example.com:443/app/sub/key-xyz?x=1", "rtmps://a.example.com:443/app/sub/****?x=1"},
 	{"push to rtmp://host/live/abc, retrying", "push to rtmp://host/live/****, retrying"},
 	{"\"server\":\"rtmp://host/live/abc\"", "\"server\":\"rtmp://host/live/****\""},
-	{"https://api.example.com/v1?access_token=abc123&page=2", "https://api.example.com/v1?access_token=****&page=2"},
+	{"https://api.example.com/v1?access_token=abc123&page=2",
+	 "https://api.example.com/v1?access_token=****&page=2"},
 	{"https://user:hunter2@example.com/path", "https://user:****@example.com/path"},
 	{"srt://h:9000?mode=caller&passphrase=abc", "srt://h:9000?mode=caller&passphrase=****"},
 	{"url=https://h/cb?auth=xyz", "url=https://h/cb?auth=****"},
@@ -83,13 +84,15 @@ TEST(JournalCensorTest, OrdinaryTextIsUntouched)
 
 TEST(JournalCensorTest, KeyNamesAreMatchedByWords)
 {
-	const char *const sensitive[] = {"streamKey", "stream_key", "access_token", "apiKey", "X-Api-Key",
-					 "client_secret", "PASSWORD", "passwd", "user_pwd", "Cookie",
-					 "Authorization", "auth", "session_id", "sessionId", "signature",
-					 "sig", "refreshToken", "privateKey", "streamid", "msgpad", "MD", "sign"};
-	const char *const ordinary[] = {"monkey", "keyboard", "hotkey", "keyframe", "veltoSession",
-					"veltoSubSession", "OSType", "hashMac", "author", "session",
-					"key_frame", "tokenizer_mode", "blacklistKey", "md5", "signal", ""};
+	const char *const sensitive[] = {
+		"streamKey",  "stream_key", "access_token", "apiKey", "X-Api-Key",     "client_secret",
+		"PASSWORD",   "passwd",     "user_pwd",     "Cookie", "Authorization", "auth",
+		"session_id", "sessionId",  "signature",    "sig",    "refreshToken",  "privateKey",
+		"streamid",   "msgpad",     "MD",           "sign"};
+	const char *const ordinary[] = {
+		"monkey",       "keyboard", "hotkey", "keyframe", "veltoSession", "veltoSubSession",
+		"OSType",       "hashMac",  "author", "session",  "key_frame",    "tokenizer_mode",
+		"blacklistKey", "md5",      "signal", ""};
 	for (const char *key : sensitive)
 		EXPECT_TRUE(vto_log_is_sensitive_key(key)) << key;
 	for (const char *key : ordinary)

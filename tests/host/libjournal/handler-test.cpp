@@ -92,7 +92,8 @@ TEST_F(JournalTest, RecordsLoggedByTheHandlerAreWrittenButNotHandedBack)
 
 	ASSERT_EQ(collector.seen.size(), 1u);
 	EXPECT_EQ(collector.seen[0].message, "outer");
-	EXPECT_THAT(messages(readRecords(vto_log_file_path())), ::testing::ElementsAre("outer", "logged by the handler"));
+	EXPECT_THAT(messages(readRecords(vto_log_file_path())),
+		    ::testing::ElementsAre("outer", "logged by the handler"));
 }
 
 TEST_F(JournalTest, StderrEchoFollowsTheEnvironment)

@@ -2,8 +2,8 @@
 // Every journal test starts from a journal with no set-up, no file and an
 // empty buffer, and gets a folder of its own.
 
-#include <libjournal/journal.h>
 #include <libjournal/journal-testing.h>
+#include <libjournal/journal.h>
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

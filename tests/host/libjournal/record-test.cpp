@@ -38,8 +38,9 @@ TEST_F(JournalTest, RecordCarriesContextSourceAndFieldsInOrder)
 	const auto records = readRecords(vto_log_file_path());
 	ASSERT_EQ(records.size(), 1u);
 	const Record &r = records[0];
-	EXPECT_THAT(r["time"].get<std::string>(),
-		    MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}[+-][0-9]{2}:[0-9]{2}"));
+	EXPECT_THAT(
+		r["time"].get<std::string>(),
+		MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}\\.[0-9]{3}[+-][0-9]{2}:[0-9]{2}"));
 	EXPECT_EQ(r["level"], "warn");
 	EXPECT_EQ(r["kind"], "log");
 	EXPECT_EQ(r["module"], "studio");

@@ -92,8 +92,8 @@ uint64_t cpu_ns(const std::string &stat)
 }
 
 struct Sample {
-	double frame_ms;   // libobs' average render time (wall clock)
-	double cpu_ms;     // graphics thread CPU per frame
+	double frame_ms; // libobs' average render time (wall clock)
+	double cpu_ms;   // graphics thread CPU per frame
 };
 
 // Sampled over the window after the case has settled.

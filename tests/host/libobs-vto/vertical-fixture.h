@@ -42,7 +42,6 @@ public:
 	static constexpr uint32_t kVerticalCy = 1920;
 
 protected:
-
 	void SetUp() override;
 	void TearDown() override;
 

@@ -196,12 +196,12 @@ protected:
 		if (HasFatalFailure())
 			return;
 		const QString path = QDir(makeTempDir("media")).filePath("pattern.mkv");
-		const ProcessResult made = runProcess(
-			"ffmpeg",
-			{"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-f", "lavfi", "-i",
-			 "sine=frequency=1000:sample_rate=48000", "-t", "3", "-c:v", "mpeg4", "-q:v", "5", "-c:a", "aac",
-			 path},
-			std::chrono::seconds(30));
+		const ProcessResult made =
+			runProcess("ffmpeg",
+				   {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-f", "lavfi",
+				    "-i", "sine=frequency=1000:sample_rate=48000", "-t", "3", "-c:v", "mpeg4", "-q:v",
+				    "5", "-c:a", "aac", path},
+				   std::chrono::seconds(30));
 		ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
 		OBSDataAutoRelease settings = obs_data_create();
 		obs_data_set_string(settings, "local_file", path.toUtf8().constData());

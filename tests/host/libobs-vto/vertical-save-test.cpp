@@ -167,7 +167,9 @@ TEST_F(VerticalSaveTest, ASavedSceneLoadsBackWithItsVerticalItemsOnTheirCanvas)
 	std::vector<OBSSource> kept;
 	obs_load_sources(
 		collection,
-		[](void *param, obs_source_t *source) { static_cast<std::vector<OBSSource> *>(param)->emplace_back(source); },
+		[](void *param, obs_source_t *source) {
+			static_cast<std::vector<OBSSource> *>(param)->emplace_back(source);
+		},
 		&kept);
 	OBSSourceAutoRelease loaded = obs_get_source_by_name("main");
 	ASSERT_NE(loaded.Get(), nullptr);

@@ -325,7 +325,8 @@ TEST_F(GroupTest, TheCanvasBoxOfAGroupCountsOnlyThatCanvassChildren)
 	vec2 bluePos, farPos;
 	obs_sceneitem_get_pos(verticalChild, &bluePos);
 	obs_sceneitem_get_pos(far, &farPos);
-	EXPECT_FLOAT_EQ(bottomRight.x - topLeft.x, farPos.x + 100.0f - bluePos.x) << "from the blue child to the red one";
+	EXPECT_FLOAT_EQ(bottomRight.x - topLeft.x, farPos.x + 100.0f - bluePos.x)
+		<< "from the blue child to the red one";
 	EXPECT_FLOAT_EQ(bottomRight.y - topLeft.y, farPos.y + 100.0f - bluePos.y);
 	EXPECT_FALSE(vto_sceneitem_get_canvas_box(twin, true, &topLeft, &bottomRight)) << "not a group";
 }

@@ -73,16 +73,16 @@ TEST_P(DownloadTest, SavesOnlyACompleteSuccessfulBody)
 	}
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Cases, DownloadTest,
-	testing::Values(DownloadCase{"Saved", "/files/video.bin", false, true, false},
-			DownloadCase{"NotFoundKeepsOldFile", "/files/missing.bin", false, false, true},
-			DownloadCase{"UnwritableFolder", "/files/video.bin", true, false, false}),
-	[](const testing::TestParamInfo<DownloadCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, DownloadTest,
+			 testing::Values(DownloadCase{"Saved", "/files/video.bin", false, true, false},
+					 DownloadCase{"NotFoundKeepsOldFile", "/files/missing.bin", false, false, true},
+					 DownloadCase{"UnwritableFolder", "/files/video.bin", true, false, false}),
+			 [](const testing::TestParamInfo<DownloadCase> &info) { return std::string(info.param.name); });
 
 TEST_F(WebfetchTest, DownloadIntoSaveDirTakesTheUrlsFileName)
 {
-	server.route("/files/cover.png", [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", "PNG!"); });
+	server.route("/files/cover.png",
+		     [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", "PNG!"); });
 	const QString dir = vto::test::makeTempDir("savedir");
 	auto calls = Calls::make();
 	vto::http::request(Calls::track(calls, Request().url(url("/files/cover.png?v=2")).saveDir(dir)));

@@ -20,7 +20,9 @@ using vto::http::Request;
 
 TEST_F(WebfetchTest, MethodAndBodyReachTheServerAndJsonComesBack)
 {
-	server.route("/echo", [](const QHttpServerRequest &) { return QHttpServerResponse(QJsonObject{{"ok", true}}); });
+	server.route("/echo", [](const QHttpServerRequest &) {
+		return QHttpServerResponse(QJsonObject{{"ok", true}});
+	});
 	struct Case {
 		int method;
 		const char *name;
@@ -162,11 +164,11 @@ TEST_P(FailureTest, OnlyFailResultRunsWithTheCause)
 
 INSTANTIATE_TEST_SUITE_P(
 	Causes, FailureTest,
-	testing::Values(
-		FailureCase{"ServerError", Failure::ServerError, 500, QNetworkReply::InternalServerError, false},
-		FailureCase{"NotFound", Failure::NotFound, 404, QNetworkReply::ContentNotFoundError, false},
-		FailureCase{"Timeout", Failure::Timeout, 0, QNetworkReply::TimeoutError, true},
-		FailureCase{"Refused", Failure::Refused, 0, QNetworkReply::ConnectionRefusedError, false}),
+	testing::Values(FailureCase{"ServerError", Failure::ServerError, 500, QNetworkReply::InternalServerError,
+				    false},
+			FailureCase{"NotFound", Failure::NotFound, 404, QNetworkReply::ContentNotFoundError, false},
+			FailureCase{"Timeout", Failure::Timeout, 0, QNetworkReply::TimeoutError, true},
+			FailureCase{"Refused", Failure::Refused, 0, QNetworkReply::ConnectionRefusedError, false}),
 	[](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 std::string signWith(const QByteArray &key, const std::string &url, const std::string &msgpad)

@@ -72,7 +72,9 @@ TEST_F(WebfetchTest, HookCanAnswerWhereNoServerListens)
 {
 	vto::http::hook([](const Request &) { return std::make_shared<AnswerAll>(); });
 	auto calls = Calls::make();
-	vto::http::request(Calls::track(calls, Request().url(QUrl(QStringLiteral("http://127.0.0.1:%1/offline").arg(vto::test::freeLoopbackPort())))));
+	vto::http::request(Calls::track(
+		calls,
+		Request().url(QUrl(QStringLiteral("http://127.0.0.1:%1/offline").arg(vto::test::freeLoopbackPort())))));
 	ASSERT_TRUE(calls->waitFinished());
 	ASSERT_EQ(calls->ok().size(), 1);
 	EXPECT_EQ(calls->ok().first().error(), QNetworkReply::NoError);

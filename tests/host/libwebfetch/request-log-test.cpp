@@ -93,7 +93,8 @@ TEST_F(RequestLogTest, LogTextStandsInForTheUrlAndFailuresAreLogged)
 	};
 	const Case cases[] = {
 		{"text", Request().url(url("/hidden/path")).withLog("fetch profile"), "fetch profile"},
-		{"function", Request().url(url("/hidden/path")).withLog([](const QString &u) { return "via " + u.right(4); }),
+		{"function",
+		 Request().url(url("/hidden/path")).withLog([](const QString &u) { return "via " + u.right(4); }),
 		 "via path"},
 	};
 	for (const Case &c : cases) {
@@ -122,8 +123,8 @@ TEST_F(RequestLogTest, ErrorTextOfASignedRequestHidesTheSignature)
 		return QHttpServerResponse("no", QHttpServerResponder::StatusCode::InternalServerError);
 	});
 	auto calls = Calls::make();
-	vto::http::request(
-		Calls::track(calls, Request().url(url("/api/fail")).urlParams({{"token", "TOKEN-SECRET"}}).hmacKey("k")));
+	vto::http::request(Calls::track(
+		calls, Request().url(url("/api/fail")).urlParams({{"token", "TOKEN-SECRET"}}).hmacKey("k")));
 	ASSERT_TRUE(calls->waitFinished());
 	ASSERT_EQ(calls->fail().size(), 1);
 

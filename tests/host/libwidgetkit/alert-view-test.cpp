@@ -31,7 +31,8 @@ struct KindCase {
 TEST_F(WidgetKitAlertView, SinkAnswersEveryKindWithTheRequestFilledIn)
 {
 	const KindCase cases[] = {
-		{"information", [](const QString &t, const QString &m) { return VTOAlertView::information(nullptr, t, m); }},
+		{"information",
+		 [](const QString &t, const QString &m) { return VTOAlertView::information(nullptr, t, m); }},
 		{"question", [](const QString &t, const QString &m) { return VTOAlertView::question(nullptr, t, m); }},
 		{"warning", [](const QString &t, const QString &m) { return VTOAlertView::warning(nullptr, t, m); }},
 		{"critical", [](const QString &t, const QString &m) { return VTOAlertView::critical(nullptr, t, m); }},
@@ -42,7 +43,8 @@ TEST_F(WidgetKitAlertView, SinkAnswersEveryKindWithTheRequestFilledIn)
 			seen = request;
 			return int(QDialogButtonBox::Retry);
 		});
-		EXPECT_EQ(c.show(QStringLiteral("Title"), QStringLiteral("Message")), QDialogButtonBox::Retry) << c.kind;
+		EXPECT_EQ(c.show(QStringLiteral("Title"), QStringLiteral("Message")), QDialogButtonBox::Retry)
+			<< c.kind;
 		EXPECT_EQ(seen.kind, QString::fromLatin1(c.kind));
 		EXPECT_EQ(seen.title, QStringLiteral("Title"));
 		EXPECT_EQ(seen.message, QStringLiteral("Message"));
@@ -74,9 +76,9 @@ TEST_F(WidgetKitAlertView, WithoutASinkTheTimeoutClosesTheBoxWithTheDefault)
 	QElapsedTimer elapsed;
 	elapsed.start();
 	// Yes/No has no escape button, so a plain close() would be refused.
-	const auto pressed = VTOAlertView::question(nullptr, QStringLiteral("Reconnect"), QStringLiteral("Try again?"),
-						    QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::No,
-						    200);
+	const auto pressed =
+		VTOAlertView::question(nullptr, QStringLiteral("Reconnect"), QStringLiteral("Try again?"),
+				       QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::No, 200);
 	EXPECT_EQ(pressed, QDialogButtonBox::No);
 	EXPECT_GE(elapsed.elapsed(), 150);
 	EXPECT_LT(elapsed.elapsed(), 10000);
@@ -122,8 +124,9 @@ TEST_F(WidgetKitAlertView, WithoutASinkTheShownBoxReturnsThePressedButton)
 TEST_F(WidgetKitAlertView, AnAlertAnsweredBeforeItsTimeoutLeavesNoTimeoutBehind)
 {
 	constexpr int timeout_ms = 60;
-	VTOAlertView view(nullptr, VTOAlertView::IconQuestion, QStringLiteral("Reconnect"), QStringLiteral("Try again?"),
-			  QString(), QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Yes);
+	VTOAlertView view(nullptr, VTOAlertView::IconQuestion, QStringLiteral("Reconnect"),
+			  QStringLiteral("Try again?"), QString(), QDialogButtonBox::Yes | QDialogButtonBox::No,
+			  QDialogButtonBox::Yes);
 	int finished = 0;
 	QObject::connect(&view, &QDialog::finished, [&finished] { ++finished; });
 
@@ -233,11 +236,12 @@ TEST_F(WidgetKitAlertView, InformationWithCheckBoxReportsItsState)
 TEST(WidgetKitStandardButton, ConversionsAgreeBothWays)
 {
 	const QMessageBox::StandardButton message_buttons[] = {
-		QMessageBox::Ok,      QMessageBox::Save,  QMessageBox::SaveAll, QMessageBox::Open,
-		QMessageBox::Yes,     QMessageBox::YesToAll, QMessageBox::No,   QMessageBox::NoToAll,
-		QMessageBox::Abort,   QMessageBox::Retry, QMessageBox::Ignore,  QMessageBox::Close,
-		QMessageBox::Cancel,  QMessageBox::Discard, QMessageBox::Help,  QMessageBox::Apply,
-		QMessageBox::Reset,   QMessageBox::RestoreDefaults,
+		QMessageBox::Ok,     QMessageBox::Save,    QMessageBox::SaveAll,
+		QMessageBox::Open,   QMessageBox::Yes,     QMessageBox::YesToAll,
+		QMessageBox::No,     QMessageBox::NoToAll, QMessageBox::Abort,
+		QMessageBox::Retry,  QMessageBox::Ignore,  QMessageBox::Close,
+		QMessageBox::Cancel, QMessageBox::Discard, QMessageBox::Help,
+		QMessageBox::Apply,  QMessageBox::Reset,   QMessageBox::RestoreDefaults,
 	};
 	QMessageBox::StandardButtons all;
 	for (QMessageBox::StandardButton button : message_buttons) {

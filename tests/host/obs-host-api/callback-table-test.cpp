@@ -30,9 +30,11 @@ struct FakeTable : obs_host_callbacks {
 	bool obs_frontend_streaming_active() override { return true; }
 	int obs_frontend_get_transition_duration() override { return 300; }
 
-	void obs_frontend_set_current_profile(const char *profile) override { calls.push_back(std::string("profile ") + profile); }
-	void obs_frontend_open_projector(const char *type, int monitor, const char *geometry,
-					 const char *name) override
+	void obs_frontend_set_current_profile(const char *profile) override
+	{
+		calls.push_back(std::string("profile ") + profile);
+	}
+	void obs_frontend_open_projector(const char *type, int monitor, const char *geometry, const char *name) override
 	{
 		calls.push_back(std::string("projector ") + type + " " + std::to_string(monitor) + " " + name);
 	}
@@ -133,11 +135,16 @@ TEST(NoTable, PointerGettersReturnNull)
 TEST(NoTable, QueriesAnswerFalseOrZero)
 {
 	const bool flags[] = {
-		obs_frontend_add_scene_collection("x"),    obs_frontend_streaming_active(),
-		obs_frontend_recording_active(),           obs_frontend_recording_paused(),
-		obs_frontend_recording_split_file(),       obs_frontend_replay_buffer_active(),
-		obs_frontend_preview_program_mode_active(), obs_frontend_preview_enabled(),
-		obs_frontend_virtualcam_active(),          obs_frontend_is_theme_dark(),
+		obs_frontend_add_scene_collection("x"),
+		obs_frontend_streaming_active(),
+		obs_frontend_recording_active(),
+		obs_frontend_recording_paused(),
+		obs_frontend_recording_split_file(),
+		obs_frontend_replay_buffer_active(),
+		obs_frontend_preview_program_mode_active(),
+		obs_frontend_preview_enabled(),
+		obs_frontend_virtualcam_active(),
+		obs_frontend_is_theme_dark(),
 	};
 	for (size_t i = 0; i < std::size(flags); ++i)
 		EXPECT_FALSE(flags[i]) << "query #" << i;

@@ -135,8 +135,7 @@ TEST_F(StreamServiceTest, StreamKeysNeverReachTheLog)
 	saveServiceJson("Twitch", "rtmp://saved/app");
 	VTOPlatformApi::instance()->saveStreamSettings("", "rtmp://127.0.0.1/live/inlinesecret", "streamsecret", false,
 						       "", "");
-	VTOPlatformApi::instance()->saveStreamSettings("Twitch", "rtmp://127.0.0.1/app", "streamsecret", false, "",
-						       "");
+	VTOPlatformApi::instance()->saveStreamSettings("Twitch", "rtmp://127.0.0.1/app", "streamsecret", false, "", "");
 	// Whoever writes them later, and in whatever form, the configured values stay masked.
 	vto_log(false, VTO_LOG_INFO, "obs", nullptr, 0, 0, "127.0.0.1/live/inlinesecret is offline");
 	vto_log(false, VTO_LOG_INFO, "obs", nullptr, 0, 0, "publishing streamsecret");

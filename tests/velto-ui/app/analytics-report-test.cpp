@@ -79,15 +79,14 @@ TEST_P(AnalyticsEntryTest, BecomesJsonAndALogField)
 
 INSTANTIATE_TEST_SUITE_P(
 	Types, AnalyticsEntryTest,
-	testing::Values(
-		EntryCase{"string_list", QStringList{"a", "b"}, QJsonValue("a;b"), "a;b"},
-		EntryCase{"empty_string", QString(), QJsonValue(""), "other type data"},
-		EntryCase{"bool", true, QJsonValue(true), "true"},
-		EntryCase{"integer", 42, QJsonValue(42), "42"},
-		EntryCase{"json_array", QJsonArray{1, "x"}, QJsonArray{1, "x"}, R"([1,"x"])"},
-		EntryCase{"json_object", QJsonObject{{"k", "v"}}, QJsonObject{{"k", "v"}}, R"({"k":"v"})"},
-		EntryCase{"variant_map", QVariantMap{{"n", 1}}, QJsonObject{{"n", 1}}, R"({"n":1})"},
-		EntryCase{"bytes", QByteArray("raw"), QJsonValue("raw"), "raw"}),
+	testing::Values(EntryCase{"string_list", QStringList{"a", "b"}, QJsonValue("a;b"), "a;b"},
+			EntryCase{"empty_string", QString(), QJsonValue(""), "other type data"},
+			EntryCase{"bool", true, QJsonValue(true), "true"},
+			EntryCase{"integer", 42, QJsonValue(42), "42"},
+			EntryCase{"json_array", QJsonArray{1, "x"}, QJsonArray{1, "x"}, R"([1,"x"])"},
+			EntryCase{"json_object", QJsonObject{{"k", "v"}}, QJsonObject{{"k", "v"}}, R"({"k":"v"})"},
+			EntryCase{"variant_map", QVariantMap{{"n", 1}}, QJsonObject{{"n", 1}}, R"({"n":1})"},
+			EntryCase{"bytes", QByteArray("raw"), QJsonValue("raw"), "raw"}),
 	[](const testing::TestParamInfo<EntryCase> &info) { return std::string(info.param.name); });
 
 TEST(AnalyticsReportBuild, AnEntryReplacesTheCommonFieldOfItsName)
@@ -150,10 +149,11 @@ TEST_P(RequestMapTest, HoldsTheUrlHeadersCommonStringsSessionAndTime)
 	EXPECT_LE(time, QDateTime::currentMSecsSinceEpoch());
 }
 
-INSTANTIATE_TEST_SUITE_P(Headers, RequestMapTest,
-			 testing::Values(RequestMapCase{"no_headers", {}},
-					 RequestMapCase{"two_headers", {{"X-velto-cc", "KR"}, {"X-velto-os", "Linux 6.1.0.0"}}}),
-			 [](const testing::TestParamInfo<RequestMapCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+	Headers, RequestMapTest,
+	testing::Values(RequestMapCase{"no_headers", {}},
+			RequestMapCase{"two_headers", {{"X-velto-cc", "KR"}, {"X-velto-os", "Linux 6.1.0.0"}}}),
+	[](const testing::TestParamInfo<RequestMapCase> &info) { return std::string(info.param.name); });
 
 TEST(RuntimeStats, TheRuntimeRequestIsDescribedWithoutItsSessionCookie)
 {

@@ -3,8 +3,8 @@
 
 #include "VTOApp.h"
 
-#include <QDialog>
 #include "object-validity.hpp"
+#include <QDialog>
 
 #include <QCheckBox>
 #include <QEvent>

@@ -22,7 +22,7 @@ void useServiceSettings(const QString &path)
 }
 
 vto::test::ProcessResult runProgramServing(const QStringList &args, std::chrono::milliseconds bound,
-					    const QProcessEnvironment &env)
+					   const QProcessEnvironment &env)
 {
 	vto::test::ProcessResult result;
 	std::atomic<bool> done{false};

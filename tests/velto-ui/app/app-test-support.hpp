@@ -19,7 +19,7 @@ void useServiceSettings(const QString &path);
 // Runs the program on another thread while this one keeps its event loop
 // turning, so that servers of this process can answer it.
 vto::test::ProcessResult runProgramServing(const QStringList &args, std::chrono::milliseconds bound,
-					    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
+					   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment());
 
 // The common fields every analytics report carries.
 void expectCommonFields(const QJsonObject &report);

@@ -1,8 +1,8 @@
 #include "journal-records.hpp"
 
+#include "VTOBasic.h"
 #include "config-files.hpp"
 #include "config-paths.hpp"
-#include "VTOBasic.h"
 #include "main-window-services.hpp"
 
 #include <host-api/host-api.h>
@@ -94,8 +94,9 @@ TEST_F(ConfigFilesTest, ClearingAFolderEmptiesItAndKeepsIt)
 	clear_config_directory("VeltoCast/plugin_config");
 	EXPECT_TRUE(QFileInfo(folder).isDir());
 	EXPECT_TRUE(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
-	EXPECT_FALSE(vto::test::findMessage(vto::test::journalRecords(), "remove config[VeltoCast/plugin_config] successed.")
-			     .is_null());
+	EXPECT_FALSE(
+		vto::test::findMessage(vto::test::journalRecords(), "remove config[VeltoCast/plugin_config] successed.")
+			.is_null());
 }
 
 TEST_F(ConfigFilesTest, ClearingAFileRemovesItAndAMissingOneIsNoError)
@@ -106,8 +107,9 @@ TEST_F(ConfigFilesTest, ClearingAFileRemovesItAndAMissingOneIsNoError)
 	EXPECT_FALSE(QFile::exists(file));
 
 	clear_config_directory("VeltoCast/user/none.png");
-	EXPECT_FALSE(vto::test::findMessage(vto::test::journalRecords(), "remove config[VeltoCast/user/none.png] successed.")
-			     .is_null());
+	EXPECT_FALSE(
+		vto::test::findMessage(vto::test::journalRecords(), "remove config[VeltoCast/user/none.png] successed.")
+			.is_null());
 }
 
 TEST_F(ConfigFilesTest, ClearUserConfigsEmptiesTheListedPathsAndPutsTheLauncherBackupBack)
@@ -124,7 +126,8 @@ TEST_F(ConfigFilesTest, ClearUserConfigsEmptiesTheListedPathsAndPutsTheLauncherB
 
 	VTOBasic::clearUserConfigs();
 	EXPECT_TRUE(QDir(config("VeltoCast/user/cache")).exists()) << "the folder itself stays";
-	EXPECT_TRUE(QDir(config("VeltoCast/user/cache")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+	EXPECT_TRUE(
+		QDir(config("VeltoCast/user/cache")).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 	EXPECT_FALSE(QFile::exists(config("VeltoCast/user/gcc.json")));
 	EXPECT_TRUE(QFile::exists(config("VeltoCast/user/token.dat"))) << "only the listed paths go";
 	const auto records = vto::test::journalRecords();
@@ -171,12 +174,11 @@ TEST_P(UserPictureTest, OnlyAPlainLoginTypeNamesThePictureToRemove)
 	EXPECT_EQ(refused.is_null(), c.removed);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	LoginTypes, UserPictureTest,
-	testing::Values(PictureCase{"plain", "kakao", true},
-			PictureCase{"beside_the_user_folder", "../global", false},
-			PictureCase{"outside_the_configuration", "../../../outside", false},
-			PictureCase{"in_a_sub_folder", "cache/kakao", false}),
-	[](const testing::TestParamInfo<PictureCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(LoginTypes, UserPictureTest,
+			 testing::Values(PictureCase{"plain", "kakao", true},
+					 PictureCase{"beside_the_user_folder", "../global", false},
+					 PictureCase{"outside_the_configuration", "../../../outside", false},
+					 PictureCase{"in_a_sub_folder", "cache/kakao", false}),
+			 [](const testing::TestParamInfo<PictureCase> &info) { return std::string(info.param.name); });
 
 } // namespace

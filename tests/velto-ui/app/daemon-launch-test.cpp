@@ -92,7 +92,8 @@ protected:
 	{
 		const QString path = binDir + "/daemon-args";
 		if (!vto::test::waitUntil(
-			    [&] { return QFileInfo::exists(path) || program.state() == QProcess::NotRunning; }, k_bound) ||
+			    [&] { return QFileInfo::exists(path) || program.state() == QProcess::NotRunning; },
+			    k_bound) ||
 		    !QFileInfo::exists(path))
 			return std::nullopt;
 		QByteArray data = vto::test::readFile(path);

@@ -5,8 +5,8 @@
 #include <harness/test-env.h>
 
 #include "config-paths.hpp"
-#include <host-api/host-api.h>
 #include "frontend-api/VTOLoginUserInfo.h"
+#include <host-api/host-api.h>
 
 #include <libbasekit/basekit.h>
 
@@ -99,7 +99,8 @@ TEST_F(ApiHeaders, SevenWithoutTheCountryEightWithIt)
 
 	EXPECT_EQ(with.value("X-velto-device").toString(), "Linux OS");
 	EXPECT_EQ(with.value("X-velto-appversion").toString(), "4.4.2.618");
-	EXPECT_FALSE(QHostAddress(with.value("X-velto-ip").toString()).isNull()) << with.value("X-velto-ip").toString().toStdString();
+	EXPECT_FALSE(QHostAddress(with.value("X-velto-ip").toString()).isNull())
+		<< with.value("X-velto-ip").toString().toStdString();
 }
 
 TEST_F(ApiHeaders, ReplaceTheirOwnNamesAndKeepEverythingElse)

@@ -104,7 +104,8 @@ INSTANTIATE_TEST_SUITE_P(
 				 "Failed to initialize, not support engine driver."},
 			// Blocked software explains only the engine failure.
 			CodeCase{"user_directory_with_blocked_software", 0x100C, true, 0x100C,
-				 "0x100cfailed_create_user_directory", "Failed to initialize, failed create user directory."},
+				 "0x100cfailed_create_user_directory",
+				 "Failed to initialize, failed create user directory."},
 			CodeCase{"main_view_has_no_text", 0x100F, false, 0x100F, "0x100ffailed_main_view", ""},
 			CodeCase{"already_running", 0x1010, false, 0x1010, "0x1010already_running",
 				 "velto is already running."}),
@@ -122,7 +123,8 @@ TEST_F(InitFailureTest, AThrownTextIsLoggedWithTheUnknownFailure)
 	EXPECT_EQ(failed["fields"]["exceptionText"], "locale file is corrupt");
 	EXPECT_TRUE(vto_get_app_exiting());
 	// Blocked software is looked for afterwards.
-	EXPECT_FALSE(vto::test::findMessage(records, "No blacklist software installed. \nblacklist softName : No .").is_null());
+	EXPECT_FALSE(vto::test::findMessage(records, "No blacklist software installed. \nblacklist softName : No .")
+			     .is_null());
 
 	const QJsonObject sent = report();
 	EXPECT_EQ(sent.value("failReason").toString(), "unknown exception");

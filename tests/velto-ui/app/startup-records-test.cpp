@@ -39,14 +39,15 @@ TEST_F(StartupRecordsTest, NoBlockedSoftwareIsOneRecord)
 
 TEST_F(StartupRecordsTest, EachBlockedPackageIsOneRecordWithItsStage)
 {
-	useStatus("Package: fasoo-drm-agent\nStatus: install ok installed\nVersion: 3.2\nMaintainer: Fasoo <x@fasoo.example>\n\n"
+	useStatus("Package: fasoo-drm-agent\nStatus: install ok installed\nVersion: 3.2\nMaintainer: Fasoo "
+		  "<x@fasoo.example>\n\n"
 		  "Package: softcamp-guard\nStatus: install ok installed\nVersion: 1.0\nMaintainer: SoftCamp\n");
 	EXPECT_TRUE(log_blacklisted_software("VeltoInitFailed"));
 	const auto records = vto::test::journalRecords();
 	ASSERT_EQ(records.size(), 2u);
 	const auto &first = records[0];
 	EXPECT_EQ(vto::test::fieldKeys(first), (std::vector<std::string>{"stageDesc", "blacklistKey", "softName",
-									   "softVersion", "softDesc", "softPublisher"}));
+									 "softVersion", "softDesc", "softPublisher"}));
 	EXPECT_EQ(first["fields"]["stageDesc"], "VeltoInitFailed");
 	EXPECT_EQ(first["fields"]["blacklistKey"], "fasoo");
 	EXPECT_EQ(first["fields"]["softName"], "fasoo-drm-agent");
@@ -54,7 +55,10 @@ TEST_F(StartupRecordsTest, EachBlockedPackageIsOneRecordWithItsStage)
 	EXPECT_EQ(first["fields"]["softDesc"], "fasoo-drm-agent v3.2");
 	EXPECT_EQ(first["fields"]["softPublisher"], "Fasoo <x@fasoo.example>");
 	const std::string message = first["message"];
-	EXPECT_EQ(message.rfind("Installed blacklist software detected. \nstageDesc : VeltoInitFailed \nblacklistKey : fasoo \nsoftDesc", 0), 0u);
+	EXPECT_EQ(message.rfind("Installed blacklist software detected. \nstageDesc : VeltoInitFailed \nblacklistKey : "
+				"fasoo \nsoftDesc",
+				0),
+		  0u);
 	EXPECT_NE(message.find("\nsoftDesc : fasoo-drm-agent v3.2 \nsoftPublisher : Fasoo <x@fasoo.example> "),
 		  std::string::npos);
 	EXPECT_EQ(records[1]["fields"]["softName"], "softcamp-guard");

@@ -70,7 +70,10 @@ TEST_F(StartupReportTest, AStartedStudioReportsSuccessWithItsEnvironment)
 	ASSERT_TRUE(program.waitForStarted(10000));
 
 	const bool reported = vto::test::waitUntil(
-		[&] { return !backend.requestsTo("/veltopc/runapp").isEmpty() || program.state() == QProcess::NotRunning; },
+		[&] {
+			return !backend.requestsTo("/veltopc/runapp").isEmpty() ||
+			       program.state() == QProcess::NotRunning;
+		},
 		k_bound);
 	program.kill();
 	program.waitForFinished(10000);

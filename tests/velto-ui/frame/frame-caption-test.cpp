@@ -124,7 +124,8 @@ TEST_F(FrameCaptionTest, TheCaptionMovesTheWindowExceptOnTheChildrenItExcludes)
 	QWidget *min = child("min");
 	ASSERT_NE(titleBar, nullptr);
 	ASSERT_NE(min, nullptr);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return devLabel->width() > 0 && min->x() > devLabel->geometry().right(); }, 3s));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return devLabel->width() > 0 && min->x() > devLabel->geometry().right(); }, 3s));
 
 	struct Case {
 		const char *name;

@@ -40,7 +40,9 @@ std::string saved_geometry_on_disk()
 bool shown_and_exposed(QWidget *widget)
 {
 	return vto::test::waitUntil(
-		[widget] { return widget->isVisible() && widget->windowHandle() && widget->windowHandle()->isExposed(); },
+		[widget] {
+			return widget->isVisible() && widget->windowHandle() && widget->windowHandle()->isExposed();
+		},
 		10s);
 }
 
@@ -99,7 +101,8 @@ TEST_F(FrameCloseTest, NoPlaceIsSavedBeforeTheFirstShowAndAForeignOneIsIgnored)
 	EXPECT_FALSE(config_has_user_value(app->GlobalConfig(), "BasicWindow", "geometry"));
 
 	// Bytes that are not ours (another version's): the default place.
-	config_set_string(app->GlobalConfig(), "BasicWindow", "geometry", QByteArray("not ours").toBase64().constData());
+	config_set_string(app->GlobalConfig(), "BasicWindow", "geometry",
+			  QByteArray("not ours").toBase64().constData());
 	VTOMainView frame;
 	frame.show();
 	ASSERT_TRUE(shown_and_exposed(&frame));
@@ -155,7 +158,8 @@ TEST_F(FrameCloseTest, AltF4IsIgnoredBeforeTheFirstShowAndLoggedAfterIt)
 		}
 		const bool byAltF4 = c.record && std::string(c.record).find("ALT+F4") != std::string::npos;
 		EXPECT_EQ(records_with("main/scene", "VTOMainView::closeEvent by ALT+F4"), byKeys + (byAltF4 ? 1 : 0));
-		EXPECT_EQ(records_with("main/scene", "VTOMainView::closeEvent"), plain + (c.record && !byAltF4 ? 1 : 0));
+		EXPECT_EQ(records_with("main/scene", "VTOMainView::closeEvent"),
+			  plain + (c.record && !byAltF4 ? 1 : 0));
 		frame.reset();
 		vto_set_main_window_closing(false);
 	}

@@ -17,9 +17,9 @@
 
 #include <QBoxLayout>
 #include <QFile>
+#include <QIcon>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QIcon>
 #include <QToolButton>
 #include <QWindow>
 
@@ -49,7 +49,10 @@ protected:
 		return frame->findChild<T *>(QString::fromLatin1(name));
 	}
 	QBoxLayout *titleBarLayout() const { return frame->findChild<QBoxLayout *>(QStringLiteral("titleBarLayout")); }
-	VTOToastButton *alertButton() const { return qobject_cast<VTOToastButton *>(frame->findFixedAreaWidget("alert")); }
+	VTOToastButton *alertButton() const
+	{
+		return qobject_cast<VTOToastButton *>(frame->findFixedAreaWidget("alert"));
+	}
 
 	std::unique_ptr<VTOMainView> frame;
 };
@@ -88,7 +91,8 @@ TEST_F(FramePartsTest, StyleSheetPropertiesResizeTheirPartsOnly)
 TEST_F(FramePartsTest, TheMaximiseButtonReturnsAFullScreenFrameToNormal)
 {
 	frame->show();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }, 10s));
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }, 10s));
 	auto *maxres = child<QToolButton>("maxres");
 	ASSERT_NE(maxres, nullptr);
 
@@ -178,7 +182,8 @@ TEST_F(FramePartsTest, TheSideBarsSeparatorShowsWhileItsEntriesDoNotFit)
 TEST_F(FramePartsTest, ThePreviousRunsSessionStateIsReportedAndRemoved)
 {
 	frame.reset();
-	const QString path = vto_get_app_data_dir(QStringLiteral("VeltoCast")) + QStringLiteral("/Cache/pc_state_log.txt");
+	const QString path =
+		vto_get_app_data_dir(QStringLiteral("VeltoCast")) + QStringLiteral("/Cache/pc_state_log.txt");
 	struct Case {
 		const char *name;
 		const char *file; // null: no file
@@ -187,7 +192,8 @@ TEST_F(FramePartsTest, ThePreviousRunsSessionStateIsReportedAndRemoved)
 	};
 	const Case cases[] = {
 		{"a first run without a file", nullptr, nullptr, false},
-		{"a file with text", "QUERYENDSESSION 10:00:01\n", "Readed previous pc state: \nQUERYENDSESSION 10:00:01\n", true},
+		{"a file with text", "QUERYENDSESSION 10:00:01\n",
+		 "Readed previous pc state: \nQUERYENDSESSION 10:00:01\n", true},
 		{"an empty file", "", nullptr, true},
 	};
 	const auto count = [](const std::string &prefix) {

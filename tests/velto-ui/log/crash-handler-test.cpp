@@ -127,8 +127,8 @@ TEST(EngineCrash, AlertIsShownOnTheApplicationThreadThenTheProcessEnds)
 			vto::alerts::setHandler([&app](const vto::alerts::AlertRequest &request) {
 				const bool on_app_thread = QThread::currentThread() == app.thread();
 				fprintf(stderr, "alert kind=%s title=%s text=%s app-thread=%d\n",
-					qPrintable(request.kind), qPrintable(request.title), qPrintable(request.message),
-					on_app_thread ? 1 : 0);
+					qPrintable(request.kind), qPrintable(request.title),
+					qPrintable(request.message), on_app_thread ? 1 : 0);
 				return int(QDialogButtonBox::Ok);
 			});
 			crash_on_engine_thread("gs_device_create failed");

@@ -81,9 +81,8 @@ INSTANTIATE_TEST_SUITE_P(
 	testing::Values(SubprocessCase{"process_then_pid", {{"process", "obs-ffmpeg-mux"}, {"pid", "4242"}}, true},
 			SubprocessCase{"pid_then_process", {{"pid", "4242"}, {"process", "obs-ffmpeg-mux"}}, true},
 			SubprocessCase{"one_field", {{"process", "obs-ffmpeg-mux"}}, false},
-			SubprocessCase{"three_fields",
-				       {{"process", "obs-ffmpeg-mux"}, {"pid", "4242"}, {"code", "1"}},
-				       false},
+			SubprocessCase{
+				"three_fields", {{"process", "obs-ffmpeg-mux"}, {"pid", "4242"}, {"code", "1"}}, false},
 			SubprocessCase{"key_case_differs", {{"Process", "obs-ffmpeg-mux"}, {"pid", "4242"}}, false},
 			SubprocessCase{"two_pids", {{"pid", "1"}, {"pid", "4242"}}, false},
 			SubprocessCase{"null_value", {{"process", nullptr}, {"pid", "4242"}}, false}),
@@ -106,7 +105,8 @@ TEST(CrashReasonKey, KnownReasonsWinInTheirOrder)
 		std::string text;
 		std::string key;
 	} cases[] = {
-		{"Out of memory while trying to allocate 1048576 bytes at 0x7f00", "Out of memory while trying to allocate"},
+		{"Out of memory while trying to allocate 1048576 bytes at 0x7f00",
+		 "Out of memory while trying to allocate"},
 		{"obs-hotkey: Could not find hotkey id 12", "obs-hotkey: Could not find hotkey id"},
 		{"obs-hotkey: Could not find hotkey id 3; Out of memory while trying to allocate 8",
 		 "Out of memory while trying to allocate"},

@@ -97,8 +97,8 @@ struct EngineLevelCase {
 TEST_F(LogSetupTest, EngineRecordsReachTheLogAsModuleObs)
 {
 	start("{session-4}", nullptr);
-	const EngineLevelCase cases[] = {{LOG_ERROR, "error"}, {LOG_WARNING, "warn"}, {LOG_INFO, "info"},
-					 {LOG_DEBUG, "debug"}};
+	const EngineLevelCase cases[] = {
+		{LOG_ERROR, "error"}, {LOG_WARNING, "warn"}, {LOG_INFO, "info"}, {LOG_DEBUG, "debug"}};
 	for (const EngineLevelCase &c : cases)
 		blog(c.obs_level, "engine says %d", c.obs_level);
 	blog(150, "between levels");
@@ -201,8 +201,9 @@ INSTANTIATE_TEST_SUITE_P(
 	Types, QtMessageHandlerTest,
 	testing::Values(
 		QtMessageCase{"no_such_method", QtWarningMsg,
-			      "QMetaObject::invokeMethod: No such method VTOBasic::singletonWakeup()", "main/main-frame",
-			      "warn", "QMetaObject::invokeMethod: No such method VTOBasic::singletonWakeup()", false},
+			      "QMetaObject::invokeMethod: No such method VTOBasic::singletonWakeup()",
+			      "main/main-frame", "warn",
+			      "QMetaObject::invokeMethod: No such method VTOBasic::singletonWakeup()", false},
 		QtMessageCase{"unregistered_type", QtWarningMsg,
 			      "QMetaMethod::invoke: Unable to handle unregistered datatype 'Foo'", "main/main-frame",
 			      "warn", "QMetaMethod::invoke: Unable to handle unregistered datatype 'Foo'", false},

@@ -69,8 +69,8 @@ TEST_F(LogWrappersTest, EachWrapperWritesItsLevel)
 
 TEST_F(LogWrappersTest, LogExKeepsFieldsInOrder)
 {
-	log_ex(false, VTO_LOG_INFO, "main/main-frame", "f", 3, {{"startState", "finished"}, {"OSMinorVersion", "0.0.0"}},
-	       "System has been initialized.");
+	log_ex(false, VTO_LOG_INFO, "main/main-frame", "f", 3,
+	       {{"startState", "finished"}, {"OSMinorVersion", "0.0.0"}}, "System has been initialized.");
 	const Record record = only_record();
 	EXPECT_THAT(vto::test::fieldKeys(record), ElementsAre("startState", "OSMinorVersion"));
 	EXPECT_EQ(record["fields"]["startState"], "finished");
@@ -104,7 +104,8 @@ TEST_P(FlowFieldsTest, WritesTheFlowFields)
 INSTANTIATE_TEST_SUITE_P(
 	Flows, FlowFieldsTest,
 	testing::Values(
-		FlowCase{"flow", [] { log_flow(false, VTO_LOG_INFO, "main/live", "LiveStatus", "f", 1, "go %d", 1); },
+		FlowCase{"flow",
+			 [] { log_flow(false, VTO_LOG_INFO, "main/live", "LiveStatus", "f", 1, "go %d", 1); },
 			 {"flow"}},
 		FlowCase{"live_empty_seq",
 			 [] { log_live_flow(false, VTO_LOG_INFO, "main/live", "LiveStatus", "", "f", 1, "go"); },
@@ -117,14 +118,14 @@ INSTANTIATE_TEST_SUITE_P(
 			 {"flow", "videoSeq"}},
 		FlowCase{"abort_no_seq",
 			 [] {
-				 log_live_abort(false, VTO_LOG_WARN, "main/live", "LiveStatus", nullptr, "netError", "f", 1,
-						"ended");
+				 log_live_abort(false, VTO_LOG_WARN, "main/live", "LiveStatus", nullptr, "netError",
+						"f", 1, "ended");
 			 },
 			 {"flow", "liveAbort"}},
 		FlowCase{"abort_seq",
 			 [] {
-				 log_live_abort(false, VTO_LOG_WARN, "main/live", "LiveStatus", "v-9", "netError", "f", 1,
-						"ended %s", "now");
+				 log_live_abort(false, VTO_LOG_WARN, "main/live", "LiveStatus", "v-9", "netError", "f",
+						1, "ended %s", "now");
 			 },
 			 {"flow", "videoSeq", "liveAbort"}},
 		FlowCase{"step_seq",
@@ -135,8 +136,8 @@ INSTANTIATE_TEST_SUITE_P(
 			 {"flow", "videoSeq"}},
 		FlowCase{"step_no_seq",
 			 [] {
-				 log_live_flow_step(false, "main/live", "LiveStatus", "", "VTOMainView Go Button", "Click",
-						    "f", 1);
+				 log_live_flow_step(false, "main/live", "LiveStatus", "", "VTOMainView Go Button",
+						    "Click", "f", 1);
 			 },
 			 {"flow"}}),
 	[](const testing::TestParamInfo<FlowCase> &info) { return std::string(info.param.name); });

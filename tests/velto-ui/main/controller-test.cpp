@@ -65,11 +65,13 @@ TEST_F(ControllerTest, EachStudioIconTypeShowsItsOwnPropertyAndOtherTypesAreLeft
 		uint32_t type;
 		const char *property;
 	} table[] = {
-		{950992897, "bgmIcon"},          {950992898, "ndiIcon"},          {950992899, "textMotionIcon"},
-		{950992900, "chatIcon"},         {950992901, "regionIcon"},       {950992902, "stickerIcon"},
-		{950992903, "audiovIcon"},       {950992904, "virtualBackgroundIcon"},
-		{950992905, "veltoMobileIcon"},  {950992906, "veltoStickerIcon"}, {950992907, "timerIcon"},
-		{950992909, "appAudioIcon"},     {950992910, "viewerCountIcon"},  {950992911, "decklinkInputIcon"},
+		{950992897, "bgmIcon"},         {950992898, "ndiIcon"},
+		{950992899, "textMotionIcon"},  {950992900, "chatIcon"},
+		{950992901, "regionIcon"},      {950992902, "stickerIcon"},
+		{950992903, "audiovIcon"},      {950992904, "virtualBackgroundIcon"},
+		{950992905, "veltoMobileIcon"}, {950992906, "veltoStickerIcon"},
+		{950992907, "timerIcon"},       {950992909, "appAudioIcon"},
+		{950992910, "viewerCountIcon"}, {950992911, "decklinkInputIcon"},
 	};
 	// A colour of its own for every property, so that a swapped pair shows.
 	std::vector<QIcon> icons;
@@ -99,9 +101,15 @@ TEST(ControllerVersions, ComparesPartByPartAsNumbersOverTheSharedParts)
 		const char *a, *b;
 		int result;
 	} cases[] = {
-		{"4.10", "4.9", 1},     {"4.9", "4.10", -1},         {"4.4.2", "4.4.2.618", 0},
-		{"4.a", "4.0", 0},      {"4.4.2.619", "4.4.2.618", 1}, {"4.4.1.900", "4.4.2.618", -1},
-		{"5", "4.99.99", 1},    {"", "", 0},                 {"04.4", "4.4", 0},
+		{"4.10", "4.9", 1},
+		{"4.9", "4.10", -1},
+		{"4.4.2", "4.4.2.618", 0},
+		{"4.a", "4.0", 0},
+		{"4.4.2.619", "4.4.2.618", 1},
+		{"4.4.1.900", "4.4.2.618", -1},
+		{"5", "4.99.99", 1},
+		{"", "", 0},
+		{"04.4", "4.4", 0},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(VTOBasic::compareVersion(c.a, c.b), c.result) << c.a << " vs " << c.b;
@@ -115,9 +123,12 @@ TEST(ControllerUpdates, InstallersNotNewerThanTheRunningVersionAreDeletedAtConst
 		const char *name;
 		bool remains;
 	} files[] = {
-		{"app_setup_x64_4.4.2.618.exe", false}, {"app_setup_x64_4.4.1.900.exe", false},
-		{"app_setup_x64_4.5.0.1.exe", true},    {"setup_4.6.exe", true},
-		{"app_setup_x64_4.4.2.618.EXE", true},  {"app_setup_x64_4.4.2.618.txt", true},
+		{"app_setup_x64_4.4.2.618.exe", false},
+		{"app_setup_x64_4.4.1.900.exe", false},
+		{"app_setup_x64_4.5.0.1.exe", true},
+		{"setup_4.6.exe", true},
+		{"app_setup_x64_4.4.2.618.EXE", true},
+		{"app_setup_x64_4.4.2.618.txt", true},
 		{"a_b_c_4.10.exe", true},
 	};
 	for (const auto &f : files)
@@ -265,7 +276,8 @@ TEST_F(ControllerTest, GameCaptureRecordsAreReportedOnceWhenTheControllerGoes)
 	};
 	// Key order decides the report's order.
 	window->recordGameCaptureResult("b", record("second", {{"hooking", false}, {"hook failed", false}}));
-	window->recordGameCaptureResult("a", record("first", {{"hooking", false}, {"captured", true}, {"lost", false}}));
+	window->recordGameCaptureResult("a",
+					record("first", {{"hooking", false}, {"captured", true}, {"lost", false}}));
 	window->recordGameCaptureResult("c", record("third", {}));
 
 	JournalCapture journal;
@@ -273,9 +285,12 @@ TEST_F(ControllerTest, GameCaptureRecordsAreReportedOnceWhenTheControllerGoes)
 	const std::vector<JournalCapture::Entry> reports = journal.withPrefix("[game-capture : ");
 	ASSERT_EQ(reports.size(), 3u);
 	const char *expected[] = {
-		"[game-capture : first] Shutdown Event of game capture. \n    exe: game.bin 1.2\n    game_title: A Game\n    event: game captured",
-		"[game-capture : second] Shutdown Event of game capture. \n    exe: game.bin 1.2\n    game_title: A Game\n    event: hook failed",
-		"[game-capture : third] Shutdown Event of game capture. \n    exe: game.bin 1.2\n    game_title: A Game\n    event: UnDefine error",
+		"[game-capture : first] Shutdown Event of game capture. \n    exe: game.bin 1.2\n    game_title: A "
+		"Game\n    event: game captured",
+		"[game-capture : second] Shutdown Event of game capture. \n    exe: game.bin 1.2\n    game_title: A "
+		"Game\n    event: hook failed",
+		"[game-capture : third] Shutdown Event of game capture. \n    exe: game.bin 1.2\n    game_title: A "
+		"Game\n    event: UnDefine error",
 	};
 	for (size_t i = 0; i < reports.size(); ++i) {
 		EXPECT_EQ(reports[i].message, expected[i]);

@@ -45,7 +45,8 @@ TEST(LauncherArguments, TakesBothIdentifiersFromTheDaemon)
 
 TEST(LauncherArguments, LaterSwitchesOverrideEarlierOnes)
 {
-	parse({session_arg("first"), sub_session_arg("sub-first"), session_arg("second"), sub_session_arg("sub-second")});
+	parse({session_arg("first"), sub_session_arg("sub-first"), session_arg("second"),
+	       sub_session_arg("sub-second")});
 	EXPECT_EQ(log_session_id(), "second");
 	EXPECT_EQ(log_sub_session_id(), "sub-second");
 }

@@ -50,13 +50,16 @@ TEST_P(StartupFailureTest, LogsTheCodeAndMarksTheProcessExiting)
 	EXPECT_TRUE(vto_get_obs_exiting());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Codes, StartupFailureTest,
-	testing::Values(FailureCase{0x1001, "0x1001common", "failed to initialize, Failed to initialize, common error."},
-			FailureCase{0x100A, "0x100afailed_load_locale",
-				    "failed to initialize, Failed to initialize, failed load locale."},
-			FailureCase{0x100F, "0x100ffailed_main_view", "failed to initialize, "},
-			FailureCase{0x1010, "0x1010already_running", "failed to initialize, velto is already running."}),
-	[](const testing::TestParamInfo<FailureCase> &info) { return "code_" + std::to_string(info.param.code); });
+INSTANTIATE_TEST_SUITE_P(Codes, StartupFailureTest,
+			 testing::Values(FailureCase{0x1001, "0x1001common",
+						     "failed to initialize, Failed to initialize, common error."},
+					 FailureCase{0x100A, "0x100afailed_load_locale",
+						     "failed to initialize, Failed to initialize, failed load locale."},
+					 FailureCase{0x100F, "0x100ffailed_main_view", "failed to initialize, "},
+					 FailureCase{0x1010, "0x1010already_running",
+						     "failed to initialize, velto is already running."}),
+			 [](const testing::TestParamInfo<FailureCase> &info) {
+				 return "code_" + std::to_string(info.param.code);
+			 });
 
 } // namespace

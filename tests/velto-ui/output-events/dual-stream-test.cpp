@@ -112,8 +112,8 @@ TEST_F(DualStreamTest, ASideWhoseServerGoesAwayIsReportedInTheCombinedStop)
 	ASSERT_TRUE(startBoth(wideServer.url("live"), tallServer.url("vertical")));
 	ASSERT_TRUE(waitFor("StreamingStart", 15s));
 	BasicOutputHandler *tallHandler = window->OutputHandler()->verticalHandler();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(tallServer.recordingPath("tall", "vertical")).size() > 0; },
-					 10s));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return QFileInfo(tallServer.recordingPath("tall", "vertical")).size() > 0; }, 10s));
 
 	tallServer.stop();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !tallHandler->streamingActive; }, 20s));
@@ -147,8 +147,9 @@ TEST_F(DualStreamTest, StartIsRefusedWhileAStreamOutputIsStillLive)
 	OBSStreamStarting(handler, &params);
 	EXPECT_TRUE(window->hasStreamOutput(output));
 	window->StartStreaming();
-	EXPECT_NE(vto::test::findMessage(vto::test::journalRecords(),
-					  "One or more outputs alive, this call will be returned OBSBasic::StartStreaming"),
+	EXPECT_NE(vto::test::findMessage(
+			  vto::test::journalRecords(),
+			  "One or more outputs alive, this call will be returned OBSBasic::StartStreaming"),
 		  nullptr);
 	EXPECT_FALSE(handler->streamingActive);
 

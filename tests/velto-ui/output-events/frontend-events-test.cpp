@@ -7,11 +7,11 @@
 #include "journal-records.hpp"
 
 #include "VTOInfoCollector.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-event-state.hpp"
 #include "locale.hpp"
-#include "VTOPlatformApi/VTOPlatformApi.h"
-#include "channels/VTOChannelDataAPI.h"
 
 #include <harness/test-env.h>
 
@@ -79,7 +79,7 @@ TEST_F(FrontendEventsTest, StoreStatesReachTheHostByName)
 	std::vector<std::pair<int, QString>> heard;
 	auto listener = [](int event, const QVariantList &parameters, void *data) {
 		static_cast<std::vector<std::pair<int, QString>> *>(data)->emplace_back(event,
-											 parameters.value(0).toString());
+											parameters.value(0).toString());
 	};
 	ASSERT_TRUE(vto_frontend_add_event_callback(listener, &heard));
 
@@ -90,9 +90,15 @@ TEST_F(FrontendEventsTest, StoreStatesReachTheHostByName)
 		const char *name;
 	};
 	const Case cases[] = {
-		{true, 1, 16, "broadcastGo"},  {true, 4, 16, "streamStarted"},   {true, 9, 16, "streamEnd"},
-		{true, 10, 16, ""},            {true, -1, 16, ""},               {false, 0, 17, "recordReady"},
-		{false, 3, 17, "recordStarted"}, {false, 6, 17, "recordStopped"}, {false, 7, 17, ""},
+		{true, 1, 16, "broadcastGo"},
+		{true, 4, 16, "streamStarted"},
+		{true, 9, 16, "streamEnd"},
+		{true, 10, 16, ""},
+		{true, -1, 16, ""},
+		{false, 0, 17, "recordReady"},
+		{false, 3, 17, "recordStarted"},
+		{false, 6, 17, "recordStopped"},
+		{false, 7, 17, ""},
 	};
 	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
 	store->setRecordState(5);
@@ -149,9 +155,10 @@ TEST_F(FrontendEventsTest, TheSessionCookieReachesOnlyOurOwnPagesAndNeverTheLog)
 		if (message.value("type") == "setting")
 			EXPECT_EQ(message["data"]["QUIB_SES"].toString().toUtf8(), cookie);
 	}
-	EXPECT_EQ(delivered, (std::vector<std::string>{"chat chatEvent setting", "chat chatEvent liveStart",
-						       "plugin page chatEvent liveStart", "chat viewerCountEvent liveStart",
-						       "plugin page viewerCountEvent liveStart"}));
+	EXPECT_EQ(delivered,
+		  (std::vector<std::string>{"chat chatEvent setting", "chat chatEvent liveStart",
+					    "plugin page chatEvent liveStart", "chat viewerCountEvent liveStart",
+					    "plugin page viewerCountEvent liveStart"}));
 
 	bool logged = false;
 	for (const vto::test::Record &record : vto::test::journalRecords()) {
@@ -265,7 +272,11 @@ TEST_F(FrontendEventsTest, StreamStartingNamesThePlatformsWithoutAChatSource)
 	};
 	const Case cases[] = {
 		{"two platforms, no chat source: both named in display order",
-		 {&later}, {&first}, false, {"toast(3," + noSource.arg("First,Later") + ",5000)"}, false},
+		 {&later},
+		 {&first},
+		 false,
+		 {"toast(3," + noSource.arg("First,Later") + ",5000)"},
+		 false},
 		{"only the cloud channel: nothing to name", {&b2b}, {}, false, {}, true},
 		{"a chat source and no platform", {}, {}, true, {"toast(3," + noChannel + ",5000)"}, false},
 		{"a chat source and a platform: all is well", {&first}, {}, true, {}, true},
@@ -279,8 +290,8 @@ TEST_F(FrontendEventsTest, StreamStartingNamesThePlatformsWithoutAChatSource)
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		VTOPlatformApi::instance()->setActivePlatformsForTesting(c.horizontal, c.vertical);
-		OBSSourceAutoRelease chat = c.chatSource ? obs_source_create("velto_chat_source", "chat", nullptr, nullptr)
-							 : nullptr;
+		OBSSourceAutoRelease chat =
+			c.chatSource ? obs_source_create("velto_chat_source", "chat", nullptr, nullptr) : nullptr;
 		window->calls.clear();
 		settings.clear();
 		obs_host_dispatch_event(OBS_FRONTEND_EVENT_STREAMING_STARTING);

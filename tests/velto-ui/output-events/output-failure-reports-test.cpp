@@ -157,7 +157,9 @@ TEST_F(FailureReportsTest, StreamStopTextIsTheAlertTextShownNowhere)
 	VTOErrorHandler::ExtraData extra;
 	extra.args.insert("lastError", "refused");
 	EXPECT_EQ(streamStopErrorText(window.get(), -2, "refused"),
-		  VTOErrorHandler::instance()->getAlertStringByErrCode("-2", VTOErrApiKey_OutputStream, {}, extra).alertMsg);
+		  VTOErrorHandler::instance()
+			  ->getAlertStringByErrCode("-2", VTOErrApiKey_OutputStream, {}, extra)
+			  .alertMsg);
 	EXPECT_TRUE(alerts.isEmpty());
 	EXPECT_TRUE(trayMessages().isEmpty());
 	window->hide();

@@ -27,9 +27,7 @@ std::vector<std::string> &handlerCalls()
 	return calls;
 }
 
-FakeHandler::FakeHandler(OBSBasic *main, QObject *relay, bool vertical) : BasicOutputHandler(main, relay, vertical)
-{
-}
+FakeHandler::FakeHandler(OBSBasic *main, QObject *relay, bool vertical) : BasicOutputHandler(main, relay, vertical) {}
 
 void *FakeHandler::operator new(std::size_t size)
 {

@@ -10,8 +10,8 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -54,7 +54,8 @@ vto::http::Request VTOPlatformVelto::makeStatusRequest(const QString &path)
 	if (!key.isEmpty())
 		request.hmacKey(key);
 	else if (!g_unsigned_logged.exchange(true))
-		log_warn(false, k_module, __FILE__, __LINE__, "no gateway key configured; back-end requests go unsigned");
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "no gateway key configured; back-end requests go unsigned");
 
 	const QByteArray session = VTOLoginUserInfo::instance()->getSessionCookie();
 	if (!session.isEmpty())

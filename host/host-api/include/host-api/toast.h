@@ -17,8 +17,8 @@ enum vto_toast_info_type : int {
 // autoCloseMs 0 keeps the toast until it is cleared.
 void vto_toast_message(vto_toast_info_type type, const QString &message, int autoCloseMs);
 // A toast whose text holds a link: replaceStr in message is shown as a link to url.
-void vto_toast_message(vto_toast_info_type type, const QString &message, const QString &url,
-		       const QString &replaceStr, int autoCloseMs);
+void vto_toast_message(vto_toast_info_type type, const QString &message, const QString &url, const QString &replaceStr,
+		       int autoCloseMs);
 void vto_toast_clear();
 // Toasts on screen now.
 int vto_get_toast_message_count();

@@ -24,7 +24,7 @@ std::vector<SoftInfo> vto_installed_software();
 
 // The same over any status file and block list.
 std::vector<SoftInfo> vto_installed_software_in(const std::string &statusPath,
-						 const std::vector<SoftBlockEntry> &blockList);
+						const std::vector<SoftBlockEntry> &blockList);
 const std::vector<SoftBlockEntry> &vto_software_block_list();
 
 // Tests only: another status file and/or block list for vto_installed_software

@@ -36,8 +36,8 @@ public:
 
 	// detail is shown under the message in a smaller font; may be empty.
 	VTOAlertView(QWidget *parent, AlertIcon icon, const QString &title, const QString &message,
-		     const QString &detail, const ButtonMap &buttons,
-		     Button defaultButton = QDialogButtonBox::NoButton, const QVariantMap &properties = {});
+		     const QString &detail, const ButtonMap &buttons, Button defaultButton = QDialogButtonBox::NoButton,
+		     const QVariantMap &properties = {});
 	// Buttons with Qt's own (translated) labels.
 	VTOAlertView(QWidget *parent, AlertIcon icon, const QString &title, const QString &message,
 		     const QString &detail, Buttons buttons, Button defaultButton = QDialogButtonBox::NoButton,
@@ -77,14 +77,14 @@ public:
 				  const ButtonMap &buttons, Button defaultButton = QDialogButtonBox::Ok,
 				  const std::optional<int> &timeoutMs = std::nullopt,
 				  const QVariantMap &properties = {});
-	static Button question(QWidget *parent, const QString &title, const QString &message,
-			       const ButtonMap &buttons, Button defaultButton = QDialogButtonBox::NoButton,
+	static Button question(QWidget *parent, const QString &title, const QString &message, const ButtonMap &buttons,
+			       Button defaultButton = QDialogButtonBox::NoButton,
 			       const std::optional<int> &timeoutMs = std::nullopt, const QVariantMap &properties = {});
-	static Button warning(QWidget *parent, const QString &title, const QString &message,
-			      const ButtonMap &buttons, Button defaultButton = QDialogButtonBox::Ok,
+	static Button warning(QWidget *parent, const QString &title, const QString &message, const ButtonMap &buttons,
+			      Button defaultButton = QDialogButtonBox::Ok,
 			      const std::optional<int> &timeoutMs = std::nullopt, const QVariantMap &properties = {});
-	static Button critical(QWidget *parent, const QString &title, const QString &message,
-			       const ButtonMap &buttons, Button defaultButton = QDialogButtonBox::Ok,
+	static Button critical(QWidget *parent, const QString &title, const QString &message, const ButtonMap &buttons,
+			       Button defaultButton = QDialogButtonBox::Ok,
 			       const std::optional<int> &timeoutMs = std::nullopt, const QVariantMap &properties = {});
 
 	// A question in two text parts (e.g. a sentence and the name of the item

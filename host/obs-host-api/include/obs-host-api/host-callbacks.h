@@ -55,10 +55,7 @@ public:
 	virtual void obs_frontend_delete_profile(const char *profile) {}
 
 	virtual void *obs_frontend_add_tools_menu_qaction(const char *name) { return nullptr; }
-	virtual void obs_frontend_add_tools_menu_item(const char *name, obs_frontend_cb callback,
-						      void *private_data)
-	{
-	}
+	virtual void obs_frontend_add_tools_menu_item(const char *name, obs_frontend_cb callback, void *private_data) {}
 	virtual void *obs_frontend_add_dock(void *dock) { return nullptr; }
 
 	virtual void obs_frontend_push_ui_translation(obs_frontend_translate_ui_cb translate) {}
@@ -80,8 +77,7 @@ public:
 	virtual void obs_frontend_replay_buffer_stop() {}
 	virtual bool obs_frontend_replay_buffer_active() { return false; }
 
-	virtual void obs_frontend_open_projector(const char *type, int monitor, const char *geometry,
-						 const char *name)
+	virtual void obs_frontend_open_projector(const char *type, int monitor, const char *geometry, const char *name)
 	{
 	}
 	virtual void obs_frontend_save() {}

@@ -29,7 +29,7 @@ struct ReceivedRequest {
 	QString method;
 	QString path;
 	QUrlQuery query;
-	QByteArray url; // as sent, signature included
+	QByteArray url;                    // as sent, signature included
 	QMap<QString, QByteArray> headers; // lower-case names
 	QByteArray body;
 	QJsonObject json; // the body, when it is a JSON object
