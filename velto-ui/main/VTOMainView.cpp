@@ -20,6 +20,7 @@
 #include <libwidgetkit/VTOViews.h>
 #include <platform/display-changes.h>
 #include <platform/key-state.h>
+#include <platform/logind-signals.h>
 
 #include <util/config-file.h>
 
@@ -79,7 +80,9 @@ VTOMainView::VTOMainView(QWidget *parent)
 	}
 
 	checkPreviousPcState();
-	// TODO(platform): logind's PrepareForShutdown and PrepareForSleep stand in for the detector's session-end notices
+	sessionSignals = new vto::platform::LogindSignals(this);
+	connect(sessionSignals, &vto::platform::LogindSignals::prepareForShutdown, this, &VTOMainView::sessionEnding);
+	connect(sessionSignals, &vto::platform::LogindSignals::prepareForSleep, this, &VTOMainView::powerChanged);
 	runNewDetect();
 
 	vto_set_main_window_closing(false);
@@ -518,6 +521,26 @@ void VTOMainView::displayChanged()
 {
 	refreshDisplayColorSpaces();
 	// TODO(VTOWinRTNotify): tell window capture that the displays changed
+}
+
+void VTOMainView::sessionEnding(bool starting)
+{
+	if (starting)
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "[PC STATE] WM_QUERYENDSESSION arrived, pc will shutdown");
+	log_warn(false, k_module, __FILE__, __LINE__, "[PC STATE] WM_ENDSESSION arrived, really shutdown: %s",
+		 starting ? "yes" : "no");
+}
+
+void VTOMainView::powerChanged(bool suspending)
+{
+	if (suspending) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[PC STATE] enter sleep");
+		return;
+	}
+	// logind tells no resume kind; 7 is a resume after a suspend.
+	log_info(false, k_module, __FILE__, __LINE__, "[PC STATE] wake up from event: %d", 7);
+	displayChanged();
 }
 
 // ---- toasts ---------------------------------------------------------------------

@@ -31,7 +31,8 @@ class VTOToastMsgPopup;
 struct VTOMainViewForm;
 namespace vto::platform {
 class DisplayChanges;
-}
+class LogindSignals;
+} // namespace vto::platform
 
 class VTOMainView : public VTOToplevelView<QFrame> {
 	Q_OBJECT
@@ -188,6 +189,8 @@ private:
 	void updateToastBadge();
 	void refreshDisplayColorSpaces();
 	void displayChanged();
+	void sessionEnding(bool starting);
+	void powerChanged(bool suspending);
 	void installToastPresenter();
 
 	std::unique_ptr<VTOMainViewForm> ui;
@@ -215,6 +218,9 @@ private:
 	QPointer<QDialog> mobileDialogs[2];
 	bool firstShow = true;
 	vto::platform::DisplayChanges *displayChanges = nullptr;
+	// logind's shutdown and sleep announcements, the session-end and power
+	// messages of a desktop window.
+	vto::platform::LogindSignals *sessionSignals = nullptr;
 	std::map<int, bool> sideBarShowModes;
 	QLabel *virtualCameraTips = nullptr;
 };

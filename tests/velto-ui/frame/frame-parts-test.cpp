@@ -12,6 +12,7 @@
 
 #include <harness/test-env.h>
 #include <libbasekit/basekit.h>
+#include <platform/logind-signals.h>
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,11 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -217,6 +222,51 @@ TEST_F(FramePartsTest, ThePreviousRunsSessionStateIsReportedAndRemoved)
 			EXPECT_NE(vto::test::findMessage(vto::test::journalRecords(), c.reported), nullptr);
 		EXPECT_EQ(count("Successed to remove state file"), removed + (c.removed ? 1 : 0));
 		EXPECT_EQ(count("Failed to remove state file, reason: "), failed + (c.removed ? 0 : 1));
+	}
+}
+
+TEST_F(FramePartsTest, LogindsShutdownAndSleepAnnouncementsAreLoggedAsSessionAndPowerStates)
+{
+	auto *logind = frame->findChild<vto::platform::LogindSignals *>();
+	ASSERT_NE(logind, nullptr) << "the frame listens to logind";
+	const auto count = [](const std::string &message) {
+		int n = 0;
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			n += record.value("module", "") == "main/main-frame" && record.value("message", "") == message
+				     ? 1
+				     : 0;
+		return n;
+	};
+	const std::string query = "[PC STATE] WM_QUERYENDSESSION arrived, pc will shutdown";
+	const std::string endYes = "[PC STATE] WM_ENDSESSION arrived, really shutdown: yes";
+	const std::string endNo = "[PC STATE] WM_ENDSESSION arrived, really shutdown: no";
+	const std::string sleep = "[PC STATE] enter sleep";
+	const std::string wake = "[PC STATE] wake up from event: 7";
+	struct Case {
+		const char *name;
+		bool shutdown; // else sleep
+		bool starting;
+		std::vector<std::string> logged;
+	};
+	const Case cases[] = {
+		{"shutdown announced", true, true, {query, endYes}},
+		{"shutdown called off", true, false, {endNo}},
+		{"going to sleep", false, true, {sleep}},
+		{"woken up", false, false, {wake}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		std::map<std::string, int> before;
+		for (const std::string &m : {query, endYes, endNo, sleep, wake})
+			before[m] = count(m);
+		if (c.shutdown)
+			emit logind->prepareForShutdown(c.starting);
+		else
+			emit logind->prepareForSleep(c.starting);
+		for (const auto &[message, n] : before) {
+			const bool expected = std::find(c.logged.begin(), c.logged.end(), message) != c.logged.end();
+			EXPECT_EQ(count(message), n + (expected ? 1 : 0)) << message;
+		}
 	}
 }
 
