@@ -1,5 +1,5 @@
 #pragma once
-// The pieces of engine start and main-window creation that others call.
+// The parts of engine start and main-window creation that others call.
 
 #include <obs.h>
 

@@ -1,6 +1,6 @@
 # Engine start and main-window creation: the application object with the real
 # engine on the shared X server, the built program run as a process, and the
-# pieces that need no engine.
+# parts that need no engine.
 set(VTO_ENGINE_FIXTURE
   ${CMAKE_CURRENT_LIST_DIR}/engine-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/engine-fixture.cpp
   ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp)

@@ -1,4 +1,4 @@
-// The pieces of start-up that need no engine: profile texts to engine
+// The parts of start-up that need no engine: profile texts to engine
 // parameters, computed profile defaults and migrations, failure texts, module
 // folder rules and the crash record.
 

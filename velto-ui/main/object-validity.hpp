@@ -1,7 +1,7 @@
 #pragma once
 // Whether events may still be delivered to an object. Any live object may
 // receive them, unless it was marked invalid (for instance while it is being
-// torn down in pieces).
+// torn down bit by bit).
 
 class QObject;
 

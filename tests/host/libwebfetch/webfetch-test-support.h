@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the libwebfetch tests: a recorder for callbacks that may
+// Shared helpers of the libwebfetch tests: a recorder for callbacks that may
 // run on any thread, a server that accepts and never answers, and a fixture
 // with a local HTTP server.
 

@@ -1,5 +1,5 @@
 #pragma once
-// Shared pieces of the application tests.
+// Shared helpers of the application tests.
 
 #include <harness/process.h>
 
