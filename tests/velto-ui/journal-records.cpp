@@ -3,6 +3,8 @@
 #include <libjournal/journal-testing.h>
 #include <libjournal/journal.h>
 
+#include <QDir>
+
 #include <fstream>
 
 namespace vto::test {
@@ -45,6 +47,22 @@ std::vector<std::string> fieldKeys(const Record &record)
 		for (const auto &item : record["fields"].items())
 			keys.push_back(item.key());
 	return keys;
+}
+
+int indexOfMessage(const std::vector<Record> &records, const std::string &message)
+{
+	for (size_t i = 0; i < records.size(); ++i) {
+		if (records[i].value("message", "") == message)
+			return static_cast<int>(i);
+	}
+	return -1;
+}
+
+std::vector<Record> runLogRecords()
+{
+	const QDir logs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
+	const QStringList files = logs.entryList({"*.log"}, QDir::Files);
+	return files.size() == 1 ? recordsOfFile(logs.filePath(files.first())) : std::vector<Record>{};
 }
 
 } // namespace vto::test

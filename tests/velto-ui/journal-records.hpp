@@ -19,5 +19,11 @@ std::vector<Record> recordsOfFile(const QString &path);
 // The first record whose message equals the text; null when there is none.
 Record findMessage(const std::vector<Record> &records, const std::string &message);
 std::vector<std::string> fieldKeys(const Record &record);
+// The position of the first record whose message equals the text; -1 when
+// there is none.
+int indexOfMessage(const std::vector<Record> &records, const std::string &message);
+// The records of the one log file a program run wrote below
+// $XDG_CONFIG_HOME/VeltoCast/logs; empty when there is not exactly one.
+std::vector<Record> runLogRecords();
 
 } // namespace vto::test

@@ -26,23 +26,6 @@ namespace {
 
 constexpr int k_timed_out = -1;
 
-std::vector<Record> run_log()
-{
-	const QDir logs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
-	const QStringList files = logs.entryList({"*.log"}, QDir::Files);
-	EXPECT_EQ(files.size(), 1);
-	return files.isEmpty() ? std::vector<Record>{} : vto::test::recordsOfFile(logs.filePath(files.first()));
-}
-
-int index_of(const std::vector<Record> &records, const std::string &message)
-{
-	for (size_t i = 0; i < records.size(); ++i) {
-		if (records[i].value("message", "") == message)
-			return static_cast<int>(i);
-	}
-	return -1;
-}
-
 // velto_main with these switches and the studio window, bounded.
 int run_entry(std::vector<std::string> switches)
 {
@@ -69,14 +52,16 @@ TEST(LoginGateEntry, ACancelledLoginEndsTheProgramWithTheFailureCode)
 	VTOLoginMainView::setAnswerForTesting(std::nullopt);
 	EXPECT_EQ(status, 1);
 
-	const std::vector<Record> records = run_log();
-	const int cancelled = index_of(records, "the login window was left without a sign-in; start-up ends");
-	const int ended = index_of(records, "init mainView failed");
+	const std::vector<Record> records = vto::test::runLogRecords();
+	EXPECT_FALSE(records.empty()) << "the run wrote one log file";
+	const int cancelled =
+		vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends");
+	const int ended = vto::test::indexOfMessage(records, "init mainView failed");
 	EXPECT_GE(cancelled, 0);
 	EXPECT_GT(ended, cancelled);
-	EXPECT_EQ(index_of(records, "velto login success name = "), -1);
-	EXPECT_EQ(index_of(records, "==== Startup complete ===="), -1);
-	EXPECT_GT(index_of(records, "exit code 0x1001 (common), exit status 1"), ended);
+	EXPECT_EQ(vto::test::indexOfMessage(records, "velto login success name = "), -1);
+	EXPECT_EQ(vto::test::indexOfMessage(records, "==== Startup complete ===="), -1);
+	EXPECT_GT(vto::test::indexOfMessage(records, "exit code 0x1001 (common), exit status 1"), ended);
 }
 
 TEST(LoginGateEntry, AnUpdateLaunchWithoutTheInstallerFailsWithTheStartUpReport)
@@ -84,11 +69,13 @@ TEST(LoginGateEntry, AnUpdateLaunchWithoutTheInstallerFailsWithTheStartUpReport)
 	const int status = run_entry({"--type=3"});
 	EXPECT_EQ(status, 1);
 
-	const std::vector<Record> records = run_log();
-	const int failed = index_of(records, "failed to initialize, Failed to initialize, common error.");
+	const std::vector<Record> records = vto::test::runLogRecords();
+	EXPECT_FALSE(records.empty()) << "the run wrote one log file";
+	const int failed =
+		vto::test::indexOfMessage(records, "failed to initialize, Failed to initialize, common error.");
 	ASSERT_GE(failed, 0);
 	EXPECT_EQ(records[failed]["fields"]["launchFailed"], "0x1001common");
-	EXPECT_EQ(index_of(records, "appInstallFileUrl = "), -1);
+	EXPECT_EQ(vto::test::indexOfMessage(records, "appInstallFileUrl = "), -1);
 }
 
 } // namespace

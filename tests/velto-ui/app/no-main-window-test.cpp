@@ -23,23 +23,6 @@ namespace {
 
 constexpr int k_timed_out = -1;
 
-std::vector<Record> run_log()
-{
-	const QDir logs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
-	const QStringList files = logs.entryList({"*.log"}, QDir::Files);
-	EXPECT_EQ(files.size(), 1);
-	return files.isEmpty() ? std::vector<Record>{} : vto::test::recordsOfFile(logs.filePath(files.first()));
-}
-
-int index_of(const std::vector<Record> &records, const std::string &message)
-{
-	for (size_t i = 0; i < records.size(); ++i) {
-		if (records[i].value("message", "") == message)
-			return static_cast<int>(i);
-	}
-	return -1;
-}
-
 TEST(NoMainWindow, TheStartEndsWithTheCommonCodeAndItsExitStatus)
 {
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
@@ -60,13 +43,15 @@ TEST(NoMainWindow, TheStartEndsWithTheCommonCodeAndItsExitStatus)
 	ASSERT_TRUE(asked);
 	EXPECT_EQ(status, 1);
 
-	const std::vector<Record> records = run_log();
-	const int not_made = index_of(records, "init mainView failed");
-	const int failed = index_of(records, "failed to initialize, Failed to initialize, common error.");
+	const std::vector<Record> records = vto::test::runLogRecords();
+	EXPECT_FALSE(records.empty()) << "the run wrote one log file";
+	const int not_made = vto::test::indexOfMessage(records, "init mainView failed");
+	const int failed =
+		vto::test::indexOfMessage(records, "failed to initialize, Failed to initialize, common error.");
 	EXPECT_GE(not_made, 0);
 	ASSERT_GT(failed, not_made);
 	EXPECT_EQ(records[failed]["fields"]["launchFailed"], "0x1001common");
-	EXPECT_GT(index_of(records, "exit code 0x1001 (common), exit status 1"), failed);
+	EXPECT_GT(vto::test::indexOfMessage(records, "exit code 0x1001 (common), exit status 1"), failed);
 }
 
 } // namespace
