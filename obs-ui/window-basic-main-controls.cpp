@@ -5,6 +5,7 @@
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
+#include "obs-app.hpp"
 #include "window-basic-preview.hpp"
 
 namespace {
@@ -41,6 +42,20 @@ void OBSBasic::EditSceneItemName()
 void OBSBasic::TransitionClicked()
 {
 	log_request("OBSBasic::TransitionClicked");
+}
+
+void OBSBasic::OnScenesItemDoubleClicked()
+{
+	if (IsPreviewProgramMode() && config_get_bool(App()->GlobalConfig(), "BasicWindow", "TransitionOnDoubleClick"))
+		TransitionClicked();
+}
+
+OBSSource OBSBasic::GetProgramSource()
+{
+	if (!IsPreviewProgramMode())
+		return nullptr;
+	OBSSourceAutoRelease program = obs_weak_source_get_source(programScene);
+	return program.Get();
 }
 
 void OBSBasic::ResetStatsHotkey()

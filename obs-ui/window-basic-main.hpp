@@ -89,6 +89,14 @@ public:
 	// Null clears it. Safe from any thread; readers see the old or the new scene.
 	void SetCurrentScene(obs_scene_t *scene);
 
+	// Studio mode comes with its own work; until then only its state, which
+	// the scene tiles and the switch read. Returns the previous state.
+	bool SetStudioModeState(bool on) { return studioModeOn.exchange(on); }
+	bool IsPreviewProgramMode() const { return studioModeOn.load(); }
+	// A new reference to the program scene's source while studio mode is on,
+	// null otherwise.
+	OBSSource GetProgramSource();
+
 	// Tells the plug-ins through the front-end API (see RUZOriravAPI::dispatchEvent).
 	void OnEvent(obs_frontend_event event);
 
@@ -449,6 +457,9 @@ public slots:
 	void DisablePreview();
 	void addNudgeFunc(OBSBasicPreview *preview);
 	void TransitionClicked();
+	// A double click on a scene tile: in studio mode, with "BasicWindow" /
+	// "TransitionOnDoubleClick" set, sends the preview to program.
+	void OnScenesItemDoubleClicked();
 	void ResetStatsHotkey();
 	void Screenshot(OBSSource source = nullptr, bool isVerticalPreview = false);
 	void ScreenshotSelectedSource();
@@ -658,6 +669,7 @@ protected:
 	OBSSource fadeTransition;
 	OBSSource cutTransition;
 	OBSWeakSource programScene;
+	std::atomic<bool> studioModeOn{false};
 	OBSWeakSource lastScene;
 	OBSWeakSource swapScene;
 	VTOMixerOrderHelper mixerOrder;
