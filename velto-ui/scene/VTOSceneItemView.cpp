@@ -3,9 +3,7 @@
 #include "VTOSceneDisplay.h"
 
 VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, DisplayMethod method, QWidget *parent)
-	: QFrame(parent),
-	  scene(scene_),
-	  name(name_)
+	: QFrame(parent), scene(scene_), name(name_)
 {
 	display = new VTOSceneDisplay(this);
 	display->SetScene(scene);
