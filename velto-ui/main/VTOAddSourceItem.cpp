@@ -29,9 +29,7 @@ QString VTOAddSourceItem::pictureKeyFor(const QString &id)
 }
 
 VTOAddSourceItem::VTOAddSourceItem(const QString &id, const QString &displayName, bool, QWidget *parent)
-	: QPushButton(parent),
-	  m_id(id),
-	  m_displayName(displayName)
+	: QPushButton(parent), m_id(id), m_displayName(displayName)
 {
 	const bool isNew = source_type_is_new(id);
 	setProperty("sourceId", id);

@@ -14,8 +14,7 @@ class VTOAddSourceItem : public QPushButton {
 
 public:
 	// The bool is kept for the callers' sake; nothing reads it.
-	VTOAddSourceItem(const QString &id, const QString &displayName, bool unused = false,
-			 QWidget *parent = nullptr);
+	VTOAddSourceItem(const QString &id, const QString &displayName, bool unused = false, QWidget *parent = nullptr);
 	~VTOAddSourceItem() override;
 
 	QString id() const { return m_id; }

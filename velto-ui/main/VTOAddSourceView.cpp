@@ -177,8 +177,8 @@ struct VTOAddSourceView::Form {
 		       "sourceMenu.base.title", scrollArea, "scrollArea", content_baseSource, "content_baseSource", 319,
 		       verticalLayout_baseSource, "verticalLayout_baseSource");
 		frame_veltoSource = panel("frame_veltoSource", root);
-		column(frame_veltoSource, "verticalLayout_3", "horizontalLayout_3", label_veltoTitle, "label_veltoTitle",
-		       "sourceMenu.velto.title", scrollArea_2, "scrollArea_2", content_veltoSource,
+		column(frame_veltoSource, "verticalLayout_3", "horizontalLayout_3", label_veltoTitle,
+		       "label_veltoTitle", "sourceMenu.velto.title", scrollArea_2, "scrollArea_2", content_veltoSource,
 		       "content_veltoSource", 320, verticalLayout_veltoSource, "verticalLayout_veltoSource");
 
 		frame_desc = panel("frame_desc", root);
@@ -322,7 +322,9 @@ void VTOAddSourceView::loadSourceItems()
 		for (const QString &id : group) {
 			if (id == QLatin1String("velto_zibbo_sponsor")) {
 				// TODO(VTOPlatformApi): answers no channel until the platform core lists them.
-				if (VTOPlatformApi::instance()->getExistedPlatformsByType(k_streaming_service_type).empty())
+				if (VTOPlatformApi::instance()
+					    ->getExistedPlatformsByType(k_streaming_service_type)
+					    .empty())
 					continue;
 			}
 			const QString name = id == QLatin1String("scene")
@@ -347,7 +349,8 @@ void VTOAddSourceView::loadSourceItems()
 			item->hide();
 			continue;
 		}
-		const bool pair = id == QLatin1String(k_screen_capture_type) || id == QLatin1String(k_region_capture_type);
+		const bool pair =
+			id == QLatin1String(k_screen_capture_type) || id == QLatin1String(k_region_capture_type);
 		if (id.contains(QLatin1String("velto")) && !pair) {
 			item->setParent(ui->content_veltoSource);
 			ui->verticalLayout_veltoSource->addWidget(item);
@@ -366,14 +369,14 @@ void VTOAddSourceView::loadSourceItems()
 			continue;
 		QVBoxLayout *column = ui->verticalLayout_baseSource;
 		column->removeWidget(button);
-		column->insertWidget(column->count() < k_screen_capture_index ? column->count() : k_screen_capture_index,
-				     button);
+		column->insertWidget(
+			column->count() < k_screen_capture_index ? column->count() : k_screen_capture_index, button);
 	}
 
-	ui->verticalLayout_veltoSource->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding,
-								 QSizePolicy::MinimumExpanding));
-	ui->verticalLayout_baseSource->addItem(new QSpacerItem(0, 15, QSizePolicy::Expanding,
-								QSizePolicy::MinimumExpanding));
+	ui->verticalLayout_veltoSource->addItem(
+		new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::MinimumExpanding));
+	ui->verticalLayout_baseSource->addItem(
+		new QSpacerItem(0, 15, QSizePolicy::Expanding, QSizePolicy::MinimumExpanding));
 }
 
 void VTOAddSourceView::selectImageLanguage()

@@ -112,7 +112,8 @@ void collect_input_types(SourceTypeFlags &extra, QStringList &others)
 			continue;
 		const QString name = QString::fromUtf8(unversioned);
 		// Keys of the extra list come first, so their table rows stay off.
-		auto key = std::find_if(extra.begin(), extra.end(), [&](const auto &flag) { return flag.first == name; });
+		auto key =
+			std::find_if(extra.begin(), extra.end(), [&](const auto &flag) { return flag.first == name; });
 		if (key != extra.end()) {
 			key->second = true;
 			continue;

@@ -102,9 +102,9 @@ public:
 
 	bool convert(const AVFrame *frame, QVector<QImage> &images, QVector<int> &delays)
 	{
-		sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height,
-					       AVPixelFormat(frame->format), frame->width, frame->height,
-					       AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr));
+		sws.reset(sws_getCachedContext(sws.release(), frame->width, frame->height, AVPixelFormat(frame->format),
+					       frame->width, frame->height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr,
+					       nullptr, nullptr));
 		if (!sws)
 			return false;
 		QImage image(frame->width, frame->height, QImage::Format_RGBA8888);

@@ -37,8 +37,9 @@ TEST_F(ApngLabel, DecodesEveryFrameWithItsDelay)
 	VTOApngLabel label;
 	ASSERT_TRUE(label.setFileName(fixture()));
 	ASSERT_EQ(label.frameCount(), 4);
-	EXPECT_EQ((std::vector<int>{label.frameDelay(0), label.frameDelay(1), label.frameDelay(2), label.frameDelay(3)}),
-		  (std::vector<int>{100, 150, 200, 250}));
+	EXPECT_EQ(
+		(std::vector<int>{label.frameDelay(0), label.frameDelay(1), label.frameDelay(2), label.frameDelay(3)}),
+		(std::vector<int>{100, 150, 200, 250}));
 	EXPECT_EQ(label.frameDelay(4), 0);
 	EXPECT_EQ(label.currentFrameNumber(), 0);
 	EXPECT_FALSE(label.isRunning());

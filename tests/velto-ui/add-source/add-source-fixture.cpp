@@ -99,6 +99,10 @@ void registerPluginTypes()
 	obs_source_info widget = plugin_type("acme_widget_source", 0, OBS_ICON_TYPE_UNKNOWN,
 					     [](void *) -> const char * { return "Widget"; });
 	obs_register_source(&widget);
+	obs_source_info wordy = plugin_type("acme_wordy_source", 0, OBS_ICON_TYPE_UNKNOWN, [](void *) -> const char * {
+		return "A source whose display name is far too long to fit on a single line of the list";
+	});
+	obs_register_source(&wordy);
 	obs_source_info old = plugin_type("acme_old_source", OBS_SOURCE_DEPRECATED, OBS_ICON_TYPE_UNKNOWN,
 					  [](void *) -> const char * { return "Old"; });
 	obs_register_source(&old);

@@ -19,8 +19,9 @@ protected:
 
 // "velto_timer_source" (the studio's timer, animated description),
 // "velto_fancy_plugin" (a studio plug-in the table does not list),
-// "acme_widget_source" (someone else's plug-in) and "acme_old_source"
-// (deprecated). Once per engine.
+// "acme_widget_source" (someone else's plug-in), "acme_wordy_source" (a
+// name that needs two lines) and "acme_old_source" (deprecated). Once per
+// engine.
 void registerPluginTypes();
 
 // Every input type libobs lists that is neither deprecated nor disabled.

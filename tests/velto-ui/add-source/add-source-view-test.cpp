@@ -158,6 +158,25 @@ TEST_F(AddSourceView, PluginTypesAndAnAnimatedDescriptionThatPlays)
 	EXPECT_TRUE(movie->isHidden());
 }
 
+TEST_F(AddSourceView, ANameTooLongForOneLineWrapsIntoATallerEntry)
+{
+	addsource_test::registerPluginTypes();
+	VTOAddSourceView view;
+	view.show();
+	VTOAddSourceItem *wordy = entry(view, "acme_wordy_source");
+	VTOAddSourceItem *colour = entry(view, "color_source");
+	ASSERT_NE(wordy, nullptr);
+	QLabel *colourText = colour->findChild<QLabel *>("label_text");
+	// Entries lay themselves out once they sit in their shown column.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !colourText->wordWrap(); }, 5s));
+	EXPECT_EQ(colour->height(), 40);
+	EXPECT_EQ(wordy->height(), 58);
+	EXPECT_TRUE(wordy->findChild<QLabel *>("label_text")->wordWrap());
+	// Checking it keeps two lines.
+	wordy->click();
+	EXPECT_EQ(wordy->height(), 58);
+}
+
 // Clicks through the modal dialog once it is up.
 void answer_dialog(const char *id, const char *button)
 {

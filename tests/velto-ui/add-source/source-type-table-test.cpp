@@ -13,9 +13,9 @@ namespace {
 using addsource_test::EngineWithModules;
 
 const QStringList k_windows_only{
-	"dshow_input",    "wasapi_input_capture", "wasapi_output_capture", "wasapi_process_output_capture",
-	"game_capture",   "monitor_capture",      "window_capture",        "spout_capture",
-	"text_gdiplus",   "screen_capture",       "audio_capture",
+	"dshow_input",  "wasapi_input_capture", "wasapi_output_capture", "wasapi_process_output_capture",
+	"game_capture", "monitor_capture",      "window_capture",        "spout_capture",
+	"text_gdiplus", "screen_capture",       "audio_capture",
 };
 
 const SourceTypeEntry *table_row(const QString &id)
