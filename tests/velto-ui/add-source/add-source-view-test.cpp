@@ -7,6 +7,8 @@
 #include "VTOAddSourceView.h"
 
 #include <harness/test-env.h>
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOApngLabel.h>
 
 #include <gtest/gtest.h>
@@ -21,12 +23,18 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <cstdio>
 
 using namespace std::chrono_literals;
 
 namespace {
 
 using addsource_test::EngineWithModules;
+
+int config_in_temp_home(char *buffer, size_t size, const char *name)
+{
+	return std::snprintf(buffer, size, "%s/config/%s", vto::test::tempHome().toUtf8().constData(), name);
+}
 
 QStringList column_ids(const VTOAddSourceView &view, const char *content)
 {
@@ -175,6 +183,37 @@ TEST_F(AddSourceView, ANameTooLongForOneLineWrapsIntoATallerEntry)
 	// Checking it keeps two lines.
 	wordy->click();
 	EXPECT_EQ(wordy->height(), 58);
+}
+
+TEST_F(AddSourceView, TheUiLanguagePicksTheAnimationsAndTheGuidePage)
+{
+	const QString settings = vto::test::tempHome() + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settings, "[help]\nspout_guide_ko=https://guide.test/ko\n"
+						   "spout_guide_en=https://guide.test/en\n"));
+	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+	vto::settings::reload();
+	vto_set_config_path_builder(config_in_temp_home);
+	const QString globalIni = vto_config_path("VeltoCast/global.ini");
+
+	const struct {
+		const char *language;
+		const char *imageLanguage;
+		const char *guide;
+	} cases[] = {
+		{"ko-KR", "ko", "https://guide.test/ko"},
+		{"en-US", "en", "https://guide.test/en"},
+		{"de-DE", "en", "https://guide.test/en"},
+		{"ko-KP", "ko", "https://guide.test/en"}, // the Korean guide is for ko-KR alone
+	};
+	for (const auto &c : cases) {
+		ASSERT_TRUE(vto::test::writeFile(globalIni, QByteArray("[General]\nLanguage=") + c.language + "\n"));
+		VTOAddSourceView view;
+		EXPECT_EQ(view.imageLanguage(), c.imageLanguage) << c.language;
+		EXPECT_EQ(view.linkUrl(), c.guide) << c.language;
+	}
+	vto_set_config_path_builder(nullptr);
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	vto::settings::reload();
 }
 
 // Clicks through the modal dialog once it is up.
