@@ -1,5 +1,6 @@
 #pragma once
-// Scrolls the horizontal mixer strips, which stack downwards.
+// A scroll area that only scrolls downwards: the mixer strips and the
+// add-source dialog's columns.
 
 #include <QScrollArea>
 
@@ -9,4 +10,9 @@ class VScrollArea : public QScrollArea {
 public:
 	explicit VScrollArea(QWidget *parent = nullptr);
 	~VScrollArea() override;
+
+protected:
+	// The content never grows wider than the area, so nothing hides
+	// behind the missing horizontal bar.
+	void resizeEvent(QResizeEvent *event) override;
 };

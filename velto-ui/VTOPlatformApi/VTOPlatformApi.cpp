@@ -18,6 +18,12 @@ bool VTOPlatformApi::isPlatformActiveByType(int) const
 	return false;
 }
 
+VTOPlatformList VTOPlatformApi::getExistedPlatformsByType(int) const
+{
+	// TODO(VTOPlatformApi): list the channel store's platforms of the type once they exist.
+	return {};
+}
+
 void VTOPlatformApi::addFailedPlatform(const VTOPlatformList &platforms)
 {
 	// No platform has a back-end live to end yet: they are only kept.

@@ -26,6 +26,8 @@ public:
 	void setLiveStatusForTesting(int status) { liveStatus = status; }
 	int activePlatformCount() const { return 0; }
 	bool isPlatformActiveByType(int serviceType) const;
+	// The platform objects of a service type, active or not.
+	VTOPlatformList getExistedPlatformsByType(int serviceType) const;
 	// The active platforms of all outputs, of the horizontal one (all of
 	// them while dual output is off) and of the vertical one.
 	VTOPlatformList getActivePlatforms() const;

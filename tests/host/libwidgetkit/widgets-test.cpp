@@ -2,6 +2,7 @@
 #include <libwidgetkit/VTOComboBox.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOHelpIcon.h>
+#include <libwidgetkit/VTORadioButton.h>
 #include <libwidgetkit/VTOUiApp.h>
 
 #include <harness/test-env.h>
@@ -24,6 +25,7 @@ TEST_F(WidgetKitWidgets, ClassNamesAreVisibleToInherits)
 	VTOComboBox combo;
 	VTODialogButtonBox buttons(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
 	VTOHelpIcon help(QStringLiteral("Explains"));
+	VTORadioButton radio(QStringLiteral("Option"));
 
 	EXPECT_TRUE(elide.inherits("VTOElideCheckBox"));
 	EXPECT_TRUE(elide.inherits("VTOCheckBox"));
@@ -36,6 +38,8 @@ TEST_F(WidgetKitWidgets, ClassNamesAreVisibleToInherits)
 	EXPECT_NE(buttons.button(QDialogButtonBox::Ok), nullptr);
 	EXPECT_TRUE(help.inherits("VTOHelpIcon"));
 	EXPECT_EQ(help.toolTip(), QStringLiteral("Explains"));
+	EXPECT_TRUE(radio.inherits("VTORadioButton"));
+	EXPECT_EQ(radio.text(), QStringLiteral("Option"));
 }
 
 TEST_F(WidgetKitWidgets, ElideCheckBoxCutsItsTextToItsWidth)

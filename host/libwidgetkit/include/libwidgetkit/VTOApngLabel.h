@@ -1,0 +1,50 @@
+#pragma once
+// A label that plays an animated picture. No Qt image plug-in on this system
+// reads animated PNG, so FFmpeg decodes it (GIF works the same way); every
+// frame is decoded up front, the animations being a few small frames.
+
+#include <QByteArray>
+#include <QImage>
+#include <QLabel>
+#include <QTimer>
+#include <QVector>
+
+class VTOApngLabel : public QLabel {
+	Q_OBJECT
+
+public:
+	explicit VTOApngLabel(QWidget *parent = nullptr);
+	~VTOApngLabel() override;
+
+	// Format "APNG" (or "PNG") or "GIF"; any other picks FFmpeg's probe.
+	// A still picture is one frame. False, with no frame left, when the
+	// data cannot be decoded.
+	bool setData(const QByteArray &data, const QByteArray &format = QByteArrayLiteral("APNG"));
+	bool setFileName(const QString &path, const QByteArray &format = QByteArrayLiteral("APNG"));
+
+	// Plays from the first frame, looping; stop() keeps the current frame.
+	void start();
+	void stop();
+	bool isRunning() const { return m_playing; }
+
+	int frameCount() const { return int(m_frames.size()); }
+	// In milliseconds, as the file says.
+	int frameDelay(int index) const;
+	int currentFrameNumber() const { return m_current; }
+	QImage currentImage() const;
+
+signals:
+	void frameChanged(int frameNumber);
+
+private:
+	void showFrame(int index);
+
+	struct Frame {
+		QImage image;
+		int delayMs = 0;
+	};
+	QVector<Frame> m_frames;
+	QTimer m_timer;
+	int m_current = -1;
+	bool m_playing = false;
+};
