@@ -346,13 +346,8 @@ VTOSceneDisplay::VTOSceneDisplay(QWidget *parent)
 
 VTOSceneDisplay::~VTOSceneDisplay()
 {
-	bool last = false;
-	{
-		std::lock_guard lock(shared().mutex);
-		last = --shared().instances == 0;
-	}
-	if (last)
-		destroy_shared_textures();
+	// The callback goes first: a frame drawn after the shared pictures are
+	// destroyed would use them, or make them again and leak them.
 	RemoveDrawCallback();
 	if (thumbnail) {
 		obs_enter_graphics();
@@ -360,6 +355,13 @@ VTOSceneDisplay::~VTOSceneDisplay()
 		thumbnail = nullptr;
 		obs_leave_graphics();
 	}
+	bool last = false;
+	{
+		std::lock_guard lock(shared().mutex);
+		last = --shared().instances == 0;
+	}
+	if (last)
+		destroy_shared_textures();
 	std::lock_guard lock(mutex);
 	scene = nullptr;
 }

@@ -128,7 +128,8 @@ int main(int argc, char **argv)
 			thumbnails = measure(seconds);
 		}
 		std::printf("frame time, no tile:           %.3f ms\n", floor);
-		std::printf("frame time, 10 real-time tiles: %.3f ms (ratio %.2f)\n", live, floor > 0 ? live / floor : 0);
+		std::printf("frame time, 10 real-time tiles: %.3f ms (ratio %.2f)\n", live,
+			    floor > 0 ? live / floor : 0);
 		std::printf("frame time, 10 thumbnail tiles: %.3f ms (ratio %.2f)\n", thumbnails,
 			    floor > 0 ? thumbnails / floor : 0);
 		obs_set_output_source(0, nullptr);

@@ -1,9 +1,9 @@
 // The scene tile drawn by libobs on the X server, and the scene item around it.
 
-#include "scene/VTOSceneDisplay.h"
-#include "scene/VTOSceneItemView.h"
 #include "channels/VTOChannelDataAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
+#include "scene/VTOSceneDisplay.h"
+#include "scene/VTOSceneItemView.h"
 #include "window-basic-main.hpp"
 
 #include <harness/engine.h>
@@ -227,8 +227,8 @@ TEST_F(SceneTile, DrawsTheSceneFittedIntoTheSquare)
 		VTOSceneDisplay *display = item->Display();
 		const QRect p = fit.picture;
 		const QPoint centre = p.center();
-		ASSERT_TRUE(vto::test::waitUntil(
-			[&] { return near(screen_image(display).pixelColor(centre), colour); }, 10s));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return near(screen_image(display).pixelColor(centre), colour); },
+						 10s));
 
 		const QImage shot = screen_image(display);
 		// The picture's own edges carry the colour, the pixels beyond them
@@ -390,8 +390,8 @@ TEST_F(SceneTile, AShortMoveStartsNoDragAndTextRowsDragAtOnce)
 	DragWatch watch(host.get());
 
 	QTest::mousePress(item, Qt::LeftButton, Qt::NoModifier, QPoint(30, 10));
-	QMouseEvent nudge(QEvent::MouseMove, QPointF(31, 10), QPointF(item->mapToGlobal(QPoint(31, 10))),
-			  Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+	QMouseEvent nudge(QEvent::MouseMove, QPointF(31, 10), QPointF(item->mapToGlobal(QPoint(31, 10))), Qt::NoButton,
+			  Qt::LeftButton, Qt::NoModifier);
 	QApplication::sendEvent(item, &nudge);
 	EXPECT_FALSE(watch.started);
 
@@ -551,7 +551,8 @@ TEST_F(SceneTile, BadgesFollowStudioModeAndTheOutputs)
 	auto *textItem = new VTOSceneItemView("program", OBSScene(program.Get()), DisplayMethodText, host.get());
 	auto *currentItem = new VTOSceneItemView("current", OBSScene(current.Get()), DisplayMethodText, host.get());
 	auto *otherItem = new VTOSceneItemView("other", OBSScene(other.Get()), DisplayMethodRealTime, host.get());
-	auto *gridProgram = new VTOSceneItemView("program", OBSScene(program.Get()), DisplayMethodThumbnail, host.get());
+	auto *gridProgram =
+		new VTOSceneItemView("program", OBSScene(program.Get()), DisplayMethodThumbnail, host.get());
 	host->show();
 	auto *badgeLabel = textItem->findChild<QLabel *>(QStringLiteral("label_badge"));
 	const char *styles[] = {"", "edit", "live", "record", "rehearsal", "normal"};
