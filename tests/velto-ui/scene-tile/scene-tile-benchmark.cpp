@@ -1,6 +1,7 @@
 // The render loop's frame time with ten scene tiles of a 1080p scene, live
 // and as thumbnails, each against the same loop with no tile, in one run on
-// the X server named by DISPLAY:
+// the X server named by DISPLAY; ten tiles with rendering off show what the
+// displays cost by themselves:
 //   veltoui-scene-tile-benchmark [seconds per round]
 
 #include "scene/VTOSceneDisplay.h"
@@ -52,7 +53,7 @@ struct Tiles {
 	std::vector<VTOSceneItemView *> items;
 };
 
-Tiles make_tiles(obs_scene_t *scene, DisplayMethod method)
+Tiles make_tiles(obs_scene_t *scene, DisplayMethod method, bool render = true)
 {
 	Tiles tiles;
 	tiles.host = std::make_unique<QWidget>();
@@ -61,7 +62,7 @@ Tiles make_tiles(obs_scene_t *scene, DisplayMethod method)
 		auto *item = new VTOSceneItemView(QStringLiteral("tile %1").arg(i), OBSScene(scene), method,
 						  tiles.host.get());
 		item->setGeometry((i % 5) * 120, (i / 5) * 160, 112, 155);
-		item->SetRenderFlag(true);
+		item->SetRenderFlag(render);
 		tiles.items.push_back(item);
 	}
 	tiles.host->show();
@@ -118,7 +119,7 @@ int main(int argc, char **argv)
 		obs_set_output_source(0, obs_scene_get_source(scene));
 
 		const double floor = measure(seconds);
-		double live = 0, thumbnails = 0;
+		double live = 0, thumbnails = 0, placeholders = 0;
 		{
 			Tiles tiles = make_tiles(scene, DisplayMethodRealTime);
 			live = measure(seconds);
@@ -127,11 +128,18 @@ int main(int argc, char **argv)
 			Tiles tiles = make_tiles(scene, DisplayMethodThumbnail);
 			thumbnails = measure(seconds);
 		}
+		{
+			// What ten displays cost by themselves: no scene is drawn.
+			Tiles tiles = make_tiles(scene, DisplayMethodRealTime, false);
+			placeholders = measure(seconds);
+		}
 		std::printf("frame time, no tile:           %.3f ms\n", floor);
 		std::printf("frame time, 10 real-time tiles: %.3f ms (ratio %.2f)\n", live,
 			    floor > 0 ? live / floor : 0);
 		std::printf("frame time, 10 thumbnail tiles: %.3f ms (ratio %.2f)\n", thumbnails,
 			    floor > 0 ? thumbnails / floor : 0);
+		std::printf("frame time, 10 placeholder tiles: %.3f ms (ratio %.2f)\n", placeholders,
+			    floor > 0 ? placeholders / floor : 0);
 		obs_set_output_source(0, nullptr);
 	}
 	obs_wait_for_destroy_queue();
