@@ -19,6 +19,7 @@ public:
 	void setRecording(bool on) { recording = on; }
 	// Whether the broadcast being prepared or run is a rehearsal; each
 	// change emits liveTypeChanged.
+	// TODO(VTOChannelDataAPI): the rehearsal's live-info flow emits rehearsalBegin once built.
 	bool isRehearsal() const { return rehearsal.load(); }
 	void setRehearsal(bool on);
 

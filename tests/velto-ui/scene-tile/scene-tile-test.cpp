@@ -588,6 +588,22 @@ TEST_F(SceneTile, BadgesFollowStudioModeAndTheOutputs)
 	EXPECT_EQ(textItem->GetBadgeType(), 3);
 }
 
+TEST_F(SceneTile, TheRehearsalFlagFollowsTheStore)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	QSignalSpy changed(store, &VTOChannelDataAPI::liveTypeChanged);
+	emit store->rehearsalBegin();
+	EXPECT_TRUE(store->isRehearsal());
+	EXPECT_EQ(changed.count(), 1);
+	store->setRehearsal(true);
+	EXPECT_EQ(changed.count(), 1) << "no change, no signal";
+	store->setBroadcastState(4);
+	EXPECT_TRUE(store->isRehearsal());
+	store->setBroadcastState(0);
+	EXPECT_FALSE(store->isRehearsal()) << "a finished broadcast ends the rehearsal";
+	EXPECT_EQ(changed.count(), 2);
+}
+
 TEST_F(SceneTile, QueuedBadgeRefreshesOfDeletedItemsAreDropped)
 {
 	OBSSceneAutoRelease scene = colourScene("queued", 1280, 720, Qt::gray);
