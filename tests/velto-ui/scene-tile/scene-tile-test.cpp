@@ -27,9 +27,13 @@
 #include <QTest>
 #include <QTimer>
 
+#include <GL/gl.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <map>
+#include <mutex>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -53,13 +57,55 @@ bool near(const QColor &a, const QColor &b, int tolerance = 3)
 	       std::abs(a.blue() - b.blue()) <= tolerance;
 }
 
-// What the X server shows of a widget, pixel for pixel.
-QImage screen_image(const QWidget *widget)
+// The tile's own drawing, read from its frame buffer by a draw callback
+// that runs right after the tile's: windows of other tests on the shared X
+// server cannot cover it.
+struct FrameReadback {
+	std::mutex mutex;
+	QImage image;
+	std::atomic<bool> wanted{false};
+
+	static void read(void *param, uint32_t cx, uint32_t cy)
+	{
+		auto *self = static_cast<FrameReadback *>(param);
+		if (!self->wanted)
+			return;
+		QImage image(int(cx), int(cy), QImage::Format_RGBA8888);
+		glPixelStorei(GL_PACK_ALIGNMENT, 1);
+		glReadPixels(0, 0, GLsizei(cx), GLsizei(cy), GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+		{
+			std::lock_guard lock(self->mutex);
+			// GL rows run bottom up.
+			self->image = image.mirrored();
+		}
+		self->wanted = false;
+	}
+};
+
+std::map<obs_display_t *, std::unique_ptr<FrameReadback>> readbacks;
+
+QImage screen_image(VTOSceneDisplay *widget)
 {
-	const QPoint origin = widget->mapToGlobal(QPoint(0, 0));
-	return QGuiApplication::primaryScreen()
-		->grabWindow(0, origin.x(), origin.y(), widget->width(), widget->height())
-		.toImage();
+	obs_display_t *display = widget->GetDisplay();
+	if (!display)
+		return {};
+	auto &readback = readbacks[display];
+	if (!readback) {
+		readback = std::make_unique<FrameReadback>();
+		obs_display_add_draw_callback(display, FrameReadback::read, readback.get());
+	}
+	readback->wanted = true;
+	if (!vto::test::waitUntil([&] { return !readback->wanted; }, 5s))
+		return {};
+	std::lock_guard lock(readback->mutex);
+	return readback->image;
+}
+
+void forget_readbacks()
+{
+	for (auto &[display, readback] : readbacks)
+		obs_display_remove_draw_callback(display, FrameReadback::read, readback.get());
+	readbacks.clear();
 }
 
 // A source of our own in scRGB: a tile cannot capture such a scene as 8-bit.
@@ -135,7 +181,7 @@ protected:
 	void TearDown() override
 	{
 		vto_reset_log_handler();
-		host.reset();
+		resetHost();
 		window.reset();
 		VTOChannelDataAPI::getInstance()->setLiving(false);
 		VTOChannelDataAPI::getInstance()->setRecording(false);
@@ -175,10 +221,18 @@ protected:
 		return scene;
 	}
 
+	// Its displays go with it, and with them the read-back callbacks.
+	void resetHost()
+	{
+		forget_readbacks();
+		host.reset();
+	}
+
 	// A shown item of the scenes panel's tile size, at a known place.
 	VTOSceneItemView *showItem(const QString &name, obs_scene_t *scene, DisplayMethod method,
 				   QPoint at = QPoint(0, 0))
 	{
+		resetHost();
 		host = std::make_unique<QWidget>();
 		host->setGeometry(60, 60, 300, 240);
 		auto *item = new VTOSceneItemView(name, OBSScene(scene), method, host.get());
@@ -245,7 +299,7 @@ TEST_F(SceneTile, DrawsTheSceneFittedIntoTheSquare)
 				<< outside.x() << "," << outside.y() << " "
 				<< qPrintable(shot.pixelColor(outside).name());
 		}
-		host.reset();
+		resetHost();
 	}
 }
 
@@ -444,13 +498,13 @@ TEST_F(SceneTile, TheLastTileTakesTheSharedPicturesWithIt)
 	// Tiles come and go while frames are drawn; once none is left no
 	// picture may remain, nor come back.
 	for (int round = 0; round < 30; ++round) {
-		host.reset();
+		resetHost();
 		EXPECT_EQ(VTOSceneDisplay::LoadedSharedTextures(), 0) << "round " << round;
 		item = showItem(QStringLiteral("shared"), scene, DisplayMethodRealTime);
 		ASSERT_TRUE(waitForDisplay(item));
 		ASSERT_TRUE(vto::test::waitUntil([] { return VTOSceneDisplay::LoadedSharedTextures() > 0; }, 10s));
 	}
-	host.reset();
+	resetHost();
 	frames = 0;
 	obs_add_main_render_callback(count_frame, nullptr);
 	ASSERT_TRUE(vto::test::waitUntil([] { return frames >= 10; }, 10s));
@@ -498,7 +552,7 @@ TEST_F(SceneTile, ReturnRenamesOnceAndEscapeRestoresTheLabel)
 		EXPECT_FALSE(editor->isVisible());
 		EXPECT_TRUE(label->isVisible());
 		EXPECT_EQ(label->text(), QStringLiteral("Scene 1"));
-		host.reset();
+		resetHost();
 	}
 }
 
