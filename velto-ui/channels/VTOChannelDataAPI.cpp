@@ -6,12 +6,25 @@ VTOChannelDataAPI *VTOChannelDataAPI::getInstance()
 	return instance;
 }
 
+VTOChannelDataAPI::VTOChannelDataAPI(QObject *parent) : QObject(parent)
+{
+	connect(this, &VTOChannelDataAPI::rehearsalBegin, this, [this]() { setRehearsal(true); });
+}
+
+void VTOChannelDataAPI::setRehearsal(bool on)
+{
+	if (rehearsal.exchange(on) != on)
+		emit liveTypeChanged();
+}
+
 void VTOChannelDataAPI::setBroadcastState(int state)
 {
 	if (state == broadcastState)
 		return;
 	broadcastState = state;
 	emit liveStateChanged(state);
+	if (state == 0)
+		setRehearsal(false);
 }
 
 void VTOChannelDataAPI::setRecordState(int state)

@@ -17,6 +17,11 @@ public:
 	bool isRecording() const { return recording.load(); }
 	void setLiving(bool on) { living = on; }
 	void setRecording(bool on) { recording = on; }
+	// Whether the broadcast being prepared or run is a rehearsal; each
+	// change emits liveTypeChanged.
+	// TODO(VTOChannelDataAPI): the rehearsal's live-info flow emits rehearsalBegin once built.
+	bool isRehearsal() const { return rehearsal.load(); }
+	void setRehearsal(bool on);
 
 	// The live state (0 ready ... 9 stream end) and the record state
 	// (0 ready ... 6 stopped).
@@ -30,6 +35,8 @@ public:
 signals:
 	void liveStateChanged(int state);
 	void recordingChanged(int state);
+	void rehearsalBegin();
+	void liveTypeChanged();
 	void toStartBroadcast();
 	// which: 0 horizontal, 1 vertical, 2 both.
 	void toStopBroadcast(int which = 2);
@@ -37,10 +44,11 @@ signals:
 	void toStopRecord();
 
 private:
-	using QObject::QObject;
+	explicit VTOChannelDataAPI(QObject *parent);
 
 	std::atomic<bool> living{false};
 	std::atomic<bool> recording{false};
+	std::atomic<bool> rehearsal{false};
 	int broadcastState = 0;
 	int recordState = 0;
 };

@@ -11,6 +11,8 @@
 #include <atomic>
 #include <mutex>
 
+struct gs_texture;
+
 class VTOSceneDisplay : public OBSQTDisplay {
 	Q_OBJECT
 
@@ -34,16 +36,38 @@ public:
 
 	QSize DevicePixelSize() const override;
 
+	// 0 hidden, 1 normal, 2 over, 3 pressed, 4 disabled.
+	int DeleteButtonState();
+	bool IsDrawCallbackInstalled() const { return drawCallbackInstalled; }
+	// Shared pictures currently loaded, for checks after the last tile went.
+	static int LoadedSharedTextures();
+
 signals:
 	void MouseLeftButtonClicked();
 	void CaptureImageFinishedSignal(QImage image);
 	void DeleteBtnClicked();
+
+protected:
+	bool event(QEvent *event) override;
+	void mousePressEvent(QMouseEvent *event) override;
+	void mouseReleaseEvent(QMouseEvent *event) override;
+	void mouseMoveEvent(QMouseEvent *event) override;
+	void enterEvent(QEnterEvent *event) override;
+	void leaveEvent(QEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
+	void changeEvent(QEvent *event) override;
 
 private slots:
 	void OnDisplayCreated();
 	void CaptureImageFinished(QImage image);
 
 private:
+	static void DrawCallback(void *data, uint32_t cx, uint32_t cy);
+	void Draw(uint32_t cx, uint32_t cy);
+	QImage CaptureSceneImage(obs_source_t *source);
+	void ApplyBackgroundColor();
+	void SetDeleteState(int state);
+
 	std::mutex mutex;
 	OBSScene scene;
 	bool renderFlag = false;
@@ -52,5 +76,18 @@ private:
 	bool currentFlag = false;
 	int displayMethod = 0;
 	int badgeType = 0;
+	int deleteState = 0;
+	bool hovered = false;
+
+	// Read by the draw callback without the lock.
+	std::atomic<bool> hoveredForDrawing{false};
 	std::atomic<double> devicePixelRatio{1.0};
+
+	// GUI thread only.
+	bool drawCallbackInstalled = false;
+	obs_display_t *drawCallbackDisplay = nullptr;
+	QRectF deleteRect;
+
+	// Graphics thread only, and the destructor inside the graphics context.
+	gs_texture *thumbnail = nullptr;
 };

@@ -1,13 +1,197 @@
 #include "VTOSceneItemView.h"
 
 #include "VTOSceneDisplay.h"
+#include "channels/VTOChannelDataAPI.h"
+#include "obs-app.hpp"
+#include "platform-helpers.hpp"
+#include "window-basic-main.hpp"
+
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <obs-frontend-api.h>
+#include <util/config-file.h>
+
+#include <QApplication>
+#include <QDrag>
+#include <QEnterEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+#include <string>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void init_scene_resources()
+{
+	static std::once_flag once;
+	std::call_once(once, [] { Q_INIT_RESOURCE(scene_resources); });
+}
+
+namespace {
+
+constexpr const char *k_module = "main/scene";
+
+const char *badge_style_value(int badge)
+{
+	switch (badge) {
+	case SceneBadgeEdit:
+		return "edit";
+	case SceneBadgeLive:
+		return "live";
+	case SceneBadgeRecord:
+		return "record";
+	case SceneBadgeRehearsal:
+		return "rehearsal";
+	case SceneBadgeNormal:
+		return "normal";
+	default:
+		return "";
+	}
+}
+
+const char *badge_image_file(int badge)
+{
+	switch (badge) {
+	case SceneBadgeEdit:
+		return "images/ic-badge-edit.png";
+	case SceneBadgeLive:
+		return "images/ic-badge-live-on.png";
+	case SceneBadgeRecord:
+		return "images/ic-badge-rec-on.png";
+	case SceneBadgeRehearsal:
+	case SceneBadgeNormal:
+		return "images/ic-badge-live-off.png";
+	default:
+		return nullptr;
+	}
+}
+
+OBSBasic *frontend_main_window()
+{
+	return static_cast<OBSBasic *>(obs_frontend_get_main_window());
+}
+
+OBSBasic *current_main_window()
+{
+	auto *app = qobject_cast<OBSApp *>(qApp);
+	return app ? app->GetMainWindow() : nullptr;
+}
+
+void flush(QWidget *widget, const char *property, const QVariant &value)
+{
+	vto_flush_style(widget, property, value);
+}
+
+bool is_commit_key(int key)
+{
+	return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
+}
+
+} // namespace
 
 VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, DisplayMethod method, QWidget *parent)
 	: QFrame(parent), scene(scene_), name(name_)
 {
+	init_scene_resources();
+
+	resize(437, 288);
+	setMinimumSize(112, 152);
+	setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+	setAutoFillBackground(false);
+	setProperty("checkable", true);
+	setProperty("autoRepeat", false);
+	setProperty("autoExclusive", true);
+	setWindowTitle(tr("Form"));
+
+	verticalLayout = new QVBoxLayout(this);
+	verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+	verticalLayout->setSpacing(0);
+	verticalLayout->setContentsMargins(0, 0, 0, 0);
+
 	display = new VTOSceneDisplay(this);
+	display->setObjectName(QStringLiteral("display"));
+	display->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+	display->setFixedSize(112, 112);
+	verticalLayout->addWidget(display);
+
+	editWidget = new QFrame(this);
+	editWidget->setObjectName(QStringLiteral("editWidget"));
+	horizontalLayout = new QHBoxLayout(editWidget);
+	horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
+	horizontalLayout->setSpacing(0);
+	horizontalLayout->setContentsMargins(0, 8, 0, 15);
+	nameLabel = new QLabel(editWidget);
+	nameLabel->setObjectName(QStringLiteral("nameLabel"));
+	nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	horizontalLayout->addWidget(nameLabel);
+	nameLineEdit = new QLineEdit(editWidget);
+	nameLineEdit->setObjectName(QStringLiteral("nameLineEdit"));
+	horizontalLayout->addWidget(nameLineEdit);
+	horizontalLayout->addItem(new QSpacerItem(4, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+	modifyBtn = new QPushButton(editWidget);
+	modifyBtn->setObjectName(QStringLiteral("modifyBtn"));
+	horizontalLayout->addWidget(modifyBtn);
+	verticalLayout->addWidget(editWidget);
+
+	listFrame = new QFrame(this);
+	listFrame->setObjectName(QStringLiteral("listFrame"));
+	listFrame->setFrameShape(QFrame::NoFrame);
+	listFrame->setFrameShadow(QFrame::Raised);
+	horizontalLayout_3 = new QHBoxLayout(listFrame);
+	horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
+	horizontalLayout_3->setSpacing(6);
+	horizontalLayout_3->setContentsMargins(20, 0, 20, 0);
+	label_badge = new QLabel(listFrame);
+	label_badge->setObjectName(QStringLiteral("label_badge"));
+	horizontalLayout_3->addWidget(label_badge);
+	label = new QLabel(listFrame);
+	label->setObjectName(QStringLiteral("label"));
+	horizontalLayout_3->addWidget(label);
+	lineEdit = new QLineEdit(listFrame);
+	lineEdit->setObjectName(QStringLiteral("lineEdit"));
+	horizontalLayout_3->addWidget(lineEdit);
+	renameBtn = new QPushButton(listFrame);
+	renameBtn->setObjectName(QStringLiteral("renameBtn"));
+	horizontalLayout_3->addWidget(renameBtn);
+	verticalLayout->addWidget(listFrame);
+
+	setAttribute(Qt::WA_NativeWindow);
+	setAcceptDrops(true);
+	setProperty("showHandCursor", true);
+	setAttribute(Qt::WA_DeleteOnClose);
+
+	SetName(name);
+	nameLabel->setToolTip(name);
+
+	nameLineEdit->hide();
+	for (QObject *watched :
+	     std::initializer_list<QObject *>{nameLineEdit, lineEdit, label, nameLabel, modifyBtn, renameBtn})
+		watched->installEventFilter(this);
+	verticalLayout->setContentsMargins(0, 0, 0, 0);
+	lineEdit->hide();
+	modifyBtn->hide();
+	renameBtn->hide();
+	label_badge->hide();
+
 	display->SetScene(scene);
 	SetSceneDisplayMethod(method);
+
+	connect(this, &VTOSceneItemView::CurrentItemChanged, this, &VTOSceneItemView::OnCurrentItemChanged);
+	connect(modifyBtn, &QPushButton::clicked, this, &VTOSceneItemView::OnModifyButtonClicked);
+	connect(renameBtn, &QPushButton::clicked, this, &VTOSceneItemView::OnModifyButtonClicked);
+	connect(display, &VTOSceneDisplay::DeleteBtnClicked, this, &VTOSceneItemView::OnDeleteButtonClicked);
+	connect(display, &VTOSceneDisplay::MouseLeftButtonClicked, this, &VTOSceneItemView::OnMouseButtonClicked);
+	connect(display, &VTOSceneDisplay::CaptureImageFinishedSignal, this, &VTOSceneItemView::OnCaptureImageFinished);
 }
 
 VTOSceneItemView::~VTOSceneItemView() = default;
@@ -34,26 +218,125 @@ void VTOSceneItemView::SetCurrentFlag(bool state)
 	currentFlag = state;
 	display->SetCurrentFlag(state);
 	emit CurrentItemChanged(state);
+	QueueBadgeRefresh();
+}
+
+void VTOSceneItemView::QueueBadgeRefresh()
+{
+	vto_async_call(this, [this]() { RefreshSceneBadge(); });
+}
+
+QString VTOSceneItemView::ElidedName() const
+{
+	const QLabel *reference = IsGrid() ? nameLabel : label;
+	const QFontMetrics metrics(reference->font());
+	if (metrics.horizontalAdvance(name) > reference->width())
+		return metrics.elidedText(name, Qt::ElideRight, reference->width());
+	return name;
+}
+
+void VTOSceneItemView::UpdateLabelTexts()
+{
+	const QString text = ElidedName();
+	nameLabel->setText(text);
+	label->setText(text);
 }
 
 void VTOSceneItemView::SetName(const QString &newName)
 {
 	name = newName;
+	nameLabel->setToolTip(name);
+	label->setToolTip(name);
+	UpdateLabelTexts();
 }
 
 void VTOSceneItemView::SetSceneDisplayMethod(DisplayMethod method)
 {
-	displayMethod = method;
 	display->SetDisplayMethod(method);
+	displayMethod = method;
+	if (IsGrid()) {
+		listFrame->hide();
+		display->show();
+		editWidget->show();
+	} else {
+		display->hide();
+		editWidget->hide();
+		listFrame->show();
+	}
+	QueueBadgeRefresh();
 }
 
-void VTOSceneItemView::RefreshSceneBadge() {}
+void VTOSceneItemView::RefreshSceneBadge()
+{
+	int badge = SceneBadgeNone;
+	OBSBasic *main = frontend_main_window();
+	if (main && main->IsPreviewProgramMode()) {
+		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		const bool living = store->isLiving();
+		const bool rehearsal = store->isRehearsal();
+		const bool recording = store->isRecording();
+		OBSSceneAutoRelease current = main->GetCurrentScene();
+		OBSSource program = main->GetProgramSource();
+		obs_source_t *mine = obs_scene_get_source(scene);
+		obs_source_t *currentSource = obs_scene_get_source(current);
 
-void VTOSceneItemView::RefreshSceneThumbnail() {}
+		auto onProgram = [&]() {
+			if (living && !rehearsal)
+				return int(SceneBadgeLive);
+			if (recording)
+				return int(SceneBadgeRecord);
+			if (rehearsal)
+				return int(SceneBadgeRehearsal);
+			return int(SceneBadgeNormal);
+		};
+		if (mine && mine == currentSource)
+			badge = mine != program.Get() ? int(SceneBadgeEdit) : onProgram();
+		else if (mine && mine == program.Get())
+			badge = onProgram();
+	}
+
+	if (IsGrid()) {
+		display->SetBadgeType(badge);
+	} else if (badge == SceneBadgeNone) {
+		label_badge->hide();
+		vto_flush_style(label_badge);
+	} else {
+		label_badge->setProperty("badge_type", QString::fromLatin1(badge_style_value(badge)));
+		label_badge->show();
+		vto_flush_style(label_badge);
+	}
+	badgeType = badge;
+}
+
+void VTOSceneItemView::RefreshSceneThumbnail()
+{
+	switch (displayMethod) {
+	case DisplayMethodThumbnail:
+		display->SetRefreshFlag(true);
+		display->AddDrawCallback();
+		display->show();
+		break;
+	case DisplayMethodRealTime:
+		display->SetRefreshFlag(false);
+		display->AddDrawCallback();
+		display->show();
+		break;
+	case DisplayMethodText:
+		display->hide();
+		display->RemoveDrawCallback();
+		break;
+	}
+}
 
 void VTOSceneItemView::SetRenderFlag(bool render)
 {
 	display->SetRenderFlag(render);
+	if (render && displayMethod == DisplayMethodThumbnail && display->GetDisplay()) {
+		display->SetRefreshFlag(true);
+		RefreshSceneThumbnail();
+		return;
+	}
+	display->SetRefreshFlag(!(render && displayMethod != DisplayMethodThumbnail));
 }
 
 void VTOSceneItemView::CreateDisplay()
@@ -64,6 +347,7 @@ void VTOSceneItemView::CreateDisplay()
 void VTOSceneItemView::RefreshDisplay()
 {
 	display->update();
+	display->SyncDisplaySize();
 }
 
 void VTOSceneItemView::SetDevicePixelRatio(float ratio)
@@ -77,6 +361,282 @@ void VTOSceneItemView::SetData(OBSScene scene_, const SceneSignalList &connectio
 	connections = connections_;
 }
 
-void VTOSceneItemView::OnRenameOperation() {}
+void VTOSceneItemView::OnRenameOperation()
+{
+	if (nameLineEdit->isVisible() || lineEdit->isVisible())
+		return;
+	editFinished = false;
+	if (IsGrid()) {
+		nameLineEdit->setContentsMargins(0, 0, 0, 0);
+		nameLineEdit->setAlignment(Qt::AlignLeft);
+		nameLineEdit->setText(name);
+		nameLineEdit->setFocus(Qt::OtherFocusReason);
+		nameLineEdit->selectAll();
+		nameLineEdit->show();
+		nameLabel->hide();
+		modifyBtn->hide();
+	} else {
+		flush(listFrame, "enter", false);
+		lineEdit->setText(name);
+		lineEdit->setFocus(Qt::OtherFocusReason);
+		lineEdit->selectAll();
+		lineEdit->show();
+		label->hide();
+		renameBtn->hide();
+	}
+}
 
-void VTOSceneItemView::OnCurrentItemChanged(bool) {}
+void VTOSceneItemView::OnCurrentItemChanged(bool state)
+{
+	flush(editWidget, "enter", state);
+	flush(modifyBtn, "enter", state);
+	flush(nameLabel, "enter", state);
+	flush(label, "clicked", state);
+}
+
+void VTOSceneItemView::ApplyEnterLook(bool enter)
+{
+	const bool renaming = !editFinished;
+	if (enter) {
+		if (IsGrid()) {
+			flush(editWidget, "enter", true);
+			flush(nameLabel, "enter", true);
+			if (!renaming) {
+				modifyBtn->show();
+				flush(modifyBtn, "enter", true);
+			}
+		} else if (!renaming) {
+			renameBtn->show();
+			flush(renameBtn, "enter", true);
+			flush(listFrame, "enter", true);
+		}
+		return;
+	}
+	if (IsGrid()) {
+		modifyBtn->hide();
+		if (!currentFlag) {
+			flush(editWidget, "enter", false);
+			flush(modifyBtn, "enter", false);
+			flush(nameLabel, "enter", false);
+		}
+	} else {
+		flush(listFrame, "enter", false);
+		flush(renameBtn, "enter", false);
+		renameBtn->hide();
+	}
+}
+
+void VTOSceneItemView::OnMouseButtonClicked()
+{
+	emit MouseButtonClicked(this);
+}
+
+void VTOSceneItemView::OnModifyButtonClicked()
+{
+	OnRenameOperation();
+	emit ModifyButtonClicked(this);
+}
+
+void VTOSceneItemView::OnDeleteButtonClicked()
+{
+	emit DeleteButtonClicked(this);
+}
+
+void VTOSceneItemView::OnFinishingEditName(bool cancel)
+{
+	if (rect().contains(mapFromGlobal(QCursor::pos())))
+		ApplyEnterLook(true);
+	if (IsGrid()) {
+		nameLineEdit->hide();
+		nameLabel->setText(ElidedName());
+		nameLabel->show();
+	} else {
+		lineEdit->hide();
+		label->setText(ElidedName());
+		label->show();
+	}
+	if (!cancel)
+		emit FinishingEditName((IsGrid() ? nameLineEdit : lineEdit)->text(), this);
+}
+
+void VTOSceneItemView::SetContentMargins(bool)
+{
+	label->setText(ElidedName());
+}
+
+void VTOSceneItemView::OnCaptureImageFinished(QImage image)
+{
+	StartDrag(dragStartPoint, image);
+}
+
+bool VTOSceneItemView::eventFilter(QObject *watched, QEvent *event)
+{
+	const bool editor = watched == nameLineEdit || watched == lineEdit;
+	if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+		editFinished = true;
+		OnFinishingEditName(true);
+		return true;
+	}
+	if (editor && !editFinished) {
+		const bool key = (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+				 is_commit_key(static_cast<QKeyEvent *>(event)->key());
+		if (key || event->type() == QEvent::FocusOut) {
+			editFinished = true;
+			OnFinishingEditName(false);
+			return true;
+		}
+	}
+	if ((watched == nameLabel || watched == label) && event->type() == QEvent::Resize) {
+		QMetaObject::invokeMethod(
+			this, [this]() { UpdateLabelTexts(); }, Qt::QueuedConnection);
+		return true;
+	}
+	if ((watched == nameLabel || watched == modifyBtn || watched == renameBtn) &&
+	    event->type() == QEvent::MouseMove)
+		return true;
+	return QFrame::eventFilter(watched, event);
+}
+
+void VTOSceneItemView::mousePressEvent(QMouseEvent *event)
+{
+	if (event->buttons() & Qt::LeftButton) {
+		const std::string message =
+			QStringLiteral("The user clicks on the scene: %1 by").arg(name).toStdString();
+		vto_ui_step(false, k_module, message.c_str(), "Mouse Left Button Click", __FILE__, __LINE__);
+		dragStartPoint = mapToParent(event->position().toPoint());
+	}
+	if (!IsGrid())
+		OnMouseButtonClicked();
+	QFrame::mousePressEvent(event);
+}
+
+void VTOSceneItemView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+	if (OBSBasic *main = current_main_window()) {
+		const std::string message =
+			QStringLiteral("The user double clicks on the scene: %1 by").arg(name).toStdString();
+		vto_ui_step(false, k_module, message.c_str(), "DbClick", __FILE__, __LINE__);
+		main->OnScenesItemDoubleClicked();
+	}
+	QFrame::mouseDoubleClickEvent(event);
+}
+
+void VTOSceneItemView::mouseMoveEvent(QMouseEvent *event)
+{
+	QFrame::mouseMoveEvent(event);
+	if (dragStartPoint == QPoint(0, 0) || !(event->buttons() & Qt::LeftButton))
+		return;
+	const QPoint position = mapToParent(event->position().toPoint());
+	if ((position - dragStartPoint).manhattanLength() < QApplication::startDragDistance())
+		return;
+	if (IsGrid())
+		display->SetCaptureRequest(true);
+	else
+		StartDrag(dragStartPoint, QImage());
+}
+
+void VTOSceneItemView::enterEvent(QEnterEvent *event)
+{
+	ApplyEnterLook(true);
+	QFrame::enterEvent(event);
+}
+
+void VTOSceneItemView::leaveEvent(QEvent *event)
+{
+	ApplyEnterLook(false);
+	QFrame::leaveEvent(event);
+}
+
+void VTOSceneItemView::resizeEvent(QResizeEvent *event)
+{
+	label->resize(width() - 40, height());
+	display->resize(112, 112);
+	QFrame::resizeEvent(event);
+}
+
+void VTOSceneItemView::StartDrag(const QPoint &startPoint, const QImage &image)
+{
+	if (startPoint.x() < 0 || startPoint.y() < 0)
+		return;
+	auto *mime = new QMimeData;
+	mime->setData(QStringLiteral("sceneItem"), QStringLiteral("%1:%2:%3:%4")
+							   .arg(width())
+							   .arg(height())
+							   .arg(startPoint.x())
+							   .arg(startPoint.y())
+							   .toUtf8());
+	mime->setData(QStringLiteral("gridMode"), QByteArray::number(int(displayMethod)));
+
+	auto *drag = new QDrag(parentWidget() ? static_cast<QObject *>(parentWidget()) : this);
+	drag->setMimeData(mime);
+
+	QPixmap pixmap(display->size());
+	if (image.isNull())
+		pixmap = grab(IsGrid() ? display->geometry() : rect());
+	else
+		PaintDragPixmap(pixmap, image);
+	drag->setPixmap(pixmap);
+	drag->setHotSpot(QPoint(IsGrid() ? pixmap.width() / 2 : startPoint.x(), pixmap.height() / 2));
+	drag->exec(Qt::MoveAction);
+	drag->deleteLater();
+}
+
+void VTOSceneItemView::PaintDragPixmap(QPixmap &pixmap, const QImage &image)
+{
+	const int w = display->width();
+	const int h = display->height();
+	QPainter painter(&pixmap);
+	painter.fillRect(0, 0, w, h, QColor(0x33, 0x33, 0x33));
+
+	uint32_t cx = 0, cy = 0;
+	OBSBasic *main = current_main_window();
+	if (config_t *profile = main ? main->ProfileConfig() : nullptr) {
+		cx = uint32_t(config_get_uint(profile, "Video", "BaseCX"));
+		cy = uint32_t(config_get_uint(profile, "Video", "BaseCY"));
+	}
+	if (!cx || !cy) {
+		obs_video_info ovi = {};
+		if (obs_get_video_info(&ovi)) {
+			cx = ovi.base_width;
+			cy = ovi.base_height;
+		}
+	}
+	QRect picture(0, 0, w, h);
+	if (cx && cy) {
+		if (cx >= cy) {
+			const int ph = int(cy * uint32_t(w) / cx);
+			const int top = (h - ph) / 2;
+			picture = QRect(0, top, w, h - 2 * top);
+		} else {
+			const int pw = int(cx * uint32_t(w) / cy);
+			const int left = (w - pw) / 2;
+			picture = QRect(left, 0, w - 2 * left, h);
+		}
+	}
+
+	if (display->GetRenderFlag()) {
+		painter.drawImage(picture, image.convertToFormat(QImage::Format_RGB888));
+	} else {
+		painter.fillRect(picture, QColor(0x11, 0x11, 0x11));
+		std::string path;
+		if (get_data_file_path("images/img-scene-default.png", path))
+			painter.drawPixmap(QRect(0, 24, w, 64), QPixmap(QString::fromStdString(path)));
+	}
+
+	if (const char *file = badge_image_file(badgeType)) {
+		std::string path;
+		if (get_data_file_path(file, path))
+			painter.drawPixmap(QRect(4, 4, 31, 16), QPixmap(QString::fromStdString(path)));
+	}
+
+	QPixmap close(16, 16);
+	close.fill(Qt::transparent);
+	{
+		QPainter closePainter(&close);
+		QSvgRenderer(QStringLiteral(":/resource/images/btn-close-normal.svg")).render(&closePainter);
+	}
+	painter.drawPixmap(width() - 20, 4, 16, 16, close);
+
+	painter.setPen(QPen(QColor(0xef, 0xfc, 0x35), 4));
+	painter.drawRect(display->rect());
+}

@@ -12,6 +12,12 @@
 #include <memory>
 #include <vector>
 
+class QHBoxLayout;
+class QLabel;
+class QLineEdit;
+class QPixmap;
+class QPushButton;
+class QVBoxLayout;
 class VTOSceneDisplay;
 
 // A scene's signal connections, shared by whoever must keep them alive.
@@ -22,6 +28,16 @@ enum DisplayMethod : int {
 	DisplayMethodRealTime = 0,
 	DisplayMethodThumbnail = 1,
 	DisplayMethodText = 2,
+};
+
+// What the badge of a scene says.
+enum SceneBadgeType : int {
+	SceneBadgeNone = 0,
+	SceneBadgeEdit = 1,
+	SceneBadgeLive = 2,
+	SceneBadgeRecord = 3,
+	SceneBadgeRehearsal = 4,
+	SceneBadgeNormal = 5,
 };
 
 class VTOSceneItemView : public QFrame {
@@ -46,6 +62,10 @@ public:
 	// Keeps the scene's signal connections alive as long as the item.
 	void SetData(OBSScene scene, const SceneSignalList &connections);
 
+	int GetBadgeType() const { return badgeType; }
+	DisplayMethod GetDisplayMethod() const { return displayMethod; }
+	VTOSceneDisplay *Display() const { return display; }
+
 signals:
 	void CurrentItemChanged(bool state);
 	void MouseButtonClicked(VTOSceneItemView *item);
@@ -57,12 +77,53 @@ public slots:
 	void OnRenameOperation();
 	void OnCurrentItemChanged(bool state);
 
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
+	void mousePressEvent(QMouseEvent *event) override;
+	void mouseDoubleClickEvent(QMouseEvent *event) override;
+	void mouseMoveEvent(QMouseEvent *event) override;
+	void enterEvent(QEnterEvent *event) override;
+	void leaveEvent(QEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
+
+private slots:
+	void OnMouseButtonClicked();
+	void OnModifyButtonClicked();
+	void OnDeleteButtonClicked();
+	void OnFinishingEditName(bool cancel);
+	void SetContentMargins(bool state);
+	void OnCaptureImageFinished(QImage image);
+
 private:
+	bool IsGrid() const { return displayMethod != DisplayMethodText; }
+	QString ElidedName() const;
+	void UpdateLabelTexts();
+	void ApplyEnterLook(bool enter);
+	void StartDrag(const QPoint &startPoint, const QImage &image);
+	void PaintDragPixmap(QPixmap &pixmap, const QImage &image);
+	void QueueBadgeRefresh();
+
 	VTOSceneDisplay *display = nullptr;
+	QVBoxLayout *verticalLayout = nullptr;
+	QFrame *editWidget = nullptr;
+	QHBoxLayout *horizontalLayout = nullptr;
+	QLabel *nameLabel = nullptr;
+	QLineEdit *nameLineEdit = nullptr;
+	QPushButton *modifyBtn = nullptr;
+	QFrame *listFrame = nullptr;
+	QHBoxLayout *horizontalLayout_3 = nullptr;
+	QLabel *label_badge = nullptr;
+	QLabel *label = nullptr;
+	QLineEdit *lineEdit = nullptr;
+	QPushButton *renameBtn = nullptr;
+
 	OBSScene scene;
 	QString name;
 	bool currentFlag = false;
+	bool editFinished = true;
+	QPoint dragStartPoint{0, 0};
 	DisplayMethod displayMethod = DisplayMethodText;
+	int badgeType = SceneBadgeNone;
 	OBSScene dataScene;
 	SceneSignalList connections;
 };
