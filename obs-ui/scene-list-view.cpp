@@ -1,179 +1,310 @@
 #include "scene-list-view.hpp"
 
-#include <QListWidget>
+#include "scene/VTOFloatScrollBarScrollArea.h"
+#include "scene/VTOSceneDataManager.h"
+#include "scene/VTOScrollAreaContent.h"
+#include "window-basic-main.hpp"
+
+#include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <QScrollBar>
 #include <QThread>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstring>
 
-VTOSceneListView::VTOSceneListView(QWidget *parent) : QFrame(parent), list(new QListWidget(this)) {}
+namespace {
+
+VTOSceneDataManager *registry()
+{
+	return VTOSceneDataManager::instance();
+}
+
+OBSBasic *main_window_of(const QObject *object)
+{
+	for (QObject *parent = object ? object->parent() : nullptr; parent; parent = parent->parent())
+		if (auto *window = qobject_cast<OBSBasic *>(parent))
+			return window;
+	return nullptr;
+}
+
+} // namespace
+
+VTOSceneListView::VTOSceneListView(QWidget *parent) : QFrame(parent)
+{
+	area = new VTOFloatScrollBarScrollArea(this);
+	area->setObjectName(QStringLiteral("scrollArea"));
+	area->setFrameShape(QFrame::NoFrame);
+	area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	area->setWidgetResizable(true);
+	content = new VTOScrollAreaContent;
+	content->setObjectName(QStringLiteral("scrollAreaWidgetContents"));
+	content->setGeometry(0, 0, 360, 685);
+	area->setWidget(content);
+	vto_add_css(this, {QStringLiteral("VTOScene")});
+	area->floatingBar()->setMouseTracking(true);
+
+	connect(area, &VTOFloatScrollBarScrollArea::ScrollBarVisibleChanged, this,
+		&VTOSceneListView::OnScrollBarVisibleChanged);
+	connect(content, &VTOScrollAreaContent::DragFinished, this, [this] {
+		ensureCurrentItemVisible(true);
+		if (OBSBasic *window = main_window_of(this))
+			window->SaveProjectImmediately();
+		// TODO(OBSProjector): multiviews show the scenes in list order
+	});
+	connect(content, &VTOScrollAreaContent::DragMoving, this, [this](int, int y) {
+		QScrollBar *bar = area->floatingBar();
+		bar->setValue(bar->value() + y);
+	});
+	connect(
+		content, &VTOScrollAreaContent::resizeEventChanged, this,
+		[this](bool) { ensureCurrentItemVisible(true); }, Qt::QueuedConnection);
+	// The form gives the frame its layout after construction.
+	vto_async_call(this, [this] { placeScrollArea(); });
+}
 
 VTOSceneListView::~VTOSceneListView()
 {
-	std::vector<std::shared_ptr<Row>> gone;
-	{
-		std::lock_guard lock(rowsMutex);
-		gone.swap(rows);
+	// The tiles are children of the content and die with it; the registry
+	// must not keep them, nor scenes past the engine's shutdown.
+	const SceneEntryList entries = registry()->getSceneItems();
+	registry()->clear();
+	for (const SceneEntry &entry : entries)
+		delete entry.view;
+}
+
+void VTOSceneListView::placeScrollArea()
+{
+	if (!layout()) {
+		auto *box = new QVBoxLayout(this);
+		box->setContentsMargins(0, 0, 0, 0);
+		box->setSpacing(0);
 	}
-	// Disconnected outside the lock: a disconnect waits for running handlers.
+	if (layout()->indexOf(area) < 0)
+		layout()->addWidget(area);
+}
+
+void VTOSceneListView::showEvent(QShowEvent *event)
+{
+	QFrame::showEvent(event);
+	placeScrollArea();
+	if (tilesAllowed)
+		return;
+	tilesAllowed = true;
+	for (const SceneEntry &entry : registry()->getSceneItems())
+		if (!entry.view)
+			createSceneView(OBSGetStrongRef(entry.source));
 }
 
 void VTOSceneListView::AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections, bool)
 {
-	auto row = std::make_shared<Row>();
-	row->name = name.toStdString();
-	row->scene = obs_scene_get_source(scene);
-	row->connections = std::move(connections);
-	{
-		std::lock_guard lock(rowsMutex);
-		rows.push_back(std::move(row));
+	SceneSignalList shared;
+	shared.reserve(connections.size());
+	for (OBSSignal &connection : connections)
+		shared.push_back(std::make_shared<OBSSignal>(std::move(connection)));
+	OBSSource source = obs_scene_get_source(scene);
+	// Listed before a creating libobs thread goes on; the tile needs the UI
+	// thread, which must not be waited for here.
+	registry()->addPendingScene(name, OBSScene(scene), shared);
+	if (QThread::currentThread() == thread())
+		createSceneView(source);
+	else
+		vto_async_call(this, [this, source] { createSceneView(source); });
+}
+
+void VTOSceneListView::createSceneView(OBSSource source)
+{
+	// A tile's display makes its native window at once; made before the
+	// window is first shown, it would not survive the window's move into
+	// the main frame.
+	if (!tilesAllowed)
+		return;
+	QString name;
+	bool pending = false;
+	if (!registry()->findSceneSource(source, &name, &pending) || !pending)
+		return;
+	auto *view = new VTOSceneItemView(name, OBSScene(obs_scene_from_source(source)), displayMethod, content);
+	view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+	// TODO(VTOSceneListView): clicks, deletion and renaming from the tiles
+	registry()->addScene(name, view);
+	if (pendingCurrent == name) {
+		view->SetCurrentFlag(true);
+		pendingCurrent.clear();
 	}
-	scheduleRefresh();
+	scheduleLayout();
+}
+
+void VTOSceneListView::scheduleLayout()
+{
+	// One layout for a burst of changes: a load adds every scene in a row.
+	if (layoutQueued)
+		return;
+	layoutQueued = true;
+	vto_async_call(this, [this] {
+		layoutQueued = false;
+		ensureCurrentItemVisible(false);
+	});
 }
 
 bool VTOSceneListView::RemoveSceneView(const QString &name)
 {
-	std::shared_ptr<Row> removed;
-	{
-		std::lock_guard lock(rowsMutex);
-		auto it = std::find_if(rows.begin(), rows.end(),
-				       [&](const auto &row) { return row->name == name.toStdString(); });
-		if (it == rows.end())
-			return false;
-		removed = *it;
-		rows.erase(it);
-	}
-	if (currentName == name)
-		currentName.clear();
-	scheduleRefresh();
+	const SceneEntryList entries = registry()->getSceneItems();
+	const bool listed = std::any_of(entries.begin(), entries.end(),
+					[&](const SceneEntry &entry) { return entry.name == name; });
+	if (!listed)
+		return false;
+	registry()->removeScene(name);
+	if (pendingCurrent == name)
+		pendingCurrent.clear();
+	scheduleLayout();
 	return true;
 }
 
 bool VTOSceneListView::RenameScene(const QString &prevName, const QString &newName)
 {
 	bool renamed = false;
-	{
-		std::lock_guard lock(rowsMutex);
-		for (auto &row : rows) {
-			if (row->name == prevName.toStdString()) {
-				row->name = newName.toStdString();
-				renamed = true;
-			}
-		}
+	for (const SceneEntry &entry : registry()->getSceneItems()) {
+		if (entry.name != prevName)
+			continue;
+		renamed = true;
+		if (entry.view)
+			entry.view->SetName(newName);
 	}
-	if (currentName == prevName)
-		currentName = newName;
 	if (renamed)
-		scheduleRefresh();
+		registry()->renameScene(prevName, newName);
+	if (pendingCurrent == prevName)
+		pendingCurrent = newName;
 	return renamed;
 }
 
 bool VTOSceneListView::HasScene(obs_scene_t *scene) const
 {
-	obs_source_t *source = obs_scene_get_source(scene);
-	std::lock_guard lock(rowsMutex);
-	return std::any_of(rows.begin(), rows.end(), [&](const auto &row) { return row->scene.Get() == source; });
+	return registry()->findSceneSource(obs_scene_get_source(scene));
 }
 
 std::vector<std::string> VTOSceneListView::getSceneOrder() const
 {
-	std::lock_guard lock(rowsMutex);
 	std::vector<std::string> names;
-	for (const auto &row : rows)
-		names.push_back(row->name);
+	for (const SceneEntry &entry : registry()->getSceneItems())
+		names.push_back(entry.name.toStdString());
 	return names;
 }
 
 int VTOSceneListView::getSceneCount() const
 {
-	std::lock_guard lock(rowsMutex);
-	return static_cast<int>(rows.size());
+	return registry()->getSceneCount();
 }
 
 std::string VTOSceneListView::getFirstSceneName() const
 {
-	std::lock_guard lock(rowsMutex);
-	return rows.empty() ? std::string() : rows.front()->name;
+	const SceneEntryList entries = registry()->getSceneItems();
+	return entries.isEmpty() ? std::string() : entries.front().name.toStdString();
 }
 
 bool VTOSceneListView::setSceneOrder(const std::vector<std::string> &names)
 {
-	{
-		std::lock_guard lock(rowsMutex);
-		if (names.size() != rows.size())
-			return false;
-		std::vector<std::shared_ptr<Row>> ordered;
-		for (const std::string &name : names) {
-			auto it = std::find_if(rows.begin(), rows.end(), [&](const auto &row) {
-				return row->name == name &&
-				       std::find(ordered.begin(), ordered.end(), row) == ordered.end();
-			});
-			if (it == rows.end())
-				return false;
-			ordered.push_back(*it);
+	const SceneEntryList entries = registry()->getSceneItems();
+	SceneEntryList ordered;
+	std::vector<bool> taken(size_t(entries.size()), false);
+	for (const std::string &name : names) {
+		const QString wanted = QString::fromStdString(name);
+		// A name listed twice takes one scene: the order must not drop another.
+		for (int i = 0; i < entries.size(); ++i) {
+			if (!taken[size_t(i)] && entries[i].name == wanted) {
+				taken[size_t(i)] = true;
+				ordered.append(entries[i]);
+				break;
+			}
 		}
-		rows.swap(ordered);
 	}
-	scheduleRefresh();
+	if (ordered.isEmpty() || ordered.size() != registry()->getSceneCount())
+		return false;
+	registry()->setSceneItems(ordered);
+	scheduleLayout();
 	return true;
 }
 
 void VTOSceneListView::clear()
 {
-	std::vector<std::shared_ptr<Row>> gone;
-	{
-		std::lock_guard lock(rowsMutex);
-		gone.swap(rows);
-	}
-	currentName.clear();
-	scheduleRefresh();
+	registry()->clear();
+	pendingCurrent.clear();
+	scheduleLayout();
 }
 
 bool VTOSceneListView::SetCurrentItem(const QString &name)
 {
-	std::lock_guard lock(rowsMutex);
-	for (const auto &row : rows) {
-		if (row->name == name.toStdString()) {
-			currentName = name;
-			scheduleRefresh();
-			return true;
-		}
+	bool found = false;
+	for (const SceneEntry &entry : registry()->getSceneItems()) {
+		const bool match = !found && entry.name == name;
+		found = found || match;
+		if (match && !entry.view)
+			pendingCurrent = name;
+		if (entry.view)
+			entry.view->SetCurrentFlag(match);
 	}
-	return false;
+	if (found)
+		scheduleLayout();
+	return found;
 }
 
 QString VTOSceneListView::currentItemName() const
 {
-	return currentName;
+	const VTOSceneItemView *current = GetCurrentItem();
+	return current ? current->getName() : pendingCurrent;
 }
 
-void VTOSceneListView::ensureCurrentItemVisible()
+VTOSceneItemView *VTOSceneListView::GetCurrentItem() const
 {
-	refreshRows();
-	if (QListWidgetItem *item = list->currentItem())
-		list->scrollToItem(item);
+	for (const SceneEntry &entry : registry()->getSceneItems())
+		if (entry.view && entry.view->GetCurrentFlag())
+			return entry.view;
+	return nullptr;
 }
 
-void VTOSceneListView::scheduleRefresh()
+QList<VTOSceneItemView *> VTOSceneListView::findItemsByName(const QString &name) const
 {
-	// Coalesced through the event loop; rows may change on any thread.
-	QMetaObject::invokeMethod(this, &VTOSceneListView::refreshRows, Qt::QueuedConnection);
+	QList<VTOSceneItemView *> views;
+	for (const SceneEntry &entry : registry()->getSceneItems())
+		if (entry.view && entry.name == name)
+			views.append(entry.view);
+	return views;
 }
 
-void VTOSceneListView::refreshRows()
+void VTOSceneListView::ensureCurrentItemVisible(bool scroll)
 {
-	// The form gives the frame its layout after construction.
-	if (layout() && layout()->indexOf(list) < 0)
-		layout()->addWidget(list);
-	const std::vector<std::string> names = getSceneOrder();
-	list->clear();
-	for (const std::string &name : names) {
-		auto *item = new QListWidgetItem(QString::fromStdString(name), list);
-		if (QString::fromStdString(name) == currentName)
-			list->setCurrentItem(item);
-	}
+	placeScrollArea();
+	const int answer = content->layoutItems(displayMethod, !area->floatingBar()->isHidden());
+	VTOSceneItemView *current = GetCurrentItem();
+	if (scroll && answer != 1 && current)
+		area->verticalScrollBar()->setValue(current->y());
 	emit rowsChanged();
+}
+
+void VTOSceneListView::setSceneDisplayMethod(int method)
+{
+	if (method < DisplayMethodRealTime || method > DisplayMethodText || method == displayMethod)
+		return;
+	displayMethod = DisplayMethod(method);
+	const SceneEntryList entries = registry()->getSceneItems();
+	if (entries.isEmpty())
+		return;
+	for (const SceneEntry &entry : entries)
+		if (entry.view)
+			entry.view->SetSceneDisplayMethod(displayMethod);
+	// TODO(VTOSceneListView): the thumbnail timer follows the method
+	for (const SceneEntry &entry : entries)
+		if (entry.view)
+			entry.view->RefreshSceneThumbnail();
+	ensureCurrentItemVisible(true);
+}
+
+void VTOSceneListView::OnScrollBarVisibleChanged(bool)
+{
+	// Text rows are narrower while the floating bar shows.
+	if (displayMethod == DisplayMethodText)
+		vto_async_call(this, [this] { ensureCurrentItemVisible(false); });
 }
 
 void VTOSceneListView::clearTransitions()

@@ -1,7 +1,10 @@
 #pragma once
 // The scene list of the scenes dock, and the transitions of the scenes panel.
-// Rows are kept under a lock: a scene created on a libobs thread gets its row
-// before that thread goes on; the widget follows on the main thread.
+// The scene order lives in VTOSceneDataManager: a scene created on a libobs
+// thread is listed before that thread goes on; its tile follows on the main
+// thread.
+
+#include "scene/VTOSceneItemView.h"
 
 #include <obs.hpp>
 
@@ -14,7 +17,8 @@
 #include <string>
 #include <vector>
 
-class QListWidget;
+class VTOFloatScrollBarScrollArea;
+class VTOScrollAreaContent;
 
 class VTOSceneListView : public QFrame {
 	Q_OBJECT
@@ -24,7 +28,7 @@ public:
 	~VTOSceneListView() override;
 
 	// --- rows (any thread) ---
-	// The connections live as long as the row.
+	// The connections live as long as the scene's tile.
 	void AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections, bool loading);
 	bool RemoveSceneView(const QString &name);
 	bool RenameScene(const QString &prevName, const QString &newName);
@@ -40,7 +44,14 @@ public:
 	// --- current row (main thread) ---
 	bool SetCurrentItem(const QString &name);
 	QString currentItemName() const;
-	void ensureCurrentItemVisible();
+	VTOSceneItemView *GetCurrentItem() const;
+	QList<VTOSceneItemView *> findItemsByName(const QString &name) const;
+	// Lays the tiles out; with `scroll`, brings the current one into view.
+	void ensureCurrentItemVisible(bool scroll = true);
+	void setSceneDisplayMethod(int method);
+	DisplayMethod sceneDisplayMethod() const { return displayMethod; }
+	VTOFloatScrollBarScrollArea *scrollArea() const { return area; }
+	VTOScrollAreaContent *scrollContent() const { return content; }
 
 	// --- transitions ---
 	void clearTransitions();
@@ -63,21 +74,23 @@ public:
 signals:
 	void rowsChanged();
 
+protected:
+	void showEvent(QShowEvent *event) override;
+
 private:
-	struct Row {
-		std::string name;
-		// The list owns the collection's scenes: libobs keeps none itself.
-		OBSSource scene;
-		std::vector<OBSSignal> connections;
-	};
+	// Main thread: gives a listed scene its tile.
+	void createSceneView(OBSSource source);
+	void scheduleLayout();
+	void placeScrollArea();
+	void OnScrollBarVisibleChanged(bool visible);
 
-	void scheduleRefresh();
-	void refreshRows();
-
-	mutable std::recursive_mutex rowsMutex;
-	std::vector<std::shared_ptr<Row>> rows;
-	QString currentName;
-	QListWidget *list = nullptr;
+	// A scene made current before its tile exists.
+	QString pendingCurrent;
+	bool layoutQueued = false;
+	bool tilesAllowed = false;
+	DisplayMethod displayMethod = DisplayMethodText;
+	VTOFloatScrollBarScrollArea *area = nullptr;
+	VTOScrollAreaContent *content = nullptr;
 
 	std::vector<OBSSource> transitionList;
 	OBSSource current;

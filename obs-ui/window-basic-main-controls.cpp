@@ -6,6 +6,7 @@
 
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
+#include "scene-list-view.hpp"
 #include "window-basic-preview.hpp"
 
 namespace {
@@ -31,7 +32,9 @@ void OBSBasic::on_action_Settings_triggered()
 
 void OBSBasic::EditSceneName()
 {
-	log_request("OBSBasic::EditSceneName");
+	if (VTOSceneListView *list = SceneList())
+		if (VTOSceneItemView *current = list->GetCurrentItem())
+			current->OnRenameOperation();
 }
 
 void OBSBasic::EditSceneItemName()

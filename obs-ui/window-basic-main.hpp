@@ -663,7 +663,8 @@ protected:
 	OBSDataAutoRelease recentSourceColors;
 	std::optional<std::pair<int, int>> savedCanvasSize;
 	bool fromSceneTemplate = false;
-	bool loadingCollection = false;
+	// Read by libobs threads that create scenes while a collection loads.
+	std::atomic<bool> loadingCollection{false};
 	bool loadingScene = false;
 	bool clearingFailed = false;
 	OBSSource fadeTransition;

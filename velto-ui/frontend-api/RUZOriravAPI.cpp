@@ -1,6 +1,7 @@
 #include "RUZOriravAPI.h"
 
 #include "obs-app.hpp"
+#include "scene/VTOSceneDataManager.h"
 #include "window-basic-main.hpp"
 
 #include <obs-host-api/obs-host-api.h>
@@ -122,6 +123,18 @@ void *RUZOriravAPI::obs_frontend_get_main_window()
 void *RUZOriravAPI::obs_frontend_get_main_window_handle()
 {
 	return withWindow<void *>([](OBSBasic *window) { return reinterpret_cast<void *>(window->winId()); });
+}
+
+std::vector<obs_source_t *> RUZOriravAPI::obs_frontend_get_scenes()
+{
+	return withWindow<std::vector<obs_source_t *>>([](OBSBasic *) {
+		// Borrowed, as the table hands them out: the scene list still holds
+		// each one when the library takes the caller's references.
+		std::vector<obs_source_t *> scenes;
+		for (const OBSSource &source : VTOSceneDataManager::instance()->sceneSources())
+			scenes.push_back(source.Get());
+		return scenes;
+	});
 }
 
 obs_source_t *RUZOriravAPI::obs_frontend_get_current_scene()

@@ -54,6 +54,8 @@ public:
 
 	void *obs_frontend_get_main_window() override;
 	void *obs_frontend_get_main_window_handle() override;
+	// In the scene list's order.
+	std::vector<obs_source_t *> obs_frontend_get_scenes() override;
 	obs_source_t *obs_frontend_get_current_scene() override;
 	int obs_frontend_get_transition_duration() override;
 	void obs_frontend_save() override;

@@ -1,5 +1,41 @@
 #include "VTOSceneDataManager.h"
 
+#include "main/VTODrawPen/VTODrawPenMgr.h"
+#include "scene-collection-texts.hpp"
+
+#include <atomic>
+
+namespace {
+
+std::atomic<config_t *> g_testConfig{nullptr};
+
+VTODrawPenMgr *pens()
+{
+	return VTODrawPenMgr::instance();
+}
+
+// Entries leave the registry through this, so that their connections are
+// cut after the lock is released: a disconnect waits for running handlers.
+using Graveyard = SceneEntryList;
+
+void retire(VTOSceneItemView *view)
+{
+	if (!view)
+		return;
+	view->SetRenderFlag(false);
+	view->deleteLater();
+}
+
+OBSWeakSource weak_of(obs_scene_t *scene)
+{
+	if (!scene)
+		return nullptr;
+	OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(obs_scene_get_source(scene));
+	return weak.Get();
+}
+
+} // namespace
+
 VTOSceneDataManager *VTOSceneDataManager::instance()
 {
 	static VTOSceneDataManager manager;
@@ -8,54 +44,294 @@ VTOSceneDataManager *VTOSceneDataManager::instance()
 
 QString VTOSceneDataManager::currentCollectionKey()
 {
-	return {};
+	config_t *config = g_testConfig.load();
+	if (!config)
+		config = collection_global_config();
+	const char *file = config ? config_get_string(config, "Basic", "SceneCollectionFile") : nullptr;
+	return QString::fromUtf8(file ? file : "");
 }
 
-void VTOSceneDataManager::addScene(const QString &, VTOSceneItemView *) {}
-
-VTOSceneItemView *VTOSceneDataManager::removeScene(const QString &)
+void VTOSceneDataManager::setConfigForTesting(config_t *config)
 {
+	g_testConfig = config;
+}
+
+SceneEntryList *VTOSceneDataManager::currentList()
+{
+	auto it = registry.find(currentCollectionKey());
+	return it == registry.end() ? nullptr : &it->second;
+}
+
+const SceneEntryList *VTOSceneDataManager::list(const QString &key) const
+{
+	auto it = registry.find(key.isEmpty() ? currentCollectionKey() : key);
+	return it == registry.end() ? nullptr : &it->second;
+}
+
+void VTOSceneDataManager::addScene(const QString &name, VTOSceneItemView *view)
+{
+	pens()->addScene(name);
+	std::lock_guard lock(mutex);
+	SceneEntryList &entries = registry[currentCollectionKey()];
+	for (SceneEntry &entry : entries) {
+		if (entry.name != name)
+			continue;
+		entry.view = view;
+		if (view && !entry.source)
+			entry.source = weak_of(view->getScene());
+		if (view && (entry.scene || !entry.connections.empty())) {
+			view->SetData(entry.scene, entry.connections);
+			entry.scene = nullptr;
+			entry.connections.clear();
+		}
+		return;
+	}
+	SceneEntry entry{name, view, nullptr, {}, nullptr};
+	if (view)
+		entry.source = weak_of(view->getScene());
+	entries.append(std::move(entry));
+}
+
+void VTOSceneDataManager::addPendingScene(const QString &name, OBSScene scene, const SceneSignalList &connections)
+{
+	Graveyard gone;
+	std::lock_guard lock(mutex);
+	SceneEntryList &entries = registry[currentCollectionKey()];
+	for (SceneEntry &entry : entries) {
+		if (entry.name != name)
+			continue;
+		gone.append(entry);
+		entry.scene = scene;
+		entry.connections = connections;
+		entry.source = weak_of(scene);
+		return;
+	}
+	entries.append(SceneEntry{name, nullptr, scene, connections, weak_of(scene)});
+}
+
+VTOSceneItemView *VTOSceneDataManager::removeScene(const QString &name)
+{
+	pens()->removeScene(name);
+	Graveyard gone;
+	std::lock_guard lock(mutex);
+	SceneEntryList *entries = currentList();
+	if (!entries)
+		return nullptr;
+	for (int i = 0; i < entries->size(); ++i) {
+		if ((*entries)[i].name != name)
+			continue;
+		retire((*entries)[i].view);
+		gone.append(entries->takeAt(i));
+		if (i < entries->size())
+			return (*entries)[i].view;
+		return i > 0 ? (*entries)[i - 1].view : nullptr;
+	}
 	return nullptr;
 }
 
-VTOSceneItemView *VTOSceneDataManager::findScene(const QString &) const
+VTOSceneItemView *VTOSceneDataManager::findScene(const QString &name) const
 {
+	std::lock_guard lock(mutex);
+	if (const SceneEntryList *entries = list(QString())) {
+		for (const SceneEntry &entry : *entries)
+			if (entry.name == name)
+				return entry.view;
+	}
 	return nullptr;
 }
 
-void VTOSceneDataManager::renameScene(const QString &, const QString &) {}
-
-SceneEntryList VTOSceneDataManager::getSceneItems(const QString &) const
+void VTOSceneDataManager::renameScene(const QString &oldName, const QString &newName)
 {
-	return {};
+	{
+		std::lock_guard lock(mutex);
+		if (SceneEntryList *entries = currentList()) {
+			for (SceneEntry &entry : *entries) {
+				if (entry.name == oldName) {
+					entry.name = newName;
+					break;
+				}
+			}
+		}
+	}
+	pens()->renameScene(oldName, newName);
 }
 
-int VTOSceneDataManager::getSceneCount(const QString &) const
+SceneEntryList VTOSceneDataManager::getSceneItems(const QString &key) const
 {
-	return 0;
+	std::lock_guard lock(mutex);
+	const SceneEntryList *entries = list(key);
+	return entries ? *entries : SceneEntryList();
 }
 
-void VTOSceneDataManager::setSceneItems(const SceneEntryList &, const QString &) {}
+int VTOSceneDataManager::getSceneCount(const QString &key) const
+{
+	std::lock_guard lock(mutex);
+	const SceneEntryList *entries = list(key);
+	return entries ? int(entries->size()) : 0;
+}
 
-void VTOSceneDataManager::renameCollection(const QString &, const QString &) {}
+void VTOSceneDataManager::setSceneItems(const SceneEntryList &entries, const QString &key)
+{
+	Graveyard gone;
+	std::lock_guard lock(mutex);
+	SceneEntryList &target = registry[key.isEmpty() ? currentCollectionKey() : key];
+	gone.swap(target);
+	target = entries;
+}
+
+void VTOSceneDataManager::renameCollection(const QString &oldKey, const QString &newKey)
+{
+	Graveyard gone;
+	std::lock_guard lock(mutex);
+	auto it = registry.find(oldKey);
+	if (it == registry.end() || oldKey == newKey)
+		return;
+	SceneEntryList moved = std::move(it->second);
+	registry.erase(it);
+	SceneEntryList &target = registry[newKey];
+	gone.swap(target);
+	target = std::move(moved);
+}
 
 QString VTOSceneDataManager::firstSceneName() const
 {
+	std::lock_guard lock(mutex);
+	for (const auto &[key, entries] : registry) {
+		if (entries.isEmpty())
+			continue;
+		const VTOSceneItemView *view = entries.front().view;
+		return view ? view->getName() : QString();
+	}
 	return {};
 }
 
-void VTOSceneDataManager::moveToTop(const QString &) {}
+void VTOSceneDataManager::moveByName(const QString &name, int (*target)(int index, int count))
+{
+	std::lock_guard lock(mutex);
+	SceneEntryList *entries = currentList();
+	if (!entries)
+		return;
+	for (int i = 0; i < entries->size(); ++i) {
+		if ((*entries)[i].name != name)
+			continue;
+		const int to = target(i, int(entries->size()));
+		SceneEntry entry = entries->takeAt(i);
+		entries->insert(to, std::move(entry));
+		return;
+	}
+}
 
-void VTOSceneDataManager::moveUp(const QString &) {}
+void VTOSceneDataManager::moveToTop(const QString &name)
+{
+	moveByName(name, [](int, int) { return 0; });
+}
 
-void VTOSceneDataManager::moveDown(const QString &) {}
+void VTOSceneDataManager::moveUp(const QString &name)
+{
+	moveByName(name, [](int index, int) { return index > 0 ? index - 1 : index; });
+}
 
-void VTOSceneDataManager::moveToBottom(const QString &) {}
+void VTOSceneDataManager::moveDown(const QString &name)
+{
+	moveByName(name, [](int index, int count) { return index < count - 1 ? index + 1 : index; });
+}
 
-void VTOSceneDataManager::moveInList(int, int) {}
+void VTOSceneDataManager::moveToBottom(const QString &name)
+{
+	moveByName(name, [](int, int count) { return count - 1; });
+}
 
-void VTOSceneDataManager::moveInGrid(int, int, int, int, int) {}
+void VTOSceneDataManager::moveInList(int from, int to)
+{
+	std::lock_guard lock(mutex);
+	SceneEntryList *entries = currentList();
+	const int count = entries ? int(entries->size()) : 0;
+	if (from == to || from < 0 || to < 0 || from >= count || to >= count)
+		return;
+	// An entry still waiting for its tile moves under its listed name.
+	SceneEntry entry = entries->takeAt(from);
+	if (entry.view)
+		entry.name = entry.view->getName();
+	entries->insert(to, std::move(entry));
+}
 
-void VTOSceneDataManager::moveLastTo(int) {}
+void VTOSceneDataManager::moveInGrid(int sourceRow, int sourceColumn, int targetRow, int targetColumn, int columns)
+{
+	if (sourceRow == targetRow && sourceColumn == targetColumn)
+		return;
+	std::lock_guard lock(mutex);
+	SceneEntryList *entries = currentList();
+	if (!entries)
+		return;
+	const int count = int(entries->size());
+	const int s = sourceRow * columns + sourceColumn;
+	if (s < 0 || s >= count)
+		return;
+	const int t = targetRow * columns + targetColumn;
+	SceneEntry entry = entries->takeAt(s);
+	if (entry.view)
+		entry.name = entry.view->getName();
+	const bool later = targetRow > sourceRow || (targetRow == sourceRow && targetColumn > sourceColumn);
+	if (t >= count)
+		entries->append(std::move(entry));
+	else if (t <= 0)
+		entries->prepend(std::move(entry));
+	else
+		entries->insert(later ? t - 1 : t, std::move(entry));
+}
 
-void VTOSceneDataManager::clear() {}
+void VTOSceneDataManager::moveLastTo(int index)
+{
+	std::lock_guard lock(mutex);
+	SceneEntryList *entries = currentList();
+	if (!entries || index < 0 || index >= entries->size())
+		return;
+	SceneEntry last = entries->takeLast();
+	entries->insert(index, std::move(last));
+}
+
+void VTOSceneDataManager::clear()
+{
+	pens()->clearScenes();
+	std::map<QString, SceneEntryList> gone;
+	std::lock_guard lock(mutex);
+	for (auto &[key, entries] : registry)
+		for (SceneEntry &entry : entries)
+			retire(entry.view);
+	gone.swap(registry);
+}
+
+bool VTOSceneDataManager::findSceneSource(obs_source_t *source, QString *name, bool *pending) const
+{
+	if (!source)
+		return false;
+	std::lock_guard lock(mutex);
+	const SceneEntryList *entries = list(QString());
+	if (!entries)
+		return false;
+	for (const SceneEntry &entry : *entries) {
+		if (!obs_weak_source_references_source(entry.source, source))
+			continue;
+		if (name)
+			*name = entry.name;
+		if (pending)
+			*pending = entry.view == nullptr;
+		return true;
+	}
+	return false;
+}
+
+std::vector<OBSSource> VTOSceneDataManager::sceneSources() const
+{
+	std::vector<OBSSource> sources;
+	std::lock_guard lock(mutex);
+	const SceneEntryList *entries = list(QString());
+	if (!entries)
+		return sources;
+	for (const SceneEntry &entry : *entries) {
+		OBSSourceAutoRelease strong = obs_weak_source_get_source(entry.source);
+		if (strong)
+			sources.emplace_back(strong.Get());
+	}
+	return sources;
+}

@@ -4,11 +4,14 @@
 
 #include "VTOSceneItemView.h"
 
+#include <util/config-file.h>
+
 #include <QList>
 #include <QString>
 
 #include <map>
 #include <mutex>
+#include <vector>
 
 struct SceneEntry {
 	QString name;
@@ -17,6 +20,8 @@ struct SceneEntry {
 	// listed at once and gets its view later on the UI thread.
 	OBSScene scene;
 	SceneSignalList connections;
+	// Which scene this is, for threads that must not touch the view.
+	OBSWeakSource source;
 };
 
 using SceneEntryList = QList<SceneEntry>;
@@ -26,6 +31,8 @@ public:
 	static VTOSceneDataManager *instance();
 
 	static QString currentCollectionKey();
+	// Tests have no application object; null goes back to the application's.
+	static void setConfigForTesting(config_t *config);
 
 	void addScene(const QString &name, VTOSceneItemView *view);
 	VTOSceneItemView *removeScene(const QString &name);
@@ -45,8 +52,22 @@ public:
 	void moveLastTo(int index);
 	void clear();
 
+	// Any thread: lists the scene at once, without a view; addScene with
+	// the same name later hands the reference and connections to the view.
+	void addPendingScene(const QString &name, OBSScene scene, const SceneSignalList &connections);
+	// Any thread. The name of the entry of that scene in the current
+	// collection, and whether it is still waiting for its view.
+	bool findSceneSource(obs_source_t *source, QString *name = nullptr, bool *pending = nullptr) const;
+	// Any thread: new references to the current collection's scenes in list
+	// order; scenes already being destroyed are left out.
+	std::vector<OBSSource> sceneSources() const;
+
 private:
 	VTOSceneDataManager() = default;
+
+	SceneEntryList *currentList();
+	const SceneEntryList *list(const QString &key) const;
+	void moveByName(const QString &name, int (*target)(int index, int count));
 
 	mutable std::recursive_mutex mutex;
 	std::map<QString, SceneEntryList> registry;
