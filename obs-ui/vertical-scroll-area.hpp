@@ -1,5 +1,6 @@
 #pragma once
-// Scrolls the horizontal mixer strips, which stack downwards.
+// Scrolls content that stacks downwards (the horizontal mixer strips, the
+// add-source columns): the content never grows wider than the area.
 
 #include <QScrollArea>
 
@@ -9,4 +10,7 @@ class VScrollArea : public QScrollArea {
 public:
 	explicit VScrollArea(QWidget *parent = nullptr);
 	~VScrollArea() override;
+
+protected:
+	void resizeEvent(QResizeEvent *event) override;
 };
