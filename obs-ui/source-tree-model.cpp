@@ -130,7 +130,8 @@ Qt::ItemFlags SourceTreeModel::flags(const QModelIndex &index) const
 		return {};
 	obs_sceneitem_t *item = items[index.row()];
 	if (!vto_is_alive(item)) {
-		log_warn(false, "main/source", __FILE__, __LINE__, "There was invalid sceneitem existed.");
+		if (reportedDeadItems.insert(item).second)
+			log_warn(false, "main/source", __FILE__, __LINE__, "There was invalid sceneitem existed.");
 		return {};
 	}
 	Qt::ItemFlags result = QAbstractListModel::flags(index) | Qt::ItemIsEditable | Qt::ItemIsDragEnabled;

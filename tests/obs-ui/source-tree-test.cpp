@@ -13,6 +13,7 @@
 #include <harness/engine.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <obs-compat/obs-compat.h>
 #include <obs-host-api/obs-host-api.h>
@@ -30,6 +31,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -117,9 +119,19 @@ protected:
 		obs_sceneitem_t *group = obs_scene_add_group2(scene, "G", false);
 		obs_sceneitem_t *c1 = add("c1");
 		obs_sceneitem_t *c2 = add("c2");
-		obs_sceneitem_group_add_item(group, c1);
+		// A group takes a new item at its bottom.
 		obs_sceneitem_group_add_item(group, c2);
+		obs_sceneitem_group_add_item(group, c1);
 		add("B");
+		std::vector<std::string> inner;
+		obs_scene_enum_items(
+			obs_sceneitem_group_get_scene(group),
+			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+				static_cast<std::vector<std::string> *>(param)->push_back(name(item));
+				return true;
+			},
+			&inner);
+		EXPECT_EQ(inner, (Names{"c1", "c2"})) << "the fixture's group, bottom first";
 		return group;
 	}
 
@@ -307,6 +319,34 @@ TEST_F(SourceTreeTest, FrontendEventsRebuildClearAndStopAtExit)
 	EXPECT_EQ(tree.Count(), 0);
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 	EXPECT_EQ(tree.Count(), 0) << "no events after the exit";
+}
+
+struct WarningCount {
+	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *,
+			   int, const char *message, void *param)
+	{
+		if (module && std::string(module) == "main/source" && message &&
+		    std::string(message) == "There was invalid sceneitem existed.")
+			++*static_cast<std::atomic<int> *>(param);
+		return true;
+	}
+};
+
+TEST_F(SourceTreeTest, ADeadRowIsReportedOnceHoweverOftenQtAsks)
+{
+	obs_sceneitem_t *a = add("A");
+	add("B");
+	SourceTree tree;
+	tree.SetScene(scene);
+	std::atomic<int> warnings{0};
+	vto_set_log_handler(&WarningCount::handle, &warnings);
+
+	obs_sceneitem_remove(a); // the row still holds it
+	const QModelIndex row = tree.GetStm()->index(1, 0);
+	for (int i = 0; i < 5; ++i)
+		EXPECT_EQ(tree.GetStm()->flags(row), Qt::ItemFlags()) << "a dead item has no flags";
+	vto_reset_log_handler();
+	EXPECT_EQ(warnings.load(), 1);
 }
 
 TEST_F(SourceTreeTest, RowKindLeadingGapAndButtonsOnHover)
