@@ -95,11 +95,13 @@ int main(int argc, char **argv)
 			plainSwap.push_back(ms_since(start));
 		}
 	}
-	obs_shutdown();
-
 	const double r = median(rebuild), s = median(swap), pf = median(plainFill), ps = median(plainSwap);
 	std::printf("items %d, rounds %d (medians)\n", kItems, rounds);
 	std::printf("full rebuild  %8.2f ms   plain fill %8.3f ms   ratio %7.1f\n", r, pf, r / pf);
 	std::printf("neighbour swap %7.3f ms   plain swap %8.3f ms   ratio %7.1f\n", s, ps, s / ps);
+	std::fflush(stdout);
+	// Released sources are destroyed on libobs' own thread: let it finish.
+	obs_wait_for_destroy_queue();
+	obs_shutdown();
 	return 0;
 }
