@@ -1,107 +1,393 @@
 #include "source-tree.hpp"
 
+#include "locale.hpp"
+#include "obs-app.hpp"
+#include "source-tree-item.hpp"
+#include "source-tree-model.hpp"
+#include "window-basic-main.hpp"
+#include "window-basic-preview.hpp"
+
+#include "VTOBasic.h"
+#include "scene-collection/VTOSceneitemMapManager.h"
+
 #include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/VTOStyle.h>
 
-#include <QItemSelectionModel>
-#include <QStandardItemModel>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextOption>
 
-#include <algorithm>
-
-SourceTree::SourceTree(QWidget *parent) : QListView(parent), rowsModel(new QStandardItemModel(this))
+void QSourceScrollBar::showEvent(QShowEvent *event)
 {
-	setModel(rowsModel);
-	setSelectionMode(QAbstractItemView::ExtendedSelection);
+	QScrollBar::showEvent(event);
+	emit SourceScrollShow(true);
 }
 
-SourceTree::~SourceTree() = default;
+void QSourceScrollBar::hideEvent(QHideEvent *event)
+{
+	QScrollBar::hideEvent(event);
+	emit SourceScrollShow(false);
+}
+
+QSize SourceTreeDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+	auto *view = qobject_cast<SourceTree *>(parent());
+	QWidget *row = view ? view->indexWidget(index) : nullptr;
+	if (!row)
+		return {0, 0};
+	return {option.widget ? option.widget->minimumWidth() : 0, row->height()};
+}
+
+void SourceTreeProxyStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+					 const QWidget *widget) const
+{
+	if (element != PE_IndicatorItemViewItemDrop) {
+		QProxyStyle::drawPrimitive(element, option, painter, widget);
+		return;
+	}
+	painter->save();
+	QPen pen = painter->pen();
+	pen.setColor(Qt::transparent);
+	painter->setPen(pen);
+	QProxyStyle::drawPrimitive(element, option, painter, widget);
+	painter->restore();
+}
+
+SourceTree::SourceTree(QWidget *parent) : QListView(parent), stm(new SourceTreeModel(this))
+{
+	connect(stm, &SourceTreeModel::itemRemoves, this,
+		[this](QList<OBSSceneItem> items) { emit itemsRemove(items); });
+	connect(stm, &SourceTreeModel::itemReorder, this, &SourceTree::itemsReorder);
+	setModel(stm);
+
+	connect(VTOSceneitemMapManager::instance(), &VTOSceneitemMapManager::duplicateItemSuccess, this,
+		&SourceTree::updateVerItemIconVisible);
+
+	vto_add_css(this, {QStringLiteral("VTOSource")});
+
+	sourceScrollBar = new QSourceScrollBar(this);
+	setVerticalScrollBar(sourceScrollBar);
+	setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+	setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+	setMouseTracking(true);
+
+	noSourceTipsLabel = new QLabel(this);
+	noSourceTipsLabel->setObjectName("noSourceTipsLabel");
+	noSourceTipsLabel->hide();
+
+	setItemDelegate(new SourceTreeDelegate(this));
+	// A style without parent is not deleted with the view.
+	auto *proxy = new SourceTreeProxyStyle();
+	proxy->setParent(this);
+	setStyle(proxy);
+
+	setSelectionMode(QAbstractItemView::ExtendedSelection);
+	setSpacing(0);
+}
+
+SourceTree::~SourceTree()
+{
+	obs_data_release(pendingGroupUndoData);
+}
+
+OBSBasic *SourceTree::AnyMainWindow()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GetMainWindow() : nullptr;
+}
+
+OBSBasic *SourceTree::MainWindow() const
+{
+	for (QObject *up = parent(); up; up = up->parent())
+		if (auto *main = qobject_cast<OBSBasic *>(up))
+			return main;
+	return AnyMainWindow();
+}
 
 void SourceTree::SetScene(obs_scene_t *scene)
 {
-	currentScene = scene;
+	OBSWeakSourceAutoRelease weak = scene ? obs_source_get_weak_source(obs_scene_get_source(scene)) : nullptr;
+	fallbackScene = weak.Get();
 	RefreshItems();
 }
 
-void SourceTree::RefreshItems()
+OBSSceneAutoRelease SourceTree::CurrentSceneRef() const
 {
-	rowItems.clear();
-	if (currentScene) {
-		obs_scene_enum_items(
-			currentScene,
-			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
-				if (!vto_is_vertical_sceneitem(item))
-					static_cast<std::vector<OBSSceneItem> *>(param)->emplace(
-						static_cast<std::vector<OBSSceneItem> *>(param)->begin(), item);
-				return true;
-			},
-			&rowItems);
-	}
-	rebuildRows();
+	if (OBSBasic *main = MainWindow())
+		return main->GetCurrentScene();
+	OBSSourceAutoRelease source = obs_weak_source_get_source(fallbackScene);
+	obs_scene_t *shown = obs_scene_from_source(source);
+	return OBSSceneAutoRelease(shown ? obs_scene_get_ref(shown) : nullptr);
+}
+
+obs_scene_t *SourceTree::scene() const
+{
+	OBSSceneAutoRelease current = CurrentSceneRef();
+	return current.Get();
+}
+
+SourceTreeItem *SourceTree::RowWidget(int row) const
+{
+	return qobject_cast<SourceTreeItem *>(indexWidget(stm->index(row, 0)));
 }
 
 void SourceTree::Add(obs_sceneitem_t *item)
 {
-	if (!item || obs_sceneitem_get_scene(item) != currentScene)
-		return;
-	if (std::any_of(rowItems.begin(), rowItems.end(), [&](const OBSSceneItem &row) { return row == item; }))
-		return;
-	// Full refresh keeps libobs' order; new items usually land on top.
-	RefreshItems();
-}
-
-void SourceTree::Remove(obs_sceneitem_t *item)
-{
-	auto it = std::find_if(rowItems.begin(), rowItems.end(), [&](const OBSSceneItem &row) { return row == item; });
-	if (it == rowItems.end())
-		return;
-	rowItems.erase(it);
-	rebuildRows();
+	stm->Add(item);
 }
 
 void SourceTree::Clear()
 {
-	currentScene = nullptr;
-	rowItems.clear();
-	rebuildRows();
+	fallbackScene = nullptr;
+	stm->Clear();
 }
 
-void SourceTree::SelectItem(obs_sceneitem_t *item, bool select)
+int SourceTree::Count() const
 {
-	for (size_t i = 0; i < rowItems.size(); ++i) {
-		if (rowItems[i] == item) {
-			selectionModel()->select(rowsModel->index(static_cast<int>(i), 0),
-						 select ? QItemSelectionModel::Select : QItemSelectionModel::Deselect);
+	return static_cast<int>(stm->items.size());
+}
+
+QList<OBSSceneItem> SourceTree::ItemList() const
+{
+	return stm->items;
+}
+
+bool SourceTree::OnlyGroupsSelected() const
+{
+	const QModelIndexList rows = selectionModel()->selectedIndexes();
+	if (rows.isEmpty() || vto_is_dual_output_on())
+		return false;
+	return std::all_of(rows.begin(), rows.end(), [this](const QModelIndex &index) {
+		return obs_sceneitem_is_group(stm->ItemAt(index.row()));
+	});
+}
+
+bool SourceTree::OnlyTopLevelSourcesSelected() const
+{
+	const QModelIndexList rows = selectionModel()->selectedIndexes();
+	if (rows.isEmpty())
+		return false;
+	OBSSceneAutoRelease current = CurrentSceneRef();
+	return std::all_of(rows.begin(), rows.end(), [&](const QModelIndex &index) {
+		OBSSceneItem item = stm->ItemAt(index.row());
+		return item && !obs_sceneitem_is_group(item) && obs_sceneitem_get_scene(item) == current.Get();
+	});
+}
+
+void SourceTree::SetSourceIconsVisible(bool visible)
+{
+	sourceIconsVisible = visible;
+	stm->SceneChanged();
+}
+
+void SourceTree::RefreshIcons()
+{
+	stm->SceneChanged();
+}
+
+void SourceTree::CreateRowWidget(const QModelIndex &index, obs_sceneitem_t *item)
+{
+	auto *row = new SourceTreeItem(this, OBSSceneItem(item));
+	// The delegate sizes the row from the widget, which is never shown alone.
+	row->setFixedHeight(vto_calc_size(row, QSize(0, 40)).height());
+	connect(row, &SourceTreeItem::SelectItemChanged, this, &SourceTree::OnSelectItemChanged, Qt::QueuedConnection);
+	connect(row, &SourceTreeItem::VisibleItemChanged, this, &SourceTree::OnVisibleItemChanged,
+		Qt::QueuedConnection);
+	setIndexWidget(index, row);
+}
+
+void SourceTree::RebuildRowWidgets()
+{
+	stm->RecheckHasGroups(false);
+	for (int i = 0; i < stm->items.size(); ++i)
+		CreateRowWidget(stm->index(i, 0), stm->items[i]);
+}
+
+void SourceTree::RefreshRowWidgets(bool force)
+{
+	for (int i = 0; i < stm->items.size(); ++i) {
+		if (SourceTreeItem *row = RowWidget(i))
+			row->RefreshRowKind(force);
+		else
+			CreateRowWidget(stm->index(i, 0), stm->items[i]);
+	}
+}
+
+void SourceTree::ReorderItems()
+{
+	stm->ReorderItems();
+}
+
+void SourceTree::RefreshItems()
+{
+	stm->SceneChanged();
+}
+
+void SourceTree::Remove(OBSSceneItem item, OBSScene scene)
+{
+	stm->Remove(item);
+	OBSBasic *main = MainWindow();
+	if (!main)
+		return;
+	main->SaveProject();
+	if (main->IsSaveDeferred())
+		return;
+	obs_source_t *source = obs_sceneitem_get_source(item);
+	if (auto *velto = qobject_cast<VTOBasic *>(main)) {
+		velto->ClosePropertiesForSource(source);
+		velto->CloseFiltersForSource(source);
+	}
+	main->UpdateContextBarDeferred(false);
+	blog(LOG_INFO, "User Removed source '%s' (%s) from scene '%s'", obs_source_get_name(source),
+	     obs_source_get_id(source), obs_source_get_name(obs_scene_get_source(scene)));
+}
+
+void SourceTree::OnSourceItemRemove(qulonglong sceneItemPtr)
+{
+	stm->Remove(reinterpret_cast<obs_sceneitem_t *>(sceneItemPtr));
+}
+
+void SourceTree::OnSelectItemChanged(OBSSceneItem item, bool selected)
+{
+	emit SelectItemChanged(item, selected);
+}
+
+void SourceTree::OnVisibleItemChanged(OBSSceneItem item, bool visible)
+{
+	emit VisibleItemChanged(item, visible);
+}
+
+void SourceTree::updateVerItemIconVisible(OBSSceneItem horItem, OBSSceneItem verItem)
+{
+	for (int i = 0; i < stm->items.size(); ++i) {
+		if (stm->items[i].Get() == horItem.Get()) {
+			updateVisibleIcon(i, horItem, verItem);
 			return;
 		}
 	}
 }
 
-bool SourceTree::IsItemSelected(obs_sceneitem_t *item) const
+void SourceTree::updateVisIconVisibleWhenDualoutput()
 {
-	for (size_t i = 0; i < rowItems.size(); ++i)
-		if (rowItems[i] == item)
-			return selectionModel()->isSelected(rowsModel->index(static_cast<int>(i), 0));
-	return false;
-}
-
-std::vector<obs_sceneitem_t *> SourceTree::items() const
-{
-	std::vector<obs_sceneitem_t *> result;
-	for (const OBSSceneItem &item : rowItems)
-		result.push_back(item);
-	return result;
-}
-
-int SourceTree::rowCount() const
-{
-	return static_cast<int>(rowItems.size());
-}
-
-void SourceTree::rebuildRows()
-{
-	rowsModel->clear();
-	for (const OBSSceneItem &item : rowItems) {
-		auto *row = new QStandardItem(QString::fromUtf8(obs_source_get_name(obs_sceneitem_get_source(item))));
-		row->setEditable(false);
-		rowsModel->appendRow(row);
+	for (int i = 0; i < stm->items.size(); ++i) {
+		OBSSceneItem item = stm->items[i];
+		if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(item))
+			updateVisibleIcon(i, item, twin);
 	}
+}
+
+void SourceTree::updateVisibleIcon(int index, OBSSceneItem horItem, OBSSceneItem verItem)
+{
+	SourceTreeItem *row = RowWidget(index);
+	if (!row)
+		return;
+	const bool h = obs_sceneitem_visible(horItem);
+	const bool v = verItem && vto_sceneitem_visible(verItem);
+	row->horVisibleBox->setChecked(h);
+	row->verVisibleBox->setChecked(v);
+	bool state = h;
+	if (vto_is_dual_output_on()) {
+		state = h || v;
+	} else if (!h && verItem) {
+		vto_sceneitem_set_visible(verItem, false);
+		row->verVisibleBox->setChecked(false);
+	}
+	row->visibleBox->setChecked(state);
+	row->UpdateIcon(state);
+	row->UpdateNameColor(row->selected, state);
+}
+
+bool SourceTree::Edit(int idx)
+{
+	if (idx < 0 || idx >= Count())
+		return false;
+	SourceTreeItem *row = RowWidget(idx);
+	if (!row || row->IsRenaming())
+		return false;
+	row->EnterEditMode();
+	edit(stm->index(idx, 0));
+	return true;
+}
+
+void SourceTree::HoverItem(obs_sceneitem_t *item)
+{
+	OBSBasicPreview *preview = OBSBasicPreview::Instance();
+	if (!item)
+		return;
+	if (!vto_is_dual_output_on()) {
+		if (preview)
+			preview->SetHoveredItems({OBSSceneItem(item)});
+		return;
+	}
+	if (obs_sceneitem_is_group(item))
+		return;
+	if (preview)
+		preview->SetHoveredItems({OBSSceneItem(item)});
+	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	OBSSceneItem twin = pairs->getMappedSceneItem(item);
+	OBSBasic *main = MainWindow();
+	OBSBasicPreview *vertical = main ? main->VerticalDisplay() : nullptr;
+	if (vertical && !pairs->hasReferenceSceneName(twin)) {
+		if (twin)
+			vertical->SetHoveredItems({twin});
+		else
+			vertical->SetHoveredItems({});
+	}
+}
+
+void SourceTree::mouseMoveEvent(QMouseEvent *event)
+{
+	auto *row = qobject_cast<SourceTreeItem *>(childAt(event->position().toPoint()));
+	for (QWidget *up = childAt(event->position().toPoint()); up && !row && up != this; up = up->parentWidget())
+		row = qobject_cast<SourceTreeItem *>(up);
+	QListView::mouseMoveEvent(event);
+	if (row)
+		HoverItem(row->GetSceneItem());
+}
+
+void SourceTree::leaveEvent(QEvent *event)
+{
+	QWidget::leaveEvent(event);
+	if (OBSBasicPreview *preview = OBSBasicPreview::Instance())
+		preview->SetHoveredItems({});
+	if (vto_is_dual_output_on())
+		if (OBSBasic *main = MainWindow(); main && main->VerticalDisplay())
+			main->VerticalDisplay()->SetHoveredItems({});
+}
+
+void SourceTree::mouseDoubleClickEvent(QMouseEvent *event)
+{
+	if (event->button() == Qt::LeftButton)
+		QAbstractItemView::mouseDoubleClickEvent(event);
+}
+
+QRect SourceTree::NoSourcesTipRect() const
+{
+	const int h = height();
+	const int available = h < 100 ? h - 20 : h - 50;
+	return {20, 0, width() - 40, available};
+}
+
+QString SourceTree::NoSourcesTipText() const
+{
+	const QRect rect = NoSourcesTipRect();
+	const QFontMetrics metrics(font());
+	const int lines = rect.height() / (metrics.height() + 4);
+	return metrics.elidedText(lookup_text("Velto.NoSources.Label"), Qt::ElideRight, rect.width() * lines);
+}
+
+void SourceTree::paintEvent(QPaintEvent *event)
+{
+	if (!model() || stm->rowCount() > 0) {
+		QListView::paintEvent(event);
+		return;
+	}
+	QPainter painter(viewport());
+	painter.setPen(QColor(102, 102, 102, 255));
+	painter.setFont(font());
+	QTextOption option(Qt::AlignCenter);
+	option.setWrapMode(QTextOption::WordWrap);
+	painter.drawText(NoSourcesTipRect(), NoSourcesTipText(), option);
 }

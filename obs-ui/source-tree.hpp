@@ -1,55 +1,147 @@
 #pragma once
-// The source list of the sources dock: one row per item of the current
-// scene, top item first. Main thread only.
+// The source list of the sources dock: a view of SourceTreeModel whose rows
+// are drawn by SourceTreeItem widgets. Main thread only.
 
 #include <obs.hpp>
 
+#include <QList>
 #include <QListView>
-#include <QVector>
+#include <QProxyStyle>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
 
-#include <vector>
+class OBSBasic;
+class QLabel;
+class SourceTreeItem;
+class SourceTreeModel;
 
-class QStandardItemModel;
+// Reports its own visibility, which the rows' right gap follows.
+class QSourceScrollBar : public QScrollBar {
+	Q_OBJECT
 
-// Scene items cross threads in queued signals as plain handles.
-Q_DECLARE_OPAQUE_POINTER(obs_sceneitem_t *)
+public:
+	explicit QSourceScrollBar(QWidget *parent = nullptr) : QScrollBar(parent) {}
+
+signals:
+	void SourceScrollShow(bool isShow);
+
+protected:
+	void showEvent(QShowEvent *event) override;
+	void hideEvent(QHideEvent *event) override;
+};
+
+class SourceTreeDelegate : public QStyledItemDelegate {
+	Q_OBJECT
+
+public:
+	using QStyledItemDelegate::QStyledItemDelegate;
+	QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+};
+
+// The rows draw the drop position themselves.
+class SourceTreeProxyStyle : public QProxyStyle {
+	Q_OBJECT
+
+public:
+	SourceTreeProxyStyle() : QProxyStyle(static_cast<QStyle *>(nullptr)) {}
+	void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+			   const QWidget *widget = nullptr) const override;
+};
 
 class SourceTree : public QListView {
 	Q_OBJECT
+
+	friend class SourceTreeItem;
+	friend class SourceTreeModel;
 
 public:
 	explicit SourceTree(QWidget *parent = nullptr);
 	~SourceTree() override;
 
-	// The rows of the scene's items (horizontal canvas), rebuilt.
+	// The scene listed while no main window says which is current.
 	void SetScene(obs_scene_t *scene);
-	obs_scene_t *scene() const { return currentScene; }
+	// Borrowed: the current scene, for comparisons.
+	obs_scene_t *scene() const;
+	// A new reference to the scene the list shows.
+	OBSSceneAutoRelease CurrentSceneRef() const;
+	// The main window holding the list, else the application's.
+	OBSBasic *MainWindow() const;
+	static OBSBasic *AnyMainWindow();
+
+	SourceTreeModel *GetStm() const { return stm; }
+	SourceTreeItem *RowWidget(int row) const;
+
 	// A new item of the current scene; known items are not added twice.
 	void Add(obs_sceneitem_t *item);
-	void Remove(obs_sceneitem_t *item);
 	void Clear();
-	void ReorderItems() { RefreshItems(); }
-	void RefreshItems();
-	void ResetItemWidgets() {}
+	int Count() const;
+	QList<OBSSceneItem> ItemList() const;
+	bool OnlyGroupsSelected() const;
+	bool OnlyTopLevelSourcesSelected() const;
+	void SetSourceIconsVisible(bool visible);
+	void RefreshIcons();
+
+	void RebuildRowWidgets();
+	void CreateRowWidget(const QModelIndex &index, obs_sceneitem_t *item);
+	void RefreshRowWidgets(bool force);
+
 	void SelectItem(obs_sceneitem_t *item, bool select);
+	void SetRowSelected(int row, bool select);
+	void ResetItemWidgets();
 	bool IsItemSelected(obs_sceneitem_t *item) const;
 
-	std::vector<obs_sceneitem_t *> items() const;
-	int rowCount() const;
+	// Hover feedback of a row in the previews.
+	void HoverItem(obs_sceneitem_t *item);
 
-	bool ignoreReorder = false;
+	bool applyingDropOrder = false;
+	QSourceScrollBar *sourceScrollBar = nullptr;
+	QWidget *dropHighlightWidget = nullptr;
+	QLabel *noSourceTipsLabel = nullptr;
+	obs_data_t *pendingGroupUndoData = nullptr;
+	bool sourceIconsVisible = true;
+	bool selectingVerticalTwin = false;
+	bool pressSinceReset = true;
+	bool skipNextSelectionChange = false;
+	bool pressOnEmptyArea = false;
+	bool keyboardRangeSelect = false;
+	bool leftButtonHeld = false;
+
+	// The tip's rectangle and text for the current size, as painted.
+	QRect NoSourcesTipRect() const;
+	QString NoSourcesTipText() const;
 
 signals:
-	// TODO(SourceTree): raised once the rows can be selected, hidden, removed and dragged
-	void SelectItemChanged(obs_sceneitem_t *item, bool selected);
-	void VisibleItemChanged(obs_sceneitem_t *item, bool visible);
-	void itemsRemove(QVector<OBSSceneItem> items);
+	void SelectItemChanged(OBSSceneItem item, bool selected);
+	void VisibleItemChanged(OBSSceneItem item, bool visible);
+	void itemsRemove(QList<OBSSceneItem> items);
 	void itemsReorder();
 
-private:
-	void rebuildRows();
+public slots:
+	void ReorderItems();
+	void RefreshItems();
+	void Remove(OBSSceneItem item, OBSScene scene);
+	void GroupSelectedItems();
+	void UngroupSelectedGroups();
+	void AddGroup();
+	bool Edit(int idx);
+	void NewGroupEdit(int idx);
+	void OnSourceItemRemove(qulonglong sceneItemPtr);
+	void OnSelectItemChanged(OBSSceneItem item, bool selected);
+	void OnVisibleItemChanged(OBSSceneItem item, bool visible);
+	void updateVerItemIconVisible(OBSSceneItem horItem, OBSSceneItem verItem);
+	void updateVisIconVisibleWhenDualoutput();
+	void updateVisibleIcon(int index, OBSSceneItem horItem, OBSSceneItem verItem);
 
-	QStandardItemModel *rowsModel;
-	OBSScene currentScene;
-	std::vector<OBSSceneItem> rowItems; // top first
+protected:
+	void mousePressEvent(QMouseEvent *event) override;
+	void mouseReleaseEvent(QMouseEvent *event) override;
+	void mouseDoubleClickEvent(QMouseEvent *event) override;
+	void mouseMoveEvent(QMouseEvent *event) override;
+	void leaveEvent(QEvent *event) override;
+	void paintEvent(QPaintEvent *event) override;
+	void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
+
+private:
+	SourceTreeModel *stm;
+	OBSWeakSource fallbackScene;
 };

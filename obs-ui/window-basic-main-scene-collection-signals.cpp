@@ -3,6 +3,7 @@
 #include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
+#include "source-tree-model.hpp"
 #include "source-tree.hpp"
 
 #include <libbasekit/basekit.h>
@@ -294,7 +295,7 @@ void OBSBasic::AddSceneItem(OBSSceneItem item)
 void OBSBasic::RemoveSceneItem(OBSSceneItem item)
 {
 	if (SourceTree *tree = SourceList())
-		tree->Remove(item);
+		tree->GetStm()->Remove(item);
 	SaveProject();
 }
 
@@ -316,7 +317,7 @@ void OBSBasic::ReorderSources(OBSScene scene)
 {
 	OBSSceneAutoRelease current = GetCurrentScene();
 	SourceTree *tree = SourceList();
-	if (scene != current.Get() || !tree || tree->ignoreReorder)
+	if (scene != current.Get() || !tree || tree->applyingDropOrder)
 		return;
 	tree->ReorderItems();
 	SaveProject();
@@ -326,7 +327,7 @@ void OBSBasic::RefreshSources(OBSScene scene)
 {
 	OBSSceneAutoRelease current = GetCurrentScene();
 	SourceTree *tree = SourceList();
-	if (scene != current.Get() || !tree || tree->ignoreReorder)
+	if (scene != current.Get() || !tree || tree->applyingDropOrder)
 		return;
 	tree->RefreshItems();
 	SaveProject();
@@ -346,7 +347,6 @@ void OBSBasic::RenameSources(OBSSource source, QString newName, QString prevName
 	SaveProject();
 	if (obs_sceneitem_t *item = VTOBgmItemList::instance().findBgmItemByName(prevName))
 		VTOBgmItemList::instance().RenameBgmSourceName(item, newName, prevName);
-	if (SourceTree *tree = SourceList())
-		tree->RefreshItems();
+	// The rows' name labels follow their sources' renames themselves.
 	(void)source;
 }

@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QColor>
 #include <QIcon>
+#include <QList>
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
@@ -296,6 +297,22 @@ public:
 
 	VTOSceneListView *SceneList() const;
 	SourceTree *SourceList() const;
+
+	// ---- Sources list services (window-basic-main-source-tree.cpp) ----
+
+	OBSSceneAutoRelease CurrentSceneRef() { return GetCurrentScene(); }
+	// Coalesced into one update on the next turn of the event loop.
+	void UpdateContextBarDeferred(bool force = false);
+	void RefreshEditMenu();
+	void OpenSourceProperties(obs_source_t *source, bool fromContextBar);
+	// Asks before items go; true when the user agrees.
+	bool QueryRemoveSource(const QList<OBSSceneItem> &items);
+	// An undo entry that puts back a scene from one of two BackupScene
+	// snapshots; the list is rebuilt afterwards.
+	void CreateSceneUndoRedoAction(const QString &name, obs_data_t *undoData, obs_data_t *redoData);
+	// The vertical canvas's editing preview, null while there is none.
+	OBSBasicPreview *VerticalDisplay() const;
+	int ContextBarUpdates() const { return contextBarUpdates; }
 	VTOMixerOrderHelper &MixerOrder() { return mixerOrder; }
 	obs_source_t *FadeTransition() const { return fadeTransition; }
 	obs_source_t *CutTransition() const { return cutTransition; }
@@ -674,6 +691,9 @@ protected:
 	OBSWeakSource lastScene;
 	OBSWeakSource swapScene;
 	VTOMixerOrderHelper mixerOrder;
+	QPointer<OBSBasicPreview> verticalDisplay;
+	bool contextBarUpdatePending = false;
+	int contextBarUpdates = 0;
 	// Preview state as loaded, written back unchanged.
 	bool previewLocked = false;
 	bool previewScalingEnabled = false;

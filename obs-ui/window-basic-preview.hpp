@@ -4,6 +4,11 @@
 
 #include "qt-display.hpp"
 
+#include <obs.hpp>
+
+#include <mutex>
+#include <vector>
+
 class OBSBasicPreview : public OBSQTDisplay {
 	Q_OBJECT
 
@@ -11,8 +16,21 @@ public:
 	explicit OBSBasicPreview(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 	~OBSBasicPreview() override;
 
+	// The main window's editing preview, null while there is none.
+	static OBSBasicPreview *Instance();
+
 	// How items reaching outside the canvas are drawn.
 	bool overflowHidden = false;
 	bool overflowSelectionHidden = false;
 	bool overflowAlwaysVisible = false;
+
+	// The items the pointer is over, shared with the drawing; only under
+	// selectMutex.
+	// TODO(OBSBasicPreview): the drawing of the hovered items' boxes
+	std::mutex selectMutex;
+	std::vector<OBSSceneItem> hoveredPreviewItems;
+
+	// Replaces the hovered items (empty clears), under the mutex.
+	void SetHoveredItems(std::vector<OBSSceneItem> items);
+	std::vector<OBSSceneItem> HoveredItems();
 };

@@ -130,7 +130,7 @@ TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)
 	EXPECT_EQ(order, expected);
 	OBSSceneAutoRelease current = window().GetCurrentScene();
 	EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), "Guest");
-	EXPECT_EQ(window().SourceList()->rowCount(), 1);
+	EXPECT_EQ(window().SourceList()->Count(), 1);
 }
 
 TEST_F(CollectionTest, PluginDataRoundTripsThroughSaveClearAndLoad)

@@ -393,7 +393,7 @@ TEST_F(CollectionTest, TheListsFollowLibobsSignals)
 	OBSSourceAutoRelease red = colorSource("Red");
 	obs_scene_add(stage, red);
 	obs_scene_add(spare, red);
-	EXPECT_TRUE(vto::test::waitUntil([&] { return window().SourceList()->rowCount() == 1; }, 2s))
+	EXPECT_TRUE(vto::test::waitUntil([&] { return window().SourceList()->Count() == 1; }, 2s))
 		<< "an item of the current scene gets its row";
 
 	obs_source_set_name(obs_scene_get_source(spare), "Renamed");

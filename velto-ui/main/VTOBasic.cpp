@@ -226,7 +226,7 @@ void VTOBasic::connectSourceList()
 	SourceTree *sources = ui->sources;
 	connect(
 		sources, &SourceTree::SelectItemChanged, this,
-		[](obs_sceneitem_t *item, bool selected) {
+		[](OBSSceneItem item, bool selected) {
 			if (VTOBasic *main = VTOBasic::instance())
 				main->SetBgmItemSelected(item, selected);
 		},

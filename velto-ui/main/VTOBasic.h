@@ -65,6 +65,14 @@ public:
 	// wait on the UI thread.
 	static void withInstance(const std::function<void(VTOBasic &)> &fn);
 
+	// ---- Sources list (VTOBasic-source-items.cpp) ----
+	// Asks first, then removes the item with an undo entry.
+	void DeleteSceneItem(obs_sceneitem_t *item);
+	// Close those windows when they show the source.
+	void ClosePropertiesForSource(obs_source_t *source);
+	void CloseFiltersForSource(obs_source_t *source);
+	void logUserAddSource(obs_sceneitem_t *item);
+
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
 	// The open source-properties window, null when none is open.

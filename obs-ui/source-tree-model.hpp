@@ -1,0 +1,64 @@
+#pragma once
+// The rows of the sources list: the current scene's items top first, an
+// expanded group's children right under it. UI thread only.
+
+#include <obs-frontend-api.h>
+#include <obs.hpp>
+
+#include <QAbstractListModel>
+#include <QList>
+
+#include <unordered_set>
+
+class SourceTree;
+
+class SourceTreeModel : public QAbstractListModel {
+	Q_OBJECT
+
+	friend class SourceTree;
+	friend class SourceTreeItem;
+
+public:
+	explicit SourceTreeModel(SourceTree *view);
+	~SourceTreeModel() override;
+
+	int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+	QVariant data(const QModelIndex &index, int role) const override;
+	Qt::DropActions supportedDropActions() const override;
+	Qt::ItemFlags flags(const QModelIndex &index) const override;
+
+	void SceneChanged();
+	void ReorderItems();
+	void Clear();
+	void Add(obs_sceneitem_t *item);
+	void Remove(obs_sceneitem_t *item);
+	bool Contains(obs_sceneitem_t *item) const;
+	OBSSceneItem ItemAt(int row) const;
+	void RecheckHasGroups(bool update);
+	void InsertGroupChildRows(obs_sceneitem_t *group);
+	void RemoveGroupChildRows(obs_sceneitem_t *group);
+
+	// The listing rule over a scene: what its rows would be, top first.
+	static QList<OBSSceneItem> ListScene(obs_scene_t *scene);
+
+	bool HasGroups() const { return hasGroups; }
+	const QList<OBSSceneItem> &Items() const { return items; }
+
+	static void OnFrontendEvent(obs_frontend_event event, void *data);
+
+signals:
+	void itemRemoves(QList<OBSSceneItem> items);
+	void itemReorder();
+
+private:
+	static bool CollectItem(obs_scene_t *scene, obs_sceneitem_t *item, void *param);
+	int RowOf(obs_sceneitem_t *item) const;
+	void ForgetDeadReports() const { reportedDeadItems.clear(); }
+
+	SourceTree *ownerView;
+	QList<OBSSceneItem> items;
+	bool hasGroups = false;
+	bool eventCallbackOn = false;
+	// Qt asks for flags at every repaint: a dead item is reported once.
+	mutable std::unordered_set<const void *> reportedDeadItems;
+};

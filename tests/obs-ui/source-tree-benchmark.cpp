@@ -1,0 +1,107 @@
+// The sources list of a 500-item scene: a full rebuild and one neighbour
+// swap, against the same 500 names put into a plain QListWidget in the same
+// run, on the X server named by DISPLAY:
+//   obsui-source-tree-benchmark [rounds]
+
+#include "source-tree-model.hpp"
+#include "source-tree.hpp"
+
+#include <obs-nix-platform.h>
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double ms_since(Clock::time_point start)
+{
+	return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+double median(std::vector<double> values)
+{
+	std::sort(values.begin(), values.end());
+	return values[values.size() / 2];
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+	constexpr int kItems = 500;
+	QApplication app(argc, argv);
+	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+	if (!x11) {
+		std::fprintf(stderr, "needs the X server\n");
+		return 1;
+	}
+	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+	obs_set_nix_platform_display(x11->display());
+	QTemporaryDir config;
+	if (!obs_startup("en-US", config.path().toUtf8().constData(), nullptr))
+		return 1;
+
+	std::vector<double> rebuild, swap, plainFill, plainSwap;
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("bench");
+		QStringList names;
+		std::vector<OBSSceneItem> items;
+		for (int i = 0; i < kItems; ++i) {
+			names << QStringLiteral("source %1").arg(i);
+			OBSSceneAutoRelease inner = obs_scene_create_private(names.back().toUtf8().constData());
+			items.emplace_back(obs_scene_add(scene, obs_scene_get_source(inner)));
+		}
+		SourceTree tree;
+		tree.resize(300, 600);
+		tree.show();
+		QListWidget plain;
+		plain.resize(300, 600);
+		plain.show();
+		tree.SetScene(scene);
+
+		for (int round = 0; round < rounds; ++round) {
+			auto start = Clock::now();
+			tree.RefreshItems();
+			QApplication::processEvents();
+			rebuild.push_back(ms_since(start));
+
+			obs_sceneitem_set_order(items[kItems / 2], OBS_ORDER_MOVE_UP);
+			start = Clock::now();
+			tree.ReorderItems();
+			QApplication::processEvents();
+			swap.push_back(ms_since(start));
+
+			start = Clock::now();
+			plain.clear();
+			plain.addItems(names);
+			QApplication::processEvents();
+			plainFill.push_back(ms_since(start));
+
+			start = Clock::now();
+			QListWidgetItem *moved = plain.takeItem(kItems / 2);
+			plain.insertItem(kItems / 2 - 1, moved);
+			QApplication::processEvents();
+			plainSwap.push_back(ms_since(start));
+		}
+	}
+	const double r = median(rebuild), s = median(swap), pf = median(plainFill), ps = median(plainSwap);
+	std::printf("items %d, rounds %d (medians)\n", kItems, rounds);
+	std::printf("full rebuild  %8.2f ms   plain fill %8.3f ms   ratio %7.1f\n", r, pf, r / pf);
+	std::printf("neighbour swap %7.3f ms   plain swap %8.3f ms   ratio %7.1f\n", s, ps, s / ps);
+	std::fflush(stdout);
+	// Released sources are destroyed on libobs' own thread: let it finish.
+	obs_wait_for_destroy_queue();
+	obs_shutdown();
+	return 0;
+}

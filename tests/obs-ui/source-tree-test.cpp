@@ -1,0 +1,548 @@
+// The sources list over real libobs scenes: which items are listed and in
+// which order, how the model follows libobs, and what the rows do.
+
+#include "locale.hpp"
+#include "source-label.hpp"
+#include "source-tree-item.hpp"
+#include "source-tree-model.hpp"
+#include "source-tree.hpp"
+#include "window-basic-main.hpp"
+
+#include "frontend-api/frontend-callbacks.hpp"
+
+#include <harness/engine.h>
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+#include <libjournal/journal.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <obs-compat/obs-compat.h>
+#include <obs-host-api/obs-host-api.h>
+
+#include <gtest/gtest.h>
+
+#include <obs-nix-platform.h>
+
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+bool load_module(const std::string &name)
+{
+	obs_module_t *module = nullptr;
+	const std::string bin = "/usr/lib/x86_64-linux-gnu/obs-plugins/" + name + ".so";
+	const std::string data = "/usr/share/obs/obs-plugins/" + name;
+	return obs_open_module(&module, bin.c_str(), data.c_str()) == MODULE_SUCCESS && obs_init_module(module);
+}
+
+// Video is needed for the vertical canvas; colour sources for real items.
+class SourceTreeTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+		ASSERT_NE(x11, nullptr) << "needs the X server";
+		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+		obs_set_nix_platform_display(x11->display());
+		const std::string config = vto::test::makeTempDir("obs_config").toStdString();
+		ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
+		started = true;
+		obs_video_info ovi = {};
+		ovi.graphics_module = "libobs-opengl";
+		ovi.fps_num = 30;
+		ovi.fps_den = 1;
+		ovi.base_width = ovi.output_width = 640;
+		ovi.base_height = ovi.output_height = 360;
+		ovi.output_format = VIDEO_FORMAT_NV12;
+		ovi.colorspace = VIDEO_CS_709;
+		ovi.range = VIDEO_RANGE_PARTIAL;
+		ovi.gpu_conversion = true;
+		ovi.scale_type = OBS_SCALE_BICUBIC;
+		ASSERT_EQ(obs_reset_video(&ovi), OBS_VIDEO_SUCCESS);
+		ASSERT_TRUE(load_module("image-source"));
+		obs_post_load_modules();
+		scene = obs_scene_create("main");
+	}
+	void TearDown() override
+	{
+		vto::alerts::clearHandler();
+		if (!started)
+			return;
+		vto_set_dual_output_on(false);
+		scene = nullptr;
+		sources.clear();
+		vto::test::shutdownEngine();
+		ReleaseRetiredFrontendCallbacks();
+	}
+
+	obs_source_t *source(const char *name)
+	{
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_int(settings, "width", 32);
+		obs_data_set_int(settings, "height", 32);
+		OBSSourceAutoRelease made = obs_source_create("color_source", name, settings, nullptr);
+		sources.emplace_back(made.Get());
+		return made.Get();
+	}
+	obs_sceneitem_t *add(const char *name, obs_scene_t *to = nullptr)
+	{
+		return obs_scene_add(to ? to : scene.Get(), source(name));
+	}
+	static std::string name(obs_sceneitem_t *item) { return obs_source_get_name(obs_sceneitem_get_source(item)); }
+	static std::vector<std::string> names(const QList<OBSSceneItem> &items)
+	{
+		std::vector<std::string> result;
+		for (const OBSSceneItem &item : items)
+			result.push_back(name(item));
+		return result;
+	}
+	using Names = std::vector<std::string>;
+
+	// A, G(c1, c2), B from the bottom up.
+	obs_sceneitem_t *buildGroupScene()
+	{
+		add("A");
+		obs_sceneitem_t *group = obs_scene_add_group2(scene, "G", false);
+		obs_sceneitem_t *c1 = add("c1");
+		obs_sceneitem_t *c2 = add("c2");
+		// A group takes a new item at its bottom.
+		obs_sceneitem_group_add_item(group, c2);
+		obs_sceneitem_group_add_item(group, c1);
+		add("B");
+		std::vector<std::string> inner;
+		obs_scene_enum_items(
+			obs_sceneitem_group_get_scene(group),
+			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+				static_cast<std::vector<std::string> *>(param)->push_back(name(item));
+				return true;
+			},
+			&inner);
+		EXPECT_EQ(inner, (Names{"c1", "c2"})) << "the fixture's group, bottom first";
+		return group;
+	}
+
+	bool started = false;
+	OBSSceneAutoRelease scene;
+	std::vector<OBSSource> sources;
+};
+
+TEST_F(SourceTreeTest, ListsTopFirstWithExpandedGroupChildrenUnderTheGroup)
+{
+	obs_sceneitem_t *group = buildGroupScene();
+	EXPECT_EQ(names(SourceTreeModel::ListScene(scene)), (Names{"B", "G", "c2", "c1", "A"}));
+
+	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(group);
+	obs_data_set_bool(settings, "collapsed", true);
+	EXPECT_EQ(names(SourceTreeModel::ListScene(scene)), (Names{"B", "G", "A"}));
+
+	obs_source_t *gone = source("gone");
+	obs_scene_add(scene, gone);
+	obs_source_remove(gone);
+	EXPECT_EQ(names(SourceTreeModel::ListScene(scene)), (Names{"B", "G", "A"})) << "a removed source is skipped";
+}
+
+TEST_F(SourceTreeTest, WithDualOutputVerticalItemsAreSkippedButGroupsListed)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 360, 640));
+	obs_sceneitem_t *a = add("A");
+	obs_sceneitem_t *twin = vto_vertical_scene_add(scene, obs_sceneitem_get_source(a), a);
+	ASSERT_NE(twin, nullptr);
+	ASSERT_TRUE(vto_is_vertical_sceneitem(twin));
+	obs_sceneitem_t *group = obs_scene_add_group2(scene, "VG", false);
+	obs_sceneitem_t *verticalGroup = vto_vertical_scene_add(scene, obs_sceneitem_get_source(group), group);
+	ASSERT_NE(verticalGroup, nullptr);
+
+	const QList<OBSSceneItem> rows = SourceTreeModel::ListScene(scene);
+	int groups = 0;
+	for (const OBSSceneItem &item : rows) {
+		EXPECT_NE(item.Get(), twin) << "the vertical twin of A";
+		groups += obs_sceneitem_is_group(item) ? 1 : 0;
+	}
+	EXPECT_EQ(groups, 2) << "both canvases' group items are listed";
+	EXPECT_EQ(rows.back().Get(), a);
+}
+
+TEST_F(SourceTreeTest, SwappingNeighboursIsOneMoveThatKeepsTheRowWidgets)
+{
+	obs_sceneitem_t *a = add("A");
+	add("B");
+	add("C");
+	SourceTree tree;
+	tree.SetScene(scene);
+	ASSERT_EQ(names(tree.ItemList()), (Names{"C", "B", "A"}));
+	std::vector<SourceTreeItem *> widgets;
+	for (int i = 0; i < tree.Count(); ++i)
+		widgets.push_back(tree.RowWidget(i));
+
+	QSignalSpy moves(tree.GetStm(), &QAbstractItemModel::rowsMoved);
+	QSignalSpy resets(tree.GetStm(), &QAbstractItemModel::modelReset);
+	QSignalSpy reorders(tree.GetStm(), &SourceTreeModel::itemReorder);
+	obs_sceneitem_set_order(a, OBS_ORDER_MOVE_UP);
+	tree.ReorderItems();
+
+	EXPECT_EQ(names(tree.ItemList()), (Names{"C", "A", "B"}));
+	EXPECT_EQ(moves.count(), 1);
+	EXPECT_EQ(reorders.count(), 1);
+	EXPECT_EQ(resets.count(), 0);
+	EXPECT_EQ(tree.RowWidget(0), widgets[0]);
+	EXPECT_EQ(tree.RowWidget(1), widgets[2]) << "A's widget moved with its row";
+	EXPECT_EQ(tree.RowWidget(2), widgets[1]);
+	for (int i = 0; i < tree.Count(); ++i)
+		EXPECT_EQ(tree.RowWidget(i)->GetSceneItem().Get(), tree.ItemList()[i].Get());
+
+	obs_sceneitem_set_order(a, OBS_ORDER_MOVE_BOTTOM);
+	tree.ReorderItems();
+	EXPECT_EQ(names(tree.ItemList()), (Names{"C", "B", "A"}));
+	EXPECT_EQ(resets.count(), 0) << "a run of one moved to the end is still a move";
+
+	add("D"); // not through Add: the lengths now differ
+	tree.ReorderItems();
+	EXPECT_EQ(resets.count(), 1);
+	EXPECT_EQ(names(tree.ItemList()), (Names{"D", "C", "B", "A"}));
+}
+
+TEST_F(SourceTreeTest, AddInsertsOnTopOnceAndAGroupRebuilds)
+{
+	add("A");
+	SourceTree tree;
+	tree.SetScene(scene);
+	QSignalSpy resets(tree.GetStm(), &QAbstractItemModel::modelReset);
+	QSignalSpy inserts(tree.GetStm(), &QAbstractItemModel::rowsInserted);
+
+	obs_sceneitem_t *b = add("B");
+	tree.Add(b);
+	tree.Add(b);
+	EXPECT_EQ(inserts.count(), 1);
+	EXPECT_EQ(names(tree.ItemList()), (Names{"B", "A"}));
+	ASSERT_NE(tree.RowWidget(0), nullptr);
+	EXPECT_EQ(tree.RowWidget(0)->GetSceneItem().Get(), b);
+
+	obs_sceneitem_t *group = obs_scene_add_group2(scene, "G", false);
+	tree.Add(group);
+	EXPECT_EQ(resets.count(), 1);
+	EXPECT_TRUE(tree.GetStm()->HasGroups());
+}
+
+TEST_F(SourceTreeTest, RemovingAnExpandedGroupTakesItsChildRows)
+{
+	obs_sceneitem_t *group = buildGroupScene();
+	SourceTree tree;
+	tree.SetScene(scene);
+	ASSERT_TRUE(tree.GetStm()->HasGroups());
+
+	QSignalSpy removes(&tree, &SourceTree::itemsRemove);
+	tree.GetStm()->Remove(group);
+	ASSERT_EQ(removes.count(), 1);
+	EXPECT_EQ(names(removes.at(0).at(0).value<QList<OBSSceneItem>>()), (Names{"G", "c2", "c1"}));
+	EXPECT_EQ(names(tree.ItemList()), (Names{"B", "A"}));
+	EXPECT_FALSE(tree.GetStm()->HasGroups());
+
+	tree.GetStm()->Remove(group);
+	EXPECT_EQ(removes.count(), 1) << "an item without a row changes nothing";
+}
+
+TEST_F(SourceTreeTest, ExpandBoxStoresCollapsedAndInsertsOrRemovesChildRows)
+{
+	obs_sceneitem_t *group = buildGroupScene();
+	SourceTree tree;
+	tree.SetScene(scene);
+	SourceTreeItem *groupRow = tree.RowWidget(1);
+	ASSERT_NE(groupRow, nullptr);
+	ASSERT_NE(groupRow->ExpandBox(), nullptr);
+
+	groupRow->ExpandBox()->setChecked(true);
+	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(group);
+	EXPECT_TRUE(obs_data_get_bool(settings, "collapsed"));
+	EXPECT_EQ(names(tree.ItemList()), (Names{"B", "G", "A"}));
+
+	groupRow->ExpandBox()->setChecked(false);
+	EXPECT_FALSE(obs_data_get_bool(settings, "collapsed"));
+	EXPECT_EQ(names(tree.ItemList()), (Names{"B", "G", "c2", "c1", "A"}));
+	EXPECT_NE(tree.RowWidget(2), nullptr) << "inserted child rows get widgets";
+	EXPECT_EQ(tree.RowWidget(1), groupRow);
+}
+
+TEST_F(SourceTreeTest, FlagsAndAccessibleText)
+{
+	SourceTree tree;
+	tree.SetScene(scene);
+	SourceTreeModel *model = tree.GetStm();
+	const Qt::ItemFlags base = model->QAbstractListModel::flags(QModelIndex());
+	EXPECT_EQ(model->flags(QModelIndex()), base | Qt::ItemIsDropEnabled);
+	EXPECT_FALSE(model->data(model->index(0, 0), Qt::AccessibleTextRole).isValid()) << "empty list";
+
+	buildGroupScene();
+	tree.RefreshItems();
+	struct Case {
+		int row;
+		bool drop;
+	};
+	for (const Case c : {Case{0, false}, Case{1, true}, Case{2, false}}) {
+		const Qt::ItemFlags flags = model->flags(model->index(c.row, 0));
+		EXPECT_TRUE(flags & Qt::ItemIsEditable) << c.row;
+		EXPECT_TRUE(flags & Qt::ItemIsDragEnabled) << c.row;
+		EXPECT_EQ(bool(flags & Qt::ItemIsDropEnabled), c.drop) << c.row;
+	}
+	EXPECT_EQ(model->data(model->index(1, 0), Qt::AccessibleTextRole).toString(), "G");
+	EXPECT_FALSE(model->data(model->index(1, 0), Qt::DisplayRole).isValid());
+	EXPECT_EQ(model->ItemAt(5).Get(), nullptr);
+	EXPECT_EQ(model->ItemAt(-1).Get(), nullptr);
+}
+
+TEST_F(SourceTreeTest, FrontendEventsRebuildClearAndStopAtExit)
+{
+	add("A");
+	SourceTree tree;
+	tree.SetScene(scene);
+	add("B");
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	EXPECT_EQ(names(tree.ItemList()), (Names{"B", "A"}));
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
+	EXPECT_EQ(tree.Count(), 0);
+
+	tree.SetScene(scene);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_EXIT);
+	EXPECT_EQ(tree.Count(), 0);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	EXPECT_EQ(tree.Count(), 0) << "no events after the exit";
+}
+
+struct WarningCount {
+	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *,
+			   int, const char *message, void *param)
+	{
+		if (module && std::string(module) == "main/source" && message &&
+		    std::string(message) == "There was invalid sceneitem existed.")
+			++*static_cast<std::atomic<int> *>(param);
+		return true;
+	}
+};
+
+TEST_F(SourceTreeTest, ADeadRowIsReportedOnceHoweverOftenQtAsks)
+{
+	obs_sceneitem_t *a = add("A");
+	add("B");
+	SourceTree tree;
+	tree.SetScene(scene);
+	std::atomic<int> warnings{0};
+	vto_set_log_handler(&WarningCount::handle, &warnings);
+
+	obs_sceneitem_remove(a); // the row still holds it
+	const QModelIndex row = tree.GetStm()->index(1, 0);
+	for (int i = 0; i < 5; ++i)
+		EXPECT_EQ(tree.GetStm()->flags(row), Qt::ItemFlags()) << "a dead item has no flags";
+	vto_reset_log_handler();
+	EXPECT_EQ(warnings.load(), 1);
+}
+
+TEST_F(SourceTreeTest, RowKindLeadingGapAndButtonsOnHover)
+{
+	buildGroupScene();
+	SourceTree tree;
+	tree.resize(400, 400);
+	tree.SetScene(scene);
+	struct Case {
+		int row;
+		int kind;
+		int lead;
+		int margin;
+	};
+	const Case cases[] = {{0, SourceTreeItem::KindItem, 3, 18},
+			      {1, SourceTreeItem::KindGroup, -1, 7},
+			      {2, SourceTreeItem::KindSubItem, 16, 18}};
+	for (const Case &c : cases) {
+		SourceTreeItem *row = tree.RowWidget(c.row);
+		ASSERT_NE(row, nullptr);
+		EXPECT_EQ(row->Kind(), c.kind) << c.row;
+		EXPECT_EQ(row->LeftMargin(), c.margin) << c.row;
+		if (c.lead > 0) {
+			EXPECT_EQ(row->LeadGapSize().width(), c.lead) << c.row;
+		} else {
+			EXPECT_NE(row->ExpandBox(), nullptr);
+		}
+	}
+
+	SourceTreeItem *row = tree.RowWidget(0);
+	EXPECT_FALSE(row->VisibleBox()->isVisibleTo(row));
+	QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+	QApplication::sendEvent(row, &enter);
+	EXPECT_EQ(row->property("status").toString(), "hover");
+	EXPECT_TRUE(row->VisibleBox()->isVisibleTo(row));
+	EXPECT_TRUE(row->LockBox()->isVisibleTo(row));
+	EXPECT_FALSE(row->findChild<QCheckBox *>("horVisBtnViewCheckbox")->isVisibleTo(row))
+		<< "no canvas boxes without dual output";
+	QEvent leave(QEvent::Leave);
+	QApplication::sendEvent(row, &leave);
+	EXPECT_EQ(row->property("status").toString(), "normal");
+	EXPECT_FALSE(row->VisibleBox()->isVisibleTo(row));
+}
+
+TEST_F(SourceTreeTest, RightGapFollowsButtonsScrollBarAndDualOutput)
+{
+	add("A");
+	SourceTree tree;
+	tree.SetScene(scene);
+	SourceTreeItem *row = tree.RowWidget(0);
+	ASSERT_NE(row, nullptr);
+	row->resize(400, 40);
+	struct Case {
+		bool dual;
+		const char *status;
+		bool scrollBar;
+		int right;
+		int name;
+	};
+	const Case cases[] = {
+		{false, "normal", false, 20, 0}, {false, "normal", true, 10, 0}, {false, "hover", false, 30, 5},
+		{false, "hover", true, 15, 5},   {true, "hover", false, 30, 0},  {true, "hover", true, 15, 0},
+		{true, "normal", false, 20, 0},
+	};
+	for (const Case &c : cases) {
+		if (c.dual != vto_is_dual_output_on()) {
+			ASSERT_TRUE(vto_set_dual_output_on(c.dual, 360, 640));
+		}
+		row->OnSourceScrollShow(c.scrollBar);
+		row->SetStatus(c.status);
+		EXPECT_EQ(row->RightGapSize().width(), c.right) << c.dual << c.status << c.scrollBar;
+		EXPECT_EQ(row->NameGapSize().width(), c.name) << c.dual << c.status << c.scrollBar;
+	}
+	row->resize(200, 40);
+	row->OnSourceScrollShow(false);
+	row->SetStatus("hover");
+	EXPECT_EQ(row->RightGapSize().width(), 15) << "a narrow row with dual output";
+}
+
+TEST_F(SourceTreeTest, LockBoxLocksTheItem)
+{
+	obs_sceneitem_t *a = add("A");
+	SourceTree tree;
+	tree.SetScene(scene);
+	SourceTreeItem *row = tree.RowWidget(0);
+	row->SetStatus("hover");
+	row->LockBox()->click();
+	EXPECT_TRUE(obs_sceneitem_locked(a));
+	obs_sceneitem_set_locked(a, false);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !row->LockBox()->isChecked(); }, 2s))
+		<< "a lock change from elsewhere reaches the box";
+}
+
+TEST_F(SourceTreeTest, EmptyListTipRectangleAndElision)
+{
+	SourceTree tree;
+	tree.SetScene(scene);
+	tree.resize(300, 80);
+	EXPECT_EQ(tree.NoSourcesTipRect(), QRect(20, 0, 260, 60));
+	tree.resize(300, 300);
+	EXPECT_EQ(tree.NoSourcesTipRect(), QRect(20, 0, 260, 250));
+	tree.resize(60, 30);
+	const QString full = tree.NoSourcesTipText();
+	EXPECT_TRUE(full.isEmpty() || full.endsWith(QChar(0x2026))) << full.toStdString();
+	EXPECT_FALSE(tree.findChild<QLabel *>("noSourceTipsLabel")->isVisibleTo(&tree));
+}
+
+// The rows inside the main window: rename and visibility with undo.
+class SourceTreeWindowTest : public SourceTreeTest {
+protected:
+	void SetUp() override
+	{
+		SourceTreeTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts.push_back(request.message);
+			return int(QDialogButtonBox::Ok);
+		});
+		window = std::make_unique<OBSBasic>();
+	}
+	void TearDown() override
+	{
+		window.reset();
+		SourceTreeTest::TearDown();
+	}
+	SourceTree *showScene(obs_scene_t *shown)
+	{
+		window->SetCurrentScene(shown);
+		SourceTree *tree = window->SourceList();
+		tree->RefreshItems();
+		return tree;
+	}
+	void type(SourceTreeItem *row, const QString &text, Qt::Key key)
+	{
+		row->EnterEditMode();
+		ASSERT_NE(row->Editor(), nullptr);
+		row->Editor()->setText(text);
+		QTest::keyClick(row->Editor(), key);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return row->Editor() == nullptr; }, 2s));
+	}
+
+	std::unique_ptr<OBSBasic> window;
+	std::vector<QString> alerts;
+};
+
+TEST_F(SourceTreeWindowTest, RenameKeysAlertsAndUndoBringsTheSceneBack)
+{
+	add("A");
+	add("taken");
+	SourceTree *tree = showScene(scene);
+	SourceTreeItem *row = tree->RowWidget(1);
+	ASSERT_EQ(name(row->GetSceneItem()), "A");
+	obs_source_t *a = obs_sceneitem_get_source(row->GetSceneItem());
+
+	type(row, "Other", Qt::Key_Escape);
+	EXPECT_STREQ(obs_source_get_name(a), "A");
+
+	type(row, "   ", Qt::Key_Return);
+	type(row, "taken", Qt::Key_Return);
+	ASSERT_EQ(alerts.size(), 2u);
+	EXPECT_EQ(alerts[0], lookup_text("NoNameEntered.Text"));
+	EXPECT_EQ(alerts[1], lookup_text("NameExists.Text"));
+	EXPECT_STREQ(obs_source_get_name(a), "A");
+
+	type(row, "  New   name ", Qt::Key_Return);
+	EXPECT_STREQ(obs_source_get_name(a), "New name");
+	EXPECT_TRUE(vto::test::waitUntil([&] { return row->NameLabel()->Text() == "New name"; }, 2s));
+
+	OBSSceneAutoRelease other = obs_scene_create("other");
+	window->SetCurrentScene(other);
+	window->UndoStack().undo();
+	EXPECT_STREQ(obs_source_get_name(a), "A");
+	EXPECT_EQ(window->GetCurrentScene().Get(), scene.Get()) << "undo shows the scene of the rename";
+	window->UndoStack().undo();
+	EXPECT_STREQ(obs_source_get_name(a), "A") << "one commit, one entry";
+	window->UndoStack().redo();
+	EXPECT_STREQ(obs_source_get_name(a), "New name");
+	EXPECT_EQ(alerts.size(), 2u);
+}
+
+TEST_F(SourceTreeWindowTest, VisibilityUndoFindsTheItemBySceneAndId)
+{
+	obs_sceneitem_t *a = add("A");
+	const int64_t id = obs_sceneitem_get_id(a);
+	SourceTree *tree = showScene(scene);
+	SourceTreeItem *row = tree->RowWidget(0);
+	row->SetStatus("hover");
+	row->VisibleBox()->click();
+	EXPECT_FALSE(obs_sceneitem_visible(a));
+
+	tree->Clear(); // the rows are gone; undo works from the uuid and id
+	window->UndoStack().undo();
+	EXPECT_TRUE(obs_sceneitem_visible(obs_scene_find_sceneitem_by_id(scene, id)));
+	window->UndoStack().redo();
+	EXPECT_FALSE(obs_sceneitem_visible(obs_scene_find_sceneitem_by_id(scene, id)));
+}
+
+} // namespace
