@@ -7,6 +7,12 @@
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 #include "window-basic-preview.hpp"
+#include "window-basic-source-select.hpp"
+
+#include "VTOAddSourceView.h"
+#include "VTOBasic.h"
+
+#include <libbasekit/basekit.h>
 
 #include <libobs-vto/vertical-canvas.h>
 
@@ -41,6 +47,49 @@ void OBSBasic::OpenSourceProperties(obs_source_t *source, bool fromContextBar)
 	(void)fromContextBar;
 	// TODO(OBSBasicProperties): the properties window of the source
 	blog(LOG_INFO, "Properties of '%s' requested; not available yet", obs_source_get_name(source));
+}
+
+void OBSBasic::AddSource(const char *id)
+{
+	if (!id || !*id)
+		return;
+	if (strcmp(id, "velto_sticker_source") == 0 || strcmp(id, "velto_sticker_reaction") == 0) {
+		// TODO(VTOBasic stickers): the GIF and reaction sticker panels
+		blog(LOG_INFO, "Sticker panel for '%s' requested; not available yet", id);
+		return;
+	}
+
+	OBSSource created;
+	if (OBSBasicSourceSelect::Run(this, id, &created) != QDialog::Accepted)
+		return;
+
+	// The dialog puts the item it adds on top of the current scene.
+	OBSSceneAutoRelease scene = GetCurrentScene();
+	obs_sceneitem_t *added = nullptr;
+	obs_scene_enum_items(
+		scene,
+		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+			*static_cast<obs_sceneitem_t **>(param) = item;
+			return true;
+		},
+		&added);
+	if (auto *studio = qobject_cast<VTOBasic *>(this); studio && added)
+		studio->logUserAddSource(added);
+	// TODO(analytics): the record of the kind of source added
+
+	if (!created || strcmp(id, "group") == 0 || !obs_source_configurable(created))
+		return;
+	if (obs_source_get_output_flags(created) & OBS_SOURCE_CAP_DONT_SHOW_PROPERTIES)
+		return;
+	OpenSourceProperties(created, false);
+}
+
+void OBSBasic::on_actionAddSource_triggered()
+{
+	const QString id = VTOAddSourceView::ChooseSourceType(this);
+	if (vto_get_app_exiting() || id.isEmpty())
+		return;
+	AddSource(id.toUtf8().constData());
 }
 
 bool OBSBasic::QueryRemoveSource(const QList<OBSSceneItem> &items)

@@ -305,6 +305,9 @@ public:
 	void UpdateContextBarDeferred(bool force = false);
 	void RefreshEditMenu();
 	void OpenSourceProperties(obs_source_t *source, bool fromContextBar);
+	// Runs the source select dialog for a type id, then opens the new
+	// source's properties where it has any.
+	void AddSource(const char *id);
 	// Asks before items go; true when the user agrees.
 	bool QueryRemoveSource(const QList<OBSSceneItem> &items);
 	// An undo entry that puts back a scene from one of two BackupScene
@@ -487,6 +490,8 @@ public slots:
 	void on_toggleContextBar_toggled(bool visible);
 
 private slots:
+	// The add-source dialog, then AddSource with the type chosen.
+	void on_actionAddSource_triggered();
 	void SaveProjectDeferred();
 	void on_actionMainUndo_triggered();
 	void on_actionMainRedo_triggered();

@@ -148,9 +148,9 @@ bool VTOScrollAreaContent::lowerHalf(int y, int row, int h)
 void VTOScrollAreaContent::setIndicator(const Cell &cell, int y, const DragData &drag)
 {
 	if (drag.grid) {
-		const int x = cell.column == 0 ? 14
-					       : int(cell.column * drag.w + k_gridLeft +
-						     (cell.column - 0.5) * k_tileGap);
+		const int x = cell.column == 0
+				      ? 14
+				      : int(cell.column * drag.w + k_gridLeft + (cell.column - 0.5) * k_tileGap);
 		const int top = cell.row * drag.h;
 		// As tall as a tile is wide: the line stops above the tile's name.
 		line = QLine(x, top, x, top + drag.w);

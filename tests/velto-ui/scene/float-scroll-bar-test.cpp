@@ -39,7 +39,10 @@ protected:
 	}
 
 	// The hidden bar reaches the floating one through queued calls.
-	static void settle() { vto::test::waitUntil([] { return false; }, 30ms); }
+	static void settle()
+	{
+		vto::test::waitUntil([] { return false; }, 30ms);
+	}
 
 	QScrollBar *hidden() const { return area->verticalScrollBar(); }
 	QScrollBar *floating() const { return area->floatingBar(); }
@@ -111,7 +114,8 @@ TEST_F(FloatScrollBarTest, MarginsPlaceTheBar)
 	area->resize(250, 300);
 	settle();
 	EXPECT_EQ(floating()->x(), 250 - 6 - floating()->width());
-	EXPECT_EQ(area->viewport()->width(), area->contentsRect().width()) << "the bar takes no width from the viewport";
+	EXPECT_EQ(area->viewport()->width(), area->contentsRect().width())
+		<< "the bar takes no width from the viewport";
 }
 
 TEST_F(FloatScrollBarTest, APlacementDeferredForADeletedAreaIsDropped)

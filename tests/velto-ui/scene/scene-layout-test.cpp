@@ -208,7 +208,7 @@ TEST_P(RefusedDragTest, IsRefusedAndDrawsNothing)
 	content->layoutItems(DisplayMethodText, false);
 	QWidget stranger;
 	const Origin origin = GetParam().origin;
-	content->origin = origin == Origin::ThisList	  ? static_cast<QObject *>(tile(0))
+	content->origin = origin == Origin::ThisList      ? static_cast<QObject *>(tile(0))
 			  : origin == Origin::OtherWidget ? &stranger
 							  : nullptr;
 	QSignalSpy finished(content, &VTOScrollAreaContent::DragFinished);
@@ -233,16 +233,15 @@ TEST_P(RefusedDragTest, IsRefusedAndDrawsNothing)
 	EXPECT_EQ(finished.count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Drags, RefusedDragTest,
-	testing::Values(RefusedCase{"from_another_program", Origin::OtherProgram, "300:40:10:10"},
-			RefusedCase{"from_another_widget", Origin::OtherWidget, "300:40:10:10"},
-			RefusedCase{"height_zero", Origin::ThisList, "300:0:10:10"},
-			RefusedCase{"width_zero", Origin::ThisList, "0:40:10:10"},
-			RefusedCase{"three_fields", Origin::ThisList, "300:40:10"},
-			RefusedCase{"not_numbers", Origin::ThisList, "a:b:c:d"},
-			RefusedCase{"negative_height", Origin::ThisList, "300:-40:10:10"}),
-	[](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.what); });
+INSTANTIATE_TEST_SUITE_P(Drags, RefusedDragTest,
+			 testing::Values(RefusedCase{"from_another_program", Origin::OtherProgram, "300:40:10:10"},
+					 RefusedCase{"from_another_widget", Origin::OtherWidget, "300:40:10:10"},
+					 RefusedCase{"height_zero", Origin::ThisList, "300:0:10:10"},
+					 RefusedCase{"width_zero", Origin::ThisList, "0:40:10:10"},
+					 RefusedCase{"three_fields", Origin::ThisList, "300:40:10"},
+					 RefusedCase{"not_numbers", Origin::ThisList, "a:b:c:d"},
+					 RefusedCase{"negative_height", Origin::ThisList, "300:-40:10:10"}),
+			 [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.what); });
 
 TEST_F(SceneLayoutTest, DraggingNearAnEdgeScrollsUntilThePointerLeavesIt)
 {
