@@ -80,6 +80,15 @@ gs_texture_t *shared_texture(SharedTexture which)
 void destroy_shared_textures()
 {
 	SharedTextures &s = shared();
+	// Without an engine there is no graphics context to enter: nothing was
+	// ever loaded, or the textures went with the engine.
+	if (!obs_initialized()) {
+		for (int i = 0; i < SharedTextureCount; ++i) {
+			s.textures[i] = nullptr;
+			s.tried[i] = false;
+		}
+		return;
+	}
 	obs_enter_graphics();
 	for (int i = 0; i < SharedTextureCount; ++i) {
 		gs_texture_destroy(s.textures[i]);
