@@ -433,8 +433,8 @@ void OBSBasic::OpenSourceProperties(obs_source_t *source, bool flag)
 {
 	Q_UNUSED(flag)
 	// TODO(VTOBasicProperties): open the source-properties dialog
-	log_info(false, k_scene_module, __FILE__, __LINE__,
-		 "Properties of '%s' requested; not available yet", name_of(source));
+	log_info(false, k_scene_module, __FILE__, __LINE__, "Properties of '%s' requested; not available yet",
+		 name_of(source));
 }
 
 bool OBSBasic::QueryRemoveSource(obs_source_t *source, QWidget *parent)

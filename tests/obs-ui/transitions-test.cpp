@@ -5,6 +5,7 @@
 #include "mainwin-test-plugin.hpp"
 
 #include "common/VTONameDialog.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneTransitionsView.h"
@@ -127,7 +128,8 @@ protected:
 		ASSERT_NE(window->DefaultFadeTransition(), nullptr);
 		ASSERT_NE(window->DefaultCutTransition(), nullptr);
 
-		for (auto [name, color] : {std::pair{"Red", 0xFF0000FFu}, {"Blue", 0xFFFF0000u}, {"Green", 0xFF00FF00u}}) {
+		for (auto [name, color] :
+		     {std::pair{"Red", 0xFF0000FFu}, {"Blue", 0xFFFF0000u}, {"Green", 0xFF00FF00u}}) {
 			OBSSceneAutoRelease scene = obs_scene_create(name);
 			OBSSourceAutoRelease fill = fullColor(name, color);
 			obs_scene_add(scene, fill);
@@ -267,8 +269,9 @@ TEST_F(TransitionsTest, ASwitchDuringAFadeCutsItShortAndFollowsOnTheNextTurnWith
 {
 	useFade(8000);
 	std::atomic<int> stops = 0;
-	OBSSignal stopped(obs_source_get_signal_handler(window().DefaultFadeTransition()), "transition_stop",
-			  [](void *data, calldata_t *) { ++*static_cast<std::atomic<int> *>(data); }, &stops);
+	OBSSignal stopped(
+		obs_source_get_signal_handler(window().DefaultFadeTransition()), "transition_stop",
+		[](void *data, calldata_t *) { ++*static_cast<std::atomic<int> *>(data); }, &stops);
 	window().SetCurrentScene(red(), true);
 	window().SetCurrentScene(blue());
 	ASSERT_TRUE(vto::test::waitUntil(running, 3s));
@@ -429,6 +432,33 @@ TEST_F(StudioTransitionsTest, ARequestWhileATransitionRunsIsDroppedAndLeavesTheP
 	EXPECT_EQ(sceneNameOf(win().previousProgram()), "Red");
 	EXPECT_EQ(win().previousProgram().Get(), red());
 	EXPECT_EQ(window().GetProgramSource().Get(), blue());
+}
+
+TEST_F(TransitionsTest, PluginsSwitchScenesAndSetTheTransitionThroughTheFrontEndTable)
+{
+	RUZOriravAPI *api = window().Api();
+	ASSERT_NE(api, nullptr);
+	view().setTransition(window().DefaultCutTransition());
+	window().SetCurrentScene(red(), true);
+
+	api->obs_frontend_set_current_scene(blue());
+	EXPECT_EQ(currentScene(), blue()) << "studio mode off: the current scene";
+
+	api->obs_frontend_set_transition_duration(700);
+	EXPECT_EQ(view().getTransitionDuration(), 700);
+	EXPECT_EQ(api->obs_frontend_get_transition_duration(), 700);
+
+	const std::vector<obs_source_t *> listed = api->obs_frontend_get_transitions();
+	ASSERT_EQ(int(listed.size()), view().getTransitionCount());
+	api->obs_frontend_set_current_transition(window().DefaultFadeTransition());
+	EXPECT_EQ(api->obs_frontend_get_current_transition(), window().DefaultFadeTransition());
+	OBSSourceAutoRelease output = obs_get_output_source(0);
+	EXPECT_EQ(output.Get(), window().DefaultFadeTransition());
+
+	window().SetStudioModeState(true);
+	api->obs_frontend_set_current_scene(green());
+	EXPECT_EQ(win().program().Get(), green()) << "studio mode: the program";
+	EXPECT_EQ(currentScene(), blue()) << "the preview stays";
 }
 
 // Answers name dialogs as they open, in order; nullopt cancels. Records what
@@ -609,6 +639,35 @@ TEST_F(TransitionsTest, OnlyUserTransitionsAreSavedAndLoadingRestoresTheNamedOne
 		else
 			EXPECT_EQ(output.Get(), window().DefaultCutTransition()) << "an unknown name selects cut";
 		EXPECT_EQ(view().getCurrentTransition().Get(), output.Get());
+	}
+}
+
+TEST_F(CollectionTest, ALoadedCollectionSelectsItsTransitionByName)
+{
+	const struct {
+		const char *current;
+		const char *selected;
+	} cases[] = {
+		{R"("current_transition": "Dip",)", "Dip"}, {R"("current_transition": "Nope",)", "cut"}, {"", "fade"}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.selected);
+		const std::string file = path("pick.json");
+		const QString text = QString(R"({%1 "current_scene": "Stage",
+			"sources": [{"id": "scene", "name": "Stage", "settings": {"items": []}}],
+			"transitions": [{"name": "Dip", "id": "fade_to_color_transition", "settings": {}}]})")
+					     .arg(c.current);
+		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), text.toUtf8()));
+		window().Load(file.c_str());
+		obs_source_t *chosen = window().SceneList()->currentTransition();
+		ASSERT_NE(chosen, nullptr);
+		if (std::string(c.selected) == "cut")
+			EXPECT_EQ(chosen, window().DefaultCutTransition());
+		else if (std::string(c.selected) == "fade")
+			EXPECT_EQ(chosen, window().DefaultFadeTransition()) << "none named: fade";
+		else
+			EXPECT_STREQ(obs_source_get_name(chosen), c.selected);
+		OBSSourceAutoRelease output = obs_get_output_source(0);
+		EXPECT_EQ(output.Get(), chosen);
 	}
 }
 

@@ -175,7 +175,8 @@ void VTOSceneTransitionsView::addTransitions(const std::vector<OBSSource> &list)
 	for (const OBSSource &transition : list) {
 		if (!transition)
 			continue;
-		transitions->addItem(QString::fromUtf8(obs_source_get_name(transition)), QVariant::fromValue(transition));
+		transitions->addItem(QString::fromUtf8(obs_source_get_name(transition)),
+				     QVariant::fromValue(transition));
 	}
 	transitions->setCurrentIndex(0);
 }
@@ -318,8 +319,8 @@ void VTOSceneTransitionsView::loadTransitions(obs_data_array_t *array, obs_sourc
 	for (size_t i = 0; i < count; ++i) {
 		OBSDataAutoRelease entry = obs_data_array_item(array, i);
 		OBSDataAutoRelease settings = obs_data_get_obj(entry, "settings");
-		OBSSourceAutoRelease transition = obs_source_create_private(obs_data_get_string(entry, "id"),
-									    obs_data_get_string(entry, "name"), settings);
+		OBSSourceAutoRelease transition = obs_source_create_private(
+			obs_data_get_string(entry, "id"), obs_data_get_string(entry, "name"), settings);
 		if (!obs_obj_invalid(transition)) {
 			initTransition(transition);
 			transitions->addItem(QString::fromUtf8(obs_source_get_name(transition)),
