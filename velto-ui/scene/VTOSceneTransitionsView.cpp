@@ -76,21 +76,22 @@ void VTOSceneTransitionsView::buildForm()
 	QWidget *form = content() ? content() : this;
 	form->setWindowTitle(form_text("Form"));
 
+	// Layout names carry a prefix: the main form has layouts of the same names.
 	auto *outer = new QVBoxLayout(form);
-	outer->setObjectName(QStringLiteral("verticalLayout_2"));
+	outer->setObjectName(QStringLiteral("transitions_verticalLayout_2"));
 	outer->setSpacing(0);
 	outer->setContentsMargins(0, 0, 0, 0);
 	outer->addItem(new QSpacerItem(0, 15, QSizePolicy::Minimum, QSizePolicy::Fixed));
 
 	auto *inner = new QVBoxLayout;
-	inner->setObjectName(QStringLiteral("verticalLayout"));
+	inner->setObjectName(QStringLiteral("transitions_verticalLayout"));
 	inner->setSpacing(10);
 	const QMargins margins = inner->contentsMargins();
 	inner->setContentsMargins(20, margins.top(), 20, 30);
 	outer->addLayout(inner);
 
 	auto *header = new QHBoxLayout;
-	header->setObjectName(QStringLiteral("horizontalLayout_4"));
+	header->setObjectName(QStringLiteral("transitions_horizontalLayout_4"));
 	header->setSpacing(10);
 	sceneNameLabel = new QLabel(form_text("Basic.Hotkeys.SelectScene"), form);
 	sceneNameLabel->setObjectName(QStringLiteral("sceneNameLabel"));
@@ -116,7 +117,7 @@ void VTOSceneTransitionsView::buildForm()
 	inner->addWidget(transitions);
 
 	auto *durationRow = new QHBoxLayout;
-	durationRow->setObjectName(QStringLiteral("horizontalLayout_3"));
+	durationRow->setObjectName(QStringLiteral("transitions_horizontalLayout_3"));
 	durationRow->setSpacing(4);
 	transitionDurationLabel = new QLabel(form_text("Basic.TransitionDuration"), form);
 	transitionDurationLabel->setObjectName(QStringLiteral("transitionDurationLabel"));
@@ -137,7 +138,7 @@ void VTOSceneTransitionsView::buildForm()
 	inner->addItem(new QSpacerItem(18, 131, QSizePolicy::Minimum, QSizePolicy::Expanding));
 
 	auto *footer = new QHBoxLayout;
-	footer->setObjectName(QStringLiteral("horizontalLayout"));
+	footer->setObjectName(QStringLiteral("transitions_horizontalLayout"));
 	footer->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum));
 	okBtn = new QPushButton(form_text("OK"), form);
 	okBtn->setObjectName(QStringLiteral("okBtn"));
