@@ -5,6 +5,8 @@
 
 #include <obs.hpp>
 
+#include <QMetaType>
+
 #include <QDataStream>
 #include <QString>
 #include <QStringList>
@@ -18,6 +20,9 @@ class QEvent;
 class QLabel;
 class QLayout;
 class QWidget;
+
+// Item data of lists that hold sources (the transitions list, say).
+Q_DECLARE_METATYPE(OBSSource)
 
 class QuickThread : public QThread {
 public:

@@ -2,10 +2,13 @@
 
 #include "scene/VTOFloatScrollBarScrollArea.h"
 #include "scene/VTOSceneDataManager.h"
+#include "scene/VTOSceneTransitionsView.h"
 #include "scene/VTOScrollAreaContent.h"
 #include "window-basic-main.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOComboBox.h>
+#include <libwidgetkit/VTOSpinBox.h>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <QScrollBar>
@@ -32,8 +35,11 @@ OBSBasic *main_window_of(const QObject *object)
 
 } // namespace
 
-VTOSceneListView::VTOSceneListView(QWidget *parent) : QFrame(parent)
+VTOSceneListView::VTOSceneListView(QWidget *parent)
+	: QFrame(parent),
+	  transitionsDialog(new VTOSceneTransitionsView(this))
 {
+	transitionsDialog->hide();
 	area = new VTOFloatScrollBarScrollArea(this);
 	area->setObjectName(QStringLiteral("scrollArea"));
 	area->setFrameShape(QFrame::NoFrame);
@@ -309,67 +315,110 @@ void VTOSceneListView::OnScrollBarVisibleChanged(bool)
 
 void VTOSceneListView::clearTransitions()
 {
-	transitionList.clear();
-	current = nullptr;
+	if (transitionsDialog)
+		transitionsDialog->clearTransitions();
+}
+
+void VTOSceneListView::addTransitions(const std::vector<OBSSource> &list)
+{
+	if (transitionsDialog)
+		transitionsDialog->addTransitions(list);
 }
 
 void VTOSceneListView::AddTransition(obs_source_t *transition)
 {
-	if (transition)
-		transitionList.emplace_back(transition);
+	if (transitionsDialog)
+		transitionsDialog->appendTransition(transition);
+}
+
+void VTOSceneListView::initTransition(obs_source_t *transition)
+{
+	if (transitionsDialog)
+		transitionsDialog->initTransition(transition);
+}
+
+void VTOSceneListView::enableTransitionWidgets(bool enable)
+{
+	if (transitionsDialog)
+		transitionsDialog->enableTransitionWidgets(enable);
+}
+
+std::vector<OBSSource> VTOSceneListView::transitions() const
+{
+	std::vector<OBSSource> list;
+	for (int i = 0; i < getTransitionCount(); ++i)
+		list.push_back(getTransitionAt(i));
+	return list;
 }
 
 obs_source_t *VTOSceneListView::findTransition(const char *name) const
 {
-	if (!name)
-		return nullptr;
-	for (const OBSSource &transition : transitionList)
-		if (std::strcmp(obs_source_get_name(transition), name) == 0)
-			return transition;
-	return nullptr;
+	return transitionsDialog ? transitionsDialog->findTransition(name) : nullptr;
+}
+
+OBSSource VTOSceneListView::getCurrentTransition() const
+{
+	return transitionsDialog ? transitionsDialog->getCurrentTransition() : nullptr;
+}
+
+OBSSource VTOSceneListView::getTransitionAt(int index) const
+{
+	return transitionsDialog ? transitionsDialog->getTransitionAt(index) : nullptr;
+}
+
+int VTOSceneListView::getTransitionCount() const
+{
+	return transitionsDialog ? transitionsDialog->getTransitionCount() : 0;
+}
+
+QComboBox *VTOSceneListView::getTransitionComboBox() const
+{
+	return transitionsDialog ? transitionsDialog->getTransitionComboBox() : nullptr;
+}
+
+QSpinBox *VTOSceneListView::getTransitionDurationWidget() const
+{
+	return transitionsDialog ? transitionsDialog->getTransitionDurationWidget() : nullptr;
 }
 
 obs_data_array_t *VTOSceneListView::SaveTransitions() const
 {
-	obs_data_array_t *array = obs_data_array_create();
-	for (const OBSSource &transition : transitionList) {
-		if (!obs_source_configurable(transition))
-			continue;
-		OBSDataAutoRelease entry = obs_data_create();
-		OBSDataAutoRelease settings = obs_source_get_settings(transition);
-		obs_data_set_string(entry, "name", obs_source_get_name(transition));
-		obs_data_set_string(entry, "id", obs_source_get_id(transition));
-		obs_data_set_obj(entry, "settings", settings);
-		obs_data_array_push_back(array, entry);
-	}
-	return array;
+	return transitionsDialog ? transitionsDialog->saveTransitions() : obs_data_array_create();
 }
 
 void VTOSceneListView::LoadTransitions(obs_data_array_t *array, obs_source_t *fallback, int ms, const char *name,
 				       const std::function<void(obs_source_t *)> &created)
 {
-	const size_t count = obs_data_array_count(array);
-	for (size_t i = 0; i < count; ++i) {
-		OBSDataAutoRelease entry = obs_data_array_item(array, i);
-		const char *id = obs_data_get_string(entry, "id");
-		// A transition of a module that is not loaded cannot run.
-		if (!obs_source_get_display_name(id))
-			continue;
-		OBSDataAutoRelease settings = obs_data_get_obj(entry, "settings");
-		OBSSourceAutoRelease transition =
-			obs_source_create_private(id, obs_data_get_string(entry, "name"), settings);
-		if (!transition)
-			continue;
-		if (created)
-			created(transition);
-		AddTransition(transition);
-	}
-	duration = ms;
-	obs_source_t *chosen = findTransition(name);
-	SetTransition(chosen ? chosen : fallback);
+	if (!transitionsDialog)
+		return;
+	auto call = [](void *data, obs_source_t *transition) {
+		const auto &callback = *static_cast<const std::function<void(obs_source_t *)> *>(data);
+		if (callback)
+			callback(transition);
+	};
+	transitionsDialog->loadTransitions(array, fallback, ms, name, call,
+					   const_cast<std::function<void(obs_source_t *)> *>(&created));
 }
 
 void VTOSceneListView::SetTransition(obs_source_t *transition)
 {
-	current = transition;
+	if (transitionsDialog)
+		transitionsDialog->setTransition(OBSSource(transition));
+}
+
+obs_source_t *VTOSceneListView::currentTransition() const
+{
+	// The list keeps the reference.
+	return getCurrentTransition().Get();
+}
+
+void VTOSceneListView::setTransitionDuration(int ms)
+{
+	if (transitionsDialog)
+		transitionsDialog->setTransitionDuration(ms);
+}
+
+int VTOSceneListView::transitionDuration() const
+{
+	return transitionsDialog ? transitionsDialog->getTransitionDuration() : 300;
 }

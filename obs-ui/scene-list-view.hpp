@@ -17,8 +17,11 @@
 #include <string>
 #include <vector>
 
+class QComboBox;
+class QSpinBox;
 class VTOFloatScrollBarScrollArea;
 class VTOScrollAreaContent;
+class VTOSceneTransitionsView;
 
 class VTOSceneListView : public QFrame {
 	Q_OBJECT
@@ -53,11 +56,20 @@ public:
 	VTOFloatScrollBarScrollArea *scrollArea() const { return area; }
 	VTOScrollAreaContent *scrollContent() const { return content; }
 
-	// --- transitions ---
+	// --- transitions: kept by the transitions dialog, which this view owns ---
+	VTOSceneTransitionsView *transitionsView() const { return transitionsDialog; }
 	void clearTransitions();
+	void addTransitions(const std::vector<OBSSource> &transitions);
 	void AddTransition(obs_source_t *transition);
-	std::vector<OBSSource> transitions() const { return transitionList; }
+	void initTransition(obs_source_t *transition);
+	void enableTransitionWidgets(bool enable);
+	std::vector<OBSSource> transitions() const;
 	obs_source_t *findTransition(const char *name) const;
+	OBSSource getCurrentTransition() const;
+	OBSSource getTransitionAt(int index) const;
+	int getTransitionCount() const;
+	QComboBox *getTransitionComboBox() const;
+	QSpinBox *getTransitionDurationWidget() const;
 	// {"name", "id", "settings"} of every configurable transition, in order.
 	obs_data_array_t *SaveTransitions() const;
 	// Creates the saved transitions, then makes the named one current (the
@@ -65,9 +77,9 @@ public:
 	void LoadTransitions(obs_data_array_t *array, obs_source_t *fallback, int duration, const char *current,
 			     const std::function<void(obs_source_t *)> &created);
 	void SetTransition(obs_source_t *transition);
-	obs_source_t *currentTransition() const { return current; }
-	void setTransitionDuration(int ms) { duration = ms; }
-	int transitionDuration() const { return duration; }
+	obs_source_t *currentTransition() const;
+	void setTransitionDuration(int ms);
+	int transitionDuration() const;
 
 	void StopRefreshThumbnailTimer() {}
 
@@ -92,7 +104,6 @@ private:
 	VTOFloatScrollBarScrollArea *area = nullptr;
 	VTOScrollAreaContent *content = nullptr;
 
-	std::vector<OBSSource> transitionList;
-	OBSSource current;
-	int duration = 300;
+	// A child: it goes with this view.
+	VTOSceneTransitionsView *transitionsDialog = nullptr;
 };

@@ -42,11 +42,6 @@ void OBSBasic::EditSceneItemName()
 	log_request("OBSBasic::EditSceneItemName");
 }
 
-void OBSBasic::TransitionClicked()
-{
-	log_request("OBSBasic::TransitionClicked");
-}
-
 void OBSBasic::OnScenesItemDoubleClicked()
 {
 	if (IsPreviewProgramMode() && config_get_bool(App()->GlobalConfig(), "BasicWindow", "TransitionOnDoubleClick"))

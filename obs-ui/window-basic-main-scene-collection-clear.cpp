@@ -56,7 +56,7 @@ void OBSBasic::ClearSceneData()
 
 	// Nothing held and nothing listed (a first start): no destruction is
 	// pending, and waiting on libobs' threads would only cost their ticks.
-	bool released = fadeTransition || cutTransition || programScene || lastScene || swapScene;
+	bool released = defaultFadeTransition || defaultCutTransition || programScene || lastScene || swapScene;
 	for (int channel = 0; channel < 64; ++channel) {
 		OBSSourceAutoRelease held = obs_get_output_source(channel);
 		released = released || held;
@@ -69,9 +69,11 @@ void OBSBasic::ClearSceneData()
 	lastScene = nullptr;
 	swapScene = nullptr;
 	programScene = nullptr;
-	fadeTransition = nullptr;
-	cutTransition = nullptr;
-	SetCurrentScene(nullptr);
+	defaultFadeTransition = nullptr;
+	defaultCutTransition = nullptr;
+	fadeToBlackReturnScene = nullptr;
+	transitionOverrideActive = false;
+	SetScene(nullptr);
 	mixerOrder.clear();
 
 	for (const OBSSource &scene : listed_sources()) {
@@ -118,10 +120,10 @@ void OBSBasic::CreateDefaultScene(bool withAudioDevices)
 	SaveDeferral deferral(this);
 	ClearSceneData();
 	recentSourceColors = obs_data_create();
-	InitDefaultTransitions();
+	CreateDefaultTransitions();
 	if (VTOSceneListView *list = SceneList()) {
 		list->setTransitionDuration(300);
-		list->SetTransition(cutTransition);
+		list->SetTransition(defaultCutTransition);
 	}
 
 	const std::string name = collection_text("Basic.Scene.first");
@@ -130,7 +132,7 @@ void OBSBasic::CreateDefaultScene(bool withAudioDevices)
 		CreateDefaultAudioDevices();
 
 	loadingScene = true;
-	SetCurrentSceneSource(obs_scene_get_source(scene), true);
+	SetCurrentScene(obs_scene_get_source(scene), true);
 	loadingScene = false;
 	AddPreviewDrawCallback();
 }

@@ -277,7 +277,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 			frame->close();
 		return;
 	}
-	InitDefaultTransitions();
+	CreateDefaultTransitions();
 	QCoreApplication::sendPostedEvents();
 
 	{
@@ -306,9 +306,10 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	int duration = static_cast<int>(obs_data_get_int(data, "transition_duration"));
 	if (!duration)
 		duration = 300;
+	// libobs answers "" for a missing key, never null.
 	const char *transitionName = obs_data_get_string(data, "current_transition");
-	if (!transitionName && fadeTransition)
-		transitionName = obs_source_get_name(fadeTransition);
+	if (!obs_data_has_user_value(data, "current_transition") && defaultFadeTransition)
+		transitionName = obs_source_get_name(defaultFadeTransition);
 
 	if (config_t *global = collection_global_config()) {
 		const char *current = config_get_string(global, "Basic", "SceneCollection");
@@ -361,13 +362,14 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 
 	if (VTOSceneListView *list = SceneList()) {
 		if (transitions)
-			list->LoadTransitions(transitions, cutTransition ? cutTransition.Get() : fadeTransition.Get(),
-					      duration, transitionName, [&](obs_source_t *transition) {
-						      obs_missing_files_t *files =
-							      obs_source_get_missing_files(transition);
-						      obs_missing_files_append(state.missing, files);
-						      obs_missing_files_destroy(files);
-					      });
+			list->LoadTransitions(
+				transitions,
+				defaultCutTransition ? defaultCutTransition.Get() : defaultFadeTransition.Get(),
+				duration, transitionName, [&](obs_source_t *transition) {
+					obs_missing_files_t *files = obs_source_get_missing_files(transition);
+					obs_missing_files_append(state.missing, files);
+					obs_missing_files_destroy(files);
+				});
 		else
 			list->setTransitionDuration(duration);
 		if (obs_source_t *chosen = list->findTransition(transitionName))
@@ -399,7 +401,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	}
 	loadingScene = true;
 	if (current)
-		SetCurrentSceneSource(current, true);
+		SetCurrentScene(current.Get(), true);
 	loadingScene = false;
 	if (!current || !obs_source_get_uuid(current))
 		log_warn(false, "main/main-menu", __FILE__, __LINE__,

@@ -47,7 +47,7 @@ void select_scene_hotkey(void *data, obs_hotkey_id, obs_hotkey_t *, bool pressed
 		return;
 	OBSSource held = source.Get();
 	QMetaObject::invokeMethod(
-		window, [window, held] { window->SetCurrentSceneSource(held, false); }, Qt::QueuedConnection);
+		window, [window, held] { window->SetCurrentScene(held, false); }, Qt::QueuedConnection);
 }
 
 } // namespace

@@ -385,9 +385,10 @@ OBSSceneAutoRelease OBSBasic::GetCurrentScene()
 	return OBSSceneAutoRelease(scene ? obs_scene_get_ref(scene) : nullptr);
 }
 
-void OBSBasic::SetCurrentScene(obs_scene_t *scene)
+void OBSBasic::SetScene(obs_scene_t *scene)
 {
-	OBSWeakSourceAutoRelease next = obs_source_get_weak_source(obs_scene_get_source(scene));
+	obs_source_t *source = obs_scene_get_source(scene);
+	OBSWeakSourceAutoRelease next = obs_source_get_weak_source(source);
 	OBSWeakSource previous;
 	{
 		std::lock_guard lock(currentSceneMutex);
@@ -395,6 +396,9 @@ void OBSBasic::SetCurrentScene(obs_scene_t *scene)
 		currentScene = next.Get();
 	}
 	// `previous` is released outside the lock: a release may run libobs code.
+	if (scene && previous.Get() != next.Get())
+		log_info(false, "main/scene", __FILE__, __LINE__, "Current scene is changed : '%s' [%p]",
+			 obs_source_get_name(source), static_cast<void *>(scene));
 }
 
 void OBSBasic::OnEvent(obs_frontend_event event)

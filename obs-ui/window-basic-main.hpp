@@ -3,6 +3,7 @@
 // window-basic-main-*.cpp files, one concern a file.
 
 #include "audio-mixer/VTOMixerOrderHelper.h"
+#include "qt-wrappers.hpp"
 #include "stream-setup-gate.hpp"
 #include "undo-stack.hpp"
 #include "vcam-config.hpp"
@@ -41,6 +42,9 @@ class OBSBasic;
 class Auth;
 class QAction;
 class QCloseEvent;
+class QComboBox;
+class QMenu;
+class QSpinBox;
 class QDockWidget;
 class QTimer;
 class QWindow;
@@ -88,7 +92,7 @@ public:
 	// Safe from any thread.
 	OBSSceneAutoRelease GetCurrentScene();
 	// Null clears it. Safe from any thread; readers see the old or the new scene.
-	void SetCurrentScene(obs_scene_t *scene);
+	void SetScene(obs_scene_t *scene);
 
 	// Studio mode comes with its own work; until then only its state, which
 	// the scene tiles and the switch read. Returns the previous state.
@@ -117,8 +121,8 @@ public:
 	// How many times the project has been written.
 	int ProjectSaveCount() const { return projectSaves; }
 
-	// There is no transitions panel yet, so its default.
-	int GetTransitionDuration() const { return 300; }
+	// The transitions dialog's duration, 300 without a scene list.
+	int GetTransitionDuration() const;
 
 	RUZOriravAPI *Api() const { return api; }
 	undo_stack &UndoStack() { return undoStack; }
@@ -280,12 +284,11 @@ public:
 	// Removes every scene and source; saving stays deferred when some remain.
 	void ClearSceneData();
 	void CreateDefaultScene(bool withAudioDevices);
-	void InitDefaultTransitions();
+	// One private instance of every transition type without settings.
+	void CreateDefaultTransitions();
 	// {"array": [...sources of the scene's items (or `sources`), the scene]}.
 	obs_data_t *BackupScene(obs_scene_t *scene, const std::vector<obs_source_t *> *sources = nullptr);
 
-	// Makes the scene current: lists, program output through the transition.
-	void SetCurrentSceneSource(obs_source_t *scene, bool force);
 	// The file the next save writes: from "Basic"/"SceneCollectionFile", else
 	// the file last loaded or given here.
 	std::string CollectionFilePath() const;
@@ -317,9 +320,42 @@ public:
 	OBSBasicPreview *VerticalDisplay() const;
 	int ContextBarUpdates() const { return contextBarUpdates; }
 	VTOMixerOrderHelper &MixerOrder() { return mixerOrder; }
-	obs_source_t *FadeTransition() const { return fadeTransition; }
-	obs_source_t *CutTransition() const { return cutTransition; }
+	obs_source_t *DefaultFadeTransition() const { return defaultFadeTransition; }
+	obs_source_t *DefaultCutTransition() const { return defaultCutTransition; }
 
+	// ---- Scene switching and transitions (window-basic-main-transitions.cpp) ----
+
+	// Cuts short a running transition; false in studio mode or when none ran.
+	bool InterruptPrevTransiton();
+	OBSSource FindSceneOverrideTransition(OBSSource scene);
+	// The scene's own "transition_duration", 300 when it has none.
+	int SceneOverrideDuration(OBSSource scene);
+	// Makes it channel 0's transition without touching the list's selection.
+	void OverrideTransition(OBSSource transition);
+	void SetTransitionControlsEnabled(bool enable);
+	// Null without a transitions dialog.
+	OBSSource SelectedTransition() const;
+	QComboBox *TransitionListBox() const;
+	QSpinBox *TransitionDurationBox() const;
+	// The current scene's transition override submenu; the caller owns it.
+	QMenu *BuildSceneTransitionMenu();
+	// Front-end events of the transitions dialog.
+	void OnTransitionAdded();
+	void OnTransitionRenamed();
+	void OnTransitionSet();
+	void onTransitionRemoved(OBSSource transition);
+	void OnTransitionDurationValueChanged(int value);
+	// Source dialogs the transitions dialog opens.
+	void OpenSourceProperties(obs_source_t *source, bool flag = false);
+	bool QueryRemoveSource(obs_source_t *source, QWidget *parent);
+	bool IsFadedToBlack() const { return fadeToBlackReturnScene != nullptr; }
+
+protected:
+	// The one place a transition is started; tests see what it is given.
+	virtual bool StartTransition(obs_source_t *transition, obs_transition_mode mode, uint32_t duration,
+				     obs_source_t *target);
+
+public:
 	// ---- Hotkeys (window-basic-main-hotkeys.cpp) ----
 
 	void InitHotkeys();
@@ -477,6 +513,16 @@ public slots:
 	void DisablePreview();
 	void addNudgeFunc(OBSBasicPreview *preview);
 	void TransitionClicked();
+	// Makes a scene current, after a running transition was cut short.
+	void SetCurrentScene(OBSSource scene, bool force = false);
+	void SetCurrentSceneFromScene(OBSScene scene, bool force);
+	void SetCurrentSceneWithoutInterrupt(OBSSource scene, bool force = false);
+	// Changes the program scene.
+	void TransitionToScene(OBSSource source, bool force = false, bool quickTransition = false,
+			       int quickDuration = 0, bool black = false, bool manual = false);
+	void TransitionToScene(OBSScene scene, bool force = false);
+	void TransitionStopped();
+	void TransitionFullyStopped();
 	// A double click on a scene tile: in studio mode, with "BasicWindow" /
 	// "TransitionOnDoubleClick" set, sends the preview to program.
 	void OnScenesItemDoubleClicked();
@@ -689,9 +735,13 @@ protected:
 	std::atomic<bool> loadingCollection{false};
 	bool loadingScene = false;
 	bool clearingFailed = false;
-	OBSSource fadeTransition;
-	OBSSource cutTransition;
+	// The list owns them too; these go with the collection.
+	OBSSource defaultFadeTransition;
+	OBSSource defaultCutTransition;
 	OBSWeakSource programScene;
+	OBSWeakSource previewScene;
+	OBSSource fadeToBlackReturnScene;
+	bool transitionOverrideActive = false;
 	std::atomic<bool> studioModeOn{false};
 	OBSWeakSource lastScene;
 	OBSWeakSource swapScene;

@@ -87,7 +87,7 @@ void buildCollection(OBSBasic &window)
 	window.SceneList()->SetTransition(dip);
 	window.SceneList()->setTransitionDuration(450);
 
-	window.SetCurrentSceneSource(obs_scene_get_source(guest), true);
+	window.SetCurrentScene(obs_scene_get_source(guest), true);
 }
 
 TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)

@@ -323,7 +323,7 @@ TEST_F(CollectionTest, AFileWithoutSourcesGivesTheDefaultSceneAndIsSaved)
 	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Scene"});
 	EXPECT_EQ(window().SceneList()->transitionDuration(), 300);
 	ASSERT_NE(window().SceneList()->currentTransition(), nullptr);
-	EXPECT_EQ(window().SceneList()->currentTransition(), window().CutTransition());
+	EXPECT_EQ(window().SceneList()->currentTransition(), window().DefaultCutTransition());
 	EXPECT_FALSE(window().IsSaveDeferred()) << "the deferral is as it was";
 	drainEvents();
 	EXPECT_EQ(readJson(file)["scene_order"][0]["name"], "Scene") << "saved at once";
@@ -387,7 +387,7 @@ TEST_F(CollectionTest, TheListsFollowLibobsSignals)
 {
 	OBSSceneAutoRelease stage = obs_scene_create("Stage");
 	OBSSceneAutoRelease spare = obs_scene_create("Spare");
-	window().SetCurrentSceneSource(obs_scene_get_source(stage), true);
+	window().SetCurrentScene(obs_scene_get_source(stage), true);
 	EXPECT_EQ(window().SceneList()->getSceneOrder(), (std::vector<std::string>{"Stage", "Spare"}));
 
 	OBSSourceAutoRelease red = colorSource("Red");

@@ -60,7 +60,7 @@ TEST_F(MainwinCurrentSceneTest, FollowsTheSceneWhileItExists)
 	EXPECT_EQ(window.GetCurrentScene().Get(), nullptr);
 
 	obs_scene_t *scene = obs_scene_create("first");
-	window.SetCurrentScene(scene);
+	window.SetScene(scene);
 	{
 		OBSSceneAutoRelease current = window.GetCurrentScene();
 		EXPECT_EQ(current.Get(), scene);
@@ -69,8 +69,8 @@ TEST_F(MainwinCurrentSceneTest, FollowsTheSceneWhileItExists)
 	EXPECT_EQ(window.GetCurrentScene().Get(), nullptr) << "a destroyed scene is not current";
 
 	OBSSceneAutoRelease other = obs_scene_create("second");
-	window.SetCurrentScene(other);
-	window.SetCurrentScene(nullptr);
+	window.SetScene(other);
+	window.SetScene(nullptr);
 	EXPECT_EQ(window.GetCurrentScene().Get(), nullptr);
 }
 
@@ -82,7 +82,7 @@ TEST_F(MainwinCurrentSceneTest, PluginsReadTheCurrentSceneThroughTheFrontendApi)
 	EXPECT_EQ(plugin.currentScene(), nullptr);
 
 	OBSSceneAutoRelease scene = obs_scene_create("shown");
-	window.SetCurrentScene(scene);
+	window.SetScene(scene);
 	OBSSourceAutoRelease seen = plugin.currentScene();
 	EXPECT_EQ(seen.Get(), obs_scene_get_source(scene));
 }
@@ -96,7 +96,7 @@ TEST_F(MainwinCurrentSceneTest, PluginOwnsTheReferenceItIsHanded)
 	obs_scene_t *scene = obs_scene_create("owned");
 	obs_source_t *source = obs_scene_get_source(scene);
 	OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(source);
-	window.SetCurrentScene(scene);
+	window.SetScene(scene);
 
 	// Each read is the plug-in's own reference: releasing it leaves the scene
 	// to its owner.
@@ -128,11 +128,11 @@ TEST_F(MainwinCurrentSceneTest, ReadersSeeTheOldOrTheNewSceneWhileItChanges)
 		for (long i = 0; !stop; ++i) {
 			const std::string name = "stress-" + std::to_string(i);
 			OBSSceneAutoRelease next = obs_scene_create(name.c_str());
-			window.SetCurrentScene(i % 4 == 3 ? nullptr : next.Get());
+			window.SetScene(i % 4 == 3 ? nullptr : next.Get());
 			previous = std::move(next);
 			++changes;
 		}
-		window.SetCurrentScene(nullptr);
+		window.SetScene(nullptr);
 	});
 
 	long reads = 0, strays = 0;
@@ -172,7 +172,7 @@ TEST_F(MainwinCurrentSceneTest, PluginThreadReadingWhileTheWindowClosesGetsEmpty
 			if (window)
 				window->OnMainViewClose(event);
 		});
-		window->SetCurrentScene(scene);
+		window->SetScene(scene);
 
 		plugin.startSceneReader();
 		ASSERT_TRUE(vto::test::waitUntil(

@@ -503,14 +503,14 @@ protected:
 		if (HasFatalFailure())
 			return;
 		emptyScene = obs_scene_create("empty scene");
-		window->SetCurrentScene(scene);
+		window->SetScene(scene);
 		window->show();
 		ASSERT_TRUE(vto::test::waitUntil([&] { return window->isVisible(); }, 5s));
 	}
 	void TearDown() override
 	{
 		if (window)
-			window->SetCurrentScene(nullptr);
+			window->SetScene(nullptr);
 		emptyScene = nullptr;
 		StreamingControlTest::TearDown();
 	}
@@ -603,7 +603,7 @@ TEST_F(StreamConfirmationTest, CheckStreamSettingsNamesWhatTheServiceLacks)
 
 TEST_F(StreamConfirmationTest, NoSourcesIsAskedEveryTimeOnlyWhenNoSourceShowsAPictureOnAShownWindow)
 {
-	window->SetCurrentScene(emptyScene);
+	window->SetScene(emptyScene);
 	EXPECT_TRUE(UIValidation::NoSourcesConfirmation(window.get()));
 	EXPECT_TRUE(alerts.empty()) << "a source elsewhere still shows a picture";
 

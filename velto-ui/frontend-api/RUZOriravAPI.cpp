@@ -6,10 +6,15 @@
 
 #include <obs-host-api/obs-host-api.h>
 
+#include "scene-list-view.hpp"
+
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QSpinBox>
 #include <QThread>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace {
 
@@ -32,6 +37,24 @@ template<typename R, typename Call> R RUZOriravAPI::withWindow(Call &&call)
 	std::shared_lock lock(windowMutex);
 	OBSBasic *window = main.load();
 	return window ? call(window) : R();
+}
+
+template<typename R, typename Call> R RUZOriravAPI::onWindowThread(Call &&call)
+{
+	if (QThread::currentThread() == windowThread)
+		return withWindow<R>(call);
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app || app->thread() != windowThread)
+		return R();
+	if constexpr (std::is_void_v<R>) {
+		QMetaObject::invokeMethod(
+			app, [&] { withWindow<void>(call); }, Qt::BlockingQueuedConnection);
+	} else {
+		R result{};
+		QMetaObject::invokeMethod(
+			app, [&] { result = withWindow<R>(call); }, Qt::BlockingQueuedConnection);
+		return result;
+	}
 }
 
 void RUZOriravAPI::detachWindow()
@@ -148,9 +171,56 @@ obs_source_t *RUZOriravAPI::obs_frontend_get_current_scene()
 	});
 }
 
+void RUZOriravAPI::obs_frontend_set_current_scene(obs_source_t *scene)
+{
+	OBSSource held = scene;
+	onWindowThread<void>([held](OBSBasic *window) {
+		if (window->IsPreviewProgramMode())
+			QMetaObject::invokeMethod(window, "TransitionToScene", Q_ARG(OBSSource, held));
+		else
+			QMetaObject::invokeMethod(window, "SetCurrentScene", Q_ARG(OBSSource, held),
+						  Q_ARG(bool, false));
+	});
+}
+
+std::vector<obs_source_t *> RUZOriravAPI::obs_frontend_get_transitions()
+{
+	return onWindowThread<std::vector<obs_source_t *>>([](OBSBasic *window) {
+		std::vector<obs_source_t *> transitions;
+		QComboBox *box = window->TransitionListBox();
+		for (int i = 0; box && i < box->count(); ++i)
+			if (obs_source_t *transition = box->itemData(i).value<OBSSource>())
+				transitions.push_back(transition);
+		return transitions;
+	});
+}
+
+obs_source_t *RUZOriravAPI::obs_frontend_get_current_transition()
+{
+	return onWindowThread<obs_source_t *>(
+		[](OBSBasic *window) -> obs_source_t * { return window->SelectedTransition().Get(); });
+}
+
+void RUZOriravAPI::obs_frontend_set_current_transition(obs_source_t *transition)
+{
+	OBSSource held = transition;
+	onWindowThread<void>([held](OBSBasic *window) {
+		if (VTOSceneListView *list = window->SceneList())
+			list->SetTransition(held);
+	});
+}
+
 int RUZOriravAPI::obs_frontend_get_transition_duration()
 {
 	return withWindow<int>([](OBSBasic *window) { return window->GetTransitionDuration(); });
+}
+
+void RUZOriravAPI::obs_frontend_set_transition_duration(int duration)
+{
+	onWindowThread<void>([duration](OBSBasic *window) {
+		if (QSpinBox *box = window->TransitionDurationBox())
+			QMetaObject::invokeMethod(box, "setValue", Q_ARG(int, duration));
+	});
 }
 
 // The three below only post to the window's thread from other threads.

@@ -57,7 +57,12 @@ public:
 	// In the scene list's order.
 	std::vector<obs_source_t *> obs_frontend_get_scenes() override;
 	obs_source_t *obs_frontend_get_current_scene() override;
+	void obs_frontend_set_current_scene(obs_source_t *scene) override;
+	std::vector<obs_source_t *> obs_frontend_get_transitions() override;
+	obs_source_t *obs_frontend_get_current_transition() override;
+	void obs_frontend_set_current_transition(obs_source_t *transition) override;
 	int obs_frontend_get_transition_duration() override;
+	void obs_frontend_set_transition_duration(int duration) override;
 	void obs_frontend_save() override;
 	void obs_frontend_defer_save_begin() override;
 	void obs_frontend_defer_save_end() override;
@@ -75,6 +80,9 @@ private:
 	// window's thread must not run in here: the window's destruction would
 	// wait for it in turn.
 	template<typename R, typename Call> R withWindow(Call &&call);
+	// `call` with the window on the window's thread; other threads wait for
+	// it there, outside the table's lock. R() once the window is gone.
+	template<typename R, typename Call> R onWindowThread(Call &&call);
 
 	std::atomic<OBSBasic *> main;
 	QThread *const windowThread;

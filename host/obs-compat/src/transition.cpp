@@ -2,13 +2,15 @@
 
 #if LIBOBS_API_MAJOR_VER < 30
 
-void obs_transition_interrupt(obs_source_t *transition)
+bool obs_transition_interrupt(obs_source_t *transition)
 {
 	if (!transition)
-		return;
+		return false;
 	const float time = obs_transition_get_time(transition);
-	if (time > 0.0f && time < 1.0f)
-		obs_transition_force_stop(transition);
+	if (time <= 0.0f || time >= 1.0f)
+		return false;
+	obs_transition_force_stop(transition);
+	return true;
 }
 
 #endif

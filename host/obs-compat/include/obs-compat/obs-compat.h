@@ -27,8 +27,9 @@ void obs_sceneitem_get_info2(const obs_sceneitem_t *item, struct obs_transform_i
 void obs_sceneitem_set_info2(obs_sceneitem_t *item, const struct obs_transform_info *info);
 
 // --- transitions -------------------------------------------------------------------------
-// Ends a transition that is under way (time strictly between 0 and 1) at once.
-void obs_transition_interrupt(obs_source_t *transition);
+// Ends a transition that is under way (time strictly between 0 and 1) at once;
+// true when there was one to end.
+bool obs_transition_interrupt(obs_source_t *transition);
 
 // --- services ------------------------------------------------------------------------------
 enum obs_service_connect_info {
