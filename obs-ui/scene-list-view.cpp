@@ -36,8 +36,7 @@ OBSBasic *main_window_of(const QObject *object)
 } // namespace
 
 VTOSceneListView::VTOSceneListView(QWidget *parent)
-	: QFrame(parent),
-	  transitionsDialog(new VTOSceneTransitionsView(this))
+	: QFrame(parent), transitionsDialog(new VTOSceneTransitionsView(this))
 {
 	transitionsDialog->hide();
 	area = new VTOFloatScrollBarScrollArea(this);

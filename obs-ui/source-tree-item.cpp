@@ -705,7 +705,7 @@ void SourceTreeItem::ExitEditModeInternal(bool save)
 				obs_source_set_name(renamed, name.c_str());
 			OBSSourceAutoRelease sceneSource = obs_get_source_by_uuid(sceneUuid.c_str());
 			if (window && sceneSource)
-				window->SetCurrentSceneSource(sceneSource, true);
+				window->SetCurrentScene(OBSSource(sceneSource.Get()), true);
 		};
 	};
 	const std::string uuid = obs_source_get_uuid(source);

@@ -429,14 +429,6 @@ void OBSBasic::OnTransitionDurationValueChanged(int value)
 	OnEvent(OBS_FRONTEND_EVENT_TRANSITION_DURATION_CHANGED);
 }
 
-void OBSBasic::OpenSourceProperties(obs_source_t *source, bool flag)
-{
-	Q_UNUSED(flag)
-	// TODO(VTOBasicProperties): open the source-properties dialog
-	log_info(false, k_scene_module, __FILE__, __LINE__, "Properties of '%s' requested; not available yet",
-		 name_of(source));
-}
-
 bool OBSBasic::QueryRemoveSource(obs_source_t *source, QWidget *parent)
 {
 	const QString text = lookup_text("ConfirmRemove.Text.title").arg(QString::fromUtf8(name_of(source)));

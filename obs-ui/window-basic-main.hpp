@@ -307,7 +307,7 @@ public:
 	// Coalesced into one update on the next turn of the event loop.
 	void UpdateContextBarDeferred(bool force = false);
 	void RefreshEditMenu();
-	void OpenSourceProperties(obs_source_t *source, bool fromContextBar);
+	void OpenSourceProperties(obs_source_t *source, bool fromContextBar = false);
 	// Runs the source select dialog for a type id, then opens the new
 	// source's properties where it has any.
 	void AddSource(const char *id);
@@ -345,8 +345,7 @@ public:
 	void OnTransitionSet();
 	void onTransitionRemoved(OBSSource transition);
 	void OnTransitionDurationValueChanged(int value);
-	// Source dialogs the transitions dialog opens.
-	void OpenSourceProperties(obs_source_t *source, bool flag = false);
+	// Asks before the transitions dialog removes a transition.
 	bool QueryRemoveSource(obs_source_t *source, QWidget *parent);
 	bool IsFadedToBlack() const { return fadeToBlackReturnScene != nullptr; }
 

@@ -81,7 +81,7 @@ void make_scene_current(OBSBasic *main, const std::string &sceneUuid)
 {
 	OBSSourceAutoRelease scene = obs_get_source_by_uuid(sceneUuid.c_str());
 	if (main && scene)
-		main->SetCurrentSceneSource(scene, true);
+		main->SetCurrentScene(OBSSource(scene.Get()), true);
 }
 
 // Puts the item's recorded id back when no other item of the scene holds it

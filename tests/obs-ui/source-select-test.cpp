@@ -123,7 +123,7 @@ protected:
 		ASSERT_TRUE(g_ready) << "libobs did not start";
 		window = std::make_unique<OBSBasic>();
 		scene = obs_scene_create("Main");
-		window->SetCurrentScene(scene);
+		window->SetScene(scene);
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back({request.kind, request.message});
 			return int(QDialogButtonBox::Ok);
@@ -323,7 +323,7 @@ TEST_F(SourceSelectTest, RefusalsKeepTheDialogOpen)
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		alerts.clear();
-		window->SetCurrentScene(c.withScene ? scene.Get() : nullptr);
+		window->SetScene(c.withScene ? scene.Get() : nullptr);
 		auto dialog = openDialog(k_image);
 		if (c.existing) {
 			dialog->selectExisting->click();

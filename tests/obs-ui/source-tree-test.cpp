@@ -475,7 +475,7 @@ protected:
 	}
 	SourceTree *showScene(obs_scene_t *shown)
 	{
-		window->SetCurrentScene(shown);
+		window->SetScene(shown);
 		SourceTree *tree = window->SourceList();
 		tree->RefreshItems();
 		return tree;
@@ -517,7 +517,7 @@ TEST_F(SourceTreeWindowTest, RenameKeysAlertsAndUndoBringsTheSceneBack)
 	EXPECT_TRUE(vto::test::waitUntil([&] { return row->NameLabel()->Text() == "New name"; }, 2s));
 
 	OBSSceneAutoRelease other = obs_scene_create("other");
-	window->SetCurrentScene(other);
+	window->SetScene(other);
 	window->UndoStack().undo();
 	EXPECT_STREQ(obs_source_get_name(a), "A");
 	EXPECT_EQ(window->GetCurrentScene().Get(), scene.Get()) << "undo shows the scene of the rename";

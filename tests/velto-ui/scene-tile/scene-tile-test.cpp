@@ -598,8 +598,8 @@ TEST_F(SceneTile, BadgesFollowStudioModeAndTheOutputs)
 	OBSSceneAutoRelease program = colourScene("program", 1280, 720, Qt::gray);
 	OBSSceneAutoRelease other = colourScene("other", 1280, 720, Qt::gray);
 	OBSBasic &main = mainWindow();
-	main.SetCurrentSceneSource(obs_scene_get_source(program), true);
-	main.SetCurrentScene(current);
+	main.SetCurrentScene(OBSSource(obs_scene_get_source(program)), true);
+	main.SetScene(current);
 
 	host = std::make_unique<QWidget>();
 	auto *textItem = new VTOSceneItemView("program", OBSScene(program.Get()), DisplayMethodText, host.get());
@@ -630,7 +630,7 @@ TEST_F(SceneTile, BadgesFollowStudioModeAndTheOutputs)
 	}
 
 	// The same scene on preview and program follows the outputs, never edit.
-	main.SetCurrentScene(program);
+	main.SetScene(program);
 	main.SetStudioModeState(true);
 	store->setLiving(false);
 	store->setRecording(false);
@@ -662,7 +662,7 @@ TEST_F(SceneTile, QueuedBadgeRefreshesOfDeletedItemsAreDropped)
 {
 	OBSSceneAutoRelease scene = colourScene("queued", 1280, 720, Qt::gray);
 	OBSBasic &main = mainWindow();
-	main.SetCurrentScene(scene);
+	main.SetScene(scene);
 	main.SetStudioModeState(true);
 
 	host = std::make_unique<QWidget>();

@@ -132,7 +132,7 @@ TEST_F(SceneListTest, TheCurrentSceneIsTheCurrentTileAndLaidOut)
 	showList();
 	OBSSceneAutoRelease stage = obs_scene_create("Stage");
 	OBSSceneAutoRelease spare = obs_scene_create("Spare");
-	window().SetCurrentSceneSource(obs_scene_get_source(spare), true);
+	window().SetCurrentScene(OBSSource(obs_scene_get_source(spare)), true);
 	VTOSceneListView *list = window().SceneList();
 	ASSERT_NE(list->GetCurrentItem(), nullptr);
 	EXPECT_EQ(list->GetCurrentItem()->getName(), "Spare");
