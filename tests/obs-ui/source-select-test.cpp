@@ -87,6 +87,12 @@ public:
 			register_source(
 				id, [](void *) { return "Overlay"; }, [](void *) { return k_overlay_width; },
 				[](void *) { return k_overlay_height; });
+		// Scene switches go out through channel 0's transition.
+		obs_module_t *transitions = nullptr;
+		ASSERT_EQ(obs_open_module(&transitions, "/usr/lib/x86_64-linux-gnu/obs-plugins/obs-transitions.so",
+					  "/usr/share/obs/obs-plugins/obs-transitions"),
+			  MODULE_SUCCESS);
+		ASSERT_TRUE(obs_init_module(transitions));
 		g_ready = true;
 	}
 	void TearDown() override
@@ -123,7 +129,10 @@ protected:
 		ASSERT_TRUE(g_ready) << "libobs did not start";
 		window = std::make_unique<OBSBasic>();
 		scene = obs_scene_create("Main");
+		window->CreateDefaultTransitions();
+		obs_set_output_source(0, window->DefaultCutTransition());
 		window->SetScene(scene);
+		window->SetCurrentScene(OBSSource(obs_scene_get_source(scene)), true);
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back({request.kind, request.message});
 			return int(QDialogButtonBox::Ok);

@@ -598,7 +598,18 @@ TEST_F(SceneTile, BadgesFollowStudioModeAndTheOutputs)
 	OBSSceneAutoRelease program = colourScene("program", 1280, 720, Qt::gray);
 	OBSSceneAutoRelease other = colourScene("other", 1280, 720, Qt::gray);
 	OBSBasic &main = mainWindow();
-	main.SetCurrentScene(OBSSource(obs_scene_get_source(program)), true);
+	// Studio mode keeps the program scene apart from the edited one; the
+	// program goes out through channel 0's transition.
+	obs_module_t *transitions = nullptr;
+	ASSERT_EQ(obs_open_module(&transitions, "/usr/lib/x86_64-linux-gnu/obs-plugins/obs-transitions.so",
+				  "/usr/share/obs/obs-plugins/obs-transitions"),
+		  MODULE_SUCCESS);
+	ASSERT_TRUE(obs_init_module(transitions));
+	main.CreateDefaultTransitions();
+	ASSERT_TRUE(main.DefaultCutTransition());
+	obs_set_output_source(0, main.DefaultCutTransition());
+	main.SetStudioModeState(true);
+	main.TransitionToScene(OBSSource(obs_scene_get_source(program)), true);
 	main.SetScene(current);
 
 	host = std::make_unique<QWidget>();
