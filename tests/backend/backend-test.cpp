@@ -168,7 +168,7 @@ TEST(BackendProgram, PrintsItsBaseUrlAndAnswers)
 	vto::test::app();
 	const QString settings = vto::test::makeTempDir("program") + "/service-settings.ini";
 	QProcess program;
-	program.start(QStringLiteral(VELTO_BACKEND_PROGRAM), {"--settings", settings});
+	program.start(vto::test::buildPath(VELTO_BACKEND_PROGRAM), {"--settings", settings});
 	ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
 
 	QByteArray line;

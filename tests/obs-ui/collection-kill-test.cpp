@@ -56,7 +56,7 @@ LaneResult runLane(const QString &dir, int kills, unsigned seed)
 	for (int i = 0; i < kills; ++i) {
 		SCOPED_TRACE(i);
 		QProcess child;
-		child.start(QStringLiteral(OBSUI_COLLECTION_KILL_CHILD), {file, config});
+		child.start(vto::test::buildPath(OBSUI_COLLECTION_KILL_CHILD), {file, config});
 		if (!child.waitForStarted(5000)) {
 			ADD_FAILURE() << "the child did not start";
 			return result;

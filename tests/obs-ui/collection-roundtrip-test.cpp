@@ -387,7 +387,7 @@ TEST_F(CollectionTest, ACollectionOfANewerLibobsSavesBackWhatItLoaded)
 	});
 	window().vcamEnabled = true;
 	const std::string file = path("newer.json");
-	ASSERT_TRUE(QFile::copy(QStringLiteral(OBSUI_NEWER_COLLECTION), QString::fromStdString(file)));
+	ASSERT_TRUE(QFile::copy(vto::test::sourcePath(OBSUI_NEWER_COLLECTION), QString::fromStdString(file)));
 	nlohmann::json was = readJson(file);
 	ASSERT_TRUE(was.is_object());
 

@@ -10,8 +10,8 @@ foreach(group roundtrip save)
   # A plug-in that keeps its own data in the collection (made in mainwin.cmake).
   add_dependencies(obsui_collection_${group}_tests obsui-mainwin-test-plugin)
   target_compile_definitions(obsui_collection_${group}_tests PRIVATE
-    OBSUI_MAINWIN_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-mainwin-test-plugin>"
-    OBSUI_NEWER_COLLECTION="${CMAKE_CURRENT_LIST_DIR}/collection-newer-libobs.json")
+    OBSUI_MAINWIN_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-mainwin-test-plugin>,${CMAKE_BINARY_DIR}>"
+    OBSUI_NEWER_COLLECTION="tests/obs-ui/collection-newer-libobs.json")
 endforeach()
 
 add_executable(obsui-collection-kill-child ${CMAKE_CURRENT_LIST_DIR}/collection-kill-child.cpp)
@@ -23,7 +23,7 @@ vto_add_test(obsui_collection_kill_tests
   XVFB TIMEOUT 300)
 add_dependencies(obsui_collection_kill_tests obsui-collection-kill-child)
 target_compile_definitions(obsui_collection_kill_tests PRIVATE
-  OBSUI_COLLECTION_KILL_CHILD="$<TARGET_FILE:obsui-collection-kill-child>")
+  OBSUI_COLLECTION_KILL_CHILD="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-collection-kill-child>,${CMAKE_BINARY_DIR}>")
 
 # Not a test: load time and peak memory of a large collection, run by hand.
 add_executable(obsui-collection-benchmark ${CMAKE_CURRENT_LIST_DIR}/collection-benchmark.cpp)

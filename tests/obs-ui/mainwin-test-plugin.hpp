@@ -1,6 +1,7 @@
 #pragma once
 // The main-window tests' plug-in, loaded as the program loads plug-ins.
 
+#include <harness/test-env.h>
 #include <obs.h>
 
 #include <dlfcn.h>
@@ -12,7 +13,11 @@ namespace obsui_test {
 
 class MainwinPlugin {
 public:
-	MainwinPlugin() : handle(dlopen(OBSUI_MAINWIN_TEST_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL)) {}
+	MainwinPlugin()
+		: handle(dlopen(qPrintable(vto::test::buildPath(OBSUI_MAINWIN_TEST_PLUGIN_PATH)),
+				RTLD_NOW | RTLD_LOCAL))
+	{
+	}
 	~MainwinPlugin()
 	{
 		if (handle)

@@ -20,7 +20,7 @@ foreach(group frontend current-scene)
     ${display_option} TIMEOUT 60)
   add_dependencies(${test_name} obsui-mainwin-test-plugin)
   target_compile_definitions(${test_name} PRIVATE
-    OBSUI_MAINWIN_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-mainwin-test-plugin>")
+    OBSUI_MAINWIN_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-mainwin-test-plugin>,${CMAKE_BINARY_DIR}>")
 endforeach()
 
 vto_add_test(obsui_mainwin_save_deferral_tests

@@ -29,7 +29,7 @@ namespace startup_test {
 namespace {
 
 constexpr const char *k_child_variable = "STARTUP_CRASH_CHILD_DIR";
-const QString k_modules = QStringLiteral(STARTUP_MODULES_DIR);
+const QString k_modules = vto::test::buildPath(STARTUP_MODULES_DIR);
 
 void use_module_folder(const QString &folder)
 {

@@ -25,7 +25,7 @@ foreach(group window service modules work controller)
   target_include_directories(${test_name} PRIVATE ${CMAKE_SOURCE_DIR}/tests/velto-ui)
   add_dependencies(${test_name} VeltoCast startup-crashing-module startup-failing-module)
   target_compile_definitions(${test_name} PRIVATE
-    STARTUP_MODULES_DIR="${VTO_TEST_BIN_DIR}/startup-modules")
+    STARTUP_MODULES_DIR="tests/bin/startup-modules")
 endforeach()
 
 # Start-up time to the first preview frame, run by hand:

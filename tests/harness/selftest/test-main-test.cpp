@@ -21,6 +21,7 @@ struct ChildRun {
 	QMap<QString, QString> reported;
 };
 
+// program: the child's path below the build folder.
 ChildRun runChild(const QString &program, const QMap<QString, QString> &set, const QStringList &unset = {},
 		  const QStringList &args = {})
 {
@@ -33,7 +34,7 @@ ChildRun runChild(const QString &program, const QMap<QString, QString> &set, con
 		env.insert(it.key(), it.value());
 
 	ChildRun run;
-	run.result = runProcess(program, args, 30s, env);
+	run.result = runProcess(buildPath(program), args, 30s, env);
 	for (const QByteArray &line : run.result.out.split('\n')) {
 		if (!line.startsWith("vto-child:"))
 			continue;

@@ -10,6 +10,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <thread>
 
@@ -77,9 +79,20 @@ QString makeTempDir(const QString &prefix)
 	return dir.path();
 }
 
+QString buildDir()
+{
+	return QString::fromStdString(detail::buildFolder());
+}
+
+QString buildPath(const QString &relative)
+{
+	return buildDir() + "/" + relative;
+}
+
 QString runDir()
 {
-	return QString::fromUtf8(VTO_TEST_RUN_DIR);
+	// The run folder's place in the build is fixed by cmake/RunFolder.cmake.
+	return buildPath("run");
 }
 
 QString programPath()
@@ -89,8 +102,42 @@ QString programPath()
 
 QString sourceDir()
 {
-	return QString::fromUtf8(VTO_TEST_SOURCE_DIR);
+	// The source tree is the one the build was configured from.
+	static const QString dir = [] {
+		std::ifstream cache(detail::buildFolder() + "/CMakeCache.txt");
+		const std::string key = "CMAKE_HOME_DIRECTORY:INTERNAL=";
+		for (std::string line; std::getline(cache, line);)
+			if (line.rfind(key, 0) == 0)
+				return QString::fromStdString(line.substr(key.size()));
+		return QString();
+	}();
+	return dir;
 }
+
+QString sourcePath(const QString &relative)
+{
+	return sourceDir() + "/" + relative;
+}
+
+namespace detail {
+
+const std::string &buildFolder()
+{
+	static const std::string folder = [] {
+		std::error_code error;
+		std::filesystem::path dir = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
+		for (; !error && !dir.empty(); dir = dir.parent_path()) {
+			if (std::filesystem::exists(dir / "CMakeCache.txt", error))
+				return dir.string();
+			if (dir == dir.root_path())
+				break;
+		}
+		return std::string();
+	}();
+	return folder;
+}
+
+} // namespace detail
 
 bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout)
 {

@@ -130,7 +130,9 @@ void prepareDisplay(TestDisplay display)
 {
 	if (display == TestDisplay::Xvfb) {
 		const char *overridden = std::getenv(displayFileVariable);
-		const std::string file = overridden && *overridden ? overridden : VTO_XVFB_DISPLAY_FILE;
+		// Where tests/CMakeLists.txt has the xvfb fixture write it.
+		const std::string file =
+			overridden && *overridden ? overridden : detail::buildFolder() + "/tests/xvfb.display";
 		const std::string name = readDisplayName(file);
 		if (name.empty() || name.front() != ':')
 			fail("no X display: " + file +

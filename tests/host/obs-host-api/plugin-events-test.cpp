@@ -2,6 +2,7 @@
 #include <obs-host-api/obs-host-api.h>
 
 #include <gtest/gtest.h>
+#include <harness/test-env.h>
 
 #include <dlfcn.h>
 
@@ -11,7 +12,7 @@
 namespace {
 
 struct PluginHandle {
-	void *handle = dlopen(OBSHOSTAPI_TEST_PLUGIN_PATH, RTLD_NOW | RTLD_LOCAL);
+	void *handle = dlopen(qPrintable(vto::test::buildPath(OBSHOSTAPI_TEST_PLUGIN_PATH)), RTLD_NOW | RTLD_LOCAL);
 	~PluginHandle()
 	{
 		if (handle)

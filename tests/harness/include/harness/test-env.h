@@ -16,12 +16,18 @@ QApplication &app();
 QString tempHome();
 // A new empty folder below the temporary HOME.
 QString makeTempDir(const QString &prefix = "tmp");
+// The build folder of the running test program.
+QString buildDir();
+// A path relative to the build folder, made absolute.
+QString buildPath(const QString &relative);
 // The build's run folder (bin/64bit, data/velto-studio, ...).
 QString runDir();
 // The program under test: <run>/bin/64bit/VeltoCast.
 QString programPath();
 // The source tree, for fixtures.
 QString sourceDir();
+// A path relative to the source tree, made absolute.
+QString sourcePath(const QString &relative);
 
 // Processes events until pred() holds or the timeout passes.
 bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds timeout);
