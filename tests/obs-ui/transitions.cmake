@@ -7,4 +7,4 @@ vto_add_test(obsui_transitions_tests
   XVFB TIMEOUT 120)
 add_dependencies(obsui_transitions_tests obsui-mainwin-test-plugin)
 target_compile_definitions(obsui_transitions_tests PRIVATE
-  OBSUI_MAINWIN_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-mainwin-test-plugin>")
+  OBSUI_MAINWIN_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-mainwin-test-plugin>,${CMAKE_BINARY_DIR}>")

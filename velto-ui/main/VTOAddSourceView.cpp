@@ -292,7 +292,10 @@ VTOAddSourceView::VTOAddSourceView(QWidget *parent) : VTODialogView(parent), ui(
 	ui->buttonTip->hide();
 }
 
-VTOAddSourceView::~VTOAddSourceView() = default;
+VTOAddSourceView::~VTOAddSourceView()
+{
+	m_pictureDecoders.waitForDone();
+}
 
 QString VTOAddSourceView::ChooseSourceType(QWidget *parent)
 {
@@ -471,7 +474,7 @@ void VTOAddSourceView::loadStillPicture(const QString &path, const QSize &size)
 	const quint64 serial = ++m_pictureSerial;
 	const bool svg = path.endsWith(QLatin1String(".svg"));
 	// Decoding runs off the UI thread as an image; only the UI thread makes the pixmap.
-	QThreadPool::globalInstance()->start([guarded, serial, path, svg, size]() {
+	m_pictureDecoders.start([guarded, serial, path, svg, size]() {
 		if (!guarded)
 			return;
 		QImage image = load_picture(path, svg, size);

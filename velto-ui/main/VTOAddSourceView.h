@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <memory>
 
@@ -48,4 +49,6 @@ private:
 	QString m_imageLanguage = QStringLiteral("en");
 	QString m_linkUrl;
 	quint64 m_pictureSerial = 0;
+	// Its own pool, so that no decoding outlives the view.
+	QThreadPool m_pictureDecoders;
 };
