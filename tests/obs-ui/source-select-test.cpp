@@ -5,6 +5,7 @@
 
 #include "frontend-api/frontend-callbacks.hpp"
 #include "scene/VTOSceneDataManager.h"
+#include "source-tree.hpp"
 #include "undo-stack.hpp"
 #include "window-basic-main.hpp"
 
@@ -16,10 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include <chrono>
 #include <functional>
@@ -661,6 +665,28 @@ TEST_F(SourceSelectTest, PasteDuplicateMakesANewlyNamedCopy)
 	obs_source_release(gone);
 	paste_copied_source(window.get(), stale, false);
 	EXPECT_EQ(itemNames(), std::vector<std::string>{"Camera 3"});
+}
+
+TEST_F(SourceSelectTest, TheSourcesListsAddOpensTheSourceTypeDialog)
+{
+	auto *list = window->findChild<SourceTree *>(QStringLiteral("sources"));
+	ASSERT_TRUE(list);
+	QAction *add = nullptr;
+	for (QAction *action : list->actions())
+		if (action->objectName() == QLatin1String("actionAddSource"))
+			add = action;
+	ASSERT_TRUE(add) << "the list's right-click menu offers Add";
+
+	QString shown;
+	QTimer::singleShot(0, [&shown] {
+		if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget())) {
+			shown = QString::fromLatin1(dialog->metaObject()->className());
+			dialog->reject();
+		}
+	});
+	add->trigger();
+	EXPECT_EQ(shown, QStringLiteral("VTOAddSourceView"));
+	EXPECT_TRUE(itemNames().empty()) << "a cancelled choice adds nothing";
 }
 
 } // namespace
