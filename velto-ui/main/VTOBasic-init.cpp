@@ -4,6 +4,8 @@
 
 #include "VTOBasic.h"
 
+#include "scene-list-view.hpp"
+
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
 #include "host-info.hpp"
@@ -292,7 +294,8 @@ int VTOBasic::getSceneDisplayMethod() const
 
 void VTOBasic::setSceneDisplayMethod(int method)
 {
-	// TODO(VTOSceneListView): hand the method to the scene list
+	if (VTOSceneListView *list = SceneList())
+		list->setSceneDisplayMethod(method);
 	if (config_t *global = global_config()) {
 		config_set_int(global, "BasicWindow", "SceneDisplayMethod", method);
 		config_save_safe(global, "tmp", nullptr);

@@ -1,5 +1,8 @@
 #include "VTOBasic.h"
+
 #include "scene-collection/scene-collection-handover.hpp"
+#include "scene-list-view.hpp"
+#include "scene/VTOSceneItemView.h"
 
 #include "GameCaptureResult.h"
 #include "VTOApp.h"
@@ -168,8 +171,8 @@ QWidget *VTOBasic::getPropertiesWindow() const
 
 QWidget *VTOBasic::getCurrentSceneItemView() const
 {
-	// TODO(VTOSceneListView): GetCurrentItem, once the scene list has row widgets
-	return nullptr;
+	VTOSceneListView *list = SceneList();
+	return list ? list->GetCurrentItem() : nullptr;
 }
 
 QStringList VTOBasic::getZrb2bBrowserDockNames() const
