@@ -71,18 +71,7 @@ public:
 	void SetUp() override
 	{
 		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
-		obs_video_info ovi = {};
-		ovi.graphics_module = "libobs-opengl";
-		ovi.fps_num = 30;
-		ovi.fps_den = 1;
-		ovi.base_width = ovi.output_width = 1920;
-		ovi.base_height = ovi.output_height = 1080;
-		ovi.output_format = VIDEO_FORMAT_NV12;
-		ovi.colorspace = VIDEO_CS_709;
-		ovi.range = VIDEO_RANGE_PARTIAL;
-		ovi.gpu_conversion = true;
-		ovi.scale_type = OBS_SCALE_BICUBIC;
-		ASSERT_EQ(obs_reset_video(&ovi), OBS_VIDEO_SUCCESS);
+		ASSERT_TRUE(vto::test::resetVideo(1920, 1080));
 
 		register_source(
 			k_image, [](void *) { return "Image"; }, [](void *) { return 16u; },

@@ -53,26 +53,9 @@ class SourceTreeTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		vto::test::app();
-		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-		ASSERT_NE(x11, nullptr) << "needs the X server";
-		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-		obs_set_nix_platform_display(x11->display());
-		const std::string config = vto::test::makeTempDir("obs_config").toStdString();
-		ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
+		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
 		started = true;
-		obs_video_info ovi = {};
-		ovi.graphics_module = "libobs-opengl";
-		ovi.fps_num = 30;
-		ovi.fps_den = 1;
-		ovi.base_width = ovi.output_width = 640;
-		ovi.base_height = ovi.output_height = 360;
-		ovi.output_format = VIDEO_FORMAT_NV12;
-		ovi.colorspace = VIDEO_CS_709;
-		ovi.range = VIDEO_RANGE_PARTIAL;
-		ovi.gpu_conversion = true;
-		ovi.scale_type = OBS_SCALE_BICUBIC;
-		ASSERT_EQ(obs_reset_video(&ovi), OBS_VIDEO_SUCCESS);
+		ASSERT_TRUE(vto::test::resetVideo(640, 360));
 		ASSERT_TRUE(load_module("image-source"));
 		obs_post_load_modules();
 		scene = obs_scene_create("main");

@@ -20,6 +20,22 @@ bool startEngineOnX11(const std::string &locale)
 	return obs_startup(locale.c_str(), config.c_str(), nullptr);
 }
 
+bool resetVideo(uint32_t width, uint32_t height)
+{
+	obs_video_info ovi = {};
+	ovi.graphics_module = "libobs-opengl";
+	ovi.fps_num = 30;
+	ovi.fps_den = 1;
+	ovi.base_width = ovi.output_width = width;
+	ovi.base_height = ovi.output_height = height;
+	ovi.output_format = VIDEO_FORMAT_NV12;
+	ovi.colorspace = VIDEO_CS_709;
+	ovi.range = VIDEO_RANGE_PARTIAL;
+	ovi.gpu_conversion = true;
+	ovi.scale_type = OBS_SCALE_BICUBIC;
+	return obs_reset_video(&ovi) == OBS_VIDEO_SUCCESS;
+}
+
 void shutdownEngine()
 {
 	// A destroyed scene releases its items' sources, which queues more work.

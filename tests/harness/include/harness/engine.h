@@ -1,6 +1,7 @@
 #pragma once
 // Starts libobs on the test's X server, as the program does.
 
+#include <cstdint>
 #include <string>
 
 namespace vto::test {
@@ -9,6 +10,10 @@ namespace vto::test {
 // calls obs_startup with a fresh plug-in configuration folder. False when
 // there is no X server or libobs refuses to start. The caller shuts it down.
 bool startEngineOnX11(const std::string &locale = "en-US");
+
+// Resets video to an NV12, Rec. 709 canvas of the given size at 30 fps
+// rendered with OpenGL, as most engine tests use. False when libobs refuses.
+bool resetVideo(uint32_t width, uint32_t height);
 
 // Lets libobs finish destroying released sources on its own thread first:
 // shutting down under that thread frees what it is still using.
