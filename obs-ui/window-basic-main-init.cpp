@@ -188,8 +188,7 @@ bool OBSBasic::OBSInit()
 		ui->actionAlwaysOnTop->setChecked(true);
 	}
 
-	if (const char *state = config_get_string(global, "BasicWindow", "DockState"))
-		restoreState(QByteArray::fromBase64(QByteArray(state)));
+	RestoreDockState();
 
 	if (config_get_bool(global, "General", "Pre23Defaults") &&
 	    !config_get_bool(global, "General", "ResetDockLock23")) {
@@ -197,6 +196,8 @@ bool OBSBasic::OBSInit()
 		config_remove_value(global, "BasicWindow", "DocksLocked");
 		config_save_safe(global, "tmp", nullptr);
 	}
+
+	RestoreDockModes();
 
 	if (!config_get_bool(global, "General", "FirstRun")) {
 		config_set_bool(global, "General", "FirstRun", true);

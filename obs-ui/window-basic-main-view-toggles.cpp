@@ -4,18 +4,51 @@
 #include "window-basic-main.hpp"
 
 #include "obs-app.hpp"
+#include "source-tree.hpp"
 #include "ui_OBSBasic.h"
+
+#include "VTOBasicStatusBar.h"
+#include "VTOMainView.h"
 
 #include <QAction>
 #include <QCoreApplication>
 
-void OBSBasic::on_toggleContextBar_toggled(bool visible)
+namespace {
+
+config_t *global_config()
 {
 	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	if (config_t *global = app ? app->GlobalConfig() : nullptr)
+	return app ? app->GlobalConfig() : nullptr;
+}
+
+} // namespace
+
+void OBSBasic::on_toggleContextBar_toggled(bool visible)
+{
+	if (config_t *global = global_config())
 		config_set_bool(global, "BasicWindow", "ShowContextToolbars", visible);
-	// The drawing pen keeps the context bar hidden; it does not exist yet.
-	ui->contextContainer->setVisible(visible);
+	// The drawing pen keeps the context bar hidden while it is on.
+	if (!IsDrawPenMode())
+		ui->contextContainer->setVisible(visible);
+	UpdateContextBarDeferred(true);
+}
+
+void OBSBasic::on_toggleListboxToolbars_toggled(bool) {}
+
+void OBSBasic::on_toggleStatusBar_toggled(bool visible)
+{
+	if (VTOMainView *frame = mainFrame.data(); frame && frame->bottomStatusBar())
+		frame->bottomStatusBar()->setVisible(visible);
+	if (config_t *global = global_config())
+		config_set_bool(global, "BasicWindow", "ShowStatusBar", visible);
+}
+
+void OBSBasic::on_toggleSourceIcons_toggled(bool visible)
+{
+	ui->sources->SetSourceIconsVisible(visible);
+	// TODO(OBSBasicAdvAudio): SetIconsVisible on the advanced audio window while it is open
+	if (config_t *global = global_config())
+		config_set_bool(global, "BasicWindow", "ShowSourceIcons", visible);
 }
 
 bool OBSBasic::ContextBarVisible() const

@@ -233,46 +233,6 @@ void OBSBasic::CreateRenameActions()
 	renameSourceAction->setShortcut(Qt::Key_F2);
 }
 
-void OBSBasic::SetupBuiltInDocks()
-{
-	for (QDockWidget *dock :
-	     {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
-	      static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)}) {
-		SetupDockToggleAction(dock);
-		ui->menuDocks->addAction(dock->toggleViewAction());
-		// The studio's own views show them later.
-		dock->hide();
-	}
-}
-
-void OBSBasic::SetupDockToggleAction(QDockWidget *dock)
-{
-	if (!dock)
-		return;
-	QAction *action = dock->toggleViewAction();
-	disconnect(action, &QAction::triggered, nullptr, nullptr);
-
-	QPointer<QDockWidget> guarded = dock;
-	connect(action, &QAction::triggered, this, [this, guarded](bool checked) {
-		if (!guarded)
-			return;
-		const QSignalBlocker blocker(guarded.data());
-		if (guarded->objectName() == QLatin1String("chatDock")) {
-			if (VTOMainView *frame = mainFrame.data())
-				frame->showChatView(true, false);
-			return;
-		}
-		guarded->setVisible(checked);
-		guarded->setProperty("vis", checked);
-	});
-	connect(action, &QAction::enabledChanged, this, [action](bool enabled) {
-		if (enabled)
-			return;
-		const QSignalBlocker blocker(action);
-		action->setEnabled(true);
-	});
-}
-
 void OBSBasic::RefreshForDisplayChange()
 {
 	if (!VTOBasic::instance())

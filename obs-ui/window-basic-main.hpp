@@ -22,6 +22,7 @@
 #include <QMainWindow>
 #include <QPixmap>
 #include <QPointer>
+#include <QStringList>
 #include <QSystemTrayIcon>
 #include <QVariantList>
 
@@ -140,6 +141,52 @@ public:
 	// frame instead) and is never left disabled.
 	void SetupDockToggleAction(QDockWidget *dock);
 
+	// ---- Docks (window-basic-main-docks.cpp) ----
+
+	// The built-in names, "transitionsDock" and every plug-in dock's name.
+	bool IsDockNameUsed(const QString &name) const;
+	// An unnamed dock is ignored. Browser docks (either flag) stay the
+	// caller's, except the video platform's live-control dock.
+	void AddDockWidget(QDockWidget *dock, Qt::DockWidgetArea area, bool browserDock = false,
+			   bool zrb2bDock = false);
+	void AddCustomDockWidget(QDockWidget *dock);
+	// Returns the dock's new Docks menu entry; the dock is not placed.
+	QAction *AddLegacyDockWidget(QDockWidget *dock);
+	// The first register that has the name loses it; unknown names do nothing.
+	void RemoveDockWidget(const QString &name);
+	void AssignDockToggle(QDockWidget *dock, QAction *action);
+	// Need the embedded browser; without one they do nothing.
+	void RefreshYouTubeAppDock();
+	void RemoveYouTubeAppDock();
+	QDockWidget *GetYouTubeAppDock() const;
+	// "DockState" from the global configuration; a missing or damaged one
+	// gives the default layout.
+	void RestoreDockState();
+	// The lock and the side corners from "DocksLocked" and "SideDocks".
+	void RestoreDockModes();
+	// Whether the drawing pen covers the preview.
+	virtual bool IsDrawPenMode() const { return false; }
+
+public slots:
+	void on_lockDocks_toggled(bool lock);
+	void on_sideDocks_toggled(bool side);
+	// Without force, asks first while plug-in or extra browser docks exist.
+	void on_resetDocks_triggered(bool force = false);
+	void on_resetUI_triggered();
+	void on_OBSBasic_customContextMenuRequested(const QPoint &pos);
+	void on_toggleListboxToolbars_toggled(bool visible);
+	void on_toggleStatusBar_toggled(bool visible);
+	void on_toggleSourceIcons_toggled(bool visible);
+	void on_sourcePropertiesButton_clicked();
+	void on_sourceFiltersButton_clicked();
+	void on_sourceInteractButton_clicked();
+	void StackedMixerAreaContextMenuRequested();
+
+private slots:
+	void RepairOldExtraDockName();
+	void RepairCustomExtraDockName();
+
+public:
 	// From the global configuration, section "BasicWindow".
 	void LoadShowSafeAreas();
 	void LoadSpacingHelpers();
@@ -597,6 +644,28 @@ protected:
 	// The layout right after construction, before the statistics dock.
 	QByteArray startingDockLayout;
 	QPointer<VTODock> statsDock;
+
+	// Extra docks; each name list runs index for index with its docks.
+	QList<QPointer<QDockWidget>> legacyExtraDocks;
+	QStringList legacyExtraDockNames;
+	QList<std::shared_ptr<QDockWidget>> apiExtraDocks;
+	QStringList apiExtraDockNames;
+	QList<QPointer<QDockWidget>> customExtraDocks;
+	QStringList customExtraDockNames;
+	QList<std::shared_ptr<QDockWidget>> zrb2bBrowserDocks;
+	QStringList zrb2bBrowserDockNames;
+	QStringList zrb2bBrowserDockUrls;
+	QList<std::shared_ptr<QDockWidget>> browserExtraDocks;
+	QStringList browserExtraDockNames;
+	QStringList browserExtraDockUrls;
+	QPointer<QAction> browserDocksSeparator;
+	QPointer<QAction> zrb2bDocksSeparator;
+	QPointer<QDockWidget> youTubeAppDock;
+	uint64_t lastYouTubeAppDockRefresh = 0;
+	// Set at start-up once an embedded browser exists.
+	bool embeddedBrowserAvailable = false;
+	// The holder of an extra dock: closes a browser dock's page before the dock goes.
+	static std::shared_ptr<QDockWidget> HoldExtraDock(QDockWidget *dock);
 	float devicePixelRatio = 1.0f;
 	QPointer<OBSEventFilter> shortcutFilter;
 	os_cpu_usage_info_t *cpuUsageInfo = nullptr;

@@ -6,6 +6,9 @@
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 #include "ui_OBSBasic.h"
+#include "window-dock.hpp"
+
+#include <libwidgetkit/VTODockTitle.h>
 
 #include <QAction>
 #include <QDockWidget>
@@ -49,7 +52,10 @@ void VTOBasic::setupMixerDockActions()
 
 	mixerLayoutAction = new QAction(layout_action_text(), ui->hMixerScrollArea);
 	connect(mixerLayoutAction, &QAction::triggered, this, &VTOBasic::OnMixerLayoutTriggerd);
-	// TODO(VTODockTitle): the mixer dock's title shows the detach and layout actions beside the two buttons
+	if (auto *title = ui->mixerDock->titleWidget()) {
+		title->setButtonActions({master, advanced});
+		title->setAdvButtonActions({mixerDetachAction.data(), mixerLayoutAction.data()});
+	}
 }
 
 void VTOBasic::OnActionAudioMasterControlTriggered() const

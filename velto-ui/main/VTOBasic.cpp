@@ -177,14 +177,12 @@ QWidget *VTOBasic::getCurrentSceneItemView() const
 
 QStringList VTOBasic::getZrb2bBrowserDockNames() const
 {
-	// TODO(VTOZRB2bBrowserSettings): the main window's list of cloud-B2B dock names
-	return {};
+	return zrb2bBrowserDockNames;
 }
 
 QStringList VTOBasic::getZrb2bBrowserDockUrls() const
 {
-	// TODO(VTOZRB2bBrowserSettings): the main window's list of cloud-B2B dock addresses
-	return {};
+	return zrb2bBrowserDockUrls;
 }
 
 bool VTOBasic::GetExtraSourceIcon(QIcon &icon, uint32_t iconType) const

@@ -25,6 +25,7 @@
 #include <vector>
 
 class CheckCamProcessWorker;
+class QDockWidget;
 class QCloseEvent;
 class QMenu;
 class QWidgetAction;
@@ -113,6 +114,17 @@ public:
 	void setDetachButtonsEnabled(bool enabled);
 	// The docks' extra title buttons (VTOBasic-docks.cpp).
 	void setupDockTitleButtons();
+	// The detach buttons of the built-in docks and of the extra docks'
+	// titles; disabled while the docks are locked.
+	void setDockDetachButtonsEnabled(bool locked);
+	// Each main dock's "vis" property takes its visibility now.
+	void saveDocksVisibleState();
+	// Floats a docked dock or docks a floating one; null does nothing.
+	void toggleDockDetached(QDockWidget *dock, QAction *action);
+	static void setDetachActionText(QAction *action, bool floating);
+	// Right of the main frame, 300 x 817, inside the screen.
+	void InitChatDockGeometry();
+	bool IsDrawPenMode() const override;
 	// Dual output's share of the set-up and first show (VTOBasic-dual-output.cpp).
 	void createStudioModeTitle();
 	void refreshDualOutputPairing();
@@ -364,6 +376,10 @@ private:
 	bool mixerTipShown = false;
 	QPointer<QWidget> mixerTip;
 	QPointer<QAction> mixerDetachAction;
+	QPointer<QAction> sceneDetachAction;
+	QPointer<QAction> sourceDetachAction;
+	QPointer<QAction> chatDetachAction;
+	QAction *makeDetachAction(QDockWidget *dock, QObject *parent);
 	QPointer<QAction> mixerLayoutAction;
 	QTimer sceneCollectionTimeTimer;
 

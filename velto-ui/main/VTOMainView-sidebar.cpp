@@ -2,6 +2,8 @@
 
 #include "VTOMainView.h"
 
+#include "VTOBasic.h"
+
 #include "VTOMainViewForm.h"
 #include "VTOToastButton.h"
 #include "log/log-wrappers.hpp"
@@ -120,7 +122,6 @@ void VTOMainView::on_discordBtn_clicked()
 
 void VTOMainView::showChatView(bool isOnlyShow, bool isOnlyInit)
 {
-	Q_UNUSED(isOnlyShow)
 	auto *chat = findChild<QDockWidget *>(QStringLiteral("chatDock"));
 	if (!chat) {
 		log_warn(false, k_module, __FILE__, __LINE__, "show chat view: there is no chat dock");
@@ -132,10 +133,12 @@ void VTOMainView::showChatView(bool isOnlyShow, bool isOnlyInit)
 	const bool resetPending = config && config_get_bool(config, "ChatConfig", "isResetDockClicked");
 
 	if (placed && (!resetPending || isOnlyInit)) {
-		if (isOnlyInit) {
-			log_info(false, k_module, __FILE__, __LINE__, "show chat view: only init");
+		log_info(false, "VTOChat", __FILE__, __LINE__,
+			 "Show chat with parameter \n\tisOnlyShow:%s, \n\tisOnlyInit:%s, \n\tisHiddenNow:%s",
+			 isOnlyShow ? "true" : "false", isOnlyInit ? "true" : "false",
+			 chat->isHidden() ? "true" : "false");
+		if (isOnlyInit)
 			return;
-		}
 		const bool show = chat->isHidden();
 		chat->setProperty("vis", show);
 		chat->setVisible(show);
@@ -143,8 +146,8 @@ void VTOMainView::showChatView(bool isOnlyShow, bool isOnlyInit)
 	}
 
 	chat->setFloating(true);
-	const QRect frame = geometry();
-	chat->move(frame.center() - QPoint(chat->width() / 2, chat->height() / 2));
+	if (auto *controller = qobject_cast<VTOBasic *>(chat->parentWidget()))
+		controller->InitChatDockGeometry();
 	chat->setProperty("vis", true);
 	chat->show();
 	if (!config)

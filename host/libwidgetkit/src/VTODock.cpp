@@ -1,5 +1,7 @@
 #include "libwidgetkit/VTODock.h"
 
+#include "libwidgetkit/VTODockTitle.h"
+
 VTODock::VTODock(QWidget *parent) : VTOWidgetCloseHookQt<QDockWidget>(parent)
 {
 	setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
@@ -14,6 +16,15 @@ void VTODock::setWidget(QWidget *widget)
 	if (widget && widget->objectName().isEmpty())
 		widget->setObjectName(QStringLiteral("dockContent"));
 	QDockWidget::setWidget(widget);
+}
+
+VTODockTitle *VTODock::titleWidget()
+{
+	if (auto *title = qobject_cast<VTODockTitle *>(titleBarWidget()))
+		return title;
+	auto *title = new VTODockTitle(this);
+	setTitleBarWidget(title);
+	return title;
 }
 
 void VTODock::closeEvent(QCloseEvent *event)

@@ -4,6 +4,8 @@
 
 #include <QDockWidget>
 
+class VTODockTitle;
+
 // A dock whose close can be refused by its checkers.
 class VTODock : public VTOWidgetCloseHookQt<QDockWidget> {
 	Q_OBJECT
@@ -13,5 +15,7 @@ public:
 	~VTODock() override;
 
 	void setWidget(QWidget *widget);
+	// Made and put in place on first use; until then Qt draws the title.
+	VTODockTitle *titleWidget();
 	void closeEvent(QCloseEvent *event) override;
 };

@@ -9,6 +9,7 @@
 #include "libwidgetkit/VTODialogButtonBox.h"
 #include "libwidgetkit/VTODialogView.h"
 #include "libwidgetkit/VTODock.h"
+#include "libwidgetkit/VTODockTitle.h"
 #include "libwidgetkit/VTOHelpIcon.h"
 #include "libwidgetkit/VTORadioButton.h"
 #include "libwidgetkit/VTOStandardButton.h"

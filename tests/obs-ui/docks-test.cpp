@@ -1,0 +1,750 @@
+// The main window's docks: lock, side corners, reset, the Docks menu, the
+// plug-in and browser dock registers and the saved layout.
+
+#include "frame-app.hpp"
+#include "frame-log-capture.hpp"
+
+#include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "basic-controls.hpp"
+#include "window-dock.hpp"
+
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+#include <libbasekit/basekit.h>
+#include <libwidgetkit/VTODock.h>
+#include <libwidgetkit/VTODockTitle.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QDialogButtonBox>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QStyle>
+
+#include <algorithm>
+#include <cctype>
+#include <deque>
+#include <map>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+using frame_test::frameApp;
+
+namespace {
+
+using Features = QDockWidget::DockWidgetFeatures;
+constexpr Features k_none = QDockWidget::NoDockWidgetFeatures;
+constexpr Features k_move_float = QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+constexpr Features k_all =
+	QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+
+class ProbeWindow : public VTOBasic {
+public:
+	using OBSBasic::apiExtraDockNames;
+	using OBSBasic::apiExtraDocks;
+	using OBSBasic::browserDocksSeparator;
+	using OBSBasic::browserExtraDockNames;
+	using OBSBasic::browserExtraDocks;
+	using OBSBasic::browserExtraDockUrls;
+	using OBSBasic::controlsDock;
+	using OBSBasic::customExtraDockNames;
+	using OBSBasic::customExtraDocks;
+	using OBSBasic::HoldExtraDock;
+	using OBSBasic::legacyExtraDockNames;
+	using OBSBasic::legacyExtraDocks;
+	using OBSBasic::statsDock;
+	using OBSBasic::zrb2bBrowserDockNames;
+	using OBSBasic::zrb2bBrowserDocks;
+	using OBSBasic::zrb2bBrowserDockUrls;
+	using OBSBasic::zrb2bDocksSeparator;
+	using VTOBasic::VTOBasic;
+};
+
+enum class Register { Legacy, Api, Custom, Zrb2b, BrowserExtra };
+
+const char *register_name(Register r)
+{
+	switch (r) {
+	case Register::Legacy:
+		return "legacy";
+	case Register::Api:
+		return "api";
+	case Register::Custom:
+		return "custom";
+	case Register::Zrb2b:
+		return "zrb2b";
+	case Register::BrowserExtra:
+		return "browserExtra";
+	}
+	return "?";
+}
+
+class DocksTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		frameApp();
+		ASSERT_TRUE(frame_test::freshGlobalConfig());
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			questions.push_back(request);
+			const int answer = answers.empty() ? int(QDialogButtonBox::Yes) : answers.front();
+			if (!answers.empty())
+				answers.pop_front();
+			return answer;
+		});
+		open();
+	}
+	void TearDown() override
+	{
+		vto::alerts::clearHandler();
+		vto_set_app_exiting(false);
+		close();
+	}
+
+	void open()
+	{
+		frame = new VTOMainView;
+		window = new ProbeWindow(frame);
+		frameApp().setMainWindow(window);
+		// As start-up leaves them: the form's lock is only a default.
+		window->RestoreDockModes();
+	}
+	void close()
+	{
+		frameApp().setMainWindow(nullptr);
+		delete frame.data();
+		window = nullptr;
+	}
+	void showWindow()
+	{
+		frame->resize(1800, 1000);
+		frame->show();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return window->isVisible(); }, 5s));
+	}
+
+	// A plain dock of the given register, as its adder leaves it.
+	QDockWidget *addDock(Register r, const QString &name)
+	{
+		auto *dock = new OBSDock(window);
+		dock->setObjectName(name);
+		dock->setWindowTitle(name);
+		dock->setWidget(new QLabel(name));
+		switch (r) {
+		case Register::Legacy:
+			window->AddLegacyDockWidget(dock);
+			window->addDockWidget(Qt::RightDockWidgetArea, dock);
+			break;
+		case Register::Api:
+			window->AddDockWidget(dock, Qt::RightDockWidgetArea);
+			break;
+		case Register::Custom:
+			window->AddCustomDockWidget(dock);
+			break;
+		case Register::Zrb2b:
+			window->AddDockWidget(dock, Qt::RightDockWidgetArea, false, true);
+			window->zrb2bBrowserDocks.append(ProbeWindow::HoldExtraDock(dock));
+			window->zrb2bBrowserDockNames.append(name);
+			window->zrb2bBrowserDockUrls.append(QStringLiteral("http://127.0.0.1/") + name);
+			break;
+		case Register::BrowserExtra:
+			window->AddDockWidget(dock, Qt::RightDockWidgetArea, true, false);
+			window->browserExtraDocks.append(ProbeWindow::HoldExtraDock(dock));
+			window->browserExtraDockNames.append(name);
+			window->browserExtraDockUrls.append(QStringLiteral("http://127.0.0.1/") + name);
+			break;
+		}
+		return dock;
+	}
+
+	QDockWidget *dock(const char *name) const { return window->findChild<QDockWidget *>(QLatin1String(name)); }
+	QAction *action(const char *name) const { return window->findChild<QAction *>(QLatin1String(name)); }
+	QMenu *docksMenu() const { return window->findChild<QMenu *>(QStringLiteral("menuDocks")); }
+
+	QPointer<VTOMainView> frame;
+	ProbeWindow *window = nullptr;
+	std::vector<vto::alerts::AlertRequest> questions;
+	std::deque<int> answers;
+};
+
+// ---- Lock ----
+
+TEST_F(DocksTest, LockingTakesEveryFeatureAndUnlockingNeverMakesTheMainPanelsClosable)
+{
+	std::vector<std::pair<Register, QDockWidget *>> extras;
+	for (Register r : {Register::Legacy, Register::Api, Register::Custom, Register::Zrb2b, Register::BrowserExtra})
+		extras.emplace_back(r, addDock(r, QStringLiteral("extra-") + register_name(r)));
+
+	struct Row {
+		const char *dock;
+		Features unlocked;
+	};
+	const Row rows[] = {
+		{"scenesDock", k_move_float},   {"sourcesDock", k_move_float}, {"mixerDock", k_move_float},
+		{"controlsDock", k_move_float}, {"statsDock", k_all},          {"chatDock", k_all},
+	};
+	for (const bool lock : {true, false, true, false}) {
+		window->on_lockDocks_toggled(lock);
+		for (const Row &row : rows) {
+			QDockWidget *d = dock(row.dock);
+			if (!d && std::string(row.dock) == "statsDock")
+				d = window->statsDock.data();
+			ASSERT_NE(d, nullptr) << row.dock;
+			EXPECT_EQ(d->features(), lock ? k_none : row.unlocked) << row.dock << " lock " << lock;
+		}
+		for (const auto &[r, d] : extras)
+			EXPECT_EQ(d->features(), lock ? k_none : k_all) << register_name(r) << " lock " << lock;
+	}
+}
+
+TEST_F(DocksTest, LockingDropsDeadLegacyDocksWithTheirNames)
+{
+	QDockWidget *first = addDock(Register::Legacy, "first");
+	QDockWidget *gone = addDock(Register::Legacy, "gone");
+	QDockWidget *last = addDock(Register::Legacy, "last");
+	delete gone;
+	window->on_lockDocks_toggled(true);
+	EXPECT_EQ(window->legacyExtraDockNames, QStringList({"first", "last"}));
+	ASSERT_EQ(window->legacyExtraDocks.size(), 2);
+	EXPECT_EQ(window->legacyExtraDocks[0].data(), first);
+	EXPECT_EQ(window->legacyExtraDocks[1].data(), last);
+}
+
+TEST_F(DocksTest, LockDisablesEveryDetachButtonAndUnlockEnablesThemAgain)
+{
+	window->setupDockTitleButtons();
+	// A front-end dock with a detach action on its title, as browser docks get.
+	auto *extra = static_cast<VTODock *>(addDock(Register::Api, "withDetach"));
+	auto *detach = new QAction(extra);
+	detach->setObjectName(QStringLiteral("detachBtn"));
+	extra->titleWidget()->setAdvButtonActions({detach});
+
+	auto detachOf = [](QDockWidget *d) -> QAction * {
+		auto *title = qobject_cast<VTODockTitle *>(d->titleBarWidget());
+		if (!title)
+			return nullptr;
+		for (QAction *a : title->GetAdvButtonActions())
+			if (a->objectName() == QLatin1String("detachBtn"))
+				return a;
+		return nullptr;
+	};
+	const std::vector<QDockWidget *> docks = {dock("scenesDock"), dock("sourcesDock"), dock("chatDock"), extra};
+	for (QDockWidget *d : docks)
+		ASSERT_NE(detachOf(d), nullptr) << d->objectName().toStdString();
+
+	for (const bool lock : {false, true, false}) {
+		action("lockDocks")->setChecked(lock);
+		for (QDockWidget *d : docks)
+			EXPECT_EQ(detachOf(d)->isEnabled(), !lock) << d->objectName().toStdString() << " lock " << lock;
+	}
+	// The older call takes "enabled".
+	window->setDetachButtonsEnabled(false);
+	EXPECT_FALSE(detachOf(dock("scenesDock"))->isEnabled());
+}
+
+// ---- Side docks ----
+
+TEST_F(DocksTest, SideDocksGiveTheCornersToTheSideAreas)
+{
+	struct Row {
+		Qt::Corner corner;
+		Qt::DockWidgetArea side;
+		Qt::DockWidgetArea plain;
+	};
+	const Row rows[] = {
+		{Qt::TopLeftCorner, Qt::LeftDockWidgetArea, Qt::TopDockWidgetArea},
+		{Qt::TopRightCorner, Qt::RightDockWidgetArea, Qt::TopDockWidgetArea},
+		{Qt::BottomLeftCorner, Qt::LeftDockWidgetArea, Qt::BottomDockWidgetArea},
+		{Qt::BottomRightCorner, Qt::RightDockWidgetArea, Qt::BottomDockWidgetArea},
+	};
+	for (const bool side : {true, false, true}) {
+		action("sideDocks")->setChecked(side);
+		for (const Row &row : rows)
+			EXPECT_EQ(window->corner(row.corner), side ? row.side : row.plain)
+				<< "corner " << row.corner << " side " << side;
+	}
+}
+
+// ---- Reset ----
+
+struct ResetCase {
+	const char *name;
+	std::vector<Register> registers;
+	bool force;
+	int answer;
+	bool asked;
+	bool reset;
+};
+
+void PrintTo(const ResetCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
+class DocksResetTest : public DocksTest, public testing::WithParamInterface<ResetCase> {};
+
+constexpr int k_yes = int(QDialogButtonBox::Yes);
+constexpr int k_no = int(QDialogButtonBox::No);
+
+const ResetCase k_reset_cases[] = {
+	{"nothing extra", {}, false, k_yes, false, true},
+	{"cloud-B2B only", {Register::Zrb2b}, false, k_no, false, true},
+	{"legacy, yes", {Register::Legacy}, false, k_yes, true, true},
+	{"api, yes", {Register::Api}, false, k_yes, true, true},
+	{"custom, yes", {Register::Custom}, false, k_yes, true, true},
+	{"extra browser, yes", {Register::BrowserExtra}, false, k_yes, true, true},
+	{"api and cloud-B2B, no", {Register::Api, Register::Zrb2b}, false, k_no, true, false},
+	{"legacy, no", {Register::Legacy}, false, k_no, true, false},
+	{"extra browser, no", {Register::BrowserExtra}, false, k_no, true, false},
+	{"all, forced",
+	 {Register::Legacy, Register::Api, Register::Custom, Register::Zrb2b, Register::BrowserExtra},
+	 true,
+	 k_no,
+	 false,
+	 true},
+};
+
+TEST_P(DocksResetTest, AsksOnlyForPluginAndExtraBrowserDocksAndNoLeavesEveryDock)
+{
+	const ResetCase &c = GetParam();
+	showWindow();
+	std::vector<QDockWidget *> extras;
+	for (Register r : c.registers) {
+		QDockWidget *d = addDock(r, QStringLiteral("reset-") + register_name(r));
+		d->show();
+		extras.push_back(d);
+	}
+	action("sideDocks")->setChecked(true);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return std::all_of(extras.begin(), extras.end(), [](QDockWidget *d) { return d->isVisible(); });
+		},
+		5s));
+	answers.push_back(c.answer);
+
+	if (c.force)
+		window->on_resetDocks_triggered(true);
+	else
+		action("resetDocks")->trigger();
+
+	// One question at most, even though the form connects the action by name.
+	ASSERT_EQ(questions.size(), c.asked ? 1u : 0u);
+	if (c.asked) {
+		EXPECT_EQ(questions[0].kind, QStringLiteral("question"));
+		EXPECT_EQ(questions[0].buttons, int(QDialogButtonBox::Yes | QDialogButtonBox::No));
+		EXPECT_EQ(questions[0].defaultButton, int(QDialogButtonBox::NoButton));
+	}
+	for (QDockWidget *d : extras) {
+		const std::string name = d->objectName().toStdString();
+		if (c.reset) {
+			EXPECT_TRUE(d->isFloating()) << name;
+			EXPECT_TRUE(d->isHidden()) << name;
+		} else {
+			EXPECT_FALSE(d->isFloating()) << name;
+			EXPECT_TRUE(d->isVisible()) << name;
+		}
+	}
+	EXPECT_EQ(action("sideDocks")->isChecked(), !c.reset);
+	config_t *global = frameApp().GlobalConfig();
+	EXPECT_EQ(config_get_bool(global, "ChatConfig", "isResetDockClicked"), c.reset);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DocksResetTest, testing::ValuesIn(k_reset_cases),
+			 [](const testing::TestParamInfo<ResetCase> &info) {
+				 std::string name;
+				 for (const char *p = info.param.name; *p; ++p)
+					 if (std::isalnum(static_cast<unsigned char>(*p)))
+						 name += *p;
+				 return name;
+			 });
+
+TEST_F(DocksTest, ResetEndsWithTheDefaultPanelsSizesAndAFlagOnDisk)
+{
+	showWindow();
+	QDockWidget *legacy = addDock(Register::Legacy, "legacyDock");
+	legacy->show();
+	legacy->setProperty("vis", true);
+	for (const char *name : {"chatDock", "controlsDock"})
+		dock(name)->show();
+	window->statsDock->show();
+	window->on_sideDocks_toggled(true);
+	action("sideDocks")->setChecked(true);
+
+	window->on_resetDocks_triggered(true);
+
+	for (const char *name : {"scenesDock", "sourcesDock", "mixerDock"}) {
+		EXPECT_TRUE(dock(name)->isVisible()) << name;
+		EXPECT_TRUE(dock(name)->property("vis").toBool()) << name;
+	}
+	for (const char *name : {"chatDock", "controlsDock"})
+		EXPECT_TRUE(dock(name)->isHidden()) << name;
+	EXPECT_FALSE(dock("chatDock")->property("vis").toBool());
+	EXPECT_FALSE(legacy->property("vis").toBool());
+	EXPECT_TRUE(window->statsDock->isHidden());
+	EXPECT_TRUE(window->statsDock->isFloating());
+	EXPECT_FALSE(action("sideDocks")->isChecked());
+	EXPECT_EQ(window->corner(Qt::BottomLeftCorner), Qt::BottomDockWidgetArea);
+	EXPECT_EQ(window->corner(Qt::TopRightCorner), Qt::TopDockWidgetArea);
+
+	// Written through at once, before the window goes.
+	ConfigFile onDisk = frame_test::readGlobalConfigFile();
+	ASSERT_NE(static_cast<config_t *>(onDisk), nullptr);
+	EXPECT_TRUE(config_get_bool(onDisk, "ChatConfig", "isResetDockClicked"));
+
+	// The three panels share the bottom row, which is made just wide enough.
+	const int separator = window->style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, window);
+	window->resize(509 + 509 + 510 + 2 * separator, window->height());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->width() == 1528 + 2 * separator; }, 5s))
+		<< window->width();
+	window->on_resetDocks_triggered(true);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return dock("scenesDock")->height() == 210 && dock("sourcesDock")->height() == 210 &&
+			       dock("mixerDock")->height() == 210;
+		},
+		5s))
+		<< dock("scenesDock")->height() << " " << dock("sourcesDock")->height() << " "
+		<< dock("mixerDock")->height();
+	EXPECT_EQ(dock("scenesDock")->width(), 509);
+	EXPECT_EQ(dock("sourcesDock")->width(), 509);
+	EXPECT_EQ(dock("mixerDock")->width(), 510);
+}
+
+TEST_F(DocksTest, ResetUiResetsTheTogglesEvenWhenTheDockQuestionIsRefused)
+{
+	addDock(Register::Api, "keepMe");
+	config_t *global = frameApp().GlobalConfig();
+	config_set_bool(global, "BasicWindow", "gridMode", true);
+	for (QAction *toggle : {action("toggleListboxToolbars"), action("toggleContextBar"),
+				action("toggleSourceIcons"), action("toggleStatusBar")})
+		toggle->setChecked(false);
+	answers.push_back(k_no);
+
+	action("resetUI")->trigger();
+
+	EXPECT_EQ(questions.size(), 1u);
+	EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
+	for (QAction *toggle : {action("toggleListboxToolbars"), action("toggleContextBar"),
+				action("toggleSourceIcons"), action("toggleStatusBar")})
+		EXPECT_TRUE(toggle->isChecked()) << toggle->objectName().toStdString();
+	EXPECT_FALSE(config_get_bool(global, "BasicWindow", "gridMode"));
+	EXPECT_TRUE(config_get_bool(global, "BasicWindow", "ShowContextToolbars"));
+	EXPECT_TRUE(config_get_bool(global, "BasicWindow", "ShowStatusBar"));
+	EXPECT_TRUE(config_get_bool(global, "BasicWindow", "ShowSourceIcons"));
+}
+
+// ---- Docks menu ----
+
+TEST_F(DocksTest, MenuKeepsPluginThenBrowserThenCloudGroupsWhateverTheAddOrder)
+{
+	std::vector<Register> order = {Register::Api, Register::BrowserExtra, Register::Zrb2b};
+	std::sort(order.begin(), order.end());
+	int round = 0;
+	do {
+		close();
+		open();
+		std::map<Register, QAction *> entries;
+		for (Register r : order)
+			entries[r] = addDock(r, QStringLiteral("menu-%1-%2").arg(register_name(r)).arg(round))
+					     ->toggleViewAction();
+		QAction *later = addDock(Register::Api, QStringLiteral("later-%1").arg(round))->toggleViewAction();
+		QAction *legacy = window->AddLegacyDockWidget(new QDockWidget(window));
+
+		const QList<QAction *> actions = docksMenu()->actions();
+		auto at = [&actions](QAction *a) { return actions.indexOf(a); };
+		const std::string label = std::to_string(round);
+		ASSERT_GE(at(window->browserDocksSeparator), 0) << label;
+		ASSERT_GE(at(window->zrb2bDocksSeparator), 0) << label;
+		EXPECT_LT(at(dock("chatDock")->toggleViewAction()), at(entries[Register::Api])) << label;
+		for (QAction *plugin : {entries[Register::Api], later, legacy})
+			EXPECT_LT(at(plugin), at(window->browserDocksSeparator)) << label;
+		EXPECT_LT(at(window->browserDocksSeparator), at(entries[Register::BrowserExtra])) << label;
+		EXPECT_LT(at(entries[Register::BrowserExtra]), at(window->zrb2bDocksSeparator)) << label;
+		EXPECT_LT(at(window->zrb2bDocksSeparator), at(entries[Register::Zrb2b])) << label;
+		// One separator per group.
+		EXPECT_EQ(std::count_if(actions.begin(), actions.end(), [](QAction *a) { return a->isSeparator(); }), 3)
+			<< label;
+		++round;
+	} while (std::next_permutation(order.begin(), order.end()));
+	EXPECT_EQ(round, 6);
+}
+
+TEST_F(DocksTest, UnnamedDocksAreIgnored)
+{
+	auto *unnamed = new QDockWidget(window);
+	const qsizetype entries = docksMenu()->actions().size();
+	window->AddDockWidget(unnamed, Qt::RightDockWidgetArea);
+	EXPECT_EQ(docksMenu()->actions().size(), entries);
+	EXPECT_TRUE(window->apiExtraDocks.isEmpty());
+	EXPECT_EQ(window->dockWidgetArea(unnamed), Qt::NoDockWidgetArea);
+}
+
+// ---- Removing docks ----
+
+TEST_F(DocksTest, RemoveDockWidgetActsOnTheFirstRegisterThatHasTheName)
+{
+	QPointer<QDockWidget> api = addDock(Register::Api, "shared");
+	QPointer<QDockWidget> custom = addDock(Register::Custom, "shared");
+	QPointer<QDockWidget> cloud = addDock(Register::Zrb2b, "cloud");
+	QPointer<QDockWidget> cloud2 = addDock(Register::Zrb2b, "cloud2");
+
+	window->RemoveDockWidget("nobody");
+	EXPECT_EQ(window->apiExtraDocks.size(), 1);
+	EXPECT_EQ(window->customExtraDocks.size(), 1);
+	EXPECT_EQ(window->zrb2bBrowserDocks.size(), 2);
+
+	// Front-end API: the holder goes and deletes the dock.
+	window->RemoveDockWidget("shared");
+	EXPECT_TRUE(api.isNull());
+	EXPECT_TRUE(window->apiExtraDocks.isEmpty());
+	EXPECT_TRUE(window->apiExtraDockNames.isEmpty());
+	ASSERT_FALSE(custom.isNull());
+	EXPECT_EQ(window->customExtraDockNames, QStringList({"shared"}));
+
+	// Custom: out of the window, yet the plug-in keeps it.
+	window->RemoveDockWidget("shared");
+	ASSERT_FALSE(custom.isNull());
+	EXPECT_EQ(window->dockWidgetArea(custom), Qt::NoDockWidgetArea);
+	EXPECT_TRUE(window->customExtraDocks.isEmpty());
+	EXPECT_TRUE(window->customExtraDockNames.isEmpty());
+
+	// Cloud-B2B: deleted with its address; the separator goes with the last.
+	window->RemoveDockWidget("cloud");
+	EXPECT_TRUE(cloud.isNull());
+	EXPECT_EQ(window->zrb2bBrowserDockNames, QStringList({"cloud2"}));
+	EXPECT_EQ(window->zrb2bBrowserDockUrls, QStringList({"http://127.0.0.1/cloud2"}));
+	EXPECT_FALSE(window->zrb2bDocksSeparator.isNull());
+	EXPECT_EQ(window->getZrb2bBrowserDockNames(), QStringList({"cloud2"}));
+	window->RemoveDockWidget("cloud2");
+	EXPECT_TRUE(cloud2.isNull());
+	EXPECT_TRUE(window->zrb2bBrowserDocks.isEmpty());
+	EXPECT_TRUE(window->zrb2bBrowserDockUrls.isEmpty());
+	EXPECT_TRUE(window->zrb2bDocksSeparator.isNull());
+
+	delete custom.data();
+}
+
+TEST_F(DocksTest, ADockDeletedElsewhereIsNotDeletedAgainByItsHolder)
+{
+	QPointer<QDockWidget> api = addDock(Register::Api, "deletedByPlugin");
+	delete api.data();
+	window->RemoveDockWidget("deletedByPlugin");
+	EXPECT_TRUE(window->apiExtraDocks.isEmpty());
+}
+
+// ---- Names ----
+
+TEST_F(DocksTest, RenamedPluginDocksGetTheirNamesBack)
+{
+	struct Row {
+		Register r;
+		const char *restored;
+		const char *unknown;
+	};
+	const Row rows[] = {
+		{Register::Legacy, "The dock 'legacyName' got its object name restored",
+		 "A dock got its object name changed"},
+		{Register::Custom, "The custom dock 'customName' got its object name restored",
+		 "A custom dock got its object name changed"},
+	};
+	for (const Row &row : rows) {
+		vto::test::FrameLogCapture log;
+		const QString name = row.r == Register::Legacy ? "legacyName" : "customName";
+		QDockWidget *d = addDock(row.r, name);
+		QSignalSpy renamed(d, &QObject::objectNameChanged);
+		d->setObjectName(QStringLiteral("somethingElse"));
+		EXPECT_EQ(d->objectName(), name) << register_name(row.r);
+		EXPECT_TRUE(log.has(row.restored)) << register_name(row.r);
+		// Signals were blocked for the repair, not for the dock's future.
+		EXPECT_FALSE(d->signalsBlocked());
+		EXPECT_EQ(renamed.count(), 1);
+	}
+
+	// Once out of its register, a renamed custom dock keeps the new name.
+	vto::test::FrameLogCapture log;
+	window->RemoveDockWidget("customName");
+	QDockWidget *custom = dock("customName");
+	ASSERT_NE(custom, nullptr);
+	custom->setObjectName(QStringLiteral("renamedAfterRemoval"));
+	EXPECT_EQ(custom->objectName(), QStringLiteral("renamedAfterRemoval"));
+	EXPECT_TRUE(log.has("A custom dock got its object name changed"));
+}
+
+TEST_F(DocksTest, DockNamesInUse)
+{
+	addDock(Register::Legacy, "legacyPlugin");
+	addDock(Register::Api, "apiPlugin");
+	addDock(Register::Custom, "customPlugin");
+	addDock(Register::BrowserExtra, "browserDock");
+	struct Row {
+		const char *name;
+		bool used;
+	};
+	const Row rows[] = {
+		{"scenesDock", true},   {"sourcesDock", true}, {"mixerDock", true},        {"transitionsDock", true},
+		{"controlsDock", true}, {"statsDock", true},   {"legacyPlugin", true},     {"apiPlugin", true},
+		{"customPlugin", true}, {"ScenesDock", false}, {"transitionsdock", false}, {"chatDock", false},
+		{"browserDock", false}, {"", false},
+	};
+	for (const Row &row : rows)
+		EXPECT_EQ(window->IsDockNameUsed(QString::fromLatin1(row.name)), row.used) << row.name;
+}
+
+// ---- Legacy toggles while exiting ----
+
+TEST_F(DocksTest, LegacyEntriesAreIgnoredWhileTheApplicationExitsOtherEntriesAreNot)
+{
+	showWindow();
+	QDockWidget *legacy = addDock(Register::Legacy, "legacyToggle");
+	QAction *entry = docksMenu()->actions().last();
+	QDockWidget *api = addDock(Register::Api, "apiToggle");
+	api->hide();
+
+	entry->setChecked(true);
+	EXPECT_TRUE(legacy->isVisible());
+	entry->setChecked(false);
+	EXPECT_TRUE(legacy->isHidden());
+	EXPECT_FALSE(legacy->property("vis").toBool());
+	legacy->toggleViewAction()->trigger();
+	EXPECT_TRUE(legacy->isVisible());
+	EXPECT_TRUE(entry->isChecked());
+	legacy->toggleViewAction()->trigger();
+	EXPECT_FALSE(entry->isChecked());
+
+	vto_set_app_exiting(true);
+	entry->setChecked(true);
+	EXPECT_TRUE(legacy->isHidden());
+	entry->setChecked(false);
+	legacy->show();
+	EXPECT_FALSE(entry->isChecked());
+
+	api->toggleViewAction()->trigger();
+	EXPECT_TRUE(api->isVisible());
+	EXPECT_TRUE(api->property("vis").toBool());
+}
+
+// ---- Saved layout ----
+
+TEST_F(DocksTest, ARestartKeepsALockedLayoutWithAMovedDock)
+{
+	showWindow();
+	window->RestoreDockState();
+	window->RestoreDockModes();
+	ASSERT_FALSE(action("lockDocks")->isChecked());
+	window->addDockWidget(Qt::RightDockWidgetArea, dock("mixerDock"));
+	action("lockDocks")->setChecked(true);
+	ASSERT_EQ(window->dockWidgetArea(dock("mixerDock")), Qt::RightDockWidgetArea);
+
+	// What the close stores.
+	config_t *global = frameApp().GlobalConfig();
+	config_set_string(global, "BasicWindow", "DockState", window->saveState().toBase64().constData());
+	config_set_bool(global, "BasicWindow", "DocksLocked", action("lockDocks")->isChecked());
+	config_set_bool(global, "BasicWindow", "SideDocks", action("sideDocks")->isChecked());
+	config_set_bool(global, "ChatConfig", "isResetDockClicked", false);
+	ASSERT_EQ(config_save(global), CONFIG_SUCCESS);
+	close();
+
+	ASSERT_TRUE(frameApp().InitGlobalConfig());
+	open();
+	showWindow();
+	window->RestoreDockState();
+	window->RestoreDockModes();
+
+	EXPECT_EQ(window->dockWidgetArea(dock("mixerDock")), Qt::RightDockWidgetArea);
+	EXPECT_EQ(window->dockWidgetArea(dock("scenesDock")), Qt::BottomDockWidgetArea);
+	EXPECT_TRUE(action("lockDocks")->isChecked());
+	for (const char *name : {"scenesDock", "sourcesDock", "mixerDock", "chatDock"})
+		EXPECT_EQ(dock(name)->features(), k_none) << name;
+	// Restored, not reset.
+	EXPECT_FALSE(config_get_bool(frameApp().GlobalConfig(), "ChatConfig", "isResetDockClicked"));
+	EXPECT_EQ(dock("mixerDock")->property("vis").toBool(), dock("mixerDock")->isVisible());
+}
+
+TEST_F(DocksTest, AMissingOrDamagedDockStateGivesTheForcedReset)
+{
+	const char *states[] = {nullptr, "", "not a dock state", "AAAA/wAAAAD9AAAAAQ==", "@@@@"};
+	for (const char *state : states) {
+		const std::string label = state ? state : "(missing)";
+		ASSERT_TRUE(frame_test::freshGlobalConfig());
+		config_t *global = frameApp().GlobalConfig();
+		if (state)
+			config_set_string(global, "BasicWindow", "DockState", state);
+		close();
+		open();
+		showWindow();
+		// A plug-in dock would make an unforced reset ask.
+		QDockWidget *extra = addDock(Register::Api, "extraAtStart");
+		extra->show();
+		questions.clear();
+
+		window->RestoreDockState();
+
+		EXPECT_TRUE(questions.empty()) << label;
+		EXPECT_TRUE(config_get_bool(global, "ChatConfig", "isResetDockClicked")) << label;
+		EXPECT_TRUE(extra->isHidden()) << label;
+		EXPECT_TRUE(dock("scenesDock")->isVisible()) << label;
+	}
+}
+
+// ---- Chat dock and context menu ----
+
+TEST_F(DocksTest, TheChatDockIsPlacedOnFirstUseAndAgainAfterAReset)
+{
+	showWindow();
+	QDockWidget *chat = dock("chatDock");
+	config_t *global = frameApp().GlobalConfig();
+
+	frame->showChatView(true, false);
+	EXPECT_TRUE(chat->isFloating());
+	EXPECT_TRUE(chat->isVisible());
+	EXPECT_EQ(chat->size(), QSize(300, 817));
+	EXPECT_TRUE(config_get_bool(global, "ChatConfig", "initializedGeometry"));
+	EXPECT_NE(config_get_string(global, "BasicWindow", "DockState"), nullptr);
+
+	frame->showChatView(true, false);
+	EXPECT_TRUE(chat->isHidden());
+	EXPECT_FALSE(chat->property("vis").toBool());
+	// Init-only calls leave a placed dock alone.
+	frame->showChatView(false, true);
+	EXPECT_TRUE(chat->isHidden());
+
+	window->on_resetDocks_triggered(true);
+	EXPECT_FALSE(chat->isFloating());
+	frame->showChatView(true, false);
+	EXPECT_TRUE(chat->isFloating());
+	EXPECT_TRUE(chat->isVisible());
+	EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
+}
+
+TEST_F(DocksTest, ARightClickOnTheScenesOrSourcesDockAsksItsListForTheMenu)
+{
+	vto::test::FrameLogCapture log;
+	showWindow();
+	window->on_resetDocks_triggered(true);
+	struct Row {
+		const char *dock;
+		const char *list;
+	};
+	for (const Row &row : {Row{"scenesDock", "scenesFrame"}, Row{"sourcesDock", "sources"}}) {
+		QWidget *list = window->findChild<QWidget *>(QLatin1String(row.list));
+		ASSERT_NE(list, nullptr) << row.list;
+		QSignalSpy requests(list, &QWidget::customContextMenuRequested);
+		// The title strip belongs to the dock itself.
+		const QPoint pos = dock(row.dock)->mapTo(window, QPoint(dock(row.dock)->width() / 2, 3));
+		ASSERT_EQ(window->childAt(pos), dock(row.dock)) << row.dock;
+		emit window->customContextMenuRequested(pos);
+		ASSERT_EQ(requests.count(), 1) << row.dock;
+		EXPECT_EQ(requests[0][0].toPoint(), window->mapToGlobal(pos)) << row.dock;
+	}
+	const QPoint mixer = dock("mixerDock")->mapTo(window, QPoint(dock("mixerDock")->width() / 2, 3));
+	emit window->customContextMenuRequested(mixer);
+	EXPECT_TRUE(log.has("OBSBasic::StackedMixerAreaContextMenuRequested requested"));
+}
+
+} // namespace
