@@ -7,6 +7,7 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "basic-controls.hpp"
+#include "locale.hpp"
 #include "window-dock.hpp"
 
 #include <harness/test-env.h>
@@ -27,6 +28,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <deque>
 #include <map>
 #include <memory>
@@ -60,6 +62,7 @@ public:
 	using OBSBasic::legacyExtraDockNames;
 	using OBSBasic::legacyExtraDocks;
 	using OBSBasic::statsDock;
+	using OBSBasic::youTubeAppDock;
 	using OBSBasic::zrb2bBrowserDockNames;
 	using OBSBasic::zrb2bBrowserDocks;
 	using OBSBasic::zrb2bBrowserDockUrls;
@@ -745,6 +748,51 @@ TEST_F(DocksTest, ARightClickOnTheScenesOrSourcesDockAsksItsListForTheMenu)
 	const QPoint mixer = dock("mixerDock")->mapTo(window, QPoint(dock("mixerDock")->width() / 2, 3));
 	emit window->customContextMenuRequested(mixer);
 	EXPECT_TRUE(log.has("OBSBasic::StackedMixerAreaContextMenuRequested requested"));
+}
+
+TEST_F(DocksTest, TheDetachButtonFloatsTheDockAndDocksItBack)
+{
+	showWindow();
+	window->on_resetDocks_triggered(true);
+	window->setupDockTitleButtons();
+	QDockWidget *sources = dock("sourcesDock");
+	QAction *detach = nullptr;
+	for (QAction *a : qobject_cast<VTODockTitle *>(sources->titleBarWidget())->GetAdvButtonActions())
+		if (a->objectName() == QLatin1String("detachBtn"))
+			detach = a;
+	ASSERT_NE(detach, nullptr);
+	EXPECT_EQ(detach->text(), lookup_text("main.mainframe.tooltip.detach"));
+	const QPoint docked = sources->mapToGlobal(QPoint(0, 0));
+
+	detach->trigger();
+	EXPECT_TRUE(sources->isFloating());
+	EXPECT_EQ(detach->text(), lookup_text("main.mainframe.tooltip.reattach"));
+	// Never left exactly where it sat.
+	const QPoint moved = sources->pos() - docked;
+	EXPECT_TRUE(std::abs(moved.x()) >= 20 || std::abs(moved.y()) >= 20) << moved.x() << "," << moved.y();
+
+	detach->trigger();
+	EXPECT_FALSE(sources->isFloating());
+	EXPECT_EQ(detach->text(), lookup_text("main.mainframe.tooltip.detach"));
+	EXPECT_EQ(window->dockWidgetArea(sources), Qt::BottomDockWidgetArea);
+}
+
+TEST_F(DocksTest, TheLiveControlDockIsKeptAsAPluginDockAndLeftAloneWithoutABrowser)
+{
+	QPointer<QDockWidget> live = new OBSDock(window);
+	live->setObjectName(QStringLiteral("youtubeLiveControlPanel"));
+	window->AddDockWidget(live, Qt::RightDockWidgetArea, true, false);
+	EXPECT_EQ(window->apiExtraDockNames, QStringList({"youtubeLiveControlPanel"}));
+	// Other browser docks stay their creator's.
+	addDock(Register::BrowserExtra, "otherBrowserDock");
+	EXPECT_EQ(window->apiExtraDocks.size(), 1);
+
+	window->youTubeAppDock = live.data();
+	window->RefreshYouTubeAppDock();
+	window->RemoveYouTubeAppDock();
+	EXPECT_FALSE(live.isNull());
+	EXPECT_EQ(window->GetYouTubeAppDock(), live.data());
+	EXPECT_EQ(window->apiExtraDockNames, QStringList({"youtubeLiveControlPanel"}));
 }
 
 } // namespace
