@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDockWidget>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPixmap>
@@ -219,6 +220,30 @@ TEST_F(StartupWindowTest, ThePreviewAtStartUpKeepsTheFormsWiringAndASavedOffAppl
 	inspected()->devicePixelRatio = 0.0f;
 	emit preview->DisplayResized();
 	EXPECT_EQ(window()->GetDevicePixelRatio(), float(window()->devicePixelRatioF()));
+}
+
+TEST_F(StartupWindowTest, StartUpAppliesTheDockLockAndCornersAndADamagedLayoutGivesTheDefaultOne)
+{
+	initApp();
+	config_t *global = app->GlobalConfig();
+	config_set_string(global, "BasicWindow", "DockState", "not a dock state");
+	config_set_bool(global, "BasicWindow", "DocksLocked", true);
+	config_set_bool(global, "BasicWindow", "SideDocks", true);
+	ASSERT_TRUE(app->OBSInit());
+
+	EXPECT_TRUE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
+	auto *lock = window()->findChild<QAction *>(QStringLiteral("lockDocks"));
+	auto *side = window()->findChild<QAction *>(QStringLiteral("sideDocks"));
+	ASSERT_TRUE(lock && side);
+	EXPECT_TRUE(lock->isChecked());
+	EXPECT_TRUE(side->isChecked());
+	EXPECT_EQ(window()->corner(Qt::BottomLeftCorner), Qt::LeftDockWidgetArea);
+	for (const char *name : {"scenesDock", "sourcesDock", "mixerDock"}) {
+		auto *dock = window()->findChild<QDockWidget *>(QLatin1String(name));
+		ASSERT_NE(dock, nullptr) << name;
+		EXPECT_EQ(dock->features(), QDockWidget::NoDockWidgetFeatures) << name;
+		EXPECT_TRUE(dock->isVisible()) << name;
+	}
 }
 
 TEST_F(StartupWindowTest, OlderProfileValuesAreMigratedAndSaved)
