@@ -67,7 +67,9 @@ LaneResult runLane(const QString &dir, int kills, unsigned seed)
 		const bool duringLoad = i % 10 == 9;
 		QByteArray seen;
 		if (!duringLoad) {
-			const auto deadline = std::chrono::steady_clock::now() + 20s;
+			// A start of the program (engine and window) took over 20 s once on
+			// a loaded machine; the bound is for a program that never loads.
+			const auto deadline = std::chrono::steady_clock::now() + 60s;
 			while (!seen.contains("loaded ") && std::chrono::steady_clock::now() < deadline) {
 				child.waitForReadyRead(50);
 				seen += child.readAllStandardOutput();
