@@ -52,6 +52,7 @@ LaneResult runLane(const QString &dir, int kills, unsigned seed)
 	const QString config = dir + "/config";
 	std::mt19937 random(seed);
 	std::uniform_int_distribution<int> delay(0, 80);
+	std::uniform_int_distribution<int> savesBefore(0, 2);
 	long long &acknowledged = result.acknowledged; // last save a child reported complete
 	for (int i = 0; i < kills; ++i) {
 		SCOPED_TRACE(i);
@@ -66,7 +67,9 @@ LaneResult runLane(const QString &dir, int kills, unsigned seed)
 		const bool duringLoad = i % 10 == 9;
 		QByteArray seen;
 		if (!duringLoad) {
-			const auto deadline = std::chrono::steady_clock::now() + 20s;
+			// A start of the program (engine and window) took over 20 s once on
+			// a loaded machine; the bound is for a program that never loads.
+			const auto deadline = std::chrono::steady_clock::now() + 60s;
 			while (!seen.contains("loaded ") && std::chrono::steady_clock::now() < deadline) {
 				child.waitForReadyRead(50);
 				seen += child.readAllStandardOutput();
@@ -82,6 +85,13 @@ LaneResult runLane(const QString &dir, int kills, unsigned seed)
 			parse(early);
 			EXPECT_GE(early.loaded, acknowledged) << "a completed save was lost";
 			EXPECT_LE(early.loaded, acknowledged + 1);
+			// Past 0, 1 or 2 completed saves, whatever the machine's load, so
+			// that most kills meet the program inside its saves.
+			const int savesFirst = savesBefore(random);
+			while (seen.count("\nsaved ") < savesFirst && std::chrono::steady_clock::now() < deadline) {
+				child.waitForReadyRead(50);
+				seen += child.readAllStandardOutput();
+			}
 			std::this_thread::sleep_for(std::chrono::milliseconds(delay(random)));
 		} else {
 			std::this_thread::sleep_for(std::chrono::milliseconds(20 + delay(random)));

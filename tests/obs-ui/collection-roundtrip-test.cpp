@@ -7,6 +7,7 @@
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 
+#include <harness/events.h>
 #include <harness/test-env.h>
 
 #include <libobs-vto/vertical-canvas.h>
@@ -94,7 +95,7 @@ TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)
 {
 	buildCollection(window());
 	ASSERT_FALSE(HasFatalFailure());
-	vto::test::waitUntil([] { return false; }, 100ms);
+	ASSERT_TRUE(vto::test::drainEvents());
 
 	const std::string first = path("show.json");
 	ASSERT_TRUE(window().Save(first.c_str()));

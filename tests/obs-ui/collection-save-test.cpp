@@ -7,6 +7,7 @@
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 
+#include <harness/events.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 
@@ -34,7 +35,7 @@ namespace {
 
 void drainEvents()
 {
-	vto::test::waitUntil([] { return false; }, 100ms);
+	EXPECT_TRUE(vto::test::drainEvents()) << "the UI thread's queue did not empty";
 }
 
 TEST_F(CollectionTest, TenQuickSaveRequestsWriteTheFileOnce)

@@ -165,6 +165,9 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	bind("VTOBasic.PauseRecording", "OBS_KEY_F7");
 	bind("VTOBasic.UnpauseRecording", "OBS_KEY_F8");
 	registerHotkeys();
+	// Start and stop, pause and unpause are pairs: each key is let go before
+	// the other half of its pair is pressed.
+	watchReleases();
 	QSignalSpy startRequests(VTOChannelDataAPI::getInstance(), &VTOChannelDataAPI::toStartRecord);
 
 	press(OBS_KEY_F9, false);
@@ -173,30 +176,30 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	EXPECT_EQ(startRequests.count(), 0) << "a release, or stop while idle, does nothing";
 	EXPECT_FALSE(window->has("RecordingStart"));
 
-	tap(OBS_KEY_F9);
+	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F9, "VTOBasic.StartRecording"));
 	ASSERT_TRUE(waitFor("RecordingStart", 5s));
 	EXPECT_EQ(startRequests.count(), 1);
 	EXPECT_TRUE(VTOChannelDataAPI::getInstance()->isRecording());
-	tap(OBS_KEY_F9);
+	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F9, "VTOBasic.StartRecording"));
 	EXPECT_EQ(startRequests.count(), 1) << "already recording";
 
 	ASSERT_NE(window->RecordPauseButton(), nullptr);
 	obs_output_t *file = window->OutputHandler()->horizontalHandler()->fileOutput;
 	ASSERT_TRUE(vto::test::waitUntil([file] { return obs_output_get_total_frames(file) > 0; }, 5s))
 		<< "libobs can pause a recording only once frames flow";
-	tap(OBS_KEY_F7);
+	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F7, "VTOBasic.PauseRecording"));
 	EXPECT_TRUE(window->RecordPauseButton()->isChecked());
 	EXPECT_TRUE(obs_output_paused(file));
 	// libobs ends a pause only once it has begun on a frame.
 	ASSERT_TRUE(waitForMoreEngineFrames(3));
-	tap(OBS_KEY_F8);
+	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F8, "VTOBasic.UnpauseRecording"));
 	EXPECT_FALSE(window->RecordPauseButton()->isChecked());
 	EXPECT_FALSE(obs_output_paused(file));
 
 	// The recording goes on after the pause before it stops.
 	const int framesAtUnpause = obs_output_get_total_frames(file);
 	ASSERT_TRUE(waitForOutputFrames(file, framesAtUnpause + 3));
-	tap(OBS_KEY_F10);
+	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F10, "VTOBasic.StopRecording"));
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
 	EXPECT_FALSE(VTOChannelDataAPI::getInstance()->isRecording());
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->RecordingActive(); }, 2s));

@@ -6,6 +6,7 @@
 #include "frontend-api/frontend-callbacks.hpp"
 #include "mainwin-test-plugin.hpp"
 
+#include <harness/events.h>
 #include <harness/test-env.h>
 #include <libwidgetkit/VTOViews.h>
 
@@ -44,11 +45,8 @@ protected:
 			plugin.listen(false);
 	}
 
-	// Lets queued calls run; the predicate is never true.
-	static void drainEvents()
-	{
-		vto::test::waitUntil([] { return false; }, 50ms);
-	}
+	// Lets queued calls run.
+	static void drainEvents() { EXPECT_TRUE(vto::test::drainEvents()) << "the UI thread's queue did not empty"; }
 
 	MainwinPlugin plugin;
 };

@@ -2,6 +2,7 @@
 
 #include "window-basic-main.hpp"
 
+#include <harness/events.h>
 #include <harness/test-env.h>
 
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ protected:
 
 void drainEvents()
 {
-	vto::test::waitUntil([] { return false; }, 50ms);
+	EXPECT_TRUE(vto::test::drainEvents()) << "the UI thread's queue did not empty";
 }
 
 // B begins a deferral, E ends one, S asks for a save, I saves immediately.

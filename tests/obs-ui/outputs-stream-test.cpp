@@ -65,7 +65,8 @@ TEST_F(OutputsStreamTest, StreamsToTheServerWithEventsInOrderOnTheUiThread)
 	OBSOutputAutoRelease published = horizontal_output_set().Get(OutputSlot::Stream);
 	EXPECT_EQ(published.Get(), handler->streamOutput.get());
 
-	vto::test::waitUntil([] { return false; }, 3s);
+	// Enough of the stream for the server's recording to hold both tracks.
+	ASSERT_TRUE(waitForOutputFrames(handler->streamOutput, 3 * framesPerSecond()));
 	window->OutputHandler()->StopStreaming(false, 2);
 	ASSERT_TRUE(waitFor("StreamingStop", 10s));
 
@@ -103,7 +104,10 @@ TEST_F(OutputsStreamTest, DualOutputStreamsBothCanvasesAtOnce)
 	EXPECT_EQ(window->outputCount(), 2);
 	EXPECT_STREQ(obs_output_get_name(window->OutputHandler()->verticalHandler()->streamOutput), "simple_stream_1");
 
-	vto::test::waitUntil([] { return false; }, 3s);
+	ASSERT_TRUE(
+		waitForOutputFrames(window->OutputHandler()->horizontalHandler()->streamOutput, 3 * framesPerSecond()));
+	ASSERT_TRUE(
+		waitForOutputFrames(window->OutputHandler()->verticalHandler()->streamOutput, 3 * framesPerSecond()));
 	window->OutputHandler()->StopStreaming(false, 2);
 	ASSERT_TRUE(waitFor("StreamingStop", 10s));
 	EXPECT_EQ(window->eventNames().count("StreamingStart"), 1) << "one start per stream round";
@@ -227,7 +231,8 @@ TEST_F(OutputsStreamTest, ServerGoneMidStreamReconnectsThenStopsOnce)
 
 	ASSERT_TRUE(startStreams(service));
 	ASSERT_TRUE(waitFor("StreamingStart", 10s));
-	vto::test::waitUntil([] { return false; }, 1s);
+	// The server goes while the stream is sending, not while it connects.
+	ASSERT_TRUE(waitForOutputFrames(window->OutputHandler()->horizontalHandler()->streamOutput, framesPerSecond()));
 	server.stop();
 
 	ASSERT_TRUE(waitFor("StreamingStop", 20s)) << window->eventNames().join(",").toStdString();

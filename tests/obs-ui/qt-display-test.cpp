@@ -5,6 +5,7 @@
 #include <obs-compat/obs-compat.h>
 
 #include <harness/engine.h>
+#include <harness/events.h>
 #include <harness/test-env.h>
 
 #include <gtest/gtest.h>
@@ -191,7 +192,10 @@ TEST_F(QtDisplay, NoDisplayComesBackOnceTheSurfaceIsGone)
 	display.hide();
 	display.show();
 	display.update();
-	vto::test::waitUntil([] { return false; }, 300ms);
+	// A display would come back with the exposure or the paints after it.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return display.windowHandle() && display.windowHandle()->isExposed(); },
+					 10s));
+	ASSERT_TRUE(vto::test::drainEvents());
 	EXPECT_EQ(display.GetDisplay(), nullptr);
 }
 

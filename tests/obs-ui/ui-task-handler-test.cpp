@@ -9,7 +9,12 @@
 
 #include <QThread>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <fstream>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -27,6 +32,19 @@ void record_task(void *param)
 	auto *record = static_cast<TaskRecord *>(param);
 	record->onMainThread = QThread::currentThread() == record->mainThread;
 	record->runs.fetch_add(1);
+}
+
+// Whether a thread of this process is asleep (blocked), from its /proc state.
+bool threadSleeps(pid_t thread)
+{
+	if (thread == 0)
+		return false;
+	std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+	std::string line;
+	std::getline(stat, line);
+	// The state follows the parenthesised command name.
+	const auto close = line.rfind(')');
+	return close != std::string::npos && close + 2 < line.size() && line[close + 2] == 'S';
 }
 
 class UiTaskHandlerTest : public testing::Test {
@@ -65,14 +83,20 @@ TEST_F(UiTaskHandlerTest, WaitingFromAnotherThreadBlocksUntilTheMainThreadRanIt)
 {
 	std::atomic<bool> returned{false};
 	std::atomic<int> runsSeenOnReturn{-1};
+	std::atomic<pid_t> engineThread{0};
 	std::thread engine([&] {
+		engineThread = static_cast<pid_t>(syscall(SYS_gettid));
 		ui_task_handler(record_task, &record, true);
 		runsSeenOnReturn = record.runs.load();
 		returned = true;
 	});
 
-	// Nothing runs the task while the main thread is not processing events.
-	std::this_thread::sleep_for(100ms);
+	// Nothing runs the task while the main thread is not processing events:
+	// the engine thread goes to sleep in the handler, or returns at once if
+	// the handler does not wait. This thread runs no events meanwhile.
+	const auto deadline = std::chrono::steady_clock::now() + 5s;
+	while (!returned && !threadSleeps(engineThread) && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::yield();
 	EXPECT_FALSE(returned.load());
 	EXPECT_EQ(record.runs.load(), 0);
 

@@ -156,6 +156,9 @@ int VTOAlertView::exec()
 		timeout.setSingleShot(true);
 		timeout.setTimerType(Qt::PreciseTimer);
 		connect(&timeout, &QTimer::timeout, this, [this, &timed_out]() {
+			// An answer that came first in the same turn of the loop stands.
+			if (!isVisible())
+				return;
 			timed_out = true;
 			// close() is refused by a box without an escape button.
 			done(0);

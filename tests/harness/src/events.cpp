@@ -1,0 +1,32 @@
+#include "harness/events.h"
+#include "harness/test-env.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+
+#include <algorithm>
+#include <memory>
+
+namespace vto::test {
+
+bool drainEvents(int rounds, std::chrono::milliseconds timeout)
+{
+	auto *application = QCoreApplication::instance();
+	if (!application)
+		return true;
+	using clock = std::chrono::steady_clock;
+	const auto deadline = clock::now() + timeout;
+	for (int round = 0; round < rounds; ++round) {
+		// Posted events of one priority run in order, so ours runs after
+		// every one posted before it.
+		auto reached = std::make_shared<bool>(false);
+		QMetaObject::invokeMethod(
+			application, [reached] { *reached = true; }, Qt::QueuedConnection);
+		const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now());
+		if (!waitUntil([reached] { return *reached; }, std::max(left, std::chrono::milliseconds(0))))
+			return false;
+	}
+	return true;
+}
+
+} // namespace vto::test
