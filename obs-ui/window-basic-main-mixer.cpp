@@ -137,6 +137,19 @@ void OBSBasic::AddStripsToMixer()
 		content->addWidget(strip);
 }
 
+void OBSBasic::RebuildVolumeControls()
+{
+	// Strips take their orientation when they are made.
+	std::vector<OBSSource> sources;
+	for (VolControl *strip : volumeControls) {
+		sources.emplace_back(strip->GetSource());
+		delete strip;
+	}
+	volumeControls.clear();
+	for (const OBSSource &source : sources)
+		ActivateAudioSource(source);
+}
+
 void OBSBasic::UpdateVolumeControlsDecayRate()
 {
 	const double rate = decay_rate(profileConfig);

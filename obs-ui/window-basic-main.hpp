@@ -328,6 +328,8 @@ public:
 	void ActivateAudioSource(OBSSource source);
 	// Its strip goes.
 	void DeactivateAudioSource(OBSSource source);
+	// Every strip made again, in the orientation now configured.
+	void RebuildVolumeControls();
 	void UpdateVolumeControlsDecayRate();
 	void UpdateVolumeControlsPeakMeterType();
 	void RefreshVolumeColors();

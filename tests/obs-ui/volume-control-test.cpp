@@ -435,6 +435,26 @@ TEST_F(VolControlTest, MainWindowShowsOneStripPerActiveAudioSource)
 	}
 }
 
+TEST_F(VolControlTest, SwitchingTheMixerLayoutRemakesTheStrips)
+{
+	config_t *global = mixer_test::mixerApp().GlobalConfig();
+	config_set_bool(global, "BasicWindow", "VerticalVolControl", false);
+	tone = makeTone();
+	obs_set_output_source(1, tone);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->VolumeControls().size() == 1; }, 15s));
+	auto *rows = window->findChild<VTOMixerContent *>("hVolumeWidgets");
+	auto *columns = window->findChild<VTOMixerContent *>("vVolumeWidgets");
+
+	config_set_bool(global, "BasicWindow", "VerticalVolControl", true);
+	window->ApplyMixerLayout(true);
+	ASSERT_EQ(window->VolumeControls().size(), 1u);
+	VolControl *upright = window->VolumeControls().front();
+	EXPECT_TRUE(upright->property("vertical").toBool());
+	EXPECT_EQ(upright->GetSource(), tone.Get());
+	EXPECT_EQ(columns->boxLayout()->indexOf(upright), 0);
+	EXPECT_EQ(rows->boxLayout()->count(), 0);
+}
+
 TEST_F(VolControlTest, SourceHiddenFromTheMixerGetsNoStrip)
 {
 	tone = makeTone();
