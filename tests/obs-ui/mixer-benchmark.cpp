@@ -11,9 +11,11 @@
 #include <obs-nix-platform.h>
 
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QProcess>
 #include <QScrollArea>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <sys/resource.h>
 
@@ -36,8 +38,10 @@ double measure(double seconds)
 	QElapsedTimer wall;
 	const double cpuStart = thread_cpu_seconds();
 	wall.start();
-	while (wall.elapsed() < seconds * 1000.0)
-		QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+	// Sleeps while idle, as the program's own loop does.
+	QEventLoop loop;
+	QTimer::singleShot(static_cast<int>(seconds * 1000.0), Qt::PreciseTimer, &loop, &QEventLoop::quit);
+	loop.exec();
 	return (thread_cpu_seconds() - cpuStart) / (wall.elapsed() / 1000.0);
 }
 
@@ -88,6 +92,7 @@ int main(int argc, char **argv)
 		return 1;
 
 	double live = 0.0, floor = 0.0;
+	int lit = 0;
 	{
 		OBSSceneAutoRelease scene = obs_scene_create("bench");
 		std::vector<OBSSource> sources;
@@ -119,6 +124,8 @@ int main(int argc, char **argv)
 		measure(1.0); // settle: first layouts and the media decoders starting
 
 		live = measure(seconds);
+		for (VolControl *strip : strips)
+			lit += strip->Meter()->ShownLevels(0).peak > -60.0f ? 1 : 0;
 		std::shared_ptr<VolumeMeterTimer> timer = VolumeMeter::SharedTimer();
 		for (VolControl *strip : strips)
 			timer->RemoveMeter(strip->Meter());
@@ -132,7 +139,7 @@ int main(int argc, char **argv)
 	}
 	obs_shutdown();
 
-	std::printf("UI-thread CPU, %d strips, %.0f s a phase\n", kStrips, seconds);
+	std::printf("UI-thread CPU, %d strips (%d with levels), %.0f s a phase\n", kStrips, lit, seconds);
 	std::printf("  shared 16 ms timer:      %.3f s/s\n", live);
 	std::printf("  meters off the timer:    %.3f s/s (floor)\n", floor);
 	std::printf("  ratio: %.2f\n", floor > 0.0 ? live / floor : 0.0);
