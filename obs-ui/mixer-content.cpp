@@ -2,18 +2,31 @@
 
 #include <QBoxLayout>
 
-VTOMixerContent::VTOMixerContent(Qt::Orientation orientation, QWidget *parent)
-	: QWidget(parent), contentOrientation(orientation)
+VTOMixerContent::VTOMixerContent(int type, QWidget *parent) : QWidget(parent), contentType(type)
 {
-	// Horizontal strips stack top to bottom; vertical ones left to right.
-	auto direction = orientation == Qt::Horizontal ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight;
-	auto *layout = new QBoxLayout(direction, this);
-	layout->setContentsMargins(0, 0, 0, 0);
-	layout->setSpacing(0);
+	const bool stacked = type == 1;
+	layoutBox = new QBoxLayout(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight, this);
+	layoutBox->setObjectName(stacked ? QStringLiteral("hVolControlLayout") : QStringLiteral("vVolControlLayout"));
+	layoutBox->setSpacing(stacked ? 0 : 5);
+	if (stacked)
+		layoutBox->setContentsMargins(3, 1, 5, 1);
+	else
+		layoutBox->setContentsMargins(16, 0, 20, 20);
+	setAcceptDrops(true);
+	setAutoFillBackground(true);
 }
 
 VTOMixerContent::~VTOMixerContent() = default;
 
-HMixerContent::HMixerContent(QWidget *parent) : VTOMixerContent(Qt::Horizontal, parent) {}
+void VTOMixerContent::addWidget(QWidget *strip)
+{
+	if (!strip)
+		return;
+	strip->setCursor(Qt::PointingHandCursor);
+	layoutBox->removeWidget(strip);
+	layoutBox->addWidget(strip, 0);
+}
 
-VMixerContent::VMixerContent(QWidget *parent) : VTOMixerContent(Qt::Vertical, parent) {}
+HMixerContent::HMixerContent(QWidget *parent) : VTOMixerContent(1, parent) {}
+
+VMixerContent::VMixerContent(QWidget *parent) : VTOMixerContent(2, parent) {}

@@ -1,20 +1,33 @@
 #pragma once
 // The containers the mixer strips are laid out in, one per orientation of
-// the mixer. Adding, ordering and styling the strips come with their own work.
+// the mixer. Dragging strips to reorder them comes with its own work.
 
 #include <QWidget>
+
+class QBoxLayout;
 
 class VTOMixerContent : public QWidget {
 	Q_OBJECT
 
 public:
-	explicit VTOMixerContent(Qt::Orientation orientation, QWidget *parent = nullptr);
+	// 1: horizontal strips one below the other; 2: vertical ones side by side.
+	explicit VTOMixerContent(int type, QWidget *parent = nullptr);
 	~VTOMixerContent() override;
 
-	Qt::Orientation orientation() const { return contentOrientation; }
+	int type() const { return contentType; }
+	Qt::Orientation orientation() const { return contentType == 1 ? Qt::Horizontal : Qt::Vertical; }
+	QBoxLayout *boxLayout() const { return layoutBox; }
+
+	// Appends the strip; one already held moves to the end, so adding every
+	// strip again in list order brings the layout into that order.
+	void addWidget(QWidget *strip);
+
+signals:
+	void mixerReorderd();
 
 private:
-	Qt::Orientation contentOrientation;
+	int contentType;
+	QBoxLayout *layoutBox;
 };
 
 // The form constructs its classes with a parent only, so each orientation

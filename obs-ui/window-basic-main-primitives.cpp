@@ -154,4 +154,5 @@ void OBSBasic::ApplyMixerLayout(bool vertical)
 {
 	ui->stackedMixerArea->setMinimumSize(vertical ? 180 : 220, 0);
 	ui->stackedMixerArea->setCurrentIndex(vertical ? 1 : 0);
+	RebuildVolumeControls();
 }

@@ -132,12 +132,7 @@ void OBSBasic::SourceRenamed(void *data, calldata_t *params)
 	blog(LOG_INFO, "Source '%s' renamed to '%s'", prevName, newName);
 }
 
-// The mixer comes with its own work; the relays only keep the source alive
-// until the main thread has seen it.
-void OBSBasic::SourceActivated(void *, calldata_t *) {}
-void OBSBasic::SourceDeactivated(void *, calldata_t *) {}
-void OBSBasic::SourceAudioActivated(void *, calldata_t *) {}
-void OBSBasic::SourceAudioDeactivated(void *, calldata_t *) {}
+// The activation relays are with the mixer (window-basic-main-mixer.cpp).
 void OBSBasic::SourceFilterChanged(void *data, calldata_t *)
 {
 	static_cast<OBSBasic *>(data)->SaveProject();

@@ -60,6 +60,7 @@ class SourceTree;
 class VTODock;
 class VTOOutputHandler;
 class VTOSceneListView;
+class VolControl;
 class VTOMainView;
 struct os_cpu_usage_info;
 typedef struct os_cpu_usage_info os_cpu_usage_info_t;
@@ -367,6 +368,22 @@ public:
 	OBSBasicPreview *VerticalDisplay() const;
 	int ContextBarUpdates() const { return contextBarUpdates; }
 	VTOMixerOrderHelper &MixerOrder() { return mixerOrder; }
+
+	// ---- Mixer strips (window-basic-main-mixer.cpp) ----
+
+	// A strip for an active, shown source with active audio (once).
+	void ActivateAudioSource(OBSSource source);
+	// Its strip goes.
+	void DeactivateAudioSource(OBSSource source);
+	// Every strip made again, in the orientation now configured.
+	void RebuildVolumeControls();
+	void UpdateVolumeControlsDecayRate();
+	void UpdateVolumeControlsPeakMeterType();
+	void RefreshVolumeColors();
+	// Kept in the source's private setting "volume_locked".
+	void LockVolumeControl(VolControl *strip, bool lock);
+	// In the order the strips were made (or sorted by the mixer order).
+	const std::vector<VolControl *> &VolumeControls() const { return volumeControls; }
 	obs_source_t *DefaultFadeTransition() const { return defaultFadeTransition; }
 	obs_source_t *DefaultCutTransition() const { return defaultCutTransition; }
 
@@ -814,6 +831,9 @@ protected:
 	OBSWeakSource lastScene;
 	OBSWeakSource swapScene;
 	VTOMixerOrderHelper mixerOrder;
+	std::vector<VolControl *> volumeControls;
+	void VolControlContextMenu(VolControl *strip);
+	void AddStripsToMixer();
 	QPointer<OBSBasicPreview> verticalDisplay;
 	bool contextBarUpdatePending = false;
 	int contextBarUpdates = 0;

@@ -96,7 +96,8 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	// TODO(VTOBasic notices): the notice and update poll on noticeTimer's timeout
 
 	connectMixerScrollAreas();
-	// TODO(VTOMixerContent): mixerReorderd of both mixers reaches OnMixerOrderChanged
+	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
+	connect(ui->vVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
 	// TODO(VTOPlatformApi): liveEndedForUi and platformActiveDone reach checkTwitchAudio
 	// TODO(VTOChannelDataAPI): channel added, removed and refreshed reach the Twitch audio and sponsor checks

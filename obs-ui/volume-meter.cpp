@@ -1,0 +1,512 @@
+#include "volume-meter.hpp"
+
+#include "obs-app.hpp"
+
+#include <libbasekit/basekit.h>
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Stands for minus infinity: drawn far before the start of a bar.
+constexpr float k_cleared_level = -3.4e38f;
+
+VolumeMeter::Clock g_clock = os_gettime_ns;
+
+config_t *global_config()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GlobalConfig() : nullptr;
+}
+
+int speaker_channels()
+{
+	obs_audio_info oai = {};
+	if (!obs_get_audio() || !obs_get_audio_info(&oai))
+		return 0;
+	return static_cast<int>(get_audio_channels(oai.speakers));
+}
+
+} // namespace
+
+std::weak_ptr<VolumeMeterTimer> VolumeMeter::sharedTimer;
+
+void VolumeMeterTimer::AddMeter(VolumeMeter *meter)
+{
+	meters.append(meter);
+}
+
+void VolumeMeterTimer::RemoveMeter(VolumeMeter *meter)
+{
+	meters.removeOne(meter);
+}
+
+void VolumeMeterTimer::timerEvent(QTimerEvent *)
+{
+	for (VolumeMeter *meter : meters) {
+		if (!meter->CheckChannelCount()) {
+			meter->update(meter->MeterArea());
+			continue;
+		}
+		// A hidden meter gets no paint to lay itself out in.
+		if (meter->visibleRegion().isEmpty())
+			meter->ApplyLayout();
+		meter->update();
+	}
+}
+
+void VolumeMeter::SetClock(Clock clock)
+{
+	g_clock = clock ? clock : os_gettime_ns;
+}
+
+uint64_t VolumeMeter::Now()
+{
+	return g_clock();
+}
+
+VolumeMeter::VolumeMeter(QWidget *parent, obs_volmeter_t *volmeter_, bool vertical_)
+	: QWidget(parent), volmeter(volmeter_), vertical(vertical_)
+{
+	setAttribute(Qt::WA_OpaquePaintEvent, true);
+	drawnColors = {QColor(38, 127, 38), QColor(127, 127, 38), QColor(127, 38, 38),
+		       QColor(76, 255, 76), QColor(255, 255, 76), QColor(255, 76, 76)};
+	outputChannels = speaker_channels();
+	ApplyLayout();
+
+	timerRef = sharedTimer.lock();
+	if (!timerRef) {
+		timerRef = std::make_shared<VolumeMeterTimer>();
+		timerRef->setTimerType(Qt::PreciseTimer);
+		timerRef->start(16);
+		sharedTimer = timerRef;
+	}
+	timerRef->AddMeter(this);
+}
+
+VolumeMeter::~VolumeMeter()
+{
+	timerRef->RemoveMeter(this);
+}
+
+void VolumeMeter::setLevelColor(ColorIndex index, QColor &stored, const QColor &color, const char *accessibilityKey)
+{
+	stored = color;
+	config_t *global = global_config();
+	if (global && config_get_bool(global, "Accessibility", "OverrideColors")) {
+		const auto packed = static_cast<uint32_t>(config_get_int(global, "Accessibility", accessibilityKey));
+		drawnColors[index] = QColor(packed & 0xff, (packed >> 8) & 0xff, (packed >> 16) & 0xff);
+	} else {
+		drawnColors[index] = color;
+	}
+}
+
+void VolumeMeter::setBackgroundNominalColor(const QColor &color)
+{
+	setLevelColor(BgNominal, backgroundNominalColor, color, "MixerGreen");
+}
+
+void VolumeMeter::setBackgroundWarningColor(const QColor &color)
+{
+	setLevelColor(BgWarning, backgroundWarningColor, color, "MixerYellow");
+}
+
+void VolumeMeter::setBackgroundErrorColor(const QColor &color)
+{
+	setLevelColor(BgError, backgroundErrorColor, color, "MixerRed");
+}
+
+void VolumeMeter::setForegroundNominalColor(const QColor &color)
+{
+	setLevelColor(FgNominal, foregroundNominalColor, color, "MixerGreenActive");
+}
+
+void VolumeMeter::setForegroundWarningColor(const QColor &color)
+{
+	setLevelColor(FgWarning, foregroundWarningColor, color, "MixerYellowActive");
+}
+
+void VolumeMeter::setForegroundErrorColor(const QColor &color)
+{
+	setLevelColor(FgError, foregroundErrorColor, color, "MixerRedActive");
+}
+
+void VolumeMeter::setMeterThickness(int thickness)
+{
+	meterThickness = thickness;
+	layoutDirty = true;
+}
+
+void VolumeMeter::setMeterFontScaling(qreal scaling)
+{
+	meterFontScaling = scaling;
+	layoutDirty = true;
+}
+
+void VolumeMeter::ApplyPeakMeterType(int type)
+{
+	if (volmeter)
+		obs_volmeter_set_peak_meter_type(volmeter, type == 1 ? TRUE_PEAK_METER : SAMPLE_PEAK_METER);
+	if (type == 1) {
+		errorLevel = -2.0;
+		warningLevel = -13.0;
+	} else {
+		errorLevel = -9.0;
+		warningLevel = -20.0;
+	}
+}
+
+void VolumeMeter::PushLevels(const float magnitude[MAX_AUDIO_CHANNELS], const float peak[MAX_AUDIO_CHANNELS],
+			     const float inputPeak[MAX_AUDIO_CHANNELS])
+{
+	const uint64_t t = Now();
+	{
+		std::lock_guard lock(levelMutex);
+		lastUpdateTime = t;
+		std::copy_n(magnitude, k_max_channels, inMagnitude.begin());
+		std::copy_n(peak, k_max_channels, inPeak.begin());
+		std::copy_n(inputPeak, k_max_channels, inInputPeak.begin());
+	}
+	// A zero step only takes a rising peak and the holds.
+	UpdateBallistics(t, 0.0);
+}
+
+void VolumeMeter::UpdateBallistics(uint64_t t, double dt)
+{
+	std::lock_guard lock(levelMutex);
+	for (int c = 0; c < k_max_channels; c++) {
+		if (inPeak[c] >= shownPeak[c] || std::isnan(shownPeak[c])) {
+			shownPeak[c] = inPeak[c];
+		} else {
+			const auto decay = static_cast<float>(dt * peakDecayRate);
+			shownPeak[c] = std::clamp(shownPeak[c] - decay, inPeak[c], 0.0f);
+		}
+
+		if (inPeak[c] >= shownPeakHold[c] || !std::isfinite(shownPeakHold[c]) ||
+		    static_cast<double>(t - peakHoldTime[c]) * 1e-9 > peakHoldDuration) {
+			shownPeakHold[c] = inPeak[c];
+			peakHoldTime[c] = t;
+		}
+
+		if (inInputPeak[c] >= shownInputPeakHold[c] || !std::isfinite(shownInputPeakHold[c]) ||
+		    static_cast<double>(t - inputPeakHoldTime[c]) * 1e-9 > inputPeakHoldDuration) {
+			shownInputPeakHold[c] = inInputPeak[c];
+			inputPeakHoldTime[c] = t;
+		}
+
+		if (!std::isfinite(shownMagnitude[c])) {
+			shownMagnitude[c] = inMagnitude[c];
+		} else {
+			const float difference = inMagnitude[c] - shownMagnitude[c];
+			const auto attack = static_cast<float>(difference * (dt / magnitudeIntegrationTime) * 0.99);
+			shownMagnitude[c] =
+				std::clamp(shownMagnitude[c] + attack, static_cast<float>(minimumLevel), 0.0f);
+		}
+	}
+}
+
+void VolumeMeter::ClearLevels()
+{
+	lastUpdateTime = 0;
+	for (Levels *levels :
+	     {&inMagnitude, &inPeak, &inInputPeak, &shownMagnitude, &shownPeak, &shownPeakHold, &shownInputPeakHold})
+		levels->fill(k_cleared_level);
+	peakHoldTime.fill(0);
+	inputPeakHoldTime.fill(0);
+}
+
+VolumeMeter::Shown VolumeMeter::ShownLevels(int channel)
+{
+	std::lock_guard lock(levelMutex);
+	const int c = std::clamp(channel, 0, k_max_channels - 1);
+	return {shownMagnitude[c], shownPeak[c], shownPeakHold[c], shownInputPeakHold[c]};
+}
+
+bool VolumeMeter::CheckChannelCount()
+{
+	if (vto_get_app_exiting())
+		return false;
+	int n = volmeter ? obs_volmeter_get_nr_channels(volmeter) : 0;
+	if (n == 0) {
+		obs_audio_info oai = {};
+		const bool mono = obs_get_audio() && obs_get_audio_info(&oai) && oai.speakers == SPEAKERS_MONO;
+		n = mono ? 1 : 2;
+	}
+	n = std::min(n, k_max_channels);
+	if (n != channelCount) {
+		channelCount = n;
+		layoutDirty = true;
+	}
+	return layoutDirty;
+}
+
+void VolumeMeter::ApplyLayout()
+{
+	std::lock_guard lock(levelMutex);
+	layoutDirty = false;
+	if (vertical) {
+		setMinimumWidth(7 * channelCount + 5);
+	} else {
+		setMinimumWidth(130);
+		setMinimumHeight(std::max(0, channelCount * (meterThickness + 5) - 3));
+	}
+	ClearLevels();
+}
+
+QRect VolumeMeter::MeterArea() const
+{
+	QRect area = rect();
+	if (vertical)
+		area.setWidth(7 * channelCount + 10);
+	else
+		area.setHeight((meterThickness + 5) * channelCount - 5);
+	return area;
+}
+
+void VolumeMeter::mousePressEvent(QMouseEvent *event)
+{
+	setFocus(Qt::MouseFocusReason);
+	event->accept();
+}
+
+void VolumeMeter::wheelEvent(QWheelEvent *event)
+{
+	if (QWidget *proxy = focusProxy())
+		QCoreApplication::sendEvent(proxy, event);
+}
+
+void VolumeMeter::changeEvent(QEvent *event)
+{
+	if (event->type() == QEvent::StyleChange)
+		layoutDirty = true;
+	QWidget::changeEvent(event);
+}
+
+QColor VolumeMeter::barColor(ColorIndex index) const
+{
+	if (!muted)
+		return drawnColors[index];
+	switch (index) {
+	case BgNominal:
+		return backgroundNominalColorDisabled;
+	case BgWarning:
+		return backgroundWarningColorDisabled;
+	case BgError:
+		return backgroundErrorColorDisabled;
+	case FgNominal:
+		return foregroundNominalColorDisabled;
+	case FgWarning:
+		return foregroundWarningColorDisabled;
+	default:
+		return foregroundErrorColorDisabled;
+	}
+}
+
+int VolumeMeter::position(double value, double scale, int start, int length) const
+{
+	// Saturating, so that a cleared level lies far before the bar.
+	const double offset = static_cast<float>(value * scale);
+	int64_t truncated;
+	if (std::isnan(offset))
+		truncated = 0;
+	else if (offset >= static_cast<double>(std::numeric_limits<int>::max()))
+		truncated = std::numeric_limits<int>::max();
+	else if (offset <= static_cast<double>(std::numeric_limits<int>::min()))
+		truncated = std::numeric_limits<int>::min();
+	else
+		truncated = static_cast<int64_t>(offset);
+	const int64_t result = int64_t(start) + length - truncated;
+	return static_cast<int>(
+		std::clamp<int64_t>(result, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
+
+void VolumeMeter::startClipFlash()
+{
+	if (clipping)
+		return;
+	QTimer::singleShot(1000, this, [this] { clipping = false; });
+	clipping = true;
+}
+
+void VolumeMeter::DrawHorizontalBar(QPainter &painter, int x, int y, int length, int thickness, float magnitude,
+				    float peak, float peakHold)
+{
+	int magPos, peakPos, holdPos, warnPos, errPos;
+	{
+		std::lock_guard lock(levelMutex);
+		const double scale = length / minimumLevel;
+		magPos = position(magnitude, scale, x, length);
+		peakPos = position(peak, scale, x, length);
+		holdPos = position(peakHold, scale, x, length);
+		warnPos = position(warningLevel, scale, x, length);
+		errPos = position(errorLevel, scale, x, length);
+	}
+	const int end = x + length;
+	const int nominalLength = warnPos - x;
+	const int warningLength = errPos - warnPos;
+	const int errorLength = end - errPos;
+	if (clipping)
+		peakPos = end;
+
+	auto fill = [&](int left, int width, ColorIndex color) {
+		painter.fillRect(left, y, width, thickness, barColor(color));
+	};
+	if (peakPos < x) {
+		fill(x, nominalLength, BgNominal);
+		fill(warnPos, warningLength, BgWarning);
+		fill(errPos, errorLength, BgError);
+	} else if (peakPos < warnPos) {
+		fill(x, peakPos - x, FgNominal);
+		fill(peakPos, warnPos - peakPos, BgNominal);
+		fill(warnPos, warningLength, BgWarning);
+		fill(errPos, errorLength, BgError);
+	} else if (peakPos < errPos) {
+		fill(x, nominalLength, FgNominal);
+		fill(warnPos, peakPos - warnPos, FgWarning);
+		fill(peakPos, errPos - peakPos, BgWarning);
+		fill(errPos, errorLength, BgError);
+	} else if (peakPos < end) {
+		fill(x, nominalLength, FgNominal);
+		fill(warnPos, warningLength, FgWarning);
+		fill(errPos, peakPos - errPos, FgError);
+		fill(peakPos, end - peakPos, BgError);
+	} else {
+		// At its loudest the bar is full, whatever the magnitude says.
+		startClipFlash();
+		fill(x, nominalLength + warningLength + errorLength, FgError);
+	}
+
+	if (holdPos - 3 >= x) {
+		const ColorIndex color = holdPos < warnPos ? FgNominal : holdPos < errPos ? FgWarning : FgError;
+		fill(holdPos - 3, 3, color);
+	}
+	if (magPos - 3 >= x)
+		painter.fillRect(magPos - 3, y, 3, thickness, magnitudeColor);
+}
+
+void VolumeMeter::DrawVerticalBar(QPainter &painter, int x, int y, int thickness, int length, float magnitude,
+				  float peak, float peakHold)
+{
+	int magPos, peakPos, holdPos, warnPos, errPos;
+	{
+		std::lock_guard lock(levelMutex);
+		const double scale = length / minimumLevel;
+		magPos = position(magnitude, scale, y, length);
+		peakPos = position(peak, scale, y, length);
+		holdPos = position(peakHold, scale, y, length);
+		warnPos = position(warningLevel, scale, y, length);
+		errPos = position(errorLevel, scale, y, length);
+	}
+	const int end = y + length;
+	const int nominalLength = warnPos - y;
+	const int warningLength = errPos - warnPos;
+	const int errorLength = end - errPos;
+	if (clipping)
+		peakPos = end;
+
+	auto fill = [&](int start, int size, ColorIndex color) {
+		painter.fillRect(x, start, thickness, size, barColor(color));
+	};
+	if (peakPos < y) {
+		fill(y, nominalLength, BgNominal);
+		fill(warnPos, warningLength, BgWarning);
+		fill(errPos, errorLength, BgError);
+	} else if (peakPos < warnPos) {
+		fill(y, peakPos - y, FgNominal);
+		fill(peakPos, warnPos - peakPos, BgNominal);
+		fill(warnPos, warningLength, BgWarning);
+		fill(errPos, errorLength, BgError);
+	} else if (peakPos < errPos) {
+		fill(y, nominalLength, FgNominal);
+		fill(warnPos, peakPos - warnPos, FgWarning);
+		fill(peakPos, errPos - peakPos, BgWarning);
+		fill(errPos, errorLength, BgError);
+	} else if (peakPos < end) {
+		fill(y, nominalLength, FgNominal);
+		fill(warnPos, warningLength, FgWarning);
+		fill(errPos, peakPos - errPos, FgError);
+		fill(peakPos, end - peakPos, BgError);
+	} else {
+		startClipFlash();
+		fill(y, nominalLength + warningLength + errorLength, FgError);
+	}
+
+	if (holdPos - 3 >= y) {
+		const ColorIndex color = holdPos < warnPos ? FgNominal : holdPos < errPos ? FgWarning : FgError;
+		fill(holdPos - 3, 3, color);
+	}
+	if (magPos - 3 >= y)
+		painter.fillRect(x, magPos - 3, thickness, 3, magnitudeColor);
+}
+
+void VolumeMeter::DrawInputMark(QPainter &painter, const QRect &rect, float value)
+{
+	QColor color;
+	{
+		std::lock_guard lock(levelMutex);
+		// The input mark keeps its colours while muted.
+		if (value < minimumInputLevel)
+			color = drawnColors[BgNominal];
+		else if (value < warningLevel)
+			color = drawnColors[FgNominal];
+		else if (value < errorLevel)
+			color = drawnColors[FgWarning];
+		else if (value <= clipLevel)
+			color = drawnColors[FgError];
+		else
+			color = clipColor;
+	}
+	painter.fillRect(rect, color);
+}
+
+void VolumeMeter::paintEvent(QPaintEvent *event)
+{
+	const uint64_t t = Now();
+	UpdateBallistics(t, static_cast<double>(t - lastPaintTime) * 1e-9);
+
+	bool idle;
+	{
+		std::lock_guard lock(levelMutex);
+		idle = static_cast<double>(t - lastUpdateTime) * 1e-9 > 0.5;
+		if (idle)
+			ClearLevels();
+	}
+
+	QPainter painter(this);
+	painter.fillRect(rect(), palette().color(QPalette::Window));
+
+	if (event->region().boundingRect() != MeterArea() && CheckChannelCount())
+		ApplyLayout();
+
+	if (vertical) {
+		painter.translate(0, height());
+		painter.scale(1, -1);
+	}
+
+	for (int i = 0; i < channelCount; i++) {
+		// A mono source in a surround mix is heard on the centre channel.
+		const int c = channelCount == 1 && outputChannels > 2 ? 2 : i;
+		Shown shown = ShownLevels(c);
+		if (vertical) {
+			DrawVerticalBar(painter, 8 + 7 * i, idle ? 0 : 4, meterThickness,
+					idle ? height() + 2 : height() - 3, shown.magnitude, shown.peak,
+					shown.peakHold);
+		} else {
+			DrawHorizontalBar(painter, idle ? 0 : 4, (meterThickness + 5) * i, width() - 14, meterThickness,
+					  shown.magnitude, shown.peak, shown.peakHold);
+		}
+		if (!idle) {
+			const QRect mark = vertical ? QRect(8 + 7 * i, 0, meterThickness, 2)
+						    : QRect(0, (meterThickness + 5) * i, 2, meterThickness);
+			DrawInputMark(painter, mark, shown.inputPeakHold);
+		}
+	}
+	lastPaintTime = t;
+}

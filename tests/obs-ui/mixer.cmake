@@ -1,0 +1,14 @@
+# The mixer: the level meter under a clock the test moves, and the strips on a
+# media source playing a generated tone, with the main window that makes them.
+vto_add_test(obsui_mixer_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/mixer-app.hpp ${CMAKE_CURRENT_LIST_DIR}/mixer-app.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/volume-meter-test.cpp ${CMAKE_CURRENT_LIST_DIR}/volume-control-test.cpp
+  LIBS veltocast-frontend
+  XVFB TIMEOUT 90
+  PROGRAM obs-ui-mixer-tests)
+
+# Run by hand on the X server named by DISPLAY: obsui-mixer-benchmark
+add_executable(obsui-mixer-benchmark ${CMAKE_CURRENT_LIST_DIR}/mixer-benchmark.cpp)
+target_link_libraries(obsui-mixer-benchmark PRIVATE veltocast-frontend)
+set_target_properties(obsui-mixer-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
