@@ -57,6 +57,8 @@ void set_hovered(OBSBasicPreview *preview, std::vector<OBSSceneItem> items)
 // outlives them because it drops them in its destructor.
 } // namespace
 
+// Made on the viewport, the row is styled once, under the list's sheet, and
+// not again when the view adopts it.
 SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
 	: QWidget(tree_->viewport()), tree(tree_), sceneitem(std::move(item))
 {

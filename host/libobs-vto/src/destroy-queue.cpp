@@ -24,7 +24,7 @@ size_t count_sources()
 
 bool vto_drain_destroy_queue(int max_rounds)
 {
-	// Waiting for the queue from its own thread would never return.
+	// On the destroy thread the queue cannot get past the caller's own task.
 	if (!obs_initialized() || obs_in_task_thread(OBS_TASK_DESTROY))
 		return false;
 	// A source leaves the list when its last reference goes, and only then
