@@ -57,7 +57,10 @@ void set_hovered(OBSBasicPreview *preview, std::vector<OBSSceneItem> items)
 // outlives them because it drops them in its destructor.
 } // namespace
 
-SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item) : tree(tree_), sceneitem(std::move(item))
+// Made on the viewport, the row is styled once, under the list's sheet, and
+// not again when the view adopts it.
+SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
+	: QWidget(tree_->viewport()), tree(tree_), sceneitem(std::move(item))
 {
 	scrollBarShown = tree->sourceScrollBar && tree->sourceScrollBar->isVisible();
 	setAttribute(Qt::WA_TranslucentBackground);

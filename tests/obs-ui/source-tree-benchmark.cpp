@@ -6,6 +6,8 @@
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
 
+#include <libobs-vto/vto-obs.h>
+
 #include <obs-nix-platform.h>
 
 #include <QApplication>
@@ -100,8 +102,10 @@ int main(int argc, char **argv)
 	std::printf("full rebuild  %8.2f ms   plain fill %8.3f ms   ratio %7.1f\n", r, pf, r / pf);
 	std::printf("neighbour swap %7.3f ms   plain swap %8.3f ms   ratio %7.1f\n", s, ps, s / ps);
 	std::fflush(stdout);
-	// Released sources are destroyed on libobs' own thread: let it finish.
-	obs_wait_for_destroy_queue();
+	// Released sources are destroyed on libobs' own thread: shutting down
+	// before it is done frees them twice.
+	if (!vto_drain_destroy_queue())
+		std::fprintf(stderr, "libobs' destroy queue did not drain\n");
 	obs_shutdown();
 	return 0;
 }

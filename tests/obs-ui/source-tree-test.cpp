@@ -15,6 +15,7 @@
 #include <host-api/alert-sink.h>
 #include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <libobs-vto/vto-obs.h>
 #include <obs-compat/obs-compat.h>
 #include <obs-host-api/obs-host-api.h>
 
@@ -330,6 +331,54 @@ TEST_F(SourceTreeTest, ADeadRowIsReportedOnceHoweverOftenQtAsks)
 		EXPECT_EQ(tree.GetStm()->flags(row), Qt::ItemFlags()) << "a dead item has no flags";
 	vto_reset_log_handler();
 	EXPECT_EQ(warnings.load(), 1);
+}
+
+// A source type whose destruction, run last on libobs' destroy thread,
+// is counted.
+std::atomic<int> probes_destroyed{0};
+
+void register_probe_source()
+{
+	obs_source_info info = {};
+	info.id = "source_tree_probe";
+	info.type = OBS_SOURCE_TYPE_INPUT;
+	info.get_name = [](void *) { return "probe"; };
+	info.create = [](obs_data_t *, obs_source_t *source) -> void * { return source; };
+	info.destroy = [](void *) { probes_destroyed.fetch_add(1); };
+	obs_register_source(&info);
+}
+
+// As the benchmark's scene, one level deeper: a listed scene of private
+// scenes, each holding a probe. Once the list is gone and the scene released,
+// draining the destroy queue must leave no destruction under way, or the
+// engine's shutdown frees the same sources again.
+TEST_F(SourceTreeTest, AListedSceneOfPrivateScenesIsWhollyDestroyedBeforeShutdown)
+{
+	constexpr int kScenes = 50;
+	register_probe_source();
+	probes_destroyed = 0;
+	OBSSceneAutoRelease outer = obs_scene_create("outer");
+	for (int i = 0; i < kScenes; ++i) {
+		const std::string name = "inner " + std::to_string(i);
+		OBSSceneAutoRelease inner = obs_scene_create_private(name.c_str());
+		OBSSourceAutoRelease probe = obs_source_create_private("source_tree_probe", name.c_str(), nullptr);
+		ASSERT_NE(probe.Get(), nullptr);
+		obs_scene_add(inner, probe);
+		obs_scene_add(outer, obs_scene_get_source(inner));
+	}
+	{
+		SourceTree tree;
+		tree.resize(300, 600);
+		tree.show();
+		tree.SetScene(outer);
+		ASSERT_EQ(tree.Count(), kScenes);
+		tree.RefreshItems();
+		QCoreApplication::processEvents();
+	}
+	outer = nullptr;
+
+	EXPECT_TRUE(vto_drain_destroy_queue());
+	EXPECT_EQ(probes_destroyed.load(), kScenes) << "every probe's destruction has run";
 }
 
 TEST_F(SourceTreeTest, RowKindLeadingGapAndButtonsOnHover)

@@ -38,8 +38,26 @@ bool resetVideo(uint32_t width, uint32_t height)
 
 void shutdownEngine()
 {
-	// A destroyed scene releases its items' sources, which queues more work.
-	for (int round = 0; round < 16 && obs_wait_for_destroy_queue(); ++round) {
+	// libobs 29's obs_wait_for_destroy_queue waits for nothing, and shutting
+	// down under the destroy thread frees sources twice. As
+	// vto_drain_destroy_queue, which the harness does not link: rounds until
+	// one saw no source leave (a destroyed scene's items release theirs).
+	const auto sources = [] {
+		size_t count = 0;
+		obs_enum_all_sources(
+			[](void *param, obs_source_t *) {
+				++*static_cast<size_t *>(param);
+				return true;
+			},
+			&count);
+		return count;
+	};
+	for (int round = 0; obs_initialized() && round < 64; ++round) {
+		const size_t before = sources();
+		obs_queue_task(
+			OBS_TASK_DESTROY, [](void *) {}, nullptr, true);
+		if (sources() == before)
+			break;
 	}
 	obs_shutdown();
 }

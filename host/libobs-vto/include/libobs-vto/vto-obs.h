@@ -33,6 +33,14 @@ constexpr int VTO_LOG_SUBPROCESS_EXCEPTION = -100;
 void vto_set_obs_exiting(bool exiting);
 bool vto_get_obs_exiting();
 
+// --- the engine's destroy queue ---------------------------------------------------
+// libobs 29's obs_wait_for_destroy_queue returns false at once and waits for
+// nothing. This waits, round after round, until the destructions queued
+// before it and those they caused (a scene's items releasing their sources)
+// have run. False when the engine is not started, when called from a task
+// of that queue, or when work still came after max_rounds.
+bool vto_drain_destroy_queue(int max_rounds = 64);
+
 // --- modes handed over by the front end ---------------------------------------------
 // Development build, logs kept on this machine, scene-template design mode.
 void vto_set_dev_mode(bool dev);
