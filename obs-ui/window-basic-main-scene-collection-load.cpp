@@ -448,8 +448,11 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 	loadingCollection = false;
-	if (VTOSceneListView *list = SceneList())
+	if (VTOSceneListView *list = SceneList()) {
+		list->createSceneDisplays();
 		list->ensureCurrentItemVisible();
+		list->StartRefreshThumbnailTimer();
+	}
 }
 
 void OBSBasic::LoadSceneListOrder(obs_data_array_t *array)

@@ -243,6 +243,7 @@ void OBSBasic::FinishAddScene(OBSSource source)
 	SaveProject();
 	if (saveDeferCount == 0)
 		blog(LOG_INFO, "User added scene '%s'", obs_source_get_name(source));
+	checkSceneDisplayMethod();
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_LIST_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 }
@@ -262,6 +263,7 @@ void OBSBasic::RemoveScene(OBSSource source)
 	SaveProject();
 	if (saveDeferCount == 0)
 		blog(LOG_INFO, "User Removed scene '%s'", obs_source_get_name(source));
+	checkSceneDisplayMethod();
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_LIST_CHANGED);
 }
 

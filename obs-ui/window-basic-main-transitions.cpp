@@ -96,8 +96,12 @@ void OBSBasic::SetCurrentSceneWithoutInterrupt(OBSSource scene, bool force)
 	obs_scene_t *asScene = obs_scene_from_source(scene);
 	OBSSceneAutoRelease current = GetCurrentScene();
 	if (asScene && current.Get() != asScene) {
-		// TODO(VTOSceneListView): selecting the registry's entry makes the scene current
-		SetScene(asScene);
+		// Selecting the list's entry makes it the current scene; a scene
+		// the list does not show (a vertical one) is made current here.
+		if (VTOSceneListView *list = SceneList())
+			list->SetCurrentItem(QString::fromUtf8(name_of(scene)));
+		if (OBSSceneAutoRelease now = GetCurrentScene(); now.Get() != asScene)
+			SetScene(asScene);
 		if (SourceTree *tree = SourceList())
 			tree->SetScene(asScene);
 		if (vcamEnabled && virtualCamConfig.type == VCamOutputKind::PreviewOutput && outputHandler &&
@@ -108,8 +112,7 @@ void OBSBasic::SetCurrentSceneWithoutInterrupt(OBSSource scene, bool force)
 			SaveProject();
 	}
 
-	if (VTOSceneListView *list = SceneList(); list && scene)
-		list->SetCurrentItem(QString::fromUtf8(name_of(scene)));
+	SyncSceneListSelection(scene);
 	// TODO(OBSBasic context bar): UpdateContextBarDeferred(true)
 	// TODO(OBSBasic studio mode): ApplyStudioPortraitLayout, then ApplyStudioModeLabels
 	if (!scene)
@@ -136,7 +139,8 @@ void OBSBasic::TransitionToScene(OBSSource source, bool force, bool quickTransit
 	OBSSceneAutoRelease duplicate;
 	OBSSource target = source;
 	if (studio) {
-		// TODO(VTOSceneListView): programSceneChanged() refreshes the scene badges
+		if (VTOSceneListView *list = SceneList())
+			list->programSceneChanged();
 		// TODO(VTOPreviewProgramTitle): show the program scene's name
 		OBSSourceAutoRelease program = obs_weak_source_get_source(programScene);
 		if (!force && !black && !sceneDuplicationMode && program.Get() == source.Get())

@@ -59,6 +59,7 @@ class RUZOriravAPI;
 class SourceTree;
 class VTODock;
 class VTOOutputHandler;
+class VTOSceneItemView;
 class VTOSceneListView;
 class VolControl;
 class VTOMainView;
@@ -412,6 +413,20 @@ public:
 	// Asks before the transitions dialog removes a transition.
 	bool QueryRemoveSource(obs_source_t *source, QWidget *parent);
 	bool IsFadedToBlack() const { return fadeToBlackReturnScene != nullptr; }
+
+	// ---- Scene list services (window-basic-main-scenes.cpp) ----
+
+	// Asks first; the undo entry restores the scene at its row and in the
+	// scenes that show it. The only scene of a collection stays.
+	void DeleteSelectedScene(OBSScene scene);
+	// The scene's menu; ShowSceneContextMenu runs it at the pointer.
+	QMenu *BuildSceneContextMenu(VTOSceneItemView *item);
+	void ShowSceneContextMenu(VTOSceneItemView *item);
+	// Selects the list's tile of that scene; tells the plug-ins when the
+	// list then shows another scene.
+	void SyncSceneListSelection(OBSSource scene);
+	// The studio layer keeps the real-time limit of the scene list.
+	virtual void checkSceneDisplayMethod() {}
 
 protected:
 	// The one place a transition is started; tests see what it is given.
@@ -827,6 +842,7 @@ protected:
 	OBSWeakSource previewScene;
 	OBSSource fadeToBlackReturnScene;
 	bool transitionOverrideActive = false;
+	bool syncingSceneList = false;
 	std::atomic<bool> studioModeOn{false};
 	OBSWeakSource lastScene;
 	OBSWeakSource swapScene;

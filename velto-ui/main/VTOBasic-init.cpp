@@ -12,7 +12,9 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main-window-services.hpp"
+#include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "scene/VTOSceneDataManager.h"
 #include "ui_OBSBasic.h"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
@@ -40,21 +42,9 @@ constexpr int k_scene_collection_time_interval_ms = 10000;
 
 config_t *global_config()
 {
-	return App() ? App()->GlobalConfig() : nullptr;
-}
-
-const char *scene_display_method_name(int method)
-{
-	switch (method) {
-	case 0:
-		return "Real-time screen";
-	case 1:
-		return "Thumbnail(5sec)";
-	case 2:
-		return "Text";
-	default:
-		return "Unknown";
-	}
+	// Not every process that makes a main window has the application object.
+	auto *app = qobject_cast<OBSApp *>(qApp);
+	return app ? app->GlobalConfig() : nullptr;
 }
 
 // libobs' OpenGL renderer lists no adapters: the one in use is named by the
@@ -301,7 +291,29 @@ void VTOBasic::setSceneDisplayMethod(int method)
 		config_save_safe(global, "tmp", nullptr);
 	}
 	log_info(false, k_scene_module, __FILE__, __LINE__, "current scene display method : %s",
-		 scene_display_method_name(method));
+		 VTOSceneListView::displayMethodName(method));
+}
+
+void VTOBasic::checkSceneDisplayMethod()
+{
+	if (QThread::currentThread() != thread()) {
+		QMetaObject::invokeMethod(this, &VTOBasic::checkSceneDisplayMethod, Qt::QueuedConnection);
+		return;
+	}
+	if (VTOSceneDataManager::instance()->getSceneCount() <= 10) {
+		sceneDisplayAutoSwitched = false;
+		return;
+	}
+	if (sceneDisplayAutoSwitched || getSceneDisplayMethod() != DisplayMethodRealTime)
+		return;
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "Scene display mode automatically switches from real-time mode to thumbnail mode.");
+	setSceneDisplayMethod(DisplayMethodThumbnail);
+	sceneDisplayAutoSwitched = true;
+	if (IsLoadingCollection())
+		sceneDisplayTipPending = true;
+	else
+		message_box_information(this, lookup_text("Alert.Title"), lookup_text("Scene.Realtime.Limit.Tips"));
 }
 
 void VTOBasic::OnMainViewShow(bool isShow)
@@ -320,7 +332,10 @@ void VTOBasic::OnMainViewShow(bool isShow)
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter ShowLoadSceneCollectionError");
 	// TODO(OBSBasic scene collection): show and clear the recorded collection load error
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter showChangeSceneDisplayAlert");
-	// TODO(VTOBasic scene display): the real-time limit's notice once a load recorded it
+	if (sceneDisplayTipPending) {
+		sceneDisplayTipPending = false;
+		message_box_information(this, lookup_text("Alert.Title"), lookup_text("Scene.Realtime.Limit.Tips"));
+	}
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter StartUpdateSceneCollectionTimeTimer");
 	sceneCollectionTimeTimer.setInterval(k_scene_collection_time_interval_ms);

@@ -5,6 +5,7 @@
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
 #include "log/log-wrappers.hpp"
+#include "scene/VTOSceneListView.h"
 
 namespace {
 
@@ -18,8 +19,7 @@ VTOBasicStatusBar *status_bar(const VTOBasic *main)
 
 } // namespace
 
-// The preview title and the scene list take the live and record badges once
-// they exist; the status bar is the only one so far.
+// The preview title takes the live and record badges once it exists.
 
 void VTOBasic::enterLiveUiState()
 {
@@ -28,6 +28,8 @@ void VTOBasic::enterLiveUiState()
 	liveUiState = true;
 	if (VTOBasicStatusBar *bar = status_bar(this))
 		bar->setLiveState(true);
+	if (VTOSceneListView *list = SceneList())
+		list->setLiveState(true);
 }
 
 void VTOBasic::leaveLiveUiState()
@@ -35,16 +37,22 @@ void VTOBasic::leaveLiveUiState()
 	liveUiState = false;
 	if (VTOBasicStatusBar *bar = status_bar(this))
 		bar->setLiveState(false);
+	if (VTOSceneListView *list = SceneList())
+		list->setLiveState(false);
 }
 
 void VTOBasic::enterRecordUiState()
 {
 	if (VTOBasicStatusBar *bar = status_bar(this))
 		bar->setRecordState(true);
+	if (VTOSceneListView *list = SceneList())
+		list->setRecordState(true);
 }
 
 void VTOBasic::leaveRecordUiState()
 {
 	if (VTOBasicStatusBar *bar = status_bar(this))
 		bar->setRecordState(false);
+	if (VTOSceneListView *list = SceneList())
+		list->setRecordState(false);
 }

@@ -284,7 +284,7 @@ void VTOBasic::OnScenesCurrentItemChanged()
 		table->dispatchEvent(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 		table->dispatchEvent(OBS_FRONTEND_EVENT_SCENE_LIST_CHANGED);
 	}
-	// TODO(OBSBasic context bar): UpdateContextBarDeferred(false)
+	UpdateContextBarDeferred(false);
 }
 
 bool VTOBasic::eventFilter(QObject *watched, QEvent *event)

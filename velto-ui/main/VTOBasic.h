@@ -132,6 +132,10 @@ public:
 	// The stored scene display method (0 real time, 1 thumbnail, 2 text).
 	int getSceneDisplayMethod() const;
 	void setSceneDisplayMethod(int method);
+	// More than 10 scenes in real time: thumbnails, once, with a notice
+	// (kept for the first show while a collection loads).
+	void checkSceneDisplayMethod() override;
+	bool isSceneDisplayTipPending() const { return sceneDisplayTipPending; }
 
 	bool isFirstShowPending() const { return firstShowPending; }
 	bool isMainMenuShown() const { return mainMenuShown; }
@@ -343,6 +347,8 @@ private:
 	bool exitForLogout = false;
 	bool exitForRestart = false;
 	bool firstShowPending = true;
+	bool sceneDisplayAutoSwitched = false;
+	bool sceneDisplayTipPending = false;
 	QPointer<QWidget> drawPenView;
 	QIcon viewerCountIcon;
 	QIcon ndiIcon;

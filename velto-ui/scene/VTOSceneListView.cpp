@@ -1,16 +1,23 @@
-#include "scene-list-view.hpp"
+#include "VTOSceneListView.h"
 
+#include "locale.hpp"
+#include "main/VTOBasic.h"
+#include "message-boxes.hpp"
 #include "scene/VTOFloatScrollBarScrollArea.h"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneTransitionsView.h"
 #include "scene/VTOScrollAreaContent.h"
 #include "window-basic-main.hpp"
+#include "window-projector.hpp"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOComboBox.h>
 #include <libwidgetkit/VTOSpinBox.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <obs-compat/obs-compat.h>
 
+#include <QContextMenuEvent>
+#include <QPointer>
 #include <QScrollBar>
 #include <QThread>
 #include <QVBoxLayout>
@@ -33,6 +40,8 @@ OBSBasic *main_window_of(const QObject *object)
 	return nullptr;
 }
 
+constexpr int k_thumbnail_interval_ms = 5000;
+
 } // namespace
 
 VTOSceneListView::VTOSceneListView(QWidget *parent)
@@ -53,12 +62,7 @@ VTOSceneListView::VTOSceneListView(QWidget *parent)
 
 	connect(area, &VTOFloatScrollBarScrollArea::ScrollBarVisibleChanged, this,
 		&VTOSceneListView::OnScrollBarVisibleChanged);
-	connect(content, &VTOScrollAreaContent::DragFinished, this, [this] {
-		ensureCurrentItemVisible(true);
-		if (OBSBasic *window = main_window_of(this))
-			window->SaveProjectImmediately();
-		// TODO(OBSProjector): multiviews show the scenes in list order
-	});
+	connect(content, &VTOScrollAreaContent::DragFinished, this, &VTOSceneListView::OnDragFinished);
 	connect(content, &VTOScrollAreaContent::DragMoving, this, [this](int, int y) {
 		QScrollBar *bar = area->floatingBar();
 		bar->setValue(bar->value() + y);
@@ -68,10 +72,15 @@ VTOSceneListView::VTOSceneListView(QWidget *parent)
 		[this](bool) { ensureCurrentItemVisible(true); }, Qt::QueuedConnection);
 	// The form gives the frame its layout after construction.
 	vto_async_call(this, [this] { placeScrollArea(); });
+
+	connect(&thumbnailTimer, &QTimer::timeout, this, &VTOSceneListView::RefreshSceneThumbnail);
+	setLiveState(false);
+	setRecordState(false);
 }
 
 VTOSceneListView::~VTOSceneListView()
 {
+	thumbnailTimer.stop();
 	// The tiles are children of the content and die with it; the registry
 	// must not keep them, nor scenes past the engine's shutdown.
 	const SceneEntryList entries = registry()->getSceneItems();
@@ -132,7 +141,12 @@ void VTOSceneListView::createSceneView(OBSSource source)
 		return;
 	auto *view = new VTOSceneItemView(name, OBSScene(obs_scene_from_source(source)), displayMethod, content);
 	view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-	// TODO(VTOSceneListView): clicks, deletion and renaming from the tiles
+	connect(view, &VTOSceneItemView::MouseButtonClicked, this, &VTOSceneListView::OnMouseButtonClicked);
+	connect(view, &VTOSceneItemView::ModifyButtonClicked, this, &VTOSceneListView::OnModifySceneButtonClicked);
+	connect(view, &VTOSceneItemView::DeleteButtonClicked, this, &VTOSceneListView::OnDeleteSceneButtonClicked);
+	// Queued: the editor is still being taken down when it reports.
+	connect(view, &VTOSceneItemView::FinishingEditName, this, &VTOSceneListView::OnFinishingEditName,
+		Qt::QueuedConnection);
 	registry()->addScene(name, view);
 	if (pendingCurrent == name) {
 		view->SetCurrentFlag(true);
@@ -160,11 +174,60 @@ bool VTOSceneListView::RemoveSceneView(const QString &name)
 					[&](const SceneEntry &entry) { return entry.name == name; });
 	if (!listed)
 		return false;
-	registry()->removeScene(name);
+	VTOSceneItemView *neighbour = registry()->removeScene(name);
 	if (pendingCurrent == name)
 		pendingCurrent.clear();
-	scheduleLayout();
+	OBSBasic *window = main_window_of(this);
+	if (window && neighbour && !GetCurrentItem() && pendingCurrent.isEmpty())
+		window->SetCurrentScene(OBSSource(obs_scene_get_source(neighbour->getScene())), false);
+	ensureCurrentItemVisible(true);
+	setFocus(Qt::OtherFocusReason);
+	if (window)
+		window->SaveProjectImmediately();
 	return true;
+}
+
+void VTOSceneListView::RenameSceneItem(VTOSceneItemView *item, obs_source_t *source, const QString &text)
+{
+	if (!item || !source)
+		return;
+	const char *current = obs_source_get_name(source);
+	const QString oldName = QString::fromUtf8(current ? current : "");
+	const QString newName = text.simplified();
+	// Blanks around the current name are no rename either.
+	if (text == oldName || newName == oldName)
+		return;
+
+	OBSBasic *window = main_window_of(this);
+	OBSSourceAutoRelease taken = obs_get_source_by_name(newName.toUtf8().constData());
+	if (taken || newName.isEmpty()) {
+		item->SetName(oldName);
+		message_box_warning(window, lookup_text("Alert.Title"),
+				    lookup_text(newName.isEmpty() ? "NoNameEntered.Text" : "NameExists.Text"));
+		return;
+	}
+
+	if (window) {
+		// By UUID: a rename elsewhere in between must not lose the scene
+		// nor hit another source that took its name.
+		auto renameTo = [](const std::string &name) {
+			return [name](const std::string &uuid) {
+				OBSSourceAutoRelease renamed = obs_get_source_by_uuid(uuid.c_str());
+				if (renamed)
+					obs_source_set_name(renamed, name.c_str());
+			};
+		};
+		const std::string uuid = obs_source_get_uuid(source);
+		window->UndoStack().add_action(lookup_text("Undo.Rename").arg(newName), renameTo(oldName.toStdString()),
+					       renameTo(newName.toStdString()), uuid, uuid, false);
+	}
+
+	item->SetName(newName);
+	obs_source_set_name(source, newName.toUtf8().constData());
+	registry()->renameScene(oldName, newName);
+	if (pendingCurrent == oldName)
+		pendingCurrent = newName;
+	emit SceneRenameFinished();
 }
 
 bool VTOSceneListView::RenameScene(const QString &prevName, const QString &newName)
@@ -240,18 +303,34 @@ void VTOSceneListView::clear()
 
 bool VTOSceneListView::SetCurrentItem(const QString &name)
 {
-	bool found = false;
-	for (const SceneEntry &entry : registry()->getSceneItems()) {
-		const bool match = !found && entry.name == name;
-		found = found || match;
-		if (match && !entry.view)
+	const SceneEntryList entries = registry()->getSceneItems();
+	const auto match = std::find_if(entries.begin(), entries.end(),
+					[&](const SceneEntry &entry) { return entry.name == name; });
+	if (match == entries.end())
+		return false;
+	OBSBasic *window = main_window_of(this);
+	for (auto it = entries.begin(); it != entries.end(); ++it) {
+		const bool chosen = it == match;
+		if (chosen && window) {
+			OBSSourceAutoRelease source = obs_weak_source_get_source(it->source);
+			if (obs_scene_t *scene = obs_scene_from_source(source))
+				window->SetScene(scene);
+		}
+		if (chosen && !it->view)
 			pendingCurrent = name;
-		if (entry.view)
-			entry.view->SetCurrentFlag(match);
+		else if (chosen)
+			pendingCurrent.clear();
+		if (it->view)
+			it->view->SetCurrentFlag(chosen);
 	}
-	if (found)
-		scheduleLayout();
-	return found;
+	scheduleLayout();
+	return true;
+}
+
+void VTOSceneListView::SetCurrentItem(const VTOSceneItemView *item)
+{
+	if (item)
+		SetCurrentItem(item->getName());
 }
 
 QString VTOSceneListView::currentItemName() const
@@ -266,6 +345,56 @@ VTOSceneItemView *VTOSceneListView::GetCurrentItem() const
 		if (entry.view && entry.view->GetCurrentFlag())
 			return entry.view;
 	return nullptr;
+}
+
+int VTOSceneListView::GetCurrentRow() const
+{
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (int i = 0; i < entries.size(); ++i)
+		if (entries[i].view && entries[i].view->GetCurrentFlag())
+			return i;
+	return -1;
+}
+
+int VTOSceneListView::getSceneRow(const QString &name) const
+{
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (int i = 0; i < entries.size(); ++i)
+		if (entries[i].view && entries[i].view->getName() == name)
+			return i;
+	return 0;
+}
+
+void VTOSceneListView::moveSceneToTop()
+{
+	if (const VTOSceneItemView *current = GetCurrentItem()) {
+		registry()->moveToTop(current->getName());
+		ensureCurrentItemVisible(true);
+	}
+}
+
+void VTOSceneListView::moveSceneUp()
+{
+	if (const VTOSceneItemView *current = GetCurrentItem()) {
+		registry()->moveUp(current->getName());
+		ensureCurrentItemVisible(true);
+	}
+}
+
+void VTOSceneListView::moveSceneDown()
+{
+	if (const VTOSceneItemView *current = GetCurrentItem()) {
+		registry()->moveDown(current->getName());
+		ensureCurrentItemVisible(true);
+	}
+}
+
+void VTOSceneListView::moveSceneToBottom()
+{
+	if (const VTOSceneItemView *current = GetCurrentItem()) {
+		registry()->moveToBottom(current->getName());
+		ensureCurrentItemVisible(true);
+	}
 }
 
 QList<VTOSceneItemView *> VTOSceneListView::findItemsByName(const QString &name) const
@@ -298,11 +427,158 @@ void VTOSceneListView::setSceneDisplayMethod(int method)
 	for (const SceneEntry &entry : entries)
 		if (entry.view)
 			entry.view->SetSceneDisplayMethod(displayMethod);
-	// TODO(VTOSceneListView): the thumbnail timer follows the method
-	for (const SceneEntry &entry : entries)
+	if (displayMethod == DisplayMethodThumbnail) {
+		RefreshSceneThumbnail();
+		StartRefreshThumbnailTimer();
+	} else {
+		StopRefreshThumbnailTimer();
+		RefreshSceneThumbnail();
+	}
+	ensureCurrentItemVisible(true);
+}
+
+const char *VTOSceneListView::displayMethodName(int method)
+{
+	switch (method) {
+	case DisplayMethodRealTime:
+		return "Real-time screen";
+	case DisplayMethodThumbnail:
+		return "Thumbnail(5sec)";
+	case DisplayMethodText:
+		return "Text";
+	default:
+		return "Unknown";
+	}
+}
+
+void VTOSceneListView::createSceneDisplays()
+{
+	for (const SceneEntry &entry : registry()->getSceneItems())
+		if (entry.view)
+			entry.view->CreateDisplay();
+}
+
+void VTOSceneListView::setDevicePixelRatio(float ratio)
+{
+	for (const SceneEntry &entry : registry()->getSceneItems())
+		if (entry.view)
+			entry.view->SetDevicePixelRatio(ratio);
+}
+
+void VTOSceneListView::setLiveState(bool)
+{
+	AsyncRefreshSceneBadge();
+}
+
+void VTOSceneListView::setRecordState(bool)
+{
+	AsyncRefreshSceneBadge();
+}
+
+void VTOSceneListView::programSceneChanged()
+{
+	AsyncRefreshSceneBadge();
+}
+
+void VTOSceneListView::studioModeChanged()
+{
+	AsyncRefreshSceneBadge();
+}
+
+void VTOSceneListView::AsyncRefreshSceneBadge()
+{
+	QMetaObject::invokeMethod(this, &VTOSceneListView::RefreshSceneBadge, Qt::QueuedConnection);
+}
+
+void VTOSceneListView::RefreshSceneBadge()
+{
+	if (vto_get_app_exiting())
+		return;
+	for (const SceneEntry &entry : registry()->getSceneItems())
+		if (entry.view)
+			entry.view->RefreshSceneBadge();
+}
+
+void VTOSceneListView::StartRefreshThumbnailTimer()
+{
+	if (!thumbnailTimer.isActive() && displayMethod == DisplayMethodThumbnail)
+		thumbnailTimer.start(k_thumbnail_interval_ms);
+}
+
+void VTOSceneListView::StopRefreshThumbnailTimer()
+{
+	if (thumbnailTimer.isActive())
+		thumbnailTimer.stop();
+}
+
+void VTOSceneListView::RefreshSceneThumbnail()
+{
+	for (const SceneEntry &entry : registry()->getSceneItems())
 		if (entry.view)
 			entry.view->RefreshSceneThumbnail();
+}
+
+void VTOSceneListView::OnSceneSwitchEffectBtnClicked()
+{
+	if (!transitionsDialog)
+		transitionsDialog = new VTOSceneTransitionsView(this);
+	transitionsDialog->show();
+	transitionsDialog->raise();
+}
+
+void VTOSceneListView::OnMouseButtonClicked(VTOSceneItemView *item)
+{
+	OBSBasic *window = main_window_of(this);
+	if (!window || !item)
+		return;
+	OBSSceneAutoRelease current = window->GetCurrentScene();
+	if (current.Get() == item->getScene().Get())
+		return;
+	OBSSource source = obs_scene_get_source(item->getScene());
+	const QPointer<OBSBasic> guarded = window;
+	auto switchTo = [guarded, source] {
+		if (!guarded)
+			return;
+		guarded->SetCurrentSceneWithoutInterrupt(source, false);
+		if (auto *studio = qobject_cast<VTOBasic *>(guarded.data()))
+			studio->OnScenesCurrentItemChanged();
+	};
+	// A transition cut short settles on this turn; the switch follows on the next.
+	if (window->InterruptPrevTransiton())
+		QMetaObject::invokeMethod(this, switchTo, Qt::QueuedConnection);
+	else
+		switchTo();
+}
+
+void VTOSceneListView::OnModifySceneButtonClicked(VTOSceneItemView *) {}
+
+void VTOSceneListView::OnDeleteSceneButtonClicked(VTOSceneItemView *item)
+{
+	OBSBasic *window = main_window_of(this);
+	if (window && item)
+		window->DeleteSelectedScene(item->getScene());
+}
+
+void VTOSceneListView::OnFinishingEditName(const QString &text, VTOSceneItemView *item)
+{
+	if (item)
+		RenameSceneItem(item, obs_scene_get_source(item->getScene()), text);
+}
+
+void VTOSceneListView::OnDragFinished()
+{
 	ensureCurrentItemVisible(true);
+	if (OBSBasic *window = main_window_of(this))
+		window->SaveProjectImmediately();
+	OBSProjector::RefreshMultiviews();
+}
+
+void VTOSceneListView::contextMenuEvent(QContextMenuEvent *event)
+{
+	OBSBasic *window = main_window_of(this);
+	if (VTOSceneItemView *current = GetCurrentItem(); window && current)
+		window->ShowSceneContextMenu(current);
+	QFrame::contextMenuEvent(event);
 }
 
 void VTOSceneListView::OnScrollBarVisibleChanged(bool)

@@ -1,0 +1,215 @@
+// Loading a collection of N scenes (one colour source each) into the main
+// window with the scene list in thumbnail mode, until every scene has its
+// tile, laid out, with its display; against libobs' own obs_load_sources of
+// the same file in the same run. Run by hand on the X server named by
+// DISPLAY:  veltoui-scene-list-benchmark [scene counts...]   (default 100 1000)
+
+#include "scene-list-view.hpp"
+#include "scene/VTOSceneDataManager.h"
+#include "scene/VTOSceneDisplay.h"
+#include "window-basic-main.hpp"
+
+#include <harness/engine.h>
+#include <harness/test-env.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool load_module(const std::string &name)
+{
+	obs_module_t *module = nullptr;
+	const std::string bin = "/usr/lib/x86_64-linux-gnu/obs-plugins/" + name + ".so";
+	const std::string data = "/usr/share/obs/obs-plugins/" + name;
+	return obs_open_module(&module, bin.c_str(), data.c_str()) == MODULE_SUCCESS && obs_init_module(module);
+}
+
+class BenchWindow : public OBSBasic {
+public:
+	void endStartup() { EndStartupDeferral(); }
+};
+
+void remove_all_sources()
+{
+	obs_enum_sources(
+		[](void *, obs_source_t *source) {
+			obs_source_remove(source);
+			return true;
+		},
+		nullptr);
+	obs_enum_scenes(
+		[](void *, obs_source_t *source) {
+			obs_source_remove(source);
+			return true;
+		},
+		nullptr);
+}
+
+size_t source_count()
+{
+	size_t count = 0;
+	auto add = [](void *param, obs_source_t *) {
+		++*static_cast<size_t *>(param);
+		return true;
+	};
+	obs_enum_sources(add, &count);
+	obs_enum_scenes(add, &count);
+	return count;
+}
+
+bool wait_for(const std::function<bool()> &done, int ms)
+{
+	QElapsedTimer timer;
+	timer.start();
+	while (!done()) {
+		if (timer.elapsed() > ms)
+			return false;
+		QApplication::processEvents(QEventLoop::AllEvents, 5);
+	}
+	return true;
+}
+
+// A collection of n scenes, each with its own colour source.
+std::string write_collection(const QString &dir, int n)
+{
+	for (int i = 0; i < n; ++i) {
+		const std::string name = "Scene " + std::to_string(i);
+		OBSSceneAutoRelease scene = obs_scene_create(name.c_str());
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_int(settings, "color", 0xFF000000u | uint32_t(i * 2654435761u & 0xFFFFFF));
+		OBSSourceAutoRelease fill =
+			obs_source_create("color_source", ("Fill " + name).c_str(), settings, nullptr);
+		obs_scene_add(scene, fill);
+	}
+	OBSDataArrayAutoRelease sources = obs_save_sources();
+	OBSDataArrayAutoRelease order = obs_data_array_create();
+	for (int i = 0; i < n; ++i) {
+		OBSDataAutoRelease entry = obs_data_create();
+		obs_data_set_string(entry, "name", ("Scene " + std::to_string(i)).c_str());
+		obs_data_array_push_back(order, entry);
+	}
+	OBSDataAutoRelease data = obs_data_create();
+	obs_data_set_array(data, "sources", sources);
+	obs_data_set_array(data, "scene_order", order);
+	obs_data_set_string(data, "current_scene", "Scene 0");
+	obs_data_set_string(data, "name", "bench");
+	const std::string file = (dir + QStringLiteral("/bench-%1.json").arg(n)).toStdString();
+	obs_data_save_json_safe(data, file.c_str(), "tmp", "bak");
+	remove_all_sources();
+	return file;
+}
+
+double floor_ms(const std::string &file)
+{
+	OBSDataAutoRelease data = obs_data_create_from_json_file(file.c_str());
+	OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
+	QElapsedTimer timer;
+	timer.start();
+	obs_load_sources(sources, nullptr, nullptr);
+	const double ms = double(timer.nsecsElapsed()) / 1e6;
+	remove_all_sources();
+	return ms;
+}
+
+struct Phases {
+	double load = 0;    // Load returned
+	double tiles = 0;   // every scene has its tile
+	double layout = 0;  // every tile has its place
+	double display = 0; // every tile has its libobs display
+};
+
+bool all_tiles(int n, bool (*test)(VTOSceneItemView *))
+{
+	const SceneEntryList entries = VTOSceneDataManager::instance()->getSceneItems();
+	if (entries.size() != n)
+		return false;
+	for (const SceneEntry &entry : entries)
+		if (!entry.view || !test(entry.view))
+			return false;
+	return true;
+}
+
+Phases load_into_list(BenchWindow &window, const std::string &file, int n)
+{
+	Phases phases;
+	QElapsedTimer timer;
+	timer.start();
+	auto now = [&] { return double(timer.nsecsElapsed()) / 1e6; };
+	window.Load(file.c_str());
+	phases.load = now();
+	wait_for([&] { return all_tiles(n, [](VTOSceneItemView *) { return true; }); }, 600000);
+	phases.tiles = now();
+	wait_for([&] { return all_tiles(n, [](VTOSceneItemView *v) { return v->size() == QSize(112, 155); }); },
+		 600000);
+	phases.layout = now();
+	wait_for(
+		[&] { return all_tiles(n, [](VTOSceneItemView *v) { return v->Display()->GetDisplay() != nullptr; }); },
+		600000);
+	phases.display = now();
+	return phases;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	std::vector<int> counts;
+	for (int i = 1; i < argc; ++i)
+		counts.push_back(std::max(1, std::atoi(argv[i])));
+	if (counts.empty())
+		counts = {100, 1000};
+
+	QApplication &app = vto::test::app();
+	Q_UNUSED(app)
+	if (!vto::test::startEngineOnX11() || !vto::test::resetVideo(1280, 720)) {
+		std::fprintf(stderr, "no engine on the X server\n");
+		return 1;
+	}
+	for (const char *name : {"image-source", "obs-transitions"})
+		if (!load_module(name)) {
+			std::fprintf(stderr, "module %s missing\n", name);
+			return 1;
+		}
+	obs_post_load_modules();
+	const QString dir = vto::test::makeTempDir("scene-list-bench");
+
+	int status = 0;
+	{
+		BenchWindow window;
+		window.InitOBSCallbacks();
+		window.endStartup();
+		window.resize(1200, 900);
+		window.show();
+		for (QWidget *widget = window.SceneList(); widget; widget = widget->parentWidget())
+			widget->show();
+		wait_for([&] { return window.SceneList()->isVisible(); }, 5000);
+		window.SceneList()->setSceneDisplayMethod(DisplayMethodThumbnail);
+
+		std::printf("%8s %12s %12s %12s %12s %12s %8s %14s\n", "scenes", "floor ms", "load ms", "tiles ms",
+			    "layout ms", "displays ms", "ratio", "list ms/scene");
+		for (int n : counts) {
+			const std::string file = write_collection(dir, n);
+			wait_for([] { return source_count() == 0; }, 60000);
+			const double floor = floor_ms(file);
+			wait_for([] { return source_count() == 0; }, 60000);
+			const Phases p = load_into_list(window, file, n);
+			if (window.SceneList()->sceneDisplayMethod() != DisplayMethodThumbnail)
+				status = 2;
+			std::printf("%8d %12.1f %12.1f %12.1f %12.1f %12.1f %8.2f %14.3f\n", n, floor, p.load, p.tiles,
+				    p.layout, p.display, p.display / floor, (p.display - floor) / n);
+			std::fflush(stdout);
+			window.ClearSceneData();
+			wait_for([] { return source_count() == 0; }, 60000);
+		}
+	}
+	obs_set_output_source(0, nullptr);
+	vto::test::shutdownEngine();
+	return status;
+}

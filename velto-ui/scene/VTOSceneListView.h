@@ -1,0 +1,154 @@
+#pragma once
+// The scene list of the scenes dock, and the transitions of the scenes panel.
+// The scene order lives in VTOSceneDataManager: a scene created on a libobs
+// thread is listed before that thread goes on; its tile follows on the main
+// thread.
+
+#include "scene/VTOSceneItemView.h"
+
+#include <obs.hpp>
+
+#include <QFrame>
+#include <QString>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QContextMenuEvent;
+class QSpinBox;
+class VTOFloatScrollBarScrollArea;
+class VTOScrollAreaContent;
+class VTOSceneTransitionsView;
+
+class VTOSceneListView : public QFrame {
+	Q_OBJECT
+
+public:
+	explicit VTOSceneListView(QWidget *parent = nullptr);
+	~VTOSceneListView() override;
+
+	// --- rows (any thread) ---
+	// The connections live as long as the scene's tile.
+	void AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections, bool loading);
+	// The scene's removal from libobs: a current scene that goes hands over
+	// to its neighbour, and the collection is saved.
+	bool RemoveSceneView(const QString &name);
+	bool deleteScene(const QString &name) { return RemoveSceneView(name); }
+	// Renames made elsewhere (libobs' "rename" signal) reach the rows here.
+	bool RenameScene(const QString &prevName, const QString &newName);
+	// A name typed in a tile's editor: checked, recorded for undo, applied.
+	void RenameSceneItem(VTOSceneItemView *item, obs_source_t *source, const QString &text);
+	bool HasScene(obs_scene_t *scene) const;
+	std::vector<std::string> getSceneOrder() const;
+	int getSceneCount() const;
+	std::string getFirstSceneName() const;
+	// Rows whose names are listed come first, in that order; false (and no
+	// change) unless every row is named exactly once.
+	bool setSceneOrder(const std::vector<std::string> &names);
+	void clear();
+
+	// --- current row (main thread) ---
+	bool SetCurrentItem(const QString &name);
+	// Makes the item's scene the window's current scene, without a switch.
+	void SetCurrentItem(const VTOSceneItemView *item);
+	QString currentItemName() const;
+	VTOSceneItemView *GetCurrentItem() const;
+	int GetCurrentRow() const;
+	QList<VTOSceneItemView *> findItemsByName(const QString &name) const;
+	// 0 when no tile bears the name, as for the first.
+	int getSceneRow(const QString &name) const;
+	void moveSceneToTop();
+	void moveSceneUp();
+	void moveSceneDown();
+	void moveSceneToBottom();
+	// Lays the tiles out; with `scroll`, brings the current one into view.
+	void ensureCurrentItemVisible(bool scroll = true);
+	void setSceneDisplayMethod(int method);
+	DisplayMethod sceneDisplayMethod() const { return displayMethod; }
+	static const char *displayMethodName(int method);
+	void createSceneDisplays();
+	void setDevicePixelRatio(float ratio);
+	bool thumbnailTimerActive() const { return thumbnailTimer.isActive(); }
+	int thumbnailTimerInterval() const { return thumbnailTimer.interval(); }
+
+	// The tiles read these states themselves when their badges refresh.
+	void setLiveState(bool living);
+	void setRecordState(bool recording);
+	void programSceneChanged();
+	void studioModeChanged();
+	VTOFloatScrollBarScrollArea *scrollArea() const { return area; }
+	VTOScrollAreaContent *scrollContent() const { return content; }
+
+	// --- transitions: kept by the transitions dialog, which this view owns ---
+	VTOSceneTransitionsView *transitionsView() const { return transitionsDialog; }
+	void clearTransitions();
+	void addTransitions(const std::vector<OBSSource> &transitions);
+	void AddTransition(obs_source_t *transition);
+	void initTransition(obs_source_t *transition);
+	void enableTransitionWidgets(bool enable);
+	std::vector<OBSSource> transitions() const;
+	obs_source_t *findTransition(const char *name) const;
+	OBSSource getCurrentTransition() const;
+	OBSSource getTransitionAt(int index) const;
+	int getTransitionCount() const;
+	QComboBox *getTransitionComboBox() const;
+	QSpinBox *getTransitionDurationWidget() const;
+	// {"name", "id", "settings"} of every configurable transition, in order.
+	obs_data_array_t *SaveTransitions() const;
+	// Creates the saved transitions, then makes the named one current (the
+	// fallback when there is none of that name).
+	void LoadTransitions(obs_data_array_t *array, obs_source_t *fallback, int duration, const char *current,
+			     const std::function<void(obs_source_t *)> &created);
+	void SetTransition(obs_source_t *transition);
+	obs_source_t *currentTransition() const;
+	void setTransitionDuration(int ms);
+	int transitionDuration() const;
+
+signals:
+	void rowsChanged();
+	void SceneRenameFinished();
+
+public slots:
+	void OnSceneSwitchEffectBtnClicked();
+	void OnDeleteSceneButtonClicked(VTOSceneItemView *item);
+	// Thumbnails are redrawn every 5 s, and only in thumbnail mode.
+	void StartRefreshThumbnailTimer();
+	void StopRefreshThumbnailTimer();
+	void RefreshSceneThumbnail();
+
+private slots:
+	void OnMouseButtonClicked(VTOSceneItemView *item);
+	void OnModifySceneButtonClicked(VTOSceneItemView *item);
+	void OnFinishingEditName(const QString &text, VTOSceneItemView *item);
+	void AsyncRefreshSceneBadge();
+	void RefreshSceneBadge();
+
+protected:
+	void showEvent(QShowEvent *event) override;
+	void contextMenuEvent(QContextMenuEvent *event) override;
+
+private:
+	// Main thread: gives a listed scene its tile.
+	void createSceneView(OBSSource source);
+	void scheduleLayout();
+	void placeScrollArea();
+	void OnScrollBarVisibleChanged(bool visible);
+	void OnDragFinished();
+
+	// A scene made current before its tile exists.
+	QString pendingCurrent;
+	bool layoutQueued = false;
+	bool tilesAllowed = false;
+	DisplayMethod displayMethod = DisplayMethodText;
+	VTOFloatScrollBarScrollArea *area = nullptr;
+	VTOScrollAreaContent *content = nullptr;
+	QTimer thumbnailTimer;
+
+	// A child: it goes with this view.
+	VTOSceneTransitionsView *transitionsDialog = nullptr;
+};
