@@ -82,6 +82,7 @@ public:
 	int transitionDuration() const;
 
 	void StopRefreshThumbnailTimer() {}
+	void StartRefreshThumbnailTimer() {}
 
 signals:
 	void rowsChanged();
