@@ -140,13 +140,13 @@ bool OBSBasic::OBSInit()
 	ui->toggleContextBar->setChecked(contextBar);
 	ui->contextContainer->setVisible(contextBar);
 
-	RefreshSceneCollections();
+	InitSceneCollections();
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "Start to loadProfile");
 	const bool hasLaunchFile = !App()->startupSceneCollectionFile.isEmpty();
 	if (studio)
 		studio->loadProfile(savePath, collectionName.c_str(), hasLaunchFile);
 	else
-		Load(savePath);
+		Load(savePath, false);
 
 	startupLoaded = true;
 	previewEnabled = config_get_bool(global, "BasicWindow", "PreviewEnabled");

@@ -431,11 +431,6 @@ void OBSBasic::CheckSimpleModeEncoderFallback()
 		save_profile(profileConfig);
 }
 
-void OBSBasic::RefreshSceneCollections()
-{
-	// The collection list and its menu come with collection management.
-}
-
 void OBSBasic::RefreshProfiles()
 {
 	// The profile menu comes with profile management.

@@ -197,7 +197,7 @@ obs_source_t *find_scene(const char *name)
 
 } // namespace
 
-void OBSBasic::Load(const char *file, bool topLevelOnly)
+void OBSBasic::Load(const char *file, bool dualOutputOff)
 {
 	SaveDeferral deferral(this);
 	savedCanvasSize.reset();
@@ -255,10 +255,11 @@ void OBSBasic::Load(const char *file, bool topLevelOnly)
 		blog(LOG_INFO, "No scene file found, creating default scene");
 		CreateDefaultScene(true);
 		SaveProject();
+		InitSceneCollections();
 		return;
 	}
 
-	OBSDataAutoRelease dual = topLevelOnly ? nullptr : obs_data_get_obj(read.data, "dualOutput");
+	OBSDataAutoRelease dual = dualOutputOff ? nullptr : obs_data_get_obj(read.data, "dualOutput");
 	// LoadData defers saving itself until it has dispatched its events.
 	deferral.end();
 	LoadData(dual ? dual.Get() : read.data.Get(), collectionFile.c_str());

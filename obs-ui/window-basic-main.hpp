@@ -63,6 +63,9 @@ class VTOSceneItemView;
 class VTOSceneListView;
 class VolControl;
 class VTOMainView;
+class VTOMenuPushButton;
+class VTOSceneCollectionManagement;
+class VTOSceneCollectionView;
 struct os_cpu_usage_info;
 typedef struct os_cpu_usage_info os_cpu_usage_info_t;
 
@@ -213,7 +216,6 @@ public:
 	void InitEncoderDefaults();
 	// Simple-output encoders that are not registered become "x264".
 	void CheckSimpleModeEncoderFallback();
-	void RefreshSceneCollections();
 	void RefreshProfiles();
 
 	int ResetVideo();
@@ -324,8 +326,8 @@ public:
 	// ---- Scene collection (window-basic-main-scene-collection*.cpp) ----
 
 	// Reads the collection at `file` (its ".bak" when the file is damaged),
-	// or makes the default scene. `topLevelOnly` ignores a dual-output copy.
-	void Load(const char *file, bool topLevelOnly = false);
+	// or makes the default scene. `dualOutputOff` ignores a dual-output copy.
+	void Load(const char *file, bool dualOutputOff);
 	// Writes the collection to `file`; false when it could not be written.
 	bool Save(const char *file);
 	// Connects the engine's global signals to the lists (the relay).
@@ -349,6 +351,34 @@ public:
 
 	VTOSceneListView *SceneList() const;
 	SourceTree *SourceList() const;
+
+	// ---- Scene-collection list and switching
+	// (window-basic-main-scene-collection-list.cpp) ----
+
+	// Lists the scenes folder into the side view, the popup and the title button.
+	void InitSceneCollections();
+	// The file key: the name after the last "/", without its last extension.
+	static std::string ExtractFileName(const std::string &path);
+	// A switch asked while one runs is dropped.
+	void on_actionChangeSceneCollection_triggered(const QString &name, const QString &path, bool textMode);
+	void switchSceneCollection(const QString &name, const QString &path, bool dualOutputOff);
+	// Reloads the current collection from its root, without its dual-output copy.
+	void SwitchSceneCollectionWhenDualoutputOff();
+	QStringList GetSceneCollections() const;
+	QString GetSceneCollectionPathByName(const QString &name) const;
+	bool sceneCollectionNameExists(const char *name) const;
+	void ReorderSceneCollectionManageView();
+	void ShowSceneCollectionView();
+	// The collection commands come with their own work; until then they log.
+	void on_actionExportSceneCollection_triggered_with_path(const QString &name, const QString &fileKey,
+								QWidget *parent);
+	void on_actionRenameSceneCollection_triggered(const QString &name, const QString &path);
+	void on_actionDupSceneCollection_triggered(const QString &name, const QString &path);
+	void on_actionRemoveSceneCollection_triggered(const QString &name, const QString &path);
+	VTOSceneCollectionView *SceneCollectionView() const { return sceneCollectionView.get(); }
+	VTOSceneCollectionManagement *SceneCollectionManagement() const;
+	VTOMenuPushButton *SceneCollectionTitleButton() const;
+	bool IsSwitchingSceneCollection() const { return switchingSceneCollection; }
 
 	// ---- Sources list services (window-basic-main-source-tree.cpp) ----
 
@@ -613,6 +643,8 @@ public slots:
 	void HideContextBar();
 	void on_toggleContextBar_toggled(bool visible);
 
+	void on_actionSceneCollectionManagement_triggered();
+
 private slots:
 	// The add-source dialog, then AddSource with the type chosen.
 	void on_actionAddSource_triggered();
@@ -781,6 +813,19 @@ protected:
 	std::unique_ptr<VTOOutputHandler, OutputHandlerDeleter> outputHandler;
 
 	// ---- Scene collection ----
+
+	// The controller makes the side view (once, without a parent).
+	virtual void createSceneCollectionView() {}
+	// Sizes the title button's popup for the collections and puts it under the dock's corner.
+	void PlaceSceneCollectionPopup();
+	struct SceneCollectionViewDeleter {
+		void operator()(VTOSceneCollectionView *view) const;
+	};
+	std::unique_ptr<VTOSceneCollectionView, SceneCollectionViewDeleter> sceneCollectionView;
+	QPointer<VTOMenuPushButton> sceneCollectionTitle;
+	QPointer<VTOSceneCollectionManagement> sceneCollectionManagement;
+	bool switchingSceneCollection = false;
+	bool switchingDualOutputOff = false;
 
 	void LoadData(obs_data_t *data, const char *file);
 	void LoadSceneListOrder(obs_data_array_t *array);

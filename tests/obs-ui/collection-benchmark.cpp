@@ -122,7 +122,7 @@ int main(int argc, char **argv)
 			const long before = rss_kib();
 			reset_peak();
 			const auto t0 = std::chrono::steady_clock::now();
-			window.Load(file.c_str());
+			window.Load(file.c_str(), false);
 			const auto t1 = std::chrono::steady_clock::now();
 			peaks.push_back(peak_rss_kib() - before);
 			loads.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());

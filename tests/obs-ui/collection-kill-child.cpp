@@ -49,7 +49,7 @@ int main(int argc, char **argv)
 		ChildWindow window;
 		window.InitOBSCallbacks();
 		window.endStartup();
-		window.Load(file.c_str());
+		window.Load(file.c_str(), false);
 
 		OBSSourceAutoRelease counter = obs_get_source_by_name("Counter");
 		long long n = 0;

@@ -116,7 +116,7 @@ TEST_F(CollectionTest, SaveClearLoadGivesTheSameDocument)
 		EXPECT_FALSE(gone) << "clearing removes every source";
 	}
 
-	window().Load(first.c_str());
+	window().Load(first.c_str(), false);
 	EXPECT_FALSE(window().IsSaveDeferred());
 	const std::string second = path("again.json");
 	ASSERT_TRUE(window().Save(second.c_str()));
@@ -154,7 +154,7 @@ TEST_F(CollectionTest, PluginDataRoundTripsThroughSaveClearAndLoad)
 
 	window().ClearSceneData();
 	plugin.keepCollectionData(true, "changed after the save", "Red");
-	window().Load(file.c_str());
+	window().Load(file.c_str(), false);
 	EXPECT_EQ(plugin.collectionCalls(), (std::vector<std::string>{"preload kept by the plug-in without Red",
 								      "load kept by the plug-in with Red"}))
 		<< "preload before the sources, load after them, both with the saved data";
@@ -183,7 +183,7 @@ TEST_F(CollectionTest, AfterTwoCollectionSwitchesThePreviewIsDrawnOncePerFrame)
 	obs_display_add_draw_callback(display, count, &frames);
 
 	for (const char *name : {"First", "Second"}) {
-		window().Load(path(name).c_str());
+		window().Load(path(name).c_str(), false);
 		drawPreviewAgain();
 	}
 
@@ -210,7 +210,7 @@ TEST_F(CollectionTest, ACollectionOfLibobsOwnSaveLoads)
 		ASSERT_TRUE(obs_data_save_json(doc, path("plain.json").c_str()));
 	}
 	window().ClearSceneData();
-	window().Load(path("plain.json").c_str());
+	window().Load(path("plain.json").c_str(), false);
 
 	OBSSourceAutoRelease red = obs_get_source_by_name("Plain");
 	EXPECT_TRUE(red);
@@ -234,7 +234,7 @@ TEST_F(CollectionTest, TopLevelUuidsOfSourcesAndFiltersAreKept)
 	  ]
 	})";
 	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("uuids.json")), text));
-	window().Load(path("uuids.json").c_str());
+	window().Load(path("uuids.json").c_str(), false);
 
 	OBSSourceAutoRelease lamp = obs_get_source_by_name("Lamp");
 	ASSERT_TRUE(lamp);
@@ -264,7 +264,7 @@ TEST_F(CollectionTest, SourcesOfAMissingPluginSurviveLoadAndSave)
 	  ]
 	})";
 	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("missing.json")), text));
-	window().Load(path("missing.json").c_str());
+	window().Load(path("missing.json").c_str(), false);
 
 	OBSSourceAutoRelease widget = obs_get_source_by_name("Widget");
 	EXPECT_TRUE(widget) << "the user's source stays";
@@ -392,7 +392,7 @@ TEST_F(CollectionTest, ACollectionOfANewerLibobsSavesBackWhatItLoaded)
 	nlohmann::json was = readJson(file);
 	ASSERT_TRUE(was.is_object());
 
-	window().Load(file.c_str());
+	window().Load(file.c_str(), false);
 	for (const char *name : {"Game Capture", "Webcam", "Display", "Chat Window", "Game Audio", "Title"}) {
 		OBSSourceAutoRelease source = obs_get_source_by_name(name);
 		EXPECT_TRUE(source) << name << " is kept though its type is not here";
@@ -439,7 +439,7 @@ TEST_F(CollectionTest, GlobalAudioDevicesUseTheFixedKeyAndReadTheTranslatedOne)
 	doc["Mic/Aux (translated)"] = doc["AuxAudioDevice1"];
 	doc.erase("AuxAudioDevice1");
 	std::ofstream(path("old.json")) << doc.dump();
-	window().Load(path("old.json").c_str());
+	window().Load(path("old.json").c_str(), false);
 	OBSSourceAutoRelease device = obs_get_output_source(3);
 	EXPECT_EQ(sceneNameOf(device), "Mic");
 	set_collection_text_lookup(nullptr);
@@ -469,7 +469,7 @@ TEST_F(CollectionTest, LoadRulesForDualOutputDurationOrderAndVirtualCamera)
 	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("dual.json")), k_dual_file));
 	window().vcamEnabled = true;
 
-	window().Load(path("dual.json").c_str());
+	window().Load(path("dual.json").c_str(), false);
 	// The dual-output copy wins, with its own order and duration.
 	EXPECT_EQ(window().SceneList()->getSceneOrder(), (std::vector<std::string>{"Dual 2", "Dual"}));
 	EXPECT_EQ(window().SceneList()->transitionDuration(), 700);

@@ -107,7 +107,7 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 			alerts.push_back(request);
 			return 0x400; // Ok
 		});
-		window().Load(file.c_str());
+		window().Load(file.c_str(), false);
 		vto::alerts::clearHandler();
 
 		OBSSceneAutoRelease current = window().GetCurrentScene();
@@ -192,7 +192,7 @@ TEST_F(CollectionTest, AnUnreadableFileIsNeitherSavedOverNorRotatedIntoItsBackup
 			ASSERT_EQ(fd, -1) << "the file is readable";
 			ASSERT_EQ(error, EACCES);
 
-			window().Load(file.c_str());
+			window().Load(file.c_str(), false);
 			// A session saves more than once: the second save would rotate
 			// whatever the first put aside.
 			window().SaveProjectImmediately();
@@ -213,7 +213,7 @@ TEST_F(CollectionTest, AnUnreadableFileIsNeitherSavedOverNorRotatedIntoItsBackup
 		EXPECT_EQ(sceneNameOf(obs_scene_get_source(current)), c.shown);
 
 		// Readable again and opened again, it is saved as usual.
-		window().Load(file.c_str());
+		window().Load(file.c_str(), false);
 		EXPECT_TRUE(window().Save(file.c_str()));
 		window().ClearSceneData();
 	}
@@ -228,7 +228,7 @@ TEST_F(CollectionTest, ADamagedFileWithoutBackupIsKeptAsideBeforeTheDefaultScene
 		++alerts;
 		return 0x400;
 	});
-	window().Load(file.c_str());
+	window().Load(file.c_str(), false);
 	vto::alerts::clearHandler();
 	EXPECT_EQ(alerts, 1);
 	EXPECT_EQ(vto::test::readFile(QString::fromStdString(file + ".damaged")), "{\"sources\": [ {\"id\": ");
@@ -276,7 +276,7 @@ TEST_P(FailedClearTest, WritesNothingEvenThroughTheCloseThatFollows)
 	OBSSourceAutoRelease leftBehind;
 	obs_frontend_add_event_callback(remakeOnCleanup, &leftBehind);
 	vto::alerts::setHandler([](const vto::alerts::AlertRequest &) { return 0x400; });
-	window().Load(loaded.c_str());
+	window().Load(loaded.c_str(), false);
 	obs_frontend_remove_event_callback(remakeOnCleanup, &leftBehind);
 	ASSERT_TRUE(window().IsClearingFailed());
 	EXPECT_TRUE(window().IsSaveDeferred());
@@ -319,7 +319,7 @@ TEST_F(CollectionTest, AFileWithoutSourcesGivesTheDefaultSceneAndIsSaved)
 	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), R"({"sources": [], "current_scene": "x"})"));
 	set_collection_text_lookup(
 		[](const char *key) -> std::string { return std::string(key) == "Basic.Scene.first" ? "Scene" : key; });
-	window().Load(file.c_str());
+	window().Load(file.c_str(), false);
 	set_collection_text_lookup(nullptr);
 	EXPECT_EQ(window().SceneList()->getSceneOrder(), std::vector<std::string>{"Scene"});
 	EXPECT_EQ(window().SceneList()->transitionDuration(), 300);

@@ -657,7 +657,7 @@ TEST_F(CollectionTest, ALoadedCollectionSelectsItsTransitionByName)
 			"transitions": [{"name": "Dip", "id": "fade_to_color_transition", "settings": {}}]})")
 					     .arg(c.current);
 		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(file), text.toUtf8()));
-		window().Load(file.c_str());
+		window().Load(file.c_str(), false);
 		obs_source_t *chosen = window().SceneList()->currentTransition();
 		ASSERT_NE(chosen, nullptr);
 		if (std::string(c.selected) == "cut")

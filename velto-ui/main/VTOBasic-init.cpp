@@ -4,6 +4,8 @@
 
 #include "VTOBasic.h"
 
+#include "scene-collection/VTOSceneCollectionView.h"
+
 #include "scene-list-view.hpp"
 
 #include "VTOBasicStatusPanel.h"
@@ -357,5 +359,6 @@ void VTOBasic::OnMainViewShow(bool isShow)
 
 void VTOBasic::OnUpdateSceneCollectionTimeTimerTriggered()
 {
-	// TODO(VTOSceneCollectionView): refresh the times the collection window shows
+	if (VTOSceneCollectionView *view = SceneCollectionView())
+		view->RefreshSaveTime();
 }

@@ -1,9 +1,25 @@
 #include "VTOBasic.h"
 
 #include "log/log-wrappers.hpp"
+#include "scene-collection/VTOSceneCollectionView.h"
 
 void VTOBasic::loadProfile(const char *savePath, const char *, bool)
 {
-	// A collection handed over at launch is opened by collection management.
-	Load(savePath);
+	// TODO(scene-collection hand-over): adopt, match or import the collection handed over at launch
+	// The start-up deferral is lowered for the load, so its events reach the plug-ins.
+	struct Lowered {
+		int &count;
+		explicit Lowered(int &c) : count(c) { --count; }
+		~Lowered() { ++count; }
+	} lowered(saveDeferCount);
+	Load(savePath, false);
+}
+
+void VTOBasic::createSceneCollectionView()
+{
+	if (sceneCollectionView)
+		return;
+	sceneCollectionView.reset(new VTOSceneCollectionView());
+	// TODO(VTOSceneCollectionView): the side view's window signals reach the controller
+	sceneCollectionView->hide();
 }

@@ -112,7 +112,7 @@ VTOBasic::~VTOBasic()
 	unregisterFrontendEvents();
 	awaitDiagnostics(std::chrono::seconds(5));
 	delete bgmView.data();
-	// TODO(VTOSceneCollectionView): the scene-collection window goes with the controller
+	sceneCollectionView.reset();
 	delete giphyStickerView.data();
 	delete veltoStickerView.data();
 	delete regionCapture.data();

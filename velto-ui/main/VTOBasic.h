@@ -307,6 +307,8 @@ public slots:
 	void ReorderAudioMixer();
 
 protected:
+	// The scene-collection side view, once, hidden until it is asked for.
+	void createSceneCollectionView() override;
 	bool eventFilter(QObject *watched, QEvent *event) override;
 	void resizeEvent(QResizeEvent *event) override;
 	void showEvent(QShowEvent *event) override;

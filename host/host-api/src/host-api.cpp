@@ -22,6 +22,15 @@ int vto_get_config_path(char *buffer, size_t size, const char *name)
 	return cb ? cb(buffer, size, name) : -1;
 }
 
+QString vto_get_user_path(const QString &name)
+{
+	char path[512];
+	const int length = vto_get_config_path(path, sizeof(path), name.toUtf8().constData());
+	if (length <= 0 || static_cast<size_t>(length) >= sizeof(path))
+		return {};
+	return QString::fromUtf8(path);
+}
+
 void vto_set_translate_cb(vto_translate_cb cb)
 {
 	g_translate_cb.store(cb);

@@ -1,7 +1,10 @@
 #include "libbasekit/basekit.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
 #include <QSaveFile>
 
 #include <mutex>
@@ -84,4 +87,23 @@ bool vto_write_data(const QString &path, const QByteArray &data)
 		return false;
 	}
 	return file.commit();
+}
+
+bool vto_read_json(QJsonObject &out, const QString &path)
+{
+	out = QJsonObject();
+	QFile file(path);
+	if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+		return false;
+	QJsonParseError error;
+	const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+	if (error.error != QJsonParseError::NoError || !document.isObject())
+		return false;
+	out = document.object();
+	return true;
+}
+
+bool vto_write_json(const QString &path, const QJsonObject &object)
+{
+	return vto_write_data(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
 }

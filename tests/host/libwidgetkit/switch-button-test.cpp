@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTimer>
 
 namespace {
@@ -50,36 +51,46 @@ TEST(SwitchButton, LookPropertiesSizeIt)
 	EXPECT_EQ(button.sizeHint(), QSize(32, 17));
 }
 
-TEST(MenuPushButton, ClickRunsTheMenuUnderTheButton)
+TEST(MenuPushButton, AClickAsksForTheMenuSizeThenShowsItUnderTheButton)
 {
 	vto::test::app();
-	VTOMenuPushButton button(QStringLiteral("Scenes"));
+	VTOMenuPushButton button;
 	button.resize(100, 30);
 	button.show();
-	QMenu menu;
-	menu.addAction(QStringLiteral("one"));
-	button.setPopupMenu(&menu);
-	bool shownDuringRun = false;
+	QMenu *menu = button.popupMenu();
+	ASSERT_NE(menu, nullptr);
+	menu->addAction(QStringLiteral("one"));
+	QSignalSpy clicked(&button, &VTOMenuPushButton::PopupClicked);
+	int resizeAsked = 0;
+	QObject::connect(&button, &VTOMenuPushButton::ResizeMenu, &button, [&] { ++resizeAsked; });
 	QPoint shownAt;
-	QObject::connect(&menu, &QMenu::aboutToShow, &menu, [&] {
-		shownDuringRun = button.isMenuShown();
-		QTimer::singleShot(0, &menu, [&] {
-			shownAt = menu.pos();
-			menu.close();
+	QObject::connect(menu, &QMenu::aboutToShow, menu, [&] {
+		// The owner places the menu while it is asked to; it must not be shown yet.
+		EXPECT_EQ(resizeAsked, 1);
+		QTimer::singleShot(0, menu, [&] {
+			shownAt = menu->pos();
+			menu->close();
 		});
 	});
-	QSignalSpy hidden(&button, &VTOMenuPushButton::menuHidden);
 
 	button.click();
-	EXPECT_TRUE(shownDuringRun);
-	EXPECT_EQ(hidden.count(), 1);
-	EXPECT_FALSE(button.isMenuShown());
+	EXPECT_EQ(clicked.count(), 1);
+	ASSERT_TRUE(QTest::qWaitFor([&] { return !menu->isVisible() && !shownAt.isNull(); }, 5000));
 	EXPECT_EQ(shownAt.y(), button.mapToGlobal(QPoint(0, button.height())).y());
+}
 
-	button.setPopupMenu(nullptr);
-	QSignalSpy shown(&button, &VTOMenuPushButton::menuAboutToShow);
+TEST(MenuPushButton, WithoutTheButtonFlagAClickLeavesTheMenuToItsOwner)
+{
+	vto::test::app();
+	VTOMenuPushButton button(nullptr, false);
+	button.show();
+	button.popupMenu()->addAction(QStringLiteral("one"));
+	QSignalSpy clicked(&button, &VTOMenuPushButton::PopupClicked);
+	QSignalSpy resize(&button, &VTOMenuPushButton::ResizeMenu);
 	button.click();
-	EXPECT_EQ(shown.count(), 0) << "without a menu the button is plain";
+	EXPECT_EQ(clicked.count(), 1);
+	EXPECT_EQ(resize.count(), 0);
+	EXPECT_FALSE(button.popupMenu()->isVisible());
 }
 
 } // namespace

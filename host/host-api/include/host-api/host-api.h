@@ -18,6 +18,9 @@ using vto_translate_cb = const char *(*)(const char *key);
 // Builds configuration paths exactly as the front end does.
 void vto_set_config_path(vto_config_path_cb cb);
 int vto_get_config_path(char *buffer, size_t size, const char *name);
+// The full path of a name under the per-user configuration folder, as the
+// front end builds it; empty when it cannot be built.
+QString vto_get_user_path(const QString &name);
 
 void vto_set_translate_cb(vto_translate_cb cb);
 // The translation of a key, or the key itself.

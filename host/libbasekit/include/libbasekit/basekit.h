@@ -2,6 +2,7 @@
 // Process-wide basics: recorded arguments, program and data folders, the
 // application-exiting flag, guarded cross-thread calls, start-up codes.
 
+#include <QJsonObject>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -70,6 +71,11 @@ QString vto_get_app_data_dir(const QString &name);
 QString vto_get_path_file_name(const QString &path);
 // Writes the whole file at once (temporary file, then rename).
 bool vto_write_data(const QString &path, const QByteArray &data);
+// A whole JSON document holding one object; false when the file is missing,
+// unreadable or not an object (out is then left empty).
+bool vto_read_json(QJsonObject &out, const QString &path);
+// Written as vto_write_data writes, indented.
+bool vto_write_json(const QString &path, const QJsonObject &object);
 
 // Builder of configuration paths (buffer, size, relative name) -> length.
 using vto_config_path_builder_t = int (*)(char *buffer, size_t size, const char *name);

@@ -1,30 +1,26 @@
 #pragma once
-// A push button that opens a popup menu under itself when pressed.
+// A push button that opens its own popup menu. The owner sizes and places
+// the menu: the button asks for that before every popup.
 
-#include <QMenu>
-#include <QPointer>
 #include <QPushButton>
+
+class QMenu;
 
 class VTOMenuPushButton : public QPushButton {
 	Q_OBJECT
 
 public:
-	explicit VTOMenuPushButton(QWidget *parent = nullptr);
-	explicit VTOMenuPushButton(const QString &text, QWidget *parent = nullptr);
-	~VTOMenuPushButton() override;
+	// With `buttonFlag` a click opens the menu; without it the owner opens it.
+	explicit VTOMenuPushButton(QWidget *parent = nullptr, bool buttonFlag = true);
 
-	// Not owned; the button only shows it. Null turns the button plain.
-	void setPopupMenu(QMenu *menu);
-	QMenu *popupMenu() const { return m_menu; }
-	bool isMenuShown() const { return m_shown; }
+	QMenu *popupMenu() const { return popup; }
 
 signals:
-	void menuAboutToShow();
-	void menuHidden();
+	// The menu is about to be shown: size and place it now.
+	void ResizeMenu();
+	void PopupClicked();
 
 private:
-	void showPopupMenu();
-
-	QPointer<QMenu> m_menu;
-	bool m_shown = false;
+	QMenu *popup;
+	bool buttonFlag;
 };
