@@ -142,7 +142,7 @@ Phases load_into_list(BenchWindow &window, const std::string &file, int n)
 	QElapsedTimer timer;
 	timer.start();
 	auto now = [&] { return double(timer.nsecsElapsed()) / 1e6; };
-	window.Load(file.c_str());
+	window.Load(file.c_str(), false);
 	phases.load = now();
 	wait_for([&] { return all_tiles(n, [](VTOSceneItemView *) { return true; }); }, 600000);
 	phases.tiles = now();

@@ -197,7 +197,7 @@ TEST_F(SceneListViewTest, ALoadedCollectionGetsItsDisplaysAndTheThumbnailTimerAg
 	window().ClearSceneData();
 	EXPECT_FALSE(list()->thumbnailTimerActive()) << "stopped with the collection";
 
-	window().Load(file.c_str());
+	window().Load(file.c_str(), false);
 	EXPECT_TRUE(list()->thumbnailTimerActive());
 	ASSERT_EQ(manager()->getSceneCount(), 2);
 	ASSERT_TRUE(vto::test::waitUntil(
