@@ -28,6 +28,8 @@ namespace {
 class StartedWindow : public OBSBasic {
 public:
 	using OBSBasic::EndStartupDeferral;
+	// The base window never agrees to close.
+	bool ConfirmExit(QCloseEvent *) override { return true; }
 };
 
 class MainwinFrontendTest : public testing::Test {
