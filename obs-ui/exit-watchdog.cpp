@@ -18,9 +18,9 @@ void ExitWatchdog::arm(std::chrono::milliseconds timeout)
 		std::unique_lock lock(mutex);
 		changed.wait(lock, [this] { return state == 0; });
 		state = -1;
+		const uint64_t stretch = ++armedStretch;
 		previous = std::move(watcher);
-		// It waits for the lock, so it sees the state armed.
-		watcher = std::thread([this, timeout] { watch(timeout); });
+		watcher = std::thread([this, timeout, stretch] { watch(timeout, stretch); });
 	}
 	if (previous.joinable())
 		previous.join();
@@ -32,6 +32,7 @@ void ExitWatchdog::release()
 	{
 		std::lock_guard lock(mutex);
 		state = 0;
+		releasedStretch = armedStretch;
 		released = std::move(watcher);
 	}
 	changed.notify_all();
@@ -50,10 +51,11 @@ bool ExitWatchdog::armed()
 	return state != 0;
 }
 
-void ExitWatchdog::watch(std::chrono::milliseconds timeout)
+void ExitWatchdog::watch(std::chrono::milliseconds timeout, uint64_t stretch)
 {
 	std::unique_lock lock(mutex);
-	if (changed.wait_until(lock, std::chrono::steady_clock::now() + timeout, [this] { return state == 0; }))
+	if (changed.wait_until(lock, std::chrono::steady_clock::now() + timeout,
+			       [this, stretch] { return releasedStretch >= stretch; }))
 		return;
 	const std::string code = std::to_string(static_cast<unsigned>(VTOCode::exit_timeout));
 	vto_logex(false, VTO_LOG_ERROR, k_module, __FILE__, __LINE__, {{"exitTimeout", code.c_str()}}, 0,

@@ -26,10 +26,14 @@ public:
 private:
 	// On time-out: "VELTO exit timeout" with "exitTimeout" = "4353" in the
 	// log, the log closed, then the exit time-out code (status 101).
-	void watch(std::chrono::milliseconds timeout);
+	void watch(std::chrono::milliseconds timeout, uint64_t stretch);
 
 	std::mutex mutex;
 	std::condition_variable changed;
 	int32_t state = 0; // 0 free, -1 armed
+	// A watcher waits for its own stretch: a later arm may take the state
+	// before the watcher of a released one wakes.
+	uint64_t armedStretch = 0;
+	uint64_t releasedStretch = 0;
 	std::thread watcher;
 };
