@@ -92,7 +92,12 @@ void VTOPlatformApi::ensureStopOutput()
 		emit VTOChannelDataAPI::getInstance()->toStopRecord();
 	}
 
-	// A stop may have finished inside the calls above.
+	// A stop may have finished inside the calls above, and libobs may clear
+	// an output's active flag only after its stop was reported: look again
+	// now and then as well.
+	QTimer poll;
+	connect(&poll, &QTimer::timeout, this, check);
+	poll.start(100);
 	QTimer::singleShot(0, this, check);
 	QTimer::singleShot(std::chrono::milliseconds(k_exit_stop_timeout_ms), &loop, &QEventLoop::quit);
 	loop.exec();
