@@ -117,6 +117,9 @@ TEST_F(MainwinFrontendTest, OnlyExitAndCleanupReachPluginsWhileSavingIsDeferred)
 			QCloseEvent close;
 			window.OnMainViewClose(&close);
 			vto_set_main_window_closing(false);
+			// Only what is raised after the close counts here.
+			plugin.listen(false);
+			plugin.listen(true);
 		}
 
 		for (obs_frontend_event event : raised)
