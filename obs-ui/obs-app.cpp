@@ -34,6 +34,8 @@
 
 #include <atomic>
 
+bool restart_requested = false;
+
 namespace {
 
 constexpr const char *k_module = "main/main-frame";

@@ -135,6 +135,11 @@ inline OBSApp *App()
 	return static_cast<OBSApp *>(qApp);
 }
 
+// Set by a settings or profile change that needs a restart; a refused close
+// clears it. Main thread only.
+// TODO(make_restart_app_arguments): start the program again when it is still set after the main window closed
+extern bool restart_requested;
+
 // True for the show event of a window, dialog or tool window with a native
 // window, which the main window's capture exclusion applies to.
 bool is_capture_exclusion_candidate(QObject *receiver, QEvent *event);

@@ -247,6 +247,11 @@ void OBSQTDisplay::ResizeDisplay()
 	obs_display_resize(display, static_cast<uint32_t>(size.width()), static_cast<uint32_t>(size.height()));
 }
 
+void OBSQTDisplay::DestroyDisplay()
+{
+	SurfaceAboutToBeDestroyed();
+}
+
 void OBSQTDisplay::SurfaceAboutToBeDestroyed()
 {
 	display = nullptr;

@@ -26,6 +26,8 @@ public:
 	obs_display_t *GetDisplay() const { return display; }
 	// Creates the display when it is missing and can be made now.
 	void MakeDisplay();
+	// Drops the display for good, as the close needs.
+	void DestroyDisplay();
 
 	QColor BackgroundColor() const;
 	void SetBackgroundColor(const QColor &color);

@@ -216,6 +216,12 @@ void OBSBasic::StartStreaming()
 
 void OBSBasic::FinishStreamSetup(bool ok)
 {
+	// A set-up the close gave up on finished late: nothing starts any more.
+	if (closing) {
+		log_warn(false, "main/main-frame", __FILE__, __LINE__,
+			 "stream set-up finished while closing; not started");
+		return;
+	}
 	if (!ok) {
 		AbortLiveStart(4, 6, 9024);
 		DisplayStreamStartError();

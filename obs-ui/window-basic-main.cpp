@@ -113,6 +113,11 @@ OBSBasic::OBSBasic(QWidget *parent)
 			native, &QWindow::screenChanged, this, [this] { RefreshForDisplayChange(); },
 			Qt::DirectConnection);
 	ConnectPreviewWidget(ui->preview);
+	if (VTOMainView *frame = mainFrame.data()) {
+		frameShown = !frame->isFirstShow();
+		connect(frame, &VTOMainView::isshowSignal, this,
+			[this](bool shown) { frameShown = frameShown || shown; });
+	}
 
 	delete shortcutFilter.data();
 	shortcutFilter = CreateShortcutFilter(this);
@@ -283,55 +288,9 @@ void OBSBasic::LoadPreviewOverflowSettings()
 	ui->preview->overflowAlwaysVisible = global_bool("OverflowAlwaysVisible", false);
 }
 
-OBSBasic::~OBSBasic()
-{
-	// First: a plug-in thread may be inside a call to this window. From here
-	// on its calls get empty answers; the table itself lives until the
-	// engine is down.
-	RetireFrontendCallbacks(api);
-	api = nullptr;
-	if (cpuUsageTimer)
-		cpuUsageTimer->stop();
-	os_cpu_usage_info_destroy(cpuUsageInfo);
-	cpuUsageInfo = nullptr;
-	ShutdownHotkeys();
-}
-
 VTOMainView *OBSBasic::MainFrame() const
 {
 	return mainFrame.data();
-}
-
-bool OBSBasic::confirmOnExit(QCloseEvent *)
-{
-	return false;
-}
-
-void OBSBasic::OnMainViewClose(QCloseEvent *event)
-{
-	// TODO(VTOBasic exit): confirmOnExit first, aboutToClose once the exit has begun, afterClose last
-	if (closing) {
-		log_warn(false, k_module, __FILE__, __LINE__, "main view close has been called.");
-		return;
-	}
-	// TODO(VTOBasic close hooks): confirmOnExit, aboutToClose and afterClose take over from the frame's own step
-	if (VTOMainView *frame = mainFrame.data()) {
-		frame->frameCloseEvent(event);
-		if (!event->isAccepted())
-			return;
-	}
-	closing = true;
-	// Nothing may be saved while the scene data is torn down.
-	++saveDeferCount;
-	vto_set_main_window_closing(true);
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "==== Shutting down ==================================================");
-
-	{
-		std::lock_guard lock(currentSceneMutex);
-		currentScene = nullptr;
-	}
-	event->accept();
 }
 
 void OBSBasic::OnMainViewWindowStateChanged(QEvent *event)

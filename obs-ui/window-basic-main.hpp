@@ -3,6 +3,7 @@
 // window-basic-main-*.cpp files, one concern a file.
 
 #include "audio-mixer/VTOMixerOrderHelper.h"
+#include "exit-watchdog.hpp"
 #include "qt-wrappers.hpp"
 #include "stream-setup-gate.hpp"
 #include "undo-stack.hpp"
@@ -27,6 +28,7 @@
 #include <QVariantList>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <map>
 #include <memory>
@@ -88,8 +90,10 @@ public:
 
 	// ---- Window object and construction (window-basic-main.cpp) ----
 
-	// The main frame's close callback; the shutdown runs once.
-	void OnMainViewClose(QCloseEvent *event);
+	// The main frame's close callback: postpones, refuses or runs the
+	// shutdown, once; the event stays accepted only when the close goes on.
+	void mainViewCloseEvent(QCloseEvent *event);
+	void OnMainViewClose(QCloseEvent *event) { mainViewCloseEvent(event); }
 	bool IsClosing() const { return closing; }
 	// The main frame's window state changed (minimised, maximised, ...).
 	void OnMainViewWindowStateChanged(QEvent *event);
@@ -111,11 +115,12 @@ public:
 	// Tells the plug-ins through the front-end API (see RUZOriravAPI::dispatchEvent).
 	void OnEvent(obs_frontend_event event);
 
-	// Close-time hooks of the studio's layer: whether the window may close,
-	// then the work once the exit has begun and after the shutdown.
-	virtual bool confirmOnExit(QCloseEvent *event);
-	virtual void aboutToClose() {}
-	virtual void afterClose() {}
+	// Close-time hooks of the studio's layer: whether the window may close
+	// (never, here), the work once the close was accepted, and the last
+	// work of the shutdown.
+	virtual bool ConfirmExit(QCloseEvent *event);
+	virtual void OnCloseAccepted() {}
+	virtual void FinishShutdown() {}
 
 	// A balloon of the tray icon; the log gets the text while there is none.
 	Q_INVOKABLE void ShowTrayMessage(const QString &text, QSystemTrayIcon::MessageIcon icon);
@@ -295,6 +300,10 @@ public:
 	std::shared_future<void> setupStreamingFutures[2];
 
 signals:
+	// The close was accepted; the outputs have stopped.
+	void mainClosing();
+	// The shutdown's work is done; the window goes next.
+	void mainCloseFinished();
 	// Every output event that reached the main window, in arrival order.
 	void OutputEventReceived(const QString &event, const QVariantList &args);
 	// The source list was reordered.
@@ -669,6 +678,18 @@ protected:
 	void CenterStatsDock();
 
 	bool closing = false;
+	// Since when closes have been put off for an unfinished stream set-up
+	// or a blocking task.
+	std::optional<std::chrono::steady_clock::time_point> closePostponedSince;
+	// The main frame has been on screen at least once.
+	bool frameShown = false;
+	ExitWatchdog exitWatchdog;
+	// A postponed close tries again through the frame.
+	void RetryClose();
+	// Pauses the shutdown for a test while VELTOCAST_TEST_HOLD_EXIT names a
+	// file that does not exist yet.
+	void HoldExitForTest();
+	void SaveWindowFlags();
 	RUZOriravAPI *api = nullptr;
 	std::unique_ptr<Ui::OBSBasic> ui;
 	// After ui: it keeps the form.

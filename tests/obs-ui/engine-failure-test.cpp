@@ -88,6 +88,8 @@ class FailingWindow : public OBSBasic {
 public:
 	using OBSBasic::OBSBasic;
 	bool OBSInit() override { return false; }
+	// The base window never agrees to close.
+	bool ConfirmExit(QCloseEvent *) override { return true; }
 };
 
 struct WindowFailureCase {

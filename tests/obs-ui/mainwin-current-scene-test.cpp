@@ -28,6 +28,13 @@ using namespace std::chrono_literals;
 namespace obsui_test {
 namespace {
 
+// The base window never agrees to close.
+class ClosableWindow : public OBSBasic {
+public:
+	using OBSBasic::OBSBasic;
+	bool ConfirmExit(QCloseEvent *) override { return true; }
+};
+
 // Scenes need the engine's core only, no video and no modules; libobs still
 // wants the X server for its hotkeys.
 class MainwinCurrentSceneTest : public testing::Test {
@@ -167,7 +174,7 @@ TEST_F(MainwinCurrentSceneTest, PluginThreadReadingWhileTheWindowClosesGetsEmpty
 		// As the program has it: the window in the frame, closed with it.
 		QPointer<VTOMainView> frame = new VTOMainView;
 		frame->setAttribute(Qt::WA_DeleteOnClose, true);
-		QPointer<OBSBasic> window = new OBSBasic(frame);
+		QPointer<OBSBasic> window = new ClosableWindow(frame);
 		frame->setCloseEventCallback([window](QCloseEvent *event) {
 			if (window)
 				window->OnMainViewClose(event);

@@ -29,6 +29,8 @@ namespace {
 class StartedWindow : public OBSBasic {
 public:
 	using OBSBasic::EndStartupDeferral;
+	// The base window never agrees to close.
+	bool ConfirmExit(QCloseEvent *) override { return true; }
 };
 
 class MainwinFrontendTest : public testing::Test {
@@ -113,6 +115,9 @@ TEST_F(MainwinFrontendTest, OnlyExitAndCleanupReachPluginsWhileSavingIsDeferred)
 			QCloseEvent close;
 			window.OnMainViewClose(&close);
 			vto_set_main_window_closing(false);
+			// Only what is raised after the close counts here.
+			plugin.listen(false);
+			plugin.listen(true);
 		}
 
 		for (obs_frontend_event event : raised)

@@ -68,11 +68,18 @@ void record_call(const char *call, obs_data_t *modules)
 	g_calls.push_back(std::move(line));
 }
 
+// Saves also go into the event list, as -1, so their place among the events shows.
+std::atomic<bool> g_savesAsEvents = false;
+
 void collection_save(obs_data_t *modules, bool saving, void *)
 {
 	if (!saving) {
 		record_call("load", modules);
 		return;
+	}
+	if (g_savesAsEvents) {
+		std::lock_guard lock(g_mutex);
+		g_events.push_back(-1);
 	}
 	obs_data_t *own = obs_data_create();
 	obs_data_set_string(own, "value", g_value.c_str());
@@ -187,6 +194,11 @@ EXPORT void mwtest_collection_data(bool on, const char *value, const char *watch
 		obs_frontend_remove_save_callback(collection_save, nullptr);
 		obs_frontend_remove_preload_callback(collection_preload, nullptr);
 	}
+}
+
+EXPORT void mwtest_saves_as_events(bool on)
+{
+	g_savesAsEvents = on;
 }
 
 EXPORT int mwtest_collection_call_count(void)

@@ -48,6 +48,8 @@ public:
 	{
 		call<void (*)(bool, const char *, const char *)>("mwtest_collection_data")(on, value, watched);
 	}
+	// Each save also enters events() as -1.
+	void savesAsEvents(bool on) { call<void (*)(bool)>("mwtest_saves_as_events")(on); }
 	std::vector<std::string> collectionCalls()
 	{
 		std::vector<std::string> calls;

@@ -66,7 +66,20 @@ public:
 	// Gives up the live: status 8; with no active platform the end step runs at once.
 	void onLiveEnded();
 
+	// ---- Stop at exit (VTOPlatformApi-exit-stop.cpp) ----
+	static constexpr int k_exit_stop_timeout_ms = 15000;
+	// Keeps the reason and asks the channel store to stop the broadcast
+	// (output 0 horizontal, 1 vertical, 2 both).
+	void requestStopLive(const QString &reason, int kind, int output);
+	// Stops every output still live, recording, replaying or on the virtual
+	// camera and waits for them, at most k_exit_stop_timeout_ms; events are
+	// delivered meanwhile.
+	void ensureStopOutput();
+	bool isStoppingForExit() const { return stoppingForExit; }
+
 signals:
+	// Every output ensureStopOutput waits for has stopped.
+	void outputStopped();
 	// The end step of a live that was given up or ended.
 	void liveEnded();
 
@@ -74,6 +87,9 @@ private:
 	VTOPlatformApi();
 
 	int liveStatus = 0;
+	int liveEndReasonKind = 0;
+	QString liveEndReason;
+	bool stoppingForExit = false;
 	QMap<QString, QString> urlOverrides;
 	VTOPlatformList failedPlatforms;
 	VTOPlatformList activeHorizontal;

@@ -213,7 +213,7 @@ QList<QAction *> VTOBasic::adjustedMenu()
 		logoutAction = new QAction(lookup_text("Basic.MainMenu.File.Logout"), this);
 		addAction(logoutAction);
 		connect(logoutAction, &QAction::triggered, this, [] {
-			// TODO(VTOBasic exit): the logout confirmation and the relaunch after it
+			// TODO(vto_velto_logout): the logout question, the log-out and the relaunch after it
 			log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", "Logout");
 		});
 
@@ -221,11 +221,7 @@ QList<QAction *> VTOBasic::adjustedMenu()
 			new QAction(lookup_text("Basic.MainMenu.File.Exit"), App() ? App()->MainWindowWidget() : this);
 		exitAction->setShortcut(QKeySequence(lookup_text("Shift+X")));
 		exitAction->setShortcutContext(Qt::ApplicationShortcut);
-		// TODO(VTOBasic exit): the exit step with its confirmation; until then the frame closes
-		connect(exitAction, &QAction::triggered, this, [this] {
-			if (VTOMainView *frame = getMainView())
-				frame->close();
-		});
+		connect(exitAction, &QAction::triggered, this, &VTOBasic::exitStep);
 
 		if (VTOMainView *frame = getMainView())
 			connect_declared(frame, "onGolivePending(bool)", ui->action_Settings, "setDisabled(bool)");

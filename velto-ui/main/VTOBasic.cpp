@@ -207,22 +207,6 @@ bool VTOBasic::GetExtraSourceIcon(QIcon &icon, uint32_t iconType) const
 	return false;
 }
 
-bool VTOBasic::confirmOnExit(QCloseEvent *)
-{
-	// TODO(VTOBasic exit): the exit confirmation and its logout and restart skips
-	return true;
-}
-
-void VTOBasic::aboutToClose()
-{
-	// TODO(VTOBasic exit): close-time work once the exit has begun
-}
-
-void VTOBasic::afterClose()
-{
-	// TODO(VTOBasic exit): close-time work after the main window's shutdown
-}
-
 void VTOBasic::connectSourceList()
 {
 	SourceTree *sources = ui->sources;

@@ -162,9 +162,23 @@ public:
 	// ---- Hooks of the main window ----
 
 	bool GetExtraSourceIcon(QIcon &icon, uint32_t iconType) const override;
-	bool confirmOnExit(QCloseEvent *event) override;
-	void aboutToClose() override;
-	void afterClose() override;
+
+	// ---- Exit (VTOBasic-exit.cpp) ----
+	// True without asking when "General"/"ConfirmOnExit" is off, nothing is
+	// live, recording or on the virtual camera, or a logout or restart
+	// closes; otherwise the user's answer.
+	bool ConfirmExit(QCloseEvent *event) override;
+	void OnCloseAccepted() override;
+	void FinishShutdown() override;
+	// The question; true when the window must stay open.
+	bool askExitConfirmation();
+	// The main menu's Exit.
+	void exitStep();
+	void setExitForLogout(bool on) { exitForLogout = on; }
+	void setExitForRestart(bool on) { exitForRestart = on; }
+	// The visibility of the scenes, sources, mixer and chat docks, in each
+	// dock's "vis" property.
+	void saveDocksVisibleState();
 
 	// The game-capture sessions of the run, reported when the window goes.
 	void recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result);

@@ -14,6 +14,8 @@
 #include "main-window-services.hpp"
 #include "obs-app.hpp"
 #include "qt-display.hpp"
+#include "windows/VTOBlockDump.h"
+#include "windows/VTOModuleMonitor.h"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -499,8 +501,8 @@ void VTOMainView::showEvent(QShowEvent *event)
 	ui->bottomArea->startUploadTimer();
 	emit isshowSignal(true);
 	VTOToplevelView<QFrame>::showEvent(event);
-	// TODO(VTOBlockDump): start the UI-thread hang watchdog
-	// TODO(VTOModuleMonitor): start the loaded-module monitor
+	VTOBlockDump::instance()->start();
+	VTOModuleMonitor::instance()->start();
 	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
 	ui->user->setToolTip(user->getAuthType() == QLatin1String("email") ? user->getEmail() : user->getNickname());
 }

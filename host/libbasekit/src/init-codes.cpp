@@ -30,7 +30,8 @@ constexpr InitCodeEntry k_init_codes[] = {
 	{VTOCode::fasoo_reason, 14, "fasoo_reason"},
 	{VTOCode::failed_main_view, 15, "failed_main_view"},
 	{VTOCode::already_running, 16, "already_running"},
-	// Its low byte would read back as "common".
+	// Their low bytes would read back as "common".
+	{VTOCode::exit_timeout, 101, "exit_timeout"},
 	{VTOCode::engine_crash, 201, "engine_crash"},
 };
 

@@ -38,6 +38,7 @@ constexpr CodeCase k_codes[] = {
 	{VTOCode::fasoo_reason, 14, "fasoo_reason"},
 	{VTOCode::failed_main_view, 15, "failed_main_view"},
 	{VTOCode::already_running, 16, "already_running"},
+	{VTOCode::exit_timeout, 101, "exit_timeout"},
 	{VTOCode::engine_crash, 201, "engine_crash"},
 };
 
@@ -62,6 +63,7 @@ TEST(BasekitInitCodes, UnknownCodesHaveNoNameAndAMaskedStatus)
 	EXPECT_EQ(vto_exit_status_for_code(0x2345), 0x45);
 	// The engine-crash low byte must not stand for it.
 	EXPECT_EQ(vto_exit_status_for_code(0x1301), 0x01);
+	EXPECT_EQ(vto_exit_status_for_code(0x1102), 0x02);
 }
 
 TEST(BasekitInitCodes, StatusesThatAreNoneOfOursGiveNoCode)

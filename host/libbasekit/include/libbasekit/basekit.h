@@ -89,6 +89,15 @@ QString vto_velto_get_locale();
 // The MAC address of the first real network interface, "" when none.
 QString vto_get_local_mac();
 
+// --- shared memory -------------------------------------------------------------
+// Small records other processes of the same user and configuration folder read
+// (the daemon's exit state). Writing makes the block when missing and fills it
+// with data, zero-padded; the block outlives this process. False when it
+// cannot be made or data does not fit (4096 bytes).
+bool vto_set_temp_sharememory(const QString &key, const QByteArray &data);
+// The block's text up to its first zero byte; empty when there is none.
+QByteArray vto_get_temp_sharememory(const QString &key);
+
 // --- lifetime -----------------------------------------------------------------
 void vto_set_app_exiting(bool exiting);
 bool vto_get_app_exiting();
@@ -170,6 +179,8 @@ enum init_exception_code : unsigned {
 	fasoo_reason = 0x100E,
 	failed_main_view = 0x100F,
 	already_running = 0x1010,
+	// The exit watchdog ended a shutdown that hung.
+	exit_timeout = 0x1101,
 	engine_crash = 0x1201,
 };
 } // namespace VTOCode
@@ -177,7 +188,8 @@ enum init_exception_code : unsigned {
 // A short name of a code ("common", "already_running", ...), "" for others.
 QString vto_get_init_exit_code_str(unsigned code);
 // The 8-bit process exit status of a code: 0x1001-0x1010 give their low byte,
-// the engine crash 0x1201 gives 201; any other value is returned masked.
+// the exit time-out 0x1101 gives 101, the engine crash 0x1201 gives 201; any
+// other value is returned masked.
 int vto_exit_status_for_code(unsigned code);
 // The code behind an exit status of this program, 0 when it is none of ours.
 unsigned vto_code_for_exit_status(int status);

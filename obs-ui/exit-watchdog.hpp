@@ -1,0 +1,39 @@
+#pragma once
+// Ends the process when the shutdown it guards hangs: armed for a stretch of
+// the shutdown, released when that stretch is done.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+
+class ExitWatchdog {
+public:
+	static constexpr std::chrono::milliseconds k_default_timeout{10000};
+
+	ExitWatchdog() = default;
+	~ExitWatchdog() { release(); }
+	ExitWatchdog(const ExitWatchdog &) = delete;
+	ExitWatchdog &operator=(const ExitWatchdog &) = delete;
+
+	// Waits while another stretch holds it, then starts the watcher.
+	void arm(std::chrono::milliseconds timeout = k_default_timeout);
+	// Stops the watcher and joins it; nothing when not armed.
+	void release();
+	bool armed();
+
+private:
+	// On time-out: "VELTO exit timeout" with "exitTimeout" = "4353" in the
+	// log, the log closed, then the exit time-out code (status 101).
+	void watch(std::chrono::milliseconds timeout, uint64_t stretch);
+
+	std::mutex mutex;
+	std::condition_variable changed;
+	int32_t state = 0; // 0 free, -1 armed
+	// A watcher waits for its own stretch: a later arm may take the state
+	// before the watcher of a released one wakes.
+	uint64_t armedStretch = 0;
+	uint64_t releasedStretch = 0;
+	std::thread watcher;
+};

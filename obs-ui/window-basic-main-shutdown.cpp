@@ -1,0 +1,252 @@
+#include "window-basic-main.hpp"
+
+#include "obs-app.hpp"
+#include "qt-wrappers.hpp"
+#include "shortcut-filter.hpp"
+#include "ui_OBSBasic.h"
+#include "window-basic-main-outputs.hpp"
+#include "window-basic-preview.hpp"
+#include "window-remux.hpp"
+
+#include "VTOGetPropertiesThread.h"
+#include "VTOMainView.h"
+#include "VTOOutputHandler.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/frontend-callbacks.hpp"
+#include "log/log-wrappers.hpp"
+#include "windows/VTOBlockDump.h"
+#include "windows/VTOModuleMonitor.h"
+
+#include <libbasekit/basekit.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <libobs-vto/vto-obs.h>
+#include <libwidgetkit/VTOViews.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QTimer>
+
+#include <util/platform.h>
+
+#include <thread>
+
+namespace {
+
+constexpr const char *k_module = "main/main-frame";
+constexpr int k_close_retry_ms = 1000;
+// Past this, a postponed close goes on without what it waited for.
+constexpr std::chrono::seconds k_postpone_limit{15};
+// 30.2.3 as major x 2^24 + minor x 2^16 + patch.
+constexpr int64_t k_last_version = (int64_t(30) << 24) | (int64_t(2) << 16) | 3;
+constexpr int k_host_event_main_closing = 25;
+
+bool setup_unfinished(const std::shared_future<void> &future)
+{
+	return future.valid() && future.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+config_t *global_config()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GlobalConfig() : nullptr;
+}
+
+} // namespace
+
+bool OBSBasic::ConfirmExit(QCloseEvent *)
+{
+	return false;
+}
+
+void OBSBasic::RetryClose()
+{
+	// This window is a sub-window: its own close would only hide it.
+	if (VTOMainView *frame = mainFrame.data())
+		frame->close();
+	else
+		close();
+}
+
+void OBSBasic::HoldExitForTest()
+{
+	const QString file = qEnvironmentVariable("VELTOCAST_TEST_HOLD_EXIT");
+	if (file.isEmpty() || QFileInfo::exists(file))
+		return;
+	const QByteArray name = file.toUtf8();
+	log_info(false, k_module, __FILE__, __LINE__, "the shutdown waits for %s", name.constData());
+	while (!QFileInfo::exists(file))
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
+{
+	if (closing) {
+		log_warn(false, k_module, __FILE__, __LINE__, "main view close has been called.");
+		return;
+	}
+
+	const bool setupPending =
+		setup_unfinished(setupStreamingFutures[0]) || setup_unfinished(setupStreamingFutures[1]);
+	const bool blocked = blocking_loop_count.load() != 0;
+	if (setupPending || blocked) {
+		const auto now = std::chrono::steady_clock::now();
+		if (!closePostponedSince)
+			closePostponedSince = now;
+		if (now - *closePostponedSince < k_postpone_limit) {
+			if (blocked && !setupPending)
+				vto_set_main_window_closing(false);
+			QTimer::singleShot(k_close_retry_ms, this, [this, blocked, setupPending] {
+				if (blocked && !setupPending)
+					log_info(false, k_module, __FILE__, __LINE__, "obs basic close");
+				RetryClose();
+			});
+			event->ignore();
+			return;
+		}
+		// Waiting on would keep the studio open for good; the outputs of an
+		// unfinished set-up are force-stopped below.
+		log_warn(false, k_module, __FILE__, __LINE__, "closing after %lld s of postponing: %s still unfinished",
+			 (long long)k_postpone_limit.count(), setupPending ? "the stream set-up" : "a blocking task");
+		setupStreamingFutures[0] = {};
+		setupStreamingFutures[1] = {};
+	}
+
+	const auto refuse = [this, event] {
+		event->ignore();
+		vto_set_main_window_closing(false);
+		restart_requested = false;
+		closePostponedSince.reset();
+	};
+	if (!ConfirmExit(event)) {
+		refuse();
+		return;
+	}
+	if (OBSRemux *remux = autoRemuxDialog.data(); remux && !remux->close()) {
+		refuse();
+		return;
+	}
+	if (VTOMainView *frame = mainFrame.data()) {
+		frame->frameCloseEvent(event);
+		if (!event->isAccepted()) {
+			refuse();
+			return;
+		}
+	}
+
+	blog(LOG_INFO, "==== Shutting down ==================================================");
+	if (api)
+		api->dispatchHostEvent(k_host_event_main_closing, {});
+	closing = true;
+	closePostponedSince.reset();
+
+	// TODO(VTOWatermark): stop the watermark's thread and take it off the output
+	// TODO(end-of-stream outro): release the outro player
+	RemovePreviewDrawCallback();
+	ui->preview->DestroyDisplay();
+	if (OBSBasicPreview *vertical = verticalDisplay.data())
+		vertical->DestroyDisplay();
+
+	if (outputHandler && *outputHandler && VirtualCamActive())
+		StopVirtualCam();
+	// An unfinished set-up may still start its outputs: they stop as exit stops.
+	stoppingForExit = true;
+	VTOPlatformApi::instance()->ensureStopOutput();
+
+	vto_set_app_exiting(true);
+	vto_set_obs_exiting(true);
+	// TODO(OBSBasic tray): hide the tray icon
+	emit mainClosing();
+	if (!vto_set_temp_sharememory(shared_values::k_daemon_sm_key, QByteArrayLiteral("over")))
+		log_warn(false, k_module, __FILE__, __LINE__, "the exit state could not be left for the daemon");
+
+	OnCloseAccepted();
+
+	exitWatchdog.arm();
+	HoldExitForTest();
+
+	VTOBlockDump::instance()->notifyExit();
+	// TODO(OBSBasic log upload): wait for the log-upload thread
+	VTOGetPropertiesThread::shutdown();
+	QCoreApplication::sendPostedEvents();
+
+	signalHandlers.clear();
+	// TODO(Auth): save the account into the profile
+	SaveProjectImmediately();
+	auth.reset();
+	// TODO(browser docks): save and clear the extra and cloud browser docks once the browser module exists
+
+	OnEvent(OBS_FRONTEND_EVENT_SCRIPTING_SHUTDOWN);
+	// From here nothing is saved, and plug-ins hear only the exit and the clean-up.
+	++saveDeferCount;
+	// Without an engine there is no scene data to clear.
+	if (obs_initialized())
+		ClearSceneData();
+	OnEvent(OBS_FRONTEND_EVENT_EXIT);
+	FinishShutdown();
+	emit mainCloseFinished();
+
+	exitWatchdog.release();
+	event->accept();
+}
+
+void OBSBasic::SaveWindowFlags()
+{
+	config_t *config = global_config();
+	if (!config)
+		return;
+	config_set_int(config, "General", "LastVersion", k_last_version);
+	config_set_bool(config, "BasicWindow", "PreviewEnabled", previewEnabled);
+	config_set_bool(config, "BasicWindow", "VerticalPreviewEnabled", verticalPreviewEnabled);
+	config_set_bool(config, "BasicWindow", "AlwaysOnTop", ui->actionAlwaysOnTop->isChecked());
+	config_set_bool(config, "BasicWindow", "SceneDuplicationMode", sceneDuplicationMode);
+	config_set_bool(config, "BasicWindow", "EditPropertiesMode", editPropertiesMode);
+	config_set_bool(config, "BasicWindow", "PreviewProgramMode", previewProgramMode);
+	// The form's initial states would overwrite the user's choice.
+	if (frameShown) {
+		config_set_bool(config, "BasicWindow", "DocksLocked", ui->lockDocks->isChecked());
+		config_set_bool(config, "BasicWindow", "SideDocks", ui->sideDocks->isChecked());
+	}
+	config_save_safe(config, "tmp", nullptr);
+}
+
+OBSBasic::~OBSBasic()
+{
+	// First: a plug-in thread may be inside a call to this window. From here
+	// on its calls get empty answers; the table itself lives until the
+	// engine is down.
+	RetireFrontendCallbacks(api);
+	api = nullptr;
+
+	exitWatchdog.arm();
+	if (cpuUsageTimer)
+		cpuUsageTimer->stop();
+	if (diskSpaceTimer)
+		diskSpaceTimer->stop();
+	// Posted events are left alone here: the frame's widgets around this
+	// window are half destroyed, and delivering to them (a pending deletion
+	// above all) crashes. Qt drops what was posted to objects that go.
+	// TODO(OBSBasic patrons): wait for the patron fetch thread
+
+	delete shortcutFilter.data();
+	delete cpuUsageTimer.data();
+	os_cpu_usage_info_destroy(cpuUsageInfo);
+	cpuUsageInfo = nullptr;
+
+	ShutdownHotkeys();
+	service = nullptr;
+	outputHandler.reset();
+	delete autoRemuxDialog.data();
+
+	ReleaseDrawing();
+	if (verticalView) {
+		vto_vertical_view_remove();
+		verticalView = nullptr;
+	}
+
+	SaveWindowFlags();
+	VTOBlockDump::instance()->stop();
+	VTOModuleMonitor::instance()->stop();
+	exitWatchdog.release();
+}

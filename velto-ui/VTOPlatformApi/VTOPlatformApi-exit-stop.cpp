@@ -1,0 +1,110 @@
+// Ending every output when the application closes.
+
+#include "VTOPlatformApi.h"
+
+#include "VTOBasic.h"
+#include "channels/VTOChannelDataAPI.h"
+#include "log/log-wrappers.hpp"
+
+#include <QEventLoop>
+#include <QTimer>
+
+#include <chrono>
+
+namespace {
+
+constexpr const char *k_module = "PlatformService";
+
+struct OutputFlags {
+	bool replayBuffer = false;
+	bool recording = false;
+	bool virtualCam = false;
+	bool streaming = false;
+};
+
+OutputFlags output_flags(OBSBasic *main)
+{
+	OutputFlags flags;
+	if (!main)
+		return flags;
+	flags.replayBuffer = main->ReplayBufferActive();
+	flags.recording = main->RecordingActive();
+	flags.virtualCam = main->VirtualCamActive();
+	flags.streaming = main->StreamingActive();
+	return flags;
+}
+
+bool live_running(int status)
+{
+	return status >= 3 && status <= 6;
+}
+
+} // namespace
+
+void VTOPlatformApi::requestStopLive(const QString &reason, int kind, int output)
+{
+	liveEndReasonKind = kind;
+	liveEndReason = kind == 4 ? reason : QString();
+	// TODO(VTOPlatformApi dual output): stop one output alone while the other keeps its back-end live
+	emit VTOChannelDataAPI::getInstance()->toStopBroadcast(output == 0 || output == 1 ? output : 2);
+}
+
+void VTOPlatformApi::ensureStopOutput()
+{
+	VTOBasic *main = VTOBasic::instance();
+	const OutputFlags before = output_flags(main);
+	log_info(false, k_module, __FILE__, __LINE__, "ensureStopOutput : %d %d %d %d", before.replayBuffer ? 1 : 0,
+		 before.recording ? 1 : 0, liveStatus, before.virtualCam ? 1 : 0);
+	stoppingForExit = true;
+
+	// Without platforms a stream runs with the status left at 0: its output
+	// counts as the live.
+	const bool live = live_running(liveStatus) || before.streaming;
+	if (!main || (!before.recording && !before.replayBuffer && !before.virtualCam && !live))
+		return;
+
+	main->stoppingForExit = true;
+	QEventLoop loop;
+	connect(this, &VTOPlatformApi::outputStopped, &loop, &QEventLoop::quit);
+	const auto check = [this, main] {
+		const OutputFlags now = output_flags(main);
+		if (!now.recording && !now.replayBuffer && !now.virtualCam && !now.streaming)
+			emit outputStopped();
+	};
+	QList<QMetaObject::Connection> watches;
+	watches << connect(main, &OBSBasic::StreamingStopped, this, check, Qt::QueuedConnection);
+	watches << connect(main, &OBSBasic::RecordingStopped, this, check, Qt::QueuedConnection);
+	watches << connect(main, &OBSBasic::ReplayBufStopped, this, check, Qt::QueuedConnection);
+	watches << connect(main, &OBSBasic::VirtualCamStopped, this, check, Qt::QueuedConnection);
+
+	if (live) {
+		log_info(false, k_module, __FILE__, __LINE__, "obs exit event causes stopping the push stream");
+		sendLiveAnalog(true, QString(), 0);
+		requestStopLive(QStringLiteral("end live because obs exit event causes stopping the push stream"), 4,
+				2);
+	}
+	if (before.replayBuffer)
+		main->StopReplayBuffer();
+	if (before.virtualCam)
+		main->StopVirtualCam();
+	if (before.recording) {
+		log_info(false, k_module, __FILE__, __LINE__, "ensureStopOutput : toStopRecord");
+		emit VTOChannelDataAPI::getInstance()->toStopRecord();
+	}
+
+	// A stop may have finished inside the calls above, and libobs may clear
+	// an output's active flag only after its stop was reported: look again
+	// now and then as well.
+	QTimer poll;
+	connect(&poll, &QTimer::timeout, this, check);
+	poll.start(100);
+	QTimer::singleShot(0, this, check);
+	QTimer::singleShot(std::chrono::milliseconds(k_exit_stop_timeout_ms), &loop, &QEventLoop::quit);
+	loop.exec();
+	for (const QMetaObject::Connection &watch : watches)
+		disconnect(watch);
+
+	const OutputFlags after = output_flags(main);
+	log_info(false, k_module, __FILE__, __LINE__, "ensureStopOutput .end: %d %d %d", after.replayBuffer ? 1 : 0,
+		 after.recording ? 1 : 0, liveStatus);
+}

@@ -1,0 +1,106 @@
+// The studio's share of the close: whether it may go on, what is kept and
+// closed once it does, and the last work of the shutdown.
+
+#include "VTOBasic.h"
+
+#include "VTOMainView.h"
+#include "channels/VTOChannelDataAPI.h"
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+#include "main-window-services.hpp"
+#include "obs-app.hpp"
+#include "ui_OBSBasic.h"
+
+#include <libwebfetch/webfetch.h>
+#include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOViews.h>
+
+#include <QCoreApplication>
+#include <QDockWidget>
+
+namespace {
+
+constexpr const char *k_module = "main/main-frame";
+
+config_t *global_config()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GlobalConfig() : nullptr;
+}
+
+} // namespace
+
+bool VTOBasic::ConfirmExit(QCloseEvent *)
+{
+	config_t *config = global_config();
+	if (config && !config_get_bool(config, "General", "ConfirmOnExit"))
+		return true;
+	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	const bool livingOrRecording =
+		store->isLiving() || store->isRecording() || StreamingActive() || RecordingActive();
+	if (!livingOrRecording && !VirtualCamActive())
+		return true;
+	if (exitForRestart || exitForLogout)
+		return true;
+	return !askExitConfirmation();
+}
+
+bool VTOBasic::askExitConfirmation()
+{
+	// TODO(OBSBasic SetShowing): bring the main window up first
+	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	const bool livingOrRecording =
+		store->isLiving() || store->isRecording() || StreamingActive() || RecordingActive();
+	const QString message = livingOrRecording ? lookup_text("main.message.exit_broadcasting_alert")
+						  : lookup_text("main.message.exit_virtual_camera_on_alert");
+	const auto answer = VTOAlertView::question(getMainView(), lookup_text("Confirm"), message,
+						   QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+	return answer != QDialogButtonBox::Ok;
+}
+
+void VTOBasic::exitStep()
+{
+	if (VTOMainView *frame = getMainView())
+		close_main_view(frame);
+}
+
+void VTOBasic::saveDocksVisibleState()
+{
+	// TODO(VTOBasic docks): the docks helper's own version replaces this one
+	for (QDockWidget *dock :
+	     {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
+	      static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)})
+		dock->setProperty("vis", dock->isVisible());
+}
+
+void VTOBasic::OnCloseAccepted()
+{
+	vto::http::abortAll(true);
+	saveDocksVisibleState();
+	// A frame never shown holds the form's layout, not the user's.
+	if (!firstShowPending) {
+		if (config_t *config = global_config()) {
+			const QByteArray state = saveState().toBase64();
+			config_set_string(config, "BasicWindow", "DockState", state.constData());
+		}
+	}
+	sceneCollectionTimeTimer.stop();
+	// TODO(VTOBasic interactions): hide the browser sources' interaction windows and keep their size
+	// TODO(OBSBasic CloseDialogs): note and close the open dialogs
+	if (VTOMainView *frame = getMainView())
+		frame->hide();
+	vto_end_modal_views();
+	// TODO(VTOFileDownloader): stop the process-wide downloader
+	// TODO(VTOChatDialog): release the chat dock's web pages
+	if (workerThread.isRunning()) {
+		workerThread.quit();
+		workerThread.wait();
+	}
+}
+
+void VTOBasic::FinishShutdown()
+{
+	// TODO(VTOBackgroundMusicView): reset the background-music sources so none keeps playing
+	// TODO(vto_qapp_deconstruct_add_cb): the item-view caches' clean-ups at the application's end
+	log_info(false, k_module, __FILE__, __LINE__, "main window shutdown finished");
+}
