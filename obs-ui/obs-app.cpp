@@ -16,6 +16,7 @@
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
+#include <libobs-vto/vto-obs.h>
 
 #include <obs.h>
 #include <util/platform.h>
@@ -140,6 +141,11 @@ OBSApp::~OBSApp()
 
 	if (engineStarted) {
 		log_info(false, k_module, __FILE__, __LINE__, "Start invoking obs_shutdown");
+		// Shutting down while libobs' destroy thread still takes sources
+		// apart frees them twice.
+		if (!vto_drain_destroy_queue())
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "libobs' destroy queue did not drain before shutdown");
 		obs_shutdown();
 		log_info(false, k_module, __FILE__, __LINE__, "End invoking obs_shutdown");
 	}

@@ -7,6 +7,7 @@
 
 #include <libobs-vto/collection-io.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <libobs-vto/vto-obs.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -88,10 +89,17 @@ void OBSBasic::ClearSceneData()
 	undoStack.clear();
 
 	// Destruction runs on libobs' thread and may post back to us; both ways
-	// are drained, a bounded number of rounds.
+	// are drained, a bounded number of rounds. libobs 29's own wait for its
+	// destroy queue returns at once, so the queue is drained by our layer.
 	deliver_posted_events();
-	for (int round = 0; released && round < 16 && obs_wait_for_destroy_queue(); ++round)
+	for (int round = 0; released && round < 16; ++round) {
+		if (!vto_drain_destroy_queue())
+			break;
+		const size_t before = listed_sources().size();
 		deliver_posted_events();
+		if (listed_sources().size() == before)
+			break;
+	}
 	deliver_posted_events();
 	QApplication::restoreOverrideCursor();
 

@@ -10,6 +10,8 @@
 #include <QCloseEvent>
 #include <QTemporaryDir>
 
+#include <libobs-vto/vto-obs.h>
+
 #include <obs-nix-platform.h>
 
 #include <algorithm>
@@ -68,8 +70,8 @@ double floor_round(const std::string &file)
 	for (const OBSSource &source : all)
 		obs_source_remove(source);
 	all.clear();
-	while (obs_wait_for_destroy_queue())
-		;
+	// libobs 29's own wait returns at once; the floor must include the work.
+	vto_drain_destroy_queue();
 	return ms_since(start);
 }
 

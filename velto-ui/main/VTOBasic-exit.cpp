@@ -64,15 +64,6 @@ void VTOBasic::exitStep()
 		close_main_view(frame);
 }
 
-void VTOBasic::saveDocksVisibleState()
-{
-	// TODO(VTOBasic docks): the docks helper's own version replaces this one
-	for (QDockWidget *dock :
-	     {static_cast<QDockWidget *>(ui->scenesDock), static_cast<QDockWidget *>(ui->sourcesDock),
-	      static_cast<QDockWidget *>(ui->mixerDock), static_cast<QDockWidget *>(ui->chatDock)})
-		dock->setProperty("vis", dock->isVisible());
-}
-
 void VTOBasic::OnCloseAccepted()
 {
 	vto::http::abortAll(true);

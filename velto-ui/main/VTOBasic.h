@@ -176,9 +176,6 @@ public:
 	void exitStep();
 	void setExitForLogout(bool on) { exitForLogout = on; }
 	void setExitForRestart(bool on) { exitForRestart = on; }
-	// The visibility of the scenes, sources, mixer and chat docks, in each
-	// dock's "vis" property.
-	void saveDocksVisibleState();
 
 	// The game-capture sessions of the run, reported when the window goes.
 	void recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result);
