@@ -304,4 +304,61 @@ TEST(ShutdownProgram, ClosingWhileRecordingAndStreamingStopsBothAndKeepsTheWhole
 	EXPECT_NE(stream->firstOf("video"), nullptr);
 }
 
+// A collection whose nested scene holds a great many sources keeps libobs' destroy
+// thread busy after the window has gone; the engine must not shut down under
+// it, or both free the same scenes.
+TEST(ShutdownProgram, ALargeNestedCollectionIsTakenApartBeforeTheEngineShutsDown)
+{
+	{
+		QProcess first;
+		ProgramGuard guard{first};
+		start(first);
+		ASSERT_TRUE(first.waitForStarted(10000));
+		ASSERT_TRUE(wait_until_shown(first, 0)) << "not shown within the bound";
+		terminate(first);
+		ASSERT_TRUE(first.waitForFinished(30000));
+		ASSERT_EQ(first.exitCode(), 0);
+	}
+
+	const QString file = config_dir() + "/basic/scenes/Untitled.json";
+	QJsonObject collection = QJsonDocument::fromJson(vto::test::readFile(file)).object();
+	ASSERT_FALSE(collection.isEmpty());
+	// One nested scene holding many sources: the list shows two scenes, while
+	// the nested scene's destruction releases every source on libobs' thread.
+	QJsonArray sources;
+	QJsonArray innerItems;
+	constexpr int nested = 1500;
+	for (int i = 0; i < nested; ++i) {
+		const QString colour = QStringLiteral("Colour %1").arg(i);
+		sources.append(QJsonObject{{"id", "color_source"}, {"name", colour}, {"settings", QJsonObject{}}});
+		innerItems.append(QJsonObject{{"name", colour}, {"id", i + 1}});
+	}
+	sources.append(
+		QJsonObject{{"id", "scene"}, {"name", "Inner"}, {"settings", QJsonObject{{"items", innerItems}}}});
+	sources.append(QJsonObject{
+		{"id", "scene"},
+		{"name", "Main"},
+		{"settings", QJsonObject{{"items", QJsonArray{QJsonObject{{"name", "Inner"}, {"id", 1}}}}}}});
+	const QJsonArray order{QJsonObject{{"name", "Main"}}, QJsonObject{{"name", "Inner"}}};
+	collection["sources"] = sources;
+	collection["scene_order"] = order;
+	collection["current_scene"] = "Main";
+	collection["current_program_scene"] = "Main";
+	ASSERT_TRUE(vto::test::writeFile(file, QJsonDocument(collection).toJson(QJsonDocument::Compact)));
+
+	QProcess program;
+	ProgramGuard guard{program};
+	start(program);
+	ASSERT_TRUE(program.waitForStarted(10000));
+	ASSERT_TRUE(wait_until_shown(program, 1)) << "not shown within the bound";
+	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
+	terminate(program);
+	ASSERT_TRUE(program.waitForFinished(60000)) << "still running after SIGTERM";
+	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(program.exitCode(), 0);
+	const std::vector<Record> records = vto::test::recordsOfFile(log_files().last());
+	EXPECT_TRUE(logged(records, "- scene 'Main':")) << "the nested collection was not loaded";
+	EXPECT_FALSE(logged(records, "Double destroy")) << "a source was freed twice";
+}
+
 } // namespace
