@@ -208,6 +208,8 @@ bool OBSApp::OBSInit()
 	connect(frame, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
 	install_signal_quit(this, [this] {
 		log_info(false, k_module, __FILE__, __LINE__, "termination signal: closing the main frame");
+		if (auto *studio = qobject_cast<VTOBasic *>(mainWindowPtr.data()))
+			studio->setExitForSignal(true);
 		if (mainFrame)
 			mainFrame->close();
 		else

@@ -40,7 +40,7 @@ bool VTOBasic::ConfirmExit(QCloseEvent *)
 		store->isLiving() || store->isRecording() || StreamingActive() || RecordingActive();
 	if (!livingOrRecording && !VirtualCamActive())
 		return true;
-	if (exitForRestart || exitForLogout)
+	if (exitForRestart || exitForLogout || exitForSignal)
 		return true;
 	return !askExitConfirmation();
 }

@@ -176,6 +176,9 @@ public:
 	void exitStep();
 	void setExitForLogout(bool on) { exitForLogout = on; }
 	void setExitForRestart(bool on) { exitForRestart = on; }
+	// A termination signal (logout, system shutdown, kill) closes without the
+	// exit question: nobody may be there to answer it.
+	void setExitForSignal(bool on) { exitForSignal = on; }
 
 	// The game-capture sessions of the run, reported when the window goes.
 	void recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result);
@@ -359,6 +362,7 @@ private:
 	bool m_checkingUpdate = false;
 	bool exitForLogout = false;
 	bool exitForRestart = false;
+	bool exitForSignal = false;
 	bool firstShowPending = true;
 	bool sceneDisplayAutoSwitched = false;
 	bool sceneDisplayTipPending = false;
