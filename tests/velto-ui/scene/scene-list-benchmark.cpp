@@ -3,6 +3,8 @@
 // tile, laid out, with its display; against libobs' own obs_load_sources of
 // the same file in the same run. Run by hand on the X server named by
 // DISPLAY:  veltoui-scene-list-benchmark [scene counts...]   (default 100 1000)
+// The floor is taken by a child run of this program with no window, so that
+// nothing of the list's own work is in it.
 
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
@@ -14,9 +16,11 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -118,6 +122,36 @@ double floor_ms(const std::string &file)
 	return ms;
 }
 
+// The floor of one file, from a child process: -1 when it failed.
+double child_floor_ms(const std::string &file)
+{
+	QProcess child;
+	child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+	child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--floor"), QString::fromStdString(file)});
+	if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+		return -1;
+	// The engine logs to the same stream: the figure is the last line.
+	const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
+	bool ok = false;
+	const double ms = lines.last().trimmed().toDouble(&ok);
+	return ok ? ms : -1;
+}
+
+bool start_engine()
+{
+	if (!vto::test::startEngineOnX11() || !vto::test::resetVideo(1280, 720)) {
+		std::fprintf(stderr, "no engine on the X server\n");
+		return false;
+	}
+	for (const char *name : {"image-source", "obs-transitions"})
+		if (!load_module(name)) {
+			std::fprintf(stderr, "module %s missing\n", name);
+			return false;
+		}
+	obs_post_load_modules();
+	return true;
+}
+
 struct Phases {
 	double load = 0;    // Load returned
 	double tiles = 0;   // every scene has its tile
@@ -160,24 +194,26 @@ Phases load_into_list(BenchWindow &window, const std::string &file, int n)
 
 int main(int argc, char **argv)
 {
+	// Ours rather than the harness' static one: destroyed at exit, after
+	// the other statics, it crashed.
+	QApplication app(argc, argv);
+	if (argc == 3 && std::strcmp(argv[1], "--floor") == 0) {
+		if (!start_engine())
+			return 1;
+		const double floor = floor_ms(argv[2]);
+		wait_for([] { return source_count() == 0; }, 60000);
+		vto::test::shutdownEngine();
+		std::printf("\n%.3f\n", floor);
+		return 0;
+	}
+
 	std::vector<int> counts;
 	for (int i = 1; i < argc; ++i)
 		counts.push_back(std::max(1, std::atoi(argv[i])));
 	if (counts.empty())
 		counts = {100, 1000};
-
-	QApplication &app = vto::test::app();
-	Q_UNUSED(app)
-	if (!vto::test::startEngineOnX11() || !vto::test::resetVideo(1280, 720)) {
-		std::fprintf(stderr, "no engine on the X server\n");
+	if (!start_engine())
 		return 1;
-	}
-	for (const char *name : {"image-source", "obs-transitions"})
-		if (!load_module(name)) {
-			std::fprintf(stderr, "module %s missing\n", name);
-			return 1;
-		}
-	obs_post_load_modules();
 	const QString dir = vto::test::makeTempDir("scene-list-bench");
 
 	int status = 0;
@@ -197,8 +233,12 @@ int main(int argc, char **argv)
 		for (int n : counts) {
 			const std::string file = write_collection(dir, n);
 			wait_for([] { return source_count() == 0; }, 60000);
-			const double floor = floor_ms(file);
-			wait_for([] { return source_count() == 0; }, 60000);
+			const double floor = child_floor_ms(file);
+			if (floor <= 0) {
+				std::fprintf(stderr, "no floor for %d scenes\n", n);
+				status = 3;
+				break;
+			}
 			const Phases p = load_into_list(window, file, n);
 			if (window.SceneList()->sceneDisplayMethod() != DisplayMethodThumbnail)
 				status = 2;
