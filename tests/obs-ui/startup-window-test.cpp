@@ -167,6 +167,8 @@ TEST_F(StartupWindowTest, ThePreviewDrawsTheSceneOnChannelZero)
 	const QPoint centre = preview->mapToGlobal(preview->rect().center());
 	const bool matched = vto::test::waitUntil(
 		[&] {
+			// Other tests' windows share the X screen: keep ours on top while reading it.
+			preview->window()->raise();
 			const QImage grab = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
 			seen = grab.pixelColor(centre * grab.devicePixelRatio());
 			return std::abs(seen.red() - 0xCC) <= 2 && std::abs(seen.green() - 0x66) <= 2 &&
