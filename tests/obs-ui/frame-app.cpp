@@ -1,6 +1,7 @@
 #include "frame-app.hpp"
 
 #include "config-paths.hpp"
+#include "locale.hpp"
 #include "window-basic-main.hpp"
 
 #include <harness/test-env.h>
@@ -37,6 +38,16 @@ void FrameApp::setMainWindow(OBSBasic *window)
 	mainWindowPtr = window;
 }
 
+bool FrameApp::loadShippedTexts()
+{
+	if (localeTexts) {
+		text_lookup_destroy(localeTexts);
+		localeTexts = nullptr;
+	}
+	load_locale_files(localeTexts, (vto::test::sourceDir() + "/data/velto-studio/locale").toStdString(), "en-US");
+	return localeTexts != nullptr;
+}
+
 FrameApp &frameApp()
 {
 	if (!g_app) {
@@ -57,6 +68,11 @@ bool freshGlobalConfig()
 		return false;
 	QFile::remove(QString::fromStdString(path));
 	return app.InitGlobalConfig();
+}
+
+bool freshAppWithTexts()
+{
+	return freshGlobalConfig() && frameApp().loadShippedTexts();
 }
 
 ConfigFile readGlobalConfigFile()

@@ -14,12 +14,16 @@ class FrameApp : public OBSApp {
 public:
 	using OBSApp::OBSApp;
 	void setMainWindow(OBSBasic *window);
+	// data/velto-studio/locale/en-US.ini from the source tree.
+	bool loadShippedTexts();
 };
 
 // Made on first use, destroyed when the test program ends.
 FrameApp &frameApp();
 // Drops global.ini and opens an empty one; false when that fails.
 bool freshGlobalConfig();
+// The same, with the shipped English texts loaded.
+bool freshAppWithTexts();
 // global.ini as another reader finds it on disk.
 ConfigFile readGlobalConfigFile();
 // Lets every call queued so far run.

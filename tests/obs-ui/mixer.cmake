@@ -2,7 +2,7 @@
 # media source playing a generated tone, with the main window that makes them.
 vto_add_test(obsui_mixer_tests
   SOURCES
-    ${CMAKE_CURRENT_LIST_DIR}/mixer-app.hpp ${CMAKE_CURRENT_LIST_DIR}/mixer-app.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frame-app.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-app.cpp
     ${CMAKE_CURRENT_LIST_DIR}/volume-meter-test.cpp ${CMAKE_CURRENT_LIST_DIR}/volume-control-test.cpp
   LIBS veltocast-frontend
   XVFB TIMEOUT 90

@@ -2,7 +2,7 @@
 // fader, mute box, monitoring switch, undo, log and rename, and the main
 // window's strip per active audio source.
 
-#include "mixer-app.hpp"
+#include "frame-app.hpp"
 #include "mixer-content.hpp"
 #include "volume-accessible-interface.hpp"
 #include "volume-control.hpp"
@@ -109,8 +109,8 @@ class VolControlTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		mixer_test::mixerApp();
-		ASSERT_TRUE(mixer_test::freshApp());
+		frame_test::frameApp();
+		ASSERT_TRUE(frame_test::freshAppWithTexts());
 		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
 		started = true;
 		ASSERT_TRUE(vto::test::resetVideo(320, 180));
@@ -122,7 +122,7 @@ protected:
 		window = new StripWindow;
 		window->InitOBSCallbacks();
 		window->endStartup();
-		mixer_test::mixerApp().setMainWindow(window);
+		frame_test::frameApp().setMainWindow(window);
 	}
 	void TearDown() override
 	{
@@ -133,7 +133,7 @@ protected:
 		if (window) {
 			obs_set_output_source(1, nullptr);
 			window->ClearSceneData();
-			mixer_test::mixerApp().setMainWindow(nullptr);
+			frame_test::frameApp().setMainWindow(nullptr);
 			delete window;
 		}
 		tone = nullptr;
@@ -295,30 +295,30 @@ TEST_F(VolControlTest, UnassignedSourceIsPartlyCheckedGreyAndWarnedUntilTheBoxIs
 
 	// Monitoring with output still leaves it on no track.
 	obs_source_set_monitoring_type(tone, OBS_MONITORING_TYPE_MONITOR_AND_OUTPUT);
-	mixer_test::drainQueuedCalls();
+	frame_test::drainQueuedCalls();
 	EXPECT_EQ(strip->MuteBox()->checkState(), Qt::PartiallyChecked);
 	obs_source_set_monitoring_type(tone, OBS_MONITORING_TYPE_NONE);
-	mixer_test::drainQueuedCalls();
+	frame_test::drainQueuedCalls();
 
 	clickMute();
 	EXPECT_EQ(strip->MuteBox()->checkState(), Qt::Checked);
 	clickMute();
 	EXPECT_EQ(strip->MuteBox()->checkState(), Qt::PartiallyChecked);
-	mixer_test::drainQueuedCalls();
+	frame_test::drainQueuedCalls();
 	EXPECT_EQ(notices, 1);
 	EXPECT_TRUE(lastMessage.contains("tone"));
 
 	tickNext = true;
 	clickMute();
 	clickMute();
-	mixer_test::drainQueuedCalls();
+	frame_test::drainQueuedCalls();
 	EXPECT_EQ(notices, 2);
-	EXPECT_TRUE(config_get_bool(mixer_test::mixerApp().GlobalConfig(), "General", "WarnedAboutUnassignedSources"));
-	EXPECT_TRUE(config_get_bool(mixer_test::readGlobalConfigFile(), "General", "WarnedAboutUnassignedSources"));
+	EXPECT_TRUE(config_get_bool(frame_test::frameApp().GlobalConfig(), "General", "WarnedAboutUnassignedSources"));
+	EXPECT_TRUE(config_get_bool(frame_test::readGlobalConfigFile(), "General", "WarnedAboutUnassignedSources"));
 
 	clickMute();
 	clickMute();
-	mixer_test::drainQueuedCalls();
+	frame_test::drainQueuedCalls();
 	EXPECT_EQ(notices, 2) << "never again once ticked";
 
 	obs_source_set_audio_mixers(tone, 1);
@@ -348,7 +348,7 @@ TEST_F(VolControlTest, SwitchSetsMonitoringAndRaisesFourWhileThreeMovesItSilentl
 
 	// The advanced audio window changed it and says so with code 3.
 	obs_source_set_monitoring_type(tone, OBS_MONITORING_TYPE_MONITOR_ONLY);
-	mixer_test::drainQueuedCalls();
+	frame_test::drainQueuedCalls();
 	EXPECT_FALSE(monitor->isChecked()) << "only code 3 moves the switch";
 	window->Api()->dispatchHostEvent(3, {});
 	EXPECT_TRUE(monitor->isChecked());
@@ -412,7 +412,7 @@ TEST_F(VolControlTest, MainWindowShowsOneStripPerActiveAudioSource)
 	};
 	for (const Case &c : {Case{false, "hVolumeWidgets"}, Case{true, "vVolumeWidgets"}}) {
 		SCOPED_TRACE(c.container);
-		config_set_bool(mixer_test::mixerApp().GlobalConfig(), "BasicWindow", "VerticalVolControl", c.vertical);
+		config_set_bool(frame_test::frameApp().GlobalConfig(), "BasicWindow", "VerticalVolControl", c.vertical);
 		tone = makeTone(c.vertical ? "upright" : "level");
 		obs_set_output_source(1, tone);
 		ASSERT_TRUE(vto::test::waitUntil([&] { return window->VolumeControls().size() == 1; }, 15s));
@@ -437,7 +437,7 @@ TEST_F(VolControlTest, MainWindowShowsOneStripPerActiveAudioSource)
 
 TEST_F(VolControlTest, SwitchingTheMixerLayoutRemakesTheStrips)
 {
-	config_t *global = mixer_test::mixerApp().GlobalConfig();
+	config_t *global = frame_test::frameApp().GlobalConfig();
 	config_set_bool(global, "BasicWindow", "VerticalVolControl", false);
 	tone = makeTone();
 	obs_set_output_source(1, tone);
@@ -463,7 +463,7 @@ TEST_F(VolControlTest, SourceHiddenFromTheMixerGetsNoStrip)
 	obs_set_output_source(1, tone);
 	ASSERT_TRUE(
 		vto::test::waitUntil([&] { return obs_source_active(tone) && obs_source_audio_active(tone); }, 15s));
-	mixer_test::drainQueuedCalls();
+	frame_test::drainQueuedCalls();
 	EXPECT_TRUE(window->VolumeControls().empty());
 
 	obs_data_set_bool(priv, "mixer_hidden", false);

@@ -1,6 +1,6 @@
 // The level meter's ballistics and drawing under a clock the test moves.
 
-#include "mixer-app.hpp"
+#include "frame-app.hpp"
 #include "volume-meter.hpp"
 
 #include <harness/engine.h>
@@ -63,8 +63,8 @@ class VolumeMeterTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		mixer_test::mixerApp();
-		ASSERT_TRUE(mixer_test::freshApp());
+		frame_test::frameApp();
+		ASSERT_TRUE(frame_test::freshAppWithTexts());
 		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
 		started = true;
 		ASSERT_TRUE(vto::test::resetVideo(320, 180));
@@ -244,7 +244,7 @@ TEST_F(VolumeMeterTest, LevelsClearAfterHalfASecondWithoutAudio)
 TEST_F(VolumeMeterTest, AccessibilityGreenTakesItsBlueFromBitsSixteenToTwentyThree)
 {
 	resetAudio(SPEAKERS_STEREO);
-	config_t *global = mixer_test::mixerApp().GlobalConfig();
+	config_t *global = frame_test::frameApp().GlobalConfig();
 	config_set_bool(global, "Accessibility", "OverrideColors", true);
 	// Bits 24 to 31 carry nothing.
 	config_set_int(global, "Accessibility", "MixerGreen", static_cast<int64_t>(0xA5FF0000u));
