@@ -133,7 +133,8 @@ TEST_F(ChannelStoreTest, AddressChannelsWithoutCreationTimesEndInUuidOrder)
 	QStringList order;
 	for (const QVariantMap &r : sorted)
 		order << r.value(g_channelUUID).toString();
-	EXPECT_EQ(order, uuids);
+	const auto firstOff = std::mismatch(order.begin(), order.end(), uuids.begin()).first;
+	EXPECT_TRUE(firstOff == order.end()) << "out of UUID order from position " << (firstOff - order.begin());
 }
 
 TEST_F(ChannelStoreTest, DualOutputsGoToTheFirstSelectedChannelsInDisplayOrder)
