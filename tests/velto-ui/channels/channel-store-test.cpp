@@ -299,3 +299,50 @@ TEST_F(ChannelStoreTest, AfterExitNothingIsHeardAndBothThreadsEnd)
 
 } // namespace
 } // namespace channel_test
+
+namespace channel_test {
+namespace {
+
+TEST_F(ChannelStoreTest, AWiredStoreFinishesANewChannelOnItsThread)
+{
+	store->connectUIsignals();
+	QThread *finishedOn = nullptr;
+	QObject::connect(
+		store, &VTOChannelDataAPI::channelAdded, store, [&] { finishedOn = QThread::currentThread(); },
+		Qt::DirectConnection);
+	store->addChannelInfo(record("{w}", 3, "Custom RTMP", {{g_channelStatus, 7}, {g_channelUserStatus, 0}}), true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->getChannelUserStatus("{w}") == 1; }, 5s));
+	EXPECT_EQ(finishedOn, store->storeThread());
+	EXPECT_TRUE(store->getChannelInfoValue<bool>("{w}", g_displayState, false));
+
+	// A removal asked for by signal runs there too.
+	emit store->sigTryRemoveChannel("{w}", true, false);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !store->isChannelInfoExists("{w}"); }, 5s));
+}
+
+TEST_F(ChannelStoreTest, StopAllStopsOnlyWhatRuns)
+{
+	const struct {
+		int live;
+		int record;
+		int broadcastStops;
+		int recordStops;
+	} cases[] = {
+		{3, 0, 0, 0}, {4, 0, 1, 0}, {0, 2, 0, 0}, {0, 3, 0, 1}, {4, 3, 1, 1},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << "live " << c.live << " record " << c.record);
+		QSignalSpy broadcast(store, &VTOChannelDataAPI::toStopBroadcast);
+		QSignalSpy record(store, &VTOChannelDataAPI::toStopRecord);
+		store->setBroadcastState(c.live);
+		store->setRecordState(c.record);
+		store->stopAll();
+		EXPECT_EQ(broadcast.count(), c.broadcastStops);
+		EXPECT_EQ(record.count(), c.recordStops);
+		store->setBroadcastState(0);
+		store->setRecordState(0);
+	}
+}
+
+} // namespace
+} // namespace channel_test

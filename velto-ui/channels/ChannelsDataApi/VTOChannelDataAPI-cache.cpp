@@ -4,6 +4,10 @@
 
 #include "log/log-wrappers.hpp"
 
+#include <libbasekit/basekit.h>
+
+#include <QThread>
+
 // TODO(VTOChannelDataAPI cache): write and read the channel cache file.
 void VTOChannelDataAPI::saveData()
 {
@@ -16,9 +20,15 @@ void VTOChannelDataAPI::saveData()
 
 void VTOChannelDataAPI::delaySave()
 {
-	// Bursts of changes end in one write.
-	if (initialized && !exiting)
-		saveTimer->start();
+	// Bursts of changes end in one write. The timer belongs to the store's
+	// thread: a call from elsewhere is handed there.
+	if (!initialized || exiting)
+		return;
+	if (QThread::currentThread() != thread()) {
+		vto_async_call(this, [this]() { delaySave(); });
+		return;
+	}
+	saveTimer->start();
 }
 
 void VTOChannelDataAPI::loadData()
