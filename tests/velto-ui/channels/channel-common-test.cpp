@@ -188,3 +188,40 @@ TEST_F(ChannelCommonTest, CacheFoldersAreMadeUnderTheUserFolder)
 
 } // namespace
 } // namespace channel_test
+
+namespace channel_test {
+namespace {
+
+TEST_F(ChannelStoreTest, RecordsWithTheStoresValuesTravelInAStream)
+{
+	VTOErrorHandler::RetData error;
+	error.resultCode = 10000;
+	const QVariantMap written{{g_channelStatus, QVariant::fromValue(Valid)},
+				  {g_channelDualOutput, QVariant::fromValue(VerticalOutput)},
+				  {"live", QVariant::fromValue(LiveBroadcasting)},
+				  {"record", QVariant::fromValue(RecordStarted)},
+				  {"command", QVariant::fromValue(channel_transactions_keys::RefreshAll)},
+				  {g_errorRetdata, QVariant::fromValue(error)}};
+	QByteArray bytes;
+	{
+		QDataStream out(&bytes, QIODevice::WriteOnly);
+		out << written;
+		ASSERT_EQ(out.status(), QDataStream::Ok);
+	}
+	QVariantMap read;
+	QDataStream in(bytes);
+	in >> read;
+	ASSERT_EQ(in.status(), QDataStream::Ok);
+	EXPECT_EQ(read.value(g_channelStatus).value<ChannelStatus>(), Valid);
+	EXPECT_EQ(read.value(g_channelDualOutput).value<ChannelDualOutput>(), VerticalOutput);
+	EXPECT_EQ(read.value("live").value<LiveState>(), LiveBroadcasting);
+	EXPECT_EQ(read.value("record").value<RecordState>(), RecordStarted);
+	EXPECT_EQ(read.value("command").value<channel_transactions_keys::CMDTypeValue>(),
+		  channel_transactions_keys::RefreshAll);
+	EXPECT_EQ(read.value(g_errorRetdata).value<VTOErrorHandler::RetData>().resultCode, 10000);
+	// The store's typed reads see the enum values as ints.
+	EXPECT_EQ(VTOChannelDataAPI::readValue<int>(read, g_channelStatus, 0), 7);
+}
+
+} // namespace
+} // namespace channel_test
