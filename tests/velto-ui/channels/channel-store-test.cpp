@@ -346,3 +346,36 @@ TEST_F(ChannelStoreTest, StopAllStopsOnlyWhatRuns)
 
 } // namespace
 } // namespace channel_test
+
+namespace channel_test {
+namespace {
+
+TEST_F(ChannelStoreTest, AvatarsAreCachedByFileAndSizeFromAnyThread)
+{
+	const QString folder = vto::test::makeTempDir("avatars");
+	QImage png(40, 20, QImage::Format_ARGB32);
+	png.fill(Qt::green);
+	ASSERT_TRUE(png.save(folder + "/a.png"));
+	ASSERT_TRUE(vto::test::writeFile(folder + "/b.svg",
+					 R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+					 R"(<rect width="10" height="10" fill="red"/></svg>)"));
+	for (const char *name : {"a.png", "b.svg"}) {
+		SCOPED_TRACE(name);
+		const QString path = folder + "/" + name;
+		const QString uuid = QString("{%1}").arg(name);
+		// Added from a pool thread: the store loads the avatar there.
+		run(From::Pool, [&] {
+			store->addChannelInfo(record(uuid, 1, "Twitch", {{g_userIconCachePath, path}}), false);
+		});
+		EXPECT_TRUE(store->hasCachedImage(path));
+		const QPixmap shown = store->getImage(path, QSize(100, 100));
+		EXPECT_EQ(shown.size(), QSize(100, 100));
+		store->removeChannelInfo(uuid, false, false);
+		EXPECT_FALSE(store->hasCachedImage(path));
+	}
+	EXPECT_TRUE(store->getImage(folder + "/missing.png", QSize(100, 100)).isNull());
+	EXPECT_FALSE(store->hasCachedImage(folder + "/missing.png"));
+}
+
+} // namespace
+} // namespace channel_test

@@ -2,6 +2,8 @@
 
 #include "VTOChannelDataAPI.h"
 
+#include <libwidgetkit/VTOSvg.h>
+
 #include <QImageReader>
 
 QImage VTOChannelDataAPI::cacheImage(const QString &path, const QSize &size)
@@ -13,10 +15,15 @@ QImage VTOChannelDataAPI::cacheImage(const QString &path, const QSize &size)
 		if (it != imageCache.constEnd() && it->contains(key))
 			return it->value(key);
 	}
-	QImageReader reader(path);
-	if (size.isValid())
-		reader.setScaledSize(size);
-	const QImage image = reader.read();
+	QImage image;
+	if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+		image = vto_shared_paint_svg_image(path, size);
+	} else {
+		QImageReader reader(path);
+		if (size.isValid())
+			reader.setScaledSize(size);
+		image = reader.read();
+	}
 	// A missing file leaves no entry.
 	if (image.isNull())
 		return image;
