@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+#include <thread>
+
 namespace channel_test {
 namespace {
 
@@ -375,6 +377,31 @@ TEST_F(ChannelStoreTest, AvatarsAreCachedByFileAndSizeFromAnyThread)
 	}
 	EXPECT_TRUE(store->getImage(folder + "/missing.png", QSize(100, 100)).isNull());
 	EXPECT_FALSE(store->hasCachedImage(folder + "/missing.png"));
+}
+
+} // namespace
+} // namespace channel_test
+
+namespace channel_test {
+namespace {
+
+TEST(ChannelStoreInstance, FirstCallsFromManyThreadsGetOneFinishedStore)
+{
+	std::vector<std::thread> threads;
+	std::vector<VTOChannelDataAPI *> seen(8, nullptr);
+	std::vector<QThread *> homes(8, nullptr);
+	for (size_t i = 0; i < seen.size(); ++i)
+		threads.emplace_back([&, i] {
+			seen[i] = VTOChannelDataAPI::instance();
+			homes[i] = seen[i]->thread();
+		});
+	for (auto &t : threads)
+		t.join();
+	for (size_t i = 0; i < seen.size(); ++i) {
+		EXPECT_EQ(seen[i], seen[0]);
+		EXPECT_EQ(homes[i], seen[0]->storeThread()) << "a caller saw the store before it was moved";
+	}
+	seen[0]->exitApi();
 }
 
 } // namespace

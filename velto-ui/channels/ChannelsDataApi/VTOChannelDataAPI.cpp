@@ -31,6 +31,7 @@ constexpr int k_save_delay_ms = 1000;
 constexpr unsigned long k_exit_wait_ms = 10000;
 
 std::atomic<VTOChannelDataAPI *> g_store{nullptr};
+thread_local VTOChannelDataAPI *t_building = nullptr;
 
 bool is_stored_type(int type)
 {
@@ -54,6 +55,10 @@ bool lies_inside(const QString &path, const QString &folder)
 
 VTOChannelDataAPI *VTOChannelDataAPI::instance()
 {
+	// A call made while the store is being built gets it on the building
+	// thread only; other threads wait for the finished store.
+	if (t_building)
+		return t_building;
 	static std::once_flag once;
 	std::call_once(once, [] {
 		auto *store = new VTOChannelDataAPI;
@@ -62,14 +67,15 @@ VTOChannelDataAPI *VTOChannelDataAPI::instance()
 		store->thread_ = thread;
 		store->moveToThread(thread);
 		thread->start(QThread::InheritPriority);
+		t_building = nullptr;
+		g_store = store;
 	});
 	return g_store.load();
 }
 
 VTOChannelDataAPI::VTOChannelDataAPI()
 {
-	// Calls made while the store is being built see this very object.
-	g_store = this;
+	t_building = this;
 	saveTimer = new QTimer(this);
 	saveTimer->setSingleShot(true);
 	saveTimer->setInterval(k_save_delay_ms);
