@@ -362,7 +362,7 @@ void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size)
 	if (pixmap.load(path))
 		return;
 	// Files saved under the wrong suffix are mostly PNG.
-	const QString note = QStringLiteral("error when load image: ") + QFileInfo(path).fileName() +
+	const QString note = QStringLiteral("error when load image: ") + path +
 			     QStringLiteral(" , may be the image suffix is not right");
 	log_info(false, k_module, __FILE__, __LINE__, "Channels :%s ", note.toUtf8().constData());
 	pixmap.load(path, "PNG");
