@@ -444,22 +444,33 @@ TEST_F(DialogTest, ATransitionPlaysAToBThenBToAAndAnEditResetsItToA)
 	EXPECT_STREQ(obs_source_get_name(shown), "sourceA");
 }
 
-TEST_F(DialogTest, ClosingTheMainWindowWhileThePreviewDrawsRemovesTheCallbacksBeforeTheRelease)
+TEST_F(DialogTest, ADialogDestroyedWhileItsPreviewDrawsRemovesTheCallbacksBeforeTheRelease)
 {
-	OBSSourceAutoRelease source = colorSource("drawn");
-	VTOBasicProperties *dialog = open(source);
-	ASSERT_NE(dialog, nullptr);
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return dialog->Preview()->GetDisplay() && dialog->DrawCallbacksActive(); }, 10s));
-	const int releasedBefore = OBSBasicProperties::SourcesReleasedWhileDrawing();
-	const int lateBefore = OBSBasicProperties::DrawCallsAfterRemoval();
-	// The dialog dies with its parent, never having been closed.
-	main->ClearSceneData();
-	main.reset();
-	EXPECT_EQ(OBSBasicProperties::SourcesReleasedWhileDrawing(), releasedBefore);
-	const uint32_t frames = obs_get_total_frames();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return obs_get_total_frames() >= frames + 5; }, 5s));
-	EXPECT_EQ(OBSBasicProperties::DrawCallsAfterRemoval(), lateBefore);
+	// A main window that shuts down takes the dialog with it; the dialog may
+	// get no accepted close first (its close refused, or deleted outright).
+	for (const bool refuseClose : {false, true}) {
+		OBSSourceAutoRelease source = colorSource("drawn");
+		VTOBasicProperties *dialog = open(source);
+		ASSERT_NE(dialog, nullptr);
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] { return dialog->Preview()->GetDisplay() && dialog->DrawCallbacksActive(); }, 10s));
+		const int releasedBefore = OBSBasicProperties::SourcesReleasedWhileDrawing();
+		const int lateBefore = OBSBasicProperties::DrawCallsAfterRemoval();
+		if (refuseClose) {
+			auto *width = dialog->View()->Container()->findChild<QSpinBox *>(QStringLiteral("spinBox"));
+			width->setValue(33);
+			vto::alerts::setHandler(
+				[](const vto::alerts::AlertRequest &) { return int(QDialogButtonBox::Cancel); });
+			main->ClearSceneData();
+			main.reset();
+		} else {
+			delete dialog;
+		}
+		EXPECT_EQ(OBSBasicProperties::SourcesReleasedWhileDrawing(), releasedBefore) << refuseClose;
+		const uint32_t frames = obs_get_total_frames();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return obs_get_total_frames() >= frames + 5; }, 5s));
+		EXPECT_EQ(OBSBasicProperties::DrawCallsAfterRemoval(), lateBefore) << refuseClose;
+	}
 }
 
 } // namespace
