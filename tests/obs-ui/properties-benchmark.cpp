@@ -1,7 +1,7 @@
 // Opening the properties dialog of a source with 300 number properties
 // until its rows show, against 300 label and spin-box pairs put into a plain
 // QFormLayout in the same run, on the X server named by DISPLAY:
-//   obsui-properties-benchmark [rounds]
+//   [VTO_BENCH_NO_SIBLINGS=1] obsui-properties-benchmark [rounds]
 
 #include "VTOBasicProperties.h"
 #include "VTOPropertiesView.h"
@@ -52,6 +52,11 @@ void settle(QWidget *window)
 int main(int argc, char **argv)
 {
 	const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+	// Native widgets make their siblings native unless the application
+	// says otherwise; the dialog's preview then makes every row a native
+	// window. VTO_BENCH_NO_SIBLINGS=1 measures without that.
+	if (getenv("VTO_BENCH_NO_SIBLINGS"))
+		QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings);
 	QApplication app(argc, argv);
 	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
 	if (!x11) {
