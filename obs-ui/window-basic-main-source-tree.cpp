@@ -45,8 +45,7 @@ void OBSBasic::RefreshEditMenu()
 void OBSBasic::OpenSourceProperties(obs_source_t *source, bool fromContextBar)
 {
 	(void)fromContextBar;
-	// TODO(OBSBasicProperties): the properties window of the source
-	blog(LOG_INFO, "Properties of '%s' requested; not available yet", obs_source_get_name(source));
+	CreatePropertiesWindow(source, 0);
 }
 
 void OBSBasic::AddSource(const char *id)
@@ -81,7 +80,7 @@ void OBSBasic::AddSource(const char *id)
 		return;
 	if (obs_source_get_output_flags(created) & OBS_SOURCE_CAP_DONT_SHOW_PROPERTIES)
 		return;
-	OpenSourceProperties(created, false);
+	CreatePropertiesWindow(created, 1);
 }
 
 void OBSBasic::on_actionAddSource_triggered()

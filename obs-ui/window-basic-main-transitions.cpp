@@ -421,9 +421,8 @@ void OBSBasic::OnTransitionSet()
 
 void OBSBasic::onTransitionRemoved(OBSSource transition)
 {
-	Q_UNUSED(transition)
+	ClosePropertiesWindowFor(transition);
 	OnEvent(OBS_FRONTEND_EVENT_TRANSITION_LIST_CHANGED);
-	// TODO(VTOBasicProperties): close the open properties window when it shows this transition
 }
 
 void OBSBasic::OnTransitionDurationValueChanged(int value)

@@ -191,6 +191,8 @@ public slots:
 	void on_sourceFiltersButton_clicked();
 	void on_sourceInteractButton_clicked();
 	void StackedMixerAreaContextMenuRequested();
+	// The properties of the first selected item's source.
+	void OpenProperties();
 
 private slots:
 	void RepairOldExtraDockName();
@@ -395,7 +397,17 @@ public:
 	// Coalesced into one update on the next turn of the event loop.
 	void UpdateContextBarDeferred(bool force = false);
 	void RefreshEditMenu();
+	// The properties dialog under its older name.
 	void OpenSourceProperties(obs_source_t *source, bool fromContextBar = false);
+
+	// ---- Properties dialog (window-basic-main-properties.cpp) ----
+
+	// One dialog at a time: the open one is closed first, and nothing
+	// happens when it stays open. flag 1 after adding a source.
+	void CreatePropertiesWindow(obs_source_t *source, unsigned int flag = 0);
+	QWidget *PropertiesWindow() const { return propertiesWindow.data(); }
+	// Closes the open dialog when it edits this source.
+	void ClosePropertiesWindowFor(obs_source_t *source);
 	// Runs the source select dialog for a type id, then opens the new
 	// source's properties where it has any.
 	void AddSource(const char *id);
@@ -917,6 +929,7 @@ protected:
 	void VolControlContextMenu(VolControl *strip);
 	void AddStripsToMixer();
 	QPointer<OBSBasicPreview> verticalDisplay;
+	QPointer<QWidget> propertiesWindow;
 	bool contextBarUpdatePending = false;
 	int contextBarUpdates = 0;
 	// Preview state as loaded, written back unchanged.

@@ -20,8 +20,7 @@ void VTOBasic::DeleteSceneItem(obs_sceneitem_t *item)
 
 void VTOBasic::ClosePropertiesForSource(obs_source_t *source)
 {
-	// TODO(VTOBasic properties): close the properties window when it shows this source
-	(void)source;
+	ClosePropertiesWindowFor(source);
 }
 
 void VTOBasic::CloseFiltersForSource(obs_source_t *source)

@@ -166,8 +166,7 @@ RUZOriravAPI *VTOBasic::getApi() const
 
 QWidget *VTOBasic::getPropertiesWindow() const
 {
-	// TODO(VTOBasicProperties): the open properties window, once the main window keeps one
-	return nullptr;
+	return PropertiesWindow();
 }
 
 QWidget *VTOBasic::getCurrentSceneItemView() const

@@ -24,6 +24,18 @@ void VTOCommonScrollBar::leaveEvent(QEvent *event)
 	setHover(false);
 }
 
+void VTOCommonScrollBar::showEvent(QShowEvent *event)
+{
+	QScrollBar::showEvent(event);
+	emit isShowScrollBar(true);
+}
+
+void VTOCommonScrollBar::hideEvent(QHideEvent *event)
+{
+	QScrollBar::hideEvent(event);
+	emit isShowScrollBar(false);
+}
+
 void VTOCommonScrollBar::setHover(bool hover)
 {
 	if (property("hover").toBool() == hover)

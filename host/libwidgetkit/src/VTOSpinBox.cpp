@@ -1,5 +1,6 @@
 #include "libwidgetkit/VTOSpinBox.h"
 
+#include <QLineEdit>
 #include <QWheelEvent>
 
 VTOSpinBox::VTOSpinBox(QWidget *parent) : QSpinBox(parent)
@@ -16,4 +17,26 @@ void VTOSpinBox::wheelEvent(QWheelEvent *event)
 		return;
 	}
 	QSpinBox::wheelEvent(event);
+}
+
+void VTOSpinBox::makeTextVCenter()
+{
+	if (QLineEdit *edit = lineEdit())
+		edit->setAlignment((edit->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+}
+
+VTODoubleSpinBox::VTODoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
+{
+	setFocusPolicy(Qt::StrongFocus);
+}
+
+VTODoubleSpinBox::~VTODoubleSpinBox() = default;
+
+void VTODoubleSpinBox::wheelEvent(QWheelEvent *event)
+{
+	if (!hasFocus()) {
+		event->ignore();
+		return;
+	}
+	QDoubleSpinBox::wheelEvent(event);
 }

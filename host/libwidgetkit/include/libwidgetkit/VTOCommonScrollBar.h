@@ -15,9 +15,16 @@ public:
 	explicit VTOCommonScrollBar(QWidget *parent = nullptr);
 	explicit VTOCommonScrollBar(Qt::Orientation orientation, QWidget *parent = nullptr);
 
+signals:
+	// The bar was shown or hidden (the page it scrolls outgrew its area or
+	// fits again).
+	void isShowScrollBar(bool isShow);
+
 protected:
 	void enterEvent(QEnterEvent *event) override;
 	void leaveEvent(QEvent *event) override;
+	void showEvent(QShowEvent *event) override;
+	void hideEvent(QHideEvent *event) override;
 
 private:
 	void setHover(bool hover);

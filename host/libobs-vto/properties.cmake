@@ -1,0 +1,1 @@
+target_sources(libobs-vto PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/property-kinds.cpp)

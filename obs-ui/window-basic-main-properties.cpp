@@ -1,0 +1,44 @@
+// The main window's properties dialog: one at a time.
+
+#include "window-basic-main.hpp"
+
+#include "source-tree.hpp"
+
+#include "VTOBasicProperties.h"
+
+void OBSBasic::CreatePropertiesWindow(obs_source_t *source, unsigned int flag)
+{
+	if (!source)
+		return;
+	if (propertiesWindow) {
+		propertiesWindow->close();
+		// The user kept it open (Cancel in the save question).
+		if (propertiesWindow && propertiesWindow->isVisible())
+			return;
+	}
+	// TODO(VTOBasic audio visualizer): hand a new visualizer source the first mixer strip's source (flag bit 0)
+	auto *dialog = new VTOBasicProperties(this, OBSSource(source), flag);
+	dialog->setAttribute(Qt::WA_DeleteOnClose, true);
+	propertiesWindow = dialog;
+	dialog->show();
+}
+
+void OBSBasic::ClosePropertiesWindowFor(obs_source_t *source)
+{
+	auto *dialog = qobject_cast<OBSBasicProperties *>(propertiesWindow.data());
+	if (dialog && source && dialog->GetSource().Get() == source)
+		dialog->close();
+}
+
+void OBSBasic::OpenProperties()
+{
+	SourceTree *tree = SourceList();
+	if (!tree)
+		return;
+	for (const OBSSceneItem &item : tree->ItemList()) {
+		if (tree->IsItemSelected(item)) {
+			CreatePropertiesWindow(obs_sceneitem_get_source(item), 1);
+			return;
+		}
+	}
+}

@@ -1,0 +1,117 @@
+#pragma once
+// The dialog in which the user edits one source: a live preview above the
+// form, the settings as they were for Cancel, one undo entry for OK.
+
+#include <libwidgetkit/VTODialogView.h>
+
+#include <obs.hpp>
+#include <util/config-file.h>
+
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+class OBSBasic;
+class OBSQTDisplay;
+class QAbstractButton;
+class QFrame;
+class QSplitter;
+class QVBoxLayout;
+class VTODialogButtonBox;
+class VTOPropertiesView;
+
+class OBSBasicProperties : public VTODialogView {
+	Q_OBJECT
+
+public:
+	OBSBasicProperties(QWidget *parent, OBSSource source);
+	~OBSBasicProperties() override;
+
+	OBSSource GetSource() const { return source; }
+	void ReloadViewProperties();
+	VTOPropertiesView *View() const { return view; }
+	OBSQTDisplay *Preview() const { return preview; }
+	VTODialogButtonBox *ButtonBox() const { return buttonBox; }
+	bool TransitionDirection() const { return direction; }
+	obs_source_t *TransitionClone() const { return sourceClone; }
+
+	// Where a source of sourceCX x sourceCY pixels is drawn in an area of
+	// cx x cy, each side at least 1: fitted and centred.
+	struct Placement {
+		int x, y, width, height;
+		float scale;
+	};
+	static Placement FitAndCenter(uint32_t sourceCX, uint32_t sourceCY, uint32_t cx, uint32_t cy);
+
+	// The draw callbacks hold the dialog: tests count the calls made after
+	// they were removed.
+	static int DrawCallsAfterRemoval();
+	// Dialogs that released what their preview draws while it still drew.
+	static int SourcesReleasedWhileDrawing();
+	bool DrawCallbacksActive() const;
+	// The configuration the size is kept in, instead of the application's.
+	static void SetGlobalConfigForTests(config_t *config);
+
+public slots:
+	void on_buttonBox_clicked(QAbstractButton *button);
+	void AddPreviewButton();
+	void PlayTransitionPreview();
+
+protected:
+	void reject() override;
+	void closeEvent(QCloseEvent *event) override;
+	void paintEvent(QPaintEvent *event) override;
+	void moveEvent(QMoveEvent *event) override;
+	void showEvent(QShowEvent *event) override;
+
+	// 0 when the settings are as they were when the dialog opened.
+	int SettingsDiffer() const;
+	bool AskResetDefaults();
+	bool AskSaveChanges();
+	void SaveSizeAndStopDrawing();
+	void UpdateDisplayColorSpaces();
+
+	static void RenderSourcePreview(void *data, uint32_t cx, uint32_t cy);
+	static void RenderTransitionPreview(void *data, uint32_t cx, uint32_t cy);
+	static void OnSourceRemoved(void *data, calldata_t *params);
+	static void OnSourceRenamed(void *data, calldata_t *params);
+	static void OnUpdateProperties(void *data, calldata_t *params);
+
+	OBSBasic *main;
+	bool acceptClicked = false;
+	OBSSource source;
+	OBSSignal removeSignal;
+	OBSSignal renameSignal;
+	OBSSignal updatePropertiesSignal;
+	OBSDataAutoRelease oldSettings;
+	VTOPropertiesView *view = nullptr;
+	OBSSourceAutoRelease sourceA;
+	OBSSourceAutoRelease sourceB;
+	OBSSourceAutoRelease sourceClone;
+	bool direction = true;
+	bool editCommitted = false;
+	std::atomic<double> pixelRatio{1.0};
+	std::string sourceId;
+	// The size remembered from the last close was applied.
+	bool storedSizeUsed = false;
+
+	QVBoxLayout *verticalLayout = nullptr;
+	QSplitter *windowSplitter = nullptr;
+	QFrame *previewFrame = nullptr;
+	QVBoxLayout *previewLayout = nullptr;
+	OBSQTDisplay *preview = nullptr;
+	QFrame *propertiesFrame = nullptr;
+	QVBoxLayout *propertiesLayout = nullptr;
+	QWidget *buttonboxWidget = nullptr;
+	VTODialogButtonBox *buttonBox = nullptr;
+
+private:
+	void BuildForm();
+	void CreateTransitionPreview();
+	void RemoveDrawCallbacks();
+
+	bool drawCallbacksAdded = false;
+	QMetaObject::Connection screenConnection;
+};

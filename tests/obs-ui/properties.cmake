@@ -1,0 +1,33 @@
+# The properties view and the source properties dialog, with a module of
+# fake sources that publish every property type and kind. libobs starts only
+# with a display, so every group runs on the shared X server.
+add_library(obsui-properties-test-plugin MODULE ${CMAKE_CURRENT_LIST_DIR}/properties-test-plugin.cpp)
+target_link_libraries(obsui-properties-test-plugin PRIVATE OBS::libobs libobs-vto)
+set_target_properties(obsui-properties-test-plugin PROPERTIES PREFIX ""
+  LIBRARY_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+set(VTO_PROPERTIES_FIXTURE
+  ${CMAKE_CURRENT_LIST_DIR}/properties-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/properties-fixture.cpp)
+vto_add_test_fixture(obsui-test-properties-fixture SOURCES ${VTO_PROPERTIES_FIXTURE}
+  LIBS veltocast-frontend ${CMAKE_DL_LIBS})
+add_dependencies(obsui-test-properties-fixture obsui-properties-test-plugin)
+target_compile_definitions(obsui-test-properties-fixture PRIVATE
+  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${CMAKE_BINARY_DIR}>")
+foreach(group kinds view rows)
+  vto_add_test(obsui_properties_${group}_tests
+    SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-${group}-test.cpp
+    LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+    PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+endforeach()
+vto_add_test(obsui_properties_dialog_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-dialog-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 120)
+
+# Run by hand on the X server named by DISPLAY: obsui-properties-benchmark
+add_executable(obsui-properties-benchmark ${CMAKE_CURRENT_LIST_DIR}/properties-benchmark.cpp)
+target_link_libraries(obsui-properties-benchmark PRIVATE veltocast-frontend ${CMAKE_DL_LIBS})
+add_dependencies(obsui-properties-benchmark obsui-properties-test-plugin)
+target_compile_definitions(obsui-properties-benchmark PRIVATE
+  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-properties-test-plugin>")
+set_target_properties(obsui-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})

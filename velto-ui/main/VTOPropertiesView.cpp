@@ -1,0 +1,206 @@
+#include "VTOPropertiesView.h"
+
+#include "log/log-wrappers.hpp"
+
+#include <libobs-vto/property-kinds.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <obs-frontend-api.h>
+
+#include <QFormLayout>
+#include <QLabel>
+
+namespace {
+constexpr const char *k_module = "main/property";
+constexpr int k_last_standard_type = 0x6AF7FFFF;
+} // namespace
+
+VTOWidgetInfo::VTOWidgetInfo(VTOPropertiesView *view_, obs_property_t *property_, QObject *control_)
+	: WidgetInfo(view_, property_, qobject_cast<QWidget *>(control_)), control(control_)
+{
+}
+
+void VTOWidgetInfo::ControlChanged()
+{
+	const QPointer<VTOWidgetInfo> self(this);
+	SetViewInChange(true);
+	const int type = vto_property_get_type(property);
+	if (type <= k_last_standard_type) {
+		WidgetInfo::ControlChanged();
+	} else if (viewGuard) {
+		const char *name = obs_property_name(property);
+		if (!recentlyUpdated) {
+			oldSettings = obs_data_create();
+			obs_data_apply(oldSettings, view->GetSettings());
+		}
+		switch (type) {
+		case VTO_PROPERTY_BOOL_LEFT:
+			StoreBool(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_BUTTON_GROUP:
+			// A button group may rebuild the form at once.
+			SetViewInChange(false);
+			// TODO(group rows): the button group's click goes to its source
+			break;
+		default:
+			// TODO(the studio's kinds rows): each kind's own handler writes its settings first
+			CommitChange(name);
+			break;
+		}
+	}
+	if (self)
+		SetViewInChange(false);
+}
+
+VTOPropertiesView::VTOPropertiesView(obs_data_t *settings, obs_object_t *object, PropertiesReloadCallback reload,
+				     PropertiesUpdateCallback update, PropertiesApplyCallback apply, int labelMinWidth,
+				     int unused, bool showFilters, bool unusedFlag, bool pressed, bool refreshNow,
+				     bool loadNow)
+	: VTOPropertiesView(nullptr, settings, object, std::move(reload), std::move(update), std::move(apply),
+			    labelMinWidth, unused, showFilters, unusedFlag, pressed, refreshNow, loadNow)
+{
+}
+
+VTOPropertiesView::VTOPropertiesView(QObject *receiver, obs_data_t *settings, obs_object_t *object,
+				     PropertiesReloadCallback reload, PropertiesUpdateCallback update,
+				     PropertiesApplyCallback apply, int labelMinWidth, int unused, bool showFilters,
+				     bool unusedFlag, bool pressed, bool refreshNow, bool loadNow)
+	: OBSPropertiesView(settings, object, std::move(reload), std::move(update), std::move(apply), labelMinWidth),
+	  originalPressed(pressed)
+{
+	(void)receiver;
+	(void)unused;
+	(void)unusedFlag;
+	Setup(showFilters, refreshNow, loadNow);
+}
+
+VTOPropertiesView::VTOPropertiesView(obs_data_t *settings, void *object, PropertiesReloadCallback reload,
+				     PropertiesUpdateCallback update, PropertiesApplyCallback apply, int labelMinWidth,
+				     int unused, bool showFilters, bool unusedFlag, bool pressed, bool refreshNow,
+				     bool loadNow)
+	: OBSPropertiesView(settings, object, std::move(reload), std::move(update), std::move(apply), labelMinWidth),
+	  originalPressed(pressed)
+{
+	(void)unused;
+	(void)unusedFlag;
+	Setup(showFilters, refreshNow, loadNow);
+}
+
+VTOPropertiesView::VTOPropertiesView(QObject *receiver, obs_data_t *settings, const char *typeId,
+				     PropertiesTypeReloadCallback reload, int labelMinWidth, int unused,
+				     bool showFilters, bool unusedFlag, bool pressed, bool refreshNow, bool loadNow,
+				     bool keyframeHint, bool compactBottom)
+	: OBSPropertiesView(settings, typeId, std::move(reload), labelMinWidth, compactBottom),
+	  originalPressed(pressed), settingsReceiver(receiver), showKeyframeHint(keyframeHint)
+{
+	(void)unused;
+	(void)unusedFlag;
+	Setup(showFilters, refreshNow, loadNow);
+}
+
+VTOPropertiesView::VTOPropertiesView(obs_data_t *settings, const char *typeId, PropertiesTypeReloadCallback reload,
+				     int labelMinWidth, int unused, bool showFilters, bool unusedFlag, bool pressed,
+				     bool refreshNow, bool loadNow, bool keyframeHint, bool compactBottom)
+	: VTOPropertiesView(nullptr, settings, typeId, std::move(reload), labelMinWidth, unused, showFilters,
+			    unusedFlag, pressed, refreshNow, loadNow, keyframeHint, compactBottom)
+{
+}
+
+void VTOPropertiesView::Setup(bool showFilters, bool refreshNow, bool loadNow)
+{
+	vto_add_css(this, {QStringLiteral("VTOPropertiesView"), QStringLiteral("VTOMotionImageListView")});
+	const std::string id = GetSourceId();
+	setProperty("sourceId", QString::fromStdString(id));
+	showFiltersButton = showFilters;
+	// TODO(camera properties loading): "dshow_input" (here "v4l2_input") and the lens sources load on the getter thread
+	if (loadNow)
+		LoadPropertiesNow(refreshNow);
+	// TODO(chat-template helper): rebuild its templates for "velto_chatv2_source"
+}
+
+VTOPropertiesView::~VTOPropertiesView() = default;
+
+void VTOPropertiesView::ReloadProperties()
+{
+	// TODO(camera properties loading): camera and lens sources fetch their list on the getter thread
+	OBSPropertiesView::ReloadProperties();
+}
+
+void VTOPropertiesView::RefreshProperties()
+{
+	if (inControlChange) {
+		// Deleting the form now would destroy the control whose event runs:
+		// the rebuild waits for the next turn of the event loop.
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "This is fatal. The property window in the UI control is refreshed in the method stack of "
+			  "the UI click event. Source ID: %s",
+			  GetSourceId().c_str());
+		inControlChange = false;
+		QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);
+		return;
+	}
+	// TODO(text-motion helper): rebuild its templates on the first refresh after a load
+	OBSPropertiesView::RefreshProperties();
+	emit PropertiesRefreshed();
+	if (settingsReceiver)
+		QMetaObject::invokeMethod(settingsReceiver, "updateStreamEncoderPropsSize", Qt::DirectConnection,
+					  Q_ARG(VTOPropertiesView *, this));
+}
+
+void VTOPropertiesView::AddIntRow(obs_property_t *property, QFormLayout *layout, QLabel **label)
+{
+	OBSPropertiesView::AddIntRow(property, layout, label);
+	// TODO(VTOPlatformApi streaming service): the one-second key-frame hint under "keyint_sec" when showKeyframeHint
+}
+
+void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *layout)
+{
+	OBSPropertiesView::AddPropertyRow(property, layout);
+	const int type = vto_property_get_type(property);
+	if (type > k_last_standard_type && obs_property_visible(property)) {
+		// TODO(the studio's kinds rows): the row builders of the studio's property kinds
+		NoRowYet(property, type);
+	}
+}
+
+std::shared_ptr<WidgetInfo> VTOPropertiesView::MakeRowInfo(obs_property_t *property, QWidget *widget)
+{
+	auto info = std::make_shared<VTOWidgetInfo>(this, property, widget);
+	rows.push_back(info);
+	return info;
+}
+
+void VTOPropertiesView::OnVirtualBackgroundResourceOpenFilter()
+{
+	OBSSourceAutoRelease source = GetSource();
+	if (source)
+		obs_frontend_open_source_filters(source);
+}
+
+void VTOPropertiesView::PropertyUpdateNotify(const QString &name)
+{
+	const QByteArray wanted = name.toUtf8();
+	for (const auto &info : rows) {
+		if (wanted == obs_property_name(info->Property())) {
+			if (auto *vto = qobject_cast<VTOWidgetInfo *>(info.get()))
+				emit vto->PropertyUpdateNotify();
+			return;
+		}
+	}
+}
+
+void VTOPropertiesView::ResetProperties(obs_properties_t *newProperties)
+{
+	if (!newProperties || !reloadCallback)
+		return;
+	properties.reset(newProperties);
+	if (!typeId.empty())
+		obs_properties_apply_settings(properties.get(), settings);
+	deferUpdates = obs_properties_get_flags(properties.get()) & OBS_PROPERTIES_DEFER_UPDATE;
+}
+
+void VTOPropertiesView::CheckEnumTimeout()
+{
+	// TODO(camera properties loading): the device-enumeration time-out poll
+}

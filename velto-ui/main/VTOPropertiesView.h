@@ -1,0 +1,98 @@
+#pragma once
+// The properties view every window of the studio makes: the engine's
+// property types plus the studio's own kinds and per-source page rules.
+
+#include "properties-view.hpp"
+
+#include <QPointer>
+
+class VTOPropertiesView;
+
+class VTOWidgetInfo : public WidgetInfo {
+	Q_OBJECT
+
+public:
+	VTOWidgetInfo(VTOPropertiesView *view, obs_property_t *property, QObject *control);
+
+	QObject *Control() const { return control; }
+
+signals:
+	void PropertyUpdateNotify();
+
+public slots:
+	void UserOperation() {}
+	void ControlChanged() override;
+
+private:
+	QObject *control;
+};
+
+class VTOPropertiesView : public OBSPropertiesView {
+	Q_OBJECT
+
+public:
+	VTOPropertiesView(obs_data_t *settings, obs_object_t *object, PropertiesReloadCallback reloadCallback,
+			  PropertiesUpdateCallback updateCallback, PropertiesApplyCallback applyCallback,
+			  int labelMinWidth = 0, int unused = -1, bool showFiltersButton = false,
+			  bool unusedFlag = false, bool originalPressed = false, bool refreshNow = true,
+			  bool loadNow = true);
+	VTOPropertiesView(QObject *receiver, obs_data_t *settings, obs_object_t *object,
+			  PropertiesReloadCallback reloadCallback, PropertiesUpdateCallback updateCallback,
+			  PropertiesApplyCallback applyCallback, int labelMinWidth = 0, int unused = -1,
+			  bool showFiltersButton = false, bool unusedFlag = false, bool originalPressed = false,
+			  bool refreshNow = true, bool loadNow = true);
+	VTOPropertiesView(obs_data_t *settings, void *object, PropertiesReloadCallback reloadCallback,
+			  PropertiesUpdateCallback updateCallback, PropertiesApplyCallback applyCallback,
+			  int labelMinWidth = 0, int unused = -1, bool showFiltersButton = false,
+			  bool unusedFlag = false, bool originalPressed = false, bool refreshNow = true,
+			  bool loadNow = true);
+	VTOPropertiesView(QObject *receiver, obs_data_t *settings, const char *typeId,
+			  PropertiesTypeReloadCallback reloadCallback, int labelMinWidth = 0, int unused = -1,
+			  bool showFiltersButton = false, bool unusedFlag = false, bool originalPressed = false,
+			  bool refreshNow = true, bool loadNow = true, bool showKeyframeHint = false,
+			  bool compactBottom = false);
+	VTOPropertiesView(obs_data_t *settings, const char *typeId, PropertiesTypeReloadCallback reloadCallback,
+			  int labelMinWidth = 0, int unused = -1, bool showFiltersButton = false,
+			  bool unusedFlag = false, bool originalPressed = false, bool refreshNow = true,
+			  bool loadNow = true, bool showKeyframeHint = false, bool compactBottom = false);
+	~VTOPropertiesView() override;
+
+	bool OriginalPressed() const { return originalPressed; }
+
+signals:
+	void OpenFilters();
+	void ColorFilterValueChanged(int value);
+	void OpenStickers();
+	void OpenMusicButtonClicked(OBSSource source);
+	void okButtonControl(bool enable);
+
+public slots:
+	void ReloadProperties() override;
+	void RefreshProperties() override;
+	void OnColorFilterOriginalPressed(bool state) { originalPressed = state; }
+	void OnIntValueChanged(int value) { (void)value; }
+	void UpdateColorFilterValue(int value, bool isOriginal)
+	{
+		(void)value;
+		(void)isOriginal;
+	}
+	void OnVirtualBackgroundResourceOpenFilter();
+	void PropertyUpdateNotify(const QString &name);
+	void ResetProperties(obs_properties_t *newProperties);
+	void CheckEnumTimeout();
+
+protected:
+	void AddIntRow(obs_property_t *property, QFormLayout *layout, QLabel **label) override;
+	void AddPropertyRow(obs_property_t *property, QFormLayout *layout) override;
+	std::shared_ptr<WidgetInfo> MakeRowInfo(obs_property_t *property, QWidget *widget) override;
+
+private:
+	void Setup(bool showFilters, bool refreshNow, bool loadNow);
+
+	bool originalPressed = false;
+	QPointer<QWidget> loadingTip;
+	bool templatesReloadPending = true;
+	bool templateTabClicked = false;
+	QObject *settingsReceiver = nullptr;
+	bool showKeyframeHint = false;
+};
