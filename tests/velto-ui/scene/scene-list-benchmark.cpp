@@ -15,9 +15,11 @@
 #include <harness/test-env.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,9 +85,12 @@ bool wait_for(const std::function<bool()> &done, int ms)
 // A collection of n scenes, each with its own colour source.
 std::string write_collection(const QString &dir, int n)
 {
+	// Held until saved: nothing else keeps them.
+	std::vector<OBSSceneAutoRelease> scenes;
+	scenes.reserve(size_t(n));
 	for (int i = 0; i < n; ++i) {
 		const std::string name = "Scene " + std::to_string(i);
-		OBSSceneAutoRelease scene = obs_scene_create(name.c_str());
+		OBSSceneAutoRelease &scene = scenes.emplace_back(obs_scene_create(name.c_str()));
 		OBSDataAutoRelease settings = obs_data_create();
 		obs_data_set_int(settings, "color", 0xFF000000u | uint32_t(i * 2654435761u & 0xFFFFFF));
 		OBSSourceAutoRelease fill =
@@ -107,6 +112,7 @@ std::string write_collection(const QString &dir, int n)
 	const std::string file = (dir + QStringLiteral("/bench-%1.json").arg(n)).toStdString();
 	obs_data_save_json_safe(data, file.c_str(), "tmp", "bak");
 	remove_all_sources();
+	scenes.clear();
 	return file;
 }
 
@@ -159,35 +165,47 @@ struct Phases {
 	double display = 0; // every tile has its libobs display
 };
 
-bool all_tiles(int n, bool (*test)(VTOSceneItemView *))
+// How many of the listed scenes pass test; -1 while the list has not n.
+int tiles_passing(int n, bool (*test)(VTOSceneItemView *))
 {
 	const SceneEntryList entries = VTOSceneDataManager::instance()->getSceneItems();
 	if (entries.size() != n)
-		return false;
-	for (const SceneEntry &entry : entries)
-		if (!entry.view || !test(entry.view))
-			return false;
-	return true;
+		return -1;
+	return int(std::count_if(entries.begin(), entries.end(),
+				 [&](const SceneEntry &entry) { return entry.view && test(entry.view); }));
 }
 
-Phases load_into_list(BenchWindow &window, const std::string &file, int n)
+constexpr int k_phase_limit_ms = 120000;
+
+// False, after saying which phase did not end, when one did not in time.
+bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases &phases)
 {
-	Phases phases;
 	QElapsedTimer timer;
 	timer.start();
 	auto now = [&] { return double(timer.nsecsElapsed()) / 1e6; };
+	struct Phase {
+		const char *name;
+		bool (*test)(VTOSceneItemView *);
+		double *end;
+	};
+	const Phase steps[] = {
+		{"tiles", [](VTOSceneItemView *) { return true; }, &phases.tiles},
+		{"layout", [](VTOSceneItemView *v) { return v->size() == QSize(112, 155); }, &phases.layout},
+		{"displays", [](VTOSceneItemView *v) { return v->Display()->GetDisplay() != nullptr; },
+		 &phases.display},
+	};
 	window.Load(file.c_str(), false);
 	phases.load = now();
-	wait_for([&] { return all_tiles(n, [](VTOSceneItemView *) { return true; }); }, 600000);
-	phases.tiles = now();
-	wait_for([&] { return all_tiles(n, [](VTOSceneItemView *v) { return v->size() == QSize(112, 155); }); },
-		 600000);
-	phases.layout = now();
-	wait_for(
-		[&] { return all_tiles(n, [](VTOSceneItemView *v) { return v->Display()->GetDisplay() != nullptr; }); },
-		600000);
-	phases.display = now();
-	return phases;
+	for (const Phase &step : steps) {
+		if (!wait_for([&] { return tiles_passing(n, step.test) == n; }, k_phase_limit_ms)) {
+			std::fprintf(stderr, "%d scenes: phase %s not done after %d ms: %d of %d (%d listed)\n", n,
+				     step.name, k_phase_limit_ms, tiles_passing(n, step.test), n,
+				     VTOSceneDataManager::instance()->getSceneCount());
+			return false;
+		}
+		*step.end = now();
+	}
+	return true;
 }
 
 } // namespace
@@ -215,6 +233,14 @@ int main(int argc, char **argv)
 	if (!start_engine())
 		return 1;
 	const QString dir = vto::test::makeTempDir("scene-list-bench");
+	// Written before the window listens: a scene made while it does goes
+	// through the whole of the window's scene handling, which is not what
+	// is measured here.
+	std::vector<std::string> files;
+	for (int n : counts) {
+		files.push_back(write_collection(dir, n));
+		wait_for([] { return source_count() == 0; }, 60000);
+	}
 
 	int status = 0;
 	{
@@ -230,16 +256,20 @@ int main(int argc, char **argv)
 
 		std::printf("%8s %12s %12s %12s %12s %12s %8s %14s\n", "scenes", "floor ms", "load ms", "tiles ms",
 			    "layout ms", "displays ms", "ratio", "list ms/scene");
-		for (int n : counts) {
-			const std::string file = write_collection(dir, n);
-			wait_for([] { return source_count() == 0; }, 60000);
+		for (size_t c = 0; c < counts.size(); ++c) {
+			const int n = counts[c];
+			const std::string &file = files[c];
 			const double floor = child_floor_ms(file);
 			if (floor <= 0) {
 				std::fprintf(stderr, "no floor for %d scenes\n", n);
 				status = 3;
 				break;
 			}
-			const Phases p = load_into_list(window, file, n);
+			Phases p;
+			if (!load_into_list(window, file, n, p)) {
+				status = 4;
+				break;
+			}
 			if (window.SceneList()->sceneDisplayMethod() != DisplayMethodThumbnail)
 				status = 2;
 			std::printf("%8d %12.1f %12.1f %12.1f %12.1f %12.1f %8.2f %14.3f\n", n, floor, p.load, p.tiles,
@@ -251,5 +281,6 @@ int main(int argc, char **argv)
 	}
 	obs_set_output_source(0, nullptr);
 	vto::test::shutdownEngine();
+	QDir(dir).removeRecursively();
 	return status;
 }
