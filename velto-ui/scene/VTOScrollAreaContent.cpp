@@ -1,6 +1,9 @@
 #include "VTOScrollAreaContent.h"
 
 #include "VTOSceneDataManager.h"
+#include "VTOSceneDisplay.h"
+
+#include <obs.h>
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -31,6 +34,28 @@ int grid_columns(int width)
 	return std::max(1, (width - k_gridLeft) / k_columnPitch);
 }
 
+// Each display made alone waits for the graphics thread, whose frame grows
+// with every display it presents: new tiles' displays are made under one hold
+// of the (recursive) graphics lock.
+class GraphicsHold {
+public:
+	explicit GraphicsHold(bool wanted) : held(wanted && obs_initialized() && obs_get_video())
+	{
+		if (held)
+			obs_enter_graphics();
+	}
+	~GraphicsHold()
+	{
+		if (held)
+			obs_leave_graphics();
+	}
+	GraphicsHold(const GraphicsHold &) = delete;
+	GraphicsHold &operator=(const GraphicsHold &) = delete;
+
+private:
+	const bool held;
+};
+
 } // namespace
 
 VTOScrollAreaContent::VTOScrollAreaContent(QWidget *parent) : QWidget(parent)
@@ -56,6 +81,11 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 	int result = 0;
 	int bottom = 0;
 	const SceneEntryList entries = VTOSceneDataManager::instance()->getSceneItems();
+	// One new tile (a scene added by hand) makes its display as before.
+	const bool newDisplays = grid && std::count_if(entries.begin(), entries.end(), [](const SceneEntry &entry) {
+						 return entry.view && !entry.view->Display()->GetDisplay();
+					 }) > 1;
+	GraphicsHold hold(newDisplays);
 	for (int i = 0; i < entries.size(); ++i) {
 		VTOSceneItemView *view = entries[i].view;
 		if (!view)
@@ -68,6 +98,8 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 		view->setFixedHeight(rowHeight);
 		view->RefreshDisplay();
 		view->show();
+		if (newDisplays)
+			view->CreateDisplay();
 		view->SetRenderFlag((method == DisplayMethodRealTime && i < k_liveTiles) ||
 				    method == DisplayMethodThumbnail);
 		bottom = y + rowHeight;

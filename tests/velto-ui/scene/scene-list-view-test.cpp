@@ -6,6 +6,7 @@
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneDisplay.h"
+#include "scene/VTOScrollAreaContent.h"
 
 #include "VTOBasic.h"
 
@@ -206,6 +207,69 @@ TEST_F(SceneListViewTest, ALoadedCollectionGetsItsDisplaysAndTheThumbnailTimerAg
 			       tile(1)->Display()->GetDisplay();
 		},
 		5s));
+}
+
+TEST_F(SceneListViewTest, ALoadLaysTheListOutAsOftenForManyScenesAsForFew)
+{
+	// A load lets the event loop run after every source: a layout per scene
+	// would make the load of N scenes cost N layouts of up to N tiles.
+	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
+	std::vector<int> layouts;
+	for (int count : {3, 24}) {
+		makeScenes(count);
+		const std::string file = path(("scenes-" + std::to_string(count) + ".json").c_str());
+		ASSERT_TRUE(window().Save(file.c_str()));
+		scenes.clear();
+		window().ClearSceneData();
+		drain();
+
+		QSignalSpy spy(list(), &VTOSceneListView::rowsChanged);
+		window().Load(file.c_str(), false);
+		layouts.push_back(int(spy.count()));
+		ASSERT_EQ(manager()->getSceneCount(), count);
+		// Laid out by the end of the load: grid cells of 112 x 155, 6 columns
+		// in the 800 px wide window's list.
+		const int columns = std::max(1, (list()->scrollContent()->width() - 19) / 127);
+		for (int i = 0; i < count; ++i) {
+			EXPECT_EQ(tile(i)->geometry(), QRect(19 + i % columns * 127, i / columns * 155, 112, 155)) << i;
+			EXPECT_TRUE(renders(tile(i))) << i;
+		}
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				for (int i = 0; i < count; ++i)
+					if (!tile(i)->Display()->GetDisplay())
+						return false;
+				return true;
+			},
+			10s));
+		window().ClearSceneData();
+		drain();
+	}
+	EXPECT_GE(layouts[0], 1);
+	EXPECT_EQ(layouts[1], layouts[0]) << "layouts of a load of 3 and of 24 scenes";
+}
+
+TEST_F(SceneListViewTest, OnlyTheTileAndItsPictureHaveWindowsOfTheirOwn)
+{
+	// The name and text rows lie beside the picture, never over it: a window
+	// of their own would only cost X round trips per tile.
+	makeScenes(2);
+	for (int method : {DisplayMethodThumbnail, DisplayMethodText, DisplayMethodRealTime}) {
+		list()->setSceneDisplayMethod(method);
+		drain();
+		for (int i = 0; i < 2; ++i) {
+			VTOSceneItemView *item = tile(i);
+			EXPECT_NE(item->internalWinId(), 0u) << method;
+			EXPECT_NE(item->Display()->internalWinId(), 0u) << method;
+			for (const char *row : {"editWidget", "listFrame"}) {
+				auto *frame = item->findChild<QFrame *>(QString::fromLatin1(row));
+				ASSERT_NE(frame, nullptr) << row;
+				EXPECT_EQ(frame->internalWinId(), 0u) << row << " in method " << method;
+			}
+		}
+	}
+	EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings))
+		<< "the rest of the program keeps Qt's rule";
 }
 
 TEST_F(SceneListViewTest, AClickSwitchesToTheTilesSceneAndAClickOnTheCurrentOneDoesNothing)
