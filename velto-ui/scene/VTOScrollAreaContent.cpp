@@ -1,9 +1,8 @@
 #include "VTOScrollAreaContent.h"
 
+#include "VTOGraphicsHold.h"
 #include "VTOSceneDataManager.h"
 #include "VTOSceneDisplay.h"
-
-#include <obs.h>
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -34,28 +33,6 @@ int grid_columns(int width)
 	return std::max(1, (width - k_gridLeft) / k_columnPitch);
 }
 
-// Each display made alone waits for the graphics thread, whose frame grows
-// with every display it presents: new tiles' displays are made under one hold
-// of the (recursive) graphics lock.
-class GraphicsHold {
-public:
-	explicit GraphicsHold(bool wanted) : held(wanted && obs_initialized() && obs_get_video())
-	{
-		if (held)
-			obs_enter_graphics();
-	}
-	~GraphicsHold()
-	{
-		if (held)
-			obs_leave_graphics();
-	}
-	GraphicsHold(const GraphicsHold &) = delete;
-	GraphicsHold &operator=(const GraphicsHold &) = delete;
-
-private:
-	const bool held;
-};
-
 } // namespace
 
 VTOScrollAreaContent::VTOScrollAreaContent(QWidget *parent) : QWidget(parent)
@@ -85,7 +62,7 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 	const bool newDisplays = grid && std::count_if(entries.begin(), entries.end(), [](const SceneEntry &entry) {
 						 return entry.view && !entry.view->Display()->GetDisplay();
 					 }) > 1;
-	GraphicsHold hold(newDisplays);
+	const VTOGraphicsHold hold(newDisplays);
 	for (int i = 0; i < entries.size(); ++i) {
 		VTOSceneItemView *view = entries[i].view;
 		if (!view)

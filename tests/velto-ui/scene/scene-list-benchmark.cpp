@@ -4,7 +4,9 @@
 // the same file in the same run. Run by hand on the X server named by
 // DISPLAY:  veltoui-scene-list-benchmark [scene counts...]   (default 100 1000)
 // The floor is taken by a child run of this program with no window, so that
-// nothing of the list's own work is in it.
+// nothing of the list's own work is in it; a second child run loads the file
+// into a window whose list is never shown, which tells the list's own work
+// per scene from the rest of the window's.
 
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
@@ -128,12 +130,13 @@ double floor_ms(const std::string &file)
 	return ms;
 }
 
-// The floor of one file, from a child process: -1 when it failed.
-double child_floor_ms(const std::string &file)
+// A figure of one file from a child run of this program in the given mode:
+// -1 when it failed.
+double child_ms(const char *mode, const std::string &file)
 {
 	QProcess child;
 	child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-	child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--floor"), QString::fromStdString(file)});
+	child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), QString::fromStdString(file)});
 	if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
 		return -1;
 	// The engine logs to the same stream: the figure is the last line.
@@ -224,6 +227,28 @@ int main(int argc, char **argv)
 		std::printf("\n%.3f\n", floor);
 		return 0;
 	}
+	// The window's own load of the file with no scene list shown, so no
+	// tile: what the load costs besides the list.
+	if (argc == 3 && std::strcmp(argv[1], "--window") == 0) {
+		if (!start_engine())
+			return 1;
+		double ms = 0;
+		{
+			BenchWindow window;
+			window.InitOBSCallbacks();
+			window.endStartup();
+			QElapsedTimer timer;
+			timer.start();
+			window.Load(argv[2], false);
+			ms = double(timer.nsecsElapsed()) / 1e6;
+			window.ClearSceneData();
+			wait_for([] { return source_count() == 0; }, 60000);
+		}
+		obs_set_output_source(0, nullptr);
+		vto::test::shutdownEngine();
+		std::printf("\n%.3f\n", ms);
+		return 0;
+	}
 
 	std::vector<int> counts;
 	for (int i = 1; i < argc; ++i)
@@ -254,14 +279,15 @@ int main(int argc, char **argv)
 		wait_for([&] { return window.SceneList()->isVisible(); }, 5000);
 		window.SceneList()->setSceneDisplayMethod(DisplayMethodThumbnail);
 
-		std::printf("%8s %12s %12s %12s %12s %12s %8s %14s\n", "scenes", "floor ms", "load ms", "tiles ms",
-			    "layout ms", "displays ms", "ratio", "list ms/scene");
+		std::printf("%8s %10s %10s %10s %10s %10s %10s %8s %14s\n", "scenes", "floor ms", "window ms",
+			    "load ms", "tiles ms", "layout ms", "display ms", "ratio", "list ms/scene");
 		for (size_t c = 0; c < counts.size(); ++c) {
 			const int n = counts[c];
 			const std::string &file = files[c];
-			const double floor = child_floor_ms(file);
-			if (floor <= 0) {
-				std::fprintf(stderr, "no floor for %d scenes\n", n);
+			const double floor = child_ms("--floor", file);
+			const double alone = child_ms("--window", file);
+			if (floor <= 0 || alone <= 0) {
+				std::fprintf(stderr, "no floor or window figure for %d scenes\n", n);
 				status = 3;
 				break;
 			}
@@ -272,8 +298,10 @@ int main(int argc, char **argv)
 			}
 			if (window.SceneList()->sceneDisplayMethod() != DisplayMethodThumbnail)
 				status = 2;
-			std::printf("%8d %12.1f %12.1f %12.1f %12.1f %12.1f %8.2f %14.3f\n", n, floor, p.load, p.tiles,
-				    p.layout, p.display, p.display / floor, (p.display - floor) / n);
+			// The list's own work: the load with the list shown less the
+			// window's load of the same file without it.
+			std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f\n", n, floor, alone,
+				    p.load, p.tiles, p.layout, p.display, p.display / floor, (p.display - alone) / n);
 			std::fflush(stdout);
 			window.ClearSceneData();
 			wait_for([] { return source_count() == 0; }, 60000);

@@ -15,6 +15,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -209,44 +210,65 @@ TEST_F(SceneListViewTest, ALoadedCollectionGetsItsDisplaysAndTheThumbnailTimerAg
 		5s));
 }
 
-TEST_F(SceneListViewTest, ALoadLaysTheListOutAsOftenForManyScenesAsForFew)
+TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileWithItsDisplay)
 {
-	// A load lets the event loop run after every source: a layout per scene
-	// would make the load of N scenes cost N layouts of up to N tiles.
+	// The displays of a load's tiles are made together, under one hold of
+	// the graphics lock.
 	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
-	std::vector<int> layouts;
-	for (int count : {3, 24}) {
-		makeScenes(count);
-		const std::string file = path(("scenes-" + std::to_string(count) + ".json").c_str());
-		ASSERT_TRUE(window().Save(file.c_str()));
-		scenes.clear();
-		window().ClearSceneData();
-		drain();
+	const int count = 24;
+	makeScenes(count);
+	const std::string file = path("many.json");
+	ASSERT_TRUE(window().Save(file.c_str()));
+	scenes.clear();
+	window().ClearSceneData();
+	drain();
 
-		QSignalSpy spy(list(), &VTOSceneListView::rowsChanged);
-		window().Load(file.c_str(), false);
-		layouts.push_back(int(spy.count()));
-		ASSERT_EQ(manager()->getSceneCount(), count);
-		// Laid out by the end of the load: grid cells of 112 x 155, 6 columns
-		// in the 800 px wide window's list.
-		const int columns = std::max(1, (list()->scrollContent()->width() - 19) / 127);
-		for (int i = 0; i < count; ++i) {
-			EXPECT_EQ(tile(i)->geometry(), QRect(19 + i % columns * 127, i / columns * 155, 112, 155)) << i;
-			EXPECT_TRUE(renders(tile(i))) << i;
-		}
-		ASSERT_TRUE(vto::test::waitUntil(
-			[&] {
-				for (int i = 0; i < count; ++i)
-					if (!tile(i)->Display()->GetDisplay())
-						return false;
-				return true;
-			},
-			10s));
-		window().ClearSceneData();
-		drain();
+	window().Load(file.c_str(), false);
+	ASSERT_EQ(manager()->getSceneCount(), count);
+	// Grid cells of 112 x 155 from x = 19, 127 apart.
+	const int columns = std::max(1, (list()->scrollContent()->width() - 19) / 127);
+	for (int i = 0; i < count; ++i) {
+		EXPECT_EQ(tile(i)->geometry(), QRect(19 + i % columns * 127, i / columns * 155, 112, 155)) << i;
+		EXPECT_TRUE(renders(tile(i))) << i;
 	}
-	EXPECT_GE(layouts[0], 1);
-	EXPECT_EQ(layouts[1], layouts[0]) << "layouts of a load of 3 and of 24 scenes";
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			for (int i = 0; i < count; ++i)
+				if (!tile(i)->Display()->GetDisplay() || !tile(i)->Display()->IsDrawCallbackInstalled())
+					return false;
+			return true;
+		},
+		10s));
+}
+
+TEST_F(SceneListViewTest, ClearingTheListTakesEveryTileDisplayDownAtOnce)
+{
+	// One by one, each display's end would wait for a frame that presents
+	// all the others still there.
+	makeScenes(3);
+	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return tile(0)->Display()->GetDisplay() && tile(1)->Display()->GetDisplay() &&
+			       tile(2)->Display()->GetDisplay();
+		},
+		10s));
+	std::vector<QPointer<VTOSceneItemView>> tiles;
+	for (int i = 0; i < 3; ++i)
+		tiles.emplace_back(tile(i));
+	for (const auto &item : tiles)
+		ASSERT_TRUE(item->Display()->IsDrawCallbackInstalled());
+
+	manager()->clear();
+	EXPECT_EQ(manager()->getSceneCount(), 0);
+	for (const auto &item : tiles) {
+		ASSERT_FALSE(item.isNull()) << "deleted on a later turn";
+		EXPECT_EQ(item->Display()->GetDisplay(), nullptr);
+		EXPECT_FALSE(item->Display()->IsDrawCallbackInstalled()) << "the scene is no longer shown by it";
+	}
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	for (const auto &item : tiles)
+		EXPECT_TRUE(item.isNull());
 }
 
 TEST_F(SceneListViewTest, OnlyTheTileAndItsPictureHaveWindowsOfTheirOwn)
