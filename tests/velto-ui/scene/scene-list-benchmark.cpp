@@ -303,8 +303,13 @@ int main(int argc, char **argv)
 			std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f\n", n, floor, alone,
 				    p.load, p.tiles, p.layout, p.display, p.display / floor, (p.display - alone) / n);
 			std::fflush(stdout);
+			// Not in the ratio: how long the collection takes to go again.
+			QElapsedTimer clear;
+			clear.start();
 			window.ClearSceneData();
-			wait_for([] { return source_count() == 0; }, 60000);
+			wait_for([] { return source_count() == 0; }, 600000);
+			std::printf("%8d scenes cleared in %.1f ms\n", n, double(clear.nsecsElapsed()) / 1e6);
+			std::fflush(stdout);
 		}
 	}
 	obs_set_output_source(0, nullptr);
