@@ -1,5 +1,8 @@
 #include "VTOSceneDataManager.h"
 
+#include "VTOGraphicsHold.h"
+#include "VTOSceneDisplay.h"
+
 #include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "scene-collection-texts.hpp"
 
@@ -294,11 +297,23 @@ void VTOSceneDataManager::clear()
 {
 	pens()->clearScenes();
 	std::map<QString, SceneEntryList> gone;
-	std::lock_guard lock(mutex);
-	for (auto &[key, entries] : registry)
+	{
+		std::lock_guard lock(mutex);
+		gone.swap(registry);
+	}
+	// The tiles' displays go at once, all under one hold and outside the
+	// lock: a libobs thread may ask for the scenes while it holds graphics.
+	std::vector<VTOSceneItemView *> views;
+	for (auto &[key, entries] : gone)
 		for (SceneEntry &entry : entries)
-			retire(entry.view);
-	gone.swap(registry);
+			if (entry.view)
+				views.push_back(entry.view);
+	const VTOGraphicsHold hold(views.size() > 1);
+	for (VTOSceneItemView *view : views) {
+		view->Display()->RemoveDrawCallback();
+		view->Display()->DestroyDisplay();
+		retire(view);
+	}
 }
 
 bool VTOSceneDataManager::findSceneSource(obs_source_t *source, QString *name, bool *pending) const

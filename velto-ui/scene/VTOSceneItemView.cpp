@@ -97,11 +97,30 @@ bool is_commit_key(int key)
 	return key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
+// Qt gives every widget made beside a native one a native window of its own,
+// so that it can be stacked over it. The name row and the text row never
+// overlap the picture: each native window is X round trips for every tile
+// made, shown or moved.
+class AlienSiblings {
+public:
+	AlienSiblings() : previous(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings))
+	{
+		QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, true);
+	}
+	~AlienSiblings() { QCoreApplication::setAttribute(Qt::AA_DontCreateNativeWidgetSiblings, previous); }
+	AlienSiblings(const AlienSiblings &) = delete;
+	AlienSiblings &operator=(const AlienSiblings &) = delete;
+
+private:
+	const bool previous;
+};
+
 } // namespace
 
 VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, DisplayMethod method, QWidget *parent)
 	: QFrame(parent), scene(scene_), name(name_)
 {
+	const AlienSiblings alien;
 	init_scene_resources();
 
 	resize(437, 288);
@@ -252,6 +271,7 @@ void VTOSceneItemView::SetName(const QString &newName)
 
 void VTOSceneItemView::SetSceneDisplayMethod(DisplayMethod method)
 {
+	const AlienSiblings alien;
 	display->SetDisplayMethod(method);
 	displayMethod = method;
 	if (IsGrid()) {

@@ -1,6 +1,8 @@
 #include "VTOScrollAreaContent.h"
 
+#include "VTOGraphicsHold.h"
 #include "VTOSceneDataManager.h"
+#include "VTOSceneDisplay.h"
 
 #include <QDragEnterEvent>
 #include <QMimeData>
@@ -56,6 +58,11 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 	int result = 0;
 	int bottom = 0;
 	const SceneEntryList entries = VTOSceneDataManager::instance()->getSceneItems();
+	// One new tile (a scene added by hand) makes its display as before.
+	const bool newDisplays = grid && std::count_if(entries.begin(), entries.end(), [](const SceneEntry &entry) {
+						 return entry.view && !entry.view->Display()->GetDisplay();
+					 }) > 1;
+	const VTOGraphicsHold hold(newDisplays);
 	for (int i = 0; i < entries.size(); ++i) {
 		VTOSceneItemView *view = entries[i].view;
 		if (!view)
@@ -68,6 +75,8 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 		view->setFixedHeight(rowHeight);
 		view->RefreshDisplay();
 		view->show();
+		if (newDisplays)
+			view->CreateDisplay();
 		view->SetRenderFlag((method == DisplayMethodRealTime && i < k_liveTiles) ||
 				    method == DisplayMethodThumbnail);
 		bottom = y + rowHeight;

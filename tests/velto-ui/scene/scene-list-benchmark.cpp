@@ -4,7 +4,9 @@
 // the same file in the same run. Run by hand on the X server named by
 // DISPLAY:  veltoui-scene-list-benchmark [scene counts...]   (default 100 1000)
 // The floor is taken by a child run of this program with no window, so that
-// nothing of the list's own work is in it.
+// nothing of the list's own work is in it; a second child run loads the file
+// into a window whose list is never shown, which tells the list's own work
+// per scene from the rest of the window's.
 
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
@@ -15,9 +17,11 @@
 #include <harness/test-env.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -83,9 +87,12 @@ bool wait_for(const std::function<bool()> &done, int ms)
 // A collection of n scenes, each with its own colour source.
 std::string write_collection(const QString &dir, int n)
 {
+	// Held until saved: nothing else keeps them.
+	std::vector<OBSSceneAutoRelease> scenes;
+	scenes.reserve(size_t(n));
 	for (int i = 0; i < n; ++i) {
 		const std::string name = "Scene " + std::to_string(i);
-		OBSSceneAutoRelease scene = obs_scene_create(name.c_str());
+		OBSSceneAutoRelease &scene = scenes.emplace_back(obs_scene_create(name.c_str()));
 		OBSDataAutoRelease settings = obs_data_create();
 		obs_data_set_int(settings, "color", 0xFF000000u | uint32_t(i * 2654435761u & 0xFFFFFF));
 		OBSSourceAutoRelease fill =
@@ -107,6 +114,7 @@ std::string write_collection(const QString &dir, int n)
 	const std::string file = (dir + QStringLiteral("/bench-%1.json").arg(n)).toStdString();
 	obs_data_save_json_safe(data, file.c_str(), "tmp", "bak");
 	remove_all_sources();
+	scenes.clear();
 	return file;
 }
 
@@ -122,12 +130,13 @@ double floor_ms(const std::string &file)
 	return ms;
 }
 
-// The floor of one file, from a child process: -1 when it failed.
-double child_floor_ms(const std::string &file)
+// A figure of one file from a child run of this program in the given mode:
+// -1 when it failed.
+double child_ms(const char *mode, const std::string &file)
 {
 	QProcess child;
 	child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-	child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--floor"), QString::fromStdString(file)});
+	child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), QString::fromStdString(file)});
 	if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
 		return -1;
 	// The engine logs to the same stream: the figure is the last line.
@@ -159,35 +168,47 @@ struct Phases {
 	double display = 0; // every tile has its libobs display
 };
 
-bool all_tiles(int n, bool (*test)(VTOSceneItemView *))
+// How many of the listed scenes pass test; -1 while the list has not n.
+int tiles_passing(int n, bool (*test)(VTOSceneItemView *))
 {
 	const SceneEntryList entries = VTOSceneDataManager::instance()->getSceneItems();
 	if (entries.size() != n)
-		return false;
-	for (const SceneEntry &entry : entries)
-		if (!entry.view || !test(entry.view))
-			return false;
-	return true;
+		return -1;
+	return int(std::count_if(entries.begin(), entries.end(),
+				 [&](const SceneEntry &entry) { return entry.view && test(entry.view); }));
 }
 
-Phases load_into_list(BenchWindow &window, const std::string &file, int n)
+constexpr int k_phase_limit_ms = 120000;
+
+// False, after saying which phase did not end, when one did not in time.
+bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases &phases)
 {
-	Phases phases;
 	QElapsedTimer timer;
 	timer.start();
 	auto now = [&] { return double(timer.nsecsElapsed()) / 1e6; };
+	struct Phase {
+		const char *name;
+		bool (*test)(VTOSceneItemView *);
+		double *end;
+	};
+	const Phase steps[] = {
+		{"tiles", [](VTOSceneItemView *) { return true; }, &phases.tiles},
+		{"layout", [](VTOSceneItemView *v) { return v->size() == QSize(112, 155); }, &phases.layout},
+		{"displays", [](VTOSceneItemView *v) { return v->Display()->GetDisplay() != nullptr; },
+		 &phases.display},
+	};
 	window.Load(file.c_str(), false);
 	phases.load = now();
-	wait_for([&] { return all_tiles(n, [](VTOSceneItemView *) { return true; }); }, 600000);
-	phases.tiles = now();
-	wait_for([&] { return all_tiles(n, [](VTOSceneItemView *v) { return v->size() == QSize(112, 155); }); },
-		 600000);
-	phases.layout = now();
-	wait_for(
-		[&] { return all_tiles(n, [](VTOSceneItemView *v) { return v->Display()->GetDisplay() != nullptr; }); },
-		600000);
-	phases.display = now();
-	return phases;
+	for (const Phase &step : steps) {
+		if (!wait_for([&] { return tiles_passing(n, step.test) == n; }, k_phase_limit_ms)) {
+			std::fprintf(stderr, "%d scenes: phase %s not done after %d ms: %d of %d (%d listed)\n", n,
+				     step.name, k_phase_limit_ms, tiles_passing(n, step.test), n,
+				     VTOSceneDataManager::instance()->getSceneCount());
+			return false;
+		}
+		*step.end = now();
+	}
+	return true;
 }
 
 } // namespace
@@ -206,6 +227,28 @@ int main(int argc, char **argv)
 		std::printf("\n%.3f\n", floor);
 		return 0;
 	}
+	// The window's own load of the file with no scene list shown, so no
+	// tile: what the load costs besides the list.
+	if (argc == 3 && std::strcmp(argv[1], "--window") == 0) {
+		if (!start_engine())
+			return 1;
+		double ms = 0;
+		{
+			BenchWindow window;
+			window.InitOBSCallbacks();
+			window.endStartup();
+			QElapsedTimer timer;
+			timer.start();
+			window.Load(argv[2], false);
+			ms = double(timer.nsecsElapsed()) / 1e6;
+			window.ClearSceneData();
+			wait_for([] { return source_count() == 0; }, 60000);
+		}
+		obs_set_output_source(0, nullptr);
+		vto::test::shutdownEngine();
+		std::printf("\n%.3f\n", ms);
+		return 0;
+	}
 
 	std::vector<int> counts;
 	for (int i = 1; i < argc; ++i)
@@ -215,6 +258,14 @@ int main(int argc, char **argv)
 	if (!start_engine())
 		return 1;
 	const QString dir = vto::test::makeTempDir("scene-list-bench");
+	// Written before the window listens: a scene made while it does goes
+	// through the whole of the window's scene handling, which is not what
+	// is measured here.
+	std::vector<std::string> files;
+	for (int n : counts) {
+		files.push_back(write_collection(dir, n));
+		wait_for([] { return source_count() == 0; }, 60000);
+	}
 
 	int status = 0;
 	{
@@ -228,28 +279,41 @@ int main(int argc, char **argv)
 		wait_for([&] { return window.SceneList()->isVisible(); }, 5000);
 		window.SceneList()->setSceneDisplayMethod(DisplayMethodThumbnail);
 
-		std::printf("%8s %12s %12s %12s %12s %12s %8s %14s\n", "scenes", "floor ms", "load ms", "tiles ms",
-			    "layout ms", "displays ms", "ratio", "list ms/scene");
-		for (int n : counts) {
-			const std::string file = write_collection(dir, n);
-			wait_for([] { return source_count() == 0; }, 60000);
-			const double floor = child_floor_ms(file);
-			if (floor <= 0) {
-				std::fprintf(stderr, "no floor for %d scenes\n", n);
+		std::printf("%8s %10s %10s %10s %10s %10s %10s %8s %14s\n", "scenes", "floor ms", "window ms",
+			    "load ms", "tiles ms", "layout ms", "display ms", "ratio", "list ms/scene");
+		for (size_t c = 0; c < counts.size(); ++c) {
+			const int n = counts[c];
+			const std::string &file = files[c];
+			const double floor = child_ms("--floor", file);
+			const double alone = child_ms("--window", file);
+			if (floor <= 0 || alone <= 0) {
+				std::fprintf(stderr, "no floor or window figure for %d scenes\n", n);
 				status = 3;
 				break;
 			}
-			const Phases p = load_into_list(window, file, n);
+			Phases p;
+			if (!load_into_list(window, file, n, p)) {
+				status = 4;
+				break;
+			}
 			if (window.SceneList()->sceneDisplayMethod() != DisplayMethodThumbnail)
 				status = 2;
-			std::printf("%8d %12.1f %12.1f %12.1f %12.1f %12.1f %8.2f %14.3f\n", n, floor, p.load, p.tiles,
-				    p.layout, p.display, p.display / floor, (p.display - floor) / n);
+			// The list's own work: the load with the list shown less the
+			// window's load of the same file without it.
+			std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f\n", n, floor, alone,
+				    p.load, p.tiles, p.layout, p.display, p.display / floor, (p.display - alone) / n);
 			std::fflush(stdout);
+			// Not in the ratio: how long the collection takes to go again.
+			QElapsedTimer clear;
+			clear.start();
 			window.ClearSceneData();
-			wait_for([] { return source_count() == 0; }, 60000);
+			wait_for([] { return source_count() == 0; }, 600000);
+			std::printf("%8d scenes cleared in %.1f ms\n", n, double(clear.nsecsElapsed()) / 1e6);
+			std::fflush(stdout);
 		}
 	}
 	obs_set_output_source(0, nullptr);
 	vto::test::shutdownEngine();
+	QDir(dir).removeRecursively();
 	return status;
 }

@@ -6,6 +6,7 @@
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneDisplay.h"
+#include "scene/VTOScrollAreaContent.h"
 
 #include "VTOBasic.h"
 
@@ -14,6 +15,7 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -206,6 +208,90 @@ TEST_F(SceneListViewTest, ALoadedCollectionGetsItsDisplaysAndTheThumbnailTimerAg
 			       tile(1)->Display()->GetDisplay();
 		},
 		5s));
+}
+
+TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileWithItsDisplay)
+{
+	// The displays of a load's tiles are made together, under one hold of
+	// the graphics lock.
+	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
+	const int count = 24;
+	makeScenes(count);
+	const std::string file = path("many.json");
+	ASSERT_TRUE(window().Save(file.c_str()));
+	scenes.clear();
+	window().ClearSceneData();
+	drain();
+
+	window().Load(file.c_str(), false);
+	ASSERT_EQ(manager()->getSceneCount(), count);
+	// Grid cells of 112 x 155 from x = 19, 127 apart.
+	const int columns = std::max(1, (list()->scrollContent()->width() - 19) / 127);
+	for (int i = 0; i < count; ++i) {
+		EXPECT_EQ(tile(i)->geometry(), QRect(19 + i % columns * 127, i / columns * 155, 112, 155)) << i;
+		EXPECT_TRUE(renders(tile(i))) << i;
+	}
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			for (int i = 0; i < count; ++i)
+				if (!tile(i)->Display()->GetDisplay() || !tile(i)->Display()->IsDrawCallbackInstalled())
+					return false;
+			return true;
+		},
+		10s));
+}
+
+TEST_F(SceneListViewTest, ClearingTheListTakesEveryTileDisplayDownAtOnce)
+{
+	// One by one, each display's end would wait for a frame that presents
+	// all the others still there.
+	makeScenes(3);
+	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return tile(0)->Display()->GetDisplay() && tile(1)->Display()->GetDisplay() &&
+			       tile(2)->Display()->GetDisplay();
+		},
+		10s));
+	std::vector<QPointer<VTOSceneItemView>> tiles;
+	for (int i = 0; i < 3; ++i)
+		tiles.emplace_back(tile(i));
+	for (const auto &item : tiles)
+		ASSERT_TRUE(item->Display()->IsDrawCallbackInstalled());
+
+	manager()->clear();
+	EXPECT_EQ(manager()->getSceneCount(), 0);
+	for (const auto &item : tiles) {
+		ASSERT_FALSE(item.isNull()) << "deleted on a later turn";
+		EXPECT_EQ(item->Display()->GetDisplay(), nullptr);
+		EXPECT_FALSE(item->Display()->IsDrawCallbackInstalled()) << "the scene is no longer shown by it";
+	}
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	for (const auto &item : tiles)
+		EXPECT_TRUE(item.isNull());
+}
+
+TEST_F(SceneListViewTest, OnlyTheTileAndItsPictureHaveWindowsOfTheirOwn)
+{
+	// The name and text rows lie beside the picture, never over it: a window
+	// of their own would only cost X round trips per tile.
+	makeScenes(2);
+	for (int method : {DisplayMethodThumbnail, DisplayMethodText, DisplayMethodRealTime}) {
+		list()->setSceneDisplayMethod(method);
+		drain();
+		for (int i = 0; i < 2; ++i) {
+			VTOSceneItemView *item = tile(i);
+			EXPECT_NE(item->internalWinId(), 0u) << method;
+			EXPECT_NE(item->Display()->internalWinId(), 0u) << method;
+			for (const char *row : {"editWidget", "listFrame"}) {
+				auto *frame = item->findChild<QFrame *>(QString::fromLatin1(row));
+				ASSERT_NE(frame, nullptr) << row;
+				EXPECT_EQ(frame->internalWinId(), 0u) << row << " in method " << method;
+			}
+		}
+	}
+	EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_DontCreateNativeWidgetSiblings))
+		<< "the rest of the program keeps Qt's rule";
 }
 
 TEST_F(SceneListViewTest, AClickSwitchesToTheTilesSceneAndAClickOnTheCurrentOneDoesNothing)
