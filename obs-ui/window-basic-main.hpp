@@ -51,6 +51,7 @@ class QSpinBox;
 class QDockWidget;
 class QTimer;
 class QWindow;
+class OBSBasicAdvAudio;
 class OBSBasicControls;
 class OBSBasicPreview;
 class OBSDock;
@@ -191,6 +192,22 @@ public slots:
 	void on_sourceFiltersButton_clicked();
 	void on_sourceInteractButton_clicked();
 	void StackedMixerAreaContextMenuRequested();
+	// The mixer's menus (window-basic-main-mixer.cpp).
+	void LockVolumeControl(bool lock);
+	void HideAudioControl();
+	void UnhideAllAudioControls();
+	void ToggleHideMixer();
+	void MixerRenameSource();
+	void ShowVolControlMenu();
+	void OpenAudioSourceFilters();
+	void OpenAudioSourceProperties();
+	void AudioMixerCopyFilters();
+	void AudioMixerPasteFilters();
+	void on_hMixerScrollArea_customContextMenuRequested();
+	void on_vMixerScrollArea_customContextMenuRequested();
+	void on_actionMixerToolbarMenu_triggered();
+	void on_actionAdvAudioProperties_triggered();
+	void on_actionMixerToolbarAdvAudio_triggered();
 
 private slots:
 	void RepairOldExtraDockName();
@@ -422,6 +439,13 @@ public:
 	void RefreshVolumeColors();
 	// Kept in the source's private setting "volume_locked".
 	void LockVolumeControl(VolControl *strip, bool lock);
+	void ClearVolumeControls();
+	// The strips in the current scene's stored order, added again.
+	void SortVolumeControls();
+	// Flips "VerticalVolControl" and makes the strips again.
+	void ToggleMixerLayout();
+	// The open advanced audio properties window, null when none.
+	OBSBasicAdvAudio *AdvAudioWindow() const;
 	// In the order the strips were made (or sorted by the mixer order).
 	const std::vector<VolControl *> &VolumeControls() const { return volumeControls; }
 	obs_source_t *DefaultFadeTransition() const { return defaultFadeTransition; }
@@ -914,7 +938,7 @@ protected:
 	OBSWeakSource swapScene;
 	VTOMixerOrderHelper mixerOrder;
 	std::vector<VolControl *> volumeControls;
-	void VolControlContextMenu(VolControl *strip);
+	QPointer<OBSBasicAdvAudio> advAudioWindow;
 	void AddStripsToMixer();
 	QPointer<OBSBasicPreview> verticalDisplay;
 	bool contextBarUpdatePending = false;
