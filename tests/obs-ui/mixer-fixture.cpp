@@ -59,10 +59,11 @@ void MixerFixture::SetUp()
 	ASSERT_TRUE(load_module("obs-ffmpeg"));
 	obs_post_load_modules();
 
-	window = new MixerWindow;
-	window->InitOBSCallbacks();
-	window->endStartup();
-	frame_test::frameApp().setMainWindow(window);
+	mainWindow = createWindow();
+	window = dynamic_cast<MixerWindow *>(mainWindow);
+	mainWindow->InitOBSCallbacks();
+	finishStartup();
+	frame_test::frameApp().setMainWindow(mainWindow);
 }
 
 void MixerFixture::TearDown()
@@ -72,17 +73,29 @@ void MixerFixture::TearDown()
 		vto_frontend_remove_event_callback(HostEvents::record, &hostEvents);
 	held.clear();
 	scenes.clear();
-	if (window) {
+	if (mainWindow) {
 		for (int channel = 0; channel < 64; ++channel)
 			obs_set_output_source(channel, nullptr);
-		window->ClearSceneData();
+		mainWindow->ClearSceneData();
 		frame_test::frameApp().setMainWindow(nullptr);
-		delete window;
+		delete mainWindow;
+		mainWindow = nullptr;
+		window = nullptr;
 	}
 	if (started) {
 		vto::test::shutdownEngine();
 		ReleaseRetiredFrontendCallbacks();
 	}
+}
+
+OBSBasic *MixerFixture::createWindow()
+{
+	return new MixerWindow;
+}
+
+void MixerFixture::finishStartup()
+{
+	window->endStartup();
 }
 
 OBSSource MixerFixture::makeTone(const char *name)

@@ -55,7 +55,13 @@ protected:
 	// Active with active audio, within a bound.
 	static bool waitPlaying(obs_source_t *source);
 	void listenToHostEvents();
+	// The main window the test runs on; the plain one by default.
+	virtual OBSBasic *createWindow();
+	// Ends the window's start-up deferral of saves.
+	virtual void finishStartup();
 
+	OBSBasic *mainWindow = nullptr;
+	// Null when a fixture made a main window of another kind.
 	MixerWindow *window = nullptr;
 	HostEvents hostEvents;
 	// Released before the window goes.

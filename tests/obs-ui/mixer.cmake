@@ -7,7 +7,7 @@ vto_add_test(obsui_mixer_tests
     ${CMAKE_CURRENT_LIST_DIR}/mixer-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/mixer-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer-order-test.cpp ${CMAKE_CURRENT_LIST_DIR}/mixer-strips-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mixer-content-test.cpp ${CMAKE_CURRENT_LIST_DIR}/mute-all-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/adv-audio-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/adv-audio-test.cpp ${CMAKE_CURRENT_LIST_DIR}/mixer-controller-test.cpp
   LIBS veltocast-frontend
   XVFB TIMEOUT 90
   PROGRAM obs-ui-mixer-tests)
