@@ -4,7 +4,7 @@
 #include "window-basic-main.hpp"
 
 #include "VTOOutputHandler.h"
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -117,19 +117,19 @@ void OBSBasic::InitHotkeys()
 	hotkeysRouted = true;
 
 	// The store's requests start and stop the outputs through the main window.
-	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	connect(store, &VTOChannelDataAPI::toStartBroadcast, this, &OBSBasic::StartStreaming);
-	connect(store, &VTOChannelDataAPI::toStopBroadcast, this, [this](int which) {
-		if (which == 0 || which == 1)
+	connect(store, &VTOChannelDataAPI::toStopBroadcast, this, [this](DualOutputType which) {
+		if (which == DualOutputHorizontal || which == DualOutputVertical)
 			StopStreamingOutput(which);
 		else
 			StopStreaming();
 	});
 	connect(store, &VTOChannelDataAPI::toStartRecord, this, &OBSBasic::StartRecording);
 	connect(store, &VTOChannelDataAPI::toStopRecord, this, &OBSBasic::StopRecording);
-	connect(this, &OBSBasic::RecordingStarted, store, [store](bool) { store->setRecording(true); });
-	connect(this, &OBSBasic::RecordingStopped, store, [store] { store->setRecording(false); });
-	connect(this, &OBSBasic::OutputEventReceived, store, [store](const QString &event, const QVariantList &) {
+	connect(this, &OBSBasic::RecordingStarted, this, [store](bool) { store->setRecording(true); });
+	connect(this, &OBSBasic::RecordingStopped, this, [store] { store->setRecording(false); });
+	connect(this, &OBSBasic::OutputEventReceived, this, [store](const QString &event, const QVariantList &) {
 		if (event == QLatin1String("StreamingStart"))
 			store->setLiving(true);
 		else if (event == QLatin1String("StreamingStop"))
@@ -179,7 +179,7 @@ void OBSBasic::CreateHotkeys()
 
 	auto startStreaming = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
-		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		if (!pressed || streaming_active(main) || store->isLiving())
 			return false;
 		hotkey_log("Starting stream due to hotkey");
@@ -188,11 +188,11 @@ void OBSBasic::CreateHotkeys()
 	};
 	auto stopStreaming = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
-		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		if (!pressed || !streaming_active(main) || !store->isLiving())
 			return false;
 		hotkey_log("Stopping stream due to hotkey");
-		emit store->toStopBroadcast(2);
+		emit store->toStopBroadcast(DualOutputBoth);
 		return true;
 	};
 	streamingHotkeys = obs_hotkey_pair_register_frontend("VTOBasic.StartStreaming", t("Basic.Main.StartStreaming"),
@@ -211,7 +211,7 @@ void OBSBasic::CreateHotkeys()
 
 	auto startRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
-		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		if (!pressed || recording_active(main) || store->isRecording())
 			return false;
 		hotkey_log("Starting recording due to hotkey");
@@ -220,7 +220,7 @@ void OBSBasic::CreateHotkeys()
 	};
 	auto stopRecording = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
 		OBSBasic *main = window_of(data);
-		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		if (!pressed || !recording_active(main) || !store->isRecording())
 			return false;
 		hotkey_log("Stopping recording due to hotkey");

@@ -4,7 +4,7 @@
 
 #include "outputs-fixture.hpp"
 
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "obs-app.hpp"
 
 #include <harness/rtmp-server.h>
@@ -72,8 +72,8 @@ protected:
 			window->ClearHotkeys();
 		obs_hotkey_set_callback_routing_func(nullptr, nullptr);
 		obs_hotkey_enable_callback_rerouting(false);
-		VTOChannelDataAPI::getInstance()->setLiving(false);
-		VTOChannelDataAPI::getInstance()->setRecording(false);
+		VTOChannelDataAPI::instance()->setLiving(false);
+		VTOChannelDataAPI::instance()->setRecording(false);
 		OutputsEngineTest::TearDown();
 	}
 
@@ -168,7 +168,7 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	// Start and stop, pause and unpause are pairs: each key is let go before
 	// the other half of its pair is pressed.
 	watchReleases();
-	QSignalSpy startRequests(VTOChannelDataAPI::getInstance(), &VTOChannelDataAPI::toStartRecord);
+	QSignalSpy startRequests(VTOChannelDataAPI::instance(), &VTOChannelDataAPI::toStartRecord);
 
 	press(OBS_KEY_F9, false);
 	press(OBS_KEY_F10);
@@ -179,7 +179,7 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F9, "VTOBasic.StartRecording"));
 	ASSERT_TRUE(waitFor("RecordingStart", 5s));
 	EXPECT_EQ(startRequests.count(), 1);
-	EXPECT_TRUE(VTOChannelDataAPI::getInstance()->isRecording());
+	EXPECT_TRUE(VTOChannelDataAPI::instance()->isRecording());
 	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F9, "VTOBasic.StartRecording"));
 	EXPECT_EQ(startRequests.count(), 1) << "already recording";
 
@@ -201,7 +201,7 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	ASSERT_TRUE(waitForOutputFrames(file, framesAtUnpause + 3));
 	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F10, "VTOBasic.StopRecording"));
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
-	EXPECT_FALSE(VTOChannelDataAPI::getInstance()->isRecording());
+	EXPECT_FALSE(VTOChannelDataAPI::instance()->isRecording());
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->RecordingActive(); }, 2s));
 }
 
@@ -209,7 +209,7 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 {
 	bind("VTOBasic.StartStreaming", "OBS_KEY_F11");
 	registerHotkeys();
-	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	QSignalSpy requests(store, &VTOChannelDataAPI::toStartBroadcast);
 	// The requests are wired to the main window's own slots; the stream
 	// itself is not started here (its own tests do that).
@@ -268,13 +268,13 @@ TEST_P(StreamStopHotkeyTest, StopHotkeyEndsTheStreamAndTheRecordingFollowsTheSet
 	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F11, "VTOBasic.StartStreaming"));
 	ASSERT_TRUE(waitFor("StreamingStart", 15s)) << window->eventNames().join(",").toStdString();
 	ASSERT_TRUE(waitFor("RecordingStart", 5s)) << "recording follows the stream";
-	ASSERT_TRUE(VTOChannelDataAPI::getInstance()->isLiving());
+	ASSERT_TRUE(VTOChannelDataAPI::instance()->isLiving());
 	obs_output_t *file = window->OutputHandler()->horizontalHandler()->fileOutput;
 
 	tap(OBS_KEY_F12);
 	ASSERT_TRUE(waitFor("StreamingStop", 15s)) << "the stream is still running";
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
-	EXPECT_FALSE(VTOChannelDataAPI::getInstance()->isLiving());
+	EXPECT_FALSE(VTOChannelDataAPI::instance()->isLiving());
 
 	if (!GetParam().keepRecording) {
 		EXPECT_TRUE(waitFor("RecordingStop", 10s));
@@ -397,9 +397,9 @@ TEST_F(HotkeysTest, EventsFromAnotherThreadRunOnTheMainThread)
 {
 	bind("VTOBasic.StartRecording", "OBS_KEY_F9");
 	registerHotkeys();
-	QSignalSpy requests(VTOChannelDataAPI::getInstance(), &VTOChannelDataAPI::toStartRecord);
+	QSignalSpy requests(VTOChannelDataAPI::instance(), &VTOChannelDataAPI::toStartRecord);
 	Qt::HANDLE requestThread = nullptr;
-	QObject::connect(VTOChannelDataAPI::getInstance(), &VTOChannelDataAPI::toStartRecord, window.get(),
+	QObject::connect(VTOChannelDataAPI::instance(), &VTOChannelDataAPI::toStartRecord, window.get(),
 			 [&] { requestThread = QThread::currentThreadId(); });
 
 	std::thread other([] {

@@ -11,7 +11,7 @@
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "journal-records.hpp"
 
@@ -279,8 +279,8 @@ TEST_P(ShutdownConfirmTest, TheQuestionDecidesOnlyWhenSomethingRunsAndItIsWanted
 	start();
 	showFrame();
 	config_set_bool(app->GlobalConfig(), "General", "ConfirmOnExit", c.confirmOnExit);
-	VTOChannelDataAPI::getInstance()->setLiving(c.living);
-	VTOChannelDataAPI::getInstance()->setRecording(c.recording);
+	VTOChannelDataAPI::instance()->setLiving(c.living);
+	VTOChannelDataAPI::instance()->setRecording(c.recording);
 	window->setExitForRestart(c.restarting);
 	restart_requested = true;
 
@@ -315,8 +315,8 @@ TEST_P(ShutdownConfirmTest, TheQuestionDecidesOnlyWhenSomethingRunsAndItIsWanted
 		EXPECT_FALSE(frame->close());
 		EXPECT_EQ(asked.size(), 2u);
 	}
-	VTOChannelDataAPI::getInstance()->setLiving(false);
-	VTOChannelDataAPI::getInstance()->setRecording(false);
+	VTOChannelDataAPI::instance()->setLiving(false);
+	VTOChannelDataAPI::instance()->setRecording(false);
 }
 
 constexpr int k_ok = QDialogButtonBox::Ok;

@@ -131,6 +131,8 @@ TEST(ShutdownProgram, ANewUsersCloseSavesTheDefaultSceneAndTheWindowFlagsForTheN
 		ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
 		EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
 		EXPECT_EQ(program.exitCode(), 0);
+		EXPECT_TRUE(logged(all_records(), "channel store ended"))
+			<< "the channel store's threads were not ended";
 	}
 
 	const QByteArray saved = vto::test::readFile(config_dir() + "/basic/scenes/Untitled.json");

@@ -3,7 +3,7 @@
 #include "VTOPlatformApi.h"
 
 #include "VTOBasic.h"
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
 
 #include <QEventLoop>
@@ -46,7 +46,8 @@ void VTOPlatformApi::requestStopLive(const QString &reason, int kind, int output
 	liveEndReasonKind = kind;
 	liveEndReason = kind == 4 ? reason : QString();
 	// TODO(VTOPlatformApi dual output): stop one output alone while the other keeps its back-end live
-	emit VTOChannelDataAPI::getInstance()->toStopBroadcast(output == 0 || output == 1 ? output : 2);
+	emit VTOChannelDataAPI::instance()->toStopBroadcast(
+		output == 0 || output == 1 ? static_cast<DualOutputType>(output) : DualOutputBoth);
 }
 
 void VTOPlatformApi::ensureStopOutput()
@@ -89,7 +90,7 @@ void VTOPlatformApi::ensureStopOutput()
 		main->StopVirtualCam();
 	if (before.recording) {
 		log_info(false, k_module, __FILE__, __LINE__, "ensureStopOutput : toStopRecord");
-		emit VTOChannelDataAPI::getInstance()->toStopRecord();
+		emit VTOChannelDataAPI::instance()->toStopRecord();
 	}
 
 	// A stop may have finished inside the calls above, and libobs may clear

@@ -1,5 +1,7 @@
 #include "VTOPlatformApi.h"
 
+#include "log/log-wrappers.hpp"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -45,4 +47,17 @@ void VTOPlatformApi::setActivePlatformsForTesting(VTOPlatformList horizontal, VT
 	activeHorizontal = std::move(horizontal);
 	activeVertical = std::move(vertical);
 	failedPlatforms.clear();
+}
+
+void VTOPlatformApi::updateAllScheduleList()
+{
+	// No platform has a list yet: the update is over at once.
+	QMetaObject::invokeMethod(this, &VTOPlatformApi::allScheduleListUpdated, Qt::QueuedConnection);
+}
+
+void VTOPlatformApi::doChannelInitialized()
+{
+	// TODO(VTOPlatformApi): the platforms are made from the initialised channels.
+	log_info(false, "PlatformService", __FILE__, __LINE__,
+		 "channel initialisation reached the platforms; not available yet");
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QVariantMap>
 
 #include <obs.h>
@@ -77,7 +78,20 @@ public:
 	void ensureStopOutput();
 	bool isStoppingForExit() const { return stoppingForExit; }
 
+	// ---- Schedules ----
+	// TODO(VTOPlatformApi): the platforms' schedule lists; until then both are empty.
+	// {g_timeStamp, g_channelUUID} of every valid platform, in platform order.
+	QVariantList getAllScheduleList() const { return {}; }
+	QVariantList getAllScheduleSelections() const { return {}; }
+	// Asks every platform for its schedule list; ends in allScheduleListUpdated.
+	void updateAllScheduleList();
+
+public slots:
+	// The channel store finished its first load and refresh.
+	void doChannelInitialized();
+
 signals:
+	void allScheduleListUpdated();
 	// Every output ensureStopOutput waits for has stopped.
 	void outputStopped();
 	// The end step of a live that was given up or ended.

@@ -68,3 +68,29 @@ QStringList VTOSyncServerManager::getPolicyList(const QString &fileName) const
 		return read_list(QString::fromStdString(shipped));
 	return {};
 }
+
+bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &rtmpUrl) const
+{
+	Q_UNUSED(rtmpUrl)
+	return false;
+}
+
+QVariantList VTOSyncServerManager::getRtmpDestinations() const
+{
+	return {};
+}
+
+QVariantMap VTOSyncServerManager::getPlatformVersionInfo() const
+{
+	return {};
+}
+
+QVariantMap VTOSyncServerManager::getSupportedPlatformsMap() const
+{
+	return {};
+}
+
+QStringList VTOSyncServerManager::getSupportedPlatforms() const
+{
+	return {};
+}

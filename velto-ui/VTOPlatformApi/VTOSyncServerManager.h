@@ -3,6 +3,8 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
 
 class VTOSyncServerManager : public QObject {
 	Q_OBJECT
@@ -17,6 +19,18 @@ public:
 	// synchronised copy when there is one, else the copy that ships. Empty
 	// when neither can be read.
 	QStringList getPolicyList(const QString &fileName) const;
+	// TODO(VTOSyncServerManager): the policy queries answer from the
+	// synchronised policy files; until then every answer is empty.
+	// Whether an RTMP address is one of the shopping-live presets.
+	bool isTorvuPlatformWhiteListed(const QString &rtmpUrl) const;
+	// {streamName, rtmpUrl, exposure, order} in ascending "order".
+	QVariantList getRtmpDestinations() const;
+	// Platform id -> {"version", "needForceUpdate"}.
+	QVariantMap getPlatformVersionInfo() const;
+	// Platform or service name -> its policy entry.
+	QVariantMap getSupportedPlatformsMap() const;
+	QStringList getSupportedPlatforms() const;
+
 	// Where the synchronised copies live.
 	static QString policyFolder();
 

@@ -74,3 +74,8 @@ void VTOLoginUserInfo::clear()
 	std::lock_guard lock(mutex);
 	info = {};
 }
+
+QString VTOLoginUserInfo::getZORPServiceName() const
+{
+	return text("ZORP_service_name");
+}

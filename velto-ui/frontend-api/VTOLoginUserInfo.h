@@ -19,6 +19,9 @@ public:
 	QString getNickname() const;
 	// "hashedUserCode" as text, empty when nobody is signed in.
 	QString getHashedUserCode() const;
+	// The cloud-B2B service the user signed in through ("ZORP_service_name"),
+	// empty for any other login.
+	QString getZORPServiceName() const;
 	// The login-session cookie ("QUIB_SES"); a secret, never log it.
 	QByteArray getSessionCookie() const;
 

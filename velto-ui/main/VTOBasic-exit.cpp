@@ -4,7 +4,7 @@
 #include "VTOBasic.h"
 
 #include "VTOMainView.h"
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main-window-services.hpp"
@@ -35,7 +35,7 @@ bool VTOBasic::ConfirmExit(QCloseEvent *)
 	config_t *config = global_config();
 	if (config && !config_get_bool(config, "General", "ConfirmOnExit"))
 		return true;
-	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	const bool livingOrRecording =
 		store->isLiving() || store->isRecording() || StreamingActive() || RecordingActive();
 	if (!livingOrRecording && !VirtualCamActive())
@@ -48,7 +48,7 @@ bool VTOBasic::ConfirmExit(QCloseEvent *)
 bool VTOBasic::askExitConfirmation()
 {
 	// TODO(OBSBasic SetShowing): bring the main window up first
-	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	const bool livingOrRecording =
 		store->isLiving() || store->isRecording() || StreamingActive() || RecordingActive();
 	const QString message = livingOrRecording ? lookup_text("main.message.exit_broadcasting_alert")

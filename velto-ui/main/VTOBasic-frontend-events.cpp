@@ -7,7 +7,7 @@
 #include "VTOOutputHandler.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "analytics-report.hpp"
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-event-state.hpp"
 #include "locale.hpp"
@@ -95,7 +95,7 @@ void VTOBasic::registerFrontendEvents()
 {
 	obs_frontend_add_event_callback(frontendEventHandler, this);
 	vto_frontend_add_event_callback(hostFrontendEventHandler, this);
-	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	connect(store, &VTOChannelDataAPI::liveStateChanged, this,
 		[this](int state) { dispatch_state(this, VTO_FRONTEND_EVENT_STREAM_STATE, stream_state_name(state)); });
 	connect(store, &VTOChannelDataAPI::recordingChanged, this,
@@ -176,7 +176,7 @@ void VTOBasic::hostFrontendEventHandler(int event, const QVariantList &, void *d
 		break;
 	case VTO_FRONTEND_EVENT_LIVE_ENDED: {
 		main->monitorToastShown = false;
-		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		if (!store->isLiving() && !store->isRecording() && replayActive) {
 			log_info(false, "main/hotkeys", __FILE__, __LINE__,
 				 "Auto save replay buffer on stream or record stopped");
@@ -196,12 +196,12 @@ void VTOBasic::hostFrontendEventHandler(int event, const QVariantList &, void *d
 
 QString VTOBasic::currentStreamStateName() const
 {
-	return stream_state_name(VTOChannelDataAPI::getInstance()->currentBroadcastState());
+	return stream_state_name(VTOChannelDataAPI::instance()->currentBroadcastState());
 }
 
 QString VTOBasic::currentRecordStateName() const
 {
-	return record_state_name(VTOChannelDataAPI::getInstance()->currentRecordState());
+	return record_state_name(VTOChannelDataAPI::instance()->currentRecordState());
 }
 
 // ---- diagnostics workers ----

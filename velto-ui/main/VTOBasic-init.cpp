@@ -10,6 +10,7 @@
 
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
+#include "channels/channels-store-glue.hpp"
 #include "host-info.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -125,6 +126,7 @@ void VTOBasic::VTOInit()
 	// TODO(VTOLaunchWizardView): create the launch window
 	// TODO(VTOPlatformApi): its main-window set-up
 	// TODO(channels area): create the channels area in the main frame
+	vto_channels_store_start();
 	// TODO(OutsideNode): create it once per process
 
 	setupMixerDockActions();

@@ -1,7 +1,7 @@
 #include "VTOSceneItemView.h"
 
 #include "VTOSceneDisplay.h"
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
 #include "window-basic-main.hpp"
@@ -271,7 +271,7 @@ void VTOSceneItemView::RefreshSceneBadge()
 	int badge = SceneBadgeNone;
 	OBSBasic *main = frontend_main_window();
 	if (main && main->IsPreviewProgramMode()) {
-		VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		const bool living = store->isLiving();
 		const bool rehearsal = store->isRehearsal();
 		const bool recording = store->isRecording();

@@ -141,3 +141,14 @@ bool VTOLoginDataHandler::isAllowedInstallerUrl(const QString &url)
 	return !host.isEmpty() && parsed.isValid() && parsed.scheme() == QLatin1String("https") &&
 	       parsed.host() == host;
 }
+
+std::vector<std::pair<QString, QString>> VTOLoginDataHandler::getTwitchIngests() const
+{
+	std::vector<std::pair<QString, QString>> list;
+	for (const QJsonValue &value : ingests) {
+		const QJsonObject ingest = value.toObject();
+		list.emplace_back(ingest.value(QStringLiteral("name")).toString(),
+				  ingest.value(QStringLiteral("url_template")).toString());
+	}
+	return list;
+}

@@ -9,6 +9,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 // The country code held for the user: "KR" until the application-init data
 // sets it. Read by the request-header factory on the network thread.
@@ -43,6 +45,8 @@ public:
 
 	QJsonObject globalConfigData() const { return globalConfig; }
 	QJsonArray ingestList() const { return ingests; }
+	// (name, url_template) of the Twitch ingests kept; empty before a fetch.
+	std::vector<std::pair<QString, QString>> getTwitchIngests() const;
 	QJsonObject updateInfo() const { return update; }
 	QStringList zrb2bServiceIconNames() const { return zrb2bIcons; }
 	// Whether the last request was answered by the back end.

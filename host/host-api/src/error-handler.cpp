@@ -4,6 +4,9 @@
 
 #include <libjournal/journal.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 #include <mutex>
 
 namespace {
@@ -108,4 +111,39 @@ void VTOErrorHandler::setAlertPresenter(AlertPresenter presenter)
 {
 	std::lock_guard lock(g_presenter_mutex);
 	g_presenter = std::move(presenter);
+}
+
+VTOErrorHandler::RetData VTOErrorHandler::getAlertString(int statusCode, int networkError, const QByteArray &body,
+							 const QString &platformName, const QString &customKey) const
+{
+	RetData data;
+	const QJsonObject answer = QJsonDocument::fromJson(body).object();
+	data.veltoCode = answer.value(QStringLiteral("code")).toInt(0);
+	data.resultCode = answer.value(QStringLiteral("resultCode")).toInt(-1);
+	// No HTTP status and a transport error: the request never got an answer.
+	data.errorKind = (statusCode == 0 && networkError != 0) ? 1 : (statusCode >= 400 || networkError ? 2 : 0);
+
+	const QByteArray custom = customKey.toUtf8();
+	const char *key = !customKey.isEmpty()                      ? custom.constData()
+			  : data.veltoCode == k_velto_token_expired ? "Alert.Velto.Token.Expired"
+			  : data.errorKind == 1                     ? "Alert.Network.Error"
+								    : "Alert.Request.Failed";
+	data.isExactMatch = !customKey.isEmpty() || data.veltoCode == k_velto_token_expired || data.errorKind == 1;
+	data.alertTitle = translated("Alert.Title");
+	data.alertMsg = translated(key);
+	if (data.alertMsg.contains(QLatin1String("%1")))
+		data.alertMsg = data.alertMsg.arg(platformName);
+	return data;
+}
+
+QDataStream &operator<<(QDataStream &out, const VTOErrorHandler::RetData &data)
+{
+	return out << data.isExactMatch << data.errorKind << data.veltoCode << data.resultCode << data.alertTitle
+		   << data.alertMsg << data.clickedBtn;
+}
+
+QDataStream &operator>>(QDataStream &in, VTOErrorHandler::RetData &data)
+{
+	return in >> data.isExactMatch >> data.errorKind >> data.veltoCode >> data.resultCode >> data.alertTitle >>
+	       data.alertMsg >> data.clickedBtn;
 }

@@ -32,3 +32,18 @@ QPixmap vto_shared_paint_svg(const QString &path, const QSize &size)
 	QPixmapCache::insert(key, pixmap);
 	return pixmap;
 }
+
+QImage vto_shared_paint_svg_image(const QString &path, const QSize &size)
+{
+	if (size.isEmpty())
+		return {};
+	QSvgRenderer renderer(path);
+	if (!renderer.isValid())
+		return {};
+	QImage image(size, QImage::Format_ARGB32_Premultiplied);
+	image.fill(Qt::transparent);
+	QPainter painter(&image);
+	painter.setRenderHint(QPainter::Antialiasing);
+	renderer.render(&painter);
+	return image;
+}

@@ -2,6 +2,11 @@
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 
+#include <QDataStream>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -115,6 +120,108 @@ TEST_F(HostApi, ErrorAlertsGoToThePresenterOrElseTheSink)
 	encoder.args = {{"hasErrorCode", "1"}, {"arg_lastError", "nvenc lost"}};
 	EXPECT_EQ(handler->getAlertStringByErrCode("-8", VTOErrApiKey_OutputStream, {}, encoder).alertMsg,
 		  "Output.StreamEncodeError.Msg\n\nnvenc lost");
+}
+
+} // namespace
+
+namespace {
+
+TEST(HostApiPersonalValues, MaskingKeepsOnlyTheEnds)
+{
+	const std::pair<const char *, const char *> cases[] = {
+		{"", ""}, {"a", "*"}, {"ab", "a*"}, {"abc", "a*c"}, {"jane@example.com", "j**************m"},
+	};
+	for (const auto &[given, masked] : cases)
+		EXPECT_EQ(vto_masking_person_info(QString::fromUtf8(given)), QString::fromUtf8(masked)) << given;
+}
+
+TEST(HostApiErrors, AlertStringsTellTheKindAndTheBackEndCodes)
+{
+	struct Case {
+		const char *what;
+		int status;
+		int networkError;
+		QByteArray body;
+		int kind;
+		int veltoCode;
+		int resultCode;
+		const char *textKey;
+	};
+	const Case cases[] = {
+		{"expired session", 401, 204, R"({"code":11001})", 2, 11001, -1, "Alert.Velto.Token.Expired"},
+		{"no answer", 0, 99, "", 1, 0, -1, "Alert.Network.Error"},
+		{"no schedule", 200, 0, R"({"resultCode":10000})", 0, 0, 10000, "Alert.Request.Failed"},
+		{"server error", 500, 302, "not json", 2, 0, -1, "Alert.Request.Failed"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const VTOErrorHandler::RetData data =
+			VTOErrorHandler::instance()->getAlertString(c.status, c.networkError, c.body, "Custom RTMP");
+		EXPECT_EQ(data.errorKind, c.kind);
+		EXPECT_EQ(data.veltoCode, c.veltoCode);
+		EXPECT_EQ(data.resultCode, c.resultCode);
+		EXPECT_EQ(data.alertMsg, QString::fromLatin1(c.textKey)) << "no translations: the key stands";
+		EXPECT_EQ(data.clickedBtn, 0);
+	}
+	EXPECT_EQ(VTOErrorHandler::instance()->getAlertString(500, 0, {}, "X", "Custom.Key").alertMsg, "Custom.Key");
+}
+
+TEST(HostApiErrors, AnErrorResultTravelsInAVariantAndAStream)
+{
+	VTOErrorHandler::RetData data;
+	data.isExactMatch = true;
+	data.errorKind = 2;
+	data.veltoCode = 11001;
+	data.resultCode = 10000;
+	data.alertTitle = "t";
+	data.alertMsg = "m";
+	data.clickedBtn = 0x400;
+	QByteArray bytes;
+	{
+		QDataStream out(&bytes, QIODevice::WriteOnly);
+		out << QVariant::fromValue(data);
+	}
+	QVariant back;
+	QDataStream in(bytes);
+	in >> back;
+	ASSERT_TRUE(back.canConvert<VTOErrorHandler::RetData>());
+	const auto read = back.value<VTOErrorHandler::RetData>();
+	EXPECT_EQ(read.isExactMatch, true);
+	EXPECT_EQ(read.errorKind, 2);
+	EXPECT_EQ(read.veltoCode, 11001);
+	EXPECT_EQ(read.resultCode, 10000);
+	EXPECT_EQ(read.alertTitle, "t");
+	EXPECT_EQ(read.alertMsg, "m");
+	EXPECT_EQ(read.clickedBtn, 0x400);
+}
+
+QString &languageFolder()
+{
+	static QString folder;
+	return folder;
+}
+
+int language_config_path(char *buffer, size_t size, const char *name)
+{
+	return snprintf(buffer, size, "%s/%s", languageFolder().toUtf8().constData(), name);
+}
+
+TEST(HostApiLanguage, TheCountryIsTheLanguagesSecondPart)
+{
+	QTemporaryDir dir;
+	ASSERT_TRUE(dir.isValid());
+	languageFolder() = dir.path();
+	ASSERT_TRUE(QDir().mkpath(dir.path() + "/VeltoCast"));
+	vto_set_config_path(language_config_path);
+	const std::pair<const char *, const char *> cases[] = {{"en-US", "US"}, {"ko-KR", "KR"}, {"de", ""}};
+	for (const auto &[language, country] : cases) {
+		QFile ini(dir.path() + "/VeltoCast/global.ini");
+		ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+		ini.write(QByteArray("[General]\nLanguage=") + language + "\n");
+		ini.close();
+		EXPECT_EQ(vto_get_current_country_short_str(), country) << language;
+	}
+	vto_set_config_path(nullptr);
 }
 
 } // namespace

@@ -8,7 +8,7 @@
 
 #include "VTOInfoCollector.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-event-state.hpp"
 #include "locale.hpp"
@@ -43,8 +43,8 @@ protected:
 		VTOInfoCollector::setDumpHookForTesting({});
 		for (int id : pages)
 			vto_frontend_remove_page_sink(id);
-		VTOChannelDataAPI::getInstance()->setBroadcastState(0);
-		VTOChannelDataAPI::getInstance()->setRecordState(0);
+		VTOChannelDataAPI::instance()->setBroadcastState(0);
+		VTOChannelDataAPI::instance()->setRecordState(0);
 		vto_set_velto_cookie_value("QUIB_SES", {});
 		RelayTest::TearDown();
 	}
@@ -100,7 +100,7 @@ TEST_F(FrontendEventsTest, StoreStatesReachTheHostByName)
 		{false, 6, 17, "recordStopped"},
 		{false, 7, 17, ""},
 	};
-	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	store->setRecordState(5);
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << (c.live ? "live " : "record ") << c.state);

@@ -1,6 +1,6 @@
 // The scene tile drawn by libobs on the X server, and the scene item around it.
 
-#include "channels/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "scene/VTOSceneDisplay.h"
 #include "scene/VTOSceneItemView.h"
@@ -183,9 +183,9 @@ protected:
 		vto_reset_log_handler();
 		resetHost();
 		window.reset();
-		VTOChannelDataAPI::getInstance()->setLiving(false);
-		VTOChannelDataAPI::getInstance()->setRecording(false);
-		VTOChannelDataAPI::getInstance()->setRehearsal(false);
+		VTOChannelDataAPI::instance()->setLiving(false);
+		VTOChannelDataAPI::instance()->setRecording(false);
+		VTOChannelDataAPI::instance()->setRehearsal(false);
 		if (started)
 			vto::test::shutdownEngine();
 		ReleaseRetiredFrontendCallbacks();
@@ -622,7 +622,7 @@ TEST_F(SceneTile, BadgesFollowStudioModeAndTheOutputs)
 	auto *badgeLabel = textItem->findChild<QLabel *>(QStringLiteral("label_badge"));
 	const char *styles[] = {"", "edit", "live", "record", "rehearsal", "normal"};
 
-	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	for (const BadgeCase &c : cases) {
 		SCOPED_TRACE(c.what);
 		main.SetStudioModeState(c.studio);
@@ -655,7 +655,7 @@ TEST_F(SceneTile, BadgesFollowStudioModeAndTheOutputs)
 
 TEST_F(SceneTile, TheRehearsalFlagFollowsTheStore)
 {
-	VTOChannelDataAPI *store = VTOChannelDataAPI::getInstance();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	QSignalSpy changed(store, &VTOChannelDataAPI::liveTypeChanged);
 	emit store->rehearsalBegin();
 	EXPECT_TRUE(store->isRehearsal());

@@ -3,8 +3,12 @@
 // handler and the sink through which modal alerts pass.
 
 #include "host-api/alert-sink.h"
+#include "host-api/source-names.h"
 
+#include <QByteArray>
+#include <QDataStream>
 #include <QMap>
+#include <QMetaType>
 #include <QString>
 
 #include <cstddef>
@@ -26,6 +30,13 @@ void vto_set_translate_cb(vto_translate_cb cb);
 // The translation of a key, or the key itself.
 const char *vto_translate(const char *key);
 
+// The country part of the user's language ("US" of "en-US"); the language
+// part is vto_get_current_language_short_str (source-names.h).
+QString vto_get_current_country_short_str();
+// A personal value (a name, an e-mail address, an id) as a log may show
+// it: the first and the last character kept, the rest starred.
+QString vto_masking_person_info(const QString &value);
+
 // API keys and custom error names of the error tables.
 inline constexpr const char VTOErrApiKey_OutputStream[] = "OutputStream";
 inline constexpr const char VTOErrApiKey_OutputRecord[] = "OutputRecord";
@@ -42,11 +53,24 @@ public:
 		QString outputLabel;
 	};
 	struct RetData {
+		// True when a text of the tables matched the error.
+		bool isExactMatch = false;
+		// 0 none, 1 network (no answer), 2 the server answered an error.
+		int errorKind = 0;
+		// The back end's "code" of the answer; k_velto_token_expired when
+		// the session token expired.
+		int veltoCode = 0;
+		// The answer's "resultCode"; k_result_no_schedule when a service
+		// has no schedule to offer.
+		int resultCode = -1;
 		QString alertTitle;
 		QString alertMsg;
 		// QDialogButtonBox::StandardButton; 0 when nothing was shown.
 		int clickedBtn = 0;
 	};
+	static constexpr int k_velto_token_expired = 11001;
+	static constexpr int k_result_no_schedule = 10000;
+
 	// Shows an alert (it asks the alert sink first) and returns the pressed button.
 	using AlertPresenter = std::function<int(QWidget *parent, const vto::alerts::AlertRequest &request)>;
 
@@ -63,6 +87,18 @@ public:
 				   const ExtraData &extra, QWidget *parent);
 	void setAlertPresenter(AlertPresenter presenter);
 
+	// The alert record of a failed request: its HTTP status, its network
+	// error (QNetworkReply::NetworkError) and its body. customKey, when not
+	// empty, names the text to use instead of the tables' choice.
+	RetData getAlertString(int statusCode, int networkError, const QByteArray &body, const QString &platformName,
+			       const QString &customKey = {}) const;
+
 private:
 	VTOErrorHandler() = default;
 };
+
+// A channel record carrying an error result goes into the channel cache.
+QDataStream &operator<<(QDataStream &out, const VTOErrorHandler::RetData &data);
+QDataStream &operator>>(QDataStream &in, VTOErrorHandler::RetData &data);
+
+Q_DECLARE_METATYPE(VTOErrorHandler::RetData)

@@ -1,0 +1,186 @@
+#pragma once
+// Keys and values of a channel record, the platform lists and the keys of
+// the channel store's transaction map. Every part of the studio that reads
+// or writes a channel record uses these names.
+
+#include <QMetaType>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <functional>
+
+namespace channel_data {
+
+// ---- Record keys ----
+inline const QString g_channelUUID = QStringLiteral("channelUUID");
+inline const QString g_data_type = QStringLiteral("dataType");
+inline const QString g_channelStatus = QStringLiteral("channelStatus");
+inline const QString g_channelUserStatus = QStringLiteral("channelUserStatus");
+inline const QString g_channelDualOutput = QStringLiteral("channelDualOutput");
+inline const QString g_isLeader = QStringLiteral("isLeader");
+inline const QString g_displayState = QStringLiteral("displayState");
+inline const QString g_displayOrder = QStringLiteral("displayOrder");
+inline const QString g_displayLine1 = QStringLiteral("displayLine1");
+inline const QString g_displayLine2 = QStringLiteral("displayLine2");
+inline const QString g_userIconCachePath = QStringLiteral("userIconCachePath");
+inline const QString g_channelRtmpUrl = QStringLiteral("channelRtmpUrl");
+inline const QString g_streamKey = QStringLiteral("streamKey");
+inline const QString g_isPresetRTMP = QStringLiteral("isPresetRTMP");
+inline const QString g_shareUrlTemp = QStringLiteral("shareUrlTemp");
+inline const QString g_errorRetdata = QStringLiteral("errorRetdata");
+inline const QString g_errorString = QStringLiteral("errorString");
+inline const QString g_viewers = QStringLiteral("viewers");
+inline const QString g_viewersPix = QStringLiteral("viewersPix");
+inline const QString g_timeStamp = QStringLiteral("timeStamp");
+inline const QString g_createTime = QStringLiteral("createTime");
+inline const QString g_subChannelId = QStringLiteral("subChannelId");
+inline const QString g_nickName = QStringLiteral("nickName");
+inline const QString g_userName = QStringLiteral("userName");
+inline const QString g_isUpdated = QStringLiteral("isUpdated");
+inline const QString g_rtmpUserID = QStringLiteral("rtmpUserID");
+inline const QString g_password = QStringLiteral("password");
+inline const QString g_channelToken = QStringLiteral("access_token");
+inline const QString g_refreshToken = QStringLiteral("refresh_token");
+inline const QString g_veltoState = QStringLiteral("veltoState");
+
+// The channel cache file, in the channel cache folder.
+inline const QString g_channelCacheFile = QStringLiteral("ChannelsCache.dat");
+
+// ---- Platform lists ----
+// Every platform a channel record may name, as the records spell them.
+inline const QStringList g_allPlatforms = {
+	QStringLiteral("ZIBBO"),
+	QStringLiteral("Twitch"),
+	QStringLiteral("YouTube"),
+	QStringLiteral("Facebook"),
+	QStringLiteral("afreecaTV"),
+	QStringLiteral("TORVU TV"),
+	QStringLiteral("GAVO"),
+	QStringLiteral("K MOVA"),
+	QStringLiteral("wumpa space"),
+	QStringLiteral("Torvu Shopping LIVE"),
+	QStringLiteral("TORVU Cloud B2B"),
+	QStringLiteral("Custom RTMP"),
+	QStringLiteral("Custom SRT"),
+	QStringLiteral("Custom RIST"),
+};
+// The platforms in display order when the policy names none.
+inline const QStringList gDefaultPlatform = {
+	QStringLiteral("ZIBBO"),     QStringLiteral("Twitch"),
+	QStringLiteral("YouTube"),   QStringLiteral("Facebook"),
+	QStringLiteral("afreecaTV"), QStringLiteral("TORVU TV"),
+	QStringLiteral("GAVO"),      QStringLiteral("Torvu Shopping LIVE"),
+};
+// Platforms that go live alone: selecting one deselects every other channel.
+inline const QStringList g_exclusivePlatform = {
+	QStringLiteral("Torvu Shopping LIVE"),
+};
+// How many channels may be selected for going live at once.
+inline constexpr int g_maxActiveChannels = 6;
+
+// ---- Icons ----
+inline const QString g_tagIcon = QStringLiteral(":/channels/resource/images/tag-default.svg");
+inline const QString g_dashboardButtonIcon = QStringLiteral(":/channels/resource/images/dashboard-default.svg");
+inline const QString g_addChannelButtonIcon = QStringLiteral(":/channels/resource/images/add-channel-default.svg");
+inline const QString g_addChannelButtonConnectedIcon =
+	QStringLiteral(":/channels/resource/images/add-channel-connected-default.svg");
+inline const QString g_channelSettingBigIcon = QStringLiteral(":/channels/resource/images/channel-setting-default.svg");
+inline const QString g_defaultHeaderIcon = QStringLiteral(":/channels/resource/images/header-default.svg");
+inline const QString g_defualtPlatformIcon = QStringLiteral(":/channels/resource/images/platform-default.svg");
+inline const QString g_defualtPlatformSmallIcon =
+	QStringLiteral(":/channels/resource/images/platform-default-small.svg");
+
+// ---- Values ----
+enum ChannelStatus : int {
+	LoginError = 0,
+	Error = 1,
+	EmptyChannel = 2,
+	UnInitialized = 3,
+	UnAuthorized = 4,
+	Expired = 5,
+	WaitingActive = 6,
+	Valid = 7,
+	LoginExpired = 8,
+};
+
+enum ChannelUserStatus : int {
+	NotExist = -1,
+	Disabled = 0,
+	Enabled = 1,
+};
+
+enum ChannelDataType : int {
+	NoType = 0,
+	ChannelType = 1,
+	DownloadType = 2,
+	RTMPType = 3,
+	SRTType = 4,
+	RISTType = 5,
+	CustomType = 6,
+};
+
+enum ChannelDualOutput : int {
+	NoSet = 0,
+	HorizontalOutput = 1,
+	VerticalOutput = 2,
+};
+
+enum LiveState : int {
+	LiveReady = 0,
+	LiveGo,
+	LiveCanBroadcast,
+	LiveToBeBroadcasting,
+	LiveBroadcasting,
+	LiveStopGo,
+	LiveToStop,
+	LiveStopping,
+	LiveStopped,
+	LiveEnded,
+};
+
+enum RecordState : int {
+	RecordReady = 0,
+	RecordCanRecord,
+	RecordStarting,
+	RecordStarted,
+	RecordStopGo,
+	RecordStopping,
+	RecordStopped,
+};
+
+// A unit of work queued for the end of a batch of channel operations.
+using TaskFun = std::function<void(const QVariant &)>;
+
+} // namespace channel_data
+
+namespace channel_transactions_keys {
+
+inline const QString g_taskQueue = QStringLiteral("taskQueue");
+inline const QString g_CMDType = QStringLiteral("CMDType");
+inline const QString g_functions = QStringLiteral("functions");
+inline const QString g_context = QStringLiteral("context");
+inline const QString g_taskParameters = QStringLiteral("taskParameters");
+inline const QString g_taskName = QStringLiteral("taskName");
+
+// The command that started a batch of channel operations.
+enum CMDTypeValue : int {
+	NoneType = 0,
+	AddChannel,
+	RefreshChannel,
+	RemoveChannel,
+	UpdateChannel,
+	RefreshAll,
+	GoLive,
+};
+
+} // namespace channel_transactions_keys
+
+Q_DECLARE_METATYPE(channel_data::ChannelStatus)
+Q_DECLARE_METATYPE(channel_data::ChannelUserStatus)
+Q_DECLARE_METATYPE(channel_data::ChannelDataType)
+Q_DECLARE_METATYPE(channel_data::ChannelDualOutput)
+Q_DECLARE_METATYPE(channel_data::LiveState)
+Q_DECLARE_METATYPE(channel_data::RecordState)
+Q_DECLARE_METATYPE(channel_data::TaskFun)
+Q_DECLARE_METATYPE(channel_transactions_keys::CMDTypeValue)

@@ -1,0 +1,345 @@
+#pragma once
+// The user's channels: one record per channel, keyed by its UUID, kept on a
+// thread of the store's own. Getters may be called from any thread; changes
+// that must run in order are posted to the store's thread.
+
+#include "ChannelDataBaseHandler.h"
+
+#include <host-api/host-api.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include "main/VTOOutputHandler.h"
+
+#include <QImage>
+#include <QMap>
+#include <QMutex>
+#include <QObject>
+#include <QPixmap>
+#include <QReadWriteLock>
+#include <QSemaphore>
+#include <QSharedPointer>
+#include <QSize>
+#include <QStringList>
+#include <QTimer>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <utility>
+
+class QThread;
+
+using ChannelRecord = QVariantMap;
+// Sizes of one image file.
+using ImagesContainer = QMap<std::pair<int, int>, QImage>;
+
+class VTOChannelPublicAPI {
+public:
+	virtual ~VTOChannelPublicAPI() = default;
+	virtual void setChannelInfo(const QVariantMap &record, bool notify = true, bool reloadImage = false) = 0;
+	virtual void addChannelInfo(const QVariantMap &record, bool notify = true) = 0;
+	virtual bool isChannelInfoExists(const QString &uuid) const = 0;
+	virtual bool isEmpty() const = 0;
+	virtual QVariantMap getChannelInfo(const QString &uuid) const = 0;
+	virtual int getChannelStatus(const QString &uuid) const = 0;
+	virtual QMap<QString, QVariantMap> getAllChannelInfo() const = 0;
+	virtual void removeChannelInfo(const QString &uuid, bool notify = true, bool notifyServer = true) = 0;
+	virtual void clearAll() = 0;
+};
+
+class VTOChannelDataAPI : public QObject, public VTOChannelPublicAPI {
+	Q_OBJECT
+public:
+	// Made on the first call, then moved to its own thread.
+	static VTOChannelDataAPI *instance();
+	// Runs task on the store's second worker thread, made on first use.
+	void runOnWorkerThread(std::function<void()> task);
+	// The store's own thread (null after exitApi ended it).
+	QThread *storeThread() const { return thread_; }
+
+	// ---- Records ----
+	void setChannelInfo(const QVariantMap &record, bool notify = true, bool reloadImage = false) override;
+	void addChannelInfo(const QVariantMap &record, bool notify = true) override;
+	bool isChannelInfoExists(const QString &uuid) const override;
+	bool isEmpty() const override;
+	QVariantMap getChannelInfo(const QString &uuid) const override;
+	int getChannelStatus(const QString &uuid) const override;
+	QMap<QString, QVariantMap> getAllChannelInfo() const override;
+	void removeChannelInfo(const QString &uuid, bool notify = true, bool notifyServer = true) override;
+	void clearAll() override;
+
+	int channelCount() const;
+	// Posted to the store's thread, run there in call order.
+	void setChannelStatus(const QString &uuid, int status);
+	void setChannelUserStatus(const QString &uuid, int status, bool notify = true);
+	void resetAllDualOutputs();
+	void removeChannelsByPlatform(const QString &platformName, int dataType, bool notify = true,
+				      bool notifyServer = true);
+	void tryRemoveChannel(const QString &uuid, bool notify = true, bool notifyServer = true);
+	void addSrtRistToNewApi();
+
+	// ---- Handlers of the platforms' refreshes ----
+	void registerHandler(ChannelDataBaseHandler *handler);
+	QSharedPointer<ChannelDataBaseHandler> getHandler(const QString &platformName) const;
+	void resetHandlers();
+
+	void setInitialized(bool value);
+	bool isInitilized() const { return initialized.load(); }
+	bool isExiting() const { return exiting.load(); }
+
+	// ---- Single values (VTOChannelDataAPI-queries.cpp) ----
+	template<typename T> T getChannelInfoValue(const QString &uuid, const QString &key, const T &defaultValue) const
+	{
+		QReadLocker locker(&channelsLock);
+		const auto it = channels.constFind(uuid);
+		if (it == channels.constEnd())
+			return defaultValue;
+		return readValue<T>(it.value(), key, defaultValue);
+	}
+	template<typename T> bool setChannelInfoValue(const QString &uuid, const QString &key, const T &value)
+	{
+		bool viewers = false;
+		{
+			QWriteLocker locker(&channelsLock);
+			auto it = channels.find(uuid);
+			if (it == channels.end())
+				return false;
+			it.value().insert(key, QVariant::fromValue(value));
+			viewers = key == channel_data::g_viewers || key == channel_data::g_displayLine1;
+		}
+		if (viewers)
+			refreshViewerCount();
+		return true;
+	}
+	// A record's value by the store's reading rule: the default only when the
+	// key is missing; a value of another type converted, 0 when it cannot be.
+	template<typename T> static T readValue(const QVariantMap &record, const QString &key, const T &defaultValue)
+	{
+		const auto it = record.constFind(key);
+		if (it == record.constEnd())
+			return defaultValue;
+		const QVariant &value = it.value();
+		if (value.metaType() == QMetaType::fromType<T>())
+			return value.value<T>();
+		T converted{};
+		if (value.isValid() && value.canConvert<T>())
+			converted = value.value<T>();
+		return converted;
+	}
+	int getChannelUserStatus(const QString &uuid) const;
+	bool isChannelDisplayed(const QString &uuid) const;
+
+	// Copies: no reference into the map outlives the read lock.
+	const QVariantMap getChannelInfoRef(const QString &uuid) const { return getChannelInfo(uuid); }
+	const QMap<QString, QVariantMap> getAllChannelInfoRef() const { return getAllChannelInfo(); }
+
+	// ---- Queries ----
+	int currentSelectedChannelsCount() const;
+	int currentSelectedValidOrExpiredCount() const;
+	QMap<QString, QVariantMap> getCurrentSelectedChannels(int dataType = 0) const;
+	QMap<QString, QVariantMap> getChannelsByFilter(const QVariantMap &filter) const;
+	QMap<QString, QVariantMap> getCurrentSelectedPlatformChannels(const QString &platformName, int dataType) const;
+	const QVariantMap getChannelInfoByPlatform(const QString &platformName, int dataType) const;
+	QList<QVariantMap> getAllChannelInfoByPlatform(const QString &platformName, int dataType) const;
+	void getChannelUuidsByDualOutput(QStringList &horizontal, QStringList &vertical) const;
+	QStringList getSrtAndRistChannels() const;
+
+	// ---- Order ----
+	QList<QVariantMap> getSortedChannels();
+	QStringList getSortedChannelUuids() const;
+	void assignDualOutputs();
+
+	// ---- Per platform ----
+	bool isPlatformMultiChannelAccount(const QString &platformName) const;
+	bool isPlatformShowLiveEndData(const QString &platformName) const;
+	QList<QPair<QString, QPixmap>> getChannelLiveEndData(const QVariantMap &record) const;
+	QMap<QString, QString> getPresetRtmpUrls();
+	QStringList getPresetRtmpNames();
+	void rebuildPlatformFlags();
+	bool getPlatformFlag(const QString &platformName) const;
+	// (needForceUpdate, supported)
+	std::pair<bool, bool> checkPlatformVersion(const QString &platformName) const;
+
+	// ---- Hold counter, transactions, side records ----
+	void holdLocker();
+	void releaseLocker();
+	bool isLocked() const;
+	void addTaskToQueue(const QVariantMap &task);
+	void addTask(const channel_data::TaskFun &task, QObject *context);
+	void addTask(const channel_data::TaskFun &task, const QVariant &parameters, QObject *context,
+		     const QString &taskName);
+	void setTransactionsValue(const QString &key, const QVariant &value);
+	int getTransactionsCMDType() const;
+	int taskCountByName(const QString &taskName) const;
+	void endTransactions();
+
+	void backupInfo(const QString &uuid);
+	void recoverInfo(const QString &uuid);
+	void removeBackupInfo(const QString &uuid);
+	void addErrorChannel(const QVariantMap &record);
+	void handleErrorChannels();
+	void addPendingError(const QVariantMap &record);
+	bool hasPendingErrors() const;
+	QVariantMap takePendingError();
+	void clearPendingErrors();
+
+	// ---- Operations of later areas, least forms ----
+	// The common last step of an operation that raised the hold counter.
+	void finishChannelTask();
+	// Deletes an address-entered channel on the back end.
+	void RTMPDeleteToVelto(const QString &uuid);
+	void AddOrgDataToNewApi(const QString &uuid, bool notify);
+	// The first refresh of a channel; ends in finishAdding.
+	void tryUpdateChannel(const QString &uuid);
+	void addErrorInfo(const QVariantMap &record);
+	void refreshAllChannels();
+	void updateAllRtmps();
+	void loadData();
+	bool isExclusiveChannel(const QString &uuid) const;
+	void resolveExclusiveSelection(const QVariantMap &record);
+	void showResolutionTips(const QString &platformName);
+	void notifyWizardRefreshState(bool refreshing);
+	void notifyWizardScheduleList(const QVariantMap &entry);
+	void stopStreaming();
+
+	// ---- Image cache (least: by path and size) ----
+	QPixmap getImage(const QString &path, const QSize &size);
+	void removeImage(const QString &path);
+	bool hasCachedImage(const QString &path) const;
+
+	// ---- Live and record states, least until the go-live flow lands ----
+	bool isLiving() const { return living.load(); }
+	bool isRecording() const { return recording.load(); }
+	void setLiving(bool on) { living = on; }
+	void setRecording(bool on) { recording = on; }
+	// TODO(VTOChannelDataAPI): the rehearsal's live-info flow emits rehearsalBegin once built.
+	bool isRehearsal() const { return rehearsal.load(); }
+	void setRehearsal(bool on);
+	// TODO(VTOChannelDataAPI): the live and record flows set these once built.
+	int currentBroadcastState() const { return broadcastState; }
+	int currentRecordState() const { return recordState; }
+	void setBroadcastState(int state);
+	void setRecordState(int state);
+
+	bool isClickToStopRecord = false;
+	bool isRehaersaling = false;
+
+public slots:
+	void stopAll();
+	void exitApi();
+	void finishAdding(const QString &uuid);
+	void connectUIsignals();
+	void saveData();
+	void delaySave();
+	void onAllScheduleListUpdated();
+	void startUpdateScheduleList();
+
+signals:
+	void channelAdded(const QString &channelUUID);
+	void channelRemoved(const QString &channelUUID, const QVariantMap &unDeletedChannelData);
+	void channelCreateError(const QString &channelUUID);
+	void channelModified(const QString &channelUUID);
+	void channelExpired(const QString &channelUUID, bool toAsk = true);
+	void channelGoToInitialize(const QString &channelUUID);
+	void addChannelForDashBord(const QString &uuid);
+	void channelRemovedForCheckVideo(bool bLeader);
+	void channelRemovedForZibbo();
+	void channelRefreshEnd(const QString &platformName);
+	void toStartRecord();
+	void toStopRecord();
+	void recordingChanged(int state);
+	void sigTrySetRecordState(int state);
+	void recordReady();
+	void canRecord();
+	void recordStarting();
+	void recordStarted();
+	void recordStopGo();
+	void recordStopping();
+	void recordStopped();
+	void toStartBroadcast();
+	void toStopBroadcast(DualOutputType outputType = DualOutputBoth);
+	void toStartBroadcastInInfoView();
+	void toStartRehearsal();
+	void toStopRehearsal();
+	void rehearsalBegin();
+	void liveTypeChanged();
+	void sigTrySetBroadcastState(int state);
+	void broadcastGo();
+	void canBroadcast();
+	void toBeBroadcasting();
+	void broadcasting();
+	void stopBroadcastGo();
+	void stopping();
+	void broadcastStopped();
+	void broadCastEnded();
+	void liveStateChanged(int state);
+	void channelActiveChanged(const QString &channelUUID, bool enable);
+	void holdOnChannelArea(bool hold = true);
+	void lockerReleased();
+	void addingHold(bool hold = true);
+	void holdOnGolive(bool hold);
+	void sigAllClear();
+	void toDoinitialize();
+	void sigChannelAreaInialized();
+	void networkInvalidOcurred();
+	void veltoTokenExpired(const VTOErrorHandler::RetData &data);
+	void sigSendRequest(const QString &uuid);
+	void sigTryToAddChannel(const QString &uuid);
+	void sigTryToUpdateChannel(const QString &uuid);
+	void sigTryRemoveChannel(const QString &uuid, bool nofify = true, bool nofityServer = true);
+	void sigUpdateAllRtmp();
+	void sigRefreshAllChannels();
+	void sigRefreshToken(const QString &uuid, bool isForce = false);
+	void tokenRefreshed(const QString &uuid, int returnCode);
+	void sigOperationChannelDone();
+	void startFailed();
+	void sigB2BChannelEndLivingCheckExpired(const QString &channelName);
+	void sigSetChannelDualOutput(const QString &uuid, channel_data::ChannelDualOutput outputType);
+
+private:
+	VTOChannelDataAPI();
+	void storeRecord(const QVariantMap &record);
+	void assignDualOutputOnAdd(const QString &uuid);
+	void refreshViewerCount();
+	// Any thread: images are kept as QImage, pixmaps are made by the asker.
+	QImage cacheImage(const QString &path, const QSize &size);
+	// The removed avatar file, when it is one of ours.
+	void dropAvatarFile(const QString &path);
+
+	QMap<QString, ChannelRecord> channels;
+	QMap<QString, ChannelRecord> backupChannels;
+	QMap<QString, ChannelRecord> errorChannels;
+	QMap<QString, ImagesContainer> imageCache;
+	mutable QReadWriteLock pendingErrorLock{QReadWriteLock::Recursive};
+	QList<ChannelRecord> pendingErrors;
+	std::atomic<bool> initialized{false};
+	std::atomic<bool> exiting{false};
+	QSemaphore holdCounter{0};
+	mutable QReadWriteLock channelsLock{QReadWriteLock::Recursive};
+	mutable QReadWriteLock saveLock{QReadWriteLock::Recursive};
+	std::atomic<int> broadcastState{0};
+	std::atomic<int> recordState{0};
+	QMutex presetMutex;
+	QMap<QString, QString> presetRtmpUrls;
+	QStringList presetRtmpNames;
+	mutable QMutex flagMutex;
+	QMap<QString, bool> platformFlags;
+	mutable QMutex handlerMutex;
+	QMap<QString, QSharedPointer<ChannelDataBaseHandler>> handlers;
+	QTimer *saveTimer = nullptr;
+	mutable QMutex transactionsMutex;
+	QVariantMap transactions;
+	mutable QMutex imageMutex;
+
+	std::atomic<bool> living{false};
+	std::atomic<bool> recording{false};
+	std::atomic<bool> rehearsal{false};
+	std::atomic<bool> releaseWithoutHoldLogged{false};
+	QThread *thread_ = nullptr;
+	QThread *worker_ = nullptr;
+	QObject *workerContext_ = nullptr;
+	QMutex workerMutex;
+};
+
+Q_DECLARE_METATYPE(VTOChannelDataAPI *)
+Q_DECLARE_METATYPE(ImagesContainer)
