@@ -460,13 +460,6 @@ void OBSBasic::on_OBSBasic_customContextMenuRequested(const QPoint &pos)
 		StackedMixerAreaContextMenuRequested();
 }
 
-void OBSBasic::StackedMixerAreaContextMenuRequested()
-{
-	// TODO(OBSBasic mixer): the mixer area's context menu
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "OBSBasic::StackedMixerAreaContextMenuRequested");
-}
-
 void OBSBasic::on_sourcePropertiesButton_clicked()
 {
 	// TODO(OBSBasic source context menu): on_actionSourceProperties_triggered

@@ -47,6 +47,7 @@ void OBSBasic::ClearSceneData()
 	RemovePreviewDrawCallback();
 
 	VTOBgmItemList::instance().clearBgmItems();
+	ClearVolumeControls();
 	if (VTOSceneListView *list = SceneList()) {
 		list->StopRefreshThumbnailTimer();
 		list->clear();
@@ -75,7 +76,6 @@ void OBSBasic::ClearSceneData()
 	fadeToBlackReturnScene = nullptr;
 	transitionOverrideActive = false;
 	SetScene(nullptr);
-	mixerOrder.clear();
 
 	for (const OBSSource &scene : listed_sources()) {
 		released = true;

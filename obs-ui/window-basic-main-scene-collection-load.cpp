@@ -1,6 +1,7 @@
 #include "window-basic-main.hpp"
 
 #include "VTOMainView.h"
+#include "audio-mixer/VTOAudioControl.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
@@ -296,7 +297,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		api->onPreload(modules);
 	obs_data_addref(modules);
 	collectionModuleData = modules.Get();
-	mixerOrder.loadFromData(data);
+	mixerOrder.load(data);
 
 	OBSDataArrayAutoRelease sceneOrder = obs_data_get_array(data, "scene_order");
 	OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
@@ -323,6 +324,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 				  QFileInfo(QString::fromUtf8(file)).completeBaseName().toUtf8().constData());
 	}
 
+	const bool allMutedStored = VTOAudioControl::instance()->loadAllMuted(data);
 	for (int channel = 1; channel <= 6; ++channel)
 		load_audio_device(k_audio_device_keys[channel - 1], channel, data, mixerOrder);
 
@@ -378,6 +380,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	}
 	if (sceneOrder)
 		LoadSceneListOrder(sceneOrder);
+	VTOAudioControl::instance()->applyAllMuted(data, allMutedStored);
 
 	recentSourceColors = obs_data_get_obj(data, "source_recent_color_config");
 	if (!recentSourceColors)
@@ -404,9 +407,13 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	if (current)
 		SetCurrentScene(current.Get(), true);
 	loadingScene = false;
-	if (!current || !obs_source_get_uuid(current))
+	const char *currentUuid = current ? obs_source_get_uuid(current) : nullptr;
+	if (currentUuid && *currentUuid)
+		mixerOrder.sortVolControls(currentUuid, volumeControls);
+	else
 		log_warn(false, "main/main-menu", __FILE__, __LINE__,
 			 "The current scene is empty or scene uuid is NULL, the audio mixer orders maybe wrong.");
+	AddStripsToMixer();
 	if (program) {
 		OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(program);
 		programScene = weak.Get();

@@ -209,7 +209,7 @@ obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transit
 	OBSSourceAutoRelease transition = obs_get_output_source(0);
 	obs_data_set_string(data, "current_transition", source_name(transition));
 	obs_data_set_int(data, "transition_duration", transitionDuration);
-	mixerOrder.saveToData(data);
+	mixerOrder.save(data);
 	return data;
 }
 

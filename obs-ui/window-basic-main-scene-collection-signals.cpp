@@ -1,5 +1,7 @@
 #include "window-basic-main.hpp"
 
+#include "audio-mixer/VTOAudioControl.h"
+
 #include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
@@ -56,6 +58,8 @@ void OBSBasic::InitOBSCallbacks()
 {
 	ProfileScope("OBSBasic::InitOBSCallbacks");
 	g_hotkeyWindow = this;
+	// Made before any collection loads, so it sees every source created.
+	VTOAudioControl::instance();
 	signal_handler_t *handler = obs_get_signal_handler();
 	signalHandlers.reserve(signalHandlers.size() + 7);
 	signalHandlers.emplace_back(handler, "source_create", OBSBasic::SourceCreated, this);
@@ -261,6 +265,7 @@ void OBSBasic::RemoveScene(OBSSource source)
 		list->RemoveSceneView(name);
 	}
 	SaveProject();
+	VTOAudioControl::instance()->onSceneRemoved(source);
 	if (saveDeferCount == 0)
 		blog(LOG_INFO, "User Removed scene '%s'", obs_source_get_name(source));
 	checkSceneDisplayMethod();

@@ -1,5 +1,7 @@
 #include "window-basic-main.hpp"
 
+#include "audio-mixer/VTOAudioControl.h"
+
 #include "obs-app.hpp"
 #include "qt-wrappers.hpp"
 #include "shortcut-filter.hpp"
@@ -218,6 +220,7 @@ OBSBasic::~OBSBasic()
 	// engine is down.
 	RetireFrontendCallbacks(api);
 	api = nullptr;
+	VTOAudioControl::instance()->disconnectSignals();
 
 	exitWatchdog.arm();
 	if (cpuUsageTimer)

@@ -2,8 +2,10 @@
 
 #include "window-basic-main.hpp"
 
+#include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "main/VTOOutputHandler.h"
 #include "message-boxes.hpp"
 #include "scene-list-view.hpp"
@@ -427,9 +429,10 @@ void OBSBasic::onTransitionRemoved(OBSSource transition)
 
 void OBSBasic::OnTransitionDurationValueChanged(int value)
 {
-	Q_UNUSED(value)
 	// The plug-ins read the new value through obs_frontend_get_transition_duration.
 	OnEvent(OBS_FRONTEND_EVENT_TRANSITION_DURATION_CHANGED);
+	if (api)
+		api->dispatchHostEvent(0, {QVariant(value)});
 }
 
 bool OBSBasic::QueryRemoveSource(obs_source_t *source, QWidget *parent)

@@ -8,6 +8,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 
 #include <libobs-vto/vertical-canvas.h>
+#include <obs-compat/obs-compat.h>
 
 #include <obs-nix-platform.h>
 #include <util/profiler.hpp>
@@ -281,8 +282,10 @@ void OBSBasic::ResetAudioDevice(const char *sourceId, const char *deviceId, cons
 		log_warn(false, k_module, __FILE__, __LINE__, "audio device source %s could not be created", sourceId);
 		return;
 	}
-	obs_set_output_source(static_cast<uint32_t>(channel), created);
+	// Every scene's mixer order places a new global device by its name.
+	mixerOrder.insertSource("", obs_source_get_uuid(created), obs_source_get_name(created));
 	obs_source_set_flags(created, obs_source_get_flags(created) | k_global_audio_flag);
+	obs_set_output_source(static_cast<uint32_t>(channel), created);
 }
 
 void OBSBasic::CreateDefaultAudioDevices()

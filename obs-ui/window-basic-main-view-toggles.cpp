@@ -6,6 +6,7 @@
 #include "obs-app.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
+#include "window-basic-adv-audio.hpp"
 
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
@@ -46,7 +47,8 @@ void OBSBasic::on_toggleStatusBar_toggled(bool visible)
 void OBSBasic::on_toggleSourceIcons_toggled(bool visible)
 {
 	ui->sources->SetSourceIconsVisible(visible);
-	// TODO(OBSBasicAdvAudio): SetIconsVisible on the advanced audio window while it is open
+	if (advAudioWindow)
+		advAudioWindow->SetIconsVisible(visible);
 	if (config_t *global = global_config())
 		config_set_bool(global, "BasicWindow", "ShowSourceIcons", visible);
 }

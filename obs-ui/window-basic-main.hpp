@@ -51,6 +51,7 @@ class QSpinBox;
 class QDockWidget;
 class QTimer;
 class QWindow;
+class OBSBasicAdvAudio;
 class OBSBasicControls;
 class OBSBasicPreview;
 class OBSDock;
@@ -193,6 +194,22 @@ public slots:
 	void StackedMixerAreaContextMenuRequested();
 	// The properties of the first selected item's source.
 	void OpenProperties();
+	// The mixer's menus (window-basic-main-mixer.cpp).
+	void LockVolumeControl(bool lock);
+	void HideAudioControl();
+	void UnhideAllAudioControls();
+	void ToggleHideMixer();
+	void MixerRenameSource();
+	void ShowVolControlMenu();
+	void OpenAudioSourceFilters();
+	void OpenAudioSourceProperties();
+	void AudioMixerCopyFilters();
+	void AudioMixerPasteFilters();
+	void on_hMixerScrollArea_customContextMenuRequested();
+	void on_vMixerScrollArea_customContextMenuRequested();
+	void on_actionMixerToolbarMenu_triggered();
+	void on_actionAdvAudioProperties_triggered();
+	void on_actionMixerToolbarAdvAudio_triggered();
 
 private slots:
 	void RepairOldExtraDockName();
@@ -434,6 +451,13 @@ public:
 	void RefreshVolumeColors();
 	// Kept in the source's private setting "volume_locked".
 	void LockVolumeControl(VolControl *strip, bool lock);
+	void ClearVolumeControls();
+	// The strips in the current scene's stored order, added again.
+	void SortVolumeControls();
+	// Flips "VerticalVolControl" and makes the strips again.
+	void ToggleMixerLayout();
+	// The open advanced audio properties window, null when none.
+	OBSBasicAdvAudio *AdvAudioWindow() const;
 	// In the order the strips were made (or sorted by the mixer order).
 	const std::vector<VolControl *> &VolumeControls() const { return volumeControls; }
 	obs_source_t *DefaultFadeTransition() const { return defaultFadeTransition; }
@@ -926,7 +950,7 @@ protected:
 	OBSWeakSource swapScene;
 	VTOMixerOrderHelper mixerOrder;
 	std::vector<VolControl *> volumeControls;
-	void VolControlContextMenu(VolControl *strip);
+	QPointer<OBSBasicAdvAudio> advAudioWindow;
 	void AddStripsToMixer();
 	QPointer<OBSBasicPreview> verticalDisplay;
 	QPointer<QWidget> propertiesWindow;

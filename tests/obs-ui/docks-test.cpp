@@ -19,17 +19,20 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
 #include <QStyle>
+#include <QTimer>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <ostream>
@@ -745,9 +748,27 @@ TEST_F(DocksTest, ARightClickOnTheScenesOrSourcesDockAsksItsListForTheMenu)
 		ASSERT_EQ(requests.count(), 1) << row.dock;
 		EXPECT_EQ(requests[0][0].toPoint(), window->mapToGlobal(pos)) << row.dock;
 	}
+	// The mixer dock's menu is the mixer area's own: read it, then close it.
+	QStringList entries;
+	int tries = 0;
+	QObject scope;
+	std::function<void()> look = [&] {
+		auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+		if (!menu || !menu->isVisible()) {
+			if (++tries < 500)
+				QTimer::singleShot(10, &scope, look);
+			return;
+		}
+		for (QAction *action : menu->actions())
+			if (!action->isSeparator())
+				entries << action->text();
+		menu->close();
+	};
+	QTimer::singleShot(0, &scope, look);
 	const QPoint mixer = dock("mixerDock")->mapTo(window, QPoint(dock("mixerDock")->width() / 2, 3));
 	emit window->customContextMenuRequested(mixer);
-	EXPECT_TRUE(log.has("OBSBasic::StackedMixerAreaContextMenuRequested requested"));
+	EXPECT_EQ(entries, (QStringList{lookup_text("UnhideAll"), lookup_text("VerticalLayout"),
+					lookup_text("Basic.MainMenu.Edit.AdvAudio")}));
 }
 
 TEST_F(DocksTest, TheDetachButtonFloatsTheDockAndDocksItBack)

@@ -671,5 +671,37 @@ TEST_F(CollectionTest, ALoadedCollectionSelectsItsTransitionByName)
 	}
 }
 
+struct DurationEvents {
+	std::vector<std::pair<int, QVariantList>> seen;
+	static void record(int event, const QVariantList &arguments, void *data)
+	{
+		static_cast<DurationEvents *>(data)->seen.emplace_back(event, arguments);
+	}
+};
+
+TEST_F(TransitionsTest, AddingOrRenamingATransitionTellsPluginsOnceAndTheDurationGoesToTheHost)
+{
+	MainwinPlugin plugin;
+	ASSERT_TRUE(plugin.loaded());
+	drain();
+	for (void (OBSBasic::*slot)() : {&OBSBasic::OnTransitionAdded, &OBSBasic::OnTransitionRenamed}) {
+		plugin.listen(true);
+		(window().*slot)();
+		drain();
+		const std::vector<int> events = plugin.events();
+		EXPECT_EQ(std::count(events.begin(), events.end(), OBS_FRONTEND_EVENT_TRANSITION_LIST_CHANGED), 1);
+		plugin.listen(false);
+	}
+
+	DurationEvents host;
+	ASSERT_NE(window().Api(), nullptr);
+	window().Api()->addHostEventCallback(DurationEvents::record, &host);
+	window().OnTransitionDurationValueChanged(450);
+	window().Api()->removeHostEventCallback(DurationEvents::record, &host);
+	ASSERT_EQ(host.seen.size(), 1u);
+	EXPECT_EQ(host.seen[0].first, 0);
+	EXPECT_EQ(host.seen[0].second, QVariantList{450});
+}
+
 } // namespace
 } // namespace obsui_test

@@ -147,6 +147,10 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		// TODO(VTOSceneitemMapManager): sticker check, viewer count and scene mappings.
 		main->startDiagnostics("Scene Collection Changed");
 		break;
+	case OBS_FRONTEND_EVENT_SCENE_CHANGED:
+		// The strips take the new scene's order once the change is through.
+		QMetaObject::invokeMethod(main, &VTOBasic::ReorderAudioMixer, Qt::QueuedConnection);
+		break;
 	case OBS_FRONTEND_EVENT_REPLAY_BUFFER_STARTED:
 	case OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED:
 	case OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED:

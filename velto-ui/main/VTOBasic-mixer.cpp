@@ -2,16 +2,25 @@
 
 #include "VTOBasic.h"
 
+#include "audio-mixer/VTOAudioControl.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "mixer-content.hpp"
 #include "obs-app.hpp"
 #include "ui_OBSBasic.h"
+#include "volume-control.hpp"
 #include "window-dock.hpp"
 
 #include <libwidgetkit/VTODockTitle.h>
 
+#include <obs-compat/obs-compat.h>
+
 #include <QAction>
+#include <QBoxLayout>
 #include <QDockWidget>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
 
 namespace {
 
@@ -35,8 +44,7 @@ void VTOBasic::setupMixerDockActions()
 	auto *master = new QAction(ui->hMixerScrollArea);
 	master->setObjectName(QStringLiteral("audioMasterControl"));
 	connect(master, &QAction::triggered, this, &VTOBasic::OnActionAudioMasterControlTriggered);
-	// TODO(VTOAudioControl): "muteAllAudio" and the tool tip from whether all audio is muted
-	master->setProperty("muteAllAudio", false);
+	// VTOAudioControl keeps the button's "muteAllAudio" and tool tip.
 	master->setToolTip(lookup_text("Basic.Main.MuteAllAudio"));
 
 	auto *advanced = new QAction(lookup_text("Basic.MainMenu.Edit.AdvAudio"), ui->hMixerScrollArea);
@@ -55,21 +63,20 @@ void VTOBasic::setupMixerDockActions()
 	if (auto *title = ui->mixerDock->titleWidget()) {
 		title->setButtonActions({master, advanced});
 		title->setAdvButtonActions({mixerDetachAction.data(), mixerLayoutAction.data()});
+		for (QToolButton *button : title->getButtons())
+			if (button->objectName() == QLatin1String("audioMasterControl"))
+				button->setProperty("muteAllAudio", VTOAudioControl::instance()->isAllMuted());
 	}
 }
 
 void VTOBasic::OnActionAudioMasterControlTriggered() const
 {
-	// TODO(VTOAudioControl): toggleAllMuted
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "VTOBasic::OnActionAudioMasterControlTriggered");
+	VTOAudioControl::instance()->toggleAllMuted();
 }
 
 void VTOBasic::OnActionAdvAudioPropertiesTriggered()
 {
-	// TODO(OBSBasicAdvAudio): on_actionAdvAudioProperties_triggered opens the advanced audio properties
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "VTOBasic::OnActionAdvAudioPropertiesTriggered");
+	on_actionAdvAudioProperties_triggered();
 }
 
 void VTOBasic::OnMixerDockLocationChanged()
@@ -88,22 +95,39 @@ void VTOBasic::OnMixerDockSeperateBtnClicked()
 
 void VTOBasic::OnMixerLayoutTriggerd()
 {
-	if (!App())
-		return;
-	config_t *global = App()->GlobalConfig();
-	const bool vertical = !config_get_bool(global, "BasicWindow", "VerticalVolControl");
-	config_set_bool(global, "BasicWindow", "VerticalVolControl", vertical);
-	ApplyMixerLayout(vertical);
+	// Flips the setting, makes the strips again and names the action.
+	ToggleMixerLayout();
+}
+
+void VTOBasic::updateMixerLayoutActionText()
+{
 	if (mixerLayoutAction)
 		mixerLayoutAction->setText(layout_action_text());
 }
 
 void VTOBasic::OnMixerOrderChanged()
 {
-	// TODO(VTOBasic mixer order): remember the dragged order of the current scene
+	auto *area = qobject_cast<QScrollArea *>(ui->stackedMixerArea->currentWidget());
+	QWidget *content = area ? area->widget() : nullptr;
+	auto *box = content ? qobject_cast<QBoxLayout *>(content->layout()) : nullptr;
+	if (!box)
+		return;
+	std::vector<MixerOrderItem> items;
+	for (int i = 0; i < box->count(); ++i) {
+		auto *strip = qobject_cast<VolControl *>(box->itemAt(i)->widget());
+		if (!strip)
+			continue;
+		const char *uuid = obs_source_get_uuid(strip->GetSource());
+		items.push_back({obs_source_get_name(strip->GetSource()), uuid ? uuid : ""});
+	}
+	OBSSceneAutoRelease scene = GetCurrentScene();
+	const char *sceneUuid = scene ? obs_source_get_uuid(obs_scene_get_source(scene)) : nullptr;
+	if (!sceneUuid)
+		return;
+	MixerOrder().updateOrder(sceneUuid, std::move(items));
 }
 
 void VTOBasic::ReorderAudioMixer()
 {
-	// TODO(VTOBasic mixer order): put the volume controls in the current scene's remembered order
+	SortVolumeControls();
 }

@@ -1,5 +1,7 @@
 #include "VTOBasic.h"
 
+#include "audio-mixer/VTOAudioControl.h"
+
 #include "scene-collection/scene-collection-handover.hpp"
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneItemView.h"
@@ -120,7 +122,7 @@ VTOBasic::~VTOBasic()
 	delete sceneTemplateView;
 	sceneTemplateView = nullptr;
 	// TODO(VTODrawPenMgr): release the pen's drawing resources
-	// TODO(VTOAudioControl): disconnect the mute-all control's signals
+	VTOAudioControl::instance()->disconnectSignals();
 
 	// An output thread may be inside a call to this window; later ones find
 	// no window.
@@ -216,7 +218,14 @@ void VTOBasic::connectSourceList()
 				main->SetBgmItemSelected(item, selected);
 		},
 		Qt::QueuedConnection);
-	// TODO(VTOBasic scene items): VisibleItemChanged and itemsRemove reach the mute-all control and the music list
+	connect(sources, &SourceTree::VisibleItemChanged, this, [](OBSSceneItem item, bool visible) {
+		VTOAudioControl::instance()->onSceneItemVisibleChanged(item, visible);
+	});
+	connect(sources, &SourceTree::itemsRemove, this, [](QList<OBSSceneItem> items) {
+		for (const OBSSceneItem &item : items)
+			VTOAudioControl::instance()->onSceneItemRemoved(item);
+	});
+	// TODO(VTOBasic scene items): VisibleItemChanged and itemsRemove reach the music list
 	connect(
 		sources, &SourceTree::itemsReorder, this,
 		[this] {

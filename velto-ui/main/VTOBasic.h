@@ -320,6 +320,10 @@ public slots:
 	void initLabMenu();
 	void ReorderAudioMixer();
 
+public:
+	// Names the arrangement the mixer layout action switches to.
+	void updateMixerLayoutActionText();
+
 protected:
 	// The scene-collection side view, once, hidden until it is asked for.
 	void createSceneCollectionView() override;

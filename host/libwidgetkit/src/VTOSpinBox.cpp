@@ -24,19 +24,3 @@ void VTOSpinBox::makeTextVCenter()
 	if (QLineEdit *edit = lineEdit())
 		edit->setAlignment((edit->alignment() & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
 }
-
-VTODoubleSpinBox::VTODoubleSpinBox(QWidget *parent) : QDoubleSpinBox(parent)
-{
-	setFocusPolicy(Qt::StrongFocus);
-}
-
-VTODoubleSpinBox::~VTODoubleSpinBox() = default;
-
-void VTODoubleSpinBox::wheelEvent(QWheelEvent *event)
-{
-	if (!hasFocus()) {
-		event->ignore();
-		return;
-	}
-	QDoubleSpinBox::wheelEvent(event);
-}

@@ -1,7 +1,9 @@
 #pragma once
 
-#include <QDoubleSpinBox>
 #include <QSpinBox>
+
+// The double spin box with the same wheel rule lives beside it.
+#include "libwidgetkit/VTODoubleSpinBox.h"
 
 // A spin box that ignores the wheel unless it has focus, as VTOComboBox does.
 class VTOSpinBox : public QSpinBox {
@@ -13,18 +15,6 @@ public:
 
 	// The number sits in the middle of the box's height.
 	void makeTextVCenter();
-
-protected:
-	void wheelEvent(QWheelEvent *event) override;
-};
-
-// The floating-point spin box of the studio's forms, with the same wheel rule.
-class VTODoubleSpinBox : public QDoubleSpinBox {
-	Q_OBJECT
-
-public:
-	explicit VTODoubleSpinBox(QWidget *parent = nullptr);
-	~VTODoubleSpinBox() override;
 
 protected:
 	void wheelEvent(QWheelEvent *event) override;

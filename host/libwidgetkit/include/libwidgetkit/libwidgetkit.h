@@ -10,6 +10,7 @@
 #include "libwidgetkit/VTODialogView.h"
 #include "libwidgetkit/VTODock.h"
 #include "libwidgetkit/VTODockTitle.h"
+#include "libwidgetkit/VTODoubleSpinBox.h"
 #include "libwidgetkit/VTOHelpIcon.h"
 #include "libwidgetkit/VTOMenuPushButton.h"
 #include "libwidgetkit/VTORadioButton.h"
