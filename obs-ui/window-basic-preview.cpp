@@ -188,6 +188,11 @@ void OBSBasicPreview::SetMainWindow(OBSBasic *window)
 	main = window;
 }
 
+OBSBasic *OBSBasicPreview::MainWindow() const
+{
+	return main;
+}
+
 OBSBasicPreview *OBSBasicPreview::Instance()
 {
 	return current_preview().data();

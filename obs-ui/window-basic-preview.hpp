@@ -30,6 +30,7 @@ public:
 
 	// The window whose current scene and canvas geometry this preview edits.
 	void SetMainWindow(OBSBasic *window);
+	OBSBasic *MainWindow() const;
 
 	// How items reaching outside the canvas are drawn.
 	bool overflowHidden = false;

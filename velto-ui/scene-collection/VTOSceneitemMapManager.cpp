@@ -2,6 +2,7 @@
 
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
+#include "window-basic-preview.hpp"
 
 #include <host-api/frontend-events.h>
 #include <libbasekit/basekit.h>
@@ -80,6 +81,10 @@ OBSSceneAutoRelease current_scene()
 {
 	if (VTOBasic *main = VTOBasic::instance())
 		return main->GetCurrentScene();
+	// A main window without the controller (tests, tools) still has its preview.
+	if (OBSBasicPreview *preview = OBSBasicPreview::Instance())
+		if (OBSBasic *window = preview->MainWindow())
+			return window->GetCurrentScene();
 	OBSSourceAutoRelease program = obs_get_output_source(0);
 	if (program && obs_source_get_type(program) == OBS_SOURCE_TYPE_TRANSITION)
 		program = obs_transition_get_active_source(program);
