@@ -1,4 +1,5 @@
 #include "VTOBasic.h"
+#include "scene-collection/VTOSceneitemMapManager.h"
 
 #include "scene-collection/scene-collection-handover.hpp"
 #include "scene-list-view.hpp"
@@ -221,7 +222,7 @@ void VTOBasic::connectSourceList()
 	connect(
 		sources, &SourceTree::itemsReorder, this,
 		[this] {
-			// TODO(VTOSceneitemMapManager): refreshCurrentSceneMapping
+			VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
 			ReorderBgmSourceList();
 			emit itemsReorderd();
 		},
