@@ -291,7 +291,7 @@ void OBSBasic::ConnectPreviewWidget(OBSBasicPreview *preview)
 		[this] {
 			// The layout follows the widget even before the controller exists.
 			obs_video_info ovi = {};
-			if (obs_get_video_info(&ovi))
+			if (obs_initialized() && obs_get_video_info(&ovi))
 				UpdatePreviewLayout(ovi.base_width, ovi.base_height);
 			if (vto_get_vertical_video_info(&ovi))
 				UpdateVerticalPreviewLayout(ovi.base_width, ovi.base_height);
@@ -307,7 +307,7 @@ void OBSBasic::AddPreviewDrawCallback()
 	if (!display || display == previewDrawDisplay)
 		return;
 	obs_video_info ovi = {};
-	if (obs_get_video_info(&ovi))
+	if (obs_initialized() && obs_get_video_info(&ovi))
 		UpdatePreviewLayout(ovi.base_width, ovi.base_height);
 	obs_display_add_draw_callback(display, OBSBasic::RenderPreview, this);
 	previewDrawDisplay = display;
@@ -603,7 +603,8 @@ void OBSBasic::on_actionScaleOutput_triggered()
 	if (!preview)
 		return;
 	obs_video_info ovi = {};
-	const bool have = preview->isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi);
+	const bool have = obs_initialized() &&
+			  (preview->isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
 	preview->fixedScaling = true;
 	preview->SetScalingLevel(have ? preview_output_level(ovi.output_width, ovi.base_width) : 0);
 	emit preview->DisplayResized();
@@ -613,7 +614,8 @@ void OBSBasic::on_scalingMenu_aboutToShow()
 {
 	const bool vertical = getIsVerticalPreviewFromAction();
 	obs_video_info ovi = {};
-	const bool have = vertical ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi);
+	const bool have =
+		obs_initialized() && (vertical ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
 	if (!have)
 		return;
 	ui->actionScaleCanvas->setText(
@@ -679,7 +681,7 @@ void OBSBasic::ReadPreviewState()
 
 void OBSBasic::ResizeOutputSizeOfSource()
 {
-	if (obs_video_active())
+	if (!obs_initialized() || obs_video_active())
 		return;
 	const QDialogButtonBox::StandardButton answer = alert_question(
 		this, lookup_text("ResizeOutputSizeOfSource"), lookup_text("ResizeOutputSizeOfSource.Text"),

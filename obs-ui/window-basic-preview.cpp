@@ -226,7 +226,8 @@ void OBSBasicPreview::SetScalingLevel(int level)
 void OBSBasicPreview::ClampScrollingOffsets()
 {
 	obs_video_info ovi = {};
-	const bool have = isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi);
+	const bool have =
+		obs_initialized() && (isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
 	if (!have)
 		return;
 	const double ratio = devicePixelRatioF();
@@ -502,7 +503,8 @@ vec3 OBSBasicPreview::GetSnapOffset(const vec3 &tl, const vec3 &br)
 	const float scale = Scale();
 	const float clampDist = scale > 0.0f ? float(config_double("SnapDistance", 10.0)) / scale : 0.0f;
 	obs_video_info ovi = {};
-	const bool have = isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi);
+	const bool have =
+		obs_initialized() && (isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
 	const float W = have ? float(ovi.base_width) : 0.0f;
 	const float H = have ? float(ovi.base_height) : 0.0f;
 
