@@ -72,9 +72,3 @@ void OBSBasic::ScreenshotSelectedSource()
 {
 	log_request("OBSBasic::ScreenshotSelectedSource");
 }
-
-void OBSBasic::addNudgeFunc(OBSBasicPreview *preview)
-{
-	// The arrow keys move the selection once preview editing exists.
-	Q_UNUSED(preview)
-}

@@ -1,17 +1,31 @@
 #include "window-basic-main.hpp"
 
+#include "VTOBasic.h"
+#include "frontend-api/RUZOriravAPI.h"
+#include "locale.hpp"
+#include "message-boxes.hpp"
+#include "scene-collection/VTOSceneitemMapManager.h"
+#include "source-tree.hpp"
 #include "ui_OBSBasic.h"
+#include "window-basic-preview-layout.hpp"
 #include "window-basic-preview.hpp"
 
 #include <graphics/graphics.h>
+#include <graphics/matrix4.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <obs-compat/obs-compat.h>
 #include <util/platform.h>
 
 #include "log/log-wrappers.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
+#include <random>
 
+#include <QAction>
 #include <QEvent>
+#include <QTimer>
 #include <QWindow>
 
 namespace {
@@ -36,33 +50,199 @@ private:
 
 } // namespace
 
-// The least preview: the program picture scaled into the display. Editing
-// overlays, scaling modes and the vertical preview come with the preview's
-// own work.
-void OBSBasic::RenderPreviewLeast(void *data, uint32_t cx, uint32_t cy)
+namespace {
+
+void store(OBSBasic::AtomicGeometry &to, const PreviewLayout &layout)
+{
+	to.x.store(layout.x, std::memory_order_relaxed);
+	to.y.store(layout.y, std::memory_order_relaxed);
+	to.cx.store(layout.cx, std::memory_order_relaxed);
+	to.cy.store(layout.cy, std::memory_order_relaxed);
+	to.scale.store(layout.scale, std::memory_order_relaxed);
+}
+
+OBSBasic::PreviewGeometry load(const OBSBasic::AtomicGeometry &from)
+{
+	OBSBasic::PreviewGeometry g;
+	g.x = from.x.load(std::memory_order_relaxed);
+	g.y = from.y.load(std::memory_order_relaxed);
+	g.cx = from.cx.load(std::memory_order_relaxed);
+	g.cy = from.cy.load(std::memory_order_relaxed);
+	g.scale = from.scale.load(std::memory_order_relaxed);
+	return g;
+}
+
+PreviewLayout layout_for(OBSBasicPreview *preview, uint32_t baseCx, uint32_t baseCy)
+{
+	if (preview->fixedScaling)
+		preview->ClampScrollingOffsets();
+	PreviewLayoutInput in;
+	in.widgetCx = preview->width();
+	in.widgetCy = preview->height();
+	in.pixelRatio = preview->devicePixelRatioF();
+	in.baseCx = baseCx;
+	in.baseCy = baseCy;
+	in.fixedScaling = preview->fixedScaling;
+	in.scalingAmount = preview->scalingAmount;
+	in.scrollX = preview->scrollingOffset.x;
+	in.scrollY = preview->scrollingOffset.y;
+	const PreviewLayout layout = preview_layout(in);
+	if (layout.widthTooSmall)
+		log_warn(false, "main/preview", __FILE__, __LINE__,
+			 "the preview target width:%d was too small, modify to the new value.",
+			 int(std::lround(in.widgetCx * in.pixelRatio)));
+	if (layout.heightTooSmall)
+		log_warn(false, "main/preview", __FILE__, __LINE__,
+			 "the preview target height:%d was too small, modify to the new value.",
+			 int(std::lround(in.widgetCy * in.pixelRatio)));
+	return layout;
+}
+
+void sampled_size_warning(int cx, int cy, float scale, uint32_t baseCx, uint32_t baseCy)
+{
+	static thread_local std::minstd_rand draw{std::random_device{}()};
+	if (std::uniform_int_distribution<int>(0, 99)(draw) == 1)
+		log_warn(false, "main/preview", __FILE__, __LINE__,
+			 "opengl window preview size error. cx: %d, cy: %d, scale: %f, base_w:%d, base_h:%d", cx, cy,
+			 scale, int(baseCx), int(baseCy));
+}
+
+void draw_safe_areas(gs_vertbuffer_t *const buffers[6], int cx, int cy)
+{
+	gs_effect_t *solid = obs_get_base_effect(OBS_EFFECT_SOLID);
+	gs_technique_t *tech = gs_effect_get_technique(solid, "Solid");
+	vec4 colour;
+	vec4_from_rgba(&colour, 0xffd0d0d0);
+	gs_effect_set_vec4(gs_effect_get_param_by_name(solid, "color"), &colour);
+	gs_technique_begin(tech);
+	gs_technique_begin_pass(tech, 0);
+	gs_matrix_push();
+	gs_matrix_scale3f(float(cx), float(cy), 1.0f);
+	for (int i = 0; i < 6; ++i) {
+		if (!buffers[i])
+			continue;
+		gs_load_vertexbuffer(buffers[i]);
+		gs_draw(GS_LINESTRIP, 0, 0);
+	}
+	gs_matrix_pop();
+	gs_technique_end_pass(tech);
+	gs_technique_end(tech);
+}
+
+} // namespace
+
+OBSBasic::PreviewGeometry OBSBasic::GetPreviewGeometry(bool vertical) const
+{
+	return load(vertical ? verticalGeometry : previewGeometry);
+}
+
+void OBSBasic::UpdatePreviewLayout(uint32_t baseCx, uint32_t baseCy)
+{
+	if (!ui || !ui->preview)
+		return;
+	store(previewGeometry, layout_for(ui->preview, baseCx, baseCy));
+	// TODO(OBSBasic text motion): UpdateTextMotionCanvasSize with the canvas size
+}
+
+void OBSBasic::UpdateVerticalPreviewLayout(uint32_t baseCx, uint32_t baseCy)
+{
+	if (verticalDisplay)
+		store(verticalGeometry, layout_for(verticalDisplay, baseCx, baseCy));
+}
+
+void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 {
 	auto *window = static_cast<OBSBasic *>(data);
 	obs_video_info ovi = {};
-	if (!obs_get_video_info(&ovi) || !ovi.base_width || !ovi.base_height || !cx || !cy)
+	if (!obs_get_video_info(&ovi))
 		return;
-
-	// Letterboxed into the display, keeping the canvas's aspect.
-	const double scale = std::min(double(cx) / ovi.base_width, double(cy) / ovi.base_height);
-	const int width = int(ovi.base_width * scale);
-	const int height = int(ovi.base_height * scale);
-	const int x = (int(cx) - width) / 2;
-	const int y = (int(cy) - height) / 2;
-
+	const PreviewGeometry g = window->GetPreviewGeometry(false);
+	const int cx = int(ovi.base_width * g.scale);
+	const int cy = int(ovi.base_height * g.scale);
+	if (cx < 0 || cy < 0) {
+		sampled_size_warning(cx, cy, g.scale, ovi.base_width, ovi.base_height);
+		return;
+	}
 	gs_viewport_push();
 	gs_projection_push();
-	gs_set_viewport(x, y, width, height);
+	uint32_t width = 0, height = 0;
+	if (obs_display_t *display = window->ui->preview->GetDisplay())
+		obs_display_size(display, &width, &height);
+	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
+	// TODO(OBSBasicPreview overflow): the marks of items reaching outside the canvas
 	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
-	obs_render_main_texture();
+	gs_set_viewport(g.x, g.y, cx, cy);
+	if (window->IsPreviewProgramMode()) {
+		// TODO(OBSBasic studio mode): the backdrop and the preview scene in studio mode
+		obs_render_main_texture_src_color_only();
+	} else {
+		obs_render_main_texture_src_color_only();
+	}
+	gs_load_vertexbuffer(nullptr);
+	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
+	gs_reset_viewport();
+	if (window->showSafeAreas) {
+		gs_vertbuffer_t *const buffers[6] = {window->actionSafeMargin,
+						     window->graphicsSafeMargin,
+						     window->fourByThreeSafeMargin,
+						     window->leftLine,
+						     window->topLine,
+						     window->rightLine};
+		draw_safe_areas(buffers, cx, cy);
+	}
+	gs_matrix_push();
+	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
+	window->ui->preview->DrawSceneEditing();
+	gs_matrix_pop();
+	// TODO(OBSBasicPreview spacing helpers): the distance labels of a selected item
 	gs_projection_pop();
 	gs_viewport_pop();
 
 	if (window->previewFramesDrawn.fetch_add(1) == 0)
 		window->previewFirstFrameNs = os_gettime_ns();
+}
+
+void OBSBasic::RenderVerticalPreview(void *data, uint32_t, uint32_t)
+{
+	auto *window = static_cast<OBSBasic *>(data);
+	obs_video_info ovi = {};
+	OBSBasicPreview *preview = window->verticalDisplay;
+	// The layer's view is what there is to draw; the window's handle may lag behind a switch.
+	if (!vto_is_dual_output_on() || !preview || !vto_get_vertical_video_info(&ovi))
+		return;
+	const PreviewGeometry g = window->GetPreviewGeometry(true);
+	const int cx = int(ovi.base_width * g.scale);
+	const int cy = int(ovi.base_height * g.scale);
+	if (cx < 0 || cy < 0) {
+		sampled_size_warning(cx, cy, g.scale, ovi.base_width, ovi.base_height);
+		return;
+	}
+	gs_viewport_push();
+	gs_projection_push();
+	uint32_t width = 0, height = 0;
+	if (obs_display_t *display = preview->GetDisplay())
+		obs_display_size(display, &width, &height);
+	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
+	gs_set_viewport(g.x, g.y, cx, cy);
+	vto_render_vertical_main_texture_src_color_only();
+	gs_load_vertexbuffer(nullptr);
+	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
+	gs_reset_viewport();
+	if (window->showSafeAreas) {
+		gs_vertbuffer_t *const buffers[6] = {window->actionSafeMarginV,
+						     window->graphicsSafeMarginV,
+						     window->fourByThreeSafeMarginV,
+						     window->leftLineV,
+						     window->topLineV,
+						     window->rightLineV};
+		draw_safe_areas(buffers, cx, cy);
+	}
+	gs_matrix_push();
+	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
+	preview->DrawSceneEditing();
+	gs_matrix_pop();
+	gs_projection_pop();
+	gs_viewport_pop();
 }
 
 void OBSBasic::ConnectPreviewDisplay()
@@ -105,8 +285,18 @@ void OBSBasic::ConnectPreviewDisplay()
 
 void OBSBasic::ConnectPreviewWidget(OBSBasicPreview *preview)
 {
+	preview->SetMainWindow(this);
 	connect(
-		preview, &OBSQTDisplay::DisplayResized, this, [this] { RefreshForDisplayChange(); },
+		preview, &OBSQTDisplay::DisplayResized, this,
+		[this] {
+			// The layout follows the widget even before the controller exists.
+			obs_video_info ovi = {};
+			if (obs_initialized() && obs_get_video_info(&ovi))
+				UpdatePreviewLayout(ovi.base_width, ovi.base_height);
+			if (vto_get_vertical_video_info(&ovi))
+				UpdateVerticalPreviewLayout(ovi.base_width, ovi.base_height);
+			RefreshForDisplayChange();
+		},
 		Qt::DirectConnection);
 	addNudgeFunc(preview);
 }
@@ -116,7 +306,10 @@ void OBSBasic::AddPreviewDrawCallback()
 	obs_display_t *display = ui && ui->preview ? ui->preview->GetDisplay() : nullptr;
 	if (!display || display == previewDrawDisplay)
 		return;
-	obs_display_add_draw_callback(display, OBSBasic::RenderPreviewLeast, this);
+	obs_video_info ovi = {};
+	if (obs_initialized() && obs_get_video_info(&ovi))
+		UpdatePreviewLayout(ovi.base_width, ovi.base_height);
+	obs_display_add_draw_callback(display, OBSBasic::RenderPreview, this);
 	previewDrawDisplay = display;
 }
 
@@ -125,7 +318,7 @@ void OBSBasic::RemovePreviewDrawCallback()
 	// Only the live display: the one it was added to may be gone with its surface.
 	obs_display_t *display = ui && ui->preview ? ui->preview->GetDisplay() : nullptr;
 	if (display && display == previewDrawDisplay)
-		obs_display_remove_draw_callback(display, OBSBasic::RenderPreviewLeast, this);
+		obs_display_remove_draw_callback(display, OBSBasic::RenderPreview, this);
 	previewDrawDisplay = nullptr;
 }
 
@@ -146,9 +339,14 @@ void OBSBasic::EnablePreviewDisplay(bool enable)
 void OBSBasic::TogglePreview()
 {
 	if (vto_is_dual_output_on()) {
-		// The two previews of dual output come with the preview's own work.
-		log_info(false, "main/main-frame", __FILE__, __LINE__, "%s requested; not available yet",
-			 "OBSBasic::TogglePreview (dual output)");
+		if (VTOBasic *controller = VTOBasic::instance()) {
+			if (getIsVerticalPreviewFromAction()) {
+				verticalPreviewEnabled = !verticalPreviewEnabled;
+				controller->showVerticalDisplay(verticalPreviewEnabled);
+			} else {
+				controller->showHorizontalDisplay(!ui->preview->isVisible());
+			}
+		}
 		return;
 	}
 	previewEnabled = !previewEnabled;
@@ -169,4 +367,368 @@ void OBSBasic::DisablePreview()
 		return;
 	previewEnabled = false;
 	EnablePreviewDisplay(false);
+}
+
+void OBSBasic::ResetSourceTreeWidgets()
+{
+	if (SourceTree *tree = SourceList())
+		tree->ResetItemWidgets();
+}
+
+bool OBSBasic::getIsVerticalPreviewFromAction() const
+{
+	const QObject *from = sender();
+	return from && from->property("isVerticalPreview").toBool();
+}
+
+void OBSBasic::CreateVerticalDisplay()
+{
+	if (verticalDisplay || !ui || !ui->perviewLayoutHrz)
+		return;
+	auto *preview = new OBSBasicPreview(ui->preview->parentWidget());
+	preview->setObjectName(QStringLiteral("verticalDisplay"));
+	preview->isVerticalPreview = true;
+	preview->setSizePolicy(ui->preview->sizePolicy());
+	preview->setMinimumSize(ui->preview->minimumSize());
+	preview->setFocusPolicy(ui->preview->focusPolicy());
+	preview->locked = verticalPreviewLocked;
+	preview->savedLocked = verticalPreviewLocked;
+	verticalDisplay = preview;
+	// The first made preview stays the main window's editing one.
+	ConnectPreviewWidget(preview);
+	ui->perviewLayoutHrz->addWidget(preview, 1);
+	auto attach = [this, preview] {
+		obs_display_t *display = preview->GetDisplay();
+		if (!display || display == verticalDrawDisplay)
+			return;
+		obs_video_info ovi = {};
+		if (vto_get_vertical_video_info(&ovi))
+			UpdateVerticalPreviewLayout(ovi.base_width, ovi.base_height);
+		obs_display_add_draw_callback(display, OBSBasic::RenderVerticalPreview, this);
+		verticalDrawDisplay = display;
+	};
+	connect(preview, &OBSQTDisplay::DisplayCreated, this, [this, attach] {
+		verticalDrawDisplay = nullptr;
+		attach();
+	});
+	if (QWindow *native = preview->windowHandle())
+		native->installEventFilter(new ExposeWatcher(preview));
+	attach();
+}
+
+void OBSBasic::RemoveVerticalDisplay()
+{
+	if (!verticalView)
+		return;
+	if (verticalDisplay && verticalDisplay->GetDisplay() && verticalDrawDisplay == verticalDisplay->GetDisplay())
+		obs_display_remove_draw_callback(verticalDrawDisplay, OBSBasic::RenderVerticalPreview, this);
+	verticalDrawDisplay = nullptr;
+	// TODO(OBSBasic video reset): vto_vertical_view_remove answering 0 raises host event 24
+	vto_vertical_view_remove();
+	if (api)
+		api->dispatchHostEvent(24, {});
+	verticalView = nullptr;
+}
+
+// ---- nudging and transform undo ----
+
+void OBSBasic::NudgeSelection(int distance, int direction, OBSBasicPreview *preview)
+{
+	if (!preview || preview->locked)
+		return;
+	vec2 offset = {};
+	switch (direction) {
+	case 0:
+		offset.y = float(-distance);
+		break;
+	case 1:
+		offset.y = float(distance);
+		break;
+	case 2:
+		offset.x = float(-distance);
+		break;
+	default:
+		offset.x = float(distance);
+		break;
+	}
+	OBSSceneAutoRelease scene = GetCurrentScene();
+	if (!scene)
+		return;
+	if (!recentNudge) {
+		recentNudge = true;
+		OBSDataAutoRelease before = vto_scene_save_transform_states_all(scene, true);
+		nudgeBefore = before ? obs_data_get_json(before) : "";
+		OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(obs_scene_get_source(scene));
+		nudgeScene = weak.Get();
+		auto *timer = new QTimer(this);
+		timer->setSingleShot(true);
+		connect(timer, &QTimer::timeout, this, [this, timer] {
+			RecordNudgeUndo();
+			timer->deleteLater();
+		});
+		nudgeTimer = timer;
+	}
+	if (nudgeTimer) {
+		nudgeTimer->stop();
+		nudgeTimer->start(nudgeBurstMs);
+	} else {
+		log_error(false, "main/preview", __FILE__, __LINE__, "No nudge timer!");
+	}
+
+	std::function<void(obs_scene_t *, const vec2 &)> move = [&](obs_scene_t *s, const vec2 &by) {
+		std::vector<OBSSceneItem> items;
+		vto_scene_enum_items_all(
+			s,
+			[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+				static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
+				return true;
+			},
+			&items);
+		for (const OBSSceneItem &item : items) {
+			if (obs_sceneitem_locked(item))
+				continue;
+			if (obs_sceneitem_selected(item)) {
+				vec2 pos;
+				obs_sceneitem_get_pos(item, &pos);
+				vec2_add(&pos, &pos, &by);
+				obs_sceneitem_set_pos(item, &pos);
+			} else if (obs_sceneitem_is_group(item)) {
+				matrix4 draw;
+				obs_sceneitem_get_draw_transform(item, &draw);
+				vec4_set(&draw.t, 0.0f, 0.0f, 0.0f, 1.0f);
+				matrix4 inverse;
+				matrix4_inv(&inverse, &draw);
+				vec3 v, inGroup;
+				vec3_set(&v, by.x, by.y, 0.0f);
+				vec3_transform(&inGroup, &v, &inverse);
+				vec2 local;
+				vec2_set(&local, inGroup.x, inGroup.y);
+				move(obs_sceneitem_group_get_scene(item), local);
+			}
+		}
+	};
+	move(scene, offset);
+}
+
+void OBSBasic::RecordNudgeUndo()
+{
+	recentNudge = false;
+	OBSSourceAutoRelease source = obs_weak_source_get_source(nudgeScene);
+	nudgeScene = nullptr;
+	obs_scene_t *scene = obs_scene_from_source(source);
+	if (!scene || nudgeBefore.empty())
+		return;
+	OBSDataAutoRelease after = vto_scene_save_transform_states_all(scene, true);
+	const std::string redo = after ? obs_data_get_json(after) : "";
+	if (redo.empty() || redo == nudgeBefore)
+		return;
+	QPointer<OBSBasic> window = this;
+	auto restore = [window](const std::string &data) {
+		if (window)
+			window->RestoreSceneTransforms(data);
+	};
+	undoStack.add_action(lookup_text("Undo.Transform").arg(obs_source_get_name(source)), restore, restore,
+			     nudgeBefore, redo);
+	nudgeBefore.clear();
+}
+
+void OBSBasic::RestoreSceneTransforms(const std::string &state)
+{
+	OBSDataAutoRelease data = obs_data_create_from_json(state.c_str());
+	const char *uuid = obs_data_get_string(data, "scene_uuid");
+	OBSSourceAutoRelease source = uuid && *uuid ? obs_get_source_by_uuid(uuid) : nullptr;
+	if (source)
+		SetCurrentScene(source.Get(), true);
+	vto_scene_load_transform_states_all(state.c_str());
+}
+
+void OBSBasic::addNudgeFunc(OBSBasicPreview *preview)
+{
+	struct Key {
+		int key;
+		int direction;
+	};
+	for (const Key &k : {Key{Qt::Key_Up, 0}, Key{Qt::Key_Down, 1}, Key{Qt::Key_Left, 2}, Key{Qt::Key_Right, 3}}) {
+		for (int distance : {1, 10}) {
+			auto *action = new QAction(preview);
+			action->setShortcut(distance == 10 ? QKeySequence(Qt::SHIFT | k.key) : QKeySequence(k.key));
+			action->setShortcutContext(Qt::WidgetShortcut);
+			preview->addAction(action);
+			QPointer<OBSBasicPreview> target = preview;
+			connect(action, &QAction::triggered, this, [this, target, distance, direction = k.direction] {
+				NudgeSelection(distance, direction, target);
+			});
+		}
+	}
+}
+
+// ---- canvas scaling and lock ----
+
+namespace {
+
+// Nothing happens for a vertical sender without a vertical preview.
+OBSBasicPreview *target_preview(OBSBasicPreview *horizontal, OBSBasicPreview *vertical, bool fromVertical)
+{
+	if (vto_is_dual_output_on() && fromVertical)
+		return vertical;
+	return horizontal;
+}
+
+} // namespace
+
+void OBSBasic::on_actionScaleWindow_triggered()
+{
+	OBSBasicPreview *preview = target_preview(ui->preview, verticalDisplay, getIsVerticalPreviewFromAction());
+	if (!preview)
+		return;
+	preview->fixedScaling = false;
+	preview->ClearScrollingOffset();
+	emit preview->DisplayResized();
+}
+
+void OBSBasic::on_actionScaleCanvas_triggered()
+{
+	OBSBasicPreview *preview = target_preview(ui->preview, verticalDisplay, getIsVerticalPreviewFromAction());
+	if (!preview)
+		return;
+	preview->fixedScaling = true;
+	preview->SetScalingLevel(0);
+	emit preview->DisplayResized();
+}
+
+void OBSBasic::on_actionScaleOutput_triggered()
+{
+	const bool vertical = getIsVerticalPreviewFromAction();
+	OBSBasicPreview *preview = target_preview(ui->preview, verticalDisplay, vertical);
+	if (!preview)
+		return;
+	obs_video_info ovi = {};
+	const bool have = obs_initialized() &&
+			  (preview->isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
+	preview->fixedScaling = true;
+	preview->SetScalingLevel(have ? preview_output_level(ovi.output_width, ovi.base_width) : 0);
+	emit preview->DisplayResized();
+}
+
+void OBSBasic::on_scalingMenu_aboutToShow()
+{
+	const bool vertical = getIsVerticalPreviewFromAction();
+	obs_video_info ovi = {};
+	const bool have =
+		obs_initialized() && (vertical ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
+	if (!have)
+		return;
+	ui->actionScaleCanvas->setText(
+		QString(lookup_text("Basic.MainMenu.Edit.Scale.Canvas")).arg(ovi.base_width).arg(ovi.base_height));
+	ui->actionScaleOutput->setText(
+		QString(lookup_text("Basic.MainMenu.Edit.Scale.Output")).arg(ovi.output_width).arg(ovi.output_height));
+	ui->actionScaleOutput->setVisible(ovi.output_width != ovi.base_width || ovi.output_height != ovi.base_height);
+	OBSBasicPreview *preview =
+		vertical && verticalDisplay ? verticalDisplay.data() : static_cast<OBSBasicPreview *>(ui->preview);
+	ui->actionScaleWindow->setChecked(!preview->fixedScaling);
+	ui->actionScaleCanvas->setChecked(preview->fixedScaling && preview->scalingAmount == 1.0f);
+	ui->actionScaleOutput->setChecked(preview->fixedScaling &&
+					  preview->scalingLevel ==
+						  preview_output_level(ovi.output_width, ovi.base_width));
+}
+
+void OBSBasic::on_actionLockPreview_triggered()
+{
+	OBSBasicPreview *preview = target_preview(ui->preview, verticalDisplay, getIsVerticalPreviewFromAction());
+	if (!preview)
+		return;
+	preview->locked = !preview->locked;
+	// TODO(VTOBasic drawing pen): onPreviewUnlocked hides a shown drawing-pen view
+	preview->savedLocked = preview->locked;
+	ui->actionLockPreview->setChecked(preview->locked);
+}
+
+void OBSBasic::ApplyPreviewState()
+{
+	OBSBasicPreview *preview = ui ? static_cast<OBSBasicPreview *>(ui->preview) : nullptr;
+	if (!preview)
+		return;
+	preview->savedLocked = previewLocked;
+	preview->locked = IsDrawPenMode() || previewLocked;
+	ui->actionLockPreview->setChecked(preview->locked);
+	preview->fixedScaling = previewScalingEnabled;
+	preview->SetScalingLevel(previewScalingLevel);
+	preview->scrollingOffset.x = static_cast<float>(previewScrollX);
+	preview->scrollingOffset.y = static_cast<float>(previewScrollY);
+	if (verticalPreviewLocked) {
+		CreateVerticalDisplay();
+		if (verticalDisplay) {
+			verticalDisplay->locked = true;
+			verticalDisplay->savedLocked = true;
+		}
+	}
+	emit preview->DisplayResized();
+}
+
+void OBSBasic::ReadPreviewState()
+{
+	OBSBasicPreview *preview = ui ? static_cast<OBSBasicPreview *>(ui->preview) : nullptr;
+	if (!preview)
+		return;
+	previewLocked = preview->savedLocked;
+	previewScalingEnabled = preview->fixedScaling;
+	previewScalingLevel = preview->scalingLevel;
+	previewScrollX = preview->scrollingOffset.x;
+	previewScrollY = preview->scrollingOffset.y;
+	if (verticalDisplay)
+		verticalPreviewLocked = verticalDisplay->savedLocked;
+}
+
+void OBSBasic::ResizeOutputSizeOfSource()
+{
+	if (!obs_initialized() || obs_video_active())
+		return;
+	const QDialogButtonBox::StandardButton answer = alert_question(
+		this, lookup_text("ResizeOutputSizeOfSource"), lookup_text("ResizeOutputSizeOfSource.Text"),
+		lookup_text("ResizeOutputSizeOfSource.Continue"), QDialogButtonBox::Yes | QDialogButtonBox::No,
+		QDialogButtonBox::No);
+	if (answer != QDialogButtonBox::Yes)
+		return;
+	// TODO(SourceTree): the sources list's current row; until then the top selected item
+	OBSSceneItem item;
+	OBSSceneAutoRelease scene = GetCurrentScene();
+	obs_scene_enum_items(
+		scene,
+		[](obs_scene_t *, obs_sceneitem_t *candidate, void *param) {
+			if (obs_sceneitem_selected(candidate))
+				*static_cast<OBSSceneItem *>(param) = candidate;
+			return true;
+		},
+		&item);
+	obs_source_t *source = obs_sceneitem_get_source(item);
+	if (!source)
+		return;
+	const uint32_t cx = obs_source_get_width(source);
+	const uint32_t cy = obs_source_get_height(source);
+	uint32_t limit = vto_texture_get_max_size();
+	if (!limit)
+		limit = 16384;
+	if (cx < 4 || cy < 4 || cx > limit || cy > limit)
+		return;
+	if (obs_sceneitem_selected(item)) {
+		config_set_uint(profileConfig, "Video", "BaseCX", cx);
+		config_set_uint(profileConfig, "Video", "BaseCY", cy);
+		config_set_uint(profileConfig, "Video", "OutputCX", cx);
+		config_set_uint(profileConfig, "Video", "OutputCY", cy);
+	}
+	if (vto_is_dual_output_on()) {
+		if (OBSSceneItem twin = VTOSceneitemMapManager::instance()->getSelectedMappedSceneItem(item)) {
+			obs_source_t *twinSource = obs_sceneitem_get_source(twin);
+			const uint32_t vcx = vto_source_get_vertical_width(twinSource);
+			const uint32_t vcy = vto_source_get_vertical_height(twinSource);
+			config_set_uint(profileConfig, "Video", "BaseCXV", vcx);
+			config_set_uint(profileConfig, "Video", "BaseCYV", vcy);
+			config_set_uint(profileConfig, "Video", "OutputCXV", vcx);
+			config_set_uint(profileConfig, "Video", "OutputCYV", vcy);
+		}
+	}
+	ResetVideo();
+	ResetOutputs();
+	config_save_safe(profileConfig, "tmp", nullptr);
+	// TODO(OBSBasic transforms): on_actionFitToScreen_triggered
 }

@@ -2,6 +2,7 @@
 
 #include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
+#include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 
@@ -46,6 +47,7 @@ void OBSBasic::ClearSceneData()
 	// The collection being torn down is not drawn; its successor adds it back.
 	RemovePreviewDrawCallback();
 
+	VTOSceneitemMapManager::instance()->clear();
 	VTOBgmItemList::instance().clearBgmItems();
 	ClearVolumeControls();
 	if (VTOSceneListView *list = SceneList()) {

@@ -1,5 +1,7 @@
 #include "window-basic-main.hpp"
 
+#include "scene-collection/VTOSceneitemMapManager.h"
+
 #include "VTOMainView.h"
 #include "audio-mixer/VTOAudioControl.h"
 #include "frontend-api/RUZOriravAPI.h"
@@ -386,6 +388,13 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	if (!recentSourceColors)
 		recentSourceColors = obs_data_create();
 
+	{
+		VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+		pairs->loadSceneitemMaps(data);
+		OBSDataArrayAutoRelease verticalItems = obs_data_get_array(data, "verticalSceneitemsInfo");
+		pairs->loadVerticalItemsInfo(verticalItems);
+	}
+
 	OBSSourceAutoRelease current = find_scene(sceneName.c_str());
 
 	if (!current && SceneList()) {
@@ -424,6 +433,8 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	previewScalingLevel = static_cast<int>(obs_data_get_int(data, "scaling_level"));
 	previewScrollX = static_cast<float>(obs_data_get_double(data, "scaling_off_x"));
 	previewScrollY = static_cast<float>(obs_data_get_double(data, "scaling_off_y"));
+	verticalPreviewLocked = obs_data_get_bool(data, "vertical_preview_locked");
+	ApplyPreviewState();
 
 	if (vcamEnabled) {
 		OBSDataAutoRelease vcam = obs_data_get_obj(data, "virtual-camera");

@@ -4,6 +4,7 @@
 #include "log/log-wrappers.hpp"
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
+#include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene-list-view.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
@@ -150,36 +151,6 @@ obs_data_array_t *OBSBasic::SaveSceneListOrder()
 	return order;
 }
 
-obs_data_array_t *OBSBasic::SaveVerticalItemsInfo()
-{
-	obs_data_array_t *records = obs_data_array_create();
-	auto collect = [](obs_scene_t *, obs_sceneitem_t *item, void *param) {
-		if (!vto_is_vertical_sceneitem(item))
-			return true;
-		OBSDataAutoRelease info = obs_data_create();
-		if (obs_sceneitem_is_group(item)) {
-			obs_data_set_bool(info, "visible", vto_sceneitem_visible(item));
-		} else {
-			vto_scene_save_item(info, item);
-			obs_data_set_int(info, "id", 0);
-		}
-		OBSDataAutoRelease priv = obs_sceneitem_get_private_settings(item);
-		OBSDataAutoRelease record = obs_data_create();
-		obs_data_set_string(record, "uuid", obs_data_get_string(priv, "uuid"));
-		obs_data_set_obj(record, "info", info);
-		obs_data_array_push_back(static_cast<obs_data_array_t *>(param), record);
-		return true;
-	};
-	obs_enum_scenes(
-		[](void *param, obs_source_t *source) {
-			auto *ctx = static_cast<std::pair<obs_data_array_t *, decltype(collect) *> *>(param);
-			vto_scene_enum_items_all(obs_scene_from_source(source), *ctx->second, ctx->first);
-			return true;
-		},
-		std::make_unique<std::pair<obs_data_array_t *, decltype(collect) *>>(records, &collect).get());
-	return records;
-}
-
 obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transitionDuration,
 				       obs_data_array_t *transitions, obs_source_t *scene, obs_source_t *program,
 				       std::vector<OBSSource> &audioSources)
@@ -235,7 +206,10 @@ bool OBSBasic::Save(const char *file)
 	OBSDataAutoRelease saveData =
 		GenerateSaveData(order, duration, transitions, sceneSource, programSource, audioSources);
 
+	ReadPreviewState();
 	obs_data_set_bool(saveData, "preview_locked", previewLocked);
+	if (!verticalDisplay.isNull())
+		obs_data_set_bool(saveData, "vertical_preview_locked", verticalPreviewLocked);
 	obs_data_set_bool(saveData, "scaling_enabled", previewScalingEnabled);
 	obs_data_set_int(saveData, "scaling_level", previewScalingLevel);
 	obs_data_set_double(saveData, "scaling_off_x", previewScrollX);
@@ -264,8 +238,10 @@ bool OBSBasic::Save(const char *file)
 		obs_data_set_obj(saveData, "resolution", resolution);
 	}
 
-	OBSDataArrayAutoRelease itemMaps = obs_data_array_create();
-	obs_data_set_array(saveData, "sceneitemMaps", itemMaps);
+	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	// Without dual output there are no pairs to keep: no array at all.
+	if (OBSDataArrayAutoRelease itemMaps = pairs->saveSceneitemMaps())
+		obs_data_set_array(saveData, "sceneitemMaps", itemMaps);
 	{
 		QJsonObject holder{{"chatTemplate", VTOChatTemplateDataHelper::instance().getCustomTemplates()}};
 		const QByteArray text = QJsonDocument(holder).toJson(QJsonDocument::Compact);
@@ -273,7 +249,7 @@ bool OBSBasic::Save(const char *file)
 		obs_data_set_obj(saveData, "chatTemplate", chat);
 	}
 	obs_data_set_bool(saveData, "fromSceneTemplate", fromSceneTemplate);
-	OBSDataArrayAutoRelease verticalItems = SaveVerticalItemsInfo();
+	OBSDataArrayAutoRelease verticalItems = pairs->saveVerticalItemsInfo();
 	obs_data_set_array(saveData, "verticalSceneitemsInfo", verticalItems);
 
 	OBSDataAutoRelease written = obs_data_create();

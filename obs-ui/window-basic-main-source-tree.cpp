@@ -33,7 +33,6 @@ void OBSBasic::UpdateContextBarDeferred(bool force)
 
 OBSBasicPreview *OBSBasic::VerticalDisplay() const
 {
-	// TODO(OBSBasic vertical display): the vertical canvas's editing preview
 	return verticalDisplay.data();
 }
 

@@ -83,8 +83,13 @@ public:
 	virtual int ProfileFilePath(char *path, size_t size, const char *file) const = 0;
 };
 
+class VTOSceneitemMapManager;
+
 class OBSBasic : public OBSMainWindow {
 	Q_OBJECT
+	// The pairing's reaction to the dual-output switch saves and reloads.
+	friend class VTOSceneitemMapManager;
+
 public:
 	explicit OBSBasic(QWidget *parent = nullptr);
 	~OBSBasic() override;
@@ -138,6 +143,13 @@ public:
 
 	RUZOriravAPI *Api() const { return api; }
 	undo_stack &UndoStack() { return undoStack; }
+
+	// ---- Dual-output pairing (window-basic-main-preview.cpp, window-basic-main-transform.cpp) ----
+	// Rebuilds the sources list's row widgets.
+	void ResetSourceTreeWidgets();
+	// Every group item of both canvases, deselected and back to its plain
+	// transform (rotation, alignment, bounds, crop; place and scale stay).
+	void ResetAllGroupItems();
 	VTOMainView *MainFrame() const;
 
 	float GetDevicePixelRatio() const { return devicePixelRatio; }
@@ -665,6 +677,55 @@ public slots:
 	void EnablePreview();
 	void DisablePreview();
 	void addNudgeFunc(OBSBasicPreview *preview);
+
+public:
+	// ---- Preview display and canvas scaling (window-basic-main-preview.cpp) ----
+	// Where the canvas sits in a preview, in device pixels.
+	struct PreviewGeometry {
+		int x = 0;
+		int y = 0;
+		int cx = 0;
+		int cy = 0;
+		float scale = 0.0f;
+	};
+	// Written by the layout on the UI thread, read by the draw callbacks.
+	struct AtomicGeometry {
+		std::atomic<int> x{0};
+		std::atomic<int> y{0};
+		std::atomic<int> cx{0};
+		std::atomic<int> cy{0};
+		std::atomic<float> scale{0.0f};
+	};
+	PreviewGeometry GetPreviewGeometry(bool vertical) const;
+	void UpdatePreviewLayout(uint32_t baseCx, uint32_t baseCy);
+	void UpdateVerticalPreviewLayout(uint32_t baseCx, uint32_t baseCy);
+	// Whether the action that called the running slot belongs to the vertical preview.
+	bool getIsVerticalPreviewFromAction() const;
+	// The vertical canvas's editing preview, made once and drawn while dual output is on.
+	void CreateVerticalDisplay();
+	void RemoveVerticalDisplay();
+	// Arrow keys: 0 up, 1 down, 2 left, 3 right; one undo entry a burst.
+	void NudgeSelection(int distance, int direction, OBSBasicPreview *preview);
+	// The nudge burst's end; a test may shorten it.
+	void SetNudgeBurstInterval(int ms) { nudgeBurstMs = ms; }
+	void RecordNudgeUndo();
+	// One transform state (vto_scene_save_transform_states_all) back on its scene.
+	void RestoreSceneTransforms(const std::string &state);
+
+public slots:
+	void ResizeOutputSizeOfSource();
+	void on_actionLockPreview_triggered();
+	void on_actionScaleWindow_triggered();
+	void on_actionScaleCanvas_triggered();
+	void on_actionScaleOutput_triggered();
+	void on_scalingMenu_aboutToShow();
+
+public:
+	// The preview's lock and zoom as the collection carries them, both ways.
+	void ApplyPreviewState();
+	void ReadPreviewState();
+
+public slots:
 	void TransitionClicked();
 	// Makes a scene current, after a running transition was cut short.
 	void SetCurrentScene(OBSSource scene, bool force = false);
@@ -811,7 +872,9 @@ protected:
 	// when the current display lacks it, so a frame is never drawn twice.
 	void AddPreviewDrawCallback();
 	void RemovePreviewDrawCallback();
-	static void RenderPreviewLeast(void *data, uint32_t cx, uint32_t cy);
+	// Draw callbacks of the two previews (libobs graphics thread).
+	static void RenderPreview(void *data, uint32_t cx, uint32_t cy);
+	static void RenderVerticalPreview(void *data, uint32_t cx, uint32_t cy);
 	void ShowFailedModules(const std::vector<std::string> &names);
 
 	ConfigFile profileConfig;
@@ -891,7 +954,6 @@ protected:
 				     obs_data_array_t *transitions, obs_source_t *currentScene,
 				     obs_source_t *programSource, std::vector<OBSSource> &audioSources);
 	obs_data_array_t *SaveSceneListOrder();
-	obs_data_array_t *SaveVerticalItemsInfo();
 
 	// Relay slots, on the main thread.
 	void AddScene(OBSSource source);
@@ -962,6 +1024,15 @@ protected:
 	int previewScalingLevel = 0;
 	double previewScrollX = 0.0;
 	double previewScrollY = 0.0;
+	AtomicGeometry previewGeometry;
+	AtomicGeometry verticalGeometry;
+	bool verticalPreviewLocked = false;
+	bool recentNudge = false;
+	int nudgeBurstMs = 1000;
+	QPointer<QTimer> nudgeTimer;
+	std::string nudgeBefore;
+	OBSWeakSource nudgeScene;
+	obs_display_t *verticalDrawDisplay = nullptr;
 
 	// ---- Hotkeys ----
 

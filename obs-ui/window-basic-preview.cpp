@@ -1,22 +1,197 @@
 #include "window-basic-preview.hpp"
+#include "window-basic-preview-layout.hpp"
 
+#include "locale.hpp"
+#include "obs-app.hpp"
+#include "scene-collection/VTOSceneitemMapManager.h"
+#include "window-basic-main.hpp"
+
+#include <graphics/matrix4.h>
+#include <libbasekit/basekit.h>
+#include <libobs-vto/vertical-canvas.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPointer>
 
+#include <cmath>
+#include <functional>
+
 namespace {
+
 // The first preview made is the editing one; a replacement takes over.
 QPointer<OBSBasicPreview> &current_preview()
 {
 	static QPointer<OBSBasicPreview> preview;
 	return preview;
 }
+
+config_t *global_config()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GlobalConfig() : nullptr;
+}
+
+bool config_bool(const char *key, bool fallback)
+{
+	config_t *global = global_config();
+	return global && config_has_user_value(global, "BasicWindow", key) ? config_get_bool(global, "BasicWindow", key)
+									   : fallback;
+}
+
+double config_double(const char *key, double fallback)
+{
+	config_t *global = global_config();
+	return global && config_has_user_value(global, "BasicWindow", key)
+		       ? config_get_double(global, "BasicWindow", key)
+		       : fallback;
+}
+
+std::vector<OBSSceneItem> items_of(obs_scene_t *scene)
+{
+	std::vector<OBSSceneItem> items;
+	if (!scene)
+		return items;
+	vto_scene_enum_items_all(
+		scene,
+		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+			static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
+			return true;
+		},
+		&items);
+	return items;
+}
+
+std::vector<OBSSceneItem> children_of(obs_sceneitem_t *group)
+{
+	std::vector<OBSSceneItem> items;
+	vto_sceneitem_group_enum_items_all(
+		group,
+		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
+			static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
+			return true;
+		},
+		&items);
+	return items;
+}
+
+bool is_video(obs_sceneitem_t *item)
+{
+	return (obs_source_get_output_flags(obs_sceneitem_get_source(item)) & OBS_SOURCE_VIDEO) != 0;
+}
+
+// A vertical item standing for a horizontal scene (a group's twin): the
+// walks enter that scene instead.
+obs_scene_t *referenced_scene(obs_sceneitem_t *item)
+{
+	if (!vto_is_dual_output_on() || !VTOSceneitemMapManager::instance()->hasReferenceSceneName(item))
+		return nullptr;
+	return obs_scene_from_source(obs_sceneitem_get_source(item));
+}
+
+matrix4 identity()
+{
+	matrix4 m;
+	matrix4_identity(&m);
+	return m;
+}
+
+matrix4 box_in(obs_sceneitem_t *item, const matrix4 &parent)
+{
+	matrix4 box;
+	obs_sceneitem_get_box_transform(item, &box);
+	matrix4 full;
+	matrix4_mul(&full, &box, &parent);
+	return full;
+}
+
+matrix4 draw_in(obs_sceneitem_t *item, const matrix4 &parent)
+{
+	matrix4 draw;
+	obs_sceneitem_get_draw_transform(item, &draw);
+	matrix4 full;
+	matrix4_mul(&full, &draw, &parent);
+	return full;
+}
+
+vec3 point3(const vec2 &p)
+{
+	vec3 v;
+	vec3_set(&v, p.x, p.y, 0.0f);
+	return v;
+}
+
+// The point maps into the unit square of the box and back to itself.
+bool point_in(const matrix4 &box, const vec2 &p, bool roundTrip)
+{
+	matrix4 inverse;
+	if (!matrix4_inv(&inverse, &box))
+		return false;
+	const vec3 pos = point3(p);
+	vec3 q;
+	vec3_transform(&q, &pos, &inverse);
+	if (roundTrip) {
+		vec3 back;
+		vec3_transform(&back, &q, &box);
+		if (std::fabs(pos.x - back.x) > 0.01f || std::fabs(pos.y - back.y) > 0.01f)
+			return false;
+	}
+	return q.x >= 0.0f && q.x <= 1.0f && q.y >= 0.0f && q.y <= 1.0f;
+}
+
+bool ccw(const vec2 &p, const vec2 &q, const vec2 &r)
+{
+	return (q.x - p.x) * (r.y - p.y) > (r.x - p.x) * (q.y - p.y);
+}
+
+bool crosses(const vec2 &a, const vec2 &b, const vec2 &c, const vec2 &d)
+{
+	return ccw(a, b, c) != ccw(a, b, d) && ccw(c, d, a) != ccw(c, d, b);
+}
+
+vec2 v2(float x, float y)
+{
+	vec2 v;
+	vec2_set(&v, x, y);
+	return v;
+}
+
+// The four corners of a box in canvas units.
+void corners(const matrix4 &box, vec3 out[4])
+{
+	const float unit[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+	for (int i = 0; i < 4; ++i) {
+		vec3 p;
+		vec3_set(&p, unit[i][0], unit[i][1], 0.0f);
+		vec3_transform(&out[i], &p, &box);
+	}
+}
+
+bool ctrl_held()
+{
+	return QGuiApplication::keyboardModifiers() & Qt::ControlModifier;
+}
+
 } // namespace
 
 OBSBasicPreview::OBSBasicPreview(QWidget *parent, Qt::WindowFlags flags) : OBSQTDisplay(parent, flags)
 {
 	current_preview() = this;
+	setMouseTracking(true);
 }
 
 OBSBasicPreview::~OBSBasicPreview() = default;
+
+void OBSBasicPreview::SetMainWindow(OBSBasic *window)
+{
+	main = window;
+}
+
+OBSBasic *OBSBasicPreview::MainWindow() const
+{
+	return main;
+}
 
 OBSBasicPreview *OBSBasicPreview::Instance()
 {
@@ -25,12 +200,670 @@ OBSBasicPreview *OBSBasicPreview::Instance()
 
 void OBSBasicPreview::SetHoveredItems(std::vector<OBSSceneItem> items)
 {
-	std::lock_guard lock(selectMutex);
-	hoveredPreviewItems = std::move(items);
+	std::vector<OBSSceneItem> old;
+	{
+		std::lock_guard lock(selectMutex);
+		old.swap(hoveredPreviewItems);
+		hoveredPreviewItems = std::move(items);
+	}
+	// The old references go outside the lock: a last release frees the item.
 }
 
 std::vector<OBSSceneItem> OBSBasicPreview::HoveredItems()
 {
 	std::lock_guard lock(selectMutex);
 	return hoveredPreviewItems;
+}
+
+// ---- zoom ----
+
+void OBSBasicPreview::SetScalingLevel(int level)
+{
+	scalingLevel = preview_clamp_level(level);
+	scalingAmount = preview_scaling_amount(scalingLevel);
+}
+
+void OBSBasicPreview::ClampScrollingOffsets()
+{
+	obs_video_info ovi = {};
+	const bool have =
+		obs_initialized() && (isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
+	if (!have)
+		return;
+	const double ratio = devicePixelRatioF();
+	scrollingOffset.x = preview_clamp_scroll(scrollingOffset.x, ovi.base_width, scalingAmount, width() * ratio);
+	scrollingOffset.y = preview_clamp_scroll(scrollingOffset.y, ovi.base_height, scalingAmount, height() * ratio);
+}
+
+void OBSBasicPreview::ResetScrollingOffset()
+{
+	vec2_zero(&scrollingOffset);
+}
+
+// ---- geometry ----
+
+OBSSceneAutoRelease OBSBasicPreview::CurrentScene() const
+{
+	return main ? main->GetCurrentScene() : nullptr;
+}
+
+float OBSBasicPreview::Scale() const
+{
+	return main ? main->GetPreviewGeometry(isVerticalPreview).scale : 1.0f;
+}
+
+vec2 OBSBasicPreview::Origin() const
+{
+	if (!main)
+		return {};
+	const OBSBasic::PreviewGeometry g = main->GetPreviewGeometry(isVerticalPreview);
+	return v2(float(g.x), float(g.y));
+}
+
+vec2 OBSBasicPreview::CanvasPos(QPointF widgetPos) const
+{
+	const float ratio = main ? main->GetDevicePixelRatio() : 1.0f;
+	const float scale = Scale();
+	const vec2 origin = Origin();
+	if (scale <= 0.0f)
+		return {};
+	return v2((float(widgetPos.x()) - origin.x / ratio) * ratio / scale,
+		  (float(widgetPos.y()) - origin.y / ratio) * ratio / scale);
+}
+
+vec2 OBSBasicPreview::GetMouseEventPos(QMouseEvent *event)
+{
+	return CanvasPos(event->position().toPoint());
+}
+
+// ---- walks ----
+
+OBSSceneItem OBSBasicPreview::GetItemAtPos(const vec2 &pos, bool selectBelow)
+{
+	OBSSceneAutoRelease scene = CurrentScene();
+	if (!scene)
+		return nullptr;
+	OBSSceneItem found;
+	bool below = selectBelow;
+	bool stop = false;
+	const bool dual = vto_is_dual_output_on();
+	std::function<void(obs_scene_t *, const matrix4 &)> walk = [&](obs_scene_t *s, const matrix4 &parent) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			if (stop)
+				return;
+			if (obs_scene_t *ref = referenced_scene(item)) {
+				if (vto_is_vertical_sceneitem(item) == isVerticalPreview)
+					walk(ref, draw_in(item, parent));
+				continue;
+			}
+			if (vto_is_vertical_sceneitem(item) != isVerticalPreview)
+				continue;
+			if (dual && obs_sceneitem_is_group(item)) {
+				const matrix4 group = draw_in(item, parent);
+				for (const OBSSceneItem &child : children_of(item)) {
+					if (stop)
+						return;
+					if (vto_is_vertical_sceneitem(child) != isVerticalPreview || !is_video(child) ||
+					    obs_sceneitem_locked(child) || !point_in(box_in(child, group), pos, true))
+						continue;
+					if (below && obs_sceneitem_selected(child)) {
+						if (found) {
+							stop = true;
+							return;
+						}
+						below = false;
+					}
+					found = child;
+				}
+				continue;
+			}
+			if (!is_video(item) || obs_sceneitem_locked(item) || !point_in(box_in(item, parent), pos, true))
+				continue;
+			if (below && obs_sceneitem_selected(item)) {
+				if (found) {
+					stop = true;
+					return;
+				}
+				below = false;
+			}
+			found = item;
+		}
+	};
+	walk(scene, identity());
+	return found;
+}
+
+bool OBSBasicPreview::SelectedAtPos(const vec2 &pos)
+{
+	OBSSceneAutoRelease scene = CurrentScene();
+	if (!scene)
+		return false;
+	std::function<bool(obs_scene_t *, const matrix4 &)> walk = [&](obs_scene_t *s, const matrix4 &parent) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			if (obs_scene_t *ref = referenced_scene(item)) {
+				if (vto_is_vertical_sceneitem(item) == isVerticalPreview &&
+				    walk(ref, draw_in(item, parent)))
+					return true;
+				continue;
+			}
+			if (vto_is_vertical_sceneitem(item) != isVerticalPreview || !is_video(item))
+				continue;
+			if (obs_sceneitem_is_group(item)) {
+				const matrix4 group = draw_in(item, parent);
+				for (const OBSSceneItem &child : children_of(item))
+					if (vto_is_vertical_sceneitem(child) == isVerticalPreview && is_video(child) &&
+					    obs_sceneitem_selected(child) && point_in(box_in(child, group), pos, false))
+						return true;
+			}
+			if (obs_sceneitem_selected(item) && point_in(box_in(item, parent), pos, false))
+				return true;
+		}
+		return false;
+	};
+	return walk(scene, identity());
+}
+
+std::vector<OBSSceneItem> OBSBasicPreview::FindSelected()
+{
+	std::vector<OBSSceneItem> selected;
+	OBSSceneAutoRelease scene = CurrentScene();
+	const bool dual = vto_is_dual_output_on();
+	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			if (obs_scene_t *ref = referenced_scene(item)) {
+				if (vto_is_vertical_sceneitem(item) == isVerticalPreview)
+					walk(ref);
+				continue;
+			}
+			if (vto_is_vertical_sceneitem(item) != isVerticalPreview)
+				continue;
+			if (dual && obs_sceneitem_is_group(item)) {
+				for (const OBSSceneItem &child : children_of(item))
+					if (vto_is_vertical_sceneitem(child) == isVerticalPreview &&
+					    obs_sceneitem_selected(child))
+						selected.push_back(child);
+				continue;
+			}
+			if (obs_sceneitem_selected(item))
+				selected.push_back(item);
+		}
+	};
+	if (scene)
+		walk(scene);
+	return selected;
+}
+
+void OBSBasicPreview::DoSelect(const vec2 &pos)
+{
+	OBSSceneAutoRelease scene = CurrentScene();
+	if (!scene)
+		return;
+	OBSSceneItem hit = GetItemAtPos(pos, true);
+	// Every item of both canvases, inside groups too: only the hit one stays selected.
+	for (const OBSSceneItem &item : items_of(scene)) {
+		if (obs_sceneitem_is_group(item))
+			for (const OBSSceneItem &child : children_of(item))
+				obs_sceneitem_select(child, child.Get() == hit.Get());
+		obs_sceneitem_select(item, item.Get() == hit.Get());
+	}
+}
+
+void OBSBasicPreview::DoCtrlSelect(const vec2 &pos)
+{
+	if (OBSSceneItem hit = GetItemAtPos(pos, false))
+		obs_sceneitem_select(hit, !obs_sceneitem_selected(hit));
+}
+
+void OBSBasicPreview::ProcessClick(const vec2 &pos)
+{
+	if (main)
+		main->ResetSourceTreeWidgets();
+	if (ctrl_held())
+		DoCtrlSelect(pos);
+	else
+		DoSelect(pos);
+}
+
+void OBSBasicPreview::BoxItems(const vec2 &start, const vec2 &pos)
+{
+	OBSSceneAutoRelease scene = CurrentScene();
+	if (!scene)
+		return;
+	if (cursor().shape() != Qt::CrossCursor)
+		setCursor(Qt::CrossCursor);
+	const float x1 = std::min(start.x, pos.x), x2 = std::max(start.x, pos.x);
+	const float y1 = std::min(start.y, pos.y), y2 = std::max(start.y, pos.y);
+	auto inside = [&](double x, double y) { return x > x1 && x < x2 && y > y1 && y < y2; };
+	const vec2 boxCorners[4] = {v2(x1, y1), v2(x2, y1), v2(x2, y2), v2(x1, y2)};
+
+	auto inBox = [&](obs_sceneitem_t *item, const matrix4 &parent) {
+		const matrix4 box = box_in(item, parent);
+		if (point_in(box, pos, true))
+			return true;
+		const vec2 t = v2(box.t.x, box.t.y);
+		const vec2 xa = v2(box.x.x, box.x.y);
+		const vec2 ya = v2(box.y.x, box.y.y);
+		if (inside(t.x, t.y) || inside(t.x + xa.x, t.y + xa.y) || inside(t.x + ya.x, t.y + ya.y) ||
+		    inside(t.x + xa.x + ya.x, t.y + xa.y + ya.y) ||
+		    inside(t.x + 0.5 * (double(xa.x) + ya.x), t.y + 0.5 * (double(xa.y) + ya.y)))
+			return true;
+		const vec2 tx = v2(t.x + xa.x, t.y + xa.y);
+		const vec2 ty = v2(t.x + ya.x, t.y + ya.y);
+		const vec2 txy = v2(t.x + xa.x + ya.x, t.y + xa.y + ya.y);
+		const vec2 edges[4][2] = {{t, tx}, {t, ty}, {tx, txy}, {ty, txy}};
+		// Box sides: left, top, right, bottom.
+		const vec2 sides[4][2] = {{boxCorners[0], boxCorners[3]},
+					  {boxCorners[0], boxCorners[1]},
+					  {boxCorners[1], boxCorners[2]},
+					  {boxCorners[3], boxCorners[2]}};
+		for (const auto &edge : edges)
+			for (const auto &side : sides)
+				if (crosses(edge[0], edge[1], side[0], side[1]))
+					return true;
+		return false;
+	};
+
+	std::vector<OBSSceneItem> hits;
+	const bool dual = vto_is_dual_output_on();
+	auto eligible = [&](obs_sceneitem_t *item) {
+		return vto_is_vertical_sceneitem(item) == isVerticalPreview && is_video(item) &&
+		       !obs_sceneitem_locked(item) && vto_sceneitem_visible(item);
+	};
+	std::function<void(obs_scene_t *, const matrix4 &)> walk = [&](obs_scene_t *s, const matrix4 &parent) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			if (obs_scene_t *ref = referenced_scene(item)) {
+				if (vto_is_vertical_sceneitem(item) == isVerticalPreview)
+					walk(ref, draw_in(item, parent));
+				continue;
+			}
+			if (dual && obs_sceneitem_is_group(item) &&
+			    vto_is_vertical_sceneitem(item) == isVerticalPreview) {
+				const matrix4 group = draw_in(item, parent);
+				for (const OBSSceneItem &child : children_of(item))
+					if (eligible(child) && inBox(child, group))
+						hits.push_back(child);
+				continue;
+			}
+			if (eligible(item) && inBox(item, parent))
+				hits.push_back(item);
+		}
+	};
+	walk(scene, identity());
+	SetHoveredItems(std::move(hits));
+}
+
+vec3 OBSBasicPreview::GetSnapOffset(const vec3 &tl, const vec3 &br)
+{
+	vec3 offset;
+	vec3_zero(&offset);
+	if (!config_bool("SnappingEnabled", true))
+		return offset;
+	const bool screen = config_bool("ScreenSnapping", true);
+	const bool centre = config_bool("CenterSnapping", false);
+	const float scale = Scale();
+	const float clampDist = scale > 0.0f ? float(config_double("SnapDistance", 10.0)) / scale : 0.0f;
+	obs_video_info ovi = {};
+	const bool have =
+		obs_initialized() && (isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
+	const float W = have ? float(ovi.base_width) : 0.0f;
+	const float H = have ? float(ovi.base_height) : 0.0f;
+
+	auto axis = [&](float lo, float hi, float size) {
+		float o = 0.0f;
+		if (screen && std::fabs(lo) < clampDist)
+			o = -lo;
+		if (screen && std::fabs(o) < 0.0001f && std::fabs(size - hi) < clampDist)
+			o = size - hi;
+		const float mid = hi - (hi - lo) / 2.0f;
+		if (centre && std::fabs(size - (hi - lo)) > clampDist && std::fabs(size / 2.0f - mid) < clampDist)
+			o = size / 2.0f - mid;
+		return o;
+	};
+	offset.x = axis(tl.x, br.x, W);
+	offset.y = axis(tl.y, br.y, H);
+	return offset;
+}
+
+void OBSBasicPreview::SnapItemMovement(vec2 &offset)
+{
+	OBSSceneAutoRelease scene = CurrentScene();
+	if (!scene)
+		return;
+	vec3 tl, br;
+	vec3_set(&tl, M_INFINITE, M_INFINITE, 0.0f);
+	vec3_set(&br, -M_INFINITE, -M_INFINITE, 0.0f);
+	bool any = false;
+	auto grow = [&](const vec3 &p) {
+		vec3_min(&tl, &tl, &p);
+		vec3_max(&br, &br, &p);
+		any = true;
+	};
+	std::function<void(obs_scene_t *, const matrix4 &)> bounds = [&](obs_scene_t *s, const matrix4 &parent) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			if (obs_scene_t *ref = referenced_scene(item)) {
+				bounds(ref, draw_in(item, parent));
+				continue;
+			}
+			if (obs_sceneitem_is_group(item))
+				bounds(obs_sceneitem_group_get_scene(item), draw_in(item, parent));
+			if (!obs_sceneitem_selected(item))
+				continue;
+			vec3 c[4];
+			corners(box_in(item, parent), c);
+			for (const vec3 &p : c)
+				grow(p);
+		}
+	};
+	bounds(scene, identity());
+	if (!any)
+		return;
+	vec3 move;
+	vec3_set(&move, offset.x, offset.y, 0.0f);
+	vec3_add(&tl, &tl, &move);
+	vec3_add(&br, &br, &move);
+
+	const vec3 snap = GetSnapOffset(tl, br);
+	if (!config_bool("SnappingEnabled", true))
+		return;
+	if (!config_bool("SourceSnapping", true)) {
+		offset.x += snap.x;
+		offset.y += snap.y;
+		return;
+	}
+	const float scale = Scale();
+	const float clampDist = scale > 0.0f ? float(config_double("SnapDistance", 10.0)) / scale : 0.0f;
+	vec3 o = snap;
+	for (const OBSSceneItem &item : items_of(scene)) {
+		if (obs_sceneitem_selected(item))
+			continue;
+		vec3 c[4];
+		corners(box_in(item, identity()), c);
+		vec3 itl = c[0], ibr = c[0];
+		for (const vec3 &p : c) {
+			vec3_min(&itl, &itl, &p);
+			vec3_max(&ibr, &ibr, &p);
+		}
+		const bool overlapY = tl.y < ibr.y && br.y > itl.y;
+		const bool overlapX = tl.x < ibr.x && br.x > itl.x;
+		auto rule = [&](float &component, bool overlap, float target) {
+			const float d = std::fabs(target);
+			if (std::fabs(component) < 0.0001f && overlap && d < clampDist &&
+			    (std::fabs(component) > d || component < 0.0001f))
+				component = target;
+		};
+		rule(o.x, overlapY, itl.x - br.x);
+		rule(o.y, overlapX, itl.y - br.y);
+		rule(o.x, overlapY, ibr.x - tl.x);
+		rule(o.y, overlapX, ibr.y - tl.y);
+	}
+	if (std::fabs(o.x) > 0.0001f || std::fabs(o.y) > 0.0001f) {
+		offset.x += o.x;
+		offset.y += o.y;
+	} else {
+		offset.x += snap.x;
+		offset.y += snap.y;
+	}
+}
+
+void OBSBasicPreview::MoveItems(const vec2 &pos)
+{
+	OBSSceneAutoRelease scene = CurrentScene();
+	if (!scene)
+		return;
+	vec2 offset, moveOffset;
+	vec2_sub(&offset, &pos, &startPos);
+	vec2_sub(&moveOffset, &offset, &lastMoveOffset);
+	if (!ctrl_held())
+		SnapItemMovement(moveOffset);
+	vec2_add(&lastMoveOffset, &lastMoveOffset, &moveOffset);
+
+	std::function<void(obs_scene_t *, const vec2 &)> move = [&](obs_scene_t *s, const vec2 &by) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			if (!obs_sceneitem_selected(item) && obs_sceneitem_is_group(item)) {
+				// The offset in the group's own space: its transform without translation, inverted.
+				matrix4 draw;
+				obs_sceneitem_get_draw_transform(item, &draw);
+				vec4_set(&draw.t, 0.0f, 0.0f, 0.0f, 1.0f);
+				matrix4 inverse;
+				matrix4_inv(&inverse, &draw);
+				vec3 v = point3(by), inGroup;
+				vec3_transform(&inGroup, &v, &inverse);
+				move(obs_sceneitem_group_get_scene(item), v2(inGroup.x, inGroup.y));
+				continue;
+			}
+			if (obs_sceneitem_locked(item) || !obs_sceneitem_selected(item))
+				continue;
+			vec2 p;
+			obs_sceneitem_get_pos(item, &p);
+			vec2_add(&p, &p, &by);
+			obs_sceneitem_set_pos(item, &p);
+		}
+	};
+	move(scene, moveOffset);
+}
+
+// ---- mouse ----
+
+void OBSBasicPreview::ResetPressState()
+{
+	mouseDown = false;
+	mouseMoved = false;
+	cropping = false;
+	selectionBox = false;
+}
+
+void OBSBasicPreview::mousePressEvent(QMouseEvent *event)
+{
+	// TODO(OBSBasicPreview zoom): scroll mode with a fixed zoom pans instead
+	if (event->button() == Qt::LeftButton)
+		mouseDown = true;
+	// TODO(OBSBasicPreview drawing pen): a press goes to the pen while it draws
+	if (locked) {
+		OBSQTDisplay::mousePressEvent(event);
+		return;
+	}
+	const float ratio = main ? main->GetDevicePixelRatio() : 1.0f;
+	const vec2 origin = Origin();
+	const float x = float(event->position().x()) - origin.x / ratio;
+	const float y = float(event->position().y()) - origin.y / ratio;
+	const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+	OBSQTDisplay::mousePressEvent(event);
+	if (event->button() != Qt::LeftButton && event->button() != Qt::RightButton)
+		return;
+
+	{
+		std::lock_guard lock(selectMutex);
+		selectedItems.clear();
+	}
+	cropping = modifiers & Qt::AltModifier;
+	if (modifiers & (Qt::AltModifier | Qt::ShiftModifier | Qt::ControlModifier)) {
+		std::vector<OBSSceneItem> selected = FindSelected();
+		std::lock_guard lock(selectMutex);
+		selectedItems = std::move(selected);
+	}
+	// TODO(OBSBasicPreview handles): the handle under the press (resize, crop, rotate)
+	const float scale = Scale();
+	startPos = v2(x, y);
+	if (scale > 0.0f) {
+		startPos.x = std::round(startPos.x / (scale / ratio));
+		startPos.y = std::round(startPos.y / (scale / ratio));
+	}
+	mouseOverItems = SelectedAtPos(startPos);
+	vec2_zero(&lastMoveOffset);
+	mousePos = startPos;
+	OBSSceneAutoRelease scene = CurrentScene();
+	wrapper = scene ? vto_scene_save_transform_states_all(scene, true) : nullptr;
+	changed = false;
+}
+
+void OBSBasicPreview::mouseMoveEvent(QMouseEvent *event)
+{
+	if (vto_get_app_exiting())
+		return;
+	changed = true;
+	if (locked) {
+		OBSQTDisplay::mouseMoveEvent(event);
+		return;
+	}
+	vec2 pos = GetMouseEventPos(event);
+	if (!mouseDown) {
+		OBSSceneItem item = GetItemAtPos(pos, true);
+		std::vector<OBSSceneItem> hovered;
+		if (item)
+			hovered.push_back(item);
+		SetHoveredItems(std::move(hovered));
+		if (!mouseMoved)
+			mousePos = pos;
+		return;
+	}
+	if (!mouseMoved && !mouseOverItems) {
+		ProcessClick(startPos);
+		mouseOverItems = SelectedAtPos(startPos);
+	}
+	pos.x = std::round(pos.x);
+	pos.y = std::round(pos.y);
+	if (mouseOverItems) {
+		if (cursor().shape() != Qt::SizeAllCursor)
+			setCursor(Qt::SizeAllCursor);
+		selectionBox = false;
+		MoveItems(pos);
+	} else {
+		if (!selectionBox)
+			DoSelect(startPos);
+		selectionBox = true;
+		BoxItems(startPos, pos);
+	}
+	mouseMoved = true;
+	mousePos = pos;
+}
+
+void OBSBasicPreview::mouseReleaseEvent(QMouseEvent *event)
+{
+	const vec2 pos = GetMouseEventPos(event);
+	if (locked) {
+		ResetPressState();
+		OBSQTDisplay::mouseReleaseEvent(event);
+		return;
+	}
+	if (mouseDown) {
+		if (!mouseMoved)
+			ProcessClick(pos);
+		if (selectionBox) {
+			const Qt::KeyboardModifiers modifiers = QGuiApplication::keyboardModifiers();
+			const bool alt = modifiers & Qt::AltModifier;
+			const bool ctrl = modifiers & Qt::ControlModifier;
+			const bool shift = modifiers & Qt::ShiftModifier;
+			std::lock_guard lock(selectMutex);
+			if (alt || ctrl || shift)
+				for (const OBSSceneItem &item : selectedItems)
+					obs_sceneitem_select(item, true);
+			for (const OBSSceneItem &item : hoveredPreviewItems) {
+				if (alt)
+					obs_sceneitem_select(item, false);
+				else if (ctrl)
+					obs_sceneitem_select(item, !obs_sceneitem_selected(item));
+				else
+					obs_sceneitem_select(item, true);
+			}
+		}
+		ResetPressState();
+		unsetCursor();
+		OBSSceneItem item = GetItemAtPos(pos, true);
+		std::vector<OBSSceneItem> hovered;
+		if (item)
+			hovered.push_back(item);
+		SetHoveredItems(std::move(hovered));
+		std::lock_guard lock(selectMutex);
+		selectedItems.clear();
+	}
+	RecordTransformUndo();
+}
+
+void OBSBasicPreview::RecordTransformUndo()
+{
+	OBSSceneAutoRelease scene = CurrentScene();
+	OBSDataAutoRelease redo = scene ? vto_scene_save_transform_states_all(scene, true) : nullptr;
+	OBSDataAutoRelease before = std::move(wrapper);
+	if (!main || !before || !redo || !changed)
+		return;
+	const std::string undoJson = obs_data_get_json(before);
+	const std::string redoJson = obs_data_get_json(redo);
+	if (undoJson == redoJson)
+		return;
+	QPointer<OBSBasic> window = main;
+	auto restore = [window](const std::string &data) {
+		if (window)
+			window->RestoreSceneTransforms(data);
+	};
+	const QString name = lookup_text("Undo.Transform").arg(obs_source_get_name(obs_scene_get_source(scene)));
+	main->UndoStack().add_action(name, restore, restore, undoJson, redoJson);
+}
+
+void OBSBasicPreview::leaveEvent(QEvent *event)
+{
+	if (!selectionBox)
+		SetHoveredItems({});
+	OBSQTDisplay::leaveEvent(event);
+}
+
+// ---- drawing (graphics thread) ----
+
+void OBSBasicPreview::DrawSceneEditing()
+{
+	if (!main)
+		return;
+	OBSSceneAutoRelease scene = main->GetCurrentScene();
+	if (!scene)
+		return;
+	gs_effect_t *solid = obs_get_base_effect(OBS_EFFECT_SOLID);
+	gs_technique_t *tech = gs_effect_get_technique(solid, "Solid");
+	gs_eparam_t *colour = gs_effect_get_param_by_name(solid, "color");
+
+	auto outline = [&](obs_sceneitem_t *item, const matrix4 &parent, uint32_t abgr) {
+		const matrix4 box = box_in(item, parent);
+		vec4 c;
+		vec4_from_rgba(&c, abgr);
+		gs_effect_set_vec4(colour, &c);
+		gs_matrix_push();
+		gs_matrix_mul(&box);
+		gs_render_start(true);
+		gs_vertex2f(0.0f, 0.0f);
+		gs_vertex2f(1.0f, 0.0f);
+		gs_vertex2f(1.0f, 1.0f);
+		gs_vertex2f(0.0f, 1.0f);
+		gs_vertex2f(0.0f, 0.0f);
+		gs_render_stop(GS_LINESTRIP);
+		gs_matrix_pop();
+	};
+
+	gs_technique_begin(tech);
+	gs_technique_begin_pass(tech, 0);
+	std::function<void(obs_scene_t *, const matrix4 &)> walk = [&](obs_scene_t *s, const matrix4 &parent) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			if (obs_scene_t *ref = referenced_scene(item)) {
+				if (vto_is_vertical_sceneitem(item) == isVerticalPreview)
+					walk(ref, draw_in(item, parent));
+				continue;
+			}
+			if (vto_is_vertical_sceneitem(item) != isVerticalPreview)
+				continue;
+			if (obs_sceneitem_is_group(item))
+				walk(obs_sceneitem_group_get_scene(item), draw_in(item, parent));
+			if (obs_sceneitem_selected(item))
+				outline(item, parent, 0xFF00FFFF);
+		}
+	};
+	walk(scene, identity());
+	// The hover list is read under its mutex; its references keep the items alive.
+	uint64_t drawn = 0;
+	{
+		std::lock_guard lock(selectMutex);
+		for (const OBSSceneItem &item : hoveredPreviewItems) {
+			outline(item, identity(), 0xFFFFA040);
+			++drawn;
+		}
+	}
+	gs_technique_end_pass(tech);
+	gs_technique_end(tech);
+	hoverBoxesDrawn += drawn;
 }

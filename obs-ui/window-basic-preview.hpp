@@ -1,13 +1,21 @@
 #pragma once
-// The editing preview of the main window. Its editing behaviour comes with
-// its own work; the form needs only a display it can place.
+// The editing preview of the main window: one for the main canvas and,
+// while dual output is on, one for the vertical canvas. Selection, moving
+// with snapping, the zoom state and the outline of selected and hovered
+// items.
 
 #include "qt-display.hpp"
 
 #include <obs.hpp>
 
+#include <QPointer>
+
+#include <atomic>
 #include <mutex>
 #include <vector>
+
+class OBSBasic;
+class QMouseEvent;
 
 class OBSBasicPreview : public OBSQTDisplay {
 	Q_OBJECT
@@ -16,21 +24,87 @@ public:
 	explicit OBSBasicPreview(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
 	~OBSBasicPreview() override;
 
-	// The main window's editing preview, null while there is none.
+	// The main window's horizontal editing preview, null while there is none.
 	static OBSBasicPreview *Instance();
+	static OBSBasicPreview *Get() { return Instance(); }
+
+	// The window whose current scene and canvas geometry this preview edits.
+	void SetMainWindow(OBSBasic *window);
+	OBSBasic *MainWindow() const;
 
 	// How items reaching outside the canvas are drawn.
 	bool overflowHidden = false;
 	bool overflowSelectionHidden = false;
 	bool overflowAlwaysVisible = false;
 
-	// The items the pointer is over, shared with the drawing; only under
-	// selectMutex.
-	// TODO(OBSBasicPreview): the drawing of the hovered items' boxes
+	// Editing disabled; the saved flag is what the collection keeps.
+	bool locked = false;
+	bool savedLocked = false;
+	bool isVerticalPreview = false;
+	// A fixed zoom instead of fitting the widget.
+	bool fixedScaling = false;
+	int scalingLevel = 0;
+	float scalingAmount = 1.0f;
+	vec2 scrollingOffset = {};
+
+	void SetScalingLevel(int level);
+	void ClampScrollingOffsets();
+	void ResetScrollingOffset();
+	void ClearScrollingOffset() { ResetScrollingOffset(); }
+
+	// The items the pointer is over (or inside the selection rectangle),
+	// shared with the drawing: counted references, only under selectMutex,
+	// so an item removed meanwhile lives until the list lets it go.
 	std::mutex selectMutex;
 	std::vector<OBSSceneItem> hoveredPreviewItems;
+	std::vector<OBSSceneItem> selectedItems;
 
 	// Replaces the hovered items (empty clears), under the mutex.
 	void SetHoveredItems(std::vector<OBSSceneItem> items);
 	std::vector<OBSSceneItem> HoveredItems();
+
+	// Canvas units of a widget position.
+	vec2 GetMouseEventPos(QMouseEvent *event);
+	vec2 CanvasPos(QPointF widgetPos) const;
+	OBSSceneItem GetItemAtPos(const vec2 &pos, bool selectBelow);
+	bool SelectedAtPos(const vec2 &pos);
+	void DoSelect(const vec2 &pos);
+	void DoCtrlSelect(const vec2 &pos);
+	void ProcessClick(const vec2 &pos);
+	void BoxItems(const vec2 &startPos, const vec2 &pos);
+	void MoveItems(const vec2 &pos);
+	vec3 GetSnapOffset(const vec3 &tl, const vec3 &br);
+	void SnapItemMovement(vec2 &offset);
+	std::vector<OBSSceneItem> FindSelected();
+
+	// Outline of the selected and hovered items of this canvas (graphics thread).
+	void DrawSceneEditing();
+	// Boxes drawn by the last DrawSceneEditing: a test waits on them.
+	uint64_t HoverBoxesDrawn() const { return hoverBoxesDrawn; }
+
+protected:
+	void mousePressEvent(QMouseEvent *event) override;
+	void mouseReleaseEvent(QMouseEvent *event) override;
+	void mouseMoveEvent(QMouseEvent *event) override;
+	void leaveEvent(QEvent *event) override;
+
+private:
+	OBSSceneAutoRelease CurrentScene() const;
+	float Scale() const;
+	vec2 Origin() const;
+	void ResetPressState();
+	void RecordTransformUndo();
+
+	QPointer<OBSBasic> main;
+	vec2 startPos = {};
+	vec2 mousePos = {};
+	vec2 lastMoveOffset = {};
+	bool mouseDown = false;
+	bool mouseMoved = false;
+	bool mouseOverItems = false;
+	bool cropping = false;
+	bool selectionBox = false;
+	bool changed = false;
+	OBSDataAutoRelease wrapper;
+	std::atomic<uint64_t> hoverBoxesDrawn{0};
 };

@@ -1,5 +1,7 @@
 #include "window-basic-source-select.hpp"
 
+#include "scene-collection/VTOSceneitemMapManager.h"
+
 #include "locale.hpp"
 #include "message-boxes.hpp"
 #include "shortcut-filter.hpp"
@@ -387,7 +389,7 @@ void OBSBasicSourceSelect::recordAddExisting(const QString &name, bool visible, 
 		obs_sceneitem_t *item = nullptr;
 		add_existing_source(window, source, visible, false, nullptr, nullptr, nullptr, nullptr, &item);
 		added->itemId = restore_item_id(target, item, added->itemId);
-		// TODO(VTOSceneitemMapManager): refresh the current scene's mapping.
+		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
 	};
 
 	undoStack.add_action(lookup_text("Undo.Add").arg(name), undo, redo, undoData, redoData, false);
@@ -442,7 +444,7 @@ void OBSBasicSourceSelect::recordAddNew(bool visible)
 			OBSSceneItemAutoRelease item = obs_scene_sceneitem_from_source(target, created);
 			added->itemId = restore_item_id(target, item, added->itemId);
 		}
-		// TODO(VTOSceneitemMapManager): refresh the current scene's mapping.
+		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
 	};
 
 	undoStack.add_action(lookup_text("Undo.Add").arg(sourceName->text()), undo, redo, undoData, redoData, false);

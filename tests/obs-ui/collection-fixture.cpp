@@ -144,6 +144,13 @@ nlohmann::json normalisedCollection(const std::string &file)
 		std::sort(array.begin(), array.end(),
 			  [](const auto &a, const auto &b) { return a.value("name", "") < b.value("name", ""); });
 	}
+	// A vertical item's hotkey ids are this run's numbers, never read back;
+	// its bindings beside them are.
+	if (doc.contains("verticalSceneitemsInfo"))
+		for (auto &record : doc["verticalSceneitemsInfo"])
+			if (record.contains("info"))
+				for (const char *key : {"hotkey_id_0", "hotkey_id_1"})
+					record["info"].erase(key);
 	return doc;
 }
 

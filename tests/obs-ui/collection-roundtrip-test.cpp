@@ -54,7 +54,12 @@ void buildCollection(OBSBasic &window)
 	ASSERT_TRUE(group);
 	obs_sceneitem_group_add_item(group, grouped);
 	addItem(guest, red);
-	ASSERT_TRUE(vto_vertical_scene_add(main, red, redItem));
+	{
+		// A twin carries the uuid it shares with its horizontal item.
+		OBSDataAutoRelease twinSettings = obs_data_create();
+		obs_data_set_string(twinSettings, "uuid", "5b1e4a0c-3f7d-4c2a-9e61-0d8f2b7a9c14");
+		ASSERT_TRUE(vto_vertical_scene_add(main, red, redItem, twinSettings));
+	}
 
 	// A binding on the scene's switch hotkey.
 	obs_hotkey_id hotkey = OBS_INVALID_HOTKEY_ID;

@@ -3,6 +3,8 @@
 
 #include "VTOBasic.h"
 
+#include "scene-collection/VTOSceneitemMapManager.h"
+
 #include "VTOInfoCollector.h"
 #include "VTOOutputHandler.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
@@ -95,6 +97,7 @@ void VTOBasic::registerFrontendEvents()
 {
 	obs_frontend_add_event_callback(frontendEventHandler, this);
 	vto_frontend_add_event_callback(hostFrontendEventHandler, this);
+	VTOSceneitemMapManager::instance()->registerFrontendEvents();
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	connect(store, &VTOChannelDataAPI::liveStateChanged, this,
 		[this](int state) { dispatch_state(this, VTO_FRONTEND_EVENT_STREAM_STATE, stream_state_name(state)); });
@@ -144,7 +147,9 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		main->startDiagnostics("Stop Recording");
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
-		// TODO(VTOSceneitemMapManager): sticker check, viewer count and scene mappings.
+		VTOSceneitemMapManager::instance()->refreshAllScenesMapping();
+		// TODO(VTOSceneitemMapManager): updateMappedScenes after the pass
+		// TODO(VTOBasic): sticker check and viewer count.
 		main->startDiagnostics("Scene Collection Changed");
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_CHANGED:

@@ -1,4 +1,5 @@
 #include "VTOBasic.h"
+#include "scene-collection/VTOSceneitemMapManager.h"
 
 #include "audio-mixer/VTOAudioControl.h"
 
@@ -229,7 +230,7 @@ void VTOBasic::connectSourceList()
 	connect(
 		sources, &SourceTree::itemsReorder, this,
 		[this] {
-			// TODO(VTOSceneitemMapManager): refreshCurrentSceneMapping
+			VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
 			ReorderBgmSourceList();
 			emit itemsReorderd();
 		},

@@ -128,6 +128,14 @@ public:
 	// Dual output's share of the set-up and first show (VTOBasic-dual-output.cpp).
 	void createStudioModeTitle();
 	void refreshDualOutputPairing();
+	// True once the start-up load of the first collection is done.
+	bool isLoaded() const { return startupLoaded; }
+	// Switches dual output (refused while video is active or a switch runs);
+	// the pairing follows through the host events 26 and 27.
+	bool setDualOutputEnabled(bool enable);
+	// The two previews of dual output, shown or hidden.
+	void showHorizontalDisplay(bool visible);
+	void showVerticalDisplay(bool visible);
 
 	// The stored scene display method (0 real time, 1 thumbnail, 2 text).
 	int getSceneDisplayMethod() const;

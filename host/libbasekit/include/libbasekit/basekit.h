@@ -98,6 +98,11 @@ bool vto_set_temp_sharememory(const QString &key, const QByteArray &data);
 // The block's text up to its first zero byte; empty when there is none.
 QByteArray vto_get_temp_sharememory(const QString &key);
 
+// --- identities ----------------------------------------------------------------
+// A fresh random identity (RFC 4122 version 4), lower case, with its minus
+// signs and without braces.
+QString vto_gen_uuid();
+
 // --- lifetime -----------------------------------------------------------------
 void vto_set_app_exiting(bool exiting);
 bool vto_get_app_exiting();

@@ -109,6 +109,20 @@ void vto_sceneitem_group_ungroup(obs_sceneitem_t *group);
 // libobs sizes a group from all its items, so this is the box to show.
 bool vto_sceneitem_get_canvas_box(obs_sceneitem_t *group, bool vertical, vec2 *top_left, vec2 *bottom_right);
 
+// --- transform states ---------------------------------------------------------
+// libobs' transform states of the scene (obs_scene_save_transform_states),
+// its "scene_uuid", and in "vto_reference_scenes" the states of the items of
+// the vertical scenes its vertical items show, which libobs cannot find by
+// name. The caller owns the result; null without a scene.
+obs_data_t *vto_scene_save_transform_states_all(obs_scene_t *scene, bool all_items);
+// Puts such a state back: libobs' part, then the vertical scenes' items.
+void vto_scene_load_transform_states_all(const char *state);
+
+// --- graphics limits ----------------------------------------------------------
+// The largest texture side the renderer takes, 0 when it cannot tell (libobs
+// 29 does not say; callers then take 16384).
+uint32_t vto_texture_get_max_size();
+
 // --- object lifetime ----------------------------------------------------------
 // False once the source or scene item is destroyed (an item: once removed).
 // Knows every public source, and the private ones and items this layer has

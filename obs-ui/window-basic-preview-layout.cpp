@@ -1,0 +1,85 @@
+#include "window-basic-preview-layout.hpp"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int k_edge = 10;
+constexpr int k_min_target = 20;
+
+} // namespace
+
+float preview_clamp_scroll(float offset, double canvasSide, float scale, double widgetSide)
+{
+	const double limit = std::max(0.0, (canvasSide * scale - widgetSide) / 2.0);
+	return static_cast<float>(std::clamp(static_cast<double>(offset), -limit, limit));
+}
+
+PreviewLayout preview_layout(const PreviewLayoutInput &in)
+{
+	PreviewLayout out;
+	if (!in.baseCx || !in.baseCy)
+		return out;
+	int targetCx = static_cast<int>(std::lround(in.widgetCx * in.pixelRatio));
+	int targetCy = static_cast<int>(std::lround(in.widgetCy * in.pixelRatio));
+	if (targetCx < k_min_target) {
+		out.widthTooSmall = true;
+		targetCx = k_min_target + 1;
+	}
+	if (targetCy < k_min_target) {
+		out.heightTooSmall = true;
+		targetCy = k_min_target + 1;
+	}
+	const double deviceCx = targetCx;
+	const double deviceCy = targetCy;
+	targetCx -= 2 * k_edge;
+	targetCy -= 2 * k_edge;
+
+	const double aspect = double(in.baseCx) / double(in.baseCy);
+	const bool byWidth = double(targetCx) / double(targetCy) <= aspect;
+	if (in.fixedScaling) {
+		out.scale = in.scalingAmount;
+		out.scrollX = preview_clamp_scroll(in.scrollX, in.baseCx, out.scale, deviceCx);
+		out.scrollY = preview_clamp_scroll(in.scrollY, in.baseCy, out.scale, deviceCy);
+		out.cx = static_cast<int>(in.baseCx * out.scale);
+		out.cy = static_cast<int>(in.baseCy * out.scale);
+		out.x = static_cast<int>((targetCx - in.baseCx * out.scale) * 0.5);
+		out.y = static_cast<int>((targetCy - in.baseCy * out.scale) * 0.5);
+		out.x = static_cast<int>(out.x + out.scrollX);
+		out.y = static_cast<int>(out.y + out.scrollY);
+	} else if (byWidth) {
+		out.cx = targetCx;
+		out.cy = static_cast<int>(targetCx / aspect);
+		out.scale = static_cast<float>(double(targetCx) / double(in.baseCx));
+		out.x = targetCx / 2 - out.cx / 2;
+		out.y = targetCy / 2 - out.cy / 2;
+	} else {
+		out.cx = static_cast<int>(targetCy * aspect);
+		out.cy = targetCy;
+		out.scale = static_cast<float>(double(targetCy) / double(in.baseCy));
+		out.x = targetCx / 2 - out.cx / 2;
+		out.y = targetCy / 2 - out.cy / 2;
+	}
+	out.x += k_edge;
+	out.y += k_edge;
+	return out;
+}
+
+int preview_clamp_level(int level)
+{
+	return std::clamp(level, -20, 20);
+}
+
+int preview_output_level(uint32_t outputCx, uint32_t baseCx)
+{
+	if (!outputCx || !baseCx)
+		return 0;
+	const double level = std::log(double(outputCx) / double(baseCx)) / std::log(std::pow(10.0, 0.05));
+	return preview_clamp_level(static_cast<int>(std::lround(level)));
+}
+
+float preview_scaling_amount(int level)
+{
+	return static_cast<float>(std::pow(10.0, 0.05 * preview_clamp_level(level)));
+}

@@ -1,0 +1,45 @@
+#pragma once
+// Where a canvas sits inside a preview widget, and the preview's zoom steps.
+// Pure arithmetic, so the tables of cases need no widget.
+
+#include <cstdint>
+
+struct PreviewLayoutInput {
+	// Widget size in logical pixels and its device pixel ratio.
+	int widgetCx = 0;
+	int widgetCy = 0;
+	double pixelRatio = 1.0;
+	uint32_t baseCx = 0;
+	uint32_t baseCy = 0;
+	// A fixed zoom (scaling amount) with a pan, instead of fitting.
+	bool fixedScaling = false;
+	float scalingAmount = 1.0f;
+	float scrollX = 0.0f;
+	float scrollY = 0.0f;
+};
+
+struct PreviewLayout {
+	// Origin of the drawn canvas and its size, in device pixels.
+	int x = 0;
+	int y = 0;
+	int cx = 0;
+	int cy = 0;
+	float scale = 0.0f;
+	// The target was below 20 device pixels and taken as 21.
+	bool widthTooSmall = false;
+	bool heightTooSmall = false;
+	// The pan after clamping (fixed scaling only).
+	float scrollX = 0.0f;
+	float scrollY = 0.0f;
+};
+
+// Zero base size gives an empty layout.
+PreviewLayout preview_layout(const PreviewLayoutInput &in);
+
+// The zoom step showing the canvas at output size: round(ln(out/base) / ln(10^0.05)), in -20..20.
+int preview_output_level(uint32_t outputCx, uint32_t baseCx);
+// 10^(0.05 x level) for the level clamped to -20..20.
+float preview_scaling_amount(int level);
+int preview_clamp_level(int level);
+// A pan limited to half of what the zoomed canvas exceeds the widget by, never below zero.
+float preview_clamp_scroll(float offset, double canvasSide, float scale, double widgetSide);

@@ -1,0 +1,377 @@
+// Editing in the preview of a main window on the X server: click and box
+// selection, moving with snapping, nudging, the undo of transforms, the
+// vertical canvas's preview, and the hover list against a removed item.
+
+#include "collection-fixture.hpp"
+
+#include "scene-collection/VTOSceneitemMapManager.h"
+#include "window-basic-preview.hpp"
+
+#include <libobs-vto/vertical-canvas.h>
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QScreen>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace obsui_test {
+namespace {
+
+void place(obs_sceneitem_t *item, float x, float y, float cx = 200.0f, float cy = 200.0f)
+{
+	vec2 pos, bounds;
+	vec2_set(&pos, x, y);
+	vec2_set(&bounds, cx, cy);
+	obs_sceneitem_set_pos(item, &pos);
+	obs_sceneitem_set_bounds_type(item, OBS_BOUNDS_STRETCH);
+	obs_sceneitem_set_bounds(item, &bounds);
+}
+
+vec2 posOf(obs_sceneitem_t *item)
+{
+	vec2 pos;
+	obs_sceneitem_get_pos(item, &pos);
+	return pos;
+}
+
+class EditingTest : public CollectionTest {
+protected:
+	void SetUp() override
+	{
+		CollectionTest::SetUp();
+		ASSERT_FALSE(HasFatalFailure());
+		ASSERT_TRUE(showPreview()) << "the preview never drew";
+		preview = window().findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+		ASSERT_TRUE(preview);
+		scene = obs_scene_create("Main");
+		window().SetCurrentScene(obs_scene_get_source(scene), true);
+	}
+	void TearDown() override
+	{
+		if (preview)
+			preview->SetHoveredItems({});
+		scene = nullptr;
+		if (started)
+			vto_set_dual_output_on(false);
+		CollectionTest::TearDown();
+	}
+
+	obs_sceneitem_t *add(const char *name, float x, float y, float cx = 200.0f, float cy = 200.0f)
+	{
+		OBSSourceAutoRelease source = colorSource(name);
+		obs_sceneitem_t *item = obs_scene_add(scene, source);
+		place(item, x, y, cx, cy);
+		return item;
+	}
+
+	// A canvas point as a widget point of the preview.
+	QPoint at(OBSBasicPreview *on, float x, float y)
+	{
+		const OBSBasic::PreviewGeometry g = window().GetPreviewGeometry(on->isVerticalPreview);
+		const float ratio = window().GetDevicePixelRatio();
+		return QPoint(int(std::lround((x * g.scale + g.x) / ratio)),
+			      int(std::lround((y * g.scale + g.y) / ratio)));
+	}
+	void click(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+	{
+		QTest::mouseClick(preview, Qt::LeftButton, modifiers, at(preview, x, y));
+	}
+	void drag(OBSBasicPreview *on, vec2 from, vec2 to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+	{
+		QTest::mousePress(on, Qt::LeftButton, modifiers, at(on, from.x, from.y));
+		const QPoint end = at(on, to.x, to.y);
+		// A move that carries the modifiers, as a held key would.
+		QTest::mouseEvent(QTest::MouseMove, on, Qt::NoButton, modifiers, end);
+		QTest::mouseRelease(on, Qt::LeftButton, modifiers, end);
+	}
+	QAction *undoAction() { return window().findChild<QAction *>(QStringLiteral("actionMainUndo")); }
+	bool canUndo() { return undoAction() && undoAction()->isEnabled(); }
+
+	OBSBasicPreview *preview = nullptr;
+	OBSSceneAutoRelease scene;
+};
+
+vec2 v(float x, float y)
+{
+	vec2 p;
+	vec2_set(&p, x, y);
+	return p;
+}
+
+TEST_F(EditingTest, ClickPicksBelowTheSelectedItemAndCtrlToggles)
+{
+	obs_sceneitem_t *a = add("A", 100, 100);
+	obs_sceneitem_t *b = add("B", 100, 100);
+	obs_sceneitem_t *c = add("C", 100, 100);
+	obs_sceneitem_t *apart = add("Apart", 700, 100);
+
+	struct Case {
+		obs_sceneitem_t *selected;
+		obs_sceneitem_t *expected;
+	};
+	// A bottom, B, C top: a click picks the item below the selected one,
+	// or the top one when the selected item is the lowest.
+	for (const Case &k : {Case{b, a}, Case{a, c}, Case{c, b}, Case{nullptr, c}}) {
+		for (obs_sceneitem_t *item : {a, b, c, apart})
+			obs_sceneitem_select(item, item == k.selected);
+		click(200, 200);
+		for (obs_sceneitem_t *item : {a, b, c, apart})
+			EXPECT_EQ(obs_sceneitem_selected(item), item == k.expected)
+				<< obs_source_get_name(obs_sceneitem_get_source(item));
+	}
+
+	// Ctrl toggles the item under the cursor and keeps the rest (C, from the last case).
+	click(800, 200, Qt::ControlModifier);
+	EXPECT_TRUE(obs_sceneitem_selected(c));
+	EXPECT_TRUE(obs_sceneitem_selected(apart));
+	click(800, 200, Qt::ControlModifier);
+	EXPECT_FALSE(obs_sceneitem_selected(apart));
+	// Ctrl on empty canvas changes nothing; a plain click there clears all.
+	click(500, 600, Qt::ControlModifier);
+	EXPECT_TRUE(obs_sceneitem_selected(c));
+	click(500, 600);
+	for (obs_sceneitem_t *item : {a, b, c, apart})
+		EXPECT_FALSE(obs_sceneitem_selected(item));
+
+	// A locked item is never picked.
+	obs_sceneitem_set_locked(c, true);
+	click(200, 200);
+	EXPECT_FALSE(obs_sceneitem_selected(c));
+	EXPECT_TRUE(obs_sceneitem_selected(b));
+}
+
+TEST_F(EditingTest, BoxSelectsWhatItsSidesCrossAndNeverALockedItem)
+{
+	obs_sceneitem_t *big = add("Big", 100, 100, 400, 400);
+	obs_sceneitem_t *other = add("Other", 700, 100, 100, 100);
+	obs_sceneitem_t *locked = add("Locked", 100, 560, 400, 60);
+	obs_sceneitem_set_locked(locked, true);
+	// A thin box across the big item: no corner, no centre and not the
+	// moving corner inside it; only its edges cross the box.
+	drag(preview, v(50, 200), v(550, 210));
+	EXPECT_TRUE(obs_sceneitem_selected(big));
+	EXPECT_FALSE(obs_sceneitem_selected(other));
+
+	drag(preview, v(50, 540), v(550, 640));
+	EXPECT_FALSE(obs_sceneitem_selected(locked));
+	EXPECT_FALSE(obs_sceneitem_selected(big)) << "a new box starts a new selection";
+}
+
+TEST_F(EditingTest, MovingSnapsToTheEdgesAndToOverlappingSourcesUnlessCtrl)
+{
+	// At a preview scale of 0.5 a snap distance of 10 reaches 20 canvas units.
+	preview->fixedScaling = true;
+	preview->SetScalingLevel(0);
+	preview->scalingAmount = 0.5f;
+	emit preview->DisplayResized();
+	ASSERT_FLOAT_EQ(window().GetPreviewGeometry(false).scale, 0.5f);
+	vec3 tl, br;
+	vec3_set(&tl, 19.0f, 300.0f, 0.0f);
+	vec3_set(&br, 119.0f, 400.0f, 0.0f);
+	EXPECT_FLOAT_EQ(preview->GetSnapOffset(tl, br).x, -19.0f);
+	vec3_set(&tl, 21.0f, 300.0f, 0.0f);
+	vec3_set(&br, 121.0f, 400.0f, 0.0f);
+	EXPECT_FLOAT_EQ(preview->GetSnapOffset(tl, br).x, 0.0f);
+	// Right edge within reach of the canvas's right side (1280).
+	vec3_set(&tl, 1100.0f, 300.0f, 0.0f);
+	vec3_set(&br, 1265.0f, 400.0f, 0.0f);
+	EXPECT_FLOAT_EQ(preview->GetSnapOffset(tl, br).x, 15.0f);
+
+	obs_sceneitem_t *item = add("Moved", 100, 300, 100, 100);
+	obs_sceneitem_select(item, true);
+	// Even canvas units: at scale 0.5 a widget pixel is two of them.
+	drag(preview, v(150, 350), v(66, 350));
+	EXPECT_FLOAT_EQ(posOf(item).x, 0.0f) << "16 from the left side snaps to it";
+	place(item, 100, 300, 100, 100);
+	drag(preview, v(150, 350), v(66, 350), Qt::ControlModifier);
+	EXPECT_FLOAT_EQ(posOf(item).x, 16.0f) << "Ctrl moves without snapping";
+
+	// Source snapping: the right edge (300 + 100) to another item's left
+	// edge 16 away, only when they overlap vertically.
+	obs_sceneitem_t *neighbour = add("Neighbour", 516, 300, 100, 100);
+	place(item, 400, 300, 100, 100);
+	obs_sceneitem_select(item, true);
+	place(item, 300, 300, 100, 100);
+	drag(preview, v(350, 350), v(450, 350));
+	EXPECT_FLOAT_EQ(posOf(item).x, 416.0f) << "snapped to the neighbour's left edge";
+	place(neighbour, 516, 600, 100, 100);
+	place(item, 300, 300, 100, 100);
+	drag(preview, v(350, 350), v(450, 350));
+	EXPECT_FLOAT_EQ(posOf(item).x, 400.0f) << "no overlap, no attraction";
+}
+
+TEST_F(EditingTest, OneUndoEntryPerChangedDragRestoringItsScene)
+{
+	obs_sceneitem_t *item = add("Item", 100, 100);
+	obs_sceneitem_select(item, true);
+	window().UndoStack().clear();
+	click(200, 200);
+	EXPECT_FALSE(canUndo()) << "a click changes no transform";
+	drag(preview, v(200, 200), v(200, 200));
+	EXPECT_FALSE(canUndo()) << "a drag back to its start changes nothing";
+
+	drag(preview, v(200, 200), v(300, 250));
+	const vec2 moved = posOf(item);
+	EXPECT_FLOAT_EQ(moved.x, 200.0f);
+	EXPECT_FLOAT_EQ(moved.y, 150.0f);
+	ASSERT_TRUE(canUndo());
+
+	// Undo and redo make the edited scene current again.
+	OBSSceneAutoRelease other = obs_scene_create("Other");
+	window().SetCurrentScene(obs_scene_get_source(other), true);
+	window().UndoStack().undo();
+	EXPECT_FLOAT_EQ(posOf(item).x, 100.0f);
+	EXPECT_FLOAT_EQ(posOf(item).y, 100.0f);
+	{
+		OBSSceneAutoRelease current = window().GetCurrentScene();
+		EXPECT_EQ(current.Get(), scene.Get());
+	}
+	EXPECT_FALSE(canUndo()) << "one entry for the drag";
+	window().SetCurrentScene(obs_scene_get_source(other), true);
+	window().UndoStack().redo();
+	EXPECT_FLOAT_EQ(posOf(item).x, 200.0f);
+	OBSSceneAutoRelease current = window().GetCurrentScene();
+	EXPECT_EQ(current.Get(), scene.Get());
+}
+
+TEST_F(EditingTest, ABurstOfArrowKeysIsOneUndoEntry)
+{
+	obs_sceneitem_t *item = add("Item", 100, 100);
+	obs_sceneitem_t *still = add("Still", 400, 100);
+	obs_sceneitem_set_locked(still, true);
+	obs_sceneitem_select(item, true);
+	obs_sceneitem_select(still, true);
+	window().UndoStack().clear();
+	window().SetNudgeBurstInterval(300);
+	// Keys a third of the burst apart for three times its length.
+	for (int i = 0; i < 9; ++i) {
+		window().NudgeSelection(1, 3, preview);
+		QTest::qWait(100);
+		EXPECT_FALSE(canUndo()) << "the burst is still open after key " << i;
+	}
+	window().NudgeSelection(10, 1, preview);
+	EXPECT_FLOAT_EQ(posOf(item).x, 109.0f);
+	EXPECT_FLOAT_EQ(posOf(item).y, 110.0f);
+	EXPECT_FLOAT_EQ(posOf(still).x, 400.0f) << "a locked item stays";
+	ASSERT_TRUE(vto::test::waitUntil([&] { return canUndo(); }, 5s));
+	window().UndoStack().undo();
+	EXPECT_FLOAT_EQ(posOf(item).x, 100.0f);
+	EXPECT_FLOAT_EQ(posOf(item).y, 100.0f);
+	EXPECT_FALSE(canUndo());
+
+	// A locked preview moves nothing.
+	preview->locked = true;
+	window().NudgeSelection(1, 3, preview);
+	EXPECT_FLOAT_EQ(posOf(item).x, 100.0f);
+}
+
+// A source type whose destruction the test sees.
+std::atomic<int> g_probesDestroyed{0};
+
+obs_source_info probeInfo()
+{
+	obs_source_info info = {};
+	info.id = "preview_test_probe";
+	info.type = OBS_SOURCE_TYPE_INPUT;
+	info.output_flags = OBS_SOURCE_VIDEO;
+	info.get_name = [](void *) { return "probe"; };
+	info.create = [](obs_data_t *, obs_source_t *) -> void * { return bzalloc(1); };
+	info.destroy = [](void *data) {
+		bfree(data);
+		++g_probesDestroyed;
+	};
+	info.get_width = [](void *) -> uint32_t { return 100; };
+	info.get_height = [](void *) -> uint32_t { return 100; };
+	info.video_render = [](void *, gs_effect_t *) {};
+	return info;
+}
+
+TEST_F(EditingTest, AHoveredItemRemovedWhileBothPreviewsDrawLivesUntilTheListLetsItGo)
+{
+	static const obs_source_info info = probeInfo();
+	static bool registered = false;
+	if (!registered) {
+		obs_register_source(&info);
+		registered = true;
+	}
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window().CreateVerticalDisplay();
+	OBSBasicPreview *vertical = window().VerticalDisplay();
+	ASSERT_TRUE(vertical);
+	vertical->resize(300, 500);
+	vertical->show();
+
+	const int destroyedBefore = g_probesDestroyed.load();
+	obs_sceneitem_t *item = nullptr;
+	{
+		OBSSourceAutoRelease probe = obs_source_create("preview_test_probe", "Probe", nullptr, nullptr);
+		ASSERT_TRUE(probe);
+		item = obs_scene_add(scene, probe);
+	}
+	place(item, 100, 100, 100, 100);
+	QTest::mouseMove(preview, at(preview, 150, 150));
+	ASSERT_EQ(preview->HoveredItems().size(), 1u);
+	vertical->SetHoveredItems(preview->HoveredItems());
+
+	const uint64_t drawnBefore = preview->HoverBoxesDrawn();
+	std::thread remover([item] { obs_sceneitem_remove(item); });
+	remover.join();
+	// Both previews keep drawing the hover box of the removed item.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return preview->HoverBoxesDrawn() > drawnBefore + 2; }, 10s));
+	EXPECT_EQ(g_probesDestroyed.load(), destroyedBefore) << "destroyed while the hover list holds it";
+
+	preview->SetHoveredItems({});
+	vertical->SetHoveredItems({});
+	EXPECT_TRUE(vto::test::waitUntil([&] { return g_probesDestroyed.load() > destroyedBefore; }, 10s));
+}
+
+TEST_F(EditingTest, VerticalPreviewShowsAndPicksOnlyVerticalItems)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window().CreateVerticalDisplay();
+	OBSBasicPreview *vertical = window().VerticalDisplay();
+	ASSERT_TRUE(vertical);
+	EXPECT_TRUE(vertical->isVerticalPreview);
+	EXPECT_EQ(vertical->objectName(), "verticalDisplay");
+	vertical->resize(300, 500);
+	vertical->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->GetDisplay() != nullptr; }, 10s));
+	emit vertical->DisplayResized();
+	ASSERT_GT(window().GetPreviewGeometry(true).scale, 0.0f);
+
+	obs_sceneitem_t *horizontal = add("Horizontal", 100, 100);
+	OBSSourceAutoRelease green = colorSource("Green", 0xFF00FF00);
+	obs_sceneitem_t *twin = vto_vertical_scene_add(scene, green);
+	ASSERT_TRUE(twin);
+	place(twin, 540, 960, 200, 200);
+	vto_sceneitem_set_visible(twin, true);
+
+	// The horizontal preview never hits the vertical item, and the other way round.
+	EXPECT_FALSE(preview->GetItemAtPos(v(600, 1000), false));
+	EXPECT_EQ(preview->GetItemAtPos(v(150, 150), false).Get(), horizontal);
+	EXPECT_EQ(vertical->GetItemAtPos(v(600, 1000), false).Get(), twin);
+	EXPECT_FALSE(vertical->GetItemAtPos(v(150, 150), false));
+	QTest::mouseClick(vertical, Qt::LeftButton, Qt::NoModifier, at(vertical, 600, 1000));
+	EXPECT_TRUE(obs_sceneitem_selected(twin));
+	EXPECT_FALSE(obs_sceneitem_selected(horizontal));
+
+	// The vertical preview draws, overlay included.
+	vertical->SetHoveredItems({OBSSceneItem(twin)});
+	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 10s))
+		<< "the vertical preview never drew";
+	vertical->SetHoveredItems({});
+	// TODO(OBSBasic vertical preview): read the vertical preview's pixels back; under this
+	// fixture (a main window without its controller) the vertical view drew the overlay but
+	// none of the canvas, which the layer's own tests read back.
+}
+
+} // namespace
+} // namespace obsui_test

@@ -1,0 +1,142 @@
+// Where the canvas sits in a preview widget, and the zoom steps.
+
+#include "window-basic-preview-layout.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+TEST(PreviewLayout, FitsTheCanvasInsideATenPixelEdge)
+{
+	struct Case {
+		int widgetCx, widgetCy;
+		double ratio;
+		uint32_t baseCx, baseCy;
+		int x, y, cx, cy;
+		float scale;
+	};
+	// Expectations worked out by hand: target = widget x ratio - 20, fit by
+	// width when target aspect <= canvas aspect, origin centred plus 10.
+	const Case cases[] = {
+		// 980x580 target, 980/580 <= 16:9: width fit, 980 x 551.
+		{1000, 600, 1.0, 1920, 1080, 10, 25, 980, 551, 980.0f / 1920.0f},
+		// A tall widget: 380x780 target, fit by width, 380 x 213.
+		{400, 800, 1.0, 1920, 1080, 10, 294, 380, 213, 380.0f / 1920.0f},
+		// A wide widget: 1580x280 target, fit by height, 497 x 280.
+		{1600, 300, 1.0, 1920, 1080, 552, 10, 497, 280, 280.0f / 1080.0f},
+		// A vertical canvas in a wide widget: 780x580, by height: 326 x 580.
+		{800, 600, 1.0, 1080, 1920, 237, 10, 326, 580, 580.0f / 1920.0f},
+		// Pixel ratio 2: 1980x1180 target, by width: 1980 x 1113.
+		{1000, 600, 2.0, 1920, 1080, 10, 44, 1980, 1113, 1980.0f / 1920.0f},
+		// Ratio 1.25 rounds halves away from zero: 1002 x 1.25 = 1252.5 -> 1253, target 1233 x 731.
+		{1002, 601, 1.25, 1920, 1080, 10, 29, 1233, 693, 1233.0f / 1920.0f},
+	};
+	for (const Case &c : cases) {
+		PreviewLayoutInput in;
+		in.widgetCx = c.widgetCx;
+		in.widgetCy = c.widgetCy;
+		in.pixelRatio = c.ratio;
+		in.baseCx = c.baseCx;
+		in.baseCy = c.baseCy;
+		const PreviewLayout out = preview_layout(in);
+		SCOPED_TRACE(testing::Message() << c.widgetCx << "x" << c.widgetCy << " @" << c.ratio);
+		EXPECT_EQ(out.x, c.x);
+		EXPECT_EQ(out.y, c.y);
+		EXPECT_EQ(out.cx, c.cx);
+		EXPECT_EQ(out.cy, c.cy);
+		EXPECT_NEAR(out.scale, c.scale, 1e-6);
+		EXPECT_FALSE(out.widthTooSmall || out.heightTooSmall);
+	}
+	PreviewLayoutInput first;
+	first.widgetCx = 1000;
+	first.widgetCy = 600;
+	first.baseCx = 1920;
+	first.baseCy = 1080;
+	EXPECT_NEAR(preview_layout(first).scale, 0.5104, 0.00005);
+}
+
+TEST(PreviewLayout, TooSmallWidgetIsTakenAsTwentyOnePixels)
+{
+	PreviewLayoutInput small;
+	small.widgetCx = 15;
+	small.widgetCy = 600;
+	small.baseCx = 1920;
+	small.baseCy = 1080;
+	const PreviewLayout out = preview_layout(small);
+	EXPECT_TRUE(out.widthTooSmall);
+	EXPECT_FALSE(out.heightTooSmall);
+	// 21 - 20 = 1 device pixel wide: the canvas is 1 x 0 at the edge.
+	PreviewLayoutInput same = small;
+	same.widgetCx = 21;
+	const PreviewLayout reference = preview_layout(same);
+	EXPECT_EQ(out.cx, 1);
+	EXPECT_EQ(out.cx, reference.cx);
+	EXPECT_EQ(out.cy, reference.cy);
+	EXPECT_EQ(out.x, reference.x);
+	EXPECT_FLOAT_EQ(out.scale, reference.scale);
+
+	PreviewLayoutInput low = small;
+	low.widgetCx = 1000;
+	low.widgetCy = 19;
+	EXPECT_TRUE(preview_layout(low).heightTooSmall);
+	low.widgetCy = 20;
+	EXPECT_FALSE(preview_layout(low).heightTooSmall);
+
+	PreviewLayoutInput none;
+	none.widgetCx = 1000;
+	none.widgetCy = 600;
+	const PreviewLayout empty = preview_layout(none);
+	EXPECT_EQ(empty.cx, 0);
+	EXPECT_EQ(empty.scale, 0.0f);
+}
+
+TEST(PreviewLayout, FixedZoomCentresThenPansWithinItsLimit)
+{
+	PreviewLayoutInput in;
+	in.widgetCx = 1000;
+	in.widgetCy = 600;
+	in.baseCx = 1920;
+	in.baseCy = 1080;
+	in.fixedScaling = true;
+	in.scalingAmount = 1.0f;
+	// Target 980x580: origin (980 - 1920) / 2 = -470, (580 - 1080) / 2 = -250, plus 10.
+	PreviewLayout out = preview_layout(in);
+	EXPECT_EQ(out.x, -460);
+	EXPECT_EQ(out.y, -240);
+	EXPECT_FLOAT_EQ(out.scale, 1.0f);
+	// The pan is limited to half the overhang: (1920 - 1000) / 2 = 460, (1080 - 600) / 2 = 240.
+	in.scrollX = 1000.0f;
+	in.scrollY = -30.0f;
+	out = preview_layout(in);
+	EXPECT_FLOAT_EQ(out.scrollX, 460.0f);
+	EXPECT_FLOAT_EQ(out.scrollY, -30.0f);
+	EXPECT_EQ(out.x, 0);
+	EXPECT_EQ(out.y, -270);
+	// A canvas smaller than the widget cannot pan at all.
+	in.scalingAmount = 0.25f;
+	out = preview_layout(in);
+	EXPECT_FLOAT_EQ(out.scrollX, 0.0f);
+	EXPECT_FLOAT_EQ(out.scrollY, 0.0f);
+}
+
+TEST(PreviewLayout, ZoomStepsAndTheOutputLevel)
+{
+	struct Level {
+		uint32_t output, base;
+		int level;
+	};
+	// round(ln(out / base) / ln(1.12202)).
+	for (const Level &c : {Level{1280, 1920, -4}, Level{1920, 1920, 0}, Level{3840, 1920, 6}, Level{100, 1920, -20},
+			       Level{1920, 10, 20}, Level{960, 1920, -6}})
+		EXPECT_EQ(preview_output_level(c.output, c.base), c.level) << c.output << "/" << c.base;
+
+	EXPECT_FLOAT_EQ(preview_scaling_amount(0), 1.0f);
+	EXPECT_NEAR(preview_scaling_amount(-4), std::pow(10.0, -0.2), 1e-6);
+	EXPECT_NEAR(preview_scaling_amount(20), 10.0, 1e-5);
+	EXPECT_NEAR(preview_scaling_amount(35), 10.0, 1e-5);
+	EXPECT_NEAR(preview_scaling_amount(-35), 0.1, 1e-6);
+}
+
+} // namespace
