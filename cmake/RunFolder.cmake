@@ -18,12 +18,22 @@ set(CMAKE_BUILD_RPATH "$ORIGIN;${VTO_RUN_BIN_DIR}")
 
 # A host layer: a shared library so that the program and every module share
 # one instance of its state.
+# PRECOMPILE names the system headers most of its files include, parsed once
+# for the library: worth it for a library of many files, each parsing Qt's
+# headers again. Such a header must not change what a file that does not
+# include it means.
 function(vto_add_host_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;PUBLIC_LIBS;PRIVATE_LIBS;PRECOMPILE" ${ARGN})
   add_library(${name} SHARED ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(${name} PUBLIC ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_PRIVATE_LIBS})
   set_target_properties(${name} PROPERTIES CXX_VISIBILITY_PRESET default)
+  if(ARG_PRECOMPILE)
+    target_precompile_headers(${name} PRIVATE ${ARG_PRECOMPILE})
+    # The generated moc file would load the header for nothing.
+    set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${name}_autogen/mocs_compilation.cpp
+      PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  endif()
 endfunction()
 
 # A libobs module of ours, placed where the module loader looks for it.

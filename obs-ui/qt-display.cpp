@@ -217,8 +217,15 @@ bool OBSQTDisplay::nativeEvent(const QByteArray &, void *, qintptr *)
 
 void OBSQTDisplay::OnVisibleChanged(bool visible)
 {
-	if (!visible)
+	if (!visible) {
+		// Qt's Wayland platform destroys a window's surface when it is
+		// hidden, right after this signal, with no surface event: the
+		// engine must stop drawing into it first. The next show makes a
+		// new display.
+		if (QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+			display = nullptr;
 		return;
+	}
 	if (!display)
 		MakeDisplay();
 	else

@@ -4,7 +4,9 @@
 # Writes ":<n>" and the server's pid as the first two lines of <display-file>.
 set -u
 
-display_file=${1:?usage: xvfb-start.sh <display-file>}
+# VTO_TEST_XVFB_DISPLAY_FILE, when set, names the file instead, as it does for
+# the tests: a run of its own (a second copy of the suite) gets its own server.
+display_file=${VTO_TEST_XVFB_DISPLAY_FILE:-${1:?usage: xvfb-start.sh <display-file>}}
 ready_bound_tenths=100
 
 here=$(cd "$(dirname "$0")" && pwd)

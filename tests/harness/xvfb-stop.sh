@@ -3,7 +3,9 @@
 # Usage: xvfb-stop.sh <display-file>
 set -u
 
-display_file=${1:?usage: xvfb-stop.sh <display-file>}
+# VTO_TEST_XVFB_DISPLAY_FILE, when set, names the file instead, as it does for
+# the tests: a run of its own (a second copy of the suite) gets its own server.
+display_file=${VTO_TEST_XVFB_DISPLAY_FILE:-${1:?usage: xvfb-stop.sh <display-file>}}
 term_bound_tenths=50
 
 [[ -f $display_file ]] || exit 0

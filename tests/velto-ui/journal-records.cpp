@@ -6,6 +6,8 @@
 #include <QDir>
 
 #include <fstream>
+#include <iterator>
+#include <string>
 
 namespace vto::test {
 
@@ -19,9 +21,12 @@ std::vector<Record> recordsOfFile(const QString &path)
 {
 	std::vector<Record> records;
 	std::ifstream in(path.toStdString());
-	for (std::string line; std::getline(in, line);) {
-		if (!line.empty())
-			records.push_back(Record::parse(line));
+	const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+	// A program still running may be writing the last line: only lines with
+	// their line end are records.
+	for (size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+		if (end > start)
+			records.push_back(Record::parse(text.substr(start, end - start)));
 	}
 	return records;
 }

@@ -219,4 +219,17 @@ INSTANTIATE_TEST_SUITE_P(
 			      "QTLog", "debug", "[QT::Debug] QMetaObject::invokeMethod: No such method x", true}),
 	[](const testing::TestParamInfo<QtMessageCase> &info) { return std::string(info.param.name); });
 
+// Tests read the log of a program that is still writing it: a last line
+// without its line end is a record not finished yet, not a broken one.
+TEST(RecordsOfFile, AnUnfinishedLastLineIsLeftOut)
+{
+	const QString path = vto::test::makeTempDir("records") + "/run.log";
+	ASSERT_TRUE(
+		vto::test::writeFile(path, "{\"message\":\"first\"}\n\n{\"message\":\"second\"}\n{\"message\":\"thi"));
+	const std::vector<Record> records = vto::test::recordsOfFile(path);
+	ASSERT_EQ(records.size(), 2u);
+	EXPECT_EQ(records[0].value("message", ""), "first");
+	EXPECT_EQ(records[1].value("message", ""), "second");
+}
+
 } // namespace
