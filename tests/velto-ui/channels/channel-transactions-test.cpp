@@ -3,6 +3,8 @@
 
 #include "channel-store-fixture.hpp"
 
+#include <QSignalSpy>
+
 #include <future>
 
 namespace channel_test {
