@@ -317,8 +317,14 @@ TEST_F(EditingTest, AHoveredItemRemovedWhileBothPreviewsDrawLivesUntilTheListLet
 		item = obs_scene_add(scene, probe);
 	}
 	place(item, 100, 100, 100, 100);
-	QTest::mouseMove(preview, at(preview, 150, 150));
-	ASSERT_EQ(preview->HoveredItems().size(), 1u);
+	// Under load the preview may not have taken its final layout yet, so the
+	// move is repeated until the item is under the pointer.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			QTest::mouseMove(preview, at(preview, 150, 150));
+			return preview->HoveredItems().size() == 1u;
+		},
+		5s));
 	vertical->SetHoveredItems(preview->HoveredItems());
 
 	const uint64_t drawnBefore = preview->HoverBoxesDrawn();
