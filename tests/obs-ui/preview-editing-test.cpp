@@ -317,11 +317,16 @@ TEST_F(EditingTest, AHoveredItemRemovedWhileBothPreviewsDrawLivesUntilTheListLet
 		item = obs_scene_add(scene, probe);
 	}
 	place(item, 100, 100, 100, 100);
-	// Under load the preview may not have taken its final layout yet, so the
-	// move is repeated until the item is under the pointer.
+	// The move goes straight to the preview: a pointer warped on the shared X
+	// screen may land on the vertical preview's window or another test's.
+	// libobs computes the item's box on its next video tick, so it is sent
+	// until the preview finds the item there.
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
-			QTest::mouseMove(preview, at(preview, 150, 150));
+			const QPoint point = at(preview, 150, 150);
+			QMouseEvent move(QEvent::MouseMove, QPointF(point), QPointF(preview->mapToGlobal(point)),
+					 Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+			QCoreApplication::sendEvent(preview, &move);
 			return preview->HoveredItems().size() == 1u;
 		},
 		5s));
