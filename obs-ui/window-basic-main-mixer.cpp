@@ -342,8 +342,7 @@ void OBSBasic::OpenAudioSourceProperties()
 	VolControl *strip = strip_of(sender());
 	if (!strip)
 		return;
-	// TODO(OBSBasic::CreatePropertiesWindow): CreatePropertiesWindow(source, initial false)
-	OpenSourceProperties(strip->GetSource(), false);
+	CreatePropertiesWindow(strip->GetSource(), 0);
 }
 
 void OBSBasic::AudioMixerCopyFilters()
