@@ -172,12 +172,8 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	// TODO(OBSBasicPreview overflow): the marks of items reaching outside the canvas
 	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
 	gs_set_viewport(g.x, g.y, cx, cy);
-	if (window->IsPreviewProgramMode()) {
-		// TODO(OBSBasic studio mode): the backdrop and the preview scene in studio mode
-		obs_render_main_texture_src_color_only();
-	} else {
-		obs_render_main_texture_src_color_only();
-	}
+	// TODO(OBSBasic studio mode): the backdrop and the preview scene in studio mode
+	obs_render_main_texture_src_color_only();
 	gs_load_vertexbuffer(nullptr);
 	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
 	gs_reset_viewport();
