@@ -8,6 +8,7 @@
 // into a window whose list is never shown, which tells the list's own work
 // per scene from the rest of the window's.
 
+#include "obs-app.hpp"
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneDisplay.h"
@@ -216,8 +217,9 @@ bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases 
 int main(int argc, char **argv)
 {
 	// Ours rather than the harness' static one: destroyed at exit, after
-	// the other statics, it crashed.
-	QApplication app(argc, argv);
+	// the other statics, it crashed. The window's code takes the application
+	// for the studio's own, so it must be one.
+	OBSApp app(argc, argv, nullptr);
 	if (argc == 3 && std::strcmp(argv[1], "--floor") == 0) {
 		if (!start_engine())
 			return 1;
