@@ -2,7 +2,7 @@
 // selection, moving with snapping, nudging, the undo of transforms, the
 // vertical canvas's preview, and the hover list against a removed item.
 
-#include "collection-fixture.hpp"
+#include "preview-fixture.hpp"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "window-basic-preview.hpp"
@@ -24,87 +24,6 @@ using namespace std::chrono_literals;
 
 namespace obsui_test {
 namespace {
-
-void place(obs_sceneitem_t *item, float x, float y, float cx = 200.0f, float cy = 200.0f)
-{
-	vec2 pos, bounds;
-	vec2_set(&pos, x, y);
-	vec2_set(&bounds, cx, cy);
-	obs_sceneitem_set_pos(item, &pos);
-	obs_sceneitem_set_bounds_type(item, OBS_BOUNDS_STRETCH);
-	obs_sceneitem_set_bounds(item, &bounds);
-}
-
-vec2 posOf(obs_sceneitem_t *item)
-{
-	vec2 pos;
-	obs_sceneitem_get_pos(item, &pos);
-	return pos;
-}
-
-class EditingTest : public CollectionTest {
-protected:
-	void SetUp() override
-	{
-		CollectionTest::SetUp();
-		ASSERT_FALSE(HasFatalFailure());
-		ASSERT_TRUE(showPreview()) << "the preview never drew";
-		preview = window().findChild<OBSBasicPreview *>(QStringLiteral("preview"));
-		ASSERT_TRUE(preview);
-		scene = obs_scene_create("Main");
-		window().SetCurrentScene(obs_scene_get_source(scene), true);
-	}
-	void TearDown() override
-	{
-		if (preview)
-			preview->SetHoveredItems({});
-		scene = nullptr;
-		if (started)
-			vto_set_dual_output_on(false);
-		CollectionTest::TearDown();
-	}
-
-	obs_sceneitem_t *add(const char *name, float x, float y, float cx = 200.0f, float cy = 200.0f)
-	{
-		OBSSourceAutoRelease source = colorSource(name);
-		obs_sceneitem_t *item = obs_scene_add(scene, source);
-		place(item, x, y, cx, cy);
-		return item;
-	}
-
-	// A canvas point as a widget point of the preview.
-	QPoint at(OBSBasicPreview *on, float x, float y)
-	{
-		const OBSBasic::PreviewGeometry g = window().GetPreviewGeometry(on->isVerticalPreview);
-		const float ratio = window().GetDevicePixelRatio();
-		return QPoint(int(std::lround((x * g.scale + g.x) / ratio)),
-			      int(std::lround((y * g.scale + g.y) / ratio)));
-	}
-	void click(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-	{
-		QTest::mouseClick(preview, Qt::LeftButton, modifiers, at(preview, x, y));
-	}
-	void drag(OBSBasicPreview *on, vec2 from, vec2 to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-	{
-		QTest::mousePress(on, Qt::LeftButton, modifiers, at(on, from.x, from.y));
-		const QPoint end = at(on, to.x, to.y);
-		// A move that carries the modifiers, as a held key would.
-		QTest::mouseEvent(QTest::MouseMove, on, Qt::NoButton, modifiers, end);
-		QTest::mouseRelease(on, Qt::LeftButton, modifiers, end);
-	}
-	QAction *undoAction() { return window().findChild<QAction *>(QStringLiteral("actionMainUndo")); }
-	bool canUndo() { return undoAction() && undoAction()->isEnabled(); }
-
-	OBSBasicPreview *preview = nullptr;
-	OBSSceneAutoRelease scene;
-};
-
-vec2 v(float x, float y)
-{
-	vec2 p;
-	vec2_set(&p, x, y);
-	return p;
-}
 
 TEST_F(EditingTest, ClickPicksBelowTheSelectedItemAndCtrlToggles)
 {
