@@ -14,10 +14,14 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -298,9 +302,40 @@ TEST_F(EditingTest, VerticalPreviewShowsAndPicksOnlyVerticalItems)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 10s))
 		<< "the vertical preview never drew";
 	vertical->SetHoveredItems({});
-	// TODO(OBSBasic vertical preview): read the vertical preview's pixels back; under this
-	// fixture (a main window without its controller) the vertical view drew the overlay but
-	// none of the canvas, which the layer's own tests read back.
+
+	// The pixels: the vertical preview shows its own canvas's items only.
+	obs_sceneitem_t *overlap = vto_vertical_scene_add(scene, green);
+	place(overlap, 500, 400, 200, 200);
+	vto_sceneitem_set_visible(overlap, true);
+	obs_sceneitem_select(twin, false);
+	// The vertical canvas shows what the program shows; this window has no
+	// controller to put the scene there.
+	obs_set_output_source(0, obs_scene_get_source(scene));
+	struct Sample {
+		OBSBasicPreview *on;
+		vec2 at;
+		bool red, green;
+	};
+	const Sample samples[] = {
+		{vertical, v(640, 1060), false, true},
+		{vertical, v(600, 500), false, true},
+		// Where the horizontal item is on its own canvas.
+		{vertical, v(200, 200), false, false},
+	};
+	auto colourAt = [&](const Sample &k) {
+		const QImage image = QGuiApplication::primaryScreen()->grabWindow(k.on->winId()).toImage();
+		return image.pixelColor(at(k.on, k.at.x, k.at.y));
+	};
+	auto matches = [&](const Sample &k) {
+		const QColor c = colourAt(k);
+		return (c.red() > 200) == k.red && (c.green() > 200) == k.green && c.blue() < 60;
+	};
+	EXPECT_TRUE(vto::test::waitUntil([&] { return std::all_of(std::begin(samples), std::end(samples), matches); },
+					 10s));
+	for (const Sample &k : samples)
+		EXPECT_TRUE(matches(k)) << (k.on == vertical ? "vertical" : "horizontal") << " preview at " << k.at.x
+					<< "," << k.at.y << ": " << colourAt(k).name().toStdString();
+	obs_set_output_source(0, nullptr);
 }
 
 } // namespace

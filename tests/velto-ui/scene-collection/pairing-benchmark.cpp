@@ -76,11 +76,31 @@ Build build(const char *prefix, std::vector<OBSSourceAutoRelease> &sources)
 	return b;
 }
 
-void remove_all(Build &b)
+// libobs destroys sources on a thread of its own, and each item taken with
+// a scene unregisters its hotkeys under libobs' hotkey lock: the next timed
+// part waits until that is over, or it would pay for this round's clean-up.
+double remove_all(Build &b)
 {
+	const auto t0 = std::chrono::steady_clock::now();
 	for (OBSSceneAutoRelease &scene : b.scenes)
 		obs_source_remove(obs_scene_get_source(scene));
 	b.scenes.clear();
+	b.items.clear();
+	while (obs_wait_for_destroy_queue())
+		;
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+}
+
+size_t hotkey_count()
+{
+	size_t n = 0;
+	obs_enum_hotkeys(
+		[](void *param, obs_hotkey_id, obs_hotkey_t *) {
+			++*static_cast<size_t *>(param);
+			return true;
+		},
+		&n);
+	return n;
 }
 
 double median(std::vector<double> v)
@@ -112,6 +132,7 @@ int main(int argc, char **argv)
 
 	std::vector<double> floorMs, passMs, ratios;
 	for (int round = 0; round < rounds; ++round) {
+		const size_t keysBefore = hotkey_count();
 		// The floor: the same adds, each with its uuid, made directly.
 		Build direct = build("floor ", sources);
 		auto t0 = std::chrono::steady_clock::now();
@@ -123,7 +144,7 @@ int main(int argc, char **argv)
 						       settings);
 			}
 		auto t1 = std::chrono::steady_clock::now();
-		remove_all(direct);
+		const double cleanup = remove_all(direct);
 
 		Build paired = build("pass ", sources);
 		obs_set_output_source(0, obs_scene_get_source(paired.scenes.front()));
@@ -144,7 +165,9 @@ int main(int argc, char **argv)
 		floorMs.push_back(f);
 		passMs.push_back(p);
 		ratios.push_back(p / f);
-		std::printf("round %d: floor %.1f ms, pass %.1f ms, ratio %.2f\n", round + 1, f, p, p / f);
+		std::printf("round %d: floor %.1f ms, pass %.1f ms, ratio %.2f (removing the floor's scenes: %.1f ms; "
+			    "hotkeys at the start %zu, now %zu)\n",
+			    round + 1, f, p, p / f, cleanup, keysBefore, hotkey_count());
 	}
 	std::printf("median: floor (1000 vto_vertical_scene_add) %.1f ms, pairing pass %.1f ms, pass / floor %.2f\n",
 		    median(floorMs), median(passMs), median(ratios));
