@@ -13,3 +13,8 @@ foreach(group editing handles pairs)
     LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
     XVFB TIMEOUT 120)
 endforeach()
+
+# Run by hand on an X server: obsui-preview-benchmark [seconds] [rounds]
+add_executable(obsui-preview-benchmark ${CMAKE_CURRENT_LIST_DIR}/preview-benchmark.cpp)
+target_link_libraries(obsui-preview-benchmark PRIVATE veltocast-frontend vto-test-harness)
+set_target_properties(obsui-preview-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})

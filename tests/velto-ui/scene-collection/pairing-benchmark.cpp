@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,21 +77,6 @@ Build build(const char *prefix, std::vector<OBSSourceAutoRelease> &sources)
 	return b;
 }
 
-// libobs destroys sources on a thread of its own, and each item taken with
-// a scene unregisters its hotkeys under libobs' hotkey lock: the next timed
-// part waits until that is over, or it would pay for this round's clean-up.
-double remove_all(Build &b)
-{
-	const auto t0 = std::chrono::steady_clock::now();
-	for (OBSSceneAutoRelease &scene : b.scenes)
-		obs_source_remove(obs_scene_get_source(scene));
-	b.scenes.clear();
-	b.items.clear();
-	while (obs_wait_for_destroy_queue())
-		;
-	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
-}
-
 size_t hotkey_count()
 {
 	size_t n = 0;
@@ -101,6 +87,23 @@ size_t hotkey_count()
 		},
 		&n);
 	return n;
+}
+
+// libobs destroys sources on a thread of its own, and each item going with
+// its scene unregisters its hotkeys under libobs' hotkey lock: the next timed
+// part waits until the scenes' hotkeys are gone (back to the count before
+// they were built), or it would pay for this clean-up.
+double remove_all(Build &b, size_t keysBefore)
+{
+	const auto t0 = std::chrono::steady_clock::now();
+	for (OBSSceneAutoRelease &scene : b.scenes)
+		obs_source_remove(obs_scene_get_source(scene));
+	b.scenes.clear();
+	b.items.clear();
+	const auto limit = t0 + std::chrono::minutes(5);
+	while (std::chrono::steady_clock::now() < limit && hotkey_count() > keysBefore)
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 double median(std::vector<double> v)
@@ -144,7 +147,7 @@ int main(int argc, char **argv)
 						       settings);
 			}
 		auto t1 = std::chrono::steady_clock::now();
-		const double cleanup = remove_all(direct);
+		const double cleanup = remove_all(direct, keysBefore);
 
 		Build paired = build("pass ", sources);
 		obs_set_output_source(0, obs_scene_get_source(paired.scenes.front()));
@@ -158,7 +161,7 @@ int main(int argc, char **argv)
 		}
 		obs_set_output_source(0, nullptr);
 		pairs->clear();
-		remove_all(paired);
+		remove_all(paired, keysBefore);
 
 		const double f = std::chrono::duration<double, std::milli>(t1 - t0).count();
 		const double p = std::chrono::duration<double, std::milli>(t3 - t2).count();
