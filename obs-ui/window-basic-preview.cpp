@@ -430,19 +430,8 @@ vec3 OBSBasicPreview::GetSnapOffset(const vec3 &tl, const vec3 &br)
 	const float W = have ? float(ovi.base_width) : 0.0f;
 	const float H = have ? float(ovi.base_height) : 0.0f;
 
-	auto axis = [&](float lo, float hi, float size) {
-		float o = 0.0f;
-		if (screen && std::fabs(lo) < clampDist)
-			o = -lo;
-		if (screen && std::fabs(o) < 0.0001f && std::fabs(size - hi) < clampDist)
-			o = size - hi;
-		const float mid = hi - (hi - lo) / 2.0f;
-		if (centre && std::fabs(size - (hi - lo)) > clampDist && std::fabs(size / 2.0f - mid) < clampDist)
-			o = size / 2.0f - mid;
-		return o;
-	};
-	offset.x = axis(tl.x, br.x, W);
-	offset.y = axis(tl.y, br.y, H);
+	offset.x = preview_snap_axis(tl.x, br.x, W, clampDist, screen, centre);
+	offset.y = preview_snap_axis(tl.y, br.y, H, clampDist, screen, centre);
 	return offset;
 }
 
