@@ -10,10 +10,12 @@
 #include <libobs-vto/vertical-canvas.h>
 
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QImage>
 #include <QScreen>
@@ -194,6 +196,27 @@ TEST_F(EditingTest, ABurstOfArrowKeysIsOneUndoEntry)
 	preview->locked = true;
 	window().NudgeSelection(1, 3, preview);
 	EXPECT_FLOAT_EQ(posOf(item).x, 100.0f);
+}
+
+void ignoreFrame(void *, video_data *) {}
+
+TEST_F(EditingTest, ResizingTheOutputToASourceAsksNothingWhileVideoIsInUse)
+{
+	obs_sceneitem_t *item = add("Item", 100, 100);
+	obs_sceneitem_select(item, true);
+	int asked = 0;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &) {
+		++asked;
+		return int(QDialogButtonBox::No);
+	});
+	// A frame callback makes libobs' video active, as a running output would.
+	obs_add_raw_video_callback(nullptr, ignoreFrame, nullptr);
+	window().ResizeOutputSizeOfSource();
+	obs_remove_raw_video_callback(ignoreFrame, nullptr);
+	EXPECT_EQ(asked, 0);
+	window().ResizeOutputSizeOfSource();
+	EXPECT_EQ(asked, 1) << "with the video idle it asks first";
+	vto::alerts::clearHandler();
 }
 
 // A source type whose destruction the test sees.
