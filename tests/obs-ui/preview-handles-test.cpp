@@ -4,6 +4,8 @@
 
 #include "preview-fixture.hpp"
 
+#include "scene-collection/VTOSceneitemMapManager.h"
+
 #include <graphics/matrix4.h>
 
 #include <cmath>
@@ -370,6 +372,61 @@ TEST_F(HandlesTest, AnItemInAGroupStretchesInTheGroupsSpace)
 	EXPECT_FLOAT_EQ(scaleOf(item).x, 2.0f);
 	EXPECT_FLOAT_EQ(scaleOf(item).y, 1.0f);
 	EXPECT_FLOAT_EQ(posOf(item).x, 0.0f) << "its place in the group stays";
+}
+
+TEST_F(HandlesTest, TheVerticalPreviewFindsTheHandleOfATwinInsideAGroupsTwin)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window().CreateVerticalDisplay();
+	OBSBasicPreview *vertical = window().VerticalDisplay();
+	ASSERT_TRUE(vertical);
+	vertical->resize(400, 700);
+	vertical->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->GetDisplay() != nullptr; }, 10s));
+	vertical->fixedScaling = true;
+	vertical->scalingAmount = 0.25f;
+	emit vertical->DisplayResized();
+	ASSERT_FLOAT_EQ(window().GetPreviewGeometry(true).scale, 0.25f);
+	// libobs places a group's items when it draws the scene: the program shows it.
+	obs_set_output_source(0, obs_scene_get_source(scene));
+
+	obs_sceneitem_t *child = addSized("Child", 400, 300, 200, 100);
+	obs_sceneitem_t *group = obs_scene_add_group(scene, "Group");
+	obs_sceneitem_group_add_item(group, child);
+	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	pairs->refreshAllScenesMapping();
+	ASSERT_EQ(pairs->checkConsistency().toStdString(), "");
+	OBSSceneItem outer = pairs->getTwinSceneItem(group);
+	OBSSceneItem inner = pairs->getMappedSceneItem(group);
+	OBSSceneItem twin = pairs->getMappedSceneItem(child);
+	ASSERT_TRUE(outer && inner && twin);
+	vec2 at = v(200, 400);
+	obs_sceneitem_set_pos(outer, &at);
+	obs_sceneitem_select(twin, true);
+	ASSERT_TRUE(settle());
+
+	// The twin's right handle on the vertical canvas, through both enclosing items.
+	matrix4 innerDraw, outerDraw;
+	obs_sceneitem_get_draw_transform(inner, &innerDraw);
+	obs_sceneitem_get_draw_transform(outer, &outerDraw);
+	const vec2 local = unitPoint(twin, 1.0f, 0.5f);
+	ASSERT_GT(local.x, 100.0f) << "libobs placed the twin";
+	vec3 p, inGroup, onCanvas;
+	vec3_set(&p, local.x, local.y, 0.0f);
+	vec3_transform(&inGroup, &p, &innerDraw);
+	vec3_transform(&onCanvas, &inGroup, &outerDraw);
+	hover(vertical, atF(vertical, 4, 4));
+	hover(vertical, atF(vertical, onCanvas.x, onCanvas.y));
+	EXPECT_EQ(vertical->cursor().shape(), Qt::SizeHorCursor);
+
+	const vec2 scaleBefore = scaleOf(twin);
+	// 40 canvas units (10 pixels) outward; Shift frees the aspect, Ctrl the snapping.
+	drag(vertical, v(onCanvas.x, onCanvas.y), v(onCanvas.x + 40.0f, onCanvas.y),
+	     Qt::ShiftModifier | Qt::ControlModifier);
+	EXPECT_GT(scaleOf(twin).x, scaleBefore.x) << "the twin stretched";
+	EXPECT_FLOAT_EQ(scaleOf(twin).y, scaleBefore.y);
+	EXPECT_FLOAT_EQ(scaleOf(child).x, 1.0f) << "the horizontal item stayed";
+	obs_set_output_source(0, nullptr);
 }
 
 } // namespace
