@@ -83,3 +83,16 @@ float preview_scaling_amount(int level)
 {
 	return static_cast<float>(std::pow(10.0, 0.05 * preview_clamp_level(level)));
 }
+
+float preview_snap_axis(float lo, float hi, float size, float reach, bool edges, bool centre)
+{
+	float o = 0.0f;
+	if (edges && std::fabs(lo) < reach)
+		o = -lo;
+	if (edges && std::fabs(o) < 0.0001f && std::fabs(size - hi) < reach)
+		o = size - hi;
+	const float mid = hi - (hi - lo) / 2.0f;
+	if (centre && std::fabs(size - (hi - lo)) > reach && std::fabs(size / 2.0f - mid) < reach)
+		o = size / 2.0f - mid;
+	return o;
+}

@@ -43,3 +43,8 @@ float preview_scaling_amount(int level);
 int preview_clamp_level(int level);
 // A pan limited to half of what the zoomed canvas exceeds the widget by, never below zero.
 float preview_clamp_scroll(float offset, double canvasSide, float scale, double widgetSide);
+
+// The snap offset of one axis of a selection from lo to hi on a canvas side
+// of that size: to an edge within reach, the centre overriding the edges,
+// but never for a selection as wide as the canvas (within reach).
+float preview_snap_axis(float lo, float hi, float size, float reach, bool edges, bool centre);

@@ -1,5 +1,6 @@
 #include "window-basic-preview.hpp"
 #include "window-basic-preview-layout.hpp"
+#include "window-basic-preview-walk.hpp"
 
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -17,6 +18,8 @@
 
 #include <cmath>
 #include <functional>
+
+using namespace preview_walk;
 
 namespace {
 
@@ -48,80 +51,6 @@ double config_double(const char *key, double fallback)
 		       : fallback;
 }
 
-std::vector<OBSSceneItem> items_of(obs_scene_t *scene)
-{
-	std::vector<OBSSceneItem> items;
-	if (!scene)
-		return items;
-	vto_scene_enum_items_all(
-		scene,
-		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
-			static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
-			return true;
-		},
-		&items);
-	return items;
-}
-
-std::vector<OBSSceneItem> children_of(obs_sceneitem_t *group)
-{
-	std::vector<OBSSceneItem> items;
-	vto_sceneitem_group_enum_items_all(
-		group,
-		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
-			static_cast<std::vector<OBSSceneItem> *>(param)->emplace_back(item);
-			return true;
-		},
-		&items);
-	return items;
-}
-
-bool is_video(obs_sceneitem_t *item)
-{
-	return (obs_source_get_output_flags(obs_sceneitem_get_source(item)) & OBS_SOURCE_VIDEO) != 0;
-}
-
-// A vertical item standing for a horizontal scene (a group's twin): the
-// walks enter that scene instead.
-obs_scene_t *referenced_scene(obs_sceneitem_t *item)
-{
-	if (!vto_is_dual_output_on() || !VTOSceneitemMapManager::instance()->hasReferenceSceneName(item))
-		return nullptr;
-	return obs_scene_from_source(obs_sceneitem_get_source(item));
-}
-
-matrix4 identity()
-{
-	matrix4 m;
-	matrix4_identity(&m);
-	return m;
-}
-
-matrix4 box_in(obs_sceneitem_t *item, const matrix4 &parent)
-{
-	matrix4 box;
-	obs_sceneitem_get_box_transform(item, &box);
-	matrix4 full;
-	matrix4_mul(&full, &box, &parent);
-	return full;
-}
-
-matrix4 draw_in(obs_sceneitem_t *item, const matrix4 &parent)
-{
-	matrix4 draw;
-	obs_sceneitem_get_draw_transform(item, &draw);
-	matrix4 full;
-	matrix4_mul(&full, &draw, &parent);
-	return full;
-}
-
-vec3 point3(const vec2 &p)
-{
-	vec3 v;
-	vec3_set(&v, p.x, p.y, 0.0f);
-	return v;
-}
-
 // The point maps into the unit square of the box and back to itself.
 bool point_in(const matrix4 &box, const vec2 &p, bool roundTrip)
 {
@@ -148,13 +77,6 @@ bool ccw(const vec2 &p, const vec2 &q, const vec2 &r)
 bool crosses(const vec2 &a, const vec2 &b, const vec2 &c, const vec2 &d)
 {
 	return ccw(a, b, c) != ccw(a, b, d) && ccw(c, d, a) != ccw(c, d, b);
-}
-
-vec2 v2(float x, float y)
-{
-	vec2 v;
-	vec2_set(&v, x, y);
-	return v;
 }
 
 // The four corners of a box in canvas units.
@@ -508,19 +430,8 @@ vec3 OBSBasicPreview::GetSnapOffset(const vec3 &tl, const vec3 &br)
 	const float W = have ? float(ovi.base_width) : 0.0f;
 	const float H = have ? float(ovi.base_height) : 0.0f;
 
-	auto axis = [&](float lo, float hi, float size) {
-		float o = 0.0f;
-		if (screen && std::fabs(lo) < clampDist)
-			o = -lo;
-		if (screen && std::fabs(o) < 0.0001f && std::fabs(size - hi) < clampDist)
-			o = size - hi;
-		const float mid = hi - (hi - lo) / 2.0f;
-		if (centre && std::fabs(size - (hi - lo)) > clampDist && std::fabs(size / 2.0f - mid) < clampDist)
-			o = size / 2.0f - mid;
-		return o;
-	};
-	offset.x = axis(tl.x, br.x, W);
-	offset.y = axis(tl.y, br.y, H);
+	offset.x = preview_snap_axis(tl.x, br.x, W, clampDist, screen, centre);
+	offset.y = preview_snap_axis(tl.y, br.y, H, clampDist, screen, centre);
 	return offset;
 }
 
@@ -646,6 +557,9 @@ void OBSBasicPreview::MoveItems(const vec2 &pos)
 
 void OBSBasicPreview::ResetPressState()
 {
+	stretchItem = nullptr;
+	stretchGroup = nullptr;
+	stretchHandle = ItemHandle::None;
 	mouseDown = false;
 	mouseMoved = false;
 	cropping = false;
@@ -681,9 +595,9 @@ void OBSBasicPreview::mousePressEvent(QMouseEvent *event)
 		std::lock_guard lock(selectMutex);
 		selectedItems = std::move(selected);
 	}
-	// TODO(OBSBasicPreview handles): the handle under the press (resize, crop, rotate)
 	const float scale = Scale();
 	startPos = v2(x, y);
+	GetStretchHandleData(startPos, false);
 	if (scale > 0.0f) {
 		startPos.x = std::round(startPos.x / (scale / ratio));
 		startPos.y = std::round(startPos.y / (scale / ratio));
@@ -712,17 +626,43 @@ void OBSBasicPreview::mouseMoveEvent(QMouseEvent *event)
 		if (item)
 			hovered.push_back(item);
 		SetHoveredItems(std::move(hovered));
-		if (!mouseMoved)
+		if (!mouseMoved) {
 			mousePos = pos;
+			const float ratio = main ? main->GetDevicePixelRatio() : 1.0f;
+			const vec2 origin = Origin();
+			startPos = v2(float(event->position().x()) - origin.x / ratio,
+				      float(event->position().y()) - origin.y / ratio);
+			GetStretchHandleData(startPos, true);
+			uint32_t flags = static_cast<uint32_t>(stretchHandle);
+			UpdateCursor(flags);
+		}
 		return;
 	}
-	if (!mouseMoved && !mouseOverItems) {
+	if (!mouseMoved && !mouseOverItems && stretchHandle == ItemHandle::None) {
 		ProcessClick(startPos);
 		mouseOverItems = SelectedAtPos(startPos);
 	}
 	pos.x = std::round(pos.x);
 	pos.y = std::round(pos.y);
-	if (mouseOverItems) {
+	if (stretchHandle != ItemHandle::None) {
+		// A locked item's handles do not drag.
+		if (obs_sceneitem_locked(stretchItem))
+			return;
+		selectionBox = false;
+		if (stretchGroup) {
+			vec3 inGroup = point3(pos);
+			vec3_transform(&inGroup, &inGroup, &invGroupTransform);
+			pos = v2(inGroup.x, inGroup.y);
+		}
+		if (stretchHandle == ItemHandle::Rotate) {
+			setCursor(Qt::ClosedHandCursor);
+			RotateItem(pos);
+		} else if (cropping) {
+			CropItem(pos);
+		} else {
+			StretchItem(pos);
+		}
+	} else if (mouseOverItems) {
 		if (cursor().shape() != Qt::SizeAllCursor)
 			setCursor(Qt::SizeAllCursor);
 		selectionBox = false;
@@ -766,6 +706,7 @@ void OBSBasicPreview::mouseReleaseEvent(QMouseEvent *event)
 					obs_sceneitem_select(item, true);
 			}
 		}
+		EndStretchGroupResize();
 		ResetPressState();
 		unsetCursor();
 		OBSSceneItem item = GetItemAtPos(pos, true);

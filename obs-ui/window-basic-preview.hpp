@@ -6,6 +6,7 @@
 
 #include "qt-display.hpp"
 
+#include <graphics/matrix4.h>
 #include <obs.hpp>
 
 #include <QPointer>
@@ -16,6 +17,20 @@
 
 class OBSBasic;
 class QMouseEvent;
+
+// Handle flags: the numeric values are what the cursor choice computes with.
+enum class ItemHandle : uint32_t {
+	None = 0x0,
+	TopLeft = 0x5,
+	TopCenter = 0x4,
+	TopRight = 0x6,
+	CenterLeft = 0x1,
+	CenterRight = 0x2,
+	BottomLeft = 0x9,
+	BottomCenter = 0x8,
+	BottomRight = 0xA,
+	Rotate = 0x10,
+};
 
 class OBSBasicPreview : public OBSQTDisplay {
 	Q_OBJECT
@@ -77,6 +92,18 @@ public:
 	void SnapItemMovement(vec2 &offset);
 	std::vector<OBSSceneItem> FindSelected();
 
+	// Handles (window-basic-preview-handles.cpp). pos is in widget units
+	// from the canvas origin; the drag steps take canvas units, already in
+	// the group's space.
+	void GetStretchHandleData(const vec2 &pos, bool ignoreGroup);
+	void UpdateCursor(uint32_t &flags);
+	void StretchItem(const vec2 &pos);
+	void CropItem(const vec2 &pos);
+	void RotateItem(const vec2 &pos);
+	void ClampAspect(vec3 &tl, vec3 &br, vec2 &size, const vec2 &baseSize);
+	void SnapStretchingToScreen(vec3 &tl, vec3 &br);
+	vec3 CalculateStretchPos(const vec3 &tl, const vec3 &br);
+
 	// Outline of the selected and hovered items of this canvas (graphics thread).
 	void DrawSceneEditing();
 	// Boxes drawn by the last DrawSceneEditing: a test waits on them.
@@ -94,6 +121,7 @@ private:
 	vec2 Origin() const;
 	void ResetPressState();
 	void RecordTransformUndo();
+	void EndStretchGroupResize();
 
 	QPointer<OBSBasic> main;
 	vec2 startPos = {};
@@ -106,5 +134,18 @@ private:
 	bool selectionBox = false;
 	bool changed = false;
 	OBSDataAutoRelease wrapper;
+
+	// The handle under the cursor or being dragged.
+	obs_sceneitem_crop startCrop = {};
+	OBSSceneItem stretchGroup;
+	OBSSceneItem stretchItem;
+	ItemHandle stretchHandle = ItemHandle::None;
+	float rotateAngle = 0.0f;
+	vec2 rotatePoint = {};
+	vec2 offsetPoint = {};
+	vec2 stretchItemSize = {};
+	matrix4 screenToItem = {};
+	matrix4 itemToScreen = {};
+	matrix4 invGroupTransform = {};
 	std::atomic<uint64_t> hoverBoxesDrawn{0};
 };

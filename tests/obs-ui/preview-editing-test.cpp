@@ -2,7 +2,7 @@
 // selection, moving with snapping, nudging, the undo of transforms, the
 // vertical canvas's preview, and the hover list against a removed item.
 
-#include "collection-fixture.hpp"
+#include "preview-fixture.hpp"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "window-basic-preview.hpp"
@@ -10,101 +10,26 @@
 #include <libobs-vto/vertical-canvas.h>
 
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QImage>
 #include <QScreen>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <thread>
 
 using namespace std::chrono_literals;
 
 namespace obsui_test {
 namespace {
-
-void place(obs_sceneitem_t *item, float x, float y, float cx = 200.0f, float cy = 200.0f)
-{
-	vec2 pos, bounds;
-	vec2_set(&pos, x, y);
-	vec2_set(&bounds, cx, cy);
-	obs_sceneitem_set_pos(item, &pos);
-	obs_sceneitem_set_bounds_type(item, OBS_BOUNDS_STRETCH);
-	obs_sceneitem_set_bounds(item, &bounds);
-}
-
-vec2 posOf(obs_sceneitem_t *item)
-{
-	vec2 pos;
-	obs_sceneitem_get_pos(item, &pos);
-	return pos;
-}
-
-class EditingTest : public CollectionTest {
-protected:
-	void SetUp() override
-	{
-		CollectionTest::SetUp();
-		ASSERT_FALSE(HasFatalFailure());
-		ASSERT_TRUE(showPreview()) << "the preview never drew";
-		preview = window().findChild<OBSBasicPreview *>(QStringLiteral("preview"));
-		ASSERT_TRUE(preview);
-		scene = obs_scene_create("Main");
-		window().SetCurrentScene(obs_scene_get_source(scene), true);
-	}
-	void TearDown() override
-	{
-		if (preview)
-			preview->SetHoveredItems({});
-		scene = nullptr;
-		if (started)
-			vto_set_dual_output_on(false);
-		CollectionTest::TearDown();
-	}
-
-	obs_sceneitem_t *add(const char *name, float x, float y, float cx = 200.0f, float cy = 200.0f)
-	{
-		OBSSourceAutoRelease source = colorSource(name);
-		obs_sceneitem_t *item = obs_scene_add(scene, source);
-		place(item, x, y, cx, cy);
-		return item;
-	}
-
-	// A canvas point as a widget point of the preview.
-	QPoint at(OBSBasicPreview *on, float x, float y)
-	{
-		const OBSBasic::PreviewGeometry g = window().GetPreviewGeometry(on->isVerticalPreview);
-		const float ratio = window().GetDevicePixelRatio();
-		return QPoint(int(std::lround((x * g.scale + g.x) / ratio)),
-			      int(std::lround((y * g.scale + g.y) / ratio)));
-	}
-	void click(float x, float y, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-	{
-		QTest::mouseClick(preview, Qt::LeftButton, modifiers, at(preview, x, y));
-	}
-	void drag(OBSBasicPreview *on, vec2 from, vec2 to, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
-	{
-		QTest::mousePress(on, Qt::LeftButton, modifiers, at(on, from.x, from.y));
-		const QPoint end = at(on, to.x, to.y);
-		// A move that carries the modifiers, as a held key would.
-		QTest::mouseEvent(QTest::MouseMove, on, Qt::NoButton, modifiers, end);
-		QTest::mouseRelease(on, Qt::LeftButton, modifiers, end);
-	}
-	QAction *undoAction() { return window().findChild<QAction *>(QStringLiteral("actionMainUndo")); }
-	bool canUndo() { return undoAction() && undoAction()->isEnabled(); }
-
-	OBSBasicPreview *preview = nullptr;
-	OBSSceneAutoRelease scene;
-};
-
-vec2 v(float x, float y)
-{
-	vec2 p;
-	vec2_set(&p, x, y);
-	return p;
-}
 
 TEST_F(EditingTest, ClickPicksBelowTheSelectedItemAndCtrlToggles)
 {
@@ -273,6 +198,27 @@ TEST_F(EditingTest, ABurstOfArrowKeysIsOneUndoEntry)
 	EXPECT_FLOAT_EQ(posOf(item).x, 100.0f);
 }
 
+void ignoreFrame(void *, video_data *) {}
+
+TEST_F(EditingTest, ResizingTheOutputToASourceAsksNothingWhileVideoIsInUse)
+{
+	obs_sceneitem_t *item = add("Item", 100, 100);
+	obs_sceneitem_select(item, true);
+	int asked = 0;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &) {
+		++asked;
+		return int(QDialogButtonBox::No);
+	});
+	// A frame callback makes libobs' video active, as a running output would.
+	obs_add_raw_video_callback(nullptr, ignoreFrame, nullptr);
+	window().ResizeOutputSizeOfSource();
+	obs_remove_raw_video_callback(ignoreFrame, nullptr);
+	EXPECT_EQ(asked, 0);
+	window().ResizeOutputSizeOfSource();
+	EXPECT_EQ(asked, 1) << "with the video idle it asks first";
+	vto::alerts::clearHandler();
+}
+
 // A source type whose destruction the test sees.
 std::atomic<int> g_probesDestroyed{0};
 
@@ -379,9 +325,40 @@ TEST_F(EditingTest, VerticalPreviewShowsAndPicksOnlyVerticalItems)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 10s))
 		<< "the vertical preview never drew";
 	vertical->SetHoveredItems({});
-	// TODO(OBSBasic vertical preview): read the vertical preview's pixels back; under this
-	// fixture (a main window without its controller) the vertical view drew the overlay but
-	// none of the canvas, which the layer's own tests read back.
+
+	// The pixels: the vertical preview shows its own canvas's items only.
+	obs_sceneitem_t *overlap = vto_vertical_scene_add(scene, green);
+	place(overlap, 500, 400, 200, 200);
+	vto_sceneitem_set_visible(overlap, true);
+	obs_sceneitem_select(twin, false);
+	// The vertical canvas shows what the program shows; this window has no
+	// controller to put the scene there.
+	obs_set_output_source(0, obs_scene_get_source(scene));
+	struct Sample {
+		OBSBasicPreview *on;
+		vec2 at;
+		bool red, green;
+	};
+	const Sample samples[] = {
+		{vertical, v(640, 1060), false, true},
+		{vertical, v(600, 500), false, true},
+		// Where the horizontal item is on its own canvas.
+		{vertical, v(200, 200), false, false},
+	};
+	auto colourAt = [&](const Sample &k) {
+		const QImage image = QGuiApplication::primaryScreen()->grabWindow(k.on->winId()).toImage();
+		return image.pixelColor(at(k.on, k.at.x, k.at.y));
+	};
+	auto matches = [&](const Sample &k) {
+		const QColor c = colourAt(k);
+		return (c.red() > 200) == k.red && (c.green() > 200) == k.green && c.blue() < 60;
+	};
+	EXPECT_TRUE(vto::test::waitUntil([&] { return std::all_of(std::begin(samples), std::end(samples), matches); },
+					 10s));
+	for (const Sample &k : samples)
+		EXPECT_TRUE(matches(k)) << (k.on == vertical ? "vertical" : "horizontal") << " preview at " << k.at.x
+					<< "," << k.at.y << ": " << colourAt(k).name().toStdString();
+	obs_set_output_source(0, nullptr);
 }
 
 } // namespace

@@ -139,4 +139,27 @@ TEST(PreviewLayout, ZoomStepsAndTheOutputLevel)
 	EXPECT_NEAR(preview_scaling_amount(-35), 0.1, 1e-6);
 }
 
+TEST(PreviewSnapping, EdgesWithinReachAndTheCentreUnlessAsWideAsTheCanvas)
+{
+	// A 1280-unit side, a reach of 20 units (10 pixels at a scale of 0.5).
+	struct Case {
+		const char *what;
+		float lo, hi;
+		bool edges, centre;
+		float offset;
+	};
+	const Case cases[] = {
+		{"left edge within reach", 19, 119, true, false, -19},
+		{"left edge out of reach", 21, 121, true, false, 0},
+		{"right edge within reach", 1100, 1265, true, false, 15},
+		{"edges off", 19, 119, false, false, 0},
+		{"centre within reach", 585, 685, true, true, 5},
+		{"centre overrides the left edge", 15, 1250, true, true, 7.5f},
+		{"as wide as the canvas: no centre, the edge", -3, 1290, true, true, 3},
+		{"centre off", 585, 685, true, false, 0},
+	};
+	for (const Case &k : cases)
+		EXPECT_FLOAT_EQ(preview_snap_axis(k.lo, k.hi, 1280, 20, k.edges, k.centre), k.offset) << k.what;
+}
+
 } // namespace

@@ -141,6 +141,7 @@ TEST_F(PairsTest, SaveClearLoadKeepsEveryTwinItsPlaceAndItsBindings)
 	place(groupTwin, 33.0f, 44.0f);
 	place(groupInner, 5.0f, 6.0f);
 	bind(vto_get_sceneitem_hotkey_ids(redTwin).first, OBS_KEY_F7);
+	bind(vto_get_sceneitem_hotkey_ids(redItem).first, OBS_KEY_F8);
 	const std::string redUuid = uuidOf(redItem);
 	const std::string groupUuid = uuidOf(group);
 	const Manager::SceneItemMaps mapsBefore = pairs()->itemMaps();
@@ -189,8 +190,9 @@ TEST_F(PairsTest, SaveClearLoadKeepsEveryTwinItsPlaceAndItsBindings)
 	ASSERT_TRUE(twin);
 	EXPECT_FLOAT_EQ(posOf(twin).x, 11.0f);
 	EXPECT_FLOAT_EQ(posOf(twin).y, 22.0f);
-	// TODO(vertical canvas hotkeys): the bindings of a twin libobs loads itself come back empty here
-	(void)keysOf;
+	// The twin libobs loads with the scene keeps its keys, the item its own.
+	EXPECT_EQ(keysOf(vto_get_sceneitem_hotkey_ids(twin).first), std::vector<obs_key_t>{OBS_KEY_F7});
+	EXPECT_EQ(keysOf(vto_get_sceneitem_hotkey_ids(loadedRed).first), std::vector<obs_key_t>{OBS_KEY_F8});
 
 	OBSSceneItem outer = pairs()->getTwinSceneItem(loadedGroup);
 	OBSSceneItem inner = pairs()->getMappedSceneItem(loadedGroup);

@@ -1,14 +1,20 @@
 # The editing previews: the layout arithmetic alone, then selection, moving,
-# nudging and undo in a main window on the X server with the engine, and the
+# handles, nudging and undo in a main window on the X server with the engine, and the
 # dual-output pairs through a collection's save, clear and load.
 vto_add_test(obsui_preview_layout_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/preview-layout-test.cpp ${CMAKE_SOURCE_DIR}/obs-ui/window-basic-preview-layout.cpp)
 target_include_directories(obsui_preview_layout_tests PRIVATE ${CMAKE_SOURCE_DIR}/obs-ui)
 
-foreach(group editing pairs)
+foreach(group editing handles pairs)
   vto_add_test(obsui_preview_${group}_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/preview-fixture.hpp
       ${CMAKE_CURRENT_LIST_DIR}/preview-${group}-test.cpp
     LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
     XVFB TIMEOUT 120)
 endforeach()
+
+# Run by hand on an X server: obsui-preview-benchmark [seconds] [rounds]
+add_executable(obsui-preview-benchmark ${CMAKE_CURRENT_LIST_DIR}/preview-benchmark.cpp)
+target_link_libraries(obsui-preview-benchmark PRIVATE veltocast-frontend vto-test-harness)
+set_target_properties(obsui-preview-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <initializer_list>
+#include <string_view>
 
 namespace vto::vertical {
 namespace {
@@ -30,19 +32,33 @@ struct HotkeyInfo {
 	void *registerer;
 };
 
-std::vector<HotkeyInfo> all_hotkeys()
+// The hotkeys of those names, by id. A collection has thousands of hotkeys
+// and an item is added often: only the few that match are copied.
+std::vector<HotkeyInfo> hotkeys_named(std::initializer_list<std::string_view> names)
 {
-	std::vector<HotkeyInfo> keys;
+	struct Query {
+		std::initializer_list<std::string_view> names;
+		std::vector<HotkeyInfo> keys;
+	} query{names, {}};
 	obs_enum_hotkeys(
 		[](void *param, obs_hotkey_id id, obs_hotkey_t *key) {
-			static_cast<std::vector<HotkeyInfo> *>(param)->push_back({id, obs_hotkey_get_name(key),
-										  obs_hotkey_get_pair_partner_id(key),
-										  obs_hotkey_get_registerer(key)});
+			auto *q = static_cast<Query *>(param);
+			const char *name = obs_hotkey_get_name(key);
+			const std::string_view own = name ? name : "";
+			if (std::find(q->names.begin(), q->names.end(), own) != q->names.end())
+				q->keys.push_back({id, std::string(own), obs_hotkey_get_pair_partner_id(key),
+						   obs_hotkey_get_registerer(key)});
 			return true;
 		},
-		&keys);
-	std::sort(keys.begin(), keys.end(), [](const HotkeyInfo &a, const HotkeyInfo &b) { return a.id < b.id; });
-	return keys;
+		&query);
+	std::sort(query.keys.begin(), query.keys.end(),
+		  [](const HotkeyInfo &a, const HotkeyInfo &b) { return a.id < b.id; });
+	return query.keys;
+}
+
+bool listed(const std::vector<obs_hotkey_id> &sorted, obs_hotkey_id id)
+{
+	return std::binary_search(sorted.begin(), sorted.end(), id);
 }
 
 void on_item_add(void *, calldata_t *cd)
@@ -319,8 +335,13 @@ void remember_item(obs_sceneitem_t *item, bool visible)
 std::vector<obs_hotkey_id> hotkey_ids()
 {
 	std::vector<obs_hotkey_id> ids;
-	for (const HotkeyInfo &key : all_hotkeys())
-		ids.push_back(key.id);
+	obs_enum_hotkeys(
+		[](void *param, obs_hotkey_id id, obs_hotkey_t *) {
+			static_cast<std::vector<obs_hotkey_id> *>(param)->push_back(id);
+			return true;
+		},
+		&ids);
+	std::sort(ids.begin(), ids.end());
 	return ids;
 }
 
@@ -330,10 +351,8 @@ std::pair<obs_hotkey_id, obs_hotkey_id> new_item_hotkeys(const std::vector<obs_h
 							 std::vector<obs_hotkey_id> *used)
 {
 	const std::string show_name = "libobs.show_scene_item." + source_name;
-	std::vector<HotkeyInfo> keys = all_hotkeys();
-	for (const HotkeyInfo &key : keys) {
-		if (key.name != show_name || std::find(after.begin(), after.end(), key.id) == after.end() ||
-		    std::find(before.begin(), before.end(), key.id) != before.end())
+	for (const HotkeyInfo &key : hotkeys_named({show_name})) {
+		if (!listed(after, key.id) || listed(before, key.id))
 			continue;
 		if (used) {
 			if (std::find(used->begin(), used->end(), key.id) != used->end())
@@ -399,8 +418,8 @@ std::pair<obs_hotkey_id, obs_hotkey_id> libobs_item_hotkeys(obs_sceneitem_t *ite
 	OBSWeakSourceAutoRelease registerer = obs_source_get_weak_source(obs_scene_get_source(scene));
 	const std::string show_name = std::string("libobs.show_scene_item.") + obs_source_get_name(source);
 	std::vector<HotkeyInfo> shows;
-	for (const HotkeyInfo &key : all_hotkeys())
-		if (key.name == show_name && key.registerer == registerer.Get())
+	for (const HotkeyInfo &key : hotkeys_named({show_name}))
+		if (key.registerer == registerer.Get())
 			shows.push_back(key);
 	if (shows.size() != same.size() || rank >= static_cast<long>(shows.size()))
 		return {OBS_INVALID_HOTKEY_ID, OBS_INVALID_HOTKEY_ID};
@@ -435,11 +454,15 @@ void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hot
 	}
 	if (old_pair == OBS_INVALID_HOTKEY_PAIR_ID && libobs_show == OBS_INVALID_HOTKEY_ID)
 		std::tie(libobs_show, libobs_hide) = libobs_item_hotkeys(item);
-	if (libobs_show != OBS_INVALID_HOTKEY_ID)
-		show_bindings = obs_hotkey_save(libobs_show);
-	if (libobs_hide != OBS_INVALID_HOTKEY_ID)
-		hide_bindings = obs_hotkey_save(libobs_hide);
+	// Only the layer's own pair carries keys over. libobs names an item's pair
+	// after its source, so what libobs loaded into a vertical item's pair are
+	// the keys saved for the horizontal item of that source; the layer's own
+	// keys come back by their name when the pair is registered below.
 	if (old_pair != OBS_INVALID_HOTKEY_PAIR_ID) {
+		if (libobs_show != OBS_INVALID_HOTKEY_ID)
+			show_bindings = obs_hotkey_save(libobs_show);
+		if (libobs_hide != OBS_INVALID_HOTKEY_ID)
+			hide_bindings = obs_hotkey_save(libobs_hide);
 		obs_hotkey_pair_unregister(old_pair);
 	} else {
 		if (libobs_show != OBS_INVALID_HOTKEY_ID)
@@ -450,18 +473,20 @@ void take_over_hotkeys(obs_sceneitem_t *item, obs_hotkey_id libobs_show, obs_hot
 
 	obs_scene_t *scene = under ? under : obs_sceneitem_get_scene(item);
 	const std::string name = obs_source_get_name(obs_sceneitem_get_source(item));
+	const std::string show_name = "vto.show_vertical_item." + name;
+	const std::string hide_name = "vto.hide_vertical_item." + name;
 	const std::vector<obs_hotkey_id> before = hotkey_ids();
 	const obs_hotkey_pair_id pair = obs_hotkey_pair_register_source(
-		obs_scene_get_source(scene), ("vto.show_vertical_item." + name).c_str(),
-		("Show '" + name + "' on the vertical canvas").c_str(), ("vto.hide_vertical_item." + name).c_str(),
-		("Hide '" + name + "' on the vertical canvas").c_str(), show_hotkey, hide_hotkey, item, item);
+		obs_scene_get_source(scene), show_name.c_str(), ("Show '" + name + "' on the vertical canvas").c_str(),
+		hide_name.c_str(), ("Hide '" + name + "' on the vertical canvas").c_str(), show_hotkey, hide_hotkey,
+		item, item);
 	obs_hotkey_id show = OBS_INVALID_HOTKEY_ID, hide = OBS_INVALID_HOTKEY_ID;
-	for (const HotkeyInfo &key : all_hotkeys()) {
-		if (std::find(before.begin(), before.end(), key.id) != before.end())
+	for (const HotkeyInfo &key : hotkeys_named({show_name, hide_name})) {
+		if (listed(before, key.id))
 			continue;
-		if (key.name == "vto.show_vertical_item." + name)
+		if (key.name == show_name)
 			show = key.id;
-		else if (key.name == "vto.hide_vertical_item." + name)
+		else
 			hide = key.id;
 	}
 	obs_data_array_t *show_keys = bindings && bindings->show ? bindings->show.Get() : show_bindings.Get();

@@ -8,17 +8,20 @@
 
 #include "mainwin-test-plugin.hpp"
 
+#include "VTOBasic.h"
 #include "config-paths.hpp"
 #include "obs-app.hpp"
 #include "scene-collection/VTOSceneCollectionListView.h"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
+#include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene-collection/scene-collection-files.hpp"
 #include "window-basic-main.hpp"
 
 #include <harness/test-env.h>
 #include <host-api/frontend-events.h>
 #include <host-api/host-api.h>
+#include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTOMenuPushButton.h>
 
 #include <obs-frontend-api.h>
@@ -31,6 +34,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMenu>
+#include <QSignalSpy>
 
 #include <algorithm>
 #include <functional>
@@ -243,6 +247,42 @@ TEST_F(CollectionSwitchTest, TheSameCollectionIsNeitherSavedNorLoadedButListener
 	EXPECT_GE(find("save"), 0);
 	EXPECT_GT(find("load"), find("save"));
 	EXPECT_GT(find("obs 13"), find("load"));
+	EXPECT_TRUE(source_exists("Red"));
+}
+
+// A frame callback makes libobs' video active, as a running output would.
+void ignoreFrame(void *, video_data *) {}
+
+TEST_F(CollectionSwitchTest, DualOutputPairsTheCollectionAndItsEndReloadsItWithoutPairs)
+{
+	startWith({{"A", collection("A", "Red", 0xFF0000FF)}}, "A");
+	VTOBasic *main = VTOBasic::instance();
+	ASSERT_TRUE(main && main->isLoaded());
+	config_set_uint(main->ProfileConfig(), "Video", "BaseCXV", 1080);
+	config_set_uint(main->ProfileConfig(), "Video", "BaseCYV", 1920);
+	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	QSignalSpy made(pairs, &VTOSceneitemMapManager::duplicateItemSuccess);
+
+	ASSERT_TRUE(main->setDualOutputEnabled(true));
+	EXPECT_TRUE(vto_is_dual_output_on());
+	EXPECT_EQ(made.count(), 1) << "the one item of the collection got its twin";
+	EXPECT_FALSE(pairs->itemMaps().isEmpty());
+	EXPECT_EQ(pairs->checkConsistency().toStdString(), "");
+
+	// Refused while the video is in use, with a message, and nothing changes.
+	obs_add_raw_video_callback(nullptr, ignoreFrame, nullptr);
+	const size_t alertsBefore = alerts.size();
+	EXPECT_FALSE(main->setDualOutputEnabled(false));
+	obs_remove_raw_video_callback(ignoreFrame, nullptr);
+	EXPECT_EQ(alerts.size(), alertsBefore + 1);
+	EXPECT_TRUE(vto_is_dual_output_on());
+	EXPECT_FALSE(pairs->itemMaps().isEmpty());
+
+	listen();
+	ASSERT_TRUE(main->setDualOutputEnabled(false));
+	EXPECT_FALSE(vto_is_dual_output_on());
+	EXPECT_GE(find("load"), 0) << "the collection was loaded again";
+	EXPECT_TRUE(pairs->itemMaps().isEmpty());
 	EXPECT_TRUE(source_exists("Red"));
 }
 

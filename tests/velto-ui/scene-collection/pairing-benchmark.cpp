@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -76,11 +77,33 @@ Build build(const char *prefix, std::vector<OBSSourceAutoRelease> &sources)
 	return b;
 }
 
-void remove_all(Build &b)
+size_t hotkey_count()
 {
+	size_t n = 0;
+	obs_enum_hotkeys(
+		[](void *param, obs_hotkey_id, obs_hotkey_t *) {
+			++*static_cast<size_t *>(param);
+			return true;
+		},
+		&n);
+	return n;
+}
+
+// libobs destroys sources on a thread of its own, and each item going with
+// its scene unregisters its hotkeys under libobs' hotkey lock: the next timed
+// part waits until the scenes' hotkeys are gone (back to the count before
+// they were built), or it would pay for this clean-up.
+double remove_all(Build &b, size_t keysBefore)
+{
+	const auto t0 = std::chrono::steady_clock::now();
 	for (OBSSceneAutoRelease &scene : b.scenes)
 		obs_source_remove(obs_scene_get_source(scene));
 	b.scenes.clear();
+	b.items.clear();
+	const auto limit = t0 + std::chrono::minutes(5);
+	while (std::chrono::steady_clock::now() < limit && hotkey_count() > keysBefore)
+		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
 }
 
 double median(std::vector<double> v)
@@ -112,6 +135,7 @@ int main(int argc, char **argv)
 
 	std::vector<double> floorMs, passMs, ratios;
 	for (int round = 0; round < rounds; ++round) {
+		const size_t keysBefore = hotkey_count();
 		// The floor: the same adds, each with its uuid, made directly.
 		Build direct = build("floor ", sources);
 		auto t0 = std::chrono::steady_clock::now();
@@ -123,7 +147,7 @@ int main(int argc, char **argv)
 						       settings);
 			}
 		auto t1 = std::chrono::steady_clock::now();
-		remove_all(direct);
+		const double cleanup = remove_all(direct, keysBefore);
 
 		Build paired = build("pass ", sources);
 		obs_set_output_source(0, obs_scene_get_source(paired.scenes.front()));
@@ -137,14 +161,16 @@ int main(int argc, char **argv)
 		}
 		obs_set_output_source(0, nullptr);
 		pairs->clear();
-		remove_all(paired);
+		remove_all(paired, keysBefore);
 
 		const double f = std::chrono::duration<double, std::milli>(t1 - t0).count();
 		const double p = std::chrono::duration<double, std::milli>(t3 - t2).count();
 		floorMs.push_back(f);
 		passMs.push_back(p);
 		ratios.push_back(p / f);
-		std::printf("round %d: floor %.1f ms, pass %.1f ms, ratio %.2f\n", round + 1, f, p, p / f);
+		std::printf("round %d: floor %.1f ms, pass %.1f ms, ratio %.2f (removing the floor's scenes: %.1f ms; "
+			    "hotkeys at the start %zu, now %zu)\n",
+			    round + 1, f, p, p / f, cleanup, keysBefore, hotkey_count());
 	}
 	std::printf("median: floor (1000 vto_vertical_scene_add) %.1f ms, pairing pass %.1f ms, pass / floor %.2f\n",
 		    median(floorMs), median(passMs), median(ratios));
