@@ -549,6 +549,7 @@ void OBSBasicFilters::ShowFilterContextMenu(const QPoint &, bool async)
 
 void OBSBasicFilters::EditingNotYet(const char *what)
 {
+	// TODO(OBSBasicFilters editing): duplicate, rename, remove, reorder, copy and paste with their undo records
 	log_info(false, k_module, __FILE__, __LINE__, "Filters window %s requested; not available yet", what);
 }
 

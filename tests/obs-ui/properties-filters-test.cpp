@@ -17,6 +17,8 @@
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOColorDialogView.h>
 
+#include <obs-frontend-api.h>
+
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEnterEvent>
@@ -428,6 +430,11 @@ TEST_F(FiltersWindowTest, OpeningAnotherClosesTheFirstAndTheMixerAndFrontEndReac
 	EXPECT_NE(main->FiltersWindow(), nullptr);
 	main->CloseFiltersWindowFor(one);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return main->FiltersWindow() == nullptr; }, 5s));
+
+	// A plug-in's request through the front-end API.
+	obs_frontend_open_source_filters(two);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return main->FiltersWindow() != nullptr; }, 5s));
+	EXPECT_EQ(qobject_cast<OBSBasicFilters *>(main->FiltersWindow())->GetSource().Get(), two.Get());
 }
 
 TEST_F(FiltersWindowTest, AWindowDestroyedWhileItDrawsRemovesTheCallbackBeforeTheRelease)
