@@ -7,6 +7,7 @@
 
 #include <harness/test-env.h>
 #include <host-api/bgm-panel.h>
+#include <host-api/cam-deck.h>
 #include <libwidgetkit/VTOColorDialogView.h>
 
 #include <QDesktopServices>
@@ -263,6 +264,33 @@ TEST_F(ButtonsTest, ABackgroundMusicButtonShowsThePanelAndARebuildBeforeTheCallb
 		EXPECT_EQ(clicks.count, rebuild ? 0 : 1) << rebuild;
 		EXPECT_EQ(refreshes, rebuild ? 0 : 1) << rebuild;
 	}
+}
+
+TEST_F(ButtonsTest, ALensSourcesActivateButtonSitsRightOfTheLensOpenButtonAndStaysOffWithoutTheApp)
+{
+	vto_clear_cam_deck_open_requests();
+	viewOf(
+		[] {
+			obs_properties_t *props = obs_properties_create();
+			obs_properties_add_button(props, "activate", "Activate",
+						  [](obs_properties_t *, obs_property_t *, void *) { return false; });
+			return props;
+		},
+		"velto_lens");
+	auto *open = view->Container()->findChild<QPushButton *>(QStringLiteral("openVeltoLens"));
+	ASSERT_NE(open, nullptr);
+	auto *row = qobject_cast<QHBoxLayout *>(open->parentWidget()->layout());
+	ASSERT_NE(row, nullptr);
+	EXPECT_EQ(row->spacing(), 10);
+	ASSERT_EQ(row->count(), 2);
+	EXPECT_EQ(row->itemAt(0)->widget(), open);
+	auto *activate = qobject_cast<QPushButton *>(row->itemAt(1)->widget());
+	ASSERT_NE(activate, nullptr);
+	EXPECT_EQ(activate->text(), "Activate");
+	EXPECT_FALSE(activate->isEnabled());
+	// Without the camera app the click offers the install, and starts nothing.
+	open->click();
+	EXPECT_TRUE(vto_cam_deck_open_requests().isEmpty());
 }
 
 } // namespace
