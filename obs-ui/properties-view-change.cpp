@@ -53,12 +53,6 @@ void WidgetInfo::SetViewInChange(bool inChange)
 		view->inControlChange = inChange;
 }
 
-void WidgetInfo::StoreListValue(const char *name)
-{
-	(void)name;
-	// TODO(list rows): the chosen item's value into the settings
-}
-
 void WidgetInfo::ControlChanged()
 {
 	if (!viewGuard)
@@ -91,12 +85,21 @@ void WidgetInfo::ControlChanged()
 	case OBS_PROPERTY_LIST:
 		StoreListValue(name);
 		break;
+	case OBS_PROPERTY_COLOR:
+		PickColor(name, false);
+		return;
+	case OBS_PROPERTY_COLOR_ALPHA:
+		PickColor(name, true);
+		return;
+	case OBS_PROPERTY_BUTTON:
+		PressButton(name);
+		return;
 	case OBS_PROPERTY_EDITABLE_LIST:
 	case OBS_PROPERTY_GROUP:
 		break;
 	default:
-		// Colour, button, font and frame-rate rows commit from their own
-		// handlers, which come with their rows.
+		// Font and frame-rate rows commit from their own handlers, which
+		// come with their rows.
 		return;
 	}
 	CommitChange(name);

@@ -257,10 +257,13 @@ void OBSPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		widget = AddListRow(property, warning);
 		break;
 	case OBS_PROPERTY_COLOR:
+		AddColorRow(property, layout, &label, false);
+		break;
 	case OBS_PROPERTY_BUTTON:
+		widget = AddButtonRow(property);
+		break;
 	case OBS_PROPERTY_COLOR_ALPHA:
-		// TODO(colour and button rows): the colour picker rows and the property buttons
-		NoRowYet(property, type);
+		AddColorRow(property, layout, &label, true);
 		break;
 	case OBS_PROPERTY_FONT:
 	case OBS_PROPERTY_EDITABLE_LIST:
@@ -274,14 +277,6 @@ void OBSPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		return;
 	}
 	FinishRow(property, layout, label, widget, warning);
-}
-
-QWidget *OBSPropertiesView::AddListRow(obs_property_t *property, bool &warning)
-{
-	(void)warning;
-	// TODO(list rows): combo boxes, editable combos and radio lists
-	NoRowYet(property, OBS_PROPERTY_LIST);
-	return nullptr;
 }
 
 void OBSPropertiesView::FinishRow(obs_property_t *property, QFormLayout *layout, QLabel *&label, QWidget *widget,
@@ -427,12 +422,6 @@ void OBSPropertiesView::CheckValues()
 void OBSPropertiesView::SignalChanged()
 {
 	emit Changed();
-}
-
-void OBSPropertiesView::OnOpenVeltoLensClicked()
-{
-	// TODO(colour and button rows): the lens-open button starts the camera app
-	log_info(false, k_module, __FILE__, __LINE__, "Lens camera app requested; not available yet");
 }
 
 void OBSPropertiesView::resizeEvent(QResizeEvent *event)

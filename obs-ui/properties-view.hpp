@@ -7,8 +7,10 @@
 
 #include <obs.hpp>
 
+#include <QColor>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 
 #include <functional>
 #include <memory>
@@ -20,8 +22,10 @@ class OBSPropertiesView;
 class QFormLayout;
 class QLabel;
 class QLayout;
+class QComboBox;
 class QPushButton;
 class VTOCommonScrollBar;
+class VTORadioButtonGroup;
 
 using PropertiesReloadCallback = std::function<obs_properties_t *(void *object)>;
 using PropertiesTypeReloadCallback = std::function<obs_properties_t *(const char *typeId)>;
@@ -54,6 +58,11 @@ public:
 	bool PickPath(const char *name);
 
 	virtual void StoreListValue(const char *name);
+	// Starts the camera app on a lens device; the flags change nothing.
+	void OpenCamDeckForDevice(const QString &deviceName, bool webcam, bool mobile);
+	// The colour dialog's handler: commits itself, so always false.
+	bool PickColor(const char *name, bool alpha);
+	void PressButton(const char *name);
 
 public slots:
 	virtual void ControlChanged();
@@ -128,6 +137,8 @@ public:
 	int LensIndexOfSource() const;
 
 	void ApplyChangeNow(obs_property_t *property);
+	// The colour picked for the row named name, found again after the dialog.
+	void ApplyPickedColor(const QByteArray &name, const QColor &color, bool alpha);
 
 	// The page frame.
 	void UpdateContainerMargins();
@@ -158,6 +169,11 @@ protected:
 	void NoteFocus(obs_property_t *property, QWidget *widget);
 
 	QWidget *AddBoolRow(obs_property_t *property);
+	void AppendListItem(QComboBox *combo, obs_property_t *property, size_t index);
+	void AppendRadioItem(VTORadioButtonGroup *group, QFormLayout *layout, obs_property_t *property,
+			     const QVariant &current, size_t index);
+	void AddColorRow(obs_property_t *property, QFormLayout *layout, QLabel **label, bool alpha);
+	QWidget *AddButtonRow(obs_property_t *property);
 	void AddFloatRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	QWidget *AddTextRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	void AddPathRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
@@ -208,3 +224,14 @@ void ShowCamDeckInstallPrompt(QWidget *parent, bool mobile);
 // setDisabled on every widget below object, at any depth.
 void SetChildWidgetsDisabled(QObject *object, bool disabled);
 bool HasPropertyAndName(QObject *object, const char *propertyName, const QString &text);
+
+// A list item's value and a list setting's value as one variant type per
+// format (64-bit integer, double, UTF-8 bytes, bool); invalid otherwise.
+QVariant ListItemValue(obs_property_t *property, size_t index);
+QVariant SettingAsListValue(obs_data_t *settings, const char *name, obs_combo_format format, bool autoselect = false);
+// 0xAABBGGRR as libobs stores colours.
+QColor ColorFromSetting(uint32_t value);
+uint32_t ColorToSetting(const QColor &color);
+// The colour rows of the studio's own kinds.
+void PaintColorLabel(QLabel *label, uint32_t value, bool framed);
+void SetColorLayoutEnabled(QLayout *layout, bool enabled);

@@ -469,9 +469,7 @@ void OBSBasic::on_sourcePropertiesButton_clicked()
 
 void OBSBasic::on_sourceFiltersButton_clicked()
 {
-	// TODO(OBSBasic source context menu): OpenFilters for the current item's source
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "OBSBasic::on_sourceFiltersButton_clicked");
+	OpenFilters();
 }
 
 void OBSBasic::on_sourceInteractButton_clicked()

@@ -332,9 +332,7 @@ void OBSBasic::OpenAudioSourceFilters()
 	VolControl *strip = strip_of(sender());
 	if (!strip)
 		return;
-	// TODO(OBSBasic::CreateFiltersWindow): the filters window of the strip's source
-	log_info(false, k_menu_module, __FILE__, __LINE__, "Filters of '%s' requested; not available yet",
-		 obs_source_get_name(strip->GetSource()));
+	CreateFiltersWindow(strip->GetSource());
 }
 
 void OBSBasic::OpenAudioSourceProperties()

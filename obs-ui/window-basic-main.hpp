@@ -437,6 +437,25 @@ public:
 	QWidget *PropertiesWindow() const { return propertiesWindow.data(); }
 	// Closes the open dialog when it edits this source.
 	void ClosePropertiesWindowFor(obs_source_t *source);
+
+	// ---- Filters window (window-basic-main-filters.cpp) ----
+
+	// One window at a time: the open one is closed first, and nothing
+	// happens when it stays open.
+	void CreateFiltersWindow(obs_source_t *source);
+	QWidget *FiltersWindow() const { return filtersWindow.data(); }
+	// Closes the open window when it shows this source.
+	void CloseFiltersWindowFor(obs_source_t *source);
+	// The filter last copied in a filters window; weak.
+	OBSWeakSource copiedFilter;
+	bool HasCopiedFilter() const;
+
+public slots:
+	// The given source's filters, else those of the selected item's source.
+	void OpenFilters(OBSSource source = nullptr);
+	void OpenSceneFilters();
+
+public:
 	// Runs the source select dialog for a type id, then opens the new
 	// source's properties where it has any.
 	void AddSource(const char *id);
@@ -1016,6 +1035,7 @@ protected:
 	void AddStripsToMixer();
 	QPointer<OBSBasicPreview> verticalDisplay;
 	QPointer<QWidget> propertiesWindow;
+	QPointer<QWidget> filtersWindow;
 	bool contextBarUpdatePending = false;
 	int contextBarUpdates = 0;
 	// Preview state as loaded, written back unchanged.

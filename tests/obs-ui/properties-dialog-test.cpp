@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
@@ -135,7 +136,12 @@ TEST_F(DialogTest, AColourSourcesDialogShowsItsRowsAndAnEditReachesTheSourceAndT
 					      obs_properties_get(dialog->View()->GetProperties(), "width")))));
 	ASSERT_NE(width, nullptr);
 	EXPECT_EQ(width->value(), 100);
-	// TODO(colour and button rows): the colour row of "color"
+	obs_property_t *colorProperty = obs_properties_get(dialog->View()->GetProperties(), "color");
+	ASSERT_NE(colorProperty, nullptr);
+	auto *colorLabel = dialog->View()->Container()->findChild<QLabel *>(QStringLiteral("baseColorLabel"));
+	ASSERT_NE(colorLabel, nullptr);
+	EXPECT_EQ(colorLabel->text(),
+		  obs_property_get_type(colorProperty) == OBS_PROPERTY_COLOR_ALPHA ? "#ffff0000" : "#ff0000");
 
 	dialog->resize(800, 800);
 	dialog->raise();

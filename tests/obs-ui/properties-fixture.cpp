@@ -76,6 +76,8 @@ void PropertiesTest::SetUp()
 		ASSERT_TRUE(obs_reset_audio(&oai));
 		for (const char *name : {"image-source", "text-freetype2", "obs-transitions"})
 			ASSERT_TRUE(loadModule(k_plugin_bin + name + ".so", k_plugin_data + name)) << name;
+		for (const std::string &name : extraModules())
+			ASSERT_TRUE(loadModule(k_plugin_bin + name + ".so", k_plugin_data + name)) << name;
 	}
 	const QString path = vto::test::buildPath(OBSUI_PROPERTIES_TEST_PLUGIN_PATH);
 	ASSERT_TRUE(loadModule(path.toStdString(), vto::test::makeTempDir("plugin_data").toStdString()));

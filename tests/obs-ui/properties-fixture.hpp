@@ -26,6 +26,8 @@ protected:
 
 	// With video and the engine's colour, text and transition modules.
 	virtual bool withVideo() const { return false; }
+	// Further engine modules loaded with video.
+	virtual std::vector<std::string> extraModules() const { return {}; }
 
 	// The list the fake sources publish from now on (null: every type and kind).
 	void setBuilder(PropertiesBuilder builder, void *param = nullptr);

@@ -83,6 +83,21 @@ obs_properties_t *bench_properties(void *)
 	return props;
 }
 
+// 5,000 items, every other one disabled.
+obs_properties_t *bench_list_properties(void *)
+{
+	obs_properties_t *props = obs_properties_create();
+	obs_property_t *list =
+		obs_properties_add_list(props, "device", "Device", OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
+	for (int i = 0; i < 5000; ++i) {
+		const std::string name = "Device " + std::to_string(i);
+		const size_t index = obs_property_list_add_string(list, name.c_str(), name.c_str());
+		if (i % 2 == 1)
+			obs_property_list_item_disable(list, index, true);
+	}
+	return props;
+}
+
 void *fake_create(obs_data_t *, obs_source_t *)
 {
 	static int marker;
@@ -124,6 +139,22 @@ bool obs_module_load(void)
 	obs_register_source(&deferred);
 	obs_source_info bench = fake_info("vto_props_bench_source", bench_properties);
 	obs_register_source(&bench);
+	for (const char *id : {"velto_lens", "velto_bgm_source"}) {
+		obs_source_info other = fake_info(id, fake_properties);
+		obs_register_source(&other);
+	}
+	// Output flags for the filters window's panes.
+	obs_source_info av = fake_info("vto_props_av_source", fake_properties);
+	av.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_AUDIO;
+	av.get_width = [](void *) { return 64u; };
+	av.get_height = [](void *) { return 64u; };
+	av.video_render = [](void *, gs_effect_t *) {};
+	obs_register_source(&av);
+	obs_source_info audio = fake_info("vto_props_audio_source", fake_properties);
+	audio.output_flags = OBS_SOURCE_AUDIO;
+	obs_register_source(&audio);
+	obs_source_info list = fake_info("vto_props_bench_list_source", bench_list_properties);
+	obs_register_source(&list);
 	return true;
 }
 

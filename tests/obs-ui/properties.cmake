@@ -13,12 +13,17 @@ vto_add_test_fixture(obsui-test-properties-fixture SOURCES ${VTO_PROPERTIES_FIXT
 add_dependencies(obsui-test-properties-fixture obsui-properties-test-plugin)
 target_compile_definitions(obsui-test-properties-fixture PRIVATE
   OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${CMAKE_BINARY_DIR}>")
-foreach(group kinds view rows)
+foreach(group kinds view rows lists buttons)
   vto_add_test(obsui_properties_${group}_tests
-    SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-${group}-test.cpp
+    SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+      ${CMAKE_CURRENT_LIST_DIR}/properties-${group}-test.cpp
     LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
     PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
 endforeach()
+vto_add_test(obsui_properties_filters_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-filters-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 120)
 vto_add_test(obsui_properties_dialog_tests
   SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-dialog-test.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
@@ -31,3 +36,11 @@ add_dependencies(obsui-properties-benchmark obsui-properties-test-plugin)
 target_compile_definitions(obsui-properties-benchmark PRIVATE
   OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-properties-test-plugin>")
 set_target_properties(obsui-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+# Run by hand on the X server named by DISPLAY: obsui-list-row-benchmark
+add_executable(obsui-list-row-benchmark ${CMAKE_CURRENT_LIST_DIR}/list-row-benchmark.cpp)
+target_link_libraries(obsui-list-row-benchmark PRIVATE veltocast-frontend ${CMAKE_DL_LIBS})
+add_dependencies(obsui-list-row-benchmark obsui-properties-test-plugin)
+target_compile_definitions(obsui-list-row-benchmark PRIVATE
+  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-properties-test-plugin>")
+set_target_properties(obsui-list-row-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})

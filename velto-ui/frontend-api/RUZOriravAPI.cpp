@@ -183,6 +183,14 @@ void RUZOriravAPI::obs_frontend_set_current_scene(obs_source_t *scene)
 	});
 }
 
+void RUZOriravAPI::obs_frontend_open_source_filters(obs_source_t *source)
+{
+	OBSSource held = source;
+	// TODO(RUZOriravAPI): the rest of the front-end API's window calls
+	onWindowThread<void>(
+		[held](OBSBasic *window) { QMetaObject::invokeMethod(window, "OpenFilters", Q_ARG(OBSSource, held)); });
+}
+
 std::vector<obs_source_t *> RUZOriravAPI::obs_frontend_get_transitions()
 {
 	return onWindowThread<std::vector<obs_source_t *>>([](OBSBasic *window) {

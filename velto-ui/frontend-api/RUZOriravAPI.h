@@ -58,6 +58,7 @@ public:
 	std::vector<obs_source_t *> obs_frontend_get_scenes() override;
 	obs_source_t *obs_frontend_get_current_scene() override;
 	void obs_frontend_set_current_scene(obs_source_t *scene) override;
+	void obs_frontend_open_source_filters(obs_source_t *source) override;
 	std::vector<obs_source_t *> obs_frontend_get_transitions() override;
 	obs_source_t *obs_frontend_get_current_transition() override;
 	void obs_frontend_set_current_transition(obs_source_t *transition) override;

@@ -25,8 +25,7 @@ void VTOBasic::ClosePropertiesForSource(obs_source_t *source)
 
 void VTOBasic::CloseFiltersForSource(obs_source_t *source)
 {
-	// TODO(VTOBasic filters): close the filters window when it shows this source
-	(void)source;
+	CloseFiltersWindowFor(source);
 }
 
 void VTOBasic::logUserAddSource(obs_sceneitem_t *item)

@@ -7,8 +7,12 @@
 
 #include <obs-frontend-api.h>
 
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QPushButton>
 
 namespace {
 constexpr const char *k_module = "main/property";
@@ -51,6 +55,22 @@ void VTOWidgetInfo::ControlChanged()
 	}
 	if (self)
 		SetViewInChange(false);
+}
+
+void VTOWidgetInfo::StoreListValue(const char *name)
+{
+	if (!(vto_property_get_flags(property) & VTO_PROPERTY_FLAG_LISTEN)) {
+		WidgetInfo::StoreListValue(name);
+		return;
+	}
+	obs_data_t *settings = view->GetSettings();
+	const bool listening = obs_data_get_bool(settings, "listen_list_btn");
+	if (control && control->objectName() == QLatin1String("combobox")) {
+		WidgetInfo::StoreListValue(name);
+		if (!listening)
+			return;
+	}
+	obs_data_set_bool(settings, "listen_list_btn", !listening);
 }
 
 VTOPropertiesView::VTOPropertiesView(obs_data_t *settings, obs_object_t *object, PropertiesReloadCallback reload,
@@ -152,6 +172,43 @@ void VTOPropertiesView::AddIntRow(obs_property_t *property, QFormLayout *layout,
 {
 	OBSPropertiesView::AddIntRow(property, layout, label);
 	// TODO(VTOPlatformApi streaming service): the one-second key-frame hint under "keyint_sec" when showKeyframeHint
+}
+
+QWidget *VTOPropertiesView::AddListRow(obs_property_t *property, bool &warning)
+{
+	QWidget *widget = OBSPropertiesView::AddListRow(property, warning);
+	auto *combo = qobject_cast<QComboBox *>(widget);
+	if (!(vto_property_get_flags(property) & VTO_PROPERTY_FLAG_LISTEN) || !combo)
+		return widget;
+	// The base's info goes, and its connection with it.
+	if (!rows.empty())
+		rows.pop_back();
+	combo->setObjectName(QStringLiteral("combobox"));
+	auto listInfo = std::make_shared<VTOWidgetInfo>(this, property, combo);
+	connect(combo, SIGNAL(currentIndexChanged(int)), listInfo.get(), SLOT(ControlChanged()));
+	rows.push_back(listInfo);
+
+	auto *holder = new QWidget;
+	auto *box = new QHBoxLayout(holder);
+	box->setContentsMargins(0, 0, 0, 0);
+	box->setSpacing(10);
+	auto *listen = new QPushButton;
+	listen->setObjectName(QStringLiteral("listenBtn"));
+	const bool listening = obs_data_get_bool(settings, "listen_list_btn");
+	listen->setProperty("selected", listening);
+	listen->setEnabled(obs_data_get_bool(settings, "listen_list_btn_enabeled"));
+	listen->setToolTip(
+		QCoreApplication::translate("VTOPropertiesView", listening ? "timer.source.listen.btn.checked.tip"
+									   : "timer.source.listen.btn.no.checked.tip"));
+	auto buttonInfo = std::make_shared<VTOWidgetInfo>(this, property, listen);
+	connect(listen, SIGNAL(clicked()), buttonInfo.get(), SLOT(UserOperation()));
+	connect(listen, SIGNAL(clicked()), buttonInfo.get(), SLOT(ControlChanged()));
+	rows.push_back(buttonInfo);
+	vto_flush_style(listen);
+
+	box->addWidget(combo);
+	box->addWidget(listen);
+	return holder;
 }
 
 void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *layout)

@@ -15,6 +15,9 @@ public:
 	VTOWidgetInfo(VTOPropertiesView *view, obs_property_t *property, QObject *control);
 
 	QObject *Control() const { return control; }
+	// With the listen flag, a click on the listen button flips listening
+	// and a new item while listening ends it.
+	void StoreListValue(const char *name) override;
 
 signals:
 	void PropertyUpdateNotify();
@@ -83,6 +86,7 @@ public slots:
 
 protected:
 	void AddIntRow(obs_property_t *property, QFormLayout *layout, QLabel **label) override;
+	QWidget *AddListRow(obs_property_t *property, bool &warning) override;
 	void AddPropertyRow(obs_property_t *property, QFormLayout *layout) override;
 	std::shared_ptr<WidgetInfo> MakeRowInfo(obs_property_t *property, QWidget *widget) override;
 

@@ -59,6 +59,13 @@ const char *obs_service_get_preferred_output_type(const obs_service_t *service);
 bool obs_is_output_protocol_registered(const char *protocol);
 void obs_enum_output_types_with_protocol(const char *protocol, void *data, bool (*enum_cb)(void *data, const char *id));
 
+// --- property lists ----------------------------------------------------------------------
+// libobs 29 lists take libobs 30's radio type and bool format as plain
+// numbers, but hold no bool items: a bool item reads as false.
+#define OBS_COMBO_TYPE_RADIO ((enum obs_combo_type)3)
+#define OBS_COMBO_FORMAT_BOOL ((enum obs_combo_format)4)
+bool obs_property_list_item_bool(obs_property_t *p, size_t idx);
+
 #ifdef __cplusplus
 }
 #endif
