@@ -8,6 +8,7 @@
 
 #include "VTOInfoCollector.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-event-state.hpp"
@@ -260,9 +261,9 @@ TEST_F(FrontendEventsTest, StreamStartingNamesThePlatformsWithoutAChatSource)
 	const QString noSource = lookup_text("Chat.Toast.NoChatSource.WhenStreaming");
 	const QString noChannel = lookup_text("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming");
 
-	VTOPlatformBase later{{{"fix_platform_name", "Later"}, {"display_order", 2}}};
-	VTOPlatformBase first{{{"fix_platform_name", "First"}, {"display_order", 1}}};
-	VTOPlatformBase b2b{{{"fix_platform_name", "TORVU Cloud B2B"}, {"display_order", 0}}};
+	VTOPlatformRtmp later{{{"fix_platform_name", "Later"}, {"displayOrder", 2}}};
+	VTOPlatformRtmp first{{{"fix_platform_name", "First"}, {"displayOrder", 1}}};
+	VTOPlatformRtmp b2b{{{"fix_platform_name", "TORVU Cloud B2B"}, {"displayOrder", 0}}};
 	struct Case {
 		const char *name;
 		VTOPlatformList horizontal, vertical;
