@@ -83,6 +83,8 @@ protected:
 	void bind(const char *name, const char *key) { set("Hotkeys", name, binding(key).c_str()); }
 	void registerHotkeys()
 	{
+		// Start-up is over: the front-end events the store's states follow pass.
+		window->DeferSaveEnd();
 		window->ResetOutputs();
 		window->InitHotkeys();
 		window->CreateHotkeys();
@@ -217,7 +219,7 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 	QSignalSpy requests(store, &VTOChannelDataAPI::toStartBroadcast);
 	// The requests become live states; the live itself is not started here
 	// (its own tests do that).
-	EXPECT_TRUE(QObject::disconnect(store, &VTOChannelDataAPI::toStartBroadcast, nullptr, nullptr));
+	EXPECT_TRUE(QObject::disconnect(store, SIGNAL(toStartBroadcast()), window.get(), nullptr));
 
 	press(OBS_KEY_F11, false);
 	EXPECT_EQ(requests.count(), 0) << "a release starts nothing";

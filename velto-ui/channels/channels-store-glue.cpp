@@ -54,6 +54,11 @@ void on_output_event(enum obs_frontend_event event, void *)
 void vto_channels_store_connect_requests(QObject *context)
 {
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const auto unique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+	QObject::connect(store, &VTOChannelDataAPI::sigTrySetBroadcastState, store,
+			 &VTOChannelDataAPI::setBroadcastState, unique);
+	QObject::connect(store, &VTOChannelDataAPI::sigTrySetRecordState, store, &VTOChannelDataAPI::setRecordState,
+			 unique);
 	obs_frontend_add_event_callback(on_output_event, context);
 	QObject::connect(context, &QObject::destroyed,
 			 [context] { obs_frontend_remove_event_callback(on_output_event, context); });

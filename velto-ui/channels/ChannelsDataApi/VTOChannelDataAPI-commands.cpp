@@ -42,5 +42,7 @@ void VTOChannelDataAPI::notifyWizardScheduleList(const QVariantMap &entry)
 
 void VTOChannelDataAPI::stopStreaming()
 {
-	::stopStreaming();
+	// A live ends through its stop check and the finish chain, a bare stream
+	// at the main window (the request glue decides).
+	emit toStopBroadcast(DualOutputBoth);
 }

@@ -501,8 +501,10 @@ void VTOChannelDataAPI::connectUIsignals()
 	connect(this, &VTOChannelDataAPI::sigTryToAddChannel, this, &VTOChannelDataAPI::tryUpdateChannel, queued);
 	connect(this, &VTOChannelDataAPI::sigTryToUpdateChannel, this, &VTOChannelDataAPI::tryUpdateChannel, queued);
 	connect(this, &VTOChannelDataAPI::sigTryRemoveChannel, this, &VTOChannelDataAPI::tryRemoveChannel, queued);
-	connect(this, &VTOChannelDataAPI::sigTrySetBroadcastState, this, &VTOChannelDataAPI::setBroadcastState, queued);
-	connect(this, &VTOChannelDataAPI::sigTrySetRecordState, this, &VTOChannelDataAPI::setRecordState, queued);
+	// Unique: the request glue makes the same two connections.
+	const auto unique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+	connect(this, &VTOChannelDataAPI::sigTrySetBroadcastState, this, &VTOChannelDataAPI::setBroadcastState, unique);
+	connect(this, &VTOChannelDataAPI::sigTrySetRecordState, this, &VTOChannelDataAPI::setRecordState, unique);
 	connect(saveTimer, &QTimer::timeout, this, &VTOChannelDataAPI::saveData, queued);
 	connect(this, &VTOChannelDataAPI::channelAdded, this, &VTOChannelDataAPI::delaySave, queued);
 	connect(this, &VTOChannelDataAPI::channelAdded, this, &VTOChannelDataAPI::startUpdateScheduleList, queued);
