@@ -19,6 +19,7 @@
 
 #include <QDialogButtonBox>
 #include <QObject>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,15 @@ public:
 		VTOPlatformBase::onLiveEnded();
 	}
 	void note(const char *step) { journal().push_back(getChannelName().toStdString() + ":" + step); }
+	QVariantList &getScheduleList() override
+	{
+		scheduleThreads.push_back(QThread::currentThread());
+		return VTOPlatformBase::getScheduleList();
+	}
+	void fillScheduleList() override { scheduleList = schedule; }
+
+	QVariantList schedule;
+	std::vector<QThread *> scheduleThreads;
 
 	int type;
 	const std::map<std::string, Script> *scripts;

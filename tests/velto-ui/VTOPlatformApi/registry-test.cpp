@@ -3,6 +3,7 @@
 
 #include "live-fixture.hpp"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 
 namespace live_test {
@@ -202,6 +203,30 @@ TEST_F(LiveTest, TheMaximumLiveTimeNotifiesEveryPointAndEndsAtTheFullTime)
 	none.setupMaxLiveTimer(-1, {"5"});
 	EXPECT_FALSE(none.isMaxLiveTimerRunning());
 	VTOPlatformBase::setMinuteLengthMs(60000);
+}
+
+TEST_F(LiveTest, ScheduleListsAreGatheredOnTheMainThreadForTheStore)
+{
+	addChannel("{a}", "First", 1);
+	auto *platform = static_cast<FakePlatform *>(api->getExistedPlatformById("{a}"));
+	ASSERT_NE(platform, nullptr);
+	const qint64 start = QDateTime::currentSecsSinceEpoch() + 3600;
+	platform->schedule = {QVariantMap{{g_timeStamp, start}, {g_channelUUID, "{a}"}}};
+	bool updated = false;
+	auto done = QObject::connect(api, &VTOPlatformApi::allScheduleListUpdated, api, [&] { updated = true; });
+
+	// The store asks, from its own thread, and reads the result there.
+	ASSERT_TRUE(onStore([this] { store->startUpdateScheduleList(); }));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return updated; }, 5s));
+	ASSERT_TRUE(settle());
+	QObject::disconnect(done);
+	const QVariantList gathered = api->getAllScheduleList();
+	ASSERT_EQ(gathered.size(), 1);
+	EXPECT_EQ(gathered.first().toMap().value(g_timeStamp).toLongLong(), start);
+	EXPECT_FALSE(gathered.first().toMap().value(g_createTime).toString().isEmpty());
+	ASSERT_FALSE(platform->scheduleThreads.empty());
+	for (QThread *thread : platform->scheduleThreads)
+		EXPECT_EQ(thread, QThread::currentThread()) << "a platform was read off the main thread";
 }
 
 } // namespace
