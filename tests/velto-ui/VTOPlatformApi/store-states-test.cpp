@@ -56,6 +56,39 @@ TEST_F(LiveTest, LiveStatesFallBackWhereAStepCannotGoOn)
 	liveState(LiveReady);
 }
 
+TEST_F(LiveTest, AStreamThatCannotStartFailsAndARehearsalEndsAtRest)
+{
+	int failed = 0;
+	int liveTypes = 0;
+	const auto d = Qt::DirectConnection;
+	auto a = QObject::connect(
+		store, &VTOChannelDataAPI::startFailed, store, [&] { ++failed; }, d);
+	auto b = QObject::connect(
+		store, &VTOChannelDataAPI::liveTypeChanged, store, [&] { ++liveTypes; }, d);
+
+	// No main window to start the stream.
+	setChannelCommandsMainWindow(nullptr);
+	api->setLiveStatusForTesting(VTOPlatformApi::Prepared);
+	liveState(LiveCanBroadcast);
+	EXPECT_EQ(takeStates(), (Ints{2, 0}));
+	EXPECT_EQ(failed, 1);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 5s))
+		<< "the platform core follows the failed start";
+	setChannelCommandsMainWindow(window.get());
+
+	emit store->rehearsalBegin();
+	ASSERT_TRUE(settle());
+	EXPECT_TRUE(store->isRehearsal());
+	liveState(LiveBroadcasting);
+	liveState(LiveReady);
+	liveState(LiveBroadcasting);
+	liveState(LiveReady);
+	EXPECT_FALSE(store->isRehearsal());
+	EXPECT_EQ(liveTypes, 2) << "on at the rehearsal, off once at rest";
+	QObject::disconnect(a);
+	QObject::disconnect(b);
+}
+
 TEST_F(LiveTest, RecordingRunsItsStatesAndIsReadyBeforeItIsStopped)
 {
 	std::vector<std::string> heard;
