@@ -5,6 +5,7 @@
 
 #include "VTOOutputHandler.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/channels-store-glue.hpp"
 #include "locale.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -116,25 +117,9 @@ void OBSBasic::InitHotkeys()
 	obs_hotkey_set_callback_routing_func(route_hotkey, this);
 	hotkeysRouted = true;
 
-	// The store's requests start and stop the outputs through the main window.
-	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-	connect(store, &VTOChannelDataAPI::toStartBroadcast, this, &OBSBasic::StartStreaming);
-	connect(store, &VTOChannelDataAPI::toStopBroadcast, this, [this](DualOutputType which) {
-		if (which == DualOutputHorizontal || which == DualOutputVertical)
-			StopStreamingOutput(which);
-		else
-			StopStreaming();
-	});
-	connect(store, &VTOChannelDataAPI::toStartRecord, this, &OBSBasic::StartRecording);
-	connect(store, &VTOChannelDataAPI::toStopRecord, this, &OBSBasic::StopRecording);
-	connect(this, &OBSBasic::RecordingStarted, this, [store](bool) { store->setRecording(true); });
-	connect(this, &OBSBasic::RecordingStopped, this, [store] { store->setRecording(false); });
-	connect(this, &OBSBasic::OutputEventReceived, this, [store](const QString &event, const QVariantList &) {
-		if (event == QLatin1String("StreamingStart"))
-			store->setLiving(true);
-		else if (event == QLatin1String("StreamingStop"))
-			store->setLiving(false);
-	});
+	// The store's requests become its live and record states, which start
+	// and stop the outputs through this window.
+	vto_channels_store_connect_requests(this);
 }
 
 OBSDataArrayAutoRelease OBSBasic::LoadHotkeyBindings(const char *name)

@@ -4,14 +4,17 @@
 
 #include "outputs-fixture.hpp"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "obs-app.hpp"
 
+#include <harness/ffprobe.h>
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
 
 #include <QAction>
 #include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QSignalSpy>
 
@@ -80,6 +83,8 @@ protected:
 	void bind(const char *name, const char *key) { set("Hotkeys", name, binding(key).c_str()); }
 	void registerHotkeys()
 	{
+		// Start-up is over: the front-end events the store's states follow pass.
+		window->DeferSaveEnd();
 		window->ResetOutputs();
 		window->InitHotkeys();
 		window->CreateHotkeys();
@@ -179,7 +184,8 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F9, "VTOBasic.StartRecording"));
 	ASSERT_TRUE(waitFor("RecordingStart", 5s));
 	EXPECT_EQ(startRequests.count(), 1);
-	EXPECT_TRUE(VTOChannelDataAPI::instance()->isRecording());
+	// The store follows the recording by its front-end events.
+	EXPECT_TRUE(vto::test::waitUntil([] { return VTOChannelDataAPI::instance()->isRecording(); }, 5s));
 	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F9, "VTOBasic.StartRecording"));
 	EXPECT_EQ(startRequests.count(), 1) << "already recording";
 
@@ -201,7 +207,7 @@ TEST_F(HotkeysTest, RecordingHotkeysStartAndStopThroughTheChannelStore)
 	ASSERT_TRUE(waitForOutputFrames(file, framesAtUnpause + 3));
 	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F10, "VTOBasic.StopRecording"));
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
-	EXPECT_FALSE(VTOChannelDataAPI::instance()->isRecording());
+	EXPECT_TRUE(vto::test::waitUntil([] { return !VTOChannelDataAPI::instance()->isRecording(); }, 5s));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->RecordingActive(); }, 2s));
 }
 
@@ -211,10 +217,9 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 	registerHotkeys();
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	QSignalSpy requests(store, &VTOChannelDataAPI::toStartBroadcast);
-	// The requests are wired to the main window's own slots; the stream
-	// itself is not started here (its own tests do that).
-	EXPECT_TRUE(QObject::disconnect(store, &VTOChannelDataAPI::toStartBroadcast, window.get(),
-					&OBSBasic::StartStreaming));
+	// The requests become live states; the live itself is not started here
+	// (its own tests do that).
+	EXPECT_TRUE(QObject::disconnect(store, SIGNAL(toStartBroadcast()), window.get(), nullptr));
 
 	press(OBS_KEY_F11, false);
 	EXPECT_EQ(requests.count(), 0) << "a release starts nothing";
@@ -224,11 +229,6 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 	store->setLiving(true);
 	tap(OBS_KEY_F11);
 	EXPECT_EQ(requests.count(), 1) << "a broadcast is already being set up";
-
-	EXPECT_TRUE(
-		QObject::disconnect(store, &VTOChannelDataAPI::toStartRecord, window.get(), &OBSBasic::StartRecording));
-	EXPECT_TRUE(
-		QObject::disconnect(store, &VTOChannelDataAPI::toStopRecord, window.get(), &OBSBasic::StopRecording));
 }
 
 struct StreamStopCase {
@@ -262,19 +262,43 @@ TEST_P(StreamStopHotkeyTest, StopHotkeyEndsTheStreamAndTheRecordingFollowsTheSet
 	bind("VTOBasic.StopStreaming", "OBS_KEY_F12");
 	registerHotkeys();
 	watchReleases();
-	OBSServiceAutoRelease service = customService(server.url(), "hotkey");
-	window->SetService(service);
+	// The stream goes where the one selected custom RTMP channel points.
+	VTOPlatformApi *api = VTOPlatformApi::instance();
+	ASSERT_TRUE(api->initialize());
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	store->addChannelInfo(QVariantMap{{channel_data::g_channelUUID, "{rtmp}"},
+					  {channel_data::g_data_type, channel_data::RTMPType},
+					  {"channel_name", "Custom RTMP"},
+					  {channel_data::g_channelStatus, channel_data::Valid},
+					  {channel_data::g_channelUserStatus, channel_data::Enabled},
+					  {channel_data::g_channelRtmpUrl, server.url()},
+					  {channel_data::g_streamKey, "hotkey"}},
+			      false);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->isChannelInfoExists("{rtmp}"); }, 5s));
+	api->onActive("{rtmp}");
+	ASSERT_EQ(api->activePlatformCount(), 1);
 
 	ASSERT_NO_FATAL_FAILURE(tapAndLetGo(OBS_KEY_F11, "VTOBasic.StartStreaming"));
 	ASSERT_TRUE(waitFor("StreamingStart", 15s)) << window->eventNames().join(",").toStdString();
 	ASSERT_TRUE(waitFor("RecordingStart", 5s)) << "recording follows the stream";
-	ASSERT_TRUE(VTOChannelDataAPI::instance()->isLiving());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Living; }, 5s));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->isLiving(); }, 5s));
+	EXPECT_FALSE(api->isRelayLive()) << "one platform pushes directly";
 	obs_output_t *file = window->OutputHandler()->horizontalHandler()->fileOutput;
 
 	tap(OBS_KEY_F12);
 	ASSERT_TRUE(waitFor("StreamingStop", 15s)) << "the stream is still running";
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 5s));
-	EXPECT_FALSE(VTOChannelDataAPI::instance()->isLiving());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 5s));
+	EXPECT_TRUE(
+		vto::test::waitUntil([&] { return store->currentBroadcastState() == channel_data::LiveReady; }, 5s));
+	EXPECT_FALSE(store->isLiving());
+	const QString recording = server.recordingPath("hotkey");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo::exists(recording); }, 5s));
+	auto probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe);
+	ASSERT_NE(probe->firstOf("video"), nullptr);
+	EXPECT_EQ(probe->firstOf("video")->codec, "h264");
 
 	if (!GetParam().keepRecording) {
 		EXPECT_TRUE(waitFor("RecordingStop", 10s));

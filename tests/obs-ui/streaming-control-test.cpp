@@ -151,6 +151,31 @@ TEST_F(StreamingControlTest, StartAndUserStopReachPluginsInOrder)
 	EXPECT_TRUE(abortReports().isEmpty()) << "a clean stop is no abort";
 }
 
+TEST_F(StreamingControlTest, AStreamStartedWithoutAChannelKeepsStreaming)
+{
+	// As --startstreaming does: no channel is selected, no live is under way.
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	VTOPlatformApi *api = VTOPlatformApi::instance();
+	ASSERT_TRUE(api->initialize());
+	api->setLiveStatusForTesting(0);
+	ASSERT_EQ(api->activePlatformCount(), 0);
+	window->ResetOutputs();
+	useService(server.url(), "switch");
+
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	ASSERT_TRUE(waitForOutputFrames(handler->streamOutput, 2 * framesPerSecond()));
+	EXPECT_TRUE(window->StreamingActive());
+	EXPECT_FALSE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPING)) << "no live was there to end";
+	EXPECT_EQ(api->getLiveStatus(), 0);
+	EXPECT_TRUE(alerts.empty());
+
+	window->StopStreaming(true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+	EXPECT_EQ(api->getLiveStatus(), 0);
+}
+
 TEST_F(StreamingControlTest, StopWithoutArgumentsIsAUserStop)
 {
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
@@ -185,7 +210,7 @@ TEST_F(StreamingControlTest, SetupFailureAbortsWith9024AndShowsTheError)
 	const QJsonObject report = abortReports().first();
 	EXPECT_FALSE(report.value("isSuccess").toBool());
 	EXPECT_EQ(report.value("failReason").toString(), "live abort because start setup push streaming failed");
-	EXPECT_EQ(VTOPlatformApi::instance()->getLiveStatus(), 8);
+	EXPECT_EQ(VTOPlatformApi::instance()->getLiveStatus(), 0) << "the live was ended";
 	EXPECT_EQ(window->GetMarkedState(0), 0);
 	EXPECT_EQ(stopped.count(), 1);
 	ASSERT_EQ(alerts.size(), 1u);
@@ -314,7 +339,7 @@ TEST_F(StreamingControlTest, AStartWaitsUntilTheEarlierStreamOutputIsDestroyed)
 	window->StartStreaming();
 	EXPECT_EQ(preparing.count(), 0);
 	EXPECT_TRUE(alerts.empty()) << "refused without a box";
-	EXPECT_EQ(VTOPlatformApi::instance()->getLiveStatus(), 8) << "the live is given up";
+	EXPECT_EQ(VTOPlatformApi::instance()->getLiveStatus(), 0) << "the live is given up and ended";
 	EXPECT_EQ(window->GetMarkedState(0), 1) << "refused before the start is marked";
 
 	obs_output_t *gone = earlier.Get();

@@ -147,14 +147,3 @@ void VTOPlatformApi::sendRecordAnalog(bool isSuccess, const QString &failReason,
 {
 	send_outcome(false, isSuccess, failReason, failCode);
 }
-
-void VTOPlatformApi::onLiveEnded()
-{
-	liveStatus = 8;
-	// With no active platform the end step follows at once.
-	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
-	velto->setLiveSeq(false, 0);
-	velto->setLiveSeq(true, 0);
-	log_info(false, k_module, __FILE__, __LINE__, "live ended, status %d", liveStatus);
-	emit liveEnded();
-}

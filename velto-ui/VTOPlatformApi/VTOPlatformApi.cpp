@@ -1,12 +1,99 @@
+// The platform registry: one platform object per channel, made by a
+// factory keyed by service type, switched on and off with its channel, and
+// the lookups the rest of the studio asks.
+
 #include "VTOPlatformApi.h"
 
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "main/VTOOutputHandler.h"
+#include "main/platform-viewer-count.hpp"
+#include "rtmp/VTOPlatformRtmp.h"
+
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/ChannelDefines.h>
 
 #include <QCoreApplication>
+#include <QMutexLocker>
+#include <QThread>
 
 #include <algorithm>
 
-VTOPlatformApi::VTOPlatformApi() : QObject(nullptr) {}
+using namespace channel_data;
+
+namespace {
+
+constexpr const char *k_module = "PlatformService";
+constexpr int k_schedule_debounce_ms = 200;
+constexpr int k_schedule_guard_ms = 15000;
+const QString k_schedule_task = QStringLiteral("updateScheduleListTask");
+
+// The services of other areas until their own classes land: each answers
+// every step at once, as the base does.
+// TODO(platform services): Twitch, YouTube, Facebook, TORVU TV, GAVO, afreecaTV, the shopping, ZIBBO and
+// cloud B2B classes with their live-info dialogs and REST set-up.
+class VTOPlatformService : public VTOPlatformBase {
+public:
+	explicit VTOPlatformService(int type) : type(type) {}
+	int getServiceType() const override { return type; }
+
+private:
+	int type;
+};
+
+QByteArray utf8(const QString &text)
+{
+	return text.toUtf8();
+}
+
+QString record_name(const QVariantMap &record)
+{
+	return record.value(QStringLiteral("channel_name")).toString();
+}
+
+int record_type(const QVariantMap &record)
+{
+	return record.value(g_data_type, int(NoType)).toInt();
+}
+
+bool record_exclusive(const QVariantMap &record)
+{
+	if (record.isEmpty())
+		return false;
+	QString name = record.value(QStringLiteral("fix_platform_name")).toString().trimmed();
+	if (name.isEmpty())
+		name = record_name(record).trimmed();
+	return !name.isEmpty() && g_exclusivePlatform.contains(name);
+}
+
+} // namespace
+
+VTOPlatformApi::VTOPlatformApi() : QObject(nullptr)
+{
+	qRegisterMetaType<VTOPlatformList>("std::list<VTOPlatformBase*>");
+	if (QCoreApplication *app = QCoreApplication::instance())
+		moveToThread(app->thread());
+	mqttTimer.moveToThread(thread());
+	mqttTimer.setInterval(30000);
+	mqttTimer.setSingleShot(true);
+	log_info(false, k_module, __FILE__, __LINE__, "%p %s", static_cast<void *>(this),
+		 "VTOPlatformApi::VTOPlatformApi");
+}
+
+VTOPlatformApi::~VTOPlatformApi()
+{
+	log_info(false, k_module, __FILE__, __LINE__, "%p %s", static_cast<void *>(this),
+		 "VTOPlatformApi::~VTOPlatformApi");
+	if (initialized)
+		obs_frontend_remove_event_callback(&VTOPlatformApi::onFrontendEvent, this);
+	QMutexLocker locker(&listMutex);
+	for (VTOPlatformBase *platform : platformList)
+		delete platform;
+	platformList.clear();
+	stopMqtt(DualOutputBoth);
+	delete generalMaxLiveHolder;
+}
 
 VTOPlatformApi *VTOPlatformApi::instance()
 {
@@ -15,49 +102,654 @@ VTOPlatformApi *VTOPlatformApi::instance()
 	return api;
 }
 
-bool VTOPlatformApi::isPlatformActiveByType(int) const
+bool VTOPlatformApi::initialize()
 {
+	if (initialized)
+		return true;
+	initialized = true;
+	obs_frontend_add_event_callback(&VTOPlatformApi::onFrontendEvent, this);
+
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const auto queued = Qt::QueuedConnection;
+	connect(
+		store, &VTOChannelDataAPI::channelActiveChanged, this,
+		[this](const QString &uuid, bool enable) {
+			if (enable)
+				onActive(uuid);
+			else
+				onInactive(uuid);
+			updatePlatformViewerCount();
+			emit platformActiveDone();
+		},
+		queued);
+	connect(store, &VTOChannelDataAPI::channelAdded, this, &VTOPlatformApi::onAddChannel, queued);
+	connect(store, &VTOChannelDataAPI::channelModified, this, &VTOPlatformApi::onUpdateChannel, queued);
+	connect(store, &VTOChannelDataAPI::channelRemoved, this, &VTOPlatformApi::onRemoveChannel, queued);
+	connect(
+		store, &VTOChannelDataAPI::channelCreateError, this,
+		[this](const QString &uuid) { onRemoveChannel(uuid, {}); }, queued);
+	connect(store, &VTOChannelDataAPI::sigOperationChannelDone, this, &VTOPlatformApi::onAllChannelRefreshDone,
+		queued);
+	connect(store, &VTOChannelDataAPI::sigAllClear, this, &VTOPlatformApi::onClearChannel, queued);
+	connect(
+		store, &VTOChannelDataAPI::broadcastGo, this,
+		[this] {
+			emit enterLivePrepareState(true);
+			onPrepareLive();
+		},
+		queued);
+	connect(store, &VTOChannelDataAPI::stopBroadcastGo, this, &VTOPlatformApi::onPrepareFinish, queued);
+	connect(
+		store, &VTOChannelDataAPI::startFailed, this, [this] { setLiveStatus(Normal); }, queued);
+	connect(&mqttTimer, &QTimer::timeout, this, [] {
+		// TODO(VTOPlatformApi MQTT): the MQTT time-out toast.
+		log_info(false, k_module, __FILE__, __LINE__, "mqtt time-out toast requested; not available yet");
+	});
+	connect(this, &VTOPlatformApi::livePrepared, this, [this](bool value) {
+		if (!value)
+			emit enterLivePrepareState(false);
+	});
+	connect(this, &VTOPlatformApi::liveStarted, this, [this](bool) { emit enterLivePrepareState(false); });
+	store->connectPlatformSignals(this);
+	return true;
+}
+
+// ---- Factory ----------------------------------------------------------------------
+
+void VTOPlatformApi::setPlatformFactory(Factory value)
+{
+	factory = std::move(value);
+}
+
+VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
+{
+	VTOPlatformBase *platform = nullptr;
+	if (factory) {
+		platform = factory(serviceType);
+	} else {
+		switch (serviceType) {
+		case 0:
+			platform = new VTOPlatformRtmp;
+			break;
+		case 1:
+		case 2:
+		case 3:
+		case 5:
+		case 6:
+		case 7:
+		case 8:
+		case 10:
+		case 11:
+			platform = new VTOPlatformService(serviceType);
+			break;
+		default:
+			break;
+		}
+	}
+	if (!platform) {
+		log_error(false, k_module, __FILE__, __LINE__, "buildPlatform .null %d", serviceType);
+		return nullptr;
+	}
+	platform->moveToThread(thread());
+	QMutexLocker locker(&listMutex);
+	platformList.push_back(platform);
+	log_info(false, k_module, __FILE__, __LINE__, "PlatformAPI current build platformList count is %d",
+		 int(platformList.size()));
+	return platform;
+}
+
+int VTOPlatformApi::getPlatformType(const QVariantMap &info)
+{
+	if (info.isEmpty()) {
+		log_error(false, k_module, __FILE__, __LINE__, "PlatformAPI get platform type failed, info is empty");
+		return 0;
+	}
+	const int dataType = record_type(info);
+	const QString name = info.value(QStringLiteral("fix_platform_name")).toString();
+	if (dataType == ChannelType) {
+		for (int type = 1; type <= 11; ++type)
+			if (name == platform_display_name(type))
+				return type;
+	} else if (dataType >= RTMPType) {
+		return 0;
+	}
+	log_error(false, k_module, __FILE__, __LINE__, "PlatformAPI get platform type failed, data type %d, name %s",
+		  dataType, utf8(name).constData());
+	return 0;
+}
+
+bool VTOPlatformApi::isValidChannel(const QVariantMap &info)
+{
+	if (info.isEmpty())
+		return false;
+	const int dataType = record_type(info);
+	if (dataType == ChannelType || dataType >= RTMPType)
+		return true;
+	log_info(false, k_module, __FILE__, __LINE__, "isValidChannel : false %d %s", dataType,
+		 utf8(record_name(info)).constData());
 	return false;
 }
 
-VTOPlatformList VTOPlatformApi::getExistedPlatformsByType(int) const
+VTOPlatformBase *VTOPlatformApi::getPlatformById(const QString &channelUUID, const QVariantMap &info)
 {
-	// TODO(VTOPlatformApi): list the channel store's platforms of the type once they exist.
-	return {};
+	const int type = info.isEmpty() ? 0 : getPlatformType(info);
+	VTOPlatformBase *platform = getExistedPlatformById(channelUUID);
+	if (platform) {
+		if (!info.isEmpty()) {
+			platform->setChannelInfo(info);
+			platform->onChannelInfoUpdated();
+		}
+		return platform;
+	}
+	if (!info.isEmpty()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "PlatformAPI build platform success, channel type is %d , channel uuid is %s",
+			 record_type(info), utf8(channelUUID).constData());
+		platform = buildPlatform(type);
+		if (platform) {
+			platform->setChannelInfo(info);
+			platform->onChannelInfoUpdated();
+		}
+	}
+	if (!platform)
+		log_warn(false, k_module, __FILE__, __LINE__, "getPlatformById .null: %s",
+			 utf8(channelUUID).constData());
+	return platform;
+}
+
+// ---- Lookups ------------------------------------------------------------------------
+
+VTOPlatformList VTOPlatformApi::getAllPlatforms() const
+{
+	QMutexLocker locker(&listMutex);
+	return platformList;
+}
+
+VTOPlatformList VTOPlatformApi::getActivePlatforms() const
+{
+	QMutexLocker locker(&listMutex);
+	if (testLists) {
+		VTOPlatformList all = testHorizontal;
+		all.insert(all.end(), testVertical.begin(), testVertical.end());
+		return all;
+	}
+	VTOPlatformList active;
+	for (VTOPlatformBase *platform : platformList)
+		if (platform->isActive)
+			active.push_back(platform);
+	return active;
+}
+
+VTOPlatformList VTOPlatformApi::getActivePlatformsOfHorizontal() const
+{
+	QMutexLocker locker(&listMutex);
+	if (testLists)
+		return testHorizontal;
+	const bool dual = vto_is_dual_output_on();
+	VTOPlatformList list;
+	for (VTOPlatformBase *platform : platformList)
+		if (platform->isActive && (!dual || isHorizontalPlatform(platform)))
+			list.push_back(platform);
+	return list;
+}
+
+VTOPlatformList VTOPlatformApi::getActivePlatformsOfVertical() const
+{
+	QMutexLocker locker(&listMutex);
+	if (testLists)
+		return testVertical;
+	VTOPlatformList list;
+	for (VTOPlatformBase *platform : platformList)
+		if (platform->isActive && isVerticalPlatform(platform))
+			list.push_back(platform);
+	return list;
+}
+
+VTOPlatformBase *VTOPlatformApi::getExistedPlatformById(const QString &channelUUID) const
+{
+	QMutexLocker locker(&listMutex);
+	for (VTOPlatformBase *platform : platformList)
+		if (platform->getChannelUUID() == channelUUID)
+			return platform;
+	return nullptr;
+}
+
+VTOPlatformBase *VTOPlatformApi::getExistedPlatformByType(int serviceType) const
+{
+	return getFirstPlatformOfType(serviceType, false);
+}
+
+VTOPlatformList VTOPlatformApi::getExistedPlatformsByType(int serviceType) const
+{
+	QMutexLocker locker(&listMutex);
+	VTOPlatformList list;
+	for (VTOPlatformBase *platform : platformList)
+		if (platform->getServiceType() == serviceType)
+			list.push_back(platform);
+	return list;
+}
+
+VTOPlatformBase *VTOPlatformApi::getActivePlatformByType(int serviceType) const
+{
+	VTOPlatformBase *last = nullptr;
+	for (VTOPlatformBase *platform : getActivePlatforms())
+		if (platform->getServiceType() == serviceType)
+			last = platform;
+	return last;
+}
+
+VTOPlatformBase *VTOPlatformApi::getExistedPlatformByCode(const QString &text) const
+{
+	QMutexLocker locker(&listMutex);
+	for (VTOPlatformBase *platform : platformList)
+		if (text.contains(platform_code(platform->getServiceType()), Qt::CaseInsensitive))
+			return platform;
+	return nullptr;
+}
+
+VTOPlatformBase *VTOPlatformApi::getActivePlatformByCode(const QString &text) const
+{
+	for (VTOPlatformBase *platform : getActivePlatforms())
+		if (text.contains(platform_code(platform->getServiceType()), Qt::CaseInsensitive))
+			return platform;
+	return nullptr;
+}
+
+VTOPlatformBase *VTOPlatformApi::getPlatformBySimulcastSeq(int seq) const
+{
+	QMutexLocker locker(&listMutex);
+	for (VTOPlatformBase *platform : platformList)
+		if (platform->simulcastSeq == seq)
+			return platform;
+	return nullptr;
+}
+
+bool VTOPlatformApi::isPlatformActiveByType(int serviceType) const
+{
+	return getActivePlatformByType(serviceType) != nullptr;
+}
+
+bool VTOPlatformApi::isPlatformExistByType(int serviceType) const
+{
+	return getExistedPlatformByType(serviceType) != nullptr;
+}
+
+bool VTOPlatformApi::isHorizontalPlatform(const VTOPlatformBase *platform)
+{
+	return platform && platform->getDualOutput() == HorizontalOutput;
+}
+
+bool VTOPlatformApi::isVerticalPlatform(const VTOPlatformBase *platform)
+{
+	return platform && platform->getDualOutput() == VerticalOutput;
+}
+
+QString VTOPlatformApi::getStreamPushUrl(const VTOPlatformBase *platform)
+{
+	if (!platform)
+		return {};
+	return QString::fromStdString(platform->streamServer + "/" + platform->streamKey);
+}
+
+VTOPlatformBase *VTOPlatformApi::getFirstPlatformOfType(int serviceType, bool activeOnly) const
+{
+	VTOPlatformBase *first = nullptr;
+	{
+		QMutexLocker locker(&listMutex);
+		for (VTOPlatformBase *platform : platformList)
+			if (platform->getServiceType() == serviceType) {
+				first = platform;
+				break;
+			}
+	}
+	return first && (!activeOnly || first->isActive) ? first : nullptr;
+}
+
+VTOPlatformBase *VTOPlatformApi::getActivePlatformTorvuTV() const
+{
+	for (VTOPlatformBase *platform : getActivePlatforms())
+		if (platform->getServiceType() == 5)
+			return platform;
+	return nullptr;
+}
+
+VTOPlatformBase *VTOPlatformApi::getActivePlatformZRB2B() const
+{
+	for (VTOPlatformBase *platform : getActivePlatforms())
+		if (platform->getServiceType() == 11)
+			return platform;
+	return nullptr;
+}
+
+void VTOPlatformApi::setActivePlatformsForTesting(VTOPlatformList horizontal, VTOPlatformList vertical)
+{
+	QMutexLocker locker(&listMutex);
+	testLists = !horizontal.empty() || !vertical.empty();
+	testHorizontal = std::move(horizontal);
+	testVertical = std::move(vertical);
+	failedPlatforms.clear();
 }
 
 void VTOPlatformApi::addFailedPlatform(const VTOPlatformList &platforms)
 {
-	// No platform has a back-end live to end yet: they are only kept.
+	// TODO(VTOPlatformVelto): end the platforms' back-end lives; until then they are only kept.
 	for (VTOPlatformBase *platform : platforms)
 		if (platform &&
 		    std::find(failedPlatforms.begin(), failedPlatforms.end(), platform) == failedPlatforms.end())
 			failedPlatforms.push_back(platform);
 }
 
-VTOPlatformList VTOPlatformApi::getActivePlatforms() const
+void VTOPlatformApi::addFailedStart(const QString &message, const VTOPlatformList &platforms)
 {
-	VTOPlatformList all = activeHorizontal;
-	all.insert(all.end(), activeVertical.begin(), activeVertical.end());
-	return all;
+	failedStarts.push_back({message, platforms});
 }
 
-void VTOPlatformApi::setActivePlatformsForTesting(VTOPlatformList horizontal, VTOPlatformList vertical)
+void VTOPlatformApi::setOutputCounter(OutputCounter counter)
 {
-	activeHorizontal = std::move(horizontal);
-	activeVertical = std::move(vertical);
-	failedPlatforms.clear();
+	outputCounter = std::move(counter);
 }
 
-void VTOPlatformApi::updateAllScheduleList()
+void VTOPlatformApi::changeOutputCount(int delta)
 {
-	// No platform has a list yet: the update is over at once.
-	QMetaObject::invokeMethod(this, &VTOPlatformApi::allScheduleListUpdated, Qt::QueuedConnection);
+	if (outputCounter) {
+		outputCounter(delta);
+		return;
+	}
+	VTOBasic::withInstance([delta](VTOBasic &window) { window.changeOutputCount(delta); });
+}
+
+bool VTOPlatformApi::isExclusive(const VTOPlatformBase *platform, const QVariantMap &record) const
+{
+	return record_exclusive(record) ||
+	       VTOChannelDataAPI::instance()->isExclusiveChannel(platform->getChannelUUID());
+}
+
+// ---- Channel events -------------------------------------------------------------------
+
+namespace {
+
+// The record of a channel event, or empty after logging why it cannot be used.
+QVariantMap usable_record(const QString &uuid, const char *what)
+{
+	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(uuid);
+	if (record.isEmpty()) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "PlatformAPI %s channel get channel info is empty, channel uuid is %s", what,
+			  utf8(uuid).constData());
+		return {};
+	}
+	if (!VTOPlatformApi::isValidChannel(record)) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "PlatformAPI %s channel get channel info is invalid, channel type is %d, channel name is %s, "
+			  "channel uuid is %s",
+			  what, record_type(record), utf8(record_name(record)).constData(), utf8(uuid).constData());
+		return {};
+	}
+	return record;
+}
+
+void log_success(const char *what, const QVariantMap &record, const QString &uuid)
+{
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "PlatformAPI %s platform success, channel type is %d, channel name is %s , channel uuid is %s", what,
+		 record_type(record), utf8(record_name(record)).constData(), utf8(uuid).constData());
+}
+
+} // namespace
+
+void VTOPlatformApi::onActive(const QString &which)
+{
+	const QVariantMap record = usable_record(which, "active");
+	if (record.isEmpty())
+		return;
+	log_success("active", record, which);
+	VTOPlatformBase *platform = getPlatformById(which, record);
+	if (platform && !platform->isActive)
+		platform->onActive();
+}
+
+void VTOPlatformApi::onInactive(const QString &which)
+{
+	const QVariantMap record = usable_record(which, "inactive");
+	if (record.isEmpty())
+		return;
+	log_success("inactive", record, which);
+	VTOPlatformBase *platform = getPlatformById(which, record);
+	if (platform && platform->isActive)
+		platform->onInactive();
+}
+
+void VTOPlatformApi::onAddChannel(const QString &channelUUID)
+{
+	const QVariantMap record = usable_record(channelUUID, "add");
+	if (record.isEmpty())
+		return;
+	log_success("add", record, channelUUID);
+	getPlatformById(channelUUID, record);
+}
+
+void VTOPlatformApi::onUpdateChannel(const QString &which)
+{
+	const QVariantMap record = usable_record(which, "update");
+	if (record.isEmpty())
+		return;
+	VTOPlatformBase *platform = getPlatformById(which, record);
+	if (platform && platform->isActive) {
+		platform->setChannelInfo(record);
+		platform->onChannelInfoUpdated();
+	}
+}
+
+void VTOPlatformApi::dropPlatform(VTOPlatformBase *platform)
+{
+	// Only an active exclusive channel raised the count, so only it lowers it, once.
+	if (platform->isActive) {
+		platform->isActive = false;
+		platform->deactivateCallback(true);
+	}
+	QMutexLocker locker(&listMutex);
+	platformList.remove(platform);
+	failedPlatforms.remove(platform);
+	testHorizontal.remove(platform);
+	testVertical.remove(platform);
+	delete platform;
+}
+
+void VTOPlatformApi::onRemoveChannel(const QString &channelUUID, const QVariantMap &unDeletedChannelData)
+{
+	if (VTOPlatformBase *platform = getExistedPlatformById(channelUUID)) {
+		if (platform->isActive && isExclusive(platform, unDeletedChannelData))
+			changeOutputCount(-1);
+		const QVariantMap &info = platform->syncChannelInfo();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "PlatformAPI remove platform success, channel type is %d, channel name is %s , channel uuid "
+			 "is %s",
+			 record_type(info), utf8(record_name(info)).constData(), utf8(channelUUID).constData());
+		emit channelRemoved(info);
+		dropPlatform(platform);
+		log_info(false, k_module, __FILE__, __LINE__, "PlatformAPI current remove platformList count is %d",
+			 int(getAllPlatforms().size()));
+	}
+	updatePlatformViewerCount();
+}
+
+void VTOPlatformApi::onClearChannel()
+{
+	QMutexLocker locker(&listMutex);
+	const VTOPlatformList all = platformList;
+	for (VTOPlatformBase *platform : all) {
+		if (platform->isActive && isExclusive(platform, platform->getChannelInfo()))
+			changeOutputCount(-1);
+		dropPlatform(platform);
+	}
+	platformList.clear();
+}
+
+void VTOPlatformApi::onAllChannelRefreshDone()
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	for (VTOPlatformBase *platform : getAllPlatforms()) {
+		const QString uuid = platform->getChannelUUID();
+		if (store->isChannelInfoExists(uuid))
+			continue;
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "PlatformAPI remove invalid platform pointer, channel uuid is %s", utf8(uuid).constData());
+		{
+			QMutexLocker locker(&listMutex);
+			platformList.remove(platform);
+		}
+		// A vanished channel's platform leaves the live first; the object
+		// goes once no live can still reach it.
+		if (platform->isActive) {
+			if (isExclusive(platform, platform->getChannelInfo()))
+				changeOutputCount(-1);
+			platform->isActive = false;
+			platform->deactivateCallback(true);
+		}
+		if (liveStatus == Normal) {
+			platform->deleteLater();
+		} else {
+			connect(this, &VTOPlatformApi::liveEndedForUi, platform, &QObject::deleteLater);
+			connect(this, &VTOPlatformApi::livePrepared, platform, [platform](bool ok) {
+				if (!ok)
+					platform->deleteLater();
+			});
+		}
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "PlatformAPI all channel refresh done,  platformList count is %d",
+		 int(getAllPlatforms().size()));
+	updatePlatformViewerCount();
 }
 
 void VTOPlatformApi::doChannelInitialized()
 {
-	// TODO(VTOPlatformApi): the platforms are made from the initialised channels.
-	log_info(false, "PlatformService", __FILE__, __LINE__,
-		 "channel initialisation reached the platforms; not available yet");
+	const QMap<QString, QVariantMap> selected = VTOChannelDataAPI::instance()->getCurrentSelectedChannels(NoType);
+	for (auto it = selected.cbegin(); it != selected.cend(); ++it) {
+		const QString uuid = it.value().value(g_channelUUID, it.key()).toString();
+		if (isValidChannel(it.value()))
+			onActive(uuid);
+		else
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "doChannelInitialized .InvalidChannels: type=%d, name=%s, uuid=%s",
+				 record_type(it.value()), utf8(record_name(it.value())).constData(),
+				 utf8(uuid).constData());
+	}
+}
+
+// ---- Schedules -------------------------------------------------------------------------
+
+void VTOPlatformApi::updateAllScheduleList()
+{
+	// May be asked from the store's thread: the refresh itself runs here.
+	QMetaObject::invokeMethod(
+		this,
+		[this] {
+			if (taskCounters.value(k_schedule_task) > 0)
+				return;
+			if (!scheduleDebounce) {
+				scheduleDebounce = new QTimer(this);
+				scheduleDebounce->setSingleShot(true);
+				scheduleDebounce->setInterval(k_schedule_debounce_ms);
+				connect(scheduleDebounce, &QTimer::timeout, this, &VTOPlatformApi::runScheduleRefresh,
+					Qt::QueuedConnection);
+			}
+			scheduleDebounce->start();
+		},
+		Qt::QueuedConnection);
+}
+
+void VTOPlatformApi::runScheduleRefresh()
+{
+	if (!scheduleGuard) {
+		scheduleGuard = new QTimer(this);
+		scheduleGuard->setSingleShot(true);
+		scheduleGuard->setInterval(k_schedule_guard_ms);
+		connect(scheduleGuard, &QTimer::timeout, this, [this] {
+			if (taskCounters.value(k_schedule_task) > 0) {
+				log_info(false, k_module, __FILE__, __LINE__,
+					 "force finished update schedule list for time out");
+				taskCounters.remove(k_schedule_task);
+				finishScheduleRefresh();
+			}
+		});
+	}
+	scheduleGuard->start();
+	const VTOPlatformList all = getAllPlatforms();
+	if (all.empty()) {
+		finishScheduleRefresh();
+		return;
+	}
+	taskCounters[k_schedule_task] = int(all.size());
+	for (VTOPlatformBase *platform : all) {
+		connect(platform, &VTOPlatformBase::scheduleListUpdateFinished, this,
+			&VTOPlatformApi::onUpdateScheduleListFinished,
+			Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
+		platform->refreshScheduleList();
+	}
+}
+
+void VTOPlatformApi::onUpdateScheduleListFinished()
+{
+	if (!qobject_cast<VTOPlatformBase *>(sender()))
+		return;
+	if (--taskCounters[k_schedule_task] <= 0) {
+		taskCounters.remove(k_schedule_task);
+		finishScheduleRefresh();
+	}
+}
+
+void VTOPlatformApi::finishScheduleRefresh()
+{
+	// The store reads the lists from its own thread: it gets copies made
+	// here, never the platforms themselves.
+	QVariantList list;
+	QVariantList selections;
+	for (VTOPlatformBase *platform : getAllPlatforms()) {
+		if (!platform->isChannelValid())
+			continue;
+		list.append(platform->getScheduleList());
+		if (!platform->getScheduleSelection().isEmpty())
+			selections.append(QVariant(platform->getScheduleSelection()));
+	}
+	{
+		QMutexLocker locker(&scheduleMutex);
+		scheduleCopies = list;
+		scheduleSelectionCopies = selections;
+	}
+	emit allScheduleListUpdated();
+}
+
+QVariantList VTOPlatformApi::getAllScheduleList() const
+{
+	QMutexLocker locker(&scheduleMutex);
+	return scheduleCopies;
+}
+
+QVariantList VTOPlatformApi::getAllScheduleSelections() const
+{
+	QMutexLocker locker(&scheduleMutex);
+	return scheduleSelectionCopies;
+}
+
+// ---- Helpers --------------------------------------------------------------------------------
+
+QString VTOPlatformApi::getLiveControlTypeText(int type)
+{
+	switch (type) {
+	case 0:
+		return QStringLiteral("Velto");
+	case 1:
+		return QStringLiteral("remoteControl");
+	case 2:
+		return QStringLiteral("outputTimer");
+	case 3:
+		return QStringLiteral("streamDeck");
+	default:
+		return QStringLiteral("unknown");
+	}
+}
+
+bool VTOPlatformApi::isEnhancedRtmpCodec(const QString &codec)
+{
+	return codec == QLatin1String("av1") || codec == QLatin1String("hevc");
 }

@@ -1,45 +1,144 @@
 #pragma once
-// The platform core: going live, the back-end session, messaging and policy
-// sync hang off this object.
+// The platform core: one platform object per channel of the channel store,
+// the live status from the go-live click to the end page, and the chains
+// that take every active platform through prepare, start, finish, stop and
+// end. Lives on the main thread; the store reaches it by queued signals.
 
 #include "VTOPlatformBase.h"
 
 #include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QRecursiveMutex>
 #include <QString>
+#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <obs-frontend-api.h>
 #include <obs.h>
 
+#include <functional>
 #include <string>
+
+// 0 horizontal, 1 vertical, 2 both (main/VTOOutputHandler.h).
+enum DualOutputType : int;
 
 class VTOPlatformApi : public QObject {
 	Q_OBJECT
 public:
-	// Made on first use, on the calling thread.
-	static VTOPlatformApi *instance();
+	enum LiveStatus : int {
+		Normal = 0,
+		PrepareLive,
+		Prepared,
+		LiveStarted,
+		Living,
+		PrepareFinish,
+		ToStop,
+		LiveStopped,
+		LiveEnded,
+	};
 
-	// ---- Live status and active platforms ----
-	// No platform objects exist yet: nothing is active, and the status
-	// stays where the stream set-up leaves it.
+	// Made on first use, on the main thread.
+	static VTOPlatformApi *instance();
+	~VTOPlatformApi() override;
+
+	// Connects the channel store and the front-end events; once, from the
+	// main window's start-up work.
+	bool initialize();
+
+	// ---- Factory ----
+	using Factory = std::function<VTOPlatformBase *(int serviceType)>;
+	// Tests build their own platforms; an empty factory restores ours.
+	void setPlatformFactory(Factory factory);
+	VTOPlatformBase *buildPlatform(int serviceType);
+	static int getPlatformType(const QVariantMap &info);
+	static bool isValidChannel(const QVariantMap &info);
+	VTOPlatformBase *getPlatformById(const QString &channelUUID, const QVariantMap &info);
+
+	// ---- Lookups ----
 	int getLiveStatus() const { return liveStatus; }
 	void setLiveStatusForTesting(int status) { liveStatus = status; }
-	int activePlatformCount() const { return 0; }
-	bool isPlatformActiveByType(int serviceType) const;
-	// The platform objects of a service type, active or not.
-	VTOPlatformList getExistedPlatformsByType(int serviceType) const;
-	// The active platforms of all outputs, of the horizontal one (all of
-	// them while dual output is off) and of the vertical one.
+	bool isLiving() const { return liveStatus >= LiveStarted && liveStatus <= LiveStopped; }
+	int activePlatformCount() const { return int(getActivePlatforms().size()); }
+	VTOPlatformList getAllPlatforms() const;
 	VTOPlatformList getActivePlatforms() const;
-	VTOPlatformList getActivePlatformsOfHorizontal() const { return activeHorizontal; }
-	VTOPlatformList getActivePlatformsOfVertical() const { return activeVertical; }
-	// TODO(VTOPlatformApi): platforms come from the channel store's
-	// selection; until then none is active unless a test sets them.
+	VTOPlatformList getActivePlatformsOfHorizontal() const;
+	VTOPlatformList getActivePlatformsOfVertical() const;
+	VTOPlatformBase *getExistedPlatformById(const QString &channelUUID) const;
+	VTOPlatformBase *getExistedPlatformByType(int serviceType) const;
+	VTOPlatformList getExistedPlatformsByType(int serviceType) const;
+	VTOPlatformBase *getActivePlatformByType(int serviceType) const;
+	VTOPlatformBase *getExistedPlatformByCode(const QString &text) const;
+	VTOPlatformBase *getActivePlatformByCode(const QString &text) const;
+	VTOPlatformBase *getPlatformBySimulcastSeq(int seq) const;
+	bool isPlatformActiveByType(int serviceType) const;
+	bool isPlatformExistByType(int serviceType) const;
+	static bool isHorizontalPlatform(const VTOPlatformBase *platform);
+	static bool isVerticalPlatform(const VTOPlatformBase *platform);
+	static QString getStreamPushUrl(const VTOPlatformBase *platform);
+	// The first platform of the type, or it only while active; the two
+	// services with several channels search past switched-off ones.
+	VTOPlatformBase *getFirstPlatformOfType(int serviceType, bool activeOnly) const;
+	VTOPlatformBase *getActivePlatformTorvuTV() const;
+	VTOPlatformBase *getActivePlatformZRB2B() const;
+	const std::list<QString> &getLiveChannelUuids() const { return liveChannelUuids; }
+	// While set, the active lookups answer these lists (output tests without channels).
 	void setActivePlatformsForTesting(VTOPlatformList horizontal, VTOPlatformList vertical);
 	// Ends the platforms' back-end lives and keeps them as failed.
 	void addFailedPlatform(const VTOPlatformList &platforms);
 	const VTOPlatformList &getFailedPlatforms() const { return failedPlatforms; }
+	// Partial start failures the back end reported: a message and its platforms.
+	void addFailedStart(const QString &message, const VTOPlatformList &platforms);
+
+	bool isRelayLive() const { return relayLive; }
+	int getApiPreparedResult() const { return apiPreparedResult; }
+	int getApiStartedResult() const { return apiStartedResult; }
+	QString getLiveEndReason() const { return liveEndReason; }
+	int getLiveEndReasonKind() const { return liveEndReasonKind; }
+	void setLiveEndReason(const QString &text, int kind);
+	bool isRecordingActive() const { return recordingActive; }
+	bool isStopForExit() const { return stoppingForExit; }
+	bool isLivingAndRecording() const { return isLiving() && recordingActive; }
+
+	// The main window's output count; tests count on a fake one.
+	using OutputCounter = std::function<void(int delta)>;
+	void setOutputCounter(OutputCounter counter);
+	void changeOutputCount(int delta);
+
+	// ---- The live status machine ----
+	void setLiveStatus(int status);
+	void prepareLiveCallback(bool value);
+	void onLiveStarted();
+	void onAlLiveStarted(bool value);
+	void checkAllPlatformsLiveStarted();
+	void prepareFinishCallback();
+	void onLiveStopped();
+	void liveStoppedCallback();
+	// Also the give-up of a failed stream start: with no platform active
+	// and no live under way it only logs.
+	void onLiveEnded();
+	void liveEndedCallback();
+	void sortPlatforms();
+	void applyStreamUrlOverride();
+	void startGeneralMaxLiveTimer();
+	void stopGeneralMaxLiveTimer();
+	void onRecordStarted();
+	void onRecordStopped();
+	void onReplayBufferStarted();
+	void onReplayBufferStopped();
+	void onVirtualCamStarted();
+	void onVirtualCamStopped();
+	static void onFrontendEvent(enum obs_frontend_event event, void *registry);
+	// The per-live members of every active platform, from zero.
+	void resetPlatformsForLive();
+	void startMqttOfOutput(DualOutputType output);
+	void stopMqtt(DualOutputType output);
+	void startMaxLiveTimers();
+	// From a platform's timer: minutes left before the maximum, 0 at it.
+	void onMaxLiveTimeNotice(VTOPlatformBase *platform, int maxMinutes, int leftMinutes);
+	// The end page after a live (isRecord false) or a recording.
+	void showEndView(bool isRecord, bool isShowDialog);
 
 	// ---- Stream service set-up (VTOPlatformApi-stream-service.cpp) ----
 	// Turns a service name, URL and key into the streaming service of the
@@ -64,8 +163,6 @@ public:
 	void sendLiveAnalog(bool isSuccess, const QString &failReason, int failCode);
 	// The same outcome record for a recording ("live" false).
 	void sendRecordAnalog(bool isSuccess, const QString &failReason, int failCode);
-	// Gives up the live: status 8; with no active platform the end step runs at once.
-	void onLiveEnded();
 
 	// ---- Stop at exit (VTOPlatformApi-exit-stop.cpp) ----
 	static constexpr int k_exit_stop_timeout_ms = 15000;
@@ -79,36 +176,97 @@ public:
 	bool isStoppingForExit() const { return stoppingForExit; }
 
 	// ---- Schedules ----
-	// TODO(VTOPlatformApi): the platforms' schedule lists; until then both are empty.
-	// {g_timeStamp, g_channelUUID} of every valid platform, in platform order.
-	QVariantList getAllScheduleList() const { return {}; }
-	QVariantList getAllScheduleSelections() const { return {}; }
+	// Copies gathered on the main thread when the last refresh ended: the
+	// store reads them from its own thread without touching a platform.
+	QVariantList getAllScheduleList() const;
+	QVariantList getAllScheduleSelections() const;
 	// Asks every platform for its schedule list; ends in allScheduleListUpdated.
 	void updateAllScheduleList();
 
+	// Helpers of the checks and statistics.
+	static QString getLiveControlTypeText(int type);
+	static bool isEnhancedRtmpCodec(const QString &codec);
+
 public slots:
+	void onActive(const QString &which);
+	void onInactive(const QString &which);
+	void onClearChannel();
+	void onAddChannel(const QString &channelUUID);
+	void onRemoveChannel(const QString &channelUUID, const QVariantMap &unDeletedChannelData);
+	void onUpdateChannel(const QString &which);
+	void onAllChannelRefreshDone();
+	void onPrepareLive();
+	void onPrepareFinish();
 	// The channel store finished its first load and refresh.
 	void doChannelInitialized();
+	void onUpdateScheduleListFinished();
 
 signals:
-	void allScheduleListUpdated();
-	// Every output ensureStopOutput waits for has stopped.
+	void channelRemoved(const QVariantMap &info);
+	void livePrepared(bool value);
+	void liveStarted(bool value);
+	void liveToStop();
+	void liveEnded(bool apiPrepared, bool apiStarted);
+	void liveEndedForUi();
 	void outputStopped();
-	// The end step of a live that was given up or ended.
-	void liveEnded();
+	void outputStateChanged();
+	void enterLivePrepareState(bool isEnterd);
+	void liveEndPageShowComplected(bool isRecordEnd);
+	void allScheduleListUpdated();
+	void platformActiveDone();
+	// Host front-end events 6 (a live or recording started) and 7 (all ended).
+	void hostFrontendEvent(int event);
+	void liveStatusChanged(int status);
+	void maxLiveTimeNotice(VTOPlatformBase *platform, int maxMinutes, int leftMinutes);
+	// An alert the machine shows, by its text key.
+	void alertShown(const QString &textKey);
+	// The end page was asked for.
+	void endViewRequested(bool isRecord, bool isShowDialog);
 
 private:
 	VTOPlatformApi();
+	void runScheduleRefresh();
+	void finishScheduleRefresh();
+	bool isExclusive(const VTOPlatformBase *platform, const QVariantMap &record = {}) const;
+	void showAlert(const char *textKey);
+	void dropPlatform(VTOPlatformBase *platform);
 
-	int liveStatus = 0;
-	int liveEndReasonKind = 0;
+	mutable QRecursiveMutex listMutex;
+	VTOPlatformList platformList;
+	std::list<QString> liveChannelUuids;
+	int serviceCounter = 0;
+	bool relayLive = false;
+	int liveStatus = Normal;
+	int apiPreparedResult = 0;
+	int apiStartedResult = 0;
 	QString liveEndReason;
+	int liveEndReasonKind = 0;
+	bool recordingActive = false;
+	bool replayBufferActive = false;
 	bool stoppingForExit = false;
+	bool virtualCamActive = false;
+	bool mqttStarted = false;
+	bool initialized = false;
+	QTimer mqttTimer;
+	QMap<QString, int> taskCounters;
+	QTimer *scheduleDebounce = nullptr;
+	QTimer *scheduleGuard = nullptr;
+	mutable QRecursiveMutex scheduleMutex;
+	QVariantList scheduleCopies;
+	QVariantList scheduleSelectionCopies;
+	VTOPlatformBase *generalMaxLiveHolder = nullptr;
 	QMap<QString, QString> urlOverrides;
+	bool stopRequested[2] = {false, false};
 	VTOPlatformList failedPlatforms;
-	VTOPlatformList activeHorizontal;
-	VTOPlatformList activeVertical;
+	QList<QPair<QString, VTOPlatformList>> failedStarts;
+	Factory factory;
+	OutputCounter outputCounter;
+	bool testLists = false;
+	VTOPlatformList testHorizontal;
+	VTOPlatformList testVertical;
 };
+
+Q_DECLARE_METATYPE(VTOPlatformList)
 
 // The protocol of an "rtmp_common" service, "RTMP" when it declares none.
 QString common_service_protocol(const char *name);

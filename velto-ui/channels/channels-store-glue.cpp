@@ -2,19 +2,88 @@
 
 #include "ChannelsDataApi/VTOChannelDataAPI.h"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "main/VTOBasic.h"
+
 #include <obs-frontend-api.h>
 
 #include <mutex>
 
+using namespace channel_data;
+
 namespace {
 
-void on_frontend_event(enum obs_frontend_event event, void *)
+void on_exit_event(enum obs_frontend_event event, void *)
 {
 	if (event == OBS_FRONTEND_EVENT_EXIT)
 		VTOChannelDataAPI::instance()->exitApi();
 }
 
+void on_output_event(enum obs_frontend_event event, void *)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	switch (event) {
+	case OBS_FRONTEND_EVENT_STREAMING_STARTED:
+		emit store->sigTrySetBroadcastState(LiveBroadcasting);
+		break;
+	case OBS_FRONTEND_EVENT_STREAMING_STOPPING:
+		emit store->sigTrySetBroadcastState(LiveStopping);
+		break;
+	case OBS_FRONTEND_EVENT_STREAMING_STOPPED:
+		emit store->sigTrySetBroadcastState(LiveStopped);
+		break;
+	case OBS_FRONTEND_EVENT_RECORDING_STARTING:
+		emit store->sigTrySetRecordState(RecordStarting);
+		break;
+	case OBS_FRONTEND_EVENT_RECORDING_STARTED:
+		emit store->sigTrySetRecordState(RecordStarted);
+		break;
+	case OBS_FRONTEND_EVENT_RECORDING_STOPPING:
+		emit store->sigTrySetRecordState(RecordStopping);
+		break;
+	case OBS_FRONTEND_EVENT_RECORDING_STOPPED:
+		emit store->sigTrySetRecordState(RecordStopped);
+		break;
+	default:
+		break;
+	}
+}
+
 } // namespace
+
+void vto_channels_store_connect_requests(QObject *context)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const auto unique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+	QObject::connect(store, &VTOChannelDataAPI::sigTrySetBroadcastState, store,
+			 &VTOChannelDataAPI::setBroadcastState, unique);
+	QObject::connect(store, &VTOChannelDataAPI::sigTrySetRecordState, store, &VTOChannelDataAPI::setRecordState,
+			 unique);
+	obs_frontend_add_event_callback(on_output_event, context);
+	QObject::connect(context, &QObject::destroyed,
+			 [context] { obs_frontend_remove_event_callback(on_output_event, context); });
+	// TODO(channels area): the go-live panel asks the states itself.
+	QObject::connect(store, &VTOChannelDataAPI::toStartBroadcast, context,
+			 [store] { emit store->sigTrySetBroadcastState(LiveGo); });
+	QObject::connect(store, &VTOChannelDataAPI::toStopBroadcast, context, [store](DualOutputType which) {
+		if (which == DualOutputHorizontal || which == DualOutputVertical) {
+			if (OBSBasic *main = VTOBasic::instance())
+				main->StopStreamingOutput(which);
+			return;
+		}
+		// A stream begun outside the chain has no live to finish.
+		if (VTOPlatformApi::instance()->getLiveStatus() == VTOPlatformApi::Normal) {
+			if (OBSBasic *main = VTOBasic::instance())
+				main->StopStreaming();
+			return;
+		}
+		emit store->sigTrySetBroadcastState(LiveStopGo);
+	});
+	QObject::connect(store, &VTOChannelDataAPI::toStartRecord, context,
+			 [store] { emit store->sigTrySetRecordState(RecordCanRecord); });
+	QObject::connect(store, &VTOChannelDataAPI::toStopRecord, context,
+			 [store] { emit store->sigTrySetRecordState(RecordStopGo); });
+}
 
 void vto_channels_store_start()
 {
@@ -22,6 +91,6 @@ void vto_channels_store_start()
 	std::call_once(once, [] {
 		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		store->connectUIsignals();
-		obs_frontend_add_event_callback(on_frontend_event, nullptr);
+		obs_frontend_add_event_callback(on_exit_event, nullptr);
 	});
 }

@@ -1,7 +1,13 @@
 #pragma once
 // What the channels area does for the channel store until the area itself
-// is built: wire the store once, and end it when the studio exits.
+// is built: wire the store once, map the output events to its states, and
+// end it when the studio exits.
+
+class QObject;
 
 // TODO(channels area): the channels area calls connectUIsignals after building
 // its widgets and exitApi from its own front-end event handler.
 void vto_channels_store_start();
+// The store's start and stop requests become live and record states
+// (a single output's stop goes to the main window), delivered on context's thread.
+void vto_channels_store_connect_requests(QObject *context);

@@ -324,7 +324,6 @@ void VTOAddSourceView::loadSourceItems()
 	for (const QStringList &group : groups) {
 		for (const QString &id : group) {
 			if (id == QLatin1String("velto_zibbo_sponsor")) {
-				// TODO(VTOPlatformApi): answers no channel until the platform core lists them.
 				if (VTOPlatformApi::instance()
 					    ->getExistedPlatformsByType(k_streaming_service_type)
 					    .empty())

@@ -191,7 +191,7 @@ void VTOBasic::hostFrontendEventHandler(int event, const QVariantList &, void *d
 	}
 	case VTO_FRONTEND_EVENT_REHEARSAL_TO_LIVE:
 		main->enterLiveUiState();
-		// TODO(VTOPlatformApi): the platform core's start-of-live timers.
+		// TODO(VTOPlatformApi max live): the platform core's start-of-live timers.
 		break;
 	default:
 		// TODO(VTOBasic): live-end message, browser interaction and dual-output icons.

@@ -1,5 +1,7 @@
 #include "VTOBasic.h"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
+
 #include "config-files.hpp"
 #include "launch-switches.hpp"
 #include "launcher-arguments.hpp"
@@ -97,6 +99,11 @@ bool VTOBasic::startUpWork()
 		start_daemon(debugger);
 
 	App()->DisableHotkeys();
+
+	// Every live's end lowers the output count its prepare raised.
+	VTOPlatformApi *platforms = VTOPlatformApi::instance();
+	platforms->initialize();
+	connect(platforms, &VTOPlatformApi::liveEnded, this, [this](bool, bool) { changeOutputCount(-1); });
 
 	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
 	VTOLoginUserInfo *userInfo = VTOLoginUserInfo::instance();

@@ -102,7 +102,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	connect(ui->vVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
-	// TODO(VTOPlatformApi): liveEndedForUi and platformActiveDone reach checkTwitchAudio
+	// TODO(VTOBasic checkTwitchAudio): the platform core's liveEndedForUi and platformActiveDone reach it
 	// TODO(VTOChannelDataAPI): channel added, removed and refreshed reach the Twitch audio and sponsor checks
 	// TODO(channels area): goLiveCheckTooltip refreshes the go-live button's tooltip
 

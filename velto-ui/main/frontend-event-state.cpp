@@ -58,7 +58,7 @@ QStringList chatPlatformNames()
 		if (platform)
 			platforms.push_back(platform);
 	std::stable_sort(platforms.begin(), platforms.end(), [](const VTOPlatformBase *a, const VTOPlatformBase *b) {
-		return a->displayOrder() < b->displayOrder();
+		return a->getDisplayOrder() < b->getDisplayOrder();
 	});
 	QStringList names;
 	// TODO(VTOChatHelper): custom RTMP and unrecognised services have no chat.

@@ -7,6 +7,7 @@
 #include "journal-records.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
 
 #include <harness/process.h>
 #include <harness/rtmp-server.h>
@@ -69,8 +70,8 @@ protected:
 			.alertMsg;
 	}
 
-	VTOPlatformBase wide{{{"channel_name", "Wide"}}};
-	VTOPlatformBase tall{{{"channel_name", "Tall"}}};
+	VTOPlatformRtmp wide{{{"channel_name", "Wide"}}};
+	VTOPlatformRtmp tall{{{"channel_name", "Tall"}}};
 	OBSServiceAutoRelease horizontal;
 	OBSServiceAutoRelease vertical;
 	QStringList toasts;

@@ -8,6 +8,7 @@
 
 #include "VTOInfoCollector.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-event-state.hpp"
@@ -83,22 +84,23 @@ TEST_F(FrontendEventsTest, StoreStatesReachTheHostByName)
 	};
 	ASSERT_TRUE(vto_frontend_add_event_callback(listener, &heard));
 
+	using Heard = std::vector<std::pair<int, QString>>;
 	struct Case {
 		bool live;
 		int state;
-		int event;
-		const char *name;
+		// A step that cannot go on falls back, and the host hears that too.
+		Heard heard;
 	};
 	const Case cases[] = {
-		{true, 1, 16, "broadcastGo"},
-		{true, 4, 16, "streamStarted"},
-		{true, 9, 16, "streamEnd"},
-		{true, 10, 16, ""},
-		{true, -1, 16, ""},
-		{false, 0, 17, "recordReady"},
-		{false, 3, 17, "recordStarted"},
-		{false, 6, 17, "recordStopped"},
-		{false, 7, 17, ""},
+		{true, 1, {{16, "broadcastGo"}, {16, "readyState"}}},
+		{true, 4, {{16, "streamStarted"}}},
+		{true, 9, {{16, "streamEnd"}, {16, "readyState"}}},
+		{true, 10, {{16, ""}}},
+		{true, -1, {{16, ""}}},
+		{false, 0, {{17, "recordReady"}}},
+		{false, 3, {{17, "recordStarted"}}},
+		{false, 6, {{17, "recordStopped"}, {17, "recordReady"}}},
+		{false, 7, {{17, ""}}},
 	};
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	store->setRecordState(5);
@@ -109,11 +111,12 @@ TEST_F(FrontendEventsTest, StoreStatesReachTheHostByName)
 			store->setBroadcastState(c.state);
 		else
 			store->setRecordState(c.state);
-		EXPECT_EQ(heard, (std::vector<std::pair<int, QString>>{{c.event, QString::fromUtf8(c.name)}}));
+		EXPECT_EQ(heard, c.heard);
 	}
 	EXPECT_EQ(window->currentRecordStateName(), "");
+	// 7 holds only after 6: from anywhere else the state falls back at once.
 	store->setBroadcastState(7);
-	EXPECT_EQ(window->currentStreamStateName(), "streamStopping");
+	EXPECT_EQ(window->currentStreamStateName(), "readyState");
 	vto_frontend_remove_event_callback(listener, &heard);
 }
 
@@ -260,9 +263,9 @@ TEST_F(FrontendEventsTest, StreamStartingNamesThePlatformsWithoutAChatSource)
 	const QString noSource = lookup_text("Chat.Toast.NoChatSource.WhenStreaming");
 	const QString noChannel = lookup_text("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming");
 
-	VTOPlatformBase later{{{"fix_platform_name", "Later"}, {"display_order", 2}}};
-	VTOPlatformBase first{{{"fix_platform_name", "First"}, {"display_order", 1}}};
-	VTOPlatformBase b2b{{{"fix_platform_name", "TORVU Cloud B2B"}, {"display_order", 0}}};
+	VTOPlatformRtmp later{{{"fix_platform_name", "Later"}, {"displayOrder", 2}}};
+	VTOPlatformRtmp first{{{"fix_platform_name", "First"}, {"displayOrder", 1}}};
+	VTOPlatformRtmp b2b{{{"fix_platform_name", "TORVU Cloud B2B"}, {"displayOrder", 0}}};
 	struct Case {
 		const char *name;
 		VTOPlatformList horizontal, vertical;

@@ -4,6 +4,7 @@
 #include "relay-fixture.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
 #include "locale.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -75,9 +76,9 @@ protected:
 		}
 	}
 
-	VTOPlatformBase wide{{{"channel_name", "Wide"}}};
-	VTOPlatformBase tall{{{"channel_name", "Tall"}}};
-	VTOPlatformBase tallToo{{{"channel_name", "Tall Two"}}};
+	VTOPlatformRtmp wide{{{"channel_name", "Wide"}}};
+	VTOPlatformRtmp tall{{{"channel_name", "Tall"}}};
+	VTOPlatformRtmp tallToo{{{"channel_name", "Tall Two"}}};
 };
 
 TEST_F(RelayScriptTest, StreamEventsReachTheMainWindowMerged)

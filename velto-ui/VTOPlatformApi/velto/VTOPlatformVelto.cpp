@@ -1,5 +1,7 @@
 #include "VTOPlatformVelto.h"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
+
 #include "analytics-report.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
@@ -106,4 +108,41 @@ std::string VTOPlatformVelto::getVideoSeqsText() const
 	if (vto_is_dual_output_on())
 		text += ", " + std::to_string(liveSeqs[1]);
 	return text;
+}
+
+void VTOPlatformVelto::onPrepareLive(bool value)
+{
+	VTOPlatformApi *api = VTOPlatformApi::instance();
+	api->applyStreamUrlOverride();
+	const bool ok = value && !prepareFails;
+	if (ok && vto_is_dual_output_on()) {
+		// One push per output that has a platform.
+		liveSeqs[0] = api->getActivePlatformsOfHorizontal().empty() ? 0 : 1;
+		liveSeqs[1] = api->getActivePlatformsOfVertical().empty() ? 0 : 2;
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "back-end live start answered %s without a request",
+		 ok ? "true" : "false");
+	api->prepareLiveCallback(ok);
+}
+
+void VTOPlatformVelto::onPrepareFinish()
+{
+	VTOPlatformApi::instance()->prepareFinishCallback();
+}
+
+void VTOPlatformVelto::onLiveStopped()
+{
+	VTOPlatformApi::instance()->liveStoppedCallback();
+}
+
+void VTOPlatformVelto::onLiveEnded()
+{
+	liveSeqs[0] = 0;
+	liveSeqs[1] = 0;
+	VTOPlatformApi::instance()->liveEndedCallback();
+}
+
+void VTOPlatformVelto::onInactive(VTOPlatformBase *, bool)
+{
+	log_debug(false, k_module, __FILE__, __LINE__, "platform left the live; back-end end not available yet");
 }

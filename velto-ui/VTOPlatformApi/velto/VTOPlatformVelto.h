@@ -9,6 +9,8 @@
 
 #include <libwebfetch/request.h>
 
+class VTOPlatformBase;
+
 class VTOPlatformVelto : public QObject {
 	Q_OBJECT
 public:
@@ -31,6 +33,18 @@ public:
 	// The horizontal number, then ", " and the vertical one in dual output.
 	std::string getVideoSeqsText() const;
 
+	// ---- The ends of the platform chains ----
+	// TODO(VTOPlatformVelto): the back-end start, finish and end requests and
+	// the heartbeat; until then each step answers at once.
+	void onPrepareLive(bool value);
+	void onPrepareFinish();
+	void onLiveStopped();
+	void onLiveEnded();
+	// A platform left during a live.
+	void onInactive(VTOPlatformBase *platform, bool value);
+	// Tests: the prepare step answers false.
+	void setPrepareFailsForTesting(bool fail) { prepareFails = fail; }
+
 signals:
 	void analogFinished();
 
@@ -38,5 +52,6 @@ private:
 	VTOPlatformVelto();
 
 	int pending = 0;
+	bool prepareFails = false;
 	int liveSeqs[2] = {0, 0};
 };

@@ -3,32 +3,20 @@
 
 #include "VTOChannelDataAPI.h"
 
+#include "ChannelCommands.h"
+
 #include "log/log-wrappers.hpp"
 
 using namespace channel_data;
 
 bool VTOChannelDataAPI::isExclusiveChannel(const QString &uuid) const
 {
-	const QVariantMap record = getChannelInfo(uuid);
-	return !record.isEmpty() && readValue<int>(record, g_data_type, NoType) == ChannelType &&
-	       g_exclusivePlatform.contains(readValue<QString>(record, QStringLiteral("channel_name"), {}));
+	return ::isExclusiveChannel(getChannelInfo(uuid));
 }
 
 void VTOChannelDataAPI::resolveExclusiveSelection(const QVariantMap &record)
 {
-	const QString uuid = readValue<QString>(record, g_channelUUID, {});
-	const bool exclusive =
-		readValue<int>(record, g_data_type, NoType) == ChannelType &&
-		g_exclusivePlatform.contains(readValue<QString>(record, QStringLiteral("channel_name"), {}));
-	const QMap<QString, QVariantMap> selected = getCurrentSelectedChannels();
-	for (auto it = selected.cbegin(); it != selected.cend(); ++it) {
-		if (it.key() == uuid)
-			continue;
-		// An exclusive channel goes live alone; any other pushes the
-		// selected exclusive one out.
-		if (exclusive || isExclusiveChannel(it.key()))
-			setChannelUserStatus(it.key(), Disabled, true);
-	}
+	::resolveExclusiveSelection(record);
 }
 
 void VTOChannelDataAPI::showResolutionTips(const QString &platformName)
@@ -54,6 +42,7 @@ void VTOChannelDataAPI::notifyWizardScheduleList(const QVariantMap &entry)
 
 void VTOChannelDataAPI::stopStreaming()
 {
-	// TODO(VTOChannelDataAPI commands): the stop checks of the main window run first.
+	// A live ends through its stop check and the finish chain, a bare stream
+	// at the main window (the request glue decides).
 	emit toStopBroadcast(DualOutputBoth);
 }

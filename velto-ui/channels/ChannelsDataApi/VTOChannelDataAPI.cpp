@@ -11,6 +11,7 @@
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -500,8 +501,10 @@ void VTOChannelDataAPI::connectUIsignals()
 	connect(this, &VTOChannelDataAPI::sigTryToAddChannel, this, &VTOChannelDataAPI::tryUpdateChannel, queued);
 	connect(this, &VTOChannelDataAPI::sigTryToUpdateChannel, this, &VTOChannelDataAPI::tryUpdateChannel, queued);
 	connect(this, &VTOChannelDataAPI::sigTryRemoveChannel, this, &VTOChannelDataAPI::tryRemoveChannel, queued);
-	connect(this, &VTOChannelDataAPI::sigTrySetBroadcastState, this, &VTOChannelDataAPI::setBroadcastState, queued);
-	connect(this, &VTOChannelDataAPI::sigTrySetRecordState, this, &VTOChannelDataAPI::setRecordState, queued);
+	// Unique: the request glue makes the same two connections.
+	const auto unique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+	connect(this, &VTOChannelDataAPI::sigTrySetBroadcastState, this, &VTOChannelDataAPI::setBroadcastState, unique);
+	connect(this, &VTOChannelDataAPI::sigTrySetRecordState, this, &VTOChannelDataAPI::setRecordState, unique);
 	connect(saveTimer, &QTimer::timeout, this, &VTOChannelDataAPI::saveData, queued);
 	connect(this, &VTOChannelDataAPI::channelAdded, this, &VTOChannelDataAPI::delaySave, queued);
 	connect(this, &VTOChannelDataAPI::channelAdded, this, &VTOChannelDataAPI::startUpdateScheduleList, queued);
@@ -511,10 +514,6 @@ void VTOChannelDataAPI::connectUIsignals()
 	connect(this, &VTOChannelDataAPI::broadcastStopped, this, &VTOChannelDataAPI::startUpdateScheduleList, queued);
 	// TODO(VTOChannelDataAPI expiry): channelExpired, veltoTokenExpired, channelGoToInitialize and the cloud-B2B
 	// expiry reach the main window's alerts once they exist.
-	// TODO(VTOChannelDataAPI live states): the platform API's livePrepared, liveStarted, liveEnded,
-	// liveEndedForUi and liveToStop drive the live state machine once it is built.
-	connect(
-		this, &VTOChannelDataAPI::rehearsalBegin, this, [this]() { isRehaersaling = true; }, queued);
 	const vto::QObjectPtr<VTOChannelDataAPI> self(this);
 	connect(
 		this, &VTOChannelDataAPI::sigSetChannelDualOutput, this,
@@ -532,7 +531,14 @@ void VTOChannelDataAPI::exitApi()
 		QMutexLocker locker(&transactionsMutex);
 		transactions.clear();
 	}
-	exiting = true;
+	{
+		QMutexLocker locker(&exitMutex);
+		exiting = true;
+	}
+	// A call the store's thread posted to this thread before the flag runs
+	// now, so that thread is not left waiting while this one waits for it.
+	if (QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread())
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
 	blockSignals(true);
 	saveData();
 
@@ -609,32 +615,6 @@ void VTOChannelDataAPI::stopAll()
 		stopStreaming();
 	if (currentRecordState() == RecordStarted)
 		emit toStopRecord();
-}
-
-// ---- Least live and record states ---------------------------------------------
-
-void VTOChannelDataAPI::setRehearsal(bool on)
-{
-	if (rehearsal.exchange(on) != on)
-		emit liveTypeChanged();
-}
-
-void VTOChannelDataAPI::setBroadcastState(int state)
-{
-	if (state == broadcastState)
-		return;
-	broadcastState = state;
-	emit liveStateChanged(state);
-	if (state == 0)
-		setRehearsal(false);
-}
-
-void VTOChannelDataAPI::setRecordState(int state)
-{
-	if (state == recordState)
-		return;
-	recordState = state;
-	emit recordingChanged(state);
 }
 
 void VTOChannelDataAPI::refreshViewerCount()

@@ -207,22 +207,37 @@ public:
 	void removeImage(const QString &path);
 	bool hasCachedImage(const QString &path) const;
 
-	// ---- Live and record states, least until the go-live flow lands ----
-	bool isLiving() const { return living.load(); }
-	bool isRecording() const { return recording.load(); }
+	// ---- Live and record states (VTOChannelDataAPI-states.cpp) ----
+	bool isLiving() const;
+	bool isRecording() const;
+	bool isLivingOrRecording() const { return isRecording() || isLiving(); }
+	bool isBroadcastChanging() const;
+	// Tests of other areas: the predicates answer true as well while set.
 	void setLiving(bool on) { living = on; }
 	void setRecording(bool on) { recording = on; }
 	// TODO(VTOChannelDataAPI): the rehearsal's live-info flow emits rehearsalBegin once built.
 	bool isRehearsal() const { return rehearsal.load(); }
 	void setRehearsal(bool on);
-	// TODO(VTOChannelDataAPI): the live and record flows set these once built.
+	void setRehaersaling(bool value) { setRehearsal(value); }
 	int currentBroadcastState() const { return broadcastState; }
 	int currentRecordState() const { return recordState; }
 	void setBroadcastState(int state);
 	void setRecordState(int state);
+	// Tests: both states as given, without a transition.
+	void forceStatesForTesting(int live, int record)
+	{
+		broadcastState = live;
+		recordState = record;
+	}
+	void toggleStreaming();
+	void toggleRecording();
+	// The platform core's live events drive the live state.
+	void connectPlatformSignals(QObject *platformApi);
+	// Held while the exit flag is set and while a call to the main thread is posted.
+	QMutex *exitLock() { return &exitMutex; }
 
-	bool isClickToStopRecord = false;
-	bool isRehaersaling = false;
+	std::atomic<bool> isClickToStopRecord{false};
+	std::atomic<bool> isRehaersaling{false};
 
 public slots:
 	void stopAll();
@@ -331,6 +346,7 @@ private:
 	QVariantMap transactions;
 	mutable QMutex imageMutex;
 
+	QMutex exitMutex;
 	std::atomic<bool> living{false};
 	std::atomic<bool> recording{false};
 	std::atomic<bool> rehearsal{false};

@@ -1,0 +1,524 @@
+// The live status machine: the go-live click to the end page, through the
+// prepare, start, finish, stop and end chains of the active platforms.
+
+#include "VTOPlatformApi.h"
+
+#include "VTOBasic.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/RUZOriravAPI.h"
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+#include "main/VTOOutputHandler.h"
+#include "rtmp/VTOPlatformRtmp.h"
+#include "velto/VTOPlatformVelto.h"
+
+#include <host-api/frontend-events.h>
+#include <host-api/toast.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <util/config-file.h>
+
+#include <QMutexLocker>
+
+#include <algorithm>
+
+using namespace channel_data;
+
+namespace {
+
+constexpr const char *k_module = "PlatformService";
+constexpr const char *k_prefix = "prepare status: ";
+
+QByteArray display_of(const VTOPlatformBase *platform)
+{
+	return platform_display_name(platform->getServiceType()).toUtf8();
+}
+
+void dispatch_host_event(int event)
+{
+	VTOBasic::withInstance([event](VTOBasic &window) {
+		if (RUZOriravAPI *api = window.Api())
+			api->dispatchHostEvent(event, {});
+	});
+}
+
+} // namespace
+
+void VTOPlatformApi::setLiveStatus(int status)
+{
+	liveStatus = status;
+	emit liveStatusChanged(status);
+	if (status == LiveStarted) {
+		dispatch_host_event(VTO_FRONTEND_EVENT_LIVE_STATUS_LIVING);
+		emit hostFrontendEvent(VTO_FRONTEND_EVENT_LIVE_STATUS_LIVING);
+	} else if (status == Normal && !recordingActive) {
+		dispatch_host_event(VTO_FRONTEND_EVENT_LIVE_ENDED);
+		emit hostFrontendEvent(VTO_FRONTEND_EVENT_LIVE_ENDED);
+	}
+}
+
+void VTOPlatformApi::showAlert(const char *textKey)
+{
+	emit alertShown(QString::fromUtf8(textKey));
+	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), lookup_text(textKey),
+			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+void VTOPlatformApi::sortPlatforms()
+{
+	QMutexLocker locker(&listMutex);
+	std::vector<VTOPlatformBase *> sorted(platformList.begin(), platformList.end());
+	if (vto_is_dual_output_on())
+		std::stable_sort(sorted.begin(), sorted.end(), [](VTOPlatformBase *a, VTOPlatformBase *b) {
+			return isHorizontalPlatform(a) && !isHorizontalPlatform(b);
+		});
+	else
+		std::stable_sort(sorted.begin(), sorted.end(), [](VTOPlatformBase *a, VTOPlatformBase *b) {
+			return a->getDisplayOrder() < b->getDisplayOrder();
+		});
+	platformList.assign(sorted.begin(), sorted.end());
+}
+
+void VTOPlatformApi::resetPlatformsForLive()
+{
+	serviceCounter = 0;
+	for (VTOPlatformBase *platform : getActivePlatforms()) {
+		platform->resetForLive();
+		if (platform->getServiceType() != 0)
+			platform->serviceIndex = ++serviceCounter;
+	}
+}
+
+void VTOPlatformApi::startMqttOfOutput(DualOutputType output)
+{
+	// TODO(VTOMosquitto): subscribe to the session's status, statistics and chat topics.
+	log_debug(false, k_module, __FILE__, __LINE__, "mqtt of output %d requested; not available yet", int(output));
+}
+
+void VTOPlatformApi::stopMqtt(DualOutputType output)
+{
+	// TODO(VTOMosquitto): end the session's subscriptions.
+	log_debug(false, k_module, __FILE__, __LINE__, "mqtt stop of output %d requested; not available yet",
+		  int(output));
+	if (output == DualOutputBoth)
+		mqttTimer.stop();
+}
+
+void VTOPlatformApi::startMaxLiveTimers()
+{
+	// TODO(VTOPlatformApi max live): the services' own limits and the general one from the policy store.
+	log_debug(false, k_module, __FILE__, __LINE__, "max live timers requested; not available yet");
+}
+
+void VTOPlatformApi::onMaxLiveTimeNotice(VTOPlatformBase *platform, int maxMinutes, int leftMinutes)
+{
+	// TODO(VTOPlatformApi max live): the notice toast, and the stop of the live at 0 minutes left.
+	log_info(false, "main/end", __FILE__, __LINE__, "mqtt max live time status: %s, %d of %d minutes left",
+		 platform ? display_of(platform).constData() : "", leftMinutes, maxMinutes);
+	emit maxLiveTimeNotice(platform, maxMinutes, leftMinutes);
+}
+
+void VTOPlatformApi::showEndView(bool isRecord, bool isShowDialog)
+{
+	// TODO(VTOLiveEndView): the live-end and record-end pages.
+	VTOChannelDataAPI::instance()->isClickToStopRecord = false;
+	log_info(false, k_module, __FILE__, __LINE__, "end view (record %d, dialog %d) requested; not available yet",
+		 isRecord ? 1 : 0, isShowDialog ? 1 : 0);
+	emit endViewRequested(isRecord, isShowDialog);
+}
+
+void VTOPlatformApi::setLiveEndReason(const QString &text, int kind)
+{
+	liveEndReasonKind = kind;
+	if (kind == 4)
+		liveEndReason = text;
+	else if (kind == 1)
+		liveEndReason = QStringLiteral("MQTT message ") + text;
+	else if (kind == 3)
+		liveEndReason = QStringLiteral("OBS message ") + text;
+}
+
+void VTOPlatformApi::applyStreamUrlOverride()
+{
+	const VTOPlatformList active = getActivePlatforms();
+	if (active.size() != 1 || active.front()->getServiceType() == 0)
+		return;
+	const QString url = urlOverrides.value(platform_settings_name(active.front()->getServiceType()));
+	if (!url.isEmpty())
+		active.front()->streamServer = url.toStdString();
+}
+
+void VTOPlatformApi::startGeneralMaxLiveTimer()
+{
+	stopGeneralMaxLiveTimer();
+	// TODO(VTOSyncServerManager): the "General_Platform" limits; none until the policy sync.
+	log_info(false, "main/end", __FILE__, __LINE__,
+		 "mqtt max live time status: start general platform max live timer, maxLiveMinutes is %d", -1);
+	generalMaxLiveHolder = new VTOPlatformRtmp;
+	generalMaxLiveHolder->moveToThread(thread());
+	generalMaxLiveHolder->setupMaxLiveTimer(-1, {});
+}
+
+void VTOPlatformApi::stopGeneralMaxLiveTimer()
+{
+	if (!generalMaxLiveHolder)
+		return;
+	generalMaxLiveHolder->stopMaxLiveTimer();
+	delete generalMaxLiveHolder;
+	generalMaxLiveHolder = nullptr;
+}
+
+// ---- Prepare ----------------------------------------------------------------------------
+
+void VTOPlatformApi::onPrepareLive()
+{
+	changeOutputCount(1);
+	setLiveStatus(PrepareLive);
+	apiPreparedResult = 0;
+	apiStartedResult = 0;
+	liveEndReason.clear();
+	liveEndReasonKind = 0;
+	relayLive = true;
+	mqttStarted = false;
+	urlOverrides.clear();
+	failedStarts.clear();
+
+	VTOBasic *main = VTOBasic::instance();
+	config_t *profile = main ? main->ProfileConfig() : nullptr;
+	const int cx = profile ? int(config_get_uint(profile, "Video", "OutputCX")) : 0;
+	const int cy = profile ? int(config_get_uint(profile, "Video", "OutputCY")) : 0;
+	if (std::min(cx, cy) > 1080) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "%s output resolution greater 1080p(%dx%d) or contains kmova channel", k_prefix, cx, cy);
+		relayLive = false;
+	}
+	if (!relayLive && getActivePlatforms().size() > 1) {
+		// TODO(VTOPlatformApi checks): showMultiplePlatformGreater1080pAlert with its own texts.
+		log_info(false, k_module, __FILE__, __LINE__, "%s several platforms above 1080p", k_prefix);
+		prepareLiveCallback(false);
+		return;
+	}
+
+	sortPlatforms();
+	const VTOPlatformList active = getActivePlatforms();
+	if (active.empty()) {
+		log_info(false, k_module, __FILE__, __LINE__, "%s %s ActiveChannel list is Empty", k_prefix,
+			 "VTOPlatformApi::onPrepareLive");
+		prepareLiveCallback(false);
+		return;
+	}
+	liveChannelUuids.clear();
+	for (VTOPlatformBase *platform : active) {
+		liveChannelUuids.push_back(platform->getChannelUUID());
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "%s Actived Platform channel uuid is %s , channel type name is %s , channel name is %s",
+			 k_prefix, platform->getChannelUUID().toUtf8().constData(), display_of(platform).constData(),
+			 platform->getChannelName().toUtf8().constData());
+	}
+	if (relayLive && active.size() == 1) {
+		log_info(false, k_module, __FILE__, __LINE__, "%s single platform direct push streaming", k_prefix);
+		relayLive = false;
+	}
+	// TODO(VTOServerStreamHandler): resolution and frame rate against the policy tables; the
+	// bit-rate, network and cloud-B2B watermark checks pass until they are built.
+	resetPlatformsForLive();
+
+	const bool dual = vto_is_dual_output_on();
+	if (dual) {
+		relayLive = false;
+		if (getActivePlatformsOfHorizontal().size() != 1 || getActivePlatformsOfVertical().size() != 1) {
+			showAlert("DualOutput.Streaming.No.Platform");
+			prepareLiveCallback(false);
+			return;
+		}
+	}
+	failedPlatforms.clear();
+	stopRequested[0] = stopRequested[1] = false;
+	log_info(false, "main/output", __FILE__, __LINE__, "Is dualOutput mode: %s", dual ? "true" : "false");
+	active.front()->onPrepareLive(true);
+}
+
+void VTOPlatformApi::prepareLiveCallback(bool value)
+{
+	if (liveStatus != PrepareLive)
+		return;
+	apiPreparedResult = value ? 1 : 2;
+	log_info(false, k_module, __FILE__, __LINE__, "%s VTOPlatformApi call prepareLiveCallback method, value is %s",
+		 k_prefix, value ? "true" : "false");
+	setLiveStatus(value ? Prepared : Normal);
+	for (VTOPlatformBase *platform : getActivePlatforms()) {
+		platform->onAllPrepareLive(value);
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "%s %s getApiPrepared() value is %d , channelLiveSeq is %d", k_prefix,
+			 display_of(platform).constData(), platform->getApiPrepared(), platform->simulcastSeq);
+	}
+	if (!value) {
+		// What the back end refused, told once per message.
+		for (const auto &failed : failedStarts)
+			VTOAlertView::warning(
+				VTOBasic::instance(), lookup_text("Alert.Title"),
+				QStringLiteral("%1: %2").arg(platform_channel_names_text(failed.second), failed.first));
+		failedStarts.clear();
+		emit liveEnded(false, false);
+	}
+	emit livePrepared(value);
+}
+
+// ---- Front-end events -------------------------------------------------------------------
+
+void VTOPlatformApi::onFrontendEvent(enum obs_frontend_event event, void *registry)
+{
+	auto *api = static_cast<VTOPlatformApi *>(registry);
+	const char *text = nullptr;
+	void (VTOPlatformApi::*action)() = nullptr;
+	switch (event) {
+	case OBS_FRONTEND_EVENT_STREAMING_STARTED:
+		text = "receive obs start streaming callback message";
+		action = &VTOPlatformApi::onLiveStarted;
+		break;
+	case OBS_FRONTEND_EVENT_STREAMING_STOPPED:
+		text = "receive obs stop streaming callback message";
+		action = &VTOPlatformApi::onLiveStopped;
+		break;
+	case OBS_FRONTEND_EVENT_RECORDING_STARTED:
+		text = "receive obs start recording callback message";
+		action = &VTOPlatformApi::onRecordStarted;
+		break;
+	case OBS_FRONTEND_EVENT_RECORDING_STOPPED:
+		text = "receive obs stop recording callback message";
+		action = &VTOPlatformApi::onRecordStopped;
+		break;
+	case OBS_FRONTEND_EVENT_REPLAY_BUFFER_STARTED:
+		text = "[LiveInfo] receive obs start replaybuffer callback message";
+		action = &VTOPlatformApi::onReplayBufferStarted;
+		break;
+	case OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED:
+		text = "[LiveInfo] receive obs stop replaybuffer callback message";
+		action = &VTOPlatformApi::onReplayBufferStopped;
+		break;
+	case OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED:
+		text = "receive obs start virtual camera callback message";
+		action = &VTOPlatformApi::onVirtualCamStarted;
+		break;
+	case OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED:
+		text = "receive obs stop virtual camera callback message";
+		action = &VTOPlatformApi::onVirtualCamStopped;
+		break;
+	default:
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "%s", text);
+	(api->*action)();
+	emit api->outputStateChanged();
+}
+
+void VTOPlatformApi::onRecordStarted()
+{
+	recordingActive = true;
+	sendRecordAnalog(true, {}, 0);
+	dispatch_host_event(VTO_FRONTEND_EVENT_LIVE_STATUS_LIVING);
+	emit hostFrontendEvent(VTO_FRONTEND_EVENT_LIVE_STATUS_LIVING);
+}
+
+void VTOPlatformApi::onRecordStopped()
+{
+	recordingActive = false;
+	if (liveStatus != Normal)
+		return;
+	dispatch_host_event(VTO_FRONTEND_EVENT_LIVE_ENDED);
+	emit hostFrontendEvent(VTO_FRONTEND_EVENT_LIVE_ENDED);
+	if (!replayBufferActive && !virtualCamActive)
+		emit outputStopped();
+}
+
+void VTOPlatformApi::onReplayBufferStarted()
+{
+	replayBufferActive = true;
+}
+
+void VTOPlatformApi::onReplayBufferStopped()
+{
+	replayBufferActive = false;
+	if (liveStatus == Normal && !recordingActive && !virtualCamActive)
+		emit outputStopped();
+}
+
+void VTOPlatformApi::onVirtualCamStarted()
+{
+	virtualCamActive = true;
+}
+
+void VTOPlatformApi::onVirtualCamStopped()
+{
+	virtualCamActive = false;
+	if (liveStatus == Normal && !recordingActive && !replayBufferActive)
+		emit outputStopped();
+}
+
+// ---- Start --------------------------------------------------------------------------------
+
+void VTOPlatformApi::onLiveStarted()
+{
+	const VTOPlatformList active = getActivePlatforms();
+	// A stream started outside the chain (controls dock, --startstreaming,
+	// a plug-in) with nothing active is no live of ours: the store follows
+	// the output by its events.
+	if (active.empty() && liveStatus == Normal) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "receive obs push stream message, but the current active platform list is empty");
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "set platformApi live status is livestarted");
+	setLiveStatus(LiveStarted);
+	if (active.empty()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "receive obs push stream message, but the current active platform list is empty");
+		onAlLiveStarted(false);
+		return;
+	}
+	for (VTOPlatformBase *platform : active)
+		platform->onLiveStarted();
+	if (!VTOChannelDataAPI::instance()->isRehearsal()) {
+		VTOPlatformVelto *velto = VTOPlatformVelto::instance();
+		if (vto_is_dual_output_on()) {
+			if (velto->liveSeq(false) > 0)
+				startMqttOfOutput(DualOutputHorizontal);
+			if (velto->liveSeq(true) > 0)
+				startMqttOfOutput(DualOutputVertical);
+		} else {
+			startMqttOfOutput(DualOutputHorizontal);
+		}
+		log_info(false, k_module, __FILE__, __LINE__, "start up platformApi living mqtt");
+		mqttTimer.start();
+		mqttStarted = true;
+		startMaxLiveTimers();
+	}
+	checkAllPlatformsLiveStarted();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	for (VTOPlatformBase *platform : failedPlatforms)
+		store->setChannelStatus(platform->getChannelUUID(), LoginError);
+	for (const auto &failed : failedStarts)
+		vto_toast_message(
+			VTO_TOAST_ERROR,
+			QStringLiteral("%1: %2").arg(platform_channel_names_text(failed.second), failed.first), 5000);
+	failedStarts.clear();
+}
+
+void VTOPlatformApi::checkAllPlatformsLiveStarted()
+{
+	// Answers given inside the start step already decided it: once only.
+	if (liveStatus != LiveStarted || apiStartedResult != 0)
+		return;
+	const VTOPlatformList active = getActivePlatforms();
+	if (active.empty()) {
+		log_info(false, k_module, __FILE__, __LINE__, "live started callback current active platform is empty");
+		onAlLiveStarted(false);
+		return;
+	}
+	bool anyStarted = false;
+	for (VTOPlatformBase *platform : active) {
+		if (platform->getLiveStartResult() == 0)
+			return;
+		anyStarted = anyStarted || platform->getLiveStartResult() == 1;
+	}
+	onAlLiveStarted(anyStarted);
+}
+
+void VTOPlatformApi::onAlLiveStarted(bool value)
+{
+	apiStartedResult = value ? 1 : 2;
+	const VTOPlatformList active = getActivePlatforms();
+	for (VTOPlatformBase *platform : active) {
+		platform->onAlLiveStarted(value);
+		if (!value)
+			platform->stopMaxLiveTimer();
+		else
+			log_info(false, k_module, __FILE__, __LINE__, "%s start living.",
+				 display_of(platform).constData());
+	}
+	if (value) {
+		setLiveStatus(Living);
+		log_info(false, k_module, __FILE__, __LINE__, "start living, streamType %s, liveStatus Start",
+			 active.size() < 2 ? "singlePlatform" : "multiplePlatform");
+	} else {
+		showEndView(false, false);
+	}
+	emit liveStarted(value);
+}
+
+// ---- Finish, stop, end ----------------------------------------------------------------------
+
+void VTOPlatformApi::onPrepareFinish()
+{
+	if (liveStatus > Living)
+		return;
+	setLiveStatus(PrepareFinish);
+	if (liveEndReason.isEmpty())
+		liveEndReason = QStringLiteral("Click finish button");
+	const VTOPlatformList active = getActivePlatforms();
+	if (active.empty())
+		prepareFinishCallback();
+	else
+		active.front()->onPrepareFinish();
+}
+
+void VTOPlatformApi::prepareFinishCallback()
+{
+	if (liveStatus != PrepareFinish)
+		return;
+	setLiveStatus(ToStop);
+	emit liveToStop();
+}
+
+void VTOPlatformApi::onLiveStopped()
+{
+	if (liveStatus < Prepared || liveStatus > ToStop) {
+		log_warn(false, k_module, __FILE__, __LINE__, "onLiveStopped Unexpected status, %d", liveStatus);
+		return;
+	}
+	setLiveStatus(LiveStopped);
+	vto_frontend_call_dispatch_js_event_cb(QStringLiteral("velto_events"), QStringLiteral("{\"type\": \"end\"}"));
+	stopMqtt(DualOutputBoth);
+	stopGeneralMaxLiveTimer();
+	const VTOPlatformList active = getActivePlatforms();
+	if (active.empty())
+		liveStoppedCallback();
+	else
+		active.front()->onLiveStopped();
+}
+
+void VTOPlatformApi::liveStoppedCallback()
+{
+	if (liveStatus != LiveStopped)
+		return;
+	onLiveEnded();
+}
+
+void VTOPlatformApi::onLiveEnded()
+{
+	const VTOPlatformList active = getActivePlatforms();
+	// A failed start of a stream begun outside the chain: nothing to end.
+	if (active.empty() && liveStatus == Normal) {
+		log_info(false, k_module, __FILE__, __LINE__, "stream ended with no live under way");
+		return;
+	}
+	setLiveStatus(LiveEnded);
+	if (active.empty())
+		liveEndedCallback();
+	else
+		active.front()->onLiveEnded();
+}
+
+void VTOPlatformApi::liveEndedCallback()
+{
+	if (liveStatus != Normal && liveStatus != LiveEnded)
+		return;
+	emit enterLivePrepareState(false);
+	emit liveEnded(apiPreparedResult == 1, apiStartedResult == 1);
+	emit liveEndedForUi();
+	setLiveStatus(Normal);
+	if (!recordingActive && !replayBufferActive && !virtualCamActive)
+		emit outputStopped();
+}

@@ -1,0 +1,293 @@
+#include "ChannelCommands.h"
+
+#include "ChannelCommonFunctions.h"
+#include "VTOChannelDataAPI.h"
+
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
+#include "window-basic-main.hpp"
+
+#include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <QCoreApplication>
+#include <QMutex>
+#include <QPointer>
+#include <QSemaphore>
+#include <QThread>
+
+#include <memory>
+
+using namespace channel_data;
+
+namespace {
+
+constexpr const char *k_module = "Channels";
+constexpr int k_max_channels = 100;
+
+QMutex g_window_mutex;
+QPointer<QObject> g_window;
+bool g_window_set = false;
+
+// The answer of one posted call; the call may be dropped unrun (its
+// receiver gone), and then its end still wakes the waiter.
+struct Answer {
+	QSemaphore done;
+	bool invoked = false;
+	bool value = false;
+};
+struct Wake {
+	explicit Wake(std::shared_ptr<Answer> answer) : answer(std::move(answer)) {}
+	Wake(const Wake &) = delete;
+	Wake &operator=(const Wake &) = delete;
+	~Wake() { answer->done.release(); }
+	std::shared_ptr<Answer> answer;
+};
+
+// Runs `name` of the main window: OBSBasic's own members where they are no
+// slots, any other by name. A slot returning bool gives its value, any
+// other counts as true once it ran.
+bool run_slot(QObject *window, const char *name, bool returnsBool, bool *value)
+{
+	bool result = true;
+	bool ok = false;
+	auto *main = qobject_cast<OBSBasic *>(window);
+	if (main && qstrcmp(name, "startStreamingCheck") == 0) {
+		result = main->startStreamingCheck();
+		ok = true;
+	} else if (main && qstrcmp(name, "stopStreamingCheck") == 0) {
+		result = main->stopStreamingCheck();
+		ok = true;
+	} else if (main && qstrcmp(name, "GetMarkedState4") == 0) {
+		result = main->GetMarkedState(4) == 1;
+		ok = true;
+	} else if (qstrcmp(name, "GetMarkedState4") == 0) {
+		int state = 0;
+		ok = QMetaObject::invokeMethod(window, "GetMarkedState", Qt::DirectConnection, Q_RETURN_ARG(int, state),
+					       Q_ARG(int, 4));
+		result = state == 1;
+	} else if (returnsBool) {
+		ok = QMetaObject::invokeMethod(window, name, Qt::DirectConnection, Q_RETURN_ARG(bool, result));
+	} else {
+		ok = QMetaObject::invokeMethod(window, name, Qt::DirectConnection);
+	}
+	if (value)
+		*value = result;
+	return ok;
+}
+
+// Runs the slot on the main window's thread and waits for it.
+bool call_main_window(const char *name, bool returnsBool, bool *value)
+{
+	QObject *window = channel_commands_main_window();
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	if (!window)
+		return false;
+	if (QThread::currentThread() == window->thread())
+		return run_slot(window, name, returnsBool, value);
+	auto answer = std::make_shared<Answer>();
+	{
+		// The exit sets its flag under this lock, then runs what was posted
+		// before it waits for this thread: a call either is posted before
+		// the flag or is never made.
+		QMutexLocker locker(store->exitLock());
+		if (store->isExiting())
+			return false;
+		auto wake = std::make_shared<Wake>(answer);
+		QPointer<QObject> target(window);
+		QMetaObject::invokeMethod(
+			window,
+			[wake, target, name, returnsBool] {
+				if (target)
+					wake->answer->invoked =
+						run_slot(target, name, returnsBool, &wake->answer->value);
+			},
+			Qt::QueuedConnection);
+	}
+	answer->done.acquire();
+	if (value)
+		*value = answer->value;
+	return answer->invoked;
+}
+
+bool check(const char *slot, const char *errorText)
+{
+	bool value = false;
+	if (!call_main_window(slot, true, &value)) {
+		log_error(false, k_module, __FILE__, __LINE__, "Channels :%s ", errorText);
+		return false;
+	}
+	return value;
+}
+
+void warn(const char *textKey)
+{
+	auto show = [textKey] {
+		VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), lookup_text(textKey),
+				      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	};
+	QObject *app = QCoreApplication::instance();
+	if (!app || QThread::currentThread() == app->thread()) {
+		show();
+		return;
+	}
+	QMutexLocker locker(VTOChannelDataAPI::instance()->exitLock());
+	if (VTOChannelDataAPI::instance()->isExiting())
+		return;
+	QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+}
+
+} // namespace
+
+QObject *channel_commands_main_window()
+{
+	QMutexLocker locker(&g_window_mutex);
+	if (g_window_set)
+		return g_window.data();
+	return VTOBasic::instance();
+}
+
+void setChannelCommandsMainWindow(QObject *window)
+{
+	QMutexLocker locker(&g_window_mutex);
+	g_window = window;
+	g_window_set = window != nullptr;
+}
+
+Qt::ConnectionType mainThreadConnectionType()
+{
+	QObject *window = channel_commands_main_window();
+	return !window || QThread::currentThread() == window->thread() ? Qt::AutoConnection
+								       : Qt::BlockingQueuedConnection;
+}
+
+void runCMD(const QString &cmd)
+{
+	static bool running = false;
+	log_info(false, "channel", __FILE__, __LINE__, "begin runcmd %s", cmd.toUtf8().constData());
+	if (running) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[Add Channel] run add channel twice......%s",
+			 cmd.toUtf8().constData());
+		return;
+	}
+	running = true;
+	struct Clear {
+		~Clear() { running = false; }
+	} clear;
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	if (store->channelCount() >= k_max_channels) {
+		VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"),
+				      lookup_text("Channels.MaxChannels"), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+		return;
+	}
+	// TODO(channels area): the RTMP channel dialog and the services' logins.
+	store->setTransactionsValue(channel_transactions_keys::g_CMDType, channel_transactions_keys::AddChannel);
+	log_info(false, "channel", __FILE__, __LINE__, "add channel dialog for %s requested; not available yet",
+		 cmd.toUtf8().constData());
+	log_info(false, "channel", __FILE__, __LINE__, "end runcmd");
+}
+
+bool isExclusiveChannel(const QVariantMap &record)
+{
+	QString name = record.value(QStringLiteral("fix_platform_name")).toString().trimmed();
+	if (name.isEmpty())
+		name = record.value(QStringLiteral("channel_name")).toString().trimmed();
+	return !name.isEmpty() && g_exclusivePlatform.contains(name);
+}
+
+bool isExclusiveChannel(const QString &uuid)
+{
+	return isExclusiveChannel(VTOChannelDataAPI::instance()->getChannelInfo(uuid));
+}
+
+void deselectAllChannels()
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const QMap<QString, QVariantMap> all = store->getAllChannelInfo();
+	for (auto it = all.cbegin(); it != all.cend(); ++it)
+		store->setChannelUserStatus(it.key(), Disabled, true);
+}
+
+QString getSelectedExclusiveChannel()
+{
+	const QMap<QString, QVariantMap> all = VTOChannelDataAPI::instance()->getAllChannelInfo();
+	for (auto it = all.cbegin(); it != all.cend(); ++it)
+		if (isExclusiveChannel(it.value()) && it.value().value(g_channelUserStatus).toInt() == Enabled)
+			return it.key();
+	return {};
+}
+
+void resolveExclusiveSelection(const QVariantMap &record)
+{
+	if (isExclusiveChannel(record)) {
+		deselectAllChannels();
+		return;
+	}
+	const QString selected = getSelectedExclusiveChannel();
+	if (!selected.isEmpty())
+		VTOChannelDataAPI::instance()->setChannelUserStatus(selected, Disabled, true);
+}
+
+bool checkChannelsBeforeStreaming()
+{
+	// TODO(channels area): checkSelectedPlatformsVersion asks about unsupported platform versions.
+	if (VTOChannelDataAPI::instance()->currentSelectedChannelsCount() > 0)
+		return true;
+	warn("Channels.ErrorEmptyChannelMessage");
+	return false;
+}
+
+bool startStreamingCheck()
+{
+	if (!checkChannelsBeforeStreaming())
+		return false;
+	// TODO(VTOBasic encoder checks): the stream's video and audio encoders against the selected services.
+	return check("startStreamingCheck", "\"error :startStreamingCheck\"");
+}
+
+bool stopStreamingCheck()
+{
+	return check("stopStreamingCheck", "\"error :stopStreamingCheck\"");
+}
+
+bool startRecordCheck()
+{
+	return check("startRecordCheck", "\"error :startRecordCheck \"");
+}
+
+bool stopRecordCheck()
+{
+	return check("stopRecordCheck", "\"error :stopRecordCheck \"");
+}
+
+bool startStreaming()
+{
+	if (!call_main_window("StartStreaming", false, nullptr)) {
+		log_error(false, k_module, __FILE__, __LINE__, "Channels :%s ", "\"error :StartStreaming\"");
+		return false;
+	}
+	// The set-up may finish later; a start the main window refuses or that
+	// fails ends the live through the platform core.
+	return true;
+}
+
+bool stopStreaming()
+{
+	return call_main_window("StopStreaming", false, nullptr);
+}
+
+bool startRecording()
+{
+	if (!call_main_window("StartRecording", false, nullptr)) {
+		log_error(false, k_module, __FILE__, __LINE__, "Channels :%s ", "\"error :StartRecording \"");
+		return false;
+	}
+	bool marked = false;
+	return call_main_window("GetMarkedState4", true, &marked) && marked;
+}
+
+bool stopRecording()
+{
+	return call_main_window("StopRecording", false, nullptr);
+}
