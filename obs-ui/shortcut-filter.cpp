@@ -120,7 +120,10 @@ OBSEventFilter *CreateShortcutFilter(QObject *parent)
 {
 	return new OBSEventFilter(
 		[](QObject *watched, QEvent *event) {
-			return filter_shortcut_event(watched, event, App()->HotkeysEnabledInFocus(),
+			// A window may live in a plain QApplication (a plug-in's host, a
+			// test): reading the studio's settings from it reads past it.
+			const OBSApp *app = qobject_cast<OBSApp *>(qApp);
+			return filter_shortcut_event(watched, event, app ? app->HotkeysEnabledInFocus() : true,
 						     engine_hotkey_sink());
 		},
 		parent);

@@ -176,7 +176,9 @@ void VTOAudioControl::toggleAllMuted()
 void VTOAudioControl::updateMasterControl(bool on)
 {
 	allMuted = on ? 1 : 0;
-	OBSBasic *main = App() ? App()->GetMainWindow() : nullptr;
+	// Under a plain QApplication (a test's) there is no studio to ask.
+	OBSApp *app = qobject_cast<OBSApp *>(qApp);
+	OBSBasic *main = app ? app->GetMainWindow() : nullptr;
 	if (auto *dock = main ? main->findChild<VTODock *>(QStringLiteral("mixerDock")) : nullptr) {
 		for (QToolButton *button : dock->titleWidget()->getButtons()) {
 			if (button->objectName() != QLatin1String("audioMasterControl"))

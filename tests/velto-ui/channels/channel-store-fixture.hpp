@@ -20,6 +20,7 @@
 #include <chrono>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -57,9 +58,11 @@ public:
 	{
 		using S = VTOChannelDataAPI;
 		const auto d = Qt::DirectConnection;
-		auto add = [this](const char *name, const QString &args) {
-			std::lock_guard lock(mutex);
-			heard.push_back({name, args.toStdString()});
+		// The slots share the record: a disconnect does not wait for a slot
+		// running on the store's thread, which may outlive this object.
+		auto add = [state = state](const char *name, const QString &args) {
+			std::lock_guard lock(state->mutex);
+			state->heard.push_back({name, args.toStdString()});
 		};
 		const auto b = [](bool v) { return QString(v ? "true" : "false"); };
 		connections << QObject::connect(
@@ -102,21 +105,24 @@ public:
 	}
 	std::vector<Heard> take()
 	{
-		std::lock_guard lock(mutex);
+		std::lock_guard lock(state->mutex);
 		std::vector<Heard> out;
-		out.swap(heard);
+		out.swap(state->heard);
 		return out;
 	}
 	size_t count(const std::string &name)
 	{
-		std::lock_guard lock(mutex);
-		return static_cast<size_t>(
-			std::count_if(heard.begin(), heard.end(), [&](const Heard &h) { return h.name == name; }));
+		std::lock_guard lock(state->mutex);
+		return static_cast<size_t>(std::count_if(state->heard.begin(), state->heard.end(),
+							 [&](const Heard &h) { return h.name == name; }));
 	}
 
 private:
-	std::mutex mutex;
-	std::vector<Heard> heard;
+	struct State {
+		std::mutex mutex;
+		std::vector<Heard> heard;
+	};
+	const std::shared_ptr<State> state = std::make_shared<State>();
 	QList<QMetaObject::Connection> connections;
 };
 
