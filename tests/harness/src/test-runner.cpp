@@ -94,6 +94,24 @@ std::string prepareTempRoot(int argc, char **argv)
 	return ownedTempRoot;
 }
 
+// With a fresh cache folder in every case's HOME, the software renderer
+// compiled libobs' shaders again in each process, a fifth of an engine
+// case's time. Its cache is keyed by the driver and the shader text and is
+// safe for processes that share it, so the cases of one build share one.
+void shareShaderCache()
+{
+	if (std::getenv("MESA_SHADER_CACHE_DIR"))
+		return;
+	const std::string &build = detail::buildFolder();
+	if (build.empty())
+		return;
+	const std::string folder = build + "/tests/shader-cache";
+	std::error_code ec;
+	std::filesystem::create_directories(folder, ec);
+	if (!ec)
+		setVariable("MESA_SHADER_CACHE_DIR", folder);
+}
+
 void prepareHome(const std::string &root)
 {
 	const struct {
@@ -113,6 +131,7 @@ void prepareHome(const std::string &root)
 		setVariable(f.variable, root + f.folder);
 	}
 	detail::setTempHome(root);
+	shareShaderCache();
 }
 
 std::string readDisplayName(const std::string &file)
