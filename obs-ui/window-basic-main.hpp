@@ -559,8 +559,8 @@ public:
 	// The handler pair is complete and a stream output of either canvas runs.
 	bool StreamingActive() const;
 	// The confirmations alone, for callers that start or stop themselves.
-	bool startStreamingCheck();
-	bool stopStreamingCheck();
+	Q_INVOKABLE bool startStreamingCheck();
+	Q_INVOKABLE bool stopStreamingCheck();
 	// 0 horizontal, 1 vertical; other values do nothing.
 	void StopStreamingOutput(int outputType);
 	void DisplayStreamStartError();
