@@ -117,6 +117,11 @@ void on_source_destroy(void *, calldata_t *cd)
 	Engine &e = engine();
 	std::lock_guard lock(e.items_mutex);
 	e.watched.erase(source);
+	// A source outliving the engine (its destroy queue drains after
+	// shutdown) has a type id libobs already freed: only the type, a
+	// plain value, is safe to read before we know it is a scene.
+	if (obs_source_get_type(source) != OBS_SOURCE_TYPE_SCENE)
+		return;
 	obs_scene_t *scene = scene_of(source);
 	if (!scene)
 		return;
