@@ -66,10 +66,19 @@ void VTOPlatformApi::ensureStopOutput()
 
 	main->stoppingForExit = true;
 	QEventLoop loop;
-	connect(this, &VTOPlatformApi::outputStopped, &loop, &QEventLoop::quit);
-	const auto check = [this, main] {
+	const auto settled = [main] {
 		const OutputFlags now = output_flags(main);
-		if (!now.recording && !now.replayBuffer && !now.virtualCam && !now.streaming)
+		return !now.recording && !now.replayBuffer && !now.virtualCam && !now.streaming;
+	};
+	// The platforms report the stop as the front-end event comes, before
+	// libobs clears the output's active flag: only what libobs says ends
+	// the wait.
+	connect(this, &VTOPlatformApi::outputStopped, &loop, [&loop, settled] {
+		if (settled())
+			loop.quit();
+	});
+	const auto check = [this, settled] {
+		if (settled())
 			emit outputStopped();
 	};
 	QList<QMetaObject::Connection> watches;
