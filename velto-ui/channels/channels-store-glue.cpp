@@ -1,10 +1,12 @@
 #include "channels-store-glue.hpp"
 
+#include "ChannelsDataApi/ChannelCommands.h"
 #include "ChannelsDataApi/VTOChannelDataAPI.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "main/VTOBasic.h"
 
+#include <libmsgbus/message-server.h>
 #include <obs-frontend-api.h>
 
 #include <mutex>
@@ -91,6 +93,12 @@ void vto_channels_store_start()
 	std::call_once(once, [] {
 		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		store->connectUIsignals();
+		vto_channels_register_ipc_handler();
 		obs_frontend_add_event_callback(on_exit_event, nullptr);
 	});
+}
+
+void vto_channels_register_ipc_handler()
+{
+	vto::ipc::mainServer()->addHandler(handleIpcChannelEvent);
 }

@@ -11,3 +11,5 @@ void vto_channels_store_start();
 // The store's start and stop requests become live and record states
 // (a single output's stop goes to the main window), delivered on context's thread.
 void vto_channels_store_connect_requests(QObject *context);
+// The launcher sub-process's channel messages reach handleIpcChannelEvent.
+void vto_channels_register_ipc_handler();

@@ -29,6 +29,7 @@
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
+#include <libmsgbus/message-server.h>
 #include <libobs-vto/vto-obs.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/HotKeyLocker.h>
@@ -300,6 +301,8 @@ void VTOApp::claimSingleInstance()
 		throw VTOCode::already_running;
 	}
 	connect(singleInstance.get(), &SingleInstance::wakeupRequested, this, &VTOApp::wakeupMainWindow);
+	// Only the first instance talks to the launcher's sub-processes.
+	vto::ipc::mainServer()->listen(vto::ipc::MessageServer::defaultServerName());
 }
 
 void VTOApp::wakeupMainWindow()

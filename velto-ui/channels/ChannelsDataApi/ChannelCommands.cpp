@@ -11,6 +11,7 @@
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOAlertView.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMutex>
 #include <QPointer>
@@ -160,6 +161,51 @@ Qt::ConnectionType mainThreadConnectionType()
 	QObject *window = channel_commands_main_window();
 	return !window || QThread::currentThread() == window->thread() ? Qt::AutoConnection
 								       : Qt::BlockingQueuedConnection;
+}
+
+bool hasModalWindow()
+{
+	return qobject_cast<QApplication *>(QCoreApplication::instance()) && QApplication::activeModalWidget();
+}
+
+void handleIpcChannelEvent(int type, const QJsonObject &msg)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	switch (type) {
+	case 3:
+		QMetaObject::invokeMethod(store, &VTOChannelDataAPI::startUpdateScheduleList, Qt::QueuedConnection);
+		break;
+	case 4:
+		if (store->isLiving() || store->isBroadcastChanging() || hasModalWindow())
+			return;
+		selectChannelSchedule(msg);
+		break;
+	default:
+		break;
+	}
+}
+
+void selectChannelSchedule(const QJsonObject &msg)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const QString uuid = msg.value(g_channelUUID).toString();
+	QVariantMap record = store->getChannelInfo(uuid);
+	if (record.isEmpty())
+		return;
+	record.insert(g_displayState, true);
+	record.insert(g_channelUserStatus, Enabled);
+	record.insert(g_selectedSchedule, msg);
+	store->setChannelInfo(record, true, false);
+	showChannelLiveInfo(uuid);
+	// The dialog took the schedule; a later opening starts without one.
+	store->setChannelInfoValue(uuid, g_selectedSchedule, QJsonObject());
+}
+
+void showChannelLiveInfo(const QString &uuid)
+{
+	// TODO(VTOLiveInfoBase): the service's live-information dialog for the record, then channelModified when it changed.
+	log_info(false, "channel", __FILE__, __LINE__, "live information of %s requested; not available yet",
+		 uuid.toUtf8().constData());
 }
 
 void runCMD(const QString &cmd)

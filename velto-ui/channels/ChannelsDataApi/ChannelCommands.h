@@ -3,6 +3,7 @@
 // and to the main window: the add command, the rule that some platforms go
 // live alone, and the checks and calls that start and stop the outputs.
 
+#include <QJsonObject>
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
@@ -32,3 +33,11 @@ bool startRecording();
 bool stopRecording();
 
 Qt::ConnectionType mainThreadConnectionType();
+bool hasModalWindow();
+
+// A channel message of the launcher sub-process: 3 refreshes the schedule
+// lists, 4 opens a channel's live information with the chosen schedule.
+// Dropped while a broadcast is live or changing, or a modal window is open.
+void handleIpcChannelEvent(int type, const QJsonObject &msg);
+void selectChannelSchedule(const QJsonObject &msg);
+void showChannelLiveInfo(const QString &uuid);

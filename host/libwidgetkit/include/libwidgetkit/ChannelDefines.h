@@ -43,6 +43,8 @@ inline const QString g_password = QStringLiteral("password");
 inline const QString g_channelToken = QStringLiteral("access_token");
 inline const QString g_refreshToken = QStringLiteral("refresh_token");
 inline const QString g_veltoState = QStringLiteral("veltoState");
+// JSON object: the broadcast schedule chosen in the launcher, passed once.
+inline const QString g_selectedSchedule = QStringLiteral("selectedSchedule");
 
 // The channel cache file, in the channel cache folder.
 inline const QString g_channelCacheFile = QStringLiteral("ChannelsCache.dat");
