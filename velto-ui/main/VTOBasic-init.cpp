@@ -20,6 +20,7 @@
 #include "scene/VTOSceneDataManager.h"
 #include "ui_OBSBasic.h"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 
 #include <libwidgetkit/VTOStyle.h>
@@ -124,7 +125,7 @@ void VTOBasic::VTOInit()
 
 	// TODO(VTOLaboratoryManage): install or open what is pending
 	// TODO(VTOLaunchWizardView): create the launch window
-	// TODO(VTOPlatformApi): its main-window set-up
+	VTOPlatformApi::instance()->initialize();
 	// TODO(channels area): create the channels area in the main frame
 	vto_channels_store_start();
 	// TODO(OutsideNode): create it once per process
