@@ -172,6 +172,9 @@ OBSBasicFilters::~OBSBasicFilters()
 	// source is released, also when the window dies with its parent
 	// without an accepted close.
 	RemoveDrawCallback();
+	// An open name editor that closes while the lists go must not rename.
+	for (QListWidget *list : {ListOf(true), ListOf(false)})
+		list->itemDelegate()->disconnect(this);
 	obs_source_dec_showing(source);
 	clear_list_widget_items(ui->asyncFilters);
 	clear_list_widget_items(ui->effectFilters);
