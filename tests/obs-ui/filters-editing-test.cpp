@@ -503,6 +503,26 @@ TEST_F(FilterEditTest, RemovalAsksAndItsUndoBringsTheFilterBackWithItsSettings)
 	EXPECT_EQ(filter_names(source), "");
 }
 
+TEST_F(FilterEditTest, TheRemovalQuestionPutsTheNameFirstOnlyInKorean)
+{
+	OBSSource source = colorSource("white");
+	OBSSource tint = addFilter(source, "color_filter_v2", "tint");
+	const QString text = lookup_text("ConfirmRemove.Text.title");
+	const struct {
+		const char *locale;
+		QString message;
+	} cases[] = {{"ko-KR", "tint\n" + text}, {"en-US", text + "\ntint"}, {"ko", text + "\ntint"}};
+	for (const auto &c : cases) {
+		alerts.clear();
+		frame_test::frameApp().setLocaleTag(c.locale);
+		buttons = {int(QDialogButtonBox::Cancel)};
+		EXPECT_FALSE(ConfirmFilterRemoval(nullptr, tint)) << c.locale;
+		ASSERT_EQ(alerts.size(), 1u) << c.locale;
+		EXPECT_EQ(alerts[0].message, c.message) << c.locale;
+	}
+	frame_test::frameApp().setLocaleTag("");
+}
+
 // ---- renaming ----
 
 TEST_F(FilterEditTest, RenamingAppliesOnEscapeKeepsNamesDistinctAndUndoes)
