@@ -55,7 +55,7 @@ bool SurfaceEventFilter::eventFilter(QObject *watched, QEvent *event)
 	return result;
 }
 
-OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags, NativeWindow native) : QWidget(parent, flags)
 {
 	vto_init_frontend_resources();
 
@@ -64,15 +64,14 @@ OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags) : QWidget(par
 	setAttribute(Qt::WA_NoSystemBackground);
 	setAttribute(Qt::WA_OpaquePaintEvent);
 	setAttribute(Qt::WA_DontCreateNativeAncestors);
-	setAttribute(Qt::WA_NativeWindow);
 
 	vto_add_css(this, {QStringLiteral("VTOQTDisplay")});
 
 	// The native window may be replaced (reparenting); the filter follows it.
 	surfaceFilter = new SurfaceEventFilter(this);
 	installEventFilter(surfaceFilter);
-	winId();
-	AttachWindow();
+	if (native == NativeWindow::Now)
+		CreateNativeWindow();
 
 	displayText = new QLabel(this);
 	displayText->setAttribute(Qt::WA_NativeWindow);
@@ -87,6 +86,13 @@ OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags) : QWidget(par
 	layout->setContentsMargins(0, 0, 0, 0);
 	layout->setSpacing(0);
 	layout->addWidget(displayText);
+}
+
+void OBSQTDisplay::CreateNativeWindow()
+{
+	setAttribute(Qt::WA_NativeWindow);
+	winId();
+	AttachWindow();
 }
 
 OBSQTDisplay::~OBSQTDisplay()

@@ -184,7 +184,6 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	horizontalLayout_3->addWidget(renameBtn);
 	verticalLayout->addWidget(listFrame);
 
-	setAttribute(Qt::WA_NativeWindow);
 	setAcceptDrops(true);
 	setProperty("showHandCursor", true);
 	setAttribute(Qt::WA_DeleteOnClose);
@@ -357,6 +356,18 @@ void VTOSceneItemView::SetRenderFlag(bool render)
 		return;
 	}
 	display->SetRefreshFlag(!(render && displayMethod != DisplayMethodThumbnail));
+}
+
+void VTOSceneItemView::EnsureNativeWindows()
+{
+	if (nativeWindows)
+		return;
+	nativeWindows = true;
+	const AlienSiblings alien;
+	// The tile's first, so that the picture's is made inside it once
+	// rather than made and moved.
+	setAttribute(Qt::WA_NativeWindow);
+	display->EnsureNativeWindow();
 }
 
 void VTOSceneItemView::CreateDisplay()

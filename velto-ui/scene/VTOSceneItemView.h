@@ -57,6 +57,10 @@ public:
 	void RefreshSceneThumbnail();
 	void SetRenderFlag(bool render);
 	void CreateDisplay();
+	// The tile's and its picture's native windows, made once the tile is
+	// first in view: most tiles of a long list never are.
+	void EnsureNativeWindows();
+	bool HasNativeWindows() const { return nativeWindows; }
 	void RefreshDisplay();
 	void SetDevicePixelRatio(float ratio);
 	// Keeps the scene's signal connections alive as long as the item.
@@ -124,6 +128,7 @@ private:
 	QPoint dragStartPoint{0, 0};
 	DisplayMethod displayMethod = DisplayMethodText;
 	int badgeType = SceneBadgeNone;
+	bool nativeWindows = false;
 	OBSScene dataScene;
 	SceneSignalList connections;
 };
