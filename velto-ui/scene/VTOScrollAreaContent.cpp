@@ -103,10 +103,11 @@ void VTOScrollAreaContent::realizeTilesInView()
 			coming.push_back(entry.view);
 	if (coming.empty())
 		return;
+	// Each display made alone waits for a frame that presents all the
+	// others, and a tile's is made as soon as its window shows.
+	const VTOGraphicsHold hold(coming.size() > 1);
 	for (VTOSceneItemView *view : coming)
 		view->EnsureNativeWindows();
-	// Each display made alone waits for a frame that presents all the others.
-	const VTOGraphicsHold hold(coming.size() > 1);
 	for (VTOSceneItemView *view : coming)
 		if (view->GetDisplayMethod() != DisplayMethodText)
 			view->CreateDisplay();
