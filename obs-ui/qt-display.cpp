@@ -73,7 +73,20 @@ OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags, NativeWindow 
 	if (native == NativeWindow::Now)
 		CreateNativeWindow();
 
+	auto *layout = new QVBoxLayout(this);
+	layout->setContentsMargins(0, 0, 0, 0);
+	layout->setSpacing(0);
+	// Displays made by the hundred never show a text: theirs comes when asked.
+	if (native == NativeWindow::Now)
+		MakeDisplayText();
+}
+
+void OBSQTDisplay::MakeDisplayText()
+{
+	if (displayText)
+		return;
 	displayText = new QLabel(this);
+	// Native, to show over the engine's surface.
 	displayText->setAttribute(Qt::WA_NativeWindow);
 	displayText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 	displayText->setAlignment(Qt::AlignCenter);
@@ -81,11 +94,7 @@ OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags, NativeWindow 
 	displayText->setIndent(-1);
 	displayText->setObjectName(QStringLiteral("displayText"));
 	displayText->hide();
-
-	auto *layout = new QVBoxLayout(this);
-	layout->setContentsMargins(0, 0, 0, 0);
-	layout->setSpacing(0);
-	layout->addWidget(displayText);
+	layout()->addWidget(displayText);
 }
 
 void OBSQTDisplay::CreateNativeWindow()
@@ -175,13 +184,15 @@ void OBSQTDisplay::UpdateDisplayColorSpace()
 
 void OBSQTDisplay::SetDisplayText(const QString &text)
 {
+	MakeDisplayText();
 	displayText->setText(text);
 	displayText->show();
 }
 
 void OBSQTDisplay::HideDisplayText()
 {
-	displayText->hide();
+	if (displayText)
+		displayText->hide();
 }
 
 QSize OBSQTDisplay::DevicePixelSize() const

@@ -74,6 +74,7 @@ private:
 
 	bool destroying = false;
 	SurfaceEventFilter *surfaceFilter = nullptr;
+	void MakeDisplayText();
 	QLabel *displayText = nullptr;
 	QMetaObject::Connection dpiConnection;
 	QPointer<QWindow> attachedWindow;
