@@ -6,6 +6,7 @@
 #include "VTOBasicProperties.h"
 #include "frame-app.hpp"
 #include "frontend-api/frontend-callbacks.hpp"
+#include "journal-records.hpp"
 #include "locale.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene/VTOSceneDataManager.h"
@@ -788,10 +789,13 @@ TEST_F(AddSourceTest, AGroupIsAddedWithoutAPropertiesWindow)
 
 TEST_F(AddSourceTest, AnImageOpensItsPropertiesAsANewSourceOnlyWhenAccepted)
 {
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("add-source-logs")));
+	const std::string logged = "User add source: image_source";
 	QString seen = answering([&] { window->AddSource("image_source"); }, [](QDialog *d) { d->reject(); });
 	EXPECT_EQ(seen, QStringLiteral("OBSBasicSourceSelect"));
 	EXPECT_EQ(itemCount(), 0u);
 	EXPECT_FALSE(window->PropertiesWindow());
+	EXPECT_EQ(vto::test::indexOfMessage(vto::test::journalRecords(), logged), -1) << "a refusal logs nothing";
 
 	seen = answering([&] { window->AddSource("image_source"); }, pressOk);
 	EXPECT_EQ(seen, QStringLiteral("OBSBasicSourceSelect"));
@@ -804,6 +808,30 @@ TEST_F(AddSourceTest, AnImageOpensItsPropertiesAsANewSourceOnlyWhenAccepted)
 	EXPECT_EQ(properties->GetSource().Get(), source);
 	EXPECT_EQ(properties->ContentLogFlag(), 1u) << "opened as for a source just added";
 	properties->close();
+
+	const vto::test::Record record = vto::test::findMessage(vto::test::journalRecords(), logged);
+	ASSERT_FALSE(record.is_null()) << "the added type is logged";
+	EXPECT_EQ(record["module"], "main/main-frame");
+	EXPECT_EQ(record["fields"]["addSource"], "image_source");
+}
+
+TEST_F(ContextMenuTest, DisabledPreviewAndProgramViewMenus)
+{
+	ASSERT_TRUE(showWindow());
+	obs_display_t *display = window->findChild<OBSBasicPreview *>(QStringLiteral("preview"))->GetDisplay();
+	for (bool enabled : {true, false}) {
+		obs_display_set_enabled(display, enabled);
+		std::unique_ptr<QMenu> menu(window->BuildPreviewDisabledMenu());
+		EXPECT_EQ(layout(menu.get()), (QStringList{key("Basic.Main.PreviewConextMenu.Enable"),
+							   sub("PreviewProjector"), key("PreviewWindow")}));
+		QAction *enable = entry(menu.get(), "Basic.Main.PreviewConextMenu.Enable");
+		EXPECT_TRUE(enable->isCheckable());
+		EXPECT_EQ(enable->isChecked(), enabled);
+	}
+	obs_display_set_enabled(display, true);
+	std::unique_ptr<QMenu> program(window->BuildProgramViewMenu());
+	EXPECT_EQ(layout(program.get()), (QStringList{sub("StudioProgramProjector"), key("StudioProgramWindow"),
+						      key("Screenshot.StudioProgram")}));
 }
 
 TEST_F(AddSourceTest, TheMenusAddEntryOpensTheSourceTypeDialog)
