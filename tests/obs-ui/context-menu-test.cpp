@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <obs-frontend-api.h>
+
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -559,6 +561,38 @@ TEST_F(ContextMenuTest, DualOutputGroupKeepsOnlyItsListEntries)
 	menu = build(rowOf(group), false);
 	for (const char *k : {"Basic.MainMenu.Advance", "Basic.MainMenu.Edit.Transform", "Filters"})
 		EXPECT_TRUE(entry(menu.get(), k)->isEnabled()) << k;
+}
+
+TEST_F(ContextMenuTest, UngroupTellsThePluginsTheSceneListThenTheSceneChanged)
+{
+	obs_sceneitem_t *group = obs_scene_add_group(scene, "Group");
+	obs_sceneitem_t *plain = addColor("Plain");
+	listItems();
+
+	select({plain});
+	std::unique_ptr<QMenu> menu = build(rowOf(plain), false);
+	EXPECT_TRUE(entry(menu.get(), "Basic.Main.GroupItems"));
+	EXPECT_FALSE(entry(menu.get(), "Basic.Main.Ungroup"));
+
+	select({group});
+	menu = build(rowOf(group), false);
+	EXPECT_FALSE(entry(menu.get(), "Basic.Main.GroupItems"));
+	QAction *ungroup = entry(menu.get(), "Basic.Main.Ungroup");
+	ASSERT_TRUE(ungroup);
+	std::vector<int> events;
+	auto record = [](obs_frontend_event event, void *data) {
+		if (event == OBS_FRONTEND_EVENT_SCENE_LIST_CHANGED || event == OBS_FRONTEND_EVENT_SCENE_CHANGED)
+			static_cast<std::vector<int> *>(data)->push_back(event);
+	};
+	obs_frontend_add_event_callback(record, &events);
+	ungroup->trigger();
+	obs_frontend_remove_event_callback(record, &events);
+	EXPECT_EQ(events, (std::vector<int>{OBS_FRONTEND_EVENT_SCENE_LIST_CHANGED, OBS_FRONTEND_EVENT_SCENE_CHANGED}));
+
+	// With dual output a group is not ungrouped from here.
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	menu = build(rowOf(group), false);
+	EXPECT_FALSE(entry(menu.get(), "Basic.Main.Ungroup"));
 }
 
 TEST_F(ContextMenuTest, CopyActionsStayEnabledAfterTheMenuCloses)

@@ -6,5 +6,5 @@ vto_add_test(obsui_context_menu_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame-app.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-app.cpp
     ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp
     ${CMAKE_CURRENT_LIST_DIR}/context-menu-test.cpp
-  LIBS veltocast-frontend Qt6::Test
+  LIBS veltocast-frontend obs-host-api Qt6::Test
   XVFB TIMEOUT 180)
