@@ -26,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QDialogButtonBox>
 #include <QItemSelectionModel>
 #include <QMenu>
@@ -593,6 +594,45 @@ TEST_F(ContextMenuTest, UngroupTellsThePluginsTheSceneListThenTheSceneChanged)
 	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
 	menu = build(rowOf(group), false);
 	EXPECT_FALSE(entry(menu.get(), "Basic.Main.Ungroup"));
+}
+
+TEST_F(ContextMenuTest, RightClicksOnThePreviewsAndTheListOpenTheirMenus)
+{
+	addColor("Colour");
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window->CreateVerticalDisplay();
+	listItems();
+	ASSERT_TRUE(showWindow());
+	struct Case {
+		const char *what;
+		QWidget *target;
+		QString first;
+		bool vertical;
+	};
+	const std::vector<Case> cases = {
+		{"preview", window->findChild<OBSBasicPreview *>(QStringLiteral("preview")), sub("Basic.Main.Preview"),
+		 false},
+		{"vertical preview", window->VerticalDisplay(), sub("Basic.Main.Preview"), true},
+		{"sources list", tree->viewport(), key("Add.Source"), false},
+	};
+	for (const Case &c : cases) {
+		ASSERT_TRUE(c.target) << c.what;
+		QString first;
+		bool vertical = !c.vertical;
+		const bool opened = whileShown(
+			[&] {
+				const QPoint at(2, 2);
+				QContextMenuEvent event(QContextMenuEvent::Mouse, at, c.target->mapToGlobal(at));
+				QCoreApplication::sendEvent(c.target, &event);
+			},
+			[&](QMenu *menu) {
+				first = layout(menu).value(0);
+				vertical = menu->property("isVerticalPreview").toBool();
+			});
+		ASSERT_TRUE(opened) << c.what;
+		EXPECT_EQ(first, c.first) << c.what;
+		EXPECT_EQ(vertical, c.vertical) << c.what;
+	}
 }
 
 TEST_F(ContextMenuTest, CopyActionsStayEnabledAfterTheMenuCloses)
