@@ -31,7 +31,7 @@
 namespace {
 
 constexpr const char *k_module = "main/source";
-// The source projector's entries need at least this many pixels each way.
+// Resizing the output to a source needs at least this many pixels each way.
 constexpr uint32_t k_min_resize_size = 32;
 
 QMenu *new_menu(const char *key, QWidget *parent)
@@ -41,7 +41,7 @@ QMenu *new_menu(const char *key, QWidget *parent)
 	return menu;
 }
 
-// Only the menus this builder made go; the form's own stay.
+// A submenu kept from the last build goes before the next one is made.
 void delete_menu(QPointer<QMenu> &menu)
 {
 	delete menu.data();
