@@ -7,6 +7,7 @@
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 #include "scene-list-view.hpp"
+#include "source-tree.hpp"
 #include "window-basic-preview.hpp"
 
 namespace {
@@ -39,7 +40,8 @@ void OBSBasic::EditSceneName()
 
 void OBSBasic::EditSceneItemName()
 {
-	log_request("OBSBasic::EditSceneItemName");
+	if (SourceTree *tree = SourceList())
+		tree->Edit(GetTopSelectedSourceRow());
 }
 
 void OBSBasic::OnScenesItemDoubleClicked()

@@ -462,9 +462,7 @@ void OBSBasic::on_OBSBasic_customContextMenuRequested(const QPoint &pos)
 
 void OBSBasic::on_sourcePropertiesButton_clicked()
 {
-	// TODO(OBSBasic source context menu): on_actionSourceProperties_triggered
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "OBSBasic::on_sourcePropertiesButton_clicked");
+	on_actionSourceProperties_triggered();
 }
 
 void OBSBasic::on_sourceFiltersButton_clicked()
@@ -474,9 +472,7 @@ void OBSBasic::on_sourceFiltersButton_clicked()
 
 void OBSBasic::on_sourceInteractButton_clicked()
 {
-	// TODO(VTOBasic source interaction): showSourceInteraction for the current item's source
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "OBSBasic::on_sourceInteractButton_clicked");
+	OpenInteraction(nullptr);
 }
 
 void OBSBasic::RefreshYouTubeAppDock()

@@ -283,7 +283,6 @@ void OBSBasic::UnhideAllAudioControls()
 
 void OBSBasic::ToggleHideMixer()
 {
-	// TODO(OBSBasic source context menu): the source list's menu calls this
 	SourceTree *tree = SourceList();
 	if (!tree)
 		return;

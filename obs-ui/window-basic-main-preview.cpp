@@ -254,6 +254,9 @@ void OBSBasic::ConnectPreviewDisplay()
 		fresh->setMinimumSize(lost->minimumSize());
 		fresh->setFocusPolicy(lost->focusPolicy());
 		fresh->setContextMenuPolicy(lost->contextMenuPolicy());
+		// The form bound the lost one's menu by name.
+		connect(fresh, &QWidget::customContextMenuRequested, this,
+			&OBSBasic::on_preview_customContextMenuRequested);
 		fresh->addActions(lost->actions());
 		fresh->overflowHidden = lost->overflowHidden;
 		fresh->overflowSelectionHidden = lost->overflowSelectionHidden;
@@ -387,6 +390,8 @@ void OBSBasic::CreateVerticalDisplay()
 	preview->setSizePolicy(ui->preview->sizePolicy());
 	preview->setMinimumSize(ui->preview->minimumSize());
 	preview->setFocusPolicy(ui->preview->focusPolicy());
+	preview->setContextMenuPolicy(Qt::CustomContextMenu);
+	connect(preview, &QWidget::customContextMenuRequested, this, &OBSBasic::VerticalDisplayContextMenuRequested);
 	preview->locked = verticalPreviewLocked;
 	preview->savedLocked = verticalPreviewLocked;
 	verticalDisplay = preview;

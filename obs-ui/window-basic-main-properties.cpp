@@ -16,7 +16,7 @@ void OBSBasic::CreatePropertiesWindow(obs_source_t *source, unsigned int flag)
 		if (propertiesWindow && propertiesWindow->isVisible())
 			return;
 	}
-	// TODO(VTOBasic audio visualizer): hand a new visualizer source the first mixer strip's source (flag bit 0)
+	SetAudioVisualizerDefaultSource(source, flag);
 	auto *dialog = new VTOBasicProperties(this, OBSSource(source), flag);
 	dialog->setAttribute(Qt::WA_DeleteOnClose, true);
 	propertiesWindow = dialog;

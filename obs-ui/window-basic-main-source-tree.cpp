@@ -38,7 +38,7 @@ OBSBasicPreview *OBSBasic::VerticalDisplay() const
 
 void OBSBasic::RefreshEditMenu()
 {
-	// TODO(OBSBasic edit menu): enable the transform actions for the selection
+	UpdateEditMenu();
 }
 
 void OBSBasic::OpenSourceProperties(obs_source_t *source, bool fromContextBar)
@@ -51,30 +51,18 @@ void OBSBasic::AddSource(const char *id)
 {
 	if (!id || !*id)
 		return;
-	if (strcmp(id, "velto_sticker_source") == 0 || strcmp(id, "velto_sticker_reaction") == 0) {
-		// TODO(VTOBasic stickers): the GIF and reaction sticker panels
-		blog(LOG_INFO, "Sticker panel for '%s' requested; not available yet", id);
+	VTOBasic *studio = VTOBasic::instance();
+	if (studio && studio->showStickerPickerForSourceId(id))
 		return;
-	}
 
 	OBSSource created;
-	if (OBSBasicSourceSelect::Run(this, id, &created) != QDialog::Accepted)
-		return;
+	if (OBSBasicSourceSelect::Run(this, id, &created) == QDialog::Accepted) {
+		if (studio)
+			studio->logUserAddSource(id);
+		// TODO(vto_send_analog): type 4 with {"sourceType": source_icon_type_name(id), "item": "", "detail": ""}
+	}
 
-	// The dialog puts the item it adds on top of the current scene.
-	OBSSceneAutoRelease scene = GetCurrentScene();
-	obs_sceneitem_t *added = nullptr;
-	obs_scene_enum_items(
-		scene,
-		[](obs_scene_t *, obs_sceneitem_t *item, void *param) {
-			*static_cast<obs_sceneitem_t **>(param) = item;
-			return true;
-		},
-		&added);
-	if (auto *studio = qobject_cast<VTOBasic *>(this); studio && added)
-		studio->logUserAddSource(added);
-	// TODO(analytics): the record of the kind of source added
-
+	// Whatever the dialog returned, a source it made is new and gets its properties.
 	if (!created || strcmp(id, "group") == 0 || !obs_source_configurable(created))
 		return;
 	if (obs_source_get_output_flags(created) & OBS_SOURCE_CAP_DONT_SHOW_PROPERTIES)

@@ -81,9 +81,7 @@ OBSBasic::OBSBasic(QWidget *parent)
 	// The main frame shows its own status bar.
 	ui->previewDisabledWidget->hide();
 	ui->statusbar->hide();
-	// Until the sources list has its own menu, its right-click offers Add.
-	ui->sources->addAction(ui->actionAddSource);
-	ui->sources->setContextMenuPolicy(Qt::ActionsContextMenu);
+	ui->sources->setContextMenuPolicy(Qt::CustomContextMenu);
 
 	CreateControlsDock();
 	startingDockLayout = saveState();

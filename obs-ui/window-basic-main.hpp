@@ -8,6 +8,7 @@
 #include "stream-setup-gate.hpp"
 #include "undo-stack.hpp"
 #include "vcam-config.hpp"
+#include "window-basic-source-select.hpp"
 
 #include <libcrashscope/third-party-crash.h>
 #include <libobs-vto/module-loader.h>
@@ -21,6 +22,7 @@
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
+#include <QModelIndex>
 #include <QPixmap>
 #include <QPointer>
 #include <QStringList>
@@ -29,6 +31,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
 #include <future>
 #include <map>
 #include <memory>
@@ -50,6 +53,7 @@ class QMenu;
 class QSpinBox;
 class QDockWidget;
 class QTimer;
+class QWidgetAction;
 class QWindow;
 class OBSBasicAdvAudio;
 class OBSBasicControls;
@@ -705,6 +709,68 @@ public slots:
 	void EnablePreview();
 	void DisablePreview();
 	void addNudgeFunc(OBSBasicPreview *preview);
+
+public:
+	// ---- Source context menu, add-source menu and edit menu (window-basic-main-context-menu.cpp,
+	// window-basic-main-source-tree.cpp) ----
+public:
+	// The source menu of the preview (preview true), the vertical display
+	// (vertical true) or the sources list; row -1 for none. The caller owns
+	// the menu; ShowSourceContextMenu runs it at the pointer.
+	QMenu *BuildSourceContextMenu(int row, bool preview, QWidget *parent, bool vertical);
+	void ShowSourceContextMenu(int row, bool preview, QWidget *parent, bool vertical);
+	// The menu over the placeholder of a disabled preview, and the studio-mode
+	// program view's; the caller owns them.
+	QMenu *BuildPreviewDisabledMenu();
+	QMenu *BuildProgramViewMenu();
+	// The smallest selected row of the sources list, -1 when none.
+	int GetTopSelectedSourceRow() const;
+	QModelIndexList GetSelectedSourceIndexes() const;
+	// The item of the top selected row of the sources list, null when none.
+	OBSSceneItem GetCurrentSceneItem();
+	static bool IsSourceMixerHidden(obs_source_t *source);
+	// "isVerticalPreview" on every action and submenu, recursively.
+	static void SetMenuVerticalPreview(QMenu *menu, bool vertical);
+	// The shared edit actions enabled for the selection and the clipboards.
+	void UpdateEditMenu();
+	// The submenus of one item; each fills and returns the menu it is given.
+	QMenu *BuildColorMenu(QMenu *menu, QWidgetAction *widgetAction, QWidget *picker, obs_sceneitem_t *item);
+	QMenu *BuildBlendingModeMenu(QMenu *menu, obs_sceneitem_t *item);
+	QMenu *BuildBlendingMethodMenu(QMenu *menu, obs_sceneitem_t *item);
+	QMenu *BuildDeinterlacingMenu(QMenu *menu, obs_source_t *source);
+	QMenu *BuildScaleFilteringMenu(QMenu *menu, obs_sceneitem_t *item);
+	// The current item's (or its vertical twin's) show or hide transition
+	// menu; the caller owns it.
+	QMenu *BuildVisibilityTransitionMenu(bool show, bool vertical);
+	// Before a properties window opens: a new audio visualizer learns the
+	// mixer's first source (flag bit 0).
+	void SetAudioVisualizerDefaultSource(obs_source_t *source, unsigned int flags);
+
+public slots:
+	void on_preview_customContextMenuRequested();
+	void VerticalDisplayContextMenuRequested();
+	void on_sources_customContextMenuRequested(const QPoint &pos);
+	void on_previewDisabledWidget_customContextMenuRequested();
+	void ProgramViewContextMenuRequested();
+	void OpenInteraction(OBSSource source = nullptr);
+	void on_actionInteract_triggered();
+	void on_actionSourceProperties_triggered();
+
+protected:
+	QPointer<QMenu> previewProjectorMenu;
+	QPointer<QMenu> disabledPreviewProjectorMenu;
+	QPointer<QMenu> sourceProjectorMenu;
+	QPointer<QMenu> scaleFilteringMenu;
+	QPointer<QMenu> blendingMethodMenu;
+	QPointer<QMenu> blendingModeMenu;
+	QPointer<QMenu> colorMenu;
+	QPointer<QWidgetAction> colorWidgetAction;
+	QPointer<QWidget> colorSelectWidget;
+	QPointer<QMenu> deinterlacingMenu;
+	// The copy and paste actions' state, read by UpdateEditMenu.
+	std::deque<CopiedSourceRecord> sourceClipboard;
+	OBSWeakSource filterCopySource;
+	bool hasCopiedTransform = false;
 
 public:
 	// ---- Preview display and canvas scaling (window-basic-main-preview.cpp) ----

@@ -6,4 +6,6 @@ class OBSProjector {
 public:
 	// Multiviews show the scenes in list order, so a reorder redraws them.
 	static void RefreshMultiviews();
+	// Every open multiview redrawn, under the graphics lock.
+	static void UpdateMultiviewProjectors();
 };

@@ -4,6 +4,7 @@
 #include "window-basic-source-select.hpp"
 
 #include "frontend-api/frontend-callbacks.hpp"
+#include "locale.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "source-tree.hpp"
 #include "undo-stack.hpp"
@@ -22,6 +23,7 @@
 #include <QDialogButtonBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 
@@ -660,9 +662,10 @@ TEST_F(SourceSelectTest, TheSourcesListsAddOpensTheSourceTypeDialog)
 {
 	auto *list = window->findChild<SourceTree *>(QStringLiteral("sources"));
 	ASSERT_TRUE(list);
+	std::unique_ptr<QMenu> menu(window->BuildSourceContextMenu(-1, false, list, false));
 	QAction *add = nullptr;
-	for (QAction *action : list->actions())
-		if (action->objectName() == QLatin1String("actionAddSource"))
+	for (QAction *action : menu->actions())
+		if (action->text() == lookup_text("Add.Source"))
 			add = action;
 	ASSERT_TRUE(add) << "the list's right-click menu offers Add";
 

@@ -28,9 +28,31 @@ void VTOBasic::CloseFiltersForSource(obs_source_t *source)
 	CloseFiltersWindowFor(source);
 }
 
-void VTOBasic::logUserAddSource(obs_sceneitem_t *item)
+void VTOBasic::logUserAddSource(const char *id)
 {
-	obs_source_t *source = obs_sceneitem_get_source(item);
-	log_info(false, "main/source", __FILE__, __LINE__, "User added source '%s' (%s)", obs_source_get_name(source),
-		 obs_source_get_id(source));
+	if (!id)
+		return;
+	log_ex(false, VTO_LOG_INFO, "main/main-frame", __FILE__, __LINE__, {{"addSource", id}}, "User add source: %s",
+	       id);
+}
+
+bool VTOBasic::showStickerPickerForSourceId(const char *id)
+{
+	if (!id)
+		return false;
+	const bool gif = strcmp(id, "velto_sticker_source") == 0;
+	if (!gif && strcmp(id, "velto_sticker_reaction") != 0)
+		return false;
+	// TODO(VTOBasic stickers): CreateGiphyStickerView / CreateVeltoStickerView, then hide, show and raise it
+	log_info(false, "main/source", __FILE__, __LINE__, "%s sticker picker requested; not available yet",
+		 gif ? "GIF" : "reaction");
+	return true;
+}
+
+void VTOBasic::showSourceInteraction(OBSSource source)
+{
+	Q_UNUSED(source)
+	// TODO(VTOBasic source interaction): the interacted source and item; "ShowInteract" to a browser source
+	log_info(false, "main/source", __FILE__, __LINE__, "%s requested; not available yet",
+		 "VTOBasic::showSourceInteraction");
 }

@@ -72,7 +72,13 @@ public:
 	// Close those windows when they show the source.
 	void ClosePropertiesForSource(obs_source_t *source);
 	void CloseFiltersForSource(obs_source_t *source);
-	void logUserAddSource(obs_sceneitem_t *item);
+	// "User add source: %s" with the type id; nothing for none.
+	void logUserAddSource(const char *id);
+	// The two sticker types open their pickers instead of the source select
+	// dialog: true for them, false for every other id.
+	bool showStickerPickerForSourceId(const char *id);
+	// The source's interaction (none: the current item's source).
+	void showSourceInteraction(OBSSource source);
 
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;

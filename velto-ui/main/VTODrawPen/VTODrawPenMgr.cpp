@@ -1,5 +1,7 @@
 #include "VTODrawPenMgr.h"
 
+#include "log/log-wrappers.hpp"
+
 VTODrawPenMgr *VTODrawPenMgr::instance()
 {
 	static VTODrawPenMgr manager;
@@ -63,4 +65,11 @@ QStringList VTODrawPenMgr::sceneNames() const
 	for (const auto &[name, canvas] : canvases)
 		names << name;
 	return names;
+}
+
+void VTODrawPenMgr::SignalEvent()
+{
+	// TODO(VTODrawPenMgr): wake the drawing surface's wait
+	log_info(false, "main/draw-pen", __FILE__, __LINE__, "%s requested; not available yet",
+		 "VTODrawPenMgr::SignalEvent");
 }

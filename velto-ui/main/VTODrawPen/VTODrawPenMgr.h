@@ -29,6 +29,8 @@ public:
 	// Null when the name has no canvas.
 	std::shared_ptr<VTODrawPenCanvas> canvas(const QString &name) const;
 	QStringList sceneNames() const;
+	// Wakes the pen's drawing surface after a scene change.
+	void SignalEvent();
 
 private:
 	VTODrawPenMgr() = default;
