@@ -8,3 +8,13 @@ foreach(group transform clipboard)
     LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
     XVFB TIMEOUT 120)
 endforeach()
+
+# Filters pasted through the mixer strips' menus, on playing tones. The mixer
+# fixture starts the engine its own way, so the group is a program of its own.
+vto_add_test(obsui_mixer_clipboard_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame-app.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-app.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mixer-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/mixer-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mixer-clipboard-test.cpp
+  LIBS veltocast-frontend
+  XVFB TIMEOUT 90
+  PROGRAM obs-ui-mixer-clipboard-tests)
