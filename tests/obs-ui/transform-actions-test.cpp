@@ -336,6 +336,65 @@ TEST_F(TransformActionsTest, CopyFromTheVerticalPreviewTakesTheTwinsTransform)
 	EXPECT_FLOAT_EQ(info.bounds.y, 60.0f);
 }
 
+// A stand-in of the chat-template source: 400 x 300, drawing nothing.
+OBSSourceAutoRelease chatTemplate(const char *name)
+{
+	static obs_source_info info = [] {
+		obs_source_info i = {};
+		i.id = "velto_chatv2_source";
+		i.type = OBS_SOURCE_TYPE_INPUT;
+		i.output_flags = OBS_SOURCE_VIDEO;
+		i.get_name = [](void *) { return "chat"; };
+		i.create = [](obs_data_t *, obs_source_t *) -> void * { return bzalloc(1); };
+		i.destroy = [](void *data) { bfree(data); };
+		i.get_width = [](void *) -> uint32_t { return 400; };
+		i.get_height = [](void *) -> uint32_t { return 300; };
+		i.video_render = [](void *, gs_effect_t *) {};
+		return i;
+	}();
+	if (!obs_source_get_display_name(info.id))
+		obs_register_source(&info);
+	return obs_source_create(info.id, name, nullptr, nullptr);
+}
+
+TEST_F(TransformActionsTest, ResetPutsItemsAtTheOriginAndAChatTemplateAtTheCentre)
+{
+	obs_sceneitem_t *plain = add("Plain", 300, 200, 100, 100);
+	OBSSourceAutoRelease chat = chatTemplate("Chat");
+	obs_sceneitem_t *template_ = obs_scene_add(scene, chat);
+	struct Case {
+		obs_sceneitem_t *item;
+		float x, y;
+	};
+	// The template's box centred on the 1280 x 720 canvas.
+	for (const Case &k : {Case{plain, 0.0f, 0.0f}, Case{template_, 440.0f, 210.0f}}) {
+		vec2 scale, pos;
+		vec2_set(&scale, 2.0f, 2.0f);
+		vec2_set(&pos, 33.0f, 44.0f);
+		obs_sceneitem_set_scale(k.item, &scale);
+		obs_sceneitem_set_pos(k.item, &pos);
+		obs_sceneitem_set_rot(k.item, 45.0f);
+		obs_sceneitem_set_alignment(k.item, OBS_ALIGN_CENTER);
+		obs_sceneitem_crop crop = {3, 3, 3, 3};
+		obs_sceneitem_set_crop(k.item, &crop);
+		obs_sceneitem_select(k.item, true);
+		run(&OBSBasic::on_actionResetTransform_triggered);
+		obs_sceneitem_select(k.item, false);
+
+		obs_transform_info info = {};
+		obs_sceneitem_get_info2(k.item, &info);
+		EXPECT_FLOAT_EQ(info.pos.x, k.x);
+		EXPECT_FLOAT_EQ(info.pos.y, k.y);
+		EXPECT_FLOAT_EQ(info.scale.x, 1.0f);
+		EXPECT_FLOAT_EQ(info.rot, 0.0f);
+		EXPECT_EQ(info.alignment, uint32_t(OBS_ALIGN_LEFT | OBS_ALIGN_TOP));
+		EXPECT_EQ(info.bounds_type, OBS_BOUNDS_NONE);
+		obs_sceneitem_crop got = {};
+		obs_sceneitem_get_crop(k.item, &got);
+		EXPECT_EQ(got.left + got.top + got.right + got.bottom, 0);
+	}
+}
+
 TEST_F(TransformActionsTest, TheDialogHoldsItsItemAndItsResetResetsTheSelection)
 {
 	obs_sceneitem_t *item = add("Item", 100, 100);
