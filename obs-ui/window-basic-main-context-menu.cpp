@@ -511,14 +511,12 @@ void OBSBasic::UpdateEditMenu()
 		locked = twin && obs_sceneitem_locked(twin);
 	}
 
-	OBSSourceAutoRelease filterSource = obs_weak_source_get_source(filterCopySource);
-
 	ui->actionCopySource->setEnabled(total > 0);
 	ui->actionEditTransform->setEnabled(canTransformSingle && !locked);
 	ui->actionCopyTransform->setEnabled(canTransformSingle);
 	ui->actionPasteTransform->setEnabled(canTransformMultiple && hasCopiedTransform && videoCount > 0);
 	ui->actionCopyFilters->setEnabled(filterCount > 0);
-	ui->actionPasteFilters->setEnabled(filterSource && total > 0);
+	ui->actionPasteFilters->setEnabled(HasFilterCopySource() && total > 0);
 	ui->actionPasteRef->setEnabled(!sourceClipboard.empty());
 	ui->actionPasteDup->setEnabled(allowPasteDuplicate);
 	for (QAction *action : {ui->actionMoveUp, ui->actionMoveDown, ui->actionMoveToTop, ui->actionMoveToBottom})

@@ -344,16 +344,22 @@ void OBSBasic::OpenAudioSourceProperties()
 
 void OBSBasic::AudioMixerCopyFilters()
 {
-	// TODO(OBSBasic filters copy): keep the strip's source as filterCopySource
-	log_info(false, k_menu_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "OBSBasic::AudioMixerCopyFilters");
+	VolControl *strip = strip_of(sender());
+	if (!strip)
+		return;
+	OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(strip->GetSource());
+	filterCopySource = weak.Get();
+	ui->actionPasteFilters->setEnabled(true);
 }
 
 void OBSBasic::AudioMixerPasteFilters()
 {
-	// TODO(OBSBasic filters copy): copy filterCopySource's filters onto the strip's source
-	log_info(false, k_menu_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "OBSBasic::AudioMixerPasteFilters");
+	VolControl *strip = strip_of(sender());
+	if (!strip)
+		return;
+	// Resolved as the Edit menu's paste does: a removed source copies nothing.
+	OBSSourceAutoRelease source = obs_weak_source_get_source(filterCopySource);
+	SourcePasteFilters(source && !obs_source_removed(source) ? source.Get() : nullptr, strip->GetSource());
 }
 
 void OBSBasic::ShowVolControlMenu()
@@ -385,8 +391,7 @@ void OBSBasic::ShowVolControlMenu()
 	copy->setEnabled(obs_source_filter_count(source) > 0);
 	connect(copy, &QAction::triggered, this, &OBSBasic::AudioMixerCopyFilters);
 	QAction *paste = tagged("Paste.Filters");
-	// TODO(OBSBasic filters copy): enabled while filterCopySource is alive
-	paste->setEnabled(false);
+	paste->setEnabled(HasFilterCopySource());
 	connect(paste, &QAction::triggered, this, &OBSBasic::AudioMixerPasteFilters);
 	menu.addSeparator();
 	QAction *layout = menu.addAction(lookup_text("VerticalLayout"));

@@ -731,5 +731,5 @@ void OBSBasic::ResizeOutputSizeOfSource()
 	ResetVideo();
 	ResetOutputs();
 	config_save_safe(profileConfig, "tmp", nullptr);
-	// TODO(OBSBasic transforms): on_actionFitToScreen_triggered
+	on_actionFitToScreen_triggered();
 }

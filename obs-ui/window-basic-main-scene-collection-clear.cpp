@@ -70,6 +70,8 @@ void OBSBasic::ClearSceneData()
 		virtualCamConfig.type = VCamOutputKind::ProgramView;
 
 	collectionModuleData = nullptr;
+	ClearSourceClipboard();
+	filterCopySource = nullptr;
 	lastScene = nullptr;
 	swapScene = nullptr;
 	programScene = nullptr;
@@ -186,8 +188,9 @@ obs_data_t *OBSBasic::BackupScene(obs_scene_t *scene, const std::vector<obs_sour
 	}
 	append(walk, obs_scene_get_source(scene));
 
-	obs_data_t *data = obs_data_create();
+	OBSDataAutoRelease data = obs_data_create();
 	obs_data_set_array(data, "array", array);
-	obs_data_get_json(data);
-	return data;
+	// A saved scene's "settings" is the scene's own settings object, which
+	// its next save rewrites: the snapshot is a copy, not a view of it.
+	return obs_data_create_from_json(obs_data_get_json(data));
 }

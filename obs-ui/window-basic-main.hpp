@@ -32,6 +32,7 @@
 #include <atomic>
 #include <chrono>
 #include <deque>
+#include <functional>
 #include <future>
 #include <map>
 #include <memory>
@@ -58,6 +59,7 @@ class QWindow;
 class OBSBasicAdvAudio;
 class OBSBasicControls;
 class OBSBasicPreview;
+class OBSBasicTransform;
 class OBSDock;
 class OBSEventFilter;
 class OBSRemux;
@@ -151,9 +153,6 @@ public:
 	// ---- Dual-output pairing (window-basic-main-preview.cpp, window-basic-main-transform.cpp) ----
 	// Rebuilds the sources list's row widgets.
 	void ResetSourceTreeWidgets();
-	// Every group item of both canvases, deselected and back to its plain
-	// transform (rotation, alignment, bounds, crop; place and scale stay).
-	void ResetAllGroupItems();
 	VTOMainView *MainFrame() const;
 
 	float GetDevicePixelRatio() const { return devicePixelRatio; }
@@ -473,14 +472,6 @@ public:
 	int ContextBarUpdates() const { return contextBarUpdates; }
 	VTOMixerOrderHelper &MixerOrder() { return mixerOrder; }
 
-	// ---- Filter editing (window-basic-filters-edit.cpp, window-basic-main-filters.cpp) ----
-public:
-	// One undo entry for a paste of filters into the source: undo and redo
-	// restore the lists backed up before and after it, and the filters
-	// window showing that source reloads its lists.
-	void CreateFilterPasteUndoRedoAction(const QString &text, obs_source_t *source, obs_data_array_t *undoArray,
-					     obs_data_array_t *redoArray);
-
 public:
 	// ---- Mixer strips (window-basic-main-mixer.cpp) ----
 
@@ -551,6 +542,76 @@ protected:
 	// The one place a transition is started; tests see what it is given.
 	virtual bool StartTransition(obs_source_t *transition, obs_transition_mode mode, uint32_t duration,
 				     obs_source_t *target);
+
+public:
+	// ---- Transform actions and clipboards (window-basic-main-transform.cpp,
+	// window-basic-main-clipboard.cpp) ----
+public:
+	enum class ItemCenterMode { ScreenCenter, VerticalCenter, HorizontalCenter };
+
+	// The selected rows' items (and, with dual output, their selected twins)
+	// moved together to the centre of their canvas.
+	void CenterSelectedItems(ItemCenterMode mode);
+	// Closes an open transform dialog first.
+	void OpenTransformWindow(obs_sceneitem_t *item);
+	OBSBasicTransform *TransformWindow() const;
+	// A group item, deselected, keeps its place and scale and loses the rest.
+	void NormalizeGroupItemForDualOutput(OBSSceneItem item);
+	void NormalizeAllGroupsForDualOutput();
+	bool HasCopiedTransform() const { return hasCopiedTransform; }
+
+	// Copies the filters of `source` onto `destination`, undoably; a null
+	// source copies nothing but still records.
+	void SourcePasteFilters(OBSSource source, OBSSource destination);
+	void CreateFilterPasteUndoRedoAction(const QString &text, obs_source_t *destination,
+					     obs_data_array_t *undoArray, obs_data_array_t *redoArray);
+	// Releases every entry's weak references.
+	void ClearSourceClipboard();
+	const std::deque<CopiedSourceRecord> &SourceClipboard() const { return sourceClipboard; }
+	bool HasFilterCopySource() const;
+
+public slots:
+	void on_actionRotate90CW_triggered();
+	void on_actionRotate90CCW_triggered();
+	void on_actionRotate180_triggered();
+	void on_actionFlipHorizontal_triggered();
+	void on_actionFlipVertical_triggered();
+	void on_actionFitToScreen_triggered();
+	void on_actionStretchToScreen_triggered();
+	void on_actionCenterToScreen_triggered();
+	void on_actionVerticalCenter_triggered();
+	void on_actionHorizontalCenter_triggered();
+	void on_actionResetTransform_triggered();
+	void on_actionCopyTransform_triggered();
+	void on_actionPasteTransform_triggered();
+	void on_actionEditTransform_triggered();
+	// A null item means the current one.
+	void OpenEditTransform(OBSSceneItem item = nullptr);
+
+	void on_actionCopySource_triggered();
+	void on_actionPasteRef_triggered();
+	void on_actionPasteDup_triggered();
+	void on_actionCopyFilters_triggered();
+	void on_actionPasteFilters_triggered();
+	void SceneCopyFilters();
+	void ScenePasteFilters();
+
+protected:
+	// Snapshot, change, snapshot, one undo entry named after the current scene.
+	void RecordTransformAction(const char *key, const std::function<void(obs_scene_t *)> &change);
+	void PasteClipboard(bool duplicate);
+
+	std::deque<CopiedSourceRecord> sourceClipboard;
+	// Its weak references go before the window does.
+	struct SourceClipboardHolder {
+		OBSBasic *owner;
+		~SourceClipboardHolder() { owner->ClearSourceClipboard(); }
+	} sourceClipboardHolder{this};
+	OBSWeakSource filterCopySource;
+	obs_transform_info copiedTransform = {};
+	obs_sceneitem_crop copiedCrop = {};
+	bool hasCopiedTransform = false;
+	QPointer<OBSBasicTransform> transformWindow;
 
 public:
 	// ---- Hotkeys (window-basic-main-hotkeys.cpp) ----
@@ -767,10 +828,6 @@ protected:
 	QPointer<QWidgetAction> colorWidgetAction;
 	QPointer<QWidget> colorSelectWidget;
 	QPointer<QMenu> deinterlacingMenu;
-	// The copy and paste actions' state, read by UpdateEditMenu.
-	std::deque<CopiedSourceRecord> sourceClipboard;
-	OBSWeakSource filterCopySource;
-	bool hasCopiedTransform = false;
 
 public:
 	// ---- Preview display and canvas scaling (window-basic-main-preview.cpp) ----

@@ -531,8 +531,17 @@ void paste_copied_source(OBSBasic *main, CopiedSourceRecord record, bool duplica
 		add_existing_source(main, source, record.visible, duplicate, &record.transform, &record.crop,
 				    &record.blendMethod, &record.blendMode, &item);
 		if (item && vto_is_dual_output_on()) {
-			// TODO(VTOSceneitemMapManager): refresh the mapping, then give the item's vertical twin the
-			// record's vertical transform, crop, blending and visibility.
+			VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
+			OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
+			if (twin && record.verticalWeakSource) {
+				obs_sceneitem_defer_update_begin(twin);
+				obs_sceneitem_set_info2(twin, &record.verticalTransform);
+				obs_sceneitem_set_crop(twin, &record.verticalCrop);
+				obs_sceneitem_defer_update_end(twin);
+				obs_sceneitem_set_blending_method(twin, record.verticalBlendMethod);
+				obs_sceneitem_set_blending_mode(twin, record.verticalBlendMode);
+				vto_sceneitem_set_visible(twin, record.verticalVisible);
+			}
 		}
 	}
 	obs_weak_source_release(record.weakSource);

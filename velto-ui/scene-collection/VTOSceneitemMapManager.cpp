@@ -855,7 +855,7 @@ void VTOSceneitemMapManager::onFrontendEvent(int event, const QVariantList &, vo
 		main->SaveProjectDeferred();
 		main->ResetSourceTreeWidgets();
 		self->refreshAllScenesMapping();
-		main->ResetAllGroupItems();
+		main->NormalizeAllGroupsForDualOutput();
 	} else if (event == VTO_FRONTEND_EVENT_DUAL_OUTPUT_OFF) {
 		if (main)
 			main->SwitchSceneCollectionWhenDualoutputOff();

@@ -1,0 +1,20 @@
+# The Edit menu's transform actions and the window's source and filter
+# clipboards, on the engine with a main window on the X server.
+foreach(group transform clipboard)
+  vto_add_test(obsui_${group}_tests
+    SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/edit-actions-fixture.hpp
+      ${CMAKE_CURRENT_LIST_DIR}/${group}-actions-test.cpp
+    LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+    XVFB TIMEOUT 120)
+endforeach()
+
+# Filters pasted through the mixer strips' menus, on playing tones. The mixer
+# fixture starts the engine its own way, so the group is a program of its own.
+vto_add_test(obsui_mixer_clipboard_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame-app.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-app.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mixer-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/mixer-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/mixer-clipboard-test.cpp
+  LIBS veltocast-frontend
+  XVFB TIMEOUT 90
+  PROGRAM obs-ui-mixer-clipboard-tests)
