@@ -13,6 +13,7 @@
 #include <harness/engine.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <libbasekit/basekit.h>
 
 #include <libobs-vto/vertical-canvas.h>
 
@@ -70,23 +71,33 @@ std::vector<OBSSceneItem> all_items(obs_scene_t *scene)
 	return items;
 }
 
-// A scene of `count` colour sources, each item selected and paired with a twin.
+// A scene of `count` colour sources, each item selected and paired with a
+// twin. The twins are made and recorded directly, as the pairing pass would
+// leave them: the pass itself is not what is measured.
 obs_scene_t *build(BenchWindow &window, int round, int count)
 {
-	OBSSceneAutoRelease scene = obs_scene_create(("Bench " + std::to_string(round)).c_str());
+	const std::string sceneName = "Bench " + std::to_string(round);
+	OBSSceneAutoRelease scene = obs_scene_create(sceneName.c_str());
+	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
 	for (int i = 0; i < count; ++i) {
 		OBSDataAutoRelease settings = obs_data_create();
 		obs_data_set_int(settings, "width", 64);
 		obs_data_set_int(settings, "height", 36);
 		const std::string name = "colour " + std::to_string(round) + "." + std::to_string(i);
 		OBSSourceAutoRelease source = obs_source_create("color_source", name.c_str(), settings, nullptr);
-		obs_scene_add(scene, source);
+		obs_sceneitem_t *item = obs_scene_add(scene, source);
+		const QString uuid = vto_gen_uuid();
+		OBSDataAutoRelease own = obs_sceneitem_get_private_settings(item);
+		obs_data_set_string(own, "uuid", uuid.toUtf8().constData());
+		OBSDataAutoRelease twinSettings = obs_data_create();
+		obs_data_set_string(twinSettings, "uuid", uuid.toUtf8().constData());
+		obs_sceneitem_t *twin = vto_vertical_scene_add(scene, source, item, twinSettings);
+		pairs->setItemMapping(QString::fromStdString(sceneName), uuid, obs_sceneitem_get_id(item),
+				      obs_sceneitem_get_id(twin));
+		obs_sceneitem_select(item, true);
 	}
 	window.SetCurrentScene(obs_scene_get_source(scene), true);
-	VTOSceneitemMapManager::instance()->refreshAllScenesMapping();
-	for (const OBSSceneItem &item : all_items(scene))
-		if (!vto_is_vertical_sceneitem(item))
-			obs_sceneitem_select(item, true);
+	QCoreApplication::processEvents();
 	// The list keeps the scene.
 	return scene.Get();
 }
