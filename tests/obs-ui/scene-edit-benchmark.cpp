@@ -4,7 +4,9 @@
 // floor of libobs alone doing the same work: removing those items and their
 // twins with obs_sceneitem_remove, and obs_load_sources of the array the
 // undo entry saved. Each round builds its scene afresh; the ratio is the
-// median of the rounds' own ratios. On an X server:
+// median of the rounds' own ratios. A round may hang while it makes its
+// twins: the item_add handler of a new twin waits for libobs' source list
+// while the graphics thread holds it and waits for the scene. On an X server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" obsui-scene-edit-benchmark [items] [rounds]
 
 #include "scene-collection/VTOSceneitemMapManager.h"
