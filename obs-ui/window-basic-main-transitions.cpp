@@ -434,9 +434,3 @@ void OBSBasic::OnTransitionDurationValueChanged(int value)
 	if (api)
 		api->dispatchHostEvent(0, {QVariant(value)});
 }
-
-bool OBSBasic::QueryRemoveSource(obs_source_t *source, QWidget *parent)
-{
-	const QString text = lookup_text("ConfirmRemove.Text.title").arg(QString::fromUtf8(name_of(source)));
-	return message_box_question(parent, lookup_text("Confirm"), text) == QMessageBox::Yes;
-}

@@ -520,18 +520,69 @@ public:
 	void OnTransitionSet();
 	void onTransitionRemoved(OBSSource transition);
 	void OnTransitionDurationValueChanged(int value);
-	// Asks before the transitions dialog removes a transition.
+	// Asks before a source, scene or transition goes; the only scene of the
+	// collection is emptied instead (false).
 	bool QueryRemoveSource(obs_source_t *source, QWidget *parent);
 	bool IsFadedToBlack() const { return fadeToBlackReturnScene != nullptr; }
 
+	// ---- Scene and source edits (window-basic-main-scene-edit.cpp,
+	// window-basic-main-undo.cpp, window-basic-main-scenes.cpp) ----
+public slots:
+	// Asks a name, proposing the first free numbered default.
+	void on_actionAddScene_triggered();
+	// The current scene again under a new name, its items by reference.
+	void DuplicateSelectedScene();
+	void on_actionRemoveScene_triggered();
+	void RemoveSelectedScene();
+	// The selected items of the current scene, their twins with them.
+	void on_actionRemoveSource_triggered();
+	void on_actionMoveUp_triggered();
+	void on_actionMoveDown_triggered();
+	void on_actionMoveToTop_triggered();
+	void on_actionMoveToBottom_triggered();
+	void on_actionSourceUp_triggered();
+	void on_actionSourceDown_triggered();
+	// The current scene one place along the list; not an undoable edit.
+	void on_actionSceneUp_triggered();
+	void on_actionSceneDown_triggered();
+	void on_actionSceneFilters_triggered();
+	// Built anew each time; the item clicked may be null (empty space).
+	void OnScenesCustomContextMenuRequested(VTOSceneItemView *item);
+	void OnMultiviewShowTriggered(bool checked);
+	void OnMultiviewHideTriggered(bool checked);
+	void OpenSceneProjector();
+	void OpenSceneWindow();
+	void ScreenshotScene();
+
+public:
+	// The undo of a scene deletion; it keeps its entry while a source of the
+	// scene is still being destroyed.
+	void RestoreDeletedScene(const std::string &json);
+	// What both halves of a CreateSceneUndoRedoAction entry run. undoData is
+	// the entry's "before" object, read when it runs.
+	void RestoreSceneSources(const std::string &json, obs_data_t *undoData);
+	// The items the remove action takes from the scene.
+	std::vector<OBSSceneItem> CollectItemsToRemove(obs_scene_t *scene) const;
+	// The item of the top selected row of the sources list.
+	OBSSceneItem TopSelectedSceneItem() const;
+	// undoKey's %1 is the item's source, %2 the current scene.
+	void MoveCurrentItemOrder(obs_order_movement movement, const char *undoKey);
+	QMenu *SceneProjectorMenu() const;
+	QMenu *TransitionOverrideMenu() const;
+
+protected:
+	void SetShowInMultiview(bool show);
+	QPointer<QMenu> sceneProjectorMenu;
+	QPointer<QMenu> transitionOverrideMenu;
+
+public:
 	// ---- Scene list services (window-basic-main-scenes.cpp) ----
 
 	// Asks first; the undo entry restores the scene at its row and in the
-	// scenes that show it. The only scene of a collection stays.
+	// scenes that show it. The only scene of a collection is emptied instead.
 	void DeleteSelectedScene(OBSScene scene);
-	// The scene's menu; ShowSceneContextMenu runs it at the pointer.
+	// The scene's menu; OnScenesCustomContextMenuRequested runs it at the pointer.
 	QMenu *BuildSceneContextMenu(VTOSceneItemView *item);
-	void ShowSceneContextMenu(VTOSceneItemView *item);
 	// Selects the list's tile of that scene; tells the plug-ins when the
 	// list then shows another scene.
 	void SyncSceneListSelection(OBSSource scene);

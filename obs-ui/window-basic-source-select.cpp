@@ -375,7 +375,7 @@ void OBSBasicSourceSelect::recordAddExisting(const QString &name, bool visible, 
 		obs_sceneitem_t *item = obs_scene_find_sceneitem_by_id(target, added->itemId);
 		if (!item)
 			return;
-		// TODO(VTOSceneitemMapManager): remove the item's vertical twin and its mapping first.
+		VTOSceneitemMapManager::instance()->groupItemsWithDualOutput(item, false);
 		obs_sceneitem_remove(item);
 	};
 	auto redo = [window, added](const std::string &data) {

@@ -596,13 +596,13 @@ TEST_F(TransitionsTest, AFixedTransitionHidesTheDurationAndOnlyUserTransitionsAr
 	ASSERT_EQ(view().getCurrentTransition().Get(), view().findTransition("Dip"));
 	EXPECT_TRUE(remove->isEnabled());
 	{
-		AlertLog alerts(QDialogButtonBox::No);
+		AlertLog alerts(QDialogButtonBox::Cancel);
 		view().on_transitionRemove_clicked();
 		EXPECT_EQ(alerts.messages.size(), 1);
 	}
 	EXPECT_NE(view().findTransition("Dip"), nullptr) << "kept without the confirmation";
 	{
-		AlertLog alerts(QDialogButtonBox::Yes);
+		AlertLog alerts(QDialogButtonBox::Ok);
 		view().on_transitionRemove_clicked();
 	}
 	EXPECT_EQ(view().findTransition("Dip"), nullptr);

@@ -2,6 +2,7 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libobs-vto/vertical-canvas.h>
 
@@ -13,6 +14,7 @@ void VTOBasic::DeleteSceneItem(obs_sceneitem_t *item)
 	OBSDataAutoRelease before = BackupScene(scene);
 	const QString name = QString::fromUtf8(obs_source_get_name(obs_sceneitem_get_source(item)));
 	// TODO(VTOBasic sponsor): tell the sponsor source's owner that it is gone
+	VTOSceneitemMapManager::instance()->groupItemsWithDualOutput(item, false);
 	obs_sceneitem_remove(item);
 	OBSDataAutoRelease after = BackupScene(scene);
 	CreateSceneUndoRedoAction(lookup_text("Undo.Delete").arg(name), before, after);

@@ -330,6 +330,53 @@ void VTOSceneitemMapManager::removeReferenceScene(const QString &name)
 	obs_source_remove(obs_scene_get_source(scene));
 }
 
+void VTOSceneitemMapManager::removeReferencesOfScene(obs_scene_t *scene)
+{
+	std::vector<QString> names;
+	for (const OBSSceneItem &item : living_items(scene)) {
+		const QString name = getReferenceSceneName(item);
+		if (!name.isEmpty())
+			names.push_back(name);
+	}
+	for (const QString &name : names)
+		removeReferenceScene(name);
+}
+
+void VTOSceneitemMapManager::clearReferenceSceneNames(obs_scene_t *scene)
+{
+	for (const OBSSceneItem &item : living_items(scene))
+		if (vto_is_vertical_sceneitem(item) && source_id_is(item, "scene"))
+			set_private_string(item, "referenceSceneName", QString());
+}
+
+void VTOSceneitemMapManager::groupItemsWithDualOutput(obs_sceneitem_t *item, bool keepTwin)
+{
+	if (!item)
+		return;
+	OBSSceneAutoRelease current = current_scene();
+	const QString name = source_name(obs_scene_get_source(current));
+	const bool group = obs_sceneitem_is_group(item);
+	if (group) {
+		OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
+		obs_data_set_bool(settings, "groupSelectedWithDualOutput", false);
+		removeSceneEntry(source_name(obs_sceneitem_get_source(item)));
+	}
+	const OBSSceneItem twin = getMappedSceneItem(item);
+	if (!twin)
+		return;
+	// Looked up while everything is still in place: a removed item is no
+	// longer found in its scene.
+	const OBSSceneItem outer = group ? getTwinSceneItem(item) : OBSSceneItem();
+	const QString reference = getReferenceSceneName(twin);
+	if (!keepTwin)
+		obs_sceneitem_remove(twin);
+	if (outer && outer.Get() != twin.Get())
+		obs_sceneitem_remove(outer);
+	if (!reference.isEmpty())
+		removeReferenceScene(reference);
+	removeItemMapping(name, obs_sceneitem_get_id(item), item_uuid(item));
+}
+
 OBSData VTOSceneitemMapManager::verticalItemInfo(const QString &uuid) const
 {
 	auto found = verticalItemsInfo_.find(uuid);

@@ -65,7 +65,16 @@ public:
 	const SceneItemMaps &itemMaps() const { return itemMaps_; }
 
 	void addReferenceScene(const QString &name, obs_scene_t *scene);
+	// Forgets the reference scene, removing its items and its source.
 	void removeReferenceScene(const QString &name);
+	// The reference scenes shown by the scene's items go.
+	void removeReferencesOfScene(obs_scene_t *scene);
+	// A copied scene's group twins get reference scenes of their own on the
+	// next pass.
+	void clearReferenceSceneNames(obs_scene_t *scene);
+	// Before an item is deleted (keepTwin false) or a group ungrouped (true):
+	// its twin and its pairing go; an ungrouped group keeps its children's.
+	void groupItemsWithDualOutput(obs_sceneitem_t *item, bool keepTwin);
 	const std::map<QString, OBSScene> &referenceScenes() const { return referenceScenes_; }
 	OBSData verticalItemInfo(const QString &uuid) const;
 	bool hasVerticalItemsInfo() const { return !verticalItemsInfo_.empty(); }

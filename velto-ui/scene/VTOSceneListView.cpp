@@ -582,9 +582,13 @@ void VTOSceneListView::OnDragFinished()
 void VTOSceneListView::contextMenuEvent(QContextMenuEvent *event)
 {
 	OBSBasic *window = main_window_of(this);
-	if (VTOSceneItemView *current = GetCurrentItem(); window && current)
-		window->ShowSceneContextMenu(current);
-	QFrame::contextMenuEvent(event);
+	// The tile under the pointer, or none over empty space.
+	VTOSceneItemView *clicked = nullptr;
+	for (QWidget *at = childAt(event->pos()); at && at != this && !clicked; at = at->parentWidget())
+		clicked = qobject_cast<VTOSceneItemView *>(at);
+	if (window)
+		window->OnScenesCustomContextMenuRequested(clicked);
+	event->accept();
 }
 
 void VTOSceneListView::OnScrollBarVisibleChanged(bool)

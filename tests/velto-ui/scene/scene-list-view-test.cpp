@@ -135,7 +135,8 @@ protected:
 
 	std::vector<OBSSource> scenes;
 	std::vector<Alert> alerts;
-	QDialogButtonBox::StandardButton answer = QDialogButtonBox::Yes;
+	// The removal question offers OK and Cancel.
+	QDialogButtonBox::StandardButton answer = QDialogButtonBox::Ok;
 };
 
 TEST_F(SceneListViewTest, GridAndTextShowEveryTileAndRealTimeDrawsOnlyTheFirstTenLive)
@@ -424,15 +425,17 @@ TEST_F(SceneListViewTest, TheOnlySceneIsNotDeletedAndARefusalKeepsTheScene)
 	makeScenes(1);
 	emit tile(0)->DeleteButtonClicked(tile(0));
 	drain();
-	EXPECT_TRUE(alerts.empty()) << "not even asked";
+	// Not asked: an empty last scene is only reported.
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].kind, "information");
 	EXPECT_EQ(manager()->getSceneCount(), 1);
 
 	OBSSceneAutoRelease second = obs_scene_create("Second");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return tile("Second") != nullptr; }, 5s));
-	answer = QDialogButtonBox::No;
+	answer = QDialogButtonBox::Cancel;
 	emit tile(0)->DeleteButtonClicked(tile(0));
 	drain();
-	EXPECT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts.size(), 2u);
 	EXPECT_EQ(manager()->getSceneCount(), 2);
 	EXPECT_FALSE(obs_source_removed(scenes[0]));
 }
