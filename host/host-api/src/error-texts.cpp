@@ -2,58 +2,146 @@
 
 #include "host-api/host-api.h"
 
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <mutex>
 
 namespace vto::errors {
 
 namespace {
 
-// Error code -> locale key of its text; filled as services start reporting
-// coded errors.
-const QHash<QString, const char *> &error_texts()
+constexpr const char *k_module = "host-api/error-handler";
+constexpr const char *k_builtin = ":/Configs/resource/DefaultResources/errorCode.json";
+constexpr const char *k_library = "VeltoCast/resources/library/Library_Policy_PC/errorCode.json";
+
+struct Table {
+	std::mutex mutex;
+	bool loaded = false;
+	QJsonObject root;
+	// Error code -> message key, for the translator's per-text lookup.
+	QHash<QString, QString> codes;
+};
+
+Table &table()
 {
-	static const QHash<QString, const char *> texts = {};
-	return texts;
+	static Table instance;
+	return instance;
 }
 
-// libobs output codes (-1 bad path ... -9 HDR disabled).
-const QHash<int, AlertKeys> &stream_alerts()
+QString text_of(const QJsonValue &value)
 {
-	static const QHash<int, AlertKeys> alerts = {
-		{-1, {"Output.ConnectFail.Title", "Output.ConnectFail.BadPath"}},
-		{-2, {"Output.ConnectFail.Title", "Output.ConnectFail.ConnectFailed"}},
-		{-3, {"Output.ConnectFail.Title", "Output.ConnectFail.InvalidStream"}},
-		{-5, {"Output.ConnectFail.Title", "Output.ConnectFail.Disconnected"}},
-		{-7, {"Output.ConnectFail.Title", "Output.ConnectFail.NoSpace"}},
-		{-8, {"Output.StreamEncodeError.Title", "Output.StreamEncodeError.Msg"}},
-		{-9, {"Output.ConnectFail.Title", "Output.ConnectFail.HdrDisabled"}},
-	};
-	return alerts;
+	return value.isDouble() ? QString::number(value.toInteger()) : value.toVariant().toString();
 }
 
-const QHash<int, AlertKeys> &record_alerts()
+void index_locked(Table &t)
 {
-	static const QHash<int, AlertKeys> alerts = {
-		{-7, {"Output.RecordNoSpace.Title", "Output.RecordNoSpace.Msg"}},
-		{-8, {"Output.RecordError.Title", "Output.RecordError.EncodeErrorMsg"}},
-	};
-	return alerts;
+	t.codes.clear();
+	for (auto section = t.root.begin(); section != t.root.end(); ++section) {
+		for (const QJsonValue &row : section->toObject().value(QStringLiteral("data")).toArray()) {
+			const QJsonObject err = row.toObject().value(QStringLiteral("err")).toObject();
+			const QString code = text_of(err.value(QStringLiteral("veltoCode")));
+			if (!code.isEmpty() && !t.codes.contains(code))
+				t.codes.insert(code, err.value(QStringLiteral("msgKey")).toString());
+		}
+	}
+}
+
+bool load_locked(Table &t)
+{
+	t.loaded = true;
+	t.codes.clear();
+	QJsonObject object;
+	const QString library = vto_get_user_path(QString::fromLatin1(k_library));
+	if (!library.isEmpty() && vto_read_json(object, library) && !object.isEmpty()) {
+		t.root = object;
+		index_locked(t);
+		return true;
+	}
+	if (vto_read_json(object, QString::fromLatin1(k_builtin))) {
+		t.root = object;
+		index_locked(t);
+		return true;
+	}
+	vto_error(false, k_module, __FILE__, __LINE__, 1, "error table unreadable");
+	t.root = {};
+	return false;
+}
+
+QJsonArray rows(const QString &section)
+{
+	Table &t = table();
+	std::lock_guard lock(t.mutex);
+	if (!t.loaded)
+		load_locked(t);
+	return t.root.value(section).toObject().value(QStringLiteral("data")).toArray();
 }
 
 } // namespace
 
-const char *text_key_for(const QString &code)
+bool reload()
 {
-	return error_texts().value(code, nullptr);
+	Table &t = table();
+	std::lock_guard lock(t.mutex);
+	return load_locked(t);
+}
+
+QString text_key_for(const QString &code)
+{
+	if (code.isEmpty())
+		return {};
+	Table &t = table();
+	std::lock_guard lock(t.mutex);
+	if (!t.loaded)
+		load_locked(t);
+	return t.codes.value(code);
 }
 
 AlertKeys alert_keys_for(const QString &apiKey, int code)
 {
-	if (apiKey == QLatin1String(VTOErrApiKey_OutputStream))
-		return stream_alerts().value(code, {"Output.ConnectFail.Title", "Output.ConnectFail.Error"});
-	if (apiKey == QLatin1String(VTOErrApiKey_OutputRecord))
-		return record_alerts().value(code, {"Output.RecordError.Title", "Output.RecordError.Msg"});
-	return {"Alert.Title", "Output.StartFailedGeneric"};
+	const QString wanted = QString::number(code);
+	QJsonObject exact;
+	QJsonObject general;
+	for (const QJsonValue &value : rows(apiKey)) {
+		const QJsonObject row = value.toObject();
+		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
+		if (api.isEmpty()) {
+			if (general.isEmpty())
+				general = row.value(QStringLiteral("err")).toObject();
+		} else if (text_of(api.value(QStringLiteral("code"))) == wanted) {
+			exact = row.value(QStringLiteral("err")).toObject();
+			break;
+		}
+	}
+	QJsonObject fallback = exact.isEmpty() ? general : exact;
+	if (fallback.isEmpty()) {
+		for (const QJsonValue &value : rows(QStringLiteral("default"))) {
+			const QJsonObject row = value.toObject();
+			if (row.value(QStringLiteral("api"))
+				    .toObject()
+				    .value(QStringLiteral("defaultKey"))
+				    .toString() == QLatin1String("generic"))
+				fallback = row.value(QStringLiteral("err")).toObject();
+		}
+	}
+	AlertKeys keys;
+	keys.title = fallback.value(QStringLiteral("titleKey")).toString(QStringLiteral("Alert.Title"));
+	keys.text = fallback.value(QStringLiteral("msgKey")).toString();
+	return keys;
+}
+
+QString default_key(const QString &name)
+{
+	for (const QJsonValue &value : rows(QStringLiteral("default"))) {
+		const QJsonObject row = value.toObject();
+		if (row.value(QStringLiteral("api")).toObject().value(QStringLiteral("defaultKey")).toString() == name)
+			return row.value(QStringLiteral("err")).toObject().value(QStringLiteral("msgKey")).toString();
+	}
+	return {};
 }
 
 } // namespace vto::errors

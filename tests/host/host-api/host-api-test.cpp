@@ -166,6 +166,51 @@ TEST(HostApiErrors, AlertStringsTellTheKindAndTheBackEndCodes)
 	EXPECT_EQ(VTOErrorHandler::instance()->getAlertString(500, 0, {}, "X", "Custom.Key").alertMsg, "Custom.Key");
 }
 
+QByteArray g_config_base;
+
+int config_in_temp(char *buffer, size_t size, const char *name)
+{
+	return snprintf(buffer, size, "%s/%s", g_config_base.constData(), name);
+}
+
+TEST_F(HostApi, TheErrorTableIsReadAgainFromTheDownloadedCopyFirst)
+{
+	QTemporaryDir home;
+	g_config_base = home.path().toUtf8();
+	vto_set_config_path(config_in_temp);
+	VTOErrorHandler *handler = VTOErrorHandler::instance();
+	ASSERT_TRUE(handler->loadJson()) << "the table that ships";
+	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
+		  "Output.ConnectFail.Disconnected");
+	QString text;
+	EXPECT_TRUE(handler->getTranslateString("25002", text));
+	EXPECT_EQ(text, "login.error.idpassnotmatch") << "a row of the Email section";
+
+	const QString library = home.path() + "/VeltoCast/resources/library/Library_Policy_PC";
+	ASSERT_TRUE(QDir().mkpath(library));
+	QFile file(library + "/errorCode.json");
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write(
+		R"({"OutputStream": {"data": [{"api": {"code": "-5"}, "err": {"msgKey": "Downloaded.Disconnected"}}]}})");
+	file.close();
+	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
+		  "Output.ConnectFail.Disconnected")
+		<< "kept until read again";
+	ASSERT_TRUE(handler->loadJson());
+	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
+		  "Downloaded.Disconnected");
+	EXPECT_FALSE(handler->getTranslateString("25002", text)) << "the downloaded table replaces the whole table";
+
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+	file.write("{ broken");
+	file.close();
+	ASSERT_TRUE(handler->loadJson()) << "an unreadable copy: the table that ships";
+	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
+		  "Output.ConnectFail.Disconnected");
+	vto_set_config_path(nullptr);
+	handler->loadJson();
+}
+
 TEST(HostApiErrors, AnErrorResultTravelsInAVariantAndAStream)
 {
 	VTOErrorHandler::RetData data;
