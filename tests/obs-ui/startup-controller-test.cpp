@@ -270,8 +270,9 @@ TEST_F(StartupControllerTest, TheGraphicsCardIsBlockedOnlyByItsExactRendererName
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		QFile::remove(policy);
-		if (!c.file.isEmpty())
+		if (!c.file.isEmpty()) {
 			ASSERT_TRUE(vto::test::writeFile(policy, c.file));
+		}
 		w->getMainView()->setVisible(c.frameShown);
 		const size_t warnings = count_records(warning);
 		const size_t trays = count_records(tray);
