@@ -38,46 +38,67 @@ QString text_of(const QJsonValue &value)
 	return value.isDouble() ? QString::number(value.toInteger()) : value.toVariant().toString();
 }
 
-void index_locked(Table &t)
+QHash<QString, QString> index_of(const QJsonObject &root)
 {
-	t.codes.clear();
-	for (auto section = t.root.begin(); section != t.root.end(); ++section) {
+	QHash<QString, QString> codes;
+	for (auto section = root.begin(); section != root.end(); ++section) {
 		for (const QJsonValue &row : section->toObject().value(QStringLiteral("data")).toArray()) {
 			const QJsonObject err = row.toObject().value(QStringLiteral("err")).toObject();
 			const QString code = text_of(err.value(QStringLiteral("veltoCode")));
-			if (!code.isEmpty() && !t.codes.contains(code))
-				t.codes.insert(code, err.value(QStringLiteral("msgKey")).toString());
+			if (!code.isEmpty() && !codes.contains(code))
+				codes.insert(code, err.value(QStringLiteral("msgKey")).toString());
 		}
 	}
+	return codes;
 }
 
-bool load_locked(Table &t)
+// Reading may translate (Qt's file errors), and the translator asks this
+// table: the files are read with no lock held, and such a nested ask on the
+// reading thread gets no answer.
+thread_local bool t_reading = false;
+
+bool load(Table &t)
 {
+	QJsonObject root;
+	bool ok = true;
+	{
+		t_reading = true;
+		const QString library = vto_get_user_path(QString::fromLatin1(k_library));
+		if (library.isEmpty() || !vto_read_json(root, library) || root.isEmpty()) {
+			if (!vto_read_json(root, QString::fromLatin1(k_builtin))) {
+				root = {};
+				ok = false;
+			}
+		}
+		t_reading = false;
+	}
+	if (!ok)
+		vto_error(false, k_module, __FILE__, __LINE__, 1, "error table unreadable");
+	QHash<QString, QString> codes = index_of(root);
+	std::lock_guard lock(t.mutex);
+	t.root = std::move(root);
+	t.codes = std::move(codes);
 	t.loaded = true;
-	t.codes.clear();
-	QJsonObject object;
-	const QString library = vto_get_user_path(QString::fromLatin1(k_library));
-	if (!library.isEmpty() && vto_read_json(object, library) && !object.isEmpty()) {
-		t.root = object;
-		index_locked(t);
-		return true;
+	return ok;
+}
+
+void ensure_loaded(Table &t)
+{
+	{
+		std::lock_guard lock(t.mutex);
+		if (t.loaded)
+			return;
 	}
-	if (vto_read_json(object, QString::fromLatin1(k_builtin))) {
-		t.root = object;
-		index_locked(t);
-		return true;
-	}
-	vto_error(false, k_module, __FILE__, __LINE__, 1, "error table unreadable");
-	t.root = {};
-	return false;
+	load(t);
 }
 
 QJsonArray rows(const QString &section)
 {
 	Table &t = table();
+	if (t_reading)
+		return {};
+	ensure_loaded(t);
 	std::lock_guard lock(t.mutex);
-	if (!t.loaded)
-		load_locked(t);
 	return t.root.value(section).toObject().value(QStringLiteral("data")).toArray();
 }
 
@@ -85,9 +106,7 @@ QJsonArray rows(const QString &section)
 
 bool reload()
 {
-	Table &t = table();
-	std::lock_guard lock(t.mutex);
-	return load_locked(t);
+	return load(table());
 }
 
 QString text_key_for(const QString &code)
@@ -95,9 +114,10 @@ QString text_key_for(const QString &code)
 	if (code.isEmpty())
 		return {};
 	Table &t = table();
+	if (t_reading)
+		return {};
+	ensure_loaded(t);
 	std::lock_guard lock(t.mutex);
-	if (!t.loaded)
-		load_locked(t);
 	return t.codes.value(code);
 }
 

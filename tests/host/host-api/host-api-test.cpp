@@ -6,11 +6,19 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
+
+#include <harness/test-env.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -209,6 +217,41 @@ TEST_F(HostApi, TheErrorTableIsReadAgainFromTheDownloadedCopyFirst)
 		  "Output.ConnectFail.Disconnected");
 	vto_set_config_path(nullptr);
 	handler->loadJson();
+}
+
+// The studio's translator asks the table for every text, also for texts Qt
+// translates while the table's files are being read.
+class TableAskingTranslator : public QTranslator {
+public:
+	QString translate(const char *, const char *source, const char *, int) const override
+	{
+		QString text;
+		VTOErrorHandler::instance()->getTranslateString(QString::fromUtf8(source), text);
+		++asked;
+		return text;
+	}
+	bool isEmpty() const override { return false; }
+	mutable std::atomic<int> asked{0};
+};
+
+TEST_F(HostApi, ATranslatorAskingTheTableWhileItIsReadDoesNotHang)
+{
+	vto::test::app();
+	TableAskingTranslator translator;
+	QCoreApplication::installTranslator(&translator);
+	QTemporaryDir home;
+	g_config_base = home.path().toUtf8();
+	vto_set_config_path(config_in_temp);
+	// Detached: a thread that hangs must not hold the test up as well.
+	auto result = std::make_shared<std::promise<bool>>();
+	std::future<bool> done = result->get_future();
+	std::thread([result] { result->set_value(VTOErrorHandler::instance()->loadJson()); }).detach();
+	const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+	QCoreApplication::removeTranslator(&translator);
+	vto_set_config_path(nullptr);
+	ASSERT_TRUE(finished) << "loading the table waited on itself";
+	EXPECT_TRUE(done.get());
+	EXPECT_GT(translator.asked, 0) << "the file reads asked for translations";
 }
 
 TEST(HostApiErrors, AnErrorResultTravelsInAVariantAndAStream)
