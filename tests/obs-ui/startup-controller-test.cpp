@@ -14,6 +14,8 @@
 
 #include <harness/test-env.h>
 
+#include <host-api/host-api.h>
+
 #include <gmock/gmock.h>
 
 #include <util/config-file.h>
@@ -236,9 +238,12 @@ TEST_F(StartupControllerTest, TheGraphicsCardIsBlockedOnlyByItsExactRendererName
 	ASSERT_FALSE(renderer.empty());
 	ASSERT_NE(upper(renderer), renderer);
 
-	const QString policy = VTOSyncServerManager::policyFolder() + QStringLiteral("/GpuModels.json");
+	// The downloaded copy, of a version above the built-in one.
+	vto_set_config_path(get_config_path);
+	const QString policy = VTOSyncServerManager::libraryPolicyFolder() + QStringLiteral("/GpuModels.json");
+	ASSERT_FALSE(VTOSyncServerManager::libraryPolicyFolder().isEmpty());
 	const auto list = [](const std::vector<std::string> &names) {
-		std::string json = R"({"blacklist": {"gpuModels": [)";
+		std::string json = R"({"version": 4, "blacklist": {"gpuModels": [)";
 		for (size_t i = 0; i < names.size(); ++i)
 			json += (i ? ", \"" : "\"") + names[i] + "\"";
 		return QByteArray::fromStdString(json + "]}}");
@@ -258,13 +263,16 @@ TEST_F(StartupControllerTest, TheGraphicsCardIsBlockedOnlyByItsExactRendererName
 		{"a longer name", list({renderer + " "}), true, false},
 		{"no file", {}, true, false},
 		{"malformed file", "{\"blacklist\": [", true, false},
+		{"exact name, version of the built-in one",
+		 list({renderer}).replace("\"version\": 4", "\"version\": 2"), true, false},
 		{"exact name, frame hidden", list({renderer}), false, false},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		QFile::remove(policy);
-		if (!c.file.isEmpty())
+		if (!c.file.isEmpty()) {
 			ASSERT_TRUE(vto::test::writeFile(policy, c.file));
+		}
 		w->getMainView()->setVisible(c.frameShown);
 		const size_t warnings = count_records(warning);
 		const size_t trays = count_records(tray);
@@ -277,6 +285,7 @@ TEST_F(StartupControllerTest, TheGraphicsCardIsBlockedOnlyByItsExactRendererName
 	ASSERT_FALSE(record.is_null());
 	EXPECT_EQ(record["fields"].value("unsupportedGraphicsCard", ""), renderer) << "the warning names the card";
 	EXPECT_EQ(record.value("module", ""), "main/notice");
+	vto_set_config_path(nullptr);
 }
 
 } // namespace

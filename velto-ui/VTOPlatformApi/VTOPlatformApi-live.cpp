@@ -2,6 +2,8 @@
 // prepare, start, finish, stop and end chains of the active platforms.
 
 #include "VTOPlatformApi.h"
+#include "VTOServerStreamHandler.h"
+#include "VTOSyncServerManager.h"
 
 #include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -14,15 +16,19 @@
 
 #include <host-api/frontend-events.h>
 #include <host-api/toast.h>
+#include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOAlertView.h>
 
 #include <util/config-file.h>
 
+#include <obs.hpp>
+
 #include <QMutexLocker>
 
 #include <algorithm>
+#include <cstring>
 
 using namespace channel_data;
 
@@ -153,12 +159,14 @@ void VTOPlatformApi::applyStreamUrlOverride()
 void VTOPlatformApi::startGeneralMaxLiveTimer()
 {
 	stopGeneralMaxLiveTimer();
-	// TODO(VTOSyncServerManager): the "General_Platform" limits; none until the policy sync.
+	const VTOSyncServerManager::LiveTimeLimit limit = VTOSyncServerManager::instance()->getPlatformLiveTimeLimit(
+		!relayLive, QStringLiteral("General_Platform"));
 	log_info(false, "main/end", __FILE__, __LINE__,
-		 "mqtt max live time status: start general platform max live timer, maxLiveMinutes is %d", -1);
+		 "mqtt max live time status: start general platform max live timer, maxLiveMinutes is %d",
+		 limit.maxLiveMinutes);
 	generalMaxLiveHolder = new VTOPlatformRtmp;
 	generalMaxLiveHolder->moveToThread(thread());
-	generalMaxLiveHolder->setupMaxLiveTimer(-1, {});
+	generalMaxLiveHolder->setupMaxLiveTimer(limit.maxLiveMinutes, limit.countdownReminderMinutesList);
 }
 
 void VTOPlatformApi::stopGeneralMaxLiveTimer()
@@ -221,8 +229,27 @@ void VTOPlatformApi::onPrepareLive()
 		log_info(false, k_module, __FILE__, __LINE__, "%s single platform direct push streaming", k_prefix);
 		relayLive = false;
 	}
-	// TODO(VTOServerStreamHandler): resolution and frame rate against the policy tables; the
-	// bit-rate, network and cloud-B2B watermark checks pass until they are built.
+	QString message;
+	if (!VTOServerStreamHandler::instance()->checkResolutionAndFps(message)) {
+		emit alertShown(message);
+		VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), message, QDialogButtonBox::Ok,
+				      QDialogButtonBox::Ok);
+		if (vto_get_app_exiting())
+			return;
+		VTOServerStreamHandler *handler = VTOServerStreamHandler::instance();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "%s %s resolution(%s|%s) and fps(%s) not support, isRecording(%s)", k_prefix,
+			 "VTOPlatformApi::onPrepareLive", handler->getOutputResolution(false).toUtf8().constData(),
+			 handler->getOutputResolution(true).toUtf8().constData(),
+			 handler->getOutputFps().toUtf8().constData(), recordingActive ? "true" : "false");
+		prepareLiveCallback(false);
+		// TODO(resolution guide): opened over the main window after an OK, unless recording.
+		return;
+	}
+	const size_t horizontalCount = getActivePlatformsOfHorizontal().size();
+	if ((horizontalCount > 1 || getActivePlatformsOfVertical().size() >= 2) && !checkOutputBitrateValid())
+		return;
+	// TODO(VTOPlatformApi checks): the network and cloud-B2B watermark checks pass until they are built.
 	resetPlatformsForLive();
 
 	const bool dual = vto_is_dual_output_on();
@@ -238,6 +265,41 @@ void VTOPlatformApi::onPrepareLive()
 	stopRequested[0] = stopRequested[1] = false;
 	log_info(false, "main/output", __FILE__, __LINE__, "Is dualOutput mode: %s", dual ? "true" : "false");
 	active.front()->onPrepareLive(true);
+}
+
+int VTOPlatformApi::getCurrentVideoBitrate() const
+{
+	VTOBasic *main = VTOBasic::instance();
+	config_t *profile = main ? main->ProfileConfig() : nullptr;
+	if (!profile)
+		return 0;
+	const char *mode = config_get_string(profile, "Output", "Mode");
+	if (mode && strcmp(mode, "Advanced") == 0) {
+		char path[512];
+		if (main->ProfileFilePath(path, sizeof(path), "streamEncoder.json") <= 0)
+			return 0;
+		OBSDataAutoRelease settings = obs_data_create_from_json_file_safe(path, "bak");
+		return settings ? int(obs_data_get_int(settings, "bitrate")) : 0;
+	}
+	return int(config_get_int(profile, "SimpleOutput", "VBitrate"));
+}
+
+// TODO(VTOPlatformApi): its test comes with the remaining prepare checks.
+bool VTOPlatformApi::checkOutputBitrateValid()
+{
+	const int maximum = VTOSyncServerManager::instance()->getMultiplePlatformMaxBitrate();
+	const int current = getCurrentVideoBitrate();
+	// A policy without a maximum (0 or less) limits nothing.
+	if (maximum <= 0 || current <= maximum)
+		return true;
+	log_info(false, k_module, __FILE__, __LINE__, "%s %s max bitrate error, current bitrate: %d, max bitrate: %d",
+		 k_prefix, "VTOPlatformApi::checkOutputBitrateValid", current, maximum);
+	const QString text = lookup_text("Broadcast.Bitrate.Too.High").arg(maximum);
+	emit alertShown(text);
+	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), text, QDialogButtonBox::Ok,
+			      QDialogButtonBox::Ok);
+	prepareLiveCallback(false);
+	return false;
 }
 
 void VTOPlatformApi::prepareLiveCallback(bool value)

@@ -3,6 +3,7 @@
 // the lookups the rest of the studio asks.
 
 #include "VTOPlatformApi.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -411,6 +412,11 @@ VTOPlatformBase *VTOPlatformApi::getActivePlatformTorvuTV() const
 		if (platform->getServiceType() == 5)
 			return platform;
 	return nullptr;
+}
+
+VTOPlatformTorvuShoppingLIVE *VTOPlatformApi::getPlatformTorvuShoppingLIVE() const
+{
+	return qobject_cast<VTOPlatformTorvuShoppingLIVE *>(getExistedPlatformByType(8));
 }
 
 VTOPlatformBase *VTOPlatformApi::getActivePlatformZRB2B() const

@@ -24,6 +24,8 @@
 // 0 horizontal, 1 vertical, 2 both (main/VTOOutputHandler.h).
 enum DualOutputType : int;
 
+class VTOPlatformTorvuShoppingLIVE;
+
 class VTOPlatformApi : public QObject {
 	Q_OBJECT
 public:
@@ -81,6 +83,8 @@ public:
 	// services with several channels search past switched-off ones.
 	VTOPlatformBase *getFirstPlatformOfType(int serviceType, bool activeOnly) const;
 	VTOPlatformBase *getActivePlatformTorvuTV() const;
+	// The first shopping-live platform, active or not; null without one.
+	VTOPlatformTorvuShoppingLIVE *getPlatformTorvuShoppingLIVE() const;
 	VTOPlatformBase *getActivePlatformZRB2B() const;
 	const std::list<QString> &getLiveChannelUuids() const { return liveChannelUuids; }
 	// While set, the active lookups answer these lists (output tests without channels).
@@ -98,6 +102,10 @@ public:
 	int getLiveEndReasonKind() const { return liveEndReasonKind; }
 	void setLiveEndReason(const QString &text, int kind);
 	bool isRecordingActive() const { return recordingActive; }
+	// The stream's video bit rate (kbit/s) of the profile's output mode.
+	int getCurrentVideoBitrate() const;
+	// Several platforms share one output: its bit rate within the policy's maximum.
+	bool checkOutputBitrateValid();
 	bool isStopForExit() const { return stoppingForExit; }
 	bool isLivingAndRecording() const { return isLiving() && recordingActive; }
 

@@ -1,96 +1,1277 @@
 #include "VTOSyncServerManager.h"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "frontend-api/VTOGpopData.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
-#include "platform-helpers.hpp"
+#include "main/app-version.hpp"
+#include "velto-login/VTOLoginDataHandler.h"
 
+#include <host-api/host-api.h>
+#include <host-api/settings.h>
+#include <libassetkit/assetkit.h>
+#include <libbasekit/basekit-files.h>
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/DefaultSources.h>
 
-#include <QFile>
-#include <QJsonArray>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonDocument>
-#include <QJsonObject>
+#include <QRegularExpression>
+#include <QThread>
 
 namespace {
 
-QStringList read_list(const QString &path)
+constexpr const char *k_module = "SyncServer";
+constexpr const char *k_library_folder = "VeltoCast/resources/library/Library_Policy_PC/";
+constexpr const char *k_qrc_label = "velto-cast/VeltoCast/velto-ui/defaultSources.qrc/%1";
+
+QByteArray utf8(const QString &text)
 {
-	QFile file(path);
-	if (!file.open(QIODevice::ReadOnly))
-		return {};
-	const QJsonDocument document = QJsonDocument::fromJson(file.readAll());
-	QStringList list;
-	for (const QJsonValue &value : document.object()
-					       .value(QStringLiteral("blacklist"))
-					       .toObject()
-					       .value(QStringLiteral("gpuModels"))
-					       .toArray()) {
-		if (value.isString())
-			list.append(value.toString());
+	return text.toUtf8();
+}
+
+QString library_relative(const QString &fileName)
+{
+	return QStringLiteral("%1%2").arg(QString::fromLatin1(k_library_folder), fileName);
+}
+
+// A single path component: no separator, no "..", not absolute.
+bool is_plain_name(const QString &name)
+{
+	return !name.isEmpty() && !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) &&
+	       name != QLatin1String(".") && name != QLatin1String("..");
+}
+
+// A relative path of plain components.
+bool is_plain_relative(const QString &path)
+{
+	if (path.isEmpty() || path.startsWith(QLatin1Char('/')) || path.contains(QLatin1Char('\\')))
+		return false;
+	for (const QString &part : path.split(QLatin1Char('/'))) {
+		if (part.isEmpty() || part == QLatin1String("..") || part == QLatin1String("."))
+			return false;
 	}
+	return true;
+}
+
+// path's canonical form (of its folder, for a file yet to be made) lies
+// inside root's.
+bool stays_inside(const QString &root, const QString &path, bool mustExist)
+{
+	const QString base = QFileInfo(root).canonicalFilePath();
+	if (base.isEmpty())
+		return false;
+	QString canonical = QFileInfo(path).canonicalFilePath();
+	if (canonical.isEmpty()) {
+		if (mustExist)
+			return false;
+		const QString folder = QFileInfo(QFileInfo(path).absolutePath()).canonicalFilePath();
+		if (folder.isEmpty())
+			return false;
+		canonical = folder + QLatin1Char('/') + QFileInfo(path).fileName();
+	}
+	return canonical.startsWith(base + QLatin1Char('/'));
+}
+
+// The policy's item of the "library" resource category.
+class CategoryLibrary final : public vto::rsm::ICategory {
+public:
+	QString getCategoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("library"); }
+	bool checkItem(vto::rsm::IResourceManager *, const vto::rsm::Item &) override { return false; }
+	bool itemNeedDownload(vto::rsm::IResourceManager *, const vto::rsm::Item &item) override
+	{
+		return isPolicyItem(item);
+	}
+	vto::rsm::UniqueId getItemUniqueId(vto::rsm::IResourceManager *, const vto::rsm::Item &item) override
+	{
+		return isPolicyItem(item) ? QStringLiteral("library_Policy_PC") : vto::rsm::UniqueId();
+	}
+	QString getItemHomeDir(vto::rsm::IResourceManager *, const vto::rsm::Item &item) override
+	{
+		return isPolicyItem(item) ? vto::rsm::getAppDataPath(QStringLiteral("library")) : QString();
+	}
+	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *, std::list<vto::rsm::UrlAndHowSave> &list,
+					   const vto::rsm::Item &item) override
+	{
+		log_info(false, moduleName(), __FILE__, __LINE__, "getItemDownloadUrlAndHowSaves library %s",
+			 utf8(item.itemId).constData());
+		vto::rsm::UrlAndHowSave how;
+		how.names = {QStringLiteral("resourceUrl")};
+		how.fileName = vto::rsm::UrlAndHowSave::FromUniqueId;
+		how.needDecompress = true;
+		how.decompress = [](const vto::rsm::UrlAndHowSave &, const QString &filePath) {
+			return vto::rsm::unzip(filePath, QString(), false, nullptr);
+		};
+		list.push_back(how);
+	}
+	void itemDownloaded(vto::rsm::IResourceManager *, const vto::rsm::Item &item, bool ok,
+			    const std::list<vto::rsm::DownloadResult> &) override
+	{
+		log_info(false, moduleName(), __FILE__, __LINE__, "itemDownloaded library %s %s",
+			 utf8(item.itemId).constData(), ok ? "ok" : "failed");
+		QCoreApplication *app = QCoreApplication::instance();
+		if (!app)
+			return;
+		vto_async_call(app, [item, ok] {
+			VTOSyncServerManager::instance()->libraryNeedUpdate(ok);
+			if (!ok)
+				return;
+			VTOErrorHandler::instance()->loadJson();
+			const QString from = item.filePath(QStringLiteral("Library_Policy_PC/textmotion/web"));
+			const QString to = vto::rsm::getAppDataPath(QStringLiteral("textTemplatePC/web"));
+			QThread *worker = QThread::create([from, to] {
+				const bool copied = vto_copy_dir(from, to);
+				log_info(false, "libassetkit", __FILE__, __LINE__,
+					 "copytextmotion res from library to textmotion dir  %s",
+					 copied ? "success" : "failed");
+			});
+			QObject::connect(worker, &QThread::finished, worker, &QObject::deleteLater);
+			worker->start();
+		});
+	}
+	QString builtinItemListPath() const override
+	{
+		return findFileByRegex(channel_data::defaultSourcePath, QStringLiteral("^library\\.json$"));
+	}
+
+private:
+	static bool isPolicyItem(const vto::rsm::Item &item)
+	{
+		return item.itemId ==
+		       (vto_velto_is_dev() ? QLatin1String("LIBRARY_1452") : QLatin1String("LIBRARY_1225"));
+	}
+};
+
+CategoryLibrary &library_category()
+{
+	static CategoryLibrary category;
+	return category;
+}
+
+// The steps of a getter whose member may be empty: re-read everything,
+// then parse the built-in copy, logging each step's line.
+template<typename Empty, typename Parse>
+void fall_back(VTOSyncServerManager *manager, Empty isEmpty, const char *first, const char *second, Parse parse)
+{
+	if (!isEmpty())
+		return;
+	log_info(false, k_module, __FILE__, __LINE__, "%s", first);
+	manager->updateJsonObjectData();
+	if (!isEmpty())
+		return;
+	log_info(false, k_module, __FILE__, __LINE__, "%s", second);
+	parse();
+}
+
+QStringList strings_of(const QVariant &value)
+{
+	QStringList list;
+	for (const QVariant &item : value.toList())
+		list.append(item.toString());
 	return list;
 }
 
 } // namespace
 
+// ---- The store ---------------------------------------------------------------------
+
 VTOSyncServerManager *VTOSyncServerManager::instance()
 {
-	static VTOSyncServerManager *manager = new VTOSyncServerManager;
-	return manager;
+	static VTOSyncServerManager manager;
+	return &manager;
 }
 
-void VTOSyncServerManager::copyPlatformTagIcons()
+VTOSyncServerManager::VTOSyncServerManager(QObject *parent) : QObject(parent)
 {
-	log_debug(false, "SyncServer", __FILE__, __LINE__, "platform tag icons requested; not available yet");
+	// First, so that our slot runs before any other listener's.
+	connect(this, &VTOSyncServerManager::libraryNeedUpdate, this,
+		&VTOSyncServerManager::onReceiveLibraryNeedUpdate);
+
+	const struct {
+		const char *name;
+		QJsonObject *object;
+	} files[] = {
+		{"Policy_Publish.json", &m_defaultPublishObject},
+		{"Policy_Platform.json", &m_defaultPlatformObject},
+		{"Policy_Watermark_Config.json", &m_defaultWatermarkObject},
+		{"Policy_Outro_Config.json", &m_defaultOutroObject},
+	};
+	for (const auto &file : files) {
+		int version = 0;
+		readDefaultPolicyFile(QString::fromLatin1(file.name), *file.object, version);
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: read %s default value , version is %d", file.name, version);
+	}
+	if (!parent)
+		vto::rsm::getResourceManager()->registerCategory(&library_category());
 }
 
-void VTOSyncServerManager::updateSupportPlatforms()
+void VTOSyncServerManager::resetForTesting()
 {
-	log_debug(false, "SyncServer", __FILE__, __LINE__, "supported platforms update requested; not available yet");
+	m_platformFPSMap.clear();
+	m_resolutionGuideList.clear();
+	m_stickerReactionMap.clear();
+	m_productCategoryJsonArray = {};
+	m_iMultiplePlatformMaxBitrate.reset();
+	m_torvuPlatformWhiteList.clear();
+	m_streamService.clear();
+	m_platformLiveTimeLimit.clear();
+	m_remoteControlPlatformsInfo.clear();
+	m_platformVersionInfo.clear();
+	m_destinations.clear();
+	m_rtmpFPSMap.clear();
+	m_torvushoppingOperationPolicy.clear();
+	m_torvushoppingTermofUse.clear();
+	m_torvushoppingNotes.clear();
+	m_voluntaryReviewProducts.clear();
+	m_noticeOnAutomaticExtractionOfProductSections.clear();
+	m_openSourceLicense.clear();
+	m_twitchWhipServer.clear();
+	m_supportedPlatformsMap.clear();
+	m_supportedPlatforms.clear();
+	m_loginObject = {};
+	m_channelJsonObject = {};
+	m_newResolutionGuide.clear();
+	m_watermarkObject = {};
+	m_outroObject = {};
+	m_waterMarkResLocalPath.clear();
+	m_outroResMap.clear();
+	m_strDiscordUrl.clear();
+	std::lock_guard lock(m_whiteListMutex);
+	m_whiteListPatterns.clear();
 }
 
-QString VTOSyncServerManager::policyFolder()
+QString VTOSyncServerManager::libraryPolicyFolder()
 {
-	return vto_get_app_data_dir(QStringLiteral("VeltoCast")) + QStringLiteral("/sync_server");
+	QString folder = vto_get_user_path(QString::fromLatin1(k_library_folder));
+	while (folder.endsWith(QLatin1Char('/')))
+		folder.chop(1);
+	return folder;
 }
 
-QStringList VTOSyncServerManager::getPolicyList(const QString &fileName) const
+void VTOSyncServerManager::onReceiveLibraryNeedUpdate(bool isSucceed)
 {
-	// TODO(VTOSyncServerManager): synchronise the policy files from the back end
-	// A name, not a path: no folder may be left.
-	if (fileName.isEmpty() || fileName.contains(QLatin1Char('/')) || fileName.contains(QLatin1String("..")))
-		return {};
-	const QString user = policyFolder() + QLatin1Char('/') + fileName;
-	if (QFile::exists(user))
-		return read_list(user);
-	std::string shipped;
-	const QByteArray name = (QStringLiteral("sync_server/") + fileName).toUtf8();
-	if (get_data_file_path(name.constData(), shipped))
-		return read_list(QString::fromStdString(shipped));
-	return {};
+	if (!isSucceed) {
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "sync server status: library request fail, maybe use qrc json");
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: library request finished, start update json object data");
+	updateJsonObjectData();
 }
 
-bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &rtmpUrl) const
+bool VTOSyncServerManager::readDefaultPolicyFile(const QString &fileName, QJsonObject &out, int &version)
 {
-	Q_UNUSED(rtmpUrl)
+	const QByteArray label = utf8(QString::fromLatin1(k_qrc_label).arg(fileName));
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start reading app qrc %s file",
+		 label.constData());
+	// The name is a pattern, but only of a file we ship.
+	const QString path = findFileByRegex(channel_data::defaultSourcePath, QRegularExpression::escape(fileName));
+	if (!vto_read_json(out, path)) {
+		log_info(false, k_module, __FILE__, __LINE__, "read %s json failed, %s", label.constData(),
+			 path.isEmpty() ? "no such built-in file" : "not a JSON object");
+		return false;
+	}
+	version = out.value(QStringLiteral("version")).toInt(0);
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: %s version is %d , %s file",
+		 label.constData(), version, utf8(fileName).constData());
+	return true;
+}
+
+bool VTOSyncServerManager::readLibraryPolicyFile(const QString &fileName, QJsonObject &out, int &version)
+{
+	const QString relative = library_relative(fileName);
+	const QByteArray label = utf8(relative);
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start reading user AppData Folder %s file",
+		 label.constData());
+	const QString path = is_plain_name(fileName) ? vto_get_user_path(relative) : QString();
+	if (!vto_read_json(out, path)) {
+		log_info(false, k_module, __FILE__, __LINE__, "read %s json failed, %s", label.constData(),
+			 QFileInfo::exists(path) ? "not a JSON object" : "no such file");
+		return false;
+	}
+	version = out.value(QStringLiteral("version")).toInt(0);
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: %s version is %d , %s file ",
+		 label.constData(), version, utf8(fileName).constData());
+	return true;
+}
+
+void VTOSyncServerManager::getPolicyJsonObject(const QString &fileName, QJsonObject &out)
+{
+	QJsonObject builtin;
+	int builtinVersion = 0;
+	readDefaultPolicyFile(fileName, builtin, builtinVersion);
+	QJsonObject library;
+	int libraryVersion = 0;
+	readLibraryPolicyFile(fileName, library, libraryVersion);
+	if (libraryVersion < builtinVersion) {
+		out = builtin;
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: use %s file",
+			 utf8(QString::fromLatin1(k_qrc_label).arg(fileName)).constData());
+	} else {
+		out = library;
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: use %s file",
+			 utf8(library_relative(fileName)).constData());
+	}
+}
+
+void VTOSyncServerManager::updateJsonObjectData()
+{
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: start update policy publish and policy platform json object");
+	QJsonObject publish;
+	getPolicyJsonObject(QStringLiteral("Policy_Publish.json"), publish);
+	QJsonObject platform;
+	getPolicyJsonObject(QStringLiteral("Policy_Platform.json"), platform);
+	initSupportedResolutionFPS(publish);
+	initRtmpDestination(publish);
+	initMultiplePlatformMaxBitrate(publish);
+	initTorvuPlatformWhiteList(publish);
+	initStreamService(publish);
+	initPlatformLiveTimeLimit(publish);
+	initRemoteControlInfo(publish);
+	initPlatformRequiredVersion(publish);
+	initTorvuShoppingInfo(platform);
+	initTwitchWhipServer(platform);
+	initSupportedPlatforms(publish);
+	initDiscordInfo(publish);
+	QJsonObject watermark;
+	getPolicyJsonObject(QStringLiteral("Policy_Watermark_Config.json"), watermark);
+	initWatermarkInfo(watermark);
+	QJsonObject outro;
+	getPolicyJsonObject(QStringLiteral("Policy_Outro_Config.json"), outro);
+	initOutroPolicy(outro);
+	initOpenSourceInfo();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: end update policy publish and policy platform json object");
+}
+
+void VTOSyncServerManager::updateSupportedPlatforms()
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start update SupportedPlatforms object");
+	QJsonObject publish;
+	getPolicyJsonObject(QStringLiteral("Policy_Publish.json"), publish);
+	initSupportedPlatforms(publish);
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: end update SupportedPlatforms object");
+}
+
+void VTOSyncServerManager::copyChatTagIcons()
+{
+	const QString root = libraryPolicyFolder();
+	for (const QString &name : m_supportedPlatforms) {
+		const QString webIcon = m_supportedPlatformsMap.value(name)
+						.toMap()
+						.value(QStringLiteral("chatIcon"))
+						.toMap()
+						.value(QStringLiteral("webIcon"))
+						.toString();
+		if (webIcon.isEmpty()) {
+			log_info(false, k_module, __FILE__, __LINE__, "chat tag icon path  not exist");
+			continue;
+		}
+		// Both names come from the policy: neither may lead out of its folder.
+		if (!is_plain_relative(webIcon) || !is_plain_name(name)) {
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "chat tag icon refused: %s of %s leaves the policy folder", utf8(webIcon).constData(),
+				 utf8(name).constData());
+			continue;
+		}
+		const QString src = vto_get_user_path(library_relative(webIcon));
+		const QString dst = vto_get_user_path(
+			library_relative(QStringLiteral("chat/platform_img/") + name + QStringLiteral(".svg")));
+		log_info(false, k_module, __FILE__, __LINE__, "copy tag icon path: srcPath = %s, dstPath = %s",
+			 utf8(src).constData(), utf8(dst).constData());
+		if (!QFileInfo::exists(src)) {
+			log_info(false, k_module, __FILE__, __LINE__, "chat tag icon not exist");
+			continue;
+		}
+		QDir().mkpath(QFileInfo(dst).absolutePath());
+		if (!stays_inside(root, src, true) || !stays_inside(root, dst, false)) {
+			log_warn(false, k_module, __FILE__, __LINE__, "chat tag icon refused: a link leads out of %s",
+				 utf8(root).constData());
+			continue;
+		}
+		const bool copied = vto_copy_file(src, dst);
+		log_info(false, k_module, __FILE__, __LINE__, "chat tag icon copy is %s",
+			 copied ? "success" : "failed");
+	}
+}
+
+// ---- Parsing -----------------------------------------------------------------------
+
+bool VTOSyncServerManager::initSupportedResolutionFPS(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init supported resolution fps info");
+	const QJsonValue value = publish.value(QStringLiteral("supportedResolutionFPS"));
+	if (!value.isObject()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init supported resolution fps info failed ,because the "
+			 "supportedResolutionFPS value is not json object");
+		return false;
+	}
+	m_platformFPSMap.clear();
+	const QJsonObject object = value.toObject();
+	for (auto it = object.begin(); it != object.end(); ++it) {
+		const QVariantMap entry = it->toObject().toVariantMap();
+		if (entry.value(QStringLiteral("hasResolutionLimit")).toBool())
+			m_platformFPSMap.insert(it.key(), entry.value(QStringLiteral("resolutionFps")).toMap());
+	}
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init supported resolution fps info success ,m_platformFPSMap count() is %d",
+		 int(m_platformFPSMap.size()));
+	return true;
+}
+
+void VTOSyncServerManager::initRtmpDestination(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init rtmp destination info");
+	const QJsonValue value = publish.value(QStringLiteral("rtmpDestination"));
+	if (!value.isArray()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init rtmp destination info failed , because rtmpDestination is not json "
+			 "array");
+		return;
+	}
+	const QJsonArray array = value.toArray();
+	if (array.isEmpty()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init rtmp destination info failed , because rtmpDestination list count "
+			 "is zero");
+		return;
+	}
+	QMap<int, RtmpDestination> destinations;
+	QVariantMap fps;
+	for (const QJsonValue &element : array) {
+		const QVariantMap entry = element.toVariant().toMap();
+		RtmpDestination destination;
+		destination.streamName = entry.value(QStringLiteral("streamName")).toString();
+		destination.rtmpUrl = entry.value(QStringLiteral("rtmpUrl")).toString();
+		destination.exposure = entry.value(QStringLiteral("exposure")).toBool();
+		destination.order = entry.value(QStringLiteral("order")).toInt();
+		if (!destination.exposure)
+			continue;
+		destinations.insert(destination.order, destination);
+		if (entry.value(QStringLiteral("hasResolutionLimit")).toBool())
+			fps.insert(entry.value(QStringLiteral("id")).toString(),
+				   entry.value(QStringLiteral("resolutionFps")).toMap());
+	}
+	m_destinations = destinations;
+	m_rtmpFPSMap = fps;
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init rtmp destination info success , m_rtmpFPSMap count() is %d , m_destinations "
+		 "count() is %d",
+		 int(m_rtmpFPSMap.size()), int(m_destinations.size()));
+}
+
+void VTOSyncServerManager::initMultiplePlatformMaxBitrate(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: start init multiple platform max bitrate info");
+	m_iMultiplePlatformMaxBitrate = publish.value(QStringLiteral("multiplePlatformMaxBitrate")).toInt(0);
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init multiple platform max bitrate info success , m_iMultiplePlatformMaxBitrate "
+		 "is %d",
+		 *m_iMultiplePlatformMaxBitrate);
+}
+
+void VTOSyncServerManager::initTorvuPlatformWhiteList(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init torvu platform white list info");
+	m_torvuPlatformWhiteList.clear();
+	const QJsonValue value = publish.value(QStringLiteral("torvuPlatformWhitelist"));
+	if (!value.isArray()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvu platform white list info failed , because the "
+			 "torvuPlatformWhitelist is not json array");
+		return;
+	}
+	for (const QJsonValue &element : value.toArray())
+		m_torvuPlatformWhiteList.append(element.toVariant().toString());
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init torvu platform white list info success , m_torvuPlatformWhiteList count() "
+		 "is %d",
+		 int(m_torvuPlatformWhiteList.size()));
+}
+
+namespace {
+
+// The sections kept whole as a map: "key" -> member, with their log texts.
+bool take_map(const QJsonObject &publish, const char *key, QVariantMap &member)
+{
+	const QJsonValue value = publish.value(QLatin1String(key));
+	if (!value.isObject())
+		return false;
+	member = value.toObject().toVariantMap();
+	return true;
+}
+
+} // namespace
+
+void VTOSyncServerManager::initStreamService(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init stream server list info");
+	if (take_map(publish, "streamService", m_streamService))
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init stream server list info success , m_streamService count() is %d",
+			 int(m_streamService.size()));
+	else
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init stream server list info failed ,because the streamService value is "
+			 "not json object");
+}
+
+void VTOSyncServerManager::initPlatformLiveTimeLimit(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init platform max live time info");
+	if (take_map(publish, "platformLiveTimeLimit", m_platformLiveTimeLimit))
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init platform max live time info success , m_platformLiveTimeLimit "
+			 "count() is %d",
+			 int(m_platformLiveTimeLimit.size()));
+	else
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init platform max live time info failed ,because the "
+			 "platformLiveTimeLimit value is not json object");
+}
+
+void VTOSyncServerManager::initRemoteControlInfo(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init remote control info");
+	if (take_map(publish, "remoteControlPlatforms", m_remoteControlPlatformsInfo))
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init remote control info success , m_remoteControlPlatformsInfo count() "
+			 "is %d",
+			 int(m_remoteControlPlatformsInfo.size()));
+	else
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init remote control info failed ,because the  remote control value is "
+			 "not json object");
+}
+
+void VTOSyncServerManager::initPlatformRequiredVersion(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init platform required version info");
+	const QJsonValue win64 = publish.value(QStringLiteral("win64"));
+	if (!win64.isObject()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init platform required version info failed ,because the platform value "
+			 "is not json object");
+		return;
+	}
+	const QJsonValue required = win64.toObject().value(QStringLiteral("requiredVersion"));
+	if (!required.isObject()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init platform required version info failed ,because the required version "
+			 "value is not json object");
+		return;
+	}
+	m_platformVersionInfo = required.toObject().toVariantMap();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init platform required version inf success , m_platformVersionInfo count() is %d",
+		 int(m_platformVersionInfo.size()));
+}
+
+void VTOSyncServerManager::initTorvuShoppingInfo(const QJsonObject &platform)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init torvushopping info");
+	const QJsonValue value = platform.value(QStringLiteral("torvushopping"));
+	if (!value.isObject()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping info failed , because the torvushopping value is not "
+			 "json object");
+		return;
+	}
+	const QJsonObject section = value.toObject();
+	m_torvushoppingTermofUse = section.value(QStringLiteral("serviceTermsOfUse")).toString();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init torvushopping serviceTermsOfUse info , m_torvushoppingTermofUse is %s",
+		 utf8(m_torvushoppingTermofUse).constData());
+	m_torvushoppingOperationPolicy = section.value(QStringLiteral("operationPolicy")).toString();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init torvushopping operationPolicy info , m_torvushoppingOperationPolicy is %s",
+		 utf8(m_torvushoppingOperationPolicy).constData());
+	m_torvushoppingNotes = section.value(QStringLiteral("serviceNotes")).toString();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init torvushopping serviceNotes info , m_torvushoppingNotes is %s",
+		 utf8(m_torvushoppingNotes).constData());
+
+	QString lang = vto_get_current_country_short_str().toUpper();
+	const QString us = QStringLiteral("US");
+	const QJsonValue notice = section.value(QStringLiteral("noticeOnAutomaticExtractionOfProductSections"));
+	if (!notice.isObject()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping info failed , because the "
+			 "noticeOnAutomaticExtractionOfProductSections is not json object");
+		return;
+	}
+	const QJsonObject noticeMap = notice.toObject();
+	if (noticeMap.contains(lang)) {
+		m_noticeOnAutomaticExtractionOfProductSections = noticeMap.value(lang).toString();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping automatic extraction info , "
+			 "m_noticeOnAutomaticExtractionOfProductSections is %s , lang is %s",
+			 utf8(m_noticeOnAutomaticExtractionOfProductSections).constData(), utf8(lang).constData());
+	}
+	if (m_noticeOnAutomaticExtractionOfProductSections.isEmpty()) {
+		lang = us;
+		if (noticeMap.contains(lang)) {
+			m_noticeOnAutomaticExtractionOfProductSections = noticeMap.value(lang).toString();
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvushopping automatic extraction default value info , "
+				 "m_noticeOnAutomaticExtractionOfProductSections is %s , lang is %s",
+				 utf8(m_noticeOnAutomaticExtractionOfProductSections).constData(),
+				 utf8(lang).constData());
+		}
+	}
+
+	const QJsonValue voluntary = section.value(QStringLiteral("voluntaryReviewProducts"));
+	if (!voluntary.isObject()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping info failed , because the "
+			 "voluntaryReviewProductsValue is not json object");
+		return;
+	}
+	const QJsonObject voluntaryMap = voluntary.toObject();
+	if (voluntaryMap.contains(lang)) {
+		m_voluntaryReviewProducts = voluntaryMap.value(lang).toString();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping voluntary review products info , "
+			 "m_voluntaryReviewProducts is %s , lang is %s",
+			 utf8(m_voluntaryReviewProducts).constData(), utf8(lang).constData());
+	}
+	if (m_voluntaryReviewProducts.isEmpty()) {
+		lang = us;
+		if (voluntaryMap.contains(lang)) {
+			m_voluntaryReviewProducts = voluntaryMap.value(lang).toString();
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvushopping voluntary review products default value info "
+				 ", m_voluntaryReviewProducts is %s , lang is %s",
+				 utf8(m_voluntaryReviewProducts).constData(), utf8(lang).constData());
+		}
+	}
+
+	const QJsonValue category = section.value(QStringLiteral("category"));
+	if (category.isArray()) {
+		m_productCategoryJsonArray = category.toArray();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping info success , m_productCategoryJsonArray count() is "
+			 "%d",
+			 int(m_productCategoryJsonArray.size()));
+	} else {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping info failed , because the categoryValue is not json "
+			 "object");
+	}
+}
+
+void VTOSyncServerManager::initTwitchWhipServer(const QJsonObject &platform)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init Twitch WhipServer");
+	const QJsonValue value = platform.value(QStringLiteral("twitch"));
+	if (!value.isObject()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init Twitch WhipServer failed , because the Twitch WhipServer value is "
+			 "not json object");
+		return;
+	}
+	m_twitchWhipServer = value.toObject().value(QStringLiteral("whipServer")).toString();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init Twitch WhipServer, m_twitchWhipServer is %s",
+		 utf8(m_twitchWhipServer).constData());
+}
+
+void VTOSyncServerManager::initSupportedPlatforms(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init supported platforms info");
+	const QJsonValue value = publish.value(QStringLiteral("supportedPlatforms"));
+	if (!value.isObject()) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "sync server status: init supported platforms info failed ,because the supported platforms "
+			  "value is not json object");
+		return;
+	}
+	const QJsonObject section = value.toObject();
+	m_loginObject = section.value(QStringLiteral("login")).toObject();
+	m_channelJsonObject = section.value(QStringLiteral("channel")).toObject();
+	const QJsonValue guide = section.value(QStringLiteral("resolutionGuide"));
+	if (!guide.isArray()) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "sync server status: init supported platforms info failed ,because the resolutionGuide value "
+			  "is not json array");
+		return;
+	}
+	m_newResolutionGuide = guide.toArray().toVariantList();
+	m_supportedPlatformsMap.clear();
+	m_supportedPlatforms.clear();
+	const QString loginName = VTOLoginUserInfo::instance()->getLoginName();
+	const QString serviceName = VTOLoginUserInfo::instance()->getZORPServiceName();
+	for (const QString &name : VTOGpopData::instance()->getChannelList()) {
+		if (!m_channelJsonObject.contains(name)) {
+			m_supportedPlatformsMap.insert(
+				name, VTOLoginDataHandler::instance()->getZRB2BServiceIcons().toVariantMap());
+			m_supportedPlatforms.append(name);
+			continue;
+		}
+		const QVariantMap entry = m_channelJsonObject.value(name).toObject().toVariantMap();
+		const QString platform = entry.value(QStringLiteral("platform")).toString();
+		const QString service = entry.value(QStringLiteral("serviceName")).toString();
+		if (entry.isEmpty() || service.isEmpty() || (loginName == platform && serviceName == service)) {
+			m_supportedPlatformsMap.insert(name, entry);
+			m_supportedPlatforms.append(name);
+		}
+	}
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init supported platforms info success ,m_supportedPlatforms count() is %d",
+		 int(m_supportedPlatforms.size()));
+}
+
+void VTOSyncServerManager::initDiscordInfo(const QJsonObject &publish)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init Discord info");
+	const QJsonValue value = publish.value(QStringLiteral("discord"));
+	if (!value.isObject()) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init Discord info failed , because the Discord info value is not json "
+			 "object");
+		return;
+	}
+	m_strDiscordUrl = value.toObject().value(QStringLiteral("url")).toString();
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: init Discord info, m_strDiscordUrl is %s",
+		 utf8(m_strDiscordUrl).constData());
+}
+
+void VTOSyncServerManager::initWatermarkInfo(const QJsonObject &watermark)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init WaterMark info");
+	if (watermark.isEmpty()) {
+		log_error(false, k_module, __FILE__, __LINE__, "sync server status: init WaterMark info failed");
+		return;
+	}
+	m_watermarkObject = watermark;
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init WaterMark info success ,watermark count() is %d", int(watermark.size()));
+}
+
+void VTOSyncServerManager::initOutroPolicy(const QJsonObject &outro)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start OutroPolicy info");
+	if (outro.isEmpty()) {
+		log_error(false, k_module, __FILE__, __LINE__, "sync server status: init OutroPolicy info failed");
+		return;
+	}
+	m_outroObject = outro;
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init OutroPolicy success ,outroMap count() is %d", int(outro.size()));
+}
+
+void VTOSyncServerManager::initOpenSourceInfo()
+{
+	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init open source info");
+	const QString dir = vto_get_user_path(QString::fromLatin1(k_library_folder) + QStringLiteral("license")) +
+			    QStringLiteral("/win");
+	const QString appVersion = QString::fromLatin1(k_app_version);
+	QString maxVersion;
+	const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+	for (const QFileInfo &file : files) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: open source file name is %s",
+			 utf8(file.fileName()).constData());
+		if (!file.isFile() || file.suffix() != QLatin1String("html") ||
+		    !file.fileName().startsWith(QLatin1String("License ")))
+			continue;
+		QString version = file.fileName();
+		version.remove(QStringLiteral("License ")).remove(QStringLiteral(".html"));
+		if (compareVersion(appVersion, version) >= 0 && compareVersion(version, maxVersion) >= 0) {
+			maxVersion = version;
+			m_openSourceLicense = file.filePath();
+		}
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: open source file version is %s , max file version is %s",
+			 utf8(version).constData(), utf8(maxVersion).constData());
+	}
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: init open source info success , open source is %s",
+		 utf8(m_openSourceLicense).constData());
+}
+
+int VTOSyncServerManager::compareVersion(const QString &a, const QString &b)
+{
+	const QStringList left = a.split(QLatin1Char('.'));
+	const QStringList right = b.split(QLatin1Char('.'));
+	const qsizetype count = std::min(left.size(), right.size());
+	for (qsizetype i = 0; i < count; ++i) {
+		const qulonglong x = left[i].toULongLong();
+		const qulonglong y = right[i].toULongLong();
+		if (x > y)
+			return 1;
+		if (x < y)
+			return -1;
+	}
+	return 0;
+}
+
+// ---- Queries -----------------------------------------------------------------------
+
+QVariantMap VTOSyncServerManager::getSupportedResolutionFPSMap()
+{
+	fall_back(
+		this, [this] { return m_platformFPSMap.isEmpty(); },
+		"sync server status: get supported resolution fps info from AppData or App Bundle, the "
+		"m_platformFPSMap is empty",
+		"sync server status: get supported resolution fps info from app default value json file, the "
+		"m_platformFPSMap is empty",
+		[this] { initSupportedResolutionFPS(m_defaultPublishObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get supported resolution fps info finished , m_platformFPSMap count() is %d",
+		 int(m_platformFPSMap.size()));
+	return m_platformFPSMap;
+}
+
+QVariantMap VTOSyncServerManager::getPlatformFPSMap()
+{
+	auto *platform = VTOPlatformApi::instance()->getPlatformTorvuShoppingLIVE();
+	if (!platform) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: get live platform resolution fps info , torvushopping platform is not "
+			 "login");
+		return getSupportedResolutionFPSMap();
+	}
+	QVariantMap map = getSupportedResolutionFPSMap();
+	const QVariant high = map.value(QStringLiteral("torvushoppingliveSlvHigh"));
+	if (platform->isHighQualityAvailable())
+		map.insert(QStringLiteral("torvushoppinglive"), high);
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status:get live platform resolution fps info finished, platformFPSMap count() is %d",
+		 int(map.size()));
+	return map;
+}
+
+const QVariantMap &VTOSyncServerManager::getRtmpFPSMap()
+{
+	fall_back(
+		this, [this] { return m_rtmpFPSMap.isEmpty(); },
+		"sync server status: get rtmp platform resolution or fps info from AppData or App Bundle , the "
+		"m_rtmpFPSMap is empty",
+		"sync server status: get rtmp platform resolution or fps info from app default value json file , the "
+		"m_rtmpFPSMap is empty",
+		[this] { initRtmpDestination(m_defaultPublishObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get rtmp platform fps info finished , m_rtmpFPSMap count() is %d",
+		 int(m_rtmpFPSMap.size()));
+	return m_rtmpFPSMap;
+}
+
+QMap<int, VTOSyncServerManager::RtmpDestination> VTOSyncServerManager::getRtmpDestinations()
+{
+	fall_back(
+		this, [this] { return m_destinations.isEmpty(); },
+		"sync server status: get rtmp destination info from AppData or App Bundle , the m_destinations is "
+		"empty",
+		"sync server status: get rtmp destination info from app default value json file , the m_destinations "
+		"is empty",
+		[this] { initRtmpDestination(m_defaultPublishObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get rtmp destination info finished , m_destinations count() is %d",
+		 int(m_destinations.size()));
+	return m_destinations;
+}
+
+int VTOSyncServerManager::getMultiplePlatformMaxBitrate()
+{
+	fall_back(
+		this, [this] { return !m_iMultiplePlatformMaxBitrate.has_value(); },
+		"sync server status: get multiple platform max bitrate info from AppData or App Bundle , the "
+		"m_iMultiplePlatformMaxBitrate is zero",
+		"sync server status: get multiple platform max bitrate info from app default value json file , the "
+		"m_iMultiplePlatformMaxBitrate is zero",
+		[this] { initMultiplePlatformMaxBitrate(m_defaultPublishObject); });
+	const int value = m_iMultiplePlatformMaxBitrate.value_or(0);
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get multiple platform max bitrate info finished , the "
+		 "m_iMultiplePlatformMaxBitrate value is %d",
+		 value);
+	return value;
+}
+
+QStringList VTOSyncServerManager::getTorvuPlatformWhiteList()
+{
+	fall_back(
+		this, [this] { return m_torvuPlatformWhiteList.isEmpty(); },
+		"sync server status: get torvushopping plaform white list from AppData or App Bundle , the "
+		"m_torvuPlatformWhiteList is empty",
+		"sync server status: get torvushopping plaform white list from app default value json file , the "
+		"m_torvuPlatformWhiteList is empty",
+		[this] { initTorvuPlatformWhiteList(m_defaultPublishObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get torvushopping plaform white list finished , the m_torvuPlatformWhiteList "
+		 "count() is %d",
+		 int(m_torvuPlatformWhiteList.size()));
+	if (QThread::currentThread() == thread()) {
+		std::lock_guard lock(m_whiteListMutex);
+		if (m_whiteListPatterns.isEmpty())
+			m_whiteListPatterns = m_torvuPlatformWhiteList;
+	}
+	return m_torvuPlatformWhiteList;
+}
+
+bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &url)
+{
+	QStringList patterns;
+	{
+		std::lock_guard lock(m_whiteListMutex);
+		patterns = m_whiteListPatterns;
+	}
+	// Only the main thread may read the files; another thread waits for it to.
+	if (patterns.isEmpty() && QThread::currentThread() == thread()) {
+		getTorvuPlatformWhiteList();
+		std::lock_guard lock(m_whiteListMutex);
+		patterns = m_whiteListPatterns;
+	}
+	for (const QString &pattern : patterns) {
+		const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+		if (expression.isValid() && expression.match(url).hasMatch())
+			return true;
+	}
 	return false;
 }
 
-QVariantList VTOSyncServerManager::getRtmpDestinations() const
+const QVariantMap &VTOSyncServerManager::getStreamService()
 {
-	return {};
+	fall_back(
+		this, [this] { return m_streamService.isEmpty(); },
+		"sync server status:get stream server info from AppData or App Bundle , the m_streamService is empty",
+		"sync server status:get stream server info from app default value json file , the m_streamService is "
+		"empty",
+		[this] { initStreamService(m_defaultPublishObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get stream server info finished , the m_streamService count() is %d",
+		 int(m_streamService.size()));
+	return m_streamService;
 }
 
-QVariantMap VTOSyncServerManager::getPlatformVersionInfo() const
+VTOSyncServerManager::LiveTimeLimit VTOSyncServerManager::getPlatformLiveTimeLimit(bool isDirectLive,
+										   const QString &platformName)
 {
-	return {};
+	fall_back(
+		this, [this] { return m_platformLiveTimeLimit.isEmpty(); },
+		"sync server status: get platform live time info from AppData or App Bundle , the "
+		"m_platformLiveTimeLimit is empty",
+		"sync server status: get platform live time info from app default value json file , the "
+		"m_platformLiveTimeLimit is empty",
+		[this] { initPlatformLiveTimeLimit(m_defaultPublishObject); });
+	const QString kind = isDirectLive ? QStringLiteral("directLive") : QStringLiteral("inDirectLive");
+	QString group = QStringLiteral("general");
+	if (platformName == QLatin1String("GAVO"))
+		group = QStringLiteral("gavo");
+	else if (platformName == QLatin1String("Torvu Shopping LIVE"))
+		group = QStringLiteral("torvushopping");
+	else if (platformName == QLatin1String("TORVU Cloud B2B"))
+		group = QStringLiteral("zorp");
+	const QVariantMap entry = m_platformLiveTimeLimit.value(kind).toMap().value(group).toMap();
+	LiveTimeLimit limit;
+	limit.countdownReminderMinutesList = strings_of(entry.value(QStringLiteral("countdownReminderMinutesList")));
+	limit.maxLiveMinutes = entry.value(QStringLiteral("maxLiveMinutes")).toInt();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get platform live time finished , countdownReminderMinutesList size is %d , "
+		 "maxLiveMinutes is %d , platformName is %s",
+		 int(limit.countdownReminderMinutesList.size()), limit.maxLiveMinutes, utf8(platformName).constData());
+	return limit;
 }
 
-QVariantMap VTOSyncServerManager::getSupportedPlatformsMap() const
+QString VTOSyncServerManager::getRemoteControlMobilePlatform(const QString &platformName)
 {
-	return {};
+	fall_back(
+		this, [this] { return m_remoteControlPlatformsInfo.isEmpty(); },
+		"sync server status: get remote control info from AppData or App Bundle , the "
+		"m_remoteControlPlatformsInfo is empty",
+		"sync server status: get remote control info from app default value json file , the "
+		"m_remoteControlPlatformsInfo is empty",
+		[this] { initRemoteControlInfo(m_defaultPublishObject); });
+	const QString mobile = m_remoteControlPlatformsInfo.value(platformName)
+				       .toMap()
+				       .value(QStringLiteral("mobilePlatform"))
+				       .toString();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get remote control info finished , platformName is %s , mobilePlatformName is %s",
+		 utf8(platformName).constData(), utf8(mobile).constData());
+	return mobile;
 }
 
-QStringList VTOSyncServerManager::getSupportedPlatforms() const
+const QVariantMap &VTOSyncServerManager::getPlatformVersionInfo()
 {
-	return {};
+	fall_back(
+		this, [this] { return m_platformVersionInfo.isEmpty(); },
+		"sync server status: get platform required version info from AppData or App Bundle , the "
+		"m_platformVersionInfo is empty",
+		"sync server status: get platform required version info from app default value json file , the "
+		"m_platformVersionInfo is empty",
+		[this] { initPlatformRequiredVersion(m_defaultPublishObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get platform required version info finished , the m_platformVersionInfo count() "
+		 "is %d",
+		 int(m_platformVersionInfo.size()));
+	return m_platformVersionInfo;
+}
+
+#define VTO_SHOPPING_GETTER(getter, member, what)                                                                      \
+	const QString &VTOSyncServerManager::getter()                                                                  \
+	{                                                                                                              \
+		fall_back(                                                                                             \
+			this, [this] { return member.isEmpty(); },                                                     \
+			"sync server status: get torvu shopping " what                                                 \
+			" info from AppData or App Bundle , the " #member " is empty",                                 \
+			"sync server status: get torvu shopping " what                                                 \
+			" info from app default value json file , the " #member " is empty",                           \
+			[this] { initTorvuShoppingInfo(m_defaultPlatformObject); });                                   \
+		log_info(false, k_module, __FILE__, __LINE__,                                                          \
+			 "sync server status: get torvu shopping " what " info finished , the " #member " is %s",      \
+			 utf8(member).constData());                                                                    \
+		return member;                                                                                         \
+	}
+
+VTO_SHOPPING_GETTER(getTorvuShoppingTermOfUse, m_torvushoppingTermofUse, "term of use")
+VTO_SHOPPING_GETTER(getTorvuShoppingOperationPolicy, m_torvushoppingOperationPolicy, "operation policy")
+VTO_SHOPPING_GETTER(getTorvuShoppingNotes, m_torvushoppingNotes, "note")
+VTO_SHOPPING_GETTER(getVoluntaryReviewProducts, m_voluntaryReviewProducts, "voluntary review products")
+VTO_SHOPPING_GETTER(getNoticeOnAutomaticExtractionOfProductSections, m_noticeOnAutomaticExtractionOfProductSections,
+		    "notice on automatic extraction of product sectionss")
+#undef VTO_SHOPPING_GETTER
+
+const QJsonArray &VTOSyncServerManager::getProductCategoryJsonArray()
+{
+	fall_back(
+		this, [this] { return m_productCategoryJsonArray.isEmpty(); },
+		"sync server status: get torvushopping rhythmicity product array from AppData or App Bundle , the "
+		"m_productCategoryJsonArray is empty",
+		"sync server status: get torvushopping rhythmicity product array from app default value json file , "
+		"the m_productCategoryJsonArray is empty",
+		[this] { initTorvuShoppingInfo(m_defaultPlatformObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get torvushopping rhythmicity product array finished, the "
+		 "m_productCategoryJsonArray count() is %d",
+		 int(m_productCategoryJsonArray.size()));
+	return m_productCategoryJsonArray;
+}
+
+const QString &VTOSyncServerManager::getOpenSourceLicense()
+{
+	fall_back(
+		this, [this] { return m_openSourceLicense.isEmpty(); },
+		"sync server status: get open souerce info from AppData or App Bundle , the m_openSourceLicense is "
+		"empty",
+		"sync server status: get open source info from app default value json file , the m_openSourceLicense "
+		"is empty",
+		[this] { initOpenSourceInfo(); });
+	return m_openSourceLicense;
+}
+
+const QString &VTOSyncServerManager::getTwitchWhipServer()
+{
+	fall_back(
+		this, [this] { return m_twitchWhipServer.isEmpty(); },
+		"sync server status: get twitch WhipServer info from AppData or App Bundle , the m_twitchWhipServer is "
+		"empty",
+		"sync server status: get twitch WhipServer info from app default value json file , the "
+		"m_twitchWhipServer is empty",
+		[this] { initTwitchWhipServer(m_defaultPlatformObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get twitch WhipServer info finished , the m_twitchWhipServer is %s",
+		 utf8(m_twitchWhipServer).constData());
+	return m_twitchWhipServer;
+}
+
+const QStringList &VTOSyncServerManager::getSupportedPlatforms()
+{
+	fall_back(
+		this, [this] { return m_supportedPlatforms.isEmpty(); },
+		"sync server status: get m_supportedPlatforms from AppData or App Bundle , the m_supportedPlatforms is "
+		"empty",
+		"sync server status: m_supportedPlatforms from app default value json file , the m_supportedPlatforms "
+		"is empty",
+		[this] { initSupportedPlatforms(m_defaultPublishObject); });
+	return m_supportedPlatforms;
+}
+
+const QVariantMap &VTOSyncServerManager::getSupportedPlatformsMap()
+{
+	fall_back(
+		this, [this] { return m_supportedPlatformsMap.isEmpty(); },
+		"sync server status: get m_supportedPlatformsMap from AppData or App Bundle , the "
+		"m_supportedPlatformsMap is empty",
+		"sync server status: m_supportedPlatformsMap from app default value json file , the "
+		"m_supportedPlatformsMap is empty",
+		[this] { initSupportedPlatforms(m_defaultPublishObject); });
+	return m_supportedPlatformsMap;
+}
+
+const QJsonObject &VTOSyncServerManager::getLoginObject()
+{
+	fall_back(
+		this, [this] { return m_loginObject.isEmpty(); },
+		"sync server status: get m_loginObject from AppData or App Bundle , the m_loginObject is empty",
+		"sync server status: m_loginObject from app default value json file , the m_loginObject is empty",
+		[this] { initSupportedPlatforms(m_defaultPublishObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get m_loginObject finished , m_loginObject count() is %d",
+		 int(m_loginObject.size()));
+	return m_loginObject;
+}
+
+const QVariantList &VTOSyncServerManager::getNewResolutionGuide()
+{
+	fall_back(
+		this, [this] { return m_newResolutionGuide.isEmpty(); },
+		"sync server status: get m_newResolutionGuide from AppData or App Bundle , the m_newResolutionGuide is "
+		"empty",
+		"sync server status: m_newResolutionGuide from app default value json file , the m_newResolutionGuide "
+		"is empty",
+		[this] { initSupportedPlatforms(m_defaultPublishObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get m_newResolutionGuide finished , m_newResolutionGuide count() is %d",
+		 int(m_newResolutionGuide.size()));
+	return m_newResolutionGuide;
+}
+
+const QVariantList &VTOSyncServerManager::getResolutionGuide()
+{
+	if (!m_resolutionGuideList.isEmpty())
+		return m_resolutionGuideList;
+	const QVariantList guide = getNewResolutionGuide();
+	QVariantList list;
+	QFile library(vto_get_user_path(library_relative(QStringLiteral("ResolutionGuide.json"))));
+	if (library.open(QIODevice::ReadOnly))
+		list = QJsonDocument::fromJson(library.readAll()).toVariant().toList();
+	if (list.isEmpty()) {
+		QFile builtin(findFileByRegex(channel_data::defaultSourcePath, QStringLiteral("ResolutionGuide")));
+		if (builtin.open(QIODevice::ReadOnly))
+			list = QJsonDocument::fromJson(builtin.readAll()).toVariant().toList();
+	}
+	list.append(guide);
+	const QString loginName = VTOLoginUserInfo::instance()->getLoginName();
+	const QString serviceName = VTOLoginUserInfo::instance()->getZORPServiceName();
+	for (const QString &name : VTOGpopData::instance()->getResolutionGuidePlatforms()) {
+		for (const QVariant &value : list) {
+			const QVariantMap entry = value.toMap();
+			if (entry.value(QStringLiteral("channel_name")).toString() != name)
+				continue;
+			const QString platform = entry.value(QStringLiteral("platform")).toString();
+			const QString service = entry.value(QStringLiteral("serviceName")).toString();
+			if ((platform.isEmpty() && service.isEmpty()) ||
+			    (loginName == platform && serviceName == service)) {
+				m_resolutionGuideList.append(entry);
+				break;
+			}
+		}
+	}
+	return m_resolutionGuideList;
+}
+
+const QJsonObject &VTOSyncServerManager::getWatermarkObject()
+{
+	fall_back(
+		this, [this] { return m_watermarkObject.isEmpty(); },
+		"sync server status: get m_watermarkObject from AppData or App Bundle , the m_watermarkObject is empty",
+		"sync server status: m_watermarkObject from app default value json file , the m_watermarkObject is "
+		"empty",
+		[this] { initWatermarkInfo(m_defaultWatermarkObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get m_watermarkObject finished , m_watermarkObject count() is %d",
+		 int(m_watermarkObject.size()));
+	return m_watermarkObject;
+}
+
+const QJsonObject &VTOSyncServerManager::getOutroObject()
+{
+	fall_back(
+		this, [this] { return m_outroObject.isEmpty(); },
+		"sync server status: get m_outroObject from AppData or App Bundle , the m_outroObject is empty",
+		"sync server status: m_outroObject from app default value json file , the m_outroObject is empty",
+		[this] { initOutroPolicy(m_defaultOutroObject); });
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get m_outroObject finished , m_outroObject count() is %d",
+		 int(m_outroObject.size()));
+	return m_outroObject;
+}
+
+const QString &VTOSyncServerManager::getWaterMarkResLocalPath(const QString &platformName)
+{
+	m_waterMarkResLocalPath.clear();
+	if (platformName == QLatin1String("TORVU Cloud B2B"))
+		m_waterMarkResLocalPath = VTOLoginDataHandler::instance()->getZRB2BServiceWatermarkPath();
+	log_info(false, k_module, __FILE__, __LINE__, "getWaterMarkResLocalPath: %s",
+		 utf8(m_waterMarkResLocalPath).constData());
+	return m_waterMarkResLocalPath;
+}
+
+const QVariantMap &VTOSyncServerManager::getOutroResLocalPathAndText(const QString &platformName)
+{
+	m_outroResMap.clear();
+	if (platformName == QLatin1String("TORVU Cloud B2B")) {
+		VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
+		m_outroResMap.insert(QStringLiteral("outroPtah"), handler->getZRB2BServiceOutroPath());
+		const QString text =
+			handler->getZRB2BServiceConfig().value(QStringLiteral("serviceOutroText")).toString();
+		if (text.isEmpty())
+			log_warn(false, k_module, __FILE__, __LINE__, "Outro text is empty");
+		m_outroResMap.insert(QStringLiteral("outrotext"), text);
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "getOutroResLocalPath: %s,text :%s",
+		 utf8(m_outroResMap.value(QStringLiteral("outroPtah")).toString()).constData(),
+		 utf8(m_outroResMap.value(QStringLiteral("outrotext")).toString()).constData());
+	return m_outroResMap;
+}
+
+QString VTOSyncServerManager::getDiscordUrl()
+{
+	fall_back(
+		this, [this] { return m_strDiscordUrl.isEmpty(); },
+		"sync server status: get m_strDiscordUrl from AppData or App Bundle , the m_strDiscordUrl is empty",
+		"sync server status: m_strDiscordUrl from app default value json file , the m_strDiscordUrl is empty",
+		[this] { initDiscordInfo(m_defaultPublishObject); });
+	if (m_strDiscordUrl.isEmpty())
+		m_strDiscordUrl = vto::settings::value(QString::fromLatin1(vto::settings::k_discord_url));
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "sync server status: get m_strDiscordUrl finished , m_strDiscordUrl = %s",
+		 utf8(m_strDiscordUrl).constData());
+	return m_strDiscordUrl;
+}
+
+std::vector<std::string> VTOSyncServerManager::getGpuModelBlacklist(const QString &fileName)
+{
+	QJsonObject object;
+	getPolicyJsonObject(fileName, object);
+	std::vector<std::string> list;
+	const QJsonValue blacklist = object.value(QStringLiteral("blacklist"));
+	if (!blacklist.isObject())
+		return list;
+	const QJsonValue models = blacklist.toObject().value(QStringLiteral("gpuModels"));
+	if (!models.isArray())
+		return list;
+	for (const QJsonValue &model : models.toArray())
+		list.push_back(model.toVariant().toString().toStdString());
+	return list;
+}
+
+const QMap<QString, QVariantList> &VTOSyncServerManager::getStickerReactions()
+{
+	if (!m_stickerReactionMap.isEmpty())
+		return m_stickerReactionMap;
+	QJsonObject object;
+	if (!vto_read_json(object, vto_get_user_path(library_relative(QStringLiteral("Velto_Sticker_Reaction.json")))))
+		return m_stickerReactionMap;
+	const std::optional<QJsonValue> reaction = vto_find_attr(object, QStringLiteral("reaction"), true);
+	if (!reaction || !reaction->isObject())
+		return m_stickerReactionMap;
+	const QJsonObject keys = reaction->toObject();
+	for (auto it = keys.begin(); it != keys.end(); ++it) {
+		const std::optional<QJsonValue> value = vto_find_attr(object, it.key(), true);
+		if (value && value->isArray())
+			m_stickerReactionMap.insert(it.key(), value->toArray().toVariantList());
+	}
+	return m_stickerReactionMap;
 }

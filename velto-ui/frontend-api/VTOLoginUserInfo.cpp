@@ -36,6 +36,11 @@ QString VTOLoginUserInfo::getNickname() const
 	return text("nickname");
 }
 
+QString VTOLoginUserInfo::getLoginName() const
+{
+	return text("login_name");
+}
+
 QString VTOLoginUserInfo::getHashedUserCode() const
 {
 	return text("hashedUserCode");

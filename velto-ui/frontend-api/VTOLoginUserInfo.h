@@ -19,6 +19,8 @@ public:
 	QString getNickname() const;
 	// "hashedUserCode" as text, empty when nobody is signed in.
 	QString getHashedUserCode() const;
+	// "login_name", the name of the login path used; empty when absent.
+	QString getLoginName() const;
 	// The cloud-B2B service the user signed in through ("ZORP_service_name"),
 	// empty for any other login.
 	QString getZORPServiceName() const;

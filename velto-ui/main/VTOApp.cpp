@@ -28,6 +28,7 @@
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
 #include <libmsgbus/message-server.h>
 #include <libobs-vto/vto-obs.h>
@@ -145,7 +146,10 @@ void VTOApp::appInit()
 	if (!open_private_config_file(cookieConfig, "VeltoCast/Cache/cookies.ini"))
 		log_error(false, k_main_frame, __FILE__, __LINE__, "cookies  init error");
 
-	VTOSyncServerManager::instance();
+	// The shopping-live patterns are read here, on the main thread, before the
+	// channel store's thread can ask for them.
+	VTOSyncServerManager::instance()->getTorvuPlatformWhiteList();
+	vto::rsm::getResourceManager()->downloadAll();
 	VTOPlatformApi::instance();
 	VTOPlatformVelto::instance();
 

@@ -23,6 +23,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 
+#include <algorithm>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <GL/gl.h>
@@ -254,8 +255,9 @@ void VTOBasic::checkGpuBlockList()
 	obs_leave_graphics();
 	set_current_adapter_name(name);
 
-	const QStringList blocked = VTOSyncServerManager::instance()->getPolicyList(QStringLiteral("GpuModels.json"));
-	if (!blocked.contains(QString::fromStdString(name), Qt::CaseSensitive))
+	const std::vector<std::string> blocked =
+		VTOSyncServerManager::instance()->getGpuModelBlacklist(QStringLiteral("GpuModels.json"));
+	if (std::find(blocked.begin(), blocked.end(), name) == blocked.end())
 		return;
 	if (App() && App()->GetMainWindow())
 		ShowTrayMessage(lookup_text("blacklist.graphicscard.lower.requirement"), QSystemTrayIcon::Warning);

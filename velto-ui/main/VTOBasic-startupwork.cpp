@@ -156,14 +156,13 @@ bool VTOBasic::startUpWork()
 	}
 
 	App()->UpdateHotkeyFocusSetting(true);
-	// TODO(VTOSyncServerManager): icons and supported platforms come with the policy sync.
-	VTOSyncServerManager::instance()->copyPlatformTagIcons();
+	VTOSyncServerManager::instance()->copyChatTagIcons();
 	if (!handler->tokenRefreshed)
 		handler->refreshVeltoToken();
 	handler->initZRB2BServiceIcons();
 	// TODO(VTOLoginDataHandler): the thumbnail download comes with sign-in.
 	handler->getVeltoThumbnail({});
-	VTOSyncServerManager::instance()->updateSupportPlatforms();
+	VTOSyncServerManager::instance()->updateSupportedPlatforms();
 	return true;
 }
 
@@ -175,8 +174,10 @@ void VTOBasic::logLoginSuccess(bool succeeded)
 	log_ex(false, VTO_LOG_INFO, k_login, __FILE__, __LINE__, {{"veltoLogin", name.constData()}},
 	       "velto login success name = %s", name.constData());
 	if (name == k_cloud_b2b) {
-		// TODO(VTOLoginUserInfo): the cloud-B2B service and platform names and their analytics record.
-		log_info(false, k_login, __FILE__, __LINE__, "b2b login success");
+		const QByteArray service = VTOLoginUserInfo::instance()->getZORPServiceName().toUtf8();
+		// TODO(vto_send_analog): the type 9 record with "platform" (getLoginName) and "serviceName".
+		log_ex(false, VTO_LOG_INFO, k_login, __FILE__, __LINE__, {{"b2bServiceName", service.constData()}},
+		       "b2b login success");
 	}
 }
 

@@ -49,6 +49,18 @@ public:
 	std::vector<std::pair<QString, QString>> getTwitchIngests() const;
 	QJsonObject updateInfo() const { return update; }
 	QStringList zrb2bServiceIconNames() const { return zrb2bIcons; }
+
+	// The cloud-B2B service of the signed-in user.
+	// TODO(VTOLoginDataHandler): the service's configuration, id and icon set come with the cloud-B2B login.
+	QJsonObject &getZRB2BServiceConfig() { return zrb2bServiceConfig; }
+	// The service's icon set (tag, dashboard, add-channel and chat icons);
+	// empty before it is built.
+	QJsonObject &getZRB2BServiceIcons() { return zrb2bServiceIcons; }
+	void setZRB2BServiceId(const QString &id) { zrb2bServiceId = id; }
+	// "<service id>_service_outro.png" and "…_service_watermark.png" in
+	// "zorp_service_res" beside the user's policy folder; need not exist.
+	QString getZRB2BServiceOutroPath() const;
+	QString getZRB2BServiceWatermarkPath() const;
 	// Whether the last request was answered by the back end.
 	bool hasRemoteData() const { return remote; }
 
@@ -62,6 +74,9 @@ private:
 	QJsonArray ingests;
 	QJsonObject update;
 	QStringList zrb2bIcons;
+	QJsonObject zrb2bServiceConfig;
+	QJsonObject zrb2bServiceIcons;
+	QString zrb2bServiceId;
 	bool remote = false;
 	bool loginNeeded = true;
 	QString loginServiceName;

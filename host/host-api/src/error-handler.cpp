@@ -32,11 +32,16 @@ VTOErrorHandler *VTOErrorHandler::instance()
 
 bool VTOErrorHandler::getTranslateString(const QString &key, QString &text) const
 {
-	const char *text_key = vto::errors::text_key_for(key);
-	if (!text_key)
+	const QString text_key = vto::errors::text_key_for(key);
+	if (text_key.isEmpty())
 		return false;
-	text = QString::fromUtf8(vto_translate(text_key));
+	text = QString::fromUtf8(vto_translate(text_key.toUtf8().constData()));
 	return true;
+}
+
+bool VTOErrorHandler::loadJson()
+{
+	return vto::errors::reload();
 }
 
 VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByErrCode(const QString &code, const QString &apiKey,
@@ -46,8 +51,8 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByErrCode(const QString 
 	Q_UNUSED(customErrName)
 	const vto::errors::AlertKeys keys = vto::errors::alert_keys_for(apiKey, code.toInt());
 	RetData data;
-	data.alertTitle = translated(keys.title);
-	data.alertMsg = translated(keys.text);
+	data.alertTitle = translated(keys.title.toUtf8().constData());
+	data.alertMsg = translated(keys.text.toUtf8().constData());
 
 	if (extra.args.value(QStringLiteral("hasErrorCode")) == QLatin1String("1")) {
 		const QString detail = extra.args.value(QStringLiteral("arg_lastError"));
@@ -123,14 +128,21 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(int statusCode, int net
 	// No HTTP status and a transport error: the request never got an answer.
 	data.errorKind = (statusCode == 0 && networkError != 0) ? 1 : (statusCode >= 400 || networkError ? 2 : 0);
 
-	const QByteArray custom = customKey.toUtf8();
-	const char *key = !customKey.isEmpty()                      ? custom.constData()
-			  : data.veltoCode == k_velto_token_expired ? "Alert.Velto.Token.Expired"
-			  : data.errorKind == 1                     ? "Alert.Network.Error"
-								    : "Alert.Request.Failed";
+	// A custom name is a row of the table's "default" section or a locale key itself.
+	QString key = customKey;
+	if (!customKey.isEmpty()) {
+		const QString row = vto::errors::default_key(customKey);
+		if (!row.isEmpty())
+			key = row;
+	} else {
+		key = vto::errors::default_key(data.veltoCode == k_velto_token_expired ? QStringLiteral("tokenExpired")
+					       : data.errorKind == 1                   ? QStringLiteral("networkError")
+								     : QStringLiteral("requestFailed"));
+	}
+	const QByteArray keyText = key.toUtf8();
 	data.isExactMatch = !customKey.isEmpty() || data.veltoCode == k_velto_token_expired || data.errorKind == 1;
 	data.alertTitle = translated("Alert.Title");
-	data.alertMsg = translated(key);
+	data.alertMsg = translated(keyText.constData());
 	if (data.alertMsg.contains(QLatin1String("%1")))
 		data.alertMsg = data.alertMsg.arg(platformName);
 	return data;

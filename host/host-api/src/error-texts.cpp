@@ -2,58 +2,166 @@
 
 #include "host-api/host-api.h"
 
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <mutex>
 
 namespace vto::errors {
 
 namespace {
 
-// Error code -> locale key of its text; filled as services start reporting
-// coded errors.
-const QHash<QString, const char *> &error_texts()
+constexpr const char *k_module = "host-api/error-handler";
+constexpr const char *k_builtin = ":/Configs/resource/DefaultResources/errorCode.json";
+constexpr const char *k_library = "VeltoCast/resources/library/Library_Policy_PC/errorCode.json";
+
+struct Table {
+	std::mutex mutex;
+	bool loaded = false;
+	QJsonObject root;
+	// Error code -> message key, for the translator's per-text lookup.
+	QHash<QString, QString> codes;
+};
+
+Table &table()
 {
-	static const QHash<QString, const char *> texts = {};
-	return texts;
+	static Table instance;
+	return instance;
 }
 
-// libobs output codes (-1 bad path ... -9 HDR disabled).
-const QHash<int, AlertKeys> &stream_alerts()
+QString text_of(const QJsonValue &value)
 {
-	static const QHash<int, AlertKeys> alerts = {
-		{-1, {"Output.ConnectFail.Title", "Output.ConnectFail.BadPath"}},
-		{-2, {"Output.ConnectFail.Title", "Output.ConnectFail.ConnectFailed"}},
-		{-3, {"Output.ConnectFail.Title", "Output.ConnectFail.InvalidStream"}},
-		{-5, {"Output.ConnectFail.Title", "Output.ConnectFail.Disconnected"}},
-		{-7, {"Output.ConnectFail.Title", "Output.ConnectFail.NoSpace"}},
-		{-8, {"Output.StreamEncodeError.Title", "Output.StreamEncodeError.Msg"}},
-		{-9, {"Output.ConnectFail.Title", "Output.ConnectFail.HdrDisabled"}},
-	};
-	return alerts;
+	return value.isDouble() ? QString::number(value.toInteger()) : value.toVariant().toString();
 }
 
-const QHash<int, AlertKeys> &record_alerts()
+QHash<QString, QString> index_of(const QJsonObject &root)
 {
-	static const QHash<int, AlertKeys> alerts = {
-		{-7, {"Output.RecordNoSpace.Title", "Output.RecordNoSpace.Msg"}},
-		{-8, {"Output.RecordError.Title", "Output.RecordError.EncodeErrorMsg"}},
-	};
-	return alerts;
+	QHash<QString, QString> codes;
+	for (auto section = root.begin(); section != root.end(); ++section) {
+		for (const QJsonValue &row : section->toObject().value(QStringLiteral("data")).toArray()) {
+			const QJsonObject err = row.toObject().value(QStringLiteral("err")).toObject();
+			const QString code = text_of(err.value(QStringLiteral("veltoCode")));
+			if (!code.isEmpty() && !codes.contains(code))
+				codes.insert(code, err.value(QStringLiteral("msgKey")).toString());
+		}
+	}
+	return codes;
+}
+
+// Reading may translate (Qt's file errors), and the translator asks this
+// table: the files are read with no lock held, and such a nested ask on the
+// reading thread gets no answer.
+thread_local bool t_reading = false;
+
+bool load(Table &t)
+{
+	QJsonObject root;
+	bool ok = true;
+	{
+		t_reading = true;
+		const QString library = vto_get_user_path(QString::fromLatin1(k_library));
+		if (library.isEmpty() || !vto_read_json(root, library) || root.isEmpty()) {
+			if (!vto_read_json(root, QString::fromLatin1(k_builtin))) {
+				root = {};
+				ok = false;
+			}
+		}
+		t_reading = false;
+	}
+	if (!ok)
+		vto_error(false, k_module, __FILE__, __LINE__, 1, "error table unreadable");
+	QHash<QString, QString> codes = index_of(root);
+	std::lock_guard lock(t.mutex);
+	t.root = std::move(root);
+	t.codes = std::move(codes);
+	t.loaded = true;
+	return ok;
+}
+
+void ensure_loaded(Table &t)
+{
+	{
+		std::lock_guard lock(t.mutex);
+		if (t.loaded)
+			return;
+	}
+	load(t);
+}
+
+QJsonArray rows(const QString &section)
+{
+	Table &t = table();
+	if (t_reading)
+		return {};
+	ensure_loaded(t);
+	std::lock_guard lock(t.mutex);
+	return t.root.value(section).toObject().value(QStringLiteral("data")).toArray();
 }
 
 } // namespace
 
-const char *text_key_for(const QString &code)
+bool reload()
 {
-	return error_texts().value(code, nullptr);
+	return load(table());
+}
+
+QString text_key_for(const QString &code)
+{
+	if (code.isEmpty())
+		return {};
+	Table &t = table();
+	if (t_reading)
+		return {};
+	ensure_loaded(t);
+	std::lock_guard lock(t.mutex);
+	return t.codes.value(code);
 }
 
 AlertKeys alert_keys_for(const QString &apiKey, int code)
 {
-	if (apiKey == QLatin1String(VTOErrApiKey_OutputStream))
-		return stream_alerts().value(code, {"Output.ConnectFail.Title", "Output.ConnectFail.Error"});
-	if (apiKey == QLatin1String(VTOErrApiKey_OutputRecord))
-		return record_alerts().value(code, {"Output.RecordError.Title", "Output.RecordError.Msg"});
-	return {"Alert.Title", "Output.StartFailedGeneric"};
+	const QString wanted = QString::number(code);
+	QJsonObject exact;
+	QJsonObject general;
+	for (const QJsonValue &value : rows(apiKey)) {
+		const QJsonObject row = value.toObject();
+		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
+		if (api.isEmpty()) {
+			if (general.isEmpty())
+				general = row.value(QStringLiteral("err")).toObject();
+		} else if (text_of(api.value(QStringLiteral("code"))) == wanted) {
+			exact = row.value(QStringLiteral("err")).toObject();
+			break;
+		}
+	}
+	QJsonObject fallback = exact.isEmpty() ? general : exact;
+	if (fallback.isEmpty()) {
+		for (const QJsonValue &value : rows(QStringLiteral("default"))) {
+			const QJsonObject row = value.toObject();
+			if (row.value(QStringLiteral("api"))
+				    .toObject()
+				    .value(QStringLiteral("defaultKey"))
+				    .toString() == QLatin1String("generic"))
+				fallback = row.value(QStringLiteral("err")).toObject();
+		}
+	}
+	AlertKeys keys;
+	keys.title = fallback.value(QStringLiteral("titleKey")).toString(QStringLiteral("Alert.Title"));
+	keys.text = fallback.value(QStringLiteral("msgKey")).toString();
+	return keys;
+}
+
+QString default_key(const QString &name)
+{
+	for (const QJsonValue &value : rows(QStringLiteral("default"))) {
+		const QJsonObject row = value.toObject();
+		if (row.value(QStringLiteral("api")).toObject().value(QStringLiteral("defaultKey")).toString() == name)
+			return row.value(QStringLiteral("err")).toObject().value(QStringLiteral("msgKey")).toString();
+	}
+	return {};
 }
 
 } // namespace vto::errors

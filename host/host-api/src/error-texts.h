@@ -1,19 +1,26 @@
 #pragma once
-// Error codes the handler can explain, each with the locale key of its text.
+// The error table: sections of errorCode.json, each a list of rows matching
+// reply values to an error code and the locale keys of its alert.
 
 #include <QString>
 
 namespace vto::errors {
 
-// The locale key of the text for an error code, null when it is unknown.
-const char *text_key_for(const QString &code);
+// Reads the table again: the downloaded policy copy when it is a readable
+// table, else the one that ships. False when neither could be read.
+bool reload();
+
+// The locale key of the text for an error code or name, empty when unknown.
+QString text_key_for(const QString &code);
 
 struct AlertKeys {
-	const char *title;
-	const char *text;
+	QString title;
+	QString text;
 };
 // Locale keys of the alert for an output error code under an API key; a
 // code the table does not list gets its key's general alert.
 AlertKeys alert_keys_for(const QString &apiKey, int code);
+// The message key of a "default" row by its "defaultKey", empty when none.
+QString default_key(const QString &name);
 
 } // namespace vto::errors

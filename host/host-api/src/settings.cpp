@@ -28,6 +28,8 @@ const QMap<QString, QString> &defaults()
 		{k_backend_timeout_ms, QStringLiteral("10000")},
 		{k_dev_server, QStringLiteral("false")},
 		{k_update_host, QString()},
+		{k_resources_list_url, QString()},
+		{k_discord_url, QStringLiteral("https://discord.gg/veltocast")},
 	};
 	return values;
 }

@@ -1,8 +1,10 @@
+#include "libbasekit/basekit-files.h"
 #include "libbasekit/basekit.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QSaveFile>
@@ -106,4 +108,97 @@ bool vto_read_json(QJsonObject &out, const QString &path)
 bool vto_write_json(const QString &path, const QJsonObject &object)
 {
 	return vto_write_data(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+namespace {
+
+std::optional<QJsonValue> find_in(const QJsonValue &value, const QString &key,
+				  const std::optional<QJsonValue::Type> &type);
+
+std::optional<QJsonValue> find_in_object(const QJsonObject &object, const QString &key, bool recursive,
+					 const std::optional<QJsonValue::Type> &type)
+{
+	const auto own = object.constFind(key);
+	if (own != object.constEnd() && (!type || own->type() == *type))
+		return *own;
+	if (!recursive)
+		return std::nullopt;
+	for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+		if (auto found = find_in(*it, key, type))
+			return found;
+	}
+	return std::nullopt;
+}
+
+std::optional<QJsonValue> find_in(const QJsonValue &value, const QString &key,
+				  const std::optional<QJsonValue::Type> &type)
+{
+	if (value.isObject())
+		return find_in_object(value.toObject(), key, true, type);
+	if (value.isArray()) {
+		for (const QJsonValue &element : value.toArray()) {
+			if (auto found = find_in(element, key, type))
+				return found;
+		}
+	}
+	return std::nullopt;
+}
+
+} // namespace
+
+std::optional<QJsonValue> vto_find_attr(const QJsonObject &object, const QString &key, bool recursive,
+					std::optional<QJsonValue::Type> type)
+{
+	return find_in_object(object, key, recursive, type);
+}
+
+bool vto_copy_file(const QString &src, const QString &dst)
+{
+	const QFileInfo info(src);
+	if (src.isEmpty() || dst.isEmpty() || !info.isFile())
+		return false;
+	QFile in(src);
+	if (!in.open(QIODevice::ReadOnly))
+		return false;
+	if (!QDir().mkpath(QFileInfo(dst).absolutePath()))
+		return false;
+	QSaveFile out(dst);
+	out.setDirectWriteFallback(false);
+	if (!out.open(QIODevice::WriteOnly))
+		return false;
+	while (!in.atEnd()) {
+		const QByteArray chunk = in.read(1 << 16);
+		if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
+			out.cancelWriting();
+			return false;
+		}
+		if (out.write(chunk) != chunk.size()) {
+			out.cancelWriting();
+			return false;
+		}
+	}
+	return out.commit();
+}
+
+bool vto_copy_dir(const QString &src, const QString &dst)
+{
+	const QFileInfo info(src);
+	if (src.isEmpty() || dst.isEmpty() || !info.isDir() || info.isSymLink())
+		return false;
+	if (!QDir().mkpath(dst))
+		return false;
+	bool ok = true;
+	const QFileInfoList entries =
+		QDir(src).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+	for (const QFileInfo &entry : entries) {
+		// A link could lead anywhere; what it points at is not ours to copy.
+		if (entry.isSymLink())
+			continue;
+		const QString target = dst + QLatin1Char('/') + entry.fileName();
+		if (entry.isDir())
+			ok = vto_copy_dir(entry.filePath(), target) && ok;
+		else if (entry.isFile())
+			ok = vto_copy_file(entry.filePath(), target) && ok;
+	}
+	return ok;
 }

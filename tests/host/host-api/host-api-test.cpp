@@ -7,11 +7,19 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QTranslator>
+
+#include <harness/test-env.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -165,6 +173,86 @@ TEST(HostApiErrors, AlertStringsTellTheKindAndTheBackEndCodes)
 		EXPECT_EQ(data.clickedBtn, 0);
 	}
 	EXPECT_EQ(VTOErrorHandler::instance()->getAlertString(500, 0, {}, "X", "Custom.Key").alertMsg, "Custom.Key");
+}
+
+QByteArray g_config_base;
+
+int config_in_temp(char *buffer, size_t size, const char *name)
+{
+	return snprintf(buffer, size, "%s/%s", g_config_base.constData(), name);
+}
+
+TEST_F(HostApi, TheErrorTableIsReadAgainFromTheDownloadedCopyFirst)
+{
+	QTemporaryDir home;
+	g_config_base = home.path().toUtf8();
+	vto_set_config_path(config_in_temp);
+	VTOErrorHandler *handler = VTOErrorHandler::instance();
+	ASSERT_TRUE(handler->loadJson()) << "the table that ships";
+	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
+		  "Output.ConnectFail.Disconnected");
+	QString text;
+	EXPECT_TRUE(handler->getTranslateString("25002", text));
+	EXPECT_EQ(text, "login.error.idpassnotmatch") << "a row of the Email section";
+
+	const QString library = home.path() + "/VeltoCast/resources/library/Library_Policy_PC";
+	ASSERT_TRUE(QDir().mkpath(library));
+	QFile file(library + "/errorCode.json");
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write(
+		R"({"OutputStream": {"data": [{"api": {"code": "-5"}, "err": {"msgKey": "Downloaded.Disconnected"}}]}})");
+	file.close();
+	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
+		  "Output.ConnectFail.Disconnected")
+		<< "kept until read again";
+	ASSERT_TRUE(handler->loadJson());
+	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
+		  "Downloaded.Disconnected");
+	EXPECT_FALSE(handler->getTranslateString("25002", text)) << "the downloaded table replaces the whole table";
+
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+	file.write("{ broken");
+	file.close();
+	ASSERT_TRUE(handler->loadJson()) << "an unreadable copy: the table that ships";
+	EXPECT_EQ(handler->getAlertStringByErrCode("-5", VTOErrApiKey_OutputStream, {}, {}).alertMsg,
+		  "Output.ConnectFail.Disconnected");
+	vto_set_config_path(nullptr);
+	handler->loadJson();
+}
+
+// The studio's translator asks the table for every text, also for texts Qt
+// translates while the table's files are being read.
+class TableAskingTranslator : public QTranslator {
+public:
+	QString translate(const char *, const char *source, const char *, int) const override
+	{
+		QString text;
+		VTOErrorHandler::instance()->getTranslateString(QString::fromUtf8(source), text);
+		++asked;
+		return text;
+	}
+	bool isEmpty() const override { return false; }
+	mutable std::atomic<int> asked{0};
+};
+
+TEST_F(HostApi, ATranslatorAskingTheTableWhileItIsReadDoesNotHang)
+{
+	vto::test::app();
+	TableAskingTranslator translator;
+	QCoreApplication::installTranslator(&translator);
+	QTemporaryDir home;
+	g_config_base = home.path().toUtf8();
+	vto_set_config_path(config_in_temp);
+	// Detached: a thread that hangs must not hold the test up as well.
+	auto result = std::make_shared<std::promise<bool>>();
+	std::future<bool> done = result->get_future();
+	std::thread([result] { result->set_value(VTOErrorHandler::instance()->loadJson()); }).detach();
+	const bool finished = done.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+	QCoreApplication::removeTranslator(&translator);
+	vto_set_config_path(nullptr);
+	ASSERT_TRUE(finished) << "loading the table waited on itself";
+	EXPECT_TRUE(done.get());
+	EXPECT_GT(translator.asked, 0) << "the file reads asked for translations";
 }
 
 TEST(HostApiErrors, AnErrorResultTravelsInAVariantAndAStream)

@@ -65,8 +65,10 @@ TEST(ChannelNames, StandardNamesIgnoreBlanksAndCase)
 	EXPECT_EQ(translatePlatformName("My youtube channel"), QString(vto_translate("Channels.youtube")));
 	EXPECT_EQ(translatePlatformName("Nowhere TV"), "Nowhere TV");
 	EXPECT_TRUE(isSamePlatformName("Torvu-Shopping LIVE", "torvu shopping live!"));
-	EXPECT_TRUE(isPlatformOrderLess("Nowhere TV", gDefaultPlatform.first()));
-	EXPECT_FALSE(isPlatformOrderLess(gDefaultPlatform.last(), gDefaultPlatform.first()));
+	// The order of the built-in global configuration: Twitch first, afreecaTV near the end.
+	EXPECT_TRUE(isPlatformOrderLess("Nowhere TV", "Twitch"));
+	EXPECT_TRUE(isPlatformOrderLess("Twitch", "afreecaTV"));
+	EXPECT_FALSE(isPlatformOrderLess("afreecaTV", "Twitch"));
 }
 
 TEST(ChannelNames, VersionsCompareAsNumbers)
@@ -94,7 +96,7 @@ TEST_F(ChannelCommonTest, NewRecordsCarryTheirDefaults)
 		int order;
 	} cases[] = {
 		{"Select", 3, "", "Custom RTMP", "CUSTOM", -1},
-		{"Twitch", 1, "", "Twitch", "Twitch", static_cast<int>(gDefaultPlatform.indexOf("Twitch"))},
+		{"Twitch", 1, "", "Twitch", "Twitch", 0},
 		{"Twitch", 1, "Mine", "Twitch", "Mine", -1},
 		{"Custom SRT", 4, "srt one", "Custom SRT", "CUSTOM", -1},
 	};

@@ -8,6 +8,7 @@
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <host-api/host-api.h>
+#include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOSvg.h>
@@ -462,12 +463,7 @@ QSharedPointer<QMenu> createSharedMenu(QWidget *parent)
 void downloadByResourceManager(const QString &url, const QString &keyPrefix,
 			       std::function<void(bool ok, const QString &path)> callback)
 {
-	// TODO(libassetkit): the resource library's downloader fetches url.
-	Q_UNUSED(keyPrefix)
-	log_info(false, k_module, __FILE__, __LINE__, "resource download requested; not available yet");
-	Q_UNUSED(url)
-	if (callback)
-		callback(false, QString());
+	vto::rsm::downloadFile(url, keyPrefix, VTOChannelDataAPI::instance(), std::move(callback));
 }
 
 void handleRtmpReplyError(QNetworkReply *reply, bool report)

@@ -290,13 +290,12 @@ QMap<QString, QString> VTOChannelDataAPI::getPresetRtmpUrls()
 	QMutexLocker locker(&presetMutex);
 	presetRtmpUrls.clear();
 	presetRtmpNames.clear();
-	for (const QVariant &value : VTOSyncServerManager::instance()->getRtmpDestinations()) {
-		const QVariantMap destination = value.toMap();
-		if (!destination.value(QStringLiteral("exposure")).toBool())
+	for (const VTOSyncServerManager::RtmpDestination &destination :
+	     VTOSyncServerManager::instance()->getRtmpDestinations()) {
+		if (!destination.exposure)
 			continue;
-		const QString name = destination.value(QStringLiteral("streamName")).toString();
-		presetRtmpUrls.insert(name, destination.value(QStringLiteral("rtmpUrl")).toString());
-		presetRtmpNames.append(name);
+		presetRtmpUrls.insert(destination.streamName, destination.rtmpUrl);
+		presetRtmpNames.append(destination.streamName);
 	}
 	return presetRtmpUrls;
 }

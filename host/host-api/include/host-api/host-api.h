@@ -77,6 +77,9 @@ public:
 	static VTOErrorHandler *instance();
 	// A text for a key, when the handler knows one.
 	bool getTranslateString(const QString &key, QString &text) const;
+	// Reads the error table again: the downloaded policy's "errorCode.json"
+	// when it is readable, else the one that ships. False when neither is.
+	bool loadJson();
 
 	// The alert of an error code (decimal text) under an API key, not shown.
 	RetData getAlertStringByErrCode(const QString &code, const QString &apiKey, const QString &customErrName,

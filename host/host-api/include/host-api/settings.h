@@ -26,6 +26,11 @@ inline constexpr const char *k_backend_gateway_key = "backend/gateway_key";
 inline constexpr const char *k_backend_timeout_ms = "backend/timeout_ms";
 // The one host installers may be downloaded from (https only); none when empty.
 inline constexpr const char *k_update_host = "update/host";
+// The downloadable resources' item list (libassetkit); the category id goes
+// with it as the query "category". Nothing is downloaded when empty.
+inline constexpr const char *k_resources_list_url = "resources/list_url";
+// The community invitation the policy falls back to when it names none.
+inline constexpr const char *k_discord_url = "policy/discord_url";
 // Set to true to take every value from the [dev] group first.
 inline constexpr const char *k_dev_server = "backend/dev_server";
 

@@ -1,0 +1,230 @@
+#include "libassetkit/assetkit.h"
+
+#include <libjournal/journal.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+#include <memory>
+#include <vector>
+
+namespace vto::rsm {
+
+namespace {
+
+constexpr const char *k_module = "libassetkit";
+
+struct ZipCloser {
+	void operator()(zip_t *archive) const { zip_discard(archive); }
+};
+struct ZipFileCloser {
+	void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+bool fail(QString *error, const QString &text)
+{
+	if (error)
+		*error = text;
+	const QByteArray line = text.toUtf8();
+	vto_warn(false, k_module, __FILE__, __LINE__, 1, "unzip refused: %s", line.constData());
+	return false;
+}
+
+// The entry's path components, or empty when it would leave the folder.
+QStringList safe_components(const QString &name)
+{
+	QString path = name;
+	path.replace(QLatin1Char('\\'), QLatin1Char('/'));
+	if (path.startsWith(QLatin1Char('/')) ||
+	    QRegularExpression(QStringLiteral("^[A-Za-z]:")).match(path).hasMatch())
+		return {};
+	QStringList parts;
+	for (const QString &part : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+		if (part == QLatin1String(".."))
+			return {};
+		if (part != QLatin1String("."))
+			parts.append(part);
+	}
+	return parts;
+}
+
+// Whether a link at entry (components) pointing at target stays inside.
+bool link_stays_inside(const QStringList &entry, const QString &target)
+{
+	if (target.isEmpty() || target.startsWith(QLatin1Char('/')) || target.contains(QLatin1Char('\\')))
+		return false;
+	QStringList place = entry.mid(0, entry.size() - 1);
+	for (const QString &part : target.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+		if (part == QLatin1String(".")) {
+			continue;
+		} else if (part == QLatin1String("..")) {
+			if (place.isEmpty())
+				return false;
+			place.removeLast();
+		} else {
+			place.append(part);
+		}
+	}
+	return true;
+}
+
+struct Entry {
+	zip_uint64_t index = 0;
+	QStringList parts;
+	bool dir = false;
+	bool link = false;
+	QByteArray linkTarget;
+	zip_uint64_t size = 0;
+};
+
+QByteArray read_entry(zip_t *archive, zip_uint64_t index, zip_uint64_t size, bool &ok)
+{
+	ok = false;
+	std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
+	if (!file)
+		return {};
+	QByteArray data(qsizetype(size), Qt::Uninitialized);
+	zip_int64_t done = 0;
+	while (zip_uint64_t(done) < size) {
+		const zip_int64_t n = zip_fread(file.get(), data.data() + done, size - zip_uint64_t(done));
+		if (n <= 0)
+			return {};
+		done += n;
+	}
+	ok = true;
+	return data;
+}
+
+} // namespace
+
+bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *error)
+{
+	const QString target = QDir::cleanPath(dest.isEmpty() ? QFileInfo(zipFile).absolutePath() : dest);
+	int code = 0;
+	std::unique_ptr<zip_t, ZipCloser> archive(zip_open(QFile::encodeName(zipFile).constData(), ZIP_RDONLY, &code));
+	if (!archive)
+		return fail(error, QStringLiteral("cannot open %1 (libzip %2)").arg(zipFile).arg(code));
+
+	// Every entry is judged before anything is written.
+	std::vector<Entry> entries;
+	const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+	for (zip_int64_t i = 0; i < count; ++i) {
+		zip_stat_t stat;
+		zip_stat_init(&stat);
+		if (zip_stat_index(archive.get(), zip_uint64_t(i), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_NAME))
+			return fail(error, QStringLiteral("entry %1 unreadable").arg(i));
+		const QString name = QString::fromUtf8(stat.name);
+		Entry entry;
+		entry.index = zip_uint64_t(i);
+		entry.parts = safe_components(name);
+		if (entry.parts.isEmpty())
+			return fail(error, QStringLiteral("entry \"%1\" leaves the folder").arg(name));
+		entry.dir = name.endsWith(QLatin1Char('/'));
+		entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+		zip_uint8_t opsys = 0;
+		zip_uint32_t attributes = 0;
+		if (zip_file_get_external_attributes(archive.get(), entry.index, 0, &opsys, &attributes) == 0 &&
+		    opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16)) {
+			bool ok = false;
+			entry.link = true;
+			entry.linkTarget = read_entry(archive.get(), entry.index, entry.size, ok);
+			if (!ok || !link_stays_inside(entry.parts, QString::fromUtf8(entry.linkTarget)))
+				return fail(error, QStringLiteral("link \"%1\" leads out").arg(name));
+		}
+		entries.push_back(std::move(entry));
+	}
+
+	if (!QDir().mkpath(target))
+		return fail(error, QStringLiteral("cannot make %1").arg(target));
+	QTemporaryDir staging(target + QStringLiteral("/.unzip-XXXXXX"));
+	if (!staging.isValid())
+		return fail(error, QStringLiteral("cannot make a folder in %1").arg(target));
+	const QString root = staging.path();
+
+	// Links last, so that no file is ever written through one.
+	for (const Entry &entry : entries) {
+		if (entry.link)
+			continue;
+		const QString path = root + QLatin1Char('/') + entry.parts.join(QLatin1Char('/'));
+		if (entry.dir) {
+			if (!QDir().mkpath(path))
+				return fail(error, QStringLiteral("cannot make %1").arg(path));
+			continue;
+		}
+		if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+			return fail(error, QStringLiteral("cannot make the folder of %1").arg(path));
+		bool ok = false;
+		const QByteArray data = read_entry(archive.get(), entry.index, entry.size, ok);
+		QFile file(path);
+		if (!ok || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+			return fail(error, QStringLiteral("cannot unpack %1").arg(entry.parts.join(QLatin1Char('/'))));
+	}
+	for (const Entry &entry : entries) {
+		if (!entry.link)
+			continue;
+		const QString path = root + QLatin1Char('/') + entry.parts.join(QLatin1Char('/'));
+		if (!QDir().mkpath(QFileInfo(path).absolutePath()) || QFileInfo::exists(path) ||
+		    !QFile::link(QString::fromUtf8(entry.linkTarget), path))
+			return fail(error,
+				    QStringLiteral("cannot make link %1").arg(entry.parts.join(QLatin1Char('/'))));
+	}
+
+	// The complete copy replaces the old one, top-level entry by entry; a
+	// failed step puts back what was moved.
+	struct Swap {
+		QString live;
+		QString old;
+	};
+	std::vector<Swap> done;
+	bool swapped = true;
+	const QStringList tops =
+		QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+	for (const QString &top : tops) {
+		Swap swap{target + QLatin1Char('/') + top, {}};
+		if (QFileInfo(swap.live).exists() || QFileInfo(swap.live).isSymLink()) {
+			swap.old = target + QStringLiteral("/.old-") + QUuid::createUuid().toString(QUuid::Id128);
+			if (!QDir().rename(swap.live, swap.old)) {
+				swapped = false;
+				break;
+			}
+		}
+		if (!QDir().rename(root + QLatin1Char('/') + top, swap.live)) {
+			if (!swap.old.isEmpty())
+				QDir().rename(swap.old, swap.live);
+			swapped = false;
+			break;
+		}
+		done.push_back(swap);
+	}
+	if (!swapped) {
+		for (auto it = done.rbegin(); it != done.rend(); ++it) {
+			QDir().rename(it->live, root + QLatin1Char('/') + QFileInfo(it->live).fileName());
+			if (!it->old.isEmpty())
+				QDir().rename(it->old, it->live);
+		}
+		return fail(error, QStringLiteral("cannot replace the copy in %1").arg(target));
+	}
+	for (const Swap &swap : done) {
+		if (swap.old.isEmpty())
+			continue;
+		if (QFileInfo(swap.old).isDir() && !QFileInfo(swap.old).isSymLink())
+			QDir(swap.old).removeRecursively();
+		else
+			QFile::remove(swap.old);
+	}
+	archive.reset();
+	if (!keepZip)
+		QFile::remove(zipFile);
+	if (error)
+		error->clear();
+	return true;
+}
+
+} // namespace vto::rsm

@@ -1,0 +1,22 @@
+#pragma once
+// JSON attribute search and file copies, beside the JSON file reading of
+// basekit.h.
+
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+
+#include <optional>
+
+// The value under key: the object's own key first, then (recursive) depth
+// first through nested objects and arrays, in key and array order. With a
+// type, only a value of that type counts. Empty when none is found.
+std::optional<QJsonValue> vto_find_attr(const QJsonObject &object, const QString &key, bool recursive = true,
+					std::optional<QJsonValue::Type> type = std::nullopt);
+// Copies one file over dst (made anew, folders created as needed); false
+// when src is no readable regular file or dst cannot be written.
+bool vto_copy_file(const QString &src, const QString &dst);
+// Copies a folder's files and subfolders into dst, replacing files of the
+// same name. Links are not followed and not copied. False when src is no
+// folder or any file failed (the others are still copied).
+bool vto_copy_dir(const QString &src, const QString &dst);

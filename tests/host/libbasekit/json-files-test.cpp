@@ -1,0 +1,78 @@
+// The attribute search in a JSON document, and copies of files and folders.
+
+#include <libbasekit/basekit-files.h>
+
+#include <harness/test-env.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(BasekitFindAttr, OwnKeyFirstThenDepthFirstInOrder)
+{
+	const QJsonObject doc = QJsonDocument::fromJson(R"({
+		"a": {"deep": {"x": "in a.deep"}},
+		"b": [{"x": "in b[0]"}, {"y": 1}],
+		"reaction": {"smile": 1},
+		"smile": [1, 2],
+		"z": {"x": 5}
+	})")
+					.object();
+	const struct {
+		const char *key;
+		bool recursive;
+		std::optional<QJsonValue::Type> type;
+		QJsonValue expected; // Undefined: not found
+	} cases[] = {
+		{"smile", true, std::nullopt, QJsonArray{1, 2}},
+		{"x", true, std::nullopt, "in a.deep"},
+		{"x", false, std::nullopt, QJsonValue(QJsonValue::Undefined)},
+		{"x", true, QJsonValue::Double, 5},
+		{"y", true, std::nullopt, 1},
+		{"missing", true, std::nullopt, QJsonValue(QJsonValue::Undefined)},
+		{"smile", true, QJsonValue::String, QJsonValue(QJsonValue::Undefined)},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.key);
+		const std::optional<QJsonValue> found = vto_find_attr(doc, c.key, c.recursive, c.type);
+		if (c.expected.isUndefined()) {
+			EXPECT_FALSE(found.has_value());
+		} else {
+			ASSERT_TRUE(found.has_value());
+			EXPECT_EQ(*found, c.expected);
+		}
+	}
+}
+
+TEST(BasekitCopies, FilesReplaceTheirTargetAndFoldersSkipLinks)
+{
+	const QString from = vto::test::makeTempDir("from");
+	const QString to = vto::test::makeTempDir("to") + "/new/place";
+	const QString outside = vto::test::makeTempDir("outside");
+	ASSERT_TRUE(vto::test::writeFile(from + "/a.txt", "a"));
+	ASSERT_TRUE(vto::test::writeFile(from + "/sub/b.txt", "b"));
+	ASSERT_TRUE(vto::test::writeFile(outside + "/secret.txt", "secret"));
+	ASSERT_TRUE(QFile::link(outside + "/secret.txt", from + "/link.txt"));
+	ASSERT_TRUE(QFile::link(outside, from + "/linkdir"));
+	ASSERT_TRUE(vto::test::writeFile(to + "/a.txt", "old"));
+
+	EXPECT_TRUE(vto_copy_dir(from, to));
+	EXPECT_EQ(vto::test::readFile(to + "/a.txt"), "a");
+	EXPECT_EQ(vto::test::readFile(to + "/sub/b.txt"), "b");
+	EXPECT_FALSE(QFileInfo::exists(to + "/link.txt"));
+	EXPECT_FALSE(QFileInfo::exists(to + "/linkdir"));
+
+	EXPECT_FALSE(vto_copy_dir(from + "/none", to));
+	EXPECT_FALSE(vto_copy_file(from + "/none", to + "/x"));
+	EXPECT_FALSE(vto_copy_file(from + "/sub", to + "/x")) << "a folder is no file";
+	EXPECT_TRUE(vto_copy_file(from + "/a.txt", to + "/deeper/still/a.txt"));
+	EXPECT_EQ(vto::test::readFile(to + "/deeper/still/a.txt"), "a");
+}
+
+} // namespace

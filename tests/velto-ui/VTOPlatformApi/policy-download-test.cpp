@@ -1,0 +1,214 @@
+// The policy item downloaded from a resource server on 127.0.0.1: unpacked,
+// read again, announced to the listeners, refused when unsafe.
+
+#include "policy-fixture.hpp"
+
+#include <harness/http-server.h>
+
+#include <host-api/settings.h>
+#include <libassetkit/assetkit.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QTemporaryDir>
+
+#include <sys/stat.h>
+#include <zip.h>
+
+namespace policy_test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct ZipEntry {
+	QByteArray name;
+	QByteArray data;
+	bool link = false;
+};
+
+QByteArray make_zip(const std::vector<ZipEntry> &entries)
+{
+	QTemporaryDir dir;
+	const QByteArray path = (dir.path() + "/p.zip").toUtf8();
+	int error = 0;
+	zip_t *archive = zip_open(path.constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+	if (!archive)
+		return {};
+	for (const ZipEntry &entry : entries) {
+		zip_source_t *source =
+			zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+		const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
+		if (index < 0) {
+			zip_source_free(source);
+			zip_discard(archive);
+			return {};
+		}
+		if (entry.link)
+			zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+							 zip_uint32_t(S_IFLNK | 0777) << 16);
+	}
+	if (zip_close(archive) != 0) {
+		zip_discard(archive);
+		return {};
+	}
+	return vto::test::readFile(dir.path() + "/p.zip");
+}
+
+QByteArray publish(int version, const char *discord)
+{
+	return json({{"version", version}, {"discord", QJsonObject{{"url", discord}}}});
+}
+
+class PolicyDownloadTest : public PolicyTest {
+protected:
+	void SetUp() override
+	{
+		PolicyTest::SetUp();
+		ASSERT_GT(server.start(), 0);
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(
+			settings, QStringLiteral("[resources]\nlist_url=%1/list\n").arg(server.baseUrl()).toUtf8()));
+		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+		vto::settings::reload();
+		connection =
+			QObject::connect(manager, &VTOSyncServerManager::libraryNeedUpdate, manager, [this](bool ok) {
+				outcomes.push_back(ok);
+				// Read from memory: the member is already filled, so this shows
+				// whether the manager's own slot ran first.
+				discordSeen.push_back(Peer::discord(manager));
+			});
+	}
+	void TearDown() override
+	{
+		QObject::disconnect(connection);
+		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+		vto::settings::reload();
+		PolicyTest::TearDown();
+	}
+
+	// The list names one policy item whose zip the server holds.
+	void serve(const QByteArray &zip, const QString &sha256 = {})
+	{
+		QJsonObject item{
+			{"itemId", "LIBRARY_1225"}, {"version", 4}, {"resourceUrl", server.baseUrl() + "/policy.zip"}};
+		if (!sha256.isEmpty())
+			item.insert("sha256", sha256);
+		const QByteArray list = json({{"items", QJsonArray{item}}});
+		server.route("/list", [list](const QHttpServerRequest &) {
+			return QHttpServerResponse("application/json", list);
+		});
+		server.route("/policy.zip", [zip](const QHttpServerRequest &) {
+			if (zip.isEmpty())
+				return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+			return QHttpServerResponse("application/zip", zip);
+		});
+	}
+	bool download()
+	{
+		const size_t before = outcomes.size();
+		vto::rsm::getResourceManager()->downloadAll();
+		return vto::test::waitUntil([&] { return outcomes.size() > before; }, 10s);
+	}
+	static QString library() { return VTOSyncServerManager::libraryPolicyFolder(); }
+
+	vto::test::LocalHttpServer server;
+	QMetaObject::Connection connection;
+	std::vector<bool> outcomes;
+	QStringList discordSeen;
+};
+
+TEST_F(PolicyDownloadTest, AZipFromTheServerIsUnpackedReadAgainAndItsTextMotionCopied)
+{
+	const QString link = manager->getDiscordUrl();
+	ASSERT_EQ(link, "https://discord.gg/veltocast");
+	serve(make_zip({{"Library_Policy_PC/Policy_Publish.json", publish(5, "https://discord.example/new")},
+			{"Library_Policy_PC/textmotion/web/index.html", "<html>motion</html>"}}));
+
+	ASSERT_TRUE(download());
+	EXPECT_EQ(outcomes, std::vector<bool>{true});
+	EXPECT_EQ(discordSeen, QStringList{"https://discord.example/new"}) << "the manager re-read before we ran";
+	EXPECT_EQ(manager->getDiscordUrl(), "https://discord.example/new");
+	EXPECT_EQ(vto::test::readFile(library() + "/Policy_Publish.json"), publish(5, "https://discord.example/new"));
+	EXPECT_FALSE(QFileInfo::exists(vto::rsm::getAppDataPath("library") + "/library_Policy_PC.zip"))
+		<< "the zip goes once unpacked";
+
+	const QString motion = vto::rsm::getAppDataPath("textTemplatePC/web/index.html");
+	EXPECT_TRUE(vto::test::waitUntil([&] { return QFileInfo::exists(motion); }, 5s));
+	EXPECT_EQ(vto::test::readFile(motion), "<html>motion</html>");
+	const QStringList leftovers = QDir(vto::rsm::getAppDataPath("library"))
+					      .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+	EXPECT_EQ(leftovers, QStringList{"Library_Policy_PC"}) << "no staging or old folders left";
+}
+
+TEST_F(PolicyDownloadTest, AFailedDownloadOnlyWarnsAndChangesNothing)
+{
+	const QString link = manager->getDiscordUrl();
+	const QVariantMap services = manager->getStreamService();
+	const size_t settled = reloads();
+	serve({});
+
+	ASSERT_TRUE(download());
+	EXPECT_EQ(outcomes, std::vector<bool>{false});
+	EXPECT_EQ(count("sync server status: library request fail, maybe use qrc json"), 1u);
+	EXPECT_EQ(reloads(), settled);
+	EXPECT_EQ(Peer::discord(manager), link);
+	EXPECT_EQ(Peer::streamService(manager), services);
+}
+
+TEST_F(PolicyDownloadTest, AnUnsafeZipIsRefusedAndThePreviousCopyKept)
+{
+	serve(make_zip({{"Library_Policy_PC/Policy_Publish.json", publish(5, "https://discord.example/old")}}));
+	ASSERT_TRUE(download());
+	ASSERT_EQ(outcomes.back(), true);
+	const QByteArray previous = vto::test::readFile(library() + "/Policy_Publish.json");
+	const QString above = QDir::cleanPath(vto::rsm::getAppDataPath("library") + "/..");
+
+	const struct {
+		const char *what;
+		std::vector<ZipEntry> entries;
+		QString mustNotExist;
+	} cases[] = {
+		{"a traversal entry",
+		 {{"Library_Policy_PC/Policy_Publish.json", publish(6, "https://evil")}, {"../escaped.txt", "x"}},
+		 above + "/escaped.txt"},
+		{"an absolute path",
+		 {{"Library_Policy_PC/Policy_Publish.json", publish(6, "https://evil")},
+		  {(vto::test::tempHome() + "/absolute.txt").toUtf8(), "x"}},
+		 vto::test::tempHome() + "/absolute.txt"},
+		{"a link leading out",
+		 {{"Library_Policy_PC/out", "../../../../..", true},
+		  {"Library_Policy_PC/Policy_Publish.json", publish(6, "https://evil")}},
+		 library() + "/out"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QByteArray zip = make_zip(c.entries);
+		ASSERT_FALSE(zip.isEmpty());
+		serve(zip);
+		ASSERT_TRUE(download());
+		EXPECT_EQ(outcomes.back(), false);
+		EXPECT_EQ(vto::test::readFile(library() + "/Policy_Publish.json"), previous);
+		EXPECT_FALSE(QFileInfo::exists(c.mustNotExist) || QFileInfo(c.mustNotExist).isSymLink());
+		EXPECT_EQ(Peer::discord(manager), "https://discord.example/old");
+	}
+}
+
+TEST_F(PolicyDownloadTest, ADigestInTheListMustMatchTheZip)
+{
+	const QByteArray zip = make_zip({{"Library_Policy_PC/Policy_Publish.json", publish(5, "https://d/ok")}});
+	const QString good = QString::fromLatin1(QCryptographicHash::hash(zip, QCryptographicHash::Sha256).toHex());
+	serve(zip, QString(64, QLatin1Char('0')));
+	ASSERT_TRUE(download());
+	EXPECT_EQ(outcomes.back(), false);
+	EXPECT_FALSE(QFileInfo::exists(library() + "/Policy_Publish.json"));
+
+	serve(zip, good.toUpper());
+	ASSERT_TRUE(download());
+	EXPECT_EQ(outcomes.back(), true);
+	EXPECT_EQ(Peer::discord(manager), "https://d/ok");
+}
+
+} // namespace
+} // namespace policy_test
