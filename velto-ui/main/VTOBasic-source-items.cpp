@@ -34,3 +34,11 @@ void VTOBasic::logUserAddSource(obs_sceneitem_t *item)
 	log_info(false, "main/source", __FILE__, __LINE__, "User added source '%s' (%s)", obs_source_get_name(source),
 		 obs_source_get_id(source));
 }
+
+void VTOBasic::logUserAddSource(const char *sourceId)
+{
+	if (!sourceId)
+		return;
+	log_ex(false, VTO_LOG_INFO, "main/main-frame", __FILE__, __LINE__, {{"addSource", sourceId}},
+	       "User add source: %s", sourceId);
+}

@@ -73,6 +73,8 @@ public:
 	void ClosePropertiesForSource(obs_source_t *source);
 	void CloseFiltersForSource(obs_source_t *source);
 	void logUserAddSource(obs_sceneitem_t *item);
+	// The user-action line of a source of that type id added; nothing for null.
+	void logUserAddSource(const char *sourceId);
 
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
