@@ -55,7 +55,7 @@ bool SurfaceEventFilter::eventFilter(QObject *watched, QEvent *event)
 	return result;
 }
 
-OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags) : QWidget(parent, flags)
+OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags, NativeWindow native) : QWidget(parent, flags)
 {
 	vto_init_frontend_resources();
 
@@ -64,17 +64,29 @@ OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags) : QWidget(par
 	setAttribute(Qt::WA_NoSystemBackground);
 	setAttribute(Qt::WA_OpaquePaintEvent);
 	setAttribute(Qt::WA_DontCreateNativeAncestors);
-	setAttribute(Qt::WA_NativeWindow);
 
 	vto_add_css(this, {QStringLiteral("VTOQTDisplay")});
 
 	// The native window may be replaced (reparenting); the filter follows it.
 	surfaceFilter = new SurfaceEventFilter(this);
 	installEventFilter(surfaceFilter);
-	winId();
-	AttachWindow();
+	if (native == NativeWindow::Now)
+		CreateNativeWindow();
 
+	auto *layout = new QVBoxLayout(this);
+	layout->setContentsMargins(0, 0, 0, 0);
+	layout->setSpacing(0);
+	// Displays made by the hundred never show a text: theirs comes when asked.
+	if (native == NativeWindow::Now)
+		MakeDisplayText();
+}
+
+void OBSQTDisplay::MakeDisplayText()
+{
+	if (displayText)
+		return;
 	displayText = new QLabel(this);
+	// Native, to show over the engine's surface.
 	displayText->setAttribute(Qt::WA_NativeWindow);
 	displayText->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 	displayText->setAlignment(Qt::AlignCenter);
@@ -82,11 +94,14 @@ OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags) : QWidget(par
 	displayText->setIndent(-1);
 	displayText->setObjectName(QStringLiteral("displayText"));
 	displayText->hide();
+	layout()->addWidget(displayText);
+}
 
-	auto *layout = new QVBoxLayout(this);
-	layout->setContentsMargins(0, 0, 0, 0);
-	layout->setSpacing(0);
-	layout->addWidget(displayText);
+void OBSQTDisplay::CreateNativeWindow()
+{
+	setAttribute(Qt::WA_NativeWindow);
+	winId();
+	AttachWindow();
 }
 
 OBSQTDisplay::~OBSQTDisplay()
@@ -169,13 +184,15 @@ void OBSQTDisplay::UpdateDisplayColorSpace()
 
 void OBSQTDisplay::SetDisplayText(const QString &text)
 {
+	MakeDisplayText();
 	displayText->setText(text);
 	displayText->show();
 }
 
 void OBSQTDisplay::HideDisplayText()
 {
-	displayText->hide();
+	if (displayText)
+		displayText->hide();
 }
 
 QSize OBSQTDisplay::DevicePixelSize() const

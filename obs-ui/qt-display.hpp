@@ -18,8 +18,15 @@ class OBSQTDisplay : public QWidget {
 	Q_PROPERTY(QColor displayBackgroundColor READ BackgroundColor WRITE SetBackgroundColor)
 
 public:
-	explicit OBSQTDisplay(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags());
+	// Later: no native window until CreateNativeWindow, for displays made
+	// by the hundred of which only a few are ever on screen at once.
+	enum class NativeWindow { Now, Later };
+
+	explicit OBSQTDisplay(QWidget *parent = nullptr, Qt::WindowFlags flags = Qt::WindowFlags(),
+			      NativeWindow native = NativeWindow::Now);
 	~OBSQTDisplay() override;
+
+	void CreateNativeWindow();
 
 	// Owners add their render callbacks to it; null until the native
 	// window could first be drawn on, and again once its surface is gone.
@@ -67,6 +74,7 @@ private:
 
 	bool destroying = false;
 	SurfaceEventFilter *surfaceFilter = nullptr;
+	void MakeDisplayText();
 	QLabel *displayText = nullptr;
 	QMetaObject::Connection dpiConnection;
 	QPointer<QWindow> attachedWindow;

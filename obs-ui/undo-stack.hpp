@@ -47,6 +47,8 @@ public:
 	void resume();
 	void disable();
 	void enable();
+	// False between disable and enable.
+	bool is_enabled() const { return enabled; }
 
 	// Set by an undo callback that cannot restore yet: the entry stays on top.
 	void set_ignore_undo(bool ignore) { ignore_undo = ignore; }

@@ -50,19 +50,6 @@ QFrame *sunken_line(QFrame::Shape shape, const char *name)
 	return line;
 }
 
-void FilterChangeUndoRedo(void *object, obs_data_t *oldSettings, obs_data_t *newSettings)
-{
-	(void)object;
-	(void)oldSettings;
-	(void)newSettings;
-	// TODO(OBSBasicFilters undo): record the completed change on the main window's undo stack
-}
-
-void FilterVisualUpdate(void *object, obs_data_t *settings)
-{
-	obs_source_update(static_cast<obs_source_t *>(object), settings);
-}
-
 QString filters_title(const char *name)
 {
 	return lookup_text("Basic.Filters.Title").arg(QString::fromUtf8(name));
@@ -97,9 +84,8 @@ OBSBasicFilters::OBSBasicFilters(QWidget *parent, OBSSource source_)
 		list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 		connect(
 			delegate, &QAbstractItemDelegate::closeEditor, this,
-			[this](QWidget *, QAbstractItemDelegate::EndEditHint) {
-				// TODO(OBSBasicFilters editing): FilterNameEdited checks and applies the new name
-				renameInProgress = false;
+			[this, list](QWidget *editor, QAbstractItemDelegate::EndEditHint) {
+				FilterNameEdited(editor, list);
 			},
 			Qt::DirectConnection);
 		connect(list->model(), &QAbstractItemModel::rowsMoved, this, &OBSBasicFilters::FiltersMoved);
@@ -186,6 +172,9 @@ OBSBasicFilters::~OBSBasicFilters()
 	// source is released, also when the window dies with its parent
 	// without an accepted close.
 	RemoveDrawCallback();
+	// An open name editor that closes while the lists go must not rename.
+	for (QListWidget *list : {ListOf(true), ListOf(false)})
+		list->itemDelegate()->disconnect(this);
 	obs_source_dec_showing(source);
 	clear_list_widget_items(ui->asyncFilters);
 	clear_list_widget_items(ui->effectFilters);
@@ -530,12 +519,17 @@ void OBSBasicFilters::ShowFilterContextMenu(const QPoint &, bool async)
 	QMenu menu(window());
 	menu.setObjectName(QStringLiteral("filterItemMenu"));
 	list->setFocus();
-	// TODO(OBSBasicFilters editing): the add submenu of the filter types this list takes
+	// Dies with this call, after the menu has run.
+	const std::unique_ptr<QMenu> add(BuildAddFilterMenu(async));
+	if (add)
+		menu.addMenu(add.get());
 	if (item) {
 		list->setCurrentItem(item);
 		menu.addSeparator();
-		connect(menu.addAction(lookup_text("Duplicate")), &QAction::triggered, this,
-			[this] { EditingNotYet("Duplicate"); });
+		connect(menu.addAction(lookup_text("Duplicate")), &QAction::triggered, this, [this, list] {
+			if (QListWidgetItem *current = list->currentItem())
+				DuplicateFilter(current);
+		});
 		menu.addSeparator();
 		menu.addAction(ui->actionRenameFilter);
 		menu.addAction(ui->actionRemoveFilter);
@@ -547,69 +541,56 @@ void OBSBasicFilters::ShowFilterContextMenu(const QPoint &, bool async)
 	menu.exec(QCursor::pos());
 }
 
-void OBSBasicFilters::EditingNotYet(const char *what)
-{
-	// TODO(OBSBasicFilters editing): duplicate, rename, remove, reorder, copy and paste with their undo records
-	log_info(false, k_module, __FILE__, __LINE__, "Filters window %s requested; not available yet", what);
-}
-
 void OBSBasicFilters::RenameAsyncFilter()
 {
-	EditingNotYet("RenameAsyncFilter");
+	if (QListWidgetItem *item = ui->asyncFilters->currentItem())
+		StartFilterRename(item, true);
 }
 
 void OBSBasicFilters::RenameEffectFilter()
 {
-	EditingNotYet("RenameEffectFilter");
+	if (QListWidgetItem *item = ui->effectFilters->currentItem())
+		StartFilterRename(item, false);
 }
 
-void OBSBasicFilters::ResetFilters()
-{
-	// TODO(OBSBasicFilters editing): restore the selected filter's defaults with an undo record
-	EditingNotYet("ResetFilters");
-}
-
-// No add menu is built yet, so the add buttons do nothing.
 void OBSBasicFilters::on_addAsyncFilter_clicked()
 {
-	ui->asyncFilters->setFocus();
-	// TODO(OBSBasicFilters editing): build the add menu and run it at the cursor
+	RunAddFilterMenu(true);
 }
 
 void OBSBasicFilters::on_addEffectFilter_clicked()
 {
-	ui->effectFilters->setFocus();
-	// TODO(OBSBasicFilters editing): build the add menu and run it at the cursor
+	RunAddFilterMenu(false);
 }
 
 void OBSBasicFilters::on_removeAsyncFilter_clicked()
 {
-	EditingNotYet("on_removeAsyncFilter_clicked");
+	RemoveCurrentFilter(true);
 }
 
 void OBSBasicFilters::on_removeEffectFilter_clicked()
 {
-	EditingNotYet("on_removeEffectFilter_clicked");
+	RemoveCurrentFilter(false);
 }
 
 void OBSBasicFilters::on_moveAsyncFilterUp_clicked()
 {
-	EditingNotYet("on_moveAsyncFilterUp_clicked");
+	MoveCurrentFilter(true, OBS_ORDER_MOVE_UP);
 }
 
 void OBSBasicFilters::on_moveAsyncFilterDown_clicked()
 {
-	EditingNotYet("on_moveAsyncFilterDown_clicked");
+	MoveCurrentFilter(true, OBS_ORDER_MOVE_DOWN);
 }
 
 void OBSBasicFilters::on_moveEffectFilterUp_clicked()
 {
-	EditingNotYet("on_moveEffectFilterUp_clicked");
+	MoveCurrentFilter(false, OBS_ORDER_MOVE_UP);
 }
 
 void OBSBasicFilters::on_moveEffectFilterDown_clicked()
 {
-	EditingNotYet("on_moveEffectFilterDown_clicked");
+	MoveCurrentFilter(false, OBS_ORDER_MOVE_DOWN);
 }
 
 void OBSBasicFilters::on_asyncFilters_currentRowChanged(int row)
@@ -678,22 +659,6 @@ void OBSBasicFilters::on_actionRenameFilter_triggered()
 		RenameAsyncFilter();
 	else if (ui->effectFilters->hasFocus())
 		RenameEffectFilter();
-}
-
-void OBSBasicFilters::CopyFilter()
-{
-	EditingNotYet("CopyFilter");
-}
-
-void OBSBasicFilters::PasteFilter()
-{
-	EditingNotYet("PasteFilter");
-}
-
-void OBSBasicFilters::FiltersMoved(const QModelIndex &, int, int, const QModelIndex &, int)
-{
-	// TODO(OBSBasicFilters editing): a dragged row reorders the filters in libobs with an undo record
-	EditingNotYet("FiltersMoved");
 }
 
 void OBSBasicFilters::RemoveDrawCallback()

@@ -20,6 +20,7 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QListWidgetItem;
+class QMenu;
 class QPushButton;
 class QVBoxLayout;
 class VTODialogButtonBox;
@@ -66,12 +67,23 @@ public:
 	const Form &form() const { return *ui; }
 	QWidget *PropertiesView() const { return propertiesView; }
 	bool AsyncListActive() const { return asyncListActive; }
+	QAction *PasteAction() const { return pasteAction; }
 
 	// The draw callback holds the window: tests count the calls made after
 	// it was removed, and the windows that released their source first.
 	static int DrawCallsAfterRemoval();
 	static int SourcesReleasedWhileDrawing();
 	bool DrawCallbackActive() const;
+
+	// ---- editing (window-basic-filters-edit.cpp) ----
+	// The types this list takes, by display name; null when it takes none.
+	QMenu *BuildAddFilterMenu(bool async);
+	void AddNewFilter(const char *id);
+	void DuplicateFilter(QListWidgetItem *item);
+	void StartFilterRename(QListWidgetItem *item, bool async);
+	// Whatever closed the editor, Escape too.
+	void FilterNameEdited(QWidget *editor, QListWidget *list);
+	void delete_filter(OBSSource filter);
 
 public slots:
 	void AddFilter(OBSSource filter, bool focus = true);
@@ -121,8 +133,10 @@ private:
 	void MoveListItemTo(QListWidget *list, obs_source_t *filter, int index);
 	void RemoveDrawCallback();
 	void UpdateDisplayColorSpaces();
-	// The editing operations that come with the undo work: logged for now.
-	void EditingNotYet(const char *what);
+	OBSSource CurrentFilter(bool async) const;
+	void RemoveCurrentFilter(bool async);
+	void MoveCurrentFilter(bool async, obs_order_movement movement);
+	void RunAddFilterMenu(bool async);
 
 	static void DrawSourcePreview(void *data, uint32_t cx, uint32_t cy);
 	static void OnFilterAddedSignal(void *data, calldata_t *params);
@@ -149,3 +163,15 @@ private:
 	bool drawCallbackAdded = false;
 	QMetaObject::Connection screenConnection;
 };
+
+// Whether a list offers a filter type: the audio/video list (async) or the
+// effect list, from the source's and the type's output flags.
+bool IsFilterTypeOffered(bool async, uint32_t sourceFlags, uint32_t typeFlags);
+// Asks before a filter goes; true only for OK.
+bool ConfirmFilterRemoval(QWidget *parent, obs_source_t *filter);
+// Asks before a filter's defaults come back; true only for Yes.
+bool ConfirmFilterReset(QWidget *parent);
+// The properties view's callbacks: a completed change, recorded for undo, and
+// an intermediate one, not recorded.
+void FilterChangeUndoRedo(void *filter, obs_data_t *oldSettings, obs_data_t *newSettings);
+void FilterVisualUpdate(void *filter, obs_data_t *settings);

@@ -5,6 +5,10 @@
 #include "source-tree.hpp"
 #include "window-basic-filters.hpp"
 
+#include <obs-compat/obs-compat.h>
+
+#include <string>
+
 void OBSBasic::CreateFiltersWindow(obs_source_t *source)
 {
 	if (!source)
@@ -55,4 +59,29 @@ void OBSBasic::OpenSceneFilters()
 	OBSSceneAutoRelease scene = GetCurrentScene();
 	if (scene)
 		CreateFiltersWindow(obs_scene_get_source(scene));
+}
+
+void OBSBasic::CreateFilterPasteUndoRedoAction(const QString &text, obs_source_t *source, obs_data_array_t *undoArray,
+					       obs_data_array_t *redoArray)
+{
+	// By uuid, so the entry outlives the source's pointer.
+	auto record = [source](obs_data_array_t *array) {
+		OBSDataAutoRelease data = obs_data_create();
+		obs_data_set_array(data, "array", array);
+		obs_data_set_string(data, "uuid", obs_source_get_uuid(source));
+		const char *json = obs_data_get_json(data);
+		return std::string(json ? json : "");
+	};
+	auto restore = [this](const std::string &json) {
+		OBSDataAutoRelease data = obs_data_create_from_json(json.c_str());
+		OBSDataArrayAutoRelease array = obs_data_get_array(data, "array");
+		OBSSourceAutoRelease target = obs_get_source_by_uuid(obs_data_get_string(data, "uuid"));
+		if (!target)
+			return;
+		obs_source_restore_filters(target, array);
+		auto *window = qobject_cast<OBSBasicFilters *>(filtersWindow.data());
+		if (window && window->GetSource().Get() == target.Get())
+			window->RebuildFilterLists();
+	};
+	undoStack.add_action(text, restore, restore, record(undoArray), record(redoArray), false);
 }

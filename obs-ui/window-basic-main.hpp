@@ -469,6 +469,15 @@ public:
 	int ContextBarUpdates() const { return contextBarUpdates; }
 	VTOMixerOrderHelper &MixerOrder() { return mixerOrder; }
 
+	// ---- Filter editing (window-basic-filters-edit.cpp, window-basic-main-filters.cpp) ----
+public:
+	// One undo entry for a paste of filters into the source: undo and redo
+	// restore the lists backed up before and after it, and the filters
+	// window showing that source reloads its lists.
+	void CreateFilterPasteUndoRedoAction(const QString &text, obs_source_t *source, obs_data_array_t *undoArray,
+					     obs_data_array_t *redoArray);
+
+public:
 	// ---- Mixer strips (window-basic-main-mixer.cpp) ----
 
 	// A strip for an active, shown source with active audio (once).

@@ -16,6 +16,8 @@ public:
 	void setMainWindow(OBSBasic *window);
 	// data/velto-studio/locale/en-US.ini from the source tree.
 	bool loadShippedTexts();
+	// The language tag GetLocale answers; the texts stay as loaded.
+	void setLocaleTag(const char *tag) { localeTag = tag; }
 };
 
 // Made on first use, destroyed when the test program ends.

@@ -330,7 +330,7 @@ int configured_display_method()
 } // namespace
 
 VTOSceneDisplay::VTOSceneDisplay(QWidget *parent)
-	: OBSQTDisplay(parent, Qt::FramelessWindowHint | Qt::BypassWindowManagerHint)
+	: OBSQTDisplay(parent, Qt::FramelessWindowHint | Qt::BypassWindowManagerHint, NativeWindow::Later)
 {
 	{
 		std::lock_guard lock(shared().mutex);
@@ -348,9 +348,16 @@ VTOSceneDisplay::VTOSceneDisplay(QWidget *parent)
 				  int(std::lround(screen->height() * ratio)));
 		handled = true;
 	});
+	setMouseTracking(true);
+}
+
+void VTOSceneDisplay::EnsureNativeWindow()
+{
+	if (internalWinId())
+		return;
+	CreateNativeWindow();
 	if (QWindow *window = windowHandle())
 		connect(window, &QWindow::screenChanged, this, [this]() { devicePixelRatio = devicePixelRatioF(); });
-	setMouseTracking(true);
 }
 
 VTOSceneDisplay::~VTOSceneDisplay()

@@ -33,6 +33,8 @@ public:
 	void AddDrawCallback();
 	void RemoveDrawCallback();
 	void SyncDisplaySize();
+	// The native window comes when the tile is first in view.
+	void EnsureNativeWindow();
 
 	QSize DevicePixelSize() const override;
 

@@ -1,6 +1,7 @@
 #include "VTOSceneItemView.h"
 
 #include "VTOSceneDisplay.h"
+#include "VTOScrollAreaContent.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "obs-app.hpp"
 #include "platform-helpers.hpp"
@@ -115,6 +116,16 @@ private:
 	const bool previous;
 };
 
+// Shows a part of the tile hidden before. One never hidden shows with its
+// tile anyway: showing it while the tile is being built would polish it,
+// style sheet and all, before its tile is even placed.
+void reveal(QWidget *part)
+{
+	if (part->isHidden() &&
+	    (part->testAttribute(Qt::WA_WState_ExplicitShowHide) || part->parentWidget()->isVisible()))
+		part->show();
+}
+
 } // namespace
 
 VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, DisplayMethod method, QWidget *parent)
@@ -184,7 +195,6 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	horizontalLayout_3->addWidget(renameBtn);
 	verticalLayout->addWidget(listFrame);
 
-	setAttribute(Qt::WA_NativeWindow);
 	setAcceptDrops(true);
 	setProperty("showHandCursor", true);
 	setAttribute(Qt::WA_DeleteOnClose);
@@ -276,12 +286,12 @@ void VTOSceneItemView::SetSceneDisplayMethod(DisplayMethod method)
 	displayMethod = method;
 	if (IsGrid()) {
 		listFrame->hide();
-		display->show();
-		editWidget->show();
+		reveal(display);
+		reveal(editWidget);
 	} else {
 		display->hide();
 		editWidget->hide();
-		listFrame->show();
+		reveal(listFrame);
 	}
 	QueueBadgeRefresh();
 }
@@ -357,6 +367,27 @@ void VTOSceneItemView::SetRenderFlag(bool render)
 		return;
 	}
 	display->SetRefreshFlag(!(render && displayMethod != DisplayMethodThumbnail));
+}
+
+void VTOSceneItemView::showEvent(QShowEvent *event)
+{
+	QFrame::showEvent(event);
+	// The scene list gives its tiles their windows as they come into view;
+	// a tile shown anywhere else needs them now.
+	if (!qobject_cast<VTOScrollAreaContent *>(parentWidget()))
+		EnsureNativeWindows();
+}
+
+void VTOSceneItemView::EnsureNativeWindows()
+{
+	if (nativeWindows)
+		return;
+	nativeWindows = true;
+	const AlienSiblings alien;
+	// The tile's first, so that the picture's is made inside it once
+	// rather than made and moved.
+	setAttribute(Qt::WA_NativeWindow);
+	display->EnsureNativeWindow();
 }
 
 void VTOSceneItemView::CreateDisplay()

@@ -57,6 +57,10 @@ public:
 	void RefreshSceneThumbnail();
 	void SetRenderFlag(bool render);
 	void CreateDisplay();
+	// The tile's and its picture's native windows, made once the tile is
+	// first in view: most tiles of a long list never are.
+	void EnsureNativeWindows();
+	bool HasNativeWindows() const { return nativeWindows; }
 	void RefreshDisplay();
 	void SetDevicePixelRatio(float ratio);
 	// Keeps the scene's signal connections alive as long as the item.
@@ -85,6 +89,7 @@ protected:
 	void enterEvent(QEnterEvent *event) override;
 	void leaveEvent(QEvent *event) override;
 	void resizeEvent(QResizeEvent *event) override;
+	void showEvent(QShowEvent *event) override;
 
 private slots:
 	void OnMouseButtonClicked();
@@ -124,6 +129,7 @@ private:
 	QPoint dragStartPoint{0, 0};
 	DisplayMethod displayMethod = DisplayMethodText;
 	int badgeType = SceneBadgeNone;
+	bool nativeWindows = false;
 	OBSScene dataScene;
 	SceneSignalList connections;
 };

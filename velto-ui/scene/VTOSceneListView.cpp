@@ -112,8 +112,11 @@ void VTOSceneListView::showEvent(QShowEvent *event)
 			createSceneView(OBSGetStrongRef(entry.source));
 }
 
-void VTOSceneListView::AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections, bool)
+void VTOSceneListView::AddSceneView(const QString &name, obs_scene_t *scene, std::vector<OBSSignal> &&connections,
+				    bool loading)
 {
+	if (loading)
+		content->holdRealizing(true);
 	SceneSignalList shared;
 	shared.reserve(connections.size());
 	for (OBSSignal &connection : connections)
@@ -453,9 +456,12 @@ const char *VTOSceneListView::displayMethodName(int method)
 
 void VTOSceneListView::createSceneDisplays()
 {
+	content->holdRealizing(false);
 	for (const SceneEntry &entry : registry()->getSceneItems())
 		if (entry.view)
 			entry.view->CreateDisplay();
+	// The tiles now in view get theirs with their places.
+	scheduleLayout();
 }
 
 void VTOSceneListView::setDevicePixelRatio(float ratio)

@@ -58,11 +58,6 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 	int result = 0;
 	int bottom = 0;
 	const SceneEntryList entries = VTOSceneDataManager::instance()->getSceneItems();
-	// One new tile (a scene added by hand) makes its display as before.
-	const bool newDisplays = grid && std::count_if(entries.begin(), entries.end(), [](const SceneEntry &entry) {
-						 return entry.view && !entry.view->Display()->GetDisplay();
-					 }) > 1;
-	const VTOGraphicsHold hold(newDisplays);
 	for (int i = 0; i < entries.size(); ++i) {
 		VTOSceneItemView *view = entries[i].view;
 		if (!view)
@@ -75,8 +70,6 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 		view->setFixedHeight(rowHeight);
 		view->RefreshDisplay();
 		view->show();
-		if (newDisplays)
-			view->CreateDisplay();
 		view->SetRenderFlag((method == DisplayMethodRealTime && i < k_liveTiles) ||
 				    method == DisplayMethodThumbnail);
 		bottom = y + rowHeight;
@@ -89,7 +82,53 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 		}
 	}
 	setMinimumHeight(bottom + 1);
+	realizeTilesInView();
 	return result;
+}
+
+void VTOScrollAreaContent::realizeTilesInView()
+{
+	if (realizeHeld || !isVisible())
+		return;
+	// What the scroll area shows of us, and a row more on either side so
+	// that a scroll does not uncover tiles still without their picture.
+	const QWidget *port = parentWidget();
+	QRect view = port ? QRect(mapFromParent(QPoint(0, 0)), port->size()) : rect();
+	view.adjust(0, -k_tileHeight, 0, k_tileHeight);
+	std::vector<VTOSceneItemView *> coming;
+	for (const SceneEntry &entry : VTOSceneDataManager::instance()->getSceneItems())
+		if (entry.view && !entry.view->isHidden() && entry.view->geometry().intersects(view) &&
+		    (!entry.view->HasNativeWindows() ||
+		     (entry.view->GetDisplayMethod() != DisplayMethodText && !entry.view->Display()->GetDisplay())))
+			coming.push_back(entry.view);
+	if (coming.empty())
+		return;
+	// Each display made alone waits for a frame that presents all the
+	// others, and a tile's is made as soon as its window shows.
+	const VTOGraphicsHold hold(coming.size() > 1);
+	for (VTOSceneItemView *view : coming)
+		view->EnsureNativeWindows();
+	for (VTOSceneItemView *view : coming)
+		if (view->GetDisplayMethod() != DisplayMethodText)
+			view->CreateDisplay();
+}
+
+void VTOScrollAreaContent::holdRealizing(bool held)
+{
+	realizeHeld = held;
+}
+
+void VTOScrollAreaContent::moveEvent(QMoveEvent *event)
+{
+	// A scroll moves us under the scroll area.
+	QWidget::moveEvent(event);
+	realizeTilesInView();
+}
+
+void VTOScrollAreaContent::showEvent(QShowEvent *event)
+{
+	QWidget::showEvent(event);
+	realizeTilesInView();
 }
 
 QObject *VTOScrollAreaContent::dragOrigin(const QDropEvent *event) const

@@ -26,6 +26,9 @@ public:
 
 	QLine indicatorLine() const { return line; }
 	bool isDragging() const { return dragging; }
+	// While a collection loads, its tiles arrive in no settled order: the
+	// ones at the top then are not the ones in view once it is done.
+	void holdRealizing(bool held);
 
 signals:
 	void DragFinished();
@@ -35,6 +38,8 @@ signals:
 protected:
 	void paintEvent(QPaintEvent *event) override;
 	void resizeEvent(QResizeEvent *event) override;
+	void moveEvent(QMoveEvent *event) override;
+	void showEvent(QShowEvent *event) override;
 	void dragEnterEvent(QDragEnterEvent *event) override;
 	void dragMoveEvent(QDragMoveEvent *event) override;
 	void dragLeaveEvent(QDragLeaveEvent *event) override;
@@ -58,6 +63,8 @@ private:
 
 	// Only drags that began on one of this list's tiles, with sane sizes.
 	std::optional<DragData> readDrag(const QDropEvent *event) const;
+	// Native windows and displays for the tiles in view that lack them.
+	void realizeTilesInView();
 	bool startedOnOwnItem(const QObject *origin) const;
 	Cell targetCell(int x, int y, const DragData &drag) const;
 	static bool lowerHalf(int y, int row, int h);
@@ -66,6 +73,7 @@ private:
 
 	QLine line;
 	bool dragging = false;
+	bool realizeHeld = false;
 	QTimer scrollTimer;
 	int scrollStep = 0;
 };

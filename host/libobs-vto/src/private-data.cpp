@@ -7,51 +7,46 @@
 
 namespace {
 
-struct Registry {
-	std::mutex mutex;
-	std::map<std::string, void (*)(void *, obs_data_t *)> handlers;
-	std::set<std::string> reported;
-};
-
-Registry &registry()
-{
-	static Registry r;
-	return r;
-}
+std::mutex g_mutex;
+std::map<std::string, vto_source_info> g_infos;
+std::set<std::string> g_ignoring_logged;
+std::set<std::string> g_ids;
 
 } // namespace
 
 void register_vto_source_info(const vto_source_info *info)
 {
-	if (!info || !info->id || !info->set_private_data)
+	if (!info || !info->id || !*info->id)
 		return;
-	Registry &r = registry();
-	std::lock_guard lock(r.mutex);
-	r.handlers[info->id] = info->set_private_data;
+	std::lock_guard lock(g_mutex);
+	// The copied id outlives the caller's text.
+	const std::string &id = *g_ids.insert(info->id).first;
+	vto_source_info kept = *info;
+	kept.id = id.c_str();
+	g_infos[id] = kept;
 }
 
-void vto_source_set_private_data(obs_source_t *source, obs_data_t *private_data)
+void vto_source_set_private_data(obs_source_t *source, obs_data_t *privateData)
 {
-	if (!source || !private_data)
+	if (!source || !privateData)
 		return;
 	const char *id = obs_source_get_id(source);
 	if (!id)
 		return;
 	void (*handler)(void *, obs_data_t *) = nullptr;
-	bool report = false;
 	{
-		Registry &r = registry();
-		std::lock_guard lock(r.mutex);
-		const auto it = r.handlers.find(id);
-		if (it != r.handlers.end())
-			handler = it->second;
-		else
-			report = r.reported.insert(id).second;
+		std::lock_guard lock(g_mutex);
+		const auto it = g_infos.find(id);
+		if (it != g_infos.end() && it->second.set_private_data)
+			handler = it->second.set_private_data;
+		else if (!g_ignoring_logged.insert(id).second)
+			return;
 	}
-	if (handler) {
-		handler(obs_obj_get_data(source), private_data);
+	if (!handler) {
+		blog(LOG_INFO, "Source type '%s' takes no private data; '%s' ignored", id,
+		     obs_data_get_string(privateData, "method"));
 		return;
 	}
-	if (report)
-		blog(LOG_INFO, "source type '%s' takes no private data; the call is ignored", id);
+	if (void *data = obs_obj_get_data(source))
+		handler(data, privateData);
 }

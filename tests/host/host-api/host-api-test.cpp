@@ -1,4 +1,5 @@
 #include <host-api/alert-sink.h>
+#include <host-api/analog.h>
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 
@@ -222,6 +223,36 @@ TEST(HostApiLanguage, TheCountryIsTheLanguagesSecondPart)
 		EXPECT_EQ(vto_get_current_country_short_str(), country) << language;
 	}
 	vto_set_config_path(nullptr);
+}
+
+// ---- analytics records ----
+
+struct RecordingReceiver : vto_frontend_general_callbacks {
+	std::vector<std::pair<AnalogType, QVariantMap>> records;
+	void vto_send_analog(AnalogType type, const QVariantMap &fields) override
+	{
+		records.emplace_back(type, fields);
+	}
+};
+
+TEST(HostAnalog, RecordsReachTheRegisteredReceiverOnlyWhileItIsRegistered)
+{
+	RecordingReceiver first;
+	RecordingReceiver second;
+	vto_send_analog(ANALOG_FILTER, {{"filterType", "early"}});
+	vto_frontend_set_general_callbacks(&first);
+	vto_send_analog(ANALOG_FILTER, {{"filterType", "gain_filter"}});
+	// Another's clear leaves the receiver in place.
+	vto_frontend_clear_general_callbacks(&second);
+	vto_send_analog(ANALOG_SOURCE, {{"sourceType", "Image"}});
+	vto_frontend_clear_general_callbacks(&first);
+	vto_send_analog(ANALOG_FILTER, {{"filterType", "late"}});
+
+	ASSERT_EQ(first.records.size(), 2u);
+	EXPECT_EQ(first.records[0].first, 5);
+	EXPECT_EQ(first.records[0].second.value("filterType").toString(), "gain_filter");
+	EXPECT_EQ(first.records[1].first, 4);
+	EXPECT_TRUE(second.records.empty());
 }
 
 } // namespace

@@ -13,8 +13,11 @@
 
 #include <QGuiApplication>
 
+#include <algorithm>
+#include <cstdlib>
 #include <regex>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -177,6 +180,100 @@ TEST_F(ObsCompatTest, NoServiceHasNoConnectInfo)
 {
 	EXPECT_EQ(obs_service_get_connect_info(nullptr, OBS_SERVICE_CONNECT_INFO_SERVER_URL), nullptr);
 	EXPECT_FALSE(obs_service_can_try_to_connect(nullptr));
+}
+
+// ---- filter order ----
+
+std::string filter_order(obs_source_t *source)
+{
+	std::string names;
+	obs_source_enum_filters(
+		source,
+		[](obs_source_t *, obs_source_t *filter, void *param) {
+			*static_cast<std::string *>(param) += obs_source_get_name(filter);
+		},
+		&names);
+	return names;
+}
+
+class FilterIndexTest : public ObsCompatTest {
+protected:
+	void SetUp() override
+	{
+		ObsCompatTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		// A scene takes video filters only, and those need the renderer.
+		ASSERT_TRUE(vto::test::resetVideo(64, 64));
+		loadModule("obs-filters");
+		scene = obs_scene_create_private("filtered");
+		// Added a, b, c, d: libobs enumerates them in that order.
+		for (const char *name : {"a", "b", "c", "d"}) {
+			OBSSourceAutoRelease filter = obs_source_create_private("crop_filter", name, nullptr);
+			ASSERT_NE(filter.Get(), nullptr);
+			obs_source_filter_add(source(), filter);
+			filters.emplace_back(filter.Get());
+		}
+		ASSERT_EQ(filter_order(source()), "abcd");
+	}
+	void TearDown() override
+	{
+		filters.clear();
+		scene = nullptr;
+		ObsCompatTest::TearDown();
+	}
+	obs_source_t *source() const { return obs_scene_get_source(scene); }
+
+	OBSSceneAutoRelease scene;
+	std::vector<OBSSource> filters;
+};
+
+TEST_F(FilterIndexTest, TheIndexCountsFromTheFilterListedLast)
+{
+	EXPECT_EQ(obs_source_filter_get_index(source(), filters[0]), 3);
+	EXPECT_EQ(obs_source_filter_get_index(source(), filters[1]), 2);
+	EXPECT_EQ(obs_source_filter_get_index(source(), filters[3]), 0);
+	OBSSourceAutoRelease stranger = obs_source_create_private("crop_filter", "stranger", nullptr);
+	EXPECT_EQ(obs_source_filter_get_index(source(), stranger), -1);
+	EXPECT_EQ(obs_source_filter_get_index(nullptr, filters[0]), -1);
+	EXPECT_EQ(obs_source_filter_get_index(source(), nullptr), -1);
+}
+
+TEST_F(FilterIndexTest, SettingTheIndexMovesTheFilterThereAndNoFurther)
+{
+	struct Case {
+		int filter;
+		size_t index;
+		const char *order;
+	} cases[] = {
+		{0, 0, "bcda"},  // to the end of the list
+		{3, 3, "dabc"},  // to the front
+		{1, 2, "abcd"},  // already there: nothing moves
+		{2, 2, "acbd"},  // one step towards the front
+		{0, 99, "abcd"}, // past the list: the front
+		{3, 1, "abdc"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::to_string(c.filter) + " -> " + std::to_string(c.index));
+		// Each case starts from a, b, c, d.
+		for (int i = 0; i < 4; ++i)
+			obs_source_filter_set_order(source(), filters[i], OBS_ORDER_MOVE_BOTTOM);
+		ASSERT_EQ(filter_order(source()), "abcd");
+		int reorders = 0;
+		OBSSignal signal(
+			obs_source_get_signal_handler(source()), "reorder_filters",
+			[](void *param, calldata_t *) { ++*static_cast<int *>(param); }, &reorders);
+		const int before = obs_source_filter_get_index(source(), filters[c.filter]);
+		obs_source_filter_set_index(source(), filters[c.filter], c.index);
+		signal.Disconnect();
+		EXPECT_EQ(filter_order(source()), c.order);
+		const int after = obs_source_filter_get_index(source(), filters[c.filter]);
+		EXPECT_EQ(after, std::min<int>(int(c.index), 3));
+		EXPECT_EQ(reorders, std::abs(after - before));
+	}
+	OBSSourceAutoRelease stranger = obs_source_create_private("crop_filter", "stranger", nullptr);
+	obs_source_filter_set_index(source(), stranger, 0);
+	EXPECT_EQ(filter_order(source()), "abdc");
 }
 
 } // namespace

@@ -276,7 +276,7 @@ TEST_F(SourceContentTest, ACameraTypeWithoutAHandlerIgnoresTheConfirmationLogged
 	ASSERT_TRUE(camera);
 	build(camera, "{}", R"({"device_id":"/dev/video9"})", true);
 	build(camera, "{}", R"({"device_id":"/dev/video8"})", true);
-	EXPECT_EQ(engine_lines("source type 'v4l2_input' takes no private data; the call is ignored"), 1);
+	EXPECT_EQ(engine_lines("Source type 'v4l2_input' takes no private data; 'notify_user_confirm' ignored"), 1);
 	OBSDataAutoRelease privateSettings = obs_source_get_private_settings(camera);
 	EXPECT_FALSE(obs_data_has_user_value(privateSettings, "method"));
 }

@@ -1,7 +1,9 @@
 // Loading a collection of N scenes (one colour source each) into the main
 // window with the scene list in thumbnail mode, until every scene has its
-// tile, laid out, with its display; against libobs' own obs_load_sources of
-// the same file in the same run. Run by hand on the X server named by
+// tile, laid out, and every tile in view its display; against libobs' own
+// obs_load_sources of the same file in the same run. Tiles out of view get
+// their displays when scrolled to: the time to scroll to the end and see the
+// last ones with theirs is shown apart. Run by hand on the X server named by
 // DISPLAY:  veltoui-scene-list-benchmark [scene counts...]   (default 100 1000)
 // The floor is taken by a child run of this program with no window, so that
 // nothing of the list's own work is in it; a second child run loads the file
@@ -10,8 +12,10 @@
 
 #include "obs-app.hpp"
 #include "scene-list-view.hpp"
+#include "scene/VTOFloatScrollBarScrollArea.h"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneDisplay.h"
+#include "scene/VTOScrollAreaContent.h"
 #include "window-basic-main.hpp"
 
 #include <harness/engine.h>
@@ -19,8 +23,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDockWidget>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <cstdio>
@@ -166,8 +172,18 @@ struct Phases {
 	double load = 0;    // Load returned
 	double tiles = 0;   // every scene has its tile
 	double layout = 0;  // every tile has its place
-	double display = 0; // every tile has its libobs display
+	double display = 0; // every tile in view has its libobs display
+	int inView = 0;
+	double end = 0; // from a scroll to the end until the last tiles have theirs
 };
+
+// Inside the scroll area's viewport, whatever covers the tile itself.
+bool in_view(VTOSceneItemView *view)
+{
+	const QWidget *port = view->parentWidget() ? view->parentWidget()->parentWidget() : nullptr;
+	return port && view->isVisible() &&
+	       QRect(view->mapTo(port, QPoint(0, 0)), view->size()).intersects(port->rect());
+}
 
 // How many of the listed scenes pass test; -1 while the list has not n.
 int tiles_passing(int n, bool (*test)(VTOSceneItemView *))
@@ -195,7 +211,7 @@ bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases 
 	const Phase steps[] = {
 		{"tiles", [](VTOSceneItemView *) { return true; }, &phases.tiles},
 		{"layout", [](VTOSceneItemView *v) { return v->size() == QSize(112, 155); }, &phases.layout},
-		{"displays", [](VTOSceneItemView *v) { return v->Display()->GetDisplay() != nullptr; },
+		{"displays", [](VTOSceneItemView *v) { return !in_view(v) || v->Display()->GetDisplay() != nullptr; },
 		 &phases.display},
 	};
 	window.Load(file.c_str(), false);
@@ -209,6 +225,21 @@ bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases 
 		}
 		*step.end = now();
 	}
+	phases.inView = tiles_passing(n, in_view);
+	if (phases.inView <= 0) {
+		std::fprintf(stderr, "%d scenes: no tile in view\n", n);
+		return false;
+	}
+	QScrollBar *bar = window.SceneList()->scrollArea()->verticalScrollBar();
+	timer.restart();
+	bar->setValue(bar->maximum());
+	if (!wait_for([&] { return tiles_passing(n, in_view) > 0 && tiles_passing(n, steps[2].test) == n; },
+		      k_phase_limit_ms) ||
+	    !in_view(VTOSceneDataManager::instance()->getSceneItems().last().view)) {
+		std::fprintf(stderr, "%d scenes: the last tiles got no display after a scroll to the end\n", n);
+		return false;
+	}
+	phases.end = now();
 	return true;
 }
 
@@ -274,15 +305,22 @@ int main(int argc, char **argv)
 		BenchWindow window;
 		window.InitOBSCallbacks();
 		window.endStartup();
-		window.resize(1200, 900);
+		window.resize(1920, 1080);
 		window.show();
 		for (QWidget *widget = window.SceneList(); widget; widget = widget->parentWidget())
 			widget->show();
+		// The panel at the list's own size, rather than what the docks
+		// leave it: what is in view decides what the load makes.
+		if (auto *dock = window.findChild<QDockWidget *>(QStringLiteral("scenesDock"))) {
+			window.resizeDocks({dock}, {360}, Qt::Horizontal);
+			window.resizeDocks({dock}, {685}, Qt::Vertical);
+		}
 		wait_for([&] { return window.SceneList()->isVisible(); }, 5000);
 		window.SceneList()->setSceneDisplayMethod(DisplayMethodThumbnail);
 
-		std::printf("%8s %10s %10s %10s %10s %10s %10s %8s %14s\n", "scenes", "floor ms", "window ms",
-			    "load ms", "tiles ms", "layout ms", "display ms", "ratio", "list ms/scene");
+		std::printf("%8s %10s %10s %10s %10s %10s %10s %8s %14s %8s %8s\n", "scenes", "floor ms", "window ms",
+			    "load ms", "tiles ms", "layout ms", "display ms", "ratio", "list ms/scene", "in view",
+			    "end ms");
 		for (size_t c = 0; c < counts.size(); ++c) {
 			const int n = counts[c];
 			const std::string &file = files[c];
@@ -302,8 +340,9 @@ int main(int argc, char **argv)
 				status = 2;
 			// The list's own work: the load with the list shown less the
 			// window's load of the same file without it.
-			std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f\n", n, floor, alone,
-				    p.load, p.tiles, p.layout, p.display, p.display / floor, (p.display - alone) / n);
+			std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f %8d %8.1f\n", n, floor,
+				    alone, p.load, p.tiles, p.layout, p.display, p.display / floor,
+				    (p.display - alone) / n, p.inView, p.end);
 			std::fflush(stdout);
 			// Not in the ratio: how long the collection takes to go again.
 			QElapsedTimer clear;

@@ -4,6 +4,7 @@
 
 #include "collection-fixture.hpp"
 #include "scene-list-view.hpp"
+#include "scene/VTOFloatScrollBarScrollArea.h"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneDisplay.h"
 #include "scene/VTOScrollAreaContent.h"
@@ -16,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QPointer>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -210,10 +212,10 @@ TEST_F(SceneListViewTest, ALoadedCollectionGetsItsDisplaysAndTheThumbnailTimerAg
 		5s));
 }
 
-TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileWithItsDisplay)
+TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileAndGivesDisplaysToThoseInView)
 {
-	// The displays of a load's tiles are made together, under one hold of
-	// the graphics lock.
+	// Most tiles of a long list are never on screen: their windows and
+	// displays wait until the list is scrolled to them.
 	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
 	const int count = 24;
 	makeScenes(count);
@@ -231,14 +233,33 @@ TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileWithItsDisplay)
 		EXPECT_EQ(tile(i)->geometry(), QRect(19 + i % columns * 127, i / columns * 155, 112, 155)) << i;
 		EXPECT_TRUE(renders(tile(i))) << i;
 	}
-	EXPECT_TRUE(vto::test::waitUntil(
-		[&] {
-			for (int i = 0; i < count; ++i)
-				if (!tile(i)->Display()->GetDisplay() || !tile(i)->Display()->IsDrawCallbackInstalled())
-					return false;
-			return true;
-		},
-		10s));
+	QWidget *port = list()->scrollArea()->viewport();
+	auto inView = [&](int i) {
+		return QRect(tile(i)->mapTo(port, QPoint(0, 0)), tile(i)->size()).intersects(port->rect());
+	};
+	auto pictured = [&](int i) {
+		return tile(i)->Display()->GetDisplay() && tile(i)->Display()->IsDrawCallbackInstalled();
+	};
+	auto inViewPictured = [&] {
+		for (int i = 0; i < count; ++i)
+			if (inView(i) && !pictured(i))
+				return false;
+		return true;
+	};
+	const int last = count - 1;
+	ASSERT_TRUE(inView(0));
+	ASSERT_FALSE(inView(last)) << "the list is longer than the panel";
+	EXPECT_TRUE(vto::test::waitUntil(inViewPictured, 10s));
+	EXPECT_EQ(tile(last)->internalWinId(), 0u);
+	EXPECT_EQ(tile(last)->Display()->internalWinId(), 0u);
+	EXPECT_EQ(tile(last)->Display()->GetDisplay(), nullptr);
+
+	QScrollBar *bar = list()->scrollArea()->verticalScrollBar();
+	bar->setValue(bar->maximum());
+	ASSERT_TRUE(inView(last));
+	EXPECT_TRUE(vto::test::waitUntil(inViewPictured, 10s));
+	EXPECT_NE(tile(last)->internalWinId(), 0u);
+	EXPECT_NE(tile(last)->Display()->internalWinId(), 0u);
 }
 
 TEST_F(SceneListViewTest, ClearingTheListTakesEveryTileDisplayDownAtOnce)

@@ -1,19 +1,19 @@
 #pragma once
-// Data a source type takes from the front end outside its settings (a
-// device confirmation, for example). A type that wants it registers a
-// handler; libobs 29 has no such entry of its own.
+// Messages handed to a source outside its settings: a data object whose
+// "method" names what the source is asked to do. A source type takes them
+// when it registered a handler here; the others ignore them.
 
 #include <obs.h>
 
 struct vto_source_info {
-	// The versioned type id.
 	const char *id;
-	// Called on the caller's thread with the source's own data.
-	void (*set_private_data)(void *data, obs_data_t *private_data);
+	// Called with the source's own data (obs_obj_get_data) and the message.
+	void (*set_private_data)(void *data, obs_data_t *privateData);
 };
 
-// Later registrations of the same id replace earlier ones.
+// Keeps the info (the id is copied); a second one for the same id replaces it.
 void register_vto_source_info(const struct vto_source_info *info);
-// Hands data to the source's type; a type without a handler ignores it
-// (logged once per type). Nothing is written into the private settings.
-void vto_source_set_private_data(obs_source_t *source, obs_data_t *private_data);
+
+// Nothing is stored: the message goes to the type's handler, when there is
+// one.
+void vto_source_set_private_data(obs_source_t *source, obs_data_t *privateData);

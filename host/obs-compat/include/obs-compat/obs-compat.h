@@ -59,6 +59,15 @@ const char *obs_service_get_preferred_output_type(const obs_service_t *service);
 bool obs_is_output_protocol_registered(const char *protocol);
 void obs_enum_output_types_with_protocol(const char *protocol, void *data, bool (*enum_cb)(void *data, const char *id));
 
+// --- filter order ------------------------------------------------------------------
+// The index counts as libobs 30 counts it: the filter applied first to the
+// source has the highest index, so it is the reverse of obs_source_enum_filters'
+// order. -1 when the filter is not one of the source's.
+int obs_source_filter_get_index(obs_source_t *source, obs_source_t *filter);
+// Moves the filter to the index (clamped to the list) one step at a time, so
+// "reorder_filters" comes once a step.
+void obs_source_filter_set_index(obs_source_t *source, obs_source_t *filter, size_t index);
+
 // --- property lists ----------------------------------------------------------------------
 // libobs 29 lists take libobs 30's radio type and bool format as plain
 // numbers, but hold no bool items: a bool item reads as false.
