@@ -11,7 +11,9 @@
 
 #include "VTOAddSourceView.h"
 #include "VTOBasic.h"
+#include "log/action-log.hpp"
 
+#include <host-api/analog.h>
 #include <libbasekit/basekit.h>
 
 #include <libobs-vto/vertical-canvas.h>
@@ -59,7 +61,9 @@ void OBSBasic::AddSource(const char *id)
 	if (OBSBasicSourceSelect::Run(this, id, &created) == QDialog::Accepted) {
 		if (studio)
 			studio->logUserAddSource(id);
-		// TODO(vto_send_analog): type 4 with {"sourceType": source_icon_type_name(id), "item": "", "detail": ""}
+		vto_send_analog(ANALOG_SOURCE, {{QStringLiteral("sourceType"), source_icon_type_name(id)},
+						{QStringLiteral("item"), QString()},
+						{QStringLiteral("detail"), QString()}});
 	}
 
 	// Whatever the dialog returned, a source it made is new and gets its properties.

@@ -1,4 +1,5 @@
 #include "video-audio-parameters.hpp"
+#include "window-basic-main-dropfiles.hpp"
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
@@ -54,17 +55,6 @@ obs_video_info video_info_from(config_t *profile, config_t *global, const char *
 											    : VIDEO_RANGE_PARTIAL;
 	ovi.scale_type = scale_type_from_name(config_get_string(profile, "Video", "ScaleType"));
 	return ovi;
-}
-
-std::string unique_source_name(const char *description)
-{
-	std::string name = description ? description : "";
-	for (int i = 2;; ++i) {
-		OBSSourceAutoRelease existing = obs_get_source_by_name(name.c_str());
-		if (!existing)
-			return name;
-		name = QStringLiteral("%1 (%2)").arg(QString::fromUtf8(description)).arg(i).toStdString();
-	}
 }
 
 bool has_device_entries(const char *sourceId)

@@ -678,6 +678,31 @@ public slots:
 	void ProcessHotkey(obs_hotkey_id id, bool pressed);
 
 public:
+	// ---- Drops onto the main window (window-basic-main-dropfiles.cpp) ----
+	// What a dropped item becomes.
+	enum DropKind : int32_t {
+		RawText = 0,
+		TextFile = 1,
+		ImageFile = 2,
+		MediaFile = 3,
+		HtmlFile = 4,
+		WebUrl = 5,
+	};
+	// Creates the source of one dropped item in the current scene, with an
+	// undo entry; nothing when its type is not loaded.
+	void AddDroppedSource(const char *data, DropKind kind);
+	// The browser source's size, css, name and address from a link's query.
+	void ApplyDroppedUrl(const char *url, QString &name, obs_data_t *settings, const obs_video_info &ovi);
+	// Asks before a web link becomes a browser source; other links are dropped.
+	void ConfirmDroppedUrl(const QString &url);
+
+protected:
+	void dragEnterEvent(QDragEnterEvent *event) override;
+	void dragLeaveEvent(QDragLeaveEvent *event) override;
+	void dragMoveEvent(QDragMoveEvent *event) override;
+	void dropEvent(QDropEvent *event) override;
+
+public:
 	// ---- Streaming and virtual camera control (window-basic-main-streaming.cpp,
 	// window-basic-main-vcam.cpp) ----
 

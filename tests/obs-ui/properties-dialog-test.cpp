@@ -6,6 +6,7 @@
 #include "VTOBasicProperties.h"
 #include "VTOPropertiesView.h"
 #include "locale.hpp"
+#include "log/action-log.hpp"
 #include "qt-display.hpp"
 #include "window-basic-main.hpp"
 
@@ -17,6 +18,9 @@
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -268,6 +272,51 @@ TEST_F(DialogTest, OkAfterEditsAddsOneEntryWhoseUndoRestoresAndMakesTheSceneCurr
 	drain();
 	OBSDataAutoRelease redone = obs_source_get_settings(source);
 	EXPECT_EQ(obs_data_get_int(redone, "width"), 124);
+}
+
+// What the closed dialog writes to the action log: a chosen colour after OK,
+// nothing after Cancel, and the colour as it stands for a just-added source.
+TEST_F(DialogTest, AcceptedColourChoicesReachTheActionLog)
+{
+	const auto targets = [] {
+		std::vector<QString> list;
+		for (const QString &text : pending_action_logs_for_tests())
+			list.push_back(QJsonDocument::fromJson(text.toUtf8())
+					       .array()
+					       .first()
+					       .toObject()
+					       .value("targetId")
+					       .toString());
+		return list;
+	};
+	OBSSourceAutoRelease source = colorSource("logged", 0xFF0000FF);
+	const auto setColour = [&](uint32_t colour) {
+		OBSDataAutoRelease change = obs_data_create();
+		obs_data_set_int(change, "color", colour);
+		obs_source_update(source, change);
+	};
+
+	VTOBasicProperties *dialog = open(source);
+	ASSERT_NE(dialog, nullptr);
+	setColour(0xFF00FF00);
+	button(dialog, QDialogButtonBox::Cancel)->click();
+	ASSERT_TRUE(closed());
+	EXPECT_TRUE(targets().empty());
+
+	dialog = open(source);
+	ASSERT_NE(dialog, nullptr);
+	setColour(0xFF00FF00);
+	button(dialog, QDialogButtonBox::Ok)->click();
+	ASSERT_TRUE(closed());
+	EXPECT_EQ(targets(), std::vector<QString>({"ABGR#FF00FF00"}));
+
+	main->CreatePropertiesWindow(source, 1);
+	dialog = qobject_cast<VTOBasicProperties *>(main->PropertiesWindow());
+	ASSERT_NE(dialog, nullptr);
+	drain();
+	button(dialog, QDialogButtonBox::Ok)->click();
+	ASSERT_TRUE(closed());
+	EXPECT_EQ(targets(), std::vector<QString>({"ABGR#FF00FF00", "ABGR#FF00FF00"})) << "forced without a change";
 }
 
 TEST_F(DialogTest, CancelRestoresTheSnapshot)

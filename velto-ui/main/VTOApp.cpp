@@ -9,6 +9,7 @@
 #include "config-paths.hpp"
 #include "host-info.hpp"
 #include "init-failure-text.hpp"
+#include "log/action-log.hpp"
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
 #include "main-window-services.hpp"
@@ -373,6 +374,10 @@ int VTOApp::runStarted(ProfilingScope &startupScope)
 	started = true;
 
 	send_analytics(k_runapp, {{"successFail", true}}, true);
+	// The back end's connection is known from the service settings by now.
+	enable_action_log_sending();
+	if (!VTOLoginUserInfo::instance()->getHashedUserCode().isEmpty())
+		enable_deferred_action_logs();
 	GuideRegisterManager::instance()->showTipsLater();
 	log_blacklisted_software("VeltoStarted");
 	vto_async_invoke(this, []() {

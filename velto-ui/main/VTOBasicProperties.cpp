@@ -1,6 +1,7 @@
 #include "VTOBasicProperties.h"
 
 #include "log/log-wrappers.hpp"
+#include "log/source-content-action.hpp"
 #include "qt-display.hpp"
 
 #include "VTOPropertiesView.h"
@@ -72,7 +73,11 @@ VTOBasicProperties::~VTOBasicProperties()
 {
 	if (view)
 		view->CheckValues();
-	// TODO(source settings analytics): the content action log and the settings reports of an accepted edit
+	if (acceptClicked && source) {
+		OBSDataAutoRelease settings = obs_source_get_settings(source);
+		build_source_content_action(source, oldSettings.Get(), settings.Get(), (contentLogFlag & 1) != 0);
+		// TODO(source settings analytics): the settings reports of an accepted edit
+	}
 	okEnableSignal.Disconnect();
 }
 

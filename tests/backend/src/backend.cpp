@@ -106,7 +106,8 @@ struct Backend::Impl {
 		}
 		if (r.path == QLatin1String("/appInit") && r.method == QLatin1String("GET"))
 			responder.write(QJsonDocument(reply));
-		else if ((r.path == QLatin1String("/veltopc/runapp") || r.path == QLatin1String("/veltopc/runtime")) &&
+		else if ((r.path == QLatin1String("/veltopc/runapp") || r.path == QLatin1String("/veltopc/runtime") ||
+			  r.path == QLatin1String("/veltopc/action")) &&
 			 r.method == QLatin1String("POST"))
 			responder.write(QJsonDocument(ok_answer()));
 		else

@@ -6,6 +6,7 @@
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 
+#include <host-api/gpop-connection.h>
 #include <host-api/settings.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwebfetch/webfetch.h>
@@ -18,6 +19,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <mutex>
 
 namespace {
 
@@ -26,6 +29,50 @@ constexpr const char *k_module = "platform/velto";
 QPointer<VTOPlatformVelto> g_instance;
 std::atomic<bool> g_unconfigured_logged{false};
 std::atomic<bool> g_unsigned_logged{false};
+
+// Action records go out one at a time: parallel connections would let a
+// later record reach the back end before an earlier one.
+struct ActionQueue {
+	std::mutex mutex;
+	std::deque<vto::http::Request> waiting;
+	bool inFlight = false;
+};
+
+ActionQueue &action_queue()
+{
+	static ActionQueue queue;
+	return queue;
+}
+
+void send_next_action()
+{
+	ActionQueue &queue = action_queue();
+	vto::http::Request next;
+	{
+		std::lock_guard lock(queue.mutex);
+		if (queue.waiting.empty()) {
+			queue.inFlight = false;
+			return;
+		}
+		next = std::move(queue.waiting.front());
+		queue.waiting.pop_front();
+	}
+	next.result([](const vto::http::Reply &) { send_next_action(); });
+	vto::http::request(next);
+}
+
+void send_in_order(vto::http::Request request)
+{
+	ActionQueue &queue = action_queue();
+	{
+		std::lock_guard lock(queue.mutex);
+		queue.waiting.push_back(std::move(request));
+		if (queue.inFlight)
+			return;
+		queue.inFlight = true;
+	}
+	send_next_action();
+}
 
 } // namespace
 
@@ -86,6 +133,27 @@ void VTOPlatformVelto::sendAnalog(const QString &path, const QByteArray &body, b
 	});
 	report_request_runtime_stats(0, std::chrono::steady_clock::now(), request.request());
 	vto::http::request(request);
+}
+
+void VTOPlatformVelto::sendAction(const QString &text) const
+{
+	const Connection connection = vto_get_gpop_connection();
+	if (connection.apiBase.isEmpty())
+		return;
+	vto::http::Request request(vto::http::Request::ExcludeNothing);
+	request.method(vto::http::Request::Post)
+		.url(QUrl(connection.apiBase + QLatin1String(k_action_path)))
+		.jsonContentType()
+		.timeout(vto::settings::requestTimeoutMs())
+		.allowAbort(false)
+		.body(text.toUtf8());
+	const QByteArray key = vto::settings::gatewayKey();
+	if (!key.isEmpty())
+		request.hmacKey(key);
+	const QByteArray session = VTOLoginUserInfo::instance()->getSessionCookie();
+	if (!session.isEmpty())
+		request.cookie(QStringLiteral("QUIB_SES=") + QString::fromUtf8(session));
+	send_in_order(std::move(request));
 }
 
 bool VTOPlatformVelto::waitForPendingAnalogs(int ms)

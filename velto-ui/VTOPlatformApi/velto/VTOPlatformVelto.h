@@ -26,6 +26,11 @@ public:
 	// at most ms; a failed start ends right after its report. True when none
 	// is left.
 	bool waitForPendingAnalogs(int ms);
+	// Posts one action-log document, unchanged, to the back end's action
+	// endpoint; no answer is awaited or reported. Nothing is sent while the
+	// back end's connection is unknown.
+	void sendAction(const QString &text) const;
+	static constexpr const char *k_action_path = "/veltopc/action";
 
 	// Back-end live sequence numbers; above 0 while a live of that output exists.
 	int liveSeq(bool vertical) const { return liveSeqs[vertical ? 1 : 0]; }

@@ -1,8 +1,8 @@
 #pragma once
 // A local stand-in for the studio's back end, for tests and first runs. It
 // listens on 127.0.0.1 (a port the system picks), answers the requests the
-// studio makes at start-up, checks the gateway signature of each with its
-// key, and records everything it received.
+// studio makes at start-up and its action records, checks the gateway
+// signature of each with its key, and records everything it received.
 //
 // It serves from the event loop of the thread that calls start().
 

@@ -1,0 +1,7 @@
+# Drops onto the main window on libobs with Debian's source modules; its
+# environment starts libobs in every process of its program.
+vto_add_test(obsui_dropfiles_tests
+  PROGRAM obs-ui-dropfiles-tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/dropfiles-test.cpp
+  LIBS veltocast-frontend
+  XVFB TIMEOUT 90)
