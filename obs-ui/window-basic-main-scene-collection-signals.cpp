@@ -146,7 +146,10 @@ void OBSBasic::SceneItemAdded(void *data, calldata_t *params)
 {
 	auto *window = static_cast<OBSBasic *>(data);
 	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
-	if (!item || !vto_is_alive(item))
+	// The signal's item is alive while it is signalled, and the scene is
+	// locked: asking vto_is_alive would take the engine's source list under
+	// that lock, the reverse of the graphics thread's order, and deadlock.
+	if (!item)
 		return;
 	OBSSceneItem held = item;
 	QMetaObject::invokeMethod(

@@ -32,8 +32,10 @@
 
 #include <deque>
 #include <functional>
+#include <future>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -634,3 +636,63 @@ TEST_F(SceneEditTest, TheScenesListMenu)
 }
 
 } // namespace
+
+// An item added under its scene's lock while another thread holds the
+// engine's source list and waits for that scene, as the graphics thread
+// does: the window's item signal must not wait for the source list.
+TEST_F(SceneEditTest, AnItemAddedUnderTheSceneLockDoesNotWaitForTheSourceList)
+{
+	obs_scene_t *scene = makeScene("Locked");
+	OBSSourceAutoRelease fill = colorSource("Fill");
+	std::promise<void> sceneHeld, listHeld, added;
+	struct Adder {
+		obs_source_t *fill;
+		std::promise<void> *sceneHeld;
+		std::shared_future<void> listHeld;
+	} adder{fill, &sceneHeld, listHeld.get_future().share()};
+	struct Lister {
+		obs_scene_t *scene;
+		std::promise<void> *listHeld;
+		bool first = true;
+	} lister{scene, &listHeld};
+	std::shared_future<void> sceneHeldFuture = sceneHeld.get_future().share();
+
+	std::thread adding([&] {
+		obs_scene_atomic_update(
+			scene,
+			[](void *data, obs_scene_t *locked) {
+				auto *a = static_cast<Adder *>(data);
+				a->sceneHeld->set_value();
+				a->listHeld.wait_for(5s);
+				obs_scene_add(locked, a->fill);
+			},
+			&adder);
+		added.set_value();
+	});
+	std::thread listing([&] {
+		sceneHeldFuture.wait();
+		obs_enum_sources(
+			[](void *data, obs_source_t *) {
+				auto *l = static_cast<Lister *>(data);
+				if (!l->first)
+					return false;
+				l->first = false;
+				l->listHeld->set_value();
+				// Blocks until the adding thread lets the scene go.
+				obs_scene_enum_items(
+					l->scene, [](obs_scene_t *, obs_sceneitem_t *, void *) { return true; },
+					nullptr);
+				return false;
+			},
+			&lister);
+	});
+	if (added.get_future().wait_for(10s) != std::future_status::ready) {
+		ADD_FAILURE() << "the item's signal waited for the source list under the scene's lock";
+		// Both threads are stuck for good: nothing after this could end.
+		std::fflush(stdout);
+		std::_Exit(1);
+	}
+	adding.join();
+	listing.join();
+	EXPECT_NE(obs_scene_find_source(scene, "Fill"), nullptr);
+}
