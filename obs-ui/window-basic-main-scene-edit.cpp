@@ -17,6 +17,7 @@
 #include <libbasekit/basekit.h>
 #include <libobs-vto/collection-io.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <libobs-vto/vto-obs.h>
 #include <obs-compat/obs-compat.h>
 
 #include <QCoreApplication>
@@ -342,6 +343,10 @@ void OBSBasic::RestoreDeletedScene(const std::string &json)
 {
 	OBSDataAutoRelease data = obs_data_create_from_json(json.c_str());
 	OBSDataArrayAutoRelease saved = obs_data_get_array(data, "sources_in_deleted_scene");
+	// The deleted scene's destruction releases its items' sources on the
+	// engine's queue; one caught half-way keeps its name and uuid, and the
+	// restored scene's items could find it instead of the new copy.
+	vto_drain_destroy_queue();
 	// A source still being destroyed would come back twice: the entry
 	// waits on the stack for a later undo.
 	for (size_t i = 0; i < obs_data_array_count(saved); ++i) {
