@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QBoxLayout>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -88,13 +89,16 @@ protected:
 	void withMenu(VolControl *strip, const std::function<void(QMenu &)> &choose)
 	{
 		bool seen = false;
-		int tries = 0;
+		// A bound in time, not in tries: on a loaded machine the timer's
+		// turns come late and the shared X server maps the popup late.
+		QElapsedTimer waited;
+		waited.start();
 		// Retries still pending when the menu is gone die with it.
 		QObject scope;
 		std::function<void()> look = [&] {
 			auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
 			if (!menu || !menu->isVisible()) {
-				if (++tries < 500)
+				if (waited.elapsed() < 20000)
 					QTimer::singleShot(10, &scope, look);
 				else
 					ADD_FAILURE() << "no menu open";
