@@ -147,6 +147,29 @@ void rename_by_uuid(const std::string &uuid, const std::string &name)
 		obs_source_set_name(filter, name.c_str());
 }
 
+// Asks, from the proposal, until the user gives a name no filter of the
+// source has; false when the dialog is cancelled.
+bool ask_free_filter_name(QWidget *parent, obs_source_t *source, const std::string &proposal, std::string &name)
+{
+	for (;;) {
+		if (!ask_for_name(parent, lookup_text("Basic.Filters.AddFilter.Title"),
+				  lookup_text("Basic.Filters.AddFilter.Text"), name, QString::fromStdString(proposal),
+				  k_name_limit))
+			return false;
+		if (name.empty()) {
+			message_box_warning(parent, lookup_text("Alert.Title"), lookup_text("NoNameEntered.Text"),
+					    false);
+			continue;
+		}
+		OBSSourceAutoRelease existing = obs_source_get_filter_by_name(source, name.c_str());
+		if (existing) {
+			message_box_warning(parent, lookup_text("Alert.Title"), lookup_text("NameExists.Text"), false);
+			continue;
+		}
+		return true;
+	}
+}
+
 } // namespace
 
 bool IsFilterTypeOffered(bool async, uint32_t sourceFlags, uint32_t typeFlags)
@@ -217,52 +240,38 @@ void OBSBasicFilters::AddNewFilter(const char *id)
 {
 	if (!id || !*id || !source)
 		return;
-	for (;;) {
-		const char *display = obs_source_get_display_name(id);
-		const std::string proposal = free_filter_name(source, display ? display : "");
-		std::string name;
-		if (!ask_for_name(this, lookup_text("Basic.Filters.AddFilter.Title"),
-				  lookup_text("Basic.Filters.AddFilter.Text"), name, QString::fromStdString(proposal),
-				  k_name_limit))
-			return;
-		if (name.empty()) {
-			message_box_warning(this, lookup_text("Alert.Title"), lookup_text("NoNameEntered.Text"), false);
-			continue;
-		}
-		OBSSourceAutoRelease existing = obs_source_get_filter_by_name(source, name.c_str());
-		if (existing) {
-			message_box_warning(this, lookup_text("Alert.Title"), lookup_text("NameExists.Text"), false);
-			continue;
-		}
 
-		OBSSourceAutoRelease filter = obs_source_create(id, name.c_str(), nullptr, nullptr);
-		if (!filter) {
-			log_warn(false, k_module, __FILE__, __LINE__, "Creating filter '%s' failed!", id);
-			return;
-		}
-		log_info(false, k_module, __FILE__, __LINE__, "User added filter '%s' (%s) to source '%s'",
-			 name.c_str(), id, obs_source_get_name(source));
-		obs_source_filter_add(source, filter);
-		vto_send_analog(ANALOG_FILTER, {{QStringLiteral("filterType"), vto_get_analog_filter_id(id)}});
+	const char *display = obs_source_get_display_name(id);
+	std::string name;
+	if (!ask_free_filter_name(this, source, free_filter_name(source, display ? display : ""), name))
+		return;
 
-		OBSBasic *main = mainWindow.data();
-		if (!main)
-			return;
-		const std::string sceneUuid = current_scene_uuid(main);
-		const auto [named, saved] = filter_records(source, filter);
-		main->UndoStack().add_action(
-			with_name("Undo.Add", name.c_str()),
-			[sceneUuid](const std::string &data) {
-				switch_to_scene(sceneUuid);
-				remove_named_filter(data);
-			},
-			[sceneUuid](const std::string &data) {
-				switch_to_scene(sceneUuid);
-				add_saved_filter(data);
-			},
-			named, saved, false);
+	OBSSourceAutoRelease filter = obs_source_create(id, name.c_str(), nullptr, nullptr);
+	if (!filter) {
+		log_warn(false, k_module, __FILE__, __LINE__, "Creating filter '%s' failed!", id);
 		return;
 	}
+	log_info(false, k_module, __FILE__, __LINE__, "User added filter '%s' (%s) to source '%s'", name.c_str(), id,
+		 obs_source_get_name(source));
+	obs_source_filter_add(source, filter);
+	vto_send_analog(ANALOG_FILTER, {{QStringLiteral("filterType"), vto_get_analog_filter_id(id)}});
+
+	OBSBasic *main = mainWindow.data();
+	if (!main)
+		return;
+	const std::string sceneUuid = current_scene_uuid(main);
+	const auto [named, saved] = filter_records(source, filter);
+	main->UndoStack().add_action(
+		with_name("Undo.Add", name.c_str()),
+		[sceneUuid](const std::string &data) {
+			switch_to_scene(sceneUuid);
+			remove_named_filter(data);
+		},
+		[sceneUuid](const std::string &data) {
+			switch_to_scene(sceneUuid);
+			add_saved_filter(data);
+		},
+		named, saved, false);
 }
 
 void OBSBasicFilters::DuplicateFilter(QListWidgetItem *item)
@@ -270,33 +279,18 @@ void OBSBasicFilters::DuplicateFilter(QListWidgetItem *item)
 	OBSSource filter = item ? item->data(Qt::UserRole).value<OBSSource>() : OBSSource();
 	if (!filter || !source)
 		return;
-	for (;;) {
-		const std::string proposal = free_filter_name(source, obs_source_get_name(filter));
-		std::string name;
-		if (!ask_for_name(this, lookup_text("Basic.Filters.AddFilter.Title"),
-				  lookup_text("Basic.Filters.AddFilter.Text"), name, QString::fromStdString(proposal),
-				  k_name_limit))
-			return;
-		if (name.empty()) {
-			message_box_warning(this, lookup_text("Alert.Title"), lookup_text("NoNameEntered.Text"), false);
-			continue;
-		}
-		OBSSourceAutoRelease existing = obs_source_get_filter_by_name(source, name.c_str());
-		if (existing) {
-			message_box_warning(this, lookup_text("Alert.Title"), lookup_text("NameExists.Text"), false);
-			continue;
-		}
-		const bool enabled = obs_source_enabled(filter);
-		OBSSourceAutoRelease duplicate = obs_source_duplicate(filter, name.c_str(), false);
-		if (duplicate) {
-			log_info(false, k_module, __FILE__, __LINE__,
-				 "User duplicated filter '%s' (%s) from '%s' to source '%s'", name.c_str(),
-				 obs_source_get_id(duplicate), obs_source_get_name(filter),
-				 obs_source_get_name(source));
-			obs_source_set_enabled(duplicate, enabled);
-			obs_source_filter_add(source, duplicate);
-		}
+
+	std::string name;
+	if (!ask_free_filter_name(this, source, free_filter_name(source, obs_source_get_name(filter)), name))
 		return;
+	const bool enabled = obs_source_enabled(filter);
+	OBSSourceAutoRelease duplicate = obs_source_duplicate(filter, name.c_str(), false);
+	if (duplicate) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "User duplicated filter '%s' (%s) from '%s' to source '%s'", name.c_str(),
+			 obs_source_get_id(duplicate), obs_source_get_name(filter), obs_source_get_name(source));
+		obs_source_set_enabled(duplicate, enabled);
+		obs_source_filter_add(source, duplicate);
 	}
 }
 

@@ -80,7 +80,7 @@ QModelIndexList OBSBasic::GetSelectedSourceIndexes() const
 	return tree->selectionModel()->selectedIndexes();
 }
 
-OBSSceneItem OBSBasic::GetCurrentSceneItem()
+OBSSceneItem OBSBasic::GetCurrentSceneItem() const
 {
 	SourceTree *tree = SourceList();
 	const int row = GetTopSelectedSourceRow();

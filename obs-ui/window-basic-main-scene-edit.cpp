@@ -6,6 +6,7 @@
 #include "common/VTONameDialog.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
@@ -268,7 +269,7 @@ void OBSBasic::DuplicateSelectedScene()
 	OBSSceneAutoRelease copy = obs_scene_duplicate(current, name.c_str(), OBS_SCENE_DUP_REFS);
 	pairs->clearReferenceSceneNames(copy);
 	SetCurrentScene(obs_scene_get_source(copy), true);
-	// TODO(VTODrawPenMgr): SignalEvent, so the pen learns of the new scene
+	VTODrawPenMgr::instance()->SignalEvent();
 
 	auto undo = [pairs](const std::string &data) {
 		OBSSourceAutoRelease source = obs_get_source_by_name(data.c_str());
@@ -492,22 +493,9 @@ void OBSBasic::on_actionRemoveSource_triggered()
 
 // ---- order ----
 
-OBSSceneItem OBSBasic::TopSelectedSceneItem() const
-{
-	SourceTree *tree = SourceList();
-	if (!tree || !tree->selectionModel())
-		return nullptr;
-	int top = -1;
-	for (const QModelIndex &index : tree->selectionModel()->selectedIndexes())
-		if (top < 0 || index.row() < top)
-			top = index.row();
-	const QList<OBSSceneItem> items = tree->ItemList();
-	return top >= 0 && top < items.size() ? items[top] : OBSSceneItem();
-}
-
 void OBSBasic::MoveCurrentItemOrder(obs_order_movement movement, const char *undoKey)
 {
-	OBSSceneItem item = TopSelectedSceneItem();
+	OBSSceneItem item = GetCurrentSceneItem();
 	obs_source_t *source = obs_sceneitem_get_source(item);
 	OBSSceneAutoRelease current = GetCurrentScene();
 	if (!source || !current)

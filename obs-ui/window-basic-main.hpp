@@ -563,8 +563,6 @@ public:
 	void RestoreSceneSources(const std::string &json, obs_data_t *undoData);
 	// The items the remove action takes from the scene.
 	std::vector<OBSSceneItem> CollectItemsToRemove(obs_scene_t *scene) const;
-	// The item of the top selected row of the sources list.
-	OBSSceneItem TopSelectedSceneItem() const;
 	// undoKey's %1 is the item's source, %2 the current scene.
 	void MoveCurrentItemOrder(obs_order_movement movement, const char *undoKey);
 	QMenu *SceneProjectorMenu() const;
@@ -864,7 +862,7 @@ public:
 	int GetTopSelectedSourceRow() const;
 	QModelIndexList GetSelectedSourceIndexes() const;
 	// The item of the top selected row of the sources list, null when none.
-	OBSSceneItem GetCurrentSceneItem();
+	OBSSceneItem GetCurrentSceneItem() const;
 	static bool IsSourceMixerHidden(obs_source_t *source);
 	// "isVerticalPreview" on every action and submenu, recursively.
 	static void SetMenuVerticalPreview(QMenu *menu, bool vertical);

@@ -544,7 +544,7 @@ TEST_F(SceneEditTest, MovingAnItemInsideAGroupIsUndoneInTheGroupToo)
 	const int row = int(tree->ItemList().indexOf(OBSSceneItem(inGroup)));
 	ASSERT_GE(row, 0) << "an expanded group lists its children";
 	tree->SetRowSelected(row, true);
-	ASSERT_EQ(window->TopSelectedSceneItem().Get(), inGroup);
+	ASSERT_EQ(window->GetCurrentSceneItem().Get(), inGroup);
 
 	window->on_actionMoveUp_triggered();
 	EXPECT_EQ(itemNames("G"), moved);
