@@ -80,7 +80,6 @@ void OBSBasic::on_actionCopySource_triggered()
 			sourceClipboard.push_back(record);
 		}
 	}
-	// TODO(OBSBasic edit menu): UpdateEditMenu enables the paste actions from the clipboard
 	RefreshEditMenu();
 }
 

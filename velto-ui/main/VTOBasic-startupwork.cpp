@@ -15,6 +15,7 @@
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/VTOLoginMainView.h"
 
+#include <host-api/analog.h>
 #include <libbasekit/basekit.h>
 
 #include <QEventLoop>
@@ -175,7 +176,9 @@ void VTOBasic::logLoginSuccess(bool succeeded)
 	       "velto login success name = %s", name.constData());
 	if (name == k_cloud_b2b) {
 		const QByteArray service = VTOLoginUserInfo::instance()->getZORPServiceName().toUtf8();
-		// TODO(vto_send_analog): the type 9 record with "platform" (getLoginName) and "serviceName".
+		vto_send_analog(ANALOG_B2B_LOGIN,
+				{{QStringLiteral("platform"), VTOLoginUserInfo::instance()->getLoginName()},
+				 {QStringLiteral("serviceName"), QString::fromUtf8(service)}});
 		log_ex(false, VTO_LOG_INFO, k_login, __FILE__, __LINE__, {{"b2bServiceName", service.constData()}},
 		       "b2b login success");
 	}
