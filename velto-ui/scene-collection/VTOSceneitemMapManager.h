@@ -5,6 +5,7 @@
 
 #include <obs.hpp>
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QString>
@@ -14,6 +15,7 @@
 #include <functional>
 #include <map>
 #include <utility>
+#include <vector>
 
 class VTOSceneitemMapManager : public QObject {
 	Q_OBJECT
@@ -76,6 +78,21 @@ public:
 	// its twin and its pairing go; an ungrouped group keeps its children's.
 	void groupItemsWithDualOutput(obs_sceneitem_t *item, bool keepTwin);
 	const std::map<QString, OBSScene> &referenceScenes() const { return referenceScenes_; }
+
+	// ---- upkeep on edits (VTOSceneitemMapManager-upkeep.cpp) ----
+	// Grouping: the listed items' pairings move from one holder's entry to
+	// the new group's.
+	void moveItemMappings(const QString &fromName, const QString &toName, const QList<OBSSceneItem> &items);
+	// A drop's order list with each twin placed next to its item; the
+	// affected entries of the pairs are rebuilt.
+	std::vector<obs_sceneitem_order_info> reorderWithTwins(obs_scene_t *scene,
+							       const std::vector<obs_sceneitem_order_info> &order);
+	// A scene or group got a new name.
+	void renameScene(obs_source_t *source, const QString &oldName, const QString &newName);
+	// Binds a reference scene to the scenes that show it.
+	void bindReferenceScene(obs_scene_t *scene);
+	// bindReferenceScene for every recorded reference scene.
+	void updateMappedScenes();
 	OBSData verticalItemInfo(const QString &uuid) const;
 	bool hasVerticalItemsInfo() const { return !verticalItemsInfo_.empty(); }
 
