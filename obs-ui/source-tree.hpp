@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QListView>
+#include <QPersistentModelIndex>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -89,7 +90,22 @@ public:
 	void SetRowSelected(int row, bool select);
 	void ResetItemWidgets();
 	bool IsItemSelected(obs_sceneitem_t *item) const;
+	// ---- selection kept in step with libobs (source-tree-selection.cpp) ----
+	// With dual output a group row stands for its children; the row's flag
+	// "groupSelectedWithDualOutput" follows select. force reselects the row.
+	void SelectGroupItem(obs_sceneitem_t *group, bool select, bool force);
 
+protected:
+	void keyPressEvent(QKeyEvent *event) override;
+	void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+	void PressFollowUp(const QPersistentModelIndex &pressed);
+	void RefreshRowMark(obs_sceneitem_t *item, bool select);
+	SourceTreeItem *FirstRowWidgetOf(obs_sceneitem_t *item) const;
+	bool InPressedGroup(obs_sceneitem_t *item) const;
+
+public:
 	// Hover feedback of a row in the previews.
 	void HoverItem(obs_sceneitem_t *item);
 

@@ -690,17 +690,7 @@ void OBSBasic::ResizeOutputSizeOfSource()
 		QDialogButtonBox::No);
 	if (answer != QDialogButtonBox::Yes)
 		return;
-	// TODO(SourceTree): the sources list's current row; until then the top selected item
-	OBSSceneItem item;
-	OBSSceneAutoRelease scene = GetCurrentScene();
-	obs_scene_enum_items(
-		scene,
-		[](obs_scene_t *, obs_sceneitem_t *candidate, void *param) {
-			if (obs_sceneitem_selected(candidate))
-				*static_cast<OBSSceneItem *>(param) = candidate;
-			return true;
-		},
-		&item);
+	OBSSceneItem item = GetCurrentSceneItem();
 	obs_source_t *source = obs_sceneitem_get_source(item);
 	if (!source)
 		return;

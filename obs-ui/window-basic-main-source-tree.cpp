@@ -20,19 +20,6 @@
 
 #include <QTimer>
 
-void OBSBasic::UpdateContextBarDeferred(bool force)
-{
-	(void)force;
-	if (contextBarUpdatePending)
-		return;
-	contextBarUpdatePending = true;
-	QTimer::singleShot(0, this, [this] {
-		contextBarUpdatePending = false;
-		++contextBarUpdates;
-		// TODO(OBSBasic context bar): the per-source toolbar of the selected source
-	});
-}
-
 OBSBasicPreview *OBSBasic::VerticalDisplay() const
 {
 	return verticalDisplay.data();

@@ -115,7 +115,7 @@ void OBSBasic::SetCurrentSceneWithoutInterrupt(OBSSource scene, bool force)
 	}
 
 	SyncSceneListSelection(scene);
-	// TODO(OBSBasic context bar): UpdateContextBarDeferred(true)
+	UpdateContextBarDeferred(true);
 	// TODO(OBSBasic studio mode): ApplyStudioPortraitLayout, then ApplyStudioModeLabels
 	if (!scene)
 		return;

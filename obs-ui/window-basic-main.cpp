@@ -159,6 +159,7 @@ OBSBasic::OBSBasic(QWidget *parent)
 	LoadShowSafeAreas();
 	LoadSpacingHelpers();
 	LoadPreviewOverflowSettings();
+	InitContextBar();
 }
 
 void OBSBasic::CreateControlsDock()

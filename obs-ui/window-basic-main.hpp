@@ -423,6 +423,29 @@ public:
 	VTOMenuPushButton *SceneCollectionTitleButton() const;
 	bool IsSwitchingSceneCollection() const { return switchingSceneCollection; }
 
+	// ---- Context bar (window-basic-main-context-bar.cpp) ----
+public slots:
+	// Rebuilds the bar for the sources list's current item; the toolbar of
+	// the same source is kept unless forced.
+	void UpdateContextBar(bool force = false);
+	// The width class from the central area's width.
+	void UpdateContextBarVisibility();
+	void ClearContextBar();
+
+public:
+	void UpdateSourceActionStates();
+	// 0 minimized (below 700 pixels), 1 reduced (700 to 739), 2 normal.
+	int ContextBarState() const { return contextBarState; }
+	// The widget in the bar's toolbar slot, null when none.
+	QWidget *ContextBarToolbar() const;
+
+private:
+	void InitContextBar();
+	QWidget *BuildContextToolbar(obs_source_t *source);
+	int contextBarState = 2;
+	bool contextBarForcePending = false;
+
+public:
 	// ---- Sources list services (window-basic-main-source-tree.cpp) ----
 
 	OBSSceneAutoRelease CurrentSceneRef() { return GetCurrentScene(); }
