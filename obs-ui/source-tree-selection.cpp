@@ -121,13 +121,20 @@ void SourceTree::SelectItem(obs_sceneitem_t *item, bool select)
 
 	selectingVerticalTwin = vto_is_vertical_sceneitem(item);
 	int row = -1;
-	for (int i = 0; i < stm->items.size() && row < 0; ++i) {
-		if (stm->items[i].Get() == item) {
+	for (int i = 0; i < stm->items.size() && row < 0; ++i)
+		if (stm->items[i].Get() == item)
 			row = i;
-		} else if (OBSSceneItem twin = twin_of(stm->items[i]); twin && twin.Get() == item) {
-			row = i;
-			selectingVerticalTwin = true;
+	// Only a vertical item is some row's twin. A twin lookup scans the
+	// scene, so its partner's row is tried before every row's twin.
+	if (row < 0 && selectingVerticalTwin) {
+		if (OBSSceneItem partner = VTOSceneitemMapManager::instance()->getHorizontalSceneItem(item)) {
+			for (int i = 0; i < stm->items.size() && row < 0; ++i)
+				if (stm->items[i].Get() == partner.Get() && twin_of(partner).Get() == item)
+					row = i;
 		}
+		for (int i = 0; i < stm->items.size() && row < 0; ++i)
+			if (OBSSceneItem twin = twin_of(stm->items[i]); twin && twin.Get() == item)
+				row = i;
 	}
 	SourceTreeItem *widget = row < 0 ? nullptr : RowWidget(row);
 	if (!widget)

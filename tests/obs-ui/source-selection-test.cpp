@@ -157,32 +157,43 @@ protected:
 	obs_sceneitem_t *c2 = nullptr;
 };
 
-TEST_F(SelectionTest, APreviewSelectionReachesItsRowTwoTurnsLaterNeverInsideTheLibobsCall)
+// Without dual output the list follows a turn after the row; with it, in
+// the row's own turn.
+TEST_F(SelectionTest, APreviewSelectionReachesItsRowInItsTurnsNeverInsideTheLibobsCall)
 {
 	obs_sceneitem_t *a = add("A");
 	obs_sceneitem_t *b = add("B");
-	show();
-	SourceTreeItem *rowA = tree->RowWidget(rowOf(a));
-	ASSERT_NE(rowA, nullptr);
+	struct Case {
+		bool dual;
+		int listTurn;
+	};
+	for (const Case c : {Case{false, 2}, Case{true, 1}}) {
+		SCOPED_TRACE(c.dual);
+		if (c.dual)
+			dualOutput();
+		show();
+		SourceTreeItem *rowA = tree->RowWidget(rowOf(a));
+		ASSERT_NE(rowA, nullptr);
 
-	obs_sceneitem_select(a, true);
-	EXPECT_FALSE(rowA->IsSelected());
-	EXPECT_FALSE(tree->IsItemSelected(a));
-	turn(); // the row's slot runs: its mark now, the list's selection queued
-	EXPECT_TRUE(rowA->IsSelected());
-	EXPECT_FALSE(tree->IsItemSelected(a));
-	turn();
-	EXPECT_TRUE(tree->IsItemSelected(a));
-	EXPECT_TRUE(selected(a));
-	EXPECT_FALSE(selected(b)) << "the list's change leaves libobs' selection as it was";
-	EXPECT_FALSE(tree->IsItemSelected(b));
-
-	obs_sceneitem_select(a, false);
-	EXPECT_TRUE(tree->IsItemSelected(a));
-	turn();
-	turn();
-	EXPECT_FALSE(tree->IsItemSelected(a));
-	EXPECT_FALSE(rowA->IsSelected());
+		for (const bool select : {true, false}) {
+			SCOPED_TRACE(select);
+			obs_sceneitem_select(a, select);
+			EXPECT_NE(rowA->IsSelected(), select);
+			EXPECT_NE(tree->IsItemSelected(a), select);
+			turn(); // the row's slot: its mark at once
+			EXPECT_EQ(rowA->IsSelected(), select);
+			EXPECT_EQ(tree->IsItemSelected(a), select == (c.listTurn == 1));
+			turn();
+			EXPECT_EQ(tree->IsItemSelected(a), select);
+			settle();
+			EXPECT_EQ(selected(a), select);
+			EXPECT_FALSE(selected(b)) << "the list's change leaves libobs' selection as it was";
+			EXPECT_FALSE(tree->IsItemSelected(b));
+			if (c.dual) {
+				EXPECT_FALSE(selected(twin(a))) << "no press, no held key: the twin stays";
+			}
+		}
+	}
 }
 
 // The list's queued update must not bring back a selection libobs has
@@ -311,8 +322,9 @@ TEST_F(SelectionTest, WithDualOutputAGroupRowSelectsItsChildrenOnBothCanvasesNot
 	EXPECT_TRUE(group_flag(group));
 	EXPECT_TRUE(tree->IsItemSelected(group));
 	for (const OBSSceneItem &item : tree->ItemList()) {
-		if (item.Get() != group && item.Get() != c1 && item.Get() != c2)
+		if (item.Get() != group && item.Get() != c1 && item.Get() != c2) {
 			EXPECT_FALSE(selected(item)) << obs_source_get_name(obs_sceneitem_get_source(item));
+		}
 	}
 
 	// Without dual output the group row is the group.
