@@ -62,6 +62,37 @@ void follow_rename(obs_scene_t *scene, const QString &oldName, const QString &ne
 	}
 }
 
+// The vertical items of a scene and of its groups by id, gathered once: a
+// drop looks up the twin of every row, and a walk per row is quadratic.
+class VerticalIndex {
+public:
+	explicit VerticalIndex(obs_scene_t *scene)
+	{
+		if (scene)
+			vto_scene_enum_items_all(scene, visit, this);
+	}
+	obs_sceneitem_t *find(int64_t id, const QString &uuid) const
+	{
+		auto [first, last] = items.equal_range(id);
+		for (auto it = first; it != last; ++it)
+			if (item_uuid(it->second) == uuid)
+				return it->second;
+		return nullptr;
+	}
+
+private:
+	static bool visit(obs_scene_t *, obs_sceneitem_t *item, void *param)
+	{
+		auto *self = static_cast<VerticalIndex *>(param);
+		if (vto_is_vertical_sceneitem(item))
+			self->items.emplace(obs_sceneitem_get_id(item), OBSSceneItem(item));
+		if (obs_sceneitem_is_group(item))
+			vto_sceneitem_group_enum_items_all(item, visit, param);
+		return true;
+	}
+	std::unordered_multimap<int64_t, OBSSceneItem> items;
+};
+
 } // namespace
 
 void VTOSceneitemMapManager::moveItemMappings(const QString &fromName, const QString &toName,
@@ -90,6 +121,7 @@ VTOSceneitemMapManager::reorderWithTwins(obs_scene_t *scene, const std::vector<o
 	// Runs with the scene locked (inside the drop's atomic update): nothing
 	// here may take libobs' list of sources, so no lookup by name.
 	const QString sceneName = source_name(obs_scene_get_source(scene));
+	const VerticalIndex vertical(scene);
 	std::unordered_map<obs_sceneitem_t *, obs_sceneitem_t *> twins;
 	std::unordered_set<obs_sceneitem_t *> placed;
 	for (const obs_sceneitem_order_info &entry : order) {
@@ -98,11 +130,17 @@ VTOSceneitemMapManager::reorderWithTwins(obs_scene_t *scene, const std::vector<o
 		// Looked up where the pair is recorded now, which a move into or
 		// out of a group is about to change.
 		obs_scene_t *parent = obs_sceneitem_get_scene(entry.item);
-		obs_source_t *holder = parent && obs_scene_is_group(parent) ? obs_scene_get_source(parent)
-									    : obs_scene_get_source(scene);
-		auto [twinId, twin] = findMappedItemInScene(source_name(holder), holder,
-							    obs_sceneitem_get_id(entry.item), item_uuid(entry.item));
-		if (twinId < 0 || !twin)
+		const QString holder =
+			parent && obs_scene_is_group(parent) ? source_name(obs_scene_get_source(parent)) : sceneName;
+		auto pairs = itemMaps_.constFind(holder);
+		if (pairs == itemMaps_.constEnd())
+			continue;
+		const QString uuid = item_uuid(entry.item);
+		auto pair = pairs->constFind(makeItemKey(obs_sceneitem_get_id(entry.item), uuid));
+		if (pair == pairs->constEnd())
+			continue;
+		obs_sceneitem_t *twin = vertical.find(pair.value(), uuid);
+		if (!twin)
 			continue;
 		twins[entry.item] = twin;
 		placed.insert(twin);
