@@ -4,6 +4,7 @@
 
 #include "music/VTOBgmItemList.h"
 #include "scene-collection-texts.hpp"
+#include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene-list-view.hpp"
 #include "source-tree-model.hpp"
 #include "source-tree.hpp"
@@ -261,6 +262,7 @@ void OBSBasic::RemoveScene(OBSSource source)
 	if (!scene || vto_is_vertical_scene(scene))
 		return;
 	const QString name = QString::fromUtf8(obs_source_get_name(source));
+	VTOSceneitemMapManager::instance()->removeSceneEntry(name);
 	VTOSceneListView *list = SceneList();
 	if (list && list->HasScene(scene)) {
 		if (SourceList() && SourceList()->scene() == scene)
@@ -349,9 +351,9 @@ void OBSBasic::RenameSources(OBSSource source, QString newName, QString prevName
 	else if (virtualCamConfig.type == VCamOutputKind::SceneOutput && virtualCamConfig.scene == previous)
 		virtualCamConfig.scene = newName.toStdString();
 
+	VTOSceneitemMapManager::instance()->renameScene(source, prevName, newName);
 	SaveProject();
 	if (obs_sceneitem_t *item = VTOBgmItemList::instance().findBgmItemByName(prevName))
 		VTOBgmItemList::instance().RenameBgmSourceName(item, newName, prevName);
 	// The rows' name labels follow their sources' renames themselves.
-	(void)source;
 }

@@ -266,7 +266,7 @@ void OBSBasic::DuplicateSelectedScene()
 	}
 
 	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
-	OBSSceneAutoRelease copy = obs_scene_duplicate(current, name.c_str(), OBS_SCENE_DUP_REFS);
+	OBSSceneAutoRelease copy = vto_scene_duplicate(current, name.c_str(), OBS_SCENE_DUP_REFS);
 	pairs->clearReferenceSceneNames(copy);
 	SetCurrentScene(obs_scene_get_source(copy), true);
 	VTODrawPenMgr::instance()->SignalEvent();
@@ -283,7 +283,7 @@ void OBSBasic::DuplicateSelectedScene()
 		obs_scene_t *original = obs_scene_from_source(source);
 		if (!original)
 			return;
-		OBSSceneAutoRelease again = obs_scene_duplicate(original, name.c_str(), OBS_SCENE_DUP_REFS);
+		OBSSceneAutoRelease again = vto_scene_duplicate(original, name.c_str(), OBS_SCENE_DUP_REFS);
 		pairs->clearReferenceSceneNames(again);
 		SetCurrentScene(obs_scene_get_source(again), true);
 	};

@@ -1,6 +1,7 @@
 target_sources(libobs-vto PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-activity.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-canvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/vertical-duplicate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-items.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-registry.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-render.cpp

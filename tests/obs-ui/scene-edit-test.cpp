@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <future>
@@ -696,3 +697,179 @@ TEST_F(SceneEditTest, AnItemAddedUnderTheSceneLockDoesNotWaitForTheSourceList)
 	listing.join();
 	EXPECT_NE(obs_scene_find_source(scene, "Fill"), nullptr);
 }
+
+// ---- the pairs following the window's scene edits, with dual output on ----
+
+namespace {
+
+std::string twinSetting(obs_sceneitem_t *item, const char *key)
+{
+	OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
+	return obs_data_get_string(settings, key);
+}
+
+Names sortedNames(obs_scene_t *scene, bool vertical)
+{
+	Names names = itemNames(scene, vertical);
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+bool weakSourceRemoved(obs_weak_source_t *weak)
+{
+	OBSSourceAutoRelease source = obs_weak_source_get_source(weak);
+	return !source || obs_source_removed(source);
+}
+
+class SceneTwinUpkeepTest : public SceneEditTest {
+protected:
+	void SetUp() override
+	{
+		SceneEditTest::SetUp();
+		ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	}
+	void TearDown() override
+	{
+		// Held references go before the engine does.
+		outer = inner = nullptr;
+		referenceWeak = nullptr;
+		SceneEditTest::TearDown();
+	}
+	// Main: A and group G holding C, paired and current.
+	void buildMain()
+	{
+		main = makeScene("Main");
+		a = addColor(main, "A");
+		group = obs_scene_add_group(main, "G");
+		obs_sceneitem_group_add_item(group, addColor(main, "C"));
+		makeCurrent(main);
+		pairs->refreshAllScenesMapping();
+		outer = pairs->getTwinSceneItem(group);
+		inner = pairs->getMappedSceneItem(group);
+		ASSERT_TRUE(outer && inner);
+		reference = pairs->getReferenceSceneName(outer).toStdString();
+		auto found = pairs->referenceScenes().find(QString::fromStdString(reference));
+		ASSERT_NE(found, pairs->referenceScenes().end());
+		referenceWeak = obs_source_get_weak_source(obs_scene_get_source(found->second));
+	}
+
+	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	obs_scene_t *main = nullptr;
+	obs_sceneitem_t *a = nullptr, *group = nullptr;
+	OBSSceneItem outer, inner;
+	std::string reference;
+	OBSWeakSourceAutoRelease referenceWeak;
+};
+
+TEST_F(SceneTwinUpkeepTest, DeletingAGroupTakesItsTwinItsCopyAndItsReferenceScene)
+{
+	ASSERT_NO_FATAL_FAILURE(buildMain());
+	ASSERT_EQ(sortedNames(main, true), (Names{"A", reference}));
+
+	AlertLog alerts(QDialogButtonBox::Ok);
+	obs_sceneitem_select(group, true);
+	window->on_actionRemoveSource_triggered();
+
+	EXPECT_EQ(itemNames(main), Names{"A"});
+	EXPECT_EQ(itemNames(main, true), Names{"A"});
+	EXPECT_FALSE(vto_is_alive(inner.Get())) << "the group's copy inside the reference scene";
+	EXPECT_TRUE(weakSourceRemoved(referenceWeak));
+	EXPECT_EQ(pairs->referenceScenes().count(QString::fromStdString(reference)), 0u);
+	EXPECT_FALSE(pairs->itemMaps().contains("G"));
+	EXPECT_EQ(pairs->checkConsistency().toStdString(), "");
+}
+
+TEST_F(SceneTwinUpkeepTest, RenamedGroupAndSceneReachTheTwinsSettings)
+{
+	ASSERT_NO_FATAL_FAILURE(buildMain());
+	obs_source_set_name(obs_sceneitem_get_source(group), "Renamed G");
+	EXPECT_TRUE(vto::test::waitUntil([&] { return twinSetting(outer, "referenceGroupName") == "Renamed G"; }, 5s));
+	EXPECT_TRUE(pairs->itemMaps().contains("Renamed G"));
+	EXPECT_FALSE(pairs->itemMaps().contains("G"));
+
+	obs_source_set_name(obs_scene_get_source(main), "Renamed Main");
+	EXPECT_TRUE(vto::test::waitUntil([&] { return twinSetting(inner, "sceneName") == "Renamed Main"; }, 5s));
+	EXPECT_TRUE(pairs->itemMaps().contains("Renamed Main"));
+	EXPECT_FALSE(pairs->itemMaps().contains("Main"));
+	// The next pass finds every pair under the new names and makes nothing.
+	const Names before = itemNames(main, true);
+	pairs->refreshCurrentSceneMapping();
+	EXPECT_EQ(itemNames(main, true), before);
+	EXPECT_EQ(pairs->checkConsistency().toStdString(), "");
+}
+
+TEST_F(SceneTwinUpkeepTest, RemovedSceneLosesItsPairsAndClearingLosesEveryReferenceScene)
+{
+	ASSERT_NO_FATAL_FAILURE(buildMain());
+	obs_scene_t *other = makeScene("Other");
+	addColor(other, "D");
+	pairs->refreshAllScenesMapping();
+	ASSERT_TRUE(pairs->itemMaps().contains("Other"));
+
+	obs_source_remove(obs_scene_get_source(other));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !pairs->itemMaps().contains("Other"); }, 5s));
+	EXPECT_TRUE(pairs->itemMaps().contains("Main"));
+
+	window->ClearSceneData();
+	EXPECT_TRUE(weakSourceRemoved(referenceWeak));
+	EXPECT_TRUE(pairs->referenceScenes().empty());
+	EXPECT_TRUE(pairs->itemMaps().isEmpty());
+}
+
+TEST_F(SceneTwinUpkeepTest, UndoingAGroupingForgetsTheGroupsReferenceScene)
+{
+	obs_scene_t *scene = makeScene("Main");
+	obs_sceneitem_t *item = addColor(scene, "A");
+	addColor(scene, "B");
+	makeCurrent(scene);
+	pairs->refreshAllScenesMapping();
+	OBSSceneItem twin = pairs->getMappedSceneItem(item);
+	ASSERT_TRUE(twin);
+	OBSDataAutoRelease before = window->BackupScene(scene);
+
+	// A grouping as the sources list makes it.
+	std::vector<obs_sceneitem_t *> grouped{twin, item};
+	obs_sceneitem_t *made = obs_scene_insert_group(scene, "G", grouped.data(), grouped.size());
+	ASSERT_TRUE(made);
+	pairs->moveItemMappings("Main", "G", {OBSSceneItem(item)});
+	pairs->refreshCurrentSceneMapping();
+	OBSSceneItem groupTwin = pairs->getTwinSceneItem(made);
+	ASSERT_TRUE(groupTwin);
+	const QString name = pairs->getReferenceSceneName(groupTwin);
+	ASSERT_FALSE(name.isEmpty());
+	obs_data_set_string(before, "Undo.GroupItems", "G");
+	obs_data_set_string(before, "referenceSceneName", name.toUtf8().constData());
+	OBSDataAutoRelease after = window->BackupScene(scene);
+	window->CreateSceneUndoRedoAction("Group", before, after);
+
+	undo();
+	EXPECT_EQ(pairs->referenceScenes().count(name), 0u);
+	EXPECT_FALSE(pairs->itemMaps().contains("G"));
+	EXPECT_EQ(itemNames(scene), (Names{"A", "B"}));
+}
+
+TEST_F(SceneTwinUpkeepTest, DuplicatedSceneKeepsItsTwinsVertical)
+{
+	ASSERT_NO_FATAL_FAILURE(buildMain());
+	const Names horizontal = sortedNames(main, false);
+	{
+		NameAnswers answers({QStringLiteral("Copy")});
+		window->DuplicateSelectedScene();
+	}
+	ASSERT_EQ(currentName(), "Copy");
+	OBSSourceAutoRelease copySource = obs_get_source_by_name("Copy");
+	obs_scene_t *copy = obs_scene_from_source(copySource);
+	ASSERT_TRUE(copy);
+	// No twin turns into a hidden row of its own.
+	EXPECT_EQ(sortedNames(copy, false).size(), horizontal.size());
+	obs_sceneitem_t *copiedA = obs_scene_find_source(copy, "A");
+	ASSERT_TRUE(copiedA);
+	// The next pass pairs the copy's items with the twins copied along.
+	const size_t vertical = sortedNames(copy, true).size();
+	pairs->refreshCurrentSceneMapping();
+	EXPECT_EQ(sortedNames(copy, true).size(), vertical);
+	EXPECT_TRUE(pairs->getMappedSceneItem(copiedA));
+	EXPECT_EQ(pairs->checkConsistency().toStdString(), "");
+}
+
+} // namespace

@@ -39,8 +39,9 @@ void VTOBasic::createStudioModeTitle()
 
 void VTOBasic::refreshDualOutputPairing()
 {
-	// TODO(VTOSceneitemMapManager): updateMappedScenes before the pass
-	VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
+	VTOSceneitemMapManager *pairs = VTOSceneitemMapManager::instance();
+	pairs->updateMappedScenes();
+	pairs->refreshCurrentSceneMapping();
 }
 
 bool VTOBasic::setDualOutputEnabled(bool enable)

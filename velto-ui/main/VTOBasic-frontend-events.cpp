@@ -148,11 +148,13 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
 		VTOSceneitemMapManager::instance()->refreshAllScenesMapping();
-		// TODO(VTOSceneitemMapManager): updateMappedScenes after the pass
+		VTOSceneitemMapManager::instance()->updateMappedScenes();
 		// TODO(VTOBasic): sticker check and viewer count.
 		main->startDiagnostics("Scene Collection Changed");
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_CHANGED:
+		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
+		// TODO(VTOBasic): the sources list's eye icons of the twins (refreshDualOutputVisIcons).
 		// The strips take the new scene's order once the change is through.
 		QMetaObject::invokeMethod(main, &VTOBasic::ReorderAudioMixer, Qt::QueuedConnection);
 		break;
@@ -163,7 +165,7 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		emit main->outputStateChanged();
 		break;
 	default:
-		// TODO(VTOSceneitemMapManager): scene change, profile change and finished loading.
+		// TODO(VTOBasic): profile change (scene thumbnails) and finished loading (sticker check).
 		break;
 	}
 }

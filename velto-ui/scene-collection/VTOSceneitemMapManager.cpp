@@ -175,6 +175,11 @@ std::pair<int64_t, QString> VTOSceneitemMapManager::parseItemKey(const QString &
 
 // ---- lookups ----
 
+OBSSceneAutoRelease VTOSceneitemMapManager::currentScene()
+{
+	return current_scene();
+}
+
 QString VTOSceneitemMapManager::mappingSceneName(obs_sceneitem_t *item) const
 {
 	obs_scene_t *parent = obs_sceneitem_get_scene(item);
@@ -684,12 +689,9 @@ void VTOSceneitemMapManager::resolvePendingRelations(PendingMap &pending)
 				setItemMapping(record.sceneName, item_uuid(record.horItem), record.horId, record.verId);
 				continue;
 			}
-			const QString groupName = source_name(obs_sceneitem_get_source(ver));
-			const QString referenceName = groupName + QLatin1Char('-') + vto_gen_uuid();
-			OBSSceneAutoRelease reference = vto_create_vertical_scene(referenceName.toUtf8().constData());
+			auto [groupName, referenceName, reference] = createReferenceScene(ver);
 			if (!reference)
 				continue;
-			referenceScenes_[referenceName] = reference.Get();
 			OBSSceneItem twin = duplicateMappedGroupItem(groupName, referenceName, record.sceneName,
 								     record.scene, reference, record.horItem, ver);
 			log_info(false, k_module, __FILE__, __LINE__,
@@ -708,8 +710,17 @@ std::tuple<QString, QString, OBSScene> VTOSceneitemMapManager::createReferenceSc
 	const QString name = source_name(obs_sceneitem_get_source(item));
 	const QString referenceName = name + QLatin1Char('-') + vto_gen_uuid();
 	OBSSceneAutoRelease reference = vto_create_vertical_scene(referenceName.toUtf8().constData());
-	if (reference)
-		referenceScenes_[referenceName] = reference.Get();
+	if (!reference)
+		return {name, referenceName, nullptr};
+	referenceScenes_[referenceName] = reference.Get();
+	// libobs announces no private scene, so no scene-added path binds it:
+	// once the twin that shows it exists, it is bound here.
+	OBSWeakSourceAutoRelease held = obs_source_get_weak_source(obs_scene_get_source(reference));
+	vto_async_call(this, [this, weak = OBSWeakSource(held.Get())] {
+		OBSSourceAutoRelease source = obs_weak_source_get_source(weak);
+		if (source && !obs_source_removed(source))
+			bindReferenceScene(obs_scene_from_source(source));
+	});
 	return {name, referenceName, OBSScene(reference.Get())};
 }
 

@@ -140,6 +140,7 @@ private:
 	~VTOSceneitemMapManager() override;
 
 	QString mappingSceneName(obs_sceneitem_t *item) const;
+	static OBSSceneAutoRelease currentScene();
 	void recordPendingRelation(PendingMap &pending, const QString &sceneName, obs_scene_t *scene,
 				   const QString &uuid, int kind, int64_t id, obs_sceneitem_t *horItem,
 				   obs_sceneitem_t *verItem);

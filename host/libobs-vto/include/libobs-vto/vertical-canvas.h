@@ -109,6 +109,11 @@ void vto_sceneitem_group_ungroup(obs_sceneitem_t *group);
 // libobs sizes a group from all its items, so this is the box to show.
 bool vto_sceneitem_get_canvas_box(obs_sceneitem_t *group, bool vertical, vec2 *top_left, vec2 *bottom_right);
 
+// --- copies of scenes ---------------------------------------------------------
+// obs_scene_duplicate keeping the items' private settings, so the copy's
+// vertical items stay vertical (with their marks, visibility and hotkeys).
+obs_scene_t *vto_scene_duplicate(obs_scene_t *scene, const char *name, enum obs_scene_duplicate_type type);
+
 // --- transform states ---------------------------------------------------------
 // libobs' transform states of the scene (obs_scene_save_transform_states),
 // its "scene_uuid", and in "vto_reference_scenes" the states of the items of
