@@ -28,6 +28,7 @@
 
 #include <mutex>
 #include <set>
+#include <thread>
 #include <tuple>
 
 namespace live_test {
@@ -279,7 +280,7 @@ TEST_F(MqttTest, OverTlsTheBrokerMustChainToTheConfiguredCa)
 }
 
 // A listener whose accept queue is full: a connection attempt to it waits
-// for the kernel's SYN retries, that is, seconds.
+// for the kernel's SYN retries, that is, seconds. Closing it refuses them.
 class FullListener {
 public:
 	FullListener()
@@ -297,20 +298,36 @@ public:
 		if (::connect(filler, reinterpret_cast<sockaddr *>(&address), sizeof address) != 0)
 			port = 0;
 	}
-	~FullListener() { close(); }
+	~FullListener()
+	{
+		close();
+		if (watchdog.joinable())
+			watchdog.join();
+	}
 	void close()
 	{
+		std::lock_guard lock(mutex);
 		for (int *fd : {&filler, &listener})
 			if (*fd >= 0) {
 				::close(*fd);
 				*fd = -1;
 			}
 	}
+	// Should the main thread block on the attempt, it still comes back.
+	void closeAfter(std::chrono::milliseconds delay)
+	{
+		watchdog = std::thread([this, delay] {
+			std::this_thread::sleep_for(delay);
+			close();
+		});
+	}
 	int port = 0;
 
 private:
+	std::mutex mutex;
 	int listener = -1;
 	int filler = -1;
+	std::thread watchdog;
 };
 
 TEST_F(MqttTest, StopRightAfterStartReturnsAtOnceAndDisconnectsAfterTheConnectionAttempt)
@@ -321,6 +338,7 @@ TEST_F(MqttTest, StopRightAfterStartReturnsAtOnceAndDisconnectsAfterTheConnectio
 	LogCapture log;
 
 	QPointer<VTOMosquitto> client = new VTOMosquitto(DualOutputHorizontal);
+	hanging.closeAfter(3s);
 	const auto before = std::chrono::steady_clock::now();
 	client->start(505);
 	client->stop();
