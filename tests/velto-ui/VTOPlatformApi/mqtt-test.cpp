@@ -55,6 +55,14 @@ public:
 				found.push_back(e);
 		return found;
 	}
+	size_t exactly(const std::string &text) const
+	{
+		std::lock_guard lock(mutex);
+		size_t count = 0;
+		for (const Entry &e : entries)
+			count += e.message == text ? 1 : 0;
+		return count;
+	}
 	std::vector<Entry> all() const
 	{
 		std::lock_guard lock(mutex);
@@ -446,6 +454,45 @@ TEST_F(MqttTest, AFailedPlatformStopsItsOutputsClientAndTheOtherRunsOn)
 	EXPECT_EQ(api->getFailedPlatforms(), VTOPlatformList{&tall});
 	EXPECT_EQ(journal(), (std::vector<std::string>{":stopped", ":ended"}))
 		<< "the platform was told its live stopped";
+}
+
+TEST_F(MqttTest, RepeatedStatAndStatusPayloadsAreLoggedOnceAndNothingComesAfterTheStop)
+{
+	configure({{"host", "127.0.0.1"}, {"port", QString::number(vto::test::freeLoopbackPort())}});
+	LogCapture log;
+	const DualOutputType wide = DualOutputHorizontal;
+	api->onMqttMessage("velto/live/9/pub/stat", "{}", wide);
+	EXPECT_TRUE(received.empty()) << "no client runs: a late message is dropped";
+
+	api->startMqttOfOutput(wide);
+	struct Step {
+		const char *topic;
+		const char *payload;
+	};
+	const std::vector<Step> steps = {
+		{"velto/live/9/pub/stat", R"({"a":1})"},
+		{"velto/live/9/pub/stat", R"({"a":1})"},
+		{"velto/live/9/pub/stat", R"({"a":2})"},
+		{"velto/live/9/priv/status", R"({"s":1})"},
+		{"velto/live/9/priv/status", R"({"s":1})"},
+		{"velto/live/9/pub/chat", "[]"},
+		{"velto/live/9/pub/chat", "[]"},
+		{"velto/live/9/pub/other", "x"},
+	};
+	for (const Step &step : steps)
+		api->onMqttMessage(step.topic, step.payload, wide);
+	EXPECT_EQ(received.size(), steps.size()) << "every message of a running client is seen";
+	EXPECT_EQ(log.exactly("mqtt-stat: velto/live/9/pub/stat"), 2u) << "the repeat is dropped";
+	EXPECT_EQ(log.exactly("mqtt-status: velto/live/9/priv/status"), 1u);
+	EXPECT_EQ(log.exactly("mqtt-chat: velto/live/9/pub/chat"), 2u) << "chat lines are never dropped";
+	EXPECT_TRUE(log.containing("velto/live/9/pub/other").empty());
+
+	QPointer<VTOMosquitto> client = api->getMqttClient(wide);
+	api->stopMqtt(wide);
+	received.clear();
+	api->onMqttMessage("velto/live/9/pub/chat", "[1]", wide);
+	EXPECT_TRUE(received.empty()) << "queued before the stop, delivered after it";
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !client; }, 10s));
 }
 
 } // namespace
