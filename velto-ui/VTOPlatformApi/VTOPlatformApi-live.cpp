@@ -97,21 +97,6 @@ void VTOPlatformApi::resetPlatformsForLive()
 	}
 }
 
-void VTOPlatformApi::startMqttOfOutput(DualOutputType output)
-{
-	// TODO(VTOMosquitto): subscribe to the session's status, statistics and chat topics.
-	log_debug(false, k_module, __FILE__, __LINE__, "mqtt of output %d requested; not available yet", int(output));
-}
-
-void VTOPlatformApi::stopMqtt(DualOutputType output)
-{
-	// TODO(VTOMosquitto): end the session's subscriptions.
-	log_debug(false, k_module, __FILE__, __LINE__, "mqtt stop of output %d requested; not available yet",
-		  int(output));
-	if (output == DualOutputBoth)
-		mqttTimer.stop();
-}
-
 void VTOPlatformApi::startMaxLiveTimers()
 {
 	// TODO(VTOPlatformApi max live): the services' own limits and the general one from the policy store.

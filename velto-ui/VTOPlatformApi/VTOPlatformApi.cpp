@@ -12,6 +12,8 @@
 #include "main/platform-viewer-count.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
 
+#include <mosquittopp.h>
+
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -99,7 +101,11 @@ VTOPlatformApi::~VTOPlatformApi()
 VTOPlatformApi *VTOPlatformApi::instance()
 {
 	// Lives until the process ends: modules may still call it during teardown.
-	static VTOPlatformApi *api = new VTOPlatformApi;
+	// The MQTT library is made ready once, before any client exists.
+	static VTOPlatformApi *api = [] {
+		mosqpp::lib_init();
+		return new VTOPlatformApi;
+	}();
 	return api;
 }
 
@@ -142,10 +148,7 @@ bool VTOPlatformApi::initialize()
 	connect(store, &VTOChannelDataAPI::stopBroadcastGo, this, &VTOPlatformApi::onPrepareFinish, queued);
 	connect(
 		store, &VTOChannelDataAPI::startFailed, this, [this] { setLiveStatus(Normal); }, queued);
-	connect(&mqttTimer, &QTimer::timeout, this, [] {
-		// TODO(VTOPlatformApi MQTT): the MQTT time-out toast.
-		log_info(false, k_module, __FILE__, __LINE__, "mqtt time-out toast requested; not available yet");
-	});
+	connect(&mqttTimer, &QTimer::timeout, this, &VTOPlatformApi::showMqttTimeoutToast);
 	connect(this, &VTOPlatformApi::livePrepared, this, [this](bool value) {
 		if (!value)
 			emit enterLivePrepareState(false);
@@ -438,11 +441,15 @@ void VTOPlatformApi::setActivePlatformsForTesting(VTOPlatformList horizontal, VT
 
 void VTOPlatformApi::addFailedPlatform(const VTOPlatformList &platforms)
 {
-	// TODO(VTOPlatformVelto): end the platforms' back-end lives; until then they are only kept.
-	for (VTOPlatformBase *platform : platforms)
-		if (platform &&
-		    std::find(failedPlatforms.begin(), failedPlatforms.end(), platform) == failedPlatforms.end())
-			failedPlatforms.push_back(platform);
+	for (VTOPlatformBase *platform : platforms) {
+		if (!platform ||
+		    std::find(failedPlatforms.begin(), failedPlatforms.end(), platform) != failedPlatforms.end())
+			continue;
+		// TODO(VTOPlatformVelto): VTOPlatformVelto::stopOutputLive, which also ends that output's back-end live.
+		stopMqtt(platform->isVerticalOutput ? DualOutputVertical : DualOutputHorizontal);
+		platform->onLiveStopped();
+		failedPlatforms.push_back(platform);
+	}
 }
 
 void VTOPlatformApi::addFailedStart(const QString &message, const VTOPlatformList &platforms)

@@ -25,6 +25,7 @@
 enum DualOutputType : int;
 
 class VTOPlatformTorvuShoppingLIVE;
+class VTOMosquitto;
 
 class VTOPlatformApi : public QObject {
 	Q_OBJECT
@@ -195,6 +196,18 @@ public:
 	static QString getLiveControlTypeText(int type);
 	static bool isEnhancedRtmpCodec(const QString &codec);
 
+	// ---- MQTT clients of the live (VTOPlatformApi-mqtt.cpp) ----
+	// No toast when one YouTube platform is live or no client runs.
+	void showMqttTimeoutToast();
+	// The running client of an output (0 horizontal, 1 vertical); null when none.
+	VTOMosquitto *getMqttClient(DualOutputType output) const;
+public slots:
+	void onMqttMessage(const QString &topic, const QString &payload, DualOutputType outputType);
+signals:
+	// Every message of a running client, before it is judged.
+	void mqttMessageReceived(const QString &topic, const QString &payload, int outputType);
+
+public:
 public slots:
 	void onActive(const QString &which);
 	void onInactive(const QString &which);
@@ -256,6 +269,10 @@ private:
 	bool mqttStarted = false;
 	bool initialized = false;
 	QTimer mqttTimer;
+	// MQTT clients (VTOPlatformApi-mqtt.cpp): horizontal, vertical.
+	QPointer<VTOMosquitto> mqttClients[2];
+	QString lastMqttStat;
+	QString lastMqttStatus;
 	QMap<QString, int> taskCounters;
 	QTimer *scheduleDebounce = nullptr;
 	QTimer *scheduleGuard = nullptr;

@@ -30,6 +30,12 @@ const QMap<QString, QString> &defaults()
 		{k_update_host, QString()},
 		{k_resources_list_url, QString()},
 		{k_discord_url, QStringLiteral("https://discord.gg/veltocast")},
+		// No broker host or password is built in: MQTT stays off until configured.
+		{k_mqtt_host, QString()},
+		{k_mqtt_port, QStringLiteral("80")},
+		{k_mqtt_user, QStringLiteral("client")},
+		{k_mqtt_password, QString()},
+		{k_mqtt_tls_ca, QString()},
 	};
 	return values;
 }
@@ -141,6 +147,19 @@ int requestTimeoutMs()
 QString updateHost()
 {
 	return value(k_update_host).trimmed().toLower();
+}
+
+MqttBroker mqttBroker()
+{
+	MqttBroker broker;
+	broker.host = value(k_mqtt_host).trimmed();
+	bool ok = false;
+	const int port = value(k_mqtt_port).trimmed().toInt(&ok);
+	broker.port = ok && port > 0 && port < 65536 ? port : defaults().value(k_mqtt_port).toInt();
+	broker.user = value(k_mqtt_user);
+	broker.password = value(k_mqtt_password).toUtf8();
+	broker.tlsCaFile = value(k_mqtt_tls_ca).trimmed();
+	return broker;
 }
 
 } // namespace vto::settings

@@ -91,4 +91,30 @@ TEST_F(ServiceSettings, TheDevServerTakesItsOwnValuesFirst)
 	EXPECT_EQ(vto::settings::gatewayKey(), "prod") << "keys the dev group lacks stay";
 }
 
+// The MQTT broker: nothing built in but port 80 and the user "client".
+TEST_F(ServiceSettings, TheMqttBrokerIsOffUntilAHostIsSetAndItsPasswordIsMasked)
+{
+	use("");
+	vto::settings::MqttBroker broker = vto::settings::mqttBroker();
+	EXPECT_EQ(broker.host, "");
+	EXPECT_EQ(broker.port, 80);
+	EXPECT_EQ(broker.user, "client");
+	EXPECT_EQ(broker.password, "");
+	EXPECT_EQ(broker.tlsCaFile, "");
+
+	use("[mqtt]\nhost= 127.0.0.1 \nport=8883\nuser=studio\npassword=brokerpass77\ntls_ca=/etc/ca.pem\n");
+	broker = vto::settings::mqttBroker();
+	EXPECT_EQ(broker.host, "127.0.0.1");
+	EXPECT_EQ(broker.port, 8883);
+	EXPECT_EQ(broker.user, "studio");
+	EXPECT_EQ(broker.password, "brokerpass77");
+	EXPECT_EQ(broker.tlsCaFile, "/etc/ca.pem");
+	EXPECT_EQ(vto_log_censor("connect with brokerpass77"), "connect with ****");
+
+	for (const char *port : {"0", "70000", "mqtt"}) {
+		use(QByteArray("[mqtt]\nhost=127.0.0.1\nport=") + port + "\n");
+		EXPECT_EQ(vto::settings::mqttBroker().port, 80) << port;
+	}
+}
+
 } // namespace

@@ -34,6 +34,26 @@ inline constexpr const char *k_discord_url = "policy/discord_url";
 // Set to true to take every value from the [dev] group first.
 inline constexpr const char *k_dev_server = "backend/dev_server";
 
+// ---- MQTT broker of the live sessions ----
+// No host: MQTT is off (live messages are not received).
+inline constexpr const char *k_mqtt_host = "mqtt/host";
+inline constexpr const char *k_mqtt_port = "mqtt/port";
+inline constexpr const char *k_mqtt_user = "mqtt/user";
+inline constexpr const char *k_mqtt_password = "mqtt/password";
+// A CA certificate file (PEM): when set, the broker is reached over TLS and
+// its certificate must chain to this CA and name the host.
+inline constexpr const char *k_mqtt_tls_ca = "mqtt/tls_ca";
+
+struct MqttBroker {
+	QString host;
+	int port = 80;
+	QString user;
+	QByteArray password; // secret: never logged
+	QString tlsCaFile;
+};
+// The broker of this run ([dev] values first on the dev server).
+MqttBroker mqttBroker();
+
 // Where the settings are read from.
 QString settingsFilePath();
 // The value of a key: from [dev] once the dev server is loaded, else from
