@@ -365,7 +365,8 @@ TEST_F(SourceTreeDropTest, AForeignDragIsLeftToTheBaseView)
 	buildScene();
 	tree()->selectionModel()->select(tree()->GetStm()->index(row("A"), 0), QItemSelectionModel::Select);
 	std::unique_ptr<QMimeData> data = dragData();
-	data->removeFormat("application/x-veltocast-source-rows");
+	// Another list's rows (another view or another process).
+	data->setData("application/x-veltocast-source-rows", "1:2");
 	const QPoint pos = point(row("C"), Spot::Above);
 	dragTo(pos, data.get());
 	QDropEvent event(pos, Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
