@@ -26,6 +26,11 @@ public:
 	QVariant data(const QModelIndex &index, int role) const override;
 	Qt::DropActions supportedDropActions() const override;
 	Qt::ItemFlags flags(const QModelIndex &index) const override;
+	// ---- drag and drop inside the list (source-tree-dnd.cpp) ----
+	QMimeData *mimeData(const QModelIndexList &indexes) const override;
+	// A drop's row moves; the scene is reordered by the drop itself.
+	void MoveItemRow(int from, int to);
+	void RemoveItemRows(int first, int last);
 
 	void SceneChanged();
 	void ReorderItems();

@@ -155,6 +155,40 @@ protected:
 	void mouseMoveEvent(QMouseEvent *event) override;
 	void leaveEvent(QEvent *event) override;
 	void paintEvent(QPaintEvent *event) override;
+	// ---- drag and drop inside the list (source-tree-dnd.cpp) ----
+	void dragEnterEvent(QDragEnterEvent *event) override;
+	void dragMoveEvent(QDragMoveEvent *event) override;
+	void dragLeaveEvent(QDragLeaveEvent *event) override;
+	void dropEvent(QDropEvent *event) override;
+
+public:
+	void ClearDropHighlight();
+	// Whether the point gives a drop target, and the group it drops into.
+	bool FindDropGroup(const QPoint &pos, OBSSceneItem &group) const;
+	// Whether the selected rows may move into the group (null: top level).
+	bool IsDropAllowed(obs_sceneitem_t *group, const QList<OBSSceneItem> &items) const;
+	static bool CanEnterGroup(obs_sceneitem_t *item, obs_sceneitem_t *group);
+	bool IndicatorOnWrongHalf(const QDropEvent *event, int row, DropIndicatorPosition indicator) const;
+	// Where Qt's view puts the drop indicator for a point over the list.
+	DropIndicatorPosition DropIndicatorAt(const QPoint &pos) const;
+	// The marker of drags started by this list, which survives synthesized
+	// events where Qt's drag source does not.
+	QByteArray DragMarker() const;
+
+private:
+	struct DropSpot {
+		DropIndicatorPosition indicator = OnViewport;
+		int row = -1;
+		bool pastLastRow = false;
+		OBSSceneItem dropItem;
+		OBSSceneItem group;
+		int insertRow = -1;
+	};
+	bool IsOwnDrag(const QDropEvent *event) const;
+	bool LocateDrop(const QPoint &pos, DropSpot &spot) const;
+	bool SelectionHasGroups() const;
+
+protected:
 	void selectionChanged(const QItemSelection &selected, const QItemSelection &deselected) override;
 
 private:
