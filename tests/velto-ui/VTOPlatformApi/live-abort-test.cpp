@@ -1,0 +1,297 @@
+// A live through the channel store, the platform core and the real main
+// window to local RTMP servers, with reconnecting off: the server going away
+// mid-live, a vertical side that cannot connect, and the end pages and
+// notices after a live and a recording.
+
+#include "outputs-fixture.hpp"
+
+#include "journal-records.hpp"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/VTOLiveEndDialog.h"
+#include "channels/channels-store-glue.hpp"
+#include "locale.hpp"
+#include "obs-app.hpp"
+
+#include <harness/process.h>
+#include <harness/rtmp-server.h>
+#include <harness/test-env.h>
+
+#include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
+#include <host-api/toast.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QTimer>
+
+#include <memory>
+
+using namespace std::chrono_literals;
+using namespace channel_data;
+
+namespace outputs_test {
+namespace {
+
+using vto::test::Record;
+
+std::vector<Record> with_message(const std::string &message)
+{
+	std::vector<Record> found;
+	for (const Record &record : vto::test::journalRecords())
+		if (record.value("message", "") == message)
+			found.push_back(record);
+	return found;
+}
+
+class LiveAbortTest : public OutputsEngineTest {
+protected:
+	// The global settings the stream's follow-ups and the end pages read.
+	static void SetUpTestSuite()
+	{
+		static int argc = 1;
+		static char name[] = "veltoui-live-abort-test";
+		static char *argv[] = {name, nullptr};
+		app = std::make_unique<OBSApp>(argc, argv, nullptr);
+		QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast");
+		ASSERT_TRUE(app->InitGlobalConfig());
+		ASSERT_TRUE(app->InitGlobalConfigDefaults());
+	}
+	static void TearDownTestSuite() { app.reset(); }
+
+	bool withMainFrame() const override { return true; }
+
+	void SetUp() override
+	{
+		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+		OutputsEngineTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		set("Output", "Reconnect", int64_t(0));
+		vto::toasts::setPresenter(
+			{[this](const vto::toasts::ToastRequest &request) { toasts << request.message; }, {}, {}});
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts << request.message;
+			return request.defaultButton;
+		});
+		window->DeferSaveEnd();
+		window->ResetOutputs();
+		vto_channels_store_connect_requests(window.get());
+		api = VTOPlatformApi::instance();
+		ASSERT_TRUE(api->initialize());
+		store = VTOChannelDataAPI::instance();
+		frame->show();
+		// Each end page is noted and closed as it opens: it runs modally.
+		QObject::connect(&pageCloser, &QTimer::timeout, [this] {
+			if (auto *page = qobject_cast<VTOLiveEndDialog *>(QApplication::activeModalWidget())) {
+				pages.push_back(page->pageType());
+				page->reject();
+			}
+		});
+		pageCloser.start(20);
+	}
+
+	void TearDown() override
+	{
+		pageCloser.stop();
+		if (store) {
+			store->clearAll();
+			emit store->sigAllClear();
+			vto::test::waitUntil([&] { return api->getAllPlatforms().empty(); }, 5s);
+			store->setLiving(false);
+			store->setRecording(false);
+			store->isClickToStopRecord = false;
+		}
+		if (config_t *global = app ? app->GlobalConfig() : nullptr) {
+			config_remove_value(global, "BasicWindow", "RecordWhenStreaming");
+			config_remove_value(global, "BasicWindow", "KeepRecordingWhenStreamStops");
+		}
+		vto::toasts::clearPresenter();
+		vto::alerts::clearHandler();
+		OutputsEngineTest::TearDown();
+	}
+
+	// A selected custom RTMP channel (output: 0 none, 1 horizontal, 2 vertical).
+	void addChannel(const QString &uuid, const QString &name, const QString &url, int output = 0)
+	{
+		store->addChannelInfo(QVariantMap{{g_channelUUID, uuid},
+						  {g_data_type, RTMPType},
+						  {"channel_name", name},
+						  {g_channelStatus, Valid},
+						  {g_channelUserStatus, Enabled},
+						  {g_displayOrder, int(uuids.size())},
+						  {g_channelRtmpUrl, url},
+						  {g_streamKey, name.toLower()}},
+				      false);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return store->isChannelInfoExists(uuid); }, 5s));
+		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, output);
+		api->onActive(uuid);
+		uuids << uuid;
+	}
+
+	bool goLive()
+	{
+		emit store->toStartBroadcast();
+		return vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Living; }, 20s);
+	}
+	bool liveOver()
+	{
+		return vto::test::waitUntil(
+			[&] {
+				return api->getLiveStatus() == VTOPlatformApi::Normal &&
+				       store->currentBroadcastState() == LiveReady && !window->StreamingActive();
+			},
+			30s);
+	}
+	bool recordingOver()
+	{
+		return vto::test::waitUntil(
+			[&] { return !window->RecordingActive() && store->currentRecordState() == RecordReady; }, 15s);
+	}
+	bool streamedTo(const QString &path)
+	{
+		return vto::test::waitUntil([&] { return QFileInfo(path).size() > 4096; }, 15s);
+	}
+	static void setGlobal(const char *key, bool value)
+	{
+		config_set_bool(app->GlobalConfig(), "BasicWindow", key, value);
+	}
+
+	static inline std::unique_ptr<OBSApp> app;
+	VTOPlatformApi *api = nullptr;
+	VTOChannelDataAPI *store = nullptr;
+	QStringList uuids;
+	QStringList toasts;
+	QStringList alerts;
+	std::vector<int> pages;
+	QTimer pageCloser;
+};
+
+TEST_F(LiveAbortTest, TheServerGoingAwayMidLiveIsReportedAsADisconnectAndEndsTheLive)
+{
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	// Two channels go through the relay, whose address the stream service holds.
+	OBSServiceAutoRelease relay = customService(server.url(), "relay");
+	window->SetService(relay);
+	addChannel("{first}", "First", server.url());
+	addChannel("{second}", "Second", server.url());
+	ASSERT_EQ(api->activePlatformCount(), 2);
+
+	ASSERT_TRUE(goLive()) << window->eventNames().join(",").toStdString();
+	EXPECT_TRUE(api->isRelayLive());
+	ASSERT_TRUE(streamedTo(server.recordingPath("relay")));
+
+	server.stop();
+	ASSERT_TRUE(liveOver()) << "status " << api->getLiveStatus() << ", state " << store->currentBroadcastState();
+
+	const std::string detail = "[Custom RTMP,Custom RTMP] receive obs error code string is OBS_OUTPUT_DISCONNECTED";
+	const std::vector<Record> aborts = with_message(detail);
+	ASSERT_EQ(aborts.size(), 1u) << "the abort is reported once";
+	EXPECT_EQ(aborts[0]["fields"]["liveAbort"], "live abort because obs error code:-5");
+	EXPECT_EQ(aborts[0]["fields"]["flow"], "LiveStatus");
+	const std::vector<Record> services = with_message("Custom RTMP abort living.");
+	ASSERT_EQ(services.size(), 2u) << "one line per platform taking part";
+	for (const Record &record : services) {
+		EXPECT_EQ(record["fields"]["liveAbortService"], "Custom RTMP");
+		EXPECT_EQ(record["fields"]["liveAbortType"], detail);
+	}
+	// The failed live's record carries the detail and the code.
+	bool reported = false;
+	for (const Record &record : with_message("report analog fields"))
+		reported = reported || (record["fields"].value("analog_failReason", "") == detail &&
+					record["fields"].value("analog_failCode", "") == "-5" &&
+					record["fields"].value("analog_isSuccess", "") == "false");
+	EXPECT_TRUE(reported);
+	EXPECT_EQ(pages, std::vector<int>{VTOLiveEndDialog::Live}) << "the live had started: its end page";
+}
+
+TEST_F(LiveAbortTest, AVerticalSideThatCannotConnectKeepsTheHorizontalLiveAndIsToasted)
+{
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
+	window->ResetOutputs();
+	const int nobody = vto::test::freeLoopbackPort();
+	addChannel("{wide}", "Wide", server.url("live"), HorizontalOutput);
+	addChannel("{tall}", "Tall", QString("rtmp://127.0.0.1:%1/vertical").arg(nobody), VerticalOutput);
+
+	ASSERT_TRUE(goLive()) << window->eventNames().join(",").toStdString();
+	ASSERT_TRUE(streamedTo(server.recordingPath("wide", "live"))) << "the horizontal side streams";
+	const QString connectText = VTOErrorHandler::instance()
+					    ->getAlertStringByErrCode(QString::number(OBS_OUTPUT_CONNECT_FAILED),
+								      VTOErrApiKey_OutputStream, {}, {})
+					    .alertMsg;
+	EXPECT_EQ(toasts.filter(QRegularExpression("^Tall: ")), QStringList{"Tall: " + connectText});
+	ASSERT_EQ(api->getFailedPlatforms().size(), 1u);
+	EXPECT_EQ(api->getFailedPlatforms().front()->getChannelName(), "Tall");
+	EXPECT_TRUE(vto::test::waitUntil([&] { return store->getChannelStatus("{tall}") == LoginError; }, 5s));
+	EXPECT_EQ(store->getChannelStatus("{wide}"), Valid);
+	EXPECT_TRUE(window->OutputHandler()->horizontalHandler()->StreamingActive());
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
+
+	emit store->toStopBroadcast(DualOutputBoth);
+	ASSERT_TRUE(liveOver());
+	EXPECT_EQ(api->getLiveEndReason(), "Click finish button");
+}
+
+TEST_F(LiveAbortTest, ARecordingThatOutlivesTheLiveGivesANoticeAndItsOwnPageLater)
+{
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	addChannel("{only}", "Only", server.url());
+	emit store->toStartRecord();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->currentRecordState() == RecordStarted; }, 15s));
+	ASSERT_TRUE(goLive());
+	ASSERT_TRUE(streamedTo(server.recordingPath("only")));
+	toasts.clear();
+
+	emit store->toStopBroadcast(DualOutputBoth);
+	ASSERT_TRUE(liveOver());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !toasts.isEmpty(); }, 5s));
+	EXPECT_EQ(toasts, QStringList{lookup_text("broadcast.end.live")});
+	EXPECT_TRUE(pages.empty()) << "no page while the recording goes on";
+	EXPECT_TRUE(window->RecordingActive());
+
+	emit store->toStopRecord();
+	ASSERT_TRUE(recordingOver());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !pages.empty(); }, 5s));
+	EXPECT_EQ(pages, std::vector<int>{VTOLiveEndDialog::Record});
+}
+
+TEST_F(LiveAbortTest, ARecordingStoppedWithTheLiveSkipsItsOwnPageExactlyOnce)
+{
+	setGlobal("RecordWhenStreaming", true);
+	setGlobal("KeepRecordingWhenStreamStops", false);
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	addChannel("{only}", "Only", server.url());
+	ASSERT_TRUE(goLive());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->currentRecordState() == RecordStarted; }, 15s))
+		<< "the recording starts with the stream";
+
+	emit store->toStopBroadcast(DualOutputBoth);
+	ASSERT_TRUE(liveOver());
+	ASSERT_TRUE(recordingOver());
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return !with_message("Show end with parameter ignore this record end page").empty(); }, 5s));
+	EXPECT_EQ(pages, std::vector<int>{VTOLiveEndDialog::Live});
+	EXPECT_FALSE(api->isIgnoreNextRecordEnd());
+
+	// The next recording of its own has its page again.
+	emit store->toStartRecord();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->currentRecordState() == RecordStarted; }, 15s));
+	emit store->toStopRecord();
+	ASSERT_TRUE(recordingOver());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return pages.size() == 2; }, 5s));
+	EXPECT_EQ(pages, (std::vector<int>{VTOLiveEndDialog::Live, VTOLiveEndDialog::Record}));
+	EXPECT_EQ(with_message("Show end with parameter ignore this record end page").size(), 1u);
+}
+
+} // namespace
+} // namespace outputs_test
