@@ -293,5 +293,95 @@ TEST_F(LiveAbortTest, ARecordingStoppedWithTheLiveSkipsItsOwnPageExactlyOnce)
 	EXPECT_EQ(with_message("Show end with parameter ignore this record end page").size(), 1u);
 }
 
+TEST_F(LiveAbortTest, ALiveEndShowsThePageTheNoticeOrNothingByRehearsalAndRecording)
+{
+	struct Case {
+		const char *name;
+		bool rehearsal;
+		bool recording;
+		bool withPlatform;
+		std::vector<int> pages;
+		QStringList toasts;
+		bool completed;
+	};
+	// A custom RTMP channel has no rehearsal page of its own.
+	const Case cases[] = {
+		{"live", false, false, true, {VTOLiveEndDialog::Live}, {}, true},
+		{"rehearsal", true, false, true, {}, {}, true},
+		{"no platform left", false, false, false, {}, {}, false},
+		{"live, still recording", false, true, true, {}, {lookup_text("broadcast.end.live")}, true},
+		{"rehearsal, still recording", true, true, true, {}, {lookup_text("broadcast.end.rehearsal")}, true},
+		{"rehearsal, still recording, no platform left", true, true, false, {}, {}, false},
+	};
+	int completed = 0;
+	QObject::connect(api, &VTOPlatformApi::liveEndPageShowComplected, window.get(),
+			 [&](bool isRecordEnd) { completed += isRecordEnd ? 0 : 1; });
+	bool recording = false;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		if (c.recording && !recording) {
+			emit store->toStartRecord();
+			ASSERT_TRUE(vto::test::waitUntil(
+				[&] {
+					return store->currentRecordState() == RecordStarted && api->isRecordingActive();
+				},
+				15s));
+			recording = true;
+		}
+		if (uuids.isEmpty())
+			addChannel("{only}", "Only", QStringLiteral("rtmp://127.0.0.1/live"));
+		if (c.withPlatform && api->activePlatformCount() == 0)
+			api->onActive("{only}");
+		if (!c.withPlatform)
+			api->onInactive("{only}");
+		store->setRehearsal(c.rehearsal);
+		pages.clear();
+		toasts.clear();
+		completed = 0;
+
+		api->showEndView(false, true);
+		EXPECT_EQ(pages, c.pages);
+		EXPECT_EQ(toasts, c.toasts);
+		EXPECT_EQ(completed, c.completed ? 1 : 0);
+	}
+	store->setRehearsal(false);
+	emit store->toStopRecord();
+	ASSERT_TRUE(recordingOver());
+}
+
+TEST_F(LiveAbortTest, AClosingMainWindowEndsAnOpenEndPage)
+{
+	pageCloser.stop();
+	// The page runs its own loop: what the test does meanwhile runs from a timer.
+	int type = 0;
+	QWidget *parent = nullptr;
+	QTimer closing;
+	QObject::connect(&closing, &QTimer::timeout, [&] {
+		if (auto *page = qobject_cast<VTOLiveEndDialog *>(QApplication::activeModalWidget())) {
+			type = page->pageType();
+			parent = page->parentWidget();
+			closing.stop();
+			emit window->mainClosing();
+		}
+	});
+	closing.start(20);
+	// Should the close not end the page, the test ends it.
+	QTimer::singleShot(10000, [] {
+		if (auto *page = qobject_cast<VTOLiveEndDialog *>(QApplication::activeModalWidget()))
+			page->reject();
+	});
+	bool closed = false;
+	QTimer::singleShot(0, window.get(), [&] {
+		api->showLiveEndDialog(VTOLiveEndDialog::Record);
+		closed = true;
+	});
+	ASSERT_TRUE(vto::test::waitUntil([&] { return closed; }, 15s));
+	EXPECT_EQ(type, VTOLiveEndDialog::Record);
+	EXPECT_EQ(parent, window.get());
+	EXPECT_EQ(with_message("VTOEnd Dialog disbind and force to close").size(), 1u) << "the page stayed open";
+	EXPECT_EQ(with_message("VTOEnd Dialog closed").size(), 1u);
+	EXPECT_EQ(with_message("show live end view - record").size(), 1u);
+}
+
 } // namespace
 } // namespace outputs_test
