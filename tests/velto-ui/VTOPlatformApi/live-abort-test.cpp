@@ -383,5 +383,34 @@ TEST_F(LiveAbortTest, AClosingMainWindowEndsAnOpenEndPage)
 	EXPECT_EQ(with_message("show live end view - record").size(), 1u);
 }
 
+TEST_F(LiveAbortTest, StoppingForTheExitEndsTheLiveAndTheRecordingWithoutEndPages)
+{
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	addChannel("{only}", "Only", server.url());
+	emit store->toStartRecord();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->currentRecordState() == RecordStarted; }, 15s));
+	ASSERT_TRUE(goLive());
+	ASSERT_TRUE(streamedTo(server.recordingPath("only")));
+
+	const auto began = std::chrono::steady_clock::now();
+	api->ensureStopOutput();
+	EXPECT_LT(std::chrono::steady_clock::now() - began, 15s) << "it waited for its bound";
+	EXPECT_FALSE(window->StreamingActive());
+	EXPECT_FALSE(window->RecordingActive());
+	// replay buffer, recording, live status, virtual camera
+	EXPECT_EQ(with_message("ensureStopOutput : 0 1 4 0").size(), 1u);
+	EXPECT_EQ(with_message("ensureStopOutput .end: 0 0 0").size(), 1u);
+	EXPECT_EQ(with_message("obs exit event causes stopping the push stream").size(), 1u);
+	EXPECT_EQ(api->getLiveEndReason(), "end live because obs exit event causes stopping the push stream");
+	bool ended = false;
+	for (const Record &record : with_message("report analog fields"))
+		ended = ended || (record["fields"].value("analog_live", "") == "true" &&
+				  record["fields"].value("analog_isSuccess", "") == "true");
+	EXPECT_TRUE(ended) << "the live's record";
+	ASSERT_TRUE(liveOver());
+	EXPECT_TRUE(pages.empty()) << "no end page while the studio closes";
+}
+
 } // namespace
 } // namespace outputs_test
