@@ -412,5 +412,35 @@ TEST_F(LiveAbortTest, StoppingForTheExitEndsTheLiveAndTheRecordingWithoutEndPage
 	EXPECT_TRUE(pages.empty()) << "no end page while the studio closes";
 }
 
+TEST_F(LiveAbortTest, AStopOfTheVerticalOutputKeepsTheHorizontalOneLive)
+{
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
+	window->ResetOutputs();
+	addChannel("{wide}", "Wide", server.url("live"), HorizontalOutput);
+	addChannel("{tall}", "Tall", server.url("vertical"), VerticalOutput);
+	ASSERT_TRUE(goLive());
+	ASSERT_TRUE(streamedTo(server.recordingPath("tall", "vertical")));
+	BasicOutputHandler *wide = window->OutputHandler()->horizontalHandler();
+	BasicOutputHandler *tall = window->OutputHandler()->verticalHandler();
+
+	api->requestStopLive(QStringLiteral("the vertical live was finished"), 4, DualOutputVertical);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !tall->StreamingActive(); }, 15s));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return store->getChannelStatus("{tall}") == LoginError; }, 5s));
+	EXPECT_EQ(store->getChannelStatus("{wide}"), Valid);
+	EXPECT_TRUE(wide->StreamingActive());
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
+	const qint64 size = QFileInfo(server.recordingPath("wide", "live")).size();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return QFileInfo(server.recordingPath("wide", "live")).size() > size + 4096; }, 15s))
+		<< "the horizontal side streams on";
+
+	// The second output's stop ends the live.
+	api->requestStopLive(QStringLiteral("the horizontal live was finished"), 4, DualOutputHorizontal);
+	ASSERT_TRUE(liveOver());
+	EXPECT_EQ(api->getLiveEndReason(), "the horizontal live was finished");
+}
+
 } // namespace
 } // namespace outputs_test
