@@ -442,5 +442,54 @@ TEST_F(LiveAbortTest, AStopOfTheVerticalOutputKeepsTheHorizontalOneLive)
 	EXPECT_EQ(api->getLiveEndReason(), "the horizontal live was finished");
 }
 
+TEST_F(LiveAbortTest, AStreamStopWithNoSpaceOrUnsupportedIsNoAbort)
+{
+	window->ResetOutputs();
+	const struct {
+		int code;
+		bool abort;
+	} cases[] = {
+		{OBS_OUTPUT_NO_SPACE, false},
+		{OBS_OUTPUT_UNSUPPORTED, false},
+		{OBS_OUTPUT_SUCCESS, false},
+		{OBS_OUTPUT_ERROR, true},
+	};
+	for (const auto &c : cases) {
+		const std::string reason = "live abort because obs error code:" + std::to_string(c.code);
+		window->StreamingStop(c.code, {}, OBS_OUTPUT_SUCCESS, {});
+		bool reported = false;
+		for (const Record &record : vto::test::journalRecords())
+			reported = reported || record["fields"].value("liveAbort", "") == reason;
+		EXPECT_EQ(reported, c.abort) << c.code;
+	}
+}
+
+class NamedPlatform : public VTOPlatformBase {
+public:
+	explicit NamedPlatform(int type, bool part = true) : type(type) { takesPart = part; }
+	int getServiceType() const override { return type; }
+	int type;
+};
+
+TEST(LiveAbortText, TheOutputErrorNamesThePlatformsTakingPartInListOrder)
+{
+	NamedPlatform youtube(2), twitch(1), left(3, false);
+	VTOPlatformApi *api = VTOPlatformApi::instance();
+	const struct {
+		int code;
+		std::string text;
+	} cases[] = {
+		{OBS_OUTPUT_CONNECT_FAILED,
+		 "[YouTube,Twitch] receive obs error code string is OBS_OUTPUT_CONNECT_FAILED"},
+		{-9, "[YouTube,Twitch] receive obs error code string is OBS_OUTPUT_HDR_DISABLED"},
+		{-10, "[YouTube,Twitch] receive obs error code string is "},
+	};
+	api->setActivePlatformsForTesting({&youtube, &left, &twitch}, {});
+	for (const auto &c : cases)
+		EXPECT_EQ(api->getOutputErrorText({{"errorCode", c.code}}).toStdString(), c.text) << c.code;
+	EXPECT_EQ(api->getLiveAbortDetail(8, {{"errorCode", OBS_OUTPUT_CONNECT_FAILED}}).toStdString(), cases[0].text);
+	api->setActivePlatformsForTesting({}, {});
+}
+
 } // namespace
 } // namespace outputs_test
