@@ -768,7 +768,7 @@ TEST(LiveAbortTexts, DetailsOfTheStreamStartFailures)
 		{6, {}, "live abort because start setup push streaming failed"},
 		{7, {}, "live abort because start prepare push streaming failed"},
 		{8, {{"errorCode", -5}}, "[] receive obs error code string is OBS_OUTPUT_DISCONNECTED"},
-		{8, {{"errorCode", -42}}, ""},
+		{8, {{"errorCode", -42}}, "[] receive obs error code string is "},
 		{99, {}, ""},
 	};
 	for (const auto &c : cases)

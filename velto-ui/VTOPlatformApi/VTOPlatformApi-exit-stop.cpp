@@ -5,6 +5,11 @@
 #include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
+#include "main/VTOOutputHandler.h"
+#include "velto/VTOPlatformVelto.h"
+
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/ChannelDefines.h>
 
 #include <QEventLoop>
 #include <QTimer>
@@ -43,11 +48,27 @@ bool live_running(int status)
 
 void VTOPlatformApi::requestStopLive(const QString &reason, int kind, int output)
 {
-	liveEndReasonKind = kind;
-	liveEndReason = kind == 4 ? reason : QString();
-	// TODO(VTOPlatformApi dual output): stop one output alone while the other keeps its back-end live
-	emit VTOChannelDataAPI::instance()->toStopBroadcast(
-		output == 0 || output == 1 ? static_cast<DualOutputType>(output) : DualOutputBoth);
+	setLiveEndReason(reason, kind);
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	if (!vto_is_dual_output_on() || output == DualOutputBoth) {
+		emit store->toStopBroadcast(DualOutputBoth);
+		return;
+	}
+	// One output goes alone only while the other still has a live of its
+	// own; the second of the two requests ends both.
+	const bool vertical = output == DualOutputVertical;
+	if (output == DualOutputHorizontal || vertical) {
+		const int self = vertical ? 1 : 0;
+		stopRequested[self] = true;
+		if (stopRequested[1 - self] || VTOPlatformVelto::instance()->liveSeq(!vertical) == 0) {
+			emit store->toStopBroadcast(DualOutputBoth);
+			return;
+		}
+	}
+	const VTOPlatformList platforms = vertical ? getActivePlatformsOfVertical() : getActivePlatformsOfHorizontal();
+	for (VTOPlatformBase *platform : platforms)
+		store->setChannelStatus(platform->getChannelUUID(), channel_data::LoginError);
+	emit store->toStopBroadcast(static_cast<DualOutputType>(output));
 }
 
 void VTOPlatformApi::ensureStopOutput()

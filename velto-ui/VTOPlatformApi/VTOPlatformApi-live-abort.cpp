@@ -107,11 +107,18 @@ QString VTOPlatformApi::getLiveAbortDetail(int kind, const QVariantMap &info) co
 
 QString VTOPlatformApi::getOutputErrorText(const QVariantMap &info) const
 {
+	// An unknown code keeps the text, with no name.
 	const QString name = output_error_name(info.value("errorCode").toInt());
-	if (name.isEmpty())
-		return {};
-	// No platform objects exist yet, so no platform takes part.
-	return QStringLiteral("[%1] receive obs error code string is %2").arg(QString(), name);
+	return QStringLiteral("[%1] receive obs error code string is %2").arg(getLivePlatformNames(), name);
+}
+
+QString VTOPlatformApi::getLivePlatformNames() const
+{
+	QStringList names;
+	for (const VTOPlatformBase *platform : getActivePlatforms())
+		if (platform->takesPart)
+			names << platform_display_name(platform->getServiceType());
+	return names.join(QLatin1Char(','));
 }
 
 void VTOPlatformApi::sendLiveAbortAnalog(const QString &reason, const QString &detail, int code)
@@ -119,8 +126,17 @@ void VTOPlatformApi::sendLiveAbortAnalog(const QString &reason, const QString &d
 	sendLiveAnalog(false, detail, code);
 	const std::string seqs = VTOPlatformVelto::instance()->getVideoSeqsText();
 	const QByteArray reasonText = reason.toUtf8();
+	const QByteArray detailText = detail.toUtf8();
 	log_live_abort(false, VTO_LOG_WARN, k_module, "LiveStatus", seqs.c_str(), reasonText.constData(), __FILE__,
-		       __LINE__, "%s", detail.toUtf8().constData());
+		       __LINE__, "%s", detailText.constData());
+	for (const VTOPlatformBase *platform : getActivePlatforms()) {
+		if (!platform->takesPart)
+			continue;
+		const QByteArray name = platform_display_name(platform->getServiceType()).toUtf8();
+		log_ex(false, VTO_LOG_WARN, k_module, __FILE__, __LINE__,
+		       {{"liveAbortService", name.constData()}, {"liveAbortType", detailText.constData()}},
+		       "%s abort living.", name.constData());
+	}
 }
 
 namespace {

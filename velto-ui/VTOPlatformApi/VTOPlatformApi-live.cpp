@@ -111,15 +111,6 @@ void VTOPlatformApi::onMaxLiveTimeNotice(VTOPlatformBase *platform, int maxMinut
 	emit maxLiveTimeNotice(platform, maxMinutes, leftMinutes);
 }
 
-void VTOPlatformApi::showEndView(bool isRecord, bool isShowDialog)
-{
-	// TODO(VTOLiveEndView): the live-end and record-end pages.
-	VTOChannelDataAPI::instance()->isClickToStopRecord = false;
-	log_info(false, k_module, __FILE__, __LINE__, "end view (record %d, dialog %d) requested; not available yet",
-		 isRecord ? 1 : 0, isShowDialog ? 1 : 0);
-	emit endViewRequested(isRecord, isShowDialog);
-}
-
 void VTOPlatformApi::setLiveEndReason(const QString &text, int kind)
 {
 	liveEndReasonKind = kind;

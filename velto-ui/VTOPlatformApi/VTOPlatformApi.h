@@ -148,7 +148,17 @@ public:
 	void onMaxLiveTimeNotice(VTOPlatformBase *platform, int maxMinutes, int leftMinutes);
 	// The end page after a live (isRecord false) or a recording.
 	void showEndView(bool isRecord, bool isShowDialog);
+	// ---- End pages (VTOPlatformApi-end-view.cpp) ----
+	// Runs the end page of a type (1 record, 2 rehearsal, 3 live) modally
+	// over the main window; a closing main window ends it.
+	void showLiveEndDialog(int pageType);
+	// Set by a live end whose recording stops along with it: that record end shows nothing.
+	bool isIgnoreNextRecordEnd() const { return ignoreNextRecordEnd; }
 
+private:
+	bool ignoreNextRecordEnd = false;
+
+public:
 	// ---- Stream service set-up (VTOPlatformApi-stream-service.cpp) ----
 	// Turns a service name, URL and key into the streaming service of the
 	// horizontal output, or of the vertical one when `dual`.
@@ -165,8 +175,10 @@ public:
 	// ---- Live abort and end (VTOPlatformApi-live-abort.cpp) ----
 	QString getLiveAbortReason(int kind, const QVariantMap &info) const;
 	QString getLiveAbortDetail(int kind, const QVariantMap &info) const;
-	// "[platforms] receive obs error code string is <name>", empty for an unknown code.
+	// "[platforms] receive obs error code string is <name>", no name for an unknown code.
 	QString getOutputErrorText(const QVariantMap &info) const;
+	// Display names of the active platforms taking part, joined with ",".
+	QString getLivePlatformNames() const;
 	// Reports the abort as a failed live and logs it.
 	void sendLiveAbortAnalog(const QString &reason, const QString &detail, int code);
 	void sendLiveAnalog(bool isSuccess, const QString &failReason, int failCode);
