@@ -9,6 +9,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOOutputHandler.h"
+#include "video-audio-parameters.hpp"
 #include "window-basic-main-outputs.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -183,7 +184,8 @@ void add_video_fields(QVariantMap &fields)
 	if (config_t *profile = main ? main->ProfileConfig() : nullptr) {
 		width = uint32_t(config_get_uint(profile, "Video", "OutputCX"));
 		height = uint32_t(config_get_uint(profile, "Video", "OutputCY"));
-		main->GetConfiguredFPS(num, den);
+		// As GetConfiguredFPS, from the profile the window answers with.
+		configured_fps(profile, num, den);
 	} else if (obs_video_info ovi{}; obs_get_video_info(&ovi)) {
 		// Without a main window the running video stands in for the profile.
 		width = ovi.output_width;
