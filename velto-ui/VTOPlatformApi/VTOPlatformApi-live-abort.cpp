@@ -138,28 +138,3 @@ void VTOPlatformApi::sendLiveAbortAnalog(const QString &reason, const QString &d
 		       "%s abort living.", name.constData());
 	}
 }
-
-namespace {
-
-// A live and a recording share one record; "live" tells them apart.
-void send_outcome(bool live, bool isSuccess, const QString &failReason, int failCode)
-{
-	QVariantMap entries{{"isSuccess", isSuccess}, {"live", live}};
-	if (!failReason.isEmpty())
-		entries.insert("failReason", failReason);
-	if (failCode != 0)
-		entries.insert("failCode", failCode);
-	send_analytics(QStringLiteral("/veltopc/liverecord"), entries, false);
-}
-
-} // namespace
-
-void VTOPlatformApi::sendLiveAnalog(bool isSuccess, const QString &failReason, int failCode)
-{
-	send_outcome(true, isSuccess, failReason, failCode);
-}
-
-void VTOPlatformApi::sendRecordAnalog(bool isSuccess, const QString &failReason, int failCode)
-{
-	send_outcome(false, isSuccess, failReason, failCode);
-}

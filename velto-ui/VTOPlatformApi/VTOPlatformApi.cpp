@@ -6,11 +6,13 @@
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "gavo/VTOPlatformGavo.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
 #include "main/VTOOutputHandler.h"
 #include "main/platform-viewer-count.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
+#include "zrb2b/VTOPlatformZRB2B.h"
 
 #include <mosquittopp.h>
 
@@ -179,12 +181,17 @@ VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
 		case 2:
 		case 3:
 		case 5:
-		case 6:
 		case 7:
 		case 8:
 		case 10:
-		case 11:
 			platform = new VTOPlatformService(serviceType);
+			break;
+		// Their token refresh needs the service's own class.
+		case 6:
+			platform = new VTOPlatformGavo;
+			break;
+		case 11:
+			platform = new VTOPlatformZRB2B;
 			break;
 		default:
 			break;

@@ -234,6 +234,23 @@ public slots:
 	void doChannelInitialized();
 	void onUpdateScheduleListFinished();
 
+public:
+	// ---- Action statistics (VTOPlatformApi-statistics.cpp) ----
+	struct StreamInfo {
+		QString protocol;
+		QString videoCodec;
+	};
+	using StreamInfoReader = std::function<StreamInfo()>;
+	// Tests: where the stream's protocol and video codec come from; empty
+	// restores the main window's service and stream output.
+	static void setStreamInfoReaderForTesting(StreamInfoReader reader);
+	// The "/veltopc/liverecord" fields of a live (live true) or a recording.
+	QVariantMap buildLiveRecord(bool live, bool isSuccess, const QString &failReason, int failCode) const;
+	// A feature use by its type (1 to 10), the fields unchanged; other
+	// types send nothing.
+	void sendActionStatistics(int type, const QVariantMap &fields);
+
+public slots:
 signals:
 	void channelRemoved(const QVariantMap &info);
 	void livePrepared(bool value);

@@ -139,5 +139,6 @@ void report_request_runtime_stats(int type, const std::chrono::steady_clock::tim
 
 void report_runtime_stats(int type, const std::chrono::steady_clock::time_point &time)
 {
-	report_request_runtime_stats(type, time, VTOPlatformVelto::makeStatusRequest("/veltopc/runtime").request());
+	report_request_runtime_stats(type, time,
+				     VTOPlatformVelto::instance()->createAnalogRequest("/veltopc/runtime").request());
 }

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QJsonDocument>
 
+#include <algorithm>
+
 namespace vto::http {
 
 namespace {
@@ -259,7 +261,12 @@ QNetworkRequest Request::request() const
 	if (d->ignoreCache) {
 		built.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
 		built.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
-		built.setRawHeader("Cache-Control", "no-cache");
+		// A Cache-Control of the request's own says more; it stays.
+		const bool own = std::any_of(d->headers.cbegin(), d->headers.cend(), [](const auto &header) {
+			return header.first.compare("Cache-Control", Qt::CaseInsensitive) == 0;
+		});
+		if (!own)
+			built.setRawHeader("Cache-Control", "no-cache");
 	}
 	return built;
 }

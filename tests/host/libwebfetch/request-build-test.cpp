@@ -110,4 +110,20 @@ TEST(RequestBuild, DownloadFilePathComesFromTheUrlInsideSaveDir)
 	EXPECT_TRUE(Request().url(QUrl("http://127.0.0.1:1/x.bin")).downloadFilePath().isEmpty());
 }
 
+TEST(RequestBuild, IgnoringTheCacheKeepsACacheControlOfTheRequestsOwn)
+{
+	const struct {
+		const char *own;
+		const char *sent;
+	} cases[] = {{nullptr, "no-cache"}, {"no-store, max-age=0", "no-store, max-age=0"}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.sent);
+		vto::http::Request request;
+		request.url(QUrl("http://127.0.0.1/a.png"));
+		if (c.own)
+			request.rawHeader("cache-control", c.own);
+		EXPECT_EQ(request.ignoreCache().request().rawHeader("Cache-Control"), c.sent);
+	}
+}
+
 } // namespace

@@ -125,9 +125,11 @@ void VTOPlatformVelto::sendAnalog(const QString &path, const QByteArray &body, b
 	if (log)
 		log_info(false, module.constData(), __FILE__, __LINE__, "Analog msg content = %s", body.constData());
 
-	vto::http::Request request = makeStatusRequest(path);
+	vto::http::Request request = createAnalogRequest(path);
+	if (log)
+		request.withLog();
 	++pending;
-	request.body(body).allowAbort(false).withLog().receiver(this).result([this](const vto::http::Reply &) {
+	request.body(body).receiver(this).result([this](const vto::http::Reply &) {
 		--pending;
 		emit analogFinished();
 	});
@@ -146,7 +148,12 @@ void VTOPlatformVelto::sendAction(const QString &text) const
 		.jsonContentType()
 		.timeout(vto::settings::requestTimeoutMs())
 		.allowAbort(false)
-		.body(text.toUtf8());
+		.withLog()
+		.body(text.toUtf8())
+		.failResult([](const vto::http::Reply &reply) {
+			vto_error(false, "action-log", __FILE__, __LINE__, 2, "send action log failed: %d-%d",
+				  reply.statusCode(), int(reply.error()));
+		});
 	const QByteArray key = vto::settings::gatewayKey();
 	if (!key.isEmpty())
 		request.hmacKey(key);

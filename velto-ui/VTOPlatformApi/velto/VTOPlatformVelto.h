@@ -5,10 +5,12 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <string>
 
 #include <libwebfetch/request.h>
 
+class QTimer;
 class VTOPlatformBase;
 
 class VTOPlatformVelto : public QObject {
@@ -50,6 +52,30 @@ public:
 	// Tests: the prepare step answers false.
 	void setPrepareFailsForTesting(bool fail) { prepareFails = fail; }
 
+	// ---- Heartbeat, tokens and reports (VTOPlatformVelto-tokens.cpp) ----
+	// One heartbeat per open session (horizontal first), sent as one batch.
+	void heartbeat();
+	// The timer that runs heartbeat while a direct-mode live runs.
+	void startHeartbeat();
+	void stopHeartbeat();
+	bool isHeartbeatRunning() const;
+	// 10000 ms; tests run the clock faster.
+	static int heartbeatIntervalMs();
+	static void setHeartbeatIntervalMs(int ms);
+	// Refreshes a YouTube or cloud-B2B token and registers it with the back
+	// end; a failure is tried again retryCount times. The callback runs once,
+	// on the main thread (not at all once the platform is gone).
+	void requestRefreshAccessToken(const VTOPlatformBase *platform, const std::function<void(bool)> &callback,
+				       bool force, int retryCount) const;
+	// A refresh the MQTT client or a chat page asks for: one at a time per
+	// platform (a second request while one runs is dropped, its callback
+	// never called), and a platform whose token expired is refused at once.
+	void mqttRequestRefreshToken(VTOPlatformBase *platform, const std::function<void(bool)> &callback) const;
+	void requestGavoRefreshToken(const std::function<void(bool)> &callback, VTOPlatformBase *platform,
+				     const QString &channelUuid, bool force) const;
+	// The analytics POST for the path, without body; not sent.
+	vto::http::Request createAnalogRequest(const QString &path) const;
+
 signals:
 	void analogFinished();
 
@@ -59,4 +85,10 @@ private:
 	int pending = 0;
 	bool prepareFails = false;
 	int liveSeqs[2] = {0, 0};
+
+	// ---- Heartbeat and tokens (VTOPlatformVelto-tokens.cpp) ----
+	vto::http::Request requestHeartbeat(int videoSeq) const;
+	// The token registration of the platform's output.
+	vto::http::Request requestToken(const VTOPlatformBase *platform) const;
+	QTimer *m_heartbeatTimer = nullptr;
 };

@@ -1,6 +1,7 @@
 #include "VTOChannelDataAPI.h"
 
 #include "ChannelCommonFunctions.h"
+#include "ChannelExpiry.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
@@ -512,8 +513,10 @@ void VTOChannelDataAPI::connectUIsignals()
 	connect(this, &VTOChannelDataAPI::channelRemoved, this, &VTOChannelDataAPI::delaySave, queued);
 	connect(this, &VTOChannelDataAPI::channelRemoved, this, &VTOChannelDataAPI::startUpdateScheduleList, queued);
 	connect(this, &VTOChannelDataAPI::broadcastStopped, this, &VTOChannelDataAPI::startUpdateScheduleList, queued);
-	// TODO(VTOChannelDataAPI expiry): channelExpired, veltoTokenExpired, channelGoToInitialize and the cloud-B2B
-	// expiry reach the main window's alerts once they exist.
+	// TODO(VTOChannelDataAPI expiry): channelExpired, channelGoToInitialize and the cloud-B2B expiry reach the
+	// main window's alerts once they exist.
+	if (QCoreApplication *app = QCoreApplication::instance())
+		connect(this, &VTOChannelDataAPI::veltoTokenExpired, app, &handleVeltoTokenExpired, queued);
 	const vto::QObjectPtr<VTOChannelDataAPI> self(this);
 	connect(
 		this, &VTOChannelDataAPI::sigSetChannelDualOutput, this,

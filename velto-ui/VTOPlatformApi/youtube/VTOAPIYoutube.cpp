@@ -1,0 +1,44 @@
+#include "VTOAPIYoutube.h"
+
+#include "VTOPlatformApi/VTOAPICommon.h"
+#include "log/log-wrappers.hpp"
+
+namespace {
+
+constexpr const char *k_module = "PlatformService";
+
+std::function<bool(const VTOPlatformBase *)> &refresh_answer()
+{
+	static std::function<bool(const VTOPlatformBase *)> answer;
+	return answer;
+}
+
+} // namespace
+
+void VTOAPIYoutube::setRefreshAnswerForTesting(std::function<bool(const VTOPlatformBase *)> answer)
+{
+	refresh_answer() = std::move(answer);
+}
+
+void VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(int refreshType, const RequestFunction &request,
+						     const VTOPlatformBase *platform, const SuccessCallback &,
+						     const FailureCallback &onFailure)
+{
+	if (refreshType != VTOAPICommon::NotRefresh) {
+		bool refreshed = false;
+		if (refresh_answer()) {
+			refreshed = refresh_answer()(platform);
+		} else {
+			// TODO(VTOAPIYoutube): the refresh through Google's token endpoint; type 1 asks isTokenValid first.
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "YouTube token refresh requested; not available yet");
+		}
+		if (!refreshed) {
+			if (onFailure)
+				onFailure(0, QByteArray(), 0);
+			return;
+		}
+	}
+	if (request)
+		request();
+}

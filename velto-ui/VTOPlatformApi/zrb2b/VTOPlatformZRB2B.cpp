@@ -1,0 +1,44 @@
+#include "VTOPlatformZRB2B.h"
+
+#include "VTOPlatformApi/VTOAPICommon.h"
+#include "log/log-wrappers.hpp"
+
+namespace {
+
+constexpr const char *k_module = "PlatformService";
+
+std::function<bool(const VTOPlatformBase *)> &refresh_answer()
+{
+	static std::function<bool(const VTOPlatformBase *)> answer;
+	return answer;
+}
+
+} // namespace
+
+void VTOAPIZRB2B::setRefreshAnswerForTesting(std::function<bool(const VTOPlatformBase *)> answer)
+{
+	refresh_answer() = std::move(answer);
+}
+
+void VTOAPIZRB2B::refreshTokenBeforeRequest(VTOPlatformZRB2B *platform, int refreshType, const RequestFunction &request,
+					    const VTOPlatformBase *, const SuccessCallback &,
+					    const FailureCallback &onFailure)
+{
+	if (refreshType != VTOAPICommon::NotRefresh) {
+		bool refreshed = false;
+		if (refresh_answer()) {
+			refreshed = refresh_answer()(platform);
+		} else {
+			// TODO(VTOAPIZRB2B): the refresh through the cloud service; type 1 asks isTokenStillValid first.
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "cloud B2B token refresh requested; not available yet");
+		}
+		if (!refreshed) {
+			if (onFailure)
+				onFailure(0, QByteArray(), 0);
+			return;
+		}
+	}
+	if (request)
+		request();
+}
