@@ -661,9 +661,8 @@ void SourceTreeItem::ExitEditMode(bool save)
 {
 	editing = false;
 	ExitEditModeInternal(save);
-	if (tree->pendingGroupUndoData) {
-		// TODO(SourceTree grouping): the new group's undo entry, named with newName, then resume the undo stack
-	}
+	if (tree->IsGroupNamingPending())
+		tree->FinishGroupNaming(QString::fromStdString(newName), sceneitem);
 }
 
 void SourceTreeItem::ExitEditModeInternal(bool save)
