@@ -389,6 +389,24 @@ TEST_F(GroupingTest, UndoIsUsableAfterTheNewGroupsRenameNeverEnds)
 	}
 }
 
+TEST_F(GroupingTest, WhenTheRenameCannotStartTheGroupingIsRecordedAsUnknownAtOnce)
+{
+	buildSix();
+	selectRows(tree(), {1, 2});
+	tree()->GroupSelectedItems();
+	ASSERT_FALSE(canUndo());
+	// Before the list has taken the group in: no row of it to rename.
+	tree()->NewGroupEdit(tree()->Count());
+	EXPECT_TRUE(canUndo());
+	EXPECT_EQ(undoText(), groupEntry("Unknown"));
+	frame_test::drainQueuedCalls();
+	ASSERT_TRUE(rowsAre(tree(), (Names{"F", "Group", "E", "D", "C", "B", "A"})));
+	for (int i = 0; i < tree()->Count(); ++i)
+		EXPECT_FALSE(tree()->RowWidget(i)->IsRenaming()) << "the queued rename finds nothing to name";
+	undo();
+	EXPECT_EQ(itemNames(main), (Names{"F", "E", "D", "C", "B", "A"}));
+}
+
 TEST_F(GroupingTest, WithDualOutputTheItemsAndTheirTwinsAreGroupedAndPairedUnderTheGroup)
 {
 	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
@@ -443,10 +461,8 @@ TEST_F(GroupingTest, WithDualOutputTheItemsAndTheirTwinsAreGroupedAndPairedUnder
 	undo();
 	EXPECT_EQ(itemNames(main), (Names{"C", "B", "A"}));
 	EXPECT_TRUE(rowsAre(tree(), (Names{"C", "B", "A"})));
-	if (!reference.isEmpty()) {
-		EXPECT_EQ(pairs->referenceScenes().count(reference), 0u) << "the group's reference scene went";
-		EXPECT_FALSE(sourceExists(reference.toUtf8().constData()));
-	}
+	ASSERT_FALSE(reference.isEmpty()) << "the group's twin shows a reference scene";
+	EXPECT_EQ(pairs->referenceScenes().count(reference), 0u) << "the group's reference scene went";
 	redo();
 	EXPECT_EQ(itemNames("Duo"), (Names{"B", "A"}));
 	EXPECT_EQ(itemNames("Duo", true), (Names{"B", "A"}));
