@@ -272,15 +272,24 @@ void SourceTreeItem::OnItemRemoved(void *data, calldata_t *params)
 {
 	auto *row = static_cast<SourceTreeItem *>(data);
 	auto *item = static_cast<obs_sceneitem_t *>(calldata_ptr(params, "item"));
-	auto *scene = static_cast<obs_scene_t *>(calldata_ptr(params, "scene"));
 	if (!item) {
 		QMetaObject::invokeMethod(row, "Clear", Qt::QueuedConnection);
 		return;
 	}
 	if (item != row->sceneitem.Get())
 		return;
-	QMetaObject::invokeMethod(row->tree, "Remove", Qt::QueuedConnection, Q_ARG(OBSSceneItem, OBSSceneItem(item)),
-				  Q_ARG(OBSScene, OBSScene(scene)));
+	// The signal's scene is not looked at again: when a grouping is undone,
+	// a group's inner scene can be freed while its items are still
+	// reported. The list names the scene it shows.
+	OBSSceneItem held = item;
+	SourceTree *tree = row->tree;
+	QMetaObject::invokeMethod(
+		tree,
+		[tree, held] {
+			OBSSceneAutoRelease shown = tree->CurrentSceneRef();
+			tree->Remove(held, OBSScene(shown.Get()));
+		},
+		Qt::QueuedConnection);
 	row->nameLabel->DisconnectSourceSignals();
 	QMetaObject::invokeMethod(row, "Clear", Qt::QueuedConnection);
 }
@@ -661,9 +670,8 @@ void SourceTreeItem::ExitEditMode(bool save)
 {
 	editing = false;
 	ExitEditModeInternal(save);
-	if (tree->pendingGroupUndoData) {
-		// TODO(SourceTree grouping): the new group's undo entry, named with newName, then resume the undo stack
-	}
+	if (tree->IsGroupNamingPending())
+		tree->FinishGroupNaming(QString::fromStdString(newName), sceneitem);
 }
 
 void SourceTreeItem::ExitEditModeInternal(bool save)

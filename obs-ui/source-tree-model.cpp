@@ -143,6 +143,7 @@ Qt::ItemFlags SourceTreeModel::flags(const QModelIndex &index) const
 void SourceTreeModel::SceneChanged()
 {
 	OBSSceneAutoRelease scene = ownerView->CurrentSceneRef();
+	ownerView->GroupNamingRebuilt(scene);
 
 	beginResetModel();
 	items = ListScene(scene);
@@ -215,6 +216,7 @@ void SourceTreeModel::ReorderItems()
 
 void SourceTreeModel::Clear()
 {
+	ownerView->AbandonGroupNaming();
 	beginResetModel();
 	items.clear();
 	ForgetDeadReports();

@@ -42,6 +42,14 @@ public:
 	void RecheckHasGroups(bool update);
 	void InsertGroupChildRows(obs_sceneitem_t *group);
 	void RemoveGroupChildRows(obs_sceneitem_t *group);
+	// ---- Grouping (source-tree-grouping.cpp) ----
+	// "Group", then "Group 2", "Group 3" … : the first name no source has.
+	static QString NewGroupName();
+	// An empty group at the top, its rename started; no undo entry.
+	void AddGroup();
+	// Indexes sorted by row; the new group's rename and undo entry follow.
+	void GroupSelectedItems(QModelIndexList indices);
+	void UngroupSelectedGroups(QModelIndexList indices);
 
 	// The listing rule over a scene: what its rows would be, top first.
 	static QList<OBSSceneItem> ListScene(obs_scene_t *scene);

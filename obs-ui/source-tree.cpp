@@ -89,6 +89,8 @@ SourceTree::SourceTree(QWidget *parent) : QListView(parent), stm(new SourceTreeM
 
 SourceTree::~SourceTree()
 {
+	// A new group's rename open in a row that goes with the view.
+	AbandonGroupNamingWith(OwningMainWindow());
 	obs_data_release(pendingGroupUndoData);
 }
 

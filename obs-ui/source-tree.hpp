@@ -7,6 +7,7 @@
 #include <QList>
 #include <QListView>
 #include <QPersistentModelIndex>
+#include <QPointer>
 #include <QProxyStyle>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -141,6 +142,32 @@ public slots:
 	void AddGroup();
 	bool Edit(int idx);
 	void NewGroupEdit(int idx);
+	// ---- Grouping (source-tree-grouping.cpp) ----
+	// The rename of a new group ended: its undo entry, named with the
+	// editor's text, and the undo stack resumes.
+	void FinishGroupNaming(const QString &typedName, obs_sceneitem_t *groupItem);
+	// The rename will never end (row rebuilt, scene switched, list cleared,
+	// view gone): the entry under the group's current name.
+	void AbandonGroupNaming();
+	bool IsGroupNamingPending() const { return pendingGroupUndoData != nullptr; }
+
+private:
+	void BeginGroupNaming(obs_data_t *before, obs_scene_t *scene, obs_sceneitem_t *group);
+	// From a full rebuild: only a rename already open, or one meant for
+	// another scene, is lost by it.
+	void GroupNamingRebuilt(obs_scene_t *shown);
+	void RecordGroupEntry(const QString &entryName, const QString *typedName, obs_sceneitem_t *groupItem,
+			      OBSBasic *main);
+	void AbandonGroupNamingWith(OBSBasic *main);
+	void DropGroupNamingState();
+	OBSBasic *OwningMainWindow() const;
+	OBSWeakSource pendingGroupScene;
+	OBSWeakSource pendingGroupSource;
+	QString pendingGroupName;
+	QPointer<SourceTreeItem> pendingGroupRow;
+	QMetaObject::Connection pendingGroupRowGone;
+
+public slots:
 	void OnSourceItemRemove(qulonglong sceneItemPtr);
 	void OnSelectItemChanged(OBSSceneItem item, bool selected);
 	void OnVisibleItemChanged(OBSSceneItem item, bool visible);
