@@ -367,5 +367,33 @@ INSTANTIATE_TEST_SUITE_P(Answers, SingleStopTest,
 					 SingleStopCase{"refused", {500, R"({"code": 500})"}, true}),
 			 [](const testing::TestParamInfo<SingleStopCase> &info) { return info.param.name; });
 
+TEST(CustomRtmpPlatform, OnlyAStartedLiveOnAChannelNamedExactlySoIsToasted)
+{
+	vto::test::app();
+	QStringList toasts;
+	vto::toasts::setPresenter(
+		{[&](const vto::toasts::ToastRequest &request) { toasts << request.message; }, {}, {}});
+	struct Case {
+		const char *name;
+		bool ok;
+		QStringList expected;
+	};
+	const Case cases[] = {
+		{"Facebook", true, {lookup_text("MQTT.Facebook.OnBroadcast")}},
+		{"GAVO", true, {lookup_text("Live.Check.Gavo.Rtmp.Living.Notice")}},
+		{"facebook", true, {}},
+		{"Facebook", false, {}},
+		{"My server", true, {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string(c.name) + (c.ok ? " started" : " failed"));
+		toasts.clear();
+		VTOPlatformRtmp platform{{{"channel_name", c.name}}};
+		platform.onAlLiveStarted(c.ok);
+		EXPECT_EQ(toasts, c.expected);
+	}
+	vto::toasts::clearPresenter();
+}
+
 } // namespace
 } // namespace live_test

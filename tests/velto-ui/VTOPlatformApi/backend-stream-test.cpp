@@ -210,12 +210,12 @@ TEST_F(BackendStreamTest, DualOutputPushesEachCanvasAndEndsBothSessions)
 TEST_F(BackendStreamTest, ARelayedLiveStreamsOnceToThePublishAddressAsVelto)
 {
 	const QString url = server.url("live");
-	addChannel("{a}", "First", url + "?x=1", "first", NoSet);
-	addChannel("{b}", "Second", url, "second", NoSet);
-	addChannel("{c}", "Copy", url, "second", NoSet);
-	addChannel("{d}", "Closed", url, "closed", NoSet);
+	addChannel("{a}", "First", url + "?x=1", "first-key-7781", NoSet);
+	addChannel("{b}", "Second", url, "second-key-7782", NoSet);
+	addChannel("{c}", "Copy", url, "second-key-7782", NoSet);
+	addChannel("{d}", "Closed", url, "closed-key-7783", NoSet);
 	api->getExistedPlatformById("{d}")->pushAllowed = false;
-	backend.setPublishUrl(url + "/relayed");
+	backend.setPublishUrl(url + "/relayed-key-7784");
 
 	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
 	EXPECT_TRUE(api->isRelayLive());
@@ -225,8 +225,8 @@ TEST_F(BackendStreamTest, ARelayedLiveStreamsOnceToThePublishAddressAsVelto)
 	const QJsonArray list = starts.first().json.value("livePlatformList").toArray();
 	ASSERT_EQ(list.size(), 2) << "no duplicate, nothing that may not push";
 	EXPECT_EQ(list[0].toObject().value("streamUrl").toString(), url);
-	EXPECT_EQ(list[0].toObject().value("streamKey").toString(), "first?x=1");
-	EXPECT_EQ(list[1].toObject().value("streamKey").toString(), "second");
+	EXPECT_EQ(list[0].toObject().value("streamKey").toString(), "first-key-7781?x=1");
+	EXPECT_EQ(list[1].toObject().value("streamKey").toString(), "second-key-7782");
 	EXPECT_EQ(api->getExistedPlatformById("{a}")->simulcastSeq, 201);
 	EXPECT_EQ(api->getExistedPlatformById("{b}")->simulcastSeq, 202);
 	EXPECT_EQ(api->getExistedPlatformById("{c}")->simulcastSeq, 0);
@@ -235,17 +235,23 @@ TEST_F(BackendStreamTest, ARelayedLiveStreamsOnceToThePublishAddressAsVelto)
 	OBSDataAutoRelease settings = obs_service_get_settings(window->GetService());
 	EXPECT_STREQ(obs_service_get_id(window->GetService()), "rtmp_common");
 	EXPECT_STREQ(obs_data_get_string(settings, "service"), "Velto");
-	ASSERT_TRUE(recorded("relayed", "live")) << server.errorLog().toStdString();
-	EXPECT_FALSE(QFileInfo::exists(server.recordingPath("first", "live")));
-	EXPECT_FALSE(QFileInfo::exists(server.recordingPath("second", "live")));
+	ASSERT_TRUE(recorded("relayed-key-7784", "live")) << server.errorLog().toStdString();
+	EXPECT_FALSE(QFileInfo::exists(server.recordingPath("first-key-7781", "live")));
+	EXPECT_FALSE(QFileInfo::exists(server.recordingPath("second-key-7782", "live")));
 
 	const int seq = VTOPlatformVelto::instance()->liveSeq(false);
 	ASSERT_TRUE(finish());
 	EXPECT_EQ(backend.requestsTo(QStringLiteral("/live/%1/end").arg(seq)).size(), 1);
-	const auto *relayed = video("relayed", "live");
+	const auto *relayed = video("relayed-key-7784", "live");
 	ASSERT_NE(relayed, nullptr);
 	EXPECT_EQ(relayed->codec, "h264");
 	EXPECT_EQ(relayed->width, 320);
+	// The start summary and every request line went out without a stream key.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return liveLog().find("VELTO Start Live Succeed") != std::string::npos; }, 5s));
+	const std::string log = liveLog();
+	for (const char *key : {"first-key-7781", "second-key-7782", "closed-key-7783", "relayed-key-7784"})
+		EXPECT_EQ(log.find(key), std::string::npos) << key;
 }
 
 TEST_F(BackendStreamTest, TheExitStopsTheStreamAndWaitsForTheEndAnswers)
