@@ -82,12 +82,15 @@ protected:
 			return -1;
 		return clock.elapsed();
 	}
+	// Stopped, and the stopped output no longer counts as alive (300 ms after its stop).
 	bool idle()
 	{
 		return vto::test::waitUntil(
 			[&] {
+				BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
 				return !window->StreamingActive() && api->getLiveStatus() == VTOPlatformApi::Normal &&
-				       store->currentBroadcastState() == LiveReady;
+				       store->currentBroadcastState() == LiveReady &&
+				       !(handler && window->hasStreamOutput(handler->streamOutput));
 			},
 			30s);
 	}
@@ -108,7 +111,7 @@ TEST_F(LiveBench, LiveStateRequestToFirstBytesAgainstStartStreaming)
 		clock.start();
 		window->StartStreaming();
 		const qint64 ms = untilFirstBytes(key, clock);
-		ASSERT_GE(ms, 0) << "the floor's stream never arrived";
+		ASSERT_GE(ms, 0) << "the floor's stream never arrived, round " << round;
 		floorTotal += ms;
 		window->StopStreaming();
 		ASSERT_TRUE(idle());
@@ -134,7 +137,7 @@ TEST_F(LiveBench, LiveStateRequestToFirstBytesAgainstStartStreaming)
 		clock.start();
 		emit store->sigTrySetBroadcastState(LiveGo);
 		const qint64 ms = untilFirstBytes(key, clock);
-		ASSERT_GE(ms, 0) << "the live's stream never arrived";
+		ASSERT_GE(ms, 0) << "the live's stream never arrived, round " << round;
 		liveTotal += ms;
 		ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Living; }, 10s));
 		emit store->sigTrySetBroadcastState(LiveStopGo);
