@@ -19,6 +19,7 @@
 #include <QSignalSpy>
 
 #include <cstdlib>
+#include <set>
 
 namespace live_test {
 namespace {
@@ -322,6 +323,35 @@ TEST_F(BackendLiveTest, InDualOutputTwoFailuresAreShownTogetherWhenThePrepareFai
 	EXPECT_EQ(sorted, (std::vector<QString>{"Tall: " + named_alert("Live.Error.FailedToStartLive"),
 						"Wide: " + named_alert("Live.Error.FailedToStartLive")}));
 	EXPECT_EQ(waitFor("/veltopc/liverecord", 2).size(), 2);
+}
+
+TEST_F(BackendLiveTest, InDualOutputSwitchingOneSideOffEndsThatSideAloneAtTheBackEnd)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
+	addChannel("{w}", "Wide", 1, 1);
+	addChannel("{t}", "Tall", 2, 2);
+	// The store's own choice at adding may have left the switch off.
+	store->setChannelUserStatus("{t}", Enabled, false);
+	ASSERT_TRUE(settle());
+	backend.setFirstVideoSeq(101);
+	ASSERT_TRUE(goLive());
+	ASSERT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
+	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
+	const int wide = velto->liveSeq(false);
+	const int tall = velto->liveSeq(true);
+	ASSERT_EQ((std::set<int>{wide, tall}), (std::set<int>{101, 102}));
+
+	store->setChannelUserStatus("{t}", Disabled, true);
+	const QString tallEnd = QStringLiteral("/live/direct/v2/%1/end").arg(tall);
+	ASSERT_EQ(waitFor(tallEnd, 1).size(), 1);
+	EXPECT_EQ(velto->liveSeq(true), 0);
+	EXPECT_EQ(velto->liveSeq(false), wide) << "the horizontal session goes on";
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
+	EXPECT_TRUE(backend.requestsTo(QStringLiteral("/live/direct/v2/%1/end").arg(wide)).isEmpty());
+
+	ASSERT_TRUE(finish());
+	EXPECT_EQ(backend.requestsTo(QStringLiteral("/live/direct/v2/%1/end").arg(wide)).size(), 1);
+	EXPECT_EQ(backend.requestsTo(tallEnd).size(), 1) << "not ended twice";
 }
 
 struct SingleStopCase {
