@@ -23,7 +23,9 @@
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
 
+#include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
@@ -254,7 +256,7 @@ TEST_F(BackendStreamTest, ARelayedLiveStreamsOnceToThePublishAddressAsVelto)
 		EXPECT_EQ(log.find(key), std::string::npos) << key;
 }
 
-TEST_F(BackendStreamTest, TheExitStopsTheStreamAndWaitsForTheEndAnswers)
+TEST_F(BackendStreamTest, ClosingTheStudioWhileLiveStopsTheStreamAndWaitsForTheEndAnswers)
 {
 	addChannel("{solo}", "Solo", server.url("live"), "solo", NoSet);
 	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
@@ -264,13 +266,12 @@ TEST_F(BackendStreamTest, TheExitStopsTheStreamAndWaitsForTheEndAnswers)
 	const QString end = QStringLiteral("/live/direct/v2/%1/end").arg(seq);
 	backend.script(end, {{200, R"({"code": 0})", 1500}});
 
-	// What the main window's close does before the network goes with the process.
+	// The main window's own close, confirmed.
 	QElapsedTimer clock;
 	clock.start();
-	api->ensureStopOutput();
-	const bool answered = VTOPlatformVelto::instance()->waitForPendingEnds(
-		std::max<int>(0, VTOPlatformApi::k_exit_stop_timeout_ms - int(clock.elapsed())));
-	EXPECT_TRUE(answered);
+	QCloseEvent event;
+	window->mainViewCloseEvent(&event);
+	EXPECT_TRUE(event.isAccepted());
 	EXPECT_LT(clock.elapsed(), VTOPlatformApi::k_exit_stop_timeout_ms);
 	EXPECT_FALSE(window->StreamingActive());
 	ASSERT_EQ(backend.requestsTo(end).size(), 1);
