@@ -14,6 +14,7 @@
 #include "VTOMainView.h"
 #include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
@@ -27,11 +28,13 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTimer>
 
 #include <util/platform.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -154,7 +157,13 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 		StopVirtualCam();
 	// An unfinished set-up may still start its outputs: they stop as exit stops.
 	stoppingForExit = true;
+	QElapsedTimer exitStop;
+	exitStop.start();
 	VTOPlatformApi::instance()->ensureStopOutput();
+	// The back end hears the live end before the network stops with the
+	// process; the stop and this wait share one bound.
+	VTOPlatformVelto::instance()->waitForPendingEnds(
+		std::max<int>(0, VTOPlatformApi::k_exit_stop_timeout_ms - int(exitStop.elapsed())));
 
 	vto_set_app_exiting(true);
 	vto_set_obs_exiting(true);

@@ -7,8 +7,10 @@
 #include <harness/process.h>
 #include <harness/test-env.h>
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
 #include <QSettings>
@@ -161,6 +163,76 @@ TEST_F(BackendTest, ServiceSettingsPointAtItAndAreOwnerOnly)
 	QSettings settings(path, QSettings::IniFormat);
 	EXPECT_EQ(settings.value("backend/base_url").toString(), backend.baseUrl());
 	EXPECT_EQ(settings.value("backend/gateway_key").toByteArray(), vto::backend::testGatewayKey());
+}
+
+// ---- Live session ----
+
+TEST_F(BackendTest, UnscriptedLiveStartsAnswerNumberedSessions)
+{
+	backend.setFirstVideoSeq(101);
+	backend.setPublishUrl("rtmp://127.0.0.1:1/live/relay");
+	const QJsonObject item{{"platform", "CUSTOM"}, {"streamUrl", "rtmp://127.0.0.1:1/live"}, {"streamKey", "k"}};
+	vto::http::Request direct;
+	direct.method(vto::http::Request::Post)
+		.url(url("/live/direct/v2/start"))
+		.body(QJsonObject{{"livePlatform", item}})
+		.hmacKey(vto::backend::testGatewayKey());
+	const auto first = exchange(direct);
+	ASSERT_TRUE(first.has_value());
+	EXPECT_EQ(QJsonDocument::fromJson(first->body).object().value("videoSeq").toInt(), 101);
+
+	vto::http::Request relay = direct;
+	relay.url(url("/live/start")).body(QJsonObject{{"livePlatformList", QJsonArray{item, item}}});
+	const auto second = exchange(relay);
+	ASSERT_TRUE(second.has_value());
+	const QJsonObject answer = QJsonDocument::fromJson(second->body).object();
+	EXPECT_EQ(answer.value("videoSeq").toInt(), 102);
+	EXPECT_EQ(answer.value("publishUrl").toString(), "rtmp://127.0.0.1:1/live/relay");
+	const QJsonArray platforms = answer.value("livePlatformList").toArray();
+	ASSERT_EQ(platforms.size(), 2);
+	EXPECT_EQ(platforms[0].toObject().value("streamKey").toString(), "k");
+	EXPECT_EQ(platforms[0].toObject().value("simulcastSeq").toInt(), 201);
+	EXPECT_EQ(platforms[1].toObject().value("simulcastSeq").toInt(), 202);
+}
+
+TEST_F(BackendTest, ScriptedAnswersComeInTurnWithTheirStatusBodyAndDelay)
+{
+	backend.script("/live/*/end", {{500, R"({"code": 7})"}, {200, R"({"code": 0})", 400}});
+	vto::http::Request request;
+	request.method(vto::http::Request::Post).url(url("/live/101/end")).hmacKey(vto::backend::testGatewayKey());
+	const auto refused = exchange(request);
+	ASSERT_TRUE(refused.has_value());
+	EXPECT_EQ(refused->status, 500);
+	EXPECT_EQ(QJsonDocument::fromJson(refused->body).object().value("code").toInt(), 7);
+
+	QElapsedTimer clock;
+	clock.start();
+	const auto later = exchange(request.url(url("/live/102/end")));
+	ASSERT_TRUE(later.has_value());
+	EXPECT_EQ(later->status, 200);
+	EXPECT_GE(clock.elapsed(), 400) << "answered only after its delay";
+	const auto again = exchange(request.url(url("/live/103/end")));
+	ASSERT_TRUE(again.has_value());
+	EXPECT_EQ(again->status, 200) << "the last answer repeats";
+	EXPECT_EQ(backend.requestsTo("/live/102/end").size(), 1);
+}
+
+TEST_F(BackendTest, ASilentAnswerLeavesTheClientToItsTimeout)
+{
+	backend.script("/live/direct/v2/start", {{200, {}, 0, true}});
+	auto reply = std::make_shared<std::optional<vto::http::Reply>>();
+	vto::http::Request request;
+	request.method(vto::http::Request::Post)
+		.url(url("/live/direct/v2/start"))
+		.hmacKey(vto::backend::testGatewayKey())
+		.workInMainThread()
+		.timeout(300)
+		.result([reply](const vto::http::Reply &r) { *reply = r; });
+	vto::http::request(request);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return reply->has_value(); }, 5s));
+	EXPECT_TRUE((*reply)->isTimeout());
+	EXPECT_EQ(backend.heldCount(), 1);
+	EXPECT_EQ(backend.requestsTo("/live/direct/v2/start").size(), 1);
 }
 
 TEST(BackendProgram, PrintsItsBaseUrlAndAnswers)

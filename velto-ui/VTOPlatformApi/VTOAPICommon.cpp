@@ -25,11 +25,11 @@
 
 #include <memory>
 
+#include <host-api/settings.h>
+
 namespace {
 
 constexpr const char *k_module = "PlatformService";
-// TODO(host-api settings): VELTO_NET_DOWNLOAD_TIMEOUT, once its setting lands.
-constexpr int k_download_timeout_ms = 30000;
 constexpr int k_token_margin_secs = 180;
 constexpr int k_kst_offset_secs = 9 * 3600;
 
@@ -93,7 +93,7 @@ int wall_clock_secs(const QString &text, bool zulu, int zoneOffsetSecs)
 
 int VTOAPICommon::downloadTimeoutMs()
 {
-	return k_download_timeout_ms;
+	return vto::settings::downloadTimeoutMs();
 }
 
 void VTOAPICommon::downloadImageAsync(const QObject *receiver, const QString &url, const DownloadCallback &callback,
@@ -200,7 +200,8 @@ void VTOAPICommon::maskingUrlKeys(vto::http::Request &request, const QStringList
 
 void VTOAPICommon::maskingAfterUrlKeys(vto::http::Request &request, const QStringList &texts)
 {
-	// TODO(libwebfetch withAfterLog): hand the function over with what-to-include 1 once the library takes it.
+	// The reply's body stays out: a token answer would carry a fresh token
+	// that no list names yet.
 	request.withAfterLog([texts](const vto::http::Reply &reply) {
 		return maskValuesInText(vto::http::maskedUrlForLog(reply.url()), texts);
 	});

@@ -27,6 +27,7 @@ public:
 	virtual QString getChannelToken() const;
 	virtual bool canSendWebChat() const { return false; }
 	virtual void setLiveTitle(const std::string &title);
+	const std::string &getLiveTitle() const { return liveTitle; }
 	virtual void setThirdText(const std::string &text) { thirdText = text; }
 	virtual void onActive();
 	virtual void onInactive();

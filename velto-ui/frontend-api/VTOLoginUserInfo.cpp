@@ -51,6 +51,11 @@ QByteArray VTOLoginUserInfo::getSessionCookie() const
 	return text("QUIB_SES").toUtf8();
 }
 
+QByteArray VTOLoginUserInfo::getSessionCheckCookie() const
+{
+	return text("QUIB_CHK").toUtf8();
+}
+
 bool VTOLoginUserInfo::hasOwnUserInfo() const
 {
 	std::lock_guard lock(mutex);
@@ -66,8 +71,8 @@ void VTOLoginUserInfo::setUserInfo(const QJsonObject &value)
 {
 	// The session cookie and any token the login stored never reach a log.
 	for (auto it = value.begin(); it != value.end(); ++it) {
-		if (it->isString() &&
-		    (it.key() == QLatin1String("QUIB_SES") || vto_log_is_sensitive_key(it.key().toStdString())))
+		if (it->isString() && (it.key() == QLatin1String("QUIB_SES") || it.key() == QLatin1String("QUIB_CHK") ||
+				       vto_log_is_sensitive_key(it.key().toStdString())))
 			vto_log_add_secret(it->toString().toStdString());
 	}
 	std::lock_guard lock(mutex);

@@ -26,6 +26,8 @@ public:
 	QString getZORPServiceName() const;
 	// The login-session cookie ("QUIB_SES"); a secret, never log it.
 	QByteArray getSessionCookie() const;
+	// The session-check cookie ("QUIB_CHK"); a secret as well.
+	QByteArray getSessionCheckCookie() const;
 
 	// A user info is stored and was not taken from the camera app ("isCam").
 	bool hasOwnUserInfo() const;

@@ -159,3 +159,79 @@ QDataStream &operator>>(QDataStream &in, VTOErrorHandler::RetData &data)
 	return in >> data.isExactMatch >> data.errorKind >> data.veltoCode >> data.resultCode >> data.alertTitle >>
 	       data.alertMsg >> data.clickedBtn;
 }
+
+// ---- Named alerts of the live session ----
+
+namespace {
+
+VTOErrorHandler::RetData present(VTOErrorHandler::RetData data, const VTOErrorHandler::ExtraData &extra,
+				 QWidget *parent, const QString &customErrName)
+{
+	vto::alerts::AlertRequest request;
+	request.kind = QStringLiteral("warning");
+	request.title = data.alertTitle;
+	request.message = data.alertMsg;
+	request.buttons = k_button_ok;
+	request.defaultButton = k_button_ok;
+	QVariantMap args;
+	for (auto it = extra.args.cbegin(); it != extra.args.cend(); ++it)
+		args.insert(it.key(), it.value());
+	request.properties = {{QStringLiteral("customErrName"), customErrName},
+			      {QStringLiteral("veltoCode"), data.veltoCode},
+			      {QStringLiteral("outputLabel"), extra.outputLabel},
+			      {QStringLiteral("args"), args}};
+
+	VTOErrorHandler::AlertPresenter presenter;
+	{
+		std::lock_guard lock(g_presenter_mutex);
+		presenter = g_presenter;
+	}
+	if (presenter) {
+		data.clickedBtn = presenter(parent, request);
+	} else if (const std::optional<int> answered = vto::alerts::answer(request)) {
+		data.clickedBtn = *answered;
+	} else {
+		const QByteArray text = data.alertMsg.toUtf8();
+		vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, alert not shown: %s",
+			 text.constData());
+	}
+	return data;
+}
+
+} // namespace
+
+VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByCustomErrName(const QString &customErrName,
+									const QString &platformName,
+									const ExtraData &extra) const
+{
+	Q_UNUSED(extra)
+	RetData data;
+	const QString row = vto::errors::default_key(customErrName);
+	const QByteArray key = (row.isEmpty() ? customErrName : row).toUtf8();
+	data.isExactMatch = true;
+	data.alertTitle = translated("Alert.Title");
+	data.alertMsg = translated(key.constData());
+	if (data.alertMsg.contains(QLatin1String("%1")))
+		data.alertMsg = data.alertMsg.arg(platformName);
+	return data;
+}
+
+VTOErrorHandler::RetData VTOErrorHandler::showAlertByCustomErrName(const QString &customErrName,
+								   const QString &platformName, const ExtraData &extra,
+								   QWidget *parent)
+{
+	return present(getAlertStringByCustomErrName(customErrName, platformName, extra), extra, parent, customErrName);
+}
+
+VTOErrorHandler::RetData VTOErrorHandler::directShowAlert(const RetData &data, QWidget *parent, const ExtraData &extra)
+{
+	return present(data, extra, parent, QString());
+}
+
+VTOErrorHandler::RetData VTOErrorHandler::showAlert(int statusCode, int networkError, const QByteArray &body,
+						    const QString &platformName, const QString &customKey,
+						    const ExtraData &extra, QWidget *parent)
+{
+	return present(getAlertString(statusCode, networkError, body, platformName, customKey), extra, parent,
+		       customKey);
+}

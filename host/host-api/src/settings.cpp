@@ -26,6 +26,10 @@ const QMap<QString, QString> &defaults()
 		{k_backend_base_url, QString()},
 		{k_backend_gateway_key, QString()},
 		{k_backend_timeout_ms, QStringLiteral("10000")},
+		{k_backend_pc_hmac_key, QString()},
+		{k_backend_action_url, QString()},
+		{k_backend_analytics_url, QString()},
+		{k_backend_download_timeout_ms, QStringLiteral("30000")},
 		{k_dev_server, QStringLiteral("false")},
 		{k_update_host, QString()},
 		{k_resources_list_url, QString()},
@@ -160,6 +164,48 @@ MqttBroker mqttBroker()
 	broker.password = value(k_mqtt_password).toUtf8();
 	broker.tlsCaFile = value(k_mqtt_tls_ca).trimmed();
 	return broker;
+}
+
+// ---- Live session: endpoints, signing key, download time-out ----
+
+namespace {
+
+QString without_trailing_slash(QString url)
+{
+	url = url.trimmed();
+	while (url.endsWith(QLatin1Char('/')))
+		url.chop(1);
+	return url;
+}
+
+} // namespace
+
+QByteArray pcHmacKey()
+{
+	const QString key = value(k_backend_pc_hmac_key);
+	return key.isEmpty() ? gatewayKey() : key.toUtf8();
+}
+
+QString backendActionUrl()
+{
+	const QString url = value(k_backend_action_url).trimmed();
+	if (!url.isEmpty())
+		return url;
+	const QString base = backendBaseUrl();
+	return base.isEmpty() ? QString() : base + QStringLiteral("/veltopc/action");
+}
+
+QString analyticsBaseUrl()
+{
+	const QString url = without_trailing_slash(value(k_backend_analytics_url));
+	return url.isEmpty() ? backendBaseUrl() : url;
+}
+
+int downloadTimeoutMs()
+{
+	bool ok = false;
+	const int ms = value(k_backend_download_timeout_ms).toInt(&ok);
+	return ok && ms > 0 ? ms : defaults().value(k_backend_download_timeout_ms).toInt();
 }
 
 } // namespace vto::settings

@@ -32,6 +32,7 @@ struct RequestData : QSharedData {
 	QString logText;
 	Request::LogText logTextFunction;
 	Request::AfterLogText afterLogText;
+	int afterLogInclude = Request::AfterLogTextOnly;
 
 	bool hasReceiver = false;
 	QPointer<QObject> receiver;

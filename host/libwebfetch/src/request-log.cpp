@@ -57,10 +57,18 @@ void logFinished(const Request &request, const Reply &reply, const QString &text
 			       .arg(method, text, status, QString::fromLatin1(errorName(reply.error())),
 				    reply.isTimeout() ? QStringLiteral(" (timed out)") : QString(), elapsed);
 	}
-	if (const auto &after = RequestAccess::data(request).afterLogText) {
-		const QString extra = after(reply);
+	const RequestData &d = RequestAccess::data(request);
+	if (d.afterLogText) {
+		const QString extra = d.afterLogText(reply);
 		if (!extra.isEmpty())
 			line += QStringLiteral("; ") + extra;
+	}
+	if (d.afterLogInclude & Request::AfterLogBody) {
+		constexpr qsizetype k_body_limit = 1024;
+		const QByteArray body = reply.data();
+		line += QStringLiteral("; body: ") + QString::fromUtf8(body.left(k_body_limit));
+		if (body.size() > k_body_limit)
+			line += QStringLiteral("...");
 	}
 	write(reply.isSuccess() ? VTO_LOG_INFO : VTO_LOG_WARN, line);
 }

@@ -180,7 +180,13 @@ Request &Request::withLog(LogText text)
 
 Request &Request::withAfterLog(AfterLogText text)
 {
+	return withAfterLog(std::move(text), AfterLogTextOnly);
+}
+
+Request &Request::withAfterLog(AfterLogText text, int include)
+{
 	d->afterLogText = std::move(text);
+	d->afterLogInclude = include;
 	return *this;
 }
 

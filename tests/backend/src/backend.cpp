@@ -14,6 +14,11 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QSaveFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
 
 namespace vto::backend {
 
@@ -62,12 +67,119 @@ bool signatureValid(const QByteArray &urlText, const QByteArray &key)
 	return md == expected;
 }
 
+namespace {
+
+bool path_matches(const QString &pattern, const QString &path)
+{
+	const QStringList want = pattern.split(QLatin1Char('/'));
+	const QStringList have = path.split(QLatin1Char('/'));
+	if (want.size() != have.size())
+		return false;
+	for (qsizetype i = 0; i < want.size(); ++i)
+		if (want[i] != QLatin1String("*") && want[i] != have[i])
+			return false;
+	return true;
+}
+
+bool is_live_path(const QString &path)
+{
+	return path_matches("/live/start", path) || path_matches("/live/direct/v2/start", path) ||
+	       path_matches("/live/*/end", path) || path_matches("/live/direct/v2/*/end", path) ||
+	       path_matches("/live/*/simulcast", path) || path_matches("/veltopc/liverecord", path);
+}
+
+} // namespace
+
 struct Backend::Impl {
 	QByteArray key;
 	std::unique_ptr<QHttpServer> server;
 	int port = 0;
 	mutable QMutex mutex;
 	QList<ReceivedRequest> received;
+	struct Script {
+		QString path;
+		QByteArray bodyContains;
+		QList<ScriptedReply> replies;
+		int turn = 0;
+	};
+	QList<Script> scripts;
+	int nextVideoSeq = 101;
+	QString publishUrl = QStringLiteral("rtmp://127.0.0.1:1935/live/relay");
+	// Answers held back; dropped (unanswered) when the server stops.
+	std::deque<std::shared_ptr<QHttpServerResponder>> held;
+
+	std::optional<ScriptedReply> scripted(const ReceivedRequest &r)
+	{
+		for (Script &script : scripts) {
+			if (script.replies.isEmpty() || !path_matches(script.path, r.path) ||
+			    (!script.bodyContains.isEmpty() && !r.body.contains(script.bodyContains)))
+				continue;
+			const ScriptedReply reply =
+				script.replies[std::min<qsizetype>(script.turn, script.replies.size() - 1)];
+			++script.turn;
+			return reply;
+		}
+		return std::nullopt;
+	}
+
+	// The back end's own answer to a live path.
+	QJsonObject liveAnswer(const ReceivedRequest &r)
+	{
+		if (r.path == QLatin1String("/live/direct/v2/start"))
+			return {{"videoSeq", nextVideoSeq++}, {"simulcastSeq", 1}};
+		if (r.path == QLatin1String("/live/start")) {
+			QJsonArray platforms;
+			int simulcast = 201;
+			for (const QJsonValue &value : r.json.value("livePlatformList").toArray()) {
+				const QJsonObject item = value.toObject();
+				platforms.append(QJsonObject{{"platform", item.value("platform")},
+							     {"streamUrl", item.value("streamUrl")},
+							     {"streamKey", item.value("streamKey")},
+							     {"simulcastSeq", simulcast++}});
+			}
+			return {{"videoSeq", nextVideoSeq++},
+				{"publishUrl", publishUrl},
+				{"livePlatformList", platforms}};
+		}
+		return ok_answer();
+	}
+
+	void send(const std::shared_ptr<QHttpServerResponder> &responder, const ScriptedReply &reply)
+	{
+		responder->write(reply.body, "application/json", QHttpServerResponder::StatusCode(reply.status));
+	}
+
+	void answerLive(const ReceivedRequest &r, QHttpServerResponder &&responder)
+	{
+		std::optional<ScriptedReply> reply;
+		{
+			QMutexLocker lock(&mutex);
+			reply = scripted(r);
+			if (!reply)
+				reply = ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
+		}
+		auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
+		if (!reply->silent && reply->delayMs <= 0) {
+			send(shared, *reply);
+			return;
+		}
+		{
+			QMutexLocker lock(&mutex);
+			held.push_back(shared);
+		}
+		if (reply->silent)
+			return;
+		QTimer::singleShot(reply->delayMs, server.get(), [this, shared, value = *reply] {
+			{
+				QMutexLocker lock(&mutex);
+				auto it = std::find(held.begin(), held.end(), shared);
+				if (it == held.end())
+					return;
+				held.erase(it);
+			}
+			send(shared, value);
+		});
+	}
 	QJsonObject appInit{{"countryCode", "KR"},
 			    {"globalConfig", QJsonObject{{"connection", "local"}}},
 			    {"ingests", QJsonArray{}},
@@ -104,7 +216,9 @@ struct Backend::Impl {
 					QHttpServerResponder::StatusCode::Unauthorized);
 			return;
 		}
-		if (r.path == QLatin1String("/appInit") && r.method == QLatin1String("GET"))
+		if (r.method == QLatin1String("POST") && is_live_path(r.path))
+			answerLive(r, std::move(responder));
+		else if (r.path == QLatin1String("/appInit") && r.method == QLatin1String("GET"))
 			responder.write(QJsonDocument(reply));
 		else if ((r.path == QLatin1String("/veltopc/runapp") || r.path == QLatin1String("/veltopc/runtime") ||
 			  r.path == QLatin1String("/veltopc/action")) &&
@@ -144,6 +258,10 @@ int Backend::start()
 
 void Backend::stop()
 {
+	{
+		QMutexLocker lock(&d->mutex);
+		d->held.clear();
+	}
 	d->server.reset();
 	d->port = 0;
 }
@@ -157,6 +275,36 @@ void Backend::setAppInitData(const QJsonObject &data)
 {
 	QMutexLocker lock(&d->mutex);
 	d->appInit = data;
+}
+
+void Backend::script(const QString &path, const QList<ScriptedReply> &replies, const QByteArray &bodyContains)
+{
+	QMutexLocker lock(&d->mutex);
+	d->scripts.prepend({path, bodyContains, replies, 0});
+}
+
+void Backend::clearScripts()
+{
+	QMutexLocker lock(&d->mutex);
+	d->scripts.clear();
+}
+
+void Backend::setFirstVideoSeq(int seq)
+{
+	QMutexLocker lock(&d->mutex);
+	d->nextVideoSeq = seq;
+}
+
+void Backend::setPublishUrl(const QString &url)
+{
+	QMutexLocker lock(&d->mutex);
+	d->publishUrl = url;
+}
+
+int Backend::heldCount() const
+{
+	QMutexLocker lock(&d->mutex);
+	return int(d->held.size());
 }
 
 QList<ReceivedRequest> Backend::requests() const
@@ -185,6 +333,25 @@ bool Backend::writeServiceSettings(const QString &path) const
 	// The key is a secret, even a test one: owner only.
 	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n";
+	return file.write(text) == text.size() && file.commit();
+}
+
+} // namespace vto::backend
+
+namespace vto::backend {
+
+bool Backend::writeLiveServiceSettings(const QString &path, int timeoutMs) const
+{
+	if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+		return false;
+	QSaveFile file(path);
+	if (!file.open(QIODevice::WriteOnly))
+		return false;
+	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+	// The live session must sign with its own key, not the gateway's.
+	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\npc_hmac_key=" + d->key +
+				"\ngateway_key=not-the-" + d->key + "\ntimeout_ms=" + QByteArray::number(timeoutMs) +
+				"\n";
 	return file.write(text) == text.size() && file.commit();
 }
 

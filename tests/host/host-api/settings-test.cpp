@@ -117,4 +117,44 @@ TEST_F(ServiceSettings, TheMqttBrokerIsOffUntilAHostIsSetAndItsPasswordIsMasked)
 	}
 }
 
+// ---- Live session: endpoints, signing key, download time-out ----
+
+struct LiveSettingsCase {
+	const char *name;
+	const char *file;
+	const char *pcKey;
+	const char *actionUrl;
+	const char *analyticsUrl;
+	int downloadMs;
+};
+
+TEST_F(ServiceSettings, TheLiveSessionValuesFallBackToTheBackEndOnes)
+{
+	const LiveSettingsCase cases[] = {
+		{"nothing set", "", "", "", "", 30000},
+		{"only the gateway", "[backend]\nbase_url=http://127.0.0.1:7/\ngateway_key=gw\n", "gw",
+		 "http://127.0.0.1:7/veltopc/action", "http://127.0.0.1:7", 30000},
+		{"every value of its own",
+		 "[backend]\nbase_url=http://127.0.0.1:7\ngateway_key=gw\npc_hmac_key=pc\n"
+		 "action_url=http://127.0.0.1:8/act\nanalytics_url=http://127.0.0.1:9/stat/"
+		 "\ndownload_timeout_ms=4500\n",
+		 "pc", "http://127.0.0.1:8/act", "http://127.0.0.1:9/stat", 4500},
+		{"a bad download time-out", "[backend]\ndownload_timeout_ms=-1\n", "", "", "", 30000},
+	};
+	for (const LiveSettingsCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		use(c.file);
+		EXPECT_EQ(vto::settings::pcHmacKey(), QByteArray(c.pcKey));
+		EXPECT_EQ(vto::settings::backendActionUrl(), QString(c.actionUrl));
+		EXPECT_EQ(vto::settings::analyticsBaseUrl(), QString(c.analyticsUrl));
+		EXPECT_EQ(vto::settings::downloadTimeoutMs(), c.downloadMs);
+	}
+}
+
+TEST_F(ServiceSettings, TheLiveSigningKeyIsMaskedInEveryLogRecord)
+{
+	use("[backend]\npc_hmac_key=pcsigningsecret77\n");
+	EXPECT_EQ(vto_log_censor("signed with pcsigningsecret77"), "signed with ****");
+}
+
 } // namespace

@@ -137,6 +137,41 @@ TEST_F(RequestLogTest, ErrorTextOfASignedRequestHidesTheSignature)
 	EXPECT_FALSE(error.contains("TOKEN-SECRET")) << error.toStdString();
 }
 
+TEST_F(RequestLogTest, TheReplyBodyIsLoggedMaskedOnlyWhenAsked)
+{
+	server.route("/live/start", [](const QHttpServerRequest &) {
+		return QHttpServerResponse(QByteArray("application/json"),
+					   QByteArray(R"({"videoSeq":101,"accessToken":"ACCESS-SECRET-99"})"));
+	});
+	struct Case {
+		const char *name;
+		int include;
+		bool bodyLogged;
+	};
+	for (const Case &c : {Case{"text only", Request::AfterLogTextOnly, false},
+			      Case{"with the body", Request::AfterLogBody, true}}) {
+		SCOPED_TRACE(c.name);
+		{
+			std::lock_guard lock(log.mutex);
+			log.lines.clear();
+		}
+		auto calls = Calls::make();
+		vto::http::request(Calls::track(
+			calls,
+			Request()
+				.url(url("/live/start"))
+				.withLog()
+				.withAfterLog([](const vto::http::Reply &) { return QStringLiteral("start answered"); },
+					      c.include)));
+		ASSERT_TRUE(calls->waitFinished());
+		ASSERT_TRUE(vto::test::waitUntil([&] { return lineCount() >= 2; }, 2s));
+		const QString text = allLines();
+		EXPECT_TRUE(text.contains("start answered")) << text.toStdString();
+		EXPECT_EQ(text.contains("\"videoSeq\":101"), c.bodyLogged) << text.toStdString();
+		EXPECT_FALSE(text.contains("ACCESS-SECRET-99")) << text.toStdString();
+	}
+}
+
 TEST_F(RequestLogTest, UnloggedRequestWritesNothing)
 {
 	server.route("/quiet", [](const QHttpServerRequest &) { return QHttpServerResponse("q"); });

@@ -9,7 +9,7 @@ public:
 
 	int getServiceType() const override { return 0; }
 	void onPrepareLive(bool value) override;
-	void onAlLiveStarted(bool) override {}
+	void onAlLiveStarted(bool ok) override;
 	QString getShareUrlMasked() const override;
 	QJsonObject getLiveStartParams() const override;
 };

@@ -287,9 +287,7 @@ void VTOPlatformVelto::requestGavoRefreshToken(const std::function<void(bool)> &
 
 vto::http::Request VTOPlatformVelto::createAnalogRequest(const QString &path) const
 {
-	// TODO(host-api settings): the analytics gateway host (development or production) once its setting lands.
-	// TODO(VTOLoginUserInfo): the session-check cookie beside the login-session cookie.
-	vto::http::Request request = makeStatusRequest(path);
+	vto::http::Request request = makeLiveRequest(vto::settings::analyticsBaseUrl() + path);
 	request.allowAbort(false);
 	return request;
 }

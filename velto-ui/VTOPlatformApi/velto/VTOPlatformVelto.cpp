@@ -99,7 +99,7 @@ vto::http::Request VTOPlatformVelto::makeStatusRequest(const QString &path)
 		.jsonContentType()
 		.timeout(vto::settings::requestTimeoutMs());
 
-	const QByteArray key = vto::settings::gatewayKey();
+	const QByteArray key = vto::settings::pcHmacKey();
 	if (!key.isEmpty())
 		request.hmacKey(key);
 	else if (!g_unsigned_logged.exchange(true))
@@ -185,21 +185,6 @@ std::string VTOPlatformVelto::getVideoSeqsText() const
 	return text;
 }
 
-void VTOPlatformVelto::onPrepareLive(bool value)
-{
-	VTOPlatformApi *api = VTOPlatformApi::instance();
-	api->applyStreamUrlOverride();
-	const bool ok = value && !prepareFails;
-	if (ok && vto_is_dual_output_on()) {
-		// One push per output that has a platform.
-		liveSeqs[0] = api->getActivePlatformsOfHorizontal().empty() ? 0 : 1;
-		liveSeqs[1] = api->getActivePlatformsOfVertical().empty() ? 0 : 2;
-	}
-	log_info(false, k_module, __FILE__, __LINE__, "back-end live start answered %s without a request",
-		 ok ? "true" : "false");
-	api->prepareLiveCallback(ok);
-}
-
 void VTOPlatformVelto::onPrepareFinish()
 {
 	VTOPlatformApi::instance()->prepareFinishCallback();
@@ -208,16 +193,4 @@ void VTOPlatformVelto::onPrepareFinish()
 void VTOPlatformVelto::onLiveStopped()
 {
 	VTOPlatformApi::instance()->liveStoppedCallback();
-}
-
-void VTOPlatformVelto::onLiveEnded()
-{
-	liveSeqs[0] = 0;
-	liveSeqs[1] = 0;
-	VTOPlatformApi::instance()->liveEndedCallback();
-}
-
-void VTOPlatformVelto::onInactive(VTOPlatformBase *, bool)
-{
-	log_debug(false, k_module, __FILE__, __LINE__, "platform left the live; back-end end not available yet");
 }

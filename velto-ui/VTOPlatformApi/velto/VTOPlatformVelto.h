@@ -6,11 +6,18 @@
 #include <QString>
 
 #include <functional>
+#include <list>
 #include <string>
 
+#include <host-api/host-api.h>
 #include <libwebfetch/request.h>
 
+class QJsonDocument;
 class QTimer;
+namespace vto::http {
+class Reply;
+}
+
 class VTOPlatformBase;
 
 class VTOPlatformVelto : public QObject {
@@ -41,14 +48,25 @@ public:
 	std::string getVideoSeqsText() const;
 
 	// ---- The ends of the platform chains ----
-	// TODO(VTOPlatformVelto): the back-end start, finish and end requests and
-	// the heartbeat; until then each step answers at once.
+	// With a back end configured the session is opened and ended there, per
+	// output, direct or relayed (VTOPlatformVelto-live.cpp); without one each
+	// step answers at once.
 	void onPrepareLive(bool value);
 	void onPrepareFinish();
 	void onLiveStopped();
 	void onLiveEnded();
-	// A platform left during a live.
+	// A platform was switched off: in a relayed live the back end drops it.
 	void onInactive(VTOPlatformBase *platform, bool value);
+	// Ends the back-end session of the platform's output alone.
+	void stopOutputLive(VTOPlatformBase *platform);
+	// The back end's URL of a path.
+	QString getApiUrl(const QString &path) const;
+	// Where a relayed output streams, as the start reply gave it.
+	const std::string &publishUrl(int output) const { return m_publishUrl[output == 1 ? 1 : 0]; }
+	// Runs the event loop until every end request sent so far was answered,
+	// for at most ms. True when none is left.
+	bool waitForPendingEnds(int ms);
+	int pendingEndCount() const { return pendingEnds; }
 	// Tests: the prepare step answers false.
 	void setPrepareFailsForTesting(bool fail) { prepareFails = fail; }
 
@@ -78,6 +96,10 @@ public:
 
 signals:
 	void analogFinished();
+	// One end request was answered (or failed).
+	void endRequestFinished();
+	// The back end answered that the sign-in is no longer valid (11001).
+	void veltoTokenExpired(const QString &message);
 
 private:
 	VTOPlatformVelto();
@@ -91,4 +113,26 @@ private:
 	// The token registration of the platform's output.
 	vto::http::Request requestToken(const VTOPlatformBase *platform) const;
 	QTimer *m_heartbeatTimer = nullptr;
+
+	// ---- Live session (VTOPlatformVelto-live.cpp) ----
+	void prepareLiveCallback(bool value);
+	vto::http::Request makeLiveRequest(const QString &url) const;
+	vto::http::Request requestStartSimulcastLive(bool isToVelto, const std::list<VTOPlatformBase *> &platforms,
+						     int output);
+	void requestStartSimulcastLiveSuccess(const QJsonDocument &doc, bool isToVelto, const QString &url,
+					      int statusCode, int output,
+					      const std::list<VTOPlatformBase *> &platforms);
+	void startFailed(int status, const QByteArray &body, int network, bool isToVelto, const QString &url,
+			 bool cloudB2B, const std::list<VTOPlatformBase *> &platforms, int cause, int errorCode);
+	void keepOrShowAlert(const VTOErrorHandler::RetData &alert, const std::list<VTOPlatformBase *> &platforms,
+			     const VTOErrorHandler::ExtraData &extra);
+	vto::http::Request requestStopSimulcastLive(bool isToVelto, int videoSeq);
+	void requestStopSingleLive(VTOPlatformBase *platform);
+	void reportStopResult(VTOPlatformBase *platform, bool value) const;
+	void finishLiveEnded();
+	void logStartSummary(bool value);
+
+	std::string m_publishUrl[2];
+	int pendingEnds = 0;
+	bool summaryConnected = false;
 };

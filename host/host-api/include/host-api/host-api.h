@@ -96,6 +96,20 @@ public:
 	RetData getAlertString(int statusCode, int networkError, const QByteArray &body, const QString &platformName,
 			       const QString &customKey = {}) const;
 
+	// ---- Named alerts of the live session ----
+	// The alert of the table's "default" row named customErrName (or of the
+	// locale key itself when no row names it), its %1 the service name; not
+	// shown. extra.args "requestPath" names the request that failed.
+	RetData getAlertStringByCustomErrName(const QString &customErrName, const QString &platformName,
+					      const ExtraData &extra = {}) const;
+	RetData showAlertByCustomErrName(const QString &customErrName, const QString &platformName,
+					 const ExtraData &extra = {}, QWidget *parent = nullptr);
+	// Shows an alert built before, as it stands.
+	RetData directShowAlert(const RetData &data, QWidget *parent = nullptr, const ExtraData &extra = {});
+	// getAlertString's alert of a failed request, shown.
+	RetData showAlert(int statusCode, int networkError, const QByteArray &body, const QString &platformName,
+			  const QString &customKey, const ExtraData &extra = {}, QWidget *parent = nullptr);
+
 private:
 	VTOErrorHandler() = default;
 };

@@ -24,6 +24,16 @@ inline constexpr const char *k_backend_base_url = "backend/base_url";
 // The HMAC key of the API gateway (the "PC gateway key").
 inline constexpr const char *k_backend_gateway_key = "backend/gateway_key";
 inline constexpr const char *k_backend_timeout_ms = "backend/timeout_ms";
+// ---- Live session: endpoints, signing key, download time-out ----
+// The signing key of the studio's own back-end requests; the gateway key
+// when unset.
+inline constexpr const char *k_backend_pc_hmac_key = "backend/pc_hmac_key";
+// The action-log endpoint (full URL); base_url + "/veltopc/action" when unset.
+inline constexpr const char *k_backend_action_url = "backend/action_url";
+// The analytics gateway's base URL; base_url when unset.
+inline constexpr const char *k_backend_analytics_url = "backend/analytics_url";
+// Time-out of downloads (images and the like) in milliseconds.
+inline constexpr const char *k_backend_download_timeout_ms = "backend/download_timeout_ms";
 // The one host installers may be downloaded from (https only); none when empty.
 inline constexpr const char *k_update_host = "update/host";
 // The downloadable resources' item list (libassetkit); the category id goes
@@ -70,6 +80,14 @@ QByteArray gatewayKey();
 int requestTimeoutMs();
 // The update host in lower case; empty when none is configured.
 QString updateHost();
+// ---- Live session: endpoints, signing key, download time-out ----
+// pc_hmac_key, else the gateway key (empty when neither is set).
+QByteArray pcHmacKey();
+// Empty when neither the endpoint nor a back end is configured.
+QString backendActionUrl();
+// Without a trailing slash; empty when no back end is configured.
+QString analyticsBaseUrl();
+int downloadTimeoutMs();
 
 } // namespace vto::settings
 

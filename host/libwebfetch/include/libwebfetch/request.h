@@ -32,6 +32,8 @@ public:
 
 	// Values of the constructor's exclusion.
 	enum Exclusion : int { ExcludeNothing = 0, ExcludeDefaultHeaders = 1 };
+	// What withAfterLog adds to the reply's log line besides its text.
+	enum AfterLogInclude : int { AfterLogTextOnly = 0, AfterLogBody = 1 };
 	// Values of method(int).
 	enum MethodCode : int { Get = 1, Post = 2, Put = 3, Delete = 4 };
 
@@ -76,6 +78,9 @@ public:
 	Request &withLog(LogText text);
 	// Text added to the reply's log line (needs withLog).
 	Request &withAfterLog(AfterLogText text);
+	// The same, plus what include names (AfterLogInclude flags); the body is
+	// cut to its first 1 KiB and masked as every record is. text may be empty.
+	Request &withAfterLog(AfterLogText text, int include);
 	// Callbacks run on receiver's thread, and not at all once it is destroyed
 	// or when check(receiver) says false.
 	Request &receiver(QObject *receiver, ReceiverCheck check = {});

@@ -1,8 +1,10 @@
 #pragma once
 // A local stand-in for the studio's back end, for tests and first runs. It
 // listens on 127.0.0.1 (a port the system picks), answers the requests the
-// studio makes at start-up and its action records, checks the gateway
+// studio makes at start-up, its action and analytics records and the live
+// session's start, end and single-stop requests, checks the gateway
 // signature of each with its key, and records everything it received.
+// A test may script the answers of a path (status, body, delay, silence).
 //
 // It serves from the event loop of the thread that calls start().
 
@@ -24,6 +26,15 @@ QByteArray testGatewayKey();
 // md must be the HMAC-SHA1 (Base64) of the URL before the signature (its
 // first 255 characters) followed by msgpad.
 bool signatureValid(const QByteArray &urlText, const QByteArray &key);
+
+// One scripted answer.
+struct ScriptedReply {
+	int status = 200;
+	QByteArray body; // sent as application/json
+	int delayMs = 0;
+	// Never answered: the request waits until the client gives up or the back end stops.
+	bool silent = false;
+};
 
 struct ReceivedRequest {
 	QString method;
@@ -51,12 +62,29 @@ public:
 	// What "/appInit" answers.
 	void setAppInitData(const QJsonObject &data);
 
+	// ---- Live session ----
+	// The answers to a path, in turn; the last one repeats. A path of the
+	// form "/live/*/end" matches any one segment in place of the star. With
+	// bodyContains, only requests whose body holds that text take them. The
+	// latest script that matches answers.
+	void script(const QString &path, const QList<ScriptedReply> &replies, const QByteArray &bodyContains = {});
+	void clearScripts();
+	// Unscripted starts answer videoSeq 101, 102, ... in the order they come.
+	void setFirstVideoSeq(int seq);
+	// What an unscripted relayed start answers as "publishUrl".
+	void setPublishUrl(const QString &url);
+	// Requests whose answer is still held back (silent or delayed).
+	int heldCount() const;
+
 	QList<ReceivedRequest> requests() const;
 	QList<ReceivedRequest> requestsTo(const QString &path) const;
 
 	// Writes a service-settings file that points the studio here with this
 	// back end's key.
 	bool writeServiceSettings(const QString &path) const;
+	// The same, with the key under "pc_hmac_key" and another, wrong one as
+	// the gateway key, and a request time-out.
+	bool writeLiveServiceSettings(const QString &path, int timeoutMs) const;
 
 private:
 	struct Impl;

@@ -1,0 +1,285 @@
+// Going live for real: the main window, the channel store and the platform
+// core on the engine, custom RTMP channels, the local back end and nginx.
+// Dual output pushes each canvas itself; a relayed live streams once to
+// the address the back end gives; closing the studio ends the sessions.
+
+#include "outputs-fixture.hpp"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/channels-store-glue.hpp"
+#include "frontend-api/VTOLoginUserInfo.h"
+#include "journal-records.hpp"
+
+#include <velto-backend/backend.h>
+
+#include <harness/ffprobe.h>
+#include <harness/rtmp-server.h>
+#include <harness/test-env.h>
+
+#include <host-api/alert-sink.h>
+#include <host-api/settings.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <QCloseEvent>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSet>
+
+using namespace std::chrono_literals;
+using namespace channel_data;
+using vto::backend::ReceivedRequest;
+
+namespace outputs_test {
+namespace {
+
+class BackendStreamTest : public OutputsEngineTest {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+		ASSERT_GT(backend.start(), 0);
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 5000));
+		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+		vto::settings::reload();
+		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
+		ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+		OutputsEngineTest::SetUp();
+		// Start-up done: the window's front-end events reach their listeners.
+		window->DeferSaveEnd();
+		window->ResetOutputs();
+		// A lost server ends the stream at once rather than after minutes of retries.
+		set("Output", "Reconnect", int64_t(0));
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts << request.message;
+			return int(QDialogButtonBox::Ok);
+		});
+		api = VTOPlatformApi::instance();
+		store = VTOChannelDataAPI::instance();
+		// The store's own state requests, as the channels area wires them at start-up.
+		static bool wired = false;
+		if (!wired) {
+			wired = true;
+			store->connectUIsignals();
+		}
+		// The requests the go-live panel and the exit send, as the window wires them.
+		vto_channels_store_connect_requests(window.get());
+		ASSERT_TRUE(api->initialize());
+	}
+	void TearDown() override
+	{
+		if (api && api->getLiveStatus() != VTOPlatformApi::Normal)
+			finish();
+		vto::alerts::clearHandler();
+		OutputsEngineTest::TearDown();
+		VTOLoginUserInfo::instance()->clear();
+		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+		vto::settings::reload();
+		backend.stop();
+	}
+
+	void addChannel(const QString &uuid, const QString &name, const QString &url, const QString &key, int output)
+	{
+		store->addChannelInfo(QVariantMap{{g_channelUUID, uuid},
+						  {g_data_type, RTMPType},
+						  {"channel_name", name},
+						  {g_channelStatus, Valid},
+						  {g_channelUserStatus, Enabled},
+						  {g_channelDualOutput, output},
+						  {g_channelRtmpUrl, url},
+						  {g_streamKey, key}},
+				      false);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return store->isChannelInfoExists(uuid); }, 5s));
+		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, output);
+		api->onActive(uuid);
+	}
+	bool goLive()
+	{
+		emit store->sigTrySetBroadcastState(LiveGo);
+		return vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Living; }, 30s);
+	}
+	// What the studio logged, for a failure message.
+	std::string liveLog() const
+	{
+		std::string text;
+		for (const vto::test::Record &record : vto::test::journalRecords()) {
+			const std::string module = record.value("module", "");
+			text += module + ": " + record.value("message", "") + "\n";
+		}
+		return text;
+	}
+	bool finish()
+	{
+		emit store->sigTrySetBroadcastState(LiveStopGo);
+		return vto::test::waitUntil(
+			[&] {
+				return api->getLiveStatus() == VTOPlatformApi::Normal &&
+				       store->currentBroadcastState() == LiveReady && !window->StreamingActive();
+			},
+			30s);
+	}
+	bool recorded(const QString &key, const QString &application)
+	{
+		return vto::test::waitUntil(
+			[&] { return QFileInfo(server.recordingPath(key, application)).size() > 20000; }, 20s);
+	}
+	const vto::test::ProbedStream *video(const QString &key, const QString &application)
+	{
+		probes.push_back(vto::test::ffprobe(server.recordingPath(key, application)));
+		return probes.back() ? probes.back()->firstOf("video") : nullptr;
+	}
+
+	vto::backend::Backend backend;
+	vto::test::RtmpServer server;
+	VTOPlatformApi *api = nullptr;
+	VTOChannelDataAPI *store = nullptr;
+	QStringList alerts;
+	std::vector<std::optional<vto::test::ProbeResult>> probes;
+};
+
+TEST_F(BackendStreamTest, DualOutputPushesEachCanvasAndEndsBothSessions)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
+	set("Video", "OutputCXV", int64_t(180));
+	set("Video", "OutputCYV", int64_t(320));
+	window->ResetOutputs();
+	addChannel("{wide}", "Wide", server.url("live"), "wide", HorizontalOutput);
+	addChannel("{tall}", "Tall", server.url("vertical"), "tall", VerticalOutput);
+
+	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
+	EXPECT_FALSE(api->isRelayLive());
+	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
+	EXPECT_EQ((QSet<int>{velto->liveSeq(false), velto->liveSeq(true)}), (QSet<int>{101, 102}));
+
+	const QList<ReceivedRequest> starts = backend.requestsTo("/live/direct/v2/start");
+	ASSERT_EQ(starts.size(), 2);
+	QMap<QString, QJsonObject> byOrientation;
+	for (const ReceivedRequest &start : starts) {
+		EXPECT_TRUE(start.signatureOk);
+		EXPECT_TRUE(start.headers.value("cookie").contains("QUIB_SES=ses-1"));
+		EXPECT_TRUE(start.headers.value("cookie").contains("QUIB_CHK=chk-1"));
+		byOrientation.insert(start.json.value("screenOrientation").toString(), start.json);
+	}
+	const QJsonObject wide = byOrientation.value("HORIZONTAL");
+	const QJsonObject tall = byOrientation.value("VERTICAL");
+	EXPECT_EQ(wide.value("resolution").toString(), "320x180");
+	EXPECT_EQ(wide.value("preset").toString(), "simul_180p30fps");
+	EXPECT_EQ(wide.value("framerate").toInt(), 30);
+	EXPECT_FALSE(wide.value("abpFlag").toBool(true));
+	EXPECT_EQ(wide.value("title").toString(), "VELTO Live");
+	EXPECT_EQ(wide.value("publishUrl").toString(), server.url("live") + "/wide");
+	EXPECT_EQ(wide.value("livePlatform").toObject().value("streamKey").toString(), "wide");
+	EXPECT_EQ(tall.value("resolution").toString(), "180x320");
+	EXPECT_EQ(tall.value("preset").toString(), "simul_180p30fps");
+	EXPECT_EQ(tall.value("publishUrl").toString(), server.url("vertical") + "/tall");
+	const QJsonObject tallPlatform = tall.value("livePlatform").toObject();
+	EXPECT_EQ(tallPlatform.value("platform").toString(), "CUSTOM");
+	EXPECT_EQ(tallPlatform.value("id").toString(), "");
+	EXPECT_EQ(tallPlatform.value("simulcastChannel").toString(), "");
+
+	ASSERT_TRUE(recorded("wide", "live")) << server.errorLog().toStdString();
+	ASSERT_TRUE(recorded("tall", "vertical")) << server.errorLog().toStdString();
+	const int wideSeq = velto->liveSeq(false);
+	const int tallSeq = velto->liveSeq(true);
+
+	ASSERT_TRUE(finish());
+	for (int seq : {wideSeq, tallSeq}) {
+		const QList<ReceivedRequest> ends =
+			backend.requestsTo(QStringLiteral("/live/direct/v2/%1/end").arg(seq));
+		ASSERT_EQ(ends.size(), 1) << seq;
+		EXPECT_EQ(ends.first().json, (QJsonObject{{"reason", "Click finish button"}}));
+		EXPECT_TRUE(ends.first().signatureOk);
+	}
+	const auto *wideVideo = video("wide", "live");
+	ASSERT_NE(wideVideo, nullptr);
+	EXPECT_EQ(wideVideo->codec, "h264");
+	EXPECT_EQ(wideVideo->width, 320);
+	EXPECT_EQ(wideVideo->height, 180);
+	const auto *tallVideo = video("tall", "vertical");
+	ASSERT_NE(tallVideo, nullptr);
+	EXPECT_EQ(tallVideo->codec, "h264");
+	EXPECT_EQ(tallVideo->width, 180);
+	EXPECT_EQ(tallVideo->height, 320);
+	EXPECT_TRUE(alerts.isEmpty()) << alerts.join("; ").toStdString();
+}
+
+TEST_F(BackendStreamTest, ARelayedLiveStreamsOnceToThePublishAddressAsVelto)
+{
+	const QString url = server.url("live");
+	addChannel("{a}", "First", url + "?x=1", "first-key-7781", NoSet);
+	addChannel("{b}", "Second", url, "second-key-7782", NoSet);
+	addChannel("{c}", "Copy", url, "second-key-7782", NoSet);
+	addChannel("{d}", "Closed", url, "closed-key-7783", NoSet);
+	api->getExistedPlatformById("{d}")->pushAllowed = false;
+	backend.setPublishUrl(url + "/relayed-key-7784");
+
+	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
+	EXPECT_TRUE(api->isRelayLive());
+	const QList<ReceivedRequest> starts = backend.requestsTo("/live/start");
+	ASSERT_EQ(starts.size(), 1);
+	EXPECT_TRUE(starts.first().signatureOk);
+	const QJsonArray list = starts.first().json.value("livePlatformList").toArray();
+	ASSERT_EQ(list.size(), 2) << "no duplicate, nothing that may not push";
+	EXPECT_EQ(list[0].toObject().value("streamUrl").toString(), url);
+	EXPECT_EQ(list[0].toObject().value("streamKey").toString(), "first-key-7781?x=1");
+	EXPECT_EQ(list[1].toObject().value("streamKey").toString(), "second-key-7782");
+	EXPECT_EQ(api->getExistedPlatformById("{a}")->simulcastSeq, 201);
+	EXPECT_EQ(api->getExistedPlatformById("{b}")->simulcastSeq, 202);
+	EXPECT_EQ(api->getExistedPlatformById("{c}")->simulcastSeq, 0);
+
+	// One stream, through the service the back end's address was set on.
+	OBSDataAutoRelease settings = obs_service_get_settings(window->GetService());
+	EXPECT_STREQ(obs_service_get_id(window->GetService()), "rtmp_common");
+	EXPECT_STREQ(obs_data_get_string(settings, "service"), "Velto");
+	ASSERT_TRUE(recorded("relayed-key-7784", "live")) << server.errorLog().toStdString();
+	EXPECT_FALSE(QFileInfo::exists(server.recordingPath("first-key-7781", "live")));
+	EXPECT_FALSE(QFileInfo::exists(server.recordingPath("second-key-7782", "live")));
+
+	const int seq = VTOPlatformVelto::instance()->liveSeq(false);
+	ASSERT_TRUE(finish());
+	EXPECT_EQ(backend.requestsTo(QStringLiteral("/live/%1/end").arg(seq)).size(), 1);
+	const auto *relayed = video("relayed-key-7784", "live");
+	ASSERT_NE(relayed, nullptr);
+	EXPECT_EQ(relayed->codec, "h264");
+	EXPECT_EQ(relayed->width, 320);
+	// The start summary and every request line went out without a stream key.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return liveLog().find("VELTO Start Live Succeed") != std::string::npos; }, 5s));
+	const std::string log = liveLog();
+	for (const char *key : {"first-key-7781", "second-key-7782", "closed-key-7783", "relayed-key-7784"})
+		EXPECT_EQ(log.find(key), std::string::npos) << key;
+}
+
+TEST_F(BackendStreamTest, ClosingTheStudioWhileLiveStopsTheStreamAndWaitsForTheEndAnswers)
+{
+	addChannel("{solo}", "Solo", server.url("live"), "solo", NoSet);
+	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
+	ASSERT_TRUE(recorded("solo", "live"));
+	const int seq = VTOPlatformVelto::instance()->liveSeq(false);
+	ASSERT_GT(seq, 0);
+	const QString end = QStringLiteral("/live/direct/v2/%1/end").arg(seq);
+	backend.script(end, {{200, R"({"code": 0})", 1500}});
+
+	// The main window's own close, confirmed.
+	QElapsedTimer clock;
+	clock.start();
+	QCloseEvent event;
+	window->mainViewCloseEvent(&event);
+	EXPECT_TRUE(event.isAccepted());
+	EXPECT_LT(clock.elapsed(), VTOPlatformApi::k_exit_stop_timeout_ms);
+	EXPECT_FALSE(window->StreamingActive());
+	ASSERT_EQ(backend.requestsTo(end).size(), 1);
+	EXPECT_EQ(backend.requestsTo(end).first().json.value("reason").toString(),
+		  "end live because obs exit event causes stopping the push stream");
+	EXPECT_EQ(backend.heldCount(), 0) << "the delayed answer was given before the wait ended";
+	EXPECT_EQ(VTOPlatformVelto::instance()->pendingEndCount(), 0);
+}
+
+} // namespace
+} // namespace outputs_test
