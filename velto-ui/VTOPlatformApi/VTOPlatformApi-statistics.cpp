@@ -117,7 +117,8 @@ void add_stream_fields(QVariantMap &fields)
 std::pair<QString, QString> output_format(bool vertical)
 {
 	obs_video_info ovi{};
-	const bool known = vertical ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi);
+	const bool known =
+		obs_initialized() && (vertical ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi));
 	if (!known)
 		return {QString(), QString()};
 	return {QStringLiteral("%1x%2").arg(ovi.output_width).arg(ovi.output_height),
@@ -186,7 +187,7 @@ void add_video_fields(QVariantMap &fields)
 		height = uint32_t(config_get_uint(profile, "Video", "OutputCY"));
 		// As GetConfiguredFPS, from the profile the window answers with.
 		configured_fps(profile, num, den);
-	} else if (obs_video_info ovi{}; obs_get_video_info(&ovi)) {
+	} else if (obs_video_info ovi{}; obs_initialized() && obs_get_video_info(&ovi)) {
 		// Without a main window the running video stands in for the profile.
 		width = ovi.output_width;
 		height = ovi.output_height;
@@ -197,18 +198,21 @@ void add_video_fields(QVariantMap &fields)
 	fields.insert("fps", den ? int(num / den) : 0);
 
 	int scenes = 0, sources = 0;
-	obs_enum_scenes(
-		[](void *count, obs_source_t *) {
-			++*static_cast<int *>(count);
-			return true;
-		},
-		&scenes);
-	obs_enum_sources(
-		[](void *count, obs_source_t *) {
-			++*static_cast<int *>(count);
-			return true;
-		},
-		&sources);
+	// libobs' walks and video info read the engine without checking that it runs.
+	if (obs_initialized()) {
+		obs_enum_scenes(
+			[](void *count, obs_source_t *) {
+				++*static_cast<int *>(count);
+				return true;
+			},
+			&scenes);
+		obs_enum_sources(
+			[](void *count, obs_source_t *) {
+				++*static_cast<int *>(count);
+				return true;
+			},
+			&sources);
+	}
 	fields.insert("sceneCount", scenes);
 	fields.insert("sourceCount", sources);
 }

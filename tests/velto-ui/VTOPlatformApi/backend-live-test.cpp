@@ -275,16 +275,24 @@ INSTANTIATE_TEST_SUITE_P(Table, StartFailureTest,
 
 TEST_F(BackendLiveTest, AnExpiredSignInLeadsToTheTokenExpiryInsteadOfAnAlert)
 {
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	auto loginShown = std::make_unique<QSignalSpy>(VTOLoginMainView::instance(), &QDialog::finished);
 	addChannel("{a}", "Solo", 1);
 	backend.script("/live/direct/v2/start", {{401, R"({"code": 11001})"}});
 	ASSERT_TRUE(goLive());
 	ASSERT_TRUE(vto::test::waitUntil([&] { return expired->count() == 1; }, 5s));
 	ASSERT_TRUE(settle());
 	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
-	EXPECT_TRUE(alerts.empty());
+	// The expiry's own alert, which leads to the login view; no start-failure alert.
+	const QString message = expired->at(0).at(0).toString();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty(); }, 5s));
+	ASSERT_TRUE(settle());
+	EXPECT_EQ(alerts, std::vector<QString>{message});
+	ASSERT_TRUE(vto::test::waitUntil([&] { return loginShown->count() == 1; }, 5s));
 	const QList<ReceivedRequest> records = waitFor("/veltopc/liverecord", 1);
 	ASSERT_EQ(records.size(), 1);
 	EXPECT_EQ(records.first().json.value("failCode").toInt(), 11001);
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
 }
 
 TEST_F(BackendLiveTest, InDualOutputAVerticalFailureKeepsTheHorizontalLive)
