@@ -15,6 +15,7 @@
 #include <velto-backend/backend.h>
 
 #include <harness/ffprobe.h>
+#include <harness/mqtt-broker.h>
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
 
@@ -26,9 +27,12 @@
 #include <QCloseEvent>
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSet>
+
+#include <set>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -44,9 +48,9 @@ protected:
 		vto::test::app();
 		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 		ASSERT_GT(backend.start(), 0);
-		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 5000));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+		settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
+		qputenv("VELTOCAST_SERVICE_SETTINGS", settingsPath.toUtf8());
 		vto::settings::reload();
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
 		ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
@@ -76,6 +80,7 @@ protected:
 	{
 		if (api && api->getLiveStatus() != VTOPlatformApi::Normal)
 			finish();
+		VTOPlatformVelto::setHeartbeatIntervalMs(0);
 		vto::alerts::clearHandler();
 		OutputsEngineTest::TearDown();
 		VTOLoginUserInfo::instance()->clear();
@@ -124,6 +129,26 @@ protected:
 			},
 			30s);
 	}
+	// The [mqtt] group joins the live settings the back end wrote.
+	bool useBroker(int port)
+	{
+		QFile file(settingsPath);
+		if (!file.open(QIODevice::Append))
+			return false;
+		file.write("[mqtt]\nhost=127.0.0.1\nport=" + QByteArray::number(port) +
+			   "\npassword=" + k_broker_password + "\n");
+		file.close();
+		vto::settings::reload();
+		return vto::settings::mqttBroker().port == port;
+	}
+	static size_t journal_count(const char *text)
+	{
+		size_t count = 0;
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			if (record.value("message", "").find(text) != std::string::npos)
+				++count;
+		return count;
+	}
 	bool recorded(const QString &key, const QString &application)
 	{
 		return vto::test::waitUntil(
@@ -135,6 +160,8 @@ protected:
 		return probes.back() ? probes.back()->firstOf("video") : nullptr;
 	}
 
+	static constexpr const char *k_broker_password = "brokerpass-stream";
+	QString settingsPath;
 	vto::backend::Backend backend;
 	vto::test::RtmpServer server;
 	VTOPlatformApi *api = nullptr;
@@ -151,11 +178,55 @@ TEST_F(BackendStreamTest, DualOutputPushesEachCanvasAndEndsBothSessions)
 	window->ResetOutputs();
 	addChannel("{wide}", "Wide", server.url("live"), "wide", HorizontalOutput);
 	addChannel("{tall}", "Tall", server.url("vertical"), "tall", VerticalOutput);
+	vto::test::MqttBroker broker;
+	ASSERT_TRUE(broker.start("client", k_broker_password));
+	ASSERT_TRUE(useBroker(broker.port()));
+	std::vector<std::pair<QString, int>> messages;
+	QObject::connect(
+		api, &VTOPlatformApi::mqttMessageReceived, window.get(),
+		[&](const QString &topic, const QString &, int output) { messages.emplace_back(topic, output); });
+	// A scaled clock: a tick every 300 ms instead of every 10 s.
+	VTOPlatformVelto::setHeartbeatIntervalMs(300);
 
 	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
 	EXPECT_FALSE(api->isRelayLive());
 	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
 	EXPECT_EQ((QSet<int>{velto->liveSeq(false), velto->liveSeq(true)}), (QSet<int>{101, 102}));
+
+	// Each output's client listens on its own session's topics; QoS 0 loses
+	// anything published before both have subscribed.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return journal_count("MQTT status: mqtt subscribe all") == 2; }, 15s))
+		<< broker.log().toStdString();
+	std::vector<std::pair<QString, int>> expected;
+	for (int output : {0, 1})
+		for (const char *topic : {"pub/stat", "priv/status", "pub/chat"})
+			expected.emplace_back(
+				QStringLiteral("velto/live/%1/%2").arg(velto->liveSeq(output == 1)).arg(topic), output);
+	for (const auto &[topic, output] : expected)
+		ASSERT_TRUE(broker.waitSubscribed(topic, 5s)) << topic.toStdString();
+	for (const auto &[topic, output] : expected)
+		ASSERT_TRUE(vto::test::mqttPublish(broker.port(), "client", k_broker_password, topic, "{}"));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return messages.size() >= expected.size(); }, 10s))
+		<< messages.size() << " of " << expected.size();
+	EXPECT_EQ(std::multiset(messages.begin(), messages.end()), std::multiset(expected.begin(), expected.end()));
+
+	// Two heartbeats per tick, the horizontal session's first.
+	const QString wideBeat = QStringLiteral("/live/direct/v2/%1/heartbeat").arg(velto->liveSeq(false));
+	const QString tallBeat = QStringLiteral("/live/direct/v2/%1/heartbeat").arg(velto->liveSeq(true));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return backend.requestsTo(wideBeat).size() >= 2 && backend.requestsTo(tallBeat).size() >= 2; },
+		10s));
+	std::vector<int> beats;
+	for (const vto::test::Record &record : vto::test::journalRecords()) {
+		const std::string message = record.value("message", "");
+		if (message.rfind("heartbeat of videoSeq ", 0) == 0)
+			beats.push_back(std::stoi(message.substr(22)));
+	}
+	ASSERT_GE(beats.size(), 4u);
+	for (size_t i = 0; i + 1 < beats.size(); i += 2) {
+		EXPECT_EQ(beats[i], velto->liveSeq(false)) << i;
+		EXPECT_EQ(beats[i + 1], velto->liveSeq(true)) << i;
+	}
 
 	const QList<ReceivedRequest> starts = backend.requestsTo("/live/direct/v2/start");
 	ASSERT_EQ(starts.size(), 2);
@@ -189,6 +260,9 @@ TEST_F(BackendStreamTest, DualOutputPushesEachCanvasAndEndsBothSessions)
 	const int tallSeq = velto->liveSeq(true);
 
 	ASSERT_TRUE(finish());
+	EXPECT_FALSE(api->getMqttClient(DualOutputHorizontal));
+	EXPECT_FALSE(api->getMqttClient(DualOutputVertical));
+	EXPECT_FALSE(velto->isHeartbeatRunning());
 	for (int seq : {wideSeq, tallSeq}) {
 		const QList<ReceivedRequest> ends =
 			backend.requestsTo(QStringLiteral("/live/direct/v2/%1/end").arg(seq));
