@@ -22,6 +22,26 @@ QString translated(const char *key)
 	return QString::fromUtf8(vto_translate(key));
 }
 
+// The presenter set for this process, else the alert sink; with neither
+// (no widget library) the alert stays in the log.
+void dispatch_alert(QWidget *parent, const vto::alerts::AlertRequest &request, VTOErrorHandler::RetData &data)
+{
+	VTOErrorHandler::AlertPresenter presenter;
+	{
+		std::lock_guard lock(g_presenter_mutex);
+		presenter = g_presenter;
+	}
+	if (presenter) {
+		data.clickedBtn = presenter(parent, request);
+	} else if (const std::optional<int> answered = vto::alerts::answer(request)) {
+		data.clickedBtn = *answered;
+	} else {
+		const QByteArray text = data.alertMsg.toUtf8();
+		vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, alert not shown: %s",
+			 text.constData());
+	}
+}
+
 } // namespace
 
 VTOErrorHandler *VTOErrorHandler::instance()
@@ -94,21 +114,7 @@ VTOErrorHandler::RetData VTOErrorHandler::showAlertByErrCode(const QString &code
 	vto_info(false, k_module, __FILE__, __LINE__, 3, "error alert of %s: code %s (%s)", key.constData(),
 		 codeText.constData(), label.constData());
 
-	AlertPresenter presenter;
-	{
-		std::lock_guard lock(g_presenter_mutex);
-		presenter = g_presenter;
-	}
-	if (presenter) {
-		data.clickedBtn = presenter(parent, request);
-	} else if (const std::optional<int> answered = vto::alerts::answer(request)) {
-		data.clickedBtn = *answered;
-	} else {
-		// No widget library in this process: the alert stays in the log.
-		const QByteArray text = data.alertMsg.toUtf8();
-		vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, alert not shown: %s",
-			 text.constData());
-	}
+	dispatch_alert(parent, request, data);
 	return data;
 }
 
@@ -181,20 +187,7 @@ VTOErrorHandler::RetData present(VTOErrorHandler::RetData data, const VTOErrorHa
 			      {QStringLiteral("outputLabel"), extra.outputLabel},
 			      {QStringLiteral("args"), args}};
 
-	VTOErrorHandler::AlertPresenter presenter;
-	{
-		std::lock_guard lock(g_presenter_mutex);
-		presenter = g_presenter;
-	}
-	if (presenter) {
-		data.clickedBtn = presenter(parent, request);
-	} else if (const std::optional<int> answered = vto::alerts::answer(request)) {
-		data.clickedBtn = *answered;
-	} else {
-		const QByteArray text = data.alertMsg.toUtf8();
-		vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, alert not shown: %s",
-			 text.constData());
-	}
+	dispatch_alert(parent, request, data);
 	return data;
 }
 
