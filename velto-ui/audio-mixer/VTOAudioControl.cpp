@@ -7,6 +7,7 @@
 #include "scene/VTOSceneDataManager.h"
 #include "window-basic-main.hpp"
 
+#include <host-api/live-controls.h>
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTODock.h>
 #include <libwidgetkit/VTODockTitle.h>
@@ -127,7 +128,13 @@ AudioMuteCount count_sources(obs_source_t *excludeItemSource, obs_source_t *excl
 
 VTOAudioControl *VTOAudioControl::instance()
 {
-	static VTOAudioControl *control = new VTOAudioControl;
+	static VTOAudioControl *control = [] {
+		auto *made = new VTOAudioControl;
+		// The go-live panel reaches the mute-all switch through the host.
+		vto_set_mixer_hooks(
+			{[made] { return made->isAllMuted(); }, [made](bool mute) { made->setAllMuted(mute); }});
+		return made;
+	}();
 	control->connectSignals();
 	return control;
 }

@@ -279,3 +279,17 @@ VTOAlertView::Result VTOAlertView::information(QWidget *parent, const QString &t
 	view.exec();
 	return {view.pressedButton(), view.isCheckBoxChecked()};
 }
+
+// TODO(VTOAlertView countdown): a view that shows the remaining seconds on its default button and owns its timer.
+VTOAlertView::Button VTOAlertView::questionWithCountdownView(QWidget *parent, const QString &title,
+							     const QString &message, const QString &detail,
+							     const ButtonMap &buttons, Button defaultButton,
+							     int countdownMs, int)
+{
+	VTOAlertView view(parent, IconQuestion, title, message, detail, buttons, defaultButton);
+	view.setTimeout(countdownMs);
+	view.exec();
+	return view.pressedButton();
+}
+
+void VTOAlertView::setCountdownScale(double) {}

@@ -208,6 +208,15 @@ void showChannelLiveInfo(const QString &uuid)
 		 uuid.toUtf8().constData());
 }
 
+// TODO(ChannelCommands): configureChannel, editRtmpChannel, activateSubChannel and showChannelShare.
+void configureChannel(const QString &) {}
+
+void editRtmpChannel(const QString &) {}
+
+void activateSubChannel(const QString &) {}
+
+void showChannelShare(const QString &) {}
+
 void runCMD(const QString &cmd)
 {
 	static bool running = false;

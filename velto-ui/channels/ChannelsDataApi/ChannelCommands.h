@@ -41,3 +41,10 @@ bool hasModalWindow();
 void handleIpcChannelEvent(int type, const QJsonObject &msg);
 void selectChannelSchedule(const QJsonObject &msg);
 void showChannelLiveInfo(const QString &uuid);
+// The live information of a service channel, the editor of an address channel.
+void configureChannel(const QString &uuid);
+void editRtmpChannel(const QString &uuid);
+// Selecting one channel of a multi-channel account deselects its siblings
+// and takes over their output side.
+void activateSubChannel(const QString &uuid);
+void showChannelShare(const QString &uuid);

@@ -369,6 +369,23 @@ void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size)
 	pixmap.load(path, "PNG");
 }
 
+void loadImage(QImage &image, const QString &path, const QSize &size)
+{
+	image = QImage();
+	if (path.isEmpty())
+		return;
+	if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
+		image = vto_shared_paint_svg_image(path, size);
+		return;
+	}
+	if (image.load(path))
+		return;
+	const QString note = QStringLiteral("error when load image: ") + path +
+			     QStringLiteral(" , may be the image suffix is not right");
+	log_info(false, k_module, __FILE__, __LINE__, "Channels :%s ", note.toUtf8().constData());
+	image.load(path, "PNG");
+}
+
 // ---- RTMP services ------------------------------------------------------------
 
 RtmpServerList getRtmpServiceServers(const QString &service)

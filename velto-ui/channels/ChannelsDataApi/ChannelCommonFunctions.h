@@ -3,6 +3,7 @@
 // the main window: platform names, new records, icon and cache paths, the
 // RTMP server lists.
 
+#include <QImage>
 #include <QPixmap>
 #include <QSharedPointer>
 #include <QSize>
@@ -73,6 +74,8 @@ QString findFileByRegex(const QString &dir, const QString &pattern);
 // Loads an image file: an SVG is drawn at `size`, any other file keeps its
 // own size. A file that cannot be read leaves `pixmap` null and is logged.
 void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size);
+// The same as an image, at size device pixels for an SVG: any thread may ask.
+void loadImage(QImage &image, const QString &path, const QSize &size);
 
 // ---- RTMP services ----
 // The (name, url) servers of a service of the engine's "rtmp_common" list.

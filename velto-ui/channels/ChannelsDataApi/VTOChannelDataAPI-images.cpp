@@ -37,6 +37,11 @@ QPixmap VTOChannelDataAPI::getImage(const QString &path, const QSize &size)
 	return QPixmap::fromImage(cacheImage(path, size));
 }
 
+QImage VTOChannelDataAPI::getCachedImage(const QString &path, const QSize &size)
+{
+	return cacheImage(path, size);
+}
+
 void VTOChannelDataAPI::removeImage(const QString &path)
 {
 	QMutexLocker locker(&imageMutex);

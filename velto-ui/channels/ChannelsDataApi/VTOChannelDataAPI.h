@@ -204,6 +204,8 @@ public:
 
 	// ---- Image cache (least: by path and size) ----
 	QPixmap getImage(const QString &path, const QSize &size);
+	// The same picture as an image: any thread may ask.
+	QImage getCachedImage(const QString &path, const QSize &size);
 	void removeImage(const QString &path);
 	bool hasCachedImage(const QString &path) const;
 

@@ -3,6 +3,7 @@
 // the channel store's transaction map. Every part of the studio that reads
 // or writes a channel record uses these names.
 
+#include <QMap>
 #include <QMetaType>
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,10 @@ inline const QString g_errorRetdata = QStringLiteral("errorRetdata");
 inline const QString g_errorString = QStringLiteral("errorString");
 inline const QString g_viewers = QStringLiteral("viewers");
 inline const QString g_viewersPix = QStringLiteral("viewersPix");
+inline const QString g_likes = QStringLiteral("likes");
+inline const QString g_likesPix = QStringLiteral("likesPix");
+inline const QString g_catogry = QStringLiteral("catogry");
+inline const QString g_shareUrl = QStringLiteral("shareUrl");
 inline const QString g_timeStamp = QStringLiteral("timeStamp");
 inline const QString g_createTime = QStringLiteral("createTime");
 inline const QString g_subChannelId = QStringLiteral("subChannelId");
@@ -78,6 +83,10 @@ inline const QStringList gDefaultPlatform = {
 inline const QStringList g_exclusivePlatform = {
 	QStringLiteral("Torvu Shopping LIVE"),
 };
+// During a rehearsal only these channels' panels stay usable.
+inline const QStringList g_rehearsalingConfigEnabledList = {
+	QStringLiteral("Torvu Shopping LIVE"),
+};
 // How many channels may be selected for going live at once.
 inline constexpr int g_maxActiveChannels = 6;
 
@@ -92,6 +101,15 @@ inline const QString g_defaultHeaderIcon = QStringLiteral(":/channels/resource/i
 inline const QString g_defualtPlatformIcon = QStringLiteral(":/channels/resource/images/platform-default.svg");
 inline const QString g_defualtPlatformSmallIcon =
 	QStringLiteral(":/channels/resource/images/platform-default-small.svg");
+inline const QString g_defaultViewerIcon =
+	QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-view.svg");
+inline const QString g_defaultLikeIcon =
+	QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-like.svg");
+// Frames of the busy spinners: %1 is the frame number, 1 to 8.
+inline const QString g_goliveLoadingPixPath =
+	QStringLiteral(":/channels/resource/images/ChannelsSource/golive-loading/loading-%1.svg");
+inline const QString g_loadingPixPath =
+	QStringLiteral(":/channels/resource/images/ChannelsSource/loading/loading-%1.svg");
 
 // ---- Values ----
 enum ChannelStatus : int {
@@ -149,6 +167,26 @@ enum RecordState : int {
 	RecordStopGo,
 	RecordStopping,
 	RecordStopped,
+};
+
+// State names for the logs.
+inline const QMap<int, QString> LiveStatesMap = {
+	{LiveReady, QStringLiteral("readyState")},
+	{LiveGo, QStringLiteral("broadcastGo")},
+	{LiveCanBroadcast, QStringLiteral("canBroadcastState")},
+	{LiveToBeBroadcasting, QStringLiteral("streamStarting")},
+	{LiveBroadcasting, QStringLiteral("streamStarted")},
+	{LiveStopGo, QStringLiteral("stopBroadcastGo")},
+	{LiveToStop, QStringLiteral("canBroadcastStop")},
+	{LiveStopping, QStringLiteral("streamStopping")},
+	{LiveStopped, QStringLiteral("streamStopped")},
+	{LiveEnded, QStringLiteral("streamEnd")},
+};
+inline const QMap<int, QString> RecordStatesMap = {
+	{RecordReady, QStringLiteral("recordReady")},       {RecordCanRecord, QStringLiteral("canRecord")},
+	{RecordStarting, QStringLiteral("recordStarting")}, {RecordStarted, QStringLiteral("recordStarted")},
+	{RecordStopGo, QStringLiteral("recordStopGo")},     {RecordStopping, QStringLiteral("recordStopping")},
+	{RecordStopped, QStringLiteral("recordStopped")},
 };
 
 // A unit of work queued for the end of a batch of channel operations.

@@ -101,6 +101,14 @@ public:
 				  const std::optional<int> &timeoutMs = std::nullopt,
 				  const QVariantMap &properties = {});
 
+	// A question that counts down on its default button and answers it when
+	// the time runs out. extra is the caller's style hint (a minimum text width).
+	static Button questionWithCountdownView(QWidget *parent, const QString &title, const QString &message,
+						const QString &detail, const ButtonMap &buttons, Button defaultButton,
+						int countdownMs, int extra);
+	// Tests: every countdown runs factor times its length (1 by default).
+	static void setCountdownScale(double factor);
+
 	// kind: "information", "question", "warning" or "critical".
 	static Button show(const QString &kind, QWidget *parent, const QString &title, const QString &message,
 			   Buttons buttons, Button defaultButton, const std::optional<int> &timeoutMs,
