@@ -9,14 +9,17 @@
 
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpacerItem>
 #include <QTest>
@@ -87,6 +90,8 @@ protected:
 		vto_set_log_handler(keep_record, nullptr);
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back({request.kind.toStdString(), request.message.toStdString()});
+			if (duringAlert)
+				duringAlert();
 			if (request.kind == QLatin1String("question") && !answers.empty()) {
 				const Button answer = answers.front();
 				answers.pop_front();
@@ -105,6 +110,8 @@ protected:
 	void TearDown() override
 	{
 		stopWatching();
+		duringAlert = nullptr;
+		vto_set_app_exiting(false);
 		panels.clear();
 		vto::setWebPageOpener({});
 		vto::alerts::clearHandler();
@@ -219,6 +226,7 @@ protected:
 	Texts texts;
 	std::vector<Seen> alerts;
 	std::deque<Button> answers;
+	std::function<void()> duringAlert;
 	std::vector<QUrl> opened;
 	QString settingsFile;
 	std::vector<std::unique_ptr<ChannelConfigPannel>> panels;
@@ -784,6 +792,85 @@ TEST_F(ChannelConfigPanelTest, DisconnectIsDisabledWhileLiving)
 	ASSERT_TRUE(watch->seen);
 	EXPECT_EQ(watch->texts.join("|").toStdString(), "Channels.Disconnect");
 	EXPECT_EQ(watch->enabled, QList<bool>{false});
+}
+
+TEST_F(ChannelConfigPanelTest, ASecondRemovalWhileTheFirstAsksIsOnlyLogged)
+{
+	add("{a}", 3, "Custom RTMP", Valid, Enabled);
+	ChannelConfigPannel *panel = panelFor("{a}");
+	QSignalSpy removals(store, &VTOChannelDataAPI::sigTryRemoveChannel);
+	duringAlert = [&] {
+		duringAlert = nullptr;
+		QMetaObject::invokeMethod(panel, "askDeleteChannel", Qt::DirectConnection);
+	};
+	answers.push_back(QDialogButtonBox::Yes);
+	QMetaObject::invokeMethod(panel, "askDeleteChannel", Qt::DirectConnection);
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].message, "Channels.DisconnectWarning(RTMP)");
+	EXPECT_TRUE(logged(" Remove Channel again : Clicked"));
+	EXPECT_EQ(removals.count(), 1);
+
+	// Once answered, the next removal asks again.
+	answers.push_back(QDialogButtonBox::Cancel);
+	QMetaObject::invokeMethod(panel, "askDeleteChannel", Qt::DirectConnection);
+	EXPECT_EQ(alerts.size(), 2u);
+	EXPECT_EQ(removals.count(), 1);
+}
+
+TEST_F(DualOutputPanelTest, TheSideMenuStaysClosedWhileTheApplicationExits)
+{
+	add("{a}", 3, "Custom RTMP", Valid, Enabled);
+	ChannelConfigPannel *panel = panelFor("{a}");
+	vto_set_app_exiting(true);
+	auto watch = onPopup([](QMenu *) {});
+	button(panel, "dualOutputBtn")->click();
+	EXPECT_FALSE(watch->seen) << "a menu would have run inside the click";
+}
+
+TEST_F(ChannelConfigPanelTest, WithoutSettingsThePagesAreTheServicesOwn)
+{
+	struct Case {
+		const char *name;
+		int status;
+		const char *pick;
+		const char *url;
+	};
+	const Case cases[] = {
+		{"YouTube", EmptyChannel, "Channels.GoTo", "https://www.youtube.com/live_dashboard"},
+		{"YouTube", Valid, "Channels.GotoYoutubeOk",
+		 "https://studio.youtube.com/channel/UC1/livestreaming/manage"},
+		{"Twitch", Valid, "Channels.GotoTwitchOk", "https://dashboard.twitch.tv/u/someone/home"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.pick);
+		store->clearAll();
+		opened.clear();
+		add("{a}", 1, c.name, c.status, Enabled, {{g_subChannelId, "UC1"}, {g_userName, "someone"}});
+		const QString pick = c.pick;
+		auto watch = onPopup([&](QMenu *menu) { choose(menu, pick); });
+		button(panelFor("{a}"), "ConfigBtn")->click();
+		ASSERT_EQ(opened.size(), 1u);
+		EXPECT_EQ(opened[0].toString(QUrl::FullyEncoded).toStdString(), c.url);
+	}
+}
+
+TEST_F(ChannelConfigPanelTest, EveryImageOfThePanelIsInTheResources)
+{
+	add("{a}", 3, "Custom RTMP", Valid, Enabled);
+	ChannelConfigPannel *panel = panelFor("{a}");
+	const QString sheet = panel->styleSheet();
+	ASSERT_TRUE(sheet.contains("QPushButton#EnableSwitch"));
+	QStringList images;
+	const QRegularExpression url(R"(url\(([^)]+)\))");
+	for (auto it = url.globalMatch(sheet); it.hasNext();)
+		images << it.next().captured(1);
+	for (const char *side : {"horizontal", "vertical", "none"})
+		for (const char *state : {"on", "off"})
+			images << QString(":/channels/resource/images/ChannelsSource/btn_dualoutput_%1_%2.svg")
+					  .arg(side, state);
+	EXPECT_TRUE(images.contains(":/channels/resource/images/ChannelsSource/ic-edit-l-disable.svg"));
+	for (const QString &image : images)
+		EXPECT_TRUE(QFile::exists(image)) << image.toStdString();
 }
 
 } // namespace
