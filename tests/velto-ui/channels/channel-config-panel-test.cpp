@@ -198,8 +198,9 @@ protected:
 				watch->texts << action->text();
 				watch->enabled << action->isEnabled();
 			}
+			const QPointer<QMenu> open(menu);
 			act(menu);
-			if (menu->isVisible())
+			if (open && open->isVisible())
 				QTest::keyClick(menu, Qt::Key_Escape);
 		});
 		timer->start(10);
@@ -871,6 +872,24 @@ TEST_F(ChannelConfigPanelTest, EveryImageOfThePanelIsInTheResources)
 	EXPECT_TRUE(images.contains(":/channels/resource/images/ChannelsSource/ic-edit-l-disable.svg"));
 	for (const QString &image : images)
 		EXPECT_TRUE(QFile::exists(image)) << image.toStdString();
+}
+
+TEST_F(DualOutputPanelTest, ThePanelMayGoWhileOneOfItsMenusRuns)
+{
+	// The capsule, and the panel with it, goes when its channel is removed.
+	for (const char *menuButton : {"ConfigBtn", "dualOutputBtn"}) {
+		SCOPED_TRACE(menuButton);
+		store->clearAll();
+		add("{a}", 3, "Custom RTMP", Valid, Enabled);
+		QPointer<ChannelConfigPannel> panel = panelFor("{a}");
+		auto watch = onPopup([&](QMenu *) { panels.clear(); });
+		button(panel, menuButton)->click();
+		ASSERT_TRUE(watch->seen);
+		EXPECT_TRUE(panel.isNull());
+		// What the menus left to the event loop runs without the panel.
+		QTest::qWait(0);
+		ASSERT_TRUE(drain());
+	}
 }
 
 } // namespace
