@@ -892,5 +892,26 @@ TEST_F(DualOutputPanelTest, ThePanelMayGoWhileOneOfItsMenusRuns)
 	}
 }
 
+TEST_F(ChannelConfigPanelTest, InfoAndShareCloseThePanelAndHandTheChannelOn)
+{
+	struct Case {
+		const char *buttonName;
+		const char *step;
+	};
+	const Case cases[] = {{"showInfoBtn", "Show Live Info: Clicked"}, {"ShareBtn", " Share Button : Clicked"}};
+	add("{a}", 1, "Twitch", Valid, Enabled, {{g_shareUrl, "https://127.0.0.1/share"}});
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.buttonName);
+		clearLog();
+		ChannelConfigPannel *panel = panelFor("{a}");
+		panel->show();
+		QPushButton *pressed = button(panel, c.buttonName);
+		ASSERT_TRUE(pressed->isEnabled());
+		pressed->click();
+		EXPECT_TRUE(panel->isHidden());
+		EXPECT_TRUE(logged(c.step));
+	}
+}
+
 } // namespace
 } // namespace channel_test
