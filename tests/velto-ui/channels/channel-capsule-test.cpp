@@ -9,6 +9,8 @@
 #include "channels/ChannelsDataApi/ChannelCounters.h"
 #include "channels/ChannelsDataApi/ComplexHeaderIcon.h"
 
+#include <libwidgetkit/VTOStyle.h>
+
 #include <harness/events.h>
 
 #include <QFontMetrics>
@@ -19,6 +21,7 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSvgRenderer>
 #include <QTest>
 #include <QTranslator>
 #include <qpa/qwindowsysteminterface.h>
@@ -28,7 +31,6 @@
 namespace channel_test {
 namespace {
 
-const QString k_name = QStringLiteral("channel_name");
 const QString k_fixName = QStringLiteral("fix_platform_name");
 const QChar k_dot(0x00B7);
 const QString k_ellipsis(QChar(0x2026));
@@ -504,6 +506,19 @@ TEST_F(ChannelCapsuleTest, NameLeavesRoomForBothBadges)
 	nameless.remove(g_displayLine1);
 	show(nameless);
 	EXPECT_EQ(text("UserName"), "No Name");
+}
+
+TEST_F(ChannelCapsuleTest, SheetSizesTheTileAndItsPicturesAreResources)
+{
+	EXPECT_EQ(capsule->size(), vto_calc_size(capsule, QSize(200, 50)));
+	const char *pictures[] = {"badge-channel-on.svg",           "badge-channel-off.svg",
+				  "ic_badge_vertical.svg",          "ic_badge_horizontal.svg",
+				  "statistics/ic-liveend-view.svg", "statistics/ic-liveend-like.svg"};
+	for (const char *picture : pictures) {
+		const QString path = QStringLiteral(":/channels/resource/images/ChannelsSource/") + picture;
+		EXPECT_TRUE(QSvgRenderer(path).isValid()) << picture;
+		EXPECT_TRUE(capsule->styleSheet().contains("url(" + path + ")")) << picture;
+	}
 }
 
 TEST_F(ChannelCapsuleTest, QueriesOfTheChannelsArea)
