@@ -19,6 +19,7 @@
 #include <QHoverEvent>
 #include <QImage>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSvgRenderer>
@@ -539,6 +540,19 @@ TEST_F(ChannelCapsuleTest, RemovedChannelHidesTheTile)
 	store->removeChannelInfo(uuid, false, false);
 	capsule->updateUi();
 	EXPECT_TRUE(capsule->isHidden());
+}
+
+// The panel may be running its own menu when its tile goes.
+TEST_F(ChannelCapsuleTest, DestroyedTileReleasesItsPanelLater)
+{
+	show(channel(Valid, ChannelType, true));
+	QPointer<ChannelConfigPannel> panel = capsule->configPannel();
+	delete capsule;
+	capsule = nullptr;
+	ASSERT_FALSE(panel.isNull());
+	EXPECT_FALSE(panel->isVisible());
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_TRUE(panel.isNull());
 }
 
 TEST_F(ChannelCapsuleTest, HoverOpensThePanelOnlyWhenTheTileIsWhollyInTheStrip)

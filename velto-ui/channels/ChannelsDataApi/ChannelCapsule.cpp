@@ -80,7 +80,11 @@ ChannelCapsule::~ChannelCapsule()
 {
 	m_statisticsTimer.stop();
 	if (m_configPannel) {
+		// The panel may be inside its own menu's loop (a disconnect removes
+		// this tile): it must outlive this call, not go down with its parent.
 		m_configPannel->removeEventFilter(this);
+		m_configPannel->hide();
+		m_configPannel->setParent(nullptr);
 		m_configPannel->deleteLater();
 	}
 	delete ui;
