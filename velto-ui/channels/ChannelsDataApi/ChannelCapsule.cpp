@@ -154,6 +154,9 @@ void ChannelCapsule::updateDualOutputBadge(bool dualOutputOn)
 	if (side != HorizontalOutput && side != VerticalOutput)
 		return;
 	ui->OutputDirection->show();
+	const QVariant shown = ui->OutputDirection->property("VerticalOutput");
+	if (shown.isValid() && shown.toBool() == (side == VerticalOutput))
+		return;
 	ui->OutputDirection->setProperty("VerticalOutput", side == VerticalOutput);
 	refreshStyle(ui->OutputDirection);
 }
@@ -182,6 +185,10 @@ void ChannelCapsule::updateAvatar(const QVariantMap &record)
 
 void ChannelCapsule::showSelectionBadge(bool selected)
 {
+	// A re-polish is dear: a strip refreshes every tile at each live-state change.
+	const QVariant shown = ui->StateActive->property("Checked");
+	if (shown.isValid() && shown.toBool() == selected && !ui->StateActive->isEnabled())
+		return;
 	ui->StateActive->setProperty("Checked", selected);
 	ui->StateActive->setEnabled(false);
 	refreshStyle(ui->StateActive);
@@ -348,7 +355,7 @@ void ChannelCapsule::updateTexts(const QVariantMap &record)
 		line = getElidedText(ui->CatogeryName, line, lineWidth, Qt::ElideRight);
 	}
 	ui->CatogeryName->setText(line);
-	ui->TextFrame->repaint();
+	ui->TextFrame->update();
 }
 
 void ChannelCapsule::delayUpdateText()
