@@ -6,6 +6,7 @@
 
 #include <harness/test-env.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QImage>
@@ -18,8 +19,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <future>
 #include <memory>
 #include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -286,6 +293,67 @@ TEST_F(AvatarTest, DestroyingLabelsWithCompositionsQueuedReturnsAtOnceAndNoTaskT
 	for (const QString &path : paths)
 		composedForDead += store->hasCachedImage(path) ? 1 : 0;
 	EXPECT_EQ(composedForDead, 0);
+}
+
+TEST_F(AvatarTest, LabelDestroyedWhileItsCompositionRunsReturnsAtOnceAndTheResultIsDropped)
+{
+	// The avatar is a named pipe: the worker's read of it blocks until the
+	// test writes a picture into it, so the composition is caught running.
+	const QString pipe = dir + "/slow.png";
+	ASSERT_EQ(mkfifo(pipe.toLocal8Bit().constData(), 0600), 0);
+	QByteArray png;
+	{
+		QImage image(64, 64, QImage::Format_ARGB32);
+		image.fill(k_red);
+		QBuffer buffer(&png);
+		buffer.open(QIODevice::WriteOnly);
+		ASSERT_TRUE(image.save(&buffer, "PNG"));
+	}
+	std::promise<void> deleted;
+	std::shared_future<void> gone = deleted.get_future().share();
+	int writer = -1;
+	// Writes the picture once the label is gone, or after 3 s in any case so
+	// that a destructor waiting for the composition cannot hang the test.
+	std::thread feeder;
+	auto feed = [&] {
+		feeder = std::thread([writer, png, gone] {
+			gone.wait_for(3s);
+			(void)!::write(writer, png.constData(), static_cast<size_t>(png.size()));
+			::close(writer);
+		});
+	};
+	struct Join {
+		std::thread &t;
+		~Join()
+		{
+			if (t.joinable())
+				t.join();
+		}
+	} join{feeder};
+
+	auto *label = new ComplexHeaderIcon;
+	label->resize(42, 42);
+	label->setPixmap(pipe);
+	// A writer can open the pipe only once the worker holds it open to read.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			writer = ::open(pipe.toLocal8Bit().constData(), O_WRONLY | O_NONBLOCK);
+			return writer >= 0;
+		},
+		5s));
+	feed();
+
+	QElapsedTimer clock;
+	clock.start();
+	delete label;
+	deleted.set_value();
+	const qint64 took = clock.elapsed();
+	EXPECT_LT(took, 1000) << "destroying the label took " << took << " ms";
+
+	feeder.join();
+	ASSERT_TRUE(drain());
+	// The composition ran to its end; its result found no label to hand to.
+	EXPECT_TRUE(VTOChannelDataAPI::instance()->hasCachedImage(pipe));
 }
 
 } // namespace

@@ -97,8 +97,9 @@ TEST_F(IndicatorTest, SpinnerTextIsHiddenWhileEmpty)
 		SCOPED_TRACE(step.content.toStdString());
 		frame.setContent(step.content);
 		EXPECT_EQ(text->isVisibleTo(&frame), step.visible);
-		if (step.visible)
-			EXPECT_EQ(text->text(), step.content);
+		if (step.visible) {
+			EXPECT_EQ(text->text().toStdString(), step.content.toStdString());
+		}
 	}
 }
 
