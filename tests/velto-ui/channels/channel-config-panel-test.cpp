@@ -30,12 +30,13 @@
 #include <optional>
 
 namespace channel_test {
+namespace config_panel {
 namespace {
 
 using Button = QDialogButtonBox::StandardButton;
 
 // Texts that take a name show where it goes.
-class Texts : public QTranslator {
+class PanelTexts : public QTranslator {
 public:
 	QString translate(const char *context, const char *source, const char *, int) const override
 	{
@@ -224,7 +225,7 @@ protected:
 		ADD_FAILURE() << "no entry " << text.toStdString();
 	}
 
-	Texts texts;
+	PanelTexts texts;
 	std::vector<Seen> alerts;
 	std::deque<Button> answers;
 	std::function<void()> duringAlert;
@@ -914,4 +915,5 @@ TEST_F(ChannelConfigPanelTest, InfoAndShareCloseThePanelAndHandTheChannelOn)
 }
 
 } // namespace
+} // namespace config_panel
 } // namespace channel_test
