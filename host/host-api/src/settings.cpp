@@ -40,6 +40,9 @@ const QMap<QString, QString> &defaults()
 		{k_mqtt_user, QStringLiteral("client")},
 		{k_mqtt_password, QString()},
 		{k_mqtt_tls_ca, QString()},
+		{k_youtube_dashboard_url, QStringLiteral("https://www.youtube.com")},
+		{k_youtube_studio_url, QStringLiteral("https://studio.youtube.com")},
+		{k_twitch_dashboard_url, QStringLiteral("https://dashboard.twitch.tv")},
 	};
 	return values;
 }
@@ -206,6 +209,23 @@ int downloadTimeoutMs()
 	bool ok = false;
 	const int ms = value(k_backend_download_timeout_ms).toInt(&ok);
 	return ok && ms > 0 ? ms : defaults().value(k_backend_download_timeout_ms).toInt();
+}
+
+// ---- Service web pages ----
+
+QString youtubeDashboardBaseUrl()
+{
+	return without_trailing_slash(value(k_youtube_dashboard_url));
+}
+
+QString youtubeStudioBaseUrl()
+{
+	return without_trailing_slash(value(k_youtube_studio_url));
+}
+
+QString twitchDashboardBaseUrl()
+{
+	return without_trailing_slash(value(k_twitch_dashboard_url));
 }
 
 } // namespace vto::settings

@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QMutex>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QStyle>
 #include <QTemporaryDir>
@@ -471,9 +472,13 @@ void refreshStyle(QWidget *widget)
 
 QSharedPointer<QMenu> createSharedMenu(QWidget *parent)
 {
-	return QSharedPointer<QMenu>(new QMenu(parent), [](QMenu *menu) {
-		menu->setParent(nullptr);
-		menu->deleteLater();
+	auto *menu = new QMenu(parent);
+	// The parent may be deleted first, and the menu with it.
+	return QSharedPointer<QMenu>(menu, [guard = QPointer<QMenu>(menu)](QMenu *) {
+		if (!guard)
+			return;
+		guard->setParent(nullptr);
+		guard->deleteLater();
 	});
 }
 

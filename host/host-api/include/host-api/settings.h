@@ -54,6 +54,11 @@ inline constexpr const char *k_mqtt_password = "mqtt/password";
 // its certificate must chain to this CA and name the host.
 inline constexpr const char *k_mqtt_tls_ca = "mqtt/tls_ca";
 
+// ---- Service web pages the channel menus open (scheme and host) ----
+inline constexpr const char *k_youtube_dashboard_url = "pages/youtube_dashboard_url";
+inline constexpr const char *k_youtube_studio_url = "pages/youtube_studio_url";
+inline constexpr const char *k_twitch_dashboard_url = "pages/twitch_dashboard_url";
+
 struct MqttBroker {
 	QString host;
 	int port = 80;
@@ -88,6 +93,11 @@ QString backendActionUrl();
 // Without a trailing slash; empty when no back end is configured.
 QString analyticsBaseUrl();
 int downloadTimeoutMs();
+// ---- Service web pages ----
+// Without a trailing slash; the value as set, so that callers check the scheme.
+QString youtubeDashboardBaseUrl();
+QString youtubeStudioBaseUrl();
+QString twitchDashboardBaseUrl();
 
 } // namespace vto::settings
 

@@ -1,0 +1,25 @@
+#pragma once
+// Pages of outside services (a platform's dashboard and the like) open in
+// the user's browser through one opener, which tests replace.
+
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+
+namespace vto {
+
+// Answers whether the page was handed on.
+using WebPageOpener = std::function<bool(const QUrl &url)>;
+
+// Only http and https pages with a host are opened; anything else is
+// refused and logged, so a bad setting or record never starts a program.
+bool openWebPage(const QUrl &url);
+// An empty opener puts the system browser back.
+void setWebPageOpener(WebPageOpener opener);
+
+// baseUrl (scheme and host) joined with a path whose parts taken from
+// records are already percent-encoded.
+QUrl webPageUrl(const QString &baseUrl, const QString &encodedPath);
+
+} // namespace vto
