@@ -123,6 +123,7 @@ TEST_F(ChannelFoldCapsuleTest, TheNameIsElidedToEightyFourPixelsOrSaysNoName)
 	QScrollArea later;
 	later.setWidget(unshown);
 	later.show();
+	ASSERT_TRUE(unshown->styleSheet().contains("#UserName")) << "the tile's sheet was not found";
 	QLabel *name = unshown->findChild<QLabel *>("UserName");
 	if (name->screen() && qFuzzyCompare(name->screen()->logicalDotsPerInch(), 96.0)) {
 		EXPECT_EQ(name->font().pixelSize(), 11) << "the sheet's font is not the one measured";
