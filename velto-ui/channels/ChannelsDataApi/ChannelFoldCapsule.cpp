@@ -15,7 +15,6 @@
 #include <QLabel>
 #include <QPixmap>
 
-#include <cmath>
 #include <mutex>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
@@ -33,6 +32,7 @@ constexpr const char *k_module = "ChannelFoldCapsule";
 constexpr int k_iconSize = 14;
 constexpr int k_statisticsIntervalMs = 5000;
 constexpr int k_secondPassMs = 100;
+constexpr int k_nameWidth = 84;
 
 template<typename T> T value_of(const QVariantMap &record, const QString &key, const T &defaultValue)
 {
@@ -222,7 +222,7 @@ bool ChannelFoldCapsule::updateStatistic()
 void ChannelFoldCapsule::updateName()
 {
 	const QString name = value_of<QString>(m_record, g_displayLine1, tr("No Name"));
-	ui->UserName->setText(getElidedText(ui->UserName, name, 84));
+	ui->UserName->setText(getElidedText(ui->UserName, name, k_nameWidth));
 }
 
 void ChannelFoldCapsule::updateIcon()
