@@ -10,6 +10,10 @@
 
 class ChannelConfigPannel;
 
+namespace Ui {
+class ChannelCapsule;
+}
+
 class ChannelCapsule : public QFrame {
 	Q_OBJECT
 
@@ -26,6 +30,10 @@ public:
 	bool isSelected() const;
 	bool isYoutube() const;
 	ChannelConfigPannel *configPannel() const { return m_configPannel; }
+	// Tests: the counters' timer, and the pictures last handed to the avatar.
+	QTimer *statisticsTimer() { return &m_statisticsTimer; }
+	QString shownAvatarPath() const { return m_avatarPath; }
+	QString shownBadgePath() const { return m_badgePath; }
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *event) override;
@@ -36,9 +44,23 @@ private slots:
 	void hideConfigPannel();
 
 private:
+	void updateDualOutputBadge(bool dualOutputOn);
+	void updateAvatar(const QVariantMap &record);
+	void updateByStatus(const QVariantMap &record);
+	void updateTexts(const QVariantMap &record);
+	void delayUpdateText();
+	bool runStatisticsTimer(bool run);
+	bool updateStatistics();
+	void showSelectionBadge(bool selected);
+	bool isPartlyHidden() const;
+	static QString translateSecondLine(const QString &platformName, const QString &line);
+
+	Ui::ChannelCapsule *ui = nullptr;
 	QString m_channelID;
 	ChannelConfigPannel *m_configPannel = nullptr;
 	QTimer m_statisticsTimer;
 	QVariantMap m_channelData;
 	QWidget *m_scrollArea = nullptr;
+	QString m_avatarPath;
+	QString m_badgePath;
 };

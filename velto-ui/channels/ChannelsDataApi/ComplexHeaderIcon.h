@@ -3,10 +3,14 @@
 // corner, dimmed while disabled, optionally inside a live ring. The picture
 // is composed on the channel store's worker; the label only paints it.
 
+#include <QImage>
 #include <QLabel>
 #include <QPixmap>
+#include <QRect>
 #include <QSize>
 #include <QString>
+
+#include <memory>
 
 class QTimer;
 
@@ -25,6 +29,8 @@ public:
 	bool isActive() const { return m_liveRing; }
 	void setPadding(int padding);
 	void setUseContentsRect(bool use);
+	// Compositions asked of the worker that have neither finished nor been skipped.
+	int pendingCompositions() const;
 
 signals:
 	void paintingFinished();
@@ -36,6 +42,35 @@ private slots:
 	void delayDraw();
 
 private:
+	// Inputs of one composition, copied on the GUI thread.
+	struct Snapshot {
+		QString avatarPath;
+		QString badgePath;
+		QString defaultAvatarPath;
+		QSize avatarSize;
+		QSize badgeSize;
+		bool avatarRound = true;
+		bool badgeRound = true;
+		bool enabled = true;
+		bool useContentsRect = false;
+		int padding = 0;
+		QRect contentsRect;
+		QRect widgetRect;
+		int deviceWidth = 0;
+		int deviceHeight = 0;
+		double ratio = 1.0;
+	};
+	struct Composition {
+		QImage avatar;
+		QImage badge;
+		QImage composed;
+	};
+	// Any thread: images only, no pixmap.
+	static Composition compose(const Snapshot &snapshot);
+
+	struct DrawState;
+	void takeComposition(const Composition &composition);
+
 	QString m_avatarPath;
 	QString m_badgePath;
 	QString m_defaultAvatarPath;
@@ -46,6 +81,19 @@ private:
 	bool m_liveRing = false;
 	bool m_useContentsRect = false;
 	int m_padding = 6;
+	QPixmap m_avatar;
+	QPixmap m_badge;
 	QPixmap m_composed;
+	bool m_enabled = true;
+	QRect m_contentsRect;
+	QRect m_widgetRect;
+	int m_deviceWidth = 0;
+	int m_deviceHeight = 0;
+	double m_ratio = 1.0;
 	QTimer *m_drawTimer = nullptr;
+	QPixmap m_liveRingPixmap;
+	QPixmap m_liveRingScaled;
+	double m_liveRingScaledRatio = 0.0;
+	// Shared with the queued tasks, which outlive the label.
+	std::shared_ptr<DrawState> m_state;
 };

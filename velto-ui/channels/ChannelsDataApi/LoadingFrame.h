@@ -6,6 +6,12 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
+namespace Ui {
+class LoadingFrame;
+}
+
 class LoadingFrame : public QFrame {
 	Q_OBJECT
 
@@ -29,6 +35,7 @@ protected:
 	void changeEvent(QEvent *event) override;
 
 private:
+	std::unique_ptr<Ui::LoadingFrame> ui;
 	QTimer m_timer;
 	int m_tick = 300;
 	QImage m_image;

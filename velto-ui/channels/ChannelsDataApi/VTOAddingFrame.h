@@ -5,7 +5,13 @@
 #include <QString>
 #include <QTimer>
 
+#include <memory>
+
 class QLabel;
+
+namespace Ui {
+class VTOAddingFrame;
+}
 
 class VTOAddingFrame : public QFrame {
 	Q_OBJECT
@@ -28,7 +34,10 @@ protected:
 private:
 	void nextFrame();
 
+	std::unique_ptr<Ui::VTOAddingFrame> ui;
 	QTimer m_timer;
 	QString m_pattern;
+	QString m_content;
+	bool m_contentSet = false;
 	int m_index = 0;
 };
