@@ -7,6 +7,12 @@
 #include <QTimer>
 #include <QVariantMap>
 
+#include <memory>
+
+namespace Ui {
+class ChannelFoldCapsule;
+}
+
 class ChannelFoldCapsule : public QFrame {
 	Q_OBJECT
 
@@ -23,6 +29,17 @@ protected:
 	bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+	void delayUpdateTextAndIcons();
+	void updateByStatus();
+	void showErrorView();
+	void showLivingView();
+	void showIdleView();
+	bool refreshStatistics(bool keepRefreshing);
+	bool updateStatistic();
+	void updateName();
+	void updateIcon();
+
+	std::unique_ptr<Ui::ChannelFoldCapsule> ui;
 	QString m_channelUUID;
 	QTimer m_statisticsTimer;
 	QVariantMap m_record;
