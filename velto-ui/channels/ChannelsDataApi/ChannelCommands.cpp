@@ -232,6 +232,7 @@ void editRtmpChannel(const QString &uuid)
 	const QVariantMap record = store->getChannelInfo(uuid);
 	if (record.isEmpty())
 		return;
+	// TODO(VTORtmpChannelView): the least editor refuses every edit.
 	VTORtmpChannelView view(record, VTOBasic::instance());
 	if (view.exec() != QDialog::Accepted)
 		return;
@@ -277,6 +278,7 @@ void showChannelShare(const QString &uuid)
 					QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		return;
 	}
+	// TODO(VTOShareSourceItem): the least share window only logs and closes.
 	auto *item = new VTOShareSourceItem(vto_get_main_view());
 	item->setAttribute(Qt::WA_DeleteOnClose);
 	item->show();
