@@ -7,7 +7,6 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
-#include <QSvgRenderer>
 
 #include <algorithm>
 
@@ -77,21 +76,14 @@ QPixmap vto_shared_get_cube_pix(const QPixmap &pixmap)
 
 QPixmap vto_load_pixmap(const QString &path, const QSize &size)
 {
-	if (path.isEmpty())
+	if (path.isEmpty() || size.isEmpty())
 		return {};
-	if (is_svg(path)) {
-		QSize logical = size;
-		if (logical.isEmpty())
-			logical = QSvgRenderer(path).defaultSize();
-		return vto_shared_paint_svg(path, logical);
-	}
+	if (is_svg(path))
+		return vto_shared_paint_svg(path, size);
 
-	QImageReader reader(path);
-	QImage image = reader.read();
+	QImage image = QImageReader(path).read();
 	if (image.isNull())
 		return {};
-	if (size.isEmpty())
-		return QPixmap::fromImage(image);
 	const QScreen *screen = QGuiApplication::primaryScreen();
 	const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
 	const QSize device = (QSizeF(size) * ratio).toSize();
