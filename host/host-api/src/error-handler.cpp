@@ -1,5 +1,6 @@
 #include "host-api/host-api.h"
 
+#include "alert-presenter.h"
 #include "error-texts.h"
 
 #include <libjournal/journal.h>
@@ -43,6 +44,18 @@ void dispatch_alert(QWidget *parent, const vto::alerts::AlertRequest &request, V
 }
 
 } // namespace
+
+std::optional<int> vto::errors::present_alert(QWidget *parent, const vto::alerts::AlertRequest &request)
+{
+	VTOErrorHandler::AlertPresenter presenter;
+	{
+		std::lock_guard lock(g_presenter_mutex);
+		presenter = g_presenter;
+	}
+	if (!presenter)
+		return std::nullopt;
+	return presenter(parent, request);
+}
 
 VTOErrorHandler *VTOErrorHandler::instance()
 {

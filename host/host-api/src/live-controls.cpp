@@ -1,11 +1,23 @@
 #include "host-api/live-controls.h"
 
+#include "alert-presenter.h"
+
+#include <host-api/alert-sink.h>
+#include <libjournal/journal.h>
+
 #include <QDialogButtonBox>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPixmapCache>
+#include <QScreen>
+#include <QSvgRenderer>
 
 #include <atomic>
 #include <mutex>
 
 namespace {
+
+constexpr const char *k_module = "host-api/live-controls";
 
 std::atomic<int> current_control{ControlSrcNone};
 std::atomic<int> previous_control{ControlSrcNone};
@@ -52,14 +64,48 @@ void vto_mixer_mute_all(bool mute)
 		hook(mute);
 }
 
-// TODO(host-api alerts): show the error alert through the alert sink and the widget library's presenter.
-int vto_alert_error_message(QWidget *, const QString &, const QString &, int, int defaultButton)
+int vto_alert_error_message(QWidget *parent, const QString &title, const QString &message, int buttons,
+			    int defaultButton)
 {
-	return defaultButton;
+	vto::alerts::AlertRequest request;
+	request.kind = QStringLiteral("critical");
+	request.title = title;
+	request.message = message;
+	request.buttons = buttons;
+	request.defaultButton = defaultButton;
+	if (const std::optional<int> answered = vto::alerts::answer(request))
+		return *answered;
+	if (const std::optional<int> shown = vto::errors::present_alert(parent, request))
+		return *shown;
+	const QByteArray text = message.toUtf8();
+	vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, error alert not shown: %s",
+		 text.constData());
+	return QDialogButtonBox::NoButton;
 }
 
-// TODO(host-api svg): draw the SVG for the screen's pixel ratio.
-QPixmap vto_load_svg(const QString &, const QSize &)
+QPixmap vto_load_svg(const QString &path, const QSize &size)
 {
-	return {};
+	if (size.isEmpty())
+		return {};
+	const QScreen *screen = QGuiApplication::primaryScreen();
+	const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
+	const QString key =
+		QStringLiteral("vto-svg:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(ratio);
+	QPixmap pixmap;
+	if (QPixmapCache::find(key, &pixmap))
+		return pixmap;
+
+	QSvgRenderer renderer(path);
+	if (!renderer.isValid())
+		return {};
+	pixmap = QPixmap(size * ratio);
+	pixmap.fill(Qt::transparent);
+	{
+		QPainter painter(&pixmap);
+		painter.setRenderHint(QPainter::Antialiasing);
+		renderer.render(&painter);
+	}
+	pixmap.setDevicePixelRatio(ratio);
+	QPixmapCache::insert(key, pixmap);
+	return pixmap;
 }

@@ -6,13 +6,18 @@
 #include <host-api/alert-sink.h>
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 
 namespace {
+
+std::atomic<double> g_countdown_scale{1.0};
 
 QMessageBox::Icon to_message_icon(VTOAlertView::AlertIcon icon)
 {
@@ -29,6 +34,21 @@ QMessageBox::Icon to_message_icon(VTOAlertView::AlertIcon icon)
 		break;
 	}
 	return QMessageBox::NoIcon;
+}
+
+// The statics keep their view on the heap: its parent may be destroyed while
+// it is open, and takes the view with it.
+VTOAlertView::Button exec_owned(VTOAlertView *view, bool *checkBoxChecked = nullptr)
+{
+	const QPointer<VTOAlertView> guard(view);
+	view->exec();
+	if (!guard)
+		return QDialogButtonBox::NoButton;
+	const VTOAlertView::Button pressed = view->pressedButton();
+	if (checkBoxChecked)
+		*checkBoxChecked = view->isCheckBoxChecked();
+	delete view;
+	return pressed;
 }
 
 VTOAlertView::AlertIcon icon_for_kind(const QString &kind)
@@ -72,7 +92,10 @@ VTOAlertView::VTOAlertView(QWidget *parent, AlertIcon icon, const QString &title
 	init(icon, title, message, detail, defaultButton, properties);
 }
 
-VTOAlertView::~VTOAlertView() = default;
+VTOAlertView::~VTOAlertView()
+{
+	stopTimeout();
+}
 
 void VTOAlertView::init(AlertIcon icon, const QString &title, const QString &message, const QString &detail,
 			Button defaultButton, const QVariantMap &properties)
@@ -88,6 +111,8 @@ void VTOAlertView::init(AlertIcon icon, const QString &title, const QString &mes
 		setInformativeText(detail);
 	if (defaultButton != QDialogButtonBox::NoButton)
 		setDefaultButton(vto_to_standard_button(defaultButton));
+	// A click ends the box without done(); every answer emits finished.
+	connect(this, &QDialog::finished, this, &VTOAlertView::stopTimeout);
 }
 
 void VTOAlertView::setTimeout(const std::optional<int> &timeoutMs)
@@ -148,42 +173,83 @@ int VTOAlertView::exec()
 
 	const QPointer<VTOAlertView> self(this);
 	const vto::ModalLoopScope scope(this);
-	// The time-out belongs to this exec alone and ends with it: the view may
-	// live on and be shown again.
-	bool timed_out = false;
-	QTimer timeout;
-	if (m_timeoutMs) {
-		timeout.setSingleShot(true);
-		timeout.setTimerType(Qt::PreciseTimer);
-		connect(&timeout, &QTimer::timeout, this, [this, &timed_out]() {
-			// An answer that came first in the same turn of the loop stands.
-			if (!isVisible())
-				return;
-			timed_out = true;
-			// close() is refused by a box without an escape button.
-			done(0);
-		});
-		timeout.start(std::max(0, *m_timeoutMs));
-	}
-
+	m_timedOut = false;
+	startTimeout();
 	QMessageBox::exec();
 	if (!self)
 		return static_cast<int>(QDialogButtonBox::NoButton);
-	if (timed_out)
+	// Hidden without an answer: nothing may end a later showing.
+	stopTimeout();
+	if (m_timedOut)
 		m_pressed = m_default;
 	else
 		m_pressed = vto_to_standard_button(standardButton(clickedButton()));
 	return static_cast<int>(m_pressed);
 }
 
+void VTOAlertView::startTimeout()
+{
+	if (!m_timeoutMs)
+		return;
+	if (!m_timeoutTimer) {
+		m_timeoutTimer = new QTimer(this);
+		m_timeoutTimer->setSingleShot(true);
+		m_timeoutTimer->setTimerType(Qt::PreciseTimer);
+		connect(m_timeoutTimer, &QTimer::timeout, this, &VTOAlertView::onTimeout);
+	}
+	const double scale = m_showsCountdown ? g_countdown_scale.load() : 1.0;
+	const int length = std::max(0, *m_timeoutMs);
+	m_timeoutTimer->start(static_cast<int>(std::lround(length * scale)));
+	if (!m_showsCountdown)
+		return;
+	if (!m_countdownTick) {
+		m_countdownTick = new QTimer(this);
+		m_countdownTick->setTimerType(Qt::PreciseTimer);
+		connect(m_countdownTick, &QTimer::timeout, this, &VTOAlertView::updateCountdownLabel);
+	}
+	m_countdownTick->start(std::max(1, static_cast<int>(std::lround(1000 * scale))));
+	updateCountdownLabel();
+}
+
+void VTOAlertView::stopTimeout()
+{
+	if (m_timeoutTimer)
+		m_timeoutTimer->stop();
+	if (m_countdownTick)
+		m_countdownTick->stop();
+}
+
+void VTOAlertView::onTimeout()
+{
+	// Hidden by its owner: the loop ends without an answer.
+	if (!isVisible())
+		return;
+	m_timedOut = true;
+	// close() is refused by a box without an escape button.
+	done(0);
+}
+
+void VTOAlertView::updateCountdownLabel()
+{
+	QAbstractButton *button = QMessageBox::button(vto_to_standard_button(m_default));
+	if (!button || !m_timeoutTimer)
+		return;
+	if (m_defaultLabel.isEmpty())
+		m_defaultLabel = button->text();
+	const double second = 1000 * g_countdown_scale.load();
+	const int remaining = std::max(0, m_timeoutTimer->remainingTime());
+	const int seconds = static_cast<int>(std::ceil(remaining / second - 1e-6));
+	button->setText(QStringLiteral("%1 (%2)").arg(m_defaultLabel).arg(seconds));
+}
+
 VTOAlertView::Button VTOAlertView::show(const QString &kind, QWidget *parent, const QString &title,
 					const QString &message, Buttons buttons, Button defaultButton,
 					const std::optional<int> &timeoutMs, const QVariantMap &properties)
 {
-	VTOAlertView view(parent, icon_for_kind(kind), title, message, QString(), buttons, defaultButton, properties);
-	view.setTimeout(timeoutMs);
-	view.exec();
-	return view.pressedButton();
+	auto *view = new VTOAlertView(parent, icon_for_kind(kind), title, message, QString(), buttons, defaultButton,
+				      properties);
+	view->setTimeout(timeoutMs);
+	return exec_owned(view);
 }
 
 namespace {
@@ -193,10 +259,9 @@ VTOAlertView::Button show_labelled(VTOAlertView::AlertIcon icon, QWidget *parent
 				   VTOAlertView::Button defaultButton, const std::optional<int> &timeoutMs,
 				   const QVariantMap &properties)
 {
-	VTOAlertView view(parent, icon, title, message, QString(), buttons, defaultButton, properties);
-	view.setTimeout(timeoutMs);
-	view.exec();
-	return view.pressedButton();
+	auto *view = new VTOAlertView(parent, icon, title, message, QString(), buttons, defaultButton, properties);
+	view->setTimeout(timeoutMs);
+	return exec_owned(view);
 }
 
 } // namespace
@@ -262,10 +327,9 @@ VTOAlertView::Button VTOAlertView::question(const QString &title, const QString 
 					    QWidget *parent, Buttons buttons, Button defaultButton,
 					    const std::optional<int> &timeoutMs, const QVariantMap &properties)
 {
-	VTOAlertView view(parent, IconQuestion, title, first, second, buttons, defaultButton, properties);
-	view.setTimeout(timeoutMs);
-	view.exec();
-	return view.pressedButton();
+	auto *view = new VTOAlertView(parent, IconQuestion, title, first, second, buttons, defaultButton, properties);
+	view->setTimeout(timeoutMs);
+	return exec_owned(view);
 }
 
 VTOAlertView::Result VTOAlertView::information(QWidget *parent, const QString &title, const QString &message,
@@ -273,23 +337,33 @@ VTOAlertView::Result VTOAlertView::information(QWidget *parent, const QString &t
 					       Button defaultButton, const std::optional<int> &timeoutMs,
 					       const QVariantMap &properties)
 {
-	VTOAlertView view(parent, IconInformation, title, message, QString(), buttons, defaultButton, properties);
-	view.setTimeout(timeoutMs);
-	view.setCheckBoxText(checkBoxText, checkBoxChecked);
-	view.exec();
-	return {view.pressedButton(), view.isCheckBoxChecked()};
+	auto *view = new VTOAlertView(parent, IconInformation, title, message, QString(), buttons, defaultButton,
+				      properties);
+	view->setTimeout(timeoutMs);
+	view->setCheckBoxText(checkBoxText, checkBoxChecked);
+	Result result;
+	result.button = exec_owned(view, &result.checkBoxChecked);
+	return result;
 }
 
-// TODO(VTOAlertView countdown): a view that shows the remaining seconds on its default button and owns its timer.
 VTOAlertView::Button VTOAlertView::questionWithCountdownView(QWidget *parent, const QString &title,
 							     const QString &message, const QString &detail,
 							     const ButtonMap &buttons, Button defaultButton,
-							     int countdownMs, int)
+							     int countdownMs, int extra)
 {
-	VTOAlertView view(parent, IconQuestion, title, message, detail, buttons, defaultButton);
-	view.setTimeout(countdownMs);
-	view.exec();
-	return view.pressedButton();
+	auto *view = new VTOAlertView(parent, IconQuestion, title, message, detail, buttons, defaultButton);
+	// The alert sink hears the countdown as the caller gave it; the scale
+	// only shortens the shown view.
+	view->setTimeout(countdownMs);
+	view->m_showsCountdown = true;
+	if (extra > 0) {
+		if (auto *label = view->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")))
+			label->setMinimumWidth(extra);
+	}
+	return exec_owned(view);
 }
 
-void VTOAlertView::setCountdownScale(double) {}
+void VTOAlertView::setCountdownScale(double factor)
+{
+	g_countdown_scale = factor > 0 ? factor : 1.0;
+}

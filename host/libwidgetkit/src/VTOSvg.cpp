@@ -1,36 +1,14 @@
 #include "libwidgetkit/VTOSvg.h"
 
-#include <QGuiApplication>
+#include <host-api/live-controls.h>
+
 #include <QPainter>
-#include <QPixmapCache>
-#include <QScreen>
 #include <QSvgRenderer>
 
 QPixmap vto_shared_paint_svg(const QString &path, const QSize &size)
 {
-	if (size.isEmpty())
-		return {};
-	const QScreen *screen = QGuiApplication::primaryScreen();
-	const qreal ratio = screen ? screen->devicePixelRatio() : 1.0;
-	const QString key =
-		QStringLiteral("vto-svg:%1:%2x%3@%4").arg(path).arg(size.width()).arg(size.height()).arg(ratio);
-	QPixmap pixmap;
-	if (QPixmapCache::find(key, &pixmap))
-		return pixmap;
-
-	QSvgRenderer renderer(path);
-	if (!renderer.isValid())
-		return {};
-	pixmap = QPixmap(size * ratio);
-	pixmap.fill(Qt::transparent);
-	{
-		QPainter painter(&pixmap);
-		painter.setRenderHint(QPainter::Antialiasing);
-		renderer.render(&painter);
-	}
-	pixmap.setDevicePixelRatio(ratio);
-	QPixmapCache::insert(key, pixmap);
-	return pixmap;
+	// One painter and one cache for the host's icons and the widgets'.
+	return vto_load_svg(path, size);
 }
 
 QImage vto_shared_paint_svg_image(const QString &path, const QSize &size)

@@ -2,14 +2,20 @@
 
 #include "ChannelCommonFunctions.h"
 #include "VTOChannelDataAPI.h"
+#include "VTORtmpChannelView.h"
+#include "channels/ShareView/VTOShareSourceItem.h"
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
 #include "window-basic-main.hpp"
 
+#include <host-api/host-api.h>
+#include <host-api/live-controls.h>
+#include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -208,14 +214,76 @@ void showChannelLiveInfo(const QString &uuid)
 		 uuid.toUtf8().constData());
 }
 
-// TODO(ChannelCommands): configureChannel, editRtmpChannel, activateSubChannel and showChannelShare.
-void configureChannel(const QString &) {}
+void configureChannel(const QString &uuid)
+{
+	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(uuid);
+	if (record.isEmpty())
+		return;
+	const int type = VTOChannelDataAPI::readValue<int>(record, g_data_type, NoType);
+	if (type == ChannelType)
+		showChannelLiveInfo(uuid);
+	else if (type > DownloadType)
+		editRtmpChannel(uuid);
+}
 
-void editRtmpChannel(const QString &) {}
+void editRtmpChannel(const QString &uuid)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const QVariantMap record = store->getChannelInfo(uuid);
+	if (record.isEmpty())
+		return;
+	// TODO(VTORtmpChannelView): the least editor refuses every edit.
+	VTORtmpChannelView view(record, VTOBasic::instance());
+	if (view.exec() != QDialog::Accepted)
+		return;
+	QVariantMap edited = view.getChannelData();
+	edited.insert(g_displayLine1, edited.value(g_nickName));
+	store->backupInfo(uuid);
+	store->setChannelInfo(edited, false, false);
+	emit store->sigTryToUpdateChannel(uuid);
+}
 
-void activateSubChannel(const QString &) {}
+void activateSubChannel(const QString &uuid)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const QString name = store->getChannelInfoValue<QString>(uuid, QStringLiteral("channel_name"), QString());
+	if (name.isEmpty() || !store->isPlatformMultiChannelAccount(name))
+		return;
+	const int type = store->getChannelInfoValue<int>(uuid, g_data_type, NoType);
+	const bool dualOutput = vto_is_dual_output_on();
+	for (const QVariantMap &sibling : store->getAllChannelInfoByPlatform(name, type)) {
+		const QString siblingId = sibling.value(g_channelUUID).toString();
+		if (siblingId == uuid ||
+		    VTOChannelDataAPI::readValue<int>(sibling, g_channelUserStatus, NotExist) != Enabled)
+			continue;
+		// Read before the deselect: on the store's thread it clears the sibling's side.
+		const int side = VTOChannelDataAPI::readValue<int>(sibling, g_channelDualOutput, NoSet);
+		store->setChannelUserStatus(siblingId, Disabled, true);
+		if (!dualOutput)
+			continue;
+		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, side);
+		emit store->sigSetChannelDualOutput(uuid, static_cast<ChannelDualOutput>(side));
+	}
+}
 
-void showChannelShare(const QString &) {}
+void showChannelShare(const QString &uuid)
+{
+	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(uuid);
+	if (record.isEmpty())
+		return;
+	if (record.value(g_shareUrl).toString().isEmpty() && record.value(g_shareUrlTemp).toString().isEmpty()) {
+		const QString platform = translatePlatformName(record.value(QStringLiteral("channel_name")).toString());
+		vto_alert_error_message(VTOBasic::instance(), QString::fromUtf8(vto_translate("Alert.Title")),
+					QString::fromUtf8(vto_translate("Channels.EmptyShareUrl")).arg(platform),
+					QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+		return;
+	}
+	// TODO(VTOShareSourceItem): the least share window only logs and closes.
+	auto *item = new VTOShareSourceItem(vto_get_main_view());
+	item->setAttribute(Qt::WA_DeleteOnClose);
+	item->show();
+	item->initInfo(record);
+}
 
 void runCMD(const QString &cmd)
 {

@@ -12,6 +12,8 @@
 
 #include <optional>
 
+class QTimer;
+
 class VTOAlertView : public QMessageBox {
 	Q_OBJECT
 
@@ -45,6 +47,7 @@ public:
 	~VTOAlertView() override;
 
 	// After the time-out the alert closes as if the default button was pressed.
+	// The time-out runs while the alert is open and stops with its answer.
 	void setTimeout(const std::optional<int> &timeoutMs);
 	// A check box under the text ("don't ask again").
 	void setCheckBoxText(const QString &text, bool checked);
@@ -115,6 +118,11 @@ public:
 			   const QVariantMap &properties);
 
 private:
+	void startTimeout();
+	void stopTimeout();
+	void onTimeout();
+	void updateCountdownLabel();
+
 	void init(AlertIcon icon, const QString &title, const QString &message, const QString &detail,
 		  Button defaultButton, const QVariantMap &properties);
 
@@ -125,4 +133,11 @@ private:
 	Button m_pressed = QDialogButtonBox::NoButton;
 	std::optional<int> m_timeoutMs;
 	QVariantMap m_properties;
+	// Owned by the view, so no time-out outlives it or its answer.
+	QTimer *m_timeoutTimer = nullptr;
+	bool m_timedOut = false;
+	// The countdown form: the default button counts the seconds down.
+	bool m_showsCountdown = false;
+	QTimer *m_countdownTick = nullptr;
+	QString m_defaultLabel;
 };
