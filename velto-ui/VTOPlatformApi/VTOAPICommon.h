@@ -16,12 +16,6 @@
 
 class QFormLayout;
 
-namespace channel_data {
-// The address of a channel's profile image; g_userIconCachePath is its file.
-// TODO(libwidgetkit ChannelDefines): belongs beside the other record keys.
-inline const QString g_userProfileImg = QStringLiteral("userProfileImg");
-} // namespace channel_data
-
 class QLabel;
 
 class VTOAPICommon {

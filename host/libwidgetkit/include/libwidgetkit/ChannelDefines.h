@@ -25,6 +25,8 @@ inline const QString g_displayOrder = QStringLiteral("displayOrder");
 inline const QString g_displayLine1 = QStringLiteral("displayLine1");
 inline const QString g_displayLine2 = QStringLiteral("displayLine2");
 inline const QString g_userIconCachePath = QStringLiteral("userIconCachePath");
+// The address of a channel's profile image; g_userIconCachePath is its file.
+inline const QString g_userProfileImg = QStringLiteral("userProfileImg");
 inline const QString g_channelRtmpUrl = QStringLiteral("channelRtmpUrl");
 inline const QString g_streamKey = QStringLiteral("streamKey");
 inline const QString g_isPresetRTMP = QStringLiteral("isPresetRTMP");
