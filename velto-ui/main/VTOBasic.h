@@ -199,6 +199,10 @@ public:
 
 	// ---- Running outputs (VTOBasic-outputs.cpp) ----
 
+	// The recording takes the stream's encoder, so the two start and stop
+	// together (the profile's output settings).
+	Q_INVOKABLE bool checkRecEncoder() const;
+
 	// A start (+1; "starting" for streams) or a stop (-1) of an output, on
 	// any thread: its share, once per output and session, is counted by
 	// changeOutputCount(int) on the UI thread.
