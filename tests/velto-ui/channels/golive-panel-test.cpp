@@ -190,6 +190,15 @@ TEST_F(GoLivePanelTest, TheStatusBarHoldsThePanelWhoseIndicatorFollowsTheStoreHo
 	EXPECT_EQ(goLive->maximumSize(), size);
 	EXPECT_EQ(record->maximumSize(), size);
 
+	// A language change puts the form's texts back.
+	goLive->setText(QString());
+	record->setText(QString());
+	QEvent languageChange(QEvent::LanguageChange);
+	QCoreApplication::sendEvent(panel, &languageChange);
+	EXPECT_EQ(goLive->text(), t("Channels.GoLive"));
+	EXPECT_EQ(record->text(), t("Channels.REC"));
+	EXPECT_EQ(panel->windowTitle(), t("Frame"));
+
 	EXPECT_TRUE(loading->isHidden());
 	emit store->holdOnGolive(true);
 	EXPECT_TRUE(loading->isHidden()) << "delivered queued, as from the store's thread";

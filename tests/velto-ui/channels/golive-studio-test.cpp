@@ -27,6 +27,7 @@
 #include <host-api/live-controls.h>
 #include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -133,10 +134,12 @@ TEST_F(StudioPanelTest, TheRecordingSharesTheStreamEncoderByTheProfilesOutputSet
 	}
 }
 
+enum class EndBy { Click, BackEnd, Closing, Remote };
+
 struct EndCase {
 	const char *name;
 	bool shopping;
-	bool mqttStop;
+	EndBy by;
 	bool allMutedBefore;
 	int answer;
 	bool asked;
@@ -182,10 +185,25 @@ TEST_P(ShoppingEndTest, EndingAShoppingLiveAsksWithTheMixerMutedAndPutsItBack)
 		return c.answer;
 	});
 
-	if (c.mqttStop)
+	switch (c.by) {
+	case EndBy::BackEnd:
 		api->requestStopLive(QStringLiteral("LIVE_FINISHED_BY_PLATFORM"), 1, DualOutputBoth);
-	else
+		break;
+	case EndBy::Closing:
+		vto_set_main_window_closing(true);
 		goLive->click();
+		vto_set_main_window_closing(false);
+		break;
+	case EndBy::Remote:
+		// The control source of the request before this one.
+		vto_set_broadcast_control(ControlSrcRemote);
+		vto_set_broadcast_control(ControlSrcNone);
+		goLive->click();
+		break;
+	case EndBy::Click:
+		goLive->click();
+		break;
+	}
 	QObject::disconnect(heard);
 
 	EXPECT_EQ(asked.has_value(), c.asked);
@@ -215,11 +233,19 @@ TEST_P(ShoppingEndTest, EndingAShoppingLiveAsksWithTheMixerMutedAndPutsItBack)
 INSTANTIATE_TEST_SUITE_P(
 	Cases, ShoppingEndTest,
 	testing::Values(
-		EndCase{"Agreed", true, false, false, QDialogButtonBox::Apply, true, {LiveStopGo}},
-		EndCase{"Declined", true, false, false, QDialogButtonBox::Cancel, true, {}},
-		EndCase{"AgreedAllMutedBefore", true, false, true, QDialogButtonBox::Apply, true, {LiveStopGo}},
-		EndCase{"NoShoppingChannel", false, false, false, QDialogButtonBox::Cancel, false, {LiveStopGo}},
-		EndCase{"StoppedByTheBackEnd", true, true, false, QDialogButtonBox::Cancel, false, {LiveStopGo}}),
+		EndCase{"Agreed", true, EndBy::Click, false, QDialogButtonBox::Apply, true, {LiveStopGo}},
+		EndCase{"Declined", true, EndBy::Click, false, QDialogButtonBox::Cancel, true, {}},
+		EndCase{"AgreedAllMutedBefore", true, EndBy::Click, true, QDialogButtonBox::Apply, true, {LiveStopGo}},
+		EndCase{"NoShoppingChannel", false, EndBy::Click, false, QDialogButtonBox::Cancel, false, {LiveStopGo}},
+		EndCase{"StoppedByTheBackEnd",
+			true,
+			EndBy::BackEnd,
+			false,
+			QDialogButtonBox::Cancel,
+			false,
+			{LiveStopGo}},
+		EndCase{"StudioClosing", true, EndBy::Closing, false, QDialogButtonBox::Cancel, false, {LiveStopGo}},
+		EndCase{"RemoteControl", true, EndBy::Remote, false, QDialogButtonBox::Cancel, false, {LiveStopGo}}),
 	[](const testing::TestParamInfo<EndCase> &info) { return info.param.name; });
 
 // The whole road: the panel, the store, the platform core, the local back
