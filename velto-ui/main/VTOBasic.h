@@ -199,8 +199,8 @@ public:
 
 	// ---- Running outputs (VTOBasic-outputs.cpp) ----
 
-	// The recording takes the stream's encoder, so the two start and stop
-	// together (the profile's output settings).
+	// The recording uses the stream's encoder (the profile's output
+	// settings): while either of the two starts or stops, the other waits.
 	Q_INVOKABLE bool checkRecEncoder() const;
 
 	// A start (+1; "starting" for streams) or a stop (-1) of an output, on
