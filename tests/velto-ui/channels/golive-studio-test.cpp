@@ -146,6 +146,12 @@ struct EndCase {
 	Ints requests;
 };
 
+// Case names, not bytes, in the listed test names.
+void PrintTo(const EndCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
+
 class ShoppingEndTest : public StudioPanelTest, public testing::WithParamInterface<EndCase> {};
 
 TEST_P(ShoppingEndTest, EndingAShoppingLiveAsksWithTheMixerMutedAndPutsItBack)
