@@ -733,7 +733,7 @@ public:
 	Q_INVOKABLE bool startStreamingCheck();
 	Q_INVOKABLE bool stopStreamingCheck();
 	// 0 horizontal, 1 vertical; other values do nothing.
-	void StopStreamingOutput(int outputType);
+	Q_INVOKABLE void StopStreamingOutput(int outputType);
 	void DisplayStreamStartError();
 	// Key 0 streaming, 4 recording; 0 asked, 1 went through.
 	void markState(int state, int result = 0);

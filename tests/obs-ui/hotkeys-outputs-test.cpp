@@ -5,6 +5,7 @@
 #include "outputs-fixture.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "obs-app.hpp"
 
@@ -69,8 +70,15 @@ protected:
 	static void SetUpTestSuite() { StudioApp::start(); }
 	static void TearDownTestSuite() { StudioApp::stop(); }
 
+	void SetUp() override
+	{
+		OutputsEngineTest::SetUp();
+		// The studio's status bar answers the store's requests through it.
+		panel = std::make_unique<GoLivePannel>();
+	}
 	void TearDown() override
 	{
+		panel.reset();
 		if (window)
 			window->ClearHotkeys();
 		obs_hotkey_set_callback_routing_func(nullptr, nullptr);
@@ -147,6 +155,7 @@ protected:
 	}
 	std::mutex routedMutex;
 	std::set<obs_hotkey_id> released;
+	std::unique_ptr<GoLivePannel> panel;
 
 	static std::map<std::string, obs_hotkey_id> frontendHotkeys()
 	{
@@ -219,7 +228,7 @@ TEST_F(HotkeysTest, StreamingHotkeyRequestsReachTheStreamingSlots)
 	QSignalSpy requests(store, &VTOChannelDataAPI::toStartBroadcast);
 	// The requests become live states; the live itself is not started here
 	// (its own tests do that).
-	EXPECT_TRUE(QObject::disconnect(store, SIGNAL(toStartBroadcast()), window.get(), nullptr));
+	EXPECT_TRUE(QObject::disconnect(store, SIGNAL(toStartBroadcast()), panel.get(), nullptr));
 
 	press(OBS_KEY_F11, false);
 	EXPECT_EQ(requests.count(), 0) << "a release starts nothing";

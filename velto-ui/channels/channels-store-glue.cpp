@@ -3,9 +3,6 @@
 #include "ChannelsDataApi/ChannelCommands.h"
 #include "ChannelsDataApi/VTOChannelDataAPI.h"
 
-#include "VTOPlatformApi/VTOPlatformApi.h"
-#include "main/VTOBasic.h"
-
 #include <libmsgbus/message-server.h>
 #include <obs-frontend-api.h>
 
@@ -64,27 +61,6 @@ void vto_channels_store_connect_requests(QObject *context)
 	obs_frontend_add_event_callback(on_output_event, context);
 	QObject::connect(context, &QObject::destroyed,
 			 [context] { obs_frontend_remove_event_callback(on_output_event, context); });
-	// TODO(channels area): the go-live panel asks the states itself.
-	QObject::connect(store, &VTOChannelDataAPI::toStartBroadcast, context,
-			 [store] { emit store->sigTrySetBroadcastState(LiveGo); });
-	QObject::connect(store, &VTOChannelDataAPI::toStopBroadcast, context, [store](DualOutputType which) {
-		if (which == DualOutputHorizontal || which == DualOutputVertical) {
-			if (OBSBasic *main = VTOBasic::instance())
-				main->StopStreamingOutput(which);
-			return;
-		}
-		// A stream begun outside the chain has no live to finish.
-		if (VTOPlatformApi::instance()->getLiveStatus() == VTOPlatformApi::Normal) {
-			if (OBSBasic *main = VTOBasic::instance())
-				main->StopStreaming();
-			return;
-		}
-		emit store->sigTrySetBroadcastState(LiveStopGo);
-	});
-	QObject::connect(store, &VTOChannelDataAPI::toStartRecord, context,
-			 [store] { emit store->sigTrySetRecordState(RecordCanRecord); });
-	QObject::connect(store, &VTOChannelDataAPI::toStopRecord, context,
-			 [store] { emit store->sigTrySetRecordState(RecordStopGo); });
 }
 
 void vto_channels_store_start()

@@ -8,8 +8,9 @@ class QObject;
 // TODO(channels area): the channels area calls connectUIsignals after building
 // its widgets and exitApi from its own front-end event handler.
 void vto_channels_store_start();
-// The store's start and stop requests become live and record states
-// (a single output's stop goes to the main window), delivered on context's thread.
+// The store applies its live and record state requests on its own thread
+// and follows the outputs' front-end events, while context lives. The go-live
+// panel answers the store's start and stop requests.
 void vto_channels_store_connect_requests(QObject *context);
 // The launcher sub-process's channel messages reach handleIpcChannelEvent.
 void vto_channels_register_ipc_handler();

@@ -36,6 +36,7 @@
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/HotKeyLocker.h>
 #include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QDir>
 #include <QDirIterator>
@@ -135,6 +136,11 @@ VTOApp::~VTOApp()
 	singleInstance.reset();
 	shoppingConfig.Close();
 	cookieConfig.Close();
+}
+
+VTOMainView *VTOApp::getMainView()
+{
+	return qobject_cast<VTOMainView *>(vto_get_main_view());
 }
 
 void VTOApp::appInit()

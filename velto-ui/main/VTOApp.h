@@ -12,6 +12,7 @@
 #include <string>
 
 class SingleInstance;
+class VTOMainView;
 
 class VTOApp : public OBSApp {
 	Q_OBJECT
@@ -30,6 +31,9 @@ public:
 
 	// Discards the shopping-live settings and opens them again, empty.
 	void resetShoppingLiveConfig();
+
+	// The main frame while it exists; null before and once it is gone.
+	static VTOMainView *getMainView();
 
 	bool event(QEvent *e) override;
 	bool eventFilter(QObject *watched, QEvent *e) override;

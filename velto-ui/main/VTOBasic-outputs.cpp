@@ -2,6 +2,10 @@
 
 #include <QMetaObject>
 
+#include <util/config-file.h>
+
+#include <strings.h>
+
 // The shares are posted while the lock is held, so the UI thread counts
 // them in the order they were taken, whichever threads took them.
 void VTOBasic::changeOutputCount(obs_output_t *output, int step)
@@ -122,4 +126,20 @@ bool VTOBasic::previousStreamOutputAlive(bool vertical, obs_output_t *current) c
 		if (output != current && alive.vertical == vertical && alive.slot == OutputSlot::Stream)
 			return true;
 	return false;
+}
+
+bool VTOBasic::checkRecEncoder() const
+{
+	config_t *config = ProfileConfig();
+	if (!config)
+		return false;
+	const auto is = [](const char *value, const char *expected) {
+		return value && strcasecmp(value, expected) == 0;
+	};
+	if (is(config_get_string(config, "Output", "Mode"), "Advanced")) {
+		if (is(config_get_string(config, "AdvOut", "RecType"), "FFmpeg"))
+			return config_get_bool(config, "AdvOut", "FFOutputToFile");
+		return is(config_get_string(config, "AdvOut", "RecEncoder"), "none");
+	}
+	return is(config_get_string(config, "SimpleOutput", "RecQuality"), "Stream");
 }

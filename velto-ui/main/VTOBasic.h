@@ -199,6 +199,10 @@ public:
 
 	// ---- Running outputs (VTOBasic-outputs.cpp) ----
 
+	// The recording uses the stream's encoder (the profile's output
+	// settings): while either of the two starts or stops, the other waits.
+	Q_INVOKABLE bool checkRecEncoder() const;
+
 	// A start (+1; "starting" for streams) or a stop (-1) of an output, on
 	// any thread: its share, once per output and session, is counted by
 	// changeOutputCount(int) on the UI thread.

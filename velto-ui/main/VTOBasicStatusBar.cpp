@@ -1,6 +1,8 @@
 #include "VTOBasicStatusBar.h"
 
 #include "VTOBasic.h"
+#include "channels/ChannelsDataApi/GoLivePannel.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 
 #include <QHBoxLayout>
@@ -42,6 +44,12 @@ VTOBasicStatusBar::VTOBasicStatusBar(QWidget *parent) : QFrame(parent)
 	cpuUsage = new QLabel(this);
 	cpuUsage->setObjectName(QStringLiteral("cpuUsage"));
 	layout->addWidget(cpuUsage);
+
+	goLivePannel = new GoLivePannel();
+	layout->addWidget(goLivePannel);
+	// The store sends it from its own thread.
+	connect(VTOChannelDataAPI::instance(), &VTOChannelDataAPI::holdOnGolive, goLivePannel,
+		&GoLivePannel::setLoadingVisible, Qt::QueuedConnection);
 
 	messageTimer = new QTimer(this);
 	messageTimer->setSingleShot(true);

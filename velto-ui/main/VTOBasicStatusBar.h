@@ -1,7 +1,8 @@
 #pragma once
 // The main frame's status bar (object name "bottomArea"): the live and
 // record badges, the watched stream output's reconnects, passing messages,
-// and the CPU use the main window's timer asks it to refresh.
+// the CPU use the main window's timer asks it to refresh, and the go-live
+// and record buttons.
 
 #include <obs.hpp>
 
@@ -9,6 +10,7 @@
 
 #include <chrono>
 
+class GoLivePannel;
 class QLabel;
 class QTimer;
 
@@ -19,6 +21,7 @@ public:
 	~VTOBasicStatusBar() override;
 
 	QString cpuUsageText() const;
+	GoLivePannel *goLivePanel() const { return goLivePannel; }
 
 	// The statistics panel is open.
 	// TODO(VTOBasicStatusBar): the statistics button shows it checked
@@ -81,6 +84,7 @@ private:
 	QLabel *liveBadge = nullptr;
 	QLabel *recordBadge = nullptr;
 	QLabel *cpuUsage = nullptr;
+	GoLivePannel *goLivePannel = nullptr;
 	QLabel *message = nullptr;
 	QTimer *messageTimer = nullptr;
 

@@ -7,6 +7,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+#include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/channels-store-glue.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -72,8 +73,10 @@ protected:
 			wired = true;
 			store->connectUIsignals();
 		}
-		// The requests the go-live panel and the exit send, as the window wires them.
+		// The states the go-live panel and the exit ask for, as the window wires them.
 		vto_channels_store_connect_requests(window.get());
+		// The studio's status bar answers the store's stop requests through it.
+		panel = std::make_unique<GoLivePannel>();
 		ASSERT_TRUE(api->initialize());
 	}
 	void TearDown() override
@@ -82,6 +85,7 @@ protected:
 			finish();
 		VTOPlatformVelto::setHeartbeatIntervalMs(0);
 		vto::alerts::clearHandler();
+		panel.reset();
 		OutputsEngineTest::TearDown();
 		VTOLoginUserInfo::instance()->clear();
 		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
@@ -166,6 +170,7 @@ protected:
 	vto::test::RtmpServer server;
 	VTOPlatformApi *api = nullptr;
 	VTOChannelDataAPI *store = nullptr;
+	std::unique_ptr<GoLivePannel> panel;
 	QStringList alerts;
 	std::vector<std::optional<vto::test::ProbeResult>> probes;
 };
