@@ -19,8 +19,7 @@ namespace {
 
 constexpr const char *k_module = "host-api/live-controls";
 
-std::atomic<int> current_control{ControlSrcNone};
-std::atomic<int> previous_control{ControlSrcNone};
+std::atomic<int> control_source{ControlSrcNone};
 
 std::mutex hooks_mutex;
 VTOMixerHooks mixer_hooks;
@@ -29,12 +28,12 @@ VTOMixerHooks mixer_hooks;
 
 void vto_set_broadcast_control(ControlSrcType source)
 {
-	previous_control = current_control.exchange(source);
+	control_source = source;
 }
 
 ControlSrcType vto_previous_broadcast_control_by()
 {
-	return ControlSrcType(previous_control.load());
+	return ControlSrcType(control_source.load());
 }
 
 void vto_set_mixer_hooks(VTOMixerHooks hooks)

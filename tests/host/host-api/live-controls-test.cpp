@@ -113,3 +113,18 @@ TEST_F(HostApiLiveControls, SvgIsDrawnForThePixelRatioAndShared)
 }
 
 } // namespace
+
+namespace {
+
+// The go-live panel reads the source while it handles the request the
+// source made, and resets it to none when done.
+TEST(HostApiBroadcastControl, TheSourceOfTheRequestIsKeptUntilTheNextSet)
+{
+	vto_set_broadcast_control(ControlSrcRemote);
+	EXPECT_EQ(vto_previous_broadcast_control_by(), ControlSrcRemote);
+	EXPECT_EQ(vto_previous_broadcast_control_by(), ControlSrcRemote);
+	vto_set_broadcast_control(ControlSrcNone);
+	EXPECT_EQ(vto_previous_broadcast_control_by(), ControlSrcNone);
+}
+
+} // namespace

@@ -141,12 +141,8 @@ protected:
 		alerts.clear();
 		pending->clear();
 	}
-	// The host's control source now: what a further change replaces.
-	static ControlSrcType currentControl()
-	{
-		vto_set_broadcast_control(ControlSrcApi);
-		return vto_previous_broadcast_control_by();
-	}
+	// The host's control source now.
+	static ControlSrcType currentControl() { return vto_previous_broadcast_control_by(); }
 	std::optional<bool> lastPending() const
 	{
 		if (pending->isEmpty())

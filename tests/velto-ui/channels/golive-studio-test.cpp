@@ -201,9 +201,8 @@ TEST_P(ShoppingEndTest, EndingAShoppingLiveAsksWithTheMixerMutedAndPutsItBack)
 		vto_set_main_window_closing(false);
 		break;
 	case EndBy::Remote:
-		// The control source of the request before this one.
+		// The remote control names itself before its request.
 		vto_set_broadcast_control(ControlSrcRemote);
-		vto_set_broadcast_control(ControlSrcNone);
 		goLive->click();
 		break;
 	case EndBy::Click:

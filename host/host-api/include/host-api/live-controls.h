@@ -19,8 +19,8 @@ enum ControlSrcType : int {
 	ControlSrcApi = 3,
 };
 
-// Keeps the source of the next request; the value it replaces is what
-// vto_previous_broadcast_control_by answers afterwards.
+// Who asked for the broadcast change now being handled: set before the
+// request, answered until the next set (the panel sets 0 when it is done).
 void vto_set_broadcast_control(ControlSrcType source);
 ControlSrcType vto_previous_broadcast_control_by();
 
