@@ -164,13 +164,10 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	nameLabel->setObjectName(QStringLiteral("nameLabel"));
 	nameLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	horizontalLayout->addWidget(nameLabel);
-	nameLineEdit = new QLineEdit(editWidget);
-	nameLineEdit->setObjectName(QStringLiteral("nameLineEdit"));
-	horizontalLayout->addWidget(nameLineEdit);
+	// The editors and the rename buttons come with the first rename or
+	// hover: a collection of hundreds of scenes rarely needs any, and each
+	// one made and styled up front costs every tile of it.
 	horizontalLayout->addItem(new QSpacerItem(4, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-	modifyBtn = new QPushButton(editWidget);
-	modifyBtn->setObjectName(QStringLiteral("modifyBtn"));
-	horizontalLayout->addWidget(modifyBtn);
 	verticalLayout->addWidget(editWidget);
 
 	listFrame = new QFrame(this);
@@ -187,12 +184,6 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	label = new QLabel(listFrame);
 	label->setObjectName(QStringLiteral("label"));
 	horizontalLayout_3->addWidget(label);
-	lineEdit = new QLineEdit(listFrame);
-	lineEdit->setObjectName(QStringLiteral("lineEdit"));
-	horizontalLayout_3->addWidget(lineEdit);
-	renameBtn = new QPushButton(listFrame);
-	renameBtn->setObjectName(QStringLiteral("renameBtn"));
-	horizontalLayout_3->addWidget(renameBtn);
 	verticalLayout->addWidget(listFrame);
 
 	setAcceptDrops(true);
@@ -202,28 +193,72 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	SetName(name);
 	nameLabel->setToolTip(name);
 
-	nameLineEdit->hide();
-	for (QObject *watched :
-	     std::initializer_list<QObject *>{nameLineEdit, lineEdit, label, nameLabel, modifyBtn, renameBtn})
+	for (QObject *watched : std::initializer_list<QObject *>{label, nameLabel})
 		watched->installEventFilter(this);
 	verticalLayout->setContentsMargins(0, 0, 0, 0);
-	lineEdit->hide();
-	modifyBtn->hide();
-	renameBtn->hide();
 	label_badge->hide();
 
 	display->SetScene(scene);
 	SetSceneDisplayMethod(method);
 
 	connect(this, &VTOSceneItemView::CurrentItemChanged, this, &VTOSceneItemView::OnCurrentItemChanged);
-	connect(modifyBtn, &QPushButton::clicked, this, &VTOSceneItemView::OnModifyButtonClicked);
-	connect(renameBtn, &QPushButton::clicked, this, &VTOSceneItemView::OnModifyButtonClicked);
 	connect(display, &VTOSceneDisplay::DeleteBtnClicked, this, &VTOSceneItemView::OnDeleteButtonClicked);
 	connect(display, &VTOSceneDisplay::MouseLeftButtonClicked, this, &VTOSceneItemView::OnMouseButtonClicked);
 	connect(display, &VTOSceneDisplay::CaptureImageFinishedSignal, this, &VTOSceneItemView::OnCaptureImageFinished);
 }
 
 VTOSceneItemView::~VTOSceneItemView() = default;
+
+QLineEdit *VTOSceneItemView::MakeEditor(QFrame *row, QHBoxLayout *rowLayout, QLabel *after, const char *objectName)
+{
+	const AlienSiblings alien;
+	auto *editor = new QLineEdit(row);
+	editor->setObjectName(QLatin1String(objectName));
+	editor->hide();
+	rowLayout->insertWidget(rowLayout->indexOf(after) + 1, editor);
+	editor->installEventFilter(this);
+	return editor;
+}
+
+QPushButton *VTOSceneItemView::MakeRenameButton(QFrame *row, QHBoxLayout *rowLayout, const char *objectName)
+{
+	const AlienSiblings alien;
+	auto *button = new QPushButton(row);
+	button->setObjectName(QLatin1String(objectName));
+	button->hide();
+	rowLayout->addWidget(button);
+	button->installEventFilter(this);
+	connect(button, &QPushButton::clicked, this, &VTOSceneItemView::OnModifyButtonClicked);
+	return button;
+}
+
+QLineEdit *VTOSceneItemView::NameEditor()
+{
+	if (!nameLineEdit)
+		nameLineEdit = MakeEditor(editWidget, horizontalLayout, nameLabel, "nameLineEdit");
+	return nameLineEdit;
+}
+
+QLineEdit *VTOSceneItemView::TextEditor()
+{
+	if (!lineEdit)
+		lineEdit = MakeEditor(listFrame, horizontalLayout_3, label, "lineEdit");
+	return lineEdit;
+}
+
+QPushButton *VTOSceneItemView::ModifyButton()
+{
+	if (!modifyBtn)
+		modifyBtn = MakeRenameButton(editWidget, horizontalLayout, "modifyBtn");
+	return modifyBtn;
+}
+
+QPushButton *VTOSceneItemView::RenameButton()
+{
+	if (!renameBtn)
+		renameBtn = MakeRenameButton(listFrame, horizontalLayout_3, "renameBtn");
+	return renameBtn;
+}
 
 QString VTOSceneItemView::getName() const
 {
@@ -414,33 +449,38 @@ void VTOSceneItemView::SetData(OBSScene scene_, const SceneSignalList &connectio
 
 void VTOSceneItemView::OnRenameOperation()
 {
-	if (nameLineEdit->isVisible() || lineEdit->isVisible())
+	if ((nameLineEdit && nameLineEdit->isVisible()) || (lineEdit && lineEdit->isVisible()))
 		return;
 	editFinished = false;
 	if (IsGrid()) {
-		nameLineEdit->setContentsMargins(0, 0, 0, 0);
-		nameLineEdit->setAlignment(Qt::AlignLeft);
-		nameLineEdit->setText(name);
-		nameLineEdit->setFocus(Qt::OtherFocusReason);
-		nameLineEdit->selectAll();
-		nameLineEdit->show();
+		QLineEdit *editor = NameEditor();
+		editor->setContentsMargins(0, 0, 0, 0);
+		editor->setAlignment(Qt::AlignLeft);
+		editor->setText(name);
+		editor->setFocus(Qt::OtherFocusReason);
+		editor->selectAll();
+		editor->show();
 		nameLabel->hide();
-		modifyBtn->hide();
+		if (modifyBtn)
+			modifyBtn->hide();
 	} else {
 		flush(listFrame, "enter", false);
-		lineEdit->setText(name);
-		lineEdit->setFocus(Qt::OtherFocusReason);
-		lineEdit->selectAll();
-		lineEdit->show();
+		QLineEdit *editor = TextEditor();
+		editor->setText(name);
+		editor->setFocus(Qt::OtherFocusReason);
+		editor->selectAll();
+		editor->show();
 		label->hide();
-		renameBtn->hide();
+		if (renameBtn)
+			renameBtn->hide();
 	}
 }
 
 void VTOSceneItemView::OnCurrentItemChanged(bool state)
 {
 	flush(editWidget, "enter", state);
-	flush(modifyBtn, "enter", state);
+	if (modifyBtn)
+		flush(modifyBtn, "enter", state);
 	flush(nameLabel, "enter", state);
 	flush(label, "clicked", state);
 }
@@ -453,27 +493,31 @@ void VTOSceneItemView::ApplyEnterLook(bool enter)
 			flush(editWidget, "enter", true);
 			flush(nameLabel, "enter", true);
 			if (!renaming) {
-				modifyBtn->show();
+				ModifyButton()->show();
 				flush(modifyBtn, "enter", true);
 			}
 		} else if (!renaming) {
-			renameBtn->show();
+			RenameButton()->show();
 			flush(renameBtn, "enter", true);
 			flush(listFrame, "enter", true);
 		}
 		return;
 	}
 	if (IsGrid()) {
-		modifyBtn->hide();
+		if (modifyBtn)
+			modifyBtn->hide();
 		if (!currentFlag) {
 			flush(editWidget, "enter", false);
-			flush(modifyBtn, "enter", false);
+			if (modifyBtn)
+				flush(modifyBtn, "enter", false);
 			flush(nameLabel, "enter", false);
 		}
 	} else {
 		flush(listFrame, "enter", false);
-		flush(renameBtn, "enter", false);
-		renameBtn->hide();
+		if (renameBtn) {
+			flush(renameBtn, "enter", false);
+			renameBtn->hide();
+		}
 	}
 }
 
@@ -497,17 +541,19 @@ void VTOSceneItemView::OnFinishingEditName(bool cancel)
 {
 	if (rect().contains(mapFromGlobal(QCursor::pos())))
 		ApplyEnterLook(true);
+	QLineEdit *editor = IsGrid() ? nameLineEdit : lineEdit;
+	if (editor)
+		editor->hide();
 	if (IsGrid()) {
-		nameLineEdit->hide();
 		nameLabel->setText(ElidedName());
 		nameLabel->show();
 	} else {
-		lineEdit->hide();
 		label->setText(ElidedName());
 		label->show();
 	}
-	if (!cancel)
-		emit FinishingEditName((IsGrid() ? nameLineEdit : lineEdit)->text(), this);
+	// No editor of this method: nothing was typed in it.
+	if (!cancel && editor)
+		emit FinishingEditName(editor->text(), this);
 }
 
 void VTOSceneItemView::SetContentMargins(bool)

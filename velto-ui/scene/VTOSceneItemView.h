@@ -107,12 +107,19 @@ private:
 	void StartDrag(const QPoint &startPoint, const QImage &image);
 	void PaintDragPixmap(QPixmap &pixmap, const QImage &image);
 	void QueueBadgeRefresh();
+	QLineEdit *MakeEditor(QFrame *row, QHBoxLayout *rowLayout, QLabel *after, const char *objectName);
+	QPushButton *MakeRenameButton(QFrame *row, QHBoxLayout *rowLayout, const char *objectName);
+	QLineEdit *NameEditor();
+	QLineEdit *TextEditor();
+	QPushButton *ModifyButton();
+	QPushButton *RenameButton();
 
 	VTOSceneDisplay *display = nullptr;
 	QVBoxLayout *verticalLayout = nullptr;
 	QFrame *editWidget = nullptr;
 	QHBoxLayout *horizontalLayout = nullptr;
 	QLabel *nameLabel = nullptr;
+	// Null until first needed.
 	QLineEdit *nameLineEdit = nullptr;
 	QPushButton *modifyBtn = nullptr;
 	QFrame *listFrame = nullptr;

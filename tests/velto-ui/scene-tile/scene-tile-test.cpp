@@ -17,11 +17,13 @@
 #include <obs.hpp>
 
 #include <QDrag>
+#include <QEnterEvent>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPointer>
+#include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
@@ -523,12 +525,13 @@ TEST_F(SceneTile, ReturnRenamesOnceAndEscapeRestoresTheLabel)
 		QSignalSpy finished(item, &VTOSceneItemView::FinishingEditName);
 		const char *editorName = method == DisplayMethodText ? "lineEdit" : "nameLineEdit";
 		const char *labelName = method == DisplayMethodText ? "label" : "nameLabel";
-		auto *editor = item->findChild<QLineEdit *>(QLatin1String(editorName));
 		auto *label = item->findChild<QLabel *>(QLatin1String(labelName));
-		ASSERT_NE(editor, nullptr);
 		ASSERT_NE(label, nullptr);
 
 		item->OnRenameOperation();
+		// The editor comes with the first rename.
+		auto *editor = item->findChild<QLineEdit *>(QLatin1String(editorName));
+		ASSERT_NE(editor, nullptr);
 		ASSERT_TRUE(editor->isVisible());
 		EXPECT_FALSE(label->isVisible());
 		EXPECT_EQ(editor->text(), QStringLiteral("Scene 1"));
@@ -717,6 +720,46 @@ TEST_F(SceneTile, ClicksAndTheDeleteButton)
 
 	display->setEnabled(false);
 	EXPECT_EQ(display->DeleteButtonState(), 4);
+}
+
+TEST_F(SceneTile, HoverShowsTheRenameButtonWhichStartsTheEditor)
+{
+	OBSSceneAutoRelease scene = colourScene("hover", 1280, 720, Qt::gray);
+	struct Case {
+		DisplayMethod method;
+		const char *button;
+		const char *editor;
+	};
+	for (const Case &c : {Case{DisplayMethodThumbnail, "modifyBtn", "nameLineEdit"},
+			      Case{DisplayMethodText, "renameBtn", "lineEdit"}}) {
+		SCOPED_TRACE(c.button);
+		VTOSceneItemView *item = showItem(QStringLiteral("Hovered"), scene, c.method);
+		if (c.method == DisplayMethodText)
+			item->resize(200, 40);
+		QSignalSpy modify(item, &VTOSceneItemView::ModifyButtonClicked);
+		auto button = [&] { return item->findChild<QPushButton *>(QLatin1String(c.button)); };
+		EXPECT_TRUE(!button() || !button()->isVisible()) << "no rename button before a hover";
+
+		QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), item->mapToGlobal(QPointF(10, 10)));
+		QCoreApplication::sendEvent(item, &enter);
+		ASSERT_NE(button(), nullptr);
+		EXPECT_TRUE(button()->isVisible());
+		QEvent leave(QEvent::Leave);
+		QCoreApplication::sendEvent(item, &leave);
+		EXPECT_FALSE(button()->isVisible());
+
+		QCoreApplication::sendEvent(item, &enter);
+		QTest::mouseClick(button(), Qt::LeftButton);
+		EXPECT_EQ(modify.count(), 1);
+		auto *editor = item->findChild<QLineEdit *>(QLatin1String(c.editor));
+		ASSERT_NE(editor, nullptr);
+		EXPECT_TRUE(editor->isVisible());
+		EXPECT_EQ(editor->text(), QStringLiteral("Hovered"));
+		EXPECT_FALSE(button()->isVisible()) << "hidden while renaming";
+		QTest::keyClick(editor, Qt::Key_Escape);
+		EXPECT_FALSE(editor->isVisible());
+		resetHost();
+	}
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScrollBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -89,6 +90,15 @@ bool wait_for(const std::function<bool()> &done, int ms)
 		QApplication::processEvents(QEventLoop::AllEvents, 5);
 	}
 	return true;
+}
+
+// A few turns of the event loop for what the first expose queued.
+void settle_events()
+{
+	for (int turn = 0; turn < 10; ++turn) {
+		QCoreApplication::sendPostedEvents();
+		QApplication::processEvents(QEventLoop::AllEvents, 20);
+	}
 }
 
 // A collection of n scenes, each with its own colour source.
@@ -317,6 +327,10 @@ int main(int argc, char **argv)
 		}
 		wait_for([&] { return window.SceneList()->isVisible(); }, 5000);
 		window.SceneList()->setSceneDisplayMethod(DisplayMethodThumbnail);
+		// The window's first expose and paint of its whole frame are not
+		// the load's: a collection is switched in a window long painted.
+		wait_for([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
+		settle_events();
 
 		std::printf("%8s %10s %10s %10s %10s %10s %10s %8s %14s %8s %8s\n", "scenes", "floor ms", "window ms",
 			    "load ms", "tiles ms", "layout ms", "display ms", "ratio", "list ms/scene", "in view",

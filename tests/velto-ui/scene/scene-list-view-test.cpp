@@ -263,6 +263,26 @@ TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileAndGivesDisplaysToTho
 	EXPECT_NE(tile(last)->Display()->internalWinId(), 0u);
 }
 
+TEST_F(SceneListViewTest, ClosingTheWindowTakesDownTilesThatWereNeverInView)
+{
+	// Tiles out of view have no native window: the window's close must
+	// take them down with those that have one.
+	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
+	const int count = 24;
+	makeScenes(count);
+	QPointer<VTOSceneItemView> first = tile(0);
+	QPointer<VTOSceneItemView> last = tile(count - 1);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return first->Display()->GetDisplay() != nullptr; }, 10s));
+	ASSERT_EQ(last->internalWinId(), 0u) << "the last tile is out of view";
+
+	window().close();
+	main.reset();
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_TRUE(first.isNull());
+	EXPECT_TRUE(last.isNull());
+	EXPECT_EQ(manager()->getSceneCount(), 0);
+}
+
 TEST_F(SceneListViewTest, ClearingTheListTakesEveryTileDisplayDownAtOnce)
 {
 	// One by one, each display's end would wait for a frame that presents
