@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QHash>
 #include <QMenu>
 #include <QMutex>
 #include <QNetworkReply>
@@ -333,23 +334,50 @@ void getComplexImageOfChannel(const QString &uuid, int role, QString &avatarPath
 	platformIconPath = g_defualtPlatformSmallIcon;
 }
 
-QString findFileByRegex(const QString &dir, const QString &pattern)
+namespace {
+
+QString find_file_by_regex(const QString &dir, const QRegularExpression &expression)
 {
-	const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
-	if (!expression.isValid())
-		return {};
 	const QFileInfoList entries =
 		QDir(dir).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
 	for (const QFileInfo &entry : entries) {
 		if (expression.match(entry.fileName()).hasMatch())
 			return entry.absoluteFilePath();
 		if (entry.isDir()) {
-			const QString found = findFileByRegex(entry.absoluteFilePath(), pattern);
+			const QString found = find_file_by_regex(entry.absoluteFilePath(), expression);
 			if (!found.isEmpty())
 				return found;
 		}
 	}
 	return {};
+}
+
+} // namespace
+
+QString findFileByRegex(const QString &dir, const QString &pattern)
+{
+	// The tiles ask for their icons on every refresh. Built-in resources do
+	// not move, so a found one is kept; a miss is asked again, since a
+	// resource may be registered later.
+	static QMutex mutex;
+	static QHash<QString, QString> found_resources;
+	const bool resource = dir.startsWith(QLatin1String(":/"));
+	const QString key = dir + QLatin1Char('\n') + pattern;
+	if (resource) {
+		QMutexLocker locker(&mutex);
+		const auto it = found_resources.constFind(key);
+		if (it != found_resources.constEnd() && QFileInfo::exists(it.value()))
+			return it.value();
+	}
+	const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+	if (!expression.isValid())
+		return {};
+	const QString found = find_file_by_regex(dir, expression);
+	if (resource && !found.isEmpty()) {
+		QMutexLocker locker(&mutex);
+		found_resources.insert(key, found);
+	}
+	return found;
 }
 
 void loadPixmap(QPixmap &pixmap, const QString &path, const QSize &size)
