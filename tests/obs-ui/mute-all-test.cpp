@@ -14,6 +14,7 @@
 #include <QAction>
 #include <QToolButton>
 
+#include <set>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -58,22 +59,40 @@ protected:
 	// Two playing tones in a scene on the program output.
 	void playTwo()
 	{
-		stage = makeScene("Stage");
-		a = makeTone("A");
-		b = makeTone("B");
-		for (obs_source_t *s : {a.Get(), b.Get()}) {
-			obs_scene_add(stage, s);
+		// The window hears of each activation on a libobs thread and, with the
+		// master on, mutes the source when its queued call arrives; one arriving
+		// in the middle of a case mutes a source the case left unmuted. Once our
+		// handler has seen both, disconnecting it waits out the emission, so the
+		// window's calls are queued before the drain.
+		{
+			OBSSignal activated(obs_get_signal_handler(), "source_activate", onActivation, &activations);
+			stage = makeScene("Stage");
+			a = makeTone("A");
+			b = makeTone("B");
+			for (obs_source_t *s : {a.Get(), b.Get()})
+				obs_scene_add(stage, s);
+			obs_set_output_source(0, obs_scene_get_source(stage));
+			ASSERT_TRUE(waitPlaying(a));
+			ASSERT_TRUE(waitPlaying(b));
+			ASSERT_TRUE(vto::test::waitUntil(
+				[&] { return activations.count(a.Get()) && activations.count(b.Get()); }, 15s));
 		}
-		obs_set_output_source(0, obs_scene_get_source(stage));
-		ASSERT_TRUE(waitPlaying(a));
-		ASSERT_TRUE(waitPlaying(b));
 		frame_test::drainQueuedCalls();
+	}
+	static void onActivation(void *data, calldata_t *params)
+	{
+		auto *seen = static_cast<std::set<obs_source_t *> *>(data);
+		auto *source = static_cast<obs_source_t *>(calldata_ptr(params, "source"));
+		QMetaObject::invokeMethod(
+			qApp, [seen, source] { seen->insert(source); }, Qt::QueuedConnection);
 	}
 	void settle() { frame_test::drainQueuedCalls(); }
 	VTOAudioControl *control() { return VTOAudioControl::instance(); }
 	bool buttonOn() const { return master->property("muteAllAudio").toBool(); }
 
 	QToolButton *master = nullptr;
+	// Main thread only.
+	std::set<obs_source_t *> activations;
 	OBSScene stage;
 	OBSSource a, b;
 };
