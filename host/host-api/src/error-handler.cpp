@@ -43,6 +43,24 @@ void dispatch_alert(QWidget *parent, const vto::alerts::AlertRequest &request, V
 	}
 }
 
+// An alert with one OK button for the record's texts; "args" carries the
+// caller's extra arguments for the sink.
+vto::alerts::AlertRequest ok_alert(const QString &kind, const VTOErrorHandler::RetData &data,
+				   const VTOErrorHandler::ExtraData &extra)
+{
+	vto::alerts::AlertRequest request;
+	request.kind = kind;
+	request.title = data.alertTitle;
+	request.message = data.alertMsg;
+	request.buttons = k_button_ok;
+	request.defaultButton = k_button_ok;
+	QVariantMap args;
+	for (auto it = extra.args.cbegin(); it != extra.args.cend(); ++it)
+		args.insert(it.key(), it.value());
+	request.properties.insert(QStringLiteral("args"), args);
+	return request;
+}
+
 } // namespace
 
 std::optional<int> vto::errors::present_alert(QWidget *parent, const vto::alerts::AlertRequest &request)
@@ -106,20 +124,11 @@ VTOErrorHandler::RetData VTOErrorHandler::showAlertByErrCode(const QString &code
 {
 	RetData data = getAlertStringByErrCode(code, apiKey, customErrName, extra);
 
-	vto::alerts::AlertRequest request;
-	request.kind = QStringLiteral("critical");
-	request.title = data.alertTitle;
-	request.message = data.alertMsg;
-	request.buttons = k_button_ok;
-	request.defaultButton = k_button_ok;
-	QVariantMap args;
-	for (auto it = extra.args.cbegin(); it != extra.args.cend(); ++it)
-		args.insert(it.key(), it.value());
-	request.properties = {{QStringLiteral("errorCode"), code},
-			      {QStringLiteral("apiKey"), apiKey},
-			      {QStringLiteral("customErrName"), customErrName},
-			      {QStringLiteral("outputLabel"), extra.outputLabel},
-			      {QStringLiteral("args"), args}};
+	vto::alerts::AlertRequest request = ok_alert(QStringLiteral("critical"), data, extra);
+	request.properties.insert(QStringLiteral("errorCode"), code);
+	request.properties.insert(QStringLiteral("apiKey"), apiKey);
+	request.properties.insert(QStringLiteral("customErrName"), customErrName);
+	request.properties.insert(QStringLiteral("outputLabel"), extra.outputLabel);
 
 	const QByteArray label = extra.outputLabel.toUtf8();
 	const QByteArray key = apiKey.toUtf8();
@@ -186,19 +195,10 @@ namespace {
 VTOErrorHandler::RetData present(VTOErrorHandler::RetData data, const VTOErrorHandler::ExtraData &extra,
 				 QWidget *parent, const QString &customErrName)
 {
-	vto::alerts::AlertRequest request;
-	request.kind = QStringLiteral("warning");
-	request.title = data.alertTitle;
-	request.message = data.alertMsg;
-	request.buttons = k_button_ok;
-	request.defaultButton = k_button_ok;
-	QVariantMap args;
-	for (auto it = extra.args.cbegin(); it != extra.args.cend(); ++it)
-		args.insert(it.key(), it.value());
-	request.properties = {{QStringLiteral("customErrName"), customErrName},
-			      {QStringLiteral("veltoCode"), data.veltoCode},
-			      {QStringLiteral("outputLabel"), extra.outputLabel},
-			      {QStringLiteral("args"), args}};
+	vto::alerts::AlertRequest request = ok_alert(QStringLiteral("warning"), data, extra);
+	request.properties.insert(QStringLiteral("customErrName"), customErrName);
+	request.properties.insert(QStringLiteral("veltoCode"), data.veltoCode);
+	request.properties.insert(QStringLiteral("outputLabel"), extra.outputLabel);
 
 	dispatch_alert(parent, request, data);
 	return data;

@@ -24,21 +24,12 @@ void VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(int refreshType, const Requ
 						     const VTOPlatformBase *platform, const SuccessCallback &,
 						     const FailureCallback &onFailure)
 {
-	if (refreshType != VTOAPICommon::NotRefresh) {
-		bool refreshed = false;
-		if (refresh_answer()) {
-			refreshed = refresh_answer()(platform);
-		} else {
-			// TODO(VTOAPIYoutube): the refresh through Google's token endpoint; type 1 asks isTokenValid first.
-			log_info(false, k_module, __FILE__, __LINE__,
-				 "YouTube token refresh requested; not available yet");
-		}
-		if (!refreshed) {
-			if (onFailure)
-				onFailure(0, QByteArray(), 0);
-			return;
-		}
-	}
-	if (request)
-		request();
+	const auto refresh = [platform] {
+		if (refresh_answer())
+			return refresh_answer()(platform);
+		// TODO(VTOAPIYoutube): the refresh through Google's token endpoint; type 1 asks isTokenValid first.
+		log_info(false, k_module, __FILE__, __LINE__, "YouTube token refresh requested; not available yet");
+		return false;
+	};
+	VTOAPICommon::requestAfterTokenRefresh(refreshType, refresh, request, onFailure);
 }

@@ -24,21 +24,12 @@ void VTOAPIZRB2B::refreshTokenBeforeRequest(VTOPlatformZRB2B *platform, int refr
 					    const VTOPlatformBase *, const SuccessCallback &,
 					    const FailureCallback &onFailure)
 {
-	if (refreshType != VTOAPICommon::NotRefresh) {
-		bool refreshed = false;
-		if (refresh_answer()) {
-			refreshed = refresh_answer()(platform);
-		} else {
-			// TODO(VTOAPIZRB2B): the refresh through the cloud service; type 1 asks isTokenStillValid first.
-			log_info(false, k_module, __FILE__, __LINE__,
-				 "cloud B2B token refresh requested; not available yet");
-		}
-		if (!refreshed) {
-			if (onFailure)
-				onFailure(0, QByteArray(), 0);
-			return;
-		}
-	}
-	if (request)
-		request();
+	const auto refresh = [platform] {
+		if (refresh_answer())
+			return refresh_answer()(platform);
+		// TODO(VTOAPIZRB2B): the refresh through the cloud service; type 1 asks isTokenStillValid first.
+		log_info(false, k_module, __FILE__, __LINE__, "cloud B2B token refresh requested; not available yet");
+		return false;
+	};
+	VTOAPICommon::requestAfterTokenRefresh(refreshType, refresh, request, onFailure);
 }
