@@ -25,3 +25,15 @@ void VTOComboBox::wheelEvent(QWheelEvent *event)
 	}
 	QComboBox::wheelEvent(event);
 }
+
+void VTOComboBox::showPopup()
+{
+	QComboBox::showPopup();
+	emit popupShown(true);
+}
+
+void VTOComboBox::hidePopup()
+{
+	QComboBox::hidePopup();
+	emit popupShown(false);
+}

@@ -462,6 +462,24 @@ void VTOToplevelWidget::setHasMaxResButton(bool has)
 	setWindowHint(Qt::WindowMaximizeButtonHint, has);
 }
 
+void VTOToplevelWidget::setHasCloseButton(bool has)
+{
+	if (m_titleBar)
+		m_titleBar->closeButton()->setVisible(has);
+	setWindowHint(Qt::WindowCloseButtonHint, has);
+}
+
+void VTOToplevelWidget::setHasHLine(bool has)
+{
+	m_hasHLine = has;
+	// Style sheets draw the line from this property.
+	if (m_titleBar) {
+		m_titleBar->setProperty("hasHLine", has);
+		m_titleBar->style()->unpolish(m_titleBar);
+		m_titleBar->style()->polish(m_titleBar);
+	}
+}
+
 bool VTOToplevelWidget::toplevelAllowClose(QCloseEvent *event) const
 {
 	return !m_closeCallback || m_closeCallback(event);

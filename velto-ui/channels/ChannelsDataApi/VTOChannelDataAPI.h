@@ -198,6 +198,19 @@ public:
 	bool isExclusiveChannel(const QString &uuid) const;
 	void resolveExclusiveSelection(const QVariantMap &record);
 	void showResolutionTips(const QString &platformName);
+	// Start-up of the store (VTOChannelDataAPI-area.cpp).
+	void registerPlatformHandlers();
+	void loadCachedChannels() { loadData(); }
+	void prepareDefaultPlatforms();
+	// At least one network failure is recorded and not yet shown.
+	bool hasNetworkError() const { return hasPendingErrors(); }
+	// Main thread: the failure alert, once the store is initialised and the
+	// channels area is not held.
+	void handleNetworkInvalid();
+	// Image files of the store's folder that no record names any more.
+	void removeUnusedImages();
+	// The channels area's refresh command asked for the next refresh.
+	std::atomic<bool> m_refreshByUser{false};
 	void notifyWizardRefreshState(bool refreshing);
 	void notifyWizardScheduleList(const QVariantMap &entry);
 	void stopStreaming();

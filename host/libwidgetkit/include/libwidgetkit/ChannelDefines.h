@@ -47,6 +47,8 @@ inline const QString g_userName = QStringLiteral("userName");
 inline const QString g_isUpdated = QStringLiteral("isUpdated");
 inline const QString g_rtmpUserID = QStringLiteral("rtmpUserID");
 inline const QString g_password = QStringLiteral("password");
+inline const QString g_isTwitchRtmpServerAuto = QStringLiteral("isTwitchRtmpServerAuto");
+inline const QString g_displayPlatformName = QStringLiteral("displayPlatformName");
 inline const QString g_channelToken = QStringLiteral("access_token");
 inline const QString g_refreshToken = QStringLiteral("refresh_token");
 inline const QString g_veltoState = QStringLiteral("veltoState");
@@ -110,6 +112,10 @@ inline const QString g_defaultLikeIcon =
 // Frames of the busy spinners: %1 is the frame number, 1 to 8.
 inline const QString g_goliveLoadingPixPath =
 	QStringLiteral(":/channels/resource/images/ChannelsSource/golive-loading/loading-%1.svg");
+inline const QString g_defaultRTMPAddButtonIcon =
+	QStringLiteral(":/channels/resource/images/DefaultChannels/btn-mych-rtmp-normal.svg");
+// Services whose live information a refresh of all channels throws away.
+inline const QStringList g_platformsToClearData = {QStringLiteral("afreecaTV"), QStringLiteral("TORVU TV")};
 inline const QString g_loadingPixPath =
 	QStringLiteral(":/channels/resource/images/ChannelsSource/loading/loading-%1.svg");
 

@@ -21,6 +21,13 @@ public:
 	explicit VTOComboBox(QWidget *parent = nullptr);
 	~VTOComboBox() override;
 
+	void showPopup() override;
+	void hidePopup() override;
+
+signals:
+	// True when the list opens, false when it closes.
+	void popupShown(bool shown);
+
 protected:
 	void wheelEvent(QWheelEvent *event) override;
 };

@@ -70,6 +70,10 @@ public:
 	void setHelpButtonToolTip(const QString &toolTip);
 	void setHasMinButton(bool has);
 	void setHasMaxResButton(bool has);
+	void setHasCloseButton(bool has);
+	// The line under the caption; views without one draw straight into the content.
+	void setHasHLine(bool has);
+	bool hasHLine() const { return m_hasHLine; }
 	// macOS keeps room for its traffic lights; nothing to do elsewhere.
 	void addMacTopMargin() {}
 	void setCloseEventCallback(CloseEventCallback callback) { m_closeCallback = std::move(callback); }
@@ -103,6 +107,7 @@ private:
 	bool m_moveInContent = false;
 	bool m_frameless = false;
 	bool m_hasCaption = true;
+	bool m_hasHLine = true;
 	bool m_geometryRestored = false;
 	bool m_ownCaption = false;
 };

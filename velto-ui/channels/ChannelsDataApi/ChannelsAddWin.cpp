@@ -1,0 +1,8 @@
+#include "ChannelsAddWin.h"
+
+ChannelsAddWin::ChannelsAddWin(QWidget *parent) : VTODialogView(parent)
+{
+	setObjectName(QStringLiteral("ChannelsAddWin"));
+}
+
+ChannelsAddWin::~ChannelsAddWin() = default;

@@ -1,0 +1,49 @@
+// What the channels area asks of the store at start-up and after it.
+
+#include "VTOChannelDataAPI.h"
+
+#include "ChannelCommands.h"
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+
+#include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <QStringList>
+
+using namespace channel_data;
+
+void VTOChannelDataAPI::registerPlatformHandlers()
+{
+	// TODO(ChannelDataBaseHandler): the services' handlers register here once they exist.
+	log_info(false, "Channels", __FILE__, __LINE__, "platform handlers requested; not available yet");
+}
+
+void VTOChannelDataAPI::prepareDefaultPlatforms()
+{
+	// TODO(VTOChannelDataAPI default platforms): entries of the policy's default list.
+	log_debug(false, "Channels", __FILE__, __LINE__, "default platform entries requested; not available yet");
+}
+
+void VTOChannelDataAPI::handleNetworkInvalid()
+{
+	if (!initialized || !hasNetworkError() || !isLocked())
+		return;
+	QStringList messages;
+	for (QVariantMap error = takePendingError(); !error.isEmpty(); error = takePendingError()) {
+		const QString text = error.value(g_errorString).toString();
+		if (!text.isEmpty() && !messages.contains(text))
+			messages.append(text);
+	}
+	if (messages.isEmpty())
+		return;
+	// TODO(VTOChannelDataAPI network alert): the failed channels listed with their services.
+	VTOAlertView::warning(qobject_cast<QWidget *>(channel_commands_main_window()), lookup_text("Alert.Title"),
+			      messages.join(QLatin1Char('\n')), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+void VTOChannelDataAPI::removeUnusedImages()
+{
+	// TODO(VTOChannelDataAPI images): delete the folder's pictures no record names.
+	log_debug(false, "Channels", __FILE__, __LINE__, "unused image clean-up requested; not available yet");
+}

@@ -1,0 +1,8 @@
+#include "VTOChannelsArea.h"
+
+VTOChannelsArea::VTOChannelsArea(QWidget *parent) : QFrame(parent)
+{
+	setObjectName(QStringLiteral("ChannelsArea"));
+}
+
+VTOChannelsArea::~VTOChannelsArea() = default;
