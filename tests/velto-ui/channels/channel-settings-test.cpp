@@ -5,6 +5,7 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/ChannelsSetting/ChannelItem.h"
 #include "channels/ChannelsSetting/ChannelsSettingsWidget.h"
+#include "journal-records.hpp"
 
 #include <harness/events.h>
 #include <harness/test-env.h>
@@ -13,6 +14,7 @@
 #include <host-api/host-api.h>
 #include <libwidgetkit/ChannelDefines.h>
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -529,6 +531,65 @@ TEST_F(ChannelSettingsTest, AStoreChangeKeepsTheUsersChoices)
 		EXPECT_EQ(inStore(c.modified).value(g_nickName).toString(), QStringLiteral("renamed"));
 		EXPECT_TRUE(inStore("b").value(g_displayState).toBool());
 	}
+}
+
+TEST_F(ChannelSettingsTest, TheLoginButtonWritesTheChoicesThenRunsTheLogin)
+{
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+	open(stored({record("a", 1, "Twitch"), record("b", 1, "YouTube")}), QStringLiteral("Facebook"), false);
+	int result = -1;
+	QTimer::singleShot(0, dialog.get(), [&] {
+		EXPECT_EQ(child<QStackedWidget>("CenterStack")->currentIndex(), 1) << "no Facebook channel";
+		child<QComboBox>("ChannelsListCombox")->setCurrentIndex(0);
+		clickCheckMark("a");
+		child<QComboBox>("ChannelsListCombox")->setCurrentIndex(filterIndexOf("Facebook"));
+		child<QPushButton>("GotoLoginBtn")->click();
+	});
+	result = dialog->exec();
+
+	EXPECT_EQ(result, QDialog::Accepted);
+	EXPECT_EQ(writtenUuids(), (std::vector<std::string>{"a"}));
+	EXPECT_FALSE(inStore("a").value(g_displayState).toBool());
+	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "begin runcmd Facebook"), 0)
+		<< "the login of the filter's platform was asked for";
+}
+
+TEST_F(ChannelSettingsTest, ATileShowsTheNameOfAWorkingChannelElseItsError)
+{
+	const QString longName = QString(200, QLatin1Char('n'));
+	open(stored({record("ok", 1, "Twitch", {{g_displayOrder, 1}}),
+		     record("long", 1, "YouTube", {{g_displayOrder, 2}, {g_nickName, longName}}),
+		     record("broken", 1, "Facebook",
+			    {{g_displayOrder, 3},
+			     {g_channelStatus, 3},
+			     {g_errorString, QStringLiteral("Log in again")}})}),
+	     0);
+	const auto name = [&](const char *uuid) {
+		return tile(QString::fromLatin1(uuid))->findChild<QLabel *>(QStringLiteral("NameLabel"));
+	};
+	EXPECT_EQ(name("ok")->text(), QStringLiteral("ok nick"));
+	EXPECT_EQ(name("broken")->text(), QStringLiteral("Log in again"));
+	EXPECT_TRUE(name("broken")->wordWrap());
+	const QString shown = name("long")->text();
+	EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+	EXPECT_LE(name("long")->fontMetrics().horizontalAdvance(shown), name("long")->contentsRect().width());
+}
+
+TEST_F(ChannelSettingsTest, TheFilterButtonIsCheckedWhileTheListIsOpen)
+{
+	open({}, 0);
+	auto *combo = child<QComboBox>("ChannelsListCombox");
+	auto *cover = combo->findChild<QPushButton *>();
+	ASSERT_NE(cover, nullptr);
+
+	QTest::mouseClick(cover, Qt::LeftButton);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return combo->view()->isVisible(); }, 5s)) << "the click opens the list";
+	EXPECT_TRUE(cover->isChecked());
+
+	combo->hidePopup();
+	EXPECT_FALSE(cover->isChecked());
+	combo->setCurrentIndex(filterIndexOf("YouTube"));
+	EXPECT_EQ(cover->text(), combo->currentText());
 }
 
 } // namespace

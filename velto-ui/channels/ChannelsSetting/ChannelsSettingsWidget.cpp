@@ -225,6 +225,8 @@ void ChannelsSettingsWidget::setGuidePageInfo(const QString &platfom)
 		ui->GuideLabel->setText(tr("Channels.GuideInfos"));
 		ui->GotoLoginBtn->setText(tr("Channels.GotoLogin"));
 	}
+	// Before the first show the label has not got its style sheet size yet.
+	ui->LogoLabel->ensurePolished();
 	QPixmap pixmap;
 	const QSize size = ui->LogoLabel->size() * 4;
 	loadPixmap(pixmap,
