@@ -592,5 +592,23 @@ TEST_F(ChannelSettingsTest, TheFilterButtonIsCheckedWhileTheListIsOpen)
 	EXPECT_EQ(cover->text(), combo->currentText());
 }
 
+// A value the store takes without announcing a change (here a downloaded
+// avatar) is not overwritten by the dialog's older copy of the record.
+TEST_F(ChannelSettingsTest, OkKeepsWhatTheStoreLearntMeanwhile)
+{
+	open(stored({record("a", 1, "Twitch", {{g_channelUserStatus, 1}}), record("b", 1, "YouTube")}), 0);
+	clickCheckMark("a");
+	ASSERT_TRUE(store->setChannelInfoValue(QStringLiteral("a"), g_userIconCachePath,
+					       QStringLiteral("/new/avatar.png")));
+
+	child<QPushButton>("ApplySettingsBtn")->click();
+
+	EXPECT_EQ(dialog->result(), QDialog::Accepted);
+	EXPECT_EQ(writtenUuids(), (std::vector<std::string>{"a"}));
+	EXPECT_FALSE(inStore("a").value(g_displayState).toBool());
+	EXPECT_EQ(inStore("a").value(g_channelUserStatus).toInt(), 0);
+	EXPECT_EQ(inStore("a").value(g_userIconCachePath).toString(), QStringLiteral("/new/avatar.png"));
+}
+
 } // namespace
 } // namespace channel_settings_test

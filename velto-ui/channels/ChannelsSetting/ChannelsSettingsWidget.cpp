@@ -296,10 +296,20 @@ void ChannelsSettingsWidget::applyChanges()
 	const QMap<QString, QVariantMap> records = m_channelsInfo;
 	for (auto it = records.cbegin(); it != records.cend(); ++it) {
 		QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-		const bool initial = is_displayed(m_initialInfos.value(it.key()));
-		if (is_displayed(it.value()) == initial)
+		const bool shown = is_displayed(it.value());
+		if (shown == is_displayed(m_initialInfos.value(it.key())))
 			continue;
-		store->setChannelInfo(it.value(), false, false);
+		// Only the user's choice goes onto the store's record: what the store
+		// took in since (without a notice) is not rolled back.
+		QVariantMap current = store->getChannelInfo(it.key());
+		if (current.isEmpty())
+			continue;
+		current.insert(g_displayState, shown);
+		if (!shown) {
+			current.insert(g_channelUserStatus, 0);
+			current.insert(g_channelDualOutput, 0);
+		}
+		store->setChannelInfo(current, false, false);
 		emit store->addChannelForDashBord(it.key());
 	}
 }
