@@ -92,8 +92,8 @@ QStringList ChannelsSettingsWidget::filterPlatforms(const QStringList &platforms
 	QStringList list = platforms;
 	const QVariantMap supported = VTOSyncServerManager::instance()->getSupportedPlatformsMap();
 	for (auto it = supported.cbegin(); it != supported.cend(); ++it) {
-		// The policy files the custom destinations' own entry under "Custom RTMP" too,
-		// and it is the filter the last item stands for.
+		// The custom destinations' own entry names "Custom RTMP" as its platform
+		// too; it stays, as the last item that filters them.
 		if (it.key() != k_customRtmp &&
 		    it.value().toMap().value(QStringLiteral("platform")).toString() == k_customRtmp)
 			list.removeOne(it.key());
