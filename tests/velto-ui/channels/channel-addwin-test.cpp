@@ -122,14 +122,23 @@ private:
 // The services of the built-in channel list the policy keeps: each one it
 // names with a service of another sign-in is left out, the others stay in
 // the built-in order (Twitch, YouTube, Facebook, Torvu Shopping LIVE,
-// ZIBBO, TORVU TV, GAVO, afreecaTV, Custom RTMP).
+// ZIBBO, TORVU TV, GAVO, afreecaTV, Custom RTMP). Written as a downloaded
+// policy newer than the built-in one, since the manager reads its files
+// again whenever one of its sections is empty.
 void setPolicyChannels(const QJsonObject &channels)
 {
 	VTOSyncServerManager *manager = VTOSyncServerManager::instance();
-	manager->resetForTesting();
 	QJsonObject publish;
-	publish.insert("supportedPlatforms", QJsonObject{{"channel", channels}, {"resolutionGuide", QJsonArray{}}});
-	manager->initSupportedPlatforms(publish);
+	int version = 0;
+	ASSERT_TRUE(manager->readDefaultPolicyFile(QStringLiteral("Policy_Publish.json"), publish, version));
+	QJsonObject section = publish.value("supportedPlatforms").toObject();
+	section.insert("channel", channels);
+	publish.insert("supportedPlatforms", section);
+	publish.insert("version", version + 1);
+	ASSERT_TRUE(vto::test::writeFile(VTOSyncServerManager::libraryPolicyFolder() + "/Policy_Publish.json",
+					 QJsonDocument(publish).toJson()));
+	manager->resetForTesting();
+	manager->updateJsonObjectData();
 }
 
 const QJsonObject k_elsewhere{{"platform", "TORVU Cloud B2B"}, {"serviceName", "another sign-in"}};
@@ -170,6 +179,7 @@ protected:
 		store->endTransactions();
 		QCoreApplication::removeTranslator(&translator);
 		vto_set_translate_cb(nullptr);
+		QDir(VTOSyncServerManager::libraryPolicyFolder()).removeRecursively();
 		VTOSyncServerManager::instance()->resetForTesting();
 		// Views deleted later go before the next case.
 		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -288,6 +298,7 @@ TEST_F(AddChannelViewsTest, AServiceWithASignedInChannelShowsLinkedDisabledWithI
 			      false);
 	QWidget area;
 	ChannelsAddWin window(&area);
+	EXPECT_EQ(window.findChild<QGridLayout *>(QStringLiteral("ItemGridLayout"))->count(), 5);
 
 	QToolButton *youtube = gridButton(&window, "YouTube");
 	QToolButton *twitch = gridButton(&window, "Twitch");
