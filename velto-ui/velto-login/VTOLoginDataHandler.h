@@ -67,6 +67,11 @@ public:
 	// Takes the parts of an answer (or of the defaults).
 	void applyAppInitData(const QJsonObject &data, bool fromRemote);
 
+signals:
+	// The cloud-B2B service's icon files were made again.
+	// TODO(VTOLoginDataHandler): emitted once the cloud-B2B icon set is downloaded and regenerated.
+	void updateZRB2BIcon();
+
 private:
 	VTOLoginDataHandler() = default;
 

@@ -3,10 +3,33 @@
 
 #include <libwidgetkit/VTODialogView.h>
 
-// TODO(ChannelsAddWin): the service grid, the linked state and the custom RTMP button.
+#include <QString>
+
+#include <memory>
+
+namespace Ui {
+class ChannelsAddWin;
+}
+
 class ChannelsAddWin : public VTODialogView {
 	Q_OBJECT
 public:
 	explicit ChannelsAddWin(QWidget *parent = nullptr);
 	~ChannelsAddWin() override;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
+
+private slots:
+	void runBtnCMD();
+	void on_ClosePtn_clicked();
+
+private:
+	void initDefault();
+	void updateItems();
+	void updateItem(int index);
+	void addPlatformButton(const QString &name);
+	void setupRtmpButton(const QString &name);
+
+	std::unique_ptr<Ui::ChannelsAddWin> ui;
 };

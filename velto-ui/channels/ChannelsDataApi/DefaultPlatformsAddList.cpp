@@ -1,10 +1,151 @@
 #include "DefaultPlatformsAddList.h"
+#include "ui_DefaultPlatformsAddList.h"
 
-DefaultPlatformsAddList::DefaultPlatformsAddList(QWidget *parent) : QFrame(parent)
+#include "ChannelCommands.h"
+#include "ChannelCommonFunctions.h"
+
+#include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "velto-login/VTOLoginDataHandler.h"
+
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+#include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/VTOSvg.h>
+
+#include <QEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QToolButton>
+
+#include <mutex>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void init_default_platforms_resources()
 {
-	setObjectName(QStringLiteral("DefaultPlatformsAddList"));
+	static std::once_flag once;
+	std::call_once(once, [] { Q_INIT_RESOURCE(DefaultPlatformsAddList); });
+}
+
+using namespace channel_data;
+
+namespace {
+
+const QString k_cloudB2B = QStringLiteral("TORVU Cloud B2B");
+const QString k_customRtmp = QStringLiteral("Custom RTMP");
+// The strip's icons are drawn at four times their size to stay sharp when scaled.
+constexpr int k_svgScale = 4;
+
+} // namespace
+
+DefaultPlatformsAddList::DefaultPlatformsAddList(QWidget *parent)
+	: QFrame(parent), ui(std::make_unique<Ui::DefaultPlatformsAddList>())
+{
+	init_default_platforms_resources();
+	ui->setupUi(this);
+	initialize();
+	vto_add_css(this, {QStringLiteral("DefaultPlatformsAddList")});
 }
 
 DefaultPlatformsAddList::~DefaultPlatformsAddList() = default;
 
-void DefaultPlatformsAddList::runBtnCMD() {}
+void DefaultPlatformsAddList::initialize()
+{
+	const QStringList names = getDefaultPlatforms();
+	for (const QString &name : names) {
+		const QString platform = getPlatformNameOfService(name);
+		auto *button = new QToolButton();
+		button->setObjectName(name);
+		button->setToolButtonStyle(Qt::ToolButtonIconOnly);
+		updateButtonIcon(name, button, platform);
+
+		// The button is the context: the refresh runs on its thread and ends with it.
+		const auto refresh = [this, name, button, platform] { updateButtonIcon(name, button, platform); };
+		if (platform == k_cloudB2B)
+			connect(VTOLoginDataHandler::instance(), &VTOLoginDataHandler::updateZRB2BIcon, button,
+				refresh);
+		else if (platform == k_customRtmp)
+			connect(VTOSyncServerManager::instance(), &VTOSyncServerManager::libraryNeedUpdate, button,
+				refresh);
+
+		button->installEventFilter(this);
+		auto *hover = new QToolButton(button);
+		hover->setObjectName(QStringLiteral("hoverBtn"));
+		hover->setToolButtonStyle(Qt::ToolButtonIconOnly);
+		hover->setProperty("channel_name", name);
+		if (platform.contains(k_cloudB2B))
+			hover->setProperty("fix_platform_name", QStringLiteral("ZRB2B"));
+		hover->hide();
+		connect(hover, &QToolButton::clicked, this, &DefaultPlatformsAddList::runBtnCMD, Qt::QueuedConnection);
+
+		ui->DefaultPlatformsLayout->addWidget(button);
+	}
+	if (!names.isEmpty()) {
+		auto *space = new QLabel();
+		space->setObjectName(QStringLiteral("spaceLabel"));
+		ui->DefaultPlatformsLayout->addWidget(space);
+	}
+}
+
+void DefaultPlatformsAddList::updateButtonIcon(const QString &name, QToolButton *button, const QString &platform)
+{
+	if (vto_get_app_exiting())
+		return;
+	QSize size(90, 33);
+	QString path;
+	if (!name.contains(k_customRtmp)) {
+		path = getPlatformImageFromName(name, DashboardButtonIcon, QStringLiteral("btn-mych.+"),
+						QStringLiteral("\\.svg"));
+		if (platform.contains(k_cloudB2B)) {
+			size = QSize(95, 33);
+			button->setObjectName(QStringLiteral("ZRB2B"));
+		}
+	} else {
+		path = g_defaultRTMPAddButtonIcon;
+	}
+	QIcon icon;
+	if (QFileInfo(path).suffix().compare(QLatin1String("svg"), Qt::CaseInsensitive) != 0)
+		icon.addFile(path, QSize(), QIcon::Normal, QIcon::Off);
+	else
+		icon.addPixmap(vto_shared_paint_svg(path, size * k_svgScale), QIcon::Normal, QIcon::Off);
+	button->setIconSize(size);
+	button->setIcon(icon);
+}
+
+void DefaultPlatformsAddList::runBtnCMD()
+{
+	QObject *source = sender();
+	const QVariant property = source ? source->property("channel_name") : QVariant();
+	const QString cmd = property.isValid() ? property.toString() : QStringLiteral("add");
+	const QByteArray controls = (QStringLiteral("Default Platform") + cmd).toUtf8();
+	vto_ui_step(false, "Channels", controls.constData(), "clicked", __FILE__, __LINE__);
+	if (auto *hover = qobject_cast<QWidget *>(source))
+		hover->hide();
+	runCMD(cmd);
+}
+
+void DefaultPlatformsAddList::changeEvent(QEvent *event)
+{
+	QFrame::changeEvent(event);
+	if (event->type() == QEvent::LanguageChange)
+		ui->retranslateUi(this);
+}
+
+bool DefaultPlatformsAddList::eventFilter(QObject *watched, QEvent *event)
+{
+	auto *button = qobject_cast<QToolButton *>(watched);
+	auto *hover = button ? button->findChild<QToolButton *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+	if (!hover || !hover->isEnabled())
+		return false;
+	switch (event->type()) {
+	case QEvent::Enter:
+		hover->show();
+		return true;
+	case QEvent::Leave:
+		hover->hide();
+		return true;
+	default:
+		return false;
+	}
+}

@@ -2,8 +2,16 @@
 // The row of default services the channels strip shows while no channel exists.
 
 #include <QFrame>
+#include <QString>
 
-// TODO(DefaultPlatformsAddList): one button per default service, each starting its add.
+#include <memory>
+
+class QToolButton;
+
+namespace Ui {
+class DefaultPlatformsAddList;
+}
+
 class DefaultPlatformsAddList : public QFrame {
 	Q_OBJECT
 public:
@@ -12,4 +20,14 @@ public:
 
 public slots:
 	void runBtnCMD();
+
+protected:
+	void changeEvent(QEvent *event) override;
+	bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+	void initialize();
+	void updateButtonIcon(const QString &name, QToolButton *button, const QString &platform);
+
+	std::unique_ptr<Ui::DefaultPlatformsAddList> ui;
 };

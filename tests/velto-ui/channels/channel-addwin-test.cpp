@@ -1,0 +1,605 @@
+// The two views a channel is added from: the pop-up grid of services with
+// its custom RTMP button, and the strip of default services; and the
+// two-part button of the custom RTMP entry. Offscreen, on the real store and
+// policy manager; a click is seen through the journal records it leaves.
+
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "channels/ChannelsDataApi/ChannelsAddWin.h"
+#include "channels/ChannelsDataApi/ComplexButton.h"
+#include "channels/ChannelsDataApi/DefaultPlatformsAddList.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+
+#include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "velto-login/VTOLoginDataHandler.h"
+
+#include <harness/test-env.h>
+
+#include <host-api/host-api.h>
+#include <libjournal/journal.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <QDir>
+#include <QGridLayout>
+#include <QIcon>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalSpy>
+#include <QTest>
+#include <QToolButton>
+#include <QTranslator>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace channel_data;
+
+// Marks every text that went through Qt's translation.
+class MarkingTranslator : public QTranslator {
+public:
+	bool isEmpty() const override { return false; }
+	QString translate(const char *, const char *sourceText, const char *, int) const override
+	{
+		return QStringLiteral("T:") + QString::fromUtf8(sourceText);
+	}
+};
+
+// The platform names as the studio's own translation table gives them.
+const char *translate_key(const char *key)
+{
+	static const std::map<std::string, std::string> table = {
+		{"Channels.twitch", "Twitch TV"},
+		{"Channels.youtube", "YouTube Live"},
+		{"Channels.facebook", "Facebook Live"},
+		{"Channels.zibbo", "Zibbo"},
+		{"Channels.gavo", "Gavo"},
+	};
+	const auto it = table.find(key);
+	return it == table.end() ? key : it->second.c_str();
+}
+
+QString &configFolder()
+{
+	static QString folder;
+	return folder;
+}
+
+int configPath(char *buffer, size_t size, const char *name)
+{
+	return std::snprintf(buffer, size, "%s/%s", configFolder().toUtf8().constData(), name);
+}
+
+// The journal's records as "module|message", in the order written.
+class Records {
+public:
+	Records() { vto_set_log_handler(&Records::handle, this); }
+	~Records() { vto_reset_log_handler(); }
+
+	std::vector<std::string> all() const
+	{
+		std::lock_guard lock(mutex);
+		return entries;
+	}
+	int indexOf(const std::string &entry) const
+	{
+		const std::vector<std::string> list = all();
+		for (size_t i = 0; i < list.size(); ++i)
+			if (list[i] == entry)
+				return static_cast<int>(i);
+		return -1;
+	}
+
+private:
+	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *,
+			   int, const char *message, void *param)
+	{
+		auto *self = static_cast<Records *>(param);
+		std::lock_guard lock(self->mutex);
+		self->entries.push_back(std::string(module ? module : "") + "|" + (message ? message : ""));
+		return true;
+	}
+
+	mutable std::mutex mutex;
+	std::vector<std::string> entries;
+};
+
+// The services of the built-in channel list the policy keeps: each one it
+// names with a service of another sign-in is left out, the others stay in
+// the built-in order (Twitch, YouTube, Facebook, Torvu Shopping LIVE,
+// ZIBBO, TORVU TV, GAVO, afreecaTV, Custom RTMP). Written as a downloaded
+// policy newer than the built-in one, since the manager reads its files
+// again whenever one of its sections is empty.
+void setPolicyChannels(const QJsonObject &channels)
+{
+	VTOSyncServerManager *manager = VTOSyncServerManager::instance();
+	QJsonObject publish;
+	int version = 0;
+	ASSERT_TRUE(manager->readDefaultPolicyFile(QStringLiteral("Policy_Publish.json"), publish, version));
+	QJsonObject section = publish.value("supportedPlatforms").toObject();
+	section.insert("channel", channels);
+	publish.insert("supportedPlatforms", section);
+	publish.insert("version", version + 1);
+	ASSERT_TRUE(vto::test::writeFile(VTOSyncServerManager::libraryPolicyFolder() + "/Policy_Publish.json",
+					 QJsonDocument(publish).toJson()));
+	manager->resetForTesting();
+	manager->updateJsonObjectData();
+}
+
+const QJsonObject k_elsewhere{{"platform", "TORVU Cloud B2B"}, {"serviceName", "another sign-in"}};
+
+// Twitch, YouTube, Facebook, ZIBBO, GAVO and Custom RTMP.
+void setFiveServicesAndRtmp(QJsonObject extra = {})
+{
+	QJsonObject channels{
+		{"Torvu Shopping LIVE", k_elsewhere}, {"TORVU TV", k_elsewhere}, {"afreecaTV", k_elsewhere}};
+	for (auto it = extra.begin(); it != extra.end(); ++it)
+		channels.insert(it.key(), it.value());
+	setPolicyChannels(channels);
+	ASSERT_EQ(getDefaultPlatforms(),
+		  (QStringList{"Twitch", "YouTube", "Facebook", "ZIBBO", "GAVO", "Custom RTMP"}));
+}
+
+QImage iconImage(const QIcon &icon, QIcon::Mode mode)
+{
+	return icon.pixmap(QSize(115, 40), mode, QIcon::Off).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+class AddChannelViewsTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		configFolder() = vto::test::makeTempDir("config");
+		vto_set_config_path(configPath);
+		vto_set_translate_cb(translate_key);
+		QCoreApplication::installTranslator(&translator);
+		store = VTOChannelDataAPI::instance();
+		records = std::make_unique<Records>();
+	}
+	void TearDown() override
+	{
+		records.reset();
+		store->clearAll();
+		store->endTransactions();
+		QCoreApplication::removeTranslator(&translator);
+		vto_set_translate_cb(nullptr);
+		QDir(VTOSyncServerManager::libraryPolicyFolder()).removeRecursively();
+		VTOSyncServerManager::instance()->resetForTesting();
+		// Views deleted later go before the next case.
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	}
+
+	void link(const QString &service)
+	{
+		store->addChannelInfo(QVariantMap{{g_channelUUID, createUUID()},
+						  {g_data_type, ChannelType},
+						  {"channel_name", service}},
+				      false);
+	}
+
+	// A hover button's click reaches the view queued; its command is
+	// handed on when the journal shows it.
+	bool waitForCommand(const std::string &cmd)
+	{
+		return vto::test::waitUntil([&] { return records->indexOf("channel|begin runcmd " + cmd) >= 0; }, 5s);
+	}
+
+	MarkingTranslator translator;
+	VTOChannelDataAPI *store = nullptr;
+	std::unique_ptr<Records> records;
+};
+
+QToolButton *gridButton(QWidget *window, const char *name)
+{
+	auto *button = window->findChild<QToolButton *>(QString::fromUtf8(name));
+	EXPECT_NE(button, nullptr) << name;
+	return button;
+}
+
+QToolButton *hoverOf(QWidget *button)
+{
+	return button ? button->findChild<QToolButton *>(QStringLiteral("hoverBtn")) : nullptr;
+}
+
+void sendEnter(QWidget *widget)
+{
+	QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+	QCoreApplication::sendEvent(widget, &enter);
+}
+
+void sendLeave(QWidget *widget)
+{
+	QEvent leave(QEvent::Leave);
+	QCoreApplication::sendEvent(widget, &leave);
+}
+
+// ---- The add window ----
+
+TEST_F(AddChannelViewsTest, FiveServicesFillARowOfFourAndOneAndCustomRtmpOnlyConfiguresTheWideButton)
+{
+	setFiveServicesAndRtmp();
+	if (HasFatalFailure())
+		return;
+	QWidget area;
+	ChannelsAddWin window(&area);
+	auto *grid = window.findChild<QGridLayout *>(QStringLiteral("ItemGridLayout"));
+	ASSERT_NE(grid, nullptr);
+	ASSERT_EQ(grid->count(), 5) << "Custom RTMP is no grid button";
+	const struct {
+		const char *name;
+		const char *text;
+		int row;
+		int column;
+	} expected[] = {
+		{"Twitch", "Twitch TV", 0, 0},
+		{"YouTube", "YouTube Live", 0, 1},
+		{"Facebook", "Facebook Live", 0, 2},
+		{"ZIBBO", "Zibbo", 0, 3},
+		{"GAVO", "Gavo", 1, 0},
+	};
+	for (const auto &e : expected) {
+		QToolButton *button = gridButton(&window, e.name);
+		ASSERT_NE(button, nullptr);
+		int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+		grid->getItemPosition(grid->indexOf(button), &row, &column, &rowSpan, &columnSpan);
+		EXPECT_EQ(std::make_pair(row, column), std::make_pair(e.row, e.column)) << e.name;
+		EXPECT_EQ(button->text(), e.text);
+		EXPECT_EQ(button->property(g_nickName.toUtf8().constData()).toString(), e.text);
+		EXPECT_EQ(button->property("channel_name").toString(), e.name);
+		EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+		EXPECT_TRUE(button->isEnabled());
+		QToolButton *hover = hoverOf(button);
+		ASSERT_NE(hover, nullptr) << e.name;
+		EXPECT_TRUE(hover->isHidden());
+		EXPECT_EQ(hover->property("channel_name").toString(), e.name);
+	}
+	EXPECT_EQ(window.findChild<QToolButton *>(QStringLiteral("Custom RTMP")), nullptr);
+	auto *rtmp = window.findChild<ComplexButton *>(QStringLiteral("AddRTMPBtn"));
+	ASSERT_NE(rtmp, nullptr);
+	EXPECT_EQ(rtmp->property("channel_name").toString(), "Custom RTMP");
+	EXPECT_TRUE(rtmp->property("showHandCursor").toBool());
+	EXPECT_EQ(rtmp->text(), "T:Channels.AddRTMP");
+
+	// Without the service in the policy the wide button carries no command.
+	setPolicyChannels({{"Custom RTMP", k_elsewhere}});
+	ChannelsAddWin without(&area);
+	auto *plain = without.findChild<ComplexButton *>(QStringLiteral("AddRTMPBtn"));
+	ASSERT_NE(plain, nullptr);
+	EXPECT_FALSE(plain->property("channel_name").isValid());
+	EXPECT_EQ(without.findChild<QGridLayout *>(QStringLiteral("ItemGridLayout"))->count(), 8);
+}
+
+TEST_F(AddChannelViewsTest, AServiceWithASignedInChannelShowsLinkedDisabledWithItsConnectedIcon)
+{
+	setFiveServicesAndRtmp();
+	if (HasFatalFailure())
+		return;
+	link(QStringLiteral("YouTube"));
+	// An address channel of the same name is no sign-in of the service.
+	store->addChannelInfo(QVariantMap{{g_channelUUID, createUUID()},
+					  {g_data_type, RTMPType},
+					  {"channel_name", QStringLiteral("Twitch")}},
+			      false);
+	QWidget area;
+	ChannelsAddWin window(&area);
+	EXPECT_EQ(window.findChild<QGridLayout *>(QStringLiteral("ItemGridLayout"))->count(), 5);
+
+	QToolButton *youtube = gridButton(&window, "YouTube");
+	QToolButton *twitch = gridButton(&window, "Twitch");
+	ASSERT_TRUE(youtube && twitch);
+	EXPECT_FALSE(youtube->isEnabled());
+	EXPECT_EQ(youtube->text(), "T:Channels.Linked");
+	EXPECT_TRUE(twitch->isEnabled());
+	EXPECT_EQ(twitch->text(), "Twitch TV");
+
+	// The disabled button draws the service's connected picture.
+	const QImage connected = iconImage(
+		QIcon(QStringLiteral(":/channels/resource/images/ChannelsSource/addwin/btn-addch-youtube-on.svg")),
+		QIcon::Normal);
+	ASSERT_FALSE(connected.isNull());
+	EXPECT_EQ(iconImage(youtube->icon(), QIcon::Disabled), connected);
+	EXPECT_NE(iconImage(youtube->icon(), QIcon::Normal), connected);
+	const QImage normal = iconImage(
+		QIcon(QStringLiteral(":/channels/resource/images/ChannelsSource/addwin/btn-addch-youtube.svg")),
+		QIcon::Normal);
+	EXPECT_EQ(iconImage(youtube->icon(), QIcon::Normal), normal);
+}
+
+TEST_F(AddChannelViewsTest, TheHoverOverlayOfTheGridShowsOnlyOverEnabledServices)
+{
+	setFiveServicesAndRtmp();
+	if (HasFatalFailure())
+		return;
+	link(QStringLiteral("Facebook"));
+	QWidget area;
+	ChannelsAddWin window(&area);
+	QToolButton *facebook = gridButton(&window, "Facebook");
+	QToolButton *gavo = gridButton(&window, "GAVO");
+	ASSERT_TRUE(facebook && gavo);
+
+	sendEnter(facebook);
+	EXPECT_TRUE(hoverOf(facebook)->isHidden()) << "a linked service offers no add";
+	sendEnter(gavo);
+	EXPECT_FALSE(hoverOf(gavo)->isHidden());
+	sendLeave(gavo);
+	EXPECT_TRUE(hoverOf(gavo)->isHidden());
+}
+
+TEST_F(AddChannelViewsTest, AClickOnAServiceRecordsTheStepClosesTheWindowAndRunsItsCommand)
+{
+	setFiveServicesAndRtmp();
+	if (HasFatalFailure())
+		return;
+	QWidget area;
+	QPointer<ChannelsAddWin> window = new ChannelsAddWin(&area);
+	window->setAttribute(Qt::WA_DeleteOnClose);
+	window->show();
+	QToolButton *zibbo = gridButton(window, "ZIBBO");
+	ASSERT_NE(zibbo, nullptr);
+	sendEnter(zibbo);
+	hoverOf(zibbo)->click();
+
+	ASSERT_TRUE(waitForCommand("ZIBBO"));
+	const int step = records->indexOf("Channels|ADD ZIBBO: Clicked");
+	ASSERT_GE(step, 0);
+	EXPECT_LT(step, records->indexOf("channel|begin runcmd ZIBBO"));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return window.isNull(); }, 5s)) << "closed and deleted";
+}
+
+TEST_F(AddChannelViewsTest, TheWindowGoesWhenAnotherWindowIsActivatedOrItsCloseButtonIsPressed)
+{
+	setFiveServicesAndRtmp();
+	if (HasFatalFailure())
+		return;
+	QWidget area;
+	area.show();
+	QWidget elsewhere;
+	elsewhere.show();
+
+	QPointer<ChannelsAddWin> window = new ChannelsAddWin(&area);
+	window->setAttribute(Qt::WA_DeleteOnClose);
+	window->show();
+	window->activateWindow();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window && window->isActiveWindow(); }, 5s));
+	elsewhere.activateWindow();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return window.isNull(); }, 5s));
+
+	window = new ChannelsAddWin(&area);
+	window->setAttribute(Qt::WA_DeleteOnClose);
+	window->show();
+	auto *close = window->findChild<QPushButton *>(QStringLiteral("ClosePtn"));
+	ASSERT_NE(close, nullptr);
+	close->click();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return window.isNull(); }, 5s));
+	EXPECT_EQ(records->indexOf("channel|begin runcmd ZIBBO"), -1);
+	for (const std::string &record : records->all())
+		EXPECT_EQ(record.find("begin runcmd"), std::string::npos) << record;
+}
+
+// ---- The strip of default services ----
+
+class DefaultPlatformsTest : public AddChannelViewsTest {
+protected:
+	void SetUp() override
+	{
+		AddChannelViewsTest::SetUp();
+		const QString policy =
+			vto_get_user_path(QStringLiteral("VeltoCast/resources/library/Library_Policy_PC"));
+		QImage picture(50, 20, QImage::Format_ARGB32);
+		picture.fill(Qt::green);
+		ASSERT_TRUE(QDir().mkpath(policy));
+		ASSERT_TRUE(picture.save(policy + QStringLiteral("/strip-zibbo.png")));
+		// GAVO stands in for a cloud-B2B service; ZIBBO's picture comes
+		// from the policy as a plain image.
+		setFiveServicesAndRtmp({{"GAVO", QJsonObject{{"platform", "TORVU Cloud B2B"}}},
+					{"ZIBBO", QJsonObject{{"dashboardButtonIcon", "strip-zibbo.png"}}}});
+	}
+
+	static QToolButton *stripButton(DefaultPlatformsAddList &list, const char *name)
+	{
+		auto *button = list.findChild<QToolButton *>(QString::fromUtf8(name));
+		EXPECT_NE(button, nullptr) << name;
+		return button;
+	}
+};
+
+TEST_F(DefaultPlatformsTest, TheStripListsTheServicesInOrderWithIconsDrawnAtFourTimesTheirSize)
+{
+	if (HasFatalFailure())
+		return;
+	DefaultPlatformsAddList list(nullptr);
+	auto *layout = list.findChild<QLayout *>(QStringLiteral("DefaultPlatformsLayout"));
+	ASSERT_NE(layout, nullptr);
+	QStringList names;
+	for (int i = 0; i < layout->count(); ++i)
+		names << (layout->itemAt(i)->widget() ? layout->itemAt(i)->widget()->objectName() : QString());
+	EXPECT_EQ(names, (QStringList{"Twitch", "YouTube", "Facebook", "ZIBBO", "ZRB2B", "Custom RTMP", "spaceLabel"}));
+	EXPECT_NE(qobject_cast<QLabel *>(layout->itemAt(layout->count() - 1)->widget()), nullptr);
+
+	const struct {
+		const char *name;
+		QSize pixels;
+		const char *fixPlatformName;
+	} cases[] = {
+		{"Twitch", {360, 132}, nullptr},
+		{"Custom RTMP", {360, 132}, nullptr},
+		{"ZRB2B", {380, 132}, "ZRB2B"},
+		// Not an SVG: the file at its own size.
+		{"ZIBBO", {50, 20}, nullptr},
+	};
+	for (const auto &c : cases) {
+		QToolButton *button = stripButton(list, c.name);
+		ASSERT_NE(button, nullptr);
+		EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly);
+		EXPECT_EQ(button->icon().availableSizes(QIcon::Normal, QIcon::Off), QList<QSize>{c.pixels}) << c.name;
+		QToolButton *hover = hoverOf(button);
+		ASSERT_NE(hover, nullptr);
+		EXPECT_TRUE(hover->isHidden());
+		EXPECT_EQ(hover->property("fix_platform_name").toString(), QString::fromUtf8(c.fixPlatformName))
+			<< c.name;
+	}
+	EXPECT_EQ(hoverOf(stripButton(list, "ZRB2B"))->property("channel_name").toString(), "GAVO");
+	// The RTMP entry draws the built-in picture.
+	EXPECT_EQ(stripButton(list, "Custom RTMP")->icon().pixmap(QSize(360, 132)).toImage(),
+		  QIcon(g_defaultRTMPAddButtonIcon).pixmap(QSize(360, 132)).toImage());
+}
+
+TEST_F(DefaultPlatformsTest, AnEnabledServiceShowsItsOverlayAndAClickRunsItsCommand)
+{
+	if (HasFatalFailure())
+		return;
+	DefaultPlatformsAddList list(nullptr);
+	QToolButton *twitch = stripButton(list, "Twitch");
+	QToolButton *youtube = stripButton(list, "YouTube");
+	ASSERT_TRUE(twitch && youtube);
+
+	youtube->setEnabled(false);
+	sendEnter(youtube);
+	EXPECT_TRUE(hoverOf(youtube)->isHidden());
+	sendEnter(twitch);
+	EXPECT_FALSE(hoverOf(twitch)->isHidden());
+	sendLeave(twitch);
+	EXPECT_TRUE(hoverOf(twitch)->isHidden());
+
+	sendEnter(twitch);
+	hoverOf(twitch)->click();
+	ASSERT_TRUE(waitForCommand("Twitch"));
+	const int step = records->indexOf("Channels|Default PlatformTwitch: clicked");
+	ASSERT_GE(step, 0);
+	EXPECT_LT(step, records->indexOf("channel|begin runcmd Twitch"));
+	EXPECT_TRUE(hoverOf(twitch)->isHidden());
+
+	// A sender without a command asks for the plain add.
+	QPushButton bare;
+	QObject::connect(&bare, &QPushButton::clicked, &list, &DefaultPlatformsAddList::runBtnCMD);
+	bare.click();
+	EXPECT_TRUE(waitForCommand("add"));
+	EXPECT_GE(records->indexOf("Channels|Default Platformadd: clicked"), 0);
+}
+
+TEST_F(DefaultPlatformsTest, IconRefreshesSignalledFromAnotherThreadRunOnTheGuiThread)
+{
+	if (HasFatalFailure())
+		return;
+	DefaultPlatformsAddList list(nullptr);
+	const struct {
+		const char *button;
+		std::function<void()> emitter;
+	} cases[] = {
+		{"ZRB2B", [] { emit VTOLoginDataHandler::instance()->updateZRB2BIcon(); }},
+		{"Custom RTMP", [] { emit VTOSyncServerManager::instance()->libraryNeedUpdate(true); }},
+	};
+	for (const auto &c : cases) {
+		QToolButton *button = stripButton(list, c.button);
+		QToolButton *other = stripButton(list, "Twitch");
+		ASSERT_TRUE(button && other);
+		const qint64 before = button->icon().cacheKey();
+		const qint64 untouched = other->icon().cacheKey();
+		std::thread(c.emitter).join();
+		EXPECT_EQ(button->icon().cacheKey(), before) << c.button << ": nothing changes off the GUI thread";
+		EXPECT_TRUE(vto::test::waitUntil([&] { return button->icon().cacheKey() != before; }, 5s)) << c.button;
+		EXPECT_EQ(other->icon().cacheKey(), untouched);
+		EXPECT_FALSE(button->icon().availableSizes().isEmpty());
+	}
+}
+
+// ---- The two-part button ----
+
+class ComplexButtonTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		button = std::make_unique<ComplexButton>();
+		button->setText(QStringLiteral("Add"));
+		button->setAlignment(Qt::AlignCenter, 5);
+		button->resize(400, 30);
+		button->show();
+		ASSERT_TRUE(QTest::qWaitForWindowExposed(button.get()));
+		icon = button->findChild<QPushButton *>(QStringLiteral("IconButton"));
+		text = button->findChild<QPushButton *>(QStringLiteral("TextButton"));
+		ASSERT_TRUE(icon && text);
+	}
+
+	QStringList states() const
+	{
+		return {icon->property("state").toString(), text->property("state").toString(),
+			button->property("state").toString()};
+	}
+	static QStringList all(const QString &state) { return {state, state, state}; }
+
+	std::unique_ptr<ComplexButton> button;
+	QPushButton *icon = nullptr;
+	QPushButton *text = nullptr;
+};
+
+TEST_F(ComplexButtonTest, EveryReleaseAfterAPressOnAnyPartClicksOnceWhereverThePointerWent)
+{
+	EXPECT_EQ(text->text(), "Add");
+	QSignalSpy clicked(button.get(), &ComplexButton::clicked);
+	const struct {
+		const char *part;
+		QWidget *widget;
+		QPoint at;
+	} cases[] = {
+		// The left stretch of the centred content.
+		{"frame", button.get(), QPoint(3, 15)},
+		{"icon", icon, icon->rect().center()},
+		{"text", text, text->rect().center()},
+	};
+	ASSERT_EQ(button->childAt(3, 15), nullptr);
+	int expected = 0;
+	for (const auto &c : cases) {
+		for (int round = 0; round < 2; ++round) {
+			QTest::mousePress(c.widget, Qt::LeftButton, {}, c.at);
+			EXPECT_EQ(states(), all("pressed")) << c.part;
+			// Released far outside: no hit test decides.
+			QTest::mouseRelease(c.widget, Qt::LeftButton, {}, QPoint(-200, 300));
+			++expected;
+			EXPECT_EQ(clicked.count(), expected) << c.part << " round " << round;
+			EXPECT_EQ(states(), all("normal")) << c.part;
+		}
+	}
+}
+
+TEST_F(ComplexButtonTest, TheStateFollowsHoverLeaveAndDisabling)
+{
+	sendEnter(button.get());
+	EXPECT_EQ(states(), all("hover"));
+	sendLeave(icon);
+	EXPECT_EQ(states(), all("hover")) << "leaving a part stays on the button";
+	sendLeave(button.get());
+	EXPECT_EQ(states(), all("normal"));
+	button->setEnabled(false);
+	EXPECT_EQ(states(), all("disbaled"));
+}
+
+TEST_F(ComplexButtonTest, ADisabledButtonReportsNoClick)
+{
+	QSignalSpy clicked(button.get(), &ComplexButton::clicked);
+	button->setEnabled(false);
+	for (QWidget *part : {static_cast<QWidget *>(icon), static_cast<QWidget *>(button.get())}) {
+		const QPoint at = part == icon ? icon->rect().center() : QPoint(3, 15);
+		QTest::mousePress(part, Qt::LeftButton, {}, at);
+		QTest::mouseRelease(part, Qt::LeftButton, {}, at);
+	}
+	EXPECT_EQ(clicked.count(), 0);
+}
+
+} // namespace
