@@ -53,11 +53,6 @@ void on_obs_event_without_exit(enum obs_frontend_event event, void *data)
 		onObsFrontendEvent(int(event), data);
 }
 
-void on_host_event(int event, const QVariantList &params, void *data)
-{
-	onHostFrontendEvent(event, params, data);
-}
-
 void pass_channel_message(int, int, const QVariantHash &parameters)
 {
 	const QVariant msg = parameters.value(QStringLiteral("msg"));
@@ -97,7 +92,7 @@ bool initChannelUI()
 	layout->setContentsMargins(0, 0, 0, 0);
 	layout->setSpacing(0);
 	layout->addWidget(new VTOChannelsArea());
-	if (!vto_frontend_add_event_callback(on_host_event, nullptr))
+	if (!vto_frontend_add_event_callback(onHostFrontendEvent, nullptr))
 		log_warn(false, k_module, __FILE__, __LINE__, "no front-end table: sign-out and start-up go unheard");
 	return true;
 }
