@@ -5,7 +5,6 @@
 
 #include "VTOOutputHandler.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "channels/channels-store-glue.hpp"
 #include "locale.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -116,10 +115,6 @@ void OBSBasic::InitHotkeys()
 	obs_hotkey_enable_callback_rerouting(true);
 	obs_hotkey_set_callback_routing_func(route_hotkey, this);
 	hotkeysRouted = true;
-
-	// The store's requests become its live and record states, which start
-	// and stop the outputs through this window.
-	vto_channels_store_connect_requests(this);
 }
 
 OBSDataArrayAutoRelease OBSBasic::LoadHotkeyBindings(const char *name)

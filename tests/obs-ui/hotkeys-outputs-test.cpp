@@ -5,6 +5,7 @@
 #include "outputs-fixture.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "obs-app.hpp"
@@ -95,6 +96,7 @@ protected:
 		window->DeferSaveEnd();
 		window->ResetOutputs();
 		window->InitHotkeys();
+		followOutputEventsWhile(window.get());
 		window->CreateHotkeys();
 	}
 	void press(obs_key_t key, bool pressed = true)

@@ -10,7 +10,7 @@
 
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
-#include "channels/channels-store-glue.hpp"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "host-info.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -127,8 +127,8 @@ void VTOBasic::VTOInit()
 	// TODO(VTOLaboratoryManage): install or open what is pending
 	// TODO(VTOLaunchWizardView): create the launch window
 	VTOPlatformApi::instance()->initialize();
-	// TODO(channels area): create the channels area in the main frame
-	vto_channels_store_start();
+	if (!initChannelUI())
+		log_warn(false, k_module, __FILE__, __LINE__, "the main frame has no place for the channels area");
 	// TODO(OutsideNode): create it once per process
 
 	setupMixerDockActions();

@@ -9,8 +9,8 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "channels/channels-store-glue.hpp"
 
 #include <velto-backend/backend.h>
 
@@ -63,7 +63,7 @@ protected:
 			store->connectUIsignals();
 		}
 		// The requests the go-live panel and the exit send, as the window wires them.
-		vto_channels_store_connect_requests(window.get());
+		followOutputEventsWhile(window.get());
 		ASSERT_TRUE(api->initialize());
 	}
 	void TearDown() override

@@ -7,9 +7,9 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "channels/channels-store-glue.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
 
@@ -74,7 +74,7 @@ protected:
 			store->connectUIsignals();
 		}
 		// The states the go-live panel and the exit ask for, as the window wires them.
-		vto_channels_store_connect_requests(window.get());
+		followOutputEventsWhile(window.get());
 		// The studio's status bar answers the store's stop requests through it.
 		panel = std::make_unique<GoLivePannel>();
 		ASSERT_TRUE(api->initialize());

@@ -8,9 +8,9 @@
 #include "journal-records.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/VTOLiveEndDialog.h"
-#include "channels/channels-store-glue.hpp"
 #include "locale.hpp"
 #include "obs-app.hpp"
 
@@ -81,7 +81,7 @@ protected:
 		});
 		window->DeferSaveEnd();
 		window->ResetOutputs();
-		vto_channels_store_connect_requests(window.get());
+		followOutputEventsWhile(window.get());
 		api = VTOPlatformApi::instance();
 		ASSERT_TRUE(api->initialize());
 		store = VTOChannelDataAPI::instance();

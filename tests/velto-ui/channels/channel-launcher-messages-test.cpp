@@ -4,7 +4,7 @@
 #include "channel-store-fixture.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
-#include "channels/channels-store-glue.hpp"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 
 #include <libmsgbus/message-server.h>
 
@@ -29,7 +29,7 @@ protected:
 			return;
 		server = vto::ipc::mainServer();
 		ASSERT_TRUE(server->listen(QStringLiteral("vto-launcher-test-%1").arg(::getpid())));
-		vto_channels_register_ipc_handler();
+		registerLauncherMessageHandler();
 		QObject::connect(server, &vto::ipc::MessageServer::messageDelivered, server, [this] { ++delivered; });
 		QObject::connect(server, &vto::ipc::MessageServer::messageDropped, server, [this] { ++dropped; });
 		store->addChannelInfo(record("{a}", ChannelType, "YouTube",

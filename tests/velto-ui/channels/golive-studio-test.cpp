@@ -9,11 +9,11 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "audio-mixer/VTOAudioControl.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOAddingFrame.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/VTOLiveEndDialog.h"
-#include "channels/channels-store-glue.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
 
@@ -284,7 +284,7 @@ protected:
 			wired = true;
 			store->connectUIsignals();
 		}
-		vto_channels_store_connect_requests(window.get());
+		followOutputEventsWhile(window.get());
 		ASSERT_TRUE(api->initialize());
 		frame->show();
 		// Each end page is noted and closed as it opens: it runs modally.

@@ -1,6 +1,7 @@
 #include "ChannelCommands.h"
 
 #include "ChannelCommonFunctions.h"
+#include "ChannelStartup.h"
 #include "VTOChannelDataAPI.h"
 #include "VTORtmpChannelView.h"
 #include "channels/ShareView/VTOShareSourceItem.h"
@@ -139,10 +140,54 @@ void warn(const char *textKey)
 		show();
 		return;
 	}
-	QMutexLocker locker(VTOChannelDataAPI::instance()->exitLock());
-	if (VTOChannelDataAPI::instance()->isExiting())
-		return;
-	QMetaObject::invokeMethod(app, show, Qt::BlockingQueuedConnection);
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	auto answer = std::make_shared<Answer>();
+	{
+		// Not waited for under the lock: an exit while the warning is open
+		// would wait for the lock that this thread holds.
+		QMutexLocker locker(store->exitLock());
+		if (store->isExiting())
+			return;
+		auto wake = std::make_shared<Wake>(answer);
+		QMetaObject::invokeMethod(
+			app, [wake, show] { show(); }, Qt::QueuedConnection);
+	}
+	answer->done.acquire();
+}
+
+// The services of the selected platform channels that need a newer program
+// are asked about on the main window's thread; false stops going live.
+bool checkSelectedPlatformsVersion()
+{
+	QStringList platforms;
+	const QMap<QString, QVariantMap> selected =
+		VTOChannelDataAPI::instance()->getCurrentSelectedChannels(ChannelType);
+	for (const QVariantMap &record : selected)
+		platforms.append(record.value(QStringLiteral("channel_name")).toString());
+	// Nothing to ask: no need to wait for the main thread.
+	if (platforms.isEmpty())
+		return true;
+	QObject *app = QCoreApplication::instance();
+	if (!app || QThread::currentThread() == app->thread())
+		return checkPlatformVersionAndAlert(platforms, nullptr);
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	auto answer = std::make_shared<Answer>();
+	{
+		// Posted under the exit lock, waited for outside it: see call_main_window.
+		QMutexLocker locker(store->exitLock());
+		if (store->isExiting())
+			return false;
+		auto wake = std::make_shared<Wake>(answer);
+		QMetaObject::invokeMethod(
+			app,
+			[wake, platforms] {
+				wake->answer->value = checkPlatformVersionAndAlert(platforms, nullptr);
+				wake->answer->invoked = true;
+			},
+			Qt::QueuedConnection);
+	}
+	answer->done.acquire();
+	return answer->invoked && answer->value;
 }
 
 } // namespace
@@ -354,7 +399,8 @@ void resolveExclusiveSelection(const QVariantMap &record)
 
 bool checkChannelsBeforeStreaming()
 {
-	// TODO(channels area): checkSelectedPlatformsVersion asks about unsupported platform versions.
+	if (!checkSelectedPlatformsVersion())
+		return false;
 	if (VTOChannelDataAPI::instance()->currentSelectedChannelsCount() > 0)
 		return true;
 	warn("Channels.ErrorEmptyChannelMessage");

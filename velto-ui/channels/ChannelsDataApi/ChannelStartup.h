@@ -8,12 +8,19 @@
 #include <QStringList>
 #include <QVariant>
 
+class QObject;
 class QWidget;
 
 // The parent of the channel dialogs.
 QWidget *getMainWindow();
 // Once, from the main window's start-up work: false when the main frame has no place for the strip.
 bool initChannelUI();
+// The launcher sub-process's channel messages reach the channel commands.
+void registerLauncherMessageHandler();
+// Tests that make a main window without its start-up work: the store takes
+// its live and record states from the outputs' front-end events while
+// context lives (the exit event is not passed on).
+void followOutputEventsWhile(QObject *context);
 void onObsFrontendEvent(int event, void *data);
 void onHostFrontendEvent(int event, const QList<QVariant> &params, void *data);
 // Runs on the store's thread.
