@@ -436,6 +436,7 @@ INSTANTIATE_TEST_SUITE_P(Sequences, ChannelsAreaHoldTest,
 			 testing::Values(HoldCase{"HoldRelease", "hr", false},
 					 HoldCase{"TwoHoldsTwoReleases", "hhrr", false},
 					 HoldCase{"ReleaseRequestWhileHeld", "hq", true},
+					 HoldCase{"HoldAgainBeforeTheCoverGoes", "hrh", true},
 					 HoldCase{"OneOfTwoHoldsReleased", "hhr", true}),
 			 [](const testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
 

@@ -780,6 +780,10 @@ void VTOChannelsArea::onFoldDownButtonClick()
 void VTOChannelsArea::showLoading(bool hold)
 {
 	m_holding = hold;
+	// A new hold keeps the cover until its own release, even when an earlier
+	// release had the cover about to go.
+	if (hold)
+		cancelDelayCall(&VTOChannelsArea::hideLoading);
 	if (hold && !m_loadingFrame->isHidden())
 		return;
 	if (hold && !m_loadingShown) {
@@ -874,6 +878,13 @@ void VTOChannelsArea::delayCall(Method method, int ms)
 	connect(timer, &QTimer::timeout, this, method);
 	m_delayTimers.emplace_back(method, timer);
 	timer->start(delayInterval(ms));
+}
+
+void VTOChannelsArea::cancelDelayCall(Method method)
+{
+	for (const auto &entry : m_delayTimers)
+		if (entry.first == method)
+			entry.second->stop();
 }
 
 // ---- Dual output and the menu's commands ----------------------------------------

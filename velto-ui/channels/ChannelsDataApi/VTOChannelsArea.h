@@ -94,6 +94,7 @@ private:
 	void delayRefresh();
 	void delayUpdateByLiveState();
 	void delayCall(Method method, int ms);
+	void cancelDelayCall(Method method);
 	int delayInterval(int ms) const { return m_testDelayMs >= 0 ? m_testDelayMs : ms; }
 	void setLeftMargin(int margin);
 	void setAreaHeight(int height);
