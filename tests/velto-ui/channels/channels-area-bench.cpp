@@ -147,6 +147,10 @@ int main(int argc, char **argv)
 	int turns = 0;
 	for (int round = 0; round < rounds; ++round) {
 		const InitResult init = time_initialisation(store);
+		// The first round builds every capsule; later ones replace them and
+		// also refresh the old ones the store's renumbering announces.
+		std::printf("round %d: initialised after %.1f ms, longest stall %.1f ms\n", round + 1, init.totalMs,
+			    init.longestStallMs);
 		totals.push_back(init.totalMs);
 		stalls.push_back(init.longestStallMs);
 		turns = init.turns;
