@@ -8,6 +8,7 @@
 #include "channels/ChannelsDataApi/ChannelCapsule.h"
 #include "channels/ChannelsDataApi/ChannelFoldCapsule.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
+#include "channels/ChannelsDataApi/ChannelsAddWin.h"
 #include "channels/ChannelsDataApi/DefaultPlatformsAddList.h"
 #include "channels/ChannelsDataApi/VTOAddingFrame.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -24,6 +25,7 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -572,6 +574,57 @@ TEST_F(ChannelsAreaTest, DualOutputComesBackWithItsSidesUnlessTheSelectionChange
 	EXPECT_EQ(side("a"), 1);
 	EXPECT_EQ(side("b"), NoSet);
 	EXPECT_EQ(side("c"), 2);
+}
+
+TEST_F(ChannelsAreaTest, TheDashboardAddsShownChannelsAndTakesHiddenOnesOffTheirOutput)
+{
+	store->addChannelInfo(rtmp("kept", 1), false);
+	ASSERT_TRUE(initialize());
+	QStringList noOutput;
+	QObject::connect(store, &VTOChannelDataAPI::sigSetChannelDualOutput, area,
+			 [&](const QString &uuid, ChannelDualOutput side) {
+				 if (side == NoSet)
+					 noOutput << uuid;
+			 });
+
+	store->addChannelInfo(rtmp("shown", 2), false);
+	emit store->addChannelForDashBord("shown");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return capsuleOrder().contains("shown"); }, 5s));
+	EXPECT_NE(foldCapsule("shown"), nullptr);
+
+	QVariantMap hidden = store->getChannelInfo("kept");
+	hidden.insert(g_displayState, false);
+	store->setChannelInfo(hidden, false);
+	emit store->addChannelForDashBord("kept");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !capsuleOrder().contains("kept"); }, 5s));
+	EXPECT_EQ(foldCapsule("kept"), nullptr);
+	EXPECT_EQ(noOutput, QStringList({"kept"}));
+
+	// A channel the store does not know changes nothing; one added again replaces its capsule.
+	ChannelCapsule *first = capsule("shown");
+	emit store->addChannelForDashBord("unknown");
+	emit store->addChannelForDashBord("shown");
+	QCoreApplication::sendPostedEvents(area, QEvent::MetaCall);
+	EXPECT_EQ(capsuleOrder(), QStringList({"shown"}));
+	EXPECT_NE(capsule("shown"), first);
+	EXPECT_EQ(noOutput, QStringList({"kept"}));
+}
+
+TEST_F(ChannelsAreaTest, TheMenuOpensTheAddWindowWithoutWaitingForIt)
+{
+	auto *menu = area->findChild<QMenu *>(QStringLiteral("MyChannelsMenu"));
+	ASSERT_NE(menu, nullptr);
+	QAction *add = menu->actions().at(1);
+	EXPECT_EQ(add->text(), "T:Channels.AddChannels");
+	add->trigger();
+	auto *window = area->findChild<ChannelsAddWin *>();
+	ASSERT_NE(window, nullptr);
+	EXPECT_TRUE(window->isVisible());
+	EXPECT_TRUE(window->testAttribute(Qt::WA_DeleteOnClose));
+	const QPointer<ChannelsAddWin> guarded(window);
+	window->close();
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_TRUE(guarded.isNull());
 }
 
 TEST_F(ChannelsAreaTest, RefreshAsksFirstWhenServicesWouldLoseTheirLiveInformation)
