@@ -181,6 +181,8 @@ public:
 	// The first register that has the name loses it; unknown names do nothing.
 	void RemoveDockWidget(const QString &name);
 	void AssignDockToggle(QDockWidget *dock, QAction *action);
+	// Browser panels (the live-control docks) exist on this build.
+	bool browserPanelsAvailable() const { return embeddedBrowserAvailable; }
 	// Need the embedded browser; without one they do nothing.
 	void RefreshYouTubeAppDock();
 	void RemoveYouTubeAppDock();
