@@ -327,6 +327,28 @@ TEST_F(RtmpEditorTest, APresetsAddressSelectsThePresetAndOwnServicesStayCustom)
 	EXPECT_EQ(form.platformData(), "Channels.UserInputRTMP");
 	EXPECT_EQ(view->editKind(), VTORtmpChannelView::CustomRtmp);
 	EXPECT_EQ(view->getChannelData().value("channel_name").toString(), "Custom RTMP");
+
+	// A preset shown under another name is found by its own.
+	Form::type(form.url, "rtmp://soop.example/app");
+	EXPECT_EQ(form.platformData(), "afreecaTV");
+	EXPECT_EQ(form.platform->currentText(), "SOOP");
+	EXPECT_EQ(view->editKind(), VTORtmpChannelView::PresetService);
+}
+
+TEST_F(RtmpEditorTest, AServiceAddressThePolicyDoesNotOfferStaysAnAddressOfTheUsers)
+{
+	const RtmpServerList twitch = debianServers("Twitch");
+	ASSERT_FALSE(twitch.empty());
+	usePresets({destination("Kick", k_kick_url, 1)});
+	auto view = open(addRecord());
+	Form form(view.get());
+	form.choose("Channels.UserInputRTMP");
+	Form::type(form.url, twitch.back().second);
+	EXPECT_EQ(form.platformData(), "Channels.UserInputRTMP");
+	EXPECT_EQ(view->editKind(), VTORtmpChannelView::CustomRtmp);
+	EXPECT_TRUE(form.editArea->isVisible());
+	EXPECT_EQ(form.name->text(), "Custom RTMP");
+	EXPECT_EQ(view->getChannelData().value("channel_name").toString(), "Custom RTMP");
 }
 
 TEST_F(RtmpEditorTest, ChoosingAPresetFillsAndLocksItsAddress)
@@ -426,6 +448,13 @@ TEST_F(RtmpEditorTest, AStoredTwitchChannelShowsItsServerByTheAutomaticMark)
 	}
 }
 
+QVariantMap withoutUserArea(QVariantMap record)
+{
+	record.remove(g_rtmpUserID);
+	record.remove(g_password);
+	return record;
+}
+
 TEST_F(RtmpEditorTest, EditingOpensTheStoredRecordAndUnchangedSaveIsRejected)
 {
 	struct Case {
@@ -444,6 +473,9 @@ TEST_F(RtmpEditorTest, EditingOpensTheStoredRecordAndUnchangedSaveIsRejected)
 		 "Channels.UserInputRIST", VTORtmpChannelView::CustomRist, true},
 		{"preset", storedRecord("{d}", "Kick", RTMPType, "D", k_kick_url), "Kick",
 		 VTORtmpChannelView::CustomRtmp, true},
+		{"without user ID and password keys",
+		 withoutUserArea(storedRecord("{e}", "Custom RTMP", RTMPType, "E", "rtmp://127.0.0.1/e")),
+		 "Channels.UserInputRTMP", VTORtmpChannelView::CustomRtmp, true},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
