@@ -154,9 +154,15 @@ protected:
 			    destination("afreecaTV", "rtmp://soop.example/app", 4), destination("GAVO", k_gavo_url, 5),
 			    destination("Torvu Shopping LIVE", "rtmp://shop.example/live", 0, false)});
 		ResolutionGuidePage::clearRequests();
+		// An alert nobody expects is answered, so that it cannot hang the case.
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			strayAlerts << request.message;
+			return int(QDialogButtonBox::Ok);
+		});
 	}
 	void TearDown() override
 	{
+		EXPECT_TRUE(strayAlerts.isEmpty()) << strayAlerts.join("; ").toStdString();
 		vto::alerts::clearHandler();
 		vto::setWebPageOpener({});
 		VTOSyncServerManager::instance()->resetForTesting();
@@ -165,6 +171,8 @@ protected:
 	}
 	// The built-in policy first: a section found empty later reads every
 	// section again, presets included.
+	QStringList strayAlerts;
+
 	static void usePresets(const QJsonArray &list)
 	{
 		VTOSyncServerManager *policy = VTOSyncServerManager::instance();
