@@ -43,6 +43,8 @@ const QMap<QString, QString> &defaults()
 		{k_youtube_dashboard_url, QStringLiteral("https://www.youtube.com")},
 		{k_youtube_studio_url, QStringLiteral("https://studio.youtube.com")},
 		{k_twitch_dashboard_url, QStringLiteral("https://dashboard.twitch.tv")},
+		{k_stream_key_help_kr_url, QString()},
+		{k_stream_key_help_en_url, QString()},
 	};
 	return values;
 }
@@ -226,6 +228,12 @@ QString youtubeStudioBaseUrl()
 QString twitchDashboardBaseUrl()
 {
 	return without_trailing_slash(value(k_twitch_dashboard_url));
+}
+
+QString streamKeyHelpUrl(const QString &countryCode)
+{
+	const bool korea = countryCode.compare(QLatin1String("KR"), Qt::CaseInsensitive) == 0;
+	return value(korea ? k_stream_key_help_kr_url : k_stream_key_help_en_url).trimmed();
 }
 
 } // namespace vto::settings

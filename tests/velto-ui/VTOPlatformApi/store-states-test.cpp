@@ -164,7 +164,8 @@ TEST_F(LiveTest, AHundredChannelsRefuseAnotherAdd)
 				      false);
 	ASSERT_TRUE(settle());
 	ASSERT_EQ(store->channelCount(), 99);
-	runCMD("Custom RTMP");
+	// A service's add: the address channel's would open its editor.
+	runCMD("Twitch");
 	EXPECT_TRUE(alerts.empty()) << "99 go on";
 	store->addChannelInfo(QVariantMap{{g_channelUUID, QString("{c99}")},
 					  {g_data_type, RTMPType},

@@ -7,10 +7,15 @@
 #include "../journal-records.hpp"
 
 #include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/VTORtmpChannelView.h"
+#include "channels/LiveInfo/VTOLiveInfoDualWidget.h"
 
 #include <host-api/alert-sink.h>
 
+#include <QApplication>
 #include <QDialogButtonBox>
+#include <QPushButton>
+#include <QTimer>
 
 #include <map>
 
@@ -178,9 +183,20 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 	const Case cases[] = {
 		{"{service}", ChannelType, "live information of {service} requested; not available yet"},
 		{"{download}", DownloadType, nullptr},
-		{"{rtmp}", RTMPType, "RTMP channel editor of {rtmp} requested; not available yet"},
-		{"{srt}", SRTType, "RTMP channel editor of {srt} requested; not available yet"},
+		{"{rtmp}", RTMPType, nullptr},
+		{"{srt}", SRTType, nullptr},
 	};
+	// An address channel's editor opens modally: noted by its channel and cancelled.
+	QStringList edited;
+	QTimer closer;
+	QObject::connect(&closer, &QTimer::timeout, [&] {
+		auto *editor = qobject_cast<VTORtmpChannelView *>(QApplication::activeModalWidget());
+		if (!editor)
+			return;
+		edited << editor->findChild<VTOLiveInfoDualWidget *>("CategoryLabel")->uuid();
+		editor->findChild<QPushButton *>("CancelBtn")->click();
+	});
+	closer.start(10);
 	for (const Case &c : cases)
 		store->addChannelInfo(record(c.uuid, c.type, "Some TV", {{g_nickName, "new name"}}), false);
 	ASSERT_TRUE(drain());
@@ -189,14 +205,16 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 	for (const Case &c : cases)
 		configureChannel(c.uuid);
 	configureChannel("{unknown}");
+	closer.stop();
 	ASSERT_TRUE(drain());
+	EXPECT_EQ(edited, QStringList({"{rtmp}", "{srt}"}));
 
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.uuid);
 		if (c.logged) {
 			EXPECT_TRUE(logged(c.logged));
 		}
-		// A refused edit leaves the record as it was and sends nothing.
+		// A cancelled edit leaves the record as it was and sends nothing.
 		EXPECT_FALSE(store->getChannelInfo(c.uuid).contains(g_displayLine1));
 	}
 	for (const auto &entry : vto::test::journalRecords()) {

@@ -271,13 +271,35 @@ void configureChannel(const QString &uuid)
 		editRtmpChannel(uuid);
 }
 
+namespace {
+
+// The editor over the main window for a new address channel, stored once
+// the user saved it.
+void addRtmpChannel()
+{
+	QVariantMap record = createDefaultChannelInfo(QStringLiteral("Select"), RTMPType);
+	record.insert(QStringLiteral("channel_name"), QStringLiteral("Select"));
+	record.insert(g_isUpdated, false);
+	VTORtmpChannelView view(record, VTOBasic::instance());
+	if (view.exec() != QDialog::Accepted)
+		return;
+	QVariantMap added = view.getChannelData();
+	added.insert(g_displayLine1, added.value(g_nickName));
+	added.insert(g_channelStatus, static_cast<int>(Valid));
+	VTOChannelDataAPI::instance()->addChannelInfo(added);
+}
+
+} // namespace
+
 void editRtmpChannel(const QString &uuid)
 {
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-	const QVariantMap record = store->getChannelInfo(uuid);
+	QVariantMap record = store->getChannelInfo(uuid);
 	if (record.isEmpty())
 		return;
-	// TODO(VTORtmpChannelView): the least editor refuses every edit.
+	// A stored record is edited even before the store's first update of it
+	// has marked it so.
+	record.insert(g_isUpdated, true);
 	VTORtmpChannelView view(record, VTOBasic::instance());
 	if (view.exec() != QDialog::Accepted)
 		return;
@@ -349,10 +371,14 @@ void runCMD(const QString &cmd)
 				      lookup_text("Channels.MaxChannels"), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		return;
 	}
-	// TODO(channels area): the RTMP channel dialog and the services' logins.
 	store->setTransactionsValue(channel_transactions_keys::g_CMDType, channel_transactions_keys::AddChannel);
-	log_info(false, "channel", __FILE__, __LINE__, "add channel dialog for %s requested; not available yet",
-		 cmd.toUtf8().constData());
+	if (cmd == QLatin1String("Custom RTMP")) {
+		addRtmpChannel();
+	} else {
+		// TODO(channels area): the services' logins.
+		log_info(false, "channel", __FILE__, __LINE__, "add channel dialog for %s requested; not available yet",
+			 cmd.toUtf8().constData());
+	}
 	log_info(false, "channel", __FILE__, __LINE__, "end runcmd");
 }
 

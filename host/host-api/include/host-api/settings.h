@@ -58,6 +58,10 @@ inline constexpr const char *k_mqtt_tls_ca = "mqtt/tls_ca";
 inline constexpr const char *k_youtube_dashboard_url = "pages/youtube_dashboard_url";
 inline constexpr const char *k_youtube_studio_url = "pages/youtube_studio_url";
 inline constexpr const char *k_twitch_dashboard_url = "pages/twitch_dashboard_url";
+// The page that tells where a service shows its stream key (full URLs): one
+// for users in Korea, one for everyone else. None is built in.
+inline constexpr const char *k_stream_key_help_kr_url = "pages/stream_key_help_kr_url";
+inline constexpr const char *k_stream_key_help_en_url = "pages/stream_key_help_en_url";
 
 struct MqttBroker {
 	QString host;
@@ -98,6 +102,8 @@ int downloadTimeoutMs();
 QString youtubeDashboardBaseUrl();
 QString youtubeStudioBaseUrl();
 QString twitchDashboardBaseUrl();
+// The stream-key help page for the country code ("KR" or any other), as set.
+QString streamKeyHelpUrl(const QString &countryCode);
 
 } // namespace vto::settings
 

@@ -1,0 +1,855 @@
+// The RTMP channel editor on the real store, with the presets of a policy
+// of the test's own and Debian's RTMP service list: which addresses may be
+// saved, how a typed address picks its kind or preset, the servers of
+// Twitch and YouTube, the name rule, and the add and edit commands.
+
+#include "channel-store-fixture.hpp"
+
+#include "../journal-records.hpp"
+
+#include "GuideTips/ResolutionGuidePage.h"
+#include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "channels/ChannelsDataApi/VTORtmpChannelView.h"
+#include "channels/LiveInfo/VTOLiveInfoDualWidget.h"
+#include "common/VTOWebPageOpener.h"
+
+#include <host-api/alert-sink.h>
+#include <host-api/settings.h>
+#include <libwidgetkit/VTOComboBox.h>
+#include <libwidgetkit/VTOLineEdit.h>
+
+#include <obs.h>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QTimer>
+#include <QUuid>
+#include <QtTest/QTest>
+
+#include <optional>
+
+// A namespace of its own: the test programs build several files as one.
+namespace rtmp_editor_test {
+using namespace channel_test;
+namespace {
+
+constexpr const char *k_services_json = "/usr/share/obs/obs-plugins/rtmp-services/services.json";
+
+const QString k_kick_url = "rtmps://ingest.kick.example:443/app";
+const QString k_gavo_url = "rtmp://live.gavo.example/app";
+const QString k_twitch_preset_url = "rtmp://live.twitch.example/app";
+const QString k_youtube_preset_url = "rtmp://a.rtmp.youtube.example/live2";
+
+// The servers of a service as Debian's list file has them.
+RtmpServerList debianServers(const QString &service)
+{
+	QFile file(k_services_json);
+	if (!file.open(QIODevice::ReadOnly))
+		return {};
+	RtmpServerList servers;
+	for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).object().value("services").toArray()) {
+		if (entry["name"].toString() != service)
+			continue;
+		for (const QJsonValue &server : entry["servers"].toArray())
+			servers.emplace_back(server["name"].toString(), server["url"].toString());
+	}
+	return servers;
+}
+
+QJsonObject destination(const char *name, const QString &url, int order, bool exposure = true)
+{
+	return {{"streamName", name}, {"rtmpUrl", url}, {"exposure", exposure}, {"order", order}};
+}
+
+// The form of one editor, by the object names the style sheet uses.
+struct Form {
+	explicit Form(VTORtmpChannelView *view)
+		: view(view), platform(view->findChild<VTOComboBox *>("PlatformCombbox")),
+		  server(view->findChild<VTOComboBox *>("ServerComboBox")),
+		  url(view->findChild<VTOLineEdit *>("RTMPUrlEdit")),
+		  key(view->findChild<VTOLineEdit *>("StreamKeyEdit")),
+		  name(view->findChild<VTOLineEdit *>("NameEdit")), user(view->findChild<VTOLineEdit *>("UserIDEdit")),
+		  password(view->findChild<VTOLineEdit *>("UserPasswordEdit")),
+		  save(view->findChild<QPushButton *>("SaveBtn")), cancel(view->findChild<QPushButton *>("CancelBtn")),
+		  openLink(view->findChild<QPushButton *>("OpenLink")),
+		  keyStar(view->findChild<QWidget *>("MustBeLabelStreamKey")),
+		  editArea(view->findChild<QWidget *>("EditAreaFrame")),
+		  serverFrame(view->findChild<QWidget *>("ServerFrame"))
+	{
+	}
+	bool complete() const
+	{
+		return platform && server && url && key && name && user && password && save && cancel && openLink &&
+		       keyStar && editArea && serverFrame;
+	}
+	int indexOf(const QString &data) const { return platform->findData(data); }
+	void choose(const QString &data) const { platform->setCurrentIndex(indexOf(data)); }
+	QString platformData() const { return platform->currentData().toString(); }
+	static void type(QLineEdit *edit, const QString &text)
+	{
+		edit->setFocus();
+		edit->selectAll();
+		if (text.isEmpty())
+			QTest::keyClick(edit, Qt::Key_Delete);
+		else
+			QTest::keyClicks(edit, text);
+	}
+	QStringList serverTexts() const
+	{
+		QStringList texts;
+		for (int i = 0; i < server->count(); ++i)
+			texts << server->itemText(i);
+		return texts;
+	}
+	RtmpServerList serverItems(int from = 0) const
+	{
+		RtmpServerList items;
+		for (int i = from; i < server->count(); ++i)
+			items.emplace_back(server->itemText(i), server->itemData(i).toString());
+		return items;
+	}
+
+	VTORtmpChannelView *view;
+	VTOComboBox *platform;
+	VTOComboBox *server;
+	VTOLineEdit *url;
+	VTOLineEdit *key;
+	VTOLineEdit *name;
+	VTOLineEdit *user;
+	VTOLineEdit *password;
+	QPushButton *save;
+	QPushButton *cancel;
+	QPushButton *openLink;
+	QWidget *keyStar;
+	QWidget *editArea;
+	QWidget *serverFrame;
+};
+
+class RtmpEditorTest : public ChannelStoreTest {
+protected:
+	void SetUp() override
+	{
+		ChannelStoreTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		obs_module_t *module = nullptr;
+		ASSERT_EQ(obs_open_module(&module, "/usr/lib/x86_64-linux-gnu/obs-plugins/rtmp-services.so",
+					  "/usr/share/obs/obs-plugins/rtmp-services"),
+			  MODULE_SUCCESS);
+		ASSERT_TRUE(obs_init_module(module));
+		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+		// Kick, YouTube and Twitch are offered; the shopping live is not
+		// exposed; GAVO is one of the maker's own services.
+		usePresets({destination("Kick", k_kick_url, 1), destination("YouTube", k_youtube_preset_url, 2),
+			    destination("Twitch", k_twitch_preset_url, 3),
+			    destination("afreecaTV", "rtmp://soop.example/app", 4), destination("GAVO", k_gavo_url, 5),
+			    destination("Torvu Shopping LIVE", "rtmp://shop.example/live", 0, false)});
+		ResolutionGuidePage::clearRequests();
+		// An alert nobody expects is answered, so that it cannot hang the case.
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			strayAlerts << request.message;
+			return int(QDialogButtonBox::Ok);
+		});
+	}
+	void TearDown() override
+	{
+		EXPECT_TRUE(strayAlerts.isEmpty()) << strayAlerts.join("; ").toStdString();
+		vto::alerts::clearHandler();
+		vto::setWebPageOpener({});
+		VTOSyncServerManager::instance()->resetForTesting();
+		ResolutionGuidePage::clearRequests();
+		ChannelStoreTest::TearDown();
+	}
+	// The built-in policy first: a section found empty later reads every
+	// section again, presets included.
+	QStringList strayAlerts;
+
+	static void usePresets(const QJsonArray &list)
+	{
+		VTOSyncServerManager *policy = VTOSyncServerManager::instance();
+		policy->updateJsonObjectData();
+		policy->initRtmpDestination(QJsonObject{{"rtmpDestination", list}});
+	}
+	static QVariantMap addRecord()
+	{
+		QVariantMap record = createDefaultChannelInfo("Select", RTMPType);
+		record.insert("channel_name", "Select");
+		record.insert(g_isUpdated, false);
+		return record;
+	}
+	static QVariantMap storedRecord(const QString &uuid, const QString &platform, int type, const QString &nick,
+					const QString &url, QVariantMap extra = {})
+	{
+		QVariantMap r{{g_channelUUID, uuid},     {g_data_type, type},     {"channel_name", platform},
+			      {g_nickName, nick},        {g_channelRtmpUrl, url}, {g_streamKey, "key-1"},
+			      {g_rtmpUserID, QString()}, {g_password, QString()}, {g_isUpdated, true},
+			      {g_channelStatus, Valid}};
+		for (auto it = extra.cbegin(); it != extra.cend(); ++it)
+			r.insert(it.key(), it.value());
+		return r;
+	}
+	std::unique_ptr<VTORtmpChannelView> open(const QVariantMap &record)
+	{
+		auto view = std::make_unique<VTORtmpChannelView>(record);
+		view->show();
+		return view;
+	}
+	static QStringList requestsNamed(const QString &call)
+	{
+		QStringList found;
+		for (const ResolutionGuidePage::Request &r : ResolutionGuidePage::requests())
+			if (r.call == call)
+				found << (r.platform.isEmpty() ? r.uuid : r.platform);
+		return found;
+	}
+};
+
+TEST_F(RtmpEditorTest, AnAddressIsSavedOnlyWithTheSchemeOfItsEntry)
+{
+	struct Case {
+		const char *entry;
+		const char *url;
+		const char *key;
+		bool saveEnabled;
+	};
+	const Case cases[] = {
+		{"Channels.UserInputRTMP", "rtmps://a", "k", true},
+		{"Channels.UserInputRTMP", "RTMP://x", "k", true},
+		{"Channels.UserInputRTMP", "  rtmp://x/live  ", "k", true},
+		{"Channels.UserInputRTMP", "rtmp://", "k", false},
+		{"Channels.UserInputRTMP", "rtmp:// x", "k", false},
+		{"Channels.UserInputRTMP", "http://x", "k", false},
+		{"Channels.UserInputRTMP", "rtmpx://x", "k", false},
+		{"Channels.UserInputRTMP", "rtmp://x", "", false},
+		{"Channels.UserInputSRT", "srt://x", "", true},
+		{"Channels.UserInputSRT", "sr://x", "", true},
+		{"Channels.UserInputSRT", "srt://", "", false},
+		{"Channels.UserInputSRT", "rist://x", "", false},
+		{"Channels.UserInputRIST", "rist://x", "", true},
+		{"Channels.UserInputRIST", "ris://x", "", true},
+		{"Channels.UserInputRIST", "srt://x", "", false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.entry << " \"" << c.url << "\" key \"" << c.key << "\"");
+		auto view = open(addRecord());
+		Form form(view.get());
+		ASSERT_TRUE(form.complete());
+		EXPECT_FALSE(form.save->isEnabled());
+		EXPECT_FALSE(form.url->isEnabled()) << "nothing chosen yet";
+		form.choose(c.entry);
+		ASSERT_TRUE(form.url->isEnabled());
+		Form::type(form.url, c.url);
+		Form::type(form.key, c.key);
+		EXPECT_EQ(form.save->isEnabled(), c.saveEnabled);
+	}
+}
+
+TEST_F(RtmpEditorTest, ATypedSrtOrRistAddressSwitchesTheRtmpEntryToItsKind)
+{
+	struct Case {
+		const char *url;
+		const char *entry;
+		VTORtmpChannelView::EditKind kind;
+		const char *name;
+		bool userArea;
+		bool keyRequired;
+	};
+	const Case cases[] = {
+		{"srt://127.0.0.1:9000", "Channels.UserInputSRT", VTORtmpChannelView::CustomSrt, "Custom SRT", true,
+		 false},
+		{"RIST://host:5000", "Channels.UserInputRIST", VTORtmpChannelView::CustomRist, "Custom RIST", true,
+		 false},
+		{"rtmp://127.0.0.1/live", "Channels.UserInputRTMP", VTORtmpChannelView::CustomRtmp, "Custom RTMP", true,
+		 true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.url);
+		auto view = open(addRecord());
+		Form form(view.get());
+		form.choose("Channels.UserInputRTMP");
+		EXPECT_EQ(form.name->text(), "Custom RTMP");
+		Form::type(form.url, c.url);
+
+		EXPECT_EQ(form.platformData(), c.entry);
+		EXPECT_EQ(view->editKind(), c.kind);
+		EXPECT_EQ(form.name->text(), c.name);
+		EXPECT_EQ(form.url->text(), c.url) << "the address stays as typed";
+		EXPECT_EQ(form.editArea->isVisible(), c.userArea);
+		EXPECT_EQ(form.keyStar->isVisible(), c.keyRequired);
+		EXPECT_EQ(form.openLink->isVisible(), c.keyRequired);
+	}
+
+	// A name of the user's own survives the switch.
+	auto view = open(addRecord());
+	Form form(view.get());
+	form.choose("Channels.UserInputRTMP");
+	Form::type(form.name, "My relay");
+	Form::type(form.url, "srt://relay");
+	EXPECT_EQ(form.platformData(), "Channels.UserInputSRT");
+	EXPECT_EQ(form.name->text(), "My relay");
+	EXPECT_TRUE(form.save->isEnabled());
+
+	QVariantMap data = view->getChannelData();
+	EXPECT_EQ(data.value(g_data_type).toInt(), int(SRTType));
+	EXPECT_EQ(data.value("channel_name").toString(), "Custom SRT");
+	EXPECT_EQ(data.value(g_channelRtmpUrl).toString(), "srt://relay");
+	EXPECT_EQ(data.value(g_nickName).toString(), "My relay");
+}
+
+TEST_F(RtmpEditorTest, APresetsAddressSelectsThePresetAndOwnServicesStayCustom)
+{
+	auto view = open(addRecord());
+	Form form(view.get());
+	form.choose("Channels.UserInputRTMP");
+	ResolutionGuidePage::clearRequests();
+
+	Form::type(form.url, k_kick_url.toUpper());
+	EXPECT_EQ(form.platformData(), "Kick");
+	EXPECT_EQ(view->editKind(), VTORtmpChannelView::PresetService);
+	EXPECT_EQ(form.name->text(), "Kick");
+	EXPECT_TRUE(form.url->isEnabled()) << "the user is still typing";
+	EXPECT_EQ(form.url->text(), k_kick_url.toUpper());
+	EXPECT_FALSE(form.editArea->isVisible());
+	EXPECT_TRUE(requestsNamed("checkResolutionForPlatform").isEmpty()) << "the platform handler did not run";
+	Form::type(form.key, "k");
+	EXPECT_TRUE(form.save->isEnabled());
+	EXPECT_EQ(view->getChannelData().value("channel_name").toString(), "Kick");
+
+	// Back to an address of the user's own.
+	Form::type(form.url, "rtmp://127.0.0.1/live");
+	EXPECT_EQ(form.platformData(), "Channels.UserInputRTMP");
+	EXPECT_EQ(view->editKind(), VTORtmpChannelView::CustomRtmp);
+	EXPECT_EQ(form.name->text(), "Custom RTMP");
+
+	// The maker's own service is no preset of this editor.
+	Form::type(form.url, k_gavo_url);
+	EXPECT_EQ(form.platformData(), "Channels.UserInputRTMP");
+	EXPECT_EQ(view->editKind(), VTORtmpChannelView::CustomRtmp);
+	EXPECT_EQ(view->getChannelData().value("channel_name").toString(), "Custom RTMP");
+
+	// A preset shown under another name is found by its own.
+	Form::type(form.url, "rtmp://soop.example/app");
+	EXPECT_EQ(form.platformData(), "afreecaTV");
+	EXPECT_EQ(form.platform->currentText(), "SOOP");
+	EXPECT_EQ(view->editKind(), VTORtmpChannelView::PresetService);
+}
+
+TEST_F(RtmpEditorTest, AServiceAddressThePolicyDoesNotOfferStaysAnAddressOfTheUsers)
+{
+	const RtmpServerList twitch = debianServers("Twitch");
+	ASSERT_FALSE(twitch.empty());
+	usePresets({destination("Kick", k_kick_url, 1)});
+	auto view = open(addRecord());
+	Form form(view.get());
+	form.choose("Channels.UserInputRTMP");
+	Form::type(form.url, twitch.back().second);
+	EXPECT_EQ(form.platformData(), "Channels.UserInputRTMP");
+	EXPECT_EQ(view->editKind(), VTORtmpChannelView::CustomRtmp);
+	EXPECT_TRUE(form.editArea->isVisible());
+	EXPECT_EQ(form.name->text(), "Custom RTMP");
+	EXPECT_EQ(view->getChannelData().value("channel_name").toString(), "Custom RTMP");
+}
+
+TEST_F(RtmpEditorTest, ChoosingAPresetFillsAndLocksItsAddress)
+{
+	auto view = open(addRecord());
+	Form form(view.get());
+	ASSERT_EQ(form.platform->itemText(form.indexOf("afreecaTV")), "SOOP");
+	EXPECT_EQ(form.indexOf("GAVO"), 5) << "listed in the policy's order after Kick, YouTube, Twitch, afreecaTV";
+	EXPECT_EQ(form.indexOf("Torvu Shopping LIVE"), -1) << "not exposed";
+
+	view->setPlatform("Kick");
+	EXPECT_EQ(form.platformData(), "Kick");
+	EXPECT_EQ(form.url->text(), k_kick_url);
+	EXPECT_FALSE(form.url->isEnabled());
+	EXPECT_EQ(form.name->text(), "Kick");
+	EXPECT_FALSE(form.serverFrame->isVisible());
+	EXPECT_FALSE(form.editArea->isVisible());
+	EXPECT_EQ(requestsNamed("checkResolutionForPlatform"), QStringList{"Kick"});
+	EXPECT_EQ(ResolutionGuidePage::requests().last().dataType, int(RTMPType));
+	EXPECT_FALSE(ResolutionGuidePage::requests().last().vertical);
+
+	view->setPlatform("afreecaTV");
+	EXPECT_EQ(form.name->text(), "SOOP") << "the shown name";
+	Form::type(form.name, "Mine");
+	view->setPlatform("Kick");
+	EXPECT_EQ(form.name->text(), "Mine") << "a typed name is kept";
+	view->setPlatform("kick");
+	EXPECT_EQ(form.platformData(), "Kick") << "names are matched exactly";
+}
+
+TEST_F(RtmpEditorTest, TwitchAndYouTubeOfferTheServersOfDebiansServiceList)
+{
+	const RtmpServerList youtube = debianServers("YouTube - RTMPS");
+	const RtmpServerList twitch = debianServers("Twitch");
+	ASSERT_FALSE(youtube.empty());
+	ASSERT_FALSE(twitch.empty());
+
+	auto view = open(addRecord());
+	Form form(view.get());
+	view->setPlatform("YouTube");
+	EXPECT_TRUE(form.serverFrame->isVisible());
+	EXPECT_TRUE(form.server->isVisible());
+	EXPECT_EQ(form.serverItems(), youtube);
+	EXPECT_EQ(form.url->text(), youtube.front().second) << "the server's address, not the preset's";
+	if (youtube.size() > 1) {
+		form.server->setCurrentIndex(1);
+		EXPECT_EQ(form.url->text(), youtube[1].second);
+	}
+
+	view->setPlatform("Twitch");
+	// The engine may put its automatic entry first: it carries the preset's address.
+	const bool automatic = form.server->count() == int(twitch.size()) + 1;
+	EXPECT_EQ(form.serverItems(automatic ? 1 : 0), twitch);
+	EXPECT_EQ(form.url->text(), k_twitch_preset_url);
+	if (automatic) {
+		EXPECT_EQ(form.server->itemText(0), "setting.output.server.auto");
+		EXPECT_EQ(form.server->itemData(0).toString(), k_twitch_preset_url);
+	}
+	Form::type(form.key, "k");
+	EXPECT_EQ(view->getChannelData().value(g_isTwitchRtmpServerAuto).toBool(), automatic);
+	form.server->setCurrentIndex(form.server->count() - 1);
+	EXPECT_EQ(form.url->text(), twitch.back().second);
+	EXPECT_FALSE(view->getChannelData().value(g_isTwitchRtmpServerAuto).toBool());
+
+	view->setPlatform("Kick");
+	EXPECT_FALSE(form.serverFrame->isVisible());
+	EXPECT_FALSE(form.server->isVisible());
+}
+
+TEST_F(RtmpEditorTest, AStoredTwitchChannelShowsItsServerByTheAutomaticMark)
+{
+	// Without the engine's automatic entry the list starts with the editor's own.
+	const RtmpServerList servers = getTwitchServerList();
+	ASSERT_GE(servers.size(), 2u);
+	struct Case {
+		const char *name;
+		QString url;
+		bool automatic;
+		int index;
+	};
+	const Case cases[] = {
+		{"automatic, first server's address", servers[0].second, true, 0},
+		{"not automatic, first server's address", servers[0].second, false, 1},
+		{"not automatic, third server's address", servers.size() > 2 ? servers[2].second : servers[1].second,
+		 false, servers.size() > 2 ? 2 : 1},
+		{"an address of no server", "rtmp://elsewhere.example/app", false, 0},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		auto view = open(storedRecord("{tw}", "Twitch", RTMPType, "tw", c.url,
+					      {{g_isTwitchRtmpServerAuto, c.automatic}}));
+		Form form(view.get());
+		EXPECT_EQ(form.platformData(), "Twitch");
+		EXPECT_FALSE(form.platform->isEnabled());
+		EXPECT_EQ(form.server->currentIndex(), c.index);
+		EXPECT_TRUE(form.server->isVisible());
+	}
+}
+
+QVariantMap withoutUserArea(QVariantMap record)
+{
+	record.remove(g_rtmpUserID);
+	record.remove(g_password);
+	return record;
+}
+
+TEST_F(RtmpEditorTest, EditingOpensTheStoredRecordAndUnchangedSaveIsRejected)
+{
+	struct Case {
+		const char *name;
+		QVariantMap record;
+		const char *entry;
+		VTORtmpChannelView::EditKind kind;
+		bool userArea;
+	};
+	const Case cases[] = {
+		{"custom RTMP", storedRecord("{a}", "Custom RTMP", RTMPType, "A", "rtmp://127.0.0.1/live"),
+		 "Channels.UserInputRTMP", VTORtmpChannelView::CustomRtmp, true},
+		{"custom SRT", storedRecord("{b}", "Custom SRT", SRTType, "B", "srt://127.0.0.1:9000"),
+		 "Channels.UserInputSRT", VTORtmpChannelView::CustomSrt, true},
+		{"custom RIST", storedRecord("{c}", "Custom RIST", RISTType, "C", "rist://127.0.0.1:5000"),
+		 "Channels.UserInputRIST", VTORtmpChannelView::CustomRist, true},
+		{"preset", storedRecord("{d}", "Kick", RTMPType, "D", k_kick_url), "Kick",
+		 VTORtmpChannelView::CustomRtmp, true},
+		{"without user ID and password keys",
+		 withoutUserArea(storedRecord("{e}", "Custom RTMP", RTMPType, "E", "rtmp://127.0.0.1/e")),
+		 "Channels.UserInputRTMP", VTORtmpChannelView::CustomRtmp, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		QVariantMap record = c.record;
+		record.insert("carried", "untouched");
+		store->addChannelInfo(record, false);
+		ASSERT_TRUE(drain());
+
+		auto view = open(record);
+		Form form(view.get());
+		EXPECT_EQ(view->windowTitle(), "Channels.RTMPEdit");
+		EXPECT_EQ(form.platformData(), c.entry);
+		EXPECT_EQ(view->editKind(), c.kind);
+		EXPECT_FALSE(form.platform->isEnabled());
+		EXPECT_FALSE(form.url->isEnabled());
+		EXPECT_EQ(form.url->text(), record.value(g_channelRtmpUrl).toString());
+		EXPECT_EQ(form.key->text(), "key-1");
+		EXPECT_EQ(form.name->text(), record.value(g_nickName).toString());
+		EXPECT_EQ(form.editArea->isVisible(), c.userArea);
+		EXPECT_TRUE(form.save->isEnabled());
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				return requestsNamed("checkResolutionForChannel")
+					.contains(record.value(g_channelUUID).toString());
+			},
+			5s))
+			<< "the resolution check is posted";
+
+		form.save->click();
+		EXPECT_EQ(view->result(), int(QDialog::Rejected)) << "nothing changed";
+
+		auto again = open(record);
+		Form edited(again.get());
+		Form::type(edited.key, "key-2");
+		edited.save->click();
+		EXPECT_EQ(again->result(), int(QDialog::Accepted));
+		const QVariantMap data = again->getChannelData();
+		EXPECT_EQ(data.value(g_streamKey).toString(), "key-2");
+		EXPECT_EQ(data.value("carried").toString(), "untouched");
+		EXPECT_EQ(data.value(g_data_type), record.value(g_data_type));
+		EXPECT_EQ(data.value("channel_name"), record.value("channel_name"));
+	}
+}
+
+TEST_F(RtmpEditorTest, ANameOfAnotherChannelIsRefusedAndTheInputKept)
+{
+	store->addChannelInfo(storedRecord("{mine}", "Custom RTMP", RTMPType, "Mine", "rtmp://127.0.0.1/a"), false);
+	store->addChannelInfo(storedRecord("{svc}", "Twitch", ChannelType, "Other", QString()), false);
+	ASSERT_TRUE(drain());
+	std::vector<vto::alerts::AlertRequest> alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+
+	struct Case {
+		const char *name;
+		bool edit;
+		const char *nick;
+		bool refused;
+	};
+	const Case cases[] = {
+		{"edit keeps its own name", true, "Mine", false},
+		{"edit takes a service channel's name", true, "Other", true},
+		{"edit differs in case only", true, "other", false},
+		{"add takes a stored name", false, "Mine", true},
+		{"add with a trailing blank", false, "Mine ", false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		alerts.clear();
+		const QVariantMap record = c.edit ? store->getChannelInfo("{mine}") : addRecord();
+		auto view = open(record);
+		Form form(view.get());
+		if (!c.edit) {
+			form.choose("Channels.UserInputRTMP");
+			Form::type(form.url, "rtmp://127.0.0.1/b");
+		}
+		Form::type(form.key, "changed-key");
+		Form::type(form.name, c.nick);
+		ASSERT_TRUE(form.save->isEnabled());
+		form.save->click();
+		if (c.refused) {
+			ASSERT_EQ(alerts.size(), 1u);
+			EXPECT_EQ(alerts[0].kind, "warning");
+			EXPECT_EQ(alerts[0].title, "Alert.Title");
+			EXPECT_EQ(alerts[0].message, "setting.channel.rtmp.existname");
+			EXPECT_TRUE(view->isVisible()) << "the dialog stays open";
+			EXPECT_EQ(form.name->text(), c.nick);
+			EXPECT_EQ(form.key->text(), "changed-key");
+		} else {
+			EXPECT_TRUE(alerts.empty());
+			EXPECT_EQ(view->result(), int(QDialog::Accepted));
+		}
+	}
+}
+
+TEST_F(RtmpEditorTest, PastedLineBreaksLeaveTheNameAndTheCursorStays)
+{
+	auto view = open(addRecord());
+	Form form(view.get());
+	form.choose("Channels.UserInputRTMP");
+	Form::type(form.url, "rtmp://127.0.0.1/live");
+	Form::type(form.key, "k");
+	Form::type(form.name, "abcd");
+	form.name->setCursorPosition(2);
+	QApplication::clipboard()->setText("1\r\n2\n");
+	form.name->paste();
+
+	EXPECT_EQ(form.name->text(), "ab12cd");
+	EXPECT_EQ(form.name->cursorPosition(), 4) << "right after the pasted text";
+	EXPECT_TRUE(form.save->isEnabled());
+
+	// Still the user's name: choosing another entry keeps it.
+	form.choose("Channels.UserInputSRT");
+	EXPECT_EQ(form.name->text(), "ab12cd");
+}
+
+TEST_F(RtmpEditorTest, TheFieldsStartMaskedAndTheFocusFrameFollowsTheField)
+{
+	auto view = open(addRecord());
+	Form form(view.get());
+	auto *keyVisible = view->findChild<QPushButton *>("StreamKeyVisible");
+	auto *passwordVisible = view->findChild<QPushButton *>("PasswordVisible");
+	ASSERT_NE(keyVisible, nullptr);
+	ASSERT_NE(passwordVisible, nullptr);
+	const std::pair<QPushButton *, QLineEdit *> pairs[] = {{keyVisible, form.key},
+							       {passwordVisible, form.password}};
+	for (const auto &[button, field] : pairs) {
+		SCOPED_TRACE(button->objectName().toStdString());
+		EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+		button->click();
+		EXPECT_EQ(field->echoMode(), QLineEdit::Normal);
+		button->click();
+		EXPECT_EQ(field->echoMode(), QLineEdit::Password);
+	}
+
+	view->activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+	for (const auto &[button, field] : pairs) {
+		QWidget *frame = field->parentWidget();
+		EXPECT_FALSE(frame->property("isFocus").toBool());
+		field->setFocus();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return frame->property("isFocus").toBool(); }, 5s));
+		form.name->setFocus();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !frame->property("isFocus").toBool(); }, 5s));
+	}
+}
+
+TEST_F(RtmpEditorTest, TheStreamKeyHelpOpensThePageOfTheUsersCountry)
+{
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	QFile file(settings);
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write("[pages]\nstream_key_help_kr_url=https://127.0.0.1/kr-help\n"
+		   "stream_key_help_en_url=https://127.0.0.1/en-help\n");
+	file.close();
+	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+	vto::settings::reload();
+	std::vector<QUrl> opened;
+	vto::setWebPageOpener([&](const QUrl &url) {
+		opened.push_back(url);
+		return true;
+	});
+	ASSERT_TRUE(QDir().mkpath(configFolder() + "/VeltoCast"));
+	const auto setLanguage = [](const char *language) {
+		QFile ini(configFolder() + "/VeltoCast/global.ini");
+		ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+		ini.write(QByteArray("[General]\nLanguage=") + language + "\n");
+	};
+
+	auto view = open(addRecord());
+	Form form(view.get());
+	const std::pair<const char *, const char *> cases[] = {{"ko-KR", "https://127.0.0.1/kr-help"},
+							       {"en-US", "https://127.0.0.1/en-help"}};
+	for (const auto &[language, page] : cases) {
+		SCOPED_TRACE(language);
+		setLanguage(language);
+		opened.clear();
+		form.openLink->click();
+		ASSERT_EQ(opened.size(), 1u);
+		EXPECT_EQ(opened[0], QUrl(page));
+	}
+
+	// No page set: nothing opens and the log says which.
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	vto::settings::reload();
+	opened.clear();
+	form.openLink->click();
+	EXPECT_TRUE(opened.empty());
+	EXPECT_FALSE(vto::test::findMessage(vto::test::journalRecords(), "Channels : error open url  ").is_null());
+}
+
+TEST_F(RtmpEditorTest, NoLogOfAnEditingSessionCarriesTheKeyOrThePassword)
+{
+	const QString key = "sekret-stream-key-5150";
+	const QString password = "pa55-w0rd-7731";
+	store->addChannelInfo(storedRecord("{tw}", "Twitch", RTMPType, "tw", k_twitch_preset_url,
+					   {{g_streamKey, key}, {g_password, password}}),
+			      false);
+	ASSERT_TRUE(drain());
+	{
+		auto view = open(addRecord());
+		Form form(view.get());
+		form.choose("Channels.UserInputRTMP");
+		Form::type(form.url, "rtmp://127.0.0.1/live");
+		Form::type(form.key, key);
+		Form::type(form.password, password);
+		view->findChild<QPushButton *>("StreamKeyVisible")->click();
+		view->findChild<QPushButton *>("PasswordVisible")->click();
+		Form::type(form.url, "srt://127.0.0.1:9000");
+		form.save->click();
+		ASSERT_EQ(view->result(), int(QDialog::Accepted));
+	}
+	{
+		QVariantMap record = store->getChannelInfo("{tw}");
+		auto view = open(record);
+		Form form(view.get());
+		form.server->setCurrentIndex(form.server->count() - 1);
+		form.cancel->click();
+	}
+	const std::vector<vto::test::Record> records = vto::test::journalRecords();
+	ASSERT_NE(vto::test::indexOfMessage(records,
+					    "current server is " + debianServers("Twitch").back().second.toStdString()),
+		  -1)
+		<< "the session was logged";
+	for (const vto::test::Record &record : records) {
+		const std::string text = record.dump();
+		EXPECT_EQ(text.find(key.toStdString()), std::string::npos) << text;
+		EXPECT_EQ(text.find(password.toStdString()), std::string::npos) << text;
+	}
+}
+
+TEST_F(RtmpEditorTest, TheResolutionLinkAndTheOutputSideBadge)
+{
+	auto view = open(addRecord());
+	auto *link = view->findChild<QPushButton *>("ToResolutionBtn");
+	ASSERT_NE(link, nullptr);
+	EXPECT_EQ(link->text(), "ResolutionGuide.MainTitle");
+	ASSERT_NE(view->findChild<QFrame *>("ResolutionFrame"), nullptr);
+	link->click();
+	ASSERT_FALSE(ResolutionGuidePage::requests().isEmpty());
+	EXPECT_EQ(ResolutionGuidePage::requests().last().call, "showResolutionGuideCloseAfterChange");
+	EXPECT_EQ(ResolutionGuidePage::requests().last().widget.data(), static_cast<QWidget *>(view.get()));
+
+	store->addChannelInfo(storedRecord("{v}", "Custom RTMP", RTMPType, "v", "rtmp://127.0.0.1/v",
+					   {{g_channelDualOutput, int(VerticalOutput)}}),
+			      false);
+	store->addChannelInfo(storedRecord("{h}", "Custom RTMP", RTMPType, "h", "rtmp://127.0.0.1/h",
+					   {{g_channelDualOutput, int(HorizontalOutput)}}),
+			      false);
+	ASSERT_TRUE(drain());
+	struct Case {
+		bool dualOutput;
+		const char *uuid;
+		const char *model;
+	};
+	const Case cases[] = {{true, "{v}", "v"}, {true, "{h}", "h"}, {true, "{none}", ""}, {false, "{v}", ""}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.dualOutput << " " << c.uuid);
+		ASSERT_TRUE(vto_set_dual_output_on(c.dualOutput, 720, 1280));
+		VTOLiveInfoDualWidget badge;
+		EXPECT_EQ(badge.setText("Title")->setUUID(c.uuid)->property("dualModel").toString(), c.model);
+		EXPECT_EQ(badge.text(), "Title");
+		EXPECT_EQ(badge.uuid(), c.uuid);
+	}
+}
+
+// The add command runs the editor modally over the main window; the user's
+// part is played from inside its loop.
+class RtmpCommandTest : public RtmpEditorTest {
+protected:
+	// Runs fill on the editor once it is the modal window, then ends it.
+	void whenEditorOpens(std::function<void(Form &)> fill)
+	{
+		seen = false;
+		driver.disconnect();
+		QObject::connect(&driver, &QTimer::timeout, [this, fill] {
+			auto *view = qobject_cast<VTORtmpChannelView *>(QApplication::activeModalWidget());
+			if (!view || seen)
+				return;
+			seen = true;
+			driver.stop();
+			Form form(view);
+			fill(form);
+			if (view->isVisible())
+				view->reject();
+		});
+		driver.start(10);
+	}
+	void SetUp() override
+	{
+		RtmpEditorTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		// The store's own wiring, as the channels area makes it once.
+		static bool wired = false;
+		if (!wired) {
+			wired = true;
+			store->connectUIsignals();
+		}
+	}
+	void TearDown() override
+	{
+		driver.stop();
+		driver.disconnect();
+		RtmpEditorTest::TearDown();
+	}
+	QTimer driver;
+	bool seen = false;
+};
+
+TEST_F(RtmpCommandTest, TheAddCommandStoresWhatTheUserSaved)
+{
+	whenEditorOpens([](Form &form) {
+		EXPECT_EQ(form.view->windowTitle(), "Channels.RTMPadd.titlebar");
+		form.choose("Channels.UserInputRTMP");
+		Form::type(form.url, "rtmp://127.0.0.1:1935/live");
+		Form::type(form.key, "added-key");
+		Form::type(form.name, "Relay");
+		form.save->click();
+	});
+	runCMD("Custom RTMP");
+	ASSERT_TRUE(seen);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return log->count("channelAdded") == 1; }, 5s));
+
+	const QMap<QString, QVariantMap> all = store->getAllChannelInfo();
+	ASSERT_EQ(all.size(), 1);
+	const QVariantMap record = all.first();
+	EXPECT_EQ(record.value(g_data_type).toInt(), int(RTMPType));
+	EXPECT_EQ(record.value("channel_name").toString(), "Custom RTMP");
+	EXPECT_EQ(record.value(g_channelRtmpUrl).toString(), "rtmp://127.0.0.1:1935/live");
+	EXPECT_EQ(record.value(g_streamKey).toString(), "added-key");
+	EXPECT_EQ(record.value(g_nickName).toString(), "Relay");
+	EXPECT_EQ(record.value(g_displayLine1).toString(), "Relay");
+	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_FALSE(QUuid::fromString(record.value(g_channelUUID).toString()).isNull());
+
+	// Cancel stores nothing.
+	whenEditorOpens([](Form &form) { form.cancel->click(); });
+	runCMD("Custom RTMP");
+	ASSERT_TRUE(seen);
+	ASSERT_TRUE(drainTwice());
+	EXPECT_EQ(store->getAllChannelInfo().size(), 1);
+}
+
+TEST_F(RtmpCommandTest, TheEditCommandReplacesTheChangedRecord)
+{
+	store->addChannelInfo(
+		storedRecord("{e}", "Custom RTMP", RTMPType, "Before", "rtmp://127.0.0.1/live", {{g_isUpdated, false}}),
+		false);
+	ASSERT_TRUE(drain());
+	whenEditorOpens([](Form &form) {
+		EXPECT_EQ(form.view->windowTitle(), "Channels.RTMPEdit") << "a stored record is edited";
+		EXPECT_FALSE(form.url->isEnabled());
+		Form::type(form.name, "After");
+		form.save->click();
+	});
+	editRtmpChannel("{e}");
+	ASSERT_TRUE(seen);
+	ASSERT_TRUE(drainTwice());
+	const QVariantMap record = store->getChannelInfo("{e}");
+	EXPECT_EQ(record.value(g_nickName).toString(), "After");
+	EXPECT_EQ(record.value(g_displayLine1).toString(), "After");
+	EXPECT_EQ(record.value(g_channelRtmpUrl).toString(), "rtmp://127.0.0.1/live");
+}
+
+} // namespace
+} // namespace rtmp_editor_test
