@@ -174,6 +174,12 @@ bool VTOLoginUserInfo::isOwnLogin() const
 	return ownLogin && !info.value(QLatin1String("isCam")).toBool();
 }
 
+bool VTOLoginUserInfo::isFromCamApp() const
+{
+	std::lock_guard lock(mutex);
+	return info.value(QLatin1String("isCam")).toBool();
+}
+
 void VTOLoginUserInfo::setOwnLogin(bool own)
 {
 	std::lock_guard lock(mutex);

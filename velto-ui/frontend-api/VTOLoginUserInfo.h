@@ -25,6 +25,8 @@ public:
 	// Signed in by this program, not adopted from the camera app.
 	bool isOwnLogin() const;
 	void setOwnLogin(bool own);
+	// The record came from the camera app ("isCam"), whatever the flag says.
+	bool isFromCamApp() const;
 	// The first "QUIB_SES" cookie of a QList<QNetworkCookie>, then saved.
 	void updateSessionCookie(const QVariant &cookies);
 	// The reply's "token" and the first "QUIB_CHK" Set-Cookie, then saved.

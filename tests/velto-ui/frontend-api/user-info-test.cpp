@@ -245,6 +245,8 @@ TEST_F(UserInfoTest, AnAdoptedRecordIsSavedOwnerOnlyAndASignInMakesItOwnAgain)
 					{{"token", "cam-token-0042"}, {"QUIB_SES", "QUIB_SES=cam-ses-77"}}));
 	VTOLoginUserInfo *store = VTOLoginUserInfo::instance();
 	ASSERT_EQ(store->getToken(), "cam-token-0042");
+	EXPECT_TRUE(store->isFromCamApp());
+	EXPECT_FALSE(store->isOwnLogin());
 	ASSERT_FALSE(QFileInfo::exists(own)) << "adoption alone writes nothing";
 
 	// The camera's secrets are masked from the moment they are known.
@@ -262,6 +264,7 @@ TEST_F(UserInfoTest, AnAdoptedRecordIsSavedOwnerOnlyAndASignInMakesItOwnAgain)
 	store->getUserInfoFromCamApp();
 	store->setOwnLogin(true);
 	EXPECT_TRUE(store->isOwnLogin());
+	EXPECT_FALSE(store->isFromCamApp());
 	EXPECT_EQ(store->getNickname(), "me");
 }
 
