@@ -43,6 +43,9 @@ const char *success_text(bool ok)
 
 bool is_secret_key(const QString &key)
 {
+	// Sign-in kinds such as "email" would otherwise be masked in every line.
+	if (key == QLatin1String("authType") || key == QLatin1String("authStatusCode"))
+		return false;
 	return key == QLatin1String(k_session_cookie) || key == QLatin1String(k_check_cookie) ||
 	       vto_log_is_sensitive_key(key.toStdString());
 }

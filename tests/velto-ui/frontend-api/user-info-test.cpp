@@ -148,6 +148,8 @@ TEST_F(UserInfoTest, TheEarlierVersionsSettingsAreImportedDeletedAndReadBack)
 	EXPECT_EQ(store->getSessionCheckCookie(), "QUIB_CHK=chk-value-2");
 	EXPECT_TRUE(store->isOwnLogin());
 	EXPECT_EQ(countMessages("get user info is success."), 1);
+	EXPECT_EQ(vto_log_censor("email tok-ABC-123 ses-value-1 chk-value-2"), "email **** **** ****")
+		<< "the secrets are masked, the sign-in kind is not";
 	for (const char *secret : {"tok-ABC-123", "ses-value-1", "chk-value-2"}) {
 		EXPECT_FALSE(logCarries(secret)) << secret;
 	}
