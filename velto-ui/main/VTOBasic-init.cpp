@@ -267,7 +267,7 @@ void VTOBasic::checkGpuBlockList()
 
 void VTOBasic::setDefaultThumbnail()
 {
-	// TODO(VTOLoginUserInfo): the signed-in user's picture once sign-in stores one
+	// TODO(VTOLoginDataHandler): the signed-in user's picture, which the sign-in stores
 	log_warn(false, "launcher/login", __FILE__, __LINE__, "use velto default thumbnail");
 	// TODO(VTOMainView side bar): the circle-masked blank profile picture on the user button
 }

@@ -116,9 +116,8 @@ bool VTOBasic::startUpWork()
 		// TODO(VTOLoginDataHandler): the token check with the back end comes with sign-in.
 		handler->refreshVeltoToken();
 	}
-	if (userInfo->hasOwnUserInfo() && handler->isLoginNeeded() && !forUpdate) {
+	if (userInfo->isOwnLogin() && handler->isLoginNeeded() && !forUpdate) {
 		log_info(false, k_main_frame, __FILE__, __LINE__, "start read lens user info to check token ");
-		// TODO(VTOLoginUserInfo): the camera app's user cache comes with camera-app support.
 		userInfo->getUserInfoFromCamApp();
 		handler->refreshVeltoToken();
 	}

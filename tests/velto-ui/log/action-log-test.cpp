@@ -73,9 +73,11 @@ protected:
 	void SetUp() override
 	{
 		vto::test::app();
+		// Before the journal: the store logs its first load, and some cases
+		// count every record.
+		VTOLoginUserInfo::instance()->clear();
 		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 		reset_action_logs_for_tests();
-		VTOLoginUserInfo::instance()->clear();
 		use_settings(vto::test::makeTempDir("none") + "/missing.ini");
 	}
 
