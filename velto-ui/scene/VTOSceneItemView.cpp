@@ -154,14 +154,13 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	display->setFixedSize(112, 112);
 	verticalLayout->addWidget(display);
 
-	// Only the row of the display method in use is made: the other one
-	// waits for a change of method, which most collections never see.
-
 	setAcceptDrops(true);
 	setProperty("showHandCursor", true);
 	setAttribute(Qt::WA_DeleteOnClose);
 
 	display->SetScene(scene);
+	// Makes only the row of this method: the other one waits for a change
+	// of method, which most collections never see.
 	SetSceneDisplayMethod(method);
 
 	connect(this, &VTOSceneItemView::CurrentItemChanged, this, &VTOSceneItemView::OnCurrentItemChanged);
