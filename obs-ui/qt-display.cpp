@@ -65,7 +65,10 @@ OBSQTDisplay::OBSQTDisplay(QWidget *parent, Qt::WindowFlags flags, NativeWindow 
 	setAttribute(Qt::WA_OpaquePaintEvent);
 	setAttribute(Qt::WA_DontCreateNativeAncestors);
 
-	vto_add_css(this, {QStringLiteral("VTOQTDisplay")});
+	// The sheet styles the text and gives the background colour; displays
+	// made by the hundred set their own colour, and get it with their text.
+	if (native == NativeWindow::Now)
+		vto_add_css(this, {QStringLiteral("VTOQTDisplay")});
 
 	// The native window may be replaced (reparenting); the filter follows it.
 	surfaceFilter = new SurfaceEventFilter(this);
@@ -85,6 +88,8 @@ void OBSQTDisplay::MakeDisplayText()
 {
 	if (displayText)
 		return;
+	if (styleSheet().isEmpty())
+		vto_add_css(this, {QStringLiteral("VTOQTDisplay")});
 	displayText = new QLabel(this);
 	// Native, to show over the engine's surface.
 	displayText->setAttribute(Qt::WA_NativeWindow);

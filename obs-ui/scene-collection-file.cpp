@@ -103,7 +103,13 @@ obs_data_t *parse_file(const std::string &file, FileState &state, int &error)
 		state = error == ENOENT ? FileState::Missing : FileState::Unreadable;
 		return nullptr;
 	}
-	obs_data_t *data = is_collection_json(text) ? obs_data_create_from_json(text.c_str()) : nullptr;
+	// libobs' parser refuses what is not JSON as strictly as a second
+	// parse would, and reads a collection at a fraction of its cost; what
+	// it cannot tell is a top level other than an object, or a NUL ending
+	// its text early.
+	const size_t first = text.find_first_not_of(" \t\r\n");
+	const bool object = first != std::string::npos && text[first] == '{' && text.find('\0') == std::string::npos;
+	obs_data_t *data = object ? obs_data_create_from_json(text.c_str()) : nullptr;
 	state = data ? FileState::Read : FileState::Damaged;
 	return data;
 }

@@ -492,11 +492,10 @@ void OBSBasic::LogScenes()
 	blog(LOG_INFO, "------------------------------------------------");
 	blog(LOG_INFO, "Loaded scenes:");
 	if (VTOSceneListView *list = SceneList()) {
-		for (const std::string &name : list->getSceneOrder()) {
-			OBSSourceAutoRelease source = find_scene(name.c_str());
-			if (!source)
-				continue;
-			blog(LOG_INFO, "- scene '%s':", name.c_str());
+		// The list's own references: a search by name is one pass over
+		// every source of the collection for each scene.
+		for (const OBSSource &source : list->getSceneSources()) {
+			blog(LOG_INFO, "- scene '%s':", obs_source_get_name(source));
 			int depth = 1;
 			obs_scene_enum_items(obs_scene_from_source(source), log_scene_item, &depth);
 			log_filters(source, 1);

@@ -97,6 +97,7 @@ TEST_F(CollectionTest, ADamagedFileFallsBackToItsBackupWithAMessage)
 		{"not JSON", "garbage \x01\x02"},
 		{"empty", ""},
 		{"a JSON array", "[1, 2, 3]"},
+		{"whole, then NULs", good + QByteArray(16, '\0')},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);

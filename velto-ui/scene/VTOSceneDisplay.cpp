@@ -339,7 +339,10 @@ VTOSceneDisplay::VTOSceneDisplay(QWidget *parent)
 	displayMethod = configured_display_method();
 	setAcceptDrops(true);
 	setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-	show();
+	// Inside a tile not shown yet it shows with the tile: shown now, it
+	// would be styled before the tile is even placed.
+	if (!parent || parent->isVisible())
+		show();
 
 	connect(this, &OBSQTDisplay::DisplayCreated, this, &VTOSceneDisplay::OnDisplayCreated);
 	connect(this, &OBSQTDisplay::AdjustResizeView, this, [](QLabel *screen, QLabel *view, bool &handled) {
@@ -725,6 +728,9 @@ void VTOSceneDisplay::SetDeleteState(int state)
 
 bool VTOSceneDisplay::event(QEvent *event)
 {
+	// Polished with its tile when the tile is first shown.
+	if (event->type() == QEvent::PolishRequest && !isVisible())
+		return true;
 	const bool result = OBSQTDisplay::event(event);
 	// The display sheet's own background colour would replace the tile's.
 	if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)

@@ -154,6 +154,28 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	display->setFixedSize(112, 112);
 	verticalLayout->addWidget(display);
 
+	setAcceptDrops(true);
+	setProperty("showHandCursor", true);
+	setAttribute(Qt::WA_DeleteOnClose);
+
+	display->SetScene(scene);
+	// Makes only the row of this method: the other one waits for a change
+	// of method, which most collections never see.
+	SetSceneDisplayMethod(method);
+
+	connect(this, &VTOSceneItemView::CurrentItemChanged, this, &VTOSceneItemView::OnCurrentItemChanged);
+	connect(display, &VTOSceneDisplay::DeleteBtnClicked, this, &VTOSceneItemView::OnDeleteButtonClicked);
+	connect(display, &VTOSceneDisplay::MouseLeftButtonClicked, this, &VTOSceneItemView::OnMouseButtonClicked);
+	connect(display, &VTOSceneDisplay::CaptureImageFinishedSignal, this, &VTOSceneItemView::OnCaptureImageFinished);
+}
+
+VTOSceneItemView::~VTOSceneItemView() = default;
+
+void VTOSceneItemView::MakeGridRow()
+{
+	if (editWidget)
+		return;
+	const AlienSiblings alien;
 	editWidget = new QFrame(this);
 	editWidget->setObjectName(QStringLiteral("editWidget"));
 	horizontalLayout = new QHBoxLayout(editWidget);
@@ -168,8 +190,24 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	// hover: a collection of hundreds of scenes rarely needs any, and each
 	// one made and styled up front costs every tile of it.
 	horizontalLayout->addItem(new QSpacerItem(4, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
-	verticalLayout->addWidget(editWidget);
+	verticalLayout->insertWidget(verticalLayout->indexOf(display) + 1, editWidget);
+	// Read when the row is first polished: no restyle needed.
+	if (currentFlag) {
+		editWidget->setProperty("enter", true);
+		nameLabel->setProperty("enter", true);
+	}
+	nameLabel->setToolTip(name);
+	// Elided once laid out: its resize asks for it.
+	nameLabel->setText(name);
+	editWidget->installEventFilter(this);
+	nameLabel->installEventFilter(this);
+}
 
+void VTOSceneItemView::MakeTextRow()
+{
+	if (listFrame)
+		return;
+	const AlienSiblings alien;
 	listFrame = new QFrame(this);
 	listFrame->setObjectName(QStringLiteral("listFrame"));
 	listFrame->setFrameShape(QFrame::NoFrame);
@@ -180,34 +218,19 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	horizontalLayout_3->setContentsMargins(20, 0, 20, 0);
 	label_badge = new QLabel(listFrame);
 	label_badge->setObjectName(QStringLiteral("label_badge"));
+	label_badge->hide();
 	horizontalLayout_3->addWidget(label_badge);
 	label = new QLabel(listFrame);
 	label->setObjectName(QStringLiteral("label"));
 	horizontalLayout_3->addWidget(label);
 	verticalLayout->addWidget(listFrame);
-
-	setAcceptDrops(true);
-	setProperty("showHandCursor", true);
-	setAttribute(Qt::WA_DeleteOnClose);
-
-	SetName(name);
-	nameLabel->setToolTip(name);
-
-	for (QObject *watched : std::initializer_list<QObject *>{label, nameLabel})
-		watched->installEventFilter(this);
-	verticalLayout->setContentsMargins(0, 0, 0, 0);
-	label_badge->hide();
-
-	display->SetScene(scene);
-	SetSceneDisplayMethod(method);
-
-	connect(this, &VTOSceneItemView::CurrentItemChanged, this, &VTOSceneItemView::OnCurrentItemChanged);
-	connect(display, &VTOSceneDisplay::DeleteBtnClicked, this, &VTOSceneItemView::OnDeleteButtonClicked);
-	connect(display, &VTOSceneDisplay::MouseLeftButtonClicked, this, &VTOSceneItemView::OnMouseButtonClicked);
-	connect(display, &VTOSceneDisplay::CaptureImageFinishedSignal, this, &VTOSceneItemView::OnCaptureImageFinished);
+	if (currentFlag)
+		label->setProperty("clicked", true);
+	label->setToolTip(name);
+	label->setText(name);
+	for (QWidget *part : std::initializer_list<QWidget *>{listFrame, label_badge, label})
+		part->installEventFilter(this);
 }
-
-VTOSceneItemView::~VTOSceneItemView() = default;
 
 QLineEdit *VTOSceneItemView::MakeEditor(QFrame *row, QHBoxLayout *rowLayout, QLabel *after, const char *objectName)
 {
@@ -290,27 +313,35 @@ void VTOSceneItemView::QueueBadgeRefresh()
 	vto_async_call(this, [this]() { RefreshSceneBadge(); });
 }
 
-QString VTOSceneItemView::ElidedName() const
+QString VTOSceneItemView::ElidedName(const QLabel *reference) const
 {
-	const QLabel *reference = IsGrid() ? nameLabel : label;
+	if (!reference)
+		return name;
 	const QFontMetrics metrics(reference->font());
 	if (metrics.horizontalAdvance(name) > reference->width())
 		return metrics.elidedText(name, Qt::ElideRight, reference->width());
 	return name;
 }
 
+QString VTOSceneItemView::ElidedName() const
+{
+	return ElidedName(IsGrid() ? nameLabel : label);
+}
+
 void VTOSceneItemView::UpdateLabelTexts()
 {
 	const QString text = ElidedName();
-	nameLabel->setText(text);
-	label->setText(text);
+	for (QLabel *row : {nameLabel, label})
+		if (row)
+			row->setText(text);
 }
 
 void VTOSceneItemView::SetName(const QString &newName)
 {
 	name = newName;
-	nameLabel->setToolTip(name);
-	label->setToolTip(name);
+	for (QLabel *row : {nameLabel, label})
+		if (row)
+			row->setToolTip(name);
 	UpdateLabelTexts();
 }
 
@@ -320,12 +351,16 @@ void VTOSceneItemView::SetSceneDisplayMethod(DisplayMethod method)
 	display->SetDisplayMethod(method);
 	displayMethod = method;
 	if (IsGrid()) {
-		listFrame->hide();
+		MakeGridRow();
+		if (listFrame)
+			listFrame->hide();
 		reveal(display);
 		reveal(editWidget);
 	} else {
+		MakeTextRow();
 		display->hide();
-		editWidget->hide();
+		if (editWidget)
+			editWidget->hide();
 		reveal(listFrame);
 	}
 	QueueBadgeRefresh();
@@ -379,12 +414,12 @@ void VTOSceneItemView::RefreshSceneThumbnail()
 	case DisplayMethodThumbnail:
 		display->SetRefreshFlag(true);
 		display->AddDrawCallback();
-		display->show();
+		reveal(display);
 		break;
 	case DisplayMethodRealTime:
 		display->SetRefreshFlag(false);
 		display->AddDrawCallback();
-		display->show();
+		reveal(display);
 		break;
 	case DisplayMethodText:
 		display->hide();
@@ -478,11 +513,15 @@ void VTOSceneItemView::OnRenameOperation()
 
 void VTOSceneItemView::OnCurrentItemChanged(bool state)
 {
-	flush(editWidget, "enter", state);
+	// A row not made yet takes the state when it is.
+	if (editWidget)
+		flush(editWidget, "enter", state);
 	if (modifyBtn)
 		flush(modifyBtn, "enter", state);
-	flush(nameLabel, "enter", state);
-	flush(label, "clicked", state);
+	if (nameLabel)
+		flush(nameLabel, "enter", state);
+	if (label)
+		flush(label, "clicked", state);
 }
 
 void VTOSceneItemView::ApplyEnterLook(bool enter)
@@ -558,7 +597,8 @@ void VTOSceneItemView::OnFinishingEditName(bool cancel)
 
 void VTOSceneItemView::SetContentMargins(bool)
 {
-	label->setText(ElidedName());
+	if (label)
+		label->setText(ElidedName());
 }
 
 void VTOSceneItemView::OnCaptureImageFinished(QImage image)
@@ -566,8 +606,20 @@ void VTOSceneItemView::OnCaptureImageFinished(QImage image)
 	StartDrag(dragStartPoint, image);
 }
 
+bool VTOSceneItemView::event(QEvent *event)
+{
+	if (event->type() == QEvent::PolishRequest && !isVisible())
+		return true;
+	return QFrame::event(event);
+}
+
 bool VTOSceneItemView::eventFilter(QObject *watched, QEvent *event)
 {
+	// Qt polishes every new widget on the next turn of the loop. A tile
+	// out of view, and so its parts, are polished when first shown: most
+	// tiles of a long list never are.
+	if (event->type() == QEvent::PolishRequest && !isVisible())
+		return true;
 	const bool editor = watched == nameLineEdit || watched == lineEdit;
 	if (editor && event->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
 		editFinished = true;
@@ -646,7 +698,8 @@ void VTOSceneItemView::leaveEvent(QEvent *event)
 
 void VTOSceneItemView::resizeEvent(QResizeEvent *event)
 {
-	label->resize(width() - 40, height());
+	if (label)
+		label->resize(width() - 40, height());
 	display->resize(112, 112);
 	QFrame::resizeEvent(event);
 }

@@ -82,6 +82,7 @@ public slots:
 	void OnCurrentItemChanged(bool state);
 
 protected:
+	bool event(QEvent *event) override;
 	bool eventFilter(QObject *watched, QEvent *event) override;
 	void mousePressEvent(QMouseEvent *event) override;
 	void mouseDoubleClickEvent(QMouseEvent *event) override;
@@ -102,6 +103,11 @@ private slots:
 private:
 	bool IsGrid() const { return displayMethod != DisplayMethodText; }
 	QString ElidedName() const;
+	QString ElidedName(const QLabel *reference) const;
+	// The name row of the grid methods and the text row, each made when
+	// its method is first used.
+	void MakeGridRow();
+	void MakeTextRow();
 	void UpdateLabelTexts();
 	void ApplyEnterLook(bool enter);
 	void StartDrag(const QPoint &startPoint, const QImage &image);
@@ -116,6 +122,7 @@ private:
 
 	VTOSceneDisplay *display = nullptr;
 	QVBoxLayout *verticalLayout = nullptr;
+	// Null until their row is made.
 	QFrame *editWidget = nullptr;
 	QHBoxLayout *horizontalLayout = nullptr;
 	QLabel *nameLabel = nullptr;

@@ -22,8 +22,11 @@
 #include <QThread>
 #include <QVBoxLayout>
 
+#include <QHash>
+
 #include <algorithm>
 #include <cstring>
+#include <deque>
 
 namespace {
 
@@ -143,6 +146,9 @@ void VTOSceneListView::createSceneView(OBSSource source)
 	if (!registry()->findSceneSource(source, &name, &pending) || !pending)
 		return;
 	auto *view = new VTOSceneItemView(name, OBSScene(obs_scene_from_source(source)), displayMethod, content);
+	// Until it is first in view: one shown with the content would be
+	// styled and laid out, which most tiles of a long list never need.
+	view->hide();
 	view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 	connect(view, &VTOSceneItemView::MouseButtonClicked, this, &VTOSceneListView::OnMouseButtonClicked);
 	connect(view, &VTOSceneItemView::ModifyButtonClicked, this, &VTOSceneListView::OnModifySceneButtonClicked);
@@ -255,6 +261,11 @@ bool VTOSceneListView::HasScene(obs_scene_t *scene) const
 	return registry()->findSceneSource(obs_scene_get_source(scene));
 }
 
+std::vector<OBSSource> VTOSceneListView::getSceneSources() const
+{
+	return registry()->sceneSources();
+}
+
 std::vector<std::string> VTOSceneListView::getSceneOrder() const
 {
 	std::vector<std::string> names;
@@ -277,18 +288,21 @@ std::string VTOSceneListView::getFirstSceneName() const
 bool VTOSceneListView::setSceneOrder(const std::vector<std::string> &names)
 {
 	const SceneEntryList entries = registry()->getSceneItems();
+	// Each name's rows in list order, taken from the front: a load orders
+	// every scene at once, so one pass, not one search a name.
+	QHash<QString, std::deque<int>> rows;
+	rows.reserve(entries.size());
+	for (int i = 0; i < entries.size(); ++i)
+		rows[entries[i].name].push_back(i);
 	SceneEntryList ordered;
-	std::vector<bool> taken(size_t(entries.size()), false);
+	ordered.reserve(entries.size());
 	for (const std::string &name : names) {
-		const QString wanted = QString::fromStdString(name);
 		// A name listed twice takes one scene: the order must not drop another.
-		for (int i = 0; i < entries.size(); ++i) {
-			if (!taken[size_t(i)] && entries[i].name == wanted) {
-				taken[size_t(i)] = true;
-				ordered.append(entries[i]);
-				break;
-			}
-		}
+		auto found = rows.find(QString::fromStdString(name));
+		if (found == rows.end() || found->empty())
+			continue;
+		ordered.append(entries[found->front()]);
+		found->pop_front();
 	}
 	if (ordered.isEmpty() || ordered.size() != registry()->getSceneCount())
 		return false;

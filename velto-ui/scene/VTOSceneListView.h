@@ -45,6 +45,8 @@ public:
 	void RenameSceneItem(VTOSceneItemView *item, obs_source_t *source, const QString &text);
 	bool HasScene(obs_scene_t *scene) const;
 	std::vector<std::string> getSceneOrder() const;
+	// New references to the scenes in list order, without a search by name.
+	std::vector<OBSSource> getSceneSources() const;
 	int getSceneCount() const;
 	std::string getFirstSceneName() const;
 	// Rows whose names are listed come first, in that order; false (and no

@@ -69,7 +69,6 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 		view->setGeometry(x, y, itemWidth, rowHeight);
 		view->setFixedHeight(rowHeight);
 		view->RefreshDisplay();
-		view->show();
 		view->SetRenderFlag((method == DisplayMethodRealTime && i < k_liveTiles) ||
 				    method == DisplayMethodThumbnail);
 		bottom = y + rowHeight;
@@ -97,8 +96,8 @@ void VTOScrollAreaContent::realizeTilesInView()
 	view.adjust(0, -k_tileHeight, 0, k_tileHeight);
 	std::vector<VTOSceneItemView *> coming;
 	for (const SceneEntry &entry : VTOSceneDataManager::instance()->getSceneItems())
-		if (entry.view && !entry.view->isHidden() && entry.view->geometry().intersects(view) &&
-		    (!entry.view->HasNativeWindows() ||
+		if (entry.view && entry.view->geometry().intersects(view) &&
+		    (entry.view->isHidden() || !entry.view->HasNativeWindows() ||
 		     (entry.view->GetDisplayMethod() != DisplayMethodText && !entry.view->Display()->GetDisplay())))
 			coming.push_back(entry.view);
 	if (coming.empty())
@@ -106,8 +105,12 @@ void VTOScrollAreaContent::realizeTilesInView()
 	// Each display made alone waits for a frame that presents all the
 	// others, and a tile's is made as soon as its window shows.
 	const VTOGraphicsHold hold(coming.size() > 1);
-	for (VTOSceneItemView *view : coming)
+	// Shown first, so that its window is made in place; a tile never in
+	// view is never shown, and so never styled.
+	for (VTOSceneItemView *view : coming) {
+		view->show();
 		view->EnsureNativeWindows();
+	}
 	for (VTOSceneItemView *view : coming)
 		if (view->GetDisplayMethod() != DisplayMethodText)
 			view->CreateDisplay();

@@ -564,19 +564,70 @@ TEST_F(SceneTile, LongNamesAreElidedWithTheWholeNameInTheTooltip)
 	OBSSceneAutoRelease scene = colourScene("names", 1280, 720, Qt::gray);
 	VTOSceneItemView *item = showItem(QStringLiteral("Short"), scene, DisplayMethodRealTime);
 	auto *nameLabel = item->findChild<QLabel *>(QStringLiteral("nameLabel"));
-	auto *label = item->findChild<QLabel *>(QStringLiteral("label"));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return nameLabel->isVisible(); }, 5s));
 	EXPECT_EQ(nameLabel->text(), QStringLiteral("Short"));
 
 	const QString longName = QStringLiteral("A scene with a name far too long for a tile of its size");
 	item->SetName(longName);
 	EXPECT_EQ(nameLabel->toolTip(), longName);
-	EXPECT_EQ(label->toolTip(), longName);
 	const QString shown = nameLabel->text();
 	EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << qPrintable(shown);
 	EXPECT_TRUE(longName.startsWith(shown.chopped(1))) << qPrintable(shown);
 	EXPECT_LE(QFontMetrics(nameLabel->font()).horizontalAdvance(shown), nameLabel->width());
-	EXPECT_EQ(label->text(), shown);
+
+	// The text row, made by the switch, takes the name as it is then.
+	item->SetSceneDisplayMethod(DisplayMethodText);
+	item->resize(200, 40);
+	auto *label = item->findChild<QLabel *>(QStringLiteral("label"));
+	ASSERT_NE(label, nullptr);
+	EXPECT_EQ(label->toolTip(), longName);
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return label->isVisible() && label->text().endsWith(QChar(0x2026)); }, 5s))
+		<< qPrintable(label->text());
+	EXPECT_TRUE(longName.startsWith(label->text().chopped(1))) << qPrintable(label->text());
+	EXPECT_LE(QFontMetrics(label->font()).horizontalAdvance(label->text()), label->width());
+}
+
+TEST_F(SceneTile, OnlyTheRowOfTheMethodInUseIsMadeAndASwitchMakesTheOther)
+{
+	OBSSceneAutoRelease scene = colourScene("rows", 1280, 720, Qt::gray);
+	struct Case {
+		DisplayMethod first;
+		DisplayMethod second;
+		const char *made;
+		const char *later;
+	};
+	for (const Case &c : {Case{DisplayMethodThumbnail, DisplayMethodText, "editWidget", "listFrame"},
+			      Case{DisplayMethodRealTime, DisplayMethodText, "editWidget", "listFrame"},
+			      Case{DisplayMethodText, DisplayMethodThumbnail, "listFrame", "editWidget"}}) {
+		SCOPED_TRACE(c.made);
+		VTOSceneItemView *item = showItem(QStringLiteral("Rows"), scene, c.first);
+		auto row = [&](const char *name) { return item->findChild<QFrame *>(QLatin1String(name)); };
+		ASSERT_NE(row(c.made), nullptr);
+		EXPECT_EQ(row(c.later), nullptr);
+		item->SetCurrentFlag(true);
+
+		item->SetSceneDisplayMethod(c.second);
+		ASSERT_NE(row(c.later), nullptr);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return row(c.later)->isVisible(); }, 5s));
+		EXPECT_FALSE(row(c.made)->isVisible());
+		// The current scene's look, without waiting for another change.
+		if (c.second == DisplayMethodText) {
+			auto *label = item->findChild<QLabel *>(QStringLiteral("label"));
+			EXPECT_TRUE(label->property("clicked").toBool());
+			EXPECT_EQ(label->toolTip(), QStringLiteral("Rows"));
+			EXPECT_EQ(label->text(), QStringLiteral("Rows"));
+		} else {
+			auto *nameLabel = item->findChild<QLabel *>(QStringLiteral("nameLabel"));
+			EXPECT_TRUE(nameLabel->property("enter").toBool());
+			EXPECT_TRUE(row(c.later)->property("enter").toBool());
+			EXPECT_EQ(nameLabel->text(), QStringLiteral("Rows"));
+		}
+
+		item->SetSceneDisplayMethod(c.first);
+		EXPECT_TRUE(vto::test::waitUntil([&] { return row(c.made)->isVisible(); }, 5s));
+		EXPECT_FALSE(row(c.later)->isVisible());
+	}
 }
 
 struct BadgeCase {

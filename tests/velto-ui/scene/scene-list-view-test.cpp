@@ -24,6 +24,7 @@
 #include <obs-frontend-api.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -251,6 +252,12 @@ TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileAndGivesDisplaysToTho
 	ASSERT_TRUE(inView(0));
 	ASSERT_FALSE(inView(last)) << "the list is longer than the panel";
 	EXPECT_TRUE(vto::test::waitUntil(inViewPictured, 10s));
+	drain();
+	EXPECT_TRUE(tile(0)->isVisible());
+	EXPECT_FALSE(tile(last)->isVisible()) << "shown when first in view";
+	for (QWidget *part : tile(last)->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+		EXPECT_FALSE(part->testAttribute(Qt::WA_WState_Polished)) << qPrintable(part->objectName());
+	EXPECT_FALSE(tile(last)->testAttribute(Qt::WA_WState_Polished)) << "nor styled before";
 	EXPECT_EQ(tile(last)->internalWinId(), 0u);
 	EXPECT_EQ(tile(last)->Display()->internalWinId(), 0u);
 	EXPECT_EQ(tile(last)->Display()->GetDisplay(), nullptr);
@@ -259,6 +266,8 @@ TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileAndGivesDisplaysToTho
 	bar->setValue(bar->maximum());
 	ASSERT_TRUE(inView(last));
 	EXPECT_TRUE(vto::test::waitUntil(inViewPictured, 10s));
+	EXPECT_TRUE(tile(last)->isVisible());
+	EXPECT_TRUE(tile(last)->testAttribute(Qt::WA_WState_Polished));
 	EXPECT_NE(tile(last)->internalWinId(), 0u);
 	EXPECT_NE(tile(last)->Display()->internalWinId(), 0u);
 }
@@ -325,8 +334,12 @@ TEST_F(SceneListViewTest, OnlyTheTileAndItsPictureHaveWindowsOfTheirOwn)
 			VTOSceneItemView *item = tile(i);
 			EXPECT_NE(item->internalWinId(), 0u) << method;
 			EXPECT_NE(item->Display()->internalWinId(), 0u) << method;
+			const char *own = method == DisplayMethodText ? "listFrame" : "editWidget";
 			for (const char *row : {"editWidget", "listFrame"}) {
 				auto *frame = item->findChild<QFrame *>(QString::fromLatin1(row));
+				// The other method's row comes with the first switch to it.
+				if (!frame && std::strcmp(row, own) != 0)
+					continue;
 				ASSERT_NE(frame, nullptr) << row;
 				EXPECT_EQ(frame->internalWinId(), 0u) << row << " in method " << method;
 			}
