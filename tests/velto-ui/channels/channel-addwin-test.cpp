@@ -74,7 +74,7 @@ const char *translate_key(const char *key)
 	return it == table.end() ? key : it->second.c_str();
 }
 
-QString &configFolder()
+QString &addWinConfigFolder()
 {
 	static QString folder;
 	return folder;
@@ -82,7 +82,7 @@ QString &configFolder()
 
 int configPath(char *buffer, size_t size, const char *name)
 {
-	return std::snprintf(buffer, size, "%s/%s", configFolder().toUtf8().constData(), name);
+	return std::snprintf(buffer, size, "%s/%s", addWinConfigFolder().toUtf8().constData(), name);
 }
 
 // The journal's records as "module|message", in the order written.
@@ -165,7 +165,7 @@ protected:
 	void SetUp() override
 	{
 		vto::test::app();
-		configFolder() = vto::test::makeTempDir("config");
+		addWinConfigFolder() = vto::test::makeTempDir("config");
 		vto_set_config_path(configPath);
 		vto_set_translate_cb(translate_key);
 		QCoreApplication::installTranslator(&translator);

@@ -64,7 +64,7 @@ QString t(const char *key)
 	return QStringLiteral("T:") + QString::fromUtf8(key);
 }
 
-QString &configFolder()
+QString &settingsConfigFolder()
 {
 	static QString folder;
 	return folder;
@@ -72,7 +72,7 @@ QString &configFolder()
 
 int configPath(char *buffer, size_t size, const char *name)
 {
-	return std::snprintf(buffer, size, "%s/%s", configFolder().toUtf8().constData(), name);
+	return std::snprintf(buffer, size, "%s/%s", settingsConfigFolder().toUtf8().constData(), name);
 }
 
 QVariantMap record(const QString &uuid, int type, const QString &name, const QVariantMap &extra = {})
@@ -103,7 +103,7 @@ protected:
 	{
 		vto::test::app();
 		QCoreApplication::installTranslator(&translator);
-		configFolder() = vto::test::makeTempDir("config");
+		settingsConfigFolder() = vto::test::makeTempDir("config");
 		vto_set_config_path(configPath);
 		store = VTOChannelDataAPI::instance();
 		store->clearAll();

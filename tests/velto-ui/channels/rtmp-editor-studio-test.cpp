@@ -1,18 +1,22 @@
-// A custom RTMP channel from the add command to the screen of nginx: the
-// editor opened by the command is filled as the user would, the record it
-// stores is selected and the go-live click streams to the local server
-// through the local back end; ffprobe reads what nginx recorded.
+// A custom RTMP channel from the strip's menu to the screen of nginx: the
+// add window's custom RTMP button opens the editor, which is filled as the
+// user would; the record it stores gets its capsule, is selected and the
+// go-live click streams to the local server through the local back end;
+// ffprobe reads what nginx recorded.
 
 #include "outputs-fixture.hpp"
 
 #include "VTOBasicStatusBar.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
-#include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/ChannelCapsule.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
+#include "channels/ChannelsDataApi/ChannelsAddWin.h"
+#include "channels/ChannelsDataApi/ComplexButton.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/ChannelsDataApi/VTOChannelsArea.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
 #include "channels/VTOLiveEndDialog.h"
-#include "channels/channels-store-glue.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
 
@@ -31,9 +35,11 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest/QTest>
 
 using namespace std::chrono_literals;
@@ -76,7 +82,7 @@ protected:
 			wired = true;
 			store->connectUIsignals();
 		}
-		vto_channels_store_connect_requests(window.get());
+		followOutputEventsWhile(window.get());
 		ASSERT_TRUE(api->initialize());
 		frame->show();
 		// The end page runs modally: closed as it opens.
@@ -155,21 +161,49 @@ protected:
 
 TEST_F(RtmpEditorStudioTest, AChannelAddedThroughTheEditorGoesLiveToTheLocalServer)
 {
+	ASSERT_TRUE(initChannelUI());
+	auto *area = frame->getChannelsArea()->findChild<VTOChannelsArea *>();
+	ASSERT_NE(area, nullptr);
+	auto *menu = area->findChild<QMenu *>(QStringLiteral("MyChannelsMenu"));
+	ASSERT_NE(menu, nullptr);
+	ASSERT_EQ(menu->actions().size(), 3);
+
 	QSignalSpy added(store, &VTOChannelDataAPI::channelAdded);
-	runCMD("Custom RTMP");
-	ASSERT_TRUE(editorFilled) << "the command opened the editor";
+	QSignalSpy activated(api, &VTOPlatformApi::platformActiveDone);
+	// The menu's second entry opens the add window; its custom RTMP button
+	// hands the command over on the next turn.
+	menu->actions().at(1)->trigger();
+	ChannelsAddWin *addWin = nullptr;
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return (addWin = area->findChild<ChannelsAddWin *>()) != nullptr; }, 5s));
+	auto *rtmp = addWin->findChild<ComplexButton *>(QStringLiteral("AddRTMPBtn"));
+	ASSERT_NE(rtmp, nullptr);
+	QTest::mousePress(rtmp, Qt::LeftButton, {}, rtmp->rect().center());
+	QTest::mouseRelease(rtmp, Qt::LeftButton, {}, rtmp->rect().center());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return editorFilled; }, 10s)) << "the button opened the editor";
 	ASSERT_TRUE(saveWasEnabled);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return added.count() == 1; }, 5s));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return added.count() >= 1; }, 5s)) << alerts.join("; ").toStdString();
 	const QString uuid = added.first().first().toString();
 	const QVariantMap record = store->getChannelInfo(uuid);
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_data_type).toInt(), int(RTMPType));
 	EXPECT_EQ(record.value(g_channelRtmpUrl).toString(), server.url("live"));
 	EXPECT_EQ(record.value(g_displayLine1).toString(), k_name);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			for (const ChannelCapsule *capsule : area->findChildren<ChannelCapsule *>())
+				if (capsule->channelID() == uuid && capsule->isVisible())
+					return true;
+			return false;
+		},
+		5s))
+		<< "the strip shows the new channel";
+	// The strip's start-up and the test both wire the store: still one announcement.
+	EXPECT_EQ(added.count(), 1);
 
-	QSignalSpy activated(api, &VTOPlatformApi::platformActiveDone);
-	store->setChannelUserStatus(uuid, Enabled, true);
+	// A new working channel is selected for the next live as it is added.
 	ASSERT_TRUE(vto::test::waitUntil([&] { return activated.count() >= 1; }, 5s));
+	EXPECT_EQ(store->getChannelUserStatus(uuid), int(Enabled));
 	ASSERT_EQ(store->currentSelectedChannelsCount(), 1);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return goLive->isEnabled(); }, 5s));
 

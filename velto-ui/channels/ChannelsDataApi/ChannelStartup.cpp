@@ -80,6 +80,9 @@ bool initChannelUI()
 	QWidget *host = view ? view->getChannelsArea() : nullptr;
 	if (!host)
 		return false;
+	// A frame holds one strip, however often its start-up work runs.
+	if (host->findChild<VTOChannelsArea *>())
+		return true;
 	// The store and its callbacks live as long as the process; a later main
 	// window (a test's) only gets its own strip and host events.
 	static std::once_flag once;

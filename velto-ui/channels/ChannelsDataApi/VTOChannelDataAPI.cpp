@@ -493,6 +493,9 @@ void VTOChannelDataAPI::setInitialized(bool value)
 
 void VTOChannelDataAPI::connectUIsignals()
 {
+	// A second wiring would run every add, update and save twice.
+	if (uiSignalsConnected.exchange(true))
+		return;
 	const auto queued = Qt::QueuedConnection;
 	VTOPlatformApi *api = VTOPlatformApi::instance();
 	connect(this, &VTOChannelDataAPI::sigUpdateAllRtmp, this, &VTOChannelDataAPI::updateAllRtmps, queued);

@@ -366,6 +366,7 @@ private:
 	std::atomic<bool> recording{false};
 	std::atomic<bool> rehearsal{false};
 	std::atomic<bool> releaseWithoutHoldLogged{false};
+	std::atomic<bool> uiSignalsConnected{false};
 	QThread *thread_ = nullptr;
 	QThread *worker_ = nullptr;
 	QObject *workerContext_ = nullptr;
