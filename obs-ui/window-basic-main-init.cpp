@@ -9,6 +9,7 @@
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "log/log-wrappers.hpp"
 
 #include <util/profiler.hpp>
@@ -161,6 +162,8 @@ bool OBSBasic::OBSInit()
 
 	RefreshProfiles();
 	EndStartupDeferral();
+	// The channel store must see the outputs the launch switches start.
+	followOutputEvents();
 	StartRecordingOutputsFromSwitches();
 
 	ConnectPreviewDisplay();

@@ -2,6 +2,7 @@
 // servers of Debian's service list and the policy image paths.
 
 #include "channel-store-fixture.hpp"
+#include "debian-rtmp-services.hpp"
 
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 
@@ -15,24 +16,6 @@
 
 namespace channel_test {
 namespace {
-
-constexpr const char *k_services_json = "/usr/share/obs/obs-plugins/rtmp-services/services.json";
-
-// The servers of a service as Debian's list file has them.
-RtmpServerList debianServers(const QString &service)
-{
-	QFile file(k_services_json);
-	if (!file.open(QIODevice::ReadOnly))
-		return {};
-	RtmpServerList servers;
-	for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).object().value("services").toArray()) {
-		if (entry["name"].toString() != service)
-			continue;
-		for (const QJsonValue &server : entry["servers"].toArray())
-			servers.emplace_back(server["name"].toString(), server["url"].toString());
-	}
-	return servers;
-}
 
 class ChannelCommonTest : public ChannelStoreTest {
 protected:

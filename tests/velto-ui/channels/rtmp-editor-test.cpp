@@ -4,6 +4,7 @@
 // Twitch and YouTube, the name rule, and the add and edit commands.
 
 #include "channel-store-fixture.hpp"
+#include "debian-rtmp-services.hpp"
 
 #include "../journal-records.hpp"
 
@@ -42,28 +43,10 @@ namespace rtmp_editor_test {
 using namespace channel_test;
 namespace {
 
-constexpr const char *k_services_json = "/usr/share/obs/obs-plugins/rtmp-services/services.json";
-
 const QString k_kick_url = "rtmps://ingest.kick.example:443/app";
 const QString k_gavo_url = "rtmp://live.gavo.example/app";
 const QString k_twitch_preset_url = "rtmp://live.twitch.example/app";
 const QString k_youtube_preset_url = "rtmp://a.rtmp.youtube.example/live2";
-
-// The servers of a service as Debian's list file has them.
-RtmpServerList debianServers(const QString &service)
-{
-	QFile file(k_services_json);
-	if (!file.open(QIODevice::ReadOnly))
-		return {};
-	RtmpServerList servers;
-	for (const QJsonValue &entry : QJsonDocument::fromJson(file.readAll()).object().value("services").toArray()) {
-		if (entry["name"].toString() != service)
-			continue;
-		for (const QJsonValue &server : entry["servers"].toArray())
-			servers.emplace_back(server["name"].toString(), server["url"].toString());
-	}
-	return servers;
-}
 
 QJsonObject destination(const char *name, const QString &url, int order, bool exposure = true)
 {

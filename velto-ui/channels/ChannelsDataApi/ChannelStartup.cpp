@@ -89,7 +89,7 @@ bool initChannelUI()
 	std::call_once(once, [] {
 		VTOChannelDataAPI::instance()->connectUIsignals();
 		registerLauncherMessageHandler();
-		obs_frontend_add_event_callback(on_obs_event, nullptr);
+		followOutputEvents();
 	});
 	auto *layout = new QHBoxLayout(host);
 	layout->setContentsMargins(0, 0, 0, 0);
@@ -103,6 +103,20 @@ bool initChannelUI()
 void registerLauncherMessageHandler()
 {
 	vto::ipc::mainServer()->addHandler(handleIpcChannelEvent);
+}
+
+void followOutputEvents()
+{
+	static std::once_flag once;
+	std::call_once(once, [] {
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+		const auto unique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
+		QObject::connect(store, &VTOChannelDataAPI::sigTrySetBroadcastState, store,
+				 &VTOChannelDataAPI::setBroadcastState, unique);
+		QObject::connect(store, &VTOChannelDataAPI::sigTrySetRecordState, store,
+				 &VTOChannelDataAPI::setRecordState, unique);
+		obs_frontend_add_event_callback(on_obs_event, nullptr);
+	});
 }
 
 void followOutputEventsWhile(QObject *context)

@@ -17,6 +17,10 @@ QWidget *getMainWindow();
 bool initChannelUI();
 // The launcher sub-process's channel messages reach the channel commands.
 void registerLauncherMessageHandler();
+// Once per process, before the launch switches start any output: the store
+// takes its live and record states from the outputs' front-end events, and
+// the studio's exit ends it. The strip's start-up does it too.
+void followOutputEvents();
 // Tests that make a main window without its start-up work: the store takes
 // its live and record states from the outputs' front-end events while
 // context lives (the exit event is not passed on).
