@@ -100,8 +100,9 @@ protected:
 		store = VTOChannelDataAPI::instance();
 		frame->resize(1280, 720);
 		frame->show();
+		// The shared display server maps windows slowly while the whole suite draws.
 		ASSERT_TRUE(vto::test::waitUntil(
-			[&] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }, 10s));
+			[&] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }, 30s));
 		ASSERT_TRUE(initChannelUI());
 		area = frame->getChannelsArea()->findChild<VTOChannelsArea *>();
 		ASSERT_NE(area, nullptr);

@@ -375,7 +375,7 @@ void runCMD(const QString &cmd)
 	if (cmd == QLatin1String("Custom RTMP")) {
 		addRtmpChannel();
 	} else {
-		// TODO(channels area): the services' logins.
+		// TODO(ChannelDataBaseHandler): the services' logins.
 		log_info(false, "channel", __FILE__, __LINE__, "add channel dialog for %s requested; not available yet",
 			 cmd.toUtf8().constData());
 	}
