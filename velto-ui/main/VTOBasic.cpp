@@ -104,7 +104,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
 	// TODO(VTOBasic checkTwitchAudio): the platform core's liveEndedForUi and platformActiveDone reach it
 	// TODO(VTOChannelDataAPI): channel added, removed and refreshed reach the Twitch audio and sponsor checks
-	// TODO(channels area): goLiveCheckTooltip refreshes the go-live button's tooltip
+	// TODO(GoLivePannel go-live tooltip): no channel widget refreshes a go-live tooltip yet, so goLiveCheckTooltip reaches nothing
 
 	createUpdateEntry();
 	removeOldUpdateInstallers();
