@@ -2,8 +2,8 @@
 // The front-end callback table of the main window: what the studio's
 // plug-ins reach through the front-end API, and the host events.
 
+#include <host-api/frontend-callbacks.h>
 #include <host-api/frontend-events.h>
-#include <obs-host-api/host-callbacks.h>
 
 #include <QVariantList>
 
@@ -20,7 +20,7 @@ using vto_host_event_cb = vto_frontend_event_cb;
 
 // Plug-in threads call in at any time, so the table outlives its window:
 // once the window is gone every call answers empty.
-class RUZOriravAPI : public obs_host_callbacks, public VTOFrontendEventTable {
+class RUZOriravAPI : public vto_frontend_callbacks, public VTOFrontendEventTable {
 public:
 	// `main` may be null: the table then answers empty and delivers every event.
 	explicit RUZOriravAPI(OBSBasic *main);
@@ -68,6 +68,10 @@ public:
 	void obs_frontend_defer_save_begin() override;
 	void obs_frontend_defer_save_end() override;
 	config_t *obs_frontend_get_global_config() override;
+
+	// ---- Host operations (slots 95 on; bodies in RUZOriravAPI-host.cpp) ----
+
+	// ---- Live, output and channel queries (bodies in RUZOriravAPI-queries.cpp) ----
 
 private:
 	struct HostEventCallback {

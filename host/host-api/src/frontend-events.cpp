@@ -1,4 +1,5 @@
 #include "host-api/frontend-events.h"
+#include "host-api/frontend-callbacks.h"
 
 #include <libjournal/journal.h>
 
@@ -112,3 +113,5 @@ QByteArray vto_get_velto_cookie_value(const char *name)
 	std::lock_guard lock(g_mutex);
 	return name ? g_cookies.value(name) : QByteArray();
 }
+
+vto_frontend_callbacks::~vto_frontend_callbacks() = default;
