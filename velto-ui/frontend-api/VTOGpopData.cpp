@@ -60,3 +60,18 @@ const QStringList &VTOGpopData::getResolutionGuidePlatforms()
 	resolutionGuideList = builtin_resolution_guide();
 	return resolutionGuideList;
 }
+
+VTOGpopData::Common VTOGpopData::getCommon()
+{
+	return {QStringLiteral("real"), QString(), QStringLiteral("win64")};
+}
+
+vto_sns_callback_urls VTOGpopData::getSnsCallbackUrls()
+{
+	return {};
+}
+
+Connection VTOGpopData::getConnection()
+{
+	return vto_get_gpop_connection();
+}
