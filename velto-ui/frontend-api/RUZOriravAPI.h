@@ -72,6 +72,44 @@ public:
 	// ---- Host operations (slots 95 on; bodies in RUZOriravAPI-host.cpp) ----
 
 	// ---- Live, output and channel queries (bodies in RUZOriravAPI-queries.cpp) ----
+	// Those that read the platform core, the main window or its outputs do so
+	// on the main thread; a caller elsewhere waits a bounded time and gets the
+	// empty answer when the main thread does not come to it.
+
+	// The platform core's live status, or its recording flag.
+	bool vto_is_living_or_recording() override;
+	// Also outputs a plug-in made; false without a main window.
+	bool vto_is_output_actived() override;
+	// Only the store's live and recording and the virtual camera.
+	bool vto_is_without_third_output_actived() override;
+	// The channel store's signals; a stop is for both outputs.
+	void vto_request_broadcast(bool start) override;
+	void vto_request_broadcast_in_info_view(bool start) override;
+	void vto_request_rehearsal(bool start) override;
+	void vto_request_record(bool start) override;
+	int vto_get_actived_chat_channel_count() override;
+	// The back end's live numbers: horizontal, vertical.
+	void vto_get_velto_live_seq(int &first, int &second) override;
+	// Until the start-up loaded the first collection.
+	bool vto_is_create_souce_in_loading() override;
+	// Empty for a state without a name.
+	QString vto_get_broadcast_state_name() override;
+	QString vto_get_record_state_name() override;
+	int vto_get_record_elapsed_seconds() override;
+	qint64 vto_get_live_start_timestamp() override;
+	// In display order.
+	QList<QPair<QString, QString>> vto_get_active_channel_share_urls() override;
+	bool vto_is_torvu_channel_going_live() override;
+	bool vto_is_rehearsal() override;
+	// False, with nothing filled, without a chat channel or a session cookie.
+	bool vto_get_chat_session_info(QString &liveSeqText, int &first, int &second, QString &cookie,
+				       bool &singleChatChannel) override;
+	int vto_get_selected_channel_count() override;
+	// False while the handlers the canvases need are missing.
+	bool vto_get_output_stream_dealy_active() override;
+	// A streaming-service channel live on that output.
+	bool vto_is_zibbo_checked(bool horizontal) override;
+	obs_output_t *vto_frontend_get_streaming_output_v() override;
 
 private:
 	struct HostEventCallback {
