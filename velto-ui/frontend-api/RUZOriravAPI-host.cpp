@@ -6,6 +6,7 @@
 #include "VTOGpopData.h"
 #include "VTOLoginUserInfo.h"
 
+#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "audio-mixer/VTOAudioControl.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"
@@ -16,7 +17,6 @@
 #include "obs-app.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "velto-login/VTOLoginDataHandler.h"
-#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "window-basic-main.hpp"
 
 #include <host-api/bgm-panel.h>
@@ -26,6 +26,7 @@
 #include <host-api/window-config.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
+#include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOSvg.h>
 
@@ -50,8 +51,6 @@ namespace {
 constexpr const char *k_module = "main/host-api";
 // How long a plug-in thread waits for an answer read from the widgets.
 constexpr std::chrono::milliseconds k_main_thread_wait{3000};
-// The front end's own property kind drawn as a template list.
-constexpr int k_template_list_property = 0x6AF80020;
 
 void not_available(const char *what)
 {
@@ -171,8 +170,9 @@ QJsonObject RUZOriravAPI::vto_map_to_json_object(const QMap<QString, QString> &m
 	return object;
 }
 
-bool RUZOriravAPI::vto_browser_view(QHash<QString, QVariant> &, const QUrl &, const std::map<std::string, std::string> &,
-				    const QString &, const std::string &, vto_result_checker, QWidget *, bool)
+bool RUZOriravAPI::vto_browser_view(QHash<QString, QVariant> &, const QUrl &,
+				    const std::map<std::string, std::string> &, const QString &, const std::string &,
+				    vto_result_checker, QWidget *, bool)
 {
 	// TODO(VTOBrowserView): the modal login browser over the browser panels.
 	not_available("login browser");
@@ -532,7 +532,7 @@ void RUZOriravAPI::vto_singleton_wakeup()
 }
 
 void RUZOriravAPI::vto_torvushopping_get_store_login_url(QWidget *, std::function<void(const QString &)>,
-							  std::function<void(const QByteArray &)>)
+							 std::function<void(const QByteArray &)>)
 {
 	// TODO(VTOPlatformTorvuShoppingLIVE): the shopping-live service's store-login address request.
 	not_available("shopping-live store login");
@@ -568,8 +568,7 @@ void RUZOriravAPI::vto_set_laboratory_status(const QString &, bool)
 	// TODO(VTOLaboratoryManage): the laboratory dialog's open buttons; there is no dialog until then.
 }
 
-void RUZOriravAPI::vto_laboratory_detail_page_js_event(const QString &page, const QString &action,
-						       const QString &value)
+void RUZOriravAPI::vto_laboratory_detail_page_js_event(const QString &page, const QString &action, const QString &value)
 {
 	if (page != QLatin1String("remoteChat") || action != QLatin1String("clickButton") ||
 	    value != QLatin1String("openRemoteChat"))
@@ -635,10 +634,11 @@ QStringList RUZOriravAPI::vto_get_scene_collections()
 	});
 }
 
-QDialogButtonBox::StandardButton RUZOriravAPI::vto_alert_error_message(
-	QWidget *parent, const QString &t1, const QString &t2, const QString &t3, const QString &,
-	const QMap<QDialogButtonBox::StandardButton, QString> &buttons, QDialogButtonBox::StandardButton defaultButton,
-	const std::optional<int> &timeout, const QVariantMap &properties)
+QDialogButtonBox::StandardButton
+RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
+				      const QString &, const QMap<QDialogButtonBox::StandardButton, QString> &buttons,
+				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+				      const QVariantMap &properties)
 {
 	if (!on_main_thread())
 		return QDialogButtonBox::NoButton;
@@ -648,10 +648,11 @@ QDialogButtonBox::StandardButton RUZOriravAPI::vto_alert_error_message(
 	return QDialogButtonBox::StandardButton(alert.exec());
 }
 
-QDialogButtonBox::StandardButton RUZOriravAPI::vto_alert_error_message(
-	QWidget *parent, const QString &t1, const QString &t2, const QString &t3, const QString &,
-	QDialogButtonBox::StandardButtons buttons, QDialogButtonBox::StandardButton defaultButton,
-	const std::optional<int> &timeout, const QVariantMap &properties)
+QDialogButtonBox::StandardButton
+RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
+				      const QString &, QDialogButtonBox::StandardButtons buttons,
+				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+				      const QVariantMap &properties)
 {
 	if (!on_main_thread())
 		return QDialogButtonBox::NoButton;
@@ -666,7 +667,7 @@ vto::IPropertyModel *RUZOriravAPI::vto_get_property_model(obs_source_t *source, 
 {
 	if (!on_main_thread() || !source || !property)
 		return nullptr;
-	if (int(obs_property_get_type(property)) != k_template_list_property)
+	if (vto_property_get_type(property) != VTO_PROPERTY_TEMPLATE_LIST)
 		return nullptr;
 	const char *id = obs_source_get_id(source);
 	if (!id || std::strcmp(id, "velto_viewer_count_source") != 0)

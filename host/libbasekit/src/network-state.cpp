@@ -35,7 +35,8 @@ NetworkState::NetworkState()
 	if (!information)
 		return;
 	available.store(reachable(information->reachability()));
-	connect(information, &QNetworkInformation::reachabilityChanged, this,
+	connect(
+		information, &QNetworkInformation::reachabilityChanged, this,
 		[this](QNetworkInformation::Reachability reachability) { reportAvailability(reachable(reachability)); },
 		Qt::DirectConnection);
 }
