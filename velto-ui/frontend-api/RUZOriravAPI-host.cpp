@@ -515,12 +515,15 @@ bool RUZOriravAPI::vto_hotkeys_enabled()
 
 int RUZOriravAPI::vto_alert_warning(const char *titleKey, const char *messageKey)
 {
+	// A modal answer cannot be waited for with a bound: the user may take
+	// any time, and an answer given up on would leave the alert behind.
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "warning alert asked for off the main thread");
+		return QDialogButtonBox::NoButton;
+	}
 	const QString title = QString::fromUtf8(vto_translate(titleKey));
 	const QString message = QString::fromUtf8(vto_translate(messageKey));
-	return answer_from_main_thread<int>("warning alert", [this, title, message] {
-		return int(VTOAlertView::warning(mainWindow(), title, message, QDialogButtonBox::Ok,
-						 QDialogButtonBox::Ok));
-	});
+	return VTOAlertView::warning(mainWindow(), title, message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
 void RUZOriravAPI::vto_singleton_wakeup()
@@ -640,8 +643,10 @@ RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const 
 				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
 				      const QVariantMap &properties)
 {
-	if (!on_main_thread())
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "error alert asked for off the main thread");
 		return QDialogButtonBox::NoButton;
+	}
 	// TODO(VTOContactUsView): the alert's contact link, a pre-filled contact-us message.
 	VTOAlertView alert(parent, VTOAlertView::IconCritical, t1, t2, t3, buttons, defaultButton, properties);
 	alert.setTimeout(timeout);
@@ -654,8 +659,10 @@ RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const 
 				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
 				      const QVariantMap &properties)
 {
-	if (!on_main_thread())
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "error alert asked for off the main thread");
 		return QDialogButtonBox::NoButton;
+	}
 	// TODO(VTOContactUsView): the alert's contact link, a pre-filled contact-us message.
 	VTOAlertView alert(parent, VTOAlertView::IconCritical, t1, t2, t3, buttons, defaultButton, properties);
 	alert.setTimeout(timeout);

@@ -10,6 +10,7 @@
 #include <harness/engine.h>
 #include <harness/events.h>
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 #include <host-api/host-api.h>
 #include <host-api/toast.h>
 #include <libbasekit/network-state.h>
@@ -347,6 +348,29 @@ TEST_F(HostCallbacksWindowTest, ChannelLoginViewClosedAnswersFalseAndLeavesTheCa
 	EXPECT_EQ(title, "Dialog");
 	EXPECT_EQ(size, QSize(400, 300));
 	EXPECT_EQ(result, (QVariantMap{{"kept", 1}}));
+}
+
+TEST_F(HostCallbacksWindowTest, WarningAlertTranslatesItsKeysOffersOkAndIsNotShownFromAWorker)
+{
+	std::vector<vto::alerts::AlertRequest> asked;
+	vto::alerts::setHandler([&asked](const vto::alerts::AlertRequest &request) {
+		asked.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	vto_set_translate_cb(translate_for_test);
+	EXPECT_EQ(table->vto_alert_warning("Source.VeltoLens", "No.Such.Key"), int(QDialogButtonBox::Ok));
+	EXPECT_EQ(fromWorker<int>([this] { return table->vto_alert_warning("Source.VeltoLens", "No.Such.Key"); }),
+		  int(QDialogButtonBox::NoButton));
+	vto_set_translate_cb(nullptr);
+	vto::alerts::clearHandler();
+
+	ASSERT_EQ(asked.size(), 1u) << "only the main thread's call shows an alert";
+	EXPECT_EQ(asked[0].kind, "warning");
+	EXPECT_EQ(asked[0].title, "Velto Lens camera");
+	EXPECT_EQ(asked[0].message, "No.Such.Key") << "a key without a translation shows itself";
+	EXPECT_EQ(asked[0].buttons, int(QDialogButtonBox::Ok));
+	EXPECT_EQ(asked[0].defaultButton, int(QDialogButtonBox::Ok));
+	EXPECT_FALSE(asked[0].timeoutMs.has_value());
 }
 
 } // namespace
