@@ -7,8 +7,11 @@
 #include "VTOLoginUserInfo.h"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
 #include "audio-mixer/VTOAudioControl.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "laboratory/VTOLaboratoryManage.h"
+#include "laboratory/VTORemoteChatManage.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOApp.h"
 #include "main/VTOBasic.h"
@@ -17,6 +20,8 @@
 #include "obs-app.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "velto-login/VTOLoginDataHandler.h"
+#include "virtual-template/TextMotionTemplateDataHelper.h"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "window-basic-main.hpp"
 
 #include <host-api/bgm-panel.h>
@@ -416,14 +421,12 @@ void RUZOriravAPI::vto_add_tools_menu_seperator()
 
 ITextMotionTemplateHelper *RUZOriravAPI::vto_get_text_motion_template_helper_instance()
 {
-	// TODO(ITextMotionTemplateHelper): the process-wide text-motion template helper.
-	return nullptr;
+	return &TextMotionTemplateDataHelper::instance();
 }
 
 ITextMotionTemplateHelper *RUZOriravAPI::vto_get_chat_template_helper_instance()
 {
-	// TODO(ITextMotionTemplateHelper): VTOChatTemplateDataHelper as the host's template helper.
-	return nullptr;
+	return &VTOChatTemplateDataHelper::instance();
 }
 
 QString RUZOriravAPI::vto_get_current_language()
@@ -534,16 +537,15 @@ void RUZOriravAPI::vto_singleton_wakeup()
 	});
 }
 
-void RUZOriravAPI::vto_torvushopping_get_store_login_url(QWidget *, std::function<void(const QString &)>,
-							 std::function<void(const QByteArray &)>)
+void RUZOriravAPI::vto_torvushopping_get_store_login_url(QWidget *parent, std::function<void(const QString &)> ok,
+							 std::function<void(const QByteArray &)> fail)
 {
-	// TODO(VTOPlatformTorvuShoppingLIVE): the shopping-live service's store-login address request.
-	not_available("shopping-live store login");
+	VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(parent, ok, fail);
 }
 
-void RUZOriravAPI::vto_torvushopping_get_error_code_message(const QByteArray &, QString &, QString &)
+void RUZOriravAPI::vto_torvushopping_get_error_code_message(const QByteArray &body, QString &code, QString &message)
 {
-	// TODO(VTOPlatformTorvuShoppingLIVE): the shopping-live service's error-reply parser.
+	VTOTorvuShoppingLIVEAPI::getErrorCodeMessage(body, code, message);
 }
 
 void RUZOriravAPI::vto_get_scene_source_count(int &scenes, int &sources)
@@ -563,12 +565,12 @@ void RUZOriravAPI::vto_get_scene_source_count(int &scenes, int &sources)
 
 void RUZOriravAPI::vto_laboratory_click_open_button(const QString &, bool)
 {
-	// TODO(VTOLaboratoryManage): the new beauty effect's open button and closing the remote chat.
+	// TODO(VTONetUrlValues): the laboratory ids of the new beauty effect (its open button) and of the remote chat (closing it).
 }
 
 void RUZOriravAPI::vto_set_laboratory_status(const QString &, bool)
 {
-	// TODO(VTOLaboratoryManage): the laboratory dialog's open buttons; there is no dialog until then.
+	// TODO(VTOLaboratory): the laboratory dialog's open buttons; there is no dialog until then.
 }
 
 void RUZOriravAPI::vto_laboratory_detail_page_js_event(const QString &page, const QString &action, const QString &value)
@@ -576,14 +578,12 @@ void RUZOriravAPI::vto_laboratory_detail_page_js_event(const QString &page, cons
 	if (page != QLatin1String("remoteChat") || action != QLatin1String("clickButton") ||
 	    value != QLatin1String("openRemoteChat"))
 		return;
-	// TODO(VTOLaboratoryManage): open the remote chat, or bring it forward.
-	not_available("remote chat");
+	VTORemoteChatManage::instance()->openRemoteChat();
 }
 
-bool RUZOriravAPI::vto_laboratory_use_state(const QString &)
+bool RUZOriravAPI::vto_laboratory_use_state(const QString &labId)
 {
-	// TODO(VTOLaboratoryManage): the laboratory entry's "useState".
-	return false;
+	return VTOLaboratoryManage::instance()->getLabUseState(labId);
 }
 
 QJsonObject RUZOriravAPI::vto_empty_json_object()

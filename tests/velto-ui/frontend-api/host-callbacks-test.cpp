@@ -6,12 +6,14 @@
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <harness/engine.h>
 #include <harness/events.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/host-api.h>
+#include <host-api/text-motion-template.h>
 #include <host-api/toast.h>
 #include <libbasekit/network-state.h>
 #include <libobs-vto/property-kinds.h>
@@ -122,6 +124,44 @@ TEST(HostCallbacksNetwork, MonitorHearsEveryChangeAndTheStateFollows)
 	state->reportAvailability(true);
 	EXPECT_TRUE(table.vto_get_network_state());
 	EXPECT_EQ(heard, (std::vector<bool>{false, true}));
+}
+
+TEST(HostCallbacksShopping, ErrorReplyGivesErrorCodeFirstThenCodeAndTheMessage)
+{
+	RUZOriravAPI table(nullptr);
+	const struct {
+		const char *body;
+		const char *code;
+		const char *message;
+	} cases[] = {
+		{R"({"errorCode": "E1001", "code": "C9", "message": "store closed"})", "E1001", "store closed"},
+		{R"({"code": "C9", "message": "later"})", "C9", "later"},
+		{R"({"errorCode": 401})", "401", "(before)"},
+		{R"({"errorCode": "", "code": "C2"})", "C2", "(before)"},
+		{"not json", "(before)", "(before)"},
+	};
+	for (const auto &c : cases) {
+		QString code = "(before)", message = "(before)";
+		table.vto_torvushopping_get_error_code_message(c.body, code, message);
+		EXPECT_EQ(code, c.code) << c.body;
+		EXPECT_EQ(message, c.message) << c.body;
+	}
+}
+
+TEST(HostCallbacksTemplates, ChatHelperIsTheOneTheCollectionFillsAndTheTwoHelpersDiffer)
+{
+	RUZOriravAPI table(nullptr);
+	ITextMotionTemplateHelper *chat = table.vto_get_chat_template_helper_instance();
+	ITextMotionTemplateHelper *motion = table.vto_get_text_motion_template_helper_instance();
+	ASSERT_NE(chat, nullptr);
+	ASSERT_NE(motion, nullptr);
+	EXPECT_NE(chat, motion);
+	EXPECT_EQ(chat, table.vto_get_chat_template_helper_instance()) << "one object for the process";
+
+	const QJsonArray templates = {QJsonObject{{"id", "mine"}}};
+	VTOChatTemplateDataHelper::instance().setCustomTemplates(templates);
+	EXPECT_EQ(chat->getCustomTemplates(), templates);
+	VTOChatTemplateDataHelper::instance().setCustomTemplates({});
 }
 
 // ---- On the main window ----
