@@ -12,6 +12,7 @@
 #include <harness/events.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/cam-deck.h>
 #include <host-api/host-api.h>
 #include <host-api/text-motion-template.h>
 #include <host-api/toast.h>
@@ -411,6 +412,20 @@ TEST_F(HostCallbacksWindowTest, WarningAlertTranslatesItsKeysOffersOkAndIsNotSho
 	EXPECT_EQ(asked[0].buttons, int(QDialogButtonBox::Ok));
 	EXPECT_EQ(asked[0].defaultButton, int(QDialogButtonBox::Ok));
 	EXPECT_FALSE(asked[0].timeoutMs.has_value());
+}
+
+TEST_F(HostCallbacksWindowTest, CameraAppStartFromAWorkerRunsLaterOnTheMainThread)
+{
+	vto_clear_cam_deck_open_requests();
+	const QStringList arguments = {"--display_control=keep", "--output_cam=1"};
+	std::thread([&] { table->vto_open_cam_deck(arguments, window); }).join();
+	EXPECT_TRUE(vto_cam_deck_open_requests().isEmpty()) << "queued, not run on the plug-in's thread";
+	drain();
+	EXPECT_EQ(vto_cam_deck_open_requests(), QList<QStringList>{arguments});
+
+	table->vto_open_cam_deck({"--direct"}, window);
+	EXPECT_EQ(vto_cam_deck_open_requests().size(), 2) << "on the main thread it runs at once";
+	vto_clear_cam_deck_open_requests();
 }
 
 } // namespace
