@@ -5,6 +5,7 @@
 #include "VTOChannelLoginView.h"
 #include "VTOGpopData.h"
 #include "VTOLoginUserInfo.h"
+#include "VTONoticeHandler.h"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
@@ -27,6 +28,7 @@
 #include <host-api/bgm-panel.h>
 #include <host-api/cam-deck.h>
 #include <host-api/host-api.h>
+#include <host-api/net-url-values.h>
 #include <host-api/toast.h>
 #include <host-api/window-config.h>
 #include <libbasekit/basekit.h>
@@ -34,6 +36,7 @@
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOSvg.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <util/config-file.h>
 
@@ -396,12 +399,16 @@ bool RUZOriravAPI::vto_show_update_info_view(bool, const QString &, const QStrin
 
 void RUZOriravAPI::vto_get_new_notice_Info(std::function<void(const QVariantMap &)> callback)
 {
-	// TODO(VTONoticeHandler): getNoticeInfoFromRemote with the notice address and the signing key.
-	not_available("notice request");
 	if (!callback)
 		return;
-	// Returns at once as the request would; the answer is "no notice".
-	run_on_main_thread([callback = std::move(callback)] { callback(QVariantMap()); });
+	// The request and its answer belong to the main view's thread; a view
+	// gone by the answer gets no callback.
+	run_on_main_thread([callback = std::move(callback)] {
+		const QString url =
+			VTONetUrlValues::VTO_NOTICE_URL_ACT().arg(VTOGpopData::instance()->getConnection().apiBase);
+		VTONoticeHandler::instance()->getNoticeInfoFromRemote(
+			vto_get_main_view(), url, QString::fromUtf8(VTONetUrlValues::VTO_PC_HMAC_KEY_ACT()), callback);
+	});
 }
 
 QString RUZOriravAPI::vto_get_windows_version()

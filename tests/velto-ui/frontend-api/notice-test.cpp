@@ -4,6 +4,7 @@
 
 #include "journal-records.hpp"
 
+#include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTONoticeHandler.h"
 #include "main/VTOBasic.h"
@@ -14,6 +15,7 @@
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libwebfetch/webfetch.h>
+#include <libwidgetkit/VTOViews.h>
 #include <velto-backend/backend.h>
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -190,6 +193,29 @@ TEST_F(NoticeHandlerTest, TheRequestIsSignedAndCarriesRegionAppTypeAndOs)
 	for (const auto &record : records)
 		EXPECT_EQ(record.dump().find(vto::backend::testGatewayKey().toStdString()), std::string::npos)
 			<< record.dump();
+}
+
+// What a plug-in gets through the host library: the same signed request,
+// answered later on the main view's thread.
+TEST_F(NoticeHandlerTest, TheCallbackTableAsksTheBackEndForTheMainView)
+{
+	backend.setNotices(three_notices());
+	RUZOriravAPI table(nullptr);
+	auto view = std::make_unique<QWidget>();
+	vto_set_main_view(view.get());
+	auto answer = std::make_shared<Outcome>();
+	table.vto_get_new_notice_Info([answer](const QVariantMap &notice) {
+		++answer->calls;
+		answer->notice = notice;
+	});
+	EXPECT_EQ(answer->calls, 0) << "the slot returns before the answer";
+	ASSERT_TRUE(vto::test::waitUntil([&] { return answer->calls > 0; }, 20s));
+	EXPECT_EQ(answer->notice.value("noticeSeq").toInt(), 7);
+	const auto received = backend.requestsTo(vto::backend::Backend::k_notice_path);
+	ASSERT_EQ(received.size(), 1);
+	EXPECT_TRUE(received.last().signatureOk);
+
+	vto_set_main_view(nullptr);
 }
 
 TEST_F(NoticeHandlerTest, NewestValidNoticeComesOutAndWhatWasPassedIsRecordedNewerFirst)
