@@ -5,10 +5,19 @@
 
 #include "window-basic-main.hpp"
 
+#include <libbasekit/basekit.h>
+
 #include <QCoreApplication>
 #include <QThread>
 
+#include <memory>
 #include <type_traits>
+
+namespace vto::frontend_api {
+// One warning per operation for the whole run: a stalled window thread
+// would otherwise fill the log with one line a call.
+void logReadTimeoutOnce(const char *what);
+} // namespace vto::frontend_api
 
 template<typename R, typename Call> R RUZOriravAPI::withWindow(Call &&call)
 {
@@ -38,4 +47,33 @@ template<typename R, typename Call> R RUZOriravAPI::onWindowThread(Call &&call)
 			app, [&] { result = withWindow<R>(call); }, Qt::BlockingQueuedConnection);
 		return result;
 	}
+}
+
+template<typename R, typename Call> R RUZOriravAPI::readOnWindowThread(const char *what, Call call)
+{
+	if (QThread::currentThread() == windowThread)
+		return withWindow<R>(call);
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app || app->thread() != windowThread)
+		return R();
+	// A call that comes too late writes into this, not into the caller's stack.
+	auto result = std::make_shared<R>();
+	if (vto_sync_invoke_for(
+		    app, [this, result, call] { *result = withWindow<R>(call); }, kWindowReadTimeout))
+		return *result;
+	vto::frontend_api::logReadTimeoutOnce(what);
+	return R();
+}
+
+template<typename Call> void RUZOriravAPI::postToWindow(Call call)
+{
+	if (QThread::currentThread() == windowThread) {
+		withWindow<void>(call);
+		return;
+	}
+	// The window is the context, so its destruction drops what is still queued.
+	withWindow<void>([this, call](OBSBasic *window) {
+		QMetaObject::invokeMethod(
+			window, [this, call] { withWindow<void>(call); }, Qt::QueuedConnection);
+	});
 }
