@@ -126,7 +126,7 @@ obs_source_t *RUZOriravAPI::obs_frontend_get_current_scene()
 {
 	if (vto_get_app_exiting())
 		return nullptr;
-	if (OBSBasic *window = main.load(); window && window->IsPreviewProgramMode()) {
+	if (withWindow<bool>([](OBSBasic *window) { return window->IsPreviewProgramMode(); })) {
 		// The program scene is kept on the window's thread.
 		OBSSource program = readOnWindowThread<OBSSource>(
 			"program scene", [](OBSBasic *window) { return window->GetProgramSource(); });

@@ -54,9 +54,9 @@ public:
 	void dispatchHostEvent(int event, const QVariantList &arguments);
 
 	// The C front-end API's operations (bodies in RUZOriravAPI-obs.cpp).
-	// Called off the window's thread, those that answer nothing are queued
-	// to it and return at once; those that read widgets wait for it, for a
-	// bounded time, and answer empty when it does not come.
+	// Called off the window's thread, those that act on widgets and answer
+	// nothing are queued to it and return at once; those that read widgets
+	// wait for it, for a bounded time, and answer empty when it does not come.
 	void *obs_frontend_get_main_window() override;
 	void *obs_frontend_get_main_window_handle() override;
 	void *obs_frontend_get_system_tray() override;
