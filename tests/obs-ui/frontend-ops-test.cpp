@@ -439,6 +439,47 @@ TEST_F(FrontendOpsTest, AWidgetReadFromAPluginThreadWaitsBoundedAndWarnsOnce)
 	frame_test::drainQueuedCalls();
 }
 
+std::vector<std::string> g_undoCalls;
+
+TEST_F(FrontendOpsTest, APluginsUndoEntryGetsItsOwnDataBackEachWay)
+{
+	g_undoCalls.clear();
+	obs_frontend_add_undo_redo_action(
+		"Plugin edit", [](const char *data) { g_undoCalls.push_back(std::string("undo ") + data); },
+		[](const char *data) { g_undoCalls.push_back(std::string("redo ") + data); }, "before", "after", false);
+	frame_test::drainQueuedCalls();
+
+	window->UndoStack().undo();
+	window->UndoStack().redo();
+	EXPECT_EQ(g_undoCalls, (std::vector<std::string>{"undo before", "redo after"}));
+}
+
+TEST_F(FrontendOpsTest, SetProfileTriggersTheFirstEntryOfTheMatchingProfileOnly)
+{
+	auto *profiles = window->findChild<QMenu *>("profileMenu");
+	ASSERT_NE(profiles, nullptr);
+	profiles->clear();
+	QStringList applied;
+	// A plain entry with the same text but no file name is no profile.
+	profiles->addAction("Night");
+	for (const char *name : {"Day", "Night"}) {
+		QMenu *submenu = profiles->addMenu(name);
+		submenu->menuAction()->setProperty("file_name", QString(name).toLower());
+		QAction *apply = submenu->addAction("Apply");
+		QObject::connect(apply, &QAction::triggered, [&applied, name] { applied << name; });
+		submenu->addAction("Rename");
+	}
+	profiles->addMenu("Empty")->menuAction()->setProperty("file_name", "empty");
+
+	obs_frontend_set_current_profile("Nobody");
+	obs_frontend_set_current_profile("night");
+	obs_frontend_set_current_profile("Empty");
+	EXPECT_TRUE(applied.isEmpty()) << "names compare exactly";
+
+	obs_frontend_set_current_profile("Night");
+	EXPECT_EQ(applied, QStringList{"Night"});
+}
+
 TEST_F(FrontendOpsTest, SceneNamesFollowTheSceneList)
 {
 	std::vector<OBSSourceAutoRelease> made;
