@@ -451,7 +451,8 @@ TEST_F(TransitionsTest, PluginsSwitchScenesAndSetTheTransitionThroughTheFrontEnd
 	const std::vector<obs_source_t *> listed = api->obs_frontend_get_transitions();
 	ASSERT_EQ(int(listed.size()), view().getTransitionCount());
 	api->obs_frontend_set_current_transition(window().DefaultFadeTransition());
-	EXPECT_EQ(api->obs_frontend_get_current_transition(), window().DefaultFadeTransition());
+	OBSSourceAutoRelease current = api->obs_frontend_get_current_transition();
+	EXPECT_EQ(current.Get(), window().DefaultFadeTransition());
 	OBSSourceAutoRelease output = obs_get_output_source(0);
 	EXPECT_EQ(output.Get(), window().DefaultFadeTransition());
 
