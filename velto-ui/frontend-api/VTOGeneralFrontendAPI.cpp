@@ -1,3 +1,8 @@
 #include "VTOGeneralFrontendAPI.h"
 
-VTOGeneralFrontendAPI::VTOGeneralFrontendAPI(QObject *parent) : QObject(parent) {}
+#include "VTOPlatformApi/VTOPlatformApi.h"
+
+void VTOGeneralFrontendAPI::vto_send_analog(AnalogType type, const QVariantMap &fields)
+{
+	VTOPlatformApi::instance()->sendActionStatistics(int(type), fields);
+}
