@@ -27,6 +27,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <thread>
 #include <vector>
 
 using obsui_test::obsApp;
@@ -321,7 +322,15 @@ TEST(AppFeatureUse, RecordsOfPlugInsAndTheProgramReachTheBackEndThroughTheApplic
 	EXPECT_EQ(filter.method, "POST");
 	EXPECT_TRUE(filter.signatureOk);
 	EXPECT_EQ(filter.json.value("filterType").toString(), "color_filter");
-	EXPECT_EQ(backend.requests().size(), 1);
+
+	// Plug-ins report from threads of their own.
+	std::thread([] {
+		vto_send_analog(ANALOG_SOURCE, {{QStringLiteral("sourceType"), QStringLiteral("image")}});
+	}).join();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !backend.requestsTo("/veltopc/source").isEmpty(); },
+					 std::chrono::seconds(10)));
+	EXPECT_EQ(backend.requestsTo("/veltopc/source").first().json.value("sourceType").toString(), "image");
+	EXPECT_EQ(backend.requests().size(), 2);
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 class VTOGeneralFrontendAPI : public vto_frontend_general_callbacks {
 public:
 	// To the platform core's analytics, one record per type; types it does
-	// not know send nothing.
+	// not know send nothing. From another thread the record is sent from the
+	// main thread's event loop.
 	void vto_send_analog(AnalogType type, const QVariantMap &fields) override;
 };
