@@ -111,7 +111,8 @@ void RUZOriravAPI::vto_frontend_remove_event_callback(vto_host_event_cb callback
 	std::lock_guard lock(mutex);
 	// An addition made before the removal never takes effect.
 	std::erase(pendingHostAdditions, pair);
-	pendingHostRemovals.push_back(pair);
+	if (std::find(pendingHostRemovals.begin(), pendingHostRemovals.end(), pair) == pendingHostRemovals.end())
+		pendingHostRemovals.push_back(pair);
 }
 
 void RUZOriravAPI::vto_on_frontend_event(vto_frontend_event event, const QList<QVariant> &parameters)

@@ -107,7 +107,7 @@ private:
 	// Shared by calls from other threads while they use the window; taken
 	// alone by its destruction.
 	std::shared_mutex windowMutex;
-	std::mutex mutex;
+	mutable std::mutex mutex;
 	std::vector<ActiveHostEventCallback> hostEventCallbacks;
 	std::vector<HostEventCallback> pendingHostAdditions;
 	std::vector<HostEventCallback> pendingHostRemovals;
