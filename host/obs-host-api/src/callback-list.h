@@ -1,9 +1,9 @@
 #pragma once
-// Plug-in callbacks keyed by (function, private data), called newest first:
-// a plug-in loaded later hears an event before the ones it may build on.
-// A dispatch runs over a copy taken when it begins, so callbacks may add or
-// remove others (or themselves) meanwhile: one removed is not called any
-// more, one added waits for the next dispatch, and none is called twice.
+// Plug-in callbacks keyed by (function, private data), called newest first,
+// as plug-ins written for the front-end API expect. A dispatch runs over a
+// copy taken when it begins, so callbacks may add or remove others (or
+// themselves) meanwhile: one removed is not called any more, one added
+// waits for the next dispatch, and none is called twice.
 
 #include <algorithm>
 #include <atomic>
