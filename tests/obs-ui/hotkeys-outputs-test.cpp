@@ -296,6 +296,11 @@ TEST_P(StreamStopHotkeyTest, StopHotkeyEndsTheStreamAndTheRecordingFollowsTheSet
 	ASSERT_TRUE(vto::test::waitUntil([&] { return store->isLiving(); }, 5s));
 	EXPECT_FALSE(api->isRelayLive()) << "one platform pushes directly";
 	obs_output_t *file = window->OutputHandler()->horizontalHandler()->fileOutput;
+	// On a loaded machine the encoder may not have sent a keyframe yet, and
+	// a stream of one frame leaves nginx a file ffprobe cannot read.
+	obs_output_t *stream = window->OutputHandler()->horizontalHandler()->streamOutput;
+	ASSERT_TRUE(vto::test::waitUntil([stream] { return obs_output_get_total_frames(stream) > 10; }, 10s))
+		<< "the stream sends frames";
 
 	tap(OBS_KEY_F12);
 	ASSERT_TRUE(waitFor("StreamingStop", 15s)) << "the stream is still running";

@@ -56,3 +56,14 @@ void VTOBasic::leaveRecordUiState()
 	if (VTOSceneListView *list = SceneList())
 		list->setRecordState(false);
 }
+
+// TODO(VTOPreviewProgramTitle): its live and record timers, which these read.
+qint64 VTOBasic::getStartTimeStamp() const
+{
+	return 0;
+}
+
+int VTOBasic::getRecordSeconds() const
+{
+	return 0;
+}

@@ -235,6 +235,10 @@ public:
 	bool isLiveUiState() const { return liveUiState; }
 	void enterRecordUiState();
 	void leaveRecordUiState();
+	// The preview title's live timer start (seconds since the epoch) and its
+	// recorded seconds; 0 while it has no timer.
+	qint64 getStartTimeStamp() const;
+	int getRecordSeconds() const;
 
 	// ---- Front-end events and output state (VTOBasic-frontend-events.cpp) ----
 

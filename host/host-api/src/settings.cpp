@@ -45,6 +45,7 @@ const QMap<QString, QString> &defaults()
 		{k_twitch_dashboard_url, QStringLiteral("https://dashboard.twitch.tv")},
 		{k_stream_key_help_kr_url, QString()},
 		{k_stream_key_help_en_url, QString()},
+		{k_backend_notice_url, QStringLiteral("%1/veltopc/notice")},
 	};
 	return values;
 }
@@ -234,6 +235,23 @@ QString streamKeyHelpUrl(const QString &countryCode)
 {
 	const bool korea = countryCode.compare(QLatin1String("KR"), Qt::CaseInsensitive) == 0;
 	return value(korea ? k_stream_key_help_kr_url : k_stream_key_help_en_url).trimmed();
+}
+
+// ---- API gateway and notices ----
+
+QString apiGatewayBaseUrl()
+{
+	if (vto_is_dev_server()) {
+		const QString dev = without_trailing_slash(value(QLatin1String(k_dev_group) + k_backend_base_url));
+		if (!dev.isEmpty())
+			return dev;
+	}
+	return backendBaseUrl();
+}
+
+QString noticeUrlTemplate()
+{
+	return value(k_backend_notice_url).trimmed();
 }
 
 } // namespace vto::settings

@@ -38,3 +38,16 @@ bool obs_output_get_torvu_shopping(obs_output *output)
 	std::lock_guard lock(shopping_mutex);
 	return shopping_outputs.count(output) != 0;
 }
+
+int vto_get_active_output_count()
+{
+	int count = 0;
+	obs_enum_outputs(
+		[](void *data, obs_output_t *output) {
+			if (obs_output_active(output))
+				++*static_cast<int *>(data);
+			return true;
+		},
+		&count);
+	return count;
+}

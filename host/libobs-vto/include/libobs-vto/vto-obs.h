@@ -58,3 +58,6 @@ void obs_encoder_set_request_keyframe(struct obs_encoder *encoder, bool request)
 // Marks a stream as a shopping-live one; kept on the output for the log.
 void obs_output_set_torvu_shopping(struct obs_output *output, bool shopping);
 bool obs_output_get_torvu_shopping(struct obs_output *output);
+// Outputs of the whole engine that are active (or reconnecting): the
+// studio's own and any a plug-in made. Any thread.
+int vto_get_active_output_count();
