@@ -696,9 +696,9 @@ TEST_F(TransitionsTest, AddingOrRenamingATransitionTellsPluginsOnceAndTheDuratio
 
 	DurationEvents host;
 	ASSERT_NE(window().Api(), nullptr);
-	window().Api()->addHostEventCallback(DurationEvents::record, &host);
+	window().Api()->vto_frontend_add_event_callback(DurationEvents::record, &host);
 	window().OnTransitionDurationValueChanged(450);
-	window().Api()->removeHostEventCallback(DurationEvents::record, &host);
+	window().Api()->vto_frontend_remove_event_callback(DurationEvents::record, &host);
 	ASSERT_EQ(host.seen.size(), 1u);
 	EXPECT_EQ(host.seen[0].first, 0);
 	EXPECT_EQ(host.seen[0].second, QVariantList{450});

@@ -60,43 +60,66 @@ void RUZOriravAPI::onLoad(obs_data_t *modules)
 	obs_host_dispatch_save(modules, false);
 }
 
-void RUZOriravAPI::addHostEventCallback(vto_host_event_cb callback, void *param)
+void RUZOriravAPI::vto_frontend_add_event_callback(vto_host_event_cb callback, void *param)
 {
 	if (!callback)
 		return;
 	std::lock_guard lock(mutex);
-	for (const HostEventCallback &entry : hostEventCallbacks) {
-		if (entry.callback == callback && entry.param == param)
-			return;
-	}
-	hostEventCallbacks.push_back({nextId++, callback, param});
+	pendingHostAdditions.push_back({callback, param});
 }
 
-void RUZOriravAPI::removeHostEventCallback(vto_host_event_cb callback, void *param)
+void RUZOriravAPI::vto_frontend_remove_event_callback(vto_host_event_cb callback, void *param)
 {
+	const HostEventCallback pair{callback, param};
 	std::lock_guard lock(mutex);
-	std::erase_if(hostEventCallbacks, [&](const HostEventCallback &entry) {
-		return entry.callback == callback && entry.param == param;
-	});
+	// An addition made before the removal never takes effect.
+	std::erase(pendingHostAdditions, pair);
+	if (std::find(pendingHostRemovals.begin(), pendingHostRemovals.end(), pair) == pendingHostRemovals.end())
+		pendingHostRemovals.push_back(pair);
 }
 
-bool RUZOriravAPI::isRegistered(uint64_t id) const
+void RUZOriravAPI::vto_on_frontend_event(vto_frontend_event event, const QList<QVariant> &parameters)
 {
-	std::lock_guard lock(mutex);
-	return std::any_of(hostEventCallbacks.begin(), hostEventCallbacks.end(),
-			   [id](const HostEventCallback &entry) { return entry.id == id; });
+	dispatchHostEvent(event, parameters);
+}
+
+void RUZOriravAPI::applyPendingHostEventChanges()
+{
+	for (const HostEventCallback &removed : pendingHostRemovals)
+		std::erase_if(hostEventCallbacks,
+			      [&](const ActiveHostEventCallback &entry) { return entry.pair == removed; });
+	pendingHostRemovals.clear();
+	for (const HostEventCallback &added : pendingHostAdditions)
+		hostEventCallbacks.push_back({nextId++, added});
+	pendingHostAdditions.clear();
 }
 
 void RUZOriravAPI::dispatchHostEvent(int event, const QVariantList &arguments)
 {
-	std::vector<HostEventCallback> snapshot;
 	{
 		std::lock_guard lock(mutex);
-		snapshot = hostEventCallbacks;
+		applyPendingHostEventChanges();
 	}
-	// Called without the lock: a callback may register or remove callbacks.
-	for (const HostEventCallback &entry : snapshot) {
-		if (isRegistered(entry.id))
-			entry.callback(event, arguments, entry.param);
+	// Callbacks run without the lock: they may add, remove and raise events.
+	uint64_t last = 0;
+	for (;;) {
+		HostEventCallback next{};
+		{
+			std::lock_guard lock(mutex);
+			auto it = std::upper_bound(
+				hostEventCallbacks.begin(), hostEventCallbacks.end(), last,
+				[](uint64_t id, const ActiveHostEventCallback &entry) { return id < entry.id; });
+			while (it != hostEventCallbacks.end() &&
+			       std::find(pendingHostRemovals.begin(), pendingHostRemovals.end(), it->pair) !=
+				       pendingHostRemovals.end())
+				++it;
+			if (it == hostEventCallbacks.end())
+				break;
+			last = it->id;
+			next = it->pair;
+		}
+		next.callback(event, arguments, next.param);
 	}
+	std::lock_guard lock(mutex);
+	applyPendingHostEventChanges();
 }

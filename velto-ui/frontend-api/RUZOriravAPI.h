@@ -24,7 +24,7 @@ using vto_host_event_cb = vto_frontend_event_cb;
 
 // Plug-in threads call in at any time, so the table outlives its window:
 // once the window is gone every call answers empty.
-class RUZOriravAPI : public vto_frontend_callbacks, public VTOFrontendEventTable {
+class RUZOriravAPI : public vto_frontend_callbacks {
 public:
 	// `main` may be null: the table then answers empty and delivers every event.
 	explicit RUZOriravAPI(OBSBasic *main);
@@ -48,12 +48,17 @@ public:
 	void onPreload(obs_data_t *modules);
 	void onLoad(obs_data_t *modules);
 
-	// A pair already registered is not added twice.
-	void addHostEventCallback(vto_host_event_cb callback, void *param) override;
-	void removeHostEventCallback(vto_host_event_cb callback, void *param) override;
+	// Host events. Additions and removals wait for the next delivery; the
+	// same pair added twice is called twice, and one removal ends both.
+	void vto_frontend_add_event_callback(vto_host_event_cb callback, void *param) override;
+	void vto_frontend_remove_event_callback(vto_host_event_cb callback, void *param) override;
+	void vto_on_frontend_event(vto_frontend_event event, const QList<QVariant> &parameters) override;
 
-	// Calls every callback registered when the dispatch began, in order,
-	// except those removed meanwhile (a callback may remove itself or others).
+	// Delivers a host event on the calling thread, in order of registration.
+	// A callback removed during the delivery is not called any more, one
+	// added waits for the next event, unless a host event raised from a
+	// callback delivers first: the outer delivery then goes on over the
+	// callbacks as that one left them.
 	void dispatchHostEvent(int event, const QVariantList &arguments);
 
 	// The C front-end API's operations (bodies in RUZOriravAPI-obs.cpp).
@@ -324,12 +329,20 @@ public:
 
 private:
 	struct HostEventCallback {
-		uint64_t id;
 		vto_host_event_cb callback;
 		void *param;
+		bool operator==(const HostEventCallback &) const = default;
+	};
+	struct ActiveHostEventCallback {
+		// Rising in the list's order: a delivery resumes after the last it
+		// called even when a nested one changed the list.
+		uint64_t id;
+		HostEventCallback pair;
 	};
 
-	bool isRegistered(uint64_t id) const;
+	// With `mutex` held. Removals first: a pair removed and then added again
+	// before the delivery stays registered.
+	void applyPendingHostEventChanges();
 	// `call` with the window, or R() once it is gone. A call that waits on the
 	// window's thread must not run in here: the window's destruction would
 	// wait for it in turn.
@@ -350,6 +363,8 @@ private:
 	// alone by its destruction.
 	std::shared_mutex windowMutex;
 	mutable std::mutex mutex;
-	std::vector<HostEventCallback> hostEventCallbacks;
+	std::vector<ActiveHostEventCallback> hostEventCallbacks;
+	std::vector<HostEventCallback> pendingHostAdditions;
+	std::vector<HostEventCallback> pendingHostRemovals;
 	uint64_t nextId = 1;
 };
