@@ -4,11 +4,14 @@
 
 #include "journal-records.hpp"
 
+#include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <harness/test-env.h>
+#include <host-api/frontend-callbacks.h>
+#include <host-api/gpop-connection.h>
 #include <host-api/settings.h>
 #include <velto-backend/backend.h>
 
@@ -190,6 +193,16 @@ TEST_F(GpopTest, TheConnectionIsTheConfiguredGatewayAndFollowsTheDevSwitch)
 		EXPECT_EQ(connection.webBase, "") << c.name;
 		EXPECT_EQ(connection.mqttHost, "") << c.name;
 	}
+
+	// Plug-ins and the live session ask the host library, which asks the
+	// studio's table once there is one.
+	use_settings("[backend]\nbase_url=http://127.0.0.1:7001\ndev_server=true\n"
+		     "[dev]\nbackend/base_url=http://127.0.0.1:7002\n");
+	EXPECT_EQ(vto_get_gpop_connection().apiBase, "http://127.0.0.1:7001") << "no table: the settings alone";
+	RUZOriravAPI table(nullptr);
+	vto_frontend_set_callbacks_internal(&table);
+	EXPECT_EQ(vto_get_gpop_connection().apiBase, "http://127.0.0.1:7002");
+	vto_frontend_set_callbacks_internal(nullptr);
 }
 
 TEST_F(GpopTest, WithoutCallbackAddressesTheMapIsEmptyAndTheDefaultsAnswer)
