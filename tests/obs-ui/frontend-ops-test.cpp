@@ -434,7 +434,7 @@ TEST_F(FrontendOpsTest, AWidgetReadFromAPluginThreadWaitsBoundedAndWarnsOnce)
 	}).join();
 	EXPECT_EQ(late[0], 0);
 	EXPECT_EQ(late[1], 0);
-	EXPECT_EQ(log.count("transition duration: the window's thread did not answer in time; answered empty"), 1);
+	EXPECT_EQ(log.count("transition duration: the main thread did not answer within 2000 ms; answering empty"), 1);
 	// The calls that came too late still run, into nobody's stack.
 	frame_test::drainQueuedCalls();
 }

@@ -1,5 +1,6 @@
 // The host library's own operations of the callback table, in table order.
 
+#include "RUZOriravAPI-window.h"
 #include "RUZOriravAPI.h"
 
 #include "VTOChannelLoginView.h"
@@ -57,8 +58,6 @@
 namespace {
 
 constexpr const char *k_module = "main/host-api";
-// How long a plug-in thread waits for an answer read from the widgets.
-constexpr std::chrono::milliseconds k_main_thread_wait{3000};
 
 void not_available(const char *what)
 {
@@ -71,41 +70,8 @@ bool on_main_thread()
 	return app && QThread::currentThread() == app->thread();
 }
 
-// Now on the main thread; queued to it from any other.
-void run_on_main_thread(std::function<void()> fn)
-{
-	QCoreApplication *app = QCoreApplication::instance();
-	if (!app)
-		return;
-	if (QThread::currentThread() == app->thread()) {
-		fn();
-		return;
-	}
-	QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
-}
-
-// fn's answer, computed on the main thread. Another thread waits a bounded
-// time and gets R() when it runs out, logged once per operation.
-template<typename R> R answer_from_main_thread(const char *what, std::function<R()> fn)
-{
-	QCoreApplication *app = QCoreApplication::instance();
-	if (!app)
-		return R();
-	if (QThread::currentThread() == app->thread())
-		return fn();
-	// The job may still run after the wait ended: it owns what it writes.
-	auto answer = std::make_shared<R>();
-	if (vto_sync_invoke_for(
-		    app, [answer, fn = std::move(fn)] { *answer = fn(); }, k_main_thread_wait))
-		return *answer;
-	static std::mutex mutex;
-	static std::set<std::string> logged;
-	std::lock_guard lock(mutex);
-	if (logged.insert(what).second)
-		log_warn(false, k_module, __FILE__, __LINE__,
-			 "%s: the main thread did not answer in time; answering empty", what);
-	return R();
-}
+using vto::frontend_api::answerOnMainThread;
+using vto::frontend_api::runOnMainThread;
 
 // Only ever touched on the main thread, where the window is destroyed.
 VTOBasic *studio_window(OBSBasic *window)
@@ -328,7 +294,7 @@ void RUZOriravAPI::vto_toast_clear()
 
 void RUZOriravAPI::vto_set_main_view_side_bar_user_button_icon(const QIcon &icon)
 {
-	run_on_main_thread([this, icon] {
+	runOnMainThread([this, icon] {
 		if (VTOMainView *frame = main_frame(mainWindow()))
 			frame->setUserButtonIcon(icon);
 	});
@@ -403,7 +369,7 @@ void RUZOriravAPI::vto_get_new_notice_Info(std::function<void(const QVariantMap 
 		return;
 	// The request and its answer belong to the main view's thread; a view
 	// gone by the answer gets no callback.
-	run_on_main_thread([callback = std::move(callback)] {
+	runOnMainThread([callback = std::move(callback)] {
 		const QString url =
 			VTONetUrlValues::VTO_NOTICE_URL_ACT().arg(VTOGpopData::instance()->getConnection().apiBase);
 		VTONoticeHandler::instance()->getNoticeInfoFromRemote(
@@ -418,7 +384,7 @@ QString RUZOriravAPI::vto_get_windows_version()
 
 void RUZOriravAPI::vto_add_tools_menu_seperator()
 {
-	run_on_main_thread([this] {
+	runOnMainThread([this] {
 		OBSBasic *window = mainWindow();
 		QMenu *tools = window ? window->findChild<QMenu *>(QStringLiteral("menuTools")) : nullptr;
 		if (tools && !tools->isEmpty())
@@ -469,18 +435,18 @@ QWidget *RUZOriravAPI::vto_create_virtual_background_resource_widget(QWidget *, 
 QPixmap RUZOriravAPI::vto_load_svg(const QString &path, const QSize &size)
 {
 	// Pixmaps belong to the main thread.
-	return answer_from_main_thread<QPixmap>("svg", [path, size] { return vto_shared_paint_svg(path, size); });
+	return answerOnMainThread<QPixmap>("svg", [path, size] { return vto_shared_paint_svg(path, size); });
 }
 
 void RUZOriravAPI::vto_set_bgm_visible(bool visible)
 {
 	// The host's own background-music panel, not the export.
-	run_on_main_thread([visible] { ::vto_set_bgm_visible(visible); });
+	runOnMainThread([visible] { ::vto_set_bgm_visible(visible); });
 }
 
 bool RUZOriravAPI::vto_set_side_bar_window_shown(int buttonId, bool shown)
 {
-	return answer_from_main_thread<bool>("side-bar window state", [this, buttonId, shown] {
+	return answerOnMainThread<bool>("side-bar window state", [this, buttonId, shown] {
 		VTOMainView *frame = main_frame(mainWindow());
 		if (!frame || !frame->sideBarButton(buttonId))
 			return false;
@@ -493,7 +459,7 @@ bool RUZOriravAPI::vto_set_side_bar_window_shown(int buttonId, bool shown)
 
 void RUZOriravAPI::vto_mixer_mute_all(bool mute)
 {
-	run_on_main_thread([mute] { VTOAudioControl::instance()->setAllMuted(mute); });
+	runOnMainThread([mute] { VTOAudioControl::instance()->setAllMuted(mute); });
 }
 
 bool RUZOriravAPI::vto_mixer_is_all_mute()
@@ -503,7 +469,7 @@ bool RUZOriravAPI::vto_mixer_is_all_mute()
 
 QList<vto_side_bar_button_info> RUZOriravAPI::vto_get_side_bar_buttons()
 {
-	return answer_from_main_thread<QList<vto_side_bar_button_info>>("side-bar buttons", [this] {
+	return answerOnMainThread<QList<vto_side_bar_button_info>>("side-bar buttons", [this] {
 		VTOMainView *frame = main_frame(mainWindow());
 		return frame ? frame->sideBarButtonEntries() : QList<vto_side_bar_button_info>();
 	});
@@ -511,7 +477,7 @@ QList<vto_side_bar_button_info> RUZOriravAPI::vto_get_side_bar_buttons()
 
 qint64 RUZOriravAPI::vto_get_toast_message_count()
 {
-	return answer_from_main_thread<qint64>("toast count", [this]() -> qint64 {
+	return answerOnMainThread<qint64>("toast count", [this]() -> qint64 {
 		VTOMainView *frame = main_frame(mainWindow());
 		return frame ? frame->getToastCount() : 0;
 	});
@@ -538,7 +504,7 @@ int RUZOriravAPI::vto_alert_warning(const char *titleKey, const char *messageKey
 
 void RUZOriravAPI::vto_singleton_wakeup()
 {
-	run_on_main_thread([this] {
+	runOnMainThread([this] {
 		if (VTOBasic *studio = studio_window(mainWindow()))
 			studio->singletonWakeup();
 	});
@@ -600,7 +566,7 @@ QJsonObject RUZOriravAPI::vto_empty_json_object()
 
 bool RUZOriravAPI::vto_show_alert_messages()
 {
-	run_on_main_thread([this] {
+	runOnMainThread([this] {
 		if (VTOBasic *studio = studio_window(mainWindow()))
 			studio->OnSideBarButtonClicked(WindowConfigEnum::AlertMessageConfig);
 	});
@@ -609,7 +575,7 @@ bool RUZOriravAPI::vto_show_alert_messages()
 
 bool RUZOriravAPI::vto_alert_message_visible()
 {
-	return answer_from_main_thread<bool>("alert list visibility", [this] {
+	return answerOnMainThread<bool>("alert list visibility", [this] {
 		VTOMainView *frame = main_frame(mainWindow());
 		return frame && frame->alert_message_visible();
 	});
@@ -617,7 +583,7 @@ bool RUZOriravAPI::vto_alert_message_visible()
 
 int RUZOriravAPI::vto_alert_message_count()
 {
-	return answer_from_main_thread<int>("alert count", [this] {
+	return answerOnMainThread<int>("alert count", [this] {
 		VTOMainView *frame = main_frame(mainWindow());
 		return frame ? frame->alert_message_count() : 0;
 	});
@@ -630,7 +596,7 @@ QString RUZOriravAPI::vto_get_remote_control_platform_name(const QString &platfo
 
 void RUZOriravAPI::vto_show_tray_message(const QString &text, int icon)
 {
-	run_on_main_thread([this, text, icon] {
+	runOnMainThread([this, text, icon] {
 		if (OBSBasic *window = mainWindow())
 			window->ShowTrayMessage(text, QSystemTrayIcon::MessageIcon(icon));
 	});
@@ -638,7 +604,7 @@ void RUZOriravAPI::vto_show_tray_message(const QString &text, int icon)
 
 QStringList RUZOriravAPI::vto_get_scene_collections()
 {
-	return answer_from_main_thread<QStringList>("scene collections", [this] {
+	return answerOnMainThread<QStringList>("scene collections", [this] {
 		OBSBasic *window = mainWindow();
 		return window ? window->GetSceneCollections() : QStringList();
 	});
@@ -708,14 +674,14 @@ void RUZOriravAPI::vto_open_cam_deck(QStringList arguments, QWidget *parent)
 {
 	// The Linux stand-in of the camera app, not the export.
 	QPointer<QWidget> owner = parent;
-	run_on_main_thread([arguments, owner] { ::vto_open_cam_deck(arguments, owner.data()); });
+	runOnMainThread([arguments, owner] { ::vto_open_cam_deck(arguments, owner.data()); });
 }
 
 void RUZOriravAPI::vto_show_cam_deck_uninstall(QWidget *parent, QString title, QString content, QString okTip,
 					       QString cancelTip)
 {
 	QPointer<QWidget> owner = parent;
-	run_on_main_thread([=] { ::vto_show_cam_deck_uninstall(owner.data(), title, content, okTip, cancelTip); });
+	runOnMainThread([=] { ::vto_show_cam_deck_uninstall(owner.data(), title, content, okTip, cancelTip); });
 }
 
 bool RUZOriravAPI::vto_is_install_cam_deck(QString &program)

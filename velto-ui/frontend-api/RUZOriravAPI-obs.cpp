@@ -76,18 +76,40 @@ bool recording_takes_requests()
 
 namespace vto::frontend_api {
 
-void logReadTimeoutOnce(const char *what)
+namespace {
+QMutex g_stall_mutex;
+QSet<QString> g_stalled;
+} // namespace
+
+void noteMainThreadStall(const char *what)
 {
-	static QMutex mutex;
-	static QSet<QString> logged;
 	{
-		QMutexLocker lock(&mutex);
-		if (logged.contains(QString::fromUtf8(what)))
+		QMutexLocker lock(&g_stall_mutex);
+		if (g_stalled.contains(QString::fromUtf8(what)))
 			return;
-		logged.insert(QString::fromUtf8(what));
+		g_stalled.insert(QString::fromUtf8(what));
 	}
-	log_warn(false, k_module, __FILE__, __LINE__, "%s: the window's thread did not answer in time; answered empty",
-		 what);
+	log_warn(false, k_module, __FILE__, __LINE__,
+		 "%s: the main thread did not answer within %d ms; answering empty", what,
+		 int(RUZOriravAPI::kWindowReadTimeout.count()));
+}
+
+void noteMainThreadAnswered(const char *what)
+{
+	QMutexLocker lock(&g_stall_mutex);
+	g_stalled.remove(QString::fromUtf8(what));
+}
+
+void runOnMainThread(std::function<void()> fn)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app)
+		return;
+	if (QThread::currentThread() == app->thread()) {
+		fn();
+		return;
+	}
+	QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
 } // namespace vto::frontend_api

@@ -13,10 +13,38 @@
 #include <memory>
 #include <type_traits>
 
+#include <functional>
+
 namespace vto::frontend_api {
-// One warning per operation for the whole run: a stalled window thread
-// would otherwise fill the log with one line a call.
-void logReadTimeoutOnce(const char *what);
+
+// One warning per operation and stall: a stalled main thread would
+// otherwise fill the log with a line a call. An answer ends the stall.
+void noteMainThreadStall(const char *what);
+void noteMainThreadAnswered(const char *what);
+
+// Now on the main thread; queued to it from any other.
+void runOnMainThread(std::function<void()> fn);
+
+// fn's answer, computed on the main thread. Another thread waits at most
+// RUZOriravAPI::kWindowReadTimeout and gets R() when that runs out.
+template<typename R> R answerOnMainThread(const char *what, std::function<R()> fn)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app)
+		return R();
+	if (QThread::currentThread() == app->thread())
+		return fn();
+	// The job may still run after the wait ended: it owns what it writes.
+	auto answer = std::make_shared<R>();
+	if (!vto_sync_invoke_for(
+		    app, [answer, fn = std::move(fn)] { *answer = fn(); }, RUZOriravAPI::kWindowReadTimeout)) {
+		noteMainThreadStall(what);
+		return R();
+	}
+	noteMainThreadAnswered(what);
+	return *answer;
+}
+
 } // namespace vto::frontend_api
 
 template<typename R, typename Call> R RUZOriravAPI::withWindow(Call &&call)
@@ -56,13 +84,7 @@ template<typename R, typename Call> R RUZOriravAPI::readOnWindowThread(const cha
 	QCoreApplication *app = QCoreApplication::instance();
 	if (!app || app->thread() != windowThread)
 		return R();
-	// A call that comes too late writes into this, not into the caller's stack.
-	auto result = std::make_shared<R>();
-	if (vto_sync_invoke_for(
-		    app, [this, result, call] { *result = withWindow<R>(call); }, kWindowReadTimeout))
-		return *result;
-	vto::frontend_api::logReadTimeoutOnce(what);
-	return R();
+	return vto::frontend_api::answerOnMainThread<R>(what, [this, call] { return withWindow<R>(call); });
 }
 
 template<typename Call> void RUZOriravAPI::postToWindow(Call call)
