@@ -538,7 +538,7 @@ void RUZOriravAPI::vto_get_scene_source_count(int &scenes, int &sources)
 
 void RUZOriravAPI::vto_laboratory_click_open_button(const QString &, bool)
 {
-	// TODO(VTONetUrlValues): the laboratory ids of the new beauty effect (its open button) and of the remote chat (closing it).
+	// TODO(VTOLaboratoryManage): the catalogue names the ids of the new beauty effect (its open button) and of the remote chat (closing it).
 }
 
 void RUZOriravAPI::vto_set_laboratory_status(const QString &, bool)
