@@ -301,11 +301,20 @@ void SourceTreeItem::OnItemVisible(void *data, calldata_t *params)
 	const bool visible = calldata_bool(params, "visible");
 	if (item == row->sceneitem.Get()) {
 		QMetaObject::invokeMethod(row, "HorVisibilityChanged", Qt::QueuedConnection, Q_ARG(bool, visible));
-	} else if (item) {
-		OBSSceneItem twin = twin_of(row->sceneitem);
-		if (twin && twin.Get() == item)
-			QMetaObject::invokeMethod(row, "VerVisibilityChanged", Qt::QueuedConnection,
-						  Q_ARG(bool, visible));
+	} else if (item && vto_is_vertical_sceneitem(item)) {
+		// The signal may come with the scene locked (a twin is added and
+		// hidden under the lock): finding the twin takes the engine's source
+		// list, the reverse of the graphics thread's order, and deadlocked.
+		// The row looks on its own thread.
+		OBSSceneItem held = item;
+		QMetaObject::invokeMethod(
+			row,
+			[row, held, visible] {
+				OBSSceneItem twin = row->sceneitem ? twin_of(row->sceneitem) : OBSSceneItem();
+				if (twin && twin.Get() == held.Get())
+					row->VerVisibilityChanged(visible);
+			},
+			Qt::QueuedConnection);
 	}
 }
 

@@ -261,6 +261,10 @@ TEST(ShutdownProgram, ClosingWhileRecordingAndStreamingStopsBothAndKeepsTheWhole
 	const QString streamed = server.recordingPath("closing-key");
 	QString recording;
 	qint64 recordingSeen = 0;
+	// The muxer writes the file in large blocks (its size stayed 0 for some
+	// 45 s at this quality), so the recording's age is waited for instead:
+	// long enough for the length check below to tell a cut-off file.
+	constexpr qint64 k_recorded_ms = 5000;
 	const bool running = vto::test::waitUntil(
 		[&] {
 			if (program.state() == QProcess::NotRunning)
@@ -272,7 +276,8 @@ TEST(ShutdownProgram, ClosingWhileRecordingAndStreamingStopsBothAndKeepsTheWhole
 					recordingSeen = QDateTime::currentMSecsSinceEpoch();
 				}
 			}
-			return !recording.isEmpty() && QFileInfo(recording).size() > 20000 &&
+			return !recording.isEmpty() &&
+			       QDateTime::currentMSecsSinceEpoch() - recordingSeen >= k_recorded_ms &&
 			       QFileInfo(streamed).size() > 20000;
 		},
 		120s);

@@ -11,6 +11,7 @@
 #include "log/action-log.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
+#include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDragLeaveEvent>
 #include <QDragMoveEvent>
@@ -18,10 +19,14 @@
 #include <QLabel>
 #include <QMimeData>
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <ostream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace obsui_edit_test::dnd {
@@ -98,6 +103,61 @@ private:
 	std::string module;
 	mutable std::mutex mutex;
 	std::vector<std::string> messages;
+};
+
+// Holds libobs' list of sources from another thread, as the graphics
+// thread does while it ticks the sources (and so locks each scene), until
+// released. Whoever waits for the list with a scene locked while it is held
+// would deadlock with the graphics thread once it is let go, so when the
+// bound passes the case ends the process with the reason.
+class SourceListHold {
+public:
+	explicit SourceListHold(std::chrono::milliseconds bound) : bound(bound)
+	{
+		thread = std::thread([this] { obs_enum_all_sources(&SourceListHold::hold, this); });
+		std::unique_lock lock(mutex);
+		changed.wait_for(lock, 10s, [&] { return held; });
+	}
+	~SourceListHold() { release(); }
+	bool isHeld()
+	{
+		std::lock_guard lock(mutex);
+		return held;
+	}
+	void release()
+	{
+		{
+			std::lock_guard lock(mutex);
+			released = true;
+		}
+		changed.notify_all();
+		if (thread.joinable())
+			thread.join();
+	}
+
+private:
+	static bool hold(void *param, obs_source_t *)
+	{
+		auto *self = static_cast<SourceListHold *>(param);
+		std::unique_lock lock(self->mutex);
+		self->held = true;
+		self->changed.notify_all();
+		if (!self->changed.wait_for(lock, self->bound, [&] { return self->released; })) {
+			std::fprintf(stderr,
+				     "the source list was still awaited after %lld ms: something waits for it "
+				     "with a scene locked\n",
+				     static_cast<long long>(self->bound.count()));
+			std::fflush(stderr);
+			std::_Exit(1);
+		}
+		return false;
+	}
+	std::chrono::milliseconds bound;
+	std::mutex mutex;
+	std::condition_variable changed;
+	bool held = false;
+	bool released = false;
+	std::thread thread;
 };
 
 enum class Spot { Above, On, Below, PastEnd };
@@ -523,6 +583,50 @@ TEST_F(SourceTreeDropTest, WithDualOutputTwinsFollowAndGroupMovesAreRefused)
 	EXPECT_EQ(layout(scene), "G[c1 c2] A C H[h1] B");
 	EXPECT_EQ(total(), before);
 	EXPECT_FALSE(canUndo());
+}
+
+// The vertical twins are added and hidden under the scene's lock, and every
+// row of the scene hears the change there. A row that then looked for its
+// twin took libobs' source list, which the graphics thread holds while it
+// waits for that scene: the studio hung, now and then, once dual output was
+// switched on.
+TEST_F(SourceTreeDropTest, WithDualOutputARowHearingAChangeUnderTheScenesLockNeverWaitsForTheSourceList)
+{
+	buildScene();
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
+	tree()->RefreshItems();
+	ASSERT_EQ(rows(), "C H h1 B G c2 c1 A");
+	QCheckBox *box = tree()->RowWidget(row("B"))->findChild<QCheckBox *>(QStringLiteral("horVisBtnViewCheckbox"));
+	ASSERT_NE(box, nullptr);
+	ASSERT_TRUE(box->isChecked());
+	OBSSceneItem twin = VTOSceneitemMapManager::instance()->getMappedSceneItem(items["A"]);
+	ASSERT_TRUE(twin);
+	ASSERT_TRUE(vto_is_vertical_sceneitem(twin));
+
+	{
+		SourceListHold hold(5s);
+		ASSERT_TRUE(hold.isHeld());
+		// A horizontal item and a twin, as the twin's addition does.
+		std::pair<obs_sceneitem_t *, obs_sceneitem_t *> changed{items["B"], twin};
+		obs_scene_atomic_update(
+			scene,
+			[](void *param, obs_scene_t *) {
+				auto *items = static_cast<std::pair<obs_sceneitem_t *, obs_sceneitem_t *> *>(param);
+				obs_sceneitem_set_visible(items->first, false);
+				obs_sceneitem_set_visible(items->second, true);
+				obs_sceneitem_set_visible(items->second, false);
+			},
+			&changed);
+		hold.release();
+	}
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			QCoreApplication::processEvents();
+			return !box->isChecked();
+		},
+		5s))
+		<< "the row still follows the change";
 }
 
 } // namespace

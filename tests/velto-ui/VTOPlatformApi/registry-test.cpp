@@ -6,6 +6,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 
+#include <algorithm>
+#include <memory>
+
 namespace live_test {
 namespace {
 
@@ -174,30 +177,48 @@ TEST_F(LiveTest, TheMaximumLiveTimeNotifiesEveryPointAndEndsAtTheFullTime)
 		{{"10", "1"}, {10, 1, 0}},
 		{{}, {0}},
 	};
-	for (const Case &c : cases) {
-		SCOPED_TRACE(c.points.join(",").toStdString());
-		FakePlatform platform(0, &scripts);
+	// Each platform has a timer of its own: the cases run at once.
+	struct Run {
+		const Case *c;
+		std::unique_ptr<FakePlatform> platform;
+		qint64 started = 0;
 		std::vector<std::pair<int, qint64>> told;
-		QElapsedTimer clock;
-		auto watch = QObject::connect(api, &VTOPlatformApi::maxLiveTimeNotice, api,
-					      [&](VTOPlatformBase *p, int max, int left) {
-						      if (p == &platform && max == 120)
-							      told.emplace_back(left, clock.elapsed());
-					      });
-		clock.start();
-		platform.setupMaxLiveTimer(120, c.points);
-		ASSERT_TRUE(vto::test::waitUntil([&] { return !told.empty() && told.back().first == 0; }, 10s));
-		QObject::disconnect(watch);
+	};
+	std::vector<Run> runs;
+	for (const Case &c : cases)
+		runs.push_back({&c, std::make_unique<FakePlatform>(0, &scripts)});
+	QElapsedTimer clock;
+	auto watch = QObject::connect(
+		api, &VTOPlatformApi::maxLiveTimeNotice, api, [&](VTOPlatformBase *p, int max, int left) {
+			for (Run &run : runs)
+				if (p == run.platform.get() && max == 120)
+					run.told.emplace_back(left, clock.elapsed() - run.started);
+		});
+	clock.start();
+	for (Run &run : runs) {
+		run.started = clock.elapsed();
+		run.platform->setupMaxLiveTimer(120, run.c->points);
+	}
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return std::all_of(runs.begin(), runs.end(), [](const Run &run) {
+				return !run.told.empty() && run.told.back().first == 0;
+			});
+		},
+		10s));
+	QObject::disconnect(watch);
+	for (const Run &run : runs) {
+		SCOPED_TRACE(run.c->points.join(",").toStdString());
 		std::vector<int> left;
-		for (const auto &[minutes, at] : told)
+		for (const auto &[minutes, at] : run.told)
 			left.push_back(minutes);
-		EXPECT_EQ(left, c.told);
-		for (const auto &[minutes, at] : told) {
+		EXPECT_EQ(left, run.c->told);
+		for (const auto &[minutes, at] : run.told) {
 			const qint64 due = qint64(120 - minutes) * minute;
 			EXPECT_GE(at, due) << minutes << " minutes left came early";
 			EXPECT_LT(at, due + 40 * minute) << minutes << " minutes left came late";
 		}
-		EXPECT_FALSE(platform.isMaxLiveTimerRunning());
+		EXPECT_FALSE(run.platform->isMaxLiveTimerRunning());
 	}
 	FakePlatform none(0, &scripts);
 	none.setupMaxLiveTimer(-1, {"5"});
