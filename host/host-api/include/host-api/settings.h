@@ -44,6 +44,9 @@ inline constexpr const char *k_discord_url = "policy/discord_url";
 // Set to true to take every value from the [dev] group first.
 inline constexpr const char *k_dev_server = "backend/dev_server";
 
+// Time-out of the login and start-up requests in milliseconds (15000).
+inline constexpr const char *k_backend_net_request_timeout_ms = "backend/net_request_timeout_ms";
+
 // ---- MQTT broker of the live sessions ----
 // No host: MQTT is off (live messages are not received).
 inline constexpr const char *k_mqtt_host = "mqtt/host";
@@ -104,6 +107,12 @@ QString youtubeStudioBaseUrl();
 QString twitchDashboardBaseUrl();
 // The stream-key help page for the country code ("KR" or any other), as set.
 QString streamKeyHelpUrl(const QString &countryCode);
+
+// ---- Login and start-up requests ----
+// The value of a key for one environment: dev takes the [dev] group's value
+// first, whether or not the dev server was loaded.
+QString valueFor(const QString &key, bool dev);
+int netRequestTimeoutMs();
 
 } // namespace vto::settings
 
