@@ -161,9 +161,8 @@ vto::http::Request VTOLoginDataHandler::updateCheckRequest()
 		.withLog()
 		.timeout(veltoNetRequestTimeout())
 		.receiver(this)
-		.jsonOkResult([this](const vto::http::Reply &, const QJsonDocument &document) {
-			parseUpdateInfo(document);
-		})
+		.jsonOkResult(
+			[this](const vto::http::Reply &, const QJsonDocument &document) { parseUpdateInfo(document); })
 		.failResult([this](const vto::http::Reply &reply) { handleUpdateCheckFailure(reply); });
 	return request;
 }
@@ -211,7 +210,8 @@ bool VTOLoginDataHandler::isSafeInstallerUrl(const QString &url, QString *why)
 		problem = QStringLiteral("not a valid address");
 	else if (parsed.scheme() != QLatin1String("https") &&
 		 !(parsed.scheme() == QLatin1String("http") && is_loopback_host(parsed.host())))
-		problem = QStringLiteral("scheme \"%1\" on host \"%2\" is not https").arg(parsed.scheme(), parsed.host());
+		problem =
+			QStringLiteral("scheme \"%1\" on host \"%2\" is not https").arg(parsed.scheme(), parsed.host());
 	else if (getFileNameFromUrl(url).isEmpty())
 		problem = QStringLiteral("no usable file name");
 	if (why)
@@ -313,7 +313,8 @@ void VTOLoginDataHandler::startDownloadNewPackage(UpdateDownloadCallback callbac
 				 "APP INIT STATUS: download install exe file success");
 		})
 		.failResult([self, ownerGuard, ownerWidget, report](const vto::http::Reply &reply) {
-			log_warn(false, k_module, __FILE__, __LINE__, "APP INIT STATUS: download install exe file failed");
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "APP INIT STATUS: download install exe file failed");
 			const bool aborted = reply.isAborted();
 			QMetaObject::invokeMethod(
 				QCoreApplication::instance(),

@@ -56,10 +56,9 @@ TEST_F(WebfetchTest, ACheckThatPassesStillFailsATransportError)
 {
 	SilentServer silent;
 	auto calls = Calls::make();
-	vto::http::request(Calls::track(calls, Request()
-						       .url(silent.url("/never"))
-						       .timeout(200)
-						       .checkResult([](const Reply &) { return true; })));
+	vto::http::request(Calls::track(
+		calls,
+		Request().url(silent.url("/never")).timeout(200).checkResult([](const Reply &) { return true; })));
 	ASSERT_TRUE(calls->waitFinished());
 	EXPECT_EQ(calls->fail().size(), 1);
 	EXPECT_TRUE(calls->fail().first().isTimeout());
@@ -239,15 +238,13 @@ TEST_F(WebfetchTest, AttrAdditionalAndCookieListTravelWithTheRequest)
 {
 	server.route("/h", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
 	auto calls = Calls::make();
-	vto::http::request(Calls::track(calls, Request()
-						       .url(url("/h"))
-						       .attr("kind", 3)
-						       .cookie(QList<QNetworkCookie>{QNetworkCookie("A", "1"),
-										     QNetworkCookie("B", "2")})
-						       .header(QNetworkRequest::UserAgentHeader, "agent/1")
-						       .additional([](QNetworkRequest &r) {
-							       r.setRawHeader("X-Last", "yes");
-						       })));
+	vto::http::request(Calls::track(
+		calls, Request()
+			       .url(url("/h"))
+			       .attr("kind", 3)
+			       .cookie(QList<QNetworkCookie>{QNetworkCookie("A", "1"), QNetworkCookie("B", "2")})
+			       .header(QNetworkRequest::UserAgentHeader, "agent/1")
+			       .additional([](QNetworkRequest &r) { r.setRawHeader("X-Last", "yes"); })));
 	ASSERT_TRUE(calls->waitFinished());
 	EXPECT_EQ(calls->any().first().request().attr("kind").toInt(), 3);
 	const auto recorded = server.requests();

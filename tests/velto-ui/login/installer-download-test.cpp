@@ -48,13 +48,17 @@ public:
 	{
 		QObject::connect(&server, &QTcpServer::newConnection, [this] {
 			while (QTcpSocket *socket = server.nextPendingConnection()) {
-				QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { serve(socket); });
+				QObject::connect(socket, &QTcpSocket::readyRead, socket,
+						 [this, socket] { serve(socket); });
 			}
 		});
 		server.listen(QHostAddress::LocalHost, 0);
 	}
 
-	QString url(const QString &path) const { return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path); }
+	QString url(const QString &path) const
+	{
+		return QStringLiteral("http://127.0.0.1:%1%2").arg(server.serverPort()).arg(path);
+	}
 	int requests() const { return int(seen.size()); }
 	QByteArray lastHeaders() const { return seen.isEmpty() ? QByteArray() : seen.last(); }
 
@@ -148,7 +152,8 @@ protected:
 TEST_F(InstallerDownloadTest, ReportsProgressThenReadyWithTheBytes)
 {
 	States states;
-	handler()->startDownloadNewPackage(states.callback(), files->url("/files/VeltoCast-4.4.3.700.deb"), "KR", &owner);
+	handler()->startDownloadNewPackage(states.callback(), files->url("/files/VeltoCast-4.4.3.700.deb"), "KR",
+					   &owner);
 	ASSERT_TRUE(states.waitFor(1));
 	const QList<State> all = states.list();
 	ASSERT_GE(all.size(), 2);
@@ -174,7 +179,8 @@ TEST_F(InstallerDownloadTest, ReportsProgressThenReadyWithTheBytes)
 	// A second call finds the file and asks nobody.
 	States again;
 	const int before = files->requests();
-	handler()->startDownloadNewPackage(again.callback(), files->url("/files/VeltoCast-4.4.3.700.deb"), "KR", &owner);
+	handler()->startDownloadNewPackage(again.callback(), files->url("/files/VeltoCast-4.4.3.700.deb"), "KR",
+					   &owner);
 	EXPECT_EQ(again.list(), QList<State>{State(1, 1, 1)}) << "at once, before the call returns";
 	EXPECT_EQ(files->requests(), before);
 }
@@ -182,7 +188,8 @@ TEST_F(InstallerDownloadTest, ReportsProgressThenReadyWithTheBytes)
 TEST_F(InstallerDownloadTest, ALostConnectionLeavesNoFileAndAlerts)
 {
 	States states;
-	handler()->startDownloadNewPackage(states.callback(), files->url("/drop/VeltoCast-4.4.3.700.deb"), "KR", &owner);
+	handler()->startDownloadNewPackage(states.callback(), files->url("/drop/VeltoCast-4.4.3.700.deb"), "KR",
+					   &owner);
 	ASSERT_TRUE(states.waitFor(2));
 	EXPECT_EQ(states.list().last(), State(1, 1, 2));
 	EXPECT_FALSE(QFileInfo::exists(updates() + "/VeltoCast-4.4.3.700.deb"));
@@ -202,7 +209,8 @@ TEST_F(InstallerDownloadTest, CancellingTwiceAbortsOnceAndReportsCancelled)
 {
 	QSignalSpy cancels(handler()->cancelObject(), &VTOCancel::cancelSignal);
 	States states;
-	handler()->startDownloadNewPackage(states.callback(), files->url("/hold/VeltoCast-4.4.3.700.deb"), "KR", &owner);
+	handler()->startDownloadNewPackage(states.callback(), files->url("/hold/VeltoCast-4.4.3.700.deb"), "KR",
+					   &owner);
 	ASSERT_TRUE(states.waitFor(3));
 	handler()->cancelUpdateDownload();
 	handler()->cancelUpdateDownload();
@@ -240,8 +248,8 @@ TEST_F(InstallerDownloadTest, UnsafeAddressesAreRefusedWithoutARequest)
 	EXPECT_EQ(alerts.size(), int(std::size(refused)));
 	EXPECT_FALSE(QFileInfo::exists(dataRoot() + "/..")) << "nothing written beside the data folder";
 	EXPECT_TRUE(updateFiles().isEmpty());
-	for (const char *url : {"https://updates.example.com/a/VeltoCast.deb", "http://127.0.0.1:8080/x.deb",
-				"http://localhost/x.deb"}) {
+	for (const char *url :
+	     {"https://updates.example.com/a/VeltoCast.deb", "http://127.0.0.1:8080/x.deb", "http://localhost/x.deb"}) {
 		SCOPED_TRACE(url);
 		EXPECT_TRUE(VTOLoginDataHandler::isSafeInstallerUrl(url));
 	}

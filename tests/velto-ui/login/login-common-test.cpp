@@ -6,14 +6,19 @@
 #include "velto-login/VTOLoginCommon.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
+#include "common/VTOLoadingEvent.h"
+
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 #include <host-api/settings.h>
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QWidget>
 
 #include <chrono>
@@ -23,13 +28,14 @@ using namespace std::chrono_literals;
 namespace login_test {
 namespace {
 
-const QByteArray k_two_environments = "[backend]\n"
-				      "base_url=https://gw.prod.invalid/\n"
-				      "gateway_key=prodKey0123456789prodKey0123456789prodKey0123456789prodKey0123\n"
-				      "dev_server=%1\n"
-				      "[dev]\n"
-				      "backend/base_url=https://gw.dev.invalid\n"
-				      "backend/gateway_key=devKey0123456789devKey0123456789devKey0123456789devKey0123456\n";
+const QByteArray k_two_environments =
+	"[backend]\n"
+	"base_url=https://gw.prod.invalid/\n"
+	"gateway_key=prodKey0123456789prodKey0123456789prodKey0123456789prodKey0123\n"
+	"dev_server=%1\n"
+	"[dev]\n"
+	"backend/base_url=https://gw.dev.invalid\n"
+	"backend/gateway_key=devKey0123456789devKey0123456789devKey0123456789devKey0123456\n";
 
 void use_environment(bool dev)
 {
@@ -162,6 +168,52 @@ TEST_F(LoginTest, LoadingOverlayCoversItsParentAndFollowsItsSize)
 	delete overlay.data();
 	parent.resize(320, 240);
 	EXPECT_EQ(parent.size(), QSize(320, 240)) << "a resize after the overlay went is harmless";
+}
+
+TEST_F(LoginTest, TheSpinnerStepsThroughEightFramesWithOneTimer)
+{
+	QPushButton button;
+	VTOLoadingEvent loading;
+	QSignalSpy started(&loading, &VTOLoadingEvent::startLoading);
+	QSignalSpy stopped(&loading, &VTOLoadingEvent::stopLoading);
+	loading.stopLoadingTimer();
+	EXPECT_EQ(stopped.size(), 1) << "stopping an idle spinner still says so";
+
+	loading.startLoadingTimer(&button, 1000);
+	loading.startLoadingTimer(&button, 1000);
+	EXPECT_EQ(started.size(), 1);
+	QList<int> frames;
+	for (int i = 0; i < 9; ++i) {
+		loading.handleVTOLoadingEvent();
+		frames.append(button.property("status").toInt());
+	}
+	EXPECT_EQ(frames, QList<int>({1, 2, 3, 4, 5, 6, 7, 8, 1}));
+	loading.stopLoadingTimer();
+	EXPECT_FALSE(loading.isLoading());
+	loading.handleVTOLoadingEvent();
+	EXPECT_EQ(button.property("status").toInt(), 2) << "a restart goes on after the last frame";
+}
+
+TEST_F(LoginTest, ADeviceListingTimeOutIsLoggedWithTheDeviceAndShown)
+{
+	QList<vto::alerts::AlertRequest> alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		alerts.append(request);
+		return request.defaultButton;
+	});
+	showEnumDeviceTimeoutAlert("USB Camera");
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_EQ(alerts[0].kind, "warning");
+	EXPECT_EQ(alerts[0].buttons, int(QDialogButtonBox::Ok));
+	bool found = false;
+	for (const auto &record : vto::test::journalRecords()) {
+		if (record.value("message", "") != "Enumerate device 'USB Camera' timeout.")
+			continue;
+		found = true;
+		EXPECT_EQ(record.value("module", ""), "main/main-frame");
+		EXPECT_NE(record.dump().find("\"enumTimeOut\":\"USB Camera\""), std::string::npos) << record.dump();
+	}
+	EXPECT_TRUE(found);
 }
 
 } // namespace

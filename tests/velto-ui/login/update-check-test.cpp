@@ -10,6 +10,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSettings>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <chrono>
 
@@ -23,7 +25,8 @@ QJsonObject update_reply(const char *version, const char *fileName, const char *
 	return {{"version", version},
 		{"fileUrl", QStringLiteral("https://download.invalid/release/%1").arg(QLatin1String(fileName))},
 		{"updateType", type},
-		{"updateInfoUrlList", QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
+		{"updateInfoUrlList",
+		 QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
 }
 
 class UpdateCheckTest : public LoginTest {
@@ -56,6 +59,11 @@ TEST_F(UpdateCheckTest, TheRequestIsSignedWithTheBackEndKeyAndNamesThisProgram)
 	EXPECT_EQ(received[0].query.queryItemValue("appType"), "VELTO_CAST");
 	EXPECT_EQ(received[0].query.queryItemValue("version"), "4.4.2.618");
 	EXPECT_EQ(handler()->getUpdateResult(), 2) << "the back end's default names the running version";
+	// The signature never reaches the log.
+	const QString md = QUrlQuery(QUrl::fromEncoded(received[0].url)).queryItemValue("md", QUrl::FullyDecoded);
+	ASSERT_FALSE(md.isEmpty());
+	for (const auto &record : vto::test::journalRecords())
+		EXPECT_EQ(record.dump().find(md.toStdString()), std::string::npos) << record.dump();
 }
 
 struct JudgeCase {
@@ -106,7 +114,8 @@ TEST_F(UpdateCheckTest, AMismatchOfVersionAndFileIsLoggedAsFalse)
 {
 	backend.setUpdateInfo(update_reply("4.4.3", "VeltoCast-4.4.4.100.deb"));
 	check();
-	const std::string expected = "remoteVersionFromApi = 4.4.3, remoteVersionFromFileUrl = 4.4.4.100 match is false";
+	const std::string expected =
+		"remoteVersionFromApi = 4.4.3, remoteVersionFromFileUrl = 4.4.4.100 match is false";
 	EXPECT_EQ(countMessages(expected), 1);
 	EXPECT_TRUE(hasMessage("get update url file name = VeltoCast-4.4.4.100.deb"));
 }
@@ -116,7 +125,8 @@ TEST_F(UpdateCheckTest, TheLocalePicksTheReleaseNotes)
 	const struct {
 		const char *locale;
 		const char *url;
-	} cases[] = {{"ko-KR", "https://notes.invalid/kr"}, {"ko", "https://notes.invalid/en"},
+	} cases[] = {{"ko-KR", "https://notes.invalid/kr"},
+		     {"ko", "https://notes.invalid/en"},
 		     {"en-US", "https://notes.invalid/en"}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.locale);
@@ -160,8 +170,7 @@ INSTANTIATE_TEST_SUITE_P(
 	testing::Values(FailureCase{"NoUpdate11505", {400, R"({"code":11505,"message":"no update"})"}, 2},
 			FailureCase{"NoUpdateAsText", {404, R"({"code":"11505"})"}, 2},
 			FailureCase{"OtherCode", {400, R"({"code":11504})"}, 3},
-			FailureCase{"ServerError", {500, "oops"}, 3},
-			FailureCase{"NoAnswer", {200, {}, 0, true}, 3}),
+			FailureCase{"ServerError", {500, "oops"}, 3}, FailureCase{"NoAnswer", {200, {}, 0, true}, 3}),
 	[](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheckTest, TheOverrideWinsOverTheServer)
@@ -187,9 +196,9 @@ TEST(UpdateVersionRule, PrefixThenNewerThanTheRunningVersion)
 		const char *api;
 		const char *file;
 		bool newer;
-	} cases[] = {{"4.4.3", "4.4.3.700", true},  {"4.4.2", "4.4.2.619", true},  {"4.4.2", "4.4.2.618", false},
-		     {"4.4.2", "4.4.2.17", false},  {"4.4.3", "4.4.4.100", false}, {"4.4.3", "", false},
-		     {"4.4", "4.4.9.1", true},      {"5.0.0", "5.0.0.1", true},    {"4.4.10", "4.4.10.0", true}};
+	} cases[] = {{"4.4.3", "4.4.3.700", true}, {"4.4.2", "4.4.2.619", true},  {"4.4.2", "4.4.2.618", false},
+		     {"4.4.2", "4.4.2.17", false}, {"4.4.3", "4.4.4.100", false}, {"4.4.3", "", false},
+		     {"4.4", "4.4.9.1", true},     {"5.0.0", "5.0.0.1", true},    {"4.4.10", "4.4.10.0", true}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(std::string(c.api) + " / " + c.file);
 		EXPECT_EQ(VTOLoginDataHandler::isUpdateVersionNewer(c.api, c.file), c.newer);
