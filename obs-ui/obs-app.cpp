@@ -9,10 +9,12 @@
 #include "window-basic-main.hpp"
 
 #include "VTOMainView.h"
+#include "frontend-api/VTOGeneralFrontendAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 
 #include "log/log-wrappers.hpp"
 
+#include <host-api/analog.h>
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
@@ -103,6 +105,10 @@ OBSApp::OBSApp(int &argc, char **argv, profiler_name_store_t *store) : VTOUiApp(
 
 	g_text_owner.store(this);
 	vto_set_translate_cb(translate_for_host);
+	// One receiver for the whole process, never replaced: plug-ins may report
+	// feature uses until the process ends.
+	static auto *const general = new VTOGeneralFrontendAPI;
+	vto_frontend_set_general_callbacks_internal(general);
 
 #if QT_CONFIG(sessionmanager)
 	// Ending the session while the main window is open would skip its

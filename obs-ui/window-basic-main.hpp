@@ -798,6 +798,8 @@ public:
 	QPushButton *RecordPauseButton() const;
 	// The remux of the last finished file, while it exists.
 	OBSRemux *AutoRemuxDialog() const;
+	// The file the replay buffer saved last, empty before its first save.
+	const std::string &LastReplayPath() const { return lastReplay; }
 	// The launch switches --startrecording and --startreplaybuffer, once, outside safe mode.
 	void StartRecordingOutputsFromSwitches();
 

@@ -10,7 +10,10 @@
 #include "update-branches.hpp"
 
 #include <harness/test-env.h>
+#include <host-api/analog.h>
+#include <host-api/settings.h>
 #include <libjournal/journal.h>
+#include <velto-backend/backend.h>
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -24,6 +27,7 @@
 
 #include <cstdarg>
 #include <string>
+#include <thread>
 #include <vector>
 
 using obsui_test::obsApp;
@@ -297,6 +301,36 @@ TEST(ScreenUtils, RectangleMustOverlapAnAvailableArea)
 	EXPECT_TRUE(is_rect_on_any_screen(QRect(area.right() - 5, area.top(), 100, 100)));
 	EXPECT_FALSE(is_rect_on_any_screen(QRect(area.right() + 1000, area.bottom() + 1000, 100, 100)));
 	EXPECT_FALSE(is_rect_on_any_screen(QRect(area.left() - 200, area.top(), 100, 100)));
+}
+
+TEST(AppFeatureUse, RecordsOfPlugInsAndTheProgramReachTheBackEndThroughTheApplication)
+{
+	obsApp();
+	vto::backend::Backend backend;
+	ASSERT_GT(backend.start(), 0);
+	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+	vto::settings::reload();
+
+	// A type the back end has no record for sends nothing.
+	vto_send_analog(AnalogType(11), {{QStringLiteral("filterType"), QStringLiteral("none")}});
+	vto_send_analog(ANALOG_FILTER, {{QStringLiteral("filterType"), QStringLiteral("color_filter")}});
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !backend.requestsTo("/veltopc/filter").isEmpty(); },
+					 std::chrono::seconds(10)));
+	const vto::backend::ReceivedRequest filter = backend.requestsTo("/veltopc/filter").first();
+	EXPECT_EQ(filter.method, "POST");
+	EXPECT_TRUE(filter.signatureOk);
+	EXPECT_EQ(filter.json.value("filterType").toString(), "color_filter");
+
+	// Plug-ins report from threads of their own.
+	std::thread([] {
+		vto_send_analog(ANALOG_SOURCE, {{QStringLiteral("sourceType"), QStringLiteral("image")}});
+	}).join();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !backend.requestsTo("/veltopc/source").isEmpty(); },
+					 std::chrono::seconds(10)));
+	EXPECT_EQ(backend.requestsTo("/veltopc/source").first().json.value("sourceType").toString(), "image");
+	EXPECT_EQ(backend.requests().size(), 2);
 }
 
 } // namespace

@@ -206,7 +206,7 @@ protected:
 		window->InitOBSCallbacks();
 		window->endStartup();
 		frame_test::frameApp().setMainWindow(window);
-		vto_frontend_set_general_callbacks(&analog);
+		vto_frontend_set_general_callbacks_internal(&analog);
 	}
 
 	void TearDown() override

@@ -8,6 +8,7 @@
 
 #include "harness/engine.h"
 #include <harness/test-env.h>
+#include <libbasekit/basekit.h>
 
 #include <gtest/gtest.h>
 
@@ -171,6 +172,9 @@ TEST_F(MainwinCurrentSceneTest, PluginThreadReadingWhileTheWindowClosesGetsEmpty
 	// window's table while the window goes.
 	for (int round = 0; round < 10; ++round) {
 		SCOPED_TRACE(round);
+		// The previous round's close marked the application as exiting,
+		// which empties every answer; each round stands for a fresh start.
+		vto_set_app_exiting(false);
 		// As the program has it: the window in the frame, closed with it.
 		QPointer<VTOMainView> frame = new VTOMainView;
 		frame->setAttribute(Qt::WA_DeleteOnClose, true);

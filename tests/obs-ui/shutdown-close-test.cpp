@@ -146,7 +146,7 @@ TEST_F(ShutdownCloseTest, TheCloseRunsItsStepsInOrderAndOnlyOnce)
 	plugin.listen(true);
 	plugin.keepCollectionData(true, "kept", "");
 	plugin.savesAsEvents(true);
-	window->Api()->addHostEventCallback(on_host_event, &timeline);
+	window->Api()->vto_frontend_add_event_callback(on_host_event, &timeline);
 	QObject::connect(window, &OBSBasic::mainClosing, [&] { timeline.mark("mainClosing"); });
 	QObject::connect(window, &OBSBasic::mainCloseFinished, [&] { timeline.mark("mainCloseFinished"); });
 	const QByteArray before = vto_get_temp_sharememory(shared_values::k_daemon_sm_key);

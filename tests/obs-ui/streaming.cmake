@@ -13,3 +13,11 @@ vto_add_test(obsui_streaming_program_tests
   LIBS Qt6::Core
   XVFB ENCODERS TIMEOUT 150)
 add_dependencies(obsui_streaming_program_tests VeltoCast)
+
+# The outputs as plug-ins query them through the C front-end API.
+vto_add_test(obsui_frontend_outputs_tests
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/frontend-outputs-test.cpp
+  LIBS veltocast-frontend velto-test-backend
+  XVFB ENCODERS TIMEOUT 150)

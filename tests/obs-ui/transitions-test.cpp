@@ -451,7 +451,8 @@ TEST_F(TransitionsTest, PluginsSwitchScenesAndSetTheTransitionThroughTheFrontEnd
 	const std::vector<obs_source_t *> listed = api->obs_frontend_get_transitions();
 	ASSERT_EQ(int(listed.size()), view().getTransitionCount());
 	api->obs_frontend_set_current_transition(window().DefaultFadeTransition());
-	EXPECT_EQ(api->obs_frontend_get_current_transition(), window().DefaultFadeTransition());
+	OBSSourceAutoRelease current = api->obs_frontend_get_current_transition();
+	EXPECT_EQ(current.Get(), window().DefaultFadeTransition());
 	OBSSourceAutoRelease output = obs_get_output_source(0);
 	EXPECT_EQ(output.Get(), window().DefaultFadeTransition());
 
@@ -695,9 +696,9 @@ TEST_F(TransitionsTest, AddingOrRenamingATransitionTellsPluginsOnceAndTheDuratio
 
 	DurationEvents host;
 	ASSERT_NE(window().Api(), nullptr);
-	window().Api()->addHostEventCallback(DurationEvents::record, &host);
+	window().Api()->vto_frontend_add_event_callback(DurationEvents::record, &host);
 	window().OnTransitionDurationValueChanged(450);
-	window().Api()->removeHostEventCallback(DurationEvents::record, &host);
+	window().Api()->vto_frontend_remove_event_callback(DurationEvents::record, &host);
 	ASSERT_EQ(host.seen.size(), 1u);
 	EXPECT_EQ(host.seen[0].first, 0);
 	EXPECT_EQ(host.seen[0].second, QVariantList{450});

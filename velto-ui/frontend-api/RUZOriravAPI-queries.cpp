@@ -3,6 +3,7 @@
 // disagree for a moment: the platform core's live status, the channel
 // store's states and the main window's outputs.
 
+#include "RUZOriravAPI-window.h"
 #include "RUZOriravAPI.h"
 
 #include "VTOLoginUserInfo.h"
@@ -35,34 +36,6 @@ using namespace channel_data;
 namespace {
 
 constexpr const char *k_module = "main/host-api";
-constexpr std::chrono::milliseconds k_main_thread_wait{3000};
-
-// Set by the first time-out of a stall, cleared by the next answer: a main
-// thread that hangs is logged once, not once per call.
-std::atomic<bool> g_stall_logged{false};
-
-// `read` on the main thread, where the platform core, the main window and
-// its outputs live. Other threads wait for it, at most k_main_thread_wait;
-// R() then. `read` may still run after that, so it owns what it uses.
-template<typename R, typename Read> R on_main_thread(const char *slot, Read read)
-{
-	QCoreApplication *app = QCoreApplication::instance();
-	if (!app)
-		return R();
-	if (QThread::currentThread() == app->thread())
-		return read();
-	auto result = std::make_shared<R>();
-	if (!vto_sync_invoke_for(
-		    app, [result, read] { *result = read(); }, k_main_thread_wait)) {
-		if (!g_stall_logged.exchange(true))
-			log_warn(false, k_module, __FILE__, __LINE__,
-				 "%s: the main thread did not answer within %d ms; answering empty", slot,
-				 int(k_main_thread_wait.count()));
-		return R();
-	}
-	g_stall_logged = false;
-	return *result;
-}
 
 VTOBasic *studio_window(OBSBasic *window)
 {
@@ -90,7 +63,7 @@ bool is_video_service_channel(const QString &name)
 
 bool RUZOriravAPI::vto_is_living_or_recording()
 {
-	return on_main_thread<bool>("vto_is_living_or_recording", [] {
+	return vto::frontend_api::answerOnMainThread<bool>("vto_is_living_or_recording", [] {
 		const VTOPlatformApi *core = VTOPlatformApi::instance();
 		return core->getLiveStatus() != VTOPlatformApi::Normal || core->isRecordingActive();
 	});
@@ -98,7 +71,7 @@ bool RUZOriravAPI::vto_is_living_or_recording()
 
 bool RUZOriravAPI::vto_is_output_actived()
 {
-	return on_main_thread<bool>("vto_is_output_actived", [this] {
+	return vto::frontend_api::answerOnMainThread<bool>("vto_is_output_actived", [this] {
 		OBSBasic *window = mainWindow();
 		if (!window)
 			return false;
@@ -110,7 +83,7 @@ bool RUZOriravAPI::vto_is_output_actived()
 
 bool RUZOriravAPI::vto_is_without_third_output_actived()
 {
-	return on_main_thread<bool>("vto_is_without_third_output_actived", [this] {
+	return vto::frontend_api::answerOnMainThread<bool>("vto_is_without_third_output_actived", [this] {
 		const VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 		if (store->isLiving() || store->isRecording())
 			return true;
@@ -158,19 +131,21 @@ void RUZOriravAPI::vto_request_record(bool start)
 
 int RUZOriravAPI::vto_get_actived_chat_channel_count()
 {
-	return on_main_thread<int>("vto_get_actived_chat_channel_count", [] { return chatPlatformCount(); });
+	return vto::frontend_api::answerOnMainThread<int>("vto_get_actived_chat_channel_count",
+							  [] { return chatPlatformCount(); });
 }
 
 void RUZOriravAPI::vto_get_velto_live_seq(int &first, int &second)
 {
-	const LiveSeqs seqs = on_main_thread<LiveSeqs>("vto_get_velto_live_seq", [] { return live_seqs(); });
+	const LiveSeqs seqs =
+		vto::frontend_api::answerOnMainThread<LiveSeqs>("vto_get_velto_live_seq", [] { return live_seqs(); });
 	first = seqs.first;
 	second = seqs.second;
 }
 
 bool RUZOriravAPI::vto_is_create_souce_in_loading()
 {
-	return on_main_thread<bool>("vto_is_create_souce_in_loading", [this] {
+	return vto::frontend_api::answerOnMainThread<bool>("vto_is_create_souce_in_loading", [this] {
 		VTOBasic *window = studio_window(mainWindow());
 		return window && !window->isLoaded();
 	});
@@ -188,7 +163,7 @@ QString RUZOriravAPI::vto_get_record_state_name()
 
 int RUZOriravAPI::vto_get_record_elapsed_seconds()
 {
-	return on_main_thread<int>("vto_get_record_elapsed_seconds", [this] {
+	return vto::frontend_api::answerOnMainThread<int>("vto_get_record_elapsed_seconds", [this] {
 		VTOBasic *window = studio_window(mainWindow());
 		return window ? window->getRecordSeconds() : 0;
 	});
@@ -196,7 +171,7 @@ int RUZOriravAPI::vto_get_record_elapsed_seconds()
 
 qint64 RUZOriravAPI::vto_get_live_start_timestamp()
 {
-	return on_main_thread<qint64>("vto_get_live_start_timestamp", [this] {
+	return vto::frontend_api::answerOnMainThread<qint64>("vto_get_live_start_timestamp", [this] {
 		VTOBasic *window = studio_window(mainWindow());
 		return window ? window->getStartTimeStamp() : qint64(0);
 	});
@@ -205,7 +180,7 @@ qint64 RUZOriravAPI::vto_get_live_start_timestamp()
 QList<QPair<QString, QString>> RUZOriravAPI::vto_get_active_channel_share_urls()
 {
 	using Entries = QList<QPair<QString, QString>>;
-	return on_main_thread<Entries>("vto_get_active_channel_share_urls", [] {
+	return vto::frontend_api::answerOnMainThread<Entries>("vto_get_active_channel_share_urls", [] {
 		const VTOPlatformList active = VTOPlatformApi::instance()->getActivePlatforms();
 		std::vector<const VTOPlatformBase *> platforms(active.begin(), active.end());
 		std::stable_sort(platforms.begin(), platforms.end(),
@@ -254,7 +229,7 @@ bool RUZOriravAPI::vto_get_chat_session_info(QString &liveSeqText, int &first, i
 		LiveSeqs seqs;
 	};
 	// One hop: the count and the numbers come from the same moment.
-	const Session session = on_main_thread<Session>("vto_get_chat_session_info", [] {
+	const Session session = vto::frontend_api::answerOnMainThread<Session>("vto_get_chat_session_info", [] {
 		Session s;
 		s.channels = chatPlatformCount();
 		s.seqs = live_seqs();
@@ -282,7 +257,7 @@ int RUZOriravAPI::vto_get_selected_channel_count()
 
 bool RUZOriravAPI::vto_get_output_stream_dealy_active()
 {
-	return on_main_thread<bool>("vto_get_output_stream_dealy_active", [this] {
+	return vto::frontend_api::answerOnMainThread<bool>("vto_get_output_stream_dealy_active", [this] {
 		OBSBasic *window = mainWindow();
 		VTOOutputHandler *outputs = window ? window->OutputHandler() : nullptr;
 		if (!outputs || !*outputs)
@@ -293,7 +268,7 @@ bool RUZOriravAPI::vto_get_output_stream_dealy_active()
 
 bool RUZOriravAPI::vto_is_zibbo_checked(bool horizontal)
 {
-	return on_main_thread<bool>("vto_is_zibbo_checked", [horizontal] {
+	return vto::frontend_api::answerOnMainThread<bool>("vto_is_zibbo_checked", [horizontal] {
 		const bool dual = vto_is_dual_output_on();
 		if (!dual && !horizontal)
 			return false;

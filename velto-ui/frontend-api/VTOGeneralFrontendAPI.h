@@ -1,11 +1,14 @@
 #pragma once
-// The host library's general front-end callbacks. The application object
-// makes one; it lives for the rest of the process.
+// The host library's general front-end callbacks: feature-use records that
+// the program and its plug-ins report through vto_send_analog. The
+// application makes one; it lives for the rest of the process.
 
-#include <QObject>
+#include <host-api/analog.h>
 
-class VTOGeneralFrontendAPI : public QObject {
-	Q_OBJECT
+class VTOGeneralFrontendAPI : public vto_frontend_general_callbacks {
 public:
-	explicit VTOGeneralFrontendAPI(QObject *parent = nullptr);
+	// To the platform core's analytics, one record per type; types it does
+	// not know send nothing. From another thread the record is sent from the
+	// main thread's event loop.
+	void vto_send_analog(AnalogType type, const QVariantMap &fields) override;
 };

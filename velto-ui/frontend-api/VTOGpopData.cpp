@@ -2,25 +2,109 @@
 
 #include "VTOLoginUserInfo.h"
 
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"
+
+#include <host-api/settings.h>
+#include <libbasekit/basekit-files.h>
+#include <libwidgetkit/DefaultSources.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QUrl>
+#include <QVariantMap>
 
 namespace {
 
-const QStringList &builtin_channels()
+constexpr const char *k_module = "VTOGpopData";
+
+QJsonObject document_object(const QByteArray &bytes)
 {
-	static const QStringList list = {
+	// A broken document counts as an empty one.
+	return QJsonDocument::fromJson(bytes).object();
+}
+
+// A section anywhere in the document; only an object counts.
+QVariantMap find_section(const QJsonObject &document, const QString &key)
+{
+	const std::optional<QJsonValue> found = vto_find_attr(document, key, true, QJsonValue::Object);
+	return found ? found->toObject().toVariantMap() : QVariantMap();
+}
+
+QStringList string_list(const QVariant &value)
+{
+	QStringList list;
+	for (const QVariant &entry : value.toList())
+		list.append(entry.toString());
+	return list;
+}
+
+QByteArray read_builtin_document()
+{
+	const QString path = findFileByRegex(channel_data::defaultSourcePath, QStringLiteral("gpop"));
+	QFile file(path);
+	if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+		return {};
+	return file.readAll();
+}
+
+} // namespace
+
+VTOGpopData::VTOGpopData()
+{
+	// Readers that come before the document (the app-init answer arrives
+	// later) get the built-in lists rather than none.
+	initDefaultValues();
+}
+
+VTOGpopData *VTOGpopData::instance()
+{
+	static VTOGpopData store;
+	return &store;
+}
+
+void VTOGpopData::initGpopData(const QByteArray &bytes)
+{
+	data = bytes;
+	if (data.isEmpty()) {
+		// The built-in document is kept in its place, so that later
+		// re-parses read the same lists.
+		data = read_builtin_document();
+		log_info(false, k_module, __FILE__, __LINE__, "gpop data is empty, need  to read local qrc file .");
+	}
+	initGpopData();
+}
+
+void VTOGpopData::initGpopData()
+{
+	log_info(false, k_module, __FILE__, __LINE__, "start init gpop data.");
+	initDefaultValues();
+	parseCommon();
+	parseSnsCallbackUrls();
+	parseSupportedPlatforms();
+}
+
+void VTOGpopData::initDefaultValues()
+{
+	const QString base = getConnection().apiBase;
+	const QString path = vto_is_dev_server() ? QStringLiteral("/velto_pc/auth-api/auth/sns/")
+						 : QStringLiteral("/velto_pc/velto-auth-api/auth/sns/");
+	for (const char *name : {"facebook", "google", "line", "torvu", "twitch", "twitter"}) {
+		const QString key = QString::fromLatin1(name);
+		// Without a configured gateway there is no address to call back to.
+		const QString url = base.isEmpty() ? QString() : base + path + key + QStringLiteral("/callback");
+		defaultSnsCallbackUrls.insert(key, {key, url});
+	}
+
+	defaultChannelList = {
 		QStringLiteral("Twitch"),      QStringLiteral("YouTube"),
 		QStringLiteral("Facebook"),    QStringLiteral("Torvu Shopping LIVE"),
 		QStringLiteral("ZIBBO"),       QStringLiteral("TORVU TV"),
 		QStringLiteral("GAVO"),        QStringLiteral("afreecaTV"),
 		QStringLiteral("Custom RTMP"),
 	};
-	return list;
-}
-
-const QStringList &builtin_resolution_guide()
-{
-	static const QStringList list = {
+	defaultResolutionGuideList = {
 		QStringLiteral("Twitch"),
 		QStringLiteral("Youtube"),
 		QStringLiteral("Facebook"),
@@ -33,45 +117,92 @@ const QStringList &builtin_resolution_guide()
 		QStringLiteral("kakaoTV"),
 		QStringLiteral("TORVU Cloud Platform"),
 	};
-	return list;
+	defaultLoginList = {
+		QStringLiteral("Facebook"), QStringLiteral("Google"), QStringLiteral("Twitch"),
+		QStringLiteral("TORVU"),    QStringLiteral("LINE"),
+	};
 }
 
-} // namespace
-
-VTOGpopData *VTOGpopData::instance()
+void VTOGpopData::parseCommon()
 {
-	static VTOGpopData data;
-	return &data;
+	const QVariantMap common =
+		find_section(document_object(data), QStringLiteral("optional")).value(QStringLiteral("common")).toMap();
+	stage = common.value(QStringLiteral("stage")).toString();
+	regionCode = common.value(QStringLiteral("regionCode")).toString();
+	deviceType = common.value(QStringLiteral("deviceType")).toString();
+	log_info(false, k_module, __FILE__, __LINE__, "gpop data version = %d",
+		 common.value(QStringLiteral("version")).toInt());
 }
 
-const QStringList &VTOGpopData::getChannelList()
+void VTOGpopData::parseSnsCallbackUrls()
 {
-	channelList = builtin_channels();
+	const QVariantMap section = find_section(document_object(data), QStringLiteral("snsCallbackUrls"));
+	vto_sns_callback_urls parsed;
+	for (auto it = section.constBegin(); it != section.constEnd(); ++it)
+		parsed.insert(it.key(), {it.key(), it.value().toString()});
+	snsCallbackUrls = parsed;
+}
+
+void VTOGpopData::parseSupportedPlatforms()
+{
+	channelList.clear();
+	loginList.clear();
+	resolutionGuideList.clear();
+	const QVariantMap section = find_section(document_object(data), QStringLiteral("supportedPlatforms"));
+	channelList = string_list(section.value(QStringLiteral("channel")));
+	loginList = string_list(section.value(QStringLiteral("login")));
+	resolutionGuideList = string_list(section.value(QStringLiteral("resolutionGuide")));
+}
+
+QStringList VTOGpopData::getChannelList()
+{
+	// Drops a name put first by an earlier call.
+	parseSupportedPlatforms();
 	const QString service = VTOLoginUserInfo::instance()->getZORPServiceName();
-	log_info(false, "VTOGpopData", __FILE__, __LINE__, "current select service name = %s",
-		 service.toUtf8().constData());
+	log_info(false, k_module, __FILE__, __LINE__, "current select service name = %s", service.toUtf8().constData());
 	if (!service.isEmpty() && !channelList.contains(service, Qt::CaseSensitive))
 		channelList.prepend(service);
-	return channelList;
+	return channelList.isEmpty() ? defaultChannelList : channelList;
 }
 
-const QStringList &VTOGpopData::getResolutionGuidePlatforms()
+const QStringList &VTOGpopData::getResolutionGuidePlatforms() const
 {
-	resolutionGuideList = builtin_resolution_guide();
-	return resolutionGuideList;
+	return resolutionGuideList.isEmpty() ? defaultResolutionGuideList : resolutionGuideList;
+}
+
+const QStringList &VTOGpopData::getLoginPlatforms() const
+{
+	return loginList.isEmpty() ? defaultLoginList : loginList;
 }
 
 VTOGpopData::Common VTOGpopData::getCommon()
 {
-	return {QStringLiteral("real"), QString(), QStringLiteral("win64")};
+	if (deviceType.isEmpty())
+		parseCommon();
+	return {stage, regionCode, deviceType};
 }
 
 vto_sns_callback_urls VTOGpopData::getSnsCallbackUrls()
 {
-	return {};
+	if (snsCallbackUrls.isEmpty())
+		parseSnsCallbackUrls();
+	return snsCallbackUrls;
 }
 
-Connection VTOGpopData::getConnection()
+vto_sns_callback_urls VTOGpopData::getDefaultSnsCallbackUrls() const
 {
-	return vto_get_gpop_connection();
+	return defaultSnsCallbackUrls;
+}
+
+Connection VTOGpopData::getConnection() const
+{
+	Connection connection;
+	const QString base = vto::settings::apiGatewayBaseUrl();
+	const QUrl url(base, QUrl::StrictMode);
+	if (base.isEmpty() || !url.isValid() || url.host().isEmpty())
+		return connection;
+	connection.apiBase = base;
+	// Senders check the host to know whether a back end is configured.
+	connection.host = url.host();
+	return connection;
 }

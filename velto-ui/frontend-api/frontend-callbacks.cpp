@@ -2,7 +2,7 @@
 
 #include "RUZOriravAPI.h"
 
-#include <obs-host-api/obs-host-api.h>
+#include <host-api/frontend-callbacks.h>
 
 #include <atomic>
 #include <memory>
@@ -20,7 +20,6 @@ RUZOriravAPI *CreateFrontendCallbacks(OBSBasic *main)
 {
 	auto *api = new RUZOriravAPI(main);
 	frontend_set_callbacks(api);
-	obs_host_set_callbacks(api);
 	return api;
 }
 
@@ -30,8 +29,6 @@ void RetireFrontendCallbacks(RUZOriravAPI *api)
 		return;
 	api->detachWindow();
 	// A newer window's table must survive an older window's destruction.
-	if (obs_host_get_callbacks() == api)
-		obs_host_set_callbacks(nullptr);
 	frontend_clear_callbacks(api);
 	std::lock_guard lock(g_retired_mutex);
 	g_retired.emplace_back(api);
@@ -48,13 +45,17 @@ void ReleaseRetiredFrontendCallbacks()
 void frontend_set_callbacks(RUZOriravAPI *api)
 {
 	g_callbacks.store(api);
-	vto_frontend_set_event_table(api);
+	// Also the C front-end API's table.
+	vto_frontend_set_callbacks_internal(api);
 }
 
 void frontend_clear_callbacks(RUZOriravAPI *api)
 {
-	g_callbacks.compare_exchange_strong(api, nullptr);
-	vto_frontend_clear_event_table(api);
+	// A failed exchange writes the current table into its first argument.
+	RUZOriravAPI *expected = api;
+	g_callbacks.compare_exchange_strong(expected, nullptr);
+	if (vto_frontend_get_callbacks() == api)
+		vto_frontend_set_callbacks_internal(nullptr);
 }
 
 RUZOriravAPI *frontend_callbacks()

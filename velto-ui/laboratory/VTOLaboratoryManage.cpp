@@ -30,6 +30,11 @@ bool VTOLaboratoryManage::isModuleAllowed(const QString &modulePath)
 	return false;
 }
 
+bool VTOLaboratoryManage::getLabUseState(const QString &) const
+{
+	return false;
+}
+
 bool is_laboratory_module_path(const QString &modulePath)
 {
 	const QStringList parts = QDir::fromNativeSeparators(modulePath).split(QLatin1Char('/'), Qt::SkipEmptyParts);

@@ -15,6 +15,9 @@ public:
 	// modules are downloaded native code: until their download is verified
 	// none of them is loaded.
 	bool isModuleAllowed(const QString &modulePath);
+	// The laboratory entry's "useState"; false for an entry not known.
+	// TODO(VTOLaboratoryManage): the laboratory list and its states; no entry is known until then.
+	bool getLabUseState(const QString &labId) const;
 
 private:
 	VTOLaboratoryManage() = default;

@@ -13,6 +13,7 @@
 #include "VTOMainView.h"
 #include "analytics-report.hpp"
 #include "host-info.hpp"
+#include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
 #include "main-menu-hook.hpp"
 #include "source-icon-keys.hpp"
@@ -22,6 +23,7 @@
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
 
+#include <host-api/analog.h>
 #include <libbasekit/basekit.h>
 
 #include <QCoreApplication>
@@ -329,7 +331,13 @@ void VTOBasic::reportGameCaptureResults()
 		       "event: %s",
 		       r.sourceName.c_str(), r.executable.c_str(), r.version.c_str(), r.title.c_str(),
 		       r.result.c_str());
-		// TODO(vto_send_analog): the type 4 analytics record with sourceType, item and detail
+		vto_send_analog(ANALOG_SOURCE,
+				{{QStringLiteral("sourceType"), source_icon_type_name(r.sourceId.c_str())},
+				 {QStringLiteral("item"), QString()},
+				 {QStringLiteral("detail"),
+				  QVariantMap{{QStringLiteral("gameTitle"), QString::fromStdString(r.title)},
+					      {QStringLiteral("gameExe"), QString::fromStdString(r.executable)},
+					      {QStringLiteral("captureResult"), QString::fromStdString(r.result)}}}});
 	}
 	gameCaptureResults.clear();
 }

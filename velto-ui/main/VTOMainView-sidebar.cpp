@@ -172,6 +172,23 @@ bool VTOMainView::sideBarButtonShowMode(int id) const
 	return it != sideBarShowModes.end() && it->second;
 }
 
+QAbstractButton *VTOMainView::sideBarButton(int id) const
+{
+	return sideBarButtons ? sideBarButtons->button(id) : nullptr;
+}
+
+QList<vto_side_bar_button_info> VTOMainView::sideBarButtonEntries() const
+{
+	QList<vto_side_bar_button_info> entries;
+	if (!sideBarButtons)
+		return entries;
+	for (QAbstractButton *button : sideBarButtons->buttons()) {
+		const int id = sideBarButtons->id(button);
+		entries.append({id, sideBarButtonShowMode(id), button->text()});
+	}
+	return entries;
+}
+
 void VTOMainView::showVirtualCameraTips(const QString &text)
 {
 	if (text.isEmpty()) {

@@ -4,6 +4,7 @@
 // bar; the right column with the side bar. It keeps the toast messages and
 // its own place in "BasicWindow"/"geometry".
 
+#include <host-api/frontend-types.h>
 #include <host-api/toast.h>
 #include <libwidgetkit/VTOToplevelView.h>
 
@@ -17,6 +18,7 @@
 #include <map>
 #include <memory>
 
+class QAbstractButton;
 class QButtonGroup;
 class QCloseEvent;
 class QDialog;
@@ -104,6 +106,10 @@ public:
 	// that the side bar starts in step.
 	void updateSideBarButtonShowMode(int id, bool shown);
 	bool sideBarButtonShowMode(int id) const;
+	// The side-bar button of a feature id, null when there is none.
+	QAbstractButton *sideBarButton(int id) const;
+	// Every side-bar button in the order it was added.
+	QList<vto_side_bar_button_info> sideBarButtonEntries() const;
 
 	// ---- Session end (VTOMainView-session-end.cpp) ----
 	void checkPreviousPcState();

@@ -59,10 +59,8 @@ QString update_ini_path()
 
 QString gatewayHost()
 {
-	QString host = vto::settings::valueFor(vto::settings::k_backend_base_url, vto_is_dev_server()).trimmed();
-	while (host.endsWith(QLatin1Char('/')))
-		host.chop(1);
-	return host;
+	// The host the global configuration's connection names too.
+	return vto::settings::apiGatewayBaseUrl();
 }
 
 QByteArray gatewayHmacKey()

@@ -8,6 +8,7 @@
 
 #include <host-api/cancel.h>
 #include <host-api/host-api.h>
+#include <host-api/net-url-values.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libwebfetch/webfetch.h>
@@ -155,7 +156,7 @@ vto::http::Request VTOLoginDataHandler::updateCheckRequest()
 {
 	vto::http::Request request;
 	request.method(vto::http::Request::Get)
-		.hmacUrl(QUrl(QString::fromLatin1(k_app_update_url).arg(gatewaySyncUrl())), vto::settings::pcHmacKey())
+		.hmacUrl(QUrl(QString::fromLatin1(k_app_update_url).arg(gatewaySyncUrl())), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
 		.urlParams({{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}, {"version", appVersionFullText()}})
 		.jsonContentType()
 		.withLog()

@@ -2,6 +2,7 @@
 
 #include "log/log-wrappers.hpp"
 
+#include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 
 #include <host-api/host-api.h>
@@ -69,6 +70,11 @@ void VTOLoginDataHandler::applyAppInitData(const QJsonObject &data, bool fromRem
 	if (!code.isEmpty())
 		set_country_code(code.toStdString());
 	remote = fromRemote;
+	// TODO(VTOLoginDataHandler): the start-up batch's choice between the downloaded document and a local copy.
+	// Without an answer the store loads its built-in document.
+	VTOGpopData::instance()->initGpopData(fromRemote && !globalConfig.isEmpty()
+						      ? QJsonDocument(globalConfig).toJson(QJsonDocument::Compact)
+						      : QByteArray());
 }
 
 void VTOLoginDataHandler::getAppInitDataFromRemote(std::function<void()> done)

@@ -107,7 +107,7 @@ void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const 
 
 void VTOLoginMainView::showNoticeView()
 {
-	// TODO(VTONoticeHandler): show the pending notice before the login page.
+	// TODO(VTOLoginMainView): the notice page asks VTONoticeHandler for the pending notice and shows it before the login page.
 	changeView(k_login);
 }
 

@@ -1,15 +1,17 @@
 #pragma once
 // The user's own chat templates, carried by the scene collection.
 
+#include <host-api/text-motion-template.h>
+
 #include <QJsonArray>
 
 #include <mutex>
 
-class VTOChatTemplateDataHelper {
+class VTOChatTemplateDataHelper : public ITextMotionTemplateHelper {
 public:
 	static VTOChatTemplateDataHelper &instance();
 
-	QJsonArray getCustomTemplates() const;
+	QJsonArray getCustomTemplates() const override;
 	void setCustomTemplates(const QJsonArray &templates);
 
 private:

@@ -13,7 +13,7 @@ std::atomic<bool> g_dropped_logged{false};
 
 } // namespace
 
-void vto_frontend_set_general_callbacks(vto_frontend_general_callbacks *callbacks)
+void vto_frontend_set_general_callbacks_internal(vto_frontend_general_callbacks *callbacks)
 {
 	std::lock_guard lock(g_mutex);
 	g_callbacks = callbacks;
@@ -37,7 +37,6 @@ void vto_send_analog(AnalogType type, const QVariantMap &fields)
 		callbacks->vto_send_analog(type, fields);
 		return;
 	}
-	// TODO(VTOGeneralFrontendAPI): registers as the receiver and hands records to the analytics dispatcher
 	if (!g_dropped_logged.exchange(true))
 		blog(LOG_INFO, "Analytics record of type %d dropped: no receiver registered yet", int(type));
 }

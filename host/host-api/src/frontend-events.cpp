@@ -2,16 +2,20 @@
 #include "host-api/frontend-callbacks.h"
 
 #include <libjournal/journal.h>
+#include <obs-host-api/obs-host-api.h>
 
 #include <QMap>
 
+#include <atomic>
 #include <mutex>
 #include <vector>
 
 namespace {
 
 std::mutex g_mutex;
-VTOFrontendEventTable *g_table = nullptr;
+// Plug-in threads read it at any time; a table taken out of service stays
+// alive until the engine is down, so a reader never holds a freed one.
+std::atomic<vto_frontend_callbacks *> g_callbacks = nullptr;
 
 struct Page {
 	int id;
@@ -37,33 +41,37 @@ void deliver(const QString &event, const QString &message, bool ownOnly)
 
 } // namespace
 
-void vto_frontend_set_event_table(VTOFrontendEventTable *table)
+void vto_frontend_set_callbacks_internal(vto_frontend_callbacks *callbacks)
 {
-	std::lock_guard lock(g_mutex);
-	g_table = table;
+	g_callbacks.store(callbacks, std::memory_order_release);
+	// One table: the C front-end API forwards to the same object.
+	obs_host_set_callbacks(callbacks);
 }
 
-void vto_frontend_clear_event_table(VTOFrontendEventTable *table)
+vto_frontend_callbacks *vto_frontend_get_callbacks()
 {
-	std::lock_guard lock(g_mutex);
-	if (g_table == table)
-		g_table = nullptr;
+	return g_callbacks.load(std::memory_order_acquire);
 }
 
 bool vto_frontend_add_event_callback(vto_frontend_event_cb callback, void *data)
 {
-	std::lock_guard lock(g_mutex);
-	if (!g_table)
+	vto_frontend_callbacks *table = vto_frontend_get_callbacks();
+	if (!table)
 		return false;
-	g_table->addHostEventCallback(callback, data);
+	table->vto_frontend_add_event_callback(callback, data);
 	return true;
 }
 
 void vto_frontend_remove_event_callback(vto_frontend_event_cb callback, void *data)
 {
-	std::lock_guard lock(g_mutex);
-	if (g_table)
-		g_table->removeHostEventCallback(callback, data);
+	if (vto_frontend_callbacks *table = vto_frontend_get_callbacks())
+		table->vto_frontend_remove_event_callback(callback, data);
+}
+
+void vto_on_frontend_event(vto_frontend_event event, const QList<QVariant> &parameters)
+{
+	if (vto_frontend_callbacks *table = vto_frontend_get_callbacks())
+		table->vto_on_frontend_event(event, parameters);
 }
 
 int vto_frontend_add_page_sink(VTOPageSink sink)

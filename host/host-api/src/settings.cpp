@@ -46,6 +46,7 @@ const QMap<QString, QString> &defaults()
 		{k_twitch_dashboard_url, QStringLiteral("https://dashboard.twitch.tv")},
 		{k_stream_key_help_kr_url, QString()},
 		{k_stream_key_help_en_url, QString()},
+		{k_backend_notice_url, QStringLiteral("%1/veltopc/notice")},
 	};
 	return values;
 }
@@ -261,6 +262,23 @@ int netRequestTimeoutMs()
 	bool ok = false;
 	const int ms = value(k_backend_net_request_timeout_ms).trimmed().toInt(&ok);
 	return ok && ms > 0 ? ms : defaults().value(k_backend_net_request_timeout_ms).toInt();
+}
+
+// ---- API gateway and notices ----
+
+QString apiGatewayBaseUrl()
+{
+	if (vto_is_dev_server()) {
+		const QString dev = without_trailing_slash(value(QLatin1String(k_dev_group) + k_backend_base_url));
+		if (!dev.isEmpty())
+			return dev;
+	}
+	return backendBaseUrl();
+}
+
+QString noticeUrlTemplate()
+{
+	return value(k_backend_notice_url).trimmed();
 }
 
 } // namespace vto::settings

@@ -45,6 +45,32 @@ void clearPresenter(const void *owner)
 		g_presenter = {};
 }
 
+void show(const ToastRequest &request)
+{
+	const auto presenter = current();
+	if (presenter.show) {
+		presenter.show(request);
+		return;
+	}
+	// No frame to show it on (start-up, tests, tools): keep the notice.
+	const QByteArray text = request.message.toUtf8();
+	vto_info(false, "host-api/toast", __FILE__, __LINE__, 2, "toast (type %d): %s", int(request.type),
+		 text.constData());
+}
+
+void clearAll()
+{
+	const auto presenter = current();
+	if (presenter.clear)
+		presenter.clear();
+}
+
+int shownCount()
+{
+	const auto presenter = current();
+	return presenter.count ? presenter.count() : 0;
+}
+
 } // namespace vto::toasts
 
 using vto::toasts::ToastRequest;
@@ -52,14 +78,7 @@ using vto::toasts::ToastRequest;
 void vto_toast_message(vto_toast_info_type type, const QString &message, const QString &url, const QString &replaceStr,
 		       int autoCloseMs)
 {
-	const auto presenter = vto::toasts::current();
-	if (presenter.show) {
-		presenter.show(ToastRequest{type, message, url, replaceStr, autoCloseMs});
-		return;
-	}
-	// No frame to show it on (start-up, tests, tools): keep the notice.
-	const QByteArray text = message.toUtf8();
-	vto_info(false, "host-api/toast", __FILE__, __LINE__, 2, "toast (type %d): %s", int(type), text.constData());
+	vto::toasts::show(ToastRequest{type, message, url, replaceStr, autoCloseMs});
 }
 
 void vto_toast_message(vto_toast_info_type type, const QString &message, int autoCloseMs)
@@ -69,13 +88,10 @@ void vto_toast_message(vto_toast_info_type type, const QString &message, int aut
 
 void vto_toast_clear()
 {
-	const auto presenter = vto::toasts::current();
-	if (presenter.clear)
-		presenter.clear();
+	vto::toasts::clearAll();
 }
 
 int vto_get_toast_message_count()
 {
-	const auto presenter = vto::toasts::current();
-	return presenter.count ? presenter.count() : 0;
+	return vto::toasts::shownCount();
 }

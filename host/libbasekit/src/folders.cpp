@@ -91,6 +91,23 @@ bool vto_write_data(const QString &path, const QByteArray &data)
 	return file.commit();
 }
 
+QByteArray vto_read_data(const QString &path)
+{
+	QFile file(path);
+	if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+		return {};
+	return file.readAll();
+}
+
+QJsonObject vto_to_json_object(const QByteArray &data)
+{
+	QJsonParseError error;
+	const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+	if (error.error != QJsonParseError::NoError || !document.isObject())
+		return {};
+	return document.object();
+}
+
 bool vto_read_json(QJsonObject &out, const QString &path)
 {
 	out = QJsonObject();

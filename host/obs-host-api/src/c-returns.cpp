@@ -52,9 +52,4 @@ obs_source_t *sourceRef(obs_source_t *source)
 	return source ? obs_source_get_ref(source) : nullptr;
 }
 
-obs_output_t *outputRef(obs_output_t *output)
-{
-	return output ? obs_output_get_ref(output) : nullptr;
-}
-
 } // namespace vto::hostapi

@@ -19,6 +19,5 @@ char **toBStringList(const QStringList &texts);
 // obs_frontend_source_list_free.
 void appendSourceRefs(obs_frontend_source_list *list, const std::vector<obs_source_t *> &sources);
 obs_source_t *sourceRef(obs_source_t *source);
-obs_output_t *outputRef(obs_output_t *output);
 
 } // namespace vto::hostapi

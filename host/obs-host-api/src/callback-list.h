@@ -1,7 +1,9 @@
 #pragma once
-// Plug-in callbacks keyed by (function, private data). A dispatch runs over a
-// copy so that callbacks may add or remove others (or themselves) meanwhile;
-// one removed during the dispatch is not called afterwards.
+// Plug-in callbacks keyed by (function, private data), called newest first,
+// as plug-ins written for the front-end API expect. A dispatch runs over a
+// copy taken when it begins, so callbacks may add or remove others (or
+// themselves) meanwhile: one removed is not called any more, one added
+// waits for the next dispatch, and none is called twice.
 
 #include <algorithm>
 #include <atomic>
@@ -41,9 +43,10 @@ public:
 			std::lock_guard lock(mutex_);
 			snapshot = entries_;
 		}
-		for (const auto &entry : snapshot) {
-			if (!entry->removed)
-				entry->callback(args..., entry->data);
+		for (auto it = snapshot.rbegin(); it != snapshot.rend(); ++it) {
+			const Entry &entry = **it;
+			if (!entry.removed)
+				entry.callback(args..., entry.data);
 		}
 	}
 

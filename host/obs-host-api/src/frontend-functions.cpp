@@ -6,7 +6,6 @@
 
 using vto::hostapi::appendSourceRefs;
 using vto::hostapi::callTable;
-using vto::hostapi::outputRef;
 using vto::hostapi::sourceRef;
 using vto::hostapi::toBString;
 using vto::hostapi::toBStringList;
@@ -31,7 +30,16 @@ void *obs_frontend_get_system_tray(void)
 
 char **obs_frontend_get_scene_names(void)
 {
-	return toBStringList(callTable(&T::obs_frontend_get_scene_names));
+	QStringList names;
+	for (obs_source_t *scene : callTable(&T::obs_frontend_get_scenes)) {
+		// The same references a source list would take, so a scene being
+		// destroyed is left out here as there.
+		if (obs_source_t *ref = sourceRef(scene)) {
+			names.append(QString::fromUtf8(obs_source_get_name(ref)));
+			obs_source_release(ref);
+		}
+	}
+	return toBStringList(names);
 }
 
 void obs_frontend_get_scenes(struct obs_frontend_source_list *sources)
@@ -40,9 +48,9 @@ void obs_frontend_get_scenes(struct obs_frontend_source_list *sources)
 		appendSourceRefs(sources, callTable(&T::obs_frontend_get_scenes));
 }
 
+// Sources and outputs below come from the table as the caller's references.
 obs_source_t *obs_frontend_get_current_scene(void)
 {
-	// Already the caller's reference.
 	return callTable(&T::obs_frontend_get_current_scene);
 }
 
@@ -59,7 +67,7 @@ void obs_frontend_get_transitions(struct obs_frontend_source_list *sources)
 
 obs_source_t *obs_frontend_get_current_transition(void)
 {
-	return sourceRef(callTable(&T::obs_frontend_get_current_transition));
+	return callTable(&T::obs_frontend_get_current_transition);
 }
 
 void obs_frontend_set_current_transition(obs_source_t *transition)
@@ -162,6 +170,21 @@ void *obs_frontend_add_dock(void *dock)
 	return callTable(&T::obs_frontend_add_dock, dock);
 }
 
+bool obs_frontend_add_dock_by_id(const char *id, const char *title, void *widget)
+{
+	return callTable(&T::obs_frontend_add_dock_by_id, id, title, widget);
+}
+
+void obs_frontend_remove_dock(const char *id)
+{
+	callTable(&T::obs_frontend_remove_dock, id);
+}
+
+bool obs_frontend_add_custom_qdock(const char *id, void *dock)
+{
+	return callTable(&T::obs_frontend_add_custom_qdock, id, dock);
+}
+
 void obs_frontend_push_ui_translation(obs_frontend_translate_ui_cb translate)
 {
 	callTable(&T::obs_frontend_push_ui_translation, translate);
@@ -217,6 +240,11 @@ bool obs_frontend_recording_split_file(void)
 	return callTable(&T::obs_frontend_recording_split_file);
 }
 
+bool obs_frontend_recording_add_chapter(const char *name)
+{
+	return callTable(&T::obs_frontend_recording_add_chapter, name);
+}
+
 void obs_frontend_replay_buffer_start(void)
 {
 	callTable(&T::obs_frontend_replay_buffer_start);
@@ -259,17 +287,17 @@ void obs_frontend_defer_save_end(void)
 
 obs_output_t *obs_frontend_get_streaming_output(void)
 {
-	return outputRef(callTable(&T::obs_frontend_get_streaming_output));
+	return callTable(&T::obs_frontend_get_streaming_output);
 }
 
 obs_output_t *obs_frontend_get_recording_output(void)
 {
-	return outputRef(callTable(&T::obs_frontend_get_recording_output));
+	return callTable(&T::obs_frontend_get_recording_output);
 }
 
 obs_output_t *obs_frontend_get_replay_buffer_output(void)
 {
-	return outputRef(callTable(&T::obs_frontend_get_replay_buffer_output));
+	return callTable(&T::obs_frontend_get_replay_buffer_output);
 }
 
 config_t *obs_frontend_get_profile_config(void)
@@ -325,7 +353,7 @@ bool obs_frontend_preview_enabled(void)
 
 obs_source_t *obs_frontend_get_current_preview_scene(void)
 {
-	return sourceRef(callTable(&T::obs_frontend_get_current_preview_scene));
+	return callTable(&T::obs_frontend_get_current_preview_scene);
 }
 
 void obs_frontend_set_current_preview_scene(obs_source_t *scene)
@@ -345,7 +373,7 @@ void obs_frontend_take_source_screenshot(obs_source_t *source)
 
 obs_output_t *obs_frontend_get_virtualcam_output(void)
 {
-	return outputRef(callTable(&T::obs_frontend_get_virtualcam_output));
+	return callTable(&T::obs_frontend_get_virtualcam_output);
 }
 
 void obs_frontend_start_virtualcam(void)
@@ -383,6 +411,11 @@ void obs_frontend_open_source_interaction(obs_source_t *source)
 	callTable(&T::obs_frontend_open_source_interaction, source);
 }
 
+void obs_frontend_open_sceneitem_edit_transform(obs_sceneitem_t *item)
+{
+	callTable(&T::obs_frontend_open_sceneitem_edit_transform, item);
+}
+
 char *obs_frontend_get_current_record_output_path(void)
 {
 	return toBString(callTable(&T::obs_frontend_get_current_record_output_path));
@@ -411,5 +444,11 @@ char *obs_frontend_get_last_screenshot(void)
 char *obs_frontend_get_last_replay(void)
 {
 	return toBString(callTable(&T::obs_frontend_get_last_replay));
+}
+
+void obs_frontend_add_undo_redo_action(const char *name, const undo_redo_cb undo, const undo_redo_cb redo,
+				       const char *undo_data, const char *redo_data, bool repeatable)
+{
+	callTable(&T::obs_frontend_add_undo_redo_action, name, undo, redo, undo_data, redo_data, repeatable);
 }
 }

@@ -39,6 +39,16 @@ QJsonObject ok_answer()
 
 } // namespace
 
+namespace {
+
+// The notice endpoint as a template over the gateway's base URL.
+QByteArray noticeUrlSetting()
+{
+	return QByteArrayLiteral("notice_url=%1") + Backend::k_notice_path + "\n";
+}
+
+} // namespace
+
 QByteArray testGatewayKey()
 {
 	return QByteArrayLiteral("velto-local-test-gateway-key");
@@ -190,6 +200,22 @@ struct Backend::Impl {
 			       {"updateType", "NORMAL"},
 			       {"updateInfoUrlList",
 				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
+	QJsonArray notices;
+
+	void answerNotices(const ReceivedRequest &r, QHttpServerResponder &&responder)
+	{
+		std::optional<ScriptedReply> reply;
+		{
+			QMutexLocker lock(&mutex);
+			reply = scripted(r);
+			if (!reply && r.headers.value(QStringLiteral("x-velto-os")).isEmpty())
+				reply = ScriptedReply{500, R"({"code":500,"message":"X-velto-os is missing"})"};
+			if (!reply)
+				reply = ScriptedReply{200, QJsonDocument(notices).toJson(QJsonDocument::Compact)};
+		}
+		responder.write(reply->body, "application/json", QHttpServerResponder::StatusCode(reply->status));
+	}
+
 	QJsonObject appInit{{"countryCode", "KR"},
 			    {"globalConfig", QJsonObject{{"connection", "local"}}},
 			    {"ingests", QJsonArray{}},
@@ -242,6 +268,8 @@ struct Backend::Impl {
 			responder.write(QJsonDocument(update));
 		else if (r.method == QLatin1String("POST") && r.path == Backend::gatewayActionPath())
 			responder.write(QJsonDocument(ok_answer()));
+		else if (r.path == QLatin1String(k_notice_path) && r.method == QLatin1String("GET"))
+			answerNotices(r, std::move(responder));
 		else if (r.path == QLatin1String("/appInit") && r.method == QLatin1String("GET"))
 			responder.write(QJsonDocument(reply));
 		else if ((r.path == QLatin1String("/veltopc/runapp") || r.path == QLatin1String("/veltopc/runtime") ||
@@ -330,6 +358,12 @@ void Backend::clearScripts()
 	d->scripts.clear();
 }
 
+void Backend::setNotices(const QJsonArray &notices)
+{
+	QMutexLocker lock(&d->mutex);
+	d->notices = notices;
+}
+
 void Backend::setFirstVideoSeq(int seq)
 {
 	QMutexLocker lock(&d->mutex);
@@ -373,7 +407,8 @@ bool Backend::writeServiceSettings(const QString &path) const
 		return false;
 	// The key is a secret, even a test one: owner only.
 	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n";
+	const QByteArray text =
+		"[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" + noticeUrlSetting();
 	return file.write(text) == text.size() && file.commit();
 }
 
@@ -392,7 +427,7 @@ bool Backend::writeLiveServiceSettings(const QString &path, int timeoutMs) const
 	// The live session must sign with its own key, not the gateway's.
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\npc_hmac_key=" + d->key +
 				"\ngateway_key=not-the-" + d->key + "\ntimeout_ms=" + QByteArray::number(timeoutMs) +
-				"\n";
+				"\n" + noticeUrlSetting();
 	return file.write(text) == text.size() && file.commit();
 }
 

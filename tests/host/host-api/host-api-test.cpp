@@ -328,7 +328,7 @@ TEST(HostAnalog, RecordsReachTheRegisteredReceiverOnlyWhileItIsRegistered)
 	RecordingReceiver first;
 	RecordingReceiver second;
 	vto_send_analog(ANALOG_FILTER, {{"filterType", "early"}});
-	vto_frontend_set_general_callbacks(&first);
+	vto_frontend_set_general_callbacks_internal(&first);
 	vto_send_analog(ANALOG_FILTER, {{"filterType", "gain_filter"}});
 	// Another's clear leaves the receiver in place.
 	vto_frontend_clear_general_callbacks(&second);

@@ -1,6 +1,7 @@
 // The attribute search in a JSON document, and copies of files and folders.
 
 #include <libbasekit/basekit-files.h>
+#include <libbasekit/basekit.h>
 
 #include <harness/test-env.h>
 
@@ -73,6 +74,35 @@ TEST(BasekitCopies, FilesReplaceTheirTargetAndFoldersSkipLinks)
 	EXPECT_FALSE(vto_copy_file(from + "/sub", to + "/x")) << "a folder is no file";
 	EXPECT_TRUE(vto_copy_file(from + "/a.txt", to + "/deeper/still/a.txt"));
 	EXPECT_EQ(vto::test::readFile(to + "/deeper/still/a.txt"), "a");
+}
+
+TEST(BasekitReadData, WholeFileOrNothing)
+{
+	const QString dir = vto::test::makeTempDir("read-data");
+	// A zero byte inside must not cut the read short.
+	const QByteArray bytes("first line\n\0second", 18);
+	ASSERT_TRUE(vto::test::writeFile(dir + "/data.bin", bytes));
+	EXPECT_EQ(vto_read_data(dir + "/data.bin"), bytes);
+	EXPECT_TRUE(vto_read_data(dir + "/missing.bin").isEmpty());
+	EXPECT_TRUE(vto_read_data(dir).isEmpty()) << "a folder reads as nothing";
+	EXPECT_TRUE(vto_read_data(QString()).isEmpty());
+}
+
+TEST(BasekitToJsonObject, OnlyAWholeObjectCounts)
+{
+	const struct {
+		const char *text;
+		QJsonObject expected;
+	} cases[] = {
+		{R"({"a": 1, "b": {"c": "d"}})", QJsonObject{{"a", 1}, {"b", QJsonObject{{"c", "d"}}}}},
+		{"{}", QJsonObject()},
+		{R"([1, 2])", QJsonObject()},
+		{R"({"a": 1)", QJsonObject()},
+		{R"({"a": 1} trailing)", QJsonObject()},
+		{"", QJsonObject()},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(vto_to_json_object(QByteArray(c.text)), c.expected) << c.text;
 }
 
 } // namespace

@@ -48,7 +48,6 @@ struct FakeTable : obs_host_callbacks {
 	QString obs_frontend_get_last_screenshot() override { return text; }
 	QString obs_frontend_get_last_replay() override { return text; }
 
-	QStringList obs_frontend_get_scene_names() override { return texts; }
 	QStringList obs_frontend_get_scene_collections() override { return texts; }
 	QStringList obs_frontend_get_profiles() override { return texts; }
 };
@@ -140,6 +139,9 @@ TEST(NoTable, QueriesAnswerFalseOrZero)
 		obs_frontend_recording_active(),
 		obs_frontend_recording_paused(),
 		obs_frontend_recording_split_file(),
+		obs_frontend_recording_add_chapter("x"),
+		obs_frontend_add_dock_by_id("x", "X", nullptr),
+		obs_frontend_add_custom_qdock("x", nullptr),
 		obs_frontend_replay_buffer_active(),
 		obs_frontend_preview_program_mode_active(),
 		obs_frontend_preview_enabled(),
@@ -219,6 +221,9 @@ TEST(NoTable, CommandsDoNothingAndReturn)
 	obs_frontend_open_source_properties(nullptr);
 	obs_frontend_open_source_filters(nullptr);
 	obs_frontend_open_source_interaction(nullptr);
+	obs_frontend_remove_dock("x");
+	obs_frontend_open_sceneitem_edit_transform(nullptr);
+	obs_frontend_add_undo_redo_action("x", nullptr, nullptr, "", "", false);
 	// Nothing may have been allocated on the caller's behalf either.
 	EXPECT_EQ(bnum_allocs(), before);
 }
@@ -291,7 +296,6 @@ struct NamedListGetter {
 };
 
 const NamedListGetter kListGetters[] = {
-	{"scene_names", obs_frontend_get_scene_names},
 	{"scene_collections", obs_frontend_get_scene_collections},
 	{"profiles", obs_frontend_get_profiles},
 };

@@ -54,7 +54,7 @@ protected:
 	Recorder c{"c", &log};
 };
 
-TEST_F(EventCallbacks, DispatchCallsEachInRegistrationOrderWithTheEvent)
+TEST_F(EventCallbacks, DispatchCallsTheLatestRegisteredFirstWithTheEvent)
 {
 	obs_frontend_add_event_callback(recordEvent, &b);
 	obs_frontend_add_event_callback(recordEvent, &a);
@@ -63,7 +63,7 @@ TEST_F(EventCallbacks, DispatchCallsEachInRegistrationOrderWithTheEvent)
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_SCENE_CHANGED);
 
 	const std::string e = std::to_string(int(OBS_FRONTEND_EVENT_SCENE_CHANGED));
-	EXPECT_EQ(log, (std::vector<std::string>{"b:" + e, "a:" + e, "c:" + e}));
+	EXPECT_EQ(log, (std::vector<std::string>{"c:" + e, "a:" + e, "b:" + e}));
 }
 
 TEST_F(EventCallbacks, DuplicateAddIsIgnoredAndOneRemoveSuffices)
@@ -73,7 +73,7 @@ TEST_F(EventCallbacks, DuplicateAddIsIgnoredAndOneRemoveSuffices)
 	obs_frontend_add_event_callback(recordEvent, &a);
 
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_EXIT);
-	EXPECT_EQ(log, (std::vector<std::string>{"a:17", "b:17"}));
+	EXPECT_EQ(log, (std::vector<std::string>{"b:17", "a:17"}));
 
 	obs_frontend_remove_event_callback(recordEvent, &a);
 	log.clear();
@@ -81,23 +81,24 @@ TEST_F(EventCallbacks, DuplicateAddIsIgnoredAndOneRemoveSuffices)
 	EXPECT_EQ(log, (std::vector<std::string>{"b:17"}));
 }
 
-TEST_F(EventCallbacks, CallbackRemovedDuringDispatchIsSkipped)
+TEST_F(EventCallbacks, CallbackRemovingAnEarlierOneSkipsItAndRunsNoneTwice)
 {
-	a.action = removeOther;
-	a.other = &b;
+	// c runs first and takes b out: a walk by position would reach c again.
+	c.action = removeOther;
+	c.other = &b;
 	obs_frontend_add_event_callback(recordEvent, &a);
 	obs_frontend_add_event_callback(recordEvent, &b);
 	obs_frontend_add_event_callback(recordEvent, &c);
 
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_EXIT);
-	EXPECT_EQ(log, (std::vector<std::string>{"a:17", "c:17"}));
+	EXPECT_EQ(log, (std::vector<std::string>{"c:17", "a:17"}));
 }
 
-TEST_F(EventCallbacks, CallbackRemovingItselfRunsOnceAndOthersStillRun)
+TEST_F(EventCallbacks, CallbackRemovingItselfRunsOnceAndEarlierOnesStillRun)
 {
 	a.action = removeSelf;
-	obs_frontend_add_event_callback(recordEvent, &a);
 	obs_frontend_add_event_callback(recordEvent, &b);
+	obs_frontend_add_event_callback(recordEvent, &a);
 
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_EXIT);
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_EXIT);
@@ -113,7 +114,7 @@ TEST_F(EventCallbacks, CallbackAddedDuringDispatchWaitsForTheNextEvent)
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_EXIT);
 	EXPECT_EQ(log, (std::vector<std::string>{"a:17"}));
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_EXIT);
-	EXPECT_EQ(log, (std::vector<std::string>{"a:17", "a:17", "b:17"}));
+	EXPECT_EQ(log, (std::vector<std::string>{"a:17", "b:17", "a:17"}));
 }
 
 TEST_F(EventCallbacks, SameFunctionWithOtherDataIsAnotherRegistration)

@@ -3,6 +3,7 @@
 
 #include "policy-fixture.hpp"
 
+#include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 
 #include <QDir>
@@ -225,6 +226,8 @@ TEST_F(PolicyTest, RtmpDestinationsAndResolutionLimitsFollowTheirEdgeCases)
 
 TEST_F(PolicyTest, ACloudServiceEntryIsOfferedOnlyToThatServicesUsers)
 {
+	// The global configuration as the app-init step leaves it without a back end.
+	VTOGpopData::instance()->initGpopData(QByteArray());
 	VTOLoginUserInfo::instance()->setUserInfo({{"login_name", "TORVU Cloud B2B"}, {"ZORP_service_name", "beta"}});
 	manager->initSupportedPlatforms(QJsonDocument::fromJson(R"({"supportedPlatforms": {"resolutionGuide": [],
 		"channel": {"YouTube": {"serviceName": "alpha", "platform": "TORVU Cloud B2B"},

@@ -616,7 +616,7 @@ TEST_F(LiveQueriesTest, FromAWorkerTheMainThreadAnswersAndAStallGivesTheEmptyAns
 
 	// A main thread that does not come to it: the worker gives up.
 	const std::string stalled =
-		"vto_is_living_or_recording: the main thread did not answer within 3000 ms; answering empty";
+		"vto_is_living_or_recording: the main thread did not answer within 2000 ms; answering empty";
 	auto stallRecords = [&] {
 		int n = 0;
 		for (const vto::test::Record &record : vto::test::journalRecords())

@@ -9,6 +9,7 @@
 #include "VTOMainView.h"
 
 #include <harness/test-env.h>
+#include <host-api/analog.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 
@@ -267,6 +268,7 @@ TEST_F(ControllerTest, GameCaptureRecordsAreReportedOnceWhenTheControllerGoes)
 	const auto record = [](const char *source, std::vector<std::pair<const char *, bool>> events) {
 		auto result = std::make_shared<GameCaptureResult>();
 		result->sourceName = source;
+		result->sourceId = "scene";
 		result->executable = "game.bin";
 		result->version = "1.2";
 		result->title = "A Game";
@@ -280,8 +282,30 @@ TEST_F(ControllerTest, GameCaptureRecordsAreReportedOnceWhenTheControllerGoes)
 					record("first", {{"hooking", false}, {"captured", true}, {"lost", false}}));
 	window->recordGameCaptureResult("c", record("third", {}));
 
+	struct AnalogRecorder : vto_frontend_general_callbacks {
+		std::vector<std::pair<AnalogType, QVariantMap>> records;
+		void vto_send_analog(AnalogType type, const QVariantMap &fields) override
+		{
+			records.emplace_back(type, fields);
+		}
+	} analog;
+	vto_frontend_set_general_callbacks_internal(&analog);
 	JournalCapture journal;
 	delete frame.data();
+	vto_frontend_clear_general_callbacks(&analog);
+	ASSERT_EQ(analog.records.size(), 3u);
+	const char *results[] = {"game captured", "hook failed", "UnDefine error"};
+	for (size_t i = 0; i < 3; ++i) {
+		SCOPED_TRACE(i);
+		const auto &[type, fields] = analog.records[i];
+		EXPECT_EQ(type, ANALOG_SOURCE);
+		EXPECT_EQ(fields.value("sourceType").toString(), "scene");
+		EXPECT_TRUE(fields.contains("item"));
+		EXPECT_EQ(fields.value("item").toString(), "");
+		EXPECT_EQ(
+			fields.value("detail").toMap(),
+			(QVariantMap{{"gameTitle", "A Game"}, {"gameExe", "game.bin"}, {"captureResult", results[i]}}));
+	}
 	const std::vector<JournalCapture::Entry> reports = journal.withPrefix("[game-capture : ");
 	ASSERT_EQ(reports.size(), 3u);
 	const char *expected[] = {

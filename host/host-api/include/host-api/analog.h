@@ -1,6 +1,6 @@
 #pragma once
 // Feature-use analytics records as the host library passes them on: the
-// program registers the receiver, which sends one record per type.
+// application registers the receiver once, which sends one record per type.
 
 #include <QString>
 #include <QVariantMap>
@@ -25,12 +25,14 @@ public:
 	virtual void vto_send_analog(AnalogType type, const QVariantMap &fields) = 0;
 };
 
-void vto_frontend_set_general_callbacks(vto_frontend_general_callbacks *callbacks);
-// Clears the receiver only when it is still `callbacks`.
+// The receiver for the rest of the process; it must outlive every call.
+void vto_frontend_set_general_callbacks_internal(vto_frontend_general_callbacks *callbacks);
+// Clears the receiver only when it is still `callbacks` (tests put one in
+// for a while).
 void vto_frontend_clear_general_callbacks(vto_frontend_general_callbacks *callbacks);
 
-// To the registered receiver; without one the record is dropped, which the
-// log says once.
+// To the registered receiver, on the calling thread; without one the record
+// is dropped, which the log says once.
 void vto_send_analog(AnalogType type, const QVariantMap &fields);
 
 // What a filter-use record calls the filter type: its libobs type id; empty

@@ -96,9 +96,11 @@ public:
 	virtual bool vto_get_zorp_access_token(const QString &url) { return false; }
 
 	// ---- Host event registry ----
-	// Both take effect at the next delivery, never at once.
+	// Both take effect at the next delivery, never at once. The same pair
+	// added twice is called twice; a removal ends every registration of it.
 	virtual void vto_frontend_add_event_callback(vto_frontend_event_cb callback, void *data) {}
 	virtual void vto_frontend_remove_event_callback(vto_frontend_event_cb callback, void *data) {}
+	// Calls every callback in the order of registration before it returns.
 	virtual void vto_on_frontend_event(vto_frontend_event event, const QList<QVariant> &parameters) {}
 
 	// ---- Host operations after the event registry ----
@@ -298,7 +300,9 @@ public:
 };
 
 // Registers the table for the whole process, also as the C front-end API's
-// table; both libraries forward to it from then on.
+// table; both libraries forward to it from then on. Null takes it out of
+// service in both; the caller keeps it alive while another thread may still
+// be inside it.
 void vto_frontend_set_callbacks_internal(vto_frontend_callbacks *callbacks);
 // The registered table; null before the main window made it.
 vto_frontend_callbacks *vto_frontend_get_callbacks();

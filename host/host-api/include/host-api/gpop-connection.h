@@ -9,8 +9,7 @@ struct Connection {
 	QString host;
 	// The API base URL without a trailing slash.
 	QString apiBase;
-	// TODO(VTOGpopData): the web and MQTT addresses come with the global
-	// configuration delivered at login; empty until then.
+	// Not part of the global configuration the studio reads: empty.
 	QString webBase;
 	QString mqttHost;
 };

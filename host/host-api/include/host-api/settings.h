@@ -43,6 +43,9 @@ inline constexpr const char *k_resources_list_url = "resources/list_url";
 inline constexpr const char *k_discord_url = "policy/discord_url";
 // Set to true to take every value from the [dev] group first.
 inline constexpr const char *k_dev_server = "backend/dev_server";
+// ---- Notices ----
+// The notice endpoint; %1 stands for the API gateway's base URL.
+inline constexpr const char *k_backend_notice_url = "backend/notice_url";
 
 // Time-out of the login and start-up requests in milliseconds (15000).
 inline constexpr const char *k_backend_net_request_timeout_ms = "backend/net_request_timeout_ms";
@@ -107,6 +110,13 @@ QString youtubeStudioBaseUrl();
 QString twitchDashboardBaseUrl();
 // The stream-key help page for the country code ("KR" or any other), as set.
 QString streamKeyHelpUrl(const QString &countryCode);
+// ---- API gateway and notices ----
+// base_url as the API gateway's base URL: its [dev] value while
+// vto_is_dev_server() says so (the plain one when [dev] has none), whether or
+// not the [dev] group was loaded. Without a trailing slash.
+QString apiGatewayBaseUrl();
+// The notice endpoint with %1 for the gateway's base URL.
+QString noticeUrlTemplate();
 
 // ---- Login and start-up requests ----
 // The value of a key for one environment: dev takes the [dev] group's value

@@ -48,4 +48,10 @@ void clearPresenter();
 // Clears the presenter only while it is the one `owner` installed.
 void clearPresenter(const void *owner);
 
+// The presenter's own operations, what the exported functions above pass
+// on to; the front end's callback table calls these, never the exports.
+void show(const ToastRequest &request);
+void clearAll();
+int shownCount();
+
 } // namespace vto::toasts

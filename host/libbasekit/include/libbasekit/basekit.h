@@ -71,6 +71,11 @@ QString vto_get_app_data_dir(const QString &name);
 QString vto_get_path_file_name(const QString &path);
 // Writes the whole file at once (temporary file, then rename).
 bool vto_write_data(const QString &path, const QByteArray &data);
+// The whole file; empty when it is missing or unreadable.
+QByteArray vto_read_data(const QString &path);
+// The object a JSON document holds; empty for a broken document or one that
+// holds no object.
+QJsonObject vto_to_json_object(const QByteArray &data);
 // A whole JSON document holding one object; false when the file is missing,
 // unreadable or not an object (out is then left empty).
 bool vto_read_json(QJsonObject &out, const QString &path);

@@ -13,7 +13,8 @@ extern "C" {
 EXPORT void obs_host_set_callbacks(obs_host_callbacks *callbacks);
 EXPORT obs_host_callbacks *obs_host_get_callbacks(void);
 
-// Each calls every registered callback in registration order, on the calling thread.
+// Each calls every registered callback, the latest registered first, on the
+// calling thread.
 EXPORT void obs_host_dispatch_event(enum obs_frontend_event event);
 EXPORT void obs_host_dispatch_save(obs_data_t *save_data, bool saving);
 EXPORT void obs_host_dispatch_preload(obs_data_t *save_data);

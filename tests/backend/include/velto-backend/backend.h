@@ -1,14 +1,15 @@
 #pragma once
 // A local stand-in for the studio's back end, for tests and first runs. It
 // listens on 127.0.0.1 (a port the system picks), answers the requests the
-// studio makes at start-up, its action and analytics records and the live
-// session's start, end and single-stop requests, checks the gateway
+// studio makes at start-up, its action and analytics records, its notice
+// list and the live session's start, end and single-stop requests, checks the gateway
 // signature of each with its key, and records everything it received.
 // A test may script the answers of a path (status, body, delay, silence).
 //
 // It serves from the event loop of the thread that calls start().
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -83,6 +84,12 @@ public:
 	void setPublishUrl(const QString &url);
 	// Requests whose answer is still held back (silent or delayed).
 	int heldCount() const;
+
+	// ---- Notices ----
+	// What a GET of k_notice_path answers (status 200, a JSON array) unless
+	// a script says otherwise; without an "X-velto-os" header it answers 500.
+	static constexpr const char *k_notice_path = "/veltopc/notice";
+	void setNotices(const QJsonArray &notices);
 
 	QList<ReceivedRequest> requests() const;
 	QList<ReceivedRequest> requestsTo(const QString &path) const;

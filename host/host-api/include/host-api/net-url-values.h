@@ -1,0 +1,16 @@
+#pragma once
+// The back-end endpoints and keys callers name by their constants. Each is a
+// service setting (host-api/settings.h), so tests point them at 127.0.0.1.
+
+#include <QByteArray>
+#include <QString>
+
+namespace VTONetUrlValues {
+
+// The notice list; %1 is the API gateway's base URL (the connection record's
+// apiBase).
+QString VTO_NOTICE_URL_ACT();
+// The key that signs the studio's own back-end requests. A secret: never log it.
+QByteArray VTO_PC_HMAC_KEY_ACT();
+
+} // namespace VTONetUrlValues

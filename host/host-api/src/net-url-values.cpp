@@ -1,0 +1,16 @@
+#include "host-api/net-url-values.h"
+#include "host-api/settings.h"
+
+namespace VTONetUrlValues {
+
+QString VTO_NOTICE_URL_ACT()
+{
+	return vto::settings::noticeUrlTemplate();
+}
+
+QByteArray VTO_PC_HMAC_KEY_ACT()
+{
+	return vto::settings::pcHmacKey();
+}
+
+} // namespace VTONetUrlValues

@@ -1,0 +1,743 @@
+// The host library's own operations of the callback table, in table order.
+
+#include "RUZOriravAPI-window.h"
+#include "RUZOriravAPI.h"
+
+#include "VTOChannelLoginView.h"
+#include "VTOGpopData.h"
+#include "VTOLoginUserInfo.h"
+#include "VTONoticeHandler.h"
+
+#include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
+#include "audio-mixer/VTOAudioControl.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "laboratory/VTOLaboratoryManage.h"
+#include "laboratory/VTORemoteChatManage.h"
+#include "log/log-wrappers.hpp"
+#include "main/VTOApp.h"
+#include "main/VTOBasic.h"
+#include "main/VTOMainView.h"
+#include "main/main-window-services.hpp"
+#include "obs-app.hpp"
+#include "scene/VTOSceneDataManager.h"
+#include "velto-login/VTOLoginDataHandler.h"
+#include "virtual-template/TextMotionTemplateDataHelper.h"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
+#include "window-basic-main.hpp"
+
+#include <host-api/bgm-panel.h>
+#include <host-api/cam-deck.h>
+#include <host-api/host-api.h>
+#include <host-api/net-url-values.h>
+#include <host-api/toast.h>
+#include <host-api/window-config.h>
+#include <libbasekit/basekit.h>
+#include <libbasekit/network-state.h>
+#include <libobs-vto/property-kinds.h>
+#include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOSvg.h>
+#include <libwidgetkit/VTOViews.h>
+
+#include <util/config-file.h>
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QPointer>
+#include <QSystemTrayIcon>
+#include <QThread>
+
+#include <chrono>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+
+namespace {
+
+constexpr const char *k_module = "main/host-api";
+
+void not_available(const char *what)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", what);
+}
+
+bool on_main_thread()
+{
+	const QCoreApplication *app = QCoreApplication::instance();
+	return app && QThread::currentThread() == app->thread();
+}
+
+using vto::frontend_api::answerOnMainThread;
+using vto::frontend_api::runOnMainThread;
+
+// Only ever touched on the main thread, where the window is destroyed.
+VTOBasic *studio_window(OBSBasic *window)
+{
+	return qobject_cast<VTOBasic *>(window);
+}
+
+VTOMainView *main_frame(OBSBasic *window)
+{
+	VTOBasic *studio = studio_window(window);
+	return studio ? studio->getMainView() : nullptr;
+}
+
+OBSApp *application()
+{
+	return qobject_cast<OBSApp *>(QCoreApplication::instance());
+}
+
+} // namespace
+
+bool RUZOriravAPI::vto_add_registered_handler(void *handler)
+{
+	registeredHandlers.append(handler);
+	return true;
+}
+
+bool RUZOriravAPI::vto_has_registered_handler(void *handler)
+{
+	return registeredHandlers.contains(handler);
+}
+
+int RUZOriravAPI::vto_registered_handler_count()
+{
+	return int(registeredHandlers.size());
+}
+
+void *RUZOriravAPI::vto_registered_handler_at(int index)
+{
+	if (index < 0 || index >= registeredHandlers.size())
+		return nullptr;
+	return registeredHandlers.at(index);
+}
+
+void RUZOriravAPI::del_pannel_cookies(const QString &name)
+{
+	const QByteArray text = name.toUtf8();
+	log_info(false, "Cookie Manager Module", __FILE__, __LINE__,
+		 "delete pannel cookie: paltform/channel name is %s ", text.constData());
+	// TODO(VTOBrowserPanel): the browser panels' cookie stores; no panel keeps cookies until then.
+	not_available("panel cookie deletion");
+}
+
+void RUZOriravAPI::vto_set_manual_cookies(const QString &pageGroup)
+{
+	static const QStringList groups = {QStringLiteral("TORVU TV"), QStringLiteral("ZIBBO"),
+					   QStringLiteral("TORVU Cloud B2B"), QStringLiteral("ALL CHAT PAGE")};
+	if (!groups.contains(pageGroup))
+		return;
+	// TODO(VTOBrowserPanel): copy the signed-in cookies into the page group's store.
+	not_available("page-group cookies");
+}
+
+void RUZOriravAPI::vto_empty_operation_a() {}
+
+QJsonObject RUZOriravAPI::vto_map_to_json_object(const QMap<QString, QString> &map)
+{
+	QJsonObject object;
+	for (auto it = map.cbegin(); it != map.cend(); ++it)
+		object.insert(it.key(), it.value());
+	return object;
+}
+
+bool RUZOriravAPI::vto_browser_view(QHash<QString, QVariant> &, const QUrl &,
+				    const std::map<std::string, std::string> &, const QString &, const std::string &,
+				    vto_result_checker, QWidget *, bool)
+{
+	// TODO(VTOBrowserView): the modal login browser over the browser panels.
+	not_available("login browser");
+	return false;
+}
+
+bool RUZOriravAPI::vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url, vto_result_checker checker,
+				    QWidget *parent, bool flag)
+{
+	return vto_browser_view(result, url, {}, QString(), std::string(), std::move(checker), parent, flag);
+}
+
+bool RUZOriravAPI::vto_always_false()
+{
+	return false;
+}
+
+bool RUZOriravAPI::vto_channel_login_view(QVariantMap &result, QWidget *parent)
+{
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "channel login view asked for off the main thread");
+		return false;
+	}
+	VTOChannelLoginView view(result, parent);
+	return view.exec() == QDialog::Accepted;
+}
+
+void RUZOriravAPI::vto_velto_change_over_login_view()
+{
+	// TODO(VTOLoginDataHandler): the local clean-up and the restart into the login view.
+	not_available("change-over to the login view");
+}
+
+void RUZOriravAPI::vto_velto_logout(const QString &)
+{
+	// TODO(VTOLoginDataHandler): end the session at the back end, then the change-over to the login view.
+	not_available("logout");
+}
+
+QString RUZOriravAPI::vto_velto_user_thumbnail_path()
+{
+	if (VTOLoginUserInfo::instance()->getProfileThumbnailUrl().isEmpty())
+		return {};
+	return vto_get_user_path(QStringLiteral("VeltoCast/user/veltoThumbnail.png"));
+}
+
+vto_gpop_common RUZOriravAPI::vto_get_gpop_optional()
+{
+	return VTOGpopData::instance()->getCommon();
+}
+
+vto_sns_callback_urls RUZOriravAPI::vto_get_sns_callback_urls()
+{
+	return VTOGpopData::instance()->getSnsCallbackUrls();
+}
+
+Connection RUZOriravAPI::vto_get_gpop_connection()
+{
+	return VTOGpopData::instance()->getConnection();
+}
+
+vto_rtmp_destinations RUZOriravAPI::vto_get_rtmp_destinations()
+{
+	vto_rtmp_destinations destinations;
+	const auto policy = VTOSyncServerManager::instance()->getRtmpDestinations();
+	for (const VTOSyncServerManager::RtmpDestination &entry : policy)
+		destinations.append({entry.streamName, entry.rtmpUrl, entry.exposure, entry.order});
+	return destinations;
+}
+
+QString RUZOriravAPI::vto_get_gcc_data()
+{
+	return QString::fromStdString(country_code());
+}
+
+QString RUZOriravAPI::vto_get_velto_token()
+{
+	return VTOLoginUserInfo::instance()->getToken();
+}
+
+QString RUZOriravAPI::vto_get_velto_email()
+{
+	return VTOLoginUserInfo::instance()->getEmail();
+}
+
+QString RUZOriravAPI::vto_get_velto_profile_thumbnail_url()
+{
+	return VTOLoginUserInfo::instance()->getProfileThumbnailUrl();
+}
+
+QString RUZOriravAPI::vto_get_velto_nickname()
+{
+	return VTOLoginUserInfo::instance()->getNickname();
+}
+
+QString RUZOriravAPI::vto_get_velto_usercode()
+{
+	return VTOLoginUserInfo::instance()->getUserCode();
+}
+
+QByteArray RUZOriravAPI::vto_get_velto_cookie_value()
+{
+	return VTOLoginUserInfo::instance()->getSessionCookie();
+}
+
+QString RUZOriravAPI::vto_get_zorp_service_auth_url()
+{
+	return VTOLoginUserInfo::instance()->getZORPServiceAuthUrl();
+}
+
+bool RUZOriravAPI::vto_get_zorp_access_token(const QString &)
+{
+	// TODO(VTOLoginDataHandler): getZORPAccessToken, the cloud-platform token fetch.
+	not_available("cloud-platform access token");
+	return false;
+}
+
+QString RUZOriravAPI::vto_get_theme_dir()
+{
+	return QStringLiteral("data/velto-studio/themes/Dark/");
+}
+
+QString RUZOriravAPI::vto_get_color_filter_dir()
+{
+	return vto_get_user_path(QStringLiteral("VeltoCast/color_filter/"));
+}
+
+void RUZOriravAPI::vto_toast_message(vto_toast_info_type type, const QString &message, const QString &url,
+				     const QString &replaceStr, int autoClose)
+{
+	// The presenter itself: the exported functions lead here, so calling
+	// them back would never end.
+	vto::toasts::show({type, message, url, replaceStr, autoClose});
+}
+
+void RUZOriravAPI::vto_toast_message(vto_toast_info_type type, const QString &message, int autoClose)
+{
+	vto::toasts::show({type, message, QString(), QString(), autoClose});
+}
+
+void RUZOriravAPI::vto_toast_clear()
+{
+	vto::toasts::clearAll();
+}
+
+void RUZOriravAPI::vto_set_main_view_side_bar_user_button_icon(const QIcon &icon)
+{
+	runOnMainThread([this, icon] {
+		if (VTOMainView *frame = main_frame(mainWindow()))
+			frame->setUserButtonIcon(icon);
+	});
+}
+
+void RUZOriravAPI::vto_remove_named_entry(const QString &name)
+{
+	namedEntries.remove(name);
+}
+
+const char *RUZOriravAPI::vto_basic_config_get_string(const char *section, const char *name)
+{
+	OBSBasic *window = mainWindow();
+	config_t *config = window ? window->ProfileConfig() : nullptr;
+	return config ? config_get_string(config, section, name) : nullptr;
+}
+
+int64_t RUZOriravAPI::vto_basic_config_get_int(const char *section, const char *name)
+{
+	OBSBasic *window = mainWindow();
+	config_t *config = window ? window->ProfileConfig() : nullptr;
+	return config ? config_get_int(config, section, name) : 0;
+}
+
+uint64_t RUZOriravAPI::vto_basic_config_get_uint(const char *section, const char *name)
+{
+	OBSBasic *window = mainWindow();
+	config_t *config = window ? window->ProfileConfig() : nullptr;
+	return config ? config_get_uint(config, section, name) : 0;
+}
+
+bool RUZOriravAPI::vto_basic_config_get_bool(const char *section, const char *name)
+{
+	OBSBasic *window = mainWindow();
+	config_t *config = window ? window->ProfileConfig() : nullptr;
+	return config ? config_get_bool(config, section, name) : false;
+}
+
+double RUZOriravAPI::vto_basic_config_get_double(const char *section, const char *name)
+{
+	OBSBasic *window = mainWindow();
+	config_t *config = window ? window->ProfileConfig() : nullptr;
+	return config ? config_get_double(config, section, name) : 0.0;
+}
+
+vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &, QString &, QString &, QString &,
+							     VTOErrorHandler::RetData &)
+{
+	// TODO(VTOUpdateView): the back end's update check; counts as failed until then.
+	not_available("application update check");
+	return VTO_CHECK_UPDATE_FAILED;
+}
+
+vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_QUESTION_TYPE, const QString &,
+								  const QString &, QList<QFileInfo>)
+{
+	// TODO(VTOContactUsView): the upload to the back end's contact-us endpoint.
+	not_available("contact-us upload");
+	return VTO_UPLOAD_FILE_FAILED;
+}
+
+bool RUZOriravAPI::vto_show_update_info_view(bool, const QString &, const QString &, const QString &, bool, QWidget *)
+{
+	// TODO(VTOUpdateView): the modal update dialog.
+	not_available("update view");
+	return false;
+}
+
+void RUZOriravAPI::vto_get_new_notice_Info(std::function<void(const QVariantMap &)> callback)
+{
+	if (!callback)
+		return;
+	// The request and its answer belong to the main view's thread; a view
+	// gone by the answer gets no callback.
+	runOnMainThread([callback = std::move(callback)] {
+		const QString url =
+			VTONetUrlValues::VTO_NOTICE_URL_ACT().arg(VTOGpopData::instance()->getConnection().apiBase);
+		VTONoticeHandler::instance()->getNoticeInfoFromRemote(
+			vto_get_main_view(), url, QString::fromUtf8(VTONetUrlValues::VTO_PC_HMAC_KEY_ACT()), callback);
+	});
+}
+
+QString RUZOriravAPI::vto_get_windows_version()
+{
+	return get_windows_version_string();
+}
+
+void RUZOriravAPI::vto_add_tools_menu_seperator()
+{
+	runOnMainThread([this] {
+		OBSBasic *window = mainWindow();
+		QMenu *tools = window ? window->findChild<QMenu *>(QStringLiteral("menuTools")) : nullptr;
+		if (tools && !tools->isEmpty())
+			tools->addSeparator();
+	});
+}
+
+ITextMotionTemplateHelper *RUZOriravAPI::vto_get_text_motion_template_helper_instance()
+{
+	return &TextMotionTemplateDataHelper::instance();
+}
+
+ITextMotionTemplateHelper *RUZOriravAPI::vto_get_chat_template_helper_instance()
+{
+	return &VTOChatTemplateDataHelper::instance();
+}
+
+QString RUZOriravAPI::vto_get_current_language()
+{
+	if (const OBSApp *app = application())
+		return QString::fromUtf8(app->GetLocale());
+	return vto_velto_get_locale();
+}
+
+void RUZOriravAPI::vto_network_state_monitor(std::function<void(bool)> callback)
+{
+	if (!callback)
+		return;
+	vto::NetworkState *state = vto::NetworkState::instance();
+	QObject::connect(state, &vto::NetworkState::stateChanged, state, std::move(callback), Qt::DirectConnection);
+}
+
+bool RUZOriravAPI::vto_get_network_state()
+{
+	return vto::NetworkState::instance()->isAvailable();
+}
+
+void RUZOriravAPI::vto_empty_operation_b() {}
+
+QWidget *RUZOriravAPI::vto_create_virtual_background_resource_widget(QWidget *, std::function<void(QWidget *)>, bool,
+								     const QString &, bool, bool)
+{
+	// TODO(VTOMotionImageListView): the virtual-background picker.
+	not_available("virtual-background picker");
+	return nullptr;
+}
+
+QPixmap RUZOriravAPI::vto_load_svg(const QString &path, const QSize &size)
+{
+	// Pixmaps belong to the main thread.
+	return answerOnMainThread<QPixmap>("svg", [path, size] { return vto_shared_paint_svg(path, size); });
+}
+
+void RUZOriravAPI::vto_set_bgm_visible(bool visible)
+{
+	// The host's own background-music panel, not the export.
+	runOnMainThread([visible] { ::vto_set_bgm_visible(visible); });
+}
+
+bool RUZOriravAPI::vto_set_side_bar_window_shown(int buttonId, bool shown)
+{
+	return answerOnMainThread<bool>("side-bar window state", [this, buttonId, shown] {
+		VTOMainView *frame = main_frame(mainWindow());
+		if (!frame || !frame->sideBarButton(buttonId))
+			return false;
+		if (frame->sideBarButtonShowMode(buttonId) == shown)
+			return false;
+		emit frame->sideBarButtonClicked(buttonId);
+		return true;
+	});
+}
+
+void RUZOriravAPI::vto_mixer_mute_all(bool mute)
+{
+	runOnMainThread([mute] { VTOAudioControl::instance()->setAllMuted(mute); });
+}
+
+bool RUZOriravAPI::vto_mixer_is_all_mute()
+{
+	return VTOAudioControl::instance()->isAllMuted();
+}
+
+QList<vto_side_bar_button_info> RUZOriravAPI::vto_get_side_bar_buttons()
+{
+	return answerOnMainThread<QList<vto_side_bar_button_info>>("side-bar buttons", [this] {
+		VTOMainView *frame = main_frame(mainWindow());
+		return frame ? frame->sideBarButtonEntries() : QList<vto_side_bar_button_info>();
+	});
+}
+
+qint64 RUZOriravAPI::vto_get_toast_message_count()
+{
+	return answerOnMainThread<qint64>("toast count", [this]() -> qint64 {
+		VTOMainView *frame = main_frame(mainWindow());
+		return frame ? frame->getToastCount() : 0;
+	});
+}
+
+bool RUZOriravAPI::vto_hotkeys_enabled()
+{
+	const OBSApp *app = application();
+	return app && app->HotkeysEnabled();
+}
+
+int RUZOriravAPI::vto_alert_warning(const char *titleKey, const char *messageKey)
+{
+	// A modal answer cannot be waited for with a bound: the user may take
+	// any time, and an answer given up on would leave the alert behind.
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "warning alert asked for off the main thread");
+		return QDialogButtonBox::NoButton;
+	}
+	const QString title = QString::fromUtf8(vto_translate(titleKey));
+	const QString message = QString::fromUtf8(vto_translate(messageKey));
+	return VTOAlertView::warning(mainWindow(), title, message, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+void RUZOriravAPI::vto_singleton_wakeup()
+{
+	runOnMainThread([this] {
+		if (VTOBasic *studio = studio_window(mainWindow()))
+			studio->singletonWakeup();
+	});
+}
+
+void RUZOriravAPI::vto_torvushopping_get_store_login_url(QWidget *parent, std::function<void(const QString &)> ok,
+							 std::function<void(const QByteArray &)> fail)
+{
+	VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(parent, ok, fail);
+}
+
+void RUZOriravAPI::vto_torvushopping_get_error_code_message(const QByteArray &body, QString &code, QString &message)
+{
+	VTOTorvuShoppingLIVEAPI::getErrorCodeMessage(body, code, message);
+}
+
+void RUZOriravAPI::vto_get_scene_source_count(int &scenes, int &sources)
+{
+	scenes = VTOSceneDataManager::instance()->getSceneCount(QString());
+	int count = 0;
+	obs_enum_sources(
+		[](void *param, obs_source_t *source) {
+			log_debug(false, k_module, __FILE__, __LINE__, "enumerating sources: %s",
+				  obs_source_get_name(source));
+			++*static_cast<int *>(param);
+			return true;
+		},
+		&count);
+	sources = count;
+}
+
+void RUZOriravAPI::vto_laboratory_click_open_button(const QString &, bool)
+{
+	// TODO(VTOLaboratoryManage): the catalogue names the ids of the new beauty effect (its open button) and of the remote chat (closing it).
+}
+
+void RUZOriravAPI::vto_set_laboratory_status(const QString &, bool)
+{
+	// TODO(VTOLaboratory): the laboratory dialog's open buttons; there is no dialog until then.
+}
+
+void RUZOriravAPI::vto_laboratory_detail_page_js_event(const QString &page, const QString &action, const QString &value)
+{
+	if (page != QLatin1String("remoteChat") || action != QLatin1String("clickButton") ||
+	    value != QLatin1String("openRemoteChat"))
+		return;
+	VTORemoteChatManage::instance()->openRemoteChat();
+}
+
+bool RUZOriravAPI::vto_laboratory_use_state(const QString &labId)
+{
+	return VTOLaboratoryManage::instance()->getLabUseState(labId);
+}
+
+QJsonObject RUZOriravAPI::vto_empty_json_object()
+{
+	return {};
+}
+
+bool RUZOriravAPI::vto_show_alert_messages()
+{
+	runOnMainThread([this] {
+		if (VTOBasic *studio = studio_window(mainWindow()))
+			studio->OnSideBarButtonClicked(WindowConfigEnum::AlertMessageConfig);
+	});
+	return true;
+}
+
+bool RUZOriravAPI::vto_alert_message_visible()
+{
+	return answerOnMainThread<bool>("alert list visibility", [this] {
+		VTOMainView *frame = main_frame(mainWindow());
+		return frame && frame->alert_message_visible();
+	});
+}
+
+int RUZOriravAPI::vto_alert_message_count()
+{
+	return answerOnMainThread<int>("alert count", [this] {
+		VTOMainView *frame = main_frame(mainWindow());
+		return frame ? frame->alert_message_count() : 0;
+	});
+}
+
+QString RUZOriravAPI::vto_get_remote_control_platform_name(const QString &platformName)
+{
+	return VTOSyncServerManager::instance()->getRemoteControlMobilePlatform(platformName);
+}
+
+void RUZOriravAPI::vto_show_tray_message(const QString &text, int icon)
+{
+	runOnMainThread([this, text, icon] {
+		if (OBSBasic *window = mainWindow())
+			window->ShowTrayMessage(text, QSystemTrayIcon::MessageIcon(icon));
+	});
+}
+
+QStringList RUZOriravAPI::vto_get_scene_collections()
+{
+	return answerOnMainThread<QStringList>("scene collections", [this] {
+		OBSBasic *window = mainWindow();
+		return window ? window->GetSceneCollections() : QStringList();
+	});
+}
+
+QDialogButtonBox::StandardButton
+RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
+				      const QString &, const QMap<QDialogButtonBox::StandardButton, QString> &buttons,
+				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+				      const QVariantMap &properties)
+{
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "error alert asked for off the main thread");
+		return QDialogButtonBox::NoButton;
+	}
+	// TODO(VTOContactUsView): the alert's contact link, a pre-filled contact-us message.
+	VTOAlertView alert(parent, VTOAlertView::IconCritical, t1, t2, t3, buttons, defaultButton, properties);
+	alert.setTimeout(timeout);
+	return QDialogButtonBox::StandardButton(alert.exec());
+}
+
+QDialogButtonBox::StandardButton
+RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
+				      const QString &, QDialogButtonBox::StandardButtons buttons,
+				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+				      const QVariantMap &properties)
+{
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "error alert asked for off the main thread");
+		return QDialogButtonBox::NoButton;
+	}
+	// TODO(VTOContactUsView): the alert's contact link, a pre-filled contact-us message.
+	VTOAlertView alert(parent, VTOAlertView::IconCritical, t1, t2, t3, buttons, defaultButton, properties);
+	alert.setTimeout(timeout);
+	return QDialogButtonBox::StandardButton(alert.exec());
+}
+
+vto::IPropertyModel *RUZOriravAPI::vto_get_property_model(obs_source_t *source, obs_data_t *, obs_properties_t *,
+							  obs_property_t *property)
+{
+	if (!on_main_thread() || !source || !property)
+		return nullptr;
+	if (vto_property_get_type(property) != VTO_PROPERTY_TEMPLATE_LIST)
+		return nullptr;
+	const char *id = obs_source_get_id(source);
+	if (!id || std::strcmp(id, "velto_viewer_count_source") != 0)
+		return nullptr;
+	// TODO(VTOViewerCountTemplateListModel): the process-wide viewer-count template-list model.
+	return nullptr;
+}
+
+void RUZOriravAPI::vto_empty_operation_c() {}
+
+config_t *RUZOriravAPI::vto_get_cookie_config()
+{
+	const VTOApp *app = qobject_cast<VTOApp *>(QCoreApplication::instance());
+	return app ? app->cookieConfigFile() : nullptr;
+}
+
+VTOLaunchWizardView *RUZOriravAPI::vto_get_launch_wizard_view()
+{
+	// TODO(VTOLaunchWizardView): the launch wizard window, made when missing.
+	return nullptr;
+}
+
+void RUZOriravAPI::vto_open_cam_deck(QStringList arguments, QWidget *parent)
+{
+	// The Linux stand-in of the camera app, not the export.
+	QPointer<QWidget> owner = parent;
+	runOnMainThread([arguments, owner] { ::vto_open_cam_deck(arguments, owner.data()); });
+}
+
+void RUZOriravAPI::vto_show_cam_deck_uninstall(QWidget *parent, QString title, QString content, QString okTip,
+					       QString cancelTip)
+{
+	QPointer<QWidget> owner = parent;
+	runOnMainThread([=] { ::vto_show_cam_deck_uninstall(owner.data(), title, content, okTip, cancelTip); });
+}
+
+bool RUZOriravAPI::vto_is_install_cam_deck(QString &program)
+{
+	return ::vto_is_install_cam_deck(program);
+}
+
+const char *RUZOriravAPI::vto_source_get_display_name(const char *id)
+{
+	if (!id || !*id)
+		return nullptr;
+	const char *name = obs_source_get_display_name(id);
+	// These two name themselves by a text key.
+	if (name && (std::strcmp(id, "velto_lens") == 0 || std::strcmp(id, "velto_lens_mobile") == 0))
+		return vto_translate(name);
+	return name;
+}
+
+QVariantMap RUZOriravAPI::vto_get_common_headers(bool withCountryCode)
+{
+	QVariantMap headers;
+	VTOBasic::getApiHeaders(headers, withCountryCode);
+	return headers;
+}
+
+QStringList RUZOriravAPI::vto_get_chat_platforms(bool cloudPrefix)
+{
+	return getChatPlatforms(cloudPrefix);
+}
+
+bool RUZOriravAPI::vto_is_zorp_service_name(const QString &name)
+{
+	const QString service = VTOLoginUserInfo::instance()->getZORPServiceName();
+	return !service.isEmpty() && name == service;
+}
+
+bool RUZOriravAPI::vto_is_zorp(QString &serviceName)
+{
+	// TODO(VTOLoginDataHandler): false while the start-up sign-in from stored data is in force.
+	const QString service = VTOLoginUserInfo::instance()->getZORPServiceName();
+	if (service.isEmpty())
+		return false;
+	serviceName = service;
+	return true;
+}
+
+bool RUZOriravAPI::vto_install_scene_template(const SceneTemplateItem &)
+{
+	// TODO(SceneTemplateItem): installing a scene template as a new scene collection.
+	not_available("scene-template installation");
+	return false;
+}
+
+QString RUZOriravAPI::vto_get_profile_cookie_path(const QString &)
+{
+	// TODO(VTOBrowserPanel): the panels' cookie folders under "velto_profile_cookies/".
+	not_available("panel cookie folder");
+	return {};
+}

@@ -1,0 +1,7 @@
+#include "TextMotionTemplateDataHelper.h"
+
+TextMotionTemplateDataHelper &TextMotionTemplateDataHelper::instance()
+{
+	static TextMotionTemplateDataHelper helper;
+	return helper;
+}
