@@ -156,7 +156,8 @@ vto::http::Request VTOLoginDataHandler::updateCheckRequest()
 {
 	vto::http::Request request;
 	request.method(vto::http::Request::Get)
-		.hmacUrl(QUrl(QString::fromLatin1(k_app_update_url).arg(gatewaySyncUrl())), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
+		.hmacUrl(QUrl(QString::fromLatin1(k_app_update_url).arg(gatewaySyncUrl())),
+			 VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
 		.urlParams({{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}, {"version", appVersionFullText()}})
 		.jsonContentType()
 		.withLog()
