@@ -17,6 +17,7 @@
 #include "single-instance.hpp"
 #include "startup-records.hpp"
 #include "unclean-shutdown.hpp"
+#include "velto-login/VTOLoginCommon.h"
 #include "windows/developer-tools-menu.hpp"
 
 #include "GuideTips/GuideRegisterManager.h"
@@ -128,6 +129,8 @@ VTOApp::VTOApp(int &argc, char **argv, profiler_name_store_t *store) : OBSApp(ar
 
 	if (vto_is_dev_server())
 		vto_load_dev_server();
+	// Requests that name no time-out of their own wait as long as the login's.
+	vto::http::setStandardTimeout(veltoNetRequestTimeout());
 }
 
 VTOApp::~VTOApp()

@@ -7,22 +7,11 @@
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <libbasekit/basekit.h>
-
-#include <QHostAddress>
-#include <QNetworkInterface>
+#include <libbasekit/velto-paths.h>
 
 namespace {
 
 constexpr const char *k_version = "4.4.2.618";
-
-QString local_ip_text()
-{
-	for (const QHostAddress &address : QNetworkInterface::allAddresses()) {
-		if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
-			return address.toString();
-	}
-	return QStringLiteral("127.0.0.1");
-}
 
 } // namespace
 
@@ -47,7 +36,7 @@ void VTOBasic::getApiHeaders(QVariantMap &headers, bool withCountryCode)
 	headers.insert(QStringLiteral("X-velto-usercode"), VTOLoginUserInfo::instance()->getHashedUserCode());
 	headers.insert(QStringLiteral("Accept-Language"), vto_velto_get_locale());
 	headers.insert(QStringLiteral("X-velto-appversion"), QLatin1String(k_version));
-	headers.insert(QStringLiteral("X-velto-ip"), local_ip_text());
+	headers.insert(QStringLiteral("X-velto-ip"), vto_get_local_ip());
 	headers.insert(QStringLiteral("X-velto-os"), get_windows_version_string());
 	headers.insert(QStringLiteral("User-Agent"), get_user_agent_text());
 }

@@ -2,12 +2,16 @@
 // The back end's application-init data: global configuration, the user's
 // country code, ingest lists and update information.
 
+#include <libwebfetch/request.h>
+
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
 #include <functional>
+#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +20,21 @@
 // sets it. Read by the request-header factory on the network thread.
 std::string country_code();
 void set_country_code(const std::string &code);
+
+class VTOCancel;
+class QWidget;
+
+namespace vto::http {
+class Reply;
+}
+
+// What startDownloadNewPackage's callback is told.
+enum VTOUpdateDownloadState : int {
+	VTOUpdateDownloadReady = 1,
+	VTOUpdateDownloadFailed = 2,
+	VTOUpdateDownloadInProgress = 3,
+	VTOUpdateDownloadCancelled = 4,
+};
 
 class VTOLoginDataHandler : public QObject {
 	Q_OBJECT
@@ -37,8 +56,59 @@ public:
 	// The service of the last login, empty before one.
 	QString getLoginServiceName() const { return loginServiceName; }
 	void getVeltoThumbnail(std::function<void()> done);
+	// ---- Update check and installer download ----
+	// (downloaded bytes, total bytes, VTOUpdateDownloadState). Progress and
+	// success come from the download's worker thread, the rest from the
+	// main thread.
+	using UpdateDownloadCallback = std::function<void(qint64 downloaded, qint64 total, int state)>;
+
 	// 3 until an update check ran, 1 an update is available, 2 none.
-	int getUpdateResult() const { return 3; }
+	int getUpdateResult() const { return updateResult; }
+	bool isForceUpdate() const { return forceUpdate; }
+	QString getUpdateVersion() const { return updateVersion; }
+	QString getUpdateFileUrl() const { return updateFileUrl; }
+	QString getUpdateInfoUrl() const { return updateInfoUrl; }
+	QString getDownloadedPackagePath() const;
+
+	// Judges an update-check reply (or the override) and sets the members above.
+	void parseUpdateInfo(const QJsonDocument &document);
+	// A failed update check: back-end code 11505 means no update; any
+	// other failure leaves the result as it was.
+	void handleUpdateCheckFailure(const vto::http::Reply &reply);
+	// The update-check request, signed with the back end's own key
+	// (setting backend/pc_hmac_key); its replies go to the two above.
+	vto::http::Request updateCheckRequest();
+	// Sends updateCheckRequest alone; done runs on the main thread after it.
+	void checkAppUpdate(std::function<void()> done);
+	// The override "UpdateSpecifyApi", parsed over the server's reply when
+	// not empty; true when one was applied.
+	bool applyUpdateOverride();
+
+	// When apiVersion is a prefix of fileVersion: whether the running
+	// version is older than fileVersion; false otherwise.
+	static bool isUpdateVersionNewer(const QString &apiVersion, const QString &fileVersion);
+	// The first four-part number of the URL's file name, "" without one.
+	static QString getVersionFromFileUrl(const QString &url);
+	static QString getUpdateInfoFromRegistry();
+	QString getUpdateInfoUrlByLocale(const QJsonObject &list) const;
+	// The last segment of the URL's path, "" when it is "", "." or "..".
+	static QString getFileNameFromUrl(const QString &url);
+	// An installer address may be downloaded from: https (http only on the
+	// loopback) with a usable file name. why tells what is wrong.
+	static bool isSafeInstallerUrl(const QString &url, QString *why = nullptr);
+
+	// Downloads the installer into the "updates" folder, under its URL's
+	// file name; an existing file is taken as done. Nothing is executed.
+	// owner (the login main view): no callback after it is destroyed, and
+	// the error alert's parent.
+	void startDownloadNewPackage(UpdateDownloadCallback callback, const QString &url, const QString &countryCode,
+				     QObject *owner = nullptr);
+	// Aborts the running download once; state 4 follows.
+	void cancelUpdateDownload();
+	void showUpdateDownloadError(QWidget *parent);
+	VTOCancel *cancelObject() const { return cancel; }
+	// Back to "not checked yet", as at start (tests start each case here).
+	void resetUpdateState();
 
 	// Installers come only over https from the configured update host.
 	static bool isAllowedInstallerUrl(const QString &url);
@@ -73,7 +143,8 @@ signals:
 	void updateZRB2BIcon();
 
 private:
-	VTOLoginDataHandler() = default;
+	VTOLoginDataHandler();
+	void onCancelSignal(bool cancel);
 
 	QJsonObject globalConfig;
 	QJsonArray ingests;
@@ -85,4 +156,15 @@ private:
 	bool remote = false;
 	bool loginNeeded = true;
 	QString loginServiceName;
+
+	int updateResult = 3;
+	bool forceUpdate = false;
+	QString updateVersion;
+	QString updateFileUrl;
+	QString updateInfoUrl;
+	mutable std::mutex packageMutex;
+	QString downloadedPackagePath;
+	bool cancelRequested = false;
+	vto::http::Request downloadRequest;
+	VTOCancel *cancel = nullptr;
 };

@@ -154,6 +154,26 @@ AlertKeys alert_keys_for(const QString &apiKey, int code)
 	return keys;
 }
 
+QJsonObject row_for_code(const QString &section, const QString &code, int status, const QString &phase)
+{
+	if (code.isEmpty())
+		return {};
+	for (const QJsonValue &value : rows(section)) {
+		const QJsonObject row = value.toObject();
+		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
+		if (text_of(api.value(QStringLiteral("code"))) != code)
+			continue;
+		const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
+		if (!wantedStatus.isEmpty() && wantedStatus != QString::number(status))
+			continue;
+		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
+		if (!rowPhase.isEmpty() && rowPhase != phase)
+			continue;
+		return row.value(QStringLiteral("err")).toObject();
+	}
+	return {};
+}
+
 QString default_key(const QString &name)
 {
 	for (const QJsonValue &value : rows(QStringLiteral("default"))) {

@@ -2,6 +2,7 @@
 // The error table: sections of errorCode.json, each a list of rows matching
 // reply values to an error code and the locale keys of its alert.
 
+#include <QJsonObject>
 #include <QString>
 
 namespace vto::errors {
@@ -20,6 +21,11 @@ struct AlertKeys {
 // Locale keys of the alert for an output error code under an API key; a
 // code the table does not list gets its key's general alert.
 AlertKeys alert_keys_for(const QString &apiKey, int code);
+// The "err" object of the first row of a section whose "api" "code" is code
+// (and "$statusCode" the status, when the row names one) and whose
+// "phase", when the row has one, is phase; empty when none matches.
+QJsonObject row_for_code(const QString &section, const QString &code, int status, const QString &phase);
+
 // The message key of a "default" row by its "defaultKey", empty when none.
 QString default_key(const QString &name);
 

@@ -27,6 +27,7 @@ const QMap<QString, QString> &defaults()
 		{k_backend_gateway_key, QString()},
 		{k_backend_timeout_ms, QStringLiteral("10000")},
 		{k_backend_pc_hmac_key, QString()},
+		{k_backend_net_request_timeout_ms, QStringLiteral("15000")},
 		{k_backend_action_url, QString()},
 		{k_backend_analytics_url, QString()},
 		{k_backend_download_timeout_ms, QStringLiteral("30000")},
@@ -235,6 +236,32 @@ QString streamKeyHelpUrl(const QString &countryCode)
 {
 	const bool korea = countryCode.compare(QLatin1String("KR"), Qt::CaseInsensitive) == 0;
 	return value(korea ? k_stream_key_help_kr_url : k_stream_key_help_en_url).trimmed();
+}
+
+// ---- Login and start-up requests ----
+
+QString valueFor(const QString &key, bool dev)
+{
+	Store &s = store();
+	std::lock_guard lock(s.mutex);
+	if (!s.loaded)
+		load_locked(s);
+	if (dev) {
+		const auto it = s.values.constFind(QLatin1String(k_dev_group) + key);
+		if (it != s.values.constEnd())
+			return *it;
+	}
+	const auto it = s.values.constFind(key);
+	if (it != s.values.constEnd())
+		return *it;
+	return defaults().value(key);
+}
+
+int netRequestTimeoutMs()
+{
+	bool ok = false;
+	const int ms = value(k_backend_net_request_timeout_ms).trimmed().toInt(&ok);
+	return ok && ms > 0 ? ms : defaults().value(k_backend_net_request_timeout_ms).toInt();
 }
 
 // ---- API gateway and notices ----

@@ -1,19 +1,79 @@
 #include "delivery.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QThread>
+
+#include <mutex>
+#include <utility>
 
 namespace vto::http::detail {
 
-Delivery::Delivery(bool hasReceiver, QObject *receiver, ReceiverCheck check, bool mainThread, QThread *networkThread)
+namespace {
+
+constexpr int k_worker_stop_wait_ms = 10000;
+
+struct Worker {
+	std::mutex mutex;
+	QThread *thread = nullptr;
+	QObject *context = nullptr;
+};
+
+Worker &worker()
+{
+	static Worker instance;
+	return instance;
+}
+
+} // namespace
+
+QObject *workerContext()
+{
+	Worker &w = worker();
+	std::lock_guard lock(w.mutex);
+	if (!w.thread) {
+		w.thread = new QThread;
+		w.thread->setObjectName(QStringLiteral("webfetch-worker"));
+		w.context = new QObject;
+		w.context->moveToThread(w.thread);
+		QObject::connect(w.thread, &QThread::finished, w.context, &QObject::deleteLater);
+		w.thread->start();
+	}
+	return w.context;
+}
+
+void stopWorker()
+{
+	QThread *thread = nullptr;
+	{
+		Worker &w = worker();
+		std::lock_guard lock(w.mutex);
+		thread = std::exchange(w.thread, nullptr);
+		w.context = nullptr;
+	}
+	if (!thread)
+		return;
+	thread->quit();
+	if (QThread::currentThread() == thread) {
+		QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+		return;
+	}
+	if (thread->wait(QDeadlineTimer(k_worker_stop_wait_ms)))
+		delete thread;
+}
+
+Delivery::Delivery(bool hasReceiver, QObject *receiver, ReceiverCheck check, bool mainThread, bool newThread,
+		   QThread *networkThread)
 {
 	QObject *context = nullptr;
-	if (hasReceiver) {
+	if (hasReceiver && !receiver) {
 		// Gone before the request was even sent: nobody is left to tell.
-		if (!receiver) {
-			route = Route::Dropped;
-			return;
-		}
+		route = Route::Dropped;
+		return;
+	}
+	if (newThread) {
+		context = workerContext();
+	} else if (hasReceiver) {
 		context = receiver;
 	} else if (mainThread) {
 		context = QCoreApplication::instance();

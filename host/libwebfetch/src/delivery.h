@@ -20,13 +20,19 @@ signals:
 	void ready(const vto::http::detail::Job &job);
 };
 
+// The object of the library's worker thread (made on first use), and its end.
+QObject *workerContext();
+void stopWorker();
+
 class Delivery {
 public:
 	using ReceiverCheck = std::function<bool(QObject *)>;
 
 	// Made on the sending thread: that is where the receiver is known to be
 	// alive, so the queued connection to it is made there.
-	Delivery(bool hasReceiver, QObject *receiver, ReceiverCheck check, bool mainThread, QThread *networkThread);
+	// newThread: callbacks run on the library's worker thread.
+	Delivery(bool hasReceiver, QObject *receiver, ReceiverCheck check, bool mainThread, bool newThread,
+		 QThread *networkThread);
 	~Delivery();
 	Delivery(const Delivery &) = delete;
 	Delivery &operator=(const Delivery &) = delete;

@@ -1,5 +1,6 @@
 #include "global-settings.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace vto::http {
@@ -39,6 +40,20 @@ template<typename T> void store(T Settings::*member, T value)
 void setDefaultRequestHeadersFactory(std::function<QVariantMap()> factory)
 {
 	store(&Settings::headersFactory, std::move(factory));
+}
+
+namespace {
+std::atomic<int> g_standard_timeout_ms{15000};
+}
+
+void setStandardTimeout(int ms)
+{
+	g_standard_timeout_ms = ms;
+}
+
+int standardTimeout()
+{
+	return g_standard_timeout_ms;
 }
 
 void hook(ReplyHookFactory factory)

@@ -1,4 +1,5 @@
 #include "network-thread.h"
+#include "delivery.h"
 #include "engine.h"
 
 #include <QCoreApplication>
@@ -48,6 +49,7 @@ Runtime &runtime()
 void stopAtAppExit()
 {
 	Runtime::stop(runtime());
+	stopWorker();
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "libwebfetch/reply-hook.h"
 #include "libwebfetch/reply.h"
 
+#include <QHash>
+
 namespace vto::http {
 
 struct ReplyData {
@@ -15,6 +17,10 @@ struct ReplyData {
 	QUrl url;
 	QList<QNetworkReply::RawHeaderPair> headers;
 	bool timedOut = false;
+	bool aborted = false;
+	qint64 receivedBytes = 0;
+	qint64 totalBytes = -1;
+	QHash<int, QVariant> knownHeaders;
 	bool success = false;
 	QString downloadFilePath;
 	bool downloadOk = false;

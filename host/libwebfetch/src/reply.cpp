@@ -48,6 +48,43 @@ bool Reply::isTimeout() const
 	return d->timedOut;
 }
 
+bool Reply::isAborted() const
+{
+	return d->aborted;
+}
+
+bool Reply::hasErrors() const
+{
+	return d->error != QNetworkReply::NoError;
+}
+
+QStringList Reply::errors() const
+{
+	if (!hasErrors())
+		return {};
+	return {d->errorString.isEmpty() ? QStringLiteral("network error %1").arg(int(d->error)) : d->errorString};
+}
+
+QVariant Reply::header(QNetworkRequest::KnownHeaders header) const
+{
+	return d->knownHeaders.value(int(header));
+}
+
+QList<QNetworkCookie> Reply::cookies() const
+{
+	return header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>();
+}
+
+qint64 Reply::downloadedBytes() const
+{
+	return d->receivedBytes;
+}
+
+qint64 Reply::downloadTotalBytes() const
+{
+	return d->totalBytes;
+}
+
 bool Reply::isSuccess() const
 {
 	return d->success;

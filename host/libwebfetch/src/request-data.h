@@ -10,7 +10,23 @@
 #include <QSharedData>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+#include <mutex>
+
 namespace vto::http {
+
+namespace detail {
+
+// Shared by every copy of a request: abort() reaches the transfer it started.
+struct AbortToken {
+	std::mutex mutex;
+	bool aborted = false;
+	// Set by the running transfer; called under the mutex.
+	std::function<void()> canceller;
+};
+
+} // namespace detail
 
 struct RequestData : QSharedData {
 	int exclusion = Request::ExcludeNothing;
@@ -25,8 +41,16 @@ struct RequestData : QSharedData {
 	QByteArray body;
 	bool ignoreCache = false;
 	QString id;
-	int timeoutMs = 30000;
+	int timeoutMs = 0;
+	bool timeoutSet = false;
 	bool abortable = true;
+	std::shared_ptr<detail::AbortToken> abortToken = std::make_shared<detail::AbortToken>();
+	QList<QPair<QNetworkRequest::KnownHeaders, QVariant>> knownHeaders;
+	Request::ResultCheck check;
+	Request::ProgressCallback progress;
+	Request::Additional additional;
+	QVariantMap attrs;
+	bool newThread = false;
 
 	bool log = false;
 	QString logText;
@@ -64,6 +88,9 @@ struct RequestAccess {
 		d.receiverCheck = {};
 		d.logTextFunction = {};
 		d.afterLogText = {};
+		d.check = {};
+		d.progress = {};
+		d.additional = {};
 		return request;
 	}
 

@@ -1,6 +1,9 @@
 #include "global-settings.h"
 #include "request-data.h"
 
+#include "libwebfetch/reply.h"
+#include "libwebfetch/webfetch.h"
+
 #include <QDir>
 #include <QJsonDocument>
 
@@ -112,6 +115,19 @@ Request &Request::cookie(const QNetworkCookie &cookie)
 	return *this;
 }
 
+Request &Request::cookie(const QList<QNetworkCookie> &cookies)
+{
+	for (const QNetworkCookie &one : cookies)
+		cookie(one);
+	return *this;
+}
+
+Request &Request::header(QNetworkRequest::KnownHeaders header, const QVariant &value)
+{
+	d->knownHeaders.append({header, value});
+	return *this;
+}
+
 Request &Request::contentType(const QString &type)
 {
 	d->contentType = type;
@@ -153,6 +169,7 @@ Request &Request::id(const QString &id)
 Request &Request::timeout(int ms)
 {
 	d->timeoutMs = ms;
+	d->timeoutSet = true;
 	return *this;
 }
 
@@ -160,6 +177,17 @@ Request &Request::allowAbort(bool allow)
 {
 	d->abortable = allow;
 	return *this;
+}
+
+void Request::abort() const
+{
+	if (!d->abortable)
+		return;
+	detail::AbortToken &token = *d->abortToken;
+	std::lock_guard lock(token.mutex);
+	token.aborted = true;
+	if (token.canceller)
+		token.canceller();
 }
 
 Request &Request::withLog(const QString &text)
@@ -202,6 +230,65 @@ Request &Request::workInMainThread()
 {
 	d->mainThread = true;
 	return *this;
+}
+
+Request &Request::workInNewThread()
+{
+	d->newThread = true;
+	return *this;
+}
+
+Request &Request::checkResult(ResultCheck check)
+{
+	d->check = std::move(check);
+	return *this;
+}
+
+Request &Request::jsonOkResult(JsonCallback callback)
+{
+	return okResult([callback = std::move(callback)](const Reply &reply) {
+		if (callback)
+			callback(reply, reply.json().value_or(QJsonDocument()));
+	});
+}
+
+Request &Request::objectOkResult(ObjectCallback callback)
+{
+	return okResult([callback = std::move(callback)](const Reply &reply) {
+		if (callback)
+			callback(reply, reply.object().value_or(QJsonObject()));
+	});
+}
+
+Request &Request::jsonFailResult(JsonCallback callback)
+{
+	return failResult([callback = std::move(callback)](const Reply &reply) {
+		if (callback)
+			callback(reply, reply.json().value_or(QJsonDocument()));
+	});
+}
+
+Request &Request::progress(ProgressCallback callback)
+{
+	d->progress = std::move(callback);
+	return *this;
+}
+
+Request &Request::additional(Additional change)
+{
+	d->additional = std::move(change);
+	return *this;
+}
+
+Request &Request::attr(const QString &name, const QVariant &value)
+{
+	d->attrs.insert(name, value);
+	return *this;
+}
+
+QVariant Request::attr(const QString &name) const
+{
+	return d->attrs.value(name);
 }
 
 Request &Request::okResult(ReplyCallback callback)
@@ -258,6 +345,8 @@ QNetworkRequest Request::request() const
 		built.setRawHeader(name, value);
 	if (!d->cookies.isEmpty())
 		built.setRawHeader("Cookie", d->cookies.join(QStringLiteral("; ")).toUtf8());
+	for (const auto &[header, value] : d->knownHeaders)
+		built.setHeader(header, value);
 
 	if (!d->contentType.isEmpty())
 		built.setHeader(QNetworkRequest::ContentTypeHeader, d->contentType);
@@ -274,6 +363,8 @@ QNetworkRequest Request::request() const
 		if (!own)
 			built.setRawHeader("Cache-Control", "no-cache");
 	}
+	if (d->additional)
+		d->additional(built);
 	return built;
 }
 
@@ -309,7 +400,7 @@ int Request::exclusion() const
 
 int Request::timeout() const
 {
-	return d->timeoutMs;
+	return d->timeoutSet ? d->timeoutMs : standardTimeout();
 }
 
 bool Request::allowAbort() const

@@ -10,6 +10,8 @@
 #include <QNetworkReply>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace vto::http::detail {
 
 namespace {
@@ -40,6 +42,7 @@ Transfer::Transfer(std::shared_ptr<PendingRequest> pending, QObject *parent)
 
 Transfer::~Transfer()
 {
+	releaseAbortToken();
 	if (saveFile)
 		saveFile->cancelWriting();
 	if (reply) {
@@ -55,13 +58,55 @@ void Transfer::start(QNetworkAccessManager &manager)
 	reply = send(manager);
 	connect(reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
 	connect(reply, &QNetworkReply::finished, this, &Transfer::onFinished);
+	// Qt chokes downloadProgress to one signal in 100 ms and drops the rest:
+	// the bytes are counted as they are read instead.
+	connect(reply, &QNetworkReply::downloadProgress, this, &Transfer::onProgress);
 	const int timeoutMs = pending->request.timeout();
 	if (timeoutMs > 0) {
 		// A large download may take long; only a stall should end it.
 		if (pending->request.isDownload())
-			connect(reply, &QNetworkReply::downloadProgress, &timer, qOverload<>(&QTimer::start));
+			connect(reply, &QNetworkReply::readyRead, &timer, qOverload<>(&QTimer::start));
 		timer.start(timeoutMs);
 	}
+
+	// abort() on any thread reaches this transfer through the token.
+	AbortToken &token = *RequestAccess::data(pending->request).abortToken;
+	std::lock_guard lock(token.mutex);
+	if (token.aborted) {
+		QMetaObject::invokeMethod(this, &Transfer::cancel, Qt::QueuedConnection);
+	} else {
+		token.canceller = [this]() {
+			QMetaObject::invokeMethod(this, &Transfer::cancel, Qt::QueuedConnection);
+		};
+	}
+}
+
+void Transfer::releaseAbortToken()
+{
+	AbortToken &token = *RequestAccess::data(pending->request).abortToken;
+	std::lock_guard lock(token.mutex);
+	token.canceller = {};
+}
+
+void Transfer::onProgress(qint64 received, qint64 total)
+{
+	if (finished)
+		return;
+	if (total >= 0)
+		totalBytes = total;
+	receivedBytes = std::max(receivedBytes, received);
+	reportProgress();
+}
+
+void Transfer::reportProgress()
+{
+	if (receivedBytes == reportedBytes && totalBytes == reportedTotal)
+		return;
+	reportedBytes = receivedBytes;
+	reportedTotal = totalBytes;
+	if (const auto &callback = RequestAccess::data(pending->request).progress)
+		pending->delivery->deliver(
+			[callback, received = reportedBytes, total = reportedTotal]() { callback(received, total); });
 }
 
 QNetworkReply *Transfer::send(QNetworkAccessManager &manager)
@@ -88,8 +133,10 @@ bool Transfer::isAbortable() const
 
 void Transfer::cancel()
 {
-	if (reply && !finished)
+	if (reply && !finished) {
+		aborted = true;
 		reply->abort();
+	}
 }
 
 void Transfer::drop()
@@ -118,6 +165,12 @@ void Transfer::onReadyRead()
 	if (finished)
 		return;
 	const QByteArray chunk = reply->readAll();
+	receivedBytes += chunk.size();
+	bool knownLength = false;
+	const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&knownLength);
+	if (knownLength && length >= 0)
+		totalBytes = length;
+	reportProgress();
 	// An error page is kept for the reply rather than saved over the file.
 	if (!pending->request.isDownload() || !isHttpSuccess(currentStatus())) {
 		body += chunk;
@@ -163,6 +216,7 @@ void Transfer::onFinished()
 		return;
 	finished = true;
 	timer.stop();
+	releaseAbortToken();
 
 	auto data = std::make_shared<ReplyData>();
 	const Request &request = pending->request;
@@ -173,6 +227,15 @@ void Transfer::onFinished()
 	data->url = reply->url();
 	data->headers = reply->rawHeaderPairs();
 	data->elapsedMs = clock.elapsed();
+	for (const QNetworkRequest::KnownHeaders header :
+	     {QNetworkRequest::ContentTypeHeader, QNetworkRequest::ContentLengthHeader, QNetworkRequest::LocationHeader,
+	      QNetworkRequest::LastModifiedHeader, QNetworkRequest::SetCookieHeader,
+	      QNetworkRequest::ContentDispositionHeader, QNetworkRequest::ServerHeader, QNetworkRequest::ETagHeader}) {
+		const QVariant value = reply->header(header);
+		if (value.isValid())
+			data->knownHeaders.insert(int(header), value);
+	}
+	data->aborted = aborted && !timedOut;
 	if (timedOut) {
 		data->timedOut = true;
 		data->error = QNetworkReply::TimeoutError;
@@ -182,14 +245,16 @@ void Transfer::onFinished()
 	if (request.isDownload()) {
 		data->downloadFilePath = request.downloadFilePath();
 		const bool transferOk = data->error == QNetworkReply::NoError && isHttpSuccess(data->statusCode);
+		const QByteArray rest = remainingBody();
+		receivedBytes += rest.size();
 		if (transferOk) {
 			// An empty body still makes a file; saveChunk opens it.
-			if (saveChunk(remainingBody()))
+			if (saveChunk(rest))
 				data->downloadOk = saveFile->commit();
 			if (!data->downloadOk && saveError.isEmpty() && saveFile)
 				saveError = saveFile->errorString();
 		} else {
-			body += remainingBody();
+			body += rest;
 		}
 		if (!saveError.isEmpty()) {
 			data->error = QNetworkReply::UnknownContentError;
@@ -212,8 +277,18 @@ void Transfer::onFinished()
 		}
 	}
 
-	data->success = data->error == QNetworkReply::NoError && isHttpSuccess(data->statusCode) &&
-			(!request.isDownload() || data->downloadOk);
+	data->receivedBytes = receivedBytes;
+	data->totalBytes = totalBytes;
+	if (!request.isDownload() && data->receivedBytes < data->data.size())
+		data->receivedBytes = data->data.size();
+
+	const RequestData &requestData = RequestAccess::data(request);
+	if (data->error != QNetworkReply::NoError || (request.isDownload() && !data->downloadOk))
+		data->success = false;
+	else if (requestData.check)
+		data->success = requestData.check(ReplyAccess::make(data));
+	else
+		data->success = isHttpSuccess(data->statusCode);
 
 	const Reply result = ReplyAccess::make(std::move(data));
 	logFinished(request, result, pending->logText);

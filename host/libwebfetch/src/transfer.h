@@ -39,6 +39,9 @@ private:
 	void onReadyRead();
 	void onFinished();
 	void onTimeout();
+	void onProgress(qint64 received, qint64 total);
+	void reportProgress();
+	void releaseAbortToken();
 	bool saveChunk(const QByteArray &chunk);
 	int currentStatus() const;
 	QByteArray remainingBody() const;
@@ -52,7 +55,12 @@ private:
 	QByteArray body;
 	QString saveError;
 	bool timedOut = false;
+	bool aborted = false;
 	bool finished = false;
+	qint64 receivedBytes = 0;
+	qint64 totalBytes = -1;
+	qint64 reportedBytes = 0;
+	qint64 reportedTotal = -1;
 };
 
 } // namespace vto::http::detail

@@ -27,7 +27,7 @@ void submit(const Request &request, std::function<void(const Reply &)> afterDeli
 	const RequestData &d = RequestAccess::data(request);
 	detail::withEngine([&](QThread *thread, Engine *engine) {
 		pending->delivery = std::make_unique<Delivery>(d.hasReceiver, d.receiver.data(), d.receiverCheck,
-							       d.mainThread, thread);
+							       d.mainThread, d.newThread, thread);
 		QMetaObject::invokeMethod(
 			engine, [engine, pending]() { engine->start(pending); }, Qt::QueuedConnection);
 	});
@@ -65,7 +65,7 @@ void requests(const Requests &batch)
 	detail::withEngine([&](QThread *thread, Engine *engine) {
 		state->delivery = std::make_unique<Delivery>(
 			RequestAccess::batchHasReceiver(batch), RequestAccess::batchReceiver(batch),
-			Delivery::ReceiverCheck{}, RequestAccess::batchInMainThread(batch), thread);
+			Delivery::ReceiverCheck{}, RequestAccess::batchInMainThread(batch), false, thread);
 		if (batch.count() == 0)
 			QMetaObject::invokeMethod(
 				engine, [state]() { state->finish(); }, Qt::QueuedConnection);
@@ -93,6 +93,7 @@ void abortAll(bool includeNotAbortable)
 void shutdown()
 {
 	detail::stopNetworkThread();
+	detail::stopWorker();
 }
 
 } // namespace vto::http

@@ -168,6 +168,11 @@ struct Backend::Impl {
 			if (!reply)
 				reply = ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
 		}
+		answerWith(*reply, std::move(responder));
+	}
+
+	void answerWith(const std::optional<ScriptedReply> &reply, QHttpServerResponder &&responder)
+	{
 		auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
 		if (!reply->silent && reply->delayMs <= 0) {
 			send(shared, *reply);
@@ -190,6 +195,11 @@ struct Backend::Impl {
 			send(shared, value);
 		});
 	}
+	QJsonObject updateInfo{{"version", "4.4.2"},
+			       {"fileUrl", "https://download.invalid/VeltoCast-4.4.2.618.deb"},
+			       {"updateType", "NORMAL"},
+			       {"updateInfoUrlList",
+				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
 	QJsonArray notices;
 
 	void answerNotices(const ReceivedRequest &r, QHttpServerResponder &&responder)
@@ -242,8 +252,22 @@ struct Backend::Impl {
 					QHttpServerResponder::StatusCode::Unauthorized);
 			return;
 		}
-		if (r.method == QLatin1String("POST") && is_live_path(r.path))
+		std::optional<ScriptedReply> own;
+		QJsonObject update;
+		{
+			QMutexLocker lock(&mutex);
+			own = scripted(r);
+			update = updateInfo;
+		}
+		if (own)
+			answerWith(own, std::move(responder));
+		else if (r.method == QLatin1String("POST") && is_live_path(r.path))
 			answerLive(r, std::move(responder));
+		else if (r.method == QLatin1String("GET") &&
+			 (r.path == Backend::updateCheckPath(false) || r.path == Backend::updateCheckPath(true)))
+			responder.write(QJsonDocument(update));
+		else if (r.method == QLatin1String("POST") && r.path == Backend::gatewayActionPath())
+			responder.write(QJsonDocument(ok_answer()));
 		else if (r.path == QLatin1String(k_notice_path) && r.method == QLatin1String("GET"))
 			answerNotices(r, std::move(responder));
 		else if (r.path == QLatin1String("/appInit") && r.method == QLatin1String("GET"))
@@ -303,6 +327,23 @@ void Backend::setAppInitData(const QJsonObject &data)
 {
 	QMutexLocker lock(&d->mutex);
 	d->appInit = data;
+}
+
+QString Backend::updateCheckPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/sync-api/app/update/latest")
+		   : QStringLiteral("/velto_pc/velto-sync-api/app/update/latest");
+}
+
+QString Backend::gatewayActionPath()
+{
+	return QStringLiteral("/velto_pc/velto-log-api/log/action");
+}
+
+void Backend::setUpdateInfo(const QJsonObject &info)
+{
+	QMutexLocker lock(&d->mutex);
+	d->updateInfo = info;
 }
 
 void Backend::script(const QString &path, const QList<ScriptedReply> &replies, const QByteArray &bodyContains)

@@ -41,6 +41,9 @@ QString vto_masking_person_info(const QString &value);
 inline constexpr const char VTOErrApiKey_OutputStream[] = "OutputStream";
 inline constexpr const char VTOErrApiKey_OutputRecord[] = "OutputRecord";
 inline constexpr const char VTOErrCustomKey_OutputRecordFailed[] = "OutputRecordFailed";
+// Error phase of the login requests: rows of the tables marked "phase":
+// "login" match only in it.
+inline constexpr const char VTOErrPhaseLogin[] = "login";
 
 // Turns error codes into texts and alerts.
 class VTOErrorHandler {
@@ -51,6 +54,17 @@ public:
 		QMap<QString, QString> args;
 		// The failing output, for the log.
 		QString outputLabel;
+		// VTOErrPhaseLogin, or empty.
+		QString phase;
+		// The path of the request that failed (no query: it may carry secrets).
+		QString urlPath;
+	};
+	// What a failed request brought back.
+	struct NetworkData {
+		int statusCode = 0;
+		// QNetworkReply::NetworkError.
+		int networkError = 0;
+		QByteArray body;
 	};
 	struct RetData {
 		// True when a text of the tables matched the error.
@@ -67,9 +81,23 @@ public:
 		QString alertMsg;
 		// QDialogButtonBox::StandardButton; 0 when nothing was shown.
 		int clickedBtn = 0;
+		// The back end's own "code" of the answer (a number or its text),
+		// 0 when it gave none; e.g. k_velto_terms_not_agreed.
+		int backendCode = 0;
+		// The error code of the table row that matched, 0 when none did.
+		int errorCode = 0;
+		// What the record was built from, for printLog (not cached).
+		int statusCode = 0;
+		int networkError = 0;
+		QString serviceName;
+		QString urlPath;
+		QString phase;
 	};
 	static constexpr int k_velto_token_expired = 11001;
 	static constexpr int k_result_no_schedule = 10000;
+	// Back-end codes: the user has not agreed to the terms; no update.
+	static constexpr int k_velto_terms_not_agreed = 11504;
+	static constexpr int k_velto_no_update = 11505;
 
 	// Shows an alert (it asks the alert sink first) and returns the pressed button.
 	using AlertPresenter = std::function<int(QWidget *parent, const vto::alerts::AlertRequest &request)>;
@@ -95,6 +123,17 @@ public:
 	// empty, names the text to use instead of the tables' choice.
 	RetData getAlertString(int statusCode, int networkError, const QByteArray &body, const QString &platformName,
 			       const QString &customKey = {}) const;
+
+	// The same from a request's network data. With an empty customErrName
+	// the section named platformName is searched first: a row whose "api"
+	// "code" is the answer's "code" (and "$statusCode" its status, when the
+	// row names one) and whose "phase", when it has one, is extra.phase.
+	RetData getAlertString(const NetworkData &net, const QString &platformName, const QString &customErrName,
+			       const ExtraData &extra) const;
+	RetData showAlert(const NetworkData &net, const QString &platformName, const QString &customErrName,
+			  const ExtraData &extra, QWidget *parent = nullptr);
+	// Writes the record to the log (codes, service, path and texts; never a body).
+	void printLog(const RetData &data) const;
 
 	// ---- Named alerts of the live session ----
 	// The alert of the table's "default" row named customErrName (or of the

@@ -47,6 +47,9 @@ inline constexpr const char *k_dev_server = "backend/dev_server";
 // The notice endpoint; %1 stands for the API gateway's base URL.
 inline constexpr const char *k_backend_notice_url = "backend/notice_url";
 
+// Time-out of the login and start-up requests in milliseconds (15000).
+inline constexpr const char *k_backend_net_request_timeout_ms = "backend/net_request_timeout_ms";
+
 // ---- MQTT broker of the live sessions ----
 // No host: MQTT is off (live messages are not received).
 inline constexpr const char *k_mqtt_host = "mqtt/host";
@@ -114,6 +117,12 @@ QString streamKeyHelpUrl(const QString &countryCode);
 QString apiGatewayBaseUrl();
 // The notice endpoint with %1 for the gateway's base URL.
 QString noticeUrlTemplate();
+
+// ---- Login and start-up requests ----
+// The value of a key for one environment: dev takes the [dev] group's value
+// first, whether or not the dev server was loaded.
+QString valueFor(const QString &key, bool dev);
+int netRequestTimeoutMs();
 
 } // namespace vto::settings
 

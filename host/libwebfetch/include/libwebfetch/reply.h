@@ -8,9 +8,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QList>
+#include <QNetworkCookie>
 #include <QNetworkReply>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <memory>
 #include <optional>
@@ -35,7 +38,23 @@ public:
 	QString errorString() const;
 	// The time-out ended the transfer; error() is then TimeoutError.
 	bool isTimeout() const;
-	// No network error, a 2xx status, and for a download the file saved.
+	// abort(), abortAll() or the library ended the transfer; error() is
+	// then OperationCanceledError.
+	bool isAborted() const;
+	// A network or saving error (an HTTP error status alone is none).
+	bool hasErrors() const;
+	// The error texts, empty without errors.
+	QStringList errors() const;
+	// A known header of the answer; SetCookieHeader gives a
+	// QList<QNetworkCookie> (see cookies()).
+	QVariant header(QNetworkRequest::KnownHeaders header) const;
+	QList<QNetworkCookie> cookies() const;
+	// Bytes of the body received, and the announced total (-1 when the
+	// answer gave none).
+	qint64 downloadedBytes() const;
+	qint64 downloadTotalBytes() const;
+	// No network error, a 2xx status (or what checkResult decided), and for
+	// a download the file saved.
 	bool isSuccess() const;
 	// The request as given, without its callbacks (they could keep this reply alive).
 	const Request &request() const;

@@ -12,6 +12,10 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <QJsonDocument>
+#include <QList>
+#include <QVariant>
+
 #include <functional>
 
 namespace vto::http {
@@ -29,6 +33,12 @@ public:
 	using ReceiverCheck = std::function<bool(QObject *)>;
 	using LogText = std::function<QString(const QString &url)>;
 	using AfterLogText = std::function<QString(const Reply &)>;
+	using ResultCheck = std::function<bool(const Reply &)>;
+	using JsonCallback = std::function<void(const Reply &, const QJsonDocument &)>;
+	using ObjectCallback = std::function<void(const Reply &, const QJsonObject &)>;
+	// Bytes received so far and the total (-1 while unknown).
+	using ProgressCallback = std::function<void(qint64 received, qint64 total)>;
+	using Additional = std::function<void(QNetworkRequest &)>;
 
 	// Values of the constructor's exclusion.
 	enum Exclusion : int { ExcludeNothing = 0, ExcludeDefaultHeaders = 1 };
@@ -60,6 +70,9 @@ public:
 	// Cookies are joined into one Cookie header, in the order given.
 	Request &cookie(const QString &nameAndValue);
 	Request &cookie(const QNetworkCookie &cookie);
+	Request &cookie(const QList<QNetworkCookie> &cookies);
+	// A known header (QNetworkRequest::setHeader), after the raw headers.
+	Request &header(QNetworkRequest::KnownHeaders header, const QVariant &value);
 	Request &contentType(const QString &type);
 	Request &jsonContentType();
 	// A JSON body is sent compact, as application/json unless contentType says otherwise.
@@ -68,10 +81,15 @@ public:
 	Request &ignoreCache();
 	Request &id(const QString &id);
 	// Milliseconds for the whole transfer (for a download: without progress);
-	// 0 or less waits without limit.
+	// 0 or less waits without limit. Without a call the standard time-out
+	// (setStandardTimeout) applies.
 	Request &timeout(int ms);
-	// false: abortAll() leaves the request running unless told otherwise.
+	// false: abortAll() and abort() leave the request running.
 	Request &allowAbort(bool allow);
+	// Ends this request (every copy of it shares the one transfer): its
+	// failResult gets a reply with isAborted() true. Before sending, the
+	// request fails at once when sent. Safe from any thread.
+	void abort() const;
 	// Logs the request and its reply. A non-empty text stands in for the URL;
 	// the function gets the URL masked for the log and returns the text.
 	Request &withLog(const QString &text = {});
@@ -86,10 +104,29 @@ public:
 	Request &receiver(QObject *receiver, ReceiverCheck check = {});
 	// Without a receiver, callbacks run on the application's main thread.
 	Request &workInMainThread();
+	// Callbacks (progress included) run, in order, on the library's worker
+	// thread rather than the network or the main thread; a receiver still
+	// drops them once it is destroyed.
+	Request &workInNewThread();
+	// Decides success instead of the 2xx rule (a transport error always
+	// fails); runs on the network thread.
+	Request &checkResult(ResultCheck check);
 	// Exactly one of okResult and failResult runs; result runs after either.
 	Request &okResult(ReplyCallback callback);
 	Request &failResult(ReplyCallback callback);
 	Request &result(ReplyCallback callback);
+	// okResult/failResult with the body parsed (a null document, an empty
+	// object when the body is not such JSON).
+	Request &jsonOkResult(JsonCallback callback);
+	Request &objectOkResult(ObjectCallback callback);
+	Request &jsonFailResult(JsonCallback callback);
+	// Called while the answer arrives, where the other callbacks run.
+	Request &progress(ProgressCallback callback);
+	// The last change of the QNetworkRequest before it is sent.
+	Request &additional(Additional change);
+	// A named value carried with the request; the reply's request() has it.
+	Request &attr(const QString &name, const QVariant &value);
+	QVariant attr(const QString &name) const;
 	// The body is saved to a file instead of Reply::data(), atomically, and
 	// only for a 2xx answer. Without saveDir or saveFilePath the file goes to
 	// the temporary folder.

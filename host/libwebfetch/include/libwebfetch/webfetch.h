@@ -37,6 +37,11 @@ void requests(const Requests &batch);
 // on the sending thread each time a request is sent.
 void setDefaultRequestHeadersFactory(std::function<QVariantMap()> factory);
 
+// The time-out of requests that set none, in milliseconds (15000 until set;
+// 0 or less: no limit).
+void setStandardTimeout(int ms);
+int standardTimeout();
+
 // The URL signed now for the API gateway ("msgpad" and "md" appended). The
 // URL unchanged when the signer is not available.
 QUrl buildHmacUrl(const QUrl &url, const QByteArray &key);

@@ -63,8 +63,16 @@ public:
 	// What "/appInit" answers.
 	void setAppInitData(const QJsonObject &data);
 
-	// ---- Live session ----
-	// The answers to a path, in turn; the last one repeats. A path of the
+	// ---- Gateway (below "/velto_pc") ----
+	// The update check ("<sync service>/app/update/latest", both the
+	// production and the development path) answers this object.
+	static QString updateCheckPath(bool dev = false);
+	// "/velto_pc/velto-log-api/log/action", answered {"code":0}.
+	static QString gatewayActionPath();
+	void setUpdateInfo(const QJsonObject &info);
+
+	// ---- Scripts ----
+	// A script answers any path (before the built-in answers). The answers to a path, in turn; the last one repeats. A path of the
 	// form "/live/*/end" matches any one segment in place of the star. With
 	// bodyContains, only requests whose body holds that text take them. The
 	// latest script that matches answers.

@@ -1,0 +1,78 @@
+#include "host-api/host-api.h"
+
+#include "error-texts.h"
+
+#include <libjournal/journal.h>
+
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace {
+
+constexpr const char *k_module = "host-api/error-handler";
+
+QString translated(const QString &key)
+{
+	return QString::fromUtf8(vto_translate(key.toUtf8().constData()));
+}
+
+QString code_text(const QJsonValue &value)
+{
+	if (value.isDouble())
+		return QString::number(value.toInteger());
+	return value.isString() ? value.toString().trimmed() : QString();
+}
+
+} // namespace
+
+VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net, const QString &platformName,
+							 const QString &customErrName, const ExtraData &extra) const
+{
+	RetData data = getAlertString(net.statusCode, net.networkError, net.body, platformName, customErrName);
+	data.statusCode = net.statusCode;
+	data.networkError = net.networkError;
+	data.serviceName = platformName;
+	data.urlPath = extra.urlPath;
+	data.phase = extra.phase;
+
+	const QString code = code_text(QJsonDocument::fromJson(net.body).object().value(QStringLiteral("code")));
+	data.backendCode = code.toInt();
+	if (data.veltoCode == 0)
+		data.veltoCode = data.backendCode;
+	if (!customErrName.isEmpty())
+		return data;
+
+	const QJsonObject row = vto::errors::row_for_code(platformName, code, net.statusCode, extra.phase);
+	if (row.isEmpty())
+		return data;
+	data.isExactMatch = true;
+	data.errorCode = row.value(QStringLiteral("veltoCode")).toInt();
+	data.alertTitle = translated(row.value(QStringLiteral("titleKey")).toString(QStringLiteral("Alert.Title")));
+	data.alertMsg = translated(row.value(QStringLiteral("msgKey")).toString());
+	if (data.alertMsg.contains(QLatin1String("%1")))
+		data.alertMsg = data.alertMsg.arg(platformName);
+	return data;
+}
+
+VTOErrorHandler::RetData VTOErrorHandler::showAlert(const NetworkData &net, const QString &platformName,
+						    const QString &customErrName, const ExtraData &extra,
+						    QWidget *parent)
+{
+	RetData data = getAlertString(net, platformName, customErrName, extra);
+	const RetData shown = directShowAlert(data, parent, extra);
+	data.clickedBtn = shown.clickedBtn;
+	return data;
+}
+
+void VTOErrorHandler::printLog(const RetData &data) const
+{
+	const QByteArray service = data.serviceName.toUtf8();
+	const QByteArray path = data.urlPath.toUtf8();
+	const QByteArray phase = data.phase.toUtf8();
+	const QByteArray message = data.alertMsg.toUtf8();
+	vto_warn(false, k_module, __FILE__, __LINE__, 9,
+		 "error record of \"%s\" (path \"%s\", phase \"%s\"): status %d, network error %d, back-end code %d, "
+		 "error code %d, alert: %s",
+		 service.constData(), path.constData(), phase.constData(), data.statusCode, data.networkError,
+		 data.backendCode, data.errorCode, message.constData());
+}

@@ -1,0 +1,130 @@
+// Failed requests mapped through the error table by service, back-end code,
+// status and login phase, and the record's log line.
+
+#include <host-api/host-api.h>
+#include <libjournal/journal.h>
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::mutex g_lines_mutex;
+std::vector<std::string> g_lines;
+
+bool keep_line(bool, vto_log_level_t, const char *, const vto_datetime_t &, unsigned, const char *, int,
+	       const char *message, void *)
+{
+	std::lock_guard lock(g_lines_mutex);
+	g_lines.emplace_back(message);
+	return true;
+}
+
+using Net = VTOErrorHandler::NetworkData;
+
+struct Case {
+	const char *what;
+	const char *service;
+	Net net;
+	const char *phase;
+	int backendCode;
+	int errorCode; // 0: no row matched
+	const char *textKey;
+};
+
+TEST(HostApiNetworkErrors, RowsMatchByServiceCodeStatusAndPhase)
+{
+	const Case cases[] = {
+		{"no update", "VELTO", {400, 302, R"({"code":11505})"}, "", 11505, 12005, "velto.update.none"},
+		{"code as text",
+		 "VELTO",
+		 {400, 302, R"({"code":"11504"})"},
+		 "",
+		 11504,
+		 12004,
+		 "login.velto.terms.need.agree"},
+		{"unknown code", "VELTO", {500, 302, R"({"code":99})"}, "", 99, 0, "Alert.Request.Failed"},
+		{"no body", "VELTO", {0, 99, ""}, "", 0, 0, "Alert.Network.Error"},
+		{"login row in login phase",
+		 "Email",
+		 {400, 302, R"({"code":1210})"},
+		 VTOErrPhaseLogin,
+		 1210,
+		 25002,
+		 "login.error.idpassnotmatch"},
+		{"login row outside the phase",
+		 "Email",
+		 {400, 302, R"({"code":1210})"},
+		 "",
+		 1210,
+		 0,
+		 "Alert.Request.Failed"},
+		{"status row, right status",
+		 "Email",
+		 {400, 302, R"({"code":5050})"},
+		 "",
+		 5050,
+		 25009,
+		 "login.exist.password.not.match"},
+		{"status row, other status",
+		 "Email",
+		 {409, 302, R"({"code":5050})"},
+		 "",
+		 5050,
+		 0,
+		 "Alert.Request.Failed"},
+		{"other service", "Twitch", {400, 302, R"({"code":11505})"}, "", 11505, 0, "Alert.Request.Failed"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		VTOErrorHandler::ExtraData extra;
+		extra.phase = QString::fromLatin1(c.phase);
+		extra.urlPath = "/velto_pc/x";
+		const VTOErrorHandler::RetData data =
+			VTOErrorHandler::instance()->getAlertString(c.net, QString::fromLatin1(c.service), {}, extra);
+		EXPECT_EQ(data.backendCode, c.backendCode);
+		EXPECT_EQ(data.errorCode, c.errorCode);
+		EXPECT_EQ(data.isExactMatch, c.errorCode != 0 || c.net.statusCode == 0);
+		EXPECT_EQ(data.alertMsg, QString::fromLatin1(c.textKey)) << "no translations: the key stands";
+		EXPECT_EQ(data.statusCode, c.net.statusCode);
+		EXPECT_EQ(data.urlPath, "/velto_pc/x");
+		EXPECT_EQ(data.serviceName, QString::fromLatin1(c.service));
+	}
+}
+
+TEST(HostApiNetworkErrors, ACustomNameWinsOverTheRow)
+{
+	const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
+		Net{400, 302, R"({"code":11505})"}, "VELTO", "DEFAULT_VELTOLoginFailedAgain", {});
+	EXPECT_EQ(data.alertMsg, "velto.login.default.error");
+	EXPECT_EQ(data.backendCode, 11505) << "the code still reaches the record";
+	EXPECT_EQ(data.errorCode, 0);
+}
+
+TEST(HostApiNetworkErrors, PrintLogNamesTheCodesAndNeverTheBody)
+{
+	vto_set_log_handler(keep_line, nullptr);
+	VTOErrorHandler::ExtraData extra;
+	extra.urlPath = "/velto_pc/velto-sync-api/app/update/latest";
+	const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
+		Net{400, 302, R"({"code":11505,"token":"body-secret-value"})"}, "VELTO", {}, extra);
+	VTOErrorHandler::instance()->printLog(data);
+	vto_reset_log_handler();
+
+	std::lock_guard lock(g_lines_mutex);
+	ASSERT_FALSE(g_lines.empty());
+	const std::string &line = g_lines.back();
+	EXPECT_NE(line.find("\"VELTO\""), std::string::npos) << line;
+	EXPECT_NE(line.find("/velto_pc/velto-sync-api/app/update/latest"), std::string::npos) << line;
+	EXPECT_NE(line.find("status 400"), std::string::npos) << line;
+	EXPECT_NE(line.find("back-end code 11505"), std::string::npos) << line;
+	EXPECT_NE(line.find("error code 12005"), std::string::npos) << line;
+	EXPECT_EQ(line.find("body-secret-value"), std::string::npos) << line;
+}
+
+} // namespace

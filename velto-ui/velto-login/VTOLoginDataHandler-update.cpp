@@ -1,0 +1,336 @@
+// The update check's judging, its override and the installer download.
+
+#include "VTOLoginCommon.h"
+#include "VTOLoginDataHandler.h"
+
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+
+#include <host-api/cancel.h>
+#include <host-api/host-api.h>
+#include <host-api/net-url-values.h>
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
+#include <libwebfetch/webfetch.h>
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QUrl>
+#include <QVersionNumber>
+#include <QWidget>
+
+namespace {
+
+constexpr const char *k_module = "login/app-update";
+constexpr const char *k_update_module = "AppUpdate";
+// The update-check endpoint below the gateway's sync service.
+constexpr const char *k_app_update_url = "%1/app/update/latest";
+
+const char *yes_no(bool value)
+{
+	return value ? "true" : "false";
+}
+
+bool is_loopback_host(const QString &host)
+{
+	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
+		return true;
+	const QHostAddress address(host);
+	return !address.isNull() && address.isLoopback();
+}
+
+} // namespace
+
+VTOLoginDataHandler::VTOLoginDataHandler() : cancel(new VTOCancel(this))
+{
+	connect(cancel, &VTOCancel::cancelSignal, this, &VTOLoginDataHandler::onCancelSignal);
+}
+
+void VTOLoginDataHandler::resetUpdateState()
+{
+	updateResult = 3;
+	forceUpdate = false;
+	updateVersion.clear();
+	updateFileUrl.clear();
+	updateInfoUrl.clear();
+	cancelRequested = false;
+	std::lock_guard lock(packageMutex);
+	downloadedPackagePath.clear();
+}
+
+QString VTOLoginDataHandler::getDownloadedPackagePath() const
+{
+	std::lock_guard lock(packageMutex);
+	return downloadedPackagePath;
+}
+
+QString VTOLoginDataHandler::getUpdateInfoUrlByLocale(const QJsonObject &list) const
+{
+	const bool korean = vto_velto_get_locale() == QLatin1String("ko-KR");
+	return list.value(QLatin1String(korean ? "kr" : "en")).toString();
+}
+
+QString VTOLoginDataHandler::getVersionFromFileUrl(const QString &url)
+{
+	static const QRegularExpression four_parts(QStringLiteral("\\d+\\.\\d+\\.\\d+\\.\\d+"));
+	const QString name = QUrl(url).fileName(QUrl::FullyDecoded);
+	const QByteArray shown = name.toUtf8();
+	log_info(false, k_module, __FILE__, __LINE__, "get update url file name = %s", shown.constData());
+	const QRegularExpressionMatch match = four_parts.match(name);
+	return match.hasMatch() ? match.captured() : QString();
+}
+
+bool VTOLoginDataHandler::isUpdateVersionNewer(const QString &apiVersion, const QString &fileVersion)
+{
+	const QVersionNumber api = QVersionNumber::fromString(apiVersion);
+	const QVersionNumber file = QVersionNumber::fromString(fileVersion);
+	bool prefix = !api.isNull() && api.segmentCount() <= file.segmentCount();
+	for (int i = 0; prefix && i < api.segmentCount(); ++i)
+		prefix = api.segmentAt(i) == file.segmentAt(i);
+	if (!prefix) {
+		const QByteArray a = apiVersion.toUtf8();
+		const QByteArray f = fileVersion.toUtf8();
+		log_error(false, k_update_module, __FILE__, __LINE__,
+			  "remoteVersionFromApi = %s, remoteVersionFromFileUrl = %s match is %s", a.constData(),
+			  f.constData(), yes_no(false));
+		return false;
+	}
+	return QVersionNumber::fromString(appVersionFullText()) < file;
+}
+
+void VTOLoginDataHandler::parseUpdateInfo(const QJsonDocument &document)
+{
+	const QJsonObject reply = document.object();
+	if (document.isNull() || reply.isEmpty()) {
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "APP INIT STATUS: request app update lastest api json parse failed");
+		return;
+	}
+	updateInfoUrl = getUpdateInfoUrlByLocale(reply.value(QStringLiteral("updateInfoUrlList")).toObject());
+	const QString version = reply.value(QStringLiteral("version")).toString();
+	const QString fileUrl = reply.value(QStringLiteral("fileUrl")).toString();
+	const QString fileVersion = getVersionFromFileUrl(fileUrl);
+	if (!version.isEmpty() && isUpdateVersionNewer(version, fileVersion)) {
+		updateResult = 1;
+		forceUpdate = reply.value(QStringLiteral("updateType")).toString() == QLatin1String("FORCE");
+		updateVersion = version;
+		updateFileUrl = fileUrl;
+		const QByteArray v = version.toUtf8();
+		const QByteArray f = fileUrl.toUtf8();
+		const QByteArray i = updateInfoUrl.toUtf8();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "APP INIT STATUS: update available, isForceUpdate: %s, version: %s, fileUrl: %s, "
+			 "updateInfoUrl: %s",
+			 yes_no(forceUpdate), v.constData(), f.constData(), i.constData());
+		return;
+	}
+	updateResult = 2;
+	const QByteArray v = version.toUtf8();
+	const QByteArray running = appVersionText().toUtf8();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "UPDATE STATUS: request update appversion api version: %s, software version: %s", v.constData(),
+		 running.constData());
+}
+
+void VTOLoginDataHandler::handleUpdateCheckFailure(const vto::http::Reply &reply)
+{
+	VTOErrorHandler::ExtraData extra;
+	extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
+	const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data()};
+	const VTOErrorHandler::RetData record =
+		VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("VELTO"), QString(), extra);
+	if (record.backendCode != VTOErrorHandler::k_velto_no_update)
+		return;
+	updateResult = 2;
+	VTOErrorHandler::instance()->printLog(record);
+	log_info(false, k_module, __FILE__, __LINE__, "UPDATE STATUS: request appversion api no update available");
+}
+
+vto::http::Request VTOLoginDataHandler::updateCheckRequest()
+{
+	vto::http::Request request;
+	request.method(vto::http::Request::Get)
+		.hmacUrl(QUrl(QString::fromLatin1(k_app_update_url).arg(gatewaySyncUrl())),
+			 VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
+		.urlParams({{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}, {"version", appVersionFullText()}})
+		.jsonContentType()
+		.withLog()
+		.timeout(veltoNetRequestTimeout())
+		.receiver(this)
+		.jsonOkResult(
+			[this](const vto::http::Reply &, const QJsonDocument &document) { parseUpdateInfo(document); })
+		.failResult([this](const vto::http::Reply &reply) { handleUpdateCheckFailure(reply); });
+	return request;
+}
+
+void VTOLoginDataHandler::checkAppUpdate(std::function<void()> done)
+{
+	vto::http::Request request = updateCheckRequest();
+	request.result([done](const vto::http::Reply &) {
+		if (done)
+			done();
+	});
+	vto::http::request(request);
+}
+
+QString VTOLoginDataHandler::getUpdateInfoFromRegistry()
+{
+	QSettings settings(QStringLiteral("TORVU Corporation"), QStringLiteral("Velto Cast"));
+	return settings.value(QStringLiteral("UpdateSpecifyApi")).toString();
+}
+
+bool VTOLoginDataHandler::applyUpdateOverride()
+{
+	const QString text = getUpdateInfoFromRegistry();
+	if (text.isEmpty())
+		return false;
+	log_info(false, k_module, __FILE__, __LINE__, "update info from register");
+	parseUpdateInfo(QJsonDocument::fromJson(text.toUtf8()));
+	return true;
+}
+
+QString VTOLoginDataHandler::getFileNameFromUrl(const QString &url)
+{
+	const QString name = QUrl(url, QUrl::StrictMode).fileName(QUrl::FullyDecoded);
+	if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+	    name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+		return {};
+	return name;
+}
+
+bool VTOLoginDataHandler::isSafeInstallerUrl(const QString &url, QString *why)
+{
+	const QUrl parsed(url, QUrl::StrictMode);
+	QString problem;
+	if (!parsed.isValid() || parsed.host().isEmpty())
+		problem = QStringLiteral("not a valid address");
+	else if (parsed.scheme() != QLatin1String("https") &&
+		 !(parsed.scheme() == QLatin1String("http") && is_loopback_host(parsed.host())))
+		problem =
+			QStringLiteral("scheme \"%1\" on host \"%2\" is not https").arg(parsed.scheme(), parsed.host());
+	else if (getFileNameFromUrl(url).isEmpty())
+		problem = QStringLiteral("no usable file name");
+	if (why)
+		*why = problem;
+	return problem.isEmpty();
+}
+
+void VTOLoginDataHandler::showUpdateDownloadError(QWidget *parent)
+{
+	if (vto_get_app_exiting())
+		return;
+	VTOAlertView::warning(parent, lookup_text("Alert.Title"), lookup_text("main.download.text.update.error"),
+			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+void VTOLoginDataHandler::onCancelSignal(bool cancelNow)
+{
+	if (cancelNow)
+		downloadRequest.abort();
+}
+
+void VTOLoginDataHandler::cancelUpdateDownload()
+{
+	if (cancelRequested)
+		return;
+	cancelRequested = true;
+	emit cancel->cancelSignal(true);
+}
+
+void VTOLoginDataHandler::startDownloadNewPackage(UpdateDownloadCallback callback, const QString &url,
+						  const QString &countryCode, QObject *owner)
+{
+	if (cancelRequested) {
+		cancelRequested = false;
+		emit cancel->cancelSignal(false);
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "APP INIT STATUS: downloadUpdate file start");
+	QObject *receiver = owner ? owner : this;
+	auto *ownerWidget = qobject_cast<QWidget *>(owner);
+	auto report = [callback](qint64 downloaded, qint64 total, int state) {
+		if (callback)
+			callback(downloaded, total, state);
+	};
+
+	QString why;
+	if (!isSafeInstallerUrl(url, &why)) {
+		const QByteArray text = why.toUtf8();
+		log_warn(false, k_module, __FILE__, __LINE__, "APP INIT STATUS: installer address refused: %s",
+			 text.constData());
+		showUpdateDownloadError(ownerWidget);
+		report(1, 1, VTOUpdateDownloadFailed);
+		return;
+	}
+	if (!dataSubPathExists(QStringLiteral("updates"))) {
+		showUpdateDownloadError(ownerWidget);
+		log_warn(false, k_module, __FILE__, __LINE__, "APP INIT STATUS: download update dir is not existed");
+		report(1, 1, VTOUpdateDownloadFailed);
+		return;
+	}
+	const QString target = dataSubPath(QStringLiteral("updates"), getFileNameFromUrl(url));
+	if (QFileInfo::exists(target)) {
+		{
+			std::lock_guard lock(packageMutex);
+			downloadedPackagePath = target;
+		}
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "APP INIT STATUS: downloaded update install exe file is existed");
+		report(1, 1, VTOUpdateDownloadReady);
+		return;
+	}
+
+	QPointer<QObject> ownerGuard(receiver);
+	QPointer<VTOLoginDataHandler> self(this);
+	downloadRequest = vto::http::Request();
+	downloadRequest.method(vto::http::Request::Get)
+		.url(QUrl(url, QUrl::StrictMode))
+		.rawHeader("gcc", countryCode.toUtf8())
+		.saveFilePath(target)
+		.withLog()
+		.allowAbort(true)
+		.timeout(veltoNetRequestTimeout())
+		.workInNewThread()
+		.receiver(receiver)
+		.progress([report](qint64 downloaded, qint64 total) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "APP INIT STATUS: current download progress Btye:%lld   total Byte:%lld",
+				 static_cast<long long>(downloaded), static_cast<long long>(total));
+			report(downloaded, total, VTOUpdateDownloadInProgress);
+		})
+		.okResult([this, report, target](const vto::http::Reply &reply) {
+			if (vto_get_app_exiting())
+				return;
+			{
+				std::lock_guard lock(packageMutex);
+				downloadedPackagePath = target;
+			}
+			report(reply.downloadedBytes(), reply.downloadTotalBytes(), VTOUpdateDownloadReady);
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "APP INIT STATUS: download install exe file success");
+		})
+		.failResult([self, ownerGuard, ownerWidget, report](const vto::http::Reply &reply) {
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "APP INIT STATUS: download install exe file failed");
+			const bool aborted = reply.isAborted();
+			QMetaObject::invokeMethod(
+				QCoreApplication::instance(),
+				[self, ownerGuard, ownerWidget, report, aborted]() {
+					if (!self || !ownerGuard || vto_get_app_exiting())
+						return;
+					if (aborted) {
+						report(1, 1, VTOUpdateDownloadCancelled);
+						return;
+					}
+					self->showUpdateDownloadError(ownerWidget);
+					report(1, 1, VTOUpdateDownloadFailed);
+				},
+				Qt::QueuedConnection);
+		});
+	vto::http::request(downloadRequest);
+}
