@@ -423,6 +423,31 @@ TEST_F(SourceTreeTest, RowKindLeadingGapAndButtonsOnHover)
 	EXPECT_FALSE(row->VisibleBox()->isVisibleTo(row));
 }
 
+// A row's labels take their state's style when first shown, though the
+// state was set while the row was built, and again on each later change.
+TEST_F(SourceTreeTest, RowLabelsAreStyledByTheirStateBeforeAndAfterTheyAreShown)
+{
+	obs_sceneitem_t *item = add("A");
+	obs_sceneitem_set_visible(item, false);
+	SourceTree tree;
+	tree.setStyleSheet("QLabel#sourceNameLabel[status=\"invisible.unselect\"] { color: rgb(10, 20, 30); }"
+			   "QLabel#sourceNameLabel[status=\"invisible.select\"] { color: rgb(200, 100, 50); }");
+	tree.resize(400, 200);
+	tree.SetScene(scene);
+	SourceTreeItem *row = tree.RowWidget(0);
+	ASSERT_NE(row, nullptr);
+	auto *label = row->findChild<QLabel *>("sourceNameLabel");
+	ASSERT_NE(label, nullptr);
+	tree.show();
+	QApplication::processEvents();
+	ASSERT_TRUE(label->testAttribute(Qt::WA_WState_Polished));
+	EXPECT_EQ(label->property("status").toString(), "invisible.unselect");
+	EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+
+	row->MarkSelected(true, OBSSceneItem(item), false);
+	EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(200, 100, 50)) << "restyled once shown";
+}
+
 TEST_F(SourceTreeTest, RightGapFollowsButtonsScrollBarAndDualOutput)
 {
 	add("A");
