@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -303,6 +304,37 @@ TEST_F(SourceTreeTest, FrontendEventsRebuildClearAndStopAtExit)
 	EXPECT_EQ(tree.Count(), 0);
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
 	EXPECT_EQ(tree.Count(), 0) << "no events after the exit";
+}
+
+TEST_F(SourceTreeTest, APreviewSceneEventKeepsTheRowsAlreadyBuiltForTheScene)
+{
+	// A rebuilt row is taken down, at the latest with the deferred deletes.
+	auto rebuilt = [](const QPointer<SourceTreeItem> &row) {
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		return row.isNull();
+	};
+	add("A");
+	SourceTree tree;
+	tree.SetScene(scene);
+	const QPointer<SourceTreeItem> row = tree.RowWidget(0);
+	ASSERT_FALSE(row.isNull());
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	EXPECT_FALSE(rebuilt(row)) << "nothing to rebuild";
+	EXPECT_EQ(tree.RowWidget(0), row.data());
+
+	obs_sceneitem_t *unseen = add("B");
+	obs_sceneitem_set_order(unseen, OBS_ORDER_MOVE_BOTTOM);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	EXPECT_EQ(names(tree.ItemList()), (Names{"A", "B"})) << "an item the list had not seen";
+	EXPECT_TRUE(rebuilt(row));
+
+	const QPointer<SourceTreeItem> again = tree.RowWidget(0);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
+	ASSERT_EQ(tree.Count(), 0);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	EXPECT_EQ(names(tree.ItemList()), (Names{"A", "B"})) << "a cleared list is built again";
+	EXPECT_TRUE(rebuilt(again));
+	ASSERT_NE(tree.RowWidget(0), nullptr);
 }
 
 struct WarningCount {
