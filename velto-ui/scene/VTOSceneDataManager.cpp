@@ -59,7 +59,7 @@ void VTOSceneDataManager::setConfigForTesting(config_t *config)
 	g_testConfig = config;
 }
 
-void VTOSceneDataManager::Collection::recount()
+void VTOSceneDataManager::Collection::recount(std::vector<OBSSource> &held)
 {
 	names.clear();
 	sources.clear();
@@ -69,10 +69,12 @@ void VTOSceneDataManager::Collection::recount()
 		if (!entry.source)
 			continue;
 		OBSSourceAutoRelease strong = obs_weak_source_get_source(entry.source);
-		if (strong)
-			++sources[strong.Get()];
-		else
+		if (!strong) {
 			sourcesCounted = false;
+			continue;
+		}
+		++sources[strong.Get()];
+		held.emplace_back(strong.Get());
 	}
 }
 
@@ -255,11 +257,12 @@ int VTOSceneDataManager::getSceneCount(const QString &key) const
 void VTOSceneDataManager::setSceneItems(const SceneEntryList &entries, const QString &key)
 {
 	Graveyard gone;
+	std::vector<OBSSource> held;
 	std::lock_guard lock(mutex);
 	Collection &target = registry[key.isEmpty() ? currentCollectionKey() : key];
 	gone.swap(target.entries);
 	target.entries = entries;
-	target.recount();
+	target.recount(held);
 }
 
 void VTOSceneDataManager::renameCollection(const QString &oldKey, const QString &newKey)

@@ -76,7 +76,9 @@ private:
 		// False while an entry's source could not be counted.
 		bool sourcesCounted = true;
 
-		void recount();
+		// The references it takes go into held, to be dropped once the
+		// registry's lock is: the last one may destroy a source.
+		void recount(std::vector<OBSSource> &held);
 		void countName(const QString &name) { ++names[name]; }
 		void uncountName(const QString &name);
 		void countSource(obs_scene_t *scene);
