@@ -35,8 +35,12 @@ OBSSceneItem twin_of(obs_sceneitem_t *item)
 	return VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
 }
 
+// A widget not yet polished reads its properties when it first is: a row
+// being built is styled once, not once more for every property it sets.
 void repolish(QWidget *widget)
 {
+	if (!widget->testAttribute(Qt::WA_WState_Polished))
+		return;
 	widget->style()->unpolish(widget);
 	widget->style()->polish(widget);
 }

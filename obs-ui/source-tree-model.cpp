@@ -56,7 +56,10 @@ void SourceTreeModel::OnFrontendEvent(obs_frontend_event event, void *data)
 	auto *model = static_cast<SourceTreeModel *>(data);
 	switch (event) {
 	case OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED:
-		model->SceneChanged();
+		// The window has mostly shown the scene here just before: the
+		// same rows again would only be built and styled twice.
+		if (!model->ShowsCurrentScene())
+			model->SceneChanged();
 		break;
 	case OBS_FRONTEND_EVENT_EXIT:
 		model->Clear();
@@ -140,10 +143,30 @@ Qt::ItemFlags SourceTreeModel::flags(const QModelIndex &index) const
 	return result;
 }
 
+bool SourceTreeModel::ShowsCurrentScene() const
+{
+	OBSSceneAutoRelease scene = ownerView->CurrentSceneRef();
+	if (!scene || !obs_weak_source_references_source(shownScene, obs_scene_get_source(scene)))
+		return false;
+	const QList<OBSSceneItem> listed = ListScene(scene);
+	if (listed.size() != items.size())
+		return false;
+	for (int i = 0; i < items.size(); ++i) {
+		if (listed[i].Get() != items[i].Get())
+			return false;
+		auto *row = qobject_cast<SourceTreeItem *>(ownerView->indexWidget(index(i, 0)));
+		if (!row || row->GetSceneItem().Get() != items[i].Get())
+			return false;
+	}
+	return true;
+}
+
 void SourceTreeModel::SceneChanged()
 {
 	OBSSceneAutoRelease scene = ownerView->CurrentSceneRef();
 	ownerView->GroupNamingRebuilt(scene);
+	OBSWeakSourceAutoRelease shown = scene ? obs_source_get_weak_source(obs_scene_get_source(scene)) : nullptr;
+	shownScene = shown.Get();
 
 	beginResetModel();
 	items = ListScene(scene);
@@ -217,6 +240,7 @@ void SourceTreeModel::ReorderItems()
 void SourceTreeModel::Clear()
 {
 	ownerView->AbandonGroupNaming();
+	shownScene = nullptr;
 	beginResetModel();
 	items.clear();
 	ForgetDeadReports();

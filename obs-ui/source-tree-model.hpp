@@ -33,6 +33,9 @@ public:
 	void RemoveItemRows(int first, int last);
 
 	void SceneChanged();
+	// Whether the rows are those SceneChanged would build now: the current
+	// scene's items, in order, each with its row.
+	bool ShowsCurrentScene() const;
 	void ReorderItems();
 	void Clear();
 	void Add(obs_sceneitem_t *item);
@@ -70,6 +73,8 @@ private:
 
 	SourceTree *ownerView;
 	QList<OBSSceneItem> items;
+	// The scene the rows were last built for.
+	OBSWeakSource shownScene;
 	bool hasGroups = false;
 	bool eventCallbackOn = false;
 	// Qt asks for flags at every repaint: a dead item is reported once.

@@ -28,6 +28,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -305,6 +306,37 @@ TEST_F(SourceTreeTest, FrontendEventsRebuildClearAndStopAtExit)
 	EXPECT_EQ(tree.Count(), 0) << "no events after the exit";
 }
 
+TEST_F(SourceTreeTest, APreviewSceneEventKeepsTheRowsAlreadyBuiltForTheScene)
+{
+	// A rebuilt row is taken down, at the latest with the deferred deletes.
+	auto rebuilt = [](const QPointer<SourceTreeItem> &row) {
+		QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		return row.isNull();
+	};
+	add("A");
+	SourceTree tree;
+	tree.SetScene(scene);
+	const QPointer<SourceTreeItem> row = tree.RowWidget(0);
+	ASSERT_FALSE(row.isNull());
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	EXPECT_FALSE(rebuilt(row)) << "nothing to rebuild";
+	EXPECT_EQ(tree.RowWidget(0), row.data());
+
+	obs_sceneitem_t *unseen = add("B");
+	obs_sceneitem_set_order(unseen, OBS_ORDER_MOVE_BOTTOM);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	EXPECT_EQ(names(tree.ItemList()), (Names{"A", "B"})) << "an item the list had not seen";
+	EXPECT_TRUE(rebuilt(row));
+
+	const QPointer<SourceTreeItem> again = tree.RowWidget(0);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP);
+	ASSERT_EQ(tree.Count(), 0);
+	obs_host_dispatch_event(OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED);
+	EXPECT_EQ(names(tree.ItemList()), (Names{"A", "B"})) << "a cleared list is built again";
+	EXPECT_TRUE(rebuilt(again));
+	ASSERT_NE(tree.RowWidget(0), nullptr);
+}
+
 struct WarningCount {
 	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *,
 			   int, const char *message, void *param)
@@ -421,6 +453,31 @@ TEST_F(SourceTreeTest, RowKindLeadingGapAndButtonsOnHover)
 	QApplication::sendEvent(row, &leave);
 	EXPECT_EQ(row->property("status").toString(), "normal");
 	EXPECT_FALSE(row->VisibleBox()->isVisibleTo(row));
+}
+
+// A row's labels take their state's style when first shown, though the
+// state was set while the row was built, and again on each later change.
+TEST_F(SourceTreeTest, RowLabelsAreStyledByTheirStateBeforeAndAfterTheyAreShown)
+{
+	obs_sceneitem_t *item = add("A");
+	obs_sceneitem_set_visible(item, false);
+	SourceTree tree;
+	tree.setStyleSheet("QLabel#sourceNameLabel[status=\"invisible.unselect\"] { color: rgb(10, 20, 30); }"
+			   "QLabel#sourceNameLabel[status=\"invisible.select\"] { color: rgb(200, 100, 50); }");
+	tree.resize(400, 200);
+	tree.SetScene(scene);
+	SourceTreeItem *row = tree.RowWidget(0);
+	ASSERT_NE(row, nullptr);
+	auto *label = row->findChild<QLabel *>("sourceNameLabel");
+	ASSERT_NE(label, nullptr);
+	tree.show();
+	QApplication::processEvents();
+	ASSERT_TRUE(label->testAttribute(Qt::WA_WState_Polished));
+	EXPECT_EQ(label->property("status").toString(), "invisible.unselect");
+	EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(10, 20, 30));
+
+	row->MarkSelected(true, OBSSceneItem(item), false);
+	EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(200, 100, 50)) << "restyled once shown";
 }
 
 TEST_F(SourceTreeTest, RightGapFollowsButtonsScrollBarAndDualOutput)

@@ -59,29 +59,106 @@ void VTOSceneDataManager::setConfigForTesting(config_t *config)
 	g_testConfig = config;
 }
 
-SceneEntryList *VTOSceneDataManager::currentList()
+void VTOSceneDataManager::Collection::recount(std::vector<OBSSource> &held)
+{
+	names.clear();
+	sources.clear();
+	sourcesCounted = true;
+	for (const SceneEntry &entry : entries) {
+		countName(entry.name);
+		if (!entry.source)
+			continue;
+		OBSSourceAutoRelease strong = obs_weak_source_get_source(entry.source);
+		if (!strong) {
+			sourcesCounted = false;
+			continue;
+		}
+		++sources[strong.Get()];
+		held.emplace_back(strong.Get());
+	}
+}
+
+void VTOSceneDataManager::Collection::uncountName(const QString &name)
+{
+	auto it = names.find(name);
+	if (it != names.end() && --*it <= 0)
+		names.erase(it);
+}
+
+void VTOSceneDataManager::Collection::countSource(obs_scene_t *scene)
+{
+	if (scene)
+		++sources[obs_scene_get_source(scene)];
+}
+
+int VTOSceneDataManager::Collection::indexOf(const QString &name) const
+{
+	const int count = names.value(name);
+	if (count == 0)
+		return -1;
+	if (count == 1) {
+		for (qsizetype i = entries.size() - 1; i >= 0; --i)
+			if (entries[i].name == name)
+				return int(i);
+		return -1;
+	}
+	for (qsizetype i = 0; i < entries.size(); ++i)
+		if (entries[i].name == name)
+			return int(i);
+	return -1;
+}
+
+int VTOSceneDataManager::Collection::indexOf(const obs_source_t *source) const
+{
+	auto *key = const_cast<obs_source_t *>(source);
+	const int count = sourcesCounted ? sources.value(source) : 2;
+	if (count == 0)
+		return -1;
+	if (count == 1) {
+		for (qsizetype i = entries.size() - 1; i >= 0; --i)
+			if (obs_weak_source_references_source(entries[i].source, key))
+				return int(i);
+		return -1;
+	}
+	for (qsizetype i = 0; i < entries.size(); ++i)
+		if (obs_weak_source_references_source(entries[i].source, key))
+			return int(i);
+	return -1;
+}
+
+VTOSceneDataManager::Collection *VTOSceneDataManager::currentCollection()
 {
 	auto it = registry.find(currentCollectionKey());
 	return it == registry.end() ? nullptr : &it->second;
 }
 
+SceneEntryList *VTOSceneDataManager::currentList()
+{
+	Collection *collection = currentCollection();
+	return collection ? &collection->entries : nullptr;
+}
+
 const SceneEntryList *VTOSceneDataManager::list(const QString &key) const
 {
 	auto it = registry.find(key.isEmpty() ? currentCollectionKey() : key);
-	return it == registry.end() ? nullptr : &it->second;
+	return it == registry.end() ? nullptr : &it->second.entries;
 }
 
 void VTOSceneDataManager::addScene(const QString &name, VTOSceneItemView *view)
 {
 	pens()->addScene(name);
 	std::lock_guard lock(mutex);
-	SceneEntryList &entries = registry[currentCollectionKey()];
-	for (SceneEntry &entry : entries) {
-		if (entry.name != name)
-			continue;
+	Collection &collection = registry[currentCollectionKey()];
+	SceneEntryList &entries = collection.entries;
+	// The first entry of the name takes the view, as when a later one
+	// carries the same name.
+	if (const int index = collection.indexOf(name); index >= 0) {
+		SceneEntry &entry = entries[index];
 		entry.view = view;
-		if (view && !entry.source)
+		if (view && !entry.source) {
 			entry.source = weak_of(view->getScene());
+			collection.countSource(view->getScene());
+		}
 		if (view && (entry.scene || !entry.connections.empty())) {
 			view->SetData(entry.scene, entry.connections);
 			entry.scene = nullptr;
@@ -90,8 +167,11 @@ void VTOSceneDataManager::addScene(const QString &name, VTOSceneItemView *view)
 		return;
 	}
 	SceneEntry entry{name, view, nullptr, {}, nullptr};
-	if (view)
+	if (view) {
 		entry.source = weak_of(view->getScene());
+		collection.countSource(view->getScene());
+	}
+	collection.countName(name);
 	entries.append(std::move(entry));
 }
 
@@ -99,16 +179,18 @@ void VTOSceneDataManager::addPendingScene(const QString &name, OBSScene scene, c
 {
 	Graveyard gone;
 	std::lock_guard lock(mutex);
-	SceneEntryList &entries = registry[currentCollectionKey()];
-	for (SceneEntry &entry : entries) {
-		if (entry.name != name)
-			continue;
+	Collection &collection = registry[currentCollectionKey()];
+	SceneEntryList &entries = collection.entries;
+	collection.countSource(scene);
+	if (const int index = collection.indexOf(name); index >= 0) {
+		SceneEntry &entry = entries[index];
 		gone.append(entry);
 		entry.scene = scene;
 		entry.connections = connections;
 		entry.source = weak_of(scene);
 		return;
 	}
+	collection.countName(name);
 	entries.append(SceneEntry{name, nullptr, scene, connections, weak_of(scene)});
 }
 
@@ -117,42 +199,41 @@ VTOSceneItemView *VTOSceneDataManager::removeScene(const QString &name)
 	pens()->removeScene(name);
 	Graveyard gone;
 	std::lock_guard lock(mutex);
-	SceneEntryList *entries = currentList();
-	if (!entries)
+	Collection *collection = currentCollection();
+	if (!collection)
 		return nullptr;
-	for (int i = 0; i < entries->size(); ++i) {
-		if ((*entries)[i].name != name)
-			continue;
-		retire((*entries)[i].view);
-		gone.append(entries->takeAt(i));
-		if (i < entries->size())
-			return (*entries)[i].view;
-		return i > 0 ? (*entries)[i - 1].view : nullptr;
-	}
-	return nullptr;
+	SceneEntryList *entries = &collection->entries;
+	const int i = collection->indexOf(name);
+	if (i < 0)
+		return nullptr;
+	retire((*entries)[i].view);
+	// Its source stays counted: a count may only be too high.
+	collection->uncountName(name);
+	gone.append(entries->takeAt(i));
+	if (i < entries->size())
+		return (*entries)[i].view;
+	return i > 0 ? (*entries)[i - 1].view : nullptr;
 }
 
 VTOSceneItemView *VTOSceneDataManager::findScene(const QString &name) const
 {
 	std::lock_guard lock(mutex);
-	if (const SceneEntryList *entries = list(QString())) {
-		for (const SceneEntry &entry : *entries)
-			if (entry.name == name)
-				return entry.view;
-	}
-	return nullptr;
+	auto it = registry.find(currentCollectionKey());
+	if (it == registry.end())
+		return nullptr;
+	const int index = it->second.indexOf(name);
+	return index < 0 ? nullptr : it->second.entries[index].view;
 }
 
 void VTOSceneDataManager::renameScene(const QString &oldName, const QString &newName)
 {
 	{
 		std::lock_guard lock(mutex);
-		if (SceneEntryList *entries = currentList()) {
-			for (SceneEntry &entry : *entries) {
-				if (entry.name == oldName) {
-					entry.name = newName;
-					break;
-				}
+		if (Collection *collection = currentCollection()) {
+			if (const int index = collection->indexOf(oldName); index >= 0) {
+				collection->entries[index].name = newName;
+				collection->uncountName(oldName);
+				collection->countName(newName);
 			}
 		}
 	}
@@ -176,10 +257,12 @@ int VTOSceneDataManager::getSceneCount(const QString &key) const
 void VTOSceneDataManager::setSceneItems(const SceneEntryList &entries, const QString &key)
 {
 	Graveyard gone;
+	std::vector<OBSSource> held;
 	std::lock_guard lock(mutex);
-	SceneEntryList &target = registry[key.isEmpty() ? currentCollectionKey() : key];
-	gone.swap(target);
-	target = entries;
+	Collection &target = registry[key.isEmpty() ? currentCollectionKey() : key];
+	gone.swap(target.entries);
+	target.entries = entries;
+	target.recount(held);
 }
 
 void VTOSceneDataManager::renameCollection(const QString &oldKey, const QString &newKey)
@@ -189,17 +272,18 @@ void VTOSceneDataManager::renameCollection(const QString &oldKey, const QString 
 	auto it = registry.find(oldKey);
 	if (it == registry.end() || oldKey == newKey)
 		return;
-	SceneEntryList moved = std::move(it->second);
+	Collection moved = std::move(it->second);
 	registry.erase(it);
-	SceneEntryList &target = registry[newKey];
-	gone.swap(target);
+	Collection &target = registry[newKey];
+	gone.swap(target.entries);
 	target = std::move(moved);
 }
 
 QString VTOSceneDataManager::firstSceneName() const
 {
 	std::lock_guard lock(mutex);
-	for (const auto &[key, entries] : registry) {
+	for (const auto &[key, collection] : registry) {
+		const SceneEntryList &entries = collection.entries;
 		if (entries.isEmpty())
 			continue;
 		const VTOSceneItemView *view = entries.front().view;
@@ -211,17 +295,16 @@ QString VTOSceneDataManager::firstSceneName() const
 void VTOSceneDataManager::moveByName(const QString &name, int (*target)(int index, int count))
 {
 	std::lock_guard lock(mutex);
-	SceneEntryList *entries = currentList();
-	if (!entries)
+	Collection *collection = currentCollection();
+	if (!collection)
 		return;
-	for (int i = 0; i < entries->size(); ++i) {
-		if ((*entries)[i].name != name)
-			continue;
-		const int to = target(i, int(entries->size()));
-		SceneEntry entry = entries->takeAt(i);
-		entries->insert(to, std::move(entry));
+	SceneEntryList *entries = &collection->entries;
+	const int i = collection->indexOf(name);
+	if (i < 0)
 		return;
-	}
+	const int to = target(i, int(entries->size()));
+	SceneEntry entry = entries->takeAt(i);
+	entries->insert(to, std::move(entry));
 }
 
 void VTOSceneDataManager::moveToTop(const QString &name)
@@ -247,14 +330,18 @@ void VTOSceneDataManager::moveToBottom(const QString &name)
 void VTOSceneDataManager::moveInList(int from, int to)
 {
 	std::lock_guard lock(mutex);
-	SceneEntryList *entries = currentList();
+	Collection *collection = currentCollection();
+	SceneEntryList *entries = collection ? &collection->entries : nullptr;
 	const int count = entries ? int(entries->size()) : 0;
 	if (from == to || from < 0 || to < 0 || from >= count || to >= count)
 		return;
 	// An entry still waiting for its tile moves under its listed name.
 	SceneEntry entry = entries->takeAt(from);
-	if (entry.view)
+	if (entry.view && entry.view->getName() != entry.name) {
+		collection->uncountName(entry.name);
 		entry.name = entry.view->getName();
+		collection->countName(entry.name);
+	}
 	entries->insert(to, std::move(entry));
 }
 
@@ -263,17 +350,21 @@ void VTOSceneDataManager::moveInGrid(int sourceRow, int sourceColumn, int target
 	if (sourceRow == targetRow && sourceColumn == targetColumn)
 		return;
 	std::lock_guard lock(mutex);
-	SceneEntryList *entries = currentList();
-	if (!entries)
+	Collection *collection = currentCollection();
+	if (!collection)
 		return;
+	SceneEntryList *entries = &collection->entries;
 	const int count = int(entries->size());
 	const int s = sourceRow * columns + sourceColumn;
 	if (s < 0 || s >= count)
 		return;
 	const int t = targetRow * columns + targetColumn;
 	SceneEntry entry = entries->takeAt(s);
-	if (entry.view)
+	if (entry.view && entry.view->getName() != entry.name) {
+		collection->uncountName(entry.name);
 		entry.name = entry.view->getName();
+		collection->countName(entry.name);
+	}
 	const bool later = targetRow > sourceRow || (targetRow == sourceRow && targetColumn > sourceColumn);
 	if (t >= count)
 		entries->append(std::move(entry));
@@ -296,7 +387,7 @@ void VTOSceneDataManager::moveLastTo(int index)
 void VTOSceneDataManager::clear()
 {
 	pens()->clearScenes();
-	std::map<QString, SceneEntryList> gone;
+	std::map<QString, Collection> gone;
 	{
 		std::lock_guard lock(mutex);
 		gone.swap(registry);
@@ -304,8 +395,8 @@ void VTOSceneDataManager::clear()
 	// The tiles' displays go at once, all under one hold and outside the
 	// lock: a libobs thread may ask for the scenes while it holds graphics.
 	std::vector<VTOSceneItemView *> views;
-	for (auto &[key, entries] : gone)
-		for (SceneEntry &entry : entries)
+	for (auto &[key, collection] : gone)
+		for (SceneEntry &entry : collection.entries)
 			if (entry.view)
 				views.push_back(entry.view);
 	const VTOGraphicsHold hold(views.size() > 1);
@@ -321,19 +412,18 @@ bool VTOSceneDataManager::findSceneSource(obs_source_t *source, QString *name, b
 	if (!source)
 		return false;
 	std::lock_guard lock(mutex);
-	const SceneEntryList *entries = list(QString());
-	if (!entries)
+	auto it = registry.find(currentCollectionKey());
+	if (it == registry.end())
 		return false;
-	for (const SceneEntry &entry : *entries) {
-		if (!obs_weak_source_references_source(entry.source, source))
-			continue;
-		if (name)
-			*name = entry.name;
-		if (pending)
-			*pending = entry.view == nullptr;
-		return true;
-	}
-	return false;
+	const int index = it->second.indexOf(source);
+	if (index < 0)
+		return false;
+	const SceneEntry &entry = it->second.entries[index];
+	if (name)
+		*name = entry.name;
+	if (pending)
+		*pending = entry.view == nullptr;
+	return true;
 }
 
 std::vector<OBSSource> VTOSceneDataManager::sceneSources() const

@@ -6,6 +6,7 @@
 
 #include <util/config-file.h>
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -63,12 +64,36 @@ public:
 	std::vector<OBSSource> sceneSources() const;
 
 private:
+	// The entries of one collection, with how many of them may carry each
+	// name and each scene source: never fewer than there are, so that a
+	// count of one means the only one, found from the end of the list,
+	// where a load has just added it, rather than by a search from the
+	// start for every scene added.
+	struct Collection {
+		SceneEntryList entries;
+		QHash<QString, int> names;
+		QHash<const obs_source_t *, int> sources;
+		// False while an entry's source could not be counted.
+		bool sourcesCounted = true;
+
+		// The references it takes go into held, to be dropped once the
+		// registry's lock is: the last one may destroy a source.
+		void recount(std::vector<OBSSource> &held);
+		void countName(const QString &name) { ++names[name]; }
+		void uncountName(const QString &name);
+		void countSource(obs_scene_t *scene);
+		// The first entry of that name, or -1.
+		int indexOf(const QString &name) const;
+		int indexOf(const obs_source_t *source) const;
+	};
+
 	VTOSceneDataManager() = default;
 
+	Collection *currentCollection();
 	SceneEntryList *currentList();
 	const SceneEntryList *list(const QString &key) const;
 	void moveByName(const QString &name, int (*target)(int index, int count));
 
 	mutable std::recursive_mutex mutex;
-	std::map<QString, SceneEntryList> registry;
+	std::map<QString, Collection> registry;
 };

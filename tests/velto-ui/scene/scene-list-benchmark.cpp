@@ -9,6 +9,9 @@
 // nothing of the list's own work is in it; a second child run loads the file
 // into a window whose list is never shown, which tells the list's own work
 // per scene from the rest of the window's.
+// Each figure is given twice: wall-clock time, and the CPU time of the thread
+// that loads (the UI thread), which other work on a busy machine changes far
+// less. The CPU ratio is what to read when the machine is loaded.
 
 #include "obs-app.hpp"
 #include "scene-list-view.hpp"
@@ -27,7 +30,10 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTimer>
 #include <QWindow>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -80,14 +86,40 @@ size_t source_count()
 	return count;
 }
 
+// CPU milliseconds of the calling thread so far.
+double thread_cpu_ms()
+{
+	timespec now{};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// Wall and UI-thread CPU time since start().
+struct Clock {
+	QElapsedTimer wall;
+	double cpuStart = 0;
+	void start()
+	{
+		wall.start();
+		cpuStart = thread_cpu_ms();
+	}
+	double wallMs() const { return double(wall.nsecsElapsed()) / 1e6; }
+	double cpuMs() const { return thread_cpu_ms() - cpuStart; }
+};
+
 bool wait_for(const std::function<bool()> &done, int ms)
 {
 	QElapsedTimer timer;
 	timer.start();
+	// Sleeps between turns rather than spinning, so that the wait itself
+	// adds little to the thread's CPU time: the timer wakes it when no
+	// other event does.
+	QTimer tick;
+	tick.start(2);
 	while (!done()) {
 		if (timer.elapsed() > ms)
 			return false;
-		QApplication::processEvents(QEventLoop::AllEvents, 5);
+		QApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
 	}
 	return true;
 }
@@ -135,32 +167,38 @@ std::string write_collection(const QString &dir, int n)
 	return file;
 }
 
-double floor_ms(const std::string &file)
+struct Figure {
+	double wall = -1;
+	double cpu = -1;
+};
+
+Figure floor_ms(const std::string &file)
 {
 	OBSDataAutoRelease data = obs_data_create_from_json_file(file.c_str());
 	OBSDataArrayAutoRelease sources = obs_data_get_array(data, "sources");
-	QElapsedTimer timer;
-	timer.start();
+	Clock clock;
+	clock.start();
 	obs_load_sources(sources, nullptr, nullptr);
-	const double ms = double(timer.nsecsElapsed()) / 1e6;
+	const Figure figure{clock.wallMs(), clock.cpuMs()};
 	remove_all_sources();
-	return ms;
+	return figure;
 }
 
-// A figure of one file from a child run of this program in the given mode:
-// -1 when it failed.
-double child_ms(const char *mode, const std::string &file)
+// The figures of one file from a child run of this program in the given
+// mode: negative when it failed.
+Figure child_ms(const char *mode, const std::string &file)
 {
 	QProcess child;
 	child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 	child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(mode), QString::fromStdString(file)});
 	if (!child.waitForFinished(600000) || child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
-		return -1;
-	// The engine logs to the same stream: the figure is the last line.
+		return {};
+	// The engine logs to the same stream: the figures are the last line.
 	const QStringList lines = QString::fromUtf8(child.readAllStandardOutput()).trimmed().split(QLatin1Char('\n'));
-	bool ok = false;
-	const double ms = lines.last().trimmed().toDouble(&ok);
-	return ok ? ms : -1;
+	const QStringList fields = lines.last().trimmed().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+	bool wallOk = false, cpuOk = false;
+	const Figure figure{fields.value(0).toDouble(&wallOk), fields.value(1).toDouble(&cpuOk)};
+	return wallOk && cpuOk ? figure : Figure{};
 }
 
 bool start_engine()
@@ -183,6 +221,7 @@ struct Phases {
 	double tiles = 0;   // every scene has its tile
 	double layout = 0;  // every tile has its place
 	double display = 0; // every tile in view has its libobs display
+	double displayCpu = 0;
 	int inView = 0;
 	double end = 0; // from a scroll to the end until the last tiles have theirs
 };
@@ -210,9 +249,9 @@ constexpr int k_phase_limit_ms = 120000;
 // False, after saying which phase did not end, when one did not in time.
 bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases &phases)
 {
-	QElapsedTimer timer;
-	timer.start();
-	auto now = [&] { return double(timer.nsecsElapsed()) / 1e6; };
+	Clock clock;
+	clock.start();
+	auto now = [&] { return clock.wallMs(); };
 	struct Phase {
 		const char *name;
 		bool (*test)(VTOSceneItemView *);
@@ -235,13 +274,14 @@ bool load_into_list(BenchWindow &window, const std::string &file, int n, Phases 
 		}
 		*step.end = now();
 	}
+	phases.displayCpu = clock.cpuMs();
 	phases.inView = tiles_passing(n, in_view);
 	if (phases.inView <= 0) {
 		std::fprintf(stderr, "%d scenes: no tile in view\n", n);
 		return false;
 	}
 	QScrollBar *bar = window.SceneList()->scrollArea()->verticalScrollBar();
-	timer.restart();
+	clock.start();
 	bar->setValue(bar->maximum());
 	if (!wait_for([&] { return tiles_passing(n, in_view) > 0 && tiles_passing(n, steps[2].test) == n; },
 		      k_phase_limit_ms) ||
@@ -264,10 +304,10 @@ int main(int argc, char **argv)
 	if (argc == 3 && std::strcmp(argv[1], "--floor") == 0) {
 		if (!start_engine())
 			return 1;
-		const double floor = floor_ms(argv[2]);
+		const Figure floor = floor_ms(argv[2]);
 		wait_for([] { return source_count() == 0; }, 60000);
 		vto::test::shutdownEngine();
-		std::printf("\n%.3f\n", floor);
+		std::printf("\n%.3f %.3f\n", floor.wall, floor.cpu);
 		return 0;
 	}
 	// The window's own load of the file with no scene list shown, so no
@@ -275,21 +315,21 @@ int main(int argc, char **argv)
 	if (argc == 3 && std::strcmp(argv[1], "--window") == 0) {
 		if (!start_engine())
 			return 1;
-		double ms = 0;
+		Figure figure;
 		{
 			BenchWindow window;
 			window.InitOBSCallbacks();
 			window.endStartup();
-			QElapsedTimer timer;
-			timer.start();
+			Clock clock;
+			clock.start();
 			window.Load(argv[2], false);
-			ms = double(timer.nsecsElapsed()) / 1e6;
+			figure = {clock.wallMs(), clock.cpuMs()};
 			window.ClearSceneData();
 			wait_for([] { return source_count() == 0; }, 60000);
 		}
 		obs_set_output_source(0, nullptr);
 		vto::test::shutdownEngine();
-		std::printf("\n%.3f\n", ms);
+		std::printf("\n%.3f %.3f\n", figure.wall, figure.cpu);
 		return 0;
 	}
 
@@ -332,15 +372,17 @@ int main(int argc, char **argv)
 		wait_for([&] { return window.windowHandle() && window.windowHandle()->isExposed(); }, 5000);
 		settle_events();
 
-		std::printf("%8s %10s %10s %10s %10s %10s %10s %8s %14s %8s %8s\n", "scenes", "floor ms", "window ms",
-			    "load ms", "tiles ms", "layout ms", "display ms", "ratio", "list ms/scene", "in view",
-			    "end ms");
+		// A second line per count: the same figures in UI-thread CPU
+		// time, where the phases in between are not taken.
+		std::printf("%8s %5s %10s %10s %10s %10s %10s %10s %8s %14s %8s %8s\n", "scenes", "clock", "floor ms",
+			    "window ms", "load ms", "tiles ms", "layout ms", "display ms", "ratio", "list ms/scene",
+			    "in view", "end ms");
 		for (size_t c = 0; c < counts.size(); ++c) {
 			const int n = counts[c];
 			const std::string &file = files[c];
-			const double floor = child_ms("--floor", file);
-			const double alone = child_ms("--window", file);
-			if (floor <= 0 || alone <= 0) {
+			const Figure floor = child_ms("--floor", file);
+			const Figure alone = child_ms("--window", file);
+			if (floor.wall <= 0 || alone.wall <= 0 || floor.cpu <= 0 || alone.cpu <= 0) {
 				std::fprintf(stderr, "no floor or window figure for %d scenes\n", n);
 				status = 3;
 				break;
@@ -354,9 +396,12 @@ int main(int argc, char **argv)
 				status = 2;
 			// The list's own work: the load with the list shown less the
 			// window's load of the same file without it.
-			std::printf("%8d %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f %8d %8.1f\n", n, floor,
-				    alone, p.load, p.tiles, p.layout, p.display, p.display / floor,
-				    (p.display - alone) / n, p.inView, p.end);
+			std::printf("%8d %5s %10.1f %10.1f %10.1f %10.1f %10.1f %10.1f %8.2f %14.3f %8d %8.1f\n", n,
+				    "wall", floor.wall, alone.wall, p.load, p.tiles, p.layout, p.display,
+				    p.display / floor.wall, (p.display - alone.wall) / n, p.inView, p.end);
+			std::printf("%8d %5s %10.1f %10.1f %10s %10s %10s %10.1f %8.2f %14.3f\n", n, "cpu", floor.cpu,
+				    alone.cpu, "", "", "", p.displayCpu, p.displayCpu / floor.cpu,
+				    (p.displayCpu - alone.cpu) / n);
 			std::fflush(stdout);
 			// Not in the ratio: how long the collection takes to go again.
 			QElapsedTimer clear;

@@ -265,4 +265,60 @@ TEST_F(SceneRegistryTest, APendingSceneGetsItsViewByName)
 	EXPECT_TRUE(pens()->hasScene("Worker"));
 }
 
+// Two entries of one name, however they came to share it: every search by
+// name takes the first, and the second once the first has gone.
+struct SharedNameCase {
+	const char *what;
+	const char *scenes;
+	void (*make)(VTOSceneDataManager *registry); // leaves the names "ABA"
+};
+
+class SharedNameTest : public SceneRegistryTest, public testing::WithParamInterface<SharedNameCase> {};
+
+TEST_P(SharedNameTest, TheFirstEntryOfTheNameIsTheOneFoundChangedAndRemoved)
+{
+	addScenes(GetParam().scenes);
+	GetParam().make(manager());
+	ASSERT_EQ(order(), "ABA");
+	const SceneEntryList before = manager()->getSceneItems();
+	VTOSceneItemView *first = before[0].view;
+	VTOSceneItemView *second = before[2].view;
+	ASSERT_NE(first, second);
+	EXPECT_EQ(manager()->findScene("A"), first);
+
+	VTOSceneItemView *fresh = view("A");
+	manager()->addScene("A", fresh);
+	const SceneEntryList after = manager()->getSceneItems();
+	ASSERT_EQ(after.size(), 3);
+	EXPECT_EQ(after[0].view, fresh);
+	EXPECT_EQ(after[2].view, second);
+	delete first;
+
+	EXPECT_EQ(manager()->removeScene("A"), before[1].view) << "the first goes: B follows it";
+	EXPECT_EQ(order(), "BA");
+	EXPECT_EQ(manager()->findScene("A"), second) << "the one left is found";
+	manager()->renameScene("A", "Z");
+	EXPECT_EQ(order(), "BZ");
+	EXPECT_EQ(manager()->findScene("A"), nullptr);
+	manager()->addScene("A", view("A"));
+	EXPECT_EQ(order(), "BZA") << "a name no longer listed is a new entry";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, SharedNameTest,
+	testing::Values(SharedNameCase{"renamed_to_a_listed_name", "ABC",
+				       [](VTOSceneDataManager *registry) { registry->renameScene("C", "A"); }},
+			SharedNameCase{"set_with_a_name_twice", "ABC",
+				       [](VTOSceneDataManager *registry) {
+					       SceneEntryList entries = registry->getSceneItems();
+					       entries[2].name = "A";
+					       registry->setSceneItems(entries);
+				       }},
+			SharedNameCase{"moved_under_its_tiles_new_name", "ACB",
+				       [](VTOSceneDataManager *registry) {
+					       registry->findScene("C")->SetName("A");
+					       registry->moveInList(1, 2);
+				       }}),
+	[](const testing::TestParamInfo<SharedNameCase> &info) { return std::string(info.param.what); });
+
 } // namespace
