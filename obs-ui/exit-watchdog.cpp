@@ -3,6 +3,7 @@
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -11,7 +12,7 @@ constexpr const char *k_module = "main/main-frame";
 
 } // namespace
 
-void ExitWatchdog::arm(std::chrono::milliseconds timeout)
+void ExitWatchdog::arm(std::chrono::milliseconds timeout, std::chrono::milliseconds progressLimit)
 {
 	std::thread previous;
 	{
@@ -20,7 +21,8 @@ void ExitWatchdog::arm(std::chrono::milliseconds timeout)
 		state = -1;
 		const uint64_t stretch = ++armedStretch;
 		previous = std::move(watcher);
-		watcher = std::thread([this, timeout, stretch] { watch(timeout, stretch); });
+		watcher = std::thread(
+			[this, timeout, progressLimit, stretch] { watch(timeout, progressLimit, stretch); });
 	}
 	if (previous.joinable())
 		previous.join();
@@ -51,12 +53,28 @@ bool ExitWatchdog::armed()
 	return state != 0;
 }
 
-void ExitWatchdog::watch(std::chrono::milliseconds timeout, uint64_t stretch)
+void ExitWatchdog::proceed()
 {
+	std::lock_guard lock(mutex);
+	lastProgress = std::chrono::steady_clock::now();
+}
+
+void ExitWatchdog::watch(std::chrono::milliseconds timeout, std::chrono::milliseconds progressLimit, uint64_t stretch)
+{
+	using clock = std::chrono::steady_clock;
 	std::unique_lock lock(mutex);
-	if (changed.wait_until(lock, std::chrono::steady_clock::now() + timeout,
-			       [this, stretch] { return releasedStretch >= stretch; }))
-		return;
+	const clock::time_point armedAt = clock::now();
+	const clock::time_point end = armedAt + std::max(timeout, progressLimit);
+	clock::time_point deadline = armedAt + timeout;
+	for (;;) {
+		if (changed.wait_until(lock, deadline, [this, stretch] { return releasedStretch >= stretch; }))
+			return;
+		// Progress made before this stretch was armed ends before the first deadline.
+		const clock::time_point next = std::min(lastProgress + timeout, end);
+		if (next <= clock::now())
+			break;
+		deadline = next;
+	}
 	const std::string code = std::to_string(static_cast<unsigned>(VTOCode::exit_timeout));
 	vto_logex(false, VTO_LOG_ERROR, k_module, __FILE__, __LINE__, {{"exitTimeout", code.c_str()}}, 0,
 		  "VELTO exit timeout");

@@ -1,6 +1,8 @@
 #pragma once
 // Ends the process when the shutdown it guards hangs: armed for a stretch of
-// the shutdown, released when that stretch is done.
+// the shutdown, released when that stretch is done. A stretch that reports
+// progress is not hung: its time-out counts from the latest progress, up to
+// a limit.
 
 #include <chrono>
 #include <condition_variable>
@@ -11,6 +13,8 @@
 class ExitWatchdog {
 public:
 	static constexpr std::chrono::milliseconds k_default_timeout{10000};
+	// Even a stretch that keeps reporting progress ends this long after arming.
+	static constexpr std::chrono::milliseconds k_default_progress_limit{120000};
 
 	ExitWatchdog() = default;
 	~ExitWatchdog() { release(); }
@@ -18,15 +22,19 @@ public:
 	ExitWatchdog &operator=(const ExitWatchdog &) = delete;
 
 	// Waits while another stretch holds it, then starts the watcher.
-	void arm(std::chrono::milliseconds timeout = k_default_timeout);
+	void arm(std::chrono::milliseconds timeout = k_default_timeout,
+		 std::chrono::milliseconds progressLimit = k_default_progress_limit);
 	// Stops the watcher and joins it; nothing when not armed.
 	void release();
 	bool armed();
+	// Any thread: the armed stretch has moved on. Progress from before the
+	// stretch was armed counts for nothing.
+	void proceed();
 
 private:
 	// On time-out: "VELTO exit timeout" with "exitTimeout" = "4353" in the
 	// log, the log closed, then the exit time-out code (status 101).
-	void watch(std::chrono::milliseconds timeout, uint64_t stretch);
+	void watch(std::chrono::milliseconds timeout, std::chrono::milliseconds progressLimit, uint64_t stretch);
 
 	std::mutex mutex;
 	std::condition_variable changed;
@@ -35,5 +43,6 @@ private:
 	// before the watcher of a released one wakes.
 	uint64_t armedStretch = 0;
 	uint64_t releasedStretch = 0;
+	std::chrono::steady_clock::time_point lastProgress{};
 	std::thread watcher;
 };

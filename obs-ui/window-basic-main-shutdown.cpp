@@ -35,6 +35,8 @@
 #include <util/platform.h>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace {
@@ -46,6 +48,69 @@ constexpr std::chrono::seconds k_postpone_limit{15};
 // 30.2.3 as major x 2^24 + minor x 2^16 + patch.
 constexpr int64_t k_last_version = (int64_t(30) << 24) | (int64_t(2) << 16) | 3;
 constexpr int k_host_event_main_closing = 25;
+
+// A large collection keeps libobs taking it apart for longer than the
+// watchdog's time-out, much of it inside one scene's destruction: the sources
+// leave the engine's list one by one meanwhile, and each destroyed source is
+// signalled. Either tells the watchdog the close goes on. A side thread looks
+// at the list: stuck in a hung engine, it reports nothing, as it should.
+class TeardownProgress {
+public:
+	explicit TeardownProgress(ExitWatchdog &watchdog)
+		: watchdog(watchdog),
+		  destroyed(
+			  obs_get_signal_handler(), "source_destroy",
+			  [](void *param, calldata_t *) { static_cast<ExitWatchdog *>(param)->proceed(); }, &watchdog),
+		  watcher([this] { watchList(); })
+	{
+	}
+	~TeardownProgress()
+	{
+		{
+			std::lock_guard lock(mutex);
+			done = true;
+		}
+		changed.notify_all();
+		watcher.join();
+	}
+	TeardownProgress(const TeardownProgress &) = delete;
+	TeardownProgress &operator=(const TeardownProgress &) = delete;
+
+private:
+	static size_t listed()
+	{
+		size_t count = 0;
+		obs_enum_all_sources(
+			[](void *param, obs_source_t *) {
+				++*static_cast<size_t *>(param);
+				return true;
+			},
+			&count);
+		return count;
+	}
+
+	void watchList()
+	{
+		size_t last = listed();
+		std::unique_lock lock(mutex);
+		while (!changed.wait_for(lock, k_list_look, [this] { return done; })) {
+			lock.unlock();
+			const size_t now = listed();
+			if (now != last)
+				watchdog.proceed();
+			last = now;
+			lock.lock();
+		}
+	}
+
+	static constexpr std::chrono::milliseconds k_list_look{250};
+	ExitWatchdog &watchdog;
+	OBSSignal destroyed;
+	std::mutex mutex;
+	std::condition_variable changed;
+	bool done = false;
+	std::thread watcher;
+};
 
 bool setup_unfinished(const std::shared_future<void> &future)
 {
@@ -192,8 +257,10 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 	// From here nothing is saved, and plug-ins hear only the exit and the clean-up.
 	++saveDeferCount;
 	// Without an engine there is no scene data to clear.
-	if (obs_initialized())
+	if (obs_initialized()) {
+		TeardownProgress progress(exitWatchdog);
 		ClearSceneData();
+	}
 	OnEvent(OBS_FRONTEND_EVENT_EXIT);
 	FinishShutdown();
 	emit mainCloseFinished();

@@ -111,6 +111,21 @@ bool wait_until_shown(QProcess &program, int logs_before)
 		90s);
 }
 
+// The records from the start of the shutdown on, with their times: what a
+// failed close was doing.
+std::string shutdown_story(const std::vector<Record> &records)
+{
+	std::string story;
+	bool shutting = false;
+	for (const Record &record : records) {
+		const std::string message = record.value("message", "");
+		shutting = shutting || message.find("==== Shutting down") != std::string::npos;
+		if (shutting)
+			story += "\n" + record.value("time", "") + " " + message;
+	}
+	return story.empty() ? "no shutdown was logged" : story;
+}
+
 void terminate(QProcess &program)
 {
 	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
@@ -361,9 +376,9 @@ TEST(ShutdownProgram, ALargeNestedCollectionIsTakenApartBeforeTheEngineShutsDown
 	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
 	terminate(program);
 	ASSERT_TRUE(program.waitForFinished(60000)) << "still running after SIGTERM";
-	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-	EXPECT_EQ(program.exitCode(), 0);
 	const std::vector<Record> records = vto::test::recordsOfFile(log_files().last());
+	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(program.exitCode(), 0) << shutdown_story(records);
 	EXPECT_TRUE(logged(records, "- scene 'Main':")) << "the nested collection was not loaded";
 	EXPECT_FALSE(logged(records, "Double destroy")) << "a source was freed twice";
 }

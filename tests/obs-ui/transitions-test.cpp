@@ -28,6 +28,8 @@
 #include <array>
 #include <atomic>
 #include <deque>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <optional>
 
@@ -158,9 +160,18 @@ protected:
 	std::vector<OBSSource> scenes;
 };
 
-// RGBA of the canvas centre, from frames libobs converts for us.
+// RGBA of the canvas centre, from frames libobs converts for us, each with
+// channel 0's transition time at its render. A frame carries the video time
+// of the tick it was rendered after; a frame libobs repeats when it lags
+// carries a time no tick had, and is left out.
 class CentreProbe {
 public:
+	struct Frame {
+		uint64_t time;
+		float transition;
+		std::array<int, 3> rgb;
+	};
+
 	CentreProbe()
 	{
 		video_scale_info info = {};
@@ -170,42 +181,71 @@ public:
 		info.range = VIDEO_RANGE_FULL;
 		info.colorspace = VIDEO_CS_709;
 		conversion = info;
+		obs_add_tick_callback(&CentreProbe::tick, this);
 		obs_add_raw_video_callback(&conversion, &CentreProbe::frame, this);
 	}
-	~CentreProbe() { obs_remove_raw_video_callback(&CentreProbe::frame, this); }
-
-	// The centre of a frame that arrived after the call.
-	std::optional<std::array<int, 3>> next()
+	~CentreProbe()
 	{
-		{
-			std::lock_guard lock(mutex);
-			fresh = false;
-		}
-		std::array<int, 3> pixel{};
-		const bool got = vto::test::waitUntil(
+		obs_remove_raw_video_callback(&CentreProbe::frame, this);
+		obs_remove_tick_callback(&CentreProbe::tick, this);
+	}
+
+	// A frame rendered after the call.
+	std::optional<Frame> next()
+	{
+		const uint64_t now = obs_get_video_frame_time();
+		return first([now](const Frame &f) { return f.time > now; }, 3s);
+	}
+
+	// The first frame kept or still to come that is wanted.
+	std::optional<Frame> first(const std::function<bool(const Frame &)> &wanted, std::chrono::milliseconds bound)
+	{
+		std::optional<Frame> found;
+		vto::test::waitUntil(
 			[&] {
 				std::lock_guard lock(mutex);
-				pixel = last;
-				return fresh;
+				for (const Frame &f : frames)
+					if (wanted(f)) {
+						found = f;
+						return true;
+					}
+				return false;
 			},
-			3s);
-		return got ? std::optional(pixel) : std::nullopt;
+			bound);
+		return found;
 	}
 
 private:
+	static constexpr size_t k_kept = 900;
+
+	// Before the render of the same video time, on the graphics thread.
+	static void tick(void *param, float)
+	{
+		auto *self = static_cast<CentreProbe *>(param);
+		const float t = runningTime();
+		std::lock_guard lock(self->mutex);
+		self->ticks[obs_get_video_frame_time()] = t;
+		if (self->ticks.size() > k_kept)
+			self->ticks.erase(self->ticks.begin());
+	}
+
 	static void frame(void *param, video_data *data)
 	{
 		auto *self = static_cast<CentreProbe *>(param);
 		const uint8_t *p = data->data[0] + 360 * data->linesize[0] + 640 * 4;
 		std::lock_guard lock(self->mutex);
-		self->last = {p[0], p[1], p[2]};
-		self->fresh = true;
+		const auto rendered = self->ticks.find(data->timestamp);
+		if (rendered == self->ticks.end())
+			return;
+		self->frames.push_back({data->timestamp, rendered->second, {p[0], p[1], p[2]}});
+		if (self->frames.size() > k_kept)
+			self->frames.pop_front();
 	}
 
 	video_scale_info conversion;
 	std::mutex mutex;
-	std::array<int, 3> last{};
-	bool fresh = false;
+	std::map<uint64_t, float> ticks;
+	std::deque<Frame> frames;
 };
 
 TEST_F(TransitionsTest, AFadeMixesBothScenesThenTellsPluginsItStoppedAndTheSceneChanged)
@@ -216,26 +256,29 @@ TEST_F(TransitionsTest, AFadeMixesBothScenesThenTellsPluginsItStoppedAndTheScene
 	window().SetCurrentScene(red(), true);
 	EXPECT_EQ(currentScene(), red());
 	CentreProbe probe;
-	std::optional<std::array<int, 3>> before = probe.next();
+	std::optional<CentreProbe::Frame> before = probe.next();
 	ASSERT_TRUE(before);
-	EXPECT_GT((*before)[0], 200) << "red on program";
-	EXPECT_LT((*before)[2], 50);
+	EXPECT_GT(before->rgb[0], 200) << "red on program";
+	EXPECT_LT(before->rgb[2], 50);
 
 	drain();
 	plugin.listen(true);
+	const uint64_t switched = obs_get_video_frame_time();
 	window().SetCurrentScene(blue());
 	ASSERT_EQ(win().starts.size(), 1u);
 	EXPECT_EQ(win().starts[0].duration, 5000u);
 	EXPECT_EQ(currentScene(), blue());
 
-	// Right after a start libobs reads 1 until the next frame begins it.
-	ASSERT_TRUE(vto::test::waitUntil([] { return runningTime() > 0.3f && runningTime() < 0.6f; }, 5s));
-	std::optional<std::array<int, 3>> mid = probe.next();
-	const float t = runningTime();
-	ASSERT_TRUE(mid);
-	ASSERT_TRUE(t > 0.2f && t < 0.8f) << t;
-	EXPECT_TRUE((*mid)[0] > 40 && (*mid)[0] < 215) << "red " << (*mid)[0];
-	EXPECT_TRUE((*mid)[2] > 40 && (*mid)[2] < 215) << "blue " << (*mid)[2];
+	// Right after a start libobs reads 1 until the next frame begins it: a
+	// frame of the fade is one rendered after the switch at a time between.
+	std::optional<CentreProbe::Frame> mid = probe.first(
+		[switched](const CentreProbe::Frame &f) {
+			return f.time > switched && f.transition > 0.3f && f.transition < 0.6f;
+		},
+		10s);
+	ASSERT_TRUE(mid) << "no frame was rendered in the middle of the fade";
+	EXPECT_TRUE(mid->rgb[0] > 40 && mid->rgb[0] < 215) << "red " << mid->rgb[0] << " at " << mid->transition;
+	EXPECT_TRUE(mid->rgb[2] > 40 && mid->rgb[2] < 215) << "blue " << mid->rgb[2] << " at " << mid->transition;
 
 	auto position = [](const std::vector<int> &events, int event) {
 		return std::find(events.begin(), events.end(), event) - events.begin();
@@ -250,9 +293,9 @@ TEST_F(TransitionsTest, AFadeMixesBothScenesThenTellsPluginsItStoppedAndTheScene
 	const std::vector<int> events = plugin.events();
 	EXPECT_LT(position(events, OBS_FRONTEND_EVENT_TRANSITION_STOPPED),
 		  position(events, OBS_FRONTEND_EVENT_SCENE_CHANGED));
-	std::optional<std::array<int, 3>> after = probe.next();
+	std::optional<CentreProbe::Frame> after = probe.next();
 	ASSERT_TRUE(after);
-	EXPECT_GT((*after)[2], 200) << "blue on program";
+	EXPECT_GT(after->rgb[2], 200) << "blue on program";
 
 	// Once more to the scene that is current: nothing moves.
 	plugin.listen(false);

@@ -154,6 +154,15 @@ public:
 		}
 	}
 
+	// The clients' own records, for a failure's message.
+	static std::string clientStory(const LogCapture &log)
+	{
+		std::string story = "clients:";
+		for (const auto &e : log.containing("MQTT status"))
+			story += "\n" + std::to_string(e.thread) + " " + e.message;
+		return story;
+	}
+
 	QString settingsPath;
 	std::vector<Received> received;
 	std::vector<vto::toasts::ToastRequest> toasts;
@@ -263,17 +272,26 @@ TEST_F(MqttTest, OverTlsTheBrokerMustChainToTheConfiguredCa)
 	configure({{"host", "127.0.0.1"}, {"port", port}, {"password", k_password}, {"tls_ca", stranger}});
 	VTOPlatformVelto::instance()->setLiveSeq(false, 405);
 	api->startMqttOfOutput(DualOutputHorizontal);
-	// The handshake fails in the first connect or in the loop, whichever meets it.
+	// The handshake fails in the first connect or in the loop, whichever
+	// meets it; the client logs either, and goes on trying until stopped.
 	const auto refused = [&] {
-		return broker.log().contains("OpenSSL Error") ||
-		       !log.containing("MQTT status: start connected mqtt error").empty();
+		return !log.containing("MQTT status: start connected mqtt error").empty() ||
+		       !log.containing("MQTT status: mqtt loop ended by error").empty();
 	};
-	ASSERT_TRUE(vto::test::waitUntil(refused, 10s));
+	ASSERT_TRUE(vto::test::waitUntil(refused, 10s)) << clientStory(log) << "\nbroker:\n"
+							<< broker.log().toStdString();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return broker.log().count("alert unknown ca") >= 2; }, 10s))
+		<< "the refused client gave up\n"
+		<< clientStory(log) << "\nbroker:\n"
+		<< broker.log().toStdString();
 	EXPECT_FALSE(broker.log().contains("velto/live/405/"));
 	for (const auto &e : log.containing("mqtt on_connect"))
 		EXPECT_NE(e.message.find("status=0"), std::string::npos) << "only the first client was let in";
 	EXPECT_EQ(log.containing("mqtt on_connect").size(), 1u);
+	// Its records are all written once it is gone.
+	QPointer<VTOMosquitto> refusedClient = api->getMqttClient(DualOutputHorizontal);
 	api->stopMqtt(DualOutputHorizontal);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !refusedClient; }, 10s));
 
 	// A CA file that cannot be read: no connection, not even in plain text.
 	configure({{"host", "127.0.0.1"}, {"port", port}, {"password", k_password}, {"tls_ca", stranger + ".gone"}});

@@ -14,6 +14,7 @@
 
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 
@@ -22,6 +23,9 @@ constexpr const char *k_flow = "LiveStatus";
 constexpr int k_keep_alive_s = 10;
 // A disconnect that meets the library's own reconnection can be lost: ask again.
 constexpr int k_disconnect_retry_ms = 500;
+// The library's own delay between two attempts.
+constexpr int k_fatal_retry_ms = 1000;
+constexpr int k_stop_look_ms = 20;
 
 int thread_id()
 {
@@ -90,8 +94,26 @@ void VTOMosquitto::runNetworkThread()
 		 thread_id(), rc, host.constData());
 	connectSemaphore.release();
 	// Keeps the connection alive, retries a failed first attempt and
-	// reconnects after a loss; returns once disconnect() was called.
-	loop_forever(-1, 1);
+	// reconnects after a loss; returns once disconnect() was called. It
+	// also returns at an error it takes for fatal, a refused TLS handshake
+	// among them, which it then leaves unretried: the client goes on
+	// trying until it is stopped, as after a failed first attempt.
+	for (bool logged = false;;) {
+		const int loopRc = loop_forever(-1, 1);
+		if (loopRc == MOSQ_ERR_SUCCESS || stopping || vto_get_app_exiting())
+			break;
+		if (!std::exchange(logged, true))
+			MQTT_LOG("PlatformService", "MQTT status: mqtt loop ended by error %d (%s), connecting again",
+				 loopRc, mosquitto_strerror(loopRc));
+		const QDeadlineTimer retry(k_fatal_retry_ms);
+		while (!retry.hasExpired() && !stopping)
+			QThread::msleep(k_stop_look_ms);
+		if (stopping || vto_get_app_exiting())
+			break;
+		// The failed connection may still hold its socket: a new one, as
+		// the library's own retry would make.
+		reconnect();
+	}
 	if (!vto_get_app_exiting())
 		MQTT_LOG(k_module, "MQTT status: mqtt start child thread loop.end,Thread=%d", thread_id());
 }
