@@ -93,23 +93,28 @@ protected:
 		// turns come late and the shared X server maps the popup late.
 		QElapsedTimer waited;
 		waited.start();
-		// Retries still pending when the menu is gone die with it.
-		QObject scope;
-		std::function<void()> look = [&] {
-			auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
-			if (!menu || !menu->isVisible()) {
-				if (waited.elapsed() < 20000)
-					QTimer::singleShot(10, &scope, look);
-				else
-					ADD_FAILURE() << "no menu open";
-				return;
-			}
-			seen = true;
-			choose(*menu);
-		};
-		QTimer::singleShot(0, &scope, look);
-		emit strip->ConfigClicked();
-		EXPECT_TRUE(seen);
+		// A popup whose pointer grab the shared X server refuses (another
+		// case's popup holds it) closes at once and the click returns: it
+		// is opened again until it shows or the bound runs out.
+		while (!seen && waited.elapsed() < 20000) {
+			// Retries still pending when the menu is gone die with it.
+			QObject scope;
+			std::function<void()> look = [&] {
+				auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+				if (!menu || !menu->isVisible()) {
+					if (waited.elapsed() < 20000)
+						QTimer::singleShot(10, &scope, look);
+					return;
+				}
+				seen = true;
+				choose(*menu);
+			};
+			QTimer::singleShot(0, &scope, look);
+			emit strip->ConfigClicked();
+			if (!seen)
+				QTest::qWait(50);
+		}
+		EXPECT_TRUE(seen) << "no menu open";
 	}
 	static QAction *entry(QMenu &menu, const QString &text)
 	{
