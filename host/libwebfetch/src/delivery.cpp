@@ -1,7 +1,7 @@
 #include "delivery.h"
+#include "network-thread.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QThread>
 
 #include <mutex>
@@ -10,8 +10,6 @@
 namespace vto::http::detail {
 
 namespace {
-
-constexpr int k_worker_stop_wait_ms = 10000;
 
 struct Worker {
 	std::mutex mutex;
@@ -51,15 +49,7 @@ void stopWorker()
 		thread = std::exchange(w.thread, nullptr);
 		w.context = nullptr;
 	}
-	if (!thread)
-		return;
-	thread->quit();
-	if (QThread::currentThread() == thread) {
-		QObject::connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-		return;
-	}
-	if (thread->wait(QDeadlineTimer(k_worker_stop_wait_ms)))
-		delete thread;
+	endThread(thread);
 }
 
 Delivery::Delivery(bool hasReceiver, QObject *receiver, ReceiverCheck check, bool mainThread, bool newThread,

@@ -86,6 +86,16 @@ void Runtime::stop(Runtime &r)
 		thread = std::exchange(r.thread, nullptr);
 		r.engine = nullptr;
 	}
+	endThread(thread);
+}
+
+void stopNetworkThread()
+{
+	Runtime::stop(runtime());
+}
+
+void endThread(QThread *thread)
+{
 	if (!thread)
 		return;
 	thread->quit();
@@ -96,11 +106,6 @@ void Runtime::stop(Runtime &r)
 	}
 	if (thread->wait(QDeadlineTimer(kStopWaitMs)))
 		delete thread;
-}
-
-void stopNetworkThread()
-{
-	Runtime::stop(runtime());
 }
 
 } // namespace vto::http::detail

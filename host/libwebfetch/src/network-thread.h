@@ -15,5 +15,8 @@ void withEngine(const std::function<void(QThread *thread, Engine *engine)> &fn);
 // As withEngine, but does nothing while no thread runs.
 void withRunningEngine(const std::function<void(QThread *thread, Engine *engine)> &fn);
 void stopNetworkThread();
+// Quits one of the library's threads and frees it once it has finished;
+// called on that thread itself, it ends after the running callback returns.
+void endThread(QThread *thread);
 
 } // namespace vto::http::detail
