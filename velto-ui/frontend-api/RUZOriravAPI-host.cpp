@@ -610,11 +610,14 @@ QStringList RUZOriravAPI::vto_get_scene_collections()
 	});
 }
 
-QDialogButtonBox::StandardButton
-RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
-				      const QString &, const QMap<QDialogButtonBox::StandardButton, QString> &buttons,
-				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
-				      const QVariantMap &properties)
+namespace {
+
+// Both button forms of the error alert: the buttons with their own texts, or plain ones.
+template<typename Buttons>
+QDialogButtonBox::StandardButton show_error_alert(QWidget *parent, const QString &t1, const QString &t2,
+						  const QString &t3, const Buttons &buttons,
+						  QDialogButtonBox::StandardButton defaultButton,
+						  const std::optional<int> &timeout, const QVariantMap &properties)
 {
 	if (!on_main_thread()) {
 		log_warn(false, k_module, __FILE__, __LINE__, "error alert asked for off the main thread");
@@ -626,20 +629,24 @@ RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const 
 	return QDialogButtonBox::StandardButton(alert.exec());
 }
 
+} // namespace
+
+QDialogButtonBox::StandardButton
+RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
+				      const QString &, const QMap<QDialogButtonBox::StandardButton, QString> &buttons,
+				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
+				      const QVariantMap &properties)
+{
+	return show_error_alert(parent, t1, t2, t3, buttons, defaultButton, timeout, properties);
+}
+
 QDialogButtonBox::StandardButton
 RUZOriravAPI::vto_alert_error_message(QWidget *parent, const QString &t1, const QString &t2, const QString &t3,
 				      const QString &, QDialogButtonBox::StandardButtons buttons,
 				      QDialogButtonBox::StandardButton defaultButton, const std::optional<int> &timeout,
 				      const QVariantMap &properties)
 {
-	if (!on_main_thread()) {
-		log_warn(false, k_module, __FILE__, __LINE__, "error alert asked for off the main thread");
-		return QDialogButtonBox::NoButton;
-	}
-	// TODO(VTOContactUsView): the alert's contact link, a pre-filled contact-us message.
-	VTOAlertView alert(parent, VTOAlertView::IconCritical, t1, t2, t3, buttons, defaultButton, properties);
-	alert.setTimeout(timeout);
-	return QDialogButtonBox::StandardButton(alert.exec());
+	return show_error_alert(parent, t1, t2, t3, buttons, defaultButton, timeout, properties);
 }
 
 vto::IPropertyModel *RUZOriravAPI::vto_get_property_model(obs_source_t *source, obs_data_t *, obs_properties_t *,
