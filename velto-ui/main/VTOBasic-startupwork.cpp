@@ -116,7 +116,7 @@ bool VTOBasic::startUpWork()
 		// TODO(VTOLoginDataHandler): the token check with the back end comes with sign-in.
 		handler->refreshVeltoToken();
 	}
-	if (userInfo->isOwnLogin() && handler->isLoginNeeded() && !forUpdate) {
+	if (userInfo->isOwnLogin() && handler->isTokenInvalid() && !forUpdate) {
 		log_info(false, k_main_frame, __FILE__, __LINE__, "start read lens user info to check token ");
 		userInfo->getUserInfoFromCamApp();
 		handler->refreshVeltoToken();
@@ -140,7 +140,7 @@ bool VTOBasic::startUpWork()
 		view->startdownloadNewInstallPackage(url, headers.value(QStringLiteral("X-velto-cc")).toString());
 		succeeded = run_until_finished(view) == QDialog::Accepted;
 		logLoginSuccess(succeeded);
-	} else if (handler->isLoginNeeded() || afterLogout) {
+	} else if (handler->isTokenInvalid() || afterLogout) {
 		VTOLoginMainView *view = VTOLoginMainView::instance();
 		view->showNoticeView();
 		view->showUpdateTipOrLogin();
@@ -170,7 +170,7 @@ void VTOBasic::logLoginSuccess(bool succeeded)
 {
 	if (!succeeded)
 		return;
-	const QByteArray name = VTOLoginDataHandler::instance()->getLoginServiceName().toUtf8();
+	const QByteArray name = VTOLoginDataHandler::instance()->getLoginName().toUtf8();
 	log_ex(false, VTO_LOG_INFO, k_login, __FILE__, __LINE__, {{"veltoLogin", name.constData()}},
 	       "velto login success name = %s", name.constData());
 	if (name == k_cloud_b2b) {

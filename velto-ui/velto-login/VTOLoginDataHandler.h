@@ -41,21 +41,35 @@ class VTOLoginDataHandler : public QObject {
 public:
 	static VTOLoginDataHandler *instance();
 
-	// Asks the back end for the application-init data ("/appInit"); without
-	// an answer the compiled-in defaults stand. done, when given, runs on the
-	// main thread after either.
+	// ---- Application-init data ----
+	// The start-up batch: global configuration, country code, update
+	// check, notices and Twitch's ingests, each with its fall-back. Returns
+	// once every request has ended; done, when given, runs on the main
+	// thread afterwards.
 	void getAppInitDataFromRemote(std::function<void()> done);
-	void initZRB2BServiceIcons();
+	// (name, server URL) of the kept Twitch ingests, the automatic entry
+	// first; empty when none are known.
+	std::vector<std::pair<QString, QString>> getTwitchIngests() const;
+	QJsonObject &getTwitchIngestsObject() { return twitchIngests; }
 
-	// False only after a check found a valid sign-in.
-	bool isLoginNeeded() const { return loginNeeded; }
-	// Checks the saved sign-in and sets whether a login is needed.
+	// ---- Session and login ----
+	// Refreshes the stored back-end session and waits for the answer.
 	void refreshVeltoToken();
-	// Set by refreshVeltoToken; start-up clears it before the login window.
+	// True unless the last refresh had a stored token and did not end in 401.
+	bool isTokenInvalid() const { return !(hadToken && tokenValid); }
+	// Set by every refresh that sends a request; start-up clears it before
+	// the login window runs.
 	bool tokenRefreshed = false;
-	// The service of the last login, empty before one.
-	QString getLoginServiceName() const { return loginServiceName; }
+	// The login path the user chose ("Google", "TORVU Cloud B2B", ...).
+	void setLoginName(const QString &name) { loginName = name; }
+	QString getLoginName() const { return loginName; }
+	// Downloads the user's thumbnail and the cloud-B2B configuration and
+	// waits for both; done, when given, runs before the wait ends.
 	void getVeltoThumbnail(std::function<void()> done);
+	bool isZRB2BServiceErrorState() const { return zrb2bServiceErrorState; }
+	void initZRB2BServiceIcons();
+	QStringList zrb2bServiceIconNames() const { return zrb2bIcons; }
+
 	// ---- Update check and installer download ----
 	// (downloaded bytes, total bytes, VTOUpdateDownloadState). Progress and
 	// success come from the download's worker thread, the rest from the
@@ -113,13 +127,6 @@ public:
 	// Installers come only over https from the configured update host.
 	static bool isAllowedInstallerUrl(const QString &url);
 
-	QJsonObject globalConfigData() const { return globalConfig; }
-	QJsonArray ingestList() const { return ingests; }
-	// (name, url_template) of the Twitch ingests kept; empty before a fetch.
-	std::vector<std::pair<QString, QString>> getTwitchIngests() const;
-	QJsonObject updateInfo() const { return update; }
-	QStringList zrb2bServiceIconNames() const { return zrb2bIcons; }
-
 	// The cloud-B2B service of the signed-in user.
 	// TODO(VTOLoginDataHandler): the service's configuration, id and icon set come with the cloud-B2B login.
 	QJsonObject &getZRB2BServiceConfig() { return zrb2bServiceConfig; }
@@ -131,11 +138,6 @@ public:
 	// "zorp_service_res" beside the user's policy folder; need not exist.
 	QString getZRB2BServiceOutroPath() const;
 	QString getZRB2BServiceWatermarkPath() const;
-	// Whether the last request was answered by the back end.
-	bool hasRemoteData() const { return remote; }
-
-	// Takes the parts of an answer (or of the defaults).
-	void applyAppInitData(const QJsonObject &data, bool fromRemote);
 
 signals:
 	// The cloud-B2B service's icon files were made again.
@@ -146,16 +148,15 @@ private:
 	VTOLoginDataHandler();
 	void onCancelSignal(bool cancel);
 
-	QJsonObject globalConfig;
-	QJsonArray ingests;
-	QJsonObject update;
+	QJsonObject twitchIngests;
 	QStringList zrb2bIcons;
 	QJsonObject zrb2bServiceConfig;
 	QJsonObject zrb2bServiceIcons;
 	QString zrb2bServiceId;
-	bool remote = false;
-	bool loginNeeded = true;
-	QString loginServiceName;
+	bool zrb2bServiceErrorState = false;
+	bool hadToken = false;
+	bool tokenValid = true;
+	QString loginName;
 
 	int updateResult = 3;
 	bool forceUpdate = false;
