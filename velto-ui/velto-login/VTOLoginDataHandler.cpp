@@ -94,11 +94,3 @@ void VTOLoginDataHandler::getVeltoThumbnail(std::function<void()> done)
 {
 	run_done(done);
 }
-
-bool VTOLoginDataHandler::isAllowedInstallerUrl(const QString &url)
-{
-	const QString host = vto::settings::updateHost();
-	const QUrl parsed(url, QUrl::StrictMode);
-	return !host.isEmpty() && parsed.isValid() && parsed.scheme() == QLatin1String("https") &&
-	       parsed.host() == host;
-}

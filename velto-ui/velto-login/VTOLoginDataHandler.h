@@ -124,9 +124,6 @@ public:
 	// Back to "not checked yet", as at start (tests start each case here).
 	void resetUpdateState();
 
-	// Installers come only over https from the configured update host.
-	static bool isAllowedInstallerUrl(const QString &url);
-
 	// The cloud-B2B service of the signed-in user.
 	// TODO(VTOLoginDataHandler): the service's configuration, id and icon set come with the cloud-B2B login.
 	QJsonObject &getZRB2BServiceConfig() { return zrb2bServiceConfig; }
