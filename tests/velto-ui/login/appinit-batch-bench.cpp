@@ -54,15 +54,13 @@ double median(std::vector<double> values)
 }
 
 // The five requests of the batch, each as it goes out.
-double send_straight(QNetworkAccessManager &manager, const QString &base, const QByteArray &key,
-		     const QByteArray &pcKey)
+QList<QUrl> batch_urls(const QString &base, const QByteArray &key, const QByteArray &pcKey)
 {
-	QElapsedTimer clock;
-	clock.start();
-	const QList<QUrl> urls = {
-		vto::http::buildHmacUrl(with_query(base + vto::backend::Backend::gpopPath(),
-						   {{"serviceId", "velto_pc"}, {"deviceType", "linux64"}, {"appVersion", "4.4.2"}}),
-					key),
+	return {
+		vto::http::buildHmacUrl(
+			with_query(base + vto::backend::Backend::gpopPath(),
+				   {{"serviceId", "velto_pc"}, {"deviceType", "linux64"}, {"appVersion", "4.4.2"}}),
+			key),
 		vto::http::buildHmacUrl(
 			with_query(base + vto::backend::Backend::appInitPath(),
 				   {{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}, {"version", "4.4.2"}}),
@@ -74,6 +72,14 @@ double send_straight(QNetworkAccessManager &manager, const QString &base, const 
 		vto::http::buildHmacUrl(QUrl(base + vto::backend::Backend::k_notice_path), key),
 		QUrl(base + vto::backend::Backend::k_twitch_ingests_path),
 	};
+}
+
+double send_straight(QNetworkAccessManager &manager, const QString &base, const QByteArray &key,
+		     const QByteArray &pcKey)
+{
+	QElapsedTimer clock;
+	clock.start();
+	const QList<QUrl> urls = batch_urls(base, key, pcKey);
 	QEventLoop loop;
 	int pending = int(urls.size());
 	for (const QUrl &url : urls) {
@@ -88,6 +94,25 @@ double send_straight(QNetworkAccessManager &manager, const QString &base, const 
 				loop.quit();
 		});
 	}
+	loop.exec();
+	return clock.nsecsElapsed() / 1e6;
+}
+
+// The same five through the studio's HTTP library, with nothing done on
+// the answers: what the library adds, apart from the batch's own work.
+double send_through_library(const QList<QUrl> &urls)
+{
+	QElapsedTimer clock;
+	clock.start();
+	vto::http::Requests batch;
+	for (const QUrl &url : urls) {
+		vto::http::Request request;
+		request.method(vto::http::Request::Get).url(url).jsonContentType().timeout(15000);
+		batch.add(request);
+	}
+	QEventLoop loop;
+	batch.workInMainThread().results([&loop](const vto::http::Replies &) { loop.quit(); });
+	vto::http::requests(batch);
 	loop.exec();
 	return clock.nsecsElapsed() / 1e6;
 }
@@ -134,17 +159,25 @@ int main(int argc, char **argv)
 	run_batch();
 	send_straight(manager, backend.baseUrl(), key, vto::settings::pcHmacKey());
 
+	const QList<QUrl> urls = batch_urls(backend.baseUrl(), key, vto::settings::pcHmacKey());
+	send_through_library(urls);
+
 	std::vector<double> batch;
 	std::vector<double> straight;
+	std::vector<double> library;
 	for (int i = 0; i < rounds; ++i) {
 		batch.push_back(run_batch());
 		straight.push_back(send_straight(manager, backend.baseUrl(), key, vto::settings::pcHmacKey()));
+		library.push_back(send_through_library(urls));
 	}
 	const double b = median(batch);
 	const double s = median(straight);
-	printf("start-up batch:            median %.2f ms over %d rounds\n", b, rounds);
-	printf("five straight QNAM GETs:   median %.2f ms over %d rounds\n", s, rounds);
-	printf("ratio batch / straight:    %.2f\n", s > 0 ? b / s : 0.0);
+	const double l = median(library);
+	printf("start-up batch:                 median %.2f ms over %d rounds\n", b, rounds);
+	printf("five straight QNAM GETs:        median %.2f ms\n", s);
+	printf("five GETs through the library:  median %.2f ms\n", l);
+	printf("ratio batch / straight:         %.2f\n", s > 0 ? b / s : 0.0);
+	printf("ratio library / straight:       %.2f\n", s > 0 ? l / s : 0.0);
 	vto::http::shutdown();
 	backend.stop();
 	vto_set_config_path_builder(nullptr);

@@ -36,9 +36,9 @@ namespace login_test {
 namespace {
 
 // The channel list of the document that ships with the program.
-const QStringList k_builtin_channels = {"Twitch",   "YouTube", "Facebook",  "Torvu Shopping LIVE",
-					"ZIBBO",    "TORVU TV", "GAVO",      "afreecaTV",
-					"Kick",     "Instagram", "Trovo",    "Custom RTMP"};
+const QStringList k_builtin_channels = {"Twitch", "YouTube",   "Facebook", "Torvu Shopping LIVE",
+					"ZIBBO",  "TORVU TV",  "GAVO",     "afreecaTV",
+					"Kick",   "Instagram", "Trovo",    "Custom RTMP"};
 
 QByteArray pc_key()
 {
@@ -215,8 +215,8 @@ TEST_F(AppInitTest, TheConfigurationComesFromTheNewerLocalDocumentOrTheRemoteOne
 		if (c.remoteVersion < 0)
 			backend.script(Backend::gpopPath(), {{200, "not a document"}});
 		else
-			backend.script(Backend::gpopPath(), {{c.remoteStatus,
-							      compact(gpop_document(c.remoteVersion, "from-remote"))}});
+			backend.script(Backend::gpopPath(),
+				       {{c.remoteStatus, compact(gpop_document(c.remoteVersion, "from-remote"))}});
 		runBatch();
 
 		EXPECT_EQ(VTOGpopData::instance()->getChannelList(), c.channels);
@@ -247,14 +247,26 @@ TEST_F(AppInitTest, TheApplicationInitRecordSetsTheCountryCodeAndReportsIt)
 	// The replies that report come last: once their records arrived, none
 	// other came before them.
 	const Case cases[] = {
-		{"error_code", {200, R"({"error_code": 4001, "gcc": "US"})"}, "KR",
-		 "APP INIT STATUS:  request appInit api response object contains error_code", "", ""},
+		{"error_code",
+		 {200, R"({"error_code": 4001, "gcc": "US"})"},
+		 "KR",
+		 "APP INIT STATUS:  request appInit api response object contains error_code",
+		 "",
+		 ""},
 		{"empty object", {200, "{}"}, "KR", "APP INIT STATUS: request appInit api json parse failed", "", ""},
 		{"no JSON", {200, "gcc=US"}, "KR", "APP INIT STATUS: request appInit api json parse failed", "", ""},
-		{"server error", {500, R"({"code": 500})"}, "KR",
-		 "APP INIT STATUS: request appInit api failed, status code: 500,error = ", "fail", "apiError"},
-		{"gcc", {200, R"({"gcc": "JP"})"}, "JP",
-		 "APP INIT STATUS: request appInit api success, gcc: JP; hashUserCode:", "success", ""},
+		{"server error",
+		 {500, R"({"code": 500})"},
+		 "KR",
+		 "APP INIT STATUS: request appInit api failed, status code: 500,error = ",
+		 "fail",
+		 "apiError"},
+		{"gcc",
+		 {200, R"({"gcc": "JP"})"},
+		 "JP",
+		 "APP INIT STATUS: request appInit api success, gcc: JP; hashUserCode:",
+		 "success",
+		 ""},
 	};
 	QList<std::pair<QString, QString>> expected;
 	for (const Case &c : cases) {
@@ -308,7 +320,8 @@ TEST_F(AppInitTest, TheApplicationInitRecordSetsTheCountryCodeAndReportsIt)
 			continue;
 		flow = true;
 		const std::string message = r.value("message", "");
-		EXPECT_NE(message.find("version: 4.4.2.618, processId: " + std::to_string(::getpid())), std::string::npos)
+		EXPECT_NE(message.find("version: 4.4.2.618, processId: " + std::to_string(::getpid())),
+			  std::string::npos)
 			<< message;
 		EXPECT_NE(message.find("currentRunEnvironment:Rel, gcc:JP;"), std::string::npos) << message;
 	}
@@ -333,8 +346,10 @@ TEST_F(AppInitTest, NoticesReachTheNoticeStoreAndA404IsNoError)
 		bool error;
 	};
 	const Case cases[] = {
-		{"a list", {200, compact(QJsonArray{QJsonObject{{"noticeSeq", 970001}, {"title", "Maintenance"}}})},
-		 "get notice info success.", false},
+		{"a list",
+		 {200, compact(QJsonArray{QJsonObject{{"noticeSeq", 970001}, {"title", "Maintenance"}}})},
+		 "get notice info success.",
+		 false},
 		{"not found", {404, R"({"code": 404})"}, "get notice is empty.", false},
 		{"server error", {500, R"({"code": 500})"}, "get notice info failed.", true},
 	};
@@ -355,9 +370,9 @@ TEST_F(AppInitTest, NoticesReachTheNoticeStoreAndA404IsNoError)
 TEST_F(AppInitTest, TwitchsIngestsComeFromTheReplyOrItsCacheTheAutomaticEntryFirst)
 {
 	backend.setTwitchIngests(QJsonObject{
-		{"ingests", QJsonArray{QJsonObject{{"name", "Seoul"},
-						   {"url_template", "rtmp://sel.example/app/{stream_key}"}},
-				       QJsonObject{{"name", "Tokyo"}, {"url_template", "rtmps://tyo.example:443/app/{key}"}}}}});
+		{"ingests",
+		 QJsonArray{QJsonObject{{"name", "Seoul"}, {"url_template", "rtmp://sel.example/app/{stream_key}"}},
+			    QJsonObject{{"name", "Tokyo"}, {"url_template", "rtmps://tyo.example:443/app/{key}"}}}}});
 	using List = std::vector<std::pair<QString, QString>>;
 	const List three = {{"setting.output.server.auto", "rtmp://sel.example/app"},
 			    {"Seoul", "rtmp://sel.example/app"},
@@ -396,10 +411,11 @@ TEST_F(AppInitTest, RefusedConnectionsEndTheBatchAtOnceWithEveryFallBack)
 	ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
 	const QString closed = QStringLiteral("http://127.0.0.1:%1").arg(probe.serverPort());
 	probe.close();
-	ASSERT_TRUE(vto::test::writeFile(twitchCachePath(),
-					 compact(QJsonObject{{"ingests", QJsonArray{QJsonObject{
-								 {"name", "Cached"},
-								 {"url_template", "rtmp://cached.example/app/{k}"}}}}})));
+	ASSERT_TRUE(vto::test::writeFile(
+		twitchCachePath(),
+		compact(QJsonObject{
+			{"ingests", QJsonArray{QJsonObject{{"name", "Cached"},
+							   {"url_template", "rtmp://cached.example/app/{k}"}}}}})));
 	useBatchSettings(closed, 15000);
 
 	const qint64 took = runBatch();
@@ -438,10 +454,10 @@ TEST_F(AppInitTest, TheUpdateOverrideIsAppliedAfterTheBatchsOwnCheck)
 {
 	// The back end names the running version: no update, until the override.
 	QSettings("TORVU Corporation", "Velto Cast")
-		.setValue("UpdateSpecifyApi",
-			  QString::fromUtf8(compact(QJsonObject{{"version", "4.4.3"},
-								{"fileUrl", "https://download.invalid/VeltoCast-4.4.3.700.deb"},
-								{"updateType", "NORMAL"}})));
+		.setValue("UpdateSpecifyApi", QString::fromUtf8(compact(QJsonObject{
+						      {"version", "4.4.3"},
+						      {"fileUrl", "https://download.invalid/VeltoCast-4.4.3.700.deb"},
+						      {"updateType", "NORMAL"}})));
 	runBatch();
 	EXPECT_TRUE(hasMessage("update info from register"));
 	EXPECT_EQ(handler()->getUpdateResult(), 1);
