@@ -241,7 +241,8 @@ TEST_F(StartUpWorkTest, TheLaunchTypeAndTheSavedSignInDecideTheLoginWindow)
 		setCommandLine(c.args);
 		VTOLoginUserInfo::instance()->clear();
 		if (c.signedIn)
-			VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"hashedUserCode", "7f3a91"}});
+			VTOLoginUserInfo::instance()->setUserInfo(
+				QJsonObject{{"hashedUserCode", "7f3a91"}, {"token", "tok-7f3a91aa"}});
 		VTOLoginMainView::setAnswerForTesting(c.answer);
 		const int successes = countMessages("velto login success name = ");
 

@@ -5,7 +5,6 @@
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
 
-#include "log/action-log.hpp"
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
 
@@ -103,18 +102,6 @@ QByteArray locale_country()
 	return vto_velto_get_locale().section(QLatin1Char('-'), 1, 1).toUtf8();
 }
 
-// TODO(VTOLoginDataHandler): call buildActionLogBody once the session half provides it; same format.
-QByteArray action_body(const QString &event1, const QString &event2, const QString &event3, const QString &targetId)
-{
-	const QJsonObject record{{"eventAt", action_log_timestamp()},
-				 {"event1", event1},
-				 {"event2", event2},
-				 {"event3", event3},
-				 {"targetId", targetId},
-				 {"resourceId", VTOLoginUserInfo::instance()->getHashedUserCode()}};
-	return QJsonDocument(QJsonArray{record}).toJson(QJsonDocument::Indented);
-}
-
 // What the batch's replies share: the local configuration it falls back to.
 struct LocalGpop {
 	QJsonObject document;
@@ -187,8 +174,8 @@ void apply_app_init(const QJsonDocument &document)
 		 "version: %s, processId: %ld, veltoSession: %s, currentRunEnvironment:%s, gcc:%s;",
 		 version.constData(), static_cast<long>(vto_current_process_id()), logging_session_id().c_str(),
 		 vto_velto_is_dev() ? "Dev" : "Rel", code.constData());
-	VTOLoginFunc::sendAction(
-		action_body(QStringLiteral("app"), QStringLiteral("init"), QStringLiteral("success"), QString()));
+	VTOLoginFunc::sendAction(VTOLoginDataHandler::instance()->buildActionLogBody(
+		QStringLiteral("app"), QStringLiteral("init"), QStringLiteral("success"), QString()));
 }
 
 void app_init_failed(const vto::http::Reply &reply)
@@ -200,8 +187,8 @@ void app_init_failed(const vto::http::Reply &reply)
 	log_warn(false, k_module, __FILE__, __LINE__,
 		 "APP INIT STATUS: request appInit api failed, status code: %d,error = %s", reply.statusCode(),
 		 error.constData());
-	VTOLoginFunc::sendAction(action_body(QStringLiteral("app"), QStringLiteral("init"), QStringLiteral("fail"),
-					     QStringLiteral("apiError")));
+	VTOLoginFunc::sendAction(VTOLoginDataHandler::instance()->buildActionLogBody(
+		QStringLiteral("app"), QStringLiteral("init"), QStringLiteral("fail"), QStringLiteral("apiError")));
 }
 
 // The cached list stands in for an answer that did not come.

@@ -48,6 +48,7 @@ const QMap<QString, QString> &defaults()
 		{k_stream_key_help_en_url, QString()},
 		{k_backend_notice_url, QStringLiteral("%1/veltopc/notice")},
 		{k_backend_twitch_ingests_url, QStringLiteral("https://ingest.twitch.tv/ingests")},
+		{k_backend_zorp_service_config_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/config")},
 	};
 	return values;
 }
