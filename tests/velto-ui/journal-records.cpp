@@ -63,6 +63,15 @@ int indexOfMessage(const std::vector<Record> &records, const std::string &messag
 	return -1;
 }
 
+int indexOfMessageStartingWith(const std::vector<Record> &records, const std::string &prefix)
+{
+	for (size_t i = 0; i < records.size(); ++i) {
+		if (records[i].value("message", "").rfind(prefix, 0) == 0)
+			return static_cast<int>(i);
+	}
+	return -1;
+}
+
 std::vector<Record> runLogRecords()
 {
 	const QDir logs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");

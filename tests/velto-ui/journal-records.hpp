@@ -22,6 +22,8 @@ std::vector<std::string> fieldKeys(const Record &record);
 // The position of the first record whose message equals the text; -1 when
 // there is none.
 int indexOfMessage(const std::vector<Record> &records, const std::string &message);
+// The same for the first record whose message begins with prefix.
+int indexOfMessageStartingWith(const std::vector<Record> &records, const std::string &prefix);
 // The records of the one log file a program run wrote below
 // $XDG_CONFIG_HOME/VeltoCast/logs; empty when there is not exactly one.
 std::vector<Record> runLogRecords();

@@ -33,7 +33,7 @@ void VTOBasic::getApiHeaders(QVariantMap &headers, bool withCountryCode)
 	headers.insert(QStringLiteral("X-velto-device"), QStringLiteral("Linux OS"));
 	if (withCountryCode)
 		headers.insert(QStringLiteral("X-velto-cc"), QString::fromStdString(country_code()));
-	headers.insert(QStringLiteral("X-velto-usercode"), VTOLoginUserInfo::instance()->getHashedUserCode());
+	headers.insert(QStringLiteral("X-velto-usercode"), VTOLoginUserInfo::instance()->getUserCode());
 	headers.insert(QStringLiteral("Accept-Language"), vto_velto_get_locale());
 	headers.insert(QStringLiteral("X-velto-appversion"), QLatin1String(k_version));
 	headers.insert(QStringLiteral("X-velto-ip"), vto_get_local_ip());

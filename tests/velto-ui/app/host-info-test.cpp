@@ -123,10 +123,10 @@ TEST_F(ApiHeaders, TheUserCodeIsEmptyBeforeASignInAndTheUsersAfterIt)
 	ASSERT_TRUE(before.contains("X-velto-usercode"));
 	EXPECT_EQ(before.value("X-velto-usercode").toString(), "");
 
-	VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"hashedUserCode", "7f3a91"}});
+	VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"userCode", "5512"}, {"hashedUserCode", "7f3a91"}});
 	QVariantMap after;
 	VTOBasic::getApiHeaders(after, false);
-	EXPECT_EQ(after.value("X-velto-usercode").toString(), "7f3a91");
+	EXPECT_EQ(after.value("X-velto-usercode").toString(), "5512") << "the code itself, not its hash";
 }
 
 TEST_F(ApiHeaders, TheUserAgentCarriesTheKernelMajorAndTheLanguageIdOfTheLocale)

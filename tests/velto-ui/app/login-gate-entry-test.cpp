@@ -59,8 +59,8 @@ TEST(LoginGateEntry, ACancelledLoginEndsTheProgramWithTheFailureCode)
 	const int ended = vto::test::indexOfMessage(records, "init mainView failed");
 	EXPECT_GE(cancelled, 0);
 	EXPECT_GT(ended, cancelled);
-	EXPECT_EQ(vto::test::indexOfMessage(records, "velto login success name = "), -1);
-	EXPECT_EQ(vto::test::indexOfMessage(records, "==== Startup complete ===="), -1);
+	EXPECT_EQ(vto::test::indexOfMessageStartingWith(records, "velto login success name = "), -1);
+	EXPECT_EQ(vto::test::indexOfMessageStartingWith(records, "==== Startup complete ===="), -1);
 	EXPECT_GT(vto::test::indexOfMessage(records, "exit code 0x1001 (common), exit status 1"), ended);
 }
 

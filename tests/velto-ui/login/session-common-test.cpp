@@ -84,7 +84,7 @@ TEST_F(SessionTest, CommonHeadersNameTheProgramTheUserAndOnRequestTheCountry)
 	EXPECT_EQ(with.value("X-velto-device").toString(), "Linux OS");
 	EXPECT_EQ(with.value("X-velto-appversion").toString(), "4.4.2.618");
 	EXPECT_EQ(with.value("Accept-Language").toString(), "ko-KR");
-	EXPECT_EQ(with.value("X-velto-usercode").toString(), "Hr-77");
+	EXPECT_EQ(with.value("X-velto-usercode").toString(), "77");
 	EXPECT_TRUE(QRegularExpression(
 			    "^Velto Cast/4\\.4\\.2\\.618 \\(Linux \\d+ Build 0 Architecture x64 Language 1042\\)$")
 			    .match(with.value("User-Agent").toString())
