@@ -1,0 +1,14 @@
+# The settings form on the content area of a bare dialog frame, offscreen:
+# the tree against its tables, its own connections, texts and style sheet.
+# The test compiles the form itself, so an edit of the form rebuilds it.
+qt_wrap_ui(VTO_SETTINGS_FORM_TEST_UI ${CMAKE_SOURCE_DIR}/obs-ui/OBSBasicSettings.ui)
+vto_add_test(obsui_settings_form_tests
+  PROGRAM obs-ui-settings-form-tests
+  SOURCES
+    ${VTO_SETTINGS_FORM_TEST_UI}
+    ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-walk.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-walk.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings-form/frame-test.cpp
+  LIBS veltocast-frontend)
+target_include_directories(obsui_settings_form_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
+set_target_properties(obsui_settings_form_tests PROPERTIES AUTOUIC OFF)
