@@ -9,6 +9,8 @@ vto_add_test(obsui_settings_form_tests
     ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-walk.hpp
     ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-walk.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings-form/frame-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings-form/output-page-tree-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings-form/output-page-test.cpp
   LIBS veltocast-frontend)
 target_include_directories(obsui_settings_form_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 set_target_properties(obsui_settings_form_tests PROPERTIES AUTOUIC OFF)
