@@ -9,6 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QScrollBar>
+#include <QTest>
+
+#include <chrono>
+
 namespace {
 
 using vto::test::settingsform::FormHost;
@@ -688,6 +694,117 @@ TEST_F(OutputPageTreeTest, ReplayBufferTab)
 		 "row=1; role=field; suffix=\" MB\"; minimum=20; maximum=8192; singleStep=1; value=512"},
 		{"advRBEstimate", "QLabel", "advReplayBufferFrame", "row=2; role=field; text=; useFor=WhiteLable"},
 	});
+}
+
+// The rows the dialog moves by their widgets are whole rows of the form
+// layouts it names, so taking one out and putting it back keeps the rest.
+TEST_F(OutputPageTreeTest, RowsTheDialogMovesAreWholeRowsOfTheirForms)
+{
+	auto &ui = host->ui;
+	// The server row shows and hides as one.
+	ui.formLayout_5->setRowVisible(ui.serverLabel, false);
+	EXPECT_TRUE(ui.serverLabel->isHidden());
+	EXPECT_TRUE(ui.stackedWidget_3->isHidden());
+	ui.formLayout_5->setRowVisible(ui.stackedWidget_3, true);
+	EXPECT_FALSE(ui.serverLabel->isHidden());
+	EXPECT_FALSE(ui.stackedWidget_3->isHidden());
+
+	// A row inserted below the advanced switch lands at row 6.
+	int row = -1;
+	QFormLayout::ItemRole role;
+	ui.simpleStreamingLayout->getWidgetPosition(ui.simpleOutAdvanced, &row, &role);
+	ASSERT_EQ(row, 5);
+	auto *inserted = new QLabel(QStringLiteral("inserted"));
+	ui.simpleStreamingLayout->insertRow(row + 1, inserted);
+	ui.simpleStreamingLayout->getWidgetPosition(inserted, &row, &role);
+	EXPECT_EQ(row, 6);
+	ui.simpleStreamingLayout->getWidgetPosition(ui.simpleOutCustom, &row, &role);
+	EXPECT_EQ(row, 7);
+
+	// The split rows come out as label and field and go back in place.
+	for (QWidget *field :
+	     {static_cast<QWidget *>(ui.advOutSplitFileSize), static_cast<QWidget *>(ui.advOutSplitFileTime)}) {
+		const auto taken = ui.formLayout_16->takeRow(field);
+		ASSERT_NE(taken.labelItem, nullptr) << field->objectName().toStdString();
+		ASSERT_NE(taken.fieldItem, nullptr) << field->objectName().toStdString();
+		EXPECT_EQ(taken.fieldItem->widget(), field);
+		EXPECT_EQ(taken.labelItem->widget(), field == ui.advOutSplitFileSize
+							     ? static_cast<QWidget *>(ui.advOutSplitFileSizeLabel)
+							     : static_cast<QWidget *>(ui.advOutSplitFileTimeLabel));
+		delete taken.labelItem;
+		delete taken.fieldItem;
+	}
+	EXPECT_EQ(ui.formLayout_16->rowCount(), 10);
+	ui.formLayout_16->addRow(ui.advOutSplitFileTimeLabel, ui.advOutSplitFileTime);
+	ui.formLayout_16->addRow(ui.advOutSplitFileSizeLabel, ui.advOutSplitFileSize);
+	ui.formLayout_16->getWidgetPosition(ui.advOutSplitFileSize, &row, &role);
+	EXPECT_EQ(row, 11);
+
+	// The multitrack group moves away and back directly below the streaming
+	// group.
+	ui.verticalLayout_52->removeWidget(ui.multitrackVideoGroupBox);
+	ui.verticalLayout_14->insertWidget(1, ui.multitrackVideoGroupBox);
+	EXPECT_EQ(ui.multitrackVideoGroupBox->parentWidget(), ui.scrollAreaWidgetContents_5);
+	ui.verticalLayout_14->removeWidget(ui.multitrackVideoGroupBox);
+	ui.verticalLayout_52->insertWidget(ui.verticalLayout_52->indexOf(ui.simpleStreamingGroupBox) + 1,
+					   ui.multitrackVideoGroupBox);
+	EXPECT_EQ(ui.verticalLayout_52->indexOf(ui.multitrackVideoGroupBox), 1);
+	EXPECT_EQ(ui.multitrackVideoGroupBox->parentWidget(), ui.scrollAreaWidgetContents_3);
+}
+
+// Shown, the page keeps its groups at the top of their scroll areas when
+// there is room to spare, the empty containers take no height, and a page
+// taller than the dialog scrolls.
+TEST_F(OutputPageTreeTest, GroupsStayAtTheTopAndEmptyContainersTakeNoRoom)
+{
+	auto &ui = host->ui;
+	host->dialog->resize(985, 775);
+	host->dialog->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(host->dialog.get()));
+	// As the dialog opens a page: through the list, which would otherwise
+	// pick its first row when it takes the focus.
+	ui.listWidget->setCurrentRow(2);
+	ASSERT_TRUE(ui.outputPage->isVisible());
+
+	// The simple page is taller than the dialog.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ui.simpleOutScroll->verticalScrollBar()->maximum() > 0; },
+					 std::chrono::seconds(5)));
+	EXPECT_EQ(ui.simpleStreamingGroupBox->y(), 0);
+	EXPECT_EQ(ui.simpleOutputContainer->height(), 0);
+	EXPECT_EQ(ui.simpleOutInfoLayout->geometry().height(), 0);
+	EXPECT_EQ(ui.simpleOutScroll->geometry().bottom(), ui.easyOutputsPage->rect().bottom());
+
+	// Each tab of the advanced page stacks its groups from the top down with
+	// the spare height below them.
+	ui.outputMode->setCurrentIndex(1);
+	struct Stack {
+		QWidget *tab;
+		std::vector<QWidget *> groups;
+	};
+	const Stack stacks[] = {
+		{ui.advOutputStreamTab, {ui.advOutTopContainer, ui.advOutEncoderProps}},
+		{ui.advOutputAudioTracksTab,
+		 {ui.groupBox2, ui.groupBox_2, ui.groupBox_3, ui.groupBox_4, ui.groupBox_9, ui.groupBox_12}},
+		{ui.advOutputReplayTab, {ui.advOutputReplayFrame}},
+	};
+	host->dialog->resize(985, 4000);
+	for (const auto &stack : stacks) {
+		SCOPED_TRACE(stack.tab->objectName().toStdString());
+		ui.advOutTabs->setCurrentWidget(stack.tab);
+		QWidget *contents = stack.groups.front()->parentWidget();
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				return stack.tab->isVisible() &&
+				       stack.groups.back()->geometry().bottom() < contents->rect().bottom() - 20;
+			},
+			std::chrono::seconds(5)))
+			<< "no spare height below the groups: " << stack.groups.back()->geometry().bottom() << " of "
+			<< contents->rect().bottom() << " visible " << stack.tab->isVisible() << " dialog "
+			<< host->dialog->height();
+		EXPECT_EQ(stack.groups.front()->y(), 0);
+		for (size_t i = 1; i < stack.groups.size(); ++i)
+			EXPECT_EQ(stack.groups[i]->y(), stack.groups[i - 1]->geometry().bottom() + 1) << i;
+	}
 }
 
 } // namespace
