@@ -167,6 +167,20 @@ std::string namedAncestor(QObject *object)
 	return "(none)";
 }
 
+// Flags have several spellings of one value (AlignRight is AlignTrailing).
+bool sameFlags(QObject *object, const std::string &key, const std::string &got, const std::string &want)
+{
+	const QMetaObject *meta = object->metaObject();
+	const int index = meta->indexOfProperty(key.c_str());
+	if (index < 0 || !meta->property(index).isFlagType())
+		return false;
+	const QMetaEnum e = meta->property(index).enumerator();
+	bool okGot = false, okWant = false;
+	const int a = e.keysToValue(got.c_str(), &okGot);
+	const int b = e.keysToValue(want.c_str(), &okWant);
+	return okGot && okWant && a == b;
+}
+
 } // namespace
 
 QObject *findObject(QWidget *root, const std::string &name)
@@ -300,6 +314,8 @@ std::vector<std::string> walk(QWidget *root, const std::vector<Row> &rows)
 					want = expandMargins(layout, expected);
 			}
 			const std::string got = readValue(root, object, key);
+			if (sameFlags(object, key, got, want))
+				continue;
 			if (got != want)
 				out.push_back(row.name + ": " + key + " \"" + got + "\", expected \"" + want + "\"");
 		}
