@@ -228,14 +228,17 @@ TEST_F(FormTextsTest, LiteralsAndRoleWordsAreNotTranslated)
 		EXPECT_EQ(context, QStringLiteral("OBSBasicSettings")) << source.toStdString();
 	// The plain rates and the vertical canvas's base sizes are set once at build;
 	// the vertical output sizes are text keys, one ask each.
-	for (const char *literal : {"10", "20", "29.97", "30", "48", "59.94", "60", "font-weight: bold"})
+	for (const char *literal : {"10", "20", "29.97", "30", "59.94", "60", "font-weight: bold"})
 		EXPECT_EQ(translator->askedFor(QString::fromLatin1(literal)), 0) << literal;
+	// "48" is asked for by the Output page's seven audio bitrate lists only.
+	EXPECT_EQ(translator->askedFor(QStringLiteral("48")), 7);
 	EXPECT_EQ(translator->askedFor(QStringLiteral("1080x1920")), 1);
 	EXPECT_EQ(translator->askedFor(QStringLiteral("720x1280")), 1);
 	EXPECT_EQ(translator->askedFor(QStringLiteral("24 NTSC")), 1);
 	// Role words: the form labels' and the reset button's are set at build,
 	// the message label's goes through the lookup and comes back as it was.
-	EXPECT_EQ(translator->askedFor(QStringLiteral("FormLabelRole")), 0);
+	// Two encoder labels of the Output page take theirs with the texts.
+	EXPECT_EQ(translator->askedFor(QStringLiteral("FormLabelRole")), 2);
 	EXPECT_EQ(translator->askedFor(QStringLiteral("WhiteLable")), 0);
 	EXPECT_EQ(translator->askedFor(QStringLiteral("error")), 1);
 	EXPECT_EQ(ui.videoMsg->property("themeID").toString(), QStringLiteral("error"));
