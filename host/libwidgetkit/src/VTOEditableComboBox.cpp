@@ -1,0 +1,8 @@
+#include "libwidgetkit/VTOEditableComboBox.h"
+
+VTOEditableComboBox::VTOEditableComboBox(QWidget *parent) : VTOComboBox(parent)
+{
+	setEditable(true);
+}
+
+VTOEditableComboBox::~VTOEditableComboBox() = default;
