@@ -258,7 +258,7 @@ TEST_F(FormLinksTest, TabChainFollowsTheDocumentedOrder)
 }
 
 // Stands in for the dialog: its slots named after the form's controls.
-class SlotHost : public QWidget {
+class DialogSlots : public QWidget {
 	Q_OBJECT
 
 public:
@@ -280,7 +280,7 @@ public slots:
 
 TEST_F(FormLinksTest, DialogSlotsReachTheirControlsByName)
 {
-	SlotHost dialog;
+	DialogSlots dialog;
 	auto *content = new QWidget(&dialog);
 	Ui_OBSBasicSettings ui;
 	ui.setupUi(content);
@@ -302,8 +302,20 @@ TEST_F(FormLinksTest, DialogSlotsReachTheirControlsByName)
 		{[&] { ui.useAuth->setChecked(true); }, {"useAuth"}},
 		{[&] { ui.baseResolution->setEditText(QStringLiteral("1920x1080")); }, {"baseResolution"}},
 		{[&] { ui.outputResolution->setEditText(QStringLiteral("1280x720")); }, {"outputResolution"}},
-		// The Stream page's copies of the service selectors and the vertical
+		// The service selectors of the Output page take the stream
+		// destination's slots; the Stream page's copies and the vertical
 		// canvas's fields match no slot.
+		{[&] {
+			 ui.service->addItems({QStringLiteral("a"), QStringLiteral("b")});
+			 ui.service->setCurrentIndex(1);
+		 },
+		 {"service", "service"}},
+		{[&] {
+			 ui.server->addItems({QStringLiteral("a"), QStringLiteral("b")});
+			 ui.server->setCurrentIndex(1);
+		 },
+		 {"server", "server"}},
+		{[&] { ui.customServer->setText(QStringLiteral("rtmp://127.0.0.1/live")); }, {"customServer"}},
 		{[&] {
 			 ui.service_org->addItems({QStringLiteral("a"), QStringLiteral("b")});
 			 ui.service_org->setCurrentIndex(1);

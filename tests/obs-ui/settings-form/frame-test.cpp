@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+
 namespace {
 
 using vto::test::settingsform::FormHost;
@@ -69,6 +73,31 @@ TEST_F(SettingsFrameTest, FrameTreeStandsAsBuilt)
 	const auto mismatches = walk(host->content(), rows);
 	EXPECT_TRUE(mismatches.empty()) << vto::test::settingsform::report(mismatches);
 	EXPECT_EQ(host->content(), host->ui.vboxLayout->parentWidget());
+}
+
+// Each list item carries its page's icon, one image of ours at a fixed path.
+TEST_F(SettingsFrameTest, PageIconsComeFromTheirResources)
+{
+	const char *names[] = {"general", "stream", "output", "audio", "video", "hotkeys", "accessibility", "advanced"};
+	ASSERT_EQ(host->ui.listWidget->count(), 8);
+	for (int i = 0; i < 8; ++i) {
+		SCOPED_TRACE(names[i]);
+		const QString path = QStringLiteral(":/settings/images/settings/%1.svg").arg(QLatin1String(names[i]));
+		ASSERT_TRUE(QFile::exists(path));
+		const QIcon icon = host->ui.listWidget->item(i)->icon();
+		ASSERT_FALSE(icon.isNull());
+		const QImage drawn = icon.pixmap(QSize(16, 16)).toImage();
+		ASSERT_FALSE(drawn.isNull());
+		QIcon fromFile;
+		fromFile.addFile(path);
+		EXPECT_EQ(drawn, fromFile.pixmap(QSize(16, 16)).toImage());
+		// Something is drawn: not every pixel is see-through.
+		bool inked = false;
+		for (int y = 0; y < drawn.height() && !inked; ++y)
+			for (int x = 0; x < drawn.width() && !inked; ++x)
+				inked = qAlpha(drawn.pixel(x, y)) > 0;
+		EXPECT_TRUE(inked);
+	}
 }
 
 // The dialog frame names its content area; a host without a name gets the
