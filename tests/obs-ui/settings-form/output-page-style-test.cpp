@@ -15,7 +15,7 @@
 #include <chrono>
 #include <string>
 
-namespace {
+namespace outputpagestyle {
 
 using vto::test::settingsform::FormHost;
 
@@ -77,4 +77,4 @@ TEST_F(OutputPageStyleTest, ReplayBufferSwitchIsBoldAndGrey)
 	EXPECT_EQ(other->palette().color(QPalette::WindowText), QColor(QStringLiteral("#e1e1e1")));
 }
 
-} // namespace
+} // namespace outputpagestyle

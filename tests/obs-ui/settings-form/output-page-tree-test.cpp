@@ -15,7 +15,7 @@
 
 #include <chrono>
 
-namespace {
+namespace outputpagetree {
 
 using vto::test::settingsform::FormHost;
 using vto::test::settingsform::report;
@@ -807,4 +807,4 @@ TEST_F(OutputPageTreeTest, GroupsStayAtTheTopAndEmptyContainersTakeNoRoom)
 	}
 }
 
-} // namespace
+} // namespace outputpagetree
