@@ -84,7 +84,9 @@ TEST_F(FormLinksTest, RowLabelsHaveTheirBuddies)
 
 // The documented keyboard order of the whole dialog; the form holds the
 // controls of the pages built so far, and these follow it in this order
-// around the focus chain.
+// around the focus chain. The form's list of tab stops starts with the Video
+// rows and the two Stream buttons that close the chain, then runs from the
+// page list to authPwShow, so each page's run added after it falls in place.
 TEST_F(FormLinksTest, TabChainFollowsTheDocumentedOrder)
 {
 	const char *const documented[] = {"listWidget",
