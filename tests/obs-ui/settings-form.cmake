@@ -16,6 +16,7 @@ vto_add_test(obsui_settings_form_tests
     ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-style-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings-form/output-page-tree-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/settings-form/output-page-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings-form/output-page-style-test.cpp
   LIBS veltocast-frontend Qt6::Test)
 target_include_directories(obsui_settings_form_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 set_target_properties(obsui_settings_form_tests PROPERTIES AUTOUIC OFF)

@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-namespace {
+namespace outputpage {
 
 using vto::test::settingsform::FormHost;
 
@@ -434,7 +434,7 @@ TEST_F(OutputPageTest, TabKeyRunsThroughThePageInItsOrder)
 }
 
 // A host with the dialog's slots of this page, recording each call.
-class SlotHost : public QWidget {
+class OutputPageDialogSlots : public QWidget {
 	Q_OBJECT
 
 public:
@@ -471,11 +471,11 @@ public slots:
 TEST(OutputPageSlots, DialogSlotsReachTheirControlsByName)
 {
 	vto::test::app();
-	SlotHost slotHost;
+	OutputPageDialogSlots dialog;
 	Ui_OBSBasicSettings ui;
-	ui.setupUi(&slotHost);
+	ui.setupUi(&dialog);
 	// The form set its own indexes before binding: nothing was called yet.
-	EXPECT_TRUE(slotHost.calls.empty());
+	EXPECT_TRUE(dialog.calls.empty());
 
 	const QStringList two = {QStringLiteral("a"), QStringLiteral("b")};
 	for (QComboBox *combo : {ui.service, ui.server, ui.advOutEncoder, ui.advOutRecEncoder, ui.advOutFFFormat,
@@ -514,7 +514,7 @@ TEST(OutputPageSlots, DialogSlotsReachTheirControlsByName)
 		"advOutFFPathBrowse",
 		"advOutFFIgnoreCompat 2",
 	};
-	EXPECT_EQ(slotHost.calls, expected);
+	EXPECT_EQ(dialog.calls, expected);
 }
 
 // A locale that knows every text key but none of the role words, marking
@@ -729,6 +729,6 @@ TEST_F(OutputPageTextsTest, KeysWithoutLocaleTextShowThemselves)
 	EXPECT_EQ(read("advReplayBufCustomFFmpeg", "themeID"), "warning");
 }
 
-} // namespace
+} // namespace outputpage
 
 #include "output-page-test.moc"

@@ -15,7 +15,7 @@
 
 #include <chrono>
 
-namespace {
+namespace outputpagetree {
 
 using vto::test::settingsform::FormHost;
 using vto::test::settingsform::report;
@@ -232,6 +232,12 @@ TEST_F(OutputPageTreeTest, SimplePage)
 		{"simpleRBEstimate", "QLabel", "simpleReplayBuf",
 		 "row=2; role=field; text=; wordWrap=true; useFor=(none)"},
 	});
+	// Row 1 of the streaming group stays empty.
+	auto *form = host->ui.simpleStreamingLayout;
+	EXPECT_EQ(form->rowCount(), 8);
+	EXPECT_EQ(form->itemAt(1, QFormLayout::LabelRole), nullptr);
+	EXPECT_EQ(form->itemAt(1, QFormLayout::FieldRole), nullptr);
+	EXPECT_EQ(form->itemAt(1, QFormLayout::SpanningRole), nullptr);
 }
 
 // Each label and control that sits alone in a box of its own, with the row
@@ -807,4 +813,4 @@ TEST_F(OutputPageTreeTest, GroupsStayAtTheTopAndEmptyContainersTakeNoRoom)
 	}
 }
 
-} // namespace
+} // namespace outputpagetree
