@@ -77,4 +77,32 @@ TEST_F(OutputPageStyleTest, ReplayBufferSwitchIsBoldAndGrey)
 	EXPECT_EQ(other->palette().color(QPalette::WindowText), QColor(QStringLiteral("#e1e1e1")));
 }
 
+TEST_F(OutputPageStyleTest, BrowseButtonsKeepTheirExactSizeAndTipsAreGrey)
+{
+	for (const char *name : {"simpleOutputBrowse", "advOutFFPathBrowse", "advOutRecPathBrowse"}) {
+		QWidget *w = polished(name);
+		ASSERT_NE(w, nullptr) << name;
+		EXPECT_EQ(w->minimumSize(), QSize(136, 40)) << name;
+		EXPECT_EQ(w->maximumSize(), QSize(136, 40)) << name;
+	}
+	host->ui.settingsPages->setCurrentWidget(host->ui.outputPage);
+	host->ui.outputMode->setCurrentIndex(0);
+	QWidget *browse = polished("simpleOutputBrowse");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return browse->isVisible(); }, std::chrono::seconds(5)));
+	EXPECT_EQ(browse->size(), QSize(136, 40));
+	// Every combo box of the form is 40 high, its frame included.
+	for (QComboBox *combo : host->content()->findChildren<QComboBox *>()) {
+		combo->ensurePolished();
+		EXPECT_EQ(combo->minimumHeight(), 40) << combo->objectName().toStdString();
+		EXPECT_EQ(combo->maximumHeight(), 40) << combo->objectName().toStdString();
+	}
+	EXPECT_EQ(host->ui.outputMode->height(), 40);
+
+	for (const char *name : {"severiceExplainLabel", "label_23"}) {
+		QWidget *w = polished(name);
+		ASSERT_NE(w, nullptr) << name;
+		EXPECT_EQ(w->palette().color(QPalette::WindowText), QColor(QStringLiteral("#bababa"))) << name;
+	}
+}
+
 } // namespace outputpagestyle
