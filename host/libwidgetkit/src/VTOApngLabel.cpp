@@ -246,13 +246,19 @@ VTOApngLabel::VTOApngLabel(QWidget *parent) : QLabel(parent)
 
 VTOApngLabel::~VTOApngLabel() = default;
 
-bool VTOApngLabel::setData(const QByteArray &data, const QByteArray &format)
+void VTOApngLabel::unload()
 {
 	stop();
 	m_frames.clear();
 	m_current = -1;
 	m_fileLoops = -1;
+	m_fileName.clear();
 	clear();
+}
+
+bool VTOApngLabel::setData(const QByteArray &data, const QByteArray &format)
+{
+	unload();
 
 	QVector<QImage> images;
 	QVector<int> delays;
@@ -276,15 +282,14 @@ bool VTOApngLabel::setFileName(const QString &path, const QByteArray &format)
 {
 	QFile file(path);
 	if (!file.open(QIODevice::ReadOnly)) {
-		stop();
-		m_frames.clear();
-		m_current = -1;
-		m_fileLoops = -1;
-		clear();
+		unload();
+		m_fileName = path;
 		qWarning("animation %s cannot be read", qUtf8Printable(path));
 		return false;
 	}
-	return setData(file.readAll(), format);
+	const bool decoded = setData(file.readAll(), format);
+	m_fileName = path;
+	return decoded;
 }
 
 void VTOApngLabel::start()

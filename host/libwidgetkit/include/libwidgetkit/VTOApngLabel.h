@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QImage>
 #include <QLabel>
+#include <QString>
 #include <QTimer>
 #include <QVector>
 
@@ -23,6 +24,10 @@ public:
 	// data cannot be decoded.
 	bool setData(const QByteArray &data, const QByteArray &format = QByteArrayLiteral("APNG"));
 	bool setFileName(const QString &path, const QByteArray &format = QByteArrayLiteral("APNG"));
+	// The path last given to setFileName, empty after setData or unload.
+	QString fileName() const { return m_fileName; }
+	// Stops and drops the picture.
+	void unload();
 
 	// Plays from the first frame; stop() keeps the current frame.
 	void start();
@@ -57,6 +62,7 @@ private:
 	};
 	QVector<Frame> m_frames;
 	QTimer m_timer;
+	QString m_fileName;
 	int m_current = -1;
 	int m_fileLoops = -1;
 	int m_loopOverride = 0; // 0: the file's count
