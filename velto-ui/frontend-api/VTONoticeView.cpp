@@ -3,6 +3,7 @@
 #include "common/VTOWebPageOpener.h"
 
 #include <libjournal/journal.h>
+#include <libwebview/browser.h>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <QCoreApplication>
@@ -118,7 +119,18 @@ VTONoticeView::VTONoticeView(const QString &content, const QString &title, const
 	setHasCloseButton(false);
 	setMoveInContent(true);
 
-	// TODO(VTONoticeView): the body page as an embedded browser in "horizontalMiddleLayout".
+	// A notice without a page leaves the middle empty; none is made.
+	if (!content.isEmpty()) {
+		vto::browser::Params params;
+		params.url = content;
+		params.backgroundColor = QColor(17, 17, 17);
+		params.css = QStringLiteral("html, body { background-color: #111111; }");
+		params.showAtLoadEnded = true;
+		params.parent = ui->middleWidget;
+		m_page = vto::browser::newBrowserWidget(params);
+		if (m_page)
+			ui->horizontalMiddleLayout->addWidget(m_page);
+	}
 
 	// The sheet's "Win" form: no caption bar.
 	setProperty("type", QStringLiteral("Win"));
@@ -132,6 +144,8 @@ VTONoticeView::VTONoticeView(const QString &content, const QString &title, const
 
 	setCloseEventCallback([this](QCloseEvent *) {
 		hide();
+		if (vto::browser::IBrowser *browser = vto::browser::browserOf(m_page))
+			browser->close();
 		return true;
 	});
 }

@@ -4,6 +4,7 @@
 
 #include <libwidgetkit/VTODialogView.h>
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,8 @@ public:
 	QString pageUrl() const { return m_pageUrl; }
 	QString link() const { return m_link; }
 	QString title() const { return m_title; }
+	// The body page, null without an address.
+	QWidget *page() const { return m_page; }
 
 public slots:
 	void on_confirmButton_clicked();
@@ -33,4 +36,5 @@ private:
 	QString m_pageUrl;
 	QString m_link;
 	QString m_title;
+	QPointer<QWidget> m_page;
 };

@@ -1,5 +1,5 @@
 // The notice dialog: its title, and its link offered and opened only when
-// it is a web page.
+// it is a web page. Without a body page (those are in page-views-test.cpp).
 
 #include "login-views-fixture.hpp"
 
@@ -41,7 +41,7 @@ TEST_F(NoticeView, OnlyWebLinksAreOfferedAndOpened)
 	};
 	for (const auto &c : cases) {
 		opened.clear();
-		VTONoticeView view("https://notice.test/body.html", "Title", c.link);
+		VTONoticeView view(QString(), "Title", c.link);
 		view.show();
 		EXPECT_EQ(button(view, "learnMoreButton")->isVisible(), c.offered) << c.link;
 		EXPECT_TRUE(button(view, "confirmButton")->isVisible()) << c.link;
@@ -60,7 +60,7 @@ TEST_F(NoticeView, OnlyWebLinksAreOfferedAndOpened)
 
 TEST_F(NoticeView, TitleIsShownAsTextAndConfirmOpensNothing)
 {
-	VTONoticeView view("https://notice.test/body.html", "<b>Maintenance</b> tonight", "https://notice.test/more");
+	VTONoticeView view(QString(), "<b>Maintenance</b> tonight", "https://notice.test/more");
 	view.show();
 	auto *title = view.findChild<QLabel *>("topLabel");
 	ASSERT_NE(title, nullptr);
@@ -69,6 +69,7 @@ TEST_F(NoticeView, TitleIsShownAsTextAndConfirmOpensNothing)
 	EXPECT_EQ(button(view, "learnMoreButton")->text(), "Notice.Bottom.Learn.Button.Text");
 	EXPECT_EQ(button(view, "confirmButton")->text(), "OK");
 	EXPECT_EQ(view.property("type").toString(), "Win");
+	EXPECT_EQ(view.page(), nullptr); // no body page: an empty middle
 
 	button(view, "confirmButton")->click();
 	EXPECT_EQ(view.result(), 1);
@@ -78,7 +79,7 @@ TEST_F(NoticeView, TitleIsShownAsTextAndConfirmOpensNothing)
 
 TEST_F(NoticeView, ClosingFromTheFrameRejects)
 {
-	VTONoticeView view("https://notice.test/body.html", "Title", QString());
+	VTONoticeView view(QString(), "Title", QString());
 	view.show();
 	view.close();
 	EXPECT_EQ(view.result(), 0);

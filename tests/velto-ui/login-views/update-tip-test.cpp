@@ -1,5 +1,6 @@
 // The update tip: its buttons with and without a forced update, skipping a
-// version, and the switch to the download page.
+// version, and the switch to the download page. Without release notes
+// (those are in page-views-test.cpp).
 
 #include "login-views-fixture.hpp"
 
@@ -52,11 +53,13 @@ protected:
 TEST_F(UpdateTipView, OptionalUpdateOffersSkipAndUpdate)
 {
 	VTOUpdateTipView view;
-	view.setUpdateInfo(false, "https://notes.test/4.5", "4.5.0.700");
+	view.setUpdateInfo(false, QString(), "4.5.0.700");
 	view.show();
 	EXPECT_FALSE(view.isForced());
 	EXPECT_EQ(view.version(), "4.5.0.700");
-	EXPECT_EQ(view.releaseNotesUrl(), "https://notes.test/4.5");
+	// No address, no page: the middle stays empty.
+	EXPECT_EQ(view.releaseNotesPage(), nullptr);
+	EXPECT_TRUE(view.findChild<QWidget *>("middleView")->findChildren<QWidget *>().isEmpty());
 	EXPECT_EQ(topText(view), "Update.Toptip.Advise.Text");
 	EXPECT_TRUE(button(view, "nextUpdateBtn")->isVisible());
 	EXPECT_TRUE(button(view, "nowUpdateBtn")->isVisible());
@@ -71,7 +74,7 @@ TEST_F(UpdateTipView, OptionalUpdateOffersSkipAndUpdate)
 TEST_F(UpdateTipView, ForcedUpdateOffersOnlyTheUpdate)
 {
 	VTOUpdateTipView view;
-	view.setUpdateInfo(true, "https://notes.test/5.0", "5.0.0.1");
+	view.setUpdateInfo(true, QString(), "5.0.0.1");
 	view.show();
 	EXPECT_TRUE(view.isForced());
 	EXPECT_FALSE(button(view, "nextUpdateBtn")->isVisible());

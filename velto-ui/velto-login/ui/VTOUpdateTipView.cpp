@@ -5,6 +5,7 @@
 #include "velto-login/VTOLoginMainView.h"
 
 #include <libjournal/journal.h>
+#include <libwebview/browser.h>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <QCoreApplication>
@@ -129,7 +130,8 @@ VTOUpdateTipView::VTOUpdateTipView(QWidget *parent) : VTODialogView(parent), ui(
 	setResizeEnabled(false);
 	setCloseEventCallback([this](QCloseEvent *) {
 		hide();
-		// TODO(VTOUpdateTipView): close the release-notes page's browser.
+		if (vto::browser::IBrowser *browser = vto::browser::browserOf(m_page))
+			browser->close();
 		return true;
 	});
 }
@@ -142,7 +144,17 @@ void VTOUpdateTipView::setUpdateInfo(bool forced, const QString &releaseNotesUrl
 	m_releaseNotesUrl = releaseNotesUrl;
 	m_version = version;
 
-	// TODO(VTOUpdateTipView): the release notes as an embedded page in "middleView".
+	// Without an address the middle stays empty: no page is made at all.
+	if (!releaseNotesUrl.isEmpty() && !m_page) {
+		vto::browser::Params params;
+		params.url = releaseNotesUrl;
+		params.css = QStringLiteral("html, body { background-color: #111111; }");
+		params.showAtLoadEnded = true;
+		params.parent = ui->middleView;
+		m_page = vto::browser::newBrowserWidget(params);
+		if (m_page)
+			ui->verticalLayout_2->addWidget(m_page);
+	}
 
 	ui->updateTopDescription->setText(text("Update.Toptip.Advise.Text"));
 	ui->nextUpdateBtn->setText(text("Update.Bottom.Next.Button.Text"));

@@ -5,6 +5,7 @@
 
 #include <libwidgetkit/VTODialogView.h>
 
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -21,6 +22,8 @@ public:
 	bool isForced() const { return m_forced; }
 	QString version() const { return m_version; }
 	QString releaseNotesUrl() const { return m_releaseNotesUrl; }
+	// The release-notes page, null without an address.
+	QWidget *releaseNotesPage() const { return m_page; }
 
 public slots:
 	void on_nextUpdateBtn_clicked();
@@ -33,4 +36,5 @@ private:
 	bool m_forced = false;
 	QString m_version;
 	QString m_releaseNotesUrl;
+	QPointer<QWidget> m_page;
 };
