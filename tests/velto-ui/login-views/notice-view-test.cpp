@@ -70,6 +70,7 @@ TEST_F(NoticeView, TitleIsShownAsTextAndConfirmOpensNothing)
 	EXPECT_EQ(button(view, "confirmButton")->text(), "OK");
 	EXPECT_EQ(view.property("type").toString(), "Win");
 	EXPECT_EQ(view.page(), nullptr); // no body page: an empty middle
+	EXPECT_EQ(view.size(), QSize(720, 488));
 
 	button(view, "confirmButton")->click();
 	EXPECT_EQ(view.result(), 1);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
@@ -137,9 +139,19 @@ TEST_F(TermsView, AgreeIsUsableOnlyWithAllThreeBoxesChecked)
 		EXPECT_EQ(agree(view)->isEnabled(), all) << mask;
 		EXPECT_EQ(agree(view)->property("status").toString(), all ? "enable" : "disable") << mask;
 	}
+	// The sheet paints the button by its status, at once.
+	auto fill = [&] {
+		QApplication::processEvents();
+		const QImage image = agree(view)->grab().toImage();
+		return image.pixelColor(4, image.height() / 2);
+	};
+	EXPECT_EQ(fill(), QColor("#effc35"));
+
 	// And unchecking one again takes it away.
 	box(view, "InfoCheckBox")->click();
 	EXPECT_FALSE(agree(view)->isEnabled());
+	EXPECT_EQ(fill(), QColor("#363636"));
+	EXPECT_EQ(view.size(), QSize(730, 544));
 }
 
 TEST_F(TermsView, AgreeingAcceptsAndBackRejects)

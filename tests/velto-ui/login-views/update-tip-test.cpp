@@ -69,6 +69,7 @@ TEST_F(UpdateTipView, OptionalUpdateOffersSkipAndUpdate)
 	EXPECT_GE(bottomIndex(view, "nextUpdateBtn"), 0);
 	EXPECT_EQ(view.property("type").toString(), "Win");
 	EXPECT_FALSE(view.isResizeEnabled());
+	EXPECT_EQ(view.size(), QSize(720, 544));
 }
 
 TEST_F(UpdateTipView, ForcedUpdateOffersOnlyTheUpdate)
