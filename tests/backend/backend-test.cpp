@@ -124,25 +124,81 @@ TEST(BackendSignature, TamperedOrIncompleteUrlsAreRejected)
 
 TEST_F(BackendTest, AppInitAnswersTheDataItWasGivenAndRecordsTheQuery)
 {
-	backend.setAppInitData(QJsonObject{{"countryCode", "US"}});
-	vto::http::Request request;
-	request.url(url("/appInit"))
-		.urlParams({{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}})
-		.rawHeader("X-velto-cc", "KR")
-		.hmacKey(vto::backend::testGatewayKey());
-	const auto outcome = exchange(request);
-	ASSERT_TRUE(outcome.has_value());
-	ASSERT_EQ(outcome->status, 200);
-	EXPECT_EQ(QJsonDocument::fromJson(outcome->body).object().value("countryCode").toString(), "US");
+	backend.setAppInitData(QJsonObject{{"gcc", "US"}});
+	for (const bool dev : {false, true}) {
+		SCOPED_TRACE(dev ? "development path" : "production path");
+		const QString path = vto::backend::Backend::appInitPath(dev);
+		vto::http::Request request;
+		request.url(url(path))
+			.urlParams({{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}})
+			.rawHeader("X-velto-cc", "KR")
+			.hmacKey(vto::backend::testGatewayKey());
+		const auto outcome = exchange(request);
+		ASSERT_TRUE(outcome.has_value());
+		ASSERT_EQ(outcome->status, 200);
+		EXPECT_EQ(QJsonDocument::fromJson(outcome->body).object().value("gcc").toString(), "US");
 
-	const auto received = backend.requestsTo("/appInit");
-	ASSERT_EQ(received.size(), 1);
-	const auto &r = received.first();
-	EXPECT_EQ(r.method, "GET");
-	EXPECT_EQ(r.query.queryItemValue("platformType"), "LINUX64");
-	EXPECT_EQ(r.query.queryItemValue("appType"), "VELTO_CAST");
-	EXPECT_TRUE(r.query.hasQueryItem("md"));
-	EXPECT_EQ(r.headers.value("x-velto-cc"), "KR");
+		const auto received = backend.requestsTo(path);
+		ASSERT_EQ(received.size(), 1);
+		const auto &r = received.first();
+		EXPECT_EQ(r.method, "GET");
+		EXPECT_EQ(r.query.queryItemValue("platformType"), "LINUX64");
+		EXPECT_EQ(r.query.queryItemValue("appType"), "VELTO_CAST");
+		EXPECT_TRUE(r.query.hasQueryItem("md"));
+		EXPECT_EQ(r.headers.value("x-velto-cc"), "KR");
+	}
+}
+
+TEST_F(BackendTest, TheStartUpRoutesAnswerTheirDocumentsAndOnlyTwitchsNeedsNoSignature)
+{
+	const QJsonObject gpop{{"optional", QJsonObject{{"common", QJsonObject{{"version", 9}}}}}};
+	const QJsonObject ingests{{"ingests", QJsonArray{QJsonObject{{"name", "one"}}}}};
+	backend.setGpopData(gpop);
+	backend.setTwitchIngests(ingests);
+	struct Case {
+		const char *name;
+		QString path;
+		bool signed_;
+		int status;
+		QJsonObject body;
+	};
+	const Case cases[] = {
+		{"configuration, signed", vto::backend::Backend::gpopPath(), true, 200, gpop},
+		{"configuration, unsigned", vto::backend::Backend::gpopPath(), false, 401, {}},
+		{"Twitch, unsigned", vto::backend::Backend::k_twitch_ingests_path, false, 200, ingests},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		vto::http::Request request;
+		request.url(url(c.path));
+		if (c.signed_)
+			request.hmacKey(vto::backend::testGatewayKey());
+		const auto outcome = exchange(request);
+		ASSERT_TRUE(outcome.has_value());
+		EXPECT_EQ(outcome->status, c.status);
+		if (c.status == 200)
+			EXPECT_EQ(QJsonDocument::fromJson(outcome->body).object(), c.body);
+	}
+
+	// A path with a key of its own takes only that key.
+	backend.setPathKey(vto::backend::Backend::updateCheckPath(), "pc-key");
+	for (const auto &[key, status] :
+	     {std::pair<QByteArray, int>{"pc-key", 200}, {vto::backend::testGatewayKey(), 401}}) {
+		vto::http::Request update;
+		update.url(url(vto::backend::Backend::updateCheckPath())).hmacKey(key);
+		const auto outcome = exchange(update);
+		ASSERT_TRUE(outcome.has_value());
+		EXPECT_EQ(outcome->status, status) << key.toStdString();
+	}
+
+	// A script answers Twitch's list as any other path, signature or not.
+	backend.script(vto::backend::Backend::k_twitch_ingests_path, {{503, R"({"error":"down"})"}});
+	vto::http::Request twitch;
+	twitch.url(url(vto::backend::Backend::k_twitch_ingests_path));
+	const auto down = exchange(twitch);
+	ASSERT_TRUE(down.has_value());
+	EXPECT_EQ(down->status, 503);
+	EXPECT_EQ(backend.requestsTo(vto::backend::Backend::k_twitch_ingests_path).size(), 2);
 }
 
 TEST_F(BackendTest, UnknownPathsAreRecordedAndNotFound)
@@ -163,6 +219,7 @@ TEST_F(BackendTest, ServiceSettingsPointAtItAndAreOwnerOnly)
 	QSettings settings(path, QSettings::IniFormat);
 	EXPECT_EQ(settings.value("backend/base_url").toString(), backend.baseUrl());
 	EXPECT_EQ(settings.value("backend/gateway_key").toByteArray(), vto::backend::testGatewayKey());
+	EXPECT_EQ(settings.value("backend/twitch_ingests_url").toString(), backend.baseUrl() + "/twitch/ingests");
 }
 
 // ---- Live session ----

@@ -10,6 +10,8 @@
 #include "VTOMainView.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "obs-app-engine.hpp"
+#include "velto-login/VTOLoginCommon.h"
+#include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
@@ -239,7 +241,8 @@ TEST_F(StartUpWorkTest, TheLaunchTypeAndTheSavedSignInDecideTheLoginWindow)
 		setCommandLine(c.args);
 		VTOLoginUserInfo::instance()->clear();
 		if (c.signedIn)
-			VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"hashedUserCode", "7f3a91"}});
+			VTOLoginUserInfo::instance()->setUserInfo(
+				QJsonObject{{"hashedUserCode", "7f3a91"}, {"token", "tok-7f3a91aa"}});
 		VTOLoginMainView::setAnswerForTesting(c.answer);
 		const int successes = countMessages("velto login success name = ");
 
@@ -253,7 +256,7 @@ TEST_F(StartUpWorkTest, TheLaunchTypeAndTheSavedSignInDecideTheLoginWindow)
 	}
 }
 
-TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndFetchesNothing)
+TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndRefusedAddressesFetchNothing)
 {
 	// Anything that tried to download would connect here.
 	QTcpServer server;
@@ -264,14 +267,13 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndFetchesNothing)
 		delete server.nextPendingConnection();
 	});
 	const QString port = QString::number(server.serverPort());
-	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
-	ASSERT_TRUE(vto::test::writeFile(settings, "[update]\nhost=127.0.0.1\n"));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
 
 	startWindow();
 	ASSERT_NE(studio(), nullptr);
 	launch_switches::started_by_daemon = true;
+	// Downloaded before: an accepted address takes the file without asking.
+	const QString installer = dataSubPath("updates", "VeltoCast-4.5.deb");
+	ASSERT_TRUE(vto::test::writeFile(installer, "installer"));
 
 	struct Case {
 		const char *label;
@@ -279,15 +281,17 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndFetchesNothing)
 		bool allowed;
 	};
 	const Case cases[] = {
-		{"https on the update host", "https://127.0.0.1:" + port + "/VeltoCast-4.5.deb", true},
-		{"plain http", "http://127.0.0.1:" + port + "/VeltoCast-4.5.deb", false},
-		{"another host", "https://127.0.0.2:" + port + "/VeltoCast-4.5.deb", false},
-		{"user part naming the host", "https://127.0.0.1@127.0.0.2:" + port + "/i.deb", false},
+		{"https", "https://127.0.0.1:" + port + "/VeltoCast-4.5.deb", true},
+		{"plain http on the loopback", "http://127.0.0.1:" + port + "/VeltoCast-4.5.deb", true},
+		{"plain http elsewhere", "http://download.invalid/VeltoCast-4.5.deb", false},
+		{"no file name", "https://127.0.0.1:" + port + "/", false},
+		{"a parent step as file name", "https://127.0.0.1:" + port + "/a/..", false},
 		{"local file", "file:///tmp/VeltoCast-4.5.deb", false},
 		{"not an address", "VeltoCast-4.5.deb", false},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.label);
+		VTOLoginDataHandler::instance()->resetUpdateState();
 		setCommandLine({"--type=3", "--update-file=" + c.url});
 		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
 		EXPECT_TRUE(runAgain());
@@ -296,9 +300,13 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndFetchesNothing)
 		EXPECT_EQ(watcher.shown.front().page, "updateInfoView");
 		EXPECT_EQ(watcher.shown.front().text.contains(c.url), c.allowed)
 			<< watcher.shown.front().text.toStdString();
+		EXPECT_EQ(VTOLoginDataHandler::instance()->getDownloadedPackagePath(),
+			  c.allowed ? installer : QString());
 	}
 	QCoreApplication::processEvents();
 	EXPECT_EQ(connections, 0);
+	EXPECT_EQ(QFileInfo(installer).permissions() & (QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther), 0)
+		<< "nothing downloaded is made runnable";
 	EXPECT_EQ(countMessages("not logout or mac update"), 1) << "only the first, ordinary start checks the token";
 
 	// A launch for an update without the installer is malformed.
@@ -312,8 +320,6 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndFetchesNothing)
 		}
 		EXPECT_TRUE(watcher.shown.empty());
 	}
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
 }
 
 } // namespace

@@ -11,11 +11,16 @@
 
 #include <cinttypes>
 #include <cstdio>
+#include <mutex>
 
 namespace {
 
 // Written once before any second thread exists, read-only afterwards.
 std::string g_session;
+
+std::mutex g_user_mutex;
+QString g_user_code;
+QString g_hashed_user_code;
 
 constexpr const char *k_product_version = "4.4.2.618";
 constexpr const char *k_project_name = "velto-log";
@@ -54,6 +59,30 @@ std::string machine_hash(const QString &mac)
 const std::string &logging_session_id()
 {
 	return g_session;
+}
+
+void set_log_user_codes(const QString &userCode, const QString &hashedUserCode)
+{
+	std::lock_guard lock(g_user_mutex);
+	g_user_code = userCode;
+	g_hashed_user_code = hashedUserCode;
+	const QByteArray user = userCode.isEmpty() ? QByteArray("veltoDefaultUser") : userCode.toUtf8();
+	const QByteArray hashed =
+		hashedUserCode.isEmpty() ? QByteArray("Hr_veltoDefaultUser") : hashedUserCode.toUtf8();
+	vto_set_user_id(user.constData(), 2);
+	vto_set_user_id(hashed.constData(), 1);
+}
+
+QString log_user_code()
+{
+	std::lock_guard lock(g_user_mutex);
+	return g_user_code;
+}
+
+QString log_hashed_user_code()
+{
+	std::lock_guard lock(g_user_mutex);
+	return g_hashed_user_code;
 }
 
 bool init_logging(const char *session, const std::chrono::steady_clock::time_point *start_time, const char *sub_session)

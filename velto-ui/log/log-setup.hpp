@@ -24,3 +24,11 @@ std::string machine_hash(const QString &mac);
 
 // The session given to init_logging ("" before).
 const std::string &logging_session_id();
+
+// The signed-in user's user code and hashed user code, process-wide ("" while
+// nobody is signed in); read from any thread. Setting them also names the
+// user in every later log record: "veltoDefaultUser" and
+// "Hr_veltoDefaultUser" stand in for empty codes.
+void set_log_user_codes(const QString &userCode, const QString &hashedUserCode);
+QString log_user_code();
+QString log_hashed_user_code();

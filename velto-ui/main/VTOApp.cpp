@@ -398,6 +398,8 @@ int VTOApp::runStarted(ProfilingScope &startupScope)
 
 int VTOApp::runProgram(VTOApp &app, int, char **, ProfilingScope &startupScope)
 {
+	// Returns once all of the start-up batch's requests have ended (it waits
+	// in a local event loop), so everything below sees its configuration.
 	VTOLoginDataHandler::instance()->getAppInitDataFromRemote({});
 	try {
 		return app.runStarted(startupScope);

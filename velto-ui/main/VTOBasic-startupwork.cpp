@@ -113,7 +113,6 @@ bool VTOBasic::startUpWork()
 	const bool forUpdate = type == k_for_update;
 	if (!afterLogout && !forUpdate) {
 		log_info(false, k_login, __FILE__, __LINE__, "not logout or mac update");
-		// TODO(VTOLoginDataHandler): the token check with the back end comes with sign-in.
 		handler->refreshVeltoToken();
 	}
 	if (userInfo->isOwnLogin() && handler->isTokenInvalid() && !forUpdate) {
@@ -160,7 +159,6 @@ bool VTOBasic::startUpWork()
 	if (!handler->tokenRefreshed)
 		handler->refreshVeltoToken();
 	handler->initZRB2BServiceIcons();
-	// TODO(VTOLoginDataHandler): the thumbnail download comes with sign-in.
 	handler->getVeltoThumbnail({});
 	VTOSyncServerManager::instance()->updateSupportedPlatforms();
 	return true;

@@ -47,11 +47,6 @@ bool is_loopback_host(const QString &host)
 
 } // namespace
 
-VTOLoginDataHandler::VTOLoginDataHandler() : cancel(new VTOCancel(this))
-{
-	connect(cancel, &VTOCancel::cancelSignal, this, &VTOLoginDataHandler::onCancelSignal);
-}
-
 void VTOLoginDataHandler::resetUpdateState()
 {
 	updateResult = 3;

@@ -1,15 +1,18 @@
 #include "VTOLoginDataHandler.h"
 
+#include "log/action-log.hpp"
+#include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 
+#include <host-api/cancel.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libwebfetch/webfetch.h>
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QJsonDocument>
 #include <QUrl>
@@ -18,20 +21,10 @@
 
 namespace {
 
-constexpr const char *k_module = "login/app-init";
+constexpr const char *k_login_module = "launcher/login";
 
 std::mutex g_country_mutex;
 std::string g_country_code = "KR";
-
-void run_done(const std::function<void()> &done)
-{
-	if (!done)
-		return;
-	if (QCoreApplication::instance())
-		QMetaObject::invokeMethod(QCoreApplication::instance(), done, Qt::QueuedConnection);
-	else
-		done();
-}
 
 } // namespace
 
@@ -51,6 +44,111 @@ VTOLoginDataHandler *VTOLoginDataHandler::instance()
 {
 	static VTOLoginDataHandler *handler = new VTOLoginDataHandler;
 	return handler;
+}
+
+VTOLoginDataHandler::VTOLoginDataHandler() : zrb2bServiceIcons(defaultZRB2BServiceIcons()), cancel(new VTOCancel(this))
+{
+	const VTOLoginUserInfo *store = VTOLoginUserInfo::instance();
+	set_log_user_codes(store->getUserCode(), store->getHashedUserCode());
+	connect(cancel, &VTOCancel::cancelSignal, this, &VTOLoginDataHandler::onCancelSignal);
+}
+
+QJsonObject VTOLoginDataHandler::defaultZRB2BServiceIcons()
+{
+	// Before the service is known its icons are the themes' vector ones; the
+	// names keep their %1 for the service.
+	const auto chat = [](const char *state) {
+		return QStringLiteral("images/chat/btn-tab-%1-") + QLatin1String(state) + QStringLiteral(".svg");
+	};
+	return QJsonObject{
+		{"platform", QJsonValue::Null},
+		{"name", QJsonValue::Null},
+		{"serviceName", QJsonValue::Null},
+		{"tagIcon", "images/B2B_%1_tagIcon.png"},
+		{"dashboardButtonIcon", "images/B2B_%1_addch_logo.svg"},
+		{"addChannelButtonIcon", "images/B2B_%1_addch_logo_off.svg"},
+		{"addChannelButtonConnectedIcon", "images/B2B_%1_addch_logo_on.svg"},
+		{"channelSettingBigIcon", "images/B2B_%1_addch_logo_large.svg"},
+		{"chatIcon", QJsonObject{{"offNormal", chat("off-normal")},
+					 {"offHover", chat("off-over")},
+					 {"offClick", chat("off-click")},
+					 {"offDisable", chat("off-disable")},
+					 {"onNormal", chat("on-normal")},
+					 {"onHover", chat("on-over")},
+					 {"onClick", chat("on-click")},
+					 {"webIcon", "images/chat/web-%1.svg"}}},
+	};
+}
+
+void VTOLoginDataHandler::resetSessionState()
+{
+	hadToken = false;
+	tokenValid = true;
+	tokenRefreshed = false;
+	loginName.clear();
+	zrb2bServiceId.clear();
+	zrb2bServiceName.clear();
+	zrb2bServiceAuthUrl.clear();
+	zrb2bTokenObject = QJsonObject();
+	zrb2bServiceConfig = QJsonObject();
+	zrb2bServiceErrorState = false;
+}
+
+void VTOLoginDataHandler::setZRB2BSignIn(const QString &serviceId, const QString &serviceName,
+					 const QString &serviceAuthUrl, const QJsonObject &tokenObject)
+{
+	zrb2bServiceId = serviceId;
+	zrb2bServiceName = serviceName;
+	zrb2bServiceAuthUrl = serviceAuthUrl;
+	zrb2bTokenObject = tokenObject;
+	for (const char *key : {"access_token", "refresh_token"})
+		vto_log_add_secret(tokenObject.value(QLatin1String(key)).toString().toStdString());
+}
+
+QVariantMap VTOLoginDataHandler::getCommonRequestHeaders(bool withCountryCode) const
+{
+	QVariantMap headers;
+	VTOBasic::getApiHeaders(headers, withCountryCode);
+	return headers;
+}
+
+std::map<std::string, std::string> VTOLoginDataHandler::getCommonRequestHeadersText(bool withCountryCode) const
+{
+	std::map<std::string, std::string> headers;
+	const QVariantMap map = getCommonRequestHeaders(withCountryCode);
+	for (auto it = map.cbegin(); it != map.cend(); ++it)
+		headers.emplace(it.key().toStdString(), it.value().toString().toStdString());
+	return headers;
+}
+
+QByteArray VTOLoginDataHandler::buildActionLogBody(const QString &event1, const QString &event2, const QString &event3,
+						   const QString &targetId) const
+{
+	const QJsonObject record{
+		{"eventAt", action_log_timestamp()},
+		{"event1", event1},
+		{"event2", event2},
+		{"event3", event3},
+		{"targetId", targetId},
+		{"resourceId", log_hashed_user_code()},
+	};
+	return QJsonDocument(QJsonArray{record}).toJson(QJsonDocument::Indented);
+}
+
+QString VTOLoginDataHandler::getSnsCallbackUrl(const QString &platformName) const
+{
+	const QString key = platformName.toLower();
+	VTOGpopData *gpop = VTOGpopData::instance();
+	QString url = gpop->getSnsCallbackUrls().value(key).url;
+	if (url.isEmpty()) {
+		url = gpop->getDefaultSnsCallbackUrls().value(key).url;
+		const QByteArray shown = vto::http::maskedUrlForLog(QUrl(url)).toUtf8();
+		log_info(false, k_login_module, __FILE__, __LINE__, "get SNSCallbackUrl = %s, from default.",
+			 shown.constData());
+	}
+	const QByteArray shown = vto::http::maskedUrlForLog(QUrl(url)).toUtf8();
+	log_info(false, k_login_module, __FILE__, __LINE__, "get SNSCallbackUrl = %s", shown.constData());
+	return url;
 }
 
 void VTOLoginDataHandler::initZRB2BServiceIcons()
@@ -79,26 +177,4 @@ QString VTOLoginDataHandler::getZRB2BServiceOutroPath() const
 QString VTOLoginDataHandler::getZRB2BServiceWatermarkPath() const
 {
 	return zrb2b_resource_path(zrb2bServiceId, "service_watermark");
-}
-
-void VTOLoginDataHandler::refreshVeltoToken()
-{
-	hadToken = !VTOLoginUserInfo::instance()->getHashedUserCode().isEmpty();
-	tokenValid = true;
-	tokenRefreshed = true;
-	log_info(false, k_module, __FILE__, __LINE__, "saved sign-in checked: login %s",
-		 isTokenInvalid() ? "needed" : "not needed");
-}
-
-void VTOLoginDataHandler::getVeltoThumbnail(std::function<void()> done)
-{
-	run_done(done);
-}
-
-bool VTOLoginDataHandler::isAllowedInstallerUrl(const QString &url)
-{
-	const QString host = vto::settings::updateHost();
-	const QUrl parsed(url, QUrl::StrictMode);
-	return !host.isEmpty() && parsed.isValid() && parsed.scheme() == QLatin1String("https") &&
-	       parsed.host() == host;
 }

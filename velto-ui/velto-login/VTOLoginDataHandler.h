@@ -4,13 +4,19 @@
 
 #include <libwebfetch/request.h>
 
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
+#include <QNetworkCookie>
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
 
 #include <functional>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -22,6 +28,7 @@ std::string country_code();
 void set_country_code(const std::string &code);
 
 class VTOCancel;
+class QEventLoop;
 class QWidget;
 
 namespace vto::http {
@@ -53,7 +60,8 @@ public:
 	QJsonObject &getTwitchIngestsObject() { return twitchIngests; }
 
 	// ---- Session and login ----
-	// Refreshes the stored back-end session and waits for the answer.
+	// Refreshes the stored back-end session and waits for the answer: 401
+	// deletes the stored login; any other failure keeps it.
 	void refreshVeltoToken();
 	// True unless the last refresh had a stored token and did not end in 401.
 	bool isTokenInvalid() const { return !(hadToken && tokenValid); }
@@ -63,12 +71,44 @@ public:
 	// The login path the user chose ("Google", "TORVU Cloud B2B", ...).
 	void setLoginName(const QString &name) { loginName = name; }
 	QString getLoginName() const { return loginName; }
+	// Completes a browser login with the back end (method: a
+	// vto::http::Request::MethodCode) and saves it; waits for the answer.
+	// Only status 200 succeeds.
+	bool getVeltoUserInfoFromRemote(const QList<QNetworkCookie> &cookies, const QString &url, int method);
+	// Stores a login reply in the user cache (0600): the reply's fields, the
+	// first "QUIB_SES" cookie of setCookie (a QList<QNetworkCookie>), the
+	// login name and, for the cloud-B2B login, its tokens; then reloads the
+	// user-info store.
+	void saveVeltoUserInfo(const QJsonObject &reply, const QVariant &setCookie);
+	// The back end's common request headers (those of every back-end
+	// request); the text form for the browser views.
+	QVariantMap getCommonRequestHeaders(bool withCountryCode) const;
+	std::map<std::string, std::string> getCommonRequestHeadersText(bool withCountryCode) const;
+	// An action record: a one-object JSON array, indented.
+	QByteArray buildActionLogBody(const QString &event1, const QString &event2, const QString &event3,
+				      const QString &targetId) const;
+	// The SNS callback URL of a platform (any case): the global
+	// configuration's, else the built-in one; may be empty.
+	QString getSnsCallbackUrl(const QString &platformName) const;
 	// Downloads the user's thumbnail and the cloud-B2B configuration and
-	// waits for both; done, when given, runs before the wait ends.
+	// waits for both; done, when given, runs before the wait ends (at once
+	// when neither is needed).
 	void getVeltoThumbnail(std::function<void()> done);
+	// The image's centred square.
+	static QImage squareThumbnail(const QImage &image);
+	// Writes the Base64 text of the image's PNG; false when it cannot.
+	static bool saveThumbnailFile(const QImage &image, const QString &path);
+	// dataSubPath("user", "veltoThumbnail.png").
+	static QString thumbnailFilePath();
+	// True once the cloud-B2B configuration request failed with 26001.
 	bool isZRB2BServiceErrorState() const { return zrb2bServiceErrorState; }
 	void initZRB2BServiceIcons();
 	QStringList zrb2bServiceIconNames() const { return zrb2bIcons; }
+	// The cloud-B2B sign-in's values, saved with its login.
+	void setZRB2BSignIn(const QString &serviceId, const QString &serviceName, const QString &serviceAuthUrl,
+			    const QJsonObject &tokenObject);
+	// Back to the values of a fresh start (tests start each case here).
+	void resetSessionState();
 
 	// ---- Update check and installer download ----
 	// (downloaded bytes, total bytes, VTOUpdateDownloadState). Progress and
@@ -124,9 +164,6 @@ public:
 	// Back to "not checked yet", as at start (tests start each case here).
 	void resetUpdateState();
 
-	// Installers come only over https from the configured update host.
-	static bool isAllowedInstallerUrl(const QString &url);
-
 	// The cloud-B2B service of the signed-in user.
 	// TODO(VTOLoginDataHandler): the service's configuration, id and icon set come with the cloud-B2B login.
 	QJsonObject &getZRB2BServiceConfig() { return zrb2bServiceConfig; }
@@ -145,8 +182,20 @@ signals:
 	void updateZRB2BIcon();
 
 private:
+	friend struct VTOLoginDataHandlerTestAccess;
+
 	VTOLoginDataHandler();
 	void onCancelSignal(bool cancel);
+
+	// The terms-agreement join: POST of body to url with the cookies (a
+	// QList<QNetworkCookie>); sets result and quits loop when it ends.
+	void requestPrivacy(const QString &url, const QByteArray &body, const QVariant &cookies, bool &result,
+			    QEventLoop &loop);
+	// The terms step of a login the back end refused with 11504.
+	void showTermsAndJoinLogin(const QString &url, const QByteArray &body, const QList<QNetworkCookie> &cookies,
+				   bool &result, QEventLoop &loop);
+	void downloadZRB2BServiceRes(bool force);
+	static QJsonObject defaultZRB2BServiceIcons();
 
 	QJsonObject twitchIngests;
 	QStringList zrb2bIcons;
@@ -157,6 +206,9 @@ private:
 	bool hadToken = false;
 	bool tokenValid = true;
 	QString loginName;
+	QString zrb2bServiceName;
+	QString zrb2bServiceAuthUrl;
+	QJsonObject zrb2bTokenObject;
 
 	int updateResult = 3;
 	bool forceUpdate = false;

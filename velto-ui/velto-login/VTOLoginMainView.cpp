@@ -4,6 +4,9 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
+#include <libbasekit/basekit.h>
+
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
@@ -85,24 +88,57 @@ QWidget *VTOLoginMainView::changeView(int type)
 	return page;
 }
 
-void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const QString &)
+void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const QString &countryCode)
 {
 	changeView(k_installer_download);
-	if (!VTOLoginDataHandler::isAllowedInstallerUrl(url)) {
-		const QByteArray scheme = QUrl(url).scheme().toUtf8();
-		const QByteArray host = QUrl(url).host().toUtf8();
-		log_warn(false, k_module, __FILE__, __LINE__,
-			 "installer address refused (scheme \"%s\", host \"%s\"): not https on the update host",
-			 scheme.constData(), host.constData());
-		updateLabel->setText(tr("The update could not be installed: its address is not the update "
-					"server's secure address. Nothing was downloaded."));
+	QString why;
+	if (!VTOLoginDataHandler::isSafeInstallerUrl(url, &why)) {
+		const QByteArray shown = why.toUtf8();
+		log_warn(false, k_module, __FILE__, __LINE__, "installer address refused: %s", shown.constData());
+		updateLabel->setText(tr("The update could not be downloaded: its address is not a secure download "
+					"address. Nothing was downloaded."));
 		return;
 	}
-	// TODO(VTOLoginMainView): download, verify and start the installer with the login pages.
-	log_info(false, k_module, __FILE__, __LINE__, "installer download is not available yet; nothing started");
-	updateLabel->setText(tr("A new version is available but cannot be installed from here. "
-				"Download and install it from:\n%1")
-				     .arg(url));
+	updateLabel->setText(tr("Downloading the new version from:\n%1").arg(url));
+	// Progress comes from the download's worker thread: only the main
+	// thread looks at the window.
+	QPointer<VTOLoginMainView> self(this);
+	VTOLoginDataHandler::instance()->startDownloadNewPackage(
+		[self](qint64 downloaded, qint64 total, int state) {
+			QMetaObject::invokeMethod(
+				QCoreApplication::instance(),
+				[self, downloaded, total, state]() {
+					if (self && !vto_get_app_exiting())
+						self->showDownloadState(downloaded, total, state);
+				},
+				Qt::QueuedConnection);
+		},
+		url, countryCode, this);
+}
+
+void VTOLoginMainView::showDownloadState(qint64 downloaded, qint64 total, int state)
+{
+	switch (state) {
+	case VTOUpdateDownloadInProgress:
+		updateLabel->setText(total > 0 ? tr("Downloading the new version: %1 of %2 KB")
+							 .arg(downloaded / 1024)
+							 .arg(total / 1024)
+					       : tr("Downloading the new version: %1 KB").arg(downloaded / 1024));
+		break;
+	case VTOUpdateDownloadReady:
+		// TODO(VTOLoginMainView): the progress page and the window's end results come with the login pages; a downloaded installer is never run from here.
+		updateLabel->setText(tr("The new version was downloaded to:\n%1\nInstall it from there.")
+					     .arg(VTOLoginDataHandler::instance()->getDownloadedPackagePath()));
+		break;
+	case VTOUpdateDownloadFailed:
+		updateLabel->setText(tr("The new version could not be downloaded."));
+		break;
+	case VTOUpdateDownloadCancelled:
+		updateLabel->setText(tr("The download was cancelled."));
+		break;
+	default:
+		break;
+	}
 }
 
 void VTOLoginMainView::showNoticeView()

@@ -1,8 +1,8 @@
 #pragma once
 // The window between program start and the main window: sign-in, and the
-// page of an update the launcher handed over. Sign-in itself and the
-// installer download come with the login pages; until then the login page
-// lets the user through and the update page only informs.
+// page of an update the launcher handed over. Sign-in itself comes with the
+// login pages; until then the login page lets the user through, and the
+// update page downloads the installer but starts nothing.
 
 #include <QDialog>
 
@@ -26,8 +26,9 @@ public:
 
 	// Returns the page made current, null for an unknown type.
 	QWidget *changeView(int windowType);
-	// Refuses any address that is not https on the configured update host;
-	// downloads and starts nothing in either case.
+	// Downloads the installer (https, or http on the loopback, with a
+	// usable file name; anything else is refused) into the updates folder
+	// and tells its progress on the update page. Nothing is started.
 	void startdownloadNewInstallPackage(const QString &url, const QString &countryCode);
 
 	// The two steps before a sign-in: a pending notice, then an update tip
@@ -45,6 +46,7 @@ protected:
 
 private:
 	VTOLoginMainView();
+	void showDownloadState(qint64 downloaded, qint64 total, int state);
 
 	QStackedWidget *stack = nullptr;
 	QWidget *noticePage = nullptr;

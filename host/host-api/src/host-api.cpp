@@ -1,13 +1,33 @@
 #include "host-api/host-api.h"
 
 #include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 std::atomic<vto_config_path_cb> g_config_path_cb{nullptr};
 std::atomic<vto_translate_cb> g_translate_cb{nullptr};
+std::mutex g_gcc_mutex;
+QString g_gcc;
 } // namespace
+
+void vto_set_gcc(const QString &code)
+{
+	const QByteArray text = code.toUtf8();
+	{
+		std::lock_guard lock(g_gcc_mutex);
+		g_gcc = code;
+	}
+	vto_add_global_field("gcc", text.constData(), 0);
+}
+
+QString vto_get_gcc()
+{
+	std::lock_guard lock(g_gcc_mutex);
+	return g_gcc;
+}
 
 void vto_set_config_path(vto_config_path_cb cb)
 {

@@ -13,4 +13,9 @@ QByteArray VTO_PC_HMAC_KEY_ACT()
 	return vto::settings::pcHmacKey();
 }
 
+QString VELTO_ZORP_SERVICE_CONFIG_API_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_zorp_service_config_url).trimmed();
+}
+
 } // namespace VTONetUrlValues

@@ -47,6 +47,8 @@ const QMap<QString, QString> &defaults()
 		{k_stream_key_help_kr_url, QString()},
 		{k_stream_key_help_en_url, QString()},
 		{k_backend_notice_url, QStringLiteral("%1/veltopc/notice")},
+		{k_backend_twitch_ingests_url, QStringLiteral("https://ingest.twitch.tv/ingests")},
+		{k_backend_zorp_service_config_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/config")},
 	};
 	return values;
 }
@@ -267,6 +269,11 @@ int netRequestTimeoutMs()
 	bool ok = false;
 	const int ms = value(k_backend_net_request_timeout_ms).trimmed().toInt(&ok);
 	return ok && ms > 0 ? ms : defaults().value(k_backend_net_request_timeout_ms).toInt();
+}
+
+QString twitchIngestsUrl()
+{
+	return value(k_backend_twitch_ingests_url).trimmed();
 }
 
 // ---- API gateway and notices ----

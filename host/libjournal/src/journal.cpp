@@ -142,6 +142,13 @@ void vto_add_global_field(const char *key, const char *value, int)
 	LogSink::instance().setGlobalField(key, value);
 }
 
+void vto_set_user_id(const char *id, int tag)
+{
+	const char *key = tag == 1 ? "hashedUserId" : tag == 2 ? "userId" : nullptr;
+	if (key)
+		LogSink::instance().setGlobalField(key, id && *id ? id : nullptr);
+}
+
 void vto_runtime_stats(int type, std::chrono::steady_clock::time_point time,
 		       const std::map<std::string, std::string> &fields)
 {

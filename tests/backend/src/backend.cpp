@@ -47,6 +47,12 @@ QByteArray noticeUrlSetting()
 	return QByteArrayLiteral("notice_url=%1") + Backend::k_notice_path + "\n";
 }
 
+// Twitch's list from here too, so that nothing leaves the machine.
+QByteArray twitchUrlSetting(const QString &base)
+{
+	return "twitch_ingests_url=" + base.toUtf8() + Backend::k_twitch_ingests_path + "\n";
+}
+
 } // namespace
 
 QByteArray testGatewayKey()
@@ -102,6 +108,7 @@ bool is_live_path(const QString &path)
 
 struct Backend::Impl {
 	QByteArray key;
+	QMap<QString, QByteArray> pathKeys;
 	std::unique_ptr<QHttpServer> server;
 	int port = 0;
 	mutable QMutex mutex;
@@ -216,10 +223,14 @@ struct Backend::Impl {
 		responder.write(reply->body, "application/json", QHttpServerResponder::StatusCode(reply->status));
 	}
 
-	QJsonObject appInit{{"countryCode", "KR"},
-			    {"globalConfig", QJsonObject{{"connection", "local"}}},
-			    {"ingests", QJsonArray{}},
-			    {"update", QJsonObject{}}};
+	QJsonObject appInit{{"gcc", "KR"}};
+	QJsonObject gpop{{"optional", QJsonObject{{"common", QJsonObject{{"deviceType", "linux64"}, {"version", 6}}}}}};
+	QJsonObject twitchIngests{
+		{"ingests",
+		 QJsonArray{QJsonObject{{"name", "Asia: Seoul, South Korea"},
+					{"url_template", "rtmp://sel03.contribute.live-video.net/app/{stream_key}"}},
+			    QJsonObject{{"name", "US West: San Francisco, CA"},
+					{"url_template", "rtmp://sfo.contribute.live-video.net/app/{stream_key}"}}}}};
 
 	void answer(const QHttpServerRequest &request, QHttpServerResponder &&responder)
 	{
@@ -238,13 +249,29 @@ struct Backend::Impl {
 		}
 		r.body = request.body();
 		r.json = QJsonDocument::fromJson(r.body).object();
-		r.signatureOk = signatureValid(r.url, key);
+		{
+			QMutexLocker lock(&mutex);
+			r.signatureOk = signatureValid(r.url, pathKeys.value(r.path, key));
+		}
 
 		QJsonObject reply;
+		QJsonObject document;
+		std::optional<ScriptedReply> twitch;
 		{
 			QMutexLocker lock(&mutex);
 			received.append(r);
 			reply = appInit;
+			document = gpop;
+			if (r.path == QLatin1String(k_twitch_ingests_path)) {
+				twitch = scripted(r);
+				if (!twitch)
+					twitch = ScriptedReply{
+						200, QJsonDocument(twitchIngests).toJson(QJsonDocument::Compact)};
+			}
+		}
+		if (twitch) {
+			answerWith(twitch, std::move(responder));
+			return;
 		}
 
 		if (!r.signatureOk) {
@@ -270,8 +297,11 @@ struct Backend::Impl {
 			responder.write(QJsonDocument(ok_answer()));
 		else if (r.path == QLatin1String(k_notice_path) && r.method == QLatin1String("GET"))
 			answerNotices(r, std::move(responder));
-		else if (r.path == QLatin1String("/appInit") && r.method == QLatin1String("GET"))
+		else if (r.method == QLatin1String("GET") &&
+			 (r.path == Backend::appInitPath(false) || r.path == Backend::appInitPath(true)))
 			responder.write(QJsonDocument(reply));
+		else if (r.method == QLatin1String("GET") && r.path == Backend::gpopPath())
+			responder.write(QJsonDocument(document));
 		else if ((r.path == QLatin1String("/veltopc/runapp") || r.path == QLatin1String("/veltopc/runtime") ||
 			  r.path == QLatin1String("/veltopc/action")) &&
 			 r.method == QLatin1String("POST"))
@@ -323,10 +353,32 @@ QString Backend::baseUrl() const
 	return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
 }
 
+QString Backend::appInitPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/sync-api/appInit") : QStringLiteral("/velto_pc/velto-sync-api/appInit");
+}
+
 void Backend::setAppInitData(const QJsonObject &data)
 {
 	QMutexLocker lock(&d->mutex);
 	d->appInit = data;
+}
+
+QString Backend::gpopPath()
+{
+	return QStringLiteral("/gpop/v1/connections.json");
+}
+
+void Backend::setGpopData(const QJsonObject &document)
+{
+	QMutexLocker lock(&d->mutex);
+	d->gpop = document;
+}
+
+void Backend::setTwitchIngests(const QJsonObject &ingests)
+{
+	QMutexLocker lock(&d->mutex);
+	d->twitchIngests = ingests;
 }
 
 QString Backend::updateCheckPath(bool dev)
@@ -344,6 +396,12 @@ void Backend::setUpdateInfo(const QJsonObject &info)
 {
 	QMutexLocker lock(&d->mutex);
 	d->updateInfo = info;
+}
+
+void Backend::setPathKey(const QString &path, const QByteArray &key)
+{
+	QMutexLocker lock(&d->mutex);
+	d->pathKeys.insert(path, key);
 }
 
 void Backend::script(const QString &path, const QList<ScriptedReply> &replies, const QByteArray &bodyContains)
@@ -407,8 +465,8 @@ bool Backend::writeServiceSettings(const QString &path) const
 		return false;
 	// The key is a secret, even a test one: owner only.
 	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-	const QByteArray text =
-		"[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" + noticeUrlSetting();
+	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" +
+				noticeUrlSetting() + twitchUrlSetting(baseUrl());
 	return file.write(text) == text.size() && file.commit();
 }
 
@@ -427,7 +485,7 @@ bool Backend::writeLiveServiceSettings(const QString &path, int timeoutMs) const
 	// The live session must sign with its own key, not the gateway's.
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\npc_hmac_key=" + d->key +
 				"\ngateway_key=not-the-" + d->key + "\ntimeout_ms=" + QByteArray::number(timeoutMs) +
-				"\n" + noticeUrlSetting();
+				"\n" + noticeUrlSetting() + twitchUrlSetting(baseUrl());
 	return file.write(text) == text.size() && file.commit();
 }
 

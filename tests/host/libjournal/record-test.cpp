@@ -77,6 +77,28 @@ TEST_F(JournalTest, GlobalFieldsApplyFromTheirAdditionAndCanBeReplacedOrRemoved)
 	EXPECT_FALSE(records[3]["global"].contains("veltoSubSession"));
 }
 
+TEST_F(JournalTest, UserIdsNameTheUserInLaterRecordsByTag)
+{
+	openLog();
+	vto_info(false, "m", nullptr, 0, 0, "signed out");
+	vto_set_user_id("Hr_4471", 1);
+	vto_set_user_id("4471", 2);
+	vto_set_user_id("ignored", 3);
+	vto_info(false, "m", nullptr, 0, 0, "signed in");
+	vto_set_user_id("", 2);
+	vto_info(false, "m", nullptr, 0, 0, "user code gone");
+
+	const auto records = readRecords(vto_log_file_path());
+	ASSERT_EQ(records.size(), 3u);
+	EXPECT_FALSE(records[0]["global"].contains("userId"));
+	EXPECT_FALSE(records[0]["global"].contains("hashedUserId"));
+	EXPECT_EQ(records[1]["global"]["hashedUserId"], "Hr_4471");
+	EXPECT_EQ(records[1]["global"]["userId"], "4471");
+	EXPECT_EQ(records[1]["global"].size(), 2u) << "tag 3 names nothing";
+	EXPECT_FALSE(records[2]["global"].contains("userId"));
+	EXPECT_EQ(records[2]["global"]["hashedUserId"], "Hr_4471");
+}
+
 TEST_F(JournalTest, ArgumentCountDecidesWhetherTheFormatIsInterpreted)
 {
 	const std::string longText(5000, 'x');

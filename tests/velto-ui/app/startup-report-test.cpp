@@ -53,12 +53,12 @@ TEST_F(StartupReportTest, AnUnwritableConfigurationFolderIsReportedAsAFailedStar
 	app_test::expectCommonFields(report);
 
 	// The application-init data was asked for first, signed as well.
-	const auto appInit = backend.requestsTo("/appInit");
+	const auto appInit = backend.requestsTo(vto::backend::Backend::appInitPath());
 	ASSERT_EQ(appInit.size(), 1);
 	EXPECT_TRUE(appInit.first().signatureOk);
+	EXPECT_EQ(appInit.first().query.queryItemValue("platformType"), "LINUX64");
 	EXPECT_EQ(appInit.first().query.queryItemValue("appType"), "VELTO_CAST");
-	EXPECT_EQ(appInit.first().query.queryItemValue("serviceId"), "velto_pc");
-	EXPECT_EQ(appInit.first().query.queryItemValue("version"), "4.4.2.618");
+	EXPECT_EQ(appInit.first().query.queryItemValue("version"), "4.4.2");
 }
 
 TEST_F(StartupReportTest, AStartedStudioReportsSuccessWithItsEnvironment)

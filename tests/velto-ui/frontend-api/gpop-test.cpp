@@ -272,15 +272,13 @@ TEST_F(GpopTest, TheAppInitStepHandsOverWhatItGot)
 	ASSERT_TRUE(backend.writeServiceSettings(settings));
 	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
 	vto::settings::reload();
-	backend.setAppInitData(
-		{{"countryCode", "KR"},
-		 {"globalConfig",
-		  QJsonObject{{"optional", QJsonObject{{"supportedPlatforms",
-							QJsonObject{{"channel", QJsonArray{"Kick", "Twitch"}}}}}}}}});
+	backend.setGpopData(QJsonObject{
+		{"optional",
+		 QJsonObject{{"supportedPlatforms", QJsonObject{{"channel", QJsonArray{"Kick", "Twitch"}}}}}}});
 	done = false;
 	VTOLoginDataHandler::instance()->getAppInitDataFromRemote([&] { done = true; });
 	ASSERT_TRUE(vto::test::waitUntil([&] { return done; }, 10s));
-	ASSERT_EQ(backend.requestsTo("/appInit").size(), 1);
+	ASSERT_EQ(backend.requestsTo(vto::backend::Backend::gpopPath()).size(), 1);
 	EXPECT_EQ(gpop->getChannelList(), QStringList({"Kick", "Twitch"}));
 	EXPECT_EQ(gpop->getLoginPlatforms(), k_builtin_logins);
 }

@@ -463,6 +463,7 @@ QString getPlatformNameOfRtmpUrl(const QString &url)
 
 RtmpServerList getTwitchServerList()
 {
+	// The ingest list starts with its own automatic entry.
 	RtmpServerList ingests = VTOLoginDataHandler::instance()->getTwitchIngests();
 	if (!ingests.empty()) {
 		twitchServersFromIngests = true;

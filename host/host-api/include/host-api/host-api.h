@@ -33,6 +33,11 @@ const char *vto_translate(const char *key);
 // The country part of the user's language ("US" of "en-US"); the language
 // part is vto_get_current_language_short_str (source-names.h).
 QString vto_get_current_country_short_str();
+// The country code the back end reported for the user: kept for the host
+// and written with every later log record (global field "gcc"). Until it is
+// set, records carry none and vto_get_gcc is empty.
+void vto_set_gcc(const QString &code);
+QString vto_get_gcc();
 // A personal value (a name, an e-mail address, an id) as a log may show
 // it: the first and the last character kept, the rest starred.
 QString vto_masking_person_info(const QString &value);

@@ -12,5 +12,8 @@ namespace VTONetUrlValues {
 QString VTO_NOTICE_URL_ACT();
 // The key that signs the studio's own back-end requests. A secret: never log it.
 QByteArray VTO_PC_HMAC_KEY_ACT();
+// The cloud-B2B service configuration; %1 is the API gateway's base URL, %2
+// the service id (setting backend/zorp_service_config_url).
+QString VELTO_ZORP_SERVICE_CONFIG_API_ACT();
 
 } // namespace VTONetUrlValues

@@ -49,6 +49,11 @@ inline constexpr const char *k_backend_notice_url = "backend/notice_url";
 
 // Time-out of the login and start-up requests in milliseconds (15000).
 inline constexpr const char *k_backend_net_request_timeout_ms = "backend/net_request_timeout_ms";
+// Twitch's public list of ingest servers, asked at start-up (not signed).
+inline constexpr const char *k_backend_twitch_ingests_url = "backend/twitch_ingests_url";
+// The cloud-B2B service configuration: %1 the API gateway's base URL, %2 the
+// service id.
+inline constexpr const char *k_backend_zorp_service_config_url = "backend/zorp_service_config_url";
 
 // ---- MQTT broker of the live sessions ----
 // No host: MQTT is off (live messages are not received).
@@ -128,6 +133,8 @@ QString noticeUrlTemplate();
 // first, whether or not the dev server was loaded.
 QString valueFor(const QString &key, bool dev);
 int netRequestTimeoutMs();
+// The Twitch ingest list's address as set; empty: not asked.
+QString twitchIngestsUrl();
 
 } // namespace vto::settings
 

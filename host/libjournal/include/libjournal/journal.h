@@ -72,6 +72,10 @@ bool vto_velto_log_init(const char *version, const char *project, const char *se
 // A key added again replaces its value; a null value removes it. The tag is the
 // caller's grouping and does not change the record.
 void vto_add_global_field(const char *key, const char *value, int tag);
+// The signed-in user as every later record names it: tag 1 the hashed user
+// code (global field "hashedUserId"), tag 2 the user code ("userId"). A null
+// or empty id removes the field; other tags are ignored.
+void vto_set_user_id(const char *id, int tag);
 // A runtime statistic record (type 1: process start, 2: application object).
 void vto_runtime_stats(int type, std::chrono::steady_clock::time_point time,
 		       const std::map<std::string, std::string> &fields);

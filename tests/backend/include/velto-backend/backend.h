@@ -2,8 +2,10 @@
 // A local stand-in for the studio's back end, for tests and first runs. It
 // listens on 127.0.0.1 (a port the system picks), answers the requests the
 // studio makes at start-up, its action and analytics records, its notice
-// list and the live session's start, end and single-stop requests, checks the gateway
-// signature of each with its key, and records everything it received.
+// list, the start-up batch's global configuration, application-init record
+// and Twitch ingest list, and the live session's start, end and single-stop
+// requests, checks the gateway signature of each with its key (Twitch's
+// list excepted), and records everything it received.
 // A test may script the answers of a path (status, body, delay, silence).
 //
 // It serves from the event loop of the thread that calls start().
@@ -60,8 +62,19 @@ public:
 	void stop();
 	QString baseUrl() const; // "http://127.0.0.1:<port>"
 
-	// What "/appInit" answers.
+	// ---- Start-up batch ----
+	// The application-init record ("<sync service>/appInit", production and
+	// development path) answers this object; {"gcc":"KR"} at first.
+	static QString appInitPath(bool dev = false);
 	void setAppInitData(const QJsonObject &data);
+	// The global configuration ("/gpop/v1/connections.json") answers this
+	// document; one of version 6 at first.
+	static QString gpopPath();
+	void setGpopData(const QJsonObject &document);
+	// Twitch's ingest list, answered without a signature (Twitch's own API
+	// signs nothing); two servers at first.
+	static constexpr const char *k_twitch_ingests_path = "/twitch/ingests";
+	void setTwitchIngests(const QJsonObject &ingests);
 
 	// ---- Gateway (below "/velto_pc") ----
 	// The update check ("<sync service>/app/update/latest", both the
@@ -70,6 +83,10 @@ public:
 	// "/velto_pc/velto-log-api/log/action", answered {"code":0}.
 	static QString gatewayActionPath();
 	void setUpdateInfo(const QJsonObject &info);
+
+	// Requests to path are checked with key instead of the back end's own
+	// (the update check signs with the studio's back-end key).
+	void setPathKey(const QString &path, const QByteArray &key);
 
 	// ---- Scripts ----
 	// A script answers any path (before the built-in answers). The answers to a path, in turn; the last one repeats. A path of the
@@ -95,7 +112,7 @@ public:
 	QList<ReceivedRequest> requestsTo(const QString &path) const;
 
 	// Writes a service-settings file that points the studio here with this
-	// back end's key.
+	// back end's key (the Twitch ingest list included).
 	bool writeServiceSettings(const QString &path) const;
 	// The same, with the key under "pc_hmac_key" and another, wrong one as
 	// the gateway key, and a request time-out.

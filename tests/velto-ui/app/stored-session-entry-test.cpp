@@ -1,0 +1,116 @@
+// A start with a stored login while the back end cannot be reached, through
+// the whole program entry in this process: the login is kept and the main
+// window opens without the login window.
+
+#include "journal-records.hpp"
+
+#include "app-entry.hpp"
+#include "obs-app-engine.hpp"
+#include "obs-app.hpp"
+
+#include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "main-window-services.hpp"
+#include "velto-login/VTOLoginMainView.h"
+
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
+#include <libbasekit/json-cbor.h>
+
+#include <harness/test-env.h>
+
+#include <QCoreApplication>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTcpServer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using vto::test::Record;
+
+namespace {
+
+constexpr int k_timed_out = -1;
+
+// A loopback port that refuses connections.
+quint16 closed_port()
+{
+	QTcpServer probe;
+	if (!probe.listen(QHostAddress::LocalHost, 0))
+		return 0;
+	const quint16 port = probe.serverPort();
+	probe.close();
+	return port;
+}
+
+TEST(StoredSessionEntry, AStoredLoginWithTheGatewayUnreachableOpensTheMainWindowWithoutLogin)
+{
+	const quint16 port = closed_port();
+	ASSERT_NE(port, 0);
+	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:" + QByteArray::number(port) +
+							   "\ngateway_key=unused-key\nnet_request_timeout_ms=3000\n"));
+	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+	vto::settings::reload();
+	const QString cache = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache";
+	ASSERT_TRUE(vto_write_json_cbor(cache, QJsonObject{{"userCode", "8812"},
+							   {"hashedUserCode", "Hr-8812cc"},
+							   {"token", "tok-stored-5f6e7d8c"},
+							   {"QUIB_SES", "QUIB_SES=ses-stored-1a2b3c4d"},
+							   {"login_name", "Google"}}));
+
+	// A login window would end the run unsigned.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Rejected);
+	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	bool frameShown = false;
+	set_main_window_factory([&frameShown](QWidget *parent) -> OBSBasic * {
+		QTimer::singleShot(60s, qApp, [] { QCoreApplication::exit(k_timed_out); });
+		// Closed as the user would, once it is up.
+		auto *poll = new QTimer(qApp);
+		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
+			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+			if (!frame || !frame->isVisible())
+				return;
+			frameShown = true;
+			poll->deleteLater();
+			close_main_view(frame);
+		});
+		poll->start(50);
+		return new VTOBasic(parent);
+	});
+	static char program[] = "VeltoCast";
+	char *argv[] = {program, nullptr};
+	const int status = velto_main(1, argv);
+	set_main_window_factory({});
+	vto_set_app_dir_override(QString());
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	vto::settings::reload();
+
+	EXPECT_TRUE(frameShown);
+	EXPECT_EQ(status, 0);
+	const std::vector<Record> records = vto::test::runLogRecords();
+	ASSERT_FALSE(records.empty()) << "the run wrote one log file";
+	const int kept =
+		vto::test::indexOfMessage(records, "velto token refresh failed,but not experied, not need login");
+	const int complete = vto::test::indexOfMessage(
+		records, "==== Startup complete ===============================================");
+	EXPECT_GE(kept, 0);
+	EXPECT_GT(complete, kept);
+	EXPECT_EQ(vto::test::indexOfMessage(records, "velto token is invalid need login"), -1);
+	EXPECT_EQ(vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends"), -1);
+	EXPECT_EQ(vto::test::indexOfMessage(records, "velto login success name = Google"), -1) << "no login window ran";
+	EXPECT_EQ(records[complete]["global"]["userId"], "8812");
+	const QJsonObject kept_record = [&] {
+		QJsonObject record;
+		vto_read_json_cbor(record, cache);
+		return record;
+	}();
+	EXPECT_EQ(kept_record.value("token").toString(), "tok-stored-5f6e7d8c");
+	for (const Record &record : records)
+		ASSERT_EQ(record.dump().find("ses-stored-1a2b3c4d"), std::string::npos) << record.dump();
+}
+
+} // namespace
