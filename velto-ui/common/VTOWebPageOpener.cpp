@@ -23,6 +23,11 @@ bool is_web_page(const QUrl &url)
 
 } // namespace
 
+bool isWebPage(const QUrl &url)
+{
+	return is_web_page(url);
+}
+
 bool openWebPage(const QUrl &url)
 {
 	if (!is_web_page(url)) {

@@ -12,6 +12,8 @@ namespace vto {
 // Answers whether the page was handed on.
 using WebPageOpener = std::function<bool(const QUrl &url)>;
 
+// An http or https page with a host: what openWebPage opens.
+bool isWebPage(const QUrl &url);
 // Only http and https pages with a host are opened; anything else is
 // refused and logged, so a bad setting or record never starts a program.
 bool openWebPage(const QUrl &url);

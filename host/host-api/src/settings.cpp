@@ -229,6 +229,11 @@ QString youtubeStudioBaseUrl()
 	return without_trailing_slash(value(k_youtube_studio_url));
 }
 
+QString productSiteUrl()
+{
+	return without_trailing_slash(valueFor(k_product_site_url, vto_velto_is_dev()));
+}
+
 QString twitchDashboardBaseUrl()
 {
 	return without_trailing_slash(value(k_twitch_dashboard_url));

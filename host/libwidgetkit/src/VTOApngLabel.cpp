@@ -4,6 +4,7 @@
 #include <QPixmap>
 
 #include <cstring>
+#include <limits>
 #include <memory>
 
 extern "C" {
@@ -85,6 +86,37 @@ struct FrameDeleter {
 struct SwsDeleter {
 	void operator()(SwsContext *ctx) const { sws_freeContext(ctx); }
 };
+
+quint32 big_endian_32(const char *bytes)
+{
+	const auto *b = reinterpret_cast<const unsigned char *>(bytes);
+	return (quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]);
+}
+
+// The "plays" count of an animated PNG's acTL chunk, -1 for ever or when the
+// data is no animated PNG. FFmpeg's demuxer keeps it to itself.
+int apng_plays(const QByteArray &data)
+{
+	static const char signature[] = "\x89PNG\r\n\x1a\n";
+	if (data.size() < 8 || std::memcmp(data.constData(), signature, 8) != 0)
+		return -1;
+	qsizetype pos = 8;
+	// acTL must come before the first image data.
+	while (pos + 8 <= data.size()) {
+		const quint32 length = big_endian_32(data.constData() + pos);
+		const QByteArray type = data.mid(pos + 4, 4);
+		if (type == "IDAT" || type == "IEND")
+			return -1;
+		if (type == "acTL") {
+			if (length < 8 || pos + 8 + 8 > data.size())
+				return -1;
+			const quint32 plays = big_endian_32(data.constData() + pos + 8 + 4);
+			return plays == 0 || plays > quint32(std::numeric_limits<int>::max()) ? -1 : int(plays);
+		}
+		pos += 12 + qsizetype(length);
+	}
+	return -1;
+}
 
 const char *demuxer_name(const QByteArray &format)
 {
@@ -209,17 +241,24 @@ VTOApngLabel::VTOApngLabel(QWidget *parent) : QLabel(parent)
 	m_timer.setSingleShot(true);
 	// A coarse timer may fire early, shortening the file's delays.
 	m_timer.setTimerType(Qt::PreciseTimer);
-	connect(&m_timer, &QTimer::timeout, this, [this]() { showFrame((m_current + 1) % int(m_frames.size())); });
+	connect(&m_timer, &QTimer::timeout, this, &VTOApngLabel::nextFrame);
 }
 
 VTOApngLabel::~VTOApngLabel() = default;
 
-bool VTOApngLabel::setData(const QByteArray &data, const QByteArray &format)
+void VTOApngLabel::unload()
 {
 	stop();
 	m_frames.clear();
 	m_current = -1;
+	m_fileLoops = -1;
+	m_fileName.clear();
 	clear();
+}
+
+bool VTOApngLabel::setData(const QByteArray &data, const QByteArray &format)
+{
+	unload();
 
 	QVector<QImage> images;
 	QVector<int> delays;
@@ -234,6 +273,7 @@ bool VTOApngLabel::setData(const QByteArray &data, const QByteArray &format)
 	m_frames.reserve(images.size());
 	for (qsizetype i = 0; i < images.size(); ++i)
 		m_frames.push_back({std::move(images[i]), delays[i]});
+	m_fileLoops = apng_plays(data);
 	showFrame(0);
 	return true;
 }
@@ -242,14 +282,14 @@ bool VTOApngLabel::setFileName(const QString &path, const QByteArray &format)
 {
 	QFile file(path);
 	if (!file.open(QIODevice::ReadOnly)) {
-		stop();
-		m_frames.clear();
-		m_current = -1;
-		clear();
+		unload();
+		m_fileName = path;
 		qWarning("animation %s cannot be read", qUtf8Printable(path));
 		return false;
 	}
-	return setData(file.readAll(), format);
+	const bool decoded = setData(file.readAll(), format);
+	m_fileName = path;
+	return decoded;
 }
 
 void VTOApngLabel::start()
@@ -257,6 +297,7 @@ void VTOApngLabel::start()
 	if (m_frames.isEmpty())
 		return;
 	m_playing = true;
+	m_playsDone = 0;
 	showFrame(0);
 }
 
@@ -269,6 +310,32 @@ void VTOApngLabel::stop()
 int VTOApngLabel::frameDelay(int index) const
 {
 	return index >= 0 && index < m_frames.size() ? m_frames[index].delayMs : 0;
+}
+
+int VTOApngLabel::loopCount() const
+{
+	return m_loopOverride != 0 ? m_loopOverride : m_fileLoops;
+}
+
+void VTOApngLabel::setLoopCount(int plays)
+{
+	m_loopOverride = plays < 0 ? -1 : plays;
+}
+
+void VTOApngLabel::nextFrame()
+{
+	int next = m_current + 1;
+	if (next >= m_frames.size()) {
+		++m_playsDone;
+		const int plays = loopCount();
+		if (plays > 0 && m_playsDone >= plays) {
+			m_playing = false;
+			emit finished();
+			return;
+		}
+		next = 0;
+	}
+	showFrame(next);
 }
 
 QImage VTOApngLabel::currentImage() const

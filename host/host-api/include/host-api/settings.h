@@ -73,6 +73,9 @@ inline constexpr const char *k_twitch_dashboard_url = "pages/twitch_dashboard_ur
 // for users in Korea, one for everyone else. None is built in.
 inline constexpr const char *k_stream_key_help_kr_url = "pages/stream_key_help_kr_url";
 inline constexpr const char *k_stream_key_help_en_url = "pages/stream_key_help_en_url";
+// The product's own web site (scheme and host): its terms, privacy and help
+// pages. Its [dev] value while vto_velto_is_dev(). None is built in.
+inline constexpr const char *k_product_site_url = "pages/product_site_url";
 
 struct MqttBroker {
 	QString host;
@@ -115,6 +118,8 @@ QString youtubeStudioBaseUrl();
 QString twitchDashboardBaseUrl();
 // The stream-key help page for the country code ("KR" or any other), as set.
 QString streamKeyHelpUrl(const QString &countryCode);
+// The product web site of the current environment, without a trailing slash.
+QString productSiteUrl();
 // ---- API gateway and notices ----
 // base_url as the API gateway's base URL: its [dev] value while
 // vto_is_dev_server() says so (the plain one when [dev] has none), whether or

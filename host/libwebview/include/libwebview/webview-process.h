@@ -1,0 +1,5 @@
+#pragma once
+// What the process must settle before its application object exists for
+// pages to work: shared OpenGL contexts and, run as root, Chromium without
+// its sandbox (which refuses to start for root).
+void vto_webview_prepare_process();

@@ -1,0 +1,9 @@
+#pragma once
+// Seams for tests of pages that read their cookies.
+
+// While held, the answers of readAllCookies wait (in order) until released.
+void vto_webview_hold_cookie_reads(bool hold);
+// The answers waiting now.
+int vto_webview_held_cookie_reads();
+// Delivers the waiting answers, in order; holding goes on if it was on.
+void vto_webview_release_cookie_reads();

@@ -1,0 +1,70 @@
+#pragma once
+// A browser panel widget: one Qt WebEngine page in a view filling the widget.
+
+#include "libwebview/browser-panel.h"
+#include "profile-entry.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+
+#include <map>
+#include <memory>
+#include <string>
+
+class QWebEngineUrlRequestInterceptor;
+
+namespace vto::webview {
+
+struct PageOptions {
+	std::string script;
+	std::map<std::string, std::string> headers;
+	bool showAtLoadEnded = false;
+	QColor background = QColor(255, 255, 255);
+	std::string css;
+	bool permitPopups = false;
+};
+
+class CefWidget final : public QCefWidget {
+	Q_OBJECT
+public:
+	CefWidget(QWidget *parent, std::shared_ptr<ProfileEntry> entry, const PageOptions &options);
+	~CefWidget() override;
+
+	void loadUrl(const std::string &url) override;
+	void setInitScript(const std::string &script) override;
+	void permitAllPopups(bool allow) override;
+	void shutDown() override;
+
+	// Null once shut down.
+	QWebEnginePage *page() const;
+	const std::shared_ptr<ProfileEntry> &entry() const { return profileEntry; }
+	bool isShutDown() const { return !view; }
+	bool loadHasEnded() const { return firstLoadEnded; }
+
+private:
+	void applyCss();
+
+	std::shared_ptr<ProfileEntry> profileEntry;
+	PageOptions options;
+	QPointer<QWebEngineView> view;
+	std::unique_ptr<QWebEngineUrlRequestInterceptor> interceptor;
+	bool firstLoadEnded = false;
+};
+
+// Pages opened by a page's script (window.open, target=_blank), each in a
+// window of its own on the same profile.
+class PopupPage final : public QWebEnginePage {
+	Q_OBJECT
+public:
+	PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent);
+
+protected:
+	QWebEnginePage *createWindow(WebWindowType type) override;
+
+private:
+	std::shared_ptr<ProfileEntry> profileEntry;
+};
+
+} // namespace vto::webview

@@ -1,0 +1,192 @@
+#include "VTOUpdateTipView.h"
+
+#include "velto-login/VTOLoginCommon.h"
+#include "velto-login/VTOLoginDataHandler.h"
+#include "velto-login/VTOLoginMainView.h"
+
+#include <libjournal/journal.h>
+#include <libwebview/browser.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <QCoreApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *k_module = "main/update";
+
+QString text(const char *key)
+{
+	return QCoreApplication::translate("VTOUpdateTipView", key);
+}
+
+} // namespace
+
+struct VTOUpdateTipView::Form {
+	QVBoxLayout *verticalLayout = nullptr;
+	QLabel *updateTopDescription = nullptr;
+	QFrame *middleView = nullptr;
+	QVBoxLayout *verticalLayout_2 = nullptr;
+	QLabel *lineView = nullptr;
+	QHBoxLayout *horizontalBottomLayout = nullptr;
+	QPushButton *nextUpdateBtn = nullptr;
+	QPushButton *nowUpdateBtn = nullptr;
+
+	static QPushButton *bottomButton(QWidget *parent, const char *name)
+	{
+		auto *button = new QPushButton(parent);
+		button->setObjectName(QLatin1String(name));
+		button->setFixedSize(170, 40);
+		QFont font = button->font();
+		font.setPointSize(9);
+		button->setFont(font);
+		button->setFlat(false);
+		return button;
+	}
+
+	void setupUi(QWidget *form)
+	{
+		form->setObjectName(QStringLiteral("VTOUpdateTipView"));
+		form->resize(720, 486);
+		form->setStyleSheet(QString());
+		form->setWindowTitle(QString());
+
+		verticalLayout = new QVBoxLayout(form);
+		verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+		verticalLayout->setSpacing(0);
+		verticalLayout->setContentsMargins(0, 0, 0, 0);
+
+		auto *topLayout = new QHBoxLayout();
+		topLayout->setObjectName(QStringLiteral("horizontaToplLayout"));
+		topLayout->setSpacing(0);
+		topLayout->setContentsMargins(-1, 40, -1, -1);
+		updateTopDescription = new QLabel(form);
+		updateTopDescription->setObjectName(QStringLiteral("updateTopDescription"));
+		updateTopDescription->setFixedHeight(60);
+		updateTopDescription->setTextFormat(Qt::AutoText);
+		updateTopDescription->setAlignment(Qt::AlignCenter);
+		updateTopDescription->setWordWrap(true);
+		topLayout->addWidget(updateTopDescription);
+		verticalLayout->addLayout(topLayout);
+
+		verticalLayout->addItem(new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+		auto *middleLayout = new QHBoxLayout();
+		middleLayout->setObjectName(QStringLiteral("horizontalLayout"));
+		middleLayout->setSpacing(0);
+		middleLayout->addItem(new QSpacerItem(25, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+		middleView = new QFrame(form);
+		middleView->setObjectName(QStringLiteral("middleView"));
+		middleView->setFrameShape(QFrame::NoFrame);
+		middleView->setFixedHeight(304);
+		verticalLayout_2 = new QVBoxLayout(middleView);
+		verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+		verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+		middleLayout->addWidget(middleView);
+		middleLayout->addItem(new QSpacerItem(25, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
+		verticalLayout->addLayout(middleLayout);
+
+		verticalLayout->addItem(new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+		auto *lineLayout = new QHBoxLayout();
+		lineLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
+		lineView = new QLabel(form);
+		lineView->setObjectName(QStringLiteral("lineView"));
+		lineView->setFixedHeight(1);
+		lineLayout->addWidget(lineView);
+		verticalLayout->addLayout(lineLayout);
+
+		verticalLayout->addItem(new QSpacerItem(20, 19, QSizePolicy::Minimum, QSizePolicy::Fixed));
+
+		horizontalBottomLayout = new QHBoxLayout();
+		horizontalBottomLayout->setObjectName(QStringLiteral("horizontalBottomLayout"));
+		horizontalBottomLayout->setSpacing(10);
+		horizontalBottomLayout->setContentsMargins(-1, -1, -1, 20);
+		horizontalBottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+		nextUpdateBtn = bottomButton(form, "nextUpdateBtn");
+		horizontalBottomLayout->addWidget(nextUpdateBtn);
+		nowUpdateBtn = bottomButton(form, "nowUpdateBtn");
+		horizontalBottomLayout->addWidget(nowUpdateBtn);
+		horizontalBottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+		verticalLayout->addLayout(horizontalBottomLayout);
+	}
+};
+
+VTOUpdateTipView::VTOUpdateTipView(QWidget *parent) : VTODialogView(parent), ui(std::make_unique<Form>())
+{
+	vto_add_css(this, {QStringLiteral("VTOUpdateTipView")});
+	ui->setupUi(content());
+	QMetaObject::connectSlotsByName(this);
+
+	setHasHLine(false);
+	setHasMinButton(false);
+	setHasCloseButton(false);
+	setMoveInContent(true);
+	setResizeEnabled(false);
+	setCloseEventCallback([this](QCloseEvent *) {
+		hide();
+		if (vto::browser::IBrowser *browser = vto::browser::browserOf(m_page))
+			browser->close();
+		return true;
+	});
+}
+
+VTOUpdateTipView::~VTOUpdateTipView() = default;
+
+void VTOUpdateTipView::setUpdateInfo(bool forced, const QString &releaseNotesUrl, const QString &version)
+{
+	m_forced = forced;
+	m_releaseNotesUrl = releaseNotesUrl;
+	m_version = version;
+
+	// Without an address the middle stays empty: no page is made at all.
+	if (!releaseNotesUrl.isEmpty() && !m_page) {
+		vto::browser::Params params;
+		params.url = releaseNotesUrl;
+		params.css = QStringLiteral("html, body { background-color: #111111; }");
+		params.showAtLoadEnded = true;
+		params.parent = ui->middleView;
+		m_page = vto::browser::newBrowserWidget(params);
+		if (m_page)
+			ui->verticalLayout_2->addWidget(m_page);
+	}
+
+	ui->updateTopDescription->setText(text("Update.Toptip.Advise.Text"));
+	ui->nextUpdateBtn->setText(text("Update.Bottom.Next.Button.Text"));
+	ui->nowUpdateBtn->setText(text("Update.Bottom.Force.Button.Text"));
+	if (forced) {
+		ui->horizontalBottomLayout->removeWidget(ui->nextUpdateBtn);
+		ui->nextUpdateBtn->hide();
+		ui->updateTopDescription->setText(text("Update.Toptip.Force.Text"));
+		ui->nowUpdateBtn->setText(text("update.bottom.single.force.button.text"));
+	}
+
+	// The sheet's "Win" form: no caption bar.
+	setProperty("type", QStringLiteral("Win"));
+	setHasCaption(false);
+	vto_flush_style(this);
+}
+
+void VTOUpdateTipView::on_nextUpdateBtn_clicked()
+{
+	vto_ui_step(false, k_module, " VTOUpdateTipView NextUpdate Button", "Click", __FILE__, __LINE__);
+	// Before the login page shows: the next start must not offer it again.
+	writeUpdateMessageInfo({{QStringLiteral("UpdateNextVersionInfo"), m_version}});
+	VTOLoginMainView::instance()->changeView(VTOLoginMainView::k_login);
+	accept();
+}
+
+void VTOUpdateTipView::on_nowUpdateBtn_clicked()
+{
+	vto_ui_step(false, k_module, " VTOUpdateTipView NowUpdate Button", "Click", __FILE__, __LINE__);
+	VTOLoginMainView *window = VTOLoginMainView::instance();
+	window->changeView(VTOLoginMainView::k_installer_download);
+	window->startdownloadNewInstallPackage(VTOLoginDataHandler::instance()->getUpdateFileUrl(),
+					       QString::fromStdString(country_code()));
+	accept();
+}
