@@ -1,4 +1,5 @@
 #include "profile-entry.h"
+#include "cookie-database.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -70,6 +71,11 @@ ProfileEntry::ProfileEntry(const QString &folder) : storageFolder(folder)
 	QWebEngineCookieStore *store = webProfile->cookieStore();
 	connect(store, &QWebEngineCookieStore::cookieAdded, this, &ProfileEntry::noteAdded);
 	connect(store, &QWebEngineCookieStore::cookieRemoved, this, &ProfileEntry::noteRemoved);
+	// Read before Chromium opens the database; it reports later changes only.
+	if (!folder.isEmpty()) {
+		for (const QNetworkCookie &cookie : readPersistentCookies(folder + QStringLiteral("/Cookies")))
+			noteAdded(cookie);
+	}
 	store->loadAllCookies();
 }
 
