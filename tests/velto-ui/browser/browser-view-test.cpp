@@ -3,6 +3,7 @@
 
 #include "VTOBrowserView.h"
 #include "browser-test-app.hpp"
+#include "frontend-api/RUZOriravAPI.h"
 #include "journal-records.hpp"
 #include "panel-cookies.hpp"
 
@@ -190,6 +191,39 @@ TEST_F(BrowserViewTest, WithoutThePanelsTheDialogEndsAtOnceWithZero)
 			    });
 	EXPECT_EQ(view.pageWidget(), nullptr);
 	EXPECT_EQ(view.exec(), 0);
+	EXPECT_EQ(calls, 0);
+}
+
+TEST_F(BrowserViewTest, TheHostsLoginBrowserIsTrueOnlyForAnAcceptedPage)
+{
+	RUZOriravAPI table(nullptr);
+	const struct {
+		VTOResultCheckingResult answer;
+		bool accepted;
+	} cases[] = {{VTOResultCheckingAccept, true}, {VTOResultCheckingReject, false}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.accepted);
+		QHash<QString, QVariant> filled;
+		const bool accepted = table.vto_browser_view(
+			filled, url("/r3"),
+			[&](QHash<QString, QVariant> &table, const QString &address, const QMap<QString, QString> &) {
+				table.insert("url", address);
+				return c.answer;
+			},
+			nullptr, true);
+		EXPECT_EQ(accepted, c.accepted);
+		EXPECT_EQ(filled.value("url").toString(), url("/r3").toString());
+	}
+
+	browser_test::releasePanel();
+	int calls = 0;
+	EXPECT_FALSE(table.vto_browser_view(
+		result, url("/r3"),
+		[&](QHash<QString, QVariant> &, const QString &, const QMap<QString, QString> &) {
+			++calls;
+			return VTOResultCheckingAccept;
+		},
+		nullptr, false));
 	EXPECT_EQ(calls, 0);
 }
 

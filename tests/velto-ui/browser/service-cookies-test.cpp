@@ -3,6 +3,7 @@
 
 #include "VTOBasic.h"
 #include "browser-test-app.hpp"
+#include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
 #include "obs-app.hpp"
@@ -224,6 +225,22 @@ TEST_F(ServiceCookiesTest, WithoutThePanelsThereIsNoStoreButStillAPath)
 	delete_service_panel_cookies("ZIBBO");
 	share_service_cookies("ZIBBO");
 	EXPECT_EQ(profile_cookie_path("ZIBBO"), "velto_profile_cookies/              FFZIBBO");
+}
+
+TEST_F(ServiceCookiesTest, TheHostsCookieCallsReachTheStores)
+{
+	RUZOriravAPI table(nullptr);
+	ASSERT_EQ(cookiesOf("TORVU TV", {}), Cookies{});
+	cacheIdCookies("torvuCookie", "torvu");
+	const Cookies torvu{{"KVID_SES", "torvu-ses"}, {"KVID_AUT", "torvu-aut"}, {"kvid_inf", "torvu-inf"}};
+	table.vto_set_manual_cookies("Twitch");
+	table.vto_set_manual_cookies("torvu tv");
+	EXPECT_EQ(cookiesOf("TORVU TV", {}), Cookies{});
+	table.vto_set_manual_cookies("TORVU TV");
+	EXPECT_EQ(cookiesOf("TORVU TV", torvu), torvu);
+	table.del_pannel_cookies("TORVU TV");
+	EXPECT_EQ(cookiesOf("TORVU TV", {}), Cookies{});
+	EXPECT_EQ(table.vto_get_profile_cookie_path("TORVU TV"), "velto_profile_cookies/              FFTORVU TV");
 }
 
 } // namespace
