@@ -112,6 +112,7 @@ bool OBSBasic::OBSInit()
 	LoadModules();
 	// Our own panels stand in for the browser module's.
 	set_browser_panel(vto_create_qcef());
+	embeddedBrowserAvailable = browser_panel != nullptr;
 
 	SystemTrayInit(false);
 
