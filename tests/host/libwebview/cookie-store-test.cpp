@@ -12,6 +12,7 @@
 
 #include <QDirIterator>
 #include <QEventLoop>
+#include <QStandardPaths>
 
 #include <sys/stat.h>
 
@@ -206,6 +207,10 @@ TEST_F(CookieStoreTest, PersistentCookiesReachAPrivateFolderAndOnlyTheyComeBack)
 			sent = request.headers.value("cookie");
 	}
 	EXPECT_EQ(sent, "KEEP_ME=persistent-value");
+
+	// Both stores of the folder shared what Qt keeps of a profile in the data folder.
+	const QDir data(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + "/QtWebEngine");
+	EXPECT_EQ(data.entryList({"velto-*"}, QDir::Dirs).size(), 1) << data.path().toStdString();
 }
 
 TEST_F(CookieStoreTest, TwoStoresOfOnePathShareTheirCookies)
