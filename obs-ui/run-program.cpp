@@ -12,6 +12,7 @@
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vto-obs.h>
+#include <libwebview/webview-process.h>
 
 #include <QAccessible>
 #include <QDir>
@@ -83,6 +84,7 @@ void print_profiler_results()
 
 int run_application(int argc, char **argv, profiler_name_store_t *store, ProfilingScope &startup_scope)
 {
+	vto_webview_prepare_process();
 	VTOApp program(argc, argv, store);
 	VTOErrorHandler::instance();
 

@@ -4,6 +4,7 @@
 #include "config-paths.hpp"
 #include "launch-switches.hpp"
 #include "obs-app.hpp"
+#include "panel-cookies.hpp"
 #include "platform-helpers.hpp"
 #include "ui_OBSBasic.h"
 
@@ -109,6 +110,9 @@ bool OBSBasic::OBSInit()
 	InitHotkeys();
 
 	LoadModules();
+	// Our own panels stand in for the browser module's.
+	set_browser_panel(vto_create_qcef());
+	embeddedBrowserAvailable = browser_panel != nullptr;
 
 	SystemTrayInit(false);
 

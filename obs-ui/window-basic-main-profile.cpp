@@ -6,6 +6,7 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "panel-cookies.hpp"
 #include "profile-upgrades.hpp"
 
 #include <platform/linux-platform.h>
@@ -17,7 +18,6 @@
 #include <QScreen>
 
 #include <cstring>
-#include <random>
 #include <string>
 
 namespace {
@@ -48,17 +48,6 @@ void save_profile(config_t *profile)
 {
 	if (config_save_safe(profile, "tmp", nullptr) != CONFIG_SUCCESS)
 		log_error(false, k_module, __FILE__, __LINE__, "basic.ini could not be saved");
-}
-
-void ensure_browser_cookie_id(config_t *global)
-{
-	if (!global || config_has_user_value(global, "Panels", "CookieId"))
-		return;
-	std::random_device device;
-	std::mt19937_64 generator(device());
-	const QString id = QStringLiteral("%1").arg(generator(), 16, 16, QLatin1Char('0')).toUpper();
-	config_set_string(global, "Panels", "CookieId", id.toUtf8().constData());
-	config_save_safe(global, "tmp", nullptr);
 }
 
 void register_output_stream_defaults(config_t *c)
@@ -367,7 +356,7 @@ bool OBSBasic::InitBasicConfigDefaults()
 	}
 
 	register_video_audio_defaults(c);
-	ensure_browser_cookie_id(global);
+	ensure_cookie_id();
 	return true;
 }
 

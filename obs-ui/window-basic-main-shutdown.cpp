@@ -3,6 +3,7 @@
 #include "audio-mixer/VTOAudioControl.h"
 
 #include "obs-app.hpp"
+#include "panel-cookies.hpp"
 #include "qt-wrappers.hpp"
 #include "shortcut-filter.hpp"
 #include "ui_OBSBasic.h"
@@ -325,6 +326,7 @@ OBSBasic::~OBSBasic()
 	}
 
 	SaveWindowFlags();
+	release_browser_panel();
 	VTOBlockDump::instance()->stop();
 	VTOModuleMonitor::instance()->stop();
 	exitWatchdog.release();

@@ -258,6 +258,9 @@ public:
 	// Simple-output encoders that are not registered become "x264".
 	void CheckSimpleModeEncoderFallback();
 	void RefreshProfiles();
+	// Before a page on the shared panel cookie store (window-basic-main-browser.cpp):
+	// waits for the browser when it is still starting, then makes the store once.
+	static void InitBrowserPanelSafeBlock();
 
 	int ResetVideo();
 	bool ResetAudio();

@@ -17,9 +17,12 @@
 #include "log/log-wrappers.hpp"
 #include "main/VTOApp.h"
 #include "main/VTOBasic.h"
+#include "main/VTOBrowserView.h"
 #include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
+#include "main/service-cookies.hpp"
 #include "obs-app.hpp"
+#include "panel-cookies.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "velto-login/VTOLoginDataHandler.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
@@ -35,6 +38,7 @@
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 #include <libobs-vto/property-kinds.h>
+#include <libwidgetkit/HotKeyLocker.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOSvg.h>
 #include <libwidgetkit/VTOViews.h>
@@ -117,11 +121,7 @@ void *RUZOriravAPI::vto_registered_handler_at(int index)
 
 void RUZOriravAPI::del_pannel_cookies(const QString &name)
 {
-	const QByteArray text = name.toUtf8();
-	log_info(false, "Cookie Manager Module", __FILE__, __LINE__,
-		 "delete pannel cookie: paltform/channel name is %s ", text.constData());
-	// TODO(VTOBrowserPanel): the browser panels' cookie stores; no panel keeps cookies until then.
-	not_available("panel cookie deletion");
+	delete_service_panel_cookies(name);
 }
 
 void RUZOriravAPI::vto_set_manual_cookies(const QString &pageGroup)
@@ -130,8 +130,7 @@ void RUZOriravAPI::vto_set_manual_cookies(const QString &pageGroup)
 					   QStringLiteral("TORVU Cloud B2B"), QStringLiteral("ALL CHAT PAGE")};
 	if (!groups.contains(pageGroup))
 		return;
-	// TODO(VTOBrowserPanel): copy the signed-in cookies into the page group's store.
-	not_available("page-group cookies");
+	share_service_cookies(pageGroup);
 }
 
 void RUZOriravAPI::vto_empty_operation_a() {}
@@ -144,13 +143,16 @@ QJsonObject RUZOriravAPI::vto_map_to_json_object(const QMap<QString, QString> &m
 	return object;
 }
 
-bool RUZOriravAPI::vto_browser_view(QHash<QString, QVariant> &, const QUrl &,
-				    const std::map<std::string, std::string> &, const QString &, const std::string &,
-				    vto_result_checker, QWidget *, bool)
+bool RUZOriravAPI::vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url,
+				    const std::map<std::string, std::string> &headers, const QString &panelName,
+				    const std::string &script, vto_result_checker checker, QWidget *parent,
+				    bool readCookies)
 {
-	// TODO(VTOBrowserView): the modal login browser over the browser panels.
-	not_available("login browser");
-	return false;
+	if (!browser_panel || !browser_panel->startBrowser())
+		return false;
+	VTOBrowserView view(readCookies, result, url, headers, panelName, script, checker, parent);
+	vto::HotKeyLocker locker;
+	return view.exec() == 1;
 }
 
 bool RUZOriravAPI::vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url, vto_result_checker checker,
@@ -742,9 +744,7 @@ bool RUZOriravAPI::vto_install_scene_template(const SceneTemplateItem &)
 	return false;
 }
 
-QString RUZOriravAPI::vto_get_profile_cookie_path(const QString &)
+QString RUZOriravAPI::vto_get_profile_cookie_path(const QString &name)
 {
-	// TODO(VTOBrowserPanel): the panels' cookie folders under "velto_profile_cookies/".
-	not_available("panel cookie folder");
-	return {};
+	return profile_cookie_path(name);
 }

@@ -24,6 +24,7 @@
 #include <thread>
 #include <vector>
 
+class QCefCookieManager;
 class CheckCamProcessWorker;
 class QDockWidget;
 class QCloseEvent;
@@ -65,6 +66,10 @@ public:
 	// or going; its destruction waits for calls already inside. fn must not
 	// wait on the UI thread.
 	static void withInstance(const std::function<void(VTOBasic &)> &fn);
+
+	// The page cookie store of a service panel name (VTOBasic-cookies.cpp),
+	// made on first use; null without the browser panels.
+	static QCefCookieManager *getBrowserPannelCookieMgr(const QString &name);
 
 	// ---- Sources list (VTOBasic-source-items.cpp) ----
 	// Asks first, then removes the item with an undo entry.

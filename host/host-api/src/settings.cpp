@@ -293,6 +293,18 @@ QString noticeUrlTemplate()
 	return value(k_backend_notice_url).trimmed();
 }
 
+// ---- Login cookies shared with the services' pages ----
+
+QString zibboApiHost()
+{
+	return without_trailing_slash(value(k_zibbo_api_host));
+}
+
+QString idCookieDomain()
+{
+	return value(k_id_cookie_domain).trimmed();
+}
+
 } // namespace vto::settings
 
 bool vto_is_dev_server()

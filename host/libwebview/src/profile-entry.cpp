@@ -1,11 +1,12 @@
 #include "profile-entry.h"
+#include "cookie-database.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QMap>
 #include <QUrl>
-#include <QUuid>
 #include <QWebEngineCookieStore>
 #include <QWebEngineProfile>
 
@@ -58,10 +59,10 @@ ProfileEntry::ProfileEntry(const QString &folder) : storageFolder(folder)
 	if (folder.isEmpty()) {
 		webProfile = new QWebEngineProfile();
 	} else {
-		// The storage name only has to be unique in the process; the folder
-		// is set explicitly.
-		webProfile = new QWebEngineProfile(QStringLiteral("velto-") +
-						   QUuid::createUuid().toString(QUuid::WithoutBraces));
+		// Qt keeps a small settings folder per storage name in the user's
+		// data folder: a name of the folder's own keeps it one per store.
+		const QByteArray digest = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex();
+		webProfile = new QWebEngineProfile(QStringLiteral("velto-") + QString::fromLatin1(digest.left(24)));
 		webProfile->setPersistentStoragePath(folder);
 		webProfile->setCachePath(folder + QStringLiteral("/cache"));
 		webProfile->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
@@ -70,6 +71,11 @@ ProfileEntry::ProfileEntry(const QString &folder) : storageFolder(folder)
 	QWebEngineCookieStore *store = webProfile->cookieStore();
 	connect(store, &QWebEngineCookieStore::cookieAdded, this, &ProfileEntry::noteAdded);
 	connect(store, &QWebEngineCookieStore::cookieRemoved, this, &ProfileEntry::noteRemoved);
+	// Read before Chromium opens the database; it reports later changes only.
+	if (!folder.isEmpty()) {
+		for (const QNetworkCookie &cookie : readPersistentCookies(folder + QStringLiteral("/Cookies")))
+			noteAdded(cookie);
+	}
 	store->loadAllCookies();
 }
 

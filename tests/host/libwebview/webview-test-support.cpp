@@ -2,26 +2,20 @@
 
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
+#include <libwebview/browser-panel.h>
 #include <libwebview/webview-process.h>
 
 #include <gtest/gtest.h>
 
-#include <QDir>
+#include <QByteArray>
 
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <vector>
 
 namespace webview_test {
 
 namespace {
-
-int configPath(char *buffer, size_t size, const char *name)
-{
-	const QByteArray path = (vto::test::tempHome() + QStringLiteral("/config/") + QString::fromUtf8(name)).toUtf8();
-	return std::snprintf(buffer, size, "%s", path.constData());
-}
 
 std::unique_ptr<QApplication> &storage()
 {
@@ -29,8 +23,13 @@ std::unique_ptr<QApplication> &storage()
 	return app;
 }
 
-// The pages and profiles are gone by the end of the run; the application
-// goes before the harness's static state does.
+int tempConfigPath(char *buffer, size_t size, const char *name)
+{
+	const QByteArray path = (vto::test::tempHome() + QStringLiteral("/config/") + QString::fromUtf8(name)).toUtf8();
+	const int length = std::snprintf(buffer, size, "%s", path.constData());
+	return length > 0 && static_cast<size_t>(length) < size ? length : -1;
+}
+
 class AppTearDown final : public testing::Environment {
 public:
 	void TearDown() override { storage().reset(); }
@@ -38,13 +37,12 @@ public:
 
 } // namespace
 
-QApplication &webApp()
+Arguments &webEngineArguments()
 {
-	auto &app = storage();
-	if (app)
-		return *app;
+	static Arguments result;
+	if (result.argv)
+		return result;
 	vto_webview_prepare_process();
-	vto_set_config_path(configPath);
 	// Qt 6.4 ignores the program's arguments while QTWEBENGINE_CHROMIUM_FLAGS
 	// is set, and splits that variable at blanks: its switches join the
 	// arguments, and the resolver rule, which holds blanks, is one of them.
@@ -52,22 +50,45 @@ QApplication &webApp()
 					 ? qgetenv("QTWEBENGINE_CHROMIUM_FLAGS")
 					 : QByteArrayLiteral("--disable-gpu");
 	::unsetenv("QTWEBENGINE_CHROMIUM_FLAGS");
-	static std::vector<QByteArray> arguments;
-	arguments = {"vto-webview-test", "--webEngineArgs", "--host-resolver-rules=MAP *.velto.example.com 127.0.0.1"};
+	static std::vector<QByteArray> arguments{"vto-webview-test", "--webEngineArgs",
+						 "--host-resolver-rules=MAP *.velto.example.com 127.0.0.1"};
 	for (const QByteArray &flag : flags.split(' ')) {
 		if (!flag.isEmpty())
 			arguments.push_back(flag);
 	}
 	static std::vector<char *> argv;
-	argv.clear();
 	for (QByteArray &argument : arguments)
 		argv.push_back(argument.data());
 	argv.push_back(nullptr);
-	static int argc = 0;
-	argc = static_cast<int>(arguments.size());
-	app = std::make_unique<QApplication>(argc, argv.data());
+	result.argc = static_cast<int>(arguments.size());
+	result.argv = argv.data();
+	return result;
+}
+
+QApplication &webApp(const std::function<std::unique_ptr<QApplication>(int &argc, char **argv)> &make)
+{
+	auto &app = storage();
+	if (app)
+		return *app;
+	Arguments &arguments = webEngineArguments();
+	app = make(arguments.argc, arguments.argv);
 	testing::AddGlobalTestEnvironment(new AppTearDown);
 	return *app;
+}
+
+QApplication &webApp()
+{
+	return webApp([](int &argc, char **argv) { return std::make_unique<QApplication>(argc, argv); });
+}
+
+void useTempConfigFolder()
+{
+	vto_set_config_path(tempConfigPath);
+}
+
+QString storeFolder(const QString &path)
+{
+	return vto_browser_cookie_root() + QLatin1Char('/') + path;
 }
 
 QString mappedBase(const QString &host, int port)

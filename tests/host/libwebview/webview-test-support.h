@@ -5,13 +5,34 @@
 #include <QApplication>
 #include <QString>
 
+#include <functional>
+#include <memory>
+
 namespace webview_test {
 
-// The host the pages' cookies are set for, mapped to 127.0.0.1.
+// The domain the pages' cookies are set for; its hosts reach 127.0.0.1.
 inline constexpr const char *k_domain = ".velto.example.com";
 
-// Made once per process, before anything else touches Qt.
+// Settles the process for pages and gives the arguments for its application
+// object (argc, argv stay valid for the process).
+struct Arguments {
+	int argc = 0;
+	char **argv = nullptr;
+};
+Arguments &webEngineArguments();
+
+// A plain application object made from those arguments, once per process;
+// it goes at the end of the run, after the pages and profiles.
 QApplication &webApp();
+// Another application type made by make, destroyed the same way.
+QApplication &webApp(const std::function<std::unique_ptr<QApplication>(int &argc, char **argv)> &make);
+
+// The configuration folder (and so the cookie root) below the test's HOME,
+// for tests that run no front end.
+void useTempConfigFolder();
+// The folder a relative store path names below the cookie root.
+QString storeFolder(const QString &path);
+
 // "http://<host>.velto.example.com:<port>"
 QString mappedBase(const QString &host, int port);
 

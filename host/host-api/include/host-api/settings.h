@@ -136,6 +136,16 @@ int netRequestTimeoutMs();
 // The Twitch ingest list's address as set; empty: not asked.
 QString twitchIngestsUrl();
 
+// ---- Login cookies shared with the services' pages ----
+// The maker's live-streaming service API (scheme and host).
+inline constexpr const char *k_zibbo_api_host = "pages/zibbo_api_host";
+// The domain, with its leading dot, the ID service's login cookies are set for.
+inline constexpr const char *k_id_cookie_domain = "pages/id_cookie_domain";
+// Without a trailing slash; empty when not configured.
+QString zibboApiHost();
+// Empty when not configured: no login cookie is then copied into a page.
+QString idCookieDomain();
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.

@@ -1,0 +1,48 @@
+#include "browser-test-app.hpp"
+
+#include "config-paths.hpp"
+#include "journal-records.hpp"
+#include "obs-app.hpp"
+#include "panel-cookies.hpp"
+#include "webview-test-support.h"
+
+#include <harness/test-env.h>
+#include <host-api/host-api.h>
+#include <host-api/settings.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace browser_test {
+
+void prepare()
+{
+	webview_test::webApp([](int &argc, char **argv) -> std::unique_ptr<QApplication> {
+		return std::make_unique<OBSApp>(argc, argv, nullptr);
+	});
+	vto_set_config_path(get_config_path);
+	QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast");
+	ASSERT_TRUE(App()->InitGlobalConfig());
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+}
+
+void setPanel()
+{
+	set_browser_panel(vto_create_qcef());
+}
+
+void releasePanel()
+{
+	release_browser_panel();
+}
+
+void useServiceSettings(const QByteArray &ini)
+{
+	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(path, ini));
+	qputenv("VELTOCAST_SERVICE_SETTINGS", path.toUtf8());
+	vto::settings::reload();
+}
+
+} // namespace browser_test
