@@ -1,5 +1,7 @@
 #include "scene-collection-file.hpp"
 
+#include "collection-json.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -109,7 +111,10 @@ obs_data_t *parse_file(const std::string &file, FileState &state, int &error)
 	// its text early.
 	const size_t first = text.find_first_not_of(" \t\r\n");
 	const bool object = first != std::string::npos && text[first] == '{' && text.find('\0') == std::string::npos;
-	obs_data_t *data = object ? obs_data_create_from_json(text.c_str()) : nullptr;
+	obs_data_t *data = object ? collection_json_to_data(text) : nullptr;
+	// What the quick reader does not take, libobs decides.
+	if (object && !data)
+		data = obs_data_create_from_json(text.c_str());
 	state = data ? FileState::Read : FileState::Damaged;
 	return data;
 }
