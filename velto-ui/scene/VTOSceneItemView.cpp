@@ -218,7 +218,11 @@ void VTOSceneItemView::MakeTextRow()
 	horizontalLayout_3->setContentsMargins(20, 0, 20, 0);
 	label_badge = new QLabel(listFrame);
 	label_badge->setObjectName(QStringLiteral("label_badge"));
-	label_badge->hide();
+	// The badge set before the row was made; read when it is first polished.
+	if (badgeType == SceneBadgeNone)
+		label_badge->hide();
+	else
+		label_badge->setProperty("badge_type", QString::fromLatin1(badge_style_value(badgeType)));
 	horizontalLayout_3->addWidget(label_badge);
 	label = new QLabel(listFrame);
 	label->setObjectName(QStringLiteral("label"));
@@ -351,19 +355,38 @@ void VTOSceneItemView::SetSceneDisplayMethod(DisplayMethod method)
 	display->SetDisplayMethod(method);
 	displayMethod = method;
 	if (IsGrid()) {
-		MakeGridRow();
 		if (listFrame)
 			listFrame->hide();
 		reveal(display);
-		reveal(editWidget);
 	} else {
-		MakeTextRow();
 		display->hide();
 		if (editWidget)
 			editWidget->hide();
+	}
+	MakeRowOfMethod();
+	QueueBadgeRefresh();
+}
+
+void VTOSceneItemView::MakeRowOfMethod()
+{
+	if (!rowsWanted)
+		return;
+	if (IsGrid()) {
+		MakeGridRow();
+		reveal(editWidget);
+	} else {
+		MakeTextRow();
 		reveal(listFrame);
 	}
-	QueueBadgeRefresh();
+}
+
+void VTOSceneItemView::setVisible(bool visible)
+{
+	if (visible && !rowsWanted) {
+		rowsWanted = true;
+		MakeRowOfMethod();
+	}
+	QFrame::setVisible(visible);
 }
 
 void VTOSceneItemView::RefreshSceneBadge()
@@ -397,6 +420,8 @@ void VTOSceneItemView::RefreshSceneBadge()
 
 	if (IsGrid()) {
 		display->SetBadgeType(badge);
+	} else if (!label_badge) {
+		// The text row takes it when it is made.
 	} else if (badge == SceneBadgeNone) {
 		label_badge->hide();
 		vto_flush_style(label_badge);
@@ -441,6 +466,11 @@ void VTOSceneItemView::SetRenderFlag(bool render)
 
 void VTOSceneItemView::showEvent(QShowEvent *event)
 {
+	// Shown with its parent rather than by a call of its own.
+	if (!rowsWanted) {
+		rowsWanted = true;
+		MakeRowOfMethod();
+	}
 	QFrame::showEvent(event);
 	// The scene list gives its tiles their windows as they come into view;
 	// a tile shown anywhere else needs them now.
@@ -486,6 +516,9 @@ void VTOSceneItemView::OnRenameOperation()
 {
 	if ((nameLineEdit && nameLineEdit->isVisible()) || (lineEdit && lineEdit->isVisible()))
 		return;
+	// A rename may come for a tile never shown: its row is needed now.
+	rowsWanted = true;
+	MakeRowOfMethod();
 	editFinished = false;
 	if (IsGrid()) {
 		QLineEdit *editor = NameEditor();

@@ -70,6 +70,10 @@ public:
 	DisplayMethod GetDisplayMethod() const { return displayMethod; }
 	VTOSceneDisplay *Display() const { return display; }
 
+	// The name or text row is made with the tile's first show: a tile of a
+	// long list that never comes into view never needs one.
+	void setVisible(bool visible) override;
+
 signals:
 	void CurrentItemChanged(bool state);
 	void MouseButtonClicked(VTOSceneItemView *item);
@@ -108,6 +112,8 @@ private:
 	// its method is first used.
 	void MakeGridRow();
 	void MakeTextRow();
+	// The row of the method in use, once the tile has been shown.
+	void MakeRowOfMethod();
 	void UpdateLabelTexts();
 	void ApplyEnterLook(bool enter);
 	void StartDrag(const QPoint &startPoint, const QImage &image);
@@ -144,6 +150,7 @@ private:
 	DisplayMethod displayMethod = DisplayMethodText;
 	int badgeType = SceneBadgeNone;
 	bool nativeWindows = false;
+	bool rowsWanted = false;
 	OBSScene dataScene;
 	SceneSignalList connections;
 };
