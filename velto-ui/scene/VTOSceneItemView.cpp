@@ -129,7 +129,7 @@ void reveal(QWidget *part)
 } // namespace
 
 VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, DisplayMethod method, QWidget *parent)
-	: QFrame(parent), scene(scene_), name(name_)
+	: QWidget(parent), scene(scene_), name(name_)
 {
 	const AlienSiblings alien;
 	init_scene_resources();
@@ -386,7 +386,7 @@ void VTOSceneItemView::setVisible(bool visible)
 		rowsWanted = true;
 		MakeRowOfMethod();
 	}
-	QFrame::setVisible(visible);
+	QWidget::setVisible(visible);
 }
 
 void VTOSceneItemView::RefreshSceneBadge()
@@ -471,7 +471,7 @@ void VTOSceneItemView::showEvent(QShowEvent *event)
 		rowsWanted = true;
 		MakeRowOfMethod();
 	}
-	QFrame::showEvent(event);
+	QWidget::showEvent(event);
 	// The scene list gives its tiles their windows as they come into view;
 	// a tile shown anywhere else needs them now.
 	if (!qobject_cast<VTOScrollAreaContent *>(parentWidget()))
@@ -643,7 +643,7 @@ bool VTOSceneItemView::event(QEvent *event)
 {
 	if (event->type() == QEvent::PolishRequest && !isVisible())
 		return true;
-	return QFrame::event(event);
+	return QWidget::event(event);
 }
 
 bool VTOSceneItemView::eventFilter(QObject *watched, QEvent *event)
@@ -676,7 +676,7 @@ bool VTOSceneItemView::eventFilter(QObject *watched, QEvent *event)
 	if ((watched == nameLabel || watched == modifyBtn || watched == renameBtn) &&
 	    event->type() == QEvent::MouseMove)
 		return true;
-	return QFrame::eventFilter(watched, event);
+	return QWidget::eventFilter(watched, event);
 }
 
 void VTOSceneItemView::mousePressEvent(QMouseEvent *event)
@@ -689,7 +689,7 @@ void VTOSceneItemView::mousePressEvent(QMouseEvent *event)
 	}
 	if (!IsGrid())
 		OnMouseButtonClicked();
-	QFrame::mousePressEvent(event);
+	QWidget::mousePressEvent(event);
 }
 
 void VTOSceneItemView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -700,12 +700,12 @@ void VTOSceneItemView::mouseDoubleClickEvent(QMouseEvent *event)
 		vto_ui_step(false, k_module, message.c_str(), "DbClick", __FILE__, __LINE__);
 		main->OnScenesItemDoubleClicked();
 	}
-	QFrame::mouseDoubleClickEvent(event);
+	QWidget::mouseDoubleClickEvent(event);
 }
 
 void VTOSceneItemView::mouseMoveEvent(QMouseEvent *event)
 {
-	QFrame::mouseMoveEvent(event);
+	QWidget::mouseMoveEvent(event);
 	if (dragStartPoint == QPoint(0, 0) || !(event->buttons() & Qt::LeftButton))
 		return;
 	const QPoint position = mapToParent(event->position().toPoint());
@@ -720,13 +720,13 @@ void VTOSceneItemView::mouseMoveEvent(QMouseEvent *event)
 void VTOSceneItemView::enterEvent(QEnterEvent *event)
 {
 	ApplyEnterLook(true);
-	QFrame::enterEvent(event);
+	QWidget::enterEvent(event);
 }
 
 void VTOSceneItemView::leaveEvent(QEvent *event)
 {
 	ApplyEnterLook(false);
-	QFrame::leaveEvent(event);
+	QWidget::leaveEvent(event);
 }
 
 void VTOSceneItemView::resizeEvent(QResizeEvent *event)
@@ -734,7 +734,7 @@ void VTOSceneItemView::resizeEvent(QResizeEvent *event)
 	if (label)
 		label->resize(width() - 40, height());
 	display->resize(112, 112);
-	QFrame::resizeEvent(event);
+	QWidget::resizeEvent(event);
 }
 
 void VTOSceneItemView::StartDrag(const QPoint &startPoint, const QImage &image)

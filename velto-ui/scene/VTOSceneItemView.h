@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -40,7 +41,9 @@ enum SceneBadgeType : int {
 	SceneBadgeNormal = 5,
 };
 
-class VTOSceneItemView : public QFrame {
+// A plain widget rather than a frame: a frame asks the style sheet for its
+// margins as it is made, which a tile out of view never needs.
+class VTOSceneItemView : public QWidget {
 	Q_OBJECT
 
 public:
