@@ -1,30 +1,18 @@
 #include "collection-json.hpp"
 
-#include <obs.hpp>
-
 #include <charconv>
 #include <cstdint>
-#include <deque>
+#include <cstring>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 namespace {
 
 // A collection nests a dozen levels at most; deeper text goes to libobs.
 constexpr int k_max_depth = 128;
-// Beyond this many keys in one object, its duplicate check hashes them.
-constexpr size_t k_linear_keys = 32;
-
-bool is_space(char c)
-{
-	return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
-bool is_digit(char c)
-{
-	return c >= '0' && c <= '9';
-}
+// Keys are checked for repeats one against another: an object with more
+// than this many goes to libobs rather than cost a quadratic check.
+constexpr size_t k_max_keys = 512;
 
 int hex_value(char c)
 {
@@ -39,61 +27,65 @@ int hex_value(char c)
 
 void append_utf8(std::string &out, uint32_t code)
 {
+	char bytes[4];
+	size_t size = 0;
 	if (code < 0x80) {
-		out += char(code);
+		bytes[size++] = char(code);
 	} else if (code < 0x800) {
-		out += char(0xC0 | (code >> 6));
-		out += char(0x80 | (code & 0x3F));
+		bytes[size++] = char(0xC0 | (code >> 6));
+		bytes[size++] = char(0x80 | (code & 0x3F));
 	} else if (code < 0x10000) {
-		out += char(0xE0 | (code >> 12));
-		out += char(0x80 | ((code >> 6) & 0x3F));
-		out += char(0x80 | (code & 0x3F));
+		bytes[size++] = char(0xE0 | (code >> 12));
+		bytes[size++] = char(0x80 | ((code >> 6) & 0x3F));
+		bytes[size++] = char(0x80 | (code & 0x3F));
 	} else {
-		out += char(0xF0 | (code >> 18));
-		out += char(0x80 | ((code >> 12) & 0x3F));
-		out += char(0x80 | ((code >> 6) & 0x3F));
-		out += char(0x80 | (code & 0x3F));
+		bytes[size++] = char(0xF0 | (code >> 18));
+		bytes[size++] = char(0x80 | ((code >> 12) & 0x3F));
+		bytes[size++] = char(0x80 | ((code >> 6) & 0x3F));
+		bytes[size++] = char(0x80 | (code & 0x3F));
 	}
+	out.append(bytes, size);
 }
 
-// The keys read so far in one object, for its duplicate check.
-struct ObjectKeys {
-	std::vector<std::string> list; // slots reused from object to object
-	size_t count = 0;
-	std::unordered_set<std::string> hashed;
-
-	void reset()
-	{
-		count = 0;
-		hashed.clear();
+// The length of the UTF-8 sequence of two to four bytes at p, taken only in
+// its shortest form, outside the surrogates and below U+110000; 0 if none.
+int multibyte_length(const char *p, const char *end)
+{
+	const auto lead = static_cast<unsigned char>(p[0]);
+	int length = 0;
+	unsigned char low = 0x80, high = 0xBF;
+	if (lead >= 0xC2 && lead <= 0xDF) {
+		length = 2;
+	} else if (lead >= 0xE0 && lead <= 0xEF) {
+		length = 3;
+		if (lead == 0xE0)
+			low = 0xA0;
+		else if (lead == 0xED)
+			high = 0x9F;
+	} else if (lead >= 0xF0 && lead <= 0xF4) {
+		length = 4;
+		if (lead == 0xF0)
+			low = 0x90;
+		else if (lead == 0xF4)
+			high = 0x8F;
+	} else {
+		return 0;
 	}
-	std::string &next()
-	{
-		if (count == list.size())
-			list.emplace_back();
-		return list[count];
+	if (end - p < length)
+		return 0;
+	const auto second = static_cast<unsigned char>(p[1]);
+	if (second < low || second > high)
+		return 0;
+	for (int i = 2; i < length; ++i) {
+		const auto next = static_cast<unsigned char>(p[i]);
+		if (next < 0x80 || next > 0xBF)
+			return 0;
 	}
-	// False when the key in the next slot is already one of this object's.
-	bool commit()
-	{
-		const std::string &key = list[count];
-		if (count < k_linear_keys) {
-			for (size_t i = 0; i < count; ++i)
-				if (list[i] == key)
-					return false;
-		} else {
-			if (hashed.empty())
-				hashed.insert(list.begin(), list.begin() + long(count));
-			if (!hashed.insert(key).second)
-				return false;
-		}
-		++count;
-		return true;
-	}
-};
+	return length;
+}
 
 // Every read returns false at the first thing it does not take: the whole
-// text then goes to libobs.
+// text then goes to libobs. The work per byte is kept in a few plain loops.
 class Reader {
 public:
 	explicit Reader(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
@@ -103,58 +95,85 @@ public:
 		skipSpace();
 		if (p == end || *p != '{')
 			return nullptr;
-		OBSDataAutoRelease data = obs_data_create();
-		if (!object(data, 0))
-			return nullptr;
+		obs_data_t *data = obs_data_create();
+		const bool read = object(data, 0);
 		skipSpace();
-		if (p != end)
+		if (!read || p != end) {
+			obs_data_release(data);
 			return nullptr;
-		obs_data_addref(data);
-		return data.Get();
+		}
+		return data;
 	}
 
 private:
-	enum class Kind { Dropped, String, Integer, Real, Boolean, Object, Array };
-
-	// One value's reading; only the field of its kind is set.
-	struct Value {
-		Kind kind = Kind::Dropped;
-		long long integer = 0;
-		double real = 0;
-		bool boolean = false;
-		OBSDataAutoRelease object;
-		OBSDataArrayAutoRelease array;
+	struct Span {
+		const char *at;
+		size_t size;
 	};
 
 	void skipSpace()
 	{
-		while (p != end && is_space(*p))
+		while (p != end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r'))
 			++p;
 	}
 
-	bool literal(std::string_view word)
+	bool literal(const char *word, size_t size)
 	{
-		if (size_t(end - p) < word.size() || std::string_view(p, word.size()) != word)
+		if (size_t(end - p) < size || std::memcmp(p, word, size) != 0)
 			return false;
-		p += word.size();
+		p += size;
 		return true;
 	}
 
-	ObjectKeys &keysAt(int depth)
+	// A key is taken as written: one with an escape goes to libobs, so that
+	// two keys are the same exactly when their bytes are.
+	bool key(size_t first)
 	{
-		if (size_t(depth) >= keys.size())
-			keys.resize(size_t(depth) + 1);
-		return keys[size_t(depth)];
+		++p;
+		const char *start = p;
+		while (p != end && *p != '"') {
+			const auto c = static_cast<unsigned char>(*p);
+			if (c < 0x20 || c == '\\')
+				return false;
+			if (c < 0x80) {
+				++p;
+				continue;
+			}
+			const int length = multibyte_length(p, end);
+			if (!length)
+				return false;
+			p += length;
+		}
+		if (p == end)
+			return false;
+		const size_t size = size_t(p - start);
+		++p;
+		if (keys.size() - first >= k_max_keys)
+			return false;
+		const Span *seen = keys.data();
+		for (size_t i = first, count = keys.size(); i < count; ++i)
+			if (seen[i].size == size && std::memcmp(seen[i].at, start, size) == 0)
+				return false;
+		keys.push_back(Span{start, size});
+		name.assign(start, size);
+		return true;
 	}
 
-	// After its '{'... up to and with its '}'.
+	// After its '{'... up to and with its '}'. The key of each member is in
+	// `name` until the member's value is read.
 	bool object(obs_data_t *into, int depth)
 	{
 		if (depth > k_max_depth)
 			return false;
 		++p;
-		ObjectKeys &own = keysAt(depth);
-		own.reset();
+		const size_t first = keys.size();
+		const bool read = members(into, depth, first);
+		keys.resize(first);
+		return read;
+	}
+
+	bool members(obs_data_t *into, int depth, size_t first)
+	{
 		skipSpace();
 		if (p != end && *p == '}') {
 			++p;
@@ -162,20 +181,15 @@ private:
 		}
 		for (;;) {
 			skipSpace();
-			if (p == end || *p != '"')
-				return false;
-			std::string &key = own.next();
-			if (!string(key) || !own.commit())
+			if (p == end || *p != '"' || !key(first))
 				return false;
 			skipSpace();
 			if (p == end || *p != ':')
 				return false;
 			++p;
 			skipSpace();
-			Value value;
-			if (!read(value, depth))
+			if (p == end || !member(into, depth))
 				return false;
-			store(into, key.c_str(), value);
 			skipSpace();
 			if (p == end)
 				return false;
@@ -189,35 +203,50 @@ private:
 		}
 	}
 
-	void store(obs_data_t *into, const char *key, const Value &value)
+	// The value of the member named by `name`. A child object or array is
+	// given to its parent first and filled after: the name is gone by then.
+	bool member(obs_data_t *into, int depth)
 	{
-		switch (value.kind) {
-		case Kind::String:
-			obs_data_set_string(into, key, text.c_str());
-			break;
-		case Kind::Integer:
-			obs_data_set_int(into, key, value.integer);
-			break;
-		case Kind::Real:
-			obs_data_set_double(into, key, value.real);
-			break;
-		case Kind::Boolean:
-			obs_data_set_bool(into, key, value.boolean);
-			break;
-		case Kind::Object:
-			obs_data_set_obj(into, key, value.object);
-			break;
-		case Kind::Array:
-			obs_data_set_array(into, key, value.array);
-			break;
-		case Kind::Dropped:
-			// A null: libobs keeps no key for it.
-			break;
+		switch (*p) {
+		case '"':
+			if (!string())
+				return false;
+			obs_data_set_string(into, name.c_str(), text.c_str());
+			return true;
+		case '{': {
+			obs_data_t *child = obs_data_create();
+			obs_data_set_obj(into, name.c_str(), child);
+			const bool read = object(child, depth + 1);
+			obs_data_release(child);
+			return read;
+		}
+		case '[': {
+			obs_data_array_t *child = obs_data_array_create();
+			obs_data_set_array(into, name.c_str(), child);
+			const bool read = array(child, depth + 1);
+			obs_data_array_release(child);
+			return read;
+		}
+		case 't':
+			if (!literal("true", 4))
+				return false;
+			obs_data_set_bool(into, name.c_str(), true);
+			return true;
+		case 'f':
+			if (!literal("false", 5))
+				return false;
+			obs_data_set_bool(into, name.c_str(), false);
+			return true;
+		case 'n':
+			// libobs keeps no key for a null.
+			return literal("null", 4);
+		default:
+			return number(into);
 		}
 	}
 
-	// After its '['... up to and with its ']'. Only objects are kept in a
-	// libobs array; any other item is read and dropped, as libobs does.
+	// After its '['... up to and with its ']'. libobs keeps only the objects
+	// of an array: one with anything else goes to libobs.
 	bool array(obs_data_array_t *into, int depth)
 	{
 		if (depth > k_max_depth)
@@ -230,11 +259,14 @@ private:
 		}
 		for (;;) {
 			skipSpace();
-			Value value;
-			if (!read(value, depth))
+			if (p == end || *p != '{')
 				return false;
-			if (value.kind == Kind::Object)
-				obs_data_array_push_back(into, value.object);
+			obs_data_t *item = obs_data_create();
+			obs_data_array_push_back(into, item);
+			const bool read = object(item, depth + 1);
+			obs_data_release(item);
+			if (!read)
+				return false;
 			skipSpace();
 			if (p == end)
 				return false;
@@ -248,60 +280,27 @@ private:
 		}
 	}
 
-	// A string value is left in `text`, whatever else `value` holds.
-	bool read(Value &value, int depth)
-	{
-		if (p == end)
-			return false;
-		switch (*p) {
-		case '"':
-			value.kind = Kind::String;
-			return string(text);
-		case '{':
-			value.kind = Kind::Object;
-			value.object = obs_data_create();
-			return object(value.object, depth + 1);
-		case '[':
-			value.kind = Kind::Array;
-			value.array = obs_data_array_create();
-			return array(value.array, depth + 1);
-		case 't':
-			value.kind = Kind::Boolean;
-			value.boolean = true;
-			return literal("true");
-		case 'f':
-			value.kind = Kind::Boolean;
-			value.boolean = false;
-			return literal("false");
-		case 'n':
-			value.kind = Kind::Dropped;
-			return literal("null");
-		default:
-			return number(value);
-		}
-	}
-
 	// The JSON number grammar exactly; an integer without fraction or
 	// exponent, as libobs tells them. Out of range either way is refused.
-	bool number(Value &value)
+	bool number(obs_data_t *into)
 	{
 		const char *start = p;
-		if (p != end && *p == '-')
+		if (*p == '-')
 			++p;
-		if (p == end || !is_digit(*p))
+		if (p == end || *p < '0' || *p > '9')
 			return false;
 		if (*p == '0')
 			++p;
 		else
-			while (p != end && is_digit(*p))
+			while (p != end && *p >= '0' && *p <= '9')
 				++p;
 		bool integer = true;
 		if (p != end && *p == '.') {
 			integer = false;
 			++p;
-			if (p == end || !is_digit(*p))
+			if (p == end || *p < '0' || *p > '9')
 				return false;
-			while (p != end && is_digit(*p))
+			while (p != end && *p >= '0' && *p <= '9')
 				++p;
 		}
 		if (p != end && (*p == 'e' || *p == 'E')) {
@@ -309,46 +308,56 @@ private:
 			++p;
 			if (p != end && (*p == '+' || *p == '-'))
 				++p;
-			if (p == end || !is_digit(*p))
+			if (p == end || *p < '0' || *p > '9')
 				return false;
-			while (p != end && is_digit(*p))
+			while (p != end && *p >= '0' && *p <= '9')
 				++p;
 		}
-		std::from_chars_result result;
 		if (integer) {
-			value.kind = Kind::Integer;
-			result = std::from_chars(start, p, value.integer);
+			long long value = 0;
+			const std::from_chars_result result = std::from_chars(start, p, value);
+			if (result.ec != std::errc() || result.ptr != p)
+				return false;
+			obs_data_set_int(into, name.c_str(), value);
 		} else {
-			value.kind = Kind::Real;
-			result = std::from_chars(start, p, value.real);
+			double value = 0;
+			const std::from_chars_result result = std::from_chars(start, p, value);
+			if (result.ec != std::errc() || result.ptr != p)
+				return false;
+			obs_data_set_double(into, name.c_str(), value);
 		}
-		return result.ec == std::errc() && result.ptr == p;
+		return true;
 	}
 
-	// After its opening quote is *p; up to and with its closing one.
-	bool string(std::string &out)
+	// After its opening quote is *p; up to and with its closing one, into
+	// `text`.
+	bool string()
 	{
 		++p;
-		out.clear();
+		text.clear();
 		for (;;) {
 			const char *run = p;
 			while (p != end) {
 				const auto c = static_cast<unsigned char>(*p);
-				if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+				if (c == '"' || c == '\\' || c < 0x20)
 					break;
-				++p;
+				if (c < 0x80) {
+					++p;
+					continue;
+				}
+				const int length = multibyte_length(p, end);
+				if (!length)
+					return false;
+				p += length;
 			}
-			out.append(run, size_t(p - run));
-			if (p == end)
+			text.append(run, size_t(p - run));
+			if (p == end || static_cast<unsigned char>(*p) < 0x20)
 				return false;
-			const auto c = static_cast<unsigned char>(*p);
-			if (c == '"') {
+			if (*p == '"') {
 				++p;
 				return true;
 			}
-			if (c < 0x20)
-				return false;
-			if (c == '\\' ? !escape(out) : !multibyte(out))
+			if (!escape())
 				return false;
 		}
 	}
@@ -368,7 +377,7 @@ private:
 		return true;
 	}
 
-	bool escape(std::string &out)
+	bool escape()
 	{
 		++p;
 		if (p == end)
@@ -378,22 +387,22 @@ private:
 		case '"':
 		case '\\':
 		case '/':
-			out += c;
+			text += c;
 			return true;
 		case 'b':
-			out += '\b';
+			text += '\b';
 			return true;
 		case 'f':
-			out += '\f';
+			text += '\f';
 			return true;
 		case 'n':
-			out += '\n';
+			text += '\n';
 			return true;
 		case 'r':
-			out += '\r';
+			text += '\r';
 			return true;
 		case 't':
-			out += '\t';
+			text += '\t';
 			return true;
 		case 'u':
 			break;
@@ -412,52 +421,16 @@ private:
 				return false;
 			code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
 		}
-		append_utf8(out, code);
-		return true;
-	}
-
-	// One UTF-8 sequence of two to four bytes, taken only in its shortest
-	// form, outside the surrogates and below U+110000.
-	bool multibyte(std::string &out)
-	{
-		const auto byte = [&](ptrdiff_t i) { return static_cast<unsigned char>(p[i]); };
-		const unsigned char lead = byte(0);
-		int length = 0;
-		unsigned char low = 0x80, high = 0xBF;
-		if (lead >= 0xC2 && lead <= 0xDF) {
-			length = 2;
-		} else if (lead >= 0xE0 && lead <= 0xEF) {
-			length = 3;
-			if (lead == 0xE0)
-				low = 0xA0;
-			else if (lead == 0xED)
-				high = 0x9F;
-		} else if (lead >= 0xF0 && lead <= 0xF4) {
-			length = 4;
-			if (lead == 0xF0)
-				low = 0x90;
-			else if (lead == 0xF4)
-				high = 0x8F;
-		} else {
-			return false;
-		}
-		if (end - p < length)
-			return false;
-		if (byte(1) < low || byte(1) > high)
-			return false;
-		for (int i = 2; i < length; ++i)
-			if (byte(i) < 0x80 || byte(i) > 0xBF)
-				return false;
-		out.append(p, size_t(length));
-		p += length;
+		append_utf8(text, code);
 		return true;
 	}
 
 	const char *p;
 	const char *const end;
+	// The keys of every object being read, the innermost last.
+	std::vector<Span> keys;
+	std::string name;
 	std::string text;
-	// A deque: a deeper level added keeps the references to the others.
-	std::deque<ObjectKeys> keys;
 };
 
 } // namespace

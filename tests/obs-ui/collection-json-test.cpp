@@ -51,7 +51,7 @@ TEST(CollectionJson, ReadsWhatLibobsReadsIntoTheSameData)
 		R"({"int":7,"neg":-12,"zero":-0,"real":1.0,"negzero":-0.0,"exp":1e2,"Exp":1E+2,"small":1.5e-3})",
 		R"({"max":9223372036854775807,"min":-9223372036854775808,"tenth":0.1,"big":1.7976931348623157e308})",
 		R"({"yes":true,"no":false,"gone":null,"kept":1})",
-		R"({"mixed":[1,{"x":1},"s",null,[2,{"y":2}],true,{"z":{}}]})",
+		R"({"objects":[{"x":1},{},{"z":{"w":[]}}]})",
 		R"({"esc":"\"\\\/\b\f\n\r\t","u":"\u00e9\u4e2d\ud83d\ude00\u001f"})",
 		"{\"raw\":\"\xc3\xa9 \xe4\xb8\xad \xf0\x9f\x98\x80 \xef\xbf\xbf \xf4\x8f\xbf\xbf\"}",
 		R"({"":"empty key","a b":"space","deep":{"a":{"b":{"c":{"d":[{"e":[{"f":1}]}]}}}}})",
@@ -71,6 +71,7 @@ TEST(CollectionJson, RefusesWhatLibobsRefuses)
 	const std::vector<std::string> texts = {
 		R"({"a":1,"a":2})",
 		R"({"a":null,"a":1})",
+		R"({"ab":1,"a\u0062":2})",
 		R"({"outer":{"a":1,"b":{},"a":"x"}})",
 		many_keys(40, true),
 		R"({"a":1,})",
@@ -114,16 +115,25 @@ TEST(CollectionJson, RefusesWhatLibobsRefuses)
 	}
 }
 
-// Nesting deeper than a collection's is left to libobs, which reads it.
-TEST(CollectionJson, LeavesDeepNestingToLibobs)
+// What libobs reads but never writes is left to it.
+TEST(CollectionJson, LeavesToLibobsWhatItNeverWrites)
 {
-	std::string text;
+	std::string deep;
 	for (int i = 0; i < 200; ++i)
-		text += "{\"a\":";
-	text += "1";
-	text += std::string(200, '}');
-	ASSERT_NE(libobs_reading(text), "<none>");
-	EXPECT_EQ(quick_reading(text), "<none>");
+		deep += "{\"a\":";
+	deep += "1";
+	deep += std::string(200, '}');
+	const std::vector<std::string> texts = {
+		deep,
+		R"({"mixed":[1,{"x":1},"s",null,[2,{"y":2}],true]})",
+		R"({"escaped\u0041key":1})",
+		many_keys(600, false),
+	};
+	for (const std::string &text : texts) {
+		SCOPED_TRACE(text.substr(0, 60));
+		ASSERT_NE(libobs_reading(text), "<none>");
+		EXPECT_EQ(quick_reading(text), "<none>");
+	}
 }
 
 TEST(CollectionJson, ReadsACollectionFileAsLibobsDoes)
