@@ -1,5 +1,7 @@
 #include "scene-collection-file.hpp"
 
+#include "collection-json.hpp"
+
 #include <nlohmann/json.hpp>
 
 #include <cerrno>
@@ -103,13 +105,15 @@ obs_data_t *parse_file(const std::string &file, FileState &state, int &error)
 		state = error == ENOENT ? FileState::Missing : FileState::Unreadable;
 		return nullptr;
 	}
-	// libobs' parser refuses what is not JSON as strictly as a second
-	// parse would, and reads a collection at a fraction of its cost; what
-	// it cannot tell is a top level other than an object, or a NUL ending
-	// its text early.
+	// Both readers refuse what is not JSON as strictly as a second parse
+	// would, at a fraction of its cost; what they cannot tell is a top
+	// level other than an object, or a NUL ending libobs' text early.
 	const size_t first = text.find_first_not_of(" \t\r\n");
 	const bool object = first != std::string::npos && text[first] == '{' && text.find('\0') == std::string::npos;
-	obs_data_t *data = object ? obs_data_create_from_json(text.c_str()) : nullptr;
+	obs_data_t *data = object ? collection_json_to_data(text) : nullptr;
+	// What the quick reader does not take, libobs decides.
+	if (object && !data)
+		data = obs_data_create_from_json(text.c_str());
 	state = data ? FileState::Read : FileState::Damaged;
 	return data;
 }

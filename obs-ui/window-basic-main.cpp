@@ -87,7 +87,9 @@ OBSBasic::OBSBasic(QWidget *parent)
 	startingDockLayout = saveState();
 	CreateStatsDock();
 
-	vto_add_css(ui->scenesDock, {QStringLiteral("VTOScene"), QStringLiteral("ScenesDock")});
+	// The scene list carries the scene rules itself: a second copy here
+	// would have every tile matched against both.
+	vto_add_css(ui->scenesDock, {QStringLiteral("ScenesDock")});
 	vto_add_css(ui->sourcesDock, {QStringLiteral("VTOSource"), QStringLiteral("SourcesDock")});
 	vto_add_css(ui->mixerDock, {QStringLiteral("VTOAudioMixer"), QStringLiteral("MixerDock")});
 	vto_add_css(ui->chatDock, {QStringLiteral("ChatDock")});

@@ -29,3 +29,10 @@ target_compile_definitions(obsui_collection_kill_tests PRIVATE
 add_executable(obsui-collection-benchmark ${CMAKE_CURRENT_LIST_DIR}/collection-benchmark.cpp)
 target_link_libraries(obsui-collection-benchmark PRIVATE veltocast-frontend)
 set_target_properties(obsui-collection-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+# The quick reader of collection files against libobs' own; no engine needed.
+vto_add_test(obsui_collection_json_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-json-test.cpp
+  LIBS veltocast-frontend)
+target_compile_definitions(obsui_collection_json_tests PRIVATE
+  OBSUI_NEWER_COLLECTION="tests/obs-ui/collection-newer-libobs.json")

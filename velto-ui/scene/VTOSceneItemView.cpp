@@ -129,7 +129,7 @@ void reveal(QWidget *part)
 } // namespace
 
 VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, DisplayMethod method, QWidget *parent)
-	: QFrame(parent), scene(scene_), name(name_)
+	: QWidget(parent), scene(scene_), name(name_)
 {
 	const AlienSiblings alien;
 	init_scene_resources();
@@ -218,7 +218,11 @@ void VTOSceneItemView::MakeTextRow()
 	horizontalLayout_3->setContentsMargins(20, 0, 20, 0);
 	label_badge = new QLabel(listFrame);
 	label_badge->setObjectName(QStringLiteral("label_badge"));
-	label_badge->hide();
+	// The badge set before the row was made; read when it is first polished.
+	if (badgeType == SceneBadgeNone)
+		label_badge->hide();
+	else
+		label_badge->setProperty("badge_type", QString::fromLatin1(badge_style_value(badgeType)));
 	horizontalLayout_3->addWidget(label_badge);
 	label = new QLabel(listFrame);
 	label->setObjectName(QStringLiteral("label"));
@@ -351,19 +355,38 @@ void VTOSceneItemView::SetSceneDisplayMethod(DisplayMethod method)
 	display->SetDisplayMethod(method);
 	displayMethod = method;
 	if (IsGrid()) {
-		MakeGridRow();
 		if (listFrame)
 			listFrame->hide();
 		reveal(display);
-		reveal(editWidget);
 	} else {
-		MakeTextRow();
 		display->hide();
 		if (editWidget)
 			editWidget->hide();
+	}
+	MakeRowOfMethod();
+	QueueBadgeRefresh();
+}
+
+void VTOSceneItemView::MakeRowOfMethod()
+{
+	if (!rowsWanted)
+		return;
+	if (IsGrid()) {
+		MakeGridRow();
+		reveal(editWidget);
+	} else {
+		MakeTextRow();
 		reveal(listFrame);
 	}
-	QueueBadgeRefresh();
+}
+
+void VTOSceneItemView::setVisible(bool visible)
+{
+	if (visible && !rowsWanted) {
+		rowsWanted = true;
+		MakeRowOfMethod();
+	}
+	QWidget::setVisible(visible);
 }
 
 void VTOSceneItemView::RefreshSceneBadge()
@@ -397,6 +420,8 @@ void VTOSceneItemView::RefreshSceneBadge()
 
 	if (IsGrid()) {
 		display->SetBadgeType(badge);
+	} else if (!label_badge) {
+		// The text row takes it when it is made.
 	} else if (badge == SceneBadgeNone) {
 		label_badge->hide();
 		vto_flush_style(label_badge);
@@ -441,7 +466,12 @@ void VTOSceneItemView::SetRenderFlag(bool render)
 
 void VTOSceneItemView::showEvent(QShowEvent *event)
 {
-	QFrame::showEvent(event);
+	// Shown with its parent rather than by a call of its own.
+	if (!rowsWanted) {
+		rowsWanted = true;
+		MakeRowOfMethod();
+	}
+	QWidget::showEvent(event);
 	// The scene list gives its tiles their windows as they come into view;
 	// a tile shown anywhere else needs them now.
 	if (!qobject_cast<VTOScrollAreaContent *>(parentWidget()))
@@ -486,6 +516,9 @@ void VTOSceneItemView::OnRenameOperation()
 {
 	if ((nameLineEdit && nameLineEdit->isVisible()) || (lineEdit && lineEdit->isVisible()))
 		return;
+	// A rename may come for a tile never shown: its row is needed now.
+	rowsWanted = true;
+	MakeRowOfMethod();
 	editFinished = false;
 	if (IsGrid()) {
 		QLineEdit *editor = NameEditor();
@@ -610,7 +643,7 @@ bool VTOSceneItemView::event(QEvent *event)
 {
 	if (event->type() == QEvent::PolishRequest && !isVisible())
 		return true;
-	return QFrame::event(event);
+	return QWidget::event(event);
 }
 
 bool VTOSceneItemView::eventFilter(QObject *watched, QEvent *event)
@@ -643,7 +676,7 @@ bool VTOSceneItemView::eventFilter(QObject *watched, QEvent *event)
 	if ((watched == nameLabel || watched == modifyBtn || watched == renameBtn) &&
 	    event->type() == QEvent::MouseMove)
 		return true;
-	return QFrame::eventFilter(watched, event);
+	return QWidget::eventFilter(watched, event);
 }
 
 void VTOSceneItemView::mousePressEvent(QMouseEvent *event)
@@ -656,7 +689,7 @@ void VTOSceneItemView::mousePressEvent(QMouseEvent *event)
 	}
 	if (!IsGrid())
 		OnMouseButtonClicked();
-	QFrame::mousePressEvent(event);
+	QWidget::mousePressEvent(event);
 }
 
 void VTOSceneItemView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -667,12 +700,12 @@ void VTOSceneItemView::mouseDoubleClickEvent(QMouseEvent *event)
 		vto_ui_step(false, k_module, message.c_str(), "DbClick", __FILE__, __LINE__);
 		main->OnScenesItemDoubleClicked();
 	}
-	QFrame::mouseDoubleClickEvent(event);
+	QWidget::mouseDoubleClickEvent(event);
 }
 
 void VTOSceneItemView::mouseMoveEvent(QMouseEvent *event)
 {
-	QFrame::mouseMoveEvent(event);
+	QWidget::mouseMoveEvent(event);
 	if (dragStartPoint == QPoint(0, 0) || !(event->buttons() & Qt::LeftButton))
 		return;
 	const QPoint position = mapToParent(event->position().toPoint());
@@ -687,13 +720,13 @@ void VTOSceneItemView::mouseMoveEvent(QMouseEvent *event)
 void VTOSceneItemView::enterEvent(QEnterEvent *event)
 {
 	ApplyEnterLook(true);
-	QFrame::enterEvent(event);
+	QWidget::enterEvent(event);
 }
 
 void VTOSceneItemView::leaveEvent(QEvent *event)
 {
 	ApplyEnterLook(false);
-	QFrame::leaveEvent(event);
+	QWidget::leaveEvent(event);
 }
 
 void VTOSceneItemView::resizeEvent(QResizeEvent *event)
@@ -701,7 +734,7 @@ void VTOSceneItemView::resizeEvent(QResizeEvent *event)
 	if (label)
 		label->resize(width() - 40, height());
 	display->resize(112, 112);
-	QFrame::resizeEvent(event);
+	QWidget::resizeEvent(event);
 }
 
 void VTOSceneItemView::StartDrag(const QPoint &startPoint, const QImage &image)

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPoint>
 #include <QString>
+#include <QWidget>
 
 #include <memory>
 #include <vector>
@@ -40,7 +41,9 @@ enum SceneBadgeType : int {
 	SceneBadgeNormal = 5,
 };
 
-class VTOSceneItemView : public QFrame {
+// A plain widget rather than a frame: a frame asks the style sheet for its
+// margins as it is made, which a tile out of view never needs.
+class VTOSceneItemView : public QWidget {
 	Q_OBJECT
 
 public:
@@ -69,6 +72,10 @@ public:
 	int GetBadgeType() const { return badgeType; }
 	DisplayMethod GetDisplayMethod() const { return displayMethod; }
 	VTOSceneDisplay *Display() const { return display; }
+
+	// The name or text row is made with the tile's first show: a tile of a
+	// long list that never comes into view never needs one.
+	void setVisible(bool visible) override;
 
 signals:
 	void CurrentItemChanged(bool state);
@@ -108,6 +115,8 @@ private:
 	// its method is first used.
 	void MakeGridRow();
 	void MakeTextRow();
+	// The row of the method in use, once the tile has been shown.
+	void MakeRowOfMethod();
 	void UpdateLabelTexts();
 	void ApplyEnterLook(bool enter);
 	void StartDrag(const QPoint &startPoint, const QImage &image);
@@ -144,6 +153,7 @@ private:
 	DisplayMethod displayMethod = DisplayMethodText;
 	int badgeType = SceneBadgeNone;
 	bool nativeWindows = false;
+	bool rowsWanted = false;
 	OBSScene dataScene;
 	SceneSignalList connections;
 };

@@ -16,6 +16,8 @@
 
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -270,6 +272,80 @@ TEST_F(SceneListViewTest, ALoadOfManyScenesLaysOutEveryTileAndGivesDisplaysToTho
 	EXPECT_TRUE(tile(last)->testAttribute(Qt::WA_WState_Polished));
 	EXPECT_NE(tile(last)->internalWinId(), 0u);
 	EXPECT_NE(tile(last)->Display()->internalWinId(), 0u);
+}
+
+TEST_F(SceneListViewTest, ATileOutOfViewGetsItsRowWhenFirstShownWithWhatWasSetMeanwhile)
+{
+	// A tile never in view has no name or text row; what changes meanwhile
+	// (its name, its badge) is in the row it gets when first shown.
+	struct Case {
+		DisplayMethod method;
+		const char *row;
+		const char *label;
+		const char *editor;
+	};
+	for (const Case &c : {Case{DisplayMethodThumbnail, "editWidget", "nameLabel", "nameLineEdit"},
+			      Case{DisplayMethodText, "listFrame", "label", "lineEdit"}}) {
+		SCOPED_TRACE(c.row);
+		list()->setSceneDisplayMethod(c.method);
+		const int count = c.method == DisplayMethodText ? 40 : 24;
+		makeScenes(count);
+		drain();
+		const int last = count - 1;
+		VTOSceneItemView *item = tile(last);
+		ASSERT_FALSE(item->isVisible()) << "the list is longer than the panel";
+		EXPECT_EQ(item->findChild<QFrame *>(QLatin1String(c.row)), nullptr);
+		EXPECT_EQ(item->findChild<QLabel *>(QLatin1String(c.label)), nullptr);
+
+		ASSERT_TRUE(list()->RenameScene(item->getName(), QStringLiteral("Renamed")));
+		// In preview, not on program, in studio mode.
+		window().SetStudioModeState(true);
+		window().SetCurrentScene(scenes[size_t(last)], true);
+		list()->studioModeChanged();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return item->GetBadgeType() == SceneBadgeEdit; }, 2s));
+		drain();
+		ASSERT_FALSE(item->isVisible()) << "still out of view";
+
+		QScrollBar *bar = list()->scrollArea()->verticalScrollBar();
+		bar->setValue(bar->maximum());
+		ASSERT_TRUE(vto::test::waitUntil([&] { return item->isVisible(); }, 5s));
+		auto *row = item->findChild<QFrame *>(QLatin1String(c.row));
+		auto *label = item->findChild<QLabel *>(QLatin1String(c.label));
+		ASSERT_NE(row, nullptr);
+		ASSERT_NE(label, nullptr);
+		EXPECT_TRUE(row->isVisible());
+		EXPECT_TRUE(label->isVisible());
+		EXPECT_EQ(label->text(), QStringLiteral("Renamed"));
+		EXPECT_EQ(label->toolTip(), QStringLiteral("Renamed"));
+		if (c.method == DisplayMethodText) {
+			auto *badge = item->findChild<QLabel *>(QStringLiteral("label_badge"));
+			ASSERT_NE(badge, nullptr);
+			EXPECT_TRUE(badge->isVisible());
+			EXPECT_EQ(badge->property("badge_type").toString(), QStringLiteral("edit"));
+		}
+
+		window().SetStudioModeState(false);
+		scenes.clear();
+		window().ClearSceneData();
+		drain();
+	}
+}
+
+// A rename asked for a tile never shown (from the menu or a hotkey) opens
+// its editor all the same.
+TEST_F(SceneListViewTest, ARenameOfATileNeverShownMakesItsRowAndEditor)
+{
+	list()->setSceneDisplayMethod(DisplayMethodThumbnail);
+	const int count = 24;
+	makeScenes(count);
+	drain();
+	VTOSceneItemView *item = tile(count - 1);
+	ASSERT_FALSE(item->isVisible());
+	item->OnRenameOperation();
+	auto *editor = item->findChild<QLineEdit *>(QStringLiteral("nameLineEdit"));
+	ASSERT_NE(editor, nullptr);
+	EXPECT_EQ(editor->text(), item->getName());
+	ASSERT_NE(item->findChild<QLabel *>(QStringLiteral("nameLabel")), nullptr);
 }
 
 TEST_F(SceneListViewTest, ClosingTheWindowTakesDownTilesThatWereNeverInView)

@@ -1,0 +1,441 @@
+#include "collection-json.hpp"
+
+#include <charconv>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A collection nests a dozen levels at most; deeper text goes to libobs.
+constexpr int k_max_depth = 128;
+// Keys are checked for repeats one against another: an object with more
+// than this many goes to libobs rather than cost a quadratic check.
+constexpr size_t k_max_keys = 512;
+
+int hex_value(char c)
+{
+	if (c >= '0' && c <= '9')
+		return c - '0';
+	if (c >= 'a' && c <= 'f')
+		return c - 'a' + 10;
+	if (c >= 'A' && c <= 'F')
+		return c - 'A' + 10;
+	return -1;
+}
+
+void append_utf8(std::string &out, uint32_t code)
+{
+	char bytes[4];
+	size_t size = 0;
+	if (code < 0x80) {
+		bytes[size++] = char(code);
+	} else if (code < 0x800) {
+		bytes[size++] = char(0xC0 | (code >> 6));
+		bytes[size++] = char(0x80 | (code & 0x3F));
+	} else if (code < 0x10000) {
+		bytes[size++] = char(0xE0 | (code >> 12));
+		bytes[size++] = char(0x80 | ((code >> 6) & 0x3F));
+		bytes[size++] = char(0x80 | (code & 0x3F));
+	} else {
+		bytes[size++] = char(0xF0 | (code >> 18));
+		bytes[size++] = char(0x80 | ((code >> 12) & 0x3F));
+		bytes[size++] = char(0x80 | ((code >> 6) & 0x3F));
+		bytes[size++] = char(0x80 | (code & 0x3F));
+	}
+	out.append(bytes, size);
+}
+
+// The length of the UTF-8 sequence of two to four bytes at p, taken only in
+// its shortest form, outside the surrogates and below U+110000; 0 if none.
+int multibyte_length(const char *p, const char *end)
+{
+	const auto lead = static_cast<unsigned char>(p[0]);
+	int length = 0;
+	unsigned char low = 0x80, high = 0xBF;
+	if (lead >= 0xC2 && lead <= 0xDF) {
+		length = 2;
+	} else if (lead >= 0xE0 && lead <= 0xEF) {
+		length = 3;
+		if (lead == 0xE0)
+			low = 0xA0;
+		else if (lead == 0xED)
+			high = 0x9F;
+	} else if (lead >= 0xF0 && lead <= 0xF4) {
+		length = 4;
+		if (lead == 0xF0)
+			low = 0x90;
+		else if (lead == 0xF4)
+			high = 0x8F;
+	} else {
+		return 0;
+	}
+	if (end - p < length)
+		return 0;
+	const auto second = static_cast<unsigned char>(p[1]);
+	if (second < low || second > high)
+		return 0;
+	for (int i = 2; i < length; ++i) {
+		const auto next = static_cast<unsigned char>(p[i]);
+		if (next < 0x80 || next > 0xBF)
+			return 0;
+	}
+	return length;
+}
+
+// Every read returns false at the first thing it does not take: the whole
+// text then goes to libobs. The work per byte is kept in a few plain loops.
+class Reader {
+public:
+	explicit Reader(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
+
+	obs_data_t *document()
+	{
+		skipSpace();
+		if (p == end || *p != '{')
+			return nullptr;
+		obs_data_t *data = obs_data_create();
+		const bool read = object(data, 0);
+		skipSpace();
+		if (!read || p != end) {
+			obs_data_release(data);
+			return nullptr;
+		}
+		return data;
+	}
+
+private:
+	struct Span {
+		const char *at;
+		size_t size;
+	};
+
+	void skipSpace()
+	{
+		while (p != end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r'))
+			++p;
+	}
+
+	bool literal(const char *word, size_t size)
+	{
+		if (size_t(end - p) < size || std::memcmp(p, word, size) != 0)
+			return false;
+		p += size;
+		return true;
+	}
+
+	// A key is taken as written: one with an escape goes to libobs, so that
+	// two keys are the same exactly when their bytes are.
+	bool key(size_t first)
+	{
+		++p;
+		const char *start = p;
+		while (p != end && *p != '"') {
+			const auto c = static_cast<unsigned char>(*p);
+			if (c < 0x20 || c == '\\')
+				return false;
+			if (c < 0x80) {
+				++p;
+				continue;
+			}
+			const int length = multibyte_length(p, end);
+			if (!length)
+				return false;
+			p += length;
+		}
+		if (p == end)
+			return false;
+		const size_t size = size_t(p - start);
+		++p;
+		if (keys.size() - first >= k_max_keys)
+			return false;
+		const Span *seen = keys.data();
+		for (size_t i = first, count = keys.size(); i < count; ++i)
+			if (seen[i].size == size && std::memcmp(seen[i].at, start, size) == 0)
+				return false;
+		keys.push_back(Span{start, size});
+		name.assign(start, size);
+		return true;
+	}
+
+	// After its '{'... up to and with its '}'. The key of each member is in
+	// `name` until the member's value is read.
+	bool object(obs_data_t *into, int depth)
+	{
+		if (depth > k_max_depth)
+			return false;
+		++p;
+		const size_t first = keys.size();
+		const bool read = members(into, depth, first);
+		keys.resize(first);
+		return read;
+	}
+
+	bool members(obs_data_t *into, int depth, size_t first)
+	{
+		skipSpace();
+		if (p != end && *p == '}') {
+			++p;
+			return true;
+		}
+		for (;;) {
+			skipSpace();
+			if (p == end || *p != '"' || !key(first))
+				return false;
+			skipSpace();
+			if (p == end || *p != ':')
+				return false;
+			++p;
+			skipSpace();
+			if (p == end || !member(into, depth))
+				return false;
+			skipSpace();
+			if (p == end)
+				return false;
+			if (*p == '}') {
+				++p;
+				return true;
+			}
+			if (*p != ',')
+				return false;
+			++p;
+		}
+	}
+
+	// The value of the member named by `name`. A child object or array is
+	// given to its parent first and filled after: the name is gone by then.
+	bool member(obs_data_t *into, int depth)
+	{
+		switch (*p) {
+		case '"':
+			if (!string())
+				return false;
+			obs_data_set_string(into, name.c_str(), text.c_str());
+			return true;
+		case '{': {
+			obs_data_t *child = obs_data_create();
+			obs_data_set_obj(into, name.c_str(), child);
+			const bool read = object(child, depth + 1);
+			obs_data_release(child);
+			return read;
+		}
+		case '[': {
+			obs_data_array_t *child = obs_data_array_create();
+			obs_data_set_array(into, name.c_str(), child);
+			const bool read = array(child, depth + 1);
+			obs_data_array_release(child);
+			return read;
+		}
+		case 't':
+			if (!literal("true", 4))
+				return false;
+			obs_data_set_bool(into, name.c_str(), true);
+			return true;
+		case 'f':
+			if (!literal("false", 5))
+				return false;
+			obs_data_set_bool(into, name.c_str(), false);
+			return true;
+		case 'n':
+			// libobs keeps no key for a null.
+			return literal("null", 4);
+		default:
+			return number(into);
+		}
+	}
+
+	// After its '['... up to and with its ']'. libobs keeps only the objects
+	// of an array: one with anything else goes to libobs.
+	bool array(obs_data_array_t *into, int depth)
+	{
+		if (depth > k_max_depth)
+			return false;
+		++p;
+		skipSpace();
+		if (p != end && *p == ']') {
+			++p;
+			return true;
+		}
+		for (;;) {
+			skipSpace();
+			if (p == end || *p != '{')
+				return false;
+			obs_data_t *item = obs_data_create();
+			obs_data_array_push_back(into, item);
+			const bool read = object(item, depth + 1);
+			obs_data_release(item);
+			if (!read)
+				return false;
+			skipSpace();
+			if (p == end)
+				return false;
+			if (*p == ']') {
+				++p;
+				return true;
+			}
+			if (*p != ',')
+				return false;
+			++p;
+		}
+	}
+
+	// The JSON number grammar exactly; an integer without fraction or
+	// exponent, as libobs tells them. Out of range either way is refused.
+	bool number(obs_data_t *into)
+	{
+		const char *start = p;
+		if (*p == '-')
+			++p;
+		if (p == end || *p < '0' || *p > '9')
+			return false;
+		if (*p == '0')
+			++p;
+		else
+			while (p != end && *p >= '0' && *p <= '9')
+				++p;
+		bool integer = true;
+		if (p != end && *p == '.') {
+			integer = false;
+			++p;
+			if (p == end || *p < '0' || *p > '9')
+				return false;
+			while (p != end && *p >= '0' && *p <= '9')
+				++p;
+		}
+		if (p != end && (*p == 'e' || *p == 'E')) {
+			integer = false;
+			++p;
+			if (p != end && (*p == '+' || *p == '-'))
+				++p;
+			if (p == end || *p < '0' || *p > '9')
+				return false;
+			while (p != end && *p >= '0' && *p <= '9')
+				++p;
+		}
+		if (integer) {
+			long long value = 0;
+			const std::from_chars_result result = std::from_chars(start, p, value);
+			if (result.ec != std::errc() || result.ptr != p)
+				return false;
+			obs_data_set_int(into, name.c_str(), value);
+		} else {
+			double value = 0;
+			const std::from_chars_result result = std::from_chars(start, p, value);
+			if (result.ec != std::errc() || result.ptr != p)
+				return false;
+			obs_data_set_double(into, name.c_str(), value);
+		}
+		return true;
+	}
+
+	// After its opening quote is *p; up to and with its closing one, into
+	// `text`.
+	bool string()
+	{
+		++p;
+		text.clear();
+		for (;;) {
+			const char *run = p;
+			while (p != end) {
+				const auto c = static_cast<unsigned char>(*p);
+				if (c == '"' || c == '\\' || c < 0x20)
+					break;
+				if (c < 0x80) {
+					++p;
+					continue;
+				}
+				const int length = multibyte_length(p, end);
+				if (!length)
+					return false;
+				p += length;
+			}
+			text.append(run, size_t(p - run));
+			if (p == end || static_cast<unsigned char>(*p) < 0x20)
+				return false;
+			if (*p == '"') {
+				++p;
+				return true;
+			}
+			if (!escape())
+				return false;
+		}
+	}
+
+	bool hex4(uint32_t &code)
+	{
+		if (end - p < 4)
+			return false;
+		code = 0;
+		for (int i = 0; i < 4; ++i) {
+			const int digit = hex_value(p[i]);
+			if (digit < 0)
+				return false;
+			code = code << 4 | uint32_t(digit);
+		}
+		p += 4;
+		return true;
+	}
+
+	bool escape()
+	{
+		++p;
+		if (p == end)
+			return false;
+		const char c = *p++;
+		switch (c) {
+		case '"':
+		case '\\':
+		case '/':
+			text += c;
+			return true;
+		case 'b':
+			text += '\b';
+			return true;
+		case 'f':
+			text += '\f';
+			return true;
+		case 'n':
+			text += '\n';
+			return true;
+		case 'r':
+			text += '\r';
+			return true;
+		case 't':
+			text += '\t';
+			return true;
+		case 'u':
+			break;
+		default:
+			return false;
+		}
+		uint32_t code = 0;
+		if (!hex4(code) || code == 0 || (code >= 0xDC00 && code <= 0xDFFF))
+			return false;
+		if (code >= 0xD800 && code <= 0xDBFF) {
+			uint32_t low = 0;
+			if (end - p < 2 || p[0] != '\\' || p[1] != 'u')
+				return false;
+			p += 2;
+			if (!hex4(low) || low < 0xDC00 || low > 0xDFFF)
+				return false;
+			code = 0x10000 + ((code - 0xD800) << 10) + (low - 0xDC00);
+		}
+		append_utf8(text, code);
+		return true;
+	}
+
+	const char *p;
+	const char *const end;
+	// The keys of every object being read, the innermost last.
+	std::vector<Span> keys;
+	std::string name;
+	std::string text;
+};
+
+} // namespace
+
+obs_data_t *collection_json_to_data(std::string_view text)
+{
+	return Reader(text).document();
+}
