@@ -3,16 +3,21 @@
 
 #include "session-test-support.hpp"
 
+#include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/ui/VTOSelectLoginPlatformView.h"
+#include "velto-login/ui/VTOTermsOfAgreeView.h"
 
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <libbasekit/network-state.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileInfo>
 #include <QStackedWidget>
+#include <QTimer>
+#include <QToolButton>
 
 namespace login_test {
 namespace {
@@ -148,6 +153,51 @@ TEST_F(PlatformViewTest, AnUnknownTypeIsRefusedAndNoNetworkOnlyWarns)
 	ASSERT_EQ(alerts.size(), 1);
 	EXPECT_EQ(view.currentLoginPlatform(), "Twitch");
 	EXPECT_FALSE(hasMessage("start request sns login url = %s"));
+}
+
+TEST_F(PlatformViewTest, SignUpInKoreaAsksForTheTermsFirst)
+{
+	struct Case {
+		const char *country;
+		int termsAnswer;
+		int termsShown;
+		bool signUpShown;
+	};
+	const Case cases[] = {
+		{"KR", 0, 1, false},
+		{"KR", 1, 1, true},
+		{"US", 0, 0, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string(c.country) + " " + std::to_string(c.termsAnswer));
+		set_country_code(c.country);
+		QStackedWidget stack;
+		auto *first = new QWidget;
+		auto *signUp = new QWidget;
+		signUp->setObjectName("SignupWithEmailView");
+		stack.addWidget(first);
+		stack.addWidget(signUp);
+		View view;
+		view.setPageStack(&stack);
+		int shown = 0;
+		QTimer answer;
+		QObject::connect(&answer, &QTimer::timeout, [&] {
+			for (QWidget *widget : QApplication::topLevelWidgets()) {
+				if (auto *terms = qobject_cast<VTOTermsOfAgreeView *>(widget);
+				    terms && terms->isVisible()) {
+					++shown;
+					terms->done(c.termsAnswer);
+				}
+			}
+		});
+		answer.start(20);
+		auto *button = view.findChild<QToolButton *>("defaultSignupBtn");
+		ASSERT_NE(button, nullptr);
+		button->click();
+		EXPECT_EQ(shown, c.termsShown);
+		EXPECT_EQ(stack.currentWidget() == signUp, c.signUpShown);
+	}
+	set_country_code("KR");
 }
 
 } // namespace
