@@ -452,6 +452,9 @@ void VTOSelectLoginPlatformView::loginWithGoogle(GoogleCallback callback)
 		log_warn(false, k_module, __FILE__, __LINE__, "google sign-in has no client id configured");
 		return;
 	}
+	// A listener whose server failed is gone too: it is made again.
+	if (!m_listener || !m_listener->isListening())
+		m_loopbackAddress.clear();
 	if (m_loopbackAddress.isEmpty() && !startLoopbackListener(k_google_callback_path, std::move(callback))) {
 		const QByteArray text = lookup_text("host.browser.error").toUtf8();
 		log_warn(false, k_module, __FILE__, __LINE__, "%s", text.constData());
@@ -512,7 +515,9 @@ QByteArray VTOSelectLoginPlatformView::answerLoopbackRequest(const QUrl &url, co
 void VTOSelectLoginPlatformView::finishGoogleLogin(const QString &address, const QString &code, const QString &message,
 						   const QByteArray &verifier, const GoogleCallback &callback)
 {
-	m_loopbackAddress.clear();
+	// A click meanwhile may have started the next listener already.
+	if (m_loopbackAddress == address)
+		m_loopbackAddress.clear();
 	if (code.isEmpty()) {
 		const QByteArray text = message.toUtf8();
 		log_warn(false, k_google_module, __FILE__, __LINE__, "%s", text.constData());
