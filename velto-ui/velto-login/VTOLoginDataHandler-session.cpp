@@ -4,6 +4,8 @@
 
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
+#include "VTOLoginMainView.h"
+#include "ui/VTOTermsOfAgreeView.h"
 
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
@@ -39,6 +41,7 @@ constexpr int k_zorp_service_error = 26001;
 // Beyond a request's own time-out: the library drops callbacks only when it
 // shuts down, and a wait must end then too.
 constexpr int k_wait_margin_ms = 5000;
+constexpr const char *k_wait_guard = "vtoLoginWaitGuard";
 
 const QString k_user_cache = QStringLiteral("VeltoCast/user/cache");
 
@@ -58,7 +61,8 @@ bool status_is_200(const vto::http::Reply &reply)
 // Waits in loop for a request bounded by timeoutMs.
 void wait_for(QEventLoop &loop, int timeoutMs)
 {
-	QTimer guard;
+	QTimer guard(&loop);
+	guard.setObjectName(QLatin1String(k_wait_guard));
 	guard.setSingleShot(true);
 	QObject::connect(&guard, &QTimer::timeout, &loop, [&loop] {
 		log_warn(false, k_module, __FILE__, __LINE__, "a login request ended without an answer");
@@ -67,6 +71,28 @@ void wait_for(QEventLoop &loop, int timeoutMs)
 	guard.start(timeoutMs + k_wait_margin_ms);
 	loop.exec();
 }
+
+// The user reads the terms as long as they like: the wait's guard stops
+// meanwhile and counts again for the request that follows.
+class PausedWaitGuard {
+public:
+	explicit PausedWaitGuard(QEventLoop &loop)
+		: guard(loop.findChild<QTimer *>(QLatin1String(k_wait_guard), Qt::FindDirectChildrenOnly))
+	{
+		if (guard)
+			guard->stop();
+	}
+	~PausedWaitGuard()
+	{
+		if (guard)
+			guard->start();
+	}
+	PausedWaitGuard(const PausedWaitGuard &) = delete;
+	PausedWaitGuard &operator=(const PausedWaitGuard &) = delete;
+
+private:
+	QPointer<QTimer> guard;
+};
 
 QString json_text(const QJsonObject &object, const char *key)
 {
@@ -262,14 +288,34 @@ bool VTOLoginDataHandler::getVeltoUserInfoFromRemote(const QList<QNetworkCookie>
 void VTOLoginDataHandler::showTermsAndJoinLogin(const QString &url, const QByteArray &body,
 						const QList<QNetworkCookie> &cookies, bool &result, QEventLoop &loop)
 {
-	Q_UNUSED(url);
-	Q_UNUSED(body);
-	Q_UNUSED(cookies);
-	Q_UNUSED(result);
-	// TODO(VTOLoginDataHandler): the terms view, and on acceptance the join through requestPrivacy.
-	log_warn(false, k_module, __FILE__, __LINE__,
-		 "terms agreement requested; not available yet: user select donot agree term.");
-	loop.quit();
+	QPointer<QEventLoop> waiting(&loop);
+	int answer = 0;
+	{
+		const PausedWaitGuard paused(loop);
+		VTOTermsOfAgreeView terms(VTOLoginMainView::instance());
+		terms.initView(url.contains(QLatin1String("wumpaspace")) ? QStringLiteral("wumpaspace") : QString());
+		answer = terms.exec();
+	}
+	if (answer != 1) {
+		log_warn(false, k_module, __FILE__, __LINE__, "user select donot agree term.");
+		if (waiting)
+			waiting->quit();
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "user select agree term.");
+	// The caller's wait may have ended while the dialog was open; its
+	// result flag is then gone too.
+	if (!waiting || !waiting->isRunning())
+		return;
+	QString joinUrl = gatewayAuthUrl() + QStringLiteral("/auth/sns/v2/joinLogin");
+	QByteArray joinBody = body;
+	if (url.contains(QLatin1String("/auth/zorp/v1/joinLogin"))) {
+		joinUrl = url;
+		QJsonObject object = QJsonDocument::fromJson(body).object();
+		object.insert(QStringLiteral("agreement"), true);
+		joinBody = QJsonDocument(object).toJson(QJsonDocument::Indented);
+	}
+	requestPrivacy(joinUrl, joinBody, QVariant::fromValue(cookies), result, *waiting);
 }
 
 void VTOLoginDataHandler::requestPrivacy(const QString &url, const QByteArray &body, const QVariant &cookies,

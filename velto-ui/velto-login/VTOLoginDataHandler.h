@@ -80,6 +80,22 @@ public:
 	// login name and, for the cloud-B2B login, its tokens; then reloads the
 	// user-info store.
 	void saveVeltoUserInfo(const QJsonObject &reply, const QVariant &setCookie);
+	// ---- Google sign-in ----
+	// ok is true only when a login record was saved; result is empty.
+	using GoogleLoginCallback = std::function<void(bool ok, const QJsonObject &result)>;
+	// Exchanges the authorization code (with the PKCE verifier of the
+	// listener that received it) for Google's access token, then joins with
+	// it; callback runs once when that ends, never after the login window
+	// is gone.
+	void vto_google_user_info(GoogleLoginCallback callback, const QString &redirectUri, const QString &code,
+				  const QByteArray &codeVerifier);
+	// The join-login for a Google access token; a 202 with code 10000 asks
+	// for the terms first.
+	void getGoogleCookie(const QString &accessToken, GoogleLoginCallback callback);
+	// The join-login again, agreed, with the first reply's cookies (a
+	// QList<QNetworkCookie>); only status 200 saves.
+	void google_regeist_handler(const QVariant &cookies, const QString &accessToken, GoogleLoginCallback callback);
+
 	// The back end's common request headers (those of every back-end
 	// request); the text form for the browser views.
 	QVariantMap getCommonRequestHeaders(bool withCountryCode) const;

@@ -48,6 +48,10 @@ const QMap<QString, QString> &defaults()
 		{k_stream_key_help_en_url, QString()},
 		{k_backend_notice_url, QStringLiteral("%1/veltopc/notice")},
 		{k_backend_twitch_ingests_url, QStringLiteral("https://ingest.twitch.tv/ingests")},
+		{k_google_auth_url, QStringLiteral("https://accounts.google.com/o/oauth2/v2/auth")},
+		{k_google_token_url, QStringLiteral("https://oauth2.googleapis.com/token")},
+		{k_google_client_id, QString()},
+		{k_google_client_secret, QString()},
 		{k_backend_zorp_service_config_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/config")},
 	};
 	return values;
@@ -232,6 +236,26 @@ QString youtubeStudioBaseUrl()
 QString productSiteUrl()
 {
 	return without_trailing_slash(valueFor(k_product_site_url, vto_velto_is_dev()));
+}
+
+QString googleAuthUrl()
+{
+	return value(k_google_auth_url).trimmed();
+}
+
+QString googleTokenUrl()
+{
+	return value(k_google_token_url).trimmed();
+}
+
+QString googleClientId()
+{
+	return value(k_google_client_id).trimmed();
+}
+
+QByteArray googleClientSecret()
+{
+	return value(k_google_client_secret).trimmed().toUtf8();
 }
 
 QString twitchDashboardBaseUrl()

@@ -161,6 +161,17 @@ public:
 	void done(int result) override
 	{
 		page.finish();
+		if (waitForLoad && wantsShow && !isVisible()) {
+			// exec() ends on the hide of a shown dialog: a page that ends
+			// before its first load (a redirect to a callback) shows it
+			// off screen first.
+			waitForLoad = false;
+			setAttribute(Qt::WA_DontShowOnScreen, true);
+			QDialog::setVisible(true);
+			QDialog::done(result);
+			setAttribute(Qt::WA_DontShowOnScreen, false);
+			return;
+		}
 		QDialog::done(result);
 	}
 

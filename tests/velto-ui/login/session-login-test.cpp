@@ -4,14 +4,17 @@
 #include "session-test-support.hpp"
 
 #include "frontend-api/VTOLoginUserInfo.h"
+#include "velto-login/ui/VTOTermsOfAgreeView.h"
 
 #include <harness/test-env.h>
 #include <libwebfetch/request.h>
 #include <velto-backend/backend.h>
 
+#include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QTimer>
 #include <QUrlQuery>
 
 namespace login_test {
@@ -107,6 +110,15 @@ TEST_F(SessionTest, TheSocialLoginIsAGetAndItsFailuresEndQuietlyOrWithTheirAlert
 		{"time-out", {200, {}, 0, true}, 0, "request login init info time out"},
 		{"another back-end code", {400, R"({"code":11001})"}, 1, nullptr},
 	};
+	// The terms the first case asks for are declined.
+	QTimer decline;
+	QObject::connect(&decline, &QTimer::timeout, [] {
+		for (QWidget *widget : QApplication::topLevelWidgets()) {
+			if (auto *terms = qobject_cast<VTOTermsOfAgreeView *>(widget); terms && terms->isVisible())
+				terms->done(0);
+		}
+	});
+	decline.start(20);
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		alerts.clear();
@@ -127,7 +139,7 @@ TEST_F(SessionTest, TheSocialLoginIsAGetAndItsFailuresEndQuietlyOrWithTheirAlert
 		}
 		EXPECT_FALSE(QFileInfo::exists(userCachePath()));
 	}
-	EXPECT_EQ(countMessages("terms agreement requested; not available yet: user select donot agree term."), 1);
+	EXPECT_EQ(countMessages("user select donot agree term."), 1);
 }
 
 TEST_F(SessionTest, OnlyStatus200CompletesTheTermsJoin)

@@ -146,6 +146,20 @@ QString zibboApiHost();
 // Empty when not configured: no login cookie is then copied into a page.
 QString idCookieDomain();
 
+// ---- Google sign-in (OAuth 2.0 with PKCE) ----
+// Google's authorization page and token endpoint (full URLs).
+inline constexpr const char *k_google_auth_url = "google/auth_url";
+inline constexpr const char *k_google_token_url = "google/token_url";
+// The OAuth client of the studio; none is built in, so Google sign-in stays
+// off until it is configured. The secret is sent only when set (secret:
+// never logged).
+inline constexpr const char *k_google_client_id = "google/client_id";
+inline constexpr const char *k_google_client_secret = "google/client_secret";
+QString googleAuthUrl();
+QString googleTokenUrl();
+QString googleClientId();
+QByteArray googleClientSecret();
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.

@@ -1,0 +1,210 @@
+// Google sign-in: the authorization code's exchange for an access token and
+// the back end's join-login with it, the terms step included.
+
+#include "VTOLoginCommon.h"
+#include "VTOLoginDataHandler.h"
+#include "VTOLoginMainView.h"
+#include "ui/VTOTermsOfAgreeView.h"
+
+#include "log/log-wrappers.hpp"
+
+#include <host-api/host-api.h>
+#include <host-api/settings.h>
+#include <libjournal/journal.h>
+#include <libwebfetch/webfetch.h>
+
+#include <QJsonDocument>
+#include <QNetworkCookie>
+#include <QPointer>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr const char *k_module = "launcher/login";
+constexpr const char *k_google = "Google";
+// The back end asks the new user to accept the terms first.
+constexpr int k_terms_needed = 10000;
+
+void own_cookies_only(QNetworkRequest &request)
+{
+	request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+	request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+}
+
+bool status_is_200(const vto::http::Reply &reply)
+{
+	return reply.statusCode() == 200;
+}
+
+void call(const VTOLoginDataHandler::GoogleLoginCallback &callback, bool ok)
+{
+	if (callback)
+		callback(ok, QJsonObject());
+}
+
+// Replies are for the login window; once it is gone nobody waits for them.
+QObject *login_window()
+{
+	return VTOLoginMainView::instance();
+}
+
+void google_login_failed(const vto::http::Reply &reply, const VTOLoginDataHandler::GoogleLoginCallback &callback)
+{
+	const QJsonObject body = QJsonDocument::fromJson(reply.data()).object();
+	const QString message = QStringLiteral("code = %1; velto login error;message:%2")
+					.arg(body.value(QLatin1String("code")).toInteger())
+					.arg(body.value(QLatin1String("error")).toString());
+	const QByteArray text = message.toUtf8();
+	log_error(false, k_module, __FILE__, __LINE__, "%s", text.constData());
+	log_ex(false, VTO_LOG_ERROR, k_module, __FILE__, __LINE__, {{"veltoLogin", k_google}}, "Google %s",
+	       text.constData());
+	VTOErrorHandler::ExtraData extra;
+	extra.urlPath = reply.url().path(QUrl::FullyDecoded);
+	VTOErrorHandler::instance()->showAlert({reply.statusCode(), int(reply.error()), reply.data()},
+					       QStringLiteral("VELTO"), QStringLiteral("VELTOLoginFailedAgain"), extra,
+					       nullptr);
+	call(callback, false);
+}
+
+QByteArray join_body(const QString &accessToken, bool agreed)
+{
+	QJsonObject body{{"accessToken", accessToken}, {"snsCd", "google"}};
+	if (agreed)
+		body.insert(QStringLiteral("agreement"), QStringLiteral("true"));
+	return QJsonDocument(body).toJson(QJsonDocument::Indented);
+}
+
+vto::http::Request join_request(const QString &accessToken, bool agreed)
+{
+	vto::http::Request request;
+	request.method(vto::http::Request::Post)
+		.hmacUrl(QUrl(gatewayAuthUrl() + QStringLiteral("/auth/sns/v2/joinLogin")), gatewayHmacKey())
+		.jsonContentType()
+		.body(join_body(accessToken, agreed))
+		.attr(QStringLiteral("token"), accessToken)
+		.additional(own_cookies_only)
+		.receiver(login_window())
+		.timeout(veltoNetRequestTimeout())
+		.workInMainThread()
+		.withLog();
+	return request;
+}
+
+} // namespace
+
+void VTOLoginDataHandler::vto_google_user_info(GoogleLoginCallback callback, const QString &redirectUri,
+					       const QString &code, const QByteArray &codeVerifier)
+{
+	// The code goes in a form body with the PKCE verifier, never in the URL
+	// (RFC 6749 4.1.3, RFC 7636 4.5).
+	QUrlQuery form;
+	form.addQueryItem(QStringLiteral("code"), code);
+	form.addQueryItem(QStringLiteral("client_id"), vto::settings::googleClientId());
+	const QByteArray secret = vto::settings::googleClientSecret();
+	if (!secret.isEmpty())
+		form.addQueryItem(QStringLiteral("client_secret"), QString::fromUtf8(secret));
+	form.addQueryItem(QStringLiteral("redirect_uri"), redirectUri);
+	form.addQueryItem(QStringLiteral("grant_type"), QStringLiteral("authorization_code"));
+	form.addQueryItem(QStringLiteral("code_verifier"), QString::fromLatin1(codeVerifier));
+	// QUrlQuery leaves "+" and "&" of a value alone; a form body must not.
+	QByteArray body;
+	for (const auto &[key, value] : form.queryItems(QUrl::FullyDecoded)) {
+		if (!body.isEmpty())
+			body += '&';
+		body += QUrl::toPercentEncoding(key) + '=' + QUrl::toPercentEncoding(value);
+	}
+
+	QPointer<VTOLoginDataHandler> self(this);
+	vto::http::Request request;
+	request.method(vto::http::Request::Post)
+		.url(QUrl(vto::settings::googleTokenUrl()))
+		.contentType(QStringLiteral("application/x-www-form-urlencoded"))
+		.body(body)
+		.additional(own_cookies_only)
+		.timeout(veltoNetRequestTimeout())
+		.workInMainThread()
+		.receiver(login_window())
+		.withLog()
+		.checkResult(status_is_200)
+		.jsonOkResult([self, callback](const vto::http::Reply &, const QJsonDocument &document) {
+			log_info(false, k_module, __FILE__, __LINE__, "google login start request google cookie info");
+			const QString token = document.object().value(QLatin1String("access_token")).toString();
+			if (!token.isEmpty())
+				vto_log_add_secret(token.toStdString());
+			if (self)
+				self->getGoogleCookie(token, callback);
+		})
+		.failResult([callback](const vto::http::Reply &reply) { google_login_failed(reply, callback); });
+	vto::http::request(request);
+}
+
+void VTOLoginDataHandler::getGoogleCookie(const QString &accessToken, GoogleLoginCallback callback)
+{
+	QPointer<VTOLoginDataHandler> self(this);
+	vto::http::Request request = join_request(accessToken, false);
+	request.jsonOkResult([self, callback, accessToken](const vto::http::Reply &reply,
+							   const QJsonDocument &document) {
+		log_info(false, k_module, __FILE__, __LINE__, "get google cookie info and user info");
+		if (!self)
+			return;
+		self->setLoginName(QLatin1String(k_google));
+		const QVariant setCookie = reply.header(QNetworkRequest::SetCookieHeader);
+		const int status = reply.statusCode();
+		const QJsonObject object = document.object();
+		const QJsonValue code = object.value(QLatin1String("code"));
+		if (status == 202 && code.isDouble() && code.toInteger() == k_terms_needed) {
+			log_warn(false, k_module, __FILE__, __LINE__, "http respose error! user need agree term.");
+			log_ex(false, VTO_LOG_WARN, k_module, __FILE__, __LINE__, {{"veltoLogin", k_google}},
+			       "Google http respose error! user need agree term.");
+			VTOTermsOfAgreeView terms(VTOLoginMainView::instance());
+			terms.initView(QString());
+			if (terms.exec() == 1) {
+				log_info(false, k_module, __FILE__, __LINE__, "user select agree term.");
+				if (self)
+					self->google_regeist_handler(setCookie, accessToken, callback);
+				return;
+			}
+			log_warn(false, k_module, __FILE__, __LINE__, "user select donot agree term.");
+			call(callback, false);
+			return;
+		}
+		if (status == 200) {
+			self->saveVeltoUserInfo(object, setCookie);
+			call(callback, true);
+			return;
+		}
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "google platform get cookie api failed, status code = %d.", status);
+		call(callback, false);
+	});
+	request.failResult([callback](const vto::http::Reply &reply) { google_login_failed(reply, callback); });
+	vto::http::request(request);
+}
+
+void VTOLoginDataHandler::google_regeist_handler(const QVariant &cookies, const QString &accessToken,
+						 GoogleLoginCallback callback)
+{
+	QPointer<VTOLoginDataHandler> self(this);
+	const auto failed = [callback](const vto::http::Reply &reply) {
+		const QByteArray error = reply.errorString().toUtf8();
+		log_error(false, k_module, __FILE__, __LINE__, "google login register failed.code =%d,errorInfo = %s",
+			  reply.statusCode(), error.constData());
+		call(callback, false);
+	};
+	vto::http::Request request = join_request(accessToken, true);
+	// A second "terms needed" or any other answer but 200 is no login.
+	request.header(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies.value<QList<QNetworkCookie>>()))
+		.checkResult(status_is_200)
+		.jsonOkResult([self, callback, failed](const vto::http::Reply &reply, const QJsonDocument &document) {
+			if (!self)
+				return;
+			if (!document.isObject()) {
+				failed(reply);
+				return;
+			}
+			self->saveVeltoUserInfo(document.object(), reply.header(QNetworkRequest::SetCookieHeader));
+			call(callback, true);
+		})
+		.failResult(failed);
+	vto::http::request(request);
+}
