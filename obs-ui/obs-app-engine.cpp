@@ -52,15 +52,17 @@ std::string local_time_text()
 	return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss.zzz")).toStdString();
 }
 
-// The engine draws through EGL on the display Qt uses, X11 or Wayland. Other
-// Qt platforms (offscreen, ...) give it none: video then cannot start.
-void select_nix_platform()
+// The engine draws through EGL on the display server Qt uses, X11 (on a
+// connection of its own) or Wayland. Other Qt platforms (offscreen, ...)
+// give it none: video then cannot start.
+void select_nix_platform(EngineX11Connection &x11Connection)
 {
 	const QString platform = QGuiApplication::platformName();
 	if (platform == QLatin1String("xcb")) {
-		if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
+		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+		if (void *display = x11 ? x11Connection.open(x11->display()) : nullptr) {
 			obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-			obs_set_nix_platform_display(x11->display());
+			obs_set_nix_platform_display(display);
 			return;
 		}
 	} else if (platform.startsWith(QLatin1String("wayland"))) {
@@ -153,7 +155,7 @@ bool OBSApp::StartEngine(const char *locale, profiler_name_store_t *store)
 	if (length <= 0 || static_cast<size_t>(length) >= sizeof(path))
 		return false;
 
-	select_nix_platform();
+	select_nix_platform(engineX11);
 	return obs_startup(locale, path, store);
 }
 

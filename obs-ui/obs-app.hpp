@@ -3,6 +3,7 @@
 // the locale and text lookup, hotkey focus, sleep inhibition, update branches
 // and the engine's lifetime.
 
+#include "engine-x11-connection.hpp"
 #include "sleep-inhibition.hpp"
 #include "update-branches.hpp"
 
@@ -117,6 +118,8 @@ protected:
 	profiler_name_store_t *profilerNameStore = nullptr;
 	std::vector<UpdateBranch> branchList;
 	bool branchListRead = false;
+	// Closed after the destructor has shut the engine down.
+	EngineX11Connection engineX11;
 	// Set once by OBSInit; the destructor shuts the engine down only then.
 	bool engineStarted = false;
 	os_inhibit_t *sleepInhibitHandle = nullptr;

@@ -1,8 +1,11 @@
 #include "qt-display.hpp"
 
+#include "engine-x11-connection.hpp"
 #include "frontend-resources.hpp"
 
 #include <libwidgetkit/VTOStyle.h>
+
+#include <obs-nix-platform.h>
 
 #include <QGuiApplication>
 #include <QLabel>
@@ -27,7 +30,9 @@ bool qt_window_to_gs_window(QWindow *window, gs_window &gswindow)
 	gswindow.id = static_cast<uint32_t>(window->winId());
 	gswindow.display = nullptr;
 	if (auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
-		gswindow.display = x11->display();
+		// The engine names the window on its own connection.
+		sync_qt_x11_connection(x11->connection());
+		gswindow.display = obs_get_nix_platform_display();
 		return true;
 	}
 	// On Wayland the engine draws into the window's own surface.

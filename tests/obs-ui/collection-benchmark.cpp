@@ -2,6 +2,7 @@
 // 100 colour sources), on the X server named by DISPLAY:
 //   obsui-collection-benchmark [rounds]
 
+#include "engine-x11-connection.hpp"
 #include "window-basic-main.hpp"
 
 #include <QApplication>
@@ -72,7 +73,9 @@ int main(int argc, char **argv)
 	}
 	QTemporaryDir dir;
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	if (!obs_startup("en-US", dir.filePath("config").toUtf8().constData(), nullptr))
 		return 1;
 	obs_video_info ovi = {};

@@ -1,6 +1,7 @@
 // Saves a collection over and over until it is killed. Reports what it found
 // on start ("loaded N") and each completed save ("saved N") on stdout.
 
+#include "engine-x11-connection.hpp"
 #include "window-basic-main.hpp"
 
 #include <host-api/alert-sink.h>
@@ -34,7 +35,9 @@ int main(int argc, char **argv)
 	if (!x11)
 		return 3;
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	if (!obs_startup("en-US", config.c_str(), nullptr))
 		return 4;
 

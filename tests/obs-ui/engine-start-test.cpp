@@ -9,17 +9,29 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "frontend-api/frontend-callbacks.hpp"
+#include "qt-display.hpp"
+
+#include <harness/test-env.h>
 
 #include <gmock/gmock.h>
 
 #include <graphics/graphics.h>
+#include <obs-nix-platform.h>
 #include <obs.hpp>
 #include <util/config-file.h>
 
+#include <QAbstractNativeEventFilter>
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QTimer>
+#include <QWindow>
+
+#include <xcb/xcb.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
 
 using namespace std::chrono_literals;
 using testing::Contains;
@@ -41,6 +53,31 @@ std::vector<std::string> engine_module_names()
 		&names);
 	return names;
 }
+
+// Counts the client messages of one type Qt hands to a window.
+class ClientMessageCounter : public QAbstractNativeEventFilter {
+public:
+	ClientMessageCounter(xcb_window_t window, xcb_atom_t type) : window(window), type(type) {}
+	bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+	{
+		if (eventType != "xcb_generic_event_t")
+			return false;
+		const auto *event = static_cast<const xcb_generic_event_t *>(message);
+		if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+			return false;
+		const auto *client = static_cast<const xcb_client_message_event_t *>(message);
+		if (client->window != window || client->type != type)
+			return false;
+		// Qt would warn about a message it does not know, for each one.
+		++count;
+		return true;
+	}
+	int count = 0;
+
+private:
+	xcb_window_t window;
+	xcb_atom_t type;
+};
 
 class EngineStartTest : public EngineTest {
 protected:
@@ -138,6 +175,70 @@ TEST_F(EngineStartTest, StartsWithOpenGLAndDebianModulesAndEndsWhenTheFrameClose
 	EXPECT_EQ(records[created]["fields"]["flow"], "AppInit");
 	EXPECT_EQ(records[created]["module"], "main/main-frame");
 	EXPECT_EQ(recordIndex(records, "main view close has been called."), -1);
+}
+
+// libobs' present frees every event waiting on the connection it draws
+// through; on Qt's connection that was a map, an expose or a key press Qt
+// never saw, whenever the engine's thread read the socket first.
+TEST_F(EngineStartTest, WhileThePreviewDrawsEveryEventTheServerSendsReachesTheStudio)
+{
+	start();
+	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+	ASSERT_NE(x11, nullptr);
+	EXPECT_NE(obs_get_nix_platform_display(), static_cast<void *>(x11->display()));
+
+	VTOMainView *frame = app->GetMainFrame();
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			for (auto *display : frame->findChildren<OBSQTDisplay *>())
+				if (display->GetDisplay())
+					return true;
+			return false;
+		},
+		30s))
+		<< "the preview never got the engine's display";
+
+	// A client of its own sends the messages, so that they reach Qt's
+	// connection while the engine presents.
+	std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(xcb_connect(nullptr, nullptr),
+										&xcb_disconnect);
+	xcb_connection_t *sender = connection.get();
+	ASSERT_EQ(xcb_connection_has_error(sender), 0);
+	const char probe[] = "VTO_TEST_PROBE";
+	xcb_intern_atom_reply_t *atom =
+		xcb_intern_atom_reply(sender, xcb_intern_atom(sender, 0, std::strlen(probe), probe), nullptr);
+	ASSERT_NE(atom, nullptr);
+	const xcb_atom_t type = atom->atom;
+	std::free(atom);
+	const auto window = static_cast<xcb_window_t>(frame->winId());
+	ClientMessageCounter counter(window, type);
+	qApp->installNativeEventFilter(&counter);
+	struct Uninstall {
+		ClientMessageCounter *filter;
+		~Uninstall() { qApp->removeNativeEventFilter(filter); }
+	} uninstall{&counter};
+
+	// Bursts between the engine's frames, each of which presents the preview.
+	constexpr int k_rounds = 60;
+	constexpr int k_burst = 200;
+	int sent = 0;
+	for (int round = 0; round < k_rounds; ++round) {
+		for (int i = 0; i < k_burst; ++i) {
+			xcb_client_message_event_t message = {};
+			message.response_type = XCB_CLIENT_MESSAGE;
+			message.format = 32;
+			message.window = window;
+			message.type = type;
+			message.data.data32[0] = static_cast<uint32_t>(sent++);
+			xcb_send_event(sender, 0, window, XCB_EVENT_MASK_NO_EVENT,
+				       reinterpret_cast<const char *>(&message));
+		}
+		xcb_flush(sender);
+		const uint32_t frames = obs_get_total_frames();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return obs_get_total_frames() > frames; }, 10s));
+	}
+	EXPECT_TRUE(vto::test::waitUntil([&] { return counter.count == sent; }, 20s))
+		<< counter.count << " of " << sent << " messages reached the studio";
 }
 
 TEST_F(EngineStartTest, TheEngineHearsTheBrowserAccelerationChoice)

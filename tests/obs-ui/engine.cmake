@@ -5,11 +5,13 @@ set(VTO_ENGINE_FIXTURE
   ${CMAKE_CURRENT_LIST_DIR}/engine-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/engine-fixture.cpp
   ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp)
 
+# A client of the test's own sends X events to the studio.
+find_package(X11 REQUIRED)
 vto_add_test(obsui_engine_start_tests
   SOURCES ${VTO_ENGINE_FIXTURE}
     ${CMAKE_CURRENT_LIST_DIR}/engine-start-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine-failure-test.cpp
-  LIBS veltocast-frontend
+  LIBS veltocast-frontend X11::X11 X11::xcb
   XVFB TIMEOUT 90)
 target_include_directories(obsui_engine_start_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/velto-ui)
 # The data files of the run folder (locale, ...) come with the program.

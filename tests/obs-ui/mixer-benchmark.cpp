@@ -3,6 +3,7 @@
 // timer (the floor), in one run on the X server named by DISPLAY:
 //   obsui-mixer-benchmark [seconds per phase]
 
+#include "engine-x11-connection.hpp"
 #include "mixer-content.hpp"
 #include "obs-app.hpp"
 #include "volume-control.hpp"
@@ -66,7 +67,9 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	QTemporaryDir config;
 	if (!obs_startup("en-US", config.path().toUtf8().constData(), nullptr))
 		return 1;

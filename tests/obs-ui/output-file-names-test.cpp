@@ -13,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <obs-nix-platform.h>
 #include <obs.h>
 
 using vto::test::writeFile;
@@ -26,12 +25,10 @@ public:
 	EngineRunning()
 	{
 		obsui_test::obsApp();
-		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-		EXPECT_NE(x11, nullptr) << "needs an X display";
+		const bool x11 = vto::test::selectX11EnginePlatform();
+		EXPECT_TRUE(x11) << "needs an X display";
 		if (!x11)
 			return;
-		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-		obs_set_nix_platform_display(x11->display());
 		started = obs_startup("en-US", nullptr, nullptr);
 		EXPECT_TRUE(started);
 	}

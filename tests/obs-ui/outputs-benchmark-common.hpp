@@ -2,6 +2,8 @@
 // Shared by the two recording benchmarks: the same engine, scene and length,
 // and the CPU time the process used meanwhile.
 
+#include "engine-x11-connection.hpp"
+
 #include <obs-nix-platform.h>
 #include <obs.hpp>
 
@@ -45,7 +47,9 @@ inline bool start_engine(const std::string &configDir)
 	if (!x11)
 		return false;
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	if (!obs_startup("en-US", configDir.c_str(), nullptr))
 		return false;
 	obs_video_info ovi = {};

@@ -5,8 +5,6 @@
 
 #include <libobs-vto/vertical-canvas.h>
 
-#include <obs-nix-platform.h>
-
 #include <QDir>
 #include <QGuiApplication>
 
@@ -64,10 +62,7 @@ const TestWindow::Event *TestWindow::last(const QString &name) const
 void OutputsEngineTest::SetUp()
 {
 	vto::test::app();
-	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-	ASSERT_NE(x11, nullptr) << "needs the X server";
-	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	ASSERT_TRUE(vto::test::selectX11EnginePlatform()) << "needs the X server";
 	const std::string config = vto::test::makeTempDir("obs_config").toStdString();
 	ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
 	started = true;

@@ -6,6 +6,7 @@
 // server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" obsui-preview-benchmark [seconds] [rounds]
 
+#include "engine-x11-connection.hpp"
 #include "window-basic-main.hpp"
 #include "window-basic-preview.hpp"
 
@@ -41,7 +42,9 @@ bool start_engine()
 	if (!x11)
 		return false;
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	const std::string config = vto::test::makeTempDir("obs_config").toStdString();
 	if (!obs_startup("en-US", config.c_str(), nullptr))
 		return false;

@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <obs-nix-platform.h>
 #include <obs.hpp>
 
 #include <QBuffer>
@@ -69,10 +68,7 @@ protected:
 	{
 		vto::test::app();
 		vto_init_frontend_resources();
-		auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-		ASSERT_NE(x11, nullptr) << "needs the X server";
-		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-		obs_set_nix_platform_display(x11->display());
+		ASSERT_TRUE(vto::test::selectX11EnginePlatform()) << "needs the X server";
 		ASSERT_TRUE(obs_startup("en-US", nullptr, nullptr));
 		started = true;
 

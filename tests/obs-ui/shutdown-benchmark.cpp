@@ -4,6 +4,7 @@
 // by DISPLAY:
 //   obsui-shutdown-benchmark [rounds]
 
+#include "engine-x11-connection.hpp"
 #include "window-basic-main.hpp"
 
 #include <QApplication>
@@ -118,7 +119,9 @@ int main(int argc, char **argv)
 	QTemporaryDir dir;
 	qputenv("XDG_CONFIG_HOME", dir.filePath("xdg").toUtf8());
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	if (!obs_startup("en-US", dir.filePath("config").toUtf8().constData(), nullptr))
 		return 1;
 	obs_video_info ovi = {};

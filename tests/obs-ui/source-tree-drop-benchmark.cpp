@@ -8,6 +8,7 @@
 #include "source-tree.hpp"
 #include "window-basic-main.hpp"
 
+#include "engine-x11-connection.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -71,7 +72,9 @@ bool start_engine(const QString &config)
 	if (!x11)
 		return false;
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	if (!obs_startup("en-US", config.toUtf8().constData(), nullptr))
 		return false;
 	obs_video_info ovi = {};

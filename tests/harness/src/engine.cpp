@@ -6,16 +6,29 @@
 #include <obs-nix-platform.h>
 #include <obs.h>
 
+#include <X11/Xlib.h>
+
 namespace vto::test {
 
-bool startEngineOnX11(const std::string &locale)
+bool selectX11EnginePlatform()
 {
 	app();
 	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
 	if (!x11)
 		return false;
+	// Left open: a case may end without shutting libobs down.
+	static Display *const engineDisplay = XOpenDisplay(DisplayString(x11->display()));
+	if (!engineDisplay)
+		return false;
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	obs_set_nix_platform_display(engineDisplay);
+	return true;
+}
+
+bool startEngineOnX11(const std::string &locale)
+{
+	if (!selectX11EnginePlatform())
+		return false;
 	const std::string config = makeTempDir("plugin_config").toStdString();
 	return obs_startup(locale.c_str(), config.c_str(), nullptr);
 }

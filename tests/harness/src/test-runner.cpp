@@ -112,6 +112,21 @@ void shareShaderCache()
 		setVariable("MESA_SHADER_CACHE_DIR", folder);
 }
 
+// Engine modules fetch from outside hosts on their own: rtmp-services asks
+// for a newer service list as soon as it loads, through libcurl. Every
+// library that honours the usual proxy variables is sent to a closed local
+// port instead (no name lookup, nothing leaves the machine, the attempt
+// fails at once), while the tests' own servers on this machine are reached
+// directly. A case that needs a variable of its own sets it.
+void keepRequestsOnThisMachine()
+{
+	constexpr const char *nowhere = "http://127.0.0.1:9";
+	for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
+		setVariable(name, nowhere);
+	for (const char *name : {"no_proxy", "NO_PROXY"})
+		setVariable(name, "127.0.0.1,localhost,::1");
+}
+
 void prepareHome(const std::string &root)
 {
 	const struct {
@@ -132,6 +147,7 @@ void prepareHome(const std::string &root)
 	}
 	detail::setTempHome(root);
 	shareShaderCache();
+	keepRequestsOnThisMachine();
 }
 
 std::string readDisplayName(const std::string &file)

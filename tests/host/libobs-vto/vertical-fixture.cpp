@@ -5,8 +5,6 @@
 #include <harness/engine.h>
 #include <harness/test-env.h>
 
-#include <obs-nix-platform.h>
-
 #include <QGuiApplication>
 
 #include <chrono>
@@ -109,10 +107,7 @@ void pressKey(obs_key_t key)
 void startVideoEngine(video_format format, const std::vector<std::string> &modules)
 {
 	app();
-	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-	ASSERT_NE(x11, nullptr) << "needs the X server";
-	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	ASSERT_TRUE(vto::test::selectX11EnginePlatform()) << "needs the X server";
 	const std::string config = makeTempDir("obs_config").toStdString();
 	ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
 

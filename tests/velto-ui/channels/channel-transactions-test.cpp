@@ -115,24 +115,36 @@ TEST_F(ChannelStoreTest, RemovalHoldsTheChannelsAreaOnEveryPath)
 		const char *what;
 		QString uuid;
 		bool notifyServer;
+		// The server's confirmation removes it afterwards, on the store's thread.
+		bool confirmedLater;
 	};
 	const Case cases[] = {
-		{"empty", "", true},
-		{"unknown", "{unknown}", true},
-		{"address channel to the server", "{rtmp}", true},
-		{"service channel", "{service}", true},
+		{"empty", "", true, false},
+		{"unknown", "{unknown}", true, false},
+		{"address channel to the server", "{rtmp}", true, true},
+		{"service channel", "{service}", true, false},
 	};
+	const Heard hold{"holdOnChannelArea", "true"};
+	const Heard release{"holdOnChannelArea", "false"};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		log->take();
 		store->removeChannelInfo(c.uuid, true, c.notifyServer);
+		// The confirmation is a removal of its own, held as well; it is
+		// waited for, or its signals would land among the next case's.
+		const size_t holds = c.confirmedLater ? 2 : 1;
+		ASSERT_TRUE(vto::test::waitUntil([&] { return log->count("holdOnChannelArea") == 2 * holds; }, 10s));
 		const std::vector<Heard> heard = log->take();
 		ASSERT_GE(heard.size(), 2u);
-		EXPECT_EQ(heard.front(), (Heard{"holdOnChannelArea", "true"}));
-		EXPECT_EQ(heard.back(), (Heard{"holdOnChannelArea", "false"}));
+		EXPECT_EQ(heard.front(), hold);
+		EXPECT_EQ(heard.back(), release);
+		EXPECT_EQ(std::count(heard.begin(), heard.end(), hold), static_cast<std::ptrdiff_t>(holds));
+		if (c.confirmedLater) {
+			EXPECT_NE(std::find(heard.begin(), heard.end(), Heard{"channelRemoved", c.uuid.toStdString()}),
+				  heard.end());
+			EXPECT_FALSE(store->isChannelInfoExists(c.uuid));
+		}
 	}
-	// The server's confirmation removes the address channel afterwards.
-	ASSERT_TRUE(vto::test::waitUntil([&] { return !store->isChannelInfoExists("{rtmp}"); }, 5s));
 	EXPECT_TRUE(store->isEmpty());
 }
 

@@ -4,6 +4,7 @@
 // calls made directly on a copy of those scenes. Run under an X server:
 //   xvfb-run -a -s "-screen 0 1920x1080x24" veltoui-pairing-benchmark [rounds]
 
+#include "engine-x11-connection.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -34,7 +35,9 @@ bool start_engine(const std::string &config)
 	if (!x11)
 		return false;
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	if (!obs_startup("en-US", config.c_str(), nullptr))
 		return false;
 	obs_video_info ovi = {};

@@ -4,6 +4,7 @@
 // displays cost by themselves:
 //   veltoui-scene-tile-benchmark [seconds per round]
 
+#include "engine-x11-connection.hpp"
 #include "scene/VTOSceneDisplay.h"
 #include "scene/VTOSceneItemView.h"
 
@@ -85,7 +86,9 @@ int main(int argc, char **argv)
 	}
 	vto_set_app_dir_override(QString::fromUtf8(VTO_RUN_BIN_DIR));
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
-	obs_set_nix_platform_display(x11->display());
+	// The engine draws through a connection of its own, as in the program.
+	static EngineX11Connection engineX11;
+	obs_set_nix_platform_display(engineX11.open(x11->display()));
 	QTemporaryDir config;
 	if (!obs_startup("en-US", config.path().toUtf8().constData(), nullptr))
 		return 1;

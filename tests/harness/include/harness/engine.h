@@ -6,9 +6,17 @@
 
 namespace vto::test {
 
-// Makes the application object if needed, points libobs at its X display and
-// calls obs_startup with a fresh plug-in configuration folder. False when
-// there is no X server or libobs refuses to start. The caller shuts it down.
+// Makes the application object if needed and points libobs at the X server
+// of its display, through a connection of the engine's own as the program
+// does (libobs' present throws away the events waiting on the connection it
+// draws through; on Qt's they were Qt's). The connection is made once a
+// process and stays open. False without Qt's X11 display or when the server
+// refuses a second connection.
+bool selectX11EnginePlatform();
+
+// selectX11EnginePlatform, then obs_startup with a fresh plug-in
+// configuration folder. False when there is no X server or libobs refuses to
+// start. The caller shuts it down.
 bool startEngineOnX11(const std::string &locale = "en-US");
 
 // Resets video to an NV12, Rec. 709 canvas of the given size at 30 fps
