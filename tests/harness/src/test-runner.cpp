@@ -117,14 +117,15 @@ void shareShaderCache()
 // library that honours the usual proxy variables is sent to a closed local
 // port instead (no name lookup, nothing leaves the machine, the attempt
 // fails at once), while the tests' own servers on this machine are reached
-// directly. A case that needs a variable of its own sets it.
+// directly, and so are the names the browser tests map onto this machine.
+// A case that needs a variable of its own sets it.
 void keepRequestsOnThisMachine()
 {
 	constexpr const char *nowhere = "http://127.0.0.1:9";
 	for (const char *name : {"http_proxy", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY"})
 		setVariable(name, nowhere);
 	for (const char *name : {"no_proxy", "NO_PROXY"})
-		setVariable(name, "127.0.0.1,localhost,::1");
+		setVariable(name, "127.0.0.1,localhost,::1,.velto.example.com");
 }
 
 void prepareHome(const std::string &root)
