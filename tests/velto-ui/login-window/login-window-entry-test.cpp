@@ -9,14 +9,19 @@
 #include "obs-app-engine.hpp"
 
 #include "VTOBasic.h"
+#include "VTOMainView.h"
 #include "common/VTOWebPageOpener.h"
 #include "frontend-api/VTONoticeHandler.h"
 #include "frontend-api/VTONoticeView.h"
+#include "main-window-services.hpp"
+#include "obs-app.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/VTOLoginMainView.h"
 #include "velto-login/ui/VTOUpdateTipView.h"
 
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/json-cbor.h>
 
 #include <harness/test-env.h>
 
@@ -26,6 +31,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -58,8 +64,8 @@ public:
 					const QByteArray line = request.left(request.indexOf("\r\n"));
 					request.clear();
 					paths.append(QString::fromLatin1(line.split(' ').value(1)));
-					const QByteArray body = line.contains(".deb ") ? k_installer
-										       : QByteArray("<html>notes</html>");
+					const QByteArray body =
+						line.contains(".deb ") ? k_installer : QByteArray("<html>notes</html>");
 					socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\n"
 						      "Connection: close\r\nContent-Length: " +
 						      QByteArray::number(body.size()) + "\r\n\r\n" + body);
@@ -126,9 +132,9 @@ struct Pending {
 	QStringList served;
 };
 
-// velto_main signed out, with a notice and an update as the start-up batch
-// would have left them; bounded.
-int run_signed_out(User &user, Pending &update)
+// velto_main with a notice and an update as the start-up batch would have
+// left them; a main window that comes up is closed once it shows. Bounded.
+int run_with_pending(User &user, Pending &update, bool *frameShown = nullptr)
 {
 	qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
 	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
@@ -145,12 +151,23 @@ int run_signed_out(User &user, Pending &update)
 							     {"content", ""},
 							     {"detailLink", "https://127.0.0.1/detail/41"}}})
 				.toJson());
-		VTOLoginDataHandler::instance()->parseUpdateInfo(QJsonDocument(
-			QJsonObject{{"version", "4.4.3"},
-				    {"fileUrl", files->url(update.filePath)},
-				    {"updateType", update.forced ? "FORCE" : "NORMAL"},
-				    {"updateInfoUrlList", QJsonObject{{"kr", update.notesUrl}, {"en", update.notesUrl}}}}));
+		VTOLoginDataHandler::instance()->parseUpdateInfo(QJsonDocument(QJsonObject{
+			{"version", "4.4.3"},
+			{"fileUrl", files->url(update.filePath)},
+			{"updateType", update.forced ? "FORCE" : "NORMAL"},
+			{"updateInfoUrlList", QJsonObject{{"kr", update.notesUrl}, {"en", update.notesUrl}}}}));
 		qApp->installEventFilter(&user);
+		auto *poll = new QTimer(qApp);
+		QObject::connect(poll, &QTimer::timeout, poll, [poll, frameShown] {
+			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+			if (!frame || !frame->isVisible())
+				return;
+			if (frameShown)
+				*frameShown = true;
+			poll->deleteLater();
+			close_main_view(frame);
+		});
+		poll->start(50);
 		return new VTOBasic(parent);
 	});
 	static char program[] = "VeltoCast";
@@ -171,7 +188,7 @@ TEST(LoginWindowEntry, ANoticeThenTheTipThenTheLoginPageAndLeavingItEndsTheProgr
 	});
 	User user;
 	Pending update{false, "/VeltoCast-4.4.3.700.deb", "/notes"};
-	const int status = run_signed_out(user, update);
+	const int status = run_with_pending(user, update);
 	vto::setWebPageOpener({});
 
 	EXPECT_EQ(status, 1);
@@ -183,7 +200,8 @@ TEST(LoginWindowEntry, ANoticeThenTheTipThenTheLoginPageAndLeavingItEndsTheProgr
 	ASSERT_FALSE(records.empty()) << "the run wrote one log file";
 	const int created = vto::test::indexOfMessage(records, "notice view instace create success");
 	const int deleted = vto::test::indexOfMessage(records, "notice view instace delete");
-	const int left = vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends");
+	const int left =
+		vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends");
 	EXPECT_GE(created, 0);
 	EXPECT_GT(deleted, created);
 	EXPECT_GT(left, deleted);
@@ -201,7 +219,7 @@ TEST(LoginWindowEntry, AForcedUpdateDownloadsRunsNothingAndOpensTheReleasePage)
 	});
 	User user;
 	Pending update{true, "/VeltoCast-4.4.3.700.deb", "/notes/4.4.3"};
-	const int status = run_signed_out(user, update);
+	const int status = run_with_pending(user, update);
 	vto::setWebPageOpener({});
 	const QString downloaded = VTOLoginDataHandler::instance()->getDownloadedPackagePath();
 
@@ -225,6 +243,44 @@ TEST(LoginWindowEntry, AForcedUpdateDownloadsRunsNothingAndOpensTheReleasePage)
 	EXPECT_EQ(vto::test::indexOfMessage(records, "intall new app success"), -1);
 	EXPECT_GT(vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends"),
 		  failed);
+}
+
+TEST(LoginWindowEntry, AStoredSessionMeetsNeitherTheNoticeNorTheTipNorTheLoginWindow)
+{
+	// The back end cannot be reached: the stored login is kept as it is.
+	quint16 port = 0;
+	{
+		QTcpServer probe;
+		ASSERT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+		port = probe.serverPort();
+	}
+	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:" + QByteArray::number(port) +
+							   "\ngateway_key=unused-key\nnet_request_timeout_ms=3000\n"));
+	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+	vto::settings::reload();
+	ASSERT_TRUE(vto_write_json_cbor(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache",
+					QJsonObject{{"userCode", "8812"},
+						    {"hashedUserCode", "Hr-8812cc"},
+						    {"token", "tok-stored-5f6e7d8c"},
+						    {"QUIB_SES", "QUIB_SES=ses-stored-1a2b3c4d"},
+						    {"login_name", "Google"}}));
+
+	User user;
+	Pending update{true, "/VeltoCast-4.4.3.700.deb", "/notes"};
+	bool frameShown = false;
+	const int status = run_with_pending(user, update, &frameShown);
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	vto::settings::reload();
+
+	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(frameShown);
+	EXPECT_TRUE(user.met.isEmpty()) << user.met.join(", ").toStdString();
+	EXPECT_TRUE(update.served.isEmpty());
+	const std::vector<Record> records = vto::test::runLogRecords();
+	ASSERT_FALSE(records.empty()) << "the run wrote one log file";
+	EXPECT_EQ(vto::test::indexOfMessage(records, "notice view instace create success"), -1);
+	EXPECT_GE(vto::test::indexOfMessageStartingWith(records, "==== Startup complete ===="), 0);
 }
 
 } // namespace
