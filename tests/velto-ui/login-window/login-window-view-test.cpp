@@ -5,11 +5,13 @@
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/VTOLoginMainView.h"
 #include "velto-login/ui/VTOLoginView.h"
+#include "velto-login/ui/VTOUpdateTipView.h"
 
 #include <libbasekit/basekit.h>
 
 #include <harness/test-env.h>
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
@@ -126,6 +128,56 @@ TEST_F(LoginWindowTest, AnUnknownTypeKeepsThePageAndAClosedWindowComesBackOnItsF
 	ASSERT_NE(again, nullptr);
 	EXPECT_EQ(again->currentPage()->objectName(), "noticeView");
 	EXPECT_EQ(again->windowType(), VTOLoginMainView::k_login);
+}
+
+// Dismisses every update tip as the Escape key would.
+class Dismisser : public QObject {
+public:
+	int dismissed = 0;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (event->type() == QEvent::Show)
+			if (auto *tip = qobject_cast<VTOUpdateTipView *>(watched)) {
+				++dismissed;
+				QMetaObject::invokeMethod(tip, &QDialog::reject, Qt::QueuedConnection);
+			}
+		return false;
+	}
+};
+
+TEST_F(LoginWindowTest, ATipDismissedWithoutAChoiceEndsAForcedUpdateAndLeadsAnOtherToTheLogin)
+{
+	for (const bool forced : {true, false}) {
+		SCOPED_TRACE(forced ? "forced" : "optional");
+		VTOLoginDataHandler::instance()->resetUpdateState();
+		VTOLoginDataHandler::instance()->parseUpdateInfo(
+			QJsonDocument(QJsonObject{{"version", "4.4.3"},
+						  {"fileUrl", "https://127.0.0.1/VeltoCast-4.4.3.700.deb"},
+						  {"updateType", forced ? "FORCE" : "NORMAL"}}));
+		ASSERT_EQ(VTOLoginDataHandler::instance()->getUpdateResult(), 1);
+
+		Dismisser user;
+		qApp->installEventFilter(&user);
+		QPointer<VTOLoginMainView> window = VTOLoginMainView::instance();
+		QSignalSpy finished(window.data(), &QDialog::finished);
+		window->showUpdateTipOrLogin();
+		qApp->removeEventFilter(&user);
+		EXPECT_EQ(user.dismissed, 1);
+		window->show();
+		if (forced) {
+			ASSERT_TRUE(vto::test::waitUntil([&] { return finished.count() > 0; }, 5s));
+			EXPECT_EQ(finished.first().value(0).toInt(), 0);
+		} else {
+			EXPECT_EQ(window->currentPage()->objectName(), "loginView");
+			QCoreApplication::processEvents();
+			EXPECT_EQ(finished.count(), 0);
+			window->close();
+		}
+		ASSERT_TRUE(vto::test::waitUntil([&] { return window.isNull(); }, 5s));
+	}
+	VTOLoginDataHandler::instance()->resetUpdateState();
 }
 
 } // namespace
