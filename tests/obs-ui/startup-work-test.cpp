@@ -294,11 +294,12 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndRefusedAddressesFetc
 		VTOLoginDataHandler::instance()->resetUpdateState();
 		setCommandLine({"--type=3", "--update-file=" + c.url});
 		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
-		EXPECT_TRUE(runAgain());
+		// A refused address ends the update launch at once, as a failed download.
+		EXPECT_EQ(runAgain(), c.allowed);
 		ASSERT_EQ(watcher.shown.size(), 1u);
 		EXPECT_EQ(watcher.shown.front().windowType, VTOLoginMainView::k_installer_download);
-		EXPECT_EQ(watcher.shown.front().page, "updateInfoView");
-		EXPECT_EQ(watcher.shown.front().text.contains(c.url), c.allowed)
+		EXPECT_EQ(watcher.shown.front().page, "progressView");
+		EXPECT_EQ(watcher.shown.front().text.contains("not a secure download address"), !c.allowed)
 			<< watcher.shown.front().text.toStdString();
 		EXPECT_EQ(VTOLoginDataHandler::instance()->getDownloadedPackagePath(),
 			  c.allowed ? installer : QString());

@@ -1,25 +1,70 @@
 #include "VTOLoginMainView.h"
 
 #include "VTOLoginDataHandler.h"
+#include "common/VTOWebPageOpener.h"
+#include "frontend-api/VTONoticeHandler.h"
+#include "frontend-api/VTONoticeView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "ui/VTOLoginView.h"
+#include "ui/VTOProgressView.h"
+#include "ui/VTOUpdateTipView.h"
 
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOStyle.h>
 
 #include <QCoreApplication>
-#include <QDialogButtonBox>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <climits>
+
 namespace {
 
 constexpr const char *k_module = "launcher/login";
+constexpr const char *k_init_module = "launcher/init";
+constexpr const char *k_check_module = "launcher/check";
+constexpr const char *k_update_module = "main/update";
+constexpr const char *k_frame_module = "main/main-frame";
+// The launcher's relaunch type of an update.
+constexpr uint32_t k_launch_for_update = 3;
 
 QPointer<VTOLoginMainView> g_view;
 std::optional<int> g_answer;
+
+// Runs fn on the application's loop while the application and the window
+// both exist.
+void post_to_window(VTOLoginMainView *window, std::function<void(VTOLoginMainView *)> fn)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app || !window)
+		return;
+	const quint64 appId = vto_get_qobject_id(app);
+	const quint64 windowId = vto_get_qobject_id(window);
+	vto_async_invoke(app, [app, appId, window, windowId, fn = std::move(fn)]() {
+		if (vto_check_qobject_id(app, appId) && vto_check_qobject_id(window, windowId))
+			fn(window);
+	});
+}
+
+// A downloaded file is never executed: nothing here could tell a genuine
+// installer from a replaced one. The user gets the release page instead and
+// installs from there; the window ends as after a failed start.
+void installDownloadedPackage(VTOLoginMainView *window)
+{
+	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
+	const QByteArray path = handler->getDownloadedPackagePath().toUtf8();
+	log_info(false, k_update_module, __FILE__, __LINE__,
+		 "the downloaded installer is not started (%s); the release page opens instead", path.constData());
+	const QString page = handler->getUpdateInfoUrl();
+	if (page.isEmpty() || !vto::openWebPage(QUrl(page)))
+		log_warn(false, k_update_module, __FILE__, __LINE__, "no release page to open");
+	log_info(false, k_check_module, __FILE__, __LINE__, "intall new app failed");
+	window->done(QDialog::Rejected);
+}
 
 } // namespace
 
@@ -35,41 +80,54 @@ void VTOLoginMainView::setAnswerForTesting(std::optional<int> result)
 	g_answer = result;
 }
 
-VTOLoginMainView::VTOLoginMainView()
+VTOLoginMainView::VTOLoginMainView() : VTODialogView(nullptr)
 {
-	setObjectName(QStringLiteral("VTOLoginMainView"));
-	auto *layout = new QVBoxLayout(this);
-	layout->setObjectName(QStringLiteral("verticalLayout"));
-	layout->setSpacing(0);
-	layout->setContentsMargins(0, 0, 0, 0);
-	stack = new QStackedWidget(this);
-	stack->setObjectName(QStringLiteral("stackedWidget"));
-	layout->addWidget(stack);
+	vto_add_css(this,
+		    {QStringLiteral("VTOLoginMainView"), QStringLiteral("VeltoLoginView"), QStringLiteral("VTOEidt")});
+	setWindowState(windowState() | Qt::WindowActive);
+	buildForm();
+	QMetaObject::connectSlotsByName(this);
 
-	noticePage = new QWidget(stack);
-	noticePage->setObjectName(QStringLiteral("noticeView"));
-	loginPage = new QWidget(stack);
-	loginPage->setObjectName(QStringLiteral("loginView"));
-
-	updatePage = new QWidget(stack);
-	updatePage->setObjectName(QStringLiteral("updateInfoView"));
-	auto *updateLayout = new QVBoxLayout(updatePage);
-	updateLabel = new QLabel(updatePage);
-	updateLabel->setObjectName(QStringLiteral("updateInfoLabel"));
-	updateLabel->setWordWrap(true);
-	updateLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
-	updateLayout->addWidget(updateLabel, 1);
-	auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok, updatePage);
-	connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-	updateLayout->addWidget(buttons);
-
-	stack->addWidget(noticePage);
-	stack->addWidget(loginPage);
-	stack->addWidget(updatePage);
-	stack->setCurrentWidget(noticePage);
-
-	// Each run of the window is a new one.
+	setWindowTitle(QString());
+	setHasHLine(false);
+	setResizeEnabled(false);
+	setHasMinButton(true);
+	setMoveInContent(true);
+	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
+	setAttribute(Qt::WA_DeleteOnClose);
+	// Ended by a result rather than a close: each run is a new window all the same.
 	connect(this, &QDialog::finished, this, &QObject::deleteLater);
+}
+
+VTOLoginMainView::~VTOLoginMainView()
+{
+	log_info(false, k_init_module, __FILE__, __LINE__, "VTOLoginMainView delete");
+}
+
+void VTOLoginMainView::buildForm()
+{
+	QWidget *form = content();
+	form->resize(800, 600);
+	form->setWindowTitle(QCoreApplication::translate("VTOLoginMainView", "Widget"));
+	verticalLayout = new QVBoxLayout(form);
+	verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+	verticalLayout->setSpacing(0);
+	verticalLayout->setContentsMargins(0, 0, 0, 0);
+	stackedWidget = new QStackedWidget(form);
+	stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
+	verticalLayout->addWidget(stackedWidget);
+
+	noticeView = new QWidget(stackedWidget);
+	noticeView->setObjectName(QStringLiteral("noticeView"));
+	m_loginView = new VTOLoginView(stackedWidget);
+	m_loginView->setObjectName(QStringLiteral("loginView"));
+	m_progressView = new VTOProgressView(stackedWidget);
+	m_progressView->setObjectName(QStringLiteral("progressView"));
+
+	stackedWidget->addWidget(noticeView);
+	stackedWidget->addWidget(m_loginView);
+	stackedWidget->addWidget(m_progressView);
+	stackedWidget->setCurrentWidget(noticeView);
 }
 
 QWidget *VTOLoginMainView::changeView(int type)
@@ -77,36 +135,42 @@ QWidget *VTOLoginMainView::changeView(int type)
 	currentType = type;
 	QWidget *page = nullptr;
 	if (type == k_installer_download) {
-		page = updatePage;
-		setWindowTitle(lookup_text("launcher.update.download"));
+		m_progressView->setMode(lookup_text("launcher.update.download"), 1);
+		page = m_progressView;
 	} else if (type == k_login) {
-		page = loginPage;
+		page = m_loginView;
 		setWindowTitle(lookup_text("login.login_cap"));
 	}
 	if (page)
-		stack->setCurrentWidget(page);
+		stackedWidget->setCurrentWidget(page);
+	post_to_window(this, [](VTOLoginMainView *window) { window->activateWindow(); });
 	return page;
 }
 
 void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const QString &countryCode)
 {
-	changeView(k_installer_download);
 	QString why;
 	if (!VTOLoginDataHandler::isSafeInstallerUrl(url, &why)) {
 		const QByteArray shown = why.toUtf8();
 		log_warn(false, k_module, __FILE__, __LINE__, "installer address refused: %s", shown.constData());
-		updateLabel->setText(tr("The update could not be downloaded: its address is not a secure download "
-					"address. Nothing was downloaded."));
+		m_progressView->updateProgressAndText(
+			tr("The update could not be downloaded: its address is not a secure download address. "
+			   "Nothing was downloaded."),
+			0, 0);
+		// Once the window runs, as a failed download would.
+		post_to_window(this, [](VTOLoginMainView *window) { window->onInstallerDownloadFailed(); });
 		return;
 	}
-	updateLabel->setText(tr("Downloading the new version from:\n%1").arg(url));
-	// Progress comes from the download's worker thread: only the main
-	// thread looks at the window.
+	// Progress comes from the download's worker thread: it only posts, and
+	// the posted call checks that the window is still there.
 	QPointer<VTOLoginMainView> self(this);
 	VTOLoginDataHandler::instance()->startDownloadNewPackage(
 		[self](qint64 downloaded, qint64 total, int state) {
+			QCoreApplication *app = QCoreApplication::instance();
+			if (!app)
+				return;
 			QMetaObject::invokeMethod(
-				QCoreApplication::instance(),
+				app,
 				[self, downloaded, total, state]() {
 					if (self && !vto_get_app_exiting())
 						self->showDownloadState(downloaded, total, state);
@@ -118,61 +182,124 @@ void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const 
 
 void VTOLoginMainView::showDownloadState(qint64 downloaded, qint64 total, int state)
 {
-	switch (state) {
-	case VTOUpdateDownloadInProgress:
-		updateLabel->setText(total > 0 ? tr("Downloading the new version: %1 of %2 KB")
-							 .arg(downloaded / 1024)
-							 .arg(total / 1024)
-					       : tr("Downloading the new version: %1 KB").arg(downloaded / 1024));
-		break;
-	case VTOUpdateDownloadReady:
-		// TODO(VTOLoginMainView): the progress page and the window's end results come with the login pages; a downloaded installer is never run from here.
-		updateLabel->setText(tr("The new version was downloaded to:\n%1\nInstall it from there.")
-					     .arg(VTOLoginDataHandler::instance()->getDownloadedPackagePath()));
-		break;
-	case VTOUpdateDownloadFailed:
-		updateLabel->setText(tr("The new version could not be downloaded."));
-		break;
-	case VTOUpdateDownloadCancelled:
-		updateLabel->setText(tr("The download was cancelled."));
-		break;
-	default:
-		break;
+	// The display counts in 32 bits: a file past 2 GiB is shown in KiB.
+	while (total > INT_MAX) {
+		total >>= 10;
+		downloaded >>= 10;
 	}
+	m_progressView->updateProgress(static_cast<int>(downloaded), static_cast<int>(total));
+	if (state == VTOUpdateDownloadReady) {
+		post_to_window(this, [](VTOLoginMainView *window) {
+			if (!vto_get_app_exiting())
+				installDownloadedPackage(window);
+		});
+	} else if (state == VTOUpdateDownloadFailed) {
+		onInstallerDownloadFailed();
+	}
+}
+
+void VTOLoginMainView::onInstallerDownloadFailed()
+{
+	uint32_t type = 0;
+	const bool typed = vto_cmdline_get_uint32_arg(vto_cmdline_args(), shared_values::k_launcher_command_type, type);
+	if (!VTOLoginDataHandler::instance()->isTokenInvalid() || (typed && type == k_launch_for_update)) {
+		done(QDialog::Rejected);
+		return;
+	}
+	changeView(k_login);
 }
 
 void VTOLoginMainView::showNoticeView()
 {
-	// TODO(VTOLoginMainView): the notice page asks VTONoticeHandler for the pending notice and shows it before the login page.
-	changeView(k_login);
+	const QVariantMap notice = VTONoticeHandler::instance()->getNewNotice();
+	if (notice.isEmpty()) {
+		changeView(k_login);
+		return;
+	}
+	QPointer<VTONoticeView> view = new VTONoticeView(notice.value(QStringLiteral("content")).toString(),
+							 notice.value(QStringLiteral("title")).toString(),
+							 notice.value(QStringLiteral("detailLink")).toString());
+	view->setObjectName(QStringLiteral("noticeView"));
+	log_info(false, k_frame_module, __FILE__, __LINE__, "notice view instace create success");
+	view->exec();
+	delete view.data();
+	log_info(false, k_frame_module, __FILE__, __LINE__, "notice view instace delete");
 }
 
 void VTOLoginMainView::showUpdateTipOrLogin()
 {
-	// TODO(VTOUpdateTipView): offer an available update before the login page.
-	changeView(k_login);
+	VTOLoginMainView *window = g_view;
+	if (!window)
+		return;
+	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
+	if (handler->getUpdateResult() != 1) {
+		window->changeView(k_login);
+		return;
+	}
+	const bool forced = handler->isForceUpdate();
+	QPointer<VTOUpdateTipView> tip = new VTOUpdateTipView;
+	tip->setUpdateInfo(forced, handler->getUpdateInfoUrl(), handler->getUpdateVersion());
+	const int answer = tip->exec();
+	delete tip.data();
+	if (!g_view || answer == QDialog::Accepted)
+		return;
+	// Dismissed without a choice (Escape): a forced update leaves no way
+	// on, any other goes on to the login.
+	if (forced)
+		post_to_window(g_view, [](VTOLoginMainView *w) { w->done(QDialog::Rejected); });
+	else
+		g_view->changeView(k_login);
+}
+
+void VTOLoginMainView::done(int result)
+{
+	if (ended)
+		return;
+	// A download can end before the window runs: a result given then would
+	// leave the window up with nothing to end it.
+	if (!isVisible()) {
+		if (!pendingResult)
+			pendingResult = result;
+		return;
+	}
+	ended = true;
+	VTODialogView::done(result);
 }
 
 QWidget *VTOLoginMainView::currentPage() const
 {
-	return stack->currentWidget();
+	return stackedWidget->currentWidget();
 }
 
 QString VTOLoginMainView::updateText() const
 {
-	return updateLabel->text();
+	auto *label = m_progressView->findChild<QLabel *>(QStringLiteral("progressContent"));
+	return label ? label->text() : QString();
 }
 
 void VTOLoginMainView::showEvent(QShowEvent *event)
 {
-	QDialog::showEvent(event);
+	VTODialogView::showEvent(event);
+	if (pendingResult) {
+		const int r = *pendingResult;
+		QMetaObject::invokeMethod(
+			this, [this, r] { done(r); }, Qt::QueuedConnection);
+		return;
+	}
 	std::optional<int> result = g_answer;
-	// TODO(VTOLoginMainView): the login pages end the window once the user signed in.
-	if (!result && currentPage() == loginPage)
+	if (result == k_wait_for_user)
+		return;
+	// TODO(VTOLoginMainView): the login pages end the window once the user signed in; until they can, the login page lets the user through.
+	if (!result && currentPage() == m_loginView)
 		result = QDialog::Accepted;
 	if (result) {
 		const int r = *result;
 		QMetaObject::invokeMethod(
 			this, [this, r] { done(r); }, Qt::QueuedConnection);
 	}
+}
+
+void VTOLoginMainView::closeEvent(QCloseEvent *event)
+{
+	VTODialogView::closeEvent(event);
 }

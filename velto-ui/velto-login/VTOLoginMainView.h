@@ -1,34 +1,39 @@
 #pragma once
-// The window between program start and the main window: sign-in, and the
-// page of an update the launcher handed over. Sign-in itself comes with the
-// login pages; until then the login page lets the user through, and the
-// update page downloads the installer but starts nothing.
+// The window between program start and the main window: the sign-in pages,
+// and the download page of a new version. A downloaded installer is never
+// started from here: its release page opens in the user's browser instead.
 
-#include <QDialog>
+#include <libwidgetkit/VTODialogView.h>
 
 #include <optional>
 
-class QLabel;
 class QStackedWidget;
+class QVBoxLayout;
+class VTOLoginView;
+class VTOProgressView;
 
-class VTOLoginMainView : public QDialog {
+class VTOLoginMainView : public VTODialogView {
 	Q_OBJECT
 public:
 	// Window types of changeView.
 	static constexpr int k_installer_download = 5;
 	static constexpr int k_login = 7;
+	// For setAnswerForTesting: the window waits for the user like a real one.
+	static constexpr int k_wait_for_user = -1;
 
 	// Made without a parent on first use (again after the last one ended).
 	static VTOLoginMainView *instance();
-	// The window ends with `result` as soon as it is shown; nullopt restores
-	// the window's own behaviour. For tests only.
+	// The window ends with `result` as soon as it is shown (k_wait_for_user:
+	// it stays up); nullopt restores the window's own behaviour. For tests only.
 	static void setAnswerForTesting(std::optional<int> result);
+
+	~VTOLoginMainView() override;
 
 	// Returns the page made current, null for an unknown type.
 	QWidget *changeView(int windowType);
 	// Downloads the installer (https, or http on the loopback, with a
 	// usable file name; anything else is refused) into the updates folder
-	// and tells its progress on the update page. Nothing is started.
+	// and shows its progress on the download page.
 	void startdownloadNewInstallPackage(const QString &url, const QString &countryCode);
 
 	// The two steps before a sign-in: a pending notice, then an update tip
@@ -36,22 +41,37 @@ public:
 	void showNoticeView();
 	void showUpdateTipOrLogin();
 
+	// A failed download: the window ends with 0 when no login is wanted
+	// (a valid session, or an update launch), else shows the login page.
+	void onInstallerDownloadFailed();
+
+	// The first result ends the window; later ones (a download finishing
+	// after a sign-in) are dropped. One that comes before the window is
+	// shown ends it once it is.
+	void done(int result) override;
+
 	int windowType() const { return currentType; }
 	QWidget *currentPage() const;
-	// The update page's text for the user.
+	VTOLoginView *loginView() const { return m_loginView; }
+	VTOProgressView *progressView() const { return m_progressView; }
+	// The download page's text for the user.
 	QString updateText() const;
 
 protected:
 	void showEvent(QShowEvent *event) override;
+	void closeEvent(QCloseEvent *event) override;
 
 private:
 	VTOLoginMainView();
+	void buildForm();
 	void showDownloadState(qint64 downloaded, qint64 total, int state);
 
-	QStackedWidget *stack = nullptr;
-	QWidget *noticePage = nullptr;
-	QWidget *loginPage = nullptr;
-	QWidget *updatePage = nullptr;
-	QLabel *updateLabel = nullptr;
+	QVBoxLayout *verticalLayout = nullptr;
+	QStackedWidget *stackedWidget = nullptr;
+	QWidget *noticeView = nullptr;
+	VTOLoginView *m_loginView = nullptr;
+	VTOProgressView *m_progressView = nullptr;
 	int currentType = k_login;
+	bool ended = false;
+	std::optional<int> pendingResult;
 };
