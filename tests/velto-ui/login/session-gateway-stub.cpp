@@ -46,6 +46,12 @@ GatewayStub::GatewayStub(const QByteArray &key) : key(key)
 GatewayStub::~GatewayStub()
 {
 	server.close();
+	// Connections still open are the server's children and would be deleted
+	// after the members: their "disconnected" must not reach a gone map.
+	for (QTcpSocket *socket : server.findChildren<QTcpSocket *>()) {
+		QObject::disconnect(socket, nullptr, nullptr, nullptr);
+		delete socket;
+	}
 }
 
 QString GatewayStub::baseUrl() const
