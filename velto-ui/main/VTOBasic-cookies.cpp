@@ -10,10 +10,12 @@
 #include "service-cookies.hpp"
 
 #include <host-api/gpop-connection.h>
+#include <host-api/page-cookies.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 
 #include <QMap>
+#include <QNetworkCookie>
 
 namespace {
 
@@ -125,6 +127,36 @@ void delete_service_panel_cookies(const QString &name)
 	if (QCefCookieManager *store = VTOBasic::getBrowserPannelCookieMgr(name))
 		store->removeCookies("", "");
 }
+
+void put_login_cookies(const QString &name, const QList<QNetworkCookie> &cookies)
+{
+	VTOQCefCookieManager *store = extended_store(name);
+	if (!store)
+		return;
+	for (const QNetworkCookie &cookie : cookies) {
+		const QString domain = cookie.domain();
+		const QString host = domain.startsWith(QLatin1Char('.')) ? domain.mid(1) : domain;
+		if (host.isEmpty())
+			continue;
+		const QString path = cookie.path().isEmpty() ? QStringLiteral("/") : cookie.path();
+		const std::string url = (QStringLiteral("https://") + host + path).toStdString();
+		store->putCookie(url, cookie.name().toStdString(), cookie.value().toStdString(), domain.toStdString(),
+				 path.toStdString(), cookie.isHttpOnly());
+	}
+}
+
+namespace {
+
+// The login code sits below the front end and cannot reach the stores
+// itself; the front end receives its cookies as soon as it is loaded.
+const bool k_login_cookie_receiver = [] {
+	vto_set_page_cookie_receiver([](const QString &group, const QVariant &cookies) {
+		put_login_cookies(group, cookies.value<QList<QNetworkCookie>>());
+	});
+	return true;
+}();
+
+} // namespace
 
 void share_service_cookies(const QString &name)
 {

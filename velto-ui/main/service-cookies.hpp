@@ -3,6 +3,8 @@
 // of the process, and the copy of the user's login cookies into the stores
 // of the maker's services.
 
+#include <QList>
+#include <QNetworkCookie>
 #include <QString>
 
 #include <util/config-file.h>
@@ -16,6 +18,8 @@ QString profile_cookie_path(const QString &name);
 void delete_service_panel_cookies(const QString &name);
 // For the four names with cookie sharing, spelled exactly; others do nothing.
 void share_service_cookies(const QString &name);
+// A login's cookies into the named store, each for its own domain and path.
+void put_login_cookies(const QString &name, const QList<QNetworkCookie> &cookies);
 void share_all_chat_cookies();
 // The ID service's cookies of cookies.ini; without a cached "KVID_SES" the
 // store is left without them.

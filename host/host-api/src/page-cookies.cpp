@@ -1,16 +1,27 @@
 #include "host-api/page-cookies.h"
 
-#include <libjournal/journal.h>
+#include <mutex>
 
-#include <atomic>
+namespace {
 
-void vto_set_manual_cookies(const QString &pageGroup, const QVariant &)
+std::mutex g_mutex;
+vto_page_cookie_receiver g_receiver;
+
+} // namespace
+
+void vto_set_page_cookie_receiver(vto_page_cookie_receiver receiver)
 {
-	// TODO(VTOBrowserPanel): hand the cookies to the page group's browser cookie store.
-	static std::atomic_bool logged{false};
-	if (logged.exchange(true))
-		return;
-	const QByteArray group = pageGroup.toUtf8();
-	vto_info(false, "host-api/cookies", __FILE__, __LINE__, 1,
-		 "cookies for the pages of \"%s\" requested; not available yet", group.constData());
+	std::lock_guard lock(g_mutex);
+	g_receiver = std::move(receiver);
+}
+
+void vto_set_manual_cookies(const QString &pageGroup, const QVariant &cookies)
+{
+	vto_page_cookie_receiver receiver;
+	{
+		std::lock_guard lock(g_mutex);
+		receiver = g_receiver;
+	}
+	if (receiver)
+		receiver(pageGroup, cookies);
 }

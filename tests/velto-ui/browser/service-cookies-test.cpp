@@ -15,6 +15,10 @@
 #include <harness/http-server.h>
 #include <harness/test-env.h>
 
+#include <host-api/page-cookies.h>
+
+#include <QNetworkCookie>
+
 #include <gtest/gtest.h>
 
 #include <QJsonObject>
@@ -225,6 +229,21 @@ TEST_F(ServiceCookiesTest, WithoutThePanelsThereIsNoStoreButStillAPath)
 	delete_service_panel_cookies("ZIBBO");
 	share_service_cookies("ZIBBO");
 	EXPECT_EQ(profile_cookie_path("ZIBBO"), "velto_profile_cookies/              FFZIBBO");
+}
+
+TEST_F(ServiceCookiesTest, ALoginsCookiesReachTheStoreOfItsPageGroupOnly)
+{
+	QNetworkCookie session("SSO", "sso-login-value");
+	session.setDomain(".auth.velto.example.com");
+	session.setPath("/");
+	QNetworkCookie hostOnly("pref", "dark");
+	hostOnly.setDomain("auth.velto.example.com");
+	QNetworkCookie noDomain("stray", "never-stored");
+	vto_set_manual_cookies("TORVU Cloud B2B",
+			       QVariant::fromValue(QList<QNetworkCookie>{session, hostOnly, noDomain}));
+	const Cookies expected{{"SSO", "sso-login-value"}, {"pref", "dark"}};
+	EXPECT_EQ(cookiesOf("TORVU Cloud B2B", expected), expected);
+	EXPECT_EQ(cookiesOf("ZIBBO", {}), Cookies{});
 }
 
 TEST_F(ServiceCookiesTest, TheHostsCookieCallsReachTheStores)

@@ -5,6 +5,14 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 // cookies: a QList<QNetworkCookie> in a QVariant. Cookie values are secrets
-// and are never logged.
+// and are never logged. Without a receiver (no page stores in this process)
+// nothing happens.
 void vto_set_manual_cookies(const QString &pageGroup, const QVariant &cookies);
+
+// The page stores live in the front end, which names here who puts the
+// cookies into them; an empty function takes the receiver away.
+using vto_page_cookie_receiver = std::function<void(const QString &pageGroup, const QVariant &cookies)>;
+void vto_set_page_cookie_receiver(vto_page_cookie_receiver receiver);
