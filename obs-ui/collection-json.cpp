@@ -117,6 +117,24 @@ private:
 			++p;
 	}
 
+	enum class Next { More, Closed, Bad };
+
+	// After an object's member or an array's item: a comma, or the close.
+	Next afterItem(char close)
+	{
+		skipSpace();
+		if (p == end)
+			return Next::Bad;
+		if (*p == close) {
+			++p;
+			return Next::Closed;
+		}
+		if (*p != ',')
+			return Next::Bad;
+		++p;
+		return Next::More;
+	}
+
 	bool literal(const char *word, size_t size)
 	{
 		if (size_t(end - p) < size || std::memcmp(p, word, size) != 0)
@@ -190,16 +208,9 @@ private:
 			skipSpace();
 			if (p == end || !member(into, depth))
 				return false;
-			skipSpace();
-			if (p == end)
-				return false;
-			if (*p == '}') {
-				++p;
-				return true;
-			}
-			if (*p != ',')
-				return false;
-			++p;
+			const Next next = afterItem('}');
+			if (next != Next::More)
+				return next == Next::Closed;
 		}
 	}
 
@@ -267,16 +278,9 @@ private:
 			obs_data_release(item);
 			if (!read)
 				return false;
-			skipSpace();
-			if (p == end)
-				return false;
-			if (*p == ']') {
-				++p;
-				return true;
-			}
-			if (*p != ',')
-				return false;
-			++p;
+			const Next next = afterItem(']');
+			if (next != Next::More)
+				return next == Next::Closed;
 		}
 	}
 
