@@ -4,6 +4,9 @@
 
 #include <libwidgetkit/VTOViews.h>
 
+#include <QDialog>
+#include <QRegularExpression>
+#include <QStackedWidget>
 #include <QWidget>
 
 #include <mutex>
@@ -44,4 +47,41 @@ bool close_main_view(QWidget *view)
 		return true;
 	vto_set_main_window_closing(true);
 	return view ? view->close() : false;
+}
+
+bool is_valid_email(const QString &text)
+{
+	static const QRegularExpression re(QStringLiteral(
+		R"(^[A-Za-z0-9_!#$%&'*+/=?`{|}~^\\-]+(?:\.[A-Za-z0-9_!#$%&'*+/=?`{|}~^\\-]+)*@(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,6}$)"));
+	return re.match(text).hasMatch();
+}
+
+bool is_valid_password(const QString &text)
+{
+	// Not anchored: the upper bound only limits the match, not the text.
+	static const QRegularExpression re(
+		QStringLiteral(R"((?=.*[0-9])(?=.*[A-Za-z,])(?=.*[_\-?/!@#$%^&*()+=,.\[\]{}<>:;'"~\\`]).{8,20})"));
+	return re.match(text).hasMatch();
+}
+
+void accept_parent_dialog(QWidget *widget, bool ok)
+{
+	if (!ok || !widget)
+		return;
+	for (QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+		if (auto *dialog = qobject_cast<QDialog *>(w)) {
+			dialog->done(1);
+			return;
+		}
+	}
+}
+
+QWidget *set_current_stacked_page(QStackedWidget *stack, const QString &objectName)
+{
+	if (!stack)
+		return nullptr;
+	auto *page = stack->findChild<QWidget *>(objectName, Qt::FindChildrenRecursively);
+	if (page)
+		stack->setCurrentWidget(page);
+	return page;
 }

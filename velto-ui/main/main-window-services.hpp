@@ -8,6 +8,7 @@
 #include <atomic>
 #include <string>
 
+class QStackedWidget;
 class QWidget;
 
 // "Linux " and the kernel version's four numbers joined by ".".
@@ -28,3 +29,12 @@ void set_current_adapter_name(const std::string &name);
 // Closes the main frame once; later calls only report that it is closing.
 bool close_main_view(QWidget *view);
 bool main_window_closing();
+
+// Whole-text e-mail address test; ASCII classes, no blanks anywhere.
+bool is_valid_email(const QString &text);
+// At least 8 characters with a digit, a letter (or comma) and a symbol.
+bool is_valid_password(const QString &text);
+// Ends the nearest dialog above the widget with 1 when ok holds.
+void accept_parent_dialog(QWidget *widget, bool ok);
+// Makes the stack's descendant of that object name current; returns it.
+QWidget *set_current_stacked_page(QStackedWidget *stack, const QString &objectName);

@@ -24,14 +24,14 @@ using vto::test::Record;
 
 namespace {
 
-constexpr int k_timed_out = -1;
+constexpr int k_gate_timed_out = -1;
 
 // velto_main with these switches and the studio window, bounded.
 int run_entry(std::vector<std::string> switches)
 {
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
 	set_main_window_factory([](QWidget *parent) -> OBSBasic * {
-		QTimer::singleShot(60s, qApp, [] { QCoreApplication::exit(k_timed_out); });
+		QTimer::singleShot(60s, qApp, [] { QCoreApplication::exit(k_gate_timed_out); });
 		return new VTOBasic(parent);
 	});
 	switches.insert(switches.begin(), "VeltoCast");

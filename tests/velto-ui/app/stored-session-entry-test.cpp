@@ -32,7 +32,7 @@ using vto::test::Record;
 
 namespace {
 
-constexpr int k_timed_out = -1;
+constexpr int k_session_timed_out = -1;
 
 // A loopback port that refuses connections.
 quint16 closed_port()
@@ -66,7 +66,7 @@ TEST(StoredSessionEntry, AStoredLoginWithTheGatewayUnreachableOpensTheMainWindow
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
 	bool frameShown = false;
 	set_main_window_factory([&frameShown](QWidget *parent) -> OBSBasic * {
-		QTimer::singleShot(60s, qApp, [] { QCoreApplication::exit(k_timed_out); });
+		QTimer::singleShot(60s, qApp, [] { QCoreApplication::exit(k_session_timed_out); });
 		// Closed as the user would, once it is up.
 		auto *poll = new QTimer(qApp);
 		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
