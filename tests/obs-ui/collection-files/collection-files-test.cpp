@@ -533,7 +533,8 @@ TEST_F(CollectionFilesTest, TheNameDialogAsksAgainUntilANameIsUsable)
 	const int saves = main->CollectionWriteCount();
 	plugin->listen();
 	NameAnswers cancel({std::nullopt});
-	main->on_actionNewSceneCollection_triggered();
+	// The menu's entry, as the user picks it.
+	main->findChild<QAction *>("actionNewSceneCollection")->trigger();
 	EXPECT_EQ(cancel.titles.size(), 1u);
 	EXPECT_EQ(main->CollectionWriteCount(), saves);
 	EXPECT_TRUE(plugin->collectionEvents().empty());
@@ -588,11 +589,11 @@ TEST_F(CollectionFilesTest, AnImportedFileIsListedUnderAFreeNameWithoutASwitch)
 	QString chosen = chosenPath;
 	OBSBasic::SetSceneCollectionFileAsk(
 		[&](QWidget *, const QString &title, const QString &, const QString &filter, bool save) {
-			asked = title + "|" + filter + (save ? "|save" : "|open");
+			asked += title + "|" + filter + (save ? "|save" : "|open");
 			return chosen;
 		});
 
-	main->on_actionImportSceneCollection_triggered();
+	main->findChild<QAction *>("actionImportSceneCollection")->trigger();
 
 	EXPECT_EQ(asked, "Import|JSON Files (*.json *.psc )|open");
 	EXPECT_TRUE(listedNames().contains("A (2)"));
@@ -654,7 +655,7 @@ TEST_F(CollectionFilesTest, AnExportWritesTheSavedCollectionWithSourcesByNameAnd
 			return save ? target : QString();
 		});
 
-	main->on_actionExportSceneCollection_triggered();
+	main->findChild<QAction *>("actionExportSceneCollection")->trigger();
 
 	EXPECT_TRUE(start.endsWith("/A")) << start.toStdString();
 	EXPECT_EQ(filter, "VELTO Scene Collection (*.psc);;JSON Files (*.json)");
@@ -678,6 +679,7 @@ TEST_F(CollectionFilesTest, AnExportWritesTheSavedCollectionWithSourcesByNameAnd
 		  [](const QString &x, const QString &y) { return x.compare(y, Qt::CaseInsensitive) < 0; });
 	EXPECT_EQ(all, sorted);
 	EXPECT_TRUE(listedNames().contains("A (2)")) << "the export comes back as a further collection";
+	EXPECT_FALSE(listedNames().contains("A (3)")) << "one export for one click";
 	EXPECT_EQ(configured("SceneCollection"), "A");
 	EXPECT_EQ(markedCurrent(), "A");
 }
