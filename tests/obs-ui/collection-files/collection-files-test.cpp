@@ -404,6 +404,9 @@ TEST_F(CollectionFilesTest, DuplicatingAnotherCollectionCopiesItsFileAndKeepsThe
 {
 	startWithAB();
 	OBSBasic *main = window();
+	main->SaveProjectImmediately();
+	const std::map<std::string, std::string> loadedIds = cfTestUuids(cfTestReadJson(pathOf("A")));
+	ASSERT_FALSE(loadedIds.at("Red").empty());
 	enablePasteActions();
 
 	NameAnswers answers({QString("B two")});
@@ -417,6 +420,8 @@ TEST_F(CollectionFilesTest, DuplicatingAnotherCollectionCopiesItsFileAndKeepsThe
 	EXPECT_EQ(configured("SceneCollectionFile"), "A");
 	EXPECT_TRUE(cfTestSourceExists("Red"));
 	EXPECT_FALSE(cfTestSourceExists("Blue"));
+	EXPECT_NE(cfTestUuids(cfTestReadJson(pathOf("A"))).at("Red"), loadedIds.at("Red"))
+		<< "the loaded collection's sources got new ids too, and it was saved again";
 	EXPECT_TRUE(listedNames().contains("B two"));
 	EXPECT_TRUE(popupNames().contains("B two"));
 	EXPECT_EQ(markedCurrent(), "A");
