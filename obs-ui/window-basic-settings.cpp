@@ -998,6 +998,9 @@ void OBSBasicSettings::on_listWidget_itemSelectionChanged()
 	if (loading || row == lastPageRow)
 		return;
 	lastPageRow = row;
+	// The selection changes before the form's own connection turns the
+	// stack, and the alerts are counted for the page shown.
+	ui->settingsPages->setCurrentIndex(row);
 	ui->listWidget->update();
 	// TODO(OBSBasicSettings Hotkeys and Audio pages): build the hotkeys and the audio source rows on demand
 	refreshAlerts();
