@@ -327,7 +327,10 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 						  Qt::QueuedConnection);
 		},
 		this);
-	hotkeyConflictIcon = QIcon::fromTheme(QStringLiteral("obs"), QIcon(QStringLiteral(":/res/images/warning.svg")));
+	// TODO(OBSBasicSettings Hotkeys page): the warning image among the resources
+	const QString warningImage = QStringLiteral(":/res/images/warning.svg");
+	hotkeyConflictIcon =
+		QIcon::fromTheme(QStringLiteral("obs"), QFile::exists(warningImage) ? QIcon(warningImage) : QIcon());
 	hotkeyRegistered = OBSSignal(
 		handler, "hotkey_register",
 		[](void *data, calldata_t *) {

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QFormLayout>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTimer>
 
 #include <chrono>
@@ -107,6 +108,28 @@ TEST_F(SettingsDualOutputTest, ArrangementFollowsTheControllersSwitch)
 				static_cast<QWidget *>(ui->label_27), ui->advStreamTrackWidgetV})
 		EXPECT_TRUE(widget->isHidden()) << widget->objectName().toStdString();
 	EXPECT_FALSE(dialog->AnyChanged());
+}
+
+TEST_F(SettingsDualOutputTest, AcceptedSwitchAsksForTheRebuildsAndMarksNothing)
+{
+	auto dialog = makeDialog();
+	QSignalSpy opened(window.get(), &VTOBasic::sigOpenDualOutput);
+	dialog->form()->checkBoxDualOutput->setChecked(true);
+	ASSERT_TRUE(vto_is_dual_output_on());
+	ASSERT_EQ(opened.count(), 1);
+	EXPECT_TRUE(opened.at(0).at(0).toBool());
+	EXPECT_TRUE(dialog->form()->checkBoxDualOutput->isChecked());
+	EXPECT_EQ(dialog->form()->stackedWidgetVideoDuaOutput->currentIndex(), 1);
+	EXPECT_TRUE(dialog->hotkeyReloadPending);
+	EXPECT_TRUE(dialog->audioSourcesReloadPending);
+	EXPECT_FALSE(dialog->AnyChanged());
+	EXPECT_FALSE(dialog->applyButton()->isEnabled());
+
+	dialog->form()->checkBoxDualOutput->setChecked(false);
+	EXPECT_FALSE(vto_is_dual_output_on());
+	ASSERT_EQ(opened.count(), 2);
+	EXPECT_FALSE(opened.at(1).at(0).toBool());
+	EXPECT_EQ(dialog->form()->stackedWidgetVideoDuaOutput->currentIndex(), 0);
 }
 
 TEST_F(SettingsDualOutputTest, CanvasTabsMoveTheSharedRowsShownOnce)

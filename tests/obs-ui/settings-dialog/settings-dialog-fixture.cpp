@@ -104,6 +104,8 @@ void SettingsDialogTest::SetUp()
 	saveProfile();
 
 	window = std::make_unique<SettingsTestWindow>(profile, folder);
+	// The window's own copy of the profile, which its video reset reads.
+	ASSERT_TRUE(window->InitBasicConfig());
 
 	scene = obs_scene_create("settings test");
 	OBSDataAutoRelease settings = obs_data_create();
