@@ -12,6 +12,8 @@
 
 #include <libjournal/journal.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -253,6 +255,37 @@ TEST_F(SettingsOpeningTest, EngineSignalsAskForRebuildsOnlyWhileTheDialogLives)
 	QCoreApplication::processEvents();
 	obs_hotkey_unregister(laterHotkey);
 	QCoreApplication::processEvents();
+}
+
+// What the opener runs when the main window closes.
+TEST_F(SettingsOpeningTest, ClosingForTheMainWindowEndsAnEditedDialogWithoutAQuestion)
+{
+	auto dialog = makeDialog();
+	dialog->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->isVisible(); }, 5s));
+	dialog->form()->simpleOutputVBitrate->setValue(dialog->form()->simpleOutputVBitrate->value() + 50);
+	ASSERT_TRUE(dialog->outputsChanged);
+	ASSERT_TRUE(dialog->applyButton()->isEnabled());
+
+	dialog->closeForMainWindow();
+	EXPECT_FALSE(dialog->isVisible());
+	EXPECT_EQ(dialog->parentWidget(), nullptr);
+	EXPECT_FALSE(dialog->AnyChanged());
+	EXPECT_FALSE(dialog->applyButton()->isEnabled());
+	EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(SettingsOpeningTest, EscapeStillReachesTheDialog)
+{
+	auto dialog = makeDialog();
+	dialog->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->isVisible(); }, 5s));
+	QKeyEvent other(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+	QCoreApplication::sendEvent(dialog.get(), &other);
+	EXPECT_TRUE(dialog->isVisible());
+	QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+	QCoreApplication::sendEvent(dialog.get(), &escape);
+	EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(SettingsOpeningTest, ServiceNamesAreKeptInTheirStudioForm)
