@@ -4,8 +4,8 @@
 // Expectations come from the container table as the page documents it and
 // from the ffmpeg program's own listings.
 
-#include "install-tree.hpp"
 #include "output-formats.hpp"
+#include "settings-dialog-fixture.hpp"
 
 #include <harness/engine.h>
 
@@ -261,7 +261,7 @@ TEST(OutputFormats, DefaultEncoderOfAFormat)
 
 TEST(OutputFormats, ComboOperationsFindAddAndReplace)
 {
-	obsui_test::obsApp();
+	settings_dialog_test::settingsApp();
 	QComboBox combo;
 	combo.addItem("a string item", QString("libx264"));
 	combo.addItem("no data");
@@ -298,7 +298,7 @@ TEST(OutputFormats, ComboOperationsFindAddAndReplace)
 
 TEST(OutputFormats, FormatListOffersMuxersWithACodec)
 {
-	obsui_test::obsApp();
+	settings_dialog_test::settingsApp();
 	QComboBox combo;
 	QSignalSpy changes(&combo, &QComboBox::currentIndexChanged);
 	FillFFmpegFormatList(&combo, GetSupportedFormats());
@@ -333,7 +333,7 @@ TEST(OutputFormats, FormatListOffersMuxersWithACodec)
 
 TEST(OutputFormats, CodecListsOfAFormat)
 {
-	obsui_test::obsApp();
+	settings_dialog_test::settingsApp();
 	const std::vector<FFmpegFormat> formats = GetSupportedFormats();
 	const FFmpegFormat *flv = formatNamed(formats, "flv");
 	ASSERT_TRUE(flv);
@@ -379,7 +379,7 @@ TEST(OutputFormats, CodecListsOfAFormat)
 
 TEST(OutputFormats, RecordingFormatListsOfBothModes)
 {
-	obsui_test::obsApp();
+	settings_dialog_test::settingsApp();
 	const std::vector<std::pair<std::string, std::string>> rows = {
 		{"flv", "Basic.Settings.Output.Format.FLV"},
 		{"mkv", "Basic.Settings.Output.Format.MKV"},
@@ -422,7 +422,7 @@ bool outputformatsTestEncoderEncode(void *, encoder_frame *, encoder_packet *, b
 
 TEST(OutputFormats, EncoderAvailableNamesRegisteredTypesOnly)
 {
-	obsui_test::obsApp();
+	settings_dialog_test::settingsApp();
 	ASSERT_TRUE(vto::test::startEngineOnX11());
 	struct Shutdown {
 		~Shutdown() { vto::test::shutdownEngine(); }
