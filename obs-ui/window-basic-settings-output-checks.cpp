@@ -136,13 +136,14 @@ void OBSBasicSettings::DisableIncompatibleSimpleCodecs(QComboBox *combo, const Q
 void OBSBasicSettings::DisableIncompatibleSimpleContainer(QComboBox *combo, const QString &currentFormat,
 							  const QString &videoEncoder, const QString &audioEncoder)
 {
-	const std::string video = codec_of_simple_encoder(videoEncoder.toStdString());
+	// An encoder not chosen yet refuses no container.
+	const std::string video = videoEncoder.isEmpty() ? "" : codec_of_simple_encoder(videoEncoder.toStdString());
 	const std::string audio = audioEncoder.toStdString();
 	int currentIndex = -1;
 	for (int i = 0; i < combo->count(); i++) {
 		const std::string container = item_string(combo, i);
-		const bool usable = ContainerSupportsCodec(container.c_str(), video.c_str()) &&
-				    ContainerSupportsCodec(container.c_str(), audio.c_str());
+		const bool usable = (video.empty() || ContainerSupportsCodec(container.c_str(), video.c_str())) &&
+				    (audio.empty() || ContainerSupportsCodec(container.c_str(), audio.c_str()));
 		set_item_usable(combo, i, usable);
 		if (QString::fromStdString(container) == currentFormat)
 			currentIndex = i;

@@ -694,17 +694,26 @@ void OBSBasicSettings::SimpleStreamingEncoderChanged()
 
 void OBSBasicSettings::SimpleRecordingEncoderChanged()
 {
+	// Clearing a refused selection signals this handler again.
+	static bool marking = false;
+	if (marking)
+		return;
+	marking = true;
+
 	const QString format = ui->simpleOutRecFormat->currentData().toString();
 	const bool asStream = ui->simpleOutRecQuality->currentData().toString() == "Stream";
-	// Recording at stream quality uses the stream's encoders.
-	const QString video = asStream ? ui->simpleOutStrEncoder->currentData().toString()
-				       : ui->simpleOutRecEncoder->currentData().toString();
-	const QString audio = asStream ? ui->simpleOutStrAEncoder->currentData().toString()
-				       : ui->simpleOutRecAEncoder->currentData().toString();
+	// The format wins: first the encoders it refuses are greyed, then the
+	// formats that refuse the encoders still chosen. Recording at stream
+	// quality uses the stream's encoders.
 	if (!asStream) {
 		DisableIncompatibleSimpleCodecs(ui->simpleOutRecEncoder, format);
 		DisableIncompatibleSimpleCodecs(ui->simpleOutRecAEncoder, format);
 	}
+	const QString video = asStream ? ui->simpleOutStrEncoder->currentData().toString()
+				       : ui->simpleOutRecEncoder->currentData().toString();
+	const QString audio = asStream ? ui->simpleOutStrAEncoder->currentData().toString()
+				       : ui->simpleOutRecAEncoder->currentData().toString();
 	DisableIncompatibleSimpleContainer(ui->simpleOutRecFormat, format, video, audio);
 	// TODO(OBSBasicSettings Output page): the simple-mode recording warnings in the alert area
+	marking = false;
 }

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QStandardItemModel>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -336,6 +337,53 @@ TEST_F(OutputChecksTest, FormatListsOfTheDialog)
 	EXPECT_EQ(ui->advOutFFVEncoder->itemText(0), lookup_text("Basic.Settings.Output.Adv.FFmpeg.AVEncoderDisable"));
 	EXPECT_GT(ui->advOutFFVEncoder->count(), 1);
 	EXPECT_GT(ui->advOutFFAEncoder->count(), 1);
+}
+
+} // namespace outputchecks_test
+
+namespace outputchecks_test {
+
+TEST_F(OutputChecksTest, SimpleFormatGreysEncodersAndEncodersGreyFormats)
+{
+	set("Output", "Mode", "Simple");
+	set("SimpleOutput", "RecQuality", "Small");
+	set("SimpleOutput", "RecEncoder", "x264");
+	set("SimpleOutput", "RecAudioEncoder", "opus");
+	set("SimpleOutput", "RecFormat2", "flv");
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->ui.get();
+	QComboBox *audio = ui->simpleOutRecAEncoder;
+	QComboBox *formats = ui->simpleOutRecFormat;
+	const int opus = audio->findData(QString("opus"));
+	const int aac = audio->findData(QString("aac"));
+	ASSERT_NE(opus, -1);
+	ASSERT_NE(aac, -1);
+
+	// FLV takes no Opus: the audio encoder goes, the format stays.
+	EXPECT_FALSE(itemUsable(audio, opus));
+	EXPECT_TRUE(itemUsable(audio, aac));
+	EXPECT_EQ(audio->currentIndex(), -1);
+	EXPECT_EQ(formats->currentData().toString(), "flv");
+	for (int i = 0; i < formats->count(); i++)
+		EXPECT_TRUE(itemUsable(formats, i)) << formats->itemData(i).toString().toStdString();
+
+	formats->setCurrentIndex(formats->findData(QString("mkv")));
+	EXPECT_TRUE(itemUsable(audio, opus));
+	audio->setCurrentIndex(opus);
+	// H.264 with Opus: the containers of the table that refuse Opus.
+	const std::set<std::string> refusing = {"flv", "mov", "fragmented_mov"};
+	for (int i = 0; i < formats->count(); i++) {
+		const std::string id = formats->itemData(i).toString().toStdString();
+		EXPECT_EQ(itemUsable(formats, i), !refusing.count(id)) << id;
+	}
+	EXPECT_EQ(formats->currentData().toString(), "mkv");
+
+	// Recording at stream quality judges the stream's encoders only.
+	ui->simpleOutRecQuality->setCurrentIndex(ui->simpleOutRecQuality->findData(QString("Stream")));
+	dialog->SimpleRecordingEncoderChanged();
+	ASSERT_EQ(ui->simpleOutStrAEncoder->currentData().toString(), "aac");
+	for (int i = 0; i < formats->count(); i++)
+		EXPECT_TRUE(itemUsable(formats, i)) << formats->itemData(i).toString().toStdString();
 }
 
 } // namespace outputchecks_test
