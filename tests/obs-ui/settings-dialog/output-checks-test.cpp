@@ -325,8 +325,7 @@ TEST_F(OutputChecksTest, FormatListsOfTheDialog)
 	EXPECT_EQ(ui->advOutRecFormat->itemData(8).toString(), "hls");
 	ASSERT_GT(ui->advOutFFFormat->count(), 100);
 	EXPECT_TRUE(ui->advOutFFFormat->itemData(0).isNull());
-	// The engine's modules may have made FFmpeg list its devices; they are
-	// never offered.
+	// Output devices are never offered.
 	for (const char *device : {"alsa", "pulse", "xv", "fbdev", "sdl,sdl2", "opengl"})
 		EXPECT_EQ(ui->advOutFFFormat->findText(device), -1) << device;
 

@@ -26,7 +26,10 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 }
+
+#include <dlfcn.h>
 
 namespace outputformats_test {
 
@@ -161,8 +164,25 @@ TEST(OutputFormats, RecordingRuleAsksFFmpegOnlyForCodecsOutsideTheTable)
 			<< c.container << " / " << c.codec;
 }
 
+// FFmpeg lists its output devices among the muxers once libavdevice has
+// registered them; the machine has the library (ffmpeg uses it) but not its
+// development files.
+bool outputformatsRegisterDevices()
+{
+	void *library = dlopen("libavdevice.so.59", RTLD_NOW | RTLD_GLOBAL);
+	if (!library)
+		return false;
+	auto registerAll = reinterpret_cast<void (*)()>(dlsym(library, "avdevice_register_all"));
+	if (!registerAll)
+		return false;
+	registerAll();
+	return true;
+}
+
 TEST(OutputFormats, SupportedFormatsAreFFmpegsMuxersWithoutOutputDevices)
 {
+	ASSERT_TRUE(outputformatsRegisterDevices());
+	ASSERT_TRUE(av_guess_format("alsa", nullptr, nullptr)) << "the devices are muxers now";
 	const std::set<std::string> muxers = ffmpegListing("-muxers", 'E');
 	const std::set<std::string> devices = ffmpegListing("-devices", 'E');
 	ASSERT_GT(muxers.size(), 100u) << "ffmpeg -muxers listed nothing";
