@@ -119,8 +119,13 @@ TEST_F(OutputChecksTest, FlvRefusesAnHevcStreamEncoderForTheRecording)
 
 	ui->advOutRecEncoder->setCurrentIndex(x264);
 	EXPECT_EQ(alertText(*dialog, true, ui->advOutRecFormat), QString()) << "an encoder again: no warning";
+	EXPECT_EQ(alertText(*dialog, true, ui->advOutRecEncoder), QString());
 
+	// Recording with the stream encoder cannot pause: said beside it.
 	selectFormat(*dialog, "mkv");
+	ui->advOutRecEncoder->setCurrentIndex(0);
+	EXPECT_EQ(alertText(*dialog, true, ui->advOutRecEncoder), lookup_text("setting.adv.pause.rec.warn"));
+
 	EXPECT_TRUE(itemUsable(ui->advOutRecEncoder, 0));
 	EXPECT_EQ(ui->advOutRecEncoder->itemText(0), useStream);
 }
@@ -272,6 +277,13 @@ TEST_F(OutputChecksTest, ReplayBufferEstimateFromBitRatesAndSeconds)
 	obs_data_set_string(dialog->streamEncoderProps->GetSettings(), "rate_control", "lossless");
 	dialog->AdvReplayBufferChanged();
 	EXPECT_FALSE(ui->advReplayBuf->isEnabled());
+	EXPECT_FALSE(ui->advReplayBufferFrame->isEnabled());
+
+	obs_data_set_string(dialog->streamEncoderProps->GetSettings(), "rate_control", "CBR");
+	dialog->AdvReplayBufferChanged();
+	EXPECT_TRUE(ui->advReplayBuf->isEnabled());
+	ui->advOutRecType->setCurrentIndex(1);
+	EXPECT_FALSE(ui->advReplayBuf->isEnabled()) << "the type's change recomputes at once";
 	EXPECT_FALSE(ui->advReplayBufferFrame->isEnabled());
 }
 

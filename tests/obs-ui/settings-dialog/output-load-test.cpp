@@ -7,8 +7,10 @@
 #include "settings-dialog-fixture.hpp"
 
 #include "VTOPropertiesView.h"
+#include "locale.hpp"
 #include "obs-app.hpp"
 #include "output-form.hpp"
+#include "output-formats.hpp"
 
 #include <gtest/gtest.h>
 
@@ -16,8 +18,15 @@
 
 #include <QFile>
 
+#include <cstring>
+
 #include <string>
 #include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
 
 namespace outputload_test {
 
@@ -286,6 +295,67 @@ TEST_F(OutputLoadTest, ActiveOutputLocksTheModeAndEncoders)
 		     ui->advOutputAudioTracksTab, ui->widget})
 		EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
 	EXPECT_TRUE(ui->advOutputReplayTab->isEnabled()) << "the replay tab stays editable";
+}
+
+} // namespace outputload_test
+
+namespace outputload_test {
+
+// The muxer FFmpeg has under this name and MIME type.
+const AVOutputFormat *outputloadMuxer(const char *name, const char *mime)
+{
+	void *cursor = nullptr;
+	while (const AVOutputFormat *muxer = av_muxer_iterate(&cursor)) {
+		if (std::strcmp(muxer->name, name) == 0 &&
+		    std::strcmp(muxer->mime_type ? muxer->mime_type : "", mime) == 0)
+			return muxer;
+	}
+	return nullptr;
+}
+
+TEST_F(OutputLoadTest, CustomOutputSelectsFormatAndEncodersByNameAndId)
+{
+	const AVOutputFormat *audioMatroska = outputloadMuxer("matroska", "audio/x-matroska");
+	ASSERT_TRUE(audioMatroska) << "FFmpeg's audio-only Matroska";
+	set("AdvOut", "FFFormat", "matroska");
+	set("AdvOut", "FFFormatMimeType", "audio/x-matroska");
+	set("AdvOut", "FFAEncoder", "libopus");
+	set("AdvOut", "FFAEncoderId", int64_t(AV_CODEC_ID_OPUS));
+	set("AdvOut", "FFOutputToFile", int64_t(1));
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->ui.get();
+
+	const FFmpegFormat chosen = ui->advOutFFFormat->currentData().value<FFmpegFormat>();
+	ASSERT_TRUE(chosen.name);
+	EXPECT_STREQ(chosen.name, "matroska");
+	EXPECT_STREQ(chosen.mime_type, "audio/x-matroska");
+	EXPECT_EQ(ui->advOutFFType->currentIndex(), 0);
+	const FFmpegCodec audio = ui->advOutFFAEncoder->currentData().value<FFmpegCodec>();
+	EXPECT_STREQ(audio.name, "libopus");
+	EXPECT_EQ(audio.id, AV_CODEC_ID_OPUS);
+	EXPECT_EQ(ui->advOutFFVEncoder->itemText(0), lookup_text("Basic.Settings.Output.Adv.FFmpeg.AVEncoderDisable"));
+
+	// A format FFmpeg does not have keeps the default entry and leaves the
+	// encoder lists unfilled; the same name with another MIME type is the
+	// video Matroska.
+	set("AdvOut", "FFFormat", "no_such_muxer");
+	set("AdvOut", "FFFormatMimeType", "");
+	auto unknown = makeDialog();
+	EXPECT_EQ(unknown->ui->advOutFFFormat->currentIndex(), 0);
+	EXPECT_EQ(unknown->ui->advOutFFVEncoder->count(), 0);
+
+	set("AdvOut", "FFFormat", "flv");
+	set("AdvOut", "FFFormatMimeType", outputloadMuxer("flv", "video/x-flv") ? "video/x-flv" : "");
+	set("AdvOut", "FFIgnoreCompat", int64_t(1));
+	set("AdvOut", "FFVEncoder", "libvpx-vp9");
+	set("AdvOut", "FFVEncoderId", int64_t(AV_CODEC_ID_VP9));
+	auto ignoring = makeDialog();
+	EXPECT_STREQ(ignoring->ui->advOutFFFormat->currentData().value<FFmpegFormat>().name, "flv");
+	const FFmpegCodec vp9 = ignoring->ui->advOutFFVEncoder->currentData().value<FFmpegCodec>();
+	EXPECT_STREQ(vp9.name, "libvpx-vp9") << "FLV's tags do not list VP9; the ignore box offers it";
+
+	ignoring->ui->advOutFFIgnoreCompat->setChecked(false);
+	EXPECT_EQ(FindEncoder(ignoring->ui->advOutFFVEncoder, "libvpx-vp9", AV_CODEC_ID_VP9), -1);
 }
 
 } // namespace outputload_test
