@@ -353,6 +353,8 @@ VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encod
 
 void OBSBasicSettings::LoadOutputSettings()
 {
+	// Inside the load of every page the flag stays for the pages after it.
+	const bool wasLoading = loading;
 	loading = true;
 	ResetEncoders(false);
 
@@ -383,7 +385,7 @@ void OBSBasicSettings::LoadOutputSettings()
 			w->setEnabled(false);
 		// TODO(OBSBasicSettings Advanced page): advNetworkGroupBox is disabled too while an output is active
 	}
-	loading = false;
+	loading = wasLoading;
 }
 
 void OBSBasicSettings::LoadSimpleOutputSettings()
