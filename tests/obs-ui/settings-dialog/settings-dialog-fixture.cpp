@@ -1,5 +1,6 @@
 #include "settings-dialog-fixture.hpp"
 
+#include "VTOOutputHandler.h"
 #include "obs-app.hpp"
 
 #include <harness/engine.h>
@@ -103,6 +104,8 @@ void SettingsDialogTest::SetUp()
 	saveProfile();
 
 	window = std::make_unique<SettingsTestWindow>(profile, folder);
+	// The window's own copy of the profile, which its video reset reads.
+	ASSERT_TRUE(window->InitBasicConfig());
 
 	scene = obs_scene_create("settings test");
 	OBSDataAutoRelease settings = obs_data_create();
@@ -118,6 +121,17 @@ void SettingsDialogTest::TearDown()
 {
 	if (!started)
 		return;
+	if (window && window->OutputHandler()) {
+		if (BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler()) {
+			handler->StopRecording(true);
+			handler->StopReplayBuffer(true);
+		}
+		window->OutputHandler()->StopStreaming(true, 2);
+		// libobs ends a stop on its own thread; releasing the outputs before
+		// then frees what it still uses.
+		VTOOutputHandler *outputs = window->OutputHandler();
+		vto::test::waitUntil([outputs] { return !outputs->Active(); }, std::chrono::seconds(10));
+	}
 	window.reset();
 	vto_set_dual_output_on(false);
 	obs_set_output_source(0, nullptr);
