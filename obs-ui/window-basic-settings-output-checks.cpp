@@ -397,11 +397,13 @@ bool OBSBasicSettings::CheckOutputSettingsOnExit()
 		tracksMissing =
 			(AdvOutGetSelectedAudioTracks() == 0 && !flv) || AdvOutGetStreamingSelectedAudioTracks() == 0;
 	} else {
+		// Shown means within the simple page, whichever page the dialog shows.
 		for (QComboBox *combo : {static_cast<QComboBox *>(ui->simpleOutRecEncoder),
 					 static_cast<QComboBox *>(ui->simpleOutStrEncoder),
 					 static_cast<QComboBox *>(ui->simpleOutRecAEncoder),
 					 static_cast<QComboBox *>(ui->simpleOutStrAEncoder)})
-			codecMissing = codecMissing || (combo->currentIndex() == -1 && combo->isVisibleTo(this));
+			codecMissing = codecMissing ||
+				       (combo->currentIndex() == -1 && combo->isVisibleTo(ui->easyOutputsPage));
 		containerMissing = ui->simpleOutRecFormat->currentIndex() == -1;
 		tracksMissing = SimpleOutGetSelectedAudioTracks() == 0 &&
 				ui->simpleOutRecQuality->currentData().toString() != "Stream" &&

@@ -215,6 +215,23 @@ TEST_F(OutputChecksTest, SimpleModeNeedsAContainer)
 
 	dialog->ui->simpleOutRecFormat->setCurrentIndex(dialog->ui->simpleOutRecFormat->findData(QString("mkv")));
 	EXPECT_TRUE(dialog->CheckOutputSettingsOnExit());
+
+	// A recording encoder list without a choice counts only while shown.
+	dialog->ui->simpleOutRecEncoder->setCurrentIndex(-1);
+	EXPECT_FALSE(dialog->CheckOutputSettingsOnExit());
+	ASSERT_EQ(titles.size(), 2u);
+	EXPECT_EQ(titles[1], lookup_text("CodecCompat.CodecMissingOnExit.Title"));
+	dialog->ui->simpleOutRecEncoder->hide();
+	EXPECT_TRUE(dialog->CheckOutputSettingsOnExit());
+
+	// No recorded track matters unless the recording takes the stream's.
+	dialog->ui->simpleOutRecTrack1->setChecked(false);
+	EXPECT_FALSE(dialog->CheckOutputSettingsOnExit());
+	ASSERT_EQ(titles.size(), 3u);
+	EXPECT_EQ(titles[2], lookup_text("OutputWarnings.NoTracksSelectedOnExit.Title"));
+	dialog->ui->simpleOutRecQuality->setCurrentIndex(dialog->ui->simpleOutRecQuality->findData(QString("Stream")));
+	EXPECT_TRUE(dialog->CheckOutputSettingsOnExit());
+	EXPECT_EQ(titles.size(), 3u);
 }
 
 TEST_F(OutputChecksTest, StreamEncoderWarnsOfHevc)
