@@ -4,6 +4,7 @@
 
 #include "window-basic-settings.hpp"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPropertiesView.h"
 #include "audio-encoders.hpp"
 #include "locale.hpp"
@@ -11,6 +12,8 @@
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"
+
+#include <libobs-vto/vertical-canvas.h>
 
 #include <obs.hpp>
 #include <util/config-file.h>
@@ -486,8 +489,9 @@ void OBSBasicSettings::LoadAdvOutputStreamingSettings()
 		      ui->advOutMultiTrack5, ui->advOutMultiTrack6},
 		     mixes);
 
-	// TODO(VTOPlatformApi): a single active SRT or RIST channel shows the multi-track panel
-	ui->advStreamTrackWidget->setCurrentWidget(ui->streamSingleTracks);
+	// A single SRT or RIST destination carries several audio tracks.
+	const bool multiTracks = !vto_is_dual_output_on() && VTOPlatformApi::instance()->isSingleSrtOrRistChannel();
+	ui->advStreamTrackWidget->setCurrentWidget(multiTracks ? ui->streamMultiTracks : ui->streamSingleTracks);
 }
 
 void OBSBasicSettings::LoadAdvOutputStreamingEncoderProperties()

@@ -14,7 +14,7 @@ void OBSBasicSettings::SaveOutputSettings()
 
 void OBSBasicSettings::UpdateAutomaticReplayBufferCheckboxes()
 {
-	// TODO(OBSBasicSettings Output page): the General page's automatic replay-buffer boxes
+	// TODO(OBSBasicSettings General page): the automatic replay-buffer boxes, once the page has them
 }
 
 void OBSBasicSettings::SimpleRecordingQualityChanged()
@@ -44,7 +44,7 @@ void OBSBasicSettings::UseStreamKeyAdvClicked()
 
 void OBSBasicSettings::UpdateStreamDelayEstimate()
 {
-	// TODO(OBSBasicSettings Output page): the stream delay's memory estimate
+	// TODO(OBSBasicSettings Advanced page): the stream delay's memory estimate, once the page has its rows
 }
 
 void OBSBasicSettings::on_advOutFFFormat_currentIndexChanged(int index)
