@@ -427,3 +427,41 @@ bool OBSBasicSettings::CheckOutputSettingsOnExit()
 	message_box_warning(this, lookup_text(title), lookup_text(text));
 	return false;
 }
+
+void OBSBasicSettings::LockStreamEncoderForMultitrack(bool on)
+{
+	const bool recUsesStream = ui->advOutRecEncoder->currentText() == use_stream_encoder_text();
+	const bool recAudioUsesStream = current_string(ui->advOutRecAEncoder) == "none";
+	const bool lockVideo = on && !recUsesStream;
+	const bool lockAudio = on && !recAudioUsesStream;
+
+	ui->advOutAEncLabel->setEnabled(!lockAudio);
+	ui->advOutAEncoder->setEnabled(!lockAudio);
+	for (QWidget *w : std::initializer_list<QWidget *>{ui->advOutEncLabel, ui->advOutEncoder, ui->advOutUseRescale,
+							   ui->advOutRescaleFilter})
+		w->setEnabled(!lockVideo);
+	ui->advOutRescale->setEnabled(!lockVideo && ui->advOutRescaleFilter->currentData().toInt() != 0);
+	if (streamEncoderProps) {
+		for (QWidget *w : streamEncoderProps->findChildren<QWidget *>())
+			w->setEnabled(!lockVideo);
+	}
+}
+
+void OBSBasicSettings::LockTrackBitratesForMultitrack(bool on)
+{
+	const std::array<QAbstractButton *, 6> streamed = {ui->advOutTrack1, ui->advOutTrack2, ui->advOutTrack3,
+							   ui->advOutTrack4, ui->advOutTrack5, ui->advOutTrack6};
+	const std::array<QAbstractButton *, 6> recorded = {ui->advOutRecTrack1, ui->advOutRecTrack2,
+							   ui->advOutRecTrack3, ui->advOutRecTrack4,
+							   ui->advOutRecTrack5, ui->advOutRecTrack6};
+	const std::array<QWidget *, 6> labels = {ui->advOutTrack1BitrateLabel, ui->advOutTrack2BitrateLabel,
+						 ui->advOutTrack3BitrateLabel, ui->advOutTrack4BitrateLabel,
+						 ui->advOutTrack5BitrateLabel, ui->advOutTrack6BitrateLabel};
+	const std::vector<QComboBox *> lists = AdvTrackBitrateLists();
+	// TODO(OBSBasicSettings Stream page): the VOD track's radio counts as streamed while its box is checked
+	for (size_t i = 0; i < 6; i++) {
+		const bool locked = on && streamed[i]->isChecked() && !recorded[i]->isChecked();
+		labels[i]->setEnabled(!locked);
+		lists[i]->setEnabled(!locked);
+	}
+}

@@ -226,6 +226,10 @@ public:
 	// memory (8192 when unknown) is the most it should take.
 	static int64_t ReplayBufferEstimateMegabytes(int videoKbps, int audioKbps, int seconds);
 	static uint64_t ReplayBufferMemoryLimitMegabytes();
+	// Multitrack video takes over the stream encoder and the bit rates of
+	// the tracks it streams, except what the recording shares.
+	void LockStreamEncoderForMultitrack(bool on);
+	void LockTrackBitratesForMultitrack(bool on);
 public slots:
 	void SimpleStreamingEncoderChanged();
 	void SimpleRecordingEncoderChanged();

@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QStandardItemModel>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -412,6 +413,54 @@ TEST_F(OutputChecksTest, SimpleFormatGreysEncodersAndEncodersGreyFormats)
 	ASSERT_EQ(ui->simpleOutStrAEncoder->currentData().toString(), "aac");
 	for (int i = 0; i < formats->count(); i++)
 		EXPECT_TRUE(itemUsable(formats, i)) << formats->itemData(i).toString().toStdString();
+}
+
+} // namespace outputchecks_test
+
+namespace outputchecks_test {
+
+TEST_F(OutputChecksTest, MultitrackLocksWhatOnlyTheStreamUses)
+{
+	set("AdvOut", "RecEncoder", "obs_x264");
+	set("AdvOut", "RecAudioEncoder", "ffmpeg_aac");
+	set("AdvOut", "TrackIndex", 2);
+	set("AdvOut", "RecTracks", 0b101);
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->ui.get();
+	ASSERT_TRUE(dialog->streamEncoderProps);
+	const auto propsEnabled = [&] {
+		const QList<QWidget *> children = dialog->streamEncoderProps->findChildren<QWidget *>();
+		return !children.isEmpty() &&
+		       std::all_of(children.begin(), children.end(), [](QWidget *w) { return w->isEnabled(); });
+	};
+	ASSERT_TRUE(propsEnabled());
+
+	dialog->LockStreamEncoderForMultitrack(true);
+	dialog->LockTrackBitratesForMultitrack(true);
+	EXPECT_FALSE(ui->advOutEncoder->isEnabled());
+	EXPECT_FALSE(ui->advOutAEncoder->isEnabled());
+	EXPECT_FALSE(propsEnabled());
+	EXPECT_TRUE(ui->advOutRecEncoder->isEnabled()) << "the recording keeps its own encoder";
+	// Track 2 is streamed and not recorded; 1 and 3 are recorded.
+	EXPECT_FALSE(ui->advOutTrack2Bitrate->isEnabled());
+	EXPECT_FALSE(ui->advOutTrack2BitrateLabel->isEnabled());
+	EXPECT_TRUE(ui->advOutTrack1Bitrate->isEnabled());
+	EXPECT_TRUE(ui->advOutTrack3Bitrate->isEnabled());
+
+	dialog->LockStreamEncoderForMultitrack(false);
+	dialog->LockTrackBitratesForMultitrack(false);
+	EXPECT_TRUE(ui->advOutEncoder->isEnabled());
+	EXPECT_TRUE(ui->advOutAEncoder->isEnabled());
+	EXPECT_TRUE(propsEnabled());
+	EXPECT_TRUE(ui->advOutTrack2Bitrate->isEnabled());
+
+	// A recording of the stream's own encoders locks nothing of them.
+	ui->advOutRecEncoder->setCurrentIndex(0);
+	ui->advOutRecAEncoder->setCurrentIndex(0);
+	dialog->LockStreamEncoderForMultitrack(true);
+	EXPECT_TRUE(ui->advOutEncoder->isEnabled());
+	EXPECT_TRUE(ui->advOutAEncoder->isEnabled());
+	EXPECT_TRUE(propsEnabled());
 }
 
 } // namespace outputchecks_test
