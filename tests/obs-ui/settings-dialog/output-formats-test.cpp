@@ -289,6 +289,9 @@ TEST(OutputFormats, ComboOperationsFindAddAndReplace)
 	AddCodec(&combo, {"bare", nullptr, 7, FFmpegCodecType::AUDIO});
 	AddCodec(&combo, {nullptr, nullptr, 0, FFmpegCodecType::UNKNOWN});
 
+	// Items carry the codec by value, under the type's own name.
+	EXPECT_TRUE(QMetaType::fromName("FFmpegCodec").isValid());
+	EXPECT_EQ(combo.itemData(2).metaType(), QMetaType::fromName("FFmpegCodec"));
 	EXPECT_EQ(combo.itemText(2), "aac - AAC (Advanced Audio Coding)");
 	EXPECT_EQ(combo.itemText(3), "bare");
 	EXPECT_EQ(FindEncoder(&combo, "aac", AV_CODEC_ID_AAC), 2);
@@ -326,6 +329,7 @@ TEST(OutputFormats, FormatListOffersMuxersWithACodec)
 
 	ASSERT_GT(combo.count(), 1);
 	EXPECT_EQ(combo.itemText(0), "Basic.Settings.Output.Adv.FFmpeg.FormatDefault");
+	EXPECT_EQ(combo.itemData(1).metaType(), QMetaType::fromName("FFmpegFormat"));
 	EXPECT_TRUE(combo.itemData(0).isNull());
 
 	std::set<std::string> texts;
