@@ -299,7 +299,6 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 		QVBoxLayout *target = index == 1 ? ui->verticalLayout_14 : ui->verticalLayout_52;
 		QWidget *after = index == 1 ? static_cast<QWidget *>(ui->advOutTopContainer)
 					    : static_cast<QWidget *>(ui->simpleStreamingGroupBox);
-		ui->multitrackVideoGroupBox->parentWidget()->layout()->removeWidget(ui->multitrackVideoGroupBox);
 		target->insertWidget(target->indexOf(after) + 1, ui->multitrackVideoGroupBox);
 	});
 

@@ -21,6 +21,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QValidator>
 
 #include <chrono>
 #include <set>
@@ -343,6 +344,72 @@ TEST_F(SettingsConstructionTest, InvalidResolutionTextsSetNoFlagAndShowTheirAler
 			EXPECT_EQ(alert->text(), invalid);
 		}
 	}
+}
+
+TEST_F(SettingsConstructionTest, FixedListsValidatorsAndNamesAreInPlace)
+{
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+
+	// The rescale filters: text key and libobs scale type, in this order.
+	const std::pair<const char *, int> filters[] = {
+		{"Basic.Settings.Output.Adv.Rescale.Disabled", 0},
+		{"Basic.Settings.Video.DownscaleFilter.Bilinear", 3},
+		{"Basic.Settings.Video.DownscaleFilter.Area", 5},
+		{"Basic.Settings.Video.DownscaleFilter.Bicubic", 2},
+		{"Basic.Settings.Video.DownscaleFilter.Lanczos", 4},
+	};
+	const std::pair<QComboBox *, QWidget *> lists[] = {{ui->advOutRescaleFilter, ui->advOutRescale},
+							   {ui->advOutRecRescaleFilter, ui->advOutRecRescale}};
+	for (const auto &[list, size] : lists) {
+		SCOPED_TRACE(list->objectName().toStdString());
+		ASSERT_EQ(list->count(), 5);
+		for (int i = 0; i < 5; ++i) {
+			EXPECT_EQ(list->itemText(i), lookup_text(filters[i].first));
+			EXPECT_EQ(list->itemData(i).toInt(), filters[i].second);
+		}
+		list->setCurrentIndex(2);
+		EXPECT_TRUE(size->isEnabled());
+		list->setCurrentIndex(0);
+		EXPECT_FALSE(size->isEnabled());
+	}
+
+	// Resolution boxes take at most five digits a side.
+	const std::pair<const char *, QValidator::State> texts[] = {
+		{"1920x1080", QValidator::Acceptable}, {"99999x99999", QValidator::Acceptable},
+		{"123456x100", QValidator::Invalid},   {"100x123456", QValidator::Invalid},
+		{"1920x", QValidator::Intermediate},   {"1920*1080", QValidator::Invalid},
+	};
+	for (QComboBox *box :
+	     {static_cast<QComboBox *>(ui->baseResolution), static_cast<QComboBox *>(ui->outputResolution),
+	      static_cast<QComboBox *>(ui->advOutRescale), static_cast<QComboBox *>(ui->advOutRecRescale),
+	      static_cast<QComboBox *>(ui->advOutFFRescale)}) {
+		ASSERT_NE(box->lineEdit(), nullptr);
+		const QValidator *validator = box->lineEdit()->validator();
+		ASSERT_NE(validator, nullptr) << box->objectName().toStdString();
+		for (const auto &[text, state] : texts) {
+			QString input = QString::fromLatin1(text);
+			int position = 0;
+			EXPECT_EQ(validator->validate(input, position), state)
+				<< box->objectName().toStdString() << " " << text;
+		}
+	}
+
+	EXPECT_EQ(ui->simpleOutputVBitrate->singleStep(), 50);
+	EXPECT_EQ(ui->simpleOutputVBitrate->suffix(), " Kbps");
+	EXPECT_EQ(ui->advOutFFVBitrate->singleStep(), 50);
+	EXPECT_EQ(ui->advOutFFABitrate->suffix(), " Kbps");
+	EXPECT_EQ(ui->simpleOutRecFormat->placeholderText(), lookup_text("CodecCompat.ContainerPlaceholder"));
+	EXPECT_EQ(ui->simpleOutStrAEncoder->placeholderText(), lookup_text("CodecCompat.CodecPlaceholder"));
+	EXPECT_EQ(ui->advOutTrack3->accessibleName(), lookup_text("Basic.Settings.Output.Adv.Audio.Track3"));
+	EXPECT_EQ(ui->advOutTrack5_2->accessibleName(), lookup_text("Basic.Settings.Output.Adv.Audio.Track5"));
+	EXPECT_EQ(ui->label_31->accessibleName(), lookup_text("Basic.Settings.Output.Adv.Recording.RecType"));
+	EXPECT_TRUE(ui->multitrackVideoNoticeBox->isHidden());
+
+	// The Stream page's stand-ins of the Output page's selectors are never tracked.
+	for (QWidget *widget : dialog->content()->findChildren<QWidget *>())
+		if (widget->objectName().endsWith(QLatin1String("_org")))
+			EXPECT_FALSE(widget->property("changed").isValid()) << widget->objectName().toStdString();
 }
 
 TEST_F(SettingsConstructionTest, WhileOpenNoOutputStartsAndHotkeysAreOff)

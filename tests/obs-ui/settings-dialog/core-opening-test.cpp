@@ -6,10 +6,14 @@
 
 #include "VTOCompleter.h"
 
+#include "qt-wrappers.hpp"
+
 #include <harness/test-env.h>
 
 #include <libjournal/journal.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
@@ -202,6 +206,86 @@ TEST_F(SettingsOpeningTest, ControllerRunsOneDialogAtATimeAndReturnsItsResult)
 	window->onPopupSettingView(QStringLiteral("Output"), QString());
 	EXPECT_EQ(tooltip.count(), 1);
 	EXPECT_EQ(window->settingsDialog(), nullptr);
+}
+
+TEST_F(SettingsOpeningTest, RequestDuringABlockingTaskOpensOnceTheTaskEnded)
+{
+	blocking_loop_count.store(1);
+	EXPECT_EQ(window->showSettingView(QStringLiteral("Video"), QString()), -1);
+	EXPECT_EQ(window->settingsDialog(), nullptr);
+
+	int row = -1;
+	QTimer poll;
+	QObject::connect(&poll, &QTimer::timeout, [&] {
+		auto *dialog = qobject_cast<OBSBasicSettings *>(window->settingsDialog());
+		if (!dialog)
+			return;
+		row = dialog->form()->listWidget->currentRow();
+		dialog->close();
+	});
+	poll.start(20);
+	// Still blocked at the first retry: it is put off again.
+	QTimer::singleShot(1500, [] { blocking_loop_count.store(0); });
+	EXPECT_TRUE(vto::test::waitUntil([&] { return row != -1; }, 5s));
+	EXPECT_EQ(row, 4);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return window->settingsDialog() == nullptr; }, 5s));
+}
+
+TEST_F(SettingsOpeningTest, EngineSignalsAskForRebuildsOnlyWhileTheDialogLives)
+{
+	auto dialog = makeDialog();
+	ASSERT_FALSE(dialog->audioSourcesReloadPending);
+	ASSERT_FALSE(dialog->hotkeyReloadPending);
+	OBSSourceAutoRelease source = obs_source_create("color_source", "settings relay", nullptr, nullptr);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->audioSourcesReloadPending; }, 5s));
+	const obs_hotkey_id hotkey = obs_hotkey_register_frontend(
+		"settings.relay", "settings relay", [](void *, obs_hotkey_id, obs_hotkey_t *, bool) {}, nullptr);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->hotkeyReloadPending; }, 5s));
+	dialog->hotkeyReloadPending = false;
+	obs_hotkey_unregister(hotkey);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->hotkeyReloadPending; }, 5s));
+	EXPECT_FALSE(dialog->AnyChanged());
+
+	// Gone, it is told nothing more.
+	dialog.reset();
+	OBSSourceAutoRelease later = obs_source_create("color_source", "settings relay later", nullptr, nullptr);
+	const obs_hotkey_id laterHotkey = obs_hotkey_register_frontend(
+		"settings.relay.later", "settings relay later", [](void *, obs_hotkey_id, obs_hotkey_t *, bool) {},
+		nullptr);
+	QCoreApplication::processEvents();
+	obs_hotkey_unregister(laterHotkey);
+	QCoreApplication::processEvents();
+}
+
+// What the opener runs when the main window closes.
+TEST_F(SettingsOpeningTest, ClosingForTheMainWindowEndsAnEditedDialogWithoutAQuestion)
+{
+	auto dialog = makeDialog();
+	dialog->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->isVisible(); }, 5s));
+	dialog->form()->simpleOutputVBitrate->setValue(dialog->form()->simpleOutputVBitrate->value() + 50);
+	ASSERT_TRUE(dialog->outputsChanged);
+	ASSERT_TRUE(dialog->applyButton()->isEnabled());
+
+	dialog->closeForMainWindow();
+	EXPECT_FALSE(dialog->isVisible());
+	EXPECT_EQ(dialog->parentWidget(), nullptr);
+	EXPECT_FALSE(dialog->AnyChanged());
+	EXPECT_FALSE(dialog->applyButton()->isEnabled());
+	EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(SettingsOpeningTest, EscapeStillReachesTheDialog)
+{
+	auto dialog = makeDialog();
+	dialog->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return dialog->isVisible(); }, 5s));
+	QKeyEvent other(QEvent::KeyPress, Qt::Key_F5, Qt::NoModifier);
+	QCoreApplication::sendEvent(dialog.get(), &other);
+	EXPECT_TRUE(dialog->isVisible());
+	QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+	QCoreApplication::sendEvent(dialog.get(), &escape);
+	EXPECT_FALSE(dialog->isVisible());
 }
 
 TEST_F(SettingsOpeningTest, ServiceNamesAreKeptInTheirStudioForm)
