@@ -154,15 +154,18 @@ void OBSBasicSettings::PopulateAdvancedBitrates(const std::vector<QComboBox *> &
 		return;
 	for (QComboBox *combo : combos) {
 		const QString remembered = combo->currentText();
+		// A refill that keeps the bit rate is no change of it.
 		const bool blocked = combo->blockSignals(true);
 		combo->clear();
 		for (int rate : recRates) {
 			if (std::find(streamRates.begin(), streamRates.end(), rate) != streamRates.end())
 				combo->addItem(QString::number(rate));
 		}
-		combo->blockSignals(blocked);
 		const int closest = FindClosestAvailableAudioBitrate(combo, remembered.toInt());
 		combo->setCurrentIndex(combo->findText(QString::number(closest)));
+		combo->blockSignals(blocked);
+		if (combo->currentText() != remembered && !blocked)
+			emit combo->currentIndexChanged(combo->currentIndex());
 	}
 }
 
