@@ -1,47 +1,20 @@
-// The Output page of the settings dialog: formats and codecs, loading,
-// checks and saving.
+// The Output page of the settings dialog: the custom output's format
+// handlers and the pieces that wait for pages not built yet. Loading is in
+// window-basic-settings-output-load.cpp, the checks in
+// window-basic-settings-output-checks.cpp.
 
 #include "window-basic-settings.hpp"
 
-void OBSBasicSettings::LoadOutputSettings()
-{
-	// TODO(OBSBasicSettings Output page): load the simple and advanced output settings of the profile
-}
-
-void OBSBasicSettings::LoadFormats()
-{
-	// TODO(OBSBasicSettings Output page): the FFmpeg formats and the recording format lists
-}
-
-void OBSBasicSettings::FillSimpleRecordingValues()
-{
-	// TODO(OBSBasicSettings Output page): the simple-mode recording quality, encoder and format lists
-}
+#include "ui_OBSBasicSettings.h"
 
 void OBSBasicSettings::SaveOutputSettings()
 {
 	// TODO(OBSBasicSettings Output page): write the changed Output page controls to the profile
 }
 
-bool OBSBasicSettings::CheckOutputSettingsOnExit()
-{
-	// TODO(OBSBasicSettings Output page): refuse to save without encoders, container or tracks
-	return true;
-}
-
 void OBSBasicSettings::UpdateAutomaticReplayBufferCheckboxes()
 {
-	// TODO(OBSBasicSettings Output page): the General page's automatic replay-buffer boxes
-}
-
-void OBSBasicSettings::SimpleStreamingEncoderChanged()
-{
-	// TODO(OBSBasicSettings Output page): the preset list of the selected simple stream encoder
-}
-
-void OBSBasicSettings::SimpleRecordingEncoderChanged()
-{
-	// TODO(OBSBasicSettings Output page): the simple-mode recording warnings
+	// TODO(OBSBasicSettings General page): the automatic replay-buffer boxes, once the page has them
 }
 
 void OBSBasicSettings::SimpleRecordingQualityChanged()
@@ -69,37 +42,22 @@ void OBSBasicSettings::UseStreamKeyAdvClicked()
 	// TODO(OBSBasicSettings Output page): the stream key's place in advanced mode
 }
 
-void OBSBasicSettings::AdvOutSplitFileChanged()
-{
-	// TODO(OBSBasicSettings Output page): the split-file rows of the recording tab
-}
-
-void OBSBasicSettings::AdvReplayBufferChanged()
-{
-	// TODO(OBSBasicSettings Output page): the advanced replay buffer's memory estimate
-}
-
-void OBSBasicSettings::AdvOutRecCheckWarnings()
-{
-	// TODO(OBSBasicSettings Output page): the recording tab's warnings
-}
-
-void OBSBasicSettings::AdvOutRecCheckCodecs()
-{
-	// TODO(OBSBasicSettings Output page): the recording encoders the chosen format takes
-}
-
-void OBSBasicSettings::AdvOutStreamEncoderCheckWarnings()
-{
-	// TODO(OBSBasicSettings Output page): the stream encoder's warnings
-}
-
-void OBSBasicSettings::AdvAudioEncodersChanged()
-{
-	// TODO(OBSBasicSettings Output page): the track bit rates of the chosen audio encoders
-}
-
 void OBSBasicSettings::UpdateStreamDelayEstimate()
 {
-	// TODO(OBSBasicSettings Output page): the stream delay's memory estimate
+	// TODO(OBSBasicSettings Advanced page): the stream delay's memory estimate, once the page has its rows
+}
+
+void OBSBasicSettings::on_advOutFFFormat_currentIndexChanged(int index)
+{
+	// The default entry leaves the encoder lists as they are.
+	const QVariant data = ui->advOutFFFormat->itemData(index);
+	if (data.isNull() || !data.canConvert<FFmpegFormat>())
+		return;
+	// TODO(OBSBasicSettings Output page): the format's description, extension and URL rows
+	ReloadCodecs(data.value<FFmpegFormat>());
+}
+
+void OBSBasicSettings::on_advOutFFIgnoreCompat_stateChanged(int)
+{
+	on_advOutFFFormat_currentIndexChanged(ui->advOutFFFormat->currentIndex());
 }

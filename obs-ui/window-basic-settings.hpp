@@ -7,6 +7,7 @@
 // below.
 
 #include "VTOCompleter.h"
+#include "output-formats.hpp"
 
 #include <libwidgetkit/VTODialogView.h>
 
@@ -19,6 +20,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Ui {
 class OBSBasicSettings;
@@ -182,6 +184,52 @@ public:
 	// False after a message when the Output page cannot be saved as it is.
 	bool CheckOutputSettingsOnExit();
 	void UpdateAutomaticReplayBufferCheckboxes();
+	// Both custom-output encoder lists for one FFmpeg format.
+	void ReloadCodecs(const FFmpegFormat &format);
+	// The encoder lists that follow the stream service; with streamOnly the
+	// recording lists stay.
+	void ResetEncoders(bool streamOnly);
+	void LoadSimpleOutputSettings();
+	void LoadAdvOutputStreamingSettings();
+	void LoadAdvOutputStreamingEncoderProperties();
+	void LoadAdvOutputRecordingSettings();
+	void LoadAdvOutputRecordingEncoderProperties();
+	void LoadAdvOutputFFmpegSettings();
+	void LoadAdvOutputAudioSettings();
+	// A view of the encoder's defaults with the profile's file over them.
+	VTOPropertiesView *CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
+						     bool streamView);
+	// Greys the recording encoders the format cannot hold and marks them;
+	// clears a refused selection.
+	void DisableIncompatibleCodecs(QComboBox *combo, const QString &format, const QString &formatText,
+				       const QString &streamEncoder);
+	void DisableIncompatibleSimpleCodecs(QComboBox *combo, const QString &format);
+	void DisableIncompatibleSimpleContainer(QComboBox *combo, const QString &currentFormat,
+						const QString &videoEncoder, const QString &audioEncoder);
+	// Bit n-1 for each checked track box.
+	int AdvOutGetSelectedAudioTracks();
+	int AdvOutGetStreamingSelectedAudioTracks();
+	int SimpleOutGetSelectedAudioTracks();
+	std::vector<QComboBox *> AdvTrackBitrateLists() const;
+
+	static bool SetComboByValue(QComboBox *combo, const char *value);
+	static void SetComboByName(QComboBox *combo, const char *name);
+	static void SelectFormat(QComboBox *combo, const char *name, const char *mimeType);
+	static void SelectEncoder(QComboBox *combo, const char *name, int id);
+	// The offered bit rate nearest above, else below; 192 with none.
+	static int FindClosestAvailableAudioBitrate(QComboBox *combo, int bitrate);
+	static void RestrictResetBitrates(const std::vector<QComboBox *> &combos, int maxBitrate);
+	static void PopulateSimpleBitrates(QComboBox *combo, bool opus);
+	static void PopulateAdvancedBitrates(const std::vector<QComboBox *> &combos, const char *streamEncoder,
+					     const char *recEncoder);
+	// Megabytes for a replay buffer, at least 1; three quarters of the
+	// memory (8192 when unknown) is the most it should take.
+	static int64_t ReplayBufferEstimateMegabytes(int videoKbps, int audioKbps, int seconds);
+	static uint64_t ReplayBufferMemoryLimitMegabytes();
+	// Multitrack video takes over the stream encoder and the bit rates of
+	// the tracks it streams, except what the recording shares.
+	void LockStreamEncoderForMultitrack(bool on);
+	void LockTrackBitratesForMultitrack(bool on);
 public slots:
 	void SimpleStreamingEncoderChanged();
 	void SimpleRecordingEncoderChanged();
@@ -197,6 +245,9 @@ public slots:
 	void AdvOutStreamEncoderCheckWarnings();
 	void AdvAudioEncodersChanged();
 	void UpdateStreamDelayEstimate();
+private slots:
+	void on_advOutFFFormat_currentIndexChanged(int index);
+	void on_advOutFFIgnoreCompat_stateChanged(int state);
 	// ---- end Output page ----
 
 	// ---- Stream page (window-basic-settings-stream.cpp) ----
@@ -309,6 +360,19 @@ public:
 	QRegularExpressionValidator *resolutionValidator = nullptr;
 
 	// ---- Output page members ----
+	// The muxers LoadFormats offered; the format list's items hold copies.
+	std::vector<FFmpegFormat> formats;
+	QPointer<VTOPropertiesView> streamEncoderProps;
+	// None while the recording uses the stream encoder.
+	QPointer<VTOPropertiesView> recordEncoderProps;
+	QString curAdvStreamEncoder;
+	QString curAdvRecordEncoder;
+	// The profile's presets of each simple encoder family.
+	QString simplePreset;
+	QString simpleQsvPreset;
+	QString simpleNvencPreset;
+	QString simpleAmdPreset;
+	QString simpleAmdAv1Preset;
 	// ---- end Output page members ----
 
 	// ---- Stream page members ----

@@ -94,6 +94,16 @@ void SettingsDialogTest::SetUp()
 	set("SimpleOutput", "RecQuality", "Small");
 	set("SimpleOutput", "RecFormat2", "mkv");
 	set("SimpleOutput", "RecTracks", 1);
+	// A complete advanced section, as the profile defaults give: the Output
+	// page's checks find nothing to say about it.
+	set("AdvOut", "Encoder", "obs_x264");
+	set("AdvOut", "RecEncoder", "obs_x264");
+	set("AdvOut", "AudioEncoder", "ffmpeg_aac");
+	set("AdvOut", "RecAudioEncoder", "ffmpeg_aac");
+	set("AdvOut", "RecFormat2", "mkv");
+	set("AdvOut", "RecTracks", 1);
+	set("AdvOut", "TrackIndex", 1);
+	set("AdvOut", "StreamMultiTrackAudioMixes", 1);
 	set("Video", "BaseCX", kCx);
 	set("Video", "BaseCY", kCy);
 	set("Video", "OutputCX", kCx);

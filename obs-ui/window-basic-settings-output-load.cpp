@@ -1,0 +1,728 @@
+// The Output page read from the profile: the fixed lists, the encoder
+// lists, the simple and advanced settings, the encoder properties views and
+// the audio bit-rate lists.
+
+#include "window-basic-settings.hpp"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPropertiesView.h"
+#include "audio-encoders.hpp"
+#include "locale.hpp"
+#include "output-formats.hpp"
+#include "ui_OBSBasicSettings.h"
+#include "window-basic-main-outputs.hpp"
+#include "window-basic-main.hpp"
+
+#include <libobs-vto/vertical-canvas.h>
+
+#include <obs.hpp>
+#include <util/config-file.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+bool is_surround(const char *setup)
+{
+	for (const char *layout : {"2.1", "4.0", "4.1", "5.1", "7.1"}) {
+		if (setup && std::strcmp(setup, layout) == 0)
+			return true;
+	}
+	return false;
+}
+
+QString text_of(const char *value)
+{
+	return QString::fromUtf8(value ? value : "");
+}
+
+// Deprecated or internal encoders are offered only when a profile names one.
+bool encoder_hidden(const char *id)
+{
+	return (obs_get_encoder_caps(id) & (OBS_ENCODER_CAP_DEPRECATED | OBS_ENCODER_CAP_INTERNAL)) != 0;
+}
+
+void check_tracks(const std::array<QAbstractButton *, 6> &boxes, int64_t mask)
+{
+	for (size_t i = 0; i < boxes.size(); i++)
+		boxes[i]->setChecked((mask & (int64_t(1) << i)) != 0);
+}
+
+void check_track_radio(const std::array<QAbstractButton *, 6> &radios, int64_t index)
+{
+	if (index >= 1 && index <= 6)
+		radios[size_t(index - 1)]->setChecked(true);
+}
+
+} // namespace
+
+bool OBSBasicSettings::SetComboByValue(QComboBox *combo, const char *value)
+{
+	const int index = combo->findData(QString::fromUtf8(value ? value : ""), Qt::UserRole, Qt::MatchExactly);
+	if (index == -1)
+		return false;
+	combo->setCurrentIndex(index);
+	return true;
+}
+
+void OBSBasicSettings::SetComboByName(QComboBox *combo, const char *name)
+{
+	const int index = combo->findText(QString::fromUtf8(name ? name : ""), Qt::MatchExactly);
+	if (index != -1)
+		combo->setCurrentIndex(index);
+}
+
+void OBSBasicSettings::SelectFormat(QComboBox *combo, const char *name, const char *mimeType)
+{
+	const auto same = [](const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
+	for (int i = 0; i < combo->count(); i++) {
+		const QVariant data = combo->itemData(i);
+		if (data.isNull() || !data.canConvert<FFmpegFormat>())
+			continue;
+		const FFmpegFormat format = data.value<FFmpegFormat>();
+		if (same(format.name, name) && same(format.mime_type, mimeType)) {
+			combo->setCurrentIndex(i);
+			return;
+		}
+	}
+	combo->setCurrentIndex(0);
+}
+
+void OBSBasicSettings::SelectEncoder(QComboBox *combo, const char *name, int id)
+{
+	const int index = FindEncoder(combo, name, id);
+	if (index != -1)
+		combo->setCurrentIndex(index);
+}
+
+int OBSBasicSettings::FindClosestAvailableAudioBitrate(QComboBox *combo, int bitrate)
+{
+	std::vector<int> offered;
+	for (int i = 0; i < combo->count(); i++)
+		offered.push_back(combo->itemText(i).toInt());
+	return find_closest_bitrate(offered, bitrate);
+}
+
+void OBSBasicSettings::RestrictResetBitrates(const std::vector<QComboBox *> &combos, int maxBitrate)
+{
+	for (QComboBox *combo : combos) {
+		const int previous = combo->currentIndex();
+		const int limitIndex =
+			combo->findText(QString::number(FindClosestAvailableAudioBitrate(combo, maxBitrate)));
+		if (limitIndex == -1)
+			continue;
+		const bool blocked = combo->blockSignals(true);
+		while (combo->count() > limitIndex + 1)
+			combo->removeItem(combo->count() - 1);
+		combo->blockSignals(blocked);
+		if (previous > limitIndex) {
+			const int half = FindClosestAvailableAudioBitrate(combo, maxBitrate / 2);
+			combo->setCurrentIndex(combo->findText(QString::number(half)));
+			combo->setProperty("changed", true);
+		} else {
+			combo->setCurrentIndex(previous);
+		}
+	}
+}
+
+void OBSBasicSettings::PopulateSimpleBitrates(QComboBox *combo, bool opus)
+{
+	const std::map<int, std::string> &rates = opus ? get_opus_bitrate_map() : get_aac_bitrate_map();
+	if (rates.empty())
+		return;
+	const QString remembered = combo->currentText();
+	combo->clear();
+	for (const auto &[bitrate, encoder] : rates) {
+		combo->addItem(QString::number(bitrate));
+		combo->setItemData(combo->count() - 1, QString::fromStdString(encoder_display_name(encoder.c_str())),
+				   Qt::ToolTipRole);
+	}
+	const int closest = FindClosestAvailableAudioBitrate(combo, remembered.toInt());
+	combo->setCurrentIndex(combo->findText(QString::number(closest)));
+}
+
+void OBSBasicSettings::PopulateAdvancedBitrates(const std::vector<QComboBox *> &combos, const char *streamEncoder,
+						const char *recEncoder)
+{
+	const std::vector<int> &streamRates = get_audio_encoder_bitrates(streamEncoder);
+	const std::vector<int> &recRates = get_audio_encoder_bitrates(recEncoder);
+	if (streamRates.empty() || recRates.empty())
+		return;
+	for (QComboBox *combo : combos) {
+		const QString remembered = combo->currentText();
+		// A refill that keeps the bit rate is no change of it.
+		const bool blocked = combo->blockSignals(true);
+		combo->clear();
+		for (int rate : recRates) {
+			if (std::find(streamRates.begin(), streamRates.end(), rate) != streamRates.end())
+				combo->addItem(QString::number(rate));
+		}
+		const int closest = FindClosestAvailableAudioBitrate(combo, remembered.toInt());
+		combo->setCurrentIndex(combo->findText(QString::number(closest)));
+		combo->blockSignals(blocked);
+		if (combo->currentText() != remembered && !blocked)
+			emit combo->currentIndexChanged(combo->currentIndex());
+	}
+}
+
+void OBSBasicSettings::LoadFormats()
+{
+	formats = GetSupportedFormats();
+	FillFFmpegFormatList(ui->advOutFFFormat, formats);
+	AddRecordingFormats(ui->simpleOutRecFormat, false);
+	AddRecordingFormats(ui->advOutRecFormat, true);
+}
+
+void OBSBasicSettings::ReloadCodecs(const FFmpegFormat &format)
+{
+	FillFFmpegCodecLists(ui->advOutFFAEncoder, ui->advOutFFVEncoder, format, ui->advOutFFIgnoreCompat->isChecked());
+}
+
+void OBSBasicSettings::FillSimpleRecordingValues()
+{
+	struct Row {
+		QComboBox *combo;
+		const char *data;
+		const char *key;
+		std::vector<const char *> anyOf;
+		bool emulated = false;
+	};
+	const std::vector<Row> rows = {
+		{ui->simpleOutRecQuality, "Stream", "Basic.Settings.Output.Simple.RecordingQuality.Stream", {}},
+		{ui->simpleOutRecQuality, "Small", "Basic.Settings.Output.Simple.RecordingQuality.Small", {}},
+		{ui->simpleOutRecQuality, "HQ", "Basic.Settings.Output.Simple.RecordingQuality.HQ", {}},
+		{ui->simpleOutRecQuality, "Lossless", "Basic.Settings.Output.Simple.RecordingQuality.Lossless", {}},
+		{ui->simpleOutRecEncoder, "x264", "Basic.Settings.Output.Simple.Encoder.Software", {}},
+		{ui->simpleOutRecEncoder, "x264_lowcpu", "Basic.Settings.Output.Simple.Encoder.SoftwareLowCPU", {}},
+		{ui->simpleOutRecEncoder,
+		 "qsv",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.QSV.H264",
+		 {"obs_qsv11"}},
+		{ui->simpleOutRecEncoder,
+		 "qsv_av1",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.QSV.AV1",
+		 {"obs_qsv11_av1"}},
+		{ui->simpleOutRecEncoder,
+		 "nvenc",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.H264",
+		 {"ffmpeg_nvenc"}},
+		{ui->simpleOutRecEncoder,
+		 "nvenc_av1",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.AV1",
+		 {"jim_av1_nvenc"}},
+		{ui->simpleOutRecEncoder,
+		 "amd_hevc",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.HEVC",
+		 {"h265_texture_amf"}},
+		{ui->simpleOutRecEncoder,
+		 "nvenc_hevc",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.HEVC",
+		 {"ffmpeg_hevc_nvenc"}},
+		{ui->simpleOutRecEncoder,
+		 "amd",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.H264",
+		 {"h264_texture_amf"}},
+		{ui->simpleOutRecEncoder,
+		 "amd_av1",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.AV1",
+		 {"av1_texture_amf"}},
+		{ui->simpleOutRecEncoder,
+		 "apple_h264",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.Apple.H264",
+		 {"com.apple.videotoolbox.videoencoder.ave.avc"},
+		 true},
+		{ui->simpleOutRecEncoder,
+		 "apple_hevc",
+		 "Basic.Settings.Output.Simple.Encoder.Hardware.Apple.HEVC",
+		 {"com.apple.videotoolbox.videoencoder.ave.hevc"},
+		 true},
+		{ui->simpleOutRecAEncoder,
+		 "aac",
+		 "Basic.Settings.Output.Simple.Codec.AAC.Default",
+		 {"CoreAudio_AAC", "libfdk_aac", "ffmpeg_aac"}},
+		{ui->simpleOutRecAEncoder, "opus", "Basic.Settings.Output.Simple.Codec.Opus", {"ffmpeg_opus"}},
+	};
+	for (const Row &row : rows) {
+		bool offered = row.anyOf.empty();
+		for (const char *id : row.anyOf)
+			offered = offered || EncoderAvailable(id);
+		if (row.emulated)
+			offered = offered && os_get_emulation_status();
+		if (offered)
+			row.combo->addItem(lookup_text(row.key), QString(row.data));
+	}
+}
+
+void OBSBasicSettings::ResetEncoders(bool streamOnly)
+{
+	// TODO(OBSBasicSettings Stream page): the service's and its output's codecs narrow these lists
+	std::vector<QComboBox *> lists = {ui->advOutEncoder, ui->advOutAEncoder, ui->simpleOutStrEncoder,
+					  ui->simpleOutStrAEncoder};
+	if (!streamOnly) {
+		lists.push_back(ui->advOutRecEncoder);
+		lists.push_back(ui->advOutRecAEncoder);
+	}
+	std::vector<QString> remembered;
+	for (QComboBox *combo : lists) {
+		combo->blockSignals(true);
+		remembered.push_back(combo->currentData().toString());
+		combo->clear();
+	}
+
+	const char *id = nullptr;
+	for (size_t i = 0; obs_enum_encoder_types(i, &id); i++) {
+		const QString name = QString::fromUtf8(obs_encoder_get_display_name(id));
+		const obs_encoder_type type = obs_get_encoder_type(id);
+		if (type == OBS_ENCODER_VIDEO) {
+			if (encoder_hidden(id))
+				continue;
+			ui->advOutEncoder->addItem(name, QString(id));
+			if (!streamOnly)
+				ui->advOutRecEncoder->addItem(name, QString(id));
+		} else if (type == OBS_ENCODER_AUDIO) {
+			ui->advOutAEncoder->addItem(name, QString(id));
+			if (!streamOnly)
+				ui->advOutRecAEncoder->addItem(name, QString(id));
+		}
+	}
+	ui->advOutEncoder->model()->sort(0);
+	ui->advOutAEncoder->model()->sort(0);
+	if (!streamOnly) {
+		ui->advOutRecEncoder->model()->sort(0);
+		ui->advOutRecAEncoder->model()->sort(0);
+		ui->advOutRecEncoder->insertItem(0, lookup_text("Basic.Settings.Output.Adv.Recording.UseStreamEncoder"),
+						 QString("none"));
+		ui->advOutRecAEncoder->insertItem(
+			0, lookup_text("Basic.Settings.Output.Adv.Recording.UseStreamEncoder"), QString("none"));
+	}
+
+	struct SimpleRow {
+		const char *data;
+		const char *key;
+		const char *needs;
+	};
+	const SimpleRow simpleRows[] = {
+		{"x264", "Basic.Settings.Output.Simple.Encoder.Software", nullptr},
+		{"qsv", "Basic.Settings.Output.Simple.Encoder.Hardware.QSV.H264", "obs_qsv11"},
+		{"qsv_av1", "Basic.Settings.Output.Simple.Encoder.Hardware.QSV.AV1", "obs_qsv11_av1"},
+		{"nvenc", "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.H264", "ffmpeg_nvenc"},
+		{"nvenc_av1", "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.AV1", "jim_av1_nvenc"},
+		{"amd_hevc", "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.HEVC", "h265_texture_amf"},
+		{"nvenc_hevc", "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.HEVC", "ffmpeg_hevc_nvenc"},
+		{"amd", "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.H264", "h264_texture_amf"},
+		{"amd_av1", "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.AV1", "av1_texture_amf"},
+	};
+	for (const SimpleRow &row : simpleRows) {
+		if (!row.needs || EncoderAvailable(row.needs))
+			ui->simpleOutStrEncoder->addItem(lookup_text(row.key), QString(row.data));
+	}
+	if (EncoderAvailable("CoreAudio_AAC") || EncoderAvailable("libfdk_aac") || EncoderAvailable("ffmpeg_aac"))
+		ui->simpleOutStrAEncoder->addItem(lookup_text("Basic.Settings.Output.Simple.Codec.AAC.Default"),
+						  QString("aac"));
+
+	for (size_t i = 0; i < lists.size(); i++) {
+		QComboBox *combo = lists[i];
+		if (!remembered[i].isEmpty())
+			SetComboByValue(combo, remembered[i].toUtf8().constData());
+		combo->blockSignals(false);
+	}
+}
+
+VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
+							       bool streamView)
+{
+	OBSDataAutoRelease settings = obs_encoder_defaults(encoder);
+	if (!settings)
+		settings = obs_data_create();
+	char path[512];
+	if (file && main && main->ProfileFilePath(path, sizeof(path), file) > 0) {
+		OBSDataAutoRelease stored = obs_data_create_from_json_file_safe(path, "bak");
+		if (stored)
+			obs_data_apply(settings, stored);
+	}
+
+	auto *view =
+		new VTOPropertiesView(this, settings, encoder, PropertiesTypeReloadCallback(obs_get_encoder_properties),
+				      170, -1, false, false, false, true, true, streamView);
+	view->setParent(this);
+	view->setFrameShape(QFrame::NoFrame);
+	view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+	view->setProperty("changed", changed);
+	view->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+	connect(view, &OBSPropertiesView::Changed, this, &OBSBasicSettings::OutputsChanged);
+	return view;
+}
+
+void OBSBasicSettings::LoadOutputSettings()
+{
+	// Inside the load of every page the flag stays for the pages after it.
+	const bool wasLoading = loading;
+	loading = true;
+	ResetEncoders(false);
+
+	config_t *config = main->ProfileConfig();
+	ui->outputMode->setCurrentIndex(QString::fromUtf8(config_get_string(config, "Output", "Mode"))
+								.compare("Advanced", Qt::CaseInsensitive) == 0
+						? 1
+						: 0);
+
+	LoadSimpleOutputSettings();
+	LoadAdvOutputStreamingSettings();
+	LoadAdvOutputStreamingEncoderProperties();
+	if (!SetComboByValue(ui->advOutAEncoder, config_get_string(config, "AdvOut", "AudioEncoder")))
+		ui->advOutAEncoder->setCurrentIndex(0);
+	LoadAdvOutputRecordingSettings();
+	LoadAdvOutputRecordingEncoderProperties();
+	if (!SetComboByValue(ui->advOutRecAEncoder, config_get_string(config, "AdvOut", "RecAudioEncoder")))
+		ui->advOutRecAEncoder->setCurrentIndex(-1);
+	LoadAdvOutputFFmpegSettings();
+	LoadAdvOutputAudioSettings();
+
+	if (obs_video_active()) {
+		for (QWidget *w : std::initializer_list<QWidget *>{
+			     ui->outputMode, ui->outputModeLabel, ui->simpleOutStrEncoderLabel, ui->simpleOutStrEncoder,
+			     ui->simpleOutStrAEncoderLabel, ui->simpleOutStrAEncoder, ui->simpleRecordingGroupBox,
+			     ui->simpleReplayBuf, ui->advOutTopContainer, ui->advOutRecTopContainer,
+			     ui->advOutRecTypeContainer, ui->advOutputAudioTracksTab, ui->widget})
+			w->setEnabled(false);
+		// TODO(OBSBasicSettings Advanced page): advNetworkGroupBox is disabled too while an output is active
+	}
+	loading = wasLoading;
+}
+
+void OBSBasicSettings::LoadSimpleOutputSettings()
+{
+	config_t *config = main->ProfileConfig();
+	const char *path = config_get_string(config, "SimpleOutput", "FilePath");
+	const bool noSpace = config_get_bool(config, "SimpleOutput", "FileNameWithoutSpace");
+	const char *format = config_get_string(config, "SimpleOutput", "RecFormat2");
+	const int videoBitrate = int(config_get_uint(config, "SimpleOutput", "VBitrate"));
+	const char *streamEncoder = config_get_string(config, "SimpleOutput", "StreamEncoder");
+	const char *streamAudioEncoder = config_get_string(config, "SimpleOutput", "StreamAudioEncoder");
+	const int audioBitrate = int(config_get_uint(config, "SimpleOutput", "ABitrate"));
+	const bool advanced = config_get_bool(config, "SimpleOutput", "UseAdvanced");
+	const char *custom = config_get_string(config, "SimpleOutput", "x264Settings");
+	const char *quality = config_get_string(config, "SimpleOutput", "RecQuality");
+	const char *recEncoder = config_get_string(config, "SimpleOutput", "RecEncoder");
+	const char *recAudioEncoder = config_get_string(config, "SimpleOutput", "RecAudioEncoder");
+	const char *muxCustom = config_get_string(config, "SimpleOutput", "MuxerCustom");
+	const bool replayBuffer = config_get_bool(config, "SimpleOutput", "RecRB");
+	const int rbTime = int(config_get_int(config, "SimpleOutput", "RecRBTime"));
+	const int rbSize = int(config_get_int(config, "SimpleOutput", "RecRBSize"));
+	const int64_t tracks = config_get_int(config, "SimpleOutput", "RecTracks");
+
+	check_tracks({ui->simpleOutRecTrack1, ui->simpleOutRecTrack2, ui->simpleOutRecTrack3, ui->simpleOutRecTrack4,
+		      ui->simpleOutRecTrack5, ui->simpleOutRecTrack6},
+		     tracks);
+
+	simplePreset = text_of(config_get_string(config, "SimpleOutput", "Preset"));
+	simpleQsvPreset = text_of(config_get_string(config, "SimpleOutput", "QSVPreset"));
+	simpleNvencPreset = text_of(config_get_string(config, "SimpleOutput", "NVENCPreset2"));
+	simpleAmdPreset = text_of(config_get_string(config, "SimpleOutput", "AMDPreset"));
+	simpleAmdAv1Preset = text_of(config_get_string(config, "SimpleOutput", "AMDAV1Preset"));
+
+	const bool opus = streamAudioEncoder && std::strcmp(streamAudioEncoder, "opus") == 0;
+	const int closestAudio =
+		opus ? find_closest_opus_bitrate(audioBitrate) : find_closest_aac_bitrate(audioBitrate);
+
+	ui->simpleOutputPath->setText(text_of(path));
+	ui->simpleNoSpace->setChecked(noSpace);
+	ui->simpleOutputVBitrate->setValue(videoBitrate);
+
+	if (!SetComboByValue(ui->simpleOutRecFormat, format))
+		ui->simpleOutRecFormat->setCurrentIndex(-1);
+
+	PopulateSimpleBitrates(ui->simpleOutputABitrate, opus);
+	if (!is_surround(config_get_string(config, "Audio", "ChannelSetup")))
+		RestrictResetBitrates({ui->simpleOutputABitrate}, 320);
+	SetComboByName(ui->simpleOutputABitrate, std::to_string(closestAudio).c_str());
+
+	ui->simpleOutAdvanced->setChecked(advanced);
+	ui->simpleOutCustom->setText(text_of(custom));
+
+	if (!SetComboByValue(ui->simpleOutRecQuality, quality))
+		ui->simpleOutRecQuality->setCurrentIndex(0);
+	if (!SetComboByValue(ui->simpleOutStrEncoder, streamEncoder))
+		ui->simpleOutStrEncoder->setCurrentIndex(0);
+	if (!SetComboByValue(ui->simpleOutStrAEncoder, streamAudioEncoder))
+		ui->simpleOutStrAEncoder->setCurrentIndex(0);
+	if (!SetComboByValue(ui->simpleOutRecEncoder, recEncoder))
+		ui->simpleOutRecEncoder->setCurrentIndex(-1);
+	if (!SetComboByValue(ui->simpleOutRecAEncoder, recAudioEncoder))
+		ui->simpleOutRecAEncoder->setCurrentIndex(-1);
+
+	ui->simpleOutMuxCustom->setText(text_of(muxCustom));
+	ui->simpleReplayBuf->setChecked(replayBuffer);
+	ui->simpleRBSecMax->setValue(rbTime);
+	ui->simpleRBMegsMax->setValue(rbSize);
+
+	SimpleStreamingEncoderChanged();
+}
+
+void OBSBasicSettings::LoadAdvOutputStreamingSettings()
+{
+	config_t *config = main->ProfileConfig();
+	const char *rescaleRes = config_get_string(config, "AdvOut", "RescaleRes");
+	const int64_t rescaleFilter = config_get_int(config, "AdvOut", "RescaleFilter");
+	const int64_t trackIndex = config_get_int(config, "AdvOut", "TrackIndex");
+	const int64_t verticalTrack = config_has_user_value(config, "AdvOut", "TrackIndexV")
+					      ? config_get_int(config, "AdvOut", "TrackIndexV")
+					      : trackIndex;
+	const int64_t mixes = config_get_int(config, "AdvOut", "StreamMultiTrackAudioMixes");
+
+	ui->advOutRescale->setEnabled(rescaleFilter != 0);
+	ui->advOutRescale->setCurrentText(text_of(rescaleRes));
+	const int filterIndex = ui->advOutRescaleFilter->findData(int(rescaleFilter));
+	if (filterIndex != -1)
+		ui->advOutRescaleFilter->setCurrentIndex(filterIndex);
+
+	// TODO(OBSBasicSettings Advanced page): the filenameFormatting completer and its specifier tool tip
+
+	check_track_radio({ui->advOutTrack1, ui->advOutTrack2, ui->advOutTrack3, ui->advOutTrack4, ui->advOutTrack5,
+			   ui->advOutTrack6},
+			  trackIndex);
+	check_track_radio({ui->advOutTrack1_2, ui->advOutTrack2_2, ui->advOutTrack3_2, ui->advOutTrack4_2,
+			   ui->advOutTrack5_2, ui->advOutTrack6_2},
+			  verticalTrack);
+	check_tracks({ui->advOutMultiTrack1, ui->advOutMultiTrack2, ui->advOutMultiTrack3, ui->advOutMultiTrack4,
+		      ui->advOutMultiTrack5, ui->advOutMultiTrack6},
+		     mixes);
+
+	// A single SRT or RIST destination carries several audio tracks.
+	const bool multiTracks = !vto_is_dual_output_on() && VTOPlatformApi::instance()->isSingleSrtOrRistChannel();
+	ui->advStreamTrackWidget->setCurrentWidget(multiTracks ? ui->streamMultiTracks : ui->streamSingleTracks);
+}
+
+void OBSBasicSettings::LoadAdvOutputStreamingEncoderProperties()
+{
+	const char *encoder = config_get_string(main->ProfileConfig(), "AdvOut", "Encoder");
+	const std::string id = encoder ? encoder : "";
+	delete streamEncoderProps;
+	curAdvStreamEncoder = QString::fromStdString(id);
+	// A profile naming no encoder has nothing to show.
+	if (id.empty())
+		return;
+
+	streamEncoderProps = CreateEncoderPropertyView(id.c_str(), "streamEncoder.json", false, true);
+	streamEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+	ui->advOutEncoderLayout->addWidget(streamEncoderProps);
+	connect(streamEncoderProps, &OBSPropertiesView::Changed, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
+	connect(streamEncoderProps, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
+
+	if (!SetComboByValue(ui->advOutEncoder, id.c_str()) && !id.empty() && encoder_hidden(id.c_str())) {
+		ui->advOutEncoder->insertItem(0, QString::fromUtf8(obs_encoder_get_display_name(id.c_str())),
+					      QString::fromStdString(id));
+		ui->advOutEncoder->setCurrentIndex(0);
+	}
+	UpdateStreamDelayEstimate();
+}
+
+void OBSBasicSettings::LoadAdvOutputRecordingSettings()
+{
+	config_t *config = main->ProfileConfig();
+	const QString type = text_of(config_get_string(config, "AdvOut", "RecType"));
+	ui->advOutRecType->setCurrentIndex(type.compare("FFmpeg", Qt::CaseInsensitive) == 0 ? 1 : 0);
+	if (!SetComboByValue(ui->advOutRecFormat, config_get_string(config, "AdvOut", "RecFormat2")))
+		ui->advOutRecFormat->setCurrentIndex(-1);
+	ui->advOutRecPath->setText(text_of(config_get_string(config, "AdvOut", "RecFilePath")));
+	ui->advOutNoSpace->setChecked(config_get_bool(config, "AdvOut", "RecFileNameWithoutSpace"));
+	ui->advOutRecRescale->setCurrentText(text_of(config_get_string(config, "AdvOut", "RecRescaleRes")));
+	const int filterIndex =
+		ui->advOutRecRescaleFilter->findData(int(config_get_int(config, "AdvOut", "RecRescaleFilter")));
+	if (filterIndex != -1)
+		ui->advOutRecRescaleFilter->setCurrentIndex(filterIndex);
+	ui->advOutMuxCustom->setText(text_of(config_get_string(config, "AdvOut", "RecMuxerCustom")));
+	check_tracks({ui->advOutRecTrack1, ui->advOutRecTrack2, ui->advOutRecTrack3, ui->advOutRecTrack4,
+		      ui->advOutRecTrack5, ui->advOutRecTrack6},
+		     config_get_int(config, "AdvOut", "RecTracks"));
+
+	const std::array<QAbstractButton *, 6> flv = {ui->flvTrack1, ui->flvTrack2, ui->flvTrack3,
+						      ui->flvTrack4, ui->flvTrack5, ui->flvTrack6};
+	const int64_t flvTrack = config_get_int(config, "AdvOut", "FLVTrack");
+	flv[flvTrack >= 2 && flvTrack <= 6 ? size_t(flvTrack - 1) : 0]->setChecked(true);
+
+	ui->advOutSplitFile->setChecked(config_get_bool(config, "AdvOut", "RecSplitFile"));
+	const QString splitType = text_of(config_get_string(config, "AdvOut", "RecSplitFileType"));
+	ui->advOutSplitFileType->setCurrentIndex(splitType.compare("Size", Qt::CaseInsensitive) == 0     ? 1
+						 : splitType.compare("Manual", Qt::CaseInsensitive) == 0 ? 2
+													 : 0);
+	ui->advOutSplitFileTime->setValue(int(config_get_int(config, "AdvOut", "RecSplitFileTime")));
+	ui->advOutSplitFileSize->setValue(int(config_get_int(config, "AdvOut", "RecSplitFileSize")));
+}
+
+void OBSBasicSettings::LoadAdvOutputRecordingEncoderProperties()
+{
+	const char *encoder = config_get_string(main->ProfileConfig(), "AdvOut", "RecEncoder");
+	const std::string id = encoder ? encoder : "";
+	delete recordEncoderProps;
+
+	if (!id.empty() && QString::fromStdString(id).compare("none", Qt::CaseInsensitive) != 0) {
+		recordEncoderProps = CreateEncoderPropertyView(id.c_str(), "recordEncoder.json", false, false);
+		recordEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+		ui->advOutRecEncoderProps->layout()->addWidget(recordEncoderProps);
+		connect(recordEncoderProps, &OBSPropertiesView::Changed, this,
+			&OBSBasicSettings::AdvReplayBufferChanged);
+	}
+
+	curAdvRecordEncoder = QString::fromStdString(id);
+	if (SetComboByValue(ui->advOutRecEncoder, id.c_str()))
+		return;
+	if (!id.empty() && encoder_hidden(id.c_str())) {
+		ui->advOutRecEncoder->insertItem(1, QString::fromUtf8(obs_encoder_get_display_name(id.c_str())),
+						 QString::fromStdString(id));
+		ui->advOutRecEncoder->setCurrentIndex(1);
+	} else {
+		ui->advOutRecEncoder->setCurrentIndex(-1);
+	}
+}
+
+void OBSBasicSettings::LoadAdvOutputFFmpegSettings()
+{
+	config_t *config = main->ProfileConfig();
+	ui->advOutFFType->setCurrentIndex(config_get_bool(config, "AdvOut", "FFOutputToFile") ? 0 : 1);
+	ui->advOutFFRecPath->setText(text_of(config_get_string(config, "AdvOut", "FFFilePath")));
+	ui->advOutFFNoSpace->setChecked(config_get_bool(config, "AdvOut", "FFFileNameWithoutSpace"));
+	ui->advOutFFURL->setText(text_of(config_get_string(config, "AdvOut", "FFURL")));
+	SelectFormat(ui->advOutFFFormat, config_get_string(config, "AdvOut", "FFFormat"),
+		     config_get_string(config, "AdvOut", "FFFormatMimeType"));
+	ui->advOutFFMCfg->setText(text_of(config_get_string(config, "AdvOut", "FFMCustom")));
+	ui->advOutFFVBitrate->setValue(int(config_get_int(config, "AdvOut", "FFVBitrate")));
+	ui->advOutFFVGOPSize->setValue(int(config_get_int(config, "AdvOut", "FFVGOPSize")));
+	const bool rescale = config_get_bool(config, "AdvOut", "FFRescale");
+	ui->advOutFFUseRescale->setChecked(rescale);
+	ui->advOutFFIgnoreCompat->setChecked(config_get_bool(config, "AdvOut", "FFIgnoreCompat"));
+	ui->advOutFFRescale->setEnabled(rescale);
+	ui->advOutFFRescale->setCurrentText(text_of(config_get_string(config, "AdvOut", "FFRescaleRes")));
+	SelectEncoder(ui->advOutFFVEncoder, config_get_string(config, "AdvOut", "FFVEncoder"),
+		      int(config_get_int(config, "AdvOut", "FFVEncoderId")));
+	ui->advOutFFVCfg->setText(text_of(config_get_string(config, "AdvOut", "FFVCustom")));
+	ui->advOutFFABitrate->setValue(int(config_get_int(config, "AdvOut", "FFABitrate")));
+	SelectEncoder(ui->advOutFFAEncoder, config_get_string(config, "AdvOut", "FFAEncoder"),
+		      int(config_get_int(config, "AdvOut", "FFAEncoderId")));
+	ui->advOutFFACfg->setText(text_of(config_get_string(config, "AdvOut", "FFACustom")));
+	check_tracks({ui->advOutFFTrack1, ui->advOutFFTrack2, ui->advOutFFTrack3, ui->advOutFFTrack4,
+		      ui->advOutFFTrack5, ui->advOutFFTrack6},
+		     config_get_int(config, "AdvOut", "FFAudioMixes"));
+}
+
+std::vector<QComboBox *> OBSBasicSettings::AdvTrackBitrateLists() const
+{
+	return {ui->advOutTrack1Bitrate, ui->advOutTrack2Bitrate, ui->advOutTrack3Bitrate,
+		ui->advOutTrack4Bitrate, ui->advOutTrack5Bitrate, ui->advOutTrack6Bitrate};
+}
+
+void OBSBasicSettings::LoadAdvOutputAudioSettings()
+{
+	config_t *config = main->ProfileConfig();
+	const std::vector<QComboBox *> lists = AdvTrackBitrateLists();
+	const std::array<QLineEdit *, 6> names = {ui->advOutTrack1Name, ui->advOutTrack2Name, ui->advOutTrack3Name,
+						  ui->advOutTrack4Name, ui->advOutTrack5Name, ui->advOutTrack6Name};
+	std::array<int, 6> bitrates{};
+	std::array<QString, 6> trackNames;
+	for (size_t i = 0; i < 6; i++) {
+		const std::string n = std::to_string(i + 1);
+		bitrates[i] = int(config_get_uint(config, "AdvOut", ("Track" + n + "Bitrate").c_str()));
+		trackNames[i] = text_of(config_get_string(config, "AdvOut", ("Track" + n + "Name").c_str()));
+	}
+	const std::string stream = text_of(config_get_string(config, "AdvOut", "AudioEncoder")).toStdString();
+	std::string record = text_of(config_get_string(config, "AdvOut", "RecAudioEncoder")).toStdString();
+	if (record == "none")
+		record = stream;
+
+	PopulateAdvancedBitrates(lists, stream.c_str(), record.c_str());
+	for (size_t i = 0; i < 6; i++)
+		bitrates[i] = FindClosestAvailableAudioBitrate(lists[i], bitrates[i]);
+	if (!is_surround(config_get_string(config, "Audio", "ChannelSetup")))
+		RestrictResetBitrates(lists, 320);
+	for (size_t i = 0; i < 6; i++) {
+		SetComboByName(lists[i], std::to_string(bitrates[i]).c_str());
+		names[i]->setText(trackNames[i]);
+	}
+}
+
+void OBSBasicSettings::AdvAudioEncodersChanged()
+{
+	const std::string stream = ui->advOutAEncoder->currentData().toString().toStdString();
+	std::string record = ui->advOutRecAEncoder->currentData().toString().toStdString();
+	if (record == "none")
+		record = stream;
+	const std::vector<QComboBox *> lists = AdvTrackBitrateLists();
+	PopulateAdvancedBitrates(lists, stream.c_str(), record.c_str());
+	// TODO(OBSBasicSettings Audio page): the channelSetup list decides the 320 cut once the page has it
+	if (!is_surround(config_get_string(main->ProfileConfig(), "Audio", "ChannelSetup")))
+		RestrictResetBitrates(lists, 320);
+	// The recording warnings name a missing audio encoder; its list's own
+	// change reaches them only here.
+	AdvOutRecCheckWarnings();
+}
+
+void OBSBasicSettings::SimpleStreamingEncoderChanged()
+{
+	const QString name = ui->simpleOutStrEncoder->currentData().toString();
+	const QString *preset = &simplePreset;
+	if (name.startsWith("qsv"))
+		preset = &simpleQsvPreset;
+	else if (name.startsWith("nvenc"))
+		preset = &simpleNvencPreset;
+	else if (name == "amd_av1")
+		preset = &simpleAmdAv1Preset;
+	else if (name.startsWith("amd"))
+		preset = &simpleAmdPreset;
+
+	// The encoder's own preset list; its first list named like a preset.
+	// TODO(OBSBasicSettings Output page): the translated x264 preset names and the custom-settings row
+	QComboBox *combo = ui->simpleOutPreset;
+	const bool blocked = combo->blockSignals(true);
+	combo->clear();
+	const char *id = name.isEmpty() ? nullptr : simple_encoder_name_to_id(name.toUtf8().constData());
+	if (id && EncoderAvailable(id)) {
+		obs_properties_t *props = obs_get_encoder_properties(id);
+		obs_property_t *list = nullptr;
+		for (const char *key : {"preset2", "preset"}) {
+			list = props ? obs_properties_get(props, key) : nullptr;
+			if (list && obs_property_get_type(list) == OBS_PROPERTY_LIST)
+				break;
+			list = nullptr;
+		}
+		const size_t count = list ? obs_property_list_item_count(list) : 0;
+		for (size_t i = 0; i < count; i++) {
+			const char *value = obs_property_list_item_string(list, i);
+			const char *text = obs_property_list_item_name(list, i);
+			combo->addItem(QString::fromUtf8(text ? text : value), QString::fromUtf8(value ? value : ""));
+		}
+		obs_properties_destroy(props);
+	}
+	const int index = combo->findData(*preset);
+	combo->setCurrentIndex(index != -1 ? index : (combo->count() ? 0 : -1));
+	combo->blockSignals(blocked);
+}
+
+void OBSBasicSettings::SimpleRecordingEncoderChanged()
+{
+	// Clearing a refused selection signals this handler again.
+	static bool marking = false;
+	if (marking)
+		return;
+	marking = true;
+
+	const QString format = ui->simpleOutRecFormat->currentData().toString();
+	const bool asStream = ui->simpleOutRecQuality->currentData().toString() == "Stream";
+	// The format wins: first the encoders it refuses are greyed, then the
+	// formats that refuse the encoders still chosen. Recording at stream
+	// quality uses the stream's encoders.
+	if (!asStream) {
+		DisableIncompatibleSimpleCodecs(ui->simpleOutRecEncoder, format);
+		DisableIncompatibleSimpleCodecs(ui->simpleOutRecAEncoder, format);
+	}
+	const QString video = asStream ? ui->simpleOutStrEncoder->currentData().toString()
+				       : ui->simpleOutRecEncoder->currentData().toString();
+	const QString audio = asStream ? ui->simpleOutStrAEncoder->currentData().toString()
+				       : ui->simpleOutRecAEncoder->currentData().toString();
+	DisableIncompatibleSimpleContainer(ui->simpleOutRecFormat, format, video, audio);
+	// TODO(OBSBasicSettings Output page): the simple-mode recording warnings in the alert area
+	marking = false;
+}
