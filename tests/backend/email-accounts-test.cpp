@@ -48,9 +48,9 @@ std::optional<AccountExchange> accounts_send(vto::http::Request request)
 		.workInMainThread()
 		.timeout(10000)
 		.result([outcome](const vto::http::Reply &reply) {
-			*outcome = AccountExchange{reply.statusCode(), QJsonDocument::fromJson(reply.data()).object(),
-						   reply.header(QNetworkRequest::SetCookieHeader)
-							   .value<QList<QNetworkCookie>>()};
+			*outcome = AccountExchange{
+				reply.statusCode(), QJsonDocument::fromJson(reply.data()).object(),
+				reply.header(QNetworkRequest::SetCookieHeader).value<QList<QNetworkCookie>>()};
 		});
 	vto::http::request(request);
 	vto::test::waitUntil([&] { return outcome->has_value(); }, 15s);
@@ -316,7 +316,8 @@ TEST_F(EmailAccountsTest, TheFileIsOwnerOnlyAndHoldsOnlyASaltedHashOfThePassword
 
 	EXPECT_EQ(accounts_mode(file), 0600);
 	EXPECT_EQ(accounts_mode(QFileInfo(file).absolutePath()), 0700);
-	EXPECT_TRUE(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden).contains("accounts.json"));
+	EXPECT_TRUE(
+		QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden).contains("accounts.json"));
 	EXPECT_EQ(QDir(QFileInfo(file).absolutePath()).entryList(QDir::Files | QDir::Hidden).size(), 1)
 		<< "no temporary file left";
 

@@ -165,7 +165,8 @@ struct Backend::Impl {
 	void send(const std::shared_ptr<QHttpServerResponder> &responder, const ScriptedReply &reply)
 	{
 		if (reply.headers.isEmpty()) {
-			responder->write(reply.body, "application/json", QHttpServerResponder::StatusCode(reply.status));
+			responder->write(reply.body, "application/json",
+					 QHttpServerResponder::StatusCode(reply.status));
 			return;
 		}
 		QHttpServerResponse response("application/json", reply.body,
@@ -222,7 +223,9 @@ struct Backend::Impl {
 	// The account endpoints' own answer; nullopt for another request.
 	std::optional<ScriptedReply> accountAnswer(const ReceivedRequest &r)
 	{
-		const auto either = [&r](QString (*path)(bool)) { return r.path == path(false) || r.path == path(true); };
+		const auto either = [&r](QString (*path)(bool)) {
+			return r.path == path(false) || r.path == path(true);
+		};
 		std::optional<AccountAnswer> answer;
 		if (r.method == QLatin1String("POST") && either(&Backend::emailSignupPath))
 			answer = accounts->signUp(r.json);

@@ -40,8 +40,8 @@ QByteArray accounts_random_bytes(int count)
 // Cookie- and JSON-safe text of fresh random bytes.
 QByteArray accounts_secret()
 {
-	return accounts_random_bytes(k_secret_bytes).toBase64(QByteArray::Base64UrlEncoding |
-							      QByteArray::OmitTrailingEquals);
+	return accounts_random_bytes(k_secret_bytes)
+		.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
 }
 
 QByteArray accounts_session_digest(const QByteArray &value)
@@ -144,7 +144,8 @@ bool EmailAccounts::passwordAcceptable(const QString &password)
 
 bool EmailAccounts::addressAcceptable(const QString &email)
 {
-	static const QRegularExpression rule(QStringLiteral(R"(^[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)+$)"));
+	static const QRegularExpression rule(
+		QStringLiteral(R"(^[A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(\.[A-Za-z0-9\-]+)+$)"));
 	return email.size() <= 254 && rule.match(email).hasMatch();
 }
 
