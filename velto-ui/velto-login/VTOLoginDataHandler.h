@@ -97,7 +97,6 @@ public:
 	// QList<QNetworkCookie>); only status 200 saves.
 	void google_regeist_handler(const QVariant &cookies, const QString &accessToken, GoogleLoginCallback callback);
 
-	// ---- E-mail sign-up ----
 	// E-mail sign-up
 	using EmailSignupOk = std::function<void(const QJsonObject &reply, const QVariant &setCookie)>;
 	using EmailSignupFail = std::function<void(const VTOErrorHandler::NetworkData &netData,

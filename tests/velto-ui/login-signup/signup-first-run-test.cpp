@@ -65,9 +65,9 @@ int first_run_mode(const QString &path)
 
 // The local back end program as the run script starts it; its first line
 // is its address. Stopped with the object.
-class LocalBackendProgram {
+class FirstRunBackend {
 public:
-	explicit LocalBackendProgram(const QString &settings)
+	explicit FirstRunBackend(const QString &settings)
 	{
 		process.setProgram(vto::test::buildPath(VELTO_BACKEND_PROGRAM));
 		process.setArguments({"--settings", settings});
@@ -79,7 +79,7 @@ public:
 			out += process.readAllStandardOutput();
 		}
 	}
-	~LocalBackendProgram() { stop(); }
+	~FirstRunBackend() { stop(); }
 	QString address() const { return QString::fromUtf8(out.left(out.indexOf('\n'))); }
 	// Everything it printed, once it is stopped.
 	QByteArray stop()
@@ -101,7 +101,7 @@ private:
 	QByteArray out;
 };
 
-QStringList log_files()
+QStringList first_run_log_files()
 {
 	const QDir folder(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
 	QStringList files;
@@ -117,9 +117,9 @@ struct FirstRunSeen {
 	bool typed = false;
 };
 
-class NewUser : public QObject {
+class FirstRunUser : public QObject {
 public:
-	NewUser(FirstRunSeen &seen, QObject *parent) : QObject(parent), seen(seen)
+	FirstRunUser(FirstRunSeen &seen, QObject *parent) : QObject(parent), seen(seen)
 	{
 		connect(&poll, &QTimer::timeout, this, [this] { step(); });
 		poll.start(50);
@@ -179,7 +179,7 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 
 	// ---- The first run ----
 	const QString firstSettings = vto::test::makeTempDir("first") + "/service-settings.ini";
-	LocalBackendProgram firstBackend(firstSettings);
+	FirstRunBackend firstBackend(firstSettings);
 	ASSERT_TRUE(firstBackend.address().startsWith("http://127.0.0.1:")) << firstBackend.stop().toStdString();
 	qputenv("VELTOCAST_SERVICE_SETTINGS", firstSettings.toUtf8());
 	vto::settings::reload();
@@ -190,7 +190,7 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	FirstRunSeen seen;
 	set_main_window_factory([&](QWidget *parent) -> OBSBasic * {
 		QTimer::singleShot(90s, qApp, [] { QCoreApplication::exit(k_first_run_timed_out); });
-		new NewUser(seen, qApp);
+		new FirstRunUser(seen, qApp);
 		auto *poll = new QTimer(qApp);
 		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
 			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
@@ -254,9 +254,9 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	// TODO(LoginWithEmailView): sign out, then sign in on the e-mail page with this account, once that page is built.
 
 	// ---- The next run: the built program, a new local back end ----
-	const QStringList before = log_files();
+	const QStringList before = first_run_log_files();
 	const QString nextSettings = vto::test::makeTempDir("next") + "/service-settings.ini";
-	LocalBackendProgram nextBackend(nextSettings);
+	FirstRunBackend nextBackend(nextSettings);
 	ASSERT_TRUE(nextBackend.address().startsWith("http://127.0.0.1:"));
 	ASSERT_NE(nextBackend.address(), firstBackend.address());
 	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -270,7 +270,7 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	std::vector<Record> records;
 	const bool complete = vto::test::waitUntil(
 		[&] {
-			for (const QString &file : log_files())
+			for (const QString &file : first_run_log_files())
 				if (!before.contains(file))
 					nextLog = file;
 			if (nextLog.isEmpty())
