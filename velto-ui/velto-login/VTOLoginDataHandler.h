@@ -99,6 +99,24 @@ public:
 	// QList<QNetworkCookie>); only status 200 saves.
 	void google_regeist_handler(const QVariant &cookies, const QString &accessToken, GoogleLoginCallback callback);
 
+	// E-mail sign-up
+	using EmailSignupOk = std::function<void(const QJsonObject &reply, const QVariant &setCookie)>;
+	using EmailSignupFail = std::function<void(const VTOErrorHandler::NetworkData &netData,
+						   const VTOErrorHandler::ExtraData &extraData)>;
+	// gatewayAuthUrl() + "/auth/email/v2/simple/join".
+	static QString emailSignupUrl();
+	// POSTs {"email", "password", "nickname", "agreement"}, each as given,
+	// signed, with the common headers and the country code; the log never
+	// holds the body. Only status 200 succeeds. The reply is read on a
+	// worker thread; ok (the reply object and its Set-Cookie value, a
+	// QList<QNetworkCookie>) or fail (the reply's status, error and body;
+	// the login phase and the request's path) then runs on the main thread,
+	// and only while the application and owner still exist.
+	void sendEmailSignup(const QString &email, const QString &nickname, const QString &password, bool agreement,
+			     QObject *owner, EmailSignupOk ok, EmailSignupFail fail);
+	// Saves a signed-up user as the login "sign email".
+	void saveEmailSignup(const QJsonObject &reply, const QVariant &setCookie);
+
 	// The back end's common request headers (those of every back-end
 	// request); the text form for the browser views.
 	QVariantMap getCommonRequestHeaders(bool withCountryCode) const;

@@ -4,8 +4,10 @@
 
 #include <libjournal/journal.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QMap>
 
 namespace {
 
@@ -21,6 +23,21 @@ QString code_text(const QJsonValue &value)
 	if (value.isDouble())
 		return QString::number(value.toInteger());
 	return value.isString() ? value.toString().trimmed() : QString();
+}
+
+// The row's "buttons" ("Ok", "Cancel", "Yes", "No"); 0 when it names none.
+int row_buttons(const QJsonObject &row)
+{
+	static const QMap<QString, int> known{
+		{QStringLiteral("Ok"), 0x00000400},     // QDialogButtonBox::Ok
+		{QStringLiteral("Cancel"), 0x00400000}, // QDialogButtonBox::Cancel
+		{QStringLiteral("Yes"), 0x00004000},    // QDialogButtonBox::Yes
+		{QStringLiteral("No"), 0x00010000},     // QDialogButtonBox::No
+	};
+	int buttons = 0;
+	for (const QJsonValue &name : row.value(QStringLiteral("buttons")).toArray())
+		buttons |= known.value(name.toString());
+	return buttons;
 }
 
 } // namespace
@@ -51,6 +68,7 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 	data.alertMsg = translated(row.value(QStringLiteral("msgKey")).toString());
 	if (data.alertMsg.contains(QLatin1String("%1")))
 		data.alertMsg = data.alertMsg.arg(platformName);
+	data.buttons = row_buttons(row);
 	return data;
 }
 

@@ -52,7 +52,7 @@ vto::alerts::AlertRequest ok_alert(const QString &kind, const VTOErrorHandler::R
 	request.kind = kind;
 	request.title = data.alertTitle;
 	request.message = data.alertMsg;
-	request.buttons = k_button_ok;
+	request.buttons = data.buttons ? data.buttons : k_button_ok;
 	request.defaultButton = k_button_ok;
 	QVariantMap args;
 	for (auto it = extra.args.cbegin(); it != extra.args.cend(); ++it)

@@ -1,4 +1,5 @@
 #include "velto-backend/backend.h"
+#include "velto-backend/email-accounts.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -163,7 +164,16 @@ struct Backend::Impl {
 
 	void send(const std::shared_ptr<QHttpServerResponder> &responder, const ScriptedReply &reply)
 	{
-		responder->write(reply.body, "application/json", QHttpServerResponder::StatusCode(reply.status));
+		if (reply.headers.isEmpty()) {
+			responder->write(reply.body, "application/json",
+					 QHttpServerResponder::StatusCode(reply.status));
+			return;
+		}
+		QHttpServerResponse response("application/json", reply.body,
+					     QHttpServerResponder::StatusCode(reply.status));
+		for (const auto &[name, value] : reply.headers)
+			response.addHeader(name, value);
+		response.write(std::move(*responder));
 	}
 
 	void answerLive(const ReceivedRequest &r, QHttpServerResponder &&responder)
@@ -208,6 +218,28 @@ struct Backend::Impl {
 			       {"updateInfoUrlList",
 				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
 	QJsonArray notices;
+	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
+
+	// The account endpoints' own answer; nullopt for another request.
+	std::optional<ScriptedReply> accountAnswer(const ReceivedRequest &r)
+	{
+		const auto either = [&r](QString (*path)(bool)) {
+			return r.path == path(false) || r.path == path(true);
+		};
+		std::optional<AccountAnswer> answer;
+		if (r.method == QLatin1String("POST") && either(&Backend::emailSignupPath))
+			answer = accounts->signUp(r.json);
+		else if (r.method == QLatin1String("POST") && either(&Backend::emailLoginPath))
+			answer = accounts->login(r.json);
+		else if (r.method == QLatin1String("GET") && either(&Backend::sessionPath))
+			answer = accounts->refresh(r.headers.value(QStringLiteral("cookie")));
+		if (!answer)
+			return std::nullopt;
+		ScriptedReply reply{answer->status, QJsonDocument(answer->body).toJson(QJsonDocument::Compact)};
+		for (const QByteArray &cookie : answer->setCookies)
+			reply.headers.append({QByteArrayLiteral("Set-Cookie"), cookie});
+		return reply;
+	}
 
 	void answerNotices(const ReceivedRequest &r, QHttpServerResponder &&responder)
 	{
@@ -286,6 +318,8 @@ struct Backend::Impl {
 			own = scripted(r);
 			update = updateInfo;
 		}
+		if (!own)
+			own = accountAnswer(r);
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))
@@ -396,6 +430,38 @@ void Backend::setUpdateInfo(const QJsonObject &info)
 {
 	QMutexLocker lock(&d->mutex);
 	d->updateInfo = info;
+}
+
+QString Backend::emailSignupPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/v2/simple/join")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/v2/simple/join");
+}
+
+QString Backend::emailLoginPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/v2/simple/login")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/v2/simple/login");
+}
+
+QString Backend::sessionPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/session")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/session");
+}
+
+bool Backend::useAccountsFile(const QString &path, QString *why)
+{
+	auto accounts = std::make_unique<EmailAccounts>(path);
+	const bool ok = accounts->load(why);
+	QMutexLocker lock(&d->mutex);
+	d->accounts = std::move(accounts);
+	return ok;
+}
+
+EmailAccounts &Backend::accounts()
+{
+	return *d->accounts;
 }
 
 void Backend::setPathKey(const QString &path, const QByteArray &key)

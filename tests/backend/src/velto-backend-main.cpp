@@ -1,12 +1,15 @@
 // Runs the local back end until it is ended, printing its base URL first and
-// then one line for each request it answers.
+// then one line for each request it answers (method, path and whether its
+// signature held: never a query, a body or a header).
 //
-//   velto-backend [--settings FILE]
+//   velto-backend [--settings FILE] [--accounts FILE]
 //
 // With --settings it also writes a service-settings file that points the
-// studio at it, to be passed as VELTOCAST_SERVICE_SETTINGS.
+// studio at it, to be passed as VELTOCAST_SERVICE_SETTINGS. E-mail accounts
+// are kept in the --accounts file, by default in the user's data folder.
 
 #include "velto-backend/backend.h"
+#include "velto-backend/email-accounts.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -20,6 +23,13 @@ int main(int argc, char **argv)
 	const QStringList args = app.arguments();
 
 	vto::backend::Backend backend;
+	const qsizetype accountsAt = args.indexOf(QStringLiteral("--accounts"));
+	const QString accounts = accountsAt > 0 && accountsAt + 1 < args.size()
+					 ? args[accountsAt + 1]
+					 : vto::backend::EmailAccounts::defaultFilePath();
+	QString why;
+	if (!backend.useAccountsFile(accounts, &why))
+		fprintf(stderr, "velto-backend: %s; sign-ups are refused\n", qPrintable(why));
 	if (backend.start() <= 0) {
 		fprintf(stderr, "velto-backend: cannot listen on 127.0.0.1\n");
 		return 1;

@@ -1,6 +1,7 @@
 #include "VTOLoginView.h"
 
 #include "LoginBackgroundView.h"
+#include "SignupWithEmailView.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -21,12 +22,11 @@ VTOLoginView::VTOLoginView(QWidget *parent) : QWidget(parent)
 	// Every page switches pages through this stack.
 	m_background = new LoginBackgroundView(stackedWidget, stackedWidget);
 	stackedWidget->addWidget(m_background);
-	// TODO(LoginWithEmailView): the e-mail login and sign-up pages take these two places.
-	for (const char *name : {"LoginWithEmailView", "SignupWithEmailView"}) {
-		auto *page = new QWidget(stackedWidget);
-		page->setObjectName(QLatin1String(name));
-		stackedWidget->addWidget(page);
-	}
+	// TODO(LoginWithEmailView): the e-mail login page takes this place.
+	auto *emailPage = new QWidget(stackedWidget);
+	emailPage->setObjectName(QStringLiteral("LoginWithEmailView"));
+	stackedWidget->addWidget(emailPage);
+	stackedWidget->addWidget(new SignupWithEmailView(stackedWidget, stackedWidget));
 	stackedWidget->setCurrentWidget(m_background);
 }
 

@@ -86,6 +86,9 @@ public:
 		QString alertMsg;
 		// QDialogButtonBox::StandardButton; 0 when nothing was shown.
 		int clickedBtn = 0;
+		// The buttons the table's row offers (QDialogButtonBox::StandardButtons);
+		// 0 for OK alone.
+		int buttons = 0;
 		// The back end's own "code" of the answer (a number or its text),
 		// 0 when it gave none; e.g. k_velto_terms_not_agreed.
 		int backendCode = 0;

@@ -4,8 +4,9 @@
 // studio makes at start-up, its action and analytics records, its notice
 // list, the start-up batch's global configuration, application-init record
 // and Twitch ingest list, and the live session's start, end and single-stop
-// requests, checks the gateway signature of each with its key (Twitch's
-// list excepted), and records everything it received.
+// requests, and e-mail sign-up, login and session refresh with accounts of
+// its own (see email-accounts.h); it checks the gateway signature of each
+// with its key (Twitch's list excepted), and records everything it received.
 // A test may script the answers of a path (status, body, delay, silence).
 //
 // It serves from the event loop of the thread that calls start().
@@ -15,12 +16,15 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPair>
 #include <QString>
 #include <QUrlQuery>
 
 #include <memory>
 
 namespace vto::backend {
+
+class EmailAccounts;
 
 // The gateway key of tests. Not a production key.
 QByteArray testGatewayKey();
@@ -37,6 +41,9 @@ struct ScriptedReply {
 	int delayMs = 0;
 	// Never answered: the request waits until the client gives up or the back end stops.
 	bool silent = false;
+	// Sent besides the content type ("Set-Cookie" may repeat; the order
+	// among headers is not kept).
+	QList<QPair<QByteArray, QByteArray>> headers;
 };
 
 struct ReceivedRequest {
@@ -83,6 +90,22 @@ public:
 	// "/velto_pc/velto-log-api/log/action", answered {"code":0}.
 	static QString gatewayActionPath();
 	void setUpdateInfo(const QJsonObject &info);
+
+	// ---- E-mail accounts (below the gateway's auth API) ----
+	// POST sign-up {"email", "password", "nickname", "agreement"} and login
+	// {"email", "password"} answer the user record with "authType" "email"
+	// and a "QUIB_SES" cookie; GET of the session path answers a new token
+	// for a session cookie the accounts know, else 401. Production and
+	// development paths alike.
+	static QString emailSignupPath(bool dev = false);
+	static QString emailLoginPath(bool dev = false);
+	static QString sessionPath(bool dev = false);
+	// The accounts are kept in this file from now on (read first); without
+	// a call they live in memory only. False (with why) when the file
+	// exists but is no account store: sign-ups are then refused, and the
+	// file is left as it is.
+	bool useAccountsFile(const QString &path, QString *why = nullptr);
+	EmailAccounts &accounts();
 
 	// Requests to path are checked with key instead of the back end's own
 	// (the update check signs with the studio's back-end key).

@@ -1,0 +1,306 @@
+// A new user's first run, as the run script makes it: no back end
+// configured, so the local back end program answers. The first run goes
+// through the whole program entry in this process, where the user signs up
+// on the sign-up page; the next run is the built program with a fresh local
+// back end on the same accounts, and opens the main window without asking.
+
+#include "journal-records.hpp"
+
+#include "app-entry.hpp"
+#include "obs-app-engine.hpp"
+#include "obs-app.hpp"
+
+#include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "main-window-services.hpp"
+#include "velto-login/VTOLoginMainView.h"
+#include "velto-login/ui/LoginBackgroundView.h"
+#include "velto-login/ui/SignupWithEmailView.h"
+#include "velto-login/ui/VTOLoginView.h"
+#include "velto-login/ui/VTOSelectLoginPlatformView.h"
+#include "velto-login/ui/VTOTermsOfAgreeView.h"
+
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
+#include <libbasekit/json-cbor.h>
+
+#include <harness/test-env.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+using vto::test::Record;
+
+namespace {
+
+constexpr int k_first_run_timed_out = -1;
+const QString k_first_run_password = "First#Run2024";
+
+int first_run_mode(const QString &path)
+{
+	struct stat st {};
+	if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+		return -1;
+	return int(st.st_mode & 07777);
+}
+
+// The local back end program as the run script starts it; its first line
+// is its address. Stopped with the object.
+class FirstRunBackend {
+public:
+	explicit FirstRunBackend(const QString &settings)
+	{
+		process.setProgram(vto::test::buildPath(VELTO_BACKEND_PROGRAM));
+		process.setArguments({"--settings", settings});
+		process.start();
+		if (!process.waitForStarted(5000))
+			return;
+		for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
+			process.waitForReadyRead(100);
+			out += process.readAllStandardOutput();
+		}
+	}
+	~FirstRunBackend() { stop(); }
+	QString address() const { return QString::fromUtf8(out.left(out.indexOf('\n'))); }
+	// Everything it printed, once it is stopped.
+	QByteArray stop()
+	{
+		if (process.state() != QProcess::NotRunning) {
+			process.terminate();
+			if (!process.waitForFinished(5000)) {
+				process.kill();
+				process.waitForFinished(5000);
+			}
+		}
+		out += process.readAllStandardOutput();
+		out += process.readAllStandardError();
+		return out;
+	}
+
+private:
+	QProcess process;
+	QByteArray out;
+};
+
+QStringList first_run_log_files()
+{
+	const QDir folder(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
+	QStringList files;
+	for (const QFileInfo &info : folder.entryInfoList({"*.log"}, QDir::Files))
+		files << info.absoluteFilePath();
+	return files;
+}
+
+// Plays the new user: from the platform page to the sign-up link, through
+// the terms, then types the form and creates the account.
+struct FirstRunSeen {
+	int termsShown = 0;
+	bool typed = false;
+};
+
+class FirstRunUser : public QObject {
+public:
+	FirstRunUser(FirstRunSeen &seen, QObject *parent) : QObject(parent), seen(seen)
+	{
+		connect(&poll, &QTimer::timeout, this, [this] { step(); });
+		poll.start(50);
+	}
+
+private:
+	void step()
+	{
+		for (QWidget *widget : QApplication::topLevelWidgets()) {
+			if (auto *terms = qobject_cast<VTOTermsOfAgreeView *>(widget); terms && terms->isVisible()) {
+				++seen.termsShown;
+				terms->done(1);
+				return;
+			}
+		}
+		auto *window = qobject_cast<VTOLoginMainView *>([] {
+			for (QWidget *widget : QApplication::topLevelWidgets())
+				if (qobject_cast<VTOLoginMainView *>(widget) && widget->isVisible())
+					return widget;
+			return static_cast<QWidget *>(nullptr);
+		}());
+		if (!window || !window->loginView())
+			return;
+		QStackedWidget *stack = window->loginView()->pageStack();
+		auto *page = stack->findChild<SignupWithEmailView *>();
+		if (!linkClicked) {
+			auto *link = window->loginView()->backgroundPage()->selectPage()->findChild<QToolButton *>(
+				"defaultSignupBtn");
+			if (!link)
+				return;
+			linkClicked = true;
+			// Its terms dialog runs a loop of its own: not inside this step.
+			QMetaObject::invokeMethod(link, &QToolButton::click, Qt::QueuedConnection);
+			return;
+		}
+		if (seen.typed || !page || stack->currentWidget() != page)
+			return;
+		seen.typed = true;
+		QTest::keyClicks(page->findChild<QLineEdit *>("signEmailAddressLineEdit"), "first@example.com");
+		QTest::keyClicks(page->findChild<QLineEdit *>("signUsernameLineEdit"), "First");
+		QTest::keyClicks(page->findChild<QLineEdit *>("lineEdit"), k_first_run_password);
+		auto *create = page->findChild<QPushButton *>("createNewAccountBtn");
+		QMetaObject::invokeMethod(create, &QPushButton::click, Qt::QueuedConnection);
+	}
+
+	FirstRunSeen &seen;
+	QTimer poll;
+	bool linkClicked = false;
+};
+
+TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking)
+{
+	const QString accounts = qEnvironmentVariable("XDG_DATA_HOME") + "/VeltoCast/local-backend/accounts.json";
+	ASSERT_FALSE(qEnvironmentVariable("XDG_DATA_HOME").isEmpty());
+	const QString cache = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache";
+	ASSERT_FALSE(QFileInfo::exists(cache)) << "a fresh machine";
+
+	// ---- The first run ----
+	const QString firstSettings = vto::test::makeTempDir("first") + "/service-settings.ini";
+	FirstRunBackend firstBackend(firstSettings);
+	ASSERT_TRUE(firstBackend.address().startsWith("http://127.0.0.1:")) << firstBackend.stop().toStdString();
+	qputenv("VELTOCAST_SERVICE_SETTINGS", firstSettings.toUtf8());
+	vto::settings::reload();
+
+	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
+	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	bool frameShown = false;
+	FirstRunSeen seen;
+	set_main_window_factory([&](QWidget *parent) -> OBSBasic * {
+		QTimer::singleShot(90s, qApp, [] { QCoreApplication::exit(k_first_run_timed_out); });
+		new FirstRunUser(seen, qApp);
+		auto *poll = new QTimer(qApp);
+		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
+			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+			if (!frame || !frame->isVisible())
+				return;
+			frameShown = true;
+			poll->deleteLater();
+			close_main_view(frame);
+		});
+		poll->start(50);
+		return new VTOBasic(parent);
+	});
+	static char program[] = "VeltoCast";
+	char *argv[] = {program, nullptr};
+	const int status = velto_main(1, argv);
+	set_main_window_factory({});
+	vto_set_app_dir_override(QString());
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	vto::settings::reload();
+	const QByteArray firstPrinted = firstBackend.stop();
+
+	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(frameShown);
+	EXPECT_TRUE(seen.typed) << "the sign-up page came up";
+	EXPECT_EQ(seen.termsShown, 1) << "the local back end's country is KR: the terms come before the page";
+	const std::vector<Record> first = vto::test::runLogRecords();
+	ASSERT_FALSE(first.empty()) << "the run wrote one log file";
+	const int signedUp = vto::test::indexOfMessage(first, "signup with eamil success");
+	const int loggedIn = vto::test::indexOfMessage(first, "velto login success name = sign email");
+	const int refreshed = vto::test::indexOfMessage(first, "velto token refresh success");
+	EXPECT_GE(signedUp, 0);
+	EXPECT_GT(loggedIn, signedUp);
+	EXPECT_GT(refreshed, loggedIn) << "the new session is accepted";
+
+	QJsonObject record;
+	ASSERT_TRUE(vto_read_json_cbor(record, cache));
+	EXPECT_EQ(record.value("login_name").toString(), "sign email");
+	EXPECT_EQ(record.value("authType").toString(), "email");
+	EXPECT_EQ(record.value("email").toString(), "first@example.com");
+	const QString session = record.value("QUIB_SES").toString();
+	ASSERT_TRUE(session.startsWith("QUIB_SES=")) << session.toStdString();
+	EXPECT_EQ(first_run_mode(cache), 0600);
+
+	// The local back end kept the account, not the password, and said
+	// nothing of either.
+	EXPECT_EQ(first_run_mode(accounts), 0600);
+	const QByteArray stored = vto::test::readFile(accounts);
+	EXPECT_TRUE(stored.contains("first@example.com"));
+	EXPECT_FALSE(stored.contains(k_first_run_password.toUtf8()));
+	EXPECT_FALSE(stored.contains(session.mid(9).toUtf8()));
+	EXPECT_TRUE(firstPrinted.contains("POST /velto_pc/velto-auth-api/auth/email/v2/simple/join signature=ok"))
+		<< firstPrinted.toStdString();
+	for (const QByteArray &secret : {k_first_run_password.toUtf8(), session.mid(9).toUtf8()})
+		EXPECT_FALSE(firstPrinted.contains(secret)) << firstPrinted.toStdString();
+	for (const Record &line : first) {
+		ASSERT_EQ(line.dump().find(k_first_run_password.toStdString()), std::string::npos) << line.dump();
+		ASSERT_EQ(line.dump().find(session.mid(9).toStdString()), std::string::npos) << line.dump();
+	}
+
+	// TODO(LoginWithEmailView): sign out, then sign in on the e-mail page with this account, once that page is built.
+
+	// ---- The next run: the built program, a new local back end ----
+	const QStringList before = first_run_log_files();
+	const QString nextSettings = vto::test::makeTempDir("next") + "/service-settings.ini";
+	FirstRunBackend nextBackend(nextSettings);
+	ASSERT_TRUE(nextBackend.address().startsWith("http://127.0.0.1:"));
+	ASSERT_NE(nextBackend.address(), firstBackend.address());
+	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+	env.insert("VELTOCAST_SERVICE_SETTINGS", nextSettings);
+	QProcess next;
+	next.setProcessEnvironment(env);
+	next.setProgram(vto::test::programPath());
+	next.start();
+	ASSERT_TRUE(next.waitForStarted(10000));
+	QString nextLog;
+	std::vector<Record> records;
+	const bool complete = vto::test::waitUntil(
+		[&] {
+			for (const QString &file : first_run_log_files())
+				if (!before.contains(file))
+					nextLog = file;
+			if (nextLog.isEmpty())
+				return next.state() == QProcess::NotRunning;
+			records = vto::test::recordsOfFile(nextLog);
+			return vto::test::indexOfMessageStartingWith(records, "==== Startup complete ====") >= 0 ||
+			       next.state() == QProcess::NotRunning;
+		},
+		90s);
+	next.terminate();
+	if (!next.waitForFinished(10000)) {
+		next.kill();
+		next.waitForFinished(5000);
+	}
+	const QByteArray nextPrinted = nextBackend.stop();
+	ASSERT_TRUE(complete);
+	ASSERT_FALSE(nextLog.isEmpty());
+	records = vto::test::recordsOfFile(nextLog);
+	EXPECT_GE(vto::test::indexOfMessageStartingWith(records, "==== Startup complete ===="), 0)
+		<< next.readAllStandardError().toStdString();
+	EXPECT_GE(vto::test::indexOfMessage(records, "velto token refresh success"), 0);
+	EXPECT_EQ(vto::test::indexOfMessage(records, "velto token is invalid need login"), -1);
+	EXPECT_EQ(vto::test::indexOfMessageStartingWith(records, "velto login success name = "), -1)
+		<< "no login window ran";
+	EXPECT_TRUE(nextPrinted.contains("GET /velto_pc/velto-auth-api/auth/session signature=ok"))
+		<< nextPrinted.toStdString();
+	QJsonObject kept;
+	ASSERT_TRUE(vto_read_json_cbor(kept, cache));
+	EXPECT_EQ(kept.value("QUIB_SES").toString(), session);
+	EXPECT_NE(kept.value("token").toString(), record.value("token").toString()) << "refreshed";
+}
+
+} // namespace
