@@ -53,6 +53,8 @@ struct CommonServiceInfo {
 CommonServiceInfo common_service_info(const QString &name)
 {
 	CommonServiceInfo info;
+	if (name.isEmpty())
+		return info;
 	obs_properties_t *props = obs_get_service_properties("rtmp_common");
 	if (!props)
 		return info;
