@@ -173,8 +173,13 @@ void OBSBasicSettings::rebuildVodTrackControls()
 		return;
 
 	if (!wanted) {
+		// Their rows go with them.
+		if (vodTrackContainer)
+			ui->advOutTopLayout->removeRow(vodTrackContainer.data());
 		delete vodTrackLabelContainer.data();
 		delete vodTrackContainer.data();
+		if (simpleVodTrack)
+			ui->simpleStreamingLayout->removeRow(simpleVodTrack.data());
 		delete simpleVodTrack.data();
 		return;
 	}

@@ -1,10 +1,13 @@
 // The stream destination's account: the main window's account adopted for
-// its service and handed back on save, the Twitch add-on choice, and
-// disconnecting.
+// its service and handed back on save, the Twitch add-on choice,
+// disconnecting, and the Twitch VOD-track controls.
 
 #include "stream-fixture.hpp"
 
+#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "velto-login/auth-base.hpp"
+
+#include <QFormLayout>
 
 #include <QSignalSpy>
 
@@ -113,6 +116,75 @@ TEST_F(StreamAccountsTest, DisconnectingAsksFirst)
 		if (yes)
 			EXPECT_FALSE(flow.first().value(0).toBool());
 	}
+}
+
+} // namespace
+} // namespace settings_dialog_test
+
+namespace settings_dialog_test {
+namespace {
+
+// The VOD-track controls exist while "Twitch - RTMPS" is chosen.
+class StreamVodTrackTest : public StreamPageTest {
+protected:
+	void writeProfile() override
+	{
+		set("AdvOut", "VodTrackIndex", int64_t(3));
+		config_set_bool(profile, "AdvOut", "VodTrackEnabled", false);
+		config_set_bool(profile, "SimpleOutput", "VodTrackEnabled", true);
+	}
+	void TearDown() override
+	{
+		VTOSyncServerManager::instance()->resetForTesting();
+		StreamPageTest::TearDown();
+	}
+};
+
+TEST_F(StreamVodTrackTest, TheControlsFollowTheTwitchService)
+{
+	addActiveChannel("YouTube", 1);
+	VTOSyncServerManager *policy = VTOSyncServerManager::instance();
+	policy->resetForTesting();
+	policy->initStreamService(QJsonObject{
+		{"streamService",
+		 QJsonObject{{"YouTube", QJsonObject{{"name", QJsonArray{"YouTube - RTMPS", "Twitch - RTMPS"}}}}}}});
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	ASSERT_EQ(ui->service->currentText(), "YouTube - RTMPS");
+	EXPECT_TRUE(dialog->vodTrackCheckbox.isNull());
+	const int advancedRows = ui->advOutTopLayout->rowCount();
+
+	ui->service->setCurrentIndex(1);
+	ASSERT_FALSE(dialog->vodTrackCheckbox.isNull());
+	ASSERT_FALSE(dialog->simpleVodTrack.isNull());
+	EXPECT_EQ(ui->advOutTopLayout->rowCount(), advancedRows + 1);
+	EXPECT_EQ(ui->advOutTopLayout->itemAt(2, QFormLayout::LabelRole)->widget(),
+		  dialog->vodTrackLabelContainer.data());
+	EXPECT_EQ(ui->advOutTopLayout->itemAt(2, QFormLayout::FieldRole)->widget(), dialog->vodTrackContainer.data());
+	int row = -1;
+	int below = -1;
+	QFormLayout::ItemRole role;
+	ui->simpleStreamingLayout->getWidgetPosition(ui->simpleOutAdvanced, &row, &role);
+	ui->simpleStreamingLayout->getWidgetPosition(dialog->simpleVodTrack, &below, &role);
+	EXPECT_EQ(below, row + 1);
+	EXPECT_TRUE(dialog->simpleVodTrack->isChecked());
+	EXPECT_EQ(dialog->simpleVodTrack->isHidden(), !ui->simpleOutAdvanced->isChecked());
+
+	// The stored track is checked; its row follows the check box.
+	for (int i = 0; i < 6; i++)
+		EXPECT_EQ(dialog->vodTrack[i]->isChecked(), i == 2) << i;
+	EXPECT_FALSE(dialog->vodTrackCheckbox->isChecked());
+	EXPECT_FALSE(dialog->vodTrackContainer->isEnabled());
+	dialog->outputsChanged = false;
+	dialog->vodTrackCheckbox->click();
+	EXPECT_TRUE(dialog->vodTrackContainer->isEnabled());
+	EXPECT_TRUE(dialog->outputsChanged);
+
+	ui->service->setCurrentIndex(0);
+	EXPECT_TRUE(dialog->vodTrackCheckbox.isNull());
+	EXPECT_TRUE(dialog->vodTrackContainer.isNull());
+	EXPECT_TRUE(dialog->simpleVodTrack.isNull());
+	EXPECT_EQ(ui->advOutTopLayout->rowCount(), advancedRows);
 }
 
 } // namespace

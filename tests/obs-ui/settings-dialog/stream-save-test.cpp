@@ -157,5 +157,17 @@ TEST_F(StreamSaveTest, ACustomTwitchChannelKeepsTheServerPicked)
 	EXPECT_EQ(savedSettings().value("server").toString(), picked);
 }
 
+TEST_F(StreamSaveTest, AServiceWithoutMultitrackVideoDropsItsSwitch)
+{
+	config_set_bool(profile, "Stream1", "EnableMultitrackVideo", true);
+	addActiveChannel("YouTube", 1);
+	installService("YouTube - RTMPS", "rtmp://127.0.0.1:1935/live", "key");
+	auto dialog = makeDialog();
+	EXPECT_TRUE(dialog->form()->enableMultitrackVideo->isChecked()) << "loaded as stored";
+	dialog->form()->key->setText("edited");
+	dialog->SaveStream1Settings();
+	EXPECT_FALSE(config_has_user_value(profile, "Stream1", "EnableMultitrackVideo"));
+}
+
 } // namespace
 } // namespace settings_dialog_test
