@@ -299,7 +299,6 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 		QVBoxLayout *target = index == 1 ? ui->verticalLayout_14 : ui->verticalLayout_52;
 		QWidget *after = index == 1 ? static_cast<QWidget *>(ui->advOutTopContainer)
 					    : static_cast<QWidget *>(ui->simpleStreamingGroupBox);
-		ui->multitrackVideoGroupBox->parentWidget()->layout()->removeWidget(ui->multitrackVideoGroupBox);
 		target->insertWidget(target->indexOf(after) + 1, ui->multitrackVideoGroupBox);
 	});
 
@@ -327,7 +326,10 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 						  Qt::QueuedConnection);
 		},
 		this);
-	hotkeyConflictIcon = QIcon::fromTheme(QStringLiteral("obs"), QIcon(QStringLiteral(":/res/images/warning.svg")));
+	// TODO(OBSBasicSettings Hotkeys page): the warning image among the resources
+	const QString warningImage = QStringLiteral(":/res/images/warning.svg");
+	hotkeyConflictIcon =
+		QIcon::fromTheme(QStringLiteral("obs"), QFile::exists(warningImage) ? QIcon(warningImage) : QIcon());
 	hotkeyRegistered = OBSSignal(
 		handler, "hotkey_register",
 		[](void *data, calldata_t *) {
@@ -998,6 +1000,9 @@ void OBSBasicSettings::on_listWidget_itemSelectionChanged()
 	if (loading || row == lastPageRow)
 		return;
 	lastPageRow = row;
+	// The selection changes before the form's own connection turns the
+	// stack, and the alerts are counted for the page shown.
+	ui->settingsPages->setCurrentIndex(row);
 	ui->listWidget->update();
 	// TODO(OBSBasicSettings Hotkeys and Audio pages): build the hotkeys and the audio source rows on demand
 	refreshAlerts();

@@ -26,3 +26,12 @@ foreach(area core output stream)
     LIBS veltocast-frontend
     XVFB ENCODERS TIMEOUT 120)
 endforeach()
+
+# Not a test: opening the dialog against the bare form shown (the floor),
+# run by hand.
+add_executable(obsui-settings-dialog-benchmark ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/dialog-benchmark.cpp)
+target_link_libraries(obsui-settings-dialog-benchmark PRIVATE veltocast-frontend)
+target_include_directories(obsui-settings-dialog-benchmark PRIVATE
+  $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
+set_target_properties(obsui-settings-dialog-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR}
+  AUTOUIC OFF)

@@ -68,12 +68,14 @@ void VTOBasic::onPopupSettingView(const QString &tab, const QString &group)
 	case 4:
 		// TODO(VTOBasic logout): sign out (4 also restores the launcher settings first)
 		setExitForLogout(true);
-		log_info(false, k_settings_entry_module, __FILE__, __LINE__, "settings ask to sign out (%d)", result);
+		log_info(false, k_settings_entry_module, __FILE__, __LINE__,
+			 "sign-out after the settings dialog (%d) requested; not available yet", result);
 		break;
 	case 1280:
 	case 1281:
 		// TODO(VTOBasic::restartApp): restart now (1280) or after asking "Basic.Settings.NeedRestart" (1281)
-		log_info(false, k_settings_entry_module, __FILE__, __LINE__, "settings ask for a restart (%d)", result);
+		log_info(false, k_settings_entry_module, __FILE__, __LINE__,
+			 "restart after the settings dialog (%d) requested; not available yet", result);
 		break;
 	default:
 		emit goLiveCheckTooltip();

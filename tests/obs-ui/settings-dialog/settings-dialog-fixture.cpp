@@ -1,5 +1,6 @@
 #include "settings-dialog-fixture.hpp"
 
+#include "VTOOutputHandler.h"
 #include "obs-app.hpp"
 
 #include <harness/engine.h>
@@ -43,10 +44,7 @@ OBSApp &settingsApp()
 	return *g_settings_app;
 }
 
-SettingsTestWindow::SettingsTestWindow(config_t *profile_, QString folder_)
-	: VTOBasic(nullptr), profile(profile_), folder(std::move(folder_))
-{
-}
+SettingsTestWindow::SettingsTestWindow(QString folder_) : VTOBasic(nullptr), folder(std::move(folder_)) {}
 
 int SettingsTestWindow::ProfileFilePath(char *path, size_t size, const char *file) const
 {
@@ -81,7 +79,9 @@ void SettingsDialogTest::SetUp()
 	obs_post_load_modules();
 
 	folder = vto::test::makeTempDir("profile");
-	ASSERT_EQ(profile.Open((folder + "/basic.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+	ASSERT_EQ(initialProfile.Open((folder + "/basic.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS),
+		  CONFIG_SUCCESS);
+	profile = initialProfile;
 	set("Output", "Mode", "Simple");
 	set("SimpleOutput", "FilePath", vto::test::makeTempDir("recordings").toUtf8().constData());
 	set("SimpleOutput", "StreamEncoder", "x264");
@@ -102,7 +102,13 @@ void SettingsDialogTest::SetUp()
 	writeProfile();
 	saveProfile();
 
-	window = std::make_unique<SettingsTestWindow>(profile, folder);
+	profile = nullptr;
+	initialProfile.Close();
+	window = std::make_unique<SettingsTestWindow>(folder);
+	ASSERT_TRUE(window->InitBasicConfig());
+	window->InitEncoderDefaults();
+	profile = window->ProfileConfig();
+	ASSERT_NE(profile, nullptr);
 
 	scene = obs_scene_create("settings test");
 	OBSDataAutoRelease settings = obs_data_create();
@@ -118,6 +124,18 @@ void SettingsDialogTest::TearDown()
 {
 	if (!started)
 		return;
+	if (window && window->OutputHandler()) {
+		if (BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler()) {
+			handler->StopRecording(true);
+			handler->StopReplayBuffer(true);
+		}
+		window->OutputHandler()->StopStreaming(true, 2);
+		// libobs ends a stop on its own thread; releasing the outputs before
+		// then frees what it still uses.
+		VTOOutputHandler *outputs = window->OutputHandler();
+		vto::test::waitUntil([outputs] { return !outputs->Active(); }, std::chrono::seconds(10));
+	}
+	profile = nullptr;
 	window.reset();
 	vto_set_dual_output_on(false);
 	obs_set_output_source(0, nullptr);

@@ -33,16 +33,15 @@ namespace settings_dialog_test {
 // object), with its global configuration opened.
 OBSApp &settingsApp();
 
-// A main window reading its profile from the test's folder.
+// A main window whose profile folder is the test's: it opens basic.ini there
+// with the defaults the program registers.
 class SettingsTestWindow : public VTOBasic {
 public:
-	SettingsTestWindow(config_t *profile, QString folder);
-	config_t *ProfileConfig() const override { return profile; }
+	explicit SettingsTestWindow(QString folder);
 	int ProfileFilePath(char *path, size_t size, const char *file) const override;
 	const QString &profileFolder() const { return folder; }
 
 private:
-	config_t *profile;
 	QString folder;
 };
 
@@ -53,12 +52,13 @@ protected:
 
 	void SetUp() override;
 	void TearDown() override;
-	// Profile keys written before the main window is made.
+	// Profile keys written (with set) before the main window opens the file.
 	virtual void writeProfile() {}
 
 	// A new dialog over the main window, as the controller opens it.
 	std::unique_ptr<OBSBasicSettings> makeDialog();
 
+	// Into the profile above; saveProfile writes it to basic.ini.
 	void set(const char *section, const char *key, const char *value);
 	void set(const char *section, const char *key, int64_t value);
 	// Saves basic.ini, for tests that compare the profile's files.
@@ -68,9 +68,14 @@ protected:
 
 	bool started = false;
 	QString folder;
-	ConfigFile profile;
+	// The profile the main window and the dialog read: basic.ini as written
+	// before the window was made, then the window's own, with its defaults.
+	config_t *profile = nullptr;
 	std::unique_ptr<SettingsTestWindow> window;
 	OBSSceneAutoRelease scene;
+
+private:
+	ConfigFile initialProfile;
 };
 
 } // namespace settings_dialog_test
