@@ -367,25 +367,30 @@ void OBSBasicSettings::fillServerList()
 	lastService = name;
 	const QString autoText = lookup_text("setting.output.server.auto");
 
-	ui->server->clear();
-	if (name == QLatin1String("Twitch - RTMPS")) {
-		const RtmpServerList servers = getTwitchServerList();
-		for (const auto &[text, url] : servers)
-			ui->server->addItem(text, url);
-		if (servers.empty())
-			ui->server->addItem(autoText, QStringLiteral("auto"));
-		return;
+	// The list follows the service: refilling it is no edit of the server.
+	{
+		QSignalBlocker blocker(ui->server);
+		ui->server->clear();
+		if (name == QLatin1String("Twitch - RTMPS")) {
+			const RtmpServerList servers = getTwitchServerList();
+			for (const auto &[text, url] : servers)
+				ui->server->addItem(text, url);
+			if (servers.empty())
+				ui->server->addItem(autoText, QStringLiteral("auto"));
+		} else {
+			for (const auto &[text, url] : common_service_info(name).servers)
+				ui->server->addItem(text, url);
+			if (name == QLatin1String("Twitch") || name == QLatin1String("Amazon IVS"))
+				ui->server->addItem(lookup_text("Basic.Settings.Stream.SpecifyCustomServer"),
+						    custom_server_item_id());
+			if (name != QLatin1String("YouTube - HLS") && name != QLatin1String("Facebook Live") &&
+			    ui->server->itemText(0) != autoText)
+				ui->server->insertItem(0, autoText, QStringLiteral("auto"));
+			if (isWhipDestination())
+				ui->server->setCurrentIndex(0);
+		}
 	}
-
-	for (const auto &[text, url] : common_service_info(name).servers)
-		ui->server->addItem(text, url);
-	if (name == QLatin1String("Twitch") || name == QLatin1String("Amazon IVS"))
-		ui->server->addItem(lookup_text("Basic.Settings.Stream.SpecifyCustomServer"), custom_server_item_id());
-	if (name != QLatin1String("YouTube - HLS") && name != QLatin1String("Facebook Live") &&
-	    ui->server->itemText(0) != autoText)
-		ui->server->insertItem(0, autoText, QStringLiteral("auto"));
-	if (isWhipDestination())
-		ui->server->setCurrentIndex(0);
+	on_server_currentIndexChanged(ui->server->currentIndex());
 }
 
 QString OBSBasicSettings::detectProtocol()
