@@ -22,8 +22,8 @@
 
 namespace {
 
-// TODO(Auth): ask the account registry (kind, external flag, login, cookie
-// clearing) once it exists; until then no service has an account.
+// Until the account registry exists no service has an account.
+// TODO(Auth): kind, external flag, login and cookie clearing from the account registry
 int account_kind(const QString &)
 {
 	return 0;

@@ -4,7 +4,6 @@
 
 #include "stream-fixture.hpp"
 
-#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "velto-login/auth-base.hpp"
 
 #include <QFormLayout>
@@ -133,21 +132,12 @@ protected:
 		config_set_bool(profile, "AdvOut", "VodTrackEnabled", false);
 		config_set_bool(profile, "SimpleOutput", "VodTrackEnabled", true);
 	}
-	void TearDown() override
-	{
-		VTOSyncServerManager::instance()->resetForTesting();
-		StreamPageTest::TearDown();
-	}
 };
 
 TEST_F(StreamVodTrackTest, TheControlsFollowTheTwitchService)
 {
 	addActiveChannel("YouTube", 1);
-	VTOSyncServerManager *policy = VTOSyncServerManager::instance();
-	policy->resetForTesting();
-	policy->initStreamService(QJsonObject{
-		{"streamService",
-		 QJsonObject{{"YouTube", QJsonObject{{"name", QJsonArray{"YouTube - RTMPS", "Twitch - RTMPS"}}}}}}});
+	usePolicyTable({{"YouTube", QJsonObject{{"name", QJsonArray{"YouTube - RTMPS", "Twitch - RTMPS"}}}}});
 	auto dialog = makeDialog();
 	Ui::OBSBasicSettings *ui = dialog->form();
 	ASSERT_EQ(ui->service->currentText(), "YouTube - RTMPS");

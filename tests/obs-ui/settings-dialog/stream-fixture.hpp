@@ -7,6 +7,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOPlatformBase.h"
+#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -93,6 +94,7 @@ protected:
 		}
 		api->setPlatformFactory({});
 		api->setLiveStatusForTesting(0);
+		VTOSyncServerManager::instance()->resetForTesting();
 		vto::alerts::clearHandler();
 		SettingsDialogTest::TearDown();
 	}
@@ -131,6 +133,15 @@ protected:
 		api->onActive(uuid);
 		channels << uuid;
 		return uuid;
+	}
+
+	// Replaces the policy's stream-service table for the case; after the
+	// channels, since adding one reads the policy files again.
+	static void usePolicyTable(const QJsonObject &table)
+	{
+		VTOSyncServerManager *policy = VTOSyncServerManager::instance();
+		policy->resetForTesting();
+		policy->initStreamService(QJsonObject{{"streamService", table}});
 	}
 
 	void deactivate(const QString &uuid)

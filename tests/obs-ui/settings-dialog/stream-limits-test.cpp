@@ -3,7 +3,6 @@
 
 #include "stream-fixture.hpp"
 
-#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "locale.hpp"
 
 #include <QStandardItemModel>
@@ -14,7 +13,7 @@
 namespace settings_dialog_test {
 namespace {
 
-bool comboItemEnabled(const QComboBox *combo, int index)
+bool streamItemEnabled(const QComboBox *combo, int index)
 {
 	const auto *model = qobject_cast<const QStandardItemModel *>(combo->model());
 	return model && model->item(index) && model->item(index)->isEnabled();
@@ -30,17 +29,7 @@ protected:
 			return;
 		addActiveChannel("Lovecast", 1);
 		installService("Lovecast", {}, {});
-		// After the channel: adding one reads the policy files again.
-		VTOSyncServerManager *policy = VTOSyncServerManager::instance();
-		policy->resetForTesting();
-		policy->initStreamService(QJsonObject{
-			{"streamService", QJsonObject{{"Lovecast", QJsonObject{{"name", QJsonArray{"Lovecast"}}}}}}});
-	}
-
-	void TearDown() override
-	{
-		VTOSyncServerManager::instance()->resetForTesting();
-		StreamPageTest::TearDown();
+		usePolicyTable({{"Lovecast", QJsonObject{{"name", QJsonArray{"Lovecast"}}}}});
 	}
 
 	// What the engine's list says of Lovecast.
@@ -68,21 +57,21 @@ protected:
 			EXPECT_EQ(ui->fpsCommon->currentText(), "30") << "the allowed rate nearest to 60";
 		for (int i = 0; i < ui->fpsCommon->count(); i++) {
 			SCOPED_TRACE(ui->fpsCommon->itemText(i).toStdString());
-			EXPECT_EQ(comboItemEnabled(ui->fpsCommon, i),
+			EXPECT_EQ(streamItemEnabled(ui->fpsCommon, i),
 				  std::strtod(ui->fpsCommon->itemText(i).toUtf8().constData(), nullptr) <=
 					  listedMaxFps());
 		}
-		EXPECT_FALSE(comboItemEnabled(ui->fpsType, 1));
-		EXPECT_FALSE(comboItemEnabled(ui->fpsType, 2));
+		EXPECT_FALSE(streamItemEnabled(ui->fpsType, 1));
+		EXPECT_FALSE(streamItemEnabled(ui->fpsType, 2));
 	}
 
 	void expectFree(Ui::OBSBasicSettings *ui)
 	{
 		EXPECT_TRUE(ui->outputResolution->isEditable());
 		for (int i = 0; i < ui->fpsCommon->count(); i++)
-			EXPECT_TRUE(comboItemEnabled(ui->fpsCommon, i)) << i;
-		EXPECT_TRUE(comboItemEnabled(ui->fpsType, 1));
-		EXPECT_TRUE(comboItemEnabled(ui->fpsType, 2));
+			EXPECT_TRUE(streamItemEnabled(ui->fpsCommon, i)) << i;
+		EXPECT_TRUE(streamItemEnabled(ui->fpsType, 1));
+		EXPECT_TRUE(streamItemEnabled(ui->fpsType, 2));
 	}
 };
 
@@ -147,16 +136,16 @@ TEST_F(StreamLimitsTest, IgnoreRecommendedKeepsWhatWasSaved)
 }
 
 // A video encoder of HEVC alone, which the RTMP output cannot carry.
-const char *hevcOnlyName(void *)
+const char *streamHevcOnlyName(void *)
 {
 	return "Stream test HEVC";
 }
-void *hevcOnlyCreate(obs_data_t *, obs_encoder_t *)
+void *streamHevcOnlyCreate(obs_data_t *, obs_encoder_t *)
 {
 	return nullptr;
 }
-void hevcOnlyDestroy(void *) {}
-bool hevcOnlyEncode(void *, encoder_frame *, encoder_packet *, bool *)
+void streamHevcOnlyDestroy(void *) {}
+bool streamHevcOnlyEncode(void *, encoder_frame *, encoder_packet *, bool *)
 {
 	return false;
 }
@@ -172,10 +161,10 @@ protected:
 		info.id = "stream_test_hevc_only";
 		info.type = OBS_ENCODER_VIDEO;
 		info.codec = "hevc";
-		info.get_name = hevcOnlyName;
-		info.create = hevcOnlyCreate;
-		info.destroy = hevcOnlyDestroy;
-		info.encode = hevcOnlyEncode;
+		info.get_name = streamHevcOnlyName;
+		info.create = streamHevcOnlyCreate;
+		info.destroy = streamHevcOnlyDestroy;
+		info.encode = streamHevcOnlyEncode;
 		obs_register_encoder(&info);
 		addActiveChannel("YouTube", 1);
 		installService("YouTube - RTMPS", {}, {});
@@ -200,19 +189,19 @@ TEST_F(StreamEncodersTest, AnEncoderOfACodecTheServiceCannotTakeIsGreyed)
 
 	const int hevc = ui->advOutEncoder->findData("stream_test_hevc_only");
 	ASSERT_GE(hevc, 0) << "still listed";
-	EXPECT_FALSE(comboItemEnabled(ui->advOutEncoder, hevc));
+	EXPECT_FALSE(streamItemEnabled(ui->advOutEncoder, hevc));
 	EXPECT_TRUE(ui->advOutEncoder->itemText(hevc).startsWith("Stream test HEVC "));
 	EXPECT_TRUE(ui->advOutEncoder->itemText(hevc).contains("YouTube - RTMPS"));
 
 	const int x264 = ui->advOutEncoder->findData("obs_x264");
 	ASSERT_GE(x264, 0);
-	EXPECT_TRUE(comboItemEnabled(ui->advOutEncoder, x264));
+	EXPECT_TRUE(streamItemEnabled(ui->advOutEncoder, x264));
 	EXPECT_EQ(ui->advOutEncoder->itemText(x264), QString::fromUtf8(obs_encoder_get_display_name("obs_x264")));
 
 	// Recording is not bound to the service.
 	const int recorded = ui->advOutRecEncoder->findData("stream_test_hevc_only");
 	ASSERT_GE(recorded, 0);
-	EXPECT_TRUE(comboItemEnabled(ui->advOutRecEncoder, recorded));
+	EXPECT_TRUE(streamItemEnabled(ui->advOutRecEncoder, recorded));
 	EXPECT_EQ(ui->advOutRecEncoder->itemData(0).toString(), "none");
 }
 

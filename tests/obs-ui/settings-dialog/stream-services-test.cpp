@@ -4,7 +4,6 @@
 
 #include "stream-fixture.hpp"
 
-#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "locale.hpp"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -20,7 +19,7 @@ struct StreamChannel {
 };
 
 // The names the built-in policy offers for a platform, from its own file.
-QStringList builtInPolicyNames(const QString &platform)
+QStringList streamPolicyNames(const QString &platform)
 {
 	QFile file(vto::test::sourceDir() + "/velto-ui/VTOPlatformApi/DefaultResources/Policy_Publish.json");
 	if (!file.open(QIODevice::ReadOnly))
@@ -32,23 +31,8 @@ QStringList builtInPolicyNames(const QString &platform)
 	return names;
 }
 
-// Replaces the policy's stream-service table for one case; after the
-// channels, since adding one reads the policy files again.
-void usePolicyTable(const QJsonObject &table)
-{
-	VTOSyncServerManager *policy = VTOSyncServerManager::instance();
-	policy->resetForTesting();
-	policy->initStreamService(QJsonObject{{"streamService", table}});
-}
-
 class StreamServicesTest : public StreamPageTest {
 protected:
-	void TearDown() override
-	{
-		VTOSyncServerManager::instance()->resetForTesting();
-		StreamPageTest::TearDown();
-	}
-
 	void clearChannels()
 	{
 		for (const QString &uuid : QStringList(channels))
@@ -58,7 +42,7 @@ protected:
 
 TEST_F(StreamServicesTest, TheServiceListFollowsTheActiveChannels)
 {
-	const QStringList youtube = builtInPolicyNames("YouTube");
+	const QStringList youtube = streamPolicyNames("YouTube");
 	ASSERT_FALSE(youtube.isEmpty()) << "the built-in policy lists YouTube";
 	struct Case {
 		const char *what;
