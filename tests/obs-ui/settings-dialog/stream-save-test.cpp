@@ -169,5 +169,30 @@ TEST_F(StreamSaveTest, AServiceWithoutMultitrackVideoDropsItsSwitch)
 	EXPECT_FALSE(config_has_user_value(profile, "Stream1", "EnableMultitrackVideo"));
 }
 
+TEST_F(StreamSaveTest, ACustomServerIsSavedAndLoadedBack)
+{
+	addActiveChannel("YouTube", 1);
+	usePolicyTable({{"YouTube", QJsonObject{{"name", QJsonArray{"Amazon IVS"}}}}});
+	const QString mine = "rtmp://127.0.0.1:1935/mine";
+	{
+		auto dialog = makeDialog();
+		Ui::OBSBasicSettings *ui = dialog->form();
+		ASSERT_EQ(ui->service->currentText(), "Amazon IVS");
+		ui->server->setCurrentIndex(ui->server->count() - 1);
+		ASSERT_TRUE(dialog->isCustomServerSelected());
+		ui->serviceCustomServer->setText(mine);
+		dialog->SaveStream1Settings();
+	}
+	const QJsonObject saved = savedSettings();
+	EXPECT_TRUE(saved.value("using_custom_server").toBool());
+	EXPECT_EQ(saved.value("server").toString(), mine);
+	EXPECT_EQ(saved.value("service").toString(), "Amazon IVS");
+
+	auto reloaded = makeDialog();
+	EXPECT_TRUE(reloaded->isCustomServerSelected());
+	EXPECT_EQ(reloaded->form()->serviceCustomServer->text(), mine);
+	EXPECT_FALSE(reloaded->form()->serviceCustomServer->isHidden());
+}
+
 } // namespace
 } // namespace settings_dialog_test
