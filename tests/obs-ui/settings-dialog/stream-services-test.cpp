@@ -9,6 +9,8 @@
 #include <libobs-vto/vertical-canvas.h>
 
 #include <QFormLayout>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace settings_dialog_test {
 namespace {
@@ -218,6 +220,28 @@ TEST_F(StreamServicesTest, TheYouTubeLimitsAreShown)
 	EXPECT_TRUE(lines[0].contains(QString::number(video)));
 	EXPECT_TRUE(lines[1].contains(QString::number(audio)));
 	EXPECT_FALSE(dialog->form()->ignoreRecommended->isHidden());
+}
+
+TEST_F(StreamServicesTest, KeysStayMaskedUntilShown)
+{
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	struct Case {
+		QLineEdit *edit;
+		QPushButton *button;
+		void (OBSBasicSettings::*toggle)();
+	};
+	for (const Case &c : {Case{ui->key, ui->show, &OBSBasicSettings::on_show_clicked},
+			      Case{ui->authPw, ui->authPwShow, &OBSBasicSettings::on_authPwShow_clicked}}) {
+		SCOPED_TRACE(c.edit->objectName().toStdString());
+		ASSERT_EQ(c.edit->echoMode(), QLineEdit::Password);
+		(dialog.get()->*c.toggle)();
+		EXPECT_EQ(c.edit->echoMode(), QLineEdit::Normal);
+		EXPECT_EQ(c.button->text(), lookup_text("Hide"));
+		(dialog.get()->*c.toggle)();
+		EXPECT_EQ(c.edit->echoMode(), QLineEdit::Password);
+		EXPECT_EQ(c.button->text(), lookup_text("Show"));
+	}
 }
 
 } // namespace
