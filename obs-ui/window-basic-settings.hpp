@@ -17,6 +17,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <string>
@@ -26,12 +27,15 @@ namespace Ui {
 class OBSBasicSettings;
 }
 
+class Auth;
 class OBSBasic;
 class OBSEventFilter;
 class QAbstractButton;
+class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QRadioButton;
 class QRegularExpressionValidator;
 class VTOPropertiesView;
 
@@ -258,6 +262,77 @@ public:
 	void SaveStream1Settings();
 	// Shows or hides the controls that apply to RTMP destinations only.
 	void UpdateRtmpOnlyControls();
+
+	// The services the single active channel allows; false (and no name)
+	// when the selectors cannot be used.
+	bool channelServiceNames(QStringList &names);
+	void fillServiceList();
+	void loadStreamService();
+	// Installs the chosen service and writes service.json, only when the
+	// page changed and the channel allows a choice; the page's profile keys
+	// whenever it changed.
+	void saveStreamService();
+	void applyServiceChoice(bool resetFields);
+	void fillServerList();
+	// What the engine's common service tells of the controller's service
+	// name: its protocol, "RTMP" when it names none.
+	QString detectProtocol();
+	void refreshKeyLabelAndLink();
+	void refreshMoreInfoButton();
+	bool isWhipDestination() const;
+	bool isCustomServerSelected() const;
+	// A new service of the page as it stands; the caller holds it.
+	OBSService SpawnTempService();
+	// The page's service while the page changed, else the main window's.
+	OBSService effectiveStreamService();
+
+	// Accounts and the options of a Twitch account
+	// (window-basic-settings-stream-accounts.cpp).
+	void resetAccountRows(const QString &service, bool whileLoading);
+	void onAccountConnected();
+	void showConnectedAccount();
+	void rebuildVodTrackControls();
+
+	// Limits (window-basic-settings-stream-limits.cpp).
+	void refreshRecommendedLimits();
+	void chooseStreamTrackPanel(const QString &protocol);
+
+	// Encoders (window-basic-settings-stream-encoders.cpp): the stream
+	// selectors for the service; an encoder of a codec that neither the
+	// service nor its output takes stays listed, greyed, with a remark.
+	void rebuildEncoderLists(bool streamOnly);
+	bool checkServiceCodecs();
+	// What a stored encoder that is no longer offered becomes.
+	static QString fallbackAdvancedVideoEncoder(const QString &stored);
+	static QString fallbackSimpleEncoder(const QString &stored);
+	static QString fallbackAudioEncoder(const QString &stored);
+	static QString fallbackSimpleAudioEncoder(const QString &stored);
+
+public slots:
+	void on_service_currentIndexChanged(int index);
+	void on_server_currentIndexChanged(int index);
+	void on_customServer_textChanged(const QString &text);
+	void on_show_clicked();
+	void on_authPwShow_clicked();
+	void on_useAuth_toggled();
+	void on_useStreamKey_clicked();
+	void on_connectAccount_clicked();
+	void on_disconnectAccount_clicked();
+	void DisplayEnforceWarning(bool checked);
+	// False while loading or without a service; else applies the service's
+	// resolutions and frame rate to the Video page (none while ignored).
+	bool UpdateResFPSLimits();
+
+private:
+	bool installStreamService();
+	void loadTwitchAccountOptions(obs_data_t *settings);
+	void saveTwitchAccountOptions(obs_data_t *settings);
+	void loadMultitrackVideoSettings();
+	void saveMultitrackVideoSettings();
+	// The editable resolution list for the base size, with the text kept.
+	void restoreOutputResolutionList(int baseCx, int baseCy, const QString &text);
+
+public:
 	// ---- end Stream page ----
 
 protected:
@@ -376,6 +451,20 @@ public:
 	// ---- end Output page members ----
 
 	// ---- Stream page members ----
+	// The service whose servers the list shows.
+	QString lastService;
+	// Of the current destination: the loaded service's, then the chosen one's.
+	QString protocol;
+	// The account the page works with; the main window's after a save.
+	std::shared_ptr<Auth> pageAccount;
+	bool dualOutputAtFill = false;
+	// The output resolution offers only the service's sizes.
+	bool outputResolutionLimited = false;
+	QPointer<QCheckBox> simpleVodTrack;
+	QPointer<QWidget> vodTrackLabelContainer;
+	QPointer<QCheckBox> vodTrackCheckbox;
+	QPointer<QWidget> vodTrackContainer;
+	QPointer<QRadioButton> vodTrack[6];
 	// ---- end Stream page members ----
 
 private:
