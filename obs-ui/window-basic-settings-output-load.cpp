@@ -259,77 +259,8 @@ void OBSBasicSettings::FillSimpleRecordingValues()
 
 void OBSBasicSettings::ResetEncoders(bool streamOnly)
 {
-	// TODO(OBSBasicSettings Stream page): the service's and its output's codecs narrow these lists
-	std::vector<QComboBox *> lists = {ui->advOutEncoder, ui->advOutAEncoder, ui->simpleOutStrEncoder,
-					  ui->simpleOutStrAEncoder};
-	if (!streamOnly) {
-		lists.push_back(ui->advOutRecEncoder);
-		lists.push_back(ui->advOutRecAEncoder);
-	}
-	std::vector<QString> remembered;
-	for (QComboBox *combo : lists) {
-		combo->blockSignals(true);
-		remembered.push_back(combo->currentData().toString());
-		combo->clear();
-	}
-
-	const char *id = nullptr;
-	for (size_t i = 0; obs_enum_encoder_types(i, &id); i++) {
-		const QString name = QString::fromUtf8(obs_encoder_get_display_name(id));
-		const obs_encoder_type type = obs_get_encoder_type(id);
-		if (type == OBS_ENCODER_VIDEO) {
-			if (encoder_hidden(id))
-				continue;
-			ui->advOutEncoder->addItem(name, QString(id));
-			if (!streamOnly)
-				ui->advOutRecEncoder->addItem(name, QString(id));
-		} else if (type == OBS_ENCODER_AUDIO) {
-			ui->advOutAEncoder->addItem(name, QString(id));
-			if (!streamOnly)
-				ui->advOutRecAEncoder->addItem(name, QString(id));
-		}
-	}
-	ui->advOutEncoder->model()->sort(0);
-	ui->advOutAEncoder->model()->sort(0);
-	if (!streamOnly) {
-		ui->advOutRecEncoder->model()->sort(0);
-		ui->advOutRecAEncoder->model()->sort(0);
-		ui->advOutRecEncoder->insertItem(0, lookup_text("Basic.Settings.Output.Adv.Recording.UseStreamEncoder"),
-						 QString("none"));
-		ui->advOutRecAEncoder->insertItem(
-			0, lookup_text("Basic.Settings.Output.Adv.Recording.UseStreamEncoder"), QString("none"));
-	}
-
-	struct SimpleRow {
-		const char *data;
-		const char *key;
-		const char *needs;
-	};
-	const SimpleRow simpleRows[] = {
-		{"x264", "Basic.Settings.Output.Simple.Encoder.Software", nullptr},
-		{"qsv", "Basic.Settings.Output.Simple.Encoder.Hardware.QSV.H264", "obs_qsv11"},
-		{"qsv_av1", "Basic.Settings.Output.Simple.Encoder.Hardware.QSV.AV1", "obs_qsv11_av1"},
-		{"nvenc", "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.H264", "ffmpeg_nvenc"},
-		{"nvenc_av1", "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.AV1", "jim_av1_nvenc"},
-		{"amd_hevc", "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.HEVC", "h265_texture_amf"},
-		{"nvenc_hevc", "Basic.Settings.Output.Simple.Encoder.Hardware.NVENC.HEVC", "ffmpeg_hevc_nvenc"},
-		{"amd", "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.H264", "h264_texture_amf"},
-		{"amd_av1", "Basic.Settings.Output.Simple.Encoder.Hardware.AMD.AV1", "av1_texture_amf"},
-	};
-	for (const SimpleRow &row : simpleRows) {
-		if (!row.needs || EncoderAvailable(row.needs))
-			ui->simpleOutStrEncoder->addItem(lookup_text(row.key), QString(row.data));
-	}
-	if (EncoderAvailable("CoreAudio_AAC") || EncoderAvailable("libfdk_aac") || EncoderAvailable("ffmpeg_aac"))
-		ui->simpleOutStrAEncoder->addItem(lookup_text("Basic.Settings.Output.Simple.Codec.AAC.Default"),
-						  QString("aac"));
-
-	for (size_t i = 0; i < lists.size(); i++) {
-		QComboBox *combo = lists[i];
-		if (!remembered[i].isEmpty())
-			SetComboByValue(combo, remembered[i].toUtf8().constData());
-		combo->blockSignals(false);
-	}
+	// The stream page knows the service's codecs, so it owns the lists.
+	rebuildEncoderLists(streamOnly);
 }
 
 VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,

@@ -39,7 +39,9 @@ void OBSBasicSettings::SimpleStreamAudioEncoderChanged()
 
 void OBSBasicSettings::UseStreamKeyAdvClicked()
 {
-	// TODO(OBSBasicSettings Output page): the stream key's place in advanced mode
+	ui->streamKeyWidget->setVisible(true);
+	ui->streamKeyLabel->setVisible(true);
+	ui->useStreamKeyAdv->setVisible(false);
 }
 
 void OBSBasicSettings::UpdateStreamDelayEstimate()
