@@ -53,6 +53,15 @@ bool is_service_file(const QString &path)
 
 } // namespace
 
+bool OpenProfileIni(ConfigFile &config, const std::string &ini)
+{
+	// libobs reads whatever the path names; a folder of that name crashes it.
+	const QFileInfo info(QString::fromStdString(ini));
+	if (info.exists() && !info.isFile())
+		return false;
+	return config.Open(ini.c_str(), CONFIG_OPEN_ALWAYS) == CONFIG_SUCCESS;
+}
+
 bool CopyPrivateFile(const QString &from, const QString &to)
 {
 	QFile source(from);
@@ -197,8 +206,7 @@ bool OBSBasic::MakeNewProfile(const std::string &name, const std::string &folder
 		CopyProfile(source.c_str(), path.c_str());
 
 	ConfigFile config;
-	const std::string ini = path + "/basic.ini";
-	if (config.Open(ini.c_str(), CONFIG_OPEN_ALWAYS) != CONFIG_SUCCESS) {
+	if (!OpenProfileIni(config, path + "/basic.ini")) {
 		blog(LOG_ERROR, "Failed to open new config file '%s'", folder.c_str());
 		return false;
 	}
@@ -291,7 +299,7 @@ void OBSBasic::ChangeProfile()
 
 	const std::string ini = path.toStdString() + "/basic.ini";
 	ConfigFile config;
-	if (config.Open(ini.c_str(), CONFIG_OPEN_ALWAYS) != CONFIG_SUCCESS) {
+	if (!OpenProfileIni(config, ini)) {
 		blog(LOG_ERROR, "ChangeProfile: Failed to load file '%s'", ini.c_str());
 		RefreshProfiles();
 		return;

@@ -156,7 +156,7 @@ bool OBSBasic::PromptRenameProfile(const QString &title, const QString &text, co
 
 	ConfigFile config;
 	const std::string ini = root + folder + "/basic.ini";
-	if (config.Open(ini.c_str(), CONFIG_OPEN_ALWAYS) != CONFIG_SUCCESS) {
+	if (!OpenProfileIni(config, ini)) {
 		log_error(false, k_profile_manage_module, __FILE__, __LINE__, "Failed to open new config file.");
 		return false;
 	}
@@ -242,7 +242,7 @@ void OBSBasic::RemoveProfile(const std::string &name, const std::string &folder,
 	if (manage_global_string("ProfileDir") == folder) {
 		const std::string ini = nextPath + "/basic.ini";
 		ConfigFile config;
-		if (config.Open(ini.c_str(), CONFIG_OPEN_ALWAYS) != CONFIG_SUCCESS) {
+		if (!OpenProfileIni(config, ini)) {
 			blog(LOG_ERROR, "ChangeProfile: Failed to load file '%s'", ini.c_str());
 			RefreshProfiles();
 			return;
@@ -305,6 +305,7 @@ void OBSBasic::DeleteProfile(const QString &profileName)
 	if (found)
 		RemoveProfileFolder(name.c_str(), folder.c_str());
 	RefreshProfiles();
+	UpdateTitleBar();
 	save_manage_global();
 	OnEvent(OBS_FRONTEND_EVENT_PROFILE_LIST_CHANGED);
 }
@@ -352,6 +353,7 @@ void OBSBasic::ImportProfileFolder(const QString &folder)
 			copy_profile_file(from, target + QLatin1Char('/') + QLatin1String(file));
 	}
 	RefreshProfiles();
+	UpdateTitleBar();
 }
 
 void OBSBasic::on_actionExportProfile_triggered()
@@ -402,7 +404,7 @@ bool OBSBasic::ExportProfileFolder(QString &chosen)
 
 	ConfigFile config;
 	const std::string ini = (chosen + QStringLiteral("/basic.ini")).toStdString();
-	if (config.Open(ini.c_str(), CONFIG_OPEN_ALWAYS) != CONFIG_SUCCESS)
+	if (!OpenProfileIni(config, ini))
 		return false;
 	config_set_string(config, "General", "Name", own.toUtf8().constData());
 	config_save_safe(config, "tmp", nullptr);

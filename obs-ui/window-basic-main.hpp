@@ -1527,6 +1527,9 @@ bool ResolveSimpleEncoder(EncoderAvailability &availability, std::string &id);
 int CountValidProfiles();
 // Deletes the folder's plain files and the folder when it is empty then.
 void RemoveProfileFolder(const char *name, const char *folder);
+// Opens a profile's basic.ini, made when missing; false for anything but a
+// file there.
+bool OpenProfileIni(ConfigFile &config, const std::string &ini);
 // Copies a file so that only its owner can read it, through a temporary
 // file beside the target.
 bool CopyPrivateFile(const QString &from, const QString &to);

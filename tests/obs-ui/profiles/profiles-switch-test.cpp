@@ -101,6 +101,23 @@ TEST_F(ProfileSwitchTest, ApplySwitchesTheEngineToTheNewProfile)
 	EXPECT_EQ(global("ProfileDir"), "away");
 }
 
+TEST_F(ProfileSwitchTest, AProfileThatNoLongerOpensKeepsTheCurrentOne)
+{
+	writeTwoProfiles();
+	openWindow();
+	QAction *apply = entry("Away", "Apply");
+	ASSERT_NE(apply, nullptr);
+	// Listed before, unreadable now: its basic.ini became a folder.
+	ASSERT_TRUE(QFile::remove(folderPath("away") + "/basic.ini"));
+	ASSERT_TRUE(QDir().mkpath(folderPath("away") + "/basic.ini"));
+
+	apply->trigger();
+	EXPECT_TRUE(plugin.takeEvents().empty());
+	EXPECT_EQ(global("ProfileDir"), "home");
+	EXPECT_EQ(serviceServer(), "rtmp://127.0.0.1/home");
+	EXPECT_EQ(entry("Away", "Apply"), nullptr) << "the menu is rebuilt without it";
+}
+
 TEST_F(ProfileSwitchTest, CreateMakesACleanCurrentProfileAndDuplicateCopiesThePlainFiles)
 {
 	writeTwoProfiles();
