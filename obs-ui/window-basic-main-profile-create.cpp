@@ -111,9 +111,9 @@ bool CopyProfile(const char *fromFolder, const char *toPath)
 		const QString source = QString::fromUtf8(glob->gl_pathv[i].path);
 		const QString target = QString::fromUtf8(toPath) + QLatin1Char('/') + QFileInfo(source).fileName();
 		// The stream key is in service.json.
-		const bool copied = is_service_file(source)
-					    ? CopyPrivateFile(source, target)
-					    : os_copyfile(source.toUtf8().constData(), target.toUtf8().constData()) == 0;
+		const bool copied = is_service_file(source) ? CopyPrivateFile(source, target)
+							    : os_copyfile(source.toUtf8().constData(),
+									  target.toUtf8().constData()) == 0;
 		if (!copied)
 			blog(LOG_WARNING, "CopyProfile: Failed to copy file %s to %s", source.toUtf8().constData(),
 			     target.toUtf8().constData());
@@ -182,8 +182,7 @@ bool OBSBasic::PromptNewProfile(bool clean, const QString &title, const QString 
 	return MakeNewProfile(name, folder, clean, configOnNewProfile);
 }
 
-bool OBSBasic::MakeNewProfile(const std::string &name, const std::string &folder, bool clean,
-			      bool configOnNewProfile)
+bool OBSBasic::MakeNewProfile(const std::string &name, const std::string &folder, bool clean, bool configOnNewProfile)
 {
 	config_t *global = profile_create_global();
 	if (!global)

@@ -214,10 +214,9 @@ void OBSBasic::RemoveProfile(const std::string &name, const std::string &folder,
 		const QString shown = QString::fromStdString(name);
 		auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
 		const bool korean = app && std::strcmp(app->GetLocale(), "ko-KR") == 0;
-		const QDialogButtonBox::StandardButton answer =
-			alert_question(this, lookup_text("ConfirmRemove.Title"), korean ? shown : text,
-				       korean ? text : shown, QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-				       QDialogButtonBox::NoButton);
+		const QDialogButtonBox::StandardButton answer = alert_question(
+			this, lookup_text("ConfirmRemove.Title"), korean ? shown : text, korean ? text : shown,
+			QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::NoButton);
 		if (answer != QDialogButtonBox::Ok)
 			return;
 	}
@@ -314,11 +313,11 @@ QString OBSBasic::ChooseProfileFolder(const QString &caption)
 {
 	vto::HotKeyLocker locker;
 	const QString start = QString::fromStdString(lastProfilePath);
-	const QString chosen = profileFolderChooser
-				       ? profileFolderChooser(caption, start)
-				       : QFileDialog::getExistingDirectory(
-						 this, caption, start,
-						 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
+	const QString chosen =
+		profileFolderChooser
+			? profileFolderChooser(caption, start)
+			: QFileDialog::getExistingDirectory(
+				  this, caption, start, QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 	if (!chosen.isEmpty())
 		lastProfilePath = chosen.toStdString();
 	return chosen;
@@ -417,7 +416,8 @@ bool OBSBasic::ExportProfileFolder(QString &chosen)
 		QMenu *submenu = action->menu();
 		if (!submenu || !submenu->property("file_name").isValid())
 			continue;
-		if (after_last_slash(submenu->property("file_name").toString()).compare(own, Qt::CaseInsensitive) == 0) {
+		if (after_last_slash(submenu->property("file_name").toString()).compare(own, Qt::CaseInsensitive) ==
+		    0) {
 			show_import_exists(this);
 			return false;
 		}

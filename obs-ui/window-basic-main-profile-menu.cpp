@@ -57,8 +57,9 @@ QStringList OrderProfileFolders(std::vector<ProfileFolderTimes> folders)
 	const auto created = [](const ProfileFolderTimes &folder) {
 		return folder.birth >= 0 ? folder.birth : folder.modified;
 	};
-	std::stable_sort(folders.begin(), folders.end(),
-			 [&](const ProfileFolderTimes &a, const ProfileFolderTimes &b) { return created(a) < created(b); });
+	std::stable_sort(folders.begin(), folders.end(), [&](const ProfileFolderTimes &a, const ProfileFolderTimes &b) {
+		return created(a) < created(b);
+	});
 	QStringList names;
 	for (const ProfileFolderTimes &folder : folders)
 		names << folder.name;
@@ -148,8 +149,8 @@ bool MakeProfileDirName(const char *name, std::string &folder)
 	return true;
 }
 
-bool AskProfileName(QWidget *parent, std::string &name, std::string &folder, const QString &title,
-		    const QString &text, const QString &initialText)
+bool AskProfileName(QWidget *parent, std::string &name, std::string &folder, const QString &title, const QString &text,
+		    const QString &initialText)
 {
 	for (;;) {
 		std::string entered;
@@ -198,9 +199,8 @@ void OBSBasic::RefreshProfiles()
 	}
 
 	int count = 0;
-	ForEachProfile([this, &count](const char *name, const char *path) {
-		return AddProfileMenuEntry(count, name, path);
-	});
+	ForEachProfile(
+		[this, &count](const char *name, const char *path) { return AddProfileMenuEntry(count, name, path); });
 }
 
 bool OBSBasic::AddProfileMenuEntry(int &count, const char *name, const char *path)

@@ -4,9 +4,9 @@
 //   obsui-profiles-benchmark [rounds]
 // Each round switches there and back; the floor resets video the same way.
 
+#include "config-paths.hpp"
 #include "engine-x11-connection.hpp"
 #include "obs-app.hpp"
-#include "config-paths.hpp"
 #include "window-basic-main.hpp"
 
 #include <QAction>
@@ -142,7 +142,8 @@ int main(int argc, char **argv)
 					return 1;
 				const auto t0 = clock::now();
 				apply->trigger();
-				switches.push_back(std::chrono::duration<double, std::milli>(clock::now() - t0).count());
+				switches.push_back(
+					std::chrono::duration<double, std::milli>(clock::now() - t0).count());
 			}
 			for (const auto &[cx, cy] : {std::pair{640u, 360u}, std::pair{1280u, 720u}}) {
 				obs_video_info ovi = video_of(cx, cy);

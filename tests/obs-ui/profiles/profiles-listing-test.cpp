@@ -118,8 +118,7 @@ TEST_F(ProfileListingTest, TheMenuListsTheProfilesWithApplyFirstAndTheCurrentChe
 		for (QAction *action : submenu->actions()) {
 			shown << action->text();
 			EXPECT_EQ(action->property("name").toString(), submenu->title());
-			EXPECT_EQ(action->property("file_name").toString(),
-				  folderPath(submenu->title().toLower()));
+			EXPECT_EQ(action->property("file_name").toString(), folderPath(submenu->title().toLower()));
 		}
 		EXPECT_EQ(shown, texts);
 		EXPECT_TRUE(submenu->menuAction()->isCheckable());

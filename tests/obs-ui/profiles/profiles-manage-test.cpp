@@ -83,8 +83,7 @@ QByteArray service_key_json()
 	return R"({"type":"rtmp_custom","settings":{"server":"rtmp://127.0.0.1/live","key":"secret-key"}})";
 }
 
-const std::vector<int> k_changed_events = {OBS_FRONTEND_EVENT_PROFILE_LIST_CHANGED,
-					   OBS_FRONTEND_EVENT_PROFILE_CHANGED};
+const std::vector<int> k_changed_events = {OBS_FRONTEND_EVENT_PROFILE_LIST_CHANGED, OBS_FRONTEND_EVENT_PROFILE_CHANGED};
 const std::vector<int> k_switched_events = {OBS_FRONTEND_EVENT_PROFILE_CHANGING,
 					    OBS_FRONTEND_EVENT_PROFILE_LIST_CHANGED,
 					    OBS_FRONTEND_EVENT_PROFILE_CHANGED};
@@ -125,10 +124,12 @@ TEST_F(ProfileManageTest, RenamingTheCurrentProfileKeepsItCurrentInItsNewFolder)
 	EXPECT_EQ(plugin.takeEvents(), std::vector<int>{OBS_FRONTEND_EVENT_PROFILE_RENAMED}) << "also after Cancel";
 	{
 		ProfileAlerts alerts(QDialogButtonBox::Ok);
-		ProfileNameAnswers names({QString("Beta"), QString("First Place")});
+		ProfileNameAnswers names({QString("  "), QString("Beta"), QString("First Place")});
 		entry("Alpha", "Rename")->trigger();
-		ASSERT_EQ(alerts.requests.size(), 1u) << "a listed name is refused";
-		EXPECT_EQ(alerts.requests[0].message, "The name is already in use.");
+		ASSERT_EQ(alerts.requests.size(), 2u) << "an empty and a listed name are refused";
+		EXPECT_EQ(alerts.requests[0].message, "Please enter a valid name.");
+		EXPECT_EQ(alerts.requests[1].message, "The name is already in use.");
+		EXPECT_EQ(names.proposals, (QStringList{"Alpha", "Alpha", "Alpha"})) << "asked again as before";
 	}
 	std::vector<int> expected = k_changed_events;
 	expected.push_back(OBS_FRONTEND_EVENT_PROFILE_RENAMED);

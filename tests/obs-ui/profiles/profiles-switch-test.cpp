@@ -9,13 +9,20 @@
 #include "main/restart-app.hpp"
 #include "window-basic-main-outputs.hpp"
 
+#include "common/VTONameDialog.h"
+
 #include <host-api/alert-sink.h>
+#include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
 
 #include <cstring>
 
@@ -23,8 +30,7 @@ namespace profiles_test {
 namespace {
 
 const std::vector<int> k_switch_events = {OBS_FRONTEND_EVENT_PROFILE_CHANGING, OBS_FRONTEND_EVENT_PROFILE_CHANGED};
-const std::vector<int> k_create_events = {OBS_FRONTEND_EVENT_PROFILE_CHANGING,
-					  OBS_FRONTEND_EVENT_PROFILE_LIST_CHANGED,
+const std::vector<int> k_create_events = {OBS_FRONTEND_EVENT_PROFILE_CHANGING, OBS_FRONTEND_EVENT_PROFILE_LIST_CHANGED,
 					  OBS_FRONTEND_EVENT_PROFILE_CHANGED};
 
 QString service_json(const char *server)
@@ -33,15 +39,57 @@ QString service_json(const char *server)
 		.arg(QString::fromUtf8(server));
 }
 
+// Answers the name dialogs in turn with the given texts.
+class ProfileNameAnswer : public QObject {
+public:
+	explicit ProfileNameAnswer(QStringList queued) : answers(std::move(queued)) { qApp->installEventFilter(this); }
+	~ProfileNameAnswer() override { qApp->removeEventFilter(this); }
+	QStringList proposals;
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		auto *dialog = qobject_cast<VTONameDialog *>(watched);
+		if (!dialog || event->type() != QEvent::Show)
+			return false;
+		proposals << dialog->userText->text();
+		const QString answer = answers.isEmpty() ? QString() : answers.takeFirst();
+		QPointer<VTONameDialog> guarded = dialog;
+		QMetaObject::invokeMethod(
+			qApp,
+			[guarded, answer] {
+				if (!guarded)
+					return;
+				if (answer.isEmpty()) {
+					guarded->reject();
+					return;
+				}
+				guarded->userText->setText(answer);
+				guarded->buttonBox->button(QDialogButtonBox::Ok)->click();
+			},
+			Qt::QueuedConnection);
+		return false;
+	}
+
+private:
+	QStringList answers;
+};
+
 class ProfileSwitchTest : public ProfilesTest {
 protected:
 	// "Home" (current, 1280x720) and "Away" (640x360, its own server).
 	void writeTwoProfiles(const IniValues &homeExtra = {}, const IniValues &awayExtra = {})
 	{
-		IniValues home = {{"Video/BaseCX", "1280"}, {"Video/BaseCY", "720"}, {"Video/OutputCX", "1280"},
-				  {"Video/OutputCY", "720"},  {"SimpleOutput/VBitrate", "2500"}};
-		IniValues away = {{"Video/BaseCX", "640"},    {"Video/BaseCY", "360"}, {"Video/OutputCX", "640"},
-				  {"Video/OutputCY", "360"},  {"SimpleOutput/VBitrate", "1234"}};
+		IniValues home = {{"Video/BaseCX", "1280"},
+				  {"Video/BaseCY", "720"},
+				  {"Video/OutputCX", "1280"},
+				  {"Video/OutputCY", "720"},
+				  {"SimpleOutput/VBitrate", "2500"}};
+		IniValues away = {{"Video/BaseCX", "640"},
+				  {"Video/BaseCY", "360"},
+				  {"Video/OutputCX", "640"},
+				  {"Video/OutputCY", "360"},
+				  {"SimpleOutput/VBitrate", "1234"}};
 		for (auto it = homeExtra.begin(); it != homeExtra.end(); ++it)
 			home[it.key()] = it.value();
 		for (auto it = awayExtra.begin(); it != awayExtra.end(); ++it)
@@ -49,8 +97,10 @@ protected:
 		writeProfile("home", "Home", home);
 		QDir().mkpath(folderPath("away"));
 		writeProfile("away", "Away", away);
-		vto::test::writeFile(folderPath("home") + "/service.json", service_json("rtmp://127.0.0.1/home").toUtf8());
-		vto::test::writeFile(folderPath("away") + "/service.json", service_json("rtmp://127.0.0.1/away").toUtf8());
+		vto::test::writeFile(folderPath("home") + "/service.json",
+				     service_json("rtmp://127.0.0.1/home").toUtf8());
+		vto::test::writeFile(folderPath("away") + "/service.json",
+				     service_json("rtmp://127.0.0.1/away").toUtf8());
 		setCurrent("Home", "home");
 	}
 
@@ -154,6 +204,27 @@ TEST_F(ProfileSwitchTest, CreateMakesACleanCurrentProfileAndDuplicateCopiesThePl
 	EXPECT_EQ(global("ProfileDir"), "Fresh");
 }
 
+TEST_F(ProfileSwitchTest, DuplicateInAnotherProfilesMenuCopiesTheCurrentOne)
+{
+	writeTwoProfiles();
+	openWindow();
+	std::vector<vto::alerts::AlertRequest> warned;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		warned.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	ProfileNameAnswer answers({QString("Away"), QString("From Home")});
+	entry("Away", "Duplicate")->trigger();
+
+	EXPECT_EQ(answers.proposals.value(0), "Away") << "pre-filled with the entry's name";
+	ASSERT_EQ(warned.size(), 1u) << "which is in use";
+	EXPECT_EQ(plugin.takeEvents(), k_create_events);
+	EXPECT_EQ(vto::test::readFile(folderPath("From_Home") + "/service.json"),
+		  service_json("rtmp://127.0.0.1/home").toUtf8());
+	EXPECT_EQ(onDisk("From_Home", "Video", "BaseCX"), "1280");
+	EXPECT_EQ(global("ProfileDir"), "From_Home");
+}
+
 TEST_F(ProfileSwitchTest, TheRestartPromptFollowsTheAudioSettingsAndTheAnswer)
 {
 	struct Case {
@@ -165,14 +236,26 @@ TEST_F(ProfileSwitchTest, TheRestartPromptFollowsTheAudioSettingsAndTheAnswer)
 	};
 	const IniValues stereo48 = {{"Audio/ChannelSetup", "Stereo"}, {"Audio/SampleRate", "48000"}};
 	const Case cases[] = {
-		{"channels differ", stereo48, {{"Audio/ChannelSetup", "Mono"}, {"Audio/SampleRate", "48000"}}, true,
+		{"channels differ",
+		 stereo48,
+		 {{"Audio/ChannelSetup", "Mono"}, {"Audio/SampleRate", "48000"}},
+		 true,
 		 {"Channels", "Sample Rate"}},
-		{"rate differs", stereo48, {{"Audio/ChannelSetup", "Stereo"}, {"Audio/SampleRate", "44100"}}, true,
+		{"rate differs",
+		 stereo48,
+		 {{"Audio/ChannelSetup", "Stereo"}, {"Audio/SampleRate", "44100"}},
+		 true,
 		 {"Channels", "Sample Rate"}},
-		{"both differ", stereo48, {{"Audio/ChannelSetup", "5.1"}, {"Audio/SampleRate", "44100"}}, true,
+		{"both differ",
+		 stereo48,
+		 {{"Audio/ChannelSetup", "5.1"}, {"Audio/SampleRate", "44100"}},
+		 true,
 		 {"Channels", "Sample Rate"}},
-		{"only the channels compared", {{"Audio/ChannelSetup", "Stereo"}}, {{"Audio/ChannelSetup", "Mono"}},
-		 true, {"Channels"}},
+		{"only the channels compared",
+		 {{"Audio/ChannelSetup", "Stereo"}},
+		 {{"Audio/ChannelSetup", "Mono"}},
+		 true,
+		 {"Channels"}},
 		{"neither differs", stereo48, stereo48, false, {}},
 	};
 	for (const Case &c : cases) {
@@ -190,7 +273,8 @@ TEST_F(ProfileSwitchTest, TheRestartPromptFollowsTheAudioSettingsAndTheAnswer)
 			next.OpenString("");
 			for (auto it = c.away.begin(); it != c.away.end(); ++it) {
 				const QStringList parts = it.key().split('/');
-				config_set_string(next, qPrintable(parts[0]), qPrintable(parts[1]), qPrintable(it.value()));
+				config_set_string(next, qPrintable(parts[0]), qPrintable(parts[1]),
+						  qPrintable(it.value()));
 			}
 			QString settings;
 			EXPECT_EQ(ProfileSwitchNeedsRestart(current, next, settings), c.asked);

@@ -23,8 +23,8 @@ TEST(RestartApp, TheProgramStartsAgainWithItsArgumentsAsGiven)
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.type);
 		const QString marker = vto::test::makeTempDir("restart") + "/started";
-		const vto::test::ProcessResult first = vto::test::runProcess(
-			vto::test::buildPath(RESTART_PROBE_PATH), {"first", marker, c.type, "keep"}, 20s);
+		const vto::test::ProcessResult first = vto::test::runProcess(vto::test::buildPath(RESTART_PROBE_PATH),
+									     {"first", marker, c.type, "keep"}, 20s);
 		ASSERT_TRUE(first.started);
 		ASSERT_EQ(first.exitCode, 0) << first.err.toStdString();
 		ASSERT_TRUE(vto::test::waitUntil([&] { return QFile::exists(marker); }, 10s));
