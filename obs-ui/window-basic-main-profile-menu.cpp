@@ -195,7 +195,8 @@ void OBSBasic::RefreshProfiles()
 		if (!submenu || !submenu->property("name").isValid())
 			continue;
 		menu->removeAction(action);
-		delete submenu;
+		// The slot that asked for the rebuild may run from this very submenu.
+		submenu->deleteLater();
 	}
 
 	int count = 0;
