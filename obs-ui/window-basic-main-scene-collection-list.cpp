@@ -272,22 +272,10 @@ void OBSBasic::on_actionSceneCollectionManagement_triggered()
 	ShowSceneCollectionView();
 }
 
-void OBSBasic::on_actionExportSceneCollection_triggered_with_path(const QString &, const QString &fileKey, QWidget *)
-{
-	log_info(false, k_collection_module, __FILE__, __LINE__,
-		 "export of scene collection '%s' requested; not available yet", fileKey.toUtf8().constData());
-}
-
 void OBSBasic::on_actionRenameSceneCollection_triggered(const QString &name, const QString &)
 {
 	log_info(false, k_collection_module, __FILE__, __LINE__,
 		 "rename of scene collection '%s' requested; not available yet", name.toUtf8().constData());
-}
-
-void OBSBasic::on_actionDupSceneCollection_triggered(const QString &name, const QString &)
-{
-	log_info(false, k_collection_module, __FILE__, __LINE__,
-		 "duplicate of scene collection '%s' requested; not available yet", name.toUtf8().constData());
 }
 
 void OBSBasic::on_actionRemoveSceneCollection_triggered(const QString &name, const QString &)

@@ -467,16 +467,61 @@ public:
 	void ReorderSceneCollectionManageView();
 	void ShowSceneCollectionView();
 	// The collection commands come with their own work; until then they log.
-	void on_actionExportSceneCollection_triggered_with_path(const QString &name, const QString &fileKey,
-								QWidget *parent);
 	void on_actionRenameSceneCollection_triggered(const QString &name, const QString &path);
-	void on_actionDupSceneCollection_triggered(const QString &name, const QString &path);
 	void on_actionRemoveSceneCollection_triggered(const QString &name, const QString &path);
 	VTOSceneCollectionView *SceneCollectionView() const { return sceneCollectionView.get(); }
 	VTOSceneCollectionManagement *SceneCollectionManagement() const;
 	VTOMenuPushButton *SceneCollectionTitleButton() const;
 	bool IsSwitchingSceneCollection() const { return switchingSceneCollection; }
 
+	// Scene-collection files
+	// (window-basic-main-scene-collection-files*.cpp): adding, duplicating,
+	// selecting, importing and exporting collection files.
+	enum class SceneCollectionNameKind { Add = 0, Copy = 1, Rename = 2 };
+	// How the collection commands ask for a file: (parent, title, start
+	// path, filter, save) gives the chosen path, empty when none. Tests
+	// answer in place of the dialog; empty restores the file dialogs.
+	using SceneCollectionFileAsk = std::function<QString(QWidget *parent, const QString &title,
+							     const QString &start, const QString &filter, bool save)>;
+	static void SetSceneCollectionFileAsk(SceneCollectionFileAsk ask);
+	// The name dialog until a usable name is accepted: simplified, not
+	// empty, not listed; `file` gets a free file name for it.
+	bool askSceneCollectionName(QWidget *parent, std::string &name, std::string &file, SceneCollectionNameKind kind,
+				    const QString &initialText);
+	// Switches to the first listed collection of that name; nothing when none has it.
+	void SetCurrentSceneCollection(const QString &name);
+	// Copies the collection of that name and path under a name the user gives.
+	void on_actionDupSceneCollection_triggered(const QString &name, const QString &path);
+	void on_actionNewSceneCollection_triggered_with_parent(QWidget *parent);
+	void on_actionImportSceneCollection_triggered_with_parent(QWidget *parent);
+	void on_actionExportSceneCollection_triggered_with_path(const QString &name, const QString &fileKey,
+								QWidget *parent);
+	// Saves the loaded collection, asks for a target and writes the
+	// collection of `fileKey` there with its sources ordered by name.
+	void exportSceneCollection(const QString &fileKey, QWidget *parent, bool reimport,
+				   const std::function<void()> &done);
+	// Copies a collection file into the scenes folder under a free display
+	// and file name and lists it; the new path, empty on failure (with a
+	// warning when `showFailure`).
+	QString importSceneCollectionFile(QWidget *parent, const QString &path, bool showFailure);
+	// The display name made unique among the listed ones ("Name (2)" and
+	// on) and a free file path for it in `folder`.
+	bool makeImportedSceneCollectionFile(const QString &folder, QString &name, QString &path);
+
+public slots:
+	// A clean collection (`create_new`) or a copy of the one named by
+	// `dupName` and `dupFile`; true when one was added and listed.
+	bool AddSceneCollection(bool create_new, QWidget *parent, const QString &name = QString(),
+				const QString &dupName = QString(), const QString &dupFile = QString());
+	void on_actionNewSceneCollection_triggered();
+	void on_actionImportSceneCollection_triggered();
+	void on_actionExportSceneCollection_triggered();
+
+private:
+	// The folder the import dialog last opened, for this run only.
+	QString lastSceneCollectionFolder;
+
+public:
 	// ---- Context bar (window-basic-main-context-bar.cpp) ----
 public slots:
 	// Rebuilds the bar for the sources list's current item; the toolbar of

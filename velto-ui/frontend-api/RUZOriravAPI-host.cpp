@@ -259,11 +259,10 @@ QString RUZOriravAPI::vto_get_zorp_service_auth_url()
 	return VTOLoginUserInfo::instance()->getZORPServiceAuthUrl();
 }
 
-bool RUZOriravAPI::vto_get_zorp_access_token(const QString &)
+bool RUZOriravAPI::vto_get_zorp_access_token(const QString &callbackUrl)
 {
-	// TODO(VTOLoginDataHandler): getZORPAccessToken, the cloud-platform token fetch.
-	not_available("cloud-platform access token");
-	return false;
+	// A plug-in's URL gets the same check as the login's own.
+	return VTOLoginDataHandler::instance()->getZORPAccessToken(callbackUrl);
 }
 
 QString RUZOriravAPI::vto_get_theme_dir()

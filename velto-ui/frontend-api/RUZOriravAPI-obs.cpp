@@ -244,19 +244,13 @@ QString RUZOriravAPI::obs_frontend_get_current_scene_collection()
 void RUZOriravAPI::obs_frontend_set_current_scene_collection(const char *collection)
 {
 	const QString name = text_of(collection);
-	postToWindow([name](OBSBasic *window) {
-		// TODO(OBSBasic::SetCurrentSceneCollection): the window's own switch by name
-		const QString path = window->GetSceneCollectionPathByName(name);
-		if (!path.isEmpty())
-			window->on_actionChangeSceneCollection_triggered(name, path, false);
-	});
+	postToWindow([name](OBSBasic *window) { window->SetCurrentSceneCollection(name); });
 }
 
 bool RUZOriravAPI::obs_frontend_add_scene_collection(const char *name)
 {
 	const QString text = text_of(name);
 	return readOnWindowThread<bool>("add scene collection", [text](OBSBasic *window) {
-		// TODO(VTOSceneCollectionManagement): the window slot that makes a collection
 		bool made = false;
 		if (!QMetaObject::invokeMethod(window, "AddSceneCollection", Qt::DirectConnection,
 					       Q_RETURN_ARG(bool, made), Q_ARG(bool, true), Q_ARG(QWidget *, window),

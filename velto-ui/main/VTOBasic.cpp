@@ -373,15 +373,6 @@ void VTOBasic::singletonWakeup()
 	bring_window_to_front(window());
 }
 
-void VTOBasic::onPopupSettingView(const QString &tab, const QString &group)
-{
-	// There is no settings dialog yet; the request is only recorded.
-	const QByteArray tab_text = tab.toUtf8();
-	const QByteArray group_text = group.toUtf8();
-	log_info(false, k_module, __FILE__, __LINE__, "settings view asked for: tab %s, group %s", tab_text.constData(),
-		 group_text.constData());
-}
-
 void VTOBasic::restoreSideBarWindowsVisible()
 {
 	// No side-bar window exists yet, so none is reopened.

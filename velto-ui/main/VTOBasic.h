@@ -335,6 +335,13 @@ public slots:
 	void ReorderBgmSourceList();
 	void singletonWakeup();
 	void onPopupSettingView(const QString &tab, const QString &group);
+	// Runs the settings dialog on that page and returns its result; -1 when
+	// one is open already, the application exits meanwhile, or a blocking
+	// task runs (the request is then retried a second later).
+	int showSettingView(const QString &tab, const QString &group);
+	// "Twitch - WHIP" is kept as "WHIP", "Twitch - RTMPS" as "Twitch",
+	// "YouTube" as "YouTube - RTMPS"; other names as they are.
+	void setServiceName(const QString &name);
 	void restoreSideBarWindowsVisible();
 	void OpenRegionCapture();
 	// -1 toggles, 0 closes, 1 shows again; answers whether it is visible.
@@ -350,6 +357,11 @@ public slots:
 public:
 	// Names the arrangement the mixer layout action switches to.
 	void updateMixerLayoutActionText();
+
+	// ---- Settings dialog (VTOBasic-settings.cpp) ----
+	const QString &getServiceName() const { return serviceName; }
+	// The open settings dialog, null when none.
+	QWidget *settingsDialog() const { return settingsView.data(); }
 
 protected:
 	// The scene-collection side view, once, hidden until it is asked for.
@@ -426,6 +438,8 @@ private:
 	QAction *sceneDisplayActions[3] = {};
 	QWidget *sceneTemplateView = nullptr;
 	QString serviceName;
+	QPointer<QWidget> settingsView;
+	bool settingsOpen = false;
 	QPointer<QWidget> dualOutputTitle;
 	bool mixerTipShown = false;
 	QPointer<QWidget> mixerTip;

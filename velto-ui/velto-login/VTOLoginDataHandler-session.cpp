@@ -448,13 +448,6 @@ QString VTOLoginDataHandler::thumbnailFilePath()
 	return dataSubPath(QStringLiteral("user"), QStringLiteral("veltoThumbnail.png"));
 }
 
-void VTOLoginDataHandler::downloadZRB2BServiceRes(bool force)
-{
-	Q_UNUSED(force);
-	// TODO(VTOLoginDataHandler): the service's six images and the icons made from them, with updateZRB2BIcon.
-	log_info(false, k_module, __FILE__, __LINE__, "cloud-B2B service resources requested; not available yet");
-}
-
 void VTOLoginDataHandler::getVeltoThumbnail(std::function<void()> done)
 {
 	const VTOLoginUserInfo *store = VTOLoginUserInfo::instance();

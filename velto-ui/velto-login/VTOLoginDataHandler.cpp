@@ -150,31 +150,3 @@ QString VTOLoginDataHandler::getSnsCallbackUrl(const QString &platformName) cons
 	log_info(false, k_login_module, __FILE__, __LINE__, "get SNSCallbackUrl = %s", shown.constData());
 	return url;
 }
-
-void VTOLoginDataHandler::initZRB2BServiceIcons()
-{
-	// Image names of the cloud-B2B services; the images ship with the themes.
-	zrb2bIcons = {QStringLiteral("zrb2b-service-default"), QStringLiteral("zrb2b-service-live"),
-		      QStringLiteral("zrb2b-service-vod")};
-}
-
-namespace {
-
-QString zrb2b_resource_path(const QString &id, const char *kind)
-{
-	const QString folder = vto_get_user_path(QStringLiteral("VeltoCast/resources/library/Library_Policy_PC/"));
-	return QDir::cleanPath(folder + QStringLiteral("/../zorp_service_res/") +
-			       QStringLiteral("%1_%2.png").arg(id, QLatin1String(kind)));
-}
-
-} // namespace
-
-QString VTOLoginDataHandler::getZRB2BServiceOutroPath() const
-{
-	return zrb2b_resource_path(zrb2bServiceId, "service_outro");
-}
-
-QString VTOLoginDataHandler::getZRB2BServiceWatermarkPath() const
-{
-	return zrb2b_resource_path(zrb2bServiceId, "service_watermark");
-}

@@ -2,6 +2,8 @@
 // The back end's application-init data: global configuration, the user's
 // country code, ingest lists and update information.
 
+#include <host-api/host-api.h>
+#include <libassetkit/assetkit.h>
 #include <libwebfetch/request.h>
 
 #include <QImage>
@@ -16,6 +18,7 @@
 #include <QVariantMap>
 
 #include <functional>
+#include <list>
 #include <map>
 #include <mutex>
 #include <string>
@@ -118,8 +121,6 @@ public:
 	static QString thumbnailFilePath();
 	// True once the cloud-B2B configuration request failed with 26001.
 	bool isZRB2BServiceErrorState() const { return zrb2bServiceErrorState; }
-	void initZRB2BServiceIcons();
-	QStringList zrb2bServiceIconNames() const { return zrb2bIcons; }
 	// The cloud-B2B sign-in's values, saved with its login.
 	void setZRB2BSignIn(const QString &serviceId, const QString &serviceName, const QString &serviceAuthUrl,
 			    const QJsonObject &tokenObject);
@@ -180,21 +181,79 @@ public:
 	// Back to "not checked yet", as at start (tests start each case here).
 	void resetUpdateState();
 
+	// Cloud-B2B service
+	// ---- Sign-in: service name -> service id -> authorize URL, then the
+	// cloud token from the browser's callback ----
+	using ZRB2BAuthUrlCallback = std::function<void(const QString &authUrl)>;
+	// (HTTP status of the failed reply, 0).
+	using ZRB2BFailCallback = std::function<void(int status, int subCode)>;
+	// Keeps the name, asks its service id, then the authorize URL. ok gets
+	// the URL, fail the status; both and the one alert of a failure run on
+	// the main thread.
+	void getZORPServiceId(const QString &serviceName, ZRB2BAuthUrlCallback ok, ZRB2BFailCallback fail);
+	void getZORPAuthUrl(ZRB2BAuthUrlCallback ok, ZRB2BFailCallback fail);
+	// The cloud token of the browser's callback URL; waits (the UI keeps
+	// running) for the reply, a failure (with its alert) or the time-out.
+	// Only a URL starting with the "redirect_uri" of the service's
+	// authorize URL is asked, over https or http on the loopback; any other
+	// is false without a request.
+	bool getZORPAccessToken(const QString &callbackUrl);
+	void showZRB2BLoginFailedAlert(int statusCode, const QByteArray &body, int networkError,
+				       const QString &urlPath);
+	QString getZRB2BServiceName() const { return zrb2bServiceName; }
+	QString getZRB2BServiceId() const { return zrb2bServiceId; }
+	QString getZRB2BServiceAuthUrl() const { return zrb2bServiceAuthUrl; }
+	QJsonObject getZRB2BTokenObject() const { return zrb2bTokenObject; }
+	// An id that may name a file: not empty, ".", ".."; no "/", "\", NUL
+	// or other control character.
+	static bool isSafeZRB2BServiceId(const QString &id);
+
+	// ---- The service's configuration, images and icons ----
+	using ZRB2BConfigCallback = std::function<void(const QJsonObject &config)>;
+	using ZRB2BConfigFailCallback = std::function<void(const QJsonObject &body, const VTOErrorHandler::RetData &)>;
+	// The configuration of the stored service; one callback runs on the
+	// main thread while receiver exists. No stored id (or one that cannot
+	// name a file): fail with an empty object and code -1.
+	void getZRB2BServiceResFromRemote(ZRB2BConfigCallback ok, ZRB2BConfigFailCallback fail, QObject *receiver);
+	// Downloads the configuration's six images; unless force, then makes the
+	// icons again and emits updateZRB2BIcon. Nothing without a configuration
+	// (unless force).
+	void downloadZRB2BServiceRes(bool force);
+	void reDownloadWaterMark();
+	// The icon set of the stored service name.
+	void initZRB2BServiceIcons();
 	// The cloud-B2B service of the signed-in user.
-	// TODO(VTOLoginDataHandler): the service's configuration, id and icon set come with the cloud-B2B login.
 	QJsonObject &getZRB2BServiceConfig() { return zrb2bServiceConfig; }
-	// The service's icon set (tag, dashboard, add-channel and chat icons);
-	// empty before it is built.
+	// The service's icon set (tag, dashboard, add-channel and chat icons),
+	// file names below the policy folder.
 	QJsonObject &getZRB2BServiceIcons() { return zrb2bServiceIcons; }
+	// The sign-in's id; the paths take the stored one first.
 	void setZRB2BServiceId(const QString &id) { zrb2bServiceId = id; }
-	// "<service id>_service_outro.png" and "…_service_watermark.png" in
-	// "zorp_service_res" beside the user's policy folder; need not exist.
+	QString getZRB2BServiceLogoUrl() const;
+	// "zorp_service_res" beside the user's policy folder, with fileName.
+	static QString getZRB2BServiceResPath(const QString &fileName);
+	// "<service id>_<resource>.png" there; need not exist. Empty when the
+	// id cannot name a file.
+	QString getZRB2BServiceLogoPath() const;
+	QString getZRB2BServiceNoBackgroundLogoPath() const;
+	QString getZRB2BServiceBigColorLogoPath() const;
+	QString getZRB2BServiceBigWhiteLogoPath() const;
 	QString getZRB2BServiceOutroPath() const;
 	QString getZRB2BServiceWatermarkPath() const;
+	// The policy folder the icon set's names are below.
+	static QString zrb2bPolicyFolder();
+	// The icon-set form of a service name: Base64 of its UTF-8, "/" as "-".
+	static QString zrb2bIconKey(const QString &serviceName);
+	// Scaled (smooth, aspect kept) and centre-cropped to 3 x (width, height).
+	static QImage fitZRB2BImage(const QImage &image, int width, int height);
+	// Every pixel's alpha times factor, truncated.
+	static QImage scaleZRB2BAlpha(const QImage &image, double factor);
+	// Makes the icon files from the downloaded images, then emits
+	// updateZRB2BIcon; a missing image skips only its icons.
+	void makeZRB2BIcons();
 
 signals:
-	// The cloud-B2B service's icon files were made again.
-	// TODO(VTOLoginDataHandler): emitted once the cloud-B2B icon set is downloaded and regenerated.
+	// The cloud-B2B service's icon files were made again (main thread).
 	void updateZRB2BIcon();
 
 private:
@@ -210,11 +269,12 @@ private:
 	// The terms step of a login the back end refused with 11504.
 	void showTermsAndJoinLogin(const QString &url, const QByteArray &body, const QList<QNetworkCookie> &cookies,
 				   bool &result, QEventLoop &loop);
-	void downloadZRB2BServiceRes(bool force);
 	static QJsonObject defaultZRB2BServiceIcons();
+	QString zrb2bResourcePath(const char *resource) const;
 
 	QJsonObject twitchIngests;
-	QStringList zrb2bIcons;
+	// The entries of the last image batch (the downloader keeps its copy).
+	std::list<vto::rsm::UrlAndHowSave> zrb2bResList;
 	QJsonObject zrb2bServiceConfig;
 	QJsonObject zrb2bServiceIcons;
 	QString zrb2bServiceId;

@@ -18,4 +18,19 @@ QString VELTO_ZORP_SERVICE_CONFIG_API_ACT()
 	return vto::settings::value(vto::settings::k_backend_zorp_service_config_url).trimmed();
 }
 
+QString VELTO_ZORP_SERVICE_ID_API_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_zorp_service_id_url).trimmed();
+}
+
+QString VELTO_ZORP_AUTH_API_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_zorp_auth_url).trimmed();
+}
+
+QString VELTO_ZORP_AUTH_JOIN_API_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_zorp_auth_join_url).trimmed();
+}
+
 } // namespace VTONetUrlValues

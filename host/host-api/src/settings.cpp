@@ -53,6 +53,11 @@ const QMap<QString, QString> &defaults()
 		{k_google_client_id, QString()},
 		{k_google_client_secret, QString()},
 		{k_backend_zorp_service_config_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/config")},
+		{k_backend_zorp_service_id_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/names/%2/id")},
+		{k_backend_zorp_auth_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/oauth")},
+		{k_backend_zorp_auth_join_url, QStringLiteral("%1/velto_pc/velto-auth-api/auth/zorp/v1/joinLogin")},
+		{k_zrb2b_guide_kr_url, QString()},
+		{k_zrb2b_guide_en_url, QString()},
 	};
 	return values;
 }
@@ -327,6 +332,13 @@ QString zibboApiHost()
 QString idCookieDomain()
 {
 	return value(k_id_cookie_domain).trimmed();
+}
+
+// ---- Cloud-B2B sign-in ----
+
+QString zrb2bGuideUrl(bool korean)
+{
+	return value(korean ? k_zrb2b_guide_kr_url : k_zrb2b_guide_en_url).trimmed();
 }
 
 } // namespace vto::settings

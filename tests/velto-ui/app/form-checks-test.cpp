@@ -50,11 +50,11 @@ TEST(Password, NeedsLengthDigitLetterAndSymbol)
 	};
 	const Case cases[] = {
 		{"abcd123!", true},
-		{"abc123!", false},      // seven characters
-		{"abcdefg!", false},     // no digit
-		{"1234567!", false},     // no letter
-		{"1234567,", true},      // a comma counts as the letter and the symbol
-		{"abcd1234", false},     // no symbol
+		{"abc123!", false},  // seven characters
+		{"abcdefg!", false}, // no digit
+		{"1234567!", false}, // no letter
+		{"1234567,", true},  // a comma counts as the letter and the symbol
+		{"abcd1234", false}, // no symbol
 		{"abcd123`", true},
 		{"abcd123\\", true},
 		{"abcdefghijklmnopqrstuvwxyz123!", true}, // longer than 20 still matches

@@ -14,8 +14,11 @@
 #include "velto-login/VTOLoginMainView.h"
 #include "velto-login/VTOLoginRedirectListener.h"
 
+#include <host-api/gpop-connection.h>
 #include <host-api/host-api.h>
+#include <host-api/net-url-values.h>
 #include <host-api/settings.h>
+#include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
 #include <libwebfetch/webfetch.h>
@@ -23,6 +26,7 @@
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOViews.h>
 
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -179,7 +183,28 @@ void VTOSelectLoginPlatformView::initUi()
 		snsLoginButtonLayout->addWidget(button);
 		snsLoginHandler(entry.type, button);
 	}
-	// TODO(LoginWithEmailView): connect its getZRB2BAuthUrl to the cloud-B2B login once the e-mail page exists.
+	// The page stack is handed over after construction.
+	QCoreApplication *app = QCoreApplication::instance();
+	const quint64 appId = vto_get_qobject_id(app);
+	const quint64 viewId = vto_get_qobject_id(this);
+	vto_async_invoke(app, [app, appId, this, viewId] {
+		if (vto_check_qobject_id(app, appId) && vto_check_qobject_id(this, viewId))
+			connectEmailPage();
+	});
+}
+
+QWidget *VTOSelectLoginPlatformView::emailPage() const
+{
+	return m_pageStack ? m_pageStack->findChild<QWidget *>(QStringLiteral("LoginWithEmailView")) : nullptr;
+}
+
+void VTOSelectLoginPlatformView::connectEmailPage()
+{
+	// By the signal's name: the page is reached through the stack alone.
+	QWidget *page = emailPage();
+	if (!page || page->metaObject()->indexOfSignal("getZRB2BAuthUrl(QString)") < 0)
+		return;
+	connect(page, SIGNAL(getZRB2BAuthUrl(QString)), this, SLOT(onB2BAuthUrl(QString)), Qt::UniqueConnection);
 }
 
 QString VTOSelectLoginPlatformView::loginTypeKey(int type)
@@ -339,8 +364,7 @@ void VTOSelectLoginPlatformView::onLoginClicked(int type, const QPushButton *but
 		return;
 	}
 	if (type == TORVU_Cloud_B2B) {
-		// TODO(VTOSelectLoginPlatformView): the cloud-B2B login, once getZORPServiceId and getZORPAccessToken exist.
-		log_warn(false, k_module, __FILE__, __LINE__, "the cloud-B2B login is not available yet");
+		selectB2BLogin(type);
 		return;
 	}
 	const bool ok = loginWithAccount(type, this);
@@ -365,14 +389,22 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 	case LINE:
 		path = QStringLiteral("/auth/sns/v2/line");
 		break;
+	case TORVU_Cloud_B2B:
+		break;
 	default:
 		log_error(false, k_module, __FILE__, __LINE__, "invaild login button");
 		return false;
 	}
-	const QString callbackUrl = VTOLoginDataHandler::instance()->getSnsCallbackUrl(name);
-	const QString requestUrl = gatewayAuthUrl() + path;
+	const bool cloud = type == TORVU_Cloud_B2B;
+	const QString callbackUrl = cloud ? QUrlQuery(QUrl(m_b2bLoginUrl))
+						    .queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded)
+					  : VTOLoginDataHandler::instance()->getSnsCallbackUrl(name);
+	const QString requestUrl = cloud ? m_b2bLoginUrl : gatewayAuthUrl() + path;
+	// The service's authorize URL carries its OAuth state: logged without its query.
+	const QString shownUrl =
+		cloud ? QUrl(requestUrl).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString() : requestUrl;
 	log_info(false, k_module, __FILE__, __LINE__, "start request sns login url = %s",
-		 requestUrl.toUtf8().constData());
+		 shownUrl.toUtf8().constData());
 
 	QList<QNetworkCookie> keptCookies;
 	QString keptUrl;
@@ -380,7 +412,7 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 
 	vto::browser::Params params;
 	params.cookieStoragePath = QStringLiteral("launcher-login");
-	params.url = vto::http::buildHmacUrl(QUrl(requestUrl), gatewayHmacKey()).toString();
+	params.url = cloud ? m_b2bLoginUrl : vto::http::buildHmacUrl(QUrl(requestUrl), gatewayHmacKey()).toString();
 	params.size = QSize(800, 600);
 	params.autoSetTitle = false;
 	params.title = QStringLiteral(" ");
@@ -414,9 +446,62 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 	if (dialog->exec() != 1)
 		return false;
 	dialog.reset();
+	int method = vto::http::Request::Get;
+	if (cloud) {
+		if (isAccessDenied(keptUrl)) {
+			const QByteArray shown =
+				QUrl(keptUrl).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString().toUtf8();
+			log_error(false, k_module, __FILE__, __LINE__, "B2B access denied, velto callbackUrl = %s",
+				  shown.constData());
+			VTOAlertView::warning(this, lookup_text("Alert.Title"), lookup_text("Login.B2B.Access.Denied"),
+					      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+			return false;
+		}
+		if (!VTOLoginDataHandler::instance()->getZORPAccessToken(keptUrl))
+			return false;
+		keptUrl = VTONetUrlValues::VELTO_ZORP_AUTH_JOIN_API_ACT().arg(vto_get_gpop_connection().apiBase);
+		keptCookies.clear();
+		method = vto::http::Request::Post;
+	}
 	VTOLoginDataHandler::instance()->setLoginName(m_currentPlatform);
-	return VTOLoginDataHandler::instance()->getVeltoUserInfoFromRemote(keptCookies, keptUrl,
-									   vto::http::Request::Get);
+	return VTOLoginDataHandler::instance()->getVeltoUserInfoFromRemote(keptCookies, keptUrl, method);
+}
+
+void VTOSelectLoginPlatformView::selectB2BLogin(int type)
+{
+	Q_UNUSED(type);
+	const QString serviceName = policy_text(findLoginPlatform(m_currentPlatform).first, "serviceName");
+	if (serviceName.isEmpty()) {
+		QWidget *page = emailPage();
+		if (page)
+			m_pageStack->setCurrentWidget(page);
+		if (!page || !QMetaObject::invokeMethod(page, "showZRB2BServiceInput"))
+			log_warn(false, k_module, __FILE__, __LINE__, "cannot open input zrb2b name view");
+		return;
+	}
+	QPointer<VTOSelectLoginPlatformView> self(this);
+	VTOLoginDataHandler::instance()->getZORPServiceId(
+		serviceName,
+		[self](const QString &url) {
+			if (self)
+				self->onB2BAuthUrl(url);
+		},
+		[](int, int) {});
+}
+
+void VTOSelectLoginPlatformView::onB2BAuthUrl(const QString &url)
+{
+	m_b2bLoginUrl = url;
+	const int type = findLoginPlatform(m_currentPlatform).second;
+	const bool ok = loginWithAccount(type, this);
+	if (QWidget *page = emailPage()) {
+		m_pageStack->setCurrentWidget(page);
+		// The page's login button stays blocked after a login that worked.
+		bool previous = false;
+		QMetaObject::invokeMethod(page, "setLoginBtnSignalsBlocked", Q_RETURN_ARG(bool, previous),
+					  Q_ARG(bool, ok));
+	}
+	acceptLoginDialog(m_pageStack, ok);
 }
 
 QString VTOSelectLoginPlatformView::loopbackState() const

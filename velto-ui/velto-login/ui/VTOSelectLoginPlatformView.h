@@ -55,6 +55,10 @@ public:
 	void snsLoginHandler(int type, const QPushButton *button);
 	// The embedded-browser login; true when the user is signed in.
 	bool loginWithAccount(int type, const QWidget *parent);
+	// The cloud-B2B login: the policy's service name, else the e-mail
+	// page's service-name input.
+	void selectB2BLogin(int type);
+	QString b2bLoginUrl() const { return m_b2bLoginUrl; }
 
 	// Google in the system browser; callback runs when the redirect was
 	// handled (false without a code, a matching state or a login).
@@ -91,12 +95,19 @@ public:
 	// Ends the first dialog above widget with 1 when ok.
 	static void acceptLoginDialog(QWidget *widget, bool ok);
 
+public slots:
+	// The cloud-B2B login in the browser with the service's authorize URL;
+	// the e-mail page's getZRB2BAuthUrl(QString) leads here.
+	void onB2BAuthUrl(const QString &url);
+
 private slots:
 	void on_defaultLoginWithEmailBtn_clicked();
 	void on_defaultSignupBtn_clicked();
 
 private:
 	void initUi();
+	void connectEmailPage();
+	QWidget *emailPage() const;
 	void onLoginClicked(int type, const QPushButton *button);
 	bool startLoopbackListener(const QString &path, GoogleCallback callback);
 	QByteArray answerLoopbackRequest(const QUrl &url, const GoogleCallback &callback);

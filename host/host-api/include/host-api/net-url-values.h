@@ -15,5 +15,11 @@ QByteArray VTO_PC_HMAC_KEY_ACT();
 // The cloud-B2B service configuration; %1 is the API gateway's base URL, %2
 // the service id (setting backend/zorp_service_config_url).
 QString VELTO_ZORP_SERVICE_CONFIG_API_ACT();
+// The cloud-B2B sign-in: the service id of a name (%1 base URL, %2 the name
+// percent-encoded), the service's authorize URL (%2 the service id
+// percent-encoded) and the join-login (%1 base URL).
+QString VELTO_ZORP_SERVICE_ID_API_ACT();
+QString VELTO_ZORP_AUTH_API_ACT();
+QString VELTO_ZORP_AUTH_JOIN_API_ACT();
 
 } // namespace VTONetUrlValues

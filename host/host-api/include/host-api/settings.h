@@ -160,6 +160,22 @@ QString googleTokenUrl();
 QString googleClientId();
 QByteArray googleClientSecret();
 
+// ---- Cloud-B2B sign-in ----
+// The service id of a service name: %1 the API gateway's base URL, %2 the
+// name percent-encoded.
+inline constexpr const char *k_backend_zorp_service_id_url = "backend/zorp_service_id_url";
+// The service's OAuth authorize URL: %1 as above, %2 the service id
+// percent-encoded.
+inline constexpr const char *k_backend_zorp_auth_url = "backend/zorp_auth_url";
+// The back end's join-login with the cloud token: %1 as above.
+inline constexpr const char *k_backend_zorp_auth_join_url = "backend/zorp_auth_join_url";
+// The guide pages of the cloud-B2B sign-in (full URLs), Korean and English.
+// None is built in.
+inline constexpr const char *k_zrb2b_guide_kr_url = "pages/zrb2b_guide_kr_url";
+inline constexpr const char *k_zrb2b_guide_en_url = "pages/zrb2b_guide_en_url";
+// The Korean page when korean, else the English one; as set (may be empty).
+QString zrb2bGuideUrl(bool korean);
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.

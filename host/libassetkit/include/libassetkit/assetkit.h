@@ -55,6 +55,11 @@ struct UrlAndHowSave {
 	// Filled by the manager: the unique id and the folder of the download.
 	UniqueId uniqueId;
 	QString saveDir;
+	// A batch download's entry (getDownloader): what to fetch, the file to
+	// write, and the key its cached copy goes by.
+	QUrl url;
+	QString savePath;
+	QString keyPrefix;
 };
 
 struct DownloadResult {

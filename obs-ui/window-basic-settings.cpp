@@ -1,0 +1,1080 @@
+// The settings dialog: construction, change tracking, alerts, opening on a
+// page and the dual-output arrangement of the Video page.
+
+#include "window-basic-settings.hpp"
+
+#include "VTOBasic.h"
+#include "VTOPropertiesView.h"
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+#include "obs-app.hpp"
+#include "qt-wrappers.hpp"
+#include "shortcut-filter.hpp"
+#include "ui_OBSBasicSettings.h"
+#include "window-basic-main.hpp"
+
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabWidget>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr const char *k_settings_module = "setting";
+
+// How a tracked control reports an edit.
+enum class TrackedSignal {
+	ComboIndex,
+	ComboText,
+	CheckToggle,
+	RadioToggle,
+	LineText,
+	SpinValue,
+	DoubleSpinValue,
+};
+
+struct TrackedRows {
+	void (OBSBasicSettings::*slot)();
+	TrackedSignal signal;
+	std::vector<QString> names;
+};
+
+// "name%1" for 1 to 6.
+std::vector<QString> numbered(const QString &pattern)
+{
+	std::vector<QString> names;
+	for (int i = 1; i <= 6; ++i)
+		names.push_back(pattern.arg(i));
+	return names;
+}
+
+std::vector<QString> join(std::initializer_list<std::vector<QString>> parts)
+{
+	std::vector<QString> names;
+	for (const auto &part : parts)
+		names.insert(names.end(), part.begin(), part.end());
+	return names;
+}
+
+// Every tracked control, one row per page slot and signal. Controls the
+// form does not have are skipped, so rows of pages still to come are kept
+// here already.
+const std::vector<TrackedRows> &tracked_rows()
+{
+	using S = OBSBasicSettings;
+	using T = TrackedSignal;
+	static const std::vector<TrackedRows> rows = {
+		{&S::GeneralChanged, T::ComboIndex, {"language", "updateChannelBox", "multiviewLayout"}},
+		{&S::GeneralChanged,
+		 T::CheckToggle,
+		 {"enableAutoUpdates",    "openStatsOnStartup",    "hideOBSFromCapture",    "warnBeforeStreamStart",
+		  "warnBeforeStreamStop", "warnBeforeRecordStop",  "hideProjectorCursor",   "projectorAlwaysOnTop",
+		  "recordWhenStreaming",  "keepRecordStreamStops", "replayWhileStreaming",  "keepReplayStreamStops",
+		  "systemTrayEnabled",    "systemTrayWhenStarted", "systemTrayAlways",      "saveProjectors",
+		  "closeProjectors",      "snappingEnabled",       "screenSnapping",        "centerSnapping",
+		  "sourceSnapping",       "overflowHide",          "overflowAlwaysVisible", "overflowSelectionHide",
+		  "previewSafeAreas",     "automaticSearch",       "previewSpacingHelpers", "doubleClickSwitch",
+		  "studioPortraitLayout", "prevProgLabelToggle",   "multiviewMouseSwitch",  "multiviewDrawNames",
+		  "multiviewDrawAreas",   "watermarkCheckBox"}},
+		{&S::GeneralChanged, T::DoubleSpinValue, {"snapDistance"}},
+		{&S::Stream1Changed, T::ComboIndex, {"service", "server", "twitchAddonDropdown"}},
+		{&S::Stream1Changed,
+		 T::LineText,
+		 {"customServer", "serviceCustomServer", "key", "authUsername", "authPw"}},
+		{&S::Stream1Changed,
+		 T::CheckToggle,
+		 {"bandwidthTestEnable", "useAuth", "ignoreRecommended", "enableMultitrackVideo",
+		  "multitrackVideoMaximumAggregateBitrateAuto", "multitrackVideoMaximumVideoTracksAuto",
+		  "multitrackVideoStreamDumpEnable", "multitrackVideoConfigOverrideEnable"}},
+		{&S::Stream1Changed,
+		 T::SpinValue,
+		 {"multitrackVideoMaximumAggregateBitrate", "multitrackVideoMaximumVideoTracks"}},
+		{&S::OutputsChanged, T::ComboIndex,
+		 join({{"outputMode",           "simpleOutRecFormat",     "simpleOutStrEncoder",
+			"simpleOutStrAEncoder", "simpleOutputABitrate",   "simpleOutPreset",
+			"simpleOutRecQuality",  "simpleOutRecEncoder",    "simpleOutRecAEncoder",
+			"advOutEncoder",        "advOutAEncoder",         "advOutRescaleFilter",
+			"advOutRecType",        "advOutRecFormat",        "advOutRecEncoder",
+			"advOutRecAEncoder",    "advOutRecRescaleFilter", "advOutSplitFileType",
+			"advOutFFType",         "advOutFFFormat",         "advOutFFVEncoder",
+			"advOutFFAEncoder"},
+		       numbered("advOutTrack%1Bitrate")})},
+		{&S::OutputsChanged, T::LineText,
+		 join({{"simpleOutputPath", "simpleOutCustom", "simpleOutMuxCustom", "advOutRecPath", "advOutMuxCustom",
+			"advOutFFRecPath", "advOutFFURL", "advOutFFMCfg", "advOutFFVCfg", "advOutFFACfg"},
+		       numbered("advOutTrack%1Name")})},
+		{&S::OutputsChanged, T::CheckToggle,
+		 join({{"simpleNoSpace", "simpleOutAdvanced"},
+		       numbered("simpleOutRecTrack%1"),
+		       numbered("advOutMultiTrack%1"),
+		       {"advOutNoSpace", "advOutSplitFile"},
+		       numbered("advOutRecTrack%1"),
+		       {"advOutFFNoSpace", "advOutFFUseRescale", "advOutFFIgnoreCompat"},
+		       numbered("advOutFFTrack%1"),
+		       {"advReplayBuf"}})},
+		{&S::OutputsChanged,
+		 T::SpinValue,
+		 {"simpleOutputVBitrate", "simpleRBSecMax", "simpleRBMegsMax", "advOutSplitFileTime",
+		  "advOutSplitFileSize", "advOutFFVBitrate", "advOutFFVGOPSize", "advOutFFABitrate", "advRBSecMax",
+		  "advRBMegsMax"}},
+		{&S::OutputsChanged, T::ComboText, {"advOutRescale", "advOutRecRescale", "advOutFFRescale"}},
+		{&S::OutputsChanged, T::RadioToggle,
+		 join({numbered("advOutTrack%1"), numbered("advOutTrack%1_2"), numbered("flvTrack%1")})},
+		{&S::AudioChangedRestart, T::ComboIndex, {"channelSetup", "sampleRate"}},
+		{&S::AudioChanged,
+		 T::ComboIndex,
+		 {"meterDecayRate", "peakMeterType", "desktopAudioDevice1", "desktopAudioDevice2", "auxAudioDevice1",
+		  "auxAudioDevice2", "auxAudioDevice3", "auxAudioDevice4"}},
+		{&S::VideoChangedResolution, T::ComboText, {"baseResolution", "outputResolution"}},
+		{&S::VideoChanged, T::ComboIndex, {"downscaleFilter", "fpsType", "fpsCommon"}},
+		{&S::VideoChanged, T::SpinValue, {"fpsInteger", "fpsNumerator", "fpsDenominator"}},
+		{&S::VideoChanged, T::ComboText, {"baseResolution_2", "outputResolution_2"}},
+		{&S::A11yChanged, T::CheckToggle, {"colorCheckBox"}},
+		{&S::A11yChanged, T::ComboIndex, {"colorPreset"}},
+		{&S::AdvancedChangedRestart, T::ComboIndex, {"renderer", "adapter"}},
+		{&S::AdvancedChangedRestart, T::CheckToggle, {"browserHWAccel"}},
+		{&S::AdvancedChanged,
+		 T::ComboIndex,
+		 {"colorFormat", "colorSpace", "colorRange", "monitoringDevice", "processPriority", "bindToIP",
+		  "ipFamily", "hotkeyFocusType"}},
+		{&S::AdvancedChanged,
+		 T::SpinValue,
+		 {"sdrWhiteLevel", "hdrNominalPeakLevel", "streamDelaySec", "reconnectRetryDelay",
+		  "reconnectMaxRetries"}},
+		{&S::AdvancedChanged,
+		 T::CheckToggle,
+		 {"disableOSXVSync", "resetOSXVSync", "disableAudioDucking", "overwriteIfExists", "streamDelayEnable",
+		  "streamDelayPreserve", "reconnectEnable", "confirmOnExit", "enableNewSocketLoop",
+		  "enableLowLatencyMode", "autoRemux", "dynBitrate"}},
+		{&S::AdvancedChanged, T::LineText, {"filenameFormatting", "simpleRBPrefix", "simpleRBSuffix"}},
+	};
+	return rows;
+}
+
+// A resolution text: width, "x", height, each 32 to 16384.
+bool valid_resolution_text(const QString &text)
+{
+	static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
+	const QRegularExpressionMatch match = pattern.match(text.trimmed());
+	if (!match.hasMatch())
+		return false;
+	const int cx = match.captured(1).toInt();
+	const int cy = match.captured(2).toInt();
+	return cx >= 32 && cx <= 16384 && cy >= 32 && cy <= 16384;
+}
+
+// Moves a form row (the label-column widget and its field) to the end of
+// another form layout; nothing when the widget is in no form row.
+void move_form_row(QWidget *label, QWidget *field, QFormLayout *target)
+{
+	if (!label || !field || !target)
+		return;
+	QFormLayout *source = nullptr;
+	for (QFormLayout *layout : label->window()->findChildren<QFormLayout *>()) {
+		int row = -1;
+		QFormLayout::ItemRole role;
+		layout->getWidgetPosition(label, &row, &role);
+		if (row >= 0) {
+			source = layout;
+			break;
+		}
+	}
+	if (source == target)
+		return;
+	if (source) {
+		int row = -1;
+		QFormLayout::ItemRole role;
+		source->getWidgetPosition(label, &row, &role);
+		QFormLayout::TakeRowResult taken = source->takeRow(row);
+		delete taken.labelItem;
+		delete taken.fieldItem;
+	}
+	target->addRow(label, field);
+	label->show();
+	field->show();
+}
+
+bool is_escape(QEvent *event)
+{
+	if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
+		return false;
+	return static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+}
+
+OBSApp *running_app()
+{
+	return qobject_cast<OBSApp *>(QCoreApplication::instance());
+}
+
+} // namespace
+
+SettingsEventFilter::SettingsEventFilter(QObject *parent)
+	: QObject(parent), shortcutFilter(CreateShortcutFilter(nullptr))
+{
+}
+
+SettingsEventFilter::~SettingsEventFilter()
+{
+	delete shortcutFilter;
+}
+
+bool SettingsEventFilter::eventFilter(QObject *watched, QEvent *event)
+{
+	// Escape still closes the dialog.
+	if (is_escape(event))
+		return false;
+	return static_cast<QObject *>(shortcutFilter)->eventFilter(watched, event);
+}
+
+OBSBasicSettings::OBSBasicSettings(QWidget *parent)
+	: VTODialogView(parent), main(qobject_cast<OBSBasic *>(parent)), ui(new Ui::OBSBasicSettings)
+{
+	enable_blocking_message_boxes(true);
+	vto_add_css(this, {QStringLiteral("OBSBasicSettings"), QStringLiteral("VeltoPasswordView")});
+	ui->setupUi(content());
+	QMetaObject::connectSlotsByName(this);
+	initSize(940, 760);
+	setHasMaxResButton(false);
+	setHasMinButton(false);
+
+	if (main) {
+		++main->disableOutputsRef;
+		outputsDisabled = true;
+	}
+	ui->listWidget->setAttribute(Qt::WA_MacShowFocusRect, false);
+
+	HookTrackedControls();
+	ui->outputPage->installEventFilter(this);
+
+	ui->simpleOutputVBitrate->setSingleStep(50);
+	ui->simpleOutputVBitrate->setSuffix(QStringLiteral(" Kbps"));
+	ui->advOutFFVBitrate->setSingleStep(50);
+	ui->advOutFFVBitrate->setSuffix(QStringLiteral(" Kbps"));
+	ui->advOutFFABitrate->setSuffix(QStringLiteral(" Kbps"));
+	// TODO(OBSBasicSettings General and Advanced pages): hotkeyFocusType, processPriority, the update
+	// group, the monitoring device and the capture-exclusion rows arrive with their pages
+
+	currentAdvStreamTab = ui->advOutputStreamTab;
+	connect(ui->advOutTabs, &QTabWidget::currentChanged, this, [this](int index) {
+		currentAdvStreamTab = ui->advOutTabs->widget(index);
+		AdvOutStreamEncoderCheckWarnings();
+	});
+	connect(this, &OBSBasicSettings::updateStreamEncoderPropsSize, this,
+		[this](VTOPropertiesView *) { AlignOutputPageLabels(); });
+
+	connect(ui->simpleOutputVBitrate, &QSpinBox::valueChanged, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
+	connect(ui->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::UpdateStreamDelayEstimate);
+	for (QComboBox *bitrate : {ui->advOutTrack1Bitrate, ui->advOutTrack2Bitrate, ui->advOutTrack3Bitrate,
+				   ui->advOutTrack4Bitrate, ui->advOutTrack5Bitrate, ui->advOutTrack6Bitrate})
+		connect(bitrate, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
+	connect(ui->outputMode, &QComboBox::currentIndexChanged, this, [this](int index) {
+		UpdateStreamDelayEstimate();
+		AdvOutStreamEncoderCheckWarnings();
+		QVBoxLayout *target = index == 1 ? ui->verticalLayout_14 : ui->verticalLayout_52;
+		QWidget *after = index == 1 ? static_cast<QWidget *>(ui->advOutTopContainer)
+					    : static_cast<QWidget *>(ui->simpleStreamingGroupBox);
+		target->insertWidget(target->indexOf(after) + 1, ui->multitrackVideoGroupBox);
+	});
+
+	if (QPushButton *apply = applyButton())
+		apply->setEnabled(false);
+
+	shortcutFilter = new SettingsEventFilter(this);
+	installEventFilter(shortcutFilter);
+
+	// TODO(OBSBasicSettings Advanced page): colour ranges, spaces and formats come with their page
+	LoadFormats();
+
+	signal_handler_t *handler = obs_get_signal_handler();
+	sourceCreated = OBSSignal(
+		handler, "source_create",
+		[](void *data, calldata_t *) {
+			QMetaObject::invokeMethod(static_cast<OBSBasicSettings *>(data), "ReloadAudioSourcesRelay",
+						  Qt::QueuedConnection);
+		},
+		this);
+	channelChanged = OBSSignal(
+		handler, "channel_change",
+		[](void *data, calldata_t *) {
+			QMetaObject::invokeMethod(static_cast<OBSBasicSettings *>(data), "ReloadAudioSourcesRelay",
+						  Qt::QueuedConnection);
+		},
+		this);
+	// TODO(OBSBasicSettings Hotkeys page): the warning image among the resources
+	const QString warningImage = QStringLiteral(":/res/images/warning.svg");
+	hotkeyConflictIcon =
+		QIcon::fromTheme(QStringLiteral("obs"), QFile::exists(warningImage) ? QIcon(warningImage) : QIcon());
+	hotkeyRegistered = OBSSignal(
+		handler, "hotkey_register",
+		[](void *data, calldata_t *) {
+			QMetaObject::invokeMethod(static_cast<OBSBasicSettings *>(data), "ReloadHotkeysRelay",
+						  Qt::QueuedConnection, Q_ARG(quint64, quint64(OBS_INVALID_HOTKEY_ID)));
+		},
+		this);
+	hotkeyUnregistered = OBSSignal(
+		handler, "hotkey_unregister",
+		[](void *data, calldata_t *params) {
+			const auto id = static_cast<quint64>(calldata_int(params, "key"));
+			QMetaObject::invokeMethod(static_cast<OBSBasicSettings *>(data), "ReloadHotkeysRelay",
+						  Qt::QueuedConnection, Q_ARG(quint64, id));
+		},
+		this);
+
+	FillSimpleRecordingValues();
+	ConnectRecomputeSlots();
+	FillRescaleFilters();
+	FillNetworkOptions();
+
+	ui->multitrackVideoNoticeBox->setVisible(false);
+	setUpStreamPage();
+
+	LoadSettings(false);
+	// What construction sets from here on is not an edit.
+	loading = true;
+
+	SetAccessibleNames();
+	ConnectLateRecomputeSlots();
+	SetPlaceholders();
+
+	SimpleRecordingQualityChanged();
+	AdvOutSplitFileChanged();
+	AdvOutRecCheckCodecs();
+	AdvOutRecCheckWarnings();
+	UpdateAutomaticReplayBufferCheckboxes();
+	if (OBSApp *app = running_app())
+		app->DisableHotkeys();
+
+	// TODO(OBSBasicSettings Audio page): channelIndex, sampleRateIndex and llBufferingEnabled from its controls
+
+	SetResolutionValidators();
+
+	connect(ui->useStreamKeyAdv, &QPushButton::clicked, this, &OBSBasicSettings::UseStreamKeyAdvClicked);
+	connect(ui->simpleOutStrAEncoder, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleStreamAudioEncoderChanged);
+	connect(ui->advOutAEncoder, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvAudioEncodersChanged);
+	connect(ui->advOutRecAEncoder, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::AdvAudioEncodersChanged);
+
+	// TODO(OBSBasicSettings Audio page): UpdateAudioWarnings
+	UpdateRtmpOnlyControls();
+	ApplyProductLayout();
+	// TODO(OBSBasicSettings output tips): the output-tip relays and updateOutPutRelatedUI
+
+	ConnectDualOutput();
+	UpdateMultitrackVideo();
+	loading = false;
+}
+
+OBSBasicSettings::~OBSBasicSettings()
+{
+	sourceCreated.Disconnect();
+	channelChanged.Disconnect();
+	hotkeyRegistered.Disconnect();
+	hotkeyUnregistered.Disconnect();
+	delete filenameCompleter.data();
+	if (main && outputsDisabled)
+		main->disableOutputsRef = std::max(0, main->disableOutputsRef - 1);
+	if (OBSApp *app = running_app())
+		app->UpdateHotkeyFocusSetting(true);
+	enable_blocking_message_boxes(false);
+}
+
+template<typename Widget, typename Signal, typename Slot>
+void OBSBasicSettings::HookWidget(Widget *widget, Signal signal, Slot slot)
+{
+	connect(widget, signal, this, slot);
+	widget->setProperty("changed", QVariant(false));
+}
+
+void OBSBasicSettings::HookTrackedControls()
+{
+	for (const TrackedRows &rows : tracked_rows()) {
+		for (const QString &name : rows.names) {
+			QWidget *widget = content()->findChild<QWidget *>(name);
+			if (!widget)
+				continue;
+			switch (rows.signal) {
+			case TrackedSignal::ComboIndex:
+				if (auto *combo = qobject_cast<QComboBox *>(widget))
+					HookWidget(combo, &QComboBox::currentIndexChanged, rows.slot);
+				break;
+			case TrackedSignal::ComboText:
+				if (auto *combo = qobject_cast<QComboBox *>(widget))
+					HookWidget(combo, &QComboBox::editTextChanged, rows.slot);
+				break;
+			case TrackedSignal::CheckToggle:
+				if (auto *check = qobject_cast<QCheckBox *>(widget))
+					HookWidget(check, &QCheckBox::toggled, rows.slot);
+				break;
+			case TrackedSignal::RadioToggle:
+				if (auto *radio = qobject_cast<QRadioButton *>(widget))
+					HookWidget(radio, &QRadioButton::toggled, rows.slot);
+				break;
+			case TrackedSignal::LineText:
+				if (auto *edit = qobject_cast<QLineEdit *>(widget))
+					HookWidget(edit, &QLineEdit::textChanged, rows.slot);
+				break;
+			case TrackedSignal::SpinValue:
+				if (auto *spin = qobject_cast<QSpinBox *>(widget))
+					HookWidget(spin, &QSpinBox::valueChanged, rows.slot);
+				break;
+			case TrackedSignal::DoubleSpinValue:
+				if (auto *spin = qobject_cast<QDoubleSpinBox *>(widget))
+					HookWidget(spin, &QDoubleSpinBox::valueChanged, rows.slot);
+				break;
+			}
+		}
+	}
+	connect(ui->multitrackVideoConfigOverride, &QPlainTextEdit::textChanged, this,
+		&OBSBasicSettings::Stream1Changed);
+	ui->multitrackVideoConfigOverride->setProperty("changed", QVariant(false));
+	connect(ui->simpleReplayBuf, &QGroupBox::toggled, this, &OBSBasicSettings::OutputsChanged);
+	ui->simpleReplayBuf->setProperty("changed", QVariant(false));
+}
+
+void OBSBasicSettings::ConnectRecomputeSlots()
+{
+	// TODO(OBSBasicSettings Audio page): channelSetup and lowLatencyBuffering come with their page
+	connect(ui->simpleOutRecQuality, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleRecordingQualityChanged);
+	connect(ui->simpleOutRecQuality, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleRecordingQualityLosslessWarning);
+	connect(ui->simpleOutRecFormat, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleRecordingEncoderChanged);
+	connect(ui->simpleOutStrEncoder, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleStreamingEncoderChanged);
+	connect(ui->simpleOutStrEncoder, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleRecordingEncoderChanged);
+	connect(ui->simpleOutRecEncoder, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleRecordingEncoderChanged);
+	connect(ui->simpleOutRecAEncoder, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleRecordingEncoderChanged);
+	connect(ui->simpleOutputVBitrate, &QSpinBox::valueChanged, this,
+		&OBSBasicSettings::SimpleRecordingEncoderChanged);
+	connect(ui->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleRecordingEncoderChanged);
+	connect(ui->simpleOutAdvanced, &QCheckBox::toggled, this, &OBSBasicSettings::SimpleRecordingEncoderChanged);
+	connect(ui->ignoreRecommended, &QCheckBox::toggled, this, &OBSBasicSettings::SimpleRecordingEncoderChanged);
+	connect(ui->simpleReplayBuf, &QGroupBox::toggled, this, &OBSBasicSettings::SimpleReplayBufferChanged);
+	connect(ui->simpleOutputVBitrate, &QSpinBox::valueChanged, this, &OBSBasicSettings::SimpleReplayBufferChanged);
+	connect(ui->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::SimpleReplayBufferChanged);
+	connect(ui->simpleRBSecMax, &QSpinBox::valueChanged, this, &OBSBasicSettings::SimpleReplayBufferChanged);
+	connect(ui->advOutSplitFile, &QCheckBox::stateChanged, this, &OBSBasicSettings::AdvOutSplitFileChanged);
+	connect(ui->advOutSplitFileType, &QComboBox::currentIndexChanged, this,
+		&OBSBasicSettings::AdvOutSplitFileChanged);
+	connect(ui->advReplayBuf, &QCheckBox::toggled, this, &OBSBasicSettings::AdvReplayBufferChanged);
+	for (QCheckBox *track : {ui->advOutRecTrack1, ui->advOutRecTrack2, ui->advOutRecTrack3, ui->advOutRecTrack4,
+				 ui->advOutRecTrack5, ui->advOutRecTrack6})
+		connect(track, &QCheckBox::toggled, this, &OBSBasicSettings::AdvReplayBufferChanged);
+	for (QComboBox *bitrate : {ui->advOutTrack1Bitrate, ui->advOutTrack2Bitrate, ui->advOutTrack3Bitrate,
+				   ui->advOutTrack4Bitrate, ui->advOutTrack5Bitrate, ui->advOutTrack6Bitrate})
+		connect(bitrate, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvReplayBufferChanged);
+	connect(ui->advOutRecType, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvReplayBufferChanged);
+	connect(ui->advOutRecType, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvOutRecCheckWarnings);
+	connect(ui->advOutRecEncoder, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvReplayBufferChanged);
+	connect(ui->advRBSecMax, &QSpinBox::valueChanged, this, &OBSBasicSettings::AdvReplayBufferChanged);
+}
+
+void OBSBasicSettings::ConnectLateRecomputeSlots()
+{
+	for (QCheckBox *track : {ui->advOutRecTrack1, ui->advOutRecTrack2, ui->advOutRecTrack3, ui->advOutRecTrack4,
+				 ui->advOutRecTrack5, ui->advOutRecTrack6})
+		connect(track, &QCheckBox::clicked, this, &OBSBasicSettings::AdvOutRecCheckWarnings);
+	connect(ui->advOutRecFormat, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvOutRecCheckWarnings);
+	connect(ui->advOutRecEncoder, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvOutRecCheckWarnings);
+	// TODO(OBSBasicSettings General page): sceneDisplayComboBox and its method slot come with the page
+	connect(ui->advOutRecFormat, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvOutRecCheckCodecs);
+}
+
+void OBSBasicSettings::FillRescaleFilters()
+{
+	const std::pair<const char *, int> filters[] = {
+		{"Basic.Settings.Output.Adv.Rescale.Disabled", OBS_SCALE_DISABLE},
+		{"Basic.Settings.Video.DownscaleFilter.Bilinear", OBS_SCALE_BILINEAR},
+		{"Basic.Settings.Video.DownscaleFilter.Area", OBS_SCALE_AREA},
+		{"Basic.Settings.Video.DownscaleFilter.Bicubic", OBS_SCALE_BICUBIC},
+		{"Basic.Settings.Video.DownscaleFilter.Lanczos", OBS_SCALE_LANCZOS},
+	};
+	const std::pair<QComboBox *, QWidget *> lists[] = {{ui->advOutRescaleFilter, ui->advOutRescale},
+							   {ui->advOutRecRescaleFilter, ui->advOutRecRescale}};
+	for (const auto &[filter, size] : lists) {
+		for (const auto &[key, type] : filters)
+			filter->addItem(lookup_text(key), type);
+		QComboBox *list = filter;
+		QWidget *box = size;
+		connect(list, &QComboBox::currentIndexChanged, box,
+			[list, box] { box->setEnabled(list->currentData().toInt() != OBS_SCALE_DISABLE); });
+	}
+}
+
+void OBSBasicSettings::FillNetworkOptions()
+{
+	// TODO(OBSBasicSettings Advanced page): bindToIP and ipFamily from "rtmp_output"'s properties
+}
+
+void OBSBasicSettings::SetAccessibleNames()
+{
+	for (int i = 1; i <= 6; ++i) {
+		const QString name = lookup_text(
+			QStringLiteral("Basic.Settings.Output.Adv.Audio.Track%1").arg(i).toUtf8().constData());
+		for (const QString &pattern : {QStringLiteral("advOutTrack%1"), QStringLiteral("advOutTrack%1_2"),
+					       QStringLiteral("advOutRecTrack%1"), QStringLiteral("advOutFFTrack%1")})
+			if (QWidget *widget = content()->findChild<QWidget *>(pattern.arg(i)))
+				widget->setAccessibleName(name);
+	}
+	const std::pair<const char *, const char *> named[] = {
+		{"snappingEnabled", "Basic.Settings.General.Snapping"},
+		{"systemTrayEnabled", "Basic.Settings.General.SysTray"},
+		{"label_31", "Basic.Settings.Output.Adv.Recording.RecType"},
+		{"streamDelayEnable", "Basic.Settings.Advanced.StreamDelay"},
+		{"reconnectEnable", "Basic.Settings.Output.Reconnect"},
+	};
+	for (const auto &[object, key] : named)
+		if (QWidget *widget = content()->findChild<QWidget *>(QString::fromUtf8(object)))
+			widget->setAccessibleName(lookup_text(key));
+}
+
+void OBSBasicSettings::SetPlaceholders()
+{
+	const QString codec = lookup_text("CodecCompat.CodecPlaceholder");
+	for (QComboBox *box :
+	     {static_cast<QComboBox *>(ui->advOutAEncoder), static_cast<QComboBox *>(ui->advOutRecEncoder),
+	      static_cast<QComboBox *>(ui->advOutRecAEncoder), static_cast<QComboBox *>(ui->simpleOutRecEncoder),
+	      static_cast<QComboBox *>(ui->simpleOutRecAEncoder), static_cast<QComboBox *>(ui->simpleOutStrAEncoder)})
+		box->setPlaceholderText(codec);
+	ui->simpleOutRecFormat->setPlaceholderText(lookup_text("CodecCompat.ContainerPlaceholder"));
+}
+
+void OBSBasicSettings::SetResolutionValidators()
+{
+	resolutionValidator =
+		new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,5}x\\d{1,5}")), this);
+	for (QComboBox *box :
+	     {static_cast<QComboBox *>(ui->baseResolution), static_cast<QComboBox *>(ui->outputResolution),
+	      static_cast<QComboBox *>(ui->advOutRescale), static_cast<QComboBox *>(ui->advOutRecRescale),
+	      static_cast<QComboBox *>(ui->advOutFFRescale)})
+		if (QLineEdit *edit = box->lineEdit())
+			edit->setValidator(resolutionValidator);
+}
+
+void OBSBasicSettings::ConnectDualOutput()
+{
+	ui->checkBoxDualOutput->setChecked(vto_is_dual_output_on());
+	if (VTOBasic *basic = VTOBasic::instance()) {
+		connect(basic, &VTOBasic::sigOpenDualOutput, this, [this](bool on) {
+			if (on) {
+				lastServiceIdx = -1;
+				showDualoutputSetting();
+			} else {
+				showNormalSetting();
+			}
+		});
+	}
+	connect(ui->checkBoxDualOutput, &QCheckBox::toggled, this, [this](bool on) {
+		VTOBasic *basic = VTOBasic::instance();
+		if (basic && basic->setDualOutputEnabled(on)) {
+			hotkeyReloadPending = true;
+			audioSourcesReloadPending = true;
+			return;
+		}
+		// Refused (or no controller to ask): the box goes back, marking nothing.
+		const QSignalBlocker blocker(ui->checkBoxDualOutput);
+		ui->checkBoxDualOutput->setChecked(!on);
+	});
+	if (vto_is_dual_output_on())
+		showDualoutputSetting();
+	else
+		showNormalSetting();
+
+	// TODO(OBSBasicSettings Video page): the vertical canvas' aspect ratio and downscale filters
+	connect(ui->outputResolution_2, &QComboBox::editTextChanged, this, [this](const QString &) {
+		if (loading)
+			return;
+	});
+	connect(ui->tabWidgetDualOutputVideo, &QTabWidget::currentChanged, this,
+		&OBSBasicSettings::MoveSharedVideoRows);
+}
+
+void OBSBasicSettings::MoveSharedVideoRows(int tab)
+{
+	QFormLayout *target = nullptr;
+	if (tab == 0)
+		target = ui->formLayout_3;
+	else if (tab == 1)
+		target = ui->formLayout_15;
+	if (!target)
+		return;
+	move_form_row(ui->label_11, ui->downscaleFilter, target);
+	move_form_row(ui->fpsType, ui->fpsTypes, target);
+	// TODO(OBSBasicSettings Video page): reload the downscale filters for the canvas of the tab
+}
+
+void OBSBasicSettings::showDualoutputSetting()
+{
+	ui->horizontalLayoutVideoNormal->removeWidget(ui->widget_VideoNormal);
+	ui->verticalLayoutVideoHorizontal->addWidget(ui->widget_VideoNormal);
+	ui->tabWidgetDualOutputVideo->setCurrentIndex(0);
+	MoveSharedVideoRows(0);
+	ui->stackedWidgetVideoDuaOutput->setCurrentIndex(1);
+	for (QWidget *widget : {static_cast<QWidget *>(ui->label_23), static_cast<QWidget *>(ui->label_25),
+				static_cast<QWidget *>(ui->label_27), ui->advStreamTrackWidgetV})
+		widget->setVisible(true);
+	ui->advStreamTrackWidgetLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+	ui->verticalLayout_33->setContentsMargins(0, 0, 0, 7);
+}
+
+void OBSBasicSettings::showNormalSetting()
+{
+	MoveSharedVideoRows(0);
+	ui->verticalLayoutVideoHorizontal->removeWidget(ui->widget_VideoNormal);
+	ui->horizontalLayoutVideoNormal->addWidget(ui->widget_VideoNormal);
+	ui->stackedWidgetVideoDuaOutput->setCurrentIndex(0);
+	for (QWidget *widget : {static_cast<QWidget *>(ui->label_23), static_cast<QWidget *>(ui->label_25),
+				static_cast<QWidget *>(ui->label_27), ui->advStreamTrackWidgetV})
+		widget->setVisible(false);
+	ui->advStreamTrackWidgetLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	ui->verticalLayout_33->setContentsMargins(0, 0, 0, 0);
+}
+
+void OBSBasicSettings::UpdateMultitrackVideo()
+{
+	// libobs 29 has no multitrack video output.
+	ui->multitrackVideoGroupBox->setVisible(false);
+}
+
+void OBSBasicSettings::ApplyProductLayout()
+{
+	adjustPageLayouts();
+}
+
+void OBSBasicSettings::adjustPageLayouts()
+{
+	for (QScrollArea *area : ui->outputPage->findChildren<QScrollArea *>())
+		area->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+	ui->advOutTabs->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+	for (QFormLayout *form : content()->findChildren<QFormLayout *>()) {
+		form->setLabelAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+		form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+		form->setVerticalSpacing(10);
+		form->setHorizontalSpacing(20);
+		form->setContentsMargins(0, 0, 0, 0);
+	}
+	for (QGridLayout *grid : content()->findChildren<QGridLayout *>()) {
+		grid->setVerticalSpacing(10);
+		grid->setContentsMargins(0, 0, 0, 0);
+	}
+	ui->listWidget->setIconSize(QSize(0, 0));
+	if (QListWidgetItem *stream = ui->listWidget->item(StreamRow))
+		stream->setHidden(true);
+	ui->listWidget->setProperty("notShowHandCursor", true);
+	// TODO(OBSBasicSettings General page): its hidden rows and the watermark group come with the page
+	ui->formLayout_5->setContentsMargins(0, 0, 35, 10);
+	ui->formLayout_9->setContentsMargins(0, 0, 35, 0);
+	AlignOutputPageLabels();
+}
+
+void OBSBasicSettings::AlignPageLabels(QWidget *page)
+{
+	if (!page)
+		return;
+	std::vector<QLabel *> labels;
+	int width = 0;
+	for (QFormLayout *form : page->findChildren<QFormLayout *>()) {
+		for (int row = 0; row < form->rowCount(); ++row) {
+			QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
+			auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
+			if (!label)
+				continue;
+			labels.push_back(label);
+			width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+		}
+	}
+	width = std::min(width, 180);
+	for (QLabel *label : labels) {
+		label->setWordWrap(true);
+		label->setStyleSheet(QStringLiteral("min-width:%1px;").arg(width));
+	}
+}
+
+void OBSBasicSettings::AlignOutputPageLabels()
+{
+	AlignPageLabels(ui->outputPage);
+}
+
+void OBSBasicSettings::LoadSettings(bool changedOnly)
+{
+	// TODO(OBSBasicSettings pages): the General, Audio, Video, Accessibility and Advanced loaders
+	loading = true;
+	if (!changedOnly || stream1Changed)
+		LoadStream1Settings();
+	if (!changedOnly || outputsChanged)
+		LoadOutputSettings();
+	dualOutputAtLoad = vto_is_dual_output_on();
+	loading = false;
+}
+
+void OBSBasicSettings::LoadVideoSettings()
+{
+	// TODO(OBSBasicSettings Video page): resolutions, downscale filters and frame rates of the profile
+}
+
+void OBSBasicSettings::ReloadAudioSourcesRelay()
+{
+	// TODO(OBSBasicSettings Audio page): rebuild the push-to-talk rows at once while the page is shown
+	audioSourcesReloadPending = true;
+}
+
+void OBSBasicSettings::ReloadHotkeysRelay(quint64)
+{
+	// TODO(OBSBasicSettings Hotkeys page): rebuild the page without the unregistered hotkey
+	hotkeyReloadPending = true;
+}
+
+QPushButton *OBSBasicSettings::applyButton() const
+{
+	return ui->buttonBox->button(QDialogButtonBox::Apply);
+}
+
+bool OBSBasicSettings::AnyChanged() const
+{
+	return generalChanged || stream1Changed || outputsChanged || audioChanged || videoChanged || hotkeysChanged ||
+	       a11yChanged || advancedChanged;
+}
+
+void OBSBasicSettings::ClearChanged()
+{
+	generalChanged = stream1Changed = outputsChanged = audioChanged = false;
+	videoChanged = hotkeysChanged = a11yChanged = advancedChanged = false;
+	if (QPushButton *apply = applyButton())
+		apply->setEnabled(false);
+}
+
+bool OBSBasicSettings::MarkChanged(bool &flag)
+{
+	if (loading)
+		return false;
+	flag = true;
+	if (QObject *control = sender())
+		control->setProperty("changed", QVariant(true));
+	if (QPushButton *apply = applyButton())
+		apply->setEnabled(true);
+	return true;
+}
+
+void OBSBasicSettings::GeneralChanged()
+{
+	if (MarkChanged(generalChanged))
+		refreshAlerts();
+}
+
+void OBSBasicSettings::Stream1Changed()
+{
+	MarkChanged(stream1Changed);
+}
+
+void OBSBasicSettings::OutputsChanged()
+{
+	if (MarkChanged(outputsChanged))
+		UpdateMultitrackVideo();
+}
+
+void OBSBasicSettings::AudioChanged()
+{
+	MarkChanged(audioChanged);
+}
+
+void OBSBasicSettings::AudioChangedRestart()
+{
+	if (loading)
+		return;
+	auto *channels = content()->findChild<QComboBox *>(QStringLiteral("channelSetup"));
+	auto *rate = content()->findChild<QComboBox *>(QStringLiteral("sampleRate"));
+	auto *buffering = content()->findChild<QAbstractButton *>(QStringLiteral("lowLatencyBuffering"));
+	const bool asLoaded = (!channels || channels->currentIndex() == channelIndex) &&
+			      (!rate || rate->currentIndex() == sampleRateIndex) &&
+			      (!buffering || buffering->isChecked() == llBufferingEnabled);
+	QWidget *page = PageOfWidget(sender());
+	if (asLoaded)
+		clearAlert(1, page);
+	else
+		putAlert(1, page, lookup_text("Basic.Settings.ProgramRestart"));
+	MarkChanged(audioChanged);
+}
+
+void OBSBasicSettings::VideoChanged()
+{
+	MarkChanged(videoChanged);
+}
+
+void OBSBasicSettings::VideoChangedResolution()
+{
+	if (loading)
+		return;
+	if (CheckResolutionTexts(ui->baseResolution, ui->outputResolution))
+		MarkChanged(videoChanged);
+}
+
+bool OBSBasicSettings::CheckResolutionTexts(QComboBox *base, QComboBox *output)
+{
+	bool valid = true;
+	for (QComboBox *box : {base, output}) {
+		if (!box || (box == output && !box->isEditable()))
+			continue;
+		if (valid_resolution_text(box->currentText())) {
+			clearAlert(0, box);
+		} else {
+			putAlert(0, box, lookup_text("Basic.Settings.Video.InvalidResolution"));
+			valid = false;
+		}
+	}
+	return valid;
+}
+
+void OBSBasicSettings::HotkeysChanged()
+{
+	if (loading)
+		return;
+	// TODO(OBSBasicSettings Hotkeys page): true while any hotkey row reports a change
+	hotkeysChanged = false;
+	if (QPushButton *apply = applyButton())
+		apply->setEnabled(AnyChanged());
+}
+
+void OBSBasicSettings::A11yChanged()
+{
+	if (!MarkChanged(a11yChanged))
+		return;
+	QObject *control = sender();
+	if (control && control->objectName() == QLatin1String("colorCheckBox"))
+		if (QWidget *colors = content()->findChild<QWidget *>(QStringLiteral("colorsGroupBox")))
+			colors->setProperty("changed", QVariant(true));
+}
+
+void OBSBasicSettings::AdvancedChanged()
+{
+	MarkChanged(advancedChanged);
+}
+
+void OBSBasicSettings::AdvancedChangedRestart()
+{
+	if (loading)
+		return;
+	putAlert(1, PageOfWidget(sender()), lookup_text("Basic.Settings.ProgramRestart"));
+	MarkChanged(advancedChanged);
+}
+
+QWidget *OBSBasicSettings::PageOfWidget(QObject *widget) const
+{
+	QObject *object = widget ? widget : sender();
+	for (; object; object = object->parent()) {
+		auto *candidate = qobject_cast<QWidget *>(object);
+		if (candidate && candidate->parentWidget() == ui->settingsPages &&
+		    ui->settingsPages->indexOf(candidate) >= 0)
+			return candidate;
+	}
+	return nullptr;
+}
+
+void OBSBasicSettings::putAlert(int kind, QObject *key, const QString &text, int position)
+{
+	QList<AlertEntry> &list = alertList(kind);
+	const char *type = kind == 0 ? "Error" : "Warning";
+	for (AlertEntry &entry : list) {
+		if (entry.key == key && entry.label) {
+			entry.label->setProperty("alertMessageType", QString::fromLatin1(type));
+			entry.label->setText(text);
+			refreshAlerts();
+			return;
+		}
+	}
+	auto *label = new QLabel(text, ui->alertMessageFrame_3);
+	label->setObjectName(QStringLiteral("alertMessageLabel"));
+	label->setWordWrap(true);
+	label->setProperty("alertMessageType", QString::fromLatin1(type));
+	label->setVisible(false);
+	int index = position;
+	if (index < 0) {
+		index = -1;
+		if (kind == 0) {
+			index = 0;
+			for (auto it = list.crbegin(); it != list.crend(); ++it) {
+				if (it->label) {
+					index = ui->alertMessageFrameLayout->indexOf(it->label.data());
+					break;
+				}
+			}
+			index = std::max(index, 0);
+		}
+	}
+	ui->alertMessageFrameLayout->insertWidget(index, label);
+	list.append({key, label});
+	refreshAlerts();
+}
+
+void OBSBasicSettings::clearAlert(int kind, QObject *key, bool refresh)
+{
+	for (AlertEntry &entry : alertList(kind))
+		if (entry.key == key && entry.label)
+			entry.label->clear();
+	if (refresh)
+		refreshAlerts();
+}
+
+QLabel *OBSBasicSettings::alertLabel(int kind, QObject *key) const
+{
+	for (const AlertEntry &entry : alertList(kind))
+		if (entry.key == key)
+			return entry.label.data();
+	return nullptr;
+}
+
+void OBSBasicSettings::refreshAlerts()
+{
+	QWidget *shown = ui->settingsPages->currentWidget();
+	int count = 0;
+	for (int kind : {0, 1}) {
+		for (const AlertEntry &entry : alertList(kind)) {
+			if (!entry.label)
+				continue;
+			QWidget *keyWidget = qobject_cast<QWidget *>(entry.key.data());
+			const bool onPage =
+				keyWidget && shown && (keyWidget == shown || shown->isAncestorOf(keyWidget));
+			const bool show = onPage && !entry.label->text().isEmpty();
+			entry.label->setVisible(show);
+			entry.label->setProperty("calculate", show);
+			count += show ? 1 : 0;
+		}
+	}
+	setVisibleOfErrorTips(count > 0);
+}
+
+void OBSBasicSettings::setVisibleOfErrorTips(bool visible)
+{
+	// TODO(OBSBasicSettings alert area): its height from the shown labels
+	ui->alertMessageFrame->setVisible(visible);
+}
+
+void OBSBasicSettings::openOnPage(const QString &page, const QString &group)
+{
+	int row = GeneralRow;
+	if (page == QLatin1String("Output")) {
+		if (group == QLatin1String("AudioMixerDualOutputAdvancedPage"))
+			ui->outputMode->setCurrentIndex(1);
+		row = OutputRow;
+	} else if (page == QLatin1String("Video")) {
+		row = VideoRow;
+	}
+	ui->listWidget->setCurrentRow(row);
+}
+
+void OBSBasicSettings::on_listWidget_itemSelectionChanged()
+{
+	const int row = ui->listWidget->currentRow();
+	if (loading || row == lastPageRow)
+		return;
+	lastPageRow = row;
+	// The selection changes before the form's own connection turns the
+	// stack, and the alerts are counted for the page shown.
+	ui->settingsPages->setCurrentIndex(row);
+	ui->listWidget->update();
+	// TODO(OBSBasicSettings Hotkeys and Audio pages): build the hotkeys and the audio source rows on demand
+	refreshAlerts();
+}
+
+void OBSBasicSettings::closeForMainWindow()
+{
+	setParent(nullptr, windowFlags());
+	ClearChanged();
+	close();
+}
+
+bool OBSBasicSettings::eventFilter(QObject *watched, QEvent *event)
+{
+	if (watched == ui->outputPage && event->type() == QEvent::Show)
+		AlignOutputPageLabels();
+	// TODO(VTOSettingGeneralView): the General page's width goes to the account view
+	return VTODialogView::eventFilter(watched, event);
+}
+
+void OBSBasicSettings::SetGeneralIcon(const QIcon &icon)
+{
+	generalIcon = icon;
+	if (QListWidgetItem *item = ui->listWidget->item(GeneralRow))
+		item->setIcon(icon);
+}
+
+void OBSBasicSettings::SetStreamIcon(const QIcon &icon)
+{
+	streamIcon = icon;
+	if (QListWidgetItem *item = ui->listWidget->item(StreamRow))
+		item->setIcon(icon);
+}
+
+void OBSBasicSettings::SetOutputIcon(const QIcon &icon)
+{
+	outputIcon = icon;
+	if (QListWidgetItem *item = ui->listWidget->item(OutputRow))
+		item->setIcon(icon);
+}
+
+void OBSBasicSettings::SetAudioIcon(const QIcon &icon)
+{
+	audioIcon = icon;
+	if (QListWidgetItem *item = ui->listWidget->item(AudioRow))
+		item->setIcon(icon);
+}
+
+void OBSBasicSettings::SetVideoIcon(const QIcon &icon)
+{
+	videoIcon = icon;
+	if (QListWidgetItem *item = ui->listWidget->item(VideoRow))
+		item->setIcon(icon);
+}
+
+void OBSBasicSettings::SetHotkeysIcon(const QIcon &icon)
+{
+	hotkeysIcon = icon;
+	if (QListWidgetItem *item = ui->listWidget->item(HotkeysRow))
+		item->setIcon(icon);
+}
+
+void OBSBasicSettings::SetAccessibilityIcon(const QIcon &icon)
+{
+	accessibilityIcon = icon;
+	if (QListWidgetItem *item = ui->listWidget->item(AccessibilityRow))
+		item->setIcon(icon);
+}
+
+void OBSBasicSettings::SetAdvancedIcon(const QIcon &icon)
+{
+	advancedIcon = icon;
+	if (QListWidgetItem *item = ui->listWidget->item(AdvancedRow))
+		item->setIcon(icon);
+}

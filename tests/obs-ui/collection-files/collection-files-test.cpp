@@ -1,0 +1,714 @@
+// Scene-collection files in a started main window: adding a clean one (also
+// from a plug-in), duplicating the loaded one and another one, a copy that
+// fails, selecting by name, the name dialog, import and export, and the
+// preview drawn once per frame after an add.
+
+#include "startup-fixture.hpp"
+
+#include "common/VTONameDialog.h"
+#include "config-paths.hpp"
+#include "obs-app.hpp"
+#include "qt-display.hpp"
+#include "scene-collection/VTOSceneCollectionListView.h"
+#include "scene-collection/VTOSceneCollectionManagement.h"
+#include "scene-collection/VTOSceneCollectionView.h"
+#include "scene-collection/scene-collection-files.hpp"
+#include "scene/VTOSceneDataManager.h"
+#include "window-basic-main.hpp"
+
+#include <harness/test-env.h>
+#include <host-api/host-api.h>
+#include <libwidgetkit/VTODialogButtonBox.h>
+#include <libwidgetkit/VTOMenuPushButton.h>
+
+#include <nlohmann/json.hpp>
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <deque>
+#include <fstream>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace startup_test {
+namespace {
+
+// A collection of one scene holding one colour source.
+QByteArray cfTestCollection(const char *name, const char *colour)
+{
+	const QJsonObject scene{
+		{"id", "scene"},
+		{"versioned_id", "scene"},
+		{"name", QString("Scene ") + name},
+		{"settings",
+		 QJsonObject{{"id_counter", 1},
+			     {"items", QJsonArray{QJsonObject{{"name", colour}, {"id", 1}, {"visible", true}}}}}}};
+	const QJsonObject source{{"id", "color_source"},
+				 {"versioned_id", "color_source_v3"},
+				 {"name", colour},
+				 {"settings", QJsonObject{{"color", qint64(0xFF0000FF)}}}};
+	const QJsonObject root{{"name", name},
+			       {"current_scene", QString("Scene ") + name},
+			       {"current_program_scene", QString("Scene ") + name},
+			       {"scene_order", QJsonArray{QJsonObject{{"name", QString("Scene ") + name}}}},
+			       {"sources", QJsonArray{scene, source}}};
+	return QJsonDocument(root).toJson();
+}
+
+bool cfTestSourceExists(const char *name)
+{
+	OBSSourceAutoRelease source = obs_get_source_by_name(name);
+	return source != nullptr;
+}
+
+nlohmann::json cfTestReadJson(const QString &path)
+{
+	std::ifstream in(path.toStdString());
+	return nlohmann::json::parse(in, nullptr, false);
+}
+
+// Source name -> uuid, as the file keeps it.
+std::map<std::string, std::string> cfTestUuids(const nlohmann::json &doc)
+{
+	std::map<std::string, std::string> uuids;
+	for (const auto &source : doc.value("sources", nlohmann::json::array())) {
+		std::string uuid = source.value("uuid", "");
+		if (uuid.empty() && source.contains("private_settings"))
+			uuid = source["private_settings"].value("vto_uuid", "");
+		uuids[source.value("name", "")] = uuid;
+	}
+	return uuids;
+}
+
+int cfTestSceneCount()
+{
+	int scenes = 0;
+	obs_enum_scenes(
+		[](void *param, obs_source_t *source) {
+			if (!obs_source_is_group(source))
+				++*static_cast<int *>(param);
+			return true;
+		},
+		&scenes);
+	return scenes;
+}
+
+// The collection-files test plug-in, loaded as the program loads plug-ins.
+class CollectionFilesPlugin {
+public:
+	CollectionFilesPlugin()
+		: handle(dlopen(qPrintable(vto::test::buildPath(OBSUI_COLLECTION_FILES_PLUGIN_PATH)),
+				RTLD_NOW | RTLD_LOCAL))
+	{
+	}
+	~CollectionFilesPlugin()
+	{
+		if (handle) {
+			call<void (*)(bool)>("cftest_listen")(false);
+			dlclose(handle);
+		}
+	}
+	CollectionFilesPlugin(const CollectionFilesPlugin &) = delete;
+	CollectionFilesPlugin &operator=(const CollectionFilesPlugin &) = delete;
+
+	bool loaded() const { return handle != nullptr; }
+	void listen() { call<void (*)(bool)>("cftest_listen")(true); }
+	// Only the collection events, in the order heard.
+	std::vector<int> collectionEvents()
+	{
+		std::vector<int> all(256);
+		all.resize(size_t(call<int (*)(int *, int)>("cftest_events")(all.data(), int(all.size()))));
+		std::vector<int> out;
+		for (int event : all)
+			if (event == OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING ||
+			    event == OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED ||
+			    event == OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED)
+				out.push_back(event);
+		return out;
+	}
+	bool add(const char *name) { return call<bool (*)(const char *)>("cftest_add")(name); }
+	void addFromThread(const char *name) { call<void (*)(const char *)>("cftest_add_from_thread")(name); }
+	int threadResult() { return call<int (*)()>("cftest_thread_result")(); }
+	void setCurrent(const char *name) { call<void (*)(const char *)>("cftest_set_current")(name); }
+	std::string current()
+	{
+		char text[256];
+		call<int (*)(char *, int)>("cftest_current")(text, int(sizeof(text)));
+		return text;
+	}
+
+private:
+	template<typename Fn> Fn call(const char *name) { return reinterpret_cast<Fn>(dlsym(handle, name)); }
+
+	void *handle;
+};
+
+// Answers the name dialogs in order while it lives: a text to type and
+// confirm, or nullopt to cancel. Records each dialog's title and proposal.
+class NameAnswers {
+public:
+	explicit NameAnswers(std::deque<std::optional<QString>> answers) : pending(std::move(answers))
+	{
+		QObject::connect(&timer, &QTimer::timeout, [this] {
+			auto *dialog = qobject_cast<VTONameDialog *>(QApplication::activeModalWidget());
+			if (!dialog || dialog == last)
+				return;
+			last = dialog;
+			titles.push_back(dialog->windowTitle());
+			proposals.push_back(dialog->userText->text());
+			maxLengths.push_back(dialog->userText->maxLength());
+			if (pending.empty()) {
+				dialog->reject();
+				return;
+			}
+			const std::optional<QString> answer = pending.front();
+			pending.pop_front();
+			if (!answer) {
+				dialog->reject();
+				return;
+			}
+			dialog->userText->setText(*answer);
+			dialog->buttonBox->button(QDialogButtonBox::Ok)->click();
+		});
+		timer.start(5);
+	}
+
+	std::vector<QString> titles;
+	std::vector<QString> proposals;
+	std::vector<int> maxLengths;
+
+private:
+	std::deque<std::optional<QString>> pending;
+	QPointer<VTONameDialog> last;
+	QTimer timer;
+};
+
+class CollectionFilesTest : public StartupTest {
+protected:
+	void SetUp() override
+	{
+		StartupTest::SetUp();
+		vto_set_config_path(get_config_path);
+	}
+	void TearDown() override
+	{
+		OBSBasic::SetSceneCollectionFileAsk({});
+		plugin.reset();
+		StartupTest::TearDown();
+	}
+
+	QString folder() const { return scene_collections_folder(); }
+	QString pathOf(const char *key) const { return folder() + key + ".json"; }
+
+	void startWith(const std::vector<std::pair<const char *, QByteArray>> &files, const char *current)
+	{
+		initApp();
+		QDir(folder()).removeRecursively();
+		ASSERT_TRUE(QDir().mkpath(folder()));
+		for (const auto &[key, content] : files) {
+			QFile file(pathOf(key));
+			ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+			file.write(content);
+		}
+		config_set_string(app->GlobalConfig(), "Basic", "SceneCollection", current);
+		config_set_string(app->GlobalConfig(), "Basic", "SceneCollectionFile", current);
+		ASSERT_TRUE(app->OBSInit());
+		ASSERT_NE(window(), nullptr);
+		plugin = std::make_unique<CollectionFilesPlugin>();
+		ASSERT_TRUE(plugin->loaded()) << dlerror();
+		plugin->listen();
+	}
+	void startWithAB()
+	{
+		startWith({{"A", cfTestCollection("A", "Red")}, {"B", cfTestCollection("B", "Blue")}}, "A");
+	}
+
+	std::string configured(const char *key) const
+	{
+		const char *value = config_get_string(app->GlobalConfig(), "Basic", key);
+		return value ? value : "";
+	}
+	void enablePasteActions()
+	{
+		for (QAction *action : pasteActions())
+			action->setEnabled(true);
+	}
+	std::vector<QAction *> pasteActions() const
+	{
+		std::vector<QAction *> actions;
+		for (const char *name : {"actionPasteFilters", "actionPasteRef", "actionPasteDup"})
+			actions.push_back(window()->findChild<QAction *>(name));
+		return actions;
+	}
+	bool anyPasteEnabled() const
+	{
+		for (QAction *action : pasteActions())
+			if (action->isEnabled())
+				return true;
+		return false;
+	}
+	QStringList listedNames() const { return window()->GetSceneCollections(); }
+	QStringList popupNames() const
+	{
+		QStringList names;
+		for (const VTOSceneCollectionData &record :
+		     window()->SceneCollectionManagement()->listView()->GetDatas())
+			names.append(record.name);
+		return names;
+	}
+	// The name marked current in the side view's list.
+	QString markedCurrent() const
+	{
+		for (const VTOSceneCollectionData &record : window()->SceneCollectionView()->GetSceneCollectionList())
+			if (record.current)
+				return record.name;
+		return {};
+	}
+	QString popupCurrent() const
+	{
+		VTOSceneCollectionListView *list = window()->SceneCollectionManagement()->listView();
+		const int row = list->CurrentRow();
+		return row >= 0 ? list->GetDatas()[row].name : QString();
+	}
+	size_t warnings() const
+	{
+		size_t count = 0;
+		for (const auto &alert : alerts)
+			count += alert.kind == "warning";
+		return count;
+	}
+
+	std::unique_ptr<CollectionFilesPlugin> plugin;
+};
+
+const std::vector<int> k_cf_added_events = {OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING,
+					    OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED,
+					    OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED};
+
+TEST_F(CollectionFilesTest, ANewNameThroughTheFrontendApiMakesACurrentCollectionOfOneScene)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	enablePasteActions();
+
+	EXPECT_TRUE(plugin->add("Fresh Start"));
+
+	EXPECT_EQ(configured("SceneCollection"), "Fresh Start");
+	EXPECT_EQ(configured("SceneCollectionFile"), "Fresh_Start");
+	EXPECT_EQ(plugin->current(), "Fresh Start");
+	EXPECT_EQ(cfTestSceneCount(), 1);
+	EXPECT_FALSE(cfTestSourceExists("Red")) << "the old collection's sources are gone";
+	const nlohmann::json written = cfTestReadJson(pathOf("Fresh_Start"));
+	ASSERT_TRUE(written.is_object()) << "the new collection was saved to its own file";
+	EXPECT_EQ(written.value("name", ""), "Fresh Start");
+	EXPECT_TRUE(cfTestReadJson(pathOf("A")).dump().find("Red") != std::string::npos)
+		<< "the collection left keeps its content";
+
+	EXPECT_TRUE(listedNames().contains("Fresh Start"));
+	EXPECT_TRUE(popupNames().contains("Fresh Start"));
+	EXPECT_EQ(main->GetSceneCollectionPathByName("Fresh Start"), pathOf("Fresh_Start"));
+	EXPECT_EQ(markedCurrent(), "Fresh Start");
+	EXPECT_EQ(popupCurrent(), "Fresh Start");
+	EXPECT_EQ(main->SceneCollectionTitleButton()->text(), "Fresh Start");
+	EXPECT_TRUE(main->windowTitle().contains("Fresh Start")) << main->windowTitle().toStdString();
+	EXPECT_FALSE(anyPasteEnabled());
+	EXPECT_EQ(plugin->collectionEvents(), k_cf_added_events);
+
+	// The same name again changes nothing.
+	const QStringList before = listedNames();
+	plugin->listen();
+	EXPECT_FALSE(plugin->add("Fresh Start"));
+	EXPECT_EQ(listedNames(), before);
+	EXPECT_EQ(configured("SceneCollectionFile"), "Fresh_Start");
+	EXPECT_TRUE(plugin->collectionEvents().empty());
+	EXPECT_FALSE(QFile::exists(pathOf("Fresh_Start2")));
+}
+
+TEST_F(CollectionFilesTest, APluginThreadAddsThroughTheMainThreadAndWaitsForTheResult)
+{
+	startWithAB();
+	plugin->addFromThread("From Thread");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return plugin->threadResult() >= 0; }, 20s));
+	EXPECT_EQ(plugin->threadResult(), 1);
+	EXPECT_EQ(configured("SceneCollection"), "From Thread");
+	EXPECT_TRUE(listedNames().contains("From Thread"));
+
+	plugin->addFromThread("A");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return plugin->threadResult() >= 0; }, 20s));
+	EXPECT_EQ(plugin->threadResult(), 0) << "a listed name is refused";
+}
+
+TEST_F(CollectionFilesTest, DuplicatingTheLoadedCollectionMovesItToTheCopyWithNewSourceIds)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	{
+		// A change only the save before the copy can keep in the old file.
+		OBSSourceAutoRelease red = obs_get_source_by_name("Red");
+		obs_source_set_name(red, "Red kept");
+	}
+	main->SaveProjectImmediately();
+	const std::map<std::string, std::string> oldIds = cfTestUuids(cfTestReadJson(pathOf("A")));
+	ASSERT_FALSE(oldIds.at("Red kept").empty());
+	enablePasteActions();
+
+	NameAnswers answers({QString("A copy")});
+	main->on_actionDupSceneCollection_triggered("A", pathOf("A"));
+
+	ASSERT_EQ(answers.titles.size(), 1u);
+	EXPECT_EQ(answers.titles[0], "Duplicate Scene Collection");
+	EXPECT_EQ(answers.proposals[0], "A") << "the dialog proposes the source's name";
+	EXPECT_EQ(configured("SceneCollection"), "A copy");
+	EXPECT_EQ(configured("SceneCollectionFile"), "A_copy");
+
+	const nlohmann::json old = cfTestReadJson(pathOf("A"));
+	const nlohmann::json copy = cfTestReadJson(pathOf("A_copy"));
+	ASSERT_TRUE(copy.is_object());
+	EXPECT_EQ(old.value("name", ""), "A");
+	EXPECT_EQ(copy.value("name", ""), "A copy");
+	EXPECT_EQ(cfTestUuids(old), oldIds) << "the old file holds what was saved before the copy";
+	const std::map<std::string, std::string> newIds = cfTestUuids(copy);
+	ASSERT_EQ(newIds.size(), oldIds.size());
+	for (const auto &[name, uuid] : oldIds) {
+		SCOPED_TRACE(name);
+		ASSERT_TRUE(newIds.count(name)) << "the copy holds the same sources";
+		EXPECT_FALSE(newIds.at(name).empty());
+		EXPECT_NE(newIds.at(name), uuid);
+	}
+	EXPECT_TRUE(cfTestSourceExists("Red kept"));
+	EXPECT_EQ(markedCurrent(), "A copy");
+	EXPECT_EQ(popupCurrent(), "A copy");
+	EXPECT_EQ(main->SceneCollectionTitleButton()->text(), "A copy");
+	EXPECT_EQ(VTOSceneDataManager::instance()->getSceneCount(), 1) << "the scene order came along";
+	EXPECT_FALSE(anyPasteEnabled());
+	EXPECT_EQ(plugin->collectionEvents(), k_cf_added_events);
+}
+
+TEST_F(CollectionFilesTest, DuplicatingAnotherCollectionCopiesItsFileAndKeepsTheLoadedOne)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	main->SaveProjectImmediately();
+	const std::map<std::string, std::string> loadedIds = cfTestUuids(cfTestReadJson(pathOf("A")));
+	ASSERT_FALSE(loadedIds.at("Red").empty());
+	enablePasteActions();
+
+	NameAnswers answers({QString("B two")});
+	main->on_actionDupSceneCollection_triggered("B", pathOf("B"));
+
+	nlohmann::json expected = cfTestReadJson(pathOf("B"));
+	expected["name"] = "B two";
+	const nlohmann::json copy = cfTestReadJson(pathOf("B_two"));
+	EXPECT_EQ(copy, expected) << "the file is the source's, under the new name";
+	EXPECT_EQ(configured("SceneCollection"), "A");
+	EXPECT_EQ(configured("SceneCollectionFile"), "A");
+	EXPECT_TRUE(cfTestSourceExists("Red"));
+	EXPECT_FALSE(cfTestSourceExists("Blue"));
+	EXPECT_NE(cfTestUuids(cfTestReadJson(pathOf("A"))).at("Red"), loadedIds.at("Red"))
+		<< "the loaded collection's sources got new ids too, and it was saved again";
+	EXPECT_TRUE(listedNames().contains("B two"));
+	EXPECT_TRUE(popupNames().contains("B two"));
+	EXPECT_EQ(markedCurrent(), "A");
+	EXPECT_EQ(main->SceneCollectionTitleButton()->text(), "A");
+	EXPECT_FALSE(anyPasteEnabled());
+	EXPECT_EQ(plugin->collectionEvents(), k_cf_added_events);
+}
+
+TEST_F(CollectionFilesTest, ACopyThatCannotBeMadeListsNothingAndTellsTheUser)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	// Not there at all, and there but not a collection file libobs can read.
+	QFile broken(pathOf("Broken"));
+	ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+	broken.write("{ not json");
+	broken.close();
+
+	const struct {
+		const char *name;
+		const char *copyName;
+		const char *copyFile;
+	} cases[] = {{"Gone", "Gone copy", "Gone_copy"}, {"Broken", "Broken copy", "Broken_copy"}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		const QStringList before = listedNames();
+		const size_t warned = warnings();
+		plugin->listen();
+
+		NameAnswers answers({QString(c.copyName)});
+		EXPECT_FALSE(main->AddSceneCollection(false, main, c.name, c.name, c.name));
+
+		EXPECT_EQ(listedNames(), before);
+		EXPECT_EQ(popupNames().size(), before.size());
+		EXPECT_FALSE(QFile::exists(pathOf(c.copyFile)));
+		EXPECT_EQ(configured("SceneCollection"), "A");
+		EXPECT_EQ(markedCurrent(), "A");
+		ASSERT_EQ(warnings(), warned + 1);
+		EXPECT_TRUE(alerts.back().message.contains(c.name)) << alerts.back().message.toStdString();
+		EXPECT_TRUE(logContains(std::string("CopyCollection: Failed to copy file ") + c.name + ".json to " +
+					c.copyFile + ".json"));
+		const std::vector<int> closed = {OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGING,
+						 OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED};
+		EXPECT_EQ(plugin->collectionEvents(), closed) << "no list change, and the change announced ends";
+	}
+	EXPECT_TRUE(cfTestSourceExists("Red"));
+}
+
+TEST_F(CollectionFilesTest, ANewCollectionDrawsThePreviewOncePerFrame)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	auto *preview = main->findChild<OBSQTDisplay *>(QStringLiteral("preview"));
+	ASSERT_NE(preview, nullptr);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return preview->GetDisplay() && main->PreviewFramesDrawn() > 0; }, 15s));
+	obs_display_t *display = preview->GetDisplay();
+
+	ASSERT_TRUE(plugin->add("Drawn"));
+	ASSERT_EQ(preview->GetDisplay(), display);
+
+	// Called once per frame of the display, next to the preview's own.
+	std::atomic<uint64_t> frames = 0;
+	auto count = [](void *param, uint32_t, uint32_t) { ++*static_cast<std::atomic<uint64_t> *>(param); };
+	obs_display_add_draw_callback(display, count, &frames);
+	const uint64_t previewBefore = main->PreviewFramesDrawn();
+	const uint64_t framesBefore = frames;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return frames >= framesBefore + 30; }, 10s));
+	const uint64_t framesAfter = frames;
+	const uint64_t previewAfter = main->PreviewFramesDrawn();
+	obs_display_remove_draw_callback(display, count, &frames);
+	// Reads of the two counters may fall into different frames.
+	EXPECT_NEAR(double(previewAfter - previewBefore), double(framesAfter - framesBefore), 2.0);
+}
+
+TEST_F(CollectionFilesTest, TheNameDialogAsksAgainUntilANameIsUsable)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	const size_t warned = warnings();
+
+	std::string name;
+	std::string file;
+	{
+		NameAnswers answers({QString("   "), QString("B"), QString("  My   Scene  ")});
+		EXPECT_TRUE(main->askSceneCollectionName(main, name, file, OBSBasic::SceneCollectionNameKind::Add,
+							 "proposal"));
+		EXPECT_EQ(name, "My Scene");
+		EXPECT_EQ(file, "My_Scene");
+		ASSERT_EQ(answers.titles.size(), 3u);
+		for (size_t i = 0; i < answers.titles.size(); ++i) {
+			EXPECT_EQ(answers.titles[i], "Add Scene Collection");
+			EXPECT_EQ(answers.proposals[i], "proposal");
+			EXPECT_EQ(answers.maxLengths[i], 100);
+		}
+		ASSERT_EQ(warnings(), warned + 2);
+		EXPECT_EQ(alerts[alerts.size() - 2].message, "Please enter a valid name.");
+		EXPECT_EQ(alerts.back().message, "The name is already in use.");
+	}
+
+	// A file of that name is taken: the next free one.
+	QFile taken(pathOf("My_Scene"));
+	ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
+	taken.close();
+	{
+		NameAnswers again({QString("My Scene")});
+		EXPECT_TRUE(
+			main->askSceneCollectionName(main, name, file, OBSBasic::SceneCollectionNameKind::Rename, ""));
+		EXPECT_EQ(file, "My_Scene2");
+		ASSERT_EQ(again.titles.size(), 1u);
+		EXPECT_EQ(again.titles[0], "Rename Scene Collection");
+	}
+
+	// Cancelled: no add, nothing saved.
+	const int saves = main->CollectionWriteCount();
+	plugin->listen();
+	NameAnswers cancel({std::nullopt});
+	// The menu's entry, as the user picks it.
+	main->findChild<QAction *>("actionNewSceneCollection")->trigger();
+	EXPECT_EQ(cancel.titles.size(), 1u);
+	EXPECT_EQ(main->CollectionWriteCount(), saves);
+	EXPECT_TRUE(plugin->collectionEvents().empty());
+	EXPECT_EQ(configured("SceneCollection"), "A");
+}
+
+TEST_F(CollectionFilesTest, ADuplicateWithoutNameOrPathAsksNothing)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	const QStringList before = listedNames();
+	NameAnswers answers({QString("Never")});
+	main->on_actionDupSceneCollection_triggered("A", "");
+	main->on_actionDupSceneCollection_triggered("", pathOf("A"));
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(answers.titles.empty());
+	EXPECT_EQ(listedNames(), before);
+	EXPECT_TRUE(plugin->collectionEvents().empty());
+}
+
+TEST_F(CollectionFilesTest, APluginSelectsACollectionByItsName)
+{
+	startWithAB();
+	plugin->setCurrent("B");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return configured("SceneCollection") == "B"; }, 10s));
+	EXPECT_TRUE(cfTestSourceExists("Blue"));
+	EXPECT_FALSE(cfTestSourceExists("Red"));
+	EXPECT_EQ(markedCurrent(), "B");
+
+	// Names are compared as they are; an unknown one changes nothing.
+	plugin->listen();
+	for (const char *name : {"b", "Nothing", ""})
+		plugin->setCurrent(name);
+	QCoreApplication::processEvents();
+	QCoreApplication::processEvents();
+	EXPECT_EQ(configured("SceneCollection"), "B");
+	EXPECT_TRUE(plugin->collectionEvents().empty());
+}
+
+TEST_F(CollectionFilesTest, AnImportedFileIsListedUnderAFreeNameWithoutASwitch)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	const QString outside = vto::test::makeTempDir("outside");
+	const QString chosenPath = outside + "/shared.json";
+	{
+		QFile file(chosenPath);
+		ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+		file.write(cfTestCollection("A", "Green"));
+	}
+	QString asked;
+	QString chosen = chosenPath;
+	OBSBasic::SetSceneCollectionFileAsk(
+		[&](QWidget *, const QString &title, const QString &, const QString &filter, bool save) {
+			asked += title + "|" + filter + (save ? "|save" : "|open");
+			return chosen;
+		});
+
+	main->findChild<QAction *>("actionImportSceneCollection")->trigger();
+
+	EXPECT_EQ(asked, "Import|JSON Files (*.json *.psc )|open");
+	EXPECT_TRUE(listedNames().contains("A (2)"));
+	EXPECT_TRUE(popupNames().contains("A (2)"));
+	const nlohmann::json imported = cfTestReadJson(pathOf("A_2"));
+	EXPECT_EQ(imported.value("name", ""), "A (2)");
+	EXPECT_NE(imported.dump().find("Green"), std::string::npos);
+	EXPECT_EQ(configured("SceneCollection"), "A") << "an import does not switch";
+	EXPECT_EQ(plugin->collectionEvents(), std::vector<int>{OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED});
+
+	// A file that holds no collection, and one that is gone: told, nothing listed.
+	const struct {
+		QByteArray content;
+		const char *message;
+	} failures[] = {{"[1, 2, 3]", "The file could not be imported as a scene collection."},
+			{{}, "The file to import was not found."}};
+	for (const auto &failure : failures) {
+		SCOPED_TRACE(failure.message);
+		chosen = outside + "/other.json";
+		QFile::remove(chosen);
+		if (!failure.content.isEmpty()) {
+			QFile file(chosen);
+			ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+			file.write(failure.content);
+		}
+		const QStringList before = listedNames();
+		const size_t warned = warnings();
+		main->on_actionImportSceneCollection_triggered();
+		EXPECT_EQ(listedNames(), before);
+		ASSERT_EQ(warnings(), warned + 1);
+		EXPECT_EQ(alerts.back().message, failure.message);
+	}
+
+	// Nothing chosen: nothing happens.
+	chosen.clear();
+	const QStringList before = listedNames();
+	main->on_actionImportSceneCollection_triggered();
+	EXPECT_EQ(listedNames(), before);
+}
+
+TEST_F(CollectionFilesTest, AnExportWritesTheSavedCollectionWithSourcesByNameAndListsACopy)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	OBSSceneAutoRelease scene = obs_scene_create("c");
+	{
+		OBSSourceAutoRelease a = obs_source_create("color_source", "A", nullptr, nullptr);
+		OBSSourceAutoRelease b = obs_source_create("color_source", "b", nullptr, nullptr);
+		obs_scene_add(scene, a);
+		obs_scene_add(scene, b);
+	}
+	const QString target = vto::test::makeTempDir("exported") + "/out.psc";
+	QString start;
+	QString filter;
+	OBSBasic::SetSceneCollectionFileAsk(
+		[&](QWidget *, const QString &, const QString &from, const QString &kinds, bool save) {
+			start = from;
+			filter = kinds;
+			return save ? target : QString();
+		});
+
+	main->findChild<QAction *>("actionExportSceneCollection")->trigger();
+
+	EXPECT_TRUE(start.endsWith("/A")) << start.toStdString();
+	EXPECT_EQ(filter, "VELTO Scene Collection (*.psc);;JSON Files (*.json)");
+	const nlohmann::json exported = cfTestReadJson(target);
+	ASSERT_TRUE(exported.is_object());
+	// "Red" and "Scene A" came with the collection, the rest since its last
+	// save; audio devices the machine has may come along anywhere.
+	const std::set<std::string> ours = {"A", "b", "c", "Red", "Scene A"};
+	std::vector<std::string> names;
+	QStringList all;
+	for (const auto &source : exported["sources"]) {
+		const std::string name = source.value("name", "");
+		all.append(QString::fromStdString(name));
+		if (ours.count(name))
+			names.push_back(name);
+	}
+	const std::vector<std::string> expected = {"A", "b", "c", "Red", "Scene A"};
+	EXPECT_EQ(names, expected);
+	QStringList sorted = all;
+	std::sort(sorted.begin(), sorted.end(),
+		  [](const QString &x, const QString &y) { return x.compare(y, Qt::CaseInsensitive) < 0; });
+	EXPECT_EQ(all, sorted);
+	EXPECT_TRUE(listedNames().contains("A (2)")) << "the export comes back as a further collection";
+	EXPECT_FALSE(listedNames().contains("A (3)")) << "one export for one click";
+	EXPECT_EQ(configured("SceneCollection"), "A");
+	EXPECT_EQ(markedCurrent(), "A");
+}
+
+TEST(CollectionFileNames, TheFileNameIsTheLastPartWithoutItsLastExtension)
+{
+	const struct {
+		const char *path;
+		const char *name;
+	} cases[] = {
+		{"/home/user/.config/VeltoCast/basic/scenes/Live.json", "Live"},
+		{"/home/some.user/v1.2/scenes/Live.json", "Live"},
+		{"Live.json", "Live"},
+		{"Live.backup.json", "Live.backup"},
+		{"C:\\scenes\\Live.json", "C:\\scenes\\Live"},
+		{"/scenes/Live", "Live"},
+		{"/scenes/", ""},
+		{"", ""},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.path);
+		EXPECT_EQ(OBSBasic::ExtractFileName(c.path), c.name);
+	}
+}
+
+} // namespace
+} // namespace startup_test

@@ -1,0 +1,37 @@
+# The settings dialog over a real main window and libobs on the X server.
+# Each area's cases are the files settings-dialog/<area>-*-test.cpp: the
+# construction and change tracking (core), the Output page (output) and the
+# stream destination (stream); all share one fixture.
+vto_add_test_fixture(obsui-test-settings-dialog-fixture
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.cpp
+  LIBS veltocast-frontend)
+# The form's header as the front end compiled it, for cases that reach the
+# dialog's controls.
+target_include_directories(obsui-test-settings-dialog-fixture PUBLIC
+  $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
+
+foreach(area core output stream)
+  file(GLOB VTO_SETTINGS_DIALOG_CASES CONFIGURE_DEPENDS
+    ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/${area}-*-test.cpp)
+  if(NOT VTO_SETTINGS_DIALOG_CASES)
+    continue()
+  endif()
+  vto_add_test(obsui_settings_dialog_${area}_tests
+    PROGRAM obs-ui-settings-dialog-tests
+    SOURCES
+      ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.cpp
+      ${VTO_SETTINGS_DIALOG_CASES}
+    LIBS veltocast-frontend
+    XVFB ENCODERS TIMEOUT 120)
+endforeach()
+
+# Not a test: opening the dialog against the bare form shown (the floor),
+# run by hand.
+add_executable(obsui-settings-dialog-benchmark ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/dialog-benchmark.cpp)
+target_link_libraries(obsui-settings-dialog-benchmark PRIVATE veltocast-frontend)
+target_include_directories(obsui-settings-dialog-benchmark PRIVATE
+  $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
+set_target_properties(obsui-settings-dialog-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR}
+  AUTOUIC OFF)
