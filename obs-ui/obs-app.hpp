@@ -139,8 +139,7 @@ inline OBSApp *App()
 }
 
 // Set by a settings or profile change that needs a restart; a refused close
-// clears it. Main thread only.
-// TODO(make_restart_app_arguments): start the program again when it is still set after the main window closed
+// clears it, and with it the relaunch (restart-app.hpp). Main thread only.
 extern bool restart_requested;
 
 // True for the show event of a window, dialog or tool window with a native

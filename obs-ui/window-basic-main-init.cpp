@@ -12,6 +12,7 @@
 #include "VTOMainView.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "log/log-wrappers.hpp"
+#include "velto-login/auth-base.hpp"
 
 #include <util/profiler.hpp>
 
@@ -130,6 +131,7 @@ bool OBSBasic::OBSInit()
 
 	if (!InitService())
 		fail("Failed to initialize service");
+	Auth::LoadFromProfile(this);
 
 	ResetOutputs();
 	CreateHotkeys();

@@ -379,48 +379,62 @@ void OBSBasic::InitEncoderDefaults()
 		save_profile(c);
 }
 
-void OBSBasic::CheckSimpleModeEncoderFallback()
+namespace {
+
+// The engine encoder types the simple-mode hardware encoders need.
+constexpr const char *k_simple_encoder_types[EncoderAvailability::kTypes] = {
+	"obs_qsv11",
+	"obs_qsv11_av1",
+	"ffmpeg_nvenc",
+	"h265_texture_amf",
+	"ffmpeg_hevc_nvenc",
+	"h264_texture_amf",
+	"av1_texture_amf",
+	"com.apple.videotoolbox.videoencoder.ave.avc",
+	"com.apple.videotoolbox.videoencoder.ave.hevc",
+};
+
+const std::pair<const char *, int> k_simple_encoder_needs[] = {
+	{"qsv", 0},        {"qsv_av1", 1}, {"nvenc", 2},   {"nvenc_av1", 2},  {"amd_hevc", 3},
+	{"nvenc_hevc", 4}, {"amd", 5},     {"amd_av1", 6}, {"apple_h264", 7}, {"apple_hevc", 8},
+};
+
+} // namespace
+
+EncoderAvailability EncoderAvailability::FromEngine()
 {
-	static const char *const hardware[] = {"qsv", "qsv_av1",  "nvenc",   "nvenc_av1",  "nvenc_hevc",
-					       "amd", "amd_hevc", "amd_av1", "apple_h264", "apple_hevc"};
-	// The simple-mode names stand for these engine encoders.
-	static const std::pair<const char *, const char *> engine_ids[] = {
-		{"qsv", "obs_qsv11_v2"},
-		{"qsv_av1", "obs_qsv11_av1"},
-		{"nvenc", "jim_nvenc"},
-		{"nvenc", "ffmpeg_nvenc"},
-		{"nvenc_av1", "jim_av1_nvenc"},
-		{"nvenc_hevc", "jim_hevc_nvenc"},
-		{"nvenc_hevc", "ffmpeg_hevc_nvenc"},
-		{"amd", "h264_texture_amf"},
-		{"amd_hevc", "h265_texture_amf"},
-		{"amd_av1", "av1_texture_amf"},
-		{"apple_h264", "com.apple.videotoolbox.videoencoder.ave.avc"},
-		{"apple_hevc", "com.apple.videotoolbox.videoencoder.ave.hevc"},
-	};
-	bool changed = false;
-	for (const char *key : {"StreamEncoder", "RecEncoder"}) {
-		const char *value = config_get_string(profileConfig, "SimpleOutput", key);
-		bool is_hardware = false;
-		for (const char *name : hardware)
-			is_hardware |= equal(value, name);
-		if (!is_hardware)
-			continue;
-		bool available = false;
-		for (const auto &[name, id] : engine_ids) {
-			if (equal(value, name))
-				available |= encoder_available(id);
-		}
-		if (!available) {
-			config_set_string(profileConfig, "SimpleOutput", key, "x264");
-			changed = true;
-		}
+	EncoderAvailability availability;
+	const char *type = nullptr;
+	for (size_t i = 0; obs_enum_encoder_types(i, &type); ++i) {
+		for (int t = 0; t < kTypes; ++t)
+			availability.available[t] |= equal(type, k_simple_encoder_types[t]);
 	}
-	if (changed)
-		save_profile(profileConfig);
+	return availability;
 }
 
-void OBSBasic::RefreshProfiles()
+bool ResolveSimpleEncoder(EncoderAvailability &availability, std::string &id)
 {
-	// The profile menu comes with profile management.
+	for (const auto &[name, type] : k_simple_encoder_needs) {
+		if (id != name)
+			continue;
+		if (availability.available[type])
+			return true;
+		id = "x264";
+		availability.changed = true;
+		return false;
+	}
+	return true;
+}
+
+void OBSBasic::CheckSimpleModeEncoderFallback()
+{
+	EncoderAvailability availability = EncoderAvailability::FromEngine();
+	for (const char *key : {"StreamEncoder", "RecEncoder"}) {
+		const char *value = config_get_string(profileConfig, "SimpleOutput", key);
+		std::string id = value ? value : "";
+		if (!ResolveSimpleEncoder(availability, id))
+			config_set_string(profileConfig, "SimpleOutput", key, id.c_str());
+	}
+	if (availability.changed)
+		save_profile(profileConfig);
 }

@@ -19,6 +19,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "log/log-wrappers.hpp"
+#include "velto-login/auth-base.hpp"
 #include "windows/VTOBlockDump.h"
 #include "windows/VTOModuleMonitor.h"
 
@@ -249,7 +250,7 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 	QCoreApplication::sendPostedEvents();
 
 	signalHandlers.clear();
-	// TODO(Auth): save the account into the profile
+	Auth::SaveToProfile(this);
 	SaveProjectImmediately();
 	auth.reset();
 	// TODO(browser docks): save and clear the extra and cloud browser docks once the browser module exists

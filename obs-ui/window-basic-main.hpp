@@ -322,6 +322,55 @@ public:
 	// When the first of them was drawn (os_gettime_ns), 0 before.
 	uint64_t PreviewFirstFrameNs() const { return previewFirstFrameNs.load(); }
 
+	// Profiles
+	// (window-basic-main-profile-menu.cpp, -profile-create.cpp,
+	// -profile-manage.cpp). The menu is rebuilt from disk after every
+	// change; every change of the current profile fires 35 before and 15
+	// after (16 first when the list changed).
+
+	// One submenu of the profile menu: Apply, Show Folder, Rename, Delete,
+	// Duplicate. Always true.
+	bool AddProfileMenuEntry(int &count, const char *name, const char *path);
+	bool PromptNewProfile(bool clean, const QString &title, const QString &text, const QString &initialText);
+	// A clean profile or a duplicate of the current one becomes current.
+	bool MakeNewProfile(const std::string &name, const std::string &folder, bool clean, bool configOnNewProfile);
+	// Video, service, outputs, hotkeys and monitoring from the current profile.
+	void ApplyProfileToEngine();
+	// Yes restarts the program, No keeps the new profile.
+	void PromptProfileRestart(const QString &settings);
+	bool PromptRenameProfile(const QString &title, const QString &text, const std::string &oldName,
+				 const std::string &oldFolder);
+	// Removes a profile; the current one only after another one (or a
+	// clean "Untitled") became current.
+	void RemoveProfile(const std::string &name, const std::string &folder, bool skipConfirmation);
+	// The four profile files of `folder` become a new, not current, profile.
+	void ImportProfileFolder(const QString &folder);
+	// Copies the current profile out; true when the chosen folder is named
+	// like the current profile's.
+	bool ExportProfileFolder(QString &chosen);
+	// Asks for a folder (caption, start folder); tests answer in its place.
+	using ProfileFolderChooser = std::function<QString(const QString &caption, const QString &start)>;
+	void SetProfileFolderChooser(ProfileFolderChooser chooser) { profileFolderChooser = std::move(chooser); }
+
+public slots:
+	bool NewProfile(const QString &name);
+	bool DuplicateProfile(const QString &name);
+	void DeleteProfile(const QString &profileName);
+	void ChangeProfile();
+	void on_actionNewProfile_triggered();
+	void on_actionDupProfile_triggered();
+	void on_actionRenameProfile_triggered();
+	void on_actionRemoveProfile_triggered(bool skipConfirmation = false);
+	void on_actionImportProfile_triggered();
+	void on_actionExportProfile_triggered();
+	void on_actionShowProfileFolder_triggered();
+
+protected:
+	QString ChooseProfileFolder(const QString &caption);
+	std::string lastProfilePath;
+	ProfileFolderChooser profileFolderChooser;
+
+public:
 	// ---- Outputs (window-basic-main-output-control.cpp; the handlers
 	// themselves in window-basic-main-outputs.*) ----
 
@@ -1479,3 +1528,53 @@ private:
 	// True when the call was posted to the main thread instead of run here.
 	bool queuedToMainThread(void (OBSBasic::*slot)());
 };
+
+// Profiles
+// Folders under "VeltoCast/basic/profiles"; a folder is a profile when its
+// basic.ini opens. Names are display names ([General] Name, else the folder's).
+
+// Visits the profiles oldest first; false from the callback stops. Makes
+// the oldest current when [Basic] ProfileDir names none.
+using ProfileVisitor = std::function<bool(const char *name, const char *path)>;
+void ForEachProfile(const ProfileVisitor &visit);
+// One listed folder's times in ms since the epoch; birth -1 when the file
+// system keeps none.
+struct ProfileFolderTimes {
+	QString name;
+	qint64 birth = -1;
+	qint64 modified = 0;
+};
+// Listing order: by creation time (else modification time), oldest first;
+// equal times keep the most recently modified first.
+QStringList OrderProfileFolders(std::vector<ProfileFolderTimes> folders);
+bool GetProfileDir(const char *name, std::string &folder);
+bool ProfileNameInUse(const char *name);
+// A free folder name for a new display name; false for a listed name.
+bool MakeProfileDirName(const char *name, std::string &folder);
+bool AskProfileName(QWidget *parent, std::string &name, std::string &folder, const QString &title, const QString &text,
+		    const QString &initialText);
+// Plain files of one profile folder into another folder; service.json
+// copies are private to the user.
+bool CopyProfile(const char *fromFolder, const char *toPath);
+// Audio settings that differ between the two need a restart; the names of
+// the compared settings are appended to `settings`.
+bool ProfileSwitchNeedsRestart(config_t *current, config_t *next, QString &settings);
+// Which hardware encoders the engine offers, for the simple output mode.
+struct EncoderAvailability {
+	static constexpr int kTypes = 9;
+	bool available[kTypes] = {};
+	bool changed = false;
+	static EncoderAvailability FromEngine();
+};
+// Replaces a simple-mode encoder whose engine encoder is missing by "x264";
+// false when it did.
+bool ResolveSimpleEncoder(EncoderAvailability &availability, std::string &id);
+int CountValidProfiles();
+// Deletes the folder's plain files and the folder when it is empty then.
+void RemoveProfileFolder(const char *name, const char *folder);
+// Opens a profile's basic.ini, made when missing; false for anything but a
+// file there.
+bool OpenProfileIni(ConfigFile &config, const std::string &ini);
+// Copies a file so that only its owner can read it, through a temporary
+// file beside the target.
+bool CopyPrivateFile(const QString &from, const QString &to);

@@ -29,6 +29,7 @@
 #include <QUuid>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -262,8 +263,12 @@ bool RUZOriravAPI::obs_frontend_add_scene_collection(const char *name)
 
 QStringList RUZOriravAPI::obs_frontend_get_profiles()
 {
-	// TODO(Profile management): the enumeration of the profiles folder
-	return {};
+	QStringList names;
+	ForEachProfile([&names](const char *name, const char *) {
+		names << QString::fromUtf8(name);
+		return true;
+	});
+	return names;
 }
 
 QString RUZOriravAPI::obs_frontend_get_current_profile()
@@ -305,30 +310,41 @@ void RUZOriravAPI::obs_frontend_set_current_profile(const char *profile)
 
 namespace {
 
-// TODO(Profile management): the window slots that make, copy and delete profiles
-void invoke_profile_slot(OBSBasic *window, const char *slot, const QString &name)
+// The window's own slots, by name, so that a window of the studio's layer
+// can take them over.
+bool invoke_profile_slot(OBSBasic *window, const char *slot, const QString &name)
 {
-	QMetaObject::invokeMethod(window, slot, Qt::DirectConnection, Q_ARG(QString, name));
+	bool done = false;
+	if (std::strcmp(slot, "DeleteProfile") == 0)
+		return QMetaObject::invokeMethod(window, slot, Qt::DirectConnection, Q_ARG(QString, name));
+	QMetaObject::invokeMethod(window, slot, Qt::DirectConnection, Q_RETURN_ARG(bool, done), Q_ARG(QString, name));
+	return done;
 }
 
 } // namespace
 
+// Run on the window's thread; another thread waits for the answer, bounded.
 void RUZOriravAPI::obs_frontend_create_profile(const char *name)
 {
 	const QString text = text_of(name);
-	postToWindow([text](OBSBasic *window) { invoke_profile_slot(window, "NewProfile", text); });
+	readOnWindowThread<bool>("create profile",
+				 [text](OBSBasic *window) { return invoke_profile_slot(window, "NewProfile", text); });
 }
 
 void RUZOriravAPI::obs_frontend_duplicate_profile(const char *name)
 {
 	const QString text = text_of(name);
-	postToWindow([text](OBSBasic *window) { invoke_profile_slot(window, "DuplicateProfile", text); });
+	readOnWindowThread<bool>("duplicate profile", [text](OBSBasic *window) {
+		return invoke_profile_slot(window, "DuplicateProfile", text);
+	});
 }
 
 void RUZOriravAPI::obs_frontend_delete_profile(const char *profile)
 {
 	const QString text = text_of(profile);
-	postToWindow([text](OBSBasic *window) { invoke_profile_slot(window, "DeleteProfile", text); });
+	readOnWindowThread<bool>("delete profile", [text](OBSBasic *window) {
+		return invoke_profile_slot(window, "DeleteProfile", text);
+	});
 }
 
 // Only while hotkeys work: not while the settings dialog has them off.

@@ -1,10 +1,14 @@
 #pragma once
 // The stream-service account connected to the stream settings of a profile.
-// No account type is registered yet, so the main window's account stays
-// empty; the callers still branch on the two flags below.
+// No account type is registered, so every lookup answers "none" and the
+// main window's account stays empty; the callers still branch on the flags.
 
+#include <memory>
 #include <string>
 #include <utility>
+
+class OBSBasic;
+class QWidget;
 
 struct AccountDefinition {
 	// Matched as a part of a stream service's name.
@@ -26,6 +30,27 @@ public:
 	bool external() const { return def.external; }
 	bool broadcastFlow() const { return def.broadcastFlow; }
 
+	// The first registered definition whose service text occurs in the name.
+	static int TypeForService(const std::string &service);
+	static bool IsExternalForService(const std::string &service);
+	static std::shared_ptr<Auth> CreateForService(const std::string &service);
+
+	// The account named by the profile's "Auth"/"Type" becomes the window's
+	// (null: the application's main window).
+	static void LoadFromProfile(OBSBasic *window = nullptr);
+	// Stores the window's account into its profile; without one the stale
+	// key is removed, and the profile written only when it held one.
+	static void SaveToProfile(OBSBasic *window = nullptr);
+
 private:
 	AccountDefinition def;
+};
+
+class OAuth : public Auth {
+public:
+	using Auth::Auth;
+
+	// No dialog is shown while no account type exists.
+	static std::shared_ptr<Auth> StartLoginForService(QWidget *parent, const std::string &service);
+	static void DeleteCookiesForService(const std::string &service);
 };
