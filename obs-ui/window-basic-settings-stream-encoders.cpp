@@ -243,6 +243,7 @@ void OBSBasicSettings::rebuildEncoderLists(bool streamOnly)
 	for (int i = 0; i < 4; i++) {
 		QComboBox *combo = selectors[i];
 		QString value = remembered[i];
+		bool replaced = false;
 		if (!value.isEmpty() && combo->findData(value) < 0) {
 			value = fallbacks[i](value);
 			// A replacement this machine lacks as well would leave the
@@ -251,10 +252,15 @@ void OBSBasicSettings::rebuildEncoderLists(bool streamOnly)
 				value = fallbacks[i](QString());
 			combo->setProperty("changed", true);
 			OutputsChanged();
+			replaced = true;
 		}
-		blockers[i].unblock();
+		// Putting back the same encoder is no edit: only a replacement
+		// reaches the selector's listeners.
+		if (replaced)
+			blockers[i].unblock();
 		if (!value.isEmpty())
 			combo->setCurrentIndex(combo->findData(value));
+		blockers[i].unblock();
 	}
 }
 
