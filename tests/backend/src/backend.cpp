@@ -163,7 +163,17 @@ struct Backend::Impl {
 
 	void send(const std::shared_ptr<QHttpServerResponder> &responder, const ScriptedReply &reply)
 	{
-		responder->write(reply.body, "application/json", QHttpServerResponder::StatusCode(reply.status));
+		if (reply.headers.isEmpty()) {
+			responder->write(reply.body, "application/json",
+					 QHttpServerResponder::StatusCode(reply.status));
+			return;
+		}
+		responder->writeStatusLine(QHttpServerResponder::StatusCode(reply.status));
+		responder->writeHeader("Content-Type", "application/json");
+		responder->writeHeader("Content-Length", QByteArray::number(reply.body.size()));
+		for (const auto &[name, value] : reply.headers)
+			responder->writeHeader(name, value);
+		responder->writeBody(reply.body);
 	}
 
 	void answerLive(const ReceivedRequest &r, QHttpServerResponder &&responder)

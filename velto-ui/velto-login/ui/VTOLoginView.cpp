@@ -1,6 +1,7 @@
 #include "VTOLoginView.h"
 
 #include "LoginBackgroundView.h"
+#include "LoginWithEmailView.h"
 
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -21,8 +22,9 @@ VTOLoginView::VTOLoginView(QWidget *parent) : QWidget(parent)
 	// Every page switches pages through this stack.
 	m_background = new LoginBackgroundView(stackedWidget, stackedWidget);
 	stackedWidget->addWidget(m_background);
-	// TODO(LoginWithEmailView): the e-mail login and sign-up pages take these two places.
-	for (const char *name : {"LoginWithEmailView", "SignupWithEmailView"}) {
+	stackedWidget->addWidget(new LoginWithEmailView(stackedWidget, stackedWidget));
+	// TODO(SignupWithEmailView): the e-mail sign-up page takes this place.
+	for (const char *name : {"SignupWithEmailView"}) {
 		auto *page = new QWidget(stackedWidget);
 		page->setObjectName(QLatin1String(name));
 		stackedWidget->addWidget(page);

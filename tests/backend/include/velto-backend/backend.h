@@ -37,6 +37,9 @@ struct ScriptedReply {
 	int delayMs = 0;
 	// Never answered: the request waits until the client gives up or the back end stops.
 	bool silent = false;
+	// Header lines of the answer besides its type and length, such as
+	// {"Set-Cookie", "QUIB_SES=abc; Path=/"}.
+	QList<QPair<QByteArray, QByteArray>> headers;
 };
 
 struct ReceivedRequest {
