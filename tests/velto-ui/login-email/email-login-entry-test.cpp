@@ -13,6 +13,7 @@
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
+#include <host-api/alert-sink.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/json-cbor.h>
@@ -33,6 +34,8 @@
 
 #include <sys/stat.h>
 
+#include <utility>
+
 using namespace std::chrono_literals;
 using vto::test::Record;
 
@@ -48,7 +51,12 @@ const QString k_entry_password = QStringLiteral("Str0ng!pass ");
 // its widget is on screen. What was done is kept for the test.
 class EmailUser : public QObject {
 public:
+	explicit EmailUser(QString typedPassword = k_entry_password) : password(std::move(typedPassword)) {}
+
 	QStringList steps;
+	// Set by the test's alert handler: the user leaves the window after the
+	// first alert.
+	int alertsSeen = 0;
 
 protected:
 	bool eventFilter(QObject *watched, QEvent *event) override
@@ -77,11 +85,11 @@ private:
 		}
 		if (steps.size() == 1) {
 			auto *email = window->findChild<QLineEdit *>("loginEmailAddressLineEdit");
-			auto *password = window->findChild<QLineEdit *>("loginPasswordLineEdit");
-			if (!email || !password || !email->isVisible())
+			auto *passwordField = window->findChild<QLineEdit *>("loginPasswordLineEdit");
+			if (!email || !passwordField || !email->isVisible())
 				return;
 			QTest::keyClicks(email, k_entry_address);
-			QTest::keyClicks(password, k_entry_password);
+			QTest::keyClicks(passwordField, password);
 			steps << "typed";
 			return;
 		}
@@ -89,9 +97,15 @@ private:
 		if (steps.size() == 2 && login && login->isEnabled()) {
 			QTest::mouseClick(login, Qt::LeftButton);
 			steps << "login pressed";
+			return;
+		}
+		if (steps.size() == 3 && alertsSeen > 0 && window->isVisible()) {
+			steps << "still asked to sign in";
+			window->close();
 		}
 	}
 
+	QString password;
 	QPointer<VTOLoginMainView> window;
 };
 
@@ -170,8 +184,58 @@ TEST(EmailLoginEntry, AFreshMachineSignsInByEmailAndTheMainWindowOpens)
 	const int signedIn = vto::test::indexOfMessage(records, "login with eamil success");
 	EXPECT_GE(signedIn, 0);
 	EXPECT_GT(vto::test::indexOfMessageStartingWith(records, "==== Startup complete ===="), signedIn);
-	EXPECT_EQ(vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends"),
-		  -1);
+	EXPECT_EQ(vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends"), -1);
+}
+
+TEST(EmailLoginEntry, AFailedSignInKeepsTheWindowAndLeavingItEndsTheStart)
+{
+	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
+	vto::backend::Backend backend;
+	EmailUser user("wrong-Pass1");
+	QStringList alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) -> int {
+		alerts << request.message;
+		++user.alertsSeen;
+		return request.defaultButton;
+	});
+	bool mainWindowMade = false;
+	set_main_window_factory([&](QWidget *parent) -> OBSBasic * {
+		QTimer::singleShot(90s, qApp, [] { QCoreApplication::exit(k_email_entry_timed_out); });
+		if (backend.start() <= 0 || !backend.writeServiceSettings(settings))
+			ADD_FAILURE() << "no back end";
+		backend.script(k_entry_login_path, {{400, R"({"code":1210})"}});
+		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+		vto::settings::reload();
+		QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&backend] { backend.stop(); });
+		qApp->installEventFilter(&user);
+		auto *poll = new QTimer(qApp);
+		QObject::connect(poll, &QTimer::timeout, poll, [&mainWindowMade] {
+			if (App() && App()->GetMainFrame() && App()->GetMainFrame()->isVisible())
+				mainWindowMade = true;
+		});
+		poll->start(50);
+		return new VTOBasic(parent);
+	});
+	static char program[] = "VeltoCast";
+	char *argv[] = {program, nullptr};
+	const int status = velto_main(1, argv);
+	set_main_window_factory({});
+	vto_set_app_dir_override(QString());
+	vto::alerts::clearHandler();
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+
+	EXPECT_EQ(user.steps, (QStringList{"email page", "typed", "login pressed", "still asked to sign in"}));
+	EXPECT_EQ(alerts, QStringList{"The Email and password do not match."});
+	EXPECT_EQ(status, 1);
+	EXPECT_FALSE(mainWindowMade);
+	EXPECT_EQ(backend.requestsTo(k_entry_login_path).size(), 1);
+	EXPECT_FALSE(QFileInfo::exists(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache"));
+	const std::vector<Record> records = vto::test::runLogRecords();
+	EXPECT_GE(vto::test::indexOfMessage(records, "login with eamil failed"), 0);
+	EXPECT_GT(vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends"),
+		  vto::test::indexOfMessage(records, "login with eamil failed"));
+	EXPECT_EQ(vto::test::indexOfMessageStartingWith(records, "==== Startup complete ===="), -1);
 }
 
 } // namespace

@@ -136,8 +136,8 @@ TEST_F(EmailPageTest, ClicksAndEnterWhileARequestIsPendingSendNothing)
 
 TEST_F(EmailPageTest, AnAddressWithABlankAtAnEndShowsTheMessageAndSendsNothing)
 {
-	for (const QString &address : {QStringLiteral(" ann@example.com"), QStringLiteral("ann@example.com "),
-				       QStringLiteral("ann@example")}) {
+	for (const QString &address :
+	     {QStringLiteral(" ann@example.com"), QStringLiteral("ann@example.com "), QStringLiteral("ann@example")}) {
 		SCOPED_TRACE(address.toStdString());
 		tips->clear();
 		typeInto(email, address);

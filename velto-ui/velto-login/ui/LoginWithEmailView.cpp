@@ -68,11 +68,12 @@ LoginWithEmailView::LoginWithEmailView(QStackedWidget *pageStack, QWidget *paren
 {
 	setupUi();
 	QMetaObject::connectSlotsByName(this);
-	for (QLineEdit *field : {static_cast<QLineEdit *>(loginEmailAddressLineEdit),
-				 static_cast<QLineEdit *>(loginPasswordLineEdit)}) {
+	for (QLineEdit *field :
+	     {static_cast<QLineEdit *>(loginEmailAddressLineEdit), static_cast<QLineEdit *>(loginPasswordLineEdit)}) {
 		connect(field, &QLineEdit::textEdited, this, &LoginWithEmailView::updateLoginBtnAvailable);
-		// Signal to signal: Enter reaches the login even while the button
-		// is disabled, and stops while its signals are blocked.
+		// Enter emits the button's own clicked: it reaches the login even
+		// while the button is disabled, and stops while its signals are
+		// blocked.
 		connect(field, &QLineEdit::returnPressed, loginBtn, [button = loginBtn] { emit button->clicked(); });
 	}
 	initEmailLoginView();
@@ -233,9 +234,9 @@ void LoginWithEmailView::setLoginBtnStatus(bool enabled)
 
 void LoginWithEmailView::updateLoginBtnAvailable(const QString &)
 {
-	const bool filled = m_zrb2bMode ? !loginEmailAddressLineEdit->text().isEmpty()
-					: !loginEmailAddressLineEdit->text().isEmpty() &&
-						  !loginPasswordLineEdit->text().isEmpty();
+	const bool filled =
+		m_zrb2bMode ? !loginEmailAddressLineEdit->text().isEmpty()
+			    : !loginEmailAddressLineEdit->text().isEmpty() && !loginPasswordLineEdit->text().isEmpty();
 	setLoginBtnStatus(filled);
 }
 
@@ -344,13 +345,13 @@ void LoginWithEmailView::initEmailLoginView()
 	setLoginBtnStatus(false);
 	loginBtn->setDefault(true);
 	for (QWidget *widget : std::initializer_list<QWidget *>{loginPasswordLineEdit, loginForgotPasswordBtn,
-								 loginTipsLabel, label, label_2, loginSeparatorLabel})
+								loginTipsLabel, label, label_2, loginSeparatorLabel})
 		widget->show();
 	loginEmailAddressLineEdit->setPlaceholderText(email_page_text("login.email"));
 	loginPasswordLineEdit->setPlaceholderText(email_page_text("login.password"));
 	updateBackTipsLayout();
 	for (QWidget *widget : std::initializer_list<QWidget *>{loginListBtn, loginListBtn_2, loginBackTipsLabel,
-								 loginSeparatorLabel, loginForgotPasswordBtn})
+								loginSeparatorLabel, loginForgotPasswordBtn})
 		widget->adjustSize();
 	loginListBtn->setContentsMargins(0, 0, 0, 0);
 	const QString title = email_page_text("login.login.with.email");
@@ -381,12 +382,12 @@ void LoginWithEmailView::showZRB2BServiceInput()
 	loginWithEmailLabel->setText(k_zrb2b_title);
 	tipIconBtn->show();
 	for (QWidget *widget : std::initializer_list<QWidget *>{loginPasswordLineEdit, loginForgotPasswordBtn, label,
-								 label_2, loginSeparatorLabel})
+								label_2, loginSeparatorLabel})
 		widget->hide();
 	loginEmailAddressLineEdit->setPlaceholderText(email_page_text("Login.Zrb2b.Service.Name.Placehode"));
 	loginEmailAddressLineEdit->setMaxLength(k_service_name_max_length);
-	tipIconBtn->setFixedWidth(tipIcon->width() +
-				  QFontMetrics(label_3->font()).horizontalAdvance(label_3->text()) + 4);
+	tipIconBtn->setFixedWidth(tipIcon->width() + QFontMetrics(label_3->font()).horizontalAdvance(label_3->text()) +
+				  4);
 	setWindowTitle(k_zrb2b_title);
 	verticalLayout->invalidate();
 }
@@ -413,8 +414,8 @@ void LoginWithEmailView::on_loginForgotPasswordBtn_clicked()
 
 void LoginWithEmailView::on_tipIconBtn_clicked()
 {
-	const QString page = vto::settings::value(QLatin1String(ui_language_is_korean() ? k_guide_ko_url_key
-										      : k_guide_en_url_key));
+	const QString page =
+		vto::settings::value(QLatin1String(ui_language_is_korean() ? k_guide_ko_url_key : k_guide_en_url_key));
 	if (page.isEmpty()) {
 		log_warn(false, k_email_page_module, __FILE__, __LINE__, "no cloud-B2B guide page is configured");
 		return;

@@ -58,6 +58,9 @@ VTOResetPasswordEmailView::VTOResetPasswordEmailView(QWidget *parent) : VTODialo
 
 	setWindowTitle(QString());
 	setResizeEnabled(false);
+	setHasHLine(false);
+	setHasMinButton(false);
+	setMoveInContent(true);
 	okBtn->setEnabled(false);
 	vto_flush_style(okBtn, "status", "disable");
 	emailAddressLineEdit->setPlaceholderText(reset_text("login.email"));
@@ -170,7 +173,8 @@ void VTOResetPasswordEmailView::loginRequest()
 			const QVariant setCookie = reply.header(QNetworkRequest::SetCookieHeader);
 			post_to_reset_dialog(this, [setCookie](VTOResetPasswordEmailView *dialog) {
 				VTOLoginDataHandler::instance()->keepResetSessionCookie(setCookie);
-				log_info(false, k_reset_module, __FILE__, __LINE__, "reset password with email success");
+				log_info(false, k_reset_module, __FILE__, __LINE__,
+					 "reset password with email success");
 				log_info(false, k_reset_module, __FILE__, __LINE__,
 					 "reset password success please check email.");
 				VTOAlertView::information(dialog, reset_text("Alert.Title"),
