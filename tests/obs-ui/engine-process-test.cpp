@@ -69,6 +69,8 @@ TEST(EngineProcess, StartsAndEndsCleanlyOnSigterm)
 {
 	QProcess program;
 	ProgramGuard guard{program};
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 	program.start();
@@ -116,6 +118,8 @@ TEST(EngineProcess, AQtPlatformWithoutADisplayFailsTheVideoReset)
 
 	QProcess program;
 	ProgramGuard guard{program};
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setProcessEnvironment(env);
 	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -157,6 +161,8 @@ TEST(EngineProcess, OnWaylandTheEngineStartsWithVideo)
 
 	QProcess program;
 	ProgramGuard guard{program};
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setProcessEnvironment(env);
 	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

@@ -10,6 +10,7 @@
 #include "VTOMainView.h"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "qt-display.hpp"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
 
@@ -84,7 +85,11 @@ protected:
 	void start()
 	{
 		app->AppInit();
-		ASSERT_TRUE(app->OBSInit());
+		// Nobody signs in here: the login window lets the start go on.
+		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+		const bool initialized = app->OBSInit();
+		VTOLoginMainView::setAnswerForTesting(std::nullopt);
+		ASSERT_TRUE(initialized);
 		ASSERT_NE(app->GetMainFrame(), nullptr);
 		ASSERT_NE(app->GetMainWindow(), nullptr);
 	}
@@ -245,7 +250,11 @@ TEST_F(EngineStartTest, TheEngineHearsTheBrowserAccelerationChoice)
 {
 	app->AppInit();
 	config_set_bool(app->GlobalConfig(), "General", "BrowserHWAccel", false);
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 
 	OBSDataAutoRelease engine_data = obs_get_private_data();
 	ASSERT_TRUE(obs_data_has_user_value(engine_data, "BrowserHWAccel"));

@@ -184,6 +184,8 @@ TEST(MainwinProgram, ShowsTheMainWindowInsideTheMainFrame)
 
 	QProcess program;
 	ProgramGuard guard{program};
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
 	program.start();
@@ -251,6 +253,8 @@ TEST(MainwinProgram, TerminatingWithTheFailedStartsAlertOpenEndsCleanly)
 
 	QProcess program;
 	ProgramGuard guard{program};
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setArguments({"--startstreaming", "--multi"});
 	program.start();

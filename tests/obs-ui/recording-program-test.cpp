@@ -68,6 +68,8 @@ TEST(RecordingProgram, StartRecordingSwitchRecordsTheLoadedCollection)
 
 	QProcess program;
 	ProgramGuard guard{program};
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setArguments({"--startrecording"});
 	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

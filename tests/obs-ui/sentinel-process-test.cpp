@@ -86,6 +86,8 @@ TEST(SentinelProcess, KilledRunLeavesItAndTheNextStartReportsIt)
 
 	QProcess program;
 	program.setProcessEnvironment(headless());
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.start(vto::test::programPath(), {});
 	ASSERT_TRUE(program.waitForStarted(10000));
 	const bool made = vto::test::waitUntil([] { return QFileInfo::exists(sentinel()); }, 30s);

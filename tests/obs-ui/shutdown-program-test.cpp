@@ -88,6 +88,8 @@ const Record *find_prefix(const std::vector<Record> &records, const std::string 
 void start(QProcess &program, const QStringList &args = {},
 	   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setArguments(args);
 	program.setProcessEnvironment(env);

@@ -11,6 +11,7 @@
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
 
@@ -131,7 +132,11 @@ TEST_F(StartupControllerTest, StatisticsOpenOnStartupShowsThePanelOverTheFramesB
 	initApp();
 	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(profile_dir_before_start(*app) + "/basic.ini"),
 					 "[General]\nOpenStatsOnStartup=true\n"));
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 	RecordingWindow *w = recording();
 	EXPECT_THAT(w->calls, ElementsAre("startUpWork", "VTOInit", "toggleStatusPanel(1)", "checkGpuBlockList"));
 
@@ -154,7 +159,11 @@ TEST_F(StartupControllerTest, AnOutOfRangeSceneDisplayMethodIsReadAsZeroAndAnAbs
 	initApp();
 	config_t *global = app->GlobalConfig();
 	config_set_int(global, "BasicWindow", "SceneDisplayMethod", 5);
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 	EXPECT_EQ(config_get_int(global, "BasicWindow", "SceneDisplayMethod"), 0);
 	EXPECT_EQ(count_records("current scene display method : Real-time screen"), 1u);
 

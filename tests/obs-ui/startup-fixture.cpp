@@ -5,6 +5,7 @@
 #include "obs-app-engine.hpp"
 
 #include "journal-records.hpp"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
 #include <libbasekit/basekit.h>
@@ -50,7 +51,11 @@ void StartupTest::initApp()
 void StartupTest::startWindow()
 {
 	initApp();
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 	ASSERT_NE(window(), nullptr);
 }
 

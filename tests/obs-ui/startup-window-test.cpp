@@ -9,6 +9,7 @@
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
 
@@ -195,7 +196,11 @@ TEST_F(StartupWindowTest, ThePreviewAtStartUpKeepsTheFormsWiringAndASavedOffAppl
 	config_set_bool(global, "BasicWindow", "PreviewEnabled", false);
 	for (const char *key : {"OverflowHidden", "OverflowSelectionHidden", "OverflowAlwaysVisible"})
 		config_set_bool(global, "BasicWindow", key, true);
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 	// The preview is switched off by a queued call.
 	QCoreApplication::sendPostedEvents();
 
@@ -231,7 +236,11 @@ TEST_F(StartupWindowTest, StartUpAppliesTheDockLockAndCornersAndADamagedLayoutGi
 	config_set_string(global, "BasicWindow", "DockState", "not a dock state");
 	config_set_bool(global, "BasicWindow", "DocksLocked", true);
 	config_set_bool(global, "BasicWindow", "SideDocks", true);
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 
 	EXPECT_TRUE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
 	auto *lock = window()->findChild<QAction *>(QStringLiteral("lockDocks"));
@@ -257,7 +266,11 @@ TEST_F(StartupWindowTest, OlderProfileValuesAreMigratedAndSaved)
 					 "[AdvOut]\nRecFormat2=ts\nRecTrackIndex=3\n"
 					 "[Output]\nRetryDelay=0\n"
 					 "[Video]\nBaseCX=1600\n"));
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 
 	IniFile ini(dir + "/basic.ini");
 	EXPECT_EQ(ini.text("SimpleOutput", "RecFormat2"), "hls");
@@ -281,7 +294,11 @@ TEST_F(StartupWindowTest, TheProfileDrivesTheVideoAndAudioReset)
 					 "FPSType=2\nFPSNum=50\nFPSDen=1\nColorFormat=i420\nColorSpace=601\n"
 					 "ColorRange=full\nScaleType=LANCZOS\n"
 					 "[Audio]\nSampleRate=44100\nChannelSetup=Mono\n"));
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 
 	obs_video_info ovi = {};
 	ASSERT_TRUE(obs_get_video_info(&ovi));
@@ -318,7 +335,10 @@ TEST_F(StartupWindowTest, AFailedProfileOpenStopsStartUpWithItsText)
 	const std::string dir = profile_dir_before_start(*app);
 	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(dir), "not a folder"));
 	try {
+		// Nobody signs in here: the login window lets the start go on.
+		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
 		app->OBSInit();
+		VTOLoginMainView::setAnswerForTesting(std::nullopt);
 		FAIL() << "start-up went on without a profile";
 	} catch (const std::exception &e) {
 		EXPECT_STREQ(e.what(), "Failed to load basic.ini");

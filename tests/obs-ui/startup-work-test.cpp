@@ -161,6 +161,8 @@ TEST_F(StartUpWorkTest, TheDaemonGetsFiveArgumentsSixUnderADebuggerAndNoneStarts
 {
 	startWindow();
 	ASSERT_NE(studio(), nullptr);
+	// Signed out, the login window runs each time; the user signs in at once.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
 
 	const QStringList five{
 		"--velto-pid=" + QString::number(::getpid()),
@@ -205,6 +207,8 @@ TEST_F(StartUpWorkTest, AFrameClosedWhileTheLoginWindowRunsClosesOnceTheStartIsD
 		watcher.closeOnShow = parent;
 		return new VTOBasic(parent);
 	});
+	// The user signs in once the window is up.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
 	ASSERT_TRUE(app->OBSInit());
 	ASSERT_EQ(watcher.shown.size(), 1u);
 	QPointer<VTOMainView> frame = app->GetMainFrame();

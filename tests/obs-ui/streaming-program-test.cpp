@@ -58,6 +58,8 @@ TEST(StreamingProgram, StartStreamingSwitchStreamsToTheServer)
 
 	QProcess program;
 	ProgramGuard guard{program};
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setArguments({"--startstreaming", "--multi"});
 	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);

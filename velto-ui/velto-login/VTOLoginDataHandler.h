@@ -145,6 +145,36 @@ public:
 	// Back to the values of a fresh start (tests start each case here).
 	void resetSessionState();
 
+	// E-mail login and password reset
+	using EmailOkCallback = std::function<void(const vto::http::Reply &reply, const QJsonObject &object)>;
+	using EmailFailCallback = std::function<void(const vto::http::Reply &reply)>;
+	// POSTs the address and password, exactly as typed, to the e-mail login
+	// path, signed, with the common headers; the body is never logged. Only
+	// 200 succeeds. Callbacks run on the main thread while receiver exists;
+	// a time-out fails.
+	void emailLoginRequest(const QString &email, const QString &password, QObject *receiver, EmailOkCallback ok,
+			       EmailFailCallback fail);
+	// A successful e-mail login: login name "email", then saveVeltoUserInfo.
+	void saveEmailLogin(const QJsonObject &reply, const QVariant &setCookie);
+	// GETs the reset path with the address as its query, signed over it and
+	// logged without it. Only 200 succeeds.
+	void resetPasswordEmailRequest(const QString &email, QObject *receiver, EmailOkCallback ok,
+				       EmailFailCallback fail);
+	// The reset reply's cookies become the session cookie only while nobody
+	// is signed in: a signed-in user's session is not replaced by the
+	// anonymous one the reset page hands out. True when stored.
+	bool keepResetSessionCookie(const QVariant &setCookie);
+	// What the error handler is given of a failed e-mail request: status,
+	// network error and body; the login phase and the unsigned URL's path.
+	static VTOErrorHandler::NetworkData emailNetworkData(const vto::http::Reply &reply);
+	static VTOErrorHandler::ExtraData emailExtraData(const vto::http::Reply &reply);
+	// The alert of a failed e-mail request: the row of section "Email" that
+	// matches the reply, else the custom name's general entry (none given:
+	// the handler's general choice). Returns what was shown.
+	static VTOErrorHandler::RetData showEmailAlert(const VTOErrorHandler::NetworkData &net,
+						       const QString &customErrName,
+						       const VTOErrorHandler::ExtraData &extra);
+
 	// ---- Update check and installer download ----
 	// (downloaded bytes, total bytes, VTOUpdateDownloadState). Progress and
 	// success come from the download's worker thread, the rest from the

@@ -289,9 +289,6 @@ void VTOLoginMainView::showEvent(QShowEvent *event)
 	std::optional<int> result = g_answer;
 	if (result == k_wait_for_user)
 		return;
-	// TODO(VTOLoginMainView): the login pages end the window once the user signed in; until they can, the login page lets the user through.
-	if (!result && currentPage() == m_loginView)
-		result = QDialog::Accepted;
 	if (result) {
 		const int r = *result;
 		QMetaObject::invokeMethod(

@@ -199,6 +199,8 @@ VTOErrorHandler::RetData present(VTOErrorHandler::RetData data, const VTOErrorHa
 	request.properties.insert(QStringLiteral("customErrName"), customErrName);
 	request.properties.insert(QStringLiteral("veltoCode"), data.veltoCode);
 	request.properties.insert(QStringLiteral("outputLabel"), extra.outputLabel);
+	// The table row's code, 0 when no row matched.
+	request.properties.insert(QStringLiteral("errorCode"), data.errorCode);
 
 	dispatch_alert(parent, request, data);
 	return data;

@@ -1,11 +1,14 @@
 #include "harness/test-env.h"
 #include "test-state.h"
 
+#include <QCborMap>
+#include <QCborValue>
 #include <QCoreApplication>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonObject>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -182,6 +185,26 @@ QByteArray readFile(const QString &path)
 	if (!file.open(QIODevice::ReadOnly))
 		return {};
 	return file.readAll();
+}
+
+bool storeReturningUser()
+{
+	const QString folder = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user";
+	if (!QDir().mkpath(folder) ||
+	    !QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner))
+		return false;
+	// The store's own form: CBOR of the JSON record.
+	const QJsonObject record{{"userCode", "u-returning-1"},
+				 {"hashedUserCode", "h-returning-1"},
+				 {"token", "tok-returning-5e6f"},
+				 {"QUIB_SES", "QUIB_SES=ses-returning-7a8b"},
+				 {"login_name", "email"}};
+	QFile file(folder + "/cache");
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
+	    !file.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
+		return false;
+	const QByteArray data = QCborValue(QCborMap::fromJsonObject(record)).toCbor();
+	return file.write(data) == data.size() && file.flush();
 }
 
 } // namespace vto::test

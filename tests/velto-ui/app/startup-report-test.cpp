@@ -65,6 +65,8 @@ TEST_F(StartupReportTest, AStartedStudioReportsSuccessWithItsEnvironment)
 {
 	QProcess program;
 	program.setProcessEnvironment(env);
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.start();
 	ASSERT_TRUE(program.waitForStarted(10000));

@@ -8,6 +8,7 @@
 
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <harness/test-env.h>
 #include <libwidgetkit/VTOViews.h>
@@ -167,7 +168,11 @@ TEST_F(FrameCloseTest, AltF4IsIgnoredBeforeTheFirstShowAndLoggedAfterIt)
 
 TEST_F(FrameCloseTest, TheMainWindowSitsInTheFramelessFrameWhichSavesItsPlaceAtClose)
 {
-	ASSERT_TRUE(app->OBSInit());
+	// Nobody signs in here: the login window lets the start go on.
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
 	VTOMainView *frame = app->GetMainFrame();
 	ASSERT_NE(frame, nullptr);
 	ASSERT_NE(window(), nullptr);

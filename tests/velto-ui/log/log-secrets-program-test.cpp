@@ -63,6 +63,8 @@ TEST(LogSecretsProgram, AKeyInTheServerAddressReachesNeitherTheLogNorTheTerminal
 	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 	env.insert("VELTOCAST_LOG_STDERR", "1");
 	program.setProcessEnvironment(env);
+	// A returning user: the studio opens without asking for a sign-in.
+	EXPECT_TRUE(vto::test::storeReturningUser());
 	program.setProgram(vto::test::programPath());
 	program.setArguments({"--startstreaming", "--multi"});
 	program.start();

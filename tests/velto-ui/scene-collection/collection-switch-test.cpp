@@ -16,6 +16,7 @@
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene-collection/scene-collection-files.hpp"
+#include "velto-login/VTOLoginMainView.h"
 #include "window-basic-main.hpp"
 
 #include <harness/test-env.h>
@@ -109,7 +110,11 @@ protected:
 			config_set_string(app->GlobalConfig(), "Basic", "SceneCollection", current);
 			config_set_string(app->GlobalConfig(), "Basic", "SceneCollectionFile", current);
 		}
-		ASSERT_TRUE(app->OBSInit());
+		// Nobody signs in here: the login window lets the start go on.
+		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+		const bool initialized = app->OBSInit();
+		VTOLoginMainView::setAnswerForTesting(std::nullopt);
+		ASSERT_TRUE(initialized);
 		ASSERT_NE(window(), nullptr);
 	}
 

@@ -1,6 +1,7 @@
 #include "VTOLoginView.h"
 
 #include "LoginBackgroundView.h"
+#include "LoginWithEmailView.h"
 #include "SignupWithEmailView.h"
 
 #include <QStackedWidget>
@@ -22,10 +23,7 @@ VTOLoginView::VTOLoginView(QWidget *parent) : QWidget(parent)
 	// Every page switches pages through this stack.
 	m_background = new LoginBackgroundView(stackedWidget, stackedWidget);
 	stackedWidget->addWidget(m_background);
-	// TODO(LoginWithEmailView): the e-mail login page takes this place.
-	auto *emailPage = new QWidget(stackedWidget);
-	emailPage->setObjectName(QStringLiteral("LoginWithEmailView"));
-	stackedWidget->addWidget(emailPage);
+	stackedWidget->addWidget(new LoginWithEmailView(stackedWidget, stackedWidget));
 	stackedWidget->addWidget(new SignupWithEmailView(stackedWidget, stackedWidget));
 	stackedWidget->setCurrentWidget(m_background);
 }

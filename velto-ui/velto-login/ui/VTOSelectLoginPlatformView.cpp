@@ -1,6 +1,7 @@
 #include "VTOSelectLoginPlatformView.h"
 
 #include "LoginCustomButton.h"
+#include "LoginWithEmailView.h"
 #include "VTOTermsOfAgreeView.h"
 #include "login-web-pages.hpp"
 
@@ -619,9 +620,11 @@ void VTOSelectLoginPlatformView::on_defaultLoginWithEmailBtn_clicked()
 	ui_step(QStringLiteral(" Login with email Button"));
 	if (!networkAvailable() || !m_pageStack)
 		return;
-	if (QWidget *page = m_pageStack->findChild<QWidget *>(QStringLiteral("LoginWithEmailView")))
+	if (QWidget *page = m_pageStack->findChild<QWidget *>(QStringLiteral("LoginWithEmailView"))) {
 		m_pageStack->setCurrentWidget(page);
-	// TODO(LoginWithEmailView): initEmailLoginView once the e-mail page exists.
+		if (auto *email = qobject_cast<LoginWithEmailView *>(page))
+			email->initEmailLoginView();
+	}
 	VTOLoginMainView::instance()->setWindowTitle(lookup_text("login.login.with.email"));
 }
 

@@ -36,4 +36,11 @@ bool waitUntil(const std::function<bool()> &pred, std::chrono::milliseconds time
 bool writeFile(const QString &path, const QByteArray &data);
 QByteArray readFile(const QString &path);
 
+// A returning user: a signed-in login record in the user cache of this
+// test's configuration folder ($XDG_CONFIG_HOME/VeltoCast/user/cache, 0600),
+// so that a start of the studio opens without the login window. A back end
+// that cannot be reached, or none configured, keeps it. False when it
+// cannot be written.
+bool storeReturningUser();
+
 } // namespace vto::test
