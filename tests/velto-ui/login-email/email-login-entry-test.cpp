@@ -139,6 +139,9 @@ TEST(EmailLoginEntry, AFreshMachineSignsInByEmailAndTheMainWindowOpens)
 			     R"("email":"first.user@example.com","authType":"email"})"};
 		reply.headers = {{"Set-Cookie", "QUIB_SES=ses-first-9e8d; Path=/; HttpOnly"}};
 		backend.script(k_entry_login_path, {reply});
+		// The session the login made is the back end's own from then on.
+		backend.script(vto::backend::Backend::sessionPath(),
+			       {{200, R"({"token":"tok-first-1a","userCode":"u-first","authType":"email"})"}});
 		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
 		vto::settings::reload();
 		QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&backend] { backend.stop(); });

@@ -189,4 +189,55 @@ TEST_F(EmailPageTest, TheServiceNameModeClearsTheFirstFieldAndKeepsThePassword)
 	EXPECT_FALSE(loginBtn->isEnabled());
 }
 
+// Names of the cloud service: only a well-formed one asks the gateway for
+// its id, and every other one gets the not-found alert.
+TEST_F(EmailPageTest, OnlyAWellFormedServiceNameAsksForItsId)
+{
+	struct Case {
+		const char *name;
+		bool asks;
+	};
+	const Case cases[] = {
+		{"ab", false},      {"abc", true},
+		{"Acme2024", true}, {"\xed\x95\x9c\xea\xb5\xad\xec\x96\xb4", true}, // three Hangul syllables
+		{"ac me", false},   {"acme!", false},
+		{"ac.me", false},
+	};
+	const QString prefix = QStringLiteral("/velto_pc/velto-zorp-api/v1/services/names/");
+	auto idRequests = [&] {
+		int count = 0;
+		for (const auto &request : backend.requests())
+			count += request.path.startsWith(prefix) ? 1 : 0;
+		return count;
+	};
+	// Enter in the field asks once, not also through the window's default button.
+	page->showZRB2BServiceInput();
+	typeInto(email, "ab");
+	alerts.clear();
+	QTest::keyClick(email, Qt::Key_Return);
+	EXPECT_EQ(alerts.size(), 1);
+
+	for (const Case &c : cases) {
+		const QString name = QString::fromUtf8(c.name);
+		SCOPED_TRACE(c.name);
+		page->showZRB2BServiceInput();
+		// Set rather than typed: the rule is under test, not what typing lets through.
+		email->setText(name);
+		emit email->textEdited(name);
+		alerts.clear();
+		const int before = idRequests();
+		// A click rather than Enter: a window an earlier case's answer opened
+		// may hold the keyboard.
+		emit loginBtn->clicked();
+		if (c.asks) {
+			EXPECT_TRUE(vto::test::waitUntil([&] { return idRequests() == before + 1; }, 10s));
+		} else {
+			// Refused at once, with its alert, and nothing asked.
+			ASSERT_EQ(alerts.size(), 1);
+			EXPECT_EQ(idRequests(), before);
+		}
+		alerts.clear();
+	}
+}
+
 } // namespace

@@ -23,8 +23,10 @@
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSpacerItem>
@@ -71,10 +73,8 @@ LoginWithEmailView::LoginWithEmailView(QStackedWidget *pageStack, QWidget *paren
 	for (QLineEdit *field :
 	     {static_cast<QLineEdit *>(loginEmailAddressLineEdit), static_cast<QLineEdit *>(loginPasswordLineEdit)}) {
 		connect(field, &QLineEdit::textEdited, this, &LoginWithEmailView::updateLoginBtnAvailable);
-		// Enter emits the button's own clicked: it reaches the login even
-		// while the button is disabled, and stops while its signals are
-		// blocked.
-		connect(field, &QLineEdit::returnPressed, loginBtn, [button = loginBtn] { emit button->clicked(); });
+		// Enter emits the button's own clicked (see eventFilter).
+		field->installEventFilter(this);
 	}
 	initEmailLoginView();
 	tipIconBtn->installEventFilter(this);
@@ -329,10 +329,20 @@ void LoginWithEmailView::clickZRB2BLogin()
 				      QDialogButtonBox::Ok);
 		return;
 	}
-	// TODO(VTOLoginDataHandler): getZORPServiceId(name, ok, fail) comes with the cloud-B2B login: ok emits getZRB2BAuthUrl, fail unblocks the button unless the application exits.
-	const QByteArray shown = name.toUtf8();
-	log_warn(false, k_email_page_module, __FILE__, __LINE__,
-		 "the cloud-B2B service \"%s\" was requested; not available yet", shown.constData());
+	// Blocked first: a refusal may answer before the call returns. Both
+	// answers run on the main thread; the page may be gone by then.
+	loginBtn->blockSignals(true);
+	QPointer<LoginWithEmailView> self(this);
+	VTOLoginDataHandler::instance()->getZORPServiceId(
+		name,
+		[self](const QString &authUrl) {
+			if (self)
+				emit self->getZRB2BAuthUrl(authUrl);
+		},
+		[self](int, int) {
+			if (self && !vto_get_app_exiting())
+				self->loginBtn->blockSignals(false);
+		});
 }
 
 void LoginWithEmailView::initEmailLoginView()
@@ -414,8 +424,7 @@ void LoginWithEmailView::on_loginForgotPasswordBtn_clicked()
 
 void LoginWithEmailView::on_tipIconBtn_clicked()
 {
-	const QString page =
-		vto::settings::value(QLatin1String(ui_language_is_korean() ? k_guide_ko_url_key : k_guide_en_url_key));
+	const QString page = vto::settings::zrb2bGuideUrl(ui_language_is_korean());
 	if (page.isEmpty()) {
 		log_warn(false, k_email_page_module, __FILE__, __LINE__, "no cloud-B2B guide page is configured");
 		return;
@@ -425,6 +434,18 @@ void LoginWithEmailView::on_tipIconBtn_clicked()
 
 bool LoginWithEmailView::eventFilter(QObject *watched, QEvent *event)
 {
+	// Enter in a field is the button's own clicked: it reaches the login
+	// even while the button is disabled and stops while its signals are
+	// blocked. Taken here, the key does not also reach the window's default
+	// button, which would ask a second time.
+	if ((watched == loginEmailAddressLineEdit || watched == loginPasswordLineEdit) &&
+	    event->type() == QEvent::KeyPress) {
+		const int key = static_cast<QKeyEvent *>(event)->key();
+		if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+			emit loginBtn->clicked();
+			return true;
+		}
+	}
 	if (watched == tipIconBtn && (event->type() == QEvent::Enter || event->type() == QEvent::Leave)) {
 		const char *status = event->type() == QEvent::Enter ? "hover" : "normal";
 		for (QWidget *widget : {static_cast<QWidget *>(label_3), static_cast<QWidget *>(tipIcon)}) {

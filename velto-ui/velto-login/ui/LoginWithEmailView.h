@@ -36,10 +36,6 @@ public:
 	bool setLoginBtnSignalsBlocked(bool block);
 	bool isZRB2BMode() const { return m_zrb2bMode; }
 
-	// The pages' guide addresses are settings of the product's web presence.
-	static constexpr const char *k_guide_ko_url_key = "pages/zrb2b_guide_ko_url";
-	static constexpr const char *k_guide_en_url_key = "pages/zrb2b_guide_en_url";
-
 signals:
 	void getZRB2BAuthUrl(const QString &authUrl);
 

@@ -2,6 +2,7 @@
 
 #include "LoginBackgroundView.h"
 #include "LoginPasswordLineEdit.h"
+#include "LoginWithEmailView.h"
 #include "VTOSelectLoginPlatformView.h"
 #include "VTOTermsOfAgreeView.h"
 
@@ -307,10 +308,9 @@ void SignupWithEmailView::onSignupFailed(const VTOErrorHandler::NetworkData &net
 		return;
 	if (result.errorCode == k_signup_address_taken) {
 		if (result.clickedBtn == QDialogButtonBox::Ok) {
-			QWidget *page = set_current_stacked_page(m_pageStack, QStringLiteral("LoginWithEmailView"));
-			// TODO(LoginWithEmailView): call its initEmailLoginView directly once the e-mail page is built.
-			if (page && page->metaObject()->indexOfMethod("initEmailLoginView()") >= 0)
-				QMetaObject::invokeMethod(page, "initEmailLoginView");
+			if (auto *page = qobject_cast<LoginWithEmailView *>(
+				    set_current_stacked_page(m_pageStack, QStringLiteral("LoginWithEmailView"))))
+				page->initEmailLoginView();
 		} else {
 			lineEdit->clear();
 			signEmailAddressLineEdit->clear();
