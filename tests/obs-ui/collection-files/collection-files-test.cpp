@@ -4,6 +4,7 @@
 // preview drawn once per frame after an add.
 
 #include "startup-fixture.hpp"
+#include "velto-login/VTOLoginMainView.h"
 
 #include "common/VTONameDialog.h"
 #include "config-paths.hpp"
@@ -228,7 +229,11 @@ protected:
 		}
 		config_set_string(app->GlobalConfig(), "Basic", "SceneCollection", current);
 		config_set_string(app->GlobalConfig(), "Basic", "SceneCollectionFile", current);
-		ASSERT_TRUE(app->OBSInit());
+		// Nobody signs in here: the login window lets the start go on.
+		VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+		const bool initialized = app->OBSInit();
+		VTOLoginMainView::setAnswerForTesting(std::nullopt);
+		ASSERT_TRUE(initialized);
 		ASSERT_NE(window(), nullptr);
 		plugin = std::make_unique<CollectionFilesPlugin>();
 		ASSERT_TRUE(plugin->loaded()) << dlerror();

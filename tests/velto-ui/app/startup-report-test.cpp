@@ -65,8 +65,11 @@ TEST_F(StartupReportTest, AStartedStudioReportsSuccessWithItsEnvironment)
 {
 	QProcess program;
 	program.setProcessEnvironment(env);
-	// A returning user: the studio opens without asking for a sign-in.
+	// A returning user: the studio opens without asking for a sign-in, and
+	// the back end knows the stored session.
 	EXPECT_TRUE(vto::test::storeReturningUser());
+	backend.script(vto::backend::Backend::sessionPath(),
+		       {{200, R"({"token":"tok-returning-5e6f","userCode":"u-returning-1","authType":"email"})"}});
 	program.setProgram(vto::test::programPath());
 	program.start();
 	ASSERT_TRUE(program.waitForStarted(10000));
