@@ -22,24 +22,26 @@
 
 namespace {
 
-// Until the account registry exists no service has an account.
-// TODO(Auth): kind, external flag, login and cookie clearing from the account registry
-int account_kind(const QString &)
+// The account registry's answers for a service.
+int account_kind(const QString &service)
 {
-	return 0;
+	return Auth::TypeForService(service.toStdString());
 }
 
-bool account_external(const QString &)
+bool account_external(const QString &service)
 {
-	return false;
+	return Auth::IsExternalForService(service.toStdString());
 }
 
-std::shared_ptr<Auth> account_login(QWidget *, const QString &)
+std::shared_ptr<Auth> account_login(QWidget *parent, const QString &service)
 {
-	return nullptr;
+	return OAuth::StartLoginForService(parent, service.toStdString());
 }
 
-void account_clear_cookies(const QString &) {}
+void account_clear_cookies(const QString &service)
+{
+	OAuth::DeleteCookiesForService(service.toStdString());
+}
 
 bool saved_changed(const QObject *control)
 {
