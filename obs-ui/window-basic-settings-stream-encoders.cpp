@@ -67,6 +67,10 @@ struct OutputCodecs {
 OutputCodecs output_codecs(const QString &type)
 {
 	OutputCodecs codecs;
+	// libobs 29 crashes making an output before its video is set up.
+	obs_video_info ovi{};
+	if (!obs_initialized() || !obs_get_video_info(&ovi))
+		return codecs;
 	OBSOutputAutoRelease output = obs_output_create(type.toUtf8().constData(), "codec query", nullptr, nullptr);
 	if (!output)
 		return codecs;
