@@ -18,6 +18,7 @@
 #include <libbasekit/basekit.h>
 #include <libbasekit/json-cbor.h>
 #include <velto-backend/backend.h>
+#include <velto-backend/email-accounts.h>
 
 #include <harness/test-env.h>
 
@@ -188,6 +189,66 @@ TEST(EmailLoginEntry, AFreshMachineSignsInByEmailAndTheMainWindowOpens)
 	EXPECT_GE(signedIn, 0);
 	EXPECT_GT(vto::test::indexOfMessageStartingWith(records, "==== Startup complete ===="), signedIn);
 	EXPECT_EQ(vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends"), -1);
+}
+
+// The local back end's own account, as `scripts/run` offers it: signed up
+// there, then signed in by e-mail through the whole start, unscripted.
+TEST(EmailLoginEntry, AnAccountOfTheLocalBackEndSignsInByEmail)
+{
+	const QString cachePath = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache";
+	ASSERT_FALSE(QFileInfo::exists(cachePath));
+	qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
+	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
+	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
+	const QString password = QStringLiteral("Str0ng!pass9");
+
+	vto::backend::Backend backend;
+	const vto::backend::AccountAnswer made = backend.accounts().signUp(QJsonObject{
+		{"email", k_entry_address}, {"password", password}, {"nickname", "First"}, {"agreement", true}});
+	ASSERT_EQ(made.status, 200);
+	EmailUser user(password);
+	bool frameShown = false;
+	set_main_window_factory([&](QWidget *parent) -> OBSBasic * {
+		QTimer::singleShot(90s, qApp, [] { QCoreApplication::exit(k_email_entry_timed_out); });
+		if (backend.start() <= 0 || !backend.writeServiceSettings(settings))
+			ADD_FAILURE() << "no back end";
+		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+		vto::settings::reload();
+		QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&backend] { backend.stop(); });
+		qApp->installEventFilter(&user);
+		auto *poll = new QTimer(qApp);
+		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
+			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+			if (!frame || !frame->isVisible())
+				return;
+			frameShown = true;
+			poll->deleteLater();
+			close_main_view(frame);
+		});
+		poll->start(50);
+		return new VTOBasic(parent);
+	});
+	static char program[] = "VeltoCast";
+	char *argv[] = {program, nullptr};
+	const int status = velto_main(1, argv);
+	set_main_window_factory({});
+	vto_set_app_dir_override(QString());
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+
+	EXPECT_EQ(user.steps, (QStringList{"email page", "typed", "login pressed"}));
+	EXPECT_EQ(status, 0);
+	EXPECT_TRUE(frameShown);
+	ASSERT_EQ(backend.requestsTo(k_entry_login_path).size(), 1);
+
+	// The stored record is the back end's answer, and its session is one
+	// the back end knows: the next start needs no sign-in.
+	QJsonObject record;
+	ASSERT_TRUE(vto_read_json_cbor(record, cachePath));
+	EXPECT_EQ(record.value("login_name").toString(), "email");
+	EXPECT_FALSE(record.value("token").toString().isEmpty());
+	const QByteArray session = record.value("QUIB_SES").toString().toUtf8();
+	ASSERT_TRUE(session.startsWith("QUIB_SES="));
+	EXPECT_EQ(backend.accounts().refresh(session).status, 200);
 }
 
 TEST(EmailLoginEntry, AFailedSignInKeepsTheWindowAndLeavingItEndsTheStart)

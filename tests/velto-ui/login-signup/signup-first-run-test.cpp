@@ -251,7 +251,8 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 		ASSERT_EQ(line.dump().find(session.mid(9).toStdString()), std::string::npos) << line.dump();
 	}
 
-	// TODO(LoginWithEmailView): sign out, then sign in on the e-mail page with this account, once that page is built.
+	// Signing in by e-mail with an account of the local back end is the
+	// e-mail entry test's.
 
 	// ---- The next run: the built program, a new local back end ----
 	const QStringList before = first_run_log_files();
