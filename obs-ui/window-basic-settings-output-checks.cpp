@@ -458,9 +458,11 @@ void OBSBasicSettings::LockTrackBitratesForMultitrack(bool on)
 						 ui->advOutTrack3BitrateLabel, ui->advOutTrack4BitrateLabel,
 						 ui->advOutTrack5BitrateLabel, ui->advOutTrack6BitrateLabel};
 	const std::vector<QComboBox *> lists = AdvTrackBitrateLists();
-	// TODO(OBSBasicSettings Stream page): the VOD track's radio counts as streamed while its box is checked
+	// The VOD track's radio streams its track too while its box is checked.
+	const bool vodOn = vodTrackCheckbox && vodTrackCheckbox->isChecked();
 	for (size_t i = 0; i < 6; i++) {
-		const bool locked = on && streamed[i]->isChecked() && !recorded[i]->isChecked();
+		const bool vodStreamed = vodOn && vodTrack[i] && vodTrack[i]->isChecked();
+		const bool locked = on && (streamed[i]->isChecked() || vodStreamed) && !recorded[i]->isChecked();
 		labels[i]->setEnabled(!locked);
 		lists[i]->setEnabled(!locked);
 	}

@@ -110,6 +110,21 @@ private:
 	QPointer<VTOLoginMainView> window;
 };
 
+// Closes the main frame as soon as it shows, telling the test it did.
+void close_main_frame_once_shown(bool &frameShown)
+{
+	auto *poll = new QTimer(qApp);
+	QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
+		QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+		if (!frame || !frame->isVisible())
+			return;
+		frameShown = true;
+		poll->deleteLater();
+		close_main_view(frame);
+	});
+	poll->start(50);
+}
+
 int file_mode(const QString &path)
 {
 	struct stat st {};
@@ -147,16 +162,7 @@ TEST(EmailLoginEntry, AFreshMachineSignsInByEmailAndTheMainWindowOpens)
 		vto::settings::reload();
 		QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&backend] { backend.stop(); });
 		qApp->installEventFilter(&user);
-		auto *poll = new QTimer(qApp);
-		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
-			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
-			if (!frame || !frame->isVisible())
-				return;
-			frameShown = true;
-			poll->deleteLater();
-			close_main_view(frame);
-		});
-		poll->start(50);
+		close_main_frame_once_shown(frameShown);
 		return new VTOBasic(parent);
 	});
 	static char program[] = "VeltoCast";
@@ -216,16 +222,7 @@ TEST(EmailLoginEntry, AnAccountOfTheLocalBackEndSignsInByEmail)
 		vto::settings::reload();
 		QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&backend] { backend.stop(); });
 		qApp->installEventFilter(&user);
-		auto *poll = new QTimer(qApp);
-		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
-			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
-			if (!frame || !frame->isVisible())
-				return;
-			frameShown = true;
-			poll->deleteLater();
-			close_main_view(frame);
-		});
-		poll->start(50);
+		close_main_frame_once_shown(frameShown);
 		return new VTOBasic(parent);
 	});
 	static char program[] = "VeltoCast";
