@@ -730,19 +730,23 @@ void OBSBasicSettings::AlignOutputPageLabels()
 
 void OBSBasicSettings::LoadSettings(bool changedOnly)
 {
-	// TODO(OBSBasicSettings pages): the General, Audio, Video, Accessibility and Advanced loaders
 	loading = true;
+	if (!changedOnly || generalChanged)
+		LoadGeneralSettings();
 	if (!changedOnly || stream1Changed)
 		LoadStream1Settings();
 	if (!changedOnly || outputsChanged)
 		LoadOutputSettings();
+	if (!changedOnly || audioChanged)
+		LoadAudioSettings();
+	if (!changedOnly || videoChanged)
+		LoadVideoSettings();
+	if (!changedOnly || a11yChanged)
+		LoadA11ySettings(false);
+	if (!changedOnly || advancedChanged)
+		LoadAdvancedSettings();
 	dualOutputAtLoad = vto_is_dual_output_on();
 	loading = false;
-}
-
-void OBSBasicSettings::LoadVideoSettings()
-{
-	// TODO(OBSBasicSettings Video page): resolutions, downscale filters and frame rates of the profile
 }
 
 void OBSBasicSettings::ReloadAudioSourcesRelay()

@@ -335,6 +335,45 @@ private:
 public:
 	// ---- end Stream page ----
 
+	// ---- General page (window-basic-settings-general.cpp) ----
+public:
+	void LoadGeneralSettings();
+	void saveGeneralSettings();
+	// ---- end General page ----
+
+	// ---- Audio page (window-basic-settings-audio.cpp) ----
+public:
+	void LoadAudioSettings();
+	void saveAudioSettings();
+	// ---- end Audio page ----
+
+	// ---- Video page (window-basic-settings-video.cpp) ----
+public:
+	void LoadVideoSettings();
+	void saveVideoSettings();
+	void saveVerticalVideoSettings();
+	// ---- end Video page ----
+
+	// ---- Advanced and Accessibility pages (window-basic-settings-advanced.cpp) ----
+public:
+	void LoadAdvancedSettings();
+	void saveAdvancedSettings();
+	void LoadA11ySettings(bool presetChange);
+	void saveAccessibility();
+	// ---- end Advanced and Accessibility pages ----
+
+	// ---- Hotkeys page (window-basic-settings-hotkeys.cpp) ----
+public:
+	// Built the first time its row is selected.
+	void LoadHotkeySettings(obs_hotkey_id ignoreKey = OBS_INVALID_HOTKEY_ID);
+	void saveHotkeySettings();
+	// ---- end Hotkeys page ----
+
+	// ---- Saving and closing (window-basic-settings-save.cpp) ----
+public:
+	void saveSettings();
+	// ---- end Saving and closing ----
+
 protected:
 	bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -362,7 +401,6 @@ private:
 	void AlignPageLabels(QWidget *page);
 	void AlignOutputPageLabels();
 	bool CheckResolutionTexts(QComboBox *base, QComboBox *output);
-	void LoadVideoSettings();
 
 	struct AlertEntry {
 		QPointer<QObject> key;
@@ -466,6 +504,24 @@ public:
 	QPointer<QWidget> vodTrackContainer;
 	QPointer<QRadioButton> vodTrack[6];
 	// ---- end Stream page members ----
+
+	// ---- General page members ----
+	// ---- end General page members ----
+
+	// ---- Audio page members ----
+	// ---- end Audio page members ----
+
+	// ---- Video page members ----
+	// ---- end Video page members ----
+
+	// ---- Advanced and Accessibility page members ----
+	// ---- end Advanced and Accessibility page members ----
+
+	// ---- Hotkeys page members ----
+	// ---- end Hotkeys page members ----
+
+	// ---- Saving and closing members ----
+	// ---- end Saving and closing members ----
 
 private:
 	QList<AlertEntry> alertErrors;

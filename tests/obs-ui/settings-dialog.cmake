@@ -1,7 +1,8 @@
 # The settings dialog over a real main window and libobs on the X server.
 # Each area's cases are the files settings-dialog/<area>-*-test.cpp: the
-# construction and change tracking (core), the Output page (output) and the
-# stream destination (stream); all share one fixture.
+# construction and change tracking (core), the Output page (output), the
+# stream destination (stream), the other pages by their names and saving
+# with the buttons and closing (save); all share one fixture.
 vto_add_test_fixture(obsui-test-settings-dialog-fixture
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.hpp
@@ -12,7 +13,7 @@ vto_add_test_fixture(obsui-test-settings-dialog-fixture
 target_include_directories(obsui-test-settings-dialog-fixture PUBLIC
   $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
 
-foreach(area core output stream)
+foreach(area core output stream general audio video advanced hotkeys save)
   file(GLOB VTO_SETTINGS_DIALOG_CASES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/${area}-*-test.cpp)
   if(NOT VTO_SETTINGS_DIALOG_CASES)

@@ -1,6 +1,8 @@
 # The settings form on the content area of a bare dialog frame, offscreen:
 # the tree against its tables, its own connections, texts and style sheet.
 # The test compiles the form itself, so an edit of the form rebuilds it.
+# Each page's cases are the files settings-form/*-test.cpp.
+file(GLOB VTO_SETTINGS_FORM_CASES CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/settings-form/*-test.cpp)
 qt_wrap_ui(VTO_SETTINGS_FORM_TEST_UI ${CMAKE_SOURCE_DIR}/obs-ui/OBSBasicSettings.ui)
 vto_add_test(obsui_settings_form_tests
   PROGRAM obs-ui-settings-form-tests
@@ -8,15 +10,7 @@ vto_add_test(obsui_settings_form_tests
     ${VTO_SETTINGS_FORM_TEST_UI}
     ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-walk.hpp
     ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-walk.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/frame-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/stream-page-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/video-page-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-texts-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-links-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/form-style-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/output-page-tree-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/output-page-test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/settings-form/output-page-style-test.cpp
+    ${VTO_SETTINGS_FORM_CASES}
   LIBS veltocast-frontend Qt6::Test)
 target_include_directories(obsui_settings_form_tests PRIVATE ${CMAKE_CURRENT_BINARY_DIR})
 set_target_properties(obsui_settings_form_tests PROPERTIES AUTOUIC OFF)
