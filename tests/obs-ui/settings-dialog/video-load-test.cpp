@@ -362,6 +362,27 @@ TEST_F(VideoLoadTest, RunningVideoLocksThePageAndSaysWhy)
 	EXPECT_FALSE(dialog->AnyChanged());
 }
 
+// With dual output only the canvas tabs and the switch are locked.
+TEST_F(VideoLoadTest, RunningVideoWithDualOutputLocksTheCanvasTabsOnly)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window->SetScene(scene);
+	window->ResetOutputs();
+	window->StartRecording();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return obs_video_active(); }, 10s));
+
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	EXPECT_TRUE(ui->videoPage->isEnabled());
+	for (QWidget *widget :
+	     {static_cast<QWidget *>(ui->checkBoxDualOutput), static_cast<QWidget *>(ui->labelDualOutputTooltip),
+	      ui->tabVideoHorizontal, ui->tabVideoVertical})
+		EXPECT_FALSE(widget->isEnabled()) << widget->objectName().toStdString();
+	QLabel *warning = dialog->alertLabel(1, ui->videoPage);
+	ASSERT_NE(warning, nullptr);
+	EXPECT_EQ(warning->text(), "video runs");
+}
+
 TEST_F(VideoLoadTest, RecreatedOutputBoxIsHookedLikeTheFormsOwn)
 {
 	setSizes("1920x1080", "1280x720");
