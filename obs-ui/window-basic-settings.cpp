@@ -613,11 +613,10 @@ void OBSBasicSettings::ConnectDualOutput()
 	else
 		showNormalSetting();
 
-	// TODO(OBSBasicSettings Video page): the vertical canvas' aspect ratio and downscale filters
-	connect(ui->outputResolution_2, &QComboBox::editTextChanged, this, [this](const QString &) {
-		if (loading)
-			return;
-	});
+	connect(ui->baseResolution_2, &QComboBox::editTextChanged, this,
+		&OBSBasicSettings::onVerticalBaseResolutionChanged);
+	connect(ui->outputResolution_2, &QComboBox::editTextChanged, this,
+		&OBSBasicSettings::onVerticalOutputResolutionChanged);
 	connect(ui->tabWidgetDualOutputVideo, &QTabWidget::currentChanged, this,
 		&OBSBasicSettings::MoveSharedVideoRows);
 }
@@ -633,7 +632,7 @@ void OBSBasicSettings::MoveSharedVideoRows(int tab)
 		return;
 	move_form_row(ui->label_11, ui->downscaleFilter, target);
 	move_form_row(ui->fpsType, ui->fpsTypes, target);
-	// TODO(OBSBasicSettings Video page): reload the downscale filters for the canvas of the tab
+	LoadDownscaleFilters(tab == 0);
 }
 
 void OBSBasicSettings::showDualoutputSetting()
