@@ -7,6 +7,7 @@
 #include "VTOChangePasswordView.h"
 #include "VTOSettingGeneralView.h"
 
+#include <harness/http-server.h>
 #include <harness/test-env.h>
 #include <host-api/settings.h>
 #include <libwebfetch/webfetch.h>
@@ -575,6 +576,41 @@ TEST_F(PasswordChangeTest, ClosedMidRequestItDeliversNothing)
 			EXPECT_EQ(dialog->result(), 0);
 		}
 	}
+}
+
+} // namespace
+
+namespace {
+
+// Plain http is taken on the loopback alone, where nothing leaves the machine.
+TEST_F(PasswordChangeTest, PlainHttpToTheLoopbackIsSent)
+{
+	vto::test::LocalHttpServer plain;
+	ASSERT_GT(plain.start(), 0);
+	plain.route(pwd_path, [](const QHttpServerRequest &) {
+		return QHttpServerResponse("application/json", QByteArray(R"({"code":0})"));
+	});
+	pwd_use_backend(plain.baseUrl());
+	AlertRecorder recorder(QDialogButtonBox::Ok);
+	VTOChangePasswordView dialog;
+	bool pressed = false;
+	const int result = account_test::runModal(
+		&dialog, [&] { return dialog.exec(); },
+		[&] {
+			if (!pressed) {
+				pressed = true;
+				pwd_type(&dialog, "currentPasswordLineEdit", pwd_old);
+				pwd_type(&dialog, "newPasswordLineEdit", pwd_new);
+				pwd_ok(&dialog)->click();
+			}
+			return true;
+		});
+	EXPECT_EQ(result, 1);
+	EXPECT_EQ(recorder.count(), 0);
+	const auto requests = plain.requests();
+	ASSERT_EQ(requests.size(), 1);
+	EXPECT_EQ(requests[0].method.toUpper(), "PUT");
+	EXPECT_EQ(QJsonDocument::fromJson(requests[0].body).object().value("newPw").toString(), pwd_new);
 }
 
 } // namespace
