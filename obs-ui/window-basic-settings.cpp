@@ -1022,7 +1022,12 @@ bool OBSBasicSettings::eventFilter(QObject *watched, QEvent *event)
 {
 	if (watched == ui->outputPage && event->type() == QEvent::Show)
 		AlignOutputPageLabels();
-	// TODO(VTOSettingGeneralView): the General page's width goes to the account view
+	// The account view's nickname follows the General page's width.
+	if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("scrollAreaWidgetContents_2")) {
+		if (QWidget *account = content()->findChild<QWidget *>(QStringLiteral("accountView")))
+			QMetaObject::invokeMethod(account, "elideNickName", Qt::DirectConnection,
+						  Q_ARG(int, static_cast<QResizeEvent *>(event)->size().width()));
+	}
 	return VTODialogView::eventFilter(watched, event);
 }
 
