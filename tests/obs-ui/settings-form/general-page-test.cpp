@@ -6,6 +6,8 @@
 
 #include <harness/test-env.h>
 
+#include <libwidgetkit/VTOStyle.h>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractSpinBox>
@@ -16,6 +18,7 @@
 #include <QScrollBar>
 #include <QSpacerItem>
 
+#include <chrono>
 #include <map>
 #include <set>
 #include <string>
@@ -360,6 +363,20 @@ TEST_F(GeneralPageTest, SwitchesEnableExactlyTheirControls)
 			EXPECT_EQ(enabledStates(), expected) << "checked " << on;
 		}
 	}
+}
+
+// The page's own rules of the dialog's style sheet reach their objects.
+TEST_F(GeneralPageTest, TipsAreGreyUnderTheStyleSheet)
+{
+	vto_add_css(host->dialog.get(), {QStringLiteral("OBSBasicSettings")});
+	host->dialog->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return host->ui.generalPage->isVisible(); }, std::chrono::seconds(5)));
+	QLabel *tips = host->ui.sceneDisplayTipsLabel;
+	tips->ensurePolished();
+	EXPECT_EQ(tips->palette().color(QPalette::WindowText), QColor(QStringLiteral("#bababa")));
+	// A label of no role elsewhere keeps the common colour.
+	host->ui.scaledAspect->ensurePolished();
+	EXPECT_NE(host->ui.scaledAspect->palette().color(QPalette::WindowText), QColor(QStringLiteral("#bababa")));
 }
 
 } // namespace
