@@ -6,6 +6,7 @@
 #include "settings-dialog-fixture.hpp"
 
 #include "config-paths.hpp"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
 
@@ -22,6 +23,7 @@
 #include <QDoubleSpinBox>
 #include <QFormLayout>
 #include <QGroupBox>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
@@ -437,6 +439,25 @@ TEST_F(GeneralLoadTest, ReplayBufferWhileStreamingFollowsTheShownModesBuffer)
 		EXPECT_EQ(ui->replayWhileStreaming->isEnabled(), c.replayEnabled);
 		EXPECT_EQ(ui->keepReplayStreamStops->isEnabled(), c.keepEnabled);
 	}
+}
+
+// The watermark switch is offered to users of a cloud-B2B service only.
+TEST_F(GeneralLoadTest, WatermarkGroupShowsForACloudServiceUserOnly)
+{
+	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
+	struct Case {
+		const char *service;
+		bool shown;
+	};
+	const Case cases[] = {{"Acme Cloud", true}, {"", false}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.service);
+		user->setUserInfo(QJsonObject{{"token", "gen-test-token"}, {"ZORP_service_name", c.service}});
+		ASSERT_EQ(user->getZORPServiceName(), QString::fromUtf8(c.service));
+		auto dialog = makeDialog();
+		EXPECT_EQ(dialog->form()->waterMarkGroupBox->isHidden(), !c.shown);
+	}
+	user->clear();
 }
 
 } // namespace
