@@ -29,6 +29,7 @@
 #include <QStandardItemModel>
 #include <QTranslator>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -458,6 +459,23 @@ TEST_F(GeneralLoadTest, WatermarkGroupShowsForACloudServiceUserOnly)
 		EXPECT_EQ(dialog->form()->waterMarkGroupBox->isHidden(), !c.shown);
 	}
 	user->clear();
+}
+
+// While an output uses libobs video the program's language cannot change.
+TEST_F(GeneralLoadTest, LanguageIsLockedWhileAnOutputUsesVideo)
+{
+	window->SetScene(scene);
+	window->ResetOutputs();
+	ASSERT_NE(window->OutputHandler(), nullptr);
+	window->StartRecording();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->RecordingActive() && obs_video_active(); },
+					 std::chrono::seconds(10)));
+
+	auto dialog = makeDialog();
+	QComboBox *box = dialog->form()->language;
+	EXPECT_FALSE(box->isEnabled());
+	EXPECT_EQ(box->currentData().toString(), QStringLiteral("de-DE"));
+	EXPECT_EQ(dialog->languageIndexAtLoad, box->currentIndex());
 }
 
 } // namespace
