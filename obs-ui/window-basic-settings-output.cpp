@@ -7,6 +7,10 @@
 
 #include "ui_OBSBasicSettings.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+
 void OBSBasicSettings::SaveOutputSettings()
 {
 	// TODO(OBSBasicSettings Output page): write the changed Output page controls to the profile
@@ -14,7 +18,11 @@ void OBSBasicSettings::SaveOutputSettings()
 
 void OBSBasicSettings::UpdateAutomaticReplayBufferCheckboxes()
 {
-	// TODO(OBSBasicSettings General page): the automatic replay-buffer boxes, once the page has them
+	// Starting the replay buffer with the stream needs one of the mode shown.
+	const bool replayBuffer =
+		ui->outputMode->currentIndex() == 1 ? ui->advReplayBuf->isChecked() : ui->simpleReplayBuf->isChecked();
+	ui->replayWhileStreaming->setEnabled(replayBuffer);
+	ui->keepReplayStreamStops->setEnabled(replayBuffer && ui->replayWhileStreaming->isChecked());
 }
 
 void OBSBasicSettings::SimpleRecordingQualityChanged()

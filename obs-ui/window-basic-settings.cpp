@@ -276,8 +276,9 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	ui->advOutFFVBitrate->setSingleStep(50);
 	ui->advOutFFVBitrate->setSuffix(QStringLiteral(" Kbps"));
 	ui->advOutFFABitrate->setSuffix(QStringLiteral(" Kbps"));
-	// TODO(OBSBasicSettings General and Advanced pages): hotkeyFocusType, processPriority, the update
-	// group, the monitoring device and the capture-exclusion rows arrive with their pages
+	SetUpGeneralPage();
+	// TODO(OBSBasicSettings Advanced page): hotkeyFocusType, processPriority and the monitoring device
+	// arrive with their page
 
 	currentAdvStreamTab = ui->advOutputStreamTab;
 	connect(ui->advOutTabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -509,7 +510,7 @@ void OBSBasicSettings::ConnectLateRecomputeSlots()
 		connect(track, &QCheckBox::clicked, this, &OBSBasicSettings::AdvOutRecCheckWarnings);
 	connect(ui->advOutRecFormat, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvOutRecCheckWarnings);
 	connect(ui->advOutRecEncoder, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvOutRecCheckWarnings);
-	// TODO(OBSBasicSettings General page): sceneDisplayComboBox and its method slot come with the page
+	connectSceneDisplayMethod();
 	connect(ui->advOutRecFormat, &QComboBox::currentIndexChanged, this, &OBSBasicSettings::AdvOutRecCheckCodecs);
 }
 
@@ -693,7 +694,7 @@ void OBSBasicSettings::adjustPageLayouts()
 	if (QListWidgetItem *stream = ui->listWidget->item(StreamRow))
 		stream->setHidden(true);
 	ui->listWidget->setProperty("notShowHandCursor", true);
-	// TODO(OBSBasicSettings General page): its hidden rows and the watermark group come with the page
+	adjustGeneralPageLayout();
 	ui->formLayout_5->setContentsMargins(0, 0, 35, 10);
 	ui->formLayout_9->setContentsMargins(0, 0, 35, 0);
 	AlignOutputPageLabels();

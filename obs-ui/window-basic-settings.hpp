@@ -14,6 +14,7 @@
 #include <obs.hpp>
 
 #include <QIcon>
+#include <QLayoutItem>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -21,6 +22,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Ui {
@@ -337,8 +339,29 @@ public:
 
 	// ---- General page (window-basic-settings-general.cpp) ----
 public:
+	// Construction: the updater group, the capture-exclusion box and the
+	// page's event filter.
+	void SetUpGeneralPage();
+	// The page's hidden rows and groups, and its label column.
+	void adjustGeneralPageLayout();
+	void AlignGeneralPageLabels();
 	void LoadGeneralSettings();
 	void saveGeneralSettings();
+	void LoadLanguageList();
+	// "stable" first, then the branches file's; an invisible branch only
+	// while it is the configured one; a disabled one cannot be chosen.
+	void LoadBranchesList();
+	// The locale's texts of a branch replace its own where they exist.
+	static void TranslateBranchInfo(const QString &name, QString &displayName, QString &description);
+	void connectSceneDisplayMethod();
+	void loadSceneDisplayMethod();
+	void saveSceneDisplayMethod();
+public slots:
+	// Shown once per installation when window hiding is first switched on.
+	void HideOBSWindowWarning(int state);
+	void OnSceneDisplayMethodIndexChanged(int index);
+
+public:
 	// ---- end General page ----
 
 	// ---- Audio page (window-basic-settings-audio.cpp) ----
@@ -535,6 +558,13 @@ public:
 	// ---- end Stream page members ----
 
 	// ---- General page members ----
+	// Tag and display name of the language the program runs in.
+	std::pair<std::string, std::string> currentLocale;
+	int languageIndexAtLoad = -1;
+	// Raised when a save writes "UpdateBranch"; consumed when the dialog closes.
+	bool updateBranchChanged = false;
+	// Form rows the layout pass took out; the form's pointers into them stay valid.
+	std::vector<std::unique_ptr<QLayoutItem>> generalTakenRows;
 	// ---- end General page members ----
 
 	// ---- Audio page members ----

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 #include <string>
 
@@ -87,6 +88,48 @@ TEST_F(BasekitLocale, EnglishWhenNothingElseIsKnown)
 {
 	vto_set_config_path_builder(nullptr);
 	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("en-US"));
+}
+
+// The language is written into global.ini's [General] section and read
+// back; everything else of the file stays as it was.
+TEST_F(BasekitLocale, SetLocaleWritesGeneralLanguageAndKeepsTheRest)
+{
+	struct Case {
+		const char *name;
+		const char *before; // null: no file yet
+		const char *after;
+	};
+	const Case cases[] = {
+		{"no file", nullptr, "[General]\nLanguage=ko-KR\n"},
+		{"replaced in place", "[Video]\nLanguage=fr-FR\n[General]\nMaxLogs=10\n Language = de-DE \nX=1\n",
+		 "[Video]\nLanguage=fr-FR\n[General]\nMaxLogs=10\nLanguage=ko-KR\nX=1\n"},
+		{"added to the section", "[General]\nMaxLogs=10\n\n[Basic]\nProfile=A\n",
+		 "[General]\nMaxLogs=10\nLanguage=ko-KR\n\n[Basic]\nProfile=A\n"},
+		{"new section at the end", "[Basic]\nProfile=A\n", "[Basic]\nProfile=A\n\n[General]\nLanguage=ko-KR\n"},
+		{"byte order mark kept", "\xEF\xBB\xBF[General]\nLanguage=ja-JP\n",
+		 "\xEF\xBB\xBF[General]\nLanguage=ko-KR\n"},
+	};
+	const QString path = root_ + QStringLiteral("/config/VeltoCast/global.ini");
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		QFile::remove(path);
+		if (c.before)
+			writeGlobalIni(c.before);
+		ASSERT_TRUE(vto_velto_set_locale(QStringLiteral("ko-KR")));
+		EXPECT_EQ(vto::test::readFile(path), QByteArray(c.after));
+		EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("ko-KR"));
+	}
+}
+
+TEST_F(BasekitLocale, SetLocaleRefusesWhatCannotBeALanguage)
+{
+	writeGlobalIni("[General]\nLanguage=de-DE\n");
+	EXPECT_FALSE(vto_velto_set_locale(QString()));
+	EXPECT_FALSE(vto_velto_set_locale(QStringLiteral("en-US\n[Other]")));
+	EXPECT_EQ(vto_velto_get_locale(), QStringLiteral("de-DE"));
+
+	vto_set_config_path_builder(nullptr);
+	EXPECT_FALSE(vto_velto_set_locale(QStringLiteral("ko-KR")));
 }
 
 } // namespace

@@ -91,6 +91,9 @@ QString vto_config_path(const char *name);
 // The user's language: global.ini [General] Language, else the system locale
 // when a locale file for it ships, else "en-US".
 QString vto_velto_get_locale();
+// Writes the language to global.ini [General] Language, keeping the rest of
+// the file; makes the file when missing. False when it cannot be written.
+bool vto_velto_set_locale(const QString &locale);
 // The MAC address of the first real network interface, "" when none.
 QString vto_get_local_mac();
 
