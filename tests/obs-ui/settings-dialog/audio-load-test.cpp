@@ -211,6 +211,41 @@ TEST_F(AudioLoadTest, DeviceListsOfferTheCaptureDevicesAndKeepAnUnknownOneFirst)
 	EXPECT_FALSE(dialog->applyButton()->isEnabled());
 }
 
+// A save applies every device box to its channel: an unknown device stays
+// as stored, a chosen one gets its channel's source, Disabled clears one.
+TEST_F(AudioLoadTest, SavingAppliesTheDeviceBoxesToTheirChannels)
+{
+	aud_load_register_capture_types();
+	aud_load_put_device("pulse_output_capture", "speakers", 1);
+	aud_load_put_device("pulse_input_capture", "unplugged-mic", 3);
+	aud_load_put_device("pulse_input_capture", "mic-b", 4);
+
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	ui->auxAudioDevice3->setCurrentIndex(ui->auxAudioDevice3->findData(QStringLiteral("mic-a")));
+	ui->auxAudioDevice2->setCurrentIndex(ui->auxAudioDevice2->findData(QStringLiteral("disabled")));
+	ASSERT_TRUE(dialog->audioChanged);
+	dialog->saveAudioSettings();
+
+	auto deviceOn = [](uint32_t channel) {
+		OBSSourceAutoRelease source = obs_get_output_source(channel);
+		if (!source)
+			return QString();
+		OBSDataAutoRelease settings = obs_source_get_settings(source);
+		return QString::fromUtf8(obs_data_get_string(settings, "device_id"));
+	};
+	EXPECT_EQ(deviceOn(1), QStringLiteral("speakers"));
+	EXPECT_EQ(deviceOn(2), QString());
+	EXPECT_EQ(deviceOn(3), QStringLiteral("unplugged-mic"));
+	EXPECT_EQ(deviceOn(4), QString()) << "Disabled clears the channel";
+	EXPECT_EQ(deviceOn(5), QStringLiteral("mic-a"));
+	EXPECT_EQ(deviceOn(6), QString());
+	OBSSourceAutoRelease third = obs_get_output_source(5);
+	ASSERT_NE(third.Get(), nullptr);
+	EXPECT_STREQ(obs_source_get_id(third), "pulse_input_capture");
+	EXPECT_EQ(QString::fromUtf8(obs_source_get_name(third)), lookup_text("Basic.AuxDevice3"));
+}
+
 // Without the capture types libobs gives no device lists: the boxes stay as
 // the form made them.
 TEST_F(AudioLoadTest, MissingCaptureTypesLeaveTheDeviceBoxesEmpty)
