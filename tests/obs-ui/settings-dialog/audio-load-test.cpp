@@ -108,14 +108,10 @@ TEST_F(AudioLoadTest, StoredFormatSelectsItsEntries)
 		int decayIndex;
 	};
 	const Case cases[] = {
-		{48000, "Mono", 11.76, 1, true, "48 kHz", 0, 1},
-		{44100, "5.1", 8.57, 0, false, "44.1 kHz", 5, 2},
-		{48000, "Stereo", 23.53, 0, false, "48 kHz", 1, 0},
-		{48000, "2.1", 11.7601, 1, false, "48 kHz", 2, 0},
-		{22050, "Quad", 0.0, 0, false, "44.1 kHz", 1, 0},
-		{44100, "7.1", 8.57, 1, false, "44.1 kHz", 6, 2},
-		{48000, "4.0", 23.53, 0, false, "48 kHz", 3, 0},
-		{48000, "4.1", 23.53, 0, false, "48 kHz", 4, 0},
+		{48000, "Mono", 11.76, 1, true, "48 kHz", 0, 1},    {44100, "5.1", 8.57, 0, false, "44.1 kHz", 5, 2},
+		{48000, "Stereo", 23.53, 0, false, "48 kHz", 1, 0}, {48000, "2.1", 11.7601, 1, false, "48 kHz", 2, 0},
+		{22050, "Quad", 0.0, 0, false, "44.1 kHz", 1, 0},   {44100, "7.1", 8.57, 1, false, "44.1 kHz", 6, 2},
+		{48000, "4.0", 23.53, 0, false, "48 kHz", 3, 0},    {48000, "4.1", 23.53, 0, false, "48 kHz", 4, 0},
 	};
 	config_t *global = settings_dialog_test::settingsApp().GlobalConfig();
 	ASSERT_NE(global, nullptr);
@@ -152,7 +148,8 @@ TEST_F(AudioLoadTest, OpeningShowsTheLayoutAndBufferingWarnings)
 		bool lowLatency;
 		bool multichannel;
 	};
-	const Case cases[] = {{"Stereo", false, false}, {"5.1", false, true}, {"Mono", true, false}, {"7.1", true, true}};
+	const Case cases[] = {
+		{"Stereo", false, false}, {"5.1", false, true}, {"Mono", true, false}, {"7.1", true, true}};
 	config_t *global = settings_dialog_test::settingsApp().GlobalConfig();
 	const QString multichannel = lookup_text("Basic.Settings.Audio.MultichannelWarning.Enabled");
 	const QString buffering = lookup_text("Basic.Settings.Audio.LowLatencyBufferingWarning.Enabled");
@@ -191,7 +188,10 @@ TEST_F(AudioLoadTest, DeviceListsOfferTheCaptureDevicesAndKeepAnUnknownOneFirst)
 	const Case cases[] = {
 		{ui->desktopAudioDevice1, {"disabled", "speakers"}, "speakers", "label_2", "label_2"},
 		{ui->desktopAudioDevice2, {"disabled", "speakers"}, "disabled", "label_3", "label_3"},
-		{ui->auxAudioDevice1, {"unplugged-mic", "disabled", "mic-a", "mic-b"}, "unplugged-mic", "errorLabel",
+		{ui->auxAudioDevice1,
+		 {"unplugged-mic", "disabled", "mic-a", "mic-b"},
+		 "unplugged-mic",
+		 "errorLabel",
 		 "label_4"},
 		{ui->auxAudioDevice2, {"disabled", "mic-a", "mic-b"}, "mic-b", "label_5", "label_5"},
 		{ui->auxAudioDevice3, {"disabled", "mic-a", "mic-b"}, "disabled", "label_6", "label_6"},

@@ -60,7 +60,8 @@ QStringList aud_rows_enumerated(const QStringList &among)
 	obs_enum_sources(
 		[](void *data, obs_source_t *source) {
 			if (obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO)
-				static_cast<QStringList *>(data)->append(QString::fromUtf8(obs_source_get_name(source)));
+				static_cast<QStringList *>(data)->append(
+					QString::fromUtf8(obs_source_get_name(source)));
 			return true;
 		},
 		&names);

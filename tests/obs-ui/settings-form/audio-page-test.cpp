@@ -39,7 +39,8 @@ TEST_F(AudioPageTest, TreeMatchesTheTables)
 		{"audioPage", "QWidget", "settingsPages", ""},
 		{"formLayout3", "QVBoxLayout", "audioPage",
 		 "spacing=0; margins=0,0,0,0; items=scrollArea_50|audioMsg|audioMsg_2"},
-		{"scrollArea_50", "QScrollArea", "audioPage", "frameShape=NoFrame; frameShadow=Plain; widgetResizable=true"},
+		{"scrollArea_50", "QScrollArea", "audioPage",
+		 "frameShape=NoFrame; frameShadow=Plain; widgetResizable=true"},
 		{"scrollAreaWidgetContents_50", "QWidget", "scrollArea_50", ""},
 		{"widget_50", "QFrame", "scrollAreaWidgetContents_50", ""},
 		{"audioGeneralGroupBox", "QGroupBox", "widget_50", "title=Basic.Settings.General"},
@@ -59,7 +60,8 @@ TEST_F(AudioPageTest, TreeMatchesTheTables)
 		 "in=formLayout_52; row=1; role=field; items=Mono|Stereo|2.1|4.0|4.1|5.1|7.1; currentIndex=0"},
 		{"formLayout_53", "QFormLayout", "audioDevicesGroupBox", group},
 		{"label_2", "QLabel", "audioDevicesGroupBox",
-		 "in=formLayout_53; row=0; " + formLabel + "text=Basic.Settings.Audio.DesktopDevice; minimumSize=170x0; " +
+		 "in=formLayout_53; row=0; " + formLabel +
+			 "text=Basic.Settings.Audio.DesktopDevice; minimumSize=170x0; " +
 			 "buddy=desktopAudioDevice1; " + rightText},
 		{"desktopAudioDevice1", "VTOComboBox", "audioDevicesGroupBox",
 		 "in=formLayout_53; row=0; role=field; items="},
@@ -69,28 +71,39 @@ TEST_F(AudioPageTest, TreeMatchesTheTables)
 		{"desktopAudioDevice2", "VTOComboBox", "audioDevicesGroupBox",
 		 "in=formLayout_53; row=1; role=field; items="},
 		{"label_4", "QLabel", "audioDevicesGroupBox",
-		 "in=formLayout_53; row=2; " + formLabel + "text=Basic.Settings.Audio.AuxDevice; buddy=auxAudioDevice1"},
-		{"auxAudioDevice1", "VTOComboBox", "audioDevicesGroupBox", "in=formLayout_53; row=2; role=field; items="},
+		 "in=formLayout_53; row=2; " + formLabel +
+			 "text=Basic.Settings.Audio.AuxDevice; buddy=auxAudioDevice1"},
+		{"auxAudioDevice1", "VTOComboBox", "audioDevicesGroupBox",
+		 "in=formLayout_53; row=2; role=field; items="},
 		{"label_5", "QLabel", "audioDevicesGroupBox",
-		 "in=formLayout_53; row=3; " + formLabel + "text=Basic.Settings.Audio.AuxDevice2; buddy=auxAudioDevice2"},
-		{"auxAudioDevice2", "VTOComboBox", "audioDevicesGroupBox", "in=formLayout_53; row=3; role=field; items="},
+		 "in=formLayout_53; row=3; " + formLabel +
+			 "text=Basic.Settings.Audio.AuxDevice2; buddy=auxAudioDevice2"},
+		{"auxAudioDevice2", "VTOComboBox", "audioDevicesGroupBox",
+		 "in=formLayout_53; row=3; role=field; items="},
 		{"label_6", "QLabel", "audioDevicesGroupBox",
-		 "in=formLayout_53; row=4; " + formLabel + "text=Basic.Settings.Audio.AuxDevice3; buddy=auxAudioDevice3"},
-		{"auxAudioDevice3", "VTOComboBox", "audioDevicesGroupBox", "in=formLayout_53; row=4; role=field; items="},
+		 "in=formLayout_53; row=4; " + formLabel +
+			 "text=Basic.Settings.Audio.AuxDevice3; buddy=auxAudioDevice3"},
+		{"auxAudioDevice3", "VTOComboBox", "audioDevicesGroupBox",
+		 "in=formLayout_53; row=4; role=field; items="},
 		{"label_67", "QLabel", "audioDevicesGroupBox",
-		 "in=formLayout_53; row=5; " + formLabel + "text=Basic.Settings.Audio.AuxDevice4; buddy=auxAudioDevice4"},
-		{"auxAudioDevice4", "VTOComboBox", "audioDevicesGroupBox", "in=formLayout_53; row=5; role=field; items="},
+		 "in=formLayout_53; row=5; " + formLabel +
+			 "text=Basic.Settings.Audio.AuxDevice4; buddy=auxAudioDevice4"},
+		{"auxAudioDevice4", "VTOComboBox", "audioDevicesGroupBox",
+		 "in=formLayout_53; row=5; role=field; items="},
 		{"formLayout_54", "QFormLayout", "audioMetersGroupBox", group},
 		{"label_65", "QLabel", "audioMetersGroupBox",
-		 "in=formLayout_54; row=0; " + formLabel + "text=Basic.Settings.Audio.MeterDecayRate; minimumSize=170x0; " +
-			 "buddy=meterDecayRate; " + rightText},
+		 "in=formLayout_54; row=0; " + formLabel +
+			 "text=Basic.Settings.Audio.MeterDecayRate; minimumSize=170x0; " + "buddy=meterDecayRate; " +
+			 rightText},
 		{"meterDecayRate", "VTOComboBox", "audioMetersGroupBox",
 		 "in=formLayout_54; row=0; role=field; currentIndex=0; items=Basic.Settings.Audio.MeterDecayRate.Fast|"
 		 "Basic.Settings.Audio.MeterDecayRate.Medium|Basic.Settings.Audio.MeterDecayRate.Slow"},
 		{"label_66", "QLabel", "audioMetersGroupBox",
-		 "in=formLayout_54; row=1; " + formLabel + "text=Basic.Settings.Audio.PeakMeterType; buddy=peakMeterType"},
+		 "in=formLayout_54; row=1; " + formLabel +
+			 "text=Basic.Settings.Audio.PeakMeterType; buddy=peakMeterType"},
 		{"peakMeterType", "VTOComboBox", "audioMetersGroupBox",
-		 "in=formLayout_54; row=1; role=field; currentIndex=0; items=Basic.Settings.Audio.PeakMeterType.SamplePeak|"
+		 "in=formLayout_54; row=1; role=field; currentIndex=0; "
+		 "items=Basic.Settings.Audio.PeakMeterType.SamplePeak|"
 		 "Basic.Settings.Audio.PeakMeterType.TruePeak"},
 		{"formLayout_56", "QFormLayout", "audioAdvGroupBox", group},
 		{"monitoringDeviceLabel", "QLabel", "audioAdvGroupBox",
@@ -100,7 +113,8 @@ TEST_F(AudioPageTest, TreeMatchesTheTables)
 		{"disableAudioDucking", "VTOCheckBox", "audioAdvGroupBox",
 		 "text=Basic.Settings.Advanced.Audio.DisableAudioDucking; checked=false"},
 		{"lowLatencyBuffering", "VTOCheckBox", "audioAdvGroupBox",
-		 "in=formLayout_56; row=2; role=field; text=Basic.Settings.Audio.LowLatencyBufferingMode; checked=false"},
+		 "in=formLayout_56; row=2; role=field; text=Basic.Settings.Audio.LowLatencyBufferingMode; "
+		 "checked=false"},
 		{"audioSourceLayout", "QFormLayout", "audioHotkeysGroupBox", group},
 		{"audioMsg", "QLabel", "audioPage",
 		 "text=; wordWrap=true; sizePolicy=Ignored/Ignored; themeID=error; useFor=(none)"},
