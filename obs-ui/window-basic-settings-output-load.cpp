@@ -583,8 +583,10 @@ void OBSBasicSettings::AdvAudioEncodersChanged()
 		record = stream;
 	const std::vector<QComboBox *> lists = AdvTrackBitrateLists();
 	PopulateAdvancedBitrates(lists, stream.c_str(), record.c_str());
-	// TODO(OBSBasicSettings Audio page): the channelSetup list decides the 320 cut once the page has it
-	if (!is_surround(config_get_string(main->ProfileConfig(), "Audio", "ChannelSetup")))
+	// The page's layout once loaded; before, the Audio page is not loaded yet.
+	const QByteArray setup = loading ? QByteArray(config_get_string(main->ProfileConfig(), "Audio", "ChannelSetup"))
+					 : ui->channelSetup->currentText().toUtf8();
+	if (!is_surround(setup.constData()))
 		RestrictResetBitrates(lists, 320);
 	// The recording warnings name a missing audio encoder; its list's own
 	// change reaches them only here.

@@ -313,6 +313,8 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	LoadFormats();
 
 	signal_handler_t *handler = obs_get_signal_handler();
+	// TODO(OBSBasicSettings Audio page): only a source with audio asks for the rebuild, once the
+	// relay test of the construction creates one
 	sourceCreated = OBSSignal(
 		handler, "source_create",
 		[](void *data, calldata_t *) {
@@ -371,7 +373,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	if (OBSApp *app = running_app())
 		app->DisableHotkeys();
 
-	// TODO(OBSBasicSettings Audio page): channelIndex, sampleRateIndex and llBufferingEnabled from its controls
+	RememberLoadedAudioFormat();
 
 	SetResolutionValidators();
 
@@ -382,7 +384,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	connect(ui->advOutRecAEncoder, &QComboBox::currentIndexChanged, this,
 		&OBSBasicSettings::AdvAudioEncodersChanged);
 
-	// TODO(OBSBasicSettings Audio page): UpdateAudioWarnings
+	UpdateAudioWarnings();
 	UpdateRtmpOnlyControls();
 	ApplyProductLayout();
 	// TODO(OBSBasicSettings output tips): the output-tip relays and updateOutPutRelatedUI
@@ -461,7 +463,7 @@ void OBSBasicSettings::HookTrackedControls()
 
 void OBSBasicSettings::ConnectRecomputeSlots()
 {
-	// TODO(OBSBasicSettings Audio page): channelSetup and lowLatencyBuffering come with their page
+	ConnectAudioRecomputeSlots();
 	connect(ui->simpleOutRecQuality, &QComboBox::currentIndexChanged, this,
 		&OBSBasicSettings::SimpleRecordingQualityChanged);
 	connect(ui->simpleOutRecQuality, &QComboBox::currentIndexChanged, this,
@@ -751,8 +753,7 @@ void OBSBasicSettings::LoadSettings(bool changedOnly)
 
 void OBSBasicSettings::ReloadAudioSourcesRelay()
 {
-	// TODO(OBSBasicSettings Audio page): rebuild the push-to-talk rows at once while the page is shown
-	audioSourcesReloadPending = true;
+	ReloadAudioSources();
 }
 
 void OBSBasicSettings::ReloadHotkeysRelay(quint64)
@@ -826,9 +827,9 @@ void OBSBasicSettings::AudioChangedRestart()
 			      (!buffering || buffering->isChecked() == llBufferingEnabled);
 	QWidget *page = PageOfWidget(sender());
 	if (asLoaded)
-		clearAlert(1, page);
+		clearAlert(0, page);
 	else
-		putAlert(1, page, lookup_text("Basic.Settings.ProgramRestart"));
+		putAlert(0, page, lookup_text("Basic.Settings.ProgramRestart"));
 	MarkChanged(audioChanged);
 }
 
@@ -1008,7 +1009,9 @@ void OBSBasicSettings::on_listWidget_itemSelectionChanged()
 	// stack, and the alerts are counted for the page shown.
 	ui->settingsPages->setCurrentIndex(row);
 	ui->listWidget->update();
-	// TODO(OBSBasicSettings Hotkeys and Audio pages): build the hotkeys and the audio source rows on demand
+	// TODO(OBSBasicSettings Hotkeys page): build the hotkeys on demand
+	if (row == AudioRow)
+		AudioPageSelected();
 	refreshAlerts();
 }
 

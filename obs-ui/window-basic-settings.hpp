@@ -39,6 +39,7 @@ class QLabel;
 class QPushButton;
 class QRadioButton;
 class QRegularExpressionValidator;
+class QSpinBox;
 class VTOPropertiesView;
 
 // Routes the dialog's key events to libobs hotkeys, except Escape, which
@@ -368,6 +369,34 @@ public:
 public:
 	void LoadAudioSettings();
 	void saveAudioSettings();
+	// The six global device lists from the capture types' "device_id" lists.
+	void LoadAudioDevices();
+	// "Disabled", then the list's devices; selects the device of the source
+	// on the channel, a stored device the list lacks first and marked.
+	void LoadListValues(QComboBox *widget, obs_property_t *prop, int channel);
+	// The push-to-mute and push-to-talk rows of every audio source.
+	void LoadAudioSources();
+	// The rows of one source; false for a source being removed or without
+	// audio.
+	bool AddAudioSourceRows(obs_source_t *source);
+	// Applies a device box to its channel through the main window.
+	void ApplyAudioDevice(bool input, QComboBox *widget, const char *descriptionKey, int channel);
+	// Constructor steps: the recompute connections, the loaded format kept
+	// for the restart notice, the first warnings.
+	void ConnectAudioRecomputeSlots();
+	void RememberLoadedAudioFormat();
+	// Selecting the Audio row: the rows a reload waits for.
+	void AudioPageSelected();
+	// The simple-mode streaming controls locked, the encoders also while
+	// video is active.
+	void LockSimpleStreaming(bool lock);
+public slots:
+	// Now while the Audio page shows, else at its next selection.
+	void ReloadAudioSources();
+	void LowLatencyBufferingChanged(bool checked);
+	void UpdateAudioWarnings();
+	void SurroundWarning(int index);
+	void SpeakerLayoutChanged(int index);
 	// ---- end Audio page ----
 
 	// ---- Video page (window-basic-settings-video.cpp) ----
@@ -568,6 +597,16 @@ public:
 	// ---- end General page members ----
 
 	// ---- Audio page members ----
+	struct AudioSourceRow {
+		OBSWeakSource source;
+		QPointer<QCheckBox> pushToMute;
+		QPointer<QSpinBox> pushToMuteDelay;
+		QPointer<QCheckBox> pushToTalk;
+		QPointer<QSpinBox> pushToTalkDelay;
+	};
+	std::vector<AudioSourceRow> audioSources;
+	// The relays into the rows; disconnected before the rows go.
+	std::vector<OBSSignal> audioSourceSignals;
 	// ---- end Audio page members ----
 
 	// ---- Video page members ----
