@@ -276,8 +276,8 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	ui->advOutFFVBitrate->setSingleStep(50);
 	ui->advOutFFVBitrate->setSuffix(QStringLiteral(" Kbps"));
 	ui->advOutFFABitrate->setSuffix(QStringLiteral(" Kbps"));
-	// TODO(OBSBasicSettings General and Advanced pages): hotkeyFocusType, processPriority, the update
-	// group, the monitoring device and the capture-exclusion rows arrive with their pages
+	// TODO(OBSBasicSettings General page): the update group and the capture-exclusion row arrive with the page
+	SetUpAdvancedPage();
 
 	currentAdvStreamTab = ui->advOutputStreamTab;
 	connect(ui->advOutTabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -308,7 +308,6 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	shortcutFilter = new SettingsEventFilter(this);
 	installEventFilter(shortcutFilter);
 
-	// TODO(OBSBasicSettings Advanced page): colour ranges, spaces and formats come with their page
 	LoadFormats();
 
 	signal_handler_t *handler = obs_get_signal_handler();
@@ -532,11 +531,6 @@ void OBSBasicSettings::FillRescaleFilters()
 		connect(list, &QComboBox::currentIndexChanged, box,
 			[list, box] { box->setEnabled(list->currentData().toInt() != OBS_SCALE_DISABLE); });
 	}
-}
-
-void OBSBasicSettings::FillNetworkOptions()
-{
-	// TODO(OBSBasicSettings Advanced page): bindToIP and ipFamily from "rtmp_output"'s properties
 }
 
 void OBSBasicSettings::SetAccessibleNames()

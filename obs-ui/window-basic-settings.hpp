@@ -360,6 +360,29 @@ public:
 	void saveAdvancedSettings();
 	void LoadA11ySettings(bool presetChange);
 	void saveAccessibility();
+	// Construction steps of both pages: the fixed lists, the rows this
+	// platform has no use for, the colour switch.
+	void SetUpAdvancedPage();
+	// "OpenGL" is the one renderer here; the adapter row goes.
+	void LoadRendererList();
+	void LoadColorFormats();
+	void LoadColorRanges();
+	void LoadColorSpaces();
+	// "default" first, then the devices libobs enumerates.
+	void LoadMonitoringDevices();
+	// The page's memory text for a stream of kbps held seconds long.
+	static QString MakeMemorySizeString(int kbps, int seconds);
+	// The completer and the specifier tool tip of filenameFormatting.
+	void SetUpFilenameFormatting();
+	// The swatch of one colour, 0xAABBGGRR, drawn opaque.
+	static void paintColorSwatch(QLabel *swatch, int color);
+	void refreshColorSwatches();
+public slots:
+	void on_filenameFormatting_textEdited(const QString &text);
+	void on_disableOSXVSync_clicked();
+	void on_colorPreset_currentIndexChanged(int index);
+
+public:
 	// ---- end Advanced and Accessibility pages ----
 
 	// ---- Hotkeys page (window-basic-settings-hotkeys.cpp) ----
@@ -515,6 +538,8 @@ public:
 	// ---- end Video page members ----
 
 	// ---- Advanced and Accessibility page members ----
+	// browserHWAccel as loaded: a change asks for a restart.
+	bool browserAccelAtLoad = false;
 	// ---- end Advanced and Accessibility page members ----
 
 	// ---- Hotkeys page members ----
