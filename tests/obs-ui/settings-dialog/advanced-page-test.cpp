@@ -269,6 +269,38 @@ TEST_F(AdvancedPageDialogTest, LoaderShowsStoredValuesAndGreysGoneOnesFirst)
 	}
 }
 
+void advFrameSink(void *, video_data *) {}
+
+// While the engine's video runs, its pipeline and the network options
+// cannot change; idle, they can.
+TEST_F(AdvancedPageDialogTest, ActiveVideoLocksThePipelineAndTheNetwork)
+{
+	{
+		auto idle = makeAdvancedDialog();
+		EXPECT_TRUE(idle->form()->advancedVideoContainer->isEnabled());
+		EXPECT_TRUE(idle->form()->advNetworkGroupBox->isEnabled());
+	}
+	video_scale_info conversion = {};
+	conversion.format = VIDEO_FORMAT_NV12;
+	conversion.width = kCx;
+	conversion.height = kCy;
+	obs_add_raw_video_callback(&conversion, advFrameSink, nullptr);
+	ASSERT_TRUE(obs_video_active());
+	auto dialog = makeAdvancedDialog();
+	obs_remove_raw_video_callback(advFrameSink, nullptr);
+
+	Ui::OBSBasicSettings *ui = dialog->form();
+	for (QWidget *w : {static_cast<QWidget *>(ui->renderer), static_cast<QWidget *>(ui->colorFormat),
+			   static_cast<QWidget *>(ui->colorSpace), static_cast<QWidget *>(ui->colorRange),
+			   static_cast<QWidget *>(ui->sdrWhiteLevel), static_cast<QWidget *>(ui->hdrNominalPeakLevel),
+			   static_cast<QWidget *>(ui->bindToIP), static_cast<QWidget *>(ui->ipFamily),
+			   static_cast<QWidget *>(ui->enableNewSocketLoop)})
+		EXPECT_FALSE(w->isEnabled()) << advText(w->objectName());
+	for (QWidget *w : {static_cast<QWidget *>(ui->streamDelayEnable), static_cast<QWidget *>(ui->processPriority),
+			   static_cast<QWidget *>(ui->filenameFormatting)})
+		EXPECT_TRUE(w->isEnabled()) << advText(w->objectName());
+}
+
 TEST_F(AdvancedPageDialogTest, DelayEstimateFollowsBitrateAndSeconds)
 {
 	auto dialog = makeAdvancedDialog();

@@ -5,6 +5,8 @@
 
 #include <harness/test-env.h>
 
+#include <libwidgetkit/VTOStyle.h>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -132,6 +134,32 @@ TEST_F(AccessPageFormTest, ControlsStayAtTheTopAndALowPageScrolls)
 	QScrollBar *bar = ui.scrollArea_7->verticalScrollBar();
 	EXPECT_TRUE(vto::test::waitUntil([bar] { return bar->maximum() > 0; }, std::chrono::seconds(5)));
 	EXPECT_GE(ui.color1->width(), 80);
+}
+
+// The page's rules of the dialog's style sheet reach their objects.
+TEST_F(AccessPageFormTest, StyleSheetReachesTheColourRows)
+{
+	auto &ui = host->ui;
+	vto_add_css(host->dialog.get(), {QStringLiteral("OBSBasicSettings")});
+	ASSERT_DOUBLE_EQ(vto_css_scale_factor(host->dialog.get()), 1.0);
+	host->dialog->resize(985, 775);
+	host->dialog->show();
+	ui.settingsPages->setCurrentWidget(ui.accessPage);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ui.choose1->isVisible(); }, std::chrono::seconds(5)));
+	for (QWidget *label :
+	     {static_cast<QWidget *>(ui.colorPresetLabel), static_cast<QWidget *>(ui.colorSelectLabel_1),
+	      static_cast<QWidget *>(ui.colorSelectLabel_9)}) {
+		label->ensurePolished();
+		EXPECT_EQ(label->minimumWidth(), 194) << label->objectName().toStdString();
+		EXPECT_EQ(label->maximumWidth(), 194) << label->objectName().toStdString();
+	}
+	ui.choose5->ensurePolished();
+	EXPECT_FALSE(ui.choose5->font().bold());
+	ui.colorCheckBox->ensurePolished();
+	EXPECT_EQ(ui.colorCheckBox->palette().color(QPalette::WindowText), QColor(Qt::white));
+	// A check box elsewhere keeps the common colour.
+	ui.confirmOnExit->ensurePolished();
+	EXPECT_EQ(ui.confirmOnExit->palette().color(QPalette::WindowText), QColor(QStringLiteral("#e1e1e1")));
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <harness/test-env.h>
 
+#include <libwidgetkit/VTOStyle.h>
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -17,6 +19,7 @@
 #include <QTest>
 #include <QTranslator>
 
+#include <chrono>
 #include <climits>
 #include <map>
 #include <set>
@@ -413,6 +416,22 @@ TEST_F(AdvancedPageFormTest, TextsAppliedLookUpOnlyTheirWords)
 	EXPECT_EQ(ui.streamDelaySec->value(), 30);
 	EXPECT_FALSE(ui.streamDelayEnable->isChecked());
 	EXPECT_FALSE(ui.streamDelaySec->isEnabled());
+}
+
+TEST_F(AdvancedPageFormTest, StyleSheetGreysTheNetworkNotice)
+{
+	auto &ui = host->ui;
+	vto_add_css(host->dialog.get(), {QStringLiteral("OBSBasicSettings")});
+	host->dialog->resize(985, 775);
+	host->dialog->show();
+	ui.settingsPages->setCurrentWidget(ui.advancedPage);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ui.advNetworkDisabled->isVisible(); }, std::chrono::seconds(5)));
+	ui.advNetworkDisabled->ensurePolished();
+	EXPECT_EQ(ui.advNetworkDisabled->palette().color(QPalette::WindowText), QColor(QStringLiteral("#bababa")));
+	// Row labels keep the common height of their role.
+	ui.label_56->ensurePolished();
+	EXPECT_EQ(ui.label_56->minimumHeight(), 40);
+	EXPECT_EQ(ui.label_56->maximumHeight(), 40);
 }
 
 } // namespace
