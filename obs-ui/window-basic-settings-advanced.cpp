@@ -9,6 +9,8 @@
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
 
+#include <libwidgetkit/VTOColorDialogView.h>
+
 #include <obs.hpp>
 #include <util/config-file.h>
 
@@ -499,12 +501,34 @@ void OBSBasicSettings::LoadA11ySettings(bool presetChange)
 	loading = wasLoading;
 }
 
-// TODO(OBSBasicSettings Accessibility page): choose1 to choose9 pick single colours (Custom) once the
-// colour dialog exists
 void OBSBasicSettings::on_colorPreset_currentIndexChanged(int index)
 {
 	a11yPreset = index + 1 == ui->colorPreset->count() ? adv_custom_preset : index;
 	LoadA11ySettings(true);
+}
+
+void OBSBasicSettings::pickSlotColor(int slot)
+{
+	if (slot < 1 || slot > int(adv_color_slots().size()))
+		return;
+	const AdvColorSlot &colorSlot = adv_color_slots()[size_t(slot - 1)];
+	const auto value = static_cast<uint32_t>(this->*colorSlot.member);
+	const QColor initial(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF),
+			     int((value >> 24) & 0xFF));
+	const std::string titleKey = std::string("Basic.Settings.Accessibility.ColorOverrides.") + colorSlot.key;
+	const QColor picked = VTOColorDialogView::getColor(initial, this, lookup_text(titleKey.c_str()));
+	if (!picked.isValid())
+		return;
+
+	a11yPreset = adv_custom_preset;
+	this->*colorSlot.member = int(uint32_t(picked.red()) | uint32_t(picked.green()) << 8 |
+				      uint32_t(picked.blue()) << 16 | uint32_t(picked.alpha()) << 24);
+	{
+		const QSignalBlocker blocker(ui->colorPreset);
+		ui->colorPreset->setCurrentIndex(ui->colorPreset->count() - 1);
+	}
+	A11yChanged();
+	refreshColorSwatches();
 }
 
 void OBSBasicSettings::refreshColorSwatches()

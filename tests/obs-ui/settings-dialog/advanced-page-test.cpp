@@ -7,10 +7,12 @@
 
 #include "VTOCompleter.h"
 #include "config-paths.hpp"
+#include "locale.hpp"
 #include "obs-app.hpp"
 
 #include <harness/test-env.h>
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOColorDialogView.h>
 
 #include <gtest/gtest.h>
 
@@ -253,6 +255,9 @@ TEST_F(AdvancedPageDialogTest, LoaderShowsStoredValuesAndGreysGoneOnesFirst)
 		     {static_cast<QWidget *>(ui->streamDelaySec), static_cast<QWidget *>(ui->label_56),
 		      static_cast<QWidget *>(ui->streamDelayInfo), static_cast<QWidget *>(ui->streamDelayPreserve)})
 			EXPECT_FALSE(w->isEnabled()) << advText(w->objectName());
+
+		EXPECT_EQ(ui->streamDelayEnable->accessibleName(), lookup_text("Basic.Settings.Advanced.StreamDelay"));
+		EXPECT_EQ(ui->reconnectEnable->accessibleName(), lookup_text("Basic.Settings.Output.Reconnect"));
 
 		// Loading marks nothing; a second load lists every entry once.
 		EXPECT_FALSE(dialog->advancedChanged);
@@ -556,6 +561,62 @@ TEST_F(AdvancedPageDialogTest, ChoosingThePresetShowsItsColoursBeforeAnySave)
 	EXPECT_TRUE(config_has_user_value(advGlobal(), "Accessibility", "SelectRed"));
 	EXPECT_EQ(config_get_int(advGlobal(), "Accessibility", "MixerRedActive"), 0xBEAC63);
 	EXPECT_EQ(dialog->mixerRedActive, 0xBEAC63);
+}
+
+} // namespace advanced_page_test
+
+namespace advanced_page_test {
+
+// Picking one colour by hand turns the preset into Custom, even when the
+// colour equals the preset's; a cancelled pick changes and marks nothing.
+TEST_F(AdvancedPageDialogTest, PickingAColourMakesThePresetCustom)
+{
+	forgetGlobal("Accessibility", "ColorPreset");
+	forgetGlobal("Accessibility", "SelectBlue");
+	// The buttons take clicks only while the overrides are on.
+	setGlobal("Accessibility", "OverrideColors", int64_t(1));
+	auto dialog = makeAdvancedDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	ASSERT_TRUE(ui->choose3->isEnabled());
+
+	QString askedTitle;
+	QColor offered;
+	QColor answer;
+	VTOColorDialogView::setAnswerForTests(
+		[&](const QColor &initial, QWidget *, const QString &title, QColorDialog::ColorDialogOptions) {
+			askedTitle = title;
+			offered = initial;
+			return answer;
+		});
+
+	answer = QColor();
+	ui->choose3->click();
+	EXPECT_EQ(advText(askedTitle), "Basic.Settings.Accessibility.ColorOverrides.SelectBlue");
+	// The built-in 0xFF9100 is blue 0xFF, green 0x91, red 0.
+	EXPECT_EQ(offered, QColor(0x00, 0x91, 0xFF, 0x00));
+	EXPECT_EQ(ui->colorPreset->currentIndex(), 0);
+	EXPECT_FALSE(dialog->a11yChanged);
+	EXPECT_EQ(advText(ui->color3->text()), "#0091ff");
+
+	answer = QColor(0x10, 0x20, 0x30);
+	ui->choose3->click();
+	EXPECT_EQ(ui->colorPreset->currentIndex(), 2);
+	EXPECT_EQ(dialog->a11yPreset, 99);
+	EXPECT_TRUE(dialog->a11yChanged);
+	EXPECT_TRUE(dialog->applyButton()->isEnabled());
+	EXPECT_EQ(advText(ui->color3->text()), "#102030");
+	EXPECT_EQ(uint32_t(dialog->selectBlue), 0xFF302010u);
+
+	dialog->saveAccessibility();
+	EXPECT_EQ(config_get_int(advGlobal(), "Accessibility", "ColorPreset"), 99);
+	EXPECT_EQ(uint32_t(config_get_int(advGlobal(), "Accessibility", "SelectBlue")), 0xFF302010u);
+
+	// The same colour as shown still makes it Custom.
+	ui->colorPreset->setCurrentIndex(0);
+	answer = QColor(0xEC, 0xFC, 0x35);
+	ui->choose1->click();
+	EXPECT_EQ(ui->colorPreset->currentIndex(), 2);
+	VTOColorDialogView::setAnswerForTests(nullptr);
 }
 
 } // namespace advanced_page_test
