@@ -333,6 +333,34 @@ TEST_F(AdvancedPageDialogTest, DelayEstimateFollowsBitrateAndSeconds)
 	EXPECT_EQ(advText(OBSBasicSettings::MakeMemorySizeString(6000, 20)), "About 15 MB");
 }
 
+// In advanced mode the stream encoder's own bit rate and the streamed
+// track's audio bit rate count; a track number out of range adds no audio.
+TEST_F(AdvancedPageDialogTest, AdvancedModeEstimateUsesTheEncoderAndTheStreamedTrack)
+{
+	OBSDataAutoRelease defaults = obs_encoder_defaults("obs_x264");
+	ASSERT_NE(defaults.Get(), nullptr);
+	const int video = int(obs_data_get_int(defaults, "bitrate"));
+	ASSERT_GT(video, 0);
+	struct Case {
+		int64_t track;
+		bool audioCounts;
+	};
+	const Case cases[] = {{2, true}, {7, false}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.track);
+		set("Output", "Mode", "Advanced");
+		set("AdvOut", "TrackIndex", c.track);
+		auto dialog = makeAdvancedDialog();
+		Ui::OBSBasicSettings *ui = dialog->form();
+		ASSERT_EQ(ui->outputMode->currentIndex(), 1);
+		ui->advOutTrack2Bitrate->setCurrentIndex(ui->advOutTrack2Bitrate->findText(QStringLiteral("96")));
+		ASSERT_EQ(ui->advOutTrack2Bitrate->currentText(), QStringLiteral("96"));
+		ui->streamDelaySec->setValue(1000);
+		const int kbps = video + (c.audioCounts ? 96 : 0);
+		EXPECT_EQ(advText(ui->streamDelayInfo->text()), "About " + std::to_string(kbps * 1000 / 8000) + " MB");
+	}
+}
+
 TEST_F(AdvancedPageDialogTest, SaveWritesChangedKeysAndThoseWrittenAlways)
 {
 	set("Audio", "MonitoringDeviceName", "Old headset");
