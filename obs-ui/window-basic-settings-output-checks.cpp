@@ -230,9 +230,13 @@ void OBSBasicSettings::AdvOutRecCheckWarnings()
 			setAlertMessage(false, ui->advOutRecFormat, lookup_text("OutputWarnings.NoTracksSelected"));
 	}
 
-	if (format == "mp4" || format == "mov")
+	const QString remux = lookup_text("Basic.Settings.Advanced.AutoRemux").arg(QStringLiteral("mp4"));
+	if (format == "mp4" || format == "mov") {
 		setAlertMessage(true, ui->advOutRecFormat, lookup_text("OutputWarnings.MP4Recording"));
-	// TODO(OBSBasicSettings Advanced page): the autoRemux box's text names the MP4 remark for "mp4" and "mov"
+		ui->autoRemux->setText(remux + QLatin1Char(' ') + lookup_text("Basic.Settings.Advanced.AutoRemux.MP4"));
+	} else {
+		ui->autoRemux->setText(remux);
+	}
 
 	if (ui->advOutRecEncoder->currentIndex() == -1 || ui->advOutRecAEncoder->currentIndex() == -1)
 		setAlertMessage(true, ui->advOutRecFormat, lookup_text("OutputWarnings.CodecIncompatible"));

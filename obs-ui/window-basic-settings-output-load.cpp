@@ -320,7 +320,7 @@ void OBSBasicSettings::LoadOutputSettings()
 			     ui->simpleReplayBuf, ui->advOutTopContainer, ui->advOutRecTopContainer,
 			     ui->advOutRecTypeContainer, ui->advOutputAudioTracksTab, ui->widget})
 			w->setEnabled(false);
-		// TODO(OBSBasicSettings Advanced page): advNetworkGroupBox is disabled too while an output is active
+		ui->advNetworkGroupBox->setEnabled(false);
 	}
 	loading = wasLoading;
 }
@@ -411,7 +411,7 @@ void OBSBasicSettings::LoadAdvOutputStreamingSettings()
 	if (filterIndex != -1)
 		ui->advOutRescaleFilter->setCurrentIndex(filterIndex);
 
-	// TODO(OBSBasicSettings Advanced page): the filenameFormatting completer and its specifier tool tip
+	SetUpFilenameFormatting();
 
 	check_track_radio({ui->advOutTrack1, ui->advOutTrack2, ui->advOutTrack3, ui->advOutTrack4, ui->advOutTrack5,
 			   ui->advOutTrack6},

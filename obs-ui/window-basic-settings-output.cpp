@@ -5,7 +5,13 @@
 
 #include "window-basic-settings.hpp"
 
+#include "VTOPropertiesView.h"
 #include "ui_OBSBasicSettings.h"
+#include "window-basic-main.hpp"
+
+#include <util/config-file.h>
+
+#include <vector>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,7 +60,23 @@ void OBSBasicSettings::UseStreamKeyAdvClicked()
 
 void OBSBasicSettings::UpdateStreamDelayEstimate()
 {
-	// TODO(OBSBasicSettings Advanced page): the stream delay's memory estimate, once the page has its rows
+	if (ui->outputMode->currentIndex() != 0) {
+		// Only the stream encoder's view knows its bit rate.
+		if (streamEncoderProps) {
+			obs_data_t *settings = streamEncoderProps->GetSettings();
+			const int video = settings ? int(obs_data_get_int(settings, "bitrate")) : 0;
+			const int track = int(config_get_int(main->ProfileConfig(), "AdvOut", "TrackIndex"));
+			const std::vector<QComboBox *> bitrates = AdvTrackBitrateLists();
+			const int audio = track >= 1 && track <= int(bitrates.size())
+						  ? bitrates[size_t(track - 1)]->currentText().toInt()
+						  : 0;
+			ui->streamDelayInfo->setText(MakeMemorySizeString(video + audio, ui->streamDelaySec->value()));
+		}
+	} else {
+		const int kbps = ui->simpleOutputVBitrate->value() + ui->simpleOutputABitrate->currentText().toInt();
+		ui->streamDelayInfo->setText(MakeMemorySizeString(kbps, ui->streamDelaySec->value()));
+	}
+	UpdateAutomaticReplayBufferCheckboxes();
 }
 
 void OBSBasicSettings::on_advOutFFFormat_currentIndexChanged(int index)

@@ -277,8 +277,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	ui->advOutFFVBitrate->setSuffix(QStringLiteral(" Kbps"));
 	ui->advOutFFABitrate->setSuffix(QStringLiteral(" Kbps"));
 	SetUpGeneralPage();
-	// TODO(OBSBasicSettings Advanced page): hotkeyFocusType, processPriority and the monitoring device
-	// arrive with their page
+	SetUpAdvancedPage();
 
 	currentAdvStreamTab = ui->advOutputStreamTab;
 	connect(ui->advOutTabs, &QTabWidget::currentChanged, this, [this](int index) {
@@ -309,7 +308,6 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	shortcutFilter = new SettingsEventFilter(this);
 	installEventFilter(shortcutFilter);
 
-	// TODO(OBSBasicSettings Advanced page): colour ranges, spaces and formats come with their page
 	LoadFormats();
 
 	signal_handler_t *handler = obs_get_signal_handler();
@@ -535,11 +533,6 @@ void OBSBasicSettings::FillRescaleFilters()
 		connect(list, &QComboBox::currentIndexChanged, box,
 			[list, box] { box->setEnabled(list->currentData().toInt() != OBS_SCALE_DISABLE); });
 	}
-}
-
-void OBSBasicSettings::FillNetworkOptions()
-{
-	// TODO(OBSBasicSettings Advanced page): bindToIP and ipFamily from "rtmp_output"'s properties
 }
 
 void OBSBasicSettings::SetAccessibleNames()

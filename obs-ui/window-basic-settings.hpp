@@ -441,6 +441,40 @@ public:
 	void saveAdvancedSettings();
 	void LoadA11ySettings(bool presetChange);
 	void saveAccessibility();
+	// Construction steps of both pages: the fixed lists, the rows this
+	// platform has no use for, the colour switch.
+	void SetUpAdvancedPage();
+	// "OpenGL" is the one renderer here; the adapter row goes.
+	void LoadRendererList();
+	void LoadColorFormats();
+	void LoadColorRanges();
+	void LoadColorSpaces();
+	// "default" first, then the devices libobs enumerates.
+	void LoadMonitoringDevices();
+	// The page's memory text for a stream of kbps held seconds long.
+	static QString MakeMemorySizeString(int kbps, int seconds);
+	// The completer and the specifier tool tip of filenameFormatting.
+	void SetUpFilenameFormatting();
+	// The swatch of one colour, 0xAABBGGRR, drawn opaque.
+	static void paintColorSwatch(QLabel *swatch, int color);
+	void refreshColorSwatches();
+	// Colour slot 1 to 9 picked by hand: the preset becomes Custom.
+	void pickSlotColor(int slot);
+public slots:
+	void on_filenameFormatting_textEdited(const QString &text);
+	void on_disableOSXVSync_clicked();
+	void on_colorPreset_currentIndexChanged(int index);
+	void on_choose1_clicked() { pickSlotColor(1); }
+	void on_choose2_clicked() { pickSlotColor(2); }
+	void on_choose3_clicked() { pickSlotColor(3); }
+	void on_choose4_clicked() { pickSlotColor(4); }
+	void on_choose5_clicked() { pickSlotColor(5); }
+	void on_choose6_clicked() { pickSlotColor(6); }
+	void on_choose7_clicked() { pickSlotColor(7); }
+	void on_choose8_clicked() { pickSlotColor(8); }
+	void on_choose9_clicked() { pickSlotColor(9); }
+
+public:
 	// ---- end Advanced and Accessibility pages ----
 
 	// ---- Hotkeys page (window-basic-settings-hotkeys.cpp) ----
@@ -616,6 +650,8 @@ public:
 	// ---- end Video page members ----
 
 	// ---- Advanced and Accessibility page members ----
+	// browserHWAccel as loaded: a change asks for a restart.
+	bool browserAccelAtLoad = false;
 	// ---- end Advanced and Accessibility page members ----
 
 	// ---- Hotkeys page members ----
