@@ -5,6 +5,7 @@
 
 #include "VTOBasic.h"
 #include "VTOPropertiesView.h"
+#include "VTOSettingGeneralView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
@@ -1020,11 +1021,8 @@ bool OBSBasicSettings::eventFilter(QObject *watched, QEvent *event)
 	if (watched == ui->outputPage && event->type() == QEvent::Show)
 		AlignOutputPageLabels();
 	// The account view's nickname follows the General page's width.
-	if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("scrollAreaWidgetContents_2")) {
-		if (QWidget *account = content()->findChild<QWidget *>(QStringLiteral("accountView")))
-			QMetaObject::invokeMethod(account, "elideNickName", Qt::DirectConnection,
-						  Q_ARG(int, static_cast<QResizeEvent *>(event)->size().width()));
-	}
+	if (event->type() == QEvent::Resize && watched == ui->scrollAreaWidgetContents_2 && ui->accountView)
+		ui->accountView->elideNickName(static_cast<QResizeEvent *>(event)->size().width());
 	return VTODialogView::eventFilter(watched, event);
 }
 

@@ -75,7 +75,7 @@ void VTOSettingGeneralView::showUserInfo()
 				getPlatformImageFromName(serviceName, TagIcon, QString(), QStringLiteral(".*profile"));
 			if (!serviceName.isEmpty() && !serviceIcon.isEmpty() && QFileInfo::exists(serviceIcon))
 				ui->userIconLabel->setPlatformPixmap(QPixmap(serviceIcon));
-			else
+			else if (!loginName.isEmpty())
 				ui->userIconLabel->setPlatformIcon(
 					QStringLiteral(":/resource/images/sns-profile/img-%1-profile.svg")
 						.arg(loginName),

@@ -141,6 +141,9 @@ protected:
 	{
 		VTOSyncServerManager *policy = VTOSyncServerManager::instance();
 		policy->resetForTesting();
+		// An empty part of the policy reads the files again when asked (the
+		// account section asks for the platforms): have them read first.
+		policy->getSupportedPlatformsMap();
 		policy->initStreamService(QJsonObject{{"streamService", table}});
 	}
 

@@ -74,7 +74,9 @@ TEST_F(FormLinksTest, RowLabelsHaveTheirBuddies)
 
 	// The mnemonic reaches the buddy.
 	host->dialog->show();
-	host->ui.settingsPages->setCurrentWidget(host->ui.streamPage);
+	// Through the page list: focused first, it would select its first row.
+	host->ui.listWidget->setCurrentRow(1);
+	ASSERT_EQ(host->ui.settingsPages->currentWidget(), host->ui.streamPage);
 	host->ui.streamKeyLabel->setText(QStringLiteral("Stream &Key"));
 	host->dialog->activateWindow();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return host->dialog->isActiveWindow(); }, std::chrono::seconds(5)));

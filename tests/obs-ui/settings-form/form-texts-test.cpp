@@ -236,11 +236,13 @@ TEST_F(FormTextsTest, LiteralsAndRoleWordsAreNotTranslated)
 	EXPECT_EQ(translator->askedFor(QStringLiteral("720x1280")), 1);
 	EXPECT_EQ(translator->askedFor(QStringLiteral("24 NTSC")), 1);
 	// Role words: the form labels' and the reset button's are set at build,
-	// the message label's goes through the lookup and comes back as it was.
-	// Two encoder labels of the Output page take theirs with the texts.
-	EXPECT_EQ(translator->askedFor(QStringLiteral("FormLabelRole")), 2);
+	// the message labels' go through the lookup and come back as they were.
+	// Two encoder labels of the Output page and the Advanced page's
+	// ipFamilyLabel take theirs with the texts; the error role is asked for
+	// by videoMsg, audioMsg, advancedMsg and advancedMsg2.
+	EXPECT_EQ(translator->askedFor(QStringLiteral("FormLabelRole")), 3);
 	EXPECT_EQ(translator->askedFor(QStringLiteral("WhiteLable")), 0);
-	EXPECT_EQ(translator->askedFor(QStringLiteral("error")), 1);
+	EXPECT_EQ(translator->askedFor(QStringLiteral("error")), 4);
 	EXPECT_EQ(ui.videoMsg->property("themeID").toString(), QStringLiteral("error"));
 	EXPECT_EQ(ui.label_8->property("useFor").toString(), QStringLiteral("FormLabelRole"));
 	EXPECT_EQ(ui.baseAspect->property("useFor").toString(), QStringLiteral("WhiteLable"));

@@ -183,12 +183,31 @@ bool sameFlags(QObject *object, const std::string &key, const std::string &got, 
 
 } // namespace
 
+// The account section builds a form of its own, whose names repeat the
+// dialog's; its tree is not the dialog's.
+bool insideOwnForm(QObject *object, QWidget *root)
+{
+	for (QObject *p = object->parent(); p && p != root; p = p->parent())
+		if (p->inherits("VTOSettingGeneralView"))
+			return true;
+	return false;
+}
+
+QList<QObject *> formObjects(QWidget *root, const QString &name)
+{
+	QList<QObject *> found;
+	for (QObject *object : root->findChildren<QObject *>(name))
+		if (!insideOwnForm(object, root))
+			found.append(object);
+	return found;
+}
+
 QObject *findObject(QWidget *root, const std::string &name)
 {
 	const QString n = QString::fromStdString(name);
 	if (root->objectName() == n)
 		return root;
-	const auto found = root->findChildren<QObject *>(n);
+	const auto found = formObjects(root, n);
 	return found.size() == 1 ? found.front() : nullptr;
 }
 
@@ -294,7 +313,7 @@ std::vector<std::string> walk(QWidget *root, const std::vector<Row> &rows)
 	for (const Row &row : rows) {
 		QObject *object = findObject(root, row.name);
 		if (!object) {
-			const auto count = root->findChildren<QObject *>(QString::fromStdString(row.name)).size();
+			const auto count = formObjects(root, QString::fromStdString(row.name)).size();
 			out.push_back(row.name + ": " +
 				      (count ? std::to_string(count) + " objects of this name" : "missing"));
 			continue;

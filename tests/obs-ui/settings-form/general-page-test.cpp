@@ -57,7 +57,7 @@ std::vector<QWidget *> gen_form_widgets(QWidget *page)
 		bool inner = false;
 		for (QWidget *p = w->parentWidget(); p && !inner; p = p->parentWidget())
 			inner = qobject_cast<QComboBox *>(p) || qobject_cast<QAbstractSpinBox *>(p) ||
-				qobject_cast<QScrollBar *>(p);
+				qobject_cast<QScrollBar *>(p) || p->inherits("VTOSettingGeneralView");
 		if (!inner)
 			widgets.push_back(w);
 	}

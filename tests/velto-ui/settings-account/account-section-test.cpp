@@ -361,11 +361,9 @@ TEST_F(AccountDialogTest, AResizeOfTheGeneralPagesContentsElidesTheNickname)
 	user.insert("nickname", full);
 	account_test::signIn(user);
 	auto dialog = makeDialog();
-	auto *contents = new QWidget(dialog->content());
-	contents->setObjectName(QStringLiteral("scrollAreaWidgetContents_2"));
-	auto *section = new VTOSettingGeneralView(contents);
-	section->setObjectName(QStringLiteral("accountView"));
-	contents->installEventFilter(dialog.get());
+	auto *contents = dialog->findChild<QWidget *>(QStringLiteral("scrollAreaWidgetContents_2"));
+	auto *section = dialog->findChild<VTOSettingGeneralView *>(QStringLiteral("accountView"));
+	ASSERT_TRUE(contents && section);
 	auto *label = section->findChild<QLabel *>("nickName");
 	const int needed = QFontMetrics(label->font()).horizontalAdvance(full);
 
