@@ -384,6 +384,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	// TODO(OBSBasicSettings Audio page): UpdateAudioWarnings
 	UpdateRtmpOnlyControls();
 	ApplyProductLayout();
+	SetUpSaving();
 	// TODO(OBSBasicSettings output tips): the output-tip relays and updateOutPutRelatedUI
 
 	ConnectDualOutput();
@@ -961,28 +962,18 @@ QLabel *OBSBasicSettings::alertLabel(int kind, QObject *key) const
 
 void OBSBasicSettings::refreshAlerts()
 {
-	QWidget *shown = ui->settingsPages->currentWidget();
-	int count = 0;
-	for (int kind : {0, 1}) {
-		for (const AlertEntry &entry : alertList(kind)) {
-			if (!entry.label)
-				continue;
-			QWidget *keyWidget = qobject_cast<QWidget *>(entry.key.data());
-			const bool onPage =
-				keyWidget && shown && (keyWidget == shown || shown->isAncestorOf(keyWidget));
-			const bool show = onPage && !entry.label->text().isEmpty();
-			entry.label->setVisible(show);
-			entry.label->setProperty("calculate", show);
-			count += show ? 1 : 0;
-		}
-	}
+	const int count = alertLabelPass(0) + alertLabelPass(1);
 	setVisibleOfErrorTips(count > 0);
 }
 
 void OBSBasicSettings::setVisibleOfErrorTips(bool visible)
 {
-	// TODO(OBSBasicSettings alert area): its height from the shown labels
-	ui->alertMessageFrame->setVisible(visible);
+	if (visible)
+		calculateErrorMsgSize();
+	else
+		ui->alertMessageLayout->setContentsMargins(0, 0, 0, 0);
+	if (ui->alertMessageFrame->isHidden() == visible)
+		ui->alertMessageFrame->setVisible(visible);
 }
 
 void OBSBasicSettings::openOnPage(const QString &page, const QString &group)
