@@ -10,6 +10,7 @@
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "output-formats.hpp"
+#include "qt-wrappers.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "velto-login/auth-base.hpp"
 #include "video-audio-parameters.hpp"
@@ -573,4 +574,31 @@ void OBSBasicSettings::SetUpSaving()
 {
 	connect(this, &OBSBasicSettings::sigSaveVideoFailed, this, &OBSBasicSettings::reloadOutputRelatedSettings,
 		Qt::QueuedConnection);
+}
+
+namespace {
+
+void save_browse_into(OBSBasicSettings *dialog, QLineEdit *start, QLineEdit *target)
+{
+	const QString folder =
+		select_directory_dialog(dialog, lookup_text("Basic.Settings.Output.SelectDirectory"), start->text());
+	if (!folder.isEmpty())
+		target->setText(folder);
+}
+
+} // namespace
+
+void OBSBasicSettings::on_simpleOutputBrowse_clicked()
+{
+	save_browse_into(this, ui->simpleOutputPath, ui->simpleOutputPath);
+}
+
+void OBSBasicSettings::on_advOutRecPathBrowse_clicked()
+{
+	save_browse_into(this, ui->advOutRecPath, ui->advOutRecPath);
+}
+
+void OBSBasicSettings::on_advOutFFPathBrowse_clicked()
+{
+	save_browse_into(this, ui->advOutRecPath, ui->advOutFFRecPath);
 }

@@ -437,6 +437,11 @@ public slots:
 
 private slots:
 	void on_buttonBox_clicked(QAbstractButton *button);
+	// A folder chosen from the field's own folder (the custom output's from
+	// the recording folder) goes into the field.
+	void on_simpleOutputBrowse_clicked();
+	void on_advOutRecPathBrowse_clicked();
+	void on_advOutFFPathBrowse_clicked();
 
 public:
 	void reject() override;

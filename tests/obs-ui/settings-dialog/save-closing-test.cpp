@@ -10,17 +10,22 @@
 #include <harness/test-env.h>
 
 #include <host-api/alert-sink.h>
+#include <libbasekit/basekit.h>
 
 #include <util/config-file.h>
 #include <util/util.hpp>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <chrono>
 #include <vector>
@@ -39,6 +44,11 @@ protected:
 			return;
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			asked.push_back(request);
+			if (!answers.empty()) {
+				const int next = answers.front();
+				answers.erase(answers.begin());
+				return next;
+			}
 			return answer;
 		});
 	}
@@ -80,6 +90,8 @@ protected:
 	}
 
 	int answer = int(QDialogButtonBox::Cancel);
+	// Answered first, in order; then answer.
+	std::vector<int> answers;
 	std::vector<vto::alerts::AlertRequest> asked;
 	QByteArray diskBefore;
 };
@@ -317,6 +329,135 @@ TEST_F(SaveClosingTest, AlertsShowForTheOutputModeAndTabShown)
 	expect({false, false, true, true}, "advanced, recording tab");
 	dialog->openOnPage("Video", QString());
 	expect({false, false, false, false}, "another page");
+}
+
+TEST_F(SaveClosingTest, ALanguageChangeRestartsOnlyWhenConfirmed)
+{
+	const int yes = int(QDialogButtonBox::Yes);
+	const int no = int(QDialogButtonBox::No);
+	const struct {
+		const char *what;
+		bool viaClose;
+		std::vector<int> answers;
+		int result;
+		bool languageKept;
+	} cases[] = {
+		{"OK, restart", false, {yes}, 1280, true},
+		{"OK, no restart", false, {no}, 0, false},
+		{"closing, Yes, restart", true, {yes, yes}, 1280, true},
+		{"closing, Yes, no restart", true, {yes, no}, 0, false},
+	};
+	const QString running = vto_velto_get_locale();
+	const QString other = running == "ko-KR" ? "en-US" : "ko-KR";
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		asked.clear();
+		config_set_int(profile, "SimpleOutput", "VBitrate", 1000);
+		auto dialog = shownWithEdit();
+		// The General page's list as it will stand on the form.
+		auto *language = new QComboBox(dialog->form()->generalPage);
+		language->setObjectName("language");
+		language->addItem("running", running);
+		language->addItem("other", other);
+		language->setCurrentIndex(1);
+		answers = c.answers;
+
+		if (c.viaClose)
+			EXPECT_TRUE(dialog->close());
+		else
+			button(*dialog, QDialogButtonBox::Ok)->click();
+		EXPECT_TRUE(closed(*dialog));
+		EXPECT_EQ(dialog->result(), c.result);
+		ASSERT_EQ(asked.size(), c.answers.size());
+		EXPECT_EQ(asked.back().message, lookup_text("Basic.Settings.General.language.changed"));
+		EXPECT_EQ(language->currentData().toString(), c.languageKept ? other : running);
+		EXPECT_EQ(config_get_int(profile, "SimpleOutput", "VBitrate"), 2500) << "the other edits are saved";
+	}
+}
+
+TEST_F(SaveClosingTest, ApplyAfterAChannelSetupChangeAsksForARestart)
+{
+	auto dialog = shownWithEdit();
+	// The Audio page's list as it will stand on the form.
+	auto *channels = new QComboBox(dialog->form()->audioPage);
+	channels->setObjectName("channelSetup");
+	channels->addItems({"Mono", "Stereo", "2.1", "4.0", "4.1", "5.1", "7.1"});
+	channels->setCurrentIndex(1);
+	dialog->channelIndex = 1;
+
+	button(*dialog, QDialogButtonBox::Apply)->click();
+	EXPECT_EQ(dialog->result(), 0) << "the channels as loaded";
+	channels->setCurrentIndex(5);
+	// The stand-in list marks nothing: another edit enables Apply again.
+	dialog->form()->simpleOutputVBitrate->setValue(3000);
+	ASSERT_TRUE(button(*dialog, QDialogButtonBox::Apply)->isEnabled());
+	button(*dialog, QDialogButtonBox::Apply)->click();
+	EXPECT_EQ(dialog->result(), 1281);
+	EXPECT_TRUE(dialog->isVisible());
+	button(*dialog, QDialogButtonBox::Cancel)->click();
+	EXPECT_TRUE(closed(*dialog));
+	EXPECT_EQ(dialog->result(), 1);
+}
+
+TEST_F(SaveClosingTest, BrowsingStartsInTheFieldsFolderAndFillsItsField)
+{
+	const QString simple = vto::test::makeTempDir("simple_rec");
+	const QString advanced = vto::test::makeTempDir("adv_rec");
+	const QString chosen = vto::test::makeTempDir("chosen");
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	dialog->show();
+	ui->simpleOutputPath->setText(simple);
+	ui->advOutRecPath->setText(advanced);
+	ui->advOutFFRecPath->setText("untouched");
+
+	const struct {
+		const char *what;
+		QPushButton *browse;
+		QString start;
+		QLineEdit *target;
+		bool choose;
+	} cases[] = {
+		{"simple", ui->simpleOutputBrowse, simple, ui->simpleOutputPath, true},
+		{"custom output, cancelled", ui->advOutFFPathBrowse, advanced, ui->advOutFFRecPath, false},
+		{"custom output", ui->advOutFFPathBrowse, advanced, ui->advOutFFRecPath, true},
+		{"recording", ui->advOutRecPathBrowse, advanced, ui->advOutRecPath, true},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QString before = c.target->text();
+		QString startedIn;
+		bool found = false;
+		QTimer poll;
+		poll.setInterval(20);
+		QObject::connect(&poll, &QTimer::timeout, [&] {
+			auto *chooser = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+			if (!chooser)
+				return;
+			poll.stop();
+			found = true;
+			startedIn = chooser->directory().absolutePath();
+			if (c.choose) {
+				chooser->setDirectory(chosen);
+				QMetaObject::invokeMethod(chooser, "accept", Qt::DirectConnection);
+			} else {
+				chooser->reject();
+			}
+		});
+		poll.start();
+		QTimer deadline;
+		deadline.setSingleShot(true);
+		QObject::connect(&deadline, &QTimer::timeout, [&] {
+			if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != dialog.get())
+				modal->close();
+		});
+		deadline.start(10000);
+		c.browse->click();
+		poll.stop();
+		ASSERT_TRUE(found) << "no folder chooser opened";
+		EXPECT_EQ(startedIn, QDir(c.start).absolutePath());
+		EXPECT_EQ(c.target->text(), c.choose ? QDir(chosen).absolutePath() : before);
+	}
 }
 
 } // namespace saveclosing_test
