@@ -13,6 +13,7 @@
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
 
+#include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTOStyle.h>
 
@@ -991,6 +992,9 @@ void OBSBasicSettings::openOnPage(const QString &page, const QString &group)
 
 void OBSBasicSettings::on_listWidget_itemSelectionChanged()
 {
+	// Repainted now and once more after the selection settled.
+	ui->listWidget->repaint();
+	vto_async_call(this, [this] { ui->listWidget->update(); });
 	const int row = ui->listWidget->currentRow();
 	if (loading || row == lastPageRow)
 		return;
@@ -998,8 +1002,11 @@ void OBSBasicSettings::on_listWidget_itemSelectionChanged()
 	// The selection changes before the form's own connection turns the
 	// stack, and the alerts are counted for the page shown.
 	ui->settingsPages->setCurrentIndex(row);
-	ui->listWidget->update();
 	// TODO(OBSBasicSettings Hotkeys and Audio pages): build the hotkeys and the audio source rows on demand
+	if (row == OutputRow && dualOutputAtFill != vto_is_dual_output_on()) {
+		fillServiceList();
+		on_service_currentIndexChanged(ui->service->currentIndex());
+	}
 	refreshAlerts();
 }
 

@@ -11,6 +11,7 @@
 
 #include <host-api/alert-sink.h>
 #include <libbasekit/basekit.h>
+#include <libobs-vto/vertical-canvas.h>
 
 #include <util/config-file.h>
 #include <util/util.hpp>
@@ -23,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -458,6 +460,44 @@ TEST_F(SaveClosingTest, BrowsingStartsInTheFieldsFolderAndFillsItsField)
 		EXPECT_EQ(startedIn, QDir(c.start).absolutePath());
 		EXPECT_EQ(c.target->text(), c.choose ? QDir(chosen).absolutePath() : before);
 	}
+}
+
+TEST_F(SaveClosingTest, AnAccountReloadWaitsForASave)
+{
+	auto dialog = shownWithEdit();
+	window->SetAuth(nullptr);
+	QSignalSpy flow(window.get(), &OBSBasic::BroadcastFlowEnabled);
+	dialog->accountReloadPending = true;
+
+	answer = int(QDialogButtonBox::Cancel);
+	EXPECT_FALSE(dialog->close());
+	EXPECT_TRUE(dialog->accountReloadPending) << "Cancel saves nothing, so nothing reloads";
+	EXPECT_EQ(flow.count(), 0);
+
+	answer = int(QDialogButtonBox::No);
+	dialog->form()->simpleOutputVBitrate->setValue(2600);
+	dialog->show();
+	EXPECT_TRUE(dialog->close());
+	EXPECT_TRUE(dialog->accountReloadPending) << "No saves nothing either";
+	EXPECT_EQ(flow.count(), 0);
+
+	dialog->saveSettings();
+	EXPECT_FALSE(dialog->accountReloadPending);
+	EXPECT_EQ(flow.count(), 1) << "the account came back from the profile";
+}
+
+TEST_F(SaveClosingTest, TheOutputRowRebuildsTheServicesAfterDualOutputSwitched)
+{
+	auto dialog = makeDialog();
+	dialog->show();
+	ASSERT_FALSE(dialog->dualOutputAtFill);
+	dialog->openOnPage("Output", QString());
+	EXPECT_FALSE(dialog->dualOutputAtFill);
+	dialog->openOnPage("General", QString());
+	vto_set_dual_output_on(true);
+	dialog->openOnPage("Output", QString());
+	EXPECT_TRUE(dialog->dualOutputAtFill) << "the service list was built again";
+	EXPECT_EQ(dialog->form()->settingsPages->currentWidget(), dialog->form()->outputPage);
 }
 
 } // namespace saveclosing_test
