@@ -210,18 +210,14 @@ void OBSBasicSettings::chooseStreamTrackPanel(const QString &)
 
 void OBSBasicSettings::restoreOutputResolutionList(int baseCx, int baseCy, const QString &text)
 {
-	// TODO(OBSBasicSettings Video page): the downscaled sizes of the base refill the box once the Video page computes them
-	QSignalBlocker blocker(ui->outputResolution);
-	if (outputResolutionLimited) {
-		disconnect(ui->outputResolution, &QComboBox::currentIndexChanged, this,
-			   &OBSBasicSettings::VideoChangedResolution);
-		outputResolutionLimited = false;
-	}
-	ui->outputResolution->clear();
-	ui->outputResolution->setEditable(true);
-	if (resolutionValidator && ui->outputResolution->lineEdit())
-		ui->outputResolution->lineEdit()->setValidator(resolutionValidator);
+	outputResolutionLimited = false;
+	RecreateOutputResolutionWidget();
+	// The size the service allowed stays while it fits the canvas's aspect.
+	UpdateOutputAspectLabel(text);
 	if (baseCx > 0 && baseCy > 0)
-		ui->outputResolution->addItem(QStringLiteral("%1x%2").arg(baseCx).arg(baseCy));
-	ui->outputResolution->setEditText(text);
+		ResetDownscales(uint32_t(baseCx), uint32_t(baseCy), true);
+	else {
+		const QSignalBlocker blocker(ui->outputResolution);
+		ui->outputResolution->setEditText(text);
+	}
 }

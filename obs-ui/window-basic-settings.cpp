@@ -615,11 +615,10 @@ void OBSBasicSettings::ConnectDualOutput()
 	else
 		showNormalSetting();
 
-	// TODO(OBSBasicSettings Video page): the vertical canvas' aspect ratio and downscale filters
-	connect(ui->outputResolution_2, &QComboBox::editTextChanged, this, [this](const QString &) {
-		if (loading)
-			return;
-	});
+	connect(ui->baseResolution_2, &QComboBox::editTextChanged, this,
+		&OBSBasicSettings::onVerticalBaseResolutionChanged);
+	connect(ui->outputResolution_2, &QComboBox::editTextChanged, this,
+		&OBSBasicSettings::onVerticalOutputResolutionChanged);
 	connect(ui->tabWidgetDualOutputVideo, &QTabWidget::currentChanged, this,
 		&OBSBasicSettings::MoveSharedVideoRows);
 }
@@ -635,7 +634,7 @@ void OBSBasicSettings::MoveSharedVideoRows(int tab)
 		return;
 	move_form_row(ui->label_11, ui->downscaleFilter, target);
 	move_form_row(ui->fpsType, ui->fpsTypes, target);
-	// TODO(OBSBasicSettings Video page): reload the downscale filters for the canvas of the tab
+	LoadDownscaleFilters(tab == 0);
 }
 
 void OBSBasicSettings::showDualoutputSetting()
@@ -1021,7 +1020,12 @@ bool OBSBasicSettings::eventFilter(QObject *watched, QEvent *event)
 {
 	if (watched == ui->outputPage && event->type() == QEvent::Show)
 		AlignOutputPageLabels();
-	// TODO(VTOSettingGeneralView): the General page's width goes to the account view
+	// The account view's nickname follows the General page's width.
+	if (event->type() == QEvent::Resize && watched->objectName() == QLatin1String("scrollAreaWidgetContents_2")) {
+		if (QWidget *account = content()->findChild<QWidget *>(QStringLiteral("accountView")))
+			QMetaObject::invokeMethod(account, "elideNickName", Qt::DirectConnection,
+						  Q_ARG(int, static_cast<QResizeEvent *>(event)->size().width()));
+	}
 	return VTODialogView::eventFilter(watched, event);
 }
 

@@ -352,6 +352,35 @@ public:
 	void LoadVideoSettings();
 	void saveVideoSettings();
 	void saveVerticalVideoSettings();
+	void LoadResolutionLists();
+	void LoadVerticalResolutionLists();
+	void LoadFPSData();
+	// Fills downscaleFilter for the horizontal (true) or the vertical canvas.
+	void LoadDownscaleFilters(bool horizontal);
+	// The downscaled sizes of cx by cy in the output and rescale boxes; an
+	// output of another aspect is replaced by the size nearest in pixels
+	// (true), marked as an edit.
+	bool ResetDownscales(uint32_t cx, uint32_t cy, bool ignoreAllSignals = false);
+	// The aspect label from a resolution text; nothing when it does not parse.
+	void UpdateOutputAspectLabel(const QString &text);
+	static void UpdateAspectLabel(QLabel *label, const QString &text);
+	// "1920x1080".
+	static std::string ResString(uint32_t cx, uint32_t cy);
+	// True when the text is a width, an x (any case) and a height, blanks
+	// aside, each 32 to 16384; a size out of range sets both to 0.
+	static bool ConvertResText(const char *text, uint32_t &cx, uint32_t &cy);
+	// 8:5 reads 16:10.
+	static std::pair<uint32_t, uint32_t> reducedAspectRatio(uint32_t cx, uint32_t cy);
+	static QString AspectRatioText(uint32_t cx, uint32_t cy);
+	// Puts or clears the error of each box; the output box counts only
+	// while editable.
+	bool validateResolutions(QComboBox *base, QComboBox *output);
+public slots:
+	// A fresh editable output box, once a service no longer fixes the sizes.
+	void RecreateOutputResolutionWidget();
+	void on_outputResolution_editTextChanged(const QString &text);
+	void onVerticalBaseResolutionChanged(const QString &text);
+	void onVerticalOutputResolutionChanged(const QString &text);
 	// ---- end Video page ----
 
 	// ---- Advanced and Accessibility pages (window-basic-settings-advanced.cpp) ----
@@ -591,6 +620,9 @@ public:
 	// ---- end Audio page members ----
 
 	// ---- Video page members ----
+	// The last valid output size UpdateOutputAspectLabel saw.
+	uint32_t lastOutputCX = 0;
+	uint32_t lastOutputCY = 0;
 	// ---- end Video page members ----
 
 	// ---- Advanced and Accessibility page members ----

@@ -33,4 +33,9 @@ QString VELTO_ZORP_AUTH_JOIN_API_ACT()
 	return vto::settings::value(vto::settings::k_backend_zorp_auth_join_url).trimmed();
 }
 
+QString VTO_CHANGE_PASSWORD_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_change_password_url).trimmed();
+}
+
 } // namespace VTONetUrlValues

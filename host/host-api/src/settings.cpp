@@ -58,6 +58,7 @@ const QMap<QString, QString> &defaults()
 		{k_backend_zorp_auth_join_url, QStringLiteral("%1/velto_pc/velto-auth-api/auth/zorp/v1/joinLogin")},
 		{k_zrb2b_guide_kr_url, QString()},
 		{k_zrb2b_guide_en_url, QString()},
+		{k_backend_change_password_url, QStringLiteral("%1/velto_pc/velto-auth-api/auth/email/pw")},
 	};
 	return values;
 }

@@ -172,8 +172,10 @@ TEST_F(CookieStoreTest, PersistentCookiesReachAPrivateFolderAndOnlyTheyComeBack)
 	{
 		std::unique_ptr<QCefCookieManager> store(panel->newCookieStore(path, false));
 		auto page = load(store.get(), webview_test::mappedBase("login", server.port()) + "/login");
-		EXPECT_EQ(readBack(store.get()),
-			  (std::set<std::string>{"KEEP_ME=persistent-value", "SESSION_ONLY=session-value"}));
+		// The page's cookies reach the store through Chromium's events, which
+		// may come after the load ends.
+		const std::set<std::string> both{"KEEP_ME=persistent-value", "SESSION_ONLY=session-value"};
+		EXPECT_EQ(settlesOn(store.get(), both), both);
 		page.reset();
 		EXPECT_TRUE(store->flushCookies());
 	}
@@ -197,7 +199,9 @@ TEST_F(CookieStoreTest, PersistentCookiesReachAPrivateFolderAndOnlyTheyComeBack)
 
 	// A later store on the folder finds what was kept, and its pages send it.
 	std::unique_ptr<QCefCookieManager> again(panel->newCookieStore(path, false));
-	EXPECT_EQ(readBack(again.get()), (std::set<std::string>{"KEEP_ME=persistent-value"}));
+	// The database is read on Chromium's thread.
+	const std::set<std::string> kept{"KEEP_ME=persistent-value"};
+	EXPECT_EQ(settlesOn(again.get(), kept), kept);
 	server.route("/next",
 		     [](const QHttpServerRequest &) { return QHttpServerResponse("text/html", "<p>next</p>"); });
 	auto next = load(again.get(), webview_test::mappedBase("login", server.port()) + "/next");

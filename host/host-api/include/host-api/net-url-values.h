@@ -21,5 +21,8 @@ QString VELTO_ZORP_SERVICE_CONFIG_API_ACT();
 QString VELTO_ZORP_SERVICE_ID_API_ACT();
 QString VELTO_ZORP_AUTH_API_ACT();
 QString VELTO_ZORP_AUTH_JOIN_API_ACT();
+// The password change of an e-mail account (%1 base URL; setting
+// backend/change_password_url).
+QString VTO_CHANGE_PASSWORD_ACT();
 
 } // namespace VTONetUrlValues

@@ -176,6 +176,10 @@ inline constexpr const char *k_zrb2b_guide_en_url = "pages/zrb2b_guide_en_url";
 // The Korean page when korean, else the English one; as set (may be empty).
 QString zrb2bGuideUrl(bool korean);
 
+// ---- Account ----
+// The password change of an e-mail account: %1 the API gateway's base URL.
+inline constexpr const char *k_backend_change_password_url = "backend/change_password_url";
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.
