@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonDocument>
@@ -25,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
@@ -436,26 +438,52 @@ TEST_F(SaveWritersTest, OnlyAVideoOrAdvancedMarkResetsTheVideo)
 	}
 }
 
+// An output of the test's own, not the main window's, recording to FLV.
+class SavOwnOutput {
+public:
+	bool start()
+	{
+		const QString path = vto::test::makeTempDir("own_output") + "/own.flv";
+		OBSDataAutoRelease videoSettings = obs_data_create();
+		obs_data_set_string(videoSettings, "preset", "ultrafast");
+		obs_data_set_int(videoSettings, "bitrate", 500);
+		video = obs_video_encoder_create("obs_x264", "own video", videoSettings, nullptr);
+		audio = obs_audio_encoder_create("ffmpeg_aac", "own audio", nullptr, 0, nullptr);
+		if (!video || !audio)
+			return false;
+		obs_encoder_set_video(video, obs_get_video());
+		obs_encoder_set_audio(audio, obs_get_audio());
+		OBSDataAutoRelease outputSettings = obs_data_create();
+		obs_data_set_string(outputSettings, "path", path.toUtf8().constData());
+		output = obs_output_create("flv_output", "own output", outputSettings, nullptr);
+		if (!output)
+			return false;
+		obs_output_set_video_encoder(output, video);
+		obs_output_set_audio_encoder(output, audio, 0);
+		return obs_output_start(output) &&
+		       vto::test::waitUntil([this] { return obs_output_active(output) && obs_video_active(); }, 10s);
+	}
+	bool stop()
+	{
+		obs_output_stop(output);
+		return vto::test::waitUntil([this] { return !obs_output_active(output) && !obs_video_active(); }, 10s);
+	}
+	~SavOwnOutput()
+	{
+		if (output && obs_output_active(output))
+			stop();
+	}
+
+private:
+	OBSEncoderAutoRelease video;
+	OBSEncoderAutoRelease audio;
+	OBSOutputAutoRelease output;
+};
+
 TEST_F(SaveWritersTest, AVideoResetRefusedWhileAnOutputRunsAlertsAndReloads)
 {
-	// The test's own output, not the main window's.
-	const QString path = vto::test::makeTempDir("own_output") + "/own.flv";
-	OBSDataAutoRelease videoSettings = obs_data_create();
-	obs_data_set_string(videoSettings, "preset", "ultrafast");
-	obs_data_set_int(videoSettings, "bitrate", 500);
-	OBSEncoderAutoRelease video = obs_video_encoder_create("obs_x264", "own video", videoSettings, nullptr);
-	OBSEncoderAutoRelease audio = obs_audio_encoder_create("ffmpeg_aac", "own audio", nullptr, 0, nullptr);
-	ASSERT_TRUE(video && audio);
-	obs_encoder_set_video(video, obs_get_video());
-	obs_encoder_set_audio(audio, obs_get_audio());
-	OBSDataAutoRelease outputSettings = obs_data_create();
-	obs_data_set_string(outputSettings, "path", path.toUtf8().constData());
-	OBSOutputAutoRelease output = obs_output_create("flv_output", "own output", outputSettings, nullptr);
-	ASSERT_TRUE(output);
-	obs_output_set_video_encoder(output, video);
-	obs_output_set_audio_encoder(output, audio, 0);
-	ASSERT_TRUE(obs_output_start(output));
-	ASSERT_TRUE(vto::test::waitUntil([&] { return obs_output_active(output) && obs_video_active(); }, 10s));
+	SavOwnOutput own;
+	ASSERT_TRUE(own.start());
 
 	auto dialog = makeDialog();
 	Ui::OBSBasicSettings *ui = dialog->form();
@@ -481,12 +509,34 @@ TEST_F(SaveWritersTest, AVideoResetRefusedWhileAnOutputRunsAlertsAndReloads)
 	EXPECT_TRUE(vto::test::waitUntil([&] { return ui->simpleOutputVBitrate->value() == 1000; }, 5s))
 		<< "the pages that follow the video reload";
 
-	obs_output_stop(output);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return !obs_output_active(output) && !obs_video_active(); }, 10s));
+	ASSERT_TRUE(own.stop());
 	dialog->saveSettings();
 	EXPECT_EQ(failed.count(), 1);
 	EXPECT_EQ(runningBaseWidth(), 640u);
 	EXPECT_TRUE(alert->text().isEmpty());
+}
+
+TEST_F(SaveWritersTest, ApplyingAVideoPageEditWhileAnOutputRunsKeepsItForLater)
+{
+	SavOwnOutput own;
+	ASSERT_TRUE(own.start());
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	dialog->show();
+	dialog->openOnPage("Video", QString());
+	QSignalSpy failed(dialog.get(), &OBSBasicSettings::sigSaveVideoFailed);
+	ui->baseResolution->setCurrentText("640x360");
+	ASSERT_TRUE(dialog->videoChanged);
+
+	ui->buttonBox->button(QDialogButtonBox::Apply)->click();
+	EXPECT_EQ(failed.count(), 1);
+	EXPECT_TRUE(dialog->isVisible());
+	EXPECT_EQ(config_get_uint(profile, "Video", "BaseCX"), 640u);
+	EXPECT_EQ(runningBaseWidth(), kCx);
+	QLabel *alert = dialog->alertLabel(1, ui->videoPage);
+	ASSERT_NE(alert, nullptr);
+	EXPECT_FALSE(alert->isHidden());
+	EXPECT_EQ(alert->text(), lookup_text("Basic.Settings.Video.CurrentlyActive"));
 }
 
 } // namespace savewriters_test
