@@ -121,6 +121,20 @@ SaveVideoDifference save_video_difference(OBSBasic *main)
 	return difference;
 }
 
+// The key of the Advanced page's alert about a refused video reset: its
+// own, so that the page's restart notice keeps its own. The Video page
+// shares the notice its load shows while video is active.
+QObject *save_reset_alert_key(QWidget *page)
+{
+	const QString name = QStringLiteral("videoResetAlert");
+	QObject *key = page->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+	if (!key) {
+		key = new QObject(page);
+		key->setObjectName(name);
+	}
+	return key;
+}
+
 } // namespace
 
 void OBSBasicSettings::saveCheckBox(QAbstractButton *box, const char *section, const char *key)
@@ -292,7 +306,7 @@ void OBSBasicSettings::saveSettings()
 		const int result = main->ResetVideo();
 		if (result == OBS_VIDEO_SUCCESS) {
 			clearAlert(1, ui->videoPage, false);
-			clearAlert(1, ui->advancedPage);
+			clearAlert(1, save_reset_alert_key(ui->advancedPage));
 		} else {
 			// Libobs keeps its video while any output runs, ours or not;
 			// the written keys wait for the next reset.
@@ -303,7 +317,7 @@ void OBSBasicSettings::saveSettings()
 				if (difference.canvas)
 					putAlert(1, ui->videoPage, text);
 				if (difference.colour)
-					putAlert(1, ui->advancedPage, text);
+					putAlert(1, save_reset_alert_key(ui->advancedPage), text);
 			}
 			emit sigSaveVideoFailed();
 		}

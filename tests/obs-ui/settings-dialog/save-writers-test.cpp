@@ -497,6 +497,8 @@ TEST_F(SaveWritersTest, AVideoResetRefusedWhileAnOutputRunsAlertsAndReloads)
 	ui->simpleOutputVBitrate->setValue(4444);
 	dialog->loading = false;
 
+	// The Advanced page's restart notice, which the reset's alerts leave alone.
+	dialog->putAlert(1, ui->advancedPage, "restart notice");
 	dialog->saveSettings();
 	EXPECT_EQ(failed.count(), 1);
 	EXPECT_EQ(runningBaseWidth(), kCx) << "libobs keeps its video";
@@ -514,6 +516,7 @@ TEST_F(SaveWritersTest, AVideoResetRefusedWhileAnOutputRunsAlertsAndReloads)
 	EXPECT_EQ(failed.count(), 1);
 	EXPECT_EQ(runningBaseWidth(), 640u);
 	EXPECT_TRUE(alert->text().isEmpty());
+	EXPECT_EQ(dialog->alertLabel(1, ui->advancedPage)->text(), "restart notice");
 }
 
 TEST_F(SaveWritersTest, ApplyingAVideoPageEditWhileAnOutputRunsKeepsItForLater)
