@@ -1,7 +1,8 @@
 // The Output page of the settings dialog: the custom output's format
 // handlers and the pieces that wait for pages not built yet. Loading is in
 // window-basic-settings-output-load.cpp, the checks in
-// window-basic-settings-output-checks.cpp.
+// window-basic-settings-output-checks.cpp. Its save writes the keys of the
+// controls the user changed and those it writes always.
 
 #include "window-basic-settings.hpp"
 
@@ -11,15 +12,154 @@
 
 #include <util/config-file.h>
 
-#include <vector>
-
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
 
-void OBSBasicSettings::SaveOutputSettings()
+#include <array>
+#include <vector>
+
+namespace {
+
+// The simple mode keeps one preset per encoder family.
+const char *simple_preset_key(const QString &encoder)
 {
-	// TODO(OBSBasicSettings Output page): write the changed Output page controls to the profile
+	if (encoder == QLatin1String("qsv") || encoder == QLatin1String("qsv_av1"))
+		return "QSVPreset";
+	if (encoder == QLatin1String("nvenc") || encoder == QLatin1String("nvenc_av1") ||
+	    encoder == QLatin1String("nvenc_hevc"))
+		return "NVENCPreset2";
+	if (encoder == QLatin1String("amd") || encoder == QLatin1String("amd_hevc"))
+		return "AMDPreset";
+	if (encoder == QLatin1String("amd_av1"))
+		return "AMDAV1Preset";
+	if (encoder == QLatin1String("apple_h264") || encoder == QLatin1String("apple_hevc"))
+		return "ApplePreset";
+	return "Preset";
+}
+
+int output_check_mask(const std::array<QAbstractButton *, 6> &boxes)
+{
+	int mask = 0;
+	for (size_t i = 0; i < boxes.size(); ++i)
+		if (boxes[i]->isChecked())
+			mask |= 1 << i;
+	return mask;
+}
+
+} // namespace
+
+void OBSBasicSettings::saveOutputSettings()
+{
+	if (!main)
+		return;
+	config_t *profile = main->ProfileConfig();
+
+	config_set_string(profile, "Output", "Mode", ui->outputMode->currentIndex() == 1 ? "Advanced" : "Simple");
+
+	saveSpinBox(ui->simpleOutputVBitrate, "SimpleOutput", "VBitrate");
+	saveComboData(ui->simpleOutStrEncoder, "SimpleOutput", "StreamEncoder");
+	if (ui->simpleOutStrAEncoder->currentIndex() >= 0)
+		saveComboData(ui->simpleOutStrAEncoder, "SimpleOutput", "StreamAudioEncoder");
+	saveComboText(ui->simpleOutputABitrate, "SimpleOutput", "ABitrate");
+	saveLineEdit(ui->simpleOutputPath, "SimpleOutput", "FilePath");
+	saveCheckBox(ui->simpleNoSpace, "SimpleOutput", "FileNameWithoutSpace");
+	saveComboData(ui->simpleOutRecFormat, "SimpleOutput", "RecFormat2");
+	saveCheckBox(ui->simpleOutAdvanced, "SimpleOutput", "UseAdvanced");
+	saveComboData(ui->simpleOutPreset, "SimpleOutput",
+		      simple_preset_key(ui->simpleOutStrEncoder->currentData().toString()));
+	saveLineEdit(ui->simpleOutCustom, "SimpleOutput", "x264Settings");
+	saveComboData(ui->simpleOutRecQuality, "SimpleOutput", "RecQuality");
+	saveComboData(ui->simpleOutRecEncoder, "SimpleOutput", "RecEncoder");
+	saveComboData(ui->simpleOutRecAEncoder, "SimpleOutput", "RecAudioEncoder");
+	saveLineEdit(ui->simpleOutMuxCustom, "SimpleOutput", "MuxerCustom");
+	saveGroupBox(ui->simpleReplayBuf, "SimpleOutput", "RecRB");
+	saveSpinBox(ui->simpleRBSecMax, "SimpleOutput", "RecRBTime");
+	saveSpinBox(ui->simpleRBMegsMax, "SimpleOutput", "RecRBSize");
+	config_set_int(profile, "SimpleOutput", "RecTracks", simpleRecordTrackMask());
+
+	curAdvStreamEncoder = ui->advOutEncoder->currentData().toString();
+	saveComboData(ui->advOutEncoder, "AdvOut", "Encoder");
+	if (ui->advOutAEncoder->currentIndex() >= 0)
+		saveComboData(ui->advOutAEncoder, "AdvOut", "AudioEncoder");
+	saveComboText(ui->advOutRescale, "AdvOut", "RescaleRes");
+	saveComboData(ui->advOutRescaleFilter, "AdvOut", "RescaleFilter");
+	saveTrackChoice(profile, "AdvOut", "TrackIndex",
+			{ui->advOutTrack1, ui->advOutTrack2, ui->advOutTrack3, ui->advOutTrack4, ui->advOutTrack5,
+			 ui->advOutTrack6});
+	saveTrackChoice(profile, "AdvOut", "TrackIndexV",
+			{ui->advOutTrack1_2, ui->advOutTrack2_2, ui->advOutTrack3_2, ui->advOutTrack4_2,
+			 ui->advOutTrack5_2, ui->advOutTrack6_2});
+	config_set_int(profile, "AdvOut", "StreamMultiTrackAudioMixes", AdvOutGetStreamingSelectedAudioTracks());
+
+	config_set_string(profile, "AdvOut", "RecType", ui->advOutRecType->currentIndex() == 1 ? "FFmpeg" : "Standard");
+	curAdvRecordEncoder = ui->advOutRecEncoder->currentData().toString();
+	saveLineEdit(ui->advOutRecPath, "AdvOut", "RecFilePath");
+	saveCheckBox(ui->advOutNoSpace, "AdvOut", "RecFileNameWithoutSpace");
+	saveComboData(ui->advOutRecFormat, "AdvOut", "RecFormat2");
+	saveComboData(ui->advOutRecEncoder, "AdvOut", "RecEncoder");
+	saveComboData(ui->advOutRecAEncoder, "AdvOut", "RecAudioEncoder");
+	saveComboText(ui->advOutRecRescale, "AdvOut", "RecRescaleRes");
+	saveComboData(ui->advOutRecRescaleFilter, "AdvOut", "RecRescaleFilter");
+	saveLineEdit(ui->advOutMuxCustom, "AdvOut", "RecMuxerCustom");
+	saveCheckBox(ui->advOutSplitFile, "AdvOut", "RecSplitFile");
+	const int splitType = ui->advOutSplitFileType->currentIndex();
+	config_set_string(profile, "AdvOut", "RecSplitFileType",
+			  splitType == 1 ? "Size" : (splitType == 2 ? "Manual" : "Time"));
+	saveSpinBox(ui->advOutSplitFileTime, "AdvOut", "RecSplitFileTime");
+	saveSpinBox(ui->advOutSplitFileSize, "AdvOut", "RecSplitFileSize");
+	config_set_int(profile, "AdvOut", "RecTracks", AdvOutGetSelectedAudioTracks());
+	config_set_int(profile, "AdvOut", "FLVTrack", CurrentFLVTrack());
+
+	config_set_bool(profile, "AdvOut", "FFOutputToFile", ui->advOutFFType->currentIndex() == 0);
+	saveLineEdit(ui->advOutFFRecPath, "AdvOut", "FFFilePath");
+	saveCheckBox(ui->advOutFFNoSpace, "AdvOut", "FFFileNameWithoutSpace");
+	saveLineEdit(ui->advOutFFURL, "AdvOut", "FFURL");
+	saveContainerChoice(ui->advOutFFFormat);
+	saveLineEdit(ui->advOutFFMCfg, "AdvOut", "FFMCustom");
+	saveSpinBox(ui->advOutFFVBitrate, "AdvOut", "FFVBitrate");
+	saveSpinBox(ui->advOutFFVGOPSize, "AdvOut", "FFVGOPSize");
+	saveCheckBox(ui->advOutFFUseRescale, "AdvOut", "FFRescale");
+	saveCheckBox(ui->advOutFFIgnoreCompat, "AdvOut", "FFIgnoreCompat");
+	saveComboText(ui->advOutFFRescale, "AdvOut", "FFRescaleRes");
+	saveCodecChoice(ui->advOutFFVEncoder, "AdvOut", "FFVEncoder");
+	saveLineEdit(ui->advOutFFVCfg, "AdvOut", "FFVCustom");
+	saveSpinBox(ui->advOutFFABitrate, "AdvOut", "FFABitrate");
+	saveCodecChoice(ui->advOutFFAEncoder, "AdvOut", "FFAEncoder");
+	saveLineEdit(ui->advOutFFACfg, "AdvOut", "FFACustom");
+	config_set_int(profile, "AdvOut", "FFAudioMixes",
+		       output_check_mask({ui->advOutFFTrack1, ui->advOutFFTrack2, ui->advOutFFTrack3,
+					  ui->advOutFFTrack4, ui->advOutFFTrack5, ui->advOutFFTrack6}));
+
+	const std::vector<QComboBox *> bitrates = AdvTrackBitrateLists();
+	QLineEdit *const names[] = {ui->advOutTrack1Name, ui->advOutTrack2Name, ui->advOutTrack3Name,
+				    ui->advOutTrack4Name, ui->advOutTrack5Name, ui->advOutTrack6Name};
+	for (int i = 0; i < 6; ++i) {
+		const QByteArray bitrateKey = QStringLiteral("Track%1Bitrate").arg(i + 1).toUtf8();
+		const QByteArray nameKey = QStringLiteral("Track%1Name").arg(i + 1).toUtf8();
+		if (size_t(i) < bitrates.size())
+			saveComboText(bitrates[size_t(i)], "AdvOut", bitrateKey.constData());
+		saveLineEdit(names[i], "AdvOut", nameKey.constData());
+	}
+
+	// The VOD-track controls exist only for a Twitch destination.
+	if (vodTrackCheckbox) {
+		saveCheckBox(simpleVodTrack, "SimpleOutput", "VodTrackEnabled");
+		saveCheckBox(vodTrackCheckbox, "AdvOut", "VodTrackEnabled");
+		saveTrackChoice(profile, "AdvOut", "VodTrackIndex",
+				{vodTrack[0], vodTrack[1], vodTrack[2], vodTrack[3], vodTrack[4], vodTrack[5]});
+	}
+
+	saveCheckBox(ui->advReplayBuf, "AdvOut", "RecRB");
+	saveSpinBox(ui->advRBSecMax, "AdvOut", "RecRBTime");
+	saveSpinBox(ui->advRBMegsMax, "AdvOut", "RecRBSize");
+
+	saveEncoderSettingsFile(streamEncoderProps, "streamEncoder.json");
+	saveEncoderSettingsFile(recordEncoderProps, "recordEncoder.json");
+
+	main->ResetOutputs();
 }
 
 void OBSBasicSettings::UpdateAutomaticReplayBufferCheckboxes()

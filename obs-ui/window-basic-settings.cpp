@@ -14,6 +14,7 @@
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
 
+#include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/VTOStyle.h>
 
@@ -386,6 +387,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	UpdateAudioWarnings();
 	UpdateRtmpOnlyControls();
 	ApplyProductLayout();
+	SetUpSaving();
 	// TODO(OBSBasicSettings output tips): the output-tip relays and updateOutPutRelatedUI
 
 	ConnectDualOutput();
@@ -956,28 +958,18 @@ QLabel *OBSBasicSettings::alertLabel(int kind, QObject *key) const
 
 void OBSBasicSettings::refreshAlerts()
 {
-	QWidget *shown = ui->settingsPages->currentWidget();
-	int count = 0;
-	for (int kind : {0, 1}) {
-		for (const AlertEntry &entry : alertList(kind)) {
-			if (!entry.label)
-				continue;
-			QWidget *keyWidget = qobject_cast<QWidget *>(entry.key.data());
-			const bool onPage =
-				keyWidget && shown && (keyWidget == shown || shown->isAncestorOf(keyWidget));
-			const bool show = onPage && !entry.label->text().isEmpty();
-			entry.label->setVisible(show);
-			entry.label->setProperty("calculate", show);
-			count += show ? 1 : 0;
-		}
-	}
+	const int count = alertLabelPass(0) + alertLabelPass(1);
 	setVisibleOfErrorTips(count > 0);
 }
 
 void OBSBasicSettings::setVisibleOfErrorTips(bool visible)
 {
-	// TODO(OBSBasicSettings alert area): its height from the shown labels
-	ui->alertMessageFrame->setVisible(visible);
+	if (visible)
+		calculateErrorMsgSize();
+	else
+		ui->alertMessageLayout->setContentsMargins(0, 0, 0, 0);
+	if (ui->alertMessageFrame->isHidden() == visible)
+		ui->alertMessageFrame->setVisible(visible);
 }
 
 void OBSBasicSettings::openOnPage(const QString &page, const QString &group)
@@ -995,6 +987,9 @@ void OBSBasicSettings::openOnPage(const QString &page, const QString &group)
 
 void OBSBasicSettings::on_listWidget_itemSelectionChanged()
 {
+	// Repainted now and once more after the selection settled.
+	ui->listWidget->repaint();
+	vto_async_call(this, [this] { ui->listWidget->update(); });
 	const int row = ui->listWidget->currentRow();
 	if (loading || row == lastPageRow)
 		return;
@@ -1002,10 +997,13 @@ void OBSBasicSettings::on_listWidget_itemSelectionChanged()
 	// The selection changes before the form's own connection turns the
 	// stack, and the alerts are counted for the page shown.
 	ui->settingsPages->setCurrentIndex(row);
-	ui->listWidget->update();
 	// TODO(OBSBasicSettings Hotkeys page): build the hotkeys on demand
 	if (row == AudioRow)
 		AudioPageSelected();
+	if (row == OutputRow && dualOutputAtFill != vto_is_dual_output_on()) {
+		fillServiceList();
+		on_service_currentIndexChanged(ui->service->currentIndex());
+	}
 	refreshAlerts();
 }
 

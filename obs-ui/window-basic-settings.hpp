@@ -187,7 +187,7 @@ public:
 	// Fills the FFmpeg format list and the two recording format lists.
 	void LoadFormats();
 	void FillSimpleRecordingValues();
-	void SaveOutputSettings();
+	void saveOutputSettings();
 	// False after a message when the Output page cannot be saved as it is.
 	bool CheckOutputSettingsOnExit();
 	void UpdateAutomaticReplayBufferCheckboxes();
@@ -486,7 +486,86 @@ public:
 
 	// ---- Saving and closing (window-basic-settings-save.cpp) ----
 public:
+	// The constructor's step for saving: a failed video reset reloads the
+	// pages that follow the video.
+	void SetUpSaving();
+	// Saves every marked page in order and both configuration files; the
+	// marks stay for the caller to clear.
 	void saveSettings();
+
+	// Write to the profile only when the control's "changed" property is set.
+	void saveCheckBox(QAbstractButton *box, const char *section, const char *key);
+	void saveGroupBox(class QGroupBox *box, const char *section, const char *key);
+	void saveSpinBox(class QSpinBox *box, const char *section, const char *key);
+	void saveComboText(QComboBox *box, const char *section, const char *key);
+	// The current item's data as text, "" without a selection.
+	void saveComboData(QComboBox *box, const char *section, const char *key);
+	void saveLineEdit(class QLineEdit *edit, const char *section, const char *key);
+	// {"text": the plain text}.
+	void saveTextEditAsJson(class QPlainTextEdit *edit, const char *section, const char *key);
+
+	// Written whatever the "changed" property says.
+	// 1 to 6 for the first checked of the six; nothing when none is.
+	static void saveTrackChoice(struct config_data *config, const char *section, const char *key,
+				    const QList<QAbstractButton *> &radios);
+	// "<key>Id" = the codec id (0 without data), then "<key>" = its name,
+	// null for id 0.
+	void saveCodecChoice(QComboBox *box, const char *section, const char *key);
+	// "AdvOut"/"FFFormat", "FFFormatMimeType" and "FFExtension" of the format.
+	void saveContainerChoice(QComboBox *box);
+	// Bit i for simpleOutRecTrack(i+1).
+	int simpleRecordTrackMask() const;
+	// The view's settings as a JSON file of the profile (safe save with
+	// ".bak"), only when the view changed.
+	void saveEncoderSettingsFile(VTOPropertiesView *view, const char *file);
+
+	// "a, b" for the save log.
+	static void AddChangedVal(std::string &changed, const char *name);
+	// 1 to 6 for flvTrack1 to flvTrack6, 0 when none is checked.
+	int CurrentFLVTrack() const;
+	// The "text" member of a JSON object, "" for anything else.
+	static std::string DeserializeConfigText(const char *value);
+
+	// Whether the dialog may close now; asks when a page changed.
+	bool AskIfCanCloseSettings();
+	// Yes saves, No reloads the changed pages: both true. Cancel: false.
+	bool QueryChanges();
+
+	// Alerts of one kind: shows the labels whose control lies on the page
+	// (and output mode and tab) shown now; returns how many are shown.
+	int alertLabelPass(int kind);
+	bool isPageCurrent(QWidget *page, QObject *control, QWidget *tab) const;
+	static bool isWidgetInside(QObject *widget, QObject *container);
+	QWidget *pageOf(QObject *object = nullptr) const;
+	// The label's wrapped text height at width - 40, plus 24, becomes its
+	// fixed height; returns it.
+	int fitAlertLabelHeight(int width, QLabel *label);
+	// The text height of a label wrapped to a width; tests replace it.
+	std::function<int(QLabel *label, int width)> alertTextMeasure;
+
+public slots:
+	void calculateErrorMsgSize();
+	// The least reload after a failed video reset: what it wrote stays in
+	// the profile for the next reset.
+	void reloadOutputRelatedSettings();
+	void onMainClosing() { closeForMainWindow(); }
+
+private slots:
+	void on_buttonBox_clicked(QAbstractButton *button);
+	// A folder chosen from the field's own folder (the custom output's from
+	// the recording folder) goes into the field.
+	void on_simpleOutputBrowse_clicked();
+	void on_advOutRecPathBrowse_clicked();
+	void on_advOutFFPathBrowse_clicked();
+
+public:
+	void reject() override;
+
+protected:
+	void closeEvent(QCloseEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
+
+public:
 	// ---- end Saving and closing ----
 
 protected:
@@ -658,6 +737,9 @@ public:
 	// ---- end Hotkeys page members ----
 
 	// ---- Saving and closing members ----
+	// True inside closeEvent: reject then only ends the dialog, keeping its
+	// result code.
+	bool closingNow = false;
 	// ---- end Saving and closing members ----
 
 private:
