@@ -596,11 +596,16 @@ TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 	const auto refreshed = accounts_refresh(base, "QUIB_SES=" + session);
 	ASSERT_TRUE(refreshed.has_value());
 	EXPECT_EQ(refreshed->status, 200);
+	const QString changed = "Changed#Never43";
+	const auto change = accounts_change_password(base, login->body.value("token").toString().toUtf8(),
+						     accounts_pw_body(password, changed));
+	ASSERT_TRUE(change.has_value());
+	EXPECT_EQ(change->status, 200);
 	// Each answered request is printed within a moment.
 	vto::test::waitUntil(
 		[&] {
 			out += program.readAllStandardOutput();
-			return out.contains("GET " + Backend::sessionPath().toUtf8());
+			return out.contains("PUT " + Backend::emailPasswordPath().toUtf8());
 		},
 		10s);
 	program.terminate();
@@ -609,9 +614,11 @@ TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 	const QByteArray err = program.readAllStandardError();
 
 	EXPECT_TRUE(out.contains("POST " + Backend::emailSignupPath().toUtf8())) << out.toStdString();
+	EXPECT_TRUE(out.contains("GET " + Backend::sessionPath().toUtf8())) << out.toStdString();
 	EXPECT_EQ(accounts_mode(expectedFile), 0600);
 	for (const QByteArray &secret :
-	     {password.toUtf8(), session, accounts_session_of(*joined), joined->body.value("token").toString().toUtf8(),
+	     {password.toUtf8(), changed.toUtf8(), login->body.value("token").toString().toUtf8(), session,
+	      accounts_session_of(*joined), joined->body.value("token").toString().toUtf8(),
 	      refreshed->body.value("token").toString().toUtf8(), QByteArray("p@example.com")}) {
 		SCOPED_TRACE(secret.toStdString());
 		ASSERT_FALSE(secret.isEmpty());
