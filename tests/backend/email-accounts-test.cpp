@@ -36,15 +36,21 @@ struct AccountExchange {
 	QList<QNetworkCookie> cookies;
 };
 
-// One signed request, the library's cookie jar left out; bounded.
-std::optional<AccountExchange> accounts_send(vto::http::Request request)
+void accounts_own_cookies_only(QNetworkRequest &sent)
+{
+	sent.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+	sent.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+}
+
+// One request signed with key (none: unsigned), the library's cookie jar
+// left out; bounded.
+std::optional<AccountExchange> accounts_send(vto::http::Request request,
+					     const std::optional<QByteArray> &key = vto::backend::testGatewayKey())
 {
 	auto outcome = std::make_shared<std::optional<AccountExchange>>();
-	request.hmacKey(vto::backend::testGatewayKey())
-		.additional([](QNetworkRequest &sent) {
-			sent.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-			sent.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-		})
+	if (key)
+		request.hmacKey(*key);
+	request.additional(accounts_own_cookies_only)
 		.workInMainThread()
 		.timeout(10000)
 		.result([outcome](const vto::http::Reply &reply) {
@@ -71,6 +77,32 @@ std::optional<AccountExchange> accounts_refresh(const QString &base, const QByte
 	if (!cookie.isEmpty())
 		request.rawHeader("Cookie", cookie);
 	return accounts_send(request);
+}
+
+// The password change as the studio sends it: PUT, the session in a
+// "QUIB_SES" cookie (none without one), a JSON body.
+std::optional<AccountExchange>
+accounts_change_password(const QString &base, const QByteArray &session, const QByteArray &body, bool dev = false,
+			 const std::optional<QByteArray> &key = vto::backend::testGatewayKey())
+{
+	vto::http::Request request;
+	request.method(vto::http::Request::Put).url(QUrl(base + Backend::emailPasswordPath(dev))).body(body);
+	request.jsonContentType();
+	if (!session.isNull())
+		request.cookie(QStringLiteral("QUIB_SES=") + QString::fromLatin1(session));
+	return accounts_send(request, key);
+}
+
+QByteArray accounts_pw_body(const QString &oldPassword, const QString &newPassword)
+{
+	return QJsonDocument(QJsonObject{{"oldPw", oldPassword}, {"newPw", newPassword}})
+		.toJson(QJsonDocument::Compact);
+}
+
+int accounts_login_status(const QString &base, const QString &email, const QString &password)
+{
+	const auto answer = accounts_post(base, Backend::emailLoginPath(), {{"email", email}, {"password", password}});
+	return answer ? answer->status : -1;
 }
 
 QByteArray accounts_session_of(const AccountExchange &answer)
@@ -383,6 +415,156 @@ TEST_F(EmailAccountsTest, AScriptStillAnswersBeforeTheAccountsWithItsCookies)
 	EXPECT_EQ(backend.accounts().accountCount(), 0) << "the script answered, not the accounts";
 }
 
+TEST_F(EmailAccountsTest, APasswordChangeTakesEffectForLoginsNowAndInTheNextRun)
+{
+	const auto joined = accounts_post(base(), Backend::emailSignupPath(),
+					  accounts_signup_body("ana@example.com", "Velto#2024"));
+	ASSERT_TRUE(joined.has_value());
+	ASSERT_EQ(joined->status, 200);
+
+	// The studio sends the token of its stored login; the session cookie,
+	// a refreshed token and the development path serve as well.
+	const QByteArray joinToken = joined->body.value("token").toString().toUtf8();
+	const auto refreshed = accounts_refresh(base(), "QUIB_SES=" + accounts_session_of(*joined));
+	ASSERT_TRUE(refreshed.has_value());
+	ASSERT_EQ(refreshed->status, 200);
+	struct Change {
+		const char *what;
+		QByteArray session;
+		bool dev;
+		QString from, to;
+	};
+	const Change changes[] = {
+		{"the sign-up's token", joinToken, false, "Velto#2024", "Second#2025"},
+		{"the sign-up's session cookie", accounts_session_of(*joined), false, "Second#2025", "Third#2026"},
+		{"a refreshed token, development path", refreshed->body.value("token").toString().toUtf8(), true,
+		 "Third#2026", "Fourth#2027"},
+	};
+	for (const Change &c : changes) {
+		SCOPED_TRACE(c.what);
+		ASSERT_FALSE(c.session.isEmpty());
+		const auto answer = accounts_change_password(base(), c.session, accounts_pw_body(c.from, c.to), c.dev);
+		ASSERT_TRUE(answer.has_value());
+		ASSERT_EQ(answer->status, 200) << QJsonDocument(answer->body).toJson().toStdString();
+		EXPECT_EQ(answer->body.value("code").toInt(-1), 0);
+		EXPECT_EQ(accounts_login_status(base(), "ana@example.com", c.to), 200);
+		EXPECT_EQ(accounts_login_status(base(), "ana@example.com", c.from), 400);
+	}
+	backend.stop();
+
+	auto next = nextRun();
+	EXPECT_EQ(accounts_login_status(next->baseUrl(), "ana@example.com", "Fourth#2027"), 200);
+	for (const char *old : {"Velto#2024", "Second#2025", "Third#2026"}) {
+		SCOPED_TRACE(old);
+		EXPECT_EQ(accounts_login_status(next->baseUrl(), "ana@example.com", old), 400);
+	}
+	// The tokens were remembered, the new password was not kept in the clear.
+	const auto again =
+		accounts_change_password(next->baseUrl(), joinToken, accounts_pw_body("Fourth#2027", "Fifth#2028"));
+	ASSERT_TRUE(again.has_value());
+	EXPECT_EQ(again->status, 200);
+	const QByteArray text = vto::test::readFile(file);
+	for (const QByteArray &secret : {QByteArray("Fifth#2028"), QByteArray("Fourth#2027"), joinToken})
+		EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
+}
+
+TEST_F(EmailAccountsTest, APasswordChangeThatCannotBeAcceptedLeavesThePasswordAsItWas)
+{
+	const auto joined = accounts_post(base(), Backend::emailSignupPath(),
+					  accounts_signup_body("ben@example.com", "Velto#2024"));
+	const auto other =
+		accounts_post(base(), Backend::emailSignupPath(), accounts_signup_body("cy@example.com", "Other#2024"));
+	ASSERT_TRUE(joined.has_value() && other.has_value());
+	ASSERT_EQ(joined->status, 200);
+	ASSERT_EQ(other->status, 200);
+	const QByteArray token = joined->body.value("token").toString().toUtf8();
+	const QByteArray otherToken = other->body.value("token").toString().toUtf8();
+
+	struct Case {
+		const char *what;
+		QByteArray session; // null: no cookie
+		QByteArray body;
+		std::optional<QByteArray> key;
+		int status, code;
+	};
+	const QByteArray key = vto::backend::testGatewayKey();
+	const QString twenty = "Abcdefghij123456789!";
+	const Case cases[] = {
+		{"a wrong old password", token, accounts_pw_body("Velto#2025", "Newer#2030"), key, 400, 1210},
+		{"the old password in other letters", token, accounts_pw_body("velto#2024", "Newer#2030"), key, 400,
+		 1210},
+		{"no old password", token, R"({"newPw":"Newer#2030"})", key, 400, 1210},
+		{"another account's session", otherToken, accounts_pw_body("Velto#2024", "Newer#2030"), key, 400, 1210},
+		{"a new password of seven", token, accounts_pw_body("Velto#2024", "Abc123!"), key, 400, 2400},
+		{"a new password of twenty-one", token, accounts_pw_body("Velto#2024", twenty + "x"), key, 400, 2400},
+		{"a new password without a digit", token, accounts_pw_body("Velto#2024", "Abcdefg!"), key, 400, 2400},
+		{"a new password without a symbol", token, accounts_pw_body("Velto#2024", "Abcdefg1"), key, 400, 2400},
+		{"a new password with a blank", token, accounts_pw_body("Velto#2024", "Abc 1234!"), key, 400, 2400},
+		{"no new password", token, R"({"oldPw":"Velto#2024"})", key, 400, 2400},
+		{"a form body", token, "oldPw=Velto%232024&newPw=Newer%232030", key, 400, 400},
+		{"a JSON array", token, R"(["Velto#2024","Newer#2030"])", key, 400, 400},
+		{"cut-off JSON", token, R"({"oldPw":"Velto#2024","newPw":"Newer#20)", key, 400, 400},
+		{"an empty body", token, "", key, 400, 400},
+		{"no cookie", QByteArray(), accounts_pw_body("Velto#2024", "Newer#2030"), key, 401, 401},
+		{"an empty session", "", accounts_pw_body("Velto#2024", "Newer#2030"), key, 401, 401},
+		{"a session never issued", token.left(token.size() - 1) + (token.endsWith('x') ? "y" : "x"),
+		 accounts_pw_body("Velto#2024", "Newer#2030"), key, 401, 401},
+		{"signed with another key", token, accounts_pw_body("Velto#2024", "Newer#2030"), "not-the-" + key, 401,
+		 401},
+		{"unsigned", token, accounts_pw_body("Velto#2024", "Newer#2030"), std::nullopt, 401, 401},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const auto answer = accounts_change_password(base(), c.session, c.body, false, c.key);
+		ASSERT_TRUE(answer.has_value());
+		EXPECT_EQ(answer->status, c.status);
+		EXPECT_EQ(answer->body.value("code").toInt(), c.code);
+		EXPECT_FALSE(answer->body.value("message").toString().isEmpty());
+	}
+
+	EXPECT_EQ(accounts_login_status(base(), "ben@example.com", "Velto#2024"), 200);
+	EXPECT_EQ(accounts_login_status(base(), "cy@example.com", "Other#2024"), 200);
+	for (const QString &tried : {QString("Newer#2030"), QString("Abc123!"), QString("Abcdefg!"), twenty + "x"}) {
+		SCOPED_TRACE(tried.toStdString());
+		EXPECT_EQ(accounts_login_status(base(), "ben@example.com", tried), 400);
+		EXPECT_EQ(accounts_login_status(base(), "cy@example.com", tried), 400);
+	}
+	// The session is still good for a change that can be accepted.
+	const auto accepted = accounts_change_password(base(), token, accounts_pw_body("Velto#2024", twenty));
+	ASSERT_TRUE(accepted.has_value());
+	EXPECT_EQ(accepted->status, 200);
+}
+
+TEST_F(EmailAccountsTest, AStoreFromBeforeTokensWereKeptStillLoadsItsAccountsAndSessions)
+{
+	const auto joined = accounts_post(base(), Backend::emailSignupPath(),
+					  accounts_signup_body("dee@example.com", "Velto#2024"));
+	ASSERT_TRUE(joined.has_value());
+	ASSERT_EQ(joined->status, 200);
+	backend.stop();
+	QJsonObject store = QJsonDocument::fromJson(vto::test::readFile(file)).object();
+	QJsonArray list = store.value("accounts").toArray();
+	ASSERT_EQ(list.size(), 1);
+	QJsonObject account = list[0].toObject();
+	ASSERT_TRUE(account.contains("tokenDigests"));
+	account.remove("tokenDigests");
+	list[0] = account;
+	store["accounts"] = list;
+	ASSERT_TRUE(vto::test::writeFile(file, QJsonDocument(store).toJson()));
+
+	auto next = nextRun();
+	EXPECT_EQ(accounts_login_status(next->baseUrl(), "dee@example.com", "Velto#2024"), 200);
+	const QByteArray token = joined->body.value("token").toString().toUtf8();
+	const auto byToken =
+		accounts_change_password(next->baseUrl(), token, accounts_pw_body("Velto#2024", "Newer#2030"));
+	ASSERT_TRUE(byToken.has_value());
+	EXPECT_EQ(byToken->status, 401) << "its tokens were not kept";
+	const auto bySession = accounts_change_password(next->baseUrl(), accounts_session_of(*joined),
+							accounts_pw_body("Velto#2024", "Newer#2030"));
+	ASSERT_TRUE(bySession.has_value());
+	EXPECT_EQ(bySession->status, 200);
+}
+
 TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 {
 	vto::test::app();
@@ -414,11 +596,16 @@ TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 	const auto refreshed = accounts_refresh(base, "QUIB_SES=" + session);
 	ASSERT_TRUE(refreshed.has_value());
 	EXPECT_EQ(refreshed->status, 200);
+	const QString changed = "Changed#Never43";
+	const auto change = accounts_change_password(base, login->body.value("token").toString().toUtf8(),
+						     accounts_pw_body(password, changed));
+	ASSERT_TRUE(change.has_value());
+	EXPECT_EQ(change->status, 200);
 	// Each answered request is printed within a moment.
 	vto::test::waitUntil(
 		[&] {
 			out += program.readAllStandardOutput();
-			return out.contains("GET " + Backend::sessionPath().toUtf8());
+			return out.contains("PUT " + Backend::emailPasswordPath().toUtf8());
 		},
 		10s);
 	program.terminate();
@@ -427,9 +614,11 @@ TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 	const QByteArray err = program.readAllStandardError();
 
 	EXPECT_TRUE(out.contains("POST " + Backend::emailSignupPath().toUtf8())) << out.toStdString();
+	EXPECT_TRUE(out.contains("GET " + Backend::sessionPath().toUtf8())) << out.toStdString();
 	EXPECT_EQ(accounts_mode(expectedFile), 0600);
 	for (const QByteArray &secret :
-	     {password.toUtf8(), session, accounts_session_of(*joined), joined->body.value("token").toString().toUtf8(),
+	     {password.toUtf8(), changed.toUtf8(), login->body.value("token").toString().toUtf8(), session,
+	      accounts_session_of(*joined), joined->body.value("token").toString().toUtf8(),
 	      refreshed->body.value("token").toString().toUtf8(), QByteArray("p@example.com")}) {
 		SCOPED_TRACE(secret.toStdString());
 		ASSERT_FALSE(secret.isEmpty());

@@ -233,6 +233,8 @@ struct Backend::Impl {
 			answer = accounts->login(r.json);
 		else if (r.method == QLatin1String("GET") && either(&Backend::sessionPath))
 			answer = accounts->refresh(r.headers.value(QStringLiteral("cookie")));
+		else if (r.method == QLatin1String("PUT") && either(&Backend::emailPasswordPath))
+			answer = accounts->changePassword(r.headers.value(QStringLiteral("cookie")), r.body);
 		if (!answer)
 			return std::nullopt;
 		ScriptedReply reply{answer->status, QJsonDocument(answer->body).toJson(QJsonDocument::Compact)};
@@ -448,6 +450,12 @@ QString Backend::sessionPath(bool dev)
 {
 	return dev ? QStringLiteral("/velto_pc/auth-api/auth/session")
 		   : QStringLiteral("/velto_pc/velto-auth-api/auth/session");
+}
+
+QString Backend::emailPasswordPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/pw")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/pw");
 }
 
 bool Backend::useAccountsFile(const QString &path, QString *why)

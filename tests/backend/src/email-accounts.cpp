@@ -207,9 +207,7 @@ AccountAnswer EmailAccounts::signUp(const QJsonObject &request)
 		QCryptographicHash::hash("velto-local-user:" + account.userCode.toUtf8(), QCryptographicHash::Sha256)
 			.toHex()
 			.left(24));
-	account.salt = accounts_random_bytes(k_salt_bytes);
-	account.iterations = k_password_iterations;
-	account.hash = pbkdf2HmacSha256(password.toUtf8(), account.salt, account.iterations, k_hash_bytes);
+	setPassword(account, password);
 	account.created = QDateTime::currentSecsSinceEpoch();
 	accounts.push_back(account);
 	AccountAnswer answer = signIn(accounts.back());
@@ -227,28 +225,52 @@ AccountAnswer EmailAccounts::login(const QJsonObject &request)
 	Account *account = find(email);
 	if (!account)
 		return accounts_refusal(400, k_code_unknown_address, "the email does not exist");
-	const QByteArray computed =
-		pbkdf2HmacSha256(password.toUtf8(), account->salt, account->iterations, int(account->hash.size()));
-	if (!accounts_same_bytes(computed, account->hash))
+	if (!passwordMatches(*account, password))
 		return accounts_refusal(400, k_code_wrong_password, "the email and password do not match");
 	return signIn(*account);
+}
+
+bool EmailAccounts::passwordMatches(const Account &account, const QString &password)
+{
+	const QByteArray computed =
+		pbkdf2HmacSha256(password.toUtf8(), account.salt, account.iterations, int(account.hash.size()));
+	return accounts_same_bytes(computed, account.hash);
+}
+
+void EmailAccounts::setPassword(Account &account, const QString &password)
+{
+	account.salt = accounts_random_bytes(k_salt_bytes);
+	account.iterations = k_password_iterations;
+	account.hash = pbkdf2HmacSha256(password.toUtf8(), account.salt, account.iterations, k_hash_bytes);
+}
+
+QString EmailAccounts::issueToken(Account &account)
+{
+	const QByteArray token = accounts_secret();
+	account.tokens.append(accounts_session_digest(token));
+	while (account.tokens.size() > k_sessions_per_account)
+		account.tokens.removeFirst();
+	return QString::fromLatin1(token);
 }
 
 AccountAnswer EmailAccounts::signIn(Account &account)
 {
 	const QByteArray session = accounts_secret();
 	const QList<QByteArray> before = account.sessions;
+	const QList<QByteArray> tokensBefore = account.tokens;
 	account.sessions.append(accounts_session_digest(session));
 	while (account.sessions.size() > k_sessions_per_account)
 		account.sessions.removeFirst();
+	const QString token = issueToken(account);
 	if (!save()) {
 		account.sessions = before;
+		account.tokens = tokensBefore;
 		return accounts_refusal(500, k_code_not_saved, "the session cannot be kept");
 	}
 	AccountAnswer answer;
 	answer.body = QJsonObject{{"userCode", account.userCode},
 				  {"hashedUserCode", account.hashedUserCode},
-				  {"token", QString::fromLatin1(accounts_secret())},
+				  {"token", token},
 				  {"email", account.email},
 				  {"nickname", account.nickname},
 				  {"authType", "email"}};
@@ -256,25 +278,69 @@ AccountAnswer EmailAccounts::signIn(Account &account)
 	return answer;
 }
 
-AccountAnswer EmailAccounts::refresh(const QByteArray &cookieHeader)
+EmailAccounts::Account *EmailAccounts::bySession(const QByteArray &cookieHeader)
 {
 	const QByteArray session = accounts_cookie_value(cookieHeader, k_session_cookie);
 	if (session.isEmpty())
-		return accounts_refusal(401, 401, "no session");
+		return nullptr;
 	const QByteArray digest = accounts_session_digest(session);
+	const auto known = [&digest](const QList<QByteArray> &digests) {
+		return std::any_of(digests.begin(), digests.end(),
+				   [&digest](const QByteArray &one) { return accounts_same_bytes(one, digest); });
+	};
+	for (Account &account : accounts)
+		if (known(account.sessions) || known(account.tokens))
+			return &account;
+	return nullptr;
+}
+
+AccountAnswer EmailAccounts::refresh(const QByteArray &cookieHeader)
+{
+	if (accounts_cookie_value(cookieHeader, k_session_cookie).isEmpty())
+		return accounts_refusal(401, k_code_no_session, "no session");
 	QMutexLocker lock(&mutex);
-	for (const Account &account : accounts) {
-		for (const QByteArray &known : account.sessions) {
-			if (!accounts_same_bytes(known, digest))
-				continue;
-			AccountAnswer answer;
-			answer.body = QJsonObject{{"token", QString::fromLatin1(accounts_secret())},
-						  {"userCode", account.userCode},
-						  {"authType", "email"}};
-			return answer;
-		}
+	Account *account = bySession(cookieHeader);
+	if (!account)
+		return accounts_refusal(401, k_code_no_session, "the session is not known");
+	const QList<QByteArray> before = account->tokens;
+	const QString token = issueToken(*account);
+	// A token the next run would not know must not be handed out.
+	if (!save()) {
+		account->tokens = before;
+		return accounts_refusal(500, k_code_not_saved, "the token cannot be kept");
 	}
-	return accounts_refusal(401, 401, "the session is not known");
+	AccountAnswer answer;
+	answer.body = QJsonObject{{"token", token}, {"userCode", account->userCode}, {"authType", "email"}};
+	return answer;
+}
+
+AccountAnswer EmailAccounts::changePassword(const QByteArray &cookieHeader, const QByteArray &body)
+{
+	if (accounts_cookie_value(cookieHeader, k_session_cookie).isEmpty())
+		return accounts_refusal(401, k_code_no_session, "no session");
+	QMutexLocker lock(&mutex);
+	Account *account = bySession(cookieHeader);
+	if (!account)
+		return accounts_refusal(401, k_code_no_session, "the session is not known");
+	QJsonParseError error{};
+	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+	if (error.error != QJsonParseError::NoError || !document.isObject())
+		return accounts_refusal(400, k_code_bad_body, "the body is not a JSON object");
+	const QString oldPassword = accounts_text(document.object(), "oldPw");
+	const QString newPassword = accounts_text(document.object(), "newPw");
+	if (!passwordMatches(*account, oldPassword))
+		return accounts_refusal(400, k_code_wrong_password, "the email and password do not match");
+	if (!passwordAcceptable(newPassword))
+		return accounts_refusal(400, k_code_invalid_password, "invalid password");
+	const Account before = *account;
+	setPassword(*account, newPassword);
+	if (!save()) {
+		*account = before;
+		return accounts_refusal(500, k_code_not_saved, "the password cannot be kept");
+	}
+	AccountAnswer answer;
+	answer.body = QJsonObject{{"code", 0}, {"message", "ok"}};
+	return answer;
 }
 
 QJsonObject EmailAccounts::toJson() const
@@ -284,6 +350,9 @@ QJsonObject EmailAccounts::toJson() const
 		QJsonArray sessions;
 		for (const QByteArray &session : account.sessions)
 			sessions.append(QString::fromLatin1(session.toHex()));
+		QJsonArray tokens;
+		for (const QByteArray &token : account.tokens)
+			tokens.append(QString::fromLatin1(token.toHex()));
 		list.append(QJsonObject{{"email", account.email},
 					{"nickname", account.nickname},
 					{"userCode", account.userCode},
@@ -293,7 +362,8 @@ QJsonObject EmailAccounts::toJson() const
 					{"iterations", account.iterations},
 					{"hash", QString::fromLatin1(account.hash.toBase64())},
 					{"created", account.created},
-					{"sessionDigests", sessions}});
+					{"sessionDigests", sessions},
+					{"tokenDigests", tokens}});
 	}
 	return QJsonObject{{"version", k_store_version}, {"accounts", list}};
 }
@@ -337,6 +407,9 @@ bool EmailAccounts::loaded(const QJsonObject &document)
 		account.created = item.value(QLatin1String("created")).toInteger();
 		for (const QJsonValue &session : item.value(QLatin1String("sessionDigests")).toArray())
 			account.sessions.append(QByteArray::fromHex(session.toString().toLatin1()));
+		// Absent from a store written before tokens were remembered.
+		for (const QJsonValue &token : item.value(QLatin1String("tokenDigests")).toArray())
+			account.tokens.append(QByteArray::fromHex(token.toString().toLatin1()));
 		if (account.email.isEmpty() || account.userCode.isEmpty() || account.salt.isEmpty() ||
 		    account.iterations < 1 || account.hash.isEmpty() ||
 		    item.value(QLatin1String("kdf")).toString() != QLatin1String("pbkdf2-hmac-sha256"))

@@ -4,9 +4,10 @@
 // studio makes at start-up, its action and analytics records, its notice
 // list, the start-up batch's global configuration, application-init record
 // and Twitch ingest list, and the live session's start, end and single-stop
-// requests, and e-mail sign-up, login and session refresh with accounts of
-// its own (see email-accounts.h); it checks the gateway signature of each
-// with its key (Twitch's list excepted), and records everything it received.
+// requests, and e-mail sign-up, login, session refresh and password change
+// with accounts of its own (see email-accounts.h); it checks the gateway
+// signature of each with its key (Twitch's list excepted), and records
+// everything it received.
 // A test may script the answers of a path (status, body, delay, silence).
 //
 // It serves from the event loop of the thread that calls start().
@@ -95,11 +96,14 @@ public:
 	// POST sign-up {"email", "password", "nickname", "agreement"} and login
 	// {"email", "password"} answer the user record with "authType" "email"
 	// and a "QUIB_SES" cookie; GET of the session path answers a new token
-	// for a session cookie the accounts know, else 401. Production and
-	// development paths alike.
+	// for a session cookie the accounts know, else 401; PUT of the password
+	// path {"oldPw", "newPw"} with a "QUIB_SES" cookie changes the password
+	// of that session's account (see EmailAccounts::changePassword).
+	// Production and development paths alike.
 	static QString emailSignupPath(bool dev = false);
 	static QString emailLoginPath(bool dev = false);
 	static QString sessionPath(bool dev = false);
+	static QString emailPasswordPath(bool dev = false);
 	// The accounts are kept in this file from now on (read first); without
 	// a call they live in memory only. False (with why) when the file
 	// exists but is no account store: sign-ups are then refused, and the

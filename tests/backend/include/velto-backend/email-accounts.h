@@ -1,10 +1,11 @@
 #pragma once
-// The local back end's e-mail accounts: sign-up, login and the session
-// refresh that a stored login sends at start-up.
+// The local back end's e-mail accounts: sign-up, login, the session
+// refresh that a stored login sends at start-up, and the password change.
 //
 // A password is kept only as PBKDF2-HMAC-SHA256 of it under a random salt of
 // its own (k_password_iterations rounds, recorded per account so that the
-// count can grow); a session only as the SHA-256 of its cookie value. With a
+// count can grow); a session only as the SHA-256 of its cookie value, and a
+// token handed out by a login or a refresh only as the SHA-256 of it. With a
 // file the accounts outlive the process: it is written whole (temporary
 // file, then rename), owner-only, in an owner-only folder.
 
@@ -44,6 +45,8 @@ public:
 	static constexpr int k_code_invalid_address = 2100;
 	static constexpr int k_code_invalid_nickname = 2300;
 	static constexpr int k_code_not_saved = 500;
+	static constexpr int k_code_no_session = 401;
+	static constexpr int k_code_bad_body = 400;
 
 	// "$XDG_DATA_HOME/VeltoCast/local-backend/accounts.json", with
 	// "~/.local/share" when the variable is unset.
@@ -62,8 +65,15 @@ public:
 	AccountAnswer signUp(const QJsonObject &request);
 	// {"email", "password"}.
 	AccountAnswer login(const QJsonObject &request);
-	// The request's "Cookie" header: a new token for a known "QUIB_SES".
+	// The request's "Cookie" header: a new token for a known "QUIB_SES"
+	// (a session or a token of the account).
 	AccountAnswer refresh(const QByteArray &cookieHeader);
+	// The request's "Cookie" header and its body, {"oldPw", "newPw"}: the
+	// account of the "QUIB_SES" session, which may be its session cookie or
+	// a token the account was handed (the studio sends the latter), takes
+	// the new password when the old one is its own and the new one passes
+	// the sign-up rule. Its sessions stay valid.
+	AccountAnswer changePassword(const QByteArray &cookieHeader, const QByteArray &body);
 
 	bool hasAccount(const QString &email) const;
 	int accountCount() const;
@@ -85,12 +95,22 @@ private:
 		qint64 created = 0;
 		// SHA-256 of each session cookie value, the newest last.
 		QList<QByteArray> sessions;
+		// SHA-256 of each token handed out, the newest last.
+		QList<QByteArray> tokens;
 	};
 
 	Account *find(const QString &email);
 	const Account *find(const QString &email) const;
 	// Adds a session to the account and saves; the answer of a login.
 	AccountAnswer signIn(Account &account);
+	// The account one of whose sessions or tokens is the "QUIB_SES" cookie
+	// of the header.
+	Account *bySession(const QByteArray &cookieHeader);
+	// A new token, remembered by the account (not saved yet).
+	QString issueToken(Account &account);
+	static bool passwordMatches(const Account &account, const QString &password);
+	// A new salt and the hash of password under it.
+	static void setPassword(Account &account, const QString &password);
 	bool save() const;
 	QJsonObject toJson() const;
 	bool loaded(const QJsonObject &document);
