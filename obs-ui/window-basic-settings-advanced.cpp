@@ -172,10 +172,10 @@ void OBSBasicSettings::SetUpAdvancedPage()
 		ui->hotkeyFocusType->addItem(lookup_text(key), QString::fromLatin1(data));
 
 	if (!obs_audio_monitoring_available()) {
-		// TODO(OBSBasicSettings Audio page): clear the form's pointers to monitoringDevice and its label
-		// once the page's form has them
-		for (const char *name : {"monitoringDeviceLabel", "monitoringDevice"})
-			delete content()->findChild<QWidget *>(QString::fromLatin1(name));
+		delete ui->monitoringDeviceLabel;
+		delete ui->monitoringDevice;
+		ui->monitoringDeviceLabel = nullptr;
+		ui->monitoringDevice = nullptr;
 	}
 
 	const std::pair<const char *, const char *> priorities[] = {

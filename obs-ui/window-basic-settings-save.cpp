@@ -327,7 +327,7 @@ void OBSBasicSettings::saveSettings()
 	if (OBSApp *app = save_app(); app && app->GlobalConfig())
 		config_save_safe(app->GlobalConfig(), "tmp", nullptr);
 	main->SaveProject();
-	// TODO(OBSBasicSettings General page): saveSceneDisplayMethod here on every save, once the page has it
+	saveSceneDisplayMethod();
 
 	// Saving stored a changed Twitch add-on choice: the account comes back
 	// from the profile with it. Never without a save.
