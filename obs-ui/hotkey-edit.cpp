@@ -18,13 +18,41 @@
 
 #include <util/dstr.hpp>
 
+#include <map>
+#include <string>
+
 namespace {
 
 constexpr obs_key_combination_t hke_empty_combo = {0, OBS_KEY_NONE};
 
-QPushButton *hke_row_button(const char *themeId, const char *toolTipKey)
+// One icon of each kind for every row: its pictures are drawn once.
+QIcon hke_row_icon(const char *image)
 {
-	auto *button = new QPushButton;
+	const QString base = QStringLiteral(":/settings/images/settings/hotkeys/%1-%2.svg");
+	QIcon icon;
+	icon.addFile(base.arg(QLatin1String(image), QStringLiteral("normal")), QSize(), QIcon::Normal);
+	icon.addFile(base.arg(QLatin1String(image), QStringLiteral("disabled")), QSize(), QIcon::Disabled);
+	icon.addFile(base.arg(QLatin1String(image), QStringLiteral("hover")), QSize(), QIcon::Active);
+	return icon;
+}
+
+QPushButton *hke_row_button(QWidget *row, const char *name, const char *image, const char *themeId,
+			    const char *toolTipKey)
+{
+	// Kept to the end of the process: icons must not go after the
+	// application object.
+	static const auto *icons = new std::map<std::string, QIcon>{
+		{"undo", hke_row_icon("undo")},
+		{"clear", hke_row_icon("clear")},
+		{"add", hke_row_icon("add")},
+		{"remove", hke_row_icon("remove")},
+	};
+	// Made in the widget that shows it: moving a widget under a style sheet
+	// polishes it again.
+	auto *button = new QPushButton(row);
+	button->setObjectName(QString::fromLatin1(name));
+	button->setIcon(icons->at(image));
+	button->setIconSize(QSize(16, 16));
 	// The buttons are new: the style reads the property when it first
 	// polishes them.
 	button->setProperty("themeID", QString::fromLatin1(themeId));
@@ -289,20 +317,20 @@ void OBSHotkeyWidget::FillBindingRows(const std::vector<obs_key_combination_t> &
 
 void OBSHotkeyWidget::InsertBindingRow(obs_key_combination_t combo, int index)
 {
-	auto *edit = new OBSHotkeyEdit(parentWidget(), combo, settingsDialog);
+	auto *edit = new OBSHotkeyEdit(this, combo, settingsDialog);
 	edit->setToolTip(rowToolTip);
 
-	QPushButton *revert = hke_row_button("revertIcon", "Revert");
+	QPushButton *revert = hke_row_button(this, "hotkeyRevertButton", "undo", "revertIcon", "Revert");
 	revert->setEnabled(false);
-	QPushButton *clear = hke_row_button("clearIconSmall", "Clear");
+	QPushButton *clear = hke_row_button(this, "hotkeyClearButton", "clear", "clearIconSmall", "Clear");
 	clear->setEnabled(!obs_key_combination_is_empty(combo));
 	connect(edit, &OBSHotkeyEdit::KeyChanged, clear, [clear, revert, edit](obs_key_combination_t newCombo) {
 		clear->setEnabled(!obs_key_combination_is_empty(newCombo));
 		revert->setEnabled(edit->loadedCombo != newCombo);
 	});
 
-	QPushButton *add = hke_row_button("newAddIconSmall", "Add");
-	QPushButton *remove = hke_row_button("newRemoveIconSmall", "Remove");
+	QPushButton *add = hke_row_button(this, "hotkeyAddButton", "add", "newAddIconSmall", "Add");
+	QPushButton *remove = hke_row_button(this, "hotkeyRemoveButton", "remove", "newRemoveIconSmall", "Remove");
 	remove->setEnabled(!removeButtonList.isEmpty());
 
 	QPointer<QPushButton> removeGuard = remove;

@@ -228,7 +228,9 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 	form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
 	form->setContentsMargins(0, 0, 0, 0);
 	form->setSizeConstraint(QLayout::SetMinimumSize);
-	auto *container = new QWidget(ui->hotkeyScrollContents);
+	// Made in the frame whose layout takes it: moved there later, every row
+	// would be polished again under the dialog's style sheet.
+	auto *container = new QWidget(ui->hotkeyScrollFrame);
 	container->setVisible(false);
 	container->setLayout(form);
 	hotkeysContainer = container;
@@ -284,14 +286,16 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 		if (!dualOutput && hotkey.type == OBS_HOTKEY_REGISTERER_SOURCE && vto_is_vertical_hotkey_id(hotkey.id))
 			continue;
 
-		auto *label = new OBSHotkeyLabel;
+		// Made in the hidden container that shows them: moving widgets
+		// under the dialog's style sheet polishes them again.
+		auto *label = new OBSHotkeyLabel(container);
 		label->setProperty("fullName", hotkey.description);
 		label->setWordWrap(true);
 		set_elided_tool_tip_text(label, hotkey.description, hkp_name_limit);
 		label->setToolTip(hotkey.description);
 
 		auto found = bindings.find(hotkey.id);
-		auto *widget = new OBSHotkeyWidget(this, hotkey.id, hotkey.name, this,
+		auto *widget = new OBSHotkeyWidget(container, hotkey.id, hotkey.name, this,
 						   found == bindings.end() ? noBindings : found->second);
 		widget->nameLabel = label;
 		widget->setAccessibleName(hotkey.description);
@@ -358,8 +362,6 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 		}
 		if (rowless) {
 			// Kept for saving, never shown; they go with the container.
-			label->setParent(container);
-			widget->setParent(container);
 			label->setVisible(false);
 			widget->setVisible(false);
 		}

@@ -208,6 +208,14 @@ TEST_F(HotkeyEditTest, RowButtonsFollowTheRowsAndTheirCombinations)
 	EXPECT_FALSE(widget->revertButtonList[0]->isEnabled());
 	EXPECT_EQ(widget->layout()->count(), 1);
 
+	// The buttons' pictures ship with the program.
+	for (int i = 1; i < 5; ++i) {
+		auto *button = qobject_cast<QPushButton *>(widget->layout()->itemAt(0)->layout()->itemAt(i)->widget());
+		ASSERT_NE(button, nullptr);
+		EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << i;
+		EXPECT_FALSE(button->property("themeID").toString().isEmpty()) << i;
+	}
+
 	// Add: a second row after the first, and both removes on.
 	QPushButton *add = nullptr;
 	QLayout *row = widget->layout()->itemAt(0)->layout();
