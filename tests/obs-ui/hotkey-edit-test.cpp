@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -391,6 +392,42 @@ TEST_F(HotkeyEditTest, TheLabelsToolTipReachesEveryBindingAndPairsHoverTogether)
 	EXPECT_TRUE(partner.property("hotkeyPairHover").toBool());
 	label.SetPairHover(false);
 	EXPECT_FALSE(partner.property("hotkeyPairHover").toBool());
+}
+
+TEST_F(HotkeyEditTest, AWrappedNameTallerThanTheRowIsAlignedToTheTop)
+{
+	struct Case {
+		QString text;
+		QSize size;
+		Qt::Alignment expected;
+	};
+	const Case cases[] = {
+		{QStringLiteral("Start recording and stream to every channel at once"), QSize(40, 12),
+		 Qt::AlignLeft | Qt::AlignTop},
+		{QStringLiteral("Mute"), QSize(400, 100), Qt::AlignLeft | Qt::AlignVCenter},
+	};
+	for (const Case &c : cases) {
+		OBSHotkeyLabel label(c.text);
+		label.setWordWrap(true);
+		QResizeEvent event(c.size, QSize());
+		QCoreApplication::sendEvent(&label, &event);
+		EXPECT_EQ(label.alignment(), c.expected) << c.text.toStdString();
+	}
+}
+
+TEST_F(HotkeyEditTest, AKeyboardLayoutChangeFromAWorkerShowsTheNameAgain)
+{
+	OBSHotkeyEdit edit(nullptr, hke_combo(0, OBS_KEY_F6), nullptr);
+	const QString shown = edit.text();
+	ASSERT_FALSE(shown.isEmpty());
+	edit.setText(QStringLiteral("stale"));
+	std::thread([] {
+		calldata_t data = {};
+		signal_handler_signal(obs_get_signal_handler(), "hotkey_layout_change", &data);
+		calldata_free(&data);
+	}).join();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return edit.text() == shown; }, std::chrono::seconds(5)));
+	EXPECT_FALSE(edit.edited);
 }
 
 } // namespace

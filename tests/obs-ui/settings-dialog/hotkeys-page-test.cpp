@@ -16,6 +16,9 @@
 #include <QFormLayout>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTabWidget>
 
 #include <atomic>
@@ -150,16 +153,29 @@ TEST_F(HotkeysPageTest, NothingIsBuiltUntilThePageIsFirstSelected)
 	QCoreApplication::processEvents();
 	EXPECT_TRUE(dialog->findChildren<OBSHotkeyWidget *>().isEmpty());
 
+	ui->listWidget->setCurrentRow(OBSBasicSettings::HotkeysRow);
+	EXPECT_TRUE(dialog->testAttribute(Qt::WA_SetCursor)) << "the busy cursor while it builds";
+	EXPECT_EQ(dialog->cursor().shape(), Qt::BusyCursor);
 	showPage(*dialog);
 	EXPECT_EQ(rows(*dialog), std::vector<std::string>{"hkt first"});
+	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->cursor().shape() != Qt::BusyCursor; },
+					 std::chrono::seconds(5)));
 	EXPECT_EQ(ui->hotkeyFormLayout->rowCount(), 1);
 	EXPECT_EQ(ui->hotkeyFormLayout->indexOf(ui->pleaseWaitLabel), -1);
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] { return dialog->hotkeysContainer->isVisible() && !ui->pleaseWaitLabel->isVisible(); },
 		std::chrono::seconds(5)));
+	EXPECT_EQ(ui->hotkeyScrollArea->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return ui->hotkeyScrollArea->verticalScrollBar()->isVisible(); },
+					 std::chrono::seconds(5)));
 	EXPECT_FALSE(ui->pushButton->isEnabled());
 	EXPECT_FALSE(ui->hotkeyFilterReset->isEnabled());
 	EXPECT_FALSE(dialog->hotkeysChanged) << "building marks nothing";
+	OBSHotkeyLabel *label = hkt_label(dialog->hotkeysForm, "hkt first");
+	ASSERT_NE(label, nullptr);
+	EXPECT_EQ(label->bindingWidget->accessibleName(), QStringLiteral("hkt first"));
+	EXPECT_EQ(label->bindingWidget->nameLabel.data(), label);
+	EXPECT_EQ(label->bindingWidget->settingsDialog, dialog.get());
 }
 
 TEST_F(HotkeysPageTest, GroupsFollowInOrderUnderHeadersStablySorted)
@@ -396,6 +412,14 @@ TEST_F(HotkeysPageTest, DuplicatesAreMarkedWithTheDialogsIconExceptForAPair)
 	off->HandleNewKey(hkt_key(OBS_KEY_F9));
 	EXPECT_EQ(on->duplicateMark(), nullptr);
 	EXPECT_EQ(off->duplicateMark(), nullptr);
+	// Its mark asks the page for every row of that key.
+	QSignalSpy filtered(dialog->form()->hotkeyFilterInput, &OBSHotkeyEdit::KeyChanged);
+	dialog->form()->hotkeyFilterSearch->setText(QStringLiteral("something"));
+	first->duplicateMark()->trigger();
+	EXPECT_TRUE(dialog->form()->hotkeyFilterSearch->text().isEmpty());
+	EXPECT_TRUE(dialog->form()->hotkeyFilterInput->combo == f8);
+	EXPECT_GE(filtered.count(), 1);
+
 	second->ClearKey();
 	EXPECT_FALSE(first->duplicateMark()->isVisible());
 	EXPECT_TRUE(dialog->ScanDuplicateHotkeys(dialog->hotkeysForm) == false);
