@@ -357,7 +357,9 @@ void OBSHotkeyWidget::InsertBindingRow(obs_key_combination_t combo, int index)
 	if (removeButtonList.size() == 1 && removeButtonList.front())
 		removeButtonList.front()->setEnabled(true);
 
-	if (index < 0 || index > bindingEdits.size()) {
+	if (index < 0 || index > bindingEdits.size())
+		index = -1;
+	if (index < 0) {
 		revertButtonList.append(revert);
 		removeButtonList.append(remove);
 		bindingEdits.append(edit);

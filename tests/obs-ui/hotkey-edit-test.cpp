@@ -233,6 +233,16 @@ TEST_F(HotkeyEditTest, RowButtonsFollowTheRowsAndTheirCombinations)
 	EXPECT_TRUE(widget->removeButtonList[0]->isEnabled());
 	EXPECT_TRUE(widget->removeButtonList[1]->isEnabled());
 
+	// Add of the first row puts the new row right after it.
+	QPointer<OBSHotkeyEdit> last = widget->bindingEdits[1];
+	add->click();
+	ASSERT_EQ(widget->bindingEdits.size(), 3);
+	EXPECT_EQ(widget->bindingEdits[2], last);
+	EXPECT_EQ(widget->layout()->itemAt(1)->layout()->itemAt(0)->widget(), widget->bindingEdits[1].data());
+	EXPECT_EQ(widget->layout()->itemAt(2)->layout()->itemAt(0)->widget(), last.data());
+	widget->removeButtonList[1]->click();
+	ASSERT_EQ(widget->bindingEdits.size(), 2);
+
 	// Remove the first: the second stays alone, its remove off again.
 	QPointer<OBSHotkeyEdit> second = widget->bindingEdits[1];
 	widget->removeButtonList[0]->click();
