@@ -5,8 +5,10 @@
 
 #include "settings-dialog-fixture.hpp"
 
+#include "VTOOutputHandler.h"
 #include "hotkey-edit.hpp"
 #include "locale.hpp"
+#include "window-basic-main-outputs.hpp"
 
 #include <harness/test-env.h>
 
@@ -476,6 +478,57 @@ TEST_F(HotkeysPageTest, WithoutVisitingThePageSavingWritesNoBinding)
 	dialog->saveHotkeySettings();
 	EXPECT_EQ(config_get_string(profile, "Hotkeys", "hkt.quiet"), nullptr);
 	EXPECT_TRUE(dialog->hotkeys.empty());
+}
+
+class HotkeysReplayBufferTest : public HotkeysPageTest {
+protected:
+	void writeProfile() override { set("SimpleOutput", "RecRB", int64_t(1)); }
+};
+
+TEST_F(HotkeysReplayBufferTest, TheReplayBuffersHotkeysAreSavedWithThePage)
+{
+	window->SetScene(scene);
+	window->ResetOutputs();
+	ASSERT_NE(window->OutputHandler(), nullptr);
+	obs_output_t *replay = window->OutputHandler()->horizontalHandler()->replayBuffer.get();
+	ASSERT_NE(replay, nullptr);
+	ASSERT_STREQ(obs_output_get_id(replay), "replay_buffer");
+	// The replay buffer's own save hotkey, bound to F11.
+	struct Find {
+		obs_output_t *output;
+		obs_hotkey_id id = OBS_INVALID_HOTKEY_ID;
+	} find{replay};
+	obs_enum_hotkeys(
+		[](void *data, obs_hotkey_id id, obs_hotkey_t *key) {
+			auto *f = static_cast<Find *>(data);
+			if (obs_hotkey_get_registerer_type(key) == OBS_HOTKEY_REGISTERER_OUTPUT) {
+				OBSOutputAutoRelease owner = obs_weak_output_get_output(
+					static_cast<obs_weak_output_t *>(obs_hotkey_get_registerer(key)));
+				if (owner.Get() == f->output)
+					f->id = id;
+			}
+			return true;
+		},
+		&find);
+	ASSERT_NE(find.id, OBS_INVALID_HOTKEY_ID);
+	obs_key_combination_t f11 = hkt_key(OBS_KEY_F11);
+	obs_hotkey_load_bindings(find.id, &f11, 1);
+
+	auto dialog = makeDialog();
+	dialog->saveHotkeySettings();
+	const char *saved = config_get_string(profile, "Hotkeys", "ReplayBuffer");
+	ASSERT_NE(saved, nullptr);
+	OBSDataAutoRelease data = obs_data_create_from_json(saved);
+	ASSERT_NE(data.Get(), nullptr);
+	bool sawF11 = false;
+	for (obs_data_item_t *item = obs_data_first(data); item; obs_data_item_next(&item)) {
+		OBSDataArrayAutoRelease bindings = obs_data_item_get_array(item);
+		for (size_t i = 0; i < obs_data_array_count(bindings); ++i) {
+			OBSDataAutoRelease binding = obs_data_array_item(bindings, i);
+			sawF11 |= std::string(obs_data_get_string(binding, "key")) == "OBS_KEY_F11";
+		}
+	}
+	EXPECT_TRUE(sawF11) << saved;
 }
 
 } // namespace
