@@ -2,14 +2,514 @@
 
 #include "window-basic-settings.hpp"
 
+#include "VTOOutputHandler.h"
+#include "hotkey-edit.hpp"
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+#include "qt-wrappers.hpp"
 #include "ui_OBSBasicSettings.h"
+#include "window-basic-main-outputs.hpp"
+#include "window-basic-main.hpp"
 
-void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id)
+#include <libobs-vto/vertical-canvas.h>
+
+#include <QFormLayout>
+#include <QHash>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <unordered_map>
+
+namespace {
+
+constexpr const char *hkp_module = "setting";
+constexpr int hkp_name_limit = 80;
+
+// What one enumerated hotkey holds, with its registerer held while the page
+// is built (a hotkey may go on another thread meanwhile).
+struct HkpHotkey {
+	obs_hotkey_id id = OBS_INVALID_HOTKEY_ID;
+	std::string name;
+	QString description;
+	obs_hotkey_registerer_t type = OBS_HOTKEY_REGISTERER_FRONTEND;
+	obs_hotkey_id partner = OBS_INVALID_HOTKEY_ID;
+	OBSSource source;
+	OBSOutput output;
+	OBSEncoder encoder;
+	OBSService service;
+};
+
+// A row of one group: the object's name and the row.
+struct HkpGroupRow {
+	std::string name;
+	QPointer<OBSHotkeyLabel> label;
+	QPointer<OBSHotkeyWidget> widget;
+};
+
+struct HkpPair {
+	obs_hotkey_id partner = OBS_INVALID_HOTKEY_ID;
+	QPointer<OBSHotkeyLabel> label;
+};
+
+std::string hkp_name(const char *name)
 {
-	// TODO(OBSBasicSettings Hotkeys page): LoadHotkeySettings of its page
+	return name ? name : "";
+}
+
+QString hkp_elided(const std::string &name)
+{
+	QString text = QString::fromStdString(name);
+	if (text.size() >= hkp_name_limit)
+		text = text.left(hkp_name_limit) + QStringLiteral("...");
+	return text;
+}
+
+void hkp_collect(QFormLayout *layout, QHash<quint64, QList<std::pair<OBSHotkeyLabel *, OBSHotkeyEdit *>>> &byCombo,
+		 QList<OBSHotkeyLabel *> &labels, bool &found)
+{
+	for (int row = 0; row < layout->rowCount(); ++row) {
+		QLayoutItem *labelItem = layout->itemAt(row, QFormLayout::LabelRole);
+		if (!labelItem) {
+			QLayoutItem *span = layout->itemAt(row, QFormLayout::SpanningRole);
+			auto *tabs = span ? qobject_cast<QTabWidget *>(span->widget()) : nullptr;
+			if (tabs && tabs->count() == 2) {
+				for (int tab = 0; tab < 2; ++tab)
+					if (auto *form = qobject_cast<QFormLayout *>(tabs->widget(tab)->layout()))
+						hkp_collect(form, byCombo, labels, found);
+			}
+			continue;
+		}
+		auto *label = qobject_cast<OBSHotkeyLabel *>(labelItem->widget());
+		if (!label || !label->bindingWidget)
+			continue;
+		labels.append(label);
+		for (const QPointer<OBSHotkeyEdit> &edit : label->bindingWidget->bindingEdits) {
+			if (!edit)
+				continue;
+			edit->duplicate = false;
+			if (obs_key_combination_is_empty(edit->combo))
+				continue;
+			const quint64 key = (quint64(edit->combo.modifiers) << 32) | quint32(edit->combo.key);
+			auto &users = byCombo[key];
+			for (const auto &[otherLabel, otherEdit] : users) {
+				if (otherLabel == label->pairLabel.data())
+					continue;
+				otherEdit->duplicate = true;
+				edit->duplicate = true;
+				found = true;
+			}
+			users.append({label, edit.data()});
+		}
+	}
+}
+
+} // namespace
+
+bool OBSBasicSettings::isSourceHotkeyHidden(obs_source_t *source, const char *name)
+{
+	if (!source || !name)
+		return false;
+	OBSDataAutoRelease settings = obs_source_get_private_settings(source);
+	if (!obs_data_get_bool(settings, "hotkey_invisible"))
+		return false;
+	OBSDataArrayAutoRelease invisible = obs_data_get_array(settings, "invisible_lists");
+	const size_t count = obs_data_array_count(invisible);
+	for (size_t i = 0; i < count; ++i) {
+		OBSDataAutoRelease item = obs_data_array_item(invisible, i);
+		const char *hidden = obs_data_get_string(item, "hotkey_name");
+		if (hidden && std::strcmp(hidden, name) == 0)
+			return true;
+	}
+	return false;
+}
+
+bool OBSBasicSettings::ScanDuplicateHotkeys(QFormLayout *layout)
+{
+	if (!layout)
+		return false;
+	QHash<quint64, QList<std::pair<OBSHotkeyLabel *, OBSHotkeyEdit *>>> byCombo;
+	QList<OBSHotkeyLabel *> labels;
+	bool found = false;
+	hkp_collect(layout, byCombo, labels, found);
+	for (OBSHotkeyLabel *label : labels) {
+		if (!label->bindingWidget)
+			continue;
+		for (const QPointer<OBSHotkeyEdit> &edit : label->bindingWidget->bindingEdits)
+			if (edit)
+				edit->RefreshDuplicateMark();
+	}
+	return found;
+}
+
+void OBSBasicSettings::LoadHotkeysOnSelection()
+{
+	setCursor(Qt::BusyCursor);
+	QTimer::singleShot(1, this, [this] {
+		log_info(false, hkp_module, __FILE__, __LINE__, "singleShot LoadHotkeySettings");
+		LoadHotkeySettings();
+	});
+}
+
+void OBSBasicSettings::ReloadHotkeys(obs_hotkey_id ignoreKey)
+{
+	// Before the first build the flag asks nothing more: the first
+	// selection builds the page anyway.
+	if (hotkeysLoaded && ui->listWidget->currentRow() == HotkeysRow)
+		LoadHotkeySettings(ignoreKey);
+	else
+		hotkeyReloadPending = true;
+}
+
+void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
+{
+	hotkeyReloadPending = false;
+	QFormLayout *pageLayout = ui->hotkeyFormLayout;
+	if (ui->pleaseWaitLabel && pageLayout->indexOf(ui->pleaseWaitLabel) >= 0)
+		ui->pleaseWaitLabel->setVisible(true);
+	ui->hotkeyScrollArea->ensureVisible(0, 0, 50, 50);
+
+	hotkeys.clear();
+	if (pageLayout->rowCount() > 0) {
+		QFormLayout::TakeRowResult taken = pageLayout->takeRow(0);
+		QLayoutItem *item = taken.fieldItem ? taken.fieldItem : taken.labelItem;
+		QWidget *widget = item ? item->widget() : nullptr;
+		if (widget && widget == ui->pleaseWaitLabel) {
+			QPointer<QLabel> wait = ui->pleaseWaitLabel;
+			QMetaObject::invokeMethod(
+				this,
+				[wait] {
+					if (wait)
+						wait->setVisible(false);
+				},
+				Qt::QueuedConnection);
+		} else if (widget) {
+			widget->setVisible(false);
+			widget->deleteLater();
+		}
+		delete taken.labelItem;
+		delete taken.fieldItem;
+	}
+	ui->hotkeyScrollFrame->repaint();
+
+	{
+		const QSignalBlocker searchBlocker(ui->hotkeyFilterSearch);
+		const QSignalBlocker inputBlocker(ui->hotkeyFilterInput);
+		ui->hotkeyFilterSearch->clear();
+		ui->hotkeyFilterInput->ResetKey();
+	}
+	ui->pushButton->setEnabled(false);
+	ui->hotkeyFilterReset->setEnabled(false);
+
+	const bool dualOutput = vto_is_dual_output_on();
+	std::unordered_map<obs_hotkey_id, std::vector<obs_key_combination_t>> bindings;
+	auto collectBinding = [](void *data, size_t, obs_hotkey_binding_t *binding) {
+		auto *map = static_cast<std::unordered_map<obs_hotkey_id, std::vector<obs_key_combination_t>> *>(data);
+		(*map)[obs_hotkey_binding_get_hotkey_id(binding)].push_back(
+			obs_hotkey_binding_get_key_combination(binding));
+		return true;
+	};
+	if (dualOutput)
+		vto_enum_hotkey_bindings_all(collectBinding, &bindings);
+	else
+		obs_enum_hotkey_bindings(collectBinding, &bindings);
+
+	auto *form = new QFormLayout;
+	form->setVerticalSpacing(10);
+	form->setHorizontalSpacing(20);
+	form->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+	form->setLabelAlignment(Qt::AlignRight | Qt::AlignVCenter);
+	form->setContentsMargins(0, 0, 0, 0);
+	form->setSizeConstraint(QLayout::SetMinimumSize);
+	// Made in the frame whose layout takes it: moved there later, every row
+	// would be polished again under the dialog's style sheet.
+	auto *container = new QWidget(ui->hotkeyScrollFrame);
+	container->setVisible(false);
+	container->setLayout(form);
+	hotkeysContainer = container;
+	hotkeysForm = form;
+
+	// The registerers are taken while libobs holds its list; the widgets
+	// are made after, outside its lock.
+	std::vector<HkpHotkey> enumerated;
+	auto collectHotkey = [](void *data, obs_hotkey_id id, obs_hotkey_t *key) {
+		HkpHotkey hotkey;
+		hotkey.id = id;
+		const char *name = obs_hotkey_get_name(key);
+		hotkey.name = name ? name : "";
+		hotkey.description = QString::fromUtf8(obs_hotkey_get_description(key));
+		hotkey.type = obs_hotkey_get_registerer_type(key);
+		hotkey.partner = obs_hotkey_get_pair_partner_id(key);
+		void *registerer = obs_hotkey_get_registerer(key);
+		switch (hotkey.type) {
+		case OBS_HOTKEY_REGISTERER_SOURCE:
+			hotkey.source = OBSGetStrongRef(static_cast<obs_weak_source_t *>(registerer));
+			break;
+		case OBS_HOTKEY_REGISTERER_OUTPUT:
+			hotkey.output = OBSGetStrongRef(static_cast<obs_weak_output_t *>(registerer));
+			break;
+		case OBS_HOTKEY_REGISTERER_ENCODER:
+			hotkey.encoder = OBSGetStrongRef(static_cast<obs_weak_encoder_t *>(registerer));
+			break;
+		case OBS_HOTKEY_REGISTERER_SERVICE:
+			hotkey.service = OBSGetStrongRef(static_cast<obs_weak_service_t *>(registerer));
+			break;
+		default:
+			break;
+		}
+		static_cast<std::vector<HkpHotkey> *>(data)->push_back(std::move(hotkey));
+		return true;
+	};
+	if (dualOutput)
+		vto_enum_hotkeys_all(collectHotkey, &enumerated);
+	else
+		obs_enum_hotkeys(collectHotkey, &enumerated);
+
+	std::unordered_map<obs_hotkey_id, HkpPair> pairs;
+	std::vector<obs_hotkey_id> pairIds;
+	std::vector<HkpGroupRow> outputs, scenes, sources, encoders, services;
+	QPointer<QFormLayout> formGuard = form;
+	static const std::vector<obs_key_combination_t> noBindings;
+
+	for (const HkpHotkey &hotkey : enumerated) {
+		if (hotkey.id == ignoreKey)
+			continue;
+		// Without dual output the vertical canvas and its items' hotkeys
+		// are not in use.
+		if (!dualOutput && hotkey.type == OBS_HOTKEY_REGISTERER_SOURCE && vto_is_vertical_hotkey_id(hotkey.id))
+			continue;
+
+		// Made in the hidden container that shows them: moving widgets
+		// under the dialog's style sheet polishes them again.
+		auto *label = new OBSHotkeyLabel(container);
+		label->setProperty("fullName", hotkey.description);
+		label->setWordWrap(true);
+		set_elided_tool_tip_text(label, hotkey.description, hkp_name_limit);
+		label->setToolTip(hotkey.description);
+
+		auto found = bindings.find(hotkey.id);
+		auto *widget = new OBSHotkeyWidget(container, hotkey.id, hotkey.name, this,
+						   found == bindings.end() ? noBindings : found->second);
+		widget->nameLabel = label;
+		widget->setAccessibleName(hotkey.description);
+		label->bindingWidget = widget;
+
+		if (hotkey.partner != OBS_INVALID_HOTKEY_ID) {
+			pairs[hotkey.id] = {hotkey.partner, label};
+			pairIds.push_back(hotkey.id);
+		}
+		label->setProperty("useFor", QStringLiteral("FormLabelRole"));
+
+		bool dropped = false;
+		bool rowless = false;
+		switch (hotkey.type) {
+		case OBS_HOTKEY_REGISTERER_FRONTEND:
+			form->addRow(label, widget);
+			break;
+		case OBS_HOTKEY_REGISTERER_SOURCE: {
+			obs_source_t *source = hotkey.source;
+			if (!source) {
+				dropped = true;
+				break;
+			}
+			obs_scene_t *scene = obs_scene_from_source(source);
+			if ((scene && vto_is_vertical_scene(scene)) || obs_obj_is_private(source) ||
+			    isSourceHotkeyHidden(source, hotkey.name.c_str())) {
+				dropped = true;
+				break;
+			}
+			const char *name = obs_source_get_name(source);
+			if (scene)
+				scenes.push_back({name ? name : "", label, widget});
+			else if (name)
+				sources.push_back({name, label, widget});
+			else
+				rowless = true;
+			break;
+		}
+		case OBS_HOTKEY_REGISTERER_OUTPUT:
+			if (hotkey.output)
+				outputs.push_back({hkp_name(obs_output_get_name(hotkey.output)), label, widget});
+			else
+				dropped = true;
+			break;
+		case OBS_HOTKEY_REGISTERER_ENCODER:
+			if (hotkey.encoder)
+				encoders.push_back({hkp_name(obs_encoder_get_name(hotkey.encoder)), label, widget});
+			else
+				dropped = true;
+			break;
+		case OBS_HOTKEY_REGISTERER_SERVICE:
+			if (hotkey.service)
+				services.push_back({hkp_name(obs_service_get_name(hotkey.service)), label, widget});
+			else
+				dropped = true;
+			break;
+		}
+
+		if (dropped) {
+			pairs.erase(hotkey.id);
+			delete widget;
+			delete label;
+			continue;
+		}
+		if (rowless) {
+			// Kept for saving, never shown; they go with the container.
+			label->setVisible(false);
+			widget->setVisible(false);
+		}
+
+		hotkeys.push_back({hotkey.type == OBS_HOTKEY_REGISTERER_FRONTEND, widget});
+		connect(widget, &OBSHotkeyWidget::KeyChanged, this, [this, formGuard] {
+			HotkeysChanged();
+			ScanDuplicateHotkeys(formGuard);
+		});
+		connect(widget, &OBSHotkeyWidget::SearchKey, this, [this](obs_key_combination_t combo) {
+			ui->hotkeyFilterSearch->setText(QString());
+			ui->hotkeyFilterInput->HandleNewKey(combo);
+			// TODO(OBSBasicSettings Hotkeys filter): the page's key filter answers this signal
+			emit ui->hotkeyFilterInput->KeyChanged(combo);
+		});
+	}
+
+	for (obs_hotkey_id id : pairIds) {
+		auto self = pairs.find(id);
+		if (self == pairs.end() || !self->second.label || self->second.label->pairLabel)
+			continue;
+		auto other = pairs.find(self->second.partner);
+		if (other == pairs.end() || !other->second.label || other->second.label->pairLabel)
+			continue;
+		OBSHotkeyLabel *first = self->second.label;
+		OBSHotkeyLabel *second = other->second.label;
+		auto partnerName = [](OBSHotkeyLabel *label) {
+			const QString full = label->property("fullName").toString();
+			return full.isEmpty() ? label->text() : full;
+		};
+		const QString pairText = lookup_text("Basic.Settings.Hotkeys.Pair");
+		first->setToolTip(pairText.arg(partnerName(second)));
+		second->setToolTip(pairText.arg(partnerName(first)));
+		first->setText(first->text() + QStringLiteral(" *"));
+		second->setText(second->text() + QStringLiteral(" *"));
+		first->pairLabel = second;
+		second->pairLabel = first;
+	}
+
+	auto addGroup = [form](std::vector<HkpGroupRow> &rows, bool split) {
+		if (rows.empty())
+			return;
+		form->addItem(new QSpacerItem(0, 10));
+		std::stable_sort(rows.begin(), rows.end(),
+				 [](const HkpGroupRow &a, const HkpGroupRow &b) { return a.name < b.name; });
+		const std::string *previous = nullptr;
+		QFormLayout *horizontalForm = nullptr;
+		QFormLayout *verticalForm = nullptr;
+		for (const HkpGroupRow &row : rows) {
+			if (!previous || *previous != row.name) {
+				previous = &row.name;
+				form->addItem(new QSpacerItem(0, 10));
+				auto *header = new QLabel(hkp_elided(row.name));
+				header->setStyleSheet(QStringLiteral("font-weight: bold;"));
+				header->setProperty("useFor", QStringLiteral("QGroupBox"));
+				form->addRow(header);
+				horizontalForm = verticalForm = nullptr;
+			}
+			if (!row.label || !row.widget)
+				continue;
+			row.label->setProperty("useFor", QStringLiteral("FormLabelRole"));
+			if (!split || !vto_is_sceneitem_hotkey_id(row.widget->hotkeyId)) {
+				form->addRow(row.label, row.widget);
+				continue;
+			}
+			if (!horizontalForm) {
+				auto *tabs = new QTabWidget;
+				tabs->setStyleSheet(QStringLiteral("QTabWidget::pane { padding-top: 0px; } "
+								   "QTabBar::tab:selected { padding-bottom: 7px; } "
+								   "QTabBar::tab:!selected { font-weight:bold; }"));
+				auto makeTab = [tabs](const char *title) {
+					auto *page = new QWidget;
+					auto *tabForm = new QFormLayout(page);
+					tabForm->setContentsMargins(0, 20, 0, 0);
+					tabForm->setHorizontalSpacing(20);
+					tabForm->setVerticalSpacing(10);
+					tabs->addTab(page, lookup_text(title));
+					return tabForm;
+				};
+				horizontalForm = makeTab("DualOutput.Settings.Video.Horizontal");
+				verticalForm = makeTab("DualOutput.Settings.Video.Vertical");
+				form->addRow(tabs);
+			}
+			QFormLayout *target =
+				vto_is_vertical_hotkey_id(row.widget->hotkeyId) ? verticalForm : horizontalForm;
+			target->addRow(row.label, row.widget);
+		}
+	};
+	addGroup(outputs, false);
+	addGroup(scenes, dualOutput);
+	addGroup(sources, dualOutput);
+	addGroup(encoders, false);
+	addGroup(services, false);
+
+	ScanDuplicateHotkeys(form);
+	QTimer::singleShot(1, this, [this] {
+		log_info(false, hkp_module, __FILE__, __LINE__, "singleShot unsetCursor");
+		unsetCursor();
+	});
+	hotkeysLoaded = true;
+	form->update();
+	pageLayout->addRow(container);
+
+	// Shown in one step once the event loop ran, the scroll bar held back
+	// until then so the page does not flicker.
+	QPointer<QScrollArea> area = ui->hotkeyScrollArea;
+	QMetaObject::invokeMethod(
+		container,
+		[container, area] {
+			if (!area)
+				return;
+			area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+			QPointer<QScrollBar> bar = area->verticalScrollBar();
+			bar->setVisible(false);
+			container->setVisible(true);
+			QMetaObject::invokeMethod(
+				bar,
+				[bar] {
+					if (bar)
+						bar->setVisible(true);
+				},
+				Qt::QueuedConnection);
+		},
+		Qt::QueuedConnection);
 }
 
 void OBSBasicSettings::saveHotkeySettings()
 {
-	// TODO(OBSBasicSettings Hotkeys page): saveHotkeySettings of its page
+	config_t *config = main ? main->ProfileConfig() : nullptr;
+	std::vector<obs_key_combination_t> combos;
+	for (const HotkeyEntry &entry : hotkeys) {
+		OBSHotkeyWidget *widget = entry.widget;
+		if (!widget || !widget->HasChanges())
+			continue;
+		widget->StoreBindings(combos);
+		if (!entry.isFrontend || !config)
+			continue;
+		OBSDataArrayAutoRelease array = obs_hotkey_save(widget->hotkeyId);
+		OBSDataAutoRelease data = obs_data_create();
+		obs_data_set_array(data, "bindings", array);
+		config_set_string(config, "Hotkeys", widget->hotkeyName.c_str(), obs_data_get_json(data));
+	}
+
+	VTOOutputHandler *handlers = main ? main->OutputHandler() : nullptr;
+	BasicOutputHandler *horizontal = handlers ? handlers->horizontalHandler() : nullptr;
+	obs_output_t *replay = horizontal ? horizontal->replayBuffer.get() : nullptr;
+	if (!config || !replay || std::strcmp(obs_output_get_id(replay), "replay_buffer") != 0)
+		return;
+	OBSDataAutoRelease replayHotkeys = obs_hotkeys_save_output(replay);
+	config_set_string(config, "Hotkeys", "ReplayBuffer", obs_data_get_json(replayHotkeys));
 }

@@ -6,6 +6,7 @@
 #include "VTOBasic.h"
 #include "VTOPropertiesView.h"
 #include "VTOSettingGeneralView.h"
+#include "hotkey-edit.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
@@ -329,10 +330,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 						  Qt::QueuedConnection);
 		},
 		this);
-	// TODO(OBSBasicSettings Hotkeys page): the warning image among the resources
-	const QString warningImage = QStringLiteral(":/res/images/warning.svg");
-	hotkeyConflictIcon =
-		QIcon::fromTheme(QStringLiteral("obs"), QFile::exists(warningImage) ? QIcon(warningImage) : QIcon());
+	hotkeyConflictIcon = QIcon::fromTheme(QStringLiteral("obs"), QIcon(QStringLiteral(":/res/images/warning.svg")));
 	hotkeyRegistered = OBSSignal(
 		handler, "hotkey_register",
 		[](void *data, calldata_t *) {
@@ -752,10 +750,9 @@ void OBSBasicSettings::ReloadAudioSourcesRelay()
 	ReloadAudioSources();
 }
 
-void OBSBasicSettings::ReloadHotkeysRelay(quint64)
+void OBSBasicSettings::ReloadHotkeysRelay(quint64 ignoredHotkey)
 {
-	// TODO(OBSBasicSettings Hotkeys page): rebuild the page without the unregistered hotkey
-	hotkeyReloadPending = true;
+	ReloadHotkeys(static_cast<obs_hotkey_id>(ignoredHotkey));
 }
 
 QPushButton *OBSBasicSettings::applyButton() const
@@ -862,10 +859,13 @@ void OBSBasicSettings::HotkeysChanged()
 {
 	if (loading)
 		return;
-	// TODO(OBSBasicSettings Hotkeys page): true while any hotkey row reports a change
-	hotkeysChanged = false;
-	if (QPushButton *apply = applyButton())
-		apply->setEnabled(AnyChanged());
+	hotkeysChanged = std::any_of(hotkeys.begin(), hotkeys.end(), [](const HotkeyEntry &entry) {
+		return entry.widget && entry.widget->HasChanges();
+	});
+	// A row set back clears the mark; Apply keeps its state.
+	if (hotkeysChanged)
+		if (QPushButton *apply = applyButton())
+			apply->setEnabled(true);
 }
 
 void OBSBasicSettings::A11yChanged()
@@ -997,7 +997,8 @@ void OBSBasicSettings::on_listWidget_itemSelectionChanged()
 	// The selection changes before the form's own connection turns the
 	// stack, and the alerts are counted for the page shown.
 	ui->settingsPages->setCurrentIndex(row);
-	// TODO(OBSBasicSettings Hotkeys page): build the hotkeys on demand
+	if (row == HotkeysRow && (!hotkeysLoaded || hotkeyReloadPending))
+		LoadHotkeysOnSelection();
 	if (row == AudioRow)
 		AudioPageSelected();
 	if (row == OutputRow && dualOutputAtFill != vto_is_dual_output_on()) {

@@ -479,9 +479,22 @@ public:
 
 	// ---- Hotkeys page (window-basic-settings-hotkeys.cpp) ----
 public:
-	// Built the first time its row is selected.
+	// Built the first time its row is selected; the hotkey ignoreKey (one
+	// being unregistered) is left out.
 	void LoadHotkeySettings(obs_hotkey_id ignoreKey = OBS_INVALID_HOTKEY_ID);
+	// Writes the changed rows through libobs, the front end's also to the
+	// profile's [Hotkeys].
 	void saveHotkeySettings();
+	// Marks every binding that another hotkey of the layout (its tab pages
+	// included) also uses, except its pair partner; true when any.
+	bool ScanDuplicateHotkeys(class QFormLayout *layout);
+	// The source's private settings hide the hotkey of that name.
+	static bool isSourceHotkeyHidden(obs_source_t *source, const char *name);
+	// The busy cursor, then the build from a 1 ms timer.
+	void LoadHotkeysOnSelection();
+public slots:
+	// A rebuild now while the page shows, else at its next selection.
+	void ReloadHotkeys(obs_hotkey_id ignoreKey = OBS_INVALID_HOTKEY_ID);
 	// ---- end Hotkeys page ----
 
 	// ---- Saving and closing (window-basic-settings-save.cpp) ----
@@ -734,6 +747,16 @@ public:
 	// ---- end Advanced and Accessibility page members ----
 
 	// ---- Hotkeys page members ----
+	// One entry per row of the last build: registered by the front end, and
+	// its bindings.
+	struct HotkeyEntry {
+		bool isFrontend = false;
+		QPointer<class OBSHotkeyWidget> widget;
+	};
+	std::vector<HotkeyEntry> hotkeys;
+	// The rows of the last build, in hotkeyFormLayout.
+	QPointer<QWidget> hotkeysContainer;
+	QPointer<class QFormLayout> hotkeysForm;
 	// ---- end Hotkeys page members ----
 
 	// ---- Saving and closing members ----

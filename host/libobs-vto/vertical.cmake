@@ -7,6 +7,7 @@ target_sources(libobs-vto PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-render.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-scenes.cpp
   ${CMAKE_CURRENT_LIST_DIR}/src/vertical-stack.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/src/vertical-transforms.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/src/vertical-transforms.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/src/vertical-hotkeys.cpp)
 # Transform states carry the scene's uuid, which libobs 29 keeps through obs-compat.
 target_link_libraries(libobs-vto PRIVATE obs-compat)

@@ -5,3 +5,9 @@ vto_add_test(obsui_hotkeys_outputs_tests
     ${CMAKE_CURRENT_LIST_DIR}/hotkeys-outputs-test.cpp
   LIBS veltocast-frontend Qt6::Test
   XVFB ENCODERS TIMEOUT 150)
+
+# The hotkey binding editor with the real engine on the X server.
+vto_add_test(obsui_hotkey_edit_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/hotkey-edit-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  XVFB TIMEOUT 60)

@@ -36,3 +36,12 @@ target_include_directories(obsui-settings-dialog-benchmark PRIVATE
   $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
 set_target_properties(obsui-settings-dialog-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR}
   AUTOUIC OFF)
+
+# Not a test: building the Hotkeys page for 2,000 hotkeys against
+# enumerating them and their bindings through libobs (the floor), run by hand.
+add_executable(obsui-settings-hotkeys-benchmark ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/hotkeys-benchmark.cpp)
+target_link_libraries(obsui-settings-hotkeys-benchmark PRIVATE veltocast-frontend)
+target_include_directories(obsui-settings-hotkeys-benchmark PRIVATE
+  $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
+set_target_properties(obsui-settings-hotkeys-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR}
+  AUTOUIC OFF)

@@ -70,6 +70,12 @@ struct Engine {
 	std::atomic<uint32_t> base_cy{0};
 
 	std::atomic<bool> dual_output{false};
+
+	// What each hotkey is (vertical-hotkeys.cpp), filled from libobs' list
+	// when an id is missing; libobs never reuses an id within an engine.
+	// Never held across a libobs call.
+	std::mutex hotkey_kinds_mutex;
+	std::unordered_map<obs_hotkey_id, uint8_t> hotkey_kinds;
 };
 
 // The engine state, bound to the running engine on first use after a start;

@@ -1,6 +1,6 @@
 vto_add_test(obsvto_vertical_tests
   SOURCES vertical-fixture.cpp vertical-canvas-test.cpp vertical-scenes-test.cpp vertical-save-test.cpp
-    vertical-recording-test.cpp
+    vertical-recording-test.cpp vertical-hotkeys-test.cpp
   LIBS libobs-vto XVFB TIMEOUT 180)
 
 # Run by hand under Xvfb (docs/vertical-canvas.md); not a ctest test.

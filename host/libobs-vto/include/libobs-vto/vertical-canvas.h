@@ -86,6 +86,20 @@ void vto_enum_vertical_scenes(bool (*callback)(void *, obs_source_t *), void *pa
 // Every scene and group, then the vertical scenes.
 void vto_enum_all_scenes(bool (*callback)(void *, obs_source_t *), void *param);
 
+// --- hotkeys of both canvases ---------------------------------------------------
+// A vertical item's show and hide hotkeys are the layer's own, registered in
+// libobs under the item's scene, so libobs' lists hold them: these walk the
+// hotkeys and bindings of both canvases, with the callback contract of
+// obs_enum_hotkeys / obs_enum_hotkey_bindings.
+void vto_enum_hotkeys_all(obs_hotkey_enum_func func, void *data);
+void vto_enum_hotkey_bindings_all(obs_hotkey_binding_enum_func func, void *data);
+// Replaces the bindings of one hotkey of either canvas.
+void vto_obs_hotkey_load_bindings(obs_hotkey_id id, obs_key_combination_t *combinations, size_t num);
+// A show or hide hotkey of a scene item of either canvas. Any thread.
+bool vto_is_sceneitem_hotkey_id(obs_hotkey_id id);
+// A show or hide hotkey of a vertical item. Any thread.
+bool vto_is_vertical_hotkey_id(obs_hotkey_id id);
+
 // --- scenes of the vertical canvas --------------------------------------------
 // A private scene for the vertical canvas; never listed by obs_enum_scenes
 // nor saved with the collection. The caller owns the returned reference.
