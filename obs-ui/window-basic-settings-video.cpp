@@ -439,7 +439,6 @@ void OBSBasicSettings::onVerticalOutputResolutionChanged(const QString &text)
 	LoadDownscaleFilters(false);
 }
 
-// TODO(OBSBasicSettings saving): the Video page writes through the dialog's shared writers once they land
 void OBSBasicSettings::saveVideoSettings()
 {
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
@@ -460,18 +459,11 @@ void OBSBasicSettings::saveVideoSettings()
 
 	if (vid_changed(ui->fpsType))
 		config_set_uint(profile, "Video", "FPSType", uint64_t(std::max(ui->fpsType->currentIndex(), 0)));
-	if (vid_changed(ui->fpsCommon))
-		config_set_string(profile, "Video", "FPSCommon", ui->fpsCommon->currentText().toUtf8().constData());
-	const std::pair<QSpinBox *, const char *> rates[] = {
-		{ui->fpsInteger, "FPSInt"}, {ui->fpsNumerator, "FPSNum"}, {ui->fpsDenominator, "FPSDen"}};
-	for (const auto &[spin, key] : rates)
-		if (vid_changed(spin))
-			config_set_int(profile, "Video", key, spin->value());
-	if (vid_changed(ui->downscaleFilter)) {
-		const int index = ui->downscaleFilter->currentIndex();
-		const QString data = index >= 0 ? ui->downscaleFilter->itemData(index).toString() : QString();
-		config_set_string(profile, "Video", "ScaleType", data.toUtf8().constData());
-	}
+	saveComboText(ui->fpsCommon, "Video", "FPSCommon");
+	saveSpinBox(ui->fpsInteger, "Video", "FPSInt");
+	saveSpinBox(ui->fpsNumerator, "Video", "FPSNum");
+	saveSpinBox(ui->fpsDenominator, "Video", "FPSDen");
+	saveComboData(ui->downscaleFilter, "Video", "ScaleType");
 
 	saveVerticalVideoSettings();
 }

@@ -1,0 +1,334 @@
+// Every tracked control of the whole dialog: after construction it carries an
+// unset "changed" mark (the ones construction deletes are gone, their form
+// pointers cleared), no "_org" control is tracked, and an edit of a control of
+// the General, Audio, Accessibility or Advanced page marks that page and
+// that control only.
+
+#include "settings-dialog-fixture.hpp"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSpinBox>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using settings_dialog_test::SettingsDialogTest;
+
+struct TrackedPage {
+	const char *page;
+	std::vector<std::string> controls;
+};
+
+std::vector<std::string> tracked_numbered(const std::string &pattern, int last)
+{
+	std::vector<std::string> names;
+	for (int i = 1; i <= last; ++i) {
+		std::string name = pattern;
+		name.replace(name.find('#'), 1, std::to_string(i));
+		names.push_back(name);
+	}
+	return names;
+}
+
+// The pages whose controls this file edits, by the flag they set.
+const std::vector<TrackedPage> &tracked_edit_pages()
+{
+	static const std::vector<TrackedPage> pages = [] {
+		std::vector<TrackedPage> all = {
+			{"general",
+			 {"language",
+			  "updateChannelBox",
+			  "multiviewLayout",
+			  "enableAutoUpdates",
+			  "openStatsOnStartup",
+			  "warnBeforeStreamStart",
+			  "warnBeforeStreamStop",
+			  "warnBeforeRecordStop",
+			  "hideProjectorCursor",
+			  "projectorAlwaysOnTop",
+			  "recordWhenStreaming",
+			  "keepRecordStreamStops",
+			  "replayWhileStreaming",
+			  "keepReplayStreamStops",
+			  "systemTrayEnabled",
+			  "systemTrayWhenStarted",
+			  "systemTrayAlways",
+			  "saveProjectors",
+			  "closeProjectors",
+			  "snappingEnabled",
+			  "screenSnapping",
+			  "centerSnapping",
+			  "sourceSnapping",
+			  "overflowHide",
+			  "overflowAlwaysVisible",
+			  "overflowSelectionHide",
+			  "previewSafeAreas",
+			  "automaticSearch",
+			  "previewSpacingHelpers",
+			  "doubleClickSwitch",
+			  "studioPortraitLayout",
+			  "prevProgLabelToggle",
+			  "multiviewMouseSwitch",
+			  "multiviewDrawNames",
+			  "multiviewDrawAreas",
+			  "watermarkCheckBox",
+			  "snapDistance"}},
+			{"audio",
+			 {"channelSetup", "sampleRate", "meterDecayRate", "peakMeterType", "desktopAudioDevice1",
+			  "desktopAudioDevice2"}},
+			{"a11y", {"colorCheckBox", "colorPreset"}},
+			{"advanced",
+			 {"renderer",          "browserHWAccel",      "colorFormat",          "colorSpace",
+			  "colorRange",        "monitoringDevice",    "processPriority",      "bindToIP",
+			  "ipFamily",          "hotkeyFocusType",     "sdrWhiteLevel",        "hdrNominalPeakLevel",
+			  "streamDelaySec",    "reconnectRetryDelay", "reconnectMaxRetries",  "disableAudioDucking",
+			  "overwriteIfExists", "streamDelayEnable",   "streamDelayPreserve",  "reconnectEnable",
+			  "confirmOnExit",     "enableNewSocketLoop", "enableLowLatencyMode", "autoRemux",
+			  "dynBitrate",        "filenameFormatting",  "simpleRBPrefix",       "simpleRBSuffix"}},
+		};
+		for (const std::string &name : tracked_numbered("auxAudioDevice#", 4))
+			all[1].controls.push_back(name);
+		return all;
+	}();
+	return pages;
+}
+
+// The Stream, Output and Video pages' controls, which the construction
+// cases edit one by one.
+std::vector<std::string> tracked_other_pages()
+{
+	std::vector<std::string> names = {"service",
+					  "server",
+					  "twitchAddonDropdown",
+					  "customServer",
+					  "serviceCustomServer",
+					  "key",
+					  "authUsername",
+					  "authPw",
+					  "bandwidthTestEnable",
+					  "useAuth",
+					  "ignoreRecommended",
+					  "enableMultitrackVideo",
+					  "multitrackVideoMaximumAggregateBitrateAuto",
+					  "multitrackVideoMaximumVideoTracksAuto",
+					  "multitrackVideoStreamDumpEnable",
+					  "multitrackVideoConfigOverrideEnable",
+					  "multitrackVideoMaximumAggregateBitrate",
+					  "multitrackVideoMaximumVideoTracks",
+					  "multitrackVideoConfigOverride",
+					  "outputMode",
+					  "simpleOutRecFormat",
+					  "simpleOutStrEncoder",
+					  "simpleOutStrAEncoder",
+					  "simpleOutputABitrate",
+					  "simpleOutPreset",
+					  "simpleOutRecQuality",
+					  "simpleOutRecEncoder",
+					  "simpleOutRecAEncoder",
+					  "advOutEncoder",
+					  "advOutAEncoder",
+					  "advOutRescaleFilter",
+					  "advOutRecType",
+					  "advOutRecFormat",
+					  "advOutRecEncoder",
+					  "advOutRecAEncoder",
+					  "advOutRecRescaleFilter",
+					  "advOutSplitFileType",
+					  "advOutFFType",
+					  "advOutFFFormat",
+					  "advOutFFVEncoder",
+					  "advOutFFAEncoder",
+					  "simpleOutputPath",
+					  "simpleOutCustom",
+					  "simpleOutMuxCustom",
+					  "advOutRecPath",
+					  "advOutMuxCustom",
+					  "advOutFFRecPath",
+					  "advOutFFURL",
+					  "advOutFFMCfg",
+					  "advOutFFVCfg",
+					  "advOutFFACfg",
+					  "simpleNoSpace",
+					  "simpleOutAdvanced",
+					  "advOutNoSpace",
+					  "advOutSplitFile",
+					  "advOutFFNoSpace",
+					  "advOutFFUseRescale",
+					  "advOutFFIgnoreCompat",
+					  "advReplayBuf",
+					  "simpleOutputVBitrate",
+					  "simpleRBSecMax",
+					  "simpleRBMegsMax",
+					  "advOutSplitFileTime",
+					  "advOutSplitFileSize",
+					  "advOutFFVBitrate",
+					  "advOutFFVGOPSize",
+					  "advOutFFABitrate",
+					  "advRBSecMax",
+					  "advRBMegsMax",
+					  "simpleReplayBuf",
+					  "advOutRescale",
+					  "advOutRecRescale",
+					  "advOutFFRescale",
+					  "baseResolution",
+					  "outputResolution",
+					  "downscaleFilter",
+					  "fpsType",
+					  "fpsCommon",
+					  "fpsInteger",
+					  "fpsNumerator",
+					  "fpsDenominator",
+					  "baseResolution_2",
+					  "outputResolution_2"};
+	for (const char *pattern :
+	     {"advOutTrack#Bitrate", "advOutTrack#Name", "simpleOutRecTrack#", "advOutMultiTrack#", "advOutRecTrack#",
+	      "advOutFFTrack#", "advOutTrack#", "advOutTrack#_2", "flvTrack#"})
+		for (const std::string &name : tracked_numbered(pattern, 6))
+			names.push_back(name);
+	return names;
+}
+
+// Construction deletes these after hooking them: no Windows capture
+// exclusion, no macOS vertical sync, one renderer and no adapter choice.
+const char *const k_tracked_deleted[] = {"hideOBSFromCapture", "disableOSXVSync", "resetOSXVSync", "adapter"};
+
+std::string tracked_flags(const OBSBasicSettings &dialog)
+{
+	const std::pair<const char *, bool> flags[] = {
+		{"general", dialog.generalChanged}, {"stream", dialog.stream1Changed},
+		{"outputs", dialog.outputsChanged}, {"audio", dialog.audioChanged},
+		{"video", dialog.videoChanged},     {"hotkeys", dialog.hotkeysChanged},
+		{"a11y", dialog.a11yChanged},       {"advanced", dialog.advancedChanged},
+	};
+	std::string set;
+	for (const auto &[name, on] : flags)
+		if (on)
+			set += std::string(set.empty() ? "" : ",") + name;
+	return set;
+}
+
+std::vector<std::string> tracked_all()
+{
+	std::vector<std::string> names = tracked_other_pages();
+	for (const TrackedPage &page : tracked_edit_pages())
+		names.insert(names.end(), page.controls.begin(), page.controls.end());
+	return names;
+}
+
+std::set<std::string> tracked_marked(OBSBasicSettings &dialog)
+{
+	std::set<std::string> marked;
+	for (const std::string &name : tracked_all())
+		if (QObject *control = dialog.content()->findChild<QObject *>(QString::fromStdString(name));
+		    control && control->property("changed").toBool())
+			marked.insert(name);
+	return marked;
+}
+
+void tracked_unmark(OBSBasicSettings &dialog)
+{
+	for (const std::string &name : tracked_all())
+		if (QObject *control = dialog.content()->findChild<QObject *>(QString::fromStdString(name)))
+			control->setProperty("changed", false);
+	dialog.ClearChanged();
+}
+
+// An edit as the user's reaches the dialog: through the control's own signal.
+void tracked_edit(QObject *control)
+{
+	const std::string name = control->objectName().toStdString();
+	if (auto *combo = qobject_cast<QComboBox *>(control)) {
+		if (combo->isEditable() && combo->lineEdit()) {
+			combo->setEditText(combo->currentText() + QStringLiteral("1"));
+			return;
+		}
+		if (combo->count() < 2) {
+			const QSignalBlocker blocker(combo);
+			combo->addItem(QStringLiteral("first"), QStringLiteral("first"));
+			combo->addItem(QStringLiteral("second"), QStringLiteral("second"));
+		}
+		// Mono, not a surround layout: that one asks first.
+		if (name == "channelSetup") {
+			combo->setCurrentIndex(combo->currentIndex() == 0 ? 1 : 0);
+			return;
+		}
+		combo->setCurrentIndex(combo->currentIndex() < 0 ? 0 : (combo->currentIndex() + 1) % combo->count());
+		return;
+	}
+	if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+		button->setChecked(!button->isChecked());
+		return;
+	}
+	if (auto *edit = qobject_cast<QLineEdit *>(control)) {
+		edit->setText(edit->text() + QStringLiteral("a"));
+		return;
+	}
+	if (auto *spin = qobject_cast<QSpinBox *>(control)) {
+		spin->setValue(spin->value() < spin->maximum() ? spin->value() + 1 : spin->value() - 1);
+		return;
+	}
+	if (auto *spin = qobject_cast<QDoubleSpinBox *>(control)) {
+		spin->setValue(spin->value() < spin->maximum() ? spin->value() + spin->singleStep()
+							       : spin->value() - spin->singleStep());
+		return;
+	}
+	ADD_FAILURE() << name << " is no control this test knows how to edit";
+}
+
+TEST_F(SettingsDialogTest, EveryTrackedControlIsHookedAndUnmarkedAfterConstruction)
+{
+	const std::vector<std::string> all = tracked_all();
+	ASSERT_EQ(all.size() + std::size(k_tracked_deleted), 218u) << "the table of this test";
+	auto dialog = makeDialog();
+	for (const std::string &name : all) {
+		SCOPED_TRACE(name);
+		const auto found = dialog->content()->findChildren<QObject *>(QString::fromStdString(name));
+		ASSERT_EQ(found.size(), 1);
+		const QVariant changed = found.front()->property("changed");
+		EXPECT_TRUE(changed.isValid());
+		EXPECT_FALSE(changed.toBool());
+	}
+	for (const char *name : k_tracked_deleted)
+		EXPECT_EQ(dialog->content()->findChild<QObject *>(QString::fromLatin1(name)), nullptr) << name;
+	Ui::OBSBasicSettings *ui = dialog->form();
+	EXPECT_EQ(ui->hideOBSFromCapture, nullptr);
+	EXPECT_EQ(ui->disableOSXVSync, nullptr);
+	EXPECT_EQ(ui->resetOSXVSync, nullptr);
+	EXPECT_EQ(ui->adapter, nullptr);
+
+	// The hidden stand-ins of the Stream page are never tracked.
+	int originals = 0;
+	for (QObject *object : dialog->content()->findChildren<QObject *>()) {
+		if (!object->objectName().endsWith(QLatin1String("_org")))
+			continue;
+		++originals;
+		EXPECT_FALSE(object->property("changed").isValid()) << object->objectName().toStdString();
+	}
+	EXPECT_GT(originals, 0);
+}
+
+TEST_F(SettingsDialogTest, EachControlOfTheOtherPagesMarksOnlyItsPageAndItself)
+{
+	auto dialog = makeDialog();
+	for (const TrackedPage &page : tracked_edit_pages()) {
+		for (const std::string &name : page.controls) {
+			SCOPED_TRACE(name);
+			tracked_unmark(*dialog);
+			QObject *control = dialog->content()->findChild<QObject *>(QString::fromStdString(name));
+			ASSERT_NE(control, nullptr);
+			tracked_edit(control);
+			EXPECT_EQ(tracked_flags(*dialog), page.page);
+			EXPECT_EQ(tracked_marked(*dialog), std::set<std::string>{name});
+			EXPECT_TRUE(dialog->applyButton()->isEnabled());
+		}
+	}
+}
+
+} // namespace
