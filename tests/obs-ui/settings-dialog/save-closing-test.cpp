@@ -24,6 +24,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -356,12 +357,10 @@ TEST_F(SaveClosingTest, ALanguageChangeRestartsOnlyWhenConfirmed)
 		asked.clear();
 		config_set_int(profile, "SimpleOutput", "VBitrate", 1000);
 		auto dialog = shownWithEdit();
-		// The General page's list as it will stand on the form.
-		auto *language = new QComboBox(dialog->form()->generalPage);
-		language->setObjectName("language");
-		language->addItem("running", running);
-		language->addItem("other", other);
-		language->setCurrentIndex(1);
+		QComboBox *language = dialog->form()->language;
+		const int otherIndex = language->findData(other);
+		ASSERT_GE(otherIndex, 0) << "the shipped languages";
+		language->setCurrentIndex(otherIndex);
 		answers = c.answers;
 
 		if (c.viaClose)
@@ -380,17 +379,17 @@ TEST_F(SaveClosingTest, ALanguageChangeRestartsOnlyWhenConfirmed)
 TEST_F(SaveClosingTest, ApplyAfterAChannelSetupChangeAsksForARestart)
 {
 	auto dialog = shownWithEdit();
-	// The Audio page's list as it will stand on the form.
-	auto *channels = new QComboBox(dialog->form()->audioPage);
-	channels->setObjectName("channelSetup");
-	channels->addItems({"Mono", "Stereo", "2.1", "4.0", "4.1", "5.1", "7.1"});
-	channels->setCurrentIndex(1);
-	dialog->channelIndex = 1;
+	QComboBox *channels = dialog->form()->channelSetup;
+	ASSERT_EQ(channels->currentText(), "Stereo");
+	ASSERT_EQ(dialog->channelIndex, channels->currentIndex());
 
 	button(*dialog, QDialogButtonBox::Apply)->click();
 	EXPECT_EQ(dialog->result(), 0) << "the channels as loaded";
-	channels->setCurrentIndex(5);
-	// The stand-in list marks nothing: another edit enables Apply again.
+	{
+		// Quietly, past the surround question; another edit enables Apply.
+		const QSignalBlocker blocker(channels);
+		channels->setCurrentIndex(channels->findText("5.1"));
+	}
 	dialog->form()->simpleOutputVBitrate->setValue(3000);
 	ASSERT_TRUE(button(*dialog, QDialogButtonBox::Apply)->isEnabled());
 	button(*dialog, QDialogButtonBox::Apply)->click();
