@@ -14,6 +14,28 @@ constexpr int k_max_depth = 128;
 // than this many goes to libobs rather than cost a quadratic check.
 constexpr size_t k_max_keys = 512;
 
+// Which bytes a run of a key or a string, or of blanks, goes over without a
+// second look: printable ASCII but the quote and the backslash, and the four
+// blanks. The reader's copy of the text ends in a NUL, which is neither, so
+// a run also stops at the end. Plain arrays: a lookup is one load.
+struct ByteTable {
+	bool at[256];
+};
+
+constexpr ByteTable k_plain = [] {
+	ByteTable table{};
+	for (int c = 0x20; c < 0x80; ++c)
+		table.at[c] = c != '"' && c != '\\';
+	return table;
+}();
+
+constexpr ByteTable k_blank = [] {
+	ByteTable table{};
+	for (char c : {' ', '\n', '\t', '\r'})
+		table.at[static_cast<unsigned char>(c)] = true;
+	return table;
+}();
+
 int hex_value(char c)
 {
 	if (c >= '0' && c <= '9')
@@ -86,9 +108,12 @@ int multibyte_length(const char *p, const char *end)
 
 // Every read returns false at the first thing it does not take: the whole
 // text then goes to libobs. The work per byte is kept in a few plain loops.
+// It reads its own copy of the text, and ends each key and each string
+// without an escape there, over its closing quote: libobs is handed them in
+// place rather than copied out one by one.
 class Reader {
 public:
-	explicit Reader(std::string_view text) : p(text.data()), end(text.data() + text.size()) {}
+	explicit Reader(std::string_view text) : copy(text), p(copy.data()), end(copy.data() + copy.size()) {}
 
 	obs_data_t *document()
 	{
@@ -113,7 +138,7 @@ private:
 
 	void skipSpace()
 	{
-		while (p != end && (*p == ' ' || *p == '\n' || *p == '\t' || *p == '\r'))
+		while (k_blank.at[static_cast<unsigned char>(*p)])
 			++p;
 	}
 
@@ -149,32 +174,39 @@ private:
 	{
 		++p;
 		const char *start = p;
-		while (p != end && *p != '"') {
-			const auto c = static_cast<unsigned char>(*p);
-			if (c < 0x20 || c == '\\')
-				return false;
-			if (c < 0x80) {
+		for (;;) {
+			while (k_plain.at[static_cast<unsigned char>(*p)])
 				++p;
-				continue;
-			}
+			const auto c = static_cast<unsigned char>(*p);
+			if (c == '"')
+				break;
+			// A control byte, a backslash, or the end.
+			if (c < 0x80)
+				return false;
 			const int length = multibyte_length(p, end);
 			if (!length)
 				return false;
 			p += length;
 		}
-		if (p == end)
-			return false;
 		const size_t size = size_t(p - start);
-		++p;
-		if (keys.size() - first >= k_max_keys)
+		*p++ = '\0';
+		if (keyCount - first >= k_max_keys)
 			return false;
-		const Span *seen = keys.data();
-		for (size_t i = first, count = keys.size(); i < count; ++i)
-			if (seen[i].size == size && std::memcmp(seen[i].at, start, size) == 0)
+		for (const Span *seen = keyData + first, *last = keyData + keyCount; seen != last; ++seen)
+			if (seen->size == size && std::memcmp(seen->at, start, size) == 0)
 				return false;
-		keys.push_back(Span{start, size});
-		name.assign(start, size);
+		if (keyCount == keyCapacity)
+			growKeys();
+		keyData[keyCount++] = Span{start, size};
+		name = start;
 		return true;
+	}
+
+	void growKeys()
+	{
+		keys.resize(keys.size() * 2 + 64);
+		keyData = keys.data();
+		keyCapacity = keys.size();
 	}
 
 	// After its '{'... up to and with its '}'. The key of each member is in
@@ -184,9 +216,9 @@ private:
 		if (depth > k_max_depth)
 			return false;
 		++p;
-		const size_t first = keys.size();
+		const size_t first = keyCount;
 		const bool read = members(into, depth, first);
-		keys.resize(first);
+		keyCount = first;
 		return read;
 	}
 
@@ -219,21 +251,23 @@ private:
 	bool member(obs_data_t *into, int depth)
 	{
 		switch (*p) {
-		case '"':
-			if (!string())
+		case '"': {
+			const char *value = string();
+			if (!value)
 				return false;
-			obs_data_set_string(into, name.c_str(), text.c_str());
+			obs_data_set_string(into, name, value);
 			return true;
+		}
 		case '{': {
 			obs_data_t *child = obs_data_create();
-			obs_data_set_obj(into, name.c_str(), child);
+			obs_data_set_obj(into, name, child);
 			const bool read = object(child, depth + 1);
 			obs_data_release(child);
 			return read;
 		}
 		case '[': {
 			obs_data_array_t *child = obs_data_array_create();
-			obs_data_set_array(into, name.c_str(), child);
+			obs_data_set_array(into, name, child);
 			const bool read = array(child, depth + 1);
 			obs_data_array_release(child);
 			return read;
@@ -241,12 +275,12 @@ private:
 		case 't':
 			if (!literal("true", 4))
 				return false;
-			obs_data_set_bool(into, name.c_str(), true);
+			obs_data_set_bool(into, name, true);
 			return true;
 		case 'f':
 			if (!literal("false", 5))
 				return false;
-			obs_data_set_bool(into, name.c_str(), false);
+			obs_data_set_bool(into, name, false);
 			return true;
 		case 'n':
 			// libobs keeps no key for a null.
@@ -322,23 +356,43 @@ private:
 			const std::from_chars_result result = std::from_chars(start, p, value);
 			if (result.ec != std::errc() || result.ptr != p)
 				return false;
-			obs_data_set_int(into, name.c_str(), value);
+			obs_data_set_int(into, name, value);
 		} else {
 			double value = 0;
 			const std::from_chars_result result = std::from_chars(start, p, value);
 			if (result.ec != std::errc() || result.ptr != p)
 				return false;
-			obs_data_set_double(into, name.c_str(), value);
+			obs_data_set_double(into, name, value);
 		}
 		return true;
 	}
 
-	// After its opening quote is *p; up to and with its closing one, into
-	// `text`.
-	bool string()
+	// After its opening quote is *p; up to and with its closing one. The
+	// text, ended in place where it has no escape and else copied into
+	// `text`, or null.
+	const char *string()
 	{
 		++p;
-		text.clear();
+		const char *start = p;
+		for (;;) {
+			while (k_plain.at[static_cast<unsigned char>(*p)])
+				++p;
+			const auto c = static_cast<unsigned char>(*p);
+			if (c == '"') {
+				*p++ = '\0';
+				return start;
+			}
+			if (c == '\\')
+				break;
+			// A control byte or the end.
+			if (c < 0x80)
+				return nullptr;
+			const int length = multibyte_length(p, end);
+			if (!length)
+				return nullptr;
+			p += length;
+		}
+		text.assign(start, size_t(p - start));
 		for (;;) {
 			const char *run = p;
 			while (p != end) {
@@ -351,18 +405,18 @@ private:
 				}
 				const int length = multibyte_length(p, end);
 				if (!length)
-					return false;
+					return nullptr;
 				p += length;
 			}
 			text.append(run, size_t(p - run));
 			if (p == end || static_cast<unsigned char>(*p) < 0x20)
-				return false;
+				return nullptr;
 			if (*p == '"') {
 				++p;
-				return true;
+				return text.c_str();
 			}
 			if (!escape())
-				return false;
+				return nullptr;
 		}
 	}
 
@@ -429,11 +483,17 @@ private:
 		return true;
 	}
 
-	const char *p;
-	const char *const end;
-	// The keys of every object being read, the innermost last.
+	std::string copy;
+	char *p;
+	char *const end;
+	// The keys of every object being read, the innermost last: the first
+	// keyCount of keys, reached through keyData.
 	std::vector<Span> keys;
-	std::string name;
+	Span *keyData = nullptr;
+	size_t keyCount = 0;
+	size_t keyCapacity = 0;
+	// The key of the member being read, ended in place.
+	const char *name = "";
 	std::string text;
 };
 

@@ -32,6 +32,19 @@ std::vector<OBSSource> listed_sources()
 	return sources;
 }
 
+bool anything_listed()
+{
+	bool found = false;
+	auto stop = [](void *param, obs_source_t *) {
+		*static_cast<bool *>(param) = true;
+		return false;
+	};
+	obs_enum_scenes(stop, &found);
+	if (!found)
+		obs_enum_sources(stop, &found);
+	return found;
+}
+
 void deliver_posted_events()
 {
 	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -43,7 +56,20 @@ void deliver_posted_events()
 void OBSBasic::ClearSceneData()
 {
 	SaveDeferral deferral(this);
-	QApplication::setOverrideCursor(Qt::WaitCursor);
+	// Nothing held and nothing listed (a first start): no destruction is
+	// pending, and waiting on libobs' threads would only cost their ticks.
+	bool released = defaultFadeTransition || defaultCutTransition || programScene || lastScene || swapScene ||
+			anything_listed();
+	for (int channel = 0; channel < 64 && !released; ++channel) {
+		OBSSourceAutoRelease held = obs_get_output_source(channel);
+		released = held;
+	}
+	// Nothing to tear down is over before a cursor could show: setting one
+	// on every native window of the frame, and loading its shape the first
+	// time, would be all the clear costs.
+	const bool waitCursor = released;
+	if (waitCursor)
+		QApplication::setOverrideCursor(Qt::WaitCursor);
 	// The collection being torn down is not drawn; its successor adds it back.
 	RemovePreviewDrawCallback();
 
@@ -58,14 +84,8 @@ void OBSBasic::ClearSceneData()
 	if (SourceTree *tree = SourceList())
 		tree->Clear();
 
-	// Nothing held and nothing listed (a first start): no destruction is
-	// pending, and waiting on libobs' threads would only cost their ticks.
-	bool released = defaultFadeTransition || defaultCutTransition || programScene || lastScene || swapScene;
-	for (int channel = 0; channel < 64; ++channel) {
-		OBSSourceAutoRelease held = obs_get_output_source(channel);
-		released = released || held;
+	for (int channel = 0; channel < 64; ++channel)
 		obs_set_output_source(channel, nullptr);
-	}
 	if (vcamEnabled)
 		virtualCamConfig.type = VCamOutputKind::ProgramView;
 
@@ -105,7 +125,8 @@ void OBSBasic::ClearSceneData()
 			break;
 	}
 	deliver_posted_events();
-	QApplication::restoreOverrideCursor();
+	if (waitCursor)
+		QApplication::restoreOverrideCursor();
 
 	std::string names;
 	for (const OBSSource &source : listed_sources()) {

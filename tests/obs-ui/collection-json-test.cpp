@@ -57,6 +57,10 @@ TEST(CollectionJson, ReadsWhatLibobsReadsIntoTheSameData)
 		R"({"":"empty key","a b":"space","deep":{"a":{"b":{"c":{"d":[{"e":[{"f":1}]}]}}}}})",
 		R"({"same":{"k":1},"other":{"k":2},"list":[{"k":1},{"k":1}]})",
 		many_keys(40, false),
+		// Plain strings and strings with escapes, each way round and next
+		// to one another, with keys after them.
+		R"({"a":"","b":"plain","c":"x\ny","d":"\tlead","e":"tail\\","f":"back to plain"})",
+		R"({"s":"one","o":{"s":"two","t":"th\u00e9ree"},"l":[{"s":"four"},{"s":"fi\"ve\""}],"k":"six"})",
 	};
 	for (const std::string &text : texts) {
 		SCOPED_TRACE(text);
@@ -64,6 +68,18 @@ TEST(CollectionJson, ReadsWhatLibobsReadsIntoTheSameData)
 		ASSERT_NE(expected, "<none>") << "a text libobs reads";
 		EXPECT_EQ(quick_reading(text), expected);
 	}
+}
+
+// The text handed in is read, never written: the same text read twice
+// gives the same data, and is left as it was.
+TEST(CollectionJson, LeavesTheTextItReadsAsItWas)
+{
+	const std::string text = R"({"name":"Stage","list":[{"id":"a","v":"x\ny"}],"n":3})";
+	const std::string before = text;
+	const std::string first = quick_reading(text);
+	EXPECT_EQ(text, before);
+	EXPECT_EQ(quick_reading(text), first);
+	EXPECT_EQ(first, libobs_reading(before));
 }
 
 TEST(CollectionJson, RefusesWhatLibobsRefuses)

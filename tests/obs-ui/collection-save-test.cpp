@@ -16,6 +16,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 
 #include <fcntl.h>
 #include <linux/capability.h>
@@ -313,6 +314,43 @@ INSTANTIATE_TEST_SUITE_P(Clears, FailedClearTest,
 			 [](const testing::TestParamInfo<FailedClearCase> &info) {
 				 return std::string(info.param.what);
 			 });
+
+// The cursor the clear shows while its sources go, read by a plug-in at the
+// cleanup event, which comes while they are being taken down.
+void cursorAtCleanup(enum obs_frontend_event event, void *param)
+{
+	if (event != OBS_FRONTEND_EVENT_SCENE_COLLECTION_CLEANUP)
+		return;
+	const QCursor *cursor = QGuiApplication::overrideCursor();
+	static_cast<std::vector<int> *>(param)->push_back(cursor ? int(cursor->shape()) : -1);
+}
+
+// A clear with sources to take down shows the wait cursor meanwhile; one
+// with nothing to take down (a first start) is over at once and shows none.
+// Either way the clear leaves no cursor of its own behind.
+TEST_F(CollectionTest, TheClearShowsTheWaitCursorOnlyWhileItHasSourcesToTakeDown)
+{
+	std::vector<int> shapes;
+	obs_frontend_add_event_callback(cursorAtCleanup, &shapes);
+	window().ClearSceneData();
+	{
+		OBSSceneAutoRelease scene = obs_scene_create("Stage");
+	}
+	window().ClearSceneData();
+	{
+		// A source that only an output channel holds is also something to
+		// take down.
+		OBSSourceAutoRelease fill = colorSource("Fill");
+		obs_set_output_source(3, fill);
+	}
+	window().ClearSceneData();
+	window().ClearSceneData();
+	obs_frontend_remove_event_callback(cursorAtCleanup, &shapes);
+	EXPECT_EQ(shapes, (std::vector<int>{-1, int(Qt::WaitCursor), int(Qt::WaitCursor), -1}));
+	EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+	OBSSourceAutoRelease channel = obs_get_output_source(3);
+	EXPECT_EQ(channel.Get(), nullptr);
+}
 
 TEST_F(CollectionTest, AFileWithoutSourcesGivesTheDefaultSceneAndIsSaved)
 {

@@ -26,7 +26,7 @@
 
 #include <algorithm>
 #include <cstring>
-#include <deque>
+#include <vector>
 
 namespace {
 
@@ -289,20 +289,28 @@ bool VTOSceneListView::setSceneOrder(const std::vector<std::string> &names)
 {
 	const SceneEntryList entries = registry()->getSceneItems();
 	// Each name's rows in list order, taken from the front: a load orders
-	// every scene at once, so one pass, not one search a name.
-	QHash<QString, std::deque<int>> rows;
-	rows.reserve(entries.size());
-	for (int i = 0; i < entries.size(); ++i)
-		rows[entries[i].name].push_back(i);
+	// every scene at once, so one pass, not one search a name. The rows of
+	// a name are chained, each to the next of that name.
+	QHash<QString, int> firstRow;
+	firstRow.reserve(entries.size());
+	std::vector<int> nextRow(size_t(entries.size()), -1);
+	for (int i = int(entries.size()) - 1; i >= 0; --i) {
+		int &first = firstRow[entries[i].name];
+		if (first != 0)
+			nextRow[size_t(i)] = first - 1;
+		// One above the row, so that a new entry's 0 means none.
+		first = i + 1;
+	}
 	SceneEntryList ordered;
 	ordered.reserve(entries.size());
 	for (const std::string &name : names) {
 		// A name listed twice takes one scene: the order must not drop another.
-		auto found = rows.find(QString::fromStdString(name));
-		if (found == rows.end() || found->empty())
+		auto found = firstRow.find(QString::fromStdString(name));
+		if (found == firstRow.end() || *found == 0)
 			continue;
-		ordered.append(entries[found->front()]);
-		found->pop_front();
+		const int row = *found - 1;
+		ordered.append(entries[row]);
+		*found = nextRow[size_t(row)] + 1;
 	}
 	if (ordered.isEmpty() || ordered.size() != registry()->getSceneCount())
 		return false;

@@ -93,6 +93,36 @@ TEST_F(SceneListTest, TheSavedOrderAppliesOnlyWhenItNamesEveryScene)
 	EXPECT_EQ(list->getFirstSceneName(), "C");
 }
 
+// Two rows of one name (a registry filled by hand; libobs itself keeps names
+// apart) are taken by the saved order in list order, each once.
+TEST_F(SceneListTest, TheSavedOrderTakesRowsOfOneNameInListOrder)
+{
+	for (const char *name : {"A", "B", "C"})
+		OBSSceneAutoRelease scene = obs_scene_create(name);
+	SceneEntryList entries = manager()->getSceneItems();
+	ASSERT_EQ(entries.size(), 3);
+	const OBSWeakSource first = entries[0].source;
+	const OBSWeakSource third = entries[2].source;
+	entries[2].name = QStringLiteral("A");
+	manager()->setSceneItems(entries);
+
+	VTOSceneListView *list = window().SceneList();
+	using Names = std::vector<std::string>;
+	EXPECT_FALSE(list->setSceneOrder({"B", "A"})) << "one A left out";
+	EXPECT_FALSE(list->setSceneOrder({"B", "A", "C"})) << "no row named C any more";
+	ASSERT_TRUE(list->setSceneOrder({"B", "A", "A"}));
+	EXPECT_EQ(list->getSceneOrder(), (Names{"B", "A", "A"}));
+	const SceneEntryList ordered = manager()->getSceneItems();
+	ASSERT_EQ(ordered.size(), 3);
+	EXPECT_EQ(ordered[1].source.Get(), first.Get()) << "the first A of the list comes first";
+	EXPECT_EQ(ordered[2].source.Get(), third.Get());
+	// Back to the same order by the same rule: the first A is still first.
+	ASSERT_TRUE(list->setSceneOrder({"A", "B", "A"}));
+	const SceneEntryList again = manager()->getSceneItems();
+	EXPECT_EQ(again[0].source.Get(), first.Get());
+	EXPECT_EQ(again[2].source.Get(), third.Get());
+}
+
 TEST_F(SceneListTest, TheFrontEndListsScenesInTheRegistrysOrder)
 {
 	for (const char *name : {"A", "B", "C", "D"})
