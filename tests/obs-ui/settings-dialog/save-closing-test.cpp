@@ -358,9 +358,13 @@ TEST_F(SaveClosingTest, ALanguageChangeRestartsOnlyWhenConfirmed)
 		config_set_int(profile, "SimpleOutput", "VBitrate", 1000);
 		auto dialog = shownWithEdit();
 		QComboBox *language = dialog->form()->language;
-		const int otherIndex = language->findData(other);
-		ASSERT_GE(otherIndex, 0) << "the shipped languages";
-		language->setCurrentIndex(otherIndex);
+		for (const QString &tag : {running, other}) {
+			// The test's install tree lists no languages of its own.
+			const QSignalBlocker blocker(language);
+			if (language->findData(tag) < 0)
+				language->addItem(tag, tag);
+		}
+		language->setCurrentIndex(language->findData(other));
 		answers = c.answers;
 
 		if (c.viaClose)
