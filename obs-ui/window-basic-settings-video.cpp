@@ -71,6 +71,17 @@ bool vid_changed(const QObject *control)
 	return control && control->property("changed").toBool();
 }
 
+// A size box's two keys, only when the user edited it and its text parses.
+void vid_save_size(config_t *profile, QComboBox *box, const char *cxKey, const char *cyKey)
+{
+	uint32_t cx = 0;
+	uint32_t cy = 0;
+	if (vid_changed(box) && vid_parse(box->currentText(), cx, cy)) {
+		config_set_uint(profile, "Video", cxKey, cx);
+		config_set_uint(profile, "Video", cyKey, cy);
+	}
+}
+
 } // namespace
 
 std::string OBSBasicSettings::ResString(uint32_t cx, uint32_t cy)
@@ -444,18 +455,8 @@ void OBSBasicSettings::saveVideoSettings()
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
 	if (!profile)
 		return;
-	const std::pair<QComboBox *, std::pair<const char *, const char *>> sizes[] = {
-		{ui->baseResolution, {"BaseCX", "BaseCY"}},
-		{ui->outputResolution, {"OutputCX", "OutputCY"}},
-	};
-	for (const auto &[box, keys] : sizes) {
-		uint32_t cx = 0;
-		uint32_t cy = 0;
-		if (vid_changed(box) && vid_parse(box->currentText(), cx, cy)) {
-			config_set_uint(profile, "Video", keys.first, cx);
-			config_set_uint(profile, "Video", keys.second, cy);
-		}
-	}
+	vid_save_size(profile, ui->baseResolution, "BaseCX", "BaseCY");
+	vid_save_size(profile, ui->outputResolution, "OutputCX", "OutputCY");
 
 	if (vid_changed(ui->fpsType))
 		config_set_uint(profile, "Video", "FPSType", uint64_t(std::max(ui->fpsType->currentIndex(), 0)));
@@ -473,16 +474,6 @@ void OBSBasicSettings::saveVerticalVideoSettings()
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
 	if (!profile)
 		return;
-	const std::pair<QComboBox *, std::pair<const char *, const char *>> sizes[] = {
-		{ui->baseResolution_2, {"BaseCXV", "BaseCYV"}},
-		{ui->outputResolution_2, {"OutputCXV", "OutputCYV"}},
-	};
-	for (const auto &[box, keys] : sizes) {
-		uint32_t cx = 0;
-		uint32_t cy = 0;
-		if (vid_changed(box) && vid_parse(box->currentText(), cx, cy)) {
-			config_set_uint(profile, "Video", keys.first, cx);
-			config_set_uint(profile, "Video", keys.second, cy);
-		}
-	}
+	vid_save_size(profile, ui->baseResolution_2, "BaseCXV", "BaseCYV");
+	vid_save_size(profile, ui->outputResolution_2, "OutputCXV", "OutputCYV");
 }

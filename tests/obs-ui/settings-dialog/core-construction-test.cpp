@@ -3,6 +3,7 @@
 // while it is open the main window starts no output and hotkeys are off.
 
 #include "settings-dialog-fixture.hpp"
+#include "tracked-controls.hpp"
 
 #include "VTOOutputHandler.h"
 #include "locale.hpp"
@@ -33,100 +34,10 @@ namespace {
 using namespace std::chrono_literals;
 using settings_dialog_test::SettingsDialogTest;
 
-// The controls each page's edits are tracked by, as the form names them.
-std::vector<std::string> construction_numbered(const std::string &pattern)
+// The Stream, Output and Video pages' tracked controls.
+const std::vector<settings_dialog_test::TrackedPage> &construction_tracked_pages()
 {
-	std::vector<std::string> names;
-	for (int i = 1; i <= 6; ++i) {
-		std::string name = pattern;
-		name.replace(name.find('#'), 1, std::to_string(i));
-		names.push_back(name);
-	}
-	return names;
-}
-
-struct ConstructionPage {
-	const char *page;
-	std::vector<std::string> controls;
-};
-
-const std::vector<ConstructionPage> &construction_tracked_pages()
-{
-	static const std::vector<ConstructionPage> pages = [] {
-		std::vector<ConstructionPage> all = {
-			{"stream",
-			 {"service", "server", "twitchAddonDropdown", "customServer", "serviceCustomServer", "key",
-			  "authUsername", "authPw", "bandwidthTestEnable", "useAuth", "ignoreRecommended",
-			  "enableMultitrackVideo", "multitrackVideoMaximumAggregateBitrateAuto",
-			  "multitrackVideoMaximumVideoTracksAuto", "multitrackVideoStreamDumpEnable",
-			  "multitrackVideoConfigOverrideEnable", "multitrackVideoMaximumAggregateBitrate",
-			  "multitrackVideoMaximumVideoTracks", "multitrackVideoConfigOverride"}},
-			{"outputs", {"outputMode",
-				     "simpleOutRecFormat",
-				     "simpleOutStrEncoder",
-				     "simpleOutStrAEncoder",
-				     "simpleOutputABitrate",
-				     "simpleOutPreset",
-				     "simpleOutRecQuality",
-				     "simpleOutRecEncoder",
-				     "simpleOutRecAEncoder",
-				     "advOutEncoder",
-				     "advOutAEncoder",
-				     "advOutRescaleFilter",
-				     "advOutRecType",
-				     "advOutRecFormat",
-				     "advOutRecEncoder",
-				     "advOutRecAEncoder",
-				     "advOutRecRescaleFilter",
-				     "advOutSplitFileType",
-				     "advOutFFType",
-				     "advOutFFFormat",
-				     "advOutFFVEncoder",
-				     "advOutFFAEncoder",
-				     "simpleOutputPath",
-				     "simpleOutCustom",
-				     "simpleOutMuxCustom",
-				     "advOutRecPath",
-				     "advOutMuxCustom",
-				     "advOutFFRecPath",
-				     "advOutFFURL",
-				     "advOutFFMCfg",
-				     "advOutFFVCfg",
-				     "advOutFFACfg",
-				     "simpleNoSpace",
-				     "simpleOutAdvanced",
-				     "advOutNoSpace",
-				     "advOutSplitFile",
-				     "advOutFFNoSpace",
-				     "advOutFFUseRescale",
-				     "advOutFFIgnoreCompat",
-				     "advReplayBuf",
-				     "simpleOutputVBitrate",
-				     "simpleRBSecMax",
-				     "simpleRBMegsMax",
-				     "advOutSplitFileTime",
-				     "advOutSplitFileSize",
-				     "advOutFFVBitrate",
-				     "advOutFFVGOPSize",
-				     "advOutFFABitrate",
-				     "advRBSecMax",
-				     "advRBMegsMax",
-				     "simpleReplayBuf",
-				     "advOutRescale",
-				     "advOutRecRescale",
-				     "advOutFFRescale"}},
-			{"video",
-			 {"baseResolution", "outputResolution", "downscaleFilter", "fpsType", "fpsCommon", "fpsInteger",
-			  "fpsNumerator", "fpsDenominator", "baseResolution_2", "outputResolution_2"}},
-		};
-		for (const char *pattern :
-		     {"advOutTrack#Bitrate", "advOutTrack#Name", "simpleOutRecTrack#", "advOutMultiTrack#",
-		      "advOutRecTrack#", "advOutFFTrack#", "advOutTrack#", "advOutTrack#_2", "flvTrack#"})
-			for (const std::string &name : construction_numbered(pattern))
-				all[1].controls.push_back(name);
-		return all;
-	}();
-	return pages;
+	return settings_dialog_test::tracked_other_pages();
 }
 
 // The page flags set, by name, in page order.
@@ -149,7 +60,7 @@ std::string construction_flags(const OBSBasicSettings &dialog)
 std::set<std::string> construction_marked(OBSBasicSettings &dialog)
 {
 	std::set<std::string> marked;
-	for (const ConstructionPage &page : construction_tracked_pages())
+	for (const settings_dialog_test::TrackedPage &page : construction_tracked_pages())
 		for (const std::string &name : page.controls)
 			if (QObject *control = dialog.content()->findChild<QObject *>(QString::fromStdString(name));
 			    control && control->property("changed").toBool())
@@ -229,7 +140,7 @@ std::set<std::string> construction_edit(QObject *control, OBSBasicSettings &dial
 
 void construction_unmark_all(OBSBasicSettings &dialog)
 {
-	for (const ConstructionPage &page : construction_tracked_pages())
+	for (const settings_dialog_test::TrackedPage &page : construction_tracked_pages())
 		for (const std::string &name : page.controls)
 			if (QObject *control = dialog.content()->findChild<QObject *>(QString::fromStdString(name)))
 				control->setProperty("changed", false);
@@ -273,7 +184,7 @@ TEST_F(SettingsConstructionTest, BuiltShownAndClosedWithoutEditsChangesNothing)
 	EXPECT_FALSE(dialog->applyButton()->isEnabled());
 	EXPECT_EQ(construction_marked(*dialog), std::set<std::string>{});
 	// Every tracked control carries the property, unset.
-	for (const ConstructionPage &page : construction_tracked_pages())
+	for (const settings_dialog_test::TrackedPage &page : construction_tracked_pages())
 		for (const std::string &name : page.controls) {
 			QObject *control = dialog->content()->findChild<QObject *>(QString::fromStdString(name));
 			ASSERT_NE(control, nullptr) << name;
@@ -288,7 +199,7 @@ TEST_F(SettingsConstructionTest, BuiltShownAndClosedWithoutEditsChangesNothing)
 TEST_F(SettingsConstructionTest, EachTrackedControlMarksOnlyItsPageAndItself)
 {
 	auto dialog = makeDialog();
-	for (const ConstructionPage &page : construction_tracked_pages()) {
+	for (const settings_dialog_test::TrackedPage &page : construction_tracked_pages()) {
 		for (const std::string &name : page.controls) {
 			SCOPED_TRACE(name);
 			construction_unmark_all(*dialog);

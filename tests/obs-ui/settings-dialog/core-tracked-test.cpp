@@ -5,6 +5,7 @@
 // that control only.
 
 #include "settings-dialog-fixture.hpp"
+#include "tracked-controls.hpp"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -20,180 +21,9 @@
 namespace {
 
 using settings_dialog_test::SettingsDialogTest;
-
-struct TrackedPage {
-	const char *page;
-	std::vector<std::string> controls;
-};
-
-std::vector<std::string> tracked_numbered(const std::string &pattern, int last)
-{
-	std::vector<std::string> names;
-	for (int i = 1; i <= last; ++i) {
-		std::string name = pattern;
-		name.replace(name.find('#'), 1, std::to_string(i));
-		names.push_back(name);
-	}
-	return names;
-}
-
-// The pages whose controls this file edits, by the flag they set.
-const std::vector<TrackedPage> &tracked_edit_pages()
-{
-	static const std::vector<TrackedPage> pages = [] {
-		std::vector<TrackedPage> all = {
-			{"general",
-			 {"language",
-			  "updateChannelBox",
-			  "multiviewLayout",
-			  "enableAutoUpdates",
-			  "openStatsOnStartup",
-			  "warnBeforeStreamStart",
-			  "warnBeforeStreamStop",
-			  "warnBeforeRecordStop",
-			  "hideProjectorCursor",
-			  "projectorAlwaysOnTop",
-			  "recordWhenStreaming",
-			  "keepRecordStreamStops",
-			  "replayWhileStreaming",
-			  "keepReplayStreamStops",
-			  "systemTrayEnabled",
-			  "systemTrayWhenStarted",
-			  "systemTrayAlways",
-			  "saveProjectors",
-			  "closeProjectors",
-			  "snappingEnabled",
-			  "screenSnapping",
-			  "centerSnapping",
-			  "sourceSnapping",
-			  "overflowHide",
-			  "overflowAlwaysVisible",
-			  "overflowSelectionHide",
-			  "previewSafeAreas",
-			  "automaticSearch",
-			  "previewSpacingHelpers",
-			  "doubleClickSwitch",
-			  "studioPortraitLayout",
-			  "prevProgLabelToggle",
-			  "multiviewMouseSwitch",
-			  "multiviewDrawNames",
-			  "multiviewDrawAreas",
-			  "watermarkCheckBox",
-			  "snapDistance"}},
-			{"audio",
-			 {"channelSetup", "sampleRate", "meterDecayRate", "peakMeterType", "desktopAudioDevice1",
-			  "desktopAudioDevice2"}},
-			{"a11y", {"colorCheckBox", "colorPreset"}},
-			{"advanced",
-			 {"renderer",          "browserHWAccel",      "colorFormat",          "colorSpace",
-			  "colorRange",        "monitoringDevice",    "processPriority",      "bindToIP",
-			  "ipFamily",          "hotkeyFocusType",     "sdrWhiteLevel",        "hdrNominalPeakLevel",
-			  "streamDelaySec",    "reconnectRetryDelay", "reconnectMaxRetries",  "disableAudioDucking",
-			  "overwriteIfExists", "streamDelayEnable",   "streamDelayPreserve",  "reconnectEnable",
-			  "confirmOnExit",     "enableNewSocketLoop", "enableLowLatencyMode", "autoRemux",
-			  "dynBitrate",        "filenameFormatting",  "simpleRBPrefix",       "simpleRBSuffix"}},
-		};
-		for (const std::string &name : tracked_numbered("auxAudioDevice#", 4))
-			all[1].controls.push_back(name);
-		return all;
-	}();
-	return pages;
-}
-
-// The Stream, Output and Video pages' controls, which the construction
-// cases edit one by one.
-std::vector<std::string> tracked_other_pages()
-{
-	std::vector<std::string> names = {"service",
-					  "server",
-					  "twitchAddonDropdown",
-					  "customServer",
-					  "serviceCustomServer",
-					  "key",
-					  "authUsername",
-					  "authPw",
-					  "bandwidthTestEnable",
-					  "useAuth",
-					  "ignoreRecommended",
-					  "enableMultitrackVideo",
-					  "multitrackVideoMaximumAggregateBitrateAuto",
-					  "multitrackVideoMaximumVideoTracksAuto",
-					  "multitrackVideoStreamDumpEnable",
-					  "multitrackVideoConfigOverrideEnable",
-					  "multitrackVideoMaximumAggregateBitrate",
-					  "multitrackVideoMaximumVideoTracks",
-					  "multitrackVideoConfigOverride",
-					  "outputMode",
-					  "simpleOutRecFormat",
-					  "simpleOutStrEncoder",
-					  "simpleOutStrAEncoder",
-					  "simpleOutputABitrate",
-					  "simpleOutPreset",
-					  "simpleOutRecQuality",
-					  "simpleOutRecEncoder",
-					  "simpleOutRecAEncoder",
-					  "advOutEncoder",
-					  "advOutAEncoder",
-					  "advOutRescaleFilter",
-					  "advOutRecType",
-					  "advOutRecFormat",
-					  "advOutRecEncoder",
-					  "advOutRecAEncoder",
-					  "advOutRecRescaleFilter",
-					  "advOutSplitFileType",
-					  "advOutFFType",
-					  "advOutFFFormat",
-					  "advOutFFVEncoder",
-					  "advOutFFAEncoder",
-					  "simpleOutputPath",
-					  "simpleOutCustom",
-					  "simpleOutMuxCustom",
-					  "advOutRecPath",
-					  "advOutMuxCustom",
-					  "advOutFFRecPath",
-					  "advOutFFURL",
-					  "advOutFFMCfg",
-					  "advOutFFVCfg",
-					  "advOutFFACfg",
-					  "simpleNoSpace",
-					  "simpleOutAdvanced",
-					  "advOutNoSpace",
-					  "advOutSplitFile",
-					  "advOutFFNoSpace",
-					  "advOutFFUseRescale",
-					  "advOutFFIgnoreCompat",
-					  "advReplayBuf",
-					  "simpleOutputVBitrate",
-					  "simpleRBSecMax",
-					  "simpleRBMegsMax",
-					  "advOutSplitFileTime",
-					  "advOutSplitFileSize",
-					  "advOutFFVBitrate",
-					  "advOutFFVGOPSize",
-					  "advOutFFABitrate",
-					  "advRBSecMax",
-					  "advRBMegsMax",
-					  "simpleReplayBuf",
-					  "advOutRescale",
-					  "advOutRecRescale",
-					  "advOutFFRescale",
-					  "baseResolution",
-					  "outputResolution",
-					  "downscaleFilter",
-					  "fpsType",
-					  "fpsCommon",
-					  "fpsInteger",
-					  "fpsNumerator",
-					  "fpsDenominator",
-					  "baseResolution_2",
-					  "outputResolution_2"};
-	for (const char *pattern :
-	     {"advOutTrack#Bitrate", "advOutTrack#Name", "simpleOutRecTrack#", "advOutMultiTrack#", "advOutRecTrack#",
-	      "advOutFFTrack#", "advOutTrack#", "advOutTrack#_2", "flvTrack#"})
-		for (const std::string &name : tracked_numbered(pattern, 6))
-			names.push_back(name);
-	return names;
-}
+using settings_dialog_test::tracked_edit_pages;
+using settings_dialog_test::tracked_other_pages;
+using settings_dialog_test::TrackedPage;
 
 // Construction deletes these after hooking them: no Windows capture
 // exclusion, no macOS vertical sync, one renderer and no adapter choice.
@@ -216,9 +46,10 @@ std::string tracked_flags(const OBSBasicSettings &dialog)
 
 std::vector<std::string> tracked_all()
 {
-	std::vector<std::string> names = tracked_other_pages();
-	for (const TrackedPage &page : tracked_edit_pages())
-		names.insert(names.end(), page.controls.begin(), page.controls.end());
+	std::vector<std::string> names;
+	for (const auto *pages : {&tracked_other_pages(), &tracked_edit_pages()})
+		for (const TrackedPage &page : *pages)
+			names.insert(names.end(), page.controls.begin(), page.controls.end());
 	return names;
 }
 
