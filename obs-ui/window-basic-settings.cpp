@@ -314,11 +314,13 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	LoadFormats();
 
 	signal_handler_t *handler = obs_get_signal_handler();
-	// TODO(OBSBasicSettings Audio page): only a source with audio asks for the rebuild, once the
-	// relay test of the construction creates one
+	// Only a source with audio has rows on the Audio page.
 	sourceCreated = OBSSignal(
 		handler, "source_create",
-		[](void *data, calldata_t *) {
+		[](void *data, calldata_t *params) {
+			auto *source = static_cast<obs_source_t *>(calldata_ptr(params, "source"));
+			if (!source || !(obs_source_get_output_flags(source) & OBS_SOURCE_AUDIO))
+				return;
 			QMetaObject::invokeMethod(static_cast<OBSBasicSettings *>(data), "ReloadAudioSourcesRelay",
 						  Qt::QueuedConnection);
 		},

@@ -236,11 +236,16 @@ TEST_F(SettingsOpeningTest, EngineSignalsAskForRebuildsOnlyWhileTheDialogLives)
 	auto dialog = makeDialog();
 	ASSERT_FALSE(dialog->audioSourcesReloadPending);
 	ASSERT_FALSE(dialog->hotkeyReloadPending);
-	OBSSourceAutoRelease source = obs_source_create("color_source", "settings relay", nullptr, nullptr);
-	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->audioSourcesReloadPending; }, 5s));
+	// A source without audio has no rows: the hotkey's relay, queued after
+	// it, arrives with no audio rebuild asked for.
+	OBSSourceAutoRelease silent = obs_source_create("color_source", "settings relay", nullptr, nullptr);
 	const obs_hotkey_id hotkey = obs_hotkey_register_frontend(
 		"settings.relay", "settings relay", [](void *, obs_hotkey_id, obs_hotkey_t *, bool) {}, nullptr);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->hotkeyReloadPending; }, 5s));
+	EXPECT_FALSE(dialog->audioSourcesReloadPending);
+	OBSSourceAutoRelease source = obs_source_create("audio_line", "settings relay audio", nullptr, nullptr);
+	ASSERT_TRUE(source);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->audioSourcesReloadPending; }, 5s));
 	dialog->hotkeyReloadPending = false;
 	obs_hotkey_unregister(hotkey);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->hotkeyReloadPending; }, 5s));
