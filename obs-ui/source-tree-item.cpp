@@ -83,14 +83,6 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
 		visible = visible || twinVisible;
 	}
 
-	if (tree->sourceIconsVisible) {
-		iconLabel = new QLabel();
-		iconLabel->setObjectName("sourceIconLabel");
-		iconLabel->setEnabled(visible);
-		iconLabel->setStyleSheet("background: none");
-		iconLabel->setProperty("TH_Source_Icon", true);
-	}
-
 	horVisibleBox = new QCheckBox(this);
 	horVisibleBox->setObjectName("horVisBtnViewCheckbox");
 	horVisibleBox->setChecked(obs_sceneitem_visible(sceneitem));
@@ -100,28 +92,23 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
 	verVisibleBox->setChecked(twinVisible);
 	verVisibleBox->hide();
 
-	visibleBox = new QCheckBox();
-	visibleBox->setProperty("visibilityCheckBox", true);
-	visibleBox->setObjectName("sourceIconViewCheckbox");
-	visibleBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-	visibleBox->setChecked(visible);
-	visibleBox->setStyleSheet("background: none");
-	visibleBox->setAccessibleName(lookup_text("Basic.Main.Sources.Visibility"));
-	visibleBox->setAccessibleDescription(lookup_text("Basic.Main.Sources.VisibilityDescription").arg(name));
+	topLine = new QLabel(this);
+	topLine->setFixedHeight(1);
+	bottomLine = new QLabel(this);
+	bottomLine->setFixedHeight(1);
+	ShowDropLine(0);
 
-	lockBox = new QCheckBox();
-	lockBox->setProperty("lockCheckBox", true);
-	lockBox->setObjectName("sourceLockCheckbox");
-	lockBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-	lockBox->setChecked(obs_sceneitem_locked(sceneitem));
-	lockBox->setStyleSheet("background: none");
-	lockBox->setAccessibleName(lookup_text("Basic.Main.Sources.Lock"));
-	lockBox->setAccessibleDescription(lookup_text("Basic.Main.Sources.LockDescription").arg(name));
+	// Each child is made in the row, in the order the layout would have
+	// adopted it: one adopted later is styled again under its new parent.
+	if (tree->sourceIconsVisible) {
+		iconLabel = new QLabel(this);
+		iconLabel->setObjectName("sourceIconLabel");
+		iconLabel->setEnabled(visible);
+		iconLabel->setStyleSheet("background: none");
+		iconLabel->setProperty("TH_Source_Icon", true);
+	}
 
-	deleteButton = new QPushButton();
-	deleteButton->setObjectName("sourceIconDeleteBtn");
-
-	nameLabel = new OBSSourceLabel(source);
+	nameLabel = new OBSSourceLabel(source, this);
 	OBSDataAutoRelease privateSettings = obs_source_get_private_settings(source);
 	const QString suffix = QString::fromUtf8(obs_data_get_default_string(privateSettings, "deviceName"));
 	connect(nameLabel, &OBSSourceLabel::Renamed, this,
@@ -133,11 +120,23 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
 	nameLabel->setAttribute(Qt::WA_TranslucentBackground);
 	nameLabel->setEnabled(visible);
 
-	topLine = new QLabel(this);
-	topLine->setFixedHeight(1);
-	bottomLine = new QLabel(this);
-	bottomLine->setFixedHeight(1);
-	ShowDropLine(0);
+	visibleBox = new QCheckBox(this);
+	visibleBox->setProperty("visibilityCheckBox", true);
+	visibleBox->setObjectName("sourceIconViewCheckbox");
+	visibleBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+	visibleBox->setChecked(visible);
+	visibleBox->setStyleSheet("background: none");
+	visibleBox->setAccessibleName(lookup_text("Basic.Main.Sources.Visibility"));
+	visibleBox->setAccessibleDescription(lookup_text("Basic.Main.Sources.VisibilityDescription").arg(name));
+
+	lockBox = new QCheckBox(this);
+	lockBox->setProperty("lockCheckBox", true);
+	lockBox->setObjectName("sourceLockCheckbox");
+	lockBox->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+	lockBox->setChecked(obs_sceneitem_locked(sceneitem));
+	lockBox->setStyleSheet("background: none");
+	lockBox->setAccessibleName(lookup_text("Basic.Main.Sources.Lock"));
+	lockBox->setAccessibleDescription(lookup_text("Basic.Main.Sources.LockDescription").arg(name));
 
 	nameGap = new QSpacerItem(5, 1, QSizePolicy::Minimum, QSizePolicy::Minimum);
 	visibleGap = new QSpacerItem(10, 1, QSizePolicy::Minimum, QSizePolicy::Minimum);
@@ -160,7 +159,7 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
 	rowLayout->addItem(visibleGap);
 	rowLayout->addWidget(lockBox);
 	rowLayout->addSpacing(10);
-	rowLayout->addWidget(deleteButton);
+	// The delete button comes with the first hover, before rightGap.
 	rowLayout->addItem(rightGap);
 
 	auto *column = new QVBoxLayout(this);
@@ -186,7 +185,6 @@ SourceTreeItem::SourceTreeItem(SourceTree *tree_, OBSSceneItem item)
 	connect(verVisibleBox, &QCheckBox::clicked, this, &SourceTreeItem::VerticalVisibilityClicked,
 		Qt::DirectConnection);
 	connect(lockBox, &QCheckBox::clicked, this, &SourceTreeItem::LockClicked, Qt::DirectConnection);
-	connect(deleteButton, &QPushButton::clicked, this, &SourceTreeItem::DeleteClicked, Qt::DirectConnection);
 
 	MarkSelected(ResolveSelected(obs_sceneitem_selected(sceneitem)), sceneitem, true);
 	SetStatus("normal");
@@ -369,14 +367,33 @@ void SourceTreeItem::SetStatus(const char *status)
 	const bool normal = qstrcmp(status, "normal") == 0;
 	buttonsHidden = normal;
 	const bool dual = vto_is_dual_output_on();
+	if (!normal)
+		MakeDeleteButton();
 	horVisibleBox->setVisible(!normal && dual);
 	verVisibleBox->setVisible(!normal && dual);
-	deleteButton->setVisible(!normal);
+	if (deleteButton)
+		deleteButton->setVisible(!normal);
 	visibleBox->setVisible(!normal);
 	lockBox->setVisible(!normal);
 	AdjustSpacers();
 	setProperty("status", status);
 	repolish(this);
+}
+
+// Made when the row first shows its buttons: its sheet's four pictures are
+// loaded when it is styled, and a loaded collection's rows mostly never are
+// hovered.
+void SourceTreeItem::MakeDeleteButton()
+{
+	if (deleteButton)
+		return;
+	deleteButton = new QPushButton(this);
+	deleteButton->setObjectName("sourceIconDeleteBtn");
+	deleteButton->hide();
+	rowLayout->insertWidget(rowLayout->indexOf(rightGap), deleteButton);
+	// Tab reaches it right after the lock, where it stands.
+	setTabOrder(lockBox, deleteButton);
+	connect(deleteButton, &QPushButton::clicked, this, &SourceTreeItem::DeleteClicked, Qt::DirectConnection);
 }
 
 void SourceTreeItem::AdjustSpacers()

@@ -100,6 +100,7 @@ private:
 	static void OnItemSelect(void *data, calldata_t *params);
 	static void OnItemDeselect(void *data, calldata_t *params);
 	static void OnGroupReorder(void *data, calldata_t *params);
+	void MakeDeleteButton();
 
 	int kind = KindUnset;
 	QSpacerItem *leadSpacer = nullptr;

@@ -27,6 +27,7 @@
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -453,6 +454,38 @@ TEST_F(SourceTreeTest, RowKindLeadingGapAndButtonsOnHover)
 	QApplication::sendEvent(row, &leave);
 	EXPECT_EQ(row->property("status").toString(), "normal");
 	EXPECT_FALSE(row->VisibleBox()->isVisibleTo(row));
+}
+
+// Tab goes through a shown row's buttons in the order they stand, left to
+// right: visibility, lock, delete.
+TEST_F(SourceTreeTest, TabWalksARowsButtonsInTheOrderTheyStand)
+{
+	add("A");
+	SourceTree tree;
+	tree.resize(400, 200);
+	tree.SetScene(scene);
+	tree.show();
+	SourceTreeItem *row = tree.RowWidget(0);
+	ASSERT_NE(row, nullptr);
+	QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+	QApplication::sendEvent(row, &enter);
+	auto *remove = row->findChild<QPushButton *>("sourceIconDeleteBtn");
+	ASSERT_NE(remove, nullptr);
+	const std::vector<QWidget *> expected{row->VisibleBox(), row->LockBox(), remove};
+	for (QWidget *button : expected)
+		ASSERT_TRUE(button->isVisibleTo(row));
+	row->layout()->activate();
+	EXPECT_LT(row->VisibleBox()->x(), row->LockBox()->x());
+	EXPECT_LT(row->LockBox()->x(), remove->x());
+
+	std::vector<QWidget *> tabbed;
+	// Bounded: the chain is a ring through the whole window.
+	QWidget *w = row->VisibleBox();
+	for (int step = 0; step < 64 && tabbed.size() < expected.size(); ++step, w = w->nextInFocusChain()) {
+		if (row->isAncestorOf(w) && w->isVisibleTo(row) && (w->focusPolicy() & Qt::TabFocus))
+			tabbed.push_back(w);
+	}
+	EXPECT_EQ(tabbed, expected);
 }
 
 // A row's labels take their state's style when first shown, though the
