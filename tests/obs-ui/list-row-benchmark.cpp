@@ -6,6 +6,7 @@
 #include "VTOPropertiesView.h"
 #include "engine-x11-connection.hpp"
 
+#include <harness/beside-program.h>
 #include <libobs-vto/vto-obs.h>
 
 #include <obs-nix-platform.h>
@@ -57,8 +58,8 @@ int main(int argc, char **argv)
 		return 1;
 	obs_module_t *module = nullptr;
 	QTemporaryDir data;
-	if (obs_open_module(&module, OBSUI_PROPERTIES_TEST_PLUGIN_PATH, data.path().toUtf8().constData()) !=
-		    MODULE_SUCCESS ||
+	if (obs_open_module(&module, qPrintable(vto::test::besideProgram(OBSUI_PROPERTIES_TEST_PLUGIN_PATH)),
+			    data.path().toUtf8().constData()) != MODULE_SUCCESS ||
 	    !obs_init_module(module)) {
 		std::fprintf(stderr, "cannot load the test module\n");
 		return 1;

@@ -34,7 +34,8 @@ add_executable(obsui-properties-benchmark ${CMAKE_CURRENT_LIST_DIR}/properties-b
 target_link_libraries(obsui-properties-benchmark PRIVATE veltocast-frontend ${CMAKE_DL_LIBS})
 add_dependencies(obsui-properties-benchmark obsui-properties-test-plugin)
 target_compile_definitions(obsui-properties-benchmark PRIVATE
-  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-properties-test-plugin>")
+  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
+target_include_directories(obsui-properties-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
 set_target_properties(obsui-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 
 # Run by hand on the X server named by DISPLAY: obsui-list-row-benchmark
@@ -42,5 +43,6 @@ add_executable(obsui-list-row-benchmark ${CMAKE_CURRENT_LIST_DIR}/list-row-bench
 target_link_libraries(obsui-list-row-benchmark PRIVATE veltocast-frontend ${CMAKE_DL_LIBS})
 add_dependencies(obsui-list-row-benchmark obsui-properties-test-plugin)
 target_compile_definitions(obsui-list-row-benchmark PRIVATE
-  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<TARGET_FILE:obsui-properties-test-plugin>")
+  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
+target_include_directories(obsui-list-row-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
 set_target_properties(obsui-list-row-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})

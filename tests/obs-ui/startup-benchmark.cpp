@@ -14,6 +14,7 @@
 #include "velto-login/VTOLoginMainView.h"
 #include "window-basic-main.hpp"
 
+#include <harness/beside-program.h>
 #include <libbasekit/basekit.h>
 
 #include <QCoreApplication>
@@ -98,7 +99,7 @@ int run_studio(int argc, char **argv)
 	profiler_name_store_t *store = profiler_name_store_create();
 	profiler_start();
 
-	vto_set_app_dir_override(QStringLiteral(VTO_BENCHMARK_RUN_DIR) + "/bin/64bit");
+	vto_set_app_dir_override(vto::test::besideProgram(VTO_BENCHMARK_RUN_DIR "/bin/64bit"));
 	OBSApp app(argc, argv, store);
 	FirstShowWatch watch;
 	app.installEventFilter(&watch);

@@ -39,4 +39,6 @@ add_executable(startup-benchmark-floor ${CMAKE_CURRENT_LIST_DIR}/startup-benchma
 target_link_libraries(startup-benchmark-floor PRIVATE OBS::libobs X11::X11)
 set_target_properties(startup-benchmark-floor PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 add_dependencies(startup-benchmark VeltoCast startup-benchmark-floor)
-target_compile_definitions(startup-benchmark PRIVATE VTO_BENCHMARK_RUN_DIR="${CMAKE_BINARY_DIR}/run")
+target_compile_definitions(startup-benchmark PRIVATE
+  VTO_BENCHMARK_RUN_DIR="$<PATH:RELATIVE_PATH,${CMAKE_BINARY_DIR}/run,${VTO_TEST_BIN_DIR}>")
+target_include_directories(startup-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)

@@ -8,6 +8,7 @@
 #include "scene/VTOSceneDisplay.h"
 #include "scene/VTOSceneItemView.h"
 
+#include <harness/beside-program.h>
 #include <libbasekit/basekit.h>
 
 #include <obs-nix-platform.h>
@@ -84,7 +85,7 @@ int main(int argc, char **argv)
 		std::fprintf(stderr, "needs an X server\n");
 		return 1;
 	}
-	vto_set_app_dir_override(QString::fromUtf8(VTO_RUN_BIN_DIR));
+	vto_set_app_dir_override(vto::test::besideProgram(VTO_RUN_BIN_DIR));
 	obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
 	// The engine draws through a connection of its own, as in the program.
 	static EngineX11Connection engineX11;
