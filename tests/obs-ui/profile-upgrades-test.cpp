@@ -16,10 +16,10 @@ struct ConfigCloser {
 };
 using Config = std::unique_ptr<config_t, ConfigCloser>;
 
-struct DataReleaser {
+struct ProfileDataReleaser {
 	void operator()(obs_data_t *data) const { obs_data_release(data); }
 };
-using Data = std::unique_ptr<obs_data_t, DataReleaser>;
+using ProfileData = std::unique_ptr<obs_data_t, ProfileDataReleaser>;
 
 Config config_from(const char *ini)
 {
@@ -134,7 +134,7 @@ TEST(NvencPresetConversion, MapsOldPresets)
 		{false, "slow", "CBR", "<none>", "<none>", "<none>"},
 	};
 	for (const PresetCase &c : cases) {
-		Data data(obs_data_create());
+		ProfileData data(obs_data_create());
 		obs_data_set_string(data.get(), "preset", c.preset);
 		obs_data_set_string(data.get(), "rate_control", c.rate_control);
 		(c.hevc ? convert_nvenc_hevc_preset : convert_nvenc_h264_preset)(data.get());
@@ -177,7 +177,7 @@ TEST(ProfileUpgrade, RewritesEveryProfileOnDisk)
 	upgrade_profile_encoder_settings();
 
 	const auto json = [&](const QString &file) {
-		return Data(obs_data_create_from_json_file((profiles + file).toUtf8().constData()));
+		return ProfileData(obs_data_create_from_json_file((profiles + file).toUtf8().constData()));
 	};
 	EXPECT_EQ(text(json("/Main/streamEncoder.json").get(), "preset2"), "p5");
 	EXPECT_EQ(text(json("/Main/recordEncoder.json").get(), "preset2"), "p5");

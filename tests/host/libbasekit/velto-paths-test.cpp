@@ -16,18 +16,18 @@
 
 namespace {
 
-QByteArray g_root;
+QByteArray g_pathsRoot;
 
 int build_in_root(char *buffer, size_t size, const char *name)
 {
-	return snprintf(buffer, size, "%s/%s", g_root.constData(), name);
+	return snprintf(buffer, size, "%s/%s", g_pathsRoot.constData(), name);
 }
 
 class VeltoSubpath : public testing::Test {
 protected:
 	void SetUp() override
 	{
-		g_root = vto::test::makeTempDir("config").toUtf8();
+		g_pathsRoot = vto::test::makeTempDir("config").toUtf8();
 		vto_set_config_path_builder(build_in_root);
 	}
 	void TearDown() override { vto_set_config_path_builder(nullptr); }
@@ -35,7 +35,7 @@ protected:
 
 TEST_F(VeltoSubpath, MadeOwnerOnlyBelowTheStudiosFolder)
 {
-	const QString expected = QString::fromUtf8(g_root) + "/VeltoCast/updates";
+	const QString expected = QString::fromUtf8(g_pathsRoot) + "/VeltoCast/updates";
 	EXPECT_EQ(vto_get_velto_subpath("updates", false), expected);
 	EXPECT_FALSE(QFileInfo::exists(expected)) << "not made unless asked";
 	EXPECT_EQ(vto_get_velto_subpath("updates", true), expected);
@@ -43,7 +43,7 @@ TEST_F(VeltoSubpath, MadeOwnerOnlyBelowTheStudiosFolder)
 	ASSERT_TRUE(info.isDir());
 	EXPECT_EQ(info.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
 		  QFile::Permissions());
-	EXPECT_EQ(vto_get_velto_subpath("a/b", true), QString::fromUtf8(g_root) + "/VeltoCast/a/b");
+	EXPECT_EQ(vto_get_velto_subpath("a/b", true), QString::fromUtf8(g_pathsRoot) + "/VeltoCast/a/b");
 }
 
 TEST_F(VeltoSubpath, NamesLeavingTheFolderAreRefused)
@@ -52,7 +52,7 @@ TEST_F(VeltoSubpath, NamesLeavingTheFolderAreRefused)
 		SCOPED_TRACE(name);
 		EXPECT_TRUE(vto_get_velto_subpath(QString::fromLatin1(name), true).isEmpty());
 	}
-	EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(g_root) + "/x"));
+	EXPECT_FALSE(QFileInfo::exists(QString::fromUtf8(g_pathsRoot) + "/x"));
 }
 
 TEST(LocalIp, AnIPv4AddressThatIsNotLoopbackUnlessThereIsNone)

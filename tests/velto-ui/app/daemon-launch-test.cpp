@@ -23,7 +23,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr auto k_bound = 60s;
+constexpr auto k_launchBound = 60s;
 
 constexpr const char *k_recorder = R"(#!/bin/sh
 dir=$(dirname "$0")
@@ -93,7 +93,7 @@ protected:
 		const QString path = binDir + "/daemon-args";
 		if (!vto::test::waitUntil(
 			    [&] { return QFileInfo::exists(path) || program.state() == QProcess::NotRunning; },
-			    k_bound) ||
+			    k_launchBound) ||
 		    !QFileInfo::exists(path))
 			return std::nullopt;
 		QByteArray data = vto::test::readFile(path);
@@ -169,7 +169,7 @@ TEST_F(DaemonLaunchTest, AProgramStartedByTheDaemonStartsNoOther)
 {
 	start(programPath(), {"--type=daemon"});
 	// The gate comes after the launch would have.
-	ASSERT_TRUE(vto::test::waitUntil([&] { return logged("not logout or mac update"); }, k_bound))
+	ASSERT_TRUE(vto::test::waitUntil([&] { return logged("not logout or mac update"); }, k_launchBound))
 		<< program.readAllStandardError().toStdString();
 	EXPECT_FALSE(QFileInfo::exists(binDir + "/daemon-args"));
 	EXPECT_FALSE(logged("create daemon process succeed"));
