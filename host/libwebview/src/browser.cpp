@@ -2,6 +2,7 @@
 
 #include "cef-widget.h"
 #include "cookie-store.h"
+#include "engine-parts.h"
 #include "libwebview/browser-panel.h"
 
 #include <libjournal/journal.h>
@@ -212,7 +213,7 @@ std::shared_ptr<webview::ProfileEntry> entryFor(const Params &params)
 
 } // namespace
 
-QDialog *newBrowserDialog(const Params &params)
+QDialog *engineBrowserDialog(const Params &params)
 {
 	if (params.url.isEmpty())
 		return nullptr;
@@ -222,7 +223,7 @@ QDialog *newBrowserDialog(const Params &params)
 	return new BrowserDialog(params, std::move(entry));
 }
 
-QWidget *newBrowserWidget(const Params &params, const BrowserDone &done)
+QWidget *engineBrowserWidget(const Params &params, const BrowserDone &done)
 {
 	auto entry = entryFor(params);
 	if (!entry)
@@ -233,27 +234,13 @@ QWidget *newBrowserWidget(const Params &params, const BrowserDone &done)
 	return new BrowserWidget(own, std::move(entry));
 }
 
-IBrowser *browserOf(QWidget *widget)
+IBrowser *engineBrowserOf(QWidget *widget)
 {
 	if (auto *dialog = dynamic_cast<BrowserDialog *>(widget))
 		return &dialog->page;
 	if (auto *embedded = dynamic_cast<BrowserWidget *>(widget))
 		return &embedded->page;
 	return nullptr;
-}
-
-QList<QNetworkCookie> toNetworkCookieList(const Cookies &cookies)
-{
-	QList<QNetworkCookie> list;
-	for (const Cookie &one : cookies) {
-		QNetworkCookie cookie(one.name.toUtf8(), one.value.toUtf8());
-		cookie.setDomain(one.domain);
-		cookie.setPath(one.path);
-		cookie.setSecure(one.secure);
-		cookie.setHttpOnly(one.httpOnly);
-		list.append(cookie);
-	}
-	return list;
 }
 
 } // namespace vto::browser

@@ -1,16 +1,11 @@
 #include "cef-widget.h"
 #include "cookie-store.h"
+#include "engine-parts.h"
 #include "libwebview/browser-panel.h"
 
-#include <host-api/host-api.h>
 #include <libjournal/journal.h>
 
-#include <QDir>
-#include <QFile>
-
 #include <util/bmem.h>
-
-#include <sys/stat.h>
 
 namespace {
 
@@ -76,39 +71,17 @@ private:
 
 } // namespace
 
-std::unique_ptr<VTOQCef> vto_create_qcef()
+namespace vto::webview {
+
+VTOQCef *newEnginePanel()
 {
-	return std::make_unique<VeltoQCef>();
+	return new VeltoQCef();
 }
 
-int vto_qcef_version()
+QWebEngineProfile *engineStoreProfile(QCefCookieManager *store)
 {
-	return 2;
-}
-
-QString vto_browser_cookie_root()
-{
-	const QString root = vto_get_user_path(QStringLiteral("VeltoCast/plugin_config/obs-browser"));
-	if (root.isEmpty())
-		return {};
-	QDir().mkpath(root);
-	::chmod(QFile::encodeName(root).constData(), 0700);
-	return QDir::cleanPath(root);
-}
-
-QString vto_browser_cookie_folder(const QString &path)
-{
-	const QString root = vto_browser_cookie_root();
-	if (root.isEmpty() || QDir::isAbsolutePath(path))
-		return {};
-	const QString folder = QDir::cleanPath(root + QLatin1Char('/') + path);
-	if (!folder.startsWith(root + QLatin1Char('/')))
-		return {};
-	return folder;
-}
-
-QWebEngineProfile *vto_cookie_store_profile(QCefCookieManager *store)
-{
-	auto entry = vto::webview::entryOf(store);
+	auto entry = entryOf(store);
 	return entry ? entry->profile() : nullptr;
 }
+
+} // namespace vto::webview
