@@ -58,6 +58,9 @@ void MixerFixture::SetUp()
 	ASSERT_TRUE(obs_reset_audio(&oai));
 	ASSERT_TRUE(load_module("obs-ffmpeg"));
 	obs_post_load_modules();
+	signal_handler_t *handler = obs_get_signal_handler();
+	announcements.emplace_back(handler, "source_activate", onSourceActivate, &announced);
+	announcements.emplace_back(handler, "source_deactivate", onSourceDeactivate, &announced);
 
 	mainWindow = createWindow();
 	window = dynamic_cast<MixerWindow *>(mainWindow);
@@ -82,6 +85,7 @@ void MixerFixture::TearDown()
 		mainWindow = nullptr;
 		window = nullptr;
 	}
+	announcements.clear();
 	if (started) {
 		vto::test::shutdownEngine();
 		ReleaseRetiredFrontendCallbacks();
@@ -140,7 +144,46 @@ std::string MixerFixture::uuidOf(obs_source_t *source)
 
 bool MixerFixture::waitPlaying(obs_source_t *source)
 {
-	return vto::test::waitUntil([&] { return obs_source_active(source) && obs_source_audio_active(source); }, 15s);
+	// A source is active as soon as an output takes it, but libobs announces
+	// that on a later video tick, and the window makes the strip from the
+	// queued call of the announcement: a strip seen before that call is
+	// deleted and made again under the case's hands.
+	if (!vto::test::waitUntil(
+		    [&] {
+			    return obs_source_active(source) && obs_source_audio_active(source) &&
+				   announcedActive(source);
+		    },
+		    15s))
+		return false;
+	// Our handler saw the announcement; the window's handler of the same
+	// emission may still be running. Connecting to the signal waits the
+	// emission out, and then the window's call is queued before the drain's.
+	{
+		OBSSignal barrier(
+			obs_get_signal_handler(), "source_activate", [](void *, calldata_t *) {}, nullptr);
+	}
+	frame_test::drainQueuedCalls();
+	return true;
+}
+
+void MixerFixture::onSourceActivate(void *data, calldata_t *params)
+{
+	auto *record = static_cast<Announced *>(data);
+	const std::lock_guard hold(record->lock);
+	record->sources.insert(static_cast<obs_source_t *>(calldata_ptr(params, "source")));
+}
+
+void MixerFixture::onSourceDeactivate(void *data, calldata_t *params)
+{
+	auto *record = static_cast<Announced *>(data);
+	const std::lock_guard hold(record->lock);
+	record->sources.erase(static_cast<obs_source_t *>(calldata_ptr(params, "source")));
+}
+
+bool MixerFixture::announcedActive(obs_source_t *source)
+{
+	const std::lock_guard hold(announced.lock);
+	return announced.sources.count(source) != 0;
 }
 
 void MixerFixture::listenToHostEvents()

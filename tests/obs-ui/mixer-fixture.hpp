@@ -11,6 +11,8 @@
 
 #include <QVariantList>
 
+#include <mutex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -52,8 +54,9 @@ protected:
 	OBSScene makeScene(const char *name);
 	static std::string uuidOf(obs_source_t *source);
 	static std::string uuidOf(obs_scene_t *scene) { return uuidOf(obs_scene_get_source(scene)); }
-	// Active with active audio, within a bound.
-	static bool waitPlaying(obs_source_t *source);
+	// Active with active audio, and the window has handled libobs'
+	// announcement of it, within a bound.
+	bool waitPlaying(obs_source_t *source);
 	void listenToHostEvents();
 	// The main window the test runs on; the plain one by default.
 	virtual OBSBasic *createWindow();
@@ -69,6 +72,17 @@ protected:
 	std::vector<OBSScene> scenes;
 
 private:
+	// Sources libobs announced active, written on its video thread.
+	struct Announced {
+		std::mutex lock;
+		std::set<obs_source_t *> sources;
+	};
+	static void onSourceActivate(void *data, calldata_t *params);
+	static void onSourceDeactivate(void *data, calldata_t *params);
+	bool announcedActive(obs_source_t *source);
+
+	Announced announced;
+	std::vector<OBSSignal> announcements;
 	bool started = false;
 	bool listening = false;
 	QString toneFile;

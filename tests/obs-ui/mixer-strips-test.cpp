@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -88,6 +89,8 @@ protected:
 	// Runs `choose` on the menu once it shows (menus may fade in), then returns.
 	void withMenu(VolControl *strip, const std::function<void(QMenu &)> &choose)
 	{
+		// A strip deleted between two tries fails the case, not the program.
+		QPointer<VolControl> target(strip);
 		bool seen = false;
 		// A bound in time, not in tries: on a loaded machine the timer's
 		// turns come late and the shared X server maps the popup late.
@@ -97,6 +100,10 @@ protected:
 		// case's popup holds it) closes at once and the click returns: it
 		// is opened again until it shows or the bound runs out.
 		while (!seen && waited.elapsed() < 20000) {
+			if (!target) {
+				ADD_FAILURE() << "the strip went before its menu showed";
+				return;
+			}
 			// Retries still pending when the menu is gone die with it.
 			QObject scope;
 			std::function<void()> look = [&] {
@@ -110,7 +117,7 @@ protected:
 				choose(*menu);
 			};
 			QTimer::singleShot(0, &scope, look);
-			emit strip->ConfigClicked();
+			emit target->ConfigClicked();
 			if (!seen)
 				QTest::qWait(50);
 		}

@@ -1,12 +1,15 @@
 #include "cookie-database.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QThread>
 #include <QUrl>
 
 #include <sqlite3.h>
 
 #include <memory>
+#include <optional>
 
 namespace vto::webview {
 
@@ -21,29 +24,37 @@ QString text(sqlite3_stmt *row, int column)
 	return bytes ? QString::fromUtf8(bytes, sqlite3_column_bytes(row, column)) : QString();
 }
 
-} // namespace
+// How long a read waits for a commit of Chromium's to end; a commit takes
+// milliseconds, and a journal left by a crash waits for Chromium to undo it.
+constexpr qint64 k_commit_bound_ms = 2000;
 
-QList<QNetworkCookie> readPersistentCookies(const QString &databaseFile)
+// Chromium writes the database with a SQLite of its own in this process, so
+// its locks are not seen here: a read during its commit finds that commit's
+// journal, which a read-only connection cannot undo.
+bool mid_commit(int code)
+{
+	return code == SQLITE_READONLY_ROLLBACK || (code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED;
+}
+
+// Null while a commit is under way.
+std::optional<QList<QNetworkCookie>> read_once(const QByteArray &uri)
 {
 	QList<QNetworkCookie> cookies;
-	if (!QFile::exists(databaseFile))
-		return cookies;
-	const QByteArray uri =
-		"file:" + QUrl::fromLocalFile(databaseFile).path(QUrl::FullyEncoded).toUtf8() + "?mode=ro";
 	sqlite3 *raw = nullptr;
-	if (sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-		sqlite3_close(raw);
-		return cookies;
-	}
+	const int opened = sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
 	std::unique_ptr<sqlite3, decltype(&sqlite3_close)> db(raw, sqlite3_close);
+	if (opened != SQLITE_OK)
+		return mid_commit(opened) ? std::nullopt : std::make_optional(cookies);
+	sqlite3_extended_result_codes(db.get(), 1);
 	sqlite3_stmt *statement = nullptr;
 	const char *query = "SELECT name, value, host_key, path, is_secure, is_httponly, expires_utc FROM cookies "
 			    "WHERE is_persistent = 1";
-	if (sqlite3_prepare_v2(db.get(), query, -1, &statement, nullptr) != SQLITE_OK)
-		return cookies;
+	if (const int prepared = sqlite3_prepare_v2(db.get(), query, -1, &statement, nullptr); prepared != SQLITE_OK)
+		return mid_commit(prepared) ? std::nullopt : std::make_optional(cookies);
 	std::unique_ptr<sqlite3_stmt, decltype(&sqlite3_finalize)> rows(statement, sqlite3_finalize);
 	const QDateTime now = QDateTime::currentDateTimeUtc();
-	while (sqlite3_step(rows.get()) == SQLITE_ROW) {
+	int step = SQLITE_OK;
+	while ((step = sqlite3_step(rows.get())) == SQLITE_ROW) {
 		const QString name = text(rows.get(), 0);
 		const QString value = text(rows.get(), 1);
 		// An encrypted value (empty plain value) cannot be read here.
@@ -61,7 +72,28 @@ QList<QNetworkCookie> readPersistentCookies(const QString &databaseFile)
 		cookie.setExpirationDate(expiry);
 		cookies.append(cookie);
 	}
+	if (mid_commit(step))
+		return std::nullopt;
 	return cookies;
+}
+
+} // namespace
+
+QList<QNetworkCookie> readPersistentCookies(const QString &databaseFile)
+{
+	if (!QFile::exists(databaseFile))
+		return {};
+	const QByteArray uri =
+		"file:" + QUrl::fromLocalFile(databaseFile).path(QUrl::FullyEncoded).toUtf8() + "?mode=ro";
+	QElapsedTimer waited;
+	waited.start();
+	for (;;) {
+		if (std::optional<QList<QNetworkCookie>> cookies = read_once(uri))
+			return *cookies;
+		if (waited.elapsed() >= k_commit_bound_ms)
+			return {};
+		QThread::msleep(5);
+	}
 }
 
 } // namespace vto::webview

@@ -9,7 +9,8 @@
 namespace vto::webview {
 
 // The persistent, unexpired cookies of a Chromium cookie database, read
-// without changing it; none when the file is missing or unreadable.
+// without changing it, after a commit under way; none when the file is
+// missing or unreadable, or a commit does not end within a bound.
 QList<QNetworkCookie> readPersistentCookies(const QString &databaseFile);
 
 } // namespace vto::webview

@@ -16,6 +16,7 @@
 
 #include <sys/stat.h>
 
+#include <map>
 #include <memory>
 #include <set>
 
@@ -29,6 +30,21 @@ int modeOf(const QString &path)
 	if (::stat(QFile::encodeName(path).constData(), &st) != 0)
 		return -1;
 	return static_cast<int>(st.st_mode & 07777);
+}
+
+// The mode of every file below folder, false when one went while listed.
+bool modesOfFiles(const QString &folder, std::map<QString, int> &modes)
+{
+	modes.clear();
+	QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+	while (files.hasNext()) {
+		const QString file = files.next();
+		const int mode = modeOf(file);
+		if (mode < 0)
+			return false;
+		modes[file] = mode;
+	}
+	return true;
 }
 
 std::set<std::string> names(const std::vector<VTOQCefCookieManager::Cookie> &cookies)
@@ -188,14 +204,14 @@ TEST_F(CookieStoreTest, PersistentCookiesReachAPrivateFolderAndOnlyTheyComeBack)
 	EXPECT_EQ(modeOf(root), 0700);
 	EXPECT_EQ(modeOf(folder), 0700);
 	ASSERT_TRUE(QFileInfo(folder + "/Cookies").isFile());
-	QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-	int count = 0;
-	while (files.hasNext()) {
-		const QString file = files.next();
-		++count;
-		EXPECT_EQ(modeOf(file), 0600) << file.toStdString();
-	}
-	EXPECT_GT(count, 0);
+	// Chromium may still be writing the folder's other files, each through a
+	// temporary file that it renames: a listing in which a file went before
+	// its mode was read is taken again.
+	std::map<QString, int> modes;
+	EXPECT_TRUE(vto::test::waitUntil([&] { return modesOfFiles(folder, modes); }, 10s));
+	for (const auto &[file, mode] : modes)
+		EXPECT_EQ(mode, 0600) << file.toStdString();
+	EXPECT_TRUE(modes.count(folder + "/Cookies"));
 
 	// A later store on the folder finds what was kept, and its pages send it.
 	std::unique_ptr<QCefCookieManager> again(panel->newCookieStore(path, false));
