@@ -439,6 +439,12 @@ QList<VTOSceneItemView *> VTOSceneListView::findItemsByName(const QString &name)
 void VTOSceneListView::ensureCurrentItemVisible(bool scroll)
 {
 	placeScrollArea();
+	// A load lays out its tiles once, when they are all there: until then
+	// they are hidden, and each layout would place every one of them.
+	if (content->realizingHeld()) {
+		emit rowsChanged();
+		return;
+	}
 	const int answer = content->layoutItems(displayMethod, !area->floatingBar()->isHidden());
 	VTOSceneItemView *current = GetCurrentItem();
 	if (scroll && answer != 1 && current)

@@ -29,6 +29,7 @@ public:
 	// While a collection loads, its tiles arrive in no settled order: the
 	// ones at the top then are not the ones in view once it is done.
 	void holdRealizing(bool held);
+	bool realizingHeld() const { return realizeHeld; }
 
 signals:
 	void DragFinished();
