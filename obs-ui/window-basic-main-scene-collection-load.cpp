@@ -342,7 +342,9 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 	blog(LOG_INFO, "----------- prepare load sources");
 	LoadState state{this, obs_missing_files_create(), {}};
 	const uint64_t start = os_gettime_ns();
+	mixerOrder.setLoadingSources(true);
 	vto_load_sources(all, source_loaded, source_finished, &state);
+	mixerOrder.setLoadingSources(false);
 	const uint64_t end = os_gettime_ns();
 
 	const bool firstShow = !MainFrame() || MainFrame()->isFirstShow();

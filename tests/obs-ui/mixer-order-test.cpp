@@ -14,6 +14,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 
@@ -225,6 +226,48 @@ TEST_F(MixerOrderTest, EmptyOrderOrNoSceneUuidGivesNoListAndTheSceneLaterStartsW
 	EXPECT_EQ(names(order().order(later)), Names{"Desktop Audio"});
 	// Nothing is left under the uuid the scene had before its settings came.
 	EXPECT_EQ(order().sceneUuids(), std::vector<std::string>{later});
+}
+
+TEST_F(MixerOrderTest, ALoadListsItsScenesUnderTheirFileUuidsAndASceneMadeDuringItAtItsEnd)
+{
+	OBSSource desktop = makeSilent("Desktop Audio");
+	insert(nullptr, desktop);
+	const std::string fromFile = "7d0e5a31-0000-4000-8000-000000000002";
+	OBSDataAutoRelease none = obs_data_create();
+	order().load(none);
+
+	order().setLoadingSources(true);
+	OBSDataAutoRelease sceneData = obs_data_create();
+	obs_data_set_string(sceneData, "id", "scene");
+	obs_data_set_string(sceneData, "name", "From File");
+	OBSDataAutoRelease priv = obs_data_create();
+	obs_data_set_string(priv, "vto_uuid", fromFile.c_str());
+	obs_data_set_obj(sceneData, "private_settings", priv);
+	OBSDataArrayAutoRelease array = obs_data_array_create();
+	obs_data_array_push_back(array, sceneData);
+	obs_load_sources(array, nullptr, nullptr);
+	OBSSourceAutoRelease loaded = obs_get_source_by_name("From File");
+	ASSERT_TRUE(loaded);
+	held.emplace_back(loaded.Get());
+	// Made while the load runs, and never loaded; another made and gone.
+	OBSScene made = makeScene("Made Meanwhile");
+	{
+		OBSSceneAutoRelease gone = obs_scene_create("Gone Meanwhile");
+		obs_source_remove(obs_scene_get_source(gone));
+	}
+	EXPECT_EQ(names(order().order(fromFile)), Names{"Desktop Audio"});
+	EXPECT_EQ(order().sceneUuids(), std::vector<std::string>{fromFile}) << "none under a passing uuid";
+
+	order().setLoadingSources(false);
+	const std::string madeUuid = uuidOf(made);
+	EXPECT_EQ(names(order().order(madeUuid)), Names{"Desktop Audio"});
+	std::vector<std::string> expected{fromFile, madeUuid};
+	std::sort(expected.begin(), expected.end());
+	EXPECT_EQ(order().sceneUuids(), expected);
+
+	// Out of a load, a new scene has its list at once.
+	OBSScene later = makeScene("Made After");
+	EXPECT_EQ(names(order().order(uuidOf(later))), Names{"Desktop Audio"});
 }
 
 TEST_F(MixerOrderTest, RenameKeepsThePlaceAndLaterSourcesCompareWithTheNewName)

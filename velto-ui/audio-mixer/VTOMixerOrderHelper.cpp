@@ -189,6 +189,21 @@ void VTOMixerOrderHelper::load(obs_data_t *collection)
 	}
 }
 
+void VTOMixerOrderHelper::setLoadingSources(bool loading)
+{
+	std::lock_guard lock(orderMutex);
+	loadingSources = loading;
+	if (loading)
+		return;
+	for (auto &[source, uuid] : createdScenes) {
+		if (!uuid.empty())
+			continue;
+		uuid = uuid_of(source);
+		if (!uuid.empty())
+			addScene(uuid);
+	}
+}
+
 void VTOMixerOrderHelper::save(obs_data_t *collection) const
 {
 	if (!collection)
@@ -248,11 +263,11 @@ std::vector<std::string> VTOMixerOrderHelper::sceneUuids() const
 void VTOMixerOrderHelper::addScene(const std::string &sceneUuid)
 {
 	std::lock_guard lock(orderMutex);
-	if (sceneOrders.count(sceneUuid))
+	const auto [at, made] = sceneOrders.try_emplace(sceneUuid);
+	if (!made)
 		return;
-	std::vector<MixerOrderItem> &list = sceneOrders[sceneUuid];
 	for (const auto &[uuid, item] : globalSources)
-		place(list, item);
+		place(at->second, item);
 }
 
 void VTOMixerOrderHelper::removeScene(const std::string &sceneUuid)
@@ -307,10 +322,14 @@ void VTOMixerOrderHelper::onSourceCreated(void *data, calldata_t *params)
 	obs_source_t *source = source_of(params);
 	if (!self || !source || !obs_scene_from_source(source))
 		return;
+	std::lock_guard lock(self->orderMutex);
+	if (self->loadingSources) {
+		self->createdScenes[source].clear();
+		return;
+	}
 	const std::string uuid = uuid_of(source);
 	if (uuid.empty())
 		return;
-	std::lock_guard lock(self->orderMutex);
 	self->createdScenes[source] = uuid;
 	self->addScene(uuid);
 }
@@ -326,7 +345,7 @@ void VTOMixerOrderHelper::onSourceLoaded(void *data, calldata_t *params)
 	auto created = self->createdScenes.find(source);
 	if (created != self->createdScenes.end()) {
 		// The uuid read at creation was replaced by the file's.
-		if (created->second != uuid)
+		if (!created->second.empty() && created->second != uuid)
 			self->sceneOrders.erase(created->second);
 		self->createdScenes.erase(created);
 	}

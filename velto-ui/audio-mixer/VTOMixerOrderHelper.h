@@ -36,6 +36,11 @@ public:
 	// The order the user dragged; a longer one than the list is dropped.
 	void updateOrder(const std::string &sceneUuid, std::vector<MixerOrderItem> items);
 	void load(obs_data_t *collection);
+	// Around libobs' load of a collection's sources: each scene of it gets
+	// its list when loaded, under the uuid of the file, rather than one under
+	// a uuid of its own first. One made in the load and never loaded gets
+	// its list at the end.
+	void setLoadingSources(bool loading);
 	void save(obs_data_t *collection) const;
 
 	std::vector<MixerOrderItem> order(const std::string &sceneUuid) const;
@@ -66,4 +71,5 @@ private:
 	// libobs 29 keeps the uuid in private settings, which a loaded scene
 	// only gets after "source_create": the list made then is moved on load.
 	std::map<obs_source_t *, std::string> createdScenes;
+	bool loadingSources = false;
 };

@@ -160,7 +160,7 @@ void VTOSceneDataManager::addScene(const QString &name, VTOSceneItemView *view)
 			collection.countSource(view->getScene());
 		}
 		if (view && (entry.scene || !entry.connections.empty())) {
-			view->SetData(entry.scene, entry.connections);
+			view->SetData(entry.scene, std::move(entry.connections));
 			entry.scene = nullptr;
 			entry.connections.clear();
 		}

@@ -731,6 +731,14 @@ bool VTOSceneDisplay::event(QEvent *event)
 	// Polished with its tile when the tile is first shown.
 	if (event->type() == QEvent::PolishRequest && !isVisible())
 		return true;
+	// No rule of the sheets styles the picture, which libobs paints and
+	// which sets its own colour: the style's polish of each tile's display
+	// is work for nothing. One that shows a text has a sheet of its own.
+	if (event->type() == QEvent::Polish && styleSheet().isEmpty()) {
+		setAttribute(Qt::WA_WState_Polished);
+		ApplyBackgroundColor();
+		return true;
+	}
 	const bool result = OBSQTDisplay::event(event);
 	// The display sheet's own background colour would replace the tile's.
 	if (event->type() == QEvent::Polish || event->type() == QEvent::StyleChange)

@@ -161,7 +161,11 @@ VTOSceneItemView::VTOSceneItemView(const QString &name_, OBSScene scene_, Displa
 	display->SetScene(scene);
 	// Makes only the row of this method: the other one waits for a change
 	// of method, which most collections never see.
-	SetSceneDisplayMethod(method);
+	ApplyDisplayMethod(method);
+	// Only studio mode gives a badge; a tile made outside it has none, and
+	// studio mode coming on refreshes every tile's.
+	if (OBSBasic *main = frontend_main_window(); main && main->IsPreviewProgramMode())
+		QueueBadgeRefresh();
 
 	connect(this, &VTOSceneItemView::CurrentItemChanged, this, &VTOSceneItemView::OnCurrentItemChanged);
 	connect(display, &VTOSceneDisplay::DeleteBtnClicked, this, &VTOSceneItemView::OnDeleteButtonClicked);
@@ -351,6 +355,12 @@ void VTOSceneItemView::SetName(const QString &newName)
 
 void VTOSceneItemView::SetSceneDisplayMethod(DisplayMethod method)
 {
+	ApplyDisplayMethod(method);
+	QueueBadgeRefresh();
+}
+
+void VTOSceneItemView::ApplyDisplayMethod(DisplayMethod method)
+{
 	const AlienSiblings alien;
 	display->SetDisplayMethod(method);
 	displayMethod = method;
@@ -364,7 +374,6 @@ void VTOSceneItemView::SetSceneDisplayMethod(DisplayMethod method)
 			editWidget->hide();
 	}
 	MakeRowOfMethod();
-	QueueBadgeRefresh();
 }
 
 void VTOSceneItemView::MakeRowOfMethod()
@@ -506,10 +515,10 @@ void VTOSceneItemView::SetDevicePixelRatio(float ratio)
 	display->SetDevicePixelRatio(ratio);
 }
 
-void VTOSceneItemView::SetData(OBSScene scene_, const SceneSignalList &connections_)
+void VTOSceneItemView::SetData(OBSScene scene_, SceneSignalList connections_)
 {
 	dataScene = scene_;
-	connections = connections_;
+	connections = std::move(connections_);
 }
 
 void VTOSceneItemView::OnRenameOperation()

@@ -67,7 +67,7 @@ public:
 	void RefreshDisplay();
 	void SetDevicePixelRatio(float ratio);
 	// Keeps the scene's signal connections alive as long as the item.
-	void SetData(OBSScene scene, const SceneSignalList &connections);
+	void SetData(OBSScene scene, SceneSignalList connections);
 
 	int GetBadgeType() const { return badgeType; }
 	DisplayMethod GetDisplayMethod() const { return displayMethod; }
@@ -117,6 +117,8 @@ private:
 	void MakeTextRow();
 	// The row of the method in use, once the tile has been shown.
 	void MakeRowOfMethod();
+	// The parts of the method shown, the other's hidden.
+	void ApplyDisplayMethod(DisplayMethod method);
 	void UpdateLabelTexts();
 	void ApplyEnterLook(bool enter);
 	void StartDrag(const QPoint &startPoint, const QImage &image);

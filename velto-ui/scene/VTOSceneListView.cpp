@@ -110,7 +110,8 @@ void VTOSceneListView::showEvent(QShowEvent *event)
 	if (tilesAllowed)
 		return;
 	tilesAllowed = true;
-	for (const SceneEntry &entry : registry()->getSceneItems())
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries)
 		if (!entry.view)
 			createSceneView(OBSGetStrongRef(entry.source));
 }
@@ -242,7 +243,8 @@ void VTOSceneListView::RenameSceneItem(VTOSceneItemView *item, obs_source_t *sou
 bool VTOSceneListView::RenameScene(const QString &prevName, const QString &newName)
 {
 	bool renamed = false;
-	for (const SceneEntry &entry : registry()->getSceneItems()) {
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries) {
 		if (entry.name != prevName)
 			continue;
 		renamed = true;
@@ -269,7 +271,8 @@ std::vector<OBSSource> VTOSceneListView::getSceneSources() const
 std::vector<std::string> VTOSceneListView::getSceneOrder() const
 {
 	std::vector<std::string> names;
-	for (const SceneEntry &entry : registry()->getSceneItems())
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries)
 		names.push_back(entry.name.toStdString());
 	return names;
 }
@@ -366,7 +369,8 @@ QString VTOSceneListView::currentItemName() const
 
 VTOSceneItemView *VTOSceneListView::GetCurrentItem() const
 {
-	for (const SceneEntry &entry : registry()->getSceneItems())
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries)
 		if (entry.view && entry.view->GetCurrentFlag())
 			return entry.view;
 	return nullptr;
@@ -425,7 +429,8 @@ void VTOSceneListView::moveSceneToBottom()
 QList<VTOSceneItemView *> VTOSceneListView::findItemsByName(const QString &name) const
 {
 	QList<VTOSceneItemView *> views;
-	for (const SceneEntry &entry : registry()->getSceneItems())
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries)
 		if (entry.view && entry.name == name)
 			views.append(entry.view);
 	return views;
@@ -434,6 +439,12 @@ QList<VTOSceneItemView *> VTOSceneListView::findItemsByName(const QString &name)
 void VTOSceneListView::ensureCurrentItemVisible(bool scroll)
 {
 	placeScrollArea();
+	// A load lays out its tiles once, when they are all there: until then
+	// they are hidden, and each layout would place every one of them.
+	if (content->realizingHeld()) {
+		emit rowsChanged();
+		return;
+	}
 	const int answer = content->layoutItems(displayMethod, !area->floatingBar()->isHidden());
 	VTOSceneItemView *current = GetCurrentItem();
 	if (scroll && answer != 1 && current)
@@ -479,7 +490,8 @@ const char *VTOSceneListView::displayMethodName(int method)
 void VTOSceneListView::createSceneDisplays()
 {
 	content->holdRealizing(false);
-	for (const SceneEntry &entry : registry()->getSceneItems())
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries)
 		if (entry.view)
 			entry.view->CreateDisplay();
 	// The tiles now in view get theirs with their places.
@@ -488,7 +500,8 @@ void VTOSceneListView::createSceneDisplays()
 
 void VTOSceneListView::setDevicePixelRatio(float ratio)
 {
-	for (const SceneEntry &entry : registry()->getSceneItems())
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries)
 		if (entry.view)
 			entry.view->SetDevicePixelRatio(ratio);
 }
@@ -522,7 +535,8 @@ void VTOSceneListView::RefreshSceneBadge()
 {
 	if (vto_get_app_exiting())
 		return;
-	for (const SceneEntry &entry : registry()->getSceneItems())
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries)
 		if (entry.view)
 			entry.view->RefreshSceneBadge();
 }
@@ -541,7 +555,8 @@ void VTOSceneListView::StopRefreshThumbnailTimer()
 
 void VTOSceneListView::RefreshSceneThumbnail()
 {
-	for (const SceneEntry &entry : registry()->getSceneItems())
+	const SceneEntryList entries = registry()->getSceneItems();
+	for (const SceneEntry &entry : entries)
 		if (entry.view)
 			entry.view->RefreshSceneThumbnail();
 }

@@ -4,6 +4,8 @@
 #include "VTOSceneDataManager.h"
 #include "VTOSceneDisplay.h"
 
+#include <libbasekit/basekit.h>
+
 #include <QDragEnterEvent>
 #include <QMimeData>
 #include <QPainter>
@@ -85,18 +87,36 @@ int VTOScrollAreaContent::layoutItems(DisplayMethod method, bool floatingBarVisi
 	return result;
 }
 
+QRect VTOScrollAreaContent::viewRect() const
+{
+	// What the scroll area shows of us.
+	const QWidget *port = parentWidget();
+	return port ? QRect(mapFromParent(QPoint(0, 0)), port->size()) : rect();
+}
+
 void VTOScrollAreaContent::realizeTilesInView()
 {
 	if (realizeHeld || !isVisible())
 		return;
-	// What the scroll area shows of us, and a row more on either side so
-	// that a scroll does not uncover tiles still without their picture.
-	const QWidget *port = parentWidget();
-	QRect view = port ? QRect(mapFromParent(QPoint(0, 0)), port->size()) : rect();
-	view.adjust(0, -k_tileHeight, 0, k_tileHeight);
+	realizeTiles(viewRect());
+	// A row more on either side, so that a scroll does not uncover tiles
+	// still without their picture: once what is in view has shown.
+	if (nearRowsQueued)
+		return;
+	nearRowsQueued = true;
+	vto_async_call(this, [this] {
+		nearRowsQueued = false;
+		if (!realizeHeld && isVisible())
+			realizeTiles(viewRect().adjusted(0, -k_tileHeight, 0, k_tileHeight));
+	});
+}
+
+void VTOScrollAreaContent::realizeTiles(const QRect &area)
+{
 	std::vector<VTOSceneItemView *> coming;
-	for (const SceneEntry &entry : VTOSceneDataManager::instance()->getSceneItems())
-		if (entry.view && entry.view->geometry().intersects(view) &&
+	const SceneEntryList entries = VTOSceneDataManager::instance()->getSceneItems();
+	for (const SceneEntry &entry : entries)
+		if (entry.view && entry.view->geometry().intersects(area) &&
 		    (entry.view->isHidden() || !entry.view->HasNativeWindows() ||
 		     (entry.view->GetDisplayMethod() != DisplayMethodText && !entry.view->Display()->GetDisplay())))
 			coming.push_back(entry.view);

@@ -29,6 +29,7 @@ public:
 	// While a collection loads, its tiles arrive in no settled order: the
 	// ones at the top then are not the ones in view once it is done.
 	void holdRealizing(bool held);
+	bool realizingHeld() const { return realizeHeld; }
 
 signals:
 	void DragFinished();
@@ -63,8 +64,12 @@ private:
 
 	// Only drags that began on one of this list's tiles, with sane sizes.
 	std::optional<DragData> readDrag(const QDropEvent *event) const;
-	// Native windows and displays for the tiles in view that lack them.
+	// Native windows and displays for the tiles in view that lack them; the
+	// rows just outside the view follow on a later turn.
 	void realizeTilesInView();
+	// Those of the tiles within the given rect of ours.
+	void realizeTiles(const QRect &area);
+	QRect viewRect() const;
 	bool startedOnOwnItem(const QObject *origin) const;
 	Cell targetCell(int x, int y, const DragData &drag) const;
 	static bool lowerHalf(int y, int row, int h);
@@ -74,6 +79,7 @@ private:
 	QLine line;
 	bool dragging = false;
 	bool realizeHeld = false;
+	bool nearRowsQueued = false;
 	QTimer scrollTimer;
 	int scrollStep = 0;
 };
