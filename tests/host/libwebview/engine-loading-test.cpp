@@ -13,12 +13,10 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QWidget>
 
 #include <util/bmem.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,24 +35,6 @@ bool keepEngineRecord(bool, vto_log_level_t level, const char *module, const vto
 {
 	g_engine_records.push_back({level, module ? module : "", message ? message : ""});
 	return true;
-}
-
-// The files mapped into this process whose name contains part.
-std::vector<std::string> loadingTestMappedFiles(const std::string &part)
-{
-	QFile maps(QStringLiteral("/proc/self/maps"));
-	if (!maps.open(QIODevice::ReadOnly))
-		return {"<no /proc/self/maps>"};
-	std::vector<std::string> files;
-	for (const QByteArray &line : maps.readAll().split('\n')) {
-		const qsizetype slash = line.indexOf('/');
-		if (slash < 0)
-			continue;
-		const std::string file = line.mid(slash).toStdString();
-		if (file.find(part) != std::string::npos && std::find(files.begin(), files.end(), file) == files.end())
-			files.push_back(file);
-	}
-	return files;
 }
 
 QString fixtureEngine(const char *name)
@@ -105,7 +85,7 @@ TEST_P(EngineRefusal, IsSaidOnceAndEveryPageCallAnswersNull)
 	EXPECT_EQ(errors[0].module, "libwebview");
 	const std::string said = "web pages are not available: " + engine.file.toStdString() + " " + engine.reason;
 	EXPECT_EQ(errors[0].message.substr(0, said.size()), said) << errors[0].message;
-	EXPECT_TRUE(loadingTestMappedFiles("libQt6WebEngineCore").empty());
+	EXPECT_TRUE(webview_test::mappedFiles("libQt6WebEngineCore").empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -138,9 +118,9 @@ TEST(WebviewEngine, CallsThatMakeNoPageLeaveTheEngineUnloaded)
 	vto_webview_release_cookie_reads();
 	vto_webview_hold_cookie_reads(false);
 
-	EXPECT_EQ(loadingTestMappedFiles("/libwebview-engine.so"), std::vector<std::string>());
-	EXPECT_EQ(loadingTestMappedFiles("libQt6WebEngine"), std::vector<std::string>());
-	EXPECT_EQ(loadingTestMappedFiles("libQt6Quick"), std::vector<std::string>());
+	EXPECT_EQ(webview_test::mappedFiles("/libwebview-engine.so"), std::vector<std::string>());
+	EXPECT_EQ(webview_test::mappedFiles("libQt6WebEngine"), std::vector<std::string>());
+	EXPECT_EQ(webview_test::mappedFiles("libQt6Quick"), std::vector<std::string>());
 }
 
 } // namespace

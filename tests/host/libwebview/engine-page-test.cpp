@@ -10,9 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QFile>
-
-#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,24 +17,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The files mapped into this process whose name contains part.
-std::vector<std::string> pageTestMappedFiles(const std::string &part)
-{
-	QFile maps(QStringLiteral("/proc/self/maps"));
-	if (!maps.open(QIODevice::ReadOnly))
-		return {"<no /proc/self/maps>"};
-	std::vector<std::string> files;
-	for (const QByteArray &line : maps.readAll().split('\n')) {
-		const qsizetype slash = line.indexOf('/');
-		if (slash < 0)
-			continue;
-		const std::string file = line.mid(slash).toStdString();
-		if (file.find(part) != std::string::npos && std::find(files.begin(), files.end(), file) == files.end())
-			files.push_back(file);
-	}
-	return files;
-}
 
 TEST(WebviewEnginePages, TheFirstPageLoadsTheEngineFromTheLibrarysFolderAndShows)
 {
@@ -52,16 +31,16 @@ TEST(WebviewEnginePages, TheFirstPageLoadsTheEngineFromTheLibrarysFolderAndShows
 	});
 	std::unique_ptr<VTOQCef> panel = vto_create_qcef();
 	ASSERT_TRUE(panel);
-	EXPECT_EQ(pageTestMappedFiles("libQt6WebEngineCore"), std::vector<std::string>());
-	EXPECT_EQ(pageTestMappedFiles("/libwebview-engine.so"), std::vector<std::string>());
+	EXPECT_EQ(webview_test::mappedFiles("libQt6WebEngineCore"), std::vector<std::string>());
+	EXPECT_EQ(webview_test::mappedFiles("/libwebview-engine.so"), std::vector<std::string>());
 
 	std::unique_ptr<QCefWidget> widget(panel->newBrowserWidgetEx(
 		nullptr, (server.baseUrl() + "/page").toStdString(), "window.veltoMark = 'first';", nullptr, {}, false,
 		QColor(Qt::white), std::string(), false));
 	ASSERT_TRUE(widget);
-	EXPECT_EQ(pageTestMappedFiles("/libwebview-engine.so"),
+	EXPECT_EQ(webview_test::mappedFiles("/libwebview-engine.so"),
 		  std::vector<std::string>{(vto::test::runDir() + "/bin/64bit/libwebview-engine.so").toStdString()});
-	EXPECT_FALSE(pageTestMappedFiles("libQt6WebEngineCore").empty());
+	EXPECT_FALSE(webview_test::mappedFiles("libQt6WebEngineCore").empty());
 
 	QString title;
 	bool ended = false;

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QByteArray>
+#include <QFile>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -94,6 +96,23 @@ QString storeFolder(const QString &path)
 QString mappedBase(const QString &host, int port)
 {
 	return QStringLiteral("http://%1.velto.example.com:%2").arg(host).arg(port);
+}
+
+std::vector<std::string> mappedFiles(const std::string &part)
+{
+	QFile maps(QStringLiteral("/proc/self/maps"));
+	if (!maps.open(QIODevice::ReadOnly))
+		return {"<no /proc/self/maps>"};
+	std::vector<std::string> files;
+	for (const QByteArray &line : maps.readAll().split('\n')) {
+		const qsizetype slash = line.indexOf('/');
+		if (slash < 0)
+			continue;
+		const std::string file = line.mid(slash).toStdString();
+		if (file.find(part) != std::string::npos && std::find(files.begin(), files.end(), file) == files.end())
+			files.push_back(file);
+	}
+	return files;
 }
 
 } // namespace webview_test

@@ -7,6 +7,8 @@
 
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace webview_test {
 
@@ -35,5 +37,8 @@ QString storeFolder(const QString &path);
 
 // "http://<host>.velto.example.com:<port>"
 QString mappedBase(const QString &host, int port);
+
+// The files mapped into this process whose name contains part, each once.
+std::vector<std::string> mappedFiles(const std::string &part);
 
 } // namespace webview_test
