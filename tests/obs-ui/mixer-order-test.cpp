@@ -23,6 +23,21 @@ using namespace std::chrono_literals;
 namespace mixer_test {
 namespace {
 
+// Loads one scene as a collection file gives it, carrying the uuid.
+OBSSourceAutoRelease loadSceneFromFile(const char *name, const std::string &uuid)
+{
+	OBSDataAutoRelease sceneData = obs_data_create();
+	obs_data_set_string(sceneData, "id", "scene");
+	obs_data_set_string(sceneData, "name", name);
+	OBSDataAutoRelease priv = obs_data_create();
+	obs_data_set_string(priv, "vto_uuid", uuid.c_str());
+	obs_data_set_obj(sceneData, "private_settings", priv);
+	OBSDataArrayAutoRelease array = obs_data_array_create();
+	obs_data_array_push_back(array, sceneData);
+	obs_load_sources(array, nullptr, nullptr);
+	return obs_get_source_by_name(name);
+}
+
 // The helper's log lines while it exists.
 class HelperLog {
 public:
@@ -210,16 +225,7 @@ TEST_F(MixerOrderTest, EmptyOrderOrNoSceneUuidGivesNoListAndTheSceneLaterStartsW
 
 	// A scene read from a collection file, carrying that uuid.
 	order().load(file);
-	OBSDataAutoRelease sceneData = obs_data_create();
-	obs_data_set_string(sceneData, "id", "scene");
-	obs_data_set_string(sceneData, "name", "Later");
-	OBSDataAutoRelease priv = obs_data_create();
-	obs_data_set_string(priv, "vto_uuid", later.c_str());
-	obs_data_set_obj(sceneData, "private_settings", priv);
-	OBSDataArrayAutoRelease array = obs_data_array_create();
-	obs_data_array_push_back(array, sceneData);
-	obs_load_sources(array, nullptr, nullptr);
-	OBSSourceAutoRelease loaded = obs_get_source_by_name("Later");
+	OBSSourceAutoRelease loaded = loadSceneFromFile("Later", later);
 	ASSERT_TRUE(loaded);
 	ASSERT_EQ(uuidOf(loaded), later);
 	held.emplace_back(loaded.Get());
@@ -237,16 +243,7 @@ TEST_F(MixerOrderTest, ALoadListsItsScenesUnderTheirFileUuidsAndASceneMadeDuring
 	order().load(none);
 
 	order().setLoadingSources(true);
-	OBSDataAutoRelease sceneData = obs_data_create();
-	obs_data_set_string(sceneData, "id", "scene");
-	obs_data_set_string(sceneData, "name", "From File");
-	OBSDataAutoRelease priv = obs_data_create();
-	obs_data_set_string(priv, "vto_uuid", fromFile.c_str());
-	obs_data_set_obj(sceneData, "private_settings", priv);
-	OBSDataArrayAutoRelease array = obs_data_array_create();
-	obs_data_array_push_back(array, sceneData);
-	obs_load_sources(array, nullptr, nullptr);
-	OBSSourceAutoRelease loaded = obs_get_source_by_name("From File");
+	OBSSourceAutoRelease loaded = loadSceneFromFile("From File", fromFile);
 	ASSERT_TRUE(loaded);
 	held.emplace_back(loaded.Get());
 	// Made while the load runs, and never loaded; another made and gone.
