@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <mutex>
@@ -45,6 +46,36 @@ bool near(uint32_t rgb, uint32_t expected)
 	}
 	return true;
 }
+
+// A stop waits for each encoder to reach the stop time. On a starved machine
+// the vertical canvas's encoder runs many seconds behind, so its stop takes
+// that long.
+constexpr std::chrono::seconds kStopBound{60};
+
+// Connected while it lives: a failed assertion must not leave the video
+// thread calling into a watcher that is gone.
+class VideoConnection {
+public:
+	using Callback = void (*)(void *, video_data *);
+
+	VideoConnection(video_t *video, const video_scale_info &info, Callback callback, void *param)
+		: video(video), callback(callback), param(param),
+		  connected(video_output_connect(video, &info, callback, param))
+	{
+	}
+	~VideoConnection()
+	{
+		if (connected)
+			video_output_disconnect(video, callback, param);
+	}
+	VideoConnection(const VideoConnection &) = delete;
+	VideoConnection &operator=(const VideoConnection &) = delete;
+
+	video_t *const video;
+	const Callback callback;
+	void *const param;
+	const bool connected;
+};
 
 // One recording: an x264 encoder on a video, into an mkv file.
 struct Recording {
@@ -134,7 +165,8 @@ TEST_P(VerticalRecordingTest, BothCanvasesRecordAtOnceEachAtItsOwnSize)
 	tap.width = kVerticalCx;
 	tap.height = kVerticalCy;
 	video_scale_info rgba = {VIDEO_FORMAT_RGBA, kVerticalCx, kVerticalCy, VIDEO_RANGE_FULL, VIDEO_CS_709};
-	ASSERT_TRUE(video_output_connect(vertical, &rgba, FrameTap::onFrame, &tap));
+	std::optional<VideoConnection> tapped(std::in_place, vertical, rgba, FrameTap::onFrame, &tap);
+	ASSERT_TRUE(tapped->connected);
 
 	OBSEncoderAutoRelease aac = obs_audio_encoder_create("ffmpeg_aac", "aac", nullptr, 0, nullptr);
 	ASSERT_NE(aac.Get(), nullptr);
@@ -157,12 +189,11 @@ TEST_P(VerticalRecordingTest, BothCanvasesRecordAtOnceEachAtItsOwnSize)
 
 		horizontal.stop();
 		verticalRecording.stop();
-		ASSERT_TRUE(waitUntil([&] { return horizontal.stopped && verticalRecording.stopped; },
-				      std::chrono::seconds(20)));
+		ASSERT_TRUE(waitUntil([&] { return horizontal.stopped && verticalRecording.stopped; }, kStopBound));
 		EXPECT_EQ(horizontal.code, OBS_OUTPUT_SUCCESS);
 		EXPECT_EQ(verticalRecording.code, OBS_OUTPUT_SUCCESS);
 	}
-	video_output_disconnect(vertical, FrameTap::onFrame, &tap);
+	tapped.reset();
 
 	struct Expected {
 		QString path;
@@ -289,7 +320,8 @@ TEST_F(VerticalMediaTest, MediaOnlyOnTheVerticalCanvasPlaysIntoItsRecordingWithI
 	ASSERT_NE(vertical, nullptr);
 	PictureWatch watch;
 	video_scale_info rgba = {VIDEO_FORMAT_RGBA, kVerticalCx, kVerticalCy, VIDEO_RANGE_FULL, VIDEO_CS_709};
-	ASSERT_TRUE(video_output_connect(vertical, &rgba, PictureWatch::onFrame, &watch));
+	std::optional<VideoConnection> watched(std::in_place, vertical, rgba, PictureWatch::onFrame, &watch);
+	ASSERT_TRUE(watched->connected);
 
 	OBSEncoderAutoRelease aac = obs_audio_encoder_create("ffmpeg_aac", "aac", nullptr, 0, nullptr);
 	ASSERT_NE(aac.Get(), nullptr);
@@ -304,10 +336,10 @@ TEST_F(VerticalMediaTest, MediaOnlyOnTheVerticalCanvasPlaysIntoItsRecordingWithI
 		EXPECT_TRUE(waitUntil([&] { return watch.distinct() >= 6; }, std::chrono::seconds(30)))
 			<< watch.distinct() << " different pictures in " << watch.frames << " frames";
 		recording.stop();
-		ASSERT_TRUE(waitUntil([&] { return recording.stopped.load(); }, std::chrono::seconds(20)));
+		ASSERT_TRUE(waitUntil([&] { return recording.stopped.load(); }, kStopBound));
 		EXPECT_EQ(recording.code, OBS_OUTPUT_SUCCESS);
 	}
-	video_output_disconnect(vertical, PictureWatch::onFrame, &watch);
+	watched.reset();
 	EXPECT_GT(watch.brightness, 0u) << "the media's part stayed black";
 
 	const std::optional<ProbeResult> probe = ffprobe(path);
