@@ -31,6 +31,19 @@ QString withMaskedUrl(QString text, const QUrl &url)
 	return text;
 }
 
+// Under load Qt may send a request again when its connection closes, and
+// then finish without error although the body stopped short. A decoded body
+// has another length than the head gives, so only a plain one is measured.
+bool bodyCutShort(QNetworkReply *reply, qint64 received)
+{
+	bool known = false;
+	const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+	const QByteArray encoding = reply->rawHeader("Content-Encoding").trimmed().toLower();
+	if (!known || (!encoding.isEmpty() && encoding != "identity"))
+		return false;
+	return received < length;
+}
+
 } // namespace
 
 Transfer::Transfer(std::shared_ptr<PendingRequest> pending, QObject *parent)
@@ -244,9 +257,17 @@ void Transfer::onFinished()
 
 	if (request.isDownload()) {
 		data->downloadFilePath = request.downloadFilePath();
-		const bool transferOk = data->error == QNetworkReply::NoError && isHttpSuccess(data->statusCode);
+		bool transferOk = data->error == QNetworkReply::NoError && isHttpSuccess(data->statusCode);
 		const QByteArray rest = remainingBody();
 		receivedBytes += rest.size();
+		if (transferOk && bodyCutShort(reply, receivedBytes)) {
+			transferOk = false;
+			data->error = QNetworkReply::RemoteHostClosedError;
+			data->errorString =
+				QStringLiteral("the connection closed after %1 of %2 bytes")
+					.arg(receivedBytes)
+					.arg(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
+		}
 		if (transferOk) {
 			// An empty body still makes a file; saveChunk opens it.
 			if (saveChunk(rest))

@@ -4,6 +4,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
+#include <QTcpSocket>
 
 #include <string>
 
@@ -78,6 +80,106 @@ INSTANTIATE_TEST_SUITE_P(Cases, DownloadTest,
 					 DownloadCase{"NotFoundKeepsOldFile", "/files/missing.bin", false, false, true},
 					 DownloadCase{"UnwritableFolder", "/files/video.bin", true, false, false}),
 			 [](const testing::TestParamInfo<DownloadCase> &info) { return std::string(info.param.name); });
+
+// Answers each connection in turn from a script: a step closes it unanswered
+// or sends a reply whose body stops at `sent` of the `said` bytes its head
+// promises, then closes.
+class CuttingServer {
+public:
+	struct Step {
+		bool answer;
+		int said, sent;
+		bool deflated = false; // the whole body, sent deflated
+	};
+
+	explicit CuttingServer(QList<Step> steps) : steps(std::move(steps))
+	{
+		QObject::connect(&server, &QTcpServer::newConnection, [this] {
+			while (QTcpSocket *socket = server.nextPendingConnection()) {
+				QObject::connect(socket, &QTcpSocket::readyRead, socket,
+						 [this, socket] { serve(socket); });
+			}
+		});
+		server.listen(QHostAddress::LocalHost, 0);
+	}
+
+	QUrl url() const
+	{
+		return QUrl(QStringLiteral("http://127.0.0.1:%1/files/video.bin").arg(server.serverPort()));
+	}
+	int connections() const { return served; }
+
+private:
+	void serve(QTcpSocket *socket)
+	{
+		QByteArray &request = pending[socket];
+		request += socket->readAll();
+		if (!request.contains("\r\n\r\n") || request == "served")
+			return;
+		request = "served";
+		const Step step = steps.value(served++, steps.isEmpty() ? Step{false, 0, 0} : steps.last());
+		if (step.answer) {
+			// qCompress gives a zlib stream after a four-byte length.
+			const QByteArray body = step.deflated ? qCompress(payload()).mid(4) : payload().left(step.sent);
+			const QByteArray said = QByteArray::number(step.deflated ? body.size() : step.said);
+			socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/octet-stream\r\nContent-Length: " +
+				      said + (step.deflated ? "\r\nContent-Encoding: deflate" : "") +
+				      "\r\nConnection: close\r\n\r\n" + body);
+			socket->flush();
+		}
+		socket->disconnectFromHost();
+	}
+
+	QTcpServer server;
+	QList<Step> steps;
+	QMap<QTcpSocket *, QByteArray> pending;
+	int served = 0;
+};
+
+struct CutCase {
+	const char *name;
+	QList<CuttingServer::Step> steps;
+	bool ok = false;
+};
+
+void PrintTo(const CutCase &c, std::ostream *out)
+{
+	*out << c.name;
+}
+
+class CutDownloadTest : public WebfetchTest, public testing::WithParamInterface<CutCase> {};
+
+// However the network layer reports a body that stops short, a download
+// never takes it for the whole file; a decoded body is measured by what it
+// decodes to.
+TEST_P(CutDownloadTest, ABodyShorterThanItsLengthFailsAndKeepsTheOldFile)
+{
+	const bool ok = GetParam().ok;
+	CuttingServer cutting(GetParam().steps);
+	const QString dir = vto::test::makeTempDir("cut");
+	const QString target = dir + "/saved.bin";
+	ASSERT_TRUE(vto::test::writeFile(target, "old"));
+
+	auto calls = Calls::make();
+	vto::http::request(Calls::track(calls, Request().url(cutting.url()).saveFilePath(target)));
+	ASSERT_TRUE(calls->waitFinished());
+	const Reply reply = calls->any().first();
+
+	EXPECT_EQ(calls->ok().size(), ok ? 1 : 0) << cutting.connections() << " connection(s)";
+	EXPECT_EQ(reply.isDownloadOk(), ok);
+	EXPECT_EQ(reply.error() == QNetworkReply::NoError, ok) << reply.errorString().toStdString();
+	EXPECT_EQ(vto::test::readFile(target), ok ? payload() : QByteArray("old"));
+	EXPECT_EQ(QDir(dir).entryList(QDir::Files), QStringList{"saved.bin"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, CutDownloadTest,
+	testing::Values(CutCase{"CutAfterAThird", {{true, 300000, 100000}}},
+			// The network layer sends the request again on a new connection
+			// when the first closes before any answer.
+			CutCase{"FirstClosedUnansweredThenCut", {{false, 0, 0}, {true, 300000, 100000}}},
+			CutCase{"HeadOnly", {{true, 300000, 0}}}, CutCase{"DeflatedWhole", {{true, 0, 0, true}}, true}),
+	[](const testing::TestParamInfo<CutCase> &info) { return std::string(info.param.name); });
 
 TEST_F(WebfetchTest, DownloadIntoSaveDirTakesTheUrlsFileName)
 {
