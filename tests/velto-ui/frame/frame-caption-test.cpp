@@ -186,13 +186,15 @@ TEST_F(FrameCaptionTest, EdgesResizeTheWindowExceptOnTheChildrenItExcludes)
 	// the caption excludes keeps its press there.
 	frame->setProperty("captionButtonSize", frame->captionHeight());
 	QWidget *close = child("close");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return close->mapTo(frame.get(), QPoint(0, 0)).y() < 4; }, 3s));
+	// Measured on the screen, where the pointer will press: a loaded X
+	// server places the window after the layout has moved the button.
+	const auto top = [&] { return close->mapToGlobal(QPoint(close->width() / 2, 1)); };
+	ASSERT_TRUE(vto::test::waitUntil([&] { return frame->mapFromGlobal(top()).y() < 4; }, 3s))
+		<< "the button does not reach the edge";
 	const QSize grown = frame->size();
-	const QPoint top = close->mapToGlobal(QPoint(close->width() / 2, 1));
-	ASSERT_LT(frame->mapFromGlobal(top).y(), 4) << "the button does not reach the edge";
 	dragged = false;
 	for (int attempt = 0; attempt < 3 && !dragged; ++attempt)
-		dragged = drag(top, QPoint(-delta.x(), delta.y()));
+		dragged = drag(top(), QPoint(-delta.x(), delta.y()));
 	ASSERT_TRUE(dragged);
 	EXPECT_FALSE(vto::test::waitUntil([&] { return frame->size() != grown || frame->pos() != start; }, 300ms));
 	EXPECT_TRUE(frame->isVisible()) << "the press was a click on close";
