@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -114,10 +115,11 @@ private:
 	{
 		QByteArray &request = pending[socket];
 		request += socket->readAll();
-		if (!request.contains("\r\n\r\n") || request == "served")
+		if (!request.contains("\r\n\r\n") || answered.contains(socket))
 			return;
-		request = "served";
-		const Step step = steps.value(served++, steps.isEmpty() ? Step{false, 0, 0} : steps.last());
+		answered.insert(socket);
+		// Connections past the script get its last step.
+		const Step step = steps.value(served++, steps.last());
 		if (step.answer) {
 			// qCompress gives a zlib stream after a four-byte length.
 			const QByteArray body = step.deflated ? qCompress(payload()).mid(4) : payload().left(step.sent);
@@ -133,6 +135,7 @@ private:
 	QTcpServer server;
 	QList<Step> steps;
 	QMap<QTcpSocket *, QByteArray> pending;
+	QSet<QTcpSocket *> answered;
 	int served = 0;
 };
 
