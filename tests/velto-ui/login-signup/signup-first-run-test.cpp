@@ -45,6 +45,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <memory>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -257,9 +258,15 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	// ---- The next run: the built program, a new local back end ----
 	const QStringList before = first_run_log_files();
 	const QString nextSettings = vto::test::makeTempDir("next") + "/service-settings.ini";
-	FirstRunBackend nextBackend(nextSettings);
-	ASSERT_TRUE(nextBackend.address().startsWith("http://127.0.0.1:"));
-	ASSERT_NE(nextBackend.address(), firstBackend.address());
+	// The first back end's port is free again and may be given out anew. The
+	// next run must take the new address from its own settings, so a back
+	// end that got the old one is replaced while it still holds that port.
+	std::unique_ptr<FirstRunBackend> nextBackend;
+	for (int attempt = 0; attempt < 3 && (!nextBackend || nextBackend->address() == firstBackend.address());
+	     ++attempt)
+		nextBackend = std::make_unique<FirstRunBackend>(nextSettings);
+	ASSERT_TRUE(nextBackend->address().startsWith("http://127.0.0.1:"));
+	ASSERT_NE(nextBackend->address(), firstBackend.address());
 	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 	env.insert("VELTOCAST_SERVICE_SETTINGS", nextSettings);
 	QProcess next;
@@ -286,7 +293,7 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 		next.kill();
 		next.waitForFinished(5000);
 	}
-	const QByteArray nextPrinted = nextBackend.stop();
+	const QByteArray nextPrinted = nextBackend->stop();
 	ASSERT_TRUE(complete);
 	ASSERT_FALSE(nextLog.isEmpty());
 	records = vto::test::recordsOfFile(nextLog);
