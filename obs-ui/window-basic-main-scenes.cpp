@@ -6,6 +6,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "scene-list-view.hpp"
+#include "ui_OBSBasic.h"
 #include "window-projector.hpp"
 
 #include <QAction>
@@ -39,6 +40,9 @@ QMenu *OBSBasic::BuildSceneContextMenu(VTOSceneItemView *item)
 	delete sceneProjectorMenu;
 	delete transitionOverrideMenu;
 	if (!item) {
+		// Empty space: the one thing to do there is to make a scene.
+		connect(menu->addAction(lookup_text("Add")), &QAction::triggered, ui->actionAddScene,
+			&QAction::trigger);
 		menu->addSeparator();
 		return menu;
 	}

@@ -153,10 +153,7 @@ void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const 
 	if (!VTOLoginDataHandler::isSafeInstallerUrl(url, &why)) {
 		const QByteArray shown = why.toUtf8();
 		log_warn(false, k_module, __FILE__, __LINE__, "installer address refused: %s", shown.constData());
-		m_progressView->updateProgressAndText(
-			tr("The update could not be downloaded: its address is not a secure download address. "
-			   "Nothing was downloaded."),
-			0, 0);
+		m_progressView->updateProgressAndText(lookup_text("launcher.update.insecure.address"), 0, 0);
 		// Once the window runs, as a failed download would.
 		post_to_window(this, [](VTOLoginMainView *window) { window->onInstallerDownloadFailed(); });
 		return;
