@@ -40,9 +40,6 @@ QMenu *OBSBasic::BuildSceneContextMenu(VTOSceneItemView *item)
 	delete sceneProjectorMenu;
 	delete transitionOverrideMenu;
 	if (!item) {
-		// Empty space: the one thing to do there is to make a scene.
-		connect(menu->addAction(lookup_text("Add")), &QAction::triggered, ui->actionAddScene,
-			&QAction::trigger);
 		menu->addSeparator();
 		return menu;
 	}

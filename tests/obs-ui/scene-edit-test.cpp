@@ -581,7 +581,7 @@ TEST_F(SceneEditTest, TheScenesListMenu)
 	VTOSceneListView *list = window->SceneList();
 	{
 		std::unique_ptr<QMenu> empty(window->BuildSceneContextMenu(nullptr));
-		EXPECT_EQ(entryTexts(empty.get()), QStringList{"Add"}) << "empty space offers a new scene only";
+		EXPECT_TRUE(entryTexts(empty.get()).isEmpty()) << "empty space has no entries";
 	}
 	// The entries act on the current scene whichever tile was clicked.
 	auto *tile = new VTOSceneItemView("Main", OBSScene(main), DisplayMethodText, list);

@@ -453,7 +453,6 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 	bool interviewMade = false;
 	bool backdropInInterview = false;
 	QStringList emptyAreaEntries;
-	bool thirdMade = false;
 	bool transitionsShown = false;
 	QStringList mainMenuEntries;
 	QString mainMenuName;
@@ -535,26 +534,9 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 				 if (!watch->seen)
 					 return false;
 				 emptyAreaEntries = watch->entries;
-				 if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
-					 for (QAction *action : menu->actions())
-						 if (action->text() == "Add")
-							 menu->setActiveAction(action);
-					 // The entry opens a modal dialog: not inside this step.
-					 QPointer<QMenu> guarded = menu;
-					 QMetaObject::invokeMethod(
-						 qApp,
-						 [guarded] {
-							 if (guarded)
-								 QTest::keyClick(guarded, Qt::Key_Return);
-						 },
-						 Qt::QueuedConnection);
-				 }
+				 if (auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget()))
+					 menu->close();
 				 return true;
-			 }});
-	steps.push_back({"the third scene's name", [] { return answer_name_dialog("Third"); }});
-	steps.push_back({"the third scene", [&] {
-				 thirdMade = is_scene("Third");
-				 return thirdMade || !emptyAreaEntries.contains("Add");
 			 }});
 	steps.push_back({"the scenes dock's transitions button", [&] {
 				 QToolButton *transitions = dock_button("scenesDock", "switchEffectBtn");
@@ -595,8 +577,8 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 	EXPECT_EQ(scenesAtStart, 1) << "a new collection has one scene";
 	EXPECT_TRUE(interviewMade) << "the new scene is the current one";
 	EXPECT_TRUE(backdropInInterview);
-	EXPECT_EQ(emptyAreaEntries, QStringList{"Add"});
-	EXPECT_TRUE(thirdMade);
+	// The empty area's menu acts on no scene, so it has no entries.
+	EXPECT_TRUE(emptyAreaEntries.isEmpty()) << emptyAreaEntries.join(", ").toStdString();
 	EXPECT_TRUE(transitionsShown);
 	EXPECT_EQ(mainMenuName, "mainMenu");
 	EXPECT_TRUE(logoutInMenu);
