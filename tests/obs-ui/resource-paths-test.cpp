@@ -1,6 +1,6 @@
 // Every resource the program's sources name, in code, forms and style
 // sheets, is compiled into the front end and opens; every image its
-// resource files list decodes.
+// resource files list decodes, and every style sheet they list parses.
 
 #include <harness/test-env.h>
 
@@ -12,6 +12,7 @@
 #include <QImageReader>
 #include <QRegularExpression>
 #include <QSet>
+#include <QWidget>
 #include <QXmlStreamReader>
 
 namespace {
@@ -33,14 +34,16 @@ struct Pattern {
 
 const QStringList k_login_platforms = {"facebook", "google",          "twitch",  "torvu",
 				       "line",     "torvu cloud b2b", "twitter", "wumpaspace"};
-const QStringList k_source_keys = {"scene", "group",       "image",    "color",  "slideshow", "audioinput",
-				   "audiooutput", "monitor", "window", "game", "camera",    "text",
+const QStringList k_source_keys = {"scene",       "group",   "image",    "color", "slideshow", "audioinput",
+				   "audiooutput", "monitor", "window",   "game",  "camera",    "text",
 				   "media",       "browser", "appaudio", "plugin"};
 const QStringList k_still_picture_keys = {
-	"appaudio", "audioinput", "audiooutput", "bgm",   "browser", "camera",      "capturecard", "color",
-	"decklinkinput", "game",  "group",       "image", "media",   "monitor",     "ndi",         "plugin",
-	"veltomobile",   "scene", "slideshow",   "spout2", "text",   "window"};
+	"appaudio",      "audioinput", "audiooutput", "bgm",    "browser", "camera",  "capturecard", "color",
+	"decklinkinput", "game",       "group",       "image",  "media",   "monitor", "ndi",         "plugin",
+	"veltomobile",   "scene",      "slideshow",   "spout2", "text",    "window"};
 const QStringList k_frames = {"1", "2", "3", "4", "5", "6", "7", "8"};
+const QStringList k_on_off = {"off", "on"};
+const QStringList k_side_states = {"normal", "over", "click", "disable"};
 
 const QList<Pattern> k_patterns = {
 	{":/channels/resource/images/ChannelsSource/btn_dualoutput_%1_%2.svg",
@@ -57,7 +60,28 @@ const QList<Pattern> k_patterns = {
 	{":/resource/images/velto-login/login-%1.svg", {k_login_platforms}},
 	{":/settings/images/settings/hotkeys/%1-%2.svg",
 	 {{"undo", "clear", "add", "remove"}, {"normal", "disabled", "hover"}}},
+	// The side bar's feature buttons: off and on sets named after the
+	// off-normal icon of each feature.
+	{":/resource/images/dual-output/ic_dualoutput_%1_%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/ic-chat-%1-%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/ic-error-%1-%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/zorp/ic_browser_%1_%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/ic-virtualcamera-%1-%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/icon-source/ic_veltoLens_off_%1.svg", {k_side_states}},
+	{":/resource/images/icon-source/ic_scenetemplate_%1_%2.svg",
+	 {k_on_off, {"normal", "hover", "click", "disable"}}},
+	{":/resource/images/draw-pen/ic-drawing-%1-%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/velto-sticker/ic-vetlosticker-%1-%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/giphy/ic-giphy-%1-%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/bgm/ic-bgm-%1-%2.svg", {k_on_off, k_side_states}},
+	{":/resource/images/remote-control/ic-remotecontrol-%1-%2.svg", {k_on_off, k_side_states}},
 };
+
+// Resources the code only looks for, with a fallback of its own when they
+// are absent: a counter icon's disabled variants, and the channel tag's
+// default, whose absence lets the account badge show the login name's
+// picture.
+const QStringList k_optional = {":/images/ChannelsSource/statistics/", ":/channels/resource/images/tag-default.svg"};
 
 struct Named {
 	QString path;
@@ -110,8 +134,9 @@ QList<Named> named_resources()
 		const QString text = read_text(file);
 		for (auto it = literal.globalMatch(text); it.hasNext();) {
 			const auto match = it.next();
-			named.append({match.captured(1), product_file(file) + ":" +
-								  QString::number(line_of(text, match.capturedStart()))});
+			named.append(
+				{match.captured(1),
+				 product_file(file) + ":" + QString::number(line_of(text, match.capturedStart()))});
 		}
 		for (auto it = sheetCall.globalMatch(text); it.hasNext();) {
 			const auto call = it.next();
@@ -127,8 +152,9 @@ QList<Named> named_resources()
 		const QString text = read_text(file);
 		for (auto it = markup.globalMatch(text); it.hasNext();) {
 			const auto match = it.next();
-			named.append({match.captured(1), product_file(file) + ":" +
-								  QString::number(line_of(text, match.capturedStart()))});
+			named.append(
+				{match.captured(1),
+				 product_file(file) + ":" + QString::number(line_of(text, match.capturedStart()))});
 		}
 	}
 	return named;
@@ -212,6 +238,8 @@ TEST(ResourcePaths, EveryPathTheSourcesNameIsCompiledInAndOpens)
 			seen.insert(path);
 			continue;
 		}
+		if (k_optional.contains(path))
+			continue;
 		if (path.startsWith(QLatin1String(":/fonts/"))) {
 			if (!fonts.contains(path))
 				faults << entry.where + ": " + path + ": not among the program's fonts";
@@ -228,15 +256,17 @@ TEST(ResourcePaths, EveryPathTheSourcesNameIsCompiledInAndOpens)
 	EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
-// A listed image that the image reader cannot read shows as a blank square.
-TEST(ResourcePaths, EveryImageTheResourceFilesListDecodes)
+// The resource paths every resource file of the sources lists, with the
+// file that lists them.
+QList<Named> listed_resources()
 {
-	vto::test::app();
-	QStringList faults;
-	int images = 0;
+	QList<Named> listed;
 	for (const QString &qrc : product_files({"qrc"})) {
 		QFile file(qrc);
-		ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << qrc.toStdString();
+		if (!file.open(QIODevice::ReadOnly)) {
+			listed.append({QString(), product_file(qrc)});
+			continue;
+		}
 		QXmlStreamReader xml(&file);
 		QString prefix;
 		while (!xml.atEnd()) {
@@ -253,15 +283,71 @@ TEST(ResourcePaths, EveryImageTheResourceFilesListDecodes)
 			const QString name = xml.readElementText();
 			QString path = ":" + prefix + "/" + (alias.isEmpty() ? name : alias);
 			path.replace(QStringLiteral("//"), QStringLiteral("/"));
-			if (!k_image_suffixes.contains(QFileInfo(path).suffix().toLower()))
-				continue;
-			++images;
-			if (const QString fault = fault_of(path); !fault.isEmpty())
-				faults << product_file(qrc) + ": " + path + ": " + fault;
+			listed.append({path, product_file(qrc)});
 		}
-		EXPECT_FALSE(xml.hasError()) << qrc.toStdString() << ": " << xml.errorString().toStdString();
+		if (xml.hasError())
+			listed.append({QString(), product_file(qrc) + ": " + xml.errorString()});
+	}
+	return listed;
+}
+
+// A listed image that the image reader cannot read shows as a blank square.
+TEST(ResourcePaths, EveryImageTheResourceFilesListDecodes)
+{
+	vto::test::app();
+	QStringList faults;
+	int images = 0;
+	for (const Named &entry : listed_resources()) {
+		if (entry.path.isEmpty()) {
+			faults << entry.where + ": unreadable";
+			continue;
+		}
+		if (!k_image_suffixes.contains(QFileInfo(entry.path).suffix().toLower()))
+			continue;
+		++images;
+		if (const QString fault = fault_of(entry.path); !fault.isEmpty())
+			faults << entry.where + ": " + entry.path + ": " + fault;
 	}
 	EXPECT_GT(images, 0);
+	EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
+}
+
+QStringList g_parse_warnings;
+
+void collect_parse_warnings(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+	if (message.contains(QLatin1String("Could not parse")))
+		g_parse_warnings << message;
+}
+
+// Qt drops a style sheet from its first syntax error on: an unclosed rule
+// loses every rule after it without a word beyond one warning.
+TEST(ResourcePaths, EveryStyleSheetParses)
+{
+	vto::test::app();
+	QStringList faults;
+	int sheets = 0;
+	for (const Named &entry : listed_resources()) {
+		if (!entry.path.endsWith(QLatin1String(".css")) && !entry.path.endsWith(QLatin1String(".qss")))
+			continue;
+		++sheets;
+		QFile file(entry.path);
+		if (!file.open(QIODevice::ReadOnly)) {
+			faults << entry.where + ": " + entry.path + ": not compiled in";
+			continue;
+		}
+		g_parse_warnings.clear();
+		const QtMessageHandler previous = qInstallMessageHandler(collect_parse_warnings);
+		{
+			QWidget widget;
+			widget.setStyleSheet(QString::fromUtf8(file.readAll()));
+			widget.ensurePolished();
+		}
+		qInstallMessageHandler(previous);
+		if (!g_parse_warnings.isEmpty())
+			faults << entry.where + ": " + entry.path + ": does not parse";
+	}
+	EXPECT_GT(sheets, 0);
 	EXPECT_TRUE(faults.isEmpty()) << faults.join('\n').toStdString();
 }
 
