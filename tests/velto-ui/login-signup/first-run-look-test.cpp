@@ -25,6 +25,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QHash>
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>

@@ -46,10 +46,7 @@ QByteArray FirstRunBackend::stop()
 }
 
 FirstRunUser::FirstRunUser(FirstRunSeen &seen, const QString &email, const QString &password, QObject *parent)
-	: QObject(parent),
-	  seen(seen),
-	  email(email),
-	  password(password)
+	: QObject(parent), seen(seen), email(email), password(password)
 {
 	connect(&poll, &QTimer::timeout, this, [this] { step(); });
 	poll.start(50);
