@@ -6,6 +6,7 @@
 #include "journal-records.hpp"
 
 #include "app-entry.hpp"
+#include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
 #include "VTOBasic.h"
