@@ -292,6 +292,26 @@ TEST_F(BackendTest, ASilentAnswerLeavesTheClientToItsTimeout)
 	EXPECT_EQ(backend.requestsTo("/live/direct/v2/start").size(), 1);
 }
 
+// Where scripts/run starts it: beside the studio in the run folder.
+TEST(BackendProgram, HelpPrintsTheUsageAndStartsNoServer)
+{
+	vto::test::app();
+	const QString program = vto::test::runDir() + "/bin/64bit/velto-backend";
+	const QString settings = vto::test::makeTempDir("help") + "/service-settings.ini";
+	QProcess process;
+	process.start(program, {"--help", "--settings", settings});
+	ASSERT_TRUE(process.waitForStarted(5000))
+		<< program.toStdString() << ": " << process.errorString().toStdString();
+	ASSERT_TRUE(process.waitForFinished(10000)) << "still running: it started a server";
+	EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(process.exitCode(), 0);
+	const QString usage = QString::fromUtf8(process.readAllStandardOutput());
+	EXPECT_TRUE(usage.startsWith("Usage: velto-backend ")) << usage.toStdString();
+	for (const char *option : {"--settings FILE", "--accounts FILE", "--help"})
+		EXPECT_TRUE(usage.contains(option)) << option;
+	EXPECT_FALSE(QFileInfo::exists(settings));
+}
+
 TEST(BackendProgram, PrintsItsBaseUrlAndAnswers)
 {
 	vto::test::app();
