@@ -163,16 +163,18 @@ TEST_F(BackendLiveTest, EachRequestSendsTheStoredCookiesOnceByName)
 		velto->requestRefreshAccessToken(
 			&youtube, [&](bool ok) { registered = ok; }, true, 0);
 		velto->sendAnalog("/veltopc/source", "{}", false);
+		velto->sendAction(R"([{"action":"cookies"}])");
 		ASSERT_EQ(waitFor("/live/direct/v2/301/heartbeat", round).size(), round);
 		ASSERT_TRUE(vto::test::waitUntil([&] { return registered; }, 10s)) << "the token was not registered";
 		ASSERT_EQ(waitFor("/veltopc/source", round).size(), round);
+		ASSERT_EQ(waitFor("/veltopc/action", round).size(), round);
 		ASSERT_TRUE(finish());
 
 		const QList<QByteArray> session = hostSession ? host : stored;
 		const std::pair<const char *, QList<QByteArray>> expected[] = {
 			{"/live/direct/v2/start", session}, {"/live/direct/v2/301/heartbeat", session},
 			{"/live/301/token", session},       {"/live/direct/v2/301/end", session},
-			{"/veltopc/source", stored},
+			{"/veltopc/action", session},       {"/veltopc/source", stored},
 		};
 		for (const auto &[path, cookies] : expected) {
 			const QList<ReceivedRequest> sent = backend.requestsTo(path);
