@@ -398,8 +398,7 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 		 11001},
 		// Action records.
 		{"gateway action", Post, "/velto_pc/velto-log-api/log/action", {}, {}, 200, done},
-		// E-mail accounts. The sign-up's session cookie stays in the client's
-		// cookie jar: the unknown sessions go first.
+		// E-mail accounts.
 		{"session refresh, unknown", Get, prod + "/auth/session", {}, "QUIB_SES=unknown-1", 401, done},
 		{"password change, unknown",
 		 Put,
