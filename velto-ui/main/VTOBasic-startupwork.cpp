@@ -164,6 +164,11 @@ bool VTOBasic::startUpWork()
 	return true;
 }
 
+void VTOBasic::endLoginForSignal()
+{
+	VTOLoginMainView::endForTermination();
+}
+
 void VTOBasic::logLoginSuccess(bool succeeded)
 {
 	if (!succeeded)

@@ -202,6 +202,9 @@ public:
 	// A termination signal (logout, system shutdown, kill) closes without the
 	// exit question: nobody may be there to answer it.
 	void setExitForSignal(bool on) { exitForSignal = on; }
+	// A termination signal while the start-up waits for a sign-in: the login
+	// window ends unsigned, and the start-up with it.
+	void endLoginForSignal();
 
 	// The game-capture sessions of the run, reported when the window goes.
 	void recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result);

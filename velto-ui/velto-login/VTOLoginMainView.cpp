@@ -13,7 +13,9 @@
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOStyle.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
@@ -206,8 +208,28 @@ void VTOLoginMainView::onInstallerDownloadFailed()
 	changeView(k_login);
 }
 
+bool VTOLoginMainView::endForTermination()
+{
+	VTOLoginMainView *window = g_view;
+	if (!window)
+		return false;
+	log_info(false, k_module, __FILE__, __LINE__, "termination signal: the login window ends without a sign-in");
+	window->terminated = true;
+	// Each dialog over the window runs a loop of its own inside the window's:
+	// the window's loop only returns once all of them have.
+	for (QWidget *widget : QApplication::topLevelWidgets()) {
+		auto *dialog = qobject_cast<QDialog *>(widget);
+		if (dialog && dialog != window && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+			dialog->reject();
+	}
+	window->done(QDialog::Rejected);
+	return true;
+}
+
 void VTOLoginMainView::showNoticeView()
 {
+	if (terminated)
+		return;
 	const QVariantMap notice = VTONoticeHandler::instance()->getNewNotice();
 	if (notice.isEmpty()) {
 		changeView(k_login);
@@ -226,7 +248,7 @@ void VTOLoginMainView::showNoticeView()
 void VTOLoginMainView::showUpdateTipOrLogin()
 {
 	VTOLoginMainView *window = g_view;
-	if (!window)
+	if (!window || window->terminated)
 		return;
 	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
 	if (handler->getUpdateResult() != 1) {

@@ -6,18 +6,23 @@
 #include "live-fixture.hpp"
 
 #include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
+#include "VTOPlatformApi/youtube/VTOAPIYoutube.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <velto-backend/backend.h>
 
+#include <host-api/frontend-events.h>
 #include <host-api/settings.h>
 #include <host-api/toast.h>
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -121,6 +126,65 @@ TEST_F(BackendLiveTest, ADirectLiveOpensAndEndsItsSessionAtTheBackEnd)
 	EXPECT_EQ(ends.first().json, (QJsonObject{{"reason", "Click finish button"}}));
 	EXPECT_EQ(VTOPlatformVelto::instance()->liveSeq(false), 0);
 	EXPECT_TRUE(alerts.empty());
+}
+
+// The user-info store keeps each cookie as the sign-in's Set-Cookie gave it,
+// name included; every request sends it once, by its name once.
+TEST_F(BackendLiveTest, EachRequestSendsTheStoredCookiesOnceByName)
+{
+	VTOLoginUserInfo::instance()->setUserInfo(
+		QJsonObject{{"QUIB_SES", "QUIB_SES=ses-stored-7f3a"}, {"QUIB_CHK", "QUIB_CHK=chk-stored-91b2"}});
+	VTOAPIYoutube::setRefreshAnswerForTesting([](const VTOPlatformBase *) { return true; });
+	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
+	const auto cookies_of = [](const ReceivedRequest &r) {
+		QList<QByteArray> sent = r.headers.value("cookie").split(';');
+		for (QByteArray &one : sent)
+			one = one.trimmed();
+		std::sort(sent.begin(), sent.end());
+		return sent;
+	};
+	const QList<QByteArray> stored{"QUIB_CHK=chk-stored-91b2", "QUIB_SES=ses-stored-7f3a"};
+	// The sign-in's session cookie of the host, when there is one, stands in
+	// for the stored one on the back-end session's requests, not on analytics.
+	const QList<QByteArray> host{"QUIB_CHK=chk-stored-91b2", "QUIB_SES=ses-host-55"};
+
+	addChannel("{a}", "Solo", 1);
+	for (const bool hostSession : {false, true}) {
+		SCOPED_TRACE(hostSession ? "with the host's session cookie" : "stored cookies only");
+		const int round = hostSession ? 2 : 1;
+		vto_set_velto_cookie_value("QUIB_SES", hostSession ? QByteArray("ses-host-55") : QByteArray());
+		backend.setFirstVideoSeq(301);
+		liveEndedCount = 0;
+		ASSERT_TRUE(goLive());
+		ASSERT_EQ(velto->liveSeq(false), 301) << "the back end took the start";
+		velto->heartbeat();
+		live_test::FakePlatform youtube(2, &scripts);
+		bool registered = false;
+		velto->requestRefreshAccessToken(
+			&youtube, [&](bool ok) { registered = ok; }, true, 0);
+		velto->sendAnalog("/veltopc/source", "{}", false);
+		velto->sendAction(R"([{"action":"cookies"}])");
+		ASSERT_EQ(waitFor("/live/direct/v2/301/heartbeat", round).size(), round);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return registered; }, 10s)) << "the token was not registered";
+		ASSERT_EQ(waitFor("/veltopc/source", round).size(), round);
+		ASSERT_EQ(waitFor("/veltopc/action", round).size(), round);
+		ASSERT_TRUE(finish());
+
+		const QList<QByteArray> session = hostSession ? host : stored;
+		const std::pair<const char *, QList<QByteArray>> expected[] = {
+			{"/live/direct/v2/start", session}, {"/live/direct/v2/301/heartbeat", session},
+			{"/live/301/token", session},       {"/live/direct/v2/301/end", session},
+			{"/veltopc/action", session},       {"/veltopc/source", stored},
+		};
+		for (const auto &[path, cookies] : expected) {
+			const QList<ReceivedRequest> sent = backend.requestsTo(path);
+			ASSERT_EQ(sent.size(), round) << path;
+			EXPECT_EQ(cookies_of(sent.last()), cookies)
+				<< path << ": " << sent.last().headers.value("cookie").toStdString();
+		}
+	}
+	vto_set_velto_cookie_value("QUIB_SES", {});
+	VTOAPIYoutube::setRefreshAnswerForTesting({});
 }
 
 TEST_F(BackendLiveTest, ARelayedLiveSendsEachAcceptedPlatformOnceAndStreamsToThePublishAddress)

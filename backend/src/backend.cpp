@@ -98,11 +98,77 @@ bool path_matches(const QString &pattern, const QString &path)
 	return true;
 }
 
+// The live session's paths: they carry the user's session cookies.
 bool is_live_path(const QString &path)
 {
-	return path_matches("/live/start", path) || path_matches("/live/direct/v2/start", path) ||
-	       path_matches("/live/*/end", path) || path_matches("/live/direct/v2/*/end", path) ||
-	       path_matches("/live/*/simulcast", path) || path_matches("/veltopc/liverecord", path);
+	for (const char *pattern : {"/live/start", "/live/direct/v2/start", "/live/*/end", "/live/direct/v2/*/end",
+				    "/live/*/simulcast", "/live/direct/v2/*/heartbeat", "/live/*/token"})
+		if (path_matches(QLatin1String(pattern), path))
+			return true;
+	return false;
+}
+
+// The analytics and action records the studio posts; each is answered
+// {"code": 0} and kept.
+bool is_report_path(const QString &path)
+{
+	static const QStringList paths{
+		"/veltopc/runapp",           "/veltopc/runtime",
+		"/veltopc/action",           "/veltopc/liverecord",
+		"/veltopc/effect/virtualbg", "/veltopc/effect/beauty",
+		"/veltopc/behavior/drawpen", "/veltopc/source",
+		"/veltopc/filter",           "/veltopc/veltosource/music",
+		"/veltopc/virtualcam",       "/veltopc/behavior/platformoutputguide",
+		"/veltopc/b2buserlogin",     "/veltopc/errorcode",
+	};
+	return paths.contains(path);
+}
+
+// Sign-ins through another service (social accounts, the cloud B2B
+// services): this back end has no such accounts, and says so in the form of
+// a failed sign-in rather than with an unknown path.
+bool is_other_sign_in_path(const QString &path)
+{
+	for (const char *api : {"/velto_pc/velto-auth-api", "/velto_pc/auth-api"}) {
+		const QString root = QLatin1String(api);
+		for (const char *tail : {"/auth/sns/v2/joinLogin", "/auth/zorp/v1/joinLogin", "/auth/sns/v2/facebook",
+					 "/auth/sns/v2/twitch", "/auth/sns/v2/torvu", "/auth/sns/v2/line"})
+			if (path == root + QLatin1String(tail))
+				return true;
+	}
+	for (const char *pattern :
+	     {"/velto_pc/velto-zorp-api/v1/services/names/*/id", "/velto_pc/velto-zorp-api/v1/services/*/oauth",
+	      "/velto_pc/velto-zorp-api/v1/services/*/config"})
+		if (path_matches(QLatin1String(pattern), path))
+			return true;
+	return false;
+}
+
+// Why the "Cookie" header does not carry the user's session: both cookies,
+// each once, its value without its name again. Empty when it does.
+QByteArray session_cookie_fault(const QByteArray &header)
+{
+	QMap<QByteArray, int> seen;
+	for (const QByteArray &part : header.split(';')) {
+		const QByteArray pair = part.trimmed();
+		const qsizetype equals = pair.indexOf('=');
+		if (equals <= 0)
+			continue;
+		const QByteArray name = pair.left(equals);
+		const QByteArray value = pair.mid(equals + 1);
+		if (name != "QUIB_SES" && name != "QUIB_CHK")
+			continue;
+		if (++seen[name] > 1)
+			return name + " is sent more than once";
+		if (value.isEmpty())
+			return name + " is empty";
+		if (value.startsWith(name + '='))
+			return name + " carries its name twice";
+	}
+	for (const char *name : {"QUIB_SES", "QUIB_CHK"})
+		if (!seen.contains(name))
+			return QByteArray(name) + " is missing";
+	return {};
 }
 
 } // namespace
@@ -140,7 +206,8 @@ struct Backend::Impl {
 		return std::nullopt;
 	}
 
-	// The back end's own answer to a live path.
+	// The back end's own answer to a live path (end, single stop,
+	// heartbeat and token registration: {"code": 0}).
 	QJsonObject liveAnswer(const ReceivedRequest &r)
 	{
 		if (r.path == QLatin1String("/live/direct/v2/start"))
@@ -179,13 +246,36 @@ struct Backend::Impl {
 	void answerLive(const ReceivedRequest &r, QHttpServerResponder &&responder)
 	{
 		std::optional<ScriptedReply> reply;
+		const QByteArray fault = session_cookie_fault(r.headers.value(QStringLiteral("cookie")));
 		{
 			QMutexLocker lock(&mutex);
 			reply = scripted(r);
+			// What the back end says to a sign-in that is not valid (any more).
+			if (!reply && !fault.isEmpty())
+				reply = ScriptedReply{
+					401, QJsonDocument(QJsonObject{{"code", 11001},
+								       {"message", QString::fromLatin1(fault)}})
+						     .toJson(QJsonDocument::Compact)};
 			if (!reply)
 				reply = ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
 		}
 		answerWith(*reply, std::move(responder));
+	}
+
+	// The reset mail of an e-mail account ("email" in the query): this back
+	// end sends none, but answers as if it had; an address it does not know
+	// gets the back end's "not found" code.
+	std::optional<ScriptedReply> passwordResetAnswer(const ReceivedRequest &r)
+	{
+		if (r.method != QLatin1String("GET") ||
+		    (r.path != Backend::passwordResetPath(false) && r.path != Backend::passwordResetPath(true)))
+			return std::nullopt;
+		const QString email = r.query.queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded);
+		if (!email.isEmpty() && accounts->hasAccount(email))
+			return ScriptedReply{200, QJsonDocument(ok_answer()).toJson(QJsonDocument::Compact)};
+		return ScriptedReply{
+			400, QJsonDocument(QJsonObject{{"code", 9010}, {"message", "Email address is not found."}})
+				     .toJson(QJsonDocument::Compact)};
 	}
 
 	void answerWith(const std::optional<ScriptedReply> &reply, QHttpServerResponder &&responder)
@@ -322,10 +412,19 @@ struct Backend::Impl {
 		}
 		if (!own)
 			own = accountAnswer(r);
+		if (!own)
+			own = passwordResetAnswer(r);
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))
 			answerLive(r, std::move(responder));
+		else if (r.method == QLatin1String("POST") && is_report_path(r.path))
+			responder.write(QJsonDocument(ok_answer()));
+		else if (is_other_sign_in_path(r.path))
+			responder.write(QJsonDocument(QJsonObject{
+						{"code", 501},
+						{"message", "sign-in through another service is not available here"}}),
+					QHttpServerResponder::StatusCode::NotImplemented);
 		else if (r.method == QLatin1String("GET") &&
 			 (r.path == Backend::updateCheckPath(false) || r.path == Backend::updateCheckPath(true)))
 			responder.write(QJsonDocument(update));
@@ -338,10 +437,6 @@ struct Backend::Impl {
 			responder.write(QJsonDocument(reply));
 		else if (r.method == QLatin1String("GET") && r.path == Backend::gpopPath())
 			responder.write(QJsonDocument(document));
-		else if ((r.path == QLatin1String("/veltopc/runapp") || r.path == QLatin1String("/veltopc/runtime") ||
-			  r.path == QLatin1String("/veltopc/action")) &&
-			 r.method == QLatin1String("POST"))
-			responder.write(QJsonDocument(ok_answer()));
 		else
 			responder.write(QHttpServerResponder::StatusCode::NotFound);
 	}
@@ -450,6 +545,12 @@ QString Backend::sessionPath(bool dev)
 {
 	return dev ? QStringLiteral("/velto_pc/auth-api/auth/session")
 		   : QStringLiteral("/velto_pc/velto-auth-api/auth/session");
+}
+
+QString Backend::passwordResetPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/reset/pw")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/reset/pw");
 }
 
 QString Backend::emailPasswordPath(bool dev)

@@ -3,9 +3,12 @@
 // listens on 127.0.0.1 (a port the system picks), answers the requests the
 // studio makes at start-up, its action and analytics records, its notice
 // list, the start-up batch's global configuration, application-init record
-// and Twitch ingest list, and the live session's start, end and single-stop
-// requests, and e-mail sign-up, login, session refresh and password change
-// with accounts of its own (see email-accounts.h); it checks the gateway
+// and Twitch ingest list, the live session's start, end, single-stop,
+// heartbeat and token requests (which must carry the user's "QUIB_SES" and
+// "QUIB_CHK" cookies, each once: else 401 {"code": 11001}), and e-mail
+// sign-up, login, session refresh, password reset and password change with
+// accounts of its own (see email-accounts.h). Sign-ins through other services
+// (social accounts, cloud B2B) get 501 {"code": 501}. It checks the gateway
 // signature of each with its key (Twitch's list excepted), and records
 // everything it received.
 // A test may script the answers of a path (status, body, delay, silence).
@@ -104,6 +107,9 @@ public:
 	static QString emailLoginPath(bool dev = false);
 	static QString sessionPath(bool dev = false);
 	static QString emailPasswordPath(bool dev = false);
+	// GET with the query "email": {"code": 0} for an address of the
+	// accounts (no mail is sent), else 400 {"code": 9010}.
+	static QString passwordResetPath(bool dev = false);
 	// The accounts are kept in this file from now on (read first); without
 	// a call they live in memory only. False (with why) when the file
 	// exists but is no account store: sign-ups are then refused, and the

@@ -2,7 +2,7 @@
 // then one line for each request it answers (method, path and whether its
 // signature held: never a query, a body or a header).
 //
-//   velto-backend [--settings FILE] [--accounts FILE]
+//   velto-backend [--settings FILE] [--accounts FILE] [--help]
 //
 // With --settings it also writes a service-settings file that points the
 // studio at it, to be passed as VELTOCAST_SERVICE_SETTINGS. E-mail accounts
@@ -17,10 +17,27 @@
 
 #include <cstdio>
 
+namespace {
+
+const char k_usage[] = "Usage: velto-backend [--settings FILE] [--accounts FILE]\n"
+		       "A local stand-in for VeltoCast's back end on 127.0.0.1, until it is ended.\n"
+		       "Prints its base URL, then one line for each request it answers.\n"
+		       "  --settings FILE  also write a service-settings file that points the studio here\n"
+		       "                   (for VELTOCAST_SERVICE_SETTINGS)\n"
+		       "  --accounts FILE  keep the e-mail accounts in FILE (default: the user's data folder,\n"
+		       "                   VeltoCast/local-backend/accounts.json)\n"
+		       "  --help           print this and exit\n";
+
+} // namespace
+
 int main(int argc, char **argv)
 {
 	QCoreApplication app(argc, argv);
 	const QStringList args = app.arguments();
+	if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+		fputs(k_usage, stdout);
+		return 0;
+	}
 
 	vto::backend::Backend backend;
 	const qsizetype accountsAt = args.indexOf(QStringLiteral("--accounts"));

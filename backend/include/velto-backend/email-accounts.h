@@ -66,7 +66,7 @@ public:
 	// {"email", "password"}.
 	AccountAnswer login(const QJsonObject &request);
 	// The request's "Cookie" header: a new token for a known "QUIB_SES"
-	// (a session or a token of the account).
+	// (a session or a token of the account), with a new "QUIB_CHK" cookie.
 	AccountAnswer refresh(const QByteArray &cookieHeader);
 	// The request's "Cookie" header and its body, {"oldPw", "newPw"}: the
 	// account of the "QUIB_SES" session, which may be its session cookie or

@@ -27,6 +27,7 @@ constexpr int k_hash_bytes = 32;
 constexpr int k_secret_bytes = 32;
 constexpr int k_max_field_length = 20;
 const QByteArray k_session_cookie = QByteArrayLiteral("QUIB_SES");
+const QByteArray k_check_cookie = QByteArrayLiteral("QUIB_CHK");
 
 QByteArray accounts_random_bytes(int count)
 {
@@ -311,6 +312,8 @@ AccountAnswer EmailAccounts::refresh(const QByteArray &cookieHeader)
 	}
 	AccountAnswer answer;
 	answer.body = QJsonObject{{"token", token}, {"userCode", account->userCode}, {"authType", "email"}};
+	// The session-check cookie the live requests carry besides the session.
+	answer.setCookies.append(k_check_cookie + '=' + accounts_secret() + "; Path=/; HttpOnly");
 	return answer;
 }
 
