@@ -233,6 +233,10 @@ private slots:
 	void RepairCustomExtraDockName();
 
 public:
+	// A step the close runs once the exit watchdog is armed, so that a test
+	// program can hold a shutdown there; none in the studio.
+	static void SetShutdownStepForTesting(std::function<void()> step);
+
 	// From the global configuration, section "BasicWindow".
 	void LoadShowSafeAreas();
 	void LoadSpacingHelpers();
@@ -1132,9 +1136,6 @@ protected:
 	ExitWatchdog exitWatchdog;
 	// A postponed close tries again through the frame.
 	void RetryClose();
-	// Pauses the shutdown for a test while VELTOCAST_TEST_HOLD_EXIT names a
-	// file that does not exist yet.
-	void HoldExitForTest();
 	void SaveWindowFlags();
 	RUZOriravAPI *api = nullptr;
 	std::unique_ptr<Ui::OBSBasic> ui;

@@ -279,6 +279,8 @@ private:
 	void finishScheduleRefresh();
 	bool isExclusive(const VTOPlatformBase *platform, const QVariantMap &record = {}) const;
 	void showAlert(const char *textKey);
+	// Several platforms above 1080 lines: the alert, and the prepare fails.
+	void showMultiplePlatformGreater1080pAlert();
 	void dropPlatform(VTOPlatformBase *platform);
 
 	mutable QRecursiveMutex listMutex;

@@ -3,6 +3,7 @@
 // failure table, dual output keeping the side that started, and a platform
 // switched off during a relayed live.
 
+#include "journal-records.hpp"
 #include "live-fixture.hpp"
 
 #include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
@@ -35,6 +36,7 @@ using vto::backend::ScriptedReply;
 constexpr int k_timeout_ms = 1500;
 constexpr const char *k_session = "ses-cookie-value";
 constexpr const char *k_check = "chk-cookie-value";
+constexpr const char *k_stream_key = "sk-solo-7a7a9b9b";
 
 QString named_alert(const char *key)
 {
@@ -46,6 +48,8 @@ protected:
 	void SetUp() override
 	{
 		vto::test::app();
+		// A journal file below the case's HOME, which the cases scan.
+		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, k_timeout_ms));
@@ -95,7 +99,7 @@ protected:
 
 TEST_F(BackendLiveTest, ADirectLiveOpensAndEndsItsSessionAtTheBackEnd)
 {
-	addChannel("{a}", "Solo", 1);
+	addChannel("{a}", "Solo", 1, 0, QStringLiteral("Custom RTMP"), k_stream_key);
 	backend.setFirstVideoSeq(301);
 	ASSERT_TRUE(goLive());
 	ASSERT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
@@ -109,11 +113,11 @@ TEST_F(BackendLiveTest, ADirectLiveOpensAndEndsItsSessionAtTheBackEnd)
 	EXPECT_TRUE(start.headers.value("cookie").contains(QByteArray("QUIB_SES=") + k_session));
 	EXPECT_TRUE(start.headers.value("cookie").contains(QByteArray("QUIB_CHK=") + k_check));
 	EXPECT_EQ(start.json.value("title").toString(), "VELTO Live");
-	EXPECT_EQ(start.json.value("publishUrl").toString(), "rtmp://127.0.0.1/live/Solo");
+	EXPECT_EQ(start.json.value("publishUrl").toString(), QString("rtmp://127.0.0.1/live/") + k_stream_key);
 	const QJsonObject platform = start.json.value("livePlatform").toObject();
 	EXPECT_EQ(platform.value("platform").toString(), "CUSTOM");
 	EXPECT_EQ(platform.value("streamUrl").toString(), "rtmp://127.0.0.1/live");
-	EXPECT_EQ(platform.value("streamKey").toString(), "Solo");
+	EXPECT_EQ(platform.value("streamKey").toString(), k_stream_key);
 	EXPECT_TRUE(platform.contains("id") && platform.contains("password") && platform.contains("simulcastChannel"));
 	EXPECT_FALSE(platform.contains("accessToken"));
 	EXPECT_FALSE(start.json.contains("livePlatformList"));
@@ -126,6 +130,11 @@ TEST_F(BackendLiveTest, ADirectLiveOpensAndEndsItsSessionAtTheBackEnd)
 	EXPECT_EQ(ends.first().json, (QJsonObject{{"reason", "Click finish button"}}));
 	EXPECT_EQ(VTOPlatformVelto::instance()->liveSeq(false), 0);
 	EXPECT_TRUE(alerts.empty());
+	EXPECT_EQ(vto::test::secretsInJournals({{"the stream key", k_stream_key},
+						{"the session cookie", k_session},
+						{"the check cookie", k_check},
+						{"the gateway key", vto::backend::testGatewayKey().toStdString()}}),
+		  std::vector<std::string>{});
 }
 
 // The user-info store keeps each cookie as the sign-in's Set-Cookie gave it,

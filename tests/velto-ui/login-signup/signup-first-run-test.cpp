@@ -205,6 +205,13 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	ASSERT_TRUE(vto_read_json_cbor(kept, cache));
 	EXPECT_EQ(kept.value("QUIB_SES").toString(), session);
 	EXPECT_NE(kept.value("token").toString(), record.value("token").toString()) << "refreshed";
+	// Both runs' journals, and whatever else journals below this HOME.
+	EXPECT_EQ(vto::test::secretsInJournals(
+			  {{"the password", k_first_run_password.toStdString()},
+			   {"the session cookie", session.mid(9).toStdString()},
+			   {"the first login token", record.value("token").toString().toStdString()},
+			   {"the refreshed login token", kept.value("token").toString().toStdString()}}),
+		  std::vector<std::string>{});
 }
 
 } // namespace

@@ -443,6 +443,7 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 		}
 		if (!isLoginCallbackUrl(url, callbackUrl))
 			return;
+		rememberOAuthSecrets(QUrl(url));
 		keptCookies = vto::browser::toNetworkCookieList(cookies);
 		keptUrl = url;
 		const QByteArray shown =
@@ -621,6 +622,7 @@ bool VTOSelectLoginPlatformView::startLoopbackListener(const QString &path, Goog
 
 QByteArray VTOSelectLoginPlatformView::answerLoopbackRequest(const QUrl &url, const GoogleCallback &callback)
 {
+	rememberOAuthSecrets(url);
 	const QUrlQuery query(url);
 	const QString address = m_loopbackAddress;
 	QString code;

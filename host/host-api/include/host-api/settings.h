@@ -34,7 +34,7 @@ inline constexpr const char *k_backend_action_url = "backend/action_url";
 inline constexpr const char *k_backend_analytics_url = "backend/analytics_url";
 // Time-out of downloads (images and the like) in milliseconds.
 inline constexpr const char *k_backend_download_timeout_ms = "backend/download_timeout_ms";
-// The one host installers may be downloaded from (https only); none when empty.
+// The one host ("host" or "host:port") installers come from; none when empty.
 inline constexpr const char *k_update_host = "update/host";
 // The downloadable resources' item list (libassetkit); the category id goes
 // with it as the query "category". Nothing is downloaded when empty.
