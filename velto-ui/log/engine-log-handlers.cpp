@@ -56,7 +56,7 @@ void show_crash_alert(const std::string &text)
 	if (!app)
 		return;
 	const vto::QObjectPtr<QCoreApplication> guarded(app);
-	// Captured by value: after a timed-out wait the call may still run.
+	// Captured by value: it runs on the application's thread.
 	auto show = [guarded, text]() {
 		if (!guarded)
 			return;
