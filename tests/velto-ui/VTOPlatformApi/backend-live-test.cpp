@@ -8,12 +8,14 @@
 #include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <velto-backend/backend.h>
 
 #include <host-api/settings.h>
 #include <host-api/toast.h>
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
