@@ -95,7 +95,8 @@ void vto_sync_invoke(QObject *target, const std::function<void()> &fn)
 	call->finished.wait(lock, [&] { return call->done; });
 }
 
-bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout)
+bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout,
+			 bool waitIfStarted)
 {
 	if (!target)
 		return false;
@@ -112,6 +113,8 @@ bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::
 			call->abandoned = true;
 			return false;
 		}
+		if (!waitIfStarted)
+			return false;
 		// It started in time: its answer is the one to give.
 		call->finished.wait(lock, [&] { return call->done; });
 	}

@@ -141,6 +141,32 @@ TEST_F(BasekitWorkerInvoke, SyncInvokeForThatStartedInTimeWaitsForItsAnswer)
 	EXPECT_TRUE(*ran);
 }
 
+TEST_F(BasekitWorkerInvoke, SyncInvokeForThatNeedNotWaitForAStartedCallEndsAtTheTimeout)
+{
+	auto entered = std::make_shared<QSemaphore>();
+	auto gate = std::make_shared<QSemaphore>();
+	auto ran = std::make_shared<std::atomic<bool>>(false);
+	const auto start = std::chrono::steady_clock::now();
+	auto waiter = std::async(std::launch::async, [&] {
+		return vto_sync_invoke_for(
+			target_,
+			[entered, gate, ran] {
+				entered->release();
+				gate->tryAcquire(1, 10000);
+				*ran = true;
+			},
+			150ms, false);
+	});
+	ASSERT_TRUE(entered->tryAcquire(1, 5000));
+	ASSERT_EQ(waiter.wait_for(5s), std::future_status::ready);
+	EXPECT_FALSE(waiter.get());
+	EXPECT_GE(std::chrono::steady_clock::now() - start, 140ms);
+	EXPECT_FALSE(*ran);
+	// The call it left goes on to its end.
+	gate->release();
+	EXPECT_TRUE(vto::test::waitUntil([ran] { return ran->load(); }, 5s));
+}
+
 TEST_F(BasekitWorkerInvoke, AsyncInvokeRunsOnTheTargetThreadWithoutWaiting)
 {
 	blockWorker();
