@@ -35,7 +35,7 @@ void set_configured_collection(const std::string &name, const std::string &file)
 {
 	if (config_t *global = collection_global_config()) {
 		config_set_string(global, "Basic", "SceneCollection", name.c_str());
-		config_set_string(global, "Basic", "SceneCollectionFile", file.c_str());
+		set_collection_file_setting(global, file.c_str());
 	}
 }
 

@@ -322,8 +322,8 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		if (!name || !*name)
 			name = current ? current : "";
 		config_set_string(global, "Basic", "SceneCollection", name);
-		config_set_string(global, "Basic", "SceneCollectionFile",
-				  QFileInfo(QString::fromUtf8(file)).completeBaseName().toUtf8().constData());
+		set_collection_file_setting(global,
+					    QFileInfo(QString::fromUtf8(file)).completeBaseName().toUtf8().constData());
 	}
 
 	const bool allMutedStored = VTOAudioControl::instance()->loadAllMuted(data);

@@ -55,6 +55,8 @@ void dispatch_host_event(int event)
 void VTOPlatformApi::setLiveStatus(int status)
 {
 	liveStatus = status;
+	if (status == Normal)
+		releaseRemovedPlatforms();
 	emit liveStatusChanged(status);
 	if (status == LiveStarted) {
 		dispatch_host_event(VTO_FRONTEND_EVENT_LIVE_STATUS_LIVING);

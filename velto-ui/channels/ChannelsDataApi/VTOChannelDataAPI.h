@@ -16,7 +16,6 @@
 #include <QObject>
 #include <QPixmap>
 #include <QReadWriteLock>
-#include <QSemaphore>
 #include <QSharedPointer>
 #include <QSize>
 #include <QStringList>
@@ -344,7 +343,9 @@ private:
 	QList<ChannelRecord> pendingErrors;
 	std::atomic<bool> initialized{false};
 	std::atomic<bool> exiting{false};
-	QSemaphore holdCounter{0};
+	// Running operations; only a compare-and-swap lowers it, so the one
+	// release that reaches zero is the one that announces it.
+	std::atomic<int> holdCounter{0};
 	mutable QReadWriteLock channelsLock{QReadWriteLock::Recursive};
 	mutable QReadWriteLock saveLock{QReadWriteLock::Recursive};
 	std::atomic<int> broadcastState{0};
