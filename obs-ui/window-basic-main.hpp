@@ -1341,6 +1341,10 @@ protected:
 	std::string unreadableCollectionFile;
 	int collectionWrites = 0;
 	OBSDataAutoRelease collectionModuleData;
+	// The loaded file's top-level keys that the studio does not write (a
+	// newer studio's, or ones it cannot use on this machine): saved back as
+	// they were.
+	OBSDataAutoRelease collectionKeptKeys;
 	OBSDataAutoRelease recentSourceColors;
 	std::optional<std::pair<int, int>> savedCanvasSize;
 	bool fromSceneTemplate = false;

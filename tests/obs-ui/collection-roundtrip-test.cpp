@@ -313,8 +313,7 @@ template<typename Visit> void forEachSource(nlohmann::json &doc, Visit visit)
 void dropExpectedChanges(nlohmann::json &doc, bool saved)
 {
 	if (!saved) {
-		doc.erase("quick_transitions"); // the studio has none, and writes none
-		doc.erase("name");              // kept in the global configuration, which this test has not
+		doc.erase("name"); // kept in the global configuration, which this test has not
 	} else {
 		// Written by every save.
 		for (const char *key : {"mixer_order", "sceneitemMaps", "chatTemplate", "fromSceneTemplate",
@@ -420,6 +419,32 @@ TEST_F(CollectionTest, ACollectionOfANewerLibobsSavesBackWhatItLoaded)
 	for (const std::string &line : changed)
 		report += line + "\n";
 	EXPECT_TRUE(changed.empty()) << report;
+}
+
+// Without a loopback camera the studio neither reads nor writes the camera's
+// choice; it and every other top-level key it does not handle (a newer
+// studio's quick transitions, projectors, version) stay as the file had them.
+TEST_F(CollectionTest, TopLevelKeysTheStudioCannotUseOutliveASave)
+{
+	window().vcamEnabled = false;
+	const std::string file = path("newer.json");
+	ASSERT_TRUE(QFile::copy(vto::test::sourcePath(OBSUI_NEWER_COLLECTION), QString::fromStdString(file)));
+	const nlohmann::json was = readJson(file);
+	window().Load(file.c_str(), false);
+	ASSERT_TRUE(window().Save(file.c_str()));
+	const nlohmann::json now = readJson(file);
+	for (auto &[key, value] : was.items())
+		EXPECT_TRUE(now.contains(key)) << key << " lost";
+	for (const char *key : {"virtual-camera", "quick_transitions", "saved_projectors", "version"})
+		EXPECT_EQ(now.value(key, nlohmann::json()), was[key]) << key;
+
+	// A collection made afresh keeps nothing of the file loaded before.
+	window().CreateDefaultScene(false);
+	ASSERT_TRUE(window().Save(path("fresh.json").c_str()));
+	const nlohmann::json fresh = readJson(path("fresh.json"));
+	for (const char *key : {"virtual-camera", "quick_transitions", "version"})
+		EXPECT_FALSE(fresh.contains(key)) << key;
+	EXPECT_EQ(fresh["saved_projectors"], nlohmann::json::array());
 }
 
 TEST_F(CollectionTest, GlobalAudioDevicesUseTheFixedKeyAndReadTheTranslatedOne)
