@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -445,6 +446,34 @@ TEST_F(CollectionTest, TopLevelKeysTheStudioCannotUseOutliveASave)
 	for (const char *key : {"virtual-camera", "quick_transitions", "version"})
 		EXPECT_FALSE(fresh.contains(key)) << key;
 	EXPECT_EQ(fresh["saved_projectors"], nlohmann::json::array());
+}
+
+// A file that holds one UUID twice (a duplicate saved by an older build):
+// the later source gets one of its own, and the next save holds each once.
+TEST_F(CollectionTest, ARepeatedUuidInAFileLoadsAsTwo)
+{
+	const char *text = R"({"current_scene": "Stage", "scene_order": [{"name": "Stage"}],
+	  "sources": [
+	    {"id": "scene", "name": "Stage", "uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e20",
+	     "settings": {"items": [{"name": "Left", "id": 1}, {"name": "Right", "id": 2}]}},
+	    {"id": "color_source", "name": "Left", "uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e21", "settings": {}},
+	    {"id": "color_source", "name": "Right", "uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e21", "settings": {}}]})";
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("repeated.json")), text));
+	window().Load(path("repeated.json").c_str(), false);
+	OBSSourceAutoRelease left = obs_get_source_by_name("Left");
+	OBSSourceAutoRelease right = obs_get_source_by_name("Right");
+	ASSERT_TRUE(left && right);
+	EXPECT_STREQ(obs_source_get_uuid(left), "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e21");
+	EXPECT_STRNE(obs_source_get_uuid(right), obs_source_get_uuid(left));
+	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(obs_source_get_uuid(right))).Get(), right.Get());
+
+	ASSERT_TRUE(window().Save(path("repeated.json").c_str()));
+	std::map<std::string, std::string> uuidOf;
+	const nlohmann::json saved = readJson(path("repeated.json"));
+	for (const auto &source : saved["sources"])
+		uuidOf[source.value("name", "")] = source.value("uuid", "");
+	EXPECT_EQ(uuidOf["Left"], "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e21");
+	EXPECT_EQ(uuidOf["Right"], obs_source_get_uuid(right));
 }
 
 TEST_F(CollectionTest, GlobalAudioDevicesUseTheFixedKeyAndReadTheTranslatedOne)
