@@ -511,6 +511,8 @@ public:
 public slots:
 	// A clean collection (`create_new`) or a copy of the one named by
 	// `dupName` and `dupFile`; true when one was added and listed.
+	// Every source gets a new uuid, and what is kept by uuid follows.
+	void RenewSourceUuids();
 	bool AddSceneCollection(bool create_new, QWidget *parent, const QString &name = QString(),
 				const QString &dupName = QString(), const QString &dupFile = QString());
 	void on_actionNewSceneCollection_triggered();
