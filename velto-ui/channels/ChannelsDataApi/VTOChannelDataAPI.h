@@ -84,6 +84,12 @@ public:
 	void resetHandlers();
 
 	void setInitialized(bool value);
+
+	// ---- The cache file (VTOChannelDataAPI-cache.cpp) ----
+	// The map in the file's layout; empty when the stream failed.
+	static QByteArray encodeChannelCache(const QMap<QString, QVariantMap> &channels);
+	// False, with an empty map, for a short or damaged file.
+	static bool decodeChannelCache(const QByteArray &bytes, QMap<QString, QVariantMap> &channels);
 	bool isInitilized() const { return initialized.load(); }
 	bool isExiting() const { return exiting.load(); }
 
@@ -344,6 +350,9 @@ private:
 	QList<ChannelRecord> pendingErrors;
 	std::atomic<bool> initialized{false};
 	std::atomic<bool> exiting{false};
+	// The file found at start-up could not be read: it is not replaced by
+	// an empty store until a change or a logout.
+	std::atomic<bool> keepDamagedCache{false};
 	QSemaphore holdCounter{0};
 	mutable QReadWriteLock channelsLock{QReadWriteLock::Recursive};
 	mutable QReadWriteLock saveLock{QReadWriteLock::Recursive};
