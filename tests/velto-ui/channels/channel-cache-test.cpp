@@ -106,18 +106,18 @@ TEST_F(ChannelCacheTest, AnEmptyStoreWritesFourZeroBytesForItsOwnerOnly)
 
 TEST_F(ChannelCacheTest, RecordsAreWrittenInQt512sLayoutLessWhatCannotBeStreamed)
 {
-	const QMap<QString, QVariantMap> channels{
-		{"{u}",
-		 {{"s", QStringLiteral("k")},
-		  {"a", 5},
-		  {"x", QVariant::fromValue(CacheUnstreamable{1})},
-		  {"l", QVariantList{QVariant::fromValue(CacheUnstreamable{2})}}}}};
+	const QMap<QString, QVariantMap> channels{{"{u}",
+						   {{"s", QStringLiteral("k")},
+						    {"a", 5},
+						    {"x", QVariant::fromValue(CacheUnstreamable{1})},
+						    {"l", QVariantList{QVariant::fromValue(CacheUnstreamable{2})}}}}};
 	// One entry: its UUID, then a map of two keys in key order, each value a
 	// variant: its Qt 5 type number (int 2, QString 10), a null flag, the value.
 	const QByteArray expected = bytes({0, 0, 0, 1}) + qtString("{u}") + bytes({0, 0, 0, 2}) + qtString("a") +
 				    bytes({0, 0, 0, 2, 0, 0, 0, 0, 5}) + qtString("s") + bytes({0, 0, 0, 10, 0}) +
 				    qtString("k");
-	EXPECT_EQ(VTOChannelDataAPI::encodeChannelCache(channels).toHex().toStdString(), expected.toHex().toStdString());
+	EXPECT_EQ(VTOChannelDataAPI::encodeChannelCache(channels).toHex().toStdString(),
+		  expected.toHex().toStdString());
 
 	QMap<QString, QVariantMap> decoded;
 	ASSERT_TRUE(VTOChannelDataAPI::decodeChannelCache(expected, decoded));
