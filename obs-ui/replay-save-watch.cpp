@@ -35,7 +35,8 @@ void ignore_broken_pipes()
 
 ReplaySaveWatch::ReplaySaveWatch(obs_output_t *replayBuffer, QWidget *alertParent_,
 				 std::function<bool(const QString &)> isOtherFile_)
-	: output(obs_output_get_weak_output(replayBuffer)), alertParent(alertParent_), isOtherFile(std::move(isOtherFile_))
+	: output(obs_output_get_weak_output(replayBuffer)), alertParent(alertParent_),
+	  isOtherFile(std::move(isOtherFile_))
 {
 	ignore_broken_pipes();
 	timer.setInterval(k_tick);

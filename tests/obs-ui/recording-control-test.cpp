@@ -8,6 +8,7 @@
 #include "frame-log-capture.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
+#include "replay-save-watch.hpp"
 #include "ui-validation.hpp"
 #include "window-remux.hpp"
 
@@ -29,6 +30,15 @@
 #include <QStatusBar>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -555,18 +565,6 @@ TEST_F(RecordingInFrameTest, AFileAlreadyInTheTargetContainerIsLeftAsItIs)
 
 } // namespace
 } // namespace outputs_test
-
-#include "replay-save-watch.hpp"
-
-#include <QRegularExpression>
-
-#include <csignal>
-#include <dirent.h>
-#include <fstream>
-#include <map>
-#include <sstream>
-#include <thread>
-#include <unistd.h>
 
 namespace outputs_test {
 namespace {

@@ -9,6 +9,7 @@
 #include "output-formats.hpp"
 
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 
 #include <libjournal/journal.h>
 
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonDocument>
@@ -543,10 +545,6 @@ TEST_F(SaveWritersTest, ApplyingAVideoPageEditWhileAnOutputRunsKeepsItForLater)
 }
 
 } // namespace savewriters_test
-
-#include <host-api/alert-sink.h>
-
-#include <QDir>
 
 namespace savewriters_test {
 

@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 
 namespace {
 // A value type without data-stream operators.
