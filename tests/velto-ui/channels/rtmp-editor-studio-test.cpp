@@ -30,6 +30,7 @@
 
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOComboBox.h>
 #include <libwidgetkit/VTOLineEdit.h>
