@@ -7,6 +7,7 @@
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "output-file-names.hpp"
+#include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -109,6 +110,11 @@ SimpleOutput::SimpleOutput(OBSBasic *main_, QObject *relayTarget_, bool vertical
 			stopReplayBuffer.Connect(outputSignals, "stop", OBSStopReplayBuffer, this);
 			replayBufferStopping.Connect(outputSignals, "stopping", OBSReplayBufferStopping, this);
 			replayBufferSaved.Connect(outputSignals, "saved", OBSReplayBufferSaved, this);
+			replaySaveWatch =
+				std::make_unique<ReplaySaveWatch>(replayBuffer, main, [this](const QString &file) {
+					return fileOutput && obs_output_active(fileOutput) &&
+					       QString::fromStdString(lastRecordingPath.get()) == file;
+				});
 		}
 
 		// libobs 29 has no hybrid MP4 output: the FFmpeg muxer writes MP4 too.

@@ -2,6 +2,7 @@
 
 #include "locale.hpp"
 #include "output-file-names.hpp"
+#include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
 
 #include "VTOBasic.h"
@@ -240,6 +241,10 @@ BasicOutputHandler::~BasicOutputHandler()
 	}
 	ReleaseVirtualCamScene();
 	virtualCam.reset();
+	// libobs waits for a save's helper when it destroys the output.
+	if (replaySaveWatch)
+		replaySaveWatch->finish();
+	replaySaveWatch.reset();
 	replayBuffer.reset();
 	streamOutput.reset();
 	fileOutput.reset();

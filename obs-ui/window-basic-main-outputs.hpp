@@ -17,12 +17,14 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 class OBSBasic;
+class ReplaySaveWatch;
 
 // --- process-wide registry of the current outputs ---------------------------------
 enum class OutputSlot { Record = 0, Stream = 1, ReplayBuffer = 2, VirtualCam = 3 };
@@ -169,6 +171,8 @@ public:
 	HandlerOutput streamOutput;
 	HandlerOutput replayBuffer;
 	HandlerOutput virtualCam;
+	// Follows the replay buffer's saves (made with the replay buffer).
+	std::unique_ptr<ReplaySaveWatch> replaySaveWatch;
 
 	// Written by the signal handlers on libobs threads.
 	std::atomic<bool> streamingActive{false};

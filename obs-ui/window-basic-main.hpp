@@ -515,6 +515,8 @@ public:
 public slots:
 	// A clean collection (`create_new`) or a copy of the one named by
 	// `dupName` and `dupFile`; true when one was added and listed.
+	// Every source gets a new uuid, and what is kept by uuid follows.
+	void RenewSourceUuids();
 	bool AddSceneCollection(bool create_new, QWidget *parent, const QString &name = QString(),
 				const QString &dupName = QString(), const QString &dupFile = QString());
 	void on_actionNewSceneCollection_triggered();
@@ -1342,6 +1344,10 @@ protected:
 	std::string unreadableCollectionFile;
 	int collectionWrites = 0;
 	OBSDataAutoRelease collectionModuleData;
+	// The loaded file's top-level keys that the studio does not write (a
+	// newer studio's, or ones it cannot use on this machine): saved back as
+	// they were.
+	OBSDataAutoRelease collectionKeptKeys;
 	OBSDataAutoRelease recentSourceColors;
 	std::optional<std::pair<int, int>> savedCanvasSize;
 	bool fromSceneTemplate = false;
