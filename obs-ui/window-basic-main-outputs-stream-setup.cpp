@@ -312,11 +312,13 @@ bool BasicOutputHandler::StartStreamOutput(const char *tag, const std::function<
 	vodTrack(output);
 	obs_output_set_torvu_shopping(output, VTOPlatformApi::instance()->isPlatformActiveByType(8));
 
-	streamStopSeen = false;
+	// A start refused at once raises no "stop": an earlier end still counts.
+	const bool stopSeen = streamStopSeen.exchange(false);
 	if (obs_output_start(output)) {
 		report_output_codec_usage(output);
 		return true;
 	}
+	streamStopSeen = stopSeen;
 
 	multitrackVideoActive = false;
 	ForgetFailedStart(output);
