@@ -5,8 +5,8 @@
 //
 // The file is the one given to useFile, else $VELTOCAST_SERVICE_SETTINGS
 // when that is set, else "VeltoCast/service-settings.ini" under the
-// configuration folder. A key the
-// file does not set has its default. Example:
+// configuration folder. A key the file does not set has its default.
+// Example:
 //
 //   [backend]
 //   base_url=http://127.0.0.1:8080
