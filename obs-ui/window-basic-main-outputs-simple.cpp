@@ -578,6 +578,7 @@ std::shared_future<void> SimpleOutput::SetupStreaming(obs_service_t *service, st
 bool SimpleOutput::PrepareStreamOutput(obs_service_t *service, const char *type)
 {
 	if (outputType != type) {
+		AwaitStreamEnd();
 		DisconnectStreamSignals();
 		const std::string name = output_instance_name("simple_stream", verticalIndex);
 		streamOutput.reset(obs_output_create(type, name.c_str(), nullptr, nullptr));

@@ -219,6 +219,7 @@ BasicOutputHandler::BasicOutputHandler(OBSBasic *main_, QObject *relayTarget_, b
 
 BasicOutputHandler::~BasicOutputHandler()
 {
+	AwaitStreamEnd();
 	// The camera stops while its signals still reach us (flags, count) and
 	// while its view, which owns its video, still exists: a view removed
 	// under a running camera leaves libobs using freed memory.

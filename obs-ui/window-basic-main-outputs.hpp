@@ -180,6 +180,10 @@ public:
 	std::atomic<bool> delayActive{false};
 	std::atomic<bool> replayBufferActive{false};
 	std::atomic<bool> virtualCamActive{false};
+	// The stream output raised "stop" in this session. libobs may still be
+	// ending it on a thread of its own: a second stop would reset the event
+	// that its release waits for, with nothing left to set it.
+	std::atomic<bool> streamStopSeen{false};
 
 	OBSBasic *main;
 	QPointer<QObject> relayTarget;
@@ -258,6 +262,9 @@ public:
 	// The stream start shared by both modes; `vodTrack` is the mode's step.
 	bool StartStreamOutput(const char *tag, const std::function<void(obs_output_t *)> &vodTrack);
 	void StopStreamOutput(bool force);
+	// Waits, within a bound, until libobs has ended a stopped stream output:
+	// released before then, the output is stopped again by its destroy.
+	void AwaitStreamEnd();
 	// Connects the stream output's signals; done once per created output.
 	void ConnectStreamSignals(obs_output_t *output);
 	// Tells the controller of an output this handler created, so that it

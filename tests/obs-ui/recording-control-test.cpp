@@ -270,8 +270,8 @@ TEST_F(RecordingControlTest, RefusedStartsReportTheirCodesToTheBackEnd)
 	ASSERT_GT(backend.start(), 0);
 	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	ASSERT_TRUE(backend.writeServiceSettings(settings));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	// Not through the environment: the engine's threads read it.
+	vto::settings::useFile(settings);
 	const auto reported = [&backend](int code) {
 		return vto::test::waitUntil(
 			[&] {
@@ -306,8 +306,7 @@ TEST_F(RecordingControlTest, RefusedStartsReportTheirCodesToTheBackEnd)
 	window->StopRecording();
 	EXPECT_TRUE(waitFor("RecordingStop", 10s));
 
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	vto::settings::useFile({});
 }
 
 TEST_F(RecordingControlTest, NothingToSeeRecordsOnlyWhenTheUserAgrees)
