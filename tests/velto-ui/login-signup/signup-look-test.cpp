@@ -150,5 +150,38 @@ TEST_F(SignupLookTest, TheFieldsLineUpWithTheButtonBelowTheCaptionsRoomAndTheDiv
 	EXPECT_GE(last - first + 1, button.width() * 3 / 4);
 }
 
+TEST_F(SignupLookTest, EachTermsDialogOpensCentredOverTheLoginWindow)
+{
+	const QPoint centre = window->frameGeometry().center();
+	{
+		SCOPED_TRACE("before the sign-up page, in Korea");
+		set_country_code("KR");
+		view->pageStack()->setCurrentWidget(view->backgroundPage());
+		TermsPlaces terms;
+		auto *link = view->backgroundPage()->selectPage()->findChild<QToolButton *>("defaultSignupBtn");
+		ASSERT_NE(link, nullptr);
+		link->click();
+		ASSERT_EQ(terms.places.size(), 1u);
+		const QPoint offset = terms.places[0].center() - centre;
+		EXPECT_LE(std::abs(offset.x()), 2) << offset.x() << "," << offset.y();
+		EXPECT_LE(std::abs(offset.y()), 2) << offset.x() << "," << offset.y();
+	}
+	{
+		SCOPED_TRACE("when the back end asks for them first");
+		set_country_code("US");
+		view->pageStack()->setCurrentWidget(page);
+		backend.script(k_look_signup_path, {{202, R"({"code":10000,"message":"terms"})"}});
+		TermsPlaces terms;
+		QTest::keyClicks(page->findChild<QLineEdit *>("signEmailAddressLineEdit"), "look@example.com");
+		QTest::keyClicks(page->findChild<QLineEdit *>("signUsernameLineEdit"), "Look");
+		QTest::keyClicks(page->findChild<QLineEdit *>("lineEdit"), "Velto#2024");
+		QTest::mouseClick(page->findChild<QPushButton *>("createNewAccountBtn"), Qt::LeftButton);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !terms.places.empty(); }, 15s));
+		const QPoint offset = terms.places[0].center() - centre;
+		EXPECT_LE(std::abs(offset.x()), 2) << offset.x() << "," << offset.y();
+		EXPECT_LE(std::abs(offset.y()), 2) << offset.x() << "," << offset.y();
+	}
+}
+
 } // namespace
 } // namespace login_test
