@@ -95,6 +95,10 @@ VTOLoginMainView::VTOLoginMainView() : VTODialogView(nullptr)
 	setResizeEnabled(false);
 	setHasMinButton(true);
 	setMoveInContent(true);
+	// The pages are laid out below a caption. Where the desktop's frame
+	// carries the caption instead, they keep its room at the top.
+	if (!isFrameless() || !hasCaption())
+		verticalLayout->setContentsMargins(0, titleBarHeight(), 0, 0);
 	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
 	setAttribute(Qt::WA_DeleteOnClose);
 	// Ended by a result rather than a close: each run is a new window all the same.

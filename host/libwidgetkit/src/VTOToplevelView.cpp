@@ -4,6 +4,7 @@
 #include "libwidgetkit/VTOViews.h"
 #include "toplevel-filter.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDataStream>
 #include <QGuiApplication>
@@ -406,8 +407,17 @@ void VTOToplevelWidget::onRestoreGeometry()
 	if (!m_view || m_view->testAttribute(Qt::WA_Moved))
 		return;
 	QWidget *owner = m_view->parentWidget() ? m_view->parentWidget()->window() : vto_get_main_view();
+	// Without a parent or a main window: over the modal window it opens
+	// from, as the login window's dialogs do.
+	if (!owner || !owner->isVisible())
+		owner = QApplication::activeModalWidget();
 	if (owner == m_view)
 		owner = nullptr;
+	// The style sheet and the layout give the size only as the window is
+	// polished; centred before that, a window lands a size off to the side.
+	m_view->ensurePolished();
+	if (!m_view->testAttribute(Qt::WA_Resized))
+		m_view->adjustSize();
 	vto_aligin_to_widget_center(m_view, owner && owner->isVisible() ? owner : nullptr);
 }
 

@@ -2,8 +2,8 @@
 // process: the exit status and the records of each.
 
 #include "journal-records.hpp"
+#include "program-entry.hpp"
 
-#include "app-entry.hpp"
 #include "obs-app-engine.hpp"
 
 #include "VTOBasic.h"
@@ -27,22 +27,14 @@ namespace {
 constexpr int k_gate_timed_out = -1;
 
 // velto_main with these switches and the studio window, bounded.
-int run_entry(std::vector<std::string> switches)
+int run_entry(const QStringList &switches)
 {
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
 	set_main_window_factory([](QWidget *parent) -> OBSBasic * {
 		QTimer::singleShot(60s, qApp, [] { QCoreApplication::exit(k_gate_timed_out); });
 		return new VTOBasic(parent);
 	});
-	switches.insert(switches.begin(), "VeltoCast");
-	std::vector<char *> argv;
-	for (std::string &s : switches)
-		argv.push_back(s.data());
-	argv.push_back(nullptr);
-	const int status = velto_main(static_cast<int>(switches.size()), argv.data());
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
-	return status;
+	return vto::test::runProgramEntry(switches);
 }
 
 TEST(LoginGateEntry, ACancelledLoginEndsTheProgramWithTheFailureCode)

@@ -2,8 +2,8 @@
 // the application object, the engine and the exit status, in this process.
 
 #include "journal-records.hpp"
+#include "program-entry.hpp"
 
-#include "app-entry.hpp"
 #include "obs-app-engine.hpp"
 
 #include <libbasekit/basekit.h>
@@ -34,11 +34,7 @@ TEST(NoMainWindow, TheStartEndsWithTheCommonCodeAndItsExitStatus)
 		return nullptr;
 	});
 
-	static char program[] = "VeltoCast";
-	char *argv[] = {program, nullptr};
-	const int status = velto_main(1, argv);
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
+	const int status = vto::test::runProgramEntry();
 
 	ASSERT_TRUE(asked);
 	EXPECT_EQ(status, 1);

@@ -3,17 +3,14 @@
 // window opens without the login window.
 
 #include "journal-records.hpp"
+#include "program-entry.hpp"
 
-#include "app-entry.hpp"
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
 #include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "main-window-services.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
-#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/json-cbor.h>
 
@@ -21,7 +18,6 @@
 
 #include <QCoreApplication>
 #include <QJsonObject>
-#include <QPointer>
 #include <QTcpServer>
 #include <QTimer>
 
@@ -52,8 +48,7 @@ TEST(StoredSessionEntry, AStoredLoginWithTheGatewayUnreachableOpensTheMainWindow
 	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:" + QByteArray::number(port) +
 							   "\ngateway_key=unused-key\nnet_request_timeout_ms=3000\n"));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::test::useServiceSettings(settings);
 	const QString cache = qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache";
 	ASSERT_TRUE(vto_write_json_cbor(cache, QJsonObject{{"userCode", "8812"},
 							   {"hashedUserCode", "Hr-8812cc"},
@@ -67,27 +62,10 @@ TEST(StoredSessionEntry, AStoredLoginWithTheGatewayUnreachableOpensTheMainWindow
 	bool frameShown = false;
 	set_main_window_factory([&frameShown](QWidget *parent) -> OBSBasic * {
 		QTimer::singleShot(60s, qApp, [] { QCoreApplication::exit(k_session_timed_out); });
-		// Closed as the user would, once it is up.
-		auto *poll = new QTimer(qApp);
-		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
-			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
-			if (!frame || !frame->isVisible())
-				return;
-			frameShown = true;
-			poll->deleteLater();
-			close_main_view(frame);
-		});
-		poll->start(50);
+		vto::test::closeMainWindowOnceShown(&frameShown);
 		return new VTOBasic(parent);
 	});
-	static char program[] = "VeltoCast";
-	char *argv[] = {program, nullptr};
-	const int status = velto_main(1, argv);
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
-	VTOLoginMainView::setAnswerForTesting(std::nullopt);
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	const int status = vto::test::runProgramEntry();
 
 	EXPECT_TRUE(frameShown);
 	EXPECT_EQ(status, 0);

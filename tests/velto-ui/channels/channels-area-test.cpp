@@ -21,8 +21,10 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QColor>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QPointer>
@@ -38,6 +40,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cstdlib>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -220,6 +223,78 @@ TEST_F(ChannelsAreaTest, AnEmptyStoreShowsTheDefaultServicesScrolledByNinetyPixe
 		EXPECT_TRUE(shown("RightButton"));
 		EXPECT_EQ(part<QPushButton>("LeftButton")->isEnabled(), step.value > 0);
 	}
+}
+
+// What a service button of the default list paints, in its own pixels: the
+// columns of its capsule, and the right end of the name's light ink.
+struct PaintedCapsule {
+	QString name;
+	int left = -1;
+	int right = -1;
+	int inkRight = -1;
+};
+
+PaintedCapsule painted_capsule(const QImage &strip, QToolButton *button, QWidget *frame)
+{
+	PaintedCapsule painted{button->objectName()};
+	const QRect box(button->mapTo(frame, QPoint(0, 0)), button->size());
+	const int middle = box.top() + box.height() / 2;
+	for (int x = box.left(); x <= box.right(); ++x) {
+		for (int y = box.top(); y <= box.bottom(); ++y) {
+			const QColor colour = strip.pixelColor(x, y);
+			if (colour.alpha() < 128)
+				continue;
+			if (painted.left < 0)
+				painted.left = x;
+			painted.right = std::max(painted.right, x);
+			// The outline and the fill are dark; the name is drawn light on them.
+			if (std::abs(y - middle) <= 6 &&
+			    std::max({colour.red(), colour.green(), colour.blue()}) >= 0x90)
+				painted.inkRight = std::max(painted.inkRight, x);
+		}
+	}
+	return painted;
+}
+
+TEST_F(ChannelsAreaTest, TheDefaultServicesStandApartWithWholeNamesAndTheHeaderLabelFits)
+{
+	ASSERT_TRUE(initialize());
+	auto *platforms = area->findChild<DefaultPlatformsAddList *>();
+	ASSERT_NE(platforms, nullptr);
+	auto *content = platforms->findChild<QFrame *>(QStringLiteral("ContentFrame"));
+	ASSERT_NE(content, nullptr);
+
+	// What the buttons paint, without the strip's background behind them.
+	QImage strip(content->size(), QImage::Format_ARGB32);
+	strip.fill(Qt::transparent);
+	content->render(&strip, QPoint(), QRegion(), QWidget::DrawChildren);
+
+	std::vector<PaintedCapsule> capsules;
+	QLayout *row = content->layout();
+	for (int i = 0; i < row->count(); ++i)
+		if (auto *button = qobject_cast<QToolButton *>(row->itemAt(i)->widget()); button && button->isVisible())
+			capsules.push_back(painted_capsule(strip, button, content));
+	ASSERT_GE(capsules.size(), 5u) << "the built-in services";
+
+	for (size_t i = 0; i < capsules.size(); ++i) {
+		const PaintedCapsule &capsule = capsules[i];
+		SCOPED_TRACE(capsule.name.toStdString());
+		ASSERT_GE(capsule.left, 0) << "paints nothing";
+		ASSERT_GE(capsule.inkRight, 0) << "no name is drawn";
+		// A name cut at the edge of its drawing runs into the outline.
+		EXPECT_LE(capsule.inkRight, capsule.right - 4) << "the name reaches the capsule's edge";
+		if (i + 1 < capsules.size())
+			EXPECT_GE(capsules[i + 1].left - capsule.right, 4)
+				<< "touches " << capsules[i + 1].name.toStdString();
+	}
+
+	// The label keeps the room its text needs, beside the menu button.
+	auto *label = part<QPushButton>("MyChannelsTxtBtn");
+	auto *menuButton = part<QToolButton>("MyChannelsIconBtn");
+	ASSERT_TRUE(label && menuButton);
+	EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+	EXPECT_FALSE(label->geometry().intersects(menuButton->geometry()));
+	EXPECT_TRUE(part("HeaderFrame")->rect().contains(menuButton->geometry()));
 }
 
 TEST_F(ChannelsAreaTest, CapsulesArriveOnePerTurnInTheStoresOrderAndNewOnesByTheirOrder)

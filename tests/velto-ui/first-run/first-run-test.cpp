@@ -4,7 +4,9 @@
 // buttons, the scenes list's menu and the main menu, and the social sign-in
 // buttons of a back end that offers none of them.
 
-#include "app-entry.hpp"
+#include "first-run-user.hpp"
+#include "program-entry.hpp"
+
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
@@ -19,15 +21,12 @@
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneTransitionsView.h"
 #include "velto-login/VTOLoginMainView.h"
-#include "velto-login/ui/LoginBackgroundView.h"
 #include "velto-login/ui/SignupWithEmailView.h"
-#include "velto-login/ui/VTOLoginView.h"
 #include "velto-login/ui/VTOSelectLoginPlatformView.h"
 #include "velto-login/ui/VTOTermsOfAgreeView.h"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
-#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 
@@ -48,10 +47,8 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
-#include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
-#include <QStackedWidget>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -70,43 +67,6 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr int k_run_timed_out = -1;
-
-// The local back end program as the run script starts it; its first line
-// is its address.
-class LocalBackend {
-public:
-	explicit LocalBackend(const QString &settings)
-	{
-		process.setProgram(vto::test::buildPath(VELTO_BACKEND_PROGRAM));
-		process.setArguments({"--settings", settings});
-		process.start();
-		if (!process.waitForStarted(5000))
-			return;
-		for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-			process.waitForReadyRead(100);
-			out += process.readAllStandardOutput();
-		}
-	}
-	~LocalBackend() { stop(); }
-	QString address() const { return QString::fromUtf8(out.left(out.indexOf('\n'))); }
-	// Everything it printed, once it is stopped.
-	QByteArray stop()
-	{
-		if (process.state() != QProcess::NotRunning) {
-			process.terminate();
-			if (!process.waitForFinished(5000)) {
-				process.kill();
-				process.waitForFinished(5000);
-			}
-		}
-		out += process.readAllStandardOutput();
-		return out;
-	}
-
-private:
-	QProcess process;
-	QByteArray out;
-};
 
 template<typename T> T *visible_window()
 {
@@ -180,29 +140,13 @@ private:
 	bool busy = false;
 };
 
-QWidget *login_window()
-{
-	auto *window = visible_window<VTOLoginMainView>();
-	return window && window->loginView() ? window : nullptr;
-}
-
-VTOSelectLoginPlatformView *platform_page()
-{
-	auto *window = visible_window<VTOLoginMainView>();
-	if (!window || !window->loginView())
-		return nullptr;
-	VTOSelectLoginPlatformView *page = window->loginView()->backgroundPage()->selectPage();
-	return page && page->isVisible() ? page : nullptr;
-}
-
 // From the platform page's sign-up link to a signed-in main window.
 std::vector<std::pair<const char *, Script::Step>> sign_up_steps()
 {
 	return {
 		{"the sign-up link",
 		 [] {
-			 VTOSelectLoginPlatformView *page = platform_page();
-			 auto *link = page ? page->findChild<QToolButton *>("defaultSignupBtn") : nullptr;
+			 QToolButton *link = vto::test::signUpLink();
 			 if (!link)
 				 return false;
 			 click_later(link);
@@ -214,17 +158,10 @@ std::vector<std::pair<const char *, Script::Step>> sign_up_steps()
 				 terms->done(1);
 				 return false;
 			 }
-			 auto *window = visible_window<VTOLoginMainView>();
-			 if (!window || !window->loginView())
+			 SignupWithEmailView *page = vto::test::shownSignupPage();
+			 if (!page)
 				 return false;
-			 QStackedWidget *stack = window->loginView()->pageStack();
-			 auto *page = stack->findChild<SignupWithEmailView *>();
-			 if (!page || stack->currentWidget() != page)
-				 return false;
-			 QTest::keyClicks(page->findChild<QLineEdit *>("signEmailAddressLineEdit"), "new@example.com");
-			 QTest::keyClicks(page->findChild<QLineEdit *>("signUsernameLineEdit"), "Newcomer");
-			 QTest::keyClicks(page->findChild<QLineEdit *>("lineEdit"), "Brand#New2024");
-			 click_later(page->findChild<QPushButton *>("createNewAccountBtn"));
+			 vto::test::fillSignUpForm(page, "new@example.com", "Newcomer", "Brand#New2024");
 			 return true;
 		 }},
 		{"the main window",
@@ -248,10 +185,9 @@ protected:
 	void SetUp() override
 	{
 		settingsFile = vto::test::makeTempDir("first") + "/service-settings.ini";
-		backend = std::make_unique<LocalBackend>(settingsFile);
+		backend = std::make_unique<vto::test::FirstRunBackend>(settingsFile);
 		ASSERT_TRUE(backend->address().startsWith("http://127.0.0.1:")) << backend->stop().toStdString();
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settingsFile.toUtf8());
-		vto::settings::reload();
+		vto::test::useServiceSettings(settingsFile);
 		VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
 		vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
@@ -262,11 +198,7 @@ protected:
 	void TearDown() override
 	{
 		vto::alerts::clearHandler();
-		set_main_window_factory({});
-		vto_set_app_dir_override(QString());
-		VTOLoginMainView::setAnswerForTesting(std::nullopt);
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::test::resetProgramEntry();
 	}
 
 	// The program entry with the script running; its exit status.
@@ -279,9 +211,7 @@ protected:
 			script = std::make_unique<Script>(std::move(steps));
 			return new VTOBasic(parent);
 		});
-		static char program[] = "VeltoCast";
-		char *argv[] = {program, nullptr};
-		const int status = velto_main(1, argv);
+		const int status = vto::test::runProgramEntry();
 		EXPECT_TRUE(script) << "the script never started";
 		if (script)
 			EXPECT_FALSE(script->timedOut) << "stuck at: " << script->current();
@@ -290,7 +220,7 @@ protected:
 	}
 
 	QString settingsFile;
-	std::unique_ptr<LocalBackend> backend;
+	std::unique_ptr<vto::test::FirstRunBackend> backend;
 	std::vector<vto::alerts::AlertRequest> alerts;
 };
 
@@ -346,8 +276,8 @@ TEST_F(FirstRunTest, NoTextTheNewUserSeesIsATranslationKey)
 	int settingsPages = 0;
 	std::vector<std::pair<const char *, Script::Step>> steps;
 	steps.push_back({"the login window", [&] {
-				 QWidget *window = login_window();
-				 if (!window || !platform_page())
+				 QWidget *window = vto::test::shownLoginWindow();
+				 if (!window || !vto::test::shownPlatformPage())
 					 return false;
 				 collect_key_texts(window, "login window", found);
 				 loginSeen = true;
@@ -615,7 +545,7 @@ TEST_F(FirstRunTest, EachSocialButtonOfABackEndWithoutItSaysWhyInTheLoginWindow)
 	const QString base = backend->address();
 
 	const auto clickEach = [&](bool callbacksKnown) {
-		VTOSelectLoginPlatformView *page = platform_page();
+		VTOSelectLoginPlatformView *page = vto::test::shownPlatformPage();
 		if (!page)
 			return false;
 		for (QPushButton *button : page->findChildren<QPushButton *>()) {

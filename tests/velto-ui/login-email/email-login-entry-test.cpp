@@ -3,18 +3,16 @@
 // on the e-mail page by typing, as the login window offers it.
 
 #include "journal-records.hpp"
+#include "program-entry.hpp"
 
-#include "app-entry.hpp"
 #include "obs-app-engine.hpp"
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
-#include "main-window-services.hpp"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <host-api/alert-sink.h>
-#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/json-cbor.h>
 #include <velto-backend/backend.h>
@@ -111,20 +109,6 @@ private:
 };
 
 // Closes the main frame as soon as it shows, telling the test it did.
-void close_main_frame_once_shown(bool &frameShown)
-{
-	auto *poll = new QTimer(qApp);
-	QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
-		QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
-		if (!frame || !frame->isVisible())
-			return;
-		frameShown = true;
-		poll->deleteLater();
-		close_main_view(frame);
-	});
-	poll->start(50);
-}
-
 int file_mode(const QString &path)
 {
 	struct stat st {};
@@ -158,19 +142,13 @@ TEST(EmailLoginEntry, AFreshMachineSignsInByEmailAndTheMainWindowOpens)
 		// The session the login made is the back end's own from then on.
 		backend.script(vto::backend::Backend::sessionPath(),
 			       {{200, R"({"token":"tok-first-1a","userCode":"u-first","authType":"email"})"}});
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::test::useServiceSettings(settings);
 		QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&backend] { backend.stop(); });
 		qApp->installEventFilter(&user);
-		close_main_frame_once_shown(frameShown);
+		vto::test::closeMainWindowOnceShown(&frameShown);
 		return new VTOBasic(parent);
 	});
-	static char program[] = "VeltoCast";
-	char *argv[] = {program, nullptr};
-	const int status = velto_main(1, argv);
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	const int status = vto::test::runProgramEntry();
 
 	EXPECT_EQ(user.steps, (QStringList{"email page", "typed", "login pressed"}));
 	EXPECT_EQ(status, 0);
@@ -222,19 +200,13 @@ TEST(EmailLoginEntry, AnAccountOfTheLocalBackEndSignsInByEmail)
 		QTimer::singleShot(90s, qApp, [] { QCoreApplication::exit(k_email_entry_timed_out); });
 		if (backend.start() <= 0 || !backend.writeServiceSettings(settings))
 			ADD_FAILURE() << "no back end";
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::test::useServiceSettings(settings);
 		QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&backend] { backend.stop(); });
 		qApp->installEventFilter(&user);
-		close_main_frame_once_shown(frameShown);
+		vto::test::closeMainWindowOnceShown(&frameShown);
 		return new VTOBasic(parent);
 	});
-	static char program[] = "VeltoCast";
-	char *argv[] = {program, nullptr};
-	const int status = velto_main(1, argv);
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	const int status = vto::test::runProgramEntry();
 
 	EXPECT_EQ(user.steps, (QStringList{"email page", "typed", "login pressed"}));
 	EXPECT_EQ(status, 0);
@@ -275,8 +247,7 @@ TEST(EmailLoginEntry, AFailedSignInKeepsTheWindowAndLeavingItEndsTheStart)
 		if (backend.start() <= 0 || !backend.writeServiceSettings(settings))
 			ADD_FAILURE() << "no back end";
 		backend.script(k_entry_login_path, {{400, R"({"code":1210})"}});
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::test::useServiceSettings(settings);
 		QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&backend] { backend.stop(); });
 		qApp->installEventFilter(&user);
 		auto *poll = new QTimer(qApp);
@@ -287,13 +258,8 @@ TEST(EmailLoginEntry, AFailedSignInKeepsTheWindowAndLeavingItEndsTheStart)
 		poll->start(50);
 		return new VTOBasic(parent);
 	});
-	static char program[] = "VeltoCast";
-	char *argv[] = {program, nullptr};
-	const int status = velto_main(1, argv);
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
+	const int status = vto::test::runProgramEntry();
 	vto::alerts::clearHandler();
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
 
 	EXPECT_EQ(user.steps, (QStringList{"email page", "typed", "login pressed", "still asked to sign in"}));
 	EXPECT_EQ(alerts, QStringList{"The Email and password do not match."});

@@ -4,8 +4,8 @@
 
 #include "first-run-user.hpp"
 #include "journal-records.hpp"
+#include "program-entry.hpp"
 
-#include "app-entry.hpp"
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
@@ -18,7 +18,6 @@
 #include "velto-login/ui/VTOLoginView.h"
 #include "velto-login/ui/VTOSelectLoginPlatformView.h"
 
-#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 
 #include <harness/test-env.h>
@@ -108,20 +107,14 @@ struct PlatformLook {
 // The login window's platform page, once its buttons are laid out.
 QList<LoginCustomButton *> shown_platform_buttons()
 {
-	for (QWidget *widget : QApplication::topLevelWidgets()) {
-		auto *window = qobject_cast<VTOLoginMainView *>(widget);
-		if (!window || !window->isVisible() || !window->loginView())
-			continue;
-		const auto buttons =
-			window->loginView()->backgroundPage()->selectPage()->findChildren<LoginCustomButton *>();
-		if (buttons.isEmpty())
+	VTOLoginMainView *window = vto::test::shownLoginWindow();
+	if (!window)
+		return {};
+	const auto buttons = window->loginView()->backgroundPage()->selectPage()->findChildren<LoginCustomButton *>();
+	for (LoginCustomButton *button : buttons)
+		if (!button->isVisible() || button->width() < 100)
 			return {};
-		for (LoginCustomButton *button : buttons)
-			if (!button->isVisible() || button->width() < 100)
-				return {};
-		return buttons;
-	}
-	return {};
+	return buttons;
 }
 
 void check_platform_buttons(const QList<LoginCustomButton *> &buttons, PlatformLook &look)
@@ -197,8 +190,7 @@ TEST(FirstRunLook, PlatformMarksStandBesideTheirNamesAndNoButtonOfTheMainWindowI
 	const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
 	vto::test::FirstRunBackend backend(settings);
 	ASSERT_TRUE(backend.address().startsWith("http://127.0.0.1:")) << backend.stop().toStdString();
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::test::useServiceSettings(settings);
 
 	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
@@ -227,14 +219,7 @@ TEST(FirstRunLook, PlatformMarksStandBesideTheirNamesAndNoButtonOfTheMainWindowI
 		poll->start(200);
 		return new VTOBasic(parent);
 	});
-	static char program[] = "VeltoCast";
-	char *argv[] = {program, nullptr};
-	const int status = velto_main(1, argv);
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
-	VTOLoginMainView::setAnswerForTesting(std::nullopt);
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	const int status = vto::test::runProgramEntry();
 
 	EXPECT_EQ(status, 0);
 	ASSERT_TRUE(platforms.checked) << "the platform page came up";

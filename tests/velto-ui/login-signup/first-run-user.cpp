@@ -45,6 +45,47 @@ QByteArray FirstRunBackend::stop()
 	return out;
 }
 
+VTOLoginMainView *shownLoginWindow()
+{
+	for (QWidget *widget : QApplication::topLevelWidgets())
+		if (auto *window = qobject_cast<VTOLoginMainView *>(widget);
+		    window && window->isVisible() && window->loginView())
+			return window;
+	return nullptr;
+}
+
+VTOSelectLoginPlatformView *shownPlatformPage()
+{
+	VTOLoginMainView *window = shownLoginWindow();
+	VTOSelectLoginPlatformView *page = window ? window->loginView()->backgroundPage()->selectPage() : nullptr;
+	return page && page->isVisible() ? page : nullptr;
+}
+
+QToolButton *signUpLink()
+{
+	VTOSelectLoginPlatformView *page = shownPlatformPage();
+	return page ? page->findChild<QToolButton *>("defaultSignupBtn") : nullptr;
+}
+
+SignupWithEmailView *shownSignupPage()
+{
+	VTOLoginMainView *window = shownLoginWindow();
+	if (!window)
+		return nullptr;
+	QStackedWidget *stack = window->loginView()->pageStack();
+	auto *page = stack->findChild<SignupWithEmailView *>();
+	return page && stack->currentWidget() == page ? page : nullptr;
+}
+
+void fillSignUpForm(SignupWithEmailView *page, const QString &email, const QString &nickname, const QString &password)
+{
+	QTest::keyClicks(page->findChild<QLineEdit *>("signEmailAddressLineEdit"), email);
+	QTest::keyClicks(page->findChild<QLineEdit *>("signUsernameLineEdit"), nickname);
+	QTest::keyClicks(page->findChild<QLineEdit *>("lineEdit"), password);
+	QMetaObject::invokeMethod(page->findChild<QPushButton *>("createNewAccountBtn"), &QPushButton::click,
+				  Qt::QueuedConnection);
+}
+
 FirstRunUser::FirstRunUser(FirstRunSeen &seen, const QString &email, const QString &password, QObject *parent)
 	: QObject(parent), seen(seen), email(email), password(password)
 {
@@ -61,19 +102,8 @@ void FirstRunUser::step()
 			return;
 		}
 	}
-	auto *window = qobject_cast<VTOLoginMainView *>([] {
-		for (QWidget *widget : QApplication::topLevelWidgets())
-			if (qobject_cast<VTOLoginMainView *>(widget) && widget->isVisible())
-				return widget;
-		return static_cast<QWidget *>(nullptr);
-	}());
-	if (!window || !window->loginView())
-		return;
-	QStackedWidget *stack = window->loginView()->pageStack();
-	auto *page = stack->findChild<SignupWithEmailView *>();
 	if (!linkClicked) {
-		auto *link = window->loginView()->backgroundPage()->selectPage()->findChild<QToolButton *>(
-			"defaultSignupBtn");
+		QToolButton *link = signUpLink();
 		if (!link)
 			return;
 		linkClicked = true;
@@ -81,14 +111,11 @@ void FirstRunUser::step()
 		QMetaObject::invokeMethod(link, &QToolButton::click, Qt::QueuedConnection);
 		return;
 	}
-	if (seen.typed || !page || stack->currentWidget() != page)
+	SignupWithEmailView *page = shownSignupPage();
+	if (seen.typed || !page)
 		return;
 	seen.typed = true;
-	QTest::keyClicks(page->findChild<QLineEdit *>("signEmailAddressLineEdit"), email);
-	QTest::keyClicks(page->findChild<QLineEdit *>("signUsernameLineEdit"), "First");
-	QTest::keyClicks(page->findChild<QLineEdit *>("lineEdit"), password);
-	auto *create = page->findChild<QPushButton *>("createNewAccountBtn");
-	QMetaObject::invokeMethod(create, &QPushButton::click, Qt::QueuedConnection);
+	fillSignUpForm(page, email, "First", password);
 }
 
 } // namespace vto::test

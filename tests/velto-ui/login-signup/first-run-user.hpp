@@ -1,12 +1,18 @@
 #pragma once
 // A new user's first run: the local back end program as the run script
-// starts it, and a user who signs up through the login window.
+// starts it, the login window's pages as the user finds them, and a user
+// who signs up through the login window.
 
 #include <QByteArray>
 #include <QObject>
 #include <QProcess>
 #include <QString>
 #include <QTimer>
+
+class QToolButton;
+class SignupWithEmailView;
+class VTOLoginMainView;
+class VTOSelectLoginPlatformView;
 
 namespace vto::test {
 
@@ -24,6 +30,18 @@ private:
 	QProcess process;
 	QByteArray out;
 };
+
+// The login window while it shows its pages, else null.
+VTOLoginMainView *shownLoginWindow();
+// The platform page while it shows, else null.
+VTOSelectLoginPlatformView *shownPlatformPage();
+// The platform page's sign-up link while the page shows, else null.
+QToolButton *signUpLink();
+// The sign-up page while it is the login window's current page, else null.
+SignupWithEmailView *shownSignupPage();
+// Types the form as the user does, then presses the create button from the
+// event loop: what it opens runs a loop of its own.
+void fillSignUpForm(SignupWithEmailView *page, const QString &email, const QString &nickname, const QString &password);
 
 struct FirstRunSeen {
 	int termsShown = 0;

@@ -6,17 +6,14 @@
 
 #include "first-run-user.hpp"
 #include "journal-records.hpp"
+#include "program-entry.hpp"
 
-#include "app-entry.hpp"
 #include "obs-app-engine.hpp"
 #include "obs-app.hpp"
 
 #include "VTOBasic.h"
-#include "VTOMainView.h"
-#include "main-window-services.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
-#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/json-cbor.h>
 
@@ -27,7 +24,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QPointer>
 #include <QProcess>
 #include <QTimer>
 
@@ -78,8 +74,7 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	const QString firstSettings = vto::test::makeTempDir("first") + "/service-settings.ini";
 	FirstRunBackend firstBackend(firstSettings);
 	ASSERT_TRUE(firstBackend.address().startsWith("http://127.0.0.1:")) << firstBackend.stop().toStdString();
-	qputenv("VELTOCAST_SERVICE_SETTINGS", firstSettings.toUtf8());
-	vto::settings::reload();
+	vto::test::useServiceSettings(firstSettings);
 
 	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
@@ -88,26 +83,10 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	set_main_window_factory([&](QWidget *parent) -> OBSBasic * {
 		QTimer::singleShot(90s, qApp, [] { QCoreApplication::exit(k_first_run_timed_out); });
 		new FirstRunUser(seen, "first@example.com", k_first_run_password, qApp);
-		auto *poll = new QTimer(qApp);
-		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
-			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
-			if (!frame || !frame->isVisible())
-				return;
-			frameShown = true;
-			poll->deleteLater();
-			close_main_view(frame);
-		});
-		poll->start(50);
+		vto::test::closeMainWindowOnceShown(&frameShown);
 		return new VTOBasic(parent);
 	});
-	static char program[] = "VeltoCast";
-	char *argv[] = {program, nullptr};
-	const int status = velto_main(1, argv);
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
-	VTOLoginMainView::setAnswerForTesting(std::nullopt);
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	const int status = vto::test::runProgramEntry();
 	const QByteArray firstPrinted = firstBackend.stop();
 
 	EXPECT_EQ(status, 0);

@@ -4,16 +4,14 @@
 // each dialog appear.
 
 #include "journal-records.hpp"
+#include "program-entry.hpp"
 
-#include "app-entry.hpp"
 #include "obs-app-engine.hpp"
 
 #include "VTOBasic.h"
-#include "VTOMainView.h"
 #include "common/VTOWebPageOpener.h"
 #include "frontend-api/VTONoticeHandler.h"
 #include "frontend-api/VTONoticeView.h"
-#include "main-window-services.hpp"
 #include "obs-app.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/VTOLoginMainView.h"
@@ -31,7 +29,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QTcpServer>
@@ -139,8 +136,7 @@ int run_with_pending(User &user, Pending &update, bool *frameShown = nullptr)
 	// The file server on the loopback is the update host.
 	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
 	EXPECT_TRUE(vto::test::writeFile(settings, "[update]\nhost=127.0.0.1\n"));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::test::useServiceSettings(settings);
 	qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
 	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
@@ -162,28 +158,10 @@ int run_with_pending(User &user, Pending &update, bool *frameShown = nullptr)
 			{"updateType", update.forced ? "FORCE" : "NORMAL"},
 			{"updateInfoUrlList", QJsonObject{{"kr", update.notesUrl}, {"en", update.notesUrl}}}}));
 		qApp->installEventFilter(&user);
-		auto *poll = new QTimer(qApp);
-		QObject::connect(poll, &QTimer::timeout, poll, [poll, frameShown] {
-			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
-			if (!frame || !frame->isVisible())
-				return;
-			if (frameShown)
-				*frameShown = true;
-			poll->deleteLater();
-			close_main_view(frame);
-		});
-		poll->start(50);
+		vto::test::closeMainWindowOnceShown(frameShown);
 		return new VTOBasic(parent);
 	});
-	static char program[] = "VeltoCast";
-	char *argv[] = {program, nullptr};
-	const int status = velto_main(1, argv);
-	set_main_window_factory({});
-	vto_set_app_dir_override(QString());
-	VTOLoginMainView::setAnswerForTesting(std::nullopt);
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
-	return status;
+	return vto::test::runProgramEntry();
 }
 
 TEST(LoginWindowEntry, ANoticeThenTheTipThenTheLoginPageAndLeavingItEndsTheProgram)

@@ -1,0 +1,67 @@
+#include "program-entry.hpp"
+
+#include "app-entry.hpp"
+#include "obs-app-engine.hpp"
+#include "obs-app.hpp"
+
+#include "VTOMainView.h"
+#include "main-window-services.hpp"
+#include "velto-login/VTOLoginMainView.h"
+
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <vector>
+
+namespace vto::test {
+
+int runProgramEntry(const QStringList &switches)
+{
+	std::vector<QByteArray> args{QByteArrayLiteral("VeltoCast")};
+	for (const QString &s : switches)
+		args.push_back(s.toUtf8());
+	std::vector<char *> argv;
+	for (QByteArray &arg : args)
+		argv.push_back(arg.data());
+	argv.push_back(nullptr);
+	const int status = velto_main(static_cast<int>(args.size()), argv.data());
+	resetProgramEntry();
+	return status;
+}
+
+void resetProgramEntry()
+{
+	set_main_window_factory({});
+	vto_set_app_dir_override(QString());
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	vto::settings::reload();
+}
+
+void useServiceSettings(const QString &file)
+{
+	qputenv("VELTOCAST_SERVICE_SETTINGS", file.toUtf8());
+	vto::settings::reload();
+}
+
+void closeMainWindowOnceShown(bool *shown)
+{
+	auto *poll = new QTimer(qApp);
+	QObject::connect(poll, &QTimer::timeout, poll, [poll, shown] {
+		QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
+		if (!frame || !frame->isVisible())
+			return;
+		if (shown)
+			*shown = true;
+		poll->deleteLater();
+		close_main_view(frame);
+	});
+	poll->start(50);
+}
+
+} // namespace vto::test
