@@ -9,6 +9,8 @@ vto_add_test(obsui_recording_control_tests
 
 # The built program with --startrecording.
 vto_add_test(obsui_recording_program_tests
+  # Isolated: starts the whole program.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/recording-program-test.cpp
   LIBS Qt6::Core
   XVFB ENCODERS TIMEOUT 240)

@@ -1,6 +1,8 @@
 # Start-up of the main window: profile configuration, video and audio, module
 # folders, the stream service, primitives and the start-up sequence.
 vto_add_test(obsui_startup_parts_tests
+  # Isolated: tests start-up state.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup-parts-test.cpp
   LIBS veltocast-frontend)
 

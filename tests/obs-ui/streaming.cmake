@@ -9,6 +9,8 @@ vto_add_test(obsui_streaming_control_tests
 
 # The built program with --startstreaming.
 vto_add_test(obsui_streaming_program_tests
+  # Isolated: starts the whole program.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/streaming-program-test.cpp
   LIBS Qt6::Core
   XVFB ENCODERS TIMEOUT 150)
