@@ -543,8 +543,9 @@ void restoreEnvironment(const std::map<std::string, std::string> &saved)
 // it for what it leaves to the next.
 class CaseGuard : public testing::EmptyTestEventListener {
 public:
-	CaseGuard(std::string root_, const std::vector<Case> &cases_, Results &results_, bool deathChild_)
-		: root(std::move(root_)), cases(cases_), results(results_), deathChild(deathChild_), watchdog(results_)
+	CaseGuard(std::string root_, const std::vector<Case> &cases_, Results &results_, bool deathChild_, bool shared_)
+		: root(std::move(root_)), cases(cases_), results(results_), deathChild(deathChild_), shared(shared_),
+		  watchdog(results_)
 	{
 	}
 
@@ -598,7 +599,12 @@ public:
 			std::string text = "this case left behind what it made:";
 			for (const std::string &item : left)
 				text += "\n  " + item;
-			ADD_FAILURE_AT(info.file(), info.line()) << text;
+			// In a process of its own nothing reaches a next case: it is told,
+			// and fails only where cases share the process.
+			if (shared)
+				ADD_FAILURE_AT(info.file(), info.line()) << text;
+			else
+				std::fprintf(stderr, "vto test main: %s: %s\n", current.c_str(), text.c_str());
 		}
 		restoreEnvironment(savedEnvironment);
 		std::error_code ec;
@@ -626,6 +632,7 @@ private:
 	const std::vector<Case> &cases;
 	Results &results;
 	bool deathChild;
+	bool shared;
 	Watchdog watchdog;
 	int number = 0;
 	std::string current;
@@ -717,7 +724,7 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 		results.line("plan " + qualified(*c));
 	int result = 0;
 	{
-		auto *guard = new CaseGuard(root, cases, results, deathChild);
+		auto *guard = new CaseGuard(root, cases, results, deathChild, shared);
 		testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
 		listeners.Append(guard);
 		result = runCases();
