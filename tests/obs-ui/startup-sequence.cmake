@@ -15,10 +15,11 @@ foreach(kind crashing failing)
 endforeach()
 target_compile_definitions(startup-crashing-module PRIVATE STARTUP_TEST_MODULE_CRASHES=1)
 
-# Isolated: the first start, which loads the engine's modules; and the child
-# start that crashes by design.
+# Isolated: the first start, which loads the engine's modules (a later one
+# finds them loaded); and the child start that crashes by design.
 set(VTO_STARTUP_ISOLATED_window "StartupWindowTest.FirstStartWritesTheProfileResetsVideoAndAudioAndLoadsTheModules")
 set(VTO_STARTUP_ISOLATED_modules "StartupModulesTest.ChildStartThatCrashes")
+set(VTO_STARTUP_ISOLATED_controller "StartupControllerTest.TheStepsRunInTheirOrderOnceEach")
 foreach(group window service modules work controller)
   set(test_name obsui_startup_${group}_tests)
   vto_add_test(${test_name}
