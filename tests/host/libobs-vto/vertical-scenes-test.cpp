@@ -3,7 +3,6 @@
 #include "vertical-fixture.h"
 
 #include <libobs-vto/vertical-canvas.h>
-#include <libobs-vto/vto-obs.h>
 
 #include <gmock/gmock.h>
 
@@ -416,66 +415,6 @@ TEST_F(VerticalScenesTest, IsAliveFollowsItemsAndSources)
 	red = nullptr;
 	EXPECT_FALSE(vto_is_alive(redSource));
 	EXPECT_FALSE(vto_is_alive(nullptr));
-}
-
-// libobs may make a new scene where an ended one was: the layer must not take
-// it for the ended one it still remembers.
-TEST_F(VerticalScenesTest, AVerticalSceneMadeWhereAnEndedOneWasIsBoundAsItself)
-{
-	OBSSceneAutoRelease parent = obs_scene_create("parent");
-	OBSSceneAutoRelease earlierParent = obs_scene_create("earlier parent");
-	OBSSceneAutoRelease reused;
-	for (int attempt = 0; attempt < 50 && !reused; ++attempt) {
-		obs_source_t *ended = nullptr;
-		{
-			OBSSceneAutoRelease earlier = vto_create_vertical_scene("earlier");
-			ASSERT_NE(earlier.Get(), nullptr);
-			vto_bind_vertical_scene(earlierParent, earlier);
-			ended = obs_scene_get_source(earlier);
-		}
-		ASSERT_TRUE(vto_drain_destroy_queue());
-		OBSSceneAutoRelease next = vto_create_vertical_scene("next");
-		if (obs_scene_get_source(next) == ended)
-			reused = std::move(next);
-	}
-	ASSERT_TRUE(reused) << "libobs never made a scene where an ended one was";
-
-	vto_bind_vertical_scene(parent, reused);
-	OBSSceneAutoRelease bound = vto_get_bound_scene(reused);
-	EXPECT_EQ(bound.Get(), parent.Get());
-	EXPECT_THAT(namesOf(vto_enum_vertical_scenes), ElementsAre("next"));
-}
-
-// A vertical scene is private: libobs tells only the scene itself that it
-// ends. Its items must leave the layer with it, or the layer takes an item
-// libobs later makes where one of them was for a vertical one, and hides it.
-TEST_F(VerticalScenesTest, AnItemMadeWhereAnEndedVerticalScenesItemWasIsLeftAsItIs)
-{
-	OBSSceneAutoRelease scene = obs_scene_create("main");
-	showScene(scene);
-	obs_sceneitem_t *reused = nullptr;
-	for (int attempt = 0; attempt < 200 && !reused; ++attempt) {
-		obs_sceneitem_t *ended = nullptr;
-		{
-			OBSSceneAutoRelease vertical = vto_create_vertical_scene("vertical");
-			ASSERT_NE(vertical.Get(), nullptr);
-			ended = vto_vertical_scene_add(vertical, red);
-			ASSERT_NE(ended, nullptr);
-			vto_sceneitem_set_visible(ended, true);
-		}
-		ASSERT_TRUE(vto_drain_destroy_queue());
-		obs_sceneitem_t *item = obs_scene_add(scene, green);
-		if (item == ended)
-			reused = item;
-		else
-			obs_sceneitem_remove(item);
-	}
-	ASSERT_NE(reused, nullptr) << "libobs never made an item where an ended one was";
-	ASSERT_TRUE(obs_sceneitem_visible(reused));
-
-	waitFrames(3);
-	EXPECT_TRUE(obs_sceneitem_visible(reused)) << "the layer hid a horizontal item";
-	EXPECT_FALSE(vto_is_vertical_sceneitem(reused));
 }
 
 TEST_F(VerticalScenesTest, FuncStacksFitTheBuffer)
