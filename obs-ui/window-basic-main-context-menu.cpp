@@ -373,7 +373,8 @@ QMenu *OBSBasic::BuildPreviewDisabledMenu()
 	obs_display_t *display = ui->preview->GetDisplay();
 	enable->setChecked(display && obs_display_enabled(display));
 
-	disabledPreviewProjectorMenu = new_menu("PreviewProjector", nullptr);
+	// Goes with the popup: kept without a parent, the last one outlived the window.
+	disabledPreviewProjectorMenu = new_menu("PreviewProjector", popup);
 	// TODO(OBSBasic projectors): one entry per monitor (OpenPreviewProjector)
 	popup->addMenu(disabledPreviewProjectorMenu);
 	// TODO(OBSBasic projectors): OpenPreviewWindow

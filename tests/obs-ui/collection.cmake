@@ -18,6 +18,8 @@ add_executable(obsui-collection-kill-child ${CMAKE_CURRENT_LIST_DIR}/collection-
 target_link_libraries(obsui-collection-kill-child PRIVATE veltocast-frontend)
 set_target_properties(obsui-collection-kill-child PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 vto_add_test(obsui_collection_kill_tests
+  # Isolated: kills a process.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-kill-test.cpp
   LIBS veltocast-frontend
   XVFB TIMEOUT 300)

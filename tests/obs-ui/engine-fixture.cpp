@@ -25,6 +25,7 @@ void EngineTest::SetUp()
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
 	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 	base_set_log_handler(obs_log_handler, nullptr);
+	vto::test::releaseApp();
 	app = std::make_unique<OBSApp>(argc, argv, nullptr);
 }
 

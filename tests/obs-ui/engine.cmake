@@ -8,6 +8,8 @@ set(VTO_ENGINE_FIXTURE
 # A client of the test's own sends X events to the studio.
 find_package(X11 REQUIRED)
 vto_add_test(obsui_engine_start_tests
+  # Isolated: tests start-up state and ends the engine.
+  ISOLATED "*"
   SOURCES ${VTO_ENGINE_FIXTURE}
     ${CMAKE_CURRENT_LIST_DIR}/engine-start-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/engine-failure-test.cpp
@@ -18,6 +20,8 @@ target_include_directories(obsui_engine_start_tests PRIVATE ${CMAKE_SOURCE_DIR}/
 add_dependencies(obsui_engine_start_tests VeltoCast)
 
 vto_add_test(obsui_engine_process_tests
+  # Isolated: starts the whole program.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/engine-process-test.cpp
   LIBS Qt6::Core nlohmann_json::nlohmann_json
   XVFB TIMEOUT 150)

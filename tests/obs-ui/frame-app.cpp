@@ -54,8 +54,14 @@ FrameApp &frameApp()
 		static int argc = 1;
 		static char name[] = "obsui-frame-test";
 		static char *argv[] = {name, nullptr};
+		vto::test::releaseApp();
 		g_app = new FrameApp(argc, argv, nullptr);
 		g_app->MakeUserDirs();
+		// Its folders and settings belong to the case's home.
+		vto::test::atCaseEnd([] {
+			delete g_app;
+			g_app = nullptr;
+		});
 	}
 	return *g_app;
 }

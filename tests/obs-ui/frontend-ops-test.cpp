@@ -29,8 +29,10 @@
 
 #include <atomic>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -282,9 +284,11 @@ TEST_F(FrontendOpsTest, OldFormDockGetsATemporaryNameWhenItsNameIsEmptyOrTaken)
 	};
 	const Case cases[] = {{"", true}, {"pluginOld", false}, {"pluginOld", true}};
 	int warnings = 0;
+	// An old-form dock stays the plug-in's own: the plug-in deletes it.
+	std::vector<std::unique_ptr<QDockWidget>> docks;
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
-		auto *dock = new QDockWidget;
+		auto *dock = docks.emplace_back(std::make_unique<QDockWidget>()).get();
 		dock->setObjectName(c.name);
 		auto *action = static_cast<QAction *>(obs_frontend_add_dock(dock));
 		EXPECT_NE(action, nullptr);

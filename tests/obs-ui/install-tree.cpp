@@ -61,7 +61,13 @@ OBSApp &obsApp()
 		static int argc = 1;
 		static char name[] = "obsui-test";
 		static char *argv[] = {name, nullptr};
+		vto::test::releaseApp();
 		g_app = new OBSApp(argc, argv, nullptr);
+		// Its global configuration belongs to the case's home.
+		vto::test::atCaseEnd([] {
+			delete g_app;
+			g_app = nullptr;
+		});
 	}
 	return *g_app;
 }

@@ -36,6 +36,8 @@ vto_add_test(obsui_mainwin_construction_tests
 # The built program as the X server shows it.
 find_package(X11 REQUIRED)
 vto_add_test(obsui_mainwin_program_tests
+  # Isolated: starts the whole program.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/mainwin-program-test.cpp
   LIBS Qt6::Core X11::X11
   XVFB ENCODERS TIMEOUT 150)

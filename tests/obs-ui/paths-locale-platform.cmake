@@ -6,5 +6,7 @@ vto_add_test(obsui_locale_tests
   SOURCES locale-test.cpp obs-app-test.cpp shipped-locale-test.cpp install-tree.cpp install-tree.hpp
   LIBS veltocast-frontend)
 vto_add_test(obsui_platform_helpers_tests
+  # Isolated: the notices are said once a process, the first time.
+  ISOLATED "Windows.UnsupportedFeaturesAreNoOpsLoggedOnce"
   SOURCES platform-helpers-test.cpp install-tree.cpp install-tree.hpp
   LIBS veltocast-frontend)

@@ -33,6 +33,8 @@ add_executable(obsui-restart-probe ${CMAKE_CURRENT_LIST_DIR}/profiles/restart-pr
 target_link_libraries(obsui-restart-probe PRIVATE veltocast-frontend)
 set_target_properties(obsui-restart-probe PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 vto_add_test(obsui_restart_app_tests
+  # Isolated: restarts the program.
+  ISOLATED "*"
   PROGRAM obs-ui-profiles-tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/profiles/restart-app-test.cpp
   LIBS veltocast-frontend

@@ -1,6 +1,9 @@
 # Recording and replay-buffer control of the main window, with the real
 # encoders and muxer on the X server.
 vto_add_test(obsui_recording_control_tests
+  # Isolated: registers its own muxer before the engine's modules, in place
+  # of theirs.
+  ISOLATED "RecordingStopTest.*"
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recording-control-test.cpp
@@ -9,6 +12,8 @@ vto_add_test(obsui_recording_control_tests
 
 # The built program with --startrecording.
 vto_add_test(obsui_recording_program_tests
+  # Isolated: starts the whole program.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/recording-program-test.cpp
   LIBS Qt6::Core
   XVFB ENCODERS TIMEOUT 240)

@@ -13,6 +13,11 @@ vto_add_test_fixture(obsui-test-settings-dialog-fixture
 target_include_directories(obsui-test-settings-dialog-fixture PUBLIC
   $<TARGET_PROPERTY:veltocast-frontend,BINARY_DIR>/veltocast-frontend_autogen/include)
 
+# Isolated: the audio capture types another case registers never go, and
+# the audio bit rates are probed once a process, before the test's encoders.
+set(VTO_SETTINGS_DIALOG_ISOLATED_audio "AudioLoadTest.MissingCaptureTypesLeaveTheDeviceBoxesEmpty")
+set(VTO_SETTINGS_DIALOG_ISOLATED_output "OutputLoadTest.StereoCutsTheListsAt320ButSurroundDoesNot"
+  "OutputLoadTest.TrackBitratesMapOntoTheOfferedList")
 foreach(area core output stream general audio video advanced hotkeys save)
   file(GLOB VTO_SETTINGS_DIALOG_CASES CONFIGURE_DEPENDS
     ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/${area}-*-test.cpp)
@@ -20,6 +25,7 @@ foreach(area core output stream general audio video advanced hotkeys save)
     continue()
   endif()
   vto_add_test(obsui_settings_dialog_${area}_tests
+    ISOLATED ${VTO_SETTINGS_DIALOG_ISOLATED_${area}}
     PROGRAM obs-ui-settings-dialog-tests
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.cpp

@@ -1,6 +1,8 @@
 # The main window's close: the exit watchdog alone, the close's order, its
 # postponed and refused forms in this process, and the built program's close.
 vto_add_test(obsui_shutdown_watchdog_tests
+  # Isolated: ends the process by design.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/exit-watchdog-test.cpp
     ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp
   LIBS veltocast-frontend
@@ -8,6 +10,8 @@ vto_add_test(obsui_shutdown_watchdog_tests
 target_include_directories(obsui_shutdown_watchdog_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/velto-ui)
 
 vto_add_test(obsui_shutdown_close_tests
+  # Isolated: shuts libobs down.
+  ISOLATED "*"
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/startup-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/startup-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/mainwin-test-plugin.hpp
@@ -22,6 +26,8 @@ target_compile_definitions(obsui_shutdown_close_tests PRIVATE
 
 # The built program, with the RTMP server and the encoders for the outputs case.
 vto_add_test(obsui_shutdown_program_tests
+  # Isolated: starts the whole program.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/shutdown-program-test.cpp
     ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp
   LIBS veltocast-frontend

@@ -29,6 +29,7 @@ void StartupTest::SetUp()
 		alerts.push_back(request);
 		return int(QDialogButtonBox::Ok);
 	});
+	vto::test::releaseApp();
 	app = std::make_unique<OBSApp>(argc, argv, nullptr);
 }
 

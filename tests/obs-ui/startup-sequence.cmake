@@ -1,6 +1,8 @@
 # Start-up of the main window: profile configuration, video and audio, module
 # folders, the stream service, primitives and the start-up sequence.
 vto_add_test(obsui_startup_parts_tests
+  # Isolated: tests start-up state.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup-parts-test.cpp
   LIBS veltocast-frontend)
 
@@ -13,9 +15,15 @@ foreach(kind crashing failing)
 endforeach()
 target_compile_definitions(startup-crashing-module PRIVATE STARTUP_TEST_MODULE_CRASHES=1)
 
+# Isolated: the first start, which loads the engine's modules (a later one
+# finds them loaded); and the child start that crashes by design.
+set(VTO_STARTUP_ISOLATED_window "StartupWindowTest.FirstStartWritesTheProfileResetsVideoAndAudioAndLoadsTheModules")
+set(VTO_STARTUP_ISOLATED_modules "StartupModulesTest.ChildStartThatCrashes")
+set(VTO_STARTUP_ISOLATED_controller "StartupControllerTest.TheStepsRunInTheirOrderOnceEach")
 foreach(group window service modules work controller)
   set(test_name obsui_startup_${group}_tests)
   vto_add_test(${test_name}
+    ISOLATED ${VTO_STARTUP_ISOLATED_${group}}
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/startup-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/startup-fixture.cpp
       ${CMAKE_CURRENT_LIST_DIR}/startup-${group}-test.cpp

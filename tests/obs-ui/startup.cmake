@@ -1,6 +1,8 @@
 # Start-up: switches, marker files, launcher arguments, profile upgrades, and
 # the built program run as a process.
 vto_add_test(obsui_startup_tests
+  # Isolated: tests start-up state and starts the whole program.
+  ISOLATED "*"
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/launch-switches-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/marker-files-test.cpp

@@ -1,6 +1,9 @@
 # Stream control of the main window against a local RTMP server and a local
 # back end, on the X server.
 vto_add_test(obsui_streaming_control_tests
+  # Isolated: binds the studio's platform registry, which lives as long as
+  # the process, to the channel store and the front-end events for good.
+  ISOLATED "StreamingControlTest.AStreamStartedWithoutAChannelKeepsStreaming"
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/streaming-control-test.cpp
@@ -9,6 +12,8 @@ vto_add_test(obsui_streaming_control_tests
 
 # The built program with --startstreaming.
 vto_add_test(obsui_streaming_program_tests
+  # Isolated: starts the whole program.
+  ISOLATED "*"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/streaming-program-test.cpp
   LIBS Qt6::Core
   XVFB ENCODERS TIMEOUT 150)

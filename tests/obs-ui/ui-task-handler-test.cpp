@@ -54,6 +54,7 @@ protected:
 		static int argc = 1;
 		static char name[] = "obsui-engine-test";
 		static char *argv[] = {name, nullptr};
+		vto::test::releaseApp();
 		app = std::make_unique<OBSApp>(argc, argv, nullptr);
 		record.mainThread = app->thread();
 	}

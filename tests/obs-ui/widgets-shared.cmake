@@ -14,6 +14,8 @@ vto_add_test(obsui_undo_stack_clear_tests
   XVFB TIMEOUT 60)
 
 vto_add_test(obsui_sliders_tests
+  # Isolated: the notice is said once a process, the first time.
+  ISOLATED "DoubleSlider.AMissingStepIsLoggedOnce"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/sliders-test.cpp
   LIBS veltocast-frontend Qt6::Test Qt6::GuiPrivate
   TIMEOUT 60)

@@ -185,7 +185,6 @@ void bind(Engine &e)
 	signal_handler_connect(e.core, "source_create", on_source_create, nullptr);
 	signal_handler_connect(e.core, "source_load", on_source_load, nullptr);
 	signal_handler_connect(e.core, "source_save", on_source_save, nullptr);
-	signal_handler_connect(e.core, "source_destroy", on_source_destroy, nullptr);
 	obs_add_main_render_callback(guard_vertical_items, &e);
 	register_canvas_source(&e, on_engine_shutdown);
 	register_activity_source();
@@ -313,6 +312,9 @@ void watch_scene(obs_source_t *scene_source)
 	signal_handler_add(handler, "void vto_vertical_item_visible(ptr scene, ptr item, bool visible)");
 	signal_handler_connect(handler, "item_add", on_item_add, nullptr);
 	signal_handler_connect(handler, "item_remove", on_item_remove, nullptr);
+	// The scene's own signal: libobs tells the engine's handler nothing of a
+	// private scene, such as a vertical one, that ends.
+	signal_handler_connect(handler, "destroy", on_source_destroy, nullptr);
 }
 
 std::vector<OBSSceneItem> scene_items(obs_scene_t *scene)

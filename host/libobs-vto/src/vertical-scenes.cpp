@@ -60,6 +60,13 @@ std::vector<OBSSource> living_vertical_scenes(Engine &e)
 	return scenes;
 }
 
+// An ended scene's entry stays until an enumeration drops it, and libobs may
+// have made a new scene at its address: only a living entry is the scene's.
+bool is_entry_of(const VerticalScene &entry, obs_source_t *source)
+{
+	return !obs_weak_source_expired(entry.scene) && obs_weak_source_references_source(entry.scene, source);
+}
+
 } // namespace
 
 void vto_scene_enum_items_all(obs_scene_t *scene, ItemCallback callback, void *param)
@@ -141,7 +148,7 @@ void vto_bind_vertical_scene(obs_scene_t *parent, obs_scene_t *vertical)
 	OBSWeakSourceAutoRelease weak_parent = obs_source_get_weak_source(obs_scene_get_source(parent));
 	std::lock_guard lock(e.items_mutex);
 	for (VerticalScene &entry : e.vertical_scenes)
-		if (obs_weak_source_references_source(entry.scene, vertical_source))
+		if (is_entry_of(entry, vertical_source))
 			std::swap(entry.parent, weak_parent);
 }
 
@@ -155,7 +162,7 @@ obs_scene_t *vto_get_bound_scene(obs_scene_t *vertical)
 	{
 		std::lock_guard lock(e.items_mutex);
 		for (VerticalScene &entry : e.vertical_scenes)
-			if (entry.parent && obs_weak_source_references_source(entry.scene, vertical_source))
+			if (entry.parent && is_entry_of(entry, vertical_source))
 				weak_parent = entry.parent.Get();
 	}
 	OBSSourceAutoRelease parent = obs_weak_source_get_source(weak_parent);

@@ -1,14 +1,192 @@
 #include "harness/engine.h"
 #include "harness/test-env.h"
+#include "test-state.h"
 
 #include <QGuiApplication>
 
 #include <obs-nix-platform.h>
 #include <obs.h>
+#include <util/base.h>
 
 #include <X11/Xlib.h>
 
+#include <dlfcn.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <vector>
+
 namespace vto::test {
+
+namespace {
+
+// Where the interposed calls below find libobs' own.
+template<typename F> F real(const char *name)
+{
+	void *symbol = dlsym(RTLD_NEXT, name);
+	if (!symbol) {
+		std::fprintf(stderr, "vto test engine: libobs has no %s\n", name);
+		std::abort();
+	}
+	return reinterpret_cast<F>(symbol);
+}
+
+#define VTO_REAL(name) static const auto real_##name = vto::test::real<decltype(&::name)>(#name)
+
+std::atomic<bool> sharedEngine{false};
+// Set once the shared engine is up: later starts and display changes of a
+// case leave it as it is.
+std::atomic<bool> sharedStarted{false};
+
+Display *ownDisplay()
+{
+	// Left open: libobs draws through it until the process ends.
+	static Display *const display = XOpenDisplay(nullptr);
+	return display;
+}
+
+size_t countSources()
+{
+	size_t count = 0;
+	obs_enum_all_sources(
+		[](void *param, obs_source_t *) {
+			++*static_cast<size_t *>(param);
+			return true;
+		},
+		&count);
+	return count;
+}
+
+// libobs 29's obs_wait_for_destroy_queue waits for nothing, and shutting
+// down under the destroy thread frees sources twice. As
+// vto_drain_destroy_queue, which the harness does not link: rounds until
+// one saw no source leave (a destroyed scene's items release theirs).
+void drainDestroyQueue()
+{
+	for (int round = 0; obs_initialized() && round < 64; ++round) {
+		const size_t before = countSources();
+		obs_queue_task(
+			OBS_TASK_DESTROY, [](void *) {}, nullptr, true);
+		if (countSources() == before)
+			break;
+	}
+}
+
+// What a case hooked into the engine and did not take back, kept so that the
+// harness takes it back: the objects behind it are gone with the case.
+struct Hooks {
+	std::mutex mutex;
+	std::multiset<std::tuple<std::string, signal_callback_t, void *>> connections;
+	std::multiset<std::pair<void (*)(void *, float), void *>> ticks;
+	std::multiset<std::pair<void (*)(void *, uint32_t, uint32_t), void *>> renders;
+	std::multiset<std::pair<void (*)(void *, video_data *), void *>> rawVideo;
+	std::multiset<std::tuple<size_t, audio_output_callback_t, void *>> rawAudio;
+};
+
+Hooks &hooks()
+{
+	static Hooks *const instance = new Hooks;
+	return *instance;
+}
+
+bool isCoreHandler(signal_handler_t *handler)
+{
+	return handler && obs_initialized() && handler == obs_get_signal_handler();
+}
+
+// libobs, its graphics module, its modules and libobs-vto (the engine's own
+// additions) hook into the engine for the engine's life, not for the case
+// that happened to wake them first: their hooks stay when the case ends, as
+// they would until obs_shutdown.
+bool engineOwnsCode(const void *code)
+{
+	Dl_info info{};
+	if (!code || !dladdr(code, &info) || !info.dli_fname)
+		return false;
+	const std::string_view file = info.dli_fname;
+	const std::size_t slash = file.rfind('/');
+	const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+	return file.find("/obs-plugins/") != std::string_view::npos || name.starts_with("libobs.so") ||
+	       name.starts_with("libobs-opengl.so") || name == "libobs-vto.so";
+}
+
+// A hook the harness takes back when the case ends.
+bool caseHook(const void *code)
+{
+	return sharedEngine.load() && !engineOwnsCode(code);
+}
+
+template<typename Set, typename Key> void forget(Set &set, const Key &key)
+{
+	const auto it = set.find(key);
+	if (it != set.end())
+		set.erase(it);
+}
+
+struct Snapshot {
+	std::set<void *> sources, outputs, encoders, services, hotkeys;
+};
+
+Snapshot &caseStart()
+{
+	static Snapshot snapshot;
+	return snapshot;
+}
+
+Snapshot takeSnapshot()
+{
+	Snapshot s;
+	if (!obs_initialized())
+		return s;
+	obs_enum_all_sources(
+		[](void *param, obs_source_t *source) {
+			static_cast<std::set<void *> *>(param)->insert(source);
+			return true;
+		},
+		&s.sources);
+	obs_enum_outputs(
+		[](void *param, obs_output_t *output) {
+			static_cast<std::set<void *> *>(param)->insert(output);
+			return true;
+		},
+		&s.outputs);
+	obs_enum_encoders(
+		[](void *param, obs_encoder_t *encoder) {
+			static_cast<std::set<void *> *>(param)->insert(encoder);
+			return true;
+		},
+		&s.encoders);
+	obs_enum_services(
+		[](void *param, obs_service_t *service) {
+			static_cast<std::set<void *> *>(param)->insert(service);
+			return true;
+		},
+		&s.services);
+	obs_enum_hotkeys(
+		[](void *param, obs_hotkey_id id, obs_hotkey_t *) {
+			static_cast<std::set<void *> *>(param)->insert(reinterpret_cast<void *>(id + 1));
+			return true;
+		},
+		&s.hotkeys);
+	return s;
+}
+
+std::string described(const char *kind, const char *name, const char *id)
+{
+	return std::string(kind) + " \"" + (name ? name : "") + "\" (" + (id ? id : "") + ")";
+}
+
+log_handler_t caseLogHandler = nullptr;
+void *caseLogParam = nullptr;
+
+} // namespace
 
 bool selectX11EnginePlatform()
 {
@@ -51,28 +229,325 @@ bool resetVideo(uint32_t width, uint32_t height)
 
 void shutdownEngine()
 {
-	// libobs 29's obs_wait_for_destroy_queue waits for nothing, and shutting
-	// down under the destroy thread frees sources twice. As
-	// vto_drain_destroy_queue, which the harness does not link: rounds until
-	// one saw no source leave (a destroyed scene's items release theirs).
-	const auto sources = [] {
-		size_t count = 0;
-		obs_enum_all_sources(
-			[](void *param, obs_source_t *) {
-				++*static_cast<size_t *>(param);
-				return true;
-			},
-			&count);
-		return count;
-	};
-	for (int round = 0; obs_initialized() && round < 64; ++round) {
-		const size_t before = sources();
-		obs_queue_task(
-			OBS_TASK_DESTROY, [](void *) {}, nullptr, true);
-		if (sources() == before)
-			break;
-	}
+	drainDestroyQueue();
 	obs_shutdown();
 }
 
+bool engineIsShared()
+{
+	return sharedEngine.load();
+}
+
+namespace detail {
+
+void shareEngine(bool shared)
+{
+	sharedEngine = shared;
+}
+
+void engineCaseBegin()
+{
+	base_get_log_handler(&caseLogHandler, &caseLogParam);
+	caseStart() = takeSnapshot();
+}
+
+std::vector<std::string> engineCaseEnd()
+{
+	std::vector<std::string> left;
+	if (obs_initialized()) {
+		// What obs_shutdown would have let go of: the channels a case set,
+		// the hooks into objects that are gone now, the window's task handler.
+		for (uint32_t channel = 0; channel < MAX_CHANNELS; ++channel)
+			obs_set_output_source(channel, nullptr);
+		obs_set_ui_task_handler(nullptr);
+		Hooks &h = hooks();
+		decltype(h.connections) connections;
+		decltype(h.ticks) ticks;
+		decltype(h.renders) renders;
+		decltype(h.rawVideo) rawVideo;
+		decltype(h.rawAudio) rawAudio;
+		{
+			std::lock_guard lock(h.mutex);
+			connections.swap(h.connections);
+			ticks.swap(h.ticks);
+			renders.swap(h.renders);
+			rawVideo.swap(h.rawVideo);
+			rawAudio.swap(h.rawAudio);
+		}
+		VTO_REAL(signal_handler_disconnect);
+		for (const auto &[signal, callback, data] : connections)
+			real_signal_handler_disconnect(obs_get_signal_handler(), signal.c_str(), callback, data);
+		VTO_REAL(obs_remove_tick_callback);
+		for (const auto &[callback, data] : ticks)
+			real_obs_remove_tick_callback(callback, data);
+		VTO_REAL(obs_remove_main_render_callback);
+		for (const auto &[callback, data] : renders)
+			real_obs_remove_main_render_callback(callback, data);
+		VTO_REAL(obs_remove_raw_video_callback);
+		for (const auto &[callback, data] : rawVideo)
+			real_obs_remove_raw_video_callback(callback, data);
+		VTO_REAL(obs_remove_raw_audio_callback);
+		for (const auto &[mix, callback, data] : rawAudio)
+			real_obs_remove_raw_audio_callback(mix, callback, data);
+		drainDestroyQueue();
+
+		const Snapshot before = caseStart();
+		const Snapshot now = takeSnapshot();
+		struct Found {
+			std::vector<std::string> *left;
+			const std::set<void *> *before;
+		} found{&left, nullptr};
+		found.before = &before.sources;
+		obs_enum_all_sources(
+			[](void *param, obs_source_t *source) {
+				auto *f = static_cast<Found *>(param);
+				if (!f->before->count(source))
+					f->left->push_back(described("source", obs_source_get_name(source),
+								     obs_source_get_id(source)));
+				return true;
+			},
+			&found);
+		found.before = &before.outputs;
+		obs_enum_outputs(
+			[](void *param, obs_output_t *output) {
+				auto *f = static_cast<Found *>(param);
+				if (!f->before->count(output))
+					f->left->push_back(described("output", obs_output_get_name(output),
+								     obs_output_get_id(output)));
+				return true;
+			},
+			&found);
+		found.before = &before.encoders;
+		obs_enum_encoders(
+			[](void *param, obs_encoder_t *encoder) {
+				auto *f = static_cast<Found *>(param);
+				if (!f->before->count(encoder))
+					f->left->push_back(described("encoder", obs_encoder_get_name(encoder),
+								     obs_encoder_get_id(encoder)));
+				return true;
+			},
+			&found);
+		found.before = &before.services;
+		obs_enum_services(
+			[](void *param, obs_service_t *service) {
+				auto *f = static_cast<Found *>(param);
+				if (!f->before->count(service))
+					f->left->push_back(described("service", obs_service_get_name(service),
+								     obs_service_get_id(service)));
+				return true;
+			},
+			&found);
+		// A front-end hotkey's owner is gone with the case; those of objects
+		// still alive go with their objects.
+		std::vector<obs_hotkey_id> hotkeys;
+		std::pair<const std::set<void *> *, std::vector<obs_hotkey_id> *> hk{&before.hotkeys, &hotkeys};
+		obs_enum_hotkeys(
+			[](void *param, obs_hotkey_id id, obs_hotkey_t *key) {
+				auto *p = static_cast<decltype(hk) *>(param);
+				if (!p->first->count(reinterpret_cast<void *>(id + 1)) &&
+				    obs_hotkey_get_registerer_type(key) == OBS_HOTKEY_REGISTERER_FRONTEND)
+					p->second->push_back(id);
+				return true;
+			},
+			&hk);
+		for (obs_hotkey_id id : hotkeys)
+			obs_hotkey_unregister(id);
+		(void)now;
+	}
+	base_set_log_handler(caseLogHandler, caseLogParam);
+	return left;
+}
+
+void engineProcessEnd()
+{
+	if (!sharedStarted.load())
+		return;
+	sharedEngine = false;
+	if (obs_initialized())
+		shutdownEngine();
+}
+
+} // namespace detail
+
 } // namespace vto::test
+
+using vto::test::caseHook;
+using vto::test::hooks;
+using vto::test::isCoreHandler;
+using vto::test::sharedEngine;
+using vto::test::sharedStarted;
+
+// The calls below stand in for libobs' own in every test program (the
+// program exports them, so the front-end library's calls come here too).
+// Outside a shared process they only pass the call on. In one, the engine
+// starts once, with its modules and GL device, and a case's start and
+// shutdown give it the engine as the previous case left it: the harness
+// takes back what the case made after each case and checks what is left.
+extern "C" {
+
+bool obs_startup(const char *locale, const char *module_config_path, profiler_name_store_t *store)
+{
+	VTO_REAL(obs_startup);
+	if (!sharedEngine.load())
+		return real_obs_startup(locale, module_config_path, store);
+	if (sharedStarted.load() && obs_initialized()) {
+		obs_set_locale(locale);
+		return true;
+	}
+	// The engine outlives the case: its own X connection (the case's may
+	// close), its own name store (the case frees its own), a configuration
+	// folder of the process.
+	if (std::getenv("DISPLAY") && vto::test::ownDisplay()) {
+		obs_set_nix_platform(OBS_NIX_PLATFORM_X11_EGL);
+		static const auto real_display =
+			vto::test::real<decltype(&::obs_set_nix_platform_display)>("obs_set_nix_platform_display");
+		real_display(vto::test::ownDisplay());
+	}
+	(void)store;
+	(void)module_config_path;
+	static const std::string config = vto::test::detail::processHome() + "/engine-plugin-config";
+	if (!real_obs_startup(locale, config.c_str(), nullptr))
+		return false;
+	sharedStarted = true;
+	return true;
+}
+
+void obs_shutdown(void)
+{
+	VTO_REAL(obs_shutdown);
+	if (sharedEngine.load() && sharedStarted.load()) {
+		vto::test::drainDestroyQueue();
+		return;
+	}
+	real_obs_shutdown();
+}
+
+void obs_set_nix_platform_display(void *display)
+{
+	VTO_REAL(obs_set_nix_platform_display);
+	if (sharedEngine.load() && sharedStarted.load())
+		return;
+	real_obs_set_nix_platform_display(display);
+}
+
+int obs_open_module(obs_module_t **module, const char *path, const char *data_path)
+{
+	VTO_REAL(obs_open_module);
+	if (sharedEngine.load() && path && module) {
+		std::string name = path;
+		name = name.substr(name.find_last_of('/') + 1);
+		if (name.size() > 3 && name.ends_with(".so"))
+			name.resize(name.size() - 3);
+		if (obs_module_t *loaded = obs_get_module(name.c_str())) {
+			*module = loaded;
+			return MODULE_SUCCESS;
+		}
+	}
+	return real_obs_open_module(module, path, data_path);
+}
+
+void signal_handler_connect(signal_handler_t *handler, const char *signal, signal_callback_t callback, void *data)
+{
+	VTO_REAL(signal_handler_connect);
+	real_signal_handler_connect(handler, signal, callback, data);
+	if (signal && isCoreHandler(handler) && caseHook(reinterpret_cast<const void *>(callback))) {
+		std::lock_guard lock(hooks().mutex);
+		hooks().connections.emplace(signal, callback, data);
+	}
+}
+
+void signal_handler_connect_ref(signal_handler_t *handler, const char *signal, signal_callback_t callback, void *data)
+{
+	VTO_REAL(signal_handler_connect_ref);
+	real_signal_handler_connect_ref(handler, signal, callback, data);
+	if (signal && isCoreHandler(handler) && caseHook(reinterpret_cast<const void *>(callback))) {
+		std::lock_guard lock(hooks().mutex);
+		hooks().connections.emplace(signal, callback, data);
+	}
+}
+
+void signal_handler_disconnect(signal_handler_t *handler, const char *signal, signal_callback_t callback, void *data)
+{
+	VTO_REAL(signal_handler_disconnect);
+	real_signal_handler_disconnect(handler, signal, callback, data);
+	if (sharedEngine.load() && signal && isCoreHandler(handler)) {
+		std::lock_guard lock(hooks().mutex);
+		vto::test::forget(hooks().connections, std::make_tuple(std::string(signal), callback, data));
+	}
+}
+
+void obs_add_tick_callback(void (*tick)(void *param, float seconds), void *param)
+{
+	VTO_REAL(obs_add_tick_callback);
+	real_obs_add_tick_callback(tick, param);
+	if (caseHook(reinterpret_cast<const void *>(tick))) {
+		std::lock_guard lock(hooks().mutex);
+		hooks().ticks.emplace(tick, param);
+	}
+}
+
+void obs_remove_tick_callback(void (*tick)(void *param, float seconds), void *param)
+{
+	VTO_REAL(obs_remove_tick_callback);
+	real_obs_remove_tick_callback(tick, param);
+	std::lock_guard lock(hooks().mutex);
+	vto::test::forget(hooks().ticks, std::make_pair(tick, param));
+}
+
+void obs_add_main_render_callback(void (*draw)(void *param, uint32_t cx, uint32_t cy), void *param)
+{
+	VTO_REAL(obs_add_main_render_callback);
+	real_obs_add_main_render_callback(draw, param);
+	if (caseHook(reinterpret_cast<const void *>(draw))) {
+		std::lock_guard lock(hooks().mutex);
+		hooks().renders.emplace(draw, param);
+	}
+}
+
+void obs_remove_main_render_callback(void (*draw)(void *param, uint32_t cx, uint32_t cy), void *param)
+{
+	VTO_REAL(obs_remove_main_render_callback);
+	real_obs_remove_main_render_callback(draw, param);
+	std::lock_guard lock(hooks().mutex);
+	vto::test::forget(hooks().renders, std::make_pair(draw, param));
+}
+
+void obs_add_raw_video_callback(const struct video_scale_info *conversion,
+				void (*callback)(void *param, struct video_data *frame), void *param)
+{
+	VTO_REAL(obs_add_raw_video_callback);
+	real_obs_add_raw_video_callback(conversion, callback, param);
+	if (caseHook(reinterpret_cast<const void *>(callback))) {
+		std::lock_guard lock(hooks().mutex);
+		hooks().rawVideo.emplace(callback, param);
+	}
+}
+
+void obs_remove_raw_video_callback(void (*callback)(void *param, struct video_data *frame), void *param)
+{
+	VTO_REAL(obs_remove_raw_video_callback);
+	real_obs_remove_raw_video_callback(callback, param);
+	std::lock_guard lock(hooks().mutex);
+	vto::test::forget(hooks().rawVideo, std::make_pair(callback, param));
+}
+
+void obs_add_raw_audio_callback(size_t mix_idx, const struct audio_convert_info *conversion,
+				audio_output_callback_t callback, void *param)
+{
+	VTO_REAL(obs_add_raw_audio_callback);
+	real_obs_add_raw_audio_callback(mix_idx, conversion, callback, param);
+	if (caseHook(reinterpret_cast<const void *>(callback))) {
+		std::lock_guard lock(hooks().mutex);
+		hooks().rawAudio.emplace(mix_idx, callback, param);
+	}
+}
+
+void obs_remove_raw_audio_callback(size_t mix_idx, audio_output_callback_t callback, void *param)
+{
+	VTO_REAL(obs_remove_raw_audio_callback);
+	real_obs_remove_raw_audio_callback(mix_idx, callback, param);
+	std::lock_guard lock(hooks().mutex);
+	vto::test::forget(hooks().rawAudio, std::make_tuple(mix_idx, callback, param));
+}
+
+} // extern "C"

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <memory>
 #include <thread>
+#include <vector>
 
 namespace vto::test {
 
@@ -43,9 +44,42 @@ void setTempHome(const std::string &path)
 	tempHomeStorage() = path;
 }
 
+static std::string &processHomeStorage()
+{
+	static std::string path;
+	return path;
+}
+
+const std::string &processHome()
+{
+	return processHomeStorage();
+}
+
+void setProcessHome(const std::string &path)
+{
+	processHomeStorage() = path;
+}
+
 void destroyApp()
 {
 	appStorage().reset();
+}
+
+static std::vector<std::function<void()>> &caseEndStorage()
+{
+	static std::vector<std::function<void()>> cleanups;
+	return cleanups;
+}
+
+void runCaseEnd()
+{
+	// A cleanup may ask for another.
+	while (!caseEndStorage().empty()) {
+		std::vector<std::function<void()>> cleanups;
+		cleanups.swap(caseEndStorage());
+		for (auto it = cleanups.rbegin(); it != cleanups.rend(); ++it)
+			(*it)();
+	}
 }
 
 } // namespace detail
@@ -63,6 +97,16 @@ QApplication &app()
 		instance = std::make_unique<QApplication>(argc, argv);
 	}
 	return *instance;
+}
+
+void releaseApp()
+{
+	detail::destroyApp();
+}
+
+void atCaseEnd(std::function<void()> cleanup)
+{
+	detail::caseEndStorage().push_back(std::move(cleanup));
 }
 
 QString tempHome()

@@ -4,19 +4,44 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPointer>
+#include <QWidget>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
+#include <regex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
+
+extern char **environ;
+
+// The studio's process-wide marks that a case changes for every later one:
+// the journal's secrets, masked in every record (a case's stream key
+// "changed" masks that word in all later records), and its handler; the
+// exiting marks a closed main window sets, which empty every front-end
+// answer. Weak: a program without those libraries has none of them.
+void vto_log_clear_secrets_for_testing() __attribute__((weak));
+void vto_reset_log_handler() __attribute__((weak));
+void vto_set_app_exiting(bool exiting) __attribute__((weak));
+void vto_set_obs_exiting(bool exiting) __attribute__((weak));
 
 namespace vto::test {
 
@@ -186,15 +211,6 @@ void prepareDisplay(TestDisplay display)
 	::unsetenv("WAYLAND_DISPLAY");
 }
 
-int runAndClean()
-{
-	const int result = RUN_ALL_TESTS();
-	detail::destroyApp();
-	// Now rather than at exit: a crash in some static destructor must not leave it behind.
-	removeOwnedTempRoot();
-	return result;
-}
-
 // gtest's filter syntax: positive patterns, then '-' and negative ones, each
 // list split by ':', with '*' and '?' as wildcards.
 bool globMatches(std::string_view pattern, std::string_view text)
@@ -272,6 +288,7 @@ struct Case {
 	std::string name; // Suite.Name
 	std::string file;
 	const TestGroup *group;
+	bool isolated;
 };
 
 std::vector<Case> registeredCases(const TestGroup *groups, std::size_t count)
@@ -282,49 +299,112 @@ std::vector<Case> registeredCases(const TestGroup *groups, std::size_t count)
 		const testing::TestSuite &suite = *unit.GetTestSuite(s);
 		for (int t = 0; t < suite.total_test_count(); ++t) {
 			const testing::TestInfo &info = *suite.GetTestInfo(t);
-			cases.push_back({std::string(info.test_suite_name()) + "." + info.name(), info.file(),
-					 groupOfFile(info.file(), groups, count)});
+			Case c{std::string(info.test_suite_name()) + "." + info.name(), info.file(),
+			       groupOfFile(info.file(), groups, count), false};
+			c.isolated = c.group && c.group->isolated && *c.group->isolated &&
+				     anyPatternMatches(c.group->isolated, c.name);
+			cases.push_back(std::move(c));
 		}
 	}
 	return cases;
 }
 
-std::string groupFilter(const std::vector<Case> &cases, const TestGroup *groups, std::size_t count,
-			const std::string &name)
+std::string qualified(const Case &c)
 {
-	const TestGroup *group = nullptr;
-	for (std::size_t i = 0; i < count; ++i) {
-		if (name == groups[i].name)
-			group = &groups[i];
-	}
-	if (!group)
-		fail("no test group \"" + name + "\" in this program");
-	std::string filter;
+	return (c.group ? std::string(c.group->name) + "." : std::string()) + c.name;
+}
+
+void failOnStrays(const std::vector<Case> &cases)
+{
 	std::string strays;
 	for (const Case &c : cases) {
 		if (!c.group)
 			strays += "\n  " + c.name + " (" + c.file + ")";
-		else if (c.group == group)
-			filter += (filter.empty() ? "" : ":") + c.name;
 	}
 	// ctest would never see them.
 	if (!strays.empty())
 		fail("cases outside every test group of this program; add their files to a group:" + strays);
+}
+
+const TestGroup *namedGroup(const TestGroup *groups, std::size_t count, const std::string &name)
+{
+	for (std::size_t i = 0; i < count; ++i) {
+		if (name == groups[i].name)
+			return &groups[i];
+	}
+	fail("no test group \"" + name + "\" in this program");
+}
+
+std::string joined(const std::vector<const Case *> &chosen)
+{
+	std::string filter;
+	for (const Case *c : chosen)
+		filter += (filter.empty() ? "" : ":") + c->name;
 	return filter.empty() ? "-*" : filter;
 }
 
-TestDisplay displayOfSelection(const std::vector<Case> &cases, const std::string &filter)
+// The cases a special filter stands for, as a filter of case names.
+std::string expandFilter(const std::vector<Case> &cases, const TestGroup *groups, std::size_t count,
+			 const std::string &filter)
+{
+	std::vector<const Case *> chosen;
+	if (filter.starts_with(groupFilterPrefix)) {
+		const TestGroup *group = namedGroup(groups, count, filter.substr(std::strlen(groupFilterPrefix)));
+		failOnStrays(cases);
+		for (const Case &c : cases)
+			if (c.group == group)
+				chosen.push_back(&c);
+	} else if (filter.starts_with(isolatedFilterPrefix)) {
+		const TestGroup *group = namedGroup(groups, count, filter.substr(std::strlen(isolatedFilterPrefix)));
+		failOnStrays(cases);
+		for (const Case &c : cases)
+			if (c.group == group && c.isolated)
+				chosen.push_back(&c);
+	} else if (filter.starts_with(sharedFilterPrefix)) {
+		const std::string display = filter.substr(std::strlen(sharedFilterPrefix));
+		if (display != "Offscreen" && display != "Xvfb")
+			fail("no display \"" + display + "\"; vto-shared= takes Offscreen or Xvfb");
+		const TestDisplay wanted = display == "Xvfb" ? TestDisplay::Xvfb : TestDisplay::Offscreen;
+		failOnStrays(cases);
+		std::regex select;
+		const char *pattern = std::getenv(selectVariable);
+		const bool selecting = pattern && *pattern;
+		if (selecting) {
+			try {
+				select = std::regex(pattern, std::regex::extended);
+			} catch (const std::regex_error &e) {
+				fail(std::string("bad ") + selectVariable + " \"" + pattern + "\": " + e.what());
+			}
+		}
+		for (const Case &c : cases)
+			if (c.group->display == wanted && !c.isolated &&
+			    (!selecting || std::regex_search(qualified(c), select)))
+				chosen.push_back(&c);
+	} else {
+		return filter;
+	}
+	return joined(chosen);
+}
+
+std::vector<const Case *> selectedCases(const std::vector<Case> &cases, const std::string &filter)
+{
+	std::vector<const Case *> selected;
+	for (const Case &c : cases)
+		if (filterSelects(filter, c.name))
+			selected.push_back(&c);
+	return selected;
+}
+
+TestDisplay displayOfSelection(const std::vector<const Case *> &selected)
 {
 	const TestGroup *first = nullptr;
-	for (const Case &c : cases) {
-		if (!filterSelects(filter, c.name))
-			continue;
-		if (!c.group)
-			fail(c.name + " (" + c.file + ") belongs to no test group of this program");
+	for (const Case *c : selected) {
+		if (!c->group)
+			fail(c->name + " (" + c->file + ") belongs to no test group of this program");
 		if (!first) {
-			first = c.group;
-		} else if (c.group->display != first->display) {
-			fail("the cases selected need two displays (" + c.name + " in " + c.group->name + ", " +
+			first = c->group;
+		} else if (c->group->display != first->display) {
+			fail("the cases selected need two displays (" + c->name + " in " + c->group->name + ", " +
 			     first->name +
 			     "); select cases of one group with --gtest_filter, or run them through ctest");
 		}
@@ -332,37 +412,353 @@ TestDisplay displayOfSelection(const std::vector<Case> &cases, const std::string
 	return first ? first->display : TestDisplay::Offscreen;
 }
 
+double cpuSeconds(int who)
+{
+	rusage usage{};
+	::getrusage(who, &usage);
+	return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+double processCpuSeconds()
+{
+	return cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point start)
+{
+	return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One line a record, written as it happens so that a crash leaves the case
+// it was in as the last one started.
+class Results {
+public:
+	Results(const std::string &program, bool deathChild)
+	{
+		const char *folder = std::getenv(resultsVariable);
+		if (!folder || !*folder || deathChild)
+			return;
+		const std::string path =
+			std::string(folder) + "/" + program + "." + std::to_string(::getpid()) + ".txt";
+		file = std::fopen(path.c_str(), "w");
+		if (!file)
+			fail("cannot write " + path + ": " + std::strerror(errno));
+	}
+	~Results()
+	{
+		if (file)
+			std::fclose(file);
+	}
+	void line(const std::string &text)
+	{
+		if (!file)
+			return;
+		std::lock_guard lock(mutex);
+		std::fprintf(file, "%s\n", text.c_str());
+		std::fflush(file);
+	}
+
+private:
+	std::FILE *file = nullptr;
+	std::mutex mutex;
+};
+
+// Ends a process whose case runs past its group's timeout, naming it: ctest
+// sees one process for many cases and could only time out the whole.
+class Watchdog {
+public:
+	explicit Watchdog(Results &results_) : results(results_), thread([this] { watch(); }) {}
+	~Watchdog()
+	{
+		{
+			std::lock_guard lock(mutex);
+			stopping = true;
+		}
+		wake.notify_all();
+		thread.join();
+	}
+	void arm(const std::string &name, int seconds)
+	{
+		std::lock_guard lock(mutex);
+		running = name;
+		limit = seconds;
+		deadline = Clock::now() + std::chrono::seconds(seconds);
+		armed = seconds > 0;
+		wake.notify_all();
+	}
+	void disarm()
+	{
+		std::lock_guard lock(mutex);
+		armed = false;
+	}
+
+private:
+	void watch()
+	{
+		std::unique_lock lock(mutex);
+		while (!stopping) {
+			if (!armed) {
+				wake.wait(lock);
+				continue;
+			}
+			if (wake.wait_until(lock, deadline) == std::cv_status::timeout && armed &&
+			    Clock::now() >= deadline) {
+				results.line("timeout " + running);
+				std::fprintf(stderr, "vto test main: %s is still running after %d s, its timeout\n",
+					     running.c_str(), limit);
+				std::fflush(stderr);
+				std::abort();
+			}
+		}
+	}
+
+	Results &results;
+	std::mutex mutex;
+	std::condition_variable wake;
+	std::string running;
+	int limit = 0;
+	Clock::time_point deadline;
+	bool armed = false;
+	bool stopping = false;
+	std::thread thread;
+};
+
+std::map<std::string, std::string> environment()
+{
+	std::map<std::string, std::string> values;
+	for (char **entry = environ; entry && *entry; ++entry) {
+		const std::string_view text(*entry);
+		const std::size_t equals = text.find('=');
+		if (equals != std::string_view::npos)
+			values.emplace(text.substr(0, equals), text.substr(equals + 1));
+	}
+	return values;
+}
+
+void restoreEnvironment(const std::map<std::string, std::string> &saved)
+{
+	for (const auto &[name, value] : environment())
+		if (!saved.count(name))
+			::unsetenv(name.c_str());
+	for (const auto &[name, value] : saved) {
+		const char *now = std::getenv(name.c_str());
+		if (!now || value != now)
+			::setenv(name.c_str(), value.c_str(), 1);
+	}
+}
+
+// Gives each case what must not carry over from the one before, and fails
+// it for what it leaves to the next.
+class CaseGuard : public testing::EmptyTestEventListener {
+public:
+	CaseGuard(std::string root_, const std::vector<Case> &cases_, Results &results_, bool deathChild_, bool shared_)
+		: root(std::move(root_)), cases(cases_), results(results_), deathChild(deathChild_), shared(shared_),
+		  watchdog(results_)
+	{
+	}
+
+	void OnTestStart(const testing::TestInfo &info) override
+	{
+		const Case *c = find(info);
+		current = c ? qualified(*c) : std::string(info.test_suite_name()) + "." + info.name();
+		if (!deathChild)
+			prepareHome(root + "/case-" + std::to_string(++number));
+		savedEnvironment = environment();
+		std::error_code ec;
+		savedFolder = std::filesystem::current_path(ec);
+		windows.clear();
+		if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+			for (QWidget *w : QApplication::topLevelWidgets())
+				windows.insert(w);
+		detail::engineCaseBegin();
+		results.line("start " + current);
+		started = Clock::now();
+		cpuAtStart = processCpuSeconds();
+		if (!deathChild && c && c->group)
+			watchdog.arm(current, c->group->timeout);
+	}
+
+	void OnTestEnd(const testing::TestInfo &info) override
+	{
+		watchdog.disarm();
+		std::vector<std::string> left;
+		if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+			std::vector<QPointer<QWidget>> strays;
+			for (QWidget *w : QApplication::topLevelWidgets()) {
+				if (windows.count(w) || w->inherits("QTipLabel"))
+					continue;
+				left.push_back(
+					std::string("window ") + w->metaObject()->className() + " \"" +
+					w->windowTitle().toStdString() + "\"" +
+					(w->objectName().isEmpty() ? "" : " named " + w->objectName().toStdString()));
+				strays.emplace_back(w);
+			}
+			// The next case must not find them.
+			for (const QPointer<QWidget> &w : strays)
+				delete w.data();
+		}
+		detail::runCaseEnd();
+		if (QCoreApplication::instance())
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		for (std::string &item : detail::engineCaseEnd())
+			left.push_back(std::move(item));
+		if (vto_reset_log_handler)
+			vto_reset_log_handler();
+		if (vto_log_clear_secrets_for_testing)
+			vto_log_clear_secrets_for_testing();
+		if (vto_set_app_exiting)
+			vto_set_app_exiting(false);
+		if (vto_set_obs_exiting)
+			vto_set_obs_exiting(false);
+		if (!left.empty()) {
+			std::string text = "this case left behind what it made:";
+			for (const std::string &item : left)
+				text += "\n  " + item;
+			// In a process of its own nothing reaches a next case: it is told,
+			// and fails only where cases share the process.
+			if (shared)
+				ADD_FAILURE_AT(info.file(), info.line()) << text;
+			else
+				std::fprintf(stderr, "vto test main: %s: %s\n", current.c_str(), text.c_str());
+		}
+		restoreEnvironment(savedEnvironment);
+		std::error_code ec;
+		if (!savedFolder.empty())
+			std::filesystem::current_path(savedFolder, ec);
+		const testing::TestResult &result = *info.result();
+		const char *verdict = result.Skipped() ? "skipped" : result.Passed() ? "passed" : "failed";
+		char figures[64];
+		std::snprintf(figures, sizeof(figures), "%.3f %.3f", secondsSince(started),
+			      processCpuSeconds() - cpuAtStart);
+		results.line("end " + current + " " + verdict + " " + figures);
+	}
+
+private:
+	const Case *find(const testing::TestInfo &info) const
+	{
+		const std::string name = std::string(info.test_suite_name()) + "." + info.name();
+		for (const Case &c : cases)
+			if (c.name == name)
+				return &c;
+		return nullptr;
+	}
+
+	std::string root;
+	const std::vector<Case> &cases;
+	Results &results;
+	bool deathChild;
+	bool shared;
+	Watchdog watchdog;
+	int number = 0;
+	std::string current;
+	std::map<std::string, std::string> savedEnvironment;
+	std::filesystem::path savedFolder;
+	std::set<QWidget *> windows;
+	Clock::time_point started;
+	double cpuAtStart = 0;
+};
+
+int runCases()
+{
+	const char *sequence = std::getenv(sequenceVariable);
+	if (!sequence || !*sequence)
+		return RUN_ALL_TESTS();
+	// gtest runs a filter's cases in the order they were defined; a
+	// sequence runs them in its own, one run a case.
+	GTEST_FLAG_SET(shuffle, false);
+	int result = 0;
+	std::string_view rest(sequence);
+	while (!rest.empty()) {
+		const std::size_t colon = rest.find(':');
+		GTEST_FLAG_SET(filter, std::string(rest.substr(0, colon)));
+		if (RUN_ALL_TESTS() != 0)
+			result = 1;
+		if (colon == std::string_view::npos)
+			break;
+		rest.remove_prefix(colon + 1);
+	}
+	return result;
+}
+
 } // namespace
 
 int runTestMain(int argc, char **argv, TestDisplay display)
 {
-	prepareHome(prepareTempRoot(argc, argv));
+	const std::string root = prepareTempRoot(argc, argv);
+	detail::setProcessHome(root);
+	prepareHome(root);
 	// ctest lists the tests before the X server fixture has run.
 	if (!hasFlag(argc, argv, "--gtest_list_tests"))
 		prepareDisplay(display);
 
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	testing::InitGoogleMock(&argc, argv);
-	return runAndClean();
+	const int result = RUN_ALL_TESTS();
+	detail::destroyApp();
+	// Now rather than at exit: a crash in some static destructor must not leave it behind.
+	removeOwnedTempRoot();
+	return result;
 }
 
 int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t count)
 {
-	prepareHome(prepareTempRoot(argc, argv));
+	const Clock::time_point processStart = Clock::now();
+	const bool deathChild = isDeathTestChild(argc, argv);
+	const std::string root = prepareTempRoot(argc, argv);
+	detail::setProcessHome(root);
+	// A death-test child runs in the home of the case that started it.
+	const char *caseHome = std::getenv("HOME");
+	if (deathChild && caseHome && std::string_view(caseHome).starts_with(root))
+		prepareHome(caseHome);
+	else
+		prepareHome(root);
 	GTEST_FLAG_SET(death_test_style, "threadsafe");
 	// Parameterised cases exist only once gtest has read its flags.
 	testing::InitGoogleMock(&argc, argv);
 
 	const std::vector<Case> cases = registeredCases(groups, count);
-	const std::string filter = GTEST_FLAG_GET(filter);
-	if (filter.starts_with(groupFilterPrefix))
-		GTEST_FLAG_SET(filter,
-			       groupFilter(cases, groups, count, filter.substr(std::strlen(groupFilterPrefix))));
+	GTEST_FLAG_SET(filter, expandFilter(cases, groups, count, GTEST_FLAG_GET(filter)));
+	const char *sequence = std::getenv(sequenceVariable);
+	const std::vector<const Case *> selected =
+		selectedCases(cases, sequence && *sequence ? std::string(sequence) : GTEST_FLAG_GET(filter));
+	if (GTEST_FLAG_GET(list_tests))
+		return RUN_ALL_TESTS();
 
-	// ctest lists the tests before the X server fixture has run.
-	if (!GTEST_FLAG_GET(list_tests))
-		prepareDisplay(displayOfSelection(cases, GTEST_FLAG_GET(filter)));
-	return runAndClean();
+	prepareDisplay(displayOfSelection(selected));
+	// A case that must have a process of its own keeps every case it is run
+	// with to the engine as each case starts and stops it.
+	const bool shared = std::none_of(selected.begin(), selected.end(), [](const Case *c) { return c->isolated; });
+	detail::shareEngine(shared);
+
+	const std::string program = std::filesystem::path(argv[0]).filename().string();
+	Results results(program, deathChild);
+	// A program a case starts (this one again, as a child that crashes by
+	// design) must not report into the run's results as if ctest ran it.
+	::unsetenv(resultsVariable);
+	results.line(std::string("process ") + program + (shared ? " shared " : " own ") +
+		     (selected.empty() || selected.front()->group->display == TestDisplay::Offscreen ? "Offscreen"
+												     : "Xvfb"));
+	for (const Case *c : selected)
+		results.line("plan " + qualified(*c));
+	int result = 0;
+	{
+		auto *guard = new CaseGuard(root, cases, results, deathChild, shared);
+		testing::TestEventListeners &listeners = testing::UnitTest::GetInstance()->listeners();
+		listeners.Append(guard);
+		result = runCases();
+		delete listeners.Release(guard);
+	}
+	detail::engineProcessEnd();
+	detail::destroyApp();
+	char figures[64];
+	std::snprintf(figures, sizeof(figures), "%.3f %.3f", secondsSince(processStart), processCpuSeconds());
+	results.line(std::string("exit ") + figures);
+	// Now rather than at exit: a crash in some static destructor must not leave it behind.
+	removeOwnedTempRoot();
+	return result;
 }
 
 } // namespace vto::test

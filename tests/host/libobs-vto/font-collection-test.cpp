@@ -8,7 +8,13 @@ using namespace std::chrono_literals;
 
 namespace {
 
-TEST(ObsVtoFontCollection, ExistsBetweenInitAndDestroy)
+// The collection is the process's: each case ends with none, as it began.
+class ObsVtoFontCollection : public testing::Test {
+protected:
+	void TearDown() override { vto_destory_font_collection(); }
+};
+
+TEST_F(ObsVtoFontCollection, ExistsBetweenInitAndDestroy)
 {
 	EXPECT_FALSE(vto_font_collection_exists());
 
@@ -25,7 +31,7 @@ TEST(ObsVtoFontCollection, ExistsBetweenInitAndDestroy)
 	EXPECT_TRUE(vto_font_collection_exists());
 }
 
-TEST(ObsVtoFontCollection, EnteringExcludesOtherThreadsButNotTheOwner)
+TEST_F(ObsVtoFontCollection, EnteringExcludesOtherThreadsButNotTheOwner)
 {
 	vto_init_font_collection();
 	vto_enter_font_collection();

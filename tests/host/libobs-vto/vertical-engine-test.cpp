@@ -5,6 +5,7 @@
 #include "vertical-seams.h"
 
 #include <libobs-vto/vertical-canvas.h>
+#include <libobs-vto/vto-obs.h>
 
 #include <harness/engine.h>
 #include <harness/test-env.h>
@@ -15,8 +16,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <future>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 using namespace vto::test;
 using namespace std::chrono_literals;
@@ -202,6 +205,69 @@ TEST_F(VerticalEngineLifeTest, AShowThroughLibobsIsWrittenToTheItemOnlyByTheThre
 	EXPECT_TRUE(obs_data_get_bool(privateSettings, "vto.vertical"));
 	EXPECT_TRUE(obs_data_get_bool(privateSettings, "vto.vertical_visible"));
 	obs_set_output_source(0, nullptr);
+}
+
+// libobs makes an object where an ended one was (the seams make it do so):
+// the layer must not take it for the ended one it may still remember.
+class VerticalReuseTest : public VerticalEngineTest {
+protected:
+	void SetUp() override
+	{
+		VerticalEngineTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		ASSERT_TRUE(vto_set_dual_output_on(true, kVerticalCx, kVerticalCy));
+		red = colorSource(kRed, 100, 100, "red");
+		green = colorSource(kGreen, 100, 100, "green");
+	}
+	void TearDown() override
+	{
+		seams::recordBlocks(false);
+		obs_set_output_source(0, nullptr);
+		red = nullptr;
+		green = nullptr;
+		VerticalEngineTest::TearDown();
+	}
+
+	static std::vector<std::string> verticalSceneNames()
+	{
+		std::vector<std::string> names;
+		vto_enum_vertical_scenes(
+			[](void *param, obs_source_t *source) {
+				static_cast<std::vector<std::string> *>(param)->push_back(obs_source_get_name(source));
+				return true;
+			},
+			&names);
+		return names;
+	}
+
+	OBSSourceAutoRelease red, green;
+};
+
+TEST_F(VerticalReuseTest, AVerticalSceneMadeWhereAnEndedOneWasIsBoundAsItself)
+{
+	OBSSceneAutoRelease parent = obs_scene_create("parent");
+	OBSSceneAutoRelease earlierParent = obs_scene_create("earlier parent");
+	obs_source_t *ended = nullptr;
+	{
+		seams::recordBlocks(true);
+		OBSSceneAutoRelease earlier = vto_create_vertical_scene("earlier");
+		seams::recordBlocks(false);
+		ASSERT_NE(earlier.Get(), nullptr);
+		vto_bind_vertical_scene(earlierParent, earlier);
+		ended = obs_scene_get_source(earlier);
+		seams::reuseForNextOfItsSize(ended);
+	}
+	ASSERT_TRUE(vto_drain_destroy_queue());
+	seams::recordBlocks(true);
+	OBSSceneAutoRelease reused = vto_create_vertical_scene("next");
+	seams::recordBlocks(false);
+	ASSERT_EQ(obs_scene_get_source(reused), ended) << "the seam did not place the new scene at the old address";
+
+	vto_bind_vertical_scene(parent, reused);
+	OBSSceneAutoRelease bound = vto_get_bound_scene(reused);
+	EXPECT_EQ(bound.Get(), parent.Get());
+	EXPECT_THAT(verticalSceneNames(), testing::ElementsAre("next"));
 }
 
 } // namespace

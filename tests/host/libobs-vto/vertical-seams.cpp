@@ -31,6 +31,12 @@ thread_local bool t_making_handler = false;
 // where malloc's do, so their sizes are kept here.
 std::unordered_map<void *, size_t> g_handler_blocks;
 
+thread_local bool t_recording = false;
+std::unordered_map<void *, size_t> g_recorded_blocks;
+std::atomic<void *> g_reuse_sized{nullptr};
+void *g_kept_sized = nullptr;
+size_t g_kept_size = 0;
+
 } // namespace
 
 void onceWhenAskedIfRemoved(obs_source_t *source, std::thread::id asker, std::function<void()> hook)
@@ -58,6 +64,19 @@ void reuseForNextSignalHandler(void *ptr)
 {
 	g_kept = nullptr;
 	g_reuse = ptr;
+}
+
+void recordBlocks(bool on)
+{
+	t_recording = on;
+}
+
+void reuseForNextOfItsSize(void *ptr)
+{
+	std::lock_guard lock(g_mutex);
+	g_kept_sized = nullptr;
+	g_kept_size = 0;
+	g_reuse_sized = g_recorded_blocks.count(ptr) ? ptr : nullptr;
 }
 
 } // namespace vto::test::seams
@@ -99,12 +118,27 @@ void bfree(void *ptr)
 		g_kept = ptr;
 		return;
 	}
+	wanted = ptr;
+	if (ptr && g_reuse_sized.compare_exchange_strong(wanted, nullptr)) {
+		std::lock_guard lock(g_mutex);
+		g_kept_sized = ptr;
+		g_kept_size = g_recorded_blocks[ptr];
+		return;
+	}
 	real(ptr);
 }
 
 void *bmalloc(size_t size)
 {
 	static const auto real = next<void *(*)(size_t)>("bmalloc");
+	if (t_recording) {
+		std::lock_guard lock(g_mutex);
+		if (g_kept_sized && size == g_kept_size)
+			return std::exchange(g_kept_sized, nullptr);
+		void *block = real(size);
+		g_recorded_blocks[block] = size;
+		return block;
+	}
 	if (!t_making_handler)
 		return real(size);
 	std::lock_guard lock(g_mutex);

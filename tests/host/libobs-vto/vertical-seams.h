@@ -24,4 +24,12 @@ std::vector<std::thread::id> boolWriters();
 // signal handler libobs makes: that handler then lives at the same address.
 void reuseForNextSignalHandler(void *ptr);
 
+// While on, the blocks libobs asks for on this thread are noted with their
+// sizes, and a block kept below is handed out again.
+void recordBlocks(bool on);
+// Keeps the block at ptr, noted while recording, when libobs frees it, and
+// hands it to the next block of its size libobs asks for while recording:
+// what libobs makes next in its place then lives at the same address.
+void reuseForNextOfItsSize(void *ptr);
+
 } // namespace vto::test::seams

@@ -72,6 +72,7 @@ QApplication &webApp(const std::function<std::unique_ptr<QApplication>(int &argc
 	auto &app = storage();
 	if (app)
 		return *app;
+	vto::test::releaseApp();
 	Arguments &arguments = webEngineArguments();
 	app = make(arguments.argc, arguments.argv);
 	testing::AddGlobalTestEnvironment(new AppTearDown);

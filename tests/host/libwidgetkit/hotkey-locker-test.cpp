@@ -7,7 +7,14 @@
 
 namespace {
 
-// Each test runs in a process of its own, so the callbacks start unset.
+// Each case starts, and leaves the next, with no callbacks: theirs capture
+// its own locals.
+class WidgetKitHotKeyLocker : public testing::Test {
+protected:
+	void SetUp() override { vto::HotKeyLocker::setHotKeyCb(nullptr, nullptr); }
+	void TearDown() override { vto::HotKeyLocker::setHotKeyCb(nullptr, nullptr); }
+};
+
 struct Calls {
 	int suspended = 0;
 	int restored = 0;
@@ -18,7 +25,7 @@ void install(Calls &calls)
 	vto::HotKeyLocker::setHotKeyCb([&calls] { ++calls.restored; }, [&calls] { ++calls.suspended; });
 }
 
-TEST(WidgetKitHotKeyLocker, NestedLockersSuspendOnceAndRestoreOnce)
+TEST_F(WidgetKitHotKeyLocker, NestedLockersSuspendOnceAndRestoreOnce)
 {
 	Calls calls;
 	install(calls);
@@ -45,7 +52,7 @@ TEST(WidgetKitHotKeyLocker, NestedLockersSuspendOnceAndRestoreOnce)
 	EXPECT_EQ(calls.restored, 2);
 }
 
-TEST(WidgetKitHotKeyLocker, DoesNothingUntilTheApplicationGivesItsCallbacks)
+TEST_F(WidgetKitHotKeyLocker, DoesNothingUntilTheApplicationGivesItsCallbacks)
 {
 	{
 		vto::HotKeyLocker early;
@@ -63,7 +70,7 @@ TEST(WidgetKitHotKeyLocker, DoesNothingUntilTheApplicationGivesItsCallbacks)
 	EXPECT_EQ(calls.restored, 0);
 }
 
-TEST(WidgetKitHotKeyLocker, CallbackMayOpenALockerOfItsOwn)
+TEST_F(WidgetKitHotKeyLocker, CallbackMayOpenALockerOfItsOwn)
 {
 	std::string order;
 	vto::HotKeyLocker::setHotKeyCb([&order] { order += "R"; },

@@ -237,6 +237,8 @@ TEST(WidgetKitUiApp, IsTheApplicationObject)
 	static int argc = 1;
 	static char name[] = "widgetkit_test";
 	static char *argv[] = {name, nullptr};
+	// One application object at a time: the shared one gives way.
+	vto::test::releaseApp();
 	VTOUiApp app(argc, argv);
 
 	EXPECT_EQ(qobject_cast<QApplication *>(QCoreApplication::instance()), &app);

@@ -15,8 +15,12 @@ struct PluginHandle {
 	void *handle = dlopen(qPrintable(vto::test::buildPath(OBSHOSTAPI_TEST_PLUGIN_PATH)), RTLD_NOW | RTLD_LOCAL);
 	~PluginHandle()
 	{
-		if (handle)
-			dlclose(handle);
+		if (!handle)
+			return;
+		// The callbacks it registered go before its code does.
+		if (auto unload = symbol<void (*)()>("test_plugin_unload"))
+			unload();
+		dlclose(handle);
 	}
 
 	template<typename Fn> Fn symbol(const char *name) { return reinterpret_cast<Fn>(dlsym(handle, name)); }

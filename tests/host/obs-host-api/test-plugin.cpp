@@ -20,6 +20,12 @@ EXPORT void test_plugin_register(void)
 	obs_frontend_add_event_callback(recordEvent, nullptr);
 }
 
+// As a module's unload does: nothing of the plug-in is called once it is gone.
+EXPORT void test_plugin_unload(void)
+{
+	obs_frontend_remove_event_callback(recordEvent, nullptr);
+}
+
 EXPORT int test_plugin_events(int *out, int max)
 {
 	int copied = 0;

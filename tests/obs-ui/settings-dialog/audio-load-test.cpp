@@ -2,6 +2,7 @@
 // device lists from capture types registered under the program's ids, the
 // restart notice and the warnings, and what a save of the page writes.
 
+#include "audio-capture-types.hpp"
 #include "settings-dialog-fixture.hpp"
 
 #include "locale.hpp"
@@ -24,44 +25,12 @@ namespace {
 using namespace std::chrono_literals;
 using settings_dialog_test::SettingsDialogTest;
 
-struct AudLoadDevice {
-	const char *name;
-	const char *id;
-};
-
-const std::vector<AudLoadDevice> aud_load_inputs = {{"Mic A", "mic-a"}, {"Mic B", "mic-b"}};
-const std::vector<AudLoadDevice> aud_load_outputs = {{"Speakers", "speakers"}};
-
-obs_properties_t *aud_load_properties(const std::vector<AudLoadDevice> &devices)
-{
-	obs_properties_t *props = obs_properties_create();
-	obs_property_t *list =
-		obs_properties_add_list(props, "device_id", "Device", OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
-	for (const AudLoadDevice &device : devices)
-		obs_property_list_add_string(list, device.name, device.id);
-	return props;
-}
-
 // Capture types under the ids the program asks for, with fixed devices.
 void aud_load_register_capture_types()
 {
-	for (const bool input : {true, false}) {
-		obs_source_info info = {};
-		info.id = input ? "pulse_input_capture" : "pulse_output_capture";
-		info.type = OBS_SOURCE_TYPE_INPUT;
-		info.output_flags = OBS_SOURCE_AUDIO;
-		info.get_name = [](void *) { return "Audio capture test"; };
-		info.create = [](obs_data_t *, obs_source_t *) -> void * {
-			static int instance;
-			return &instance;
-		};
-		info.destroy = [](void *) {};
-		if (input)
-			info.get_properties = [](void *) { return aud_load_properties(aud_load_inputs); };
-		else
-			info.get_properties = [](void *) { return aud_load_properties(aud_load_outputs); };
-		obs_register_source(&info);
-	}
+	settings_dialog_test::captureInputs() = {{"Mic A", "mic-a"}, {"Mic B", "mic-b"}};
+	settings_dialog_test::captureOutputs() = {{"Speakers", "speakers"}};
+	settings_dialog_test::registerCaptureTypes();
 }
 
 // A capture source on a channel, with its device.
@@ -87,6 +56,8 @@ protected:
 	void TearDown() override
 	{
 		vto::alerts::clearHandler();
+		settings_dialog_test::captureInputs().clear();
+		settings_dialog_test::captureOutputs().clear();
 		for (uint32_t channel = 1; channel <= 6; ++channel)
 			obs_set_output_source(channel, nullptr);
 		if (config_t *global = settings_dialog_test::settingsApp().GlobalConfig())

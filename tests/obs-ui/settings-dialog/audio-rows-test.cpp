@@ -2,6 +2,7 @@
 // sources: one row block per audio source, kept in step with libobs while
 // the dialog is open, and applied to the sources by a save.
 
+#include "audio-capture-types.hpp"
 #include "settings-dialog-fixture.hpp"
 
 #include "source-label.hpp"
@@ -32,9 +33,14 @@ constexpr const char *aud_rows_type = "settings_audio_rows_test";
 // save of the page finds every device box on "Disabled".
 void aud_rows_register_types()
 {
-	for (const char *id : {aud_rows_type, "pulse_input_capture", "pulse_output_capture"}) {
+	settings_dialog_test::registerCaptureTypes();
+	static bool registered = false;
+	if (registered)
+		return;
+	registered = true;
+	{
 		obs_source_info info = {};
-		info.id = id;
+		info.id = aud_rows_type;
 		info.type = OBS_SOURCE_TYPE_INPUT;
 		info.output_flags = OBS_SOURCE_AUDIO;
 		info.get_name = [](void *) { return "Audio rows test"; };

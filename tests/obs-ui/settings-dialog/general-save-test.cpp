@@ -101,6 +101,7 @@ protected:
 			config_save_safe(global, "tmp", nullptr);
 		}
 		QFile::remove(branchesFile);
+		vto_set_config_path_builder(nullptr);
 		vto_set_app_dir_override(QString());
 		if (global)
 			settings_dialog_test::settingsApp().*GsvBranchListAccess::read = false;

@@ -93,6 +93,10 @@ protected:
 			obs_hotkey_pair_unregister(id);
 		objects.clear();
 		outputs.clear();
+		// The item texts some cases set are libobs' own, for every later item:
+		// back to the front end's.
+		obs_hotkeys_set_sceneitem_hotkeys_translations(lookup_text("SceneItemShow").toUtf8().constData(),
+							       lookup_text("SceneItemHide").toUtf8().constData());
 		SettingsDialogTest::TearDown();
 	}
 

@@ -37,7 +37,13 @@ OBSApp &settingsApp()
 		static int argc = 1;
 		static char name[] = "obsui-settings-dialog-test";
 		static char *argv[] = {name, nullptr};
+		vto::test::releaseApp();
 		g_settings_app = new OBSApp(argc, argv, nullptr);
+		// Its global configuration belongs to the case's home.
+		vto::test::atCaseEnd([] {
+			delete g_settings_app;
+			g_settings_app = nullptr;
+		});
 		g_settings_app->MakeUserDirs();
 		g_settings_app->InitGlobalConfig();
 	}

@@ -57,6 +57,7 @@ protected:
 		static int argc = 1;
 		static char name[] = "veltoui-live-abort-test";
 		static char *argv[] = {name, nullptr};
+		vto::test::releaseApp();
 		app = std::make_unique<OBSApp>(argc, argv, nullptr);
 		QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast");
 		ASSERT_TRUE(app->InitGlobalConfig());

@@ -1,6 +1,6 @@
 #pragma once
-// Per-test environment: every test process gets its own HOME and XDG folders
-// (made by the test main, removed at exit), and the display the test asked for.
+// Per-test environment: every case gets its own HOME and XDG folders (made
+// by the test main, removed at exit), and the display the test asked for.
 
 #include <QApplication>
 #include <QString>
@@ -10,9 +10,17 @@
 
 namespace vto::test {
 
-// The application object of the test process, made on first use.
+// The application object of the test process, made on first use. The cases
+// of a process share it.
 QApplication &app();
-// The temporary HOME of this test process.
+// Destroys the application object app() made, if any, so that a case can
+// make one of its own class (there can be only one at a time).
+void releaseApp();
+// Runs `cleanup` once, when the running case ends, before the harness checks
+// what the case left: for state a fixture keeps across its calls, such as an
+// application object of its own, that must not outlive the case.
+void atCaseEnd(std::function<void()> cleanup);
+// The temporary HOME of the running case.
 QString tempHome();
 // A new empty folder below the temporary HOME.
 QString makeTempDir(const QString &prefix = "tmp");
