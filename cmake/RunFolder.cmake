@@ -10,6 +10,11 @@ set(VTO_RUN_PLUGIN_BIN_DIR ${VTO_RUN_DIR}/velto-plugins/64bit)
 set(VTO_RUN_PLUGIN_DATA_DIR ${VTO_RUN_DIR}/data/velto-plugins)
 file(MAKE_DIRECTORY ${VTO_RUN_BIN_DIR} ${VTO_RUN_DATA_DIR} ${VTO_RUN_PLUGIN_BIN_DIR} ${VTO_RUN_PLUGIN_DATA_DIR})
 
+# Everything a run of the studio needs and nothing of the tests: the
+# program with its data, the modules it loads, the local back end.
+# scripts/run builds this target alone.
+add_custom_target(veltocast-run)
+
 set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${VTO_RUN_BIN_DIR})
 set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${VTO_RUN_BIN_DIR})
 # Our shared libraries sit beside the program; the absolute entry lets a copy
@@ -43,4 +48,5 @@ function(vto_add_plugin name)
   set_target_properties(${name} PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${VTO_RUN_PLUGIN_BIN_DIR})
   target_link_libraries(${name} PRIVATE OBS::libobs ${ARG_LIBS})
+  add_dependencies(veltocast-run ${name})
 endfunction()

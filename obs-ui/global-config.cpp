@@ -5,6 +5,7 @@
 #include "config-paths.hpp"
 #include "launch-switches.hpp"
 #include "message-boxes.hpp"
+#include "scene-collection-texts.hpp"
 
 #include <util/base.h>
 #include <util/platform.h>
@@ -66,7 +67,7 @@ bool OBSApp::InitGlobalConfig()
 		if (!file.empty()) {
 			config_set_string(globalConfigFile, "Basic", "SceneCollection",
 					  launch_switches::starting_collection.c_str());
-			config_set_string(globalConfigFile, "Basic", "SceneCollectionFile", file.c_str());
+			set_collection_file_setting(globalConfigFile, file.c_str());
 			changed = true;
 		}
 	}

@@ -215,6 +215,9 @@ void VTOMixerContent::dropEvent(QDropEvent *event)
 		event->ignore();
 		return;
 	}
+	// Where it is dropped counts, not where the last move was (the list may
+	// have scrolled under the pointer since).
+	updateDropTarget(event);
 	// A strip deleted during the drag can leave the target past the end:
 	// the strip then goes last.
 	QLayoutItem *item = src >= 0 && src < layoutBox->count() ? layoutBox->itemAt(src) : nullptr;

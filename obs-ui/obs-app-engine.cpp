@@ -210,8 +210,11 @@ bool OBSApp::OBSInit()
 	connect(frame, &QObject::destroyed, this, &QCoreApplication::quit, Qt::QueuedConnection);
 	install_signal_quit(this, [this] {
 		log_info(false, k_module, __FILE__, __LINE__, "termination signal: closing the main frame");
-		if (auto *studio = qobject_cast<VTOBasic *>(mainWindowPtr.data()))
+		if (auto *studio = qobject_cast<VTOBasic *>(mainWindowPtr.data())) {
 			studio->setExitForSignal(true);
+			// The frame's close waits for the start-up, which may be waiting for a sign-in.
+			studio->endLoginForSignal();
+		}
 		if (mainFrame)
 			mainFrame->close();
 		else

@@ -6,6 +6,7 @@
 #include "locale.hpp"
 #include "platform-helpers.hpp"
 #include "portable-mode.hpp"
+#include "scene-collection-texts.hpp"
 #include "window-basic-main.hpp"
 
 #include "VTOMainView.h"
@@ -191,7 +192,7 @@ void OBSApp::AppInit()
 	}
 	if (!config_has_user_value(globalConfigFile, "Basic", "SceneCollection")) {
 		config_set_string(globalConfigFile, "Basic", "SceneCollection", untitled.c_str());
-		config_set_string(globalConfigFile, "Basic", "SceneCollectionFile", untitled.c_str());
+		set_collection_file_setting(globalConfigFile, untitled.c_str());
 	}
 
 	if (config_get_bool(globalConfigFile, "Audio", "DisableAudioDucking"))

@@ -47,6 +47,16 @@ void WidgetInfo::UpdateTimerFired()
 	recentlyUpdated = false;
 }
 
+bool WidgetInfo::InForm() const
+{
+	if (!viewGuard)
+		return false;
+	for (const auto &row : view->rows)
+		if (row.get() == this)
+			return true;
+	return false;
+}
+
 void WidgetInfo::SetViewInChange(bool inChange)
 {
 	if (viewGuard)
@@ -57,6 +67,10 @@ void WidgetInfo::ControlChanged()
 {
 	if (!viewGuard)
 		return;
+	// A rebuild in a handler (a modal dialog runs the event loop) drops the
+	// row: this info stays until the handler is done.
+	const std::shared_ptr<WidgetInfo> self = shared_from_this();
+	const PropertiesHandlerScope scope(viewGuard.data());
 	const char *name = obs_property_name(property);
 	const int type = vto_property_get_type(property);
 	if (type == OBS_PROPERTY_INVALID)
@@ -162,6 +176,7 @@ void OBSPropertiesView::controlChangedToRefresh(obs_property_t *property, const 
 	}
 	SignalChanged();
 	updateTimerUiClickStatus(true);
+	const PropertiesHandlerScope scope(this);
 	if (obs_property_modified(property, settings)) {
 		focusName = setting ? setting : "";
 		QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);
@@ -179,6 +194,7 @@ void OBSPropertiesView::ApplyChangeNow(obs_property_t *property)
 			applyCallback(target, settings);
 	}
 	SignalChanged();
+	const PropertiesHandlerScope scope(this);
 	if (obs_property_modified(property, settings)) {
 		focusName = obs_property_name(property);
 		QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);

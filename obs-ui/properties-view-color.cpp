@@ -211,19 +211,19 @@ void WidgetInfo::PressButton(const char *name)
 		}
 	}
 
-	// Each step below may rebuild the rows, which deletes this info: only
-	// locals are used once it may be gone.
-	const QPointer<WidgetInfo> self(this);
+	// Each step below may rebuild the rows: a row that has left the form
+	// does nothing more. The info itself lives until the handler ends.
+	const std::shared_ptr<WidgetInfo> self = shared_from_this();
 	const QPointer<OBSPropertiesView> owner = viewGuard;
 	if (!owner)
 		return;
 	if (owner->GetSourceId() == "velto_bgm_source")
 		vto_set_bgm_visible(true);
-	if (self && owner && strcmp(name, "openVeltoLens") == 0)
+	if (InForm() && strcmp(name, "openVeltoLens") == 0)
 		owner->OnOpenVeltoLensClicked();
-	if (!self || !owner)
+	if (!InForm())
 		return;
-	if (obs_property_button_clicked(prop, owner->GetObject()) && self) {
+	if (obs_property_button_clicked(prop, owner->GetObject()) && InForm()) {
 		SetViewInChange(false);
 		QMetaObject::invokeMethod(owner, "RefreshProperties", Qt::QueuedConnection);
 	}

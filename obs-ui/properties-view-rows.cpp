@@ -20,6 +20,7 @@
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QSpacerItem>
@@ -328,9 +329,14 @@ void WidgetInfo::StoreText(const char *name)
 
 bool WidgetInfo::PickPath(const char *name)
 {
-	auto *edit = qobject_cast<QLineEdit *>(widget);
-	if (!edit)
+	auto *lineEdit = qobject_cast<QLineEdit *>(widget);
+	if (!lineEdit || !viewGuard)
 		return false;
+	// The dialog runs the event loop: the form may be rebuilt or the view
+	// closed meanwhile, so nothing of this row is used without a check.
+	const std::shared_ptr<WidgetInfo> self = shared_from_this();
+	const QPointer<QLineEdit> edit(lineEdit);
+	const QByteArray nameCopy(name);
 	const QString description = QString::fromUtf8(obs_property_description(property));
 	const obs_path_type type = obs_property_path_type(property);
 	const QString filter = QString::fromUtf8(obs_property_path_filter(property));
@@ -349,10 +355,22 @@ bool WidgetInfo::PickPath(const char *name)
 		path = save_file_dialog(view, description, start, filter);
 		break;
 	}
-	if (path.isEmpty())
+	if (path.isEmpty() || !viewGuard)
 		return false;
-	edit->setText(path);
-	obs_data_set_string(view->settings, name, path.toUtf8().constData());
+	QLineEdit *shown = edit.data();
+	if (!shown) {
+		// Rebuilt meanwhile: the new row of the same name shows the path.
+		for (const auto &row : view->rows) {
+			auto *rowEdit = qobject_cast<QLineEdit *>(row->Widget());
+			if (rowEdit && nameCopy == obs_property_name(row->Property())) {
+				shown = rowEdit;
+				break;
+			}
+		}
+	}
+	if (shown)
+		shown->setText(path);
+	obs_data_set_string(view->settings, nameCopy.constData(), path.toUtf8().constData());
 	return true;
 }
 

@@ -124,8 +124,29 @@ std::string OBSPropertiesView::GetSourceId() const
 	return id ? id : "";
 }
 
+PropertiesHandlerScope::PropertiesHandlerScope(OBSPropertiesView *view_) : view(view_)
+{
+	if (view)
+		++view->handlerDepth;
+}
+
+PropertiesHandlerScope::~PropertiesHandlerScope()
+{
+	if (!view || --view->handlerDepth > 0 || !view->reloadPending)
+		return;
+	view->reloadPending = false;
+	// Later: the control whose signal started the handler is still on the stack.
+	QMetaObject::invokeMethod(view, "ReloadProperties", Qt::QueuedConnection);
+}
+
 void OBSPropertiesView::ReloadPropertiesBase(bool refresh)
 {
+	if (handlerDepth > 0) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "properties reload asked for while a row's handler runs: after it");
+		reloadPending = true;
+		return;
+	}
 	if (!typeId.empty()) {
 		if (reloadCallback) {
 			properties.reset(reloadCallback(const_cast<char *>(typeId.c_str())));

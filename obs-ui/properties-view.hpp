@@ -46,6 +46,9 @@ public:
 	QWidget *Widget() const { return widget; }
 	OBSPropertiesView *View() const { return view; }
 
+	// Still one of the view's rows: a rebuild takes the old rows out.
+	bool InForm() const;
+
 	void CommitChange(const char *setting);
 	void SetViewInChange(bool inChange);
 	void TogglePasswordEcho(bool show);
@@ -82,9 +85,24 @@ protected:
 	OBSDataAutoRelease oldSettings;
 };
 
+// Held while a row's handler runs (a modal dialog, a property callback): a
+// reload asked for meanwhile would free the property list the handler is
+// using, so it waits until the outermost handler has ended.
+class PropertiesHandlerScope {
+public:
+	explicit PropertiesHandlerScope(OBSPropertiesView *view);
+	~PropertiesHandlerScope();
+	PropertiesHandlerScope(const PropertiesHandlerScope &) = delete;
+	PropertiesHandlerScope &operator=(const PropertiesHandlerScope &) = delete;
+
+private:
+	QPointer<OBSPropertiesView> view;
+};
+
 class OBSPropertiesView : public VScrollArea {
 	Q_OBJECT
 	friend class WidgetInfo;
+	friend class PropertiesHandlerScope;
 
 public:
 	OBSPropertiesView(obs_data_t *settings, obs_object_t *object, PropertiesReloadCallback reloadCallback,
@@ -110,6 +128,8 @@ public:
 	QWidget *Container() const { return container; }
 	QLayout *TopLayout() const { return topLayout; }
 	bool InControlChange() const { return inControlChange; }
+	// A row's handler runs; a reload then waits for its end.
+	bool InHandler() const { return handlerDepth > 0; }
 
 	void SetLimitContainerWidth(bool limit) { limitContainerWidth = limit; }
 	void SetGrowToContent(bool grow) { growToContent = grow; }
@@ -193,6 +213,8 @@ protected:
 	bool limitContainerWidth = false;
 	bool showFiltersButton = false;
 	bool inControlChange = false;
+	int handlerDepth = 0;
+	bool reloadPending = false;
 	QWidget *container = nullptr;
 	std::unique_ptr<obs_properties_t, decltype(&obs_properties_destroy)> properties{nullptr,
 											&obs_properties_destroy};

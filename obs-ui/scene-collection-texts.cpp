@@ -46,3 +46,24 @@ config_t *collection_global_config()
 	OBSApp *app = obs_app();
 	return app ? app->GlobalConfig() : nullptr;
 }
+
+namespace {
+std::mutex g_collection_file_mutex;
+} // namespace
+
+void set_collection_file_setting(config_t *config, const char *file)
+{
+	if (!config)
+		return;
+	std::lock_guard lock(g_collection_file_mutex);
+	config_set_string(config, "Basic", "SceneCollectionFile", file ? file : "");
+}
+
+std::string collection_file_setting(config_t *config)
+{
+	if (!config)
+		return {};
+	std::lock_guard lock(g_collection_file_mutex);
+	const char *file = config_get_string(config, "Basic", "SceneCollectionFile");
+	return file ? file : "";
+}

@@ -17,6 +17,12 @@ void set_collection_text_lookup(std::function<std::string(const char *key)> look
 
 config_t *collection_global_config();
 
+// The "SceneCollectionFile" setting, written and copied under one lock:
+// other threads copy it while the main thread switches collections, and the
+// configuration frees the old text as the new one is written.
+void set_collection_file_setting(config_t *config, const char *file);
+std::string collection_file_setting(config_t *config);
+
 // Output channels 1 to 6: the global audio devices, written under these
 // fixed keys. Older files used the translated texts of the same keys.
 constexpr const char *k_audio_device_keys[6] = {"DesktopAudioDevice1", "DesktopAudioDevice2", "AuxAudioDevice1",

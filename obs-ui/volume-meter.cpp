@@ -185,8 +185,10 @@ void VolumeMeter::UpdateBallistics(uint64_t t, double dt)
 		if (inPeak[c] >= shownPeak[c] || std::isnan(shownPeak[c])) {
 			shownPeak[c] = inPeak[c];
 		} else {
+			// Above full scale the current peak is the ceiling too: the bounds
+			// must never cross.
 			const auto decay = static_cast<float>(dt * peakDecayRate);
-			shownPeak[c] = std::clamp(shownPeak[c] - decay, inPeak[c], 0.0f);
+			shownPeak[c] = std::clamp(shownPeak[c] - decay, inPeak[c], std::max(inPeak[c], 0.0f));
 		}
 
 		if (inPeak[c] >= shownPeakHold[c] || !std::isfinite(shownPeakHold[c]) ||

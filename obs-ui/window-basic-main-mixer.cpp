@@ -308,8 +308,9 @@ void OBSBasic::MixerRenameSource()
 	OBSSource source = strip->GetSource();
 	std::string name = obs_source_get_name(source);
 	for (;;) {
+		// The dialog opens on the current name (or the one entered last).
 		if (!ask_for_name(this, lookup_text("Basic.Main.MixerRename.Title"),
-				  lookup_text("Basic.Main.MixerRename.Text"), name, QString(), 100))
+				  lookup_text("Basic.Main.MixerRename.Text"), name, QString::fromStdString(name), 100))
 			return;
 		if (name.empty()) {
 			alert_warning(this, lookup_text("Alert.Title"), lookup_text("NoNameEntered.Text"));

@@ -181,6 +181,7 @@ void OBSStopStreaming(void *data, calldata_t *params)
 	const char *rawError = nullptr;
 	const QString lastError = last_error_param(params, &rawError);
 	obs_output_t *output = output_param(params);
+	handler->streamStopSeen = true;
 
 	on_ui_thread(handler, [output] {
 		VTOBasic *basic = VTOBasic::instance();

@@ -7,6 +7,7 @@
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "output-file-names.hpp"
+#include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -109,6 +110,11 @@ SimpleOutput::SimpleOutput(OBSBasic *main_, QObject *relayTarget_, bool vertical
 			stopReplayBuffer.Connect(outputSignals, "stop", OBSStopReplayBuffer, this);
 			replayBufferStopping.Connect(outputSignals, "stopping", OBSReplayBufferStopping, this);
 			replayBufferSaved.Connect(outputSignals, "saved", OBSReplayBufferSaved, this);
+			replaySaveWatch =
+				std::make_unique<ReplaySaveWatch>(replayBuffer, main, [this](const QString &file) {
+					return fileOutput && obs_output_active(fileOutput) &&
+					       QString::fromStdString(lastRecordingPath.get()) == file;
+				});
 		}
 
 		// libobs 29 has no hybrid MP4 output: the FFmpeg muxer writes MP4 too.
@@ -572,6 +578,7 @@ std::shared_future<void> SimpleOutput::SetupStreaming(obs_service_t *service, st
 bool SimpleOutput::PrepareStreamOutput(obs_service_t *service, const char *type)
 {
 	if (outputType != type) {
+		AwaitStreamEnd();
 		DisconnectStreamSignals();
 		const std::string name = output_instance_name("simple_stream", verticalIndex);
 		streamOutput.reset(obs_output_create(type, name.c_str(), nullptr, nullptr));

@@ -15,9 +15,11 @@
 #include <QSettings>
 #include <QStringList>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
+#include <thread>
 
 namespace {
 
@@ -310,10 +312,13 @@ bool BasicOutputHandler::StartStreamOutput(const char *tag, const std::function<
 	vodTrack(output);
 	obs_output_set_torvu_shopping(output, VTOPlatformApi::instance()->isPlatformActiveByType(8));
 
+	// A start refused at once raises no "stop": an earlier end still counts.
+	const bool stopSeen = streamStopSeen.exchange(false);
 	if (obs_output_start(output)) {
 		report_output_codec_usage(output);
 		return true;
 	}
+	streamStopSeen = stopSeen;
 
 	multitrackVideoActive = false;
 	ForgetFailedStart(output);
@@ -331,8 +336,26 @@ void BasicOutputHandler::StopStreamOutput(bool force)
 	// Stopping an idle output would leave its release waiting forever.
 	if (!output || !obs_output_active(output))
 		return;
+	if (streamStopSeen) {
+		log_info(false, k_module, __FILE__, __LINE__, "stream output %p already stopped; libobs is ending it",
+			 static_cast<void *>(output.Get()));
+		return;
+	}
 	if (force)
 		obs_output_force_stop(output);
 	else
 		obs_output_stop(output);
+}
+
+void BasicOutputHandler::AwaitStreamEnd()
+{
+	OBSOutputAutoRelease output = StreamingOutput();
+	if (!output || !streamStopSeen)
+		return;
+	const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+	while (obs_output_active(output) && std::chrono::steady_clock::now() < deadline)
+		std::this_thread::sleep_for(std::chrono::milliseconds(1));
+	if (obs_output_active(output))
+		log_warn(false, k_module, __FILE__, __LINE__, "stream output %p still ending; released all the same",
+			 static_cast<void *>(output.Get()));
 }

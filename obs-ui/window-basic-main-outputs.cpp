@@ -2,6 +2,7 @@
 
 #include "locale.hpp"
 #include "output-file-names.hpp"
+#include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
 
 #include "VTOBasic.h"
@@ -218,6 +219,7 @@ BasicOutputHandler::BasicOutputHandler(OBSBasic *main_, QObject *relayTarget_, b
 
 BasicOutputHandler::~BasicOutputHandler()
 {
+	AwaitStreamEnd();
 	// The camera stops while its signals still reach us (flags, count) and
 	// while its view, which owns its video, still exists: a view removed
 	// under a running camera leaves libobs using freed memory.
@@ -240,6 +242,10 @@ BasicOutputHandler::~BasicOutputHandler()
 	}
 	ReleaseVirtualCamScene();
 	virtualCam.reset();
+	// libobs waits for a save's helper when it destroys the output.
+	if (replaySaveWatch)
+		replaySaveWatch->finish();
+	replaySaveWatch.reset();
 	replayBuffer.reset();
 	streamOutput.reset();
 	fileOutput.reset();

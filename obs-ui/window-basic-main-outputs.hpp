@@ -17,12 +17,14 @@
 #include <cstdint>
 #include <functional>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 
 class OBSBasic;
+class ReplaySaveWatch;
 
 // --- process-wide registry of the current outputs ---------------------------------
 enum class OutputSlot { Record = 0, Stream = 1, ReplayBuffer = 2, VirtualCam = 3 };
@@ -169,6 +171,8 @@ public:
 	HandlerOutput streamOutput;
 	HandlerOutput replayBuffer;
 	HandlerOutput virtualCam;
+	// Follows the replay buffer's saves (made with the replay buffer).
+	std::unique_ptr<ReplaySaveWatch> replaySaveWatch;
 
 	// Written by the signal handlers on libobs threads.
 	std::atomic<bool> streamingActive{false};
@@ -176,6 +180,10 @@ public:
 	std::atomic<bool> delayActive{false};
 	std::atomic<bool> replayBufferActive{false};
 	std::atomic<bool> virtualCamActive{false};
+	// The stream output raised "stop" in this session. libobs may still be
+	// ending it on a thread of its own: a second stop would reset the event
+	// that its release waits for, with nothing left to set it.
+	std::atomic<bool> streamStopSeen{false};
 
 	OBSBasic *main;
 	QPointer<QObject> relayTarget;
@@ -254,6 +262,9 @@ public:
 	// The stream start shared by both modes; `vodTrack` is the mode's step.
 	bool StartStreamOutput(const char *tag, const std::function<void(obs_output_t *)> &vodTrack);
 	void StopStreamOutput(bool force);
+	// Waits, within a bound, until libobs has ended a stopped stream output:
+	// released before then, the output is stopped again by its destroy.
+	void AwaitStreamEnd();
 	// Connects the stream output's signals; done once per created output.
 	void ConnectStreamSignals(obs_output_t *output);
 	// Tells the controller of an output this handler created, so that it

@@ -9,6 +9,7 @@
 #include "locale.hpp"
 #include "obs-app.hpp"
 #include "output-failure-reports.hpp"
+#include "replay-save-watch.hpp"
 #include "ui_OBSBasic.h"
 
 #include "log/log-wrappers.hpp"
@@ -65,8 +66,11 @@ void OBSBasic::StopReplayBuffer()
 	if (!handler)
 		return;
 	SaveProject();
-	if (handler->ReplayBufferActive())
+	if (handler->ReplayBufferActive()) {
+		if (handler->replaySaveWatch)
+			handler->replaySaveWatch->stopRequested();
 		handler->StopReplayBuffer(replayBufferStopping);
+	}
 }
 
 void OBSBasic::ReplayBufferActionTriggered()
@@ -87,6 +91,8 @@ void OBSBasic::ReplayBufferSave()
 	calldata_t cd = {};
 	proc_handler_call(obs_output_get_proc_handler(handler->replayBuffer), "save", &cd);
 	calldata_free(&cd);
+	if (handler->replaySaveWatch)
+		handler->replaySaveWatch->saveRequested();
 }
 
 void OBSBasic::ReplayBufferSaved()

@@ -152,6 +152,7 @@ void OBSBasic::CreateDefaultScene(bool withAudioDevices)
 {
 	SaveDeferral deferral(this);
 	ClearSceneData();
+	collectionKeptKeys = nullptr;
 	recentSourceColors = obs_data_create();
 	CreateDefaultTransitions();
 	if (VTOSceneListView *list = SceneList()) {

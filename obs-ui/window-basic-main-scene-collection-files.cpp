@@ -18,6 +18,10 @@
 
 #include <util/platform.h>
 
+#include <map>
+#include <string>
+#include <vector>
+
 namespace {
 
 constexpr const char *k_files_module = "main/scene-collection";
@@ -35,7 +39,7 @@ void set_configured_collection(const std::string &name, const std::string &file)
 {
 	if (config_t *global = collection_global_config()) {
 		config_set_string(global, "Basic", "SceneCollection", name.c_str());
-		config_set_string(global, "Basic", "SceneCollectionFile", file.c_str());
+		set_collection_file_setting(global, file.c_str());
 	}
 }
 
@@ -124,7 +128,7 @@ bool OBSBasic::AddSceneCollection(bool create_new, QWidget *parent, const QStrin
 				      lookup_text("Basic.Main.CopySceneCollection.Failed").arg(dupName));
 			return false;
 		}
-		obs_reset_source_uuids();
+		RenewSourceUuids();
 		current = copy == CollectionCopy::Loaded;
 	}
 
@@ -157,6 +161,28 @@ bool OBSBasic::AddSceneCollection(bool create_new, QWidget *parent, const QStrin
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
 	return true;
+}
+
+void OBSBasic::RenewSourceUuids()
+{
+	std::vector<OBSSourceAutoRelease> sources;
+	obs_enum_all_sources(
+		[](void *param, obs_source_t *source) {
+			if (obs_source_t *ref = obs_source_get_ref(source))
+				static_cast<std::vector<OBSSourceAutoRelease> *>(param)->emplace_back(ref);
+			return true;
+		},
+		&sources);
+	std::vector<std::string> before;
+	before.reserve(sources.size());
+	for (const OBSSourceAutoRelease &source : sources)
+		before.emplace_back(obs_source_get_uuid(source));
+	obs_reset_source_uuids();
+	// The mixer's order is kept by uuid: it moves with them.
+	std::map<std::string, std::string> renamed;
+	for (size_t i = 0; i < sources.size(); ++i)
+		renamed[before[i]] = obs_source_get_uuid(sources[i]);
+	mixerOrder.renameUuids(renamed);
 }
 
 void OBSBasic::SetCurrentSceneCollection(const QString &name)

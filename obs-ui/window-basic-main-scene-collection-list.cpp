@@ -167,7 +167,7 @@ void OBSBasic::on_actionChangeSceneCollection_triggered(const QString &name, con
 		sceneCollectionTitle->popupMenu()->hide();
 	if (config_t *global = collection_global_config()) {
 		config_set_string(global, "Basic", "SceneCollection", utf8Name.constData());
-		config_set_string(global, "Basic", "SceneCollectionFile", ExtractFileName(path.toStdString()).c_str());
+		set_collection_file_setting(global, ExtractFileName(path.toStdString()).c_str());
 	}
 	if (ui && ui->scenesFrame)
 		SetTransitionControlsEnabled(true);

@@ -186,6 +186,24 @@ void load_audio_device(const char *key, int channel, obs_data_t *parent, VTOMixe
 		blog(LOG_INFO, "    - monitoring: %s", monitoring_text(monitoring));
 }
 
+// Read by the studio, and left out of a save on purpose when it has none of
+// them: never put back from the file.
+constexpr const char *k_dropped_top_level_keys[] = {"resolution", "sceneitemMaps", "vertical_preview_locked",
+						    "dualOutput", "all_muted"};
+
+// Everything else of the file's top level; the save writes over what it
+// handles itself.
+OBSDataAutoRelease kept_top_level_keys(obs_data_t *file)
+{
+	if (!file)
+		return nullptr;
+	OBSDataAutoRelease kept = obs_data_create();
+	obs_data_apply(kept, file);
+	for (const char *key : k_dropped_top_level_keys)
+		obs_data_erase(kept, key);
+	return kept;
+}
+
 obs_source_t *find_scene(const char *name)
 {
 	if (!name || !*name)
@@ -252,6 +270,7 @@ void OBSBasic::Load(const char *file, bool dualOutputOff)
 		blog(LOG_WARNING, "Scene collection '%s' is missing; its backup is loaded", collectionFile.c_str());
 	}
 
+	collectionKeptKeys = kept_top_level_keys(read.data);
 	OBSDataArrayAutoRelease sources = read.data ? obs_data_get_array(read.data, "sources") : nullptr;
 	if (!read.data || obs_data_array_count(sources) == 0) {
 		deferral.end();
@@ -322,8 +341,8 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		if (!name || !*name)
 			name = current ? current : "";
 		config_set_string(global, "Basic", "SceneCollection", name);
-		config_set_string(global, "Basic", "SceneCollectionFile",
-				  QFileInfo(QString::fromUtf8(file)).completeBaseName().toUtf8().constData());
+		set_collection_file_setting(global,
+					    QFileInfo(QString::fromUtf8(file)).completeBaseName().toUtf8().constData());
 	}
 
 	const bool allMutedStored = VTOAudioControl::instance()->loadAllMuted(data);

@@ -253,7 +253,18 @@ bool OBSBasic::Save(const char *file)
 	obs_data_set_array(saveData, "verticalSceneitemsInfo", verticalItems);
 
 	OBSDataAutoRelease written = obs_data_create();
+	if (collectionKeptKeys) {
+		// The file's own keys first; all the save writes replaces them.
+		obs_data_apply(written, collectionKeptKeys);
+		if (vcamEnabled)
+			obs_data_erase(written, "virtual-camera");
+	}
 	obs_data_apply(written, saveData);
+	// The studio has no projectors: the empty list it writes stands only
+	// for a file that had none.
+	if (OBSDataArrayAutoRelease projectors =
+		    collectionKeptKeys ? obs_data_get_array(collectionKeptKeys, "saved_projectors") : nullptr)
+		obs_data_set_array(written, "saved_projectors", projectors);
 	if (vto_is_dual_output_on()) {
 		OBSDataAutoRelease dual = obs_data_create();
 		obs_data_apply(dual, saveData);

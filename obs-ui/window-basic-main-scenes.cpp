@@ -6,6 +6,7 @@
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "scene-list-view.hpp"
+#include "ui_OBSBasic.h"
 #include "window-projector.hpp"
 
 #include <QAction>

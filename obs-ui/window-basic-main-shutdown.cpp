@@ -31,7 +31,6 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <util/platform.h>
@@ -141,15 +140,16 @@ void OBSBasic::RetryClose()
 		close();
 }
 
-void OBSBasic::HoldExitForTest()
+namespace {
+
+// Set only by a test program before the studio starts; empty in the studio.
+std::function<void()> g_shutdown_step_for_testing;
+
+} // namespace
+
+void OBSBasic::SetShutdownStepForTesting(std::function<void()> step)
 {
-	const QString file = qEnvironmentVariable("VELTOCAST_TEST_HOLD_EXIT");
-	if (file.isEmpty() || QFileInfo::exists(file))
-		return;
-	const QByteArray name = file.toUtf8();
-	log_info(false, k_module, __FILE__, __LINE__, "the shutdown waits for %s", name.constData());
-	while (!QFileInfo::exists(file))
-		std::this_thread::sleep_for(std::chrono::milliseconds(20));
+	g_shutdown_step_for_testing = std::move(step);
 }
 
 void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
@@ -242,7 +242,8 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 	OnCloseAccepted();
 
 	exitWatchdog.arm();
-	HoldExitForTest();
+	if (g_shutdown_step_for_testing)
+		g_shutdown_step_for_testing();
 
 	VTOBlockDump::instance()->notifyExit();
 	// TODO(OBSBasic log upload): wait for the log-upload thread

@@ -233,6 +233,10 @@ private slots:
 	void RepairCustomExtraDockName();
 
 public:
+	// A step the close runs once the exit watchdog is armed, so that a test
+	// program can hold a shutdown there; none in the studio.
+	static void SetShutdownStepForTesting(std::function<void()> step);
+
 	// From the global configuration, section "BasicWindow".
 	void LoadShowSafeAreas();
 	void LoadSpacingHelpers();
@@ -511,6 +515,8 @@ public:
 public slots:
 	// A clean collection (`create_new`) or a copy of the one named by
 	// `dupName` and `dupFile`; true when one was added and listed.
+	// Every source gets a new uuid, and what is kept by uuid follows.
+	void RenewSourceUuids();
 	bool AddSceneCollection(bool create_new, QWidget *parent, const QString &name = QString(),
 				const QString &dupName = QString(), const QString &dupFile = QString());
 	void on_actionNewSceneCollection_triggered();
@@ -1132,9 +1138,6 @@ protected:
 	ExitWatchdog exitWatchdog;
 	// A postponed close tries again through the frame.
 	void RetryClose();
-	// Pauses the shutdown for a test while VELTOCAST_TEST_HOLD_EXIT names a
-	// file that does not exist yet.
-	void HoldExitForTest();
 	void SaveWindowFlags();
 	RUZOriravAPI *api = nullptr;
 	std::unique_ptr<Ui::OBSBasic> ui;
@@ -1341,6 +1344,10 @@ protected:
 	std::string unreadableCollectionFile;
 	int collectionWrites = 0;
 	OBSDataAutoRelease collectionModuleData;
+	// The loaded file's top-level keys that the studio does not write (a
+	// newer studio's, or ones it cannot use on this machine): saved back as
+	// they were.
+	OBSDataAutoRelease collectionKeptKeys;
 	OBSDataAutoRelease recentSourceColors;
 	std::optional<std::pair<int, int>> savedCanvasSize;
 	bool fromSceneTemplate = false;

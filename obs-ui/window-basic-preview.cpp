@@ -101,6 +101,9 @@ OBSBasicPreview::OBSBasicPreview(QWidget *parent, Qt::WindowFlags flags) : OBSQT
 {
 	current_preview() = this;
 	setMouseTracking(true);
+	// Reference names change on items the drawing already knows.
+	connect(VTOSceneitemMapManager::instance(), &VTOSceneitemMapManager::referenceNamesChanged, this,
+		&OBSBasicPreview::PublishDrawMarks);
 }
 
 OBSBasicPreview::~OBSBasicPreview() = default;
@@ -749,6 +752,42 @@ void OBSBasicPreview::leaveEvent(QEvent *event)
 
 // ---- drawing (graphics thread) ----
 
+void OBSBasicPreview::PublishDrawMarks()
+{
+	// Cleared first: an item met while this walk runs asks again.
+	drawMarksRequested = false;
+	auto marks = std::make_shared<DrawMarks>();
+	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			if (marks->count(item.Get()))
+				continue;
+			DrawMark mark;
+			mark.id = obs_sceneitem_get_id(item);
+			mark.scene = obs_sceneitem_get_scene(item);
+			mark.vertical = vto_is_vertical_sceneitem(item);
+			mark.referencesScene = VTOSceneitemMapManager::instance()->hasReferenceSceneName(item);
+			marks->emplace(item.Get(), mark);
+			if (mark.referencesScene) {
+				if (obs_scene_t *ref = obs_scene_from_source(obs_sceneitem_get_source(item)))
+					walk(ref);
+			}
+			if (obs_sceneitem_is_group(item))
+				walk(obs_sceneitem_group_get_scene(item));
+		}
+	};
+	if (OBSSceneAutoRelease scene = main ? main->GetCurrentScene() : nullptr)
+		walk(scene);
+	std::atomic_store(&drawMarks, std::shared_ptr<const DrawMarks>(std::move(marks)));
+}
+
+void OBSBasicPreview::RequestDrawMarks()
+{
+	if (drawMarksRequested.exchange(true))
+		return;
+	QMetaObject::invokeMethod(
+		this, [this] { PublishDrawMarks(); }, Qt::QueuedConnection);
+}
+
 void OBSBasicPreview::DrawSceneEditing()
 {
 	if (!main)
@@ -779,19 +818,36 @@ void OBSBasicPreview::DrawSceneEditing()
 
 	gs_technique_begin(tech);
 	gs_technique_begin_pass(tech, 0);
+	// The marks the main thread read; an item without one is left out of
+	// this frame and asked for.
+	const std::shared_ptr<const DrawMarks> marks = std::atomic_load(&drawMarks);
+	const bool dualOutput = vto_is_dual_output_on();
+	uint64_t selected = 0;
 	std::function<void(obs_scene_t *, const matrix4 &)> walk = [&](obs_scene_t *s, const matrix4 &parent) {
 		for (const OBSSceneItem &item : items_of(s)) {
-			if (obs_scene_t *ref = referenced_scene(item)) {
-				if (vto_is_vertical_sceneitem(item) == isVerticalPreview)
+			const auto found = marks->find(item.Get());
+			if (found == marks->end() || found->second.id != obs_sceneitem_get_id(item) ||
+			    found->second.scene != obs_sceneitem_get_scene(item)) {
+				RequestDrawMarks();
+				continue;
+			}
+			const DrawMark &mark = found->second;
+			obs_scene_t *ref = dualOutput && mark.referencesScene
+						   ? obs_scene_from_source(obs_sceneitem_get_source(item))
+						   : nullptr;
+			if (ref) {
+				if (mark.vertical == isVerticalPreview)
 					walk(ref, draw_in(item, parent));
 				continue;
 			}
-			if (vto_is_vertical_sceneitem(item) != isVerticalPreview)
+			if (mark.vertical != isVerticalPreview)
 				continue;
 			if (obs_sceneitem_is_group(item))
 				walk(obs_sceneitem_group_get_scene(item), draw_in(item, parent));
-			if (obs_sceneitem_selected(item))
+			if (obs_sceneitem_selected(item)) {
 				outline(item, parent, 0xFF00FFFF);
+				++selected;
+			}
 		}
 	};
 	walk(scene, identity());
@@ -807,4 +863,5 @@ void OBSBasicPreview::DrawSceneEditing()
 	gs_technique_end_pass(tech);
 	gs_technique_end(tech);
 	hoverBoxesDrawn += drawn;
+	selectionBoxesDrawn += selected;
 }

@@ -12,7 +12,10 @@
 #include <QPointer>
 
 #include <atomic>
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 class OBSBasic;
@@ -106,8 +109,13 @@ public:
 
 	// Outline of the selected and hovered items of this canvas (graphics thread).
 	void DrawSceneEditing();
-	// Boxes drawn by the last DrawSceneEditing: a test waits on them.
+	// Boxes drawn by DrawSceneEditing so far: a test waits on them.
 	uint64_t HoverBoxesDrawn() const { return hoverBoxesDrawn; }
+	uint64_t SelectionBoxesDrawn() const { return selectionBoxesDrawn; }
+
+	// Reads the marks the drawing needs of the current scene's items on this
+	// (the main) thread and hands them to the graphics thread at once.
+	void PublishDrawMarks();
 
 protected:
 	void mousePressEvent(QMouseEvent *event) override;
@@ -148,4 +156,21 @@ private:
 	matrix4 itemToScreen = {};
 	matrix4 invGroupTransform = {};
 	std::atomic<uint64_t> hoverBoxesDrawn{0};
+	std::atomic<uint64_t> selectionBoxesDrawn{0};
+
+	// What the drawing needs of an item's private settings, which the main
+	// thread rewrites: read there, never on the graphics thread. The id and
+	// scene tell a new item at a freed one's address from the one read.
+	struct DrawMark {
+		int64_t id = 0;
+		obs_scene_t *scene = nullptr;
+		bool vertical = false;
+		bool referencesScene = false;
+	};
+	using DrawMarks = std::unordered_map<obs_sceneitem_t *, DrawMark>;
+	// Replaced whole, never changed: std::atomic_load and std::atomic_store.
+	std::shared_ptr<const DrawMarks> drawMarks = std::make_shared<const DrawMarks>();
+	// A publish is queued: the graphics thread met an item it has no mark of.
+	std::atomic<bool> drawMarksRequested{false};
+	void RequestDrawMarks();
 };

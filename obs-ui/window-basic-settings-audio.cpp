@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include <algorithm>
 #include <array>
 #include <climits>
 
@@ -101,12 +102,6 @@ QWidget *aud_row_label(QFormLayout *form, QWidget *field)
 		return nullptr;
 	QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
 	return item ? item->widget() : nullptr;
-}
-
-void aud_save_combo_text(config_t *profile, QComboBox *box, const char *section, const char *key)
-{
-	if (box->property("changed").toBool())
-		config_set_string(profile, section, key, box->currentText().toUtf8().constData());
 }
 
 } // namespace
@@ -418,14 +413,12 @@ void OBSBasicSettings::SpeakerLayoutChanged(int index)
 		std::vector<QComboBox *> lists = {ui->simpleOutputABitrate};
 		lists.insert(lists.end(), tracks.begin(), tracks.end());
 		RestrictResetBitrates(lists, 320);
-		// Loading is no edit: nothing reaches the profile then.
-		config_t *profile = main && !loading ? main->ProfileConfig() : nullptr;
-		if (profile) {
-			aud_save_combo_text(profile, ui->simpleOutputABitrate, "SimpleOutput", "ABitrate");
-			for (size_t i = 0; i < tracks.size(); ++i)
-				aud_save_combo_text(profile, tracks[i], "AdvOut",
-						    QStringLiteral("Track%1Bitrate").arg(i + 1).toUtf8().constData());
-		}
+		// A lowered rate is an edit of the Output page: it reaches the
+		// profile with that page's save, on Apply or OK, and Cancel drops it.
+		const bool lowered = std::any_of(lists.begin(), lists.end(),
+						 [](QComboBox *list) { return list->property("changed").toBool(); });
+		if (lowered && !loading)
+			OutputsChanged();
 	}
 	UpdateAudioWarnings();
 }

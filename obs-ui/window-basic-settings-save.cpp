@@ -38,6 +38,7 @@
 #include <QScrollBar>
 #include <QSpinBox>
 #include <QStackedWidget>
+#include <QStringList>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -277,11 +278,12 @@ std::string OBSBasicSettings::DeserializeConfigText(const char *value)
 	return text.isString() ? text.toString().toStdString() : std::string();
 }
 
-void OBSBasicSettings::saveSettings()
+bool OBSBasicSettings::saveSettings()
 {
 	if (!main)
-		return;
+		return false;
 	config_t *profile = main->ProfileConfig();
+	bool complete = true;
 
 	if (generalChanged)
 		saveGeneralSettings();
@@ -320,12 +322,27 @@ void OBSBasicSettings::saveSettings()
 					putAlert(1, save_reset_alert_key(ui->advancedPage), text);
 			}
 			emit sigSaveVideoFailed();
+			complete = false;
 		}
 	}
 
-	config_save_safe(profile, "tmp", nullptr);
-	if (OBSApp *app = save_app(); app && app->GlobalConfig())
-		config_save_safe(app->GlobalConfig(), "tmp", nullptr);
+	// A file that could not be written is no save: the user hears of it.
+	QStringList unwritten;
+	if (config_save_safe(profile, "tmp", nullptr) != CONFIG_SUCCESS)
+		unwritten.append(QStringLiteral("basic.ini"));
+	if (OBSApp *app = save_app();
+	    app && app->GlobalConfig() && config_save_safe(app->GlobalConfig(), "tmp", nullptr) != CONFIG_SUCCESS)
+		unwritten.append(QStringLiteral("global.ini"));
+	filesUnwritten = !unwritten.isEmpty();
+	if (filesUnwritten) {
+		complete = false;
+		log_error(false, k_save_module, __FILE__, __LINE__, "settings could not be written to %s",
+			  unwritten.join(QStringLiteral(", ")).toUtf8().constData());
+		VTOAlertView::warning(
+			this, lookup_text("Basic.Settings.SaveFailed.Title"),
+			lookup_text("Basic.Settings.SaveFailed.Text").arg(unwritten.join(QLatin1Char('\n'))),
+			QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	}
 	main->SaveProject();
 	saveSceneDisplayMethod();
 
@@ -350,6 +367,7 @@ void OBSBasicSettings::saveSettings()
 		log_info(false, k_save_module, __FILE__, __LINE__, "Settings changed (%s)", changed.c_str());
 		log_info(false, k_save_module, __FILE__, __LINE__, "%s", std::string(48, '-').c_str());
 	}
+	return complete;
 }
 
 void OBSBasicSettings::reloadOutputRelatedSettings()
@@ -391,9 +409,13 @@ bool OBSBasicSettings::QueryChanges()
 			save_revert_language(language);
 		if (!CheckOutputSettingsOnExit())
 			return false;
+		if (!saveSettings()) {
+			if (!filesUnwritten)
+				ClearChanged();
+			return false;
+		}
 		if (restartNow)
 			setResult(1280);
-		saveSettings();
 	} else {
 		LoadSettings(true);
 		// An earlier Apply of this dialog may have asked for it.
@@ -416,8 +438,11 @@ void OBSBasicSettings::on_buttonBox_clicked(QAbstractButton *button)
 				lookup_text("Basic.Settings.General.language.changed"),
 				QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
 			if (answer == QDialogButtonBox::Yes) {
-				saveSettings();
-				ClearChanged();
+				const bool saved = saveSettings();
+				if (!filesUnwritten)
+					ClearChanged();
+				if (!saved)
+					return;
 				setResult(1280);
 				close();
 				return;
@@ -430,8 +455,11 @@ void OBSBasicSettings::on_buttonBox_clicked(QAbstractButton *button)
 		OBSApp *app = save_app();
 		const bool browserStored =
 			app && app->GlobalConfig() && config_get_bool(app->GlobalConfig(), "General", "BrowserHWAccel");
-		saveSettings();
-		ClearChanged();
+		const bool saved = saveSettings();
+		// Unwritten files keep their pages marked, so a later Apply or the
+		// closing question tries again.
+		if (!filesUnwritten)
+			ClearChanged();
 
 		auto *channels = content()->findChild<QComboBox *>(QStringLiteral("channelSetup"));
 		auto *rate = content()->findChild<QComboBox *>(QStringLiteral("sampleRate"));
@@ -439,7 +467,8 @@ void OBSBasicSettings::on_buttonBox_clicked(QAbstractButton *button)
 		    (rate && rate->currentIndex() != sampleRateIndex) ||
 		    (browser && browser->isChecked() != browserStored))
 			setResult(1281);
-		if (role == QDialogButtonBox::ApplyRole)
+		// The dialog stays over what went wrong, as after Apply.
+		if (role == QDialogButtonBox::ApplyRole || !saved)
 			return;
 	} else if (role == QDialogButtonBox::RejectRole) {
 		setResult(1);

@@ -343,7 +343,11 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	hotkeyUnregistered = OBSSignal(
 		handler, "hotkey_unregister",
 		[](void *data, calldata_t *params) {
-			const auto id = static_cast<quint64>(calldata_int(params, "key"));
+			// libobs hands the hotkey itself, still registered while the
+			// signal runs: the rebuilt page leaves it out by its id.
+			auto *hotkey = static_cast<obs_hotkey_t *>(calldata_ptr(params, "key"));
+			const auto id =
+				static_cast<quint64>(hotkey ? obs_hotkey_get_id(hotkey) : OBS_INVALID_HOTKEY_ID);
 			QMetaObject::invokeMethod(static_cast<OBSBasicSettings *>(data), "ReloadHotkeysRelay",
 						  Qt::QueuedConnection, Q_ARG(quint64, id));
 		},

@@ -503,8 +503,11 @@ public:
 	// pages that follow the video.
 	void SetUpSaving();
 	// Saves every marked page in order and both configuration files; the
-	// marks stay for the caller to clear.
-	void saveSettings();
+	// marks stay for the caller to clear. False when the video could not be
+	// reset or a file could not be written (the user was shown why).
+	bool saveSettings();
+	// The last save could not write a configuration file.
+	bool filesUnwritten = false;
 
 	// Write to the profile only when the control's "changed" property is set.
 	void saveCheckBox(QAbstractButton *box, const char *section, const char *key);

@@ -233,6 +233,7 @@ TEST_F(BackendTest, UnscriptedLiveStartsAnswerNumberedSessions)
 	direct.method(vto::http::Request::Post)
 		.url(url("/live/direct/v2/start"))
 		.body(QJsonObject{{"livePlatform", item}})
+		.rawHeader("Cookie", "QUIB_SES=ses-1; QUIB_CHK=chk-1")
 		.hmacKey(vto::backend::testGatewayKey());
 	const auto first = exchange(direct);
 	ASSERT_TRUE(first.has_value());
@@ -290,6 +291,233 @@ TEST_F(BackendTest, ASilentAnswerLeavesTheClientToItsTimeout)
 	EXPECT_TRUE((*reply)->isTimeout());
 	EXPECT_EQ(backend.heldCount(), 1);
 	EXPECT_EQ(backend.requestsTo("/live/direct/v2/start").size(), 1);
+}
+
+// Every path the studio sends to its back end, as the studio sends it: the
+// answer has the status and the JSON fields the studio reads from it.
+TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
+{
+	enum Kind { Number, Text, Array, Object };
+	struct Field {
+		const char *name;
+		Kind kind;
+	};
+	struct Case {
+		const char *label;
+		int method;
+		QString path; // with its query
+		QJsonObject body;
+		QByteArray cookie;
+		int status;
+		std::vector<Field> fields;
+		int code = -1; // "code" when the reply names one
+		bool listReply = false;
+	};
+	constexpr int Get = vto::http::Request::Get, Post = vto::http::Request::Post, Put = vto::http::Request::Put;
+	const QByteArray session = "QUIB_SES=ses-table-1; QUIB_CHK=chk-table-1";
+	const QString prod = "/velto_pc/velto-auth-api", dev = "/velto_pc/auth-api";
+	const QJsonObject item{{"platform", "CUSTOM"}, {"streamUrl", "rtmp://127.0.0.1/live"}, {"streamKey", "k1"}};
+	const QJsonObject account{
+		{"email", "table@example.org"}, {"password", "Tab1e-pass"}, {"nickname", "table"}, {"agreement", true}};
+	const std::vector<Field> done{{"code", Number}};
+	const std::vector<Field> signedIn{{"token", Text}, {"userCode", Text}, {"authType", Text}};
+	const std::vector<Field> update{{"version", Text}, {"fileUrl", Text}, {"updateType", Text}};
+
+	std::vector<Case> cases = {
+		// The start-up batch and the update check.
+		{"global configuration", Get, "/gpop/v1/connections.json", {}, {}, 200, {{"optional", Object}}},
+		{"application init", Get, "/velto_pc/velto-sync-api/appInit", {}, {}, 200, {{"gcc", Text}}},
+		{"application init, dev", Get, "/velto_pc/sync-api/appInit", {}, {}, 200, {{"gcc", Text}}},
+		{"notices", Get, "/veltopc/notice", {}, {}, 200, {}, -1, true},
+		{"Twitch ingests", Get, "/twitch/ingests", {}, {}, 200, {{"ingests", Array}}},
+		{"update check", Get, "/velto_pc/velto-sync-api/app/update/latest", {}, {}, 200, update},
+		{"update check, dev", Get, "/velto_pc/sync-api/app/update/latest", {}, {}, 200, update},
+		// The live session, with the user's cookies.
+		{"direct start",
+		 Post,
+		 "/live/direct/v2/start",
+		 {{"livePlatform", item}},
+		 session,
+		 200,
+		 {{"videoSeq", Number}, {"simulcastSeq", Number}}},
+		{"relayed start",
+		 Post,
+		 "/live/start",
+		 {{"livePlatformList", QJsonArray{item}}},
+		 session,
+		 200,
+		 {{"videoSeq", Number}, {"publishUrl", Text}, {"livePlatformList", Array}}},
+		{"direct end",
+		 Post,
+		 "/live/direct/v2/301/end",
+		 {{"reason", "Click finish button"}},
+		 session,
+		 200,
+		 done},
+		{"relayed end", Post, "/live/301/end", {{"reason", "Click finish button"}}, session, 200, done},
+		{"single stop",
+		 Post,
+		 "/live/301/simulcast",
+		 {{"simulcastSeq", 201}, {"livePlatform", "CUSTOM"}},
+		 session,
+		 200,
+		 done},
+		{"heartbeat", Post, "/live/direct/v2/301/heartbeat", {}, session, 200, done},
+		{"token",
+		 Post,
+		 "/live/301/token",
+		 {{"simulcastSeq", 201}, {"livePlatform", "YOUTUBE"}, {"accessToken", "yt-1"}},
+		 session,
+		 200,
+		 done},
+		// A live request without a valid sign-in: the back end's "sign in again".
+		{"heartbeat without cookies", Post, "/live/direct/v2/301/heartbeat", {}, {}, 401, done, 11001},
+		{"start without the check cookie",
+		 Post,
+		 "/live/direct/v2/start",
+		 {{"livePlatform", item}},
+		 "QUIB_SES=ses-table-1",
+		 401,
+		 done,
+		 11001},
+		{"token with doubled names",
+		 Post,
+		 "/live/301/token",
+		 {},
+		 "QUIB_SES=QUIB_SES=ses-table-1; QUIB_CHK=QUIB_CHK=chk-table-1",
+		 401,
+		 done,
+		 11001},
+		{"end with the session twice",
+		 Post,
+		 "/live/301/end",
+		 {},
+		 "QUIB_SES=ses-table-1; QUIB_SES=ses-table-2; QUIB_CHK=chk-table-1",
+		 401,
+		 done,
+		 11001},
+		// Action records.
+		{"gateway action", Post, "/velto_pc/velto-log-api/log/action", {}, {}, 200, done},
+		// E-mail accounts.
+		{"session refresh, unknown", Get, prod + "/auth/session", {}, "QUIB_SES=unknown-1", 401, done},
+		{"password change, unknown",
+		 Put,
+		 prod + "/auth/email/pw",
+		 {{"oldPw", "a"}, {"newPw", "b"}},
+		 "QUIB_SES=unknown-1",
+		 401,
+		 done},
+		{"sign-up", Post, prod + "/auth/email/v2/simple/join", account, {}, 200, signedIn},
+		{"login, dev",
+		 Post,
+		 dev + "/auth/email/v2/simple/login",
+		 {{"email", "table@example.org"}, {"password", "Tab1e-pass"}},
+		 {},
+		 200,
+		 signedIn},
+		{"password reset", Get, prod + "/auth/email/reset/pw?email=table%40example.org", {}, {}, 200, done},
+		{"password reset, unknown",
+		 Get,
+		 dev + "/auth/email/reset/pw?email=nobody%40example.org",
+		 {},
+		 {},
+		 400,
+		 done,
+		 9010},
+		// Sign-ins through other services: a failed sign-in.
+		{"social join", Post, prod + "/auth/sns/v2/joinLogin", {}, {}, 501, done, 501},
+		{"social page", Get, dev + "/auth/sns/v2/twitch", {}, {}, 501, done, 501},
+		{"cloud B2B join", Post, prod + "/auth/zorp/v1/joinLogin", {}, {}, 501, done, 501},
+		{"cloud B2B service id",
+		 Get,
+		 "/velto_pc/velto-zorp-api/v1/services/names/Acme%20Cloud/id",
+		 {},
+		 {},
+		 501,
+		 done,
+		 501},
+		{"cloud B2B authorize",
+		 Get,
+		 "/velto_pc/velto-zorp-api/v1/services/svc-1/oauth",
+		 {},
+		 {},
+		 501,
+		 done,
+		 501},
+		{"cloud B2B configuration",
+		 Get,
+		 "/velto_pc/velto-zorp-api/v1/services/svc-1/config",
+		 {},
+		 {},
+		 501,
+		 done,
+		 501},
+	};
+	// Analytics and action records.
+	for (const char *path :
+	     {"/veltopc/runapp", "/veltopc/runtime", "/veltopc/action", "/veltopc/liverecord",
+	      "/veltopc/effect/virtualbg", "/veltopc/effect/beauty", "/veltopc/behavior/drawpen", "/veltopc/source",
+	      "/veltopc/filter", "/veltopc/veltosource/music", "/veltopc/virtualcam",
+	      "/veltopc/behavior/platformoutputguide", "/veltopc/b2buserlogin", "/veltopc/errorcode"})
+		cases.push_back(
+			{path, Post, path, {{"a", 1}}, "QUIB_SES=ses-table-1; QUIB_CHK=chk-table-1", 200, done});
+
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.label);
+		vto::http::Request request;
+		request.method(c.method).url(url(c.path));
+		// Twitch's own list is the one request nobody signs.
+		if (c.path != "/twitch/ingests")
+			request.hmacKey(vto::backend::testGatewayKey());
+		if (c.path == "/veltopc/notice")
+			request.rawHeader("X-velto-os", "Linux");
+		if (!c.cookie.isEmpty())
+			request.rawHeader("Cookie", c.cookie);
+		if (!c.body.isEmpty())
+			request.body(c.body);
+		const auto outcome = exchange(request);
+		ASSERT_TRUE(outcome.has_value());
+		EXPECT_EQ(outcome->status, c.status) << outcome->body.toStdString();
+		const QJsonDocument document = QJsonDocument::fromJson(outcome->body);
+		if (c.listReply) {
+			EXPECT_TRUE(document.isArray()) << outcome->body.toStdString();
+			continue;
+		}
+		ASSERT_TRUE(document.isObject()) << outcome->body.toStdString();
+		const QJsonObject reply = document.object();
+		for (const Field &field : c.fields) {
+			const QJsonValue value = reply.value(field.name);
+			const bool fits = field.kind == Number  ? value.isDouble()
+					  : field.kind == Text  ? value.isString() && !value.toString().isEmpty()
+					  : field.kind == Array ? value.isArray()
+								: value.isObject();
+			EXPECT_TRUE(fits) << field.name << " in " << outcome->body.toStdString();
+		}
+		if (c.code >= 0)
+			EXPECT_EQ(reply.value("code").toInt(), c.code);
+		if (c.fields.size() && c.fields.front().name == std::string("videoSeq"))
+			EXPECT_GT(reply.value("videoSeq").toInt(), 0);
+	}
+}
+
+// Where scripts/run starts it: beside the studio in the run folder.
+TEST(BackendProgram, HelpPrintsTheUsageAndStartsNoServer)
+{
+	vto::test::app();
+	const QString program = vto::test::runDir() + "/bin/64bit/velto-backend";
+	const QString settings = vto::test::makeTempDir("help") + "/service-settings.ini";
+	QProcess process;
+	process.start(program, {"--help", "--settings", settings});
+	ASSERT_TRUE(process.waitForStarted(5000))
+		<< program.toStdString() << ": " << process.errorString().toStdString();
+	ASSERT_TRUE(process.waitForFinished(10000)) << "still running: it started a server";
+	EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(process.exitCode(), 0);
+	const QString usage = QString::fromUtf8(process.readAllStandardOutput());
+	EXPECT_TRUE(usage.startsWith("Usage: velto-backend ")) << usage.toStdString();
+	for (const char *option : {"--settings FILE", "--accounts FILE", "--help"})
+		EXPECT_TRUE(usage.contains(option)) << option;
+	EXPECT_FALSE(QFileInfo::exists(settings));
 }
 
 TEST(BackendProgram, PrintsItsBaseUrlAndAnswers)

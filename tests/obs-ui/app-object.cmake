@@ -6,7 +6,7 @@ vto_add_test(obsui_app_config_tests
     ${CMAKE_CURRENT_LIST_DIR}/app-object-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/install-tree.cpp
     ${CMAKE_CURRENT_LIST_DIR}/install-tree.hpp
-  LIBS veltocast-frontend velto-test-backend)
+  LIBS veltocast-frontend velto-backend-core)
 vto_add_test(obsui_app_input_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/shortcut-filter-test.cpp

@@ -7,8 +7,10 @@
 
 #include "focus-list.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
+#include "source-tree-item.hpp"
 #include "window-basic-filters.hpp"
 
+#include <QLineEdit>
 #include <QListWidget>
 
 #include <set>
@@ -124,6 +126,44 @@ TEST_F(ClipboardActionsTest, ADuplicatesTwinTakesTheCopiedVerticalPlace)
 	EXPECT_FLOAT_EQ(got.x, 2.5f);
 	EXPECT_FLOAT_EQ(got.y, 1.5f);
 	EXPECT_EQ(pairs->checkConsistency().toStdString(), "");
+}
+
+// Undo finds its source by UUID: a pasted duplicate answers a UUID of its
+// own, so undoing a rename of the original renames the original, and the
+// saved collection holds each UUID once.
+TEST_F(ClipboardActionsTest, APastedDuplicateHasItsOwnUuidAndARenameUndoFindsTheOriginal)
+{
+	obs_sceneitem_t *a = add("A", 10, 10);
+	obs_source_t *original = obs_sceneitem_get_source(a);
+	const std::string uuid = obs_source_get_uuid(original);
+	selectRows({a});
+	window().on_actionCopySource_triggered();
+	window().on_actionPasteDup_triggered();
+	OBSSourceAutoRelease copy = obs_get_source_by_name("A 2");
+	ASSERT_TRUE(copy);
+	EXPECT_NE(obs_source_get_uuid(copy), uuid);
+	EXPECT_EQ(obs_source_get_uuid(original), uuid);
+
+	OBSSceneItemAutoRelease copyItem = obs_scene_sceneitem_from_source(scene, copy);
+	ASSERT_TRUE(listed({a, copyItem.Get()}));
+	SourceTreeItem *row = tree()->RowWidget(rowOf(a));
+	ASSERT_NE(row, nullptr);
+	row->EnterEditMode();
+	ASSERT_NE(row->Editor(), nullptr);
+	row->Editor()->setText("Renamed");
+	row->ExitEditMode(true);
+	ASSERT_STREQ(obs_source_get_name(original), "Renamed");
+	window().UndoStack().undo();
+	EXPECT_STREQ(obs_source_get_name(original), "A");
+	EXPECT_STREQ(obs_source_get_name(copy), "A 2");
+
+	ASSERT_TRUE(window().Save(path("pasted.json").c_str()));
+	const nlohmann::json saved = obsui_test::readJson(path("pasted.json"));
+	std::multiset<std::string> uuids;
+	for (const auto &source : saved["sources"])
+		uuids.insert(source.value("uuid", ""));
+	EXPECT_EQ(uuids.count(uuid), 1u);
+	EXPECT_EQ(uuids.count(obs_source_get_uuid(copy)), 1u);
 }
 
 TEST_F(ClipboardActionsTest, AGroupAlreadyInTheSceneIsSkippedButThePasteIsRecorded)

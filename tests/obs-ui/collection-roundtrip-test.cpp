@@ -19,6 +19,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -313,8 +314,7 @@ template<typename Visit> void forEachSource(nlohmann::json &doc, Visit visit)
 void dropExpectedChanges(nlohmann::json &doc, bool saved)
 {
 	if (!saved) {
-		doc.erase("quick_transitions"); // the studio has none, and writes none
-		doc.erase("name");              // kept in the global configuration, which this test has not
+		doc.erase("name"); // kept in the global configuration, which this test has not
 	} else {
 		// Written by every save.
 		for (const char *key : {"mixer_order", "sceneitemMaps", "chatTemplate", "fromSceneTemplate",
@@ -420,6 +420,60 @@ TEST_F(CollectionTest, ACollectionOfANewerLibobsSavesBackWhatItLoaded)
 	for (const std::string &line : changed)
 		report += line + "\n";
 	EXPECT_TRUE(changed.empty()) << report;
+}
+
+// Without a loopback camera the studio neither reads nor writes the camera's
+// choice; it and every other top-level key it does not handle (a newer
+// studio's quick transitions, projectors, version) stay as the file had them.
+TEST_F(CollectionTest, TopLevelKeysTheStudioCannotUseOutliveASave)
+{
+	window().vcamEnabled = false;
+	const std::string file = path("newer.json");
+	ASSERT_TRUE(QFile::copy(vto::test::sourcePath(OBSUI_NEWER_COLLECTION), QString::fromStdString(file)));
+	const nlohmann::json was = readJson(file);
+	window().Load(file.c_str(), false);
+	ASSERT_TRUE(window().Save(file.c_str()));
+	const nlohmann::json now = readJson(file);
+	for (auto &[key, value] : was.items())
+		EXPECT_TRUE(now.contains(key)) << key << " lost";
+	for (const char *key : {"virtual-camera", "quick_transitions", "saved_projectors", "version"})
+		EXPECT_EQ(now.value(key, nlohmann::json()), was[key]) << key;
+
+	// A collection made afresh keeps nothing of the file loaded before.
+	window().CreateDefaultScene(false);
+	ASSERT_TRUE(window().Save(path("fresh.json").c_str()));
+	const nlohmann::json fresh = readJson(path("fresh.json"));
+	for (const char *key : {"virtual-camera", "quick_transitions", "version"})
+		EXPECT_FALSE(fresh.contains(key)) << key;
+	EXPECT_EQ(fresh["saved_projectors"], nlohmann::json::array());
+}
+
+// A file that holds one UUID twice (a duplicate saved by an older build):
+// the later source gets one of its own, and the next save holds each once.
+TEST_F(CollectionTest, ARepeatedUuidInAFileLoadsAsTwo)
+{
+	const char *text = R"({"current_scene": "Stage", "scene_order": [{"name": "Stage"}],
+	  "sources": [
+	    {"id": "scene", "name": "Stage", "uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e20",
+	     "settings": {"items": [{"name": "Left", "id": 1}, {"name": "Right", "id": 2}]}},
+	    {"id": "color_source", "name": "Left", "uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e21", "settings": {}},
+	    {"id": "color_source", "name": "Right", "uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e21", "settings": {}}]})";
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path("repeated.json")), text));
+	window().Load(path("repeated.json").c_str(), false);
+	OBSSourceAutoRelease left = obs_get_source_by_name("Left");
+	OBSSourceAutoRelease right = obs_get_source_by_name("Right");
+	ASSERT_TRUE(left && right);
+	EXPECT_STREQ(obs_source_get_uuid(left), "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e21");
+	EXPECT_STRNE(obs_source_get_uuid(right), obs_source_get_uuid(left));
+	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(obs_source_get_uuid(right))).Get(), right.Get());
+
+	ASSERT_TRUE(window().Save(path("repeated.json").c_str()));
+	std::map<std::string, std::string> uuidOf;
+	const nlohmann::json saved = readJson(path("repeated.json"));
+	for (const auto &source : saved["sources"])
+		uuidOf[source.value("name", "")] = source.value("uuid", "");
+	EXPECT_EQ(uuidOf["Left"], "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e21");
+	EXPECT_EQ(uuidOf["Right"], obs_source_get_uuid(right));
 }
 
 TEST_F(CollectionTest, GlobalAudioDevicesUseTheFixedKeyAndReadTheTranslatedOne)

@@ -106,6 +106,41 @@ TEST(EngineProcess, StartsAndEndsCleanlyOnSigterm)
 	EXPECT_GE(index_of(messages, "module obs-websocket not loaded (Qt 5 front-end module)"), 0);
 }
 
+// Signed out, the start-up waits in the login window; a termination signal
+// ends it there as leaving the window unsigned does.
+TEST(EngineProcess, ASignedOutStartEndsOnSigtermWhileTheLoginWindowIsOpen)
+{
+	QProcess program;
+	ProgramGuard guard{program};
+	program.setProgram(vto::test::programPath());
+	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+	program.start();
+	ASSERT_TRUE(program.waitForStarted(10000));
+
+	// Written right before the login window runs.
+	const bool waiting = vto::test::waitUntil(
+		[&] {
+			return program.state() == QProcess::NotRunning ||
+			       log_text().find("\"VeltoCast launch duration\"") != std::string::npos;
+		},
+		60s);
+	ASSERT_TRUE(waiting) << "no login window within the bound";
+	ASSERT_EQ(program.state(), QProcess::Running) << "ended early with " << program.exitCode();
+
+	::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+	ASSERT_TRUE(program.waitForFinished(30000)) << "still running after SIGTERM";
+	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(program.exitCode(), 1);
+
+	const std::vector<std::string> messages = log_messages();
+	const int signalled = index_of(messages, "termination signal: the login window ends without a sign-in");
+	const int left = index_of(messages, "the login window was left without a sign-in; start-up ends");
+	EXPECT_GE(signalled, 0);
+	EXPECT_GT(left, signalled);
+	EXPECT_GT(index_of(messages, "exit code 0x1001 (common), exit status 1"), left);
+	EXPECT_EQ(index_of(messages, "velto login success name = "), -1);
+}
+
 // Qt without a display of its own while an X server is there: libobs could
 // start on that server, but nothing would give its renderer a display.
 TEST(EngineProcess, AQtPlatformWithoutADisplayFailsTheVideoReset)

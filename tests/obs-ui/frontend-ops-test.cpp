@@ -435,8 +435,35 @@ TEST_F(FrontendOpsTest, AWidgetReadFromAPluginThreadWaitsBoundedAndWarnsOnce)
 	EXPECT_EQ(late[0], 0);
 	EXPECT_EQ(late[1], 0);
 	EXPECT_EQ(log.count("transition duration: the main thread did not answer within 2000 ms; answering empty"), 1);
-	// The calls that came too late still run, into nobody's stack.
+	// The calls given up on are dropped when their turn comes.
 	frame_test::drainQueuedCalls();
+}
+
+TEST_F(FrontendOpsTest, ADockAddedFromAPluginThreadIsAddedExactlyWhenTheAnswerIsTrue)
+{
+	// The main thread is busy (joining) past the wait: the answer is false,
+	// and once the main thread is free the dock still is not added.
+	auto *late = new QLabel("late");
+	bool lateAnswer = true;
+	std::thread([&] { lateAnswer = obs_frontend_add_dock_by_id("pluginLate", "Late", late); }).join();
+	EXPECT_FALSE(lateAnswer);
+	frame_test::drainQueuedCalls();
+	EXPECT_FALSE(window->IsDockNameUsed("pluginLate"));
+	EXPECT_EQ(window->findChild<QDockWidget *>("pluginLate"), nullptr);
+	EXPECT_EQ(late->parent(), nullptr);
+	delete late;
+
+	// The main thread runs its event loop: the dock is added, and said so.
+	auto *onTime = new QLabel("on time");
+	std::atomic<int> answer = -1;
+	std::thread caller([&] { answer = obs_frontend_add_dock_by_id("pluginOnTime", "On time", onTime) ? 1 : 0; });
+	ASSERT_TRUE(vto::test::waitUntil([&] { return answer.load() != -1; }, 5s));
+	caller.join();
+	EXPECT_EQ(answer.load(), 1);
+	auto *dock = window->findChild<QDockWidget *>("pluginOnTime");
+	ASSERT_NE(dock, nullptr);
+	EXPECT_EQ(dock->widget(), onTime);
+	obs_frontend_remove_dock("pluginOnTime");
 }
 
 std::vector<std::string> g_undoCalls;

@@ -33,8 +33,8 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeServiceSettings(settings));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		// Not through the environment: the engine's threads read it.
+		vto::settings::useFile(settings);
 		vto::alerts::setHandler([](const vto::alerts::AlertRequest &) { return int(QDialogButtonBox::Ok); });
 		window->DeferSaveEnd();
 		VTOPlatformVelto::instance()->setLiveSeq(false, 0);
@@ -45,8 +45,7 @@ protected:
 	{
 		vto::alerts::clearHandler();
 		OutputsEngineTest::TearDown();
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 	}
 
 	BasicOutputHandler *handler() const { return window->OutputHandler()->horizontalHandler(); }

@@ -151,6 +151,21 @@ TEST_F(MixerContentTest, DropsMoveTheDraggedStripBeforeOrAfterTheOneUnderTheCurs
 	}
 }
 
+// The drop lands where it is dropped, not where the last move was: the list
+// can scroll under a still pointer.
+TEST_F(MixerContentTest, ADropMovesTheStripToWhereItIsDropped)
+{
+	build(1);
+	ASSERT_FALSE(HasFatalFailure());
+	QSignalSpy reordered(content, &VTOMixerContent::mixerReorderd);
+	auto data = dragOf(0);
+	moveTo(data.get(), half(1, true));
+	ASSERT_EQ(content->targetPosition(), 1);
+	dropAt(data.get(), half(3, true));
+	EXPECT_EQ(order(), (Names{"B", "C", "D", "A"}));
+	EXPECT_EQ(reordered.count(), 1);
+}
+
 TEST_F(MixerContentTest, VerticalContainerDrawsItsLineOnlyWhileAStripIsDraggedOverIt)
 {
 	build(2, 3);

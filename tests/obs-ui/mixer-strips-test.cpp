@@ -234,11 +234,13 @@ TEST_F(MixerStripsTest, RenameAsksAgainForAnEmptyOrTakenNameThroughTheAlertSink)
 	});
 	// Each answer runs in the next name dialog's loop.
 	std::vector<QString> answers{"", "Bravo", "Alpha", "Delta"};
+	std::vector<QString> offered;
 	size_t next = 0;
 	std::function<void()> answer = [&] {
 		auto *dialog = qobject_cast<VTONameDialog *>(QApplication::activeModalWidget());
 		if (!dialog)
 			return;
+		offered.push_back(dialog->userText->text());
 		dialog->userText->setText(answers[next++]);
 		if (next < answers.size())
 			QMetaObject::invokeMethod(window, answer, Qt::QueuedConnection);
@@ -253,6 +255,8 @@ TEST_F(MixerStripsTest, RenameAsksAgainForAnEmptyOrTakenNameThroughTheAlertSink)
 	ASSERT_NE(empty, "NoNameEntered.Text");
 	ASSERT_NE(taken, "NameExists.Text");
 	EXPECT_EQ(alerts, (std::vector<QString>{empty, taken, taken}));
+	// The first dialog offers the current name, each next one the name refused.
+	EXPECT_EQ(offered, (std::vector<QString>{"Alpha", "", "Bravo", "Alpha"}));
 	OBSSourceAutoRelease renamed = obs_get_source_by_name("Delta");
 	EXPECT_TRUE(renamed);
 }

@@ -12,7 +12,9 @@
 
 #include <QFileInfo>
 
+#include <atomic>
 #include <optional>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -266,6 +268,77 @@ TEST_F(OutputsStreamTest, DelayedStreamAnnouncesItsDelayAndAsksForKeyframes)
 	ASSERT_TRUE(waitFor("StreamingStop", 10s));
 	EXPECT_FALSE(handler->delayActive);
 	EXPECT_EQ(window->outputCount(), 0);
+}
+
+// A forced stop of a delayed stream raises "stop" at once and leaves the
+// end of the output to a thread of libobs.
+TEST_F(OutputsStreamTest, AStreamStoppedByForceIsNotStoppedAgainWhileLibobsEndsIt)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	set("Output", "DelayEnable", 1);
+	set("Output", "DelaySec", 2);
+	window->ResetOutputs();
+	OBSServiceAutoRelease service = customService(server.url(), "twice");
+	ASSERT_TRUE(startStreams(service));
+	ASSERT_TRUE(waitFor("StreamingStart", 10s));
+	const auto stoppings = [this] {
+		const QStringList names = window->eventNames();
+		return names.count("StreamStopping") + names.count("StreamDelayStopping");
+	};
+
+	window->OutputHandler()->StopStreaming(true, 2);
+	ASSERT_TRUE(waitFor("StreamingStop", 10s));
+	window->OutputHandler()->StopStreaming(true, 2);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(stoppings(), 1) << window->eventNames().join(",").toStdString();
+}
+
+TEST_F(OutputsStreamTest, OutputsReleasedRightAfterAForcedStopWaitUntilLibobsHasEndedIt)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	set("Output", "DelayEnable", 1);
+	set("Output", "DelaySec", 2);
+	window->ResetOutputs();
+	OBSServiceAutoRelease service = customService(server.url(), "released");
+	ASSERT_TRUE(startStreams(service));
+	ASSERT_TRUE(waitFor("StreamingStart", 10s));
+
+	// "deactivate" comes from libobs' ending thread just before the output
+	// stops counting as active. Held there for a while, it shows whether the
+	// handler let go of the output before the end.
+	struct Watch {
+		obs_weak_output_t *weak = nullptr;
+		std::atomic<bool> deactivated{false};
+		std::atomic<bool> releasedBeforeEnd{false};
+	};
+	// Static: the signal may still come after the case when the handler
+	// does not wait.
+	static Watch watch;
+	watch.deactivated = false;
+	watch.releasedBeforeEnd = false;
+	obs_output_t *output = window->OutputHandler()->horizontalHandler()->streamOutput;
+	watch.weak = obs_output_get_weak_output(output);
+	signal_handler_connect(
+		obs_output_get_signal_handler(output), "deactivate",
+		[](void *data, calldata_t *) {
+			auto *w = static_cast<Watch *>(data);
+			const auto expired = [w] {
+				return obs_weak_object_expired(reinterpret_cast<obs_weak_object_t *>(w->weak));
+			};
+			const auto until = std::chrono::steady_clock::now() + 1s;
+			while (!expired() && std::chrono::steady_clock::now() < until)
+				std::this_thread::sleep_for(1ms);
+			w->releasedBeforeEnd = expired();
+			w->deactivated = true;
+		},
+		&watch);
+
+	window->OutputHandler()->StopStreaming(true, 2);
+	ASSERT_TRUE(waitFor("StreamingStop", 10s));
+	window->ResetOutputs();
+	obs_weak_output_release(watch.weak);
+	ASSERT_TRUE(watch.deactivated) << "libobs raised no deactivate before the release returned";
+	EXPECT_FALSE(watch.releasedBeforeEnd) << "the old output was released while libobs was still ending it";
 }
 
 TEST_F(OutputsStreamTest, ServiceWithoutProtocolCannotBeSetUp)

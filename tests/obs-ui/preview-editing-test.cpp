@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <string>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -288,6 +289,60 @@ TEST_F(EditingTest, AHoveredItemRemovedWhileBothPreviewsDrawLivesUntilTheListLet
 	preview->SetHoveredItems({});
 	vertical->SetHoveredItems({});
 	EXPECT_TRUE(vto::test::waitUntil([&] { return g_probesDestroyed.load() > destroyedBefore; }, 10s));
+}
+
+TEST_F(EditingTest, EachPreviewOutlinesItsCanvassSelectionWhileTheMainThreadRewritesItemSettings)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window().CreateVerticalDisplay();
+	OBSBasicPreview *vertical = window().VerticalDisplay();
+	ASSERT_TRUE(vertical);
+	vertical->resize(300, 500);
+	vertical->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->GetDisplay() != nullptr; }, 10s));
+	emit vertical->DisplayResized();
+
+	obs_sceneitem_t *horizontal = add("Horizontal", 100, 100);
+	OBSSourceAutoRelease green = colorSource("Green", 0xFF00FF00);
+	obs_sceneitem_t *twin = vto_vertical_scene_add(scene, green);
+	ASSERT_TRUE(twin);
+	place(twin, 540, 960, 200, 200);
+
+	// Which preview outlines a selected item: only the one of its canvas.
+	struct Case {
+		const char *what;
+		obs_sceneitem_t *selected;
+		OBSBasicPreview *draws;
+		OBSBasicPreview *not_;
+	};
+	const Case cases[] = {{"horizontal", horizontal, preview, vertical}, {"vertical", twin, vertical, preview}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		obs_sceneitem_select(horizontal, c.selected == horizontal);
+		obs_sceneitem_select(twin, c.selected == twin);
+		ASSERT_TRUE(settle());
+		const uint64_t drawsBefore = c.draws->SelectionBoxesDrawn();
+		const uint64_t otherBefore = c.not_->SelectionBoxesDrawn();
+		// The main thread rewrites the items' private settings while both
+		// previews draw them: texts of changing length, so each write
+		// frees the one before.
+		const uint64_t frames = window().PreviewFramesDrawn();
+		for (int i = 0; window().PreviewFramesDrawn() < frames + 30 || i < 2000; ++i) {
+			for (obs_sceneitem_t *item : {horizontal, twin}) {
+				OBSDataAutoRelease settings = obs_sceneitem_get_private_settings(item);
+				obs_data_set_string(settings, "sceneName",
+						    std::string(size_t(1 + i % 64), 'n').c_str());
+				obs_data_set_string(settings, "referenceGroupName",
+						    std::string(size_t(1 + (i * 7) % 64), 'g').c_str());
+			}
+			if (i % 50 == 0)
+				QCoreApplication::processEvents();
+			ASSERT_LT(i, 5000000) << "the preview stopped drawing";
+		}
+		ASSERT_TRUE(
+			vto::test::waitUntil([&] { return c.draws->SelectionBoxesDrawn() > drawsBefore + 2; }, 10s));
+		EXPECT_EQ(c.not_->SelectionBoxesDrawn(), otherBefore);
+	}
 }
 
 TEST_F(EditingTest, VerticalPreviewShowsAndPicksOnlyVerticalItems)

@@ -6,6 +6,15 @@ target_link_libraries(obsui-profiles-test-plugin PRIVATE obs-host-api)
 set_target_properties(obsui-profiles-test-plugin PROPERTIES PREFIX ""
   LIBRARY_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 
+# The groups' shared fixture, compiled once for all of them.
+vto_add_test_fixture(obsui-test-profiles-fixture
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/profiles/profiles-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/profiles/profiles-fixture.cpp
+  LIBS veltocast-frontend obsui-test-frame-app ${CMAKE_DL_LIBS} Qt6::Test)
+add_dependencies(obsui-test-profiles-fixture obsui-profiles-test-plugin)
+target_compile_definitions(obsui-test-profiles-fixture PRIVATE
+  PROFILES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-profiles-test-plugin>,${CMAKE_BINARY_DIR}>")
+
 foreach(group listing switch manage auth plugin)
   string(REPLACE "-" "_" test_name "obsui_profiles_${group}_tests")
   vto_add_test(${test_name}
@@ -17,9 +26,6 @@ foreach(group listing switch manage auth plugin)
       ${CMAKE_CURRENT_LIST_DIR}/profiles/profiles-${group}-test.cpp
     LIBS veltocast-frontend ${CMAKE_DL_LIBS} Qt6::Test
     XVFB TIMEOUT 120)
-  add_dependencies(${test_name} obsui-profiles-test-plugin)
-  target_compile_definitions(${test_name} PRIVATE
-    PROFILES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-profiles-test-plugin>,${CMAKE_BINARY_DIR}>")
 endforeach()
 
 # The relaunch after the application object is gone, through a probe program.

@@ -185,6 +185,62 @@ TEST_F(DialogTest, TheTitleFollowsARenameAndRemovingTheSourceClosesTheDialog)
 	EXPECT_TRUE(closed());
 }
 
+// What a button's callback saw after asking its source to publish a new
+// property list from inside the click.
+struct ReloadProbe {
+	obs_source_t *source = nullptr;
+	OBSPropertiesView *view = nullptr;
+	int clicks = 0;
+	bool listKept = false;
+	std::string nameAfter;
+};
+ReloadProbe g_reloadProbe;
+
+TEST_F(DialogTest, ASourceThatUpdatesItsPropertiesInAButtonsCallbackIsReloadedAfterTheCallback)
+{
+	g_reloadProbe = {};
+	setBuilder(
+		[](void *) {
+			obs_properties_t *props = obs_properties_create();
+			obs_properties_add_int(props, "int", "Int", 0, 100, 1);
+			obs_properties_add_button(props, "publish", "Publish",
+						  [](obs_properties_t *top, obs_property_t *p, void *) {
+							  ReloadProbe &probe = g_reloadProbe;
+							  ++probe.clicks;
+							  // The dialog hears "update_properties" on this thread, at once.
+							  obs_source_update_properties(probe.source);
+							  probe.listKept = probe.view->GetProperties() == top;
+							  probe.nameAfter = obs_property_name(p);
+							  return false;
+						  });
+			return props;
+		},
+		nullptr);
+	OBSSourceAutoRelease source = makeSource("vto_props_test_source", "publisher");
+	VTOBasicProperties *dialog = open(source);
+	ASSERT_NE(dialog, nullptr);
+	g_reloadProbe.source = source;
+	g_reloadProbe.view = dialog->View();
+	QPushButton *publish = nullptr;
+	for (QPushButton *b : dialog->View()->Container()->findChildren<QPushButton *>())
+		if (b->text() == "Publish")
+			publish = b;
+	ASSERT_NE(publish, nullptr);
+	int refreshes = 0;
+	QObject::connect(dialog->View(), &OBSPropertiesView::PropertiesRefreshed, dialog, [&] { ++refreshes; });
+
+	publish->click();
+	EXPECT_EQ(g_reloadProbe.clicks, 1);
+	EXPECT_TRUE(g_reloadProbe.listKept) << "the list the callback runs on was freed under it";
+	EXPECT_EQ(g_reloadProbe.nameAfter, "publish");
+	EXPECT_EQ(refreshes, 0) << "not while the callback runs";
+
+	// The reload asked for comes once the handler is over.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return refreshes >= 1; }, 5s));
+	EXPECT_NE(fieldOf(form(dialog), "Int"), nullptr);
+	g_reloadProbe = {};
+}
+
 TEST_F(DialogTest, AFreeTypeTextSourcesDialogLimitsItsWidthAndShowsItsRows)
 {
 	OBSDataAutoRelease settings = obs_data_create();

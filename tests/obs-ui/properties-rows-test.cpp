@@ -16,6 +16,7 @@
 
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDoubleSpinBox>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -25,6 +26,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <functional>
@@ -402,6 +404,65 @@ TEST_F(RowsTest, APathDialogStartsAtTheDefaultPathAndCancelCommitsNothing)
 	EXPECT_EQ(applies, 0);
 	EXPECT_STREQ(obs_data_get_string(view->GetSettings(), "folder"), "");
 	EXPECT_TRUE(edit->text().isEmpty());
+}
+
+TEST_F(RowsTest, APathPickedWhileTheFormIsRebuiltReachesTheSettingsAndTheRowShown)
+{
+	// What may reach the view while the modal dialog runs its event loop.
+	struct Case {
+		const char *what;
+		std::function<void(VTOPropertiesView *)> meanwhile;
+	};
+	const Case cases[] = {
+		{"a refresh", [](VTOPropertiesView *v) { v->OBSPropertiesView::RefreshProperties(); }},
+		{"a reload", [](VTOPropertiesView *v) { v->ReloadProperties(); }},
+	};
+	const QString picked = QDir(vto::test::makeTempDir("picked")).absolutePath();
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		view.reset();
+		viewOf([] {
+			obs_properties_t *props = obs_properties_create();
+			obs_properties_add_path(props, "folder", "Folder", OBS_PATH_DIRECTORY, nullptr, nullptr);
+			return props;
+		});
+		changes = 0;
+		applies = 0;
+		auto *browse = view->Container()->findChild<QPushButton *>();
+		ASSERT_NE(browse, nullptr);
+		bool answered = false;
+		QTimer poll;
+		poll.setInterval(20);
+		QObject::connect(&poll, &QTimer::timeout, [&] {
+			auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+			if (!dialog || answered)
+				return;
+			answered = true;
+			c.meanwhile(view.get());
+			dialog->setDirectory(picked);
+			dialog->selectFile(picked);
+			static_cast<QDialog *>(dialog)->accept();
+		});
+		poll.start();
+		QTimer limit;
+		limit.setSingleShot(true);
+		QObject::connect(&limit, &QTimer::timeout, [] {
+			if (QWidget *modal = QApplication::activeModalWidget())
+				modal->close();
+		});
+		limit.start(10000);
+		browse->click();
+		poll.stop();
+		ASSERT_TRUE(answered);
+		EXPECT_EQ(QDir(QString::fromUtf8(obs_data_get_string(view->GetSettings(), "folder"))).absolutePath(),
+			  picked);
+		EXPECT_EQ(changes, 1);
+		drain();
+		auto *edit = view->Container()->findChild<VTOLineEdit *>();
+		ASSERT_NE(edit, nullptr);
+		EXPECT_EQ(QDir(edit->text()).absolutePath(), picked);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return applies == 1; }, 2s));
+	}
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "frame-log-capture.hpp"
 #include "launch-switches.hpp"
 #include "locale.hpp"
+#include "replay-save-watch.hpp"
 #include "ui-validation.hpp"
 #include "window-remux.hpp"
 
@@ -29,6 +30,15 @@
 #include <QStatusBar>
 
 #include <atomic>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -260,8 +270,8 @@ TEST_F(RecordingControlTest, RefusedStartsReportTheirCodesToTheBackEnd)
 	ASSERT_GT(backend.start(), 0);
 	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	ASSERT_TRUE(backend.writeServiceSettings(settings));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	// Not through the environment: the engine's threads read it.
+	vto::settings::useFile(settings);
 	const auto reported = [&backend](int code) {
 		return vto::test::waitUntil(
 			[&] {
@@ -296,8 +306,7 @@ TEST_F(RecordingControlTest, RefusedStartsReportTheirCodesToTheBackEnd)
 	window->StopRecording();
 	EXPECT_TRUE(waitFor("RecordingStop", 10s));
 
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	vto::settings::useFile({});
 }
 
 TEST_F(RecordingControlTest, NothingToSeeRecordsOnlyWhenTheUserAgrees)
@@ -550,6 +559,150 @@ TEST_F(RecordingInFrameTest, AFileAlreadyInTheTargetContainerIsLeftAsItIs)
 		EXPECT_EQ(recordedFiles(), QStringList{"replay.mp4"});
 		EXPECT_EQ(statusText(), lookup_text("Basic.StatusBar.AutoRemuxedTo").arg(spelling))
 			<< "nothing to do is done";
+	}
+}
+
+} // namespace
+} // namespace outputs_test
+
+namespace outputs_test {
+namespace {
+
+// The obs-ffmpeg-mux processes below this test process, from /proc.
+std::vector<pid_t> rcMuxHelpers()
+{
+	std::map<pid_t, std::pair<pid_t, std::string>> all;
+	if (DIR *dir = opendir("/proc")) {
+		while (dirent *entry = readdir(dir)) {
+			const pid_t pid = pid_t(std::atoi(entry->d_name));
+			if (pid <= 0)
+				continue;
+			std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
+			const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+			const size_t open = text.find('('), close = text.rfind(')');
+			if (open == std::string::npos || close == std::string::npos)
+				continue;
+			std::istringstream rest(text.substr(close + 2));
+			char state = 0;
+			pid_t parent = 0;
+			rest >> state >> parent;
+			all[pid] = {parent, text.substr(open + 1, close - open - 1)};
+		}
+		closedir(dir);
+	}
+	std::vector<pid_t> helpers;
+	for (const auto &[pid, entry] : all) {
+		pid_t up = entry.first;
+		for (int depth = 0; depth < 8 && up > 1 && up != getpid(); ++depth)
+			up = all.count(up) ? all[up].first : 0;
+		if (up == getpid() && entry.second == "obs-ffmpeg-mux")
+			helpers.push_back(pid);
+	}
+	return helpers;
+}
+
+bool rcGone(pid_t pid)
+{
+	std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+	std::string text;
+	std::getline(in, text);
+	// Gone, or a zombie no one waits on any more.
+	return text.empty() || text.find(") Z") != std::string::npos;
+}
+
+// Stops (SIGSTOP) the first helper that appears, as the deadlocked one
+// stands still; its pid, 0 when none came within the bound.
+class RcHelperStopper {
+public:
+	RcHelperStopper()
+		: thread([this] {
+			  const auto until = std::chrono::steady_clock::now() + 10s;
+			  while (!done && std::chrono::steady_clock::now() < until) {
+				  for (pid_t pid : rcMuxHelpers()) {
+					  ::kill(pid, SIGSTOP);
+					  stopped = pid;
+					  return;
+				  }
+				  std::this_thread::sleep_for(200us);
+			  }
+		  })
+	{
+	}
+	~RcHelperStopper()
+	{
+		done = true;
+		thread.join();
+		if (stopped && !rcGone(stopped))
+			::kill(stopped, SIGKILL);
+	}
+	std::atomic<pid_t> stopped{0};
+
+private:
+	std::atomic<bool> done{false};
+	std::thread thread;
+};
+
+// The real helper stands still during a save: after the watch's bound it is
+// ended and the user told the file may be incomplete; the next save works,
+// and a close during a stuck save ends within the bound.
+TEST_F(RecordingInFrameTest, AReplaySaveWhoseHelperStandsStillIsEndedAndTheNextSaveWorks)
+{
+	using Clock = std::chrono::steady_clock;
+	set("SimpleOutput", "RecQuality", "Stream");
+	set("SimpleOutput", "RecRB", 1);
+	set("SimpleOutput", "RecRBTime", 5);
+	set("SimpleOutput", "RecRBSize", 512);
+	window->ResetOutputs();
+	window->StartReplayBuffer();
+	ASSERT_TRUE(waitFor("ReplayBufferStart", 5s));
+	ASSERT_TRUE(waitForOutputFrames(handler()->replayBuffer, framesPerSecond()));
+	const std::chrono::milliseconds bound = ReplaySaveWatch::IdleBound;
+
+	pid_t first = 0;
+	Clock::time_point stoppedAt;
+	{
+		RcHelperStopper stopper;
+		window->ReplayBufferSave();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return stopper.stopped != 0; }, 10s)) << "the save's helper ran";
+		first = stopper.stopped;
+		stoppedAt = Clock::now();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, bound + 5s));
+		const auto reported = Clock::now() - stoppedAt;
+		EXPECT_GE(reported, bound - 500ms) << "a helper is given its bound";
+		EXPECT_EQ(alerts.first(), lookup_text("Output.ReplayBuffer.SaveStalled.Title"));
+		EXPECT_TRUE(vto::test::waitUntil([&] { return rcGone(first); }, 5s)) << "the helper was ended";
+	}
+
+	// libobs finishes the cut save on its own thread; then a save works again.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return rcMuxHelpers().empty(); }, 5s));
+	vto::test::waitUntil([&] { return window->has("ReplayBufferSaved"); }, 3s);
+	window->events.clear();
+	alerts.clear();
+	window->ReplayBufferSave();
+	ASSERT_TRUE(waitFor("ReplayBufferSaved", 10s));
+	calldata_t cd = {};
+	proc_handler_call(obs_output_get_proc_handler(handler()->replayBuffer), "get_last_replay", &cd);
+	const QString saved = QString::fromUtf8(calldata_string(&cd, "path"));
+	calldata_free(&cd);
+	ASSERT_TRUE(QFileInfo(saved).isFile()) << saved.toStdString();
+	auto probe = vto::test::ffprobe(saved);
+	ASSERT_TRUE(probe) << saved.toStdString();
+	EXPECT_NE(probe->firstOf("video"), nullptr);
+	EXPECT_TRUE(alerts.isEmpty());
+
+	// A close while a save's helper stands still ends within the bound.
+	{
+		RcHelperStopper stopper;
+		window->ReplayBufferSave();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return stopper.stopped != 0; }, 10s));
+		const pid_t stuck = stopper.stopped;
+		window->ReplayBufferActionTriggered();
+		ASSERT_TRUE(waitFor("ReplayBufferStop", 10s));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !window->ReplayBufferActive(); }, 5s));
+		const Clock::time_point closing = Clock::now();
+		window.reset();
+		EXPECT_LE(Clock::now() - closing, bound + 2s);
+		EXPECT_TRUE(vto::test::waitUntil([&] { return rcGone(stuck); }, 5s));
 	}
 }
 

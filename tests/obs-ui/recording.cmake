@@ -4,7 +4,7 @@ vto_add_test(obsui_recording_control_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/recording-control-test.cpp
-  LIBS veltocast-frontend velto-test-backend Qt6::Test
+  LIBS veltocast-frontend velto-backend-core Qt6::Test
   XVFB ENCODERS TIMEOUT 180)
 
 # The built program with --startrecording.

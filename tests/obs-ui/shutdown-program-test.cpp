@@ -86,11 +86,12 @@ const Record *find_prefix(const std::vector<Record> &records, const std::string 
 }
 
 void start(QProcess &program, const QStringList &args = {},
-	   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+	   const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment(),
+	   const QString &path = vto::test::programPath())
 {
 	// A returning user: the studio opens without asking for a sign-in.
 	EXPECT_TRUE(vto::test::storeReturningUser());
-	program.setProgram(vto::test::programPath());
+	program.setProgram(path);
 	program.setArguments(args);
 	program.setProcessEnvironment(env);
 	program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -198,12 +199,11 @@ TEST_P(ShutdownHold, TheWatchdogEndsAHungShutdownOnlyWhenItHangs)
 	const QString release = vto::test::makeTempDir("hold") + "/release";
 	if (GetParam().released)
 		ASSERT_TRUE(vto::test::writeFile(release, "go"));
-	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-	env.insert("VELTOCAST_TEST_HOLD_EXIT", release);
-
+	// The studio built with a shutdown step that waits for the release file.
 	QProcess program;
 	ProgramGuard guard{program};
-	start(program, {}, env);
+	start(program, {release}, QProcessEnvironment::systemEnvironment(),
+	      vto::test::buildPath(OBSUI_HELD_SHUTDOWN_PROGRAM));
 	ASSERT_TRUE(program.waitForStarted(10000));
 	ASSERT_TRUE(wait_until_shown(program, 0));
 	ASSERT_EQ(program.state(), QProcess::Running);
@@ -242,6 +242,26 @@ TEST_P(ShutdownHold, TheWatchdogEndsAHungShutdownOnlyWhenItHangs)
 INSTANTIATE_TEST_SUITE_P(Steps, ShutdownHold,
 			 testing::Values(HoldCase{"held_until_the_end", false}, HoldCase{"released_at_once", true}),
 			 [](const testing::TestParamInfo<HoldCase> &info) { return std::string(info.param.name); });
+
+// What users run holds its close for nobody: no variable of its
+// environment makes the studio wait in its shutdown.
+TEST(ShutdownProgram, TheStudioHasNoHoldInItsShutdown)
+{
+	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+	env.insert("VELTOCAST_TEST_HOLD_EXIT", vto::test::makeTempDir("hold") + "/never-made");
+	QProcess program;
+	ProgramGuard guard{program};
+	start(program, {}, env);
+	ASSERT_TRUE(program.waitForStarted(10000));
+	ASSERT_TRUE(wait_until_shown(program, 0));
+	terminate(program);
+	ASSERT_TRUE(program.waitForFinished(60000)) << "still running";
+	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(program.exitCode(), 0);
+	const std::vector<Record> records = all_records();
+	EXPECT_FALSE(logged(records, "the shutdown waits for"));
+	EXPECT_EQ(find_prefix(records, "VELTO exit timeout"), nullptr);
+}
 
 qint64 record_ms(const Record &record)
 {

@@ -33,7 +33,17 @@ vto_add_test(obsui_shutdown_program_tests
   LIBS veltocast-frontend
   XVFB ENCODERS TIMEOUT 240)
 target_include_directories(obsui_shutdown_program_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/velto-ui)
-add_dependencies(obsui_shutdown_program_tests VeltoCast)
+add_dependencies(obsui_shutdown_program_tests VeltoCast obsui-held-shutdown-program)
+target_compile_definitions(obsui_shutdown_program_tests PRIVATE
+  OBSUI_HELD_SHUTDOWN_PROGRAM="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-held-shutdown-program>,${CMAKE_BINARY_DIR}>")
+
+# The studio with a shutdown a test can hold, outside the run folder: what
+# users run has no such step.
+add_executable(obsui-held-shutdown-program ${CMAKE_CURRENT_LIST_DIR}/held-shutdown-program.cpp)
+target_link_libraries(obsui-held-shutdown-program PRIVATE veltocast-frontend)
+set_target_properties(obsui-held-shutdown-program PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+target_compile_definitions(obsui-held-shutdown-program PRIVATE
+  OBSUI_HELD_SHUTDOWN_APP_DIR="$<TARGET_FILE_DIR:VeltoCast>")
 
 # The close of a 500-source collection against its floor, run by hand:
 #   xvfb-run -a -s "-screen 0 1920x1080x24" <build>/tests/bin/obsui-shutdown-benchmark [rounds]

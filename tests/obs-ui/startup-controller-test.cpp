@@ -258,7 +258,7 @@ TEST_F(StartupControllerTest, TheGraphicsCardIsBlockedOnlyByItsExactRendererName
 		return QByteArray::fromStdString(json + "]}}");
 	};
 	const char *warning = "Graphics card does not meet the minimum system requirements supported by VELTO.";
-	const char *tray = "tray message (warning): blacklist.graphicscard.lower.requirement";
+	const char *tray = "tray message (warning): Your graphics card does not meet the minimum system requirements.";
 	EXPECT_EQ(count_records(warning), 0u) << "no policy file at start-up";
 
 	const struct {

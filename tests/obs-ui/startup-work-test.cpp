@@ -271,6 +271,11 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndRefusedAddressesFetc
 		delete server.nextPendingConnection();
 	});
 	const QString port = QString::number(server.serverPort());
+	// The loopback is the update host.
+	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settings, "[update]\nhost=127.0.0.1\n"));
+	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+	vto::settings::reload();
 
 	startWindow();
 	ASSERT_NE(studio(), nullptr);
@@ -288,6 +293,7 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndRefusedAddressesFetc
 		{"https", "https://127.0.0.1:" + port + "/VeltoCast-4.5.deb", true},
 		{"plain http on the loopback", "http://127.0.0.1:" + port + "/VeltoCast-4.5.deb", true},
 		{"plain http elsewhere", "http://download.invalid/VeltoCast-4.5.deb", false},
+		{"https on another host", "https://download.invalid/VeltoCast-4.5.deb", false},
 		{"no file name", "https://127.0.0.1:" + port + "/", false},
 		{"a parent step as file name", "https://127.0.0.1:" + port + "/a/..", false},
 		{"local file", "file:///tmp/VeltoCast-4.5.deb", false},

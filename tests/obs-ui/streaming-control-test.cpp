@@ -32,11 +32,23 @@
 
 #include <functional>
 #include <mutex>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
 namespace outputs_test {
 namespace {
+
+std::vector<std::string> environment_entries()
+{
+	std::vector<std::string> entries;
+	for (char **entry = environ; *entry; ++entry)
+		entries.emplace_back(*entry);
+	return entries;
+}
 
 class StreamingControlTest : public OutputsEngineTest {
 protected:
@@ -46,8 +58,8 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeServiceSettings(settings));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		// Not through the environment: the engine's threads read it.
+		vto::settings::useFile(settings);
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back(request);
 			return reply(request);
@@ -65,8 +77,7 @@ protected:
 		obs_frontend_remove_event_callback(recordEvent, this);
 		vto::alerts::clearHandler();
 		OutputsEngineTest::TearDown();
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 	}
 
 	static void recordEvent(obs_frontend_event event, void *data)
@@ -114,6 +125,10 @@ protected:
 			10s);
 	}
 
+	// Taken before the set-up starts the engine, whose threads read the
+	// environment without a lock.
+	char **const environmentArray = environ;
+	const std::vector<std::string> environmentBefore = environment_entries();
 	vto::backend::Backend backend;
 	vto::test::RtmpServer server;
 	std::vector<obs_frontend_event> frontendEvents;
@@ -251,6 +266,16 @@ TEST_F(StreamingControlTest, DualOutputStartsOnlyTheOutputWithALive)
 	EXPECT_EQ(window->GetMarkedState(0), 1);
 	window->StopStreaming(true);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+}
+
+// The GL driver compiles the first scene's shaders on the graphics thread
+// and reads the environment as it does; a variable added meanwhile moves the
+// array it walks.
+TEST_F(StreamingControlTest, TheSetUpLeavesTheEnvironmentThatEngineThreadsReadAlone)
+{
+	EXPECT_EQ(environ, environmentArray) << "the environment was reallocated under the engine's threads";
+	EXPECT_EQ(environment_entries(), environmentBefore);
+	EXPECT_EQ(vto::settings::backendBaseUrl(), backend.baseUrl()) << "the back end is still the one asked";
 }
 
 TEST_F(StreamingControlTest, DualOutputSwitchedOnWithoutAResetEndsThePreparation)

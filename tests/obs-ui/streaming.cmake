@@ -4,7 +4,7 @@ vto_add_test(obsui_streaming_control_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/streaming-control-test.cpp
-  LIBS veltocast-frontend velto-test-backend Qt6::Test
+  LIBS veltocast-frontend velto-backend-core Qt6::Test
   XVFB ENCODERS TIMEOUT 180)
 
 # The built program with --startstreaming.
@@ -21,5 +21,5 @@ vto_add_test(obsui_frontend_outputs_tests
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
     ${CMAKE_CURRENT_LIST_DIR}/frontend-outputs-test.cpp
-  LIBS veltocast-frontend velto-test-backend
+  LIBS veltocast-frontend velto-backend-core
   XVFB ENCODERS TIMEOUT 150)

@@ -140,6 +140,25 @@ TEST_F(VolumeMeterTest, PeakDecaysAtItsRateNeverBelowTheCurrentPeak)
 	EXPECT_FLOAT_EQ(meter.ShownLevels(0).peak, -30.0f);
 }
 
+// Peaks above 0 dBFS (a clipping input, a gain filter): the shown peak
+// falls, but never below the current one.
+TEST_F(VolumeMeterTest, APeakAboveFullScaleNeverShowsBelowTheCurrentPeak)
+{
+	resetAudio(SPEAKERS_STEREO);
+	VolumeMeter meter;
+	layOut(meter, false);
+	push(meter, -60.0f, 6.0f, 6.0f);
+	paint(meter);
+	EXPECT_FLOAT_EQ(meter.ShownLevels(0).peak, 6.0f);
+	for (int step = 0; step < 10; step++) {
+		g_now += 20 * k_ms;
+		push(meter, -60.0f, 3.0f, 3.0f);
+		EXPECT_FLOAT_EQ(meter.ShownLevels(0).peak, 3.0f) << "pushed, step " << step;
+		paint(meter);
+		EXPECT_FLOAT_EQ(meter.ShownLevels(0).peak, 3.0f) << "painted, step " << step;
+	}
+}
+
 TEST_F(VolumeMeterTest, PeakHoldLastsTwentySecondsAndInputHoldOne)
 {
 	resetAudio(SPEAKERS_STEREO);

@@ -3,7 +3,12 @@
 #include <libjournal/journal-testing.h>
 #include <libjournal/journal.h>
 
+#include <harness/test-env.h>
+
 #include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QUrl>
 
 #include <fstream>
 #include <iterator>
@@ -77,6 +82,37 @@ std::vector<Record> runLogRecords()
 	const QDir logs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
 	const QStringList files = logs.entryList({"*.log"}, QDir::Files);
 	return files.size() == 1 ? recordsOfFile(logs.filePath(files.first())) : std::vector<Record>{};
+}
+
+std::vector<std::string> secretsInJournals(const std::vector<NamedSecret> &secrets, const QString &folder)
+{
+	QStringList files;
+	QDirIterator it(folder.isEmpty() ? tempHome() : folder, {"*.log"}, QDir::Files | QDir::Hidden,
+			QDirIterator::Subdirectories);
+	while (it.hasNext())
+		files << QFileInfo(it.next()).canonicalFilePath();
+	const QString own = QFileInfo(QString::fromStdString(vto_log_file_path())).canonicalFilePath();
+	if (!own.isEmpty() && !files.contains(own))
+		files << own;
+
+	std::vector<std::string> findings;
+	for (const QString &file : files) {
+		std::ifstream in(file.toStdString());
+		std::string line;
+		for (int number = 1; std::getline(in, line); ++number) {
+			for (const NamedSecret &secret : secrets) {
+				if (secret.value.empty())
+					continue;
+				const QByteArray encoded =
+					QUrl::toPercentEncoding(QByteArray::fromStdString(secret.value));
+				if (line.find(secret.value) != std::string::npos ||
+				    line.find(encoded.toStdString()) != std::string::npos)
+					findings.push_back(file.toStdString() + ":" + std::to_string(number) + ": " +
+							   secret.name);
+			}
+		}
+	}
+	return findings;
 }
 
 } // namespace vto::test

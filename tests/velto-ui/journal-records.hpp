@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace vto::test {
@@ -27,5 +28,16 @@ int indexOfMessageStartingWith(const std::vector<Record> &records, const std::st
 // The records of the one log file a program run wrote below
 // $XDG_CONFIG_HOME/VeltoCast/logs; empty when there is not exactly one.
 std::vector<Record> runLogRecords();
+
+// A secret a case used, with the name a finding calls it by.
+struct NamedSecret {
+	std::string name;
+	std::string value;
+};
+// Every line of every journal file ("*.log") below the folder (the case's
+// HOME when empty), and of the journal this process writes, that holds one
+// of the secrets as it is or percent-encoded: "<file>:<line>: <name>" each.
+// Empty when no journal holds any.
+std::vector<std::string> secretsInJournals(const std::vector<NamedSecret> &secrets, const QString &folder = {});
 
 } // namespace vto::test

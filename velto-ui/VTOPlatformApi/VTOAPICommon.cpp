@@ -49,6 +49,18 @@ vto::http::Request image_request(const QObject *receiver, const QString &url)
 	return request;
 }
 
+// Each address its own file: the last segment alone ("photo.jpg", "default")
+// is shared by many users' images, which would overwrite one another. A
+// plain extension stays, for the loaders that go by it.
+QString cache_file_for(const QString &url)
+{
+	const QByteArray hash = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha256).toHex();
+	static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,8}$"));
+	const QString suffix = QFileInfo(QUrl(url).path()).suffix();
+	const QString extension = plain.match(suffix).hasMatch() ? QLatin1Char('.') + suffix : QString();
+	return getTmpCacheDir() + QLatin1Char('/') + QString::fromLatin1(hash) + extension;
+}
+
 // "Tue, 05 Mar 2024 09:00:00 GMT": English names whatever the user's locale,
 // and the time in UTC, as the label says.
 QByteArray http_date_now()
@@ -122,10 +134,7 @@ void VTOAPICommon::downloadImageAsync(const QObject *receiver, const QString &ur
 		request.ignoreCache()
 			.rawHeader("Cache-Control", "no-store, max-age=0")
 			.rawHeader("If-Modified-Since", http_date_now());
-	if (!saveFilePath.isEmpty())
-		request.saveFilePath(saveFilePath);
-	else
-		request.saveDir(getTmpCacheDir());
+	request.saveFilePath(saveFilePath.isEmpty() ? cache_file_for(url) : saveFilePath);
 	request.result([callback](const vto::http::Reply &reply) {
 		if (callback)
 			callback(reply.isDownloadOk(), reply.downloadFilePath());
@@ -147,7 +156,7 @@ std::pair<bool, QString> VTOAPICommon::downloadImageSync(const QObject *receiver
 	};
 	auto holder = std::make_shared<Holder>();
 	vto::http::Request request = image_request(receiver, url);
-	request.saveDir(getTmpCacheDir()).result([holder](const vto::http::Reply &reply) {
+	request.saveFilePath(cache_file_for(url)).result([holder](const vto::http::Reply &reply) {
 		if (vto_get_app_exiting())
 			return;
 		holder->result = {reply.isDownloadOk(), reply.downloadFilePath()};

@@ -55,6 +55,8 @@ void dispatch_host_event(int event)
 void VTOPlatformApi::setLiveStatus(int status)
 {
 	liveStatus = status;
+	if (status == Normal)
+		releaseRemovedPlatforms();
 	emit liveStatusChanged(status);
 	if (status == LiveStarted) {
 		dispatch_host_event(VTO_FRONTEND_EVENT_LIVE_STATUS_LIVING);
@@ -70,6 +72,22 @@ void VTOPlatformApi::showAlert(const char *textKey)
 	emit alertShown(QString::fromUtf8(textKey));
 	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), lookup_text(textKey),
 			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+}
+
+void VTOPlatformApi::showMultiplePlatformGreater1080pAlert()
+{
+	// While recording or on the virtual camera the resolution cannot change:
+	// the alert only tells.
+	const bool recording = recordingActive || virtualCamActive;
+	const char *key =
+		recording ? "Live.Check.Internal.Greater.1080.Recording" : "Live.Check.Multicast.Greater.1080";
+	emit alertShown(QString::fromUtf8(key));
+	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), lookup_text(key), QDialogButtonBox::Ok,
+			      QDialogButtonBox::Ok);
+	log_info(false, k_module, __FILE__, __LINE__, "%s %s present 1080p alert isRecording(%s)", k_prefix,
+		 "VTOPlatformApi::showMultiplePlatformGreater1080pAlert", recording ? "true" : "false");
+	prepareLiveCallback(false);
+	// TODO(resolution guide): opened over the main window after an OK, unless recording.
 }
 
 void VTOPlatformApi::sortPlatforms()
@@ -179,9 +197,7 @@ void VTOPlatformApi::onPrepareLive()
 		relayLive = false;
 	}
 	if (!relayLive && getActivePlatforms().size() > 1) {
-		// TODO(VTOPlatformApi checks): showMultiplePlatformGreater1080pAlert with its own texts.
-		log_info(false, k_module, __FILE__, __LINE__, "%s several platforms above 1080p", k_prefix);
-		prepareLiveCallback(false);
+		showMultiplePlatformGreater1080pAlert();
 		return;
 	}
 

@@ -96,6 +96,9 @@ VTOPlatformApi::~VTOPlatformApi()
 	for (VTOPlatformBase *platform : platformList)
 		delete platform;
 	platformList.clear();
+	for (VTOPlatformBase *platform : removedPlatforms)
+		delete platform;
+	removedPlatforms.clear();
 	stopMqtt(DualOutputBoth);
 	delete generalMaxLiveHolder;
 }
@@ -572,7 +575,26 @@ void VTOPlatformApi::dropPlatform(VTOPlatformBase *platform)
 	failedPlatforms.remove(platform);
 	testHorizontal.remove(platform);
 	testVertical.remove(platform);
-	delete platform;
+	if (liveStatus == Normal) {
+		delete platform;
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "PlatformAPI keeps the removed platform until the live is over, live status is %d", liveStatus);
+	if (std::find(removedPlatforms.begin(), removedPlatforms.end(), platform) == removedPlatforms.end())
+		removedPlatforms.push_back(platform);
+}
+
+void VTOPlatformApi::releaseRemovedPlatforms()
+{
+	VTOPlatformList removed;
+	{
+		QMutexLocker locker(&listMutex);
+		removed.swap(removedPlatforms);
+	}
+	// Later: the step that ended the live may still walk its start lists.
+	for (VTOPlatformBase *platform : removed)
+		platform->deleteLater();
 }
 
 void VTOPlatformApi::onRemoveChannel(const QString &channelUUID, const QVariantMap &unDeletedChannelData)

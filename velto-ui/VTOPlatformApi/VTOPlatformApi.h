@@ -61,7 +61,12 @@ public:
 
 	// ---- Lookups ----
 	int getLiveStatus() const { return liveStatus; }
-	void setLiveStatusForTesting(int status) { liveStatus = status; }
+	void setLiveStatusForTesting(int status)
+	{
+		liveStatus = status;
+		if (status == Normal)
+			releaseRemovedPlatforms();
+	}
 	bool isLiving() const { return liveStatus >= LiveStarted && liveStatus <= LiveStopped; }
 	int activePlatformCount() const { return int(getActivePlatforms().size()); }
 	VTOPlatformList getAllPlatforms() const;
@@ -279,7 +284,13 @@ private:
 	void finishScheduleRefresh();
 	bool isExclusive(const VTOPlatformBase *platform, const QVariantMap &record = {}) const;
 	void showAlert(const char *textKey);
+	// Several platforms above 1080 lines: the alert, and the prepare fails.
+	void showMultiplePlatformGreater1080pAlert();
 	void dropPlatform(VTOPlatformBase *platform);
+	// Removed channels' platforms that a live may still reach (its start
+	// requests, the failed-start list): kept, out of every list, until the
+	// live status is back at Normal.
+	void releaseRemovedPlatforms();
 
 	mutable QRecursiveMutex listMutex;
 	VTOPlatformList platformList;
@@ -312,6 +323,7 @@ private:
 	QMap<QString, QString> urlOverrides;
 	bool stopRequested[2] = {false, false};
 	VTOPlatformList failedPlatforms;
+	VTOPlatformList removedPlatforms;
 	QList<QPair<QString, VTOPlatformList>> failedStarts;
 	Factory factory;
 	OutputCounter outputCounter;

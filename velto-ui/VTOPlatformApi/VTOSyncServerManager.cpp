@@ -213,37 +213,44 @@ VTOSyncServerManager::VTOSyncServerManager(QObject *parent) : QObject(parent)
 
 void VTOSyncServerManager::resetForTesting()
 {
-	m_platformFPSMap.clear();
-	m_resolutionGuideList.clear();
-	m_stickerReactionMap.clear();
-	m_productCategoryJsonArray = {};
-	m_iMultiplePlatformMaxBitrate.reset();
-	m_torvuPlatformWhiteList.clear();
-	m_streamService.clear();
-	m_platformLiveTimeLimit.clear();
-	m_remoteControlPlatformsInfo.clear();
-	m_platformVersionInfo.clear();
-	m_destinations.clear();
-	m_rtmpFPSMap.clear();
-	m_torvushoppingOperationPolicy.clear();
-	m_torvushoppingTermofUse.clear();
-	m_torvushoppingNotes.clear();
-	m_voluntaryReviewProducts.clear();
-	m_noticeOnAutomaticExtractionOfProductSections.clear();
-	m_openSourceLicense.clear();
-	m_twitchWhipServer.clear();
-	m_supportedPlatformsMap.clear();
-	m_supportedPlatforms.clear();
-	m_loginObject = {};
-	m_channelJsonObject = {};
-	m_newResolutionGuide.clear();
-	m_watermarkObject = {};
-	m_outroObject = {};
-	m_waterMarkResLocalPath.clear();
-	m_outroResMap.clear();
-	m_strDiscordUrl.clear();
+	{
+		std::lock_guard publishing(m_publishMutex);
+		std::lock_guard lock(m_policyMutex);
+		m_policy = std::make_shared<Policy>();
+	}
 	std::lock_guard lock(m_whiteListMutex);
 	m_whiteListPatterns.clear();
+}
+
+std::shared_ptr<const VTOSyncServerManager::Policy> VTOSyncServerManager::policy() const
+{
+	std::lock_guard lock(m_policyMutex);
+	return m_policy;
+}
+
+namespace {
+// The copy the current thread's edit works on, and its store.
+thread_local VTOSyncServerManager::Policy *t_editing = nullptr;
+thread_local const VTOSyncServerManager *t_editor = nullptr;
+} // namespace
+
+void VTOSyncServerManager::publishPolicy(const std::function<void(Policy &)> &edit)
+{
+	if (t_editor == this && t_editing) {
+		edit(*t_editing);
+		return;
+	}
+	std::lock_guard publishing(m_publishMutex);
+	auto next = std::make_shared<Policy>(*policy());
+	Policy *outerEditing = t_editing;
+	const VTOSyncServerManager *outerEditor = t_editor;
+	t_editing = next.get();
+	t_editor = this;
+	edit(*next);
+	t_editing = outerEditing;
+	t_editor = outerEditor;
+	std::lock_guard lock(m_policyMutex);
+	m_policy = std::move(next);
 }
 
 QString VTOSyncServerManager::libraryPolicyFolder()
@@ -325,29 +332,32 @@ void VTOSyncServerManager::updateJsonObjectData()
 {
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: start update policy publish and policy platform json object");
-	QJsonObject publish;
-	getPolicyJsonObject(QStringLiteral("Policy_Publish.json"), publish);
-	QJsonObject platform;
-	getPolicyJsonObject(QStringLiteral("Policy_Platform.json"), platform);
-	initSupportedResolutionFPS(publish);
-	initRtmpDestination(publish);
-	initMultiplePlatformMaxBitrate(publish);
-	initTorvuPlatformWhiteList(publish);
-	initStreamService(publish);
-	initPlatformLiveTimeLimit(publish);
-	initRemoteControlInfo(publish);
-	initPlatformRequiredVersion(publish);
-	initTorvuShoppingInfo(platform);
-	initTwitchWhipServer(platform);
-	initSupportedPlatforms(publish);
-	initDiscordInfo(publish);
-	QJsonObject watermark;
-	getPolicyJsonObject(QStringLiteral("Policy_Watermark_Config.json"), watermark);
-	initWatermarkInfo(watermark);
-	QJsonObject outro;
-	getPolicyJsonObject(QStringLiteral("Policy_Outro_Config.json"), outro);
-	initOutroPolicy(outro);
-	initOpenSourceInfo();
+	// Every section of this reload reaches readers at once.
+	publishPolicy([&](Policy &) {
+		QJsonObject publish;
+		getPolicyJsonObject(QStringLiteral("Policy_Publish.json"), publish);
+		QJsonObject platform;
+		getPolicyJsonObject(QStringLiteral("Policy_Platform.json"), platform);
+		initSupportedResolutionFPS(publish);
+		initRtmpDestination(publish);
+		initMultiplePlatformMaxBitrate(publish);
+		initTorvuPlatformWhiteList(publish);
+		initStreamService(publish);
+		initPlatformLiveTimeLimit(publish);
+		initRemoteControlInfo(publish);
+		initPlatformRequiredVersion(publish);
+		initTorvuShoppingInfo(platform);
+		initTwitchWhipServer(platform);
+		initSupportedPlatforms(publish);
+		initDiscordInfo(publish);
+		QJsonObject watermark;
+		getPolicyJsonObject(QStringLiteral("Policy_Watermark_Config.json"), watermark);
+		initWatermarkInfo(watermark);
+		QJsonObject outro;
+		getPolicyJsonObject(QStringLiteral("Policy_Outro_Config.json"), outro);
+		initOutroPolicy(outro);
+		initOpenSourceInfo();
+	});
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: end update policy publish and policy platform json object");
 }
@@ -364,8 +374,9 @@ void VTOSyncServerManager::updateSupportedPlatforms()
 void VTOSyncServerManager::copyChatTagIcons()
 {
 	const QString root = libraryPolicyFolder();
-	for (const QString &name : m_supportedPlatforms) {
-		const QString webIcon = m_supportedPlatformsMap.value(name)
+	const std::shared_ptr<const Policy> current = policy();
+	for (const QString &name : current->supportedPlatforms) {
+		const QString webIcon = current->supportedPlatformsMap.value(name)
 						.toMap()
 						.value(QStringLiteral("chatIcon"))
 						.toMap()
@@ -407,96 +418,114 @@ void VTOSyncServerManager::copyChatTagIcons()
 
 bool VTOSyncServerManager::initSupportedResolutionFPS(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init supported resolution fps info");
-	const QJsonValue value = publish.value(QStringLiteral("supportedResolutionFPS"));
-	if (!value.isObject()) {
+	bool ok = false;
+	publishPolicy([&](Policy &p) {
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init supported resolution fps info failed ,because the "
-			 "supportedResolutionFPS value is not json object");
-		return false;
-	}
-	m_platformFPSMap.clear();
-	const QJsonObject object = value.toObject();
-	for (auto it = object.begin(); it != object.end(); ++it) {
-		const QVariantMap entry = it->toObject().toVariantMap();
-		if (entry.value(QStringLiteral("hasResolutionLimit")).toBool())
-			m_platformFPSMap.insert(it.key(), entry.value(QStringLiteral("resolutionFps")).toMap());
-	}
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init supported resolution fps info success ,m_platformFPSMap count() is %d",
-		 int(m_platformFPSMap.size()));
-	return true;
+			 "sync server status: start init supported resolution fps info");
+		const QJsonValue value = publish.value(QStringLiteral("supportedResolutionFPS"));
+		if (!value.isObject()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init supported resolution fps info failed ,because the "
+				 "supportedResolutionFPS value is not json object");
+			return;
+		}
+		p.platformFPSMap.clear();
+		const QJsonObject object = value.toObject();
+		for (auto it = object.begin(); it != object.end(); ++it) {
+			const QVariantMap entry = it->toObject().toVariantMap();
+			if (entry.value(QStringLiteral("hasResolutionLimit")).toBool())
+				p.platformFPSMap.insert(it.key(), entry.value(QStringLiteral("resolutionFps")).toMap());
+		}
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init supported resolution fps info success ,m_platformFPSMap count() is "
+			 "%d",
+			 int(p.platformFPSMap.size()));
+		ok = true;
+	});
+	return ok;
 }
 
 void VTOSyncServerManager::initRtmpDestination(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init rtmp destination info");
-	const QJsonValue value = publish.value(QStringLiteral("rtmpDestination"));
-	if (!value.isArray()) {
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init rtmp destination info");
+		const QJsonValue value = publish.value(QStringLiteral("rtmpDestination"));
+		if (!value.isArray()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init rtmp destination info failed , because rtmpDestination is "
+				 "not json "
+				 "array");
+			return;
+		}
+		const QJsonArray array = value.toArray();
+		if (array.isEmpty()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init rtmp destination info failed , because rtmpDestination list "
+				 "count "
+				 "is zero");
+			return;
+		}
+		QMap<int, RtmpDestination> destinations;
+		QVariantMap fps;
+		for (const QJsonValue &element : array) {
+			const QVariantMap entry = element.toVariant().toMap();
+			RtmpDestination destination;
+			destination.streamName = entry.value(QStringLiteral("streamName")).toString();
+			destination.rtmpUrl = entry.value(QStringLiteral("rtmpUrl")).toString();
+			destination.exposure = entry.value(QStringLiteral("exposure")).toBool();
+			destination.order = entry.value(QStringLiteral("order")).toInt();
+			if (!destination.exposure)
+				continue;
+			destinations.insert(destination.order, destination);
+			if (entry.value(QStringLiteral("hasResolutionLimit")).toBool())
+				fps.insert(entry.value(QStringLiteral("id")).toString(),
+					   entry.value(QStringLiteral("resolutionFps")).toMap());
+		}
+		p.destinations = destinations;
+		p.rtmpFPSMap = fps;
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init rtmp destination info failed , because rtmpDestination is not json "
-			 "array");
-		return;
-	}
-	const QJsonArray array = value.toArray();
-	if (array.isEmpty()) {
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init rtmp destination info failed , because rtmpDestination list count "
-			 "is zero");
-		return;
-	}
-	QMap<int, RtmpDestination> destinations;
-	QVariantMap fps;
-	for (const QJsonValue &element : array) {
-		const QVariantMap entry = element.toVariant().toMap();
-		RtmpDestination destination;
-		destination.streamName = entry.value(QStringLiteral("streamName")).toString();
-		destination.rtmpUrl = entry.value(QStringLiteral("rtmpUrl")).toString();
-		destination.exposure = entry.value(QStringLiteral("exposure")).toBool();
-		destination.order = entry.value(QStringLiteral("order")).toInt();
-		if (!destination.exposure)
-			continue;
-		destinations.insert(destination.order, destination);
-		if (entry.value(QStringLiteral("hasResolutionLimit")).toBool())
-			fps.insert(entry.value(QStringLiteral("id")).toString(),
-				   entry.value(QStringLiteral("resolutionFps")).toMap());
-	}
-	m_destinations = destinations;
-	m_rtmpFPSMap = fps;
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init rtmp destination info success , m_rtmpFPSMap count() is %d , m_destinations "
-		 "count() is %d",
-		 int(m_rtmpFPSMap.size()), int(m_destinations.size()));
+			 "sync server status: init rtmp destination info success , m_rtmpFPSMap count() is %d , "
+			 "m_destinations "
+			 "count() is %d",
+			 int(p.rtmpFPSMap.size()), int(p.destinations.size()));
+	});
 }
 
 void VTOSyncServerManager::initMultiplePlatformMaxBitrate(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: start init multiple platform max bitrate info");
-	m_iMultiplePlatformMaxBitrate = publish.value(QStringLiteral("multiplePlatformMaxBitrate")).toInt(0);
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init multiple platform max bitrate info success , m_iMultiplePlatformMaxBitrate "
-		 "is %d",
-		 *m_iMultiplePlatformMaxBitrate);
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: start init multiple platform max bitrate info");
+		p.iMultiplePlatformMaxBitrate = publish.value(QStringLiteral("multiplePlatformMaxBitrate")).toInt(0);
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init multiple platform max bitrate info success , "
+			 "m_iMultiplePlatformMaxBitrate "
+			 "is %d",
+			 *p.iMultiplePlatformMaxBitrate);
+	});
 }
 
 void VTOSyncServerManager::initTorvuPlatformWhiteList(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init torvu platform white list info");
-	m_torvuPlatformWhiteList.clear();
-	const QJsonValue value = publish.value(QStringLiteral("torvuPlatformWhitelist"));
-	if (!value.isArray()) {
+	publishPolicy([&](Policy &p) {
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init torvu platform white list info failed , because the "
-			 "torvuPlatformWhitelist is not json array");
-		return;
-	}
-	for (const QJsonValue &element : value.toArray())
-		m_torvuPlatformWhiteList.append(element.toVariant().toString());
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init torvu platform white list info success , m_torvuPlatformWhiteList count() "
-		 "is %d",
-		 int(m_torvuPlatformWhiteList.size()));
+			 "sync server status: start init torvu platform white list info");
+		p.torvuPlatformWhiteList.clear();
+		const QJsonValue value = publish.value(QStringLiteral("torvuPlatformWhitelist"));
+		if (!value.isArray()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvu platform white list info failed , because the "
+				 "torvuPlatformWhitelist is not json array");
+			return;
+		}
+		for (const QJsonValue &element : value.toArray())
+			p.torvuPlatformWhiteList.append(element.toVariant().toString());
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvu platform white list info success , m_torvuPlatformWhiteList "
+			 "count() "
+			 "is %d",
+			 int(p.torvuPlatformWhiteList.size()));
+	});
 }
 
 namespace {
@@ -515,288 +544,339 @@ bool take_map(const QJsonObject &publish, const char *key, QVariantMap &member)
 
 void VTOSyncServerManager::initStreamService(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init stream server list info");
-	if (take_map(publish, "streamService", m_streamService))
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init stream server list info success , m_streamService count() is %d",
-			 int(m_streamService.size()));
-	else
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init stream server list info failed ,because the streamService value is "
-			 "not json object");
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init stream server list info");
+		if (take_map(publish, "streamService", p.streamService))
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init stream server list info success , m_streamService count() "
+				 "is %d",
+				 int(p.streamService.size()));
+		else
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init stream server list info failed ,because the streamService "
+				 "value is "
+				 "not json object");
+	});
 }
 
 void VTOSyncServerManager::initPlatformLiveTimeLimit(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init platform max live time info");
-	if (take_map(publish, "platformLiveTimeLimit", m_platformLiveTimeLimit))
+	publishPolicy([&](Policy &p) {
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init platform max live time info success , m_platformLiveTimeLimit "
-			 "count() is %d",
-			 int(m_platformLiveTimeLimit.size()));
-	else
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init platform max live time info failed ,because the "
-			 "platformLiveTimeLimit value is not json object");
+			 "sync server status: start init platform max live time info");
+		if (take_map(publish, "platformLiveTimeLimit", p.platformLiveTimeLimit))
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init platform max live time info success , "
+				 "m_platformLiveTimeLimit "
+				 "count() is %d",
+				 int(p.platformLiveTimeLimit.size()));
+		else
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init platform max live time info failed ,because the "
+				 "platformLiveTimeLimit value is not json object");
+	});
 }
 
 void VTOSyncServerManager::initRemoteControlInfo(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init remote control info");
-	if (take_map(publish, "remoteControlPlatforms", m_remoteControlPlatformsInfo))
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init remote control info success , m_remoteControlPlatformsInfo count() "
-			 "is %d",
-			 int(m_remoteControlPlatformsInfo.size()));
-	else
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init remote control info failed ,because the  remote control value is "
-			 "not json object");
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init remote control info");
+		if (take_map(publish, "remoteControlPlatforms", p.remoteControlPlatformsInfo))
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init remote control info success , m_remoteControlPlatformsInfo "
+				 "count() "
+				 "is %d",
+				 int(p.remoteControlPlatformsInfo.size()));
+		else
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init remote control info failed ,because the  remote control "
+				 "value is "
+				 "not json object");
+	});
 }
 
 void VTOSyncServerManager::initPlatformRequiredVersion(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init platform required version info");
-	const QJsonValue win64 = publish.value(QStringLiteral("win64"));
-	if (!win64.isObject()) {
+	publishPolicy([&](Policy &p) {
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init platform required version info failed ,because the platform value "
-			 "is not json object");
-		return;
-	}
-	const QJsonValue required = win64.toObject().value(QStringLiteral("requiredVersion"));
-	if (!required.isObject()) {
+			 "sync server status: start init platform required version info");
+		const QJsonValue win64 = publish.value(QStringLiteral("win64"));
+		if (!win64.isObject()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init platform required version info failed ,because the platform "
+				 "value "
+				 "is not json object");
+			return;
+		}
+		const QJsonValue required = win64.toObject().value(QStringLiteral("requiredVersion"));
+		if (!required.isObject()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init platform required version info failed ,because the required "
+				 "version "
+				 "value is not json object");
+			return;
+		}
+		p.platformVersionInfo = required.toObject().toVariantMap();
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init platform required version info failed ,because the required version "
-			 "value is not json object");
-		return;
-	}
-	m_platformVersionInfo = required.toObject().toVariantMap();
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init platform required version inf success , m_platformVersionInfo count() is %d",
-		 int(m_platformVersionInfo.size()));
+			 "sync server status: init platform required version inf success , m_platformVersionInfo "
+			 "count() is %d",
+			 int(p.platformVersionInfo.size()));
+	});
 }
 
 void VTOSyncServerManager::initTorvuShoppingInfo(const QJsonObject &platform)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init torvushopping info");
-	const QJsonValue value = platform.value(QStringLiteral("torvushopping"));
-	if (!value.isObject()) {
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init torvushopping info failed , because the torvushopping value is not "
-			 "json object");
-		return;
-	}
-	const QJsonObject section = value.toObject();
-	m_torvushoppingTermofUse = section.value(QStringLiteral("serviceTermsOfUse")).toString();
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init torvushopping serviceTermsOfUse info , m_torvushoppingTermofUse is %s",
-		 utf8(m_torvushoppingTermofUse).constData());
-	m_torvushoppingOperationPolicy = section.value(QStringLiteral("operationPolicy")).toString();
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init torvushopping operationPolicy info , m_torvushoppingOperationPolicy is %s",
-		 utf8(m_torvushoppingOperationPolicy).constData());
-	m_torvushoppingNotes = section.value(QStringLiteral("serviceNotes")).toString();
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init torvushopping serviceNotes info , m_torvushoppingNotes is %s",
-		 utf8(m_torvushoppingNotes).constData());
-
-	QString lang = vto_get_current_country_short_str().toUpper();
-	const QString us = QStringLiteral("US");
-	const QJsonValue notice = section.value(QStringLiteral("noticeOnAutomaticExtractionOfProductSections"));
-	if (!notice.isObject()) {
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init torvushopping info failed , because the "
-			 "noticeOnAutomaticExtractionOfProductSections is not json object");
-		return;
-	}
-	const QJsonObject noticeMap = notice.toObject();
-	if (noticeMap.contains(lang)) {
-		m_noticeOnAutomaticExtractionOfProductSections = noticeMap.value(lang).toString();
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init torvushopping automatic extraction info , "
-			 "m_noticeOnAutomaticExtractionOfProductSections is %s , lang is %s",
-			 utf8(m_noticeOnAutomaticExtractionOfProductSections).constData(), utf8(lang).constData());
-	}
-	if (m_noticeOnAutomaticExtractionOfProductSections.isEmpty()) {
-		lang = us;
-		if (noticeMap.contains(lang)) {
-			m_noticeOnAutomaticExtractionOfProductSections = noticeMap.value(lang).toString();
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init torvushopping info");
+		const QJsonValue value = platform.value(QStringLiteral("torvushopping"));
+		if (!value.isObject()) {
 			log_info(false, k_module, __FILE__, __LINE__,
-				 "sync server status: init torvushopping automatic extraction default value info , "
+				 "sync server status: init torvushopping info failed , because the torvushopping value "
+				 "is not "
+				 "json object");
+			return;
+		}
+		const QJsonObject section = value.toObject();
+		p.torvushoppingTermofUse = section.value(QStringLiteral("serviceTermsOfUse")).toString();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping serviceTermsOfUse info , m_torvushoppingTermofUse is "
+			 "%s",
+			 utf8(p.torvushoppingTermofUse).constData());
+		p.torvushoppingOperationPolicy = section.value(QStringLiteral("operationPolicy")).toString();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping operationPolicy info , m_torvushoppingOperationPolicy "
+			 "is %s",
+			 utf8(p.torvushoppingOperationPolicy).constData());
+		p.torvushoppingNotes = section.value(QStringLiteral("serviceNotes")).toString();
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init torvushopping serviceNotes info , m_torvushoppingNotes is %s",
+			 utf8(p.torvushoppingNotes).constData());
+
+		QString lang = vto_get_current_country_short_str().toUpper();
+		const QString us = QStringLiteral("US");
+		const QJsonValue notice = section.value(QStringLiteral("noticeOnAutomaticExtractionOfProductSections"));
+		if (!notice.isObject()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvushopping info failed , because the "
+				 "noticeOnAutomaticExtractionOfProductSections is not json object");
+			return;
+		}
+		const QJsonObject noticeMap = notice.toObject();
+		if (noticeMap.contains(lang)) {
+			p.noticeOnAutomaticExtractionOfProductSections = noticeMap.value(lang).toString();
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvushopping automatic extraction info , "
 				 "m_noticeOnAutomaticExtractionOfProductSections is %s , lang is %s",
-				 utf8(m_noticeOnAutomaticExtractionOfProductSections).constData(),
+				 utf8(p.noticeOnAutomaticExtractionOfProductSections).constData(),
 				 utf8(lang).constData());
 		}
-	}
-
-	const QJsonValue voluntary = section.value(QStringLiteral("voluntaryReviewProducts"));
-	if (!voluntary.isObject()) {
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init torvushopping info failed , because the "
-			 "voluntaryReviewProductsValue is not json object");
-		return;
-	}
-	const QJsonObject voluntaryMap = voluntary.toObject();
-	if (voluntaryMap.contains(lang)) {
-		m_voluntaryReviewProducts = voluntaryMap.value(lang).toString();
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init torvushopping voluntary review products info , "
-			 "m_voluntaryReviewProducts is %s , lang is %s",
-			 utf8(m_voluntaryReviewProducts).constData(), utf8(lang).constData());
-	}
-	if (m_voluntaryReviewProducts.isEmpty()) {
-		lang = us;
-		if (voluntaryMap.contains(lang)) {
-			m_voluntaryReviewProducts = voluntaryMap.value(lang).toString();
-			log_info(false, k_module, __FILE__, __LINE__,
-				 "sync server status: init torvushopping voluntary review products default value info "
-				 ", m_voluntaryReviewProducts is %s , lang is %s",
-				 utf8(m_voluntaryReviewProducts).constData(), utf8(lang).constData());
+		if (p.noticeOnAutomaticExtractionOfProductSections.isEmpty()) {
+			lang = us;
+			if (noticeMap.contains(lang)) {
+				p.noticeOnAutomaticExtractionOfProductSections = noticeMap.value(lang).toString();
+				log_info(false, k_module, __FILE__, __LINE__,
+					 "sync server status: init torvushopping automatic extraction default value "
+					 "info , "
+					 "m_noticeOnAutomaticExtractionOfProductSections is %s , lang is %s",
+					 utf8(p.noticeOnAutomaticExtractionOfProductSections).constData(),
+					 utf8(lang).constData());
+			}
 		}
-	}
 
-	const QJsonValue category = section.value(QStringLiteral("category"));
-	if (category.isArray()) {
-		m_productCategoryJsonArray = category.toArray();
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init torvushopping info success , m_productCategoryJsonArray count() is "
-			 "%d",
-			 int(m_productCategoryJsonArray.size()));
-	} else {
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init torvushopping info failed , because the categoryValue is not json "
-			 "object");
-	}
+		const QJsonValue voluntary = section.value(QStringLiteral("voluntaryReviewProducts"));
+		if (!voluntary.isObject()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvushopping info failed , because the "
+				 "voluntaryReviewProductsValue is not json object");
+			return;
+		}
+		const QJsonObject voluntaryMap = voluntary.toObject();
+		if (voluntaryMap.contains(lang)) {
+			p.voluntaryReviewProducts = voluntaryMap.value(lang).toString();
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvushopping voluntary review products info , "
+				 "m_voluntaryReviewProducts is %s , lang is %s",
+				 utf8(p.voluntaryReviewProducts).constData(), utf8(lang).constData());
+		}
+		if (p.voluntaryReviewProducts.isEmpty()) {
+			lang = us;
+			if (voluntaryMap.contains(lang)) {
+				p.voluntaryReviewProducts = voluntaryMap.value(lang).toString();
+				log_info(false, k_module, __FILE__, __LINE__,
+					 "sync server status: init torvushopping voluntary review products default "
+					 "value info "
+					 ", m_voluntaryReviewProducts is %s , lang is %s",
+					 utf8(p.voluntaryReviewProducts).constData(), utf8(lang).constData());
+			}
+		}
+
+		const QJsonValue category = section.value(QStringLiteral("category"));
+		if (category.isArray()) {
+			p.productCategoryJsonArray = category.toArray();
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvushopping info success , m_productCategoryJsonArray "
+				 "count() is "
+				 "%d",
+				 int(p.productCategoryJsonArray.size()));
+		} else {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init torvushopping info failed , because the categoryValue is "
+				 "not json "
+				 "object");
+		}
+	});
 }
 
 void VTOSyncServerManager::initTwitchWhipServer(const QJsonObject &platform)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init Twitch WhipServer");
-	const QJsonValue value = platform.value(QStringLiteral("twitch"));
-	if (!value.isObject()) {
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init Twitch WhipServer");
+		const QJsonValue value = platform.value(QStringLiteral("twitch"));
+		if (!value.isObject()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init Twitch WhipServer failed , because the Twitch WhipServer "
+				 "value is "
+				 "not json object");
+			return;
+		}
+		p.twitchWhipServer = value.toObject().value(QStringLiteral("whipServer")).toString();
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init Twitch WhipServer failed , because the Twitch WhipServer value is "
-			 "not json object");
-		return;
-	}
-	m_twitchWhipServer = value.toObject().value(QStringLiteral("whipServer")).toString();
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init Twitch WhipServer, m_twitchWhipServer is %s",
-		 utf8(m_twitchWhipServer).constData());
+			 "sync server status: init Twitch WhipServer, m_twitchWhipServer is %s",
+			 utf8(p.twitchWhipServer).constData());
+	});
 }
 
 void VTOSyncServerManager::initSupportedPlatforms(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init supported platforms info");
-	const QJsonValue value = publish.value(QStringLiteral("supportedPlatforms"));
-	if (!value.isObject()) {
-		log_error(false, k_module, __FILE__, __LINE__,
-			  "sync server status: init supported platforms info failed ,because the supported platforms "
-			  "value is not json object");
-		return;
-	}
-	const QJsonObject section = value.toObject();
-	m_loginObject = section.value(QStringLiteral("login")).toObject();
-	m_channelJsonObject = section.value(QStringLiteral("channel")).toObject();
-	const QJsonValue guide = section.value(QStringLiteral("resolutionGuide"));
-	if (!guide.isArray()) {
-		log_error(false, k_module, __FILE__, __LINE__,
-			  "sync server status: init supported platforms info failed ,because the resolutionGuide value "
-			  "is not json array");
-		return;
-	}
-	m_newResolutionGuide = guide.toArray().toVariantList();
-	m_supportedPlatformsMap.clear();
-	m_supportedPlatforms.clear();
-	const QString loginName = VTOLoginUserInfo::instance()->getLoginName();
-	const QString serviceName = VTOLoginUserInfo::instance()->getZORPServiceName();
-	for (const QString &name : VTOGpopData::instance()->getChannelList()) {
-		if (!m_channelJsonObject.contains(name)) {
-			m_supportedPlatformsMap.insert(
-				name, VTOLoginDataHandler::instance()->getZRB2BServiceIcons().toVariantMap());
-			m_supportedPlatforms.append(name);
-			continue;
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: start init supported platforms info");
+		const QJsonValue value = publish.value(QStringLiteral("supportedPlatforms"));
+		if (!value.isObject()) {
+			log_error(false, k_module, __FILE__, __LINE__,
+				  "sync server status: init supported platforms info failed ,because the supported "
+				  "platforms "
+				  "value is not json object");
+			return;
 		}
-		const QVariantMap entry = m_channelJsonObject.value(name).toObject().toVariantMap();
-		const QString platform = entry.value(QStringLiteral("platform")).toString();
-		const QString service = entry.value(QStringLiteral("serviceName")).toString();
-		if (entry.isEmpty() || service.isEmpty() || (loginName == platform && serviceName == service)) {
-			m_supportedPlatformsMap.insert(name, entry);
-			m_supportedPlatforms.append(name);
+		const QJsonObject section = value.toObject();
+		p.loginObject = section.value(QStringLiteral("login")).toObject();
+		p.channelJsonObject = section.value(QStringLiteral("channel")).toObject();
+		const QJsonValue guide = section.value(QStringLiteral("resolutionGuide"));
+		if (!guide.isArray()) {
+			log_error(false, k_module, __FILE__, __LINE__,
+				  "sync server status: init supported platforms info failed ,because the "
+				  "resolutionGuide value "
+				  "is not json array");
+			return;
 		}
-	}
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init supported platforms info success ,m_supportedPlatforms count() is %d",
-		 int(m_supportedPlatforms.size()));
+		p.newResolutionGuide = guide.toArray().toVariantList();
+		p.supportedPlatformsMap.clear();
+		p.supportedPlatforms.clear();
+		const QString loginName = VTOLoginUserInfo::instance()->getLoginName();
+		const QString serviceName = VTOLoginUserInfo::instance()->getZORPServiceName();
+		for (const QString &name : VTOGpopData::instance()->getChannelList()) {
+			if (!p.channelJsonObject.contains(name)) {
+				p.supportedPlatformsMap.insert(
+					name, VTOLoginDataHandler::instance()->getZRB2BServiceIcons().toVariantMap());
+				p.supportedPlatforms.append(name);
+				continue;
+			}
+			const QVariantMap entry = p.channelJsonObject.value(name).toObject().toVariantMap();
+			const QString platform = entry.value(QStringLiteral("platform")).toString();
+			const QString service = entry.value(QStringLiteral("serviceName")).toString();
+			if (entry.isEmpty() || service.isEmpty() || (loginName == platform && serviceName == service)) {
+				p.supportedPlatformsMap.insert(name, entry);
+				p.supportedPlatforms.append(name);
+			}
+		}
+		log_info(
+			false, k_module, __FILE__, __LINE__,
+			"sync server status: init supported platforms info success ,m_supportedPlatforms count() is %d",
+			int(p.supportedPlatforms.size()));
+	});
 }
 
 void VTOSyncServerManager::initDiscordInfo(const QJsonObject &publish)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init Discord info");
-	const QJsonValue value = publish.value(QStringLiteral("discord"));
-	if (!value.isObject()) {
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init Discord info");
+		const QJsonValue value = publish.value(QStringLiteral("discord"));
+		if (!value.isObject()) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: init Discord info failed , because the Discord info value is not "
+				 "json "
+				 "object");
+			return;
+		}
+		p.strDiscordUrl = value.toObject().value(QStringLiteral("url")).toString();
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: init Discord info failed , because the Discord info value is not json "
-			 "object");
-		return;
-	}
-	m_strDiscordUrl = value.toObject().value(QStringLiteral("url")).toString();
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: init Discord info, m_strDiscordUrl is %s",
-		 utf8(m_strDiscordUrl).constData());
+			 "sync server status: init Discord info, m_strDiscordUrl is %s",
+			 utf8(p.strDiscordUrl).constData());
+	});
 }
 
 void VTOSyncServerManager::initWatermarkInfo(const QJsonObject &watermark)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init WaterMark info");
-	if (watermark.isEmpty()) {
-		log_error(false, k_module, __FILE__, __LINE__, "sync server status: init WaterMark info failed");
-		return;
-	}
-	m_watermarkObject = watermark;
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init WaterMark info success ,watermark count() is %d", int(watermark.size()));
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init WaterMark info");
+		if (watermark.isEmpty()) {
+			log_error(false, k_module, __FILE__, __LINE__,
+				  "sync server status: init WaterMark info failed");
+			return;
+		}
+		p.watermarkObject = watermark;
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init WaterMark info success ,watermark count() is %d",
+			 int(watermark.size()));
+	});
 }
 
 void VTOSyncServerManager::initOutroPolicy(const QJsonObject &outro)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start OutroPolicy info");
-	if (outro.isEmpty()) {
-		log_error(false, k_module, __FILE__, __LINE__, "sync server status: init OutroPolicy info failed");
-		return;
-	}
-	m_outroObject = outro;
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init OutroPolicy success ,outroMap count() is %d", int(outro.size()));
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start OutroPolicy info");
+		if (outro.isEmpty()) {
+			log_error(false, k_module, __FILE__, __LINE__,
+				  "sync server status: init OutroPolicy info failed");
+			return;
+		}
+		p.outroObject = outro;
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "sync server status: init OutroPolicy success ,outroMap count() is %d", int(outro.size()));
+	});
 }
 
 void VTOSyncServerManager::initOpenSourceInfo()
 {
-	log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init open source info");
-	const QString dir = vto_get_user_path(QString::fromLatin1(k_library_folder) + QStringLiteral("license")) +
-			    QStringLiteral("/win");
-	const QString appVersion = QString::fromLatin1(k_app_version);
-	QString maxVersion;
-	const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
-	for (const QFileInfo &file : files) {
-		log_info(false, k_module, __FILE__, __LINE__, "sync server status: open source file name is %s",
-			 utf8(file.fileName()).constData());
-		if (!file.isFile() || file.suffix() != QLatin1String("html") ||
-		    !file.fileName().startsWith(QLatin1String("License ")))
-			continue;
-		QString version = file.fileName();
-		version.remove(QStringLiteral("License ")).remove(QStringLiteral(".html"));
-		if (compareVersion(appVersion, version) >= 0 && compareVersion(version, maxVersion) >= 0) {
-			maxVersion = version;
-			m_openSourceLicense = file.filePath();
+	publishPolicy([&](Policy &p) {
+		log_info(false, k_module, __FILE__, __LINE__, "sync server status: start init open source info");
+		const QString dir =
+			vto_get_user_path(QString::fromLatin1(k_library_folder) + QStringLiteral("license")) +
+			QStringLiteral("/win");
+		const QString appVersion = QString::fromLatin1(k_app_version);
+		QString maxVersion;
+		const QFileInfoList files = QDir(dir).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Unsorted);
+		for (const QFileInfo &file : files) {
+			log_info(false, k_module, __FILE__, __LINE__, "sync server status: open source file name is %s",
+				 utf8(file.fileName()).constData());
+			if (!file.isFile() || file.suffix() != QLatin1String("html") ||
+			    !file.fileName().startsWith(QLatin1String("License ")))
+				continue;
+			QString version = file.fileName();
+			version.remove(QStringLiteral("License ")).remove(QStringLiteral(".html"));
+			if (compareVersion(appVersion, version) >= 0 && compareVersion(version, maxVersion) >= 0) {
+				maxVersion = version;
+				p.openSourceLicense = file.filePath();
+			}
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "sync server status: open source file version is %s , max file version is %s",
+				 utf8(version).constData(), utf8(maxVersion).constData());
 		}
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "sync server status: open source file version is %s , max file version is %s",
-			 utf8(version).constData(), utf8(maxVersion).constData());
-	}
-	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: init open source info success , open source is %s",
-		 utf8(m_openSourceLicense).constData());
+			 "sync server status: init open source info success , open source is %s",
+			 utf8(p.openSourceLicense).constData());
+	});
 }
 
 int VTOSyncServerManager::compareVersion(const QString &a, const QString &b)
@@ -820,7 +900,7 @@ int VTOSyncServerManager::compareVersion(const QString &a, const QString &b)
 QVariantMap VTOSyncServerManager::getSupportedResolutionFPSMap()
 {
 	fall_back(
-		this, [this] { return m_platformFPSMap.isEmpty(); },
+		this, [this] { return policy()->platformFPSMap.isEmpty(); },
 		"sync server status: get supported resolution fps info from AppData or App Bundle, the "
 		"m_platformFPSMap is empty",
 		"sync server status: get supported resolution fps info from app default value json file, the "
@@ -828,8 +908,8 @@ QVariantMap VTOSyncServerManager::getSupportedResolutionFPSMap()
 		[this] { initSupportedResolutionFPS(m_defaultPublishObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get supported resolution fps info finished , m_platformFPSMap count() is %d",
-		 int(m_platformFPSMap.size()));
-	return m_platformFPSMap;
+		 int(policy()->platformFPSMap.size()));
+	return policy()->platformFPSMap;
 }
 
 QVariantMap VTOSyncServerManager::getPlatformFPSMap()
@@ -851,10 +931,10 @@ QVariantMap VTOSyncServerManager::getPlatformFPSMap()
 	return map;
 }
 
-const QVariantMap &VTOSyncServerManager::getRtmpFPSMap()
+QVariantMap VTOSyncServerManager::getRtmpFPSMap()
 {
 	fall_back(
-		this, [this] { return m_rtmpFPSMap.isEmpty(); },
+		this, [this] { return policy()->rtmpFPSMap.isEmpty(); },
 		"sync server status: get rtmp platform resolution or fps info from AppData or App Bundle , the "
 		"m_rtmpFPSMap is empty",
 		"sync server status: get rtmp platform resolution or fps info from app default value json file , the "
@@ -862,14 +942,14 @@ const QVariantMap &VTOSyncServerManager::getRtmpFPSMap()
 		[this] { initRtmpDestination(m_defaultPublishObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get rtmp platform fps info finished , m_rtmpFPSMap count() is %d",
-		 int(m_rtmpFPSMap.size()));
-	return m_rtmpFPSMap;
+		 int(policy()->rtmpFPSMap.size()));
+	return policy()->rtmpFPSMap;
 }
 
 QMap<int, VTOSyncServerManager::RtmpDestination> VTOSyncServerManager::getRtmpDestinations()
 {
 	fall_back(
-		this, [this] { return m_destinations.isEmpty(); },
+		this, [this] { return policy()->destinations.isEmpty(); },
 		"sync server status: get rtmp destination info from AppData or App Bundle , the m_destinations is "
 		"empty",
 		"sync server status: get rtmp destination info from app default value json file , the m_destinations "
@@ -877,20 +957,20 @@ QMap<int, VTOSyncServerManager::RtmpDestination> VTOSyncServerManager::getRtmpDe
 		[this] { initRtmpDestination(m_defaultPublishObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get rtmp destination info finished , m_destinations count() is %d",
-		 int(m_destinations.size()));
-	return m_destinations;
+		 int(policy()->destinations.size()));
+	return policy()->destinations;
 }
 
 int VTOSyncServerManager::getMultiplePlatformMaxBitrate()
 {
 	fall_back(
-		this, [this] { return !m_iMultiplePlatformMaxBitrate.has_value(); },
+		this, [this] { return !policy()->iMultiplePlatformMaxBitrate.has_value(); },
 		"sync server status: get multiple platform max bitrate info from AppData or App Bundle , the "
 		"m_iMultiplePlatformMaxBitrate is zero",
 		"sync server status: get multiple platform max bitrate info from app default value json file , the "
 		"m_iMultiplePlatformMaxBitrate is zero",
 		[this] { initMultiplePlatformMaxBitrate(m_defaultPublishObject); });
-	const int value = m_iMultiplePlatformMaxBitrate.value_or(0);
+	const int value = policy()->iMultiplePlatformMaxBitrate.value_or(0);
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get multiple platform max bitrate info finished , the "
 		 "m_iMultiplePlatformMaxBitrate value is %d",
@@ -901,22 +981,23 @@ int VTOSyncServerManager::getMultiplePlatformMaxBitrate()
 QStringList VTOSyncServerManager::getTorvuPlatformWhiteList()
 {
 	fall_back(
-		this, [this] { return m_torvuPlatformWhiteList.isEmpty(); },
+		this, [this] { return policy()->torvuPlatformWhiteList.isEmpty(); },
 		"sync server status: get torvushopping plaform white list from AppData or App Bundle , the "
 		"m_torvuPlatformWhiteList is empty",
 		"sync server status: get torvushopping plaform white list from app default value json file , the "
 		"m_torvuPlatformWhiteList is empty",
 		[this] { initTorvuPlatformWhiteList(m_defaultPublishObject); });
+	const QStringList list = policy()->torvuPlatformWhiteList;
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get torvushopping plaform white list finished , the m_torvuPlatformWhiteList "
 		 "count() is %d",
-		 int(m_torvuPlatformWhiteList.size()));
+		 int(list.size()));
 	if (QThread::currentThread() == thread()) {
 		std::lock_guard lock(m_whiteListMutex);
 		if (m_whiteListPatterns.isEmpty())
-			m_whiteListPatterns = m_torvuPlatformWhiteList;
+			m_whiteListPatterns = list;
 	}
-	return m_torvuPlatformWhiteList;
+	return list;
 }
 
 bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &url)
@@ -940,25 +1021,25 @@ bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &url)
 	return false;
 }
 
-const QVariantMap &VTOSyncServerManager::getStreamService()
+QVariantMap VTOSyncServerManager::getStreamService()
 {
 	fall_back(
-		this, [this] { return m_streamService.isEmpty(); },
+		this, [this] { return policy()->streamService.isEmpty(); },
 		"sync server status:get stream server info from AppData or App Bundle , the m_streamService is empty",
 		"sync server status:get stream server info from app default value json file , the m_streamService is "
 		"empty",
 		[this] { initStreamService(m_defaultPublishObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get stream server info finished , the m_streamService count() is %d",
-		 int(m_streamService.size()));
-	return m_streamService;
+		 int(policy()->streamService.size()));
+	return policy()->streamService;
 }
 
 VTOSyncServerManager::LiveTimeLimit VTOSyncServerManager::getPlatformLiveTimeLimit(bool isDirectLive,
 										   const QString &platformName)
 {
 	fall_back(
-		this, [this] { return m_platformLiveTimeLimit.isEmpty(); },
+		this, [this] { return policy()->platformLiveTimeLimit.isEmpty(); },
 		"sync server status: get platform live time info from AppData or App Bundle , the "
 		"m_platformLiveTimeLimit is empty",
 		"sync server status: get platform live time info from app default value json file , the "
@@ -972,7 +1053,7 @@ VTOSyncServerManager::LiveTimeLimit VTOSyncServerManager::getPlatformLiveTimeLim
 		group = QStringLiteral("torvushopping");
 	else if (platformName == QLatin1String("TORVU Cloud B2B"))
 		group = QStringLiteral("zorp");
-	const QVariantMap entry = m_platformLiveTimeLimit.value(kind).toMap().value(group).toMap();
+	const QVariantMap entry = policy()->platformLiveTimeLimit.value(kind).toMap().value(group).toMap();
 	LiveTimeLimit limit;
 	limit.countdownReminderMinutesList = strings_of(entry.value(QStringLiteral("countdownReminderMinutesList")));
 	limit.maxLiveMinutes = entry.value(QStringLiteral("maxLiveMinutes")).toInt();
@@ -986,13 +1067,13 @@ VTOSyncServerManager::LiveTimeLimit VTOSyncServerManager::getPlatformLiveTimeLim
 QString VTOSyncServerManager::getRemoteControlMobilePlatform(const QString &platformName)
 {
 	fall_back(
-		this, [this] { return m_remoteControlPlatformsInfo.isEmpty(); },
+		this, [this] { return policy()->remoteControlPlatformsInfo.isEmpty(); },
 		"sync server status: get remote control info from AppData or App Bundle , the "
 		"m_remoteControlPlatformsInfo is empty",
 		"sync server status: get remote control info from app default value json file , the "
 		"m_remoteControlPlatformsInfo is empty",
 		[this] { initRemoteControlInfo(m_defaultPublishObject); });
-	const QString mobile = m_remoteControlPlatformsInfo.value(platformName)
+	const QString mobile = policy()->remoteControlPlatformsInfo.value(platformName)
 				       .toMap()
 				       .value(QStringLiteral("mobilePlatform"))
 				       .toString();
@@ -1002,10 +1083,10 @@ QString VTOSyncServerManager::getRemoteControlMobilePlatform(const QString &plat
 	return mobile;
 }
 
-const QVariantMap &VTOSyncServerManager::getPlatformVersionInfo()
+QVariantMap VTOSyncServerManager::getPlatformVersionInfo()
 {
 	fall_back(
-		this, [this] { return m_platformVersionInfo.isEmpty(); },
+		this, [this] { return policy()->platformVersionInfo.isEmpty(); },
 		"sync server status: get platform required version info from AppData or App Bundle , the "
 		"m_platformVersionInfo is empty",
 		"sync server status: get platform required version info from app default value json file , the "
@@ -1014,38 +1095,39 @@ const QVariantMap &VTOSyncServerManager::getPlatformVersionInfo()
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get platform required version info finished , the m_platformVersionInfo count() "
 		 "is %d",
-		 int(m_platformVersionInfo.size()));
-	return m_platformVersionInfo;
+		 int(policy()->platformVersionInfo.size()));
+	return policy()->platformVersionInfo;
 }
 
 #define VTO_SHOPPING_GETTER(getter, member, what)                                                                      \
-	const QString &VTOSyncServerManager::getter()                                                                  \
+	QString VTOSyncServerManager::getter()                                                                         \
 	{                                                                                                              \
 		fall_back(                                                                                             \
-			this, [this] { return member.isEmpty(); },                                                     \
-			"sync server status: get torvu shopping " what                                                 \
-			" info from AppData or App Bundle , the " #member " is empty",                                 \
-			"sync server status: get torvu shopping " what                                                 \
-			" info from app default value json file , the " #member " is empty",                           \
+			this, [this] { return policy()->member.isEmpty(); },                                           \
+			"sync server status: get torvu shopping " what " info from AppData or App Bundle , the "       \
+			"m_" #member " is empty",                                                                      \
+			"sync server status: get torvu shopping " what " info from app default value json file , the " \
+			"m_" #member " is empty",                                                                      \
 			[this] { initTorvuShoppingInfo(m_defaultPlatformObject); });                                   \
 		log_info(false, k_module, __FILE__, __LINE__,                                                          \
-			 "sync server status: get torvu shopping " what " info finished , the " #member " is %s",      \
-			 utf8(member).constData());                                                                    \
-		return member;                                                                                         \
+			 "sync server status: get torvu shopping " what " info finished , the "                        \
+			 "m_" #member " is %s",                                                                        \
+			 utf8(policy()->member).constData());                                                          \
+		return policy()->member;                                                                               \
 	}
 
-VTO_SHOPPING_GETTER(getTorvuShoppingTermOfUse, m_torvushoppingTermofUse, "term of use")
-VTO_SHOPPING_GETTER(getTorvuShoppingOperationPolicy, m_torvushoppingOperationPolicy, "operation policy")
-VTO_SHOPPING_GETTER(getTorvuShoppingNotes, m_torvushoppingNotes, "note")
-VTO_SHOPPING_GETTER(getVoluntaryReviewProducts, m_voluntaryReviewProducts, "voluntary review products")
-VTO_SHOPPING_GETTER(getNoticeOnAutomaticExtractionOfProductSections, m_noticeOnAutomaticExtractionOfProductSections,
+VTO_SHOPPING_GETTER(getTorvuShoppingTermOfUse, torvushoppingTermofUse, "term of use")
+VTO_SHOPPING_GETTER(getTorvuShoppingOperationPolicy, torvushoppingOperationPolicy, "operation policy")
+VTO_SHOPPING_GETTER(getTorvuShoppingNotes, torvushoppingNotes, "note")
+VTO_SHOPPING_GETTER(getVoluntaryReviewProducts, voluntaryReviewProducts, "voluntary review products")
+VTO_SHOPPING_GETTER(getNoticeOnAutomaticExtractionOfProductSections, noticeOnAutomaticExtractionOfProductSections,
 		    "notice on automatic extraction of product sectionss")
 #undef VTO_SHOPPING_GETTER
 
-const QJsonArray &VTOSyncServerManager::getProductCategoryJsonArray()
+QJsonArray VTOSyncServerManager::getProductCategoryJsonArray()
 {
 	fall_back(
-		this, [this] { return m_productCategoryJsonArray.isEmpty(); },
+		this, [this] { return policy()->productCategoryJsonArray.isEmpty(); },
 		"sync server status: get torvushopping rhythmicity product array from AppData or App Bundle , the "
 		"m_productCategoryJsonArray is empty",
 		"sync server status: get torvushopping rhythmicity product array from app default value json file , "
@@ -1054,26 +1136,26 @@ const QJsonArray &VTOSyncServerManager::getProductCategoryJsonArray()
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get torvushopping rhythmicity product array finished, the "
 		 "m_productCategoryJsonArray count() is %d",
-		 int(m_productCategoryJsonArray.size()));
-	return m_productCategoryJsonArray;
+		 int(policy()->productCategoryJsonArray.size()));
+	return policy()->productCategoryJsonArray;
 }
 
-const QString &VTOSyncServerManager::getOpenSourceLicense()
+QString VTOSyncServerManager::getOpenSourceLicense()
 {
 	fall_back(
-		this, [this] { return m_openSourceLicense.isEmpty(); },
+		this, [this] { return policy()->openSourceLicense.isEmpty(); },
 		"sync server status: get open souerce info from AppData or App Bundle , the m_openSourceLicense is "
 		"empty",
 		"sync server status: get open source info from app default value json file , the m_openSourceLicense "
 		"is empty",
 		[this] { initOpenSourceInfo(); });
-	return m_openSourceLicense;
+	return policy()->openSourceLicense;
 }
 
-const QString &VTOSyncServerManager::getTwitchWhipServer()
+QString VTOSyncServerManager::getTwitchWhipServer()
 {
 	fall_back(
-		this, [this] { return m_twitchWhipServer.isEmpty(); },
+		this, [this] { return policy()->twitchWhipServer.isEmpty(); },
 		"sync server status: get twitch WhipServer info from AppData or App Bundle , the m_twitchWhipServer is "
 		"empty",
 		"sync server status: get twitch WhipServer info from app default value json file , the "
@@ -1081,51 +1163,51 @@ const QString &VTOSyncServerManager::getTwitchWhipServer()
 		[this] { initTwitchWhipServer(m_defaultPlatformObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get twitch WhipServer info finished , the m_twitchWhipServer is %s",
-		 utf8(m_twitchWhipServer).constData());
-	return m_twitchWhipServer;
+		 utf8(policy()->twitchWhipServer).constData());
+	return policy()->twitchWhipServer;
 }
 
-const QStringList &VTOSyncServerManager::getSupportedPlatforms()
+QStringList VTOSyncServerManager::getSupportedPlatforms()
 {
 	fall_back(
-		this, [this] { return m_supportedPlatforms.isEmpty(); },
+		this, [this] { return policy()->supportedPlatforms.isEmpty(); },
 		"sync server status: get m_supportedPlatforms from AppData or App Bundle , the m_supportedPlatforms is "
 		"empty",
 		"sync server status: m_supportedPlatforms from app default value json file , the m_supportedPlatforms "
 		"is empty",
 		[this] { initSupportedPlatforms(m_defaultPublishObject); });
-	return m_supportedPlatforms;
+	return policy()->supportedPlatforms;
 }
 
-const QVariantMap &VTOSyncServerManager::getSupportedPlatformsMap()
+QVariantMap VTOSyncServerManager::getSupportedPlatformsMap()
 {
 	fall_back(
-		this, [this] { return m_supportedPlatformsMap.isEmpty(); },
+		this, [this] { return policy()->supportedPlatformsMap.isEmpty(); },
 		"sync server status: get m_supportedPlatformsMap from AppData or App Bundle , the "
 		"m_supportedPlatformsMap is empty",
 		"sync server status: m_supportedPlatformsMap from app default value json file , the "
 		"m_supportedPlatformsMap is empty",
 		[this] { initSupportedPlatforms(m_defaultPublishObject); });
-	return m_supportedPlatformsMap;
+	return policy()->supportedPlatformsMap;
 }
 
-const QJsonObject &VTOSyncServerManager::getLoginObject()
+QJsonObject VTOSyncServerManager::getLoginObject()
 {
 	fall_back(
-		this, [this] { return m_loginObject.isEmpty(); },
+		this, [this] { return policy()->loginObject.isEmpty(); },
 		"sync server status: get m_loginObject from AppData or App Bundle , the m_loginObject is empty",
 		"sync server status: m_loginObject from app default value json file , the m_loginObject is empty",
 		[this] { initSupportedPlatforms(m_defaultPublishObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get m_loginObject finished , m_loginObject count() is %d",
-		 int(m_loginObject.size()));
-	return m_loginObject;
+		 int(policy()->loginObject.size()));
+	return policy()->loginObject;
 }
 
-const QVariantList &VTOSyncServerManager::getNewResolutionGuide()
+QVariantList VTOSyncServerManager::getNewResolutionGuide()
 {
 	fall_back(
-		this, [this] { return m_newResolutionGuide.isEmpty(); },
+		this, [this] { return policy()->newResolutionGuide.isEmpty(); },
 		"sync server status: get m_newResolutionGuide from AppData or App Bundle , the m_newResolutionGuide is "
 		"empty",
 		"sync server status: m_newResolutionGuide from app default value json file , the m_newResolutionGuide "
@@ -1133,14 +1215,14 @@ const QVariantList &VTOSyncServerManager::getNewResolutionGuide()
 		[this] { initSupportedPlatforms(m_defaultPublishObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get m_newResolutionGuide finished , m_newResolutionGuide count() is %d",
-		 int(m_newResolutionGuide.size()));
-	return m_newResolutionGuide;
+		 int(policy()->newResolutionGuide.size()));
+	return policy()->newResolutionGuide;
 }
 
-const QVariantList &VTOSyncServerManager::getResolutionGuide()
+QVariantList VTOSyncServerManager::getResolutionGuide()
 {
-	if (!m_resolutionGuideList.isEmpty())
-		return m_resolutionGuideList;
+	if (const std::shared_ptr<const Policy> current = policy(); !current->resolutionGuideList.isEmpty())
+		return current->resolutionGuideList;
 	const QVariantList guide = getNewResolutionGuide();
 	QVariantList list;
 	QFile library(vto_get_user_path(library_relative(QStringLiteral("ResolutionGuide.json"))));
@@ -1152,6 +1234,7 @@ const QVariantList &VTOSyncServerManager::getResolutionGuide()
 			list = QJsonDocument::fromJson(builtin.readAll()).toVariant().toList();
 	}
 	list.append(guide);
+	QVariantList found;
 	const QString loginName = VTOLoginUserInfo::instance()->getLoginName();
 	const QString serviceName = VTOLoginUserInfo::instance()->getZORPServiceName();
 	for (const QString &name : VTOGpopData::instance()->getResolutionGuidePlatforms()) {
@@ -1163,82 +1246,84 @@ const QVariantList &VTOSyncServerManager::getResolutionGuide()
 			const QString service = entry.value(QStringLiteral("serviceName")).toString();
 			if ((platform.isEmpty() && service.isEmpty()) ||
 			    (loginName == platform && serviceName == service)) {
-				m_resolutionGuideList.append(entry);
+				found.append(entry);
 				break;
 			}
 		}
 	}
-	return m_resolutionGuideList;
+	publishPolicy([&](Policy &p) { p.resolutionGuideList = found; });
+	return found;
 }
 
-const QJsonObject &VTOSyncServerManager::getWatermarkObject()
+QJsonObject VTOSyncServerManager::getWatermarkObject()
 {
 	fall_back(
-		this, [this] { return m_watermarkObject.isEmpty(); },
+		this, [this] { return policy()->watermarkObject.isEmpty(); },
 		"sync server status: get m_watermarkObject from AppData or App Bundle , the m_watermarkObject is empty",
 		"sync server status: m_watermarkObject from app default value json file , the m_watermarkObject is "
 		"empty",
 		[this] { initWatermarkInfo(m_defaultWatermarkObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get m_watermarkObject finished , m_watermarkObject count() is %d",
-		 int(m_watermarkObject.size()));
-	return m_watermarkObject;
+		 int(policy()->watermarkObject.size()));
+	return policy()->watermarkObject;
 }
 
-const QJsonObject &VTOSyncServerManager::getOutroObject()
+QJsonObject VTOSyncServerManager::getOutroObject()
 {
 	fall_back(
-		this, [this] { return m_outroObject.isEmpty(); },
+		this, [this] { return policy()->outroObject.isEmpty(); },
 		"sync server status: get m_outroObject from AppData or App Bundle , the m_outroObject is empty",
 		"sync server status: m_outroObject from app default value json file , the m_outroObject is empty",
 		[this] { initOutroPolicy(m_defaultOutroObject); });
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "sync server status: get m_outroObject finished , m_outroObject count() is %d",
-		 int(m_outroObject.size()));
-	return m_outroObject;
+		 int(policy()->outroObject.size()));
+	return policy()->outroObject;
 }
 
-const QString &VTOSyncServerManager::getWaterMarkResLocalPath(const QString &platformName)
+QString VTOSyncServerManager::getWaterMarkResLocalPath(const QString &platformName)
 {
-	m_waterMarkResLocalPath.clear();
+	QString path;
 	if (platformName == QLatin1String("TORVU Cloud B2B"))
-		m_waterMarkResLocalPath = VTOLoginDataHandler::instance()->getZRB2BServiceWatermarkPath();
-	log_info(false, k_module, __FILE__, __LINE__, "getWaterMarkResLocalPath: %s",
-		 utf8(m_waterMarkResLocalPath).constData());
-	return m_waterMarkResLocalPath;
+		path = VTOLoginDataHandler::instance()->getZRB2BServiceWatermarkPath();
+	log_info(false, k_module, __FILE__, __LINE__, "getWaterMarkResLocalPath: %s", utf8(path).constData());
+	return path;
 }
 
-const QVariantMap &VTOSyncServerManager::getOutroResLocalPathAndText(const QString &platformName)
+QVariantMap VTOSyncServerManager::getOutroResLocalPathAndText(const QString &platformName)
 {
-	m_outroResMap.clear();
+	QVariantMap outro;
 	if (platformName == QLatin1String("TORVU Cloud B2B")) {
 		VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
-		m_outroResMap.insert(QStringLiteral("outroPtah"), handler->getZRB2BServiceOutroPath());
+		outro.insert(QStringLiteral("outroPtah"), handler->getZRB2BServiceOutroPath());
 		const QString text =
 			handler->getZRB2BServiceConfig().value(QStringLiteral("serviceOutroText")).toString();
 		if (text.isEmpty())
 			log_warn(false, k_module, __FILE__, __LINE__, "Outro text is empty");
-		m_outroResMap.insert(QStringLiteral("outrotext"), text);
+		outro.insert(QStringLiteral("outrotext"), text);
 	}
 	log_info(false, k_module, __FILE__, __LINE__, "getOutroResLocalPath: %s,text :%s",
-		 utf8(m_outroResMap.value(QStringLiteral("outroPtah")).toString()).constData(),
-		 utf8(m_outroResMap.value(QStringLiteral("outrotext")).toString()).constData());
-	return m_outroResMap;
+		 utf8(outro.value(QStringLiteral("outroPtah")).toString()).constData(),
+		 utf8(outro.value(QStringLiteral("outrotext")).toString()).constData());
+	return outro;
 }
 
 QString VTOSyncServerManager::getDiscordUrl()
 {
 	fall_back(
-		this, [this] { return m_strDiscordUrl.isEmpty(); },
+		this, [this] { return policy()->strDiscordUrl.isEmpty(); },
 		"sync server status: get m_strDiscordUrl from AppData or App Bundle , the m_strDiscordUrl is empty",
 		"sync server status: m_strDiscordUrl from app default value json file , the m_strDiscordUrl is empty",
 		[this] { initDiscordInfo(m_defaultPublishObject); });
-	if (m_strDiscordUrl.isEmpty())
-		m_strDiscordUrl = vto::settings::value(QString::fromLatin1(vto::settings::k_discord_url));
+	QString url = policy()->strDiscordUrl;
+	if (url.isEmpty()) {
+		url = vto::settings::value(QString::fromLatin1(vto::settings::k_discord_url));
+		publishPolicy([&](Policy &p) { p.strDiscordUrl = url; });
+	}
 	log_info(false, k_module, __FILE__, __LINE__,
-		 "sync server status: get m_strDiscordUrl finished , m_strDiscordUrl = %s",
-		 utf8(m_strDiscordUrl).constData());
-	return m_strDiscordUrl;
+		 "sync server status: get m_strDiscordUrl finished , m_strDiscordUrl = %s", utf8(url).constData());
+	return url;
 }
 
 std::vector<std::string> VTOSyncServerManager::getGpuModelBlacklist(const QString &fileName)
@@ -1257,21 +1342,23 @@ std::vector<std::string> VTOSyncServerManager::getGpuModelBlacklist(const QStrin
 	return list;
 }
 
-const QMap<QString, QVariantList> &VTOSyncServerManager::getStickerReactions()
+QMap<QString, QVariantList> VTOSyncServerManager::getStickerReactions()
 {
-	if (!m_stickerReactionMap.isEmpty())
-		return m_stickerReactionMap;
+	if (const std::shared_ptr<const Policy> current = policy(); !current->stickerReactionMap.isEmpty())
+		return current->stickerReactionMap;
+	QMap<QString, QVariantList> reactions;
 	QJsonObject object;
 	if (!vto_read_json(object, vto_get_user_path(library_relative(QStringLiteral("Velto_Sticker_Reaction.json")))))
-		return m_stickerReactionMap;
+		return reactions;
 	const std::optional<QJsonValue> reaction = vto_find_attr(object, QStringLiteral("reaction"), true);
 	if (!reaction || !reaction->isObject())
-		return m_stickerReactionMap;
+		return reactions;
 	const QJsonObject keys = reaction->toObject();
 	for (auto it = keys.begin(); it != keys.end(); ++it) {
 		const std::optional<QJsonValue> value = vto_find_attr(object, it.key(), true);
 		if (value && value->isArray())
-			m_stickerReactionMap.insert(it.key(), value->toArray().toVariantList());
+			reactions.insert(it.key(), value->toArray().toVariantList());
 	}
-	return m_stickerReactionMap;
+	publishPolicy([&](Policy &p) { p.stickerReactionMap = reactions; });
+	return reactions;
 }

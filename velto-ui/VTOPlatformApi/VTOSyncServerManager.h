@@ -2,12 +2,13 @@
 // The policy files the server steers the studio with: a built-in copy of
 // each and a downloaded one (the resource library's "library" item), the
 // copy of the higher "version" winning. Their sections are parsed into the
-// members below, which the getters answer from; a getter that finds its
-// member empty reads the files again, then falls back to the built-in copy.
+// policy below, which the getters answer from; a getter that finds its
+// section empty reads the files again, then falls back to the built-in copy.
 //
-// Made and used on the main thread. The one exception is the shopping-live
-// white list, which the channel store asks from its own thread: it answers
-// from a copy of the patterns behind a lock, filled on the main thread.
+// Made on the main thread; the getters may be called from any thread: the
+// parsed policy is published whole as an immutable copy and each getter
+// answers by value from the copy it took. The shopping-live white list's
+// patterns are filled on the main thread only, behind their own lock.
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -18,6 +19,8 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +38,37 @@ public:
 	struct LiveTimeLimit {
 		QStringList countdownReminderMinutesList;
 		int maxLiveMinutes = 0;
+	};
+
+	// Everything the files' sections were parsed into.
+	struct Policy {
+		QVariantMap platformFPSMap;
+		QVariantList resolutionGuideList;
+		QMap<QString, QVariantList> stickerReactionMap;
+		QJsonArray productCategoryJsonArray;
+		std::optional<int> iMultiplePlatformMaxBitrate;
+		QStringList torvuPlatformWhiteList;
+		QVariantMap streamService;
+		QVariantMap platformLiveTimeLimit;
+		QVariantMap remoteControlPlatformsInfo;
+		QVariantMap platformVersionInfo;
+		QMap<int, RtmpDestination> destinations;
+		QVariantMap rtmpFPSMap;
+		QString torvushoppingOperationPolicy;
+		QString torvushoppingTermofUse;
+		QString torvushoppingNotes;
+		QString voluntaryReviewProducts;
+		QString noticeOnAutomaticExtractionOfProductSections;
+		QString openSourceLicense;
+		QString twitchWhipServer;
+		QVariantMap supportedPlatformsMap;
+		QStringList supportedPlatforms;
+		QJsonObject loginObject;
+		QJsonObject channelJsonObject;
+		QVariantList newResolutionGuide;
+		QJsonObject watermarkObject;
+		QJsonObject outroObject;
+		QString strDiscordUrl;
 	};
 
 	static VTOSyncServerManager *instance();
@@ -71,7 +105,7 @@ public:
 	// ---- Queries ----
 	QVariantMap getSupportedResolutionFPSMap();
 	QVariantMap getPlatformFPSMap();
-	const QVariantMap &getRtmpFPSMap();
+	QVariantMap getRtmpFPSMap();
 	QMap<int, RtmpDestination> getRtmpDestinations();
 	// 0 or less: the policy sets no limit.
 	int getMultiplePlatformMaxBitrate();
@@ -79,33 +113,36 @@ public:
 	// Any thread. Answers from the first non-empty pattern list, which only
 	// the main thread fetches; elsewhere an unfilled list answers false.
 	bool isTorvuPlatformWhiteListed(const QString &url);
-	const QVariantMap &getStreamService();
+	QVariantMap getStreamService();
 	LiveTimeLimit getPlatformLiveTimeLimit(bool isDirectLive, const QString &platformName);
 	QString getRemoteControlMobilePlatform(const QString &platformName);
-	const QVariantMap &getPlatformVersionInfo();
-	const QString &getTorvuShoppingTermOfUse();
-	const QString &getTorvuShoppingOperationPolicy();
-	const QString &getTorvuShoppingNotes();
-	const QString &getVoluntaryReviewProducts();
-	const QString &getNoticeOnAutomaticExtractionOfProductSections();
-	const QJsonArray &getProductCategoryJsonArray();
-	const QString &getOpenSourceLicense();
-	const QString &getTwitchWhipServer();
-	const QStringList &getSupportedPlatforms();
-	const QVariantMap &getSupportedPlatformsMap();
-	const QJsonObject &getLoginObject();
-	const QVariantList &getNewResolutionGuide();
-	const QVariantList &getResolutionGuide();
-	const QJsonObject &getWatermarkObject();
-	const QJsonObject &getOutroObject();
-	const QString &getWaterMarkResLocalPath(const QString &platformName);
-	const QVariantMap &getOutroResLocalPathAndText(const QString &platformName);
+	QVariantMap getPlatformVersionInfo();
+	QString getTorvuShoppingTermOfUse();
+	QString getTorvuShoppingOperationPolicy();
+	QString getTorvuShoppingNotes();
+	QString getVoluntaryReviewProducts();
+	QString getNoticeOnAutomaticExtractionOfProductSections();
+	QJsonArray getProductCategoryJsonArray();
+	QString getOpenSourceLicense();
+	QString getTwitchWhipServer();
+	QStringList getSupportedPlatforms();
+	QVariantMap getSupportedPlatformsMap();
+	QJsonObject getLoginObject();
+	QVariantList getNewResolutionGuide();
+	QVariantList getResolutionGuide();
+	QJsonObject getWatermarkObject();
+	QJsonObject getOutroObject();
+	QString getWaterMarkResLocalPath(const QString &platformName);
+	QVariantMap getOutroResLocalPathAndText(const QString &platformName);
 	QString getDiscordUrl();
 	std::vector<std::string> getGpuModelBlacklist(const QString &fileName);
-	const QMap<QString, QVariantList> &getStickerReactions();
+	QMap<QString, QVariantList> getStickerReactions();
 
 	// Tests start from a fresh store: every parsed member empty again.
 	void resetForTesting();
+
+	// The policy as last published; any thread.
+	std::shared_ptr<const Policy> policy() const;
 
 signals:
 	void libraryNeedUpdate(bool isSuccess);
@@ -116,39 +153,21 @@ public slots:
 private:
 	friend class VTOSyncServerManagerTestPeer;
 
+	// Runs edit on a copy of the published policy and publishes the copy.
+	// Called again from within an edit on the same thread, it edits that
+	// copy: a reload of every section is published once, whole.
+	void publishPolicy(const std::function<void(Policy &)> &edit);
+
 	QJsonObject m_defaultPublishObject;
 	QJsonObject m_defaultPlatformObject;
 	QJsonObject m_defaultWatermarkObject;
 	QJsonObject m_defaultOutroObject;
-	QVariantMap m_platformFPSMap;
-	QVariantList m_resolutionGuideList;
-	QMap<QString, QVariantList> m_stickerReactionMap;
-	QJsonArray m_productCategoryJsonArray;
-	std::optional<int> m_iMultiplePlatformMaxBitrate;
-	QStringList m_torvuPlatformWhiteList;
-	QVariantMap m_streamService;
-	QVariantMap m_platformLiveTimeLimit;
-	QVariantMap m_remoteControlPlatformsInfo;
-	QVariantMap m_platformVersionInfo;
-	QMap<int, RtmpDestination> m_destinations;
-	QVariantMap m_rtmpFPSMap;
-	QString m_torvushoppingOperationPolicy;
-	QString m_torvushoppingTermofUse;
-	QString m_torvushoppingNotes;
-	QString m_voluntaryReviewProducts;
-	QString m_noticeOnAutomaticExtractionOfProductSections;
-	QString m_openSourceLicense;
-	QString m_twitchWhipServer;
-	QVariantMap m_supportedPlatformsMap;
-	QStringList m_supportedPlatforms;
-	QJsonObject m_loginObject;
-	QJsonObject m_channelJsonObject;
-	QVariantList m_newResolutionGuide;
-	QJsonObject m_watermarkObject;
-	QJsonObject m_outroObject;
-	QString m_waterMarkResLocalPath;
-	QVariantMap m_outroResMap;
-	QString m_strDiscordUrl;
+	// The published policy: swapped whole under m_policyMutex, never changed
+	// once published, so a reader on any thread holds a consistent copy.
+	mutable std::mutex m_policyMutex;
+	std::shared_ptr<const Policy> m_policy = std::make_shared<Policy>();
+	// One edit at a time; an edit's parse steps join it (see publishPolicy).
+	std::recursive_mutex m_publishMutex;
 
 	// The shopping-live patterns other threads read; once filled, kept.
 	std::mutex m_whiteListMutex;

@@ -204,6 +204,34 @@ void VTOMixerOrderHelper::setLoadingSources(bool loading)
 	}
 }
 
+void VTOMixerOrderHelper::renameUuids(const std::map<std::string, std::string> &renamed)
+{
+	const auto renew = [&renamed](const std::string &uuid) {
+		const auto it = renamed.find(uuid);
+		return it == renamed.end() ? uuid : it->second;
+	};
+	std::lock_guard lock(orderMutex);
+	std::map<std::string, std::vector<MixerOrderItem>> orders;
+	for (auto &[sceneUuid, list] : sceneOrders) {
+		for (MixerOrderItem &item : list)
+			item.uuid = renew(item.uuid);
+		orders[renew(sceneUuid)] = std::move(list);
+	}
+	sceneOrders = std::move(orders);
+	std::set<std::string> known;
+	for (const std::string &uuid : knownSources)
+		known.insert(renew(uuid));
+	knownSources = std::move(known);
+	std::map<std::string, MixerOrderItem> globals;
+	for (auto &[uuid, item] : globalSources) {
+		item.uuid = renew(item.uuid);
+		globals[renew(uuid)] = item;
+	}
+	globalSources = std::move(globals);
+	for (auto &[source, uuid] : createdScenes)
+		uuid = renew(uuid);
+}
+
 void VTOMixerOrderHelper::save(obs_data_t *collection) const
 {
 	if (!collection)

@@ -42,6 +42,8 @@ public:
 	// its list at the end.
 	void setLoadingSources(bool loading);
 	void save(obs_data_t *collection) const;
+	// Sources given new uuids: their lists and entries follow them.
+	void renameUuids(const std::map<std::string, std::string> &renamed);
 
 	std::vector<MixerOrderItem> order(const std::string &sceneUuid) const;
 	bool hasOrder(const std::string &sceneUuid) const;

@@ -26,7 +26,8 @@ void noteMainThreadAnswered(const char *what);
 void runOnMainThread(std::function<void()> fn);
 
 // fn's answer, computed on the main thread. Another thread waits at most
-// RUZOriravAPI::kWindowReadTimeout and gets R() when that runs out.
+// RUZOriravAPI::kWindowReadTimeout for fn to start and gets R() when that
+// runs out; fn then never runs, so R() is the truth.
 template<typename R> R answerOnMainThread(const char *what, std::function<R()> fn)
 {
 	QCoreApplication *app = QCoreApplication::instance();
@@ -34,7 +35,7 @@ template<typename R> R answerOnMainThread(const char *what, std::function<R()> f
 		return R();
 	if (QThread::currentThread() == app->thread())
 		return fn();
-	// The job may still run after the wait ended: it owns what it writes.
+	// Shared: the job writes it after the wait has returned if it started in time.
 	auto answer = std::make_shared<R>();
 	if (!vto_sync_invoke_for(
 		    app, [answer, fn = std::move(fn)] { *answer = fn(); }, RUZOriravAPI::kWindowReadTimeout)) {

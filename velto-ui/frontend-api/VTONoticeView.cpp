@@ -1,6 +1,7 @@
 #include "VTONoticeView.h"
 
 #include "common/VTOWebPageOpener.h"
+#include "log/log-wrappers.hpp"
 
 #include <libjournal/journal.h>
 #include <libwebview/browser.h>
@@ -119,8 +120,13 @@ VTONoticeView::VTONoticeView(const QString &content, const QString &title, const
 	setHasCloseButton(false);
 	setMoveInContent(true);
 
-	// A notice without a page leaves the middle empty; none is made.
-	if (!content.isEmpty()) {
+	// A notice without a page leaves the middle empty; none is made. The
+	// address comes from the back end: only a web page is loaded.
+	if (!content.isEmpty() && !vto::isWebPage(QUrl(content, QUrl::StrictMode))) {
+		const QByteArray scheme = QUrl(content).scheme().toUtf8();
+		log_warn(false, k_module, __FILE__, __LINE__, "the notice page is no web page (scheme \"%s\")",
+			 scheme.constData());
+	} else if (!content.isEmpty()) {
 		vto::browser::Params params;
 		params.url = content;
 		params.backgroundColor = QColor(17, 17, 17);

@@ -56,7 +56,7 @@ void show_crash_alert(const std::string &text)
 	if (!app)
 		return;
 	const vto::QObjectPtr<QCoreApplication> guarded(app);
-	// Captured by value: after a timed-out wait the call may still run.
+	// Captured by value: the alert may outlive the wait.
 	auto show = [guarded, text]() {
 		if (!guarded)
 			return;
@@ -65,8 +65,9 @@ void show_crash_alert(const std::string &text)
 		content.replace(QStringLiteral("%1"), QString::fromUtf8(text.c_str()));
 		VTOAlertView::information(nullptr, title, content, QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 	};
-	// An application thread that is itself stuck must not keep the process alive.
-	vto_sync_invoke_for(app, show, crash_alert_timeout());
+	// An application thread that is itself stuck, or an alert nobody closes,
+	// must not keep the process alive.
+	vto_sync_invoke_for(app, show, crash_alert_timeout(), false);
 }
 
 } // namespace

@@ -111,6 +111,8 @@ VTOApp::VTOApp(int &argc, char **argv, profiler_name_store_t *store) : OBSApp(ar
 {
 	// Relative data paths of the engine and the studio start at the program.
 	QDir::setCurrent(vto_get_app_dir());
+	// One sheet gives every window the studio's colours; windows refine it.
+	vto_add_global_css({QStringLiteral("VTOApp")});
 	vto_add_global_css({QStringLiteral("ThirdPlugins")});
 
 	vto::HotKeyLocker::setHotKeyCb([this]() { UpdateHotkeyFocusSetting(true); }, [this]() { DisableHotkeys(); });

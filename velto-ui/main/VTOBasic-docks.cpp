@@ -5,14 +5,20 @@
 
 #include "VTOMainView.h"
 #include "locale.hpp"
+#include "obs-app.hpp"
+#include "scene-list-view.hpp"
+#include "scene/VTOSceneDataManager.h"
 #include "ui_OBSBasic.h"
 #include "window-dock.hpp"
 
 #include <libwidgetkit/VTODock.h>
 #include <libwidgetkit/VTODockTitle.h>
+#include <libwidgetkit/VTOMenuPushButton.h>
 
 #include <QAction>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QMenu>
 #include <QScreen>
 
 #include <cstdlib>
@@ -22,6 +28,8 @@ namespace {
 
 // A dock detached within this distance of where it sat is moved off it.
 constexpr int k_detach_nudge = 20;
+// Live pictures are offered up to this many scenes.
+constexpr int k_realtime_scene_limit = 10;
 
 VTODockTitle *title_of(QDockWidget *dock)
 {
@@ -56,17 +64,73 @@ QAction *VTOBasic::makeDetachAction(QDockWidget *dock, QObject *parent)
 	return action;
 }
 
+QMenu *VTOBasic::createSceneDisplayMethodMenu()
+{
+	auto *menu = new QMenu(lookup_text("Setting.Scene.Display.Method"), ui->scenesFrame);
+	menu->setObjectName(QStringLiteral("displayMethodMenu"));
+	const char *keys[3] = {"Setting.Scene.Display.Realtime.View", "Setting.Scene.Display.Thumbnail.View",
+			       "Setting.Scene.Display.Text.View"};
+	for (int method = 0; method < 3; ++method) {
+		QAction *action = menu->addAction(lookup_text(keys[method]));
+		action->setCheckable(true);
+		connect(action, &QAction::triggered, this, [this, method] { setSceneDisplayMethod(method); });
+		sceneDisplayActions[method] = action;
+	}
+	connect(menu, &QMenu::aboutToShow, this, [this] {
+		const int method = getSceneDisplayMethod();
+		for (int i = 0; i < 3; ++i)
+			sceneDisplayActions[i]->setChecked(i == method);
+		sceneDisplayActions[0]->setEnabled(VTOSceneDataManager::instance()->getSceneCount() <=
+						   k_realtime_scene_limit);
+	});
+	return menu;
+}
+
 void VTOBasic::setupDockTitleButtons()
 {
 	if (!sceneDetachAction) {
-		sceneDetachAction = makeDetachAction(ui->scenesDock, ui->scenesFrame);
-		if (VTODockTitle *title = title_of(ui->scenesDock))
-			title->setAdvButtonActions({sceneDetachAction.data()});
+		QWidget *frame = ui->scenesFrame;
+		auto *add =
+			new QAction(QIcon(QStringLiteral(":/dock-tools/images/add.svg")), lookup_text("Add"), frame);
+		add->setObjectName(QStringLiteral("addBtn"));
+		add->setToolTip(lookup_text("Basic.Main.AddSceneDlg.Title"));
+		connect(add, &QAction::triggered, ui->actionAddScene, &QAction::trigger);
+		auto *switchEffect = new QAction(QIcon(QStringLiteral(":/dock-tools/images/transition.svg")),
+						 lookup_text("Basic.SceneTransitions"), frame);
+		switchEffect->setObjectName(QStringLiteral("switchEffectBtn"));
+		switchEffect->setToolTip(lookup_text("Basic.SceneTransitions"));
+		connect(switchEffect, &QAction::triggered, ui->scenesFrame,
+			&VTOSceneListView::OnSceneSwitchEffectBtnClicked);
+		auto *exportAction = new QAction(lookup_text("Scene.Collection.Export"), frame);
+		exportAction->setObjectName(QStringLiteral("exportBtn"));
+		connect(exportAction, &QAction::triggered, this, [this] {
+			config_t *global = App() ? App()->GlobalConfig() : nullptr;
+			const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
+			const char *file = global ? config_get_string(global, "Basic", "SceneCollectionFile") : nullptr;
+			on_actionExportSceneCollection_triggered_with_path(QString::fromUtf8(name ? name : ""),
+									   QString::fromUtf8(file ? file : ""), this);
+		});
+		sceneDetachAction = makeDetachAction(ui->scenesDock, frame);
+		if (VTODockTitle *title = title_of(ui->scenesDock)) {
+			// Inside the title's layout: a child of the dock alone would lie over the title.
+			if (QWidget *collection = SceneCollectionTitleButton())
+				title->addTitleWidget(collection);
+			title->setButtonActions({add, switchEffect});
+			title->setAdvButtonActions({sceneDetachAction.data(), exportAction});
+			title->setAdvButtonMenu(createSceneDisplayMethodMenu());
+		}
 	}
 	if (!sourceDetachAction) {
+		auto *add = new QAction(QIcon(QStringLiteral(":/dock-tools/images/add.svg")), lookup_text("Add"),
+					ui->sources);
+		add->setObjectName(QStringLiteral("addSourceBtn"));
+		add->setToolTip(lookup_text("AddSource"));
+		connect(add, &QAction::triggered, ui->actionAddSource, &QAction::trigger);
 		sourceDetachAction = makeDetachAction(ui->sourcesDock, ui->sources);
-		if (VTODockTitle *title = title_of(ui->sourcesDock))
+		if (VTODockTitle *title = title_of(ui->sourcesDock)) {
+			title->setButtonActions({add});
 			title->setAdvButtonActions({sourceDetachAction.data()});
+		}
 	}
 	if (!chatDetachAction) {
 		chatDetachAction = makeDetachAction(ui->chatDock, ui->chatDock);
@@ -75,7 +139,6 @@ void VTOBasic::setupDockTitleButtons()
 			title->setCloseButtonVisible(true);
 		}
 	}
-	// TODO(VTOBasic docks): the scenes dock's add, switch-effect and export actions, display-method menu and collection button; the sources dock's add button
 }
 
 void VTOBasic::setDetachActionText(QAction *action, bool floating)

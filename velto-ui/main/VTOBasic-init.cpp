@@ -35,6 +35,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMetaMethod>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 
 namespace {
@@ -104,11 +105,8 @@ void VTOBasic::VTOInit()
 	adjustedMenu();
 
 	if (VTOMainView *frame = getMainView()) {
-		if (auto *menuButton = frame->findChild<QAbstractButton *>(QStringLiteral("menu")))
-			connect(menuButton, &QAbstractButton::clicked, this, [this] {
-				// TODO(VTOBasic main menu): the main menu popup with adjustedMenu's entries
-				setMainMenuShown(true);
-			});
+		if (QPushButton *menuButton = frame->getMenuButton())
+			connect(menuButton, &QAbstractButton::clicked, this, &VTOBasic::showMainMenu);
 	}
 
 	vto_add_css(this,

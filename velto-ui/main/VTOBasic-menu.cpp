@@ -3,6 +3,14 @@
 #include "VTOBasic.h"
 
 #include "log/log-wrappers.hpp"
+#include "ui_OBSBasic.h"
+
+#include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOViews.h>
+
+#include <QCursor>
+#include <QMenu>
+#include <QPushButton>
 
 namespace {
 
@@ -14,6 +22,33 @@ void not_available(const char *slot)
 }
 
 } // namespace
+
+void VTOBasic::showMainMenu()
+{
+	if (vto_get_app_exiting())
+		return;
+	// The press that closed the popup over the button must not open it again.
+	if (mainMenuShown) {
+		mainMenuShown = false;
+		return;
+	}
+	mainMenuShown = true;
+	auto *button = qobject_cast<QWidget *>(sender());
+	const QPoint anchor = button ? button->mapToGlobal(button->rect().bottomLeft() + QPoint(0, 5)) : QCursor::pos();
+
+	QMenu menu(this);
+	vto_push_modal_view(&menu);
+	menu.setObjectName(QStringLiteral("mainMenu"));
+	menu.setWindowFlags(Qt::Popup | Qt::NoDropShadowWindowHint);
+	menu.addActions(adjustedMenu());
+	const bool outputs = isOutputActive();
+	logoutAction->setEnabled(!outputs);
+	ui->profileMenu->setEnabled(!outputs);
+	mainMenuPopup = &menu;
+	menu.exec(anchor);
+	mainMenuPopup = nullptr;
+	vto_pop_modal_view(&menu);
+}
 
 // TODO(VTOBasic main menu): the help links, dialogs and folders behind these entries
 

@@ -21,6 +21,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QPointer>
+#include <QUrl>
 
 #include <optional>
 
@@ -130,7 +131,9 @@ bool VTOBasic::startUpWork()
 				  "launched for an update without the installer address; start-up ends");
 			throw VTOCode::common;
 		}
-		const QByteArray text = url.toUtf8();
+		// Scheme, host and path: a query may carry the download's signature.
+		const QByteArray text =
+			QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toEncoded();
 		log_info(false, k_login, __FILE__, __LINE__, "appInstallFileUrl = %s", text.constData());
 		VTOLoginMainView *view = VTOLoginMainView::instance();
 		view->changeView(VTOLoginMainView::k_installer_download);
@@ -162,6 +165,11 @@ bool VTOBasic::startUpWork()
 	handler->getVeltoThumbnail({});
 	VTOSyncServerManager::instance()->updateSupportedPlatforms();
 	return true;
+}
+
+void VTOBasic::endLoginForSignal()
+{
+	VTOLoginMainView::endForTermination();
 }
 
 void VTOBasic::logLoginSuccess(bool succeeded)

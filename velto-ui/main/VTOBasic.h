@@ -8,6 +8,7 @@
 #include "running-outputs.hpp"
 
 #include <QIcon>
+#include <QMenu>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -28,7 +29,6 @@ class QCefCookieManager;
 class CheckCamProcessWorker;
 class QDockWidget;
 class QCloseEvent;
-class QMenu;
 class QWidgetAction;
 class RUZOriravAPI;
 class VTOBasicStatusPanel;
@@ -125,6 +125,8 @@ public:
 	void setDetachButtonsEnabled(bool enabled);
 	// The docks' extra title buttons (VTOBasic-docks.cpp).
 	void setupDockTitleButtons();
+	// The scenes dock's choice of live pictures, thumbnails or names.
+	QMenu *createSceneDisplayMethodMenu();
 	// The detach buttons of the built-in docks and of the extra docks'
 	// titles; disabled while the docks are locked.
 	void setDockDetachButtonsEnabled(bool locked);
@@ -159,6 +161,8 @@ public:
 	bool isFirstShowPending() const { return firstShowPending; }
 	bool isMainMenuShown() const { return mainMenuShown; }
 	void setMainMenuShown(bool shown) { mainMenuShown = shown; }
+	// The main menu popup while it is open, else null.
+	QMenu *getMainMenuPopup() const { return mainMenuPopup.data(); }
 	QAction *getLogoutAction() const { return logoutAction; }
 	QAction *getExitAction() const { return exitAction; }
 	QTimer &getNoticeTimer() { return noticeTimer; }
@@ -198,6 +202,9 @@ public:
 	// A termination signal (logout, system shutdown, kill) closes without the
 	// exit question: nobody may be there to answer it.
 	void setExitForSignal(bool on) { exitForSignal = on; }
+	// A termination signal while the start-up waits for a sign-in: the login
+	// window ends unsigned, and the start-up with it.
+	void endLoginForSignal();
 
 	// The game-capture sessions of the run, reported when the window goes.
 	void recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result);
@@ -349,6 +356,8 @@ public slots:
 	// 5 px inside the frame's left edge, 5 px above its bottom bar.
 	void moveStatusPanel();
 	QList<QAction *> adjustedMenu();
+	// The frame's menu button: the main menu below it (a second press closes it).
+	void showMainMenu();
 	void adjustFileMenu();
 	void initVirtualCamMenu();
 	void initLabMenu();
@@ -386,6 +395,7 @@ private:
 	void reportGameCaptureResults();
 
 	bool mainMenuShown = false;
+	QPointer<QMenu> mainMenuPopup;
 	QWidgetAction *updateWidgetAction = nullptr;
 	VTONewIconActionWidget *updateActionWidget = nullptr;
 	QPointer<QWidget> giphyStickerView;

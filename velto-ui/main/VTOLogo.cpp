@@ -1,10 +1,13 @@
 #include "VTOLogo.h"
 
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+
 #include <host-api/host-api.h>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 
 VTOLogo::VTOLogo(QWidget *parent) : QPushButton(parent)
 {
@@ -27,7 +30,11 @@ VTOLogo::VTOLogo(QWidget *parent) : QPushButton(parent)
 	vto_add_css(this, {QStringLiteral("VTOLogo")});
 	setCursor(Qt::ArrowCursor);
 	setUpdateVisible(false);
-	// TODO(VTOLogo): the logo image and the hover and press feedback of the update label
+	// Drawn at four times the caption's 140 x 18: sharp on any screen.
+	QPixmap picture;
+	loadPixmap(picture, QStringLiteral(":/resource/images/main-logo.png"), QSize(560, 72));
+	logo->setPixmap(picture);
+	// TODO(VTOLogo): the hover and press feedback of the update label
 }
 
 VTOLogo::~VTOLogo() = default;

@@ -27,6 +27,9 @@ VTOWidgetInfo::VTOWidgetInfo(VTOPropertiesView *view_, obs_property_t *property_
 void VTOWidgetInfo::ControlChanged()
 {
 	const QPointer<VTOWidgetInfo> self(this);
+	// The info and the property list stay while the handler runs.
+	const std::shared_ptr<WidgetInfo> keep = shared_from_this();
+	const PropertiesHandlerScope scope(viewGuard.data());
 	SetViewInChange(true);
 	const int type = vto_property_get_type(property);
 	if (type <= k_last_standard_type) {

@@ -352,6 +352,7 @@ void VTOSceneitemMapManager::clearReferenceSceneNames(obs_scene_t *scene)
 	for (const OBSSceneItem &item : living_items(scene))
 		if (vto_is_vertical_sceneitem(item) && source_id_is(item, "scene"))
 			set_private_string(item, "referenceSceneName", QString());
+	emit referenceNamesChanged();
 }
 
 void VTOSceneitemMapManager::groupItemsWithDualOutput(obs_sceneitem_t *item, bool keepTwin)

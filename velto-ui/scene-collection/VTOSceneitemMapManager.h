@@ -134,6 +134,8 @@ public:
 
 signals:
 	void duplicateItemSuccess(OBSSceneItem horItem, OBSSceneItem verItem);
+	// Reference names of existing items were rewritten.
+	void referenceNamesChanged();
 
 private:
 	VTOSceneitemMapManager();

@@ -50,8 +50,9 @@ QString VTOSceneDataManager::currentCollectionKey()
 	config_t *config = g_testConfig.load();
 	if (!config)
 		config = collection_global_config();
-	const char *file = config ? config_get_string(config, "Basic", "SceneCollectionFile") : nullptr;
-	return QString::fromUtf8(file ? file : "");
+	// A copy taken under the writers' lock: other threads ask while the main
+	// thread switches collections.
+	return QString::fromStdString(collection_file_setting(config));
 }
 
 void VTOSceneDataManager::setConfigForTesting(config_t *config)

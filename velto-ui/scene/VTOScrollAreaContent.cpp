@@ -185,6 +185,10 @@ std::optional<VTOScrollAreaContent::DragData> VTOScrollAreaContent::readDrag(con
 
 bool VTOScrollAreaContent::startedOnOwnItem(const QObject *origin) const
 {
+	// A tile hands its drag to the list it sits in, so that the drag
+	// outlives a tile the drop deletes: that list is the origin then.
+	if (origin == this)
+		return true;
 	for (const QObject *object = origin; object; object = object->parent()) {
 		if (qobject_cast<const VTOSceneItemView *>(object))
 			return object->parent() == this;

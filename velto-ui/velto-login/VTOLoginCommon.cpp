@@ -10,6 +10,7 @@
 #include <libbasekit/basekit.h>
 #include <libbasekit/velto-paths.h>
 #include <libjournal/journal.h>
+#include <libwebfetch/reply.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOViews.h>
@@ -17,14 +18,18 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QEvent>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSettings>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVBoxLayout>
 #include <QVersionNumber>
+
+#include <optional>
 
 namespace {
 
@@ -148,6 +153,31 @@ void writeUpdateMessageInfo(const QVariantMap &values)
 		file.setValue(it.key(), it.value());
 	file.endGroup();
 	file.sync();
+}
+
+bool isSignInReply(const vto::http::Reply &reply)
+{
+	if (reply.statusCode() != 200)
+		return false;
+	const std::optional<QJsonObject> object = reply.object();
+	return object && !object->value(QLatin1String("token")).toString().isEmpty();
+}
+
+void rememberOAuthSecrets(const QUrl &redirect)
+{
+	for (const QUrlQuery &part :
+	     {QUrlQuery(redirect.query(QUrl::FullyEncoded)), QUrlQuery(redirect.fragment(QUrl::FullyEncoded))}) {
+		for (const auto &[key, value] : part.queryItems(QUrl::FullyDecoded)) {
+			if (value.isEmpty())
+				continue;
+			if (key == QLatin1String("code") || key == QLatin1String("state") ||
+			    vto_log_is_sensitive_key(key.toStdString())) {
+				vto_log_add_secret(value.toStdString());
+				// As it stands in the address, too.
+				vto_log_add_secret(QUrl::toPercentEncoding(value).toStdString());
+			}
+		}
+	}
 }
 
 void showEnumDeviceTimeoutAlert(const QString &deviceName)

@@ -8,7 +8,11 @@
 #include <QStringList>
 #include <QVariantMap>
 
+class QUrl;
 class QWidget;
+namespace vto::http {
+class Reply;
+}
 
 // Each call asks vto_is_dev_server() again: nothing is cached.
 // The gateway's base address (no trailing slash): setting backend/base_url,
@@ -42,6 +46,16 @@ bool dataSubPathExists(const QString &subFolder);
 // an invalid QVariant.
 QVariantMap readUpdateMessageInfo(const QStringList &keys);
 void writeUpdateMessageInfo(const QVariantMap &values);
+
+// A sign-in's answer: status 200 and a JSON object with a non-empty
+// "token". Anything else (a page, an empty body, an object without the
+// token) is a failed sign-in, however it was answered.
+bool isSignInReply(const vto::http::Reply &reply);
+
+// The OAuth values a redirect carries in its query or fragment (code,
+// state, tokens) are masked literally in every later record, whatever form
+// a log line gives them.
+void rememberOAuthSecrets(const QUrl &redirect);
 
 // Logs that listing a capture device timed out and tells the user.
 void showEnumDeviceTimeoutAlert(const QString &deviceName);

@@ -34,14 +34,14 @@ void email_own_cookies_only(QNetworkRequest &request)
 }
 
 void send_email_request(vto::http::Request &request, QObject *receiver, VTOLoginDataHandler::EmailOkCallback ok,
-			VTOLoginDataHandler::EmailFailCallback fail)
+			VTOLoginDataHandler::EmailFailCallback fail, vto::http::Request::ResultCheck check)
 {
 	request.jsonContentType()
 		.additional(email_own_cookies_only)
 		.receiver(receiver)
 		.workInMainThread()
 		.timeout(veltoNetRequestTimeout())
-		.checkResult(email_status_is_200)
+		.checkResult(std::move(check))
 		.objectOkResult([ok](const vto::http::Reply &reply, const QJsonObject &object) {
 			if (ok)
 				ok(reply, object);
@@ -67,7 +67,8 @@ void VTOLoginDataHandler::emailLoginRequest(const QString &email, const QString 
 		.rawHeaders(getCommonRequestHeaders(true))
 		.body(body)
 		.withLog();
-	send_email_request(request, receiver, std::move(ok), std::move(fail));
+	// A 200 without the session's token signs nobody in: it fails with the alert.
+	send_email_request(request, receiver, std::move(ok), std::move(fail), isSignInReply);
 }
 
 void VTOLoginDataHandler::saveEmailLogin(const QJsonObject &reply, const QVariant &setCookie)
@@ -90,7 +91,7 @@ void VTOLoginDataHandler::resetPasswordEmailRequest(const QString &email, QObjec
 		.hmacUrl(url, gatewayHmacKey())
 		.rawHeaders(getCommonRequestHeaders(true))
 		.withLog(base);
-	send_email_request(request, receiver, std::move(ok), std::move(fail));
+	send_email_request(request, receiver, std::move(ok), std::move(fail), email_status_is_200);
 }
 
 bool VTOLoginDataHandler::keepResetSessionCookie(const QVariant &setCookie)

@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QUrlQuery>
 
+#include <optional>
+
 namespace {
 
 constexpr const char *k_module = "launcher/login";
@@ -34,6 +36,13 @@ void own_cookies_only(QNetworkRequest &request)
 bool status_is_200(const vto::http::Reply &reply)
 {
 	return reply.statusCode() == 200;
+}
+
+// The exchange's answer gives an access token, or the sign-in fails there.
+bool has_access_token(const vto::http::Reply &reply)
+{
+	const std::optional<QJsonObject> object = reply.statusCode() == 200 ? reply.object() : std::nullopt;
+	return object && !object->value(QLatin1String("access_token")).toString().isEmpty();
 }
 
 void call(const VTOLoginDataHandler::GoogleLoginCallback &callback, bool ok)
@@ -125,7 +134,7 @@ void VTOLoginDataHandler::vto_google_user_info(GoogleLoginCallback callback, con
 		.workInMainThread()
 		.receiver(login_window())
 		.withLog()
-		.checkResult(status_is_200)
+		.checkResult(has_access_token)
 		.jsonOkResult([self, callback](const vto::http::Reply &, const QJsonDocument &document) {
 			log_info(false, k_module, __FILE__, __LINE__, "google login start request google cookie info");
 			const QString token = document.object().value(QLatin1String("access_token")).toString();
@@ -169,6 +178,10 @@ void VTOLoginDataHandler::getGoogleCookie(const QString &accessToken, GoogleLogi
 			return;
 		}
 		if (status == 200) {
+			if (!isSignInReply(reply)) {
+				google_login_failed(reply, callback);
+				return;
+			}
 			self->saveVeltoUserInfo(object, setCookie);
 			call(callback, true);
 			return;
@@ -195,11 +208,12 @@ void VTOLoginDataHandler::google_regeist_handler(const QVariant &cookies, const 
 	// A second "terms needed" or any other answer but 200 is no login.
 	request.header(QNetworkRequest::CookieHeader, QVariant::fromValue(cookies.value<QList<QNetworkCookie>>()))
 		.checkResult(status_is_200)
-		.jsonOkResult([self, callback, failed](const vto::http::Reply &reply, const QJsonDocument &document) {
+		.jsonOkResult([self, callback](const vto::http::Reply &reply, const QJsonDocument &document) {
 			if (!self)
 				return;
-			if (!document.isObject()) {
-				failed(reply);
+			// A 200 without the session's token is no sign-in.
+			if (!document.isObject() || !isSignInReply(reply)) {
+				google_login_failed(reply, callback);
 				return;
 			}
 			self->saveVeltoUserInfo(document.object(), reply.header(QNetworkRequest::SetCookieHeader));

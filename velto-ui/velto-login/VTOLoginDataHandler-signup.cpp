@@ -61,7 +61,8 @@ void VTOLoginDataHandler::sendEmailSignup(const QString &email, const QString &n
 		.withLog()
 		.receiver(app)
 		.workInNewThread()
-		.checkResult([](const vto::http::Reply &reply) { return reply.statusCode() == 200; })
+		// A 200 without the new session's token is no sign-up: it fails with the alert.
+		.checkResult(isSignInReply)
 		.okResult([appId, owner, ownerId, ok](const vto::http::Reply &reply) {
 			// Copies only: the reply stays on this thread.
 			const QVariant setCookie = reply.header(QNetworkRequest::SetCookieHeader);

@@ -3,6 +3,7 @@
 #include "VTOLoginCommon.h"
 #include "VTOLoginDataHandler.h"
 
+#include "common/VTOWebPageOpener.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
@@ -43,6 +44,26 @@ bool is_loopback_host(const QString &host)
 		return true;
 	const QHostAddress address(host);
 	return !address.isNull() && address.isLoopback();
+}
+
+// Installers come only from the one host the settings name ("host" or
+// "host:port"); with none configured nothing is downloaded.
+bool is_update_host(const QUrl &url)
+{
+	const QString configured = vto::settings::updateHost();
+	if (configured.isEmpty())
+		return false;
+	const QUrl expected(QStringLiteral("//") + configured, QUrl::StrictMode);
+	if (!expected.isValid() || expected.host().isEmpty() ||
+	    expected.host().compare(url.host(), Qt::CaseInsensitive) != 0)
+		return false;
+	return expected.port() == -1 || expected.port() == url.port(url.scheme() == QLatin1String("https") ? 443 : 80);
+}
+
+// What a log line may name of an address: scheme, host and path.
+QByteArray address_for_log(const QString &url)
+{
+	return QUrl(url).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery | QUrl::RemoveFragment).toEncoded();
 }
 
 } // namespace
@@ -108,6 +129,13 @@ void VTOLoginDataHandler::parseUpdateInfo(const QJsonDocument &document)
 		return;
 	}
 	updateInfoUrl = getUpdateInfoUrlByLocale(reply.value(QStringLiteral("updateInfoUrlList")).toObject());
+	// The release notes open in a page and in the browser: a web page only.
+	if (!updateInfoUrl.isEmpty() && !vto::isWebPage(QUrl(updateInfoUrl, QUrl::StrictMode))) {
+		const QByteArray scheme = QUrl(updateInfoUrl).scheme().toUtf8();
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "the release notes address is no web page (scheme \"%s\")", scheme.constData());
+		updateInfoUrl.clear();
+	}
 	const QString version = reply.value(QStringLiteral("version")).toString();
 	const QString fileUrl = reply.value(QStringLiteral("fileUrl")).toString();
 	const QString fileVersion = getVersionFromFileUrl(fileUrl);
@@ -117,8 +145,8 @@ void VTOLoginDataHandler::parseUpdateInfo(const QJsonDocument &document)
 		updateVersion = version;
 		updateFileUrl = fileUrl;
 		const QByteArray v = version.toUtf8();
-		const QByteArray f = fileUrl.toUtf8();
-		const QByteArray i = updateInfoUrl.toUtf8();
+		const QByteArray f = address_for_log(fileUrl);
+		const QByteArray i = address_for_log(updateInfoUrl);
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "APP INIT STATUS: update available, isForceUpdate: %s, version: %s, fileUrl: %s, "
 			 "updateInfoUrl: %s",
@@ -205,6 +233,8 @@ bool VTOLoginDataHandler::isSafeInstallerUrl(const QString &url, QString *why)
 	QString problem;
 	if (!parsed.isValid() || parsed.host().isEmpty())
 		problem = QStringLiteral("not a valid address");
+	else if (!is_update_host(parsed))
+		problem = QStringLiteral("host \"%1\" is not the configured update host").arg(parsed.host());
 	else if (parsed.scheme() != QLatin1String("https") &&
 		 !(parsed.scheme() == QLatin1String("http") && is_loopback_host(parsed.host())))
 		problem =

@@ -228,6 +228,7 @@ bool VTOLoginDataHandler::getZORPAccessToken(const QString &callbackUrl)
 	const QString redirect =
 		QUrlQuery(QUrl(authUrl)).queryItemValue(QStringLiteral("redirect_uri"), QUrl::FullyDecoded);
 	const QUrl target(callbackUrl, QUrl::StrictMode);
+	rememberOAuthSecrets(target);
 	const QUrl expected(redirect, QUrl::StrictMode);
 	const QString scheme = target.scheme().toLower();
 	const bool secure =

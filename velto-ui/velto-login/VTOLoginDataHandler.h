@@ -212,8 +212,9 @@ public:
 	QString getUpdateInfoUrlByLocale(const QJsonObject &list) const;
 	// The last segment of the URL's path, "" when it is "", "." or "..".
 	static QString getFileNameFromUrl(const QString &url);
-	// An installer address may be downloaded from: https (http only on the
-	// loopback) with a usable file name. why tells what is wrong.
+	// An installer address may be downloaded from: on the configured update
+	// host, https (http only on the loopback), with a usable file name. why
+	// tells what is wrong.
 	static bool isSafeInstallerUrl(const QString &url, QString *why = nullptr);
 
 	// Downloads the installer into the "updates" folder, under its URL's

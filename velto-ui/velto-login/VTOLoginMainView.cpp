@@ -13,7 +13,9 @@
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOStyle.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QPointer>
 #include <QStackedWidget>
@@ -153,10 +155,7 @@ void VTOLoginMainView::startdownloadNewInstallPackage(const QString &url, const 
 	if (!VTOLoginDataHandler::isSafeInstallerUrl(url, &why)) {
 		const QByteArray shown = why.toUtf8();
 		log_warn(false, k_module, __FILE__, __LINE__, "installer address refused: %s", shown.constData());
-		m_progressView->updateProgressAndText(
-			tr("The update could not be downloaded: its address is not a secure download address. "
-			   "Nothing was downloaded."),
-			0, 0);
+		m_progressView->updateProgressAndText(lookup_text("launcher.update.insecure.address"), 0, 0);
 		// Once the window runs, as a failed download would.
 		post_to_window(this, [](VTOLoginMainView *window) { window->onInstallerDownloadFailed(); });
 		return;
@@ -209,8 +208,28 @@ void VTOLoginMainView::onInstallerDownloadFailed()
 	changeView(k_login);
 }
 
+bool VTOLoginMainView::endForTermination()
+{
+	VTOLoginMainView *window = g_view;
+	if (!window)
+		return false;
+	log_info(false, k_module, __FILE__, __LINE__, "termination signal: the login window ends without a sign-in");
+	window->terminated = true;
+	// Each dialog over the window runs a loop of its own inside the window's:
+	// the window's loop only returns once all of them have.
+	for (QWidget *widget : QApplication::topLevelWidgets()) {
+		auto *dialog = qobject_cast<QDialog *>(widget);
+		if (dialog && dialog != window && dialog->isVisible() && dialog->windowModality() != Qt::NonModal)
+			dialog->reject();
+	}
+	window->done(QDialog::Rejected);
+	return true;
+}
+
 void VTOLoginMainView::showNoticeView()
 {
+	if (terminated)
+		return;
 	const QVariantMap notice = VTONoticeHandler::instance()->getNewNotice();
 	if (notice.isEmpty()) {
 		changeView(k_login);
@@ -229,7 +248,7 @@ void VTOLoginMainView::showNoticeView()
 void VTOLoginMainView::showUpdateTipOrLogin()
 {
 	VTOLoginMainView *window = g_view;
-	if (!window)
+	if (!window || window->terminated)
 		return;
 	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
 	if (handler->getUpdateResult() != 1) {

@@ -45,6 +45,13 @@ public:
 	// (a valid session, or an update launch), else shows the login page.
 	void onInstallerDownloadFailed();
 
+	// A termination signal: the window, and every modal dialog over it (a
+	// notice, the update tip, the terms, an alert), ends as its close button
+	// would, so the start-up goes on as after a login left without a
+	// sign-in; no dialog of the login opens any more. False when there is
+	// no login window.
+	static bool endForTermination();
+
 	// The first result ends the window; later ones (a download finishing
 	// after a sign-in) are dropped. One that comes before the window is
 	// shown ends it once it is.
@@ -73,5 +80,6 @@ private:
 	VTOProgressView *m_progressView = nullptr;
 	int currentType = k_login;
 	bool ended = false;
+	bool terminated = false;
 	std::optional<int> pendingResult;
 };

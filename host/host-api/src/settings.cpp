@@ -68,6 +68,7 @@ struct Store {
 	bool loaded = false;
 	bool devLoaded = false;
 	QString path;
+	QString chosen; // given to useFile
 	QMap<QString, QString> values;
 };
 
@@ -77,8 +78,10 @@ Store &store()
 	return instance;
 }
 
-QString locate()
+QString locate(const Store &s)
 {
+	if (!s.chosen.isEmpty())
+		return s.chosen;
 	const QString fromEnv = qEnvironmentVariable(k_env_path);
 	if (!fromEnv.isEmpty())
 		return fromEnv;
@@ -92,7 +95,7 @@ QString locate()
 
 void load_locked(Store &s)
 {
-	s.path = locate();
+	s.path = locate(s);
 	s.values.clear();
 	if (QFileInfo(s.path).isFile()) {
 		QSettings file(s.path, QSettings::IniFormat);
@@ -144,6 +147,14 @@ void reload()
 {
 	Store &s = store();
 	std::lock_guard lock(s.mutex);
+	load_locked(s);
+}
+
+void useFile(const QString &path)
+{
+	Store &s = store();
+	std::lock_guard lock(s.mutex);
+	s.chosen = path;
 	load_locked(s);
 }
 

@@ -12,6 +12,7 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -84,27 +85,45 @@ struct Entry {
 	zip_uint64_t size = 0;
 };
 
-QByteArray read_entry(zip_t *archive, zip_uint64_t index, zip_uint64_t size, bool &ok)
+// A link's target is a path: anything longer is no link of a resource.
+constexpr zip_uint64_t k_max_link_target = 4096;
+constexpr zip_uint64_t k_read_chunk = 64 * 1024;
+
+// Streams the entry to write(), chunk by chunk; false unless it holds
+// exactly `size` bytes (a header that lies either way is refused, and never
+// more than one chunk past it is read).
+template<typename Write> bool stream_entry(zip_t *archive, zip_uint64_t index, zip_uint64_t size, Write &&write)
 {
-	ok = false;
 	std::unique_ptr<zip_file_t, ZipFileCloser> file(zip_fopen_index(archive, index, 0));
 	if (!file)
-		return {};
-	QByteArray data(qsizetype(size), Qt::Uninitialized);
-	zip_int64_t done = 0;
-	while (zip_uint64_t(done) < size) {
-		const zip_int64_t n = zip_fread(file.get(), data.data() + done, size - zip_uint64_t(done));
-		if (n <= 0)
-			return {};
-		done += n;
+		return false;
+	std::vector<char> chunk(size_t(std::min(size + 1, k_read_chunk)));
+	zip_uint64_t done = 0;
+	for (;;) {
+		const zip_int64_t n = zip_fread(file.get(), chunk.data(), chunk.size());
+		if (n < 0)
+			return false;
+		if (n == 0)
+			return done == size;
+		done += zip_uint64_t(n);
+		if (done > size || !write(chunk.data(), size_t(n)))
+			return false;
 	}
-	ok = true;
-	return data;
+}
+
+QByteArray read_link_target(zip_t *archive, zip_uint64_t index, zip_uint64_t size, bool &ok)
+{
+	QByteArray target;
+	ok = size <= k_max_link_target && stream_entry(archive, index, size, [&](const char *data, size_t n) {
+		     target.append(data, qsizetype(n));
+		     return true;
+	     });
+	return ok ? target : QByteArray();
 }
 
 } // namespace
 
-bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *error)
+bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *error, const UnzipLimits &limits)
 {
 	const QString target = QDir::cleanPath(dest.isEmpty() ? QFileInfo(zipFile).absolutePath() : dest);
 	int code = 0;
@@ -114,6 +133,7 @@ bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *e
 
 	// Every entry is judged before anything is written.
 	std::vector<Entry> entries;
+	quint64 total = 0;
 	const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
 	for (zip_int64_t i = 0; i < count; ++i) {
 		zip_stat_t stat;
@@ -127,14 +147,26 @@ bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *e
 		if (entry.parts.isEmpty())
 			return fail(error, QStringLiteral("entry \"%1\" leaves the folder").arg(name));
 		entry.dir = name.endsWith(QLatin1Char('/'));
-		entry.size = (stat.valid & ZIP_STAT_SIZE) ? stat.size : 0;
+		if (!(stat.valid & ZIP_STAT_SIZE))
+			return fail(error, QStringLiteral("entry \"%1\" gives no size").arg(name));
+		entry.size = stat.size;
+		if (entry.size > limits.entryBytes)
+			return fail(error,
+				    QStringLiteral("entry \"%1\" claims %2 bytes, larger than the %3 an entry may hold")
+					    .arg(name)
+					    .arg(entry.size)
+					    .arg(limits.entryBytes));
+		total += entry.size;
+		if (total > limits.totalBytes)
+			return fail(error, QStringLiteral("the archive unpacks to more than the %1 bytes allowed")
+						   .arg(limits.totalBytes));
 		zip_uint8_t opsys = 0;
 		zip_uint32_t attributes = 0;
 		if (zip_file_get_external_attributes(archive.get(), entry.index, 0, &opsys, &attributes) == 0 &&
 		    opsys == ZIP_OPSYS_UNIX && S_ISLNK(attributes >> 16)) {
 			bool ok = false;
 			entry.link = true;
-			entry.linkTarget = read_entry(archive.get(), entry.index, entry.size, ok);
+			entry.linkTarget = read_link_target(archive.get(), entry.index, entry.size, ok);
 			if (!ok || !link_stays_inside(entry.parts, QString::fromUtf8(entry.linkTarget)))
 				return fail(error, QStringLiteral("link \"%1\" leads out").arg(name));
 		}
@@ -160,11 +192,22 @@ bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *e
 		}
 		if (!QDir().mkpath(QFileInfo(path).absolutePath()))
 			return fail(error, QStringLiteral("cannot make the folder of %1").arg(path));
-		bool ok = false;
-		const QByteArray data = read_entry(archive.get(), entry.index, entry.size, ok);
 		QFile file(path);
-		if (!ok || !file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(data) != data.size())
+		if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
 			return fail(error, QStringLiteral("cannot unpack %1").arg(entry.parts.join(QLatin1Char('/'))));
+		bool written = true;
+		const bool whole =
+			stream_entry(archive.get(), entry.index, entry.size, [&](const char *data, size_t n) {
+				written = file.write(data, qint64(n)) == qint64(n);
+				return written;
+			});
+		if (!written || !file.flush())
+			return fail(error, QStringLiteral("cannot write %1").arg(entry.parts.join(QLatin1Char('/'))));
+		if (!whole)
+			return fail(error,
+				    QStringLiteral("entry %1 is not the %2 bytes its header gives, or is damaged")
+					    .arg(entry.parts.join(QLatin1Char('/')))
+					    .arg(entry.size));
 	}
 	for (const Entry &entry : entries) {
 		if (!entry.link)

@@ -16,7 +16,20 @@ struct SyncCall {
 	std::condition_variable finished;
 	bool done = false;
 	bool ran = false;
+	// Set under the mutex by whichever comes first: the call as it starts,
+	// or a waiter that gives up. The loser does nothing.
+	bool started = false;
+	bool abandoned = false;
 	std::function<void()> fn;
+
+	bool claim()
+	{
+		std::lock_guard lock(mutex);
+		if (abandoned)
+			return false;
+		started = true;
+		return true;
+	}
 
 	void finish(bool fn_ran)
 	{
@@ -54,6 +67,8 @@ std::shared_ptr<SyncCall> post_sync_call(QObject *target, const std::function<vo
 			if (!guard)
 				return;
 			SyncCall &c = *release->call;
+			if (!c.claim())
+				return;
 			if (c.fn)
 				c.fn();
 			c.finish(true);
@@ -80,7 +95,8 @@ void vto_sync_invoke(QObject *target, const std::function<void()> &fn)
 	call->finished.wait(lock, [&] { return call->done; });
 }
 
-bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout)
+bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout,
+			 bool waitIfStarted)
 {
 	if (!target)
 		return false;
@@ -91,8 +107,17 @@ bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::
 	}
 	const std::shared_ptr<SyncCall> call = post_sync_call(target, fn);
 	std::unique_lock lock(call->mutex);
-	if (!call->finished.wait_for(lock, timeout, [&] { return call->done; }))
-		return false;
+	if (!call->finished.wait_for(lock, timeout, [&] { return call->done; })) {
+		if (!call->started) {
+			// Given up before it started: it never runs, so false is true.
+			call->abandoned = true;
+			return false;
+		}
+		if (!waitIfStarted)
+			return false;
+		// It started in time: its answer is the one to give.
+		call->finished.wait(lock, [&] { return call->done; });
+	}
 	return call->ran;
 }
 

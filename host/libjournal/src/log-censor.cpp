@@ -152,7 +152,7 @@ constexpr std::array kSecretEndings = {
 	std::string_view("passwd"),        std::string_view("passphrase"), std::string_view("pwd"),
 	std::string_view("cookie"),        std::string_view("cookies"),    std::string_view("credential"),
 	std::string_view("credentials"),   std::string_view("signature"),  std::string_view("sessionid"),
-	std::string_view("authorization"),
+	std::string_view("authorization"), std::string_view("verifier"),   std::string_view("assertion"),
 };
 
 // Compounds ending in "key" that name one; "monkey" or "hotkey" do not.
@@ -340,6 +340,11 @@ struct Pair {
 	size_t afterKey = 0;
 	size_t valueStart = 0;
 	size_t valueEnd = 0;
+	char separator = 0;
+	bool quotedKey = false;
+	bool quotedValue = false;
+	// Blanks stand around the separator, as in prose or a listing.
+	bool spaced = false;
 };
 
 // The quote that opens a string at i: ", ' or \" (JSON inside a JSON string).
@@ -398,6 +403,7 @@ bool matchPair(std::string_view in, size_t i, Pair &pair)
 
 	while (j < in.size() && (in[j] == ' ' || in[j] == '\t'))
 		++j;
+	const bool spacedBefore = j > pair.afterKey;
 	if (j >= in.size())
 		return false;
 	const char separator = in[j];
@@ -410,14 +416,18 @@ bool matchPair(std::string_view in, size_t i, Pair &pair)
 	} else {
 		return false;
 	}
+	pair.separator = separator;
+	pair.quotedKey = quotedKey;
 	++j;
 	const size_t afterSeparator = j;
 	while (j < in.size() && (in[j] == ' ' || in[j] == '\t'))
 		++j;
 	const bool spaced = j > afterSeparator;
+	pair.spaced = spaced || spacedBefore;
 
 	if (std::string_view quote = quoteAt(in, j); !quote.empty()) {
 		pair.valueStart = j + quote.size();
+		pair.quotedValue = true;
 		const size_t close = closingQuote(in, pair.valueStart, quote);
 		pair.valueEnd = close == std::string_view::npos ? in.size() : close;
 		return true;
@@ -447,6 +457,36 @@ bool matchPair(std::string_view in, size_t i, Pair &pair)
 	return true;
 }
 
+// OAuth's "code" and "state" are ordinary words in prose ("status code: 404",
+// "record state: on"): they are secret as members of a query, a fragment or a
+// form (code=...) and of JSON ("code": "..."). A bare number in JSON or
+// between blanks ("code = 400") is a status or error code.
+bool isOAuthWordKey(std::string_view key)
+{
+	return equalsIgnoringCase(key, "code") || equalsIgnoringCase(key, "state");
+}
+
+// "400", "-1", and "202." at the end of a sentence.
+bool isBareNumber(std::string_view value)
+{
+	if (!value.empty() && value.front() == '-')
+		value.remove_prefix(1);
+	while (!value.empty() && (value.back() == '.' || value.back() == ':' || value.back() == '!'))
+		value.remove_suffix(1);
+	return !value.empty() && std::all_of(value.begin(), value.end(), isDigit);
+}
+
+bool isSecretPair(std::string_view in, const Pair &pair)
+{
+	if (vto_log_is_sensitive_key(pair.key))
+		return true;
+	if (!isOAuthWordKey(pair.key) || !(pair.separator == '=' || pair.quotedKey))
+		return false;
+	if (pair.quotedValue || !(pair.quotedKey || pair.spaced))
+		return true;
+	return !isBareNumber(in.substr(pair.valueStart, pair.valueEnd - pair.valueStart));
+}
+
 std::vector<Range> pairSecretRanges(std::string_view in)
 {
 	std::vector<Range> ranges;
@@ -457,7 +497,7 @@ std::vector<Range> pairSecretRanges(std::string_view in)
 			++i;
 			continue;
 		}
-		if (pair.valueEnd > pair.valueStart && vto_log_is_sensitive_key(pair.key)) {
+		if (pair.valueEnd > pair.valueStart && isSecretPair(in, pair)) {
 			ranges.push_back({pair.valueStart, pair.valueEnd});
 			i = pair.valueEnd;
 		} else {

@@ -363,6 +363,10 @@ QNetworkRequest Request::request() const
 		if (!own)
 			built.setRawHeader("Cache-Control", "no-cache");
 	}
+	// The connection's cookie store would put the cookies it was given
+	// before in place of a request's own Cookie header.
+	if (built.hasRawHeader("Cookie"))
+		built.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
 	if (d->additional)
 		d->additional(built);
 	return built;

@@ -10,6 +10,9 @@
 
 #include <QJsonDocument>
 #include <QJsonValue>
+#include <QUrl>
+
+#include <mutex>
 
 namespace vto::webview {
 
@@ -18,18 +21,44 @@ namespace {
 const char k_init_script[] = "velto-init-script";
 const char k_css_script[] = "velto-page-css";
 
+// The page's headers (a session, a language) are for the page's own host:
+// its images, scripts and frames from elsewhere, and the places it links
+// to, get none of them.
 class HeaderInterceptor final : public QWebEngineUrlRequestInterceptor {
 public:
 	explicit HeaderInterceptor(const std::map<std::string, std::string> &headers) : headers(headers) {}
 
+	void setPage(const QUrl &url)
+	{
+		std::lock_guard lock(mutex);
+		pageUrl = url;
+	}
+
 	void interceptRequest(QWebEngineUrlRequestInfo &info) override
 	{
+		if (!isPageHost(info.requestUrl()))
+			return;
 		for (const auto &[name, value] : headers)
 			info.setHttpHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
 	}
 
 private:
+	static int portOf(const QUrl &url)
+	{
+		const QString scheme = url.scheme().toLower();
+		return url.port(scheme == QLatin1String("https") || scheme == QLatin1String("wss") ? 443 : 80);
+	}
+
+	bool isPageHost(const QUrl &url) const
+	{
+		std::lock_guard lock(mutex);
+		return !pageUrl.host().isEmpty() && url.host().compare(pageUrl.host(), Qt::CaseInsensitive) == 0 &&
+		       portOf(url) == portOf(pageUrl);
+	}
+
 	const std::map<std::string, std::string> headers;
+	mutable std::mutex mutex;
+	QUrl pageUrl;
 };
 
 void replaceScript(QWebEnginePage *page, const char *name, const QString &source,
@@ -113,8 +142,11 @@ QWebEnginePage *CefWidget::page() const
 
 void CefWidget::loadUrl(const std::string &url)
 {
+	const QUrl address(QString::fromStdString(url));
+	if (interceptor)
+		static_cast<HeaderInterceptor *>(interceptor.get())->setPage(address);
 	if (view)
-		view->page()->load(QUrl(QString::fromStdString(url)));
+		view->page()->load(address);
 }
 
 void CefWidget::setInitScript(const std::string &script)

@@ -4,11 +4,14 @@
 
 #include <obs.hpp>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -16,8 +19,30 @@ namespace {
 constexpr const char *k_uuid_key = "vto_uuid";
 
 // Making a UUID is read-then-write on the settings; two threads asking at
-// once must not give one source two UUIDs.
+// once must not give one source two UUIDs. Guards the holders below too.
 std::mutex g_uuid_mutex;
+
+// libobs copies private settings into a duplicate (and a saved source's
+// data into a source loaded from it), so the UUID in a source's settings may
+// be its original's. The holders tell the source a UUID was given to from
+// its copies, which get one of their own. Weak references: a holder that is
+// gone gives its UUID up.
+std::unordered_map<std::string, obs_weak_source_t *> g_holders;
+// The UUID each source was registered under, to know a source whose
+// settings were overwritten by a copy of another's.
+std::unordered_map<const obs_source_t *, std::string> g_registered;
+size_t g_prune_at = 1024;
+
+// Sources created since the last look, oldest first: they are registered in
+// the order libobs made them, so an original always comes before its copies
+// and the first of a file's repeated UUIDs keeps it. Private sources raise no
+// "source_create"; they are checked when asked.
+std::mutex g_created_mutex;
+std::vector<obs_weak_source_t *> g_created;
+
+// The engine whose "source_create" is followed; reset when it shuts down.
+std::atomic<signal_handler_t *> g_followed{nullptr};
+std::atomic<bool> g_following{false};
 
 std::string new_uuid()
 {
@@ -62,45 +87,241 @@ std::vector<OBSSourceAutoRelease> all_sources()
 	return sources;
 }
 
+void on_source_create(void *, calldata_t *cd)
+{
+	auto *source = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
+	if (obs_weak_source_t *weak = source ? obs_source_get_weak_source(source) : nullptr) {
+		std::lock_guard lock(g_created_mutex);
+		g_created.push_back(weak);
+	}
+}
+
+// Called by libobs when the engine frees its source types, after its last
+// source: nothing registered belongs to a later engine.
+void on_engine_end(void *)
+{
+	std::vector<obs_weak_source_t *> released;
+	{
+		std::lock_guard lock(g_uuid_mutex);
+		for (auto &[uuid, weak] : g_holders)
+			released.push_back(weak);
+		g_holders.clear();
+		g_registered.clear();
+		g_prune_at = 1024;
+	}
+	{
+		std::lock_guard lock(g_created_mutex);
+		released.insert(released.end(), g_created.begin(), g_created.end());
+		g_created.clear();
+	}
+	for (obs_weak_source_t *weak : released)
+		obs_weak_source_release(weak);
+	g_followed = nullptr;
+}
+
+// Once per engine: follows its source creations, and takes the sources made
+// before in their order of creation (libobs lists the newest first).
+void follow_engine()
+{
+	signal_handler_t *handler = obs_initialized() ? obs_get_signal_handler() : nullptr;
+	if (!handler || g_followed.load() == handler)
+		return;
+	// No thread waits here: one that calls from inside a creation may hold
+	// the very signal the set-up connects to.
+	bool expected = false;
+	if (!g_following.compare_exchange_strong(expected, true))
+		return;
+	if (g_followed.load() != handler) {
+		static obs_source_info end_marker = [] {
+			obs_source_info info = {};
+			info.id = "vto_uuid_registry";
+			info.type = OBS_SOURCE_TYPE_INPUT;
+			info.output_flags = OBS_SOURCE_CAP_DISABLED;
+			info.get_name = [](void *) { return "UUID registry"; };
+			info.create = [](obs_data_t *, obs_source_t *) -> void * { return nullptr; };
+			info.destroy = [](void *) {};
+			info.free_type_data = on_engine_end;
+			return info;
+		}();
+		obs_register_source(&end_marker);
+		signal_handler_connect(handler, "source_create", on_source_create, nullptr);
+		std::vector<OBSSourceAutoRelease> existing = all_sources();
+		std::lock_guard lock(g_created_mutex);
+		for (auto it = existing.rbegin(); it != existing.rend(); ++it)
+			if (obs_weak_source_t *weak = obs_source_get_weak_source(*it))
+				g_created.push_back(weak);
+		g_followed = handler;
+	}
+	g_following = false;
+}
+
+// Under the UUID lock from here on.
+
+void prune_holders()
+{
+	if (g_holders.size() < g_prune_at)
+		return;
+	for (auto it = g_holders.begin(); it != g_holders.end();) {
+		if (obs_weak_source_expired(it->second)) {
+			obs_weak_source_release(it->second);
+			it = g_holders.erase(it);
+		} else {
+			++it;
+		}
+	}
+	for (auto it = g_registered.begin(); it != g_registered.end();) {
+		const auto holder = g_holders.find(it->second);
+		if (holder == g_holders.end())
+			it = g_registered.erase(it);
+		else
+			++it;
+	}
+	g_prune_at = std::max<size_t>(1024, g_holders.size() * 2);
+}
+
+void hold(const std::string &uuid, obs_source_t *source)
+{
+	// A source answers to one UUID: the one it had before is free again.
+	const auto previous = g_registered.find(source);
+	if (previous != g_registered.end() && previous->second != uuid) {
+		const auto it = g_holders.find(previous->second);
+		if (it != g_holders.end() && obs_weak_source_references_source(it->second, source)) {
+			obs_weak_source_release(it->second);
+			g_holders.erase(it);
+		}
+	}
+	obs_weak_source_t *weak = obs_source_get_weak_source(source);
+	auto [it, added] = g_holders.try_emplace(uuid, weak);
+	if (!added) {
+		obs_weak_source_release(it->second);
+		it->second = weak;
+	}
+	g_registered[source] = uuid;
+	prune_holders();
+}
+
+bool held_by(const std::string &uuid, const obs_source_t *source)
+{
+	const auto it = g_holders.find(uuid);
+	return it != g_holders.end() &&
+	       obs_weak_source_references_source(it->second, const_cast<obs_source_t *>(source));
+}
+
+// A live source other than this one holds the UUID.
+bool held_by_another(const char *uuid, const obs_source_t *source)
+{
+	const auto it = g_holders.find(uuid);
+	return it != g_holders.end() && !obs_weak_source_expired(it->second) &&
+	       !obs_weak_source_references_source(it->second, const_cast<obs_source_t *>(source));
+}
+
+// The source's UUID, made its own: a copy of another live source's gets the
+// UUID it was registered under before, or a new one.
+const char *claim(obs_source_t *source, obs_data_t *settings, bool make)
+{
+	const char *stored = stored_uuid(settings);
+	if (stored && !held_by_another(stored, source)) {
+		if (!held_by(stored, source))
+			hold(stored, source);
+		return stored_uuid(settings);
+	}
+	if (!stored && !make)
+		return nullptr;
+	std::string uuid;
+	const auto previous = g_registered.find(source);
+	if (previous != g_registered.end() && held_by(previous->second, source))
+		uuid = previous->second;
+	else
+		uuid = new_uuid();
+	obs_data_set_string(settings, k_uuid_key, uuid.c_str());
+	hold(uuid, source);
+	return stored_uuid(settings);
+}
+
+// Registers the sources created since the last call, oldest first. The
+// references it takes go to `later`, released after the UUID lock: a last
+// reference let go under it would destroy the source there.
+void settle(std::vector<OBSSourceAutoRelease> &later)
+{
+	std::vector<obs_weak_source_t *> created;
+	{
+		std::lock_guard lock(g_created_mutex);
+		created.swap(g_created);
+	}
+	for (obs_weak_source_t *weak : created) {
+		if (obs_source_t *source = obs_weak_source_get_source(weak)) {
+			later.emplace_back(source);
+			OBSDataAutoRelease settings = obs_source_get_private_settings(source);
+			claim(source, settings, false);
+		}
+		obs_weak_source_release(weak);
+	}
+}
+
 } // namespace
 
 const char *obs_source_get_uuid(const obs_source_t *source)
 {
 	if (!source)
 		return nullptr;
-
+	follow_engine();
 	// The settings object lives as long as the source, so the text stays valid
 	// after the reference is released.
 	OBSDataAutoRelease settings = obs_source_get_private_settings(const_cast<obs_source_t *>(source));
+	std::vector<OBSSourceAutoRelease> later;
 	std::lock_guard lock(g_uuid_mutex);
-	if (const char *uuid = stored_uuid(settings))
-		return uuid;
-	obs_data_set_string(settings, k_uuid_key, new_uuid().c_str());
-	return stored_uuid(settings);
+	settle(later);
+	return claim(const_cast<obs_source_t *>(source), settings, true);
 }
 
 obs_source_t *obs_get_source_by_uuid(const char *uuid)
 {
 	if (!uuid || !*uuid)
 		return nullptr;
+	follow_engine();
+	std::vector<OBSSourceAutoRelease> later;
+	{
+		std::lock_guard lock(g_uuid_mutex);
+		settle(later);
+		const auto holder = g_holders.find(uuid);
+		if (holder != g_holders.end()) {
+			if (obs_source_t *source = obs_weak_source_get_source(holder->second)) {
+				OBSDataAutoRelease settings = obs_source_get_private_settings(source);
+				const char *stored = stored_uuid(settings);
+				if (stored && std::strcmp(stored, uuid) == 0)
+					return source;
+				later.emplace_back(source);
+			}
+		}
+	}
+	// Not handed out yet: the oldest source that carries it (libobs lists
+	// the newest first) becomes its holder.
 	const std::vector<OBSSourceAutoRelease> sources = all_sources();
 	std::lock_guard lock(g_uuid_mutex);
-	for (const OBSSourceAutoRelease &source : sources) {
-		OBSDataAutoRelease settings = obs_source_get_private_settings(source);
+	settle(later);
+	for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
+		OBSDataAutoRelease settings = obs_source_get_private_settings(*it);
 		const char *stored = stored_uuid(settings);
-		if (stored && std::strcmp(stored, uuid) == 0)
-			return obs_source_get_ref(source);
+		if (stored && std::strcmp(stored, uuid) == 0 && !held_by_another(stored, *it)) {
+			claim(*it, settings, false);
+			return obs_source_get_ref(*it);
+		}
 	}
 	return nullptr;
 }
 
 void obs_reset_source_uuids(void)
 {
+	follow_engine();
 	const std::vector<OBSSourceAutoRelease> sources = all_sources();
+	std::vector<OBSSourceAutoRelease> later;
 	std::lock_guard lock(g_uuid_mutex);
+	settle(later);
 	for (const OBSSourceAutoRelease &source : sources) {
 		OBSDataAutoRelease settings = obs_source_get_private_settings(source);
-		obs_data_set_string(settings, k_uuid_key, new_uuid().c_str());
+		const std::string uuid = new_uuid();
+		obs_data_set_string(settings, k_uuid_key, uuid.c_str());
+		hold(uuid, source);
 	}
 }
 

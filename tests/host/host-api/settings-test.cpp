@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -20,6 +23,7 @@ class ServiceSettings : public testing::Test {
 protected:
 	void TearDown() override
 	{
+		vto::settings::useFile({});
 		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
 		vto_set_config_path(nullptr);
 		vto::settings::reload();
@@ -68,6 +72,30 @@ TEST_F(ServiceSettings, TheEnvironmentNamesAnotherFile)
 	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:8080");
 	EXPECT_EQ(vto::settings::gatewayKey(), "abc=def");
 	EXPECT_EQ(vto::settings::requestTimeoutMs(), 2500);
+}
+
+TEST_F(ServiceSettings, AFileGivenInTheProcessComesFirstAndLeavesTheEnvironmentAlone)
+{
+	use("[backend]\nbase_url=http://127.0.0.1:8080\n");
+	const QString chosen = vto::test::makeTempDir("chosen") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(chosen, "[backend]\nbase_url=http://127.0.0.1:9090\n"));
+	// What a reader on another thread walks: the array and its entries.
+	char **const array = environ;
+	std::vector<std::string> entries;
+	for (char **entry = environ; *entry; ++entry)
+		entries.emplace_back(*entry);
+
+	vto::settings::useFile(chosen);
+	EXPECT_EQ(vto::settings::settingsFilePath(), chosen);
+	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:9090");
+	EXPECT_EQ(environ, array) << "the environment was reallocated";
+	std::vector<std::string> after;
+	for (char **entry = environ; *entry; ++entry)
+		after.emplace_back(*entry);
+	EXPECT_EQ(after, entries);
+
+	vto::settings::useFile({});
+	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:8080") << "back to the file the variable names";
 }
 
 TEST_F(ServiceSettings, ABadTimeoutFallsBackToTheStandardOne)

@@ -13,6 +13,10 @@
 
 #include <sys/stat.h>
 #include <zip.h>
+#include <zlib.h>
+
+#include <cstdint>
+#include <functional>
 
 namespace {
 
@@ -56,6 +60,134 @@ QStringList tree(const QString &root)
 				names << info.fileName() + "/" + inner;
 	}
 	return names;
+}
+
+// ---- Archives written byte by byte, so that a header can say what it likes ----
+
+// One deflated entry: its compressed bytes, the CRC and size of what they
+// inflate to, and the size its headers claim.
+struct RawEntry {
+	QByteArray name;
+	QByteArray deflated;
+	uint32_t crc = 0;
+	uint64_t realSize = 0;
+	uint64_t claimedSize = 0;
+};
+
+// Deflates `size` bytes that fill() writes, chunk by chunk (a large entry is
+// never held whole).
+RawEntry deflated_entry(const QByteArray &name, uint64_t size, const std::function<void(QByteArray &)> &fill)
+{
+	RawEntry entry{name, {}, uint32_t(crc32(0, nullptr, 0)), size, size};
+	z_stream z{};
+	deflateInit2(&z, 9, Z_DEFLATED, -15, 9, Z_DEFAULT_STRATEGY);
+	QByteArray in(1 << 20, '\0');
+	QByteArray out(1 << 16, Qt::Uninitialized);
+	uint64_t left = size;
+	do {
+		const uInt n = uInt(std::min<uint64_t>(left, uint64_t(in.size())));
+		fill(in);
+		entry.crc = uint32_t(crc32(entry.crc, reinterpret_cast<const Bytef *>(in.constData()), n));
+		z.next_in = reinterpret_cast<Bytef *>(in.data());
+		z.avail_in = n;
+		left -= n;
+		const int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+		do {
+			z.next_out = reinterpret_cast<Bytef *>(out.data());
+			z.avail_out = uInt(out.size());
+			deflate(&z, flush);
+			entry.deflated.append(out.constData(), out.size() - qsizetype(z.avail_out));
+		} while (z.avail_out == 0);
+	} while (left > 0);
+	deflateEnd(&z);
+	return entry;
+}
+
+RawEntry text_entry(const QByteArray &name, const QByteArray &text)
+{
+	return deflated_entry(name, uint64_t(text.size()),
+			      [text](QByteArray &chunk) { std::copy(text.begin(), text.end(), chunk.begin()); });
+}
+
+void put16(QByteArray &out, uint32_t v)
+{
+	out.append(char(v & 0xff)).append(char((v >> 8) & 0xff));
+}
+void put32(QByteArray &out, uint32_t v)
+{
+	put16(out, v & 0xffff);
+	put16(out, v >> 16);
+}
+void put64(QByteArray &out, uint64_t v)
+{
+	put32(out, uint32_t(v));
+	put32(out, uint32_t(v >> 32));
+}
+
+// A zip of deflated entries; a claimed size that needs them gets Zip64 fields.
+bool write_raw_zip(const QString &path, const std::vector<RawEntry> &entries)
+{
+	QByteArray zip;
+	QByteArray directory;
+	for (const RawEntry &e : entries) {
+		const bool wide = e.claimedSize >= 0xffffffffu;
+		const uint32_t offset = uint32_t(zip.size());
+		QByteArray local;
+		put32(local, 0x04034b50);
+		put16(local, wide ? 45 : 20);
+		put16(local, 0x0800);
+		put16(local, 8);
+		put16(local, 0);
+		put16(local, 0x21);
+		put32(local, e.crc);
+		put32(local, wide ? 0xffffffffu : uint32_t(e.deflated.size()));
+		put32(local, wide ? 0xffffffffu : uint32_t(e.claimedSize));
+		put16(local, uint32_t(e.name.size()));
+		put16(local, wide ? 20 : 0);
+		local.append(e.name);
+		if (wide) {
+			put16(local, 0x0001);
+			put16(local, 16);
+			put64(local, e.claimedSize);
+			put64(local, uint64_t(e.deflated.size()));
+		}
+		zip.append(local).append(e.deflated);
+
+		put32(directory, 0x02014b50);
+		put16(directory, (3 << 8) | 45);
+		put16(directory, wide ? 45 : 20);
+		put16(directory, 0x0800);
+		put16(directory, 8);
+		put16(directory, 0);
+		put16(directory, 0x21);
+		put32(directory, e.crc);
+		put32(directory, uint32_t(e.deflated.size()));
+		put32(directory, wide ? 0xffffffffu : uint32_t(e.claimedSize));
+		put16(directory, uint32_t(e.name.size()));
+		put16(directory, wide ? 12 : 0);
+		put16(directory, 0);
+		put16(directory, 0);
+		put16(directory, 0);
+		put32(directory, (0100644u) << 16);
+		put32(directory, offset);
+		directory.append(e.name);
+		if (wide) {
+			put16(directory, 0x0001);
+			put16(directory, 8);
+			put64(directory, e.claimedSize);
+		}
+	}
+	const uint32_t directoryOffset = uint32_t(zip.size());
+	zip.append(directory);
+	put32(zip, 0x06054b50);
+	put16(zip, 0);
+	put16(zip, 0);
+	put16(zip, uint32_t(entries.size()));
+	put16(zip, uint32_t(entries.size()));
+	put32(zip, uint32_t(directory.size()));
+	put32(zip, directoryOffset);
+	put16(zip, 0);
+	return vto::test::writeFile(path, zip);
 }
 
 class UnzipTest : public testing::Test {
@@ -124,6 +256,83 @@ TEST_F(UnzipTest, ABrokenArchiveKeepsThePreviousCopy)
 	EXPECT_FALSE(vto::rsm::unzip(zip, dest, false, nullptr));
 	EXPECT_EQ(tree(dest), (QStringList{"Other", "Other/kept.txt", "Pack", "Pack/old.txt"}));
 	EXPECT_TRUE(QFileInfo::exists(zip)) << "a failure keeps the download";
+}
+
+// The bounds are checked against the headers before anything is read, and
+// each entry's data against its own header while it is streamed out.
+TEST_F(UnzipTest, AnArchiveBeyondItsBoundsOrWithLyingHeadersIsRefusedWhole)
+{
+	const QByteArray text(4000, 'v');
+	RawEntry huge = text_entry("Pack/huge.bin", text);
+	huge.claimedSize = uint64_t(1) << 40;
+	RawEntry understated = text_entry("Pack/under.txt", text);
+	understated.claimedSize = 10;
+	RawEntry overstated = text_entry("Pack/over.txt", text);
+	overstated.claimedSize = 9000;
+	const struct {
+		const char *what;
+		std::vector<RawEntry> entries;
+		const char *said;
+	} cases[] = {
+		{"a header claiming a terabyte", {text_entry("Pack/a.txt", "a"), huge}, "larger than"},
+		{"a header saying less than the data holds", {understated}, "is not the 10 bytes"},
+		{"a header saying more than the data holds",
+		 {text_entry("Pack/a.txt", "a"), overstated},
+		 "is not the 9000 bytes"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QString zip = base + "/crafted.zip";
+		ASSERT_TRUE(write_raw_zip(zip, c.entries));
+		QString error;
+		EXPECT_FALSE(vto::rsm::unzip(zip, dest, true, &error));
+		EXPECT_TRUE(error.contains(c.said)) << error.toStdString();
+		EXPECT_EQ(tree(dest), (QStringList{"Other", "Other/kept.txt", "Pack", "Pack/old.txt"}));
+		EXPECT_EQ(vto::test::readFile(dest + "/Pack/old.txt"), "previous");
+	}
+
+	// The same data with honest headers unpacks.
+	const QString zip = base + "/honest.zip";
+	ASSERT_TRUE(write_raw_zip(zip, {text_entry("Pack/a.txt", "a"), text_entry("Pack/text.txt", text)}));
+	QString error;
+	ASSERT_TRUE(vto::rsm::unzip(zip, dest, false, &error)) << error.toStdString();
+	EXPECT_EQ(vto::test::readFile(dest + "/Pack/text.txt"), text);
+}
+
+// Five entries of 250 MiB of zeros, each within the bound of one entry, with
+// honest headers: together they would fill 1.25 GiB of disk from an archive
+// of about a megabyte.
+TEST_F(UnzipTest, AnArchiveUnpackingToMoreThanTheWholeBoundIsRefusedBeforeAnythingIsWritten)
+{
+	const vto::rsm::UnzipLimits defaults;
+	const uint64_t size = uint64_t(250) << 20;
+	ASSERT_LE(size, defaults.entryBytes);
+	ASSERT_GT(5 * size, defaults.totalBytes);
+	const RawEntry zeros = deflated_entry("Pack/zeros-0", size, [](QByteArray &chunk) { chunk.fill('\0'); });
+	std::vector<RawEntry> entries;
+	for (int i = 0; i < 5; ++i) {
+		RawEntry entry = zeros;
+		entry.name = "Pack/zeros-" + QByteArray::number(i);
+		entries.push_back(entry);
+	}
+	const QString zip = base + "/bomb.zip";
+	ASSERT_TRUE(write_raw_zip(zip, entries));
+	ASSERT_LT(QFileInfo(zip).size(), 4 << 20);
+	QString error;
+	EXPECT_FALSE(vto::rsm::unzip(zip, dest, true, &error));
+	EXPECT_TRUE(error.contains("more than")) << error.toStdString();
+	EXPECT_EQ(tree(dest), (QStringList{"Other", "Other/kept.txt", "Pack", "Pack/old.txt"}))
+		<< "nothing staged is left";
+
+	// Smaller bounds, as a caller may give them, count the same way.
+	const QString small = base + "/small.zip";
+	ASSERT_TRUE(write_raw_zip(small, {text_entry("Pack/a.txt", QByteArray(600, 'a')),
+					  text_entry("Pack/b.txt", QByteArray(600, 'b'))}));
+	EXPECT_FALSE(vto::rsm::unzip(small, dest, true, &error, {1000, 1000}));
+	EXPECT_TRUE(error.contains("more than the 1000 bytes")) << error.toStdString();
+	EXPECT_FALSE(vto::rsm::unzip(small, dest, true, &error, {500, 5000}));
+	EXPECT_TRUE(error.contains("larger than the 500")) << error.toStdString();
+	EXPECT_TRUE(vto::rsm::unzip(small, dest, true, &error, {600, 1200})) << error.toStdString();
 }
 
 TEST(AssetkitUrls, HttpsOnlyExceptFromLoopback)

@@ -94,7 +94,7 @@ TEST_F(BasekitWorkerInvoke, SyncInvokeForReturnsTrueOnceRun)
 	EXPECT_EQ(ran_on, &thread_);
 }
 
-TEST_F(BasekitWorkerInvoke, SyncInvokeForGivesUpOnABlockedThreadAndRunsLater)
+TEST_F(BasekitWorkerInvoke, SyncInvokeForGivesUpOnABlockedThreadAndTheCallNeverRuns)
 {
 	blockWorker();
 	auto ran = std::make_shared<std::atomic<bool>>(false);
@@ -109,7 +109,61 @@ TEST_F(BasekitWorkerInvoke, SyncInvokeForGivesUpOnABlockedThreadAndRunsLater)
 	EXPECT_LT(waited, 3s);
 	EXPECT_FALSE(*ran);
 
+	// Once the worker is free, a later call runs: the one given up, queued
+	// before it, had its turn and was dropped, so the false was the truth.
 	release_.release();
+	EXPECT_TRUE(vto_sync_invoke_for(
+		target_, [] {}, 5s));
+	EXPECT_FALSE(*ran);
+}
+
+TEST_F(BasekitWorkerInvoke, SyncInvokeForThatStartedInTimeWaitsForItsAnswer)
+{
+	auto entered = std::make_shared<QSemaphore>();
+	auto gate = std::make_shared<QSemaphore>();
+	auto ran = std::make_shared<std::atomic<bool>>(false);
+	auto waiter = std::async(std::launch::async, [&] {
+		return vto_sync_invoke_for(
+			target_,
+			[entered, gate, ran] {
+				entered->release();
+				gate->tryAcquire(1, 10000);
+				*ran = true;
+			},
+			100ms);
+	});
+	ASSERT_TRUE(entered->tryAcquire(1, 5000));
+	// Well past its timeout, the waiter still waits for the call that began.
+	EXPECT_EQ(waiter.wait_for(400ms), std::future_status::timeout);
+	gate->release();
+	ASSERT_EQ(waiter.wait_for(5s), std::future_status::ready);
+	EXPECT_TRUE(waiter.get());
+	EXPECT_TRUE(*ran);
+}
+
+TEST_F(BasekitWorkerInvoke, SyncInvokeForThatNeedNotWaitForAStartedCallEndsAtTheTimeout)
+{
+	auto entered = std::make_shared<QSemaphore>();
+	auto gate = std::make_shared<QSemaphore>();
+	auto ran = std::make_shared<std::atomic<bool>>(false);
+	const auto start = std::chrono::steady_clock::now();
+	auto waiter = std::async(std::launch::async, [&] {
+		return vto_sync_invoke_for(
+			target_,
+			[entered, gate, ran] {
+				entered->release();
+				gate->tryAcquire(1, 10000);
+				*ran = true;
+			},
+			150ms, false);
+	});
+	ASSERT_TRUE(entered->tryAcquire(1, 5000));
+	ASSERT_EQ(waiter.wait_for(5s), std::future_status::ready);
+	EXPECT_FALSE(waiter.get());
+	EXPECT_GE(std::chrono::steady_clock::now() - start, 140ms);
+	EXPECT_FALSE(*ran);
+	// The call it left goes on to its end.
+	gate->release();
 	EXPECT_TRUE(vto::test::waitUntil([ran] { return ran->load(); }, 5s));
 }
 

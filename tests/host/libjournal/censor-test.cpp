@@ -46,6 +46,19 @@ const CensorCase kMasked[] = {
 	{"stream key: abc", "stream key: ****"},
 	{"key=abc", "key=****"},
 	{"token=abc", "token=****"},
+	// OAuth: the code, the state and every token and verifier, in a
+	// redirect's query or fragment, a token request's form and its JSON.
+	{"GET /oauth2/callback?state=st-9f1&code=4/0Ab-x_y&scope=email",
+	 "GET /oauth2/callback?state=****&code=****&scope=email"},
+	{"http://127.0.0.1:5123/cb#access_token=at-1&state=st-2&expires_in=3600",
+	 "http://127.0.0.1:5123/cb#access_token=****&state=****&expires_in=3600"},
+	{"redirect_uri=https://h/cb?code=c-7&state=s-7", "redirect_uri=https://h/cb?code=****&state=****"},
+	{"code=ac-1&client_id=app&client_secret=cs-1&grant_type=authorization_code&code_verifier=v-1",
+	 "code=****&client_id=app&client_secret=****&grant_type=authorization_code&code_verifier=****"},
+	{R"({"code":"ac-2","state":"st-3","id_token":"eyJ.x","refresh_token":"rt-4"})",
+	 R"({"code":"****","state":"****","id_token":"****","refresh_token":"****"})"},
+	{"code=123456", "code=****"},
+	{R"({"code":"1110"})", R"({"code":"****"})"},
 };
 
 const char *const kUntouched[] = {
@@ -61,6 +74,13 @@ const char *const kUntouched[] = {
 	"token==null",
 	"streamKey=, password=&x=1",
 	"Error: invalid key",
+	// Error and status codes, and the words in prose.
+	R"({"code":1110,"msg":"wrong password"})",
+	"request failed, status code: 404",
+	"code = -1; velto login error",
+	"get cookie api failed, status code = 202.",
+	"current record state: start",
+	"errorCode=5 statusCode=200",
 	"",
 };
 
@@ -85,14 +105,30 @@ TEST(JournalCensorTest, OrdinaryTextIsUntouched)
 TEST(JournalCensorTest, KeyNamesAreMatchedByWords)
 {
 	const char *const sensitive[] = {
-		"streamKey",  "stream_key", "access_token", "apiKey", "X-Api-Key",     "client_secret",
-		"PASSWORD",   "passwd",     "user_pwd",     "Cookie", "Authorization", "auth",
-		"session_id", "sessionId",  "signature",    "sig",    "refreshToken",  "privateKey",
-		"streamid",   "msgpad",     "MD",           "sign"};
-	const char *const ordinary[] = {
-		"monkey",       "keyboard", "hotkey", "keyframe", "veltoSession", "veltoSubSession",
-		"OSType",       "hashMac",  "author", "session",  "key_frame",    "tokenizer_mode",
-		"blacklistKey", "md5",      "signal", ""};
+		"streamKey",  "stream_key",      "access_token", "apiKey", "X-Api-Key",     "client_secret",
+		"PASSWORD",   "passwd",          "user_pwd",     "Cookie", "Authorization", "auth",
+		"session_id", "sessionId",       "signature",    "sig",    "refreshToken",  "privateKey",
+		"streamid",   "msgpad",          "MD",           "sign",   "code_verifier", "oauth_verifier",
+		"id_token",   "client_assertion"};
+	const char *const ordinary[] = {"monkey",
+					"keyboard",
+					"hotkey",
+					"keyframe",
+					"veltoSession",
+					"veltoSubSession",
+					"OSType",
+					"hashMac",
+					"author",
+					"session",
+					"key_frame",
+					"tokenizer_mode",
+					"blacklistKey",
+					"md5",
+					"signal",
+					"errorCode",
+					"statusCode",
+					"code_challenge_method",
+					""};
 	for (const char *key : sensitive)
 		EXPECT_TRUE(vto_log_is_sensitive_key(key)) << key;
 	for (const char *key : ordinary)

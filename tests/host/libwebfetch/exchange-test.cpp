@@ -90,6 +90,47 @@ TEST_F(WebfetchTest, HeadersCookiesAndParamsArriveAsWritten)
 	EXPECT_EQ(query.queryItemValue("q", QUrl::FullyDecoded), "a b&c+d=e");
 }
 
+// A sign-in's Set-Cookie lands in the connection's cookie store; a request
+// that sets cookies of its own sends those, as set, and nothing else.
+TEST_F(WebfetchTest, ARequestsOwnCookiesAreSentAsSetAfterTheServerSetOthers)
+{
+	server.route("/login", [](const QHttpServerRequest &) {
+		QHttpServerResponse response("in");
+		response.addHeader("Set-Cookie", "QUIB_SES=from-store; Path=/");
+		return response;
+	});
+	server.route("/live", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
+	auto login = Calls::make();
+	vto::http::request(Calls::track(login, Request().url(url("/login"))));
+	ASSERT_TRUE(login->waitFinished());
+
+	struct Case {
+		const char *label;
+		Request request;
+		QByteArray sent;
+	};
+	const Case cases[] = {
+		{"cookies of its own",
+		 Request()
+			 .url(url("/live"))
+			 .cookie(QStringLiteral("QUIB_SES=own-1"))
+			 .cookie(QStringLiteral("QUIB_CHK=own-2")),
+		 "QUIB_SES=own-1; QUIB_CHK=own-2"},
+		{"a Cookie header of its own", Request().url(url("/live")).rawHeader("Cookie", "QUIB_CHK=own-3"),
+		 "QUIB_CHK=own-3"},
+		{"none of its own", Request().url(url("/live")), "QUIB_SES=from-store"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.label);
+		const qsizetype before = server.requests().size();
+		auto calls = Calls::make();
+		vto::http::request(Calls::track(calls, c.request));
+		ASSERT_TRUE(calls->waitFinished());
+		ASSERT_EQ(server.requests().size(), before + 1);
+		EXPECT_EQ(server.requests().last().headers.value("cookie"), c.sent);
+	}
+}
+
 TEST_F(WebfetchTest, ExcludedRequestGoesWithoutDefaultHeaders)
 {
 	server.route("/plain", [](const QHttpServerRequest &) { return QHttpServerResponse("x"); });

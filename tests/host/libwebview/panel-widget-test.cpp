@@ -70,6 +70,50 @@ TEST_F(PanelWidgetTest, ThePageRunsTheScriptFirstAndSendsTheHeaders)
 	widget->shutDown();
 }
 
+// The page's headers go with the page's own requests only: an image of
+// another host, and another host's page it goes on to, get none of them.
+TEST_F(PanelWidgetTest, TheHeadersGoOnlyToThePagesOwnHost)
+{
+	const QString own = webview_test::mappedBase("page", server.port());
+	const QString other = webview_test::mappedBase("elsewhere", server.port());
+	server.route("/page", [other](const QHttpServerRequest &) {
+		const QString html = "<html><body><img src='/own.png'><img src='" + other +
+				     "/other.png' onload='done()' onerror='done()'><script>function done() {"
+				     " location.href = '" +
+				     other + "/next'; }</script></body></html>";
+		return QHttpServerResponse("text/html", html.toUtf8());
+	});
+	for (const char *path : {"/own.png", "/other.png"})
+		server.route(path, [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", "x"); });
+	server.route("/next",
+		     [](const QHttpServerRequest &) { return QHttpServerResponse("text/html", "<p>next</p>"); });
+	const std::map<std::string, std::string> headers{{"X-Velto-Client", "studio"}};
+	std::unique_ptr<QCefWidget> widget(panel->newBrowserWidgetEx(nullptr, (own + "/page").toStdString(), "",
+								     nullptr, headers, false, QColor(Qt::white),
+								     std::string(), false));
+	ASSERT_TRUE(widget);
+	widget->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !requestsOf("/next").isEmpty(); }, 15s));
+	const struct {
+		const char *path;
+		const char *host;
+		bool sent;
+	} expected[] = {{"/page", "page", true},
+			{"/own.png", "page", true},
+			{"/other.png", "elsewhere", false},
+			{"/next", "elsewhere", false}};
+	for (const auto &e : expected) {
+		SCOPED_TRACE(e.path);
+		const auto requests = requestsOf(e.path);
+		ASSERT_FALSE(requests.isEmpty());
+		for (const auto &request : requests) {
+			EXPECT_TRUE(
+				request.headers.value("host").startsWith(QByteArray(e.host) + ".velto.example.com"));
+			EXPECT_EQ(request.headers.contains("x-velto-client"), e.sent);
+		}
+	}
+}
+
 TEST_F(PanelWidgetTest, APermittedPopupOpensOnTheSameStore)
 {
 	server.route("/opener", [](const QHttpServerRequest &) {

@@ -110,6 +110,85 @@ TEST_F(ObsCompatTest, ResettingGivesEverySourceANewUuid)
 	EXPECT_TRUE(is_uuid_text(obs_source_get_uuid(obs_scene_get_source(never))));
 }
 
+// libobs copies private settings, where the UUID lives, into every copy it
+// makes: each copy still answers a UUID of its own, whoever asks first, and
+// the original keeps its own.
+TEST_F(ObsCompatTest, EveryDuplicateGetsAUuidOfItsOwn)
+{
+	loadModule("image-source");
+	for (const bool originalAskedFirst : {true, false}) {
+		SCOPED_TRACE(originalAskedFirst ? "original asked first" : "copies asked first");
+		// Loaded with a UUID, as from a collection file. One of its own each
+		// round: the last round's sources may not be destroyed yet.
+		const std::string loadedUuid = originalAskedFirst ? "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e05"
+								  : "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e07";
+		OBSDataAutoRelease data = obs_data_create_from_json(
+			(R"({"id": "color_source", "name": "Colour", "private_settings": {"vto_uuid": ")" + loadedUuid +
+			 R"("}})")
+				.c_str());
+		OBSSourceAutoRelease original = obs_load_source(data);
+		ASSERT_TRUE(original);
+		OBSSceneAutoRelease scene = obs_scene_create("Stage");
+		obs_scene_add(scene, original);
+		const std::string sceneUuid =
+			originalAskedFirst ? obs_source_get_uuid(obs_scene_get_source(scene)) : "";
+
+		OBSSourceAutoRelease copy = obs_source_duplicate(original, "Colour 2", false);
+		OBSSourceAutoRelease privateCopy = obs_source_duplicate(original, "Colour 3", true);
+		OBSSceneAutoRelease sceneCopy = obs_scene_duplicate(scene, "Stage copy", OBS_SCENE_DUP_PRIVATE_REFS);
+		OBSSceneAutoRelease sceneDeepCopy = obs_scene_duplicate(scene, "Stage deep", OBS_SCENE_DUP_COPY);
+		std::vector<obs_source_t *> copies = {copy, privateCopy, obs_scene_get_source(sceneCopy),
+						      obs_scene_get_source(sceneDeepCopy)};
+		if (!originalAskedFirst)
+			for (obs_source_t *source : copies)
+				ASSERT_TRUE(is_uuid_text(obs_source_get_uuid(source)));
+
+		EXPECT_EQ(obs_source_get_uuid(original), loadedUuid);
+		const std::string stageUuid = obs_source_get_uuid(obs_scene_get_source(scene));
+		if (originalAskedFirst)
+			EXPECT_EQ(stageUuid, sceneUuid);
+		std::vector<std::string> seen = {obs_source_get_uuid(original), stageUuid};
+		for (obs_source_t *source : copies) {
+			const std::string uuid = obs_source_get_uuid(source);
+			EXPECT_TRUE(is_uuid_text(uuid.c_str())) << obs_source_get_name(source);
+			EXPECT_EQ(std::count(seen.begin(), seen.end(), uuid), 0) << obs_source_get_name(source);
+			seen.push_back(uuid);
+			EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(uuid.c_str())).Get(), source);
+		}
+		EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(loadedUuid.c_str())).Get(), original.Get());
+		EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(stageUuid.c_str())).Get(),
+			  obs_scene_get_source(scene));
+
+		for (obs_source_t *source :
+		     {obs_scene_get_source(sceneDeepCopy), obs_scene_get_source(scene), copy.Get(), original.Get()})
+			obs_source_remove(source);
+	}
+}
+
+// A file that carries one UUID twice: the source loaded first keeps it.
+TEST_F(ObsCompatTest, ARepeatedUuidOfALoadGoesToTheFirstSourceOnly)
+{
+	OBSDataAutoRelease file = obs_data_create_from_json(R"({"sources": [
+		{"id": "scene", "name": "First", "private_settings": {"vto_uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e06"}},
+		{"id": "scene", "name": "Second", "private_settings": {"vto_uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e06"}}]})");
+	OBSDataArrayAutoRelease array = obs_data_get_array(file, "sources");
+	// As a collection loads: every source first, then their loads.
+	OBSDataAutoRelease firstData = obs_data_array_item(array, 0);
+	OBSDataAutoRelease secondData = obs_data_array_item(array, 1);
+	OBSSourceAutoRelease first = obs_load_source(firstData);
+	OBSSourceAutoRelease second = obs_load_source(secondData);
+	ASSERT_TRUE(first && second);
+	// Asked in the other order than loaded.
+	const std::string secondUuid = obs_source_get_uuid(second);
+	EXPECT_STREQ(obs_source_get_uuid(first), "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e06");
+	EXPECT_NE(secondUuid, "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e06");
+	EXPECT_TRUE(is_uuid_text(secondUuid.c_str()));
+	OBSDataAutoRelease settings = obs_source_get_private_settings(second);
+	EXPECT_EQ(obs_data_get_string(settings, "vto_uuid"), secondUuid) << "what a save writes";
+	obs_source_remove(first);
+	obs_source_remove(second);
+}
+
 TEST_F(ObsCompatTest, SceneItemInfoPassesThroughWithoutCropToBounds)
 {
 	OBSSceneAutoRelease outer = obs_scene_create("outer");

@@ -6,6 +6,7 @@
 #include "startup-fixture.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
+#include "audio-mixer/VTOMixerOrderHelper.h"
 #include "common/VTONameDialog.h"
 #include "config-paths.hpp"
 #include "obs-app.hpp"
@@ -403,6 +404,58 @@ TEST_F(CollectionFilesTest, DuplicatingTheLoadedCollectionMovesItToTheCopyWithNe
 	EXPECT_EQ(VTOSceneDataManager::instance()->getSceneCount(), 1) << "the scene order came along";
 	EXPECT_FALSE(anyPasteEnabled());
 	EXPECT_EQ(plugin->collectionEvents(), k_cf_added_events);
+}
+
+// The mixer's order is kept by uuid: a copy that renews the uuids keeps the
+// order the user dragged, under the new ones, live and in the copy's file.
+TEST_F(CollectionFilesTest, DuplicatingTheLoadedCollectionKeepsItsMixerOrder)
+{
+	const char *scene = "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e30";
+	const char *zed = "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e31";
+	const char *amber = "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e32";
+	const QJsonObject item1{{"name", "Zed"}, {"id", 1}, {"visible", true}};
+	const QJsonObject item2{{"name", "Amber"}, {"id", 2}, {"visible", true}};
+	const QJsonArray sources{
+		QJsonObject{{"id", "scene"},
+			    {"name", "Stage"},
+			    {"uuid", scene},
+			    {"settings", QJsonObject{{"id_counter", 2}, {"items", QJsonArray{item1, item2}}}}},
+		QJsonObject{{"id", "color_source"}, {"name", "Zed"}, {"uuid", zed}},
+		QJsonObject{{"id", "color_source"}, {"name", "Amber"}, {"uuid", amber}}};
+	// Not the order by name: the user's.
+	const QJsonArray order{QJsonObject{{"source_uuid", zed}, {"source_name", "Zed"}},
+			       QJsonObject{{"source_uuid", amber}, {"source_name", "Amber"}}};
+	const QJsonObject root{{"name", "A"},
+			       {"current_scene", "Stage"},
+			       {"scene_order", QJsonArray{QJsonObject{{"name", "Stage"}}}},
+			       {"sources", sources},
+			       {"mixer_order", QJsonArray{QJsonObject{{"scene_uuid", scene}, {"order", order}}}}};
+	startWith({{"A", QJsonDocument(root).toJson()}}, "A");
+	OBSBasic *main = window();
+	ASSERT_TRUE(main->MixerOrder().hasOrder(scene));
+
+	NameAnswers answers({QString("A copy")});
+	main->on_actionDupSceneCollection_triggered("A", pathOf("A"));
+	ASSERT_EQ(configured("SceneCollectionFile"), "A_copy");
+
+	const nlohmann::json copy = cfTestReadJson(pathOf("A_copy"));
+	const std::map<std::string, std::string> ids = cfTestUuids(copy);
+	ASSERT_NE(ids.at("Stage"), scene);
+	const std::vector<MixerOrderItem> expected{{"Zed", ids.at("Zed")}, {"Amber", ids.at("Amber")}};
+	EXPECT_EQ(main->MixerOrder().order(ids.at("Stage")), expected);
+	EXPECT_FALSE(main->MixerOrder().hasOrder(scene));
+	ASSERT_TRUE(copy.contains("mixer_order"));
+	bool found = false;
+	for (const auto &entry : copy["mixer_order"]) {
+		EXPECT_NE(entry.value("scene_uuid", ""), scene);
+		if (entry.value("scene_uuid", "") != ids.at("Stage"))
+			continue;
+		found = true;
+		ASSERT_EQ(entry["order"].size(), 2u);
+		EXPECT_EQ(entry["order"][0].value("source_uuid", ""), ids.at("Zed"));
+		EXPECT_EQ(entry["order"][1].value("source_uuid", ""), ids.at("Amber"));
+	}
+	EXPECT_TRUE(found) << copy["mixer_order"].dump();
 }
 
 TEST_F(CollectionFilesTest, DuplicatingAnotherCollectionCopiesItsFileAndKeepsTheLoadedOne)

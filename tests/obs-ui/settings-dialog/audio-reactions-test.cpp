@@ -10,7 +10,9 @@
 #include <util/config-file.h>
 
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 
 #include <string>
 #include <vector>
@@ -44,8 +46,8 @@ protected:
 };
 
 // Leaving a surround layout cuts every audio bit-rate list at 320 and
-// writes at once the lists whose choice it had to lower; a surround layout
-// again offers the higher rates.
+// marks the lists whose choice it had to lower, for the next save; a
+// surround layout again offers the higher rates.
 TEST_F(AudioReactionsTest, SpeakerLayoutCutsAndRefillsTheBitRates)
 {
 	int questions = 0;
@@ -71,10 +73,9 @@ TEST_F(AudioReactionsTest, SpeakerLayoutCutsAndRefillsTheBitRates)
 	const int lowered = ui->advOutTrack1Bitrate->currentText().toInt();
 	EXPECT_GT(lowered, 0);
 	EXPECT_LE(lowered, 320);
-	EXPECT_EQ(config_get_int(profile, "AdvOut", "Track1Bitrate"), lowered);
-	// Lists that kept their choice are not written.
+	EXPECT_EQ(config_get_int(profile, "AdvOut", "Track1Bitrate"), 448) << "nothing is written before a save";
+	EXPECT_TRUE(dialog->outputsChanged);
 	EXPECT_EQ(ui->advOutTrack2Bitrate->currentText(), track2);
-	EXPECT_FALSE(config_has_user_value(profile, "AdvOut", "Track2Bitrate"));
 	EXPECT_EQ(ui->simpleOutputABitrate->currentText(), simple);
 
 	ui->channelSetup->setCurrentIndex(6);
@@ -82,6 +83,39 @@ TEST_F(AudioReactionsTest, SpeakerLayoutCutsAndRefillsTheBitRates)
 	EXPECT_EQ(ui->channelSetup->currentText(), QStringLiteral("7.1"));
 	EXPECT_GT(aud_react_highest(ui->advOutTrack2Bitrate), 320);
 	EXPECT_GT(aud_react_highest(ui->simpleOutputABitrate), 320);
+}
+
+// The lowered rates reach the profile with Apply, and Cancel leaves the
+// profile as it was: in memory, where every later save would find it, and
+// on disk.
+TEST_F(AudioReactionsTest, LoweredBitRatesWaitForApplyAndCancelDropsThem)
+{
+	for (const bool apply : {false, true}) {
+		SCOPED_TRACE(apply ? "apply" : "cancel");
+		set("AdvOut", "Track1Bitrate", 448);
+		config_remove_value(profile, "AdvOut", "Track2Bitrate");
+		saveProfile();
+		const QByteArray disk = vto::test::readFile(folder + "/basic.ini");
+		auto dialog = makeDialog();
+		dialog->show();
+		Ui::OBSBasicSettings *ui = dialog->form();
+		ui->channelSetup->setCurrentIndex(1);
+		const int lowered = ui->advOutTrack1Bitrate->currentText().toInt();
+		ASSERT_LE(lowered, 320);
+		const QDialogButtonBox::StandardButton button =
+			apply ? QDialogButtonBox::Apply : QDialogButtonBox::Cancel;
+		ui->buttonBox->button(button)->click();
+		if (apply) {
+			EXPECT_EQ(config_get_int(profile, "AdvOut", "Track1Bitrate"), lowered);
+			EXPECT_FALSE(config_has_user_value(profile, "AdvOut", "Track2Bitrate"))
+				<< "a list that kept its choice is not written";
+			EXPECT_NE(vto::test::readFile(folder + "/basic.ini"), disk);
+		} else {
+			EXPECT_EQ(config_get_int(profile, "AdvOut", "Track1Bitrate"), 448);
+			EXPECT_EQ(std::string(config_get_string(profile, "Audio", "ChannelSetup")), "5.1");
+			EXPECT_EQ(vto::test::readFile(folder + "/basic.ini"), disk);
+		}
+	}
 }
 
 // No to the surround question puts the previous layout back.

@@ -280,6 +280,41 @@ TEST_F(HotkeysPageTest, HotkeysComingAndGoingWhileThePageShowsRebuildIt)
 	EXPECT_EQ(rows(*dialog), (std::vector<std::string>{"hkt staying", "hkt new"}));
 }
 
+// libobs signals an unregistration while the hotkey is still in its list,
+// with the hotkey itself as "key": the page rebuilt then leaves it out.
+TEST_F(HotkeysPageTest, AHotkeyBeingUnregisteredIsLeftOutOfTheRebuiltPage)
+{
+	const obs_hotkey_id going = frontend("hkt.going", "hkt going");
+	frontend("hkt.staying", "hkt staying");
+	auto dialog = makeDialog();
+	dialog->show();
+	showPage(*dialog);
+	ASSERT_EQ(rows(*dialog), (std::vector<std::string>{"hkt going", "hkt staying"}));
+
+	struct Found {
+		obs_hotkey_id id;
+		obs_hotkey_t *hotkey = nullptr;
+	} found{going};
+	obs_enum_hotkeys(
+		[](void *data, obs_hotkey_id id, obs_hotkey_t *hotkey) {
+			auto *f = static_cast<Found *>(data);
+			if (id == f->id)
+				f->hotkey = hotkey;
+			return true;
+		},
+		&found);
+	ASSERT_NE(found.hotkey, nullptr);
+	QPointer<QWidget> first = dialog->hotkeysContainer;
+	calldata_t params;
+	calldata_init(&params);
+	calldata_set_ptr(&params, "key", found.hotkey);
+	signal_handler_signal(obs_get_signal_handler(), "hotkey_unregister", &params);
+	calldata_free(&params);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return first.isNull() && dialog->hotkeysContainer; },
+					 std::chrono::seconds(5)));
+	EXPECT_EQ(rows(*dialog), std::vector<std::string>{"hkt staying"});
+}
+
 TEST_F(HotkeysPageTest, ASourceHidesTheHotkeysItsSettingsName)
 {
 	struct Case {

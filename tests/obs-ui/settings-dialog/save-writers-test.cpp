@@ -9,6 +9,7 @@
 #include "output-formats.hpp"
 
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 
 #include <libjournal/journal.h>
 
@@ -19,6 +20,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QJsonDocument>
@@ -540,6 +542,76 @@ TEST_F(SaveWritersTest, ApplyingAVideoPageEditWhileAnOutputRunsKeepsItForLater)
 	ASSERT_NE(alert, nullptr);
 	EXPECT_FALSE(alert->isHidden());
 	EXPECT_EQ(alert->text(), lookup_text("Basic.Settings.Video.CurrentlyActive"));
+}
+
+} // namespace savewriters_test
+
+namespace savewriters_test {
+
+// OK whose video reset libobs refuses stays open over the alert that says
+// why, as Apply does; the written keys are kept for the next reset.
+TEST_F(SaveWritersTest, OkWithARefusedVideoResetKeepsTheDialogOpenOverItsAlert)
+{
+	SavOwnOutput own;
+	ASSERT_TRUE(own.start());
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	dialog->show();
+	dialog->openOnPage("Video", QString());
+	ui->baseResolution->setCurrentText("640x360");
+	ASSERT_TRUE(dialog->videoChanged);
+
+	ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(dialog->isVisible());
+	QLabel *alert = dialog->alertLabel(1, ui->videoPage);
+	ASSERT_NE(alert, nullptr);
+	EXPECT_FALSE(alert->isHidden());
+	EXPECT_EQ(alert->text(), lookup_text("Basic.Settings.Video.CurrentlyActive"));
+	EXPECT_EQ(config_get_uint(profile, "Video", "BaseCX"), 640u);
+
+	ASSERT_TRUE(own.stop());
+	ui->baseResolution->setCurrentText("800x450");
+	ui->buttonBox->button(QDialogButtonBox::Ok)->click();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !dialog->isVisible(); }, 5s)) << "a reset that works closes";
+	EXPECT_EQ(runningBaseWidth(), 800u);
+}
+
+// A profile file that cannot be written is no save: the user is told, the
+// dialog stays open with its edit still marked, and OK saves once the file
+// can be written.
+TEST_F(SaveWritersTest, AProfileThatCannotBeWrittenIsReportedAndNotTakenAsSaved)
+{
+	std::vector<vto::alerts::AlertRequest> alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	saveProfile();
+	const QByteArray before = vto::test::readFile(folder + "/basic.ini");
+	// The safe save writes beside the file first; a folder there stops it,
+	// also for root.
+	ASSERT_TRUE(QDir(folder).mkdir("basic.ini.tmp"));
+	auto dialog = makeDialog();
+	dialog->show();
+	dialog->form()->simpleOutputVBitrate->setValue(2500);
+
+	dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(dialog->isVisible());
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].title, lookup_text("Basic.Settings.SaveFailed.Title"));
+	EXPECT_TRUE(dialog->AnyChanged());
+	EXPECT_EQ(vto::test::readFile(folder + "/basic.ini"), before);
+
+	ASSERT_TRUE(QDir(folder).rmdir("basic.ini.tmp"));
+	dialog->form()->buttonBox->button(QDialogButtonBox::Ok)->click();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !dialog->isVisible(); }, 5s));
+	EXPECT_EQ(alerts.size(), 1u);
+	ConfigFile written;
+	ASSERT_EQ(written.Open((folder + "/basic.ini").toUtf8().constData(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+	EXPECT_EQ(config_get_int(written, "SimpleOutput", "VBitrate"), 2500);
+	vto::alerts::clearHandler();
 }
 
 } // namespace savewriters_test

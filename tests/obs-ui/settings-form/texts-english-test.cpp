@@ -1,6 +1,7 @@
-// The settings dialog in English: every text the form and the dialog's code
-// ask for has an English text in the shipped locale, with the places the
-// code fills, and the form's literals stay as the code reads them back.
+// The program in English: every text the settings form and the dialog's
+// code ask for has an English text in the shipped locale, with the places
+// the code fills, and the form's literals stay as the code reads them back;
+// every key the sources and forms look up has an English text.
 
 #include "form-walk.hpp"
 #include "locale.hpp"
@@ -12,10 +13,14 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDirIterator>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -386,6 +391,233 @@ TEST(TextsEnglishCode, FileNameCompletionsAreFormatsOnTheirOwnLines)
 		EXPECT_TRUE(word.startsWith(QLatin1Char('%'))) << word.toStdString();
 		EXPECT_FALSE(word.contains(QLatin1String("\\n"))) << word.toStdString();
 	}
+}
+
+// Form and code strings that are shown as written, or never shown: the
+// designer's placeholders the code replaces, and names.
+const QSet<QString> &eng_shown_as_written()
+{
+	static const QSet<QString> literals = {
+		// Window titles of embedded forms and placeholders filled at run time.
+		QStringLiteral(".MainWindow"),
+		QStringLiteral("Form"),
+		QStringLiteral("Widget"),
+		QStringLiteral("Frame"),
+		QStringLiteral("Dialog"),
+		QStringLiteral("CheckBox"),
+		QStringLiteral("TextLabel"),
+		QStringLiteral("Text"),
+		QStringLiteral("Icon"),
+		QStringLiteral("pix"),
+		QStringLiteral("*"),
+		QStringLiteral("BrowserView"),
+		QStringLiteral("VTOSettingGeneralView"),
+		QStringLiteral("Platform"),
+		QStringLiteral("Catogery"),
+		QStringLiteral("UserName"),
+		QStringLiteral("UserIcon"),
+		QStringLiteral("LikeNumber"),
+		QStringLiteral("LikePic"),
+		QStringLiteral("ViewerNumber"),
+		QStringLiteral("ViewerPic"),
+		// Names.
+		QStringLiteral("Velto Cast"),
+		QStringLiteral("VELTO Discord"),
+	};
+	return literals;
+}
+
+// A key sequence or a unit suffix, which a lookup may leave as written.
+bool eng_is_shortcut_or_suffix(const QString &text)
+{
+	static const QRegularExpression shape(
+		QStringLiteral("^(?:(?:Ctrl|Shift|Alt|Meta)\\+.+|Return|Enter|Del|Esc|F[0-9]{1,2})$"));
+	return text.startsWith(QLatin1Char(' ')) || shape.match(text).hasMatch();
+}
+
+QString eng_unescape(const QString &literal)
+{
+	QString out;
+	for (qsizetype i = 0; i < literal.size(); ++i) {
+		if (literal[i] == QLatin1Char('\\') && i + 1 < literal.size()) {
+			++i;
+			out += literal[i] == QLatin1Char('n') ? QChar(QLatin1Char('\n')) : literal[i];
+		} else {
+			out += literal[i];
+		}
+	}
+	return out;
+}
+
+struct EngKeyUse {
+	QString key;
+	QString where;
+	// As written, before the translator drops its blanks.
+	QString written;
+};
+
+// The lookups of one source file: calls of the text functions with a literal
+// key, and of the file's own helpers that pass their key to one of them.
+std::vector<EngKeyUse> eng_code_keys(const QString &path, const QString &relative)
+{
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly))
+		return {};
+	const QString text = QString::fromUtf8(file.readAll());
+
+	QStringList lookups = {QStringLiteral("lookup_text"),     QStringLiteral("vto_translate"),
+			       QStringLiteral("QTStr"),           QStringLiteral("Str"),
+			       QStringLiteral("obs_module_text"), QStringLiteral("tr")};
+	static const QRegularExpression helper(
+		QStringLiteral("^(?:static\\s+)?(?:inline\\s+)?(?:QString|std::string|const char \\*)\\s*(\\w+)\\("
+			       "const char \\*(\\w+)[,)]"),
+		QRegularExpression::MultilineOption);
+	for (auto it = helper.globalMatch(text); it.hasNext();) {
+		const QRegularExpressionMatch m = it.next();
+		const qsizetype end = text.indexOf(QStringLiteral("\n}"), m.capturedEnd());
+		const QString body = text.mid(m.capturedEnd(), end < 0 ? -1 : end - m.capturedEnd());
+		const QRegularExpression passes(
+			QStringLiteral("(?:lookup_text|vto_translate|translate|text_lookup_getstr|TranslateString)"
+				       "\\([^;]*\\b%1\\b")
+				.arg(m.captured(2)));
+		if (passes.match(body).hasMatch())
+			lookups << m.captured(1);
+	}
+
+	std::vector<EngKeyUse> uses;
+	const QString literal = QStringLiteral("\"((?:[^\"\\\\]|\\\\.)*)\"");
+	const QRegularExpression call(
+		QStringLiteral("(?<![\\w.>])(?:QObject::)?(%1)\\(\\s*%2").arg(lookups.join(QLatin1Char('|')), literal));
+	for (auto it = call.globalMatch(text); it.hasNext();) {
+		const QRegularExpressionMatch m = it.next();
+		const QString written = eng_unescape(m.captured(2));
+		QString key = written;
+		// The translator drops blanks from the key it is given.
+		if (m.captured(1) == QLatin1String("tr"))
+			key.remove(QLatin1Char(' '));
+		uses.push_back({key, relative + QStringLiteral(": ") + m.captured(1), written});
+	}
+	const QRegularExpression translate(QStringLiteral("\\btranslate\\(\\s*\"[^\"]*\"\\s*,\\s*%1").arg(literal));
+	for (auto it = translate.globalMatch(text); it.hasNext();) {
+		const QString written = eng_unescape(it.next().captured(1));
+		QString key = written;
+		key.remove(QLatin1Char(' '));
+		uses.push_back({key, relative + QStringLiteral(": translate"), written});
+	}
+	return uses;
+}
+
+// The translated strings of a form: texts of properties and attributes,
+// less those marked untranslatable, dynamic properties and shortcuts.
+std::vector<EngKeyUse> eng_form_keys(const QString &path, const QString &relative)
+{
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly))
+		return {};
+	std::vector<EngKeyUse> uses;
+	QXmlStreamReader xml(&file);
+	std::vector<bool> translated;
+	while (!xml.atEnd()) {
+		xml.readNext();
+		if (xml.isStartElement()) {
+			const QStringView name = xml.name();
+			if (name == QLatin1String("property") || name == QLatin1String("attribute")) {
+				const auto attrs = xml.attributes();
+				translated.push_back(attrs.value(QStringLiteral("stdset")) != QLatin1String("0") &&
+						     attrs.value(QStringLiteral("name")) != QLatin1String("shortcut"));
+			} else if (name == QLatin1String("string") && !translated.empty() && translated.back() &&
+				   xml.attributes().value(QStringLiteral("notr")) != QLatin1String("true")) {
+				const QString written = xml.readElementText();
+				QString key = written;
+				key.remove(QLatin1Char(' '));
+				if (!key.isEmpty())
+					uses.push_back({key, relative, written});
+			}
+		} else if (xml.isEndElement() &&
+			   (xml.name() == QLatin1String("property") || xml.name() == QLatin1String("attribute"))) {
+			translated.pop_back();
+		}
+	}
+	EXPECT_FALSE(xml.hasError()) << relative.toStdString();
+	return uses;
+}
+
+TEST(TextsEnglishSources, EveryKeyTheCodeAndFormsLookUpHasAnEnglishText)
+{
+	vto::test::app();
+	const EngLookup english;
+	ASSERT_NE(english.lookup, nullptr);
+
+	const QString root = vto::test::sourceDir();
+	std::vector<EngKeyUse> uses;
+	size_t forms = 0;
+	for (const char *folder : {"obs-ui", "velto-ui", "host", "platform"}) {
+		QDirIterator it(root + QLatin1Char('/') + QLatin1String(folder),
+				{QStringLiteral("*.cpp"), QStringLiteral("*.h"), QStringLiteral("*.hpp"),
+				 QStringLiteral("*.ui")},
+				QDir::Files, QDirIterator::Subdirectories);
+		while (it.hasNext()) {
+			const QString path = it.next();
+			const QString relative = QDir(root).relativeFilePath(path);
+			std::vector<EngKeyUse> found;
+			if (path.endsWith(QLatin1String(".ui"))) {
+				found = eng_form_keys(path, relative);
+				++forms;
+			} else {
+				found = eng_code_keys(path, relative);
+			}
+			uses.insert(uses.end(), found.begin(), found.end());
+		}
+	}
+	// Enough was found that a scan gone blind would show.
+	ASSERT_GE(forms, 10u);
+	ASSERT_GT(uses.size(), 1000u);
+
+	std::map<QString, QString> missing;
+	for (const EngKeyUse &use : uses) {
+		if (eng_is_shortcut_or_suffix(use.written) || eng_form_literals().contains(use.written) ||
+		    eng_shown_as_written().contains(use.written) || eng_shown_as_written().contains(use.key))
+			continue;
+		QString text;
+		if (!english.find(use.key, text) || text.trimmed().isEmpty())
+			missing.emplace(use.key, use.where);
+	}
+	std::vector<std::string> shown;
+	for (const auto &[key, where] : missing)
+		shown.push_back((key + QStringLiteral("  (") + where + QLatin1Char(')')).toStdString());
+	EXPECT_TRUE(shown.empty()) << shown.size() << " keys without English:\n" << ::testing::PrintToString(shown);
+}
+
+// The scan itself: a helper that passes its key on counts as a lookup, a
+// shortcut and a comment's words do not.
+TEST(TextsEnglishSources, TheScanFindsHelpersAndSkipsWhatIsNoKey)
+{
+	const QString folder = vto::test::makeTempDir("scan");
+	QFile file(folder + "/sample.cpp");
+	ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+	file.write("QString page_text(const char *key)\n{\n\treturn lookup_text(key);\n}\n"
+		   "void f()\n{\n\tpage_text(\"a.b.c\");\n\tlookup_text(\"Shift+X\");\n"
+		   "\tQObject::tr(\"Two Words\");\n\tother_text(\"not.looked.up\");\n"
+		   "\tQCoreApplication::translate(\"Ctx\", \"d.e\");\n}\n");
+	file.close();
+	std::vector<std::string> keys;
+	for (const EngKeyUse &use : eng_code_keys(folder + "/sample.cpp", "sample.cpp"))
+		if (!eng_is_shortcut_or_suffix(use.written))
+			keys.push_back(use.key.toStdString());
+	EXPECT_EQ(keys, (std::vector<std::string>{"a.b.c", "TwoWords", "d.e"}));
+
+	QFile form(folder + "/sample.ui");
+	ASSERT_TRUE(form.open(QIODevice::WriteOnly));
+	form.write("<ui><widget><property name=\"text\"><string>f.g</string></property>"
+		   "<property name=\"themeID\" stdset=\"0\"><string>iconSmall</string></property>"
+		   "<property name=\"shortcut\"><string>Ctrl+E</string></property>"
+		   "<attribute name=\"title\"><string>Tab Key</string></attribute>"
+		   "<property name=\"toolTip\"><string notr=\"true\">as written</string></property></widget></ui>");
+	form.close();
+	keys.clear();
+	for (const EngKeyUse &use : eng_form_keys(folder + "/sample.ui", "sample.ui"))
+		keys.push_back(use.key.toStdString());
+	EXPECT_EQ(keys, (std::vector<std::string>{"f.g", "TabKey"}));
 }
 
 } // namespace

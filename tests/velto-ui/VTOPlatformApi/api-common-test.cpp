@@ -5,6 +5,7 @@
 #include "journal-records.hpp"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 
 #include <harness/http-server.h>
@@ -13,6 +14,7 @@
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHttpServerResponse>
 #include <QLabel>
@@ -24,6 +26,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
+#include <map>
 
 using namespace std::chrono_literals;
 
@@ -306,6 +309,39 @@ TEST_F(DownloadTest, ChannelImagesAreFetchedOnceAndTheirPathsStored)
 	EXPECT_EQ(requestsTo("/avatar/none.png").size(), 1);
 	EXPECT_EQ(modified, QStringList{"{fresh}"});
 	store->clearAll();
+}
+
+// Two users' pictures of the same file name, from the same service.
+TEST_F(DownloadTest, ImagesOfTheSameFileNameKeepAFileEach)
+{
+	for (const char *user : {"ann", "bob"})
+		server.route(QString("/users/%1/photo.jpg").arg(user), [user](const QHttpServerRequest &) {
+			return QHttpServerResponse("image/jpeg", QByteArray("JPEG-OF-") + user);
+		});
+	server.route("/users/cy/picture", [](const QHttpServerRequest &) {
+		return QHttpServerResponse("image/png", QByteArray("PNG-OF-cy"));
+	});
+	std::map<std::string, QString> paths;
+	for (const char *user : {"ann", "bob"}) {
+		bool done = false;
+		VTOAPICommon::downloadImageAsync(nullptr, server.baseUrl() + "/users/" + user + "/photo.jpg",
+						 [&](bool ok, const QString &path) {
+							 done = true;
+							 EXPECT_TRUE(ok);
+							 paths[user] = path;
+						 });
+		ASSERT_TRUE(vto::test::waitUntil([&] { return done; }, 10s));
+	}
+	const auto [ok, cy] = VTOAPICommon::downloadImageSync(nullptr, server.baseUrl() + "/users/cy/picture");
+	ASSERT_TRUE(ok);
+	EXPECT_NE(paths["ann"], paths["bob"]);
+	EXPECT_EQ(vto::test::readFile(paths["ann"]), "JPEG-OF-ann");
+	EXPECT_EQ(vto::test::readFile(paths["bob"]), "JPEG-OF-bob");
+	EXPECT_EQ(vto::test::readFile(cy), "PNG-OF-cy");
+	EXPECT_TRUE(paths["ann"].endsWith(".jpg")) << "the extension stays";
+	EXPECT_EQ(QFileInfo(cy).suffix(), "") << "none is made up";
+	for (const QString &path : {paths["ann"], paths["bob"], cy})
+		EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(getTmpCacheDir() + "/x").absolutePath());
 }
 
 TEST_F(DownloadTest, SecretsInAddressesStayOutOfTheLog)

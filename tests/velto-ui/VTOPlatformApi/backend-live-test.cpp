@@ -3,21 +3,27 @@
 // failure table, dual output keeping the side that started, and a platform
 // switched off during a relayed live.
 
+#include "journal-records.hpp"
 #include "live-fixture.hpp"
 
 #include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
+#include "VTOPlatformApi/youtube/VTOAPIYoutube.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
+#include "velto-login/VTOLoginMainView.h"
 
 #include <velto-backend/backend.h>
 
+#include <host-api/frontend-events.h>
 #include <host-api/settings.h>
 #include <host-api/toast.h>
 
+#include <QDialog>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 
@@ -30,6 +36,7 @@ using vto::backend::ScriptedReply;
 constexpr int k_timeout_ms = 1500;
 constexpr const char *k_session = "ses-cookie-value";
 constexpr const char *k_check = "chk-cookie-value";
+constexpr const char *k_stream_key = "sk-solo-7a7a9b9b";
 
 QString named_alert(const char *key)
 {
@@ -41,6 +48,8 @@ protected:
 	void SetUp() override
 	{
 		vto::test::app();
+		// A journal file below the case's HOME, which the cases scan.
+		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, k_timeout_ms));
@@ -90,7 +99,7 @@ protected:
 
 TEST_F(BackendLiveTest, ADirectLiveOpensAndEndsItsSessionAtTheBackEnd)
 {
-	addChannel("{a}", "Solo", 1);
+	addChannel("{a}", "Solo", 1, 0, QStringLiteral("Custom RTMP"), k_stream_key);
 	backend.setFirstVideoSeq(301);
 	ASSERT_TRUE(goLive());
 	ASSERT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
@@ -104,11 +113,11 @@ TEST_F(BackendLiveTest, ADirectLiveOpensAndEndsItsSessionAtTheBackEnd)
 	EXPECT_TRUE(start.headers.value("cookie").contains(QByteArray("QUIB_SES=") + k_session));
 	EXPECT_TRUE(start.headers.value("cookie").contains(QByteArray("QUIB_CHK=") + k_check));
 	EXPECT_EQ(start.json.value("title").toString(), "VELTO Live");
-	EXPECT_EQ(start.json.value("publishUrl").toString(), "rtmp://127.0.0.1/live/Solo");
+	EXPECT_EQ(start.json.value("publishUrl").toString(), QString("rtmp://127.0.0.1/live/") + k_stream_key);
 	const QJsonObject platform = start.json.value("livePlatform").toObject();
 	EXPECT_EQ(platform.value("platform").toString(), "CUSTOM");
 	EXPECT_EQ(platform.value("streamUrl").toString(), "rtmp://127.0.0.1/live");
-	EXPECT_EQ(platform.value("streamKey").toString(), "Solo");
+	EXPECT_EQ(platform.value("streamKey").toString(), k_stream_key);
 	EXPECT_TRUE(platform.contains("id") && platform.contains("password") && platform.contains("simulcastChannel"));
 	EXPECT_FALSE(platform.contains("accessToken"));
 	EXPECT_FALSE(start.json.contains("livePlatformList"));
@@ -121,6 +130,70 @@ TEST_F(BackendLiveTest, ADirectLiveOpensAndEndsItsSessionAtTheBackEnd)
 	EXPECT_EQ(ends.first().json, (QJsonObject{{"reason", "Click finish button"}}));
 	EXPECT_EQ(VTOPlatformVelto::instance()->liveSeq(false), 0);
 	EXPECT_TRUE(alerts.empty());
+	EXPECT_EQ(vto::test::secretsInJournals({{"the stream key", k_stream_key},
+						{"the session cookie", k_session},
+						{"the check cookie", k_check},
+						{"the gateway key", vto::backend::testGatewayKey().toStdString()}}),
+		  std::vector<std::string>{});
+}
+
+// The user-info store keeps each cookie as the sign-in's Set-Cookie gave it,
+// name included; every request sends it once, by its name once.
+TEST_F(BackendLiveTest, EachRequestSendsTheStoredCookiesOnceByName)
+{
+	VTOLoginUserInfo::instance()->setUserInfo(
+		QJsonObject{{"QUIB_SES", "QUIB_SES=ses-stored-7f3a"}, {"QUIB_CHK", "QUIB_CHK=chk-stored-91b2"}});
+	VTOAPIYoutube::setRefreshAnswerForTesting([](const VTOPlatformBase *) { return true; });
+	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
+	const auto cookies_of = [](const ReceivedRequest &r) {
+		QList<QByteArray> sent = r.headers.value("cookie").split(';');
+		for (QByteArray &one : sent)
+			one = one.trimmed();
+		std::sort(sent.begin(), sent.end());
+		return sent;
+	};
+	const QList<QByteArray> stored{"QUIB_CHK=chk-stored-91b2", "QUIB_SES=ses-stored-7f3a"};
+	// The sign-in's session cookie of the host, when there is one, stands in
+	// for the stored one on the back-end session's requests, not on analytics.
+	const QList<QByteArray> host{"QUIB_CHK=chk-stored-91b2", "QUIB_SES=ses-host-55"};
+
+	addChannel("{a}", "Solo", 1);
+	for (const bool hostSession : {false, true}) {
+		SCOPED_TRACE(hostSession ? "with the host's session cookie" : "stored cookies only");
+		const int round = hostSession ? 2 : 1;
+		vto_set_velto_cookie_value("QUIB_SES", hostSession ? QByteArray("ses-host-55") : QByteArray());
+		backend.setFirstVideoSeq(301);
+		liveEndedCount = 0;
+		ASSERT_TRUE(goLive());
+		ASSERT_EQ(velto->liveSeq(false), 301) << "the back end took the start";
+		velto->heartbeat();
+		live_test::FakePlatform youtube(2, &scripts);
+		bool registered = false;
+		velto->requestRefreshAccessToken(
+			&youtube, [&](bool ok) { registered = ok; }, true, 0);
+		velto->sendAnalog("/veltopc/source", "{}", false);
+		velto->sendAction(R"([{"action":"cookies"}])");
+		ASSERT_EQ(waitFor("/live/direct/v2/301/heartbeat", round).size(), round);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return registered; }, 10s)) << "the token was not registered";
+		ASSERT_EQ(waitFor("/veltopc/source", round).size(), round);
+		ASSERT_EQ(waitFor("/veltopc/action", round).size(), round);
+		ASSERT_TRUE(finish());
+
+		const QList<QByteArray> session = hostSession ? host : stored;
+		const std::pair<const char *, QList<QByteArray>> expected[] = {
+			{"/live/direct/v2/start", session}, {"/live/direct/v2/301/heartbeat", session},
+			{"/live/301/token", session},       {"/live/direct/v2/301/end", session},
+			{"/veltopc/action", session},       {"/veltopc/source", stored},
+		};
+		for (const auto &[path, cookies] : expected) {
+			const QList<ReceivedRequest> sent = backend.requestsTo(path);
+			ASSERT_EQ(sent.size(), round) << path;
+			EXPECT_EQ(cookies_of(sent.last()), cookies)
+				<< path << ": " << sent.last().headers.value("cookie").toStdString();
+		}
+	}
+	vto_set_velto_cookie_value("QUIB_SES", {});
+	VTOAPIYoutube::setRefreshAnswerForTesting({});
 }
 
 TEST_F(BackendLiveTest, ARelayedLiveSendsEachAcceptedPlatformOnceAndStreamsToThePublishAddress)

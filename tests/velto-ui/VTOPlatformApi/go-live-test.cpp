@@ -4,9 +4,12 @@
 
 #include "live-fixture.hpp"
 
+#include "VTOBasic.h"
 #include "locale.hpp"
 
 #include <host-api/frontend-events.h>
+
+#include <util/util.hpp>
 
 namespace live_test {
 namespace {
@@ -140,6 +143,59 @@ TEST_F(LiveTest, DualOutputPreparesHorizontalThenVerticalThenTheBackEndOnePushEa
 	EXPECT_EQ(alerts, (std::vector<QString>{lookup_text("DualOutput.Streaming.No.Platform")}));
 	EXPECT_EQ(api->getLiveStatus(), 0);
 	EXPECT_EQ(store->currentBroadcastState(), LiveReady);
+}
+
+// A main window whose profile asks for the output given.
+class ProfileWindow : public VTOBasic {
+public:
+	ProfileWindow(int cx, int cy)
+	{
+		profile.OpenString("");
+		config_set_uint(profile, "Video", "OutputCX", cx);
+		config_set_uint(profile, "Video", "OutputCY", cy);
+	}
+	config_t *ProfileConfig() const override { return profile; }
+	int ProfileFilePath(char *, size_t, const char *) const override { return 0; }
+
+private:
+	ConfigFile profile;
+};
+
+TEST_F(LiveTest, SeveralPlatformsAbove1080LinesGetTheAlertAndNoPlatformPrepares)
+{
+	ProfileWindow main(2560, 1440);
+	addChannel("{a}", "First", 1);
+	addChannel("{b}", "Second", 2);
+	const struct {
+		const char *what;
+		int startEvent;
+		int stopEvent;
+		const char *key;
+	} cases[] = {
+		{"nothing else runs", 0, 0, "Live.Check.Multicast.Greater.1080"},
+		{"while recording", OBS_FRONTEND_EVENT_RECORDING_STARTED, OBS_FRONTEND_EVENT_RECORDING_STOPPED,
+		 "Live.Check.Internal.Greater.1080.Recording"},
+		{"on the virtual camera", OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED, OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED,
+		 "Live.Check.Internal.Greater.1080.Recording"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		if (c.startEvent)
+			VTOPlatformApi::onFrontendEvent(obs_frontend_event(c.startEvent), api);
+		alerts.clear();
+		journal().clear();
+		liveEndedCount = 0;
+		emit store->sigTrySetBroadcastState(LiveGo);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty() || liveEndedCount > 0; }, 5s));
+		ASSERT_TRUE(settle());
+		EXPECT_EQ(alerts, (std::vector<QString>{lookup_text(c.key)}));
+		EXPECT_TRUE(journal().empty()) << "no platform was asked to prepare";
+		EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
+		EXPECT_EQ(store->currentBroadcastState(), LiveReady);
+		if (c.stopEvent)
+			VTOPlatformApi::onFrontendEvent(obs_frontend_event(c.stopEvent), api);
+		ASSERT_TRUE(settle());
+	}
 }
 
 } // namespace

@@ -168,7 +168,8 @@ bool LiveTest::settle()
 	return true;
 }
 
-void LiveTest::addChannel(const QString &uuid, const QString &name, int order, int output, const QString &platform)
+void LiveTest::addChannel(const QString &uuid, const QString &name, int order, int output, const QString &platform,
+			  const QString &streamKey)
 {
 	QVariantMap record{{g_channelUUID, uuid},
 			   {g_data_type, platform == QLatin1String("Custom RTMP") ? RTMPType : ChannelType},
@@ -179,7 +180,7 @@ void LiveTest::addChannel(const QString &uuid, const QString &name, int order, i
 			   {g_displayOrder, order},
 			   {g_channelDualOutput, output},
 			   {g_channelRtmpUrl, QStringLiteral("rtmp://127.0.0.1/live")},
-			   {g_streamKey, name}};
+			   {g_streamKey, streamKey.isEmpty() ? name : streamKey}};
 	store->addChannelInfo(record, true);
 	ASSERT_TRUE(settle());
 	// The store gives a new channel an output of its own choosing.

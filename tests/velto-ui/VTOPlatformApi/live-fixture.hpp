@@ -162,9 +162,10 @@ public:
 	// Runs fn on the store's thread and waits, running this thread's events.
 	bool onStore(const std::function<void()> &fn);
 	void setLiveForTearDown();
-	// A selected address channel on `output` (0 none, 1 horizontal, 2 vertical).
+	// A selected address channel on `output` (0 none, 1 horizontal, 2 vertical);
+	// its stream key is its name unless one is given.
 	void addChannel(const QString &uuid, const QString &name, int order, int output = 0,
-			const QString &platform = QStringLiteral("Custom RTMP"));
+			const QString &platform = QStringLiteral("Custom RTMP"), const QString &streamKey = {});
 	std::vector<int> takeStatuses();
 	std::vector<int> takeStates();
 

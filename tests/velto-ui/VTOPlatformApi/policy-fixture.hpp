@@ -21,31 +21,34 @@
 class VTOSyncServerManagerTestPeer {
 public:
 	using M = VTOSyncServerManager;
-	static QVariantMap &fps(M *m) { return m->m_platformFPSMap; }
-	static QMap<int, M::RtmpDestination> &destinations(M *m) { return m->m_destinations; }
-	static QVariantMap &rtmpFps(M *m) { return m->m_rtmpFPSMap; }
-	static std::optional<int> &bitrate(M *m) { return m->m_iMultiplePlatformMaxBitrate; }
-	static QStringList &whiteList(M *m) { return m->m_torvuPlatformWhiteList; }
-	static QVariantMap &streamService(M *m) { return m->m_streamService; }
-	static QVariantMap &liveTime(M *m) { return m->m_platformLiveTimeLimit; }
-	static QVariantMap &remote(M *m) { return m->m_remoteControlPlatformsInfo; }
-	static QVariantMap &versions(M *m) { return m->m_platformVersionInfo; }
-	static QString &termOfUse(M *m) { return m->m_torvushoppingTermofUse; }
-	static QString &operationPolicy(M *m) { return m->m_torvushoppingOperationPolicy; }
-	static QString &notes(M *m) { return m->m_torvushoppingNotes; }
-	static QString &notice(M *m) { return m->m_noticeOnAutomaticExtractionOfProductSections; }
-	static QString &voluntary(M *m) { return m->m_voluntaryReviewProducts; }
-	static QJsonArray &categories(M *m) { return m->m_productCategoryJsonArray; }
-	static QString &whip(M *m) { return m->m_twitchWhipServer; }
-	static QStringList &platforms(M *m) { return m->m_supportedPlatforms; }
-	static QVariantMap &platformsMap(M *m) { return m->m_supportedPlatformsMap; }
-	static QJsonObject &login(M *m) { return m->m_loginObject; }
-	static QJsonObject &channel(M *m) { return m->m_channelJsonObject; }
-	static QVariantList &guide(M *m) { return m->m_newResolutionGuide; }
-	static QString &discord(M *m) { return m->m_strDiscordUrl; }
-	static QJsonObject &watermark(M *m) { return m->m_watermarkObject; }
-	static QJsonObject &outro(M *m) { return m->m_outroObject; }
-	static QString &license(M *m) { return m->m_openSourceLicense; }
+	// The published policy itself, changed in place: tests read and seed
+	// it on one thread, between the store's own calls.
+	static M::Policy &edit(M *m) { return const_cast<M::Policy &>(*m->policy()); }
+	static QVariantMap &fps(M *m) { return edit(m).platformFPSMap; }
+	static QMap<int, M::RtmpDestination> &destinations(M *m) { return edit(m).destinations; }
+	static QVariantMap &rtmpFps(M *m) { return edit(m).rtmpFPSMap; }
+	static std::optional<int> &bitrate(M *m) { return edit(m).iMultiplePlatformMaxBitrate; }
+	static QStringList &whiteList(M *m) { return edit(m).torvuPlatformWhiteList; }
+	static QVariantMap &streamService(M *m) { return edit(m).streamService; }
+	static QVariantMap &liveTime(M *m) { return edit(m).platformLiveTimeLimit; }
+	static QVariantMap &remote(M *m) { return edit(m).remoteControlPlatformsInfo; }
+	static QVariantMap &versions(M *m) { return edit(m).platformVersionInfo; }
+	static QString &termOfUse(M *m) { return edit(m).torvushoppingTermofUse; }
+	static QString &operationPolicy(M *m) { return edit(m).torvushoppingOperationPolicy; }
+	static QString &notes(M *m) { return edit(m).torvushoppingNotes; }
+	static QString &notice(M *m) { return edit(m).noticeOnAutomaticExtractionOfProductSections; }
+	static QString &voluntary(M *m) { return edit(m).voluntaryReviewProducts; }
+	static QJsonArray &categories(M *m) { return edit(m).productCategoryJsonArray; }
+	static QString &whip(M *m) { return edit(m).twitchWhipServer; }
+	static QStringList &platforms(M *m) { return edit(m).supportedPlatforms; }
+	static QVariantMap &platformsMap(M *m) { return edit(m).supportedPlatformsMap; }
+	static QJsonObject &login(M *m) { return edit(m).loginObject; }
+	static QJsonObject &channel(M *m) { return edit(m).channelJsonObject; }
+	static QVariantList &guide(M *m) { return edit(m).newResolutionGuide; }
+	static QString &discord(M *m) { return edit(m).strDiscordUrl; }
+	static QJsonObject &watermark(M *m) { return edit(m).watermarkObject; }
+	static QJsonObject &outro(M *m) { return edit(m).outroObject; }
+	static QString &license(M *m) { return edit(m).openSourceLicense; }
 	static QJsonObject &defaultPublish(M *m) { return m->m_defaultPublishObject; }
 };
 

@@ -388,6 +388,43 @@ TEST_F(PolicyTest, TheStoreThreadReadsTheWhiteListWithoutEverReloading)
 	EXPECT_GE(mainReloads, 5u);
 }
 
+TEST_F(PolicyTest, AnotherThreadReadsWholeSectionsWhileTheMainThreadReloads)
+{
+	// Two downloads that differ in every section the reader looks at.
+	const QByteArray versions[2] = {
+		R"({"version": 9, "streamService": {"A": {"name": ["a"]}}, "multiplePlatformMaxBitrate": 1000})",
+		R"({"version": 9, "streamService": {"B": {"name": ["b"]}, "C": {"name": ["c"]}},
+		    "multiplePlatformMaxBitrate": 2000})"};
+	writeLibrary("Policy_Publish.json", versions[0]);
+	manager->updateJsonObjectData();
+	const QStringList services[2] = {{"A"}, {"B", "C"}};
+	ASSERT_EQ(manager->getStreamService().keys(), services[0]);
+	ASSERT_EQ(manager->getMultiplePlatformMaxBitrate(), 1000);
+
+	std::atomic<bool> stop{false};
+	std::atomic<int> reads{0};
+	std::atomic<int> torn{0};
+	std::thread reader([&] {
+		while (!stop) {
+			const QStringList keys = manager->getStreamService().keys();
+			const int bitrate = manager->getMultiplePlatformMaxBitrate();
+			if (keys != services[0] && keys != services[1])
+				++torn;
+			if (bitrate != 1000 && bitrate != 2000)
+				++torn;
+			++reads;
+		}
+	});
+	for (int i = 1; i <= 200 || reads < 100; ++i) {
+		writeLibrary("Policy_Publish.json", versions[i % 2]);
+		manager->updateJsonObjectData();
+		ASSERT_LT(i, 100000);
+	}
+	stop = true;
+	reader.join();
+	EXPECT_EQ(torn.load(), 0);
+}
+
 TEST_F(PolicyTest, ChatTagIconsAreCopiedOnlyInsideThePolicyFolder)
 {
 	const QString root = VTOSyncServerManager::libraryPolicyFolder();

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <algorithm>
 #include <memory>
@@ -162,6 +163,39 @@ TEST_F(LiveTest, TheOutputCountStaysBalancedForExclusiveChannels)
 		ASSERT_TRUE(settle());
 		EXPECT_EQ(outputCount, step.count);
 	}
+}
+
+TEST_F(LiveTest, AChannelRemovedDuringALiveKeepsItsPlatformUntilTheLiveIsBackAtRest)
+{
+	// At rest, a removal deletes the platform at once.
+	addChannel("{now}", "Now", 1);
+	ASSERT_TRUE(settle());
+	QPointer<VTOPlatformBase> now = api->getExistedPlatformById("{now}");
+	ASSERT_TRUE(now);
+	store->removeChannelInfo("{now}", true, false);
+	ASSERT_TRUE(settle());
+	EXPECT_TRUE(now.isNull());
+
+	// While a start is prepared, the failed-start list names the platform
+	// of a channel that is removed before the back end's answer.
+	addChannel("{gone}", "Gone", 2);
+	ASSERT_TRUE(settle());
+	QPointer<VTOPlatformBase> gone = api->getExistedPlatformById("{gone}");
+	ASSERT_TRUE(gone);
+	api->setLiveStatusForTesting(VTOPlatformApi::PrepareLive);
+	api->addFailedStart(QStringLiteral("refused"), {gone.data()});
+	alerts.clear();
+	store->removeChannelInfo("{gone}", true, false);
+	ASSERT_TRUE(settle());
+	EXPECT_EQ(api->getExistedPlatformById("{gone}"), nullptr) << "out of the lists";
+	EXPECT_TRUE(gone) << "deleted while the live could still reach it";
+
+	// The refusal ends the start at Normal and names the channel it failed on.
+	api->prepareLiveCallback(false);
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_TRUE(alerts[0].contains(QStringLiteral("Gone: refused"))) << alerts[0].toStdString();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return gone.isNull(); }, 5s)) << "kept after the live ended";
 }
 
 TEST_F(LiveTest, TheMaximumLiveTimeNotifiesEveryPointAndEndsAtTheFullTime)

@@ -53,8 +53,8 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeServiceSettings(settings));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		// Not through the environment: the engine's threads read it.
+		vto::settings::useFile(settings);
 
 		// The store keeps its records by UUID: this is also their order.
 		store = VTOChannelDataAPI::instance();

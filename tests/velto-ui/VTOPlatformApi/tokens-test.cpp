@@ -88,8 +88,8 @@ protected:
 		ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=" + server.baseUrl().toUtf8() +
 								   "\ngateway_key=" + vto::backend::testGatewayKey() +
 								   "\n"));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		// Not through the environment: the engine's threads read it.
+		vto::settings::useFile(settings);
 		velto = VTOPlatformVelto::instance();
 		velto->setLiveSeq(false, 101);
 		velto->setLiveSeq(true, 102);

@@ -1,6 +1,7 @@
 // The shared panel cookie store and the cookie id that names the folders.
 
 #include "browser-test-app.hpp"
+#include "config-paths.hpp"
 #include "journal-records.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"

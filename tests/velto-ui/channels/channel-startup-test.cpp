@@ -7,6 +7,7 @@
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/ChannelsDataApi/VTOChannelsArea.h"
@@ -27,10 +28,12 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QScopeGuard>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -198,12 +201,20 @@ TEST_F(ChannelStartupTest, TheStripIsCreatedInTheMainFrameAndARecordingAloneGive
 
 TEST_F(ChannelStartupTest, SignOutEmptiesTheStoreAndSavesItOnTheCallingThread)
 {
+	static QString home;
+	home = vto::test::makeTempDir("config");
+	vto_set_config_path([](char *buffer, size_t size, const char *name) {
+		return std::snprintf(buffer, size, "%s/%s", home.toUtf8().constData(), name);
+	});
+	const auto restore = qScopeGuard([] { vto_set_config_path(nullptr); });
 	ASSERT_TRUE(initChannelUI());
 	addChannel("{a}", "YouTube", Enabled);
 	addChannel("{b}", "Twitch", Disabled);
 	// Only an initialised store writes its cache.
 	ASSERT_TRUE(vto_sync_invoke_for(
 		store, [this] { store->setInitialized(true); }, 5s));
+	const QString cache = getChannelCacheFilePath();
+	ASSERT_GT(vto::test::readFile(cache).size(), 4);
 	RUZOriravAPI *api = window->Api();
 	ASSERT_NE(api, nullptr);
 
@@ -213,19 +224,10 @@ TEST_F(ChannelStartupTest, SignOutEmptiesTheStoreAndSavesItOnTheCallingThread)
 		EXPECT_EQ(store->channelCount(), 2) << event;
 	}
 
-	const int saves = records_with("channel cache save requested; not available yet");
 	api->dispatchHostEvent(1, {});
-	// At once, before any event loop turn.
+	// At once, before any event loop turn, and after the records were emptied.
 	EXPECT_TRUE(store->isEmpty());
-	EXPECT_EQ(records_with("channel cache save requested; not available yet"), saves + 1);
-	const auto records = vto::test::journalRecords();
-	const int cleared = vto::test::indexOfMessage(records, "velto logout will clear all channels");
-	ASSERT_GE(cleared, 0);
-	int savedAfter = -1;
-	for (size_t i = size_t(cleared); i < records.size(); ++i)
-		if (records[i].value("message", "") == "channel cache save requested; not available yet")
-			savedAfter = int(i);
-	EXPECT_GT(savedAfter, cleared) << "saved after the records were emptied";
+	EXPECT_EQ(vto::test::readFile(cache), QByteArray(4, '\0')) << "a file of no records";
 }
 
 TEST_F(ChannelStartupTest, TheStartUpEventStartsTheStoreOnItsThreadUnderOneHold)

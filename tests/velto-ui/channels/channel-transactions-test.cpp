@@ -5,7 +5,10 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
 #include <future>
+#include <thread>
+#include <vector>
 
 namespace channel_test {
 namespace {
@@ -35,6 +38,39 @@ TEST_F(ChannelStoreTest, AReleaseWithoutAHoldReturnsAtOnce)
 	store->releaseLocker();
 	EXPECT_TRUE(store->isLocked());
 	EXPECT_EQ(log->count("lockerReleased"), 1u);
+}
+
+TEST_F(ChannelStoreTest, ConcurrentReleasesOfTheLastHoldsAnnounceTheEndOnce)
+{
+	// Each round: four holds, then four threads release one each at once.
+	// Exactly one of them takes the count to zero, so exactly one says so.
+	constexpr int threads = 4;
+	constexpr int rounds = 2000;
+	std::atomic<int> announced{0};
+	auto connection = QObject::connect(
+		store, &VTOChannelDataAPI::lockerReleased, store, [&] { ++announced; }, Qt::DirectConnection);
+	int wrong = 0;
+	for (int round = 0; round < rounds && wrong < 5; ++round) {
+		for (int i = 0; i < threads; ++i)
+			store->holdLocker();
+		announced = 0;
+		std::atomic<int> ready{0};
+		std::vector<std::thread> releasers;
+		for (int i = 0; i < threads; ++i)
+			releasers.emplace_back([&] {
+				++ready;
+				while (ready.load() < threads) {
+				}
+				store->releaseLocker();
+			});
+		for (std::thread &t : releasers)
+			t.join();
+		if (announced.load() != 1 || !store->isLocked()) {
+			++wrong;
+			ADD_FAILURE() << "round " << round << ": announced " << announced.load() << " times";
+		}
+	}
+	QObject::disconnect(connection);
 }
 
 TEST_F(ChannelStoreTest, QueuedTasksRunInOrderOnTheirContextsThreads)

@@ -9,6 +9,7 @@
 #include "VTOBasicStatusBar.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/ChannelCapsule.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/ChannelsAddWin.h"
 #include "channels/ChannelsDataApi/ComplexButton.h"
@@ -17,6 +18,7 @@
 #include "channels/ChannelsDataApi/VTOChannelsArea.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
 #include "channels/VTOLiveEndDialog.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
 
@@ -28,19 +30,24 @@
 
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOComboBox.h>
 #include <libwidgetkit/VTOLineEdit.h>
 
 #include <QApplication>
+#include <QDataStream>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest/QTest>
+
+#include <cstdio>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -145,6 +152,79 @@ protected:
 			editor->reject();
 	}
 
+	// The menu's second entry opens the add window; its custom RTMP button
+	// hands the command over on the next turn. The uuid of the stored channel.
+	QString addThroughTheEditor(VTOChannelsArea *area)
+	{
+		auto *menu = area->findChild<QMenu *>(QStringLiteral("MyChannelsMenu"));
+		EXPECT_NE(menu, nullptr);
+		if (!menu)
+			return {};
+		EXPECT_EQ(menu->actions().size(), 3);
+		QSignalSpy added(store, &VTOChannelDataAPI::channelAdded);
+		menu->actions().at(1)->trigger();
+		ChannelsAddWin *addWin = nullptr;
+		EXPECT_TRUE(vto::test::waitUntil(
+			[&] { return (addWin = area->findChild<ChannelsAddWin *>()) != nullptr; }, 5s));
+		auto *rtmp = addWin ? addWin->findChild<ComplexButton *>(QStringLiteral("AddRTMPBtn")) : nullptr;
+		EXPECT_NE(rtmp, nullptr);
+		if (!rtmp)
+			return {};
+		QTest::mousePress(rtmp, Qt::LeftButton, {}, rtmp->rect().center());
+		QTest::mouseRelease(rtmp, Qt::LeftButton, {}, rtmp->rect().center());
+		EXPECT_TRUE(vto::test::waitUntil([&] { return editorFilled; }, 10s)) << "the button opened the editor";
+		EXPECT_TRUE(saveWasEnabled);
+		EXPECT_TRUE(vto::test::waitUntil([&] { return added.count() >= 1; }, 5s))
+			<< alerts.join("; ").toStdString();
+		// The strip's start-up and the test both wire the store: still one announcement.
+		EXPECT_EQ(added.count(), 1);
+		return added.isEmpty() ? QString() : added.first().first().toString();
+	}
+	bool shownInTheStrip(VTOChannelsArea *area, const QString &uuid)
+	{
+		return vto::test::waitUntil(
+			[&] {
+				for (const ChannelCapsule *capsule : area->findChildren<ChannelCapsule *>())
+					if (capsule->channelID() == uuid && capsule->isVisible())
+						return true;
+				return false;
+			},
+			5s);
+	}
+	// A live of the selected channels to nginx and back; what nginx recorded.
+	void goLiveAndProbe()
+	{
+		ASSERT_TRUE(vto::test::waitUntil([&] { return goLive->isEnabled(); }, 5s));
+		goLive->click();
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				return api->getLiveStatus() == VTOPlatformApi::Living &&
+				       store->currentBroadcastState() == LiveBroadcasting;
+			},
+			30s))
+			<< alerts.join("; ").toStdString();
+		const QString recording = server.recordingPath(k_key, "live");
+		ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+			<< server.errorLog().toStdString();
+
+		goLive->click();
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				return api->getLiveStatus() == VTOPlatformApi::Normal &&
+				       store->currentBroadcastState() == LiveReady && !window->StreamingActive();
+			},
+			30s));
+		EXPECT_TRUE(alerts.isEmpty()) << alerts.join("; ").toStdString();
+
+		auto probe = vto::test::ffprobe(recording);
+		ASSERT_TRUE(probe);
+		const vto::test::ProbedStream *video = probe->firstOf("video");
+		ASSERT_NE(video, nullptr);
+		EXPECT_EQ(video->codec, "h264");
+		EXPECT_EQ(video->width, int(kCx));
+		EXPECT_EQ(video->height, int(kCy));
+	}
+
 	static constexpr const char *k_key = "editor-e2e-key";
 	static constexpr const char *k_name = "Local nginx";
 
@@ -164,77 +244,88 @@ TEST_F(RtmpEditorStudioTest, AChannelAddedThroughTheEditorGoesLiveToTheLocalServ
 	ASSERT_TRUE(initChannelUI());
 	auto *area = frame->getChannelsArea()->findChild<VTOChannelsArea *>();
 	ASSERT_NE(area, nullptr);
-	auto *menu = area->findChild<QMenu *>(QStringLiteral("MyChannelsMenu"));
-	ASSERT_NE(menu, nullptr);
-	ASSERT_EQ(menu->actions().size(), 3);
-
-	QSignalSpy added(store, &VTOChannelDataAPI::channelAdded);
 	QSignalSpy activated(api, &VTOPlatformApi::platformActiveDone);
-	// The menu's second entry opens the add window; its custom RTMP button
-	// hands the command over on the next turn.
-	menu->actions().at(1)->trigger();
-	ChannelsAddWin *addWin = nullptr;
-	ASSERT_TRUE(
-		vto::test::waitUntil([&] { return (addWin = area->findChild<ChannelsAddWin *>()) != nullptr; }, 5s));
-	auto *rtmp = addWin->findChild<ComplexButton *>(QStringLiteral("AddRTMPBtn"));
-	ASSERT_NE(rtmp, nullptr);
-	QTest::mousePress(rtmp, Qt::LeftButton, {}, rtmp->rect().center());
-	QTest::mouseRelease(rtmp, Qt::LeftButton, {}, rtmp->rect().center());
-	ASSERT_TRUE(vto::test::waitUntil([&] { return editorFilled; }, 10s)) << "the button opened the editor";
-	ASSERT_TRUE(saveWasEnabled);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return added.count() >= 1; }, 5s)) << alerts.join("; ").toStdString();
-	const QString uuid = added.first().first().toString();
+	const QString uuid = addThroughTheEditor(area);
+	ASSERT_FALSE(uuid.isEmpty());
 	const QVariantMap record = store->getChannelInfo(uuid);
 	EXPECT_EQ(record.value(g_channelStatus).toInt(), int(Valid));
 	EXPECT_EQ(record.value(g_data_type).toInt(), int(RTMPType));
 	EXPECT_EQ(record.value(g_channelRtmpUrl).toString(), server.url("live"));
 	EXPECT_EQ(record.value(g_displayLine1).toString(), k_name);
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			for (const ChannelCapsule *capsule : area->findChildren<ChannelCapsule *>())
-				if (capsule->channelID() == uuid && capsule->isVisible())
-					return true;
-			return false;
-		},
-		5s))
-		<< "the strip shows the new channel";
-	// The strip's start-up and the test both wire the store: still one announcement.
-	EXPECT_EQ(added.count(), 1);
+	ASSERT_TRUE(shownInTheStrip(area, uuid)) << "the strip shows the new channel";
 
 	// A new working channel is selected for the next live as it is added.
 	ASSERT_TRUE(vto::test::waitUntil([&] { return activated.count() >= 1; }, 5s));
 	EXPECT_EQ(store->getChannelUserStatus(uuid), int(Enabled));
 	ASSERT_EQ(store->currentSelectedChannelsCount(), 1);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return goLive->isEnabled(); }, 5s));
+	goLiveAndProbe();
+}
 
-	goLive->click();
+// The channel is kept in the cache file of the user's folder: a studio
+// started again with the same folder, whose store starts empty as a new
+// process's does, shows it from the file and goes live with it.
+TEST_F(RtmpEditorStudioTest, AChannelAddedThroughTheEditorIsThereAfterARestartAndGoesLive)
+{
+	static QString home;
+	home = vto::test::makeTempDir("home-config");
+	vto_set_config_path([](char *buffer, size_t size, const char *name) {
+		return std::snprintf(buffer, size, "%s/%s", home.toUtf8().constData(), name);
+	});
+	const auto restore = qScopeGuard([] { vto_set_config_path(nullptr); });
+	const auto startChannels = [this] {
+		EXPECT_TRUE(initChannelUI());
+		window->Api()->dispatchHostEvent(5, {});
+		return vto::test::waitUntil([&] { return store->isInitilized(); }, 10s);
+	};
+
+	ASSERT_TRUE(startChannels());
+	auto *area = frame->getChannelsArea()->findChild<VTOChannelsArea *>();
+	ASSERT_NE(area, nullptr);
+	const QString uuid = addThroughTheEditor(area);
+	ASSERT_FALSE(uuid.isEmpty());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->getChannelUserStatus(uuid) == int(Enabled); }, 5s));
+	// Written a second after the change, for the user alone.
+	const QString cache = getChannelCacheFilePath();
+	const auto cached = [&] {
+		QMap<QString, QVariantMap> map;
+		QDataStream in(vto::test::readFile(cache));
+		in.setVersion(QDataStream::Qt_5_12);
+		in >> map;
+		return map;
+	};
 	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			return api->getLiveStatus() == VTOPlatformApi::Living &&
-			       store->currentBroadcastState() == LiveBroadcasting;
-		},
-		30s))
-		<< alerts.join("; ").toStdString();
-	const QString recording = server.recordingPath(k_key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
-		<< server.errorLog().toStdString();
+		[&] { return cached().value(uuid).value(g_channelUserStatus).toInt() == int(Enabled); }, 5s));
+	const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+						QFileDevice::ExeGroup | QFileDevice::ReadOther |
+						QFileDevice::WriteOther | QFileDevice::ExeOther;
+	EXPECT_EQ(QFileInfo(cache).permissions() & others, QFileDevice::Permissions());
 
-	goLive->click();
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] {
-			return api->getLiveStatus() == VTOPlatformApi::Normal &&
-			       store->currentBroadcastState() == LiveReady && !window->StreamingActive();
-		},
-		30s));
-	EXPECT_TRUE(alerts.isEmpty()) << alerts.join("; ").toStdString();
+	// The studio closes; the next one starts with an empty store.
+	window.reset();
+	frame.reset();
+	ASSERT_TRUE(vto_sync_invoke_for(
+		store, [this] { store->setInitialized(false); }, 5s));
+	store->clearAll();
+	ASSERT_TRUE(store->isEmpty());
+	frame = std::make_unique<VTOMainView>();
+	window = std::make_unique<TestWindow>(profile, folder, frame.get());
+	showColorScene();
+	window->DeferSaveEnd();
+	window->ResetOutputs();
+	followOutputEventsWhile(window.get());
+	goLive = frame->getStatusBar()->goLivePanel()->findChild<QPushButton *>(QStringLiteral("GoLiveShift"));
+	ASSERT_NE(goLive, nullptr);
+	frame->show();
 
-	auto probe = vto::test::ffprobe(recording);
-	ASSERT_TRUE(probe);
-	const vto::test::ProbedStream *video = probe->firstOf("video");
-	ASSERT_NE(video, nullptr);
-	EXPECT_EQ(video->codec, "h264");
-	EXPECT_EQ(video->width, int(kCx));
-	EXPECT_EQ(video->height, int(kCy));
+	ASSERT_TRUE(startChannels());
+	area = frame->getChannelsArea()->findChild<VTOChannelsArea *>();
+	ASSERT_NE(area, nullptr);
+	const QVariantMap record = store->getChannelInfo(uuid);
+	EXPECT_EQ(record.value(g_channelRtmpUrl).toString(), server.url("live"));
+	EXPECT_EQ(record.value(g_displayLine1).toString(), k_name);
+	EXPECT_EQ(store->getChannelUserStatus(uuid), int(Enabled));
+	ASSERT_TRUE(shownInTheStrip(area, uuid)) << "the strip shows the channel from the file";
+	goLiveAndProbe();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // callback address.
 
 #include "b2b-test-support.hpp"
+#include "journal-records.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -27,6 +28,8 @@ using namespace b2b_test;
 using namespace std::chrono_literals;
 
 const QString k_signin_callback_path = "/zorp/callback";
+const QString k_code = "zc-oauth-code-1717";
+const QString k_state = "zs-oauth-state-2828";
 
 QString signin_auth_url(const QString &redirect)
 {
@@ -172,13 +175,14 @@ TEST_F(ZRB2BSignInTest, TheCallbackGivesTheTokensWithAnAbsoluteExpiry)
 		stub->answer(k_signin_callback_path, c.answer);
 		const qint64 before = QDateTime::currentSecsSinceEpoch();
 
-		EXPECT_EQ(handler()->getZORPAccessToken(callbackBase() + "?code=zc-1&state=s1"), c.ok);
+		EXPECT_EQ(handler()->getZORPAccessToken(callbackBase() + "?code=" + k_code + "&state=" + k_state),
+			  c.ok);
 
 		const qint64 after = QDateTime::currentSecsSinceEpoch();
 		const QList<StubRequest> asked = stub->requestsTo(k_signin_callback_path);
 		ASSERT_FALSE(asked.isEmpty());
 		EXPECT_TRUE(asked.last().signatureOk);
-		EXPECT_TRUE(asked.last().url.contains("code=zc-1"));
+		EXPECT_TRUE(asked.last().url.contains(("code=" + k_code).toUtf8()));
 		const VTOLoginUserInfo *store = VTOLoginUserInfo::instance();
 		if (c.ok) {
 			EXPECT_TRUE(alerts.isEmpty());
@@ -193,6 +197,11 @@ TEST_F(ZRB2BSignInTest, TheCallbackGivesTheTokensWithAnAbsoluteExpiry)
 			EXPECT_EQ(store->getZORPExpiresIn(), 7);
 		}
 	}
+	EXPECT_EQ(vto::test::secretsInJournals({{"the code", k_code.toStdString()},
+						{"the state", k_state.toStdString()},
+						{"the access token", "zat-1111"},
+						{"the refresh token", "zrt-2222"}}),
+		  std::vector<std::string>{});
 }
 
 TEST_F(ZRB2BSignInTest, WithoutTheHandlersAuthorizeUrlTheStoredOneNamesTheCallback)

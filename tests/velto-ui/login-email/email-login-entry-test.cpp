@@ -195,6 +195,10 @@ TEST(EmailLoginEntry, AFreshMachineSignsInByEmailAndTheMainWindowOpens)
 	EXPECT_GE(signedIn, 0);
 	EXPECT_GT(vto::test::indexOfMessageStartingWith(records, "==== Startup complete ===="), signedIn);
 	EXPECT_EQ(vto::test::indexOfMessage(records, "the login window was left without a sign-in; start-up ends"), -1);
+	EXPECT_EQ(vto::test::secretsInJournals({{"the password", QString(k_entry_password).toStdString()},
+						{"the login token", "tok-first-1a"},
+						{"the session cookie", "ses-first-9e8d"}}),
+		  std::vector<std::string>{});
 }
 
 // The local back end's own account, as `scripts/run` offers it: signed up
@@ -246,6 +250,11 @@ TEST(EmailLoginEntry, AnAccountOfTheLocalBackEndSignsInByEmail)
 	const QByteArray session = record.value("QUIB_SES").toString().toUtf8();
 	ASSERT_TRUE(session.startsWith("QUIB_SES="));
 	EXPECT_EQ(backend.accounts().refresh(session).status, 200);
+	EXPECT_EQ(vto::test::secretsInJournals(
+			  {{"the password", password.toStdString()},
+			   {"the login token", record.value("token").toString().toStdString()},
+			   {"the session cookie", session.mid(session.indexOf('=') + 1).toStdString()}}),
+		  std::vector<std::string>{});
 }
 
 TEST(EmailLoginEntry, AFailedSignInKeepsTheWindowAndLeavingItEndsTheStart)

@@ -89,6 +89,11 @@ TEST_F(EmailPageTest, EachFailureShowsItsAlertFromTheTableAndTheButtonWorksAgain
 		// Only 200 signs in.
 		{201, R"({"token":"tok-201"})", {}},
 		{204, {}, {}},
+		// Nor does a 200 without the session's token.
+		{200, "<html><body>welcome</body></html>", {}},
+		{200, {}, {}},
+		{200, R"({"userCode":"u-5100","authType":"email"})", {}},
+		{200, R"({"token":""})", {}},
 	};
 	int sentBefore = 0;
 	for (const auto &c : cases) {

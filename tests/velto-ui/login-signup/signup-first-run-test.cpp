@@ -4,6 +4,7 @@
 // on the sign-up page; the next run is the built program with a fresh local
 // back end on the same accounts, and opens the main window without asking.
 
+#include "first-run-user.hpp"
 #include "journal-records.hpp"
 
 #include "app-entry.hpp"
@@ -14,11 +15,6 @@
 #include "VTOMainView.h"
 #include "main-window-services.hpp"
 #include "velto-login/VTOLoginMainView.h"
-#include "velto-login/ui/LoginBackgroundView.h"
-#include "velto-login/ui/SignupWithEmailView.h"
-#include "velto-login/ui/VTOLoginView.h"
-#include "velto-login/ui/VTOSelectLoginPlatformView.h"
-#include "velto-login/ui/VTOTermsOfAgreeView.h"
 
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
@@ -31,14 +27,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonObject>
-#include <QLineEdit>
 #include <QPointer>
 #include <QProcess>
-#include <QPushButton>
-#include <QStackedWidget>
-#include <QTest>
 #include <QTimer>
-#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -49,6 +40,9 @@
 #include <thread>
 
 using namespace std::chrono_literals;
+using vto::test::FirstRunBackend;
+using vto::test::FirstRunSeen;
+using vto::test::FirstRunUser;
 using vto::test::Record;
 
 namespace {
@@ -64,44 +58,6 @@ int first_run_mode(const QString &path)
 	return int(st.st_mode & 07777);
 }
 
-// The local back end program as the run script starts it; its first line
-// is its address. Stopped with the object.
-class FirstRunBackend {
-public:
-	explicit FirstRunBackend(const QString &settings)
-	{
-		process.setProgram(vto::test::buildPath(VELTO_BACKEND_PROGRAM));
-		process.setArguments({"--settings", settings});
-		process.start();
-		if (!process.waitForStarted(5000))
-			return;
-		for (int i = 0; i < 100 && !out.contains('\n'); ++i) {
-			process.waitForReadyRead(100);
-			out += process.readAllStandardOutput();
-		}
-	}
-	~FirstRunBackend() { stop(); }
-	QString address() const { return QString::fromUtf8(out.left(out.indexOf('\n'))); }
-	// Everything it printed, once it is stopped.
-	QByteArray stop()
-	{
-		if (process.state() != QProcess::NotRunning) {
-			process.terminate();
-			if (!process.waitForFinished(5000)) {
-				process.kill();
-				process.waitForFinished(5000);
-			}
-		}
-		out += process.readAllStandardOutput();
-		out += process.readAllStandardError();
-		return out;
-	}
-
-private:
-	QProcess process;
-	QByteArray out;
-};
-
 QStringList first_run_log_files()
 {
 	const QDir folder(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
@@ -110,66 +66,6 @@ QStringList first_run_log_files()
 		files << info.absoluteFilePath();
 	return files;
 }
-
-// Plays the new user: from the platform page to the sign-up link, through
-// the terms, then types the form and creates the account.
-struct FirstRunSeen {
-	int termsShown = 0;
-	bool typed = false;
-};
-
-class FirstRunUser : public QObject {
-public:
-	FirstRunUser(FirstRunSeen &seen, QObject *parent) : QObject(parent), seen(seen)
-	{
-		connect(&poll, &QTimer::timeout, this, [this] { step(); });
-		poll.start(50);
-	}
-
-private:
-	void step()
-	{
-		for (QWidget *widget : QApplication::topLevelWidgets()) {
-			if (auto *terms = qobject_cast<VTOTermsOfAgreeView *>(widget); terms && terms->isVisible()) {
-				++seen.termsShown;
-				terms->done(1);
-				return;
-			}
-		}
-		auto *window = qobject_cast<VTOLoginMainView *>([] {
-			for (QWidget *widget : QApplication::topLevelWidgets())
-				if (qobject_cast<VTOLoginMainView *>(widget) && widget->isVisible())
-					return widget;
-			return static_cast<QWidget *>(nullptr);
-		}());
-		if (!window || !window->loginView())
-			return;
-		QStackedWidget *stack = window->loginView()->pageStack();
-		auto *page = stack->findChild<SignupWithEmailView *>();
-		if (!linkClicked) {
-			auto *link = window->loginView()->backgroundPage()->selectPage()->findChild<QToolButton *>(
-				"defaultSignupBtn");
-			if (!link)
-				return;
-			linkClicked = true;
-			// Its terms dialog runs a loop of its own: not inside this step.
-			QMetaObject::invokeMethod(link, &QToolButton::click, Qt::QueuedConnection);
-			return;
-		}
-		if (seen.typed || !page || stack->currentWidget() != page)
-			return;
-		seen.typed = true;
-		QTest::keyClicks(page->findChild<QLineEdit *>("signEmailAddressLineEdit"), "first@example.com");
-		QTest::keyClicks(page->findChild<QLineEdit *>("signUsernameLineEdit"), "First");
-		QTest::keyClicks(page->findChild<QLineEdit *>("lineEdit"), k_first_run_password);
-		auto *create = page->findChild<QPushButton *>("createNewAccountBtn");
-		QMetaObject::invokeMethod(create, &QPushButton::click, Qt::QueuedConnection);
-	}
-
-	FirstRunSeen &seen;
-	QTimer poll;
-	bool linkClicked = false;
-};
 
 TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking)
 {
@@ -191,7 +87,7 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	FirstRunSeen seen;
 	set_main_window_factory([&](QWidget *parent) -> OBSBasic * {
 		QTimer::singleShot(90s, qApp, [] { QCoreApplication::exit(k_first_run_timed_out); });
-		new FirstRunUser(seen, qApp);
+		new FirstRunUser(seen, "first@example.com", k_first_run_password, qApp);
 		auto *poll = new QTimer(qApp);
 		QObject::connect(poll, &QTimer::timeout, poll, [poll, &frameShown] {
 			QPointer<VTOMainView> frame = App() ? App()->GetMainFrame() : nullptr;
@@ -309,6 +205,13 @@ TEST(SignupFirstRun, ANewUserSignsUpAndTheNextRunOpensTheMainWindowWithoutAsking
 	ASSERT_TRUE(vto_read_json_cbor(kept, cache));
 	EXPECT_EQ(kept.value("QUIB_SES").toString(), session);
 	EXPECT_NE(kept.value("token").toString(), record.value("token").toString()) << "refreshed";
+	// Both runs' journals, and whatever else journals below this HOME.
+	EXPECT_EQ(vto::test::secretsInJournals(
+			  {{"the password", k_first_run_password.toStdString()},
+			   {"the session cookie", session.mid(9).toStdString()},
+			   {"the first login token", record.value("token").toString().toStdString()},
+			   {"the refreshed login token", kept.value("token").toString().toStdString()}}),
+		  std::vector<std::string>{});
 }
 
 } // namespace

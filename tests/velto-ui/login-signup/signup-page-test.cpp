@@ -22,6 +22,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QLineEdit>
@@ -301,6 +302,38 @@ TEST_F(SignupPageTest, ARefusedSignUpShowsItsAlertAndTheButtonWorksAgain)
 	}
 	EXPECT_FALSE(backend.accounts().hasAccount("other@example.com"));
 	EXPECT_EQ(backend.requestsTo(k_signup_page_path).size(), 3);
+}
+
+// Only an answer with the new session's token signs the user in; a 200
+// without it fails as an unknown refusal does, with the same alert.
+TEST_F(SignupPageTest, AnAnswerOf200WithoutTheSessionsTokenIsNoSignUp)
+{
+	answerAlerts(QDialogButtonBox::Ok);
+	const auto alertFor = [&](const ScriptedReply &reply) -> QString {
+		backend.clearScripts();
+		backend.script(k_signup_page_path, {reply});
+		makeWindow();
+		alerts.clear();
+		type("new.user@example.com", "New User", "Velto#2024");
+		QTest::mouseClick(create, Qt::LeftButton);
+		if (!vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 15s) || !waitUntilUsable())
+			return "<no alert>";
+		EXPECT_EQ(alerts.size(), 1);
+		EXPECT_NE(window->result(), QDialog::Accepted);
+		EXPECT_FALSE(QFileInfo::exists(userCachePath())) << "nothing saved";
+		EXPECT_TRUE(VTOLoginUserInfo::instance()->getToken().isEmpty());
+		return alerts.value(0).message;
+	};
+	const QString refused = alertFor({500, R"({"code":9999})"});
+	ASSERT_FALSE(refused.isEmpty());
+	for (const QByteArray &body : {QByteArray("<html><body>welcome</body></html>"), QByteArray(),
+				       QByteArray("[1,2]"), QByteArray(R"({"userCode":"4242","authType":"email"})"),
+				       QByteArray(R"({"userCode":"4242","token":""})")}) {
+		SCOPED_TRACE(body.toStdString());
+		ScriptedReply reply{200, body};
+		reply.headers = k_signup_cookie;
+		EXPECT_EQ(alertFor(reply), refused);
+	}
 }
 
 TEST_F(SignupPageTest, TheButtonNeedsThreeFieldsAndLongNicknamesOrPasswordsAreCut)

@@ -2,6 +2,7 @@
 // redirect, the code exchange with its PKCE verifier, the join-login with
 // its terms step, and what is saved.
 
+#include "journal-records.hpp"
 #include "session-test-support.hpp"
 
 #include "common/VTOWebPageOpener.h"
@@ -38,6 +39,8 @@ const QString k_join_path = "/velto_pc/velto-auth-api/auth/sns/v2/joinLogin";
 const QByteArray k_client_id = "4242-abcdefghijklmnopqrstuvwxyz012345.apps.example";
 const QByteArray k_client_secret = "Sx-test-secret-0123456789";
 const QByteArray k_access_token = "ya29.google-access-5151";
+// As the redirect carries it: percent-encoded.
+const QByteArray k_code = "4%2F0AbcOAuth-code-7788";
 const QByteArray k_join_reply =
 	R"({"userCode":"7301","hashedUserCode":"Hg-7301cc","token":"tok-google-4444dddd","nickname":"gia"})";
 const QList<QByteArray> k_join_cookies{
@@ -193,7 +196,7 @@ TEST_F(GoogleLoginTest, TheRedirectWithCodeAndStateSignsInAndEndsTheLoginDialog)
 	EXPECT_FALSE(query.hasQueryItem("client_secret"));
 
 	const std::optional<QByteArray> answer =
-		send(address, "GET /oauth2/callback/google?code=abc&state=" + state.toUtf8() + " HTTP/1.1");
+		send(address, "GET /oauth2/callback/google?code=" + k_code + "&state=" + state.toUtf8() + " HTTP/1.1");
 	ASSERT_TRUE(answer.has_value());
 	EXPECT_EQ(*answer, "HTTP/1.1 200 OK\nContent-Type: text/html; charset=UTF-8\n\n"
 			   "<p>signed in, lang=ko/ko</p>");
@@ -209,7 +212,7 @@ TEST_F(GoogleLoginTest, TheRedirectWithCodeAndStateSignsInAndEndsTheLoginDialog)
 	EXPECT_FALSE(QUrl(QString::fromLatin1(exchange.url)).hasQuery());
 	EXPECT_EQ(exchange.headers.value("content-type"), "application/x-www-form-urlencoded");
 	QUrlQuery form(QString::fromLatin1(exchange.body));
-	EXPECT_EQ(form.queryItemValue("code", QUrl::FullyDecoded), "abc");
+	EXPECT_EQ(form.queryItemValue("code", QUrl::FullyDecoded), QUrl::fromPercentEncoding(k_code));
 	EXPECT_EQ(form.queryItemValue("client_id", QUrl::FullyDecoded), k_client_id);
 	EXPECT_EQ(form.queryItemValue("client_secret", QUrl::FullyDecoded), k_client_secret);
 	EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded),
@@ -236,9 +239,14 @@ TEST_F(GoogleLoginTest, TheRedirectWithCodeAndStateSignsInAndEndsTheLoginDialog)
 	EXPECT_EQ(handler()->getLoginName(), "Google");
 	EXPECT_TRUE(view.loopbackAddress().isEmpty());
 
-	const std::string journal = journalText();
-	for (const QByteArray &secret : {k_client_secret, k_access_token, verifier, QByteArray("ses-google-3333cccc")})
-		EXPECT_EQ(journal.find(secret.toStdString()), std::string::npos) << secret.toStdString();
+	EXPECT_EQ(vto::test::secretsInJournals({{"the code", QUrl::fromPercentEncoding(k_code).toStdString()},
+						{"the state", state.toStdString()},
+						{"the client secret", k_client_secret.toStdString()},
+						{"the access token", k_access_token.toStdString()},
+						{"the verifier", verifier.toStdString()},
+						{"the session cookie", "ses-google-3333cccc"},
+						{"the login token", "tok-google-4444dddd"}}),
+		  std::vector<std::string>{});
 }
 
 TEST_F(GoogleLoginTest, WithoutASecretConfiguredTheExchangeSendsNone)
@@ -415,6 +423,27 @@ TEST_F(GoogleLoginTest, OtherJoinAndExchangeAnswersFail)
 		 {200, k_join_reply},
 		 1,
 		 "code = 0; velto login error;message:invalid_grant"},
+		// A 200 without its token is no answer to sign in with.
+		{"exchange answered by a page",
+		 {200, "<html>ok</html>"},
+		 {200, k_join_reply},
+		 1,
+		 "code = 0; velto login error;message:"},
+		{"exchange without the access token",
+		 {200, R"({"expires_in":3599})"},
+		 {200, k_join_reply},
+		 1,
+		 "code = 0; velto login error;message:"},
+		{"join answered by a page",
+		 {200, R"({"access_token":"t"})"},
+		 {200, "<html>ok</html>"},
+		 1,
+		 "code = 0; velto login error;message:"},
+		{"join without the session's token",
+		 {200, R"({"access_token":"t"})"},
+		 {200, R"({"userCode":"7301"})"},
+		 1,
+		 "code = 0; velto login error;message:"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);

@@ -135,4 +135,26 @@ TEST_F(PageViews, NoticeBodyShowsOnceLoadedAndClosesWithTheNotice)
 	EXPECT_EQ(middle->findChild<QWebEngineView *>(), nullptr);
 }
 
+// The addresses come from the back end: what is no web page is not loaded.
+TEST_F(PageViews, AddressesThatAreNoWebPageMakeNoPage)
+{
+	for (const char *address : {"file:///etc/passwd", "javascript:alert(1)", "data:text/html,<b>notes</b>",
+				    "veltocast://open/settings", "ftp://127.0.0.1/notes.txt"}) {
+		SCOPED_TRACE(address);
+		VTOUpdateTipView tip;
+		tip.setUpdateInfo(false, address, "4.5.0.700");
+		tip.show();
+		EXPECT_EQ(tip.releaseNotesPage(), nullptr);
+		EXPECT_EQ(tip.findChild<QWebEngineView *>(), nullptr);
+
+		VTONoticeView notice(address, "Title", QString());
+		notice.show();
+		EXPECT_EQ(notice.page(), nullptr);
+		EXPECT_EQ(notice.findChild<QWebEngineView *>(), nullptr);
+	}
+	// A web page still is.
+	VTONoticeView notice(server.baseUrl() + "/page", "Title", QString());
+	EXPECT_NE(notice.page(), nullptr);
+}
+
 } // namespace

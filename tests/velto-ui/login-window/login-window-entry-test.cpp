@@ -136,6 +136,11 @@ struct Pending {
 // left them; a main window that comes up is closed once it shows. Bounded.
 int run_with_pending(User &user, Pending &update, bool *frameShown = nullptr)
 {
+	// The file server on the loopback is the update host.
+	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
+	EXPECT_TRUE(vto::test::writeFile(settings, "[update]\nhost=127.0.0.1\n"));
+	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
+	vto::settings::reload();
 	qputenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu");
 	VTOLoginMainView::setAnswerForTesting(VTOLoginMainView::k_wait_for_user);
 	vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
@@ -176,6 +181,8 @@ int run_with_pending(User &user, Pending &update, bool *frameShown = nullptr)
 	set_main_window_factory({});
 	vto_set_app_dir_override(QString());
 	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
+	vto::settings::reload();
 	return status;
 }
 

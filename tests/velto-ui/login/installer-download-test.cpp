@@ -133,7 +133,8 @@ protected:
 		LoginTest::SetUp();
 		// Its sockets need the application's event loop, made by the base.
 		files = std::make_unique<FileServer>();
-		useSettings("[backend]\nnet_request_timeout_ms=5000\n");
+		// The file server is the update host.
+		useSettings("[backend]\nnet_request_timeout_ms=5000\n[update]\nhost=127.0.0.1\n");
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.append(request);
 			return request.defaultButton;
@@ -237,6 +238,12 @@ TEST_F(InstallerDownloadTest, UnsafeAddressesAreRefusedWithoutARequest)
 		"https://updates.example.com/",
 		"ftp://127.0.0.1/VeltoCast-4.4.3.700.deb",
 		"not a url",
+		// Any https host but the update host.
+		"https://updates.example.com/a/VeltoCast.deb",
+		"http://localhost/x.deb",
+		"https://127.0.0.1.evil.example/VeltoCast.deb",
+		"https://evil.example/127.0.0.1/VeltoCast.deb",
+		"https://127.0.0.1@evil.example/VeltoCast.deb",
 	};
 	for (const char *url : refused) {
 		SCOPED_TRACE(url);
@@ -248,11 +255,46 @@ TEST_F(InstallerDownloadTest, UnsafeAddressesAreRefusedWithoutARequest)
 	EXPECT_EQ(alerts.size(), int(std::size(refused)));
 	EXPECT_FALSE(QFileInfo::exists(dataRoot() + "/..")) << "nothing written beside the data folder";
 	EXPECT_TRUE(updateFiles().isEmpty());
-	for (const char *url :
-	     {"https://updates.example.com/a/VeltoCast.deb", "http://127.0.0.1:8080/x.deb", "http://localhost/x.deb"}) {
+	for (const char *url : {"http://127.0.0.1:8080/x.deb", "https://127.0.0.1/a/VeltoCast.deb"}) {
 		SCOPED_TRACE(url);
 		EXPECT_TRUE(VTOLoginDataHandler::isSafeInstallerUrl(url));
 	}
+}
+
+// The update host is a setting, with or without a port; without one no
+// installer is downloaded at all.
+TEST_F(InstallerDownloadTest, OnlyTheConfiguredUpdateHostIsAccepted)
+{
+	const struct {
+		const char *host;
+		const char *url;
+		bool accepted;
+	} cases[] = {
+		{"updates.example.com", "https://updates.example.com/a/VeltoCast.deb", true},
+		{"updates.example.com", "https://UPDATES.example.com/a/VeltoCast.deb", true},
+		{"UPDATES.example.com", "https://updates.example.com/a/VeltoCast.deb", true},
+		{"updates.example.com", "https://cdn.example.com/a/VeltoCast.deb", false},
+		{"updates.example.com", "https://updates.example.com.evil.example/VeltoCast.deb", false},
+		{"updates.example.com:8443", "https://updates.example.com:8443/VeltoCast.deb", true},
+		{"updates.example.com:8443", "https://updates.example.com/VeltoCast.deb", false},
+		{"", "https://updates.example.com/a/VeltoCast.deb", false},
+		{"", "http://127.0.0.1:8080/x.deb", false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.host) + " " + c.url);
+		useSettings("[update]\nhost=" + QByteArray(c.host) + "\n");
+		QString why;
+		EXPECT_EQ(VTOLoginDataHandler::isSafeInstallerUrl(c.url, &why), c.accepted) << why.toStdString();
+	}
+	// Refused before any request, with the download's alert.
+	useSettings("[update]\nhost=updates.example.com\n");
+	States states;
+	handler()->startDownloadNewPackage(states.callback(), files->url("/files/VeltoCast-4.4.3.700.deb"), "KR",
+					   &owner);
+	EXPECT_EQ(states.list(), QList<State>{State(1, 1, 2)});
+	EXPECT_EQ(alerts.size(), 1);
+	EXPECT_EQ(files->requests(), 0);
+	EXPECT_TRUE(updateFiles().isEmpty());
 }
 
 TEST_F(InstallerDownloadTest, AnOverridesFileUrlIsCheckedLikeAnyOther)

@@ -17,6 +17,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QNetworkReply>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QWidget>

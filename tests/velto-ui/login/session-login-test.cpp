@@ -1,6 +1,7 @@
 // The login after a browser sign-in, the terms-agreement join and the saving
 // of a login into the user cache.
 
+#include "journal-records.hpp"
 #include "session-test-support.hpp"
 
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -28,6 +29,10 @@ const QList<QByteArray> k_login_cookies{
 	"Set-Cookie: QUIB_SES=ses-first-7777gggg; Path=/; HttpOnly",
 	"Set-Cookie: QUIB_SES=ses-second-8888hhhh; Path=/",
 };
+
+// What the service's redirect handed the browser.
+const QString k_code = "sc-oauth-code-4545";
+const QString k_state = "ss-oauth-state-5656";
 
 QList<QNetworkCookie> browser_cookies()
 {
@@ -62,9 +67,11 @@ TEST_F(SessionTest, OnlyStatus200CompletesTheBrowserLogin)
 		stub->answer(k_join_path, {c.status, c.body, "application/json", k_login_cookies});
 		const int before = int(stub->requestsTo(k_join_path).size());
 
-		const bool ok = handler()->getVeltoUserInfoFromRemote(
-			browser_cookies(), stub->baseUrl() + k_join_path + "?from=browser#fragment",
-			vto::http::Request::Post);
+		const bool ok = handler()->getVeltoUserInfoFromRemote(browser_cookies(),
+								      stub->baseUrl() + k_join_path +
+									      "?from=browser&code=" + k_code +
+									      "&state=" + k_state + "#fragment",
+								      vto::http::Request::Post);
 
 		EXPECT_EQ(ok, c.ok);
 		EXPECT_EQ(alerts.size(), c.alertsShown);
@@ -92,6 +99,14 @@ TEST_F(SessionTest, OnlyStatus200CompletesTheBrowserLogin)
 		EXPECT_EQ(VTOLoginUserInfo::instance()->getToken(), "tok-login-6666ffff");
 	}
 	EXPECT_EQ(countMessages("get velto user info success!"), 1);
+	EXPECT_EQ(vto::test::secretsInJournals({{"the code", k_code.toStdString()},
+						{"the state", k_state.toStdString()},
+						{"the browser's cookie", "sso-9999iiii"},
+						{"the session cookie", "ses-first-7777gggg"},
+						{"the login token", "tok-login-6666ffff"},
+						{"the cloud access token", "zat-aaaa1111"},
+						{"the cloud refresh token", "zrt-bbbb2222"}}),
+		  std::vector<std::string>{});
 }
 
 TEST_F(SessionTest, TheSocialLoginIsAGetAndItsFailuresEndQuietlyOrWithTheirAlert)

@@ -136,6 +136,26 @@ TEST_F(UpdateCheckTest, TheLocalePicksTheReleaseNotes)
 	}
 }
 
+// The release notes open as a page and in the browser: only a web page is kept.
+TEST_F(UpdateCheckTest, ReleaseNotesThatAreNoWebPageAreDropped)
+{
+	setLanguage("en-US");
+	for (const auto &[notes, kept] :
+	     std::initializer_list<std::pair<const char *, bool>>{{"https://notes.invalid/en", true},
+								  {"http://127.0.0.1:8080/notes", true},
+								  {"file:///etc/passwd", false},
+								  {"javascript:alert(1)", false},
+								  {"veltocast://open/settings", false},
+								  {"/relative/notes", false}}) {
+		SCOPED_TRACE(notes);
+		QJsonObject reply = update_reply("4.4.3", "VeltoCast-4.4.3.700.deb");
+		reply["updateInfoUrlList"] = QJsonObject{{"kr", notes}, {"en", notes}};
+		handler()->parseUpdateInfo(QJsonDocument(reply));
+		EXPECT_EQ(handler()->getUpdateInfoUrl(), kept ? QString(notes) : QString());
+		EXPECT_EQ(handler()->getUpdateResult(), 1) << "the update itself stands";
+	}
+}
+
 TEST_F(UpdateCheckTest, AnUnreadableReplyChangesNothing)
 {
 	backend.script(vto::backend::Backend::updateCheckPath(), {{200, "not json"}});

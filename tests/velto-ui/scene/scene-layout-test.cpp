@@ -9,10 +9,14 @@
 
 #include <harness/test-env.h>
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -21,13 +25,18 @@ using namespace std::chrono_literals;
 namespace obsui_test {
 namespace {
 
-// The drag's origin comes from the test: a synthesized event has none.
+// The drag's origin comes from the test: a synthesized event has none. A
+// real drag keeps its own.
 class TestContent : public VTOScrollAreaContent {
 public:
 	QObject *origin = nullptr;
+	bool realDrag = false;
 
 protected:
-	QObject *dragOrigin(const QDropEvent *) const override { return origin; }
+	QObject *dragOrigin(const QDropEvent *event) const override
+	{
+		return realDrag ? VTOScrollAreaContent::dragOrigin(event) : origin;
+	}
 };
 
 class SceneLayoutTest : public CollectionTest {
@@ -190,6 +199,47 @@ INSTANTIATE_TEST_SUITE_P(
 		DropCase{"list_A_on_lower_half_of_C", DisplayMethodText, 300, 4, {10, 10}, {10, 110}, "BCAD"},
 		DropCase{"list_A_below_the_last", DisplayMethodText, 300, 4, {10, 10}, {10, 300}, "ABCD"}),
 	[](const testing::TestParamInfo<DropCase> &info) { return std::string(info.param.what); });
+
+// A drag the tile starts from the pointer's own events, through the
+// platform's drag loop: the drop lands on the list as in the program.
+TEST_F(SceneLayoutTest, ATileDraggedWithThePointerMovesItsScene)
+{
+	content->realDrag = true;
+	addTiles(4);
+	// The drag finds its target on the X server, which other test programs
+	// share: away from the corner where their windows open.
+	area->move(1500, 560);
+	showArea(300, 400);
+	content->layoutItems(DisplayMethodText, false);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(area.get()));
+	QSignalSpy finished(content, &VTOScrollAreaContent::DragFinished);
+
+	VTOSceneItemView *a = tile(0);
+	const QPoint press(10, 20);
+	// The lower half of C: rows are 40 high, so A goes below C.
+	const QPoint target(10, 110);
+	auto send = [](QWidget *widget, QEvent::Type type, const QPoint &at, Qt::MouseButton button,
+		       Qt::MouseButtons buttons) {
+		QMouseEvent event(type, QPointF(at), QPointF(widget->mapToGlobal(at)), button, buttons, Qt::NoModifier);
+		QApplication::sendEvent(widget, &event);
+	};
+	send(a, QEvent::MouseButtonPress, press, Qt::LeftButton, Qt::LeftButton);
+	// The drag's loop runs inside the move that starts it: the rest of the
+	// gesture comes from its timers, first moving, then letting go.
+	QTimer::singleShot(0, content, [&] {
+		send(content, QEvent::MouseMove, QPoint(10, 60), Qt::NoButton, Qt::LeftButton);
+		send(content, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+		QTimer::singleShot(50, content, [&] {
+			send(content, QEvent::MouseMove, target, Qt::NoButton, Qt::LeftButton);
+			send(content, QEvent::MouseButtonRelease, target, Qt::LeftButton, Qt::NoButton);
+		});
+	});
+	send(a, QEvent::MouseMove, press + QPoint(0, QApplication::startDragDistance() + 5), Qt::NoButton,
+	     Qt::LeftButton);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return finished.count() == 1; }, 5s)) << order().toStdString();
+	EXPECT_EQ(order(), "BCAD");
+	EXPECT_FALSE(content->isDragging());
+}
 
 enum class Origin { OtherProgram, OtherWidget, ThisList };
 

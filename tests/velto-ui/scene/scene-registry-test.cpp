@@ -2,6 +2,7 @@
 // draw-pen canvases it keeps in step.
 
 #include "main/VTODrawPen/VTODrawPenMgr.h"
+#include "scene-collection-texts.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneDisplay.h"
 
@@ -14,6 +15,8 @@
 #include <QPointer>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 
 #include <memory>
 #include <vector>
@@ -44,7 +47,7 @@ protected:
 	static VTODrawPenMgr *pens() { return VTODrawPenMgr::instance(); }
 	static void flushDeletes() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
 
-	void useCollection(const char *file) { config_set_string(config, "Basic", "SceneCollectionFile", file); }
+	void useCollection(const char *file) { set_collection_file_setting(config, file); }
 
 	VTOSceneItemView *view(const QString &name)
 	{
@@ -203,6 +206,31 @@ TEST_F(SceneRegistryTest, AnEmptyKeyIsTheCurrentCollectionReadEachCall)
 	EXPECT_TRUE(manager()->getSceneItems("Missing").isEmpty());
 	EXPECT_EQ(manager()->removeScene("A"), nullptr) << "only the current collection";
 	EXPECT_EQ(manager()->getSceneCount("Studio"), 2);
+}
+
+TEST_F(SceneRegistryTest, TheKeyAnotherThreadReadsIsAlwaysAWholeNameWhileTheMainThreadSwitches)
+{
+	// Long names: each write frees the text the last one left.
+	const std::string first(300, 'a');
+	const std::string second(500, 'b');
+	const QString names[2] = {QString::fromStdString(first), QString::fromStdString(second)};
+	useCollection(first.c_str());
+	std::atomic<bool> stop{false};
+	std::atomic<int> reads{0};
+	std::atomic<int> torn{0};
+	std::thread reader([&] {
+		while (!stop.load()) {
+			const QString key = VTOSceneDataManager::currentCollectionKey();
+			if (key != names[0] && key != names[1])
+				++torn;
+			++reads;
+		}
+	});
+	for (int i = 0; i < 20000 || reads.load() < 1000; ++i)
+		useCollection(i % 2 ? first.c_str() : second.c_str());
+	stop = true;
+	reader.join();
+	EXPECT_EQ(torn.load(), 0);
 }
 
 TEST_F(SceneRegistryTest, RenamingTheCollectionMovesItsList)

@@ -3,6 +3,7 @@
 // delete questions that end the settings dialog.
 
 #include "account-test-support.hpp"
+#include "journal-records.hpp"
 
 #include "VTOChangePasswordView.h"
 #include "VTOComplexHeaderIcon.h"

@@ -8,7 +8,6 @@
 
 #include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "frontend-api/VTOLoginUserInfo.h"
 #include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOOutputHandler.h"
@@ -154,7 +153,7 @@ QString VTOPlatformVelto::getApiUrl(const QString &path) const
 	return vto::settings::backendBaseUrl() + path;
 }
 
-vto::http::Request VTOPlatformVelto::makeLiveRequest(const QString &url) const
+vto::http::Request VTOPlatformVelto::makeLiveRequest(const QString &url, bool backendSession) const
 {
 	vto::http::Request request(vto::http::Request::ExcludeNothing);
 	request.method(vto::http::Request::Post)
@@ -164,15 +163,7 @@ vto::http::Request VTOPlatformVelto::makeLiveRequest(const QString &url) const
 	const QByteArray key = vto::settings::pcHmacKey();
 	if (!key.isEmpty())
 		request.hmacKey(key);
-	// The host's session cookie when the sign-in left one, else the stored user's.
-	QByteArray session = vto_get_velto_cookie_value("QUIB_SES");
-	if (session.isEmpty())
-		session = VTOLoginUserInfo::instance()->getSessionCookie();
-	if (!session.isEmpty())
-		request.cookie(QStringLiteral("QUIB_SES=") + QString::fromUtf8(session));
-	const QByteArray check = VTOLoginUserInfo::instance()->getSessionCheckCookie();
-	if (!check.isEmpty())
-		request.cookie(QStringLiteral("QUIB_CHK=") + QString::fromUtf8(check));
+	addSessionCookies(request, backendSession);
 	return request;
 }
 

@@ -287,7 +287,8 @@ void VTOPlatformVelto::requestGavoRefreshToken(const std::function<void(bool)> &
 
 vto::http::Request VTOPlatformVelto::createAnalogRequest(const QString &path) const
 {
-	vto::http::Request request = makeLiveRequest(vto::settings::analyticsBaseUrl() + path);
+	// The stored user's cookies: the back end's session cookie is not added.
+	vto::http::Request request = makeLiveRequest(vto::settings::analyticsBaseUrl() + path, false);
 	request.allowAbort(false);
 	return request;
 }

@@ -6,6 +6,7 @@
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 
+#include <host-api/frontend-events.h>
 #include <host-api/gpop-connection.h>
 #include <host-api/settings.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -106,10 +107,35 @@ vto::http::Request VTOPlatformVelto::makeStatusRequest(const QString &path)
 		log_warn(false, k_module, __FILE__, __LINE__,
 			 "no gateway key configured; back-end requests go unsigned");
 
-	const QByteArray session = VTOLoginUserInfo::instance()->getSessionCookie();
-	if (!session.isEmpty())
-		request.cookie(QStringLiteral("QUIB_SES=") + QString::fromUtf8(session));
+	addSessionCookies(request, true);
 	return request;
+}
+
+namespace {
+
+constexpr const char *k_session_cookie = "QUIB_SES";
+constexpr const char *k_check_cookie = "QUIB_CHK";
+
+// The user-info store keeps a cookie in its raw form, "NAME=value"; the host
+// keeps the value alone.
+void add_cookie(vto::http::Request &request, const char *name, const QByteArray &stored)
+{
+	const QByteArray prefix = QByteArray(name) + '=';
+	const QByteArray value = stored.startsWith(prefix) ? stored.mid(prefix.size()) : stored;
+	if (!value.isEmpty())
+		request.cookie(QString::fromUtf8(prefix + value));
+}
+
+} // namespace
+
+void VTOPlatformVelto::addSessionCookies(vto::http::Request &request, bool backendSession)
+{
+	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
+	QByteArray session = backendSession ? vto_get_velto_cookie_value(k_session_cookie) : QByteArray();
+	if (session.isEmpty())
+		session = user->getSessionCookie();
+	add_cookie(request, k_session_cookie, session);
+	add_cookie(request, k_check_cookie, user->getSessionCheckCookie());
 }
 
 void VTOPlatformVelto::sendAnalog(const QString &path, const QByteArray &body, bool log)
@@ -157,9 +183,7 @@ void VTOPlatformVelto::sendAction(const QString &text) const
 	const QByteArray key = vto::settings::gatewayKey();
 	if (!key.isEmpty())
 		request.hmacKey(key);
-	const QByteArray session = VTOLoginUserInfo::instance()->getSessionCookie();
-	if (!session.isEmpty())
-		request.cookie(QStringLiteral("QUIB_SES=") + QString::fromUtf8(session));
+	addSessionCookies(request, true);
 	send_in_order(std::move(request));
 }
 

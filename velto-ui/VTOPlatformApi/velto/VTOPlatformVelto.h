@@ -26,8 +26,14 @@ public:
 	// Never null: made on first use (again after the application quit).
 	static VTOPlatformVelto *instance();
 
-	// A signed back-end POST for the path, with the session cookie; not sent.
+	// A signed back-end POST for the path, with the session cookies; not sent.
 	static vto::http::Request makeStatusRequest(const QString &path);
+	// The session cookie and the session-check cookie, each once as
+	// "NAME=value" whether or not the stored value carries its name. The
+	// session cookie is the back end's (the host's when the sign-in left
+	// one, else the stored user's) or, with backendSession false, the stored
+	// user's login-session cookie. A cookie that is not there is left out.
+	static void addSessionCookies(vto::http::Request &request, bool backendSession);
 	// Posts body to the path without waiting. Nothing is sent while no back
 	// end is configured.
 	void sendAnalog(const QString &path, const QByteArray &body, bool log);
@@ -116,7 +122,8 @@ private:
 
 	// ---- Live session (VTOPlatformVelto-live.cpp) ----
 	void prepareLiveCallback(bool value);
-	vto::http::Request makeLiveRequest(const QString &url) const;
+	// With the back-end session cookie, or the stored user's (analytics).
+	vto::http::Request makeLiveRequest(const QString &url, bool backendSession = true) const;
 	vto::http::Request requestStartSimulcastLive(bool isToVelto, const std::list<VTOPlatformBase *> &platforms,
 						     int output);
 	void requestStartSimulcastLiveSuccess(const QJsonDocument &doc, bool isToVelto, const QString &url,

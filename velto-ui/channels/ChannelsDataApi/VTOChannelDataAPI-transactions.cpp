@@ -25,25 +25,29 @@ Q_DECLARE_METATYPE(ContextRef)
 
 void VTOChannelDataAPI::holdLocker()
 {
-	holdCounter.release(1);
+	holdCounter.fetch_add(1);
 }
 
 void VTOChannelDataAPI::releaseLocker()
 {
 	// A release without a hold is the caller's fault: it must neither wait
 	// for a permit nor push the count below zero.
-	if (!holdCounter.tryAcquire(1)) {
-		if (!releaseWithoutHoldLogged.exchange(true))
-			log_warn(false, "Channel", __FILE__, __LINE__, "channel locker released without a hold");
-		return;
-	}
-	if (holdCounter.available() == 0)
+	int held = holdCounter.load();
+	do {
+		if (held <= 0) {
+			if (!releaseWithoutHoldLogged.exchange(true))
+				log_warn(false, "Channel", __FILE__, __LINE__,
+					 "channel locker released without a hold");
+			return;
+		}
+	} while (!holdCounter.compare_exchange_weak(held, held - 1));
+	if (held == 1)
 		emit lockerReleased();
 }
 
 bool VTOChannelDataAPI::isLocked() const
 {
-	return holdCounter.available() == 0;
+	return holdCounter.load() == 0;
 }
 
 void VTOChannelDataAPI::addTaskToQueue(const QVariantMap &task)

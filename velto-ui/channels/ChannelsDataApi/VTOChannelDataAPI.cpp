@@ -219,6 +219,8 @@ QMap<QString, QVariantMap> VTOChannelDataAPI::getAllChannelInfo() const
 void VTOChannelDataAPI::clearAll()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "velto logout will clear all channels");
+	// The next save writes the empty store, whatever the file held.
+	keepDamagedCache = false;
 	QWriteLocker locker(&channelsLock);
 	channels.clear();
 	QMutexLocker images(&imageMutex);

@@ -16,7 +16,6 @@
 #include <QObject>
 #include <QPixmap>
 #include <QReadWriteLock>
-#include <QSemaphore>
 #include <QSharedPointer>
 #include <QSize>
 #include <QStringList>
@@ -84,6 +83,12 @@ public:
 	void resetHandlers();
 
 	void setInitialized(bool value);
+
+	// ---- The cache file (VTOChannelDataAPI-cache.cpp) ----
+	// The map in the file's layout; empty when the stream failed.
+	static QByteArray encodeChannelCache(const QMap<QString, QVariantMap> &channels);
+	// False, with an empty map, for a short or damaged file.
+	static bool decodeChannelCache(const QByteArray &bytes, QMap<QString, QVariantMap> &channels);
 	bool isInitilized() const { return initialized.load(); }
 	bool isExiting() const { return exiting.load(); }
 
@@ -344,7 +349,12 @@ private:
 	QList<ChannelRecord> pendingErrors;
 	std::atomic<bool> initialized{false};
 	std::atomic<bool> exiting{false};
-	QSemaphore holdCounter{0};
+	// Running operations; only a compare-and-swap lowers it, so the one
+	// release that reaches zero is the one that announces it.
+	std::atomic<int> holdCounter{0};
+	// The file found at start-up could not be read: it is not replaced by
+	// an empty store until a change or a logout.
+	std::atomic<bool> keepDamagedCache{false};
 	mutable QReadWriteLock channelsLock{QReadWriteLock::Recursive};
 	mutable QReadWriteLock saveLock{QReadWriteLock::Recursive};
 	std::atomic<int> broadcastState{0};

@@ -28,7 +28,8 @@ void LoginCustomButton::buildForm()
 	picButtonLabel->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 	picButtonLabel->setMinimumSize(36, 36);
 	picButtonLabel->setMaximumHeight(45);
-	gridLayout->addWidget(picButtonLabel, 0, 0);
+	// At the left edge: a label the cell centres would sit on the text.
+	gridLayout->addWidget(picButtonLabel, 0, 0, Qt::AlignLeft | Qt::AlignVCenter);
 }
 
 void LoginCustomButton::setIconImage(const QString &path)

@@ -30,6 +30,7 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -410,6 +411,18 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 	QList<QNetworkCookie> keptCookies;
 	QString keptUrl;
 	const QByteArray nameText = name.toUtf8();
+	// A back end without this sign-in would leave the user a blank page, or
+	// a dialog that closes by itself.
+	if (!cloud && callbackUrl.isEmpty()) {
+		log_error(false, k_module, __FILE__, __LINE__, "login name %s,callback url is empty!",
+			  nameText.constData());
+		showSignInUnavailable(m_currentPlatform.isEmpty() ? name : m_currentPlatform);
+		return false;
+	}
+	if (!cloud && !snsLoginOffered(requestUrl)) {
+		showSignInUnavailable(m_currentPlatform.isEmpty() ? name : m_currentPlatform);
+		return false;
+	}
 
 	vto::browser::Params params;
 	params.cookieStoragePath = QStringLiteral("launcher-login");
@@ -430,6 +443,7 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 		}
 		if (!isLoginCallbackUrl(url, callbackUrl))
 			return;
+		rememberOAuthSecrets(QUrl(url));
 		keptCookies = vto::browser::toNetworkCookieList(cookies);
 		keptUrl = url;
 		const QByteArray shown =
@@ -466,6 +480,44 @@ bool VTOSelectLoginPlatformView::loginWithAccount(int type, const QWidget *paren
 	}
 	VTOLoginDataHandler::instance()->setLoginName(m_currentPlatform);
 	return VTOLoginDataHandler::instance()->getVeltoUserInfoFromRemote(keptCookies, keptUrl, method);
+}
+
+bool VTOSelectLoginPlatformView::snsLoginOffered(const QString &requestUrl)
+{
+	int status = 0;
+	bool finished = false;
+	QEventLoop loop;
+	vto::http::Request request;
+	request.method(vto::http::Request::Get)
+		.hmacUrl(QUrl(requestUrl), gatewayHmacKey())
+		// Only the gateway's own answer counts: its redirect to the platform
+		// is the sign-in, and no cookie of it is kept.
+		.additional([](QNetworkRequest &r) {
+			r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+			r.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+			r.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+		})
+		.workInMainThread()
+		.receiver(&loop)
+		.timeout(veltoNetRequestTimeout())
+		.result([&status, &finished, &loop](const vto::http::Reply &reply) {
+			status = reply.statusCode();
+			finished = true;
+			loop.quit();
+		});
+	vto::http::request(request);
+	if (!finished)
+		loop.exec();
+	const bool offered = status > 0 && status < 400;
+	if (!offered)
+		log_warn(false, k_module, __FILE__, __LINE__, "the back end offers no such sign-in, status %d", status);
+	return offered;
+}
+
+void VTOSelectLoginPlatformView::showSignInUnavailable(const QString &platform)
+{
+	VTOAlertView::warning(this, lookup_text("Alert.Title"), lookup_text("login.sns.unavailable").arg(platform),
+			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
 void VTOSelectLoginPlatformView::selectB2BLogin(int type)
@@ -534,8 +586,9 @@ QUrl VTOSelectLoginPlatformView::googleAuthorizationUrl() const
 
 void VTOSelectLoginPlatformView::loginWithGoogle(GoogleCallback callback)
 {
-	if (vto::settings::googleClientId().isEmpty()) {
+	if (vto::settings::googleClientId().isEmpty() || vto::settings::googleAuthUrl().isEmpty()) {
 		log_warn(false, k_module, __FILE__, __LINE__, "google sign-in has no client id configured");
+		showSignInUnavailable(QStringLiteral("Google"));
 		return;
 	}
 	// A listener whose server failed is gone too: it is made again.
@@ -569,6 +622,7 @@ bool VTOSelectLoginPlatformView::startLoopbackListener(const QString &path, Goog
 
 QByteArray VTOSelectLoginPlatformView::answerLoopbackRequest(const QUrl &url, const GoogleCallback &callback)
 {
+	rememberOAuthSecrets(url);
 	const QUrlQuery query(url);
 	const QString address = m_loopbackAddress;
 	QString code;

@@ -1,5 +1,6 @@
 #include "VTOUpdateTipView.h"
 
+#include "common/VTOWebPageOpener.h"
 #include "velto-login/VTOLoginCommon.h"
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/VTOLoginMainView.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -144,8 +146,9 @@ void VTOUpdateTipView::setUpdateInfo(bool forced, const QString &releaseNotesUrl
 	m_releaseNotesUrl = releaseNotesUrl;
 	m_version = version;
 
-	// Without an address the middle stays empty: no page is made at all.
-	if (!releaseNotesUrl.isEmpty() && !m_page) {
+	// Without an address the middle stays empty: no page is made at all; nor
+	// for an address that is no web page.
+	if (vto::isWebPage(QUrl(releaseNotesUrl, QUrl::StrictMode)) && !m_page) {
 		vto::browser::Params params;
 		params.url = releaseNotesUrl;
 		params.css = QStringLiteral("html, body { background-color: #111111; }");

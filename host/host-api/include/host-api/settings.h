@@ -3,9 +3,10 @@
 // that a first run or a test can point every host somewhere else, such as a
 // local back end on 127.0.0.1.
 //
-// The file is $VELTOCAST_SERVICE_SETTINGS when that is set, else
-// "VeltoCast/service-settings.ini" under the configuration folder. A key the
-// file does not set has its default. Example:
+// The file is the one given to useFile, else $VELTOCAST_SERVICE_SETTINGS
+// when that is set, else "VeltoCast/service-settings.ini" under the
+// configuration folder. A key the file does not set has its default.
+// Example:
 //
 //   [backend]
 //   base_url=http://127.0.0.1:8080
@@ -34,7 +35,7 @@ inline constexpr const char *k_backend_action_url = "backend/action_url";
 inline constexpr const char *k_backend_analytics_url = "backend/analytics_url";
 // Time-out of downloads (images and the like) in milliseconds.
 inline constexpr const char *k_backend_download_timeout_ms = "backend/download_timeout_ms";
-// The one host installers may be downloaded from (https only); none when empty.
+// The one host ("host" or "host:port") installers come from; none when empty.
 inline constexpr const char *k_update_host = "update/host";
 // The downloadable resources' item list (libassetkit); the category id goes
 // with it as the query "category". Nothing is downloaded when empty.
@@ -94,6 +95,12 @@ QString settingsFilePath();
 QString value(const QString &key);
 // Reads the file again (after it changed, or the environment did).
 void reload();
+// Reads the settings from this file from now on, ahead of the variable and
+// the configuration folder; an empty path goes back to those. Unlike the
+// variable it leaves the process environment alone: the engine's threads
+// (the GL driver's among them) read it without a lock, and a change made
+// while they run can crash them.
+void useFile(const QString &path);
 
 // The back end's base URL without a trailing slash; empty when no back end
 // is configured (nothing is then sent to it).

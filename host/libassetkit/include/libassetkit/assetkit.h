@@ -109,12 +109,23 @@ QString getItemPath(const QString &categoryId, const UniqueId &uniqueId, const Q
 // Whether url may be fetched: https, or http from 127.0.0.1, ::1 or localhost.
 bool isAllowedUrl(const QUrl &url);
 
+// What one archive may unpack to. A downloaded resource (images, fonts,
+// short clips) is some megabytes: the bounds leave ample room for that and
+// stop an archive whose headers, or whose data, would fill the memory or the
+// disk.
+struct UnzipLimits {
+	quint64 entryBytes = quint64(512) << 20;
+	quint64 totalBytes = quint64(1) << 30;
+};
+
 // Unpacks a zip into dest (the zip's own folder when empty). Every entry is
-// checked first; the archive goes into a fresh folder beside dest, and each
-// of its top-level entries then replaces the one of the same name in dest.
-// On failure dest is as it was and error, when given, says why. keepZip
-// false removes the zip after a success.
-bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *error);
+// checked first (its path stays inside dest, its size and the sum of all
+// within the limits); the archive goes into a fresh folder beside dest, each
+// entry streamed and refused unless it holds exactly the size its header
+// gives, and each of its top-level entries then replaces the one of the same
+// name in dest. On failure dest is as it was and error, when given, says
+// why. keepZip false removes the zip after a success.
+bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *error, const UnzipLimits &limits = {});
 
 // Fetches one file into the download folder under a name made of keyPrefix
 // and the URL; callback runs on receiver's thread (skipped when it is gone)

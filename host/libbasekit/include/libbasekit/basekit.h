@@ -123,10 +123,14 @@ void vto_velto_set_dev(bool dev);
 // Runs fn on target's thread and waits for it; runs it at once when already
 // there. Does nothing when target is null.
 void vto_sync_invoke(QObject *target, const std::function<void()> &fn);
-// As vto_sync_invoke, but gives up waiting after `timeout`; false then (fn may
-// still run later, so it must not refer to the caller's stack). Also false
-// when target is null or was destroyed before fn could run.
-bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout);
+// As vto_sync_invoke, but gives up after `timeout` unless fn has started by
+// then: false, and fn never runs. An fn that started in time is waited for
+// and answers true, unless waitIfStarted is false: then the wait ends at the
+// timeout all the same, false, and fn goes on (so it must not refer to the
+// caller's stack). Also false when target is null or was destroyed before fn
+// could run.
+bool vto_sync_invoke_for(QObject *target, const std::function<void()> &fn, std::chrono::milliseconds timeout,
+			 bool waitIfStarted = true);
 // Queues fn on target's thread; skipped when target is gone by then.
 void vto_async_invoke(QObject *target, std::function<void()> fn);
 // An identity of a live object, unique for its lifetime, so that it can be

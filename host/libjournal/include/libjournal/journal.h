@@ -95,16 +95,16 @@ std::string vto_log_file_path();
 // Records buffered while no file is open (bounded; oldest dropped first).
 size_t vto_log_buffered_count();
 
-// Masks the values of tokens, keys, secrets and passwords in a text: the
-// secret values added with vto_log_add_secret wherever they appear, values
-// in key=value, key: value and "key": "value" pairs whose key is sensitive,
-// "Bearer <token>", Authorization/Cookie header values, and in every URL
-// what vto_log_mask_url masks in a URL of any kind. Values become "****".
+// Masks secrets in a text: values added with vto_log_add_secret wherever
+// they appear, values of key=value, key: value and "key": "value" pairs whose
+// key is sensitive (OAuth's "code" and "state" too, in a query, form or JSON),
+// "Bearer <token>", Authorization/Cookie header values, and what
+// vto_log_mask_url masks in any URL. Values become "****".
 std::string vto_log_censor(std::string_view text);
 // Whether a key name (streamKey, access_token, X-Api-Key, password ...)
 // names a secret. Names are split into snake, kebab and camel-case words, so
 // "monkey" or "keyboard" are not keys. The gateway's signing parameters
-// (msgpad, md, sign) count as secret too.
+// (msgpad, md, sign) and OAuth verifiers and assertions count as secret too.
 bool vto_log_is_sensitive_key(std::string_view key);
 
 enum vto_url_kind_t : int {

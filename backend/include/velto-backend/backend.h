@@ -1,0 +1,159 @@
+#pragma once
+// A local stand-in for the studio's back end, for tests and first runs. It
+// listens on 127.0.0.1 (a port the system picks), answers the requests the
+// studio makes at start-up, its action and analytics records, its notice
+// list, the start-up batch's global configuration, application-init record
+// and Twitch ingest list, the live session's start, end, single-stop,
+// heartbeat and token requests (which must carry the user's "QUIB_SES" and
+// "QUIB_CHK" cookies, each once: else 401 {"code": 11001}), and e-mail
+// sign-up, login, session refresh, password reset and password change with
+// accounts of its own (see email-accounts.h). Sign-ins through other services
+// (social accounts, cloud B2B) get 501 {"code": 501}. It checks the gateway
+// signature of each with its key (Twitch's list excepted), and records
+// everything it received.
+// A test may script the answers of a path (status, body, delay, silence).
+//
+// It serves from the event loop of the thread that calls start().
+
+#include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace vto::backend {
+
+class EmailAccounts;
+
+// The gateway key of tests. Not a production key.
+QByteArray testGatewayKey();
+
+// Whether a URL as sent carries a valid "msgpad"/"md" signature for key:
+// md must be the HMAC-SHA1 (Base64) of the URL before the signature (its
+// first 255 characters) followed by msgpad.
+bool signatureValid(const QByteArray &urlText, const QByteArray &key);
+
+// One scripted answer.
+struct ScriptedReply {
+	int status = 200;
+	QByteArray body; // sent as application/json
+	int delayMs = 0;
+	// Never answered: the request waits until the client gives up or the back end stops.
+	bool silent = false;
+	// Sent besides the content type ("Set-Cookie" may repeat; the order
+	// among headers is not kept).
+	QList<QPair<QByteArray, QByteArray>> headers;
+};
+
+struct ReceivedRequest {
+	QString method;
+	QString path;
+	QUrlQuery query;
+	QByteArray url;                    // as sent, signature included
+	QMap<QString, QByteArray> headers; // lower-case names
+	QByteArray body;
+	QJsonObject json; // the body, when it is a JSON object
+	bool signatureOk = false;
+};
+
+class Backend {
+public:
+	explicit Backend(const QByteArray &key = testGatewayKey());
+	~Backend();
+	Backend(const Backend &) = delete;
+	Backend &operator=(const Backend &) = delete;
+
+	// The port, 0 when it cannot listen.
+	int start();
+	void stop();
+	QString baseUrl() const; // "http://127.0.0.1:<port>"
+
+	// ---- Start-up batch ----
+	// The application-init record ("<sync service>/appInit", production and
+	// development path) answers this object; {"gcc":"KR"} at first.
+	static QString appInitPath(bool dev = false);
+	void setAppInitData(const QJsonObject &data);
+	// The global configuration ("/gpop/v1/connections.json") answers this
+	// document; one of version 6 at first.
+	static QString gpopPath();
+	void setGpopData(const QJsonObject &document);
+	// Twitch's ingest list, answered without a signature (Twitch's own API
+	// signs nothing); two servers at first.
+	static constexpr const char *k_twitch_ingests_path = "/twitch/ingests";
+	void setTwitchIngests(const QJsonObject &ingests);
+
+	// ---- Gateway (below "/velto_pc") ----
+	// The update check ("<sync service>/app/update/latest", both the
+	// production and the development path) answers this object.
+	static QString updateCheckPath(bool dev = false);
+	// "/velto_pc/velto-log-api/log/action", answered {"code":0}.
+	static QString gatewayActionPath();
+	void setUpdateInfo(const QJsonObject &info);
+
+	// ---- E-mail accounts (below the gateway's auth API) ----
+	// POST sign-up {"email", "password", "nickname", "agreement"} and login
+	// {"email", "password"} answer the user record with "authType" "email"
+	// and a "QUIB_SES" cookie; GET of the session path answers a new token
+	// for a session cookie the accounts know, else 401; PUT of the password
+	// path {"oldPw", "newPw"} with a "QUIB_SES" cookie changes the password
+	// of that session's account (see EmailAccounts::changePassword).
+	// Production and development paths alike.
+	static QString emailSignupPath(bool dev = false);
+	static QString emailLoginPath(bool dev = false);
+	static QString sessionPath(bool dev = false);
+	static QString emailPasswordPath(bool dev = false);
+	// GET with the query "email": {"code": 0} for an address of the
+	// accounts (no mail is sent), else 400 {"code": 9010}.
+	static QString passwordResetPath(bool dev = false);
+	// The accounts are kept in this file from now on (read first); without
+	// a call they live in memory only. False (with why) when the file
+	// exists but is no account store: sign-ups are then refused, and the
+	// file is left as it is.
+	bool useAccountsFile(const QString &path, QString *why = nullptr);
+	EmailAccounts &accounts();
+
+	// Requests to path are checked with key instead of the back end's own
+	// (the update check signs with the studio's back-end key).
+	void setPathKey(const QString &path, const QByteArray &key);
+
+	// ---- Scripts ----
+	// A script answers any path (before the built-in answers). The answers to a path, in turn; the last one repeats. A path of the
+	// form "/live/*/end" matches any one segment in place of the star. With
+	// bodyContains, only requests whose body holds that text take them. The
+	// latest script that matches answers.
+	void script(const QString &path, const QList<ScriptedReply> &replies, const QByteArray &bodyContains = {});
+	void clearScripts();
+	// Unscripted starts answer videoSeq 101, 102, ... in the order they come.
+	void setFirstVideoSeq(int seq);
+	// What an unscripted relayed start answers as "publishUrl".
+	void setPublishUrl(const QString &url);
+	// Requests whose answer is still held back (silent or delayed).
+	int heldCount() const;
+
+	// ---- Notices ----
+	// What a GET of k_notice_path answers (status 200, a JSON array) unless
+	// a script says otherwise; without an "X-velto-os" header it answers 500.
+	static constexpr const char *k_notice_path = "/veltopc/notice";
+	void setNotices(const QJsonArray &notices);
+
+	QList<ReceivedRequest> requests() const;
+	QList<ReceivedRequest> requestsTo(const QString &path) const;
+
+	// Writes a service-settings file that points the studio here with this
+	// back end's key (the Twitch ingest list included).
+	bool writeServiceSettings(const QString &path) const;
+	// The same, with the key under "pc_hmac_key" and another, wrong one as
+	// the gateway key, and a request time-out.
+	bool writeLiveServiceSettings(const QString &path, int timeoutMs) const;
+
+private:
+	struct Impl;
+	std::unique_ptr<Impl> d;
+};
+
+} // namespace vto::backend

@@ -1,0 +1,667 @@
+#include "velto-backend/backend.h"
+#include "velto-backend/email-accounts.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QHttpServer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponder>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMessageAuthenticationCode>
+#include <QMetaEnum>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QSaveFile>
+#include <QTimer>
+
+#include <algorithm>
+#include <deque>
+#include <optional>
+
+namespace vto::backend {
+
+namespace {
+
+constexpr int k_signed_prefix = 255;
+
+QString method_name(QHttpServerRequest::Method method)
+{
+	const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
+	return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("UNKNOWN");
+}
+
+QJsonObject ok_answer()
+{
+	return QJsonObject{{"code", 0}, {"message", "ok"}};
+}
+
+} // namespace
+
+namespace {
+
+// The notice endpoint as a template over the gateway's base URL.
+QByteArray noticeUrlSetting()
+{
+	return QByteArrayLiteral("notice_url=%1") + Backend::k_notice_path + "\n";
+}
+
+// Twitch's list from here too, so that nothing leaves the machine.
+QByteArray twitchUrlSetting(const QString &base)
+{
+	return "twitch_ingests_url=" + base.toUtf8() + Backend::k_twitch_ingests_path + "\n";
+}
+
+} // namespace
+
+QByteArray testGatewayKey()
+{
+	return QByteArrayLiteral("velto-local-test-gateway-key");
+}
+
+bool signatureValid(const QByteArray &urlText, const QByteArray &key)
+{
+	// The signature is always the last two parameters.
+	qsizetype at = urlText.lastIndexOf("msgpad=");
+	if (at <= 0 || (urlText[at - 1] != '?' && urlText[at - 1] != '&'))
+		return false;
+	const QByteArray unsignedUrl = urlText.left(at - 1);
+	const QByteArray rest = urlText.mid(at + 7);
+	const qsizetype amp = rest.indexOf("&md=");
+	if (amp <= 0)
+		return false;
+	const QByteArray msgpad = rest.left(amp);
+	const QByteArray md = QByteArray::fromPercentEncoding(rest.mid(amp + 4));
+	bool number = false;
+	msgpad.toULongLong(&number);
+	if (!number || md.isEmpty())
+		return false;
+
+	const QByteArray message = unsignedUrl.left(k_signed_prefix) + msgpad;
+	const QByteArray expected = QMessageAuthenticationCode::hash(message, key, QCryptographicHash::Sha1).toBase64();
+	return md == expected;
+}
+
+namespace {
+
+bool path_matches(const QString &pattern, const QString &path)
+{
+	const QStringList want = pattern.split(QLatin1Char('/'));
+	const QStringList have = path.split(QLatin1Char('/'));
+	if (want.size() != have.size())
+		return false;
+	for (qsizetype i = 0; i < want.size(); ++i)
+		if (want[i] != QLatin1String("*") && want[i] != have[i])
+			return false;
+	return true;
+}
+
+// The live session's paths: they carry the user's session cookies.
+bool is_live_path(const QString &path)
+{
+	for (const char *pattern : {"/live/start", "/live/direct/v2/start", "/live/*/end", "/live/direct/v2/*/end",
+				    "/live/*/simulcast", "/live/direct/v2/*/heartbeat", "/live/*/token"})
+		if (path_matches(QLatin1String(pattern), path))
+			return true;
+	return false;
+}
+
+// The analytics and action records the studio posts; each is answered
+// {"code": 0} and kept.
+bool is_report_path(const QString &path)
+{
+	static const QStringList paths{
+		"/veltopc/runapp",           "/veltopc/runtime",
+		"/veltopc/action",           "/veltopc/liverecord",
+		"/veltopc/effect/virtualbg", "/veltopc/effect/beauty",
+		"/veltopc/behavior/drawpen", "/veltopc/source",
+		"/veltopc/filter",           "/veltopc/veltosource/music",
+		"/veltopc/virtualcam",       "/veltopc/behavior/platformoutputguide",
+		"/veltopc/b2buserlogin",     "/veltopc/errorcode",
+	};
+	return paths.contains(path);
+}
+
+// Sign-ins through another service (social accounts, the cloud B2B
+// services): this back end has no such accounts, and says so in the form of
+// a failed sign-in rather than with an unknown path.
+bool is_other_sign_in_path(const QString &path)
+{
+	for (const char *api : {"/velto_pc/velto-auth-api", "/velto_pc/auth-api"}) {
+		const QString root = QLatin1String(api);
+		for (const char *tail : {"/auth/sns/v2/joinLogin", "/auth/zorp/v1/joinLogin", "/auth/sns/v2/facebook",
+					 "/auth/sns/v2/twitch", "/auth/sns/v2/torvu", "/auth/sns/v2/line"})
+			if (path == root + QLatin1String(tail))
+				return true;
+	}
+	for (const char *pattern :
+	     {"/velto_pc/velto-zorp-api/v1/services/names/*/id", "/velto_pc/velto-zorp-api/v1/services/*/oauth",
+	      "/velto_pc/velto-zorp-api/v1/services/*/config"})
+		if (path_matches(QLatin1String(pattern), path))
+			return true;
+	return false;
+}
+
+// Why the "Cookie" header does not carry the user's session: both cookies,
+// each once, its value without its name again. Empty when it does.
+QByteArray session_cookie_fault(const QByteArray &header)
+{
+	QMap<QByteArray, int> seen;
+	for (const QByteArray &part : header.split(';')) {
+		const QByteArray pair = part.trimmed();
+		const qsizetype equals = pair.indexOf('=');
+		if (equals <= 0)
+			continue;
+		const QByteArray name = pair.left(equals);
+		const QByteArray value = pair.mid(equals + 1);
+		if (name != "QUIB_SES" && name != "QUIB_CHK")
+			continue;
+		if (++seen[name] > 1)
+			return name + " is sent more than once";
+		if (value.isEmpty())
+			return name + " is empty";
+		if (value.startsWith(name + '='))
+			return name + " carries its name twice";
+	}
+	for (const char *name : {"QUIB_SES", "QUIB_CHK"})
+		if (!seen.contains(name))
+			return QByteArray(name) + " is missing";
+	return {};
+}
+
+} // namespace
+
+struct Backend::Impl {
+	QByteArray key;
+	QMap<QString, QByteArray> pathKeys;
+	std::unique_ptr<QHttpServer> server;
+	int port = 0;
+	mutable QMutex mutex;
+	QList<ReceivedRequest> received;
+	struct Script {
+		QString path;
+		QByteArray bodyContains;
+		QList<ScriptedReply> replies;
+		int turn = 0;
+	};
+	QList<Script> scripts;
+	int nextVideoSeq = 101;
+	QString publishUrl = QStringLiteral("rtmp://127.0.0.1:1935/live/relay");
+	// Answers held back; dropped (unanswered) when the server stops.
+	std::deque<std::shared_ptr<QHttpServerResponder>> held;
+
+	std::optional<ScriptedReply> scripted(const ReceivedRequest &r)
+	{
+		for (Script &script : scripts) {
+			if (script.replies.isEmpty() || !path_matches(script.path, r.path) ||
+			    (!script.bodyContains.isEmpty() && !r.body.contains(script.bodyContains)))
+				continue;
+			const ScriptedReply reply =
+				script.replies[std::min<qsizetype>(script.turn, script.replies.size() - 1)];
+			++script.turn;
+			return reply;
+		}
+		return std::nullopt;
+	}
+
+	// The back end's own answer to a live path (end, single stop,
+	// heartbeat and token registration: {"code": 0}).
+	QJsonObject liveAnswer(const ReceivedRequest &r)
+	{
+		if (r.path == QLatin1String("/live/direct/v2/start"))
+			return {{"videoSeq", nextVideoSeq++}, {"simulcastSeq", 1}};
+		if (r.path == QLatin1String("/live/start")) {
+			QJsonArray platforms;
+			int simulcast = 201;
+			for (const QJsonValue &value : r.json.value("livePlatformList").toArray()) {
+				const QJsonObject item = value.toObject();
+				platforms.append(QJsonObject{{"platform", item.value("platform")},
+							     {"streamUrl", item.value("streamUrl")},
+							     {"streamKey", item.value("streamKey")},
+							     {"simulcastSeq", simulcast++}});
+			}
+			return {{"videoSeq", nextVideoSeq++},
+				{"publishUrl", publishUrl},
+				{"livePlatformList", platforms}};
+		}
+		return ok_answer();
+	}
+
+	void send(const std::shared_ptr<QHttpServerResponder> &responder, const ScriptedReply &reply)
+	{
+		if (reply.headers.isEmpty()) {
+			responder->write(reply.body, "application/json",
+					 QHttpServerResponder::StatusCode(reply.status));
+			return;
+		}
+		QHttpServerResponse response("application/json", reply.body,
+					     QHttpServerResponder::StatusCode(reply.status));
+		for (const auto &[name, value] : reply.headers)
+			response.addHeader(name, value);
+		response.write(std::move(*responder));
+	}
+
+	void answerLive(const ReceivedRequest &r, QHttpServerResponder &&responder)
+	{
+		std::optional<ScriptedReply> reply;
+		const QByteArray fault = session_cookie_fault(r.headers.value(QStringLiteral("cookie")));
+		{
+			QMutexLocker lock(&mutex);
+			reply = scripted(r);
+			// What the back end says to a sign-in that is not valid (any more).
+			if (!reply && !fault.isEmpty())
+				reply = ScriptedReply{
+					401, QJsonDocument(QJsonObject{{"code", 11001},
+								       {"message", QString::fromLatin1(fault)}})
+						     .toJson(QJsonDocument::Compact)};
+			if (!reply)
+				reply = ScriptedReply{200, QJsonDocument(liveAnswer(r)).toJson(QJsonDocument::Compact)};
+		}
+		answerWith(*reply, std::move(responder));
+	}
+
+	// The reset mail of an e-mail account ("email" in the query): this back
+	// end sends none, but answers as if it had; an address it does not know
+	// gets the back end's "not found" code.
+	std::optional<ScriptedReply> passwordResetAnswer(const ReceivedRequest &r)
+	{
+		if (r.method != QLatin1String("GET") ||
+		    (r.path != Backend::passwordResetPath(false) && r.path != Backend::passwordResetPath(true)))
+			return std::nullopt;
+		const QString email = r.query.queryItemValue(QStringLiteral("email"), QUrl::FullyDecoded);
+		if (!email.isEmpty() && accounts->hasAccount(email))
+			return ScriptedReply{200, QJsonDocument(ok_answer()).toJson(QJsonDocument::Compact)};
+		return ScriptedReply{
+			400, QJsonDocument(QJsonObject{{"code", 9010}, {"message", "Email address is not found."}})
+				     .toJson(QJsonDocument::Compact)};
+	}
+
+	void answerWith(const std::optional<ScriptedReply> &reply, QHttpServerResponder &&responder)
+	{
+		auto shared = std::make_shared<QHttpServerResponder>(std::move(responder));
+		if (!reply->silent && reply->delayMs <= 0) {
+			send(shared, *reply);
+			return;
+		}
+		{
+			QMutexLocker lock(&mutex);
+			held.push_back(shared);
+		}
+		if (reply->silent)
+			return;
+		QTimer::singleShot(reply->delayMs, server.get(), [this, shared, value = *reply] {
+			{
+				QMutexLocker lock(&mutex);
+				auto it = std::find(held.begin(), held.end(), shared);
+				if (it == held.end())
+					return;
+				held.erase(it);
+			}
+			send(shared, value);
+		});
+	}
+	QJsonObject updateInfo{{"version", "4.4.2"},
+			       {"fileUrl", "https://download.invalid/VeltoCast-4.4.2.618.deb"},
+			       {"updateType", "NORMAL"},
+			       {"updateInfoUrlList",
+				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
+	QJsonArray notices;
+	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
+
+	// The account endpoints' own answer; nullopt for another request.
+	std::optional<ScriptedReply> accountAnswer(const ReceivedRequest &r)
+	{
+		const auto either = [&r](QString (*path)(bool)) {
+			return r.path == path(false) || r.path == path(true);
+		};
+		std::optional<AccountAnswer> answer;
+		if (r.method == QLatin1String("POST") && either(&Backend::emailSignupPath))
+			answer = accounts->signUp(r.json);
+		else if (r.method == QLatin1String("POST") && either(&Backend::emailLoginPath))
+			answer = accounts->login(r.json);
+		else if (r.method == QLatin1String("GET") && either(&Backend::sessionPath))
+			answer = accounts->refresh(r.headers.value(QStringLiteral("cookie")));
+		else if (r.method == QLatin1String("PUT") && either(&Backend::emailPasswordPath))
+			answer = accounts->changePassword(r.headers.value(QStringLiteral("cookie")), r.body);
+		if (!answer)
+			return std::nullopt;
+		ScriptedReply reply{answer->status, QJsonDocument(answer->body).toJson(QJsonDocument::Compact)};
+		for (const QByteArray &cookie : answer->setCookies)
+			reply.headers.append({QByteArrayLiteral("Set-Cookie"), cookie});
+		return reply;
+	}
+
+	void answerNotices(const ReceivedRequest &r, QHttpServerResponder &&responder)
+	{
+		std::optional<ScriptedReply> reply;
+		{
+			QMutexLocker lock(&mutex);
+			reply = scripted(r);
+			if (!reply && r.headers.value(QStringLiteral("x-velto-os")).isEmpty())
+				reply = ScriptedReply{500, R"({"code":500,"message":"X-velto-os is missing"})"};
+			if (!reply)
+				reply = ScriptedReply{200, QJsonDocument(notices).toJson(QJsonDocument::Compact)};
+		}
+		responder.write(reply->body, "application/json", QHttpServerResponder::StatusCode(reply->status));
+	}
+
+	QJsonObject appInit{{"gcc", "KR"}};
+	QJsonObject gpop{{"optional", QJsonObject{{"common", QJsonObject{{"deviceType", "linux64"}, {"version", 6}}}}}};
+	QJsonObject twitchIngests{
+		{"ingests",
+		 QJsonArray{QJsonObject{{"name", "Asia: Seoul, South Korea"},
+					{"url_template", "rtmp://sel03.contribute.live-video.net/app/{stream_key}"}},
+			    QJsonObject{{"name", "US West: San Francisco, CA"},
+					{"url_template", "rtmp://sfo.contribute.live-video.net/app/{stream_key}"}}}}};
+
+	void answer(const QHttpServerRequest &request, QHttpServerResponder &&responder)
+	{
+		ReceivedRequest r;
+		r.method = method_name(request.method());
+		r.path = request.url().path();
+		r.query = QUrlQuery(request.url());
+		r.url = request.url().toEncoded();
+		for (const auto &[name, value] : request.headers()) {
+			const QString lower = QString::fromLatin1(name).toLower();
+			auto it = r.headers.find(lower);
+			if (it == r.headers.end())
+				r.headers.insert(lower, value);
+			else
+				*it += ", " + value;
+		}
+		r.body = request.body();
+		r.json = QJsonDocument::fromJson(r.body).object();
+		{
+			QMutexLocker lock(&mutex);
+			r.signatureOk = signatureValid(r.url, pathKeys.value(r.path, key));
+		}
+
+		QJsonObject reply;
+		QJsonObject document;
+		std::optional<ScriptedReply> twitch;
+		{
+			QMutexLocker lock(&mutex);
+			received.append(r);
+			reply = appInit;
+			document = gpop;
+			if (r.path == QLatin1String(k_twitch_ingests_path)) {
+				twitch = scripted(r);
+				if (!twitch)
+					twitch = ScriptedReply{
+						200, QJsonDocument(twitchIngests).toJson(QJsonDocument::Compact)};
+			}
+		}
+		if (twitch) {
+			answerWith(twitch, std::move(responder));
+			return;
+		}
+
+		if (!r.signatureOk) {
+			responder.write(QJsonDocument(QJsonObject{{"code", 401}, {"message", "bad signature"}}),
+					QHttpServerResponder::StatusCode::Unauthorized);
+			return;
+		}
+		std::optional<ScriptedReply> own;
+		QJsonObject update;
+		{
+			QMutexLocker lock(&mutex);
+			own = scripted(r);
+			update = updateInfo;
+		}
+		if (!own)
+			own = accountAnswer(r);
+		if (!own)
+			own = passwordResetAnswer(r);
+		if (own)
+			answerWith(own, std::move(responder));
+		else if (r.method == QLatin1String("POST") && is_live_path(r.path))
+			answerLive(r, std::move(responder));
+		else if (r.method == QLatin1String("POST") && is_report_path(r.path))
+			responder.write(QJsonDocument(ok_answer()));
+		else if (is_other_sign_in_path(r.path))
+			responder.write(QJsonDocument(QJsonObject{
+						{"code", 501},
+						{"message", "sign-in through another service is not available here"}}),
+					QHttpServerResponder::StatusCode::NotImplemented);
+		else if (r.method == QLatin1String("GET") &&
+			 (r.path == Backend::updateCheckPath(false) || r.path == Backend::updateCheckPath(true)))
+			responder.write(QJsonDocument(update));
+		else if (r.method == QLatin1String("POST") && r.path == Backend::gatewayActionPath())
+			responder.write(QJsonDocument(ok_answer()));
+		else if (r.path == QLatin1String(k_notice_path) && r.method == QLatin1String("GET"))
+			answerNotices(r, std::move(responder));
+		else if (r.method == QLatin1String("GET") &&
+			 (r.path == Backend::appInitPath(false) || r.path == Backend::appInitPath(true)))
+			responder.write(QJsonDocument(reply));
+		else if (r.method == QLatin1String("GET") && r.path == Backend::gpopPath())
+			responder.write(QJsonDocument(document));
+		else
+			responder.write(QHttpServerResponder::StatusCode::NotFound);
+	}
+};
+
+Backend::Backend(const QByteArray &key) : d(std::make_unique<Impl>())
+{
+	d->key = key;
+}
+
+Backend::~Backend()
+{
+	stop();
+}
+
+int Backend::start()
+{
+	if (d->server)
+		return d->port;
+	auto server = std::make_unique<QHttpServer>();
+	server->setMissingHandler(
+		[impl = d.get()](const QHttpServerRequest &request, QHttpServerResponder &&responder) {
+			impl->answer(request, std::move(responder));
+		});
+	const int port = server->listen(QHostAddress::LocalHost, 0);
+	if (port <= 0)
+		return 0;
+	d->server = std::move(server);
+	d->port = port;
+	return port;
+}
+
+void Backend::stop()
+{
+	{
+		QMutexLocker lock(&d->mutex);
+		d->held.clear();
+	}
+	d->server.reset();
+	d->port = 0;
+}
+
+QString Backend::baseUrl() const
+{
+	return QStringLiteral("http://127.0.0.1:%1").arg(d->port);
+}
+
+QString Backend::appInitPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/sync-api/appInit") : QStringLiteral("/velto_pc/velto-sync-api/appInit");
+}
+
+void Backend::setAppInitData(const QJsonObject &data)
+{
+	QMutexLocker lock(&d->mutex);
+	d->appInit = data;
+}
+
+QString Backend::gpopPath()
+{
+	return QStringLiteral("/gpop/v1/connections.json");
+}
+
+void Backend::setGpopData(const QJsonObject &document)
+{
+	QMutexLocker lock(&d->mutex);
+	d->gpop = document;
+}
+
+void Backend::setTwitchIngests(const QJsonObject &ingests)
+{
+	QMutexLocker lock(&d->mutex);
+	d->twitchIngests = ingests;
+}
+
+QString Backend::updateCheckPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/sync-api/app/update/latest")
+		   : QStringLiteral("/velto_pc/velto-sync-api/app/update/latest");
+}
+
+QString Backend::gatewayActionPath()
+{
+	return QStringLiteral("/velto_pc/velto-log-api/log/action");
+}
+
+void Backend::setUpdateInfo(const QJsonObject &info)
+{
+	QMutexLocker lock(&d->mutex);
+	d->updateInfo = info;
+}
+
+QString Backend::emailSignupPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/v2/simple/join")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/v2/simple/join");
+}
+
+QString Backend::emailLoginPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/v2/simple/login")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/v2/simple/login");
+}
+
+QString Backend::sessionPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/session")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/session");
+}
+
+QString Backend::passwordResetPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/reset/pw")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/reset/pw");
+}
+
+QString Backend::emailPasswordPath(bool dev)
+{
+	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/pw")
+		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/pw");
+}
+
+bool Backend::useAccountsFile(const QString &path, QString *why)
+{
+	auto accounts = std::make_unique<EmailAccounts>(path);
+	const bool ok = accounts->load(why);
+	QMutexLocker lock(&d->mutex);
+	d->accounts = std::move(accounts);
+	return ok;
+}
+
+EmailAccounts &Backend::accounts()
+{
+	return *d->accounts;
+}
+
+void Backend::setPathKey(const QString &path, const QByteArray &key)
+{
+	QMutexLocker lock(&d->mutex);
+	d->pathKeys.insert(path, key);
+}
+
+void Backend::script(const QString &path, const QList<ScriptedReply> &replies, const QByteArray &bodyContains)
+{
+	QMutexLocker lock(&d->mutex);
+	d->scripts.prepend({path, bodyContains, replies, 0});
+}
+
+void Backend::clearScripts()
+{
+	QMutexLocker lock(&d->mutex);
+	d->scripts.clear();
+}
+
+void Backend::setNotices(const QJsonArray &notices)
+{
+	QMutexLocker lock(&d->mutex);
+	d->notices = notices;
+}
+
+void Backend::setFirstVideoSeq(int seq)
+{
+	QMutexLocker lock(&d->mutex);
+	d->nextVideoSeq = seq;
+}
+
+void Backend::setPublishUrl(const QString &url)
+{
+	QMutexLocker lock(&d->mutex);
+	d->publishUrl = url;
+}
+
+int Backend::heldCount() const
+{
+	QMutexLocker lock(&d->mutex);
+	return int(d->held.size());
+}
+
+QList<ReceivedRequest> Backend::requests() const
+{
+	QMutexLocker lock(&d->mutex);
+	return d->received;
+}
+
+QList<ReceivedRequest> Backend::requestsTo(const QString &path) const
+{
+	QList<ReceivedRequest> matching;
+	for (const ReceivedRequest &r : requests()) {
+		if (r.path == path)
+			matching.append(r);
+	}
+	return matching;
+}
+
+bool Backend::writeServiceSettings(const QString &path) const
+{
+	if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+		return false;
+	QSaveFile file(path);
+	if (!file.open(QIODevice::WriteOnly))
+		return false;
+	// The key is a secret, even a test one: owner only.
+	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" +
+				noticeUrlSetting() + twitchUrlSetting(baseUrl());
+	return file.write(text) == text.size() && file.commit();
+}
+
+} // namespace vto::backend
+
+namespace vto::backend {
+
+bool Backend::writeLiveServiceSettings(const QString &path, int timeoutMs) const
+{
+	if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+		return false;
+	QSaveFile file(path);
+	if (!file.open(QIODevice::WriteOnly))
+		return false;
+	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+	// The live session must sign with its own key, not the gateway's.
+	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\npc_hmac_key=" + d->key +
+				"\ngateway_key=not-the-" + d->key + "\ntimeout_ms=" + QByteArray::number(timeoutMs) +
+				"\n" + noticeUrlSetting() + twitchUrlSetting(baseUrl());
+	return file.write(text) == text.size() && file.commit();
+}
+
+} // namespace vto::backend

@@ -1,0 +1,77 @@
+// Runs the local back end until it is ended, printing its base URL first and
+// then one line for each request it answers (method, path and whether its
+// signature held: never a query, a body or a header).
+//
+//   velto-backend [--settings FILE] [--accounts FILE] [--help]
+//
+// With --settings it also writes a service-settings file that points the
+// studio at it, to be passed as VELTOCAST_SERVICE_SETTINGS. E-mail accounts
+// are kept in the --accounts file, by default in the user's data folder.
+
+#include "velto-backend/backend.h"
+#include "velto-backend/email-accounts.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+const char k_usage[] = "Usage: velto-backend [--settings FILE] [--accounts FILE]\n"
+		       "A local stand-in for VeltoCast's back end on 127.0.0.1, until it is ended.\n"
+		       "Prints its base URL, then one line for each request it answers.\n"
+		       "  --settings FILE  also write a service-settings file that points the studio here\n"
+		       "                   (for VELTOCAST_SERVICE_SETTINGS)\n"
+		       "  --accounts FILE  keep the e-mail accounts in FILE (default: the user's data folder,\n"
+		       "                   VeltoCast/local-backend/accounts.json)\n"
+		       "  --help           print this and exit\n";
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	QCoreApplication app(argc, argv);
+	const QStringList args = app.arguments();
+	if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
+		fputs(k_usage, stdout);
+		return 0;
+	}
+
+	vto::backend::Backend backend;
+	const qsizetype accountsAt = args.indexOf(QStringLiteral("--accounts"));
+	const QString accounts = accountsAt > 0 && accountsAt + 1 < args.size()
+					 ? args[accountsAt + 1]
+					 : vto::backend::EmailAccounts::defaultFilePath();
+	QString why;
+	if (!backend.useAccountsFile(accounts, &why))
+		fprintf(stderr, "velto-backend: %s; sign-ups are refused\n", qPrintable(why));
+	if (backend.start() <= 0) {
+		fprintf(stderr, "velto-backend: cannot listen on 127.0.0.1\n");
+		return 1;
+	}
+
+	const qsizetype settingsAt = args.indexOf(QStringLiteral("--settings"));
+	if (settingsAt > 0 && settingsAt + 1 < args.size() && !backend.writeServiceSettings(args[settingsAt + 1])) {
+		fprintf(stderr, "velto-backend: cannot write %s\n", qPrintable(args[settingsAt + 1]));
+		return 1;
+	}
+
+	printf("%s\n", qPrintable(backend.baseUrl()));
+	fflush(stdout);
+
+	qsizetype shown = 0;
+	QTimer report;
+	QObject::connect(&report, &QTimer::timeout, [&]() {
+		const auto all = backend.requests();
+		for (; shown < all.size(); ++shown) {
+			const auto &r = all[shown];
+			printf("%s %s signature=%s\n", qPrintable(r.method), qPrintable(r.path),
+			       r.signatureOk ? "ok" : "bad");
+		}
+		fflush(stdout);
+	});
+	report.start(200);
+	return app.exec();
+}
