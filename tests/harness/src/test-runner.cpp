@@ -33,6 +33,13 @@
 
 extern char **environ;
 
+// The journal's process-wide state that a case changes for every later one:
+// the secrets it masks in every record (a case's stream key "changed" masks
+// that word in all later records) and its handler. Weak: a program without
+// the journal has neither.
+void vto_log_clear_secrets_for_testing() __attribute__((weak));
+void vto_reset_log_handler() __attribute__((weak));
+
 namespace vto::test {
 
 namespace {
@@ -595,6 +602,10 @@ public:
 			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 		for (std::string &item : detail::engineCaseEnd())
 			left.push_back(std::move(item));
+		if (vto_reset_log_handler)
+			vto_reset_log_handler();
+		if (vto_log_clear_secrets_for_testing)
+			vto_log_clear_secrets_for_testing();
 		if (!left.empty()) {
 			std::string text = "this case left behind what it made:";
 			for (const std::string &item : left)
