@@ -33,12 +33,15 @@
 
 extern char **environ;
 
-// The journal's process-wide state that a case changes for every later one:
-// the secrets it masks in every record (a case's stream key "changed" masks
-// that word in all later records) and its handler. Weak: a program without
-// the journal has neither.
+// The studio's process-wide marks that a case changes for every later one:
+// the journal's secrets, masked in every record (a case's stream key
+// "changed" masks that word in all later records), and its handler; the
+// exiting marks a closed main window sets, which empty every front-end
+// answer. Weak: a program without those libraries has none of them.
 void vto_log_clear_secrets_for_testing() __attribute__((weak));
 void vto_reset_log_handler() __attribute__((weak));
+void vto_set_app_exiting(bool exiting) __attribute__((weak));
+void vto_set_obs_exiting(bool exiting) __attribute__((weak));
 
 namespace vto::test {
 
@@ -606,6 +609,10 @@ public:
 			vto_reset_log_handler();
 		if (vto_log_clear_secrets_for_testing)
 			vto_log_clear_secrets_for_testing();
+		if (vto_set_app_exiting)
+			vto_set_app_exiting(false);
+		if (vto_set_obs_exiting)
+			vto_set_obs_exiting(false);
 		if (!left.empty()) {
 			std::string text = "this case left behind what it made:";
 			for (const std::string &item : left)
