@@ -735,6 +735,9 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 
 	const std::string program = std::filesystem::path(argv[0]).filename().string();
 	Results results(program, deathChild);
+	// A program a case starts (this one again, as a child that crashes by
+	// design) must not report into the run's results as if ctest ran it.
+	::unsetenv(resultsVariable);
 	results.line(std::string("process ") + program + (shared ? " shared " : " own ") +
 		     (selected.empty() || selected.front()->group->display == TestDisplay::Offscreen ? "Offscreen"
 												     : "Xvfb"));
