@@ -19,6 +19,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -98,6 +99,28 @@ Hooks &hooks()
 bool isCoreHandler(signal_handler_t *handler)
 {
 	return handler && obs_initialized() && handler == obs_get_signal_handler();
+}
+
+// libobs, its graphics module, its modules and libobs-vto (the engine's own
+// additions) hook into the engine for the engine's life, not for the case
+// that happened to wake them first: their hooks stay when the case ends, as
+// they would until obs_shutdown.
+bool engineOwnsCode(const void *code)
+{
+	Dl_info info{};
+	if (!code || !dladdr(code, &info) || !info.dli_fname)
+		return false;
+	const std::string_view file = info.dli_fname;
+	const std::size_t slash = file.rfind('/');
+	const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
+	return file.find("/obs-plugins/") != std::string_view::npos || name.starts_with("libobs.so") ||
+	       name.starts_with("libobs-opengl.so") || name == "libobs-vto.so";
+}
+
+// A hook the harness takes back when the case ends.
+bool caseHook(const void *code)
+{
+	return sharedEngine.load() && !engineOwnsCode(code);
 }
 
 template<typename Set, typename Key> void forget(Set &set, const Key &key)
@@ -348,6 +371,7 @@ void engineProcessEnd()
 
 } // namespace vto::test
 
+using vto::test::caseHook;
 using vto::test::hooks;
 using vto::test::isCoreHandler;
 using vto::test::sharedEngine;
@@ -426,7 +450,7 @@ void signal_handler_connect(signal_handler_t *handler, const char *signal, signa
 {
 	VTO_REAL(signal_handler_connect);
 	real_signal_handler_connect(handler, signal, callback, data);
-	if (sharedEngine.load() && signal && isCoreHandler(handler)) {
+	if (signal && isCoreHandler(handler) && caseHook(reinterpret_cast<const void *>(callback))) {
 		std::lock_guard lock(hooks().mutex);
 		hooks().connections.emplace(signal, callback, data);
 	}
@@ -436,7 +460,7 @@ void signal_handler_connect_ref(signal_handler_t *handler, const char *signal, s
 {
 	VTO_REAL(signal_handler_connect_ref);
 	real_signal_handler_connect_ref(handler, signal, callback, data);
-	if (sharedEngine.load() && signal && isCoreHandler(handler)) {
+	if (signal && isCoreHandler(handler) && caseHook(reinterpret_cast<const void *>(callback))) {
 		std::lock_guard lock(hooks().mutex);
 		hooks().connections.emplace(signal, callback, data);
 	}
@@ -456,7 +480,7 @@ void obs_add_tick_callback(void (*tick)(void *param, float seconds), void *param
 {
 	VTO_REAL(obs_add_tick_callback);
 	real_obs_add_tick_callback(tick, param);
-	if (sharedEngine.load()) {
+	if (caseHook(reinterpret_cast<const void *>(tick))) {
 		std::lock_guard lock(hooks().mutex);
 		hooks().ticks.emplace(tick, param);
 	}
@@ -474,7 +498,7 @@ void obs_add_main_render_callback(void (*draw)(void *param, uint32_t cx, uint32_
 {
 	VTO_REAL(obs_add_main_render_callback);
 	real_obs_add_main_render_callback(draw, param);
-	if (sharedEngine.load()) {
+	if (caseHook(reinterpret_cast<const void *>(draw))) {
 		std::lock_guard lock(hooks().mutex);
 		hooks().renders.emplace(draw, param);
 	}
@@ -493,7 +517,7 @@ void obs_add_raw_video_callback(const struct video_scale_info *conversion,
 {
 	VTO_REAL(obs_add_raw_video_callback);
 	real_obs_add_raw_video_callback(conversion, callback, param);
-	if (sharedEngine.load()) {
+	if (caseHook(reinterpret_cast<const void *>(callback))) {
 		std::lock_guard lock(hooks().mutex);
 		hooks().rawVideo.emplace(callback, param);
 	}
@@ -512,7 +536,7 @@ void obs_add_raw_audio_callback(size_t mix_idx, const struct audio_convert_info 
 {
 	VTO_REAL(obs_add_raw_audio_callback);
 	real_obs_add_raw_audio_callback(mix_idx, conversion, callback, param);
-	if (sharedEngine.load()) {
+	if (caseHook(reinterpret_cast<const void *>(callback))) {
 		std::lock_guard lock(hooks().mutex);
 		hooks().rawAudio.emplace(mix_idx, callback, param);
 	}
