@@ -1,5 +1,6 @@
 #include "process-state.hpp"
 
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "frontend-api/VTONoticeHandler.h"
@@ -15,4 +16,5 @@ void vto_frontend_reset_for_testing()
 	VTOLoginUserInfo::resetForTesting();
 	VTOGpopData::resetForTesting();
 	VTONoticeHandler::resetForTesting();
+	VTOChannelDataAPI::resetForTesting();
 }
