@@ -1,5 +1,7 @@
 #include "process-state.hpp"
 
+#include "source-type-table.hpp"
+
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -17,4 +19,5 @@ void vto_frontend_reset_for_testing()
 	VTOGpopData::resetForTesting();
 	VTONoticeHandler::resetForTesting();
 	VTOChannelDataAPI::resetForTesting();
+	reset_source_type_availability_for_testing();
 }

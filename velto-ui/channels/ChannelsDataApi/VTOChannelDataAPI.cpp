@@ -573,8 +573,14 @@ void VTOChannelDataAPI::resetForTesting()
 	store->initialized = false;
 	store->holdCounter = 0;
 	store->keepDamagedCache = false;
-	store->broadcastState = LiveReady;
-	store->recordState = RecordReady;
+	// At rest through the store's own steps, so that those who follow it hear so.
+	QMetaObject::invokeMethod(
+		store,
+		[store] {
+			store->setBroadcastState(LiveReady);
+			store->setRecordState(RecordReady);
+		},
+		Qt::QueuedConnection);
 	store->living = false;
 	store->recording = false;
 	store->rehearsal = false;
