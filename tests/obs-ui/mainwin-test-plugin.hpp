@@ -20,8 +20,14 @@ public:
 	}
 	~MainwinPlugin()
 	{
-		if (handle)
-			dlclose(handle);
+		if (!handle)
+			return;
+		// As a module's unload would: nothing calls into the plug-in once
+		// its code is gone (the front end outlives it in a shared process).
+		stopSceneReader();
+		listen(false);
+		keepCollectionData(false);
+		dlclose(handle);
 	}
 	MainwinPlugin(const MainwinPlugin &) = delete;
 	MainwinPlugin &operator=(const MainwinPlugin &) = delete;

@@ -64,6 +64,21 @@ VTOGpopData *VTOGpopData::instance()
 	return &store;
 }
 
+void VTOGpopData::resetForTesting()
+{
+	VTOGpopData *store = instance();
+	store->data.clear();
+	store->stage.clear();
+	store->regionCode.clear();
+	store->deviceType.clear();
+	store->snsCallbackUrls.clear();
+	store->defaultSnsCallbackUrls.clear();
+	store->channelList.clear();
+	store->resolutionGuideList.clear();
+	store->loginList.clear();
+	store->initDefaultValues();
+}
+
 void VTOGpopData::initGpopData(const QByteArray &bytes)
 {
 	data = bytes;

@@ -16,6 +16,9 @@ class VTOGpopData : public QObject {
 	Q_OBJECT
 public:
 	static VTOGpopData *instance();
+	// As before the first document: the built-in lists, made from the
+	// settings as they are now. For test programs whose cases share a process.
+	static void resetForTesting();
 
 	using Common = vto_gpop_common;
 	using SnsCallbackUrl = vto_sns_callback_url;

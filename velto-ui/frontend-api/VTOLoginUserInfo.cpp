@@ -78,7 +78,7 @@ QString first_cookie(const QVariant &cookies, const char *name)
 
 } // namespace
 
-VTOLoginUserInfo::VTOLoginUserInfo()
+void VTOLoginUserInfo::importOldVersion()
 {
 	const QString old = vto_get_user_path(k_old_config);
 	if (old.isEmpty() || !QFileInfo::exists(old)) {
@@ -93,10 +93,20 @@ VTOLoginUserInfo::VTOLoginUserInfo()
 		 removed ? "Success" : "Failed");
 }
 
-VTOLoginUserInfo *VTOLoginUserInfo::instance()
+VTOLoginUserInfo &VTOLoginUserInfo::storage()
 {
 	static VTOLoginUserInfo store;
+	return store;
+}
+
+VTOLoginUserInfo *VTOLoginUserInfo::instance()
+{
+	VTOLoginUserInfo &store = storage();
 	std::lock_guard lock(store.mutex);
+	if (!store.started) {
+		store.started = true;
+		store.importOldVersion();
+	}
 	if (store.getToken().isEmpty())
 		store.getUserInfoFromCamApp();
 	return &store;
@@ -331,4 +341,13 @@ void VTOLoginUserInfo::clear()
 	std::lock_guard lock(mutex);
 	info = QJsonObject();
 	ownLogin = true;
+}
+
+void VTOLoginUserInfo::resetForTesting()
+{
+	VTOLoginUserInfo &store = storage();
+	std::lock_guard lock(store.mutex);
+	store.info = QJsonObject();
+	store.ownLogin = true;
+	store.started = false;
 }

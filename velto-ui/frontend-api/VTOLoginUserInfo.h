@@ -64,12 +64,18 @@ public:
 	// is as after start-up; no file is written or deleted.
 	void setUserInfo(const QJsonObject &info);
 	void clear();
+	// As before the first instance(): the next one imports the earlier
+	// version's settings again. For test programs whose cases share a process.
+	static void resetForTesting();
 
 private:
-	VTOLoginUserInfo();
+	VTOLoginUserInfo() = default;
+	static VTOLoginUserInfo &storage();
 	VTOLoginUserInfo(const VTOLoginUserInfo &) = delete;
 	VTOLoginUserInfo &operator=(const VTOLoginUserInfo &) = delete;
 
+	// Once, at the first instance(): the earlier version's settings, if any.
+	void importOldVersion();
 	void getUserInfoFromOldVersion(const QString &path);
 	bool save();
 	QString text(const char *key) const;
@@ -79,4 +85,5 @@ private:
 	mutable std::recursive_mutex mutex;
 	QJsonObject info;
 	bool ownLogin = true;
+	bool started = false;
 };

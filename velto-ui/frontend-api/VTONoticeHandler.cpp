@@ -63,6 +63,12 @@ VTONoticeHandler *VTONoticeHandler::instance()
 	return &handler;
 }
 
+void VTONoticeHandler::resetForTesting()
+{
+	instance()->notices.clear();
+	instance()->shown.clear();
+}
+
 QString VTONoticeHandler::noticeCachePath()
 {
 	return vto_get_app_data_dir(QStringLiteral("VeltoCast/user")) + QStringLiteral("/notice.bin");

@@ -19,6 +19,9 @@ public:
 	using NoticeCallback = std::function<void(const QVariantMap &)>;
 
 	static VTONoticeHandler *instance();
+	// No notice known or shown, as in a fresh process. For test programs
+	// whose cases share a process.
+	static void resetForTesting();
 
 	// Asks url (signed with hmacKey) for the notices; then, whatever the
 	// outcome, calls callback once on the application's thread with

@@ -17,9 +17,9 @@ SourceTypeEntry row(const char *id, int descKind = 0, bool available = false)
 
 // Windows types keep their rows so collections and menus agree across
 // systems; Debian's stand-ins follow the row they replace.
-std::vector<std::vector<SourceTypeEntry>> &table()
+std::vector<std::vector<SourceTypeEntry>> initial_table()
 {
-	static std::vector<std::vector<SourceTypeEntry>> groups{
+	return {
 		{
 			row("dshow_input"),
 			row("v4l2_input"),
@@ -66,6 +66,11 @@ std::vector<std::vector<SourceTypeEntry>> &table()
 			row("velto_timer_source", 1),
 		},
 	};
+}
+
+std::vector<std::vector<SourceTypeEntry>> &table()
+{
+	static std::vector<std::vector<SourceTypeEntry>> groups = initial_table();
 	return groups;
 }
 
@@ -99,6 +104,11 @@ bool mark_source_type_available(const char *id)
 		}
 	}
 	return false;
+}
+
+void reset_source_type_availability_for_testing()
+{
+	table() = initial_table();
 }
 
 void collect_input_types(SourceTypeFlags &extra, QStringList &others)

@@ -32,6 +32,9 @@ inline constexpr const char *k_region_capture_type = "velto_region_source";
 void collect_input_types(SourceTypeFlags &extra, QStringList &others);
 // False when no row has this id.
 bool mark_source_type_available(const char *id);
+// Every row unavailable again, as before the first collection. For test
+// programs whose cases share a process.
+void reset_source_type_availability_for_testing();
 // The available ids of each table group that has any, in table order.
 void get_grouped_source_types(QList<QStringList> &groups, QStringList &others, SourceTypeFlags &extra);
 int source_type_desc_kind(const QString &id);

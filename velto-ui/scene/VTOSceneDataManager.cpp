@@ -155,6 +155,9 @@ void VTOSceneDataManager::addScene(const QString &name, VTOSceneItemView *view)
 	// carries the same name.
 	if (const int index = collection.indexOf(name); index >= 0) {
 		SceneEntry &entry = entries[index];
+		// The registry owns its tiles: one replaced goes as a removed one does.
+		if (entry.view != view)
+			retire(entry.view);
 		entry.view = view;
 		if (view && !entry.source) {
 			entry.source = weak_of(view->getScene());

@@ -52,9 +52,12 @@ void call(const VTOLoginDataHandler::GoogleLoginCallback &callback, bool ok)
 }
 
 // Replies are for the login window; once it is gone nobody waits for them.
+// A sign-in without one (none was open) is the handler's own.
 QObject *login_window()
 {
-	return VTOLoginMainView::instance();
+	if (VTOLoginMainView *window = VTOLoginMainView::existing())
+		return window;
+	return VTOLoginDataHandler::instance();
 }
 
 void google_login_failed(const vto::http::Reply &reply, const VTOLoginDataHandler::GoogleLoginCallback &callback)
@@ -165,7 +168,7 @@ void VTOLoginDataHandler::getGoogleCookie(const QString &accessToken, GoogleLogi
 			log_warn(false, k_module, __FILE__, __LINE__, "http respose error! user need agree term.");
 			log_ex(false, VTO_LOG_WARN, k_module, __FILE__, __LINE__, {{"veltoLogin", k_google}},
 			       "Google http respose error! user need agree term.");
-			VTOTermsOfAgreeView terms(VTOLoginMainView::instance());
+			VTOTermsOfAgreeView terms(VTOLoginMainView::existing());
 			terms.initView(QString());
 			if (terms.exec() == 1) {
 				log_info(false, k_module, __FILE__, __LINE__, "user select agree term.");

@@ -292,7 +292,7 @@ void VTOLoginDataHandler::showTermsAndJoinLogin(const QString &url, const QByteA
 	int answer = 0;
 	{
 		const PausedWaitGuard paused(loop);
-		VTOTermsOfAgreeView terms(VTOLoginMainView::instance());
+		VTOTermsOfAgreeView terms(VTOLoginMainView::existing());
 		terms.initView(url.contains(QLatin1String("wumpaspace")) ? QStringLiteral("wumpaspace") : QString());
 		answer = terms.exec();
 	}

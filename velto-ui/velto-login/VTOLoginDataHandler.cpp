@@ -24,7 +24,7 @@ namespace {
 constexpr const char *k_login_module = "launcher/login";
 
 std::mutex g_country_mutex;
-std::string g_country_code = "KR";
+std::string g_country_code = k_default_country_code;
 
 } // namespace
 

@@ -27,6 +27,7 @@
 
 // The country code held for the user: "KR" until the application-init data
 // sets it. Read by the request-header factory on the network thread.
+inline constexpr const char *k_default_country_code = "KR";
 std::string country_code();
 void set_country_code(const std::string &code);
 

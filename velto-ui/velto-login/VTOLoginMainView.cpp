@@ -77,6 +77,11 @@ VTOLoginMainView *VTOLoginMainView::instance()
 	return g_view;
 }
 
+VTOLoginMainView *VTOLoginMainView::existing()
+{
+	return g_view;
+}
+
 void VTOLoginMainView::setAnswerForTesting(std::optional<int> result)
 {
 	g_answer = result;

@@ -23,6 +23,9 @@ public:
 
 	// Made without a parent on first use (again after the last one ended).
 	static VTOLoginMainView *instance();
+	// The window while one is open, else null: for a dialog or a reply that
+	// belongs to it, which must not make an invisible one that nobody ends.
+	static VTOLoginMainView *existing();
 	// The window ends with `result` as soon as it is shown (k_wait_for_user:
 	// it stays up); nullopt restores the window's own behaviour. For tests only.
 	static void setAnswerForTesting(std::optional<int> result);

@@ -158,6 +158,17 @@ void useFile(const QString &path)
 	load_locked(s);
 }
 
+void resetForTesting()
+{
+	Store &s = store();
+	std::lock_guard lock(s.mutex);
+	s.chosen.clear();
+	s.path.clear();
+	s.values.clear();
+	s.loaded = false;
+	s.devLoaded = false;
+}
+
 QString backendBaseUrl()
 {
 	QString url = value(k_backend_base_url).trimmed();

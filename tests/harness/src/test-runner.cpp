@@ -42,6 +42,10 @@ void vto_log_clear_secrets_for_testing() __attribute__((weak));
 void vto_reset_log_handler() __attribute__((weak));
 void vto_set_app_exiting(bool exiting) __attribute__((weak));
 void vto_set_obs_exiting(bool exiting) __attribute__((weak));
+// The studio's stores that a first use fills from the case's home (the
+// signed-in user, the country, the gpop lists, the service settings): each
+// case starts with them as a fresh process has them.
+void vto_frontend_reset_for_testing() __attribute__((weak));
 
 namespace vto::test {
 
@@ -566,6 +570,8 @@ public:
 		if (!deathChild)
 			prepareHome(root + "/case-" + std::to_string(++number));
 		savedEnvironment = environment();
+		if (vto_frontend_reset_for_testing)
+			vto_frontend_reset_for_testing();
 		std::error_code ec;
 		savedFolder = std::filesystem::current_path(ec);
 		windows.clear();

@@ -19,6 +19,7 @@
 #include <QHttpServerResponse>
 #include <QLabel>
 #include <QLocale>
+#include <QObject>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -289,9 +290,11 @@ TEST_F(DownloadTest, ChannelImagesAreFetchedOnceAndTheirPathsStored)
 	store->addChannelInfo(record("{gone}", server.baseUrl() + "/avatar/none.png", "/nowhere/x.png"), false);
 	store->addChannelInfo(record("{noimage}", QString(), QString()), false);
 	QStringList modified;
+	// Ends with the case: the store outlives it.
+	QObject listener;
 	QObject::connect(
-		store, &VTOChannelDataAPI::channelModified, &vto::test::app(),
-		[&](const QString &uuid) { modified << uuid; }, Qt::QueuedConnection);
+		store, &VTOChannelDataAPI::channelModified, &listener, [&](const QString &uuid) { modified << uuid; },
+		Qt::QueuedConnection);
 
 	VTOAPICommon::downloadChannelImageAsync("YouTube");
 	ASSERT_TRUE(vto::test::waitUntil(

@@ -126,6 +126,9 @@ void LiveTest::TearDown()
 {
 	for (const auto &c : connections)
 		QObject::disconnect(c);
+	// A case that ended the store has it run again, empty, for what follows.
+	if (store && store->isExiting())
+		VTOChannelDataAPI::resetForTesting();
 	if (store && !store->isExiting()) {
 		store->clearAll();
 		emit store->sigAllClear();

@@ -32,6 +32,8 @@ protected:
 		ASSERT_TRUE(obs_init_module(module));
 		lib = obs_get_module_lib(module);
 		ASSERT_NE(lib, nullptr);
+		// The module stays loaded from case to case: nothing it heard before counts.
+		clear();
 		call<void (*)()>("ftm_register")();
 	}
 	void TearDown() override

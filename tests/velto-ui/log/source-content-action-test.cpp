@@ -250,6 +250,14 @@ TEST_F(SourceContentTest, ANewlyChosenCameraIsRecordedAndToldOfTheConfirmation)
 					      g_private_data.emplace_back(obs_data_get_string(data, "method"));
 				      }};
 	register_vto_source_info(&info);
+	// The type goes back to having no handler, for the cases after this one.
+	struct Unregister {
+		~Unregister()
+		{
+			const vto_source_info none = {"v4l2_input", nullptr};
+			register_vto_source_info(&none);
+		}
+	} unregister;
 	OBSSourceAutoRelease camera = make("v4l2_input");
 	ASSERT_TRUE(camera);
 

@@ -236,6 +236,9 @@ TEST_F(EmailPageTest, OnlyAWellFormedServiceNameAsksForItsId)
 		emit loginBtn->clicked();
 		if (c.asks) {
 			EXPECT_TRUE(vto::test::waitUntil([&] { return idRequests() == before + 1; }, 10s));
+			// The back end knows no such service: its refusal comes back and
+			// frees the button here, not in a later case.
+			EXPECT_TRUE(vto::test::waitUntil([&] { return !loginBtn->signalsBlocked(); }, 10s));
 		} else {
 			// Refused at once, with its alert, and nothing asked.
 			ASSERT_EQ(alerts.size(), 1);

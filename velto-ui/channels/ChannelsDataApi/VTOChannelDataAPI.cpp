@@ -532,6 +532,61 @@ void VTOChannelDataAPI::connectUIsignals()
 		queued);
 }
 
+void VTOChannelDataAPI::resetForTesting()
+{
+	VTOChannelDataAPI *store = g_store.load();
+	if (!store)
+		return;
+	{
+		QMutexLocker locker(&store->workerMutex);
+		if (store->worker_ && store->worker_->isFinished())
+			store->worker_->start(QThread::InheritPriority);
+	}
+	if (store->thread_ && store->thread_->isFinished())
+		store->thread_->start(QThread::InheritPriority);
+	{
+		QMutexLocker locker(&store->exitMutex);
+		store->exiting = false;
+	}
+	store->blockSignals(false);
+	QMetaObject::invokeMethod(store->saveTimer, &QTimer::stop, Qt::QueuedConnection);
+	{
+		QMutexLocker locker(&store->transactionsMutex);
+		store->transactions.clear();
+	}
+	{
+		QMutexLocker locker(&store->flagMutex);
+		store->platformFlags.clear();
+	}
+	{
+		QWriteLocker locker(&store->pendingErrorLock);
+		store->pendingErrors.clear();
+	}
+	{
+		QWriteLocker locker(&store->channelsLock);
+		store->channels.clear();
+		store->backupChannels.clear();
+		store->errorChannels.clear();
+		QMutexLocker images(&store->imageMutex);
+		store->imageCache.clear();
+	}
+	store->initialized = false;
+	store->holdCounter = 0;
+	store->keepDamagedCache = false;
+	// At rest through the store's own steps, so that those who follow it hear so.
+	QMetaObject::invokeMethod(
+		store,
+		[store] {
+			store->setBroadcastState(LiveReady);
+			store->setRecordState(RecordReady);
+		},
+		Qt::QueuedConnection);
+	store->living = false;
+	store->recording = false;
+	store->rehearsal = false;
+	store->releaseWithoutHoldLogged = false;
+}
+
 void VTOChannelDataAPI::exitApi()
 {
 	resetHandlers();

@@ -51,6 +51,10 @@ class VTOChannelDataAPI : public QObject, public VTOChannelPublicAPI {
 public:
 	// Made on the first call, then moved to its own thread.
 	static VTOChannelDataAPI *instance();
+	// The store, if made, as a new one is: empty, at rest, its threads
+	// running again after exitApi. The same object, so that those connected
+	// to it stay. For test programs whose cases share a process.
+	static void resetForTesting();
 	// Runs task on the store's second worker thread, made on first use.
 	void runOnWorkerThread(std::function<void()> task);
 	// The store's own thread (null after exitApi ended it).

@@ -272,8 +272,10 @@ void LoginWithEmailView::loginRequest()
 {
 	QPointer<QStackedWidget> stack = m_pageStack;
 	QPointer<LoginWithEmailView> self(this);
+	// Replies go to the login window, or to this page where it stands alone.
 	VTOLoginDataHandler::instance()->emailLoginRequest(
-		loginEmailAddressLineEdit->text(), loginPasswordLineEdit->text(), VTOLoginMainView::instance(),
+		loginEmailAddressLineEdit->text(), loginPasswordLineEdit->text(),
+		VTOLoginMainView::existing() ? static_cast<QObject *>(VTOLoginMainView::existing()) : this,
 		[stack](const vto::http::Reply &reply, const QJsonObject &object) {
 			log_info(false, k_email_page_module, __FILE__, __LINE__, "login with eamil success");
 			VTOLoginDataHandler::instance()->saveEmailLogin(object,
@@ -406,7 +408,8 @@ void LoginWithEmailView::on_loginListBtn_clicked()
 {
 	email_page_step(" go back loginList Button");
 	set_current_stacked_page(m_pageStack, QStringLiteral("LoginBackgroundView"));
-	VTOLoginMainView::instance()->setWindowTitle(email_page_text("login.login_cap"));
+	if (VTOLoginMainView *window = VTOLoginMainView::existing())
+		window->setWindowTitle(email_page_text("login.login_cap"));
 	m_zrb2bMode = false;
 }
 

@@ -679,7 +679,9 @@ void VTOSelectLoginPlatformView::on_defaultLoginWithEmailBtn_clicked()
 		if (auto *email = qobject_cast<LoginWithEmailView *>(page))
 			email->initEmailLoginView();
 	}
-	VTOLoginMainView::instance()->setWindowTitle(lookup_text("login.login.with.email"));
+	// The page may stand outside a login window: there is none to title then.
+	if (VTOLoginMainView *window = VTOLoginMainView::existing())
+		window->setWindowTitle(lookup_text("login.login.with.email"));
 }
 
 void VTOSelectLoginPlatformView::on_defaultSignupBtn_clicked()
@@ -697,5 +699,7 @@ void VTOSelectLoginPlatformView::on_defaultSignupBtn_clicked()
 		if (QWidget *page = m_pageStack->findChild<QWidget *>(QStringLiteral("SignupWithEmailView")))
 			m_pageStack->setCurrentWidget(page);
 	}
-	VTOLoginMainView::instance()->setWindowTitle(lookup_text("login.sign.up.with.email"));
+	// The page may stand outside a login window: there is none to title then.
+	if (VTOLoginMainView *window = VTOLoginMainView::existing())
+		window->setWindowTitle(lookup_text("login.sign.up.with.email"));
 }

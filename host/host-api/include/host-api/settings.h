@@ -101,6 +101,9 @@ void reload();
 // (the GL driver's among them) read it without a lock, and a change made
 // while they run can crash them.
 void useFile(const QString &path);
+// As in a fresh process: no file chosen, nothing read yet, the dev group
+// unused. For test programs whose cases share a process.
+void resetForTesting();
 
 // The back end's base URL without a trailing slash; empty when no back end
 // is configured (nothing is then sent to it).
