@@ -439,8 +439,11 @@ TEST_F(RowsTest, APathPickedWhileTheFormIsRebuiltReachesTheSettingsAndTheRowShow
 				return;
 			answered = true;
 			c.meanwhile(view.get());
+			// The folder shown, nothing selected in it, is what a folder
+			// dialog answers. Selecting the folder by its path instead
+			// races with the file model, which lists the parent folder on a
+			// thread of its own and may answer the parent.
 			dialog->setDirectory(picked);
-			dialog->selectFile(picked);
 			static_cast<QDialog *>(dialog)->accept();
 		});
 		poll.start();
