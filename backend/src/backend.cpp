@@ -564,8 +564,15 @@ bool Backend::useAccountsFile(const QString &path, QString *why)
 	auto accounts = std::make_unique<EmailAccounts>(path);
 	const bool ok = accounts->load(why);
 	QMutexLocker lock(&d->mutex);
+	accounts->setPasswordIterations(d->accounts->passwordIterations());
 	d->accounts = std::move(accounts);
 	return ok;
+}
+
+void Backend::setPasswordIterations(int count)
+{
+	QMutexLocker lock(&d->mutex);
+	d->accounts->setPasswordIterations(count);
 }
 
 EmailAccounts &Backend::accounts()

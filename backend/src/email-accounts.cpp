@@ -208,7 +208,7 @@ AccountAnswer EmailAccounts::signUp(const QJsonObject &request)
 		QCryptographicHash::hash("velto-local-user:" + account.userCode.toUtf8(), QCryptographicHash::Sha256)
 			.toHex()
 			.left(24));
-	setPassword(account, password);
+	setPassword(account, password, newIterations);
 	account.created = QDateTime::currentSecsSinceEpoch();
 	accounts.push_back(account);
 	AccountAnswer answer = signIn(accounts.back());
@@ -238,10 +238,23 @@ bool EmailAccounts::passwordMatches(const Account &account, const QString &passw
 	return accounts_same_bytes(computed, account.hash);
 }
 
-void EmailAccounts::setPassword(Account &account, const QString &password)
+void EmailAccounts::setPasswordIterations(int count)
+{
+	QMutexLocker lock(&mutex);
+	if (count >= 1)
+		newIterations = count;
+}
+
+int EmailAccounts::passwordIterations() const
+{
+	QMutexLocker lock(&mutex);
+	return newIterations;
+}
+
+void EmailAccounts::setPassword(Account &account, const QString &password, int iterations)
 {
 	account.salt = accounts_random_bytes(k_salt_bytes);
-	account.iterations = k_password_iterations;
+	account.iterations = iterations;
 	account.hash = pbkdf2HmacSha256(password.toUtf8(), account.salt, account.iterations, k_hash_bytes);
 }
 
@@ -336,7 +349,7 @@ AccountAnswer EmailAccounts::changePassword(const QByteArray &cookieHeader, cons
 	if (!passwordAcceptable(newPassword))
 		return accounts_refusal(400, k_code_invalid_password, "invalid password");
 	const Account before = *account;
-	setPassword(*account, newPassword);
+	setPassword(*account, newPassword, newIterations);
 	if (!save()) {
 		*account = before;
 		return accounts_refusal(500, k_code_not_saved, "the password cannot be kept");

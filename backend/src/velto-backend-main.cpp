@@ -2,11 +2,12 @@
 // then one line for each request it answers (method, path and whether its
 // signature held: never a query, a body or a header).
 //
-//   velto-backend [--settings FILE] [--accounts FILE] [--help]
+//   velto-backend [--settings FILE] [--accounts FILE] [--password-iterations N] [--help]
 //
 // With --settings it also writes a service-settings file that points the
 // studio at it, to be passed as VELTOCAST_SERVICE_SETTINGS. E-mail accounts
-// are kept in the --accounts file, by default in the user's data folder.
+// are kept in the --accounts file, by default in the user's data folder;
+// --password-iterations sets the PBKDF2 rounds of passwords set from now on.
 
 #include "velto-backend/backend.h"
 #include "velto-backend/email-accounts.h"
@@ -19,13 +20,15 @@
 
 namespace {
 
-const char k_usage[] = "Usage: velto-backend [--settings FILE] [--accounts FILE]\n"
+const char k_usage[] = "Usage: velto-backend [--settings FILE] [--accounts FILE] [--password-iterations N]\n"
 		       "A local stand-in for VeltoCast's back end on 127.0.0.1, until it is ended.\n"
 		       "Prints its base URL, then one line for each request it answers.\n"
 		       "  --settings FILE  also write a service-settings file that points the studio here\n"
 		       "                   (for VELTOCAST_SERVICE_SETTINGS)\n"
 		       "  --accounts FILE  keep the e-mail accounts in FILE (default: the user's data folder,\n"
 		       "                   VeltoCast/local-backend/accounts.json)\n"
+		       "  --password-iterations N\n"
+		       "                   hash passwords set from now on with N PBKDF2 rounds (default 100000)\n"
 		       "  --help           print this and exit\n";
 
 } // namespace
@@ -40,6 +43,16 @@ int main(int argc, char **argv)
 	}
 
 	vto::backend::Backend backend;
+	const qsizetype roundsAt = args.indexOf(QStringLiteral("--password-iterations"));
+	if (roundsAt > 0) {
+		bool number = false;
+		const int rounds = roundsAt + 1 < args.size() ? args[roundsAt + 1].toInt(&number) : 0;
+		if (!number || rounds < 1) {
+			fprintf(stderr, "velto-backend: --password-iterations needs a count of at least 1\n");
+			return 2;
+		}
+		backend.setPasswordIterations(rounds);
+	}
 	const qsizetype accountsAt = args.indexOf(QStringLiteral("--accounts"));
 	const QString accounts = accountsAt > 0 && accountsAt + 1 < args.size()
 					 ? args[accountsAt + 1]

@@ -47,6 +47,8 @@ protected:
 	void SetUp() override
 	{
 		vto::test::app();
+		// A few rounds: what is checked here is the answers, not the hash.
+		backend.setPasswordIterations(3);
 		ASSERT_GT(backend.start(), 0);
 	}
 	QUrl url(const QString &path) const { return QUrl(backend.baseUrl() + path); }

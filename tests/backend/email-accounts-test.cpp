@@ -126,12 +126,18 @@ QJsonObject accounts_signup_body(const QString &email, const QString &password, 
 	return {{"email", email}, {"password", password}, {"nickname", nickname}, {"agreement", true}};
 }
 
+// Rounds of the back ends below: the default's hashing would take most of
+// the cases' time. A case that checks the default strength runs a back end
+// of its own.
+constexpr int k_test_rounds = 3;
+
 class EmailAccountsTest : public testing::Test {
 protected:
 	void SetUp() override
 	{
 		vto::test::app();
 		file = vto::test::makeTempDir("accounts") + "/store/accounts.json";
+		backend.setPasswordIterations(k_test_rounds);
 		ASSERT_TRUE(backend.useAccountsFile(file));
 		ASSERT_GT(backend.start(), 0);
 	}
@@ -140,6 +146,7 @@ protected:
 	std::unique_ptr<Backend> nextRun()
 	{
 		auto next = std::make_unique<Backend>();
+		next->setPasswordIterations(k_test_rounds);
 		EXPECT_TRUE(next->useAccountsFile(file));
 		EXPECT_GT(next->start(), 0);
 		return next;
@@ -337,11 +344,16 @@ TEST_F(EmailAccountsTest, AStoredSessionRefreshesInTheNextRunAndAnUnknownOneIsRe
 
 TEST_F(EmailAccountsTest, TheFileIsOwnerOnlyAndHoldsOnlyASaltedHashOfThePassword)
 {
+	// A back end as a run starts it, with the default strength.
+	backend.stop();
+	Backend strong;
+	ASSERT_TRUE(strong.useAccountsFile(file));
+	ASSERT_GT(strong.start(), 0);
 	const QString password = "Plain#Text99";
-	const auto first =
-		accounts_post(base(), Backend::emailSignupPath(), accounts_signup_body("one@example.com", password));
-	const auto second =
-		accounts_post(base(), Backend::emailSignupPath(), accounts_signup_body("two@example.com", password));
+	const auto first = accounts_post(strong.baseUrl(), Backend::emailSignupPath(),
+					 accounts_signup_body("one@example.com", password));
+	const auto second = accounts_post(strong.baseUrl(), Backend::emailSignupPath(),
+					  accounts_signup_body("two@example.com", password));
 	ASSERT_TRUE(first.has_value() && second.has_value());
 	ASSERT_EQ(first->status, 200);
 	ASSERT_EQ(second->status, 200);
@@ -565,6 +577,45 @@ TEST_F(EmailAccountsTest, AStoreFromBeforeTokensWereKeptStillLoadsItsAccountsAnd
 	EXPECT_EQ(bySession->status, 200);
 }
 
+TEST_F(EmailAccountsTest, EachStoredPasswordKeepsTheRoundsItWasHashedWith)
+{
+	const auto joined = accounts_post(base(), Backend::emailSignupPath(),
+					  accounts_signup_body("eve@example.com", "Velto#2024"));
+	ASSERT_TRUE(joined.has_value());
+	ASSERT_EQ(joined->status, 200);
+	backend.stop();
+	const auto stored = [this] {
+		const QJsonArray list =
+			QJsonDocument::fromJson(vto::test::readFile(file)).object().value("accounts").toArray();
+		return list.size() == 1 ? list[0].toObject() : QJsonObject{};
+	};
+	const auto hashedWith = [](const QJsonObject &account, const QString &password, int rounds) {
+		const QByteArray salt = QByteArray::fromBase64(account.value("salt").toString().toLatin1());
+		const QByteArray hash = QByteArray::fromBase64(account.value("hash").toString().toLatin1());
+		return !hash.isEmpty() &&
+		       hash == vto::backend::pbkdf2HmacSha256(password.toUtf8(), salt, rounds, int(hash.size()));
+	};
+	EXPECT_EQ(stored().value("iterations").toInt(), k_test_rounds);
+	EXPECT_TRUE(hashedWith(stored(), "Velto#2024", k_test_rounds));
+
+	// A run with another count still checks the stored password with its
+	// own; a password set in that run takes the run's count.
+	Backend later;
+	later.setPasswordIterations(k_test_rounds + 4);
+	ASSERT_TRUE(later.useAccountsFile(file));
+	ASSERT_GT(later.start(), 0);
+	EXPECT_EQ(accounts_login_status(later.baseUrl(), "eve@example.com", "Velto#2025"), 400);
+	EXPECT_EQ(accounts_login_status(later.baseUrl(), "eve@example.com", "Velto#2024"), 200);
+	const auto changed = accounts_change_password(later.baseUrl(), accounts_session_of(*joined),
+						      accounts_pw_body("Velto#2024", "Later#2030"));
+	ASSERT_TRUE(changed.has_value());
+	EXPECT_EQ(changed->status, 200);
+	EXPECT_EQ(stored().value("iterations").toInt(), k_test_rounds + 4);
+	EXPECT_TRUE(hashedWith(stored(), "Later#2030", k_test_rounds + 4));
+	EXPECT_EQ(accounts_login_status(later.baseUrl(), "eve@example.com", "Later#2030"), 200);
+	EXPECT_EQ(accounts_login_status(later.baseUrl(), "eve@example.com", "Velto#2024"), 400);
+}
+
 TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 {
 	vto::test::app();
@@ -572,7 +623,8 @@ TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 	const QString expectedFile = qEnvironmentVariable("XDG_DATA_HOME") + "/VeltoCast/local-backend/accounts.json";
 	ASSERT_FALSE(qEnvironmentVariable("XDG_DATA_HOME").isEmpty());
 	QProcess program;
-	program.start(vto::test::buildPath(VELTO_BACKEND_PROGRAM), {"--settings", settings});
+	program.start(vto::test::buildPath(VELTO_BACKEND_PROGRAM),
+		      {"--settings", settings, "--password-iterations", QString::number(k_test_rounds)});
 	ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
 	QByteArray out;
 	vto::test::waitUntil(
@@ -616,6 +668,10 @@ TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 	EXPECT_TRUE(out.contains("POST " + Backend::emailSignupPath().toUtf8())) << out.toStdString();
 	EXPECT_TRUE(out.contains("GET " + Backend::sessionPath().toUtf8())) << out.toStdString();
 	EXPECT_EQ(accounts_mode(expectedFile), 0600);
+	const QJsonArray stored =
+		QJsonDocument::fromJson(vto::test::readFile(expectedFile)).object().value("accounts").toArray();
+	ASSERT_EQ(stored.size(), 1);
+	EXPECT_EQ(stored[0].toObject().value("iterations").toInt(), k_test_rounds);
 	for (const QByteArray &secret :
 	     {password.toUtf8(), changed.toUtf8(), login->body.value("token").toString().toUtf8(), session,
 	      accounts_session_of(*joined), joined->body.value("token").toString().toUtf8(),

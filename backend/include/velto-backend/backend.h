@@ -116,6 +116,10 @@ public:
 	// file is left as it is.
 	bool useAccountsFile(const QString &path, QString *why = nullptr);
 	EmailAccounts &accounts();
+	// The PBKDF2 rounds of the passwords the accounts set from now on, in
+	// this file and any later one (EmailAccounts::k_password_iterations
+	// unless set); each stored password keeps the count it was hashed with.
+	void setPasswordIterations(int count);
 
 	// Requests to path are checked with key instead of the back end's own
 	// (the update check signs with the studio's back-end key).

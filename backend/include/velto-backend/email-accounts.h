@@ -3,8 +3,9 @@
 // refresh that a stored login sends at start-up, and the password change.
 //
 // A password is kept only as PBKDF2-HMAC-SHA256 of it under a random salt of
-// its own (k_password_iterations rounds, recorded per account so that the
-// count can grow); a session only as the SHA-256 of its cookie value, and a
+// its own (k_password_iterations rounds unless set otherwise, recorded per
+// account so that the count can change and older accounts still log in); a
+// session only as the SHA-256 of its cookie value, and a
 // token handed out by a login or a refresh only as the SHA-256 of it. With a
 // file the accounts outlive the process: it is written whole (temporary
 // file, then rename), owner-only, in an owner-only folder.
@@ -61,6 +62,11 @@ public:
 	bool load(QString *why = nullptr);
 	QString filePath() const { return path; }
 
+	// The rounds of the passwords set from now on (sign-ups and changes);
+	// a count below 1 is ignored. Passwords set before keep their own.
+	void setPasswordIterations(int count);
+	int passwordIterations() const;
+
 	// {"email", "password", "nickname", "agreement"}: a new account, signed in.
 	AccountAnswer signUp(const QJsonObject &request);
 	// {"email", "password"}.
@@ -109,14 +115,15 @@ private:
 	// A new token, remembered by the account (not saved yet).
 	QString issueToken(Account &account);
 	static bool passwordMatches(const Account &account, const QString &password);
-	// A new salt and the hash of password under it.
-	static void setPassword(Account &account, const QString &password);
+	// A new salt and the hash of password under it, iterations rounds.
+	static void setPassword(Account &account, const QString &password, int iterations);
 	bool save() const;
 	QJsonObject toJson() const;
 	bool loaded(const QJsonObject &document);
 
 	QString path;
 	bool writable = true;
+	int newIterations = k_password_iterations;
 	mutable QMutex mutex;
 	std::vector<Account> accounts;
 };

@@ -141,6 +141,17 @@ void shareShaderCache()
 		setVariable("MESA_SHADER_CACHE_DIR", folder);
 }
 
+// The software renderer starts a rasterising thread for every core each
+// process may use; their start-up alone (page faults of a shared address
+// space, in each other's way) cost a third of an engine start, while the
+// cases draw small frames that two threads keep up with. The picture is
+// the same with any count. A run that sets its own count keeps it.
+void fewRasterThreads()
+{
+	if (!std::getenv("LP_NUM_THREADS"))
+		setVariable("LP_NUM_THREADS", "2");
+}
+
 // Engine modules fetch from outside hosts on their own: rtmp-services asks
 // for a newer service list as soon as it loads, through libcurl. Every
 // library that honours the usual proxy variables is sent to a closed local
@@ -177,6 +188,7 @@ void prepareHome(const std::string &root)
 	}
 	detail::setTempHome(root);
 	shareShaderCache();
+	fewRasterThreads();
 	keepRequestsOnThisMachine();
 }
 
