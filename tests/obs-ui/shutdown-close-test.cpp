@@ -71,9 +71,9 @@ qint64 ms_of(const Record &record)
 
 class ShutdownCloseTest : public startup_test::StartupTest {
 protected:
-	void start()
+	void start(const char *profile = nullptr)
 	{
-		startWindow();
+		startWindow(profile);
 		frame = app->GetMainFrame();
 		ASSERT_NE(frame.data(), nullptr);
 		window = qobject_cast<VTOBasic *>(app->GetMainWindow());
@@ -98,6 +98,12 @@ protected:
 	QPointer<VTOMainView> frame;
 	QPointer<VTOBasic> window;
 };
+
+// For cases about how long a close is put off: a small, slow canvas keeps
+// the software renderer from taking cores all the while.
+constexpr const char *smallVideo = "[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+				   "BaseCXV=180\nBaseCYV=320\nOutputCXV=180\nOutputCYV=320\n"
+				   "FPSType=2\nFPSNum=10\nFPSDen=1\n";
 
 struct Timeline {
 	obsui_test::MainwinPlugin *plugin = nullptr;
@@ -192,7 +198,7 @@ TEST_F(ShutdownCloseTest, TheCloseRunsItsStepsInOrderAndOnlyOnce)
 
 TEST_F(ShutdownCloseTest, AnUnfinishedStreamSetUpPostponesUntilTheFirstRetryAfterItEnds)
 {
-	start();
+	start(smallVideo);
 	showFrame();
 	std::promise<void> setup;
 	window->setupStreamingFutures[0] = setup.get_future().share();
@@ -217,7 +223,7 @@ TEST_F(ShutdownCloseTest, AnUnfinishedStreamSetUpPostponesUntilTheFirstRetryAfte
 
 TEST_F(ShutdownCloseTest, ABlockingTaskPostponesTheCloseWhichRetriesOnceItIsDone)
 {
-	start();
+	start(smallVideo);
 	showFrame();
 	bool blockedWhenRetried = false;
 	QTimer::singleShot(0, window, [&] {
@@ -245,7 +251,7 @@ TEST_F(ShutdownCloseTest, ABlockingTaskPostponesTheCloseWhichRetriesOnceItIsDone
 
 TEST_F(ShutdownCloseTest, PostponingGivesUpAfterFifteenSecondsAndCloses)
 {
-	start();
+	start(smallVideo);
 	showFrame();
 	std::promise<void> never;
 	window->setupStreamingFutures[0] = never.get_future().share();

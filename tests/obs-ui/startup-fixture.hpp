@@ -26,8 +26,9 @@ protected:
 
 	// The global configuration read, before the window starts.
 	void initApp();
-	// initApp, then the engine and the main window's whole start-up.
-	void startWindow();
+	// initApp, then the engine and the main window's whole start-up; a
+	// profile text given is the current profile's basic.ini before it.
+	void startWindow(const char *profile = nullptr);
 	OBSBasic *window() const { return app->GetMainWindow(); }
 	// The current profile's folder.
 	std::string profileDir() const;
