@@ -99,12 +99,6 @@ protected:
 	QPointer<VTOBasic> window;
 };
 
-// For cases about how long a close is put off: a small, slow canvas keeps
-// the software renderer from taking cores all the while.
-constexpr const char *smallVideo = "[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
-				   "BaseCXV=180\nBaseCYV=320\nOutputCXV=180\nOutputCYV=320\n"
-				   "FPSType=2\nFPSNum=10\nFPSDen=1\n";
-
 struct Timeline {
 	obsui_test::MainwinPlugin *plugin = nullptr;
 	std::vector<std::string> steps;
@@ -144,7 +138,7 @@ TEST_F(ShutdownCloseTest, TheCloseRunsItsStepsInOrderAndOnlyOnce)
 {
 	obsui_test::MainwinPlugin plugin;
 	ASSERT_TRUE(plugin.loaded()) << dlerror();
-	start();
+	start(startup_test::k_small_video);
 	showFrame();
 	settle();
 
@@ -198,7 +192,7 @@ TEST_F(ShutdownCloseTest, TheCloseRunsItsStepsInOrderAndOnlyOnce)
 
 TEST_F(ShutdownCloseTest, AnUnfinishedStreamSetUpPostponesUntilTheFirstRetryAfterItEnds)
 {
-	start(smallVideo);
+	start(startup_test::k_small_video);
 	showFrame();
 	std::promise<void> setup;
 	window->setupStreamingFutures[0] = setup.get_future().share();
@@ -223,7 +217,7 @@ TEST_F(ShutdownCloseTest, AnUnfinishedStreamSetUpPostponesUntilTheFirstRetryAfte
 
 TEST_F(ShutdownCloseTest, ABlockingTaskPostponesTheCloseWhichRetriesOnceItIsDone)
 {
-	start(smallVideo);
+	start(startup_test::k_small_video);
 	showFrame();
 	bool blockedWhenRetried = false;
 	QTimer::singleShot(0, window, [&] {
@@ -251,7 +245,7 @@ TEST_F(ShutdownCloseTest, ABlockingTaskPostponesTheCloseWhichRetriesOnceItIsDone
 
 TEST_F(ShutdownCloseTest, PostponingGivesUpAfterFifteenSecondsAndCloses)
 {
-	start(smallVideo);
+	start(startup_test::k_small_video);
 	showFrame();
 	std::promise<void> never;
 	window->setupStreamingFutures[0] = never.get_future().share();
@@ -282,7 +276,7 @@ class ShutdownConfirmTest : public ShutdownCloseTest, public testing::WithParamI
 TEST_P(ShutdownConfirmTest, TheQuestionDecidesOnlyWhenSomethingRunsAndItIsWanted)
 {
 	const ConfirmCase &c = GetParam();
-	start();
+	start(startup_test::k_small_video);
 	showFrame();
 	config_set_bool(app->GlobalConfig(), "General", "ConfirmOnExit", c.confirmOnExit);
 	VTOChannelDataAPI::instance()->setLiving(c.living);

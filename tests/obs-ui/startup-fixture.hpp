@@ -19,6 +19,12 @@ namespace startup_test {
 
 using Record = nlohmann::ordered_json;
 
+// A profile's basic.ini with a small, slow canvas, for cases that do not
+// look at video: the software renderer takes cores at the full default size.
+inline constexpr const char *k_small_video = "[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+					     "BaseCXV=180\nBaseCYV=320\nOutputCXV=180\nOutputCYV=320\n"
+					     "FPSType=2\nFPSNum=10\nFPSDen=1\n";
+
 class StartupTest : public testing::Test {
 protected:
 	void SetUp() override;
