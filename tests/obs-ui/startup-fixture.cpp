@@ -55,10 +55,9 @@ void StartupTest::startWindow(const char *profile)
 {
 	initApp();
 	if (profile) {
-		const char *dir = config_get_string(app->GlobalConfig(), "Basic", "ProfileDir");
-		const std::string path =
-			config_path_string("VeltoCast/basic/profiles") + "/" + (dir ? dir : "") + "/basic.ini";
-		ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path), profile));
+		writeProfile(profile);
+		if (HasFatalFailure())
+			return;
 	}
 	// Nobody signs in here: the login window lets the start go on.
 	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
@@ -66,6 +65,13 @@ void StartupTest::startWindow(const char *profile)
 	VTOLoginMainView::setAnswerForTesting(std::nullopt);
 	ASSERT_TRUE(initialized);
 	ASSERT_NE(window(), nullptr);
+}
+
+void StartupTest::writeProfile(const char *profile)
+{
+	const char *dir = config_get_string(app->GlobalConfig(), "Basic", "ProfileDir");
+	const std::string path = config_path_string("VeltoCast/basic/profiles") + "/" + (dir ? dir : "") + "/basic.ini";
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path), profile));
 }
 
 std::string StartupTest::profileDir() const

@@ -35,6 +35,8 @@ protected:
 	// initApp, then the engine and the main window's whole start-up; a
 	// profile text given is the current profile's basic.ini before it.
 	void startWindow(const char *profile = nullptr);
+	// After initApp: the current profile's basic.ini, before the start.
+	void writeProfile(const char *profile);
 	OBSBasic *window() const { return app->GetMainWindow(); }
 	// The current profile's folder.
 	std::string profileDir() const;
