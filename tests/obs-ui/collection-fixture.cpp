@@ -47,8 +47,8 @@ void CollectionTest::SetUp()
 	ovi.graphics_module = "libobs-opengl";
 	ovi.fps_num = 30;
 	ovi.fps_den = 1;
-	ovi.base_width = ovi.output_width = 1280;
-	ovi.base_height = ovi.output_height = 720;
+	ovi.base_width = ovi.output_width = canvasCx;
+	ovi.base_height = ovi.output_height = canvasCy;
 	ovi.output_format = VIDEO_FORMAT_NV12;
 	ovi.colorspace = VIDEO_CS_709;
 	ovi.range = VIDEO_RANGE_PARTIAL;

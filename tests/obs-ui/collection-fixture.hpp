@@ -34,6 +34,9 @@ protected:
 	std::unique_ptr<OBSBasic> main;
 	QString dir;
 	bool started = false;
+	// The canvas SetUp resets video to; a case may choose before it.
+	uint32_t canvasCx = 1280;
+	uint32_t canvasCy = 720;
 };
 
 // The file as JSON, with "sources" and "groups" sorted by name (libobs lists

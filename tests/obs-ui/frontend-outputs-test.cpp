@@ -56,7 +56,7 @@ protected:
 
 TEST_F(FrontendOutputsTest, OnlyTheVerticalStreamLiveIsStreamingWithoutAStreamingOutput)
 {
-	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	window->ResetOutputs();
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 	OBSServiceAutoRelease wide = customService(server.url(), "wide");

@@ -29,6 +29,26 @@ bool load_module(const std::string &name)
 
 } // namespace
 
+QString writeToneFile()
+{
+	// The same bytes every time: running ffmpeg for each case took most of
+	// the group's time.
+	static QByteArray tone;
+	const QString file = vto::test::makeTempDir("tone") + "/tone.wav";
+	if (tone.isEmpty()) {
+		const vto::test::ProcessResult made =
+			vto::test::runProcess("ffmpeg",
+					      {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
+					       "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", file},
+					      20s);
+		EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+		if (made.exitCode == 0)
+			tone = vto::test::readFile(file);
+		return made.exitCode == 0 && !tone.isEmpty() ? file : QString();
+	}
+	return vto::test::writeFile(file, tone) ? file : QString();
+}
+
 int HostEvents::count(int code) const
 {
 	int n = 0;
@@ -105,13 +125,8 @@ void MixerFixture::finishStartup()
 OBSSource MixerFixture::makeTone(const char *name)
 {
 	if (toneFile.isEmpty()) {
-		toneFile = vto::test::makeTempDir("tone") + "/tone.wav";
-		const vto::test::ProcessResult made =
-			vto::test::runProcess("ffmpeg",
-					      {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-					       "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", toneFile},
-					      20s);
-		EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+		toneFile = writeToneFile();
+		EXPECT_FALSE(toneFile.isEmpty()) << "no tone file";
 	}
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_bool(settings, "is_local_file", true);

@@ -42,6 +42,10 @@ struct HostEvents {
 	QVariantList last(int code) const;
 };
 
+// A two-second 440 Hz stereo tone as a WAV file in a new folder of the
+// case's home; empty on failure. ffmpeg makes it once a process.
+QString writeToneFile();
+
 class MixerFixture : public testing::Test {
 protected:
 	void SetUp() override;

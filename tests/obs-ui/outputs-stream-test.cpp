@@ -94,7 +94,8 @@ TEST_F(OutputsStreamTest, StreamsToTheServerWithEventsInOrderOnTheUiThread)
 TEST_F(OutputsStreamTest, DualOutputStreamsBothCanvasesAtOnce)
 {
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
-	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	// A small tall canvas: encoding it at full size took two cores.
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	window->ResetOutputs();
 	ASSERT_TRUE(*window->OutputHandler());
 	OBSServiceAutoRelease horizontal = customService(server.url("live"), "wide");
@@ -123,8 +124,8 @@ TEST_F(OutputsStreamTest, DualOutputStreamsBothCanvasesAtOnce)
 	auto wideProbe = vto::test::ffprobe(wide);
 	ASSERT_TRUE(tallProbe && tallProbe->firstOf("video"));
 	ASSERT_TRUE(wideProbe && wideProbe->firstOf("video"));
-	EXPECT_EQ(tallProbe->firstOf("video")->width, 1080);
-	EXPECT_EQ(tallProbe->firstOf("video")->height, 1920);
+	EXPECT_EQ(tallProbe->firstOf("video")->width, 180);
+	EXPECT_EQ(tallProbe->firstOf("video")->height, 320);
 	EXPECT_EQ(wideProbe->firstOf("video")->width, int(kCx));
 	EXPECT_EQ(wideProbe->firstOf("video")->height, int(kCy));
 }
@@ -202,7 +203,7 @@ TEST_F(OutputsStreamTest, SetupWithoutTheVerticalHandlerAnswersThatItCannotStart
 {
 	window->ResetOutputs();
 	// Dual output switched on without a reset of the outputs.
-	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	ASSERT_EQ(window->OutputHandler()->verticalHandler(), nullptr);
 	OBSServiceAutoRelease horizontal = customService("rtmp://127.0.0.1:1/live", "wide");
 	OBSServiceAutoRelease vertical = customService("rtmp://127.0.0.1:1/vertical", "tall");

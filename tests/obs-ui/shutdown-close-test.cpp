@@ -71,9 +71,9 @@ qint64 ms_of(const Record &record)
 
 class ShutdownCloseTest : public startup_test::StartupTest {
 protected:
-	void start()
+	void start(const char *profile = nullptr)
 	{
-		startWindow();
+		startWindow(profile);
 		frame = app->GetMainFrame();
 		ASSERT_NE(frame.data(), nullptr);
 		window = qobject_cast<VTOBasic *>(app->GetMainWindow());
@@ -138,7 +138,7 @@ TEST_F(ShutdownCloseTest, TheCloseRunsItsStepsInOrderAndOnlyOnce)
 {
 	obsui_test::MainwinPlugin plugin;
 	ASSERT_TRUE(plugin.loaded()) << dlerror();
-	start();
+	start(startup_test::k_small_video);
 	showFrame();
 	settle();
 
@@ -192,7 +192,7 @@ TEST_F(ShutdownCloseTest, TheCloseRunsItsStepsInOrderAndOnlyOnce)
 
 TEST_F(ShutdownCloseTest, AnUnfinishedStreamSetUpPostponesUntilTheFirstRetryAfterItEnds)
 {
-	start();
+	start(startup_test::k_small_video);
 	showFrame();
 	std::promise<void> setup;
 	window->setupStreamingFutures[0] = setup.get_future().share();
@@ -217,7 +217,7 @@ TEST_F(ShutdownCloseTest, AnUnfinishedStreamSetUpPostponesUntilTheFirstRetryAfte
 
 TEST_F(ShutdownCloseTest, ABlockingTaskPostponesTheCloseWhichRetriesOnceItIsDone)
 {
-	start();
+	start(startup_test::k_small_video);
 	showFrame();
 	bool blockedWhenRetried = false;
 	QTimer::singleShot(0, window, [&] {
@@ -245,7 +245,7 @@ TEST_F(ShutdownCloseTest, ABlockingTaskPostponesTheCloseWhichRetriesOnceItIsDone
 
 TEST_F(ShutdownCloseTest, PostponingGivesUpAfterFifteenSecondsAndCloses)
 {
-	start();
+	start(startup_test::k_small_video);
 	showFrame();
 	std::promise<void> never;
 	window->setupStreamingFutures[0] = never.get_future().share();
@@ -276,7 +276,7 @@ class ShutdownConfirmTest : public ShutdownCloseTest, public testing::WithParamI
 TEST_P(ShutdownConfirmTest, TheQuestionDecidesOnlyWhenSomethingRunsAndItIsWanted)
 {
 	const ConfirmCase &c = GetParam();
-	start();
+	start(startup_test::k_small_video);
 	showFrame();
 	config_set_bool(app->GlobalConfig(), "General", "ConfirmOnExit", c.confirmOnExit);
 	VTOChannelDataAPI::instance()->setLiving(c.living);

@@ -17,12 +17,14 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 
+#include <algorithm>
 #include <csignal>
 #include <string>
 #include <vector>
@@ -98,18 +100,59 @@ void start(QProcess &program, const QStringList &args = {},
 	program.start();
 }
 
+// The records a run's log gains, read from where the last look ended:
+// parsing the whole log on every poll took more CPU than the studio it
+// waited for.
+class LogFollower {
+public:
+	// The newest log once there are more than logs_before.
+	explicit LogFollower(int logs_before = -1) : logsBefore(logs_before) {}
+	// True once a record whose message starts with prefix was written.
+	bool seen(const std::string &prefix)
+	{
+		read();
+		return std::any_of(messages.begin(), messages.end(),
+				   [&](const std::string &message) { return message.rfind(prefix, 0) == 0; });
+	}
+
+private:
+	void read()
+	{
+		if (path.isEmpty()) {
+			const QStringList files = log_files();
+			if (logsBefore < 0 || files.size() <= logsBefore)
+				return;
+			path = files.last();
+		}
+		QFile file(path);
+		if (!file.open(QIODevice::ReadOnly) || !file.seek(offset))
+			return;
+		const QByteArray more = file.readAll();
+		// Only lines with their line end are records.
+		const qsizetype end = more.lastIndexOf('\n');
+		if (end < 0)
+			return;
+		offset += end + 1;
+		for (const QByteArray &line : more.left(end).split('\n'))
+			if (!line.isEmpty())
+				messages.push_back(Record::parse(line.toStdString()).value("message", ""));
+	}
+
+	int logsBefore;
+	QString path;
+	qint64 offset = 0;
+	std::vector<std::string> messages;
+};
+
 // Up, with the frame on screen (its show event lays out the side bar).
 bool wait_until_shown(QProcess &program, int logs_before)
 {
+	LogFollower log(logs_before);
 	return vto::test::waitUntil(
 		[&] {
 			if (program.state() == QProcess::NotRunning)
 				return true;
-			const QStringList files = log_files();
-			if (files.size() <= logs_before)
-				return false;
-			const std::vector<Record> records = vto::test::recordsOfFile(files.last());
-			return logged(records, "modules loaded: ") && logged(records, "AdjustSideBarMenu");
+			return log.seen("modules loaded: ") && log.seen("AdjustSideBarMenu");
 		},
 		90s);
 }
@@ -127,6 +170,17 @@ std::string shutdown_story(const std::vector<Record> &records)
 			story += "\n" + record.value("time", "") + " " + message;
 	}
 	return story.empty() ? "no shutdown was logged" : story;
+}
+
+// For runs that check the close alone: a small, slow canvas keeps the
+// software renderer from taking cores while the studio runs.
+bool write_small_video_profile()
+{
+	return vto::test::writeFile(config_dir() + "/basic/profiles/Untitled/basic.ini",
+				    "[General]\nName=Untitled\n"
+				    "[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+				    "BaseCXV=180\nBaseCYV=320\nOutputCXV=180\nOutputCYV=320\n"
+				    "FPSType=2\nFPSNum=10\nFPSDen=1\n");
 }
 
 void terminate(QProcess &program)
@@ -199,6 +253,7 @@ TEST_P(ShutdownHold, TheWatchdogEndsAHungShutdownOnlyWhenItHangs)
 	const QString release = vto::test::makeTempDir("hold") + "/release";
 	if (GetParam().released)
 		ASSERT_TRUE(vto::test::writeFile(release, "go"));
+	ASSERT_TRUE(write_small_video_profile());
 	// The studio built with a shutdown step that waits for the release file.
 	QProcess program;
 	ProgramGuard guard{program};
@@ -213,11 +268,9 @@ TEST_P(ShutdownHold, TheWatchdogEndsAHungShutdownOnlyWhenItHangs)
 	clock.start();
 	terminate(program);
 	if (!GetParam().released) {
+		LogFollower log(0);
 		ASSERT_TRUE(vto::test::waitUntil(
-			[&] {
-				return program.state() == QProcess::NotRunning ||
-				       logged(all_records(), "the shutdown waits for");
-			},
+			[&] { return program.state() == QProcess::NotRunning || log.seen("the shutdown waits for"); },
 			30s));
 		// Left by the accepted close for the daemon, read by another process.
 		EXPECT_EQ(vto_get_temp_sharememory(shared_values::k_daemon_sm_key), "over");
@@ -249,6 +302,7 @@ TEST(ShutdownProgram, TheStudioHasNoHoldInItsShutdown)
 {
 	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
 	env.insert("VELTOCAST_TEST_HOLD_EXIT", vto::test::makeTempDir("hold") + "/never-made");
+	ASSERT_TRUE(write_small_video_profile());
 	QProcess program;
 	ProgramGuard guard{program};
 	start(program, {}, env);
@@ -353,6 +407,7 @@ TEST(ShutdownProgram, ClosingWhileRecordingAndStreamingStopsBothAndKeepsTheWhole
 // it, or both free the same scenes.
 TEST(ShutdownProgram, ALargeNestedCollectionIsTakenApartBeforeTheEngineShutsDown)
 {
+	ASSERT_TRUE(write_small_video_profile());
 	{
 		QProcess first;
 		ProgramGuard guard{first};

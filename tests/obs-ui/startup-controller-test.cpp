@@ -192,7 +192,7 @@ TEST_F(StartupControllerTest, AnOutOfRangeSceneDisplayMethodIsReadAsZeroAndAnAbs
 
 TEST_F(StartupControllerTest, TheFirstShowsDutiesRunOnceAcrossHideAndShow)
 {
-	startWindow();
+	startWindow(k_small_video);
 	RecordingWindow *w = recording();
 	VTOMainView *frame = w->getMainView();
 	ASSERT_TRUE(waitForCalls(5));
@@ -241,7 +241,7 @@ std::string upper(std::string text)
 
 TEST_F(StartupControllerTest, TheGraphicsCardIsBlockedOnlyByItsExactRendererName)
 {
-	startWindow();
+	startWindow(k_small_video);
 	auto *w = static_cast<VTOBasic *>(window());
 	const std::string renderer = renderer_of_the_display();
 	ASSERT_FALSE(renderer.empty());

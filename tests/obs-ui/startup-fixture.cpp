@@ -1,6 +1,7 @@
 #include "startup-fixture.hpp"
 
 #include "VTOMainView.h"
+#include "config-paths.hpp"
 #include "log/engine-log-handlers.hpp"
 #include "obs-app-engine.hpp"
 
@@ -13,6 +14,7 @@
 #include <QDialogButtonBox>
 
 #include <util/base.h>
+#include <util/config-file.h>
 
 namespace startup_test {
 
@@ -49,15 +51,27 @@ void StartupTest::initApp()
 	app->AppInit();
 }
 
-void StartupTest::startWindow()
+void StartupTest::startWindow(const char *profile)
 {
 	initApp();
+	if (profile) {
+		writeProfile(profile);
+		if (HasFatalFailure())
+			return;
+	}
 	// Nobody signs in here: the login window lets the start go on.
 	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
 	const bool initialized = app->OBSInit();
 	VTOLoginMainView::setAnswerForTesting(std::nullopt);
 	ASSERT_TRUE(initialized);
 	ASSERT_NE(window(), nullptr);
+}
+
+void StartupTest::writeProfile(const char *profile)
+{
+	const char *dir = config_get_string(app->GlobalConfig(), "Basic", "ProfileDir");
+	const std::string path = config_path_string("VeltoCast/basic/profiles") + "/" + (dir ? dir : "") + "/basic.ini";
+	ASSERT_TRUE(vto::test::writeFile(QString::fromStdString(path), profile));
 }
 
 std::string StartupTest::profileDir() const

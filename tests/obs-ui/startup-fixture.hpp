@@ -19,6 +19,12 @@ namespace startup_test {
 
 using Record = nlohmann::ordered_json;
 
+// A profile's basic.ini with a small, slow canvas, for cases that do not
+// look at video: the software renderer takes cores at the full default size.
+inline constexpr const char *k_small_video = "[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
+					     "BaseCXV=180\nBaseCYV=320\nOutputCXV=180\nOutputCYV=320\n"
+					     "FPSType=2\nFPSNum=10\nFPSDen=1\n";
+
 class StartupTest : public testing::Test {
 protected:
 	void SetUp() override;
@@ -26,8 +32,11 @@ protected:
 
 	// The global configuration read, before the window starts.
 	void initApp();
-	// initApp, then the engine and the main window's whole start-up.
-	void startWindow();
+	// initApp, then the engine and the main window's whole start-up; a
+	// profile text given is the current profile's basic.ini before it.
+	void startWindow(const char *profile = nullptr);
+	// After initApp: the current profile's basic.ini, before the start.
+	void writeProfile(const char *profile);
 	OBSBasic *window() const { return app->GetMainWindow(); }
 	// The current profile's folder.
 	std::string profileDir() const;

@@ -1,8 +1,9 @@
 # Start-up of the main window: profile configuration, video and audio, module
 # folders, the stream service, primitives and the start-up sequence.
 vto_add_test(obsui_startup_parts_tests
-  # Isolated: tests start-up state.
-  ISOLATED "*"
+  # Isolated: adds environment variables, which the engine's threads of a
+  # shared process may be reading.
+  ISOLATED "StartupParts.ModuleFolderRules"
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/startup-parts-test.cpp
   LIBS veltocast-frontend)
 

@@ -29,7 +29,7 @@ protected:
 	void SetUp() override
 	{
 		StartupTest::SetUp();
-		startWindow();
+		startWindow(k_small_video);
 		path = profileDir() + "/service.json";
 	}
 	void writeService(const QByteArray &json)

@@ -159,7 +159,7 @@ protected:
 
 TEST_F(StartUpWorkTest, TheDaemonGetsFiveArgumentsSixUnderADebuggerAndNoneStartsFromTheDaemon)
 {
-	startWindow();
+	startWindow(k_small_video);
 	ASSERT_NE(studio(), nullptr);
 	// Signed out, the login window runs each time; the user signs in at once.
 	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
@@ -219,7 +219,7 @@ TEST_F(StartUpWorkTest, AFrameClosedWhileTheLoginWindowRunsClosesOnceTheStartIsD
 
 TEST_F(StartUpWorkTest, TheLaunchTypeAndTheSavedSignInDecideTheLoginWindow)
 {
-	startWindow();
+	startWindow(k_small_video);
 	ASSERT_NE(studio(), nullptr);
 	launch_switches::started_by_daemon = true;
 
@@ -277,7 +277,7 @@ TEST_F(StartUpWorkTest, AnUpdateLaunchEndsOnTheUpdatePageAndRefusedAddressesFetc
 	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
 	vto::settings::reload();
 
-	startWindow();
+	startWindow(k_small_video);
 	ASSERT_NE(studio(), nullptr);
 	launch_switches::started_by_daemon = true;
 	// Downloaded before: an accepted address takes the file without asking.

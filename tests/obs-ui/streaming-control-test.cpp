@@ -235,7 +235,9 @@ TEST_F(StreamingControlTest, SetupFailureAbortsWith9024AndShowsTheError)
 
 TEST_F(StreamingControlTest, DualOutputWithoutAnyLiveEndsTheAttemptAtOnce)
 {
-	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	// Small tall canvases in these cases: their size is not what they look
+	// at, and encoding one at full size took cores.
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	window->ResetOutputs();
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 	useService(server.url(), "nobody-asked");
@@ -251,7 +253,7 @@ TEST_F(StreamingControlTest, DualOutputWithoutAnyLiveEndsTheAttemptAtOnce)
 
 TEST_F(StreamingControlTest, DualOutputStartsOnlyTheOutputWithALive)
 {
-	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	window->ResetOutputs();
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 	useService(server.url(), "wide");
@@ -281,7 +283,7 @@ TEST_F(StreamingControlTest, TheSetUpLeavesTheEnvironmentThatEngineThreadsReadAl
 TEST_F(StreamingControlTest, DualOutputSwitchedOnWithoutAResetEndsThePreparation)
 {
 	window->ResetOutputs();
-	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	ASSERT_EQ(window->OutputHandler()->verticalHandler(), nullptr);
 	OBSServiceAutoRelease tall = customService("rtmp://127.0.0.1:1/live", "tall");
 	window->SetVerticalService(tall);
@@ -437,7 +439,7 @@ TEST_F(StreamingInFrameTest, LiveStateAndReconnectsFollowTheStreamUntilItFails)
 
 TEST_F(StreamingInFrameTest, EachFailingOutputOfADualStreamShowsItsOwnAlert)
 {
-	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
 	window->ResetOutputs();
 	const QString refused = QString("rtmp://127.0.0.1:%1/live").arg(vto::test::freeLoopbackPort());
 	useService(refused, "wide");

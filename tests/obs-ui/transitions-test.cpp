@@ -88,12 +88,17 @@ private:
 	std::vector<std::string> lines;
 };
 
+// A small canvas: the fades render both scenes each frame, which took
+// cores at full size.
+constexpr uint32_t k_canvas_cx = 320;
+constexpr uint32_t k_canvas_cy = 180;
+
 OBSSourceAutoRelease fullColor(const char *name, uint32_t abgr)
 {
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_int(settings, "color", abgr);
-	obs_data_set_int(settings, "width", 1280);
-	obs_data_set_int(settings, "height", 720);
+	obs_data_set_int(settings, "width", k_canvas_cx);
+	obs_data_set_int(settings, "height", k_canvas_cy);
 	return obs_source_create("color_source", name, settings, nullptr);
 }
 
@@ -119,6 +124,8 @@ class TransitionsTest : public CollectionTest {
 protected:
 	void SetUp() override
 	{
+		canvasCx = k_canvas_cx;
+		canvasCy = k_canvas_cy;
 		CollectionTest::SetUp();
 		if (HasFatalFailure())
 			return;
@@ -174,10 +181,11 @@ public:
 
 	CentreProbe()
 	{
+		// The scenes are whole-canvas fills: a small copy has the same centre.
 		video_scale_info info = {};
 		info.format = VIDEO_FORMAT_RGBA;
-		info.width = 1280;
-		info.height = 720;
+		info.width = k_width;
+		info.height = k_height;
 		info.range = VIDEO_RANGE_FULL;
 		info.colorspace = VIDEO_CS_709;
 		conversion = info;
@@ -217,6 +225,8 @@ public:
 
 private:
 	static constexpr size_t k_kept = 900;
+	static constexpr uint32_t k_width = 128;
+	static constexpr uint32_t k_height = 72;
 
 	// Before the render of the same video time, on the graphics thread.
 	static void tick(void *param, float)
@@ -232,7 +242,7 @@ private:
 	static void frame(void *param, video_data *data)
 	{
 		auto *self = static_cast<CentreProbe *>(param);
-		const uint8_t *p = data->data[0] + 360 * data->linesize[0] + 640 * 4;
+		const uint8_t *p = data->data[0] + k_height / 2 * data->linesize[0] + k_width / 2 * 4;
 		std::lock_guard lock(self->mutex);
 		const auto rendered = self->ticks.find(data->timestamp);
 		if (rendered == self->ticks.end())

@@ -4,6 +4,7 @@
 
 #include "frame-app.hpp"
 #include "mixer-content.hpp"
+#include "mixer-fixture.hpp"
 #include "volume-accessible-interface.hpp"
 #include "volume-control.hpp"
 #include "volume-meter.hpp"
@@ -146,13 +147,8 @@ protected:
 	// A two-second 440 Hz tone, looped.
 	OBSSource makeTone(const char *name = "tone")
 	{
-		const QString wav = vto::test::makeTempDir("tone") + "/tone.wav";
-		const vto::test::ProcessResult made =
-			vto::test::runProcess("ffmpeg",
-					      {"-nostdin", "-loglevel", "error", "-f", "lavfi", "-i",
-					       "sine=frequency=440:sample_rate=48000:duration=2", "-ac", "2", wav},
-					      20s);
-		EXPECT_EQ(made.exitCode, 0) << made.err.toStdString();
+		const QString wav = mixer_test::writeToneFile();
+		EXPECT_FALSE(wav.isEmpty()) << "no tone file";
 		OBSDataAutoRelease settings = obs_data_create();
 		obs_data_set_bool(settings, "is_local_file", true);
 		obs_data_set_string(settings, "local_file", wav.toUtf8().constData());

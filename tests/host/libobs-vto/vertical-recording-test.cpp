@@ -227,13 +227,21 @@ protected:
 		if (HasFatalFailure())
 			return;
 		const QString path = QDir(makeTempDir("media")).filePath("pattern.mkv");
-		const ProcessResult made =
-			runProcess("ffmpeg",
-				   {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-f", "lavfi",
-				    "-i", "sine=frequency=1000:sample_rate=48000", "-t", "3", "-c:v", "mpeg4", "-q:v",
-				    "5", "-c:a", "aac", path},
-				   std::chrono::seconds(30));
-		ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+		// The same file for every case: ffmpeg makes it once a process.
+		static QByteArray pattern;
+		if (pattern.isEmpty()) {
+			const ProcessResult made =
+				runProcess("ffmpeg",
+					   {"-v", "error", "-f", "lavfi", "-i", "testsrc2=size=320x240:rate=30", "-f",
+					    "lavfi", "-i", "sine=frequency=1000:sample_rate=48000", "-t", "3", "-c:v",
+					    "mpeg4", "-q:v", "5", "-c:a", "aac", path},
+					   std::chrono::seconds(30));
+			ASSERT_EQ(made.exitCode, 0) << made.err.toStdString();
+			pattern = readFile(path);
+			ASSERT_FALSE(pattern.isEmpty());
+		} else {
+			ASSERT_TRUE(writeFile(path, pattern));
+		}
 		OBSDataAutoRelease settings = obs_data_create();
 		obs_data_set_string(settings, "local_file", path.toUtf8().constData());
 		obs_data_set_bool(settings, "looping", true);

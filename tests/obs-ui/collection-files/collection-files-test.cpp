@@ -218,9 +218,17 @@ protected:
 	QString folder() const { return scene_collections_folder(); }
 	QString pathOf(const char *key) const { return folder() + key + ".json"; }
 
-	void startWith(const std::vector<std::pair<const char *, QByteArray>> &files, const char *current)
+	// The collections do not need video: a small, slow canvas unless a
+	// profile is given (null: the default one).
+	void startWith(const std::vector<std::pair<const char *, QByteArray>> &files, const char *current,
+		       const char *profile = k_small_video)
 	{
 		initApp();
+		if (profile) {
+			writeProfile(profile);
+			if (HasFatalFailure())
+				return;
+		}
 		QDir(folder()).removeRecursively();
 		ASSERT_TRUE(QDir().mkpath(folder()));
 		for (const auto &[key, content] : files) {
@@ -240,9 +248,9 @@ protected:
 		ASSERT_TRUE(plugin->loaded()) << dlerror();
 		plugin->listen();
 	}
-	void startWithAB()
+	void startWithAB(const char *profile = k_small_video)
 	{
-		startWith({{"A", cfTestCollection("A", "Red")}, {"B", cfTestCollection("B", "Blue")}}, "A");
+		startWith({{"A", cfTestCollection("A", "Red")}, {"B", cfTestCollection("B", "Blue")}}, "A", profile);
 	}
 
 	std::string configured(const char *key) const
@@ -530,7 +538,7 @@ TEST_F(CollectionFilesTest, ACopyThatCannotBeMadeListsNothingAndTellsTheUser)
 
 TEST_F(CollectionFilesTest, ANewCollectionDrawsThePreviewOncePerFrame)
 {
-	startWithAB();
+	startWithAB(nullptr);
 	OBSBasic *main = window();
 	auto *preview = main->findChild<OBSQTDisplay *>(QStringLiteral("preview"));
 	ASSERT_NE(preview, nullptr);
