@@ -17,6 +17,7 @@
 
 #include <obs.hpp>
 #include <util/config-file.h>
+#include <util/platform.h>
 
 #include <QComboBox>
 #include <QLineEdit>
