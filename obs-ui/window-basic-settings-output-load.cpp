@@ -17,6 +17,7 @@
 
 #include <obs.hpp>
 #include <util/config-file.h>
+#include <util/platform.h>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -279,7 +280,8 @@ VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encod
 	auto *view =
 		new VTOPropertiesView(this, settings, encoder, PropertiesTypeReloadCallback(obs_get_encoder_properties),
 				      170, -1, false, false, false, true, true, streamView);
-	view->setParent(this);
+	// Not parented here: the caller's layout does, and each parent change
+	// restyles every row of the view under the dialog's style sheet.
 	view->setFrameShape(QFrame::NoFrame);
 	view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 	view->setProperty("changed", changed);

@@ -28,6 +28,7 @@
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -178,6 +179,41 @@ const std::vector<TrackedRows> &tracked_rows()
 	};
 	return rows;
 }
+
+// The form's widgets by object name from one walk of the tree: a findChild
+// per name walks the whole form each time, and the form has hundreds of
+// named controls. A name the form uses twice is left to findChild, which
+// picks the same one as before.
+class NamedWidgets {
+public:
+	explicit NamedWidgets(QWidget *root) : root(root)
+	{
+		const QList<QWidget *> widgets = root->findChildren<QWidget *>();
+		byName.reserve(widgets.size());
+		for (QWidget *widget : widgets) {
+			const QString name = widget->objectName();
+			if (name.isEmpty())
+				continue;
+			auto it = byName.find(name);
+			if (it == byName.end())
+				byName.insert(name, widget);
+			else
+				it.value() = nullptr;
+		}
+	}
+
+	QWidget *find(const QString &name) const
+	{
+		const auto it = byName.constFind(name);
+		if (it == byName.cend())
+			return nullptr;
+		return it.value() ? it.value() : root->findChild<QWidget *>(name);
+	}
+
+private:
+	QWidget *root;
+	QHash<QString, QWidget *> byName;
+};
 
 // A resolution text: width, "x", height, each 32 to 16384.
 bool valid_resolution_text(const QString &text)
@@ -422,9 +458,10 @@ void OBSBasicSettings::HookWidget(Widget *widget, Signal signal, Slot slot)
 
 void OBSBasicSettings::HookTrackedControls()
 {
+	const NamedWidgets form(content());
 	for (const TrackedRows &rows : tracked_rows()) {
 		for (const QString &name : rows.names) {
-			QWidget *widget = content()->findChild<QWidget *>(name);
+			QWidget *widget = form.find(name);
 			if (!widget)
 				continue;
 			switch (rows.signal) {
@@ -544,12 +581,13 @@ void OBSBasicSettings::FillRescaleFilters()
 
 void OBSBasicSettings::SetAccessibleNames()
 {
+	const NamedWidgets form(content());
 	for (int i = 1; i <= 6; ++i) {
 		const QString name = lookup_text(
 			QStringLiteral("Basic.Settings.Output.Adv.Audio.Track%1").arg(i).toUtf8().constData());
 		for (const QString &pattern : {QStringLiteral("advOutTrack%1"), QStringLiteral("advOutTrack%1_2"),
 					       QStringLiteral("advOutRecTrack%1"), QStringLiteral("advOutFFTrack%1")})
-			if (QWidget *widget = content()->findChild<QWidget *>(pattern.arg(i)))
+			if (QWidget *widget = form.find(pattern.arg(i)))
 				widget->setAccessibleName(name);
 	}
 	const std::pair<const char *, const char *> named[] = {
@@ -560,7 +598,7 @@ void OBSBasicSettings::SetAccessibleNames()
 		{"reconnectEnable", "Basic.Settings.Output.Reconnect"},
 	};
 	for (const auto &[object, key] : named)
-		if (QWidget *widget = content()->findChild<QWidget *>(QString::fromUtf8(object)))
+		if (QWidget *widget = form.find(QString::fromUtf8(object)))
 			widget->setAccessibleName(lookup_text(key));
 }
 
@@ -719,9 +757,14 @@ void OBSBasicSettings::AlignPageLabels(QWidget *page)
 		}
 	}
 	width = std::min(width, 180);
+	// Setting a sheet repolishes the label even when it is the same one, and
+	// the page is aligned again each time an encoder's view is rebuilt.
+	const QString sheet = QStringLiteral("min-width:%1px;").arg(width);
 	for (QLabel *label : labels) {
-		label->setWordWrap(true);
-		label->setStyleSheet(QStringLiteral("min-width:%1px;").arg(width));
+		if (!label->wordWrap())
+			label->setWordWrap(true);
+		if (label->styleSheet() != sheet)
+			label->setStyleSheet(sheet);
 	}
 }
 

@@ -60,10 +60,10 @@ std::string construction_flags(const OBSBasicSettings &dialog)
 std::set<std::string> construction_marked(OBSBasicSettings &dialog)
 {
 	std::set<std::string> marked;
+	const settings_dialog_test::NamedObjects form(dialog.content());
 	for (const settings_dialog_test::TrackedPage &page : construction_tracked_pages())
 		for (const std::string &name : page.controls)
-			if (QObject *control = dialog.content()->findChild<QObject *>(QString::fromStdString(name));
-			    control && control->property("changed").toBool())
+			if (QObject *control = form.find(name); control && control->property("changed").toBool())
 				marked.insert(name);
 	return marked;
 }
@@ -140,9 +140,10 @@ std::set<std::string> construction_edit(QObject *control, OBSBasicSettings &dial
 
 void construction_unmark_all(OBSBasicSettings &dialog)
 {
+	const settings_dialog_test::NamedObjects form(dialog.content());
 	for (const settings_dialog_test::TrackedPage &page : construction_tracked_pages())
 		for (const std::string &name : page.controls)
-			if (QObject *control = dialog.content()->findChild<QObject *>(QString::fromStdString(name)))
+			if (QObject *control = form.find(name))
 				control->setProperty("changed", false);
 	dialog.ClearChanged();
 }

@@ -20,6 +20,7 @@
 
 namespace {
 
+using settings_dialog_test::NamedObjects;
 using settings_dialog_test::SettingsDialogTest;
 using settings_dialog_test::tracked_edit_pages;
 using settings_dialog_test::tracked_other_pages;
@@ -56,17 +57,18 @@ std::vector<std::string> tracked_all()
 std::set<std::string> tracked_marked(OBSBasicSettings &dialog)
 {
 	std::set<std::string> marked;
+	const NamedObjects form(dialog.content());
 	for (const std::string &name : tracked_all())
-		if (QObject *control = dialog.content()->findChild<QObject *>(QString::fromStdString(name));
-		    control && control->property("changed").toBool())
+		if (QObject *control = form.find(name); control && control->property("changed").toBool())
 			marked.insert(name);
 	return marked;
 }
 
 void tracked_unmark(OBSBasicSettings &dialog)
 {
+	const NamedObjects form(dialog.content());
 	for (const std::string &name : tracked_all())
-		if (QObject *control = dialog.content()->findChild<QObject *>(QString::fromStdString(name)))
+		if (QObject *control = form.find(name))
 			control->setProperty("changed", false);
 	dialog.ClearChanged();
 }

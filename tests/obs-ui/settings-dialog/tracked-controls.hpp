@@ -2,10 +2,48 @@
 // The controls whose edits the settings dialog tracks, by the page flag each
 // sets, as the form names them.
 
+#include <QHash>
+#include <QObject>
+#include <QString>
+
 #include <string>
 #include <vector>
 
 namespace settings_dialog_test {
+
+// The objects below a root by name, from one walk of the tree, as findChild
+// finds them: a findChild per control walks the whole form each time. A name
+// used twice is left to findChild. Made again for each look at the form,
+// since an edit can replace a control.
+class NamedObjects {
+public:
+	explicit NamedObjects(QObject *root) : root(root)
+	{
+		for (QObject *object : root->findChildren<QObject *>()) {
+			const QString name = object->objectName();
+			if (name.isEmpty())
+				continue;
+			auto it = byName.find(name);
+			if (it == byName.end())
+				byName.insert(name, object);
+			else
+				it.value() = nullptr;
+		}
+	}
+
+	QObject *find(const std::string &name) const
+	{
+		const QString key = QString::fromStdString(name);
+		const auto it = byName.constFind(key);
+		if (it == byName.cend())
+			return nullptr;
+		return it.value() ? it.value() : root->findChild<QObject *>(key);
+	}
+
+private:
+	QObject *root;
+	QHash<QString, QObject *> byName;
+};
 
 struct TrackedPage {
 	const char *page;
