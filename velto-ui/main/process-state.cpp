@@ -1,5 +1,6 @@
 #include "process-state.hpp"
 
+#include "service-cookies.hpp"
 #include "source-type-table.hpp"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -20,4 +21,5 @@ void vto_frontend_reset_for_testing()
 	VTONoticeHandler::resetForTesting();
 	VTOChannelDataAPI::resetForTesting();
 	reset_source_type_availability_for_testing();
+	reset_service_cookie_stores_for_testing();
 }

@@ -573,18 +573,23 @@ void VTOChannelDataAPI::resetForTesting()
 	store->initialized = false;
 	store->holdCounter = 0;
 	store->keepDamagedCache = false;
-	// At rest through the store's own steps, so that those who follow it hear so.
-	QMetaObject::invokeMethod(
-		store,
-		[store] {
-			store->setBroadcastState(LiveReady);
-			store->setRecordState(RecordReady);
-		},
-		Qt::QueuedConnection);
 	store->living = false;
 	store->recording = false;
 	store->rehearsal = false;
 	store->releaseWithoutHoldLogged = false;
+	// At rest through the store's own steps, so that those who follow it hear
+	// so; now, not later in the next case, and only when it was not at rest:
+	// each step is a log record.
+	if (store->broadcastState != LiveReady || store->recordState != RecordReady) {
+		const auto rest = [store] {
+			store->setBroadcastState(LiveReady);
+			store->setRecordState(RecordReady);
+		};
+		if (store->thread() == QThread::currentThread())
+			rest();
+		else
+			QMetaObject::invokeMethod(store, rest, Qt::BlockingQueuedConnection);
+	}
 }
 
 void VTOChannelDataAPI::exitApi()
