@@ -16,6 +16,7 @@
 
 #include <mosquittopp.h>
 
+#include <host-api/frontend-callbacks.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -114,12 +115,32 @@ VTOPlatformApi *VTOPlatformApi::instance()
 	return api;
 }
 
+void VTOPlatformApi::resetForTesting()
+{
+	VTOPlatformApi *api = instance();
+	api->mqttOffLogged = false;
+	api->liveStatus = Normal;
+	api->relayLive = false;
+	api->apiPreparedResult = 0;
+	api->apiStartedResult = 0;
+	api->liveEndReason.clear();
+	api->liveEndReasonKind = 0;
+	api->recordingActive = false;
+	api->replayBufferActive = false;
+	api->stoppingForExit = false;
+	api->virtualCamActive = false;
+	api->stopRequested[0] = api->stopRequested[1] = false;
+}
+
 bool VTOPlatformApi::initialize()
 {
+	if (const vto_frontend_callbacks *table = vto_frontend_get_callbacks(); table && table != eventsTable) {
+		obs_frontend_add_event_callback(&VTOPlatformApi::onFrontendEvent, this);
+		eventsTable = table;
+	}
 	if (initialized)
 		return true;
 	initialized = true;
-	obs_frontend_add_event_callback(&VTOPlatformApi::onFrontendEvent, this);
 
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	const auto queued = Qt::QueuedConnection;

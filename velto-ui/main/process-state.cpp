@@ -3,6 +3,7 @@
 #include "service-cookies.hpp"
 #include "source-type-table.hpp"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -22,4 +23,5 @@ void vto_frontend_reset_for_testing()
 	VTOChannelDataAPI::resetForTesting();
 	reset_source_type_availability_for_testing();
 	reset_service_cookie_stores_for_testing();
+	VTOPlatformApi::resetForTesting();
 }
