@@ -68,11 +68,8 @@ protected:
 		api = VTOPlatformApi::instance();
 		store = VTOChannelDataAPI::instance();
 		// The store's own state requests, as the channels area wires them at start-up.
-		static bool wired = false;
-		if (!wired) {
-			wired = true;
-			store->connectUIsignals();
-		}
+		// Wired for each case: the store is unwired as each case starts.
+		store->connectUIsignals();
 		// The states the go-live panel and the exit ask for, as the window wires them.
 		followOutputEventsWhile(window.get());
 		// The studio's status bar answers the store's stop requests through it.

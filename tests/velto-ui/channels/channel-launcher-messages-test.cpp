@@ -144,8 +144,10 @@ TEST_F(LauncherMessagesTest, ScheduleIsDroppedWhileLiveChangingOrModal)
 TEST_F(LauncherMessagesTest, ScheduleListRequestRefreshesTheLists)
 {
 	bool updated = false;
-	auto done = QObject::connect(VTOPlatformApi::instance(), &VTOPlatformApi::allScheduleListUpdated,
-				     VTOPlatformApi::instance(), [&] { updated = true; });
+	// Heard while the case runs only, however it ends: the core outlives it.
+	QObject scope;
+	auto done = QObject::connect(VTOPlatformApi::instance(), &VTOPlatformApi::allScheduleListUpdated, &scope,
+				     [&] { updated = true; });
 	ASSERT_TRUE(send({message(3, {})}));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return updated; }, 5s));
 	QObject::disconnect(done);

@@ -279,11 +279,8 @@ protected:
 			return int(QDialogButtonBox::Ok);
 		});
 		// The store's own state requests, as the channels area wires them at start-up.
-		static bool wired = false;
-		if (!wired) {
-			wired = true;
-			store->connectUIsignals();
-		}
+		// Wired for each case: the store is unwired as each case starts.
+		store->connectUIsignals();
 		followOutputEventsWhile(window.get());
 		ASSERT_TRUE(api->initialize());
 		frame->show();

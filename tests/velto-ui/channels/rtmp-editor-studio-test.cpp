@@ -84,11 +84,8 @@ protected:
 			return int(QDialogButtonBox::Ok);
 		});
 		// The store's own state requests, wired once as the channels area does.
-		static bool wired = false;
-		if (!wired) {
-			wired = true;
-			store->connectUIsignals();
-		}
+		// Wired for each case: the store is unwired as each case starts.
+		store->connectUIsignals();
 		followOutputEventsWhile(window.get());
 		ASSERT_TRUE(api->initialize());
 		frame->show();

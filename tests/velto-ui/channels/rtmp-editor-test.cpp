@@ -763,11 +763,8 @@ protected:
 		if (HasFatalFailure())
 			return;
 		// The store's own wiring, as the channels area makes it once.
-		static bool wired = false;
-		if (!wired) {
-			wired = true;
-			store->connectUIsignals();
-		}
+		// Wired for each case: the store is unwired as each case starts.
+		store->connectUIsignals();
 	}
 	void TearDown() override
 	{

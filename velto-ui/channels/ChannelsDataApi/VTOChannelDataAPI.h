@@ -11,6 +11,7 @@
 #include "main/VTOOutputHandler.h"
 
 #include <QImage>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -381,6 +382,7 @@ private:
 	std::atomic<bool> rehearsal{false};
 	std::atomic<bool> releaseWithoutHoldLogged{false};
 	std::atomic<bool> uiSignalsConnected{false};
+	QList<QMetaObject::Connection> uiConnections;
 	QThread *thread_ = nullptr;
 	QThread *worker_ = nullptr;
 	QObject *workerContext_ = nullptr;
