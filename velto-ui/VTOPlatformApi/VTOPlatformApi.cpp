@@ -25,6 +25,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <set>
 
 using namespace channel_data;
 
@@ -130,6 +131,27 @@ void VTOPlatformApi::resetForTesting()
 	api->stoppingForExit = false;
 	api->virtualCamActive = false;
 	api->stopRequested[0] = api->stopRequested[1] = false;
+	api->factory = {};
+	api->outputCounter = {};
+	// The platforms of the channels the last case had: gone with its store.
+	std::set<VTOPlatformBase *> platforms;
+	{
+		QMutexLocker locker(&api->listMutex);
+		platforms.insert(api->platformList.begin(), api->platformList.end());
+		platforms.insert(api->removedPlatforms.begin(), api->removedPlatforms.end());
+		platforms.insert(api->failedPlatforms.begin(), api->failedPlatforms.end());
+		api->platformList.clear();
+		api->removedPlatforms.clear();
+		api->failedPlatforms.clear();
+		api->failedStarts.clear();
+		api->liveChannelUuids.clear();
+		api->testLists = false;
+		api->testHorizontal.clear();
+		api->testVertical.clear();
+		api->generalMaxLiveHolder = nullptr;
+	}
+	for (VTOPlatformBase *platform : platforms)
+		delete platform;
 }
 
 bool VTOPlatformApi::initialize()
