@@ -65,8 +65,7 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 5000));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settings);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
 		ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 		OutputsEngineTest::SetUp();
@@ -117,8 +116,7 @@ protected:
 		}
 		OutputsEngineTest::TearDown();
 		VTOLoginUserInfo::instance()->clear();
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		backend.stop();
 	}
 

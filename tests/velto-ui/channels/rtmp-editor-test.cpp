@@ -624,8 +624,7 @@ TEST_F(RtmpEditorTest, TheStreamKeyHelpOpensThePageOfTheUsersCountry)
 	file.write("[pages]\nstream_key_help_kr_url=https://127.0.0.1/kr-help\n"
 		   "stream_key_help_en_url=https://127.0.0.1/en-help\n");
 	file.close();
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(settings);
 	std::vector<QUrl> opened;
 	vto::setWebPageOpener([&](const QUrl &url) {
 		opened.push_back(url);
@@ -652,8 +651,7 @@ TEST_F(RtmpEditorTest, TheStreamKeyHelpOpensThePageOfTheUsersCountry)
 	}
 
 	// No page set: nothing opens and the log says which.
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	vto::settings::useFile({});
 	opened.clear();
 	form.openLink->click();
 	EXPECT_TRUE(opened.empty());
