@@ -79,20 +79,14 @@ ChannelCapsule::ChannelCapsule(QWidget *parent) : QFrame(parent), ui(new Ui::Cha
 ChannelCapsule::~ChannelCapsule()
 {
 	m_statisticsTimer.stop();
-	if (m_configPannel && m_configPannel->isInDualMenu()) {
-		// Inside its own menu's loop (a disconnect removes this tile): it must
-		// outlive this call, not go down with its parent.
+	if (m_configPannel) {
+		// The panel may be inside its own menu's loop (a disconnect removes
+		// this tile): it must outlive this call, not go down with its parent.
 		m_configPannel->removeEventFilter(this);
 		m_configPannel->hide();
 		m_configPannel->setParent(nullptr);
 		m_configPannel->deleteLater();
-	} else if (m_configPannel) {
-		// Now, with its parent: a panel left for later was a window of its
-		// own until the event loop turned again.
-		m_configPannel->removeEventFilter(this);
-		delete m_configPannel;
 	}
-	m_configPannel = nullptr;
 	delete ui;
 }
 

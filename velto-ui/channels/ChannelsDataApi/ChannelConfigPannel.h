@@ -33,8 +33,6 @@ public:
 	Q_ENUM(OUTPUTDIRECTION)
 
 	explicit ChannelConfigPannel(QWidget *parent = nullptr);
-	// Inside its dual-output menu's loop.
-	bool isInDualMenu() const { return m_isDualMenuShown; }
 	~ChannelConfigPannel() override;
 
 	void setChannelID(const QString &uuid);
