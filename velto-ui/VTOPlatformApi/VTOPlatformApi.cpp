@@ -120,6 +120,14 @@ void VTOPlatformApi::resetForTesting()
 {
 	VTOPlatformApi *api = instance();
 	api->mqttOffLogged = false;
+	// Unwired, as before the first main window's start-up work wired it.
+	for (const QMetaObject::Connection &connection : std::as_const(api->initConnections))
+		QObject::disconnect(connection);
+	api->initConnections.clear();
+	if (api->eventsTable && api->eventsTable == vto_frontend_get_callbacks())
+		obs_frontend_remove_event_callback(&VTOPlatformApi::onFrontendEvent, api);
+	api->eventsTable = nullptr;
+	api->initialized = false;
 	api->liveStatus = Normal;
 	api->relayLive = false;
 	api->apiPreparedResult = 0;
@@ -166,7 +174,7 @@ bool VTOPlatformApi::initialize()
 
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	const auto queued = Qt::QueuedConnection;
-	connect(
+	initConnections << connect(
 		store, &VTOChannelDataAPI::channelActiveChanged, this,
 		[this](const QString &uuid, bool enable) {
 			if (enable)
@@ -177,32 +185,38 @@ bool VTOPlatformApi::initialize()
 			emit platformActiveDone();
 		},
 		queued);
-	connect(store, &VTOChannelDataAPI::channelAdded, this, &VTOPlatformApi::onAddChannel, queued);
-	connect(store, &VTOChannelDataAPI::channelModified, this, &VTOPlatformApi::onUpdateChannel, queued);
-	connect(store, &VTOChannelDataAPI::channelRemoved, this, &VTOPlatformApi::onRemoveChannel, queued);
-	connect(
+	initConnections << connect(store, &VTOChannelDataAPI::channelAdded, this, &VTOPlatformApi::onAddChannel,
+				   queued);
+	initConnections << connect(store, &VTOChannelDataAPI::channelModified, this, &VTOPlatformApi::onUpdateChannel,
+				   queued);
+	initConnections << connect(store, &VTOChannelDataAPI::channelRemoved, this, &VTOPlatformApi::onRemoveChannel,
+				   queued);
+	initConnections << connect(
 		store, &VTOChannelDataAPI::channelCreateError, this,
 		[this](const QString &uuid) { onRemoveChannel(uuid, {}); }, queued);
-	connect(store, &VTOChannelDataAPI::sigOperationChannelDone, this, &VTOPlatformApi::onAllChannelRefreshDone,
-		queued);
-	connect(store, &VTOChannelDataAPI::sigAllClear, this, &VTOPlatformApi::onClearChannel, queued);
-	connect(
+	initConnections << connect(store, &VTOChannelDataAPI::sigOperationChannelDone, this,
+				   &VTOPlatformApi::onAllChannelRefreshDone, queued);
+	initConnections << connect(store, &VTOChannelDataAPI::sigAllClear, this, &VTOPlatformApi::onClearChannel,
+				   queued);
+	initConnections << connect(
 		store, &VTOChannelDataAPI::broadcastGo, this,
 		[this] {
 			emit enterLivePrepareState(true);
 			onPrepareLive();
 		},
 		queued);
-	connect(store, &VTOChannelDataAPI::stopBroadcastGo, this, &VTOPlatformApi::onPrepareFinish, queued);
-	connect(
+	initConnections << connect(store, &VTOChannelDataAPI::stopBroadcastGo, this, &VTOPlatformApi::onPrepareFinish,
+				   queued);
+	initConnections << connect(
 		store, &VTOChannelDataAPI::startFailed, this, [this] { setLiveStatus(Normal); }, queued);
-	connect(&mqttTimer, &QTimer::timeout, this, &VTOPlatformApi::showMqttTimeoutToast);
-	connect(this, &VTOPlatformApi::livePrepared, this, [this](bool value) {
+	initConnections << connect(&mqttTimer, &QTimer::timeout, this, &VTOPlatformApi::showMqttTimeoutToast);
+	initConnections << connect(this, &VTOPlatformApi::livePrepared, this, [this](bool value) {
 		if (!value)
 			emit enterLivePrepareState(false);
 	});
-	connect(this, &VTOPlatformApi::liveStarted, this, [this](bool) { emit enterLivePrepareState(false); });
-	store->connectPlatformSignals(this);
+	initConnections << connect(this, &VTOPlatformApi::liveStarted, this,
+				   [this](bool) { emit enterLivePrepareState(false); });
+	initConnections += store->connectPlatformSignals(this);
 	return true;
 }
 

@@ -6,6 +6,7 @@
 
 #include "VTOPlatformBase.h"
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -316,6 +317,7 @@ private:
 	// "No broker" is said once a process.
 	std::atomic<bool> mqttOffLogged{false};
 	bool initialized = false;
+	QList<QMetaObject::Connection> initConnections;
 	// The main window's table the front-end events are followed in.
 	const void *eventsTable = nullptr;
 	QTimer mqttTimer;

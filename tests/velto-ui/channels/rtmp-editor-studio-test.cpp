@@ -115,6 +115,10 @@ protected:
 			store->forceStatesForTesting(LiveReady, RecordReady);
 		}
 		OutputsEngineTest::TearDown();
+		// A tile deleted later lets go of its settings panel later again:
+		// each round of deferred deletions may post the next.
+		for (int round = 0; round < 3; ++round)
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 		VTOLoginUserInfo::instance()->clear();
 		vto::settings::useFile({});
 		backend.stop();

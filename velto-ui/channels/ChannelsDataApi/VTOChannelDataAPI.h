@@ -257,7 +257,8 @@ public:
 	void toggleStreaming();
 	void toggleRecording();
 	// The platform core's live events drive the live state.
-	void connectPlatformSignals(QObject *platformApi);
+	// The connections made, for the platform core to undo.
+	QList<QMetaObject::Connection> connectPlatformSignals(QObject *platformApi);
 	// Held while the exit flag is set and while a call to the main thread is posted.
 	QMutex *exitLock() { return &exitMutex; }
 
