@@ -12,6 +12,7 @@
 #include "main/VTOOutputHandler.h"
 #include "main/platform-viewer-count.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
+#include "velto/VTOPlatformVelto.h"
 #include "zrb2b/VTOPlatformZRB2B.h"
 
 #include <mosquittopp.h>
@@ -120,6 +121,7 @@ void VTOPlatformApi::resetForTesting()
 {
 	VTOPlatformApi *api = instance();
 	api->mqttOffLogged = false;
+	VTOPlatformVelto::resetNoticesForTesting();
 	// Unwired, as before the first main window's start-up work wired it.
 	for (const QMetaObject::Connection &connection : std::as_const(api->initConnections))
 		QObject::disconnect(connection);

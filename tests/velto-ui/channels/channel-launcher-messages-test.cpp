@@ -29,6 +29,9 @@ protected:
 			return;
 		server = vto::ipc::mainServer();
 		ASSERT_TRUE(server->listen(QStringLiteral("vto-launcher-test-%1").arg(::getpid())));
+		// The process has one server: the channel start-up of an earlier case
+		// registered the studio's handler in it too, and each would answer.
+		server->clearHandlers();
 		registerLauncherMessageHandler();
 		QObject::connect(server, &vto::ipc::MessageServer::messageDelivered, server, [this] { ++delivered; });
 		QObject::connect(server, &vto::ipc::MessageServer::messageDropped, server, [this] { ++dropped; });
