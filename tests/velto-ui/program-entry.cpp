@@ -39,14 +39,12 @@ void resetProgramEntry()
 	set_main_window_factory({});
 	vto_set_app_dir_override(QString());
 	VTOLoginMainView::setAnswerForTesting(std::nullopt);
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	vto::settings::useFile({});
 }
 
 void useServiceSettings(const QString &file)
 {
-	qputenv("VELTOCAST_SERVICE_SETTINGS", file.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(file);
 }
 
 void closeMainWindowOnceShown(bool *shown)

@@ -13,15 +13,11 @@
 #include <host-api/settings.h>
 #include <host-api/toast.h>
 
-#include <atomic>
-
 namespace {
 
 constexpr const char *k_module = "PlatformService";
 constexpr const char *k_flow = "LiveStatus";
 constexpr int k_toast_ms = 5000;
-
-std::atomic<bool> g_mqtt_off_logged{false};
 
 int slot_of(DualOutputType output)
 {
@@ -38,7 +34,7 @@ VTOMosquitto *VTOPlatformApi::getMqttClient(DualOutputType output) const
 void VTOPlatformApi::startMqttOfOutput(DualOutputType output)
 {
 	if (vto::settings::mqttBroker().host.isEmpty()) {
-		if (!g_mqtt_off_logged.exchange(true))
+		if (!mqttOffLogged.exchange(true))
 			log_info(false, k_module, __FILE__, __LINE__,
 				 "MQTT status: no MQTT broker configured; live messages are off");
 		return;

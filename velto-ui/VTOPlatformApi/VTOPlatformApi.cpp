@@ -12,10 +12,12 @@
 #include "main/VTOOutputHandler.h"
 #include "main/platform-viewer-count.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
+#include "velto/VTOPlatformVelto.h"
 #include "zrb2b/VTOPlatformZRB2B.h"
 
 #include <mosquittopp.h>
 
+#include <host-api/frontend-callbacks.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -24,6 +26,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <set>
 
 using namespace channel_data;
 
@@ -114,16 +117,66 @@ VTOPlatformApi *VTOPlatformApi::instance()
 	return api;
 }
 
+void VTOPlatformApi::resetForTesting()
+{
+	VTOPlatformApi *api = instance();
+	api->mqttOffLogged = false;
+	VTOPlatformVelto::resetNoticesForTesting();
+	// Unwired, as before the first main window's start-up work wired it.
+	for (const QMetaObject::Connection &connection : std::as_const(api->initConnections))
+		QObject::disconnect(connection);
+	api->initConnections.clear();
+	if (api->eventsTable && api->eventsTable == vto_frontend_get_callbacks())
+		obs_frontend_remove_event_callback(&VTOPlatformApi::onFrontendEvent, api);
+	api->eventsTable = nullptr;
+	api->initialized = false;
+	api->liveStatus = Normal;
+	api->relayLive = false;
+	api->apiPreparedResult = 0;
+	api->apiStartedResult = 0;
+	api->liveEndReason.clear();
+	api->liveEndReasonKind = 0;
+	api->recordingActive = false;
+	api->replayBufferActive = false;
+	api->stoppingForExit = false;
+	api->virtualCamActive = false;
+	api->stopRequested[0] = api->stopRequested[1] = false;
+	api->factory = {};
+	api->outputCounter = {};
+	// The platforms of the channels the last case had: gone with its store.
+	std::set<VTOPlatformBase *> platforms;
+	{
+		QMutexLocker locker(&api->listMutex);
+		platforms.insert(api->platformList.begin(), api->platformList.end());
+		platforms.insert(api->removedPlatforms.begin(), api->removedPlatforms.end());
+		platforms.insert(api->failedPlatforms.begin(), api->failedPlatforms.end());
+		api->platformList.clear();
+		api->removedPlatforms.clear();
+		api->failedPlatforms.clear();
+		api->failedStarts.clear();
+		api->liveChannelUuids.clear();
+		api->testLists = false;
+		api->testHorizontal.clear();
+		api->testVertical.clear();
+		api->generalMaxLiveHolder = nullptr;
+	}
+	for (VTOPlatformBase *platform : platforms)
+		delete platform;
+}
+
 bool VTOPlatformApi::initialize()
 {
+	if (const vto_frontend_callbacks *table = vto_frontend_get_callbacks(); table && table != eventsTable) {
+		obs_frontend_add_event_callback(&VTOPlatformApi::onFrontendEvent, this);
+		eventsTable = table;
+	}
 	if (initialized)
 		return true;
 	initialized = true;
-	obs_frontend_add_event_callback(&VTOPlatformApi::onFrontendEvent, this);
 
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	const auto queued = Qt::QueuedConnection;
-	connect(
+	initConnections << connect(
 		store, &VTOChannelDataAPI::channelActiveChanged, this,
 		[this](const QString &uuid, bool enable) {
 			if (enable)
@@ -134,32 +187,38 @@ bool VTOPlatformApi::initialize()
 			emit platformActiveDone();
 		},
 		queued);
-	connect(store, &VTOChannelDataAPI::channelAdded, this, &VTOPlatformApi::onAddChannel, queued);
-	connect(store, &VTOChannelDataAPI::channelModified, this, &VTOPlatformApi::onUpdateChannel, queued);
-	connect(store, &VTOChannelDataAPI::channelRemoved, this, &VTOPlatformApi::onRemoveChannel, queued);
-	connect(
+	initConnections << connect(store, &VTOChannelDataAPI::channelAdded, this, &VTOPlatformApi::onAddChannel,
+				   queued);
+	initConnections << connect(store, &VTOChannelDataAPI::channelModified, this, &VTOPlatformApi::onUpdateChannel,
+				   queued);
+	initConnections << connect(store, &VTOChannelDataAPI::channelRemoved, this, &VTOPlatformApi::onRemoveChannel,
+				   queued);
+	initConnections << connect(
 		store, &VTOChannelDataAPI::channelCreateError, this,
 		[this](const QString &uuid) { onRemoveChannel(uuid, {}); }, queued);
-	connect(store, &VTOChannelDataAPI::sigOperationChannelDone, this, &VTOPlatformApi::onAllChannelRefreshDone,
-		queued);
-	connect(store, &VTOChannelDataAPI::sigAllClear, this, &VTOPlatformApi::onClearChannel, queued);
-	connect(
+	initConnections << connect(store, &VTOChannelDataAPI::sigOperationChannelDone, this,
+				   &VTOPlatformApi::onAllChannelRefreshDone, queued);
+	initConnections << connect(store, &VTOChannelDataAPI::sigAllClear, this, &VTOPlatformApi::onClearChannel,
+				   queued);
+	initConnections << connect(
 		store, &VTOChannelDataAPI::broadcastGo, this,
 		[this] {
 			emit enterLivePrepareState(true);
 			onPrepareLive();
 		},
 		queued);
-	connect(store, &VTOChannelDataAPI::stopBroadcastGo, this, &VTOPlatformApi::onPrepareFinish, queued);
-	connect(
+	initConnections << connect(store, &VTOChannelDataAPI::stopBroadcastGo, this, &VTOPlatformApi::onPrepareFinish,
+				   queued);
+	initConnections << connect(
 		store, &VTOChannelDataAPI::startFailed, this, [this] { setLiveStatus(Normal); }, queued);
-	connect(&mqttTimer, &QTimer::timeout, this, &VTOPlatformApi::showMqttTimeoutToast);
-	connect(this, &VTOPlatformApi::livePrepared, this, [this](bool value) {
+	initConnections << connect(&mqttTimer, &QTimer::timeout, this, &VTOPlatformApi::showMqttTimeoutToast);
+	initConnections << connect(this, &VTOPlatformApi::livePrepared, this, [this](bool value) {
 		if (!value)
 			emit enterLivePrepareState(false);
 	});
-	connect(this, &VTOPlatformApi::liveStarted, this, [this](bool) { emit enterLivePrepareState(false); });
-	store->connectPlatformSignals(this);
+	initConnections << connect(this, &VTOPlatformApi::liveStarted, this,
+				   [this](bool) { emit enterLivePrepareState(false); });
+	initConnections += store->connectPlatformSignals(this);
 	return true;
 }
 

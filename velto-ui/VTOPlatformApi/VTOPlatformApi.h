@@ -6,6 +6,7 @@
 
 #include "VTOPlatformBase.h"
 
+#include <QList>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -18,6 +19,7 @@
 #include <obs-frontend-api.h>
 #include <obs.h>
 
+#include <atomic>
 #include <functional>
 #include <string>
 
@@ -46,7 +48,8 @@ public:
 	static VTOPlatformApi *instance();
 	~VTOPlatformApi() override;
 
-	// Connects the channel store and the front-end events; once, from the
+	// Connects the channel store once, and the front-end events of the
+	// current main window (each window has a table of its own); from the
 	// main window's start-up work.
 	bool initialize();
 
@@ -249,6 +252,10 @@ public:
 	// Tests: where the stream's protocol and video codec come from; empty
 	// restores the main window's service and stream output.
 	static void setStreamInfoReaderForTesting(StreamInfoReader reader);
+	// At rest, as in a fresh process: no live, recording, replay buffer or
+	// virtual camera, no stop asked, and what is said once a process is said
+	// again. For test programs whose cases share a process.
+	static void resetForTesting();
 	// The "/veltopc/liverecord" fields of a live (live true) or a recording.
 	QVariantMap buildLiveRecord(bool live, bool isSuccess, const QString &failReason, int failCode) const;
 	// A feature use by its type (1 to 10), the fields unchanged; other
@@ -307,7 +314,12 @@ private:
 	bool stoppingForExit = false;
 	bool virtualCamActive = false;
 	bool mqttStarted = false;
+	// "No broker" is said once a process.
+	std::atomic<bool> mqttOffLogged{false};
 	bool initialized = false;
+	QList<QMetaObject::Connection> initConnections;
+	// The main window's table the front-end events are followed in.
+	const void *eventsTable = nullptr;
 	QTimer mqttTimer;
 	// MQTT clients (VTOPlatformApi-mqtt.cpp): horizontal, vertical.
 	QPointer<VTOMosquitto> mqttClients[2];

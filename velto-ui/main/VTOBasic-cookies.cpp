@@ -128,6 +128,18 @@ void delete_service_panel_cookies(const QString &name)
 		store->removeCookies("", "");
 }
 
+void reset_service_cookie_stores_for_testing()
+{
+	for (QCefCookieManager *store : std::as_const(service_cookie_stores)) {
+		if (store) {
+			store->flushCookies();
+			delete store;
+		}
+	}
+	service_cookie_stores.clear();
+	g_cookie_cache_override = nullptr;
+}
+
 void put_login_cookies(const QString &name, const QList<QNetworkCookie> &cookies)
 {
 	VTOQCefCookieManager *store = extended_store(name);

@@ -1,7 +1,9 @@
 #include "process-state.hpp"
 
+#include "service-cookies.hpp"
 #include "source-type-table.hpp"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -20,4 +22,6 @@ void vto_frontend_reset_for_testing()
 	VTONoticeHandler::resetForTesting();
 	VTOChannelDataAPI::resetForTesting();
 	reset_source_type_availability_for_testing();
+	reset_service_cookie_stores_for_testing();
+	VTOPlatformApi::resetForTesting();
 }

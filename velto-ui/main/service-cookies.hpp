@@ -31,3 +31,8 @@ void apply_cloud_session_cookie(const QString &name);
 // (null: the application's again).
 config_t *login_cookie_cache();
 void set_login_cookie_cache(config_t *cache);
+
+// Every store let go of (their cookies written first), as in a fresh
+// process. For test programs whose cases share a process: a store keeps the
+// folder of the case that made it.
+void reset_service_cookie_stores_for_testing();

@@ -4,6 +4,7 @@
 #include "main/VTOBasic.h"
 #include "window-basic-preview.hpp"
 
+#include <host-api/frontend-callbacks.h>
 #include <host-api/frontend-events.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -152,8 +153,12 @@ VTOSceneitemMapManager::~VTOSceneitemMapManager()
 
 void VTOSceneitemMapManager::registerFrontendEvents()
 {
-	if (!eventsRegistered_)
-		eventsRegistered_ = vto_frontend_add_event_callback(onFrontendEvent, this);
+	// A later main window's table does not have it yet.
+	const vto_frontend_callbacks *table = vto_frontend_get_callbacks();
+	if (eventsRegistered_ && eventsTable_ == table)
+		return;
+	eventsRegistered_ = vto_frontend_add_event_callback(onFrontendEvent, this);
+	eventsTable_ = eventsRegistered_ ? table : nullptr;
 }
 
 QString VTOSceneitemMapManager::makeItemKey(int64_t id, const QString &uuid)

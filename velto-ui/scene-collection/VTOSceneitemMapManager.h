@@ -152,4 +152,6 @@ private:
 	std::map<QString, OBSScene> referenceScenes_;
 	std::map<QString, OBSData> verticalItemsInfo_;
 	bool eventsRegistered_ = false;
+	// The main window's table it is registered in: each window has its own.
+	const void *eventsTable_ = nullptr;
 };

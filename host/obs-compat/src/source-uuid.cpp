@@ -33,16 +33,8 @@ std::unordered_map<std::string, obs_weak_source_t *> g_holders;
 std::unordered_map<const obs_source_t *, std::string> g_registered;
 size_t g_prune_at = 1024;
 
-// Sources created since the last look, oldest first: they are registered in
-// the order libobs made them, so an original always comes before its copies
-// and the first of a file's repeated UUIDs keeps it. Private sources raise no
-// "source_create"; they are checked when asked.
-std::mutex g_created_mutex;
-std::vector<obs_weak_source_t *> g_created;
-
-// The engine whose "source_create" is followed; reset when it shuts down.
+// The engine the registry belongs to; reset when it shuts down.
 std::atomic<signal_handler_t *> g_followed{nullptr};
-std::atomic<bool> g_following{false};
 
 std::string new_uuid()
 {
@@ -87,15 +79,6 @@ std::vector<OBSSourceAutoRelease> all_sources()
 	return sources;
 }
 
-void on_source_create(void *, calldata_t *cd)
-{
-	auto *source = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
-	if (obs_weak_source_t *weak = source ? obs_source_get_weak_source(source) : nullptr) {
-		std::lock_guard lock(g_created_mutex);
-		g_created.push_back(weak);
-	}
-}
-
 // Called by libobs when the engine frees its source types, after its last
 // source: nothing registered belongs to a later engine.
 void on_engine_end(void *)
@@ -109,50 +92,38 @@ void on_engine_end(void *)
 		g_registered.clear();
 		g_prune_at = 1024;
 	}
-	{
-		std::lock_guard lock(g_created_mutex);
-		released.insert(released.end(), g_created.begin(), g_created.end());
-		g_created.clear();
-	}
 	for (obs_weak_source_t *weak : released)
 		obs_weak_source_release(weak);
 	g_followed = nullptr;
 }
 
-// Once per engine: follows its source creations, and takes the sources made
-// before in their order of creation (libobs lists the newest first).
+// Once per engine: a marker type whose end tells the registry the engine is
+// gone. Sources are taken in their order of creation from the engine's own
+// list when asked (libobs lists the newest first), not from its
+// "source_create" signal, which only tells of the sources made while someone
+// listens.
 void follow_engine()
 {
 	signal_handler_t *handler = obs_initialized() ? obs_get_signal_handler() : nullptr;
 	if (!handler || g_followed.load() == handler)
 		return;
-	// No thread waits here: one that calls from inside a creation may hold
-	// the very signal the set-up connects to.
-	bool expected = false;
-	if (!g_following.compare_exchange_strong(expected, true))
+	static std::mutex follow_mutex;
+	std::lock_guard lock(follow_mutex);
+	if (g_followed.load() == handler)
 		return;
-	if (g_followed.load() != handler) {
-		static obs_source_info end_marker = [] {
-			obs_source_info info = {};
-			info.id = "vto_uuid_registry";
-			info.type = OBS_SOURCE_TYPE_INPUT;
-			info.output_flags = OBS_SOURCE_CAP_DISABLED;
-			info.get_name = [](void *) { return "UUID registry"; };
-			info.create = [](obs_data_t *, obs_source_t *) -> void * { return nullptr; };
-			info.destroy = [](void *) {};
-			info.free_type_data = on_engine_end;
-			return info;
-		}();
-		obs_register_source(&end_marker);
-		signal_handler_connect(handler, "source_create", on_source_create, nullptr);
-		std::vector<OBSSourceAutoRelease> existing = all_sources();
-		std::lock_guard lock(g_created_mutex);
-		for (auto it = existing.rbegin(); it != existing.rend(); ++it)
-			if (obs_weak_source_t *weak = obs_source_get_weak_source(*it))
-				g_created.push_back(weak);
-		g_followed = handler;
-	}
-	g_following = false;
+	static obs_source_info end_marker = [] {
+		obs_source_info info = {};
+		info.id = "vto_uuid_registry";
+		info.type = OBS_SOURCE_TYPE_INPUT;
+		info.output_flags = OBS_SOURCE_CAP_DISABLED;
+		info.get_name = [](void *) { return "UUID registry"; };
+		info.create = [](obs_data_t *, obs_source_t *) -> void * { return nullptr; };
+		info.destroy = [](void *) {};
+		info.free_type_data = on_engine_end;
+		return info;
+	}();
+	obs_register_source(&end_marker);
+	g_followed = handler;
 }
 
 // Under the UUID lock from here on.
@@ -200,11 +171,19 @@ void hold(const std::string &uuid, obs_source_t *source)
 	prune_holders();
 }
 
+// A live source is never held through the weak reference of a dead one
+// that had the same address.
 bool held_by(const std::string &uuid, const obs_source_t *source)
 {
 	const auto it = g_holders.find(uuid);
-	return it != g_holders.end() &&
+	return it != g_holders.end() && !obs_weak_source_expired(it->second) &&
 	       obs_weak_source_references_source(it->second, const_cast<obs_source_t *>(source));
+}
+
+bool registered(const obs_source_t *source)
+{
+	const auto it = g_registered.find(source);
+	return it != g_registered.end() && held_by(it->second, source);
 }
 
 // A live source other than this one holds the UUID.
@@ -238,23 +217,16 @@ const char *claim(obs_source_t *source, obs_data_t *settings, bool make)
 	return stored_uuid(settings);
 }
 
-// Registers the sources created since the last call, oldest first. The
-// references it takes go to `later`, released after the UUID lock: a last
-// reference let go under it would destroy the source there.
-void settle(std::vector<OBSSourceAutoRelease> &later)
+// Registers the sources not registered yet, oldest first: an original
+// always comes before its copies and the first of a file's repeated UUIDs
+// keeps it. `sources` as the engine lists them, newest first.
+void settle(const std::vector<OBSSourceAutoRelease> &sources)
 {
-	std::vector<obs_weak_source_t *> created;
-	{
-		std::lock_guard lock(g_created_mutex);
-		created.swap(g_created);
-	}
-	for (obs_weak_source_t *weak : created) {
-		if (obs_source_t *source = obs_weak_source_get_source(weak)) {
-			later.emplace_back(source);
-			OBSDataAutoRelease settings = obs_source_get_private_settings(source);
-			claim(source, settings, false);
-		}
-		obs_weak_source_release(weak);
+	for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
+		if (registered(*it))
+			continue;
+		OBSDataAutoRelease settings = obs_source_get_private_settings(*it);
+		claim(*it, settings, false);
 	}
 }
 
@@ -268,9 +240,17 @@ const char *obs_source_get_uuid(const obs_source_t *source)
 	// The settings object lives as long as the source, so the text stays valid
 	// after the reference is released.
 	OBSDataAutoRelease settings = obs_source_get_private_settings(const_cast<obs_source_t *>(source));
-	std::vector<OBSSourceAutoRelease> later;
+	{
+		std::lock_guard lock(g_uuid_mutex);
+		if (registered(source))
+			return claim(const_cast<obs_source_t *>(source), settings, true);
+	}
+	// Asked for the first time: the older sources that carry a UUID get theirs
+	// first. Released after the UUID lock: a last reference let go under it
+	// would destroy the source there.
+	const std::vector<OBSSourceAutoRelease> sources = all_sources();
 	std::lock_guard lock(g_uuid_mutex);
-	settle(later);
+	settle(sources);
 	return claim(const_cast<obs_source_t *>(source), settings, true);
 }
 
@@ -279,10 +259,10 @@ obs_source_t *obs_get_source_by_uuid(const char *uuid)
 	if (!uuid || !*uuid)
 		return nullptr;
 	follow_engine();
-	std::vector<OBSSourceAutoRelease> later;
+	// Let go of after the UUID lock.
+	OBSSourceAutoRelease found;
 	{
 		std::lock_guard lock(g_uuid_mutex);
-		settle(later);
 		const auto holder = g_holders.find(uuid);
 		if (holder != g_holders.end()) {
 			if (obs_source_t *source = obs_weak_source_get_source(holder->second)) {
@@ -290,22 +270,20 @@ obs_source_t *obs_get_source_by_uuid(const char *uuid)
 				const char *stored = stored_uuid(settings);
 				if (stored && std::strcmp(stored, uuid) == 0)
 					return source;
-				later.emplace_back(source);
+				found = source;
 			}
 		}
 	}
-	// Not handed out yet: the oldest source that carries it (libobs lists
-	// the newest first) becomes its holder.
+	found = nullptr;
+	// Not handed out yet: the oldest source that carries it becomes its holder.
 	const std::vector<OBSSourceAutoRelease> sources = all_sources();
 	std::lock_guard lock(g_uuid_mutex);
-	settle(later);
+	settle(sources);
 	for (auto it = sources.rbegin(); it != sources.rend(); ++it) {
 		OBSDataAutoRelease settings = obs_source_get_private_settings(*it);
 		const char *stored = stored_uuid(settings);
-		if (stored && std::strcmp(stored, uuid) == 0 && !held_by_another(stored, *it)) {
-			claim(*it, settings, false);
+		if (stored && std::strcmp(stored, uuid) == 0 && held_by(stored, *it))
 			return obs_source_get_ref(*it);
-		}
 	}
 	return nullptr;
 }
@@ -314,9 +292,7 @@ void obs_reset_source_uuids(void)
 {
 	follow_engine();
 	const std::vector<OBSSourceAutoRelease> sources = all_sources();
-	std::vector<OBSSourceAutoRelease> later;
 	std::lock_guard lock(g_uuid_mutex);
-	settle(later);
 	for (const OBSSourceAutoRelease &source : sources) {
 		OBSDataAutoRelease settings = obs_source_get_private_settings(source);
 		const std::string uuid = new_uuid();

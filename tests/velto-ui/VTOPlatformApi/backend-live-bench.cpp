@@ -43,8 +43,7 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 5000));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settings);
 		ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 		OutputsEngineTest::SetUp();
 		// Start-up done: the window's front-end events reach their listeners.
@@ -70,8 +69,7 @@ protected:
 	{
 		vto::alerts::clearHandler();
 		OutputsEngineTest::TearDown();
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 	}
 
 	// Milliseconds until nginx has bytes of the stream key, or -1.

@@ -53,8 +53,7 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, k_timeout_ms));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settings);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", k_session}, {"QUIB_CHK", k_check}});
 		LiveTest::SetUp();
 		api->setPlatformFactory(
@@ -70,8 +69,7 @@ protected:
 		vto::toasts::clearPresenter();
 		LiveTest::TearDown();
 		VTOLoginUserInfo::instance()->clear();
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		backend.stop();
 	}
 

@@ -51,8 +51,7 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settingsPath.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settingsPath);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
 		ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 		OutputsEngineTest::SetUp();
@@ -68,11 +67,8 @@ protected:
 		api = VTOPlatformApi::instance();
 		store = VTOChannelDataAPI::instance();
 		// The store's own state requests, as the channels area wires them at start-up.
-		static bool wired = false;
-		if (!wired) {
-			wired = true;
-			store->connectUIsignals();
-		}
+		// Wired for each case: the store is unwired as each case starts.
+		store->connectUIsignals();
 		// The states the go-live panel and the exit ask for, as the window wires them.
 		followOutputEventsWhile(window.get());
 		// The studio's status bar answers the store's stop requests through it.
@@ -88,8 +84,7 @@ protected:
 		panel.reset();
 		OutputsEngineTest::TearDown();
 		VTOLoginUserInfo::instance()->clear();
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		backend.stop();
 	}
 

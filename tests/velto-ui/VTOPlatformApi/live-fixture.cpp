@@ -80,12 +80,9 @@ void LiveTest::SetUp()
 	vto_set_config_path(configPath);
 	store = VTOChannelDataAPI::instance();
 	api = VTOPlatformApi::instance();
-	static bool wired = false;
-	if (!wired) {
-		wired = true;
-		store->connectUIsignals();
-		api->initialize();
-	}
+	// Wired for each case: the store is unwired as each case starts.
+	store->connectUIsignals();
+	api->initialize();
 	journal().clear();
 	window = std::make_unique<FakeMainWindow>();
 	setChannelCommandsMainWindow(window.get());

@@ -111,7 +111,7 @@ public:
 	{
 		LiveTest::SetUp();
 		settingsPath = vto::test::makeTempDir("service") + "/service-settings.ini";
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settingsPath.toUtf8());
+		vto::settings::useFile(settingsPath);
 		connections << QObject::connect(api, &VTOPlatformApi::mqttMessageReceived, api,
 						[this](const QString &topic, const QString &payload, int output) {
 							received.push_back({topic, payload, output});
@@ -130,8 +130,7 @@ public:
 		vto::toasts::clearPresenter(this);
 		VTOPlatformVelto::instance()->setLiveSeq(false, 0);
 		VTOPlatformVelto::instance()->setLiveSeq(true, 0);
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		LiveTest::TearDown();
 	}
 

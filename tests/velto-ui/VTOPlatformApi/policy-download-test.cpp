@@ -70,8 +70,7 @@ protected:
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(vto::test::writeFile(
 			settings, QStringLiteral("[resources]\nlist_url=%1/list\n").arg(server.baseUrl()).toUtf8()));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settings);
 		connection =
 			QObject::connect(manager, &VTOSyncServerManager::libraryNeedUpdate, manager, [this](bool ok) {
 				outcomes.push_back(ok);
@@ -83,8 +82,7 @@ protected:
 	void TearDown() override
 	{
 		QObject::disconnect(connection);
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		PolicyTest::TearDown();
 	}
 

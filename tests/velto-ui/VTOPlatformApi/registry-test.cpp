@@ -222,8 +222,10 @@ TEST_F(LiveTest, TheMaximumLiveTimeNotifiesEveryPointAndEndsAtTheFullTime)
 	for (const Case &c : cases)
 		runs.push_back({&c, std::make_unique<FakePlatform>(0, &scripts)});
 	QElapsedTimer clock;
+	// Heard while the case runs only, however it ends: the core outlives it.
+	QObject scope;
 	auto watch = QObject::connect(
-		api, &VTOPlatformApi::maxLiveTimeNotice, api, [&](VTOPlatformBase *p, int max, int left) {
+		api, &VTOPlatformApi::maxLiveTimeNotice, &scope, [&](VTOPlatformBase *p, int max, int left) {
 			for (Run &run : runs)
 				if (p == run.platform.get() && max == 120)
 					run.told.emplace_back(left, clock.elapsed() - run.started);
@@ -268,7 +270,9 @@ TEST_F(LiveTest, ScheduleListsAreGatheredOnTheMainThreadForTheStore)
 	const qint64 start = QDateTime::currentSecsSinceEpoch() + 3600;
 	platform->schedule = {QVariantMap{{g_timeStamp, start}, {g_channelUUID, "{a}"}}};
 	bool updated = false;
-	auto done = QObject::connect(api, &VTOPlatformApi::allScheduleListUpdated, api, [&] { updated = true; });
+	// Heard while the case runs only, however it ends: the core outlives it.
+	QObject scope;
+	auto done = QObject::connect(api, &VTOPlatformApi::allScheduleListUpdated, &scope, [&] { updated = true; });
 
 	// The store asks, from its own thread, and reads the result there.
 	ASSERT_TRUE(onStore([this] { store->startUpdateScheduleList(); }));

@@ -61,10 +61,12 @@ TEST_F(LiveTest, AStreamThatCannotStartFailsAndARehearsalEndsAtRest)
 	int failed = 0;
 	int liveTypes = 0;
 	const auto d = Qt::DirectConnection;
+	// Heard while the case runs only, however it ends: the store outlives it.
+	QObject scope;
 	auto a = QObject::connect(
-		store, &VTOChannelDataAPI::startFailed, store, [&] { ++failed; }, d);
+		store, &VTOChannelDataAPI::startFailed, &scope, [&] { ++failed; }, d);
 	auto b = QObject::connect(
-		store, &VTOChannelDataAPI::liveTypeChanged, store, [&] { ++liveTypes; }, d);
+		store, &VTOChannelDataAPI::liveTypeChanged, &scope, [&] { ++liveTypes; }, d);
 
 	// No main window to start the stream.
 	setChannelCommandsMainWindow(nullptr);
@@ -93,13 +95,15 @@ TEST_F(LiveTest, RecordingRunsItsStatesAndIsReadyBeforeItIsStopped)
 {
 	std::vector<std::string> heard;
 	const auto d = Qt::DirectConnection;
+	// Heard while the case runs only, however it ends: the store outlives it.
+	QObject scope;
 	auto a = QObject::connect(
-		store, &VTOChannelDataAPI::recordReady, store, [&] { heard.push_back("recordReady"); }, d);
+		store, &VTOChannelDataAPI::recordReady, &scope, [&] { heard.push_back("recordReady"); }, d);
 	auto b = QObject::connect(
-		store, &VTOChannelDataAPI::recordStopped, store, [&] { heard.push_back("recordStopped"); }, d);
+		store, &VTOChannelDataAPI::recordStopped, &scope, [&] { heard.push_back("recordStopped"); }, d);
 	int endPages = 0;
 	bool withDialog = false;
-	auto page = QObject::connect(api, &VTOPlatformApi::endViewRequested, api, [&](bool isRecord, bool dialog) {
+	auto page = QObject::connect(api, &VTOPlatformApi::endViewRequested, &scope, [&](bool isRecord, bool dialog) {
 		endPages += isRecord ? 1 : 0;
 		withDialog = dialog;
 	});

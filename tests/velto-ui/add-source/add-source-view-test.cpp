@@ -190,8 +190,7 @@ TEST_F(AddSourceView, TheUiLanguagePicksTheAnimationsAndTheGuidePage)
 	const QString settings = vto::test::tempHome() + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(settings, "[help]\nspout_guide_ko=https://guide.test/ko\n"
 						   "spout_guide_en=https://guide.test/en\n"));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(settings);
 	vto_set_config_path_builder(config_in_temp_home);
 	const QString globalIni = vto_config_path("VeltoCast/global.ini");
 
@@ -212,8 +211,7 @@ TEST_F(AddSourceView, TheUiLanguagePicksTheAnimationsAndTheGuidePage)
 		EXPECT_EQ(view.linkUrl(), c.guide) << c.language;
 	}
 	vto_set_config_path_builder(nullptr);
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	vto::settings::useFile({});
 }
 
 // Clicks through the modal dialog once it is up.

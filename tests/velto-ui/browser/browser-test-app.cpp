@@ -9,10 +9,23 @@
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libwebview/webview-process.h>
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+
+namespace {
+
+// Before the test main takes the environment the cases start from: a
+// variable added in a case is taken away when it ends, and the page engine
+// reads this one only as its first page starts, in a later case.
+[[maybe_unused]] const bool g_process_prepared = [] {
+	vto_webview_prepare_process();
+	return true;
+}();
+
+} // namespace
 
 namespace browser_test {
 
@@ -41,8 +54,7 @@ void useServiceSettings(const QByteArray &ini)
 {
 	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(path, ini));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", path.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(path);
 }
 
 } // namespace browser_test

@@ -105,8 +105,7 @@ protected:
 			return true;
 		});
 		settingsFile = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settingsFile.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settingsFile);
 	}
 	void TearDown() override
 	{
@@ -119,8 +118,7 @@ protected:
 		vto_reset_log_handler();
 		vto_set_translate_cb(nullptr);
 		QCoreApplication::removeTranslator(&texts);
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		if (store) {
 			store->setLiving(false);
 			store->isRehaersaling = false;

@@ -29,6 +29,9 @@ protected:
 			return;
 		server = vto::ipc::mainServer();
 		ASSERT_TRUE(server->listen(QStringLiteral("vto-launcher-test-%1").arg(::getpid())));
+		// The process has one server: the channel start-up of an earlier case
+		// registered the studio's handler in it too, and each would answer.
+		server->clearHandlers();
 		registerLauncherMessageHandler();
 		QObject::connect(server, &vto::ipc::MessageServer::messageDelivered, server, [this] { ++delivered; });
 		QObject::connect(server, &vto::ipc::MessageServer::messageDropped, server, [this] { ++dropped; });
@@ -144,8 +147,10 @@ TEST_F(LauncherMessagesTest, ScheduleIsDroppedWhileLiveChangingOrModal)
 TEST_F(LauncherMessagesTest, ScheduleListRequestRefreshesTheLists)
 {
 	bool updated = false;
-	auto done = QObject::connect(VTOPlatformApi::instance(), &VTOPlatformApi::allScheduleListUpdated,
-				     VTOPlatformApi::instance(), [&] { updated = true; });
+	// Heard while the case runs only, however it ends: the core outlives it.
+	QObject scope;
+	auto done = QObject::connect(VTOPlatformApi::instance(), &VTOPlatformApi::allScheduleListUpdated, &scope,
+				     [&] { updated = true; });
 	ASSERT_TRUE(send({message(3, {})}));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return updated; }, 5s));
 	QObject::disconnect(done);

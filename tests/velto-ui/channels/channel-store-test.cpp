@@ -135,8 +135,10 @@ TEST_F(ChannelStoreTest, StatusWritesRunOnTheStoreThreadInCallOrder)
 {
 	store->addChannelInfo(record("{a}", 1, "Twitch", {{g_channelStatus, 6}}), false);
 	QThread *ranOn = nullptr;
+	// Heard while the case runs only: the store outlives it.
+	QObject scope;
 	QObject::connect(
-		store, &VTOChannelDataAPI::channelModified, store, [&] { ranOn = QThread::currentThread(); },
+		store, &VTOChannelDataAPI::channelModified, &scope, [&] { ranOn = QThread::currentThread(); },
 		Qt::DirectConnection);
 	store->setChannelStatus("{a}", 7);
 	store->setChannelStatus("{a}", 5);
@@ -309,8 +311,10 @@ TEST_F(ChannelStoreTest, AWiredStoreFinishesANewChannelOnItsThread)
 {
 	store->connectUIsignals();
 	QThread *finishedOn = nullptr;
+	// Heard while the case runs only: the store outlives it.
+	QObject scope;
 	QObject::connect(
-		store, &VTOChannelDataAPI::channelAdded, store, [&] { finishedOn = QThread::currentThread(); },
+		store, &VTOChannelDataAPI::channelAdded, &scope, [&] { finishedOn = QThread::currentThread(); },
 		Qt::DirectConnection);
 	store->addChannelInfo(record("{w}", 3, "Custom RTMP", {{g_channelStatus, 7}, {g_channelUserStatus, 0}}), true);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return store->getChannelUserStatus("{w}") == 1; }, 5s));

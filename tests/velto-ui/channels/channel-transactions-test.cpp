@@ -47,8 +47,10 @@ TEST_F(ChannelStoreTest, ConcurrentReleasesOfTheLastHoldsAnnounceTheEndOnce)
 	constexpr int threads = 4;
 	constexpr int rounds = 2000;
 	std::atomic<int> announced{0};
+	// Heard while the case runs only, however it ends: the store outlives it.
+	QObject scope;
 	auto connection = QObject::connect(
-		store, &VTOChannelDataAPI::lockerReleased, store, [&] { ++announced; }, Qt::DirectConnection);
+		store, &VTOChannelDataAPI::lockerReleased, &scope, [&] { ++announced; }, Qt::DirectConnection);
 	int wrong = 0;
 	for (int round = 0; round < rounds && wrong < 5; ++round) {
 		for (int i = 0; i < threads; ++i)

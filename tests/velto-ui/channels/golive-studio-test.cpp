@@ -264,8 +264,7 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settingsPath.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settingsPath);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
 		ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 		StudioPanelTest::SetUp();
@@ -279,11 +278,8 @@ protected:
 			return int(QDialogButtonBox::Ok);
 		});
 		// The store's own state requests, as the channels area wires them at start-up.
-		static bool wired = false;
-		if (!wired) {
-			wired = true;
-			store->connectUIsignals();
-		}
+		// Wired for each case: the store is unwired as each case starts.
+		store->connectUIsignals();
 		followOutputEventsWhile(window.get());
 		ASSERT_TRUE(api->initialize());
 		frame->show();
@@ -305,8 +301,7 @@ protected:
 		}
 		StudioPanelTest::TearDown();
 		VTOLoginUserInfo::instance()->clear();
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		backend.stop();
 	}
 	static std::vector<vto::test::Record> steps(const std::string &message)

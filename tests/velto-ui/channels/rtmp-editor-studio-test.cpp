@@ -65,8 +65,7 @@ protected:
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 5000));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settings);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
 		ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 		OutputsEngineTest::SetUp();
@@ -84,11 +83,8 @@ protected:
 			return int(QDialogButtonBox::Ok);
 		});
 		// The store's own state requests, wired once as the channels area does.
-		static bool wired = false;
-		if (!wired) {
-			wired = true;
-			store->connectUIsignals();
-		}
+		// Wired for each case: the store is unwired as each case starts.
+		store->connectUIsignals();
 		followOutputEventsWhile(window.get());
 		ASSERT_TRUE(api->initialize());
 		frame->show();
@@ -119,9 +115,12 @@ protected:
 			store->forceStatesForTesting(LiveReady, RecordReady);
 		}
 		OutputsEngineTest::TearDown();
+		// A tile deleted later lets go of its settings panel later again:
+		// each round of deferred deletions may post the next.
+		for (int round = 0; round < 3; ++round)
+			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 		VTOLoginUserInfo::instance()->clear();
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		backend.stop();
 	}
 

@@ -624,8 +624,7 @@ TEST_F(RtmpEditorTest, TheStreamKeyHelpOpensThePageOfTheUsersCountry)
 	file.write("[pages]\nstream_key_help_kr_url=https://127.0.0.1/kr-help\n"
 		   "stream_key_help_en_url=https://127.0.0.1/en-help\n");
 	file.close();
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(settings);
 	std::vector<QUrl> opened;
 	vto::setWebPageOpener([&](const QUrl &url) {
 		opened.push_back(url);
@@ -652,8 +651,7 @@ TEST_F(RtmpEditorTest, TheStreamKeyHelpOpensThePageOfTheUsersCountry)
 	}
 
 	// No page set: nothing opens and the log says which.
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	vto::settings::useFile({});
 	opened.clear();
 	form.openLink->click();
 	EXPECT_TRUE(opened.empty());
@@ -763,11 +761,8 @@ protected:
 		if (HasFatalFailure())
 			return;
 		// The store's own wiring, as the channels area makes it once.
-		static bool wired = false;
-		if (!wired) {
-			wired = true;
-			store->connectUIsignals();
-		}
+		// Wired for each case: the store is unwired as each case starts.
+		store->connectUIsignals();
 	}
 	void TearDown() override
 	{

@@ -54,8 +54,7 @@ void use_settings(const QByteArray &text)
 {
 	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(path, text));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", path.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(path);
 }
 
 void sign_in_cloud_service(const QString &name)
@@ -270,8 +269,7 @@ TEST_F(GpopTest, TheAppInitStepHandsOverWhatItGot)
 	ASSERT_GT(backend.start(), 0);
 	const QString settings = vto::test::makeTempDir("backend") + "/service-settings.ini";
 	ASSERT_TRUE(backend.writeServiceSettings(settings));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(settings);
 	backend.setGpopData(QJsonObject{
 		{"optional",
 		 QJsonObject{{"supportedPlatforms", QJsonObject{{"channel", QJsonArray{"Kick", "Twitch"}}}}}}});

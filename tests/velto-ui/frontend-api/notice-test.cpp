@@ -114,8 +114,7 @@ protected:
 		// The notice request must sign with the studio's own key, which
 		// this file sets apart from a wrong gateway key.
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 10000));
-		qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-		vto::settings::reload();
+		vto::settings::useFile(settings);
 		set_language("en-US");
 	}
 

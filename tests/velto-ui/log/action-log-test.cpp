@@ -56,8 +56,7 @@ void expect_fresh_stamp(const QString &stamp, const QDateTime &from, const QDate
 
 void use_settings(const QString &path)
 {
-	qputenv("VELTOCAST_SERVICE_SETTINGS", path.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(path);
 }
 
 int count_messages(const std::string &prefix)

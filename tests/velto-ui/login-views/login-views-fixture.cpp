@@ -49,8 +49,7 @@ void LoginViewsTest::TearDown()
 	vto::setWebPageOpener({});
 	vto_set_app_dir_override(QString());
 	vto_set_config_path_builder(nullptr);
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	vto::settings::useFile({});
 }
 
 void LoginViewsTest::setLanguage(const QString &locale)
@@ -64,8 +63,7 @@ void LoginViewsTest::useSettings(const QByteArray &text)
 {
 	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(path, text));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", path.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(path);
 }
 
 void LoginViewsTest::writePage(const QString &fileName, const QByteArray &html)

@@ -242,8 +242,7 @@ TEST(LoginWindowEntry, AStoredSessionMeetsNeitherTheNoticeNorTheTipNorTheLoginWi
 	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:" + QByteArray::number(port) +
 							   "\ngateway_key=unused-key\nnet_request_timeout_ms=3000\n"));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(settings);
 	ASSERT_TRUE(vto_write_json_cbor(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/user/cache",
 					QJsonObject{{"userCode", "8812"},
 						    {"hashedUserCode", "Hr-8812cc"},
@@ -255,8 +254,7 @@ TEST(LoginWindowEntry, AStoredSessionMeetsNeitherTheNoticeNorTheTipNorTheLoginWi
 	Pending update{true, "/VeltoCast-4.4.3.700.deb", "/notes"};
 	bool frameShown = false;
 	const int status = run_with_pending(user, update, &frameShown);
-	qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-	vto::settings::reload();
+	vto::settings::useFile({});
 
 	EXPECT_EQ(status, 0);
 	EXPECT_TRUE(frameShown);

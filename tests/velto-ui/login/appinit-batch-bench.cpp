@@ -149,8 +149,7 @@ int main(int argc, char **argv)
 	const QString settings = root.path() + "/service-settings.ini";
 	if (!backend.writeServiceSettings(settings))
 		return 1;
-	qputenv("VELTOCAST_SERVICE_SETTINGS", settings.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(settings);
 	// Notices answer at once whatever the headers.
 	backend.script(vto::backend::Backend::k_notice_path, {{200, "[]"}});
 

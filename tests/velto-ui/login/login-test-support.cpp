@@ -29,8 +29,7 @@ void useSettings(const QByteArray &text)
 {
 	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(path, text));
-	qputenv("VELTOCAST_SERVICE_SETTINGS", path.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(path);
 }
 
 void setLanguage(const QString &locale)

@@ -200,8 +200,7 @@ void pwd_use_backend(const QString &base, int timeoutMs = 5000)
 			   .arg(QStringLiteral("%1") + pwd_path)
 			   .toUtf8());
 	file.close();
-	qputenv("VELTOCAST_SERVICE_SETTINGS", path.toUtf8());
-	vto::settings::reload();
+	vto::settings::useFile(path);
 }
 
 QJsonObject pwd_email_user()
@@ -245,8 +244,7 @@ protected:
 	void TearDown() override
 	{
 		QSslConfiguration::setDefaultConfiguration(untrusted);
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		AccountSectionTest::TearDown();
 	}
 
@@ -373,8 +371,7 @@ protected:
 	void TearDown() override
 	{
 		QSslConfiguration::setDefaultConfiguration(untrusted);
-		qunsetenv("VELTOCAST_SERVICE_SETTINGS");
-		vto::settings::reload();
+		vto::settings::useFile({});
 		AccountDialogTest::TearDown();
 	}
 

@@ -59,6 +59,11 @@ int VTOPlatformVelto::heartbeatIntervalMs()
 	return g_heartbeat_ms.load();
 }
 
+void VTOPlatformVelto::resetHeartbeatNoticeForTesting()
+{
+	g_heartbeat_unconfigured_logged = false;
+}
+
 void VTOPlatformVelto::setHeartbeatIntervalMs(int ms)
 {
 	g_heartbeat_ms = ms > 0 ? ms : 10000;

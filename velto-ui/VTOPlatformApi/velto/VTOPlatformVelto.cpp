@@ -77,6 +77,13 @@ void send_in_order(vto::http::Request request)
 
 } // namespace
 
+void VTOPlatformVelto::resetNoticesForTesting()
+{
+	g_unconfigured_logged = false;
+	g_unsigned_logged = false;
+	resetHeartbeatNoticeForTesting();
+}
+
 VTOPlatformVelto::VTOPlatformVelto() : QObject(nullptr)
 {
 	if (QCoreApplication *app = QCoreApplication::instance()) {

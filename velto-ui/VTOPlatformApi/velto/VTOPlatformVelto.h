@@ -86,6 +86,9 @@ public:
 	// 10000 ms; tests run the clock faster.
 	static int heartbeatIntervalMs();
 	static void setHeartbeatIntervalMs(int ms);
+	// What is said once a process is said again. For test programs whose
+	// cases share a process.
+	static void resetNoticesForTesting();
 	// Refreshes a YouTube or cloud-B2B token and registers it with the back
 	// end; a failure is tried again retryCount times. The callback runs once,
 	// on the main thread (not at all once the platform is gone).
@@ -108,6 +111,7 @@ signals:
 	void veltoTokenExpired(const QString &message);
 
 private:
+	static void resetHeartbeatNoticeForTesting();
 	VTOPlatformVelto();
 
 	int pending = 0;

@@ -83,11 +83,12 @@ bool initChannelUI()
 	// A frame holds one strip, however often its start-up work runs.
 	if (host->findChild<VTOChannelsArea *>())
 		return true;
-	// The store and its callbacks live as long as the process; a later main
-	// window (a test's) only gets its own strip and host events.
+	// The store's wiring is made once (a reset of the store undoes it); its
+	// callbacks live as long as the process; a later main window (a test's)
+	// only gets its own strip and host events.
+	VTOChannelDataAPI::instance()->connectUIsignals();
 	static std::once_flag once;
 	std::call_once(once, [] {
-		VTOChannelDataAPI::instance()->connectUIsignals();
 		registerLauncherMessageHandler();
 		followOutputEvents();
 	});

@@ -233,30 +233,31 @@ void VTOChannelDataAPI::setRecordState(int state)
 	}
 }
 
-void VTOChannelDataAPI::connectPlatformSignals(QObject *platformApi)
+QList<QMetaObject::Connection> VTOChannelDataAPI::connectPlatformSignals(QObject *platformApi)
 {
 	auto *api = qobject_cast<VTOPlatformApi *>(platformApi);
+	QList<QMetaObject::Connection> made;
 	if (!api)
-		return;
-	connect(api, &VTOPlatformApi::livePrepared, this,
-		[this](bool value) { setBroadcastState(value ? LiveCanBroadcast : LiveEnded); });
-	connect(api, &VTOPlatformApi::liveStarted, this, [this](bool value) {
+		return made;
+	made << connect(api, &VTOPlatformApi::livePrepared, this,
+			[this](bool value) { setBroadcastState(value ? LiveCanBroadcast : LiveEnded); });
+	made << connect(api, &VTOPlatformApi::liveStarted, this, [this](bool value) {
 		emit holdOnGolive(false);
 		if (!value && isLiving())
 			setBroadcastState(LiveStopGo);
 	});
-	connect(
+	made << connect(
 		api, &VTOPlatformApi::liveToStop, this, [this] { setBroadcastState(LiveToStop); },
 		Qt::QueuedConnection);
 	// Handed to the store's thread: two transitions never run at once.
-	connect(
+	made << connect(
 		api, &VTOPlatformApi::liveEndedForUi, api,
 		[this] {
 			QMetaObject::invokeMethod(
 				this, [this] { setBroadcastState(LiveEnded); }, Qt::QueuedConnection);
 		},
 		Qt::DirectConnection);
-	connect(
+	made << connect(
 		api, &VTOPlatformApi::liveEnded, api,
 		[api](bool, bool apiStarted) {
 			log_info(false, k_module, __FILE__, __LINE__,
@@ -270,4 +271,5 @@ void VTOChannelDataAPI::connectPlatformSignals(QObject *platformApi)
 			}
 		},
 		Qt::DirectConnection);
+	return made;
 }

@@ -500,30 +500,49 @@ void VTOChannelDataAPI::connectUIsignals()
 		return;
 	const auto queued = Qt::QueuedConnection;
 	VTOPlatformApi *api = VTOPlatformApi::instance();
-	connect(this, &VTOChannelDataAPI::sigUpdateAllRtmp, this, &VTOChannelDataAPI::updateAllRtmps, queued);
-	connect(this, &VTOChannelDataAPI::sigRefreshAllChannels, this, &VTOChannelDataAPI::refreshAllChannels, queued);
-	connect(api, &VTOPlatformApi::allScheduleListUpdated, this, &VTOChannelDataAPI::onAllScheduleListUpdated,
-		queued);
-	connect(this, &VTOChannelDataAPI::sigTryToAddChannel, this, &VTOChannelDataAPI::tryUpdateChannel, queued);
-	connect(this, &VTOChannelDataAPI::sigTryToUpdateChannel, this, &VTOChannelDataAPI::tryUpdateChannel, queued);
-	connect(this, &VTOChannelDataAPI::sigTryRemoveChannel, this, &VTOChannelDataAPI::tryRemoveChannel, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::sigUpdateAllRtmp, this, &VTOChannelDataAPI::updateAllRtmps,
+				 queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::sigRefreshAllChannels, this,
+				 &VTOChannelDataAPI::refreshAllChannels, queued);
+	uiConnections << connect(api, &VTOPlatformApi::allScheduleListUpdated, this,
+				 &VTOChannelDataAPI::onAllScheduleListUpdated, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::sigTryToAddChannel, this,
+				 &VTOChannelDataAPI::tryUpdateChannel, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::sigTryToUpdateChannel, this,
+				 &VTOChannelDataAPI::tryUpdateChannel, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::sigTryRemoveChannel, this,
+				 &VTOChannelDataAPI::tryRemoveChannel, queued);
 	// Unique: the request glue makes the same two connections.
 	const auto unique = Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection);
-	connect(this, &VTOChannelDataAPI::sigTrySetBroadcastState, this, &VTOChannelDataAPI::setBroadcastState, unique);
-	connect(this, &VTOChannelDataAPI::sigTrySetRecordState, this, &VTOChannelDataAPI::setRecordState, unique);
-	connect(saveTimer, &QTimer::timeout, this, &VTOChannelDataAPI::saveData, queued);
-	connect(this, &VTOChannelDataAPI::channelAdded, this, &VTOChannelDataAPI::delaySave, queued);
-	connect(this, &VTOChannelDataAPI::channelAdded, this, &VTOChannelDataAPI::startUpdateScheduleList, queued);
-	connect(this, &VTOChannelDataAPI::channelModified, this, &VTOChannelDataAPI::delaySave, queued);
-	connect(this, &VTOChannelDataAPI::channelRemoved, this, &VTOChannelDataAPI::delaySave, queued);
-	connect(this, &VTOChannelDataAPI::channelRemoved, this, &VTOChannelDataAPI::startUpdateScheduleList, queued);
-	connect(this, &VTOChannelDataAPI::broadcastStopped, this, &VTOChannelDataAPI::startUpdateScheduleList, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::sigTrySetBroadcastState, this,
+				 &VTOChannelDataAPI::setBroadcastState, unique);
+	uiConnections << connect(this, &VTOChannelDataAPI::sigTrySetRecordState, this,
+				 &VTOChannelDataAPI::setRecordState, unique);
+	uiConnections << connect(saveTimer, &QTimer::timeout, this, &VTOChannelDataAPI::saveData, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::channelAdded, this, &VTOChannelDataAPI::delaySave, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::channelAdded, this,
+				 &VTOChannelDataAPI::startUpdateScheduleList, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::channelModified, this, &VTOChannelDataAPI::delaySave,
+				 queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::channelRemoved, this, &VTOChannelDataAPI::delaySave, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::channelRemoved, this,
+				 &VTOChannelDataAPI::startUpdateScheduleList, queued);
+	uiConnections << connect(this, &VTOChannelDataAPI::broadcastStopped, this,
+				 &VTOChannelDataAPI::startUpdateScheduleList, queued);
 	// TODO(VTOChannelDataAPI expiry): channelExpired, channelGoToInitialize and the cloud-B2B expiry reach the
 	// main window's alerts once they exist.
-	if (QCoreApplication *app = QCoreApplication::instance())
-		connect(this, &VTOChannelDataAPI::veltoTokenExpired, app, &handleVeltoTokenExpired, queued);
+	// To the application of the moment, on its thread: one bound to the
+	// application of the wiring would go with it.
+	uiConnections << connect(
+		this, &VTOChannelDataAPI::veltoTokenExpired, this,
+		[](const VTOErrorHandler::RetData &data) {
+			if (QCoreApplication *app = QCoreApplication::instance())
+				QMetaObject::invokeMethod(
+					app, [data] { handleVeltoTokenExpired(data); }, Qt::QueuedConnection);
+		},
+		Qt::DirectConnection);
 	const vto::QObjectPtr<VTOChannelDataAPI> self(this);
-	connect(
+	uiConnections << connect(
 		this, &VTOChannelDataAPI::sigSetChannelDualOutput, this,
 		[this, self](const QString &, channel_data::ChannelDualOutput) {
 			if (self)
@@ -570,21 +589,31 @@ void VTOChannelDataAPI::resetForTesting()
 		QMutexLocker images(&store->imageMutex);
 		store->imageCache.clear();
 	}
+	// Unwired, as before the first main window wired it.
+	for (const QMetaObject::Connection &connection : std::as_const(store->uiConnections))
+		QObject::disconnect(connection);
+	store->uiConnections.clear();
+	store->uiSignalsConnected = false;
 	store->initialized = false;
 	store->holdCounter = 0;
 	store->keepDamagedCache = false;
-	// At rest through the store's own steps, so that those who follow it hear so.
-	QMetaObject::invokeMethod(
-		store,
-		[store] {
-			store->setBroadcastState(LiveReady);
-			store->setRecordState(RecordReady);
-		},
-		Qt::QueuedConnection);
 	store->living = false;
 	store->recording = false;
 	store->rehearsal = false;
 	store->releaseWithoutHoldLogged = false;
+	// At rest through the store's own steps, so that those who follow it hear
+	// so; now, not later in the next case, and only when it was not at rest:
+	// each step is a log record.
+	if (store->broadcastState != LiveReady || store->recordState != RecordReady) {
+		const auto rest = [store] {
+			store->setBroadcastState(LiveReady);
+			store->setRecordState(RecordReady);
+		};
+		if (store->thread() == QThread::currentThread())
+			rest();
+		else
+			QMetaObject::invokeMethod(store, rest, Qt::BlockingQueuedConnection);
+	}
 }
 
 void VTOChannelDataAPI::exitApi()

@@ -11,6 +11,7 @@
 #include "main/VTOOutputHandler.h"
 
 #include <QImage>
+#include <QList>
 #include <QMap>
 #include <QMutex>
 #include <QObject>
@@ -256,7 +257,8 @@ public:
 	void toggleStreaming();
 	void toggleRecording();
 	// The platform core's live events drive the live state.
-	void connectPlatformSignals(QObject *platformApi);
+	// The connections made, for the platform core to undo.
+	QList<QMetaObject::Connection> connectPlatformSignals(QObject *platformApi);
 	// Held while the exit flag is set and while a call to the main thread is posted.
 	QMutex *exitLock() { return &exitMutex; }
 
@@ -381,6 +383,7 @@ private:
 	std::atomic<bool> rehearsal{false};
 	std::atomic<bool> releaseWithoutHoldLogged{false};
 	std::atomic<bool> uiSignalsConnected{false};
+	QList<QMetaObject::Connection> uiConnections;
 	QThread *thread_ = nullptr;
 	QThread *worker_ = nullptr;
 	QObject *workerContext_ = nullptr;
