@@ -614,7 +614,14 @@ public:
 					(w->objectName().isEmpty() ? "" : " named " + w->objectName().toStdString()));
 				strays.emplace_back(w);
 			}
-			// The next case must not find them.
+			// The next case must not find them. A window may be a plain
+			// member of another (a menu inside its panel): lower addresses
+			// first, so that the owner goes before what lies inside it and
+			// the member's pointer is cleared instead of freed twice.
+			std::sort(strays.begin(), strays.end(),
+				  [](const QPointer<QWidget> &a, const QPointer<QWidget> &b) {
+					  return std::less<const QWidget *>()(a.data(), b.data());
+				  });
 			for (const QPointer<QWidget> &w : strays)
 				delete w.data();
 		}
