@@ -218,7 +218,10 @@ void VTOChannelDataAPI::setRecordState(int state)
 			VTOPlatformApi *api = VTOPlatformApi::instance();
 			if (!api->isStopForExit()) {
 				const bool dialog = old == RecordStopping;
-				QTimer::singleShot(100, QCoreApplication::instance(), [api, dialog] {
+				const unsigned round = endViewRound;
+				QTimer::singleShot(100, QCoreApplication::instance(), [this, api, dialog, round] {
+					if (round != endViewRound)
+						return;
 					log_info(false, "Channel", __FILE__, __LINE__, "singleShot setRecordState");
 					api->showEndView(true, dialog);
 				});

@@ -597,6 +597,7 @@ void VTOChannelDataAPI::resetForTesting()
 	store->initialized = false;
 	store->holdCounter = 0;
 	store->keepDamagedCache = false;
+	++store->endViewRound;
 	store->living = false;
 	store->recording = false;
 	store->rehearsal = false;

@@ -361,6 +361,9 @@ private:
 	// The file found at start-up could not be read: it is not replaced by
 	// an empty store until a change or a logout.
 	std::atomic<bool> keepDamagedCache{false};
+	// A recording's end page waits a moment after the stop; a reset in
+	// between makes that wait come to nothing.
+	std::atomic<unsigned> endViewRound{0};
 	mutable QReadWriteLock channelsLock{QReadWriteLock::Recursive};
 	mutable QReadWriteLock saveLock{QReadWriteLock::Recursive};
 	std::atomic<int> broadcastState{0};
