@@ -377,7 +377,20 @@ std::string expandFilter(const std::vector<Case> &cases, const TestGroup *groups
 			if (c.group == group && c.isolated)
 				chosen.push_back(&c);
 	} else if (filter.starts_with(sharedFilterPrefix)) {
-		const std::string display = filter.substr(std::strlen(sharedFilterPrefix));
+		// "Xvfb" or "Xvfb/K/N": the K-th of N processes sharing the cases,
+		// so that a long program keeps more than one core busy.
+		std::string display = filter.substr(std::strlen(sharedFilterPrefix));
+		std::size_t shard = 1, shards = 1;
+		if (const std::size_t slash = display.find('/'); slash != std::string::npos) {
+			const std::string part = display.substr(slash + 1);
+			display.resize(slash);
+			char *end = nullptr;
+			shard = std::strtoul(part.c_str(), &end, 10);
+			shards = end && *end == '/' ? std::strtoul(end + 1, &end, 10) : 0;
+			if (!end || *end || shards == 0 || shard == 0 || shard > shards)
+				fail("bad shard \"" + part +
+				     "\"; vto-shared= takes DISPLAY or DISPLAY/K/N, 1 <= K <= N");
+		}
 		if (display != "Offscreen" && display != "Xvfb")
 			fail("no display \"" + display + "\"; vto-shared= takes Offscreen or Xvfb");
 		const TestDisplay wanted = display == "Xvfb" ? TestDisplay::Xvfb : TestDisplay::Offscreen;
@@ -392,9 +405,10 @@ std::string expandFilter(const std::vector<Case> &cases, const TestGroup *groups
 				fail(std::string("bad ") + selectVariable + " \"" + pattern + "\": " + e.what());
 			}
 		}
+		std::size_t index = 0;
 		for (const Case &c : cases)
 			if (c.group->display == wanted && !c.isolated &&
-			    (!selecting || std::regex_search(qualified(c), select)))
+			    (!selecting || std::regex_search(qualified(c), select)) && index++ % shards == shard - 1)
 				chosen.push_back(&c);
 	} else {
 		return filter;
