@@ -529,34 +529,40 @@ void Backend::setUpdateInfo(const QJsonObject &info)
 	d->updateInfo = info;
 }
 
+namespace {
+
+// The development gateway serves the same routes below another API name.
+QString auth_path(bool dev, const char *route)
+{
+	return (dev ? QStringLiteral("/velto_pc/auth-api") : QStringLiteral("/velto_pc/velto-auth-api")) +
+	       QLatin1String(route);
+}
+
+} // namespace
+
 QString Backend::emailSignupPath(bool dev)
 {
-	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/v2/simple/join")
-		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/v2/simple/join");
+	return auth_path(dev, "/auth/email/v2/simple/join");
 }
 
 QString Backend::emailLoginPath(bool dev)
 {
-	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/v2/simple/login")
-		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/v2/simple/login");
+	return auth_path(dev, "/auth/email/v2/simple/login");
 }
 
 QString Backend::sessionPath(bool dev)
 {
-	return dev ? QStringLiteral("/velto_pc/auth-api/auth/session")
-		   : QStringLiteral("/velto_pc/velto-auth-api/auth/session");
+	return auth_path(dev, "/auth/session");
 }
 
 QString Backend::passwordResetPath(bool dev)
 {
-	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/reset/pw")
-		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/reset/pw");
+	return auth_path(dev, "/auth/email/reset/pw");
 }
 
 QString Backend::emailPasswordPath(bool dev)
 {
-	return dev ? QStringLiteral("/velto_pc/auth-api/auth/email/pw")
-		   : QStringLiteral("/velto_pc/velto-auth-api/auth/email/pw");
+	return auth_path(dev, "/auth/email/pw");
 }
 
 bool Backend::useAccountsFile(const QString &path, QString *why)
