@@ -640,8 +640,13 @@ public:
 				delete w.data();
 		}
 		detail::runCaseEnd();
-		if (QCoreApplication::instance())
+		if (QCoreApplication::instance()) {
+			// What the case queued for objects that outlive it (the
+			// process's singletons) is done in its own time: delivered
+			// in the next case, it would act on that case's state.
+			QCoreApplication::sendPostedEvents();
 			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+		}
 		for (std::string &item : detail::engineCaseEnd())
 			left.push_back(std::move(item));
 		if (vto_reset_log_handler)

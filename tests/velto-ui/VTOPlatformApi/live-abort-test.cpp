@@ -103,6 +103,9 @@ protected:
 		if (store) {
 			store->clearAll();
 			emit store->sigAllClear();
+			// Queued: with no platform left to wait for, it must still be
+			// handled here, not in the next case's go-live.
+			QCoreApplication::sendPostedEvents(api, QEvent::MetaCall);
 			vto::test::waitUntil([&] { return api->getAllPlatforms().empty(); }, 5s);
 			store->setLiving(false);
 			store->setRecording(false);
@@ -139,6 +142,15 @@ protected:
 	{
 		emit store->toStartBroadcast();
 		return vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Living; }, 20s);
+	}
+	// What the studio said last, for a go-live that did not start.
+	static std::string journalTail()
+	{
+		const std::vector<Record> records = vto::test::journalRecords();
+		std::string text;
+		for (size_t i = records.size() > 40 ? records.size() - 40 : 0; i < records.size(); ++i)
+			text += "\n  " + records[i].value("message", "");
+		return text;
 	}
 	bool liveOver()
 	{
@@ -184,7 +196,7 @@ TEST_F(LiveAbortTest, TheServerGoingAwayMidLiveIsReportedAsADisconnectAndEndsThe
 	addChannel("{second}", "Second", server.url());
 	ASSERT_EQ(api->activePlatformCount(), 2);
 
-	ASSERT_TRUE(goLive()) << window->eventNames().join(",").toStdString();
+	ASSERT_TRUE(goLive()) << window->eventNames().join(",").toStdString() << journalTail();
 	EXPECT_TRUE(api->isRelayLive());
 	ASSERT_TRUE(streamedTo(server.recordingPath("relay")));
 
@@ -222,7 +234,7 @@ TEST_F(LiveAbortTest, AVerticalSideThatCannotConnectKeepsTheHorizontalLiveAndIsT
 	addChannel("{wide}", "Wide", server.url("live"), HorizontalOutput);
 	addChannel("{tall}", "Tall", QString("rtmp://127.0.0.1:%1/vertical").arg(nobody), VerticalOutput);
 
-	ASSERT_TRUE(goLive()) << window->eventNames().join(",").toStdString();
+	ASSERT_TRUE(goLive()) << window->eventNames().join(",").toStdString() << journalTail();
 	ASSERT_TRUE(streamedTo(server.recordingPath("wide", "live"))) << "the horizontal side streams";
 	const QString connectText = VTOErrorHandler::instance()
 					    ->getAlertStringByErrCode(QString::number(OBS_OUTPUT_CONNECT_FAILED),
@@ -248,7 +260,7 @@ TEST_F(LiveAbortTest, ARecordingThatOutlivesTheLiveGivesANoticeAndItsOwnPageLate
 	addChannel("{only}", "Only", server.url());
 	emit store->toStartRecord();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return store->currentRecordState() == RecordStarted; }, 15s));
-	ASSERT_TRUE(goLive());
+	ASSERT_TRUE(goLive()) << journalTail();
 	ASSERT_TRUE(streamedTo(server.recordingPath("only")));
 	toasts.clear();
 
@@ -272,7 +284,7 @@ TEST_F(LiveAbortTest, ARecordingStoppedWithTheLiveSkipsItsOwnPageExactlyOnce)
 	vto::test::RtmpServer server;
 	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
 	addChannel("{only}", "Only", server.url());
-	ASSERT_TRUE(goLive());
+	ASSERT_TRUE(goLive()) << journalTail();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return store->currentRecordState() == RecordStarted; }, 15s))
 		<< "the recording starts with the stream";
 
@@ -391,7 +403,7 @@ TEST_F(LiveAbortTest, StoppingForTheExitEndsTheLiveAndTheRecordingWithoutEndPage
 	addChannel("{only}", "Only", server.url());
 	emit store->toStartRecord();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return store->currentRecordState() == RecordStarted; }, 15s));
-	ASSERT_TRUE(goLive());
+	ASSERT_TRUE(goLive()) << journalTail();
 	ASSERT_TRUE(streamedTo(server.recordingPath("only")));
 
 	const auto began = std::chrono::steady_clock::now();
@@ -421,7 +433,7 @@ TEST_F(LiveAbortTest, AStopOfTheVerticalOutputKeepsTheHorizontalOneLive)
 	window->ResetOutputs();
 	addChannel("{wide}", "Wide", server.url("live"), HorizontalOutput);
 	addChannel("{tall}", "Tall", server.url("vertical"), VerticalOutput);
-	ASSERT_TRUE(goLive());
+	ASSERT_TRUE(goLive()) << journalTail();
 	ASSERT_TRUE(streamedTo(server.recordingPath("tall", "vertical")));
 	BasicOutputHandler *wide = window->OutputHandler()->horizontalHandler();
 	BasicOutputHandler *tall = window->OutputHandler()->verticalHandler();
