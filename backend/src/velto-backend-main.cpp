@@ -13,10 +13,15 @@
 #include "velto-backend/email-accounts.h"
 
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <QStringList>
 #include <QTimer>
 
+#include <csignal>
 #include <cstdio>
+
+#include <sys/signalfd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +40,23 @@ const char k_usage[] = "Usage: velto-backend [--settings FILE] [--accounts FILE]
 
 int main(int argc, char **argv)
 {
+	// A stop (SIGTERM, Ctrl-C) ends the event loop instead of the process, so
+	// that what was answered last is still reported. Blocked before any
+	// thread starts, so that every thread inherits it.
+	sigset_t stops;
+	sigemptyset(&stops);
+	sigaddset(&stops, SIGTERM);
+	sigaddset(&stops, SIGINT);
+	pthread_sigmask(SIG_BLOCK, &stops, nullptr);
 	QCoreApplication app(argc, argv);
+	const int stopFd = signalfd(-1, &stops, SFD_CLOEXEC | SFD_NONBLOCK);
+	QSocketNotifier stopNotifier(stopFd, QSocketNotifier::Read);
+	QObject::connect(&stopNotifier, &QSocketNotifier::activated, &app, [&]() {
+		signalfd_siginfo info;
+		while (read(stopFd, &info, sizeof info) == sizeof info) {
+		}
+		app.quit();
+	});
 	const QStringList args = app.arguments();
 	if (args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))) {
 		fputs(k_usage, stdout);
@@ -75,8 +96,7 @@ int main(int argc, char **argv)
 	fflush(stdout);
 
 	qsizetype shown = 0;
-	QTimer report;
-	QObject::connect(&report, &QTimer::timeout, [&]() {
+	const auto printNew = [&]() {
 		const auto all = backend.requests();
 		for (; shown < all.size(); ++shown) {
 			const auto &r = all[shown];
@@ -84,7 +104,13 @@ int main(int argc, char **argv)
 			       r.signatureOk ? "ok" : "bad");
 		}
 		fflush(stdout);
-	});
+	};
+	QTimer report;
+	QObject::connect(&report, &QTimer::timeout, printNew);
 	report.start(200);
-	return app.exec();
+	const int status = app.exec();
+	// The requests of the last moments before a stop are reported too.
+	printNew();
+	close(stopFd);
+	return status;
 }

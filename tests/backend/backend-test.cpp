@@ -178,8 +178,9 @@ TEST_F(BackendTest, TheStartUpRoutesAnswerTheirDocumentsAndOnlyTwitchsNeedsNoSig
 		const auto outcome = exchange(request);
 		ASSERT_TRUE(outcome.has_value());
 		EXPECT_EQ(outcome->status, c.status);
-		if (c.status == 200)
+		if (c.status == 200) {
 			EXPECT_EQ(QJsonDocument::fromJson(outcome->body).object(), c.body);
+		}
 	}
 
 	// A path with a key of its own takes only that key.
@@ -495,10 +496,12 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 								: value.isObject();
 			EXPECT_TRUE(fits) << field.name << " in " << outcome->body.toStdString();
 		}
-		if (c.code >= 0)
+		if (c.code >= 0) {
 			EXPECT_EQ(reply.value("code").toInt(), c.code);
-		if (c.fields.size() && c.fields.front().name == std::string("videoSeq"))
+		}
+		if (c.fields.size() && c.fields.front().name == std::string("videoSeq")) {
 			EXPECT_GT(reply.value("videoSeq").toInt(), 0);
+		}
 	}
 }
 
@@ -550,6 +553,36 @@ TEST(BackendProgram, PrintsItsBaseUrlAndAnswers)
 	program.waitForFinished(5000);
 	ASSERT_TRUE(outcome.has_value());
 	EXPECT_EQ(outcome->status, 200);
+}
+
+// Its lines are printed every 200 ms: a stop right after an answer must not lose it.
+TEST(BackendProgram, AStopRightAfterAnAnswerStillReportsItAndEndsNormally)
+{
+	vto::test::app();
+	QProcess program;
+	program.start(vto::test::buildPath(VELTO_BACKEND_PROGRAM), QStringList{});
+	ASSERT_TRUE(program.waitForStarted(5000)) << program.errorString().toStdString();
+	QByteArray out;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			out += program.readAllStandardOutput();
+			return out.contains('\n');
+		},
+		10s));
+	const QString base = QString::fromUtf8(out.left(out.indexOf('\n')));
+
+	vto::http::Request request;
+	request.method(vto::http::Request::Post)
+		.url(QUrl(base + "/veltopc/runtime"))
+		.hmacKey(vto::backend::testGatewayKey());
+	const auto outcome = exchange(request);
+	program.terminate();
+	ASSERT_TRUE(program.waitForFinished(5000));
+	out += program.readAllStandardOutput();
+	ASSERT_TRUE(outcome.has_value());
+	EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+	EXPECT_EQ(program.exitCode(), 0);
+	EXPECT_TRUE(out.contains("POST /veltopc/runtime signature=ok\n")) << out.toStdString();
 }
 
 } // namespace

@@ -680,8 +680,9 @@ TEST(EmailAccountsProgram, KeepsAccountsInTheUsersDataFolderAndPrintsNoSecret)
 		ASSERT_FALSE(secret.isEmpty());
 		EXPECT_FALSE(out.contains(secret)) << out.toStdString();
 		EXPECT_FALSE(err.contains(secret)) << err.toStdString();
-		if (secret != "p@example.com")
+		if (secret != "p@example.com") {
 			EXPECT_FALSE(vto::test::readFile(expectedFile).contains(secret));
+		}
 	}
 }
 
