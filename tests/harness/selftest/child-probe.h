@@ -9,6 +9,10 @@
 
 #include <cstdio>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 namespace vto::test::child {
 
 inline void report(const char *name, const QString &value)
@@ -28,6 +32,21 @@ inline void reportEnvironment()
 
 	if (qEnvironmentVariableIsSet("VTO_SELFTEST_CHILD_FAIL"))
 		ADD_FAILURE() << "asked to fail";
+}
+
+// For each lock file the harness may hold for this case: "held" when another
+// open file cannot lock it, "free" when it can.
+inline void reportHolds()
+{
+	const QString dir = QString::fromLocal8Bit(qgetenv("VTO_TEST_LOCK_DIR"));
+	for (const char *name : {"lock-probe-lock", "encoder-slot-0", "encoder-slot-1"}) {
+		const int fd = ::open(qPrintable(dir + "/" + name), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+		const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+		if (fd >= 0)
+			::close(fd);
+		report(name, free ? "free" : "held");
+	}
+	std::fflush(stdout);
 }
 
 } // namespace vto::test::child

@@ -11,6 +11,10 @@
 
 #include <chrono>
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 using namespace vto::test;
 
@@ -205,6 +209,46 @@ TEST(HarnessTestMain, WhatNoGroupOrNoSingleDisplayCoversFailsBeforeAnyCaseRuns)
 		EXPECT_TRUE(run.result.err.contains(c.message)) << run.result.err.toStdString();
 		EXPECT_TRUE(run.reported.isEmpty()) << "no case may run";
 		EXPECT_FALSE(run.result.out.contains("HarnessChild")) << run.result.out.toStdString();
+	}
+}
+
+// A case holds its group's locks and an encoder slot while it runs, and a
+// case of another group holds none; a taken slot sends it to the next one.
+TEST(HarnessTestMain, ACaseHoldsItsGroupsLockAndAFreeEncoderSlotWhileItRuns)
+{
+	const QString locks = makeTempDir("locks");
+	const QMap<QString, QString> set{{"VTO_TEST_LOCK_DIR", locks}, {"VTO_TEST_ENCODER_SLOTS", "2"}};
+	const struct {
+		const char *filter;
+		bool firstTaken;
+		const char *lock, *slot0, *slot1;
+	} cases[] = {
+		{"HarnessChildHolds.*", false, "held", "held", "free"},
+		{"HarnessChildHolds.*", true, "held", "held", "held"},
+		{"HarnessChildFree.*", false, "free", "free", "free"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.filter) + (c.firstTaken ? ", first slot taken" : ""));
+		const int taken = ::open(qPrintable(locks + "/encoder-slot-0"), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+		ASSERT_GE(taken, 0);
+		if (c.firstTaken) {
+			ASSERT_EQ(::flock(taken, LOCK_EX | LOCK_NB), 0);
+		}
+		const ChildRun run =
+			runChild(VTO_SELFTEST_HOLDS_CHILD, set, {}, {QString("--gtest_filter=") + c.filter});
+		::close(taken);
+		ASSERT_TRUE(run.result.started);
+		EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+		EXPECT_EQ(run.reported.value("lock-probe-lock"), c.lock);
+		EXPECT_EQ(run.reported.value("encoder-slot-0"), c.slot0);
+		EXPECT_EQ(run.reported.value("encoder-slot-1"), c.slot1);
+	}
+	// Released at the end: another open file locks each at once.
+	for (const char *name : {"lock-probe-lock", "encoder-slot-0", "encoder-slot-1"}) {
+		const int fd = ::open(qPrintable(locks + "/" + name), O_RDWR | O_CLOEXEC);
+		EXPECT_EQ(fd >= 0 ? ::flock(fd, LOCK_EX | LOCK_NB) : -1, 0) << name;
+		if (fd >= 0)
+			::close(fd);
 	}
 }
 

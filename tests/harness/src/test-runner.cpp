@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -497,6 +499,67 @@ private:
 
 // Ends a process whose case runs past its group's timeout, naming it: ctest
 // sees one process for many cases and could only time out the whole.
+// What a case of a group holds while it runs, across the processes of one
+// suite run: its group's named locks (RESOURCE_LOCK) and, for a group that
+// runs encoders, one of VTO_TEST_ENCODER_SLOTS slots (see scripts/test).
+// Held a case at a time, not for a whole shared process, so that the cases
+// that need neither never wait. Without VTO_TEST_LOCK_DIR nothing is taken.
+class CaseHolds {
+public:
+	~CaseHolds() { release(); }
+
+	void acquire(const TestGroup &group)
+	{
+		const char *dir = std::getenv("VTO_TEST_LOCK_DIR");
+		if (!dir || !*dir)
+			return;
+		// Sorted, then the slot: every process takes them in one order.
+		std::vector<std::string> names;
+		for (std::string_view rest = group.locks ? group.locks : ""; !rest.empty();) {
+			const std::size_t colon = rest.find(':');
+			if (colon)
+				names.emplace_back(rest.substr(0, colon));
+			rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+		}
+		std::sort(names.begin(), names.end());
+		for (const std::string &name : names)
+			if (const int fd = open(std::string(dir) + "/lock-" + name); fd >= 0) {
+				while (::flock(fd, LOCK_EX) != 0 && errno == EINTR) {
+				}
+				held.push_back(fd);
+			}
+		const char *slotsText = std::getenv("VTO_TEST_ENCODER_SLOTS");
+		const int slotCount = slotsText ? std::atoi(slotsText) : 0;
+		if (!group.encoders || slotCount < 1)
+			return;
+		for (;;) {
+			for (int i = 0; i < slotCount; ++i) {
+				const int fd = open(std::string(dir) + "/encoder-slot-" + std::to_string(i));
+				if (fd < 0)
+					return;
+				if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+					held.push_back(fd);
+					return;
+				}
+				::close(fd);
+			}
+			std::this_thread::sleep_for(std::chrono::milliseconds(20));
+		}
+	}
+
+	void release()
+	{
+		for (const int fd : held)
+			::close(fd);
+		held.clear();
+	}
+
+private:
+	static int open(const std::string &path) { return ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600); }
+
+	std::vector<int> held;
+};
+
 class Watchdog {
 public:
 	explicit Watchdog(Results &results_) : results(results_), thread([this] { watch(); }) {}
@@ -605,6 +668,8 @@ public:
 			for (QWidget *w : QApplication::topLevelWidgets())
 				windows.insert(w);
 		detail::engineCaseBegin();
+		if (!deathChild && c && c->group)
+			holds.acquire(*c->group);
 		results.line("start " + current);
 		started = Clock::now();
 		cpuAtStart = processCpuSeconds();
@@ -678,6 +743,7 @@ public:
 		std::snprintf(figures, sizeof(figures), "%.3f %.3f", secondsSince(started),
 			      processCpuSeconds() - cpuAtStart);
 		results.line("end " + current + " " + verdict + " " + figures);
+		holds.release();
 	}
 
 private:
@@ -696,6 +762,7 @@ private:
 	bool deathChild;
 	bool shared;
 	Watchdog watchdog;
+	CaseHolds holds;
 	int number = 0;
 	std::string current;
 	std::map<std::string, std::string> savedEnvironment;

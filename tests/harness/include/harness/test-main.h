@@ -28,6 +28,8 @@ struct TestGroup {
 	const char *files;    // paths below the source root, one a line
 	const char *isolated; // gtest filter patterns (Suite.Case, Suite.*), ':' between them
 	int timeout;          // seconds a case may take
+	const char *locks;    // names a case holds while it runs, ':' between them
+	bool encoders;        // a case holds an encoder slot while it runs
 };
 
 // --gtest_filter=vto-group=<name>: every case of the group.
