@@ -67,6 +67,18 @@ Arguments &webEngineArguments()
 	return result;
 }
 
+namespace {
+
+// Before the test main takes the environment the cases start from: what a
+// case adds or removes is put back when it ends, and the page engine reads
+// these only as its first page starts, in a later case.
+[[maybe_unused]] const bool g_arguments_prepared = [] {
+	webEngineArguments();
+	return true;
+}();
+
+} // namespace
+
 QApplication &webApp(const std::function<std::unique_ptr<QApplication>(int &argc, char **argv)> &make)
 {
 	auto &app = storage();

@@ -39,14 +39,21 @@ public:
 	void TearDown() override { pageAppStorage().reset(); }
 };
 
-// The engine needs its process settled before the application object.
+// The engine needs its process settled before the application object, and
+// before the test main takes the environment the cases start from: what a
+// case adds is taken away when it ends, and the page engine reads these only
+// as its first page starts, in a later case.
+[[maybe_unused]] const bool g_process_prepared = [] {
+	vto_webview_prepare_process();
+	if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
+		::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
+	return true;
+}();
+
 void makePageApp()
 {
 	if (QCoreApplication::instance())
 		return;
-	vto_webview_prepare_process();
-	if (!qEnvironmentVariableIsSet("QTWEBENGINE_CHROMIUM_FLAGS"))
-		::setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 1);
 	static int argc = 1;
 	static char name[] = "vto-login-pages-test";
 	static char *argv[] = {name, nullptr};
