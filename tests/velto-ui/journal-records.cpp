@@ -10,6 +10,9 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -38,7 +41,43 @@ std::vector<Record> recordsOfFile(const QString &path)
 
 std::vector<Record> journalRecords()
 {
-	return recordsOfFile(QString::fromStdString(vto_log_file_path()));
+	// Cases poll this while the journal grows: only what was added since the
+	// last call is parsed. A new file (another path or inode) or a shorter
+	// one is read from its start.
+	static std::string path;
+	static ino_t inode = 0;
+	static std::streamoff parsed = 0;
+	static std::string head;
+	static std::vector<Record> records;
+	const std::string now = vto_log_file_path();
+	struct stat info {};
+	if (now.empty() || ::stat(now.c_str(), &info) != 0)
+		return recordsOfFile(QString::fromStdString(now));
+	std::ifstream in(now, std::ios::binary);
+	// A file made again in the same place may get the same inode: its
+	// first bytes tell it apart.
+	std::string first(head.size(), '\0');
+	in.read(first.data(), static_cast<std::streamsize>(first.size()));
+	if (now != path || info.st_ino != inode || info.st_size < parsed || first != head) {
+		path = now;
+		inode = info.st_ino;
+		parsed = 0;
+		head.clear();
+		records.clear();
+	}
+	in.clear();
+	in.seekg(parsed);
+	const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+	// A line still being written waits for its line end.
+	size_t start = 0;
+	for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+		if (end > start)
+			records.push_back(Record::parse(text.substr(start, end - start)));
+	}
+	if (head.size() < 256 && parsed == 0)
+		head = text.substr(0, std::min<size_t>(start, 256));
+	parsed += static_cast<std::streamoff>(start);
+	return records;
 }
 
 Record findMessage(const std::vector<Record> &records, const std::string &message)
