@@ -994,15 +994,22 @@ QStringList VTOSyncServerManager::getTorvuPlatformWhiteList()
 		 int(list.size()));
 	if (QThread::currentThread() == thread()) {
 		std::lock_guard lock(m_whiteListMutex);
-		if (m_whiteListPatterns.isEmpty())
-			m_whiteListPatterns = list;
+		if (m_whiteListPatterns.isEmpty()) {
+			for (const QString &pattern : list) {
+				QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+				// Compiled here, so that readers on other threads only match.
+				expression.optimize();
+				if (expression.isValid())
+					m_whiteListPatterns.append(expression);
+			}
+		}
 	}
 	return list;
 }
 
 bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &url)
 {
-	QStringList patterns;
+	QList<QRegularExpression> patterns;
 	{
 		std::lock_guard lock(m_whiteListMutex);
 		patterns = m_whiteListPatterns;
@@ -1013,9 +1020,8 @@ bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &url)
 		std::lock_guard lock(m_whiteListMutex);
 		patterns = m_whiteListPatterns;
 	}
-	for (const QString &pattern : patterns) {
-		const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
-		if (expression.isValid() && expression.match(url).hasMatch())
+	for (const QRegularExpression &expression : patterns) {
+		if (expression.match(url).hasMatch())
 			return true;
 	}
 	return false;
