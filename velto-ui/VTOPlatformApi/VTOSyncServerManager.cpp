@@ -999,8 +999,7 @@ QStringList VTOSyncServerManager::getTorvuPlatformWhiteList()
 				QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
 				// Compiled here, so that readers on other threads only match.
 				expression.optimize();
-				if (expression.isValid())
-					m_whiteListPatterns.append(expression);
+				m_whiteListPatterns.append(expression);
 			}
 		}
 	}
@@ -1021,7 +1020,7 @@ bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &url)
 		patterns = m_whiteListPatterns;
 	}
 	for (const QRegularExpression &expression : patterns) {
-		if (expression.match(url).hasMatch())
+		if (expression.isValid() && expression.match(url).hasMatch())
 			return true;
 	}
 	return false;
