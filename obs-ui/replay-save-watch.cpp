@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <atomic>
 #include <csignal>
 #include <mutex>
 #include <thread>
@@ -18,6 +19,8 @@ namespace {
 constexpr const char *k_module = "main/replay-buffer";
 constexpr const char *k_helper_name = "obs-ffmpeg-mux";
 constexpr std::chrono::milliseconds k_tick{250};
+// Zero: IdleBound.
+std::atomic<int64_t> g_idle_bound_for_testing{0};
 
 // A helper we end may still be written to: the write must fail, not end
 // the studio with SIGPIPE.
@@ -32,6 +35,17 @@ void ignore_broken_pipes()
 }
 
 } // namespace
+
+std::chrono::milliseconds ReplaySaveWatch::idleBound()
+{
+	const int64_t chosen = g_idle_bound_for_testing.load();
+	return chosen > 0 ? std::chrono::milliseconds(chosen) : IdleBound;
+}
+
+void ReplaySaveWatch::setIdleBoundForTesting(std::chrono::milliseconds bound)
+{
+	g_idle_bound_for_testing = bound.count();
+}
 
 ReplaySaveWatch::ReplaySaveWatch(obs_output_t *replayBuffer, QWidget *alertParent_,
 				 std::function<bool(const QString &)> isOtherFile_)
@@ -97,7 +111,7 @@ void ReplaySaveWatch::tick()
 	if (!helper) {
 		findHelper();
 		// No save came to watch.
-		if (!helper && now - armedAt > IdleBound)
+		if (!helper && now - armedAt > idleBound())
 			stop();
 		if (!helper)
 			return;
@@ -110,7 +124,7 @@ void ReplaySaveWatch::tick()
 	if (count != transferred) {
 		transferred = count;
 		progressAt = now;
-	} else if (now - progressAt >= IdleBound) {
+	} else if (now - progressAt >= idleBound()) {
 		endHelper(true);
 	}
 }
@@ -121,7 +135,7 @@ void ReplaySaveWatch::endHelper(bool tellUser)
 	const QString file = path;
 	log_warn(false, k_module, __FILE__, __LINE__,
 		 "the replay buffer's muxer (pid %d) did nothing for %d ms and was ended; '%s' may be incomplete",
-		 helper ? helper->pid() : 0, int(IdleBound.count()), QFileInfo(file).fileName().toUtf8().constData());
+		 helper ? helper->pid() : 0, int(idleBound().count()), QFileInfo(file).fileName().toUtf8().constData());
 	stop();
 	if (!ended)
 		return;
@@ -155,7 +169,7 @@ void ReplaySaveWatch::finish()
 		if (count != transferred) {
 			transferred = count;
 			progressAt = now;
-		} else if (now - progressAt >= IdleBound) {
+		} else if (now - progressAt >= idleBound()) {
 			endHelper(false);
 			break;
 		}

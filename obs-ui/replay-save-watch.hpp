@@ -31,6 +31,10 @@ public:
 	// is far beyond any wait for the disk or the scheduler, and short enough
 	// that a stop or a close is not held up for long.
 	static constexpr std::chrono::milliseconds IdleBound{5000};
+	// The bound in force: IdleBound, unless a test chose a shorter one.
+	static std::chrono::milliseconds idleBound();
+	// For tests that wait for the bound; a zero bound restores IdleBound.
+	static void setIdleBoundForTesting(std::chrono::milliseconds bound);
 
 	// isOtherFile tells the files other outputs write (a recording's helper
 	// is never this watch's).

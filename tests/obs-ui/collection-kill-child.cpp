@@ -1,5 +1,9 @@
 // Saves a collection over and over until it is killed. Reports what it found
 // on start ("loaded N") and each completed save ("saved N") on stdout.
+// With "--serve" it starts one such program for each "<file>\t<config>" line
+// of its input, by fork: the libraries are loaded once, not once a kill, and
+// each program starts as one started anew would. It reports "child PID" when
+// one starts and "ended PID" once it is gone.
 
 #include "engine-x11-connection.hpp"
 #include "window-basic-main.hpp"
@@ -11,8 +15,16 @@
 
 #include <obs-nix-platform.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -21,14 +33,8 @@ public:
 	void endStartup() { EndStartupDeferral(); }
 };
 
-} // namespace
-
-int main(int argc, char **argv)
+int run(int argc, char **argv, const std::string &file, const std::string &config)
 {
-	if (argc < 3)
-		return 2;
-	const std::string file = argv[1];
-	const std::string config = argv[2];
 	qputenv("QT_QPA_PLATFORM", "xcb");
 	QApplication app(argc, argv);
 	auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
@@ -89,4 +95,57 @@ int main(int argc, char **argv)
 	}
 	obs_shutdown();
 	return code;
+}
+
+// One program at a time, each a child of this single-threaded process.
+int serve(int argc, char **argv)
+{
+	// Nothing outlives the test that started this.
+	prctl(PR_SET_PDEATHSIG, SIGKILL);
+	char line[8192];
+	while (std::fgets(line, sizeof line, stdin)) {
+		line[std::strcspn(line, "\n")] = '\0';
+		char *tab = std::strchr(line, '\t');
+		if (!tab)
+			return 2;
+		*tab = '\0';
+		const std::string file = line, config = tab + 1;
+		std::fflush(stdout);
+		const pid_t parent = getpid();
+		const pid_t pid = fork();
+		if (pid < 0)
+			return 6;
+		if (pid == 0) {
+			prctl(PR_SET_PDEATHSIG, SIGKILL);
+			if (getppid() != parent)
+				_exit(7);
+			// The requests are the server's; the program reads nothing.
+			const int none = open("/dev/null", O_RDONLY);
+			if (none >= 0) {
+				dup2(none, STDIN_FILENO);
+				close(none);
+			}
+			std::fflush(stdout);
+			_exit(run(argc, argv, file, config));
+		}
+		std::printf("child %d\n", int(pid));
+		std::fflush(stdout);
+		int status = 0;
+		while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+		}
+		std::printf("ended %d\n", int(pid));
+		std::fflush(stdout);
+	}
+	return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+	if (argc >= 2 && std::strcmp(argv[1], "--serve") == 0)
+		return serve(argc, argv);
+	if (argc < 3)
+		return 2;
+	return run(argc, argv, argv[1], argv[2]);
 }

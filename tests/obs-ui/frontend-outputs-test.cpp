@@ -85,6 +85,13 @@ TEST_F(FrontendOutputsTest, OnlyTheVerticalStreamLiveIsStreamingWithoutAStreamin
 TEST_F(FrontendOutputsTest, SplitAndChapterAnswerOnlyWhileASplitEnabledRecordingRuns)
 {
 	window->ResetOutputs();
+	// A keyframe each second, not x264's every 250 frames: the split below
+	// waits for the next one.
+	auto *simple = dynamic_cast<SimpleOutput *>(handler());
+	ASSERT_NE(simple, nullptr);
+	OBSDataAutoRelease keyframes = obs_data_create();
+	obs_data_set_int(keyframes, "keyint_sec", 1);
+	obs_encoder_update(simple->videoRecording, keyframes);
 	EXPECT_FALSE(obs_frontend_recording_split_file()) << "stopped";
 	EXPECT_FALSE(obs_frontend_recording_add_chapter("Intro")) << "stopped";
 	// The muxer keeps what it was given before the recording's own settings;

@@ -648,6 +648,12 @@ private:
 TEST_F(RecordingInFrameTest, AReplaySaveWhoseHelperStandsStillIsEndedAndTheNextSaveWorks)
 {
 	using Clock = std::chrono::steady_clock;
+	// The watch's behaviour at its bound, not the bound's length, is what
+	// counts here: a shorter one, still far above a healthy helper's pauses.
+	struct ShortBound {
+		ShortBound() { ReplaySaveWatch::setIdleBoundForTesting(2s); }
+		~ShortBound() { ReplaySaveWatch::setIdleBoundForTesting(0ms); }
+	} shortBound;
 	set("SimpleOutput", "RecQuality", "Stream");
 	set("SimpleOutput", "RecRB", 1);
 	set("SimpleOutput", "RecRBTime", 5);
@@ -656,7 +662,7 @@ TEST_F(RecordingInFrameTest, AReplaySaveWhoseHelperStandsStillIsEndedAndTheNextS
 	window->StartReplayBuffer();
 	ASSERT_TRUE(waitFor("ReplayBufferStart", 5s));
 	ASSERT_TRUE(waitForOutputFrames(handler()->replayBuffer, framesPerSecond()));
-	const std::chrono::milliseconds bound = ReplaySaveWatch::IdleBound;
+	const std::chrono::milliseconds bound = ReplaySaveWatch::idleBound();
 
 	pid_t first = 0;
 	Clock::time_point stoppedAt;

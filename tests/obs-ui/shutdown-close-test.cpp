@@ -81,6 +81,9 @@ protected:
 	}
 	void showFrame()
 	{
+		// At its least size: the software renderer draws the preview each
+		// frame while a case waits, and the close does not depend on it.
+		frame->resize(frame->minimumSize());
 		frame->show();
 		ASSERT_TRUE(vto::test::waitUntil(
 			[this] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }, 10s));

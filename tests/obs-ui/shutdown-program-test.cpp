@@ -8,6 +8,7 @@
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOToplevelView.h>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +24,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QWidget>
 
 #include <algorithm>
 #include <csignal>
@@ -181,6 +183,17 @@ bool write_small_video_profile()
 				    "[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
 				    "BaseCXV=180\nBaseCYV=320\nOutputCXV=180\nOutputCYV=320\n"
 				    "FPSType=2\nFPSNum=10\nFPSDen=1\n");
+}
+
+// The frame's place as a close saves it, at the frame's least size: the
+// software renderer draws the preview each frame, so a smaller frame costs
+// less while a case that checks the close waits.
+QByteArray small_frame_geometry()
+{
+	vto::test::app();
+	QWidget frame;
+	frame.setGeometry(0, 0, 975, 633);
+	return vto::ui::toplevelView_saveGeometry(&frame).toBase64();
 }
 
 void terminate(QProcess &program)
@@ -342,7 +355,9 @@ TEST(ShutdownProgram, ClosingWhileRecordingAndStreamingStopsBothAndKeepsTheWhole
 			"RecAudioEncoder=aac\nStreamEncoder=x264\nPreset=ultrafast\nVBitrate=500\n"
 			"[Video]\nBaseCX=320\nBaseCY=180\nOutputCX=320\nOutputCY=180\n"
 			"FPSType=1\nFPSInt=30\n"));
-	ASSERT_TRUE(vto::test::writeFile(config_dir() + "/global.ini", "[General]\nConfirmOnExit=false\n"));
+	ASSERT_TRUE(vto::test::writeFile(
+		config_dir() + "/global.ini",
+		"[General]\nConfirmOnExit=false\n[BasicWindow]\ngeometry=" + small_frame_geometry() + "\n"));
 
 	QProcess program;
 	ProgramGuard guard{program};
@@ -417,6 +432,13 @@ TEST(ShutdownProgram, ALargeNestedCollectionIsTakenApartBeforeTheEngineShutsDown
 		terminate(first);
 		ASSERT_TRUE(first.waitForFinished(30000));
 		ASSERT_EQ(first.exitCode(), 0);
+	}
+
+	{
+		ConfigFile global;
+		ASSERT_EQ(global.Open(qPrintable(config_dir() + "/global.ini"), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+		config_set_string(global, "BasicWindow", "geometry", small_frame_geometry().constData());
+		ASSERT_EQ(global.Save(), CONFIG_SUCCESS);
 	}
 
 	const QString file = config_dir() + "/basic/scenes/Untitled.json";

@@ -262,7 +262,9 @@ TEST_F(TransitionsTest, AFadeMixesBothScenesThenTellsPluginsItStoppedAndTheScene
 {
 	MainwinPlugin plugin;
 	ASSERT_TRUE(plugin.loaded());
-	useFade(5000);
+	// Long enough that a loaded machine still draws frames in its middle
+	// (0.9 s of them); the case waits for its end.
+	useFade(3000);
 	window().SetCurrentScene(red(), true);
 	EXPECT_EQ(currentScene(), red());
 	CentreProbe probe;
@@ -276,7 +278,7 @@ TEST_F(TransitionsTest, AFadeMixesBothScenesThenTellsPluginsItStoppedAndTheScene
 	const uint64_t switched = obs_get_video_frame_time();
 	window().SetCurrentScene(blue());
 	ASSERT_EQ(win().starts.size(), 1u);
-	EXPECT_EQ(win().starts[0].duration, 5000u);
+	EXPECT_EQ(win().starts[0].duration, 3000u);
 	EXPECT_EQ(currentScene(), blue());
 
 	// Right after a start libobs reads 1 until the next frame begins it: a

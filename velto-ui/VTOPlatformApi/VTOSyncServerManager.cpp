@@ -994,15 +994,21 @@ QStringList VTOSyncServerManager::getTorvuPlatformWhiteList()
 		 int(list.size()));
 	if (QThread::currentThread() == thread()) {
 		std::lock_guard lock(m_whiteListMutex);
-		if (m_whiteListPatterns.isEmpty())
-			m_whiteListPatterns = list;
+		if (m_whiteListPatterns.isEmpty()) {
+			for (const QString &pattern : list) {
+				QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+				// Compiled here, so that readers on other threads only match.
+				expression.optimize();
+				m_whiteListPatterns.append(expression);
+			}
+		}
 	}
 	return list;
 }
 
 bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &url)
 {
-	QStringList patterns;
+	QList<QRegularExpression> patterns;
 	{
 		std::lock_guard lock(m_whiteListMutex);
 		patterns = m_whiteListPatterns;
@@ -1013,8 +1019,7 @@ bool VTOSyncServerManager::isTorvuPlatformWhiteListed(const QString &url)
 		std::lock_guard lock(m_whiteListMutex);
 		patterns = m_whiteListPatterns;
 	}
-	for (const QString &pattern : patterns) {
-		const QRegularExpression expression(pattern, QRegularExpression::CaseInsensitiveOption);
+	for (const QRegularExpression &expression : patterns) {
 		if (expression.isValid() && expression.match(url).hasMatch())
 			return true;
 	}

@@ -14,6 +14,7 @@
 #include <QJsonObject>
 #include <QMap>
 #include <QObject>
+#include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -169,7 +170,8 @@ private:
 	// One edit at a time; an edit's parse steps join it (see publishPolicy).
 	std::recursive_mutex m_publishMutex;
 
-	// The shopping-live patterns other threads read; once filled, kept.
+	// The shopping-live patterns other threads read, compiled once: a store
+	// of many channels asks about each of them. Once filled, kept.
 	std::mutex m_whiteListMutex;
-	QStringList m_whiteListPatterns;
+	QList<QRegularExpression> m_whiteListPatterns;
 };

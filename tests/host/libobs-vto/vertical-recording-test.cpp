@@ -59,8 +59,13 @@ public:
 	using Callback = void (*)(void *, video_data *);
 
 	VideoConnection(video_t *video, const video_scale_info &info, Callback callback, void *param)
+		: VideoConnection(video, &info, callback, param)
+	{
+	}
+	// No conversion: frames in the video's own format.
+	VideoConnection(video_t *video, const video_scale_info *info, Callback callback, void *param)
 		: video(video), callback(callback), param(param),
-		  connected(video_output_connect(video, &info, callback, param))
+		  connected(video_output_connect(video, info, callback, param))
 	{
 	}
 	~VideoConnection()
@@ -161,12 +166,18 @@ TEST_P(VerticalRecordingTest, BothCanvasesRecordAtOnceEachAtItsOwnSize)
 
 	video_t *vertical = vto_get_vertical_video_t();
 	ASSERT_NE(vertical, nullptr);
+	// The vertical mix's frames are counted as they come, in its own format;
+	// only the picture read back at the end is converted to RGBA.
+	std::atomic<int> frames{0};
+	std::optional<VideoConnection> counted(
+		std::in_place, vertical, nullptr,
+		[](void *data, video_data *) { ++*static_cast<std::atomic<int> *>(data); }, &frames);
+	ASSERT_TRUE(counted->connected);
 	FrameTap tap;
 	tap.width = kVerticalCx;
 	tap.height = kVerticalCy;
 	video_scale_info rgba = {VIDEO_FORMAT_RGBA, kVerticalCx, kVerticalCy, VIDEO_RANGE_FULL, VIDEO_CS_709};
-	std::optional<VideoConnection> tapped(std::in_place, vertical, rgba, FrameTap::onFrame, &tap);
-	ASSERT_TRUE(tapped->connected);
+	std::optional<VideoConnection> tapped;
 
 	OBSEncoderAutoRelease aac = obs_audio_encoder_create("ffmpeg_aac", "aac", nullptr, 0, nullptr);
 	ASSERT_NE(aac.Get(), nullptr);
@@ -182,8 +193,11 @@ TEST_P(VerticalRecordingTest, BothCanvasesRecordAtOnceEachAtItsOwnSize)
 		EXPECT_TRUE(obs_output_active(horizontal.output));
 		EXPECT_TRUE(obs_output_active(verticalRecording.output));
 
-		ASSERT_TRUE(waitUntil([&] { return tap.frames >= 45; }, std::chrono::seconds(20)))
-			<< "the vertical mix sent " << tap.frames << " frames";
+		ASSERT_TRUE(waitUntil([&] { return frames >= 45; }, std::chrono::seconds(20)))
+			<< "the vertical mix sent " << frames << " frames";
+		tapped.emplace(vertical, rgba, FrameTap::onFrame, &tap);
+		ASSERT_TRUE(tapped->connected);
+		ASSERT_TRUE(waitUntil([&] { return tap.frames >= 1; }, std::chrono::seconds(10)));
 		EXPECT_PRED2(near, tap.rgb(600, 1600), kRedRgb);
 		EXPECT_PRED2(near, tap.rgb(150, 150), kNothing);
 
@@ -194,6 +208,7 @@ TEST_P(VerticalRecordingTest, BothCanvasesRecordAtOnceEachAtItsOwnSize)
 		EXPECT_EQ(verticalRecording.code, OBS_OUTPUT_SUCCESS);
 	}
 	tapped.reset();
+	counted.reset();
 
 	struct Expected {
 		QString path;

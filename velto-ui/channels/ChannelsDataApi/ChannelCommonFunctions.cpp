@@ -115,9 +115,9 @@ QString getPlatformDisplayName(const QString &name)
 
 QString getStandardPlatformName(const QString &name, bool keepUnknown)
 {
-	const auto squeeze = [](QString text) {
-		return text.remove(QRegularExpression(QStringLiteral("\\s"))).toUpper();
-	};
+	// Compiled once a thread: a store of many channels names each of them.
+	static thread_local const QRegularExpression space(QStringLiteral("\\s"));
+	const auto squeeze = [](QString text) { return text.remove(space).toUpper(); };
 	const QString wanted = squeeze(name);
 	for (const QString &platform : g_allPlatforms) {
 		if (squeeze(platform) == wanted)
