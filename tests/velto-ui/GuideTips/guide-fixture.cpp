@@ -5,6 +5,7 @@
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOOutputHandler.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "locale.hpp"
 
 #include <harness/engine.h>
 #include <harness/test-env.h>
@@ -61,6 +62,8 @@ void GuideTest::SetUp()
 	// The application object the main window's video reset reads, with the
 	// shipped English texts.
 	ASSERT_TRUE(frame_test::freshAppWithTexts());
+	translator = std::make_unique<OBSTranslator>();
+	QCoreApplication::installTranslator(translator.get());
 	vto_set_config_path(config_in_home);
 	ASSERT_TRUE(vto::test::selectX11EnginePlatform()) << "needs the X server";
 	const std::string config = vto::test::makeTempDir("obs_config").toStdString();
@@ -141,6 +144,9 @@ void GuideTest::TearDown()
 	if (started)
 		vto::test::shutdownEngine();
 	vto_set_config_path(nullptr);
+	if (translator)
+		QCoreApplication::removeTranslator(translator.get());
+	translator.reset();
 }
 
 void GuideTest::setVideo(int cx, int cy, int fps)

@@ -12,8 +12,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QTranslator>
 
 #include <functional>
+#include <memory>
 
 namespace guide_test {
 
@@ -52,6 +54,8 @@ protected:
 
 private:
 	bool started = false;
+	// Form texts are text keys, answered from the shipped texts as the application does.
+	std::unique_ptr<QTranslator> translator;
 };
 
 } // namespace guide_test

@@ -405,6 +405,7 @@ TEST_F(CheckTest, TheVerticalSideAndALiveDecideWhatIsChecked)
 	ASSERT_TRUE(VTOChannelDataAPI::instance()->isLiving());
 	ResolutionGuidePage::checkResolutionForChannel(&parent, "{v}");
 	EXPECT_EQ(tips(&parent).size(), 1) << "nothing while live";
+	VTOChannelDataAPI::instance()->setBroadcastState(LiveReady);
 }
 
 } // namespace

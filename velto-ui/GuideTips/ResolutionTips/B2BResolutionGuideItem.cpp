@@ -55,6 +55,7 @@ B2BResolutionGuideItem::B2BResolutionGuideItem(QWidget *parent) : QFrame(parent)
 	ui->PlatformIcon = new ComplexHeaderIcon(ui->IconFrame);
 	ui->PlatformIcon->setObjectName(QStringLiteral("PlatformIcon"));
 	ui->PlatformIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+	ui->PlatformIcon->setFixedSize(34, 34);
 	iconLayout->addWidget(ui->PlatformIcon, 0, Qt::AlignLeft);
 	row->addWidget(ui->IconFrame, 0, Qt::AlignTop);
 

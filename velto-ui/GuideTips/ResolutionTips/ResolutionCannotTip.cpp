@@ -52,7 +52,8 @@ void ResolutionCannotTip::updateGeometry()
 		label->setWordWrap(true);
 	label->setText(text);
 	label->adjustSize();
-	const QPoint bottomLeft = parent->rect().bottomLeft() + offset;
+	// The label's bottom edge sits on the parent's bottom edge moved by offset.
+	const QPoint bottomLeft = QPoint(0, parent->height()) + offset;
 	label->move(bottomLeft.x(), bottomLeft.y() - label->height());
 }
 

@@ -41,6 +41,7 @@ struct ResolutionGuideItem::Form {
 	QHBoxLayout *horizontalLayout_2 = nullptr;
 	QFrame *IconFrame = nullptr;
 	ComplexHeaderIcon *PlatformIcon = nullptr;
+	QLabel *PlatformName = nullptr;
 	QFrame *MiddleFrame = nullptr;
 	QLabel *ResolutionLabel = nullptr;
 	QPushButton *ResolutionApplyBtn = nullptr;
@@ -91,7 +92,14 @@ ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent), ui(s
 	ui->PlatformIcon = new ComplexHeaderIcon(ui->IconFrame);
 	ui->PlatformIcon->setObjectName(QStringLiteral("PlatformIcon"));
 	ui->PlatformIcon->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+	ui->PlatformIcon->setFixedSize(34, 34);
 	iconLayout->addWidget(ui->PlatformIcon, 0, Qt::AlignLeft);
+	// The tag icon may be the generic one: the name says which service it is.
+	ui->PlatformName = new QLabel(ui->IconFrame);
+	ui->PlatformName->setObjectName(QStringLiteral("PlatformName"));
+	ui->PlatformName->setWordWrap(true);
+	iconLayout->addSpacing(10);
+	iconLayout->addWidget(ui->PlatformName, 1, Qt::AlignLeft | Qt::AlignVCenter);
 	ui->horizontalLayout_2->addWidget(ui->IconFrame, 0, Qt::AlignTop);
 
 	ui->MiddleFrame = new QFrame(this);
@@ -157,8 +165,12 @@ void ResolutionGuideItem::setItemInfo(const QVariantMap &entry)
 		}
 	}
 	ui->PlatformIcon->setPixmap(iconPath, QSize(34, 34), true);
+	ui->PlatformName->setText(translatePlatformName(name));
 
-	if (VTOChannelDataAPI::readValue<int>(entry, channel_data::g_data_type, 1) > 2)
+	// Guide entries name the type "data_type"; channel records use the library's key.
+	const QString typeKey =
+		entry.contains(QStringLiteral("data_type")) ? QStringLiteral("data_type") : channel_data::g_data_type;
+	if (VTOChannelDataAPI::readValue<int>(entry, typeKey, 1) > 2)
 		ui->PlatformIcon->setPlatformPixmap(channel_data::g_defualtPlatformSmallIcon, QSize(18, 18), true);
 
 	const QString prefer = entry.value(QStringLiteral("PreferResolution")).toString();
