@@ -44,7 +44,7 @@ int config_in_home(char *buffer, size_t size, const char *name)
 
 } // namespace
 
-GuideWindow::GuideWindow(const QString &folder_) : folder(folder_)
+GuideWindow::GuideWindow(const QString &folder_, QWidget *parent) : VTOBasic(parent), folder(folder_)
 {
 	profileConfig.Open((folder + "/basic.ini").toUtf8().constData(), CONFIG_OPEN_ALWAYS);
 }
@@ -94,7 +94,9 @@ void GuideTest::SetUp()
 
 	folder = vto::test::makeTempDir("profile");
 	recordFolder = vto::test::makeTempDir("recordings");
-	window = std::make_unique<GuideWindow>(folder);
+	if (withMainFrame())
+		frame = std::make_unique<VTOMainView>();
+	window = std::make_unique<GuideWindow>(folder, frame.get());
 	frame_test::frameApp().setMainWindow(window.get());
 	config_t *profile = window->ProfileConfig();
 	config_set_string(profile, "Output", "Mode", "Simple");
@@ -137,6 +139,7 @@ void GuideTest::TearDown()
 	if (started)
 		frame_test::frameApp().setMainWindow(nullptr);
 	window.reset();
+	frame.reset();
 	drainEvents();
 	vto_set_dual_output_on(false);
 	VTOSyncServerManager::instance()->resetForTesting();

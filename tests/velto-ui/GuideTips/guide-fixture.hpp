@@ -4,6 +4,7 @@
 // reset reads what the guide writes), for the resolution guide's tests.
 
 #include "VTOBasic.h"
+#include "VTOMainView.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ namespace guide_test {
 
 class GuideWindow : public VTOBasic {
 public:
-	explicit GuideWindow(const QString &folder);
+	GuideWindow(const QString &folder, QWidget *parent);
 	int ProfileFilePath(char *path, size_t size, const char *file) const override;
 	// Breaks the path to the profile folder, as a profile without a folder would.
 	bool noProfilePath = false;
@@ -37,6 +38,8 @@ protected:
 
 	void SetUp() override;
 	void TearDown() override;
+	// The window inside a main frame, as the studio runs it.
+	virtual bool withMainFrame() const { return false; }
 
 	void setVideo(int cx, int cy, int fps);
 	QByteArray profileBytes(const char *file) const;
@@ -46,6 +49,7 @@ protected:
 	// A main window's profile file read back from disk.
 	QString folder;
 	QString recordFolder;
+	std::unique_ptr<VTOMainView> frame;
 	std::unique_ptr<GuideWindow> window;
 
 	// Every alert, answered by `answer` (OK when it is empty).

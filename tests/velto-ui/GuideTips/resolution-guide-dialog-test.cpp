@@ -371,6 +371,9 @@ TEST_F(DialogTest, WhileStreamingTheRowsAreDisabledAndTheTipHasItsRoom)
 	EXPECT_EQ(tip->geometry().bottom() + 1, page->height() - 90);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return page->tipSpacer() != nullptr; }, 5s));
 	EXPECT_EQ(page->tipSpacer()->sizeHint().height(), tip->height() + 10);
+	drainEvents();
+	QDir().mkpath("/work/shots");
+	page->grab().save("/work/shots/r3d-guide-busy.png");
 
 	// A selection now changes nothing.
 	apply_button(twitch)->setEnabled(true);
@@ -419,6 +422,28 @@ TEST_F(DialogTest, AnApplyFromTheRtmpEditorDeletesTheEditor)
 	ASSERT_FALSE(alerts.isEmpty());
 	EXPECT_EQ(alerts.first().message, lookup_text("ResolutionGuide.QuestionContent")
 						  .arg(translatePlatformName("Facebook"), "1920x1080 /30FPS"));
+}
+
+class FrameDialogTest : public DialogTest {
+protected:
+	bool withMainFrame() const override { return true; }
+};
+
+TEST_F(FrameDialogTest, TheFramesButtonOpensTheGuideAndStaysCheckedWhileItRuns)
+{
+	auto *button = frame->findChild<QPushButton *>("ResolutionBtn");
+	ASSERT_NE(button, nullptr);
+	bool checkedWhileOpen = false;
+	QPointer<QWidget> parent;
+	whileOpen([&](ResolutionGuidePage *page) {
+		checkedWhileOpen = button->isChecked();
+		parent = page->parentWidget();
+	});
+	button->click();
+	EXPECT_TRUE(checkedWhileOpen);
+	EXPECT_EQ(parent.data(), static_cast<QWidget *>(frame.get()));
+	EXPECT_FALSE(button->isChecked()) << "unchecked once the guide closed";
+	EXPECT_TRUE(alerts.isEmpty());
 }
 
 } // namespace

@@ -235,6 +235,9 @@ TEST_F(LiveTest, AnOutputThePolicyRefusesOffersTheGuideAfterTheAlertsOkUnlessRec
 	ProfileWindow main(1280, 720);
 	VTOSyncServerManager *policy = VTOSyncServerManager::instance();
 	policy->updateJsonObjectData();
+	// The guide's list first: a section found empty reads every section
+	// again, which would drop the limits set below.
+	ASSERT_FALSE(ResolutionGuidePage::getResolutionItems().isEmpty());
 	policy->initRtmpDestination(QJsonObject{
 		{"rtmpDestination",
 		 QJsonArray{QJsonObject{{"streamName", "Twitch"},
