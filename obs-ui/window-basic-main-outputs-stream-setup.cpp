@@ -2,6 +2,7 @@
 
 #include "window-basic-main-outputs.hpp"
 
+#include "VTOBasic.h"
 #include "output-file-names.hpp"
 #include "window-basic-main.hpp"
 
@@ -109,6 +110,16 @@ const char *bframes_setting_key(obs_encoder_t *encoder)
 bool ServiceSupportsVodTrack(const char *service)
 {
 	return service && strcasecmp(service, "Twitch") == 0;
+}
+
+obs_data_t *load_profile_json_data(const char *fileName)
+{
+	char path[512];
+	VTOBasic *main = VTOBasic::instance();
+	if (main && fileName && main->ProfileFilePath(path, sizeof(path), fileName) > 0)
+		if (obs_data_t *data = obs_data_create_from_json_file_safe(path, "bak"))
+			return data;
+	return obs_data_create();
 }
 
 void clear_archive_encoder(obs_output_t *output, const char *name)

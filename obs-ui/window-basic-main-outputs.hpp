@@ -120,6 +120,10 @@ const char *output_error_name(int code);
 const char *bframes_setting_key(obs_encoder_t *encoder);
 bool ServiceSupportsVodTrack(const char *service);
 void clear_archive_encoder(obs_output_t *output, const char *name);
+// The JSON file of that name in the current profile folder ("streamEncoder.json"):
+// a new data object, empty when the file is missing or unreadable or there is
+// no profile; never null. The caller releases it.
+obs_data_t *load_profile_json_data(const char *fileName);
 // Sections of the profile file, at most once per five seconds.
 void log_profile_sections(const char *path, const char *tag);
 void reset_profile_section_log_for_testing();

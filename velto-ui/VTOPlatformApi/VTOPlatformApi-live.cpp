@@ -5,6 +5,7 @@
 #include "VTOServerStreamHandler.h"
 #include "VTOSyncServerManager.h"
 
+#include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
@@ -82,12 +83,15 @@ void VTOPlatformApi::showMultiplePlatformGreater1080pAlert()
 	const char *key =
 		recording ? "Live.Check.Internal.Greater.1080.Recording" : "Live.Check.Multicast.Greater.1080";
 	emit alertShown(QString::fromUtf8(key));
-	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), lookup_text(key), QDialogButtonBox::Ok,
-			      QDialogButtonBox::Ok);
+	const VTOAlertView::Button answer =
+		VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), lookup_text(key),
+				      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 	log_info(false, k_module, __FILE__, __LINE__, "%s %s present 1080p alert isRecording(%s)", k_prefix,
 		 "VTOPlatformApi::showMultiplePlatformGreater1080pAlert", recording ? "true" : "false");
 	prepareLiveCallback(false);
-	// TODO(resolution guide): opened over the main window after an OK, unless recording.
+	if (answer == QDialogButtonBox::Ok && !recording)
+		ResolutionGuidePage::showResolutionGuide(VTOBasic::instance(), {},
+							 &ResolutionGuidePage::confirmApplyResolution);
 }
 
 void VTOPlatformApi::sortPlatforms()
@@ -224,8 +228,12 @@ void VTOPlatformApi::onPrepareLive()
 	QString message;
 	if (!VTOServerStreamHandler::instance()->checkResolutionAndFps(message)) {
 		emit alertShown(message);
-		VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), message, QDialogButtonBox::Ok,
-				      QDialogButtonBox::Ok);
+		VTOAlertView::Button answer =
+			VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), message,
+					      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+		// The resolution cannot change while recording.
+		if (recordingActive)
+			answer = QDialogButtonBox::Cancel;
 		if (vto_get_app_exiting())
 			return;
 		VTOServerStreamHandler *handler = VTOServerStreamHandler::instance();
@@ -235,7 +243,9 @@ void VTOPlatformApi::onPrepareLive()
 			 handler->getOutputResolution(true).toUtf8().constData(),
 			 handler->getOutputFps().toUtf8().constData(), recordingActive ? "true" : "false");
 		prepareLiveCallback(false);
-		// TODO(resolution guide): opened over the main window after an OK, unless recording.
+		if (answer == QDialogButtonBox::Ok)
+			ResolutionGuidePage::showResolutionGuide(VTOBasic::instance(), {},
+								 &ResolutionGuidePage::confirmApplyResolution);
 		return;
 	}
 	const size_t horizontalCount = getActivePlatformsOfHorizontal().size();

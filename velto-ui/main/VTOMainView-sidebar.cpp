@@ -4,6 +4,7 @@
 
 #include "VTOBasic.h"
 
+#include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOMainViewForm.h"
 #include "VTOToastButton.h"
 #include "log/log-wrappers.hpp"
@@ -73,7 +74,8 @@ void VTOMainView::on_alert_clicked()
 
 void VTOMainView::on_ResolutionBtn_clicked()
 {
-	not_available("resolution guide");
+	ResolutionGuidePage::showResolutionGuide(this, {}, &ResolutionGuidePage::confirmApplyResolution);
+	setResolutionBtnChecked(false);
 }
 
 void VTOMainView::on_chat_clicked()

@@ -256,7 +256,7 @@ void VTOMainView::setSettingsChecked(bool checked)
 	ui->settings->setChecked(checked);
 }
 
-void VTOMainView::setResolutionButtonChecked(bool checked)
+void VTOMainView::setResolutionBtnChecked(bool checked)
 {
 	const QSignalBlocker blocker(ui->ResolutionBtn);
 	ui->ResolutionBtn->setChecked(checked);

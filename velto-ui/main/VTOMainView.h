@@ -81,7 +81,7 @@ public:
 
 	bool isSettingsEnabled() const;
 	void setSettingsChecked(bool checked);
-	void setResolutionButtonChecked(bool checked);
+	void setResolutionBtnChecked(bool checked);
 	void setStudioModeDimmed(bool dimmed);
 	void setLogoUpdateVisible(bool visible);
 	void setUserButtonIcon(const QIcon &icon);

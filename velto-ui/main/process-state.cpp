@@ -3,6 +3,7 @@
 #include "service-cookies.hpp"
 #include "source-type-table.hpp"
 
+#include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOGpopData.h"
@@ -24,4 +25,5 @@ void vto_frontend_reset_for_testing()
 	reset_source_type_availability_for_testing();
 	reset_service_cookie_stores_for_testing();
 	VTOPlatformApi::resetForTesting();
+	ResolutionGuidePage::resetForTesting();
 }

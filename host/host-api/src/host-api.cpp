@@ -1,5 +1,7 @@
 #include "host-api/host-api.h"
 
+#include "host-api/frontend-callbacks.h"
+
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 
@@ -49,6 +51,12 @@ QString vto_get_user_path(const QString &name)
 	if (length <= 0 || static_cast<size_t>(length) >= sizeof(path))
 		return {};
 	return QString::fromUtf8(path);
+}
+
+bool vto_is_output_actived()
+{
+	vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
+	return callbacks && callbacks->vto_is_output_actived();
 }
 
 void vto_set_translate_cb(vto_translate_cb cb)

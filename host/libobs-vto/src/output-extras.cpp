@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -50,4 +51,29 @@ int vto_get_active_output_count()
 		},
 		&count);
 	return count;
+}
+
+const char *vto_get_active_output_name(int index)
+{
+	// Per thread, so a caller's text stays valid until its next call.
+	thread_local std::string name;
+	struct Search {
+		int remaining;
+		std::string found;
+	} search{index, {}};
+	if (index >= 0)
+		obs_enum_outputs(
+			[](void *data, obs_output_t *output) {
+				auto *s = static_cast<Search *>(data);
+				if (!obs_output_active(output))
+					return true;
+				if (s->remaining-- > 0)
+					return true;
+				const char *text = obs_output_get_name(output);
+				s->found = text ? text : "";
+				return false;
+			},
+			&search);
+	name = std::move(search.found);
+	return name.c_str();
 }

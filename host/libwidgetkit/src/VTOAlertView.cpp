@@ -5,11 +5,15 @@
 
 #include <host-api/alert-sink.h>
 
+#include <QButtonGroup>
 #include <QCheckBox>
+#include <QGridLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <atomic>
@@ -164,13 +168,18 @@ int VTOAlertView::exec()
 		request.checkBoxText = box->text();
 		request.checkBoxChecked = box->isChecked();
 	}
+	request.choices = m_choices;
+	request.choice = m_choice;
 	if (const std::optional<vto::alerts::AlertAnswer> answered = vto::alerts::answerWithCheckBox(request)) {
 		if (QCheckBox *box = checkBox())
 			box->setChecked(answered->checkBoxChecked);
+		if (!m_choices.isEmpty() && answered->choice >= 0 && answered->choice < m_choices.size())
+			m_choice = answered->choice;
 		m_pressed = static_cast<Button>(answered->button);
 		return answered->button;
 	}
 
+	placeChoices();
 	const QPointer<VTOAlertView> self(this);
 	const vto::ModalLoopScope scope(this);
 	m_timedOut = false;
@@ -180,11 +189,81 @@ int VTOAlertView::exec()
 		return static_cast<int>(QDialogButtonBox::NoButton);
 	// Hidden without an answer: nothing may end a later showing.
 	stopTimeout();
+	if (m_choiceGroup && m_choiceGroup->checkedId() >= 0)
+		m_choice = m_choiceGroup->checkedId();
 	if (m_timedOut)
 		m_pressed = m_default;
 	else
 		m_pressed = vto_to_standard_button(standardButton(clickedButton()));
 	return static_cast<int>(m_pressed);
+}
+
+void VTOAlertView::setChoices(const QStringList &texts, int index)
+{
+	m_choices = texts;
+	m_choice = texts.isEmpty() ? -1 : std::clamp(index, 0, int(texts.size()) - 1);
+	delete m_choiceGroup;
+	m_choiceGroup = nullptr;
+	if (texts.isEmpty())
+		return;
+	auto *box = new QWidget(this);
+	box->setObjectName(QStringLiteral("AlertChoices"));
+	auto *column = new QVBoxLayout(box);
+	column->setContentsMargins(0, 0, 0, 0);
+	m_choiceGroup = new QButtonGroup(box);
+	for (int i = 0; i < texts.size(); ++i) {
+		auto *radio = new QRadioButton(texts.at(i), box);
+		radio->setChecked(i == m_choice);
+		m_choiceGroup->addButton(radio, i);
+		column->addWidget(radio);
+	}
+	box->hide();
+}
+
+void VTOAlertView::placeChoices()
+{
+	// Qt lays the box out again on every text change: placed last, under
+	// the message and above the buttons.
+	QWidget *box = m_choiceGroup ? qobject_cast<QWidget *>(m_choiceGroup->parent()) : nullptr;
+	auto *grid = qobject_cast<QGridLayout *>(layout());
+	auto *buttonBox = findChild<QDialogButtonBox *>();
+	if (!box || !grid || !buttonBox)
+		return;
+	int row = 0, column = 0, rows = 0, columns = 0;
+	const int index = grid->indexOf(buttonBox);
+	if (index < 0)
+		return;
+	grid->getItemPosition(index, &row, &column, &rows, &columns);
+	grid->removeWidget(buttonBox);
+	grid->removeWidget(box);
+	grid->addWidget(box, row, 1, 1, grid->columnCount() - 1);
+	grid->addWidget(buttonBox, row + 1, column, rows, columns);
+	box->show();
+}
+
+int VTOAlertView::choice() const
+{
+	return m_choice;
+}
+
+VTOAlertView::Button VTOAlertView::dualOutputApplyResolutionWarn(QWidget *parent, const QString &title,
+								 const QString &message, const ButtonMap &buttons,
+								 const QString &horizontalText,
+								 const QString &verticalText, bool &vertical,
+								 Button defaultButton)
+{
+	auto *view = new VTOAlertView(parent, IconQuestion, title, message, QString(), buttons, defaultButton);
+	view->setChoices({horizontalText, verticalText}, 0);
+	const QPointer<VTOAlertView> guard(view);
+	view->exec();
+	if (!guard) {
+		vertical = false;
+		return QDialogButtonBox::NoButton;
+	}
+	const Button pressed = view->pressedButton();
+	vertical = view->choice() == 1;
+	delete view;
+	return pressed;
 }
 
 void VTOAlertView::startTimeout()

@@ -4,12 +4,20 @@
 
 #include "live-fixture.hpp"
 
+#include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOBasic.h"
+#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "locale.hpp"
 
 #include <host-api/frontend-events.h>
 
 #include <util/util.hpp>
+
+#include <QDialogButtonBox>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QPointer>
+#include <QTimer>
 
 namespace live_test {
 namespace {
@@ -161,6 +169,27 @@ private:
 	ConfigFile profile;
 };
 
+// Closes the resolution guide once it opens and tells over what it opened
+// and what the live state was then.
+struct GuideWatch {
+	GuideWatch()
+	{
+		timer.setInterval(5);
+		QObject::connect(&timer, &QTimer::timeout, [this] {
+			ResolutionGuidePage *page = ResolutionGuidePage::current();
+			if (!page || !page->isVisible())
+				return;
+			parent = page->parentWidget();
+			statusWhenOpen = VTOPlatformApi::instance()->getLiveStatus();
+			page->close();
+		});
+		timer.start();
+	}
+	QTimer timer;
+	QPointer<QWidget> parent;
+	int statusWhenOpen = -1;
+};
+
 TEST_F(LiveTest, SeveralPlatformsAbove1080LinesGetTheAlertAndNoPlatformPrepares)
 {
 	ProfileWindow main(2560, 1440);
@@ -171,12 +200,13 @@ TEST_F(LiveTest, SeveralPlatformsAbove1080LinesGetTheAlertAndNoPlatformPrepares)
 		int startEvent;
 		int stopEvent;
 		const char *key;
+		bool guide; // the resolution guide opens after the OK
 	} cases[] = {
-		{"nothing else runs", 0, 0, "Live.Check.Multicast.Greater.1080"},
+		{"nothing else runs", 0, 0, "Live.Check.Multicast.Greater.1080", true},
 		{"while recording", OBS_FRONTEND_EVENT_RECORDING_STARTED, OBS_FRONTEND_EVENT_RECORDING_STOPPED,
-		 "Live.Check.Internal.Greater.1080.Recording"},
+		 "Live.Check.Internal.Greater.1080.Recording", false},
 		{"on the virtual camera", OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED, OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED,
-		 "Live.Check.Internal.Greater.1080.Recording"},
+		 "Live.Check.Internal.Greater.1080.Recording", false},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -185,9 +215,11 @@ TEST_F(LiveTest, SeveralPlatformsAbove1080LinesGetTheAlertAndNoPlatformPrepares)
 		alerts.clear();
 		journal().clear();
 		liveEndedCount = 0;
+		GuideWatch guide;
 		emit store->sigTrySetBroadcastState(LiveGo);
 		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty() || liveEndedCount > 0; }, 5s));
 		ASSERT_TRUE(settle());
+		EXPECT_EQ(guide.parent.data(), c.guide ? static_cast<QWidget *>(&main) : nullptr);
 		EXPECT_EQ(alerts, (std::vector<QString>{lookup_text(c.key)}));
 		EXPECT_TRUE(journal().empty()) << "no platform was asked to prepare";
 		EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
@@ -196,6 +228,62 @@ TEST_F(LiveTest, SeveralPlatformsAbove1080LinesGetTheAlertAndNoPlatformPrepares)
 			VTOPlatformApi::onFrontendEvent(obs_frontend_event(c.stopEvent), api);
 		ASSERT_TRUE(settle());
 	}
+}
+
+TEST_F(LiveTest, AnOutputThePolicyRefusesOffersTheGuideAfterTheAlertsOkUnlessRecording)
+{
+	ProfileWindow main(1280, 720);
+	VTOSyncServerManager *policy = VTOSyncServerManager::instance();
+	policy->updateJsonObjectData();
+	// The guide's list first: a section found empty reads every section
+	// again, which would drop the limits set below.
+	ASSERT_FALSE(ResolutionGuidePage::getResolutionItems().isEmpty());
+	policy->initRtmpDestination(QJsonObject{
+		{"rtmpDestination",
+		 QJsonArray{QJsonObject{{"streamName", "Twitch"},
+					{"rtmpUrl", "rtmp://127.0.0.1/live"},
+					{"exposure", true},
+					{"order", 1},
+					{"id", "twitch"},
+					{"hasResolutionLimit", true},
+					{"resolutionFps", QJsonObject{{"1920x1080", QJsonArray{"30"}}}}}}}});
+	// An address channel to the Twitch destination.
+	addChannel("{t}", "Twitch", 1);
+	const struct {
+		const char *what;
+		int answer;
+		bool recording;
+		bool guide;
+	} cases[] = {
+		{"OK", int(QDialogButtonBox::Ok), false, true},
+		{"closed", int(QDialogButtonBox::NoButton), false, false},
+		{"OK while recording", int(QDialogButtonBox::Ok), true, false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		if (c.recording)
+			VTOPlatformApi::onFrontendEvent(OBS_FRONTEND_EVENT_RECORDING_STARTED, api);
+		vto::alerts::setHandler([this, &c](const vto::alerts::AlertRequest &request) {
+			alerts.push_back(request.message);
+			return c.answer;
+		});
+		alerts.clear();
+		journal().clear();
+		GuideWatch guide;
+		emit store->sigTrySetBroadcastState(LiveGo);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty(); }, 5s));
+		ASSERT_TRUE(settle());
+		ASSERT_EQ(alerts.size(), 1u);
+		EXPECT_EQ(guide.parent.data(), c.guide ? static_cast<QWidget *>(&main) : nullptr);
+		if (c.guide)
+			EXPECT_EQ(guide.statusWhenOpen, int(VTOPlatformApi::Normal)) << "the prepare had failed";
+		EXPECT_TRUE(journal().empty()) << "no platform was asked to prepare";
+		EXPECT_EQ(store->currentBroadcastState(), LiveReady);
+		if (c.recording)
+			VTOPlatformApi::onFrontendEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED, api);
+		ASSERT_TRUE(settle());
+	}
+	policy->resetForTesting();
 }
 
 } // namespace

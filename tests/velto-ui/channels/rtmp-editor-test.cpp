@@ -8,13 +8,14 @@
 
 #include "../journal-records.hpp"
 
-#include "GuideTips/ResolutionGuidePage.h"
+#include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
 #include "channels/LiveInfo/VTOLiveInfoDualWidget.h"
 #include "common/VTOWebPageOpener.h"
+#include "locale.hpp"
 
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
@@ -31,6 +32,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <QUuid>
@@ -51,6 +54,15 @@ const QString k_youtube_preset_url = "rtmp://a.rtmp.youtube.example/live2";
 QJsonObject destination(const char *name, const QString &url, int order, bool exposure = true)
 {
 	return {{"streamName", name}, {"rtmpUrl", url}, {"exposure", exposure}, {"order", order}};
+}
+
+// A destination that takes 1920x1080 at 30 frames only.
+QJsonObject limited(QJsonObject entry)
+{
+	entry.insert("id", entry.value("streamName").toString().toLower());
+	entry.insert("hasResolutionLimit", true);
+	entry.insert("resolutionFps", QJsonObject{{"1920x1080", QJsonArray{"30"}}});
+	return entry;
 }
 
 // The form of one editor, by the object names the style sheet uses.
@@ -132,11 +144,11 @@ protected:
 		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 		// Kick, YouTube and Twitch are offered; the shopping live is not
 		// exposed; GAVO is one of the maker's own services.
-		usePresets({destination("Kick", k_kick_url, 1), destination("YouTube", k_youtube_preset_url, 2),
+		usePresets({limited(destination("Kick", k_kick_url, 1)),
+			    destination("YouTube", k_youtube_preset_url, 2),
 			    destination("Twitch", k_twitch_preset_url, 3),
 			    destination("afreecaTV", "rtmp://soop.example/app", 4), destination("GAVO", k_gavo_url, 5),
 			    destination("Torvu Shopping LIVE", "rtmp://shop.example/live", 0, false)});
-		ResolutionGuidePage::clearRequests();
 		// An alert nobody expects is answered, so that it cannot hang the case.
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			strayAlerts << request.message;
@@ -149,7 +161,6 @@ protected:
 		vto::alerts::clearHandler();
 		vto::setWebPageOpener({});
 		VTOSyncServerManager::instance()->resetForTesting();
-		ResolutionGuidePage::clearRequests();
 		ChannelStoreTest::TearDown();
 	}
 	// The built-in policy first: a section found empty later reads every
@@ -186,13 +197,10 @@ protected:
 		view->show();
 		return view;
 	}
-	static QStringList requestsNamed(const QString &call)
+	// The warnings of the resolution check shown in the editor.
+	static QList<QFrame *> resolutionTips(QWidget *view)
 	{
-		QStringList found;
-		for (const ResolutionGuidePage::Request &r : ResolutionGuidePage::requests())
-			if (r.call == call)
-				found << (r.platform.isEmpty() ? r.uuid : r.platform);
-		return found;
+		return view->findChildren<QFrame *>("CheckInvalidTipFrame");
 	}
 };
 
@@ -293,7 +301,7 @@ TEST_F(RtmpEditorTest, APresetsAddressSelectsThePresetAndOwnServicesStayCustom)
 	auto view = open(addRecord());
 	Form form(view.get());
 	form.choose("Channels.UserInputRTMP");
-	ResolutionGuidePage::clearRequests();
+	const qsizetype tipsBefore = resolutionTips(view.get()).size();
 
 	Form::type(form.url, k_kick_url.toUpper());
 	EXPECT_EQ(form.platformData(), "Kick");
@@ -302,7 +310,7 @@ TEST_F(RtmpEditorTest, APresetsAddressSelectsThePresetAndOwnServicesStayCustom)
 	EXPECT_TRUE(form.url->isEnabled()) << "the user is still typing";
 	EXPECT_EQ(form.url->text(), k_kick_url.toUpper());
 	EXPECT_FALSE(form.editArea->isVisible());
-	EXPECT_TRUE(requestsNamed("checkResolutionForPlatform").isEmpty()) << "the platform handler did not run";
+	EXPECT_EQ(resolutionTips(view.get()).size(), tipsBefore) << "the platform handler did not run";
 	Form::type(form.key, "k");
 	EXPECT_TRUE(form.save->isEnabled());
 	EXPECT_EQ(view->getChannelData().value("channel_name").toString(), "Kick");
@@ -357,9 +365,13 @@ TEST_F(RtmpEditorTest, ChoosingAPresetFillsAndLocksItsAddress)
 	EXPECT_EQ(form.name->text(), "Kick");
 	EXPECT_FALSE(form.serverFrame->isVisible());
 	EXPECT_FALSE(form.editArea->isVisible());
-	EXPECT_EQ(requestsNamed("checkResolutionForPlatform"), QStringList{"Kick"});
-	EXPECT_EQ(ResolutionGuidePage::requests().last().dataType, int(RTMPType));
-	EXPECT_FALSE(ResolutionGuidePage::requests().last().vertical);
+	// Kick's limits hold no output of this profile-less case: the check warns.
+	const QList<QFrame *> tips = resolutionTips(view.get());
+	ASSERT_EQ(tips.size(), 1);
+	EXPECT_EQ(tips.first()->geometry(), QRect(25, 110, view->width() - 50, 61));
+	auto *tipText = tips.first()->findChild<QLabel *>("CheckInvalidTip");
+	ASSERT_NE(tipText, nullptr);
+	EXPECT_EQ(tipText->text(), lookup_text("ResolutionGuide.InvalidResolution").arg(translatePlatformName("Kick")));
 
 	view->setPlatform("afreecaTV");
 	EXPECT_EQ(form.name->text(), "SOOP") << "the shown name";
@@ -487,13 +499,10 @@ TEST_F(RtmpEditorTest, EditingOpensTheStoredRecordAndUnchangedSaveIsRejected)
 		EXPECT_EQ(form.name->text(), record.value(g_nickName).toString());
 		EXPECT_EQ(form.editArea->isVisible(), c.userArea);
 		EXPECT_TRUE(form.save->isEnabled());
-		ASSERT_TRUE(vto::test::waitUntil(
-			[&] {
-				return requestsNamed("checkResolutionForChannel")
-					.contains(record.value(g_channelUUID).toString());
-			},
-			5s))
-			<< "the resolution check is posted";
+		// The check is posted; only Kick has limits that the output misses.
+		if (record.value("channel_name") == "Kick")
+			EXPECT_TRUE(vto::test::waitUntil([&] { return !resolutionTips(view.get()).isEmpty(); }, 5s))
+				<< "the resolution check is posted";
 
 		form.save->click();
 		EXPECT_EQ(view->result(), int(QDialog::Rejected)) << "nothing changed";
@@ -705,10 +714,17 @@ TEST_F(RtmpEditorTest, TheResolutionLinkAndTheOutputSideBadge)
 	ASSERT_NE(link, nullptr);
 	EXPECT_EQ(link->text(), "ResolutionGuide.MainTitle");
 	ASSERT_NE(view->findChild<QFrame *>("ResolutionFrame"), nullptr);
+	// The guide opens modally over the editor; closing it changes nothing.
+	QPointer<QWidget> guideParent;
+	QTimer::singleShot(0, [&guideParent] {
+		if (ResolutionGuidePage *guide = ResolutionGuidePage::current()) {
+			guideParent = guide->parentWidget();
+			guide->close();
+		}
+	});
 	link->click();
-	ASSERT_FALSE(ResolutionGuidePage::requests().isEmpty());
-	EXPECT_EQ(ResolutionGuidePage::requests().last().call, "showResolutionGuideCloseAfterChange");
-	EXPECT_EQ(ResolutionGuidePage::requests().last().widget.data(), static_cast<QWidget *>(view.get()));
+	EXPECT_EQ(guideParent.data(), static_cast<QWidget *>(view.get()));
+	EXPECT_TRUE(view->isVisible()) << "the editor stays after a close without a change";
 
 	store->addChannelInfo(storedRecord("{v}", "Custom RTMP", RTMPType, "v", "rtmp://127.0.0.1/v",
 					   {{g_channelDualOutput, int(VerticalOutput)}}),

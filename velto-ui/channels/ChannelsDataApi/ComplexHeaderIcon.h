@@ -25,6 +25,10 @@ public:
 	void setPixmap(const QString &path, const QSize &size = QSize(30, 30), bool round = true);
 	void setPlatformPixmap(const QString &path, const QSize &size = QSize(16, 16), bool round = true);
 	void setDefaultAvatarPath(const QString &path);
+	// What the last setPixmap and setPlatformPixmap asked for.
+	QString pixmapPath() const { return m_avatarPath; }
+	QString platformPixmapPath() const { return m_badgePath; }
+	QSize platformPixmapSize() const { return m_badgeSize; }
 	void setActive(bool active);
 	bool isActive() const { return m_liveRing; }
 	void setPadding(int padding);

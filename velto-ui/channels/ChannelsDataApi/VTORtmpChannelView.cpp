@@ -3,7 +3,7 @@
 
 #include "VTOChannelDataAPI.h"
 
-#include "GuideTips/ResolutionGuidePage.h"
+#include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "channels/LiveInfo/VTOLiveInfoBase.h"
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
@@ -317,7 +317,7 @@ void VTORtmpChannelView::on_PlatformCombbox_currentTextChanged(const QString &sh
 	const QString platform = currentPlatform();
 	updateServerList(platform);
 	uiStep((QStringLiteral("PlatformCombbox clicked to:") + platform).toUtf8().constData());
-	ResolutionGuidePage::checkResolutionForPlatform(this, platform, RTMPType, false);
+	ResolutionGuidePage::checkResolutionAndShowTip(this, platform, RTMPType, false);
 
 	if (isCustomEntryCurrent() || isFirstItemCurrent()) {
 		ui->RTMPUrlEdit->setEnabled(true);

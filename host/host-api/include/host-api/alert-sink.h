@@ -4,6 +4,7 @@
 
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <functional>
@@ -26,11 +27,18 @@ struct AlertRequest {
 	// when the alert has none. checkBoxChecked is its state as it opens.
 	QString checkBoxText;
 	bool checkBoxChecked = false;
+	// The options of an alert that asks for one choice (radio buttons under
+	// the message), and the one chosen as it opens; empty when it has none.
+	QStringList choices;
+	int choice = 0;
 };
 
 struct AlertAnswer {
 	int button = 0;
 	bool checkBoxChecked = false;
+	// The option chosen, for an alert with choices; -1 keeps the one chosen
+	// as it opened.
+	int choice = -1;
 };
 
 // Returns the pressed button; the check box stays as the alert opened.

@@ -26,6 +26,10 @@ int vto_get_config_path(char *buffer, size_t size, const char *name);
 // front end builds it; empty when it cannot be built.
 QString vto_get_user_path(const QString &name);
 
+// Whether a live, a recording, the virtual camera or any other output runs,
+// as the front end's callback table answers; false without a table.
+bool vto_is_output_actived();
+
 void vto_set_translate_cb(vto_translate_cb cb);
 // The translation of a key, or the key itself.
 const char *vto_translate(const char *key);

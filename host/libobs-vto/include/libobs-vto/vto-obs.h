@@ -61,3 +61,6 @@ bool obs_output_get_torvu_shopping(struct obs_output *output);
 // Outputs of the whole engine that are active (or reconnecting): the
 // studio's own and any a plug-in made. Any thread.
 int vto_get_active_output_count();
+// The libobs name of the index-th active output in the engine's order; empty
+// when there are fewer. Any thread.
+const char *vto_get_active_output_name(int index);

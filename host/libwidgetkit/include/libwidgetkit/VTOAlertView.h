@@ -12,6 +12,7 @@
 
 #include <optional>
 
+class QButtonGroup;
 class QTimer;
 
 class VTOAlertView : public QMessageBox {
@@ -109,6 +110,18 @@ public:
 	static Button questionWithCountdownView(QWidget *parent, const QString &title, const QString &message,
 						const QString &detail, const ButtonMap &buttons, Button defaultButton,
 						int countdownMs, int extra);
+	// The question before a resolution is applied with two canvases: the
+	// user also chooses the canvas (horizontalText first, selected as it
+	// opens); vertical tells whether the second was chosen.
+	static Button dualOutputApplyResolutionWarn(QWidget *parent, const QString &title, const QString &message,
+						    const ButtonMap &buttons, const QString &horizontalText,
+						    const QString &verticalText, bool &vertical,
+						    Button defaultButton = QDialogButtonBox::NoButton);
+	// Radio buttons under the message; index selects one as it opens.
+	void setChoices(const QStringList &texts, int index);
+	// The chosen option; -1 for an alert without choices.
+	int choice() const;
+
 	// Tests: every countdown runs factor times its length (1 by default).
 	static void setCountdownScale(double factor);
 
@@ -122,6 +135,7 @@ private:
 	void stopTimeout();
 	void onTimeout();
 	void updateCountdownLabel();
+	void placeChoices();
 
 	void init(AlertIcon icon, const QString &title, const QString &message, const QString &detail,
 		  Button defaultButton, const QVariantMap &properties);
@@ -140,4 +154,7 @@ private:
 	bool m_showsCountdown = false;
 	QTimer *m_countdownTick = nullptr;
 	QString m_defaultLabel;
+	QStringList m_choices;
+	int m_choice = -1;
+	QButtonGroup *m_choiceGroup = nullptr;
 };

@@ -11,6 +11,7 @@
 #include "libwidgetkit/VTODock.h"
 #include "libwidgetkit/VTODockTitle.h"
 #include "libwidgetkit/VTODoubleSpinBox.h"
+#include "libwidgetkit/VTOElideLabel.h"
 #include "libwidgetkit/VTOHelpIcon.h"
 #include "libwidgetkit/VTOMenuPushButton.h"
 #include "libwidgetkit/VTORadioButton.h"
