@@ -149,7 +149,7 @@ TEST_F(RowsTest, AnIconNameLeavingTheLibraryFallsBackToThePlatformIcon)
 	ASSERT_TRUE(QDir().mkpath(library + "/icons"));
 	ASSERT_TRUE(image.save(library + "/icons/good.png"));
 	ASSERT_TRUE(image.save(library + "/../x.png"));
-	const QString fallback = getPlatformImageFromName("Twitch", TagIcon, QString(), ".*profile");
+	const QString fallback = ResolutionGuideItem::platformIconPath("Twitch");
 	const struct {
 		const char *icon;
 		QString expected;
@@ -167,6 +167,23 @@ TEST_F(RowsTest, AnIconNameLeavingTheLibraryFallsBackToThePlatformIcon)
 			  QDir::cleanPath(c.expected))
 			<< c.icon;
 	}
+}
+
+// Without the downloaded policy library no service has a tag icon: each row
+// of the built-in guide still shows one that draws.
+TEST_F(RowsTest, EveryBuiltInRowHasAnIconThatDraws)
+{
+	const QVariantList items = ResolutionGuidePage::getResolutionItems();
+	ASSERT_FALSE(items.isEmpty());
+	for (const QVariant &item : items) {
+		const QString name = item.toMap().value("channel_name").toString();
+		SCOPED_TRACE(name.toStdString());
+		ResolutionGuideItem row;
+		row.setItemInfo(item.toMap());
+		const QString path = row.findChild<ComplexHeaderIcon *>("PlatformIcon")->pixmapPath();
+		EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
+	}
+	EXPECT_TRUE(ResolutionGuideItem::platformIconPath("Twitch").contains("twitch"));
 }
 
 TEST_F(RowsTest, APresetRowReportsItsFourFieldsAndTakesItsThumbnailLater)

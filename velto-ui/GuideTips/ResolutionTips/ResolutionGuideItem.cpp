@@ -70,6 +70,20 @@ QString ResolutionGuideItem::libraryIconPath(const QString &fileName)
 	return candidate;
 }
 
+QString ResolutionGuideItem::platformIconPath(const QString &platformName)
+{
+	const QString tag = getPlatformImageFromName(platformName, TagIcon, QString(), QStringLiteral(".*profile"));
+	if (!tag.isEmpty() && QFileInfo::exists(tag))
+		return tag;
+	// Without the downloaded policy library no service has a tag icon.
+	QString key = platformName.toLower();
+	key.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
+	if (key == QLatin1String("customrtmp"))
+		key = QStringLiteral("rtmp-normal");
+	const QString own = QStringLiteral(":/channels/resource/images/DefaultChannels/btn-mych-%1.svg").arg(key);
+	return QFileInfo::exists(own) ? own : QStringLiteral(":/channels/resource/images/platform-default.svg");
+}
+
 ResolutionGuideItem::ResolutionGuideItem(QWidget *parent) : QFrame(parent), ui(std::make_unique<Form>())
 {
 	setObjectName(QStringLiteral("ResolutionGuideItem"));
@@ -151,7 +165,7 @@ void ResolutionGuideItem::changeEvent(QEvent *event)
 void ResolutionGuideItem::setItemInfo(const QVariantMap &entry)
 {
 	const QString name = entry.value(QStringLiteral("channel_name")).toString();
-	QString iconPath = getPlatformImageFromName(name, TagIcon, QString(), QStringLiteral(".*profile"));
+	QString iconPath = platformIconPath(name);
 	const QString icon = entry.value(QStringLiteral("icon")).toString();
 	if (!icon.isEmpty()) {
 		const QString candidate = libraryIconPath(icon);
