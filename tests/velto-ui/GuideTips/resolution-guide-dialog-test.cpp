@@ -183,7 +183,10 @@ TEST_F(RowsTest, EveryBuiltInRowHasAnIconThatDraws)
 		const QString path = row.findChild<ComplexHeaderIcon *>("PlatformIcon")->pixmapPath();
 		EXPECT_FALSE(QImage(path).isNull()) << path.toStdString();
 	}
-	EXPECT_TRUE(ResolutionGuideItem::platformIconPath("Twitch").contains("twitch"));
+	EXPECT_TRUE(ResolutionGuideItem::platformIconPath("Twitch").endsWith("platform-twitch.svg"));
+	EXPECT_TRUE(ResolutionGuideItem::platformIconPath("TORVU Cloud Platform")
+			    .endsWith("platform-torvucloudplatform.svg"));
+	EXPECT_FALSE(QImage(ResolutionGuideItem::platformIconPath("Unknown Service")).isNull());
 }
 
 TEST_F(RowsTest, APresetRowReportsItsFourFieldsAndTakesItsThumbnailLater)

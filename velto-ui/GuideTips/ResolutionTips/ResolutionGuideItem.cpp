@@ -78,9 +78,7 @@ QString ResolutionGuideItem::platformIconPath(const QString &platformName)
 	// Without the downloaded policy library no service has a tag icon.
 	QString key = platformName.toLower();
 	key.remove(QRegularExpression(QStringLiteral("[^a-z0-9]")));
-	if (key == QLatin1String("customrtmp"))
-		key = QStringLiteral("rtmp-normal");
-	const QString own = QStringLiteral(":/channels/resource/images/DefaultChannels/btn-mych-%1.svg").arg(key);
+	const QString own = QStringLiteral(":/resource/images/resolution-guide/platform-%1.svg").arg(key);
 	return QFileInfo::exists(own) ? own : QStringLiteral(":/channels/resource/images/platform-default.svg");
 }
 

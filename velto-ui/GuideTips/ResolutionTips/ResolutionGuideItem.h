@@ -28,8 +28,8 @@ public:
 	// The icon file an entry's "icon" names inside the policy library, or
 	// empty when the name is not a plain relative name that stays inside it.
 	static QString libraryIconPath(const QString &fileName);
-	// The service's icon: its policy tag icon, else the studio's own button
-	// icon of that service, else the generic platform icon; never empty.
+	// The service's icon: its policy tag icon, else the guide's own icon of
+	// that service, else the generic platform icon; never empty.
 	static QString platformIconPath(const QString &platformName);
 
 signals:
