@@ -55,6 +55,9 @@ const QList<Pattern> k_patterns = {
 	// Composed from the dialog's picture folder.
 	{":/resource/images/add-source-view/ic-addsource-%1.svg", {k_still_picture_keys}},
 	{":/resource/images/add-source-view/ic-addsource-%1.png", {{"default", "bgm"}}},
+	{":/resource/images/resolution-guide/platform-%1.svg",
+	 {{"twitch", "youtube", "facebook", "torvushoppinglive", "zibbo", "torvutv", "gavo", "torvuaudiolive",
+	   "afreecatv", "kakaotv", "torvucloudplatform"}}},
 	{":/resource/images/sns-profile/img-%1-profile.png", {{"wumpa"}}},
 	{":/resource/images/sns-profile/img-%1-profile.svg", {{"facebook", "google", "twitch", "torvu", "line"}}},
 	{":/resource/images/velto-login/login-%1.svg", {k_login_platforms}},
