@@ -9,9 +9,8 @@
 # include folder (not a system one, whose files give no warnings; no quoted
 # include of the tree names a file there): its __FILE__ reads as it does in
 # a compile of the file alone, and ccache makes the folder relative to the
-# clone. The
-# files stay sources of the target, marked header-only, so that moc still
-# sees them.
+# clone. The files stay sources of the target, marked header-only, so that
+# moc still sees them.
 #
 # Nearly every file names its journal module k_module, in its anonymous
 # namespace, and no header uses the name: in a batch each file's gets a name
@@ -20,14 +19,10 @@
 # way; a name goes there only if no header of the tree or the system
 # headers the files include after the precompiled ones uses it.
 set(VTO_UNITY_FILE_NAMES k_module g_mutex g_callbacks kMaxDepth)
-#
-# A file that cannot share a batch is named below, relative to the source
-# root, with the reason; a file including Xlib's headers is found by itself.
 set(VTO_UNITY_BATCH_SIZE 16 CACHE STRING "Product files a unity batch")
-set_property(GLOBAL PROPERTY VTO_PRODUCT_UNITY_SKIP)
 
-# Xlib's macros (None, Bool, Status, KeyPress) would change what the files
-# after it in a batch mean.
+# A file including Xlib's headers compiles alone: their macros (None, Bool,
+# Status, KeyPress) would change what the files after it in a batch mean.
 function(vto_product_unity_uses_x11 file result)
   file(STRINGS ${file} x11 REGEX "^#[ \t]*include[ \t]*<(X11|xcb)/" LIMIT_COUNT 1)
   if(x11)
@@ -40,7 +35,6 @@ endfunction()
 function(vto_product_unity_batches target)
   get_target_property(sources ${target} SOURCES)
   get_target_property(source_dir ${target} SOURCE_DIR)
-  get_property(skipped GLOBAL PROPERTY VTO_PRODUCT_UNITY_SKIP)
   get_target_property(names ${target} VTO_UNITY_FILE_NAMES)
   if(NOT names)
     set(names)
@@ -56,9 +50,6 @@ function(vto_product_unity_batches target)
     # Generated files (moc, resources) and files outside the tree.
     file(RELATIVE_PATH path ${CMAKE_SOURCE_DIR} ${file})
     if(path MATCHES "^\\.\\./" OR file MATCHES "^${CMAKE_BINARY_DIR}/")
-      continue()
-    endif()
-    if(path IN_LIST skipped)
       continue()
     endif()
     vto_product_unity_uses_x11(${file} x11)
