@@ -11,7 +11,7 @@ namespace {
 
 constexpr const char *k_module = "PlatformService";
 
-QString output_error_name(int code)
+QString abort_error_name(int code)
 {
 	switch (code) {
 	case -1:
@@ -108,7 +108,7 @@ QString VTOPlatformApi::getLiveAbortDetail(int kind, const QVariantMap &info) co
 QString VTOPlatformApi::getOutputErrorText(const QVariantMap &info) const
 {
 	// An unknown code keeps the text, with no name.
-	const QString name = output_error_name(info.value("errorCode").toInt());
+	const QString name = abort_error_name(info.value("errorCode").toInt());
 	return QStringLiteral("[%1] receive obs error code string is %2").arg(getLivePlatformNames(), name);
 }
 

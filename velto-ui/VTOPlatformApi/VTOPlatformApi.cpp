@@ -50,7 +50,7 @@ private:
 	int type;
 };
 
-QByteArray utf8(const QString &text)
+QByteArray api_utf8(const QString &text)
 {
 	return text.toUtf8();
 }
@@ -287,7 +287,7 @@ int VTOPlatformApi::getPlatformType(const QVariantMap &info)
 		return 0;
 	}
 	log_error(false, k_module, __FILE__, __LINE__, "PlatformAPI get platform type failed, data type %d, name %s",
-		  dataType, utf8(name).constData());
+		  dataType, api_utf8(name).constData());
 	return 0;
 }
 
@@ -299,7 +299,7 @@ bool VTOPlatformApi::isValidChannel(const QVariantMap &info)
 	if (dataType == ChannelType || dataType >= RTMPType)
 		return true;
 	log_info(false, k_module, __FILE__, __LINE__, "isValidChannel : false %d %s", dataType,
-		 utf8(record_name(info)).constData());
+		 api_utf8(record_name(info)).constData());
 	return false;
 }
 
@@ -317,7 +317,7 @@ VTOPlatformBase *VTOPlatformApi::getPlatformById(const QString &channelUUID, con
 	if (!info.isEmpty()) {
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "PlatformAPI build platform success, channel type is %d , channel uuid is %s",
-			 record_type(info), utf8(channelUUID).constData());
+			 record_type(info), api_utf8(channelUUID).constData());
 		platform = buildPlatform(type);
 		if (platform) {
 			platform->setChannelInfo(info);
@@ -326,7 +326,7 @@ VTOPlatformBase *VTOPlatformApi::getPlatformById(const QString &channelUUID, con
 	}
 	if (!platform)
 		log_warn(false, k_module, __FILE__, __LINE__, "getPlatformById .null: %s",
-			 utf8(channelUUID).constData());
+			 api_utf8(channelUUID).constData());
 	return platform;
 }
 
@@ -557,14 +557,15 @@ QVariantMap usable_record(const QString &uuid, const char *what)
 	if (record.isEmpty()) {
 		log_error(false, k_module, __FILE__, __LINE__,
 			  "PlatformAPI %s channel get channel info is empty, channel uuid is %s", what,
-			  utf8(uuid).constData());
+			  api_utf8(uuid).constData());
 		return {};
 	}
 	if (!VTOPlatformApi::isValidChannel(record)) {
 		log_error(false, k_module, __FILE__, __LINE__,
 			  "PlatformAPI %s channel get channel info is invalid, channel type is %d, channel name is %s, "
 			  "channel uuid is %s",
-			  what, record_type(record), utf8(record_name(record)).constData(), utf8(uuid).constData());
+			  what, record_type(record), api_utf8(record_name(record)).constData(),
+			  api_utf8(uuid).constData());
 		return {};
 	}
 	return record;
@@ -574,7 +575,7 @@ void log_success(const char *what, const QVariantMap &record, const QString &uui
 {
 	log_info(false, k_module, __FILE__, __LINE__,
 		 "PlatformAPI %s platform success, channel type is %d, channel name is %s , channel uuid is %s", what,
-		 record_type(record), utf8(record_name(record)).constData(), utf8(uuid).constData());
+		 record_type(record), api_utf8(record_name(record)).constData(), api_utf8(uuid).constData());
 }
 
 } // namespace
@@ -665,7 +666,7 @@ void VTOPlatformApi::onRemoveChannel(const QString &channelUUID, const QVariantM
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "PlatformAPI remove platform success, channel type is %d, channel name is %s , channel uuid "
 			 "is %s",
-			 record_type(info), utf8(record_name(info)).constData(), utf8(channelUUID).constData());
+			 record_type(info), api_utf8(record_name(info)).constData(), api_utf8(channelUUID).constData());
 		emit channelRemoved(info);
 		dropPlatform(platform);
 		log_info(false, k_module, __FILE__, __LINE__, "PlatformAPI current remove platformList count is %d",
@@ -694,7 +695,7 @@ void VTOPlatformApi::onAllChannelRefreshDone()
 		if (store->isChannelInfoExists(uuid))
 			continue;
 		log_info(false, k_module, __FILE__, __LINE__,
-			 "PlatformAPI remove invalid platform pointer, channel uuid is %s", utf8(uuid).constData());
+			 "PlatformAPI remove invalid platform pointer, channel uuid is %s", api_utf8(uuid).constData());
 		{
 			QMutexLocker locker(&listMutex);
 			platformList.remove(platform);
@@ -732,8 +733,8 @@ void VTOPlatformApi::doChannelInitialized()
 		else
 			log_info(false, k_module, __FILE__, __LINE__,
 				 "doChannelInitialized .InvalidChannels: type=%d, name=%s, uuid=%s",
-				 record_type(it.value()), utf8(record_name(it.value())).constData(),
-				 utf8(uuid).constData());
+				 record_type(it.value()), api_utf8(record_name(it.value())).constData(),
+				 api_utf8(uuid).constData());
 	}
 }
 

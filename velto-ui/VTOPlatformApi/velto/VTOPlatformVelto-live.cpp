@@ -57,7 +57,7 @@ enum StartFailure : int {
 	log_live_flow(personal, level, k_module, k_flow, VTOPlatformVelto::instance()->getVideoSeqsText().c_str(),     \
 		      __FILE__, __LINE__, __VA_ARGS__)
 
-QByteArray utf8(const QString &text)
+QByteArray live_utf8(const QString &text)
 {
 	return text.toUtf8();
 }
@@ -272,18 +272,19 @@ vto::http::Request VTOPlatformVelto::requestStartSimulcastLive(bool isToVelto, c
 
 	const QString url =
 		getApiUrl(isToVelto ? QStringLiteral("/live/start") : QStringLiteral("/live/direct/v2/start"));
-	const QByteArray urlText = utf8(url);
+	const QByteArray urlText = live_utf8(url);
 	QJsonArray items;
 	std::vector<std::string> accepted;
 	bool cloudB2B = false;
 	for (VTOPlatformBase *platform : platforms) {
-		const QByteArray code = utf8(platform_code(platform->getServiceType()));
+		const QByteArray code = live_utf8(platform_code(platform->getServiceType()));
 		// Known to the journal before anything could log them.
 		vto_log_add_secret(platform->streamKey);
 		LIVE_LOG(false, VTO_LOG_INFO, "request %s api , platform name is %s set stream url is: %s",
 			 urlText.constData(), code.constData(),
 			 vto_log_mask_url(platform->streamServer, VTO_URL_STREAM_SERVER).c_str());
-		const QByteArray maskedKey = utf8(vto_masking_person_info(QString::fromStdString(platform->streamKey)));
+		const QByteArray maskedKey =
+			live_utf8(vto_masking_person_info(QString::fromStdString(platform->streamKey)));
 		LIVE_LOG(true, VTO_LOG_INFO,
 			 "request %s api , platform name is %s set stream url is: %s , stream key is: %s",
 			 urlText.constData(), code.constData(),
@@ -367,7 +368,7 @@ void VTOPlatformVelto::requestStartSimulcastLiveSuccess(const QJsonDocument &doc
 	// Some back ends send the code as a number, others as text.
 	const int errorCode = int_of(object.value("error_code"));
 	const int videoSeq = int_of(object.value("videoSeq"));
-	const QByteArray urlText = utf8(url);
+	const QByteArray urlText = live_utf8(url);
 	if (errorCode != 0 || videoSeq == 0) {
 		// A session without a number cannot be ended or followed: a failed start, not a silent one.
 		if (errorCode == 0)
@@ -506,7 +507,7 @@ vto::http::Request VTOPlatformVelto::requestStopSimulcastLive(bool isToVelto, in
 	const QString path = isToVelto ? QStringLiteral("/live/%1/end").arg(videoSeq)
 				       : QStringLiteral("/live/direct/v2/%1/end").arg(videoSeq);
 	const QString url = getApiUrl(path);
-	const QByteArray urlText = utf8(url);
+	const QByteArray urlText = live_utf8(url);
 	vto::http::Request request = makeLiveRequest(url);
 	++pendingEnds;
 	request.body(QJsonObject{{"reason", VTOPlatformApi::instance()->getLiveEndReason()}})
@@ -514,7 +515,7 @@ vto::http::Request VTOPlatformVelto::requestStopSimulcastLive(bool isToVelto, in
 		.allowAbort(false)
 		.receiver(this)
 		.okResult([url](const vto::http::Reply &reply) {
-			const QByteArray text = utf8(url);
+			const QByteArray text = live_utf8(url);
 			const std::optional<QJsonObject> object = reply.object();
 			if (object)
 				LIVE_LOG(false, VTO_LOG_INFO, "request url:%s success", text.constData());
@@ -525,7 +526,7 @@ vto::http::Request VTOPlatformVelto::requestStopSimulcastLive(bool isToVelto, in
 		.failResult([url](const vto::http::Reply &reply) {
 			if (app_exiting())
 				return;
-			const QByteArray text = utf8(url);
+			const QByteArray text = live_utf8(url);
 			LIVE_LOG(false, VTO_LOG_ERROR, "request url:%s error: %d-%s", text.constData(),
 				 reply.statusCode(), reply.data().constData());
 		})
@@ -648,7 +649,7 @@ void VTOPlatformVelto::requestStopSingleLive(VTOPlatformBase *platform)
 		.workInMainThread()
 		.allowAbort(false)
 		.okResult([this, url, guarded](const vto::http::Reply &) {
-			LIVE_LOG(false, VTO_LOG_INFO, "request url:%s success", utf8(url).constData());
+			LIVE_LOG(false, VTO_LOG_INFO, "request url:%s success", live_utf8(url).constData());
 			if (app_exiting() || !guarded)
 				return;
 			guarded->onLiveStopped();
@@ -657,7 +658,7 @@ void VTOPlatformVelto::requestStopSingleLive(VTOPlatformBase *platform)
 		.failResult([this, url, guarded](const vto::http::Reply &reply) {
 			if (app_exiting())
 				return;
-			LIVE_LOG(false, VTO_LOG_ERROR, "request url:%s error: %d-%s", utf8(url).constData(),
+			LIVE_LOG(false, VTO_LOG_ERROR, "request url:%s error: %d-%s", live_utf8(url).constData(),
 				 reply.statusCode(), reply.data().constData());
 			VTOErrorHandler::instance()->showAlert(reply.statusCode(), int(reply.error()), reply.data(),
 							       QLatin1String(k_service),
@@ -667,7 +668,7 @@ void VTOPlatformVelto::requestStopSingleLive(VTOPlatformBase *platform)
 			VTOChannelDataAPI::instance()->setChannelUserStatus(guarded->getChannelUUID(), Enabled, true);
 			reportStopResult(guarded, false);
 		});
-	LIVE_LOG(false, VTO_LOG_INFO, "stop single live request url:%s", utf8(url).constData());
+	LIVE_LOG(false, VTO_LOG_INFO, "stop single live request url:%s", live_utf8(url).constData());
 	vto::http::request(request);
 }
 
@@ -719,7 +720,7 @@ void VTOPlatformVelto::logStartSummary(bool value)
 			    QStringLiteral("\tstream key: %1.\n")
 				    .arg(vto_masking_person_info(QString::fromStdString(platform->streamKey)));
 	}
-	LIVE_LOG(false, VTO_LOG_INFO, "%s", utf8(plain).constData());
-	LIVE_LOG(true, VTO_LOG_INFO, "%s", utf8(personal).constData());
+	LIVE_LOG(false, VTO_LOG_INFO, "%s", live_utf8(plain).constData());
+	LIVE_LOG(true, VTO_LOG_INFO, "%s", live_utf8(personal).constData());
 	// TODO(VTOPlatformYoutube): the YouTube live-started hook.
 }
