@@ -774,4 +774,7 @@ private:
 	int lastPageRow = -1;
 	// Whether this dialog raised the main window's disableOutputsRef.
 	bool outputsDisabled = false;
+	// Until the product layout aligns the Output page once, an encoder
+	// view's build leaves its labels to that.
+	bool outputAlignWaits = true;
 };
