@@ -89,23 +89,7 @@ OBSPropertiesView::OBSPropertiesView(obs_data_t *settings_, const char *type, Pr
 void OBSPropertiesView::Init()
 {
 	setFrameShape(QFrame::NoFrame);
-	QMetaObject::invokeMethod(
-		this, [this] { FirstReload(); }, Qt::QueuedConnection);
-}
-
-void OBSPropertiesView::FirstReload()
-{
-	firstReloadQueued = false;
-	// An owner that built the form at once leaves this turn nothing to do,
-	// unless the settings moved on since: building it again would cost as
-	// much as the first time for the same rows.
-	const char *json = settings ? obs_data_get_json(settings) : nullptr;
-	const bool unchanged = builtBeforeFirstReload && json && settingsAtBuild == json;
-	builtBeforeFirstReload = false;
-	settingsAtBuild.clear();
-	if (unchanged)
-		return;
-	ReloadProperties();
+	QMetaObject::invokeMethod(this, "ReloadProperties", Qt::QueuedConnection);
 }
 
 OBSPropertiesView::~OBSPropertiesView()
@@ -254,11 +238,6 @@ void OBSPropertiesView::RefreshProperties()
 	if (focusWidget) {
 		focusWidget->setFocus(Qt::OtherFocusReason);
 		focusWidget = nullptr;
-	}
-	if (firstReloadQueued && settings) {
-		const char *json = obs_data_get_json(settings);
-		builtBeforeFirstReload = json != nullptr;
-		settingsAtBuild = json ? json : "";
 	}
 	log_info(false, k_module, __FILE__, __LINE__, "OBSPropertiesView RefreshProperties() method end");
 }

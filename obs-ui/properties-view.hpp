@@ -131,19 +131,8 @@ public:
 	// A row's handler runs; a reload then waits for its end.
 	bool InHandler() const { return handlerDepth > 0; }
 
-	// Either, changed after a build, has the queued first reload build again.
-	void SetLimitContainerWidth(bool limit)
-	{
-		if (limit != limitContainerWidth)
-			builtBeforeFirstReload = false;
-		limitContainerWidth = limit;
-	}
-	void SetGrowToContent(bool grow)
-	{
-		if (grow != growToContent)
-			builtBeforeFirstReload = false;
-		growToContent = grow;
-	}
+	void SetLimitContainerWidth(bool limit) { limitContainerWidth = limit; }
+	void SetGrowToContent(bool grow) { growToContent = grow; }
 
 	// The settings straight to the object: through the update callback when
 	// there is one, else the apply callback.
@@ -248,14 +237,7 @@ protected:
 
 private:
 	void Init();
-	// The reload construction queues.
-	void FirstReload();
 	void ReloadPropertiesBase(bool refresh);
-
-	bool firstReloadQueued = true;
-	// A form built before that reload, with the settings it showed.
-	bool builtBeforeFirstReload = false;
-	std::string settingsAtBuild;
 };
 
 // The lens device of a name: "VELTO Lens 1" to "3" give 0 to 2, else -1.

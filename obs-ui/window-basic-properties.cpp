@@ -157,12 +157,8 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_)
 	windowSplitter->setStretchFactor(1, 1);
 	windowSplitter->setObjectName(QStringLiteral("propertyWindowSplitter"));
 
-	if (type == OBS_SOURCE_TYPE_TRANSITION) {
+	if (type == OBS_SOURCE_TYPE_TRANSITION)
 		connect(view, &OBSPropertiesView::PropertiesRefreshed, this, &OBSBasicProperties::AddPreviewButton);
-		// The form built with the view has none yet; a later rebuild adds its own.
-		if (view->Container())
-			AddPreviewButton();
-	}
 
 	view->show();
 	installEventFilter(CreateShortcutFilter(parent));

@@ -14,7 +14,6 @@
 #include <libwidgetkit/VTOLineEdit.h>
 
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSlider>
@@ -219,38 +218,6 @@ TEST_F(ViewTest, AModifiedCallbackRebuildsAfterTheEventWithTheFocusBackAndTheScr
 	// The window may not be active on the shared X server: the view's own
 	// focus child is what comes back when it is.
 	EXPECT_EQ(static_cast<QWidget *>(view)->focusWidget(), rebuilt);
-}
-
-TEST_F(ViewTest, AFormBuiltAtOnceIsBuiltAgainOnTheNextTurnOnlyWhenItsSettingsChangedFirst)
-{
-	useList([] {
-		obs_properties_t *props = obs_properties_create();
-		obs_properties_add_int(props, "int", "Int", 0, 100, 1);
-		return props;
-	});
-	const struct {
-		const char *name;
-		bool changeFirst;
-	} cases[] = {{"unchanged", false}, {"changed", true}};
-	for (const auto &c : cases) {
-		SCOPED_TRACE(c.name);
-		OBSSourceAutoRelease source = makeSource("vto_props_test_source", c.name);
-		Calls calls;
-		VTOPropertiesView *view = makeView(source, calls);
-		QPointer<QWidget> built = view->Container();
-		ASSERT_FALSE(built.isNull()) << "the view builds its form as it is made";
-		int refreshed = 0;
-		QObject::connect(view, &OBSPropertiesView::PropertiesRefreshed, view, [&refreshed] { ++refreshed; });
-		if (c.changeFirst)
-			obs_data_set_int(view->GetSettings(), "int", 42);
-
-		drain();
-		EXPECT_EQ(built.isNull(), c.changeFirst);
-		EXPECT_EQ(refreshed, c.changeFirst ? 1 : 0);
-		auto *spin = qobject_cast<QSpinBox *>(fieldOf(form(view), "Int"));
-		ASSERT_NE(spin, nullptr);
-		EXPECT_EQ(spin->value(), c.changeFirst ? 42 : 0);
-	}
 }
 
 TEST_F(ViewTest, ARebuildAskedDuringAChangeIsLoggedAndRunsOnTheNextTurn)
