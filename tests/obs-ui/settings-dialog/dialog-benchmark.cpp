@@ -154,6 +154,9 @@ int main(int argc, char **argv)
 		config_set_string(profile, "Output", "Mode", "Simple");
 		config_set_string(profile, "SimpleOutput", "StreamEncoder", "x264");
 		config_set_string(profile, "SimpleOutput", "RecFormat2", "mkv");
+		// The encoders the profile defaults name, so that their views are built.
+		config_set_string(profile, "AdvOut", "Encoder", "obs_x264");
+		config_set_string(profile, "AdvOut", "RecEncoder", "obs_x264");
 		BenchWindow window(profile, folder);
 
 		// One of each first, so that fonts, icons and plug-ins are loaded.
