@@ -20,6 +20,7 @@
 #include <util/platform.h>
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 
 #include <array>
@@ -265,7 +266,7 @@ void OBSBasicSettings::ResetEncoders(bool streamOnly)
 }
 
 VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
-							       bool streamView)
+							       bool streamView, QLayout *into)
 {
 	OBSDataAutoRelease settings = obs_encoder_defaults(encoder);
 	if (!settings)
@@ -279,9 +280,11 @@ VTOPropertiesView *OBSBasicSettings::CreateEncoderPropertyView(const char *encod
 
 	auto *view =
 		new VTOPropertiesView(this, settings, encoder, PropertiesTypeReloadCallback(obs_get_encoder_properties),
-				      170, -1, false, false, false, true, true, streamView);
-	// Not parented here: the caller's layout does, and each parent change
-	// restyles every row of the view under the dialog's style sheet.
+				      170, -1, false, false, false, true, false, streamView);
+	// In its place before the rows are built: built elsewhere, every row
+	// would be styled once there and again under the dialog's style sheet.
+	into->addWidget(view);
+	view->LoadPropertiesNow(true);
 	view->setFrameShape(QFrame::NoFrame);
 	view->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 	view->setProperty("changed", changed);
@@ -440,9 +443,9 @@ void OBSBasicSettings::LoadAdvOutputStreamingEncoderProperties()
 	if (id.empty())
 		return;
 
-	streamEncoderProps = CreateEncoderPropertyView(id.c_str(), "streamEncoder.json", false, true);
+	streamEncoderProps =
+		CreateEncoderPropertyView(id.c_str(), "streamEncoder.json", false, true, ui->advOutEncoderLayout);
 	streamEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-	ui->advOutEncoderLayout->addWidget(streamEncoderProps);
 	connect(streamEncoderProps, &OBSPropertiesView::Changed, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
 	connect(streamEncoderProps, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
 
@@ -494,9 +497,9 @@ void OBSBasicSettings::LoadAdvOutputRecordingEncoderProperties()
 	delete recordEncoderProps;
 
 	if (!id.empty() && QString::fromStdString(id).compare("none", Qt::CaseInsensitive) != 0) {
-		recordEncoderProps = CreateEncoderPropertyView(id.c_str(), "recordEncoder.json", false, false);
+		recordEncoderProps = CreateEncoderPropertyView(id.c_str(), "recordEncoder.json", false, false,
+							       ui->advOutRecEncoderProps->layout());
 		recordEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-		ui->advOutRecEncoderProps->layout()->addWidget(recordEncoderProps);
 		connect(recordEncoderProps, &OBSPropertiesView::Changed, this,
 			&OBSBasicSettings::AdvReplayBufferChanged);
 	}

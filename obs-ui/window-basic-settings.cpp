@@ -323,8 +323,10 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 		currentAdvStreamTab = ui->advOutTabs->widget(index);
 		AdvOutStreamEncoderCheckWarnings();
 	});
-	connect(this, &OBSBasicSettings::updateStreamEncoderPropsSize, this,
-		[this](VTOPropertiesView *) { AlignOutputPageLabels(); });
+	connect(this, &OBSBasicSettings::updateStreamEncoderPropsSize, this, [this](VTOPropertiesView *) {
+		if (!outputAlignWaits)
+			AlignOutputPageLabels();
+	});
 
 	connect(ui->simpleOutputVBitrate, &QSpinBox::valueChanged, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
 	connect(ui->simpleOutputABitrate, &QComboBox::currentIndexChanged, this,
@@ -737,6 +739,7 @@ void OBSBasicSettings::adjustPageLayouts()
 	adjustGeneralPageLayout();
 	ui->formLayout_5->setContentsMargins(0, 0, 35, 10);
 	ui->formLayout_9->setContentsMargins(0, 0, 35, 0);
+	outputAlignWaits = false;
 	AlignOutputPageLabels();
 }
 

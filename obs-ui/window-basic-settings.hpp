@@ -36,6 +36,7 @@ class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QLayout;
 class QPushButton;
 class QRadioButton;
 class QRegularExpressionValidator;
@@ -203,9 +204,10 @@ public:
 	void LoadAdvOutputRecordingEncoderProperties();
 	void LoadAdvOutputFFmpegSettings();
 	void LoadAdvOutputAudioSettings();
-	// A view of the encoder's defaults with the profile's file over them.
+	// A view of the encoder's defaults with the profile's file over them,
+	// added to the layout before its rows are built.
 	VTOPropertiesView *CreateEncoderPropertyView(const char *encoder, const char *file, bool changed,
-						     bool streamView);
+						     bool streamView, QLayout *into);
 	// Greys the recording encoders the format cannot hold and marks them;
 	// clears a refused selection.
 	void DisableIncompatibleCodecs(QComboBox *combo, const QString &format, const QString &formatText,
@@ -774,4 +776,7 @@ private:
 	int lastPageRow = -1;
 	// Whether this dialog raised the main window's disableOutputsRef.
 	bool outputsDisabled = false;
+	// Until the product layout aligns the Output page once, an encoder
+	// view's build leaves its labels to that.
+	bool outputAlignWaits = true;
 };

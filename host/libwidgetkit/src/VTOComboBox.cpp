@@ -12,7 +12,9 @@ VTOComboBoxListView::~VTOComboBoxListView() = default;
 VTOComboBox::VTOComboBox(QWidget *parent) : QComboBox(parent)
 {
 	setFocusPolicy(Qt::StrongFocus);
-	setView(new VTOComboBoxListView(this));
+	// Made without a parent: the popup takes it, and a stay under the box
+	// first would cost a parent change (and a restyle) more.
+	setView(new VTOComboBoxListView);
 }
 
 VTOComboBox::~VTOComboBox() = default;

@@ -29,6 +29,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <string>
 #include <vector>
 
@@ -81,12 +82,28 @@ qint64 time_bare_form()
 	return finish_first_show(dialog, timer);
 }
 
-qint64 time_dialog(BenchWindow &window)
+qint64 thread_cpu_ns()
 {
+	timespec now = {};
+	clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+	return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+qint64 time_dialog(BenchWindow &window, qint64 *cpu = nullptr)
+{
+	const qint64 cpuStart = thread_cpu_ns();
 	QElapsedTimer timer;
 	timer.start();
-	OBSBasicSettings dialog(&window);
-	return finish_first_show(dialog, timer);
+	qint64 elapsed = 0;
+	{
+		OBSBasicSettings dialog(&window);
+		elapsed = finish_first_show(dialog, timer);
+	}
+	// Closing is part of what a user waits for before the next opening.
+	QCoreApplication::processEvents();
+	if (cpu)
+		*cpu = thread_cpu_ns() - cpuStart;
+	return elapsed;
 }
 
 double median_ms(std::vector<qint64> samples)
@@ -137,15 +154,20 @@ int main(int argc, char **argv)
 		config_set_string(profile, "Output", "Mode", "Simple");
 		config_set_string(profile, "SimpleOutput", "StreamEncoder", "x264");
 		config_set_string(profile, "SimpleOutput", "RecFormat2", "mkv");
+		// The encoders the profile defaults name, so that their views are built.
+		config_set_string(profile, "AdvOut", "Encoder", "obs_x264");
+		config_set_string(profile, "AdvOut", "RecEncoder", "obs_x264");
 		BenchWindow window(profile, folder);
 
 		// One of each first, so that fonts, icons and plug-ins are loaded.
 		time_bare_form();
 		time_dialog(window);
-		std::vector<qint64> floor, opened;
+		std::vector<qint64> floor, opened, openedCpu;
 		for (int i = 0; i < rounds; ++i) {
 			floor.push_back(time_bare_form());
-			opened.push_back(time_dialog(window));
+			qint64 cpu = 0;
+			opened.push_back(time_dialog(window, &cpu));
+			openedCpu.push_back(cpu);
 		}
 		const double f = median_ms(floor);
 		const double d = median_ms(opened);
@@ -153,6 +175,7 @@ int main(int argc, char **argv)
 		std::printf("  bare form with style sheet (floor): %8.2f ms\n", f);
 		std::printf("  dialog over the main window:        %8.2f ms\n", d);
 		std::printf("  ratio:                              %8.2f\n", d / f);
+		std::printf("  dialog opened, shown and closed, CPU: %6.2f ms\n", median_ms(openedCpu));
 		if (window.disableOutputsRef != 0) {
 			std::fprintf(stderr, "the dialogs left the outputs disabled\n");
 			code = 1;
