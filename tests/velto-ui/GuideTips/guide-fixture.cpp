@@ -65,22 +65,9 @@ void GuideTest::SetUp()
 	translator = std::make_unique<OBSTranslator>();
 	QCoreApplication::installTranslator(translator.get());
 	vto_set_config_path(config_in_home);
-	ASSERT_TRUE(vto::test::selectX11EnginePlatform()) << "needs the X server";
-	const std::string config = vto::test::makeTempDir("obs_config").toStdString();
-	ASSERT_TRUE(obs_startup("en-US", config.c_str(), nullptr));
+	ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
 	started = true;
-	obs_video_info ovi = {};
-	ovi.graphics_module = "libobs-opengl";
-	ovi.fps_num = 30;
-	ovi.fps_den = 1;
-	ovi.base_width = ovi.output_width = kCx;
-	ovi.base_height = ovi.output_height = kCy;
-	ovi.output_format = VIDEO_FORMAT_NV12;
-	ovi.colorspace = VIDEO_CS_709;
-	ovi.range = VIDEO_RANGE_PARTIAL;
-	ovi.gpu_conversion = true;
-	ovi.scale_type = OBS_SCALE_BICUBIC;
-	ASSERT_EQ(obs_reset_video(&ovi), OBS_VIDEO_SUCCESS);
+	ASSERT_TRUE(vto::test::resetVideo(kCx, kCy));
 	obs_audio_info oai = {48000, SPEAKERS_STEREO};
 	ASSERT_TRUE(obs_reset_audio(&oai));
 	for (const char *name : {"obs-ffmpeg", "obs-x264", "obs-outputs", "rtmp-services"})
