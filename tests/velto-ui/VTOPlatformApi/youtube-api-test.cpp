@@ -17,6 +17,7 @@
 #include <harness/test-env.h>
 #include <host-api/settings.h>
 #include <host-api/source-names.h>
+#include <libbasekit/basekit.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -121,9 +122,8 @@ protected:
 		ASSERT_GT(server.start(), 0);
 		useSettings({});
 		api = VTOPlatformApi::instance();
-		api->setPlatformFactory([](int type) -> VTOPlatformBase * {
-			return type == 2 ? new VTOPlatformYoutube : nullptr;
-		});
+		api->setPlatformFactory(
+			[](int type) -> VTOPlatformBase * { return type == 2 ? new VTOPlatformYoutube : nullptr; });
 		for (const char *path : {"/yt/v3/liveBroadcasts", "/yt/v3/liveBroadcasts/bind",
 					 "/yt/v3/liveBroadcasts/transition", "/yt/v3/liveStreams", "/yt/v3/videos",
 					 "/yt/v3/videoCategories", "/upload/youtube/v3/thumbnails/set"})
@@ -141,10 +141,10 @@ protected:
 	{
 		const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		const QByteArray base = server.baseUrl().toUtf8();
-		ASSERT_TRUE(vto::test::writeFile(path, "[youtube]\napi_host=" + base + "/yt/v3\ngoogle_api_host=" +
-							       base + "\ntoken_url=" + base + "/token\nclient_id=" +
-							       k_client_id + "\nclient_secret=" + k_secret + "\n" +
-							       extra));
+		ASSERT_TRUE(
+			vto::test::writeFile(path, "[youtube]\napi_host=" + base + "/yt/v3\ngoogle_api_host=" + base +
+							   "\ntoken_url=" + base + "/token\nclient_id=" + k_client_id +
+							   "\nclient_secret=" + k_secret + "\n" + extra));
 		vto::settings::useFile(path);
 	}
 	void answer(const QString &path, int status, const QByteArray &body)
@@ -165,7 +165,7 @@ protected:
 					 {QStringLiteral("access_token"), token},
 					 {g_refreshToken, refreshToken},
 					 {g_createTime, QDateTime::currentDateTime().addSecs(-storedSecsAgo)},
-					 {QStringLiteral("expires_in"), expiresIn}};
+					 {g_expires_in, expiresIn}};
 		VTOChannelDataAPI::instance()->addChannelInfo(record, false);
 		auto *platform = qobject_cast<VTOPlatformYoutube *>(api->getPlatformById(uuid, record));
 		if (!platform)
@@ -231,8 +231,8 @@ TEST_F(YoutubeApiTest, TheTokenStepRefreshesOnlyWhenTheTypeAndTheStoredLifetimeS
 		const int tokensBefore = int(requestsTo("/token").size());
 		const int listsBefore = int(requestsTo("/yt/v3/liveBroadcasts").size());
 		bool started = false;
-		VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(
-			platform, c.refreshType, [&] { started = true; }, platform, {}, {});
+		VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(platform, c.refreshType, [&] { started = true; },
+								platform, {}, {});
 		EXPECT_EQ(started, !c.refreshes) << "without a refresh the step runs before the call returns";
 
 		ASSERT_TRUE(vto::test::waitUntil([&] { return started; }, 10s));
@@ -250,7 +250,7 @@ TEST_F(YoutubeApiTest, TheTokenStepRefreshesOnlyWhenTheTypeAndTheStoredLifetimeS
 		if (c.refreshes) {
 			EXPECT_EQ(read_form(tokens.last().body)[QStringLiteral("refresh_token")],
 				  "refresh-" + QString::number(n));
-			EXPECT_EQ(stored(uuid).value("expires_in").toInt(), 3420) << "3600 less 180";
+			EXPECT_EQ(stored(uuid).value(g_expires_in).toInt(), 3420) << "3600 less 180";
 			EXPECT_EQ(platform->getChannelToken(), "fresh-token-1") << "the platform sees its new token";
 		}
 	}
@@ -286,7 +286,7 @@ TEST_F(YoutubeApiTest, ATokenReplyIsStoredOrRefused)
 		if (c.stores) {
 			EXPECT_EQ(outcome.succeeded, 1);
 			EXPECT_EQ(record.value("access_token").toString(), c.stores->first);
-			EXPECT_EQ(record.value("expires_in").toInt(), c.stores->second);
+			EXPECT_EQ(record.value(g_expires_in).toInt(), c.stores->second);
 			EXPECT_GE(record.value(g_createTime).toDateTime(), before);
 			EXPECT_EQ(requestsTo("/yt/v3/liveBroadcasts").size(), listsBefore + 1);
 		} else {
@@ -318,8 +318,8 @@ TEST_F(YoutubeApiTest, FormValuesWithPlusAmpersandAndEqualsArriveIntact)
 	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	const QByteArray base = server.baseUrl().toUtf8();
 	ASSERT_TRUE(vto::test::writeFile(path, "[youtube]\napi_host=" + base + "/yt/v3\ntoken_url=" + base +
-						       "/token\nclient_id=id+1\nclient_secret=\"" +
-						       secret.toUtf8() + "\"\n"));
+						       "/token\nclient_id=id+1\nclient_secret=\"" + secret.toUtf8() +
+						       "\"\n"));
 	vto::settings::useFile(path);
 	ASSERT_EQ(vto::settings::youtubeClientSecret(), secret.toUtf8());
 	tokenAnswer(R"({"access_token":"t","expires_in":3600})");
@@ -461,8 +461,8 @@ TEST_F(YoutubeApiTest, EachOperationSendsItsVerbPathAndQuery)
 		 {{"id", "bcast-sel-42"}, {"part", "id,status,contentDetails,snippet"}}},
 		{"bind",
 		 [&](Outcome &o) {
-			 VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(platform, platform, bound, true, o.onSucceed(),
-									  o.onFailed(), no);
+			 VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(platform, platform, bound, true,
+									  o.onSucceed(), o.onFailed(), no);
 		 },
 		 "POST",
 		 "/yt/v3/liveBroadcasts/bind",
@@ -630,7 +630,8 @@ TEST_F(YoutubeApiTest, AStreamInsertCopiesAScheduledStreamAndSendsRtmpForTheSecu
 		p.isNormalLive = isNew;
 		p.streamJson = QJsonObject{
 			{"snippet", QJsonObject{{"title", "Old stream"}, {"description", "kept"}}},
-			{"cdn", QJsonObject{{"frameRate", "60fps"}, {"resolution", "1080p"}, {"ingestionType", "rtmp"}}},
+			{"cdn",
+			 QJsonObject{{"frameRate", "60fps"}, {"resolution", "1080p"}, {"ingestionType", "rtmp"}}},
 			{"contentDetails", QJsonObject{{"isReusable", true}}}};
 		platform->setTrySaveDataForTesting(p);
 		Outcome outcome;
@@ -653,7 +654,8 @@ TEST_F(YoutubeApiTest, AStreamInsertCopiesAScheduledStreamAndSendsRtmpForTheSecu
 									 {"resolution", "variable"}}},
 						     {"contentDetails", QJsonObject{{"isReusable", false}}}}));
 		} else {
-			EXPECT_EQ(body, (QJsonObject{{"snippet", QJsonObject{{"title", "Old stream"}, {"description", "kept"}}},
+			EXPECT_EQ(body, (QJsonObject{{"snippet",
+						      QJsonObject{{"title", "Old stream"}, {"description", "kept"}}},
 						     {"cdn", QJsonObject{{"frameRate", "60fps"},
 									 {"ingestionType", "rtmp"},
 									 {"resolution", "1080p"}}},
@@ -684,7 +686,8 @@ TEST_F(YoutubeApiTest, TheVideoUpdateKeepsTheVideosOwnFieldsAndEmbedsOnlyANewBro
 		const auto sent = lastTo("/yt/v3/videos");
 		EXPECT_EQ(sent.method, "PUT");
 		EXPECT_EQ(query_value(sent, "part"), "snippet,status");
-		QJsonObject status{{"license", "youtube"}, {"privacyStatus", "public"}, {"selfDeclaredMadeForKids", false}};
+		QJsonObject status{
+			{"license", "youtube"}, {"privacyStatus", "public"}, {"selfDeclaredMadeForKids", false}};
 		if (isNew)
 			status.insert("embeddable", true);
 		EXPECT_EQ(json_of(sent), (QJsonObject{{"id", "video-3"},
@@ -772,8 +775,11 @@ TEST_F(YoutubeApiTest, AThumbnailGoesAsOneFilePartAndItsUrlIsRead)
 		SCOPED_TRACE(c.name);
 		answer("/upload/youtube/v3/thumbnails/set", 200, c.reply);
 		std::optional<std::pair<bool, QString>> result;
-		VTOAPIYoutube::uploadImage(
-			platform, platform, picture, [&](bool ok, const QString &url) { result = {ok, url}; }, {});
+		VTOAPIYoutube::uploadImage(platform, platform, picture,
+					   [&](bool ok, const QString &url) {
+						   result = {ok, url};
+					   },
+					   {});
 		ASSERT_TRUE(vto::test::waitUntil([&] { return result.has_value(); }, 10s));
 		EXPECT_EQ(result->first, c.ok);
 		EXPECT_EQ(result->second, c.url);
@@ -784,10 +790,11 @@ TEST_F(YoutubeApiTest, AThumbnailGoesAsOneFilePartAndItsUrlIsRead)
 		const QByteArray type = sent.headers.value("content-type");
 		ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=")) << type.toStdString();
 		const QByteArray boundary = type.mid(type.indexOf('=') + 1);
-		const QByteArray expected = "--" + boundary +
-					    "\r\nContent-Disposition: form-data; name=\"name\"; filename=\"cover _1_.png\""
-					    "\r\nContent-Type: image/png\r\n\r\n" +
-					    bytes + "\r\n--" + boundary + "--\r\n";
+		const QByteArray expected =
+			"--" + boundary +
+			"\r\nContent-Disposition: form-data; name=\"name\"; filename=\"cover _1_.png\""
+			"\r\nContent-Type: image/png\r\n\r\n" +
+			bytes + "\r\n--" + boundary + "--\r\n";
 		EXPECT_EQ(sent.body, expected);
 	}
 	Outcome missing;
@@ -817,6 +824,37 @@ TEST_F(YoutubeApiTest, AGoneReceiverGetsNoCallbackAndItsRefreshStoresNothing)
 	EXPECT_TRUE(requestsTo("/yt/v3/liveBroadcasts").isEmpty());
 }
 
+TEST_F(YoutubeApiTest, WhileTheApplicationExitsNothingStartsAndNoCallbackRuns)
+{
+	VTOPlatformYoutube *platform = addChannel("{exit}", "tok", "rt");
+	auto answered = std::make_shared<std::atomic<bool>>(false);
+	vto::http::monitor([answered](const vto::http::MonitorRecord &record) {
+		if (record.url.path() == "/yt/v3/liveBroadcasts")
+			*answered = true;
+	});
+	Outcome inFlight;
+	VTOAPIYoutube::requestScheduleList(platform, platform, inFlight.onSucceed(), inFlight.onFailed(),
+					   VTOAPICommon::NotRefresh);
+	vto_set_app_exiting(true);
+	bool started = false;
+	Outcome later;
+	VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(
+		platform, VTOAPICommon::NotRefresh, [&] { started = true; }, platform, later.onSucceed(),
+		later.onFailed());
+	VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(platform, VTOAPICommon::ForceRefresh, {}, platform,
+							later.onSucceed(), later.onFailed());
+	const bool replied = vto::test::waitUntil([&] { return answered->load(); }, 10s);
+	const bool drained = vto::test::drainEvents();
+	vto_set_app_exiting(false);
+	vto::http::unmonitor();
+	ASSERT_TRUE(replied);
+	ASSERT_TRUE(drained);
+	EXPECT_FALSE(started);
+	EXPECT_FALSE(later.done());
+	EXPECT_FALSE(inFlight.done()) << "the reply came during the exit";
+	EXPECT_TRUE(requestsTo("/token").isEmpty());
+}
+
 // ---- Error log and latency ---------------------------------------------------------------
 
 TEST_F(YoutubeApiTest, TheErrorLogShowsTheFirstErrorOrTheFirst200BytesOfOtherText)
@@ -830,11 +868,14 @@ TEST_F(YoutubeApiTest, TheErrorLogShowsTheFirstErrorOrTheFirst200BytesOfOtherTex
 		QByteArray body;
 		std::vector<std::string> lines;
 	} cases[] = {
-		{"first error of the list", "YouTube Get /x",
+		{"first error of the list",
+		 "YouTube Get /x",
 		 R"({"error":{"errors":[{"reason":"quotaExceeded","message":"Too many","extendedHelp":"h"},{"reason":"b"}]}})",
 		 {"YouTube Get /x failed. code:403 reason:quotaExceeded \tmsg:Too many \textendedHelp:h"}},
 		{"no list", "YouTube Get /x", R"({"error":{"code":403}})", {}},
-		{"not JSON: 200 bytes", "YouTube Get /x", text,
+		{"not JSON: 200 bytes",
+		 "YouTube Get /x",
+		 text,
 		 {"YouTube Get /x failed. with not object data. data:" + text.left(200).toStdString()}},
 		{"no name: nothing", "", text, {}},
 	};

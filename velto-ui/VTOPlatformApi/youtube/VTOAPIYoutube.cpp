@@ -35,21 +35,6 @@ constexpr int k_yt_error_body_bytes = 200;
 constexpr int k_yt_start_delay_secs = 20;
 const QString k_yt_json_type = QStringLiteral("application/json;charset=UTF-8");
 const QString k_yt_form_type = QStringLiteral("application/x-www-form-urlencoded;charset=UTF-8");
-const QString k_yt_access_token = QStringLiteral("access_token");
-
-const QString k_yt_expires_in_key = QStringLiteral("expires_in");
-namespace channel_data_stage {
-bool isTokenValid(const QString &uuid)
-{
-	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(uuid);
-	const QDateTime created = record.value(channel_data::g_createTime).toDateTime();
-	if (record.isEmpty() || !created.isValid())
-		return false;
-	const int expires = record.value(k_yt_expires_in_key, 3600).toInt();
-	return expires - created.secsTo(QDateTime::currentDateTime()) > 180;
-}
-} // namespace channel_data_stage
-using channel_data_stage::isTokenValid;
 
 using Request = vto::http::Request;
 using Reply = vto::http::Reply;
@@ -107,7 +92,7 @@ void yt_credentials(Request &request, const QString &channelUuid)
 	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(channelUuid);
 	if (record.isEmpty())
 		return;
-	const QString token = record.value(k_yt_access_token).toString();
+	const QString token = record.value(channel_data::g_channelToken).toString();
 	request.rawHeader("Authorization", QStringLiteral("Bearer %1").arg(token).toUtf8());
 }
 
@@ -331,12 +316,12 @@ void VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(VTOPlatformBase *platform, 
 
 void VTOAPIYoutube::saveTokenToChannel(const QString &channelUuid, const QJsonObject &reply, VTOPlatformBase *platform)
 {
-	const QString token = reply.value(k_yt_access_token).toString();
+	const QString token = reply.value(channel_data::g_channelToken).toString();
 	const int lifetime = reply.value("expires_in").toInt() - k_yt_token_margin_secs;
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
-	store->setChannelInfoValue(channelUuid, k_yt_access_token, token);
+	store->setChannelInfoValue(channelUuid, channel_data::g_channelToken, token);
 	store->setChannelInfoValue(channelUuid, channel_data::g_createTime, QDateTime::currentDateTime());
-	store->setChannelInfoValue(channelUuid, k_yt_expires_in_key, lifetime);
+	store->setChannelInfoValue(channelUuid, channel_data::g_expires_in, lifetime);
 
 	VTOPlatformApi::instance()->onUpdateChannel(channelUuid);
 	emit store->channelModified(channelUuid);
