@@ -1,0 +1,584 @@
+// The YouTube platform's saves: the new broadcast's start chain, the
+// scheduled broadcast's path with its stream check, and the broadcast a
+// failed try leaves behind.
+
+#include "VTOPlatformYoutube.h"
+
+#include "VTOAPIYoutube.h"
+
+#include "VTOPlatformApi/VTOAPICommon.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "log/log-wrappers.hpp"
+
+#include <host-api/host-api.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QTimer>
+
+#include <optional>
+
+namespace {
+
+constexpr const char *k_module = "PlatformService";
+
+QJsonObject json_object_of(const QByteArray &body, bool *ok)
+{
+	QJsonParseError error;
+	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+	*ok = error.error == QJsonParseError::NoError && document.isObject();
+	return document.object();
+}
+
+QString ingestion_address(const QJsonObject &info)
+{
+	for (const char *key : {"ingestionAddress", "rtmpsIngestionAddress", "rtmpIngestionAddress"})
+		if (info.contains(QLatin1String(key)))
+			return info.value(QLatin1String(key)).toString();
+	return {};
+}
+
+} // namespace
+
+// ---- Saving ---------------------------------------------------------------------------
+
+void VTOPlatformYoutube::saveSettings(const Callback &callback, bool isNeedUpdate, const VTOYoutubeLiveinfoData &data,
+				      const QObject *receiver)
+{
+	m_isUploadImage = false;
+	m_trySaveData = data;
+	const int status = VTOPlatformApi::instance()->getLiveStatus();
+	if (status == VTOPlatformApi::PrepareLive) {
+		m_isTestStarted = false;
+		m_isRehearsalToLive.exchange(false);
+		m_savedStart = m_trySaveData.startData;
+		if (m_isRehearsal)
+			m_trySaveData.startData = {false, false, true};
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "Youtube call saveSettings");
+	if (status == VTOPlatformApi::PrepareLive) {
+		checkIngestionTypeBeforeLive();
+		log_info(false, k_module, __FILE__, __LINE__, "youtube set ingestionType:%s",
+			 youtube_enum_key(m_ingestionType));
+	}
+
+	QPointer<VTOPlatformYoutube> self(this);
+	const auto complete = [self, callback](bool ok) {
+		if (!self)
+			return;
+		if (ok) {
+			self->setSelectData(self->m_trySaveData);
+			emit self->receiveVideoId(self->m_selectData.isNormalLive, self->m_selectData.id);
+		}
+		// TODO(VTOPlatformYoutube thumbnails): the upload of the chosen picture and its re-download.
+		if (callback)
+			callback(ok);
+	};
+
+	if (!m_trySaveData.isNormalLive) {
+		saveTheScheduleSetting(complete, isNeedUpdate, receiver);
+	} else if (status == VTOPlatformApi::PrepareLive) {
+		requestStartToInsertLiveBroadcasts(complete, receiver);
+	} else if (status == VTOPlatformApi::Living && !m_trySaveData.id.isEmpty() && isNeedUpdate) {
+		requestUpdateVideoData(complete, m_trySaveData, receiver);
+	} else {
+		complete(true);
+	}
+}
+
+void VTOPlatformYoutube::saveTheScheduleSetting(const Callback &callback, bool isNeedUpdate, const QObject *receiver)
+{
+	QPointer<VTOPlatformYoutube> self(this);
+	const auto last = [self, callback, receiver](bool ok) {
+		if (!self)
+			return;
+		if (ok && VTOPlatformApi::instance()->getLiveStatus() == VTOPlatformApi::PrepareLive)
+			self->checkDuplicateStreamKey(callback, receiver);
+		else if (callback)
+			callback(ok);
+	};
+	const auto next = [self, last, receiver](bool ok) {
+		if (!self)
+			return;
+		const int status = VTOPlatformApi::instance()->getLiveStatus();
+		bool writeStart = false;
+		if (ok && !self->m_trySaveData.isNormalLive && status != VTOPlatformApi::Living) {
+			const VTOYoutubeStart &saved = self->m_savedStart;
+			if (self->m_isRehearsal && status == VTOPlatformApi::PrepareLive &&
+			    (saved.enableAutoStart || saved.enableAutoStop || !saved.enableMonitorStream))
+				writeStart = true;
+			else
+				writeStart = self->isLatencyChanged(self->m_trySaveData);
+		}
+		if (!writeStart) {
+			last(ok);
+			return;
+		}
+		// A broadcast's options written right after its video update are
+		// not always taken: a second later they are.
+		QTimer::singleShot(1000, receiver ? receiver : self.data(), [self, last] {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "VTOPlatformYoutube::saveTheScheduleSetting singleShot to request live update");
+			self->requestLiveBroadcastsUpdate(self->m_trySaveData.startData, last);
+		});
+	};
+	if (isNeedUpdate)
+		requestUpdateVideoData(next, m_trySaveData, receiver);
+	else
+		next(true);
+}
+
+bool VTOPlatformYoutube::isLatencyChanged(const VTOYoutubeLiveinfoData &data) const
+{
+	bool changed = false;
+	for (const VTOYoutubeLiveinfoData &scheduled : m_scheduleList)
+		if (scheduled.id == data.id)
+			changed = scheduled.latency != data.latency;
+	return changed;
+}
+
+void VTOPlatformYoutube::requestUpdateVideoData(const Callback &callback, const VTOYoutubeLiveinfoData &data,
+						const QObject *receiver)
+{
+	const QString name = VTOYoutubeRequest::videosUpdate;
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestUpdateVideoData(
+		this, receiver,
+		[self, callback, name](const QByteArray &body) {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__, "requestUpdateVideoData succeed");
+			bool ok = false;
+			json_object_of(body, &ok);
+			if (!ok) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "requestUpdateVideoData failed, doc is not object");
+				self->showCustomNameAlert(VTOErrCustomKey_UpdateLiveInfoFailed, name,
+							  QStringLiteral("body not json"));
+			}
+			if (callback)
+				callback(ok);
+		},
+		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, networkError, VTOErrCustomKey_UpdateLiveInfoFailed,
+					       name, {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh, data);
+}
+
+// ---- Start chain of a new broadcast ---------------------------------------------------
+
+void VTOPlatformYoutube::requestStartToInsertLiveBroadcasts(const Callback &callback, const QObject *receiver)
+{
+	// A broadcast inserted by an earlier try whose stream step failed is
+	// used again when it carries the same start options; one that does not
+	// is completed, and a fresh one inserted.
+	if (!m_orphanBroadcast.id.isEmpty() && m_trySaveData.isNormalLive) {
+		if (m_orphanBroadcast.startData == m_trySaveData.startData &&
+		    m_orphanBroadcast.latency == m_trySaveData.latency) {
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "requestStartToInsertLiveBroadcasts reuses the broadcast of the last try");
+			m_trySaveData.id = m_orphanBroadcast.id;
+			m_trySaveData.contentDetailsJson = m_orphanBroadcast.contentDetailsJson;
+			m_trySaveData.thumbnailUrl = m_orphanBroadcast.thumbnailUrl;
+			requestStartToInsertLiveStreams(callback, receiver);
+			return;
+		}
+		completeOrphanBroadcast();
+	}
+
+	const QString name = VTOYoutubeRequest::broadcastsInsert;
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestLiveBroadcastsInsert(
+		this, receiver,
+		[self, callback, receiver, name](const QByteArray &body) {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__, "requestStartToInsertLiveBroadcasts succeed");
+			bool ok = false;
+			const QJsonObject root = json_object_of(body, &ok);
+			if (!ok) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "requestStartToInsertLiveBroadcasts failed, doc is not object");
+				self->showCustomNameAlert(self->getStartFailedErrName(), name,
+							  QStringLiteral("body not json"));
+				if (callback)
+					callback(false);
+				return;
+			}
+			VTOYoutubeLiveinfoData &data = self->m_trySaveData;
+			data.id = root.value(QStringLiteral("id")).toString();
+			data.thumbnailUrl = root.value(QStringLiteral("snippet"))
+						    .toObject()
+						    .value(QStringLiteral("thumbnails"))
+						    .toObject()
+						    .value(QStringLiteral("medium"))
+						    .toObject()
+						    .value(QStringLiteral("url"))
+						    .toString();
+			data.contentDetailsJson = root.value(QStringLiteral("contentDetails")).toObject();
+			if (data.isNormalLive && !data.id.isEmpty())
+				self->m_orphanBroadcast = data;
+			self->requestStartToInsertLiveStreams(callback, receiver);
+		},
+		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, networkError, self->getStartFailedErrName(), name, {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh);
+}
+
+void VTOPlatformYoutube::requestStartToInsertLiveStreams(const Callback &callback, const QObject *receiver)
+{
+	const QString name = VTOYoutubeRequest::liveStreamsInsert;
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestLiveStreamsInsert(
+		this, receiver,
+		[self, callback, receiver, name](const QByteArray &body) {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__, "requestStartToInsertLiveStreams succeed");
+			bool ok = false;
+			const QJsonObject root = json_object_of(body, &ok);
+			if (!ok) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "requestStartToInsertLiveStreams failed, doc is not object");
+				self->showCustomNameAlert(self->getStartFailedErrName(), name,
+							  QStringLiteral("body not json"));
+				if (callback)
+					callback(false);
+				return;
+			}
+			const QJsonObject info = root.value(QStringLiteral("cdn"))
+							 .toObject()
+							 .value(QStringLiteral("ingestionInfo"))
+							 .toObject();
+			VTOYoutubeLiveinfoData &data = self->m_trySaveData;
+			data.boundStreamId = root.value(QStringLiteral("id")).toString();
+			data.streamKey = info.value(QStringLiteral("streamName")).toString();
+			data.streamUrl = ingestion_address(info);
+			data.streamJson = root;
+			self->requestStartToBindTwo(callback, receiver);
+		},
+		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, networkError, self->getStartFailedErrName(), name, {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh);
+}
+
+void VTOPlatformYoutube::requestStartToBindTwo(const Callback &callback, const QObject *receiver)
+{
+	const QString name = VTOYoutubeRequest::broadcastsBind;
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(
+		this, receiver, m_trySaveData, true,
+		[self, callback, receiver, name](const QByteArray &body) {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__, "requestStartToBindTwo succeed");
+			bool ok = false;
+			json_object_of(body, &ok);
+			if (!ok) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "requestStartToBindTwo failed, doc is not object");
+				self->showCustomNameAlert(self->getStartFailedErrName(), name,
+							  QStringLiteral("body not json"));
+				if (callback)
+					callback(false);
+				return;
+			}
+			if (!self->m_trySaveData.isNormalLive) {
+				if (callback)
+					callback(true);
+				return;
+			}
+			self->requestUpdateVideoData(
+				[self, callback](bool updated) {
+					// Once the whole chain went through, the broadcast is the selection's.
+					if (self && updated)
+						self->m_orphanBroadcast = VTOYoutubeLiveinfoData();
+					if (callback)
+						callback(updated);
+				},
+				self->m_trySaveData, receiver);
+		},
+		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, networkError, self->getStartFailedErrName(), name, {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh);
+}
+
+void VTOPlatformYoutube::requestUnBindStream(const Callback &callback, const QObject *receiver)
+{
+	const QString name = VTOYoutubeRequest::broadcastsBind;
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(
+		this, receiver, m_trySaveData, false,
+		[self, callback, name](const QByteArray &body) {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__, "requestUnBindStream succeed");
+			bool ok = false;
+			json_object_of(body, &ok);
+			if (!ok) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "requestUnBindStream failed, doc is not object");
+				self->showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, name,
+							  QStringLiteral("body not json"));
+			}
+			if (callback)
+				callback(ok);
+		},
+		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, networkError, VTOErrCustomKey_LoadLiveInfoFailed, name,
+					       {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh);
+}
+
+void VTOPlatformYoutube::completeOrphanBroadcast()
+{
+	if (m_orphanBroadcast.id.isEmpty())
+		return;
+	log_info(false, k_module, __FILE__, __LINE__, "youtube completes the broadcast of a failed try");
+	// The client ends the selected broadcast and reads its id as it sends.
+	const QString selected = m_selectData.id;
+	m_selectData.id = m_orphanBroadcast.id;
+	VTOAPIYoutube::requestStopLive(this, this, {});
+	m_selectData.id = selected;
+	m_orphanBroadcast = VTOYoutubeLiveinfoData();
+}
+
+// ---- Start chain of a scheduled broadcast ---------------------------------------------
+
+void VTOPlatformYoutube::requestLiveBroadcastsUpdate(const VTOYoutubeStart &start, const Callback &callback)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "youtube start update live broadcasts");
+	const QString name = VTOYoutubeRequest::broadcastsUpdate;
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestLiveBroadcastsUpdate(
+		this, this, start,
+		[self, callback, name](const QByteArray &body) {
+			if (!self)
+				return;
+			bool ok = false;
+			const QJsonObject root = json_object_of(body, &ok);
+			if (!ok) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "dealLiveBroadcastsUpdateSucceed failed, doc is not object");
+				self->showCustomNameAlert(VTOErrCustomKey_UpdateLiveInfoFailed, name,
+							  QStringLiteral("body not json"));
+				if (callback)
+					callback(false);
+				return;
+			}
+			self->dealLiveBroadcastsUpdateSucceed(root, callback);
+		},
+		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, networkError, VTOErrCustomKey_UpdateLiveInfoFailed,
+					       name, {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh);
+}
+
+void VTOPlatformYoutube::dealLiveBroadcastsUpdateSucceed(const QJsonObject &root, const Callback &callback)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "dealLiveBroadcastsUpdateSucceed succeed");
+	const QJsonObject details = root.value(QStringLiteral("contentDetails")).toObject();
+	VTOYoutubeStart &start = m_trySaveData.startData;
+	start.enableAutoStart = details.value(QStringLiteral("enableAutoStart")).toBool();
+	start.enableAutoStop = details.value(QStringLiteral("enableAutoStop")).toBool();
+	start.enableMonitorStream = details.value(QStringLiteral("monitorStream"))
+					    .toObject()
+					    .value(QStringLiteral("enableMonitorStream"))
+					    .toBool();
+	VTOYoutubeLiveinfoData::Latency latency = VTOYoutubeLiveinfoData::Latency::Low;
+	VTOAPIYoutube::getLatency(details, latency);
+	if (latency == m_trySaveData.latency) {
+		m_trySaveData.contentDetailsJson = details;
+		if (callback)
+			callback(true);
+		return;
+	}
+	QJsonObject wanted;
+	VTOAPIYoutube::setLatency(wanted, m_trySaveData.latency);
+	log_error(false, k_module, __FILE__, __LINE__,
+		  "dealLiveBroadcastsUpdateSucceed failed, latency not change succeed, want to %s, but is %s",
+		  wanted.value(QStringLiteral("latencyPreference")).toString().toUtf8().constData(),
+		  details.value(QStringLiteral("latencyPreference")).toString().toUtf8().constData());
+	showCodeAlert(28012, VTOErrCustomKey_UpdateLiveInfoFailed, VTOYoutubeRequest::broadcastsUpdate,
+		      QStringLiteral("latency change failed"));
+	if (callback)
+		callback(false);
+}
+
+void VTOPlatformYoutube::checkDuplicateStreamKey(const Callback &callback, const QObject *receiver)
+{
+	QPointer<VTOPlatformYoutube> self(this);
+	requestLiveStreamKey(
+		[self, callback, receiver](bool ok) {
+			if (!self)
+				return;
+			if (!ok) {
+				if (callback)
+					callback(false);
+				return;
+			}
+			self->dealStreamKeyChecked(callback, receiver);
+		},
+		receiver);
+}
+
+void VTOPlatformYoutube::requestLiveStreamKey(const Callback &callback, const QObject *receiver)
+{
+	const QString name = VTOYoutubeRequest::liveStreams;
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestLiveStream(
+		this, {m_trySaveData.boundStreamId}, receiver,
+		[self, callback, name](const QByteArray &body) {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__, "requestLiveStreamKey succeed");
+			bool ok = false;
+			const QJsonObject root = json_object_of(body, &ok);
+			if (!ok) {
+				log_error(false, k_module, __FILE__, __LINE__,
+					  "requestLiveStreamKey failed, doc is not object");
+				self->showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, name,
+							  QStringLiteral("body not json"));
+				if (callback)
+					callback(false);
+				return;
+			}
+			self->dealStreamKeySucceed(root, callback);
+		},
+		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, networkError, VTOErrCustomKey_LoadLiveInfoFailed, name,
+					       {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh, QStringLiteral("snippet,cdn,contentDetails,status"),
+		VTOYoutubeRequest::liveStreams);
+}
+
+void VTOPlatformYoutube::dealStreamKeySucceed(const QJsonObject &root, const Callback &callback)
+{
+	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
+	if (items.isEmpty())
+		log_error(false, k_module, __FILE__, __LINE__, "dealStreamKeySucceed failed, item count is zero");
+	QString streamStatus = QStringLiteral("active");
+	QString ingestionType;
+	const auto fill = [](VTOYoutubeLiveinfoData &data, const QJsonObject &item) {
+		const QJsonObject info =
+			item.value(QStringLiteral("cdn")).toObject().value(QStringLiteral("ingestionInfo")).toObject();
+		data.streamKey = info.value(QStringLiteral("streamName")).toString();
+		data.streamUrl = ingestion_address(info);
+		data.streamJson = item;
+	};
+	for (const QJsonValue &value : items) {
+		const QJsonObject item = value.toObject();
+		const QString id = item.value(QStringLiteral("id")).toString();
+		for (VTOYoutubeLiveinfoData &scheduled : m_scheduleList)
+			if (id == scheduled.boundStreamId)
+				fill(scheduled, item);
+		// Matched apart from the schedule list: the broadcast being started
+		// may not be in it (a schedule picked outside the dialog).
+		if (!id.isEmpty() && id == m_trySaveData.boundStreamId) {
+			ingestionType = item.value(QStringLiteral("cdn"))
+						.toObject()
+						.value(QStringLiteral("ingestionType"))
+						.toString();
+			streamStatus = item.value(QStringLiteral("status"))
+					       .toObject()
+					       .value(QStringLiteral("streamStatus"))
+					       .toString();
+			fill(m_trySaveData, item);
+		}
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "dealStreamKeySucceed streamStatus=%s \t ingestionType:%s",
+		 streamStatus.toUtf8().constData(), ingestionType.toUtf8().constData());
+	const QString type = ingestionType.toLower();
+	const bool supported = type == QLatin1String("rtmp") || type == QLatin1String("hls");
+	const QString name = VTOYoutubeRequest::liveStreams;
+	if (streamStatus == QLatin1String("active") || streamStatus == QLatin1String("error")) {
+		if (supported)
+			showCodeAlert(28010, getStartFailedErrName(), name, QStringLiteral("remote status invalid"));
+		else
+			showCodeAlert(28011, getStartFailedErrName(), name,
+				      QStringLiteral("ingestion type not support"));
+		if (callback)
+			callback(false);
+		return;
+	}
+	if (!supported) {
+		showCodeAlert(28011, getStartFailedErrName(), name, QStringLiteral("ingestion type not support"));
+		if (callback)
+			callback(false);
+		return;
+	}
+	m_isStreamChecked = true;
+	if (callback)
+		callback(true);
+}
+
+void VTOPlatformYoutube::dealStreamKeyChecked(const Callback &callback, const QObject *receiver)
+{
+	if (isDuplicateBoundStreamId()) {
+		log_info(false, k_module, __FILE__, __LINE__, "check have duplicate boundStreamID: %s",
+			 vto_masking_person_info(m_trySaveData.boundStreamId).toUtf8().constData());
+		requestStartToInsertLiveStreams(callback, receiver);
+		return;
+	}
+	const QString &url = m_trySaveData.streamUrl;
+	std::optional<VTOYoutubeLiveinfoData::IngestionType> type;
+	if (url.startsWith(QLatin1String("http")))
+		type = VTOYoutubeLiveinfoData::IngestionType::Hls;
+	else if (url.startsWith(QLatin1String("rtmp")))
+		type = VTOYoutubeLiveinfoData::IngestionType::Rtmps;
+	if (!type || *type == m_ingestionType) {
+		if (callback)
+			callback(true);
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "ingestionType local is %s, is not support by local setting, so crate a new liveStream",
+		 youtube_enum_key(*type));
+	requestStartToInsertLiveStreams(callback, receiver);
+}
+
+bool VTOPlatformYoutube::isDuplicateBoundStreamId() const
+{
+	for (const VTOYoutubeLiveinfoData &scheduled : m_scheduleList)
+		if (scheduled.id != m_trySaveData.id && scheduled.boundStreamId == m_trySaveData.boundStreamId)
+			return true;
+	return false;
+}
