@@ -187,6 +187,7 @@ void VTOPlatformApi::onPrepareLive()
 	liveEndReason.clear();
 	liveEndReasonKind = 0;
 	relayLive = true;
+	stepCount = 0;
 	mqttStarted = false;
 	urlOverrides.clear();
 	failedStarts.clear();
@@ -212,6 +213,11 @@ void VTOPlatformApi::onPrepareLive()
 			 "VTOPlatformApi::onPrepareLive");
 		prepareLiveCallback(false);
 		return;
+	}
+	// Each dialog shows its step among the services; custom RTMP shows none.
+	for (VTOPlatformBase *platform : active) {
+		if (platform->getServiceType() != 0)
+			platform->stepIndex = ++stepCount;
 	}
 	liveChannelUuids.clear();
 	for (VTOPlatformBase *platform : active) {

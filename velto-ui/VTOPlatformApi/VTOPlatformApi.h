@@ -105,6 +105,8 @@ public:
 	void addFailedStart(const QString &message, const VTOPlatformList &platforms);
 
 	bool isRelayLive() const { return relayLive; }
+	// Active platforms other than custom RTMP, counted when preparing starts.
+	int getStepCount() const { return stepCount; }
 	int getApiPreparedResult() const { return apiPreparedResult; }
 	int getApiStartedResult() const { return apiStartedResult; }
 	QString getLiveEndReason() const { return liveEndReason; }
@@ -303,6 +305,7 @@ private:
 	VTOPlatformList platformList;
 	std::list<QString> liveChannelUuids;
 	int serviceCounter = 0;
+	int stepCount = 0;
 	bool relayLive = false;
 	int liveStatus = Normal;
 	int apiPreparedResult = 0;

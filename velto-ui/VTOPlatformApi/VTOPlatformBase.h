@@ -91,6 +91,8 @@ public:
 	static int minuteLengthMs();
 
 	int getApiPrepared() const { return apiPrepared; }
+	// This platform's place (from 1) among the steps of VTOPlatformApi::getStepCount.
+	int getStepIndex() const { return stepIndex; }
 	int getLiveStartResult() const { return liveStartResult; }
 	// Clears what describes one live; called for every active platform at prepare.
 	void resetForLive();
@@ -100,6 +102,7 @@ public:
 	std::string streamKey;
 	int serviceIndex = 0;
 	int simulcastSeq = 0;
+	int stepIndex = 0;
 	int tokenRefreshState = 0;
 	int apiPrepared = 0;
 	int liveStartResult = 0;

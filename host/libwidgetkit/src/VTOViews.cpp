@@ -150,6 +150,27 @@ void vto_end_modal_views()
 	}
 }
 
+void vto_notify_close_modal_views_with_parent(QWidget *parent)
+{
+	if (!parent)
+		return;
+	QList<QPointer<QWidget>> views;
+	for (QWidget *view : vto_modal_views()) {
+		if (view->parentWidget() == parent)
+			views.append(view);
+	}
+	// Alerts and Qt's own dialogs may run without the stack.
+	for (QWidget *widget : QApplication::topLevelWidgets()) {
+		if (widget->parentWidget() == parent && widget->isVisible() && widget->isModal() &&
+		    !views.contains(widget))
+			views.prepend(widget);
+	}
+	for (auto it = views.crbegin(); it != views.crend(); ++it) {
+		if (*it)
+			end_view(*it);
+	}
+}
+
 void vto_after_modal_loops(QObject *context, std::function<void()> fn)
 {
 	if (!context || !fn)

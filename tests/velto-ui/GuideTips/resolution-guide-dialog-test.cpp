@@ -29,6 +29,7 @@
 
 #include <obs.hpp>
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QImage>
 #include <QJsonObject>
@@ -430,7 +431,7 @@ TEST_F(DialogTest, AnApplyFromTheRtmpEditorDeletesTheEditor)
 		guideParent = page->parentWidget();
 		apply_button(row_named(page, "Facebook"))->click();
 	});
-	editor->findChild<QPushButton *>("ToResolutionBtn")->click();
+	editor->findChild<QAbstractButton *>("ToResolutionBtn")->click();
 	EXPECT_EQ(guideParent.data(), static_cast<QWidget *>(editor));
 	drainEvents();
 	EXPECT_TRUE(guard.isNull()) << "the editor was deleted after the change";

@@ -6,9 +6,9 @@
 
 #include "../journal-records.hpp"
 
+#include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
-#include "channels/LiveInfo/VTOLiveInfoDualWidget.h"
 
 #include <host-api/alert-sink.h>
 
@@ -181,7 +181,7 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 		const char *logged;
 	};
 	const Case cases[] = {
-		{"{service}", ChannelType, "live information of {service} requested; not available yet"},
+		{"{service}", ChannelType, "Twitch live-information dialog requested; not available yet"},
 		{"{download}", DownloadType, nullptr},
 		{"{rtmp}", RTMPType, nullptr},
 		{"{srt}", SRTType, nullptr},
@@ -198,7 +198,9 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 	});
 	closer.start(10);
 	for (const Case &c : cases)
-		store->addChannelInfo(record(c.uuid, c.type, "Some TV", {{g_nickName, "new name"}}), false);
+		store->addChannelInfo(
+			record(c.uuid, c.type, "Some TV", {{g_nickName, "new name"}, {"fix_platform_name", "Twitch"}}),
+			false);
 	ASSERT_TRUE(drain());
 	log->take();
 

@@ -10,10 +10,10 @@
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
-#include "channels/LiveInfo/VTOLiveInfoDualWidget.h"
 #include "common/VTOWebPageOpener.h"
 #include "locale.hpp"
 
@@ -24,6 +24,7 @@
 
 #include <obs.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
 #include <QDialogButtonBox>
@@ -710,7 +711,7 @@ TEST_F(RtmpEditorTest, NoLogOfAnEditingSessionCarriesTheKeyOrThePassword)
 TEST_F(RtmpEditorTest, TheResolutionLinkAndTheOutputSideBadge)
 {
 	auto view = open(addRecord());
-	auto *link = view->findChild<QPushButton *>("ToResolutionBtn");
+	auto *link = view->findChild<QAbstractButton *>("ToResolutionBtn");
 	ASSERT_NE(link, nullptr);
 	EXPECT_EQ(link->text(), "ResolutionGuide.MainTitle");
 	ASSERT_NE(view->findChild<QFrame *>("ResolutionFrame"), nullptr);
@@ -738,7 +739,7 @@ TEST_F(RtmpEditorTest, TheResolutionLinkAndTheOutputSideBadge)
 		const char *uuid;
 		const char *model;
 	};
-	const Case cases[] = {{true, "{v}", "v"}, {true, "{h}", "h"}, {true, "{none}", ""}, {false, "{v}", ""}};
+	const Case cases[] = {{true, "{v}", "v"}, {true, "{h}", "h"}, {true, "{none}", "no"}, {false, "{v}", "no"}};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.dualOutput << " " << c.uuid);
 		ASSERT_TRUE(vto_set_dual_output_on(c.dualOutput, 720, 1280));

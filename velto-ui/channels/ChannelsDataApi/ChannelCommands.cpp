@@ -3,6 +3,7 @@
 #include "ChannelCommonFunctions.h"
 #include "ChannelStartup.h"
 #include "VTOChannelDataAPI.h"
+#include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "VTORtmpChannelView.h"
 #include "channels/ShareView/VTOShareSourceItem.h"
 
@@ -254,9 +255,13 @@ void selectChannelSchedule(const QJsonObject &msg)
 
 void showChannelLiveInfo(const QString &uuid)
 {
-	// TODO(VTOLiveInfoBase): the service's live-information dialog for the record, then channelModified when it changed.
-	log_info(false, "channel", __FILE__, __LINE__, "live information of %s requested; not available yet",
-		 uuid.toUtf8().constData());
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const QVariantMap before = store->getChannelInfo(uuid);
+	if (before.isEmpty())
+		return;
+	execLiveInfoDialog(before, VTOBasic::instance());
+	if (store->getChannelInfo(uuid) != before)
+		emit store->channelModified(uuid);
 }
 
 void configureChannel(const QString &uuid)

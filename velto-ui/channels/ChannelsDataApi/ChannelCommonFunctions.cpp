@@ -203,6 +203,26 @@ QString createUUID()
 	return QUuid::createUuid().toString(QUuid::WithBraces);
 }
 
+bool isTokenValid(const QString &uuid)
+{
+	// A request that starts now must not meet an expired token on the way.
+	constexpr qint64 k_margin_secs = 180;
+	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(uuid);
+	const QDateTime created = record.value(g_createTime).toDateTime();
+	if (record.isEmpty() || !created.isValid())
+		return false;
+	const auto expires = record.constFind(g_expires_in);
+	const qint64 lifetime = expires == record.cend() ? g_defaultExpiresSeconds : expires->toLongLong();
+	return lifetime - created.secsTo(QDateTime::currentDateTime()) > k_margin_secs;
+}
+
+QVariantMap createErrorMap(const QString &channelName, const VTOErrorHandler::RetData &result)
+{
+	return {{g_errorRetdata, QVariant::fromValue(result)},
+		{g_errorString, result.alertMsg},
+		{QStringLiteral("channel_name"), channelName}};
+}
+
 QVariantMap createDefaultChannelInfo(const QString &platformName, int dataType, const QString &channelName)
 {
 	QVariantMap record;

@@ -3,6 +3,8 @@
 // the main window: platform names, new records, icon and cache paths, the
 // RTMP server lists.
 
+#include <host-api/host-api.h>
+
 #include <QImage>
 #include <QPixmap>
 #include <QSharedPointer>
@@ -82,6 +84,14 @@ void loadImage(QImage &image, const QString &path, const QSize &size);
 RtmpServerList getRtmpServiceServers(const QString &service);
 QString getPlatformNameOfRtmpUrl(const QString &url);
 RtmpServerList getTwitchServerList();
+
+// ---- Tokens and errors ----
+// True while the channel's token, stored at g_createTime for g_expires_in
+// seconds (g_defaultExpiresSeconds when the record has none), has more than
+// three minutes left; false for an unknown channel or no stored time.
+bool isTokenValid(const QString &uuid);
+// What a channel's failed request left: the result, its message and the channel name.
+QVariantMap createErrorMap(const QString &channelName, const VTOErrorHandler::RetData &result);
 
 // ---- Other ----
 bool isVersionLess(const QString &a, const QString &b);

@@ -29,4 +29,7 @@ public:
 	}
 	// Drops what the handler keeps of a live or a login.
 	virtual void resetData(int type) { Q_UNUSED(type) }
+	// The launcher's fallback for names it has no dialog for; shows nothing
+	// in every handler.
+	virtual void showLiveInfo(const QString &uuid) { Q_UNUSED(uuid) }
 };

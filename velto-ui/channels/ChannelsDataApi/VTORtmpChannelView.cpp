@@ -4,7 +4,7 @@
 #include "VTOChannelDataAPI.h"
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
-#include "channels/LiveInfo/VTOLiveInfoBase.h"
+#include "VTOPlatformApi/common/VTOLiveInfoBase.h"
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
 

@@ -52,6 +52,14 @@ inline const QString g_displayPlatformName = QStringLiteral("displayPlatformName
 inline const QString g_channelToken = QStringLiteral("access_token");
 inline const QString g_refreshToken = QStringLiteral("refresh_token");
 inline const QString g_veltoState = QStringLiteral("veltoState");
+// Seconds the stored token lives from g_createTime.
+inline const QString g_expires_in = QStringLiteral("expires_in");
+// The lifetime assumed when a record has no g_expires_in.
+inline constexpr int g_defaultExpiresSeconds = 3600;
+// The service's broadcast the channel goes live on.
+inline const QString g_broadcastID = QStringLiteral("broadcastID");
+// YouTube's latency choice (int, 1 when not set).
+inline const QString g_youtube_latency = QStringLiteral("youtube_latency");
 // JSON object: the broadcast schedule chosen in the launcher, passed once.
 inline const QString g_selectedSchedule = QStringLiteral("selectedSchedule");
 

@@ -50,6 +50,9 @@ int vto_modal_loop_depth();
 // Ends every open modal dialog, newest first, so that each exec() returns
 // once control is back in its loop.
 void vto_end_modal_views();
+// Ends every open modal view whose parent is `parent`, newest first; other
+// modal views stay.
+void vto_notify_close_modal_views_with_parent(QWidget *parent);
 // Runs `fn` once no modal loop runs: at once when none does, else right after
 // the outermost one has returned. Dropped when `context` goes first.
 void vto_after_modal_loops(QObject *context, std::function<void()> fn);

@@ -1,6 +1,9 @@
 #pragma once
-// The badge of a channel's output side in dual-output mode: an image and a
-// title; the style sheet picks the image from the "dualModel" property.
+// The badge of a channel's platform name and, in dual-output mode, of the
+// canvas it streams from; the style sheet picks the image from the
+// "dualModel" property ("h", "v" or "no").
+
+#include <libwidgetkit/ChannelDefines.h>
 
 #include <QFrame>
 #include <QString>
@@ -15,11 +18,15 @@ public:
 	~VTOLiveInfoDualWidget() override;
 
 	VTOLiveInfoDualWidget *setText(const QString &text);
-	// "h" or "v" while dual output is on, empty otherwise.
+	// Shows the side the channel store holds for the channel.
 	VTOLiveInfoDualWidget *setUUID(const QString &uuid);
+	void setDualOutput(channel_data::ChannelDualOutput side);
 
 	QString text() const;
 	QString uuid() const { return m_uuid; }
+
+public slots:
+	void onPlatformDualChanged(const QString &uuid, channel_data::ChannelDualOutput outputType);
 
 private:
 	QLabel *m_imageLabel = nullptr;

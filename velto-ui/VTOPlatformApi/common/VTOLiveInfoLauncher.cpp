@@ -1,0 +1,88 @@
+#include "VTOLiveInfoLauncher.h"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "log/log-wrappers.hpp"
+
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <functional>
+
+namespace {
+
+constexpr const char *k_module = "VTOLiveInfoLauncher";
+
+using RowRunner = std::function<int(const QString &uuid, const QVariantMap &record, QWidget *parent)>;
+
+struct Row {
+	const char *name;
+	RowRunner run;
+};
+
+// The service's dialog is not built yet: nothing is shown.
+RowRunner notAvailable(const char *service)
+{
+	return [service](const QString &, const QVariantMap &, QWidget *) {
+		log_info(false, k_module, __FILE__, __LINE__, "%s live-information dialog requested; not available yet",
+			 service);
+		return 0;
+	};
+}
+
+// In the order names are compared; the comparison is exact.
+const QList<Row> &rows()
+{
+	static const QList<Row> table = {
+		// TODO(VTOLiveInfoTwitch): the Twitch dialog.
+		{"Twitch", notAvailable("Twitch")},
+		// TODO(VTOLiveInfoYoutube): execLiveInfoDialogOfRow<VTOLiveInfoYoutube> once the dialog exists.
+		{"YouTube", notAvailable("YouTube")},
+		// The former video service has no dialog of its own.
+		{"K MOVA", [](const QString &, const QVariantMap &, QWidget *) { return 0; }},
+		// TODO(VTOLiveInfoTorvuTV): the video-service dialog.
+		{"TORVU TV", notAvailable("TORVU TV")},
+		// TODO(VTOLiveInfoGavo): the community-service dialog.
+		{"GAVO", notAvailable("GAVO")},
+		// TODO(VTOLiveInfoFacebook): the Facebook dialog.
+		{"Facebook", notAvailable("Facebook")},
+		// TODO(VTOLiveInfoAfreecaTV): the afreecaTV dialog.
+		{"afreecaTV", notAvailable("afreecaTV")},
+		// TODO(VTOLiveInfoTorvuShoppingLIVE): the shopping-live dialog, over the main window when parent is null.
+		{"Torvu Shopping LIVE", notAvailable("Torvu Shopping LIVE")},
+		// TODO(VTOLiveInfoZibbo): the streaming-service dialog.
+		{"ZIBBO", notAvailable("ZIBBO")},
+		// TODO(VTOLiveInfoZRB2B): the cloud-B2B dialog.
+		{"TORVU Cloud B2B", notAvailable("TORVU Cloud B2B")},
+	};
+	return table;
+}
+
+} // namespace
+
+namespace vto::liveinfo {
+
+VTOPlatformBase *platformForRecord(const QString &uuid, const QVariantMap &record)
+{
+	return VTOPlatformApi::instance()->getPlatformById(uuid, record);
+}
+
+QWidget *parentOrMainWindow(QWidget *parent)
+{
+	return parent ? parent : getMainWindow();
+}
+
+} // namespace vto::liveinfo
+
+int execLiveInfoDialog(const QVariantMap &record, QWidget *parent)
+{
+	const QString name = record.value(QStringLiteral("fix_platform_name")).toString();
+	const QString uuid = record.value(channel_data::g_channelUUID).toString();
+	for (const Row &row : rows()) {
+		if (name == QLatin1String(row.name))
+			return row.run(uuid, record, parent);
+	}
+	if (const auto handler = VTOChannelDataAPI::instance()->getHandler(name))
+		handler->showLiveInfo(uuid);
+	return 0;
+}
