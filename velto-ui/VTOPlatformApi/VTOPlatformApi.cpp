@@ -13,6 +13,7 @@
 #include "main/platform-viewer-count.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
 #include "velto/VTOPlatformVelto.h"
+#include "youtube/VTOPlatformYoutube.h"
 #include "zrb2b/VTOPlatformZRB2B.h"
 
 #include <mosquittopp.h>
@@ -489,6 +490,11 @@ VTOPlatformBase *VTOPlatformApi::getActivePlatformTorvuTV() const
 VTOPlatformTorvuShoppingLIVE *VTOPlatformApi::getPlatformTorvuShoppingLIVE() const
 {
 	return qobject_cast<VTOPlatformTorvuShoppingLIVE *>(getExistedPlatformByType(8));
+}
+
+VTOPlatformYoutube *VTOPlatformApi::getPlatformYoutube() const
+{
+	return qobject_cast<VTOPlatformYoutube *>(getExistedPlatformByType(2));
 }
 
 VTOPlatformBase *VTOPlatformApi::getActivePlatformZRB2B() const

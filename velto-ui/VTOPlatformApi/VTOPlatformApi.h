@@ -27,6 +27,7 @@
 enum DualOutputType : int;
 
 class VTOPlatformTorvuShoppingLIVE;
+class VTOPlatformYoutube;
 class VTOMosquitto;
 
 class VTOPlatformApi : public QObject {
@@ -94,6 +95,8 @@ public:
 	VTOPlatformBase *getActivePlatformTorvuTV() const;
 	// The first shopping-live platform, active or not; null without one.
 	VTOPlatformTorvuShoppingLIVE *getPlatformTorvuShoppingLIVE() const;
+	// The first YouTube platform, active or not; null without one.
+	VTOPlatformYoutube *getPlatformYoutube() const;
 	VTOPlatformBase *getActivePlatformZRB2B() const;
 	const std::list<QString> &getLiveChannelUuids() const { return liveChannelUuids; }
 	// While set, the active lookups answer these lists (output tests without channels).

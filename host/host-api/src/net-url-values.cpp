@@ -38,4 +38,14 @@ QString VTO_CHANGE_PASSWORD_ACT()
 	return vto::settings::value(vto::settings::k_backend_change_password_url).trimmed();
 }
 
+QString YOUTUBE_CLIENT_ID_ACT()
+{
+	return vto::settings::youtubeClientId();
+}
+
+QByteArray YOUTUBE_CLIENT_KEY_ACT()
+{
+	return vto::settings::youtubeClientSecret();
+}
+
 } // namespace VTONetUrlValues

@@ -52,6 +52,15 @@ const QMap<QString, QString> &defaults()
 		{k_google_token_url, QStringLiteral("https://oauth2.googleapis.com/token")},
 		{k_google_client_id, QString()},
 		{k_google_client_secret, QString()},
+		{k_youtube_api_host, QStringLiteral("https://www.googleapis.com/youtube/v3")},
+		{k_youtube_google_api_host, QStringLiteral("https://www.googleapis.com")},
+		{k_youtube_client_id, QString()},
+		{k_youtube_client_secret, QString()},
+		{k_youtube_token_url, QString()},
+		{k_youtube_api_key, QString()},
+		{k_youtube_share_url, QStringLiteral("https://www.youtube.com/watch?v=%1")},
+		{k_youtube_rehearsal_url, QStringLiteral("https://studio.youtube.com/video/%1/livestreaming")},
+		{k_youtube_studio_manager_url, QStringLiteral("https://studio.youtube.com/video/%1/livestreaming")},
 		{k_backend_zorp_service_config_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/config")},
 		{k_backend_zorp_service_id_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/names/%2/id")},
 		{k_backend_zorp_auth_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/oauth")},
@@ -355,6 +364,65 @@ QString zibboApiHost()
 QString idCookieDomain()
 {
 	return value(k_id_cookie_domain).trimmed();
+}
+
+// ---- YouTube Data API ----
+
+QString youtubeApiHost()
+{
+	return without_trailing_slash(value(k_youtube_api_host));
+}
+
+QString youtubeGoogleApiHost()
+{
+	return without_trailing_slash(value(k_youtube_google_api_host));
+}
+
+QString youtubeClientId()
+{
+	return value(k_youtube_client_id).trimmed();
+}
+
+QByteArray youtubeClientSecret()
+{
+	return value(k_youtube_client_secret).trimmed().toUtf8();
+}
+
+QString youtubeTokenUrl()
+{
+	const QString url = value(k_youtube_token_url).trimmed();
+	return url.isEmpty() ? googleTokenUrl() : url;
+}
+
+QByteArray youtubeApiKey()
+{
+	return value(k_youtube_api_key).trimmed().toUtf8();
+}
+
+namespace {
+
+QString youtube_link(const char *key, const QString &id)
+{
+	// One pass: an id holding "%1" stays as it is.
+	QString link = value(key).trimmed();
+	return link.replace(QLatin1String("%1"), id);
+}
+
+} // namespace
+
+QString youtubeShareUrl(const QString &broadcastId)
+{
+	return youtube_link(k_youtube_share_url, broadcastId);
+}
+
+QString youtubeRehearsalUrl(const QString &broadcastId)
+{
+	return youtube_link(k_youtube_rehearsal_url, broadcastId);
+}
+
+QString youtubeStudioManagerUrl(const QString &broadcastId)
+{
+	return youtube_link(k_youtube_studio_manager_url, broadcastId);
 }
 
 // ---- Cloud-B2B sign-in ----

@@ -185,4 +185,30 @@ TEST_F(ServiceSettings, TheLiveSigningKeyIsMaskedInEveryLogRecord)
 	EXPECT_EQ(vto_log_censor("signed with pcsigningsecret77"), "signed with ****");
 }
 
+TEST_F(ServiceSettings, YouTubeHasNoBuiltInClientAndTakesTheGoogleTokenUrl)
+{
+	use("[google]\ntoken_url=http://127.0.0.1:5/google-token\n");
+	EXPECT_EQ(vto::settings::youtubeTokenUrl(), "http://127.0.0.1:5/google-token");
+	EXPECT_EQ(vto::settings::youtubeClientId(), "");
+	EXPECT_EQ(vto::settings::youtubeClientSecret(), "");
+	EXPECT_EQ(vto::settings::youtubeApiKey(), "") << "no key is sent unless one is set";
+	EXPECT_EQ(vto::settings::youtubeApiHost(), "https://www.googleapis.com/youtube/v3");
+	EXPECT_EQ(vto::settings::youtubeShareUrl("b-1"), "https://www.youtube.com/watch?v=b-1");
+
+	use("[youtube]\napi_host=http://127.0.0.1:6/yt/v3/\ngoogle_api_host=http://127.0.0.1:6/\n"
+	    "client_id=cid-1\nclient_secret=ytclientsecret31\napi_key=ytapikey42\n"
+	    "token_url=http://127.0.0.1:6/token\nshare_url=http://127.0.0.1:6/w/%1?x=%1\n"
+	    "rehearsal_url=http://127.0.0.1:6/r/%1\nstudio_manager_url=http://127.0.0.1:6/m/%1\n");
+	EXPECT_EQ(vto::settings::youtubeApiHost(), "http://127.0.0.1:6/yt/v3");
+	EXPECT_EQ(vto::settings::youtubeGoogleApiHost(), "http://127.0.0.1:6");
+	EXPECT_EQ(vto::settings::youtubeTokenUrl(), "http://127.0.0.1:6/token");
+	EXPECT_EQ(vto::settings::youtubeClientId(), "cid-1");
+	EXPECT_EQ(vto::settings::youtubeClientSecret(), "ytclientsecret31");
+	EXPECT_EQ(vto::settings::youtubeApiKey(), "ytapikey42");
+	EXPECT_EQ(vto::settings::youtubeShareUrl("%1b"), "http://127.0.0.1:6/w/%1b?x=%1b") << "one pass";
+	EXPECT_EQ(vto::settings::youtubeRehearsalUrl("b-2"), "http://127.0.0.1:6/r/b-2");
+	EXPECT_EQ(vto::settings::youtubeStudioManagerUrl("b-3"), "http://127.0.0.1:6/m/b-3");
+	EXPECT_EQ(vto_log_censor("secret ytclientsecret31 key ytapikey42"), "secret **** key ****");
+}
+
 } // namespace

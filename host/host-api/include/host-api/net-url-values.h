@@ -24,5 +24,9 @@ QString VELTO_ZORP_AUTH_JOIN_API_ACT();
 // The password change of an e-mail account (%1 base URL; setting
 // backend/change_password_url).
 QString VTO_CHANGE_PASSWORD_ACT();
+// The OAuth client renewing YouTube tokens (settings youtube/client_id and
+// youtube/client_secret); the secret is one: never log it.
+QString YOUTUBE_CLIENT_ID_ACT();
+QByteArray YOUTUBE_CLIENT_KEY_ACT();
 
 } // namespace VTONetUrlValues

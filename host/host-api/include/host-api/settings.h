@@ -170,6 +170,38 @@ QString googleTokenUrl();
 QString googleClientId();
 QByteArray googleClientSecret();
 
+// ---- YouTube Data API ----
+// The Data API's base URL and the Google API host the thumbnail upload goes
+// to (scheme and host, no trailing slash).
+inline constexpr const char *k_youtube_api_host = "youtube/api_host";
+inline constexpr const char *k_youtube_google_api_host = "youtube/google_api_host";
+// The OAuth client that renews YouTube channels' tokens; none is built in.
+// The secret goes only into the token form (secret: never logged).
+inline constexpr const char *k_youtube_client_id = "youtube/client_id";
+inline constexpr const char *k_youtube_client_secret = "youtube/client_secret";
+// The token endpoint (full URL); google/token_url when unset.
+inline constexpr const char *k_youtube_token_url = "youtube/token_url";
+// An API key sent as "key" with the Data API requests, only when set
+// (secret: never logged).
+inline constexpr const char *k_youtube_api_key = "youtube/api_key";
+// Links to one broadcast; %1 stands for the broadcast's id: its watch page,
+// the studio page of a rehearsal, and its studio control page.
+inline constexpr const char *k_youtube_share_url = "youtube/share_url";
+inline constexpr const char *k_youtube_rehearsal_url = "youtube/rehearsal_url";
+inline constexpr const char *k_youtube_studio_manager_url = "youtube/studio_manager_url";
+// Without a trailing slash.
+QString youtubeApiHost();
+QString youtubeGoogleApiHost();
+QString youtubeClientId();
+QByteArray youtubeClientSecret();
+QString youtubeTokenUrl();
+// Empty when not configured: no "key" is then sent.
+QByteArray youtubeApiKey();
+// The link with %1 replaced by the id.
+QString youtubeShareUrl(const QString &broadcastId);
+QString youtubeRehearsalUrl(const QString &broadcastId);
+QString youtubeStudioManagerUrl(const QString &broadcastId);
+
 // ---- Cloud-B2B sign-in ----
 // The service id of a service name: %1 the API gateway's base URL, %2 the
 // name percent-encoded.

@@ -1,0 +1,225 @@
+#pragma once
+// The platform of one YouTube channel: the broadcast records it keeps (the
+// new-broadcast entry, the scheduled broadcasts, the one chosen for going
+// live and the one being saved), the live-information dialog while
+// preparing, and the start chains that insert or reuse a broadcast and its
+// stream over the Data API client, bind them and hand the stream address
+// and key to the platform core.
+
+#include "VTOPlatformApi/VTOPlatformBase.h"
+
+#include <QDataStream>
+#include <QJsonObject>
+#include <QMetaType>
+#include <QObject>
+#include <QPixmap>
+#include <QPointer>
+#include <QString>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <map>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class QTimer;
+class QDialog;
+
+// The three start options of a broadcast.
+struct VTOYoutubeStart {
+	bool enableAutoStart = true;
+	bool enableAutoStop = true;
+	bool enableMonitorStream = false;
+
+	bool operator==(const VTOYoutubeStart &other) const = default;
+};
+
+// One YouTube broadcast as the dialog, the platform and the client see it.
+struct VTOYoutubeLiveinfoData {
+	Q_GADGET
+public:
+	enum class Latency { Low = 0, Normal = 1, UltraLow = 2 };
+	Q_ENUM(Latency)
+	enum class IngestionType { Rtmps = 1, Hls = 2 };
+	Q_ENUM(IngestionType)
+
+	QString boundStreamId;
+	// Empty for a new broadcast not inserted yet.
+	QString id;
+	QString title;
+	QString description;
+	QString startTimeOrigin;
+	QString startTimeUTC;
+	QString startTimeShort;
+	QString liveChatId;
+	// "public", "unlisted", "private" from YouTube, "Public"... when set
+	// here; always compared without regard to case.
+	QString privacyStatus;
+	QString categoryID;
+	QString streamKey;
+	QString streamUrl;
+	int timeStamp = 0;
+	// The new-broadcast entry; false for a scheduled broadcast.
+	bool isNormalLive = true;
+	bool isForKids = false;
+	bool isKidsChoiceMade = false;
+	bool isCaptionsOn = false;
+	VTOYoutubeStart startData;
+	QJsonObject contentDetailsJson;
+	QJsonObject streamJson;
+	QJsonObject videoStatusJson;
+	QJsonObject videoSnippetJson;
+	Latency latency = Latency::Normal;
+	QString thumbnailUrl;
+	QPixmap pixmap;
+};
+
+Q_DECLARE_METATYPE(VTOYoutubeLiveinfoData)
+
+// The enumerations go to a stream as their numbers.
+inline QDataStream &operator<<(QDataStream &stream, VTOYoutubeLiveinfoData::Latency value)
+{
+	return stream << qint32(value);
+}
+
+inline QDataStream &operator>>(QDataStream &stream, VTOYoutubeLiveinfoData::Latency &value)
+{
+	qint32 number = 0;
+	stream >> number;
+	value = VTOYoutubeLiveinfoData::Latency(number);
+	return stream;
+}
+
+inline QDataStream &operator<<(QDataStream &stream, VTOYoutubeLiveinfoData::IngestionType value)
+{
+	return stream << qint32(value);
+}
+
+inline QDataStream &operator>>(QDataStream &stream, VTOYoutubeLiveinfoData::IngestionType &value)
+{
+	qint32 number = 0;
+	stream >> number;
+	value = VTOYoutubeLiveinfoData::IngestionType(number);
+	return stream;
+}
+
+// The key name of an enumerator ("Normal", "Hls"), for log lines.
+const char *youtube_enum_key(VTOYoutubeLiveinfoData::Latency value);
+const char *youtube_enum_key(VTOYoutubeLiveinfoData::IngestionType value);
+
+class VTOPlatformYoutube : public VTOPlatformBase {
+	Q_OBJECT
+public:
+	using Callback = std::function<void(bool)>;
+	using CategoryList = std::vector<std::pair<QString, QString>>;
+
+	VTOPlatformYoutube();
+	~VTOPlatformYoutube() override;
+
+	int getServiceType() const override { return 2; }
+	bool canSendWebChat() const override { return true; }
+	void onPrepareLive(bool value) override;
+	void onAllPrepareLive(bool value) override;
+	QJsonObject getLiveStartParams() const override;
+
+	// ---- Records ----
+	const VTOYoutubeLiveinfoData &getSelectData() const { return m_selectData; }
+	QString getSelectID() const { return m_selectData.id; }
+	VTOYoutubeLiveinfoData::IngestionType getIngestionType() const { return m_ingestionType; }
+	bool isForKids() const { return m_selectData.isForKids; }
+	// The record being saved and started; the start chains fill its ids,
+	// key and address.
+	const VTOYoutubeLiveinfoData &getTrySaveData() const { return m_trySaveData; }
+	const VTOYoutubeLiveinfoData &getNormalData() const { return m_normalData; }
+	VTOYoutubeLiveinfoData &getTempNormalData() { return m_tempNormalData; }
+	const QString &getTempSelectID() const { return m_tempSelectID; }
+	// The upcoming broadcasts the dialog offers. Not getScheduleList: the
+	// base's one answers the guide page's maps.
+	const std::vector<VTOYoutubeLiveinfoData> &getYoutubeScheduleList() const { return m_scheduleList; }
+	const CategoryList &getCategoryList() const { return m_categoryList; }
+	std::vector<QString> getPrivacyNames() const { return m_privacyNames; }
+	std::vector<QString> getPrivacyKeys() const { return m_privacyKeys; }
+	bool isPrivateStatus() const;
+	bool isRehearsal() const { return m_isRehearsal; }
+	void setIsRehearsal(bool value) { m_isRehearsal.exchange(value); }
+	bool isLiveStopped() const { return m_isLiveStopped; }
+	const QString &getErrorText() const { return m_errorText; }
+	void clearErrorText() { m_errorText.clear(); }
+	bool isStreamChecked() const { return m_isStreamChecked; }
+	bool isIgnoreAlert() const { return m_isIgnoreAlert; }
+	void setIgnoreAlert(bool value) { m_isIgnoreAlert = value; }
+
+	void setSelectData(VTOYoutubeLiveinfoData data);
+	void createNormalData();
+	void checkIngestionTypeBeforeLive();
+
+	// ---- Start chains ----
+	void requestStartToInsertLiveBroadcasts(const Callback &callback, const QObject *receiver);
+	void requestStartToInsertLiveStreams(const Callback &callback, const QObject *receiver);
+	void requestStartToBindTwo(const Callback &callback, const QObject *receiver);
+	void requestUnBindStream(const Callback &callback, const QObject *receiver);
+
+	// Saves the dialog's record (callback once with the outcome).
+	void saveSettings(const Callback &callback, bool isNeedUpdate, const VTOYoutubeLiveinfoData &data,
+			  const QObject *receiver);
+
+	// Tests: the schedule list as the schedule reader would fill it.
+	void setScheduleListForTesting(std::vector<VTOYoutubeLiveinfoData> list) { m_scheduleList = std::move(list); }
+	void setTrySaveDataForTesting(const VTOYoutubeLiveinfoData &data) { m_trySaveData = data; }
+
+	// The dialog registers itself while it runs, so that removing the
+	// channel can close it.
+	void setLiveInfoDialog(QDialog *dialog) { m_liveInfoDialog = dialog; }
+	QDialog *getLiveInfoDialog() const { return m_liveInfoDialog; }
+
+signals:
+	void onGetTitleDescription();
+	void selectIDChanged();
+	void privateChangedToOther();
+	void closeDialogByExpired();
+	void toShowLoading(bool isShowLoading);
+	void receiveLiveStop();
+	void receiveVideoId(bool isNewCreate, const QString &sVideoId);
+
+public slots:
+	void refreshTokenSucceed();
+	void updateScheduleList() override;
+
+private:
+	std::vector<QString> m_privacyNames;
+	std::vector<QString> m_privacyKeys;
+	CategoryList m_categoryList;
+	std::vector<VTOYoutubeLiveinfoData> m_scheduleList;
+	std::vector<VTOYoutubeLiveinfoData> m_guideScheduleList;
+	VTOYoutubeLiveinfoData m_normalData;
+	VTOYoutubeLiveinfoData m_tempNormalData;
+	VTOYoutubeLiveinfoData m_selectData;
+	QString m_tempSelectID;
+	VTOYoutubeLiveinfoData m_trySaveData;
+	QTimer *m_statusTimer = nullptr;
+	int m_healthTickPeriod = 2;
+	qint64 m_scheduleRequestCount = 0;
+	struct ThumbnailEntry {
+		QPixmap pixmap;
+		QString digests;
+	};
+	std::map<QString, ThumbnailEntry> m_thumbnailCache;
+	bool m_isUploadImage = false;
+	bool m_isLiveStopped = false;
+	QString m_healthStatus;
+	int m_ignoreNoDataCount = 2;
+	int m_statusTickCount = 0;
+	VTOYoutubeLiveinfoData::IngestionType m_ingestionType = VTOYoutubeLiveinfoData::IngestionType::Rtmps;
+	bool m_isTestStarted = false;
+	std::atomic<bool> m_isRehearsal{false};
+	VTOYoutubeStart m_savedStart;
+	bool m_isIgnoreAlert = false;
+	std::atomic<bool> m_isRehearsalToLive{false};
+	QString m_errorText;
+	std::mutex m_scheduleMutex;
+	// Kept here rather than in the base: no other service uses it.
+	bool m_isStreamChecked = false;
+	QPointer<QDialog> m_liveInfoDialog;
+};
