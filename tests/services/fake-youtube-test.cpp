@@ -6,6 +6,7 @@
 #include "fake-youtube.h"
 
 #include <harness/test-env.h>
+#include <host-api/settings.h>
 
 #include <gtest/gtest.h>
 
@@ -408,6 +409,23 @@ TEST_F(FakeYoutubeTest, ScriptedFaultsHitTheirRouteAndThenPass)
 	const QList<vto::services::SeenRequest> seen = youtube.requests();
 	EXPECT_EQ(seen[0].status, 200);
 	EXPECT_EQ(seen[2].status, 503);
+}
+
+TEST_F(FakeYoutubeTest, ItsSettingsPointTheStudioHere)
+{
+	youtube.setApiKey("api+key/1");
+	const QString path = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(path, "[backend]\nbase_url=http://127.0.0.1:1\n"));
+	ASSERT_TRUE(youtube.writeSettings(path, true));
+	vto::settings::useFile(path);
+	EXPECT_EQ(vto::settings::youtubeApiHost(), youtube.apiBaseUrl());
+	EXPECT_EQ(vto::settings::youtubeGoogleApiHost(), youtube.baseUrl());
+	EXPECT_EQ(vto::settings::youtubeTokenUrl(), youtube.tokenUrl());
+	EXPECT_EQ(vto::settings::youtubeClientId(), youtube.clientId());
+	EXPECT_EQ(vto::settings::youtubeClientSecret(), youtube.clientSecret());
+	EXPECT_EQ(vto::settings::youtubeApiKey(), "api+key/1");
+	EXPECT_EQ(vto::settings::backendBaseUrl(), "http://127.0.0.1:1") << "what the file held stays";
+	vto::settings::useFile({});
 }
 
 } // namespace

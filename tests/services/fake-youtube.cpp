@@ -4,6 +4,7 @@
 #include "server-thread.h"
 
 #include <harness/test-env.h>
+#include <host-api/settings.h>
 
 #include <QDateTime>
 #include <QFile>
@@ -929,15 +930,21 @@ QStringList FakeYoutube::publishedKeys() const
 
 QByteArray FakeYoutube::settingsText() const
 {
-	std::lock_guard lock(d->mutex);
+	using namespace vto::settings;
+	QList<std::pair<const char *, QByteArray>> values = {
+		{k_youtube_api_host, apiBaseUrl().toUtf8()}, {k_youtube_google_api_host, baseUrl().toUtf8()},
+		{k_youtube_token_url, tokenUrl().toUtf8()},  {k_youtube_client_id, clientId().toUtf8()},
+		{k_youtube_client_secret, clientSecret()},
+	};
+	{
+		std::lock_guard lock(d->mutex);
+		if (!d->apiKey.isEmpty())
+			values.append({k_youtube_api_key, d->apiKey.toUtf8()});
+	}
+	// Every key is "youtube/<name>": one group.
 	QByteArray text = "[youtube]\n";
-	text += "api_host=" + apiBaseUrl().toUtf8() + "\n";
-	text += "google_api_host=" + baseUrl().toUtf8() + "\n";
-	text += "token_url=" + tokenUrl().toUtf8() + "\n";
-	text += "client_id=" + d->clientId.toUtf8() + "\n";
-	text += "client_secret=" + d->clientSecret + "\n";
-	if (!d->apiKey.isEmpty())
-		text += "api_key=" + d->apiKey.toUtf8() + "\n";
+	for (const auto &[key, value] : values)
+		text += QByteArray(key).mid(QByteArray(key).indexOf('/') + 1) + "=" + value + "\n";
 	return text;
 }
 
