@@ -42,7 +42,7 @@ struct Fault {
 	QString reason;       // its errors[0].reason ("backendError" when empty)
 	QByteArray body;      // sent as is (with the status, 200 when 0) instead
 	bool notJson = false; // a 200 whose body is not JSON
-	int delayMs = 0;      // waits first; alone, then answers as usual
+	int delayMs = 0;      // waits first (answering nothing else); alone, then answers as usual
 	int times = 1;        // requests it takes; -1: all of them
 };
 
