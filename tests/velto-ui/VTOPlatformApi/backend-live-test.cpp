@@ -7,18 +7,20 @@
 #include "live-fixture.hpp"
 
 #include "VTOPlatformApi/rtmp/VTOPlatformRtmp.h"
-#include "VTOPlatformApi/youtube/VTOAPIYoutube.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <velto-backend/backend.h>
 
+#include <harness/http-server.h>
+
 #include <host-api/frontend-events.h>
 #include <host-api/settings.h>
 #include <host-api/toast.h>
 
 #include <QDialog>
+#include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSignalSpy>
@@ -141,7 +143,18 @@ TEST_F(BackendLiveTest, EachRequestSendsTheStoredCookiesOnceByName)
 {
 	VTOLoginUserInfo::instance()->setUserInfo(
 		QJsonObject{{"QUIB_SES", "QUIB_SES=ses-stored-7f3a"}, {"QUIB_CHK", "QUIB_CHK=chk-stored-91b2"}});
-	VTOAPIYoutube::setRefreshAnswerForTesting([](const VTOPlatformBase *) { return true; });
+	// YouTube's token endpoint on a server of its own: it signs nothing.
+	vto::test::LocalHttpServer google;
+	ASSERT_GT(google.start(), 0);
+	google.route("/token", [](const QHttpServerRequest &) {
+		return QHttpServerResponse("application/json",
+					   QByteArray(R"({"access_token":"yt-renewed","expires_in":3600})"));
+	});
+	const QString settings = vto::test::makeTempDir("youtube-settings") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeLiveServiceSettings(settings, k_timeout_ms));
+	ASSERT_TRUE(vto::test::writeFile(settings, vto::test::readFile(settings) + "\n[youtube]\ntoken_url=" +
+							   google.baseUrl().toUtf8() + "/token\n"));
+	vto::settings::useFile(settings);
 	VTOPlatformVelto *velto = VTOPlatformVelto::instance();
 	const auto cookies_of = [](const ReceivedRequest &r) {
 		QList<QByteArray> sent = r.headers.value("cookie").split(';');
@@ -191,7 +204,9 @@ TEST_F(BackendLiveTest, EachRequestSendsTheStoredCookiesOnceByName)
 		}
 	}
 	vto_set_velto_cookie_value("QUIB_SES", {});
-	VTOAPIYoutube::setRefreshAnswerForTesting({});
+	ASSERT_EQ(google.requests().size(), 2) << "one refresh a round";
+	for (const auto &refresh : google.requests())
+		EXPECT_FALSE(refresh.headers.contains("cookie")) << "no studio cookie goes to the token endpoint";
 }
 
 TEST_F(BackendLiveTest, ARelayedLiveSendsEachAcceptedPlatformOnceAndStreamsToThePublishAddress)

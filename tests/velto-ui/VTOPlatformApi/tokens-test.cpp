@@ -30,6 +30,7 @@
 #include <QHttpServerResponse>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QUrlQuery>
 
 #include <gtest/gtest.h>
 
@@ -70,9 +71,20 @@ bool journal_prefix(const std::string &prefix)
 
 QVariantMap channel_record(const QString &uuid, const QString &name, const QString &token, int output = 0)
 {
-	return {{g_channelUUID, uuid},    {g_data_type, ChannelType},     {QStringLiteral("channel_name"), name},
-		{g_channelStatus, Valid}, {g_channelUserStatus, Enabled}, {g_channelDualOutput, output},
-		{g_channelToken, token}};
+	return {{g_channelUUID, uuid},
+		{g_data_type, ChannelType},
+		{QStringLiteral("channel_name"), name},
+		{g_channelStatus, Valid},
+		{g_channelUserStatus, Enabled},
+		{g_channelDualOutput, output},
+		{g_channelToken, token},
+		{g_refreshToken, QStringLiteral("rt-") + token}};
+}
+
+// The token the local token endpoint hands out for a refresh token.
+QString renewed_token(const QString &refreshToken)
+{
+	return QStringLiteral("renewed-") + refreshToken;
 }
 
 class TokensTest : public testing::Test {
@@ -85,9 +97,12 @@ protected:
 		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 		ASSERT_GT(server.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=" + server.baseUrl().toUtf8() +
-								   "\ngateway_key=" + vto::backend::testGatewayKey() +
-								   "\n"));
+		// YouTube's token endpoint on the same server.
+		ASSERT_TRUE(
+			vto::test::writeFile(settings, "[backend]\nbase_url=" + server.baseUrl().toUtf8() +
+							       "\ngateway_key=" + vto::backend::testGatewayKey() +
+							       "\n[youtube]\ntoken_url=" + server.baseUrl().toUtf8() +
+							       "/google/token\nclient_id=cid\nclient_secret=cs\n"));
 		// Not through the environment: the engine's threads read it.
 		vto::settings::useFile(settings);
 		velto = VTOPlatformVelto::instance();
@@ -95,11 +110,11 @@ protected:
 		velto->setLiveSeq(true, 102);
 		vto::toasts::setPresenter({[this](const vto::toasts::ToastRequest &r) { toasts.push_back(r); }, [] {},
 					   [] { return 0; }, this});
+		answerTokenRefreshes();
 	}
 	void TearDown() override
 	{
 		vto::toasts::clearPresenter(this);
-		VTOAPIYoutube::setRefreshAnswerForTesting({});
 		VTOAPIZRB2B::setRefreshAnswerForTesting({});
 		VTOPlatformGavo::setRefreshAnswerForTesting({});
 		if (velto) {
@@ -114,6 +129,16 @@ protected:
 			vto::test::shutdownEngine();
 	}
 
+	// The token endpoint renews every refresh token it is sent.
+	void answerTokenRefreshes()
+	{
+		server.route("/google/token", [](const QHttpServerRequest &request) {
+			const QString refresh = QUrlQuery(QString::fromUtf8(request.body()))
+							.queryItemValue("refresh_token", QUrl::FullyDecoded);
+			const QJsonObject reply{{"access_token", renewed_token(refresh)}, {"expires_in", 3600}};
+			return QHttpServerResponse("application/json", QJsonDocument(reply).toJson());
+		});
+	}
 	// Answers path with the statuses in turn, the last one from then on.
 	void answer(const QString &path, std::vector<int> statuses)
 	{
@@ -166,7 +191,6 @@ struct Answers {
 
 TEST_F(TokensTest, ARefreshedTokenIsRegisteredForItsOutputsSession)
 {
-	VTOAPIYoutube::setRefreshAnswerForTesting([](const VTOPlatformBase *) { return true; });
 	VTOAPIZRB2B::setRefreshAnswerForTesting([](const VTOPlatformBase *) { return true; });
 	answer("/live/101/token", {200});
 	answer("/live/102/token", {200});
@@ -205,10 +229,14 @@ TEST_F(TokensTest, ARefreshedTokenIsRegisteredForItsOutputsSession)
 		EXPECT_TRUE(vto::backend::signatureValid(request.url.toEncoded(), vto::backend::testGatewayKey()));
 		EXPECT_EQ(request.headers.value("content-type"), "application/json;charset=UTF-8");
 		const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-		EXPECT_EQ(body,
-			  (QJsonObject{{"simulcastSeq", 40 + n}, {"livePlatform", c.code}, {"accessToken", token}}));
+		// YouTube's token is renewed at its endpoint first; the cloud's stands in.
+		const QString registered = c.type == 2 ? renewed_token("rt-" + token) : token;
+		EXPECT_EQ(
+			body,
+			(QJsonObject{{"simulcastSeq", 40 + n}, {"livePlatform", c.code}, {"accessToken", registered}}));
 		EXPECT_EQ(platform->tokenRefreshState, 0) << "a direct refresh leaves the state alone";
 		EXPECT_FALSE(journal_has(token.toStdString()));
+		EXPECT_FALSE(journal_has(registered.toStdString()));
 	}
 }
 
@@ -221,17 +249,19 @@ TEST_F(TokensTest, ServicesThatCannotRefreshAnswerFalse)
 	const auto records = vto::test::journalRecords();
 	EXPECT_GE(vto::test::indexOfMessage(records, "start refresh Facebook token"), 0);
 
-	// Without a refresh of its own a YouTube refresh fails, and is tried once more.
+	// A YouTube refresh the token endpoint refuses fails, and is tried once more.
+	answer("/google/token", {400});
 	Platform *youtube = addPlatform(channel_record("{yt}", "YouTube", "yt-token"), 2);
 	Answers failed;
 	velto->requestRefreshAccessToken(youtube, failed.callback(), true, 1);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return failed.done(); }, 10s));
 	EXPECT_EQ(failed.results, std::vector<bool>{false});
-	EXPECT_TRUE(server.requests().isEmpty()) << "nothing is registered without a fresh token";
+	EXPECT_EQ(requestsTo("/google/token").size(), 2);
+	EXPECT_TRUE(requestsTo("/live/101/token").isEmpty()) << "nothing is registered without a fresh token";
 }
 
 TEST_F(TokensTest, TwoFailedRegistrationsGiveOneRetryThenTheChannelExpires)
 {
-	VTOAPIYoutube::setRefreshAnswerForTesting([](const VTOPlatformBase *) { return true; });
 	answer("/live/101/token", {500});
 	Platform *youtube = addPlatform(channel_record("{yt}", "YouTube", "yt-token"), 2);
 
@@ -257,11 +287,6 @@ TEST_F(TokensTest, TwoFailedRegistrationsGiveOneRetryThenTheChannelExpires)
 
 TEST_F(TokensTest, ARunningRefreshSwallowsASecondRequest)
 {
-	int refreshes = 0;
-	VTOAPIYoutube::setRefreshAnswerForTesting([&](const VTOPlatformBase *) {
-		++refreshes;
-		return true;
-	});
 	answer("/live/101/token", {200});
 	Platform *youtube = addPlatform(channel_record("{yt}", "YouTube", "yt-token"), 2);
 
@@ -271,7 +296,7 @@ TEST_F(TokensTest, ARunningRefreshSwallowsASecondRequest)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return first.done(); }, 10s));
 	EXPECT_EQ(first.results, std::vector<bool>{true});
 	EXPECT_EQ(youtube->tokenRefreshState, 0);
-	EXPECT_EQ(refreshes, 1);
+	EXPECT_EQ(requestsTo("/google/token").size(), 1) << "one refresh";
 	EXPECT_EQ(requestsTo("/live/101/token").size(), 1);
 	EXPECT_TRUE(toasts.empty());
 	// Nothing else is on its way: a later request is answered, the second never.

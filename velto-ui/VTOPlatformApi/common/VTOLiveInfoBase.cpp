@@ -67,10 +67,15 @@ void VTOLiveInfoBase::showLoading(QWidget *parent)
 
 	auto *background = new QWidget(parent);
 	background->setObjectName(QStringLiteral("loadingBG"));
+	// A plain widget paints its style-sheet background only when asked to.
+	background->setAttribute(Qt::WA_StyledBackground);
 	background->setGeometry(0, 0, parent->width(), parent->height());
 	auto *layout = new QHBoxLayout(background);
 	auto *button = new QPushButton(background);
 	button->setObjectName(QStringLiteral("loadingBtn"));
+	// Never the default or focused button: its image would be drawn tinted.
+	button->setAutoDefault(false);
+	button->setFocusPolicy(Qt::NoFocus);
 	layout->addWidget(button);
 	background->show();
 	button->show();

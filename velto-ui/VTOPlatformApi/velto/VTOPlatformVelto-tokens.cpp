@@ -187,8 +187,10 @@ void VTOPlatformVelto::requestRefreshAccessToken(const VTOPlatformBase *platform
 
 	switch (type) {
 	case 2:
-		VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(refreshType, registerToken, platform, success,
-								refreshFailed);
+		// The platform's own channel record is refreshed, and it guards the callbacks.
+		VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(
+			guard.data(), refreshType, registerToken, guard.data(),
+			[success](const QByteArray &) { success(); }, refreshFailed);
 		break;
 	case 11:
 		if (auto *cloud = qobject_cast<VTOPlatformZRB2B *>(guard.data()))

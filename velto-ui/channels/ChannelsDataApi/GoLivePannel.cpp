@@ -39,12 +39,12 @@ void set_checked_silently(QAbstractButton *button, bool checked)
 	button->setChecked(checked);
 }
 
-QString live_state_name(int state)
+QString panel_live_state_name(int state)
 {
 	return LiveStatesMap.value(state);
 }
 
-QString record_state_name(int state)
+QString panel_record_state_name(int state)
 {
 	return RecordStatesMap.value(state);
 }
@@ -279,7 +279,7 @@ void GoLivePannel::toggleBroadcast(bool toStart)
 		return;
 	}
 	log_flow(false, VTO_LOG_INFO, k_channels, "Live Step", __FILE__, __LINE__,
-		 " try to change broadcast ,now state is %s ", live_state_name(state).toUtf8().constData());
+		 " try to change broadcast ,now state is %s ", panel_live_state_name(state).toUtf8().constData());
 	if (state == LiveReady)
 		emit store->sigTrySetBroadcastState(LiveGo);
 	else if (state == LiveBroadcasting)
@@ -291,7 +291,7 @@ void GoLivePannel::toggleBroadcast(bool toStart)
 void GoLivePannel::updateGoliveButton(int state)
 {
 	log_flow(false, VTO_LOG_INFO, k_channels, "Live Step", __FILE__, __LINE__,
-		 " try to update GoliveButton ,now state is %s ", live_state_name(state).toUtf8().constData());
+		 " try to update GoliveButton ,now state is %s ", panel_live_state_name(state).toUtf8().constData());
 	switch (state) {
 	case LiveReady:
 		set_checked_silently(ui->GoLiveShift, false);
@@ -374,7 +374,7 @@ void GoLivePannel::toggleRecord(bool isStart)
 	}
 	log_flow(false, VTO_LOG_INFO, k_channels, "Record Step", __FILE__, __LINE__,
 		 "Try to %s record,current record state: %s", isStart ? "start " : " stop ",
-		 record_state_name(record).toUtf8().constData());
+		 panel_record_state_name(record).toUtf8().constData());
 	if (record == RecordReady || record == RecordStopped) {
 		emit store->sigTrySetRecordState(RecordCanRecord);
 	} else if (record == RecordStarted) {
@@ -389,7 +389,7 @@ void GoLivePannel::toggleRecord(bool isStart)
 void GoLivePannel::updateRecordButton(int state)
 {
 	log_flow(false, VTO_LOG_INFO, k_channels, "Record Step", __FILE__, __LINE__,
-		 " try to update RECButton ,now state is %s ", record_state_name(state).toUtf8().constData());
+		 " try to update RECButton ,now state is %s ", panel_record_state_name(state).toUtf8().constData());
 	switch (state) {
 	case RecordStarting:
 	case RecordStopGo:
