@@ -40,7 +40,7 @@ const QString k_schedule_task = QStringLiteral("updateScheduleListTask");
 
 // The services of other areas until their own classes land: each answers
 // every step at once, as the base does.
-// TODO(platform services): Twitch, YouTube, Facebook, TORVU TV, GAVO, afreecaTV, the shopping, ZIBBO and
+// TODO(platform services): Twitch, Facebook, TORVU TV, GAVO, afreecaTV, the shopping, ZIBBO and
 // cloud B2B classes with their live-info dialogs and REST set-up.
 class VTOPlatformService : public VTOPlatformBase {
 public:
@@ -240,8 +240,10 @@ VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
 		case 0:
 			platform = new VTOPlatformRtmp;
 			break;
-		case 1:
 		case 2:
+			platform = new VTOPlatformYoutube;
+			break;
+		case 1:
 		case 3:
 		case 5:
 		case 7:

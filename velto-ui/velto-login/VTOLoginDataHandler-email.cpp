@@ -128,7 +128,7 @@ VTOErrorHandler::RetData VTOLoginDataHandler::showEmailAlert(const VTOErrorHandl
 	// the section knows keeps its own text (the blocked account, the wrong
 	// password, ...).
 	VTOErrorHandler::RetData data = errors->getAlertString(net, k_email_section, QString(), extra);
-	if (data.errorCode == 0 && !customErrName.isEmpty())
+	if (data.errorCode == VTOErrorHandler::k_no_error_code && !customErrName.isEmpty())
 		data = errors->getAlertString(net, k_email_section, customErrName, extra);
 	errors->printLog(data);
 	const VTOErrorHandler::RetData shown = errors->directShowAlert(data, nullptr, extra);

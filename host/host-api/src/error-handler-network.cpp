@@ -51,11 +51,14 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 	data.serviceName = platformName;
 	data.urlPath = extra.urlPath;
 	data.phase = extra.phase;
+	data.requestName = extra.requestName;
 
 	const QString code = code_text(QJsonDocument::fromJson(net.body).object().value(QStringLiteral("code")));
 	data.backendCode = code.toInt();
 	if (data.veltoCode == 0)
 		data.veltoCode = data.backendCode;
+	if (data.veltoCode == k_velto_token_expired)
+		data.errorType = k_error_type_expired_login;
 	if (!customErrName.isEmpty())
 		return data;
 
@@ -82,15 +85,17 @@ VTOErrorHandler::RetData VTOErrorHandler::showAlert(const NetworkData &net, cons
 	return data;
 }
 
-void VTOErrorHandler::printLog(const RetData &data) const
+void VTOErrorHandler::printLog(const RetData &data, bool asError) const
 {
 	const QByteArray service = data.serviceName.toUtf8();
 	const QByteArray path = data.urlPath.toUtf8();
 	const QByteArray phase = data.phase.toUtf8();
+	const QByteArray request = data.requestName.toUtf8();
 	const QByteArray message = data.alertMsg.toUtf8();
-	vto_warn(false, k_module, __FILE__, __LINE__, 9,
-		 "error record of \"%s\" (path \"%s\", phase \"%s\"): status %d, network error %d, back-end code %d, "
-		 "error code %d, alert: %s",
-		 service.constData(), path.constData(), phase.constData(), data.statusCode, data.networkError,
-		 data.backendCode, data.errorCode, message.constData());
+	const auto log = asError ? vto_error : vto_warn;
+	log(false, k_module, __FILE__, __LINE__, 11,
+	    "error record of \"%s\" (path \"%s\", phase \"%s\", request \"%s\"): status %d, network error %d, "
+	    "back-end code %d, error code %d, error type %d, alert: %s",
+	    service.constData(), path.constData(), phase.constData(), request.constData(), data.statusCode,
+	    data.networkError, data.backendCode, data.errorCode, data.errorType, message.constData());
 }

@@ -169,6 +169,8 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(int statusCode, int net
 	}
 	const QByteArray keyText = key.toUtf8();
 	data.isExactMatch = !customKey.isEmpty() || data.veltoCode == k_velto_token_expired || data.errorKind == 1;
+	if (data.veltoCode == k_velto_token_expired)
+		data.errorType = k_error_type_expired_login;
 	data.alertTitle = translated("Alert.Title");
 	data.alertMsg = translated(keyText.constData());
 	if (data.alertMsg.contains(QLatin1String("%1")))
@@ -176,16 +178,43 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(int statusCode, int net
 	return data;
 }
 
+namespace {
+
+// Records cached before errorType and errorCode were kept begin with the
+// bool isExactMatch (0 or 1); later ones with this marker and a version.
+constexpr quint8 k_stream_marker = 0xE7;
+constexpr quint8 k_stream_version = 2;
+
+} // namespace
+
 QDataStream &operator<<(QDataStream &out, const VTOErrorHandler::RetData &data)
 {
-	return out << data.isExactMatch << data.errorKind << data.veltoCode << data.resultCode << data.alertTitle
-		   << data.alertMsg << data.clickedBtn;
+	return out << k_stream_marker << k_stream_version << data.isExactMatch << data.errorKind << data.veltoCode
+		   << data.resultCode << data.alertTitle << data.alertMsg << data.clickedBtn << data.errorType
+		   << data.errorCode;
 }
 
 QDataStream &operator>>(QDataStream &in, VTOErrorHandler::RetData &data)
 {
-	return in >> data.isExactMatch >> data.errorKind >> data.veltoCode >> data.resultCode >> data.alertTitle >>
-	       data.alertMsg >> data.clickedBtn;
+	quint8 first = 0;
+	in >> first;
+	if (first != k_stream_marker) {
+		// The first record layout: no marker, no errorType, no errorCode.
+		data.isExactMatch = first != 0;
+		in >> data.errorKind >> data.veltoCode >> data.resultCode >> data.alertTitle >> data.alertMsg >>
+			data.clickedBtn;
+		data.errorType = data.veltoCode == VTOErrorHandler::k_velto_token_expired
+					 ? VTOErrorHandler::k_error_type_expired_login
+					 : VTOErrorHandler::k_error_type_default;
+		data.errorCode = VTOErrorHandler::k_no_error_code;
+		return in;
+	}
+	quint8 version = 0;
+	in >> version >> data.isExactMatch >> data.errorKind >> data.veltoCode >> data.resultCode >> data.alertTitle >>
+		data.alertMsg >> data.clickedBtn >> data.errorType >> data.errorCode;
+	if (version != k_stream_version)
+		in.setStatus(QDataStream::ReadCorruptData);
+	return in;
 }
 
 // ---- Named alerts of the live session ----
@@ -199,7 +228,7 @@ VTOErrorHandler::RetData present(VTOErrorHandler::RetData data, const VTOErrorHa
 	request.properties.insert(QStringLiteral("customErrName"), customErrName);
 	request.properties.insert(QStringLiteral("veltoCode"), data.veltoCode);
 	request.properties.insert(QStringLiteral("outputLabel"), extra.outputLabel);
-	// The table row's code, 0 when no row matched.
+	// The table row's code, k_no_error_code when no row matched.
 	request.properties.insert(QStringLiteral("errorCode"), data.errorCode);
 
 	dispatch_alert(parent, request, data);
@@ -212,10 +241,13 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByCustomErrName(const QS
 									const QString &platformName,
 									const ExtraData &extra) const
 {
-	Q_UNUSED(extra)
 	RetData data;
-	const QString row = vto::errors::default_key(customErrName);
+	data.requestName = extra.requestName;
+	const QJsonObject err = vto::errors::default_row(customErrName);
+	const QString row = err.value(QStringLiteral("msgKey")).toString();
 	const QByteArray key = (row.isEmpty() ? customErrName : row).toUtf8();
+	if (!err.isEmpty())
+		data.errorCode = err.value(QStringLiteral("veltoCode")).toInt(k_no_error_code);
 	data.isExactMatch = true;
 	data.alertTitle = translated("Alert.Title");
 	data.alertMsg = translated(key.constData());
@@ -242,4 +274,57 @@ VTOErrorHandler::RetData VTOErrorHandler::showAlert(int statusCode, int networkE
 {
 	return present(getAlertString(statusCode, networkError, body, platformName, customKey), extra, parent,
 		       customKey);
+}
+
+namespace {
+
+// A code of the tables' expired-login rows: the general one and the back
+// end's session row.
+bool is_expired_login_code(int code)
+{
+	const auto code_of = [](const QJsonObject &err) {
+		return err.value(QStringLiteral("veltoCode")).toInt(VTOErrorHandler::k_no_error_code);
+	};
+	return code == code_of(vto::errors::default_row(QStringLiteral("tokenExpired"))) ||
+	       code == code_of(vto::errors::row_for_code(QStringLiteral("VELTO"),
+							 QString::number(VTOErrorHandler::k_velto_token_expired), 0,
+							 {}));
+}
+
+} // namespace
+
+VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByVeltoCode(int veltoCode, const QString &platformName,
+								    const QString &customErrName,
+								    const ExtraData &extra) const
+{
+	const QJsonObject err = veltoCode == 0 ? QJsonObject() : vto::errors::row_for_velto_code(veltoCode);
+	if (err.isEmpty()) {
+		RetData data = getAlertStringByCustomErrName(
+			customErrName.isEmpty() ? QStringLiteral("requestFailed") : customErrName, platformName, extra);
+		data.isExactMatch = false;
+		data.errorCode = veltoCode == 0 ? k_no_error_code : veltoCode;
+		return data;
+	}
+	RetData data;
+	data.requestName = extra.requestName;
+	data.serviceName = platformName;
+	data.isExactMatch = true;
+	data.errorKind = 2;
+	data.errorCode = veltoCode;
+	if (is_expired_login_code(veltoCode))
+		data.errorType = k_error_type_expired_login;
+	data.alertTitle = translated(
+		err.value(QStringLiteral("titleKey")).toString(QStringLiteral("Alert.Title")).toUtf8().constData());
+	data.alertMsg = translated(err.value(QStringLiteral("msgKey")).toString().toUtf8().constData());
+	if (data.alertMsg.contains(QLatin1String("%1")))
+		data.alertMsg = data.alertMsg.arg(platformName);
+	return data;
+}
+
+VTOErrorHandler::RetData VTOErrorHandler::showAlertByVeltoCode(int veltoCode, const QString &platformName,
+							       const QString &customErrName, const ExtraData &extra,
+							       QWidget *parent)
+{
+	return present(getAlertStringByVeltoCode(veltoCode, platformName, customErrName, extra), extra, parent,
+		       customErrName);
 }

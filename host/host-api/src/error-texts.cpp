@@ -174,14 +174,41 @@ QJsonObject row_for_code(const QString &section, const QString &code, int status
 	return {};
 }
 
-QString default_key(const QString &name)
+QJsonObject row_for_velto_code(int code)
+{
+	Table &t = table();
+	if (t_reading)
+		return {};
+	ensure_loaded(t);
+	QJsonObject root;
+	{
+		std::lock_guard lock(t.mutex);
+		root = t.root;
+	}
+	const QString wanted = QString::number(code);
+	for (auto section = root.begin(); section != root.end(); ++section) {
+		for (const QJsonValue &row : section->toObject().value(QStringLiteral("data")).toArray()) {
+			const QJsonObject err = row.toObject().value(QStringLiteral("err")).toObject();
+			if (text_of(err.value(QStringLiteral("veltoCode"))) == wanted)
+				return err;
+		}
+	}
+	return {};
+}
+
+QJsonObject default_row(const QString &name)
 {
 	for (const QJsonValue &value : rows(QStringLiteral("default"))) {
 		const QJsonObject row = value.toObject();
 		if (row.value(QStringLiteral("api")).toObject().value(QStringLiteral("defaultKey")).toString() == name)
-			return row.value(QStringLiteral("err")).toObject().value(QStringLiteral("msgKey")).toString();
+			return row.value(QStringLiteral("err")).toObject();
 	}
 	return {};
+}
+
+QString default_key(const QString &name)
+{
+	return default_row(name).value(QStringLiteral("msgKey")).toString();
 }
 
 } // namespace vto::errors

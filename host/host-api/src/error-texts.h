@@ -26,7 +26,13 @@ AlertKeys alert_keys_for(const QString &apiKey, int code);
 // "phase", when the row has one, is phase; empty when none matches.
 QJsonObject row_for_code(const QString &section, const QString &code, int status, const QString &phase);
 
+// The "err" object of the first row of any section whose own "veltoCode" is
+// code; empty when none lists it.
+QJsonObject row_for_velto_code(int code);
+
 // The message key of a "default" row by its "defaultKey", empty when none.
 QString default_key(const QString &name);
+// The "err" object of a "default" row by its "defaultKey", empty when none.
+QJsonObject default_row(const QString &name);
 
 } // namespace vto::errors

@@ -26,6 +26,7 @@ bool keep_line(bool, vto_log_level_t, const char *, const vto_datetime_t &, unsi
 }
 
 using Net = VTOErrorHandler::NetworkData;
+constexpr int k_none = VTOErrorHandler::k_no_error_code;
 
 struct Case {
 	const char *what;
@@ -33,7 +34,7 @@ struct Case {
 	Net net;
 	const char *phase;
 	int backendCode;
-	int errorCode; // 0: no row matched
+	int errorCode; // k_none: no row matched
 	const char *textKey;
 };
 
@@ -48,8 +49,8 @@ TEST(HostApiNetworkErrors, RowsMatchByServiceCodeStatusAndPhase)
 		 11504,
 		 12004,
 		 "login.velto.terms.need.agree"},
-		{"unknown code", "VELTO", {500, 302, R"({"code":99})"}, "", 99, 0, "Alert.Request.Failed"},
-		{"no body", "VELTO", {0, 99, ""}, "", 0, 0, "Alert.Network.Error"},
+		{"unknown code", "VELTO", {500, 302, R"({"code":99})"}, "", 99, k_none, "Alert.Request.Failed"},
+		{"no body", "VELTO", {0, 99, ""}, "", 0, k_none, "Alert.Network.Error"},
 		{"login row in login phase",
 		 "Email",
 		 {400, 302, R"({"code":1210})"},
@@ -62,7 +63,7 @@ TEST(HostApiNetworkErrors, RowsMatchByServiceCodeStatusAndPhase)
 		 {400, 302, R"({"code":1210})"},
 		 "",
 		 1210,
-		 0,
+		 k_none,
 		 "Alert.Request.Failed"},
 		{"status row, right status",
 		 "Email",
@@ -76,9 +77,9 @@ TEST(HostApiNetworkErrors, RowsMatchByServiceCodeStatusAndPhase)
 		 {409, 302, R"({"code":5050})"},
 		 "",
 		 5050,
-		 0,
+		 k_none,
 		 "Alert.Request.Failed"},
-		{"other service", "Twitch", {400, 302, R"({"code":11505})"}, "", 11505, 0, "Alert.Request.Failed"},
+		{"other service", "Twitch", {400, 302, R"({"code":11505})"}, "", 11505, k_none, "Alert.Request.Failed"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
@@ -89,7 +90,7 @@ TEST(HostApiNetworkErrors, RowsMatchByServiceCodeStatusAndPhase)
 			VTOErrorHandler::instance()->getAlertString(c.net, QString::fromLatin1(c.service), {}, extra);
 		EXPECT_EQ(data.backendCode, c.backendCode);
 		EXPECT_EQ(data.errorCode, c.errorCode);
-		EXPECT_EQ(data.isExactMatch, c.errorCode != 0 || c.net.statusCode == 0);
+		EXPECT_EQ(data.isExactMatch, c.errorCode != k_none || c.net.statusCode == 0);
 		EXPECT_EQ(data.alertMsg, QString::fromLatin1(c.textKey)) << "no translations: the key stands";
 		EXPECT_EQ(data.statusCode, c.net.statusCode);
 		EXPECT_EQ(data.urlPath, "/velto_pc/x");
@@ -103,7 +104,7 @@ TEST(HostApiNetworkErrors, ACustomNameWinsOverTheRow)
 		Net{400, 302, R"({"code":11505})"}, "VELTO", "DEFAULT_VELTOLoginFailedAgain", {});
 	EXPECT_EQ(data.alertMsg, "velto.login.default.error");
 	EXPECT_EQ(data.backendCode, 11505) << "the code still reaches the record";
-	EXPECT_EQ(data.errorCode, 0);
+	EXPECT_EQ(data.errorCode, k_none);
 }
 
 TEST(HostApiNetworkErrors, PrintLogNamesTheCodesAndNeverTheBody)

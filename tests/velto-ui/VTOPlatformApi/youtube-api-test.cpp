@@ -17,6 +17,7 @@
 #include <harness/test-env.h>
 #include <host-api/settings.h>
 #include <host-api/source-names.h>
+#include <libbasekit/basekit.h>
 #include <libwebfetch/webfetch.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -821,6 +822,37 @@ TEST_F(YoutubeApiTest, AGoneReceiverGetsNoCallbackAndItsRefreshStoresNothing)
 	EXPECT_FALSE(outcome.done());
 	EXPECT_EQ(stored("{gone}").value("access_token").toString(), "tok");
 	EXPECT_TRUE(requestsTo("/yt/v3/liveBroadcasts").isEmpty());
+}
+
+TEST_F(YoutubeApiTest, WhileTheApplicationExitsNothingStartsAndNoCallbackRuns)
+{
+	VTOPlatformYoutube *platform = addChannel("{exit}", "tok", "rt");
+	auto answered = std::make_shared<std::atomic<bool>>(false);
+	vto::http::monitor([answered](const vto::http::MonitorRecord &record) {
+		if (record.url.path() == "/yt/v3/liveBroadcasts")
+			*answered = true;
+	});
+	Outcome inFlight;
+	VTOAPIYoutube::requestScheduleList(platform, platform, inFlight.onSucceed(), inFlight.onFailed(),
+					   VTOAPICommon::NotRefresh);
+	vto_set_app_exiting(true);
+	bool started = false;
+	Outcome later;
+	VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(
+		platform, VTOAPICommon::NotRefresh, [&] { started = true; }, platform, later.onSucceed(),
+		later.onFailed());
+	VTOAPIYoutube::refreshYoutubeTokenBeforeRequest(platform, VTOAPICommon::ForceRefresh, {}, platform,
+							later.onSucceed(), later.onFailed());
+	const bool replied = vto::test::waitUntil([&] { return answered->load(); }, 10s);
+	const bool drained = vto::test::drainEvents();
+	vto_set_app_exiting(false);
+	vto::http::unmonitor();
+	ASSERT_TRUE(replied);
+	ASSERT_TRUE(drained);
+	EXPECT_FALSE(started);
+	EXPECT_FALSE(later.done());
+	EXPECT_FALSE(inFlight.done()) << "the reply came during the exit";
+	EXPECT_TRUE(requestsTo("/token").isEmpty());
 }
 
 // ---- Error log and latency ---------------------------------------------------------------

@@ -113,7 +113,7 @@ TEST_F(EmailPageTest, EachFailureShowsItsAlertFromTheTableAndTheButtonWorksAgain
 		if (!c.rowCode.isEmpty())
 			EXPECT_EQ(alerts[0].properties.value("errorCode").toInt(), row.value("veltoCode").toInt());
 		else
-			EXPECT_EQ(alerts[0].properties.value("errorCode").toInt(), 0);
+			EXPECT_EQ(alerts[0].properties.value("errorCode").toInt(), VTOErrorHandler::k_no_error_code);
 		EXPECT_EQ(loginRequests(), sentBefore + 1);
 		sentBefore = loginRequests();
 		EXPECT_TRUE(window && window->isVisible());

@@ -1,6 +1,7 @@
 #include "VTOLiveInfoLauncher.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -36,8 +37,7 @@ const QList<Row> &rows()
 	static const QList<Row> table = {
 		// TODO(VTOLiveInfoTwitch): the Twitch dialog.
 		{"Twitch", notAvailable("Twitch")},
-		// TODO(VTOLiveInfoYoutube): execLiveInfoDialogOfRow<VTOLiveInfoYoutube> once the dialog exists.
-		{"YouTube", notAvailable("YouTube")},
+		{"YouTube", execLiveInfoDialogOfRow<VTOLiveInfoYoutube>},
 		// The former video service has no dialog of its own.
 		{"K MOVA", [](const QString &, const QVariantMap &, QWidget *) { return 0; }},
 		// TODO(VTOLiveInfoTorvuTV): the video-service dialog.

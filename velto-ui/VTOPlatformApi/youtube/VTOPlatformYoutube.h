@@ -8,6 +8,8 @@
 
 #include "VTOPlatformApi/VTOPlatformBase.h"
 
+#include <host-api/host-api.h>
+
 #include <QDataStream>
 #include <QJsonObject>
 #include <QMetaType>
@@ -24,8 +26,9 @@
 #include <utility>
 #include <vector>
 
-class QTimer;
 class QDialog;
+class QTimer;
+class QWidget;
 
 // The three start options of a broadcast.
 struct VTOYoutubeStart {
@@ -122,6 +125,8 @@ public:
 	bool canSendWebChat() const override { return true; }
 	void onPrepareLive(bool value) override;
 	void onAllPrepareLive(bool value) override;
+	QString getShareUrl() const override;
+	QString getShareUrlMasked() const override;
 	QJsonObject getLiveStartParams() const override;
 
 	// ---- Records ----
@@ -151,6 +156,11 @@ public:
 	bool isIgnoreAlert() const { return m_isIgnoreAlert; }
 	void setIgnoreAlert(bool value) { m_isIgnoreAlert = value; }
 
+	// The record the dialog edits: the scheduled broadcast of
+	// m_tempSelectID, else the edited new-broadcast entry.
+	const VTOYoutubeLiveinfoData &getTempSelectData() const;
+	// The editing state as the dialog opens.
+	void initTempData();
 	void setSelectData(VTOYoutubeLiveinfoData data);
 	void createNormalData();
 	void checkIngestionTypeBeforeLive();
@@ -164,6 +174,8 @@ public:
 	// Saves the dialog's record (callback once with the outcome).
 	void saveSettings(const Callback &callback, bool isNeedUpdate, const VTOYoutubeLiveinfoData &data,
 			  const QObject *receiver);
+	// Ends the selected broadcast on YouTube (no answer awaited), then callback.
+	void requestStopLive(const std::function<void()> &callback);
 
 	// Tests: the schedule list as the schedule reader would fill it.
 	void setScheduleListForTesting(std::vector<VTOYoutubeLiveinfoData> list) { m_scheduleList = std::move(list); }
@@ -188,6 +200,33 @@ public slots:
 	void updateScheduleList() override;
 
 private:
+	void saveTheScheduleSetting(const Callback &callback, bool isNeedUpdate, const QObject *receiver);
+	bool isLatencyChanged(const VTOYoutubeLiveinfoData &data) const;
+	void requestUpdateVideoData(const Callback &callback, const VTOYoutubeLiveinfoData &data,
+				    const QObject *receiver);
+	void requestLiveBroadcastsUpdate(const VTOYoutubeStart &start, const Callback &callback);
+	void dealLiveBroadcastsUpdateSucceed(const QJsonObject &root, const Callback &callback);
+	void checkDuplicateStreamKey(const Callback &callback, const QObject *receiver);
+	void requestLiveStreamKey(const Callback &callback, const QObject *receiver);
+	void dealStreamKeySucceed(const QJsonObject &root, const Callback &callback);
+	void dealStreamKeyChecked(const Callback &callback, const QObject *receiver);
+	bool isDuplicateBoundStreamId() const;
+	// Completes on YouTube a broadcast inserted by a try that failed later.
+	void completeOrphanBroadcast();
+	void resetViewersAndLikes();
+	void reInitLiveInfoData();
+	QString buildShareUrl(bool isLiving, bool isMasked) const;
+
+	QString getStartFailedErrName() const;
+	VTOErrorHandler::ExtraData createAlertExtraData(const QString &requestName) const;
+	bool isAlertAllowed() const;
+	void showNetworkAlert(int statusCode, const QByteArray &body, int networkError, const QString &customErrName,
+			      const QString &requestName, const QString &reason);
+	void showCustomNameAlert(const QString &customErrName, const QString &requestName, const QString &reason);
+	void showCodeAlert(int code, const QString &customErrName, const QString &requestName, const QString &reason);
+	void dealAlertResult(const VTOErrorHandler::RetData &result, const QString &requestName, const QString &reason);
+	QWidget *alertParent() const;
+
 	std::vector<QString> m_privacyNames;
 	std::vector<QString> m_privacyKeys;
 	CategoryList m_categoryList;
@@ -222,4 +261,8 @@ private:
 	// Kept here rather than in the base: no other service uses it.
 	bool m_isStreamChecked = false;
 	QPointer<QDialog> m_liveInfoDialog;
+	// The broadcast a try inserted before a later step failed; the next try
+	// uses it again, a failed prepare completes it.
+	VTOYoutubeLiveinfoData m_orphanBroadcast;
+	mutable std::atomic<bool> m_refreshTokenWithheldLogged{false};
 };

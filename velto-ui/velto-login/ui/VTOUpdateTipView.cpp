@@ -22,7 +22,7 @@ namespace {
 
 constexpr const char *k_module = "main/update";
 
-QString text(const char *key)
+QString update_tip_text(const char *key)
 {
 	return QCoreApplication::translate("VTOUpdateTipView", key);
 }
@@ -159,14 +159,14 @@ void VTOUpdateTipView::setUpdateInfo(bool forced, const QString &releaseNotesUrl
 			ui->verticalLayout_2->addWidget(m_page);
 	}
 
-	ui->updateTopDescription->setText(text("Update.Toptip.Advise.Text"));
-	ui->nextUpdateBtn->setText(text("Update.Bottom.Next.Button.Text"));
-	ui->nowUpdateBtn->setText(text("Update.Bottom.Force.Button.Text"));
+	ui->updateTopDescription->setText(update_tip_text("Update.Toptip.Advise.Text"));
+	ui->nextUpdateBtn->setText(update_tip_text("Update.Bottom.Next.Button.Text"));
+	ui->nowUpdateBtn->setText(update_tip_text("Update.Bottom.Force.Button.Text"));
 	if (forced) {
 		ui->horizontalBottomLayout->removeWidget(ui->nextUpdateBtn);
 		ui->nextUpdateBtn->hide();
-		ui->updateTopDescription->setText(text("Update.Toptip.Force.Text"));
-		ui->nowUpdateBtn->setText(text("update.bottom.single.force.button.text"));
+		ui->updateTopDescription->setText(update_tip_text("Update.Toptip.Force.Text"));
+		ui->nowUpdateBtn->setText(update_tip_text("update.bottom.single.force.button.text"));
 	}
 
 	// The sheet's "Win" form: no caption bar.

@@ -50,6 +50,14 @@ QString vto_masking_person_info(const QString &value);
 inline constexpr const char VTOErrApiKey_OutputStream[] = "OutputStream";
 inline constexpr const char VTOErrApiKey_OutputRecord[] = "OutputRecord";
 inline constexpr const char VTOErrCustomKey_OutputRecordFailed[] = "OutputRecordFailed";
+// Custom error names of the live-information requests; each is a row of the
+// table's "default" section, its text's %1 the channel's display name.
+inline constexpr const char VTOErrCustomKey_StartLiveFailed_Single[] = "StartLiveFailed_Single";
+inline constexpr const char VTOErrCustomKey_StartLiveFailed_Multi[] = "StartLiveFailed_Multi";
+inline constexpr const char VTOErrCustomKey_LoadLiveInfoFailed[] = "LoadLiveInfoFailed";
+inline constexpr const char VTOErrCustomKey_UpdateLiveInfoFailed[] = "UpdateLiveInfoFailed";
+inline constexpr const char VTOErrCustomKey_StartRehearsalFailed[] = "StartRehearsalFailed";
+inline constexpr const char VTOErrCustomKey_UploadImageFailed[] = "UploadImageFailed";
 // Error phase of the login requests: rows of the tables marked "phase":
 // "login" match only in it.
 inline constexpr const char VTOErrPhaseLogin[] = "login";
@@ -67,6 +75,8 @@ public:
 		QString phase;
 		// The path of the request that failed (no query: it may carry secrets).
 		QString urlPath;
+		// The name of the failed request ("YouTube Get /liveStreams"), for the log.
+		QString requestName;
 	};
 	// What a failed request brought back.
 	struct NetworkData {
@@ -75,6 +85,10 @@ public:
 		int networkError = 0;
 		QByteArray body;
 	};
+	static constexpr int k_no_error_code = -1;
+	static constexpr int k_error_type_expired_login = 0;
+	static constexpr int k_error_type_default = -1;
+
 	struct RetData {
 		// True when a text of the tables matched the error.
 		bool isExactMatch = false;
@@ -96,14 +110,19 @@ public:
 		// The back end's own "code" of the answer (a number or its text),
 		// 0 when it gave none; e.g. k_velto_terms_not_agreed.
 		int backendCode = 0;
-		// The error code of the table row that matched, 0 when none did.
-		int errorCode = 0;
+		// The error code of the table row that matched (or the code an alert
+		// was asked for), k_no_error_code when none did: 0 would read as success.
+		int errorCode = k_no_error_code;
+		// k_error_type_expired_login when the failure means the login expired
+		// (the back end's k_velto_token_expired), else k_error_type_default.
+		int errorType = k_error_type_default;
 		// What the record was built from, for printLog (not cached).
 		int statusCode = 0;
 		int networkError = 0;
 		QString serviceName;
 		QString urlPath;
 		QString phase;
+		QString requestName;
 	};
 	static constexpr int k_velto_token_expired = 11001;
 	static constexpr int k_result_no_schedule = 10000;
@@ -145,7 +164,8 @@ public:
 	RetData showAlert(const NetworkData &net, const QString &platformName, const QString &customErrName,
 			  const ExtraData &extra, QWidget *parent = nullptr);
 	// Writes the record to the log (codes, service, path and texts; never a body).
-	void printLog(const RetData &data) const;
+	// asError logs it as an error, else as a warning.
+	void printLog(const RetData &data, bool asError = false) const;
 
 	// ---- Named alerts of the live session ----
 	// The alert of the table's "default" row named customErrName (or of the
@@ -160,6 +180,14 @@ public:
 	// getAlertString's alert of a failed request, shown.
 	RetData showAlert(int statusCode, int networkError, const QByteArray &body, const QString &platformName,
 			  const QString &customKey, const ExtraData &extra = {}, QWidget *parent = nullptr);
+	// The alert of one of the tables' own error codes (a row's "veltoCode",
+	// e.g. 28010 of the "YouTube" section), its %1 the channel's display
+	// name; a code no row lists gets customErrName's text (or the generic
+	// one) and keeps the code. Not shown.
+	RetData getAlertStringByVeltoCode(int veltoCode, const QString &platformName, const QString &customErrName,
+					  const ExtraData &extra = {}) const;
+	RetData showAlertByVeltoCode(int veltoCode, const QString &platformName, const QString &customErrName,
+				     const ExtraData &extra = {}, QWidget *parent = nullptr);
 
 private:
 	VTOErrorHandler() = default;
