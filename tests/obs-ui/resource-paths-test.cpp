@@ -85,6 +85,10 @@ const QList<Pattern> k_patterns = {
 // default, whose absence lets the account badge show the login name's
 // picture.
 const QStringList k_optional = {":/images/ChannelsSource/statistics/", ":/channels/resource/images/tag-default.svg"};
+// Resources of Qt's own libraries that this program does not load: Qt
+// WebChannel's page script, read by the browser engine module (its page
+// tests show it arrives).
+const QStringList k_qt_library = {":/qtwebchannel/qwebchannel.js"};
 
 struct Named {
 	QString path;
@@ -241,7 +245,7 @@ TEST(ResourcePaths, EveryPathTheSourcesNameIsCompiledInAndOpens)
 			seen.insert(path);
 			continue;
 		}
-		if (k_optional.contains(path))
+		if (k_optional.contains(path) || k_qt_library.contains(path))
 			continue;
 		if (path.startsWith(QLatin1String(":/fonts/"))) {
 			if (!fonts.contains(path))

@@ -39,10 +39,16 @@ public:
 		options.showAtLoadEnded = params.showAtLoadEnded;
 		options.background = params.backgroundColor;
 		options.css = params.css.toStdString();
+		options.script = params.script.toStdString();
 		for (auto it = params.headers.cbegin(); it != params.headers.cend(); ++it)
 			options.headers.emplace(it.key(), it.value());
 		widget_ = new webview::CefWidget(owner, std::move(entry), options);
 		QObject::connect(widget_, &QCefWidget::urlChanged, owner, [this](const QString &url) { report(url); });
+		QObject::connect(widget_, &QCefWidget::msgRecevied, owner,
+				 [this](const QString &type, const QJsonObject &message) {
+					 if (this->params.messageReceived && !finished)
+						 this->params.messageReceived(this, type, message);
+				 });
 	}
 
 	~Page() override { finish(); }

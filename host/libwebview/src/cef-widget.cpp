@@ -1,6 +1,8 @@
 #include "cef-widget.h"
 
+#include <QFile>
 #include <QVBoxLayout>
+#include <QWebChannel>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -8,9 +10,12 @@
 #include <QWebEngineUrlRequestInterceptor>
 #include <QWebEngineView>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QUrl>
+
+#include <libjournal/journal.h>
 
 #include <mutex>
 
@@ -18,8 +23,64 @@ namespace vto::webview {
 
 namespace {
 
+const char k_module[] = "libwebview";
 const char k_init_script[] = "velto-init-script";
 const char k_css_script[] = "velto-page-css";
+const char k_bridge_object[] = "veltoBridge";
+
+// The page's side of the web channel: sendToCpp and sendToVelto exist from
+// the document's creation on, so a start-up script can call them; calls
+// made before the channel connected are sent once it has.
+const char k_bridge_script[] = R"JS(
+(function() {
+	if (window.sendToCpp)
+		return;
+	var bridge = null, waiting = [];
+	function send(type, message) {
+		if (bridge)
+			bridge.send(String(type), message === undefined ? {} : message);
+		else
+			waiting.push([type, message]);
+	}
+	function connect() {
+		if (bridge || !window.qt || !qt.webChannelTransport || !window.QWebChannel)
+			return false;
+		new QWebChannel(qt.webChannelTransport, function(channel) {
+			bridge = channel.objects.veltoBridge;
+			var queued = waiting;
+			waiting = [];
+			queued.forEach(function(one) { send(one[0], one[1]); });
+		});
+		return true;
+	}
+	window.sendToCpp = send;
+	window.sendToVelto = send;
+	if (!connect())
+		document.addEventListener('DOMContentLoaded', connect);
+})();
+)JS";
+
+// Qt's script of the page side of a web channel, from Qt WebChannel's resources.
+QString channel_script()
+{
+	static const QString source = [] {
+		QFile file(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+		if (!file.open(QIODevice::ReadOnly)) {
+			vto_error(false, k_module, __FILE__, __LINE__, 0,
+				  "web channel script missing: pages cannot send messages");
+			return QString();
+		}
+		return QString::fromUtf8(file.readAll());
+	}();
+	return source;
+}
+
+QString json_text(const QJsonValue &value)
+{
+	// A one-element array, since a bare value is not a JSON document.
+	const QString array = QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact));
+	return array.mid(1, array.size() - 2);
+}
 
 // The page's headers (a session, a language) are for the page's own host:
 // its images, scripts and frames from elsewhere, and the places it links
@@ -111,6 +172,11 @@ CefWidget::CefWidget(QWidget *parent, std::shared_ptr<ProfileEntry> entry, const
 		page->setUrlRequestInterceptor(interceptor.get());
 	}
 	page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, options.permitPopups);
+	channel = new QWebChannel(this);
+	auto *bridge = new PageBridge(channel);
+	channel->registerObject(QLatin1String(k_bridge_object), bridge);
+	connect(bridge, &PageBridge::received, this, &QCefWidget::msgRecevied);
+	page->setWebChannel(channel, QWebEngineScript::MainWorld);
 	view->setPage(page);
 	layout->addWidget(view);
 	setInitScript(options.script);
@@ -118,6 +184,12 @@ CefWidget::CefWidget(QWidget *parent, std::shared_ptr<ProfileEntry> entry, const
 
 	connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { emit urlChanged(url.toString()); });
 	connect(page, &QWebEnginePage::titleChanged, this, &QCefWidget::titleChanged);
+	connect(page, &QWebEnginePage::windowCloseRequested, this, [this]() {
+		// Only a close this widget asked for ends the page; the page is
+		// deleted after its own signal has returned.
+		if (closing)
+			QMetaObject::invokeMethod(this, &CefWidget::shutDown, Qt::QueuedConnection);
+	});
 	connect(page, &QWebEnginePage::loadFinished, this, [this](bool) {
 		if (!firstLoadEnded) {
 			firstLoadEnded = true;
@@ -152,9 +224,12 @@ void CefWidget::loadUrl(const std::string &url)
 void CefWidget::setInitScript(const std::string &script)
 {
 	options.script = script;
-	if (view)
-		replaceScript(view->page(), k_init_script, QString::fromStdString(script),
-			      QWebEngineScript::DocumentCreation);
+	if (!view)
+		return;
+	// One script, so the bridge is there before the caller's part runs.
+	const QString source = channel_script() + QLatin1Char('\n') + QLatin1String(k_bridge_script) +
+			       QStringLiteral("\n;\n") + QString::fromStdString(script);
+	replaceScript(view->page(), k_init_script, source, QWebEngineScript::DocumentCreation);
 }
 
 void CefWidget::applyCss()
@@ -178,6 +253,35 @@ void CefWidget::permitAllPopups(bool allow)
 		view->page()->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, allow);
 }
 
+void CefWidget::reloadPage()
+{
+	if (view)
+		view->page()->triggerAction(QWebEnginePage::Reload);
+}
+
+void CefWidget::executeJavaScript(const std::string &script)
+{
+	if (view && !script.empty())
+		view->page()->runJavaScript(QString::fromStdString(script));
+}
+
+void CefWidget::sendMessage(const QString &type, const QString &text)
+{
+	if (!view || type.isEmpty())
+		return;
+	// Both go in as JSON texts: nothing in them is read as script.
+	view->page()->runJavaScript(QStringLiteral("window.dispatchEvent(new CustomEvent(%1, {detail: %2}));")
+					    .arg(json_text(type), json_text(text)));
+}
+
+void CefWidget::closeBrowser()
+{
+	if (!view)
+		return;
+	closing = true;
+	view->page()->triggerAction(QWebEnginePage::RequestClose);
+}
+
 void CefWidget::shutDown()
 {
 	if (!view)
@@ -187,6 +291,21 @@ void CefWidget::shutDown()
 	view = nullptr;
 	old->page()->disconnect(this);
 	delete old;
+}
+
+void PageBridge::send(const QString &type, const QJsonValue &message)
+{
+	if (message.isObject()) {
+		emit received(type, message.toObject());
+		return;
+	}
+	const QJsonDocument named = QJsonDocument::fromJson(message.toString().toUtf8());
+	if (!named.isObject()) {
+		const QByteArray name = type.toUtf8();
+		vto_warn(false, k_module, __FILE__, __LINE__, 1,
+			 "page message \"%s\" carries no object; it arrives empty", name.constData());
+	}
+	emit received(type, named.object());
 }
 
 } // namespace vto::webview

@@ -5,6 +5,8 @@
 #include "profile-entry.h"
 
 #include <QColor>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
@@ -13,6 +15,7 @@
 #include <memory>
 #include <string>
 
+class QWebChannel;
 class QWebEngineUrlRequestInterceptor;
 
 namespace vto::webview {
@@ -36,6 +39,10 @@ public:
 	void setInitScript(const std::string &script) override;
 	void permitAllPopups(bool allow) override;
 	void shutDown() override;
+	void reloadPage() override;
+	void executeJavaScript(const std::string &script) override;
+	void sendMessage(const QString &type, const QString &text) override;
+	void closeBrowser() override;
 
 	// Null once shut down.
 	QWebEnginePage *page() const;
@@ -50,7 +57,22 @@ private:
 	PageOptions options;
 	QPointer<QWebEngineView> view;
 	std::unique_ptr<QWebEngineUrlRequestInterceptor> interceptor;
+	// Carries the page's sendToCpp calls; outlives the page.
+	QWebChannel *channel = nullptr;
 	bool firstLoadEnded = false;
+	bool closing = false;
+};
+
+// The object a page's sendToCpp reaches through the web channel.
+class PageBridge final : public QObject {
+	Q_OBJECT
+public:
+	using QObject::QObject;
+
+	Q_INVOKABLE void send(const QString &type, const QJsonValue &message);
+
+signals:
+	void received(const QString &type, const QJsonObject &message);
 };
 
 // Pages opened by a page's script (window.open, target=_blank), each in a

@@ -70,7 +70,7 @@ std::unique_ptr<VTOQCef> vto_create_qcef()
 
 int vto_qcef_version()
 {
-	return 2;
+	return 3;
 }
 
 QString vto_browser_cookie_root()

@@ -242,7 +242,11 @@ const char *obs_source_get_uuid(const obs_source_t *source)
 	OBSDataAutoRelease settings = obs_source_get_private_settings(const_cast<obs_source_t *>(source));
 	{
 		std::lock_guard lock(g_uuid_mutex);
-		if (registered(source))
+		// Without a UUID in its settings the source is no copy of an older one
+		// and its new UUID cannot clash: the older sources can wait until
+		// asked. Walking them all for each such source made a save of many
+		// sources quadratic.
+		if (registered(source) || !stored_uuid(settings))
 			return claim(const_cast<obs_source_t *>(source), settings, true);
 	}
 	// Asked for the first time: the older sources that carry a UUID get theirs

@@ -112,8 +112,10 @@ TEST_F(HostApiAlerts, CustomNamesHaveTheirOwnTexts)
 		 "Chan B could not start the live. Please check the live information and try again."},
 		{VTOErrCustomKey_StartLiveFailed_Multi,
 		 "Chan B could not start the live. Turn Chan B off to go live on the other channels, or try again."},
-		{VTOErrCustomKey_LoadLiveInfoFailed, "The live information of Chan B could not be loaded. Please try again."},
-		{VTOErrCustomKey_UpdateLiveInfoFailed, "The live information of Chan B could not be saved. Please try again."},
+		{VTOErrCustomKey_LoadLiveInfoFailed,
+		 "The live information of Chan B could not be loaded. Please try again."},
+		{VTOErrCustomKey_UpdateLiveInfoFailed,
+		 "The live information of Chan B could not be saved. Please try again."},
 		{VTOErrCustomKey_StartRehearsalFailed, "Chan B could not start the rehearsal. Please try again."},
 		{VTOErrCustomKey_UploadImageFailed, "The thumbnail could not be uploaded to Chan B. Please try again."},
 	};

@@ -14,6 +14,7 @@
 #include <QGuiApplication>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <regex>
 #include <string>
@@ -187,6 +188,43 @@ TEST_F(ObsCompatTest, ARepeatedUuidOfALoadGoesToTheFirstSourceOnly)
 	EXPECT_EQ(obs_data_get_string(settings, "vto_uuid"), secondUuid) << "what a save writes";
 	obs_source_remove(first);
 	obs_source_remove(second);
+}
+
+// A save asks every source for its UUID. Sources that never had one must
+// not each walk the engine's whole list: with a few thousand of them that
+// took longer than the close may spend on saving.
+TEST_F(ObsCompatTest, ManySourcesWithoutAUuidGetTheirsQuickly)
+{
+	loadModule("image-source");
+	constexpr int count = 3000;
+	std::vector<OBSSourceAutoRelease> sources;
+	sources.reserve(count);
+	for (int i = 0; i < count; ++i)
+		sources.emplace_back(
+			obs_source_create("color_source", ("Colour " + std::to_string(i)).c_str(), nullptr, nullptr));
+	// One that carries a UUID, as from a file: it still keeps its own.
+	OBSDataAutoRelease data = obs_data_create_from_json(
+		R"({"id": "color_source", "name": "Loaded", "private_settings": {"vto_uuid": "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e08"}})");
+	OBSSourceAutoRelease loaded = obs_load_source(data);
+	ASSERT_TRUE(loaded);
+
+	const auto started = std::chrono::steady_clock::now();
+	std::vector<std::string> seen;
+	seen.reserve(count);
+	for (const OBSSourceAutoRelease &source : sources) {
+		const char *uuid = obs_source_get_uuid(source);
+		ASSERT_TRUE(is_uuid_text(uuid));
+		seen.emplace_back(uuid);
+	}
+	const auto spent = std::chrono::steady_clock::now() - started;
+	EXPECT_STREQ(obs_source_get_uuid(loaded), "5f1e4a52-3b0c-4c1f-9d5e-0a1b2c3d4e08");
+	// The whole list walked once per source took about 3 s here, on a quiet machine.
+	EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(spent).count(), 1000);
+
+	std::sort(seen.begin(), seen.end());
+	EXPECT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end()) << "two sources with one UUID";
+	EXPECT_EQ(OBSSourceAutoRelease(obs_get_source_by_uuid(obs_source_get_uuid(sources[count / 2]))).Get(),
+		  sources[count / 2].Get());
 }
 
 TEST_F(ObsCompatTest, SceneItemInfoPassesThroughWithoutCropToBounds)

@@ -85,6 +85,9 @@ public:
 		static int count = 0;
 		return count;
 	}
+	// The link reaches the subclass's guide, not the studio's.
+	void showResolutionGuide() override { ++guides; }
+	int guides = 0;
 	QWidget *area = nullptr;
 	QPushButton *ok = nullptr;
 	QPushButton *cancel = nullptr;
@@ -354,6 +357,40 @@ TEST_F(LiveInfoTest, AltF4IsIgnoredWhileTheDialogsOwnButtonsStillClose)
 	EXPECT_FALSE(dialog.isVisible());
 }
 
+// The press opens a window that takes the release: the link does not stay
+// down, and the press counts as a click once the left button is up.
+TEST_F(LiveInfoTest, TheResolutionLinkComesUpWhenItsReleaseWentElsewhere)
+{
+	StepDialog dialog(nullptr, nullptr);
+	dialog.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+	auto *link = dialog.findChild<QAbstractButton *>("ToResolutionBtn");
+	ASSERT_NE(link, nullptr);
+	QWidget other;
+	other.setGeometry(dialog.geometry().right() + 20, dialog.y(), 100, 100);
+	other.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+	std::vector<bool> clicks;
+	QObject::connect(link, &QAbstractButton::clicked, [&clicks](bool checked) { clicks.push_back(checked); });
+
+	QTest::mousePress(link, Qt::LeftButton);
+	ASSERT_TRUE(link->isDown());
+	ASSERT_TRUE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+	QTest::mouseRelease(&other, Qt::LeftButton);
+	ASSERT_FALSE(QGuiApplication::mouseButtons() & Qt::LeftButton);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !link->isDown(); }, 5s));
+	EXPECT_EQ(clicks, std::vector<bool>{false});
+	EXPECT_EQ(dialog.guides, 1);
+
+	// An ordinary click is one click, and the link never stays checked.
+	clicks.clear();
+	QTest::mouseClick(link, Qt::LeftButton);
+	EXPECT_EQ(clicks.size(), 1u);
+	EXPECT_EQ(dialog.guides, 2);
+	EXPECT_FALSE(link->isDown());
+	EXPECT_FALSE(link->isChecked());
+}
+
 TEST_F(LiveInfoTest, TheBadgeShowsTheSideOnlyInDualOutputAndOnlyForItsChannel)
 {
 	struct Case {
@@ -471,8 +508,9 @@ TEST_F(LiveInfoTest, TheLauncherMatchesNamesExactlyAndElseFallsBackToTheHandler)
 		const int before = c.logged ? records_with(c.logged) : 0;
 		EXPECT_EQ(execLiveInfoDialog(record, nullptr), 0);
 		EXPECT_EQ(asked, c.hook ? QStringList{uuid} : QStringList{});
-		if (c.logged)
+		if (c.logged) {
 			EXPECT_EQ(records_with(c.logged), before + 1);
+		}
 		EXPECT_EQ(api->getExistedPlatformById(uuid), nullptr) << "no platform for a dialog not shown";
 	}
 	EXPECT_EQ(StepDialog::built(), 0);

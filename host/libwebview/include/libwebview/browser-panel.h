@@ -5,6 +5,7 @@
 // cookies stay in memory.
 
 #include <QColor>
+#include <QJsonObject>
 #include <QString>
 #include <QWidget>
 
@@ -55,11 +56,23 @@ public:
 	virtual void permitAllPopups(bool allow) = 0;
 	// Ends the page; the widget stays, empty.
 	virtual void shutDown() = 0;
+	virtual void reloadPage() = 0;
+	// Runs in the page shown now (not in later ones).
+	virtual void executeJavaScript(const std::string &script) = 0;
+	// Raises a window event named type in the page, its detail the text;
+	// nothing is sent while type is empty.
+	virtual void sendMessage(const QString &type, const QString &text) = 0;
+	// Asks the page to close (its unload handlers run), then ends it as
+	// shutDown does.
+	virtual void closeBrowser() = 0;
 
 signals:
 	void urlChanged(const QString &url);
 	void titleChanged(const QString &title);
 	void loadEnded();
+	// A page's window.sendToCpp(type, object) (or window.sendToVelto): the
+	// object, or the object a JSON text names; anything else arrives empty.
+	void msgRecevied(const QString &type, const QJsonObject &message);
 };
 
 class QCef {
@@ -92,7 +105,8 @@ public:
 
 // The panel object the main window core keeps for the process.
 std::unique_ptr<VTOQCef> vto_create_qcef();
-// The panel interface's version: 2 (widgets can be shut down).
+// The panel interface's version: 3 (widgets can be shut down and closed,
+// pages' scripts are run and send messages).
 int vto_qcef_version();
 
 // "<user folder>/VeltoCast/plugin_config/obs-browser", made 0700 on first use.

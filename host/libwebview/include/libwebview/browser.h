@@ -4,6 +4,7 @@
 // object, and the page reports its navigation through a browser handle.
 
 #include <QColor>
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QNetworkCookie>
@@ -52,6 +53,9 @@ public:
 
 using UrlChanged = std::function<void(IBrowser *browser, const QString &url, const Cookies &cookies)>;
 using BrowserDone = std::function<void(IBrowser *browser)>;
+// A message of the page's script: window.sendToCpp(type, object) or
+// window.sendToVelto(type, object).
+using MessageReceived = std::function<void(IBrowser *browser, const QString &type, const QJsonObject &message)>;
 
 struct Params {
 	// The page's cookie store, a relative path below the cookie root
@@ -72,11 +76,15 @@ struct Params {
 	QString css;
 	// Extra request headers of every request of the page.
 	QMap<std::string, std::string> headers;
+	// Runs in every page that loads, before the page's own scripts.
+	QString script;
 	// After every URL change, with the cookies of the page's store as they
 	// are once the change's own cookie events have arrived.
 	UrlChanged urlChanged;
 	// Once, when the page ends (done, close or the owner's destruction).
 	BrowserDone browserDone;
+	// Every message of the page's script, until the page ends.
+	MessageReceived messageReceived;
 };
 
 // A modal dialog showing the page, for exec(); null when the page cannot be
