@@ -246,24 +246,49 @@ TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
 	EXPECT_TRUE(found.empty()) << found.front() << "\n" << linesHolding(secrets);
 }
 
-TEST_F(YoutubeLiveTest, RemovingTheChannelWhileItsDialogRunsClosesItAndThePrepareFails)
+// Cancel, or the channel removed while its dialog runs (which closes the
+// dialog): the prepare answers false, nothing reaches YouTube, no stream starts.
+TEST_F(YoutubeLiveTest, ADialogEndedWithoutOkGivesTheLiveUpAndSendsNothing)
 {
-	ASSERT_TRUE(driver->seedYoutubeChannel(k_uuid, k_channel));
+	struct Case {
+		const char *name;
+		QString uuid;
+		PlatformTestDriver::Press press;
+		bool removeChannel;
+		std::vector<QString> pressed;
+	};
+	const Case cases[] = {
+		{"cancel", "{youtube-cancelled}", PlatformTestDriver::Press::Cancel, false, {"cancelButton"}},
+		{"channel removed", "{youtube-removed}", PlatformTestDriver::Press::Nothing, true, {}},
+	};
 	int liveEnded = 0;
 	QObject::connect(api, &VTOPlatformApi::liveEnded, window.get(), [&](bool, bool) { ++liveEnded; });
-	QPointer<VTOLiveInfoBase> seenDialog;
-	driver->answerDialogs(PlatformTestDriver::Press::Nothing, [&](VTOLiveInfoBase *dialog) {
-		seenDialog = dialog;
-		store->removeChannelInfo(k_uuid);
-	});
-	EXPECT_FALSE(driver->goLive()) << why();
-	EXPECT_EQ(driver->dialogsShown(), 1);
-	EXPECT_FALSE(seenDialog) << "the dialog lived on the prepare's stack and is gone";
-	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 0}));
-	EXPECT_TRUE(vto::test::waitUntil([&] { return liveEnded == 1; }, 5s));
-	EXPECT_TRUE(youtube.requests().isEmpty()) << youtube.routes().join(", ").toStdString();
-	EXPECT_FALSE(window->StreamingActive());
-	EXPECT_TRUE(ingest->published().isEmpty()) << ingest->published().join(",").toStdString();
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(driver->seedYoutubeChannel(c.uuid, k_channel));
+		const int shownBefore = driver->dialogsShown();
+		const size_t pressedBefore = driver->pressed().size();
+		const int endedBefore = liveEnded;
+		QPointer<VTOLiveInfoBase> seenDialog;
+		driver->answerDialogs(c.press, [&](VTOLiveInfoBase *dialog) {
+			seenDialog = dialog;
+			if (c.removeChannel)
+				store->removeChannelInfo(c.uuid);
+		});
+		EXPECT_FALSE(driver->goLive()) << why();
+		EXPECT_EQ(driver->dialogsShown(), shownBefore + 1);
+		const std::vector<QString> pressed = driver->pressed();
+		EXPECT_EQ(std::vector<QString>(pressed.begin() + pressedBefore, pressed.end()), c.pressed);
+		EXPECT_FALSE(seenDialog) << "the dialog lived on the prepare's stack and is gone";
+		EXPECT_EQ(driver->takeStatuses(), (Ints{1, 0}));
+		EXPECT_TRUE(vto::test::waitUntil([&] { return liveEnded == endedBefore + 1; }, 5s));
+		EXPECT_TRUE(youtube.requests().isEmpty()) << youtube.routes().join(", ").toStdString();
+		EXPECT_FALSE(window->StreamingActive());
+		EXPECT_TRUE(ingest->published().isEmpty()) << ingest->published().join(",").toStdString();
+		store->removeChannelInfo(c.uuid);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !store->isChannelInfoExists(c.uuid); }, 5s));
+	}
+	EXPECT_TRUE(alerts.isEmpty()) << why();
 }
 
 } // namespace
