@@ -66,6 +66,7 @@ bool reapedWithin(pid_t pid, std::chrono::milliseconds bound)
 
 struct RtmpServer::Impl {
 	QString dir;
+	QString notifyUrl;
 	int port = 0;
 	pid_t pid = 0;
 
@@ -81,6 +82,10 @@ struct RtmpServer::Impl {
 	bool writeConfig() const
 	{
 		QString apps;
+		const QString notify = notifyUrl.isEmpty() ? QString()
+							   : QStringLiteral("\t\t\ton_publish %1;\n"
+									    "\t\t\ton_publish_done %1;\n")
+								     .arg(notifyUrl);
 		for (const QString &application : applications) {
 			const QString recordPath = recordDirOf(application);
 			if (!QDir().mkpath(recordPath))
@@ -90,8 +95,9 @@ struct RtmpServer::Impl {
 					       "\t\t\trecord all;\n"
 					       "\t\t\trecord_path %2;\n"
 					       "\t\t\trecord_unique off;\n"
+					       "%3"
 					       "\t\t}\n")
-					.arg(application, recordPath);
+					.arg(application, recordPath, notify);
 		}
 		const QString conf = QStringLiteral("load_module %1;\n"
 						    "daemon off;\n"
@@ -186,6 +192,11 @@ RtmpServer::RtmpServer() : d(std::make_unique<Impl>()) {}
 RtmpServer::~RtmpServer()
 {
 	stop();
+}
+
+void RtmpServer::setPublishNotifyUrl(const QString &url)
+{
+	d->notifyUrl = url;
 }
 
 bool RtmpServer::start()

@@ -714,9 +714,10 @@ void VTOPlatformVelto::logStartSummary(bool value)
 		plain += common + QStringLiteral("\ttitle: %1").arg(vto_masking_person_info(title)) +
 			 QStringLiteral("\twatchUrl: %1").arg(platform->getShareUrlMasked()) +
 			 QStringLiteral("\tVODUrl: %1").arg(platform->getServiceLiveLinkMasked()) + tail;
+		// The links carry the broadcast's id: masked in the personal record too.
 		personal += common + QStringLiteral("\ttitle: %1").arg(title) +
-			    QStringLiteral("\twatchUrl: %1").arg(platform->getShareUrl()) +
-			    QStringLiteral("\tVODUrl: %1").arg(platform->getServiceLiveLink()) + tail +
+			    QStringLiteral("\twatchUrl: %1").arg(platform->getShareUrlMasked()) +
+			    QStringLiteral("\tVODUrl: %1").arg(platform->getServiceLiveLinkMasked()) + tail +
 			    QStringLiteral("\tstream key: %1.\n")
 				    .arg(vto_masking_person_info(QString::fromStdString(platform->streamKey)));
 	}

@@ -15,6 +15,10 @@ public:
 	RtmpServer();
 	~RtmpServer(); // stops the server
 
+	// Before start: nginx posts a form (call "publish" or "publish_done",
+	// app, name = the stream key, ...) to this URL when a stream starts and
+	// ends; a publish that does not get a 2xx answer is refused.
+	void setPublishNotifyUrl(const QString &url);
 	// Starts nginx and waits (bounded) until it accepts connections.
 	bool start();
 	void stop();

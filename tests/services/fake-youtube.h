@@ -1,0 +1,114 @@
+#pragma once
+// A fake of YouTube's Data API v3 and Google's token endpoint for the
+// studio's tests, on 127.0.0.1 in the test's process.
+//
+// It answers the routes the YouTube platform uses with resources of the
+// API's shapes, keeps broadcasts, streams, their bindings and transitions
+// per channel, checks each request's bearer token against its channels
+// (401 otherwise), and can be scripted to fail any route. New streams name
+// the shared ingest (nginx-rtmp) as their address; its publish calls mark
+// them active. What a correct client must never send (the client secret
+// outside the token form, a bearer to the token endpoint) is collected as
+// violations.
+//
+// Routes, by the text after the API base ("<base>/youtube/v3"):
+//   GET|POST|PUT /liveBroadcasts, POST /liveBroadcasts/bind,
+//   POST /liveBroadcasts/transition, GET|POST /liveStreams,
+//   GET|PUT /videos; and POST /token at the token URL.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace vto::services {
+
+class Ingest;
+
+struct YoutubeChannel {
+	QString id;           // the YouTube channel id ("UC...")
+	QString accessToken;  // the bearer it is asked with
+	QString refreshToken; // what the token form must carry
+};
+
+// A scripted answer for the next requests of one route.
+struct Fault {
+	int status = 0;       // an error of the API's shape with this status
+	QString reason;       // its errors[0].reason ("backendError" when empty)
+	QByteArray body;      // sent as is (with the status, 200 when 0) instead
+	bool notJson = false; // a 200 whose body is not JSON
+	int delayMs = 0;      // waits first (answering nothing else); alone, then answers as usual
+	int times = 1;        // requests it takes; -1: all of them
+};
+
+struct SeenRequest {
+	QString route;     // "POST /liveBroadcasts", "POST /token"
+	QString channelId; // whose bearer it carried; empty when none matched
+	QUrlQuery query;
+	QMap<QString, QByteArray> headers; // lower-case names
+	QByteArray body;
+	QJsonObject json; // the body when it is a JSON object
+	int status = 0;   // what the fake answered
+	QString param(const QString &name) const { return query.queryItemValue(name, QUrl::FullyDecoded); }
+};
+
+class FakeYoutube {
+public:
+	FakeYoutube();
+	~FakeYoutube();
+
+	bool start();
+	void stop();
+	QString baseUrl() const;    // "http://127.0.0.1:<port>"
+	QString apiBaseUrl() const; // the Data API base, without a trailing slash
+	QString tokenUrl() const;
+
+	// The OAuth client the token form must name (test values by default).
+	void setClient(const QString &id, const QByteArray &secret);
+	QString clientId() const;
+	QByteArray clientSecret() const;
+	// When set, requests may carry it as "key"; any other "key" is refused.
+	void setApiKey(const QString &key);
+	void addChannel(const YoutubeChannel &channel);
+	// The access token the next refresh of that channel hands out (else one
+	// made up); refreshed tokens join the channel's valid ones.
+	void setNextAccessToken(const QString &channelId, const QString &token);
+	// "expires_in" of token answers; negative leaves it out.
+	void setTokenExpiresIn(int seconds);
+	// New streams ingest there; null: addresses of a server that is not there.
+	void setIngest(Ingest *ingest);
+
+	// route: "POST /liveBroadcasts", "POST /token", ...; faults of a route
+	// apply in the order given.
+	void fail(const QString &route, const Fault &fault);
+
+	QList<SeenRequest> requests() const;
+	// The routes asked, in order; "POST /token" included.
+	QStringList routes() const;
+	QStringList violations() const;
+
+	// Resources as the fake holds them (all parts); empty when unknown.
+	const QJsonObject broadcast(const QString &id) const;
+	const QJsonObject stream(const QString &id) const;
+	const QJsonObject video(const QString &id) const;
+	QStringList broadcastIds() const;
+	// The stream keys of this fake's streams that started publishing.
+	QStringList publishedKeys() const;
+
+	// The [youtube] settings group pointing every YouTube address here,
+	// with the client's values.
+	QByteArray settingsText() const;
+	// Writes settingsText into path, after what the file holds when append.
+	bool writeSettings(const QString &path, bool append = false) const;
+
+private:
+	struct Impl;
+	std::unique_ptr<Impl> d;
+};
+
+} // namespace vto::services

@@ -1,0 +1,295 @@
+// Going live on YouTube for real: the main window, the channel store and the
+// platform core on the engine, the local back end, the fake YouTube and its
+// nginx ingest. The dialog's OK creates the broadcast and its stream on the
+// fake, and the stream reaches the ingest under the key the fake gave.
+
+#include "fake-youtube.h"
+#include "ingest.h"
+#include "journal-records.hpp"
+#include "outputs-fixture.hpp"
+#include "platform-driver.h"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/VTOLiveInfoBase.h"
+#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+#include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
+#include "channels/ChannelsDataApi/GoLivePannel.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/VTOLoginUserInfo.h"
+
+#include <velto-backend/backend.h>
+
+#include <harness/ffprobe.h>
+#include <harness/test-env.h>
+
+#include <host-api/alert-sink.h>
+#include <host-api/settings.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QRegularExpression>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+using namespace channel_data;
+using vto::services::FakeYoutube;
+using vto::services::Ingest;
+using vto::services::PlatformTestDriver;
+using vto::services::SeenRequest;
+using vto::services::YoutubeChannel;
+using Ints = std::vector<int>;
+
+namespace outputs_test {
+namespace {
+
+const YoutubeChannel k_channel{"UCvelto-tester", "ya29.first-access-token", "1//refresh-token-of-tester"};
+constexpr const char *k_uuid = "{youtube-tester}";
+
+class YoutubeLiveTest : public OutputsEngineTest {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		logs = vto::test::makeTempDir("logs");
+		ASSERT_TRUE(vto::test::startJournal(logs));
+		ingest = Ingest::shared();
+		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
+		ingest->clearPublished();
+		ASSERT_TRUE(youtube.start());
+		youtube.setIngest(ingest);
+		youtube.addChannel(k_channel);
+		ASSERT_GT(backend.start(), 0);
+		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
+		ASSERT_TRUE(youtube.writeSettings(settingsPath, true));
+		vto::settings::useFile(settingsPath);
+		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-yt"}, {"QUIB_CHK", "chk-yt"}});
+		OutputsEngineTest::SetUp();
+		window->DeferSaveEnd();
+		window->ResetOutputs();
+		// A lost server ends the stream at once rather than after minutes of retries.
+		set("Output", "Reconnect", int64_t(0));
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts << request.message;
+			return int(QDialogButtonBox::Ok);
+		});
+		api = VTOPlatformApi::instance();
+		store = VTOChannelDataAPI::instance();
+		store->connectUIsignals();
+		followOutputEventsWhile(window.get());
+		panel = std::make_unique<GoLivePannel>();
+		ASSERT_TRUE(api->initialize());
+		driver = std::make_unique<PlatformTestDriver>();
+	}
+	void TearDown() override
+	{
+		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
+			driver->endLive();
+		driver.reset();
+		vto::alerts::clearHandler();
+		panel.reset();
+		OutputsEngineTest::TearDown();
+		VTOLoginUserInfo::instance()->clear();
+		vto::settings::useFile({});
+		backend.stop();
+		youtube.stop();
+	}
+
+	std::string liveLog() const
+	{
+		std::string text;
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
+		return text;
+	}
+	// The log records that hold one of the secrets, each shown in its place.
+	static std::string linesHolding(const std::vector<vto::test::NamedSecret> &secrets)
+	{
+		std::string text;
+		for (const vto::test::Record &record : vto::test::journalRecords()) {
+			std::string line = record.dump();
+			bool holds = false;
+			for (const vto::test::NamedSecret &secret : secrets)
+				for (size_t at = line.find(secret.value); at != std::string::npos;
+				     at = line.find(secret.value, at)) {
+					line.replace(at, secret.value.size(), "<" + secret.name + ">");
+					holds = true;
+				}
+			if (holds)
+				text += line + "\n";
+		}
+		return text;
+	}
+	std::string why() const { return alerts.join("; ").toStdString() + "\n" + liveLog(); }
+
+	// The studio's own log (nginx keeps its log elsewhere, with the keys it was given).
+	QString logs;
+	Ingest *ingest = nullptr;
+	FakeYoutube youtube;
+	vto::backend::Backend backend;
+	VTOPlatformApi *api = nullptr;
+	VTOChannelDataAPI *store = nullptr;
+	std::unique_ptr<GoLivePannel> panel;
+	std::unique_ptr<PlatformTestDriver> driver;
+	QStringList alerts;
+};
+
+TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
+{
+	ASSERT_TRUE(driver->seedYoutubeChannel(k_uuid, k_channel, "Tester"));
+	driver->answerDialogs(PlatformTestDriver::Press::Ok);
+	const QDateTime before = QDateTime::currentDateTimeUtc();
+	ASSERT_TRUE(driver->goLive()) << why();
+	const QDateTime after = QDateTime::currentDateTimeUtc();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	EXPECT_EQ(driver->dialogsShown(), 1);
+	EXPECT_EQ(driver->pressed(), std::vector<QString>{"okButton"});
+
+	// The token was fresh: the four requests of a new broadcast, in order, each with the channel's bearer.
+	ASSERT_EQ(youtube.routes(), (QStringList{"POST /liveBroadcasts", "POST /liveStreams",
+						 "POST /liveBroadcasts/bind", "PUT /videos"}))
+		<< why();
+	const QList<SeenRequest> seen = youtube.requests();
+	for (const SeenRequest &request : seen) {
+		EXPECT_EQ(request.headers.value("authorization"), "Bearer " + k_channel.accessToken.toUtf8())
+			<< request.route.toStdString();
+		EXPECT_EQ(request.channelId, k_channel.id) << request.route.toStdString();
+		EXPECT_FALSE(request.query.hasQueryItem("key")) << "no API key is configured";
+		EXPECT_EQ(request.status, 200) << request.route.toStdString() << " " << request.body.toStdString();
+	}
+	EXPECT_TRUE(youtube.violations().isEmpty()) << youtube.violations().join("; ").toStdString();
+
+	const QJsonObject insert = seen[0].json;
+	EXPECT_EQ(seen[0].param("part"), "snippet,status,contentDetails");
+	EXPECT_EQ(insert["status"]["privacyStatus"].toString(), "public");
+	EXPECT_EQ(insert["status"]["selfDeclaredMadeForKids"], QJsonValue(false));
+	const QString startText = insert["snippet"]["scheduledStartTime"].toString();
+	EXPECT_TRUE(QRegularExpression(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ$)").match(startText).hasMatch())
+		<< startText.toStdString();
+	const QDateTime start = QDateTime::fromString(startText, Qt::ISODate);
+	// Whole seconds: the text drops the fraction.
+	EXPECT_GE(start.toSecsSinceEpoch(), before.addSecs(20).toSecsSinceEpoch() - 1) << startText.toStdString();
+	EXPECT_LE(start.toSecsSinceEpoch(), after.addSecs(20).toSecsSinceEpoch()) << startText.toStdString();
+	const QJsonObject details = insert["contentDetails"].toObject();
+	EXPECT_EQ(details["enableAutoStart"], QJsonValue(true));
+	EXPECT_EQ(details["enableAutoStop"], QJsonValue(true));
+	EXPECT_EQ(details["latencyPreference"].toString(), "normal");
+	EXPECT_EQ(details["monitorStream"]["enableMonitorStream"], QJsonValue(false));
+	const QString title = insert["snippet"]["title"].toString();
+	EXPECT_FALSE(title.isEmpty());
+
+	const QJsonObject streamBody = seen[1].json;
+	EXPECT_TRUE(QRegularExpression(R"(^\{[0-9a-f-]{36}\}$)")
+			    .match(streamBody["snippet"]["title"].toString())
+			    .hasMatch())
+		<< streamBody["snippet"]["title"].toString().toStdString();
+	EXPECT_EQ(streamBody["cdn"].toObject(),
+		  (QJsonObject{{"frameRate", "variable"}, {"ingestionType", "rtmp"}, {"resolution", "variable"}}));
+	EXPECT_EQ(streamBody["contentDetails"].toObject(), (QJsonObject{{"isReusable", false}}));
+
+	ASSERT_EQ(youtube.broadcastIds().size(), 1);
+	const QString broadcastId = youtube.broadcastIds().first();
+	const QJsonObject broadcast = youtube.broadcast(broadcastId);
+	const QString streamId = broadcast["contentDetails"]["boundStreamId"].toString();
+	EXPECT_EQ(seen[2].param("id"), broadcastId);
+	EXPECT_EQ(seen[2].param("streamId"), streamId);
+	const QJsonObject stream = youtube.stream(streamId);
+	ASSERT_FALSE(stream.isEmpty());
+
+	const QJsonObject video = seen[3].json;
+	EXPECT_EQ(video["id"].toString(), broadcastId);
+	EXPECT_EQ(video["snippet"]["categoryId"].toString(), "22");
+	EXPECT_EQ(video["snippet"]["title"].toString(), title);
+	EXPECT_EQ(video["snippet"]["description"].toString(), "This stream is created with #VeltoCast");
+	EXPECT_EQ(video["status"]["privacyStatus"].toString(), "public");
+	EXPECT_EQ(video["status"]["embeddable"], QJsonValue(true));
+	EXPECT_EQ(video["status"]["selfDeclaredMadeForKids"], QJsonValue(false));
+
+	// Address and key reach the platform base and, from there, the stream.
+	const QString key = stream["cdn"]["ingestionInfo"]["streamName"].toString();
+	VTOPlatformYoutube *platform = api->getPlatformYoutube();
+	ASSERT_TRUE(platform);
+	EXPECT_EQ(QString::fromStdString(platform->streamServer), ingest->url("live"));
+	EXPECT_EQ(QString::fromStdString(platform->streamKey), key);
+	EXPECT_EQ(platform->getSelectID(), broadcastId);
+	EXPECT_EQ(store->getChannelInfo(k_uuid).value(g_broadcastID).toString(), broadcastId);
+	const QString recording = ingest->server().recordingPath(key, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return youtube.publishedKeys() == QStringList{key}; }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+		<< QFileInfo(recording).size();
+	EXPECT_EQ(youtube.stream(streamId)["status"]["streamStatus"].toString(), "active");
+
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe) << recording.toStdString();
+	const vto::test::ProbedStream *videoStream = probe->firstOf("video");
+	ASSERT_TRUE(videoStream);
+	EXPECT_EQ(videoStream->codec, "h264");
+	EXPECT_EQ(videoStream->width, int(kCx));
+	EXPECT_EQ(videoStream->height, int(kCy));
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	const std::vector<vto::test::NamedSecret> secrets = {{"access token", k_channel.accessToken.toStdString()},
+							     {"refresh token", k_channel.refreshToken.toStdString()},
+							     {"client secret", youtube.clientSecret().toStdString()},
+							     {"stream key", key.toStdString()},
+							     {"stream id", streamId.toStdString()},
+							     {"broadcast id", broadcastId.toStdString()}};
+	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
+	EXPECT_TRUE(found.empty()) << found.front() << "\n" << linesHolding(secrets);
+}
+
+// Cancel, or the channel removed while its dialog runs (which closes the
+// dialog): the prepare answers false, nothing reaches YouTube, no stream starts.
+TEST_F(YoutubeLiveTest, ADialogEndedWithoutOkGivesTheLiveUpAndSendsNothing)
+{
+	struct Case {
+		const char *name;
+		QString uuid;
+		PlatformTestDriver::Press press;
+		bool removeChannel;
+		std::vector<QString> pressed;
+	};
+	const Case cases[] = {
+		{"cancel", "{youtube-cancelled}", PlatformTestDriver::Press::Cancel, false, {"cancelButton"}},
+		{"channel removed", "{youtube-removed}", PlatformTestDriver::Press::Nothing, true, {}},
+	};
+	int liveEnded = 0;
+	QObject::connect(api, &VTOPlatformApi::liveEnded, window.get(), [&](bool, bool) { ++liveEnded; });
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(driver->seedYoutubeChannel(c.uuid, k_channel));
+		const int shownBefore = driver->dialogsShown();
+		const size_t pressedBefore = driver->pressed().size();
+		const int endedBefore = liveEnded;
+		QPointer<VTOLiveInfoBase> seenDialog;
+		driver->answerDialogs(c.press, [&](VTOLiveInfoBase *dialog) {
+			seenDialog = dialog;
+			if (c.removeChannel)
+				store->removeChannelInfo(c.uuid);
+		});
+		EXPECT_FALSE(driver->goLive()) << why();
+		EXPECT_EQ(driver->dialogsShown(), shownBefore + 1);
+		const std::vector<QString> pressed = driver->pressed();
+		EXPECT_EQ(std::vector<QString>(pressed.begin() + pressedBefore, pressed.end()), c.pressed);
+		EXPECT_FALSE(seenDialog) << "the dialog lived on the prepare's stack and is gone";
+		EXPECT_EQ(driver->takeStatuses(), (Ints{1, 0}));
+		EXPECT_TRUE(vto::test::waitUntil([&] { return liveEnded == endedBefore + 1; }, 5s));
+		EXPECT_TRUE(youtube.requests().isEmpty()) << youtube.routes().join(", ").toStdString();
+		EXPECT_FALSE(window->StreamingActive());
+		EXPECT_TRUE(ingest->published().isEmpty()) << ingest->published().join(",").toStdString();
+		store->removeChannelInfo(c.uuid);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !store->isChannelInfoExists(c.uuid); }, 5s));
+	}
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+}
+
+} // namespace
+} // namespace outputs_test
