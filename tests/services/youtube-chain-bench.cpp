@@ -5,9 +5,6 @@
 // libwebfetch requests with the bodies the chain sent. Prints both and the
 // ratio.
 
-// VTOPlatformYoutube.h keeps a QPointer<QDialog> and needs QDialog whole.
-#include <QDialog>
-
 #include "fake-youtube.h"
 #include "platform-driver.h"
 

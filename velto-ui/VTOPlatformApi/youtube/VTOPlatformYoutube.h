@@ -11,6 +11,7 @@
 #include <host-api/host-api.h>
 
 #include <QDataStream>
+#include <QDialog>
 #include <QJsonObject>
 #include <QMetaType>
 #include <QObject>
@@ -26,7 +27,6 @@
 #include <utility>
 #include <vector>
 
-class QDialog;
 class QTimer;
 class QWidget;
 
