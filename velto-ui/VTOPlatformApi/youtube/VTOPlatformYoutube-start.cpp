@@ -41,6 +41,48 @@ QString ingestion_address(const QJsonObject &info)
 
 } // namespace
 
+// The reply handlers of a request whose answer must be a JSON object. A body
+// that is none ("<step> failed, doc is not object") and a failed request
+// show the alert of errName and call back false; an object goes on to
+// onObject. Nothing runs once the platform is gone.
+struct YoutubeObjectReply {
+	using OnObject = std::function<void(VTOPlatformYoutube *, const QJsonObject &)>;
+
+	VTOAPIYoutube::SucceedCallback succeeded;
+	VTOAPIYoutube::FailedCallback failed;
+
+	YoutubeObjectReply(VTOPlatformYoutube *platform, const char *step, bool logSucceed, const QString &errName,
+			   const QString &requestName, const VTOPlatformYoutube::Callback &callback, OnObject onObject)
+	{
+		QPointer<VTOPlatformYoutube> self(platform);
+		succeeded = [self, step, logSucceed, errName, requestName, callback,
+			     onObject = std::move(onObject)](const QByteArray &body) {
+			if (!self)
+				return;
+			if (logSucceed)
+				log_info(false, k_module, __FILE__, __LINE__, "%s succeed", step);
+			bool ok = false;
+			const QJsonObject root = json_object_of(body, &ok);
+			if (!ok) {
+				log_error(false, k_module, __FILE__, __LINE__, "%s failed, doc is not object", step);
+				self->showCustomNameAlert(errName, requestName, QStringLiteral("body not json"));
+				if (callback)
+					callback(false);
+				return;
+			}
+			onObject(self, root);
+		};
+		failed = [self, errName, requestName, callback](int statusCode, const QByteArray &body,
+								QNetworkReply::NetworkError error) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, error, errName, requestName, {});
+			if (callback)
+				callback(false);
+		};
+	}
+};
+
 // ---- Saving ---------------------------------------------------------------------------
 
 void VTOPlatformYoutube::saveSettings(const Callback &callback, bool isNeedUpdate, const VTOYoutubeLiveinfoData &data,
@@ -143,34 +185,14 @@ bool VTOPlatformYoutube::isLatencyChanged(const VTOYoutubeLiveinfoData &data) co
 void VTOPlatformYoutube::requestUpdateVideoData(const Callback &callback, const VTOYoutubeLiveinfoData &data,
 						const QObject *receiver)
 {
-	const QString name = VTOYoutubeRequest::videosUpdate;
-	QPointer<VTOPlatformYoutube> self(this);
-	VTOAPIYoutube::requestUpdateVideoData(
-		this, receiver,
-		[self, callback, name](const QByteArray &body) {
-			if (!self)
-				return;
-			log_info(false, k_module, __FILE__, __LINE__, "requestUpdateVideoData succeed");
-			bool ok = false;
-			json_object_of(body, &ok);
-			if (!ok) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "requestUpdateVideoData failed, doc is not object");
-				self->showCustomNameAlert(VTOErrCustomKey_UpdateLiveInfoFailed, name,
-							  QStringLiteral("body not json"));
-			}
-			if (callback)
-				callback(ok);
-		},
-		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, networkError, VTOErrCustomKey_UpdateLiveInfoFailed,
-					       name, {});
-			if (callback)
-				callback(false);
-		},
-		VTOAPICommon::ValidRefresh, data);
+	const YoutubeObjectReply reply(this, "requestUpdateVideoData", true, VTOErrCustomKey_UpdateLiveInfoFailed,
+				       VTOYoutubeRequest::videosUpdate, callback,
+				       [callback](VTOPlatformYoutube *, const QJsonObject &) {
+					       if (callback)
+						       callback(true);
+				       });
+	VTOAPIYoutube::requestUpdateVideoData(this, receiver, reply.succeeded, reply.failed, VTOAPICommon::ValidRefresh,
+					      data);
 }
 
 // ---- Start chain of a new broadcast ---------------------------------------------------
@@ -194,168 +216,83 @@ void VTOPlatformYoutube::requestStartToInsertLiveBroadcasts(const Callback &call
 		completeOrphanBroadcast();
 	}
 
-	const QString name = VTOYoutubeRequest::broadcastsInsert;
-	QPointer<VTOPlatformYoutube> self(this);
-	VTOAPIYoutube::requestLiveBroadcastsInsert(
-		this, receiver,
-		[self, callback, receiver, name](const QByteArray &body) {
-			if (!self)
-				return;
-			log_info(false, k_module, __FILE__, __LINE__, "requestStartToInsertLiveBroadcasts succeed");
-			bool ok = false;
-			const QJsonObject root = json_object_of(body, &ok);
-			if (!ok) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "requestStartToInsertLiveBroadcasts failed, doc is not object");
-				self->showCustomNameAlert(self->getStartFailedErrName(), name,
-							  QStringLiteral("body not json"));
-				if (callback)
-					callback(false);
-				return;
-			}
-			VTOYoutubeLiveinfoData &data = self->m_trySaveData;
-			data.id = root.value(QStringLiteral("id")).toString();
-			data.thumbnailUrl = root.value(QStringLiteral("snippet"))
-						    .toObject()
-						    .value(QStringLiteral("thumbnails"))
-						    .toObject()
-						    .value(QStringLiteral("medium"))
-						    .toObject()
-						    .value(QStringLiteral("url"))
-						    .toString();
-			data.contentDetailsJson = root.value(QStringLiteral("contentDetails")).toObject();
-			if (data.isNormalLive && !data.id.isEmpty())
-				self->m_orphanBroadcast = data;
-			self->requestStartToInsertLiveStreams(callback, receiver);
-		},
-		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, networkError, self->getStartFailedErrName(), name, {});
-			if (callback)
-				callback(false);
-		},
-		VTOAPICommon::ValidRefresh);
+	const YoutubeObjectReply reply(this, "requestStartToInsertLiveBroadcasts", true, getStartFailedErrName(),
+				       VTOYoutubeRequest::broadcastsInsert, callback,
+				       [callback, receiver](VTOPlatformYoutube *live, const QJsonObject &root) {
+					       VTOYoutubeLiveinfoData &data = live->m_trySaveData;
+					       data.id = root.value(QStringLiteral("id")).toString();
+					       data.thumbnailUrl = root.value(QStringLiteral("snippet"))
+									   .toObject()
+									   .value(QStringLiteral("thumbnails"))
+									   .toObject()
+									   .value(QStringLiteral("medium"))
+									   .toObject()
+									   .value(QStringLiteral("url"))
+									   .toString();
+					       data.contentDetailsJson =
+						       root.value(QStringLiteral("contentDetails")).toObject();
+					       if (data.isNormalLive && !data.id.isEmpty())
+						       live->m_orphanBroadcast = data;
+					       live->requestStartToInsertLiveStreams(callback, receiver);
+				       });
+	VTOAPIYoutube::requestLiveBroadcastsInsert(this, receiver, reply.succeeded, reply.failed,
+						   VTOAPICommon::ValidRefresh);
 }
 
 void VTOPlatformYoutube::requestStartToInsertLiveStreams(const Callback &callback, const QObject *receiver)
 {
-	const QString name = VTOYoutubeRequest::liveStreamsInsert;
-	QPointer<VTOPlatformYoutube> self(this);
-	VTOAPIYoutube::requestLiveStreamsInsert(
-		this, receiver,
-		[self, callback, receiver, name](const QByteArray &body) {
-			if (!self)
-				return;
-			log_info(false, k_module, __FILE__, __LINE__, "requestStartToInsertLiveStreams succeed");
-			bool ok = false;
-			const QJsonObject root = json_object_of(body, &ok);
-			if (!ok) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "requestStartToInsertLiveStreams failed, doc is not object");
-				self->showCustomNameAlert(self->getStartFailedErrName(), name,
-							  QStringLiteral("body not json"));
-				if (callback)
-					callback(false);
-				return;
-			}
-			const QJsonObject info = root.value(QStringLiteral("cdn"))
-							 .toObject()
-							 .value(QStringLiteral("ingestionInfo"))
-							 .toObject();
-			VTOYoutubeLiveinfoData &data = self->m_trySaveData;
-			data.boundStreamId = root.value(QStringLiteral("id")).toString();
-			data.streamKey = info.value(QStringLiteral("streamName")).toString();
-			data.streamUrl = ingestion_address(info);
-			data.streamJson = root;
-			self->requestStartToBindTwo(callback, receiver);
-		},
-		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, networkError, self->getStartFailedErrName(), name, {});
-			if (callback)
-				callback(false);
-		},
-		VTOAPICommon::ValidRefresh);
+	const YoutubeObjectReply reply(this, "requestStartToInsertLiveStreams", true, getStartFailedErrName(),
+				       VTOYoutubeRequest::liveStreamsInsert, callback,
+				       [callback, receiver](VTOPlatformYoutube *live, const QJsonObject &root) {
+					       const QJsonObject info = root.value(QStringLiteral("cdn"))
+										.toObject()
+										.value(QStringLiteral("ingestionInfo"))
+										.toObject();
+					       VTOYoutubeLiveinfoData &data = live->m_trySaveData;
+					       data.boundStreamId = root.value(QStringLiteral("id")).toString();
+					       data.streamKey = info.value(QStringLiteral("streamName")).toString();
+					       data.streamUrl = ingestion_address(info);
+					       data.streamJson = root;
+					       live->requestStartToBindTwo(callback, receiver);
+				       });
+	VTOAPIYoutube::requestLiveStreamsInsert(this, receiver, reply.succeeded, reply.failed,
+						VTOAPICommon::ValidRefresh);
 }
 
 void VTOPlatformYoutube::requestStartToBindTwo(const Callback &callback, const QObject *receiver)
 {
-	const QString name = VTOYoutubeRequest::broadcastsBind;
-	QPointer<VTOPlatformYoutube> self(this);
-	VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(
-		this, receiver, m_trySaveData, true,
-		[self, callback, receiver, name](const QByteArray &body) {
-			if (!self)
-				return;
-			log_info(false, k_module, __FILE__, __LINE__, "requestStartToBindTwo succeed");
-			bool ok = false;
-			json_object_of(body, &ok);
-			if (!ok) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "requestStartToBindTwo failed, doc is not object");
-				self->showCustomNameAlert(self->getStartFailedErrName(), name,
-							  QStringLiteral("body not json"));
-				if (callback)
-					callback(false);
-				return;
-			}
-			if (!self->m_trySaveData.isNormalLive) {
+	const YoutubeObjectReply reply(
+		this, "requestStartToBindTwo", true, getStartFailedErrName(), VTOYoutubeRequest::broadcastsBind,
+		callback, [callback, receiver](VTOPlatformYoutube *live, const QJsonObject &) {
+			if (!live->m_trySaveData.isNormalLive) {
 				if (callback)
 					callback(true);
 				return;
 			}
-			self->requestUpdateVideoData(
-				[self, callback](bool updated) {
+			live->requestUpdateVideoData(
+				[self = QPointer<VTOPlatformYoutube>(live), callback](bool updated) {
 					// Once the whole chain went through, the broadcast is the selection's.
 					if (self && updated)
 						self->m_orphanBroadcast = VTOYoutubeLiveinfoData();
 					if (callback)
 						callback(updated);
 				},
-				self->m_trySaveData, receiver);
-		},
-		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, networkError, self->getStartFailedErrName(), name, {});
-			if (callback)
-				callback(false);
-		},
-		VTOAPICommon::ValidRefresh);
+				live->m_trySaveData, receiver);
+		});
+	VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(this, receiver, m_trySaveData, true, reply.succeeded,
+							 reply.failed, VTOAPICommon::ValidRefresh);
 }
 
 void VTOPlatformYoutube::requestUnBindStream(const Callback &callback, const QObject *receiver)
 {
-	const QString name = VTOYoutubeRequest::broadcastsBind;
-	QPointer<VTOPlatformYoutube> self(this);
-	VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(
-		this, receiver, m_trySaveData, false,
-		[self, callback, name](const QByteArray &body) {
-			if (!self)
-				return;
-			log_info(false, k_module, __FILE__, __LINE__, "requestUnBindStream succeed");
-			bool ok = false;
-			json_object_of(body, &ok);
-			if (!ok) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "requestUnBindStream failed, doc is not object");
-				self->showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, name,
-							  QStringLiteral("body not json"));
-			}
-			if (callback)
-				callback(ok);
-		},
-		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, networkError, VTOErrCustomKey_LoadLiveInfoFailed, name,
-					       {});
-			if (callback)
-				callback(false);
-		},
-		VTOAPICommon::ValidRefresh);
+	const YoutubeObjectReply reply(this, "requestUnBindStream", true, VTOErrCustomKey_LoadLiveInfoFailed,
+				       VTOYoutubeRequest::broadcastsBind, callback,
+				       [callback](VTOPlatformYoutube *, const QJsonObject &) {
+					       if (callback)
+						       callback(true);
+				       });
+	VTOAPIYoutube::requestLiveBroadcastsBindOrUnbind(this, receiver, m_trySaveData, false, reply.succeeded,
+							 reply.failed, VTOAPICommon::ValidRefresh);
 }
 
 void VTOPlatformYoutube::completeOrphanBroadcast()
@@ -376,35 +313,13 @@ void VTOPlatformYoutube::completeOrphanBroadcast()
 void VTOPlatformYoutube::requestLiveBroadcastsUpdate(const VTOYoutubeStart &start, const Callback &callback)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "youtube start update live broadcasts");
-	const QString name = VTOYoutubeRequest::broadcastsUpdate;
-	QPointer<VTOPlatformYoutube> self(this);
-	VTOAPIYoutube::requestLiveBroadcastsUpdate(
-		this, this, start,
-		[self, callback, name](const QByteArray &body) {
-			if (!self)
-				return;
-			bool ok = false;
-			const QJsonObject root = json_object_of(body, &ok);
-			if (!ok) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "dealLiveBroadcastsUpdateSucceed failed, doc is not object");
-				self->showCustomNameAlert(VTOErrCustomKey_UpdateLiveInfoFailed, name,
-							  QStringLiteral("body not json"));
-				if (callback)
-					callback(false);
-				return;
-			}
-			self->dealLiveBroadcastsUpdateSucceed(root, callback);
-		},
-		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, networkError, VTOErrCustomKey_UpdateLiveInfoFailed,
-					       name, {});
-			if (callback)
-				callback(false);
-		},
-		VTOAPICommon::ValidRefresh);
+	const YoutubeObjectReply reply(this, "dealLiveBroadcastsUpdateSucceed", false,
+				       VTOErrCustomKey_UpdateLiveInfoFailed, VTOYoutubeRequest::broadcastsUpdate,
+				       callback, [callback](VTOPlatformYoutube *live, const QJsonObject &root) {
+					       live->dealLiveBroadcastsUpdateSucceed(root, callback);
+				       });
+	VTOAPIYoutube::requestLiveBroadcastsUpdate(this, this, start, reply.succeeded, reply.failed,
+						   VTOAPICommon::ValidRefresh);
 }
 
 void VTOPlatformYoutube::dealLiveBroadcastsUpdateSucceed(const QJsonObject &root, const Callback &callback)
@@ -457,37 +372,15 @@ void VTOPlatformYoutube::checkDuplicateStreamKey(const Callback &callback, const
 
 void VTOPlatformYoutube::requestLiveStreamKey(const Callback &callback, const QObject *receiver)
 {
-	const QString name = VTOYoutubeRequest::liveStreams;
-	QPointer<VTOPlatformYoutube> self(this);
-	VTOAPIYoutube::requestLiveStream(
-		this, {m_trySaveData.boundStreamId}, receiver,
-		[self, callback, name](const QByteArray &body) {
-			if (!self)
-				return;
-			log_info(false, k_module, __FILE__, __LINE__, "requestLiveStreamKey succeed");
-			bool ok = false;
-			const QJsonObject root = json_object_of(body, &ok);
-			if (!ok) {
-				log_error(false, k_module, __FILE__, __LINE__,
-					  "requestLiveStreamKey failed, doc is not object");
-				self->showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, name,
-							  QStringLiteral("body not json"));
-				if (callback)
-					callback(false);
-				return;
-			}
-			self->dealStreamKeySucceed(root, callback);
-		},
-		[self, callback, name](int statusCode, const QByteArray &body, int networkError) {
-			if (!self)
-				return;
-			self->showNetworkAlert(statusCode, body, networkError, VTOErrCustomKey_LoadLiveInfoFailed, name,
-					       {});
-			if (callback)
-				callback(false);
-		},
-		VTOAPICommon::ValidRefresh, QStringLiteral("snippet,cdn,contentDetails,status"),
-		VTOYoutubeRequest::liveStreams);
+	const YoutubeObjectReply reply(this, "requestLiveStreamKey", true, VTOErrCustomKey_LoadLiveInfoFailed,
+				       VTOYoutubeRequest::liveStreams, callback,
+				       [callback](VTOPlatformYoutube *live, const QJsonObject &root) {
+					       live->dealStreamKeySucceed(root, callback);
+				       });
+	VTOAPIYoutube::requestLiveStream(this, {m_trySaveData.boundStreamId}, receiver, reply.succeeded, reply.failed,
+					 VTOAPICommon::ValidRefresh,
+					 QStringLiteral("snippet,cdn,contentDetails,status"),
+					 VTOYoutubeRequest::liveStreams);
 }
 
 void VTOPlatformYoutube::dealStreamKeySucceed(const QJsonObject &root, const Callback &callback)

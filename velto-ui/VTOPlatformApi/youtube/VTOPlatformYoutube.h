@@ -200,6 +200,9 @@ public slots:
 	void updateScheduleList() override;
 
 private:
+	// Builds the reply handlers of the start chains' requests.
+	friend struct YoutubeObjectReply;
+
 	void saveTheScheduleSetting(const Callback &callback, bool isNeedUpdate, const QObject *receiver);
 	bool isLatencyChanged(const VTOYoutubeLiveinfoData &data) const;
 	void requestUpdateVideoData(const Callback &callback, const VTOYoutubeLiveinfoData &data,
