@@ -531,7 +531,7 @@ void VTOAPIYoutube::requestTestLive(VTOPlatformYoutube *platform, const QObject 
 }
 
 void VTOAPIYoutube::requestStopLive(VTOPlatformYoutube *platform, const QObject *receiver,
-				    const FinishedCallback &onFinished)
+				    const FinishedCallback &onFinished, const QString &broadcastId)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "requestStopLive start");
 	if (!platform) {
@@ -540,7 +540,7 @@ void VTOAPIYoutube::requestStopLive(VTOPlatformYoutube *platform, const QObject 
 			onFinished();
 		return;
 	}
-	const QString id = platform->getSelectID();
+	const QString id = broadcastId.isEmpty() ? platform->getSelectID() : broadcastId;
 	Request request = yt_request(
 		platform, receiver,
 		[onFinished](const QByteArray &) {

@@ -88,8 +88,9 @@ public:
 	static void requestTestLive(VTOPlatformYoutube *platform, const QObject *receiver,
 				    const SucceedCallback &onSucceed, const FailedCallback &onFailed, int refreshType);
 	// No token step and no abort: onFinished runs once, on success and on failure.
+	// Ends the selected broadcast unless broadcastId names another.
 	static void requestStopLive(VTOPlatformYoutube *platform, const QObject *receiver,
-				    const FinishedCallback &onFinished);
+				    const FinishedCallback &onFinished, const QString &broadcastId = {});
 	static void requestLiveStream(VTOPlatformYoutube *platform, const QList<QString> &streamIds,
 				      const QObject *receiver, const SucceedCallback &onSucceed,
 				      const FailedCallback &onFailed, int refreshType, const QString &part,

@@ -300,11 +300,7 @@ void VTOPlatformYoutube::completeOrphanBroadcast()
 	if (m_orphanBroadcast.id.isEmpty())
 		return;
 	log_info(false, k_module, __FILE__, __LINE__, "youtube completes the broadcast of a failed try");
-	// The client ends the selected broadcast and reads its id as it sends.
-	const QString selected = m_selectData.id;
-	m_selectData.id = m_orphanBroadcast.id;
-	VTOAPIYoutube::requestStopLive(this, this, {});
-	m_selectData.id = selected;
+	VTOAPIYoutube::requestStopLive(this, this, {}, m_orphanBroadcast.id);
 	m_orphanBroadcast = VTOYoutubeLiveinfoData();
 }
 
