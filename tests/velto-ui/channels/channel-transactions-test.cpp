@@ -61,8 +61,10 @@ TEST_F(ChannelStoreTest, ConcurrentReleasesOfTheLastHoldsAnnounceTheEndOnce)
 		for (int i = 0; i < threads; ++i)
 			releasers.emplace_back([&] {
 				++ready;
-				while (ready.load() < threads) {
-				}
+				// Yielding: on fewer cores than threads a bare spin holds
+				// the core the last thread needs to start.
+				while (ready.load() < threads)
+					std::this_thread::yield();
 				store->releaseLocker();
 			});
 		for (std::thread &t : releasers)
