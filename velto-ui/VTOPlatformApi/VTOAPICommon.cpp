@@ -2,6 +2,7 @@
 
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "common/VTOClock.h"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -33,8 +34,6 @@ constexpr const char *k_module = "PlatformService";
 constexpr int k_token_margin_secs = 180;
 constexpr int k_kst_offset_secs = 9 * 3600;
 
-QMutex g_clock_mutex;
-std::function<qint64()> g_clock;
 
 vto::http::Request image_request(const QObject *receiver, const QString &url)
 {
@@ -232,18 +231,12 @@ void VTOAPICommon::maskingAfterUrlKeys(vto::http::Request &request, const QStrin
 
 void VTOAPICommon::setClockForTesting(std::function<qint64()> secsSinceEpoch)
 {
-	QMutexLocker locker(&g_clock_mutex);
-	g_clock = std::move(secsSinceEpoch);
+	vto::clock::setNowForTesting(std::move(secsSinceEpoch));
 }
 
 int getCurrentSecsSinceEpoch()
 {
-	{
-		QMutexLocker locker(&g_clock_mutex);
-		if (g_clock)
-			return int(g_clock());
-	}
-	return int(QDateTime::currentSecsSinceEpoch());
+	return int(vto::clock::nowSecs());
 }
 
 bool isTokenStillValid(int expiresAtSecs)

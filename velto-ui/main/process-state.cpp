@@ -5,6 +5,7 @@
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "common/VTOClock.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -26,4 +27,5 @@ void vto_frontend_reset_for_testing()
 	reset_service_cookie_stores_for_testing();
 	VTOPlatformApi::resetForTesting();
 	ResolutionGuidePage::resetForTesting();
+	vto::clock::resetForTesting();
 }

@@ -7,6 +7,7 @@
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "common/VTOClock.h"
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>
@@ -75,6 +76,31 @@ TEST_F(ApiCommonTest, ATokenIsValidOnlyWithMoreThan180SecondsLeft)
 		SCOPED_TRACE(c.expiresAt - now);
 		EXPECT_EQ(isTokenStillValid(int(c.expiresAt)), c.valid);
 	}
+}
+
+TEST_F(ApiCommonTest, TheTestClockSpeedsEveryWaitByOneFactorAndResetsToRealTime)
+{
+	vto::clock::setSpeedForTesting(10.0);
+	const struct {
+		int ms;
+		int scaled;
+	} cases[] = {{1000, 100}, {300, 30}, {5, 1}, {1, 1}, {0, 0}, {-1, -1}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.ms);
+		EXPECT_EQ(vto::clock::interval(c.ms), c.scaled);
+	}
+	// The platform's clock and the screen's are one.
+	VTOAPICommon::setClockForTesting([] { return qint64(1'700'000'123); });
+	EXPECT_EQ(vto::clock::nowSecs(), 1'700'000'123);
+	EXPECT_EQ(getCurrentSecsSinceEpoch(), 1'700'000'123);
+
+	vto::clock::resetForTesting();
+	EXPECT_EQ(vto::clock::interval(1000), 1000);
+	EXPECT_NEAR(double(vto::clock::nowSecs()), double(QDateTime::currentSecsSinceEpoch()), 2.0);
+	// A speed below real time is not a slow-down.
+	vto::clock::setSpeedForTesting(0.5);
+	EXPECT_EQ(vto::clock::interval(1000), 1000);
+	vto::clock::resetForTesting();
 }
 
 // Epoch seconds worked out by hand (and with Python's calendar.timegm).
