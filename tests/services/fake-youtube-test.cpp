@@ -184,6 +184,73 @@ TEST_F(FakeYoutubeTest, NewBroadcastChainAnswersInTheApiShapes)
 	EXPECT_TRUE(youtube.violations().isEmpty()) << youtube.violations().join("; ").toStdString();
 }
 
+// The list routes page as YouTube does, filter by state and channel, and
+// refuse what it refuses.
+TEST_F(FakeYoutubeTest, ListsPageByStateAndCategoriesComeByRegion)
+{
+	QStringList upcoming;
+	for (int i = 0; i < 7; ++i)
+		upcoming << youtube.addBroadcast("UCfirst", {{"snippet", QJsonObject{{"title", QString::number(i)}}}});
+	const QString live = youtube.addBroadcast("UCfirst", {{"status", QJsonObject{{"lifeCycleStatus", "live"}}}});
+	youtube.addBroadcast("UCsecond");
+
+	QStringList seen;
+	QString token;
+	QList<int> pageSizes;
+	do {
+		const Answer page = api("GET", "/liveBroadcasts?part=id,snippet&broadcastStatus=upcoming&maxResults=3" +
+						       (token.isEmpty() ? QString() : "&pageToken=" + token));
+		ASSERT_EQ(page.status, 200) << page.body.toStdString();
+		EXPECT_EQ(page.json()["pageInfo"]["totalResults"].toInt(), 7);
+		EXPECT_EQ(page.json()["pageInfo"]["resultsPerPage"].toInt(), 3);
+		const QJsonArray items = page.json()["items"].toArray();
+		pageSizes << int(items.size());
+		for (const QJsonValue &item : items)
+			seen << item["id"].toString();
+		token = page.json()["nextPageToken"].toString();
+	} while (!token.isEmpty() && pageSizes.size() < 5);
+	EXPECT_EQ(pageSizes, (QList<int>{3, 3, 1}));
+	EXPECT_EQ(seen, upcoming);
+
+	const Answer active = api("GET", "/liveBroadcasts?part=id&broadcastStatus=active");
+	ASSERT_EQ(active.json()["items"].toArray().size(), 1);
+	EXPECT_EQ(active.json()["items"][0]["id"].toString(), live);
+	// Without maxResults YouTube gives five.
+	EXPECT_EQ(api("GET", "/liveBroadcasts?part=id&broadcastStatus=all").json()["items"].toArray().size(), 5);
+
+	const Answer categories = api("GET", "/videoCategories?part=snippet&regionCode=US&hl=en-US");
+	ASSERT_EQ(categories.status, 200) << categories.body.toStdString();
+	EXPECT_EQ(categories.json()["kind"].toString(), "youtube#videoCategoryListResponse");
+	const QJsonArray items = categories.json()["items"].toArray();
+	ASSERT_FALSE(items.isEmpty());
+	EXPECT_EQ(items[0]["id"].toString(), "1");
+	EXPECT_EQ(items[0]["snippet"]["title"].toString(), "Film & Animation");
+	EXPECT_TRUE(items[0]["snippet"]["assignable"].toBool());
+	const Answer one = api("GET", "/videoCategories?part=snippet&id=18");
+	ASSERT_EQ(one.json()["items"].toArray().size(), 1);
+	EXPECT_FALSE(one.json()["items"][0]["snippet"]["assignable"].toBool(true));
+
+	struct Refused {
+		const char *pathAndQuery;
+		int status;
+		const char *reason;
+	};
+	const Refused refused[] = {
+		{"/liveBroadcasts?part=id&broadcastStatus=upcoming&pageToken=bogus", 400, "invalidPageToken"},
+		{"/liveBroadcasts?part=id&broadcastStatus=upcoming&id=x", 400, "incompatibleParameters"},
+		{"/liveBroadcasts?part=id&broadcastStatus=soon", 400, "invalidValue"},
+		{"/videoCategories?part=snippet", 400, "missingRequiredParameter"},
+		{"/videoCategories?part=snippet&regionCode=US&id=1", 400, "missingRequiredParameter"},
+		{"/videoCategories?part=snippet&regionCode=usa", 400, "invalidRegionCode"},
+	};
+	for (const Refused &r : refused) {
+		SCOPED_TRACE(r.pathAndQuery);
+		const Answer answer = api("GET", r.pathAndQuery);
+		EXPECT_EQ(answer.status, r.status);
+		EXPECT_EQ(answer.reason(), r.reason);
+	}
+}
+
 TEST_F(FakeYoutubeTest, RefusesWhatTheApiRefuses)
 {
 	const QString id = insertBroadcast();

@@ -12,6 +12,7 @@
 #include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
 #include <QThread>
 #include <QUuid>
@@ -20,6 +21,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <tuple>
 
 namespace vto::services {
 
@@ -306,6 +308,7 @@ struct FakeYoutube::Impl {
 				{"POST /liveStreams", &Impl::insertStream},
 				{"GET /videos", &Impl::listVideos},
 				{"PUT /videos", &Impl::updateVideo},
+				{"GET /videoCategories", &Impl::listCategories},
 			};
 		const auto handler = table.value(route);
 		if (!handler)
@@ -471,6 +474,8 @@ struct FakeYoutube::Impl {
 			{"items", items}};
 	}
 
+	// ---- list routes and seeds: broadcasts by state and page, categories ----
+
 	static bool inState(const QString &filter, const QString &lifeCycle)
 	{
 		if (filter == "all")
@@ -484,29 +489,212 @@ struct FakeYoutube::Impl {
 		return false;
 	}
 
+	// Page tokens are opaque to clients; here they carry the offset.
+	static QString pageToken(int offset)
+	{
+		return QString::fromLatin1(
+			QByteArray("page:" + QByteArray::number(offset))
+				.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+	}
+
+	static std::optional<int> pageOffset(const QString &token)
+	{
+		if (token.isEmpty())
+			return 0;
+		const QByteArray text = QByteArray::fromBase64(
+			token.toLatin1(), QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+		if (!text.startsWith("page:"))
+			return std::nullopt;
+		bool ok = false;
+		const int offset = text.mid(5).toInt(&ok);
+		return ok && offset >= 0 ? std::optional<int>(offset) : std::nullopt;
+	}
+
+	// One page of a list, with YouTube's page information and tokens.
+	QJsonObject pageOf(const char *kind, const QJsonArray &all, int offset, int max) const
+	{
+		QJsonArray items;
+		for (int i = offset; i < all.size() && items.size() < max; ++i)
+			items << all[i];
+		QJsonObject page{{"kind", kind},
+				 {"etag", "list-" + QString::number(all.size()) + "-" + QString::number(offset)},
+				 {"pageInfo", QJsonObject{{"totalResults", all.size()}, {"resultsPerPage", max}}},
+				 {"items", items}};
+		if (offset + max < all.size())
+			page["nextPageToken"] = pageToken(offset + max);
+		if (offset > 0)
+			page["prevPageToken"] = pageToken(std::max(0, offset - max));
+		return page;
+	}
+
 	Answer listBroadcasts(const SeenRequest &request, const QStringList &parts)
 	{
 		const QStringList ids = request.param("id").split(',', Qt::SkipEmptyParts);
 		const QString filter = request.param("broadcastStatus");
 		if (ids.isEmpty() && filter.isEmpty() && request.param("mine") != "true")
 			return apiError(400, "incompatibleParameters", "One filter is required.");
+		if (!ids.isEmpty() && !filter.isEmpty())
+			return apiError(400, "incompatibleParameters", "Only one filter may be given.");
 		if (!filter.isEmpty() && !QStringList{"all", "upcoming", "active", "completed"}.contains(filter))
 			return apiError(400, "invalidValue", "Invalid broadcastStatus.");
 		const int max = std::clamp(
 			request.query.hasQueryItem("maxResults") ? request.param("maxResults").toInt() : 5, 0, 50);
-		QJsonArray items;
+		const std::optional<int> offset = pageOffset(request.param("pageToken"));
+		if (!offset)
+			return apiError(400, "invalidPageToken", "The page token is not valid.");
+		QJsonArray matched;
 		for (const QString &id : broadcastOrder) {
 			const Owned &owned = broadcasts[id];
-			if (owned.channel != request.channelId || items.size() >= max)
+			if (owned.channel != request.channelId)
 				continue;
 			if (!ids.isEmpty() && !ids.contains(id))
 				continue;
-			const QString life = owned.resource["status"].toObject().value("lifeCycleStatus").toString();
-			if (!filter.isEmpty() && !inState(filter, life))
+			if (!filter.isEmpty() && !inState(filter, lifeCycle(owned.resource)))
 				continue;
-			items << withParts(owned.resource, parts);
+			matched << withParts(owned.resource, parts);
 		}
-		return {200, listOf("youtube#liveBroadcastListResponse", items)};
+		return {200, pageOf("youtube#liveBroadcastListResponse", matched, *offset, max)};
+	}
+
+	QJsonArray categories = defaultCategories();
+
+	// YouTube's categories of the US region, in its order.
+	static QJsonArray defaultCategories()
+	{
+		const QList<std::tuple<const char *, const char *, bool>> table = {
+			{"1", "Film & Animation", true},
+			{"2", "Autos & Vehicles", true},
+			{"10", "Music", true},
+			{"15", "Pets & Animals", true},
+			{"17", "Sports", true},
+			{"18", "Short Movies", false},
+			{"19", "Travel & Events", true},
+			{"20", "Gaming", true},
+			{"21", "Videoblogging", false},
+			{"22", "People & Blogs", true},
+			{"23", "Comedy", true},
+			{"24", "Entertainment", true},
+			{"25", "News & Politics", true},
+			{"26", "Howto & Style", true},
+			{"27", "Education", true},
+			{"28", "Science & Technology", true},
+			{"29", "Nonprofits & Activism", true},
+			{"30", "Movies", false},
+			{"43", "Shows", false},
+			{"44", "Trailers", false},
+		};
+		QJsonArray items;
+		for (const auto &[id, title, assignable] : table)
+			items << QJsonObject{{"kind", "youtube#videoCategory"},
+					     {"etag", QStringLiteral("c-") + id},
+					     {"id", id},
+					     {"snippet", QJsonObject{{"title", title},
+								     {"assignable", assignable},
+								     {"channelId", "UCBR8-60-B28hp2BmDPdntcQ"}}}};
+		return items;
+	}
+
+	Answer listCategories(const SeenRequest &request, const QStringList &parts)
+	{
+		const QStringList ids = request.param("id").split(',', Qt::SkipEmptyParts);
+		const QString region = request.param("regionCode");
+		if (ids.isEmpty() == region.isEmpty())
+			return apiError(400, "missingRequiredParameter",
+					"Exactly one of id and regionCode is required.");
+		if (!region.isEmpty() && !QRegularExpression("^[A-Z]{2}$").match(region).hasMatch())
+			return apiError(400, "invalidRegionCode", "The region code is not valid.");
+		QJsonArray items;
+		for (const QJsonValue &value : categories)
+			if (ids.isEmpty() || ids.contains(value["id"].toString()))
+				items << withParts(value.toObject(), parts);
+		return {200, QJsonObject{{"kind", "youtube#videoCategoryListResponse"},
+					 {"etag", "categories-" + QString::number(items.size())},
+					 {"items", items}}};
+	}
+
+	// A value of null removes the key.
+	static QJsonObject seeded(QJsonObject into, const QJsonObject &from)
+	{
+		for (auto it = from.begin(); it != from.end(); ++it) {
+			if (it->isNull())
+				into.remove(it.key());
+			else if (it->isObject() && into.value(it.key()).isObject())
+				into[it.key()] = seeded(into.value(it.key()).toObject(), it->toObject());
+			else
+				into[it.key()] = *it;
+		}
+		return into;
+	}
+
+	QString seedBroadcast(const QString &channel, const QJsonObject &fields)
+	{
+		const QString id = "yb" + randomPart(9);
+		const QString streamId = "ys" + randomPart(12);
+		const QString key = "ytkey-" + randomPart(16);
+		streams.insert(
+			streamId,
+			{channel,
+			 QJsonObject{{"kind", "youtube#liveStream"},
+				     {"etag", "s-" + streamId},
+				     {"id", streamId},
+				     {"snippet", QJsonObject{{"publishedAt", nowText()},
+							     {"channelId", channel},
+							     {"title", "Stream of " + id},
+							     {"isDefaultStream", false}}},
+				     {"cdn", QJsonObject{{"ingestionType", "rtmp"},
+							 {"ingestionInfo", ingestionInfo("rtmp", key)},
+							 {"resolution", "variable"},
+							 {"frameRate", "variable"}}},
+				     {"status", QJsonObject{{"streamStatus", "ready"},
+							    {"healthStatus", QJsonObject{{"status", "noData"}}}}}}});
+		const QString thumbs = base() + "/vi/" + id + "/";
+		QJsonObject resource{
+			{"kind", "youtube#liveBroadcast"},
+			{"etag", "b-" + id},
+			{"id", id},
+			{"snippet",
+			 QJsonObject{{"publishedAt", nowText()},
+				     {"channelId", channel},
+				     {"title", "Scheduled " + id},
+				     {"description", ""},
+				     {"thumbnails",
+				      QJsonObject{{"medium", QJsonObject{{"url", thumbs + "mqdefault_live.jpg"},
+									 {"width", 320},
+									 {"height", 180}}}}},
+				     {"scheduledStartTime",
+				      QDateTime::currentDateTimeUtc().addDays(1).toString(Qt::ISODate)},
+				     {"isDefaultBroadcast", false},
+				     {"liveChatId", "chat-" + id}}},
+			{"status", QJsonObject{{"lifeCycleStatus", "ready"},
+					       {"privacyStatus", "public"},
+					       {"recordingStatus", "notRecording"},
+					       {"madeForKids", false},
+					       {"selfDeclaredMadeForKids", false}}},
+			{"contentDetails", QJsonObject{{"boundStreamId", streamId},
+						       {"monitorStream", QJsonObject{{"enableMonitorStream", true},
+										     {"broadcastStreamDelayMs", 0}}},
+						       {"enableAutoStart", false},
+						       {"enableAutoStop", false},
+						       {"closedCaptionsType", "closedCaptionsDisabled"},
+						       {"latencyPreference", "normal"}}}};
+		resource = seeded(resource, fields);
+		resource["id"] = id;
+		broadcasts.insert(id, {channel, resource});
+		broadcastOrder << id;
+		QJsonObject video = newVideo(id, channel, resource.value("snippet").toObject(),
+					     resource.value("status").toObject());
+		QJsonObject videoStatus = video["status"].toObject();
+		videoStatus["madeForKids"] = resource["status"].toObject().value("madeForKids").toBool();
+		video["status"] = videoStatus;
+		videos.insert(id, {channel, video});
+		return id;
+	}
+
+	void removeSeeded(const QString &id)
+	{
+		broadcasts.remove(id);
+		broadcastOrder.removeAll(id);
+		videos.remove(id);
 	}
 
 	Owned *ownBroadcast(const QString &id, const QString &channel)
@@ -783,8 +971,9 @@ FakeYoutube::~FakeYoutube()
 
 bool FakeYoutube::start()
 {
-	const QStringList apiPaths = {"/liveBroadcasts", "/liveBroadcasts/bind", "/liveBroadcasts/transition",
-				      "/liveStreams", "/videos"};
+	const QStringList apiPaths = {
+		"/liveBroadcasts", "/liveBroadcasts/bind", "/liveBroadcasts/transition", "/liveStreams",
+		"/videos",         "/videoCategories"};
 	for (const QString &path : apiPaths)
 		d->server.route(k_api_path + path, [impl = d.get(), path](const QHttpServerRequest &request) {
 			return impl->handle(path, request);
@@ -926,6 +1115,42 @@ QStringList FakeYoutube::publishedKeys() const
 {
 	std::lock_guard lock(d->mutex);
 	return d->published;
+}
+
+// ---- seeds of the list routes ----
+
+QString FakeYoutube::addBroadcast(const QString &channelId, const QJsonObject &fields)
+{
+	std::lock_guard lock(d->mutex);
+	return d->seedBroadcast(channelId, fields);
+}
+
+void FakeYoutube::patchBroadcast(const QString &id, const QJsonObject &fields)
+{
+	std::lock_guard lock(d->mutex);
+	auto it = d->broadcasts.find(id);
+	if (it != d->broadcasts.end())
+		it->resource = Impl::seeded(it->resource, fields);
+}
+
+void FakeYoutube::patchVideo(const QString &id, const QJsonObject &fields)
+{
+	std::lock_guard lock(d->mutex);
+	auto it = d->videos.find(id);
+	if (it != d->videos.end())
+		it->resource = Impl::seeded(it->resource, fields);
+}
+
+void FakeYoutube::removeBroadcast(const QString &id)
+{
+	std::lock_guard lock(d->mutex);
+	d->removeSeeded(id);
+}
+
+void FakeYoutube::setCategories(const QJsonArray &items)
+{
+	std::lock_guard lock(d->mutex);
+	d->categories = items;
 }
 
 QByteArray FakeYoutube::settingsText() const

@@ -14,9 +14,10 @@
 // Routes, by the text after the API base ("<base>/youtube/v3"):
 //   GET|POST|PUT /liveBroadcasts, POST /liveBroadcasts/bind,
 //   POST /liveBroadcasts/transition, GET|POST /liveStreams,
-//   GET|PUT /videos; and POST /token at the token URL.
+//   GET|PUT /videos, GET /videoCategories; and POST /token at the token URL.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -99,6 +100,19 @@ public:
 	QStringList broadcastIds() const;
 	// The stream keys of this fake's streams that started publishing.
 	QStringList publishedKeys() const;
+
+	// ---- seeds of the list routes ----
+	// A scheduled broadcast of the channel ("ready", public, starting in a
+	// day, bound to a stream of its own) with fields merged over it; a null
+	// value removes a key. Its video comes with it. Returns its id.
+	QString addBroadcast(const QString &channelId, const QJsonObject &fields = {});
+	// Changes as YouTube's own site would make them (null removes a key).
+	void patchBroadcast(const QString &id, const QJsonObject &fields);
+	void patchVideo(const QString &id, const QJsonObject &fields);
+	// Deleted on YouTube: the broadcast and its video.
+	void removeBroadcast(const QString &id);
+	// The videoCategories items of every region; YouTube's US list by default.
+	void setCategories(const QJsonArray &items);
 
 	// The [youtube] settings group pointing every YouTube address here,
 	// with the client's values.

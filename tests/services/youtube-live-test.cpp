@@ -282,7 +282,13 @@ TEST_F(YoutubeLiveTest, ADialogEndedWithoutOkGivesTheLiveUpAndSendsNothing)
 		EXPECT_FALSE(seenDialog) << "the dialog lived on the prepare's stack and is gone";
 		EXPECT_EQ(driver->takeStatuses(), (Ints{1, 0}));
 		EXPECT_TRUE(vto::test::waitUntil([&] { return liveEnded == endedBefore + 1; }, 5s));
-		EXPECT_TRUE(youtube.requests().isEmpty()) << youtube.routes().join(", ").toStdString();
+		// The platform core's guide-page refresh (after a channel change) may
+		// read the upcoming broadcasts meanwhile; nothing of the live goes.
+		QStringList sent;
+		for (const SeenRequest &request : youtube.requests())
+			if (request.route != "GET /liveBroadcasts" || request.param("broadcastStatus") != "upcoming")
+				sent << request.route;
+		EXPECT_TRUE(sent.isEmpty()) << sent.join(", ").toStdString();
 		EXPECT_FALSE(window->StreamingActive());
 		EXPECT_TRUE(ingest->published().isEmpty()) << ingest->published().join(",").toStdString();
 		store->removeChannelInfo(c.uuid);

@@ -144,6 +144,12 @@ void VTOPlatformApi::resetForTesting()
 	api->stopRequested[0] = api->stopRequested[1] = false;
 	api->factory = {};
 	api->outputCounter = {};
+	// A schedule refresh still waiting for the last case's platforms would
+	// hold the next refreshes back until its guard fires.
+	api->taskCounters.remove(k_schedule_task);
+	for (QTimer *timer : {api->scheduleDebounce, api->scheduleGuard})
+		if (timer)
+			timer->stop();
 	// The platforms of the channels the last case had: gone with its store.
 	std::set<VTOPlatformBase *> platforms;
 	{

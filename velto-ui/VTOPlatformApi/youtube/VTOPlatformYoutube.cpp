@@ -360,9 +360,3 @@ void VTOPlatformYoutube::refreshTokenSucceed()
 	// TODO(VTOPlatformYoutube refreshTokenSucceed): the fresh token's hand-over to the back end while live.
 	log_info(false, k_module, __FILE__, __LINE__, "youtube token hand-over requested; not available yet");
 }
-
-void VTOPlatformYoutube::updateScheduleList()
-{
-	// TODO(VTOPlatformYoutube updateScheduleList): the guide page's upcoming broadcasts.
-	emit scheduleListUpdateFinished();
-}

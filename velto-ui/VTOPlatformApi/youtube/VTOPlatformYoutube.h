@@ -10,6 +10,7 @@
 
 #include <host-api/host-api.h>
 
+#include <QByteArray>
 #include <QDataStream>
 #include <QDialog>
 #include <QJsonObject>
@@ -77,6 +78,13 @@ public:
 	Latency latency = Latency::Normal;
 	QString thumbnailUrl;
 	QPixmap pixmap;
+
+	// ---- Reading YouTube's resources ----
+	VTOYoutubeLiveinfoData() = default;
+	// One item of a liveBroadcasts reply; what it lacks reads as empty or false.
+	explicit VTOYoutubeLiveinfoData(const QJsonObject &item);
+	// "thumbnails" / "medium" / "url" of a broadcast's snippet, when it has one.
+	void readThumbnailUrl(const QJsonObject &snippet);
 };
 
 Q_DECLARE_METATYPE(VTOYoutubeLiveinfoData)
@@ -177,6 +185,17 @@ public:
 	// Ends the selected broadcast on YouTube (no answer awaited), then callback.
 	void requestStopLive(const std::function<void()> &callback);
 
+	// ---- Schedules ----
+	// Rebuilds the dialog's schedule list; a reply superseded by a later
+	// call calls nothing.
+	void requestScheduleList(const Callback &callback, const QObject *receiver, bool isShowAlert);
+	// Rebuilds the guide page's list, or records the failure in the
+	// schedule error map (no alert).
+	void requestScheduleListByGuidePage(const Callback &callback, const QObject *receiver);
+	// The guide page's list as maps (convertScheduleListToMapList).
+	void fillScheduleList() override;
+	void mergeSelectDataToScheduleList();
+
 	// Tests: the schedule list as the schedule reader would fill it.
 	void setScheduleListForTesting(std::vector<VTOYoutubeLiveinfoData> list) { m_scheduleList = std::move(list); }
 	void setTrySaveDataForTesting(const VTOYoutubeLiveinfoData &data) { m_trySaveData = data; }
@@ -229,6 +248,11 @@ private:
 	void showCodeAlert(int code, const QString &customErrName, const QString &requestName, const QString &reason);
 	void dealAlertResult(const VTOErrorHandler::RetData &result, const QString &requestName, const QString &reason);
 	QWidget *alertParent() const;
+
+	// ---- Schedules ----
+	void dealScheduleListSucceed(const QByteArray &data, const Callback &callback, bool isShowAlert);
+	void dealScheduleListGuidePageSucceed(const QByteArray &data, const Callback &callback);
+	void sortScheduleList();
 
 	std::vector<QString> m_privacyNames;
 	std::vector<QString> m_privacyKeys;
