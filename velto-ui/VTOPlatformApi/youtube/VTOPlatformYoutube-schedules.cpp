@@ -1,5 +1,7 @@
 // The YouTube platform's lists: the upcoming broadcasts the dialog offers
-// and the guide page shows.
+// and the guide page shows, the video categories, the category and video
+// details of a broadcast, the refresh of the selected one, and how the
+// dialog's choices are compared with the record it edits.
 
 #include "VTOPlatformYoutube.h"
 
@@ -42,6 +44,11 @@ bool yts_object_of(const QByteArray &body, QJsonObject &object)
 		return false;
 	object = document.object();
 	return true;
+}
+
+bool yts_same_text(const QString &a, const QString &b)
+{
+	return a.compare(b, Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -91,6 +98,22 @@ void VTOYoutubeLiveinfoData::readThumbnailUrl(const QJsonObject &snippet)
 	if (!snippet.contains(QStringLiteral("thumbnails")) || !thumbnails.contains(QStringLiteral("medium")))
 		return;
 	thumbnailUrl = thumbnails.value(QStringLiteral("medium")).toObject().value(QStringLiteral("url")).toString();
+}
+
+void VTOYoutubeLiveinfoData::readVideoDetails(const QJsonObject &item)
+{
+	QJsonObject status = item.value(QStringLiteral("status")).toObject();
+	for (const char *key : {"uploadStatus", "privacyStatus", "madeForKids", "selfDeclaredMadeForKids"})
+		status.remove(QLatin1String(key));
+	videoStatusJson = status;
+
+	const QJsonObject snippet = item.value(QStringLiteral("snippet")).toObject();
+	const QString language = snippet.value(QStringLiteral("defaultLanguage")).toString();
+	if (language.isEmpty())
+		videoSnippetJson.remove(QStringLiteral("defaultLanguage"));
+	else
+		videoSnippetJson.insert(QStringLiteral("defaultLanguage"), language);
+	videoSnippetJson.insert(QStringLiteral("tags"), snippet.value(QStringLiteral("tags")).toArray());
 }
 
 // ---- The dialog's schedule list ------------------------------------------------------------
@@ -143,7 +166,10 @@ void VTOPlatformYoutube::dealScheduleListSucceed(const QByteArray &data, const C
 	QString ignoredTitles;
 	for (const QJsonValue &value : items) {
 		const QJsonObject item = value.toObject();
-		if (item.value(QStringLiteral("snippet")).toObject().value(QStringLiteral("isDefaultBroadcast")).toBool())
+		if (item.value(QStringLiteral("snippet"))
+			    .toObject()
+			    .value(QStringLiteral("isDefaultBroadcast"))
+			    .toBool())
 			continue;
 		const VTOYoutubeLiveinfoData record(item);
 		// Without a bound stream the broadcast cannot be streamed to.
@@ -190,10 +216,9 @@ void VTOPlatformYoutube::mergeSelectDataToScheduleList()
 {
 	if (m_selectData.isNormalLive || m_selectData.id.isEmpty())
 		return;
-	const auto older = std::find_if(m_scheduleList.begin(), m_scheduleList.end(),
-					[this](const VTOYoutubeLiveinfoData &record) {
-						return record.id == m_selectData.id;
-					});
+	const auto older =
+		std::find_if(m_scheduleList.begin(), m_scheduleList.end(),
+			     [this](const VTOYoutubeLiveinfoData &record) { return record.id == m_selectData.id; });
 	if (older != m_scheduleList.end())
 		m_scheduleList.erase(older);
 	m_scheduleList.push_back(m_selectData);
@@ -262,7 +287,10 @@ void VTOPlatformYoutube::dealScheduleListGuidePageSucceed(const QByteArray &data
 	QString ignoredTitles;
 	for (const QJsonValue &value : items) {
 		const QJsonObject item = value.toObject();
-		if (item.value(QStringLiteral("snippet")).toObject().value(QStringLiteral("isDefaultBroadcast")).toBool())
+		if (item.value(QStringLiteral("snippet"))
+			    .toObject()
+			    .value(QStringLiteral("isDefaultBroadcast"))
+			    .toBool())
 			continue;
 		VTOYoutubeLiveinfoData record(item);
 		if (record.boundStreamId.isEmpty())
@@ -292,4 +320,219 @@ void VTOPlatformYoutube::fillScheduleList()
 		maps.append(map);
 	}
 	scheduleList = maps;
+}
+
+// ---- Categories ------------------------------------------------------------------------------
+
+void VTOPlatformYoutube::requestCategoryList(const Callback &callback, const QWidget *receiver)
+{
+	if (!m_categoryList.empty()) {
+		if (callback)
+			callback(true);
+		return;
+	}
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestCategoryList(
+		this, receiver,
+		[self, callback](const QByteArray &body) {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "VTOPlatformYoutube::requestCategoryList succeed");
+			self->m_categoryList.clear();
+			self->dealCategoriesSucceed(body);
+			if (callback)
+				callback(!self->m_categoryList.empty());
+		},
+		[self, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, error, VTOErrCustomKey_LoadLiveInfoFailed,
+					       VTOYoutubeRequest::videoCategories, {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh);
+}
+
+void VTOPlatformYoutube::dealCategoriesSucceed(const QByteArray &data)
+{
+	QJsonObject root;
+	if (!yts_object_of(data, root)) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "VTOPlatformYoutube::dealCategoriesSucceed failed, doc is not object");
+		showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, VTOYoutubeRequest::videoCategories,
+				    QStringLiteral("body not json"));
+		return;
+	}
+	for (const QJsonValue &value : root.value(QStringLiteral("items")).toArray()) {
+		const QJsonObject item = value.toObject();
+		const QJsonObject snippet = item.value(QStringLiteral("snippet")).toObject();
+		if (snippet.value(QStringLiteral("assignable")).toBool())
+			m_categoryList.emplace_back(item.value(QStringLiteral("id")).toString(),
+						    snippet.value(QStringLiteral("title")).toString());
+	}
+	if (m_categoryList.empty())
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "VTOPlatformYoutube::dealCategoriesSucceed failed, item count is zero");
+}
+
+void VTOPlatformYoutube::requestCategoryID(const Callback &callback, const QString &id, const QObject *receiver,
+					   bool isShowAlert)
+{
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestCategoryID(
+		this, receiver,
+		[self, callback, id, isShowAlert](const QByteArray &body) {
+			if (!self)
+				return;
+			log_info(false, k_module, __FILE__, __LINE__, "VTOPlatformYoutube::requestCategoryID succeed");
+			self->dealCategoriesRequestDatas(callback, id, body, isShowAlert);
+		},
+		[self, callback, isShowAlert](int statusCode, const QByteArray &body,
+					      QNetworkReply::NetworkError error) {
+			if (!self)
+				return;
+			if (isShowAlert)
+				self->showNetworkAlert(statusCode, body, error, VTOErrCustomKey_LoadLiveInfoFailed,
+						       VTOYoutubeRequest::videos, {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh, id);
+}
+
+void VTOPlatformYoutube::dealCategoriesRequestDatas(const Callback &callback, const QString &id, const QByteArray &data,
+						    bool isShowAlert)
+{
+	QJsonObject root;
+	if (!yts_object_of(data, root)) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "VTOPlatformYoutube::dealCategoriesRequestDatas failed, doc is not object");
+		if (isShowAlert)
+			showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, VTOYoutubeRequest::videos,
+					    QStringLiteral("body not json"));
+		if (callback)
+			callback(false);
+		return;
+	}
+	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
+	if (items.isEmpty()) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "VTOPlatformYoutube::dealCategoriesRequestDatas failed, item count is zero");
+		if (callback)
+			callback(false);
+		return;
+	}
+	const auto categoryOf = [](const QJsonObject &item) {
+		return item.value(QStringLiteral("snippet")).toObject().value(QStringLiteral("categoryId")).toString();
+	};
+	if (!id.isEmpty() && id == m_selectData.id) {
+		const QJsonObject first = items.first().toObject();
+		m_selectData.categoryID = categoryOf(first);
+		m_selectData.readVideoDetails(first);
+		setSelectData(m_selectData);
+	}
+	for (const QJsonValue &value : items) {
+		const QJsonObject item = value.toObject();
+		const QString itemId = item.value(QStringLiteral("id")).toString();
+		for (VTOYoutubeLiveinfoData &record : m_scheduleList) {
+			if (record.id != itemId)
+				continue;
+			record.categoryID = categoryOf(item);
+			record.readVideoDetails(item);
+		}
+	}
+	if (callback)
+		callback(true);
+}
+
+// ---- The selected broadcast ------------------------------------------------------------------
+
+void VTOPlatformYoutube::requestCurrentSelectData(const Callback &callback, const QWidget *receiver)
+{
+	QPointer<VTOPlatformYoutube> self(this);
+	VTOAPIYoutube::requestCurrentSelectData(
+		this, receiver,
+		[self, callback, receiver](const QByteArray &body) {
+			if (self)
+				self->dealCurrentSelectDataSucceed(body, callback, receiver);
+		},
+		[self, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
+			if (!self)
+				return;
+			self->showNetworkAlert(statusCode, body, error, VTOErrCustomKey_LoadLiveInfoFailed,
+					       VTOYoutubeRequest::currentSelectData, {});
+			if (callback)
+				callback(false);
+		},
+		VTOAPICommon::ValidRefresh);
+}
+
+void VTOPlatformYoutube::dealCurrentSelectDataSucceed(const QByteArray &data, const Callback &callback,
+						      const QObject *receiver)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "VTOPlatformYoutube::dealCurrentSelectDataSucceed succeed");
+	QJsonObject root;
+	if (!yts_object_of(data, root)) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "dealCurrentSelectDataSucceed failed, doc is not object");
+		showCustomNameAlert(VTOErrCustomKey_LoadLiveInfoFailed, VTOYoutubeRequest::currentSelectData,
+				    QStringLiteral("body not json"));
+		if (callback)
+			callback(false);
+		return;
+	}
+	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
+	if (items.isEmpty()) {
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "VTOPlatformYoutube::dealCurrentSelectDataSucceed failed, current selete schedule is maybe "
+			  "deleted");
+		reInitLiveInfoData();
+		if (callback)
+			callback(false);
+		return;
+	}
+	const bool wasNormalLive = m_selectData.isNormalLive;
+	const QPixmap pixmap = m_selectData.pixmap;
+	const QString oldPrivacy = m_selectData.privacyStatus;
+	m_selectData = VTOYoutubeLiveinfoData(items.first().toObject());
+	m_selectData.isNormalLive = wasNormalLive;
+	m_selectData.pixmap = pixmap;
+	const QString newPrivacy = m_selectData.privacyStatus;
+	requestCategoryID(callback, m_selectData.id, receiver, true);
+	// Told at once, before the category's answer.
+	if (yts_same_text(oldPrivacy, QStringLiteral("Private")) && !yts_same_text(newPrivacy, oldPrivacy))
+		emit privateChangedToOther();
+}
+
+// ---- The dialog's choices --------------------------------------------------------------------
+
+bool VTOPlatformYoutube::isModifiedWithNewData(int categoryIndex, int privacyIndex, bool isKidsChecked,
+					       bool isNotKidsChecked, VTOYoutubeLiveinfoData &uiData)
+{
+	VTOYoutubeLiveinfoData edited = getTempSelectData();
+	if (edited.isNormalLive)
+		edited = m_normalData;
+	if (privacyIndex < 0 || size_t(privacyIndex) >= m_privacyKeys.size() || categoryIndex < 0 ||
+	    size_t(categoryIndex) >= m_categoryList.size())
+		return false;
+	const QString &privacy = m_privacyKeys[size_t(privacyIndex)];
+	const QString &categoryId = m_categoryList[size_t(categoryIndex)].first;
+	const bool kidsSame =
+		edited.isKidsChoiceMade ? isKidsChecked == edited.isForKids : !isKidsChecked && !isNotKidsChecked;
+	if (uiData.title == edited.title && uiData.description == edited.description &&
+	    yts_same_text(privacy, edited.privacyStatus) && categoryId == edited.categoryID &&
+	    uiData.latency == edited.latency && kidsSame)
+		return false;
+	edited.title = uiData.title;
+	edited.description = uiData.description;
+	edited.categoryID = categoryId;
+	edited.privacyStatus = privacy;
+	edited.latency = uiData.latency;
+	edited.isKidsChoiceMade = true;
+	edited.isForKids = isKidsChecked;
+	edited.pixmap = uiData.pixmap;
+	uiData = edited;
+	return true;
 }

@@ -330,8 +330,11 @@ void VTOPlatformYoutube::resetViewersAndLikes()
 
 void VTOPlatformYoutube::reInitLiveInfoData()
 {
-	// TODO(VTOPlatformYoutube reInitLiveInfoData): the new-broadcast entry after a removed channel or an ended live.
-	log_info(false, k_module, __FILE__, __LINE__, "youtube live info re-init requested; not available yet");
+	setIsRehearsal(false);
+	m_tempSelectID.clear();
+	createNormalData();
+	setSelectData(m_normalData);
+	m_tempNormalData = VTOYoutubeLiveinfoData();
 }
 
 // ---- Back-end start item --------------------------------------------------------------

@@ -85,6 +85,9 @@ public:
 	explicit VTOYoutubeLiveinfoData(const QJsonObject &item);
 	// "thumbnails" / "medium" / "url" of a broadcast's snippet, when it has one.
 	void readThumbnailUrl(const QJsonObject &snippet);
+	// The video's extras that its update sends back unchanged (one item of
+	// a videos reply); the category is the caller's.
+	void readVideoDetails(const QJsonObject &item);
 };
 
 Q_DECLARE_METATYPE(VTOYoutubeLiveinfoData)
@@ -185,7 +188,7 @@ public:
 	// Ends the selected broadcast on YouTube (no answer awaited), then callback.
 	void requestStopLive(const std::function<void()> &callback);
 
-	// ---- Schedules ----
+	// ---- Schedules, categories and the selected broadcast ----
 	// Rebuilds the dialog's schedule list; a reply superseded by a later
 	// call calls nothing.
 	void requestScheduleList(const Callback &callback, const QObject *receiver, bool isShowAlert);
@@ -194,6 +197,17 @@ public:
 	void requestScheduleListByGuidePage(const Callback &callback, const QObject *receiver);
 	// The guide page's list as maps (convertScheduleListToMapList).
 	void fillScheduleList() override;
+	// Asks YouTube once per platform object; callback(list not empty).
+	void requestCategoryList(const Callback &callback, const QWidget *receiver);
+	// Category and video details of the records with that id (an empty id:
+	// every scheduled broadcast's).
+	void requestCategoryID(const Callback &callback, const QString &id, const QObject *receiver, bool isShowAlert);
+	// Refreshes the selected broadcast from YouTube, then its category.
+	void requestCurrentSelectData(const Callback &callback, const QWidget *receiver);
+	// True when the dialog's choices differ from the edited record; uiData
+	// then becomes that record with the choices merged in.
+	bool isModifiedWithNewData(int categoryIndex, int privacyIndex, bool isKidsChecked, bool isNotKidsChecked,
+				   VTOYoutubeLiveinfoData &uiData);
 	void mergeSelectDataToScheduleList();
 
 	// Tests: the schedule list as the schedule reader would fill it.
@@ -249,9 +263,13 @@ private:
 	void dealAlertResult(const VTOErrorHandler::RetData &result, const QString &requestName, const QString &reason);
 	QWidget *alertParent() const;
 
-	// ---- Schedules ----
+	// ---- Schedules, categories and the selected broadcast ----
 	void dealScheduleListSucceed(const QByteArray &data, const Callback &callback, bool isShowAlert);
 	void dealScheduleListGuidePageSucceed(const QByteArray &data, const Callback &callback);
+	void dealCategoriesSucceed(const QByteArray &data);
+	void dealCategoriesRequestDatas(const Callback &callback, const QString &id, const QByteArray &data,
+					bool isShowAlert);
+	void dealCurrentSelectDataSucceed(const QByteArray &data, const Callback &callback, const QObject *receiver);
 	void sortScheduleList();
 
 	std::vector<QString> m_privacyNames;
