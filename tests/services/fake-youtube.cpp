@@ -1067,6 +1067,42 @@ void FakeYoutube::fail(const QString &route, const Fault &fault)
 	d->faults[route] << fault;
 }
 
+// ---- seeds of the list routes ----
+
+QString FakeYoutube::addBroadcast(const QString &channelId, const QJsonObject &fields)
+{
+	std::lock_guard lock(d->mutex);
+	return d->seedBroadcast(channelId, fields);
+}
+
+void FakeYoutube::patchBroadcast(const QString &id, const QJsonObject &fields)
+{
+	std::lock_guard lock(d->mutex);
+	auto it = d->broadcasts.find(id);
+	if (it != d->broadcasts.end())
+		it->resource = Impl::seeded(it->resource, fields);
+}
+
+void FakeYoutube::patchVideo(const QString &id, const QJsonObject &fields)
+{
+	std::lock_guard lock(d->mutex);
+	auto it = d->videos.find(id);
+	if (it != d->videos.end())
+		it->resource = Impl::seeded(it->resource, fields);
+}
+
+void FakeYoutube::removeBroadcast(const QString &id)
+{
+	std::lock_guard lock(d->mutex);
+	d->removeSeeded(id);
+}
+
+void FakeYoutube::setCategories(const QJsonArray &items)
+{
+	std::lock_guard lock(d->mutex);
+	d->categories = items;
+}
+
 QList<SeenRequest> FakeYoutube::requests() const
 {
 	std::lock_guard lock(d->mutex);
@@ -1115,42 +1151,6 @@ QStringList FakeYoutube::publishedKeys() const
 {
 	std::lock_guard lock(d->mutex);
 	return d->published;
-}
-
-// ---- seeds of the list routes ----
-
-QString FakeYoutube::addBroadcast(const QString &channelId, const QJsonObject &fields)
-{
-	std::lock_guard lock(d->mutex);
-	return d->seedBroadcast(channelId, fields);
-}
-
-void FakeYoutube::patchBroadcast(const QString &id, const QJsonObject &fields)
-{
-	std::lock_guard lock(d->mutex);
-	auto it = d->broadcasts.find(id);
-	if (it != d->broadcasts.end())
-		it->resource = Impl::seeded(it->resource, fields);
-}
-
-void FakeYoutube::patchVideo(const QString &id, const QJsonObject &fields)
-{
-	std::lock_guard lock(d->mutex);
-	auto it = d->videos.find(id);
-	if (it != d->videos.end())
-		it->resource = Impl::seeded(it->resource, fields);
-}
-
-void FakeYoutube::removeBroadcast(const QString &id)
-{
-	std::lock_guard lock(d->mutex);
-	d->removeSeeded(id);
-}
-
-void FakeYoutube::setCategories(const QJsonArray &items)
-{
-	std::lock_guard lock(d->mutex);
-	d->categories = items;
 }
 
 QByteArray FakeYoutube::settingsText() const

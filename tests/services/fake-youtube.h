@@ -14,7 +14,7 @@
 // Routes, by the text after the API base ("<base>/youtube/v3"):
 //   GET|POST|PUT /liveBroadcasts, POST /liveBroadcasts/bind,
 //   POST /liveBroadcasts/transition, GET|POST /liveStreams,
-//   GET|PUT /videos, GET /videoCategories; and POST /token at the token URL.
+//   GET|PUT /videos; and POST /token at the token URL.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -93,15 +93,7 @@ public:
 	QStringList routes() const;
 	QStringList violations() const;
 
-	// Resources as the fake holds them (all parts); empty when unknown.
-	const QJsonObject broadcast(const QString &id) const;
-	const QJsonObject stream(const QString &id) const;
-	const QJsonObject video(const QString &id) const;
-	QStringList broadcastIds() const;
-	// The stream keys of this fake's streams that started publishing.
-	QStringList publishedKeys() const;
-
-	// ---- seeds of the list routes ----
+	// ---- seeds of the list routes (GET /videoCategories is one too) ----
 	// A scheduled broadcast of the channel ("ready", public, starting in a
 	// day, bound to a stream of its own) with fields merged over it; a null
 	// value removes a key. Its video comes with it. Returns its id.
@@ -113,6 +105,14 @@ public:
 	void removeBroadcast(const QString &id);
 	// The videoCategories items of every region; YouTube's US list by default.
 	void setCategories(const QJsonArray &items);
+
+	// Resources as the fake holds them (all parts); empty when unknown.
+	const QJsonObject broadcast(const QString &id) const;
+	const QJsonObject stream(const QString &id) const;
+	const QJsonObject video(const QString &id) const;
+	QStringList broadcastIds() const;
+	// The stream keys of this fake's streams that started publishing.
+	QStringList publishedKeys() const;
 
 	// The [youtube] settings group pointing every YouTube address here,
 	// with the client's values.

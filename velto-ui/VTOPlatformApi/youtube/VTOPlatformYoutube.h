@@ -188,6 +188,10 @@ public:
 	// Ends the selected broadcast on YouTube (no answer awaited), then callback.
 	void requestStopLive(const std::function<void()> &callback);
 
+	// Tests: the schedule list as the schedule reader would fill it.
+	void setScheduleListForTesting(std::vector<VTOYoutubeLiveinfoData> list) { m_scheduleList = std::move(list); }
+	void setTrySaveDataForTesting(const VTOYoutubeLiveinfoData &data) { m_trySaveData = data; }
+
 	// ---- Schedules, categories and the selected broadcast ----
 	// Rebuilds the dialog's schedule list; a reply superseded by a later
 	// call calls nothing.
@@ -209,10 +213,6 @@ public:
 	bool isModifiedWithNewData(int categoryIndex, int privacyIndex, bool isKidsChecked, bool isNotKidsChecked,
 				   VTOYoutubeLiveinfoData &uiData);
 	void mergeSelectDataToScheduleList();
-
-	// Tests: the schedule list as the schedule reader would fill it.
-	void setScheduleListForTesting(std::vector<VTOYoutubeLiveinfoData> list) { m_scheduleList = std::move(list); }
-	void setTrySaveDataForTesting(const VTOYoutubeLiveinfoData &data) { m_trySaveData = data; }
 
 	// The dialog registers itself while it runs, so that removing the
 	// channel can close it.
