@@ -648,6 +648,24 @@ TEST_F(YoutubeSchedulesTest, ASelectedBroadcastDeletedOnYoutubeFallsBackToTheNew
 	EXPECT_TRUE(requestsOf("GET /videos").isEmpty());
 }
 
+TEST_F(YoutubeSchedulesTest, TheRefreshedSelectionReplacesItsOlderCopyInTheList)
+{
+	const QString moved = addAt("Moved", now + 600);
+	addAt("Fixed", now + 1200);
+	ASSERT_TRUE(select(moved));
+	// Moved on YouTube's site to after the other one.
+	youtube.patchBroadcast(moved, {{"snippet", QJsonObject{{"scheduledStartTime", iso(now + 1800)}}}});
+	ASSERT_EQ(currentSelectData(), std::optional<bool>(true));
+	platform->mergeSelectDataToScheduleList();
+	EXPECT_EQ(titles_of(platform->getYoutubeScheduleList()), (QStringList{"Fixed", "Moved"}));
+	EXPECT_EQ(find_record(platform->getYoutubeScheduleList(), moved)->timeStamp, now + 1800);
+
+	// The new-broadcast entry is never merged in.
+	platform->setSelectData(platform->getNormalData());
+	platform->mergeSelectDataToScheduleList();
+	EXPECT_EQ(platform->getYoutubeScheduleList().size(), 2u);
+}
+
 // ---- The dialog's choices ----------------------------------------------------------------
 
 TEST_F(YoutubeSchedulesTest, ChoicesEqualToTheEditedRecordAreNoChange)
