@@ -1,7 +1,8 @@
 // Saving the YouTube dialog's record against the fake YouTube: the order of
 // the requests in its journal (video, start options a second later, stream
 // check, thumbnail upload, selection), which saves upload a picture, what a
-// failed or URL-less upload ends with.
+// failed or URL-less upload ends with, the thumbnail cache's downloads and
+// the viewer and like counts.
 
 #include "fake-youtube.h"
 #include "server-thread.h"
@@ -427,6 +428,238 @@ TEST_F(YoutubeSaveTest, AFailedOrUrlLessUploadEndsTheSaveFalse)
 		const QString named = alert_custom_name(shownAlerts[0]);
 		EXPECT_TRUE(named.isEmpty() || named == VTOErrCustomKey_UploadImageFailed) << named.toStdString();
 		EXPECT_EQ(alert_request_name(shownAlerts[0]), "YouTube Post /upload/youtube/v3/thumbnails/set");
+	}
+}
+
+// ---- The thumbnail cache -----------------------------------------------------------
+
+class ThumbnailCacheTest : public YoutubeSaveTest {
+protected:
+	void SetUp() override
+	{
+		YoutubeSaveTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		ASSERT_TRUE(pictures.start());
+		// On the network thread, once a download's file is saved and before
+		// its reply is handled here.
+		vto::http::monitor([this](const vto::http::MonitorRecord &record) {
+			if (record.url.port() != pictures.port())
+				return;
+			std::lock_guard lock(finishedMutex);
+			++finished;
+			finishedChanged.notify_all();
+		});
+		edited = std::make_unique<VTOYoutubeLiveinfoData>();
+		platform = addYoutube(QStringLiteral("yt-cache"));
+		ASSERT_NE(platform, nullptr);
+		edited->id = QStringLiteral("bc-cache");
+		edited->title = QStringLiteral("Cached");
+		edited->isNormalLive = false;
+		platform->setScheduleListForTesting({*edited});
+		platform->setSelectData(*edited);
+	}
+
+	// Serves the pictures in turn, the last one again after that.
+	void serve(const QString &path, const QList<QByteArray> &answers)
+	{
+		auto answered = std::make_shared<int>(0);
+		pictures.route(path, [this, answers, answered](const QHttpServerRequest &) {
+			++served;
+			const QByteArray &bytes = answers[std::min<qsizetype>((*answered)++, answers.size() - 1)];
+			return QHttpServerResponse("image/png", bytes);
+		});
+	}
+	QString url(const QString &path) const { return pictures.baseUrl() + path; }
+	// Every download finished, was handled and its file is gone.
+	bool downloadsDone(int count)
+	{
+		return vto::test::waitUntil(
+			[&] {
+				std::lock_guard lock(finishedMutex);
+				return finished >= count && temporary_thumbnails().isEmpty();
+			},
+			10s);
+	}
+	// Holds this thread, and the replies' handling with it, until count
+	// downloads have saved their files.
+	bool savedWithoutHandling(int count)
+	{
+		std::unique_lock lock(finishedMutex);
+		return finishedChanged.wait_for(lock, 10s, [&] { return finished >= count; });
+	}
+	static QString digest(const QByteArray &bytes)
+	{
+		return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
+	}
+	QImage editedImage() const
+	{
+		return platform->getTempSelectData().pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+	}
+	QImage cachedImage() const
+	{
+		return platform->getCachedThumbnail(edited->id).toImage().convertToFormat(QImage::Format_RGB32);
+	}
+
+	// Answers from a thread of its own, so that it serves while this one waits.
+	vto::services::ServerThread pictures;
+	std::atomic<int> served{0};
+	std::mutex finishedMutex;
+	std::condition_variable finishedChanged;
+	int finished = 0;
+	VTOPlatformYoutube *platform = nullptr;
+	// Made in SetUp: a picture needs the application first.
+	std::unique_ptr<VTOYoutubeLiveinfoData> edited;
+};
+
+// Two downloads in a row, of one address or of two: the later fills the
+// cache and calls back, the earlier is dropped; neither leaves its file.
+TEST_F(ThumbnailCacheTest, OfTwoDownloadsOnlyTheLaterFillsTheCacheAndBothFilesGo)
+{
+	struct Row {
+		const char *name;
+		QString first, second;
+		QImage earlier, later;
+	};
+	const Row rows[] = {{"one address", "/two.png", "/two.png", solid(Qt::red), solid(Qt::blue)},
+			    {"two addresses", "/green.png", "/yellow.png", solid(Qt::green), solid(Qt::yellow)}};
+	int done = 0;
+	for (const Row &row : rows) {
+		SCOPED_TRACE(row.name);
+		const QByteArray earlierPng = png_of(row.earlier), laterPng = png_of(row.later);
+		if (row.first == row.second) {
+			serve(row.first, {earlierPng, laterPng});
+		} else {
+			serve(row.first, {earlierPng});
+			serve(row.second, {laterPng});
+		}
+		platform->setScheduleListForTesting({*edited});
+		int firstCalls = 0, secondCalls = 0;
+		platform->downloadThumImage([&] { ++firstCalls; }, url(row.first), platform, false);
+		platform->downloadThumImage([&] { ++secondCalls; }, url(row.second), platform, false);
+		done += 2;
+		// Both files saved before either reply is handled: the earlier one's
+		// deletion must not reach the later one's picture.
+		ASSERT_TRUE(savedWithoutHandling(done));
+		ASSERT_TRUE(downloadsDone(done)) << temporary_thumbnails().join(", ").toStdString();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return secondCalls == 1; }, 5s));
+		EXPECT_EQ(firstCalls, 0);
+		EXPECT_EQ(cachedImage(), row.later);
+		EXPECT_EQ(editedImage(), row.later);
+		EXPECT_TRUE(platform->getThumbnailDigestsForTesting(edited->id).endsWith(", " + digest(laterPng)));
+		EXPECT_FALSE(platform->getThumbnailDigestsForTesting(edited->id).contains(digest(earlierPng)));
+	}
+}
+
+// A picture already seen for the broadcast (YouTube's copy of an upload)
+// never replaces the cached one; a record without a picture takes the cached.
+TEST_F(ThumbnailCacheTest, ADigestAlreadySeenKeepsTheCachedPicture)
+{
+	const QImage uploaded = solid(Qt::darkCyan), youtubeCopy = solid(Qt::cyan), other = solid(Qt::gray);
+	serve("/copy.png", {png_of(youtubeCopy)});
+	serve("/other.png", {png_of(other)});
+	// The upload of a save: the cache takes the picture sent, then YouTube's
+	// copy is only marked as seen.
+	*edited = scheduleOnYoutube(QStringLiteral("Cached"));
+	platform->setScheduleListForTesting({*edited});
+	platform->setSelectData(*edited);
+	platform->setTrySaveDataForTesting(*edited);
+	std::optional<bool> uploadedOk;
+	platform->requestUploadImage(
+		QPixmap::fromImage(uploaded), [&](bool ok) { uploadedOk = ok; }, platform);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return uploadedOk.has_value(); }, 10s));
+	ASSERT_TRUE(*uploadedOk);
+	bool called = false;
+	platform->downloadThumImage([&] { called = true; }, url("/copy.png"), platform, true);
+	ASSERT_TRUE(downloadsDone(1));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return called; }, 5s));
+	EXPECT_EQ(cachedImage(), uploaded);
+	EXPECT_TRUE(platform->getTempSelectData().pixmap.isNull()) << "a digest alone gives the record nothing";
+
+	// The dialog downloads the broadcast's thumbnail again: YouTube's copy.
+	called = false;
+	platform->downloadThumImage([&] { called = true; }, url("/copy.png"), platform, false);
+	ASSERT_TRUE(downloadsDone(2));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return called; }, 5s));
+	EXPECT_EQ(cachedImage(), uploaded);
+	EXPECT_EQ(editedImage(), uploaded);
+
+	// A picture not seen before replaces it.
+	called = false;
+	platform->downloadThumImage([&] { called = true; }, url("/other.png"), platform, false);
+	ASSERT_TRUE(downloadsDone(3));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return called; }, 5s));
+	EXPECT_EQ(cachedImage(), other);
+	EXPECT_EQ(editedImage(), other);
+	EXPECT_EQ(platform->getThumbnailDigestsForTesting(edited->id),
+		  ", " + digest(png_of(youtubeCopy)) + ", " + digest(png_of(other)));
+}
+
+TEST_F(ThumbnailCacheTest, NothingIsDownloadedWithoutAnAddressOrAnEditedBroadcast)
+{
+	serve("/red.png", {png_of(solid(Qt::red))});
+	bool called = false;
+	platform->downloadThumImage([&] { called = true; }, QString(), platform, false);
+	platform->setScheduleListForTesting({});
+	VTOYoutubeLiveinfoData fresh;
+	platform->setSelectData(fresh);
+	ASSERT_TRUE(platform->getTempSelectData().id.isEmpty());
+	platform->downloadThumImage([&] { called = true; }, url("/red.png"), platform, false);
+	QCoreApplication::processEvents();
+	EXPECT_FALSE(called);
+	EXPECT_EQ(served.load(), 0);
+}
+
+// ---- Viewer and like counts ----------------------------------------------------------
+
+TEST_F(YoutubeSaveTest, StatisticsWriteTheCountsToTheChannelRecordExceptInRehearsal)
+{
+	const QString uuid = QStringLiteral("yt-stats");
+	VTOPlatformYoutube *platform = addYoutube(uuid);
+	ASSERT_NE(platform, nullptr);
+	VTOYoutubeLiveinfoData live = scheduleOnYoutube(QStringLiteral("Counted"));
+	platform->setSelectData(live);
+	const auto polls = [&] { return youtube.routes().count("GET /videos"); };
+
+	// In rehearsal nothing is asked: the first request the fake sees is the
+	// poll after the rehearsal ends.
+	platform->setIsRehearsal(true);
+	platform->requestStatisticsInfoForTesting();
+	platform->setIsRehearsal(false);
+
+	struct Row {
+		const char *name;
+		QString viewers, likes; // the fake's; empty: left out
+		bool known;             // false: a video YouTube does not know (no items)
+	};
+	const Row rows[] = {
+		{"both counts", "1234", "56", true},
+		{"counts missing", "", "", true},
+		{"no items", "", "", false},
+	};
+	int expectedPolls = 0;
+	for (const Row &row : rows) {
+		SCOPED_TRACE(row.name);
+		store->setChannelInfoValue(uuid, g_viewers, QStringLiteral("old"));
+		store->setChannelInfoValue(uuid, g_likes, QStringLiteral("old"));
+		if (row.known) {
+			platform->setSelectData(live);
+			youtube.setVideoCounts(live.id, row.viewers, row.likes);
+		} else {
+			VTOYoutubeLiveinfoData gone = live;
+			gone.id = QStringLiteral("not-on-youtube");
+			platform->setSelectData(gone);
+		}
+		platform->requestStatisticsInfoForTesting();
+		++expectedPolls;
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] { return store->getChannelInfoValue<QString>(uuid, g_likes, {}) != "old"; }, 10s));
+		EXPECT_EQ(polls(), expectedPolls) << "a rehearsal poll was sent";
+		EXPECT_EQ(store->getChannelInfoValue<QString>(uuid, g_viewers, QStringLiteral("unset")), row.viewers);
+		EXPECT_EQ(store->getChannelInfoValue<QString>(uuid, g_likes, QStringLiteral("unset")), row.likes);
+		const std::optional<SeenRequest> poll = lastTo("GET /videos");
+		ASSERT_TRUE(poll);
+		EXPECT_EQ(poll->param("id"), platform->getSelectID());
 	}
 }
 
