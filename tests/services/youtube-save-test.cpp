@@ -39,6 +39,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -593,6 +594,14 @@ TEST_F(ThumbnailCacheTest, ADigestAlreadySeenKeepsTheCachedPicture)
 	EXPECT_EQ(editedImage(), other);
 	EXPECT_EQ(platform->getThumbnailDigestsForTesting(edited->id),
 		  ", " + digest(png_of(youtubeCopy)) + ", " + digest(png_of(other)));
+
+	// The dialog opening again on a list read afresh shows the cached picture.
+	platform->setScheduleListForTesting({*edited});
+	platform->setSelectData(*edited);
+	ASSERT_TRUE(platform->getTempSelectData().pixmap.isNull());
+	platform->initTempData();
+	EXPECT_EQ(editedImage(), other);
+	EXPECT_EQ(platform->getSelectData().pixmap.toImage().convertToFormat(QImage::Format_RGB32), other);
 }
 
 TEST_F(ThumbnailCacheTest, NothingIsDownloadedWithoutAnAddressOrAnEditedBroadcast)
