@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QHttpMultiPart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
@@ -476,6 +477,76 @@ TEST_F(FakeYoutubeTest, ScriptedFaultsHitTheirRouteAndThenPass)
 	const QList<vto::services::SeenRequest> seen = youtube.requests();
 	EXPECT_EQ(seen[0].status, 200);
 	EXPECT_EQ(seen[2].status, 503);
+}
+
+// A thumbnail goes to the upload host as a multipart part "name" with the
+// video's id in the query; the video's counts answer in its parts.
+TEST_F(FakeYoutubeTest, ThumbnailUploadTakesOnePictureOfTheCallersVideoAndCountsAnswerWithTheVideo)
+{
+	const QString id = insertBroadcast();
+	ASSERT_FALSE(id.isEmpty());
+	const QByteArray png = QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(32, '\x02');
+	const auto upload = [&](const QString &query, const QByteArray &partName, const QByteArray &bytes,
+				const QByteArray &bearer) {
+		auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+		QHttpPart part;
+		part.setHeader(QNetworkRequest::ContentDispositionHeader,
+			       "form-data; name=\"" + partName + "\"; filename=\"{a1}.png\"");
+		part.setHeader(QNetworkRequest::ContentTypeHeader, "image/png");
+		part.setBody(bytes);
+		multipart->append(part);
+		QNetworkRequest request{QUrl(youtube.baseUrl() + "/upload/youtube/v3/thumbnails/set" + query)};
+		request.setRawHeader("Authorization", "Bearer " + bearer);
+		std::unique_ptr<QNetworkReply> reply(network.post(request, multipart));
+		multipart->setParent(reply.get());
+		Answer answer;
+		answer.finished = vto::test::waitUntil([&] { return reply->isFinished(); }, 10s);
+		answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+		answer.body = reply->readAll();
+		return answer;
+	};
+	struct Refused {
+		const char *name;
+		QString query;
+		QByteArray partName, bytes, bearer;
+		int status;
+		const char *reason;
+	};
+	const Refused refused[] = {
+		{"no video", "", "name", png, "token-first", 400, "required"},
+		{"another channel's video", "?videoId=" + id, "name", png, "token-second", 404, "videoNotFound"},
+		{"no part name", "?videoId=" + id, "file", png, "token-first", 400, "mediaBodyRequired"},
+		{"not a picture", "?videoId=" + id, "name", "GIF89a", "token-first", 400, "invalidImage"},
+	};
+	for (const Refused &r : refused) {
+		SCOPED_TRACE(r.name);
+		const Answer answer = upload(r.query, r.partName, r.bytes, r.bearer);
+		ASSERT_TRUE(answer.finished);
+		EXPECT_EQ(answer.status, r.status) << answer.body.toStdString();
+		EXPECT_EQ(answer.reason(), r.reason);
+	}
+	EXPECT_TRUE(youtube.thumbnail(id).isEmpty());
+
+	const Answer set = upload("?videoId=" + id, "name", png, "token-first");
+	ASSERT_EQ(set.status, 200) << set.body.toStdString();
+	EXPECT_EQ(set.json().value("kind").toString(), "youtube#thumbnailSetResponse");
+	EXPECT_TRUE(set.json()["items"][0]["medium"]["url"].toString().startsWith(youtube.baseUrl() + "/vi/" + id));
+	EXPECT_EQ(youtube.thumbnail(id), png);
+	const vto::services::SeenRequest seen = youtube.requests().last();
+	EXPECT_EQ(seen.route, "POST /upload/youtube/v3/thumbnails/set");
+	ASSERT_EQ(seen.parts.size(), 1);
+	EXPECT_EQ(seen.parts[0].name, "name");
+	EXPECT_EQ(seen.parts[0].fileName, "{a1}.png");
+	EXPECT_EQ(seen.parts[0].contentType, "image/png");
+	EXPECT_EQ(seen.parts[0].data, png);
+
+	youtube.setVideoCounts(id, "17", "3");
+	const Answer counted = api("GET", "/videos?part=statistics,%20liveStreamingDetails&id=" + id);
+	ASSERT_EQ(counted.status, 200) << counted.body.toStdString();
+	const QJsonObject video = counted.json()["items"][0].toObject();
+	EXPECT_EQ(video["liveStreamingDetails"]["concurrentViewers"].toString(), "17");
+	EXPECT_EQ(video["statistics"]["likeCount"].toString(), "3");
+	EXPECT_FALSE(video.contains("snippet"));
 }
 
 TEST_F(FakeYoutubeTest, ItsSettingsPointTheStudioHere)

@@ -29,6 +29,10 @@ namespace {
 
 constexpr const char *k_api_path = "/youtube/v3";
 constexpr const char *k_token_path = "/token";
+// At the upload host, the server's root.
+constexpr const char *k_thumbnail_path = "/upload/youtube/v3/thumbnails/set";
+// YouTube's bound on a custom thumbnail.
+constexpr qsizetype k_thumbnail_max_bytes = 2 * 1024 * 1024;
 
 const QStringList k_privacy = {"public", "unlisted", "private"};
 const QStringList k_latency = {"low", "normal", "ultraLow"};
@@ -106,6 +110,62 @@ Answer tokenError(int status, const QString &error, const QString &description)
 	return {status, QJsonObject{{"error", error}, {"error_description", description}}};
 }
 
+// ---- multipart bodies (thumbnail uploads) ----
+
+// A parameter of a header value ("name" of `form-data; name="x"`), quoted or not.
+QString headerParam(const QString &value, const QString &param)
+{
+	const QRegularExpression pattern(
+		QStringLiteral("(?:^|;)\\s*%1=(\"([^\"]*)\"|[^;]*)").arg(QRegularExpression::escape(param)));
+	const QRegularExpressionMatch match = pattern.match(value);
+	if (!match.hasMatch())
+		return {};
+	return match.captured(1).startsWith('"') ? match.captured(2) : match.captured(1).trimmed();
+}
+
+// The parts of a multipart/form-data body; empty when it is none or broken.
+QList<FormPart> multipartParts(const QByteArray &contentType, const QByteArray &body)
+{
+	if (!contentType.toLower().startsWith("multipart/form-data"))
+		return {};
+	const QString boundary = headerParam(QString::fromLatin1(contentType), "boundary");
+	if (boundary.isEmpty())
+		return {};
+	const QByteArray delimiter = "--" + boundary.toLatin1();
+	QList<FormPart> parts;
+	qsizetype at = body.indexOf(delimiter);
+	while (at >= 0) {
+		at += delimiter.size();
+		if (body.mid(at, 2) == "--")
+			return parts;
+		if (body.mid(at, 2) != "\r\n")
+			return {};
+		at += 2;
+		const qsizetype headEnd = body.indexOf("\r\n\r\n", at);
+		const qsizetype next = body.indexOf("\r\n" + delimiter, at);
+		if (headEnd < 0 || next < 0 || headEnd > next)
+			return {};
+		FormPart part;
+		for (const QByteArray &line : body.mid(at, headEnd - at).split('\n')) {
+			const qsizetype colon = line.indexOf(':');
+			if (colon <= 0)
+				continue;
+			const QByteArray name = line.left(colon).trimmed().toLower();
+			const QByteArray value = line.mid(colon + 1).trimmed();
+			if (name == "content-disposition") {
+				part.name = headerParam(QString::fromUtf8(value), "name");
+				part.fileName = headerParam(QString::fromUtf8(value), "filename");
+			} else if (name == "content-type") {
+				part.contentType = value;
+			}
+		}
+		part.data = body.mid(headEnd + 4, next - headEnd - 4);
+		parts << part;
+		at = next + 2;
+	}
+	return {};
+}
+
 QStringList partsOf(const QString &part)
 {
 	QStringList parts;
@@ -170,6 +230,8 @@ struct FakeYoutube::Impl {
 	QMap<QString, Owned> videos;
 	QStringList published;
 	int serial = 0;
+	QMap<QString, QByteArray> thumbnails; // video id -> the picture set last
+	int thumbnailSerial = 0;
 
 	QString base() const { return server.baseUrl(); }
 
@@ -193,6 +255,7 @@ struct FakeYoutube::Impl {
 		const QJsonDocument document = QJsonDocument::fromJson(seenRequest.body);
 		if (document.isObject())
 			seenRequest.json = document.object();
+		seenRequest.parts = multipartParts(seenRequest.headers.value("content-type"), seenRequest.body);
 
 		Fault fault;
 		bool faulted = false;
@@ -293,6 +356,9 @@ struct FakeYoutube::Impl {
 		if (request.query.hasQueryItem("key") && request.param("key") != apiKey)
 			return apiError(400, "keyInvalid", "API key not valid. Please pass a valid API key.", "global");
 
+		if (request.route == QStringLiteral("POST ") + k_thumbnail_path)
+			return setThumbnail(request);
+
 		const QString &route = request.route;
 		const QStringList parts = partsOf(request.param("part"));
 		if (parts.isEmpty())
@@ -345,6 +411,40 @@ struct FakeYoutube::Impl {
 			return {200, answer};
 		}
 		return tokenError(400, "invalid_grant", "Bad Request");
+	}
+
+	// ---- thumbnails ----
+
+	// One part "name" with a PNG or JPEG picture for the video of "videoId".
+	Answer setThumbnail(const SeenRequest &request)
+	{
+		const QString id = request.param("videoId");
+		if (id.isEmpty())
+			return apiError(400, "required", "Required parameter: videoId", "global");
+		auto video = videos.find(id);
+		if (video == videos.end() || video->channel != request.channelId)
+			return apiError(404, "videoNotFound",
+					"The video that you are trying to update cannot be found.");
+		const auto part = std::find_if(request.parts.cbegin(), request.parts.cend(),
+					       [](const FormPart &each) { return each.name == "name"; });
+		if (part == request.parts.cend() || part->data.isEmpty())
+			return apiError(400, "mediaBodyRequired", "The request does not include the image content.");
+		const bool png = part->data.startsWith("\x89PNG\r\n\x1a\n");
+		const bool jpeg = part->data.startsWith("\xff\xd8\xff");
+		if (!png && !jpeg)
+			return apiError(400, "invalidImage", "The provided image content is invalid.");
+		if (part->data.size() > k_thumbnail_max_bytes)
+			return apiError(413, "mediaBodyTooLarge", "The image is larger than 2 MB.");
+		thumbnails.insert(id, part->data);
+		const QString thumbs = base() + "/vi/" + id + "/%1.jpg?sqp=" + QString::number(++thumbnailSerial);
+		auto thumb = [&](const char *name, int w, int h) {
+			return QJsonObject{{"url", thumbs.arg(name)}, {"width", w}, {"height", h}};
+		};
+		return {200, QJsonObject{{"kind", "youtube#thumbnailSetResponse"},
+					 {"etag", "t-" + id + "-" + QString::number(thumbnailSerial)},
+					 {"items", QJsonArray{QJsonObject{{"default", thumb("default", 120, 90)},
+									  {"medium", thumb("mqdefault", 320, 180)},
+									  {"high", thumb("hqdefault", 480, 360)}}}}}};
 	}
 
 	// ---- liveBroadcasts ----
@@ -981,6 +1081,9 @@ bool FakeYoutube::start()
 	d->server.route(k_token_path, [impl = d.get()](const QHttpServerRequest &request) {
 		return impl->handle(k_token_path, request);
 	});
+	d->server.route(k_thumbnail_path, [impl = d.get()](const QHttpServerRequest &request) {
+		return impl->handle(k_thumbnail_path, request);
+	});
 	return d->server.start();
 }
 
@@ -1151,6 +1254,29 @@ QStringList FakeYoutube::publishedKeys() const
 {
 	std::lock_guard lock(d->mutex);
 	return d->published;
+}
+
+QByteArray FakeYoutube::thumbnail(const QString &videoId) const
+{
+	std::lock_guard lock(d->mutex);
+	return d->thumbnails.value(videoId);
+}
+
+void FakeYoutube::setVideoCounts(const QString &videoId, const QString &concurrentViewers, const QString &likeCount)
+{
+	std::lock_guard lock(d->mutex);
+	auto video = d->videos.find(videoId);
+	if (video == d->videos.end())
+		return;
+	QJsonObject statistics{{"viewCount", "0"}, {"favoriteCount", "0"}, {"commentCount", "0"}};
+	if (!likeCount.isEmpty())
+		statistics["likeCount"] = likeCount;
+	video->resource["statistics"] = statistics;
+	QJsonObject details = video->resource["liveStreamingDetails"].toObject();
+	details.remove("concurrentViewers");
+	if (!concurrentViewers.isEmpty())
+		details["concurrentViewers"] = concurrentViewers;
+	video->resource["liveStreamingDetails"] = details;
 }
 
 QByteArray FakeYoutube::settingsText() const

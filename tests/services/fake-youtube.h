@@ -14,7 +14,8 @@
 // Routes, by the text after the API base ("<base>/youtube/v3"):
 //   GET|POST|PUT /liveBroadcasts, POST /liveBroadcasts/bind,
 //   POST /liveBroadcasts/transition, GET|POST /liveStreams,
-//   GET|PUT /videos; and POST /token at the token URL.
+//   GET|PUT /videos; POST /upload/youtube/v3/thumbnails/set at the upload
+//   host (the server's root); and POST /token at the token URL.
 
 #include <QByteArray>
 #include <QJsonArray>
@@ -47,14 +48,23 @@ struct Fault {
 	int times = 1;        // requests it takes; -1: all of them
 };
 
+// One part of a multipart/form-data body.
+struct FormPart {
+	QString name;     // of its Content-Disposition
+	QString fileName; // empty when it names none
+	QByteArray contentType;
+	QByteArray data;
+};
+
 struct SeenRequest {
 	QString route;     // "POST /liveBroadcasts", "POST /token"
 	QString channelId; // whose bearer it carried; empty when none matched
 	QUrlQuery query;
 	QMap<QString, QByteArray> headers; // lower-case names
 	QByteArray body;
-	QJsonObject json; // the body when it is a JSON object
-	int status = 0;   // what the fake answered
+	QJsonObject json;      // the body when it is a JSON object
+	QList<FormPart> parts; // the body's parts when it is multipart/form-data
+	int status = 0;        // what the fake answered
 	QString param(const QString &name) const { return query.queryItemValue(name, QUrl::FullyDecoded); }
 };
 
@@ -113,6 +123,13 @@ public:
 	QStringList broadcastIds() const;
 	// The stream keys of this fake's streams that started publishing.
 	QStringList publishedKeys() const;
+
+	// ---- Thumbnails and statistics ----
+	// The picture last set as the video's thumbnail; empty when none was.
+	QByteArray thumbnail(const QString &videoId) const;
+	// The counts the video's statistics and live details answer with
+	// (YouTube's texts); an empty text leaves that count out.
+	void setVideoCounts(const QString &videoId, const QString &concurrentViewers, const QString &likeCount);
 
 	// The [youtube] settings group pointing every YouTube address here,
 	// with the client's values.

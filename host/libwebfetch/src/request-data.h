@@ -13,10 +13,19 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace vto::http {
 
 namespace detail {
+
+// The one file part of a multipart body.
+struct MultipartFile {
+	QString partName;
+	QString fileName;
+	QString contentType;
+	QByteArray data;
+};
 
 // Shared by every copy of a request: abort() reaches the transfer it started.
 struct AbortToken {
@@ -39,6 +48,7 @@ struct RequestData : QSharedData {
 	QString contentType;
 	bool jsonBody = false;
 	QByteArray body;
+	std::optional<detail::MultipartFile> multipart;
 	bool ignoreCache = false;
 	QString id;
 	int timeoutMs = 0;

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QJsonDocument>
+#include <QMimeDatabase>
+#include <QMimeType>
 
 #include <algorithm>
 
@@ -144,12 +146,28 @@ Request &Request::body(const QJsonObject &json)
 {
 	d->body = QJsonDocument(json).toJson(QJsonDocument::Compact);
 	d->jsonBody = true;
+	d->multipart.reset();
 	return *this;
 }
 
 Request &Request::body(const QByteArray &data)
 {
 	d->body = data;
+	d->jsonBody = false;
+	d->multipart.reset();
+	return *this;
+}
+
+Request &Request::multipartFile(const QString &partName, const QString &fileName, const QByteArray &data,
+				const QString &contentType)
+{
+	QString type = contentType;
+	if (type.isEmpty()) {
+		const QMimeType mime = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
+		type = mime.isDefault() ? QStringLiteral("application/octet-stream") : mime.name();
+	}
+	d->multipart = detail::MultipartFile{partName, fileName, type, data};
+	d->body.clear();
 	d->jsonBody = false;
 	return *this;
 }
@@ -348,7 +366,10 @@ QNetworkRequest Request::request() const
 	for (const auto &[header, value] : d->knownHeaders)
 		built.setHeader(header, value);
 
-	if (!d->contentType.isEmpty())
+	// A multipart body names its boundary in the type Qt gives it.
+	if (d->multipart)
+		built.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
+	else if (!d->contentType.isEmpty())
 		built.setHeader(QNetworkRequest::ContentTypeHeader, d->contentType);
 	else if (d->jsonBody)
 		built.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json"));
@@ -390,6 +411,11 @@ QByteArray Request::method() const
 QByteArray Request::body() const
 {
 	return d->body;
+}
+
+bool Request::isMultipart() const
+{
+	return d->multipart.has_value();
 }
 
 QString Request::id() const

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHttpMultiPart>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QSaveFile>
@@ -42,6 +43,27 @@ bool bodyCutShort(QNetworkReply *reply, qint64 received)
 	if (!known || (!encoding.isEmpty() && encoding != "identity"))
 		return false;
 	return received < length;
+}
+
+// A quote or a line break would end the header's file name early.
+QString headerSafeFileName(QString name)
+{
+	for (const QChar bad : {QLatin1Char('"'), QLatin1Char('\\'), QLatin1Char('\r'), QLatin1Char('\n')})
+		name.replace(bad, QLatin1Char('_'));
+	return name;
+}
+
+QHttpMultiPart *buildMultipart(const MultipartFile &file)
+{
+	auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
+	QHttpPart part;
+	part.setHeader(QNetworkRequest::ContentDispositionHeader,
+		       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+			       .arg(headerSafeFileName(file.partName), headerSafeFileName(file.fileName)));
+	part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
+	part.setBody(file.data);
+	multipart->append(part);
+	return multipart;
 }
 
 } // namespace
@@ -125,8 +147,26 @@ void Transfer::reportProgress()
 QNetworkReply *Transfer::send(QNetworkAccessManager &manager)
 {
 	const QNetworkRequest &request = pending->network;
+	const RequestData &data = RequestAccess::data(pending->request);
+	if (data.multipart && data.method != Request::Get) {
+		QHttpMultiPart *multipart = buildMultipart(*data.multipart);
+		QNetworkReply *sent = nullptr;
+		switch (data.method) {
+		case Request::Put:
+			sent = manager.put(request, multipart);
+			break;
+		case Request::Delete:
+			sent = manager.sendCustomRequest(request, "DELETE", multipart);
+			break;
+		default:
+			sent = manager.post(request, multipart);
+			break;
+		}
+		multipart->setParent(sent);
+		return sent;
+	}
 	const QByteArray body = pending->request.body();
-	switch (RequestAccess::data(pending->request).method) {
+	switch (data.method) {
 	case Request::Post:
 		return manager.post(request, body);
 	case Request::Put:

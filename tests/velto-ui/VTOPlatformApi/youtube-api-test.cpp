@@ -789,7 +789,10 @@ TEST_F(YoutubeApiTest, AThumbnailGoesAsOneFilePartAndItsUrlIsRead)
 		EXPECT_EQ(sent.headers.value("authorization"), "Bearer tok");
 		const QByteArray type = sent.headers.value("content-type");
 		ASSERT_TRUE(type.startsWith("multipart/form-data; boundary=")) << type.toStdString();
-		const QByteArray boundary = type.mid(type.indexOf('=') + 1);
+		QByteArray boundary = type.mid(type.indexOf('=') + 1);
+		// The parameter may be quoted (RFC 2046).
+		if (boundary.size() > 1 && boundary.startsWith('"') && boundary.endsWith('"'))
+			boundary = boundary.mid(1, boundary.size() - 2);
 		const QByteArray expected =
 			"--" + boundary +
 			"\r\nContent-Disposition: form-data; name=\"name\"; filename=\"cover _1_.png\""

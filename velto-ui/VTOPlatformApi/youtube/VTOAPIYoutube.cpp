@@ -19,7 +19,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QMimeDatabase>
 #include <QUrl>
 #include <QUuid>
 #include <QVariantMap>
@@ -205,24 +204,6 @@ QJsonObject yt_video_update_body(const VTOYoutubeLiveinfoData &d)
 	snippet.insert("title", d.title);
 	snippet.insert("categoryId", d.categoryID);
 	return {{"snippet", snippet}, {"status", status}, {"id", d.id}};
-}
-
-// The multipart body of one file part, and its content type.
-std::pair<QByteArray, QString> yt_multipart(const QString &fieldName, const QString &path, const QByteArray &data)
-{
-	const QByteArray boundary = "----VeltoCastBoundary" + QUuid::createUuid().toByteArray(QUuid::Id128);
-	QString fileName = QFileInfo(path).fileName();
-	fileName.replace(QLatin1Char('"'), QLatin1Char('_')).replace(QLatin1Char('\r'), QLatin1Char('_'));
-	fileName.replace(QLatin1Char('\n'), QLatin1Char('_'));
-	const QByteArray mime = QMimeDatabase().mimeTypeForFile(path).name().toUtf8();
-	QByteArray body;
-	body += "--" + boundary + "\r\n";
-	body += "Content-Disposition: form-data; name=\"" + fieldName.toUtf8() + "\"; filename=\"" + fileName.toUtf8() +
-		"\"\r\n";
-	body += "Content-Type: " + mime + "\r\n\r\n";
-	body += data;
-	body += "\r\n--" + boundary + "--\r\n";
-	return {body, QStringLiteral("multipart/form-data; boundary=%1").arg(QString::fromLatin1(boundary))};
 }
 
 // The thumbnail reply: its items[0] medium URL.
@@ -710,7 +691,7 @@ void VTOAPIYoutube::uploadImage(VTOPlatformYoutube *platform, const QObject *rec
 			onFailed(0, QByteArray(), QNetworkReply::ContentNotFoundError);
 		return;
 	}
-	const auto [body, contentType] = yt_multipart(QStringLiteral("name"), imagePath, file.readAll());
+	const QByteArray picture = file.readAll();
 	const QString videoId = platform->getTrySaveData().id;
 	Request request(Request::ExcludeDefaultHeaders);
 	configDefaultRequest(
@@ -725,8 +706,7 @@ void VTOAPIYoutube::uploadImage(VTOPlatformYoutube *platform, const QObject *rec
 		.timeout(vto::settings::downloadTimeoutMs())
 		.method(Request::Post)
 		.url(QUrl(vto::settings::youtubeGoogleApiHost() + QStringLiteral("/upload/youtube/v3/thumbnails/set")))
-		.contentType(contentType)
-		.body(body);
+		.multipartFile(QStringLiteral("name"), QFileInfo(imagePath).fileName(), picture);
 	VTOAPICommon::maskingUrlKeys(request, {videoId});
 	vto::http::request(request);
 }

@@ -1,6 +1,5 @@
-// The YouTube platform's saves: the new broadcast's start chain, the
-// scheduled broadcast's path with its stream check, and the broadcast a
-// failed try leaves behind.
+// The YouTube platform's start chains: the new broadcast's, the scheduled
+// broadcast's stream check, and the broadcast a failed try leaves behind.
 
 #include "VTOPlatformYoutube.h"
 
@@ -15,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
-#include <QTimer>
 
 #include <optional>
 
@@ -82,118 +80,6 @@ struct YoutubeObjectReply {
 		};
 	}
 };
-
-// ---- Saving ---------------------------------------------------------------------------
-
-void VTOPlatformYoutube::saveSettings(const Callback &callback, bool isNeedUpdate, const VTOYoutubeLiveinfoData &data,
-				      const QObject *receiver)
-{
-	m_isUploadImage = false;
-	m_trySaveData = data;
-	const int status = VTOPlatformApi::instance()->getLiveStatus();
-	if (status == VTOPlatformApi::PrepareLive) {
-		m_isTestStarted = false;
-		m_isRehearsalToLive.exchange(false);
-		m_savedStart = m_trySaveData.startData;
-		if (m_isRehearsal)
-			m_trySaveData.startData = {false, false, true};
-	}
-	log_info(false, k_module, __FILE__, __LINE__, "Youtube call saveSettings");
-	if (status == VTOPlatformApi::PrepareLive) {
-		checkIngestionTypeBeforeLive();
-		log_info(false, k_module, __FILE__, __LINE__, "youtube set ingestionType:%s",
-			 youtube_enum_key(m_ingestionType));
-	}
-
-	QPointer<VTOPlatformYoutube> self(this);
-	const auto complete = [self, callback](bool ok) {
-		if (!self)
-			return;
-		if (ok) {
-			self->setSelectData(self->m_trySaveData);
-			emit self->receiveVideoId(self->m_selectData.isNormalLive, self->m_selectData.id);
-		}
-		// TODO(VTOPlatformYoutube thumbnails): the upload of the chosen picture and its re-download.
-		if (callback)
-			callback(ok);
-	};
-
-	if (!m_trySaveData.isNormalLive) {
-		saveTheScheduleSetting(complete, isNeedUpdate, receiver);
-	} else if (status == VTOPlatformApi::PrepareLive) {
-		requestStartToInsertLiveBroadcasts(complete, receiver);
-	} else if (status == VTOPlatformApi::Living && !m_trySaveData.id.isEmpty() && isNeedUpdate) {
-		requestUpdateVideoData(complete, m_trySaveData, receiver);
-	} else {
-		complete(true);
-	}
-}
-
-void VTOPlatformYoutube::saveTheScheduleSetting(const Callback &callback, bool isNeedUpdate, const QObject *receiver)
-{
-	QPointer<VTOPlatformYoutube> self(this);
-	const auto last = [self, callback, receiver](bool ok) {
-		if (!self)
-			return;
-		if (ok && VTOPlatformApi::instance()->getLiveStatus() == VTOPlatformApi::PrepareLive)
-			self->checkDuplicateStreamKey(callback, receiver);
-		else if (callback)
-			callback(ok);
-	};
-	const auto next = [self, last, receiver](bool ok) {
-		if (!self)
-			return;
-		const int status = VTOPlatformApi::instance()->getLiveStatus();
-		bool writeStart = false;
-		if (ok && !self->m_trySaveData.isNormalLive && status != VTOPlatformApi::Living) {
-			const VTOYoutubeStart &saved = self->m_savedStart;
-			if (self->m_isRehearsal && status == VTOPlatformApi::PrepareLive &&
-			    (saved.enableAutoStart || saved.enableAutoStop || !saved.enableMonitorStream))
-				writeStart = true;
-			else
-				writeStart = self->isLatencyChanged(self->m_trySaveData);
-		}
-		if (!writeStart) {
-			last(ok);
-			return;
-		}
-		// A broadcast's options written right after its video update are
-		// not always taken: a second later they are.
-		QTimer::singleShot(1000, receiver ? receiver : self.data(), [self, last] {
-			if (!self)
-				return;
-			log_info(false, k_module, __FILE__, __LINE__,
-				 "VTOPlatformYoutube::saveTheScheduleSetting singleShot to request live update");
-			self->requestLiveBroadcastsUpdate(self->m_trySaveData.startData, last);
-		});
-	};
-	if (isNeedUpdate)
-		requestUpdateVideoData(next, m_trySaveData, receiver);
-	else
-		next(true);
-}
-
-bool VTOPlatformYoutube::isLatencyChanged(const VTOYoutubeLiveinfoData &data) const
-{
-	bool changed = false;
-	for (const VTOYoutubeLiveinfoData &scheduled : m_scheduleList)
-		if (scheduled.id == data.id)
-			changed = scheduled.latency != data.latency;
-	return changed;
-}
-
-void VTOPlatformYoutube::requestUpdateVideoData(const Callback &callback, const VTOYoutubeLiveinfoData &data,
-						const QObject *receiver)
-{
-	const YoutubeObjectReply reply(this, "requestUpdateVideoData", true, VTOErrCustomKey_UpdateLiveInfoFailed,
-				       VTOYoutubeRequest::videosUpdate, callback,
-				       [callback](VTOPlatformYoutube *, const QJsonObject &) {
-					       if (callback)
-						       callback(true);
-				       });
-	VTOAPIYoutube::requestUpdateVideoData(this, receiver, reply.succeeded, reply.failed, VTOAPICommon::ValidRefresh,
-					      data);
-}
 
 // ---- Start chain of a new broadcast ---------------------------------------------------
 

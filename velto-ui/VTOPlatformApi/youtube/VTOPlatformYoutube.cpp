@@ -229,7 +229,12 @@ void VTOPlatformYoutube::initTempData()
 	}
 	m_tempSelectID = m_selectData.id;
 	m_tempNormalData = m_normalData;
-	// TODO(VTOPlatformYoutube thumbnails): the cached pictures of the selected broadcast.
+	// The picture chosen or seen last for the selected broadcast.
+	const auto cached = m_thumbnailCache.find(m_selectData.id);
+	if (!m_selectData.id.isEmpty() && cached != m_thumbnailCache.end()) {
+		m_selectData.pixmap = cached->second.pixmap;
+		const_cast<VTOYoutubeLiveinfoData &>(getTempSelectData()).pixmap = cached->second.pixmap;
+	}
 }
 
 void VTOPlatformYoutube::setSelectData(VTOYoutubeLiveinfoData data)

@@ -122,6 +122,8 @@ inline QDataStream &operator>>(QDataStream &stream, VTOYoutubeLiveinfoData::Inge
 // The key name of an enumerator ("Normal", "Hls"), for log lines.
 const char *youtube_enum_key(VTOYoutubeLiveinfoData::Latency value);
 const char *youtube_enum_key(VTOYoutubeLiveinfoData::IngestionType value);
+// The lower-case hexadecimal MD5 of a file's bytes; empty when it cannot be read.
+QByteArray getFileMd5Hex(const QString &path);
 
 class VTOPlatformYoutube : public VTOPlatformBase {
 	Q_OBJECT
@@ -188,6 +190,20 @@ public:
 	// Ends the selected broadcast on YouTube (no answer awaited), then callback.
 	void requestStopLive(const std::function<void()> &callback);
 
+	// ---- Thumbnails and statistics (VTOPlatformYoutube-save.cpp) ----
+	// Downloads the edited broadcast's thumbnail into the cache; callback once
+	// the latest download was handled, not at all when nothing is downloaded.
+	// onlyRecordDigest: the picture is only marked as seen.
+	void downloadThumImage(const std::function<void()> &callback, const QString &url, const QObject *receiver,
+			       bool onlyRecordDigest);
+	// The picture as the thumbnail of the record being saved; callback(ok).
+	void requestUploadImage(const QPixmap &pixmap, const Callback &callback, const QObject *receiver);
+	// The cached thumbnail of a broadcast; null when none.
+	QPixmap getCachedThumbnail(const QString &broadcastId) const;
+	// Tests: the digests seen for a broadcast; one poll of the counts.
+	QString getThumbnailDigestsForTesting(const QString &broadcastId) const;
+	void requestStatisticsInfoForTesting() const { requestStatisticsInfo(); }
+
 	// Tests: the schedule list as the schedule reader would fill it.
 	void setScheduleListForTesting(std::vector<VTOYoutubeLiveinfoData> list) { m_scheduleList = std::move(list); }
 	void setTrySaveDataForTesting(const VTOYoutubeLiveinfoData &data) { m_trySaveData = data; }
@@ -236,10 +252,14 @@ private:
 	// Builds the reply handlers of the start chains' requests.
 	friend struct YoutubeObjectReply;
 
+	// ---- Saving, thumbnails and statistics (VTOPlatformYoutube-save.cpp) ----
 	void saveTheScheduleSetting(const Callback &callback, bool isNeedUpdate, const QObject *receiver);
 	bool isLatencyChanged(const VTOYoutubeLiveinfoData &data) const;
 	void requestUpdateVideoData(const Callback &callback, const VTOYoutubeLiveinfoData &data,
 				    const QObject *receiver);
+	void dealThumbnailDownloaded(bool ok, const QString &path, bool onlyRecordDigest);
+	bool canDownloadThumbnail(const QString &url) const;
+	void requestStatisticsInfo() const;
 	void requestLiveBroadcastsUpdate(const VTOYoutubeStart &start, const Callback &callback);
 	void dealLiveBroadcastsUpdateSucceed(const QJsonObject &root, const Callback &callback);
 	void checkDuplicateStreamKey(const Callback &callback, const QObject *receiver);

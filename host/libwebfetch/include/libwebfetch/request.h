@@ -78,6 +78,12 @@ public:
 	// A JSON body is sent compact, as application/json unless contentType says otherwise.
 	Request &body(const QJsonObject &json);
 	Request &body(const QByteArray &data);
+	// A multipart/form-data body of one file part: partName, fileName and
+	// the bytes, with contentType (else the type the file name suggests).
+	// It replaces body() and contentType(); a later body() replaces it. A
+	// GET sends no body.
+	Request &multipartFile(const QString &partName, const QString &fileName, const QByteArray &data,
+			       const QString &contentType = {});
 	Request &ignoreCache();
 	Request &id(const QString &id);
 	// Milliseconds for the whole transfer (for a download: without progress);
@@ -144,6 +150,7 @@ public:
 	QUrl url() const;
 	QByteArray method() const;
 	QByteArray body() const;
+	bool isMultipart() const;
 	QString id() const;
 	int exclusion() const;
 	int timeout() const;
