@@ -317,6 +317,39 @@ TEST_F(ScheduleComboxTest, APressOnTheButtonClosesTheOpenMenuWithoutReopeningIt)
 	EXPECT_TRUE(combo->isMenuHidden());
 }
 
+TEST_F(ScheduleComboxTest, TheButtonElidesItsTitleShortOfTheDetailAndTheBadge)
+{
+	const QString title = QString("A long broadcast title ").repeated(8);
+	const QString detail = "01/08 20:00";
+	auto *titleLabel = combo->findChild<QLabel *>("scheduletTitleLabel");
+	auto *detailLabel = combo->findChild<QLabel *>("scheduletDetailLabel");
+	auto *badge = combo->findChild<QLabel *>("scheduleIconLabel");
+	const struct {
+		const char *platform;
+		bool badge;
+		int reserved;
+	} cases[] = {{"", false, 55}, {"", true, 55}, {"TorvuShopping", true, 98}, {"TorvuShopping", false, 60}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.platform) + (c.badge ? " with badge" : ""));
+		combo->setProperty("platform", QString::fromLatin1(c.platform));
+		combo->setTitleDetailAndBadge(title, detail, c.badge);
+		const int width =
+			combo->width() - c.reserved - detailLabel->fontMetrics().horizontalAdvance(detailLabel->text());
+		EXPECT_EQ(titleLabel->text(), titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, width));
+		EXPECT_EQ(badge->isHidden(), !(c.badge && QLatin1String(c.platform) == QLatin1String("TorvuShopping")));
+	}
+
+	// A wider button shows more of the title once its resize has been handled.
+	combo->setProperty("platform", QVariant());
+	combo->setTitleAndDetail(title, QString());
+	const QString narrow = titleLabel->text();
+	combo->resize(700, 40);
+	const QString wide = titleLabel->fontMetrics().elidedText(title, Qt::ElideRight, 700 - 55);
+	ASSERT_NE(wide, narrow);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return titleLabel->text() == wide; }, 5s))
+		<< titleLabel->text().toStdString();
+}
+
 class ScheduleThumbnailTest : public ScheduleComboxTest {
 protected:
 	void SetUp() override
