@@ -60,11 +60,12 @@ ComplexHeaderIcon::~ComplexHeaderIcon()
 	m_state->destroying = true;
 }
 
-void ComplexHeaderIcon::setPixmap(const QString &path, const QSize &size, bool round)
+void ComplexHeaderIcon::setPixmap(const QString &path, const QSize &size, bool round, double scale)
 {
 	m_avatarPath = path;
 	m_avatarSize = size;
 	m_avatarRound = round;
+	m_avatarScale = scale > 0 ? scale : 1.0;
 	m_drawTimer->start();
 }
 
@@ -79,6 +80,11 @@ void ComplexHeaderIcon::setPlatformPixmap(const QString &path, const QSize &size
 void ComplexHeaderIcon::setDefaultAvatarPath(const QString &path)
 {
 	m_defaultAvatarPath = path;
+}
+
+void ComplexHeaderIcon::setPixmapPath(const QString &path)
+{
+	m_avatarPath = path;
 }
 
 void ComplexHeaderIcon::setActive(bool active)
@@ -126,6 +132,7 @@ void ComplexHeaderIcon::delayDraw()
 	snapshot.defaultAvatarPath = m_defaultAvatarPath;
 	snapshot.avatarSize = m_avatarSize;
 	snapshot.badgeSize = m_badgeSize;
+	snapshot.avatarScale = m_avatarScale;
 	snapshot.avatarRound = m_avatarRound;
 	snapshot.badgeRound = m_badgeRound;
 	snapshot.enabled = m_enabled;
@@ -163,7 +170,7 @@ ComplexHeaderIcon::Composition ComplexHeaderIcon::compose(const Snapshot &s)
 	Composition out;
 	auto *store = VTOChannelDataAPI::instance();
 
-	const QSize avatarRequest = times(s.avatarSize, 4);
+	const QSize avatarRequest = times(s.avatarSize, 4 * s.avatarScale);
 	QImage avatar;
 	if (!s.avatarPath.isEmpty())
 		avatar = store->getCachedImage(s.avatarPath, avatarRequest);

@@ -22,9 +22,12 @@ public:
 	explicit ComplexHeaderIcon(QWidget *parent = nullptr);
 	~ComplexHeaderIcon() override;
 
-	void setPixmap(const QString &path, const QSize &size = QSize(30, 30), bool round = true);
+	// scale: the caller's screen scale; the avatar is read at that much more detail.
+	void setPixmap(const QString &path, const QSize &size = QSize(30, 30), bool round = true, double scale = 1.0);
 	void setPlatformPixmap(const QString &path, const QSize &size = QSize(16, 16), bool round = true);
 	void setDefaultAvatarPath(const QString &path);
+	// Only stores the path: the next drawing uses it.
+	void setPixmapPath(const QString &path);
 	// What the last setPixmap and setPlatformPixmap asked for.
 	QString pixmapPath() const { return m_avatarPath; }
 	QString platformPixmapPath() const { return m_badgePath; }
@@ -53,6 +56,7 @@ private:
 		QString defaultAvatarPath;
 		QSize avatarSize;
 		QSize badgeSize;
+		double avatarScale = 1.0;
 		bool avatarRound = true;
 		bool badgeRound = true;
 		bool enabled = true;
@@ -80,6 +84,7 @@ private:
 	QString m_defaultAvatarPath;
 	QSize m_avatarSize{30, 30};
 	QSize m_badgeSize{16, 16};
+	double m_avatarScale = 1.0;
 	bool m_avatarRound = true;
 	bool m_badgeRound = true;
 	bool m_liveRing = false;
