@@ -42,6 +42,7 @@ void CameraTest::SetUp()
 	const QByteArray path = vto::test::buildPath(VTO_CAMERA_TEST_PLUGIN_PATH).toUtf8();
 	ASSERT_EQ(obs_open_module(&module, path.constData(), nullptr), MODULE_SUCCESS);
 	ASSERT_TRUE(obs_init_module(module));
+	reset();
 	const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 	ASSERT_TRUE(vto::test::writeFile(settings, QByteArray("[camera]\nsource_type=") + k_cameraType + "\n"));
 	vto::settings::useFile(settings);
@@ -67,6 +68,11 @@ template<typename Fn> Fn camera_call(obs_module_t *module, const char *name)
 	return reinterpret_cast<Fn>(fn);
 }
 } // namespace
+
+void CameraTest::reset()
+{
+	camera_call<void (*)()>(module, "vtocam_reset")();
+}
 
 void CameraTest::setFirstFrameDelayMs(int ms)
 {

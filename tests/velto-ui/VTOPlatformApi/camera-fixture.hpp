@@ -39,6 +39,7 @@ protected:
 	void TearDown() override;
 
 	// The module's steering functions.
+	void reset();
 	void setFirstFrameDelayMs(int ms);
 	void setBlackDevice(const char *id);
 	void setDeviceCount(int count);

@@ -176,3 +176,13 @@ extern "C" __attribute__((visibility("default"))) int vtocam_created_count()
 {
 	return g_created;
 }
+
+// As freshly loaded: the engine's shutdown may leave the module in memory.
+extern "C" __attribute__((visibility("default"))) void vtocam_reset()
+{
+	g_deviceCount = 2;
+	g_firstFrameDelayNs = 0;
+	g_created = 0;
+	vtocam_set_black_device("");
+	vtocam_block_properties(false);
+}
