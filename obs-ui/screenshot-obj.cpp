@@ -18,6 +18,8 @@
 #include <QPointer>
 #include <QThreadPool>
 
+#include <cstring>
+
 namespace {
 
 constexpr const char *k_screenshotModule = "main/screenshot";

@@ -14,6 +14,7 @@
 #include <libwidgetkit/VTOStyle.h>
 
 #include <graphics/graphics.h>
+#include <obs.hpp>
 
 #include <QEventLoop>
 #include <QFrame>
@@ -24,6 +25,7 @@
 #include <QResizeEvent>
 #include <QStandardItemModel>
 #include <QTimer>
+#include <QTimerEvent>
 #include <QUuid>
 #include <QVBoxLayout>
 
