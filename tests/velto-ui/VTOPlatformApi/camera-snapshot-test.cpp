@@ -244,5 +244,25 @@ TEST_F(SnapshotTest, ADeviceListingPastItsLimitWarnsWithTheTypeItReports)
 	vto::alerts::setHandler(vto::alerts::Handler());
 }
 
+TEST_F(SnapshotTest, TheCountdownFollowsThePreviewWhenTheDialogMoves)
+{
+	vto::clock::setSpeedForTesting(1); // the countdown outlasts the case
+	QString cameraId = k_camA;
+	VTOTakeCameraSnapshot dialog(cameraId);
+	ASSERT_TRUE(openAndSwitch(dialog));
+	button(dialog, "okButton")->click();
+	QWidget *preview = dialog.findChild<QWidget *>("preview");
+	auto overPreview = [&] {
+		return dialog.timerMask()->geometry() == QRect(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+	};
+	ASSERT_TRUE(dialog.timerMask()->isVisible());
+	EXPECT_TRUE(overPreview());
+	const QPoint before = dialog.timerMask()->pos();
+	dialog.move(dialog.pos() + QPoint(60, 40));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return dialog.timerMask()->pos() != before && overPreview(); }, 5s));
+	dialog.reject();
+	EXPECT_FALSE(dialog.timerMask()->isVisible());
+}
+
 } // namespace
 } // namespace camera_test
