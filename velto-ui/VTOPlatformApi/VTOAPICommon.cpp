@@ -34,7 +34,6 @@ constexpr const char *k_module = "PlatformService";
 constexpr int k_token_margin_secs = 180;
 constexpr int k_kst_offset_secs = 9 * 3600;
 
-
 vto::http::Request image_request(const QObject *receiver, const QString &url)
 {
 	vto::http::Request request(vto::http::Request::ExcludeDefaultHeaders);

@@ -5,8 +5,8 @@
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
-#include "common/VTOClock.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "common/VTOClock.h"
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "frontend-api/VTONoticeHandler.h"
