@@ -7,6 +7,7 @@
 #include "VTOPlatformApi/common/VTOCropImage.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "common/VTOClock.h"
+#include "obs-app.hpp"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
@@ -27,12 +28,16 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QTranslator>
 
 #include <deque>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 
@@ -661,6 +666,122 @@ TEST_F(SelectImageTest, TheTipShowsUnderTheIconOnlyWithoutAPicture)
 	EXPECT_FALSE(tip->isVisible());
 	chooser.setImagePath(QString());
 	EXPECT_TRUE(tip->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+// ---- The files a selection leaves ----
+
+QStringList croped_files(const QString &folder)
+{
+	return QDir(folder).entryList({QStringLiteral("cropedImage-*")}, QDir::Files);
+}
+
+TEST_F(SelectImageTest, ClearRemovesTheFileTheChooserMadeAndKeepsOneGivenToIt)
+{
+	VTOSelectImageButton chooser;
+	chooser.resize(440, 245);
+	chooser.setDeleteButtonEnabled(true);
+	QSignalSpy cleared(&chooser, &VTOSelectImageButton::deleteButtonClicked);
+	files << write_picture(folder, 800, 600);
+	CropAnswers crop({"okButton"});
+	QMetaObject::invokeMethod(&chooser, "on_selectButton_clicked");
+	const QString made = chooser.getImagePath();
+	ASSERT_TRUE(QFileInfo::exists(made));
+
+	QMetaObject::invokeMethod(&chooser, "on_deleteButton_clicked");
+	EXPECT_EQ(cleared.size(), 1);
+	EXPECT_TRUE(chooser.getImagePath().isEmpty());
+	EXPECT_FALSE(QFileInfo::exists(made));
+
+	// A dialog's own file is the dialog's to keep.
+	const QString given = write_picture(folder, 440, 245, QStringLiteral("given"));
+	chooser.setImagePath(given);
+	QMetaObject::invokeMethod(&chooser, "on_deleteButton_clicked");
+	EXPECT_TRUE(chooser.getImagePath().isEmpty());
+	EXPECT_TRUE(QFileInfo::exists(given));
+}
+
+// Runs in a process of its own: it ends the application object.
+TEST(SelectImageFiles, TwoSelectionsInOneSecondGiveTwoFilesAndNoneIsLeftAtExit)
+{
+	static int argc = 1;
+	static char name[] = "veltoui-select-image-test";
+	static char *argv[] = {name, nullptr};
+	vto::test::releaseApp();
+	auto app = std::make_unique<OBSApp>(argc, argv, nullptr);
+	const QString configFolder = qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/VeltoCast");
+	QDir().mkpath(configFolder);
+	ASSERT_TRUE(app->InitGlobalConfig());
+
+	const QString pictures = vto::test::makeTempDir("pictures");
+	QStringList chosen = {write_picture(pictures, 800, 600, QStringLiteral("first")),
+			      write_picture(pictures, 800, 600, QStringLiteral("second"))};
+	QStringList startFolders;
+	VTOSelectImageButton::setFileDialogForTesting(
+		[&](QWidget *, const QString &, const QString &folder, const QString &) {
+			startFolders << folder;
+			return chosen.isEmpty() ? QString() : chosen.takeFirst();
+		});
+	std::vector<QString> alerts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request.message);
+		return int(QDialogButtonBox::Ok);
+	});
+	// Both selections in the same second.
+	vto::clock::setNowForTesting([] { return qint64(1767000000); });
+
+	QString folder;
+	QStringList paths;
+	{
+		VTOSelectImageButton chooser;
+		chooser.resize(440, 245);
+		QSignalSpy selected(&chooser, &VTOSelectImageButton::imageSelected);
+		CropAnswers crop({"okButton", "okButton"});
+		QMetaObject::invokeMethod(&chooser, "on_selectButton_clicked");
+		ASSERT_EQ(selected.size(), 1);
+		const QString first = selected.back().front().toString();
+		EXPECT_TRUE(QFileInfo::exists(first));
+		QMetaObject::invokeMethod(&chooser, "on_selectButton_clicked");
+		ASSERT_EQ(selected.size(), 2);
+		const QString second = selected.back().front().toString();
+		EXPECT_TRUE(alerts.empty());
+
+		EXPECT_NE(first.toStdString(), second.toStdString());
+		EXPECT_TRUE(QFileInfo::exists(second));
+		// The replaced picture is gone.
+		EXPECT_FALSE(QFileInfo::exists(first));
+		EXPECT_EQ(QImage(second).size(), QSize(440, 245));
+
+		// In a folder of the user's own, not the shared temporary one.
+		folder = QFileInfo(second).absolutePath();
+		EXPECT_EQ(QFileInfo(folder).fileName(), QStringLiteral("cropedImages"));
+		EXPECT_TRUE(folder.startsWith(qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/')))
+			<< folder.toStdString();
+		struct stat info {};
+		ASSERT_EQ(::stat(QFile::encodeName(folder).constData(), &info), 0);
+		EXPECT_EQ(info.st_mode & 0777, 0700u);
+		EXPECT_EQ(info.st_uid, ::geteuid());
+		EXPECT_EQ(croped_files(folder).size(), 1);
+
+		// The first dialog opened in the picture folder, which is stored;
+		// the second in the folder of the first picture, saved at once.
+		ASSERT_EQ(startFolders.size(), 2);
+		const QStringList pictureFolders = QStandardPaths::standardLocations(QStandardPaths::PicturesLocation);
+		ASSERT_FALSE(pictureFolders.isEmpty());
+		EXPECT_EQ(startFolders[0], pictureFolders.first());
+		EXPECT_EQ(startFolders[1], pictures);
+		EXPECT_TRUE(vto::test::readFile(configFolder + QStringLiteral("/global.ini"))
+				    .contains(("ImageDir=" + pictures).toUtf8()));
+	}
+	VTOSelectImageButton::setFileDialogForTesting({});
+	vto::alerts::clearHandler();
+	vto::clock::resetForTesting();
+
+	app.reset();
+	EXPECT_TRUE(croped_files(folder).isEmpty()) << croped_files(folder).join(' ').toStdString();
 }
 
 } // namespace

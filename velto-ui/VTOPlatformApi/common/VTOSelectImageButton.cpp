@@ -16,9 +16,11 @@
 
 #include <util/config-file.h>
 
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImageReader>
@@ -27,10 +29,14 @@
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
 
 #include <mutex>
 #include <utility>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void init_select_image_resources()
@@ -112,15 +118,74 @@ QPixmap select_image_render(const QPixmap &picture, const QSize &target, qreal o
 	return rounded;
 }
 
-// A new file in the temporary folder; empty when it cannot be written.
+// Every picture file the choosers made in this run; removed at exit.
+struct SelectImageFiles {
+	QStringList paths;
+	bool removalRegistered = false;
+};
+
+SelectImageFiles &select_image_files()
+{
+	static SelectImageFiles files;
+	return files;
+}
+
+void select_image_remove_all()
+{
+	SelectImageFiles &files = select_image_files();
+	for (const QString &path : std::as_const(files.paths))
+		QFile::remove(path);
+	files.paths.clear();
+	// The routine runs once per application object.
+	files.removalRegistered = false;
+}
+
+void select_image_keep(const QString &path)
+{
+	SelectImageFiles &files = select_image_files();
+	files.paths << path;
+	if (!files.removalRegistered) {
+		qAddPostRoutine(select_image_remove_all);
+		files.removalRegistered = true;
+	}
+}
+
+void select_image_remove(const QString &path)
+{
+	select_image_files().paths.removeAll(path);
+	QFile::remove(path);
+}
+
+// A real folder of this user's that only this user can enter.
+bool select_image_private_folder(const QString &path, bool fixMode)
+{
+	const QByteArray native = QFile::encodeName(path);
+	struct stat info {};
+	if (::lstat(native.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != ::geteuid())
+		return false;
+	if ((info.st_mode & 0777) == 0700)
+		return true;
+	return fixMode && ::chmod(native.constData(), 0700) == 0;
+}
+
+// A new file of its own for each picture: two pictures in one second get
+// two names, and no other user can guess or swap it.
 QString select_image_save(const QPixmap &cropped)
 {
 	const QString folder = VTOSelectImageButton::temporaryFolder();
 	if (folder.isEmpty())
 		return {};
-	const QString path = folder + QStringLiteral("/cropedImage-%1.png").arg(vto::clock::nowSecs());
-	if (!cropped.save(path, "PNG"))
+	QTemporaryFile file(folder + QStringLiteral("/cropedImage-%1-XXXXXX.png").arg(vto::clock::nowSecs()));
+	file.setAutoRemove(false);
+	if (!file.open())
 		return {};
+	const QString path = file.fileName();
+	if (!cropped.save(&file, "PNG") || !file.flush()) {
+		file.remove();
+		return {};
+	}
+	file.close();
+	select_image_keep(path);
 	return path;
 }
 
@@ -180,9 +245,21 @@ void VTOSelectImageButton::setFileDialogForTesting(FileDialog dialog)
 
 QString VTOSelectImageButton::temporaryFolder()
 {
-	const QString folder = QDir::tempPath() + QStringLiteral("/cropedImages");
-	if (!QDir().mkpath(folder))
+	// The session's runtime folder is the user's alone and is emptied at
+	// logout; the cache folder stands in where there is none.
+	QString base = qEnvironmentVariable("XDG_RUNTIME_DIR");
+	if (base.isEmpty() || !QDir::isAbsolutePath(base) || !select_image_private_folder(base, false))
+		base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+	else
+		base += QStringLiteral("/VeltoCast");
+	if (base.isEmpty())
 		return {};
+	const QString folder = base + QStringLiteral("/cropedImages");
+	if (!QDir().mkpath(folder) || !select_image_private_folder(folder, true)) {
+		log_error(false, k_select_image_module, __FILE__, __LINE__,
+			  "the folder for chosen pictures cannot be made private");
+		return {};
+	}
 	return folder;
 }
 
@@ -394,6 +471,12 @@ void VTOSelectImageButton::on_deleteButton_clicked()
 	vto_ui_step(false, k_select_image_module, "Clear Image Button", "Click", __FILE__, __LINE__);
 	emit deleteButtonClicked();
 	setFocus();
+	// The file is this chooser's to remove only while it shows it; a file
+	// the dialog gave it is the dialog's.
+	if (!m_ownFile.isEmpty() && m_ownFile == m_imagePath) {
+		select_image_remove(m_ownFile);
+		m_ownFile.clear();
+	}
 	setImagePath(QString());
 }
 
@@ -405,6 +488,10 @@ void VTOSelectImageButton::acceptCropped(const QPixmap &cropped)
 		select_image_alert(this, tr("SelectImage.Alert.Message.SaveFailed"));
 		return;
 	}
+	// The picture it replaces on screen is not needed any more.
+	if (!m_ownFile.isEmpty() && m_ownFile == m_imagePath)
+		select_image_remove(m_ownFile);
+	m_ownFile = path;
 	updateImage(cropped, size());
 	m_imagePath = path;
 	emit imageSelected(path);

@@ -44,8 +44,10 @@ public:
 
 	QString language() const;
 
-	// Where the chosen pictures are saved: "cropedImages" in a folder of the
-	// user's own, 0700. Empty when it cannot be made safely.
+	// Where the chosen pictures are saved, each in a new file: "cropedImages"
+	// in the user's runtime (else cache) folder, 0700. Empty when it cannot
+	// be made safely. The files are removed at application exit; a chooser
+	// removes the one it made when it replaces or clears it on screen.
 	static QString temporaryFolder();
 
 	// Tests: what answers the file dialog (start folder and filter in, the
@@ -84,6 +86,8 @@ private:
 	QLabel *m_icon = nullptr;
 	QLabel *m_tip = nullptr;
 	QString m_imagePath;
+	// The last file this chooser made.
+	QString m_ownFile;
 	QSize m_imageSize{440, 245};
 	QPixmap m_picture;
 	bool m_hovered = false;
