@@ -197,7 +197,9 @@ VTOSelectImageButton::VTOSelectImageButton(QWidget *parent)
 	init_select_image_resources();
 	vto_add_css(this, {QStringLiteral("VTOSelectImageButton")});
 	setAttribute(Qt::WA_Hover);
-	setAttribute(Qt::WA_NativeWindow);
+	// No native window: on X11 a native child with a translucent background
+	// shows black instead of the picture, and Qt delivers the hover events
+	// without one.
 	setAttribute(Qt::WA_TranslucentBackground);
 
 	ui->setupUi(this);
@@ -349,7 +351,8 @@ bool VTOSelectImageButton::event(QEvent *event)
 {
 	switch (event->type()) {
 	case QEvent::HoverEnter:
-	// A move counts as an enter: the native window can miss the enter.
+	// A move counts as an enter too: after a dialog closed over the
+	// chooser the mouse may be on it without having entered.
 	case QEvent::MouseMove:
 		hoverEnter();
 		break;
