@@ -20,7 +20,7 @@ constexpr const char *k_module = "main/main-frame";
 constexpr size_t k_path_size = 512;
 constexpr const char *k_default_type = "rtmp_common";
 
-bool equal(const char *a, const char *b)
+bool service_equal(const char *a, const char *b)
 {
 	return a && b && std::strcmp(a, b) == 0;
 }
@@ -76,7 +76,7 @@ bool save_private_json(obs_data_t *data, const char *path)
 // libobs 29 has no protocol query: the server address tells it.
 std::string service_protocol(obs_service_t *service)
 {
-	if (equal(obs_service_get_type(service), "whip_custom"))
+	if (service_equal(obs_service_get_type(service), "whip_custom"))
 		return "WHIP";
 	const QString url = QString::fromUtf8(obs_service_get_url(service));
 	if (url.startsWith(QStringLiteral("ftl"), Qt::CaseInsensitive))
@@ -160,10 +160,10 @@ bool OBSBasic::LoadService()
 
 	const std::string protocol = service_protocol(service);
 	if (protocol == "FTL" || protocol == "WHIP") {
-		if (!equal(config_get_string(profileConfig, "SimpleOutput", "StreamAudioEncoder"), "opus"))
+		if (!service_equal(config_get_string(profileConfig, "SimpleOutput", "StreamAudioEncoder"), "opus"))
 			config_set_string(profileConfig, "SimpleOutput", "StreamAudioEncoder", "opus");
 		const char *encoder = config_get_string(profileConfig, "AdvOut", "AudioEncoder");
-		if (!equal(encoder ? obs_get_encoder_codec(encoder) : nullptr, "opus"))
+		if (!service_equal(encoder ? obs_get_encoder_codec(encoder) : nullptr, "opus"))
 			config_set_string(profileConfig, "AdvOut", "AudioEncoder", "ffmpeg_opus");
 	}
 	return true;

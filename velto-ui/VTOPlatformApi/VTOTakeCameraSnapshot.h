@@ -11,9 +11,11 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
+#include <mutex>
 
 class QFrame;
 class QLabel;
@@ -63,12 +65,16 @@ public:
 
 signals:
 	void timeout();
+	// The digit shown, at every step.
+	void countChanged(int count);
 
 protected:
 	void resizeEvent(QResizeEvent *event) override;
 
 private:
 	int m_count = 3;
+	// A step left pending by stop() must not act on a later start().
+	int m_generation = 0;
 	QLabel *m_label = nullptr;
 };
 
@@ -131,7 +137,10 @@ private:
 	void removeLoading();
 	void showUninit(const QString &text);
 	void placeTimerMask();
+	void placeOverlays();
 	void refreshDeviceAvailable();
+	void pollBaseSize();
+	QStringList readDeviceIds(bool *ok) const;
 
 	QString &m_cameraId;
 	QLabel *m_descriptionLabel = nullptr;
@@ -146,11 +155,17 @@ private:
 	QWidget *m_loadingBG = nullptr;
 	VTOLoadingEvent *m_loadingEvent = nullptr;
 	QPointer<QTimer> m_enumTimer;
+	QTimer *m_sizePoll = nullptr;
+	bool m_lastSizeGood = false;
 	QPointer<ScreenshotObj> m_screenshot;
 	bool m_deviceFailed = false;
 	std::atomic<bool> m_ready{false};
 	bool m_switching = false;
+	// The draw callback reads the source under this lock.
+	std::mutex m_sourceMutex;
 	obs_source_t *m_source = nullptr;
+	QString m_sourceType;
+	QString m_deviceProperty;
 	QString m_snapshotPath;
 	bool m_updatePropertiesConnected = false;
 	bool m_signalsConnected = false;

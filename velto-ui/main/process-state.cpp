@@ -5,6 +5,7 @@
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/VTOTakeCameraSnapshot.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "common/VTOClock.h"
 #include "frontend-api/VTOGpopData.h"
@@ -28,4 +29,5 @@ void vto_frontend_reset_for_testing()
 	VTOPlatformApi::resetForTesting();
 	ResolutionGuidePage::resetForTesting();
 	vto::clock::resetForTesting();
+	VTOTakeCameraSnapshot::setAnswerForTesting({});
 }

@@ -68,6 +68,8 @@ const QMap<QString, QString> &defaults()
 		{k_zrb2b_guide_kr_url, QString()},
 		{k_zrb2b_guide_en_url, QString()},
 		{k_backend_change_password_url, QStringLiteral("%1/velto_pc/velto-auth-api/auth/email/pw")},
+		{k_camera_source_type, QStringLiteral("v4l2_input")},
+		{k_camera_device_property, QStringLiteral("device_id")},
 	};
 	return values;
 }
@@ -430,6 +432,20 @@ QString youtubeStudioManagerUrl(const QString &broadcastId)
 QString zrb2bGuideUrl(bool korean)
 {
 	return value(korean ? k_zrb2b_guide_kr_url : k_zrb2b_guide_en_url).trimmed();
+}
+
+// ---- Camera snapshot ----
+
+QString cameraSourceType()
+{
+	const QString type = value(k_camera_source_type).trimmed();
+	return type.isEmpty() ? QStringLiteral("v4l2_input") : type;
+}
+
+QString cameraDeviceProperty()
+{
+	const QString name = value(k_camera_device_property).trimmed();
+	return name.isEmpty() ? QStringLiteral("device_id") : name;
 }
 
 } // namespace vto::settings

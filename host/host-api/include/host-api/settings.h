@@ -222,6 +222,15 @@ QString zrb2bGuideUrl(bool korean);
 // The password change of an e-mail account: %1 the API gateway's base URL.
 inline constexpr const char *k_backend_change_password_url = "backend/change_password_url";
 
+// ---- Camera snapshot ----
+// The capture-device source type the snapshot dialog previews and the list
+// property of its devices (v4l2 on Linux; tests name a source of their own).
+inline constexpr const char *k_camera_source_type = "camera/source_type";
+inline constexpr const char *k_camera_device_property = "camera/device_property";
+// As set, else "v4l2_input" and "device_id".
+QString cameraSourceType();
+QString cameraDeviceProperty();
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.
