@@ -33,6 +33,7 @@
 #include <QTranslator>
 
 #include <deque>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -211,6 +212,10 @@ struct SizeCase {
 	bool ignoreMinimum;
 	const char *refusal; // the alert's text key, or null when accepted
 };
+void PrintTo(const SizeCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class SelectImageSizes : public SelectImageTest, public testing::WithParamInterface<SizeCase> {};
 
@@ -389,6 +394,10 @@ struct DragCase {
 	QPoint by;
 	bool moves;
 };
+void PrintTo(const DragCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class CropImageDrags : public CropImageTest, public testing::WithParamInterface<DragCase> {};
 
@@ -440,6 +449,10 @@ struct ButtonsCase {
 	bool ok;
 	bool cancel;
 };
+void PrintTo(const ButtonsCase &c, std::ostream *os)
+{
+	*os << "flags 0x" << std::hex << c.flags;
+}
 
 class CropImageButtons : public SelectImageTest, public testing::WithParamInterface<ButtonsCase> {};
 
@@ -489,6 +502,10 @@ struct TakeCase {
 	std::deque<std::string> crops;
 	bool selected;
 };
+void PrintTo(const TakeCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class SelectImageTake : public SelectImageTest, public testing::WithParamInterface<TakeCase> {};
 
@@ -555,6 +572,10 @@ struct MaskCase {
 	bool deleteShown;
 	bool selectIsBottom;
 };
+void PrintTo(const MaskCase &c, std::ostream *os)
+{
+	*os << c.name;
+}
 
 class SelectImageMask : public SelectImageTest, public testing::WithParamInterface<MaskCase> {};
 
