@@ -494,6 +494,16 @@ TEST_F(SelectImageTest, ClosingTheCropDialogGivesNoPicture)
 	EXPECT_TRUE(cropped.isNull());
 }
 
+TEST_F(SelectImageTest, OkWithoutAPictureGivesNoPicture)
+{
+	VTOCropImage dialog(QPixmap(), QSize(440, 245));
+	dialog.setButtons(VTOCropImage::Ok);
+	dialog.show();
+	crop_button(&dialog, "okButton")->click();
+	EXPECT_EQ(dialog.result(), VTOCropImage::Ok);
+	EXPECT_TRUE(dialog.croppedImage().isNull());
+}
+
 // ---- The take path ----
 
 struct TakeCase {
@@ -501,6 +511,7 @@ struct TakeCase {
 	std::vector<bool> snapshots; // per dialog run: a picture (true) or none
 	std::deque<std::string> crops;
 	bool selected;
+	bool unreadable = false; // the snapshot file holds no picture
 };
 void PrintTo(const TakeCase &c, std::ostream *os)
 {
@@ -516,7 +527,11 @@ TEST_P(SelectImageTake, CropsTheSnapshotAndReopensTheSameCameraOnBack)
 	chooser.resize(440, 245);
 	QSignalSpy selected(&chooser, &VTOSelectImageButton::imageSelected);
 	QSignalSpy takeClicked(&chooser, &VTOSelectImageButton::takeButtonClicked);
-	const QString snapshot = write_picture(folder, 1280, 720, QStringLiteral("snapshot"));
+	QString snapshot = write_picture(folder, 1280, 720, QStringLiteral("snapshot"));
+	if (c.unreadable) {
+		snapshot = folder + QStringLiteral("/broken.png");
+		ASSERT_TRUE(vto::test::writeFile(snapshot, "no picture"));
+	}
 	QStringList camerasSeen;
 	size_t runs = 0;
 	VTOTakeCameraSnapshot::setAnswerForTesting([&](QString &cameraId) {
@@ -536,7 +551,13 @@ TEST_P(SelectImageTake, CropsTheSnapshotAndReopensTheSameCameraOnBack)
 	// The first run starts without a camera; every later one on the last used.
 	for (int i = 0; i < camerasSeen.size(); ++i)
 		EXPECT_EQ(camerasSeen[i], i == 0 ? QString() : QStringLiteral("camera-2")) << i;
-	EXPECT_TRUE(alerts.empty());
+	if (c.unreadable) {
+		EXPECT_EQ(crop.opened, 0);
+		ASSERT_EQ(alerts.size(), 1u);
+		EXPECT_EQ(alerts.front().message, text("SelectImage.Alert.Message.ErrorPhoto"));
+	} else {
+		EXPECT_TRUE(alerts.empty());
+	}
 	if (c.selected) {
 		ASSERT_EQ(selected.size(), 1);
 		EXPECT_EQ(chooser.getImagePath(), selected.front().front().toString());
@@ -552,7 +573,8 @@ INSTANTIATE_TEST_SUITE_P(Take, SelectImageTake,
 					 TakeCase{"NoSnapshot", {false}, {}, false},
 					 TakeCase{"BackThenOk", {true, true}, {"backButton", "okButton"}, true},
 					 TakeCase{"BackThenNoSnapshot", {true, false}, {"backButton"}, false},
-					 TakeCase{"CropClosed", {true}, {"none"}, false}),
+					 TakeCase{"CropClosed", {true}, {"none"}, false},
+					 TakeCase{"UnreadableSnapshot", {true}, {"okButton"}, false, true}),
 			 [](const testing::TestParamInfo<TakeCase> &info) { return std::string(info.param.name); });
 
 // ---- Hover mask and rendering ----

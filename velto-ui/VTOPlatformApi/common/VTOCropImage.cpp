@@ -267,8 +267,11 @@ void VTOCropImage::on_backButton_clicked()
 void VTOCropImage::on_okButton_clicked()
 {
 	vto_ui_step(false, k_crop_module, "Crop Image's OK Button", "Click", __FILE__, __LINE__);
-	const QPoint topLeft = m_cropFrame->pos() - m_imageLabel->pos();
-	m_cropped = m_imageLabel->grab(QRect(topLeft, m_cropFrame->size()));
+	// Without a picture there is nothing to crop: the result stays empty.
+	if (!m_picture.isNull()) {
+		const QPoint topLeft = m_cropFrame->pos() - m_imageLabel->pos();
+		m_cropped = m_imageLabel->grab(QRect(topLeft, m_cropFrame->size()));
+	}
 	done(Ok);
 }
 

@@ -456,8 +456,13 @@ void VTOSelectImageButton::on_takeButton_clicked()
 	};
 	QString snapshot = takeSnapshot();
 	while (!snapshot.isEmpty()) {
+		const QPixmap picture(snapshot);
+		if (picture.isNull()) {
+			select_image_alert(this, tr("SelectImage.Alert.Message.ErrorPhoto"));
+			return;
+		}
 		QPixmap cropped;
-		const int result = VTOCropImage::cropImage(cropped, snapshot, m_imageSize,
+		const int result = VTOCropImage::cropImage(cropped, picture, m_imageSize,
 							   VTOCropImage::Ok | VTOCropImage::Back, this);
 		if (result == VTOCropImage::Back) {
 			snapshot = takeSnapshot();

@@ -51,13 +51,10 @@ public:
 	static QString temporaryFolder();
 
 	// Tests: what answers the file dialog (start folder and filter in, the
-	// chosen file out) and the camera snapshot dialog (the camera id it may
-	// change; the snapshot file out). Empty functions restore the dialogs.
+	// chosen file out). An empty function restores the dialog.
 	using FileDialog = std::function<QString(QWidget *parent, const QString &caption, const QString &folder,
 						 const QString &filter)>;
-	using Snapshot = std::function<QString(QString &cameraId, QWidget *parent)>;
 	static void setFileDialogForTesting(FileDialog dialog);
-	static void setSnapshotForTesting(Snapshot snapshot);
 
 signals:
 	void takeButtonClicked();
