@@ -41,6 +41,10 @@ static void init_snapshot_resources()
 namespace {
 
 constexpr const char *k_snapshotModule = "VTOTakeCameraSnapshot";
+// Request ids of the device listings: an address can come back with the next
+// dialog on the same stack, an answer left for a closed one must not be taken
+// for the next one's.
+quint64 g_snapshotRequestCount = 0;
 constexpr const char *k_snapshotMaskModule = "VTOTakeCameraSnapshotTakeTimerMask";
 // The frame check's tick and the count it ends at (six ticks: 3 s).
 constexpr int k_snapshotCheckTickMs = 500;
@@ -179,6 +183,22 @@ VTOTakeCameraSnapshot::VTOTakeCameraSnapshot(QString &cameraId, QWidget *parent)
 
 VTOTakeCameraSnapshot::~VTOTakeCameraSnapshot()
 {
+	if (m_devicesRequestId) {
+		// Closed before the device list came: its answer still comes, and is
+		// nobody else's to destroy.
+		VTOGetPropertiesThread *thread = VTOGetPropertiesThread::instance();
+		auto *catcher = new QObject(thread);
+		const quint64 id = m_devicesRequestId;
+		connect(
+			thread, &VTOGetPropertiesThread::OnProperties, catcher,
+			[catcher, id](const PropertiesParam_t &param) {
+				if (param.requestId != id)
+					return;
+				obs_properties_destroy(param.properties);
+				catcher->deleteLater();
+			},
+			Qt::QueuedConnection);
+	}
 	removeLoading();
 	if (m_preview && m_preview->GetDisplay())
 		obs_display_remove_draw_callback(m_preview->GetDisplay(), &VTOTakeCameraSnapshot::drawPreview, this);
@@ -347,11 +367,13 @@ void VTOTakeCameraSnapshot::enumDevices()
 	m_enumTimer = timer;
 
 	VTOGetPropertiesThread *thread = VTOGetPropertiesThread::instance();
+	m_devicesRequestId = ++g_snapshotRequestCount;
 	connect(
 		thread, &VTOGetPropertiesThread::OnProperties, this,
 		[this](const PropertiesParam_t &param) {
-			if (param.requestId != quint64(reinterpret_cast<quintptr>(this)))
+			if (param.requestId != m_devicesRequestId)
 				return;
+			m_devicesRequestId = 0;
 			if (m_enumTimer) {
 				m_enumTimer->stop();
 				m_enumTimer->deleteLater();
@@ -359,7 +381,7 @@ void VTOTakeCameraSnapshot::enumDevices()
 			fillList(param.properties);
 		},
 		Qt::QueuedConnection);
-	thread->requestProperties(m_sourceType, quint64(reinterpret_cast<quintptr>(this)));
+	thread->requestProperties(m_sourceType, m_devicesRequestId);
 	timer->start();
 }
 

@@ -165,6 +165,8 @@ private:
 	std::mutex m_sourceMutex;
 	obs_source_t *m_source = nullptr;
 	QString m_sourceType;
+	// The device listing's request while its answer has not come, else 0.
+	quint64 m_devicesRequestId = 0;
 	QString m_deviceProperty;
 	QString m_snapshotPath;
 	bool m_updatePropertiesConnected = false;

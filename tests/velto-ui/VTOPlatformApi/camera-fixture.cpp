@@ -94,6 +94,11 @@ void CameraTest::blockProperties(bool blocked)
 	camera_call<void (*)(bool)>(module, "vtocam_block_properties")(blocked);
 }
 
+int CameraTest::liveProperties()
+{
+	return camera_call<int (*)()>(module, "vtocam_live_properties")();
+}
+
 int CameraTest::createdCount()
 {
 	return camera_call<int (*)()>(module, "vtocam_created_count")();

@@ -44,6 +44,7 @@ protected:
 	void setBlackDevice(const char *id);
 	void setDeviceCount(int count);
 	void blockProperties(bool blocked);
+	int liveProperties();
 	int createdCount();
 
 	// Every pixel within 3 of the colour (the renderer may round).

@@ -244,6 +244,35 @@ TEST_F(SnapshotTest, ADeviceListingPastItsLimitWarnsWithTheTypeItReports)
 	vto::alerts::setHandler(vto::alerts::Handler());
 }
 
+TEST_F(SnapshotTest, ADialogClosedBeforeItsDeviceListCameLeavesNoListBehindNorTakesTheNextOnes)
+{
+	blockProperties(true);
+	const int before = liveProperties();
+	{
+		QString cameraId = k_camA;
+		VTOTakeCameraSnapshot dialog(cameraId);
+		dialog.show();
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				return vto::test::indexOfMessageStartingWith(vto::test::journalRecords(),
+									     "Start GetProperties") >= 0;
+			},
+			5s));
+	}
+	// The next dialog, likely at the same address, waits behind the first listing.
+	QString cameraId = k_camB;
+	VTOTakeCameraSnapshot next(cameraId);
+	bool switched = false;
+	QObject::connect(&next, &VTOTakeCameraSnapshot::switchFinished, [&] { switched = true; });
+	next.show();
+	blockProperties(false);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return switched; }, 10s));
+	EXPECT_EQ(list(next)->count(), 2);
+	EXPECT_EQ(list(next)->currentData().toString(), k_camB);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return liveProperties() == before; }, 5s))
+		<< liveProperties() - before << " device lists never destroyed";
+}
+
 TEST_F(SnapshotTest, TheCountdownFollowsThePreviewWhenTheDialogMoves)
 {
 	vto::clock::setSpeedForTesting(1); // the countdown outlasts the case

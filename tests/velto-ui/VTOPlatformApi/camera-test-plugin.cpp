@@ -106,6 +106,9 @@ void cam_render(void *data, gs_effect_t *)
 		gs_draw_sprite(nullptr, 0, k_camWidth, k_camHeight);
 }
 
+// Properties made and not yet destroyed.
+std::atomic<int> g_liveProperties{0};
+
 obs_properties_t *cam_properties(void *)
 {
 	{
@@ -117,6 +120,9 @@ obs_properties_t *cam_properties(void *)
 		obs_properties_add_list(props, "device_id", "Device", OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
 	for (int i = 0; i < g_deviceCount && i < 2; ++i)
 		obs_property_list_add_string(list, k_devices[i].name, k_devices[i].id);
+	++g_liveProperties;
+	// The engine calls the destroy hook only for a non-null param.
+	obs_properties_set_param(props, &g_liveProperties, [](void *) { --g_liveProperties; });
 	return props;
 }
 
@@ -169,6 +175,12 @@ extern "C" __attribute__((visibility("default"))) void vtocam_block_properties(b
 		g_propsBlocked = blocked;
 	}
 	g_propsGate.notify_all();
+}
+
+// Properties of the type not destroyed yet.
+extern "C" __attribute__((visibility("default"))) int vtocam_live_properties()
+{
+	return g_liveProperties;
 }
 
 // Sources of the type made so far.
