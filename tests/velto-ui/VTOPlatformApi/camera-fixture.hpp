@@ -2,6 +2,8 @@
 // The engine with the test camera module loaded and named as the studio's
 // camera type, the shipped English texts and a fresh journal.
 
+#include "shipped-texts.hpp"
+
 #include <gtest/gtest.h>
 
 #include <obs.h>
@@ -14,16 +16,9 @@
 
 namespace camera_test {
 
-// The shipped English texts, read from the locale file as a reader would.
-class CameraTexts : public QTranslator {
+class CameraTexts : public vto::test::ShippedTexts {
 public:
-	CameraTexts();
-	bool isEmpty() const override { return texts.isEmpty(); }
-	QString translate(const char *, const char *sourceText, const char *, int) const override;
 	QString text(const char *key) const { return texts.value(QString::fromUtf8(key)); }
-
-private:
-	QMap<QString, QString> texts;
 };
 
 // The test camera's devices and their colours (as the module draws them).

@@ -7,6 +7,7 @@
 #include "live-fixture.hpp"
 
 #include "../journal-records.hpp"
+#include "../shipped-texts.hpp"
 
 #include "VTOPlatformApi/VTOScheLiveNotice.h"
 #include "VTOPlatformApi/common/VTOLiveInfoBase.h"
@@ -33,31 +34,6 @@
 
 namespace live_test {
 namespace {
-
-// The shipped English texts, read from the locale file the way a reader of
-// the file would, not through the program's own lookup.
-class ShippedTexts : public QTranslator {
-public:
-	ShippedTexts()
-	{
-		QFile file(vto::test::sourcePath("data/velto-studio/locale/en-US.ini"));
-		if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-			return;
-		while (!file.atEnd()) {
-			const QString line = QString::fromUtf8(file.readLine()).trimmed();
-			const qsizetype eq = line.indexOf(QLatin1Char('='));
-			if (eq <= 0 || !line.endsWith(QLatin1Char('"')) || line.at(eq + 1) != QLatin1Char('"'))
-				continue;
-			texts.insert(line.left(eq), line.mid(eq + 2, line.size() - eq - 3));
-		}
-	}
-	bool isEmpty() const override { return texts.isEmpty(); }
-	QString translate(const char *, const char *sourceText, const char *, int) const override
-	{
-		return texts.value(QString::fromUtf8(sourceText));
-	}
-	QMap<QString, QString> texts;
-};
 
 // A service dialog as the services build theirs: a form with an OK button
 // whose text the form gives, the step title applied once.
@@ -222,7 +198,7 @@ protected:
 		return count;
 	}
 
-	ShippedTexts texts;
+	vto::test::ShippedTexts texts;
 	std::vector<Step> steps;
 };
 

@@ -8,6 +8,7 @@
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "common/VTOClock.h"
 #include "obs-app.hpp"
+#include "shipped-texts.hpp"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
@@ -43,31 +44,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// The shipped English texts, read from the locale file as a reader of the
-// file would, not through the program's own lookup.
-class SelectImageTexts : public QTranslator {
-public:
-	SelectImageTexts()
-	{
-		QFile file(vto::test::sourcePath("data/velto-studio/locale/en-US.ini"));
-		if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-			return;
-		while (!file.atEnd()) {
-			const QString line = QString::fromUtf8(file.readLine()).trimmed();
-			const qsizetype eq = line.indexOf(QLatin1Char('='));
-			if (eq <= 0 || !line.endsWith(QLatin1Char('"')) || line.at(eq + 1) != QLatin1Char('"'))
-				continue;
-			texts.insert(line.left(eq), line.mid(eq + 2, line.size() - eq - 3));
-		}
-	}
-	bool isEmpty() const override { return texts.isEmpty(); }
-	QString translate(const char *, const char *sourceText, const char *, int) const override
-	{
-		return texts.value(QString::fromUtf8(sourceText));
-	}
-	QMap<QString, QString> texts;
-};
 
 // A picture file: the left half red, the right half blue.
 QString write_picture(const QString &folder, int width, int height, const QString &name = QStringLiteral("pic"))
@@ -196,7 +172,7 @@ protected:
 
 	QString text(const char *key) const { return m_texts.texts.value(QString::fromLatin1(key)); }
 
-	SelectImageTexts m_texts;
+	vto::test::ShippedTexts m_texts;
 	std::vector<vto::alerts::AlertRequest> alerts;
 	QStringList files;
 	QStringList dialogFolders;
