@@ -561,8 +561,16 @@ void VTOChannelDataAPI::resetForTesting()
 		if (store->worker_ && store->worker_->isFinished())
 			store->worker_->start(QThread::InheritPriority);
 	}
-	if (store->thread_ && store->thread_->isFinished())
+	if (store->thread_ && store->thread_->isFinished()) {
 		store->thread_->start(QThread::InheritPriority);
+		// The store and its timer still point at the ended thread's binding
+		// state (gone with that thread): a move away and back points them at
+		// the new one. Without it, the next start of the save timer crashed.
+		QThread *main = QThread::currentThread();
+		QMetaObject::invokeMethod(
+			store, [store, main] { store->moveToThread(main); }, Qt::BlockingQueuedConnection);
+		store->moveToThread(store->thread_);
+	}
 	{
 		QMutexLocker locker(&store->exitMutex);
 		store->exiting = false;
