@@ -18,6 +18,7 @@
 #include <QJsonDocument>
 #include <QJsonValue>
 #include <QPointer>
+#include <QSet>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -44,6 +45,35 @@ bool yts_object_of(const QByteArray &body, QJsonObject &object)
 		return false;
 	object = document.object();
 	return true;
+}
+
+// What a list reply offers: default broadcasts are left out silently, those
+// without a bound stream cannot be streamed to and are only named.
+struct YtsListedBroadcasts {
+	std::vector<VTOYoutubeLiveinfoData> bound;
+	QString ignoredTitles;
+	// Every one read, bound or not.
+	QSet<QString> ids;
+};
+
+YtsListedBroadcasts yts_listed_broadcasts(const QJsonArray &items)
+{
+	YtsListedBroadcasts listed;
+	for (const QJsonValue &value : items) {
+		const QJsonObject item = value.toObject();
+		if (item.value(QStringLiteral("snippet"))
+			    .toObject()
+			    .value(QStringLiteral("isDefaultBroadcast"))
+			    .toBool())
+			continue;
+		VTOYoutubeLiveinfoData record(item);
+		listed.ids.insert(record.id);
+		if (record.boundStreamId.isEmpty())
+			listed.ignoredTitles += record.title + QStringLiteral(",   ");
+		else
+			listed.bound.push_back(std::move(record));
+	}
+	return listed;
 }
 
 bool yts_same_text(const QString &a, const QString &b)
@@ -157,37 +187,22 @@ void VTOPlatformYoutube::dealScheduleListSucceed(const QByteArray &data, const C
 
 	// A copy: the list it may point into is rebuilt below.
 	VTOYoutubeLiveinfoData edited = getTempSelectData();
-	bool isEditedFound = false;
-	m_scheduleList.clear();
 
 	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
 	log_info(false, k_module, __FILE__, __LINE__, "dealScheduleListSucceed succeed with itemCount:%i",
 		 int(items.size()));
-	QString ignoredTitles;
-	for (const QJsonValue &value : items) {
-		const QJsonObject item = value.toObject();
-		if (item.value(QStringLiteral("snippet"))
-			    .toObject()
-			    .value(QStringLiteral("isDefaultBroadcast"))
-			    .toBool())
-			continue;
-		const VTOYoutubeLiveinfoData record(item);
-		// Without a bound stream the broadcast cannot be streamed to.
-		if (record.boundStreamId.isEmpty())
-			ignoredTitles += record.title + QStringLiteral(",   ");
-		else
-			m_scheduleList.push_back(record);
-		if (record.id == edited.id)
-			isEditedFound = true;
+	YtsListedBroadcasts listed = yts_listed_broadcasts(items);
+	m_scheduleList = std::move(listed.bound);
+	if (!listed.ignoredTitles.isEmpty())
+		log_info(false, k_module, __FILE__, __LINE__, "dealScheduleListSucceed succeed with ignore titles:%s",
+			 listed.ignoredTitles.toUtf8().constData());
+	// The broadcast being edited stays offered even when YouTube no longer
+	// lists it, with the thumbnail already seen for it.
+	if (!listed.ids.contains(edited.id) && !edited.isNormalLive) {
 		if (const auto cached = m_thumbnailCache.find(edited.id); cached != m_thumbnailCache.end())
 			edited.pixmap = cached->second.pixmap;
-	}
-	if (!ignoredTitles.isEmpty())
-		log_info(false, k_module, __FILE__, __LINE__, "dealScheduleListSucceed succeed with ignore titles:%s",
-			 ignoredTitles.toUtf8().constData());
-	// The broadcast being edited stays offered even when YouTube no longer lists it.
-	if (!isEditedFound && !edited.isNormalLive)
 		m_scheduleList.push_back(edited);
+	}
 	sortScheduleList();
 	if (callback)
 		callback(true);
@@ -284,24 +299,12 @@ void VTOPlatformYoutube::dealScheduleListGuidePageSucceed(const QByteArray &data
 	const QJsonArray items = root.value(QStringLiteral("items")).toArray();
 	log_info(false, k_module, __FILE__, __LINE__, "dealScheduleListGuidePageSucceed succeed with itemCount:%i",
 		 int(items.size()));
-	QString ignoredTitles;
-	for (const QJsonValue &value : items) {
-		const QJsonObject item = value.toObject();
-		if (item.value(QStringLiteral("snippet"))
-			    .toObject()
-			    .value(QStringLiteral("isDefaultBroadcast"))
-			    .toBool())
-			continue;
-		VTOYoutubeLiveinfoData record(item);
-		if (record.boundStreamId.isEmpty())
-			ignoredTitles += record.title + QStringLiteral(",   ");
-		else
-			m_guideScheduleList.push_back(std::move(record));
-	}
-	if (!ignoredTitles.isEmpty())
+	YtsListedBroadcasts listed = yts_listed_broadcasts(items);
+	m_guideScheduleList = std::move(listed.bound);
+	if (!listed.ignoredTitles.isEmpty())
 		log_info(false, k_module, __FILE__, __LINE__,
 			 "dealScheduleListGuidePageSucceed succeed with ignore titles:%s",
-			 ignoredTitles.toUtf8().constData());
+			 listed.ignoredTitles.toUtf8().constData());
 	if (callback)
 		callback(true);
 }
