@@ -55,6 +55,12 @@ void VTOGetPropertiesThread::shutdown()
 		g_thread->stop();
 }
 
+void VTOGetPropertiesThread::resetForTesting()
+{
+	if (g_thread && g_thread->m_stopping)
+		delete g_thread.data();
+}
+
 void VTOGetPropertiesThread::requestProperties(const QString &sourceId, quint64 requestId)
 {
 	if (m_stopping)

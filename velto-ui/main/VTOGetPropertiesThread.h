@@ -32,6 +32,9 @@ public:
 	void stop();
 	// stop() on the thread when one was made; nothing otherwise.
 	static void shutdown();
+	// Tests: a thread a closed main window stopped is dropped, so that the
+	// next instance() starts a working one.
+	static void resetForTesting();
 
 	~VTOGetPropertiesThread() override;
 

@@ -11,6 +11,7 @@
 #include "frontend-api/VTOGpopData.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "frontend-api/VTONoticeHandler.h"
+#include "main/VTOGetPropertiesThread.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <host-api/settings.h>
@@ -30,4 +31,5 @@ void vto_frontend_reset_for_testing()
 	ResolutionGuidePage::resetForTesting();
 	vto::clock::resetForTesting();
 	VTOTakeCameraSnapshot::setAnswerForTesting({});
+	VTOGetPropertiesThread::resetForTesting();
 }

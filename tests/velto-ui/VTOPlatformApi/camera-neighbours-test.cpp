@@ -7,6 +7,7 @@
 
 #include "common/VTOClock.h"
 #include "main/VTOGetPropertiesThread.h"
+#include "main/process-state.hpp"
 #include "screenshot-obj.hpp"
 
 #include <harness/test-env.h>
@@ -14,6 +15,7 @@
 
 #include <obs.hpp>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -89,6 +91,23 @@ TEST_F(PropertiesThreadTest, ACallPastItsLimitReportsItsTypeUntilItReturns)
 	EXPECT_GE(vto::test::indexOfMessageStartingWith(vto::test::journalRecords(),
 							"GetProperties of 'vto_test_camera' took "),
 		  0);
+}
+
+// A case that closed the studio stops the process-wide thread; the next
+// case (reset between them) must still get its answers.
+TEST_F(PropertiesThreadTest, AThreadStoppedByAClosedStudioIsReplacedForTheNextCase)
+{
+	VTOGetPropertiesThread::shutdown();
+	PropertiesAnswers stopped;
+	VTOGetPropertiesThread::instance()->requestProperties(k_cameraType, 1004);
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(stopped.answers.empty());
+
+	vto_frontend_reset_for_testing();
+	PropertiesAnswers seen;
+	VTOGetPropertiesThread::instance()->requestProperties(k_cameraType, 1005);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return seen.answers.count(1005) == 1; }, 5s));
+	EXPECT_EQ(device_ids(seen.answers[1005]), QStringList({k_camA, k_camB}));
 }
 
 TEST_F(PropertiesThreadTest, TheCameraTypeIsASettingWithTheLinuxCameraAsDefault)
