@@ -17,7 +17,7 @@
 // load average 3 to 4 from other work):
 //   custom RTMP go-live to publish (floor): mean 161.6 ms, sd 22.6 (118.5 to 179.2)
 //   YouTube go-live to publish:             mean 190.7 ms, sd 7.5 (180.5 to 202.7)
-//   ratio of the means 1.18 (1.11 to 1.18 over five such runs)
+//   ratio of the means 1.18 (1.11 to 1.18 over six such runs)
 // The YouTube go-live's extra ~30 ms is the dialog (shown at ~6 ms, OK at
 // once) and the four new-broadcast requests (prepared at ~27 ms against ~4);
 // from the engine output's "starting" to its publish both take ~150 ms.
