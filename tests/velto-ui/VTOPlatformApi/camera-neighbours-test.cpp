@@ -97,11 +97,14 @@ TEST_F(PropertiesThreadTest, ACallPastItsLimitReportsItsTypeUntilItReturns)
 // case (reset between them) must still get its answers.
 TEST_F(PropertiesThreadTest, AThreadStoppedByAClosedStudioIsReplacedForTheNextCase)
 {
-	VTOGetPropertiesThread::shutdown();
-	PropertiesAnswers stopped;
-	VTOGetPropertiesThread::instance()->requestProperties(k_cameraType, 1004);
-	QCoreApplication::processEvents();
-	EXPECT_TRUE(stopped.answers.empty());
+	{
+		VTOGetPropertiesThread::instance();
+		VTOGetPropertiesThread::shutdown();
+		PropertiesAnswers stopped;
+		VTOGetPropertiesThread::instance()->requestProperties(k_cameraType, 1004);
+		QCoreApplication::processEvents();
+		EXPECT_TRUE(stopped.answers.empty());
+	}
 
 	vto_frontend_reset_for_testing();
 	PropertiesAnswers seen;
