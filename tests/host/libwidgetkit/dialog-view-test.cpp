@@ -110,17 +110,21 @@ TEST_F(WidgetKitDialogView, CloseIsAskedOfTheCallbackAndTheCheckers)
 
 TEST_F(WidgetKitDialogView, GeometryBytesRoundTripAndForeignBytesAreRefused)
 {
+	// Inside the screen whatever its size (a process may run at twice the scale).
+	const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+	const QRect place(area.x() + area.width() / 8, area.y() + area.height() / 6, area.width() / 2,
+			  area.height() / 2);
 	VTODialogView view;
 	view.show();
-	view.setGeometry(120, 130, 500, 400);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return view.geometry() == QRect(120, 130, 500, 400); }, 5s));
+	view.setGeometry(place);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return view.geometry() == place; }, 5s));
 	const QByteArray bytes = view.saveGeometry();
 	ASSERT_FALSE(bytes.isEmpty());
 
 	VTODialogView other;
 	other.setGeometry(10, 10, 200, 150);
 	EXPECT_TRUE(vto::ui::toplevelView_restoreGeometry(&other, bytes));
-	EXPECT_EQ(other.geometry(), QRect(120, 130, 500, 400));
+	EXPECT_EQ(other.geometry(), place);
 	EXPECT_FALSE(other.isMaximized());
 
 	const QRect before = other.geometry();
