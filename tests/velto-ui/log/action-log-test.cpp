@@ -79,6 +79,11 @@ protected:
 		reset_action_logs_for_tests();
 		use_settings(vto::test::makeTempDir("none") + "/missing.ini");
 	}
+	void TearDown() override
+	{
+		// A reply still on its way would log into the next case's journal.
+		EXPECT_TRUE(vto::test::waitUntil([] { return !VTOPlatformVelto::actionsInFlightForTesting(); }, 10s));
+	}
 
 	// Points the studio at a local back end.
 	void start_backend()

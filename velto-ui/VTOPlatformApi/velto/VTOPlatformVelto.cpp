@@ -84,6 +84,13 @@ void VTOPlatformVelto::resetNoticesForTesting()
 	resetHeartbeatNoticeForTesting();
 }
 
+bool VTOPlatformVelto::actionsInFlightForTesting()
+{
+	ActionQueue &queue = action_queue();
+	std::lock_guard lock(queue.mutex);
+	return queue.inFlight;
+}
+
 VTOPlatformVelto::VTOPlatformVelto() : QObject(nullptr)
 {
 	if (QCoreApplication *app = QCoreApplication::instance()) {

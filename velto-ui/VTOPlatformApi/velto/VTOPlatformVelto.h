@@ -89,6 +89,8 @@ public:
 	// What is said once a process is said again. For test programs whose
 	// cases share a process.
 	static void resetNoticesForTesting();
+	// Tests: an action record is on its way or waiting for the one before it.
+	static bool actionsInFlightForTesting();
 	// Refreshes a YouTube or cloud-B2B token and registers it with the back
 	// end; a failure is tried again retryCount times. The callback runs once,
 	// on the main thread (not at all once the platform is gone).
