@@ -202,6 +202,9 @@ TEST_F(FakeYoutubeTest, ScriptedHealthLifeCycleAndDeletedStreamsShowInTheAnswers
 	EXPECT_EQ(health(), "good");
 	EXPECT_EQ(health(), "bad");
 	EXPECT_EQ(health(), "bad") << "the last one stays";
+	youtube.setStreamStatus(streamId, "active");
+	EXPECT_EQ(api("GET", "/liveStreams?part=status&id=" + streamId).json()["items"][0]["status"]["streamStatus"],
+		  QJsonValue("active"));
 
 	const auto lifeCycle = [&] {
 		const Answer answer = api("GET", "/liveBroadcasts?part=status&id=" + id);

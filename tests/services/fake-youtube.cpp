@@ -1238,6 +1238,17 @@ void FakeYoutube::setLifeCycle(const QString &id, const QString &state)
 		Impl::setLifeCycle(it->resource, state);
 }
 
+void FakeYoutube::setStreamStatus(const QString &streamId, const QString &status)
+{
+	std::lock_guard lock(d->mutex);
+	auto it = d->streams.find(streamId);
+	if (it == d->streams.end())
+		return;
+	QJsonObject resourceStatus = it->resource["status"].toObject();
+	resourceStatus["streamStatus"] = status;
+	it->resource["status"] = resourceStatus;
+}
+
 void FakeYoutube::scriptHealth(const QString &streamId, const QStringList &statuses)
 {
 	std::lock_guard lock(d->mutex);

@@ -114,6 +114,9 @@ public:
 	// The broadcast's life cycle as YouTube's site moves it ("liveStarting",
 	// "complete", "revoked").
 	void setLifeCycle(const QString &id, const QString &state);
+	// The stream's "streamStatus" as YouTube sees it ("ready", "active");
+	// the ingest's next publish call sets it again.
+	void setStreamStatus(const QString &streamId, const QString &status);
 	// The health statuses the stream's next listings report, one a listing;
 	// the last one stays.
 	void scriptHealth(const QString &streamId, const QStringList &statuses);

@@ -429,8 +429,9 @@ TEST_F(YoutubeLivePhaseTest, ARehearsalIsTestedOnceAndGoesLiveWhenYoutubeStartsI
 }
 
 // Which requests each tick of the status timer sends: health every second
-// tick; in a rehearsal the stream until YouTube sees it, and the broadcast
-// every third tick; statistics every tick once YouTube made it a live.
+// tick; in a rehearsal the stream on every tick until YouTube sees it active,
+// and the broadcast every third tick; statistics every tick once YouTube made
+// the rehearsal a live.
 TEST_F(YoutubeLivePhaseTest, EachTickOfTheStatusTimerPollsWhatItsNumberSays)
 {
 	ASSERT_TRUE(driver->seedYoutubeChannel(k_uuid, k_channel));
@@ -442,24 +443,27 @@ TEST_F(YoutubeLivePhaseTest, EachTickOfTheStatusTimerPollsWhatItsNumberSays)
 	const QString id = platform->getSelectID();
 	const QString streamId = boundStreamOf(id);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return streamActive(streamId); }, 20s)) << why();
+	// YouTube has not seen the stream yet.
+	youtube.setStreamStatus(streamId, "ready");
 	const int preparing = int(phaseRoutes().size());
 
 	const QString stream = "GET /liveStreams", broadcast = "GET /liveBroadcasts", videos = "GET /videos",
 		      transition = "POST /liveBroadcasts/transition";
+	enum Before { Nothing, StreamSeen, YoutubeStartsIt };
 	struct Tick {
 		int n;
 		QStringList routes;
-		bool youtubeStartsBefore = false;
+		Before before = Nothing;
 	};
 	const Tick ticks[] = {
-		// The stream is active: its first answer asks for the testing transition.
-		{0, {stream, broadcast, transition}},
-		{1, {}},
+		{0, {stream, broadcast}},
+		{1, {stream}},
 		{2, {stream}},
-		{3, {broadcast}},
+		// Its first answer as active asks for the testing transition.
+		{3, {stream, broadcast, transition}, StreamSeen},
 		{4, {stream}},
 		{5, {}},
-		{6, {stream, broadcast}, true},
+		{6, {stream, broadcast}, YoutubeStartsIt},
 		{7, {videos}},
 		{8, {stream, videos}},
 		{9, {broadcast, videos}},
@@ -469,7 +473,9 @@ TEST_F(YoutubeLivePhaseTest, EachTickOfTheStatusTimerPollsWhatItsNumberSays)
 	};
 	for (const Tick &tick : ticks) {
 		SCOPED_TRACE(tick.n);
-		if (tick.youtubeStartsBefore)
+		if (tick.before == StreamSeen)
+			youtube.setStreamStatus(streamId, "active");
+		if (tick.before == YoutubeStartsIt)
 			youtube.setLifeCycle(id, "liveStarting");
 		const int before = int(phaseRoutes().size());
 		ASSERT_GE(before, preparing);
@@ -478,7 +484,7 @@ TEST_F(YoutubeLivePhaseTest, EachTickOfTheStatusTimerPollsWhatItsNumberSays)
 		ASSERT_TRUE(
 			vto::test::waitUntil([&] { return phaseRoutes().size() >= before + tick.routes.size(); }, 10s))
 			<< why();
-		if (tick.youtubeStartsBefore)
+		if (tick.before == YoutubeStartsIt)
 			ASSERT_TRUE(vto::test::waitUntil([&] { return platform->isRehearsalToLive(); }, 10s)) << why();
 		QStringList routes = phaseRoutes().mid(before);
 		QStringList wanted = tick.routes;
