@@ -850,6 +850,37 @@ TEST_F(YoutubeLivePhaseTest, TheAutoStartTipFollowsTheChannelsOfTheLive)
 	youtubePlatform->setIsRehearsal(false);
 }
 
+// Ultra-low latency goes up to 1080p: the shorter side of the output counts.
+TEST_F(YoutubeLivePhaseTest, UltraLowLatencyAboveTenEightyIsToldAtTheStart)
+{
+	ASSERT_TRUE(driver->seedYoutubeChannel(k_uuid, k_channel));
+	auto *platform = api->getPlatformYoutube();
+	ASSERT_TRUE(platform);
+	using Latency = VTOYoutubeLiveinfoData::Latency;
+	const struct {
+		int cx, cy;
+		Latency latency;
+		bool told;
+	} cases[] = {
+		{1920, 1080, Latency::UltraLow, false}, {1920, 1200, Latency::UltraLow, true},
+		{1080, 1920, Latency::UltraLow, false}, {2560, 1440, Latency::UltraLow, true},
+		{2560, 1440, Latency::Normal, false},   {2560, 1440, Latency::Low, false},
+	};
+	const QString told = t("LiveInfo.latency.ultra.low.start.1080.toast");
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.cx << "x" << c.cy << " latency " << int(c.latency));
+		toasts.clear();
+		set("Video", "OutputCX", int64_t(c.cx));
+		set("Video", "OutputCY", int64_t(c.cy));
+		VTOYoutubeLiveinfoData selected = platform->getSelectData();
+		selected.latency = c.latency;
+		platform->setSelectData(selected);
+		platform->onAlLiveStarted(true);
+		platform->stopStatusTimerForTesting();
+		EXPECT_EQ(toastTexts().count(told), c.told ? 1 : 0) << toastTexts().join("; ").toStdString();
+	}
+}
+
 // The Studio link comes from a setting: only a web page with a host opens.
 TEST_F(YoutubeLivePhaseTest, TheTipsLinkOpensOnlyAsAWebPage)
 {
