@@ -185,6 +185,51 @@ TEST_F(FakeYoutubeTest, NewBroadcastChainAnswersInTheApiShapes)
 	EXPECT_TRUE(youtube.violations().isEmpty()) << youtube.violations().join("; ").toStdString();
 }
 
+// What YouTube's own site changes while a live runs: the health it reports
+// for a stream, the life cycle of a broadcast, a broadcast gone; and a
+// stream deleted by its owner.
+TEST_F(FakeYoutubeTest, ScriptedHealthLifeCycleAndDeletedStreamsShowInTheAnswers)
+{
+	const QString id = youtube.addBroadcast("UCfirst");
+	const QString streamId = youtube.broadcast(id)["contentDetails"]["boundStreamId"].toString();
+	ASSERT_FALSE(streamId.isEmpty());
+	const auto health = [&] {
+		const Answer answer = api("GET", "/liveStreams?part=status&id=" + streamId);
+		return answer.json()["items"][0]["status"]["healthStatus"]["status"].toString();
+	};
+	EXPECT_EQ(health(), "noData");
+	youtube.scriptHealth(streamId, {"good", "bad"});
+	EXPECT_EQ(health(), "good");
+	EXPECT_EQ(health(), "bad");
+	EXPECT_EQ(health(), "bad") << "the last one stays";
+	youtube.setStreamStatus(streamId, "active");
+	EXPECT_EQ(api("GET", "/liveStreams?part=status&id=" + streamId).json()["items"][0]["status"]["streamStatus"],
+		  QJsonValue("active"));
+
+	const auto lifeCycle = [&] {
+		const Answer answer = api("GET", "/liveBroadcasts?part=status&id=" + id);
+		const QJsonArray items = answer.json()["items"].toArray();
+		return items.isEmpty() ? QString("<none>") : items[0]["status"]["lifeCycleStatus"].toString();
+	};
+	EXPECT_EQ(lifeCycle(), "ready");
+	for (const char *state : {"liveStarting", "revoked", "complete"}) {
+		youtube.setLifeCycle(id, state);
+		EXPECT_EQ(lifeCycle(), state);
+	}
+
+	EXPECT_EQ(api("DELETE", "/liveStreams?id=" + streamId, {}, "token-second").status, 404)
+		<< "not the other channel's";
+	const Answer deleted = api("DELETE", "/liveStreams?id=" + streamId);
+	EXPECT_EQ(deleted.status, 204) << deleted.body.toStdString();
+	EXPECT_TRUE(deleted.body.isEmpty());
+	EXPECT_TRUE(youtube.stream(streamId).isEmpty());
+	EXPECT_FALSE(youtube.streamIds().contains(streamId));
+	EXPECT_EQ(api("DELETE", "/liveStreams?id=" + streamId).status, 404);
+
+	youtube.removeBroadcast(id);
+	EXPECT_EQ(lifeCycle(), "<none>") << "an empty list, as for a broadcast deleted on YouTube";
+}
+
 // The list routes page as YouTube does, filter by state and channel, and
 // refuse what it refuses.
 TEST_F(FakeYoutubeTest, ListsPageByStateAndCategoriesComeByRegion)

@@ -232,6 +232,8 @@ struct FakeYoutube::Impl {
 	int serial = 0;
 	QMap<QString, QByteArray> thumbnails; // video id -> the picture set last
 	int thumbnailSerial = 0;
+	// stream id -> the health statuses its next listings report, in turn
+	QMap<QString, QStringList> scriptedHealth;
 
 	QString base() const { return server.baseUrl(); }
 
@@ -360,6 +362,9 @@ struct FakeYoutube::Impl {
 			return setThumbnail(request);
 
 		const QString &route = request.route;
+		// A deletion names no parts.
+		if (route == "DELETE /liveStreams")
+			return deleteStream(request, {});
 		const QStringList parts = partsOf(request.param("part"));
 		if (parts.isEmpty())
 			return apiError(400, "required", "'part' is required.", "global");
@@ -819,7 +824,10 @@ struct FakeYoutube::Impl {
 			resource["status"] = merged(resource["status"].toObject(), status);
 		}
 		if (parts.contains("contentDetails")) {
-			const QJsonObject details = request.json.value("contentDetails").toObject();
+			QJsonObject details = request.json.value("contentDetails").toObject();
+			// Read-only: only a bind changes the stream.
+			details.remove("boundStreamId");
+			details.remove("boundStreamLastUpdateTimeMs");
 			if (auto error = checkContentDetails(details))
 				return *error;
 			resource["contentDetails"] = merged(resource["contentDetails"].toObject(), details);
@@ -973,10 +981,38 @@ struct FakeYoutube::Impl {
 		if (ids.isEmpty() && request.param("mine") != "true")
 			return apiError(400, "incompatibleParameters", "One filter is required.");
 		QJsonArray items;
-		for (auto it = streams.cbegin(); it != streams.cend(); ++it)
-			if (it->channel == request.channelId && (ids.isEmpty() || ids.contains(it.key())))
-				items << withParts(it->resource, parts);
+		for (auto it = streams.begin(); it != streams.end(); ++it) {
+			if (it->channel != request.channelId || (!ids.isEmpty() && !ids.contains(it.key())))
+				continue;
+			// A scripted health goes on the stream as it is listed; the last one stays.
+			auto script = scriptedHealth.find(it.key());
+			if (script != scriptedHealth.end() && !script->isEmpty()) {
+				QJsonObject status = it->resource["status"].toObject();
+				status["healthStatus"] = QJsonObject{{"status", script->first()}};
+				it->resource["status"] = status;
+				if (script->size() > 1)
+					script->removeFirst();
+			}
+			items << withParts(it->resource, parts);
+		}
 		return {200, listOf("youtube#liveStreamListResponse", items)};
+	}
+
+	// YouTube answers a deletion with no content; a stream bound to a
+	// broadcast that is live cannot go.
+	Answer deleteStream(const SeenRequest &request, const QStringList &)
+	{
+		const QString id = request.param("id");
+		auto it = streams.find(id);
+		if (id.isEmpty() || it == streams.end() || it->channel != request.channelId)
+			return apiError(404, "liveStreamNotFound", "Stream not found.");
+		for (const Owned &owned : std::as_const(broadcasts))
+			if (owned.resource["contentDetails"].toObject().value("boundStreamId").toString() == id &&
+			    lifeCycle(owned.resource) == "live")
+				return apiError(403, "liveStreamDeletionNotAllowed", "The stream is in use.");
+		streams.erase(it);
+		scriptedHealth.remove(id);
+		return {204, {}, QByteArray("")};
 	}
 
 	void onPublish(const PublishEvent &event)
@@ -1192,6 +1228,37 @@ void FakeYoutube::patchVideo(const QString &id, const QJsonObject &fields)
 	auto it = d->videos.find(id);
 	if (it != d->videos.end())
 		it->resource = Impl::seeded(it->resource, fields);
+}
+
+void FakeYoutube::setLifeCycle(const QString &id, const QString &state)
+{
+	std::lock_guard lock(d->mutex);
+	auto it = d->broadcasts.find(id);
+	if (it != d->broadcasts.end())
+		Impl::setLifeCycle(it->resource, state);
+}
+
+void FakeYoutube::setStreamStatus(const QString &streamId, const QString &status)
+{
+	std::lock_guard lock(d->mutex);
+	auto it = d->streams.find(streamId);
+	if (it == d->streams.end())
+		return;
+	QJsonObject resourceStatus = it->resource["status"].toObject();
+	resourceStatus["streamStatus"] = status;
+	it->resource["status"] = resourceStatus;
+}
+
+void FakeYoutube::scriptHealth(const QString &streamId, const QStringList &statuses)
+{
+	std::lock_guard lock(d->mutex);
+	d->scriptedHealth.insert(streamId, statuses);
+}
+
+QStringList FakeYoutube::streamIds() const
+{
+	std::lock_guard lock(d->mutex);
+	return d->streams.keys();
 }
 
 void FakeYoutube::removeBroadcast(const QString &id)

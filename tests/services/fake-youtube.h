@@ -13,7 +13,7 @@
 //
 // Routes, by the text after the API base ("<base>/youtube/v3"):
 //   GET|POST|PUT /liveBroadcasts, POST /liveBroadcasts/bind,
-//   POST /liveBroadcasts/transition, GET|POST /liveStreams,
+//   POST /liveBroadcasts/transition, GET|POST|DELETE /liveStreams,
 //   GET|PUT /videos; POST /upload/youtube/v3/thumbnails/set at the upload
 //   host (the server's root); and POST /token at the token URL.
 
@@ -111,6 +111,15 @@ public:
 	// Changes as YouTube's own site would make them (null removes a key).
 	void patchBroadcast(const QString &id, const QJsonObject &fields);
 	void patchVideo(const QString &id, const QJsonObject &fields);
+	// The broadcast's life cycle as YouTube's site moves it ("liveStarting",
+	// "complete", "revoked").
+	void setLifeCycle(const QString &id, const QString &state);
+	// The stream's "streamStatus" as YouTube sees it ("ready", "active");
+	// the ingest's next publish call sets it again.
+	void setStreamStatus(const QString &streamId, const QString &status);
+	// The health statuses the stream's next listings report, one a listing;
+	// the last one stays.
+	void scriptHealth(const QString &streamId, const QStringList &statuses);
 	// Deleted on YouTube: the broadcast and its video.
 	void removeBroadcast(const QString &id);
 	// The videoCategories items of every region; YouTube's US list by default.
@@ -121,6 +130,7 @@ public:
 	const QJsonObject stream(const QString &id) const;
 	const QJsonObject video(const QString &id) const;
 	QStringList broadcastIds() const;
+	QStringList streamIds() const;
 	// The stream keys of this fake's streams that started publishing.
 	QStringList publishedKeys() const;
 

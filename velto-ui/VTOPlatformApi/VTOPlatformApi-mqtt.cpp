@@ -1,9 +1,11 @@
 // The MQTT clients of a live: one per output, started when the stream has
 // started and stopped with the live or with one output's live; the time-out
-// toast when no message came; the first look at each message.
+// toast when no message came; the first look at each message; a broadcast
+// its service ended.
 
 #include "VTOPlatformApi.h"
 
+#include "VTOBasic.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOOutputHandler.h"
@@ -12,6 +14,9 @@
 
 #include <host-api/settings.h>
 #include <host-api/toast.h>
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <QDialogButtonBox>
 
 namespace {
 
@@ -112,9 +117,45 @@ void VTOPlatformApi::onMqttMessage(const QString &topic, const QString &payload,
 			return;
 		logBoth("mqtt-status:%s-%s", "mqtt-status: %s");
 		lastMqttStatus = payload;
-		// TODO(VTOPlatformApi MQTT handling): onMqttStatus with the parsed object and the output.
+		// TODO(VTOPlatformApi MQTT handling): onMqttStatus with the parsed object and the output; its
+		// REQUEST_BROADCAST_END goes to onBroadcastEndRequest.
 	} else if (topic.endsWith(QLatin1String("chat"))) {
 		logBoth("mqtt-chat:%s-%s", "mqtt-chat: %s");
 		// TODO(VTOPlatformApi MQTT handling): onMqttChat with the payload.
 	}
+}
+
+void VTOPlatformApi::onBroadcastEndRequest(VTOPlatformBase *platform, DualOutputType output, const QJsonObject &message)
+{
+	const QString live = platform ? platform_display_name(platform->getServiceType()) : QString();
+	const QByteArray liveText = live.toUtf8();
+	if (ignoreBroadcastEnd) {
+		ignoreBroadcastEnd = false;
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "mqtt ignore REQUEST_BROADCAST_END message, livePlatform is %s", liveText.constData());
+		return;
+	}
+	const QString displayName = platform ? platform->getChannelName() : QString();
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "mqtt receive REQUEST_BROADCAST_END message, livePlatform is %s , displayPlatformName is %s , "
+		 "zorpAlertContent is %s",
+		 liveText.constData(), displayName.toUtf8().constData(),
+		 message.value(QStringLiteral("alertContent")).toString().toUtf8().constData());
+
+	const VTOAlertView::ButtonMap buttons{
+		{QDialogButtonBox::Ok, lookup_text("MQTT.Request.Broadcast.End.End.Button")},
+		{QDialogButtonBox::Cancel, lookup_text("MQTT.Request.Broadcast.End.Continue.Button")}};
+	const VTOAlertView::Button answer = VTOAlertView::question(
+		VTOBasic::instance(), lookup_text("Alert.Title"),
+		lookup_text("MQTT.Request.Broadcast.End.Content").replace(QLatin1String("%1"), displayName), buttons,
+		QDialogButtonBox::Cancel);
+	// The live may have ended by other means while the question was open.
+	if (answer != QDialogButtonBox::Ok || liveStatus < LiveStarted || liveStatus > ToStop)
+		return;
+	const QString reason =
+		QStringLiteral("live abort because %1 receive mqtt REQUEST_BROADCAST_END message").arg(live);
+	const QByteArray reasonText = reason.toUtf8();
+	log_live_abort(false, VTO_LOG_WARN, k_module, k_flow, VTOPlatformVelto::instance()->getVideoSeqsText().c_str(),
+		       reasonText.constData(), __FILE__, __LINE__, "%s", reasonText.constData());
+	requestStopLive(reason, 4, output);
 }

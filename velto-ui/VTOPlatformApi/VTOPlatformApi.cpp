@@ -142,6 +142,7 @@ void VTOPlatformApi::resetForTesting()
 	api->stoppingForExit = false;
 	api->virtualCamActive = false;
 	api->stopRequested[0] = api->stopRequested[1] = false;
+	api->ignoreBroadcastEnd = false;
 	api->factory = {};
 	api->outputCounter = {};
 	// A schedule refresh still waiting for the last case's platforms would

@@ -6,6 +6,7 @@
 
 #include "VTOPlatformBase.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -99,6 +100,8 @@ public:
 	VTOPlatformYoutube *getPlatformYoutube() const;
 	VTOPlatformBase *getActivePlatformZRB2B() const;
 	const std::list<QString> &getLiveChannelUuids() const { return liveChannelUuids; }
+	// Tests: the channels of a live that did not go through preparing.
+	void setLiveChannelUuidsForTesting(std::list<QString> uuids) { liveChannelUuids = std::move(uuids); }
 	// While set, the active lookups answer these lists (output tests without channels).
 	void setActivePlatformsForTesting(VTOPlatformList horizontal, VTOPlatformList vertical);
 	// Ends the platforms' back-end lives and keeps them as failed.
@@ -226,6 +229,12 @@ public:
 	void showMqttTimeoutToast();
 	// The running client of an output (0 horizontal, 1 vertical); null when none.
 	VTOMosquitto *getMqttClient(DualOutputType output) const;
+	// A broadcast its service ended (as REQUEST_BROADCAST_END tells): asks
+	// the user and, on End, ends that output's live (2 both).
+	void onBroadcastEndRequest(VTOPlatformBase *platform, DualOutputType output, const QJsonObject &message);
+	// The next broadcast-end request is ignored, once.
+	void setIgnoreNextBroadcastEnd(bool value) { ignoreBroadcastEnd = value; }
+	bool isIgnoreNextBroadcastEnd() const { return ignoreBroadcastEnd; }
 public slots:
 	void onMqttMessage(const QString &topic, const QString &payload, DualOutputType outputType);
 signals:
@@ -330,6 +339,7 @@ private:
 	// MQTT clients (VTOPlatformApi-mqtt.cpp): horizontal, vertical.
 	QPointer<VTOMosquitto> mqttClients[2];
 	QString lastMqttStat;
+	bool ignoreBroadcastEnd = false;
 	QString lastMqttStatus;
 	QMap<QString, int> taskCounters;
 	QTimer *scheduleDebounce = nullptr;

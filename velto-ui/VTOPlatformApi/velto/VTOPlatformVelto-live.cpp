@@ -5,6 +5,7 @@
 #include "VTOPlatformVelto.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 
 #include "VTOBasic.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -723,5 +724,5 @@ void VTOPlatformVelto::logStartSummary(bool value)
 	}
 	LIVE_LOG(false, VTO_LOG_INFO, "%s", live_utf8(plain).constData());
 	LIVE_LOG(true, VTO_LOG_INFO, "%s", live_utf8(personal).constData());
-	// TODO(VTOPlatformYoutube): the YouTube live-started hook.
+	VTOPlatformYoutube::showAutoStartCheck();
 }

@@ -341,6 +341,21 @@ void VTOAPIYoutube::setLatency(QJsonObject &contentDetails, Latency latency)
 	contentDetails.remove("enableLowLatency");
 }
 
+QString VTOAPIYoutube::errorReason(const QByteArray &body)
+{
+	const QJsonObject root = QJsonDocument::fromJson(body).object();
+	const QJsonValue error = root.value(QStringLiteral("error"));
+	if (error.isString())
+		return error.toString();
+	const QJsonArray errors = error.toObject().value(QStringLiteral("errors")).toArray();
+	return errors.isEmpty() ? QString() : errors.first().toObject().value(QStringLiteral("reason")).toString();
+}
+
+bool VTOAPIYoutube::isExpiredLoginReply(int statusCode, const QByteArray &body)
+{
+	return statusCode == 401 || errorReason(body) == QLatin1String("invalid_grant");
+}
+
 void VTOAPIYoutube::parseErrorReply(const QString &requestName, const vto::http::Reply &reply)
 {
 	if (requestName.isEmpty())
@@ -512,7 +527,8 @@ void VTOAPIYoutube::requestTestLive(VTOPlatformYoutube *platform, const QObject 
 }
 
 void VTOAPIYoutube::requestStopLive(VTOPlatformYoutube *platform, const QObject *receiver,
-				    const FinishedCallback &onFinished, const QString &broadcastId)
+				    const FinishedCallback &onFinished, const QString &broadcastId,
+				    const FailedCallback &onFailed)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "requestStopLive start");
 	if (!platform) {
@@ -528,7 +544,9 @@ void VTOAPIYoutube::requestStopLive(VTOPlatformYoutube *platform, const QObject 
 			if (onFinished)
 				onFinished();
 		},
-		[onFinished](int, const QByteArray &, QNetworkReply::NetworkError) {
+		[onFinished, onFailed](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
+			if (onFailed)
+				onFailed(statusCode, body, error);
 			if (onFinished)
 				onFinished();
 		},
@@ -548,14 +566,18 @@ void VTOAPIYoutube::requestLiveStream(VTOPlatformYoutube *platform, const QList<
 				      const FailedCallback &onFailed, int refreshType, const QString &part,
 				      const QString &requestName)
 {
-	const QString ids = QStringList(streamIds).join(QLatin1Char(','));
+	const QStringList masked(streamIds);
+	const QString ids = masked.join(QLatin1Char(','));
 	yt_start(platform, refreshType, receiver, onSucceed, onFailed,
-		 [receiver, onSucceed, onFailed, ids, part, requestName](VTOPlatformYoutube *live) {
+		 [receiver, onSucceed, onFailed, ids, masked, part, requestName](VTOPlatformYoutube *live) {
 			 Request request = yt_request(live, receiver, onSucceed, onFailed, requestName);
 			 request.method(Request::Get)
 				 .url(yt_api_url("/liveStreams"))
 				 .urlParams({{"part", part}, {"id", ids}, {"maxResults", "50"}})
 				 .withLog();
+			 // A stream's id names its ingest: no more public than its key.
+			 VTOAPICommon::maskingUrlKeys(request, masked);
+			 VTOAPICommon::maskingAfterUrlKeys(request, masked);
 			 vto::http::request(request);
 		 });
 }

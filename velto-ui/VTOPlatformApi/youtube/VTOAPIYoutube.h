@@ -87,10 +87,12 @@ public:
 						      int refreshType);
 	static void requestTestLive(VTOPlatformYoutube *platform, const QObject *receiver,
 				    const SucceedCallback &onSucceed, const FailedCallback &onFailed, int refreshType);
-	// No token step and no abort: onFinished runs once, on success and on failure.
+	// No token step and no abort: onFinished runs once, on success and on
+	// failure; onFailed, when given, runs first on a failure.
 	// Ends the selected broadcast unless broadcastId names another.
 	static void requestStopLive(VTOPlatformYoutube *platform, const QObject *receiver,
-				    const FinishedCallback &onFinished, const QString &broadcastId = {});
+				    const FinishedCallback &onFinished, const QString &broadcastId = {},
+				    const FailedCallback &onFailed = {});
 	static void requestLiveStream(VTOPlatformYoutube *platform, const QList<QString> &streamIds,
 				      const QObject *receiver, const SucceedCallback &onSucceed,
 				      const FailedCallback &onFailed, int refreshType, const QString &part,
@@ -142,6 +144,13 @@ public:
 	static void getLatency(const QJsonObject &contentDetails, Latency &latency);
 	// Writes "latencyPreference" and drops the outdated "enableLowLatency".
 	static void setLatency(QJsonObject &contentDetails, Latency latency);
+
+	// errors[0].reason of a Data API error reply, or the token endpoint's
+	// "error"; empty when the body has neither.
+	static QString errorReason(const QByteArray &body);
+	// The reply of a login that is no longer valid: a 401 of the Data API,
+	// or a refresh token the token endpoint refused.
+	static bool isExpiredLoginReply(int statusCode, const QByteArray &body);
 
 	// One error line for a failed reply (nothing for an empty name).
 	static void parseErrorReply(const QString &requestName, const vto::http::Reply &reply);

@@ -9,6 +9,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "common/VTOClock.h"
 #include "frontend-api/VTOGpopData.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -84,9 +85,9 @@ VTOPlatformYoutube::VTOPlatformYoutube()
 	m_privacyKeys = {QStringLiteral("Public"), QStringLiteral("Unlisted"), QStringLiteral("Private")};
 
 	m_statusTimer = new QTimer(this);
-	m_statusTimer->setInterval(5000);
+	m_statusTimer->setInterval(vto::clock::interval(5000));
 	m_healthTickPeriod = int(std::ceil(VTOGpopData::instance()->getYoutubeStatusIntervalS() / 5.0));
-	// TODO(VTOPlatformYoutube status polling): the timer's tick, with m_healthTickPeriod, while live.
+	connect(m_statusTimer, &QTimer::timeout, this, &VTOPlatformYoutube::onStatusTick);
 
 	VTOPlatformApi *api = VTOPlatformApi::instance();
 	connect(api, &VTOPlatformApi::channelRemoved, this, [this](const QVariantMap &info) {
@@ -94,18 +95,7 @@ VTOPlatformYoutube::VTOPlatformYoutube()
 		    info.value(g_data_type, int(RTMPType)).toInt() == ChannelType)
 			reInitLiveInfoData();
 	});
-	connect(
-		api, &VTOPlatformApi::liveEnded, this,
-		[this](bool, bool) {
-			const std::list<QString> &uuids = VTOPlatformApi::instance()->getLiveChannelUuids();
-			if (std::find(uuids.begin(), uuids.end(), getChannelUUID()) == uuids.end())
-				return;
-			log_info(false, k_module, __FILE__, __LINE__,
-				 "Youtube get liveEnded signals to reinit liveinfo data");
-			// TODO(VTOPlatformYoutube liveEnded): reInitRehearsalData after a rehearsal.
-			reInitLiveInfoData();
-		},
-		Qt::DirectConnection);
+	connect(api, &VTOPlatformApi::liveEnded, this, &VTOPlatformYoutube::dealLiveEnded, Qt::DirectConnection);
 }
 
 VTOPlatformYoutube::~VTOPlatformYoutube() = default;
@@ -299,23 +289,6 @@ void VTOPlatformYoutube::createNormalData()
 		record, g_youtube_latency, int(VTOYoutubeLiveinfoData::Latency::Normal)));
 }
 
-void VTOPlatformYoutube::requestStopLive(const std::function<void()> &callback)
-{
-	if (VTOPlatformYoutube *first = VTOPlatformApi::instance()->getPlatformYoutube())
-		first->m_isStreamChecked = false;
-	m_isStreamChecked = false;
-	if (m_isRehearsal && !m_selectData.isNormalLive) {
-		// TODO(VTOPlatformYoutube rehearsal re-arm): a rehearsed scheduled broadcast gets a new stream.
-		log_info(false, k_module, __FILE__, __LINE__, "youtube rehearsal re-arm requested; not available yet");
-		if (callback)
-			callback();
-		return;
-	}
-	VTOAPIYoutube::requestStopLive(this, this, {});
-	if (callback)
-		callback();
-}
-
 void VTOPlatformYoutube::resetViewersAndLikes()
 {
 	const QString uuid = getChannelUUID();
@@ -359,12 +332,4 @@ QJsonObject VTOPlatformYoutube::getLiveStartParams() const
 	params.insert(QStringLiteral("scheduled"), !m_selectData.isNormalLive);
 	params.insert(QStringLiteral("simulcastChannel"), channelInfo.value(g_nickName).toString());
 	return params;
-}
-
-// ---- Slots ----------------------------------------------------------------------------
-
-void VTOPlatformYoutube::refreshTokenSucceed()
-{
-	// TODO(VTOPlatformYoutube refreshTokenSucceed): the fresh token's hand-over to the back end while live.
-	log_info(false, k_module, __FILE__, __LINE__, "youtube token hand-over requested; not available yet");
 }

@@ -119,6 +119,21 @@ inline QDataStream &operator>>(QDataStream &stream, VTOYoutubeLiveinfoData::Inge
 	return stream;
 }
 
+// The auto-start tip shown once a live has started.
+struct VTOYoutubeAutoStartTip {
+	// Empty: no tip.
+	QString tipText;
+	// An active YouTube channel named "YouTube".
+	bool hasApiChannel = false;
+	// An active custom RTMP channel named "YouTube".
+	bool hasRtmpChannel = false;
+	bool isRtmpTip = false;
+	// YouTube Studio's page of the broadcast; empty when not needed.
+	QString studioUrl;
+	// The link text inside tipText.
+	QString pressKeyText;
+};
+
 // The key name of an enumerator ("Normal", "Hls"), for log lines.
 const char *youtube_enum_key(VTOYoutubeLiveinfoData::Latency value);
 const char *youtube_enum_key(VTOYoutubeLiveinfoData::IngestionType value);
@@ -141,6 +156,26 @@ public:
 	QString getShareUrl() const override;
 	QString getShareUrlMasked() const override;
 	QJsonObject getLiveStartParams() const override;
+
+	// ---- The live (VTOPlatformYoutube-live.cpp) ----
+	void onAlLiveStarted(bool value) override;
+	void onLiveEnded() override;
+	// Every message goes on to the platform core's own handling.
+	bool handleMqttMessage(int kind, const QJsonObject &message) override;
+	QJsonObject getWebChatInitParams() const override;
+	// Asks YouTube to move the rehearsal's broadcast to testing.
+	void requestStartTest();
+	// The tip about YouTube's auto start, after the live has started.
+	static void showAutoStartCheck();
+	static VTOYoutubeAutoStartTip buildAutoStartTip();
+	bool isRehearsalToLive() const { return m_isRehearsalToLive; }
+	bool isTestStarted() const { return m_isTestStarted; }
+	int getStatusTickCount() const { return m_statusTickCount; }
+	bool isStatusTimerActive() const;
+	int getStatusTimerInterval() const;
+	// Tests: one tick of the status timer, with the timer itself stopped.
+	void statusTickForTesting();
+	void stopStatusTimerForTesting();
 
 	// ---- Records ----
 	const VTOYoutubeLiveinfoData &getSelectData() const { return m_selectData; }
@@ -271,6 +306,23 @@ private:
 	void completeOrphanBroadcast();
 	void resetViewersAndLikes();
 	void reInitLiveInfoData();
+
+	// ---- The live (VTOPlatformYoutube-live.cpp) ----
+	void onStatusTick();
+	void requestLiveStreamStatus(bool isCheckHealth);
+	void dealLiveStreamStatusSucceed(const QByteArray &body, bool isCheckHealth);
+	void dealLiveStreamStatusFailed(int statusCode, const QByteArray &body, int networkError);
+	void dealHealthStatus(const QString &status);
+	void requestLiveBroadcastStatus();
+	void dealLiveBroadcastStatusSucceed(const QByteArray &body);
+	void dealLifeCycleStatus(const QString &status);
+	void dealStartTestFailed(int statusCode, const QByteArray &body, int networkError);
+	void switchRehearsalToLive();
+	void showRehearsalSwitchedAlert();
+	void reArmRehearsedBroadcast(const std::function<void()> &callback);
+	void dealLiveEnded(bool apiPrepared, bool apiStarted);
+	void reInitRehearsalData();
+	void forceToRefreshToken(const std::function<void(bool)> &callback);
 	QString buildShareUrl(bool isLiving, bool isMasked) const;
 
 	QString getStartFailedErrName() const;
