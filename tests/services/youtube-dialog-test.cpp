@@ -18,6 +18,7 @@
 #include "common/VTOClock.h"
 
 #include <harness/events.h>
+#include <harness/http-server.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
@@ -26,10 +27,13 @@
 #include <libwidgetkit/VTOTextEdit.h>
 
 #include <QApplication>
+#include <QBuffer>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDialog>
 #include <QHBoxLayout>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -155,7 +159,8 @@ protected:
 		api->setLiveStatusForTesting(status);
 		dialog = std::make_unique<VTOLiveInfoYoutube>(platform, nullptr);
 		loaded = false;
-		QObject::connect(dialog.get(), &VTOLiveInfoBase::loadingFinished, dialog.get(), [this] { loaded = true; });
+		QObject::connect(dialog.get(), &VTOLiveInfoBase::loadingFinished, dialog.get(),
+				 [this] { loaded = true; });
 		dialog->show();
 		ASSERT_TRUE(vto::test::waitUntil([this] { return loaded || !dialog->isVisible(); }, 10s));
 		// The queued schedule check after the opening.
@@ -274,7 +279,9 @@ TEST_F(YoutubeDialogTest, TitleIsCutAtAHundredAndLosesAngleBracketsWithTheirAler
 		{"a hundred and one cut", QString(100, 'b') + "c", QString(100, 'b'), {length}},
 		{"brackets removed", "a<b>", "ab", {special}},
 		// Cut first, then cleaned: 99 characters stay.
-		{"both, length first", QString(50, 'x') + "<" + QString(69, 'y'), QString(50, 'x') + QString(49, 'y'),
+		{"both, length first",
+		 QString(50, 'x') + "<" + QString(69, 'y'),
+		 QString(50, 'x') + QString(49, 'y'),
 		 {length, special}},
 	};
 	open(VTOPlatformApi::Normal);
@@ -399,7 +406,7 @@ TEST_F(YoutubeDialogTest, PreparingAppendsTheStampAndSavesItAsAChangeLiveDoesNot
 		const char *name;
 		int status;
 		QString stored;
-		std::optional<QString> saved; // none: no update of the video at all
+		std::optional<QString> saved;                // none: no update of the video at all
 		std::optional<QString> typed = std::nullopt; // the description field as the user left it
 	};
 	const Row rows[] = {
@@ -502,8 +509,9 @@ TEST_F(YoutubeDialogTest, OkAfterTheBroadcastEndedClosesUnsaved)
 	ASSERT_TRUE(waitClosed());
 	EXPECT_EQ(dialog->result(), int(QDialog::Rejected));
 	EXPECT_TRUE(requestsOf("PUT /videos").isEmpty());
-	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "Youtube live stopped, ignore OK Button Click"),
-		  0);
+	EXPECT_GE(
+		vto::test::indexOfMessage(vto::test::journalRecords(), "Youtube live stopped, ignore OK Button Click"),
+		0);
 }
 
 // ---- Layout by live status ------------------------------------------------------------------------
@@ -652,6 +660,36 @@ TEST_F(YoutubeDialogTest, AStoredScheduleChoiceShowsTheSoonestBroadcast)
 	EXPECT_EQ(platform->getTempSelectData().title, "Sooner show");
 }
 
+// ---- The thumbnail ---------------------------------------------------------------------------------
+
+TEST_F(YoutubeDialogTest, TheEditedBroadcastsThumbnailIsDownloadedIntoTheChooser)
+{
+	vto::test::LocalHttpServer pictures;
+	ASSERT_GT(pictures.start(), 0);
+	QImage image(320, 180, QImage::Format_RGB32);
+	image.fill(QColor(200, 40, 90));
+	QByteArray png;
+	QBuffer buffer(&png);
+	buffer.open(QIODevice::WriteOnly);
+	image.save(&buffer, "PNG");
+	pictures.route("/thumb/show.png",
+		       [png](const QHttpServerRequest &) { return QHttpServerResponse("image/png", png); });
+
+	const QString id = addAt("Pictured", now + 3600);
+	youtube.patchBroadcast(
+		id, {{"snippet",
+		      QJsonObject{{"thumbnails",
+				   QJsonObject{{"medium",
+						QJsonObject{{"url", pictures.baseUrl() + "/thumb/show.png"}}}}}}}});
+	ASSERT_TRUE(select(id));
+	open(VTOPlatformApi::Normal);
+	ASSERT_TRUE(dialog->isVisible());
+	auto *thumbnail = child<VTOSelectImageButton>("thumbnailButton");
+	ASSERT_TRUE(vto::test::waitUntil([thumbnail] { return !thumbnail->picture().isNull(); }, 10s));
+	EXPECT_EQ(thumbnail->picture().toImage().convertToFormat(QImage::Format_RGB32), image);
+	EXPECT_FALSE(child<QLabel>("thumDetailLabel")->isVisible());
+}
+
 // ---- Latency ----------------------------------------------------------------------------------------
 
 TEST_F(YoutubeDialogTest, CaptionsDisableUltraLowAndUltraLowShowsItsTip)
@@ -672,10 +710,9 @@ TEST_F(YoutubeDialogTest, CaptionsDisableUltraLowAndUltraLowShowsItsTip)
 	int index = 0;
 	for (const Row &row : rows) {
 		SCOPED_TRACE(row.name);
-		const QString id =
-			addAt(QStringLiteral("Latency %1").arg(++index), now + 3600 * index, {},
-			      {{"contentDetails",
-				QJsonObject{{"latencyPreference", row.latency}, {"closedCaptionsType", row.captions}}}});
+		const QString id = addAt(QStringLiteral("Latency %1").arg(++index), now + 3600 * index, {},
+					 {{"contentDetails", QJsonObject{{"latencyPreference", row.latency},
+									 {"closedCaptionsType", row.captions}}}});
 		ASSERT_TRUE(select(id));
 		open(VTOPlatformApi::Normal);
 		ASSERT_TRUE(dialog->isVisible());
