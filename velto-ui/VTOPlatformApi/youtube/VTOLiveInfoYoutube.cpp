@@ -107,8 +107,12 @@ void addFormLabelHelpIcon(QLabel *label, const QString &tip, QFormLayout *layout
 
 	auto *icon = new VTOHelpIcon(tip, left);
 	icon->setObjectName(QStringLiteral("formLeftWidget_icon"));
+	// Outside the layout: it takes its own size.
+	icon->resize(icon->sizeHint());
 	layout->setWidget(row, QFormLayout::LabelRole, left);
 	label->show();
+	// Its new name picks other rules of the style sheet.
+	vto_flush_style(label);
 
 	QPointer<QLabel> guardedLabel(label);
 	QPointer<VTOHelpIcon> guardedIcon(icon);
@@ -208,7 +212,7 @@ struct VTOLiveInfoYoutube::Form {
 		scrollArea->setFrameShape(QFrame::NoFrame);
 		scrollArea->setWidgetResizable(true);
 		scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-		scrollAreaWidgetContents_2 = named<QWidget>(nullptr, "scrollAreaWidgetContents_2");
+		scrollAreaWidgetContents_2 = named<QWidget>(scrollArea, "scrollAreaWidgetContents_2");
 		auto *scrollLayout = new QVBoxLayout(scrollAreaWidgetContents_2);
 		scrollLayout->setObjectName(QStringLiteral("verticalLayout_3"));
 		scrollLayout->setSpacing(0);
@@ -383,12 +387,14 @@ VTOLiveInfoYoutube::VTOLiveInfoYoutube(VTOPlatformBase *platform, QWidget *paren
 	  m_platform(qobject_cast<VTOPlatformYoutube *>(platform))
 {
 	init_live_info_youtube_resources();
-	vto_add_css(this, {QStringLiteral("VTOLiveInfoYoutube")});
 	log_info(false, k_module, __FILE__, __LINE__, "Youtube liveinfo Will show");
 	auto *contentLayout = new QVBoxLayout(content());
 	contentLayout->setContentsMargins(0, 0, 0, 0);
 	contentLayout->setSpacing(0);
 	ui->setupUi(content());
+	// Added once the form exists: the form's widgets polished while being
+	// built would otherwise keep the plain look.
+	vto_add_css(this, {QStringLiteral("VTOLiveInfoYoutube")});
 	contentLayout->addWidget(ui->form);
 	setWindowTitle(ui->form->windowTitle());
 	QMetaObject::connectSlotsByName(this);
