@@ -1,6 +1,7 @@
 #include "libwidgetkit/VTOTextEdit.h"
 
 #include <QMimeData>
+#include <QTextDocumentFragment>
 
 VTOTextEdit::VTOTextEdit(QWidget *parent) : QTextEdit(parent)
 {
@@ -16,6 +17,10 @@ void VTOTextEdit::setText(const QString &text)
 
 void VTOTextEdit::insertFromMimeData(const QMimeData *source)
 {
-	if (source && source->hasText())
+	if (!source)
+		return;
+	if (source->hasText())
 		insertPlainText(source->text());
+	else if (source->hasHtml())
+		insertPlainText(QTextDocumentFragment::fromHtml(source->html()).toPlainText());
 }
