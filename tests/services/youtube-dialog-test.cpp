@@ -514,6 +514,21 @@ TEST_F(YoutubeDialogTest, OkAfterTheBroadcastEndedClosesUnsaved)
 		0);
 }
 
+TEST_F(YoutubeDialogTest, AnExpiredScheduleClosesTheDialogAtOnce)
+{
+	const QString id = addAt("Expiring", now + 3600);
+	ASSERT_TRUE(select(id));
+	open(VTOPlatformApi::PrepareLive);
+	ASSERT_TRUE(dialog->isVisible());
+	okButton()->click();
+	ASSERT_TRUE(dialog->isLoading());
+	// Handled in the emitting call: closed and the overlay gone before it returns.
+	emit platform->closeDialogByExpired();
+	EXPECT_FALSE(dialog->isVisible());
+	EXPECT_FALSE(dialog->isLoading());
+	EXPECT_EQ(dialog->result(), int(QDialog::Rejected));
+}
+
 // ---- Layout by live status ------------------------------------------------------------------------
 
 TEST_F(YoutubeDialogTest, LiveDisablesLatencyAndScheduleMovesCancelLastAndHidesRehearsal)

@@ -497,6 +497,11 @@ void VTOLiveInfoYoutube::initUI()
 
 void VTOLiveInfoYoutube::showEvent(QShowEvent *event)
 {
+	// A window shown again by the desktop (restored from minimised) loads nothing.
+	if (event->spontaneous()) {
+		VTOLiveInfoBase::showEvent(event);
+		return;
+	}
 	showLoading(content());
 	if (m_platform) {
 		QPointer<VTOLiveInfoYoutube> self(this);
