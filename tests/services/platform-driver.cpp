@@ -76,12 +76,24 @@ struct PlatformTestDriver::Impl : QObject {
 		tryPress(guard, QString::fromLatin1(name), k_press_tries);
 	}
 
+	static void answerKidsQuestion(VTOLiveInfoBase *dialog)
+	{
+		auto *forKids = dialog->findChild<QAbstractButton *>(QStringLiteral("kidsRadioButton"));
+		auto *notForKids = dialog->findChild<QAbstractButton *>(QStringLiteral("notKidsRadioButton"));
+		if (forKids && notForKids && !forKids->isChecked() && !notForKids->isChecked())
+			notForKids->click();
+	}
+
 	void tryPress(QPointer<VTOLiveInfoBase> dialog, const QString &name, int triesLeft)
 	{
 		if (!dialog || !dialog->isVisible())
 			return;
+		// As a user would: once the loading overlay is gone, and with the
+		// made-for-kids question answered (no) when the form leaves it open.
+		if (!dialog->isLoading() && name != QLatin1String("cancelButton"))
+			answerKidsQuestion(dialog);
 		auto *button = dialog->findChild<QAbstractButton *>(name);
-		if (button && button->isEnabled() && button->isVisible()) {
+		if (button && button->isEnabled() && button->isVisible() && !dialog->isLoading()) {
 			pressed.push_back(name);
 			button->click();
 			return;

@@ -150,8 +150,9 @@ TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
 	EXPECT_EQ(driver->dialogsShown(), 1);
 	EXPECT_EQ(driver->pressed(), std::vector<QString>{"okButton"});
 
-	// The token was fresh: the four requests of a new broadcast, in order, each with the channel's bearer.
-	ASSERT_EQ(youtube.routes(), (QStringList{"POST /liveBroadcasts", "POST /liveStreams",
+	// The token was fresh: the dialog's categories, then the four requests
+	// of a new broadcast, in order, each with the channel's bearer.
+	ASSERT_EQ(youtube.routes(), (QStringList{"GET /videoCategories", "POST /liveBroadcasts", "POST /liveStreams",
 						 "POST /liveBroadcasts/bind", "PUT /videos"}))
 		<< why();
 	const QList<SeenRequest> seen = youtube.requests();
@@ -164,8 +165,8 @@ TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
 	}
 	EXPECT_TRUE(youtube.violations().isEmpty()) << youtube.violations().join("; ").toStdString();
 
-	const QJsonObject insert = seen[0].json;
-	EXPECT_EQ(seen[0].param("part"), "snippet,status,contentDetails");
+	const QJsonObject insert = seen[1].json;
+	EXPECT_EQ(seen[1].param("part"), "snippet,status,contentDetails");
 	EXPECT_EQ(insert["status"]["privacyStatus"].toString(), "public");
 	EXPECT_EQ(insert["status"]["selfDeclaredMadeForKids"], QJsonValue(false));
 	const QString startText = insert["snippet"]["scheduledStartTime"].toString();
@@ -183,7 +184,7 @@ TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
 	const QString title = insert["snippet"]["title"].toString();
 	EXPECT_FALSE(title.isEmpty());
 
-	const QJsonObject streamBody = seen[1].json;
+	const QJsonObject streamBody = seen[2].json;
 	EXPECT_TRUE(QRegularExpression(R"(^\{[0-9a-f-]{36}\}$)")
 			    .match(streamBody["snippet"]["title"].toString())
 			    .hasMatch())
@@ -196,12 +197,12 @@ TEST_F(YoutubeLiveTest, OkCreatesTheBroadcastOnYoutubeAndStreamsToItsIngest)
 	const QString broadcastId = youtube.broadcastIds().first();
 	const QJsonObject broadcast = youtube.broadcast(broadcastId);
 	const QString streamId = broadcast["contentDetails"]["boundStreamId"].toString();
-	EXPECT_EQ(seen[2].param("id"), broadcastId);
-	EXPECT_EQ(seen[2].param("streamId"), streamId);
+	EXPECT_EQ(seen[3].param("id"), broadcastId);
+	EXPECT_EQ(seen[3].param("streamId"), streamId);
 	const QJsonObject stream = youtube.stream(streamId);
 	ASSERT_FALSE(stream.isEmpty());
 
-	const QJsonObject video = seen[3].json;
+	const QJsonObject video = seen[4].json;
 	EXPECT_EQ(video["id"].toString(), broadcastId);
 	EXPECT_EQ(video["snippet"]["categoryId"].toString(), "22");
 	EXPECT_EQ(video["snippet"]["title"].toString(), title);
@@ -283,10 +284,13 @@ TEST_F(YoutubeLiveTest, ADialogEndedWithoutOkGivesTheLiveUpAndSendsNothing)
 		EXPECT_EQ(driver->takeStatuses(), (Ints{1, 0}));
 		EXPECT_TRUE(vto::test::waitUntil([&] { return liveEnded == endedBefore + 1; }, 5s));
 		// The platform core's guide-page refresh (after a channel change) may
-		// read the upcoming broadcasts meanwhile; nothing of the live goes.
+		// read the upcoming broadcasts meanwhile, and the dialog reads the
+		// categories as it opens; nothing of the live goes.
 		QStringList sent;
 		for (const SeenRequest &request : youtube.requests())
-			if (request.route != "GET /liveBroadcasts" || request.param("broadcastStatus") != "upcoming")
+			if ((request.route != "GET /liveBroadcasts" ||
+			     request.param("broadcastStatus") != "upcoming") &&
+			    request.route != "GET /videoCategories")
 				sent << request.route;
 		EXPECT_TRUE(sent.isEmpty()) << sent.join(", ").toStdString();
 		EXPECT_FALSE(window->StreamingActive());

@@ -28,6 +28,7 @@
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 #include <QUrlQuery>
 
@@ -115,8 +116,15 @@ protected:
 		routes["POST /liveBroadcasts/transition"] = [](const QHttpServerRequest &) {
 			return json_reply(QJsonObject{{"id", "t"}});
 		};
+		// The dialog lists the categories as it opens.
+		routes["GET /videoCategories"] = [](const QHttpServerRequest &) {
+			return json_reply(QJsonObject{
+				{"items", QJsonArray{QJsonObject{{"id", "22"},
+								 {"snippet", QJsonObject{{"title", "People & Blogs"},
+											 {"assignable", true}}}}}}});
+		};
 		for (const char *path : {"/liveBroadcasts", "/liveStreams", "/liveBroadcasts/bind", "/videos",
-					 "/liveBroadcasts/transition"}) {
+					 "/liveBroadcasts/transition", "/videoCategories"}) {
 			server.route(QLatin1String(path), [this, path](const QHttpServerRequest &request) {
 				const QString method = request.method() == QHttpServerRequest::Method::Get    ? "GET"
 						       : request.method() == QHttpServerRequest::Method::Put  ? "PUT"
@@ -203,11 +211,14 @@ protected:
 		pollers.push_back(timer);
 	}
 
-	// Runs action on the YouTube dialog once it is shown.
+	// Runs action on the YouTube dialog once it is shown and done loading.
 	void whenDialogShows(std::function<void(VTOLiveInfoYoutube *)> action)
 	{
 		whenTrue(
-			[] { return qobject_cast<VTOLiveInfoYoutube *>(QApplication::activeModalWidget()) != nullptr; },
+			[] {
+				auto *dialog = qobject_cast<VTOLiveInfoYoutube *>(QApplication::activeModalWidget());
+				return dialog && !dialog->isLoading();
+			},
 			[action] { action(qobject_cast<VTOLiveInfoYoutube *>(QApplication::activeModalWidget())); });
 	}
 
@@ -216,6 +227,14 @@ protected:
 		auto *button = dialog->findChild<QPushButton *>(QLatin1String(name));
 		ASSERT_NE(button, nullptr) << name;
 		button->click();
+	}
+
+	// A new broadcast asks whether it is made for kids before OK is offered.
+	static void answerNotForKids(QDialog *dialog)
+	{
+		auto *radio = dialog->findChild<QRadioButton *>(QStringLiteral("notKidsRadioButton"));
+		ASSERT_NE(radio, nullptr);
+		radio->click();
 	}
 
 	vto::test::LocalHttpServer server;
@@ -716,7 +735,9 @@ TEST_F(YoutubePlatformTest, CancelledDialogAnswersFalseAndSendsNothing)
 	EXPECT_TRUE(shown);
 	EXPECT_EQ(platform->getApiPrepared(), 2);
 	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
-	EXPECT_TRUE(server.requests().isEmpty());
+	// Only what the dialog read as it opened.
+	ASSERT_EQ(server.requests().size(), 1);
+	EXPECT_EQ(server.requests().front().url.path(), "/videoCategories");
 }
 
 TEST_F(YoutubePlatformTest, RehearsalPressedThenCancelledStillBeginsTheRehearsal)
@@ -730,6 +751,7 @@ TEST_F(YoutubePlatformTest, RehearsalPressedThenCancelledStillBeginsTheRehearsal
 		store, &VTOChannelDataAPI::rehearsalBegin, platform, [&rehearsals] { ++rehearsals; },
 		Qt::DirectConnection);
 	whenDialogShows([this](VTOLiveInfoYoutube *dialog) {
+		answerNotForKids(dialog);
 		click(dialog, "rehearsalButton");
 		// The failed save leaves the dialog open; then the user gives up.
 		QPointer<VTOLiveInfoYoutube> guarded(dialog);
@@ -757,6 +779,7 @@ TEST_F(YoutubePlatformTest, OkSavesAndAcceptsTheDialog)
 		ASSERT_NE(title, nullptr);
 		typedTitle = title->text();
 		title->setText("Typed title");
+		answerNotForKids(dialog);
 		click(dialog, "okButton");
 	});
 	const QVariantMap record = store->getChannelInfo("yt-dlg");

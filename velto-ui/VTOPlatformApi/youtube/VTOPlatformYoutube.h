@@ -265,6 +265,10 @@ public:
 				   VTOYoutubeLiveinfoData &uiData);
 	void mergeSelectDataToScheduleList();
 
+	// For the live-information dialog: the broadcast it edits (empty for
+	// the new-broadcast entry).
+	void setTempSelectID(const QString &id) { m_tempSelectID = id; }
+
 	// The dialog registers itself while it runs, so that removing the
 	// channel can close it.
 	void setLiveInfoDialog(QDialog *dialog) { m_liveInfoDialog = dialog; }
