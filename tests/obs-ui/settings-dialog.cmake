@@ -24,9 +24,15 @@ foreach(area core output stream general audio video advanced hotkeys save)
   if(NOT VTO_SETTINGS_DIALOG_CASES)
     continue()
   endif()
+  # The Output page's cases register encoders of their own that never go:
+  # in a process of theirs, so that no other case's recording picks one.
+  set(program obs-ui-settings-dialog-tests)
+  if(area STREQUAL "output")
+    set(program obs-ui-settings-dialog-output-tests)
+  endif()
   vto_add_test(obsui_settings_dialog_${area}_tests
     ISOLATED ${VTO_SETTINGS_DIALOG_ISOLATED_${area}}
-    PROGRAM obs-ui-settings-dialog-tests
+    PROGRAM ${program}
     SOURCES
       ${CMAKE_CURRENT_LIST_DIR}/settings-dialog/settings-dialog-fixture.cpp
       ${VTO_SETTINGS_DIALOG_CASES}
