@@ -22,6 +22,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 
 // 0 horizontal, 1 vertical, 2 both (main/VTOOutputHandler.h).
 enum DualOutputType : int;
@@ -99,6 +100,8 @@ public:
 	VTOPlatformYoutube *getPlatformYoutube() const;
 	VTOPlatformBase *getActivePlatformZRB2B() const;
 	const std::list<QString> &getLiveChannelUuids() const { return liveChannelUuids; }
+	// The end summary's rows without a go-live.
+	void setLiveChannelUuidsForTesting(std::list<QString> uuids) { liveChannelUuids = std::move(uuids); }
 	// While set, the active lookups answer these lists (output tests without channels).
 	void setActivePlatformsForTesting(VTOPlatformList horizontal, VTOPlatformList vertical);
 	// Ends the platforms' back-end lives and keeps them as failed.
