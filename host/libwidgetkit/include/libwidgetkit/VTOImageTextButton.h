@@ -33,11 +33,7 @@ public:
 	QSize sizeHint() const override;
 	QSize minimumSizeHint() const override;
 
-protected:
-	void resizeEvent(QResizeEvent *event) override;
-
 private:
-	void updateShownText();
 	void updateAlignment();
 
 	QHBoxLayout *m_layout = nullptr;
