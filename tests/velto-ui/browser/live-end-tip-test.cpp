@@ -2,6 +2,7 @@
 // address in the view's browser widget, closed when the view ends.
 
 #include "browser-test-app.hpp"
+#include "journal-records.hpp"
 #include "panel-cookies.hpp"
 
 #include "VTOPlatformApi/policy-fixture.hpp"
@@ -84,6 +85,21 @@ TEST_F(LiveEndTipTest, OnePageFromThePolicyClosedWhenTheViewEnds)
 		EXPECT_TRUE(vto::test::waitUntil([&] { return page->findChild<QWebEngineView *>() == nullptr; }, 10s))
 			<< "the page was closed";
 	}
+}
+
+TEST_F(LiveEndTipTest, APolicyAddressThatIsNoWebPageLoadsNothing)
+{
+	policy_test::Peer::notice(manager) = "file:///etc/hostname";
+	VTOEndTipView view;
+	view.show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return view.browserWidget() != nullptr; }, 5s));
+	auto *page = view.browserWidget()->findChild<QWebEngineView *>();
+	ASSERT_NE(page, nullptr);
+	EXPECT_FALSE(page->url().isLocalFile()) << page->url().toString().toStdString();
+	const auto records = vto::test::journalRecords();
+	EXPECT_GE(vto::test::indexOfMessage(records, "VTOEndTipView url is not a web page"), 0);
+	EXPECT_GE(vto::test::indexOfMessage(records, "VTOEndTipView url is empty"), 0);
+	view.accept();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "VTOEndTipView.h"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
 #include "panel-cookies.hpp"
 
@@ -12,6 +13,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -84,7 +86,12 @@ void VTOEndTipView::setupForm()
 
 void VTOEndTipView::onTimeOut()
 {
-	const QString url = VTOSyncServerManager::instance()->getNoticeOnAutomaticExtractionOfProductSections();
+	QString url = VTOSyncServerManager::instance()->getNoticeOnAutomaticExtractionOfProductSections();
+	// The policy names a web page; anything else (a local file) is not shown.
+	if (!url.isEmpty() && !vto::isWebPage(QUrl(url))) {
+		log_warn(false, k_tip_module, __FILE__, __LINE__, "VTOEndTipView url is not a web page");
+		url.clear();
+	}
 	if (url.isEmpty())
 		log_info(false, k_tip_module, __FILE__, __LINE__, "VTOEndTipView url is empty");
 	init_browser_panel();
