@@ -19,6 +19,10 @@ extern QCefCookieManager *panel_cookie_store;
 // flushes and deletes the shared store first.
 void set_browser_panel(std::unique_ptr<VTOQCef> panel);
 void release_browser_panel();
+// Makes the panels ready once: the browser started (a wait box while it
+// starts) and the shared store made. Nothing without panels, nothing more
+// once done; the main window core sets the panels at start-up.
+void init_browser_panel();
 // The panel interface's version, looked up once.
 int browser_panel_version();
 

@@ -109,6 +109,13 @@ void ensure_cookie_id()
 	config_save_safe(global, "tmp", nullptr);
 }
 
+void init_browser_panel()
+{
+	if (!browser_panel || panel_cookie_store)
+		return;
+	OBSBasic::InitBrowserPanelSafeBlock();
+}
+
 void OBSBasic::InitBrowserPanelSafeBlock()
 {
 	if (!browser_panel)

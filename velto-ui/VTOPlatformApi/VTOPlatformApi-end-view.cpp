@@ -6,7 +6,7 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "channels/VTOLiveEndDialog.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"

@@ -23,6 +23,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <utility>
 
 // 0 horizontal, 1 vertical, 2 both (main/VTOOutputHandler.h).
 enum DualOutputType : int;

@@ -10,7 +10,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "channels/VTOLiveEndDialog.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
 

@@ -12,7 +12,7 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/ChannelsDataApi/VTOChannelsArea.h"
 #include "channels/ChannelsDataApi/VTOIPCHandler.h"
-#include "channels/VTOLiveEndDialog.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "journal-records.hpp"
 

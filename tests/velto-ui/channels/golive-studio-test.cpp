@@ -13,7 +13,7 @@
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOAddingFrame.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "channels/VTOLiveEndDialog.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
 

@@ -17,7 +17,7 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "channels/ChannelsDataApi/VTOChannelsArea.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
-#include "channels/VTOLiveEndDialog.h"
+#include "channels/LiveEnd-Summary/VTOLiveEndDialog.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"

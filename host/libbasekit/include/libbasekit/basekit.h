@@ -202,6 +202,13 @@ enum init_exception_code : unsigned {
 };
 } // namespace VTOCode
 
+// The height a window asks for to show `height` pixels of content. The
+// desktop draws its frame outside the window here, so it is the same.
+inline int vto_get_platform_window_height_by_windows_height(int height)
+{
+	return height;
+}
+
 // A short name of a code ("common", "already_running", ...), "" for others.
 QString vto_get_init_exit_code_str(unsigned code);
 // The 8-bit process exit status of a code: 0x1001-0x1010 give their low byte,

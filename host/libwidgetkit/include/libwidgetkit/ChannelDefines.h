@@ -37,6 +37,12 @@ inline const QString g_viewers = QStringLiteral("viewers");
 inline const QString g_viewersPix = QStringLiteral("viewersPix");
 inline const QString g_likes = QStringLiteral("likes");
 inline const QString g_likesPix = QStringLiteral("likesPix");
+inline const QString g_comments = QStringLiteral("comments");
+inline const QString g_commentsPix = QStringLiteral("commentsPix");
+// The viewers of the whole live, where the service counts them apart.
+inline const QString g_totalViewers = QStringLiteral("totalViewers");
+// The end summary shows the share address (YouTube's always).
+inline const QString g_showEndShare = QStringLiteral("showEndShare");
 inline const QString g_catogry = QStringLiteral("catogry");
 inline const QString g_shareUrl = QStringLiteral("shareUrl");
 inline const QString g_timeStamp = QStringLiteral("timeStamp");
