@@ -10,6 +10,7 @@
 #include "outputs-fixture.hpp"
 #include "platform-driver.h"
 #include "shipped-texts.hpp"
+#include "youtube-engine-fixture.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
@@ -79,34 +80,26 @@ QString youtubeText(const char *key)
 	return t(key).replace("%1", "YouTube");
 }
 
-class YoutubeLivePhaseTest : public OutputsEngineTest {
+class YoutubeLivePhaseTest : public YoutubeEngineTest {
 protected:
-	void SetUp() override
+	YoutubeLivePhaseTest() : YoutubeEngineTest(k_channel) {}
+
+	void TearDown() override
 	{
-		vto::test::app();
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
-		ASSERT_TRUE(youtube.start());
-		youtube.setIngest(ingest);
-		youtube.addChannel(k_channel);
-		ASSERT_GT(backend.start(), 0);
-		settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		ASSERT_TRUE(youtube.writeSettings(settingsPath, true));
-		useLinks(QString::fromLatin1(k_studio));
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-yt"}, {"QUIB_CHK", "chk-yt"}});
-		OutputsEngineTest::SetUp();
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		set("Output", "Reconnect", int64_t(0));
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts.push_back(request);
-			sequence << "alert:" + request.message;
-			return answer ? answer(request) : k_ok;
-		});
+		if (api)
+			api->setActivePlatformsForTesting({}, {});
+		YoutubeEngineTest::TearDown();
+	}
+
+	void useSettings() override { useLinks(QString::fromLatin1(k_studio)); }
+	int onAlert(const vto::alerts::AlertRequest &request) override
+	{
+		alerts.push_back(request);
+		sequence << "alert:" + request.message;
+		return answer ? answer(request) : k_ok;
+	}
+	void installSeams() override
+	{
 		vto::toasts::setPresenter(
 			{[this](const vto::toasts::ToastRequest &request) { toasts.push_back(request); }, {}, {}});
 		vto::setWebPageOpener([this](const QUrl &url) {
@@ -114,31 +107,12 @@ protected:
 			return true;
 		});
 		ASSERT_TRUE(vto_frontend_add_event_callback(&YoutubeLivePhaseTest::onHostEvent, this));
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
 	}
-	void TearDown() override
+	void removeSeams() override
 	{
-		if (api)
-			api->setActivePlatformsForTesting({}, {});
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		driver.reset();
 		vto_frontend_remove_event_callback(&YoutubeLivePhaseTest::onHostEvent, this);
 		vto::setWebPageOpener({});
 		vto::toasts::clearPresenter();
-		vto::alerts::clearHandler();
-		panel.reset();
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		vto::settings::useFile({});
-		backend.stop();
-		youtube.stop();
 	}
 
 	static void onHostEvent(int event, const QVariantList &, void *data)
@@ -172,13 +146,6 @@ protected:
 		vto::settings::useFile(settingsPath);
 	}
 
-	std::string liveLog() const
-	{
-		std::string text;
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
 	std::string why() const
 	{
 		std::string text;
@@ -275,15 +242,6 @@ protected:
 		return record;
 	}
 
-	QString logs;
-	QString settingsPath;
-	Ingest *ingest = nullptr;
-	FakeYoutube youtube;
-	vto::backend::Backend backend;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
 	std::vector<vto::alerts::AlertRequest> alerts;
 	std::function<int(const vto::alerts::AlertRequest &)> answer;
 	std::vector<vto::toasts::ToastRequest> toasts;

@@ -8,6 +8,7 @@
 #include "journal-records.hpp"
 #include "outputs-fixture.hpp"
 #include "platform-driver.h"
+#include "youtube-engine-fixture.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoBase.h"
@@ -50,63 +51,16 @@ namespace {
 const YoutubeChannel k_channel{"UCvelto-tester", "ya29.first-access-token", "1//refresh-token-of-tester"};
 constexpr const char *k_uuid = "{youtube-tester}";
 
-class YoutubeLiveTest : public OutputsEngineTest {
+class YoutubeLiveTest : public YoutubeEngineTest {
 protected:
-	void SetUp() override
+	YoutubeLiveTest() : YoutubeEngineTest(k_channel) {}
+
+	int onAlert(const vto::alerts::AlertRequest &request) override
 	{
-		vto::test::app();
-		logs = vto::test::makeTempDir("logs");
-		ASSERT_TRUE(vto::test::startJournal(logs));
-		ingest = Ingest::shared();
-		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
-		ingest->clearPublished();
-		ASSERT_TRUE(youtube.start());
-		youtube.setIngest(ingest);
-		youtube.addChannel(k_channel);
-		ASSERT_GT(backend.start(), 0);
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
-		ASSERT_TRUE(youtube.writeSettings(settingsPath, true));
-		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-yt"}, {"QUIB_CHK", "chk-yt"}});
-		OutputsEngineTest::SetUp();
-		window->DeferSaveEnd();
-		window->ResetOutputs();
-		// A lost server ends the stream at once rather than after minutes of retries.
-		set("Output", "Reconnect", int64_t(0));
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			alerts << request.message;
-			return int(QDialogButtonBox::Ok);
-		});
-		api = VTOPlatformApi::instance();
-		store = VTOChannelDataAPI::instance();
-		store->connectUIsignals();
-		followOutputEventsWhile(window.get());
-		panel = std::make_unique<GoLivePannel>();
-		ASSERT_TRUE(api->initialize());
-		driver = std::make_unique<PlatformTestDriver>();
-	}
-	void TearDown() override
-	{
-		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
-			driver->endLive();
-		driver.reset();
-		vto::alerts::clearHandler();
-		panel.reset();
-		OutputsEngineTest::TearDown();
-		VTOLoginUserInfo::instance()->clear();
-		vto::settings::useFile({});
-		backend.stop();
-		youtube.stop();
+		alerts << request.message;
+		return int(QDialogButtonBox::Ok);
 	}
 
-	std::string liveLog() const
-	{
-		std::string text;
-		for (const vto::test::Record &record : vto::test::journalRecords())
-			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
-		return text;
-	}
 	// The log records that hold one of the secrets, each shown in its place.
 	static std::string linesHolding(const std::vector<vto::test::NamedSecret> &secrets)
 	{
@@ -127,15 +81,6 @@ protected:
 	}
 	std::string why() const { return alerts.join("; ").toStdString() + "\n" + liveLog(); }
 
-	// The studio's own log (nginx keeps its log elsewhere, with the keys it was given).
-	QString logs;
-	Ingest *ingest = nullptr;
-	FakeYoutube youtube;
-	vto::backend::Backend backend;
-	VTOPlatformApi *api = nullptr;
-	VTOChannelDataAPI *store = nullptr;
-	std::unique_ptr<GoLivePannel> panel;
-	std::unique_ptr<PlatformTestDriver> driver;
 	QStringList alerts;
 };
 
