@@ -9,6 +9,7 @@
 #include "journal-records.hpp"
 #include "live-fixture.hpp"
 #include "shipped-texts.hpp"
+#include "youtube-rest-fixture.hpp"
 
 #include "VTOPlatformApi/common/VTOScheduleCombox.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
@@ -67,48 +68,20 @@ QString iso(qint64 secs)
 	return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate);
 }
 
-class YoutubeDialogTest : public live_test::LiveTest {
+class YoutubeDialogTest : public live_test::YoutubeChannelTest {
 protected:
+	YoutubeDialogTest() : YoutubeChannelTest(k_channel, true) {}
+
 	void SetUp() override
 	{
-		live_test::LiveTest::SetUp();
+		YoutubeChannelTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
-		ASSERT_TRUE(youtube.start());
-		youtube.addChannel(k_channel);
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(vto::test::writeFile(settingsPath, "[backend]\nbase_url=http://127.0.0.1:1\n"));
-		ASSERT_TRUE(youtube.writeSettings(settingsPath, true));
-		vto::settings::useFile(settingsPath);
-		api->setPlatformFactory({});
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			shownAlerts.push_back(request);
-			return 0x00000400;
-		});
 		// The second before a schedule's start options are written passes at once.
 		vto::clock::setSpeedForTesting(100);
 		qApp->installTranslator(&texts);
 		now = QDateTime::currentSecsSinceEpoch();
-
-		const QVariantMap record{{g_channelUUID, k_uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("YouTube")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("YouTube")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_subChannelId, k_channel.id},
-					 {g_nickName, QStringLiteral("Tester")},
-					 {g_channelToken, k_channel.accessToken},
-					 {g_refreshToken, k_channel.refreshToken},
-					 {g_createTime, QDateTime::currentDateTime()},
-					 {g_expires_in, 3600}};
-		// Added quietly: a channel's arrival would start a guide-page refresh of its own.
-		store->addChannelInfo(record, false);
-		ASSERT_TRUE(vto::test::waitUntil([this] { return store->isChannelInfoExists(k_uuid); }, 5s));
-		api->onActive(k_uuid);
-		platform = qobject_cast<VTOPlatformYoutube *>(api->getExistedPlatformById(k_uuid));
-		ASSERT_NE(platform, nullptr);
+		seedChannel(k_uuid);
 	}
 
 	void TearDown() override
@@ -117,10 +90,7 @@ protected:
 		if (api)
 			api->setLiveStatusForTesting(VTOPlatformApi::Normal);
 		qApp->removeTranslator(&texts);
-		live_test::LiveTest::TearDown();
-		vto::alerts::clearHandler();
-		vto::settings::useFile({});
-		youtube.stop();
+		YoutubeChannelTest::TearDown();
 	}
 
 	QString addAt(const QString &title, qint64 secs, QJsonObject snippet = {}, const QJsonObject &more = {})
@@ -251,10 +221,7 @@ protected:
 		return vto::test::waitUntil([this] { return !dialog->isVisible(); }, 10s);
 	}
 
-	FakeYoutube youtube;
-	VTOPlatformYoutube *platform = nullptr;
 	std::unique_ptr<VTOLiveInfoYoutube> dialog;
-	std::vector<vto::alerts::AlertRequest> shownAlerts;
 	vto::test::ShippedTexts texts;
 	qint64 now = 0;
 	bool loaded = false;

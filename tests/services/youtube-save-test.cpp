@@ -9,6 +9,7 @@
 
 #include "journal-records.hpp"
 #include "live-fixture.hpp"
+#include "youtube-rest-fixture.hpp"
 
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
@@ -99,26 +100,15 @@ QString alert_request_name(const vto::alerts::AlertRequest &request)
 	return request.properties.value(QStringLiteral("args")).toMap().value(QStringLiteral("requestPath")).toString();
 }
 
-class YoutubeSaveTest : public live_test::LiveTest {
+class YoutubeSaveTest : public live_test::YoutubeRestTest {
 protected:
+	YoutubeSaveTest() : YoutubeRestTest(k_channel, true) {}
+
 	void SetUp() override
 	{
-		live_test::LiveTest::SetUp();
+		YoutubeRestTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
-		ASSERT_TRUE(youtube.start());
-		youtube.addChannel(k_channel);
-		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:1\n"));
-		ASSERT_TRUE(youtube.writeSettings(settings, true));
-		vto::settings::useFile(settings);
-		// The real platforms of the services: YouTube's own class.
-		api->setPlatformFactory({});
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			shownAlerts.push_back(request);
-			return 0x00000400;
-		});
 		// The second before the start options are written passes at once.
 		vto::clock::setSpeedForTesting(100);
 		network.setProxy(QNetworkProxy::NoProxy);
@@ -129,9 +119,7 @@ protected:
 		vto::http::unmonitor();
 		if (api)
 			api->setLiveStatusForTesting(VTOPlatformApi::Normal);
-		live_test::LiveTest::TearDown();
-		vto::settings::useFile({});
-		youtube.stop();
+		YoutubeRestTest::TearDown();
 	}
 
 	// A signed-in channel of the fake whose token is fresh: no refresh first.
@@ -218,9 +206,7 @@ protected:
 		return std::nullopt;
 	}
 
-	FakeYoutube youtube;
 	QNetworkAccessManager network;
-	std::vector<vto::alerts::AlertRequest> shownAlerts;
 };
 
 // ---- The order of one save ---------------------------------------------------------

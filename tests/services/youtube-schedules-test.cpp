@@ -7,6 +7,7 @@
 #include "fake-youtube.h"
 #include "journal-records.hpp"
 #include "live-fixture.hpp"
+#include "youtube-rest-fixture.hpp"
 
 #include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -69,46 +70,20 @@ struct Outcome {
 	int count = 0;
 };
 
-class YoutubeSchedulesTest : public live_test::LiveTest {
+class YoutubeSchedulesTest : public live_test::YoutubeChannelTest {
 protected:
+	YoutubeSchedulesTest() : YoutubeChannelTest(k_channel, false) {}
+
 	void SetUp() override
 	{
-		live_test::LiveTest::SetUp();
+		YoutubeChannelTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
-		ASSERT_TRUE(youtube.start());
-		youtube.addChannel(k_channel);
-		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(youtube.writeSettings(settingsPath));
-		vto::settings::useFile(settingsPath);
-		// YouTube's own platform class, not the fixture's fakes.
-		api->setPlatformFactory({});
-		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
-			shownAlerts.push_back(request);
-			return 0x00000400;
-		});
 		now = QDateTime::currentSecsSinceEpoch();
 		vto::clock::setNowForTesting([this] { return now; });
-
-		const QVariantMap record{{g_channelUUID, k_uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("YouTube")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("YouTube")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_subChannelId, k_channel.id},
-					 {g_nickName, QStringLiteral("Tester")},
-					 {g_channelToken, k_channel.accessToken},
-					 {g_refreshToken, k_channel.refreshToken},
-					 {g_createTime, QDateTime::currentDateTime()},
-					 {g_expires_in, 3600}};
-		// Added quietly: a channel's arrival would start a guide-page refresh of its own.
-		store->addChannelInfo(record, false);
-		ASSERT_TRUE(vto::test::waitUntil([this] { return store->isChannelInfoExists(k_uuid); }, 5s));
-		api->onActive(k_uuid);
-		platform = qobject_cast<VTOPlatformYoutube *>(api->getExistedPlatformById(k_uuid));
-		ASSERT_NE(platform, nullptr);
+		seedChannel(k_uuid);
+		if (HasFatalFailure())
+			return;
 		// One that an earlier case's channel change left waiting ends here, not in the case.
 		ASSERT_TRUE(refreshSchedules());
 		baseline = int(youtube.requests().size());
@@ -120,7 +95,7 @@ protected:
 		vto::alerts::clearHandler();
 		vto::settings::useFile({});
 		youtube.stop();
-		live_test::LiveTest::TearDown();
+		YoutubeChannelTest::TearDown();
 	}
 
 	// A broadcast of the channel starting at the given second.
@@ -221,9 +196,6 @@ protected:
 		return at < 0 ? std::string() : records[size_t(at)].value("message", "");
 	}
 
-	FakeYoutube youtube;
-	VTOPlatformYoutube *platform = nullptr;
-	std::vector<vto::alerts::AlertRequest> shownAlerts;
 	qint64 now = 0;
 	int baseline = 0;
 };
