@@ -63,10 +63,7 @@ constexpr const char *k_uuid = "{youtube-dialog}";
 // What every broadcast started from the dialog says at the end of its description.
 const QString k_stamp = QStringLiteral("This stream is created with #VeltoCast");
 
-QString iso(qint64 secs)
-{
-	return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate);
-}
+using live_test::iso;
 
 class YoutubeDialogTest : public live_test::YoutubeChannelTest {
 protected:

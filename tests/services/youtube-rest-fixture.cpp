@@ -17,6 +17,11 @@ using namespace channel_data;
 
 namespace live_test {
 
+QString iso(qint64 secs)
+{
+	return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate);
+}
+
 void YoutubeRestTest::SetUp()
 {
 	LiveTest::SetUp();

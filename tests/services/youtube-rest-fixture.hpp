@@ -18,6 +18,9 @@
 
 namespace live_test {
 
+// A time as the Data API writes it.
+QString iso(qint64 secs);
+
 class YoutubeRestTest : public LiveTest {
 protected:
 	// backendLine: the file names a back end no one answers on, ahead of YouTube's part.

@@ -43,10 +43,7 @@ namespace {
 const YoutubeChannel k_channel{"UCschedules", "ya29.schedules-access", "1//schedules-refresh"};
 constexpr const char *k_uuid = "{youtube-schedules}";
 
-QString iso(qint64 secs)
-{
-	return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC).toString(Qt::ISODate);
-}
+using live_test::iso;
 
 QStringList titles_of(const std::vector<VTOYoutubeLiveinfoData> &list)
 {
