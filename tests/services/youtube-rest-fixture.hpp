@@ -14,6 +14,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 namespace live_test {
