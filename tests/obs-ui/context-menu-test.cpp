@@ -16,6 +16,7 @@
 #include "window-basic-source-select.hpp"
 
 #include <harness/engine.h>
+#include <harness/events.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -240,6 +241,9 @@ protected:
 			ASSERT_GE(row, 0);
 			tree->selectionModel()->select(tree->model()->index(row, 0), QItemSelectionModel::Select);
 		}
+		// The tree refreshes the edit menu on a later turn: a user's click
+		// comes after it, so the cases' menus do too.
+		vto::test::drainEvents();
 	}
 	bool showWindow()
 	{
