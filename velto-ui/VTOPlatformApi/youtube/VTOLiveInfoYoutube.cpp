@@ -21,6 +21,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollArea>
@@ -181,6 +182,17 @@ struct VTOLiveInfoYoutube::Form {
 		return label;
 	}
 
+	// A box layout of the form with its name, spacing and margins.
+	template<class Layout>
+	static Layout *boxOf(QWidget *parent, const char *name, int spacing, const QMargins &margins)
+	{
+		auto *layout = new Layout(parent);
+		layout->setObjectName(QLatin1String(name));
+		layout->setSpacing(spacing);
+		layout->setContentsMargins(margins);
+		return layout;
+	}
+
 	template<class Widget> static Widget *named(QWidget *parent, const char *name)
 	{
 		auto *widget = new Widget(parent);
@@ -193,16 +205,10 @@ struct VTOLiveInfoYoutube::Form {
 		form = named<QWidget>(content, "youtubeForm");
 		form->setWindowTitle(yli_text("LiveInfo.liveinformation"));
 		form->resize(1268, 521);
-		auto *outer = new QVBoxLayout(form);
-		outer->setObjectName(QStringLiteral("verticalLayout"));
-		outer->setSpacing(0);
-		outer->setContentsMargins(0, 0, 0, 0);
+		auto *outer = boxOf<QVBoxLayout>(form, "verticalLayout", 0, QMargins(0, 0, 0, 0));
 
 		titleWidget = named<QWidget>(form, "titleWidget");
-		horizontalLayout = new QHBoxLayout(titleWidget);
-		horizontalLayout->setObjectName(QStringLiteral("horizontalLayout"));
-		horizontalLayout->setSpacing(0);
-		horizontalLayout->setContentsMargins(24, 18, 24, 6);
+		horizontalLayout = boxOf<QHBoxLayout>(titleWidget, "horizontalLayout", 0, QMargins(24, 18, 24, 6));
 		dualWidget = named<VTOLiveInfoDualWidget>(titleWidget, "dualWidget");
 		horizontalLayout->addWidget(dualWidget);
 		horizontalLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -213,10 +219,8 @@ struct VTOLiveInfoYoutube::Form {
 		scrollArea->setWidgetResizable(true);
 		scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 		scrollAreaWidgetContents_2 = named<QWidget>(scrollArea, "scrollAreaWidgetContents_2");
-		auto *scrollLayout = new QVBoxLayout(scrollAreaWidgetContents_2);
-		scrollLayout->setObjectName(QStringLiteral("verticalLayout_3"));
-		scrollLayout->setSpacing(0);
-		scrollLayout->setContentsMargins(0, 0, 0, 0);
+		auto *scrollLayout =
+			boxOf<QVBoxLayout>(scrollAreaWidgetContents_2, "verticalLayout_3", 0, QMargins(0, 0, 0, 0));
 
 		midwidget = named<QWidget>(scrollAreaWidgetContents_2, "midwidget");
 		formLayout = new QFormLayout(midwidget);
@@ -260,10 +264,8 @@ struct VTOLiveInfoYoutube::Form {
 
 		latencyTitle = label(midwidget, "latencyTitle");
 		latencyRadioWidget = named<QWidget>(midwidget, "latencyRadioWidget");
-		auto *latencyLayout = new QHBoxLayout(latencyRadioWidget);
-		latencyLayout->setObjectName(QStringLiteral("horizontalLayout_4"));
-		latencyLayout->setSpacing(15);
-		latencyLayout->setContentsMargins(0, 0, 0, 0);
+		auto *latencyLayout =
+			boxOf<QHBoxLayout>(latencyRadioWidget, "horizontalLayout_4", 15, QMargins(0, 0, 0, 0));
 		radioButton_normal = named<QRadioButton>(latencyRadioWidget, "radioButton_normal");
 		radioButton_low = named<QRadioButton>(latencyRadioWidget, "radioButton_low");
 		radioButton_ultraLow = named<QRadioButton>(latencyRadioWidget, "radioButton_ultraLow");
@@ -280,10 +282,7 @@ struct VTOLiveInfoYoutube::Form {
 		thumbnailLabel = label(midwidget, "thumbnailLabel");
 		thumbnailLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 		thumWidget = named<QWidget>(midwidget, "thumWidget");
-		auto *thumLayout = new QVBoxLayout(thumWidget);
-		thumLayout->setObjectName(QStringLiteral("verticalLayout_4"));
-		thumLayout->setSpacing(6);
-		thumLayout->setContentsMargins(6, 0, 0, 0);
+		auto *thumLayout = boxOf<QVBoxLayout>(thumWidget, "verticalLayout_4", 6, QMargins(6, 0, 0, 0));
 		thumbnailButton = named<VTOSelectImageButton>(thumWidget, "thumbnailButton");
 		thumDetailLabel = label(thumWidget, "thumDetailLabel");
 		thumLayout->addWidget(thumbnailButton, 0, Qt::AlignLeft);
@@ -295,10 +294,7 @@ struct VTOLiveInfoYoutube::Form {
 		kidsLabel->setTextFormat(Qt::RichText);
 		kidsLabel->setWordWrap(true);
 		kidsRadioWidget = named<QWidget>(midwidget, "kidsRadioWidget");
-		auto *kidsLayout = new QHBoxLayout(kidsRadioWidget);
-		kidsLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
-		kidsLayout->setSpacing(20);
-		kidsLayout->setContentsMargins(0, 0, 0, 0);
+		auto *kidsLayout = boxOf<QHBoxLayout>(kidsRadioWidget, "horizontalLayout_2", 20, QMargins(0, 0, 0, 0));
 		kidsRadioButton = named<QRadioButton>(kidsRadioWidget, "kidsRadioButton");
 		notKidsRadioButton = named<QRadioButton>(kidsRadioWidget, "notKidsRadioButton");
 		hiddenRadioButton = named<QRadioButton>(kidsRadioWidget, "hiddenRadioButton");
@@ -326,19 +322,14 @@ struct VTOLiveInfoYoutube::Form {
 		outer->addWidget(scrollArea, 1);
 
 		bottomWidget = named<QWidget>(form, "bottomWidget");
-		auto *bottomLayout = new QVBoxLayout(bottomWidget);
-		bottomLayout->setObjectName(QStringLiteral("verticalLayout_2"));
-		bottomLayout->setSpacing(0);
-		bottomLayout->setContentsMargins(0, 0, 0, 0);
+		auto *bottomLayout = boxOf<QVBoxLayout>(bottomWidget, "verticalLayout_2", 0, QMargins(0, 0, 0, 0));
 		lineView = named<QFrame>(bottomWidget, "lineView");
 		lineView->setFrameShape(QFrame::HLine);
 		lineView->setFrameShadow(QFrame::Plain);
 		bottomLayout->addWidget(lineView);
 		bottomButtonWidget = named<QWidget>(bottomWidget, "bottomButtonWidget");
-		horizontalLayout_3 = new QHBoxLayout(bottomButtonWidget);
-		horizontalLayout_3->setObjectName(QStringLiteral("horizontalLayout_3"));
-		horizontalLayout_3->setSpacing(10);
-		horizontalLayout_3->setContentsMargins(0, 0, 30, 0);
+		horizontalLayout_3 =
+			boxOf<QHBoxLayout>(bottomButtonWidget, "horizontalLayout_3", 10, QMargins(0, 0, 30, 0));
 		horizontalLayout_3->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
 		cancelButton = named<QPushButton>(bottomButtonWidget, "cancelButton");
 		cancelButton->setFocusPolicy(Qt::NoFocus);
