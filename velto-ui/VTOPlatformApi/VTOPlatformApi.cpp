@@ -4,6 +4,7 @@
 
 #include "VTOPlatformApi.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
+#include "afreecatv/VTOPlatformAfreecaTV.h"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "gavo/VTOPlatformGavo.h"
@@ -12,6 +13,7 @@
 #include "main/VTOOutputHandler.h"
 #include "main/platform-viewer-count.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
+#include "twitch/VTOPlatformTwitch.h"
 #include "velto/VTOPlatformVelto.h"
 #include "youtube/VTOPlatformYoutube.h"
 #include "zrb2b/VTOPlatformZRB2B.h"
@@ -40,7 +42,7 @@ const QString k_schedule_task = QStringLiteral("updateScheduleListTask");
 
 // The services of other areas until their own classes land: each answers
 // every step at once, as the base does.
-// TODO(platform services): Twitch, Facebook, TORVU TV, GAVO, afreecaTV, the shopping, ZIBBO and
+// TODO(platform services): Facebook, TORVU TV, GAVO, the shopping, ZIBBO and
 // cloud B2B classes with their live-info dialogs and REST set-up.
 class VTOPlatformService : public VTOPlatformBase {
 public:
@@ -251,9 +253,13 @@ VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
 			platform = new VTOPlatformYoutube;
 			break;
 		case 1:
+			platform = new VTOPlatformTwitch;
+			break;
+		case 7:
+			platform = new VTOPlatformAfreecaTV;
+			break;
 		case 3:
 		case 5:
-		case 7:
 		case 8:
 		case 10:
 			platform = new VTOPlatformService(serviceType);
@@ -504,6 +510,16 @@ VTOPlatformTorvuShoppingLIVE *VTOPlatformApi::getPlatformTorvuShoppingLIVE() con
 VTOPlatformYoutube *VTOPlatformApi::getPlatformYoutube() const
 {
 	return qobject_cast<VTOPlatformYoutube *>(getExistedPlatformByType(2));
+}
+
+VTOPlatformTwitch *VTOPlatformApi::getPlatformTwitch() const
+{
+	return qobject_cast<VTOPlatformTwitch *>(getExistedPlatformByType(1));
+}
+
+VTOPlatformAfreecaTV *VTOPlatformApi::getPlatformAfreecaTV() const
+{
+	return qobject_cast<VTOPlatformAfreecaTV *>(getExistedPlatformByType(7));
 }
 
 VTOPlatformBase *VTOPlatformApi::getActivePlatformZRB2B() const

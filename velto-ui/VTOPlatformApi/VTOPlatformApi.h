@@ -30,6 +30,8 @@ enum DualOutputType : int;
 
 class VTOPlatformTorvuShoppingLIVE;
 class VTOPlatformYoutube;
+class VTOPlatformTwitch;
+class VTOPlatformAfreecaTV;
 class VTOMosquitto;
 
 class VTOPlatformApi : public QObject {
@@ -99,6 +101,9 @@ public:
 	VTOPlatformTorvuShoppingLIVE *getPlatformTorvuShoppingLIVE() const;
 	// The first YouTube platform, active or not; null without one.
 	VTOPlatformYoutube *getPlatformYoutube() const;
+	// The first Twitch / AfreecaTV platform, active or not; null without one.
+	VTOPlatformTwitch *getPlatformTwitch() const;
+	VTOPlatformAfreecaTV *getPlatformAfreecaTV() const;
 	VTOPlatformBase *getActivePlatformZRB2B() const;
 	const std::list<QString> &getLiveChannelUuids() const { return liveChannelUuids; }
 	// Tests: the channels of a live that did not go through preparing.

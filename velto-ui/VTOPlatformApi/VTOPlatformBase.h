@@ -7,6 +7,7 @@
 
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -16,6 +17,7 @@
 #include <string>
 
 class QTimer;
+class QWidget;
 
 class VTOPlatformBase : public QObject {
 	Q_OBJECT
@@ -110,6 +112,9 @@ public:
 	bool pushAllowed = true;
 	bool takesPart = true;
 	bool isVerticalOutput = false;
+	// The live-information dialog showing this channel, which sets itself here:
+	// the platform's requests and alerts belong to it; null without one.
+	QPointer<QWidget> receiverWidget;
 
 signals:
 	void scheduleListUpdateFinished();

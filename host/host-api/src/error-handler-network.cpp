@@ -62,11 +62,16 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 	if (!customErrName.isEmpty())
 		return data;
 
-	const QJsonObject row = vto::errors::row_for_code(platformName, code, net.statusCode, extra.phase);
+	QJsonObject row = vto::errors::row_for_code(platformName, code, net.statusCode, extra.phase);
+	// Services that answer without a code of their own are told apart by status.
+	if (row.isEmpty())
+		row = vto::errors::row_for_status(platformName, net.statusCode, data.errorKind == 1, extra.phase);
 	if (row.isEmpty())
 		return data;
 	data.isExactMatch = true;
 	data.errorCode = row.value(QStringLiteral("veltoCode")).toInt();
+	if (row.value(QStringLiteral("errorType")).toInt(k_error_type_default) == k_error_type_expired_login)
+		data.errorType = k_error_type_expired_login;
 	data.alertTitle = translated(row.value(QStringLiteral("titleKey")).toString(QStringLiteral("Alert.Title")));
 	data.alertMsg = translated(row.value(QStringLiteral("msgKey")).toString());
 	if (data.alertMsg.contains(QLatin1String("%1")))

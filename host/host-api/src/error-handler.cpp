@@ -311,7 +311,8 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByVeltoCode(int veltoCod
 	data.isExactMatch = true;
 	data.errorKind = 2;
 	data.errorCode = veltoCode;
-	if (is_expired_login_code(veltoCode))
+	if (is_expired_login_code(veltoCode) ||
+	    err.value(QStringLiteral("errorType")).toInt(k_error_type_default) == k_error_type_expired_login)
 		data.errorType = k_error_type_expired_login;
 	data.alertTitle = translated(
 		err.value(QStringLiteral("titleKey")).toString(QStringLiteral("Alert.Title")).toUtf8().constData());

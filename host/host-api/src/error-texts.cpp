@@ -174,6 +174,26 @@ QJsonObject row_for_code(const QString &section, const QString &code, int status
 	return {};
 }
 
+QJsonObject row_for_status(const QString &section, int status, bool noAnswer, const QString &phase)
+{
+	for (const QJsonValue &value : rows(section)) {
+		const QJsonObject row = value.toObject();
+		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
+		if (api.contains(QStringLiteral("code")))
+			continue;
+		const bool byAnswer = noAnswer && api.value(QStringLiteral("$noAnswer")).toBool();
+		const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
+		const bool byStatus = !wantedStatus.isEmpty() && status != 0 && wantedStatus == QString::number(status);
+		if (!byAnswer && !byStatus)
+			continue;
+		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
+		if (!rowPhase.isEmpty() && rowPhase != phase)
+			continue;
+		return row.value(QStringLiteral("err")).toObject();
+	}
+	return {};
+}
+
 QJsonObject row_for_velto_code(int code)
 {
 	Table &t = table();

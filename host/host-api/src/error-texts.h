@@ -25,6 +25,10 @@ AlertKeys alert_keys_for(const QString &apiKey, int code);
 // (and "$statusCode" the status, when the row names one) and whose
 // "phase", when the row has one, is phase; empty when none matches.
 QJsonObject row_for_code(const QString &section, const QString &code, int status, const QString &phase);
+// A row of section that names no "code": one whose "$statusCode" is status,
+// or, for a request that got no answer (noAnswer), one marked "$noAnswer".
+// Its "phase", when it has one, must be phase. Empty when none is.
+QJsonObject row_for_status(const QString &section, int status, bool noAnswer, const QString &phase);
 
 // The "err" object of the first row of any section whose own "veltoCode" is
 // code; empty when none lists it.

@@ -48,4 +48,68 @@ QByteArray YOUTUBE_CLIENT_KEY_ACT()
 	return vto::settings::youtubeClientSecret();
 }
 
+QString TWITCH_CLIENT_ID_ACT()
+{
+	return vto::settings::twitchClientId();
+}
+
 } // namespace VTONetUrlValues
+
+namespace {
+
+QString afreecatv_setting(const char *key)
+{
+	return vto::settings::value(key).trimmed();
+}
+
+} // namespace
+
+QString g_vtoAfreecaTVCategories()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_categories_url);
+}
+
+QString g_vtoAfreecaTVDashboard()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_dashboard_url);
+}
+
+QString g_vtoAfreecaTVMainHtml()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_main_html_url);
+}
+
+QString g_vtoAfreecaTVChannelInfo()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_channel_info_url);
+}
+
+QString g_vtoAfreecaTVUserNick()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_user_nick_url);
+}
+
+QString g_vtoAfreecaTVUpdate()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_update_url);
+}
+
+QString g_vtoAfreecaTVShareUrl_living()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_share_living_url);
+}
+
+QString g_vtoAfreecaTVShareUrl_beforeLive()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_share_before_live_url);
+}
+
+QString g_vtoAfreecaTVLoginPage()
+{
+	return afreecatv_setting(vto::settings::k_afreecatv_login_page_url);
+}
+
+int VELTO_NET_REQUEST_TIMEOUT()
+{
+	return vto::settings::netRequestTimeoutMs();
+}

@@ -61,6 +61,21 @@ const QMap<QString, QString> &defaults()
 		{k_youtube_share_url, QStringLiteral("https://www.youtube.com/watch?v=%1")},
 		{k_youtube_rehearsal_url, QStringLiteral("https://studio.youtube.com/video/%1/livestreaming")},
 		{k_youtube_studio_manager_url, QStringLiteral("https://studio.youtube.com/video/%1/livestreaming")},
+		{k_twitch_api_base_url, QStringLiteral("https://api.twitch.tv")},
+		{k_twitch_client_id, QString()},
+		{k_twitch_global_ingest_host, QStringLiteral("ingest.global-contribute.live-video.net")},
+		{k_afreecatv_categories_url,
+		 QStringLiteral("https://live.afreecatv.com/script/locale/%1/broad_category.js")},
+		{k_afreecatv_dashboard_url,
+		 QStringLiteral("https://dashboard.afreecatv.com/api/v1/dashboard/broad_info")},
+		{k_afreecatv_main_html_url, QStringLiteral("https://dashboard.afreecatv.com/dashboard/broad_info")},
+		{k_afreecatv_channel_info_url,
+		 QStringLiteral("https://afevent2.afreecatv.com/api/get_private_info.php")},
+		{k_afreecatv_user_nick_url, QStringLiteral("https://bjapi.afreecatv.com/api/%1/station")},
+		{k_afreecatv_update_url, QStringLiteral("https://dashboard.afreecatv.com/api/v1/dashboard/broad_info")},
+		{k_afreecatv_share_living_url, QStringLiteral("https://play.afreecatv.com/%1")},
+		{k_afreecatv_share_before_live_url, QStringLiteral("https://bj.afreecatv.com/%1")},
+		{k_afreecatv_login_page_url, QStringLiteral("https://login.afreecatv.com/afreeca/login.php")},
 		{k_backend_zorp_service_config_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/config")},
 		{k_backend_zorp_service_id_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/names/%2/id")},
 		{k_backend_zorp_auth_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/oauth")},
@@ -425,6 +440,23 @@ QString youtubeRehearsalUrl(const QString &broadcastId)
 QString youtubeStudioManagerUrl(const QString &broadcastId)
 {
 	return youtube_link(k_youtube_studio_manager_url, broadcastId);
+}
+
+// ---- Twitch Helix API ----
+
+QString twitchApiBaseUrl()
+{
+	return without_trailing_slash(value(k_twitch_api_base_url).trimmed());
+}
+
+QString twitchClientId()
+{
+	return value(k_twitch_client_id).trimmed();
+}
+
+QString twitchGlobalIngestHost()
+{
+	return value(k_twitch_global_ingest_host).trimmed();
 }
 
 // ---- Cloud-B2B sign-in ----

@@ -23,11 +23,8 @@ QByteArray headerValue(const QVariant &value)
 }
 
 // Values are encoded whole, so that '&', '=' and '+' in them arrive as written.
-QUrl withParams(QUrl url, const QVariantMap &params)
+QString encodedPairs(QString query, const QVariantMap &params)
 {
-	if (params.isEmpty())
-		return url;
-	QString query = url.query(QUrl::FullyEncoded);
 	for (auto it = params.cbegin(); it != params.cend(); ++it) {
 		if (!query.isEmpty())
 			query += u'&';
@@ -35,7 +32,14 @@ QUrl withParams(QUrl url, const QVariantMap &params)
 		query += u'=';
 		query += QString::fromLatin1(QUrl::toPercentEncoding(it.value().toString()));
 	}
-	url.setQuery(query, QUrl::StrictMode);
+	return query;
+}
+
+QUrl withParams(QUrl url, const QVariantMap &params)
+{
+	if (params.isEmpty())
+		return url;
+	url.setQuery(encodedPairs(url.query(QUrl::FullyEncoded), params), QUrl::StrictMode);
 	return url;
 }
 
@@ -156,6 +160,21 @@ Request &Request::body(const QByteArray &data)
 	d->jsonBody = false;
 	d->multipart.reset();
 	return *this;
+}
+
+Request &Request::form(const QVariantMap &fields)
+{
+	body(encodedPairs(QString(), fields).toLatin1());
+	d->contentType = QStringLiteral("application/x-www-form-urlencoded");
+	return *this;
+}
+
+Request &Request::form(const QHash<QString, QString> &fields)
+{
+	QVariantMap ordered;
+	for (auto it = fields.cbegin(); it != fields.cend(); ++it)
+		ordered.insert(it.key(), it.value());
+	return form(ordered);
 }
 
 Request &Request::multipartFile(const QString &partName, const QString &fileName, const QByteArray &data,

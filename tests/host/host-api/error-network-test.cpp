@@ -98,6 +98,54 @@ TEST(HostApiNetworkErrors, RowsMatchByServiceCodeStatusAndPhase)
 	}
 }
 
+// Services whose errors carry no code of ours are told apart by status, or
+// by getting no answer; the expired ones say so by their error type.
+TEST(HostApiNetworkErrors, CodelessServicesMatchByStatusOrNoAnswer)
+{
+	constexpr int k_expired = VTOErrorHandler::k_error_type_expired_login;
+	constexpr int k_other = VTOErrorHandler::k_error_type_default;
+	const struct {
+		const char *what;
+		const char *service;
+		Net net;
+		const char *phase;
+		int errorCode;
+		int errorType;
+	} cases[] = {
+		{"Twitch 401",
+		 "Twitch",
+		 {401, 204, R"({"status":401,"message":"Invalid OAuth token"})"},
+		 "",
+		 10002,
+		 k_expired},
+		{"Twitch 500", "Twitch", {500, 401, "{}"}, "", k_none, k_other},
+		{"Twitch no answer", "Twitch", {0, 99, ""}, "", 10000, k_other},
+		{"afreecaTV 401 refreshing", "afreecaTV", {401, 204, ""}, VTOErrPhaseLogin, 10003, k_expired},
+		{"afreecaTV 401 going live", "afreecaTV", {401, 204, ""}, VTOErrPhaseChannel, 10002, k_expired},
+		{"afreecaTV no answer", "afreecaTV", {0, 3, ""}, VTOErrPhaseChannel, 10000, k_other},
+		{"a status row does not catch a coded answer",
+		 "Email",
+		 {400, 302, R"({"code":1})"},
+		 "",
+		 k_none,
+		 k_other},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		VTOErrorHandler::ExtraData extra;
+		extra.phase = QString::fromLatin1(c.phase);
+		const VTOErrorHandler::RetData data =
+			VTOErrorHandler::instance()->getAlertString(c.net, QString::fromLatin1(c.service), {}, extra);
+		EXPECT_EQ(data.errorCode, c.errorCode);
+		EXPECT_EQ(data.errorType, c.errorType);
+	}
+	const VTOErrorHandler::RetData byCode =
+		VTOErrorHandler::instance()->getAlertStringByVeltoCode(10002, "afreecaTV", {}, {});
+	EXPECT_EQ(byCode.errorCode, 10002);
+	EXPECT_EQ(byCode.errorType, k_expired);
+	EXPECT_EQ(byCode.alertMsg, "Live.Error.ChannelLoginExpired");
+}
+
 TEST(HostApiNetworkErrors, ACustomNameWinsOverTheRow)
 {
 	const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(

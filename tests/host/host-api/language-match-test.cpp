@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -47,6 +48,15 @@ TEST(HostApiLanguageMatch, TheLanguageCountsWhateverTheRegion)
 		ASSERT_TRUE(vto::test::writeFile(match_folder() + "/VeltoCast/global.ini",
 						 QByteArray("[General]\nLanguage=") + c.setting + "\n"));
 		EXPECT_EQ(vto_is_match_current_language(c.language), c.matches);
+	}
+	// What a web page is told the user reads.
+	const std::pair<const char *, const char *> accepts[] = {
+		{"en-US", "en-US,en;q=0.9"}, {"ko-KR", "ko-KR,ko;q=0.9"}, {"ko", "ko"}};
+	for (const auto &[setting, accept] : accepts) {
+		SCOPED_TRACE(setting);
+		ASSERT_TRUE(vto::test::writeFile(match_folder() + "/VeltoCast/global.ini",
+						 QByteArray("[General]\nLanguage=") + setting + "\n"));
+		EXPECT_EQ(vto_get_current_accept_language(), accept);
 	}
 	vto_set_config_path(nullptr);
 }

@@ -6,6 +6,7 @@
 
 #include <harness/process.h>
 
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QUrlQuery>
@@ -88,6 +89,30 @@ TEST_F(WebfetchTest, HeadersCookiesAndParamsArriveAsWritten)
 	EXPECT_EQ(query.queryItemValue("fixed"), "1");
 	EXPECT_EQ(query.queryItemValue("n"), "5");
 	EXPECT_EQ(query.queryItemValue("q", QUrl::FullyDecoded), "a b&c+d=e");
+}
+
+// A form body as a server's form decoder reads it: "+" stays a plus, "&"
+// and "=" stay inside their value, and the content type says it is a form.
+TEST_F(WebfetchTest, AFormBodyArrivesAsWrittenThroughAFormDecoder)
+{
+	server.route("/form", [](const QHttpServerRequest &) { return QHttpServerResponse("ok"); });
+	const QHash<QString, QString> fields{{"title", "a b+c&d=\u00e9"}, {"work", "setDashboardInfo"}, {"empty", ""}};
+	auto calls = Calls::make();
+	vto::http::request(Calls::track(calls, Request().method(Request::Post).url(url("/form")).form(fields)));
+	ASSERT_TRUE(calls->waitFinished());
+	ASSERT_EQ(server.requests().size(), 1);
+	const auto recorded = server.requests().first();
+	EXPECT_EQ(recorded.headers.value("content-type"), "application/x-www-form-urlencoded");
+	QHash<QString, QString> decoded;
+	for (const QByteArray &pair : recorded.body.split('&')) {
+		const qsizetype eq = pair.indexOf('=');
+		ASSERT_GE(eq, 0) << pair.constData();
+		auto decode = [](QByteArray part) {
+			return QString::fromUtf8(QByteArray::fromPercentEncoding(part.replace('+', ' ')));
+		};
+		decoded.insert(decode(pair.left(eq)), decode(pair.mid(eq + 1)));
+	}
+	EXPECT_EQ(decoded, fields);
 }
 
 // A sign-in's Set-Cookie lands in the connection's cookie store; a request

@@ -56,11 +56,16 @@ inline constexpr const char VTOErrCustomKey_StartLiveFailed_Single[] = "StartLiv
 inline constexpr const char VTOErrCustomKey_StartLiveFailed_Multi[] = "StartLiveFailed_Multi";
 inline constexpr const char VTOErrCustomKey_LoadLiveInfoFailed[] = "LoadLiveInfoFailed";
 inline constexpr const char VTOErrCustomKey_UpdateLiveInfoFailed[] = "UpdateLiveInfoFailed";
+// The service did not take the update (an error page or a refusal of its own).
+inline constexpr const char VTOErrCustomKey_UpdateLiveInfoFailedNoService[] = "UpdateLiveInfoFailedNoService";
 inline constexpr const char VTOErrCustomKey_StartRehearsalFailed[] = "StartRehearsalFailed";
 inline constexpr const char VTOErrCustomKey_UploadImageFailed[] = "UploadImageFailed";
 // Error phase of the login requests: rows of the tables marked "phase":
 // "login" match only in it.
 inline constexpr const char VTOErrPhaseLogin[] = "login";
+// Error phase of a channel's own requests while going live (the tables'
+// rows without a phase match in it).
+inline constexpr const char VTOErrPhaseChannel[] = "channel";
 
 // Turns error codes into texts and alerts.
 class VTOErrorHandler {

@@ -28,5 +28,23 @@ QString VTO_CHANGE_PASSWORD_ACT();
 // youtube/client_secret); the secret is one: never log it.
 QString YOUTUBE_CLIENT_ID_ACT();
 QByteArray YOUTUBE_CLIENT_KEY_ACT();
+// The app's Twitch client id, sent as "Client-ID" (setting twitch/client_id).
+QString TWITCH_CLIENT_ID_ACT();
 
 } // namespace VTONetUrlValues
+
+// The AfreecaTV addresses (settings afreecatv/...), as set; placeholders as
+// each setting says.
+QString g_vtoAfreecaTVCategories();
+QString g_vtoAfreecaTVDashboard();
+QString g_vtoAfreecaTVMainHtml();
+QString g_vtoAfreecaTVChannelInfo();
+QString g_vtoAfreecaTVUserNick();
+QString g_vtoAfreecaTVUpdate();
+QString g_vtoAfreecaTVShareUrl_living();
+QString g_vtoAfreecaTVShareUrl_beforeLive();
+QString g_vtoAfreecaTVLoginPage();
+
+// The time-out of a service request in milliseconds (setting
+// backend/net_request_timeout_ms).
+int VELTO_NET_REQUEST_TIMEOUT();

@@ -202,6 +202,34 @@ QString youtubeShareUrl(const QString &broadcastId);
 QString youtubeRehearsalUrl(const QString &broadcastId);
 QString youtubeStudioManagerUrl(const QString &broadcastId);
 
+// ---- Twitch Helix API ----
+// The Helix API's base URL (scheme and host); the app's client id, sent as
+// "Client-ID" (none is built in); the host of the global ingest used when
+// the ingest list is empty.
+inline constexpr const char *k_twitch_api_base_url = "twitch/api_base_url";
+inline constexpr const char *k_twitch_client_id = "twitch/client_id";
+inline constexpr const char *k_twitch_global_ingest_host = "twitch/global_ingest_host";
+// Without a trailing slash.
+QString twitchApiBaseUrl();
+QString twitchClientId();
+QString twitchGlobalIngestHost();
+
+// ---- AfreecaTV pages and endpoints ----
+// Full URLs: the category script (%1 the locale code), the dashboard data,
+// the page carrying the stream key, the user information, the nickname
+// (%1 the user id) and the dashboard update; the share links while live and
+// before (%1 the user id); the login page a signed-out request is sent to
+// (its https form; the http form is matched too).
+inline constexpr const char *k_afreecatv_categories_url = "afreecatv/categories_url";
+inline constexpr const char *k_afreecatv_dashboard_url = "afreecatv/dashboard_url";
+inline constexpr const char *k_afreecatv_main_html_url = "afreecatv/main_html_url";
+inline constexpr const char *k_afreecatv_channel_info_url = "afreecatv/channel_info_url";
+inline constexpr const char *k_afreecatv_user_nick_url = "afreecatv/user_nick_url";
+inline constexpr const char *k_afreecatv_update_url = "afreecatv/update_url";
+inline constexpr const char *k_afreecatv_share_living_url = "afreecatv/share_living_url";
+inline constexpr const char *k_afreecatv_share_before_live_url = "afreecatv/share_before_live_url";
+inline constexpr const char *k_afreecatv_login_page_url = "afreecatv/login_page_url";
+
 // ---- Cloud-B2B sign-in ----
 // The service id of a service name: %1 the API gateway's base URL, %2 the
 // name percent-encoded.

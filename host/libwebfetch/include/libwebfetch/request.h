@@ -12,6 +12,7 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QList>
 #include <QVariant>
@@ -78,6 +79,11 @@ public:
 	// A JSON body is sent compact, as application/json unless contentType says otherwise.
 	Request &body(const QJsonObject &json);
 	Request &body(const QByteArray &data);
+	// An application/x-www-form-urlencoded body, each name and value encoded
+	// whole ("+" as %2B: a server reads a bare one as a blank); fields go in
+	// name order. It replaces body() and contentType(), as body() replaces it.
+	Request &form(const QVariantMap &fields);
+	Request &form(const QHash<QString, QString> &fields);
 	// A multipart/form-data body of one file part: partName, fileName and
 	// the bytes, with contentType (else the type the file name suggests).
 	// It replaces body() and contentType(); a later body() replaces it. A
