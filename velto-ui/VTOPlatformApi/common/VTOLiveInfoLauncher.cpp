@@ -58,7 +58,26 @@ const QList<Row> &rows()
 	return table;
 }
 
+int runRowNamed(const char *name, const QString &uuid, const QVariantMap &record, QWidget *parent)
+{
+	for (const Row &row : rows()) {
+		if (qstrcmp(row.name, name) == 0)
+			return row.run(uuid, record, parent);
+	}
+	return 0;
+}
+
 } // namespace
+
+int execLiveInfoTwitch(const QString &uuid, const QVariantMap &record, QWidget *parent)
+{
+	return runRowNamed("Twitch", uuid, record, parent);
+}
+
+int execLiveInfoAfreecaTV(const QString &uuid, const QVariantMap &record, QWidget *parent)
+{
+	return runRowNamed("afreecaTV", uuid, record, parent);
+}
 
 namespace vto::liveinfo {
 
