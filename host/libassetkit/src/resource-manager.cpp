@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -54,6 +55,23 @@ bool sha256_matches(const QString &path, const QString &expected)
 	if (!hash.addData(&file))
 		return false;
 	return hash.result().toHex() == expected.trimmed().toLower().toLatin1();
+}
+
+// Beside the category's items: the digest of the item's last verified download.
+QString verified_marker(const QString &categoryId, const UniqueId &uniqueId)
+{
+	return getAppDataPath(categoryId) + QStringLiteral("/.") + plain_name(uniqueId) + QStringLiteral(".verified");
+}
+
+bool write_verified_marker(const QString &categoryId, const UniqueId &uniqueId, const QString &digest)
+{
+	const QString path = verified_marker(categoryId, uniqueId);
+	QDir().mkpath(QFileInfo(path).absolutePath());
+	QSaveFile file(path);
+	if (!file.open(QIODevice::WriteOnly))
+		return false;
+	file.write(digest.trimmed().toLower().toLatin1());
+	return file.commit();
 }
 
 QList<Item> parse_list(const QString &categoryId, const QByteArray &data)
@@ -245,20 +263,26 @@ private:
 					return;
 				}
 				// Checked and unpacked off the network thread.
-				QThreadPool::globalInstance()->start(
-					[this, category, item, how, name, pending, done]() mutable {
-						const QString digest = item.attr(QStringLiteral("sha256"));
-						if (!digest.isEmpty() && !sha256_matches(done.filePath, digest)) {
-							done.error = QStringLiteral("digest mismatch");
-							QFile::remove(done.filePath);
-						} else if (how.needDecompress && how.decompress &&
-							   !how.decompress(how, done.filePath)) {
-							done.error = QStringLiteral("unpack failed");
-						} else {
-							done.ok = true;
-						}
-						finish(category, item, pending, done);
-					});
+				QThreadPool::globalInstance()->start([this, category, item, how, name, pending,
+								      done]() mutable {
+					const QString digest = item.attr(QStringLiteral("sha256"));
+					// Unchecked content is about to replace what is there.
+					if (digest.isEmpty())
+						QFile::remove(verified_marker(item.categoryId, how.uniqueId));
+					if (!digest.isEmpty() && !sha256_matches(done.filePath, digest)) {
+						done.error = QStringLiteral("digest mismatch");
+						QFile::remove(done.filePath);
+					} else if (how.needDecompress && how.decompress &&
+						   !how.decompress(how, done.filePath)) {
+						done.error = QStringLiteral("unpack failed");
+					} else {
+						done.ok = true;
+						if (!digest.isEmpty() &&
+						    !write_verified_marker(item.categoryId, how.uniqueId, digest))
+							done.error = QStringLiteral("verified mark not written");
+					}
+					finish(category, item, pending, done);
+				});
 			});
 		vto::http::request(request);
 	}
@@ -358,6 +382,11 @@ QString getAppDataPath(const QString &name)
 QString getItemPath(const QString &categoryId, const UniqueId &, const QString &relative)
 {
 	return getAppDataPath(categoryId) + QLatin1Char('/') + relative;
+}
+
+bool isItemVerified(const QString &categoryId, const UniqueId &uniqueId)
+{
+	return QFileInfo(verified_marker(categoryId, uniqueId)).isFile();
 }
 
 bool isAllowedUrl(const QUrl &url)

@@ -105,6 +105,9 @@ IResourceManager *getResourceManager();
 QString getAppDataPath(const QString &name);
 // Where a downloaded item's file lies: <category folder>/<relative>.
 QString getItemPath(const QString &categoryId, const UniqueId &uniqueId, const QString &relative);
+// Whether the item's last download carried a "sha256" in its list entry,
+// matched it and was unpacked; false once a download without one arrived.
+bool isItemVerified(const QString &categoryId, const UniqueId &uniqueId);
 
 // Whether url may be fetched: https, or http from 127.0.0.1, ::1 or localhost.
 bool isAllowedUrl(const QUrl &url);
