@@ -368,16 +368,33 @@ TEST_F(TwitchPlatformTest, TheChannelAnswerSetsOrEmptiesTheCategoryAndAFailureKe
 	EXPECT_TRUE(shownAlerts.empty()) << "the channel request alerts nothing itself";
 }
 
-TEST_F(TwitchPlatformTest, AChannelWithoutBroadcastIdAsksWithAnEmptyId)
+TEST_F(TwitchPlatformTest, TheRecordsBroadcastIdGoesOutAsOneQueryItemEvenWhenMissingOrOdd)
 {
-	seedChannel(QString());
-	EXPECT_EQ(streamKey(), false);
-	ASSERT_EQ(twitch.routes(), (QStringList{k_key_route}));
-	const TwitchRequest sent = twitch.requests().first();
-	EXPECT_TRUE(sent.hasParam("broadcaster_id"));
-	EXPECT_EQ(sent.param("broadcaster_id"), "");
-	EXPECT_EQ(platform->getBroadcasterId(), "");
-	EXPECT_EQ(shownAlerts.size(), 1u);
+	struct IdCase {
+		const char *name;
+		QString stored; // null: the record has none
+		QString sent;
+	};
+	const IdCase cases[] = {
+		{"no broadcast_id", QString(), ""},
+		{"query text inside the id", "12&broadcaster_id=34#x", "12&broadcaster_id=34#x"},
+	};
+	seedChannel();
+	for (const IdCase &c : cases) {
+		SCOPED_TRACE(c.name);
+		store->setChannelInfo(record(c.stored), false);
+		ASSERT_TRUE(settle());
+		const qsizetype asked = twitch.requests().size();
+		EXPECT_EQ(streamKey(), false) << "Helix refuses both";
+		const QList<TwitchRequest> sent = twitch.requests().mid(asked);
+		ASSERT_EQ(sent.size(), 1);
+		EXPECT_EQ(sent.first().route, k_key_route);
+		EXPECT_EQ(sent.first().query.queryItems(QUrl::FullyDecoded),
+			  (QList<std::pair<QString, QString>>{{"broadcaster_id", c.sent}}));
+		EXPECT_EQ(platform->getBroadcasterId(), c.sent.toStdString());
+		EXPECT_EQ(shownAlerts.size(), 1u);
+		shownAlerts.clear();
+	}
 }
 
 // ---- Failures -----------------------------------------------------------------------------

@@ -31,42 +31,43 @@
 #include <QUrlQuery>
 #include <QWidget>
 
+#include <utility>
+
 using namespace channel_data;
 
 namespace {
 
-constexpr const char *k_twitch_module = "Platform/twitch";
-constexpr const char *k_twitch_channel_module = "twitchPlatform";
-constexpr const char *k_twitch_prepare_prefix = "prepare status: ";
-constexpr const char *k_twitch_service = "Twitch";
-constexpr const char *k_twitch_broadcast_id = "broadcast_id";
-constexpr const char *k_twitch_key_path = "/helix/streams/key";
-constexpr const char *k_twitch_channels_path = "/helix/channels";
-constexpr const char *k_twitch_videos_path = "/helix/videos";
+constexpr const char *k_twp_module = "Platform/twitch";
+constexpr const char *k_twp_channel_module = "twitchPlatform";
+constexpr const char *k_twp_prepare_prefix = "prepare status: ";
+constexpr const char *k_twp_service = "Twitch";
+constexpr const char *k_twp_broadcast_id = "broadcast_id";
+constexpr const char *k_twp_key_path = "/helix/streams/key";
+constexpr const char *k_twp_channels_path = "/helix/channels";
+constexpr const char *k_twp_videos_path = "/helix/videos";
 // QDialogButtonBox::Ok.
-constexpr int k_twitch_button_ok = 0x00000400;
-constexpr int k_twitch_expired_code = 10002;
+constexpr int k_twp_button_ok = 0x00000400;
+constexpr int k_twp_expired_code = 10002;
 // An error body goes into the structured log up to this length.
-constexpr int k_twitch_body_log_bytes = 512;
+constexpr int k_twp_body_log_bytes = 512;
 
-QString twitch_broadcaster_id_of(const QString &uuid)
+QString twp_broadcaster_id_of(const QString &uuid)
 {
-	return VTOChannelDataAPI::instance()
-		->getChannelInfo(uuid)
-		.value(QLatin1String(k_twitch_broadcast_id))
-		.toString();
+	return VTOChannelDataAPI::instance()->getChannelInfo(uuid).value(QLatin1String(k_twp_broadcast_id)).toString();
 }
 
-// A Helix URL with "%1" filled by the id: the one requested, and the one the
-// log shows with the id masked.
-std::pair<QString, QString> twitch_urls(const char *pathAndQuery, const QString &id)
+// A Helix URL of the broadcaster: the one requested (the id encoded, so
+// that no stored value adds query items of its own), and the one the log
+// shows with the id masked.
+std::pair<QString, QString> twp_urls(const char *path, const QString &id)
 {
-	const QString base = vto::settings::twitchApiBaseUrl() + QLatin1String(pathAndQuery);
-	return {base.arg(id), base.arg(vto_masking_person_info(id))};
+	const QString base =
+		vto::settings::twitchApiBaseUrl() + QLatin1String(path) + QLatin1String("?broadcaster_id=%1");
+	return {base.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))), base.arg(vto_masking_person_info(id))};
 }
 
 // The URL with the map's items as query items, in key order.
-QString twitch_build_url_with_query(const QString &url, const QVariantMap &query)
+QString twp_build_url_with_query(const QString &url, const QVariantMap &query)
 {
 	QUrl result(url);
 	QUrlQuery items(result);
@@ -77,7 +78,7 @@ QString twitch_build_url_with_query(const QString &url, const QVariantMap &query
 }
 
 // The object the body holds, or nothing when it holds none.
-bool twitch_json_object(const QByteArray &body, QJsonObject &object)
+bool twp_json_object(const QByteArray &body, QJsonObject &object)
 {
 	QJsonParseError error;
 	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
@@ -87,12 +88,12 @@ bool twitch_json_object(const QByteArray &body, QJsonObject &object)
 	return true;
 }
 
-QJsonObject twitch_first_data(const QJsonObject &root)
+QJsonObject twp_first_data(const QJsonObject &root)
 {
 	return root.value(QStringLiteral("data")).toArray().first().toObject();
 }
 
-VTOErrorHandler::ExtraData twitch_extra_data(const char *path)
+VTOErrorHandler::ExtraData twp_extra_data(const char *path)
 {
 	VTOErrorHandler::ExtraData extra;
 	extra.phase = QString::fromLatin1(VTOErrPhaseChannel);
@@ -103,12 +104,12 @@ VTOErrorHandler::ExtraData twitch_extra_data(const char *path)
 
 // What a reply's continuation needs alive, taken on the main thread when
 // the request is sent: the alert parent and the platform.
-struct TwitchGuards {
+struct TwitchPlatformGuards {
 	vto::QObjectPtr<QObject> parent;
 	vto::QObjectPtr<VTOPlatformTwitch> platform;
 	bool hadParent = false;
 
-	TwitchGuards(QObject *alertParent, VTOPlatformTwitch *self)
+	TwitchPlatformGuards(QObject *alertParent, VTOPlatformTwitch *self)
 		: parent(alertParent), platform(self), hadParent(alertParent != nullptr)
 	{
 	}
@@ -141,8 +142,7 @@ void VTOPlatformTwitch::onPrepareLive(bool value)
 		prepareLiveCallback(false);
 		return;
 	}
-	log_info(false, k_twitch_module, __FILE__, __LINE__, "%s  show liveinfo value(%s)", k_twitch_prepare_prefix,
-		 "true");
+	log_info(false, k_twp_module, __FILE__, __LINE__, "%s  show liveinfo value(%s)", k_twp_prepare_prefix, "true");
 	const QString uuid = getChannelUUID();
 	const QVariantMap record = syncChannelInfo();
 	QPointer<VTOPlatformTwitch> self(this);
@@ -150,7 +150,7 @@ void VTOPlatformTwitch::onPrepareLive(bool value)
 	if (!self)
 		return;
 	const bool accepted = result == QDialog::Accepted;
-	log_info(false, k_twitch_module, __FILE__, __LINE__, "%s  close liveinfo value(%s)", k_twitch_prepare_prefix,
+	log_info(false, k_twp_module, __FILE__, __LINE__, "%s  close liveinfo value(%s)", k_twp_prepare_prefix,
 		 accepted ? "true" : "false");
 	prepareLiveCallback(accepted);
 }
@@ -174,10 +174,10 @@ QWidget *VTOPlatformTwitch::getAlertParent() const
 
 void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback)
 {
-	log_info(false, k_twitch_channel_module, __FILE__, __LINE__, "start get channel infos");
+	log_info(false, k_twp_channel_module, __FILE__, __LINE__, "start get channel infos");
 	const QString uuid = getChannelUUID();
-	const auto [url, logUrl] = twitch_urls("/helix/channels?broadcaster_id=%1", twitch_broadcaster_id_of(uuid));
-	const TwitchGuards guards(getAlertParent(), this);
+	const auto [url, logUrl] = twp_urls(k_twp_channels_path, twp_broadcaster_id_of(uuid));
+	const TwitchPlatformGuards guards(getAlertParent(), this);
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 
 	vto::http::Request request;
@@ -185,12 +185,12 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 		.method(vto::http::Request::Get)
 		.jsonContentType()
 		.rawHeaders(getHeader())
-		.id(QString::fromLatin1(k_twitch_service))
+		.id(QString::fromLatin1(k_twp_service))
 		.timeout(VELTO_NET_REQUEST_TIMEOUT())
 		.withLog(logUrl)
 		.receiver(store)
 		.okResult([uuid, guards, callback](const vto::http::Reply &reply) {
-			const QString game = twitch_first_data(QJsonDocument::fromJson(reply.data()).object())
+			const QString game = twp_first_data(QJsonDocument::fromJson(reply.data()).object())
 						     .toVariantMap()
 						     .value(QStringLiteral("game_name"))
 						     .toString();
@@ -207,7 +207,7 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 			});
 		})
 		.failResult([guards, callback](const vto::http::Reply &reply) {
-			log_error(false, k_twitch_channel_module, __FILE__, __LINE__, "channel error status code %d",
+			log_error(false, k_twp_channel_module, __FILE__, __LINE__, "channel error status code %d",
 				  reply.statusCode());
 			guards.post([callback](VTOPlatformTwitch *) {
 				if (callback)
@@ -219,17 +219,17 @@ void VTOPlatformTwitch::getChannelInfo(const std::function<void(bool)> &callback
 
 void VTOPlatformTwitch::requestStreamKey(bool showFailure, const std::function<void(bool)> &callback)
 {
-	const QString id = twitch_broadcaster_id_of(getChannelUUID());
+	const QString id = twp_broadcaster_id_of(getChannelUUID());
 	m_broadcasterId = id.toStdString();
-	const auto [url, logUrl] = twitch_urls("/helix/streams/key?broadcaster_id=%1", id);
-	const TwitchGuards guards(getAlertParent(), this);
+	const auto [url, logUrl] = twp_urls(k_twp_key_path, id);
+	const TwitchPlatformGuards guards(getAlertParent(), this);
 
 	vto::http::Request request;
 	request.url(QUrl(url))
 		.method(vto::http::Request::Get)
 		.jsonContentType()
 		.rawHeaders(getHeader())
-		.id(QString::fromLatin1(k_twitch_service))
+		.id(QString::fromLatin1(k_twp_service))
 		.timeout(VELTO_NET_REQUEST_TIMEOUT())
 		.withLog(logUrl)
 		.receiver(this)
@@ -243,7 +243,7 @@ void VTOPlatformTwitch::requestStreamKey(bool showFailure, const std::function<v
 		.failResult([guards, showFailure, callback](const vto::http::Reply &reply) {
 			const int status = reply.statusCode();
 			const int error = int(reply.error());
-			log_ex(false, VTO_LOG_ERROR, k_twitch_module, __FILE__, __LINE__,
+			log_ex(false, VTO_LOG_ERROR, k_twp_module, __FILE__, __LINE__,
 			       {{"channel start error", "twitch"}},
 			       "request streamKey api error, code = %d error = %d.", status, error);
 			VTOErrorHandler::NetworkData net;
@@ -251,8 +251,7 @@ void VTOPlatformTwitch::requestStreamKey(bool showFailure, const std::function<v
 			net.networkError = error;
 			net.body = reply.data();
 			const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
-				net, QString::fromLatin1(k_twitch_service), QString(),
-				twitch_extra_data(k_twitch_key_path));
+				net, QString::fromLatin1(k_twp_service), QString(), twp_extra_data(k_twp_key_path));
 			if (!showFailure) {
 				// Nobody is to see an alert, but the caller still hears the outcome.
 				guards.post([callback](VTOPlatformTwitch *) {
@@ -274,24 +273,24 @@ void VTOPlatformTwitch::dealStreamKeySucceed(int statusCode, const QByteArray &b
 					     const std::function<void(bool)> &callback)
 {
 	QJsonObject root;
-	if (!twitch_json_object(body, root)) {
-		log_error(false, k_twitch_module, __FILE__, __LINE__, "requestStreamKey.error: %d", statusCode);
-		const QByteArray shown = maskValuesInText(QString::fromUtf8(body.left(k_twitch_body_log_bytes)),
+	if (!twp_json_object(body, root)) {
+		log_error(false, k_twp_module, __FILE__, __LINE__, "requestStreamKey.error: %d", statusCode);
+		const QByteArray shown = maskValuesInText(QString::fromUtf8(body.left(k_twp_body_log_bytes)),
 							  {QString::fromStdString(m_broadcasterId), getChannelToken()})
 						 .toUtf8();
-		log_ex(false, VTO_LOG_ERROR, k_twitch_module, __FILE__, __LINE__, {{"channel start error", "twitch"}},
+		log_ex(false, VTO_LOG_ERROR, k_twp_module, __FILE__, __LINE__, {{"channel start error", "twitch"}},
 		       "request streamKey api error, code = %d error = %s.", statusCode, shown.constData());
 		VTOErrorHandler::NetworkData net;
 		net.statusCode = statusCode;
 		net.body = body;
-		VTOErrorHandler::instance()->showAlert(net, QString::fromLatin1(k_twitch_service),
+		VTOErrorHandler::instance()->showAlert(net, QString::fromLatin1(k_twp_service),
 						       QStringLiteral("FailedToStartLive"),
-						       twitch_extra_data(k_twitch_key_path), getAlertParent());
+						       twp_extra_data(k_twp_key_path), getAlertParent());
 		if (callback)
 			callback(false);
 		return;
 	}
-	streamKey = twitch_first_data(root).value(QStringLiteral("stream_key")).toString().toStdString();
+	streamKey = twp_first_data(root).value(QStringLiteral("stream_key")).toString().toStdString();
 	if (!streamKey.empty())
 		vto_log_add_secret(streamKey);
 	selectIngestServer();
@@ -301,7 +300,7 @@ void VTOPlatformTwitch::dealStreamKeySucceed(int statusCode, const QByteArray &b
 void VTOPlatformTwitch::handleStreamKeyError(const VTOErrorHandler::RetData &data)
 {
 	const VTOErrorHandler::RetData shown = VTOErrorHandler::instance()->directShowAlert(data, getAlertParent());
-	if (data.errorCode != k_twitch_expired_code || shown.clickedBtn != k_twitch_button_ok)
+	if (data.errorCode != k_twp_expired_code || shown.clickedBtn != k_twp_button_ok)
 		return;
 	emit closeDialogByExpired();
 	emit VTOChannelDataAPI::instance()->channelExpired(getChannelUUID(), false);
@@ -315,14 +314,14 @@ void VTOPlatformTwitch::selectIngestServer()
 		const QString urlTemplate = ingests.first().toObject().value(QStringLiteral("url_template")).toString();
 		const qsizetype slash = urlTemplate.lastIndexOf(QLatin1Char('/'));
 		streamServer = (slash < 0 ? urlTemplate : urlTemplate.left(slash)).toStdString();
-		log_info(false, k_twitch_module, __FILE__, __LINE__,
+		log_info(false, k_twp_module, __FILE__, __LINE__,
 			 "get twitch service list success, selected server = %s", streamServer.c_str());
 		return;
 	}
 	streamServer = (QStringLiteral("rtmp://") + vto::settings::twitchGlobalIngestHost() + QStringLiteral("/app"))
 			       .toStdString();
-	log_info(false, k_twitch_module, __FILE__, __LINE__,
-		 "get twitch service list failed, will use globalServer = %s", streamServer.c_str());
+	log_info(false, k_twp_module, __FILE__, __LINE__, "get twitch service list failed, will use globalServer = %s",
+		 streamServer.c_str());
 }
 
 // ---- The end of a live ----------------------------------------------------------------
@@ -342,8 +341,8 @@ void VTOPlatformTwitch::onLiveEnded()
 void VTOPlatformTwitch::requestVideos()
 {
 	const QString id = QString::fromStdString(m_broadcasterId);
-	const QString logUrl = twitch_build_url_with_query(vto::settings::twitchApiBaseUrl() + k_twitch_videos_path,
-							   {{QStringLiteral("user_id"), vto_masking_person_info(id)}});
+	const QString logUrl = twp_build_url_with_query(vto::settings::twitchApiBaseUrl() + k_twp_videos_path,
+							{{QStringLiteral("user_id"), vto_masking_person_info(id)}});
 	const vto::QObjectPtr<VTOPlatformTwitch> self(this);
 	const auto resume = [self] {
 		if (VTOPlatformTwitch *live = self.get())
@@ -352,7 +351,7 @@ void VTOPlatformTwitch::requestVideos()
 	};
 
 	vto::http::Request request;
-	request.url(QUrl(vto::settings::twitchApiBaseUrl() + k_twitch_videos_path))
+	request.url(QUrl(vto::settings::twitchApiBaseUrl() + k_twp_videos_path))
 		.method(vto::http::Request::Get)
 		.urlParams({{QStringLiteral("user_id"), id}})
 		.jsonContentType()
@@ -366,16 +365,15 @@ void VTOPlatformTwitch::requestVideos()
 			if (!live)
 				return;
 			QJsonObject root;
-			if (twitch_json_object(reply.data(), root))
-				live->m_latestVideoUrl =
-					twitch_first_data(root).value(QStringLiteral("url")).toString();
+			if (twp_json_object(reply.data(), root))
+				live->m_latestVideoUrl = twp_first_data(root).value(QStringLiteral("url")).toString();
 			else
-				log_error(false, k_twitch_module, __FILE__, __LINE__, "requestVideos.error: %d",
+				log_error(false, k_twp_module, __FILE__, __LINE__, "requestVideos.error: %d",
 					  reply.statusCode());
 			resume();
 		})
 		.failResult([resume](const vto::http::Reply &reply) {
-			log_error(false, k_twitch_module, __FILE__, __LINE__, "requestVideos.error: %d-%d",
+			log_error(false, k_twp_module, __FILE__, __LINE__, "requestVideos.error: %d-%d",
 				  reply.statusCode(), int(reply.error()));
 			resume();
 		});
