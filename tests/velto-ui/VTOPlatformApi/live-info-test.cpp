@@ -471,7 +471,7 @@ TEST_F(LiveInfoTest, TheLauncherMatchesNamesExactlyAndElseFallsBackToTheHandler)
 		{"Nowhere TV", false, nullptr},
 		{"", false, nullptr},
 		{nullptr, false, nullptr},
-		{"Twitch", false, "Twitch live-information dialog requested; not available yet"},
+		{"GAVO", false, "GAVO live-information dialog requested; not available yet"},
 		{"Facebook", false, "Facebook live-information dialog requested; not available yet"},
 	};
 	for (const Case &c : cases) {

@@ -3,6 +3,8 @@
 
 #include "policy-fixture.hpp"
 
+#include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
+
 #include <harness/http-server.h>
 
 #include <host-api/settings.h>
@@ -206,6 +208,39 @@ TEST_F(PolicyDownloadTest, ADigestInTheListMustMatchTheZip)
 	ASSERT_TRUE(download());
 	EXPECT_EQ(outcomes.back(), true);
 	EXPECT_EQ(Peer::discord(manager), "https://d/ok");
+}
+
+// The Twitch editor's page script runs in the user's signed-in Twitch page:
+// a downloaded copy stands in for the built-in one only while the last
+// download of the policy carried a digest that matched.
+TEST_F(PolicyDownloadTest, TheTwitchPageScriptIsTheDownloadedOneOnlyAfterADigestMatched)
+{
+	const QByteArray downloaded = "window.downloadedTwitchScript = 1;";
+	const QString builtin = VTOLiveInfoTwitch::loadScript();
+	ASSERT_TRUE(builtin.contains("edit-stream-info-buttons")) << "the built-in script while nothing is downloaded";
+	const QByteArray plain = make_zip({{"Library_Policy_PC/twitch.js", downloaded}});
+	const QByteArray other = make_zip({{"Library_Policy_PC/twitch.js", downloaded + " // again"}});
+	const QString plainDigest =
+		QString::fromLatin1(QCryptographicHash::hash(plain, QCryptographicHash::Sha256).toHex());
+	const struct {
+		const char *name;
+		QByteArray zip;
+		QString sha256;
+		QString expected;
+	} steps[] = {
+		{"no digest in the list", plain, {}, builtin},
+		{"a wrong digest keeps what was there", plain, QString(64, QLatin1Char('1')), builtin},
+		{"a matching digest", plain, plainDigest, QString::fromUtf8(downloaded)},
+		{"a later download without a digest", other, {}, builtin},
+	};
+	for (const auto &step : steps) {
+		SCOPED_TRACE(step.name);
+		serve(step.zip, step.sha256);
+		ASSERT_TRUE(download());
+		EXPECT_TRUE(QFileInfo::exists(library() + "/twitch.js"));
+		EXPECT_EQ(VTOLiveInfoTwitch::loadScript().toStdString(), step.expected.toStdString());
+	}
+	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "use local js file"), 0);
 }
 
 } // namespace

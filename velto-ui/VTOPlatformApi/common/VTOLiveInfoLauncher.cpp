@@ -1,6 +1,7 @@
 #include "VTOLiveInfoLauncher.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -35,8 +36,7 @@ RowRunner notAvailable(const char *service)
 const QList<Row> &rows()
 {
 	static const QList<Row> table = {
-		// TODO(VTOLiveInfoTwitch): the Twitch dialog.
-		{"Twitch", notAvailable("Twitch")},
+		{"Twitch", execLiveInfoDialogOfRow<VTOLiveInfoTwitch>},
 		{"YouTube", execLiveInfoDialogOfRow<VTOLiveInfoYoutube>},
 		// The former video service has no dialog of its own.
 		{"K MOVA", [](const QString &, const QVariantMap &, QWidget *) { return 0; }},
