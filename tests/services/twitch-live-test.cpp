@@ -1,0 +1,288 @@
+// Going live on Twitch for real: the main window, the channel store and the
+// platform core on the engine, the local back end, the fake Helix API, a
+// stand-in of Twitch's editor page in Qt WebEngine and the nginx ingest.
+// The dialog opens on the page, OK makes the page save, the key, the
+// ingest and the category come from Helix, and the stream reaches the
+// ingest under the key Helix gave.
+
+#include "config-paths.hpp"
+#include "fake-twitch.h"
+#include "ingest.h"
+#include "journal-records.hpp"
+#include "obs-app.hpp"
+#include "outputs-fixture.hpp"
+#include "platform-driver.h"
+#include "twitch-dashboard-page.h"
+#include "webview-test-support.h"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
+#include "VTOPlatformApi/twitch/VTOPlatformTwitch.h"
+#include "channels/ChannelsDataApi/GoLivePannel.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/VTOLoginUserInfo.h"
+#include "velto-login/VTOLoginDataHandler.h"
+
+#include <velto-backend/backend.h>
+
+#include <harness/ffprobe.h>
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
+#include <host-api/settings.h>
+#include <libwebview/browser-panel.h>
+#include <libwebview/webview-process.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QPushButton>
+#include <QTimer>
+
+#include <optional>
+
+using namespace std::chrono_literals;
+using namespace channel_data;
+using vto::services::FakeTwitch;
+using vto::services::Ingest;
+using vto::services::PlatformTestDriver;
+using vto::services::TwitchChannel;
+using vto::services::TwitchDashboardPage;
+using vto::services::TwitchRequest;
+using Ints = std::vector<int>;
+
+namespace twitch_live_test {
+namespace {
+
+const TwitchChannel k_channel{"141981764", "velto_tester", "twitch-live-access-token", "live_141981764_tH1sKeY",
+			      "Just Chatting"};
+constexpr const char *k_uuid = "{twitch-tester}";
+
+// Before the test main takes the environment the cases start from: the page
+// engine reads it as its first page starts.
+[[maybe_unused]] const bool g_process_prepared = [] {
+	vto_webview_prepare_process();
+	return true;
+}();
+
+class TwitchLiveTest : public outputs_test::OutputsEngineTest {
+protected:
+	// A canvas Twitch's policy lets go live (its 854 x 480 is not a
+	// multiple of four, which the encoder's frames are).
+	static constexpr uint32_t k_width = 1280;
+	static constexpr uint32_t k_height = 720;
+	uint32_t baseCx() const override { return k_width; }
+	uint32_t baseCy() const override { return k_height; }
+
+	void SetUp() override
+	{
+		// The page engine's application object before anything makes one;
+		// the studio's own, whose global configuration keeps the cookie id.
+		webview_test::webApp([](int &argc, char **argv) -> std::unique_ptr<QApplication> {
+			return std::make_unique<OBSApp>(argc, argv, nullptr);
+		});
+		// User files (the pages' cookie root among them) under the case's own folder.
+		vto_set_config_path(get_config_path);
+		ASSERT_TRUE(QDir().mkpath(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast"));
+		ASSERT_TRUE(App()->InitGlobalConfig());
+		logs = vto::test::makeTempDir("logs");
+		ASSERT_TRUE(vto::test::startJournal(logs));
+		ingest = Ingest::shared();
+		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
+		ingest->clearPublished();
+		ASSERT_TRUE(twitch.start());
+		twitch.addChannel(k_channel);
+		ASSERT_TRUE(page.start());
+		page.addUser(k_channel.login, TwitchDashboardPage::Behaviour::Saves);
+		ASSERT_GT(backend.start(), 0);
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 5000));
+		ASSERT_TRUE(twitch.writeSettings(settings, true));
+		QByteArray text = vto::test::readFile(settings);
+		text += "\n[pages]\ntwitch_dashboard_url=" + page.baseUrl().toUtf8() + "\n";
+		ASSERT_TRUE(vto::test::writeFile(settings, text));
+		vto::settings::useFile(settings);
+		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-tw"}, {"QUIB_CHK", "chk-tw"}});
+		OutputsEngineTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		window->DeferSaveEnd();
+		window->ResetOutputs();
+		// A lost server ends the stream at once rather than after minutes of retries.
+		set("Output", "Reconnect", int64_t(0));
+		// A frame rate Twitch's policy takes at that size.
+		set("Video", "FPSType", int64_t(0));
+		set("Video", "FPSCommon", "30");
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts << request.message;
+			return int(QDialogButtonBox::Ok);
+		});
+		// Twitch's ingest list names the local ingest.
+		VTOLoginDataHandler::instance()->getTwitchIngestsObject() = QJsonObject{
+			{"ingests", QJsonArray{QJsonObject{{"name", "local"},
+							   {"url_template", ingest->url("live") + "/{stream_key}"}}}}};
+		api = VTOPlatformApi::instance();
+		store = VTOChannelDataAPI::instance();
+		store->connectUIsignals();
+		followOutputEventsWhile(window.get());
+		panel = std::make_unique<GoLivePannel>();
+		ASSERT_TRUE(api->initialize());
+		driver = std::make_unique<PlatformTestDriver>();
+	}
+
+	void TearDown() override
+	{
+		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
+			driver->endLive();
+		driver.reset();
+		vto::alerts::clearHandler();
+		panel.reset();
+		VTOLoginDataHandler::instance()->getTwitchIngestsObject() = QJsonObject();
+		OutputsEngineTest::TearDown();
+		VTOLoginUserInfo::instance()->clear();
+		vto::settings::useFile({});
+		backend.stop();
+		twitch.stop();
+		page.stop();
+	}
+
+	bool seedChannel()
+	{
+		const QVariantMap record{{g_channelUUID, QString::fromLatin1(k_uuid)},
+					 {g_data_type, ChannelType},
+					 {QStringLiteral("channel_name"), QStringLiteral("Twitch")},
+					 {QStringLiteral("fix_platform_name"), QStringLiteral("Twitch")},
+					 {g_channelStatus, Valid},
+					 {g_channelUserStatus, Enabled},
+					 {g_displayOrder, 0},
+					 {g_channelDualOutput, NoSet},
+					 {g_nickName, QStringLiteral("Tester")},
+					 {g_userName, k_channel.login},
+					 {QStringLiteral("broadcast_id"), k_channel.broadcasterId},
+					 {g_channelToken, k_channel.accessToken},
+					 {g_createTime, QDateTime::currentDateTime()},
+					 {g_expires_in, 3600}};
+		store->addChannelInfo(record, false);
+		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_uuid); }, 5s))
+			return false;
+		store->setChannelInfoValue<int>(k_uuid, g_channelDualOutput, NoSet);
+		api->onActive(k_uuid);
+		return api->getPlatformTwitch() != nullptr;
+	}
+
+	std::string liveLog() const
+	{
+		std::string text;
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
+		return text;
+	}
+	std::string why() const { return alerts.join("; ").toStdString() + "\n" + liveLog(); }
+
+	QString logs;
+	Ingest *ingest = nullptr;
+	FakeTwitch twitch;
+	TwitchDashboardPage page;
+	vto::backend::Backend backend;
+	VTOPlatformApi *api = nullptr;
+	VTOChannelDataAPI *store = nullptr;
+	std::unique_ptr<GoLivePannel> panel;
+	std::unique_ptr<PlatformTestDriver> driver;
+	QStringList alerts;
+};
+
+TEST_F(TwitchLiveTest, OkOnTheEditorPageSavesThereAndStreamsToTheIngestUnderHelixsKey)
+{
+	ASSERT_TRUE(seedChannel());
+	// As the user does: wait for the page, then press OK once.
+	bool coveredAtFirst = false;
+	bool okPressed = false;
+	QStringList pageEvents;
+	driver->answerDialogs(PlatformTestDriver::Press::Nothing, [&](VTOLiveInfoBase *base) {
+		auto *dialog = qobject_cast<VTOLiveInfoTwitch *>(base);
+		ASSERT_NE(dialog, nullptr);
+		coveredAtFirst = dialog->isLoading();
+		auto *web = dialog->browserWidget() ? dialog->browserWidget()->findChild<QCefWidget *>() : nullptr;
+		ASSERT_NE(web, nullptr);
+		QObject::connect(web, &QCefWidget::msgRecevied, dialog,
+				 [&](const QString &, const QJsonObject &message) {
+					 const QString event = message.value("data").toString();
+					 if (!event.endsWith("Input"))
+						 pageEvents << event;
+				 });
+		auto *poll = new QTimer(dialog);
+		QObject::connect(poll, &QTimer::timeout, dialog, [&, dialog, poll] {
+			if (dialog->isLoading() || okPressed)
+				return;
+			poll->stop();
+			okPressed = true;
+			dialog->findChild<QPushButton *>("pushButtonOk")->click();
+		});
+		poll->start(20);
+	});
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	EXPECT_EQ(driver->dialogsShown(), 1);
+	EXPECT_TRUE(coveredAtFirst) << "covered until the page showed";
+	EXPECT_TRUE(okPressed);
+	EXPECT_EQ(page.loads(k_channel.login), 1);
+	EXPECT_EQ(pageEvents.mid(0, 3), (QStringList{"pageShow", "clickStart", "saveSuccess"}))
+		<< pageEvents.join(",").toStdString();
+
+	// Once the page saved: the key, then the channel's category, each with
+	// the app's credentials.
+	ASSERT_EQ(twitch.routes(), (QStringList{"GET /helix/streams/key", "GET /helix/channels"})) << why();
+	for (const TwitchRequest &request : twitch.requests()) {
+		SCOPED_TRACE(request.route.toStdString());
+		EXPECT_EQ(request.headers.value("client-id"), twitch.clientId().toUtf8());
+		EXPECT_EQ(request.headers.value("authorization"), "Bearer " + k_channel.accessToken.toUtf8());
+		EXPECT_EQ(request.headers.value("accept"), "application/vnd.twitchtv.v5+json");
+		EXPECT_EQ(request.param("broadcaster_id"), k_channel.broadcasterId);
+		EXPECT_EQ(request.status, 200);
+	}
+	VTOPlatformTwitch *platform = api->getPlatformTwitch();
+	ASSERT_TRUE(platform);
+	EXPECT_EQ(QString::fromStdString(platform->streamServer), ingest->url("live"));
+	EXPECT_EQ(QString::fromStdString(platform->streamKey), k_channel.streamKey);
+	const QVariantMap record = store->getChannelInfo(k_uuid);
+	EXPECT_EQ(record.value(g_catogry).toString(), k_channel.gameName);
+	EXPECT_EQ(record.value(g_displayLine2).toString(), k_channel.gameName);
+
+	// One platform: a direct start with the address and the key.
+	const QList<vto::backend::ReceivedRequest> starts = backend.requestsTo("/live/direct/v2/start");
+	ASSERT_EQ(starts.size(), 1) << why();
+	const QJsonObject start = starts.first().json;
+	EXPECT_EQ(start.value("publishUrl").toString(), ingest->url("live") + "/" + k_channel.streamKey);
+	const QJsonObject item = start.value("livePlatform").toObject();
+	EXPECT_EQ(item.value("streamUrl").toString(), ingest->url("live"));
+	EXPECT_EQ(item.value("streamKey").toString(), k_channel.streamKey);
+	// Sent as the platform holds it: nothing of Twitch's fills it.
+	ASSERT_TRUE(item.contains("simulcastChannel"));
+	EXPECT_EQ(item.value("simulcastChannel").toString(), "");
+
+	const QString recording = ingest->server().recordingPath(k_channel.streamKey, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(k_channel.streamKey); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+		<< QFileInfo(recording).size();
+	ASSERT_TRUE(driver->endLive()) << why();
+	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe) << recording.toStdString();
+	const vto::test::ProbedStream *video = probe->firstOf("video");
+	ASSERT_TRUE(video);
+	EXPECT_EQ(video->codec, "h264");
+	EXPECT_EQ(video->width, int(k_width));
+	EXPECT_EQ(video->height, int(k_height));
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	const std::vector<vto::test::NamedSecret> secrets = {{"access token", k_channel.accessToken.toStdString()},
+							     {"stream key", k_channel.streamKey.toStdString()}};
+	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
+	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+} // namespace
+} // namespace twitch_live_test
