@@ -1,0 +1,3 @@
+#include "VTOAPIAfreecaTV.h"
+
+VTOAPIAfreecaTV::VTOAPIAfreecaTV(QObject *parent) : QObject(parent) {}
