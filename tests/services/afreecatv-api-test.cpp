@@ -424,6 +424,33 @@ TEST_F(AfreecaApiTest, NoCallbackRunsOnceTheReceiverIsGoneOrTheAppIsExiting)
 	EXPECT_EQ(*called, 0);
 }
 
+TEST_F(AfreecaApiTest, WithoutAPlatformNothingIsSentAndTheCallerHearsOfItLater)
+{
+	bool failedAtOnce = false;
+	auto failures = std::make_shared<int>(0);
+	const auto ok = [](const QByteArray &) { ADD_FAILURE() << "no request was sent"; };
+	const auto fail = [failures](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+		EXPECT_EQ(status, 0);
+		EXPECT_TRUE(body.isEmpty());
+		EXPECT_EQ(error, QNetworkReply::UnknownNetworkError);
+		++*failures;
+	};
+	QObject receiver;
+	VTOAPIAfreecaTV::requestMainHtml(nullptr, &receiver, ok, fail);
+	failedAtOnce = *failures > 0;
+	ASSERT_TRUE(vto::test::waitUntil([failures] { return *failures == 1; }, 5s));
+	EXPECT_FALSE(failedAtOnce);
+	EXPECT_TRUE(fake.requests().isEmpty());
+
+	// Queued before the application began to exit, run after: dropped.
+	VTOAPIAfreecaTV::updateLiveInfo(nullptr, &receiver, "title", ok, fail);
+	vto_set_app_exiting(true);
+	const bool drained = drainMainThread();
+	vto_set_app_exiting(false);
+	ASSERT_TRUE(drained);
+	EXPECT_EQ(*failures, 1);
+}
+
 // ---- Scraping ----
 
 TEST(AfreecaScraping, TheStreamKeyAndThePasswordComeOutOfTheMainPage)

@@ -46,7 +46,8 @@ struct AfreecaReceiver {
 	vto::QObjectPtr<QObject> ref;
 };
 
-// Runs job on the main thread while the application and the receiver both live.
+// Runs job on the main thread while the application and the receiver both
+// live, unless the application began to exit in between.
 void afreeca_queue(const AfreecaReceiver &receiver, std::function<void()> job)
 {
 	QCoreApplication *app = QCoreApplication::instance();
@@ -54,7 +55,7 @@ void afreeca_queue(const AfreecaReceiver &receiver, std::function<void()> job)
 	if (!appRef || receiver.gone())
 		return;
 	vto_async_invoke(app, [appRef, receiver, job = std::move(job)] {
-		if (!appRef || receiver.gone())
+		if (!appRef || receiver.gone() || vto_get_app_exiting())
 			return;
 		job();
 	});
