@@ -8,6 +8,7 @@
 
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOLineEdit.h>
+#include <libwidgetkit/VTOStyle.h>
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -16,6 +17,15 @@
 #include <QShowEvent>
 #include <QSpacerItem>
 #include <QVBoxLayout>
+
+#include <mutex>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void init_live_info_afreecatv_resources()
+{
+	static std::once_flag once;
+	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoAfreecaTV); });
+}
 
 namespace {
 
@@ -37,8 +47,8 @@ void aftv_dialog_step(const char *control)
 } // namespace
 
 // The widgets of the form, named as the style sheet and the tests know them.
-// TODO(VTOLiveInfoAfreecaTV): the dialog's style sheet "VTOLiveinfoAfreecaTV", the 75-character title
-// limit with its warning, and the form's exact sizes and margins.
+// TODO(VTOLiveInfoAfreecaTV): the 75-character title limit with its warning, and the form's exact
+// sizes and margins.
 struct VTOLiveInfoAfreecaTV::Form {
 	QWidget *form = nullptr;
 	QHBoxLayout *horizontalLayout = nullptr;
@@ -141,6 +151,7 @@ VTOLiveInfoAfreecaTV::VTOLiveInfoAfreecaTV(VTOPlatformBase *platform, QWidget *p
 	: VTOLiveInfoBase(platform, parent), ui(std::make_unique<Form>()),
 	  m_platform(qobject_cast<VTOPlatformAfreecaTV *>(platform))
 {
+	init_live_info_afreecatv_resources();
 	log_info(false, k_module, __FILE__, __LINE__, "AfreecaTV liveinfo Will show");
 	if (content()->objectName().isEmpty())
 		content()->setObjectName(QStringLiteral("VTOLiveInfoAfreecaTV"));
@@ -148,6 +159,8 @@ VTOLiveInfoAfreecaTV::VTOLiveInfoAfreecaTV(VTOPlatformBase *platform, QWidget *p
 	contentLayout->setContentsMargins(0, 0, 0, 0);
 	contentLayout->setSpacing(0);
 	ui->setupUi(content());
+	// Added once the form exists, so that its widgets take the sheet's look.
+	vto_add_css(this, {QStringLiteral("VTOLiveinfoAfreecaTV")});
 	contentLayout->addWidget(ui->form);
 	content()->resize(744, 304);
 	ui->horizontalLayout->addWidget(createResolutionButtonsFrame());

@@ -49,7 +49,8 @@ QString aftv_platform_name()
 }
 
 // The error record names the request by its path alone: a query may carry secrets.
-VTOErrorHandler::ExtraData aftv_extra(const QString &url, const QString &phase = QString::fromLatin1(VTOErrPhaseChannel))
+VTOErrorHandler::ExtraData aftv_extra(const QString &url,
+				      const QString &phase = QString::fromLatin1(VTOErrPhaseChannel))
 {
 	VTOErrorHandler::ExtraData extra;
 	extra.urlPath = QUrl(url).path();
@@ -103,6 +104,26 @@ bool aftv_is_login_redirect(const QString &body)
 QWidget *aftv_alert_parent(const QPointer<QWidget> &receiverWidget)
 {
 	return receiverWidget ? receiverWidget.data() : nullptr;
+}
+
+// The alert of a failed request. The handler matches no row once it is
+// given a custom name, so a 401 would read as no code at all: a failure the
+// service's table knows (an expired login, no answer) shows that row, any
+// other the custom name's text.
+VTOErrorHandler::RetData aftv_show_network_alert(int statusCode, int networkError, const QByteArray &body,
+						 const QString &customErrName, const VTOErrorHandler::ExtraData &extra,
+						 QWidget *parent)
+{
+	VTOErrorHandler *handler = VTOErrorHandler::instance();
+	VTOErrorHandler::NetworkData net;
+	net.statusCode = statusCode;
+	net.networkError = networkError;
+	net.body = body;
+	VTOErrorHandler::RetData matched = handler->getAlertString(net, aftv_platform_name(), QString(), extra);
+	if (!matched.isExactMatch)
+		return handler->showAlert(net, aftv_platform_name(), customErrName, extra, parent);
+	matched.clickedBtn = handler->directShowAlert(matched, parent, extra).clickedBtn;
+	return matched;
 }
 
 } // namespace
@@ -258,15 +279,10 @@ void VTOPlatformAfreecaTV::showFailedAlert(const QString &url, const QString &ap
 	QWidget *parent = aftv_alert_parent(receiverWidget);
 	VTOErrorHandler::RetData result;
 	if (isLoginPage) {
-		result = VTOErrorHandler::instance()->showAlertByVeltoCode(
-			k_aftv_code_expired, aftv_platform_name(), customErrName, extra, parent);
+		result = VTOErrorHandler::instance()->showAlertByVeltoCode(k_aftv_code_expired, aftv_platform_name(),
+									   customErrName, extra, parent);
 	} else {
-		VTOErrorHandler::NetworkData net;
-		net.statusCode = statusCode;
-		net.networkError = networkError;
-		net.body = body;
-		result = VTOErrorHandler::instance()->showAlert(net, aftv_platform_name(), customErrName, extra,
-								parent);
+		result = aftv_show_network_alert(statusCode, networkError, body, customErrName, extra, parent);
 	}
 	QString reason = QStringLiteral("unknown");
 	if (result.errorCode == k_aftv_code_expired) {
@@ -354,7 +370,8 @@ void VTOPlatformAfreecaTV::requestCategories(const StepCallback &onNext, const Q
 			onNext(true);
 		return;
 	}
-	const VTOErrorHandler::ExtraData extra = aftv_extra(g_vtoAfreecaTVCategories().arg(QStringLiteral("Categories")));
+	const VTOErrorHandler::ExtraData extra =
+		aftv_extra(g_vtoAfreecaTVCategories().arg(QStringLiteral("Categories")));
 	QPointer<VTOPlatformAfreecaTV> self(this);
 	VTOAPIAfreecaTV::requestCategoryList(
 		this, receiver,
@@ -381,12 +398,8 @@ void VTOPlatformAfreecaTV::requestCategories(const StepCallback &onNext, const Q
 			if (!self)
 				return;
 			log_error(false, k_module, __FILE__, __LINE__, "requestCategories failed");
-			VTOErrorHandler::NetworkData net;
-			net.statusCode = statusCode;
-			net.networkError = int(error);
-			net.body = body;
-			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->showAlert(
-				net, aftv_platform_name(), VTOErrCustomKey_LoadLiveInfoFailed, extra,
+			const VTOErrorHandler::RetData result = aftv_show_network_alert(
+				statusCode, int(error), body, VTOErrCustomKey_LoadLiveInfoFailed, extra,
 				aftv_alert_parent(self->receiverWidget));
 			if (result.errorCode == k_aftv_code_expired && result.clickedBtn == k_aftv_button_ok) {
 				const QString uuid = self->getChannelUUID();
@@ -555,7 +568,8 @@ void VTOPlatformAfreecaTV::requestChannelInfo(const QVariantMap &srcInfo, const 
 				net, aftv_platform_name(), QString(),
 				aftv_extra(g_vtoAfreecaTVChannelInfo(), QString::fromLatin1(VTOErrPhaseLogin)));
 			QVariantMap record = srcInfo;
-			record[k_aftv_login_failed_key] = QStringLiteral("Get Channel List Failed, code:%1").arg(statusCode);
+			record[k_aftv_login_failed_key] =
+				QStringLiteral("Get Channel List Failed, code:%1").arg(statusCode);
 			record[g_channelStatus] = result.errorCode == k_aftv_code_login_expired ? Expired : LoginError;
 			record[g_errorRetdata] = QVariant::fromValue(result);
 			record[g_errorString] = result.alertMsg;
@@ -570,7 +584,8 @@ void VTOPlatformAfreecaTV::dealRequestChannelInfoSucceed(const QVariantMap &srcI
 	QVariantMap record = srcInfo;
 	const QJsonDocument doc = QJsonDocument::fromJson(body);
 	if (!doc.isObject()) {
-		log_error(false, k_module, __FILE__, __LINE__, "dealRequestChannelInfoSucceed failed, doc is not object");
+		log_error(false, k_module, __FILE__, __LINE__,
+			  "dealRequestChannelInfoSucceed failed, doc is not object");
 		record[g_channelStatus] = UnAuthorized;
 		if (finishedCall)
 			finishedCall({record});
@@ -638,7 +653,7 @@ void VTOPlatformAfreecaTV::requestUserNickName(const QVariantMap &srcInfo, const
 			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
 				net, aftv_platform_name(), QString(),
 				aftv_extra(g_vtoAfreecaTVUserNick().arg(QStringLiteral("userNick")),
-					      QString::fromLatin1(VTOErrPhaseLogin)));
+					   QString::fromLatin1(VTOErrPhaseLogin)));
 			QVariantMap record = srcInfo;
 			record[g_channelStatus] = result.errorCode == k_aftv_code_login_expired ? Expired : LoginError;
 			record[g_errorRetdata] = QVariant::fromValue(result);
