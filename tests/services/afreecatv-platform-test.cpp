@@ -23,9 +23,9 @@
 
 #include <QApplication>
 #include <QDialog>
-#include <QEvent>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QEvent>
 #include <QLabel>
 #include <QPixmap>
 #include <QPushButton>
@@ -69,11 +69,10 @@ AfreecaChannel tester()
 }
 
 // A small tree of our own: two levels, and a number both at the top and below.
-const QByteArray k_category_script =
-	"var szBroadCategory = {\"CHANNEL\":{\"BROAD_CATEGORY\":["
-	"{\"cate_name\":\"Games\",\"cate_no\":\"00040000\",\"child\":["
-	"{\"cate_name\":\"League of Legends\",\"cate_no\":\"00040019\"}]},"
-	"{\"cate_name\":\"Talk\",\"cate_no\":\"00130000\"}]}};";
+const QByteArray k_category_script = "var szBroadCategory = {\"CHANNEL\":{\"BROAD_CATEGORY\":["
+				     "{\"cate_name\":\"Games\",\"cate_no\":\"00040000\",\"child\":["
+				     "{\"cate_name\":\"League of Legends\",\"cate_no\":\"00040019\"}]},"
+				     "{\"cate_name\":\"Talk\",\"cate_no\":\"00130000\"}]}};";
 
 class AfreecaPlatformTest : public live_test::LiveTest {
 protected:
@@ -146,7 +145,8 @@ protected:
 
 	std::optional<bool> load(bool isUpdate = false)
 	{
-		return step([this, isUpdate](const auto &done) { platform->requestDashborad(done, platform, isUpdate); });
+		return step(
+			[this, isUpdate](const auto &done) { platform->requestDashborad(done, platform, isUpdate); });
 	}
 
 	std::optional<bool> save(const QString &title)
@@ -248,11 +248,11 @@ TEST_F(AfreecaPlatformTest, AChangedTitleIsWrittenBackAndKeptOnlyWhenTheServiceT
 		EXPECT_EQ(save(QStringLiteral("Morning talk")), std::optional<bool>(c.ok));
 		EXPECT_EQ(routesSince(before), (QStringList{route::mainPage, route::dashboard, route::update}));
 		const QMap<QString, QString> form = afreeca.requests(route::update).last().form;
-		const QMap<QString, QString> expected{
-			{"work", "setDashboardInfo"}, {"broad_pwd_chk", "1"},     {"access_code", "pw"},
-			{"category", "00040019"},     {"title", "Morning talk"}, {"hashtags", "changed,on,site"},
-			{"broad_grade", "0"},         {"broad_hidden", "0"},     {"broad_tune_out", "0"},
-			{"paid_promotion", "0"}};
+		const QMap<QString, QString> expected{{"work", "setDashboardInfo"}, {"broad_pwd_chk", "1"},
+						      {"access_code", "pw"},        {"category", "00040019"},
+						      {"title", "Morning talk"},    {"hashtags", "changed,on,site"},
+						      {"broad_grade", "0"},         {"broad_hidden", "0"},
+						      {"broad_tune_out", "0"},      {"paid_promotion", "0"}};
 		EXPECT_EQ(form, expected);
 		if (c.ok) {
 			EXPECT_EQ(platform->getLiveInfo().title, "Morning talk");
@@ -299,8 +299,11 @@ TEST_F(AfreecaPlatformTest, TheLoginRedirectAlertsAnExpiredLoginAndClosesTheDial
 		 "requestStreamKeyAndPassword-token expired-code:10002"},
 		{"alert not confirmed", "<script>location.href='" + login + "';</script>",
 		 int(QDialogButtonBox::Cancel), false, "requestStreamKeyAndPassword-token expired-code:10002"},
-		{"another site", "<script>location.href='https://example.invalid/login.php';</script>",
-		 int(QDialogButtonBox::Ok), false, {}},
+		{"another site",
+		 "<script>location.href='https://example.invalid/login.php';</script>",
+		 int(QDialogButtonBox::Ok),
+		 false,
+		 {}},
 		{"no key", "<html><script>var BROADPW = 'pw';</script></html>", int(QDialogButtonBox::Ok), false, {}},
 	};
 	api->setLiveStatusForTesting(VTOPlatformApi::PrepareLive);
@@ -428,8 +431,12 @@ TEST_F(AfreecaPlatformTest, AFailedRefreshSaysWhyWithTheStatusOfItsCode)
 		bool nicknameAsked;
 	};
 	const Case cases[] = {
-		{"no user id", route::userInfo, {200, R"({"nickname":"x"})"}, int(UnAuthorized),
-		 "Get Channel List Failed, code:userID empty", false},
+		{"no user id",
+		 route::userInfo,
+		 {200, R"({"nickname":"x"})"},
+		 int(UnAuthorized),
+		 "Get Channel List Failed, code:userID empty",
+		 false},
 		{"not json", route::userInfo, {200, "<html/>"}, int(UnAuthorized), {}, false},
 		// 401 while signing in is the expired login (10003).
 		{"401", route::userInfo, {401, {}}, int(Expired), "Get Channel List Failed, code:401", false},
@@ -450,9 +457,9 @@ TEST_F(AfreecaPlatformTest, AFailedRefreshSaysWhyWithTheStatusOfItsCode)
 		if (c.status == int(Expired) || c.status == int(LoginError)) {
 			EXPECT_TRUE(record.value(g_errorRetdata).canConvert<VTOErrorHandler::RetData>());
 			EXPECT_EQ(record.value(g_errorRetdata).value<VTOErrorHandler::RetData>().errorCode,
-				  c.status == int(Expired) ? 10003 : record.value(g_errorRetdata)
-									     .value<VTOErrorHandler::RetData>()
-									     .errorCode);
+				  c.status == int(Expired)
+					  ? 10003
+					  : record.value(g_errorRetdata).value<VTOErrorHandler::RetData>().errorCode);
 		}
 		// What the user information gave stays when the nickname fails.
 		if (c.nicknameAsked)
@@ -490,8 +497,8 @@ TEST_F(AfreecaPlatformTest, TheStartAndChatItemsCarryTheCookieOnlyToASafeBackEnd
 		bool cookie;
 	};
 	const Case cases[] = {{"https://backend.example", true}, {"http://127.0.0.1:1", true},
-			      {"http://localhost:8080", true},     {"http://backend.example", false},
-			      {"http://10.0.0.2", false},          {"", false}};
+			      {"http://localhost:8080", true},   {"http://backend.example", false},
+			      {"http://10.0.0.2", false},        {"", false}};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.backend);
 		useBackend(QLatin1String(c.backend));
@@ -564,7 +571,8 @@ public:
 		auto *opened = qobject_cast<VTOLiveInfoAfreecaTV *>(watched);
 		if (event->type() == QEvent::Show && opened && opened->isWindow()) {
 			++shown;
-			QMetaObject::invokeMethod(opened, [opened] { opened->reject(); }, Qt::QueuedConnection);
+			QMetaObject::invokeMethod(
+				opened, [opened] { opened->reject(); }, Qt::QueuedConnection);
 		}
 		return false;
 	}
@@ -687,7 +695,8 @@ TEST_F(AfreecaDialogTest, AFailedSaveKeepsTheDialogOpenAndAnExpiredLoginRejectsI
 	EXPECT_EQ(failed["fields"].value("startLiveStatus", ""), "Failed");
 	EXPECT_EQ(failed["fields"].value("startLiveFailed", "").rfind("updateAPI-unknown-code:", 0), 0u);
 
-	afreeca.setMainPage(channel.userId, "<script>location.href='" + afreeca.loginPageUrl().toUtf8() + "';</script>");
+	afreeca.setMainPage(channel.userId,
+			    "<script>location.href='" + afreeca.loginPageUrl().toUtf8() + "';</script>");
 	okButton()->click();
 	ASSERT_TRUE(waitClosed());
 	EXPECT_EQ(dialog->result(), QDialog::Rejected);
