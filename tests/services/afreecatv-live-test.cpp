@@ -178,7 +178,8 @@ TEST_F(AfreecaLiveTest, OkReadsTheKeyAndStreamsToTheIngestTheDashboardNames)
 	EXPECT_EQ(item.value("cookie").toString(), channel.cookie);
 	EXPECT_FALSE(item.contains("accessToken"));
 	// Live: the share link is the live one.
-	EXPECT_EQ(store->getChannelInfo(k_aftv_live_uuid).value(g_shareUrl).toString(), afreeca.baseUrl() + "/play/aflive");
+	EXPECT_EQ(store->getChannelInfo(k_aftv_live_uuid).value(g_shareUrl).toString(),
+		  afreeca.baseUrl() + "/play/aflive");
 
 	const QString recording = ingest->server().recordingPath(key, "live");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
@@ -188,7 +189,8 @@ TEST_F(AfreecaLiveTest, OkReadsTheKeyAndStreamsToTheIngestTheDashboardNames)
 
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
-	EXPECT_EQ(store->getChannelInfo(k_aftv_live_uuid).value(g_shareUrl).toString(), afreeca.baseUrl() + "/bj/aflive");
+	EXPECT_EQ(store->getChannelInfo(k_aftv_live_uuid).value(g_shareUrl).toString(),
+		  afreeca.baseUrl() + "/bj/aflive");
 	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
 	ASSERT_TRUE(probe) << recording.toStdString();
 	const vto::test::ProbedStream *video = probe->firstOf("video");
