@@ -275,6 +275,14 @@ TEST_F(AfreecaApiTest, EveryRequestCarriesTheCookieOfThePlatformItWorksFor)
 	});
 	EXPECT_EQ(last().userId, "bjsecond88");
 
+	// A cookie with a line break would add headers of its own choosing.
+	VTOPlatformAfreecaTV broken(QVariantMap{{"cookie", "PdboxTicket=x\r\nX-Injected: 1"}});
+	run([&broken](auto receiver, auto ok, auto fail) {
+		VTOAPIAfreecaTV::requestMainHtml(&broken, receiver, ok, fail);
+	});
+	EXPECT_FALSE(last().headers.contains("x-injected"));
+	EXPECT_FALSE(last().headers.contains("cookie"));
+
 	// A channel whose login the service no longer knows gets its login page.
 	VTOPlatformAfreecaTV stale(QVariantMap{{"cookie", "PdboxTicket=expired"}});
 	const Outcome signedOut = run([&stale](auto receiver, auto ok, auto fail) {
@@ -325,6 +333,14 @@ TEST_F(AfreecaApiTest, TheNicknameAddressIsLoggedWithTheUserIdMasked)
 	});
 	ASSERT_TRUE(outcome.succeeded);
 	EXPECT_EQ(last().path, "/api/bjfirst77/station");
+
+	// An id is one segment of the address: it cannot lead to another user's station.
+	const Outcome elsewhere = run([this](auto receiver, auto ok, auto fail) {
+		VTOAPIAfreecaTV::requestUsersNickName(first.get(), "bjsecond88/station#", receiver, ok, fail);
+	});
+	EXPECT_TRUE(elsewhere.failed);
+	EXPECT_EQ(elsewhere.status, 404);
+	EXPECT_EQ(fake.requests(route::nickname).size(), 1);
 
 	const std::string masked = "/api/" + vto_masking_person_info("bjfirst77").toStdString() + "/station";
 	ASSERT_EQ(masked, "/api/b*******7/station");

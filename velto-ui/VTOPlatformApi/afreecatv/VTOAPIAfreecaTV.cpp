@@ -93,7 +93,11 @@ void VTOAPIAfreecaTV::configDefaultRequest(const VTOPlatformAfreecaTV *platform,
 {
 	// The calling channel's own login: two AfreecaTV channels never share one.
 	const QString cookie = platform ? platform->getChannelCookie() : QString();
-	if (!cookie.isEmpty())
+	// A line break would end the header and start one of the text's choosing.
+	if (cookie.contains(QLatin1Char('\r')) || cookie.contains(QLatin1Char('\n')))
+		log_error(false, k_afreeca_module, __FILE__, __LINE__,
+			  "the channel's cookie holds a line break; sent without it");
+	else if (!cookie.isEmpty())
 		request.rawHeader("Cookie", cookie.toUtf8());
 	// Korean first, as the service's own site asks; an English UI asks in its
 	// language, except where the caller keeps the Korean list (the dashboard).
