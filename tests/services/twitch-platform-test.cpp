@@ -413,6 +413,7 @@ TEST_F(TwitchPlatformTest, EachKeyFailureAlertsAndAnswersFalse)
 		{"a reply that is not JSON", [this] { twitch.fail(k_key_route, TwitchFault{.notJson = true}); },
 		 shipped("Live.Error.FailedToStartLive")},
 		{"a refused token", [this] { twitch.fail(k_key_route, TwitchFault{.status = 401}); }, loginExpired},
+		{"a client id Twitch does not know", [this] { twitch.setClientId("another-client"); }, loginExpired},
 		{"no answer",
 		 [this] {
 			 ASSERT_TRUE(vto::test::writeFile(settingsPath, "[twitch]\napi_base_url=http://127.0.0.1:1\n"

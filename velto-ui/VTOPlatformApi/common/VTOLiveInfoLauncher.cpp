@@ -1,6 +1,7 @@
 #include "VTOLiveInfoLauncher.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/afreecatv/VTOLiveInfoAfreecaTV.h"
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
@@ -46,8 +47,7 @@ const QList<Row> &rows()
 		{"GAVO", notAvailable("GAVO")},
 		// TODO(VTOLiveInfoFacebook): the Facebook dialog.
 		{"Facebook", notAvailable("Facebook")},
-		// TODO(VTOLiveInfoAfreecaTV): the afreecaTV dialog.
-		{"afreecaTV", notAvailable("afreecaTV")},
+		{"afreecaTV", execLiveInfoDialogOfRow<VTOLiveInfoAfreecaTV>},
 		// TODO(VTOLiveInfoTorvuShoppingLIVE): the shopping-live dialog, over the main window when parent is null.
 		{"Torvu Shopping LIVE", notAvailable("Torvu Shopping LIVE")},
 		// TODO(VTOLiveInfoZibbo): the streaming-service dialog.

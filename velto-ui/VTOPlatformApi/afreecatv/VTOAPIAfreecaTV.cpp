@@ -1,0 +1,326 @@
+#include "VTOAPIAfreecaTV.h"
+
+#include "VTOPlatformApi/VTOAPICommon.h"
+#include "log/log-wrappers.hpp"
+
+#include <host-api/host-api.h>
+#include <host-api/language-match.h>
+#include <host-api/net-url-values.h>
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+#include <libwebfetch/reply.h>
+#include <libwebfetch/webfetch.h>
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QLocale>
+#include <QRegularExpression>
+#include <QUrl>
+
+namespace {
+
+constexpr const char *k_afreeca_module = "Platform/afreecaTV";
+const QString k_afreeca_korean_languages = QStringLiteral("ko;q=0.9,en;q=0.8,zh;q=0.7,ja;q=0.6");
+
+using Request = vto::http::Request;
+using Reply = vto::http::Reply;
+
+// A key or password as a debug line may show it: never any of its characters.
+QByteArray afreeca_hidden(const QString &secret)
+{
+	return secret.isEmpty() ? QByteArray("(empty)") : QByteArray("****");
+}
+
+// The receiver as the frame holds it from the request on: a null one bounds
+// nothing, and an object later built at its address is not taken for it.
+struct AfreecaReceiver {
+	explicit AfreecaReceiver(const QObject *receiver)
+		: guarded(receiver != nullptr), ref(const_cast<QObject *>(receiver))
+	{
+	}
+	bool gone() const { return guarded && !ref; }
+	bool guarded;
+	vto::QObjectPtr<QObject> ref;
+};
+
+// Runs job on the main thread while the application and the receiver both
+// live, unless the application began to exit in between.
+void afreeca_queue(const AfreecaReceiver &receiver, std::function<void()> job)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	const vto::QObjectPtr<QObject> appRef(app);
+	if (!appRef || receiver.gone())
+		return;
+	vto_async_invoke(app, [appRef, receiver, job = std::move(job)] {
+		if (!appRef || receiver.gone() || vto_get_app_exiting())
+			return;
+		job();
+	});
+}
+
+// Without a platform there is no cookie to sign in with: nothing is sent,
+// and the caller hears of it as of a failed request.
+bool afreeca_has_platform(const VTOPlatformAfreecaTV *platform, const char *operation, const QObject *receiver,
+			  const VTOAPIAfreecaTV::FailedCallback &onFailed)
+{
+	if (platform)
+		return true;
+	log_error(false, k_afreeca_module, __FILE__, __LINE__, "%s without a platform; not sent", operation);
+	if (onFailed)
+		afreeca_queue(AfreecaReceiver(receiver),
+			      [onFailed] { onFailed(0, QByteArray(), QNetworkReply::UnknownNetworkError); });
+	return false;
+}
+
+Request afreeca_request(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
+			const VTOAPIAfreecaTV::SucceedCallback &onSucceed,
+			const VTOAPIAfreecaTV::FailedCallback &onFailed, bool keepKoreanLanguage = false)
+{
+	Request request(Request::ExcludeDefaultHeaders);
+	VTOAPIAfreecaTV::configDefaultRequest(platform, request, receiver, onSucceed, onFailed, keepKoreanLanguage);
+	return request;
+}
+
+} // namespace
+
+VTOAPIAfreecaTV::VTOAPIAfreecaTV(QObject *parent) : QObject(parent) {}
+
+void VTOAPIAfreecaTV::configDefaultRequest(const VTOPlatformAfreecaTV *platform, vto::http::Request &request,
+					   const QObject *receiver, const SucceedCallback &onSucceed,
+					   const FailedCallback &onFailed, bool keepKoreanLanguage)
+{
+	// The calling channel's own login: two AfreecaTV channels never share one.
+	const QString cookie = platform ? platform->getChannelCookie() : QString();
+	// A line break would end the header and start one of the text's choosing.
+	if (cookie.contains(QLatin1Char('\r')) || cookie.contains(QLatin1Char('\n')))
+		log_error(false, k_afreeca_module, __FILE__, __LINE__,
+			  "the channel's cookie holds a line break; sent without it");
+	else if (!cookie.isEmpty())
+		request.rawHeader("Cookie", cookie.toUtf8());
+	// Korean first, as the service's own site asks; an English UI asks in its
+	// language, except where the caller keeps the Korean list (the dashboard).
+	const bool english = !keepKoreanLanguage && vto_is_match_current_language(QLocale::English);
+	const QString languages = english ? vto_get_current_accept_language() : k_afreeca_korean_languages;
+	request.rawHeader("Accept-Language", languages.toUtf8());
+	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
+	request.id(QStringLiteral("afreecaTV"));
+	if (receiver)
+		request.receiver(const_cast<QObject *>(receiver));
+	const AfreecaReceiver guard(receiver);
+	request.okResult([onSucceed, guard](const Reply &reply) {
+		if (!onSucceed || vto_get_app_exiting())
+			return;
+		const QByteArray body = reply.data();
+		afreeca_queue(guard, [onSucceed, body] { onSucceed(body); });
+	});
+	request.failResult([onFailed, guard](const Reply &reply) {
+		if (!onFailed || vto_get_app_exiting())
+			return;
+		const int status = reply.statusCode();
+		const QByteArray body = reply.data();
+		const QNetworkReply::NetworkError error = reply.error();
+		afreeca_queue(guard, [onFailed, status, body, error] { onFailed(status, body, error); });
+	});
+}
+
+void VTOAPIAfreecaTV::requestCategoryList(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
+					  const SucceedCallback &onSucceed, const FailedCallback &onFailed)
+{
+	log_info(false, k_afreeca_module, __FILE__, __LINE__, "requestCategoryList start");
+	if (!afreeca_has_platform(platform, "requestCategoryList", receiver, onFailed))
+		return;
+	const QString locale =
+		vto_is_match_current_language(QLocale::English) ? QStringLiteral("en_US") : QStringLiteral("ko_KR");
+	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
+	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVCategories().arg(locale))).withLog();
+	vto::http::request(request);
+}
+
+void VTOAPIAfreecaTV::requestDashboradData(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
+					   const SucceedCallback &onSucceed, const FailedCallback &onFailed)
+{
+	log_info(false, k_afreeca_module, __FILE__, __LINE__, "requestDashboradData start");
+	if (!afreeca_has_platform(platform, "requestDashboradData", receiver, onFailed))
+		return;
+	Request request = afreeca_request(platform, receiver, onSucceed, onFailed, true);
+	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVDashboard())).withLog();
+	vto::http::request(request);
+}
+
+void VTOAPIAfreecaTV::requestMainHtml(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
+				      const SucceedCallback &onSucceed, const FailedCallback &onFailed)
+{
+	log_info(false, k_afreeca_module, __FILE__, __LINE__, "requestMainHtml start");
+	if (!afreeca_has_platform(platform, "requestMainHtml", receiver, onFailed))
+		return;
+	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
+	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVMainHtml())).withLog();
+	vto::http::request(request);
+}
+
+void VTOAPIAfreecaTV::requestUsersInfoAndChannel(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
+						 const SucceedCallback &onSucceed, const FailedCallback &onFailed)
+{
+	log_info(false, k_afreeca_module, __FILE__, __LINE__, "requestUsersInfoAndChannel start");
+	if (!afreeca_has_platform(platform, "requestUsersInfoAndChannel", receiver, onFailed))
+		return;
+	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
+	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVChannelInfo())).withLog();
+	vto::http::request(request);
+}
+
+void VTOAPIAfreecaTV::requestUsersNickName(const VTOPlatformAfreecaTV *platform, const QString &userId,
+					   const QObject *receiver, const SucceedCallback &onSucceed,
+					   const FailedCallback &onFailed)
+{
+	log_info(false, k_afreeca_module, __FILE__, __LINE__, "requestUsersNickName start");
+	if (!afreeca_has_platform(platform, "requestUsersNickName", receiver, onFailed))
+		return;
+	// The id is one path segment: a "/", "?" or "#" in it cannot reach another address.
+	const QString encodedId = QString::fromLatin1(QUrl::toPercentEncoding(userId));
+	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
+	request.method(Request::Get).url(QUrl(g_vtoAfreecaTVUserNick().arg(encodedId)));
+	VTOAPICommon::maskingUrlKeys(request, {encodedId, userId});
+	vto::http::request(request);
+}
+
+void VTOAPIAfreecaTV::updateLiveInfo(const VTOPlatformAfreecaTV *platform, const QObject *receiver,
+				     const QString &title, const SucceedCallback &onSucceed,
+				     const FailedCallback &onFailed)
+{
+	log_info(false, k_afreeca_module, __FILE__, __LINE__, "updateLiveInfo start");
+	if (!afreeca_has_platform(platform, "updateLiveInfo", receiver, onFailed))
+		return;
+	const AfreecaTVBroadcastInfo &info = platform->getLiveInfo();
+	const QHash<QString, QString> form{
+		{QStringLiteral("work"), QStringLiteral("setDashboardInfo")},
+		{QStringLiteral("broad_pwd_chk"), info.hasPassword ? QStringLiteral("1") : QStringLiteral("0")},
+		{QStringLiteral("access_code"), info.password},
+		{QStringLiteral("category"), info.categoryNo},
+		{QStringLiteral("title"), title},
+		{QStringLiteral("hashtags"), info.hashtags},
+		{QStringLiteral("broad_grade"), info.broadGrade},
+		{QStringLiteral("broad_hidden"), info.broadHidden},
+		{QStringLiteral("broad_tune_out"), info.broadTuneOut},
+		{QStringLiteral("paid_promotion"), info.paidPromotion},
+	};
+	Request request = afreeca_request(platform, receiver, onSucceed, onFailed);
+	request.method(Request::Post).url(QUrl(g_vtoAfreecaTVUpdate())).form(form).withLog();
+	vto::http::request(request);
+}
+
+QString VTOAPIAfreecaTV::getFirstMatch(const QString &text, const QString &pattern)
+{
+	const QRegularExpression expression(pattern, QRegularExpression::InvertedGreedinessOption);
+	const QRegularExpressionMatch match = expression.match(text);
+	const QString result = match.hasMatch() ? match.captured(0) : QString();
+	// The matches carry the stream key and the password.
+	log_debug(false, k_afreeca_module, __FILE__, __LINE__, "compareS %s", afreeca_hidden(result).constData());
+	return result;
+}
+
+QString VTOAPIAfreecaTV::getQuotedValue(const QString &text)
+{
+	const QStringList parts = text.split(QLatin1Char('\''), Qt::KeepEmptyParts, Qt::CaseSensitive);
+	return parts.size() >= 2 ? parts.at(1) : QString();
+}
+
+void VTOAPIAfreecaTV::parseStreamKeyAndPassword(const QString &html, QString &streamKey, QString &password)
+{
+	if (html.isEmpty())
+		return;
+	streamKey = getQuotedValue(getFirstMatch(html, QStringLiteral("var[ ]*STREAMKEY[ ]*=[ ]*'([\\s\\S]*)';")));
+
+	// Lazy up to the first "';": the text between the statement's first two apostrophes.
+	const QString shortForm =
+		getQuotedValue(getFirstMatch(html, QStringLiteral("var[ ]*BROADPW[ ]*='[\\s\\S]*';")));
+
+	// Up to the script's end: apostrophes inside the password stay in it.
+	const QString statement = getFirstMatch(html, QStringLiteral("var[ ]*BROADPW[ ]*=[ ]*'([\\s\\S]*)';</script>"));
+	QString longForm;
+	const qsizetype first = statement.indexOf(QLatin1Char('\''), 0, Qt::CaseSensitive);
+	const qsizetype last = statement.lastIndexOf(QLatin1Char('\''), -1, Qt::CaseSensitive);
+	if (first >= 0 && last >= 0 && last > first + 1)
+		longForm = statement.mid(first + 1, last - first - 1);
+
+	password = longForm.isEmpty() ? shortForm : longForm;
+	// Held as secrets from here on, whoever logs them later.
+	vto_log_add_secret(streamKey.toStdString());
+	vto_log_add_secret(password.toStdString());
+	log_debug(false, k_afreeca_module, __FILE__, __LINE__, "VTOAPIAfreecaTV streamKey:%s password:%s",
+		  afreeca_hidden(streamKey).constData(), afreeca_hidden(password).constData());
+}
+
+void VTOAPIAfreecaTV::parseCategoryList(VTOPlatformAfreecaTV *platform, const QString &script)
+{
+	QString text = script;
+	// The statement must open the script: text before it leaves what follows unparsed.
+	text.remove(QRegularExpression(QStringLiteral("^var[ ]*szBroadCategory[ ]*=[ ]*")));
+	text.remove(QRegularExpression(QStringLiteral(";*$")));
+	const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+	if (document.isNull()) {
+		log_error(false, k_afreeca_module, __FILE__, __LINE__,
+			  "parseCategoryList failed, the script is not JSON; categories kept");
+		return;
+	}
+	const QJsonArray array = document.object()
+					 .value(QStringLiteral("CHANNEL"))
+					 .toObject()
+					 .value(QStringLiteral("BROAD_CATEGORY"))
+					 .toArray();
+	std::vector<AfreecaTVCategory> nodes;
+	parseCategoryArray(array, nodes);
+	if (nodes.empty() || !platform) {
+		log_info(false, k_afreeca_module, __FILE__, __LINE__,
+			 "parseCategoryList: no categories; categories kept");
+		return;
+	}
+	platform->m_categories = std::move(nodes);
+}
+
+void VTOAPIAfreecaTV::parseCategoryArray(const QJsonArray &array, std::vector<AfreecaTVCategory> &nodes)
+{
+	for (const QJsonValue &value : array) {
+		const QJsonObject object = value.toObject();
+		AfreecaTVCategory node;
+		node.cateName = object.value(QStringLiteral("cate_name")).toString();
+		node.cateNo = object.value(QStringLiteral("cate_no")).toString();
+		node.uccCate = object.value(QStringLiteral("ucc_cate")).toString();
+		node.display = object.value(QStringLiteral("display")).toString();
+		const QJsonArray children = object.value(QStringLiteral("child")).toArray();
+		if (!children.isEmpty())
+			parseCategoryArray(children, node.children);
+		nodes.push_back(std::move(node));
+	}
+}
+
+bool VTOAPIAfreecaTV::findCategoryPath(const QString &categoryNo, QStringList &path,
+				       const std::vector<AfreecaTVCategory> &nodes)
+{
+	for (const AfreecaTVCategory &node : nodes) {
+		QStringList candidate = path;
+		candidate.append(node.cateName);
+		if (node.cateNo == categoryNo) {
+			path = candidate;
+			return true;
+		}
+		if (!node.children.empty() && findCategoryPath(categoryNo, candidate, node.children)) {
+			path = candidate;
+			return true;
+		}
+	}
+	return false;
+}
+
+QString VTOAPIAfreecaTV::getCategoryPathText(const VTOPlatformAfreecaTV *platform, const QString &categoryNo)
+{
+	if (!platform)
+		return {};
+	QStringList path;
+	if (!findCategoryPath(categoryNo, path, platform->m_categories))
+		return {};
+	return path.join(QStringLiteral(" > "));
+}
