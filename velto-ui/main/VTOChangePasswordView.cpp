@@ -1,6 +1,7 @@
 #include "VTOChangePasswordView.h"
 #include "ui_VTOChangePasswordView.h"
 
+#include "VTOPlatformApi/VTOAPICommon.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "log/log-wrappers.hpp"
 #include "main-window-services.hpp"
@@ -16,7 +17,6 @@
 #include <libwidgetkit/VTOStyle.h>
 
 #include <QCoreApplication>
-#include <QHostAddress>
 #include <QJsonObject>
 #include <QNetworkReply>
 
@@ -27,23 +27,6 @@ constexpr const char *k_password_module = "launcher/login";
 QString password_text(const char *key)
 {
 	return QCoreApplication::translate("VTOChangePasswordView", key);
-}
-
-// https, or plain http to this machine alone: the body carries both
-// passwords.
-bool password_url_allowed(const QUrl &url)
-{
-	if (!url.isValid() || url.host().isEmpty())
-		return false;
-	const QString scheme = url.scheme().toLower();
-	if (scheme == QLatin1String("https"))
-		return true;
-	if (scheme != QLatin1String("http"))
-		return false;
-	if (url.host().compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(url.host());
-	return !address.isNull() && address.isLoopback();
 }
 
 // Runs fn on the application's loop while the application and the dialog
@@ -132,7 +115,7 @@ void VTOChangePasswordView::onOkButtonClicked()
 void VTOChangePasswordView::sendRequest()
 {
 	const QUrl url(VTONetUrlValues::VTO_CHANGE_PASSWORD_ACT().arg(vto_get_gpop_connection().apiBase));
-	if (!password_url_allowed(url)) {
+	if (!isSafeUrlForSecrets(url)) {
 		log_error(false, k_password_module, __FILE__, __LINE__,
 			  "change password not sent: its address is neither https nor on this machine");
 		// Shown as a failed request, so the user sees why nothing happened.

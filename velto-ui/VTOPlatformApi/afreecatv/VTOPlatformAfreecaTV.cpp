@@ -21,7 +21,6 @@
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QDialog>
-#include <QHostAddress>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QUrl>
@@ -58,29 +57,28 @@ VTOErrorHandler::ExtraData aftv_extra(const QString &url,
 	return extra;
 }
 
+// The caller's record after a failed refresh request: its status (expired
+// or failed) and the error record of the failure, shown nowhere.
+QVariantMap aftv_refresh_failure(const QVariantMap &srcInfo, int statusCode, const QByteArray &body,
+				 QNetworkReply::NetworkError error, const QString &url)
+{
+	VTOErrorHandler::NetworkData net;
+	net.statusCode = statusCode;
+	net.networkError = int(error);
+	net.body = body;
+	const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
+		net, aftv_platform_name(), QString(), aftv_extra(url, QString::fromLatin1(VTOErrPhaseLogin)));
+	QVariantMap record = srcInfo;
+	record[g_channelStatus] = result.errorCode == k_aftv_code_login_expired ? Expired : LoginError;
+	record[g_errorRetdata] = QVariant::fromValue(result);
+	record[g_errorString] = result.alertMsg;
+	return record;
+}
+
 // "result" as a number, also when the service sends it as text.
 int aftv_result_of(const QJsonObject &object)
 {
 	return object.value(QStringLiteral("result")).toVariant().toInt();
-}
-
-// The cookie may go to the back end only where it cannot be read on the way:
-// https, or plain http to this machine (the local back end of tests).
-bool aftv_backend_takes_cookie()
-{
-	const QUrl url(vto::settings::backendBaseUrl());
-	if (!url.isValid())
-		return false;
-	const QString scheme = url.scheme().toLower();
-	if (scheme == QLatin1String("https"))
-		return true;
-	if (scheme != QLatin1String("http"))
-		return false;
-	const QString host = url.host();
-	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(host);
-	return !address.isNull() && address.isLoopback();
 }
 
 // A signed-out main page is a script sending the browser to the login page,
@@ -247,7 +245,7 @@ QJsonObject VTOPlatformAfreecaTV::getWebChatSendParams() const
 {
 	QJsonObject params;
 	const QString cookie = getChannelCookie();
-	if (aftv_backend_takes_cookie()) {
+	if (isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()))) {
 		vto_log_add_secret(cookie.toStdString());
 		params.insert("cookie", cookie);
 	}
@@ -260,7 +258,7 @@ QJsonObject VTOPlatformAfreecaTV::getLiveStartParams() const
 	QJsonObject params{{"channelId", record.value(g_subChannelId).toString()},
 			   {"simulcastChannel", record.value(g_nickName).toString()}};
 	const QString cookie = getChannelCookie();
-	if (aftv_backend_takes_cookie()) {
+	if (isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()))) {
 		vto_log_add_secret(cookie.toStdString());
 		params.insert("cookie", cookie);
 	} else if (!cookie.isEmpty()) {
@@ -560,19 +558,10 @@ void VTOPlatformAfreecaTV::requestChannelInfo(const QVariantMap &srcInfo, const 
 		},
 		[srcInfo, finishedCall](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
 			log_error(false, k_module, __FILE__, __LINE__, "requestChannelInfo failed");
-			VTOErrorHandler::NetworkData net;
-			net.statusCode = statusCode;
-			net.networkError = int(error);
-			net.body = body;
-			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
-				net, aftv_platform_name(), QString(),
-				aftv_extra(g_vtoAfreecaTVChannelInfo(), QString::fromLatin1(VTOErrPhaseLogin)));
-			QVariantMap record = srcInfo;
+			QVariantMap record =
+				aftv_refresh_failure(srcInfo, statusCode, body, error, g_vtoAfreecaTVChannelInfo());
 			record[k_aftv_login_failed_key] =
 				QStringLiteral("Get Channel List Failed, code:%1").arg(statusCode);
-			record[g_channelStatus] = result.errorCode == k_aftv_code_login_expired ? Expired : LoginError;
-			record[g_errorRetdata] = QVariant::fromValue(result);
-			record[g_errorString] = result.alertMsg;
 			if (finishedCall)
 				finishedCall({record});
 		});
@@ -646,18 +635,9 @@ void VTOPlatformAfreecaTV::requestUserNickName(const QVariantMap &srcInfo, const
 		},
 		[srcInfo, finishedCall](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
 			log_error(false, k_module, __FILE__, __LINE__, "requestUserNickName failed");
-			VTOErrorHandler::NetworkData net;
-			net.statusCode = statusCode;
-			net.networkError = int(error);
-			net.body = body;
-			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
-				net, aftv_platform_name(), QString(),
-				aftv_extra(g_vtoAfreecaTVUserNick().arg(QStringLiteral("userNick")),
-					   QString::fromLatin1(VTOErrPhaseLogin)));
-			QVariantMap record = srcInfo;
-			record[g_channelStatus] = result.errorCode == k_aftv_code_login_expired ? Expired : LoginError;
-			record[g_errorRetdata] = QVariant::fromValue(result);
-			record[g_errorString] = result.alertMsg;
+			const QVariantMap record =
+				aftv_refresh_failure(srcInfo, statusCode, body, error,
+						     g_vtoAfreecaTVUserNick().arg(QStringLiteral("userNick")));
 			if (finishedCall)
 				finishedCall({record});
 		});

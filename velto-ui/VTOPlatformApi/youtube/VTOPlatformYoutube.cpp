@@ -6,6 +6,7 @@
 #include "VTOAPIYoutube.h"
 #include "VTOLiveInfoYoutube.h"
 
+#include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -23,7 +24,6 @@
 #include <obs.hpp>
 
 #include <QDialog>
-#include <QHostAddress>
 #include <QMetaEnum>
 #include <QPointer>
 #include <QTimer>
@@ -43,25 +43,6 @@ template<class Enum> const char *youtube_key_of(Enum value)
 {
 	const char *key = QMetaEnum::fromType<Enum>().valueToKey(int(value));
 	return key ? key : "";
-}
-
-// The refresh token may go to the back end only where it cannot be read on
-// the way: https, or plain http to this machine (the local back end).
-bool is_safe_backend_for_secrets(const QString &baseUrl)
-{
-	const QUrl url(baseUrl);
-	if (!url.isValid())
-		return false;
-	const QString scheme = url.scheme().toLower();
-	if (scheme == QLatin1String("https"))
-		return true;
-	if (scheme != QLatin1String("http"))
-		return false;
-	const QString host = url.host();
-	if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0)
-		return true;
-	const QHostAddress address(host);
-	return !address.isNull() && address.isLoopback();
 }
 
 } // namespace
@@ -321,7 +302,7 @@ QJsonObject VTOPlatformYoutube::getLiveStartParams() const
 {
 	QJsonObject params = VTOPlatformBase::getLiveStartParams();
 	params.insert(QStringLiteral("isRehearsal"), m_isRehearsal.load());
-	if (is_safe_backend_for_secrets(vto::settings::backendBaseUrl())) {
+	if (isSafeUrlForSecrets(QUrl(vto::settings::backendBaseUrl()))) {
 		params.insert(QStringLiteral("refreshToken"), getChannelRefreshToken());
 	} else if (!m_refreshTokenWithheldLogged.exchange(true)) {
 		log_warn(false, k_module, __FILE__, __LINE__,
