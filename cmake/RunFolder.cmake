@@ -41,12 +41,22 @@ function(vto_add_host_library name)
   endif()
 endfunction()
 
-# A libobs module of ours, placed where the module loader looks for it.
+# A libobs module of ours, placed where the module loader looks for it, with
+# the module frame's entry points (plugins/common). DATA names the module's
+# data folder (locale files and the like), copied at every build to
+# run/data/velto-plugins/<name>/, where libobs looks for the module's files.
 function(vto_add_plugin name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "DATA" "SOURCES;LIBS" ${ARGN})
   add_library(${name} MODULE ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES PREFIX ""
     LIBRARY_OUTPUT_DIRECTORY ${VTO_RUN_PLUGIN_BIN_DIR})
-  target_link_libraries(${name} PRIVATE OBS::libobs ${ARG_LIBS})
+  target_link_libraries(${name} PRIVATE OBS::libobs velto-plugin-frame ${ARG_LIBS})
   add_dependencies(veltocast-run ${name})
+  if(ARG_DATA)
+    get_filename_component(data ${ARG_DATA} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    add_custom_target(${name}-data
+      COMMAND ${CMAKE_COMMAND} -E copy_directory ${data} ${VTO_RUN_PLUGIN_DATA_DIR}/${name}
+      COMMENT "Copying the data of ${name} into the run folder")
+    add_dependencies(${name} ${name}-data)
+  endif()
 endfunction()
