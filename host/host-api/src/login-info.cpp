@@ -76,17 +76,18 @@ void vto_unregister_login_info(VTOLoginInfo *info)
 	}
 }
 
+VTOLoginInfo *vto_get_login_info(const QString &name)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	const auto it = r.byName.find(name);
+	return it == r.byName.end() ? nullptr : it->second;
+}
+
 void vto_login_async(const VTOLoginInfo::LoginCallback &callback, const QString &name, QWidget *parent,
 		     VTOLoginInfo::UseFor useFor)
 {
-	VTOLoginInfo *info = nullptr;
-	{
-		Registry &r = registry();
-		std::lock_guard lock(r.mutex);
-		const auto it = r.byName.find(name);
-		if (it != r.byName.end())
-			info = it->second;
-	}
+	VTOLoginInfo *info = vto_get_login_info(name);
 	if (!info) {
 		const QByteArray text = name.toUtf8();
 		vto_warn(false, k_module, __FILE__, __LINE__, 1, "login asked for \"%s\", which no plug-in registered",

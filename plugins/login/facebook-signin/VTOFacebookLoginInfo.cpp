@@ -36,9 +36,13 @@ bool is_redirect(const QUrl &seen, const QUrl &redirect)
 		return false;
 	const QString scheme = redirect.scheme().toLower();
 	const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+	// The browser reports "https://host" as "https://host/".
+	const auto path = [](const QUrl &url) {
+		const QString text = url.path(QUrl::FullyEncoded);
+		return text.isEmpty() ? QStringLiteral("/") : text;
+	};
 	return seen.scheme().toLower() == scheme && seen.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 &&
-	       seen.port(defaultPort) == redirect.port(defaultPort) &&
-	       seen.path(QUrl::FullyEncoded) == redirect.path(QUrl::FullyEncoded);
+	       seen.port(defaultPort) == redirect.port(defaultPort) && path(seen) == path(redirect);
 }
 
 void log_info(const char *text)
@@ -97,8 +101,8 @@ bool VTOFacebookLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, Us
 
 	const QUrl expected(redirect);
 	const vto_result_checker check = [redirect, expected, state](QHash<QString, QVariant> &hash,
-								      const QString &address,
-								      const QMap<QString, QString> &) {
+								     const QString &address,
+								     const QMap<QString, QString> &) {
 		if (!address.startsWith(redirect))
 			return VTOResultCheckingContinue;
 		const QUrl seen(address);
@@ -107,8 +111,8 @@ bool VTOFacebookLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, Us
 			return VTOResultCheckingReject;
 		}
 		hash.insert(QStringLiteral("channel_name"), QJsonValue(k_service));
-		const QString returned = QUrlQuery(seen.fragment(QUrl::FullyEncoded))
-						 .queryItemValue(k_state, QUrl::FullyDecoded);
+		const QString returned =
+			QUrlQuery(seen.fragment(QUrl::FullyEncoded)).queryItemValue(k_state, QUrl::FullyDecoded);
 		if (returned != state) {
 			log_warn("facebook login refused a redirect that does not carry this login's state");
 			return VTOResultCheckingReject;

@@ -60,6 +60,8 @@ public:
 bool vto_register_login_info(VTOLoginInfo *info);
 // Takes the object out of the registry; an object not in it changes nothing.
 void vto_unregister_login_info(VTOLoginInfo *info);
+// The object registered under name (for the service's values), or null.
+VTOLoginInfo *vto_get_login_info(const QString &name);
 
 // Runs the login of the service registered under name (its
 // loginWithAccountAsync). A name nobody registered gets callback(false, {})
