@@ -53,6 +53,21 @@ QString TWITCH_CLIENT_ID_ACT()
 	return vto::settings::twitchClientId();
 }
 
+QString CHANNEL_FACEBOOK_CLIENT_ID_ACT()
+{
+	return vto::settings::facebookClientId();
+}
+
+QString CHANNEL_FACEBOOK_REDIRECTURL_ACT()
+{
+	return vto::settings::facebookRedirectUrl();
+}
+
+QString CHANNEL_FACEBOOK_DIALOG_HOST_ACT()
+{
+	return vto::settings::facebookDialogHost();
+}
+
 } // namespace VTONetUrlValues
 
 namespace {

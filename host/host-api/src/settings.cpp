@@ -64,6 +64,9 @@ const QMap<QString, QString> &defaults()
 		{k_twitch_api_base_url, QStringLiteral("https://api.twitch.tv")},
 		{k_twitch_client_id, QString()},
 		{k_twitch_global_ingest_host, QStringLiteral("ingest.global-contribute.live-video.net")},
+		{k_facebook_client_id, QString()},
+		{k_facebook_redirect_url, QStringLiteral("https://www.facebook.com/connect/login_success.html")},
+		{k_facebook_dialog_host, QStringLiteral("https://www.facebook.com")},
 		{k_afreecatv_categories_url,
 		 QStringLiteral("https://live.afreecatv.com/script/locale/%1/broad_category.js")},
 		{k_afreecatv_dashboard_url,
@@ -457,6 +460,23 @@ QString twitchClientId()
 QString twitchGlobalIngestHost()
 {
 	return value(k_twitch_global_ingest_host).trimmed();
+}
+
+// ---- Facebook sign-in ----
+
+QString facebookClientId()
+{
+	return value(k_facebook_client_id).trimmed();
+}
+
+QString facebookRedirectUrl()
+{
+	return value(k_facebook_redirect_url).trimmed();
+}
+
+QString facebookDialogHost()
+{
+	return without_trailing_slash(value(k_facebook_dialog_host));
 }
 
 // ---- Cloud-B2B sign-in ----

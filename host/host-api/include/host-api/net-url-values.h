@@ -31,6 +31,13 @@ QByteArray YOUTUBE_CLIENT_KEY_ACT();
 // The app's Twitch client id, sent as "Client-ID" (setting twitch/client_id).
 QString TWITCH_CLIENT_ID_ACT();
 
+// The Facebook sign-in: the app id, the redirect URL and the OAuth dialog's
+// scheme and host (settings facebook/client_id, facebook/redirect_url,
+// facebook/dialog_host).
+QString CHANNEL_FACEBOOK_CLIENT_ID_ACT();
+QString CHANNEL_FACEBOOK_REDIRECTURL_ACT();
+QString CHANNEL_FACEBOOK_DIALOG_HOST_ACT();
+
 } // namespace VTONetUrlValues
 
 // The AfreecaTV addresses (settings afreecatv/...), as set; placeholders as

@@ -214,6 +214,18 @@ QString twitchApiBaseUrl();
 QString twitchClientId();
 QString twitchGlobalIngestHost();
 
+// ---- Facebook sign-in (implicit grant in the login browser) ----
+// The studio's Facebook app id (none is built in: the dialog refuses an
+// empty one), the redirect URL that ends the sign-in, and the scheme and
+// host of the OAuth dialog.
+inline constexpr const char *k_facebook_client_id = "facebook/client_id";
+inline constexpr const char *k_facebook_redirect_url = "facebook/redirect_url";
+inline constexpr const char *k_facebook_dialog_host = "facebook/dialog_host";
+QString facebookClientId();
+QString facebookRedirectUrl();
+// Without a trailing slash.
+QString facebookDialogHost();
+
 // ---- AfreecaTV pages and endpoints ----
 // Full URLs: the category script (%1 the locale code), the dashboard data,
 // the page carrying the stream key, the user information, the nickname

@@ -1,0 +1,39 @@
+#pragma once
+// What a login plug-in asks of the host around its browser sign-in: the
+// cookie stores, the modal browser window (the front end's, through its
+// callback table) and reading the OAuth answer out of a redirect URL.
+
+#include "host-api/frontend-types.h"
+
+#include <QHash>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+
+#include <map>
+#include <string>
+
+class QWidget;
+
+// Deletes the cookies kept under the cookie-store name; a plug-in calls it
+// right before it opens its browser view with the same name.
+void del_pannel_cookies(const QString &cookieStore);
+
+// Shows the modal browser window on url with the cookie store of that name.
+// checker sees every URL the page goes to with the store's cookies when
+// readCookies is set: its Accept ends the window with true, its Reject with
+// false; closing the window gives false. False at once without a front end.
+bool vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url,
+		      const std::map<std::string, std::string> &headers, const QString &cookieStore,
+		      const vto_result_checker &checker, QWidget *parent, bool readCookies);
+// The same, with a script the page runs.
+bool vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url,
+		      const std::map<std::string, std::string> &headers, const QString &cookieStore,
+		      const std::string &script, const vto_result_checker &checker, QWidget *parent, bool readCookies);
+
+// The authorization code of a redirect URL (its query's "code"), decoded;
+// empty when there is none.
+QString vto_get_code_from_url(const QString &url);
+// The access token of an implicit-grant redirect URL (its fragment's
+// "access_token"), decoded; empty when there is none. A secret: never log it.
+QString vto_get_oauth_token_from_url(const QString &url);

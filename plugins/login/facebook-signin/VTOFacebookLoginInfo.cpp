@@ -1,0 +1,130 @@
+#include "VTOFacebookLoginInfo.h"
+
+#include <host-api/login-view.h>
+#include <host-api/net-url-values.h>
+#include <libjournal/journal.h>
+
+#include <QByteArray>
+#include <QJsonValue>
+#include <QRandomGenerator>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace {
+
+constexpr const char *k_module = "facebook-signin";
+const QString k_service = QStringLiteral("Facebook");
+const QString k_state = QStringLiteral("state");
+
+// The implicit grant hands its token to whatever page ends the sign-in: only
+// an answer that brings back this login's own value is taken (login CSRF,
+// token injection).
+QString random_state()
+{
+	QByteArray raw(16, Qt::Uninitialized);
+	QRandomGenerator *random = QRandomGenerator::system();
+	for (char &c : raw)
+		c = char(random->bounded(256));
+	return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// A prefix match would also take https://redirect.example.evil/ or another
+// path on the redirect's host.
+bool is_redirect(const QUrl &seen, const QUrl &redirect)
+{
+	if (!seen.isValid() || !redirect.isValid() || redirect.host().isEmpty())
+		return false;
+	const QString scheme = redirect.scheme().toLower();
+	const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+	// The browser reports "https://host" as "https://host/".
+	const auto path = [](const QUrl &url) {
+		const QString text = url.path(QUrl::FullyEncoded);
+		return text.isEmpty() ? QStringLiteral("/") : text;
+	};
+	return seen.scheme().toLower() == scheme && seen.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 &&
+	       seen.port(defaultPort) == redirect.port(defaultPort) && path(seen) == path(redirect);
+}
+
+void log_info(const char *text)
+{
+	vto_info(false, k_module, __FILE__, __LINE__, 0, text);
+}
+
+void log_warn(const char *text)
+{
+	vto_warn(false, k_module, __FILE__, __LINE__, 0, text);
+}
+
+} // namespace
+
+VTOFacebookLoginInfo *VTOFacebookLoginInfo::instance()
+{
+	static VTOFacebookLoginInfo object;
+	return &object;
+}
+
+QString VTOFacebookLoginInfo::name() const
+{
+	return k_service;
+}
+
+QString VTOFacebookLoginInfo::icon(int kind) const
+{
+	return kind == 1 ? QStringLiteral(":/images/login-facebook_login.svg") : QString();
+}
+
+bool VTOFacebookLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, UseFor, QWidget *parent) const
+{
+	del_pannel_cookies(k_service);
+
+	const QString redirect = VTONetUrlValues::CHANNEL_FACEBOOK_REDIRECTURL_ACT();
+	const QString clientId = VTONetUrlValues::CHANNEL_FACEBOOK_CLIENT_ID_ACT();
+	if (clientId.isEmpty())
+		log_warn("no Facebook app id is configured (facebook/client_id): the dialog will refuse the login");
+	const QString state = random_state();
+	QUrl url(VTONetUrlValues::CHANNEL_FACEBOOK_DIALOG_HOST_ACT() + QStringLiteral("/v18.0/dialog/oauth"));
+	QUrlQuery query;
+	query.addQueryItem(QStringLiteral("client_id"), clientId);
+	query.addQueryItem(QStringLiteral("redirect_uri"), redirect);
+	query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("token"));
+	query.addQueryItem(QStringLiteral("auth_type"), QStringLiteral("rerequest"));
+	query.addQueryItem(k_state, state);
+	url.setQuery(query);
+
+	QUrl shown = url;
+	QUrlQuery shownQuery(shown);
+	shownQuery.removeQueryItem(k_state);
+	shownQuery.addQueryItem(k_state, QStringLiteral("****"));
+	shown.setQuery(shownQuery);
+	const QByteArray shownText = shown.toString(QUrl::FullyDecoded).toUtf8();
+	vto_info(false, k_module, __FILE__, __LINE__, 1, "facebook login start url is %s", shownText.constData());
+
+	const QUrl expected(redirect);
+	const vto_result_checker check = [redirect, expected, state](QHash<QString, QVariant> &hash,
+								     const QString &address,
+								     const QMap<QString, QString> &) {
+		if (!address.startsWith(redirect))
+			return VTOResultCheckingContinue;
+		const QUrl seen(address);
+		if (!is_redirect(seen, expected)) {
+			log_warn("facebook login refused an address that only begins like the redirect url");
+			return VTOResultCheckingReject;
+		}
+		hash.insert(QStringLiteral("channel_name"), QJsonValue(k_service));
+		const QString returned =
+			QUrlQuery(seen.fragment(QUrl::FullyEncoded)).queryItemValue(k_state, QUrl::FullyDecoded);
+		if (returned != state) {
+			log_warn("facebook login refused a redirect that does not carry this login's state");
+			return VTOResultCheckingReject;
+		}
+		const QString token = vto_get_oauth_token_from_url(address);
+		if (token.isEmpty()) {
+			log_info("facebook login redirect carries no access token");
+			return VTOResultCheckingReject;
+		}
+		log_info("facebook login took the access token from the redirect url");
+		hash.insert(QStringLiteral("access_token"), QJsonValue(token));
+		return VTOResultCheckingAccept;
+	};
+	return vto_browser_view(result, url, {}, k_service, check, parent, true);
+}
