@@ -53,6 +53,21 @@ QString TWITCH_CLIENT_ID_ACT()
 	return vto::settings::twitchClientId();
 }
 
+QByteArray CHANNEL_FACEBOOK_SECRET_ACT()
+{
+	return vto::settings::facebookAppSecret();
+}
+
+QString CHANNEL_FACEBOOK_GRAPH_URL_ACT()
+{
+	return vto::settings::facebookGraphBaseUrl();
+}
+
+QString CHANNEL_FACEBOOK_DEVELOPER_HOST_ACT()
+{
+	return vto::settings::facebookDeveloperHost();
+}
+
 } // namespace VTONetUrlValues
 
 namespace {

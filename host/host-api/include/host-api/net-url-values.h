@@ -31,6 +31,15 @@ QByteArray YOUTUBE_CLIENT_KEY_ACT();
 // The app's Twitch client id, sent as "Client-ID" (setting twitch/client_id).
 QString TWITCH_CLIENT_ID_ACT();
 
+// The Facebook application secret (setting facebook/app_secret; none is
+// built in). A secret: never log it, never put it in a URL.
+QByteArray CHANNEL_FACEBOOK_SECRET_ACT();
+// The Graph API's base URL, version path and trailing "/" included
+// (setting facebook/graph_base_url).
+QString CHANNEL_FACEBOOK_GRAPH_URL_ACT();
+// The developer site's host (setting facebook/developer_host).
+QString CHANNEL_FACEBOOK_DEVELOPER_HOST_ACT();
+
 } // namespace VTONetUrlValues
 
 // The AfreecaTV addresses (settings afreecatv/...), as set; placeholders as
