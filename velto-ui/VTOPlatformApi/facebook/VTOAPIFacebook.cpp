@@ -299,7 +299,7 @@ void VTOAPIFacebook::getLongLiveUserAccessToken(const TokenCallback &callback)
 	const auto onFail = [callback](const RetData &data) { callback(data, QString()); };
 	if (!isSafeUrlForSecrets(request.originalUrl())) {
 		log_error(false, k_fb_module, __FILE__, __LINE__,
-			  "VTOAPIFacebook %s: the Graph address is neither https nor this machine; not sent",
+			  "VTOAPIFacebook %s not sent, the Graph address is neither https nor this machine",
 			  getApiName(api));
 		const QPointer<VTOAPIFacebook> client(this);
 		QMetaObject::invokeMethod(
