@@ -43,8 +43,8 @@ const QString k_schedule_task = QStringLiteral("updateScheduleListTask");
 
 // The services of other areas until their own classes land: each answers
 // every step at once, as the base does.
-// TODO(platform services): Facebook, TORVU TV, GAVO, the shopping, ZIBBO and
-// cloud B2B classes with their live-info dialogs and REST set-up.
+// TODO(platform services): TORVU TV, GAVO, the shopping, ZIBBO and cloud B2B
+// classes with their live-info dialogs and REST set-up.
 class VTOPlatformService : public VTOPlatformBase {
 public:
 	explicit VTOPlatformService(int type) : type(type) {}
