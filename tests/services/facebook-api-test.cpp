@@ -444,6 +444,10 @@ TEST_F(FacebookApiTest, TheListsComeFromTheFirstPageWithTheirQueries)
 	}
 	EXPECT_TRUE(logged("VTOAPIFacebook VTOAPIGetMyGroupListRequest request success, get my group count is 2"));
 	EXPECT_TRUE(logged("VTOAPIFacebook VTOAPIGetMyGameListRequest request success, get search game count is 1"));
+	// The tokens travel in the queries; the request logs show them masked.
+	EXPECT_EQ(vto::test::secretsInJournals(
+			  {{"the user token", token.toStdString()}, {"the page token", "EAApage-one-4m8w"}}),
+		  std::vector<std::string>{});
 }
 
 TEST_F(FacebookApiTest, APageDestinationsItemInfoGoesWithThePagesOwnToken)
