@@ -5,6 +5,7 @@
 #include "VTOPlatformApi.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
 #include "afreecatv/VTOPlatformAfreecaTV.h"
+#include "facebook/VTOPlatformFacebook.h"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "gavo/VTOPlatformGavo.h"
@@ -42,8 +43,8 @@ const QString k_schedule_task = QStringLiteral("updateScheduleListTask");
 
 // The services of other areas until their own classes land: each answers
 // every step at once, as the base does.
-// TODO(platform services): Facebook, TORVU TV, GAVO, the shopping, ZIBBO and
-// cloud B2B classes with their live-info dialogs and REST set-up.
+// TODO(platform services): TORVU TV, GAVO, the shopping, ZIBBO and cloud B2B
+// classes with their live-info dialogs and REST set-up.
 class VTOPlatformService : public VTOPlatformBase {
 public:
 	explicit VTOPlatformService(int type) : type(type) {}
@@ -259,6 +260,8 @@ VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
 			platform = new VTOPlatformAfreecaTV;
 			break;
 		case 3:
+			platform = new VTOPlatformFacebook;
+			break;
 		case 5:
 		case 8:
 		case 10:
@@ -520,6 +523,11 @@ VTOPlatformTwitch *VTOPlatformApi::getPlatformTwitch() const
 VTOPlatformAfreecaTV *VTOPlatformApi::getPlatformAfreecaTV() const
 {
 	return qobject_cast<VTOPlatformAfreecaTV *>(getExistedPlatformByType(7));
+}
+
+VTOPlatformFacebook *VTOPlatformApi::getPlatformFacebook() const
+{
+	return qobject_cast<VTOPlatformFacebook *>(getExistedPlatformByType(3));
 }
 
 VTOPlatformBase *VTOPlatformApi::getActivePlatformZRB2B() const

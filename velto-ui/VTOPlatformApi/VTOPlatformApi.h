@@ -31,6 +31,7 @@ enum DualOutputType : int;
 class VTOPlatformTorvuShoppingLIVE;
 class VTOPlatformYoutube;
 class VTOPlatformTwitch;
+class VTOPlatformFacebook;
 class VTOPlatformAfreecaTV;
 class VTOMosquitto;
 
@@ -104,6 +105,8 @@ public:
 	// The first Twitch / AfreecaTV platform, active or not; null without one.
 	VTOPlatformTwitch *getPlatformTwitch() const;
 	VTOPlatformAfreecaTV *getPlatformAfreecaTV() const;
+	// The first Facebook platform, active or not; null without one.
+	VTOPlatformFacebook *getPlatformFacebook() const;
 	VTOPlatformBase *getActivePlatformZRB2B() const;
 	const std::list<QString> &getLiveChannelUuids() const { return liveChannelUuids; }
 	// Tests: the channels of a live that did not go through preparing.

@@ -52,6 +52,7 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 	data.urlPath = extra.urlPath;
 	data.phase = extra.phase;
 	data.requestName = extra.requestName;
+	data.extraValues = extra.extraValues;
 
 	const QString code = code_text(QJsonDocument::fromJson(net.body).object().value(QStringLiteral("code")));
 	data.backendCode = code.toInt();
@@ -59,10 +60,11 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 		data.veltoCode = data.backendCode;
 	if (data.veltoCode == k_velto_token_expired)
 		data.errorType = k_error_type_expired_login;
-	if (!customErrName.isEmpty())
+	QJsonObject row = vto::errors::row_for_service_error(platformName, net.body, extra.phase);
+	if (row.isEmpty() && !customErrName.isEmpty())
 		return data;
-
-	QJsonObject row = vto::errors::row_for_code(platformName, code, net.statusCode, extra.phase);
+	if (row.isEmpty())
+		row = vto::errors::row_for_code(platformName, code, net.statusCode, extra.phase);
 	// Services that answer without a code of their own are told apart by status.
 	if (row.isEmpty())
 		row = vto::errors::row_for_status(platformName, net.statusCode, data.errorKind == 1, extra.phase);

@@ -303,10 +303,14 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByVeltoCode(int veltoCod
 			customErrName.isEmpty() ? QStringLiteral("requestFailed") : customErrName, platformName, extra);
 		data.isExactMatch = false;
 		data.errorCode = veltoCode == 0 ? k_no_error_code : veltoCode;
+		data.urlPath = extra.urlPath;
+		data.extraValues = extra.extraValues;
 		return data;
 	}
 	RetData data;
 	data.requestName = extra.requestName;
+	data.urlPath = extra.urlPath;
+	data.extraValues = extra.extraValues;
 	data.serviceName = platformName;
 	data.isExactMatch = true;
 	data.errorKind = 2;

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 
 #include <mutex>
@@ -185,6 +186,56 @@ QJsonObject row_for_status(const QString &section, int status, bool noAnswer, co
 		const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
 		const bool byStatus = !wantedStatus.isEmpty() && status != 0 && wantedStatus == QString::number(status);
 		if (!byAnswer && !byStatus)
+			continue;
+		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
+		if (!rowPhase.isEmpty() && rowPhase != phase)
+			continue;
+		return row.value(QStringLiteral("err")).toObject();
+	}
+	return {};
+}
+
+namespace {
+
+// "190" matches 190 alone, "200-299" every code from 200 to 299.
+bool code_matches(const QString &wanted, qint64 code)
+{
+	const int dash = wanted.indexOf(QLatin1Char('-'), 1);
+	bool okFrom = false;
+	bool okTo = false;
+	if (dash < 0) {
+		const qint64 only = wanted.toLongLong(&okFrom);
+		return okFrom && only == code;
+	}
+	const qint64 from = wanted.left(dash).trimmed().toLongLong(&okFrom);
+	const qint64 to = wanted.mid(dash + 1).trimmed().toLongLong(&okTo);
+	return okFrom && okTo && from <= code && code <= to;
+}
+
+} // namespace
+
+QJsonObject row_for_service_error(const QString &section, const QByteArray &body, const QString &phase)
+{
+	const QJsonValue error = QJsonDocument::fromJson(body).object().value(QStringLiteral("error"));
+	if (!error.isObject())
+		return {};
+	const QJsonObject errorObject = error.toObject();
+	const QJsonValue codeValue = errorObject.value(QStringLiteral("code"));
+	bool haveCode = codeValue.isDouble();
+	qint64 code = codeValue.toInteger();
+	if (codeValue.isString())
+		code = codeValue.toString().trimmed().toLongLong(&haveCode);
+	if (!haveCode)
+		return {};
+	const QString subcode = text_of(errorObject.value(QStringLiteral("error_subcode")));
+	for (const QJsonValue &value : rows(section)) {
+		const QJsonObject row = value.toObject();
+		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
+		const QString wanted = text_of(api.value(QStringLiteral("error.code")));
+		if (wanted.isEmpty() || !code_matches(wanted, code))
+			continue;
+		const QString wantedSubcode = text_of(api.value(QStringLiteral("error.error_subcode")));
+		if (!wantedSubcode.isEmpty() && wantedSubcode != subcode)
 			continue;
 		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
 		if (!rowPhase.isEmpty() && rowPhase != phase)

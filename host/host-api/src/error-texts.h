@@ -30,6 +30,14 @@ QJsonObject row_for_code(const QString &section, const QString &code, int status
 // Its "phase", when it has one, must be phase. Empty when none is.
 QJsonObject row_for_status(const QString &section, int status, bool noAnswer, const QString &phase);
 
+// A row of section matched by the error object a service answered with
+// ({"error": {"code": ..., "error_subcode": ...}}, as the Graph API does):
+// its "api" "error.code" is the code or a range "from-to", and its
+// "error.error_subcode", when it names one, the subcode. Its "phase", when
+// it has one, must be phase. Empty when none matches or the body has no
+// such error object.
+QJsonObject row_for_service_error(const QString &section, const QByteArray &body, const QString &phase);
+
 // The "err" object of the first row of any section whose own "veltoCode" is
 // code; empty when none lists it.
 QJsonObject row_for_velto_code(int code);

@@ -68,6 +68,21 @@ QString CHANNEL_FACEBOOK_DIALOG_HOST_ACT()
 	return vto::settings::facebookDialogHost();
 }
 
+QByteArray CHANNEL_FACEBOOK_SECRET_ACT()
+{
+	return vto::settings::facebookAppSecret();
+}
+
+QString CHANNEL_FACEBOOK_GRAPH_URL_ACT()
+{
+	return vto::settings::facebookGraphBaseUrl();
+}
+
+QString CHANNEL_FACEBOOK_DEVELOPER_HOST_ACT()
+{
+	return vto::settings::facebookDeveloperHost();
+}
+
 } // namespace VTONetUrlValues
 
 namespace {

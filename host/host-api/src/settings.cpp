@@ -79,6 +79,9 @@ const QMap<QString, QString> &defaults()
 		{k_afreecatv_share_living_url, QStringLiteral("https://play.afreecatv.com/%1")},
 		{k_afreecatv_share_before_live_url, QStringLiteral("https://bj.afreecatv.com/%1")},
 		{k_afreecatv_login_page_url, QStringLiteral("https://login.afreecatv.com/afreeca/login.php")},
+		{k_facebook_graph_base_url, QStringLiteral("https://graph.facebook.com/v18.0/")},
+		{k_facebook_developer_host, QStringLiteral("developers.facebook.com")},
+		{k_facebook_app_secret, QString()},
 		{k_backend_zorp_service_config_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/config")},
 		{k_backend_zorp_service_id_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/names/%2/id")},
 		{k_backend_zorp_auth_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/oauth")},
@@ -477,6 +480,30 @@ QString facebookRedirectUrl()
 QString facebookDialogHost()
 {
 	return without_trailing_slash(value(k_facebook_dialog_host));
+}
+
+// ---- Facebook Graph API ----
+
+QString facebookGraphBaseUrl()
+{
+	const QString base = value(k_facebook_graph_base_url).trimmed();
+	if (base.isEmpty() || base.endsWith(QLatin1Char('/')))
+		return base;
+	return base + QLatin1Char('/');
+}
+
+QString facebookDeveloperHost()
+{
+	return value(k_facebook_developer_host).trimmed();
+}
+
+QByteArray facebookAppSecret()
+{
+	const QByteArray secret = value(k_facebook_app_secret).trimmed().toUtf8();
+	// Masked even when it reached the store some other way than the file.
+	if (!secret.isEmpty())
+		vto_log_add_secret(secret.toStdString());
+	return secret;
 }
 
 // ---- Cloud-B2B sign-in ----

@@ -82,6 +82,9 @@ public:
 		QString urlPath;
 		// The name of the failed request ("YouTube Get /liveStreams"), for the log.
 		QString requestName;
+		// Named values the caller hands on with the record (a service's
+		// "requestType"); they reach RetData::extraValues as given.
+		QMap<QString, QString> extraValues;
 	};
 	// What a failed request brought back.
 	struct NetworkData {
@@ -128,6 +131,8 @@ public:
 		QString urlPath;
 		QString phase;
 		QString requestName;
+		// ExtraData::extraValues of the record's failure (not cached).
+		QMap<QString, QString> extraValues;
 	};
 	static constexpr int k_velto_token_expired = 11001;
 	static constexpr int k_result_no_schedule = 10000;
@@ -160,10 +165,13 @@ public:
 	RetData getAlertString(int statusCode, int networkError, const QByteArray &body, const QString &platformName,
 			       const QString &customKey = {}) const;
 
-	// The same from a request's network data. With an empty customErrName
-	// the section named platformName is searched first: a row whose "api"
-	// "code" is the answer's "code" (and "$statusCode" its status, when the
-	// row names one) and whose "phase", when it has one, is extra.phase.
+	// The same from a request's network data. A row of the section named
+	// platformName matched by the answer's error object ("error.code",
+	// "error.error_subcode") wins over customErrName: the service named the
+	// failure itself. Else, with an empty customErrName, the section is
+	// searched: a row whose "api" "code" is the answer's "code" (and
+	// "$statusCode" its status, when the row names one) and whose "phase",
+	// when it has one, is extra.phase.
 	RetData getAlertString(const NetworkData &net, const QString &platformName, const QString &customErrName,
 			       const ExtraData &extra) const;
 	RetData showAlert(const NetworkData &net, const QString &platformName, const QString &customErrName,

@@ -37,6 +37,14 @@ QString TWITCH_CLIENT_ID_ACT();
 QString CHANNEL_FACEBOOK_CLIENT_ID_ACT();
 QString CHANNEL_FACEBOOK_REDIRECTURL_ACT();
 QString CHANNEL_FACEBOOK_DIALOG_HOST_ACT();
+// The Facebook application secret (setting facebook/app_secret; none is
+// built in). A secret: never log it, never put it in a URL.
+QByteArray CHANNEL_FACEBOOK_SECRET_ACT();
+// The Graph API's base URL, version path and trailing "/" included
+// (setting facebook/graph_base_url).
+QString CHANNEL_FACEBOOK_GRAPH_URL_ACT();
+// The developer site's host (setting facebook/developer_host).
+QString CHANNEL_FACEBOOK_DEVELOPER_HOST_ACT();
 
 } // namespace VTONetUrlValues
 

@@ -242,6 +242,18 @@ inline constexpr const char *k_afreecatv_share_living_url = "afreecatv/share_liv
 inline constexpr const char *k_afreecatv_share_before_live_url = "afreecatv/share_before_live_url";
 inline constexpr const char *k_afreecatv_login_page_url = "afreecatv/login_page_url";
 
+// ---- Facebook Graph API: the client's own values ----
+// The Graph API's base URL with its version path ("/v18.0/" kept, ending in
+// "/"); the developer site's host; the application secret the long-lived
+// token exchange sends (none is built in; a secret: never logged).
+inline constexpr const char *k_facebook_graph_base_url = "facebook/graph_base_url";
+inline constexpr const char *k_facebook_developer_host = "facebook/developer_host";
+inline constexpr const char *k_facebook_app_secret = "facebook/app_secret";
+// As set, with one trailing "/" (paths are appended unchanged).
+QString facebookGraphBaseUrl();
+QString facebookDeveloperHost();
+QByteArray facebookAppSecret();
+
 // ---- Cloud-B2B sign-in ----
 // The service id of a service name: %1 the API gateway's base URL, %2 the
 // name percent-encoded.
