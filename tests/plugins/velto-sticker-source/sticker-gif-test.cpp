@@ -149,13 +149,14 @@ TEST_F(GifSticker, AMissingOrBrokenFileIsReportedOnceAndDrawsNothing)
 	struct Case {
 		const char *name;
 		QString file;
+		const char *loading; // the debug record, naming the file without its folders
 		int failed;          // "failed to load texture ''" records
 		const char *invalid; // the reason named once, or none
 	};
 	const Case cases[] = {
-		{"missing", QDir(dir).filePath("gone.gif"), 1, "not found"},
-		{"undecodable", broken, 1, "unknown"},
-		{"empty path", QString(), 0, nullptr},
+		{"missing", QDir(dir).filePath("gone.gif"), "loading texture 'gone.gif'", 1, "not found"},
+		{"undecodable", broken, "loading texture 'broken.gif'", 1, "unknown"},
+		{"empty path", QString(), nullptr, 0, nullptr},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -165,6 +166,8 @@ TEST_F(GifSticker, AMissingOrBrokenFileIsReportedOnceAndDrawsNothing)
 		// The validity check runs when the source is drawn.
 		for (int i = 0; i < 5; ++i)
 			drawOnce(sticker);
+		if (c.loading)
+			EXPECT_EQ(journal.count(k_module, c.loading), 1);
 		EXPECT_EQ(journal.count(k_module, "failed to load texture ''"), c.failed);
 		int warnings = 0;
 		for (const auto &r : journal.records())
