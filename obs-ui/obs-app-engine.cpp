@@ -12,6 +12,7 @@
 #include "log/log-wrappers.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libobs-vto/private-data.h>
 #include <libobs-vto/vto-obs.h>
 
 #include <obs-nix-platform.h>
@@ -81,13 +82,8 @@ void select_nix_platform(EngineX11Connection &x11Connection)
 
 void declare_global_signals()
 {
-	static const char *declarations[] = {
-		"void source_create_finished(int source_address)",
-		"void source_notify(ptr source, int message, int sub_code)",
-		"void source_message(ptr source, int event_type, ptr msg_data)",
-		nullptr,
-	};
-	signal_handler_add_array(obs_get_signal_handler(), declarations);
+	vto_declare_global_signals();
+	signal_handler_add(obs_get_signal_handler(), "void source_message(ptr source, int event_type, ptr msg_data)");
 }
 
 void apply_browser_acceleration(bool enabled)

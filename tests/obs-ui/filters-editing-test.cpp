@@ -665,8 +665,9 @@ TEST_F(FilterEditTest, RestoringASoundTouchFilterSendsItTheDefaultRequest)
 		obs_source_skip_video_filter(static_cast<Stub *>(data)->context);
 	};
 	obs_register_source(&info);
-	const vto_source_info extra{"sound_touch_filter", &RestoreMessages::take};
-	register_vto_source_info(&extra);
+	vto_source_info_ext extra = {};
+	extra.set_private_data = &RestoreMessages::take;
+	register_vto_source_info(&info, &extra);
 	RestoreMessages::methods.clear();
 
 	OBSSource source = colorSource("white");

@@ -1,52 +1,129 @@
 #include "libobs-vto/private-data.h"
 
 #include <map>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace {
 
 std::mutex g_mutex;
-std::map<std::string, vto_source_info> g_infos;
-std::set<std::string> g_ignoring_logged;
-std::set<std::string> g_ids;
+// Each record stays where it is while its type keeps it: callers may hold
+// the pointer vto_get_source_info_ext gave.
+std::map<std::string, std::unique_ptr<vto_source_info_ext>> g_records;
+// (type, what it was handed) already logged as ignored.
+std::set<std::pair<std::string, int>> g_ignoring_logged;
+
+enum Kind { PrivateData, ExternParams, ScriptEvent, StateRequest };
+
+// The slot of the source's type and the source's data, or nulls; the first
+// miss of a type for a kind asks for its log line.
+template<typename Slot>
+std::pair<Slot, void *> find_slot(obs_source_t *source, Slot vto_source_info_ext::*member, Kind kind, bool &log_miss)
+{
+	log_miss = false;
+	const char *id = source ? obs_source_get_id(source) : nullptr;
+	if (!id)
+		return {nullptr, nullptr};
+	Slot slot = nullptr;
+	{
+		std::lock_guard lock(g_mutex);
+		const auto it = g_records.find(id);
+		if (it != g_records.end())
+			slot = (*it->second).*member;
+		if (!slot) {
+			log_miss = g_ignoring_logged.emplace(id, kind).second;
+			return {nullptr, nullptr};
+		}
+	}
+	return {slot, obs_obj_get_data(source)};
+}
 
 } // namespace
 
-void register_vto_source_info(const vto_source_info *info)
+void register_vto_source_info(const obs_source_info *info, const vto_source_info_ext *ext)
 {
 	if (!info || !info->id || !*info->id)
 		return;
 	std::lock_guard lock(g_mutex);
-	// The copied id outlives the caller's text.
-	const std::string &id = *g_ids.insert(info->id).first;
-	vto_source_info kept = *info;
-	kept.id = id.c_str();
-	g_infos[id] = kept;
+	if (!ext) {
+		g_records.erase(info->id);
+		return;
+	}
+	auto &kept = g_records[info->id];
+	if (!kept)
+		kept = std::make_unique<vto_source_info_ext>();
+	*kept = *ext;
 }
 
-void vto_source_set_private_data(obs_source_t *source, obs_data_t *privateData)
+const vto_source_info_ext *vto_get_source_info_ext(const char *id)
 {
-	if (!source || !privateData)
-		return;
-	const char *id = obs_source_get_id(source);
 	if (!id)
+		return nullptr;
+	std::lock_guard lock(g_mutex);
+	const auto it = g_records.find(id);
+	return it == g_records.end() ? nullptr : it->second.get();
+}
+
+void vto_source_set_private_data(obs_source_t *source, obs_data_t *private_data)
+{
+	if (!private_data)
 		return;
-	void (*handler)(void *, obs_data_t *) = nullptr;
-	{
-		std::lock_guard lock(g_mutex);
-		const auto it = g_infos.find(id);
-		if (it != g_infos.end() && it->second.set_private_data)
-			handler = it->second.set_private_data;
-		else if (!g_ignoring_logged.insert(id).second)
-			return;
-	}
-	if (!handler) {
-		blog(LOG_INFO, "Source type '%s' takes no private data; '%s' ignored", id,
-		     obs_data_get_string(privateData, "method"));
+	bool log_miss = false;
+	const auto [slot, data] = find_slot(source, &vto_source_info_ext::set_private_data, PrivateData, log_miss);
+	if (log_miss)
+		blog(LOG_INFO, "Source type '%s' takes no private data; '%s' ignored", obs_source_get_id(source),
+		     obs_data_get_string(private_data, "method"));
+	if (slot && data)
+		slot(data, private_data);
+}
+
+void vto_source_update_extern_params_json(obs_source_t *source, const char *json, int sub_code)
+{
+	bool log_miss = false;
+	const auto [slot, data] = find_slot(source, &vto_source_info_ext::update_extern_params, ExternParams, log_miss);
+	if (log_miss)
+		blog(LOG_INFO, "Source type '%s' takes no JSON parameters; sub-code %d ignored",
+		     obs_source_get_id(source), sub_code);
+	if (!slot || !data)
 		return;
-	}
-	if (void *data = obs_obj_get_data(source))
-		handler(data, privateData);
+	calldata_t params;
+	calldata_init(&params);
+	calldata_set_string(&params, "cjson", json ? json : "");
+	calldata_set_int(&params, "sub_code", sub_code);
+	slot(data, &params);
+	calldata_free(&params);
+}
+
+void vto_source_dispatch_cef_js(obs_source_t *source, const char *event, const char *json)
+{
+	bool log_miss = false;
+	const auto [slot, data] = find_slot(source, &vto_source_info_ext::dispatch_js_event, ScriptEvent, log_miss);
+	if (log_miss)
+		blog(LOG_INFO, "Source type '%s' shows no page; script event '%s' ignored", obs_source_get_id(source),
+		     event ? event : "");
+	if (slot && data)
+		slot(data, event ? event : "", json ? json : "");
+}
+
+void vto_source_request_state(obs_source_t *source)
+{
+	bool log_miss = false;
+	const auto [slot, data] = find_slot(source, &vto_source_info_ext::request_state, StateRequest, log_miss);
+	if (log_miss)
+		blog(LOG_INFO, "Source type '%s' reports no state; request ignored", obs_source_get_id(source));
+	if (slot && data)
+		slot(data);
+}
+
+void vto_declare_global_signals(void)
+{
+	static const char *declarations[] = {
+		"void source_create_finished(int source_address)",
+		"void source_notify(ptr source, int message, int sub_code)",
+		nullptr,
+	};
+	signal_handler_add_array(obs_get_signal_handler(), declarations);
 }

@@ -246,16 +246,20 @@ std::vector<std::string> g_private_data;
 
 TEST_F(SourceContentTest, ANewlyChosenCameraIsRecordedAndToldOfTheConfirmation)
 {
-	const vto_source_info info = {"v4l2_input", [](void *, obs_data_t *data) {
-					      g_private_data.emplace_back(obs_data_get_string(data, "method"));
-				      }};
-	register_vto_source_info(&info);
+	obs_source_info info = {};
+	info.id = "v4l2_input";
+	vto_source_info_ext ext = {};
+	ext.set_private_data = [](void *, obs_data_t *data) {
+		g_private_data.emplace_back(obs_data_get_string(data, "method"));
+	};
+	register_vto_source_info(&info, &ext);
 	// The type goes back to having no handler, for the cases after this one.
 	struct Unregister {
 		~Unregister()
 		{
-			const vto_source_info none = {"v4l2_input", nullptr};
-			register_vto_source_info(&none);
+			obs_source_info camera = {};
+			camera.id = "v4l2_input";
+			register_vto_source_info(&camera, nullptr);
 		}
 	} unregister;
 	OBSSourceAutoRelease camera = make("v4l2_input");
