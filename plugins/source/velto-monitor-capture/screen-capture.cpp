@@ -95,7 +95,7 @@ bool screen_capture::prepare(int32_t width, int32_t height)
 			return false;
 		int major = 0, minor = 0;
 		Bool pixmaps = False;
-		has_shm_ = XShmQueryVersion(display_, &major, &minor, &pixmaps);
+		has_shm_ = allow_shm_ && XShmQueryVersion(display_, &major, &minor, &pixmaps);
 		int event_base = 0, error_base = 0;
 		has_xfixes_ = XFixesQueryExtension(display_, &event_base, &error_base);
 	}

@@ -13,7 +13,9 @@ struct _XImage;
 
 class screen_capture {
 public:
-	screen_capture() = default;
+	// shared_memory false copies through the X connection even where the
+	// server offers MIT-SHM (as over a remote connection).
+	explicit screen_capture(bool shared_memory = true) : allow_shm_(shared_memory) {}
 	~screen_capture(); // call inside the graphics context
 	screen_capture(const screen_capture &) = delete;
 	screen_capture &operator=(const screen_capture &) = delete;
@@ -35,6 +37,7 @@ private:
 	void draw_cursor(uint8_t *bits, uint32_t pitch, int32_t x, int32_t y, float scale);
 
 	std::mutex mutex_;
+	bool allow_shm_ = true;
 	_XDisplay *display_ = nullptr;
 	bool has_shm_ = false;
 	bool has_xfixes_ = false;

@@ -4,6 +4,8 @@
 
 #include "capture-helpers.h"
 
+#include <screen-capture.h>
+
 #include <libobs-vto/property-kinds.h>
 #include <libobs-vto/vertical-canvas.h>
 
@@ -22,6 +24,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 
 using namespace std::chrono_literals;
 using vto::test::monitor_capture::ModuleRecords;
@@ -123,8 +126,8 @@ struct Picture {
 	uint8_t alpha(uint32_t x, uint32_t y) const { return bytes[size_t(y) * line + size_t(x) * 4 + 3]; }
 };
 
-// What the source draws into a cleared target of the given size.
-Picture readBack(obs_source_t *source, uint32_t cx, uint32_t cy)
+// What draw() draws into a cleared target of the given size.
+Picture readBack(const std::function<void()> &draw, uint32_t cx, uint32_t cy)
 {
 	Picture picture;
 	obs_enter_graphics();
@@ -135,7 +138,7 @@ Picture readBack(obs_source_t *source, uint32_t cx, uint32_t cy)
 		vec4_zero(&clear);
 		gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
 		gs_ortho(0.0f, float(cx), 0.0f, float(cy), -100.0f, 100.0f);
-		obs_source_video_render(source);
+		draw();
 		gs_texrender_end(texrender);
 		gs_stage_texture(stage, gs_texrender_get_texture(texrender));
 		uint8_t *data = nullptr;
@@ -149,6 +152,11 @@ Picture readBack(obs_source_t *source, uint32_t cx, uint32_t cy)
 	gs_texrender_destroy(texrender);
 	obs_leave_graphics();
 	return picture;
+}
+
+Picture readBack(obs_source_t *source, uint32_t cx, uint32_t cy)
+{
+	return readBack([source] { obs_source_video_render(source); }, cx, cy);
 }
 
 // Pixels of the picture that do not show the screen at (left, top); columns
@@ -451,4 +459,48 @@ TEST_F(RegionSourceTest, WithoutTheWinrtModuleTwoSourcesWarnOnce)
 	const auto warnings = records.containing("load libobs-winrt failed");
 	ASSERT_EQ(warnings.size(), 1u);
 	EXPECT_NE(warnings[0].find("[monitor(region) 'first' "), std::string::npos) << warnings[0];
+}
+
+TEST_F(RegionSourceTest, TheScreenCopyWorksWithAndWithoutSharedMemory)
+{
+	PatternWindow pattern;
+	ASSERT_TRUE(pattern.shown());
+	struct Case {
+		bool sharedMemory;
+		int left, top, width, height;
+	};
+	const Case cases[] = {
+		{true, 30, 40, 250, 120},
+		{false, 30, 40, 250, 120},
+		{true, 1800, 1000, 200, 150}, // past the bottom right corner
+		{false, -60, -20, 200, 150},  // before the top left corner
+	};
+	for (const Case &c : cases) {
+		const std::string what = std::string(c.sharedMemory ? "shared memory " : "X connection ") +
+					 std::to_string(c.left) + "," + std::to_string(c.top);
+		auto capture = std::make_unique<screen_capture>(c.sharedMemory);
+		obs_enter_graphics();
+		ASSERT_TRUE(capture->prepare(c.width, c.height)) << what;
+		capture->capture(c.left, c.top, false, c.left, c.top, 1.0f);
+		obs_leave_graphics();
+		EXPECT_EQ(capture->uses_shm(), c.sharedMemory) << what;
+		gs_texture_t *texture = capture->texture();
+		ASSERT_NE(texture, nullptr) << what;
+		const Picture picture = readBack(
+			[texture] {
+				gs_effect_t *effect = obs_get_base_effect(OBS_EFFECT_OPAQUE);
+				gs_effect_set_texture(gs_effect_get_param_by_name(effect, "image"), texture);
+				while (gs_effect_loop(effect, "Draw"))
+					obs_source_draw(texture, 0, 0, 0, 0, false);
+			},
+			uint32_t(c.width), uint32_t(c.height));
+		std::string why;
+		EXPECT_EQ(mismatches(picture, c.left, c.top, &why), 0) << what << ": " << why;
+		obs_enter_graphics();
+		capture.reset();
+		obs_leave_graphics();
+	}
+	obs_enter_graphics();
+	EXPECT_FALSE(screen_capture().prepare(0, 10)) << "an empty size was prepared";
+	obs_leave_graphics();
 }
