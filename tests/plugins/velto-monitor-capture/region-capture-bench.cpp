@@ -3,7 +3,8 @@
 // Debian's xshm_input on the same screen, the floor, in the same run. Each
 // source alone is the output of a 1920 x 1080 canvas; libobs' profiler
 // times its tick and its render in the video thread. Prints the mean of
-// tick plus render over 300 frames for each, and the ratio.
+// tick plus render over 300 frames for each (three rounds in turns), and the
+// ratio.
 // "--tree" also prints the profiler's entries.
 
 #include "capture-helpers.h"
@@ -23,7 +24,8 @@
 
 namespace {
 
-constexpr uint32_t kFrames = 300;
+constexpr uint32_t kFrames = 300; // each source, over all rounds
+constexpr uint32_t kRounds = 3;
 constexpr uint32_t kWarmUp = 30;
 constexpr uint32_t kCx = 1920;
 constexpr uint32_t kCy = 1080;
@@ -72,7 +74,7 @@ double measure(obs_source_t *source)
 	if (waitFrames(kWarmUp)) {
 		const Totals before = snapshot();
 		const uint32_t frames = obs_get_total_frames();
-		if (waitFrames(kFrames)) {
+		if (waitFrames(kFrames / kRounds)) {
 			const Totals after = snapshot();
 			const uint32_t done = obs_get_total_frames() - frames;
 			uint64_t us = 0;
@@ -94,6 +96,12 @@ bool loadEngineModule(const char *name)
 	const std::string data = std::string("/usr/share/obs/obs-plugins/") + name;
 	obs_module_t *module = nullptr;
 	return obs_open_module(&module, bin.c_str(), data.c_str()) == MODULE_SUCCESS && obs_init_module(module);
+}
+
+int fail(const char *what)
+{
+	std::fprintf(stderr, "no measurement of %s (frames did not come, or the capture is not 1920x1080)\n", what);
+	return 1;
 }
 
 bool printEntry(void *param, profiler_snapshot_entry_t *entry)
@@ -123,36 +131,43 @@ int main(int argc, char **argv)
 		return 1;
 	}
 
-	double regionMs = -1, floorMs = -1;
-	{
-		OBSDataAutoRelease settings = obs_data_create();
-		OBSDataAutoRelease rect = obs_data_create();
-		obs_data_set_int(rect, "width", kCx);
-		obs_data_set_int(rect, "height", kCy);
-		obs_data_set_obj(settings, "region_select", rect);
-		obs_data_set_bool(settings, "capture_cursor", true);
-		OBSSourceAutoRelease region =
-			obs_source_create_private("velto_region_source", "bench region", settings);
-		regionMs = region ? measure(region) : -1;
-	}
-	waitFrames(5); // the region source's teardown runs on the video thread
-	{
-		OBSDataAutoRelease settings = obs_data_create();
-		obs_data_set_int(settings, "screen", 0);
-		obs_data_set_bool(settings, "show_cursor", true);
-		OBSSourceAutoRelease floor = obs_source_create_private("xshm_input", "bench floor", settings);
-		floorMs = floor ? measure(floor) : -1;
-		std::printf("xshm_input size %ux%u\n", obs_source_get_width(floor), obs_source_get_height(floor));
+	// In turns, so that a drift of the machine weighs on both alike; only
+	// the measured source exists while it is measured (libobs ticks every
+	// source).
+	double regionMs = 0, floorMs = 0;
+	for (uint32_t round = 0; round < kRounds; ++round) {
+		{
+			OBSDataAutoRelease settings = obs_data_create();
+			OBSDataAutoRelease rect = obs_data_create();
+			obs_data_set_int(rect, "width", kCx);
+			obs_data_set_int(rect, "height", kCy);
+			obs_data_set_obj(settings, "region_select", rect);
+			obs_data_set_bool(settings, "capture_cursor", true);
+			OBSSourceAutoRelease region =
+				obs_source_create_private("velto_region_source", "bench region", settings);
+			const double ms = region ? measure(region) : -1;
+			if (ms < 0)
+				return fail("region source");
+			regionMs += ms / kRounds;
+		}
+		waitFrames(5); // a source's teardown runs on the video thread
+		{
+			OBSDataAutoRelease settings = obs_data_create();
+			obs_data_set_int(settings, "screen", 0);
+			obs_data_set_bool(settings, "show_cursor", true);
+			OBSSourceAutoRelease floor = obs_source_create_private("xshm_input", "bench floor", settings);
+			const double ms = floor ? measure(floor) : -1;
+			if (ms <= 0 || obs_source_get_width(floor) != kCx || obs_source_get_height(floor) != kCy)
+				return fail("xshm_input");
+			floorMs += ms / kRounds;
+		}
+		waitFrames(5);
 	}
 	if (tree) {
 		profiler_snapshot_t *snap = profile_snapshot_create();
 		int depth = 0;
 		profiler_snapshot_enumerate_roots(snap, printEntry, &depth);
 		profile_snapshot_free(snap);
-	}
-	if (regionMs < 0 || floorMs <= 0) {
-		std::fprintf(stderr, "no measurement (region %.3f, floor %.3f)\n", regionMs, floorMs);
-		return 1;
 	}
 	std::printf("velto_region_source 1920x1080: %.3f ms tick + render a frame (mean of %u frames)\n", regionMs,
 		    kFrames);
