@@ -3,6 +3,8 @@
 
 #include "plugin-modules.h"
 
+#include <libobs-vto/module-loader.h>
+
 #include <harness/engine.h>
 
 #include <gtest/gtest.h>
@@ -27,9 +29,11 @@ struct ModuleRow {
 	const char *name;
 	const char *description;
 	bool locale; // exports the locale entry points
+	bool unload; // exports obs_module_unload
 	// The source types it registers, with their icon types.
 	std::vector<std::pair<const char *, uint32_t>> sources;
-	// A key of the module's en-US.ini and its text there.
+	// A key of the module's en-US.ini and its text there; the first source's
+	// name when it has sources.
 	const char *key;
 	const char *text;
 };
@@ -69,6 +73,7 @@ TEST_P(ModuleFrame, VersionInternalMarkAndNames)
 	EXPECT_STREQ(obs_get_module_name(module), row.name);
 	EXPECT_STREQ(obs_get_module_description(module), row.description);
 	EXPECT_STREQ(obs_get_module_file_name(module), (std::string(row.module) + ".so").c_str());
+	EXPECT_EQ(entry<void (*)()>("obs_module_unload") != nullptr, row.unload);
 }
 
 TEST_P(ModuleFrame, ItsSourceTypesAreListedWithTheirIcons)
@@ -121,6 +126,9 @@ TEST_P(ModuleFrame, OneLookupAtATimeAndKeysWithoutTextShowThemselves)
 	ASSERT_TRUE(get_string(row.key, &out));
 	EXPECT_STREQ(out, row.text);
 	EXPECT_STREQ(text(row.key), row.text);
+	const char *source = row.sources.empty() ? nullptr : row.sources.front().first;
+	if (source)
+		EXPECT_STREQ(obs_source_get_display_name(source), row.text);
 	EXPECT_FALSE(get_string("NoSuchKeyAnywhere", &out));
 	EXPECT_STREQ(text("NoSuchKeyAnywhere"), "NoSuchKeyAnywhere");
 
@@ -133,19 +141,30 @@ TEST_P(ModuleFrame, OneLookupAtATimeAndKeysWithoutTextShowThemselves)
 	EXPECT_FALSE(get_string(row.key, &out));
 	EXPECT_EQ(out, nullptr);
 	EXPECT_STREQ(text(row.key), row.key);
+	if (source)
+		EXPECT_STREQ(obs_source_get_display_name(source), row.key);
 }
 
 INSTANTIATE_TEST_SUITE_P(
 	Modules, ModuleFrame,
-	testing::Values(ModuleRow{"velto-sticker-source",
-				  "VELTO sticker source which can play GIF animations",
-				  "VELTO sticker source which can play GIF animations",
-				  true,
-				  {{"velto_sticker_reaction", 0x38AF000A}, {"velto_sticker_source", 0x38AF0006}},
-				  "VELTOStickerReaction",
-				  "Reaction Sticker"},
-			ModuleRow{
-				"facebook-signin", "facebook-signin", "facebook-signin", false, {}, nullptr, nullptr}),
+	testing::Values(
+		ModuleRow{"velto-sticker-source",
+			  "VELTO sticker source which can play GIF animations",
+			  "VELTO sticker source which can play GIF animations",
+			  true,
+			  false,
+			  {{"velto_sticker_reaction", 0x38AF000A}, {"velto_sticker_source", 0x38AF0006}},
+			  "VELTOStickerReaction",
+			  "Reaction Sticker"},
+		ModuleRow{"velto-monitor-capture",
+			  "Velto monitor capture",
+			  "Velto monitor capture",
+			  true,
+			  true,
+			  {{"velto_region_source", 0x38AF0005}},
+			  "RegionSourceName",
+			  "Region Capture"},
+		ModuleRow{"facebook-signin", "facebook-signin", "facebook-signin", false, true, {}, nullptr, nullptr}),
 	[](const testing::TestParamInfo<ModuleRow> &info) {
 		std::string name = info.param.module;
 		for (char &c : name)
@@ -153,5 +172,22 @@ INSTANTIATE_TEST_SUITE_P(
 				c = '_';
 		return name;
 	});
+
+TEST(StudioLoader, LoadsEachOfOurModulesFromTheRunFolder)
+{
+	ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
+	const std::string run = vto::test::runDir().toStdString();
+	vto_module_load_options options;
+	options.folders = {{run + "/velto-plugins/64bit", run + "/data/velto-plugins/%module%"}};
+	options.system_folder = false;
+	const vto_module_load_result result = vto_load_modules(options);
+	vto::test::shutdownEngine();
+	EXPECT_TRUE(result.failed.empty());
+	for (const char *name : {"velto-sticker-source", "velto-monitor-capture", "facebook-signin"}) {
+		SCOPED_TRACE(name);
+		EXPECT_NE(std::find(result.loaded.begin(), result.loaded.end(), name), result.loaded.end());
+		EXPECT_NE(obs_get_module(name), nullptr);
+	}
+}
 
 } // namespace

@@ -232,6 +232,11 @@ obs_property_t *vto_properties_add_kind(obs_properties_t *props, const char *nam
 	return p;
 }
 
+obs_property_t *vto_properties_add_region_select(obs_properties_t *props, const char *name, const char *description)
+{
+	return vto_properties_add_kind(props, name, description, VTO_PROPERTY_REGION_SELECT);
+}
+
 bool vto_property_set_flags(obs_properties_t *props, obs_property_t *p, uint32_t flags)
 {
 	Registry &r = registry();

@@ -6,6 +6,9 @@
 #include <obs-compat/obs-compat.h>
 #include <obs.hpp>
 
+#include <dlfcn.h>
+
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -177,5 +180,24 @@ void vto_scene_load_transform_states_all(const char *text)
 
 uint32_t vto_texture_get_max_size()
 {
-	return 0;
+	// libobs 29 does not say; the OpenGL device's context does.
+	static std::atomic<uint32_t> known{0};
+	if (const uint32_t size = known.load())
+		return size;
+	void *egl = dlopen("libEGL.so.1", RTLD_LAZY | RTLD_NOLOAD);
+	using proc_t = void *(*)(const char *);
+	auto proc = egl ? reinterpret_cast<proc_t>(dlsym(egl, "eglGetProcAddress")) : nullptr;
+	using get_t = void (*)(unsigned, int *);
+	auto get = proc ? reinterpret_cast<get_t>(proc("glGetIntegerv")) : nullptr;
+	int size = 0;
+	if (get && obs_get_video()) {
+		obs_enter_graphics();
+		if (gs_get_context() && gs_get_device_type() == GS_DEVICE_OPENGL)
+			get(0x0D33 /* GL_MAX_TEXTURE_SIZE */, &size);
+		obs_leave_graphics();
+	}
+	if (egl)
+		dlclose(egl);
+	known = size > 0 ? uint32_t(size) : 0;
+	return known.load();
 }

@@ -65,6 +65,10 @@ constexpr uint32_t VTO_PROPERTY_FLAG_LISTEN = 0x40;    // a list row with a list
 // the list refuses it (name taken) or the kind cannot be recorded.
 obs_property_t *vto_properties_add_kind(obs_properties_t *props, const char *name, const char *description, int kind);
 
+// The region-select row: the editor lets the user draw a rectangle of the
+// desktop, kept in the setting as {"left", "top", "width", "height"}.
+obs_property_t *vto_properties_add_region_select(obs_properties_t *props, const char *name, const char *description);
+
 // Records on a property of props. False when the list's param belongs to
 // its owner (logged once per list) or p is not in props.
 bool vto_property_set_flags(obs_properties_t *props, obs_property_t *p, uint32_t flags);

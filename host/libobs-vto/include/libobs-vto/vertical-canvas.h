@@ -138,8 +138,8 @@ obs_data_t *vto_scene_save_transform_states_all(obs_scene_t *scene, bool all_ite
 void vto_scene_load_transform_states_all(const char *state);
 
 // --- graphics limits ----------------------------------------------------------
-// The largest texture side the renderer takes, 0 when it cannot tell (libobs
-// 29 does not say; callers then take 16384).
+// The largest texture side the renderer takes (asked of the OpenGL device
+// once), 0 when it cannot tell: callers then take 16384.
 uint32_t vto_texture_get_max_size();
 
 // --- object lifetime ----------------------------------------------------------
