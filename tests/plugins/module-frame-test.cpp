@@ -181,13 +181,13 @@ TEST(StudioLoader, LoadsEachOfOurModulesFromTheRunFolder)
 	options.folders = {{run + "/velto-plugins/64bit", run + "/data/velto-plugins/%module%"}};
 	options.system_folder = false;
 	const vto_module_load_result result = vto_load_modules(options);
-	vto::test::shutdownEngine();
 	EXPECT_TRUE(result.failed.empty());
 	for (const char *name : {"velto-sticker-source", "velto-monitor-capture", "facebook-signin"}) {
 		SCOPED_TRACE(name);
 		EXPECT_NE(std::find(result.loaded.begin(), result.loaded.end(), name), result.loaded.end());
 		EXPECT_NE(obs_get_module(name), nullptr);
 	}
+	vto::test::shutdownEngine();
 }
 
 } // namespace

@@ -40,6 +40,9 @@
 
 // The above plus the locale entry points, "en-US" standing behind every
 // missing translation; a new locale destroys the old lookup first.
+// obs_module_text is exported too, so that every module's texts can be asked
+// the same way from outside (tests), whatever its symbol visibility.
 #define VTO_PLUGIN_MODULE_WITH_LOCALE(name, description)                                                               \
 	VTO_PLUGIN_MODULE(name, description)                                                                           \
+	MODULE_EXPORT const char *obs_module_text(const char *val);                                                    \
 	OBS_MODULE_USE_DEFAULT_LOCALE(name, "en-US")
