@@ -41,3 +41,19 @@ void VTOTorvuShoppingLIVEAPI::getErrorCodeMessage(const QByteArray &body, QStrin
 	if (reply.value(QStringLiteral("message")).isString())
 		message = reply.value(QStringLiteral("message")).toString();
 }
+
+QString VTOTorvuShoppingLIVEAPI::json_string_value(const QJsonObject &object, const QString &key,
+						   const QString &defaultValue)
+{
+	const QJsonValue value = object.value(key);
+	switch (value.type()) {
+	case QJsonValue::Bool:
+		return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+	case QJsonValue::Double:
+		return QString::number(value.toDouble(), 'g', 6);
+	case QJsonValue::String:
+		return value.toString();
+	default:
+		return defaultValue;
+	}
+}
