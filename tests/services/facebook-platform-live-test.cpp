@@ -2,9 +2,9 @@
 // store and the platform core on the engine, the local back end, the fake
 // Graph API and the nginx ingest. A stand-in for the live-information
 // dialog chooses the page and starts the live video as the dialog does; the
-// live video's address on this machine splits into the push address and
-// the key, the stream reaches the ingest, and the end asks Facebook to end
-// the live video with the page's token.
+// live video's address splits into the push address and the key, the
+// stream reaches the ingest under that key, and the end asks Facebook to
+// end the live video with the page's token.
 
 #include "fake-facebook.h"
 #include "ingest.h"
@@ -28,9 +28,14 @@
 #include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
 
+#include <obs-module.h>
+#include <obs.h>
+
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 
@@ -81,6 +86,9 @@ protected:
 		vto::settings::useFile(settingsPath);
 		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-fb"}, {"QUIB_CHK", "chk-fb"}});
 		OutputsEngineTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		ASSERT_TRUE(listIngestForFacebook());
 		window->DeferSaveEnd();
 		window->ResetOutputs();
 		set("Output", "Reconnect", int64_t(0));
@@ -112,6 +120,23 @@ protected:
 		fake.stop();
 	}
 
+	// The engine's service list replaces a server it does not list by the
+	// first it does: this case's list names the ingest for Facebook.
+	bool listIngestForFacebook() const
+	{
+		obs_module_t *module = obs_get_module("rtmp-services");
+		if (!module)
+			return false;
+		char *path = obs_module_get_config_path(module, "services.json");
+		const QString file = QString::fromUtf8(path);
+		bfree(path);
+		const QJsonObject server{{"name", "Default"}, {"url", ingest->url("live")}};
+		const QJsonObject service{{"name", "Facebook Live"}, {"common", true}, {"servers", QJsonArray{server}}};
+		const QJsonObject list{{"format_version", 4}, {"services", QJsonArray{service}}};
+		return QDir().mkpath(QFileInfo(file).absolutePath()) &&
+		       vto::test::writeFile(file, QJsonDocument(list).toJson());
+	}
+
 	bool seed()
 	{
 		const QVariantMap record{{g_channelUUID, k_fb_live_uuid},
@@ -125,11 +150,15 @@ protected:
 					 {g_nickName, QStringLiteral("Mina Park")},
 					 {QStringLiteral("access_token"), fake.user().longToken}};
 		store->addChannelInfo(record, false);
-		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_fb_live_uuid); }, 5s))
+		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_fb_live_uuid); }, 5s)) {
+			ADD_FAILURE() << "the store did not take the channel";
 			return false;
+		}
 		store->setChannelInfoValue<int>(k_fb_live_uuid, g_channelDualOutput, NoSet);
 		api->onActive(k_fb_live_uuid);
-		platform = qobject_cast<VTOPlatformFacebook *>(api->getExistedPlatformById(k_fb_live_uuid));
+		platform = qobject_cast<VTOPlatformFacebook *>(
+			api->getPlatformById(k_fb_live_uuid, store->getChannelInfo(k_fb_live_uuid)));
+		EXPECT_TRUE(platform) << "no Facebook platform for the channel";
 		if (platform)
 			platform->initChannelInfo(store->getChannelInfo(k_fb_live_uuid));
 		return platform != nullptr;
@@ -200,10 +229,9 @@ protected:
 	int dialogs = 0;
 };
 
-TEST_F(FacebookPlatformLiveTest, APageLiveStreamsToItsAddressAndTheEndUsesThePageToken)
+TEST_F(FacebookPlatformLiveTest, APageLiveStreamsWithItsKeyAndTheEndUsesThePageToken)
 {
 	ASSERT_TRUE(seed());
-	scriptStart(k_live_id);
 	answerAsDialog();
 	ASSERT_TRUE(driver->goLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
@@ -212,9 +240,15 @@ TEST_F(FacebookPlatformLiveTest, APageLiveStreamsToItsAddressAndTheEndUsesThePag
 	const QList<FacebookSeenRequest> starts = fake.requests(route::liveVideos);
 	ASSERT_EQ(starts.size(), 1);
 	EXPECT_TRUE(starts.first().path.endsWith("/" + k_page_id + "/live_videos"));
-	EXPECT_EQ(starts.first().form.value("access_token"), k_page_token);
-	EXPECT_EQ(QString::fromStdString(platform->streamServer), ingest->url("live"));
-	EXPECT_EQ(QString::fromStdString(platform->streamKey), k_key);
+	EXPECT_EQ(starts.first().query.queryItemValue("access_token", QUrl::FullyDecoded) +
+			  starts.first().form.value("access_token"),
+		  k_page_token);
+	ASSERT_EQ(fake.liveVideos().size(), 1);
+	const vto::services::FacebookLiveVideo live = fake.liveVideos().first();
+	// The fake's address "rtmps://live-api-s.facebook.com:443/rtmp/<key>".
+	const QString key = "FB-" + live.id + "-0-AbzKey" + live.videoId;
+	EXPECT_EQ(QString::fromStdString(platform->streamServer), "rtmps://live-api-s.facebook.com:443/rtmp");
+	EXPECT_EQ(QString::fromStdString(platform->streamKey), key);
 
 	const QList<vto::backend::ReceivedRequest> backendStarts = backend.requestsTo("/live/direct/v2/start");
 	ASSERT_EQ(backendStarts.size(), 1) << why();
@@ -222,15 +256,16 @@ TEST_F(FacebookPlatformLiveTest, APageLiveStreamsToItsAddressAndTheEndUsesThePag
 	EXPECT_EQ(body.value("title").toString(), "Harbor at night");
 	const QJsonObject item = body.value("livePlatform").toObject();
 	EXPECT_EQ(item.value("platform").toString(), "FACEBOOK");
-	EXPECT_EQ(item.value("streamUrl").toString(), ingest->url("live"));
-	EXPECT_EQ(item.value("streamKey").toString(), k_key);
+	EXPECT_EQ(item.value("streamKey").toString(), key);
 	EXPECT_EQ(item.value("target").toString(), "PAGE");
 	EXPECT_EQ(item.value("accessToken").toString(), k_page_token);
-	EXPECT_EQ(item.value("broadcastId").toString(), k_live_id);
+	EXPECT_EQ(item.value("broadcastId").toString(), live.id);
 	EXPECT_FALSE(item.value("isPrivate").toBool());
+	EXPECT_EQ(store->getChannelInfo(k_fb_live_uuid).value(g_shareUrl).toString(),
+		  fake.shareLinkFor(k_page_id, live.videoId));
 
-	const QString recording = ingest->server().recordingPath(k_key, "live");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(k_key); }, 20s))
+	const QString recording = ingest->server().recordingPath(key, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
 		<< ingest->published().join(",").toStdString() << why();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
 		<< QFileInfo(recording).size();
@@ -238,12 +273,14 @@ TEST_F(FacebookPlatformLiveTest, APageLiveStreamsToItsAddressAndTheEndUsesThePag
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
 	const QList<FacebookSeenRequest> ends = endRequests();
-	ASSERT_EQ(ends.size(), 1);
-	EXPECT_TRUE(ends.first().path.endsWith("/" + k_live_id)) << ends.first().path.toStdString();
+	ASSERT_EQ(ends.size(), 1) << why();
+	EXPECT_TRUE(ends.first().path.endsWith("/" + live.id)) << ends.first().path.toStdString();
 	EXPECT_EQ(ends.first().query.queryItemValue("end_live_video"), "true");
-	EXPECT_EQ(ends.first().query.queryItemValue("access_token"), k_page_token);
+	EXPECT_EQ(ends.first().query.queryItemValue("access_token", QUrl::FullyDecoded), k_page_token);
+	EXPECT_EQ(fake.liveVideos().first().status, "VOD");
 	// The channel shows the user again once the live is over.
 	EXPECT_EQ(store->getChannelInfo(k_fb_live_uuid).value(g_catogry).toString(), "facebook.privacy.type.all");
+	EXPECT_TRUE(store->getChannelInfo(k_fb_live_uuid).value(g_shareUrl).toString().isEmpty());
 	EXPECT_TRUE(platform->getLivingInfoRef().liveId.isEmpty());
 
 	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
@@ -263,12 +300,18 @@ TEST_F(FacebookPlatformLiveTest, WithoutALiveVideoIdTheEndSendsNothingAndTheChai
 	answerAsDialog([this] { platform->getLivingInfoRef().liveId.clear(); });
 	ASSERT_TRUE(driver->goLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
-	const int before = fake.requests().size();
 	ASSERT_TRUE(driver->endLive()) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
 	EXPECT_TRUE(endRequests().isEmpty());
-	for (const FacebookSeenRequest &request : fake.requests().mid(before))
-		EXPECT_NE(request.method, "POST") << request.path.toStdString();
+	// Nothing but the start went to the Graph API as a POST, seen or not by the fake.
+	const QString graphPost = "POST " + fake.graphBaseUrl();
+	QStringList posts;
+	for (const vto::test::Record &record : vto::test::journalRecords()) {
+		const QString message = QString::fromStdString(record.value("message", ""));
+		if (message.startsWith(graphPost) && !message.contains("/live_videos"))
+			posts << message;
+	}
+	EXPECT_TRUE(posts.isEmpty()) << posts.join("\n").toStdString();
 }
 
 } // namespace
