@@ -156,6 +156,75 @@ protected:
 	int pageSink = 0;
 };
 
+// ---- Refresh and lists ----
+
+TEST_F(FacebookPlatformTest, TheRefreshFillsTheWorkingCopyOrItsFailureKeys)
+{
+	struct Case {
+		const char *name;
+		bool fails;
+	};
+	const QByteArray oauthError =
+		R"({"error":{"message":"Invalid OAuth access token","type":"OAuthException","code":190}})";
+	for (const Case c : {Case{"refreshed", false}, Case{"refused", true}}) {
+		SCOPED_TRACE(c.name);
+		if (c.fails)
+			fake.fail(route::exchange, {400, oauthError});
+		platform->initChannelInfo({{"access_token", fake.user().shortToken}, {g_channelUUID, k_uuid}});
+		const int userRequests = fake.requests(route::me).size();
+		const std::optional<RetData> result =
+			run([this](const auto &done) { platform->getLongLivedUserAccessToken(done); });
+		ASSERT_TRUE(result);
+		const QVariantMap &copy = platform->getChannelInfoRef();
+		if (!c.fails) {
+			EXPECT_EQ(result->veltoCode, 0) << result->alertMsg.toStdString();
+			EXPECT_EQ(copy.value("access_token").toString(), fake.user().longToken);
+			EXPECT_EQ(copy.value(g_nickName).toString(), fake.user().name);
+			EXPECT_EQ(copy.value(g_displayLine1).toString(), fake.user().name);
+			EXPECT_EQ(copy.value(g_channelStatus).toInt(), 7);
+			EXPECT_EQ(copy.value(g_catogry).toString(), "facebook.privacy.type.all");
+			EXPECT_EQ(copy.value(g_displayLine2).toString(), "facebook.privacy.type.all");
+			const QStringList counters{copy.value(g_likes).toString(), copy.value(g_viewers).toString(),
+						   copy.value(g_comments).toString()};
+			EXPECT_EQ(counters, QStringList({"0", "0", "0"}));
+			EXPECT_FALSE(copy.value(g_userIconCachePath).toString().isEmpty());
+			EXPECT_EQ(platform->getUserId(), fake.user().id);
+			EXPECT_EQ(platform->getUserName(), fake.user().name);
+			continue;
+		}
+		EXPECT_NE(result->veltoCode, 0);
+		EXPECT_EQ(copy.value("access_token").toString(), fake.user().shortToken);
+		EXPECT_EQ(copy.value("channelSreLoginFailed").toString(),
+			  QString("Get Channel List Failed, result:%1").arg(result->veltoCode));
+		EXPECT_EQ(copy.value(g_channelStatus).toInt(), result->errorType == 0 ? 5 : 0);
+		EXPECT_EQ(copy.value(g_errorString).toString(), result->alertMsg);
+		EXPECT_EQ(copy.value(g_errorRetdata).value<RetData>().veltoCode, result->veltoCode);
+		// No user information after a refused exchange.
+		EXPECT_EQ(fake.requests(route::me).size(), userRequests);
+	}
+}
+
+TEST_F(FacebookPlatformTest, AFailedGameSearchKeepsThePreviousList)
+{
+	fake.setGames({{"1001", "Star Harbor"}, {"1002", "Harbor Tales"}, {"2001", "Night Drive"}});
+	const std::optional<RetData> found =
+		run([this](const auto &done) { platform->getGameTagListByKeyword(done, "Harbor"); });
+	ASSERT_TRUE(found);
+	EXPECT_EQ(found->veltoCode, 0);
+	QStringList ids = platform->getItemIds(FacebookGameItemType);
+	ids.sort();
+	EXPECT_EQ(ids, QStringList({"1001", "1002"}));
+
+	fake.fail(route::search, {500, "{}"});
+	const std::optional<RetData> failed =
+		run([this](const auto &done) { platform->getGameTagListByKeyword(done, "Night"); });
+	ASSERT_TRUE(failed);
+	EXPECT_NE(failed->veltoCode, 0);
+	ids = platform->getItemIds(FacebookGameItemType);
+	ids.sort();
+	EXPECT_EQ(ids, QStringList({"1001", "1002"}));
+}
+
 // ---- The back end's item and the chat page's parameters ----
 
 TEST_F(FacebookPlatformTest, TheStartItemFollowsTheDestinationAndPrivacy)
