@@ -408,6 +408,53 @@ TEST_F(FacebookPlatformTest, AGroupOrPageStartShowsItsNameAndTheReadBackAnswersT
 
 // ---- While and after the live ----
 
+TEST_F(FacebookPlatformTest, WhileLiveTheUpdateAndReadBacksFollowTheLiveVideo)
+{
+	choose(k_timeline, k_everyone);
+	platform->getLivingInfoRef().liveId.clear();
+	const std::optional<RetData> started = run([this](const auto &done) { platform->startLiving(done); });
+	ASSERT_TRUE(started);
+	ASSERT_EQ(started->veltoCode, 0) << started->alertMsg.toStdString();
+
+	FacebookLivingInfo &info = platform->getLivingInfoRef();
+	info.title = QStringLiteral("Later title");
+	info.secondObjectId = k_friends;
+	toasts.clear();
+	events.clear();
+	const std::optional<RetData> updated = run([this](const auto &done) { platform->updateLiving(done); });
+	ASSERT_TRUE(updated);
+	EXPECT_EQ(updated->veltoCode, 0) << updated->alertMsg.toStdString();
+	ASSERT_EQ(fake.liveVideos().size(), 1);
+	EXPECT_EQ(fake.liveVideos().first().title, "Later title");
+	EXPECT_TRUE(fake.liveVideos().first().privacy.contains("ALL_FRIENDS"))
+		<< fake.liveVideos().first().privacy.toStdString();
+	// Facebook applied what was asked: the web event, no toast.
+	EXPECT_TRUE(toasts.empty());
+	EXPECT_EQ(permissionEvents().size(), 1u);
+	EXPECT_EQ(record().value(g_catogry).toString(), "facebook.privacy.type.all.friends");
+
+	info.title = QStringLiteral("edited here");
+	const std::optional<RetData> titled =
+		run([this](const auto &done) { platform->getLivingVideoTitleDescRequest(done); });
+	ASSERT_TRUE(titled);
+	EXPECT_EQ(titled->veltoCode, 0);
+	EXPECT_EQ(info.title, "Later title");
+
+	auto privacy = std::make_shared<std::optional<QString>>();
+	platform->getLivingTimelinePrivacyRequest([privacy](const RetData &, QString value) { *privacy = value; });
+	ASSERT_TRUE(vto::test::waitUntil([&] { return privacy->has_value(); }, 10s));
+	EXPECT_EQ(**privacy, k_friends);
+	EXPECT_EQ(permissionEvents().size(), 2u);
+
+	const QString liveId = info.liveId;
+	platform->resetTimelinePrivacy();
+	EXPECT_EQ(info.secondObjectId, k_everyone);
+	EXPECT_EQ(info.secondObjectName, "facebook.privacy.type.all");
+	EXPECT_EQ(info.liveId, liveId);
+	EXPECT_EQ(record().value(g_catogry).toString(), "facebook.privacy.type.all");
+	EXPECT_EQ(record().value(g_nickName).toString(), fake.user().name);
+}
+
 TEST_F(FacebookPlatformTest, TheLiveStartWritesTheShareLinkAndZeroCountersForAnActiveChannelOnly)
 {
 	struct Case {
