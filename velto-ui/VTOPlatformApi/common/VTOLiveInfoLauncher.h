@@ -9,6 +9,7 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <type_traits>
 
 // The dialog for the record's "fix_platform_name" (exact case): its exec
@@ -18,6 +19,8 @@ int execLiveInfoDialog(const QVariantMap &record, QWidget *parent);
 // the channel has no platform object.
 int execLiveInfoTwitch(const QString &uuid, const QVariantMap &record, QWidget *parent);
 int execLiveInfoAfreecaTV(const QString &uuid, const QVariantMap &record, QWidget *parent);
+// The launcher's Facebook row.
+int execLiveInfoFacebook(const QString &uuid, const QVariantMap &record, QWidget *parent);
 
 namespace vto::liveinfo {
 // The channel's platform object (built or refreshed from the record);
@@ -25,6 +28,9 @@ namespace vto::liveinfo {
 VTOPlatformBase *platformForRecord(const QString &uuid, const QVariantMap &record);
 // The main window when parent is null.
 QWidget *parentOrMainWindow(QWidget *parent);
+using DialogRunner = std::function<int(const QString &uuid, const QVariantMap &record, QWidget *parent)>;
+// Tests: runs instead of the named row's dialog (exact name); empty restores it.
+void setDialogRunnerForTesting(const QString &name, DialogRunner runner);
 } // namespace vto::liveinfo
 
 // Runs a dialog built from the platform, the platform's record when the
