@@ -14,6 +14,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <utility>
 
 namespace vto::services {
 
@@ -78,6 +79,9 @@ struct FakeFacebook::Impl {
 	QMap<QString, int> holds; // route -> requests still to hold
 	bool releasedFlag = false;
 	QList<FacebookSeenRequest> seen;
+	QList<FacebookLiveVideo> lives;
+	FacebookOAuthScript oauth;
+	int nextLive = 1;
 
 	QString base() const { return server.baseUrl(); }
 	QString picture(const QString &name) const { return base() + "/pictures/" + name + ".png"; }
@@ -109,6 +113,10 @@ struct FakeFacebook::Impl {
 		}
 		const FbAnswer answer = dispatch(seenRequest);
 		seen[index].status = answer.status;
+		const QList<QPair<QString, QString>> newRoutes = std::exchange(pendingRoutes, {});
+		lock.unlock();
+		for (const auto &[newRoute, path] : newRoutes)
+			routeAll(newRoute, path);
 		return QHttpServerResponse(answer.contentType, answer.body,
 					   QHttpServerResponse::StatusCode(answer.status));
 	}
@@ -142,6 +150,21 @@ struct FakeFacebook::Impl {
 			return exchange(request);
 		if (request.route == facebook_route::item)
 			return item(request);
+		if (request.route == facebook_route::dialog)
+			return dialog(request);
+		// "/CB" is not the redirect: it sends the browser on to it with its answer.
+		if (request.route == facebook_route::redirect && request.path == QLatin1String("/CB"))
+			return {200,
+				"<html><body><script>location.replace('/cb' + location.hash);</script></body></html>",
+				"text/html"};
+		if (request.route == facebook_route::redirect)
+			return {200, "<html><body>redirected</body></html>", "text/html"};
+		if (request.route == facebook_route::liveVideos)
+			return startLive(request);
+		if (request.route == facebook_route::liveVideo)
+			return liveVideo(request);
+		if (request.route == facebook_route::video)
+			return video(request);
 		if (!userToken(request))
 			return fb_invalid_token();
 		if (request.route == facebook_route::me) {
@@ -174,6 +197,13 @@ struct FakeFacebook::Impl {
 			}
 			return fb_json({{"data", data}});
 		}
+		if (request.route == facebook_route::permissions) {
+			QJsonArray data;
+			for (const FacebookPermission &permission : user.permissions)
+				data.append(
+					QJsonObject{{"permission", permission.name}, {"status", permission.status}});
+			return fb_json({{"data", data}});
+		}
 		if (request.route == facebook_route::search) {
 			if (param(request, "type") != QLatin1String("game"))
 				return fb_error(400, 100, "OAuthException", "(#100) Unsupported type");
@@ -200,6 +230,150 @@ struct FakeFacebook::Impl {
 			return fb_invalid_token();
 		return fb_json({{"access_token", user.longToken}, {"token_type", "bearer"}, {"expires_in", 5183944}});
 	}
+
+	// The user's token, or the page's own when the target is one of the pages.
+	bool targetToken(const FacebookSeenRequest &request, const QString &targetId) const
+	{
+		for (const FacebookPage &page : user.pages)
+			if (page.id == targetId)
+				return !page.accessToken.isEmpty() &&
+				       param(request, "access_token") == page.accessToken;
+		return userToken(request);
+	}
+
+	bool knownTarget(const QString &targetId) const
+	{
+		if (targetId == QLatin1String("me"))
+			return true;
+		for (const FacebookGroup &group : user.groups)
+			if (group.id == targetId)
+				return true;
+		for (const FacebookPage &page : user.pages)
+			if (page.id == targetId)
+				return true;
+		return false;
+	}
+
+	QString shareLink(const QString &targetId, const QString &videoId) const
+	{
+		return "https://www.facebook.com/" + (targetId == QLatin1String("me") ? user.id : targetId) +
+		       "/videos/" + videoId + "/";
+	}
+
+	FbAnswer startLive(const FacebookSeenRequest &request)
+	{
+		const QString targetId = request.path.section(QLatin1Char('/'), 2, 2);
+		if (request.method != QLatin1String("POST"))
+			return fb_error(400, 100, "OAuthException", "(#100) Unsupported method");
+		if (!knownTarget(targetId))
+			return fb_error(400, 100, "GraphMethodException",
+					"Unsupported post request. Object with ID '" + targetId + "' does not exist",
+					33);
+		if (!targetToken(request, targetId))
+			return fb_invalid_token();
+		FacebookLiveVideo live;
+		live.id = QString::number(4100000 + nextLive);
+		live.videoId = QString::number(9100000 + nextLive);
+		++nextLive;
+		live.targetId = targetId;
+		live.title = request.form.value("title");
+		live.description = request.form.value("description");
+		live.privacy = request.form.value("privacy");
+		live.gameId = request.form.value("game_id");
+		live.status = QStringLiteral("LIVE");
+		lives << live;
+		const QString v = QString::fromLatin1(k_fb_version);
+		pendingRoutes << qMakePair(facebook_route::liveVideo, v + "/" + live.id)
+			      << qMakePair(facebook_route::video, v + "/" + live.videoId);
+		const QString href = QString::fromLatin1(QUrl::toPercentEncoding(shareLink(targetId, live.videoId)));
+		const QString embed =
+			"<iframe src=\"https://www.facebook.com/plugins/video.php?height=314&href=" + href +
+			"&show_text=false&width=560&t=0\" width=\"560\" height=\"314\" "
+			"style=\"border:none;overflow:hidden\" scrolling=\"no\" frameborder=\"0\" "
+			"allowfullscreen=\"true\"></iframe>";
+		return fb_json({{"id", live.id},
+				{"secure_stream_url",
+				 "rtmps://live-api-s.facebook.com:443/rtmp/FB-" + live.id + "-0-AbzKey" + live.videoId},
+				{"stream_url", "rtmp://live-api-s.facebook.com:80/rtmp/FB-" + live.id},
+				{"video", QJsonObject{{"id", live.videoId}}},
+				{"embed_html", embed}});
+	}
+
+	FacebookLiveVideo *liveById(const QString &id, bool byVideo)
+	{
+		for (FacebookLiveVideo &live : lives)
+			if ((byVideo ? live.videoId : live.id) == id)
+				return &live;
+		return nullptr;
+	}
+
+	FbAnswer liveVideo(const FacebookSeenRequest &request)
+	{
+		FacebookLiveVideo *live = liveById(request.path.section(QLatin1Char('/'), 2, 2), false);
+		if (!live)
+			return {404, QByteArray()};
+		// The user reads the videos of the pages they run; changes want the page's token.
+		const bool reading = request.method == QLatin1String("GET");
+		if (!targetToken(request, live->targetId) && !(reading && userToken(request)))
+			return fb_invalid_token();
+		if (request.method == QLatin1String("GET")) {
+			QJsonObject answer{{"id", live->id}};
+			const QStringList fields = param(request, "fields").split(QLatin1Char(','), Qt::SkipEmptyParts);
+			if (fields.contains("title"))
+				answer.insert("title", live->title);
+			if (fields.contains("description"))
+				answer.insert("description", live->description);
+			return fb_json(answer);
+		}
+		if (request.query.queryItemValue("end_live_video") == QLatin1String("true")) {
+			live->status = QStringLiteral("VOD");
+			return fb_json({{"id", live->id}});
+		}
+		live->title = request.form.value("title");
+		live->description = request.form.value("description");
+		live->privacy = request.form.value("privacy");
+		live->gameId = request.form.value("game_id");
+		return fb_json({{"id", live->id}});
+	}
+
+	FbAnswer video(const FacebookSeenRequest &request)
+	{
+		FacebookLiveVideo *live = liveById(request.path.section(QLatin1Char('/'), 2, 2), true);
+		if (!live)
+			return {404, QByteArray()};
+		if (!targetToken(request, live->targetId) && !userToken(request))
+			return fb_invalid_token();
+		QJsonObject answer{{"id", live->videoId}};
+		// "{value:'ALL_FRIENDS'}" -> ALL_FRIENDS; a group's or page's video has none.
+		const QString sent = live->privacy;
+		const qsizetype open = sent.indexOf(QLatin1Char('\''));
+		const qsizetype close = sent.lastIndexOf(QLatin1Char('\''));
+		if (live->targetId == QLatin1String("me") && open >= 0 && close > open)
+			answer.insert("privacy", QJsonObject{{"value", sent.mid(open + 1, close - open - 1)},
+							     {"description", "As chosen"},
+							     {"friends", ""},
+							     {"allow", ""},
+							     {"deny", ""}});
+		return fb_json(answer);
+	}
+
+	FbAnswer dialog(const FacebookSeenRequest &request) const
+	{
+		if (param(request, "client_id") != app.clientId)
+			return {200, "<html><body>Invalid App ID</body></html>", "text/html"};
+		if (!oauth.redirects)
+			return {200, "<html><body>dialog</body></html>", "text/html"};
+		const QString scopes = oauth.grantedScopes.isNull() ? param(request, "scope") : oauth.grantedScopes;
+		const QString state = oauth.state.isNull() ? param(request, "state") : oauth.state;
+		const QString target = oauth.redirect.isNull() ? param(request, "redirect_uri") : oauth.redirect;
+		const QString next = target + "#access_token=" + user.longToken +
+				     "&data_access_expiration_time=1790000000" + "&granted_scopes=" + scopes +
+				     "&state=" + state;
+		return {200, "<html><body><script>location.replace('" + next.toUtf8() + "');</script></body></html>",
+			"text/html"};
+	}
+
+	QList<QPair<QString, QString>> pendingRoutes; // (route, path) made by a handler
 
 	FbAnswer item(const FacebookSeenRequest &request) const
 	{
@@ -243,6 +417,11 @@ bool FakeFacebook::start()
 	d->routeAll(facebook_route::groups, v + "/me/groups");
 	d->routeAll(facebook_route::accounts, v + "/me/accounts");
 	d->routeAll(facebook_route::search, v + "/search");
+	d->routeAll(facebook_route::permissions, v + "/me/permissions");
+	d->routeAll(facebook_route::liveVideos, v + "/me/live_videos");
+	d->routeAll(facebook_route::dialog, v + "/dialog/oauth");
+	d->routeAll(facebook_route::redirect, "/cb");
+	d->routeAll(facebook_route::redirect, "/CB");
 	if (!d->server.start())
 		return false;
 	setUser(user());
@@ -280,10 +459,12 @@ void FakeFacebook::setUser(const FacebookUser &user)
 	d->routeAll(facebook_route::picture, "/pictures/" + user.id + ".png");
 	for (const FacebookGroup &group : user.groups) {
 		d->routeAll(facebook_route::item, v + "/" + group.id);
+		d->routeAll(facebook_route::liveVideos, v + "/" + group.id + "/live_videos");
 		d->routeAll(facebook_route::picture, "/pictures/" + group.id + ".png");
 	}
 	for (const FacebookPage &page : user.pages) {
 		d->routeAll(facebook_route::item, v + "/" + page.id);
+		d->routeAll(facebook_route::liveVideos, v + "/" + page.id + "/live_videos");
 		d->routeAll(facebook_route::picture, "/pictures/" + page.id + ".png");
 	}
 }
@@ -341,6 +522,29 @@ QList<FacebookSeenRequest> FakeFacebook::requests(const QString &route) const
 	return matching;
 }
 
+void FakeFacebook::setOAuthScript(const FacebookOAuthScript &script)
+{
+	std::lock_guard lock(d->mutex);
+	d->oauth = script;
+}
+
+QString FakeFacebook::redirectUrl() const
+{
+	return d->base() + "/cb";
+}
+
+QString FakeFacebook::shareLinkFor(const QString &targetId, const QString &videoId) const
+{
+	std::lock_guard lock(d->mutex);
+	return d->shareLink(targetId, videoId);
+}
+
+QList<FacebookLiveVideo> FakeFacebook::liveVideos() const
+{
+	std::lock_guard lock(d->mutex);
+	return d->lives;
+}
+
 QByteArray FakeFacebook::settingsText() const
 {
 	FacebookApp app;
@@ -349,7 +553,8 @@ QByteArray FakeFacebook::settingsText() const
 		app = d->app;
 	}
 	return "[facebook]\ngraph_base_url=" + graphBaseUrl().toUtf8() + "\nclient_id=" + app.clientId.toUtf8() +
-	       "\napp_secret=" + app.secret.toUtf8() + "\n";
+	       "\napp_secret=" + app.secret.toUtf8() + "\ndialog_host=" + baseUrl().toUtf8() +
+	       "\nredirect_url=" + redirectUrl().toUtf8() + "\n";
 }
 
 bool FakeFacebook::writeSettings(const QString &path) const

@@ -16,6 +16,18 @@
 //   GET  /v18.0/me/accounts          the user's pages with their tokens
 //   GET  /v18.0/search               games whose name holds "q" ("type" game)
 //   GET  /v18.0/<group or page id>   its name and picture
+//   GET  /v18.0/me/permissions       the token's permissions and their status
+//   POST /v18.0/<me, group or page>/live_videos   a new live video (a page
+//                                    wants its own token)
+//   GET  /v18.0/<live video id>      its "fields" (title, description)
+//   POST /v18.0/<live video id>      an update from the form; "end_live_video"
+//                                    "true" in the query ends it
+//   GET  /v18.0/<video id>           the video's privacy (none off the timeline)
+//   GET  /v18.0/dialog/oauth         the re-authorisation page: sends the
+//                                    browser to its redirect_uri with the
+//                                    answer in the fragment (FacebookOAuthScript)
+//   GET  /cb                         the redirect's page (redirectUrl())
+//   GET  /CB                         sends the browser on to /cb, fragment kept
 //   GET  /pictures/<name>.png        the pictures
 
 #include <QByteArray>
@@ -36,6 +48,12 @@ inline const QString accounts = QStringLiteral("accounts");
 inline const QString search = QStringLiteral("search");
 inline const QString item = QStringLiteral("item");
 inline const QString picture = QStringLiteral("picture");
+inline const QString permissions = QStringLiteral("permissions");
+inline const QString liveVideos = QStringLiteral("live_videos");
+inline const QString liveVideo = QStringLiteral("live_video");
+inline const QString video = QStringLiteral("video");
+inline const QString dialog = QStringLiteral("dialog");
+inline const QString redirect = QStringLiteral("redirect");
 } // namespace facebook_route
 
 struct FacebookGroup {
@@ -50,6 +68,11 @@ struct FacebookPage {
 	QString accessToken; // empty: the page element carries none
 };
 
+struct FacebookPermission {
+	QString name;
+	QString status = QStringLiteral("granted");
+};
+
 struct FacebookUser {
 	QString id = QStringLiteral("10221987654321");
 	QString name = QStringLiteral("Mina Park");
@@ -58,6 +81,30 @@ struct FacebookUser {
 	bool hasPicture = true;
 	QList<FacebookGroup> groups;
 	QList<FacebookPage> pages;
+	QList<FacebookPermission> permissions{{"public_profile"},    {"publish_video"},       {"publish_to_groups"},
+					      {"pages_show_list"},   {"business_management"}, {"pages_read_engagement"},
+					      {"pages_manage_posts"}};
+};
+
+// A live video the fake made.
+struct FacebookLiveVideo {
+	QString id;
+	QString videoId;
+	QString targetId; // "me", a group or a page id
+	QString title;
+	QString description;
+	QString privacy; // as the start or the last update sent it
+	QString gameId;
+	QString status; // "LIVE", "VOD" once ended
+};
+
+// What the re-authorisation page answers. A null text takes what the
+// page's request brought (its "scope", "state", "redirect_uri").
+struct FacebookOAuthScript {
+	QString grantedScopes;
+	QString state;
+	QString redirect;
+	bool redirects = true; // false: the page stays until the test closes it
 };
 
 struct FacebookApp {
@@ -110,7 +157,15 @@ public:
 	QList<FacebookSeenRequest> requests() const;
 	QList<FacebookSeenRequest> requests(const QString &route) const;
 
-	// The [facebook] settings group pointing the Graph API here, with the app's id and secret.
+	void setOAuthScript(const FacebookOAuthScript &script);
+	// The page the re-authorisation ends on ("/cb" here).
+	QString redirectUrl() const;
+	// The share link the fake's embed code carries for a video on a target.
+	QString shareLinkFor(const QString &targetId, const QString &videoId) const;
+	QList<FacebookLiveVideo> liveVideos() const;
+
+	// The [facebook] settings group pointing the Graph API, the dialog host
+	// and the redirect here, with the app's id and secret.
 	QByteArray settingsText() const;
 	bool writeSettings(const QString &path) const;
 

@@ -9,6 +9,7 @@
 #include "main/VTOApp.h"
 #include "main/VTOMainView.h"
 
+#include <host-api/login-view.h>
 #include <host-api/net-url-values.h>
 #include <host-api/settings.h>
 #include <libbasekit/basekit-files.h>
@@ -24,14 +25,21 @@
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QPointer>
+#include <QRandomGenerator>
+#include <QSet>
 #include <QUrl>
+#include <QUrlQuery>
 #include <QVariantMap>
+#include <QWidget>
 
 namespace {
 
 constexpr const char *k_fb_module = "VTOLiveInfoFacebook";
 const QString k_fb_platform = QStringLiteral("Facebook");
 constexpr int k_fb_code_reply_not_usable = 10515;
+constexpr int k_fb_code_permission_declined = 29000;
+const QString k_fb_live_fields = QStringLiteral("embed_html,secure_stream_url,video");
+const QString k_fb_oauth_path = QStringLiteral("/v18.0/dialog/oauth");
 
 using Request = vto::http::Request;
 using Reply = vto::http::Reply;
@@ -124,6 +132,58 @@ VTOErrorHandler::RetData fb_failure(VTOErrorHandler::RetData data)
 	else if (data.veltoCode == 0)
 		data.veltoCode = VTOErrorHandler::k_no_error_code;
 	return data;
+}
+
+FacebookLivingInfo fb_living_info()
+{
+	VTOPlatformFacebook *platform = fb_platform();
+	return platform ? platform->getLivingInfoRef() : FacebookLivingInfo();
+}
+
+QString fb_or_empty(const QString &text)
+{
+	return text.isEmpty() ? QStringLiteral("empty") : text;
+}
+
+// The re-authorisation hands its answer to whatever page ends it: only an
+// answer that brings back this request's own value is taken.
+QString fb_random_state()
+{
+	QByteArray raw(16, Qt::Uninitialized);
+	QRandomGenerator *random = QRandomGenerator::system();
+	for (char &c : raw)
+		c = char(random->bounded(256));
+	return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+// A prefix match would also take https://redirect.example.evil/ or another
+// path on the redirect's host.
+bool fb_is_redirect(const QUrl &seen, const QUrl &redirect)
+{
+	if (!seen.isValid() || !redirect.isValid() || redirect.host().isEmpty())
+		return false;
+	const QString scheme = redirect.scheme().toLower();
+	const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+	// The browser reports "https://host" as "https://host/".
+	const auto path = [](const QUrl &url) {
+		const QString text = url.path(QUrl::FullyEncoded);
+		return text.isEmpty() ? QStringLiteral("/") : text;
+	};
+	return seen.scheme().toLower() == scheme && seen.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 &&
+	       seen.port(defaultPort) == redirect.port(defaultPort) && path(seen) == path(redirect);
+}
+
+// An item of the redirect's answer, decoded: Facebook puts it in the
+// fragment for a token answer and in the query otherwise. Null when absent.
+QString fb_answer_item(const QString &address, const QString &name)
+{
+	const QUrl url(address);
+	for (const QString &part : {url.query(QUrl::FullyEncoded), url.fragment(QUrl::FullyEncoded)}) {
+		const QUrlQuery items(part);
+		if (items.hasQueryItem(name))
+			return items.queryItemValue(name, QUrl::FullyDecoded);
+	}
+	return QString();
 }
 
 // A request of the operations: the library's exclusion option 0; the frame adds the rest.
@@ -456,4 +516,354 @@ void VTOAPIFacebook::searchGameTagListByKeyword(const GameListCallback &callback
 			callback(RetData(), games);
 		},
 		[callback](const RetData &data) { callback(data, {}); });
+}
+
+// ---- Permissions ----
+
+void VTOAPIFacebook::checkPermission(VTOAPI api, QStringList permissions,
+				     const std::function<void(const VTOErrorHandler::RetData &)> &callback,
+				     QWidget *parent)
+{
+	Request request = fb_request(QStringLiteral("me/permissions"));
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()}});
+	printRequestStartLog(api, request.originalUrl().toString());
+	const QPointer<VTOAPIFacebook> client(this);
+	// The view's parent may go while the request is in flight.
+	const QPointer<QWidget> parentWidget(parent);
+	startRequestApi(
+		api, request,
+		[client, api, permissions, callback, parentWidget](const QJsonObject &object) {
+			if (!client)
+				return;
+			const RetData result =
+				client->checkPermissionResult(object, permissions, api, parentWidget.data());
+			// The browser view ran an event loop: the application may be ending now.
+			if (vto_get_app_exiting())
+				return;
+			callback(result);
+		},
+		callback);
+}
+
+VTOErrorHandler::RetData VTOAPIFacebook::checkPermissionResult(QJsonObject object, QStringList permissions, VTOAPI api,
+							       QWidget *parent)
+{
+	QStringList all;
+	QStringList granted;
+	for (const QJsonObject &element : fb_data_elements(object)) {
+		const QString name = fb_string_value(element.value(QStringLiteral("permission")));
+		all.append(name);
+		if (fb_string_value(element.value(QStringLiteral("status"))) == QLatin1String("granted"))
+			granted.append(name);
+	}
+	const QSet<QString> grantedSet(granted.cbegin(), granted.cend());
+	const QSet<QString> requestedSet(permissions.cbegin(), permissions.cend());
+	const QByteArray grantedText = granted.join(QLatin1Char(',')).toUtf8();
+	const QByteArray requestedText = permissions.join(QLatin1Char(',')).toUtf8();
+	const QByteArray allText = all.join(QLatin1Char(',')).toUtf8();
+	if (QSet<QString>(grantedSet).intersect(requestedSet).size() == permissions.size()) {
+		log_info(false, k_fb_module, __FILE__, __LINE__,
+			 "VTOAPIFacebook %s Include requested permissions, authorized permissions: [%s], requested "
+			 "permissions: [%s], all permissions: [%s]",
+			 getApiName(api), grantedText.constData(), requestedText.constData(), allText.constData());
+		return RetData();
+	}
+	if (goFacebookRequestPermission(permissions, parent)) {
+		log_info(false, k_fb_module, __FILE__, __LINE__,
+			 "VTOAPIFacebook %s Go to the Facebook window to re-authorize successfully, authorized "
+			 "permissions: [%s], requested permissions: [%s], all permissions: [%s]",
+			 getApiName(api), grantedText.constData(), requestedText.constData(), allText.constData());
+		return RetData();
+	}
+	log_info(false, k_fb_module, __FILE__, __LINE__,
+		 "VTOAPIFacebook %s Go to Facebook window to re-authorize failed", getApiName(api));
+	return makeCodeRetData(k_fb_code_permission_declined, QStringLiteral("checkPermission"));
+}
+
+bool VTOAPIFacebook::goFacebookRequestPermission(const QStringList &permissions, QWidget *parent) const
+{
+	const QString state = fb_random_state();
+	// Every permission asked for, not only the missing ones.
+	const QUrl url = getReauthorizeUrl(permissions.join(QLatin1Char(',')), state);
+	const QString redirect = VTONetUrlValues::CHANNEL_FACEBOOK_REDIRECTURL_ACT();
+	const QUrl expected(redirect);
+	const vto_result_checker check = [redirect, expected, state, permissions](QHash<QString, QVariant> &,
+										  const QString &address,
+										  const QMap<QString, QString> &) {
+		if (!address.startsWith(redirect))
+			return VTOResultCheckingContinue;
+		if (!fb_is_redirect(QUrl(address), expected)) {
+			log_warn(false, k_fb_module, __FILE__, __LINE__,
+				 "VTOAPIFacebook re-authorization refused an address that only begins like the "
+				 "redirect url");
+			return VTOResultCheckingReject;
+		}
+		if (fb_answer_item(address, QStringLiteral("state")) != state) {
+			log_warn(false, k_fb_module, __FILE__, __LINE__,
+				 "VTOAPIFacebook re-authorization refused a redirect that does not carry its state");
+			return VTOResultCheckingReject;
+		}
+		return hasGrantedScopes(address, permissions) ? VTOResultCheckingAccept : VTOResultCheckingReject;
+	};
+	QHash<QString, QVariant> result;
+	return vto_browser_view(result, url, {}, k_fb_platform, check, parent, true);
+}
+
+QUrl VTOAPIFacebook::getReauthorizeUrl(const QString &scope, const QString &state)
+{
+	QUrl url(VTONetUrlValues::CHANNEL_FACEBOOK_DIALOG_HOST_ACT() + k_fb_oauth_path);
+	QUrlQuery query;
+	query.addQueryItem(QStringLiteral("client_id"), VTONetUrlValues::CHANNEL_FACEBOOK_CLIENT_ID_ACT());
+	query.addQueryItem(QStringLiteral("redirect_uri"), VTONetUrlValues::CHANNEL_FACEBOOK_REDIRECTURL_ACT());
+	query.addQueryItem(QStringLiteral("auth_type"), QStringLiteral("rerequest"));
+	query.addQueryItem(QStringLiteral("response_type"), QStringLiteral("granted_scopes"));
+	query.addQueryItem(QStringLiteral("scope"), scope);
+	query.addQueryItem(QStringLiteral("state"), state);
+	url.setQuery(query);
+	return url;
+}
+
+bool VTOAPIFacebook::hasGrantedScopes(const QString &url, const QStringList &permissions)
+{
+	if (permissions.isEmpty())
+		return false;
+	// Whole names: "publish_video" must not pass on "publish_video_x".
+	const QStringList granted =
+		fb_answer_item(url, QStringLiteral("granted_scopes")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+	for (const QString &permission : permissions)
+		if (!granted.contains(permission))
+			return false;
+	return true;
+}
+
+void VTOAPIFacebook::getMyGroupListRequestAndCheckPermission(const GroupListCallback &callback, QWidget *parent)
+{
+	const QPointer<VTOAPIFacebook> client(this);
+	checkPermission(
+		VTOAPICheckMyGroupListPermission, {QStringLiteral("publish_to_groups")},
+		[client, callback](const RetData &data) {
+			if (data.veltoCode != 0) {
+				callback(data, {});
+				return;
+			}
+			if (client)
+				client->getMyGroupListRequest(callback);
+		},
+		parent);
+}
+
+void VTOAPIFacebook::getMyPageListRequestAndCheckPermission(const PageListCallback &callback, QWidget *parent)
+{
+	const QPointer<VTOAPIFacebook> client(this);
+	checkPermission(
+		VTOAPICheckMyPageListPermission,
+		{QStringLiteral("pages_show_list"), QStringLiteral("business_management")},
+		[client, callback](const RetData &data) {
+			if (data.veltoCode != 0) {
+				callback(data, {});
+				return;
+			}
+			if (client)
+				client->getMyPageListRequest(callback);
+		},
+		parent);
+}
+
+// ---- The live video ----
+
+void VTOAPIFacebook::startLiving(VTOAPI api, const QString &targetId, const QString &privacy,
+				 const QString &accessToken, const StartLivingCallback &callback)
+{
+	const FacebookLivingInfo info = fb_living_info();
+	Request request = fb_request(targetId + QStringLiteral("/live_videos"));
+	request.method(Request::Post)
+		.form(QVariantMap{
+			{QStringLiteral("status"), QStringLiteral("LIVE_NOW")},
+			{QStringLiteral("title"), info.title},
+			{QStringLiteral("description"), info.description},
+			{QStringLiteral("privacy"), privacy},
+			{QStringLiteral("access_token"), accessToken},
+			{QStringLiteral("fields"), k_fb_live_fields},
+			{QStringLiteral("game_id"), info.gameId},
+		});
+	printRequestStartLog(api, request.originalUrl().toString(),
+			     QStringLiteral("first name is %1, second name is %2, title is %3, description is %4, "
+					    "privacy is %5, gameName is %6")
+				     .arg(info.firstObjectName, info.secondObjectName, fb_or_empty(info.title),
+					  fb_or_empty(info.description), fb_or_empty(privacy),
+					  fb_or_empty(info.gameName)));
+	const QPointer<VTOAPIFacebook> client(this);
+	startRequestApi(
+		api, request,
+		[client, api, callback](const QJsonObject &object) {
+			const QString streamUrl = fb_string_value(object.value(QStringLiteral("secure_stream_url")));
+			const QString liveId = fb_string_value(object.value(QStringLiteral("id")));
+			const QJsonValue video = object.value(QStringLiteral("video"));
+			const QString videoId = fb_string_value(video.toObject().value(QStringLiteral("id")));
+			// Without these there is nothing to stream to, end or read back.
+			const char *missing = streamUrl.isEmpty() ? "secure_stream_url"
+					      : liveId.isEmpty()  ? "id"
+					      : videoId.isEmpty() ? "video"
+								  : nullptr;
+			if (missing) {
+				log_error(false, k_fb_module, __FILE__, __LINE__, "VTOAPIFacebook %s reply has no %s",
+					  getApiName(api), missing);
+				callback(makeCodeRetData(k_fb_code_reply_not_usable, QString::fromLatin1(missing)), {},
+					 {}, {}, {});
+				return;
+			}
+			QString shareLink;
+			parseShareLink(object, shareLink);
+			if (client)
+				client->printRequestSuccessLog(
+					api, QStringLiteral("liveId: %1, videoId: %2").arg(liveId, videoId));
+			callback(RetData(), streamUrl, liveId, videoId, shareLink);
+		},
+		[callback](const RetData &data) { callback(data, {}, {}, {}, {}); });
+}
+
+void VTOAPIFacebook::parseShareLink(QJsonObject object, QString &shareLink)
+{
+	// The embed code's player address carries the video's page in "href".
+	const QStringList parts = fb_string_value(object.value(QStringLiteral("embed_html"))).split(QLatin1Char(' '));
+	for (const QString &part : parts) {
+		if (!part.startsWith(QLatin1String("src=")))
+			continue;
+		QString decoded = QUrl::fromPercentEncoding(part.toUtf8());
+		decoded.remove(QStringLiteral("src="));
+		const QUrl player(decoded, QUrl::TolerantMode);
+		const QUrlQuery query(player.query(QUrl::PrettyDecoded));
+		for (const auto &[key, value] : query.queryItems(QUrl::PrettyDecoded)) {
+			if (key.compare(QLatin1String("href"), Qt::CaseInsensitive) == 0) {
+				// The attribute's closing quote sticks to the last item.
+				shareLink = QString(value).remove(QLatin1Char('"'));
+				break;
+			}
+		}
+	}
+}
+
+void VTOAPIFacebook::updateFacebookLiving(const QString &liveVideoId, const QString &privacy,
+					  const ResultCallback &callback)
+{
+	const VTOAPI api = VTOAPIUpdateFacebookLiving;
+	const FacebookLivingInfo info = fb_living_info();
+	Request request = fb_request(liveVideoId);
+	request.method(Request::Post)
+		.form(QVariantMap{
+			{QStringLiteral("title"), info.title},
+			{QStringLiteral("description"), info.description},
+			{QStringLiteral("privacy"), privacy},
+			{QStringLiteral("access_token"), fb_item_token()},
+			{QStringLiteral("fields"), k_fb_live_fields},
+			{QStringLiteral("game_id"), info.gameId},
+		});
+	printRequestStartLog(api, request.originalUrl().toString(),
+			     QStringLiteral("first public name %1, second public name %2, title %3, description %4, "
+					    "privacy %5, gameName %6")
+				     .arg(info.firstObjectName, info.secondObjectName, info.title, info.description,
+					  privacy, info.gameName));
+	const QPointer<VTOAPIFacebook> client(this);
+	startRequestApi(
+		api, request,
+		[client, api, callback](const QJsonObject &) {
+			if (client)
+				client->printRequestSuccessLog(api);
+			callback(RetData());
+		},
+		callback);
+}
+
+void VTOAPIFacebook::stopFacebookLiving(const QString &liveVideoId, const ResultCallback &callback) const
+{
+	const VTOAPI api = VTOAPIStopFacebookLiving;
+	if (liveVideoId.isEmpty()) {
+		// A POST to the Graph base ends nothing; the caller's end chain still
+		// waits for its answer.
+		log_warn(false, k_fb_module, __FILE__, __LINE__, "VTOAPIFacebook %s not sent, there is no live video",
+			 getApiName(api));
+		QMetaObject::invokeMethod(
+			QCoreApplication::instance(),
+			[callback, api] {
+				if (!vto_get_app_exiting())
+					callback(makeFailRetData(api, 0, {}, QNetworkReply::ContentNotFoundError));
+			},
+			Qt::QueuedConnection);
+		return;
+	}
+	Request request = fb_request(liveVideoId);
+	request.method(Request::Post)
+		.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_item_token()},
+				       {QStringLiteral("end_live_video"), QStringLiteral("true")}});
+	printRequestStartLog(api, request.originalUrl().toString());
+	// Not in the table of requests in flight: no later request replaces it.
+	if (QObject *mainView = VTOApp::getMainView())
+		request.receiver(mainView);
+	else
+		request.workInMainThread();
+	const QPointer<const VTOAPIFacebook> client(this);
+	request.timeout(VELTO_NET_REQUEST_TIMEOUT())
+		.withLog(QString())
+		.okResult([client, api, callback](const Reply &) {
+			if (vto_get_app_exiting())
+				return;
+			if (client)
+				client->printRequestSuccessLog(api);
+			callback(RetData());
+		})
+		.failResult([api, callback](const Reply &reply) {
+			if (vto_get_app_exiting())
+				return;
+			callback(makeFailRetData(api, reply.statusCode(), reply.data(), reply.error()));
+		});
+	vto::http::request(request);
+}
+
+void VTOAPIFacebook::getLiveVideoTitleDesRequest(const QString &liveVideoId, const TitleDescCallback &callback)
+{
+	const VTOAPI api = VTOAPIGetLiveVideoTitleDescRequest;
+	Request request = fb_request(liveVideoId);
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()},
+				      {QStringLiteral("fields"), QStringLiteral("title,description")}});
+	printRequestStartLog(api, request.originalUrl().toString());
+	const QPointer<VTOAPIFacebook> client(this);
+	startRequestApi(
+		api, request,
+		[client, api, callback](const QJsonObject &object) {
+			const QString title = fb_string_value(object.value(QStringLiteral("title")));
+			const QString description = fb_string_value(object.value(QStringLiteral("description")));
+			if (client)
+				client->printRequestSuccessLog(api, QStringLiteral("title is %1, description is %2")
+									    .arg(fb_or_empty(title), description));
+			callback(RetData(), title, description);
+		},
+		[callback](const RetData &data) { callback(data, {}, {}); });
+}
+
+void VTOAPIFacebook::getTimelinePrivacyRequest(const QString &videoId, const PrivacyCallback &callback)
+{
+	const VTOAPI api = VTOAPIGetLiveVideoPrivacyRequest;
+	Request request = fb_request(videoId);
+	request.urlParams(QVariantMap{{QStringLiteral("access_token"), fb_user_token()},
+				      {QStringLiteral("fields"), QStringLiteral("privacy")}});
+	printRequestStartLog(api, request.originalUrl().toString());
+	const QPointer<VTOAPIFacebook> client(this);
+	startRequestApi(
+		api, request,
+		[client, api, callback](const QJsonObject &object) {
+			QString privacy = QString::fromLatin1(FacebookPrivacySelf);
+			if (object.contains(QStringLiteral("privacy"))) {
+				const QString value = fb_string_value(object.value(QStringLiteral("privacy"))
+									      .toObject()
+									      .value(QStringLiteral("value")));
+				if (value == QLatin1String("ALL_FRIENDS"))
+					privacy = QString::fromLatin1(FacebookPrivacyAllFriends);
+				else if (value == QLatin1String("EVERYONE"))
+					privacy = QString::fromLatin1(FacebookPrivacyEveryone);
+				if (client)
+					client->printRequestSuccessLog(api, QStringLiteral(" privacy:%1").arg(value));
+			}
+			callback(RetData(), privacy);
+		},
+		[callback](const RetData &data) { callback(data, QString()); });
 }

@@ -17,9 +17,13 @@
 #include <QNetworkReply>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QUrl>
 
 #include <functional>
 #include <map>
+
+class QWidget;
 
 struct FacebookGroupInfo {
 	QString groupId;
@@ -77,6 +81,13 @@ public:
 	using GroupListCallback = std::function<void(const RetData &, const QList<FacebookGroupInfo> &)>;
 	using PageListCallback = std::function<void(const RetData &, const QList<FacebookPageInfo> &)>;
 	using GameListCallback = std::function<void(const RetData &, const QList<FacebookGameInfo> &)>;
+	using ResultCallback = std::function<void(const VTOErrorHandler::RetData &)>;
+	using StartLivingCallback =
+		std::function<void(const RetData &, const QString &streamUrl, const QString &liveVideoId,
+				   const QString &videoId, const QString &shareLink)>;
+	using TitleDescCallback =
+		std::function<void(const RetData &, const QString &title, const QString &description)>;
+	using PrivacyCallback = std::function<void(const RetData &, QString privacy)>;
 
 	// The one client, made on the first call (on the main thread) and
 	// deleted when the application is about to quit.
@@ -94,6 +105,34 @@ public:
 	void getMyGroupListRequest(const GroupListCallback &callback);
 	void getMyPageListRequest(const PageListCallback &callback);
 	void searchGameTagListByKeyword(const GameListCallback &callback, const QString &keyword);
+
+	// ---- Permissions ----
+	// Reads the token's permissions; when one asked for is missing, asks the
+	// user to grant them all again in the browser view (parent may be null).
+	// Success only when every one is granted, before or after.
+	void checkPermission(VTOAPI api, QStringList permissions,
+			     const std::function<void(const VTOErrorHandler::RetData &)> &callback, QWidget *parent);
+	// The list after its permissions are granted; on a refused check the
+	// callback gets that record and an empty list, and no list is requested.
+	void getMyGroupListRequestAndCheckPermission(const GroupListCallback &callback, QWidget *parent);
+	void getMyPageListRequestAndCheckPermission(const PageListCallback &callback, QWidget *parent);
+
+	// ---- The live video ----
+	// Creates it on targetId ("me", a group or a page) with the platform's
+	// title, description and game; accessToken is the caller's choice.
+	void startLiving(VTOAPI api, const QString &targetId, const QString &privacy, const QString &accessToken,
+			 const StartLivingCallback &callback);
+	// Title, description, privacy and game from the platform, with the
+	// destination's token.
+	void updateFacebookLiving(const QString &liveVideoId, const QString &privacy, const ResultCallback &callback);
+	// Ends it on Facebook. Never cancelled by a newer request; the callback
+	// runs on the main thread (also for an empty id, which sends nothing),
+	// except while the application exits.
+	void stopFacebookLiving(const QString &liveVideoId, const ResultCallback &callback) const;
+	void getLiveVideoTitleDesRequest(const QString &liveVideoId, const TitleDescCallback &callback);
+	// A timeline video's privacy as one of the three privacy ids; "SELF"
+	// when Facebook names another.
+	void getTimelinePrivacyRequest(const QString &videoId, const PrivacyCallback &callback);
 
 	static const char *getApiName(VTOAPI api);
 	// The Graph base address (version path included) + path.
@@ -117,6 +156,13 @@ private:
 	void printRequestSuccessLog(VTOAPI api, const QString &content = {}) const;
 	// Waits for the picture in a nested event loop; path is empty on failure.
 	void downloadImage(const QString &url, QString &path);
+	RetData checkPermissionResult(QJsonObject object, QStringList permissions, VTOAPI api, QWidget *parent);
+	// True only when the browser view ended on our redirect carrying every
+	// permission and this request's state.
+	bool goFacebookRequestPermission(const QStringList &permissions, QWidget *parent) const;
+	static QUrl getReauthorizeUrl(const QString &scope, const QString &state);
+	static bool hasGrantedScopes(const QString &url, const QStringList &permissions);
+	static void parseShareLink(QJsonObject object, QString &shareLink);
 	// Whether the handler's request is still the one in flight for api.
 	bool isCurrent(VTOAPI api, quint64 serial) const;
 
