@@ -2,6 +2,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/afreecatv/VTOLiveInfoAfreecaTV.h"
+#include "VTOPlatformApi/facebook/VTOLiveInfoFacebook.h"
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
@@ -45,8 +46,7 @@ const QList<Row> &rows()
 		{"TORVU TV", notAvailable("TORVU TV")},
 		// TODO(VTOLiveInfoGavo): the community-service dialog.
 		{"GAVO", notAvailable("GAVO")},
-		// TODO(VTOLiveInfoFacebook): the Facebook dialog.
-		{"Facebook", notAvailable("Facebook")},
+		{"Facebook", execLiveInfoDialogOfRow<VTOLiveInfoFacebook>},
 		{"afreecaTV", execLiveInfoDialogOfRow<VTOLiveInfoAfreecaTV>},
 		// TODO(VTOLiveInfoTorvuShoppingLIVE): the shopping-live dialog, over the main window when parent is null.
 		{"Torvu Shopping LIVE", notAvailable("Torvu Shopping LIVE")},
@@ -72,6 +72,11 @@ int runRowNamed(const char *name, const QString &uuid, const QVariantMap &record
 int execLiveInfoTwitch(const QString &uuid, const QVariantMap &record, QWidget *parent)
 {
 	return runRowNamed("Twitch", uuid, record, parent);
+}
+
+int execLiveInfoFacebook(const QString &uuid, const QVariantMap &record, QWidget *parent)
+{
+	return runRowNamed("Facebook", uuid, record, parent);
 }
 
 int execLiveInfoAfreecaTV(const QString &uuid, const QVariantMap &record, QWidget *parent)

@@ -14,9 +14,10 @@
 // The dialog for the record's "fix_platform_name" (exact case): its exec
 // result, 0 when no dialog was shown.
 int execLiveInfoDialog(const QVariantMap &record, QWidget *parent);
-// The Twitch and the AfreecaTV dialog of a channel: its exec result, 0 when
+// The Twitch, Facebook and AfreecaTV dialog of a channel: its exec result, 0 when
 // the channel has no platform object.
 int execLiveInfoTwitch(const QString &uuid, const QVariantMap &record, QWidget *parent);
+int execLiveInfoFacebook(const QString &uuid, const QVariantMap &record, QWidget *parent);
 int execLiveInfoAfreecaTV(const QString &uuid, const QVariantMap &record, QWidget *parent);
 
 namespace vto::liveinfo {
