@@ -85,8 +85,7 @@ void fb_start_failed_log(const char *reason)
 } // namespace
 
 VTOLiveInfoFacebook::VTOLiveInfoFacebook(VTOPlatformBase *platform, QWidget *parent)
-	: VTOLiveInfoBase(platform, parent),
-	  ui(std::make_unique<Ui::VTOLiveInfoFacebook>()),
+	: VTOLiveInfoBase(platform, parent), ui(std::make_unique<Ui::VTOLiveInfoFacebook>()),
 	  m_platform(qobject_cast<VTOPlatformFacebook *>(platform))
 {
 	init_live_info_facebook_resources();
@@ -301,7 +300,8 @@ void VTOLiveInfoFacebook::onSecondItemClicked(int index)
 void VTOLiveInfoFacebook::updateOkButtonState()
 {
 	const QString second = ui->shareSecondObject->getComboBoxTitle();
-	const bool prompt = second == tr("facebook.liveinfo.Select.Group") || second == tr("facebook.liveinfo.Select.Page");
+	const bool prompt =
+		second == tr("facebook.liveinfo.Select.Group") || second == tr("facebook.liveinfo.Select.Page");
 	ui->okButton->setEnabled(!prompt);
 	if (QWidget *parent = ui->okButton->parentWidget())
 		parent->update();
@@ -501,8 +501,9 @@ void VTOLiveInfoFacebook::startLivingRequest()
 		}
 		if (ret.veltoCode == k_object_not_exist)
 			self->m_startFailedIds.append(self->ui->shareSecondObject->getComboBoxId());
-		const QByteArray reason =
-			QStringLiteral("facebook call create live api failed, veltoCode=%1").arg(ret.veltoCode).toUtf8();
+		const QByteArray reason = QStringLiteral("facebook call create live api failed, veltoCode=%1")
+						  .arg(ret.veltoCode)
+						  .toUtf8();
 		fb_start_failed_log(reason.constData());
 		self->showRequestError(ret);
 	});

@@ -59,8 +59,8 @@ template<class Platform> void requestItemInfoRequest(Platform *p, const Callback
 		p->requestItemInfoRequest(cb);
 	} else {
 		// TODO(VTOPlatformFacebook): the platform's item information (into the channel record) replaces this least form.
-		VTOAPIFacebook::instance()->getFacebookItemUserInfo(targetIdOf(p),
-								    [cb](const RetData &ret, QString, QString) { cb(ret); });
+		VTOAPIFacebook::instance()->getFacebookItemUserInfo(
+			targetIdOf(p), [cb](const RetData &ret, QString, QString) { cb(ret); });
 	}
 }
 
@@ -82,8 +82,8 @@ template<class Platform> void startLiving(Platform *p, const Callback &cb)
 		}
 		VTOAPIFacebook::instance()->startLiving(
 			api, targetIdOf(p), privacy, p->getItemAccessToken(),
-			[p, cb](const RetData &ret, const QString &streamUrl, const QString &liveId, const QString &videoId,
-				const QString &shareLink) {
+			[p, cb](const RetData &ret, const QString &streamUrl, const QString &liveId,
+				const QString &videoId, const QString &shareLink) {
 				if (ret.veltoCode == 0) {
 					FacebookLivingInfo &living = p->getLivingInfoRef();
 					living.streamUrl = streamUrl;
@@ -103,7 +103,8 @@ template<class Platform> void updateLiving(Platform *p, const Callback &cb)
 	} else {
 		// TODO(VTOPlatformFacebook): the platform's live update replaces this least form.
 		const FacebookLivingInfo &info = p->getLivingInfoRef();
-		const QString privacy = info.firstObjectName == Platform::timelineTypeName() ? info.secondObjectId : QString();
+		const QString privacy =
+			info.firstObjectName == Platform::timelineTypeName() ? info.secondObjectId : QString();
 		VTOAPIFacebook::instance()->updateFacebookLiving(info.liveId, privacy, cb);
 	}
 }
@@ -154,7 +155,8 @@ template<class Platform> void resetTimelinePrivacy(Platform *p)
 		FacebookLivingInfo &info = p->getLivingInfoRef();
 		info.firstObjectName = Platform::timelineTypeName();
 		info.secondObjectId = QString::fromLatin1(FacebookPrivacyEveryone);
-		info.secondObjectName = p->getItemName(info.secondObjectId, QString::fromLatin1(FacebookPrivacyItemType));
+		info.secondObjectName =
+			p->getItemName(info.secondObjectId, QString::fromLatin1(FacebookPrivacyItemType));
 	}
 }
 
