@@ -19,6 +19,7 @@
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libwebfetch/webfetch.h>
+#include <libwidgetkit/VTOStyle.h>
 
 #include <QApplication>
 #include <QDir>
@@ -189,6 +190,8 @@ int main(int argc, char **argv)
 
 	int code = 0;
 	if (!shot.isEmpty()) {
+		// The studio's own look, as its application object applies it.
+		vto_add_global_css({QStringLiteral("VTOApp")});
 		code = take_shot(platform, shot);
 	} else {
 		// Warm: the first connection and the first dialog.

@@ -409,6 +409,7 @@ TEST_F(FacebookDialogTest, LivingOnTheTimelineLoadsTheRunningVideoAndOkUpdatesIt
 	ASSERT_TRUE(vto::test::waitUntil([this] { return second()->getComboBoxId() == k_self; }, 10s));
 	EXPECT_EQ(second()->getComboBoxTitle(), "facebook.privacy.type.self");
 	EXPECT_EQ(titleField()->text(), fake.liveVideos().front().title);
+	EXPECT_NE(titleField()->text(), "stale title") << "the running video's title replaced the stored one";
 	EXPECT_FALSE(first()->isEnabled());
 
 	titleField()->setText("Night run, part two");
@@ -423,6 +424,23 @@ TEST_F(FacebookDialogTest, LivingOnTheTimelineLoadsTheRunningVideoAndOkUpdatesIt
 	EXPECT_EQ(fake.liveVideos().front().description, "From the harbour");
 	EXPECT_EQ(fake.liveVideos().front().status, "LIVE");
 	EXPECT_TRUE(alerts.empty());
+}
+
+TEST_F(FacebookDialogTest, TheButtonsReadCancelOkOnlyWhileGoingLive)
+{
+	struct Case {
+		int status;
+		bool cancelFirst;
+	};
+	for (const Case &c : {Case{VTOPlatformApi::PrepareLive, true}, Case{VTOPlatformApi::Normal, false},
+			      Case{VTOPlatformApi::Living, false}}) {
+		SCOPED_TRACE(c.status);
+		VTOPlatformApi::instance()->setLiveStatusForTesting(c.status);
+		open();
+		ASSERT_TRUE(vto::test::waitUntil([this] { return okButton()->isVisible(); }, 5s));
+		EXPECT_EQ(child<QPushButton>("cancelButton")->x() < okButton()->x(), c.cancelFirst);
+		dialog.reset();
+	}
 }
 
 TEST_F(FacebookDialogTest, EditingTheTimelineFetchesTheUsersOwnNameWithoutAPermissionCheck)
@@ -514,7 +532,10 @@ TEST_F(FacebookDialogTest, TypedCharactersSearchGamesAndTheClearButtonClearsTheF
 	// Shown here to drive the field as it will be used.
 	field->show();
 	field->setFocus();
-	QTest::keyClicks(field, "St");
+	// At a person's pace: a newer search cancels one not yet answered.
+	QTest::keyClick(field, 'S');
+	ASSERT_TRUE(vto::test::waitUntil([this] { return seen(route::search) == 1; }, 10s));
+	QTest::keyClick(field, 't');
 	ASSERT_TRUE(vto::test::waitUntil([this] { return seen(route::search) == 2; }, 10s));
 	EXPECT_EQ(fake.requests(route::search).at(0).query.queryItemValue("q"), "S");
 	EXPECT_EQ(fake.requests(route::search).at(1).query.queryItemValue("q"), "St");
