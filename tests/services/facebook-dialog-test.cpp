@@ -7,8 +7,10 @@
 
 #include "fake-facebook.h"
 #include "journal-records.hpp"
+#include "shipped-texts.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "VTOPlatformApi/common/VTOLoadingCombox.h"
 #include "VTOPlatformApi/facebook/VTOAPIFacebook.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -249,6 +252,40 @@ TEST_F(FacebookDialogTest, ATitleOverTwoHundredFiftyBytesIsCutAtACharacterBounda
 			EXPECT_EQ(alerts.front().message, "facebook.liveinfo.title.max.length");
 		}
 	}
+}
+
+TEST_F(FacebookDialogTest, EveryTextOnTheFormIsAShippedEnglishText)
+{
+	vto::test::ShippedTexts texts;
+	ASSERT_FALSE(texts.isEmpty());
+	ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
+	// The platform names its lists in the language it starts in, as the studio's does.
+	VTOPlatformApi::instance()->onClearChannel();
+	platform = qobject_cast<VTOPlatformFacebook *>(VTOPlatformApi::instance()->buildPlatform(3));
+	ASSERT_NE(platform, nullptr);
+	platform->initChannelInfo({{"access_token", fake.user().longToken}});
+	choose(VTOPlatformFacebook::timelineTypeName(), "Public", k_everyone);
+	open();
+	emit first()->clickItemIndex(2);
+	const std::vector<std::pair<QString, QString>> shown{
+		{dialog->windowTitle(), "Live information"},
+		{child<QLabel>("labelTitle")->text(), "Title"},
+		{child<QLabel>("labelDescription")->text(), "Description"},
+		{titleField()->placeholderText(), "Enter a title for your live stream"},
+		{child<QTextEdit>("descriptionTitle")->placeholderText(), "Tell viewers about your live stream"},
+		{child<QLabel>("gameLabel")->text(), "Game"},
+		{child<QLineEdit>("gameLineEdit")->placeholderText(), "Search for a game"},
+		{child<VTOLiveInfoDualWidget>("dualWidget")->text(), "Facebook"},
+		{first()->getComboBoxTitle(), "Page"},
+		{second()->getComboBoxTitle(), "Select a page"},
+		{okButton()->text(), "OK"},
+		{child<QPushButton>("cancelButton")->text(), "Cancel"},
+	};
+	QCoreApplication::removeTranslator(&texts);
+	for (const auto &[text, english] : shown)
+		EXPECT_EQ(text.toStdString(), english.toStdString());
+	EXPECT_TRUE(child<QLabel>("labelOpen")->text().contains("Share to<span"))
+		<< "the label ends in its red asterisk";
 }
 
 TEST_F(FacebookDialogTest, TheDestinationKindSetsTheSecondChoiceAndWhetherOkIsEnabled)
