@@ -5,7 +5,9 @@
 // after the other as bare libwebfetch requests, then the picture's
 // download. Median of the runs, taken in turns; prints both and the ratio.
 // "--shot <file.png>" instead shows the dialog with the shipped texts and
-// takes a picture of the whole screen with ImageMagick's import.
+// takes a picture of the whole screen with ImageMagick's import; with
+// "--no-pages" too, on the page kind of a user who manages no page, with
+// the page drop-down open.
 
 #include "fake-facebook.h"
 #include "shipped-texts.hpp"
@@ -136,14 +138,35 @@ double time_floor(const FakeFacebook &fake)
 	return all ? ms_since(start) : 0;
 }
 
-int take_shot(VTOPlatformFacebook *platform, const QString &file)
+// pagePrompt: the page kind with its prompt, the drop-down opened on the page list.
+int take_shot(VTOPlatformFacebook *platform, const QString &file, bool pagePrompt)
 {
 	choose_timeline(platform);
+	if (pagePrompt) {
+		FacebookLivingInfo info = platform->getLivingInfoRef();
+		info.firstObjectName = VTOPlatformFacebook::pageTypeName();
+		info.secondObjectName =
+			QCoreApplication::translate("VTOLiveInfoFacebook", "facebook.liveinfo.Select.Page");
+		info.secondObjectId.clear();
+		platform->setLivingInfo(info);
+	}
 	VTOLiveInfoFacebook dialog(platform, nullptr);
 	int code = 1;
 	QTimer::singleShot(1500, &dialog, [&] {
-		code = QProcess::execute(QStringLiteral("import"),
-					 {QStringLiteral("-window"), QStringLiteral("root"), file});
+		if (pagePrompt) {
+			// The drop-down runs its own loop until it closes.
+			QTimer::singleShot(1500, &dialog, [&] {
+				code = QProcess::execute(QStringLiteral("import"),
+							 {QStringLiteral("-window"), QStringLiteral("root"), file});
+				for (QWidget *popup = QApplication::activePopupWidget(); popup;
+				     popup = QApplication::activePopupWidget())
+					popup->close();
+			});
+			dialog.findChild<QPushButton *>(QStringLiteral("shareSecondObject"))->click();
+		} else {
+			code = QProcess::execute(QStringLiteral("import"),
+						 {QStringLiteral("-window"), QStringLiteral("root"), file});
+		}
 		dialog.reject();
 	});
 	dialog.exec();
@@ -155,9 +178,13 @@ int take_shot(VTOPlatformFacebook *platform, const QString &file)
 int main(int argc, char **argv)
 {
 	QString shot;
-	for (int i = 1; i + 1 < argc; ++i)
-		if (std::strcmp(argv[i], "--shot") == 0)
+	bool pagePrompt = false;
+	for (int i = 1; i < argc; ++i) {
+		if (std::strcmp(argv[i], "--shot") == 0 && i + 1 < argc)
 			shot = QString::fromLocal8Bit(argv[i + 1]);
+		else if (std::strcmp(argv[i], "--no-pages") == 0)
+			pagePrompt = true;
+	}
 	QApplication app(argc, argv);
 	// The texts a user sees, as they ship.
 	static vto::test::ShippedTexts texts;
@@ -174,7 +201,8 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	FacebookUser user;
-	user.pages = {{"77701", "Mina Plays", "EAApage-one-4m8w"}};
+	if (!pagePrompt)
+		user.pages = {{"77701", "Mina Plays", "EAApage-one-4m8w"}};
 	fake.setUser(user);
 	const QString settings = folder.path() + "/service-settings.ini";
 	fake.writeSettings(settings);
@@ -192,7 +220,7 @@ int main(int argc, char **argv)
 	if (!shot.isEmpty()) {
 		// The studio's own look, as its application object applies it.
 		vto_add_global_css({QStringLiteral("VTOApp")});
-		code = take_shot(platform, shot);
+		code = take_shot(platform, shot, pagePrompt);
 	} else {
 		// Warm: the first connection and the first dialog.
 		time_floor(fake);
