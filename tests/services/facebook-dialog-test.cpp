@@ -494,6 +494,31 @@ TEST_F(FacebookDialogTest, EditingTheTimelineFetchesTheUsersOwnNameWithoutAPermi
 	EXPECT_TRUE(alerts.empty());
 }
 
+TEST_F(FacebookDialogTest, EditingAPageOrGroupChecksItsPermissionThenFetchesItsName)
+{
+	struct Case {
+		QString type;
+		QString name;
+		QString id;
+	};
+	for (const Case &c : {Case{k_page, "Mina Plays", "77701"}, Case{k_group, "Harbor Runners", "55501"}}) {
+		SCOPED_TRACE(c.type.toStdString());
+		const int checks = seen(route::permissions);
+		const int items = seen(route::item);
+		choose(c.type, c.name, c.id);
+		open();
+		okButton()->click();
+		ASSERT_TRUE(waitClosed());
+		EXPECT_EQ(dialog->result(), QDialog::Accepted);
+		EXPECT_EQ(seen(route::permissions), checks + 1);
+		ASSERT_EQ(seen(route::item), items + 1);
+		EXPECT_EQ(fake.requests(route::item).back().path, "/v18.0/" + c.id);
+		EXPECT_EQ(seen(route::liveVideos), 0);
+		dialog.reset();
+	}
+	EXPECT_TRUE(alerts.empty());
+}
+
 TEST_F(FacebookDialogTest, AStartOnAVanishedPageThenCancelPutsTheRecordBackOnTheTimelineForEveryone)
 {
 	FacebookUser user = fake.user();
