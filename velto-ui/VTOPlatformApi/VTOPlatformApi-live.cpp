@@ -26,6 +26,8 @@
 
 #include <obs.hpp>
 
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 
 #include <algorithm>
@@ -540,6 +542,15 @@ void VTOPlatformApi::prepareFinishCallback()
 		return;
 	setLiveStatus(ToStop);
 	emit liveToStop();
+}
+
+void VTOPlatformApi::sendWebPermissionEvent(const VTOPlatformBase *platform, bool isPrivate) const
+{
+	const QJsonObject data{{"isPrivate", isPrivate},
+			       {"platform", platform ? platform_code(platform->getServiceType()) : QString()}};
+	const QJsonObject event{{"type", "permission"}, {"data", data}};
+	vto_frontend_call_dispatch_js_event_cb(QStringLiteral("velto_events"),
+					       QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Compact)));
 }
 
 void VTOPlatformApi::onLiveStopped()

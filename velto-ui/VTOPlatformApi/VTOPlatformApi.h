@@ -177,6 +177,8 @@ public:
 	// Runs the end page of a type (1 record, 2 rehearsal, 3 live) modally
 	// over the main window; a closing main window ends it.
 	void showLiveEndDialog(int pageType);
+	// Tells the broadcast's web pages whether the platform's broadcast is private.
+	void sendWebPermissionEvent(const VTOPlatformBase *platform, bool isPrivate) const;
 	// Set by a live end whose recording stops along with it: that record end shows nothing.
 	bool isIgnoreNextRecordEnd() const { return ignoreNextRecordEnd; }
 

@@ -11,6 +11,8 @@
 
 #include <libwidgetkit/ChannelDefines.h>
 
+#include <QMap>
+
 #include <functional>
 
 namespace {
@@ -58,8 +60,16 @@ const QList<Row> &rows()
 	return table;
 }
 
+QMap<QString, RowRunner> &testRunners()
+{
+	static QMap<QString, RowRunner> runners;
+	return runners;
+}
+
 int runRowNamed(const char *name, const QString &uuid, const QVariantMap &record, QWidget *parent)
 {
+	if (const auto runner = testRunners().constFind(QLatin1String(name)); runner != testRunners().cend())
+		return (*runner)(uuid, record, parent);
 	for (const Row &row : rows()) {
 		if (qstrcmp(row.name, name) == 0)
 			return row.run(uuid, record, parent);
@@ -74,14 +84,14 @@ int execLiveInfoTwitch(const QString &uuid, const QVariantMap &record, QWidget *
 	return runRowNamed("Twitch", uuid, record, parent);
 }
 
-int execLiveInfoFacebook(const QString &uuid, const QVariantMap &record, QWidget *parent)
-{
-	return runRowNamed("Facebook", uuid, record, parent);
-}
-
 int execLiveInfoAfreecaTV(const QString &uuid, const QVariantMap &record, QWidget *parent)
 {
 	return runRowNamed("afreecaTV", uuid, record, parent);
+}
+
+int execLiveInfoFacebook(const QString &uuid, const QVariantMap &record, QWidget *parent)
+{
+	return runRowNamed("Facebook", uuid, record, parent);
 }
 
 namespace vto::liveinfo {
@@ -96,12 +106,22 @@ QWidget *parentOrMainWindow(QWidget *parent)
 	return parent ? parent : getMainWindow();
 }
 
+void setDialogRunnerForTesting(const QString &name, DialogRunner runner)
+{
+	if (runner)
+		testRunners().insert(name, std::move(runner));
+	else
+		testRunners().remove(name);
+}
+
 } // namespace vto::liveinfo
 
 int execLiveInfoDialog(const QVariantMap &record, QWidget *parent)
 {
 	const QString name = record.value(QStringLiteral("fix_platform_name")).toString();
 	const QString uuid = record.value(channel_data::g_channelUUID).toString();
+	if (const auto runner = testRunners().constFind(name); runner != testRunners().cend())
+		return (*runner)(uuid, record, parent);
 	for (const Row &row : rows()) {
 		if (name == QLatin1String(row.name))
 			return row.run(uuid, record, parent);

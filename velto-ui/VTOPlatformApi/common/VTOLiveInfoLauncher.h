@@ -9,16 +9,18 @@
 #include <QVariantMap>
 #include <QWidget>
 
+#include <functional>
 #include <type_traits>
 
 // The dialog for the record's "fix_platform_name" (exact case): its exec
 // result, 0 when no dialog was shown.
 int execLiveInfoDialog(const QVariantMap &record, QWidget *parent);
-// The Twitch, Facebook and AfreecaTV dialog of a channel: its exec result, 0 when
+// The Twitch and the AfreecaTV dialog of a channel: its exec result, 0 when
 // the channel has no platform object.
 int execLiveInfoTwitch(const QString &uuid, const QVariantMap &record, QWidget *parent);
-int execLiveInfoFacebook(const QString &uuid, const QVariantMap &record, QWidget *parent);
 int execLiveInfoAfreecaTV(const QString &uuid, const QVariantMap &record, QWidget *parent);
+// The launcher's Facebook row.
+int execLiveInfoFacebook(const QString &uuid, const QVariantMap &record, QWidget *parent);
 
 namespace vto::liveinfo {
 // The channel's platform object (built or refreshed from the record);
@@ -26,6 +28,9 @@ namespace vto::liveinfo {
 VTOPlatformBase *platformForRecord(const QString &uuid, const QVariantMap &record);
 // The main window when parent is null.
 QWidget *parentOrMainWindow(QWidget *parent);
+using DialogRunner = std::function<int(const QString &uuid, const QVariantMap &record, QWidget *parent)>;
+// Tests: runs instead of the named row's dialog (exact name); empty restores it.
+void setDialogRunnerForTesting(const QString &name, DialogRunner runner);
 } // namespace vto::liveinfo
 
 // Runs a dialog built from the platform, the platform's record when the

@@ -1,6 +1,6 @@
 #include "VTOLiveInfoFacebook.h"
 
-#include "VTOLiveInfoFacebookCalls.h"
+#include "VTOAPIFacebook.h"
 #include "VTOPlatformFacebook.h"
 #include "ui_VTOLiveInfoFacebook.h"
 
@@ -36,8 +36,6 @@ static void init_live_info_facebook_resources()
 }
 
 namespace {
-
-namespace calls = vto::facebook_dialog;
 
 constexpr const char *k_module = "VTOLiveInfoFacebook";
 constexpr const char *k_required_markup = "<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
@@ -243,8 +241,7 @@ void VTOLiveInfoFacebook::onClickPageComboBox()
 {
 	fb_step(QStringLiteral("Facebook page comboBox"));
 	QPointer<VTOLiveInfoFacebook> self(this);
-	calls::getMyPageListRequestAndCheckPermission(
-		m_platform,
+	m_platform->getMyPageListRequestAndCheckPermission(
 		[self](const RetData &ret) {
 			if (!self)
 				return;
@@ -336,7 +333,7 @@ void VTOLiveInfoFacebook::getLivingTitleDescRequest()
 		return;
 	showLoading(content());
 	QPointer<VTOLiveInfoFacebook> self(this);
-	calls::getLivingVideoTitleDescRequest(m_platform, [self](const RetData &ret) {
+	m_platform->getLivingVideoTitleDescRequest([self](const RetData &ret) {
 		if (!self)
 			return;
 		self->hideLoading();
@@ -357,7 +354,7 @@ void VTOLiveInfoFacebook::getLivingTimelinePrivacy()
 		return;
 	showLoading(content());
 	QPointer<VTOLiveInfoFacebook> self(this);
-	calls::getLivingTimelinePrivacyRequest(m_platform, [self](const RetData &ret, const QString &) {
+	m_platform->getLivingTimelinePrivacyRequest([self](const RetData &ret, const QString &) {
 		if (!self)
 			return;
 		self->hideLoading();
@@ -472,7 +469,7 @@ void VTOLiveInfoFacebook::getTimelineOrGroupOrPageInfoRequest()
 {
 	showLoading(this);
 	QPointer<VTOLiveInfoFacebook> self(this);
-	calls::requestItemInfoRequest(m_platform, [self](const RetData &ret) {
+	m_platform->requestItemInfoRequest([self](const RetData &ret) {
 		if (!self)
 			return;
 		self->hideLoading();
@@ -488,7 +485,7 @@ void VTOLiveInfoFacebook::startLivingRequest()
 	m_startFailedIds.clear();
 	showLoading(content());
 	QPointer<VTOLiveInfoFacebook> self(this);
-	calls::startLiving(m_platform, [self](const RetData &ret) {
+	m_platform->startLiving([self](const RetData &ret) {
 		if (!self)
 			return;
 		self->hideLoading();
@@ -513,7 +510,7 @@ void VTOLiveInfoFacebook::updateLivingRequest()
 {
 	showLoading(content());
 	QPointer<VTOLiveInfoFacebook> self(this);
-	calls::updateLiving(m_platform, [self](const RetData &ret) {
+	m_platform->updateLiving([self](const RetData &ret) {
 		if (!self)
 			return;
 		self->hideLoading();
@@ -530,7 +527,7 @@ void VTOLiveInfoFacebook::on_cancelButton_clicked()
 	if (m_platform) {
 		for (const QString &id : std::as_const(m_startFailedIds)) {
 			if (id == m_platform->getLivingInfoRef().secondObjectId)
-				calls::resetTimelinePrivacy(m_platform);
+				m_platform->resetTimelinePrivacy();
 		}
 	}
 	reject();
@@ -592,8 +589,7 @@ void VTOLiveInfoFacebook::searchGameKeyword(const QString &keyword)
 	if (!m_platform)
 		return;
 	QPointer<VTOLiveInfoFacebook> self(this);
-	calls::getGameTagListByKeyword(
-		m_platform,
+	m_platform->getGameTagListByKeyword(
 		[self](const RetData &ret) {
 			if (!self)
 				return;

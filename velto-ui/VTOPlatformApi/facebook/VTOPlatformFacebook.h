@@ -16,6 +16,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <functional>
+
 // The keys the dialog names the four lists by.
 inline constexpr const char FacebookGameItemType[] = "FacebookGameItemType";
 inline constexpr const char FacebookGroupItemType[] = "FacebookGroupItemType";
@@ -53,8 +55,40 @@ class VTOPlatformFacebook : public VTOPlatformBase {
 	Q_OBJECT
 public:
 	explicit VTOPlatformFacebook(QVariantMap channel = {});
+	~VTOPlatformFacebook() override;
 
 	int getServiceType() const override { return 3; }
+
+	// ---- The live-status chain ----
+	void onPrepareLive(bool value) override;
+	// The share link and zero counters into the stored record (active only).
+	void onAlLiveStarted(bool value) override;
+	// Ends the live video on Facebook, then the chain goes on whatever the answer.
+	void onLiveEnded() override;
+	bool handleMqttMessage(int kind, const QJsonObject &message) override;
+	QString getServiceLiveLink() const override;
+	QJsonObject getWebChatInitParams() const override;
+	QJsonObject getLiveStartParams() const override;
+
+	// ---- Requests; every callback runs once, later, on the main thread ----
+	using Callback = std::function<void(const VTOErrorHandler::RetData &)>;
+	using PrivacyCallback = std::function<void(const VTOErrorHandler::RetData &, QString privacy)>;
+	// The long-lived token into the working copy, then getUserInfo.
+	void getLongLivedUserAccessToken(const Callback &callback);
+	void getUserInfo(const Callback &callback);
+	void getMyGroupListRequestAndCheckPermission(const Callback &callback, QWidget *parent);
+	void getMyPageListRequestAndCheckPermission(const Callback &callback, QWidget *parent);
+	void getGameTagListByKeyword(const Callback &callback, const QString &keyword);
+	// Creates the live video of the chosen destination.
+	void startLiving(const Callback &callback);
+	void updateLiving(const Callback &callback);
+	// Reads back the privacy Facebook applied (timeline only), then the destination's name and picture.
+	void getTimelinePrivacyRequest(const Callback &callback);
+	void requestItemInfoRequest(const Callback &callback);
+	void getLivingTimelinePrivacyRequest(const PrivacyCallback &callback);
+	void getLivingVideoTitleDescRequest(const Callback &callback);
+	// Back to the timeline for everyone, the user shown again.
+	void resetTimelinePrivacy();
 
 	// The translated destination texts; firstObjectName is compared with them.
 	static QString timelineTypeName();
@@ -113,6 +147,20 @@ signals:
 	void privateChatChanged(bool oldPrivate, bool newPrivate);
 
 private:
+	void onLiveEndedForUi();
+	void applyUserInfo(const QString &userId, const QString &name, const QString &pictureFile);
+	void setChannelInfoValue(const QString &key, const QVariant &value) { m_channelInfo.insert(key, value); }
+	void setRefreshFailure(const VTOErrorHandler::RetData &result);
+	// Splits the stream URL into the address before its last "/" and the key after it.
+	void applyStreamUrl();
+	void checkLivingPrivacy(const QString &privacy);
+	void applyItemInfo(const VTOErrorHandler::RetData &result, const QString &name, const QString &pictureFile,
+			   const QString &type);
+	// The privacy asked for: the timeline's, else none.
+	QString getLivingPrivacyId() const;
+	// "REMOVE_DASHBOARD_KEY" as a value removes its key from the stored record.
+	void mergeChannelInfo(const QVariantMap &changes, bool notify);
+
 	using Item = QPair<QString, QString>; // (id, name)
 	// The list of a key as (id, name) pairs; false for any other key.
 	bool itemsOf(const QString &itemType, QList<Item> &items) const;
