@@ -181,7 +181,7 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 		const char *logged;
 	};
 	const Case cases[] = {
-		{"{service}", ChannelType, "Facebook live-information dialog requested; not available yet"},
+		{"{service}", ChannelType, "ZIBBO live-information dialog requested; not available yet"},
 		{"{download}", DownloadType, nullptr},
 		{"{rtmp}", RTMPType, nullptr},
 		{"{srt}", SRTType, nullptr},
@@ -198,9 +198,9 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 	});
 	closer.start(10);
 	for (const Case &c : cases)
-		store->addChannelInfo(record(c.uuid, c.type, "Some TV",
-					     {{g_nickName, "new name"}, {"fix_platform_name", "Facebook"}}),
-				      false);
+		store->addChannelInfo(
+			record(c.uuid, c.type, "Some TV", {{g_nickName, "new name"}, {"fix_platform_name", "ZIBBO"}}),
+			false);
 	ASSERT_TRUE(drain());
 	log->take();
 

@@ -2,6 +2,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/afreecatv/VTOLiveInfoAfreecaTV.h"
+#include "VTOPlatformApi/facebook/VTOLiveInfoFacebook.h"
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
@@ -47,8 +48,7 @@ const QList<Row> &rows()
 		{"TORVU TV", notAvailable("TORVU TV")},
 		// TODO(VTOLiveInfoGavo): the community-service dialog.
 		{"GAVO", notAvailable("GAVO")},
-		// TODO(VTOLiveInfoFacebook): the Facebook dialog.
-		{"Facebook", notAvailable("Facebook")},
+		{"Facebook", execLiveInfoDialogOfRow<VTOLiveInfoFacebook>},
 		{"afreecaTV", execLiveInfoDialogOfRow<VTOLiveInfoAfreecaTV>},
 		// TODO(VTOLiveInfoTorvuShoppingLIVE): the shopping-live dialog, over the main window when parent is null.
 		{"Torvu Shopping LIVE", notAvailable("Torvu Shopping LIVE")},
