@@ -564,20 +564,22 @@ TEST_F(FacebookDialogTest, TwoExpiredTokenFailuresInARowGiveOneAlertAndOneReject
 				 ++expired;
 			 });
 	// While the first alert is open the user presses OK again and that check fails the same way.
-	onAlert = [this](const vto::alerts::AlertRequest &) {
+	const auto secondAnswered = [this] {
+		return seen(route::permissions) == 2 && fake.requests(route::permissions).back().status;
+	};
+	onAlert = [this, secondAnswered](const vto::alerts::AlertRequest &) {
 		okButton()->click();
-		EXPECT_TRUE(vto::test::waitUntil(
-			[this] {
-				return seen(route::permissions) == 2 && fake.requests(route::permissions).back().status;
-			},
-			10s));
+		// Mostly the second reply comes while this alert is open; on a busy
+		// machine it may come after the dialog closed: neither may alert.
+		vto::test::waitUntil(secondAnswered, 2s);
 		QCoreApplication::processEvents();
 		return int(QDialogButtonBox::Ok);
 	};
 	okButton()->click();
 	ASSERT_TRUE(waitClosed());
-	// The second reply reaches the dialog once its check's loop settles.
-	QCoreApplication::processEvents();
+	ASSERT_TRUE(vto::test::waitUntil(secondAnswered, 10s));
+	// Time for the second reply to reach the dialog, were it to alert again.
+	vto::test::waitUntil([this] { return alerts.size() > 1; }, 500ms);
 	EXPECT_EQ(alerts.size(), 1u);
 	EXPECT_EQ(alerts.front().properties.value("errorCode").toInt(), 29003);
 	EXPECT_EQ(dialog->result(), QDialog::Rejected);

@@ -559,11 +559,11 @@ void VTOLiveInfoFacebook::handleInvalidToken(const RetData &data)
 			return;
 		hideLoading();
 	}
+	// The guard stays set: the dialog is done, and a late reply of a check
+	// still in flight must not alert a second time.
 	reject();
 	if (shown && answer == k_alert_ok)
 		emit VTOChannelDataAPI::instance()->channelExpired(uuid, false);
-	if (self)
-		m_isHandlingInvalidToken = false;
 }
 
 // ---- The game search (its row is hidden, so this waits for the row) ----

@@ -71,7 +71,10 @@ QString text_of(const char *key)
 
 QWidget *getMainWindow()
 {
-	return App() ? App()->GetMainWindow() : nullptr;
+	// Not App(): a process whose application is no OBSApp (a tool, a test)
+	// has no main window rather than a cast to the wrong class.
+	const auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GetMainWindow() : nullptr;
 }
 
 bool initChannelUI()
