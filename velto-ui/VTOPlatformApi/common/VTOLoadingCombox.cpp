@@ -59,7 +59,10 @@ VTOLoadingCombox::VTOLoadingCombox(QWidget *parent) : QPushButton(parent)
 	layout->addSpacerItem(new QSpacerItem(10, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
 	m_arrowLabel = new QLabel(this);
 	m_arrowLabel->setObjectName(QStringLiteral("arrowLabel"));
+	// The arrow's own size: an empty label would squeeze it to a dot.
+	m_arrowLabel->setFixedSize(12, 12);
 	layout->addWidget(m_arrowLabel, 0, Qt::AlignCenter);
+	layout->addSpacerItem(new QSpacerItem(12, 20, QSizePolicy::Fixed, QSizePolicy::Minimum));
 
 	m_menu = new VTOLoadingComboxMenu(this);
 	connect(
