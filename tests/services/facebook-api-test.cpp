@@ -4,6 +4,7 @@
 // logs, the old avatar removed only from the image cache, the newer game
 // search replacing the older one, and no callback while exiting.
 
+#include "facebook-cache-guard.hpp"
 #include "fake-facebook.h"
 #include "journal-records.hpp"
 
@@ -77,6 +78,7 @@ template<typename... Values> struct Outcome {
 
 class FacebookApiTest : public testing::Test {
 protected:
+	TmpCacheGuard cacheGuard;
 	void SetUp() override
 	{
 		vto::test::app();

@@ -5,6 +5,7 @@
 // no longer exists, an expired token, and the game field's searches. No
 // translations are loaded, so every translated text is its key.
 
+#include "facebook-cache-guard.hpp"
 #include "fake-facebook.h"
 #include "journal-records.hpp"
 #include "shipped-texts.hpp"
@@ -84,6 +85,7 @@ int config_in_case_folder(char *buffer, size_t size, const char *name)
 
 class FacebookDialogTest : public testing::Test {
 protected:
+	TmpCacheGuard cacheGuard;
 	void SetUp() override
 	{
 		vto::test::app();

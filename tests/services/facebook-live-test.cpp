@@ -4,6 +4,7 @@
 // the end of the live video (never cancelled, on the main thread, nothing
 // for an empty id or while exiting), the update and the read-backs.
 
+#include "facebook-cache-guard.hpp"
 #include "fake-facebook.h"
 #include "journal-records.hpp"
 
@@ -74,6 +75,7 @@ QByteArray json(const QJsonObject &object)
 
 class FacebookLiveTest : public testing::Test {
 protected:
+	TmpCacheGuard cacheGuard;
 	void SetUp() override
 	{
 		vto::test::app();

@@ -6,6 +6,7 @@
 // stream reaches the ingest under that key, and the end asks Facebook to
 // end the live video with the page's token.
 
+#include "facebook-cache-guard.hpp"
 #include "fake-facebook.h"
 #include "ingest.h"
 #include "journal-records.hpp"
@@ -64,6 +65,7 @@ const QString k_key = QStringLiteral("FB-9100100-0-AbzKeyLive");
 
 class FacebookPlatformLiveTest : public OutputsEngineTest {
 protected:
+	TmpCacheGuard cacheGuard;
 	void SetUp() override
 	{
 		vto::test::app();
@@ -118,11 +120,12 @@ protected:
 		vto::settings::useFile({});
 		backend.stop();
 		fake.stop();
+		restoreServiceList();
 	}
 
 	// The engine's service list replaces a server it does not list by the
 	// first it does: this case's list names the ingest for Facebook.
-	bool listIngestForFacebook() const
+	bool listIngestForFacebook()
 	{
 		obs_module_t *module = obs_get_module("rtmp-services");
 		if (!module)
@@ -133,9 +136,28 @@ protected:
 		const QJsonObject server{{"name", "Default"}, {"url", ingest->url("live")}};
 		const QJsonObject service{{"name", "Facebook Live"}, {"common", true}, {"servers", QJsonArray{server}}};
 		const QJsonObject list{{"format_version", 4}, {"services", QJsonArray{service}}};
+		// The folder is the engine's, kept for the process: put it back after the case.
+		servicesFile = file;
+		QFile old(file);
+		servicesBefore =
+			old.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(old.readAll()) : std::nullopt;
 		return QDir().mkpath(QFileInfo(file).absolutePath()) &&
 		       vto::test::writeFile(file, QJsonDocument(list).toJson());
 	}
+
+	void restoreServiceList()
+	{
+		if (servicesFile.isEmpty())
+			return;
+		if (servicesBefore)
+			vto::test::writeFile(servicesFile, *servicesBefore);
+		else
+			QFile::remove(servicesFile);
+		servicesFile.clear();
+	}
+
+	QString servicesFile;
+	std::optional<QByteArray> servicesBefore;
 
 	bool seed()
 	{

@@ -5,6 +5,7 @@
 // start, and what the channel shows again once the live has ended. No
 // translations are loaded, so every translated text is its key.
 
+#include "facebook-cache-guard.hpp"
 #include "fake-facebook.h"
 #include "live-fixture.hpp"
 
@@ -47,6 +48,7 @@ const QString k_self = QStringLiteral("{value:'SELF'}");
 
 class FacebookPlatformTest : public live_test::LiveTest {
 protected:
+	TmpCacheGuard cacheGuard;
 	void SetUp() override
 	{
 		LiveTest::SetUp();
