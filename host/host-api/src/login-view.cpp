@@ -3,6 +3,8 @@
 
 #include <libjournal/journal.h>
 
+#include <QByteArray>
+#include <QRandomGenerator>
 #include <QUrlQuery>
 
 namespace {
@@ -49,4 +51,28 @@ QString vto_get_code_from_url(const QString &url)
 QString vto_get_oauth_token_from_url(const QString &url)
 {
 	return item_of(QUrl(url).fragment(QUrl::FullyEncoded), "access_token");
+}
+
+QString vto_oauth_random_state()
+{
+	QByteArray raw(16, Qt::Uninitialized);
+	QRandomGenerator *random = QRandomGenerator::system();
+	for (char &c : raw)
+		c = char(random->bounded(256));
+	return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
+}
+
+bool vto_is_oauth_redirect(const QUrl &seen, const QUrl &redirect)
+{
+	if (!seen.isValid() || !redirect.isValid() || redirect.host().isEmpty())
+		return false;
+	const QString scheme = redirect.scheme().toLower();
+	const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
+	// The browser reports "https://host" as "https://host/".
+	const auto path = [](const QUrl &url) {
+		const QString text = url.path(QUrl::FullyEncoded);
+		return text.isEmpty() ? QStringLiteral("/") : text;
+	};
+	return seen.scheme().toLower() == scheme && seen.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 &&
+	       seen.port(defaultPort) == redirect.port(defaultPort) && path(seen) == path(redirect);
 }

@@ -6,7 +6,6 @@
 
 #include <QByteArray>
 #include <QJsonValue>
-#include <QRandomGenerator>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -15,35 +14,6 @@ namespace {
 constexpr const char *k_module = "facebook-signin";
 const QString k_service = QStringLiteral("Facebook");
 const QString k_state = QStringLiteral("state");
-
-// The implicit grant hands its token to whatever page ends the sign-in: only
-// an answer that brings back this login's own value is taken (login CSRF,
-// token injection).
-QString random_state()
-{
-	QByteArray raw(16, Qt::Uninitialized);
-	QRandomGenerator *random = QRandomGenerator::system();
-	for (char &c : raw)
-		c = char(random->bounded(256));
-	return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-// A prefix match would also take https://redirect.example.evil/ or another
-// path on the redirect's host.
-bool is_redirect(const QUrl &seen, const QUrl &redirect)
-{
-	if (!seen.isValid() || !redirect.isValid() || redirect.host().isEmpty())
-		return false;
-	const QString scheme = redirect.scheme().toLower();
-	const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-	// The browser reports "https://host" as "https://host/".
-	const auto path = [](const QUrl &url) {
-		const QString text = url.path(QUrl::FullyEncoded);
-		return text.isEmpty() ? QStringLiteral("/") : text;
-	};
-	return seen.scheme().toLower() == scheme && seen.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 &&
-	       seen.port(defaultPort) == redirect.port(defaultPort) && path(seen) == path(redirect);
-}
 
 void log_info(const char *text)
 {
@@ -81,7 +51,7 @@ bool VTOFacebookLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, Us
 	const QString clientId = VTONetUrlValues::CHANNEL_FACEBOOK_CLIENT_ID_ACT();
 	if (clientId.isEmpty())
 		log_warn("no Facebook app id is configured (facebook/client_id): the dialog will refuse the login");
-	const QString state = random_state();
+	const QString state = vto_oauth_random_state();
 	QUrl url(VTONetUrlValues::CHANNEL_FACEBOOK_DIALOG_HOST_ACT() + QStringLiteral("/v18.0/dialog/oauth"));
 	QUrlQuery query;
 	query.addQueryItem(QStringLiteral("client_id"), clientId);
@@ -106,7 +76,7 @@ bool VTOFacebookLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, Us
 		if (!address.startsWith(redirect))
 			return VTOResultCheckingContinue;
 		const QUrl seen(address);
-		if (!is_redirect(seen, expected)) {
+		if (!vto_is_oauth_redirect(seen, expected)) {
 			log_warn("facebook login refused an address that only begins like the redirect url");
 			return VTOResultCheckingReject;
 		}

@@ -4,6 +4,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"
 #include "main/VTOApp.h"
@@ -25,7 +26,6 @@
 #include <QJsonDocument>
 #include <QMetaEnum>
 #include <QPointer>
-#include <QRandomGenerator>
 #include <QSet>
 #include <QUrl>
 #include <QUrlQuery>
@@ -67,27 +67,18 @@ QString fb_item_token()
 	return platform ? platform->getItemAccessToken() : QString();
 }
 
-// A string as it is, a number in %g form, a bool as "true" or "false";
-// anything else as the empty text.
-QString fb_string_value(const QJsonValue &value)
+// A value of a Graph reply as text, read as the shopping-live client reads
+// its replies.
+QString fb_text(const QJsonObject &object, const QString &key)
 {
-	switch (value.type()) {
-	case QJsonValue::String:
-		return value.toString();
-	case QJsonValue::Double:
-		return QString::asprintf("%g", value.toDouble());
-	case QJsonValue::Bool:
-		return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-	default:
-		return {};
-	}
+	return VTOTorvuShoppingLIVEAPI::json_string_value(object, key);
 }
 
 // The picture address the Graph API nests under "picture" and "data".
 QString fb_picture_url(const QJsonObject &object)
 {
 	const std::optional<QJsonValue> url = vto_find_attr(object, QStringLiteral("url"));
-	return url ? fb_string_value(*url) : QString();
+	return url ? url->toString() : QString();
 }
 
 QList<QJsonObject> fb_data_elements(const QJsonObject &object)
@@ -143,34 +134,6 @@ FacebookLivingInfo fb_living_info()
 QString fb_or_empty(const QString &text)
 {
 	return text.isEmpty() ? QStringLiteral("empty") : text;
-}
-
-// The re-authorisation hands its answer to whatever page ends it: only an
-// answer that brings back this request's own value is taken.
-QString fb_random_state()
-{
-	QByteArray raw(16, Qt::Uninitialized);
-	QRandomGenerator *random = QRandomGenerator::system();
-	for (char &c : raw)
-		c = char(random->bounded(256));
-	return QString::fromLatin1(raw.toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals));
-}
-
-// A prefix match would also take https://redirect.example.evil/ or another
-// path on the redirect's host.
-bool fb_is_redirect(const QUrl &seen, const QUrl &redirect)
-{
-	if (!seen.isValid() || !redirect.isValid() || redirect.host().isEmpty())
-		return false;
-	const QString scheme = redirect.scheme().toLower();
-	const int defaultPort = scheme == QLatin1String("https") ? 443 : 80;
-	// The browser reports "https://host" as "https://host/".
-	const auto path = [](const QUrl &url) {
-		const QString text = url.path(QUrl::FullyEncoded);
-		return text.isEmpty() ? QStringLiteral("/") : text;
-	};
-	return seen.scheme().toLower() == scheme && seen.host().compare(redirect.host(), Qt::CaseInsensitive) == 0 &&
-	       seen.port(defaultPort) == redirect.port(defaultPort) && path(seen) == path(redirect);
 }
 
 // An item of the redirect's answer, decoded: Facebook puts it in the
@@ -369,7 +332,7 @@ void VTOAPIFacebook::getLongLiveUserAccessToken(const TokenCallback &callback)
 	startRequestApi(
 		api, request,
 		[client, api, callback](const QJsonObject &object) {
-			const QString token = fb_string_value(object.value(QStringLiteral("access_token")));
+			const QString token = fb_text(object, QStringLiteral("access_token"));
 			if (client)
 				client->printRequestSuccessLog(api, QStringLiteral("get long time access token is %1")
 									    .arg(token.isEmpty()
@@ -398,7 +361,7 @@ void VTOAPIFacebook::getUserInfo(const UserInfoCallback &callback)
 		[client, api, callback](const QJsonObject &object) {
 			if (!client)
 				return;
-			const QString name = fb_string_value(object.value(QStringLiteral("name")));
+			const QString name = fb_text(object, QStringLiteral("name"));
 			QString path;
 			client->downloadImage(fb_picture_url(object), path);
 			if (vto_get_app_exiting() || !client)
@@ -412,7 +375,7 @@ void VTOAPIFacebook::getUserInfo(const UserInfoCallback &callback)
 						fb_drop_old_avatar(old);
 				}
 			}
-			const QString userId = fb_string_value(object.value(QStringLiteral("id")));
+			const QString userId = fb_text(object, QStringLiteral("id"));
 			client->printRequestSuccessLog(
 				api, QStringLiteral("download the user avatar is succeed %1")
 					     .arg(path.isEmpty() ? QStringLiteral("false") : QStringLiteral("true")));
@@ -434,7 +397,7 @@ void VTOAPIFacebook::getFacebookItemUserInfo(const QString &itemId, const ItemIn
 		[client, api, callback](const QJsonObject &object) {
 			if (!client)
 				return;
-			const QString name = fb_string_value(object.value(QStringLiteral("name")));
+			const QString name = fb_text(object, QStringLiteral("name"));
 			QString path;
 			client->downloadImage(fb_picture_url(object), path);
 			if (vto_get_app_exiting() || !client)
@@ -460,9 +423,8 @@ void VTOAPIFacebook::getMyGroupListRequest(const GroupListCallback &callback)
 		[client, api, callback](const QJsonObject &object) {
 			QList<FacebookGroupInfo> groups;
 			for (const QJsonObject &element : fb_data_elements(object))
-				groups.append({fb_string_value(element.value(QStringLiteral("id"))),
-					       fb_string_value(element.value(QStringLiteral("name"))),
-					       fb_picture_url(element)});
+				groups.append({fb_text(element, QStringLiteral("id")),
+					       fb_text(element, QStringLiteral("name")), fb_picture_url(element)});
 			if (client)
 				client->printRequestSuccessLog(
 					api, QStringLiteral("get my group count is %1").arg(groups.size()));
@@ -483,9 +445,9 @@ void VTOAPIFacebook::getMyPageListRequest(const PageListCallback &callback)
 		[client, api, callback](const QJsonObject &object) {
 			QList<FacebookPageInfo> pages;
 			for (const QJsonObject &element : fb_data_elements(object))
-				pages.append({fb_string_value(element.value(QStringLiteral("id"))),
-					      fb_string_value(element.value(QStringLiteral("name"))),
-					      fb_string_value(element.value(QStringLiteral("access_token")))});
+				pages.append({fb_text(element, QStringLiteral("id")),
+					      fb_text(element, QStringLiteral("name")),
+					      fb_text(element, QStringLiteral("access_token"))});
 			if (client)
 				client->printRequestSuccessLog(
 					api, QStringLiteral("get my page count is %1").arg(pages.size()));
@@ -508,8 +470,8 @@ void VTOAPIFacebook::searchGameTagListByKeyword(const GameListCallback &callback
 		[client, api, callback](const QJsonObject &object) {
 			QList<FacebookGameInfo> games;
 			for (const QJsonObject &element : fb_data_elements(object))
-				games.append({fb_string_value(element.value(QStringLiteral("id"))),
-					      fb_string_value(element.value(QStringLiteral("name")))});
+				games.append({fb_text(element, QStringLiteral("id")),
+					      fb_text(element, QStringLiteral("name"))});
 			if (client)
 				client->printRequestSuccessLog(
 					api, QStringLiteral("get search game count is %1").arg(games.size()));
@@ -551,9 +513,9 @@ VTOErrorHandler::RetData VTOAPIFacebook::checkPermissionResult(QJsonObject objec
 	QStringList all;
 	QStringList granted;
 	for (const QJsonObject &element : fb_data_elements(object)) {
-		const QString name = fb_string_value(element.value(QStringLiteral("permission")));
+		const QString name = fb_text(element, QStringLiteral("permission"));
 		all.append(name);
-		if (fb_string_value(element.value(QStringLiteral("status"))) == QLatin1String("granted"))
+		if (fb_text(element, QStringLiteral("status")) == QLatin1String("granted"))
 			granted.append(name);
 	}
 	const QSet<QString> grantedSet(granted.cbegin(), granted.cend());
@@ -582,7 +544,7 @@ VTOErrorHandler::RetData VTOAPIFacebook::checkPermissionResult(QJsonObject objec
 
 bool VTOAPIFacebook::goFacebookRequestPermission(const QStringList &permissions, QWidget *parent) const
 {
-	const QString state = fb_random_state();
+	const QString state = vto_oauth_random_state();
 	// Every permission asked for, not only the missing ones.
 	const QUrl url = getReauthorizeUrl(permissions.join(QLatin1Char(',')), state);
 	const QString redirect = VTONetUrlValues::CHANNEL_FACEBOOK_REDIRECTURL_ACT();
@@ -592,7 +554,7 @@ bool VTOAPIFacebook::goFacebookRequestPermission(const QStringList &permissions,
 										  const QMap<QString, QString> &) {
 		if (!address.startsWith(redirect))
 			return VTOResultCheckingContinue;
-		if (!fb_is_redirect(QUrl(address), expected)) {
+		if (!vto_is_oauth_redirect(QUrl(address), expected)) {
 			log_warn(false, k_fb_module, __FILE__, __LINE__,
 				 "VTOAPIFacebook re-authorization refused an address that only begins like the "
 				 "redirect url");
@@ -696,10 +658,10 @@ void VTOAPIFacebook::startLiving(VTOAPI api, const QString &targetId, const QStr
 	startRequestApi(
 		api, request,
 		[client, api, callback](const QJsonObject &object) {
-			const QString streamUrl = fb_string_value(object.value(QStringLiteral("secure_stream_url")));
-			const QString liveId = fb_string_value(object.value(QStringLiteral("id")));
+			const QString streamUrl = fb_text(object, QStringLiteral("secure_stream_url"));
+			const QString liveId = fb_text(object, QStringLiteral("id"));
 			const QJsonValue video = object.value(QStringLiteral("video"));
-			const QString videoId = fb_string_value(video.toObject().value(QStringLiteral("id")));
+			const QString videoId = fb_text(video.toObject(), QStringLiteral("id"));
 			// Without these there is nothing to stream to, end or read back.
 			const char *missing = streamUrl.isEmpty() ? "secure_stream_url"
 					      : liveId.isEmpty()  ? "id"
@@ -725,7 +687,7 @@ void VTOAPIFacebook::startLiving(VTOAPI api, const QString &targetId, const QStr
 void VTOAPIFacebook::parseShareLink(QJsonObject object, QString &shareLink)
 {
 	// The embed code's player address carries the video's page in "href".
-	const QStringList parts = fb_string_value(object.value(QStringLiteral("embed_html"))).split(QLatin1Char(' '));
+	const QStringList parts = fb_text(object, QStringLiteral("embed_html")).split(QLatin1Char(' '));
 	for (const QString &part : parts) {
 		if (!part.startsWith(QLatin1String("src=")))
 			continue;
@@ -830,8 +792,8 @@ void VTOAPIFacebook::getLiveVideoTitleDesRequest(const QString &liveVideoId, con
 	startRequestApi(
 		api, request,
 		[client, api, callback](const QJsonObject &object) {
-			const QString title = fb_string_value(object.value(QStringLiteral("title")));
-			const QString description = fb_string_value(object.value(QStringLiteral("description")));
+			const QString title = fb_text(object, QStringLiteral("title"));
+			const QString description = fb_text(object, QStringLiteral("description"));
 			if (client)
 				client->printRequestSuccessLog(api, QStringLiteral("title is %1, description is %2")
 									    .arg(fb_or_empty(title), description));
@@ -853,9 +815,8 @@ void VTOAPIFacebook::getTimelinePrivacyRequest(const QString &videoId, const Pri
 		[client, api, callback](const QJsonObject &object) {
 			QString privacy = QString::fromLatin1(FacebookPrivacySelf);
 			if (object.contains(QStringLiteral("privacy"))) {
-				const QString value = fb_string_value(object.value(QStringLiteral("privacy"))
-									      .toObject()
-									      .value(QStringLiteral("value")));
+				const QString value = fb_text(object.value(QStringLiteral("privacy")).toObject(),
+							      QStringLiteral("value"));
 				if (value == QLatin1String("ALL_FRIENDS"))
 					privacy = QString::fromLatin1(FacebookPrivacyAllFriends);
 				else if (value == QLatin1String("EVERYONE"))

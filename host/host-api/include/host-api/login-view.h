@@ -37,3 +37,12 @@ QString vto_get_code_from_url(const QString &url);
 // The access token of an implicit-grant redirect URL (its fragment's
 // "access_token"), decoded; empty when there is none. A secret: never log it.
 QString vto_get_oauth_token_from_url(const QString &url);
+
+// A random OAuth "state" (16 bytes, base64url): the redirect must bring it
+// back, else the answer is a forged one (login CSRF, token injection). A
+// secret of its login: never log it.
+QString vto_oauth_random_state();
+// Whether the browser reached the configured redirect itself: the same
+// scheme, host, port and path (a prefix match would also take a look-alike
+// host or another path on the redirect's host).
+bool vto_is_oauth_redirect(const QUrl &seen, const QUrl &redirect);
