@@ -17,6 +17,7 @@
 #include "twitch/VTOPlatformTwitch.h"
 #include "velto/VTOPlatformVelto.h"
 #include "youtube/VTOPlatformYoutube.h"
+#include "zibbo/VTOPlatformZibbo.h"
 #include "zrb2b/VTOPlatformZRB2B.h"
 
 #include <mosquittopp.h>
@@ -43,8 +44,8 @@ const QString k_schedule_task = QStringLiteral("updateScheduleListTask");
 
 // The services of other areas until their own classes land: each answers
 // every step at once, as the base does.
-// TODO(platform services): TORVU TV, GAVO, the shopping, ZIBBO and cloud B2B
-// classes with their live-info dialogs and REST set-up.
+// TODO(platform services): TORVU TV, GAVO, the shopping and cloud B2B classes
+// with their live-info dialogs and REST set-up.
 class VTOPlatformService : public VTOPlatformBase {
 public:
 	explicit VTOPlatformService(int type) : type(type) {}
@@ -264,8 +265,10 @@ VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
 			break;
 		case 5:
 		case 8:
-		case 10:
 			platform = new VTOPlatformService(serviceType);
+			break;
+		case 10:
+			platform = new VTOPlatformZibbo;
 			break;
 		// Their token refresh needs the service's own class.
 		case 6:

@@ -51,6 +51,8 @@ public:
 	virtual QJsonObject getLiveStartParams() const;
 	virtual QVariantMap getLiveLinkInfo() const { return {}; }
 	virtual void onChannelInfoUpdated() {}
+	// False keeps the channel's chat closed.
+	virtual bool isChatAvailable() const { return true; }
 	virtual bool acceptMqttChat(const QJsonObject &) const { return true; }
 	virtual void refreshScheduleList();
 	virtual QVariantList &getScheduleList();

@@ -181,7 +181,7 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 		const char *logged;
 	};
 	const Case cases[] = {
-		{"{service}", ChannelType, "ZIBBO live-information dialog requested; not available yet"},
+		{"{service}", ChannelType, "TORVU Cloud B2B live-information dialog requested; not available yet"},
 		{"{download}", DownloadType, nullptr},
 		{"{rtmp}", RTMPType, nullptr},
 		{"{srt}", SRTType, nullptr},
@@ -199,7 +199,7 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 	closer.start(10);
 	for (const Case &c : cases)
 		store->addChannelInfo(
-			record(c.uuid, c.type, "Some TV", {{g_nickName, "new name"}, {"fix_platform_name", "ZIBBO"}}),
+			record(c.uuid, c.type, "Some TV", {{g_nickName, "new name"}, {"fix_platform_name", "TORVU Cloud B2B"}}),
 			false);
 	ASSERT_TRUE(drain());
 	log->take();

@@ -5,6 +5,7 @@
 #include "VTOPlatformApi/facebook/VTOLiveInfoFacebook.h"
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
+#include "VTOPlatformApi/zibbo/VTOLiveInfoZibbo.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -52,8 +53,8 @@ const QList<Row> &rows()
 		{"afreecaTV", execLiveInfoDialogOfRow<VTOLiveInfoAfreecaTV>},
 		// TODO(VTOLiveInfoTorvuShoppingLIVE): the shopping-live dialog, over the main window when parent is null.
 		{"Torvu Shopping LIVE", notAvailable("Torvu Shopping LIVE")},
-		// TODO(VTOLiveInfoZibbo): the streaming-service dialog.
-		{"ZIBBO", notAvailable("ZIBBO")},
+		{"ZIBBO", [](const QString &uuid, const QVariantMap &record,
+			     QWidget *parent) { return VTOLiveInfoZibbo::exec(uuid, record, parent); }},
 		// TODO(VTOLiveInfoZRB2B): the cloud-B2B dialog.
 		{"TORVU Cloud B2B", notAvailable("TORVU Cloud B2B")},
 	};
