@@ -45,11 +45,11 @@ namespace {
 namespace zroute = vto::services::zibbo_route;
 using Ints = std::vector<int>;
 
-constexpr const char *k_live_uuid = "{zibbo-live}";
-constexpr const char *k_idle_uuid = "{zibbo-idle}";
-const QByteArray k_live_session = "QUIB_SES=ses-live-zibbo";
+constexpr const char *k_zibbo_live_uuid = "{zibbo-live}";
+constexpr const char *k_zibbo_idle_uuid = "{zibbo-idle}";
+const QByteArray k_zibbo_live_session = "QUIB_SES=ses-live-zibbo";
 
-ZibboChannel live_channel()
+ZibboChannel zibbo_live_channel()
 {
 	ZibboChannel channel;
 	channel.channelId = QStringLiteral("zlive-7");
@@ -61,7 +61,7 @@ ZibboChannel live_channel()
 	return channel;
 }
 
-ZibboChannel idle_channel()
+ZibboChannel zibbo_idle_channel()
 {
 	ZibboChannel channel;
 	channel.channelId = QStringLiteral("zidle-8");
@@ -82,11 +82,11 @@ protected:
 		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
 		ingest->clearPublished();
 		ASSERT_GT(backend.start(), 0);
-		zibbo = std::make_unique<FakeZibbo>(vto::backend::testGatewayKey(), k_live_session);
+		zibbo = std::make_unique<FakeZibbo>(vto::backend::testGatewayKey(), k_zibbo_live_session);
 		ASSERT_TRUE(zibbo->start());
 		zibbo->setRtmpBase(ingest->url("live"));
-		zibbo->addChannel(live_channel());
-		zibbo->addChannel(idle_channel());
+		zibbo->addChannel(zibbo_live_channel());
+		zibbo->addChannel(zibbo_idle_channel());
 		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
 		// The studio's API base is the fake's, the rest of the back end the local one.
@@ -95,8 +95,9 @@ protected:
 		settings += "\n[pages]\nzibbo_api_host=https://zibbo.example\n";
 		ASSERT_TRUE(vto::test::writeFile(settingsPath, settings));
 		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", QString::fromUtf8(k_live_session)},
-								      {"QUIB_CHK", "QUIB_CHK=chk-live-zibbo"}});
+		VTOLoginUserInfo::instance()->setUserInfo(
+			QJsonObject{{"QUIB_SES", QString::fromUtf8(k_zibbo_live_session)},
+				    {"QUIB_CHK", "QUIB_CHK=chk-live-zibbo"}});
 		OutputsEngineTest::SetUp();
 		window->DeferSaveEnd();
 		window->ResetOutputs();
@@ -174,9 +175,9 @@ protected:
 
 TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 {
-	VTOPlatformZibbo *live = seed(k_live_uuid, live_channel(), true, 0);
+	VTOPlatformZibbo *live = seed(k_zibbo_live_uuid, zibbo_live_channel(), true, 0);
 	ASSERT_TRUE(live);
-	VTOPlatformZibbo *idle = seed(k_idle_uuid, idle_channel(), false, 1);
+	VTOPlatformZibbo *idle = seed(k_zibbo_idle_uuid, zibbo_idle_channel(), false, 1);
 	ASSERT_TRUE(idle);
 	// The channel left out of the live has its information loaded.
 	idle->initLiveInfo();
@@ -184,7 +185,7 @@ TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	QObject receiver;
 	idle->requestLiveInfo(&receiver, [&loaded](bool ok) { loaded = ok; });
 	ASSERT_TRUE(vto::test::waitUntil([&] { return loaded; }, 10s)) << why();
-	ASSERT_EQ(idle->getLiveInfo().title, idle_channel().title);
+	ASSERT_EQ(idle->getLiveInfo().title, zibbo_idle_channel().title);
 
 	driver->answerDialogs(PlatformTestDriver::Press::Ok);
 	ASSERT_TRUE(driver->goLive()) << why();
@@ -194,7 +195,7 @@ TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	const QList<vto::services::ZibboSeenRequest> creates = zibbo->requests(zroute::createLive);
 	ASSERT_EQ(creates.size(), 1) << why();
 	EXPECT_TRUE(creates.first().signatureOk);
-	EXPECT_EQ(creates.first().tokenOf, live_channel().channelId);
+	EXPECT_EQ(creates.first().tokenOf, zibbo_live_channel().channelId);
 	const QList<vto::services::ZibboLive> lives = zibbo->lives();
 	ASSERT_EQ(lives.size(), 1);
 	const vto::services::ZibboLive broadcast = lives.first();
@@ -207,11 +208,11 @@ TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	EXPECT_EQ(item.value("platform").toString(), "ZIBBO");
 	EXPECT_EQ(item.value("streamUrl").toString(), ingest->url("live"));
 	EXPECT_EQ(item.value("streamKey").toString(), broadcast.streamKey);
-	EXPECT_EQ(item.value("cookie").toString(), live_channel().token);
-	EXPECT_EQ(item.value("simulcastChannel").toString(), live_channel().name);
-	EXPECT_EQ(item.value("channelId").toString(), live_channel().channelId);
+	EXPECT_EQ(item.value("cookie").toString(), zibbo_live_channel().token);
+	EXPECT_EQ(item.value("simulcastChannel").toString(), zibbo_live_channel().name);
+	EXPECT_EQ(item.value("channelId").toString(), zibbo_live_channel().channelId);
 	EXPECT_EQ(item.value("partnerLiveId").toString(), broadcast.liveId);
-	EXPECT_EQ(item.value("liveLink").toString(), "https://zibbo.example/live/" + live_channel().channelId);
+	EXPECT_EQ(item.value("liveLink").toString(), "https://zibbo.example/live/" + zibbo_live_channel().channelId);
 
 	const QString recording = ingest->server().recordingPath(broadcast.streamKey, "live");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(broadcast.streamKey); }, 20s))
@@ -223,8 +224,8 @@ TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
 	// The live's channel starts again from its record; the other keeps what it loaded.
 	EXPECT_TRUE(live->getLiveInfo().title.isEmpty());
-	EXPECT_EQ(live->getLiveInfo().liveId, live_channel().channelId);
-	EXPECT_EQ(idle->getLiveInfo().title, idle_channel().title);
+	EXPECT_EQ(live->getLiveInfo().liveId, zibbo_live_channel().channelId);
+	EXPECT_EQ(idle->getLiveInfo().title, zibbo_idle_channel().title);
 
 	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
 	ASSERT_TRUE(probe) << recording.toStdString();
@@ -234,8 +235,8 @@ TEST_F(ZibboLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 	EXPECT_TRUE(alerts.isEmpty()) << why();
 
 	const std::vector<std::string> found =
-		vto::test::secretsInJournals({{"channel token", live_channel().token.toStdString()},
-					      {"session cookie", k_live_session.toStdString()},
+		vto::test::secretsInJournals({{"channel token", zibbo_live_channel().token.toStdString()},
+					      {"session cookie", k_zibbo_live_session.toStdString()},
 					      {"stream key", broadcast.streamKey.toStdString()}},
 					     logs);
 	EXPECT_TRUE(found.empty()) << found.front();

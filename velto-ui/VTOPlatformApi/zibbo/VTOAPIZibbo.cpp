@@ -24,7 +24,7 @@ using namespace channel_data;
 namespace {
 
 constexpr const char *k_module = "Platform/Zibbo";
-constexpr const char *k_json_content_type = "application/json;charset=UTF-8";
+constexpr const char *k_zibbo_json_content_type = "application/json;charset=UTF-8";
 
 using Request = vto::http::Request;
 using Reply = vto::http::Reply;
@@ -172,7 +172,7 @@ void configDefaultRequest(Request &request, const VTOPlatformZibbo *platform, co
 {
 	addCommonHeaders(request, platform);
 	if (setJsonContentType)
-		request.contentType(QString::fromLatin1(k_json_content_type));
+		request.contentType(QString::fromLatin1(k_zibbo_json_content_type));
 	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
 	if (receiver)
 		request.receiver(const_cast<QObject *>(receiver));

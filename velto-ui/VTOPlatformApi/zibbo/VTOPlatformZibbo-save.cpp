@@ -18,12 +18,10 @@
 #include <QJsonDocument>
 #include <QWidget>
 
-using namespace zibbo_data;
-
 namespace {
 
 constexpr const char *k_module = "Platform/Zibbo";
-const QString k_body_not_valid = QStringLiteral("body not valid");
+const QString k_zibbo_body_not_valid = QStringLiteral("body not valid");
 
 // The text under key, or why there is none.
 bool zibbo_string_of(const QByteArray &body, const QString &key, QString &text, QString &error)
@@ -150,7 +148,7 @@ void VTOPlatformZibbo::requestLiveInfo(const QObject *receiver, const StepCallba
 		[this, name, onNext](const QByteArray &body) {
 			const bool ok = dealLiveInfoSucceed(body, name, false);
 			if (!ok)
-				showCustomAlert(name, VTOErrCustomKey_LoadLiveInfoFailed, k_body_not_valid);
+				showCustomAlert(name, VTOErrCustomKey_LoadLiveInfoFailed, k_zibbo_body_not_valid);
 			if (onNext)
 				onNext(ok);
 		},
@@ -170,7 +168,7 @@ void VTOPlatformZibbo::requestCreateLive(const QObject *receiver, const VTOZibbo
 		[this, name, onNext](const QByteArray &body) {
 			const bool ok = dealLiveInfoSucceed(body, name, true);
 			if (!ok)
-				showCustomAlert(name, VTOErrCustomKey_StartLiveFailed_Single, k_body_not_valid);
+				showCustomAlert(name, VTOErrCustomKey_StartLiveFailed_Single, k_zibbo_body_not_valid);
 			if (onNext)
 				onNext(ok);
 		},
@@ -190,7 +188,7 @@ void VTOPlatformZibbo::requestUpdateInfo(const QObject *receiver, const VTOZibbo
 		[this, name, onNext](const QByteArray &body) {
 			const bool ok = dealLiveInfoSucceed(body, name, true);
 			if (!ok)
-				showCustomAlert(name, VTOErrCustomKey_UpdateLiveInfoFailed, k_body_not_valid);
+				showCustomAlert(name, VTOErrCustomKey_UpdateLiveInfoFailed, k_zibbo_body_not_valid);
 			if (onNext)
 				onNext(ok);
 		},
@@ -213,7 +211,7 @@ void VTOPlatformZibbo::requestUploadImage(const QObject *receiver, const VTOZibb
 			if (!zibbo_string_of(body, QStringLiteral("thumbnailUrl"), url, error)) {
 				log_error(false, k_module, __FILE__, __LINE__, "zibbo %s failed, %s",
 					  name.toUtf8().constData(), error.toUtf8().constData());
-				showCustomAlert(name, VTOErrCustomKey_UploadImageFailed, k_body_not_valid);
+				showCustomAlert(name, VTOErrCustomKey_UploadImageFailed, k_zibbo_body_not_valid);
 				if (onNext)
 					onNext(false);
 				return;

@@ -29,18 +29,17 @@
 #include <algorithm>
 
 using namespace channel_data;
-using namespace zibbo_data;
 
 namespace {
 
 constexpr const char *k_module = "Platform/Zibbo";
-constexpr const char *k_service_module = "PlatformService";
-const QStringList k_chat_groups = {QStringLiteral("ALL"), QStringLiteral("FOLLOWER"), QStringLiteral("MANAGER")};
+constexpr const char *k_zibbo_service_module = "PlatformService";
+const QStringList k_zibbo_chat_groups = {QStringLiteral("ALL"), QStringLiteral("FOLLOWER"), QStringLiteral("MANAGER")};
 
 QVariantMap zibbo_first_record()
 {
 	const QList<QVariantMap> records =
-		VTOChannelDataAPI::instance()->getAllChannelInfoByPlatform(g_platformName, ChannelType);
+		VTOChannelDataAPI::instance()->getAllChannelInfoByPlatform(zibbo_data::g_platformName, ChannelType);
 	return records.isEmpty() ? QVariantMap() : records.first();
 }
 
@@ -152,7 +151,7 @@ VTOPlatformZibbo::VTOPlatformZibbo(QVariantMap channel) : VTOPlatformBase(std::m
 	connect(
 		VTOChannelDataAPI::instance(), &VTOChannelDataAPI::channelRefreshEnd, this,
 		[this](const QString &platformName) {
-			if (platformName == g_platformName)
+			if (platformName == zibbo_data::g_platformName)
 				resetLiveInfo();
 		},
 		Qt::QueuedConnection);
@@ -163,7 +162,7 @@ VTOPlatformZibbo::~VTOPlatformZibbo() = default;
 
 void VTOPlatformZibbo::onChannelRemoved(const QVariantMap &info)
 {
-	if (info.value(QStringLiteral("channel_name")).toString() == g_platformName &&
+	if (info.value(QStringLiteral("channel_name")).toString() == zibbo_data::g_platformName &&
 	    info.value(g_data_type, int(RTMPType)).toInt() == ChannelType)
 		resetLiveInfo();
 }
@@ -215,13 +214,14 @@ void VTOPlatformZibbo::setLiveInfo(const VTOZibboLiveinfoData &data)
 
 QString VTOPlatformZibbo::getChatGroupName(int index)
 {
-	return index >= 0 && index < k_chat_groups.size() ? k_chat_groups.at(index) : k_chat_groups.first();
+	return index >= 0 && index < k_zibbo_chat_groups.size() ? k_zibbo_chat_groups.at(index)
+								: k_zibbo_chat_groups.first();
 }
 
 int VTOPlatformZibbo::getChatGroupIndex(const QString &name)
 {
-	for (int i = 0; i < k_chat_groups.size(); ++i)
-		if (k_chat_groups.at(i).compare(name, Qt::CaseInsensitive) == 0)
+	for (int i = 0; i < k_zibbo_chat_groups.size(); ++i)
+		if (k_zibbo_chat_groups.at(i).compare(name, Qt::CaseInsensitive) == 0)
 			return i;
 	return 0;
 }
@@ -234,7 +234,7 @@ void VTOPlatformZibbo::onPrepareLive(bool value)
 		prepareLiveCallback(false);
 		return;
 	}
-	log_info(false, k_service_module, __FILE__, __LINE__, "onPrepareLive show liveinfo zibbo");
+	log_info(false, k_zibbo_service_module, __FILE__, __LINE__, "onPrepareLive show liveinfo zibbo");
 	const QString uuid = getChannelUUID();
 	QPointer<VTOPlatformZibbo> self(this);
 	const int code = VTOLiveInfoZibbo::exec(uuid, syncChannelInfo(), VTOBasic::instance());
@@ -243,7 +243,7 @@ void VTOPlatformZibbo::onPrepareLive(bool value)
 	// A channel removed while its dialog ran has left the platform core's lists.
 	const bool removed = VTOPlatformApi::instance()->getExistedPlatformById(uuid) != this;
 	const bool accepted = code == 1 && !removed;
-	log_info(false, k_service_module, __FILE__, __LINE__, "onPrepareLive liveinfo zibbo closed with:%d",
+	log_info(false, k_zibbo_service_module, __FILE__, __LINE__, "onPrepareLive liveinfo zibbo closed with:%d",
 		 accepted ? 1 : 0);
 	streamKey = m_liveInfo.streamKey.toStdString();
 	streamServer = m_liveInfo.streamUrl.toStdString();
@@ -267,7 +267,7 @@ QString VTOPlatformZibbo::getShareLink(bool masked) const
 QJsonObject VTOPlatformZibbo::getWebChatInitParams() const
 {
 	return {{"sub_name", getChannelName()},
-		{"name", g_platformName},
+		{"name", zibbo_data::g_platformName},
 		{"userId", getSubChannelId()},
 		{"simulcast_seq", simulcastSeq},
 		{"global_uri", vto_get_gpop_connection().apiBase}};
@@ -312,12 +312,12 @@ void VTOPlatformZibbo::requestChannelInfo(const QVariantMap &srcInfo, const Reco
 	VTOAPIZibbo::requestChannelList(
 		this, this,
 		[this, srcInfo, finishedCall](const QByteArray &body) {
-			log_info(false, k_service_module, __FILE__, __LINE__, "requestChannelInfo succeed");
+			log_info(false, k_zibbo_service_module, __FILE__, __LINE__, "requestChannelInfo succeed");
 			dealRequestChannelInfoSucceed(srcInfo, body, finishedCall);
 		},
 		[this, srcInfo, finishedCall](int statusCode, const QByteArray &body,
 					      QNetworkReply::NetworkError error) {
-			log_error(false, k_service_module, __FILE__, __LINE__, "requestChannelInfo failed");
+			log_error(false, k_zibbo_service_module, __FILE__, __LINE__, "requestChannelInfo failed");
 			VTOErrorHandler::ExtraData extra =
 				alertExtra(VTOAPIZibbo::requestName(VTOAPIZibbo::k_label_channel_list));
 			extra.phase = QString::fromLatin1(VTOErrPhaseLogin);
@@ -328,7 +328,7 @@ void VTOPlatformZibbo::requestChannelInfo(const QVariantMap &srcInfo, const Reco
 			const VTOErrorHandler::RetData result =
 				VTOErrorHandler::instance()->getAlertString(net, getChannelName(), QString(), extra);
 			QVariantMap record = srcInfo;
-			record[g_channelSreLoginFailed] =
+			record[zibbo_data::g_channelSreLoginFailed] =
 				QStringLiteral("Get Channel List Failed, result:%1").arg(result.errorCode);
 			record[g_channelStatus] =
 				result.errorType == VTOErrorHandler::k_error_type_expired_login ? Expired : LoginError;
@@ -347,7 +347,7 @@ void VTOPlatformZibbo::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
 			  error.toUtf8().constData());
 		QVariantMap record = srcInfo;
 		record[g_channelStatus] = UnAuthorized;
-		record[g_channelSreLoginFailed] = QStringLiteral("Get Channel List Failed, %1").arg(error);
+		record[zibbo_data::g_channelSreLoginFailed] = QStringLiteral("Get Channel List Failed, %1").arg(error);
 		if (finishedCall)
 			finishedCall({record});
 	};
@@ -385,7 +385,8 @@ void VTOPlatformZibbo::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
 			{g_viewers, QStringLiteral("0")},
 			{g_viewersPix, g_defaultViewerIcon},
 			{g_userIconCachePath, cached},
-			{g_zibboExtraData, channel.value(QStringLiteral("extraFields")).toObject().toVariantMap()},
+			{zibbo_data::g_zibboExtraData,
+			 channel.value(QStringLiteral("extraFields")).toObject().toVariantMap()},
 		});
 	}
 	if (records.isEmpty()) {
@@ -394,5 +395,6 @@ void VTOPlatformZibbo::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
 	}
 	if (finishedCall)
 		finishedCall(records);
-	vto_async_call(QCoreApplication::instance(), [] { VTOAPICommon::downloadChannelImageAsync(g_platformName); });
+	vto_async_call(QCoreApplication::instance(),
+		       [] { VTOAPICommon::downloadChannelImageAsync(zibbo_data::g_platformName); });
 }
