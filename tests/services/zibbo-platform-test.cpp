@@ -300,6 +300,8 @@ TEST_F(ZibboPlatformTest, ASaveSendsWhatTheStatusAndTheChangesAsk)
 			EXPECT_EQ(url, zibbo.thumbnailUrlOf(upload.path.section('/', 2, 2)));
 			// The chosen picture stands in the cache for the address.
 			EXPECT_EQ(vto::test::readFile(getMd5ImagePath(url)), "new picture");
+			// A broadcast made by this save gets the picture, not the one before it.
+			EXPECT_EQ(upload.path.section('/', 2, 2), first->getLiveInfo().liveId);
 		}
 		if (c.routes.contains(zroute::deleteImage)) {
 			EXPECT_TRUE(first->getLiveInfo().thumbnailUrl.isEmpty());

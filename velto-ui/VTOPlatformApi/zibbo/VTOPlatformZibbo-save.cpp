@@ -268,10 +268,15 @@ void VTOPlatformZibbo::saveSettings(const StepCallback &onNext, const VTOZibboLi
 				onNext(false);
 			return;
 		}
+		// Decided on the dialog's values, sent to the broadcast this save
+		// made or updated: a new broadcast's picture must not land on the
+		// previous one.
+		VTOZibboLiveinfoData target = data;
+		target.liveId = m_prepareLiveInfo.liveId;
 		if (data.isNeedUploadImage(imagePath))
-			requestUploadImage(receiver, data, imagePath, commit);
+			requestUploadImage(receiver, target, imagePath, commit);
 		else if (data.isNeedDeleteImage(imagePath, deletePressed))
-			requestDeleteImage(receiver, data, commit);
+			requestDeleteImage(receiver, target, commit);
 		else
 			commit(true);
 	};
