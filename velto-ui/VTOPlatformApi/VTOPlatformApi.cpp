@@ -14,6 +14,7 @@
 #include "main/VTOOutputHandler.h"
 #include "main/platform-viewer-count.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
+#include "torvutv/VTOPlatformTorvuTV.h"
 #include "twitch/VTOPlatformTwitch.h"
 #include "velto/VTOPlatformVelto.h"
 #include "youtube/VTOPlatformYoutube.h"
@@ -263,6 +264,8 @@ VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
 			platform = new VTOPlatformFacebook;
 			break;
 		case 5:
+			platform = new VTOPlatformTorvuTV;
+			break;
 		case 8:
 		case 10:
 			platform = new VTOPlatformService(serviceType);
@@ -503,6 +506,16 @@ VTOPlatformBase *VTOPlatformApi::getActivePlatformTorvuTV() const
 		if (platform->getServiceType() == 5)
 			return platform;
 	return nullptr;
+}
+
+QList<VTOPlatformTorvuTV *> VTOPlatformApi::getTorvuTVPlatforms() const
+{
+	QList<VTOPlatformTorvuTV *> platforms;
+	QMutexLocker locker(&listMutex);
+	for (VTOPlatformBase *platform : platformList)
+		if (auto *torvu = qobject_cast<VTOPlatformTorvuTV *>(platform))
+			platforms.append(torvu);
+	return platforms;
 }
 
 VTOPlatformTorvuShoppingLIVE *VTOPlatformApi::getPlatformTorvuShoppingLIVE() const

@@ -52,6 +52,7 @@ public:
 	virtual QVariantMap getLiveLinkInfo() const { return {}; }
 	virtual void onChannelInfoUpdated() {}
 	virtual bool acceptMqttChat(const QJsonObject &) const { return true; }
+	virtual bool isChatAvailable() const { return true; }
 	virtual void refreshScheduleList();
 	virtual QVariantList &getScheduleList();
 	virtual QVariantMap &getScheduleSelection() { return scheduleSelection; }
