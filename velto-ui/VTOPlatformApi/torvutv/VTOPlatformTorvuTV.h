@@ -169,6 +169,9 @@ public:
 	void liveClose(const OkCallback &callback);
 	void liveModify(const QString &title, const QString &thumbnailImageUrl, const OkCallback &callback);
 	void liveStatus(const LiveStatusCallback &callback);
+	// The pause between two publishing checks (5 s; tests run it shorter, 0 restores it).
+	static void setCheckPublishingPauseMs(int ms);
+	static int checkPublishingPauseMs();
 
 	// ---- The broadcast records ----
 	const LiveInfo *findScheLiveInfo(int oliveId) const;
@@ -217,6 +220,10 @@ public:
 	std::unique_ptr<CurrentLiveInfo> currentLive;
 	int checkPublishingCount = 0;
 	QPointer<QTimer> checkPublishingTimer;
+	// A schedule's id alone is no live on the service: only an opened one is closed.
+	bool scheLiveOpened = false;
+	// The live a close request is out for; -1 when none.
+	int closingLiveId = -1;
 
 signals:
 	void closeDialogByExpired();
