@@ -115,6 +115,18 @@ bool torvu_multipart_part(const QByteArray &contentType, const QByteArray &body,
 	return false;
 }
 
+// A Cookie header's pairs, whatever their order.
+QMap<QString, QString> torvu_cookie_pairs(const QString &header)
+{
+	QMap<QString, QString> pairs;
+	for (const QString &part : header.split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+		const qsizetype at = part.indexOf(QLatin1Char('='));
+		if (at > 0)
+			pairs.insert(part.left(at).trimmed(), part.mid(at + 1).trimmed());
+	}
+	return pairs;
+}
+
 QByteArray torvu_replace(QByteArray body, const QString &base, const QString &redirect, const QString &code)
 {
 	body.replace("{base}", base.toUtf8());
@@ -186,7 +198,8 @@ struct FakeTorvuTV::Impl {
 			std::lock_guard lock(mutex);
 			seenRequest.signatureOk = torvu_signature_ok(hmacKey, seenRequest.url);
 			seenRequest.accountCookie =
-				QString::fromUtf8(seenRequest.headers.value(QStringLiteral("cookie"))) == cookieHeader;
+				torvu_cookie_pairs(QString::fromUtf8(seenRequest.headers.value(QStringLiteral("cookie")))) ==
+				torvu_cookie_pairs(cookieHeader);
 			auto fault = faults.find(route);
 			if (fault != faults.end() && !fault->isEmpty()) {
 				TorvuFault &first = fault->first();

@@ -60,7 +60,13 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 		data.veltoCode = data.backendCode;
 	if (data.veltoCode == k_velto_token_expired)
 		data.errorType = k_error_type_expired_login;
-	QJsonObject row = vto::errors::row_for_service_error(platformName, net.body, extra.phase);
+	data.platforms = extra.platforms;
+	data.alertFlag = true;
+	const bool answeredOk = net.networkError == 0 && net.statusCode >= 200 && net.statusCode < 300;
+	QJsonObject row = vto::errors::row_before_custom(platformName, code, net.statusCode, data.errorKind == 1,
+							 answeredOk, extra.phase);
+	if (row.isEmpty())
+		row = vto::errors::row_for_service_error(platformName, net.body, extra.phase);
 	if (row.isEmpty() && !customErrName.isEmpty())
 		return data;
 	if (row.isEmpty())
@@ -79,6 +85,8 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 	if (data.alertMsg.contains(QLatin1String("%1")))
 		data.alertMsg = data.alertMsg.arg(platformName);
 	data.buttons = row_buttons(row);
+	// A row that reports nothing to alert (a success the caller read as failure).
+	data.alertFlag = row.value(QStringLiteral("alert")).toBool(true);
 	return data;
 }
 

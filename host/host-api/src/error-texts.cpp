@@ -175,6 +175,32 @@ QJsonObject row_for_code(const QString &section, const QString &code, int status
 	return {};
 }
 
+QJsonObject row_before_custom(const QString &section, const QString &code, int status, bool noAnswer, bool ok,
+			      const QString &phase)
+{
+	for (const QJsonValue &value : rows(section)) {
+		const QJsonObject row = value.toObject();
+		if (!row.value(QStringLiteral("beforeCustom")).toBool())
+			continue;
+		const QJsonObject api = row.value(QStringLiteral("api")).toObject();
+		const QString wantedStatus = text_of(api.value(QStringLiteral("$statusCode")));
+		bool matches = false;
+		if (api.contains(QStringLiteral("code")))
+			matches = !code.isEmpty() && text_of(api.value(QStringLiteral("code"))) == code &&
+				  (wantedStatus.isEmpty() || wantedStatus == QString::number(status));
+		else if (api.value(QStringLiteral("$noAnswer")).toBool())
+			matches = noAnswer;
+		else if (api.value(QStringLiteral("$ok")).toBool())
+			matches = ok;
+		else
+			matches = !wantedStatus.isEmpty() && status != 0 && wantedStatus == QString::number(status);
+		const QString rowPhase = row.value(QStringLiteral("phase")).toString();
+		if (matches && (rowPhase.isEmpty() || rowPhase == phase))
+			return row.value(QStringLiteral("err")).toObject();
+	}
+	return {};
+}
+
 QJsonObject row_for_status(const QString &section, int status, bool noAnswer, const QString &phase)
 {
 	for (const QJsonValue &value : rows(section)) {

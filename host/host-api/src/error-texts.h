@@ -36,6 +36,11 @@ QJsonObject row_for_status(const QString &section, int status, bool noAnswer, co
 // "error.error_subcode", when it names one, the subcode. Its "phase", when
 // it has one, must be phase. Empty when none matches or the body has no
 // such error object.
+// A row of the section that decides before a caller's custom name (marked
+// "beforeCustom"): by the answer's "code" (and status, when the row names
+// one), by "$noAnswer", by "$statusCode", or by "$ok" (a 2xx answer).
+QJsonObject row_before_custom(const QString &section, const QString &code, int status, bool noAnswer, bool ok,
+			      const QString &phase);
 QJsonObject row_for_service_error(const QString &section, const QByteArray &body, const QString &phase);
 
 // The "err" object of the first row of any section whose own "veltoCode" is

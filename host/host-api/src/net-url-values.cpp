@@ -83,7 +83,107 @@ QString CHANNEL_FACEBOOK_DEVELOPER_HOST_ACT()
 	return vto::settings::facebookDeveloperHost();
 }
 
+QString VELTO_API_BASE_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_api_base).trimmed();
+}
+
+QString CHANNEL_TORVUTV_AUTHORIZE_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_authorize_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_AUTHORIZE_REDIRECT_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_authorize_redirect_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_TOKEN_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_token_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_GET_AUTH_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_channel_list_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_GET_USERINFO_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_user_info_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_DEFAULT_HEAD_IMAGE_URL_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_default_head_image_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_GET_LIVES_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_lives_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_COMMENT_OPTIONS_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_comment_options_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_UPLOAD_IMAGE_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_upload_image_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_GET_STREAM_INFO_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_stream_info_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_QUICK_START_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_quick_start_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_OPEN_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_open_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_CLOSE_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_close_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_MODIFY_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_modify_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_STATUS_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_status_url).trimmed();
+}
+
+QString CHANNEL_TORVUTV_CLIENT_ID_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_client_id).trimmed();
+}
+
+QByteArray CHANNEL_TORVUTV_CLIENT_SECRET_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvutv_client_secret).trimmed().toUtf8();
+}
+
 } // namespace VTONetUrlValues
+
+QString g_vtoZibboApiHost()
+{
+	return vto::settings::zibboApiHost();
+}
+
+QString g_vtoZibboStudioHost()
+{
+	return vto::settings::value(vto::settings::k_zibbo_studio_host).trimmed();
+}
 
 namespace {
 
@@ -142,4 +242,9 @@ QString g_vtoAfreecaTVLoginPage()
 int VELTO_NET_REQUEST_TIMEOUT()
 {
 	return vto::settings::netRequestTimeoutMs();
+}
+
+int VELTO_NET_DOWNLOAD_TIMEOUT()
+{
+	return vto::settings::downloadTimeoutMs();
 }

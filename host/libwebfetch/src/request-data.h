@@ -13,18 +13,22 @@
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <optional>
 
 namespace vto::http {
 
 namespace detail {
 
-// The one file part of a multipart body.
+// One part of a multipart body: bytes given with the request, a text
+// field, or a file read when the request is sent.
 struct MultipartFile {
 	QString partName;
 	QString fileName;
 	QString contentType;
 	QByteArray data;
+	// Read at sending; the request fails when it cannot be.
+	QString filePath;
+	// A plain field: no file name in its header.
+	bool textField = false;
 };
 
 // Shared by every copy of a request: abort() reaches the transfer it started.
@@ -40,6 +44,8 @@ struct AbortToken {
 struct RequestData : QSharedData {
 	int exclusion = Request::ExcludeNothing;
 	int method = Request::Get;
+	// A verb of its own ("PATCH"); empty for the coded methods.
+	QByteArray verb;
 	QUrl url;
 	QByteArray hmacKey;
 	QVariantMap urlParams;
@@ -48,7 +54,7 @@ struct RequestData : QSharedData {
 	QString contentType;
 	bool jsonBody = false;
 	QByteArray body;
-	std::optional<detail::MultipartFile> multipart;
+	QList<detail::MultipartFile> multipart;
 	bool ignoreCache = false;
 	QString id;
 	int timeoutMs = 0;
@@ -80,6 +86,7 @@ struct RequestData : QSharedData {
 	bool download = false;
 	QString saveDir;
 	QString saveFilePath;
+	QString saveFilePrefix;
 };
 
 namespace detail {

@@ -4,7 +4,10 @@
 #include "libwebfetch/reply.h"
 #include "libwebfetch/webfetch.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QMimeType>
@@ -52,6 +55,19 @@ QString safeFileName(const QUrl &url)
 	return name;
 }
 
+// The suffix only when it looks like one: a URL's last segment may be anything.
+QString prefixedFileName(const QString &prefix, const QUrl &url)
+{
+	const QByteArray digest =
+		QCryptographicHash::hash(url.toString(QUrl::FullyEncoded).toUtf8(), QCryptographicHash::Sha1).toHex();
+	QString name = prefix + QString::fromLatin1(digest);
+	const QString suffix = QFileInfo(url.path()).suffix();
+	static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9]{1,5}$"));
+	if (plain.match(suffix).hasMatch())
+		name += u'.' + suffix.toLower();
+	return name;
+}
+
 } // namespace
 
 Request::Request(int exclusion) : d(new RequestData)
@@ -68,7 +84,28 @@ Request::~Request() = default;
 Request &Request::method(int code)
 {
 	d->method = code >= Get && code <= Delete ? code : Get;
+	d->verb.clear();
 	return *this;
+}
+
+Request &Request::method(const QByteArray &verb)
+{
+	const QByteArray upper = verb.trimmed().toUpper();
+	for (int code = Get; code <= Delete; ++code) {
+		if (upper == kMethodNames[code - Get])
+			return method(code);
+	}
+	// A custom verb carries a body as POST does.
+	d->method = upper.isEmpty() ? Get : Post;
+	d->verb = upper;
+	return *this;
+}
+
+Request &Request::url(const Url &url)
+{
+	this->url(url.url);
+	allowAbort(url.allowAbort);
+	return withLog(url.logText);
 }
 
 Request &Request::url(const QUrl &url)
@@ -150,7 +187,7 @@ Request &Request::body(const QJsonObject &json)
 {
 	d->body = QJsonDocument(json).toJson(QJsonDocument::Compact);
 	d->jsonBody = true;
-	d->multipart.reset();
+	d->multipart.clear();
 	return *this;
 }
 
@@ -158,7 +195,7 @@ Request &Request::body(const QByteArray &data)
 {
 	d->body = data;
 	d->jsonBody = false;
-	d->multipart.reset();
+	d->multipart.clear();
 	return *this;
 }
 
@@ -185,7 +222,26 @@ Request &Request::multipartFile(const QString &partName, const QString &fileName
 		const QMimeType mime = QMimeDatabase().mimeTypeForFile(fileName, QMimeDatabase::MatchExtension);
 		type = mime.isDefault() ? QStringLiteral("application/octet-stream") : mime.name();
 	}
-	d->multipart = detail::MultipartFile{partName, fileName, type, data};
+	d->multipart = {detail::MultipartFile{partName, fileName, type, data, {}, false}};
+	d->body.clear();
+	d->jsonBody = false;
+	return *this;
+}
+
+Request &Request::form(const QString &name, const QString &value, bool isFile)
+{
+	detail::MultipartFile part;
+	part.partName = name;
+	if (isFile) {
+		part.filePath = value;
+		part.fileName = QFileInfo(value).fileName();
+		const QMimeType mime = QMimeDatabase().mimeTypeForFile(part.fileName, QMimeDatabase::MatchExtension);
+		part.contentType = mime.isDefault() ? QStringLiteral("application/octet-stream") : mime.name();
+	} else {
+		part.textField = true;
+		part.data = value.toUtf8();
+	}
+	d->multipart.append(part);
 	d->body.clear();
 	d->jsonBody = false;
 	return *this;
@@ -297,6 +353,38 @@ Request &Request::objectOkResult(ObjectCallback callback)
 	});
 }
 
+Request &Request::jsonOkResult(JsonCallback ok, ParseFailCallback parseFail)
+{
+	return okResult([ok = std::move(ok), parseFail = std::move(parseFail)](const Reply &reply) {
+		QJsonParseError error{};
+		const QJsonDocument document = QJsonDocument::fromJson(reply.data(), &error);
+		if (error.error != QJsonParseError::NoError) {
+			if (parseFail)
+				parseFail(reply, error);
+		} else if (ok) {
+			ok(reply, document);
+		}
+	});
+}
+
+Request &Request::objectOkResult(ObjectCallback ok, ParseFailCallback parseFail)
+{
+	return okResult([ok = std::move(ok), parseFail = std::move(parseFail)](const Reply &reply) {
+		QJsonParseError error{};
+		const QJsonDocument document = QJsonDocument::fromJson(reply.data(), &error);
+		if (error.error == QJsonParseError::NoError && !document.isObject()) {
+			error.error = QJsonParseError::IllegalValue;
+			error.offset = 0;
+		}
+		if (error.error != QJsonParseError::NoError) {
+			if (parseFail)
+				parseFail(reply, error);
+		} else if (ok) {
+			ok(reply, document.object());
+		}
+	});
+}
+
 Request &Request::jsonFailResult(JsonCallback callback)
 {
 	return failResult([callback = std::move(callback)](const Reply &reply) {
@@ -359,6 +447,14 @@ Request &Request::saveDir(const QString &dir)
 	return *this;
 }
 
+Request &Request::saveFileNamePrefix(const QString &prefix)
+{
+	QString safe = prefix;
+	safe.replace(u'/', u'_').replace(u'\\', u'_');
+	d->saveFilePrefix = safe;
+	return *this;
+}
+
 Request &Request::saveFilePath(const QString &path)
 {
 	d->saveFilePath = path;
@@ -386,7 +482,7 @@ QNetworkRequest Request::request() const
 		built.setHeader(header, value);
 
 	// A multipart body names its boundary in the type Qt gives it.
-	if (d->multipart)
+	if (!d->multipart.isEmpty())
 		built.setHeader(QNetworkRequest::ContentTypeHeader, QVariant());
 	else if (!d->contentType.isEmpty())
 		built.setHeader(QNetworkRequest::ContentTypeHeader, d->contentType);
@@ -424,6 +520,8 @@ QUrl Request::url() const
 
 QByteArray Request::method() const
 {
+	if (!d->verb.isEmpty())
+		return d->verb;
 	return kMethodNames[d->method - Get];
 }
 
@@ -434,7 +532,7 @@ QByteArray Request::body() const
 
 bool Request::isMultipart() const
 {
-	return d->multipart.has_value();
+	return !d->multipart.isEmpty();
 }
 
 QString Request::id() const
@@ -474,6 +572,8 @@ QString Request::downloadFilePath() const
 	if (!d->saveFilePath.isEmpty())
 		return d->saveFilePath;
 	const QString dir = d->saveDir.isEmpty() ? QDir::tempPath() : d->saveDir;
+	if (!d->saveFilePrefix.isEmpty())
+		return QDir(dir).filePath(prefixedFileName(d->saveFilePrefix, url()));
 	return QDir(dir).filePath(safeFileName(d->url));
 }
 

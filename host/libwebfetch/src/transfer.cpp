@@ -5,6 +5,7 @@
 #include "request-log.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHttpMultiPart>
 #include <QNetworkAccessManager>
@@ -53,17 +54,37 @@ QString headerSafeFileName(QString name)
 	return name;
 }
 
-QHttpMultiPart *buildMultipart(const MultipartFile &file)
+// Null with error set when a file part cannot be read.
+QHttpMultiPart *buildMultipart(const QList<MultipartFile> &files, QString &error)
 {
-	auto *multipart = new QHttpMultiPart(QHttpMultiPart::FormDataType);
-	QHttpPart part;
-	part.setHeader(QNetworkRequest::ContentDispositionHeader,
-		       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
-			       .arg(headerSafeFileName(file.partName), headerSafeFileName(file.fileName)));
-	part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
-	part.setBody(file.data);
-	multipart->append(part);
-	return multipart;
+	auto multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
+	for (const MultipartFile &file : files) {
+		QHttpPart part;
+		if (file.textField) {
+			part.setHeader(QNetworkRequest::ContentDispositionHeader,
+				       QStringLiteral("form-data; name=\"%1\"").arg(headerSafeFileName(file.partName)));
+			part.setBody(file.data);
+			multipart->append(part);
+			continue;
+		}
+		QByteArray data = file.data;
+		if (!file.filePath.isEmpty()) {
+			QFile source(file.filePath);
+			if (!source.open(QIODevice::ReadOnly)) {
+				error = QStringLiteral("cannot read the file \"%1\" of part \"%2\": %3")
+						.arg(QFileInfo(file.filePath).fileName(), file.partName, source.errorString());
+				return nullptr;
+			}
+			data = source.readAll();
+		}
+		part.setHeader(QNetworkRequest::ContentDispositionHeader,
+			       QStringLiteral("form-data; name=\"%1\"; filename=\"%2\"")
+				       .arg(headerSafeFileName(file.partName), headerSafeFileName(file.fileName)));
+		part.setHeader(QNetworkRequest::ContentTypeHeader, file.contentType);
+		part.setBody(data);
+		multipart->append(part);
+	}
+	return multipart.release();
 }
 
 } // namespace
@@ -91,6 +112,10 @@ void Transfer::start(QNetworkAccessManager &manager)
 	clock.start();
 	logSent(pending->request, pending->logText);
 	reply = send(manager);
+	if (!reply) {
+		failUnsent();
+		return;
+	}
 	connect(reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
 	connect(reply, &QNetworkReply::finished, this, &Transfer::onFinished);
 	// Qt chokes downloadProgress to one signal in 100 ms and drops the rest:
@@ -148,10 +173,14 @@ QNetworkReply *Transfer::send(QNetworkAccessManager &manager)
 {
 	const QNetworkRequest &request = pending->network;
 	const RequestData &data = RequestAccess::data(pending->request);
-	if (data.multipart && data.method != Request::Get) {
-		QHttpMultiPart *multipart = buildMultipart(*data.multipart);
+	if (!data.multipart.isEmpty() && data.method != Request::Get) {
+		QHttpMultiPart *multipart = buildMultipart(data.multipart, localError);
+		if (!multipart)
+			return nullptr;
 		QNetworkReply *sent = nullptr;
-		switch (data.method) {
+		if (!data.verb.isEmpty())
+			sent = manager.sendCustomRequest(request, data.verb, multipart);
+		else switch (data.method) {
 		case Request::Put:
 			sent = manager.put(request, multipart);
 			break;
@@ -166,6 +195,8 @@ QNetworkReply *Transfer::send(QNetworkAccessManager &manager)
 		return sent;
 	}
 	const QByteArray body = pending->request.body();
+	if (!data.verb.isEmpty())
+		return manager.sendCustomRequest(request, data.verb, body);
 	switch (data.method) {
 	case Request::Post:
 		return manager.post(request, body);
@@ -342,7 +373,28 @@ void Transfer::onFinished()
 	data->totalBytes = totalBytes;
 	if (!request.isDownload() && data->receivedBytes < data->data.size())
 		data->receivedBytes = data->data.size();
+	deliverResult(std::move(data));
+}
 
+// What could not be put on the wire (a file part that is not readable)
+// fails as a transfer error would, once and with its reason.
+void Transfer::failUnsent()
+{
+	finished = true;
+	releaseAbortToken();
+	auto data = std::make_shared<ReplyData>();
+	data->request = RequestAccess::withoutCallbacks(pending->request);
+	data->url = pending->network.url();
+	data->error = QNetworkReply::ProtocolFailure;
+	data->errorString = localError;
+	data->elapsedMs = clock.elapsed();
+	QMetaObject::invokeMethod(
+		this, [this, data]() mutable { deliverResult(std::move(data)); }, Qt::QueuedConnection);
+}
+
+void Transfer::deliverResult(std::shared_ptr<ReplyData> data)
+{
+	const Request &request = pending->request;
 	const RequestData &requestData = RequestAccess::data(request);
 	if (data->error != QNetworkReply::NoError || (request.isDownload() && !data->downloadOk))
 		data->success = false;

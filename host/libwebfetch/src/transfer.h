@@ -15,6 +15,10 @@ class QNetworkAccessManager;
 class QNetworkReply;
 class QSaveFile;
 
+namespace vto::http {
+struct ReplyData;
+}
+
 namespace vto::http::detail {
 
 class Transfer : public QObject {
@@ -38,6 +42,8 @@ private:
 	QNetworkReply *send(QNetworkAccessManager &manager);
 	void onReadyRead();
 	void onFinished();
+	void failUnsent();
+	void deliverResult(std::shared_ptr<vto::http::ReplyData> data);
 	void onTimeout();
 	void onProgress(qint64 received, qint64 total);
 	void reportProgress();
@@ -54,6 +60,7 @@ private:
 	std::unique_ptr<QSaveFile> saveFile;
 	QByteArray body;
 	QString saveError;
+	QString localError;
 	bool timedOut = false;
 	bool aborted = false;
 	bool finished = false;

@@ -155,6 +155,57 @@ TEST(HostApiNetworkErrors, ACustomNameWinsOverTheRow)
 	EXPECT_EQ(data.errorCode, k_none);
 }
 
+// The studio's own services decide the network failure, the expired login,
+// the missing channel and a success before any text the caller names.
+TEST(HostApiNetworkErrors, StudioServicesDecideTheirCodesBeforeACustomName)
+{
+	constexpr int k_expired = VTOErrorHandler::k_error_type_expired_login;
+	constexpr int k_other = VTOErrorHandler::k_error_type_default;
+	const struct {
+		const char *what;
+		const char *service;
+		Net net;
+		const char *customName;
+		int errorCode;
+		int errorType;
+		bool alertFlag;
+		const char *textKey;
+	} cases[] = {
+		{"time-out", "TORVU TV", {0, 4, ""}, "TempErrorTryAgain", 10000, k_other, true, "Alert.Network.Error"},
+		{"refused", "ZIBBO", {0, 1, ""}, "", 10000, k_other, true, "Alert.Network.Error"},
+		{"expired", "TORVU TV", {401, 204, "{}"}, "TorvuTVUnknown", 10002, k_expired, true,
+		 "Live.Error.ChannelLoginExpired"},
+		{"expired", "ZIBBO", {401, 204, ""}, "TempErrorTryAgain", 10002, k_expired, true,
+		 "Live.Error.ChannelLoginExpired"},
+		{"no channel", "TORVU TV", {400, 302, R"({"code":32001})"}, "TempErrorTryAgain", 32001, k_other, true,
+		 "Live.Error.TorvuTVNoChannel"},
+		{"no channel is TORVU TV's code only", "ZIBBO", {400, 302, R"({"code":32001})"}, "", k_none, k_other, true,
+		 "Alert.Request.Failed"},
+		{"a body that was not what the caller read", "TORVU TV", {200, 0, "<html>"}, "TempErrorTryAgain", 10001,
+		 k_other, false, "Alert.Request.Failed"},
+		{"server error keeps the named text", "TORVU TV", {500, 401, "{}"}, "TempErrorTryAgain", k_none, k_other,
+		 true, "Live.Error.TempErrorTryAgain"},
+		{"by kind", "TORVU TV", {500, 401, "{}"}, "TorvuTVUnknown", k_none, k_other, true,
+		 "Live.Error.TorvuTVUnknown"},
+		// Other services keep reading a 2xx failure as before.
+		{"other service success", "Twitch", {200, 0, "<html>"}, "", k_none, k_other, true, "Alert.Request.Failed"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::string(c.service) + ": " + c.what);
+		VTOErrorHandler::ExtraData extra;
+		extra.platforms = {QString::fromLatin1(c.service)};
+		const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
+			c.net, QString::fromLatin1(c.service), QString::fromLatin1(c.customName), extra);
+		EXPECT_EQ(data.errorCode, c.errorCode);
+		EXPECT_EQ(data.errorType, c.errorType);
+		EXPECT_EQ(data.alertFlag, c.alertFlag);
+		EXPECT_EQ(data.alertMsg.toStdString(), c.textKey);
+		EXPECT_EQ(data.platforms, extra.platforms);
+	}
+	EXPECT_EQ(VTOErrorHandler::instance()->getAlertStringByVeltoCode(30025, "TORVU TV", {}, {}).alertMsg,
+		  "Live.Error.TempErrorTryAgain");
+}
+
 TEST(HostApiNetworkErrors, PrintLogNamesTheCodesAndNeverTheBody)
 {
 	vto_set_log_handler(keep_line, nullptr);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSet>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -195,6 +196,42 @@ TEST_F(WebfetchTest, DownloadIntoSaveDirTakesTheUrlsFileName)
 	ASSERT_EQ(calls->ok().size(), 1);
 	EXPECT_EQ(calls->ok().first().downloadFilePath(), dir + "/cover.png");
 	EXPECT_EQ(vto::test::readFile(dir + "/cover.png"), "PNG!");
+}
+
+TEST_F(WebfetchTest, PrefixedDownloadsNameOneFilePerUrlInsideTheFolder)
+{
+	for (const QString name : {"a.png", "emblem", "b.png"})
+		server.route("/files/" + name, [name](const QHttpServerRequest &request) {
+			return QHttpServerResponse("image/png", (name + "?" + request.query().toString()).toUtf8());
+		});
+	const QString dir = vto::test::makeTempDir("prefixed");
+	auto fetch = [&](const QString &path, const QString &prefix) {
+		auto calls = Calls::make();
+		vto::http::request(Calls::track(
+			calls, Request().url(url(path)).forDownload(true).saveDir(dir).saveFileNamePrefix(prefix)));
+		EXPECT_TRUE(calls->waitFinished());
+		EXPECT_EQ(calls->ok().size(), 1) << path.toStdString();
+		return calls->ok().isEmpty() ? QString() : calls->ok().first().downloadFilePath();
+	};
+	const QString first = fetch("/files/a.png?v=1", "torvutv-");
+	const QString again = fetch("/files/a.png?v=1", "torvutv-");
+	const QString other = fetch("/files/a.png?v=2", "torvutv-");
+	const QString bare = fetch("/files/emblem", "torvutv-");
+	// A prefix cannot lead the file out of the folder.
+	const QString escaping = fetch("/files/b.png", "../x/");
+
+	for (const QString &path : {first, other, bare, escaping}) {
+		SCOPED_TRACE(path.toStdString());
+		EXPECT_EQ(QFileInfo(path).absolutePath(), QFileInfo(dir).absoluteFilePath());
+		EXPECT_TRUE(QFile::exists(path));
+	}
+	EXPECT_TRUE(QFileInfo(first).fileName().startsWith("torvutv-"));
+	EXPECT_TRUE(first.endsWith(".png"));
+	EXPECT_EQ(again, first);
+	EXPECT_NE(other, first);
+	EXPECT_EQ(vto::test::readFile(other), "a.png?v=2");
+	EXPECT_FALSE(QFileInfo(bare).fileName().contains('.'));
+	EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 4);
 }
 
 } // namespace

@@ -2,6 +2,8 @@
 
 #include "webfetch-test-support.h"
 
+#include <atomic>
+
 #include <libgatesign/sign-manager.h>
 
 #include <harness/process.h>
@@ -34,11 +36,14 @@ TEST_F(WebfetchTest, MethodAndBodyReachTheServerAndJsonComesBack)
 		{Request::Post, "POST", R"({"room":"r1"})"},
 		{Request::Put, "PUT", R"({"room":"r2"})"},
 		{Request::Delete, "DELETE", {}},
+		// A verb by name: a custom one carries its body.
+		{0, "PATCH", R"({"room":"r3"})"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		auto calls = Calls::make();
-		Request request = Request().method(c.method).url(url("/echo"));
+		Request request = c.method ? Request().method(c.method).url(url("/echo"))
+					   : Request().method(QByteArray(c.name)).url(url("/echo"));
 		if (!c.body.isEmpty())
 			request.body(QJsonDocument::fromJson(c.body).object());
 		vto::http::request(Calls::track(calls, request));
@@ -57,6 +62,55 @@ TEST_F(WebfetchTest, MethodAndBodyReachTheServerAndJsonComesBack)
 		EXPECT_EQ(recorded.body, c.body);
 		if (!c.body.isEmpty()) {
 			EXPECT_EQ(recorded.headers.value("content-type"), "application/json");
+		}
+	}
+}
+
+TEST_F(WebfetchTest, ABodyThatIsNotTheJsonAskedForGoesToTheParseFailure)
+{
+	struct Case {
+		const char *name;
+		int status;
+		QByteArray body;
+		const char *object; // "ok", "parse" or "none" (the request failed)
+		const char *json;
+	};
+	const Case cases[] = {
+		{"object", 200, R"({"a":1})", "ok", "ok"},
+		{"array", 200, "[1,2]", "parse", "ok"},
+		{"not JSON", 200, "<html>", "parse", "parse"},
+		{"empty", 200, "", "parse", "parse"},
+		{"error status", 500, R"({"a":1})", "none", "none"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		server.route("/answer", [c](const QHttpServerRequest &) {
+			return QHttpServerResponse("application/json", c.body,
+						   QHttpServerResponder::StatusCode(c.status));
+		});
+		for (const bool asObject : {true, false}) {
+			auto calls = Calls::make();
+			auto outcome = std::make_shared<std::atomic<int>>(0); // 1 ok, 2 parse failure
+			auto parseError = std::make_shared<std::atomic<int>>(-1);
+			Request request = Calls::track(calls, Request().url(url("/answer")));
+			auto onParse = [outcome, parseError](const Reply &, const QJsonParseError &error) {
+				*outcome = 2;
+				*parseError = int(error.error);
+			};
+			if (asObject)
+				request.objectOkResult([outcome](const Reply &, const QJsonObject &) { *outcome = 1; },
+						       onParse);
+			else
+				request.jsonOkResult([outcome](const Reply &, const QJsonDocument &) { *outcome = 1; },
+						     onParse);
+			vto::http::request(request);
+			ASSERT_TRUE(calls->waitFinished());
+			const std::string expected = asObject ? c.object : c.json;
+			const int got = *outcome;
+			EXPECT_EQ(got, expected == "ok" ? 1 : expected == "parse" ? 2 : 0) << (asObject ? "object" : "json");
+			if (got == 2) {
+				EXPECT_NE(*parseError, int(QJsonParseError::NoError));
+			}
 		}
 	}
 }

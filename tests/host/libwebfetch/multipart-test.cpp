@@ -146,5 +146,52 @@ TEST_F(WebfetchTest, BodySetAfterAMultipartFileReplacesIt)
 	EXPECT_EQ(server.requests().last().body, R"({"plain":true})");
 }
 
+TEST_F(WebfetchTest, FormPartsGoInOrderWithTheFileReadWhenSent)
+{
+	server.route("/thumb", [](const QHttpServerRequest &) { return QHttpServerResponse("stored"); });
+	const QString dir = vto::test::makeTempDir("form-parts");
+	const QString picture = dir + "/cover.jpg";
+	ASSERT_TRUE(vto::test::writeFile(picture, "old"));
+	const Request request = Request()
+					.method(QByteArray("patch"))
+					.url(url("/thumb"))
+					.form("title", "Caf\u00e9 \"live\"", false)
+					.form("thumbnailFile", picture, true);
+	EXPECT_EQ(request.method(), "PATCH");
+	// The file as it is when the request goes out, not when it was described.
+	ASSERT_TRUE(vto::test::writeFile(picture, QByteArray("\xff\xd8jpeg\0bytes", 12)));
+	auto calls = Calls::make();
+	vto::http::request(Calls::track(calls, request));
+	ASSERT_TRUE(calls->waitFinished());
+	ASSERT_EQ(calls->ok().size(), 1);
+
+	ASSERT_EQ(server.requests().size(), 1);
+	const vto::test::RecordedRequest recorded = server.requests().last();
+	EXPECT_EQ(recorded.method, "PATCH");
+	QString why;
+	const QList<ReceivedPart> parts = parse_multipart(recorded.headers.value("content-type"), recorded.body, &why);
+	ASSERT_EQ(parts.size(), 2) << why.toStdString();
+	EXPECT_EQ(parts[0].headers.value("content-disposition"), R"(form-data; name="title")");
+	EXPECT_EQ(parts[0].data, QString("Caf\u00e9 \"live\"").toUtf8());
+	EXPECT_EQ(parts[1].headers.value("content-disposition"), R"(form-data; name="thumbnailFile"; filename="cover.jpg")");
+	EXPECT_EQ(parts[1].headers.value("content-type"), "image/jpeg");
+	EXPECT_EQ(parts[1].data, QByteArray("\xff\xd8jpeg\0bytes", 12));
+}
+
+TEST_F(WebfetchTest, AFormFileThatCannotBeReadFailsWithoutSending)
+{
+	server.route("/thumb", [](const QHttpServerRequest &) { return QHttpServerResponse("stored"); });
+	const QString missing = vto::test::makeTempDir("form-missing") + "/gone.png";
+	auto calls = Calls::make();
+	vto::http::request(Calls::track(
+		calls, Request().method(Request::Post).url(url("/thumb")).form("imageFile", missing, true)));
+	ASSERT_TRUE(calls->waitFinished());
+	EXPECT_EQ(calls->ok().size(), 0);
+	ASSERT_EQ(calls->fail().size(), 1);
+	EXPECT_FALSE(calls->fail().first().isOk());
+	EXPECT_TRUE(calls->fail().first().errors().join(' ').contains("gone.png"));
+	EXPECT_EQ(server.requests().size(), 0);
+}
+
 } // namespace
 } // namespace webfetch_test

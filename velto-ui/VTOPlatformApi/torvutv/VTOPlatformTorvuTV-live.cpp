@@ -7,7 +7,6 @@
 
 #include "VTOLiveInfoTorvuTV.h"
 #include "torvutv-common.h"
-#include "torvutv-url.h"
 
 #include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -16,7 +15,7 @@
 
 #include <host-api/gpop-connection.h>
 #include <host-api/live-controls.h>
-#include <host-api/settings.h>
+#include <host-api/net-url-values.h>
 #include <libwebfetch/request.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -40,12 +39,6 @@ constexpr int k_local_failure = -10000;
 constexpr const char *k_abort_by_platform = "live abort because live platform stop";
 
 std::atomic<int> g_check_publishing_pause_ms{5000};
-
-// TODO(VTONetUrlValues TORVU TV): the host's live address constants replace these reads when they land.
-QString live_pattern(const char *key)
-{
-	return vto::settings::value(QStringLiteral("torvutv/") + QLatin1String(key)).trimmed();
-}
 
 QString api_base()
 {
@@ -350,7 +343,7 @@ void VTOPlatformTorvuTV::getStreamInfo(const StreamInfoCallback &callback, const
 	const QString subChannelId = channelInfo.value(g_subChannelId).toString();
 	const QPointer<VTOPlatformTorvuTV> self(this);
 	getJson(
-		live_url(live_pattern("stream_info_url"), subChannelId, true, true), logName,
+		live_url(VTONetUrlValues::CHANNEL_TORVUTV_GET_STREAM_INFO_ACT(), subChannelId, true, true), logName,
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
 				return;
@@ -409,7 +402,7 @@ void VTOPlatformTorvuTV::quickStart(const CodeCallback &callback)
 	const QString subChannelId = channelInfo.value(g_subChannelId).toString();
 	const QPointer<VTOPlatformTorvuTV> self(this);
 	postJson(
-		live_url(live_pattern("quick_start_url"), subChannelId, true, true), body,
+		live_url(VTONetUrlValues::CHANNEL_TORVUTV_QUICK_START_ACT(), subChannelId, true, true), body,
 		"Post Torvu TV quick start",
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
@@ -515,7 +508,7 @@ void VTOPlatformTorvuTV::liveOpen(const CodeCallback &callback)
 	}
 	const QPointer<VTOPlatformTorvuTV> self(this);
 	postJson(
-		live_url(live_pattern("open_url"), QString::number(getLiveId()), false, false),
+		live_url(VTONetUrlValues::CHANNEL_TORVUTV_OPEN_ACT(), QString::number(getLiveId()), false, false),
 		QJsonObject(), "Post Torvu TV live open",
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
@@ -558,7 +551,7 @@ void VTOPlatformTorvuTV::liveClose(const OkCallback &callback)
 	const QPointer<VTOPlatformTorvuTV> self(this);
 	// Not abortable: the close must reach the service while the other requests are cut.
 	postJson(
-		live_url(live_pattern("close_url"), QString::number(getLiveId()), false, false),
+		live_url(VTONetUrlValues::CHANNEL_TORVUTV_CLOSE_ACT(), QString::number(getLiveId()), false, false),
 		QJsonObject(), "Torvu TV close live",
 		[self, callback](const QJsonDocument &) {
 			if (!self)
@@ -581,7 +574,7 @@ void VTOPlatformTorvuTV::liveModify(const QString &title, const QString &thumbna
 	TV_INFO("Torvu TV modify live info, channel: %s", Personal{getLogChannelName()});
 	const QPointer<VTOPlatformTorvuTV> self(this);
 	postJson(
-		live_url(live_pattern("modify_url"), QString::number(getLiveId()), false, true),
+		live_url(VTONetUrlValues::CHANNEL_TORVUTV_MODIFY_ACT(), QString::number(getLiveId()), false, true),
 		QJsonObject{{"title", title}, {"thumbnailImageUrl", thumbnailImageUrl}}, "Torvu TV modify live info",
 		[self, callback](const QJsonDocument &document) {
 			if (!self)
@@ -610,7 +603,7 @@ void VTOPlatformTorvuTV::liveStatus(const LiveStatusCallback &callback)
 				  {QStringLiteral("lang"), QStringLiteral("ko")}};
 	const QPointer<VTOPlatformTorvuTV> self(this);
 	getJson(
-		live_url(live_pattern("status_url"), QString::number(getLiveId()), false, true),
+		live_url(VTONetUrlValues::CHANNEL_TORVUTV_STATUS_ACT(), QString::number(getLiveId()), false, true),
 		"Torvu TV get live status",
 		[self, callback](const QJsonDocument &document) {
 			if (!self)

@@ -36,13 +36,15 @@ bool sameOrigin(const QUrl &a, const QUrl &b)
 
 void applyCookie(vto::http::Request &request, const QString &cookieText)
 {
-	const QStringList lines = cookieText.split(QLatin1Char('\n'));
-	for (QString line : lines) {
-		line = line.trimmed();
-		if (line.isEmpty() || line.startsWith(QLatin1Char('=')) || !line.contains(QLatin1Char('=')))
-			continue;
-		request.cookie(line);
-	}
+	const QMap<QString, QString> cookies = parseCookieText(cookieText);
+	for (auto it = cookies.cbegin(); it != cookies.cend(); ++it)
+		request.cookie(it.key() + QLatin1Char('=') + it.value());
+}
+
+QString serviceWebOrigin()
+{
+	const QUrl url(VTONetUrlValues::CHANNEL_TORVUTV_GET_USERINFO_ACT());
+	return url.adjusted(QUrl::RemovePath | QUrl::RemoveQuery | QUrl::RemoveFragment).toString();
 }
 
 } // namespace torvutv
@@ -177,6 +179,7 @@ void VTOPlatformTorvuTV::handleRequestFailed(const QByteArray &body, const QStri
 		errorName = QString::fromLatin1(apiId != ApiId::LiveOpen ? k_tv_error_temp : k_tv_error_unknown);
 
 	VTOErrorHandler::ExtraData extra;
+	extra.platforms = QStringList{platform_display_name(5)};
 	extra.urlPath = urlPath;
 	VTOErrorHandler::NetworkData net;
 	net.statusCode = statusCode;

@@ -236,6 +236,9 @@ private slots:
 	void onShowScheLiveNotice();
 
 private:
+	// Tests reach the frame through it.
+	friend struct TorvuTVTestAccess;
+
 	// ---- The request frame ----
 	void getJson(const vto::http::Url &url, const char *logName, const JsonCallback &onOk,
 		     const FailCallback &onFail, QObject *receiver, ApiId apiId, const QVariantMap &headers,

@@ -9,11 +9,10 @@
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
-#include "torvutv-url.h"
-
 #include <libwebfetch/request.h>
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QUrl>
 
@@ -73,9 +72,13 @@ void log_twice(vto_log_level_t level, const char *file, int line, const char *fo
 bool sameOrigin(const QUrl &a, const QUrl &b);
 // The service's own origins: the API base and the channel list's.
 bool isServiceOrigin(const QUrl &url);
-// Adds each "name=value" line of the channel's cookie text (one header, no
-// line breaks in it).
+// The channel's cookie text: one name=value pair a line; a pair whose "="
+// comes first or whose value is empty is left out, a later name wins.
+QMap<QString, QString> parseCookieText(const QString &cookieText);
+// Those pairs as the request's one Cookie header.
 void applyCookie(vto::http::Request &request, const QString &cookieText);
+// The service's public web address: the origin of its user information.
+QString serviceWebOrigin();
 
 } // namespace torvutv
 

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QMetaType>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <functional>
@@ -85,6 +86,8 @@ public:
 		// Named values the caller hands on with the record (a service's
 		// "requestType"); they reach RetData::extraValues as given.
 		QMap<QString, QString> extraValues;
+		// The display names of the platforms the failure concerns.
+		QStringList platforms;
 	};
 	// What a failed request brought back.
 	struct NetworkData {
@@ -94,6 +97,14 @@ public:
 		QByteArray body;
 	};
 	static constexpr int k_no_error_code = -1;
+	// Codes of the services' rows that callers test.
+	static constexpr int k_code_network_failure = 10000;
+	// The request succeeded: there is nothing to show.
+	static constexpr int k_code_nothing_to_show = 10001;
+	static constexpr int k_code_expired_login = 10002;
+	static constexpr int k_code_no_channel = 32001;
+	// The code of the "TempErrorTryAgain" text.
+	static constexpr int k_code_temp_error = 30025;
 	static constexpr int k_error_type_expired_login = 0;
 	static constexpr int k_error_type_default = -1;
 
@@ -133,6 +144,11 @@ public:
 		QString requestName;
 		// ExtraData::extraValues of the record's failure (not cached).
 		QMap<QString, QString> extraValues;
+		// True when the record is a failure to alert (getAlertString of a
+		// request's network data); false for "nothing to show".
+		bool alertFlag = false;
+		// ExtraData::platforms (not cached).
+		QStringList platforms;
 	};
 	static constexpr int k_velto_token_expired = 11001;
 	static constexpr int k_result_no_schedule = 10000;

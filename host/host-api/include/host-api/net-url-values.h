@@ -46,7 +46,36 @@ QString CHANNEL_FACEBOOK_GRAPH_URL_ACT();
 // The developer site's host (setting facebook/developer_host).
 QString CHANNEL_FACEBOOK_DEVELOPER_HOST_ACT();
 
+// The studio's API base: "%1" stands for the connection record's apiBase
+// (setting backend/api_base).
+QString VELTO_API_BASE_ACT();
+
+// TORVU TV (settings torvutv/...; placeholders as each setting says).
+QString CHANNEL_TORVUTV_AUTHORIZE_ACT();
+QString CHANNEL_TORVUTV_AUTHORIZE_REDIRECT_ACT();
+QString CHANNEL_TORVUTV_TOKEN_ACT();
+QString CHANNEL_TORVUTV_GET_AUTH_ACT();
+QString CHANNEL_TORVUTV_GET_USERINFO_ACT();
+QString CHANNEL_TORVUTV_DEFAULT_HEAD_IMAGE_URL_ACT();
+QString CHANNEL_TORVUTV_GET_LIVES_ACT();
+QString CHANNEL_TORVUTV_COMMENT_OPTIONS_ACT();
+QString CHANNEL_TORVUTV_UPLOAD_IMAGE_ACT();
+QString CHANNEL_TORVUTV_GET_STREAM_INFO_ACT();
+QString CHANNEL_TORVUTV_QUICK_START_ACT();
+QString CHANNEL_TORVUTV_OPEN_ACT();
+QString CHANNEL_TORVUTV_CLOSE_ACT();
+QString CHANNEL_TORVUTV_MODIFY_ACT();
+QString CHANNEL_TORVUTV_STATUS_ACT();
+// The sign-in's OAuth client (none is built in); the secret is one: never log it.
+QString CHANNEL_TORVUTV_CLIENT_ID_ACT();
+QByteArray CHANNEL_TORVUTV_CLIENT_SECRET_ACT();
+
 } // namespace VTONetUrlValues
+
+// The ZIBBO API host, which its share links name, and its studio page
+// (settings pages/zibbo_api_host, pages/zibbo_studio_host), scheme included.
+QString g_vtoZibboApiHost();
+QString g_vtoZibboStudioHost();
 
 // The AfreecaTV addresses (settings afreecatv/...), as set; placeholders as
 // each setting says.
@@ -63,3 +92,5 @@ QString g_vtoAfreecaTVLoginPage();
 // The time-out of a service request in milliseconds (setting
 // backend/net_request_timeout_ms).
 int VELTO_NET_REQUEST_TIMEOUT();
+// The time-out of a download in milliseconds (setting backend/download_timeout_ms).
+int VELTO_NET_DOWNLOAD_TIMEOUT();

@@ -55,6 +55,38 @@ inline constexpr const char *k_backend_twitch_ingests_url = "backend/twitch_inge
 // The cloud-B2B service configuration: %1 the API gateway's base URL, %2 the
 // service id.
 inline constexpr const char *k_backend_zorp_service_config_url = "backend/zorp_service_config_url";
+// The path template of the studio's own API: %1 is the API gateway's base
+// URL (the connection record's apiBase).
+inline constexpr const char *k_backend_api_base = "backend/api_base";
+
+// The ZIBBO studio web page (scheme and host); none is built in.
+inline constexpr const char *k_zibbo_studio_host = "pages/zibbo_studio_host";
+
+// ---- TORVU TV ----
+// Sign-in and account (full URLs of the service's own hosts; none is built in).
+inline constexpr const char *k_torvutv_authorize_url = "torvutv/authorize_url";
+inline constexpr const char *k_torvutv_authorize_redirect_url = "torvutv/authorize_redirect_url";
+inline constexpr const char *k_torvutv_token_url = "torvutv/token_url";
+inline constexpr const char *k_torvutv_channel_list_url = "torvutv/channel_list_url";
+inline constexpr const char *k_torvutv_user_info_url = "torvutv/user_info_url";
+inline constexpr const char *k_torvutv_default_head_image_url = "torvutv/default_head_image_url";
+// The live calls through the studio's API: %1 the API base, %2 the
+// sub-channel id (lives, stream info, quick start) or the live id (open,
+// close, modify, status). The comment options take the live id as %1, the
+// image upload the sub-channel id as %1.
+inline constexpr const char *k_torvutv_lives_url = "torvutv/lives_url";
+inline constexpr const char *k_torvutv_comment_options_url = "torvutv/comment_options_url";
+inline constexpr const char *k_torvutv_upload_image_url = "torvutv/upload_image_url";
+inline constexpr const char *k_torvutv_stream_info_url = "torvutv/stream_info_url";
+inline constexpr const char *k_torvutv_quick_start_url = "torvutv/quick_start_url";
+inline constexpr const char *k_torvutv_open_url = "torvutv/open_url";
+inline constexpr const char *k_torvutv_close_url = "torvutv/close_url";
+inline constexpr const char *k_torvutv_modify_url = "torvutv/modify_url";
+inline constexpr const char *k_torvutv_status_url = "torvutv/status_url";
+// The OAuth client of the sign-in, supplied at install time; the secret is
+// one: never log it.
+inline constexpr const char *k_torvutv_client_id = "torvutv/client_id";
+inline constexpr const char *k_torvutv_client_secret = "torvutv/client_secret";
 
 // ---- MQTT broker of the live sessions ----
 // No host: MQTT is off (live messages are not received).

@@ -56,6 +56,7 @@ public:
 	// No network error, a 2xx status (or what checkResult decided), and for
 	// a download the file saved.
 	bool isSuccess() const;
+	bool isOk() const { return isSuccess(); }
 	// The request as given, without its callbacks (they could keep this reply alive).
 	const Request &request() const;
 	// The URL that answered (after redirects).

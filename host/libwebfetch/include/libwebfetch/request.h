@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QJsonObject>
+#include <QJsonParseError>
 #include <QNetworkCookie>
 #include <QNetworkRequest>
 #include <QObject>
@@ -24,6 +25,19 @@ namespace vto::http {
 class Reply;
 struct RequestData;
 
+// An address as a caller hands it on: the text logged in its place (empty:
+// the masked URL) and whether abortAll() may end the request.
+struct Url {
+	Url() = default;
+	Url(const QUrl &url, const QString &logText = {}, bool allowAbort = true)
+		: url(url), logText(logText), allowAbort(allowAbort)
+	{
+	}
+	QUrl url;
+	QString logText;
+	bool allowAbort = true;
+};
+
 namespace detail {
 struct RequestAccess;
 }
@@ -40,6 +54,7 @@ public:
 	// Bytes received so far and the total (-1 while unknown).
 	using ProgressCallback = std::function<void(qint64 received, qint64 total)>;
 	using Additional = std::function<void(QNetworkRequest &)>;
+	using ParseFailCallback = std::function<void(const Reply &, const QJsonParseError &)>;
 
 	// Values of the constructor's exclusion.
 	enum Exclusion : int { ExcludeNothing = 0, ExcludeDefaultHeaders = 1 };
@@ -57,7 +72,12 @@ public:
 
 	// An unknown code leaves GET.
 	Request &method(int code);
+	// A verb by its name, such as "PATCH"; the four coded ones map to their code.
+	Request &method(const QByteArray &verb);
 	Request &url(const QUrl &url);
+	// The address with its log text (withLog: empty logs the masked URL) and
+	// whether abortAll() may end it.
+	Request &url(const Url &url);
 	// The URL is signed with key when the request is sent (see hmacKey).
 	Request &hmacUrl(const QUrl &url, const QByteArray &key);
 	// Signs the URL when the request is sent, after urlParams were added, so
@@ -90,6 +110,11 @@ public:
 	// GET sends no body.
 	Request &multipartFile(const QString &partName, const QString &fileName, const QByteArray &data,
 			       const QString &contentType = {});
+	// Adds a part to a multipart/form-data body (parts go in call order): a
+	// text field, or with isFile the file at the path value, read when the
+	// request is sent (its name as file name, its type from the name). A file
+	// that cannot be read fails the request without sending it.
+	Request &form(const QString &name, const QString &value, bool isFile);
 	Request &ignoreCache();
 	Request &id(const QString &id);
 	// Milliseconds for the whole transfer (for a download: without progress);
@@ -131,6 +156,10 @@ public:
 	// object when the body is not such JSON).
 	Request &jsonOkResult(JsonCallback callback);
 	Request &objectOkResult(ObjectCallback callback);
+	// The same, with parseFail instead of ok for a successful reply whose body
+	// is not JSON (for objectOkResult: not a JSON object).
+	Request &jsonOkResult(JsonCallback ok, ParseFailCallback parseFail);
+	Request &objectOkResult(ObjectCallback ok, ParseFailCallback parseFail);
 	Request &jsonFailResult(JsonCallback callback);
 	// Called while the answer arrives, where the other callbacks run.
 	Request &progress(ProgressCallback callback);
@@ -146,6 +175,9 @@ public:
 	// The file name comes from the URL's last path segment ("download" when it has none).
 	Request &saveDir(const QString &dir);
 	Request &saveFilePath(const QString &path);
+	// The saved file is named prefix + a digest of the unsigned URL + the
+	// URL's suffix: one URL always lands on one file of the folder.
+	Request &saveFileNamePrefix(const QString &prefix);
 
 	// The request as it will be sent: default headers merged unless excluded,
 	// cookie, content type, and the URL with its params and, with a key, a
