@@ -8,6 +8,7 @@
 #include "fake-torvutv.h"
 #include "journal-records.hpp"
 #include "live-fixture.hpp"
+#include "shipped-texts.hpp"
 
 #include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
 #include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
@@ -296,6 +297,72 @@ TEST_F(TorvuScheduleStartTest, FailingCommentOptionsCloseTheOpenedLive)
 	EXPECT_EQ(platform->checkPublishingTimer, nullptr);
 	// Closed: nothing remains of the live.
 	EXPECT_EQ(platform->currentLive, nullptr);
+}
+
+TEST_F(TorvuScheduleStartTest, WithoutALiveTheCallsThatNeedOneSendNothing)
+{
+	ASSERT_NO_FATAL_FAILURE(seed());
+	std::optional<bool> closed;
+	platform->liveClose([&](bool ok) { closed = ok; });
+	EXPECT_EQ(closed, true) << "nothing to close is no failure";
+	std::optional<bool> polled;
+	platform->liveStatus([&](bool ok, qint64 pv, qint64, qint64, bool ended) { polled = ok || pv || ended; });
+	EXPECT_EQ(polled, false);
+	std::optional<int> openCode;
+	platform->liveOpen([&](bool ok, int code) { openCode = ok ? 1 : code; });
+	EXPECT_EQ(openCode, 0);
+	EXPECT_EQ(startFailures(), std::vector<std::string>{"Schedule Start Failed, Invalid Schedule"});
+	ASSERT_TRUE(vto::test::drainEvents(4, 5s));
+	EXPECT_TRUE(live.requests().isEmpty());
+	// The back end's item says so too.
+	const QJsonObject item = platform->getLiveStartParams();
+	EXPECT_EQ(item.value("liveId"), QJsonValue(-1));
+	EXPECT_EQ(item.value("isRehearsal"), QJsonValue(false));
+	EXPECT_EQ(item.value("channelId").toString(), channel.subChannelId);
+	EXPECT_EQ(item.value("simulcastChannel").toString(), k_nick);
+	EXPECT_EQ(platform->getLiveLinkInfo(), (QVariantMap{{"serviceLiveLink", QString()}}));
+}
+
+TEST_F(TorvuScheduleStartTest, TheSameScheduleChosenAgainKeepsItsListAndABlankTitleIsTheDefault)
+{
+	vto::test::ShippedTexts texts;
+	qApp->installTranslator(&texts);
+	ASSERT_NO_FATAL_FAILURE(seed());
+	ASSERT_NO_FATAL_FAILURE(chooseSchedule());
+	VTOPlatformTorvuTV::LiveInfo other;
+	other.isScheLive = true;
+	other.oliveId = k_schedule_id;
+	other.title = QStringLiteral("Other list");
+	VTOPlatformTorvuTV::LiveInfo extra = other;
+	extra.oliveId = k_schedule_id + 1;
+	std::optional<bool> stored;
+	platform->updateLiveInfo({other, extra}, k_schedule_id, false, QStringLiteral(" \t "), QString(),
+				 [&](bool ok, int) { stored = ok; }, QString());
+	EXPECT_EQ(stored, true);
+	ASSERT_EQ(platform->scheLiveInfos.size(), 1);
+	EXPECT_EQ(platform->scheLiveInfos.first().title, "Planned");
+	EXPECT_TRUE(platform->isScheduled);
+	const QString title = texts.texts.value("LiveInfo.live.title.suffix").arg(k_nick);
+	EXPECT_EQ(platform->prepareLiveInfo->title, title);
+	EXPECT_EQ(platform->getLiveTitle(), title.toStdString());
+	qApp->removeTranslator(&texts);
+}
+
+TEST_F(TorvuScheduleStartTest, AChangedTitleAndThumbnailComeBackAsTheServiceKeptThem)
+{
+	ASSERT_NO_FATAL_FAILURE(seed());
+	ASSERT_NO_FATAL_FAILURE(chooseSchedule());
+	std::optional<bool> changed;
+	platform->liveModify(QStringLiteral("Late show"), tv.baseUrl() + "/images/9.png", [&](bool ok) { changed = ok; });
+	ASSERT_TRUE(vto::test::waitUntil([&] { return changed.has_value(); }, 10s));
+	EXPECT_EQ(changed, true);
+	const QList<TorvuLiveRequest> modifies = live.requests(live_route::modify);
+	ASSERT_EQ(modifies.size(), 1);
+	EXPECT_EQ(modifies.first().query.queryItemValue("liveId"), QString::number(k_schedule_id));
+	EXPECT_EQ(modifies.first().json,
+		  (QJsonObject{{"title", "Late show"}, {"thumbnailImageUrl", tv.baseUrl() + "/images/9.png"}}));
+	EXPECT_EQ(platform->prepareLiveInfo->title, "Late show");
+	EXPECT_EQ(platform->prepareLiveInfo->thumbnailImageUrl, tv.baseUrl() + "/images/9.png");
 }
 
 // A scheduled start that fails while going live: with other channels taking
