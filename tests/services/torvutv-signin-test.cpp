@@ -162,6 +162,9 @@ TEST_F(TorvuTVSigninTest, FailedStepsWithNothingSavedReportTheStep)
 		EXPECT_TRUE(savedValue("access_token").isEmpty());
 		EXPECT_EQ(foreignHits, 0);
 	}
+	EXPECT_EQ(vto::test::secretsInJournals({{"client secret", fake.clientSecret().toStdString()},
+						{"code", fake.code().toStdString()}}),
+		  std::vector<std::string>());
 }
 
 TEST_F(TorvuTVSigninTest, OnlyTheLastSignedInObjectIsPrimaryAndTheOthersTakeItsAccount)
