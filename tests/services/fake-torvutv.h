@@ -23,7 +23,10 @@
 //   GET  /tv/lives               scheduled lives of ?channelId= between fromDate and toDate
 //   GET  /tv/comment-options     of ?liveId=
 //   POST /tv/images              upload of ?channelId=, multipart field "imageFile"
-// The going-live routes are added with route() by the tests that use them.
+// The going-live routes are added with route() by the tests that use them;
+// settingsText already points the going-live settings at /tv/stream-info,
+// /tv/quick-start (?channelId=) and /tv/open, /tv/close, /tv/modify,
+// /tv/status (?liveId=).
 
 #include <QByteArray>
 #include <QHttpServerResponse>

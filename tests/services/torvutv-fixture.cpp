@@ -4,6 +4,7 @@
 #include "shipped-texts.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "config-paths.hpp"
 #include "main/config-files.hpp"
 #include "main/service-cookies.hpp"
@@ -12,6 +13,7 @@
 #include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
 
+#include <QDir>
 #include <QFile>
 
 #include <chrono>
@@ -88,6 +90,10 @@ void TorvuTVTest::TearDown()
 	for (VTOPlatformTorvuTV *platform : platforms)
 		VTOPlatformApi::instance()->onRemoveChannel(platform->getChannelUUID(), {});
 	platforms.clear();
+	// The emblems and thumbnails the case downloaded into the process's cache.
+	const QDir cache(getTmpCacheDir());
+	for (const QString &name : cache.entryList({QStringLiteral("torvutv-*")}, QDir::Files))
+		QFile::remove(cache.filePath(name));
 	vto::alerts::clearHandler();
 	vto_set_translate_cb(nullptr);
 	set_login_cookie_cache(nullptr);

@@ -84,6 +84,20 @@ TEST_F(TorvuTVSigninTest, LoginPagesLeadToTheTokenWhichIsSavedPrivatelyAndNeverL
 		  std::vector<std::string>());
 }
 
+TEST_F(TorvuTVSigninTest, ALifetimeSentAsANumberIsKeptAsNone)
+{
+	fake.setTokenReply(R"({"access_token":"numeric-life","expires_in":3600})");
+	VTOPlatformTorvuTV *platform = makePlatform();
+	ASSERT_NE(platform, nullptr);
+
+	ASSERT_EQ(signIn(platform).size(), 2);
+
+	EXPECT_EQ(platform->token.accessToken, "numeric-life");
+	EXPECT_EQ(platform->token.expiresIn, 0);
+	EXPECT_EQ(savedValue("expires_in"), "0");
+	EXPECT_TRUE(savedValue("refresh_token").isEmpty());
+}
+
 TEST_F(TorvuTVSigninTest, ASavedTokenSurvivesAFailedExchange)
 {
 	saveToken("saved-access-71");
@@ -162,6 +176,9 @@ TEST_F(TorvuTVSigninTest, FailedStepsWithNothingSavedReportTheStep)
 		EXPECT_TRUE(savedValue("access_token").isEmpty());
 		EXPECT_EQ(foreignHits, 0);
 	}
+	EXPECT_EQ(vto::test::secretsInJournals({{"client secret", fake.clientSecret().toStdString()},
+						{"code", fake.code().toStdString()}}),
+		  std::vector<std::string>());
 }
 
 TEST_F(TorvuTVSigninTest, OnlyTheLastSignedInObjectIsPrimaryAndTheOthersTakeItsAccount)
@@ -170,9 +187,18 @@ TEST_F(TorvuTVSigninTest, OnlyTheLastSignedInObjectIsPrimaryAndTheOthersTakeItsA
 	VTOPlatformTorvuTV *second = makePlatform();
 	ASSERT_TRUE(first && second);
 	ASSERT_EQ(signIn(first).size(), 2);
+	first->selectedScheLiveId = 901;
+	first->getPrepareLiveInfo();
 	ASSERT_EQ(signIn(second).size(), 2);
 	EXPECT_FALSE(first->isPrimary);
 	EXPECT_TRUE(second->isPrimary);
+	// A refresh that keeps the live information leaves the choice alone.
+	EXPECT_EQ(first->selectedScheLiveId, 901);
+
+	// The refresh that deletes the live information clears every object's choice.
+	ASSERT_EQ(signIn(second, true).size(), 2);
+	EXPECT_EQ(first->selectedScheLiveId, -1);
+	EXPECT_FALSE(first->prepareLiveInfo);
 
 	first->token = VTOPlatformTorvuTV::Token();
 	first->nickName.clear();
