@@ -14,6 +14,7 @@
 #include "main/VTOOutputHandler.h"
 #include "main/platform-viewer-count.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
+#include "torvutv/VTOPlatformTorvuTV.h"
 #include "twitch/VTOPlatformTwitch.h"
 #include "velto/VTOPlatformVelto.h"
 #include "youtube/VTOPlatformYoutube.h"
@@ -44,7 +45,7 @@ const QString k_schedule_task = QStringLiteral("updateScheduleListTask");
 
 // The services of other areas until their own classes land: each answers
 // every step at once, as the base does.
-// TODO(platform services): TORVU TV, GAVO, the shopping and cloud B2B classes
+// TODO(platform services): GAVO, the shopping and cloud B2B classes
 // with their live-info dialogs and REST set-up.
 class VTOPlatformService : public VTOPlatformBase {
 public:
@@ -264,6 +265,8 @@ VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
 			platform = new VTOPlatformFacebook;
 			break;
 		case 5:
+			platform = new VTOPlatformTorvuTV;
+			break;
 		case 8:
 			platform = new VTOPlatformService(serviceType);
 			break;
@@ -506,6 +509,16 @@ VTOPlatformBase *VTOPlatformApi::getActivePlatformTorvuTV() const
 		if (platform->getServiceType() == 5)
 			return platform;
 	return nullptr;
+}
+
+QList<VTOPlatformTorvuTV *> VTOPlatformApi::getTorvuTVPlatforms() const
+{
+	QList<VTOPlatformTorvuTV *> platforms;
+	QMutexLocker locker(&listMutex);
+	for (VTOPlatformBase *platform : platformList)
+		if (auto *torvu = qobject_cast<VTOPlatformTorvuTV *>(platform))
+			platforms.append(torvu);
+	return platforms;
 }
 
 VTOPlatformTorvuShoppingLIVE *VTOPlatformApi::getPlatformTorvuShoppingLIVE() const

@@ -33,6 +33,7 @@ class VTOPlatformYoutube;
 class VTOPlatformTwitch;
 class VTOPlatformFacebook;
 class VTOPlatformAfreecaTV;
+class VTOPlatformTorvuTV;
 class VTOMosquitto;
 
 class VTOPlatformApi : public QObject {
@@ -98,6 +99,8 @@ public:
 	// services with several channels search past switched-off ones.
 	VTOPlatformBase *getFirstPlatformOfType(int serviceType, bool activeOnly) const;
 	VTOPlatformBase *getActivePlatformTorvuTV() const;
+	// Every TORVU TV platform, active or not, in the list's order.
+	QList<VTOPlatformTorvuTV *> getTorvuTVPlatforms() const;
 	// The first shopping-live platform, active or not; null without one.
 	VTOPlatformTorvuShoppingLIVE *getPlatformTorvuShoppingLIVE() const;
 	// The first YouTube platform, active or not; null without one.

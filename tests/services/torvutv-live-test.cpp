@@ -1,0 +1,550 @@
+// Going live on TORVU TV for real: the main window, the channel store and
+// the platform core on the engine, the local back end, the fake TORVU TV
+// (its uploads and comment options) with its live endpoints, and the nginx
+// ingest. An immediate live is quick-started from the dialog's OK (a picked
+// image uploaded first); a scheduled one is opened once the service sees the
+// stream publish; the end closes what was opened, and a live the service
+// closed stops the stream.
+
+#include "fake-torvutv-live.h"
+#include "fake-torvutv.h"
+#include "ingest.h"
+#include "journal-records.hpp"
+#include "outputs-fixture.hpp"
+#include "platform-driver.h"
+#include "shipped-texts.hpp"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
+#include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
+#include "channels/ChannelsDataApi/GoLivePannel.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/VTOLoginUserInfo.h"
+
+#include <velto-backend/backend.h>
+
+#include <harness/events.h>
+#include <harness/ffprobe.h>
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+#include <host-api/settings.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+using namespace channel_data;
+using vto::services::FakeTorvuTV;
+using vto::services::FakeTorvuTVLive;
+using vto::services::Ingest;
+using vto::services::PlatformTestDriver;
+using vto::services::TorvuLiveChannel;
+using vto::services::TorvuLiveRequest;
+using vto::services::TorvuSeenRequest;
+using Ints = std::vector<int>;
+namespace live_route = vto::services::torvu_live_route;
+namespace tv_route = vto::services::torvu_route;
+
+namespace torvutv_live_test {
+namespace {
+
+constexpr const char *k_uuid = "{torvutv-live}";
+constexpr const char *k_nick = "Mina Park";
+constexpr int k_first_live_id = 7001;
+constexpr int k_schedule_id = 9100;
+
+// The [torvutv] group of the fake TORVU TV without the live addresses and
+// without its [backend] group (the local back end is the API base here),
+// then the live fake's addresses.
+QByteArray torvutv_settings(const FakeTorvuTV &tv, const FakeTorvuTVLive &live)
+{
+	const QByteArray liveText = live.settingsText();
+	QSet<QByteArray> liveKeys;
+	for (const QByteArray &line : liveText.split('\n'))
+		if (line.contains('='))
+			liveKeys.insert(line.left(line.indexOf('=')));
+	QByteArray text;
+	bool inGroup = false;
+	for (const QByteArray &line : tv.settingsText().split('\n')) {
+		if (line.startsWith('[')) {
+			inGroup = line == "[torvutv]";
+			continue;
+		}
+		if (inGroup && line.contains('=') && !liveKeys.contains(line.left(line.indexOf('='))))
+			text += line + "\n";
+	}
+	return liveText + text;
+}
+
+// The channel store's one-line cookie text as the platform keeps it: one
+// "name=value" a line.
+QString cookie_lines(const QString &header)
+{
+	QStringList lines;
+	for (const QString &pair : header.split(QStringLiteral("; "), Qt::SkipEmptyParts))
+		lines << pair.trimmed();
+	return lines.join(QLatin1Char('\n'));
+}
+
+class TorvuLiveTest : public outputs_test::OutputsEngineTest {
+protected:
+	// What the dialog is answered with, once it shows.
+	using DialogAnswer = std::function<void(VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *platform)>;
+
+	void SetUp() override
+	{
+		vto::test::app();
+		logs = vto::test::makeTempDir("logs");
+		ASSERT_TRUE(vto::test::startJournal(logs));
+		ingest = Ingest::shared();
+		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
+		ingest->clearPublished();
+		ASSERT_TRUE(tv.start());
+		ASSERT_TRUE(live.start());
+		channel = {QStringLiteral("tv-sub-301"), QStringLiteral("tvkey-301-aBcD9"), ingest->url("live")};
+		live.addChannel(channel);
+		live.setIngest(ingest);
+		ASSERT_GT(backend.start(), 0);
+		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
+		QByteArray text = vto::test::readFile(settingsPath);
+		text += "\n" + torvutv_settings(tv, live);
+		ASSERT_TRUE(vto::test::writeFile(settingsPath, text));
+		vto::settings::useFile(settingsPath);
+		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-tv"}, {"QUIB_CHK", "chk-tv"}});
+		OutputsEngineTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		window->DeferSaveEnd();
+		window->ResetOutputs();
+		// A lost server ends the stream at once rather than after minutes of retries.
+		set("Output", "Reconnect", int64_t(0));
+		qApp->installTranslator(&texts);
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts << request.message;
+			if (onAlert)
+				onAlert(request);
+			return int(QDialogButtonBox::Ok);
+		});
+		api = VTOPlatformApi::instance();
+		store = VTOChannelDataAPI::instance();
+		store->connectUIsignals();
+		followOutputEventsWhile(window.get());
+		panel = std::make_unique<GoLivePannel>();
+		ASSERT_TRUE(api->initialize());
+		driver = std::make_unique<PlatformTestDriver>();
+		driver->answerDialogs(PlatformTestDriver::Press::Nothing);
+		dialogs = std::make_unique<DialogWatch>(this);
+		qApp->installEventFilter(dialogs.get());
+	}
+
+	void TearDown() override
+	{
+		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
+			driver->endLive();
+		if (dialogs)
+			qApp->removeEventFilter(dialogs.get());
+		dialogs.reset();
+		driver.reset();
+		vto::alerts::clearHandler();
+		qApp->removeTranslator(&texts);
+		panel.reset();
+		VTOPlatformTorvuTV::setCheckPublishingPauseMs(0);
+		OutputsEngineTest::TearDown();
+		VTOLoginUserInfo::instance()->clear();
+		vto::settings::useFile({});
+		backend.stop();
+		live.setIngest(nullptr);
+		live.stop();
+		tv.stop();
+	}
+
+	// Answers each TORVU TV dialog once it shows: the case's answer, then OK.
+	struct DialogWatch : QObject {
+		explicit DialogWatch(TorvuLiveTest *test) : test(test) {}
+		bool eventFilter(QObject *watched, QEvent *event) override
+		{
+			auto *dialog = qobject_cast<VTOLiveInfoTorvuTV *>(watched);
+			if (event->type() != QEvent::Show || !dialog || !dialog->isWindow())
+				return false;
+			++shown;
+			QTimer::singleShot(0, dialog, [this, dialog] {
+				if (test->answer)
+					test->answer(dialog, test->platform());
+				dialog->okButton()->click();
+			});
+			return false;
+		}
+		TorvuLiveTest *test;
+		int shown = 0;
+	};
+
+	bool seed()
+	{
+		const QVariantMap record{{g_channelUUID, k_uuid},
+					 {g_data_type, ChannelType},
+					 {QStringLiteral("channel_name"), QStringLiteral("TORVU TV")},
+					 {QStringLiteral("fix_platform_name"), QStringLiteral("TORVU TV")},
+					 {g_channelStatus, Valid},
+					 {g_channelUserStatus, Enabled},
+					 {g_displayOrder, 0},
+					 {g_channelDualOutput, NoSet},
+					 {g_subChannelId, channel.subChannelId},
+					 {g_nickName, QString::fromLatin1(k_nick)},
+					 {QStringLiteral("cookie"), cookie_lines(tv.cookieHeader())}};
+		store->addChannelInfo(record, false);
+		if (!vto::test::waitUntil([this] { return store->isChannelInfoExists(k_uuid); }, 5s))
+			return false;
+		store->setChannelInfoValue<int>(k_uuid, g_channelDualOutput, NoSet);
+		api->onActive(k_uuid);
+		return platform() != nullptr;
+	}
+
+	VTOPlatformTorvuTV *platform() const
+	{
+		return qobject_cast<VTOPlatformTorvuTV *>(api->getExistedPlatformById(k_uuid));
+	}
+
+	QString stored(const QString &key) const { return store->getChannelInfo(k_uuid).value(key).toString(); }
+
+	// The scheduled live of the fake, chosen in the dialog.
+	DialogAnswer chooseSchedule(const QString &title)
+	{
+		return [title](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *platform) {
+			VTOPlatformTorvuTV::LiveInfo schedule;
+			schedule.isScheLive = true;
+			schedule.oliveId = k_schedule_id;
+			schedule.title = QStringLiteral("Planned on the site");
+			platform->scheLiveInfos = {schedule};
+			platform->selectedScheLiveId = k_schedule_id;
+			platform->resetPrepareLiveInfo();
+			dialog->titleEdit()->setText(title);
+		};
+	}
+
+	// The key streams into the ingest, with enough for ffprobe.
+	void expectStreamReachesTheIngest()
+	{
+		recording = ingest->server().recordingPath(channel.streamKey, "live");
+		ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(channel.streamKey); }, 20s))
+			<< ingest->published().join(",").toStdString() << why();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+			<< QFileInfo(recording).size();
+	}
+
+	void expectRecordingIsH264() const
+	{
+		const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+		ASSERT_TRUE(probe) << recording.toStdString();
+		const vto::test::ProbedStream *video = probe->firstOf("video");
+		ASSERT_TRUE(video);
+		EXPECT_EQ(video->codec, "h264");
+		EXPECT_EQ(video->width, int(kCx));
+		EXPECT_EQ(video->height, int(kCy));
+	}
+
+	QJsonObject startItem() const
+	{
+		const QList<vto::backend::ReceivedRequest> starts = backend.requestsTo("/live/direct/v2/start");
+		return starts.isEmpty() ? QJsonObject() : starts.last().json.value("livePlatform").toObject();
+	}
+
+	QList<int> closedIds() const
+	{
+		QList<int> ids;
+		for (const TorvuLiveRequest &request : live.requests(live_route::close))
+			ids << request.query.queryItemValue("liveId").toInt();
+		return ids;
+	}
+
+	std::string why() const
+	{
+		std::string text = alerts.join("; ").toStdString() + "\n";
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
+		return text;
+	}
+
+	// The texts as they ship, for the titles and the alert the user sees.
+	QString shipped(const char *key, const QString &argument) const
+	{
+		return texts.texts.value(QLatin1String(key)).arg(argument);
+	}
+
+	vto::test::ShippedTexts texts;
+	TorvuLiveChannel channel;
+	QString logs;
+	QString recording;
+	QStringList alerts;
+	std::function<void(const vto::alerts::AlertRequest &)> onAlert;
+	DialogAnswer answer;
+	Ingest *ingest = nullptr;
+	FakeTorvuTV tv;
+	FakeTorvuTVLive live;
+	vto::backend::Backend backend;
+	VTOPlatformApi *api = nullptr;
+	VTOChannelDataAPI *store = nullptr;
+	std::unique_ptr<GoLivePannel> panel;
+	std::unique_ptr<PlatformTestDriver> driver;
+	std::unique_ptr<DialogWatch> dialogs;
+};
+
+struct ImmediateCase {
+	const char *name;
+	bool pickImage;
+};
+
+class TorvuImmediateLiveTest : public TorvuLiveTest, public testing::WithParamInterface<ImmediateCase> {};
+
+TEST_P(TorvuImmediateLiveTest, OkQuickStartsStreamsToTheIngestAndTheEndClosesTheLiveOnce)
+{
+	ASSERT_TRUE(seed());
+	const QString image = vto::test::makeTempDir("images") + "/thumb.png";
+	ASSERT_TRUE(vto::test::writeFile(image, vto::services::torvuPng()));
+	const bool pick = GetParam().pickImage;
+	answer = [&](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *tvPlatform) {
+		dialog->titleEdit()->setText(QStringLiteral("Evening talk"));
+		if (pick)
+			tvPlatform->getPrepareLiveInfo()->thumbnailPath = image;
+	};
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	EXPECT_EQ(dialogs->shown, 1);
+
+	// The picked image first, as the file; its address goes to the quick start.
+	const QList<TorvuSeenRequest> uploads = tv.requests(tv_route::upload);
+	ASSERT_EQ(uploads.size(), pick ? 1 : 0) << why();
+	if (pick) {
+		EXPECT_EQ(uploads.first().fileName, "thumb.png");
+		EXPECT_EQ(uploads.first().fileData, vto::services::torvuPng());
+		EXPECT_EQ(uploads.first().query.queryItemValue("channelId"), channel.subChannelId);
+	}
+	const QList<TorvuLiveRequest> starts = live.requests(live_route::quickStart);
+	ASSERT_EQ(starts.size(), 1) << why();
+	const QJsonObject body = starts.first().json;
+	EXPECT_EQ(body.value("title").toString(), "Evening talk");
+	EXPECT_EQ(body.value("rehearsalYn").toString(), "N");
+	ASSERT_TRUE(body.value("thumbnailImageUrl").isString()) << "a text, also without an image";
+	EXPECT_EQ(body.value("thumbnailImageUrl").toString(), pick ? tv.baseUrl() + "/images/1.png" : "null");
+	EXPECT_EQ(starts.first().query.queryItemValue("channelId"), channel.subChannelId);
+	// The API base the studio reads: the local back end's.
+	EXPECT_EQ(starts.first().query.queryItemValue("api"), backend.baseUrl());
+	// Stream information before it, signed with the studio's key.
+	const QList<TorvuLiveRequest> infos = live.requests(live_route::streamInfo);
+	ASSERT_EQ(infos.size(), 1);
+	EXPECT_TRUE(vto::backend::signatureValid(infos.first().url, vto::backend::testGatewayKey()))
+		<< infos.first().url.toStdString();
+
+	EXPECT_EQ(stored(g_shareUrl), live.pcLiveUrl(k_first_live_id));
+	EXPECT_EQ(platform()->getShareUrl(), live.pcLiveUrl(k_first_live_id));
+	EXPECT_EQ(stored(g_viewers), "0");
+	EXPECT_EQ(QString::fromStdString(platform()->getLiveTitle()), "Evening talk");
+	const QJsonObject item = startItem();
+	EXPECT_EQ(item.value("platform").toString(), "TORVUTV");
+	EXPECT_EQ(item.value("streamUrl").toString(), channel.serverUrl);
+	EXPECT_EQ(item.value("streamKey").toString(), channel.streamKey);
+	EXPECT_EQ(item.value("liveId").toInt(), k_first_live_id);
+	EXPECT_EQ(item.value("isRehearsal"), QJsonValue(false));
+	EXPECT_EQ(item.value("channelId").toString(), channel.subChannelId);
+	EXPECT_EQ(item.value("scheduled"), QJsonValue(false));
+	EXPECT_EQ(item.value("simulcastChannel").toString(), k_nick);
+
+	expectStreamReachesTheIngest();
+	if (HasFatalFailure())
+		return;
+	EXPECT_TRUE(live.requests(live_route::close).isEmpty());
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(closedIds(), QList<int>{k_first_live_id}) << why();
+	EXPECT_EQ(live.live(k_first_live_id).status, "CLOSED");
+	EXPECT_EQ(stored(g_shareUrl), "");
+	// A live that ran: the next one starts from a fresh choice.
+	EXPECT_EQ(platform()->selectedScheLiveId, -1);
+	EXPECT_EQ(platform()->prepareLiveInfo, nullptr);
+	EXPECT_EQ(platform()->currentLive, nullptr);
+	expectRecordingIsH264();
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	const std::vector<vto::test::NamedSecret> secrets = {{"stream key", channel.streamKey.toStdString()}};
+	const std::vector<std::string> found = vto::test::secretsInJournals(secrets, logs);
+	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, TorvuImmediateLiveTest,
+			 testing::Values(ImmediateCase{"NewImage", true}, ImmediateCase{"NoImage", false}),
+			 [](const testing::TestParamInfo<ImmediateCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TorvuLiveTest, ARehearsalQuickStartsAsOneClosesNothingAndKeepsTheChoice)
+{
+	ASSERT_TRUE(seed());
+	answer = [](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *) {
+		dialog->titleEdit()->setText(QStringLiteral("Sound check"));
+		dialog->rehearsalCheck()->setChecked(true);
+	};
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	const QList<TorvuLiveRequest> starts = live.requests(live_route::quickStart);
+	ASSERT_EQ(starts.size(), 1) << why();
+	EXPECT_EQ(starts.first().json.value("rehearsalYn").toString(), "Y");
+	EXPECT_EQ(startItem().value("isRehearsal"), QJsonValue(true));
+	// No viewers are counted for a rehearsal.
+	EXPECT_FALSE(store->getChannelInfo(k_uuid).contains(g_viewers));
+	expectStreamReachesTheIngest();
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_TRUE(live.requests(live_route::close).isEmpty()) << why();
+	EXPECT_EQ(stored(g_shareUrl), "");
+	EXPECT_EQ(platform()->currentLive, nullptr);
+	ASSERT_NE(platform()->prepareLiveInfo, nullptr);
+	EXPECT_TRUE(platform()->prepareLiveInfo->isRehearsal);
+	EXPECT_EQ(platform()->prepareLiveInfo->title, "Sound check");
+}
+
+TEST_F(TorvuLiveTest, AScheduledLiveOpensOnceTheServiceSeesTheStreamPublish)
+{
+	ASSERT_TRUE(seed());
+	live.addScheduledLive(k_schedule_id, channel.subChannelId, 41);
+	// The service answers "not publishing" until nginx reports the stream.
+	VTOPlatformTorvuTV::setCheckPublishingPauseMs(200);
+	answer = chooseSchedule(QStringLiteral("  "));
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	// Preparing read the key only: nothing is created before the stream runs.
+	EXPECT_TRUE(live.requests(live_route::quickStart).isEmpty());
+	EXPECT_EQ(live.live(k_schedule_id).opens, 1) << why();
+	const QList<TorvuLiveRequest> infos = live.requests(live_route::streamInfo);
+	ASSERT_GE(infos.size(), 2) << "one while preparing, then the checks";
+	EXPECT_TRUE(ingest->published().contains(channel.streamKey)) << "opened only once published";
+	const QList<TorvuSeenRequest> options = tv.requests(tv_route::commentOptions);
+	ASSERT_EQ(options.size(), 1) << why();
+	EXPECT_EQ(options.first().query.queryItemValue("liveId"), QString::number(k_schedule_id));
+	EXPECT_EQ(stored(g_shareUrl), live.pcLiveUrl(k_schedule_id));
+	EXPECT_EQ(platform()->getCurrentLive()->pv, 41);
+	// A blank title is the default one, for a scheduled live too.
+	EXPECT_EQ(platform()->prepareLiveInfo->title, shipped("LiveInfo.live.title.suffix", k_nick));
+	const QJsonObject item = startItem();
+	EXPECT_EQ(item.value("liveId").toInt(), k_schedule_id);
+	EXPECT_EQ(item.value("scheduled"), QJsonValue(true));
+
+	expectStreamReachesTheIngest();
+	if (HasFatalFailure())
+		return;
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(closedIds(), QList<int>{k_schedule_id}) << why();
+	EXPECT_EQ(platform()->selectedScheLiveId, -1);
+	expectRecordingIsH264();
+}
+
+// The back end refuses the start after the platform prepared: an immediate
+// live the quick start made is closed, a scheduled one was never opened.
+struct RefusedCase {
+	const char *name;
+	bool scheduled;
+	int closes;
+};
+
+class TorvuRefusedStartTest : public TorvuLiveTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(TorvuRefusedStartTest, AFailedPrepareClosesOnlyAnImmediateLive)
+{
+	ASSERT_TRUE(seed());
+	live.addScheduledLive(k_schedule_id, channel.subChannelId);
+	backend.script("/live/direct/v2/start", {vto::backend::ScriptedReply{500, R"({"code": 500})"}});
+	if (GetParam().scheduled)
+		answer = chooseSchedule(QStringLiteral("Planned"));
+	EXPECT_FALSE(driver->goLive(30s));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 10s));
+	ASSERT_EQ(live.requests(live_route::quickStart).size(), GetParam().scheduled ? 0 : 1) << why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return live.requests(live_route::close).size() >= GetParam().closes; },
+					 10s));
+	// Nothing more arrives once the closes that were due came.
+	ASSERT_TRUE(vto::test::drainEvents(4, 5s));
+	EXPECT_EQ(live.requests(live_route::close).size(), GetParam().closes) << why();
+	if (!GetParam().scheduled)
+		EXPECT_EQ(closedIds(), QList<int>{k_first_live_id});
+	EXPECT_EQ(stored(g_shareUrl), "");
+	EXPECT_TRUE(live.requests(live_route::open).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, TorvuRefusedStartTest,
+			 testing::Values(RefusedCase{"Immediate", false, 1}, RefusedCase{"Scheduled", true, 0}),
+			 [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TorvuLiveTest, ALiveTheServiceClosedStopsTheStreamBeforeTheAlertOpens)
+{
+	ASSERT_TRUE(seed());
+	ASSERT_TRUE(driver->goLive(60s)) << why();
+	expectStreamReachesTheIngest();
+	if (HasFatalFailure())
+		return;
+	driver->takeStatuses();
+	int stopRequests = 0;
+	QObject::connect(store, &VTOChannelDataAPI::toStopBroadcast, panel.get(), [&](int) { ++stopRequests; },
+			 Qt::DirectConnection);
+
+	// The service's own words only: a lower-case "closed" is no end.
+	live.setLiveStatus(k_first_live_id, QStringLiteral("closed"), 12, 3, 4);
+	QMetaObject::invokeMethod(platform(), "onCheckStatus");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return stored(g_viewers) == "12"; }, 10s)) << why();
+	const QList<TorvuLiveRequest> polls = live.requests(live_route::status);
+	ASSERT_EQ(polls.size(), 1);
+	EXPECT_EQ(polls.first().headers.value("ticket"), FakeTorvuTVLive::k_ticket_id);
+	EXPECT_EQ(polls.first().headers.value("objectid"), FakeTorvuTVLive::k_object_id);
+	EXPECT_EQ(polls.first().headers.value("templateid"), FakeTorvuTVLive::k_template_id);
+	EXPECT_EQ(polls.first().headers.value("lang"), "ko");
+	ASSERT_TRUE(vto::test::drainEvents(4, 5s));
+	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
+	EXPECT_EQ(stopRequests, 0);
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	// "CLOSED": the stream is asked to stop first, then the user is told.
+	std::optional<int> stopsAtAlert;
+	QString reasonAtAlert;
+	onAlert = [&](const vto::alerts::AlertRequest &) {
+		stopsAtAlert = stopRequests;
+		reasonAtAlert = api->getLiveEndReason();
+	};
+	live.setLiveStatus(k_first_live_id, QStringLiteral("CLOSED"), 15, 3, 4);
+	QMetaObject::invokeMethod(platform(), "onCheckStatus");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 30s))
+		<< why();
+	ASSERT_TRUE(stopsAtAlert.has_value()) << why();
+	EXPECT_EQ(*stopsAtAlert, 1);
+	EXPECT_EQ(reasonAtAlert, "end live because Torvu TV server end live");
+	EXPECT_EQ(alerts, QStringList{shipped("LiveInfo.live.error.stoped.byRemote", "TORVU TV")}) << why();
+	// Ended by the service: nothing is left to close, and the choice is cleared.
+	EXPECT_TRUE(live.requests(live_route::close).isEmpty()) << why();
+	EXPECT_EQ(platform()->prepareLiveInfo, nullptr);
+	EXPECT_EQ(platform()->currentLive, nullptr);
+	EXPECT_EQ(stored(g_shareUrl), "");
+	// The failed live's record for the back end's analytics.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			for (const vto::backend::ReceivedRequest &request : backend.requestsTo("/veltopc/liverecord"))
+				if (request.body.contains("9021"))
+					return true;
+			return false;
+		},
+		10s))
+		<< why();
+	bool aborted = false;
+	for (const vto::test::Record &record : vto::test::journalRecords()) {
+		const vto::test::Record fields = record.value("fields", vto::test::Record::object());
+		aborted = aborted || (fields.value("liveAbortService", "") == "TORVU TV" &&
+				      fields.value("liveAbortType", "") == "live abort because live platform stop");
+	}
+	EXPECT_TRUE(aborted) << why();
+}
+
+} // namespace
+} // namespace torvutv_live_test

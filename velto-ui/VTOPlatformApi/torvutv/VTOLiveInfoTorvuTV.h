@@ -1,0 +1,34 @@
+#pragma once
+// The TORVU TV live-information dialog.
+// TODO(VTOLiveInfoTorvuTV): the live-information dialog with its fields and schedule menu
+
+#include <QDialog>
+
+class QCheckBox;
+class QLineEdit;
+class QPushButton;
+class VTOPlatformTorvuTV;
+
+class VTOLiveInfoTorvuTV : public QDialog {
+	Q_OBJECT
+public:
+	VTOLiveInfoTorvuTV(VTOPlatformTorvuTV *platform, QWidget *parent = nullptr);
+	~VTOLiveInfoTorvuTV() override;
+
+	// Runs the dialog modally: 1 when OK's update succeeded, else 0.
+	static int exec(VTOPlatformTorvuTV *platform, QWidget *parent);
+
+	QLineEdit *titleEdit() const { return m_title; }
+	QCheckBox *rehearsalCheck() const { return m_rehearsal; }
+	QPushButton *okButton() const { return m_ok; }
+	QPushButton *cancelButton() const { return m_cancel; }
+
+private:
+	void onOk();
+
+	VTOPlatformTorvuTV *m_platform = nullptr;
+	QLineEdit *m_title = nullptr;
+	QCheckBox *m_rehearsal = nullptr;
+	QPushButton *m_ok = nullptr;
+	QPushButton *m_cancel = nullptr;
+};
