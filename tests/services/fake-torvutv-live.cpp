@@ -38,7 +38,8 @@ LiveAnswer live_json(const QJsonObject &object)
 // The service's own error body.
 LiveAnswer live_error(int status, int code, const QString &message)
 {
-	return {status, QJsonDocument(QJsonObject{{"code", code}, {"message", message}}).toJson(QJsonDocument::Compact)};
+	return {status,
+		QJsonDocument(QJsonObject{{"code", code}, {"message", message}}).toJson(QJsonDocument::Compact)};
 }
 
 QString live_method(QHttpServerRequest::Method method)
@@ -54,7 +55,7 @@ struct FakeTorvuTVLive::Impl {
 	mutable std::mutex mutex;
 	QMap<QString, TorvuLiveChannel> channels; // by sub-channel id
 	QMap<int, TorvuLive> lives;
-	QMap<QString, bool> scripted;   // publishing by sub-channel id
+	QMap<QString, bool> scripted;    // publishing by sub-channel id
 	std::set<QString> publishedKeys; // keys publishing at the ingest now
 	Ingest *ingest = nullptr;
 	int listener = 0;
@@ -69,13 +70,17 @@ struct FakeTorvuTVLive::Impl {
 	void routeAll()
 	{
 		const QList<std::pair<QString, QString>> routes = {
-			{torvu_live_route::streamInfo, "stream-info"}, {torvu_live_route::quickStart, "quick-start"},
-			{torvu_live_route::open, "open"},              {torvu_live_route::close, "close"},
-			{torvu_live_route::modify, "modify"},          {torvu_live_route::status, "status"},
+			{torvu_live_route::streamInfo, "stream-info"},
+			{torvu_live_route::quickStart, "quick-start"},
+			{torvu_live_route::open, "open"},
+			{torvu_live_route::close, "close"},
+			{torvu_live_route::modify, "modify"},
+			{torvu_live_route::status, "status"},
 		};
 		for (const auto &[route, name] : routes)
-			server.route(QString::fromLatin1(k_live_prefix) + name,
-				     [this, route](const QHttpServerRequest &request) { return handle(route, request); });
+			server.route(
+				QString::fromLatin1(k_live_prefix) + name,
+				[this, route](const QHttpServerRequest &request) { return handle(route, request); });
 	}
 
 	QHttpServerResponse handle(const QString &route, const QHttpServerRequest &request)
@@ -115,8 +120,8 @@ struct FakeTorvuTVLive::Impl {
 				fault->removeFirst();
 			return {scripted.status ? scripted.status : 200, scripted.body};
 		}
-		const bool wantsGet = request.route == torvu_live_route::streamInfo ||
-				      request.route == torvu_live_route::status;
+		const bool wantsGet =
+			request.route == torvu_live_route::streamInfo || request.route == torvu_live_route::status;
 		if (request.method != QLatin1String(wantsGet ? "GET" : "POST"))
 			return live_error(405, 405, QStringLiteral("method not allowed"));
 		if (request.route == torvu_live_route::streamInfo || request.route == torvu_live_route::quickStart) {
@@ -175,15 +180,16 @@ struct FakeTorvuTVLive::Impl {
 		live.thumbnailImageUrl = body.value("thumbnailImageUrl").toString();
 		live.status = QStringLiteral("OPEN");
 		lives.insert(live.id, live);
-		return live_json({{"liveCommentOptions", QJsonObject{{"groupId", k_group_id},
-								     {"ticketId", k_ticket_id},
-								     {"objectId", k_object_id},
-								     {"templateId", k_template_id},
-								     {"idNo", k_id_no},
-								     {"manager", true}}},
-				  {"oliveModel", QJsonObject{{"id", live.id},
-							     {"link", QJsonObject{{"pcLiveUrl", pcUrl(live.id)},
-										  {"mobileLiveUrl", mobileUrl(live.id)}}}}}});
+		return live_json(
+			{{"liveCommentOptions", QJsonObject{{"groupId", k_group_id},
+							    {"ticketId", k_ticket_id},
+							    {"objectId", k_object_id},
+							    {"templateId", k_template_id},
+							    {"idNo", k_id_no},
+							    {"manager", true}}},
+			 {"oliveModel", QJsonObject{{"id", live.id},
+						    {"link", QJsonObject{{"pcLiveUrl", pcUrl(live.id)},
+									 {"mobileLiveUrl", mobileUrl(live.id)}}}}}});
 	}
 
 	void onPublish(const PublishEvent &event)
@@ -272,8 +278,7 @@ void FakeTorvuTVLive::setIngest(Ingest *ingest)
 		d->listener = ingest->listen([impl = d.get()](const PublishEvent &event) { impl->onPublish(event); });
 }
 
-void FakeTorvuTVLive::setLiveStatus(int liveId, const QString &status, qint64 pv, qint64 likeCount,
-				    qint64 commentCount)
+void FakeTorvuTVLive::setLiveStatus(int liveId, const QString &status, qint64 pv, qint64 likeCount, qint64 commentCount)
 {
 	std::lock_guard lock(d->mutex);
 	auto it = d->lives.find(liveId);

@@ -197,9 +197,9 @@ struct FakeTorvuTV::Impl {
 		{
 			std::lock_guard lock(mutex);
 			seenRequest.signatureOk = torvu_signature_ok(hmacKey, seenRequest.url);
-			seenRequest.accountCookie =
-				torvu_cookie_pairs(QString::fromUtf8(seenRequest.headers.value(QStringLiteral("cookie")))) ==
-				torvu_cookie_pairs(cookieHeader);
+			seenRequest.accountCookie = torvu_cookie_pairs(QString::fromUtf8(
+							    seenRequest.headers.value(QStringLiteral("cookie")))) ==
+						    torvu_cookie_pairs(cookieHeader);
 			auto fault = faults.find(route);
 			if (fault != faults.end() && !fault->isEmpty()) {
 				TorvuFault &first = fault->first();
@@ -255,9 +255,9 @@ struct FakeTorvuTV::Impl {
 			if (!tokenReply.isNull())
 				return torvu_answer(200, tokenReply);
 			return torvu_answer(200, QJsonDocument(QJsonObject{{"access_token", accessToken},
-									  {"refresh_token", "tv-refresh-1Hc"},
-									  {"token_type", "bearer"},
-									  {"expires_in", "3600"}})
+									   {"refresh_token", "tv-refresh-1Hc"},
+									   {"token_type", "bearer"},
+									   {"expires_in", "3600"}})
 							 .toJson(QJsonDocument::Compact));
 		}
 		if (route == torvu_route::channels) {
@@ -266,13 +266,14 @@ struct FakeTorvuTV::Impl {
 				meta.append(QJsonObject{{"channelId", channel.channelId},
 							{"channelName", channel.channelName},
 							{"channelEmblem", emblemUrl(channel)}});
-			return torvu_answer(200, QJsonDocument(QJsonObject{{"meta", meta}}).toJson(QJsonDocument::Compact));
+			return torvu_answer(200,
+					    QJsonDocument(QJsonObject{{"meta", meta}}).toJson(QJsonDocument::Compact));
 		}
 		if (route == torvu_route::user) {
 			if (!userInfoReply.isNull())
 				return torvu_answer(200, userInfoReply);
 			return torvu_answer(200, QJsonDocument(QJsonObject{{"nick_name", "Mina Park"},
-									  {"image_url", base() + "/img/mina.png"}})
+									   {"image_url", base() + "/img/mina.png"}})
 							 .toJson(QJsonDocument::Compact));
 		}
 		if (route == torvu_route::emblem)
@@ -507,12 +508,11 @@ void FakeTorvuTV::clearRequests()
 QByteArray FakeTorvuTV::settingsText() const
 {
 	const QByteArray base = d->base().toUtf8();
-	return "[backend]\nbase_url=" + base + "\npc_hmac_key=" + d->hmacKey +
-	       "\n[torvutv]\nauthorize_url=" + base + k_authorize_path + "\nauthorize_redirect_url=" + base +
-	       k_redirect_path + "\ntoken_url=" + base + k_token_path + "\nchannel_list_url=" + base +
-	       k_channels_path + "\nuser_info_url=" + base + k_user_path + "\ndefault_head_image_url=" + base +
-	       k_default_head_path + "\nlives_url=%1" + k_lives_path + "?channelId=%2" +
-	       "\ncomment_options_url=" + base + k_comment_options_path + "?liveId=%1" +
+	return "[backend]\nbase_url=" + base + "\npc_hmac_key=" + d->hmacKey + "\n[torvutv]\nauthorize_url=" + base +
+	       k_authorize_path + "\nauthorize_redirect_url=" + base + k_redirect_path + "\ntoken_url=" + base +
+	       k_token_path + "\nchannel_list_url=" + base + k_channels_path + "\nuser_info_url=" + base + k_user_path +
+	       "\ndefault_head_image_url=" + base + k_default_head_path + "\nlives_url=%1" + k_lives_path +
+	       "?channelId=%2" + "\ncomment_options_url=" + base + k_comment_options_path + "?liveId=%1" +
 	       "\nupload_image_url=" + base + k_upload_path + "?channelId=%1" +
 	       "\nstream_info_url=%1/tv/stream-info?channelId=%2\nquick_start_url=%1/tv/quick-start?channelId=%2"
 	       "\nopen_url=%1/tv/open?liveId=%2\nclose_url=%1/tv/close?liveId=%2\nmodify_url=%1/tv/modify?liveId=%2"

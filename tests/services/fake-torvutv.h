@@ -63,19 +63,19 @@ struct TorvuChannel {
 
 // A scripted answer for the next requests of one route.
 struct TorvuFault {
-	int status = 0;       // this status (200 when 0) ...
-	QByteArray body;      // ... with this body
-	int delayMs = 0;      // after this wait
-	int times = 1;        // requests it takes; -1: all of them
+	int status = 0;  // this status (200 when 0) ...
+	QByteArray body; // ... with this body
+	int delayMs = 0; // after this wait
+	int times = 1;   // requests it takes; -1: all of them
 };
 
 struct TorvuSeenRequest {
 	QString route; // one of torvu_route, or the name given to route()
 	QString method;
 	QString path;
-	QUrl url;         // as received, signature included
-	QUrlQuery query;  // decoded
-	QString rawQuery; // as received (fully encoded)
+	QUrl url;                          // as received, signature included
+	QUrlQuery query;                   // decoded
+	QString rawQuery;                  // as received (fully encoded)
 	QMap<QString, QByteArray> headers; // lower-case names
 	QByteArray body;
 	bool signatureOk = false; // msgpad and md present and matching the key

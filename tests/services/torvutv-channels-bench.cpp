@@ -14,8 +14,6 @@
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QApplication>
-#include <libwebfetch/requests.h>
-#include <libwebfetch/webfetch.h>
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -24,6 +22,8 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QTemporaryDir>
+#include <libwebfetch/requests.h>
+#include <libwebfetch/webfetch.h>
 
 #include <chrono>
 #include <cstdio>
@@ -90,12 +90,13 @@ int main(int argc, char **argv)
 		bool done = false;
 		int records = 0;
 		const auto start = Clock::now();
-		platform.processGetChannelListResult(QStringLiteral("TORVU TV"), source,
-						     [&](const QList<QVariantMap> &result) {
-							     records = int(result.size());
-							     done = true;
-						     },
-						     list);
+		platform.processGetChannelListResult(
+			QStringLiteral("TORVU TV"), source,
+			[&](const QList<QVariantMap> &result) {
+				records = int(result.size());
+				done = true;
+			},
+			list);
 		spin([&] { return done; });
 		if (run >= k_warm_up)
 			platformMs += ms_since(start);
@@ -143,8 +144,9 @@ int main(int argc, char **argv)
 	}
 	platformMs /= k_runs;
 	floorMs /= k_runs;
-	std::printf("channel list of %d with emblems: %.1f ms; the same downloads as a bare libwebfetch batch: %.1f ms; "
-		    "%d plain downloads: %.1f ms; ratio %.2f\n",
-		    k_channels, platformMs, batchMs, k_channels, floorMs, platformMs / floorMs);
+	std::printf(
+		"channel list of %d with emblems: %.1f ms; the same downloads as a bare libwebfetch batch: %.1f ms; "
+		"%d plain downloads: %.1f ms; ratio %.2f\n",
+		k_channels, platformMs, batchMs, k_channels, floorMs, platformMs / floorMs);
 	return 0;
 }

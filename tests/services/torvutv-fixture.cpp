@@ -109,8 +109,8 @@ VTOPlatformTorvuTV *TorvuTVTest::makePlatform(const QVariantMap &extra)
 	record[QStringLiteral("fix_platform_name")] = QStringLiteral("TORVU TV");
 	for (auto it = extra.cbegin(); it != extra.cend(); ++it)
 		record[it.key()] = it.value();
-	auto *platform = qobject_cast<VTOPlatformTorvuTV *>(
-		VTOPlatformApi::instance()->getPlatformById(record.value(channel_data::g_channelUUID).toString(), record));
+	auto *platform = qobject_cast<VTOPlatformTorvuTV *>(VTOPlatformApi::instance()->getPlatformById(
+		record.value(channel_data::g_channelUUID).toString(), record));
 	EXPECT_NE(platform, nullptr);
 	if (platform)
 		platforms << platform;
@@ -120,8 +120,9 @@ VTOPlatformTorvuTV *TorvuTVTest::makePlatform(const QVariantMap &extra)
 QList<QVariantMap> TorvuTVTest::signIn(VTOPlatformTorvuTV *platform, bool clearLiveInfo)
 {
 	auto answers = std::make_shared<QList<QList<QVariantMap>>>();
-	platform->getAuth(QStringLiteral("TORVU TV"), source,
-			  [answers](const QList<QVariantMap> &records) { answers->append(records); }, clearLiveInfo);
+	platform->getAuth(
+		QStringLiteral("TORVU TV"), source,
+		[answers](const QList<QVariantMap> &records) { answers->append(records); }, clearLiveInfo);
 	EXPECT_TRUE(vto::test::waitUntil([answers] { return !answers->isEmpty(); }, 15s));
 	return answers->isEmpty() ? QList<QVariantMap>() : answers->first();
 }

@@ -23,8 +23,8 @@
 struct TorvuTVTestAccess {
 	static void getJson(VTOPlatformTorvuTV *platform, const QUrl &url, VTOPlatformTorvuTV::ApiId apiId,
 			    bool notifyExpired, bool showAlert, bool useDefaultErrName,
-			    const VTOPlatformTorvuTV::JsonCallback &onOk, const VTOPlatformTorvuTV::FailCallback &onFail,
-			    QObject *receiver = nullptr);
+			    const VTOPlatformTorvuTV::JsonCallback &onOk,
+			    const VTOPlatformTorvuTV::FailCallback &onFail, QObject *receiver = nullptr);
 };
 
 namespace torvutv_test {

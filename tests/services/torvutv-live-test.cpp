@@ -382,7 +382,9 @@ TEST_P(TorvuImmediateLiveTest, OkQuickStartsStreamsToTheIngestAndTheEndClosesThe
 
 INSTANTIATE_TEST_SUITE_P(Images, TorvuImmediateLiveTest,
 			 testing::Values(ImmediateCase{"NewImage", true}, ImmediateCase{"NoImage", false}),
-			 [](const testing::TestParamInfo<ImmediateCase> &info) { return std::string(info.param.name); });
+			 [](const testing::TestParamInfo<ImmediateCase> &info) {
+				 return std::string(info.param.name);
+			 });
 
 TEST_F(TorvuLiveTest, ARehearsalQuickStartsAsOneClosesNothingAndKeepsTheChoice)
 {
@@ -489,8 +491,9 @@ TEST_F(TorvuLiveTest, ALiveTheServiceClosedStopsTheStreamBeforeTheAlertOpens)
 		return;
 	driver->takeStatuses();
 	int stopRequests = 0;
-	QObject::connect(store, &VTOChannelDataAPI::toStopBroadcast, panel.get(), [&](int) { ++stopRequests; },
-			 Qt::DirectConnection);
+	QObject::connect(
+		store, &VTOChannelDataAPI::toStopBroadcast, panel.get(), [&](int) { ++stopRequests; },
+		Qt::DirectConnection);
 
 	// The service's own words only: a lower-case "closed" is no end.
 	live.setLiveStatus(k_first_live_id, QStringLiteral("closed"), 12, 3, 4);
@@ -516,8 +519,7 @@ TEST_F(TorvuLiveTest, ALiveTheServiceClosedStopsTheStreamBeforeTheAlertOpens)
 	};
 	live.setLiveStatus(k_first_live_id, QStringLiteral("CLOSED"), 15, 3, 4);
 	QMetaObject::invokeMethod(platform(), "onCheckStatus");
-	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 30s))
-		<< why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 30s)) << why();
 	ASSERT_TRUE(stopsAtAlert.has_value()) << why();
 	EXPECT_EQ(*stopsAtAlert, 1);
 	EXPECT_EQ(reasonAtAlert, "end live because Torvu TV server end live");

@@ -96,11 +96,21 @@ TEST_F(TorvuTVRecordsTest, AFailedOrEmptyChannelListGivesOneRecordWithItsStatus)
 	};
 	const Case cases[] = {
 		{"empty", [this] { fake.setChannels({}); }, 4, false, "", true},
-		{"no channel", [this] { fake.fail(tv_route::channels, TorvuFault{400, "{\"code\":32001}"}); }, 4, false, "",
-		 true},
-		{"expired", [this] { fake.fail(tv_route::channels, TorvuFault{401, "{}"}); }, 5, true, "", false},
-		{"server error", [this] { fake.fail(tv_route::channels, TorvuFault{500, "{}"}); }, 0, true,
-		 "Get Channel List Failed", true},
+		{"no channel",
+		 [this] {
+			 fake.fail(tv_route::channels, TorvuFault{400, "{\"code\":32001}"});
+		 },
+		 4, false, "", true},
+		{"expired",
+		 [this] {
+			 fake.fail(tv_route::channels, TorvuFault{401, "{}"});
+		 },
+		 5, true, "", false},
+		{"server error",
+		 [this] {
+			 fake.fail(tv_route::channels, TorvuFault{500, "{}"});
+		 },
+		 0, true, "Get Channel List Failed", true},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -128,7 +138,10 @@ TEST_F(TorvuTVRecordsTest, FailedUserInformationFallsBackAndTheRecordsStillArriv
 		std::function<void()> script;
 	};
 	const Case cases[] = {
-		{"server error", [this] { fake.fail(tv_route::user, TorvuFault{500, "{}"}); }},
+		{"server error",
+		 [this] {
+			 fake.fail(tv_route::user, TorvuFault{500, "{}"});
+		 }},
 		{"not json", [this] { fake.setUserInfoReply("<html>oops</html>"); }},
 		{"empty and wrong kinds", [this] { fake.setUserInfoReply("{\"nick_name\":\"\",\"image_url\":42}"); }},
 	};
@@ -155,9 +168,8 @@ TEST_F(TorvuTVRecordsTest, EmblemsOfAnEmptyListAnswerAtOnce)
 	VTOPlatformTorvuTV *platform = makePlatform();
 	ASSERT_NE(platform, nullptr);
 	bool answered = false;
-	platform->getChannelEmblem({}, nullptr, [&answered](const QList<QPair<bool, QString>> &files) {
-		answered = files.isEmpty();
-	});
+	platform->getChannelEmblem(
+		{}, nullptr, [&answered](const QList<QPair<bool, QString>> &files) { answered = files.isEmpty(); });
 	EXPECT_TRUE(answered);
 }
 
@@ -169,7 +181,8 @@ TEST_F(TorvuTVRecordsTest, TheFrameAlertsAndReportsByFailureAndFlags)
 	const QUrl refused(QStringLiteral("http://127.0.0.1:%1/gone").arg(closed.serverPort()));
 	closed.close();
 	fake.route("/tv/frame", "frame", [](const vto::services::TorvuSeenRequest &) {
-		return QHttpServerResponse("application/json", "{\"code\":\"E500\"}", QHttpServerResponse::StatusCode(500));
+		return QHttpServerResponse("application/json", "{\"code\":\"E500\"}",
+					   QHttpServerResponse::StatusCode(500));
 	});
 	const QUrl serverError(fake.baseUrl() + "/tv/frame");
 	const QUrl expired(fake.baseUrl() + "/tv/expired");

@@ -94,7 +94,8 @@ protected:
 		text += "\n" + schedule_settings(tv, live);
 		ASSERT_TRUE(vto::test::writeFile(settingsPath, text));
 		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-tvs"}, {"QUIB_CHK", "chk-tvs"}});
+		VTOLoginUserInfo::instance()->setUserInfo(
+			QJsonObject{{"QUIB_SES", "ses-tvs"}, {"QUIB_CHK", "chk-tvs"}});
 		LiveTest::SetUp();
 		if (HasFatalFailure())
 			return;
@@ -138,17 +139,18 @@ protected:
 
 	void seed()
 	{
-		const QVariantMap record{{g_channelUUID, k_uuid},
-					 {g_data_type, ChannelType},
-					 {QStringLiteral("channel_name"), QStringLiteral("TORVU TV")},
-					 {QStringLiteral("fix_platform_name"), QStringLiteral("TORVU TV")},
-					 {g_channelStatus, Valid},
-					 {g_channelUserStatus, Enabled},
-					 {g_displayOrder, 0},
-					 {g_channelDualOutput, NoSet},
-					 {g_subChannelId, channel.subChannelId},
-					 {g_nickName, QString::fromLatin1(k_nick)},
-					 {QStringLiteral("cookie"), tv.cookieHeader().split(QStringLiteral("; ")).join('\n')}};
+		const QVariantMap record{
+			{g_channelUUID, k_uuid},
+			{g_data_type, ChannelType},
+			{QStringLiteral("channel_name"), QStringLiteral("TORVU TV")},
+			{QStringLiteral("fix_platform_name"), QStringLiteral("TORVU TV")},
+			{g_channelStatus, Valid},
+			{g_channelUserStatus, Enabled},
+			{g_displayOrder, 0},
+			{g_channelDualOutput, NoSet},
+			{g_subChannelId, channel.subChannelId},
+			{g_nickName, QString::fromLatin1(k_nick)},
+			{QStringLiteral("cookie"), tv.cookieHeader().split(QStringLiteral("; ")).join('\n')}};
 		store->addChannelInfo(record, true);
 		ASSERT_TRUE(settle());
 		store->setChannelInfoValue<int>(k_uuid, g_channelDualOutput, NoSet);
@@ -166,8 +168,9 @@ protected:
 		schedule.oliveId = k_schedule_id;
 		schedule.title = QStringLiteral("Planned");
 		std::optional<bool> stored;
-		platform->updateLiveInfo({schedule}, k_schedule_id, false, QStringLiteral("Planned"), QString(),
-					 [&](bool ok, int) { stored = ok; }, QString());
+		platform->updateLiveInfo(
+			{schedule}, k_schedule_id, false, QStringLiteral("Planned"), QString(),
+			[&](bool ok, int) { stored = ok; }, QString());
 		ASSERT_EQ(stored, true) << "outside of preparing it answers at once";
 		ASSERT_TRUE(live.requests().isEmpty()) << "and sends nothing";
 		platform->getCurrentLive()->liveId = k_schedule_id;
@@ -203,7 +206,8 @@ protected:
 		std::vector<std::string> reasons;
 		for (const vto::test::Record &record : vto::test::journalRecords()) {
 			const vto::test::Record fields = record.value("fields", vto::test::Record::object());
-			if (fields.value("startLiveStatus", "") == "Failed" && fields.value("platformName", "") == "TORVU TV")
+			if (fields.value("startLiveStatus", "") == "Failed" &&
+			    fields.value("platformName", "") == "TORVU TV")
 				reasons.push_back(fields.value("startLiveFailed", ""));
 		}
 		return reasons;
@@ -336,8 +340,9 @@ TEST_F(TorvuScheduleStartTest, TheSameScheduleChosenAgainKeepsItsListAndABlankTi
 	VTOPlatformTorvuTV::LiveInfo extra = other;
 	extra.oliveId = k_schedule_id + 1;
 	std::optional<bool> stored;
-	platform->updateLiveInfo({other, extra}, k_schedule_id, false, QStringLiteral(" \t "), QString(),
-				 [&](bool ok, int) { stored = ok; }, QString());
+	platform->updateLiveInfo(
+		{other, extra}, k_schedule_id, false, QStringLiteral(" \t "), QString(),
+		[&](bool ok, int) { stored = ok; }, QString());
 	EXPECT_EQ(stored, true);
 	ASSERT_EQ(platform->scheLiveInfos.size(), 1);
 	EXPECT_EQ(platform->scheLiveInfos.first().title, "Planned");
@@ -353,7 +358,8 @@ TEST_F(TorvuScheduleStartTest, AChangedTitleAndThumbnailComeBackAsTheServiceKept
 	ASSERT_NO_FATAL_FAILURE(seed());
 	ASSERT_NO_FATAL_FAILURE(chooseSchedule());
 	std::optional<bool> changed;
-	platform->liveModify(QStringLiteral("Late show"), tv.baseUrl() + "/images/9.png", [&](bool ok) { changed = ok; });
+	platform->liveModify(QStringLiteral("Late show"), tv.baseUrl() + "/images/9.png",
+			     [&](bool ok) { changed = ok; });
 	ASSERT_TRUE(vto::test::waitUntil([&] { return changed.has_value(); }, 10s));
 	EXPECT_EQ(changed, true);
 	const QList<TorvuLiveRequest> modifies = live.requests(live_route::modify);
@@ -375,8 +381,7 @@ struct SelectedCase {
 	int liveStatus;
 };
 
-class TorvuScheduleSelectedTest : public TorvuScheduleStartTest, public testing::WithParamInterface<SelectedCase> {
-};
+class TorvuScheduleSelectedTest : public TorvuScheduleStartTest, public testing::WithParamInterface<SelectedCase> {};
 
 TEST_P(TorvuScheduleSelectedTest, AFailedStartMarksTheChannelOnlyWhenOthersGoLiveWithIt)
 {

@@ -61,23 +61,23 @@ protected:
 	Lives fetch(VTOPlatformTorvuTV *platform)
 	{
 		auto result = std::make_shared<Lives>();
-		platform->getScheLives(
-			VTOPlatformTorvuTV::ScheLivesCodeCallback(
-				[result](bool ok, int code, const QList<LiveInfo> &lives) {
-					*result = {true, ok, code, lives};
-				}),
-			platform, false, false, false);
+		platform->getScheLives(VTOPlatformTorvuTV::ScheLivesCodeCallback(
+					       [result](bool ok, int code, const QList<LiveInfo> &lives) {
+						       *result = {true, ok, code, lives};
+					       }),
+				       platform, false, false, false);
 		EXPECT_TRUE(vto::test::waitUntil([result] { return result->done; }, 10s));
 		return *result;
 	}
 
 	void serveThumbnail(const QString &path)
 	{
-		fake.route(path, "thumbnail",
-			   [](const TorvuSeenRequest &) {
-				   return QHttpServerResponse("image/png", vto::services::torvuPng());
-			   },
-			   true);
+		fake.route(
+			path, "thumbnail",
+			[](const TorvuSeenRequest &) {
+				return QHttpServerResponse("image/png", vto::services::torvuPng());
+			},
+			true);
 	}
 };
 
@@ -243,7 +243,8 @@ TEST_F(TorvuTVSchedulesTest, TheNoticeShowsTheNearestScheduleOnceAndAFailedFetch
 	// A third activation: its queued check returns before any request.
 	platform->onActive();
 	bool flushed = false;
-	QMetaObject::invokeMethod(platform, [&flushed] { flushed = true; }, Qt::QueuedConnection);
+	QMetaObject::invokeMethod(
+		platform, [&flushed] { flushed = true; }, Qt::QueuedConnection);
 	ASSERT_TRUE(vto::test::waitUntil([&flushed] { return flushed; }, 5s));
 	int checks = 0;
 	for (const auto &record : vto::test::journalRecords())
@@ -302,8 +303,9 @@ TEST_F(TorvuTVSchedulesTest, CommentOptionsFillTheOpenLiveAndTheChatGetsNoSecret
 // The channel's cookie text as the Cookie header the service receives.
 TEST_F(TorvuTVSchedulesTest, TheCookieTextBecomesTheCookieHeader)
 {
-	fake.route("/tv/echo", "echo",
-		   [](const TorvuSeenRequest &) { return QHttpServerResponse("application/json", "{}"); }, true);
+	fake.route(
+		"/tv/echo", "echo",
+		[](const TorvuSeenRequest &) { return QHttpServerResponse("application/json", "{}"); }, true);
 	struct Case {
 		const char *name;
 		QString text;

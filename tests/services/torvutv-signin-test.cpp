@@ -41,7 +41,8 @@ TEST_F(TorvuTVSigninTest, LoginPagesLeadToTheTokenWhichIsSavedPrivatelyAndNeverL
 	// beside other parameters.
 	fake.setPage("/oauth/authorize", "<script>location.replace('{base}/login/step1');</script>");
 	fake.setPage("/login/step1", "<script>window.location.replace(\"{redirect}?state=s1\")</script>");
-	fake.setPage("/oauth/callback", "<script>location.replace(\"{redirect}?state=s1&code={code}&lang=ko\");</script>");
+	fake.setPage("/oauth/callback",
+		     "<script>location.replace(\"{redirect}?state=s1&code={code}&lang=ko\");</script>");
 	VTOPlatformTorvuTV *platform = makePlatform();
 	ASSERT_NE(platform, nullptr);
 
@@ -134,10 +135,18 @@ TEST_F(TorvuTVSigninTest, FailedStepsWithNothingSavedReportTheStep)
 	const QByteArray foreignPage =
 		"<script>location.replace('" + foreign.baseUrl().toUtf8() + "/login?code=stolen')</script>";
 	const Case cases[] = {
-		{"authorize fails", [this] { fake.fail(tv_route::page, TorvuFault{500, "{}"}); }, "Get Code Failed", 1},
+		{"authorize fails",
+		 [this] {
+			 fake.fail(tv_route::page, TorvuFault{500, "{}"});
+		 },
+		 "Get Code Failed", 1},
 		{"no location", [this] { fake.setPage("/oauth/authorize", "<html>sign in first</html>"); },
 		 "Get Code Failed", 1},
-		{"exchange fails", [this] { fake.fail(tv_route::token, TorvuFault{502, "{}"}); }, "Get Token Failed", 1},
+		{"exchange fails",
+		 [this] {
+			 fake.fail(tv_route::token, TorvuFault{502, "{}"});
+		 },
+		 "Get Token Failed", 1},
 		{"token not json", [this] { fake.setTokenReply("access_token=plain"); }, "Get Token Failed", 1},
 		{"token is an array", [this] { fake.setTokenReply("[{\"access_token\":\"in-array\"}]"); },
 		 "Get Token Failed", 1},
@@ -176,8 +185,8 @@ TEST_F(TorvuTVSigninTest, FailedStepsWithNothingSavedReportTheStep)
 		EXPECT_TRUE(savedValue("access_token").isEmpty());
 		EXPECT_EQ(foreignHits, 0);
 	}
-	EXPECT_EQ(vto::test::secretsInJournals({{"client secret", fake.clientSecret().toStdString()},
-						{"code", fake.code().toStdString()}}),
+	EXPECT_EQ(vto::test::secretsInJournals(
+			  {{"client secret", fake.clientSecret().toStdString()}, {"code", fake.code().toStdString()}}),
 		  std::vector<std::string>());
 }
 

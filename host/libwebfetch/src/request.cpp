@@ -7,10 +7,10 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <QJsonDocument>
 #include <QMimeDatabase>
 #include <QMimeType>
+#include <QRegularExpression>
 
 #include <algorithm>
 

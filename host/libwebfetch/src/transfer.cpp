@@ -72,7 +72,8 @@ QHttpMultiPart *buildMultipart(const QList<MultipartFile> &files, QString &error
 			QFile source(file.filePath);
 			if (!source.open(QIODevice::ReadOnly)) {
 				error = QStringLiteral("cannot read the file \"%1\" of part \"%2\": %3")
-						.arg(QFileInfo(file.filePath).fileName(), file.partName, source.errorString());
+						.arg(QFileInfo(file.filePath).fileName(), file.partName,
+						     source.errorString());
 				return nullptr;
 			}
 			data = source.readAll();
@@ -180,17 +181,18 @@ QNetworkReply *Transfer::send(QNetworkAccessManager &manager)
 		QNetworkReply *sent = nullptr;
 		if (!data.verb.isEmpty())
 			sent = manager.sendCustomRequest(request, data.verb, multipart);
-		else switch (data.method) {
-		case Request::Put:
-			sent = manager.put(request, multipart);
-			break;
-		case Request::Delete:
-			sent = manager.sendCustomRequest(request, "DELETE", multipart);
-			break;
-		default:
-			sent = manager.post(request, multipart);
-			break;
-		}
+		else
+			switch (data.method) {
+			case Request::Put:
+				sent = manager.put(request, multipart);
+				break;
+			case Request::Delete:
+				sent = manager.sendCustomRequest(request, "DELETE", multipart);
+				break;
+			default:
+				sent = manager.post(request, multipart);
+				break;
+			}
 		multipart->setParent(sent);
 		return sent;
 	}

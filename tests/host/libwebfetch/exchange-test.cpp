@@ -76,10 +76,8 @@ TEST_F(WebfetchTest, ABodyThatIsNotTheJsonAskedForGoesToTheParseFailure)
 		const char *json;
 	};
 	const Case cases[] = {
-		{"object", 200, R"({"a":1})", "ok", "ok"},
-		{"array", 200, "[1,2]", "parse", "ok"},
-		{"not JSON", 200, "<html>", "parse", "parse"},
-		{"empty", 200, "", "parse", "parse"},
+		{"object", 200, R"({"a":1})", "ok", "ok"},           {"array", 200, "[1,2]", "parse", "ok"},
+		{"not JSON", 200, "<html>", "parse", "parse"},       {"empty", 200, "", "parse", "parse"},
 		{"error status", 500, R"({"a":1})", "none", "none"},
 	};
 	for (const Case &c : cases) {
@@ -107,7 +105,10 @@ TEST_F(WebfetchTest, ABodyThatIsNotTheJsonAskedForGoesToTheParseFailure)
 			ASSERT_TRUE(calls->waitFinished());
 			const std::string expected = asObject ? c.object : c.json;
 			const int got = *outcome;
-			EXPECT_EQ(got, expected == "ok" ? 1 : expected == "parse" ? 2 : 0) << (asObject ? "object" : "json");
+			EXPECT_EQ(got, expected == "ok"      ? 1
+				       : expected == "parse" ? 2
+							     : 0)
+				<< (asObject ? "object" : "json");
 			if (got == 2) {
 				EXPECT_NE(*parseError, int(QJsonParseError::NoError));
 			}

@@ -173,7 +173,8 @@ TEST_F(WebfetchTest, FormPartsGoInOrderWithTheFileReadWhenSent)
 	ASSERT_EQ(parts.size(), 2) << why.toStdString();
 	EXPECT_EQ(parts[0].headers.value("content-disposition"), R"(form-data; name="title")");
 	EXPECT_EQ(parts[0].data, QString("Caf\u00e9 \"live\"").toUtf8());
-	EXPECT_EQ(parts[1].headers.value("content-disposition"), R"(form-data; name="thumbnailFile"; filename="cover.jpg")");
+	EXPECT_EQ(parts[1].headers.value("content-disposition"),
+		  R"(form-data; name="thumbnailFile"; filename="cover.jpg")");
 	EXPECT_EQ(parts[1].headers.value("content-type"), "image/jpeg");
 	EXPECT_EQ(parts[1].data, QByteArray("\xff\xd8jpeg\0bytes", 12));
 }

@@ -198,9 +198,9 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 	});
 	closer.start(10);
 	for (const Case &c : cases)
-		store->addChannelInfo(
-			record(c.uuid, c.type, "Some TV", {{g_nickName, "new name"}, {"fix_platform_name", "TORVU Cloud B2B"}}),
-			false);
+		store->addChannelInfo(record(c.uuid, c.type, "Some TV",
+					     {{g_nickName, "new name"}, {"fix_platform_name", "TORVU Cloud B2B"}}),
+				      false);
 	ASSERT_TRUE(drain());
 	log->take();
 

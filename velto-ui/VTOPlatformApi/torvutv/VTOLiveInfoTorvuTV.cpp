@@ -50,14 +50,15 @@ void VTOLiveInfoTorvuTV::onOk()
 	m_ok->setEnabled(false);
 	QPointer<VTOLiveInfoTorvuTV> self(this);
 	VTOPlatformTorvuTV::LiveInfo *chosen = m_platform->getPrepareLiveInfo();
-	m_platform->updateLiveInfo(m_platform->scheLiveInfos, m_platform->selectedScheLiveId,
-				   m_rehearsal->isChecked(), m_title->text(), chosen->thumbnailPath,
-				   [self](bool ok, int) {
-					   if (!self)
-						   return;
-					   self->m_ok->setEnabled(true);
-					   if (ok)
-						   self->accept();
-				   },
-				   QString());
+	m_platform->updateLiveInfo(
+		m_platform->scheLiveInfos, m_platform->selectedScheLiveId, m_rehearsal->isChecked(), m_title->text(),
+		chosen->thumbnailPath,
+		[self](bool ok, int) {
+			if (!self)
+				return;
+			self->m_ok->setEnabled(true);
+			if (ok)
+				self->accept();
+		},
+		QString());
 }

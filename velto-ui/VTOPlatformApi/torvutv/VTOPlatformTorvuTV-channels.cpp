@@ -155,8 +155,9 @@ void VTOPlatformTorvuTV::getUserInfo(const OkCallback &callback)
 			[this, finish](const vto::http::Reply &, const QJsonObject &object) {
 				TV_INFO("Torvu TV get user info success, channel: %s", Personal{getLogChannelName()});
 				nickName = getJsonString(object, QStringLiteral("nick_name"), k_no_name);
-				profileImageUrl = getJsonString(object, QStringLiteral("image_url"),
-								VTONetUrlValues::CHANNEL_TORVUTV_DEFAULT_HEAD_IMAGE_URL_ACT());
+				profileImageUrl =
+					getJsonString(object, QStringLiteral("image_url"),
+						      VTONetUrlValues::CHANNEL_TORVUTV_DEFAULT_HEAD_IMAGE_URL_ACT());
 				finish(true);
 			},
 			[this, finish, defaults](const vto::http::Reply &, const QJsonParseError &error) {
@@ -194,7 +195,8 @@ void VTOPlatformTorvuTV::getChannelEmblem(const QStringList &urls, const QObject
 	const bool hasReceiver = receiver != nullptr;
 	auto *caller = const_cast<QObject *>(receiver);
 	const quint64 callerId = vto_get_qobject_id(caller);
-	batch.receiver(self).results([self, hasReceiver, caller, callerId, callback](const vto::http::Replies &replies) {
+	batch.receiver(self).results([self, hasReceiver, caller, callerId,
+				      callback](const vto::http::Replies &replies) {
 		QList<QPair<bool, QString>> files;
 		for (const vto::http::Reply &reply : replies) {
 			if (reply.isSuccess() && reply.isDownloadOk())

@@ -286,8 +286,8 @@ QJsonObject VTOPlatformTorvuTV::getLiveStartParams() const
 // ---- Preparing from the dialog ------------------------------------------------------------
 
 void VTOPlatformTorvuTV::updateLiveInfo(const QList<LiveInfo> &lives, int oliveId, bool isRehearsal,
-				       const QString &title, const QString &thumbnailPath, const CodeCallback &callback,
-				       const QString &customErrName)
+					const QString &title, const QString &thumbnailPath,
+					const CodeCallback &callback, const QString &customErrName)
 {
 	if (oliveId != selectedScheLiveId) {
 		selectedScheLiveId = oliveId;
@@ -336,8 +336,8 @@ void VTOPlatformTorvuTV::updateLiveInfo(const QList<LiveInfo> &lives, int oliveI
 		"Torvu TV get stream key", false, customErrName);
 }
 
-void VTOPlatformTorvuTV::getStreamInfo(const StreamInfoCallback &callback, const char *logName,
-				       bool useDefaultErrName, const QString &customErrName)
+void VTOPlatformTorvuTV::getStreamInfo(const StreamInfoCallback &callback, const char *logName, bool useDefaultErrName,
+				       const QString &customErrName)
 {
 	TV_INFO("%s, channel: %s", logName, Personal{getLogChannelName()});
 	const QString subChannelId = channelInfo.value(g_subChannelId).toString();
@@ -395,10 +395,10 @@ void VTOPlatformTorvuTV::quickStart(const CodeCallback &callback)
 {
 	TV_INFO("Torvu TV quick start, channel: %s", Personal{getLogChannelName()});
 	const LiveInfo *info = getPrepareLiveInfo();
-	const QJsonObject body{
-		{"title", info->title},
-		{"rehearsalYn", info->isRehearsal ? "Y" : "N"},
-		{"thumbnailImageUrl", info->thumbnailImageUrl.isEmpty() ? QStringLiteral("null") : info->thumbnailImageUrl}};
+	const QJsonObject body{{"title", info->title},
+			       {"rehearsalYn", info->isRehearsal ? "Y" : "N"},
+			       {"thumbnailImageUrl",
+				info->thumbnailImageUrl.isEmpty() ? QStringLiteral("null") : info->thumbnailImageUrl}};
 	const QString subChannelId = channelInfo.value(g_subChannelId).toString();
 	const QPointer<VTOPlatformTorvuTV> self(this);
 	postJson(
@@ -517,7 +517,10 @@ void VTOPlatformTorvuTV::liveOpen(const CodeCallback &callback)
 			const QJsonObject link = reply.value(QStringLiteral("link")).toObject();
 			self->scheLiveOpened = true;
 			CurrentLiveInfo *live = self->getCurrentLive();
-			live->pv = reply.value(QStringLiteral("currentStat")).toObject().value(QStringLiteral("pv")).toInteger();
+			live->pv = reply.value(QStringLiteral("currentStat"))
+					   .toObject()
+					   .value(QStringLiteral("pv"))
+					   .toInteger();
 			live->pcLiveUrl = link.value(QStringLiteral("pcLiveUrl")).toString();
 			live->mobileLiveUrl = link.value(QStringLiteral("mobileLiveUrl")).toString();
 			set_channel_value(self->getChannelUUID(), g_shareUrl, live->pcLiveUrl);
@@ -568,8 +571,7 @@ void VTOPlatformTorvuTV::liveClose(const OkCallback &callback)
 		nullptr, ApiId::Common, {}, false, false, true);
 }
 
-void VTOPlatformTorvuTV::liveModify(const QString &title, const QString &thumbnailImageUrl,
-				   const OkCallback &callback)
+void VTOPlatformTorvuTV::liveModify(const QString &title, const QString &thumbnailImageUrl, const OkCallback &callback)
 {
 	TV_INFO("Torvu TV modify live info, channel: %s", Personal{getLogChannelName()});
 	const QPointer<VTOPlatformTorvuTV> self(this);
@@ -592,7 +594,8 @@ void VTOPlatformTorvuTV::liveModify(const QString &title, const QString &thumbna
 void VTOPlatformTorvuTV::liveStatus(const LiveStatusCallback &callback)
 {
 	if (getLiveId() < 0) {
-		TV_ERROR("Torvu TV get live status failed, live id invalid, channel: %s", Personal{getLogChannelName()});
+		TV_ERROR("Torvu TV get live status failed, live id invalid, channel: %s",
+			 Personal{getLogChannelName()});
 		callback(false, 0, 0, 0, false);
 		return;
 	}
@@ -639,8 +642,8 @@ void VTOPlatformTorvuTV::onCheckStatus()
 		       torvutv::k_tv_platform_name);
 		const std::string videoSeq = VTOPlatformVelto::instance()->getVideoSeqsText();
 		const QString nick = self->getLogChannelName();
-		log_live_flow(true, VTO_LOG_INFO, torvutv::k_tv_module, "LiveStatus", videoSeq.c_str(), __FILE__, __LINE__,
-			      "FinishedBy Torvu TV server end live, channel: %s", nick.toUtf8().constData());
+		log_live_flow(true, VTO_LOG_INFO, torvutv::k_tv_module, "LiveStatus", videoSeq.c_str(), __FILE__,
+			      __LINE__, "FinishedBy Torvu TV server end live, channel: %s", nick.toUtf8().constData());
 		log_live_abort(false, VTO_LOG_INFO, k_service_module, "LiveStatus", videoSeq.c_str(),
 			       k_abort_by_platform, __FILE__, __LINE__,
 			       "FinishedBy Torvu TV server end live, channel: %s",

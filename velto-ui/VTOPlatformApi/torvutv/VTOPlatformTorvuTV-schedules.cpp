@@ -112,8 +112,8 @@ void VTOPlatformTorvuTV::getScheLives(const ScheLivesCallback &callback, const Q
 		     useDefaultErrName, notifyExpired);
 }
 
-void VTOPlatformTorvuTV::getScheLives(const ScheLivesCodeCallback &callback, const QObject *receiver,
-				      bool showAlert, bool useDefaultErrName, bool notifyExpired)
+void VTOPlatformTorvuTV::getScheLives(const ScheLivesCodeCallback &callback, const QObject *receiver, bool showAlert,
+				      bool useDefaultErrName, bool notifyExpired)
 {
 	TV_INFO("Torvu TV get schedule live list, channel: %s", Personal{getLogChannelName()});
 	getScheLives(k_default_seconds_before, k_default_seconds_after, callback, receiver, showAlert,
@@ -186,35 +186,33 @@ void VTOPlatformTorvuTV::getScheLives(const QString &fromDate, const QString &to
 void VTOPlatformTorvuTV::checkScheLive(int oliveId, const CheckScheLiveCallback &callback)
 {
 	TV_INFO("Torvu TV check schedule live is valid, channel: %s", Personal{getLogChannelName()});
-	getScheLives(
-		ScheLivesCallback([oliveId, callback](bool ok, const QList<LiveInfo> &lives) {
-			if (!ok) {
-				if (callback)
-					callback(false, false);
-				return;
-			}
-			bool exists = false;
-			for (const LiveInfo &live : lives)
-				if (live.oliveId == oliveId) {
-					exists = true;
-					break;
-				}
-			if (callback)
-				callback(true, exists);
-		}),
-		this, true, true, true);
+	getScheLives(ScheLivesCallback([oliveId, callback](bool ok, const QList<LiveInfo> &lives) {
+			     if (!ok) {
+				     if (callback)
+					     callback(false, false);
+				     return;
+			     }
+			     bool exists = false;
+			     for (const LiveInfo &live : lives)
+				     if (live.oliveId == oliveId) {
+					     exists = true;
+					     break;
+				     }
+			     if (callback)
+				     callback(true, exists);
+		     }),
+		     this, true, true, true);
 }
 
 void VTOPlatformTorvuTV::updateScheduleList()
 {
-	getScheLives(
-		k_default_seconds_before, k_default_seconds_after,
-		ScheLivesCallback([this](bool ok, const QList<LiveInfo> &lives) {
-			if (ok)
-				scheLiveInfos = lives;
-			emit scheduleListUpdateFinished();
-		}),
-		this, false, false, false);
+	getScheLives(k_default_seconds_before, k_default_seconds_after,
+		     ScheLivesCallback([this](bool ok, const QList<LiveInfo> &lives) {
+			     if (ok)
+				     scheLiveInfos = lives;
+			     emit scheduleListUpdateFinished();
+		     }),
+		     this, false, false, false);
 }
 
 void VTOPlatformTorvuTV::fillScheduleList()
@@ -237,25 +235,23 @@ void VTOPlatformTorvuTV::onShowScheLiveNotice()
 	if (scheLiveNoticeShown)
 		return;
 	TV_INFO("Torvu TV check schedule live notice, channel: %s", Personal{getLogChannelName()});
-	getScheLives(
-		0, k_notice_seconds_after,
-		ScheLivesCallback([this](bool ok, const QList<LiveInfo> &lives) {
-			if (!ok || lives.isEmpty() || scheLiveNoticeShown)
-				return;
-			const qint64 nowMs = vto::clock::nowSecs() * 1000;
-			const LiveInfo *nearest = &lives.first();
-			for (const LiveInfo &live : lives)
-				if (std::llabs(live.startDate - nowMs) < std::llabs(nearest->startDate - nowMs))
-					nearest = &live;
-			TV_INFO("Torvu TV show schedule live notice, channel: %s", Personal{getLogChannelName()});
-			scheLiveNoticeShown = true;
-			const QString timeText = formatTimeWithUtcOffset(nearest->startDate / 1000);
-			auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-			QWidget *parent = app ? app->GetMainWindow() : nullptr;
-			VTOScheLiveNotice notice(this, nearest->title, timeText, parent);
-			notice.exec();
-		}),
-		this, false, false, true);
+	getScheLives(0, k_notice_seconds_after, ScheLivesCallback([this](bool ok, const QList<LiveInfo> &lives) {
+			     if (!ok || lives.isEmpty() || scheLiveNoticeShown)
+				     return;
+			     const qint64 nowMs = vto::clock::nowSecs() * 1000;
+			     const LiveInfo *nearest = &lives.first();
+			     for (const LiveInfo &live : lives)
+				     if (std::llabs(live.startDate - nowMs) < std::llabs(nearest->startDate - nowMs))
+					     nearest = &live;
+			     TV_INFO("Torvu TV show schedule live notice, channel: %s", Personal{getLogChannelName()});
+			     scheLiveNoticeShown = true;
+			     const QString timeText = formatTimeWithUtcOffset(nearest->startDate / 1000);
+			     auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+			     QWidget *parent = app ? app->GetMainWindow() : nullptr;
+			     VTOScheLiveNotice notice(this, nearest->title, timeText, parent);
+			     notice.exec();
+		     }),
+		     this, false, false, true);
 }
 
 // ---- The open live's comment options and chat ---------------------------------------------
@@ -350,7 +346,8 @@ void VTOPlatformTorvuTV::uploadImage(const QString &imagePath, const UploadCallb
 		})
 		.failResult([self, callback](const vto::http::Reply &reply) {
 			TV_ERROR("Torvu TV upload image failed, channel: %s, reason: %s",
-				 Personal{self->getLogChannelName()}, reply.errors().join(QStringLiteral("; ")).toUtf8().constData());
+				 Personal{self->getLogChannelName()},
+				 reply.errors().join(QStringLiteral("; ")).toUtf8().constData());
 			if (callback)
 				callback(false, QString());
 		});

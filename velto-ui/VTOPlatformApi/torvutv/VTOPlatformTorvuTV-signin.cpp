@@ -82,8 +82,8 @@ void VTOPlatformTorvuTV::getAuth(const QString &platformName, const QVariantMap 
 	}
 	isPrimary = true;
 
-	getToken([this, platformName, srcInfo, callback](bool ok, QNetworkReply::NetworkError, const QString &text,
-							   int, const VTOErrorHandler::RetData &record) {
+	getToken([this, platformName, srcInfo, callback](bool ok, QNetworkReply::NetworkError, const QString &text, int,
+							 const VTOErrorHandler::RetData &record) {
 		if (!ok && !loadLatestSavedToken(text, record, srcInfo, callback))
 			return;
 		getJson(
@@ -92,7 +92,8 @@ void VTOPlatformTorvuTV::getAuth(const QString &platformName, const QVariantMap 
 			[this, platformName, srcInfo, callback](const QJsonDocument &document) {
 				processGetChannelListResult(platformName, srcInfo, callback, document);
 			},
-			[this, srcInfo, callback](bool tokenExpired, int code, const VTOErrorHandler::RetData &failure) {
+			[this, srcInfo, callback](bool tokenExpired, int code,
+						  const VTOErrorHandler::RetData &failure) {
 				onChannelListFailed(tokenExpired, code, failure, srcInfo, callback);
 			},
 			this, ApiId::Common, {}, false, false, true, false, QString());
@@ -161,7 +162,8 @@ void VTOPlatformTorvuTV::getCodeStep(const TokenCallback &callback, const QStrin
 	if (!followUp) {
 		params.insert(QStringLiteral("client_id"), VTONetUrlValues::CHANNEL_TORVUTV_CLIENT_ID_ACT());
 		params.insert(QStringLiteral("response_type"), QStringLiteral("code"));
-		params.insert(QStringLiteral("redirect_url"), VTONetUrlValues::CHANNEL_TORVUTV_AUTHORIZE_REDIRECT_ACT());
+		params.insert(QStringLiteral("redirect_url"),
+			      VTONetUrlValues::CHANNEL_TORVUTV_AUTHORIZE_REDIRECT_ACT());
 	}
 	getAuth2(
 		url, "Torvu TV get code",
@@ -251,7 +253,8 @@ void VTOPlatformTorvuTV::getToken(const QString &code, const TokenCallback &call
 		{QStringLiteral("code"), code},
 		{QStringLiteral("grant_type"), QStringLiteral("authorization_code")},
 		{QStringLiteral("client_id"), VTONetUrlValues::CHANNEL_TORVUTV_CLIENT_ID_ACT()},
-		{QStringLiteral("client_secret"), QString::fromUtf8(VTONetUrlValues::CHANNEL_TORVUTV_CLIENT_SECRET_ACT())},
+		{QStringLiteral("client_secret"),
+		 QString::fromUtf8(VTONetUrlValues::CHANNEL_TORVUTV_CLIENT_SECRET_ACT())},
 	};
 	getAuth2(
 		VTONetUrlValues::CHANNEL_TORVUTV_TOKEN_ACT(), "Torvu TV get token",

@@ -82,9 +82,9 @@ QString VTOPlatformTorvuTV::getLogChannelName() const
 // ---- The request frame ------------------------------------------------------------
 
 void VTOPlatformTorvuTV::getJson(const vto::http::Url &url, const char *logName, const JsonCallback &onOk,
-				 const FailCallback &onFail, QObject *receiver, ApiId apiId,
-				 const QVariantMap &headers, bool notifyExpired, bool showAlert,
-				 bool useDefaultErrName, bool afterLog, const QString &customErrName)
+				 const FailCallback &onFail, QObject *receiver, ApiId apiId, const QVariantMap &headers,
+				 bool notifyExpired, bool showAlert, bool useDefaultErrName, bool afterLog,
+				 const QString &customErrName)
 {
 	vto::http::Request request;
 	request.withLog(url.logText);
@@ -122,7 +122,8 @@ void VTOPlatformTorvuTV::getJson(const vto::http::Url &url, const char *logName,
 		.failResult([this, onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName, customErrName,
 			     path](const vto::http::Reply &reply) {
 			handleRequestFailed(reply.data(), customErrName, onFail, caller.data(), reply.error(),
-					    reply.statusCode(), notifyExpired, showAlert, useDefaultErrName, apiId, path);
+					    reply.statusCode(), notifyExpired, showAlert, useDefaultErrName, apiId,
+					    path);
 		});
 	vto::http::request(request);
 }
@@ -155,14 +156,15 @@ void VTOPlatformTorvuTV::getOrPostJson(int method, const vto::http::Url &url, co
 		.failResult([this, onFail, caller, apiId, notifyExpired, showAlert, useDefaultErrName, customErrName,
 			     path](const vto::http::Reply &reply) {
 			handleRequestFailed(reply.data(), customErrName, onFail, caller.data(), reply.error(),
-					    reply.statusCode(), notifyExpired, showAlert, useDefaultErrName, apiId, path);
+					    reply.statusCode(), notifyExpired, showAlert, useDefaultErrName, apiId,
+					    path);
 		});
 	vto::http::request(request);
 }
 
 void VTOPlatformTorvuTV::postJson(const vto::http::Url &url, const QJsonObject &body, const char *logName,
-				  const JsonCallback &onOk, const FailCallback &onFail, QObject *receiver,
-				  ApiId apiId, const QVariantMap &headers, bool notifyExpired, bool showAlert,
+				  const JsonCallback &onOk, const FailCallback &onFail, QObject *receiver, ApiId apiId,
+				  const QVariantMap &headers, bool notifyExpired, bool showAlert,
 				  bool useDefaultErrName)
 {
 	getOrPostJson(vto::http::Request::Post, url, body, logName, onOk, onFail, receiver, apiId, headers,
@@ -172,7 +174,8 @@ void VTOPlatformTorvuTV::postJson(const vto::http::Url &url, const QJsonObject &
 void VTOPlatformTorvuTV::handleRequestFailed(const QByteArray &body, const QString &customErrName,
 					     const FailCallback &onFail, QObject *receiver,
 					     QNetworkReply::NetworkError error, int statusCode, bool notifyExpired,
-					     bool showAlert, bool useDefaultErrName, ApiId apiId, const QString &urlPath)
+					     bool showAlert, bool useDefaultErrName, ApiId apiId,
+					     const QString &urlPath)
 {
 	QString errorName = customErrName;
 	if (errorName.isEmpty() && useDefaultErrName)

@@ -248,9 +248,9 @@ private:
 			   const JsonCallback &onOk, const FailCallback &onFail, QObject *receiver, ApiId apiId,
 			   const QVariantMap &headers, bool notifyExpired, bool showAlert, bool useDefaultErrName,
 			   const QString &customErrName);
-	void postJson(const vto::http::Url &url, const QJsonObject &body, const char *logName,
-		      const JsonCallback &onOk, const FailCallback &onFail, QObject *receiver, ApiId apiId,
-		      const QVariantMap &headers, bool notifyExpired, bool showAlert, bool useDefaultErrName);
+	void postJson(const vto::http::Url &url, const QJsonObject &body, const char *logName, const JsonCallback &onOk,
+		      const FailCallback &onFail, QObject *receiver, ApiId apiId, const QVariantMap &headers,
+		      bool notifyExpired, bool showAlert, bool useDefaultErrName);
 	void handleRequestFailed(const QByteArray &body, const QString &customErrName, const FailCallback &onFail,
 				 QObject *receiver, QNetworkReply::NetworkError error, int statusCode,
 				 bool notifyExpired, bool showAlert, bool useDefaultErrName, ApiId apiId,
