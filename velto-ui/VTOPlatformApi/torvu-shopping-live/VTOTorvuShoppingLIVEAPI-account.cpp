@@ -15,7 +15,6 @@
 #include <libwebfetch/requests.h>
 #include <libwebfetch/webfetch.h>
 
-#include <QUrlQuery>
 #include <QWidget>
 
 using namespace torvushopping;
@@ -24,14 +23,11 @@ using Reply = vto::http::Reply;
 
 namespace {
 
-// The store page's address as a log may show it: no query, which may carry the device id or a ticket.
+// The store page's address as a log may show it: the text as it came up to
+// its query, which may carry the device id or a ticket.
 QString withoutQuery(const QString &address)
 {
-	QUrl url(address);
-	url.setQuery(QString());
-	url.setFragment(QString());
-	url.setUserInfo(QString());
-	return url.toString();
+	return address.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
 }
 
 Request downloadRequest(const QString &url, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &receiverCheck,
