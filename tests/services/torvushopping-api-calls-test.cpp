@@ -9,6 +9,7 @@
 #include "journal-records.hpp"
 
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEDataManager.h"
+#include "frontend-api/RUZOriravAPI.h"
 
 #include <host-api/device-id.h>
 #include <libbasekit/basekit.h>
@@ -348,6 +349,25 @@ TEST_F(TorvuShoppingCallsTest, StoreLoginUrlMustStartWithALowerCaseHttpScheme)
 			  records, "Torvu Shopping Live get store login url failed, invalid login url: HTTP://store.example/login"),
 		  0);
 	EXPECT_EQ(vto::test::secretsInJournals({{"ticket", "tk-secret-2"}}), std::vector<std::string>{});
+}
+
+// The login plug-in's host calls reach the client.
+TEST_F(TorvuShoppingCallsTest, FrontEndSlotsAskTheServiceAndReadItsErrorBody)
+{
+	fake.setReply("GET", k_store_login, TorvuShoppingReply::json({{"quillBayLoginUrl", "https://store.example/in"}}));
+	RUZOriravAPI table(nullptr);
+	QWidget widget;
+	auto address = std::make_shared<std::optional<QString>>();
+	table.vto_torvushopping_get_store_login_url(
+		&widget, [address](const QString &text) { *address = text; }, [](const QByteArray &) {});
+	ASSERT_TRUE(waitFor([address] { return address->has_value(); }));
+	EXPECT_EQ(**address, "https://store.example/in");
+	EXPECT_EQ(fake.requests("GET", k_store_login).size(), 1);
+
+	QString code, message;
+	table.vto_torvushopping_get_error_code_message(R"({"code": 30, "rtn_msg": "store closed"})", code, message);
+	EXPECT_EQ(code, "30");
+	EXPECT_EQ(message, "store closed");
 }
 
 TEST_F(TorvuShoppingCallsTest, LogoutSendsTheTokenGivenNotThePlatformsOwn)
