@@ -351,6 +351,41 @@ TEST_F(TorvuShoppingCallsTest, StoreLoginUrlMustStartWithALowerCaseHttpScheme)
 	EXPECT_EQ(vto::test::secretsInJournals({{"ticket", "tk-secret-2"}}), std::vector<std::string>{});
 }
 
+// The service's own alerts, with the texts that ship.
+TEST_F(TorvuShoppingCallsTest, ServiceErrorCodesShowTheirShippedTexts)
+{
+	const struct {
+		int code;
+		const char *key;
+		const char *message;
+	} cases[] = {
+		{30003, "", "The sign-in of Torvu Shopping LIVE has expired. Please sign in to Torvu Shopping LIVE again."},
+		{30023, "", "The scheduled broadcast of Torvu Shopping LIVE could not be saved. Please try again."},
+		{30025, "TempErrorTryAgain", "A temporary error occurred at Torvu Shopping LIVE. Please try again."},
+		{30026, "", "Torvu Shopping LIVE ended the broadcast, so the live has stopped."},
+		{30027, "VELTOLoginFailedAgain", "The store sign-in of Torvu Shopping LIVE failed. Please try again."},
+	};
+	for (const auto &c : cases) {
+		alerts.clear();
+		const VTOErrorHandler::RetData shown = API::showApiErrorAlert(
+			R"({"errorCode": "E-9", "errorMessage": "from the service"})", c.code, "ignored", c.key, {}, nullptr);
+		ASSERT_EQ(alerts.size(), 1u) << c.code;
+		EXPECT_EQ(alerts[0].message.toStdString(), c.message) << c.code;
+		EXPECT_EQ(shown.errorCode, c.code);
+		EXPECT_EQ(shown.serviceName, "Torvu Shopping LIVE") << c.code;
+		EXPECT_EQ(shown.extraValues.value("errorCode"), "E-9") << c.code;
+		EXPECT_EQ(shown.extraValues.value("errorMessage"), "from the service") << c.code;
+	}
+	// Another service asking the same numbers keeps its own rows or the shared ones.
+	EXPECT_EQ(VTOErrorHandler::instance()->getAlertStringByVeltoCode(30026, "TORVU TV", {}).alertMsg.toStdString(),
+		  "TORVU TV reported an unknown error. Please try again later.");
+	EXPECT_EQ(VTOErrorHandler::instance()->getAlertStringByVeltoCode(30003, "OutputStream", {}).alertMsg.toStdString(),
+		  "The server refused the stream. Check the stream key.");
+	// A schedule's expired login is an expired login for whoever reads the record.
+	EXPECT_EQ(VTOErrorHandler::instance()->getAlertStringByVeltoCode(30003, "Torvu Shopping LIVE", {}).errorType,
+		  VTOErrorHandler::k_error_type_expired_login);
+}
+
 // The login plug-in's host calls reach the client.
 TEST_F(TorvuShoppingCallsTest, FrontEndSlotsAskTheServiceAndReadItsErrorBody)
 {

@@ -42,7 +42,9 @@ Request downloadRequest(const QString &url, const VTOTorvuShoppingLIVEAPI::Recei
 	request.saveDir(torvuShoppingCacheDir());
 	if (receiver)
 		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
-	request.timeout(timeout);
+	// A negative time-out leaves the library's own.
+	if (timeout >= 0)
+		request.timeout(timeout);
 	return request;
 }
 
@@ -91,7 +93,8 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 					TorvuShoppingUserInfo user(object);
 					user.profileImagePath = ok ? path : QString();
 					user.accessToken = rotated;
-					callback(VTOSuccess, user, body, status, QNetworkReply::NoError);
+					if (callback)
+						callback(VTOSuccess, user, body, status, QNetworkReply::NoError);
 				},
 				receiver, receiverCheck, VELTO_NET_REQUEST_TIMEOUT());
 		},
@@ -111,9 +114,10 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 										  QStringLiteral("TempErrorTryAgain"),
 										  extra, nullptr);
 			});
-			postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
-				callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
-			});
+			if (callback)
+				postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
+					callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
+				});
 		});
 	request.failResult([callback, receiver, receiverCheck](const Reply &reply) {
 		const QByteArray body = reply.data();
@@ -123,9 +127,10 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 		log_error(false, k_log_module, __FILE__, __LINE__,
 			  "Torvu Shopping Live refresh token and get user info failed, networkError: %d, statusCode: %d, data: %s",
 			  int(networkError), status, body.constData());
-		postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
-			callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
-		});
+		if (callback)
+			postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
+				callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
+			});
 	});
 	vto::http::request(request);
 }
