@@ -446,6 +446,16 @@ TEST_F(TorvuShoppingCallsTest, LogoutSendsTheTokenGivenNotThePlatformsOwn)
 	EXPECT_EQ(vto::test::secretsInJournals({{"logout token", "tok-at-logout-e5"}}), std::vector<std::string>{});
 }
 
+TEST_F(TorvuShoppingCallsTest, DataPathMakesItsFolderButNotTheItem)
+{
+	const QString path = torvuShoppingDataPath("recent_products.json");
+	ASSERT_FALSE(path.isEmpty());
+	EXPECT_TRUE(path.endsWith("/VeltoCast/torvu_shopping/recent_products.json")) << path.toStdString();
+	EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
+	EXPECT_FALSE(QFileInfo::exists(path));
+	EXPECT_EQ(torvuShoppingCacheDir(), QFileInfo(path).absolutePath() + "/Cache");
+}
+
 TEST_F(TorvuShoppingCallsTest, ImageBatchAnswersOncePerUrlInOrderAndTheManagerMapsTheSavedOnes)
 {
 	const QString first = fake.setImage("/images/a.png", "first-image");
