@@ -173,6 +173,86 @@ QByteArray CHANNEL_TORVUTV_CLIENT_SECRET_ACT()
 	return vto::settings::value(vto::settings::k_torvutv_client_secret).trimmed().toUtf8();
 }
 
+QString CHANNEL_TORVU_SHOPPING_HOST_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_host).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_HEADER_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_routing_key).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_refresh_token_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_GET_STORE_LOGIN_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_store_login_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_DELETE_TOKEN_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_delete_token_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_GET_LIVING_INFO_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_living_info_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_CREATE_NOW_LIVING_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_create_now_living_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_CREATE_SCHEDULE_LIVING_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_create_schedule_living_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_update_living_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_STOP_LIVING_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_stop_living_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_SCHEDULE_LIST_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_schedule_list_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_SEND_NOTICE_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_send_notice_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_PSUH_NOTIFICATION_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_push_notification_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_LOGIN_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_login_url).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_QUILL_BAY_LOGIN_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_quill_bay_login_url).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_TORVU_LOGIN_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_torvu_login_url).trimmed();
+}
+
 } // namespace VTONetUrlValues
 
 QString g_vtoZibboApiHost()

@@ -127,7 +127,7 @@ TEST(HostCallbacksNetwork, MonitorHearsEveryChangeAndTheStateFollows)
 	EXPECT_EQ(heard, (std::vector<bool>{false, true}));
 }
 
-TEST(HostCallbacksShopping, ErrorReplyGivesErrorCodeFirstThenCodeAndTheMessage)
+TEST(HostCallbacksShopping, ErrorReplyGivesTheFirstCodeKeyPresentAndTheFirstMessageKeyPresent)
 {
 	RUZOriravAPI table(nullptr);
 	const struct {
@@ -138,7 +138,8 @@ TEST(HostCallbacksShopping, ErrorReplyGivesErrorCodeFirstThenCodeAndTheMessage)
 		{R"({"errorCode": "E1001", "code": "C9", "message": "store closed"})", "E1001", "store closed"},
 		{R"({"code": "C9", "message": "later"})", "C9", "later"},
 		{R"({"errorCode": 401})", "401", "(before)"},
-		{R"({"errorCode": "", "code": "C2"})", "C2", "(before)"},
+		{R"({"errorCode": "", "code": "C2"})", "", "(before)"},
+		{R"({"code": 12, "rtn_msg": "busy"})", "12", "busy"},
 		{"not json", "(before)", "(before)"},
 	};
 	for (const auto &c : cases) {

@@ -1,45 +1,561 @@
 #include "VTOTorvuShoppingLIVEAPI.h"
 
+#include "VTOPlatformTorvuShoppingLIVE.h"
+#include "VTOTorvuShoppingLIVEAPI-common.h"
+
 #include "log/log-wrappers.hpp"
 
+#include <host-api/gpop-connection.h>
+#include <host-api/net-url-values.h>
 #include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+#include <libwebfetch/reply.h>
+#include <libwebfetch/webfetch.h>
 
-#include <QJsonObject>
-#include <QJsonValue>
+#include <QCoreApplication>
+#include <QJsonParseError>
+#include <QMetaEnum>
+
+#include <cmath>
+#include <limits>
+
+using namespace torvushopping;
+using Request = vto::http::Request;
+using Reply = vto::http::Reply;
+
+namespace torvushopping {
+
+void postToMain(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check, std::function<void()> fn)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	const vto::QObjectPtr<QObject> appRef(app);
+	const bool hasReceiver = receiver != nullptr;
+	const vto::QObjectPtr<QObject> receiverRef(const_cast<QObject *>(receiver));
+	auto alive = [appRef, hasReceiver, receiverRef, check] {
+		if (!appRef)
+			return false;
+		if (!hasReceiver)
+			return true;
+		QObject *object = receiverRef.get();
+		return object && (!check || check(object));
+	};
+	if (!alive())
+		return;
+	vto_async_invoke(app, [alive, fn = std::move(fn)] {
+		if (alive())
+			fn();
+	});
+}
+
+Request::ReceiverCheck httpCheck(const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check)
+{
+	if (!check)
+		return {};
+	return [check](QObject *object) { return check(object); };
+}
+
+void addTokenHeaders(Request &request, const QString &token, const QString &deviceId)
+{
+	vto_log_add_secret(token.toStdString());
+	vto_log_add_secret(deviceId.toStdString());
+	request.rawHeader(k_header_auth, token.toUtf8());
+	request.rawHeader(k_header_device, deviceId.toUtf8());
+}
+
+void addRoutingHeader(Request &request)
+{
+	request.rawHeader(k_header_routing, VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_HEADER_ACT().toUtf8());
+}
+
+void addCookie(Request &request, const QString &cookie)
+{
+	vto_log_add_secret(cookie.toStdString());
+	request.cookie(cookie);
+}
+
+void setUserAgent(Request &request)
+{
+	request.header(QNetworkRequest::UserAgentHeader, VTOTorvuShoppingLIVEAPI::getUserAgent());
+}
+
+void signUrl(Request &request, const QUrl &url)
+{
+	request.hmacUrl(url, VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
+}
+
+QUrl serviceUrl(const QString &path)
+{
+	return QUrl(VTOTorvuShoppingLIVEAPI::getServiceUrl(path));
+}
+
+} // namespace torvushopping
 
 namespace {
 
-constexpr const char *k_module = "TorvuShoppingLIVE";
-
-// Codes come as text or as numbers.
-QString text_of(const QJsonValue &value)
+QString urlTypeEnumName(VTOTorvuShoppingLIVEAPI::VTOAPITorvuShoppingUrlType type)
 {
-	if (value.isString())
-		return value.toString();
-	if (value.isDouble())
-		return QString::number(value.toDouble(), 'g', 16);
-	return {};
+	const QMetaEnum meta = QMetaEnum::fromType<VTOTorvuShoppingLIVEAPI::VTOAPITorvuShoppingUrlType>();
+	const char *name = meta.valueToKey(int(type));
+	return name ? QString::fromLatin1(name) : QString();
+}
+
+// The entry the two property lookups read: the one for every kind first, then the kind's own.
+const QVariantMap *propertyEntry(VTOAPITorvuShoppingType type, const VTOTorvuShoppingApiProperties &properties)
+{
+	auto all = properties.constFind(VTOAllTypes);
+	if (all != properties.constEnd())
+		return &all.value();
+	auto own = properties.constFind(type);
+	return own != properties.constEnd() ? &own.value() : nullptr;
+}
+
+bool textToBool(const QString &text)
+{
+	bool ok = false;
+	const qlonglong value = text.toLongLong(&ok, 10);
+	return ok && value != 0;
+}
+
+qint64 truncatedInt64(double value)
+{
+	if (std::isnan(value))
+		return 0;
+	if (value >= double(std::numeric_limits<qint64>::max()))
+		return std::numeric_limits<qint64>::max();
+	if (value <= double(std::numeric_limits<qint64>::min()))
+		return std::numeric_limits<qint64>::min();
+	return qint64(value);
+}
+
+int truncatedInt(double value)
+{
+	if (std::isnan(value))
+		return 0;
+	if (value >= double(std::numeric_limits<int>::max()))
+		return std::numeric_limits<int>::max();
+	if (value <= double(std::numeric_limits<int>::min()))
+		return std::numeric_limits<int>::min();
+	return int(value);
 }
 
 } // namespace
 
-void VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(QWidget *, const std::function<void(const QString &)> &,
-					       const std::function<void(const QByteArray &)> &)
+qint64 amountInHundredths(double value)
 {
-	log_info(false, k_module, __FILE__, __LINE__, "shopping-live store login requested; not available yet");
+	return truncatedInt64(value * 100);
 }
+
+// ---- Addresses and fixed values ----
+
+QString VTOTorvuShoppingLIVEAPI::getServiceUrl(const QString &path)
+{
+	return QStringLiteral("%1%2")
+		.arg(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_HOST_ACT(), 0, QLatin1Char(' '))
+		.arg(vto_get_gpop_connection().apiBase, 0, QLatin1Char(' '))
+		.arg(path, 0, QLatin1Char(' '));
+}
+
+QString VTOTorvuShoppingLIVEAPI::getUserAgent()
+{
+	return QStringLiteral("Mozilla/5.0 (X11; Linux x86_64) AppleWebKit/537.36 (KHTML, like Gecko) "
+			      "Chrome/75.0.3770.100 Safari/537.36 TORVU(pc; velto; velto-pc; "
+			      "VTO_RELEASE_CANDIDATE_MAJOR.VTO_RELEASE_CANDIDATE_MINOR.VTO_RELEASE_CANDIDATE_PATCH;)");
+}
+
+QString VTOTorvuShoppingLIVEAPI::urlTypeLogName(VTOAPITorvuShoppingUrlType type)
+{
+	switch (type) {
+	case VTORefreshToken:
+		return QStringLiteral("get torvushopping user info");
+	case VTOCreateScheduleLiving:
+		return QStringLiteral("create torvushopping schedule living");
+	case VTOCreateNowLiving:
+		return QStringLiteral("create torvushopping now living");
+	case VTOUpdateScheduleLiving:
+		return QStringLiteral("update torvushopping schedule living");
+	case VTOUpdateNowLiving:
+		return QStringLiteral("update torvushopping now living");
+	case VTOGetScheduleList:
+		return QStringLiteral("get schedule list");
+	case VTOGetScheduleListFilter:
+		return QStringLiteral("get schedule list filter beforeSeconds and afterSeconds");
+	case VTOGetCategoryList:
+		return QStringLiteral("get category list");
+	case VTOGetLivingInfo:
+		return QStringLiteral("get living info");
+	case VTOStoreChannelProductSearch:
+		return QStringLiteral("store channel product search");
+	case VTOUpdateUserImage:
+		return QStringLiteral("update user image");
+	case VTOGetSelectiveAccountStores:
+		return QStringLiteral("get selective account stores");
+	case VTOSendPushNotification:
+		return QStringLiteral("send push notification");
+	case VTOSendNoticeRequest:
+		return QStringLiteral("send torvushopping notice request");
+	case VTOProductSearchByUrl:
+		return QStringLiteral("product search by url");
+	default:
+		return {};
+	}
+}
+
+// ---- The request frame ----
+
+Request VTOTorvuShoppingLIVEAPI::getJson(Platform *platform, const Url &url, VTOAPITorvuShoppingUrlType urlType,
+					 const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
+					 const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+					 const QVariantMap &params, bool useToken, const ApiProperties &apiProperties,
+					 bool allowEmptyBody, bool workInMainThread)
+{
+	Request request(Request::ExcludeDefaultHeaders);
+	const QString cookie = platform ? platform->getChannelCookie() : QString();
+	if (useToken) {
+		addTokenHeaders(request, platform ? platform->getAccessToken() : QString(),
+				platform ? platform->getDeviceId() : QString());
+		// The cookie belongs to the sign-in: only the user-information path may carry it.
+		if (!cookie.isEmpty() &&
+		    url.url.toString() ==
+			    getServiceUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT()))
+			addCookie(request, cookie);
+	} else {
+		addCookie(request, cookie);
+	}
+	if (workInMainThread)
+		request.workInMainThread();
+	addRoutingHeader(request);
+	signUrl(request, url.url);
+	request.id(QString::fromLatin1(k_request_id));
+	request.rawHeaders(headers);
+	request.jsonContentType();
+	setUserAgent(request);
+	request.urlParams(params);
+	request.withLog(url.logText);
+	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
+	if (receiver)
+		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
+
+	const vto::QObjectPtr<QObject> platformRef(platform);
+	request.okResult([platform, platformRef, urlType, receiver, receiverCheck, ok, fail,
+			  allowEmptyBody](const Reply &reply) {
+		const QByteArray rotated = reply.rawHeader(k_header_auth);
+		if (!rotated.isEmpty()) {
+			const QString token = QString::fromUtf8(rotated);
+			vto_log_add_secret(token.toStdString());
+			QCoreApplication *app = QCoreApplication::instance();
+			const vto::QObjectPtr<QObject> appRef(app);
+			if (appRef && platformRef)
+				vto_async_invoke(app, [appRef, platformRef, platform, token] {
+					if (appRef && platformRef)
+						platform->onTokenRefreshed(token);
+				});
+		}
+		processRequestOkCallback(platform, reply.data(), urlType, receiver, receiverCheck, ok, fail,
+					 reply.statusCode(), allowEmptyBody);
+	});
+	request.failResult([platform, urlType, receiver, receiverCheck, fail, apiProperties](const Reply &reply) {
+		processRequestFailCallback(platform, reply.statusCode(), reply.data(), urlType, reply.error(),
+					   reply.request().url().path(QUrl::FullyDecoded), receiver, receiverCheck,
+					   fail, apiProperties);
+	});
+	vto::http::request(request);
+	return request;
+}
+
+void VTOTorvuShoppingLIVEAPI::sendWithBody(const QByteArray &method, Platform *platform, const Url &url,
+					   const QJsonObject &body, VTOAPITorvuShoppingUrlType urlType,
+					   const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
+					   const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+					   const ApiProperties &apiProperties)
+{
+	Request request(Request::ExcludeDefaultHeaders);
+	request.method(method);
+	request.id(QString::fromLatin1(k_request_id));
+	signUrl(request, url.url);
+	request.rawHeaders(headers);
+	addTokenHeaders(request, platform ? platform->getAccessToken() : QString(),
+			platform ? platform->getDeviceId() : QString());
+	addRoutingHeader(request);
+	setUserAgent(request);
+	request.jsonContentType();
+	request.body(body);
+	request.withLog(url.logText);
+	if (receiver)
+		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
+	request.okResult([platform, urlType, receiver, receiverCheck, ok, fail](const Reply &reply) {
+		processRequestOkCallback(platform, reply.data(), urlType, receiver, receiverCheck, ok, fail,
+					 reply.statusCode(), false);
+	});
+	request.failResult([platform, urlType, receiver, receiverCheck, fail, apiProperties](const Reply &reply) {
+		processRequestFailCallback(platform, reply.statusCode(), reply.data(), urlType, reply.error(),
+					   reply.request().url().path(QUrl::FullyDecoded), receiver, receiverCheck,
+					   fail, apiProperties);
+	});
+	vto::http::request(request);
+}
+
+void VTOTorvuShoppingLIVEAPI::sendWithoutBody(const QByteArray &method, Platform *platform, const Url &url,
+					      VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok,
+					      const FailCallback &fail, const QObject *receiver,
+					      const ReceiverCheck &receiverCheck, const ApiProperties &apiProperties,
+					      bool allowEmptyBody)
+{
+	Request request(Request::ExcludeDefaultHeaders);
+	request.method(method);
+	request.id(QString::fromLatin1(k_request_id));
+	signUrl(request, url.url);
+	addTokenHeaders(request, platform ? platform->getAccessToken() : QString(),
+			platform ? platform->getDeviceId() : QString());
+	addRoutingHeader(request);
+	setUserAgent(request);
+	request.withLog(url.logText);
+	if (receiver)
+		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
+	request.okResult([platform, urlType, receiver, receiverCheck, ok, fail, allowEmptyBody](const Reply &reply) {
+		processRequestOkCallback(platform, reply.data(), urlType, receiver, receiverCheck, ok, fail,
+					 reply.statusCode(), allowEmptyBody);
+	});
+	request.failResult([platform, urlType, receiver, receiverCheck, fail, apiProperties](const Reply &reply) {
+		processRequestFailCallback(platform, reply.statusCode(), reply.data(), urlType, reply.error(),
+					   reply.request().url().path(QUrl::FullyDecoded), receiver, receiverCheck,
+					   fail, apiProperties);
+	});
+	vto::http::request(request);
+}
+
+void VTOTorvuShoppingLIVEAPI::postJson(Platform *platform, const Url &url, const QJsonObject &body,
+				       VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok,
+				       const FailCallback &fail, const QObject *receiver,
+				       const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+				       const ApiProperties &apiProperties)
+{
+	sendWithBody("POST", platform, url, body, urlType, ok, fail, receiver, receiverCheck, headers, apiProperties);
+}
+
+void VTOTorvuShoppingLIVEAPI::putJson(Platform *platform, const Url &url, const QJsonObject &body,
+				      VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok,
+				      const FailCallback &fail, const QObject *receiver,
+				      const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+				      const ApiProperties &apiProperties)
+{
+	sendWithBody("PUT", platform, url, body, urlType, ok, fail, receiver, receiverCheck, headers, apiProperties);
+}
+
+void VTOTorvuShoppingLIVEAPI::customJson(Platform *platform, const Url &url, VTOAPITorvuShoppingUrlType urlType,
+					 const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
+					 const ReceiverCheck &receiverCheck, const ApiProperties &apiProperties,
+					 bool allowEmptyBody)
+{
+	sendWithoutBody("PATCH", platform, url, urlType, ok, fail, receiver, receiverCheck, apiProperties,
+			allowEmptyBody);
+}
+
+void VTOTorvuShoppingLIVEAPI::deleteJson(Platform *platform, const Url &url, VTOAPITorvuShoppingUrlType urlType,
+					 const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
+					 const ReceiverCheck &receiverCheck, const ApiProperties &apiProperties)
+{
+	sendWithoutBody("DELETE", platform, url, urlType, ok, fail, receiver, receiverCheck, apiProperties, false);
+}
+
+// ---- Reply handling ----
+
+void VTOTorvuShoppingLIVEAPI::processRequestOkCallback(const Platform *, const QByteArray &body,
+						       VTOAPITorvuShoppingUrlType urlType, const QObject *receiver,
+						       const ReceiverCheck &receiverCheck, const OkCallback &ok,
+						       const FailCallback &fail, int statusCode, bool allowEmptyBody)
+{
+	if (vto_get_app_exiting())
+		return;
+	const QByteArray name = urlTypeLogName(urlType).toUtf8();
+	QJsonParseError error;
+	QJsonDocument document = QJsonDocument::fromJson(body, &error);
+	if (error.error != QJsonParseError::NoError) {
+		if (!allowEmptyBody) {
+			const QByteArray reason = error.errorString().toUtf8();
+			log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live %s failed, reason: %s",
+				  name.constData(), reason.constData());
+			const VTOAPITorvuShoppingType kind = statusCode == 204 ? VTONoContent : VTOFailed;
+			if (fail)
+				postToMain(receiver, receiverCheck, [fail, kind, body] { fail(kind, body); });
+			return;
+		}
+		document = QJsonDocument();
+	}
+	log_info(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live %s success", name.constData());
+	if (ok)
+		postToMain(receiver, receiverCheck, [ok, document] { ok(document); });
+}
+
+void VTOTorvuShoppingLIVEAPI::processRequestFailCallback(Platform *platform, int statusCode, const QByteArray &body,
+							 VTOAPITorvuShoppingUrlType urlType,
+							 QNetworkReply::NetworkError error, const QString &path,
+							 const QObject *receiver, const ReceiverCheck &receiverCheck,
+							 const FailCallback &fail, const ApiProperties &apiProperties)
+{
+	if (vto_get_app_exiting())
+		return;
+	const QByteArray name = urlTypeLogName(urlType).toUtf8();
+	VTOAPITorvuShoppingType kind = VTOFailed;
+	if (error >= 1 && error <= 99) {
+		kind = VTONetworkError;
+		log_error(false, k_log_module, __FILE__, __LINE__,
+			  "Torvu Shopping Live %s network error, statuscode: %d", name.constData(), statusCode);
+	} else if (statusCode == 401) {
+		const qint64 code = json_int64_value(vto_to_json_object(body), QStringLiteral("errorCode"), 0);
+		if (code == 1031) {
+			log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live %s no live right",
+				  name.constData());
+		} else {
+			kind = VTOTokenExpired;
+			log_error(false, k_log_module, __FILE__, __LINE__,
+				  "Torvu Shopping Live %s invalid access token", name.constData());
+		}
+	}
+
+	VTOErrorHandler::ExtraData extra;
+	extra.extraValues.insert(QStringLiteral("logContent"), urlTypeEnumName(urlType));
+	extra.urlPath = path;
+	VTOErrorHandler::NetworkData net;
+	net.statusCode = statusCode;
+	net.networkError = int(error);
+	net.body = body;
+	const VTOErrorHandler::RetData result =
+		VTOErrorHandler::instance()->getAlertString(net, QString::fromLatin1(k_service_name), QString(), extra);
+
+	VTOAPITorvuShoppingType callerKind = kind;
+	if (result.alertFlag && platform) {
+		callerKind = VTOErrorHandled;
+		const vto::QObjectPtr<QObject> platformRef(platform);
+		const bool hasReceiver = receiver != nullptr;
+		const vto::QObjectPtr<QObject> receiverRef(const_cast<QObject *>(receiver));
+		vto_async_invoke(platform, [platformRef, platform, hasReceiver, receiverRef, receiverCheck, result,
+					    kind, urlType, apiProperties] {
+			if (!platformRef)
+				return;
+			if (hasReceiver) {
+				QObject *object = receiverRef.get();
+				if (!object || (receiverCheck && !receiverCheck(object)))
+					return;
+			}
+			platform->handleRequestError(result, kind, urlType, apiProperties);
+		});
+	}
+	if (fail)
+		postToMain(receiver, receiverCheck, [fail, callerKind, body] { fail(callerKind, body); });
+}
+
+// ---- Errors and alerts ----
 
 void VTOTorvuShoppingLIVEAPI::getErrorCodeMessage(const QByteArray &body, QString &code, QString &message)
 {
-	const QJsonObject reply = vto_to_json_object(body);
-	const QString errorCode = text_of(reply.value(QStringLiteral("errorCode")));
-	const QString plainCode = text_of(reply.value(QStringLiteral("code")));
-	if (!errorCode.isEmpty())
-		code = errorCode;
-	else if (!plainCode.isEmpty())
-		code = plainCode;
-	if (reply.value(QStringLiteral("message")).isString())
-		message = reply.value(QStringLiteral("message")).toString();
+	const QJsonObject object = QJsonDocument::fromJson(body).object();
+	for (const char *key : {"errorCode", "code", "rtn_cd"}) {
+		if (object.contains(QLatin1String(key))) {
+			code = json_string_value(object, QLatin1String(key));
+			break;
+		}
+	}
+	for (const char *key : {"errorMessage", "message", "rtn_msg"}) {
+		if (object.contains(QLatin1String(key))) {
+			message = json_string_value(object, QLatin1String(key));
+			break;
+		}
+	}
+}
+
+VTOErrorHandler::RetData VTOTorvuShoppingLIVEAPI::showApiErrorAlert(const QByteArray &body, int errorCode,
+								    const QString &, const QString &errorKey,
+								    const VTOErrorHandler::ExtraData &extraData,
+								    QWidget *parent)
+{
+	QString code;
+	QString message;
+	getErrorCodeMessage(body, code, message);
+	VTOErrorHandler::ExtraData extra = extraData;
+	if (!code.isEmpty())
+		extra.extraValues.insert(QStringLiteral("errorCode"), code);
+	if (!message.isEmpty())
+		extra.extraValues.insert(QStringLiteral("errorMessage"), message);
+	return VTOErrorHandler::instance()->showAlertByVeltoCode(errorCode, QString::fromLatin1(k_service_name),
+								 errorKey, extra, parent);
+}
+
+bool VTOTorvuShoppingLIVEAPI::isShowApiAlert(VTOAPITorvuShoppingType type, const ApiProperties &apiProperties)
+{
+	const QVariantMap *entry = propertyEntry(type, apiProperties);
+	if (!entry)
+		return true;
+	return entry->value(QLatin1String(ApiPropertyShowAlert), false).toBool();
+}
+
+bool VTOTorvuShoppingLIVEAPI::isHandleTokenExpire(VTOAPITorvuShoppingType type, const ApiProperties &apiProperties)
+{
+	const QVariantMap *entry = propertyEntry(type, apiProperties);
+	if (!entry)
+		return true;
+	return entry->value(QLatin1String(ApiPropertyHandleTokenExpire), true).toBool();
+}
+
+// ---- Lenient readers ----
+
+bool VTOTorvuShoppingLIVEAPI::json_bool_value(const QJsonObject &object, const QString &key, bool defaultValue)
+{
+	const QJsonValue value = object.value(key);
+	switch (value.type()) {
+	case QJsonValue::Bool:
+		return value.toBool();
+	case QJsonValue::Double:
+		return truncatedInt64(value.toDouble()) != 0;
+	case QJsonValue::String:
+		return textToBool(value.toString());
+	default:
+		return defaultValue;
+	}
+}
+
+int VTOTorvuShoppingLIVEAPI::json_int_value(const QJsonObject &object, const QString &key, int defaultValue)
+{
+	const QJsonValue value = object.value(key);
+	switch (value.type()) {
+	case QJsonValue::Bool:
+		return value.toBool() ? 1 : 0;
+	case QJsonValue::Double:
+		return truncatedInt(value.toDouble());
+	case QJsonValue::String:
+		return value.toString().toInt(nullptr, 10);
+	default:
+		return defaultValue;
+	}
+}
+
+qint64 VTOTorvuShoppingLIVEAPI::json_int64_value(const QJsonObject &object, const QString &key, qint64 defaultValue)
+{
+	const QJsonValue value = object.value(key);
+	switch (value.type()) {
+	case QJsonValue::Bool:
+		return value.toBool() ? 1 : 0;
+	case QJsonValue::Double:
+		return truncatedInt64(value.toDouble());
+	case QJsonValue::String:
+		return value.toString().toLongLong(nullptr, 10);
+	default:
+		return defaultValue;
+	}
+}
+
+double VTOTorvuShoppingLIVEAPI::json_double_value(const QJsonObject &object, const QString &key, double defaultValue)
+{
+	const QJsonValue value = object.value(key);
+	switch (value.type()) {
+	case QJsonValue::Bool:
+		return value.toBool() ? 1 : 0;
+	case QJsonValue::Double:
+		return value.toDouble();
+	case QJsonValue::String:
+		return value.toString().toDouble();
+	default:
+		return defaultValue;
+	}
 }
 
 QString VTOTorvuShoppingLIVEAPI::json_string_value(const QJsonObject &object, const QString &key,
@@ -56,4 +572,17 @@ QString VTOTorvuShoppingLIVEAPI::json_string_value(const QJsonObject &object, co
 	default:
 		return defaultValue;
 	}
+}
+
+bool VTOTorvuShoppingLIVEAPI::json_has_amount(const QJsonObject &object, const QString &key)
+{
+	const QJsonValue value = object.value(key);
+	double amount = 0;
+	if (value.isDouble())
+		amount = value.toDouble();
+	else if (value.isString())
+		amount = value.toString().toDouble();
+	else
+		return false;
+	return amountInHundredths(amount) > 0;
 }

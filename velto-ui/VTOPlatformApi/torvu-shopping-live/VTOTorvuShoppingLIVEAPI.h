@@ -1,26 +1,361 @@
 #pragma once
-// The shopping-live service's REST calls.
+// The REST client of the live-commerce service: static calls only, nothing
+// kept between them. Each call returns at once and answers later on the main
+// thread, or not at all once the receiver is gone, its check refuses or the
+// application is exiting. Token, device id and cookie are read from the
+// platform at request time.
+
+#include <host-api/host-api.h>
+#include <libwebfetch/request.h>
 
 #include <QByteArray>
+#include <QDate>
+#include <QJsonDocument>
 #include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QNetworkReply>
+#include <QObject>
 #include <QString>
+#include <QUrl>
+#include <QVariantMap>
 
+#include <cstdint>
 #include <functional>
+#include <utility>
 
 class QWidget;
+class VTOPlatformTorvuShoppingLIVE;
 
-class VTOTorvuShoppingLIVEAPI {
+// The kind of result every failure callback of the client gets.
+enum VTOAPITorvuShoppingType {
+	VTOSuccess = 0,
+	VTOFailed = 1,
+	VTOTokenExpired = 2,
+	VTONetworkError = 3,
+	VTONoContent = 4,
+	// The platform's error handler took the failure: show no alert of your own.
+	VTOErrorHandled = 5,
+	// Not a result: the key of the request properties meant for every kind.
+	VTOAllTypes = 6,
+};
+
+// A product's list: the main list or the sub list.
+enum VTOProductType {
+	VTOProductMain = 0,
+	VTOProductSub = 1,
+};
+
+// Request properties, consulted only when a request fails.
+inline constexpr const char ApiPropertyShowAlert[] = "ApiPropertyShowAlert";
+inline constexpr const char ApiPropertyHandleTokenExpire[] = "ApiPropertyHandleTokenExpire";
+using VTOTorvuShoppingApiProperties = QMap<VTOAPITorvuShoppingType, QVariantMap>;
+
+// An amount times 100, truncated toward zero: the service's prices count in hundredths.
+qint64 amountInHundredths(double value);
+
+class VTOTorvuShoppingLIVEAPI : public QObject {
+	Q_OBJECT
 public:
-	// The store-login page's address: ok gets it, fail the error reply's body.
-	// TODO(VTOTorvuShoppingLIVEAPI): the store-login request; only the request is logged until then.
-	static void getStoreLoginUrl(QWidget *parent, const std::function<void(const QString &)> &ok,
-				     const std::function<void(const QByteArray &)> &fail);
-	// An error reply's code ("errorCode", else "code") and "message"; each
-	// left alone when the reply lacks it.
+	enum VTOAPITorvuShoppingUrlType {
+		VTONone = 0,
+		VTORefreshToken,
+		VTOCreateScheduleLiving,
+		VTOCreateNowLiving,
+		VTOUpdateScheduleLiving,
+		VTOUpdateNowLiving,
+		VTOGetScheduleList,
+		VTOGetScheduleListFilter,
+		VTOGetCategoryList,
+		VTOGetLivingInfo,
+		VTOStoreChannelProductSearch,
+		VTOUpdateUserImage,
+		VTOGetSelectiveAccountStores,
+		VTOSendPushNotification,
+		VTOSendNoticeRequest,
+		VTOProductSearchByUrl,
+		VTOProductSearchByTag,
+		VTOProductSearchByProNos,
+	};
+	Q_ENUM(VTOAPITorvuShoppingUrlType)
+
+	// The address a request goes to and the text logged in its place (empty: the masked address).
+	struct Url {
+		QUrl url;
+		QString logText;
+	};
+
+	struct LiveCategory {
+		LiveCategory() = default;
+		explicit LiveCategory(const QJsonObject &object);
+
+		QString id;
+		QString displayName;
+		QString parentId;
+		QList<LiveCategory> children;
+	};
+
+	struct ProductInfo {
+		ProductInfo() = default;
+		explicit ProductInfo(const QJsonObject &object);
+		ProductInfo(qint64 productNo, const QJsonObject &object);
+
+		// 0 with "MAIN", 1 with "SUB"; another number leaves the text.
+		void setProductType(int type);
+		void syncProductType();
+		bool hasDiscountRate() const;
+		bool hasSpecialPrice() const;
+		bool hasLiveDiscount() const;
+
+		qint64 productNo = 0;
+		bool represent = false;
+		bool carriesDiscountRate = false;
+		bool carriesSpecialPrice = false;
+		bool isMinorPurchasable = true;
+		bool carriesLiveDiscount = false;
+		bool activeLiveDiscount = false;
+		bool introducing = false;
+		bool attachable = true;
+		QString accountNo;
+		QString channelNo;
+		QString key;
+		QString productName;
+		QString image;
+		QString mallName;
+		QString productStatus;
+		QString productEndUrl;
+		double discountedSalePrice = 0;
+		double discountRate = 0;
+		double specialPrice = 0;
+		double liveDiscountPrice = 0;
+		double liveDiscountRate = 0;
+		double salePrice = 0;
+		QString wholeCategoryId;
+		QString wholeCategoryName;
+		QString attachmentType;
+		int productType = VTOProductMain;
+	};
+
+	struct TorvuShoppingLivingInfo {
+		TorvuShoppingLivingInfo() = default;
+		explicit TorvuShoppingLivingInfo(const QJsonObject &object);
+
+		QString title;
+		QString status;
+		QString releaseLevel;
+		QString id;
+		QString streamSeq;
+		QString publishUrl;
+		QString standByImage;
+		QString broadcastType;
+		QList<ProductInfo> shoppingProducts;
+		QString broadcastEndUrl;
+		QString displayType;
+		LiveCategory displayCategory;
+		QString description;
+		QString externalExposeAgreementStatus = QStringLiteral("NONE");
+		QString expectedStartDate;
+		bool searchable = true;
+		bool sendNotification = true;
+	};
+
+	struct ScheduleInfo {
+		ScheduleInfo() = default;
+		explicit ScheduleInfo(const QJsonObject &object);
+
+		// Sets timeStamp and startTimeText from a start date of the service
+		// (a wall-clock time of UTC+9); expectedStartDate stays.
+		void updateStartTime(const QString &expectedStartDate);
+		// Whether the start lies within [now - before, now + after] seconds.
+		bool checkStartTime(int secondsBefore, int secondsAfter) const;
+
+		QString title;
+		QString description;
+		QString serviceName;
+		QString id;
+		QString standByImage;
+		QString broadcasterId;
+		QString broadcastType;
+		QString serviceId;
+		QString releaseLevel;
+		QString expectedStartDate;
+		quint32 timeStamp = 0;
+		QString startTimeText;
+		QString broadcastEndUrl;
+		QList<ProductInfo> shoppingProducts;
+		QString standByImagePath;
+		LiveCategory displayCategory;
+		QString externalExposeAgreementStatus = QStringLiteral("NONE");
+		bool searchable = false;
+		bool highQualityAvailable = false;
+		bool sendNotification = true;
+		// Carried and copied only: no reply sets it.
+		bool isNowLiving = false;
+		bool attachable = true;
+	};
+
+	struct TorvuShoppingUserInfo {
+		TorvuShoppingUserInfo() = default;
+		explicit TorvuShoppingUserInfo(const QJsonObject &object);
+
+		QString broadcastOwnerId;
+		QString serviceId;
+		QString broadcasterId;
+		QString profileImageUrl;
+		QString profileImagePath;
+		QString nickname;
+		// In memory only: whoever saves the record keeps the token in the secret store.
+		QString accessToken;
+		QString storeAccountNo;
+	};
+
+	struct GetSelectiveAccountStore {
+		GetSelectiveAccountStore() = default;
+		explicit GetSelectiveAccountStore(const QJsonObject &object);
+
+		QString channelNo;
+		QString channelName;
+		QString windowIconImageUrl;
+		QString representImageUrl;
+	};
+
+	using Platform = VTOPlatformTorvuShoppingLIVE;
+	using ReceiverCheck = std::function<bool(const QObject *)>;
+	using OkCallback = std::function<void(const QJsonDocument &)>;
+	using FailCallback = std::function<void(VTOAPITorvuShoppingType, const QByteArray &)>;
+	using ApiProperties = VTOTorvuShoppingApiProperties;
+
+	using LivingInfoCallback = std::function<void(VTOAPITorvuShoppingType, const TorvuShoppingLivingInfo &)>;
+	using CreateLivingCallback =
+		std::function<void(VTOAPITorvuShoppingType, const TorvuShoppingLivingInfo &, const QByteArray &)>;
+	using UpdateLivingCallback = std::function<void(VTOAPITorvuShoppingType, const QByteArray &)>;
+	using UpdateScheduleCallback =
+		std::function<void(VTOAPITorvuShoppingType, const ScheduleInfo &, const QByteArray &)>;
+	using ScheduleListCallback = std::function<void(VTOAPITorvuShoppingType, const QList<ScheduleInfo> &, int page,
+							int totalCount, const QByteArray &)>;
+	using UserInfoCallback = std::function<void(VTOAPITorvuShoppingType, const TorvuShoppingUserInfo &,
+						    const QByteArray &, int statusCode, QNetworkReply::NetworkError)>;
+	using ImageCallback = std::function<void(bool ok, const QString &path)>;
+	using ImagesCallback = std::function<void(const QList<std::pair<bool, QString>> &results)>;
+
+	// ---- Addresses and fixed values ----
+	static QString getServiceUrl(const QString &path);
+	static QString getUserAgent();
+	static QString urlTypeLogName(VTOAPITorvuShoppingUrlType type);
+
+	// ---- Reply handling shared by every call ----
+	static void processRequestOkCallback(const Platform *platform, const QByteArray &body,
+					     VTOAPITorvuShoppingUrlType urlType, const QObject *receiver,
+					     const ReceiverCheck &receiverCheck, const OkCallback &ok,
+					     const FailCallback &fail, int statusCode, bool allowEmptyBody);
+	static void processRequestFailCallback(Platform *platform, int statusCode, const QByteArray &body,
+					       VTOAPITorvuShoppingUrlType urlType, QNetworkReply::NetworkError error,
+					       const QString &path, const QObject *receiver,
+					       const ReceiverCheck &receiverCheck, const FailCallback &fail,
+					       const ApiProperties &apiProperties);
+
+	// ---- Errors and alerts ----
+	// An error reply's code ("errorCode", "code", "rtn_cd") and message
+	// ("errorMessage", "message", "rtn_msg"); each left alone when absent.
 	static void getErrorCodeMessage(const QByteArray &body, QString &code, QString &message);
-	// The key's value as text, whichever JSON type the service sent: a
-	// number in %g form with 6 significant digits, a bool as "true" or
-	// "false"; null, arrays, objects and a missing key give the default.
+	static VTOErrorHandler::RetData showApiErrorAlert(const QByteArray &body, int errorCode,
+							  const QString &serviceName, const QString &errorKey,
+							  const VTOErrorHandler::ExtraData &extraData,
+							  QWidget *parent = nullptr);
+	static bool isShowApiAlert(VTOAPITorvuShoppingType type, const ApiProperties &apiProperties);
+	static bool isHandleTokenExpire(VTOAPITorvuShoppingType type, const ApiProperties &apiProperties);
+
+	// ---- Lenient readers: bool, number and text are converted, anything else gives the default ----
+	static bool json_bool_value(const QJsonObject &object, const QString &key, bool defaultValue = false);
+	static int json_int_value(const QJsonObject &object, const QString &key, int defaultValue = 0);
+	static qint64 json_int64_value(const QJsonObject &object, const QString &key, qint64 defaultValue = 0);
+	static double json_double_value(const QJsonObject &object, const QString &key, double defaultValue = 0);
 	static QString json_string_value(const QJsonObject &object, const QString &key,
 					 const QString &defaultValue = QString());
+	// Whether the key holds an amount of at least one hundredth.
+	static bool json_has_amount(const QJsonObject &object, const QString &key);
+
+	// ---- Broadcasts and schedules ----
+	static void getLivingInfo(Platform *platform, const QString &id, bool silentFailure,
+				  const LivingInfoCallback &callback, const QObject *receiver,
+				  const ReceiverCheck &receiverCheck);
+	// The platform's current broadcast.
+	static void getLivingInfo(Platform *platform, bool silentFailure, const LivingInfoCallback &callback,
+				  const QObject *receiver, const ReceiverCheck &receiverCheck);
+	static void createNowLiving(Platform *platform, const QJsonObject &body, const CreateLivingCallback &callback,
+				    const QObject *receiver, const ReceiverCheck &receiverCheck);
+	static void createScheduleLiving(Platform *platform, const QString &scheduleId,
+					 const CreateLivingCallback &callback, const QObject *receiver,
+					 const ReceiverCheck &receiverCheck);
+	static void updateNowLiving(Platform *platform, const QString &id, const QJsonObject &body,
+				    const UpdateLivingCallback &callback, const QObject *receiver,
+				    const ReceiverCheck &receiverCheck);
+	static void updateScheduleInfo(Platform *platform, const QString &scheduleId, const QJsonObject &body,
+				       const UpdateScheduleCallback &callback, const QObject *receiver,
+				       const ReceiverCheck &receiverCheck);
+	// isReal: "1" for a real broadcast, "0" for a rehearsal.
+	static void stopLiving(const Platform *platform, bool isReal, const std::function<void(bool)> &callback,
+			       const QObject *receiver, const ReceiverCheck &receiverCheck);
+	static void getScheduleList(Platform *platform, int page, bool silentFailure,
+				    const ScheduleListCallback &callback, const QObject *receiver,
+				    const ReceiverCheck &receiverCheck);
+	static void sendNoticeRequest(Platform *platform, const QJsonObject &body, const QObject *receiver,
+				      const OkCallback &ok, const FailCallback &fail,
+				      const ReceiverCheck &receiverCheck);
+	static void sendPushNotification(Platform *platform, const QObject *receiver, const OkCallback &ok,
+					 const FailCallback &fail, const ReceiverCheck &receiverCheck);
+
+	// A start chosen in the dialog (date, "hh", "mm", pm), a local wall-clock time, as seconds since the epoch.
+	static qint64 timeTextToSecs(const QDate &date, const QString &hour, const QString &minute, bool pm);
+	// Seconds since the epoch as the service's start date text, a wall-clock time of UTC+9.
+	static QString expectedStartDateText(qint64 secs);
+
+	// ---- Account ----
+	// The user record; its access token comes from the reply's header.
+	static void refreshChannelToken(const Platform *platform, const UserInfoCallback &callback,
+					const QObject *receiver, const ReceiverCheck &receiverCheck);
+	// Before any platform exists: no token, no cookie.
+	static void getStoreLoginUrl(const QWidget *widget, const std::function<void(const QString &)> &ok,
+				     const std::function<void(const QByteArray &)> &fail);
+	// Sends the token given, not the platform's; nobody is told the outcome.
+	static void logoutTorvuShopping(const Platform *platform, const QString &accessToken, const QObject *receiver);
+
+	// ---- Images ----
+	static void downloadImage(const Platform *platform, const QString &url, const ImageCallback &callback,
+				  const QObject *receiver, const ReceiverCheck &receiverCheck, int timeout);
+	static void downloadImages(const Platform *platform, const QList<QString> &urls, const ImagesCallback &callback,
+				   const QObject *receiver, const ReceiverCheck &receiverCheck, int timeout);
+
+private:
+	// The frame's tests reach the request frame directly.
+	friend struct TorvuShoppingFrameAccess;
+
+	static vto::http::Request getJson(Platform *platform, const Url &url, VTOAPITorvuShoppingUrlType urlType,
+					  const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
+					  const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+					  const QVariantMap &params, bool useToken, const ApiProperties &apiProperties,
+					  bool allowEmptyBody, bool workInMainThread);
+	static void postJson(Platform *platform, const Url &url, const QJsonObject &body,
+			     VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok, const FailCallback &fail,
+			     const QObject *receiver, const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+			     const ApiProperties &apiProperties);
+	static void putJson(Platform *platform, const Url &url, const QJsonObject &body,
+			    VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok, const FailCallback &fail,
+			    const QObject *receiver, const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+			    const ApiProperties &apiProperties);
+	static void customJson(Platform *platform, const Url &url, VTOAPITorvuShoppingUrlType urlType,
+			       const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
+			       const ReceiverCheck &receiverCheck, const ApiProperties &apiProperties,
+			       bool allowEmptyBody);
+	static void deleteJson(Platform *platform, const Url &url, VTOAPITorvuShoppingUrlType urlType,
+			       const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
+			       const ReceiverCheck &receiverCheck, const ApiProperties &apiProperties);
+	static void sendWithBody(const QByteArray &method, Platform *platform, const Url &url, const QJsonObject &body,
+				 VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok, const FailCallback &fail,
+				 const QObject *receiver, const ReceiverCheck &receiverCheck,
+				 const QVariantMap &headers, const ApiProperties &apiProperties);
+	static void sendWithoutBody(const QByteArray &method, Platform *platform, const Url &url,
+				    VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok, const FailCallback &fail,
+				    const QObject *receiver, const ReceiverCheck &receiverCheck,
+				    const ApiProperties &apiProperties, bool allowEmptyBody);
 };

@@ -88,6 +88,28 @@ inline constexpr const char *k_torvutv_status_url = "torvutv/status_url";
 inline constexpr const char *k_torvutv_client_id = "torvutv/client_id";
 inline constexpr const char *k_torvutv_client_secret = "torvutv/client_secret";
 
+// ---- The live-commerce service ----
+// The service's host: %1 stands for the API gateway's base URL. Each path
+// follows the host; its own %1 (and %2) are filled by the call. The routing
+// key is the "apigw-routing-key" value; none is built in.
+inline constexpr const char *k_torvushopping_host = "torvushopping/host";
+inline constexpr const char *k_torvushopping_routing_key = "torvushopping/routing_key";
+inline constexpr const char *k_torvushopping_refresh_token_path = "torvushopping/refresh_token_path";
+inline constexpr const char *k_torvushopping_store_login_path = "torvushopping/store_login_path";
+inline constexpr const char *k_torvushopping_delete_token_path = "torvushopping/delete_token_path";
+inline constexpr const char *k_torvushopping_living_info_path = "torvushopping/living_info_path";
+inline constexpr const char *k_torvushopping_create_now_living_path = "torvushopping/create_now_living_path";
+inline constexpr const char *k_torvushopping_create_schedule_living_path = "torvushopping/create_schedule_living_path";
+inline constexpr const char *k_torvushopping_update_living_path = "torvushopping/update_living_path";
+inline constexpr const char *k_torvushopping_stop_living_path = "torvushopping/stop_living_path";
+inline constexpr const char *k_torvushopping_schedule_list_path = "torvushopping/schedule_list_path";
+inline constexpr const char *k_torvushopping_send_notice_path = "torvushopping/send_notice_path";
+inline constexpr const char *k_torvushopping_push_notification_path = "torvushopping/push_notification_path";
+// The sign-in pages (full URLs; none is built in); the store page's %1 is the device id.
+inline constexpr const char *k_torvushopping_login_url = "torvushopping/login_url";
+inline constexpr const char *k_torvushopping_quill_bay_login_url = "torvushopping/quill_bay_login_url";
+inline constexpr const char *k_torvushopping_torvu_login_url = "torvushopping/torvu_login_url";
+
 // ---- MQTT broker of the live sessions ----
 // No host: MQTT is off (live messages are not received).
 inline constexpr const char *k_mqtt_host = "mqtt/host";
