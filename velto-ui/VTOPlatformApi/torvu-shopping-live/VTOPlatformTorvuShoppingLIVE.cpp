@@ -32,8 +32,7 @@ void VTOPlatformTorvuShoppingLIVE::onTokenRefreshed(const QString &token)
 	VTOChannelDataAPI::instance()->setChannelInfoValue(getChannelUUID(), k_access_token, token);
 }
 
-void VTOPlatformTorvuShoppingLIVE::handleRequestError(const VTOErrorHandler::RetData &,
-						      VTOAPITorvuShoppingType,
+void VTOPlatformTorvuShoppingLIVE::handleRequestError(const VTOErrorHandler::RetData &, VTOAPITorvuShoppingType,
 						      VTOTorvuShoppingLIVEAPI::VTOAPITorvuShoppingUrlType,
 						      const VTOTorvuShoppingApiProperties &)
 {
