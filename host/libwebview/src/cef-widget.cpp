@@ -144,6 +144,22 @@ void replaceScript(QWebEnginePage *page, const char *name, const QString &source
 PopupPage::PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent)
 	: QWebEnginePage(entry->profile(), parent), profileEntry(std::move(entry))
 {
+	// Else Chromium drops a page's own redirect to an application scheme
+	// before we could see it.
+	settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+}
+
+bool PopupPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+	static const QStringList web = {QStringLiteral("http"),  QStringLiteral("https"), QStringLiteral("about"),
+					QStringLiteral("data"),  QStringLiteral("blob"),  QStringLiteral("file"),
+					QStringLiteral("qrc"),   QStringLiteral("javascript")};
+	if (web.contains(url.scheme().toLower()))
+		return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+	// Never handed to the desktop: a login's answer is for the page's owner.
+	if (isMainFrame)
+		emit appSchemeNavigation(url);
+	return false;
 }
 
 QWebEnginePage *PopupPage::createWindow(WebWindowType)
@@ -183,6 +199,9 @@ CefWidget::CefWidget(QWidget *parent, std::shared_ptr<ProfileEntry> entry, const
 	applyCss();
 
 	connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { emit urlChanged(url.toString()); });
+	connect(page, &PopupPage::appSchemeNavigation, this, [this](const QUrl &url) {
+		emit urlChanged(url.toString(QUrl::FullyEncoded));
+	});
 	connect(page, &QWebEnginePage::titleChanged, this, &QCefWidget::titleChanged);
 	connect(page, &QWebEnginePage::windowCloseRequested, this, [this]() {
 		// Only a close this widget asked for ends the page; the page is

@@ -82,8 +82,14 @@ class PopupPage final : public QWebEnginePage {
 public:
 	PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent);
 
+signals:
+	// The page went to an application's own scheme ("velto://..."): the
+	// address is reported, the page stays where it was.
+	void appSchemeNavigation(const QUrl &url);
+
 protected:
 	QWebEnginePage *createWindow(WebWindowType type) override;
+	bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
 	std::shared_ptr<ProfileEntry> profileEntry;
