@@ -300,6 +300,8 @@ TEST_F(ShoppingLogin, TheServicesValuesAndTheDialogsFace)
 		if (auto *button = dialog->findChild<QPushButton *>("storeLoginButton"))
 			seen << button->text();
 		EXPECT_EQ(dialog->findChild<QPushButton *>("torvuLoginButton")->text(), "");
+		if (const QByteArray shot = qgetenv("VTO_SHOPPING_LOGIN_SHOT"); !shot.isEmpty())
+			dialog->grab().save(QString::fromUtf8(shot));
 		dialog->close();
 	});
 	poll.start(20);
@@ -509,6 +511,44 @@ TEST_F(ShoppingLogin, AStoreLoginFailureAlertsAndTheDialogStaysOpen)
 		EXPECT_EQ(alert.properties.value("args").toMap(), c.args);
 		EXPECT_TRUE(table->views.isEmpty());
 		EXPECT_TRUE(requestsTo("/store").isEmpty());
+	}
+}
+
+TEST_F(ShoppingLogin, AStoreLoginReplyAfterTheDialogClosedChangesNothing)
+{
+	for (const bool failing : {false, true}) {
+		SCOPED_TRACE(failing ? "a failure" : "a url");
+		alerts.clear();
+		storeStatus = failing ? QHttpServerResponse::StatusCode::InternalServerError
+				      : QHttpServerResponse::StatusCode::Ok;
+		storeReply = failing ? QByteArray("{\"code\": \"late\"}")
+				     : QJsonDocument(QJsonObject{{"quillBayLoginUrl", base + "/store"}}).toJson();
+		const int before = requestsTo("/v1/quillbay/login-url").size();
+		QTimer poll;
+		QObject::connect(&poll, &QTimer::timeout, [&] {
+			if (QWidget *dialog = visible("VTOLoginDlg")) {
+				dialog->findChild<QPushButton *>("storeLoginButton")->click();
+				dialog->close();
+			}
+		});
+		poll.start(20);
+		QHash<QString, QVariant> result;
+		EXPECT_FALSE(login->loginWithAccount(result, VTOLoginInfo::UseForLogin, nullptr));
+		poll.stop();
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] { return requestsTo("/v1/quillbay/login-url").size() == before + 1; }, 10s));
+		// Replies come back in order: once a later request is answered, the
+		// one of the closed dialog has been too.
+		QWidget receiver;
+		bool answered = false;
+		table->vto_torvushopping_get_store_login_url(
+			&receiver, [&](const QString &) { answered = true; }, [&](const QByteArray &) { answered = true; });
+		ASSERT_TRUE(vto::test::waitUntil([&] { return answered; }, 10s));
+		EXPECT_TRUE(alerts.isEmpty());
+		EXPECT_TRUE(result.isEmpty());
+		EXPECT_TRUE(table->views.isEmpty());
+		EXPECT_EQ(vto::test::indexOfMessageStartingWith(vto::test::journalRecords(), "login url with quill bay"),
+			  -1);
 	}
 }
 
