@@ -209,7 +209,7 @@ void VTOBrowserView::urlChanged(const QString &url)
 				for (const auto &cookie : cookies)
 					if (cookie_covers_host(cookie.domain, host))
 						wait->cookies.insert(QString::fromStdString(cookie.name),
-							     QString::fromStdString(cookie.value));
+								     QString::fromStdString(cookie.value));
 				if (wait->state.load() != EventLoop::Waiting)
 					return;
 				log_line("complete read browser cookies");

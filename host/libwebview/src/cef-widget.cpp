@@ -151,9 +151,12 @@ PopupPage::PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent)
 
 bool PopupPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
-	static const QStringList web = {QStringLiteral("http"),  QStringLiteral("https"), QStringLiteral("about"),
-					QStringLiteral("data"),  QStringLiteral("blob"),  QStringLiteral("file"),
-					QStringLiteral("qrc"),   QStringLiteral("javascript")};
+	// The engine's own schemes and the web's; any other belongs to an application.
+	static const QStringList web = {
+		QStringLiteral("http"),       QStringLiteral("https"),    QStringLiteral("about"),
+		QStringLiteral("data"),       QStringLiteral("blob"),     QStringLiteral("file"),
+		QStringLiteral("filesystem"), QStringLiteral("qrc"),      QStringLiteral("javascript"),
+		QStringLiteral("chrome"),     QStringLiteral("devtools"), QStringLiteral("view-source")};
 	if (web.contains(url.scheme().toLower()))
 		return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 	// Never handed to the desktop: a login's answer is for the page's owner.
@@ -199,9 +202,8 @@ CefWidget::CefWidget(QWidget *parent, std::shared_ptr<ProfileEntry> entry, const
 	applyCss();
 
 	connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { emit urlChanged(url.toString()); });
-	connect(page, &PopupPage::appSchemeNavigation, this, [this](const QUrl &url) {
-		emit urlChanged(url.toString(QUrl::FullyEncoded));
-	});
+	connect(page, &PopupPage::appSchemeNavigation, this,
+		[this](const QUrl &url) { emit urlChanged(url.toString(QUrl::FullyEncoded)); });
 	connect(page, &QWebEnginePage::titleChanged, this, &QCefWidget::titleChanged);
 	connect(page, &QWebEnginePage::windowCloseRequested, this, [this]() {
 		// Only a close this widget asked for ends the page; the page is

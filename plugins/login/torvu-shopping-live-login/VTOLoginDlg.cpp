@@ -116,7 +116,8 @@ void VTOLoginDlg::on_torvuLoginButton_clicked()
 {
 	vto_ui_step(false, k_module, "Torvu login button", "Click", __FILE__, __LINE__);
 	m_loginUrl = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_TORVU_LOGIN_ACT();
-	vto_info(false, k_module, __FILE__, __LINE__, 1, "login url with torvu: %s", without_query(m_loginUrl).constData());
+	vto_info(false, k_module, __FILE__, __LINE__, 1, "login url with torvu: %s",
+		 without_query(m_loginUrl).constData());
 	accept();
 }
 
@@ -148,8 +149,7 @@ void VTOLoginDlg::on_storeLoginButton_clicked()
 				extra.args.insert(QStringLiteral("errorCode"), code);
 			if (!message.isEmpty())
 				extra.args.insert(QStringLiteral("errorMessage"), message);
-			VTOErrorHandler::instance()->showAlertByVeltoCode(30027, k_service,
-									 QStringLiteral("VELTOLoginFailedAgain"), extra,
-									 nullptr);
+			VTOErrorHandler::instance()->showAlertByVeltoCode(
+				30027, k_service, QStringLiteral("VELTOLoginFailedAgain"), extra, nullptr);
 		});
 }

@@ -146,10 +146,9 @@ VTOResultCheckingResult VTOTorvuShoppingLiveLoginInfo::check(Browsing &browsing,
 			return VTOResultCheckingContinue;
 		}
 		result.insert(QStringLiteral("channel_name"), QJsonValue(k_service));
-		result.insert(QStringLiteral("cookie"),
-			      QJsonValue(k_cookie_template.arg(cookies.value(session))
-						 .arg(cookies.value(info))
-						 .arg(cookies.value(auth))));
+		result.insert(QStringLiteral("cookie"), QJsonValue(k_cookie_template.arg(cookies.value(session))
+									   .arg(cookies.value(info))
+									   .arg(cookies.value(auth))));
 		vto_info(false, k_module, __FILE__, __LINE__, 0, "shopping live login took the login cookies");
 		return VTOResultCheckingAccept;
 	}
@@ -173,8 +172,8 @@ bool VTOTorvuShoppingLiveLoginInfo::loginWithAccount(QHash<QString, QVariant> &r
 		chosenPage = dialog.loginUrl();
 	}
 
-	const QString storePage =
-		VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_QUILL_BAY_LOGIN_ACT().arg(vto_get_torvushopping_deviceId());
+	const QString storePage = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_QUILL_BAY_LOGIN_ACT().arg(
+		vto_get_torvushopping_deviceId());
 	if (useFor == UseForStoreLogin) {
 		Browsing browsing = browsingFor(storePage);
 		del_pannel_cookies(k_store_cookies);

@@ -201,8 +201,9 @@ protected:
 	// dialog shows, the next button of the list is clicked ("" closes the
 	// dialog, and so does the end of the list); the browser window is closed
 	// when closeWhen says so, and everything after a bound.
-	Outcome run(VTOLoginInfo::UseFor useFor, const QStringList &buttons,
-		    const std::function<bool()> &closeWhen = [] { return false; })
+	Outcome run(
+		VTOLoginInfo::UseFor useFor, const QStringList &buttons,
+		const std::function<bool()> &closeWhen = [] { return false; })
 	{
 		Outcome outcome;
 		QPointer<QWidget> handled;
@@ -465,7 +466,8 @@ TEST_F(ShoppingLogin, AStoreLoginFailureAlertsAndTheDialogStaysOpen)
 		{"a capital scheme", Status::Ok, "{\"quillBayLoginUrl\": \"HTTP://127.0.0.1:1/store\"}", {}},
 		{"no url", Status::Ok, "{\"other\": 1}", {}},
 		{"the code only", Status::InternalServerError, "{\"code\": \"QB-4012\"}", {{"errorCode", "QB-4012"}}},
-		{"code and message", Status::BadRequest,
+		{"code and message",
+		 Status::BadRequest,
 		 "{\"errorCode\": 1107, \"code\": \"unused\", \"message\": \"the store is closed\"}",
 		 {{"errorCode", "1107"}, {"errorMessage", "the store is closed"}}},
 	};
@@ -542,13 +544,15 @@ TEST_F(ShoppingLogin, AStoreLoginReplyAfterTheDialogClosedChangesNothing)
 		QWidget receiver;
 		bool answered = false;
 		table->vto_torvushopping_get_store_login_url(
-			&receiver, [&](const QString &) { answered = true; }, [&](const QByteArray &) { answered = true; });
+			&receiver, [&](const QString &) { answered = true; },
+			[&](const QByteArray &) { answered = true; });
 		ASSERT_TRUE(vto::test::waitUntil([&] { return answered; }, 10s));
 		EXPECT_TRUE(alerts.isEmpty());
 		EXPECT_TRUE(result.isEmpty());
 		EXPECT_TRUE(table->views.isEmpty());
-		EXPECT_EQ(vto::test::indexOfMessageStartingWith(vto::test::journalRecords(), "login url with quill bay"),
-			  -1);
+		EXPECT_EQ(
+			vto::test::indexOfMessageStartingWith(vto::test::journalRecords(), "login url with quill bay"),
+			-1);
 	}
 }
 
@@ -611,12 +615,7 @@ TEST_F(ShoppingLogin, ThePageCheckTable)
 		 "second",
 		 {},
 		 1},
-		{"an empty token",
-		 {{"selective://close?token=", {}}},
-		 {VTOResultCheckingAccept},
-		 "",
-		 {},
-		 1},
+		{"an empty token", {{"selective://close?token=", {}}}, {VTOResultCheckingAccept}, "", {}, 1},
 		{"everything after the first equals sign, decoded",
 		 {{"torvuzorp://livestream?x=&token=a%3Db%20c", {}}},
 		 {VTOResultCheckingAccept},
@@ -641,12 +640,7 @@ TEST_F(ShoppingLogin, ThePageCheckTable)
 		 {},
 		 {},
 		 1},
-		{"cookies on a foreign page",
-		 {{foreign + "/foreign", three}},
-		 {VTOResultCheckingContinue},
-		 {},
-		 {},
-		 1},
+		{"cookies on a foreign page", {{foreign + "/foreign", three}}, {VTOResultCheckingContinue}, {}, {}, 1},
 		{"a token after a foreign page",
 		 {{login, {}}, {foreign + "/foreign", {}}, {"velto://broadcastlogin?token=x", {}}},
 		 {VTOResultCheckingContinue, VTOResultCheckingContinue, VTOResultCheckingReject},
