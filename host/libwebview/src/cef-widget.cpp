@@ -157,11 +157,14 @@ bool PopupPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bo
 		QStringLiteral("data"),       QStringLiteral("blob"),     QStringLiteral("file"),
 		QStringLiteral("filesystem"), QStringLiteral("qrc"),      QStringLiteral("javascript"),
 		QStringLiteral("chrome"),     QStringLiteral("devtools"), QStringLiteral("view-source")};
-	if (web.contains(url.scheme().toLower()))
+	if (web.contains(url.scheme().toLower())) {
+		if (isMainFrame)
+			lastWebRequest = url;
 		return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+	}
 	// Never handed to the desktop: a login's answer is for the page's owner.
 	if (isMainFrame)
-		emit appSchemeNavigation(url);
+		emit appSchemeNavigation(url, lastWebRequest);
 	return false;
 }
 
@@ -201,9 +204,18 @@ CefWidget::CefWidget(QWidget *parent, std::shared_ptr<ProfileEntry> entry, const
 	setInitScript(options.script);
 	applyCss();
 
-	connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { emit urlChanged(url.toString()); });
-	connect(page, &PopupPage::appSchemeNavigation, this,
-		[this](const QUrl &url) { emit urlChanged(url.toString(QUrl::FullyEncoded)); });
+	connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+		lastShown = url;
+		emit urlChanged(url.toString());
+	});
+	connect(page, &PopupPage::appSchemeNavigation, this, [this](const QUrl &url, const QUrl &from) {
+		// A check of the addresses must know who sent the page there.
+		if (from.isValid() && from != lastShown) {
+			lastShown = from;
+			emit urlChanged(from.toString());
+		}
+		emit urlChanged(url.toString(QUrl::FullyEncoded));
+	});
 	connect(page, &QWebEnginePage::titleChanged, this, &QCefWidget::titleChanged);
 	connect(page, &QWebEnginePage::windowCloseRequested, this, [this]() {
 		// Only a close this widget asked for ends the page; the page is

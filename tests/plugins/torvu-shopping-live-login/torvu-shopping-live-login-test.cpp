@@ -138,6 +138,10 @@ protected:
 			server.route(path, [this, path](const QHttpServerRequest &request) {
 				const QString next = pages.value(path);
 				QHttpServerResponse response = next.isEmpty() ? page(path) : goTo(next);
+				if (!next.isEmpty() && serverRedirects.contains(path)) {
+					response = QHttpServerResponse(QHttpServerResponse::StatusCode::Found);
+					response.addHeader("Location", next.toUtf8());
+				}
 				for (const QByteArray &cookie : setCookies.value(path))
 					response.addHeader("Set-Cookie", cookie);
 				Q_UNUSED(request);
@@ -262,6 +266,8 @@ protected:
 	QString foreign;
 	QMap<QString, QString> pages;
 	QMap<QString, QList<QByteArray>> setCookies;
+	// Paths that send the browser on with a 302 rather than a script.
+	QStringList serverRedirects;
 	QByteArray storeReply = "{}";
 	QHttpServerResponse::StatusCode storeStatus = QHttpServerResponse::StatusCode::Ok;
 	VTOLoginInfo *login = nullptr;
@@ -578,15 +584,30 @@ TEST_F(ShoppingLogin, TheStoreSignInOpensTheQuillBayPageWithTheDeviceId)
 
 TEST_F(ShoppingLogin, ARedirectFromAForeignPageIsRefused)
 {
-	pages["/account"] = foreign + "/foreign";
-	pages["/foreign"] = "velto://broadcastlogin?token=planted-tok";
-	const Outcome outcome = run(VTOLoginInfo::UseForLogin, {"torvuLoginButton", ""});
-	EXPECT_FALSE(outcome.ok);
-	EXPECT_FALSE(outcome.result.contains("access_token"));
-	EXPECT_FALSE(outcome.result.contains("channel_name"));
-	// Refused, not retried: the dialog is not shown again.
-	EXPECT_EQ(outcome.dialogs, 1);
-	EXPECT_EQ(requestsTo("/foreign").size(), 1);
+	const struct {
+		const char *what;
+		QString account;
+		QStringList serverRedirects;
+		bool taken;
+	} cases[] = {
+		{"a foreign page's script", foreign + "/foreign", {}, false},
+		{"a foreign server's 302, the page never shown", foreign + "/foreign", {"/foreign"}, false},
+		{"a 302 of the login page's own server", "velto://broadcastlogin?token=own-tok", {"/account"}, true},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		pages["/account"] = c.account;
+		pages["/foreign"] = "velto://broadcastlogin?token=planted-tok";
+		serverRedirects = c.serverRedirects;
+		const int before = requestsTo("/foreign").size();
+		const Outcome outcome = run(VTOLoginInfo::UseForLogin, {"torvuLoginButton", ""});
+		EXPECT_EQ(outcome.ok, c.taken);
+		EXPECT_EQ(outcome.result.value("access_token").toString(), c.taken ? "own-tok" : "");
+		EXPECT_EQ(outcome.result.contains("channel_name"), c.taken);
+		// Refused, not retried: the dialog is not shown again.
+		EXPECT_EQ(outcome.dialogs, 1);
+		EXPECT_EQ(requestsTo("/foreign").size(), before + (c.taken ? 0 : 1));
+	}
 }
 
 // The page check's rules, one address after another.
