@@ -15,7 +15,6 @@
 #include <libwebfetch/requests.h>
 #include <libwebfetch/webfetch.h>
 
-#include <QUrlQuery>
 #include <QWidget>
 
 using namespace torvushopping;
@@ -24,14 +23,11 @@ using Reply = vto::http::Reply;
 
 namespace {
 
-// The store page's address as a log may show it: no query, which may carry the device id or a ticket.
+// The store page's address as a log may show it: the text as it came up to
+// its query, which may carry the device id or a ticket.
 QString withoutQuery(const QString &address)
 {
-	QUrl url(address);
-	url.setQuery(QString());
-	url.setFragment(QString());
-	url.setUserInfo(QString());
-	return url.toString();
+	return address.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
 }
 
 Request downloadRequest(const QString &url, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &receiverCheck,
@@ -46,7 +42,9 @@ Request downloadRequest(const QString &url, const VTOTorvuShoppingLIVEAPI::Recei
 	request.saveDir(torvuShoppingCacheDir());
 	if (receiver)
 		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
-	request.timeout(timeout);
+	// A negative time-out leaves the library's own.
+	if (timeout >= 0)
+		request.timeout(timeout);
 	return request;
 }
 
@@ -90,12 +88,14 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 				platform, json_string_value(object, QStringLiteral("profileImageUrl")),
 				[object, rotated, body, status, callback](bool ok, const QString &path) {
 					log_info(false, k_log_module, __FILE__, __LINE__,
-						 "Torvu Shopping Live refresh token and get user info success and image download succeed:%d",
+						 "Torvu Shopping Live refresh token and get user info success and "
+						 "image download succeed:%d",
 						 ok ? 1 : 0);
 					TorvuShoppingUserInfo user(object);
 					user.profileImagePath = ok ? path : QString();
 					user.accessToken = rotated;
-					callback(VTOSuccess, user, body, status, QNetworkReply::NoError);
+					if (callback)
+						callback(VTOSuccess, user, body, status, QNetworkReply::NoError);
 				},
 				receiver, receiverCheck, VELTO_NET_REQUEST_TIMEOUT());
 		},
@@ -110,14 +110,14 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 			postToMain(receiver, receiverCheck, [] {
 				VTOErrorHandler::ExtraData extra;
 				extra.urlPath = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT();
-				VTOErrorHandler::instance()->showAlertByVeltoCode(VTOErrorHandler::k_code_temp_error,
-										  QString::fromLatin1(k_service_name),
-										  QStringLiteral("TempErrorTryAgain"),
-										  extra, nullptr);
+				VTOErrorHandler::instance()->showAlertByVeltoCode(
+					VTOErrorHandler::k_code_temp_error, QString::fromLatin1(k_service_name),
+					QStringLiteral("TempErrorTryAgain"), extra, nullptr);
 			});
-			postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
-				callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
-			});
+			if (callback)
+				postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
+					callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
+				});
 		});
 	request.failResult([callback, receiver, receiverCheck](const Reply &reply) {
 		const QByteArray body = reply.data();
@@ -125,11 +125,13 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 		const QNetworkReply::NetworkError networkError = reply.error();
 		// The body is masked by the journal like every record; it holds no token of ours.
 		log_error(false, k_log_module, __FILE__, __LINE__,
-			  "Torvu Shopping Live refresh token and get user info failed, networkError: %d, statusCode: %d, data: %s",
+			  "Torvu Shopping Live refresh token and get user info failed, networkError: %d, statusCode: "
+			  "%d, data: %s",
 			  int(networkError), status, body.constData());
-		postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
-			callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
-		});
+		if (callback)
+			postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
+				callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
+			});
 	});
 	vto::http::request(request);
 }
@@ -158,19 +160,21 @@ void VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(const QWidget *widget, const std:
 	request.objectOkResult(
 		[widget, ok, refuse](const Reply &reply, const QJsonObject &object) {
 			const QString address = json_string_value(object, QStringLiteral("quillBayLoginUrl"));
-			if (!address.isEmpty() &&
-			    (address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://")))) {
+			if (!address.isEmpty() && (address.startsWith(QLatin1String("http://")) ||
+						   address.startsWith(QLatin1String("https://")))) {
 				if (ok)
 					postToMain(widget, {}, [ok, address] { ok(address); });
 				return;
 			}
 			const QByteArray shown = withoutQuery(address).toUtf8();
 			log_error(false, k_log_module, __FILE__, __LINE__,
-				  "Torvu Shopping Live get store login url failed, invalid login url: %s", shown.constData());
+				  "Torvu Shopping Live get store login url failed, invalid login url: %s",
+				  shown.constData());
 			refuse(reply.data());
 		},
 		[refuse](const Reply &reply, const QJsonParseError &) {
-			log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live get store login url failed");
+			log_error(false, k_log_module, __FILE__, __LINE__,
+				  "Torvu Shopping Live get store login url failed");
 			refuse(reply.data());
 		});
 	request.failResult([refuse](const Reply &reply) {
@@ -180,8 +184,7 @@ void VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(const QWidget *widget, const std:
 	vto::http::request(request);
 }
 
-void VTOTorvuShoppingLIVEAPI::logoutTorvuShopping(const Platform *platform, const QString &accessToken,
-						  const QObject *)
+void VTOTorvuShoppingLIVEAPI::logoutTorvuShopping(const Platform *platform, const QString &accessToken, const QObject *)
 {
 	Request request(Request::ExcludeDefaultHeaders);
 	request.method(Request::Delete);
