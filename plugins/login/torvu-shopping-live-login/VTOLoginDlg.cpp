@@ -116,6 +116,9 @@ void VTOLoginDlg::on_torvuLoginButton_clicked()
 {
 	vto_ui_step(false, k_module, "Torvu login button", "Click", __FILE__, __LINE__);
 	m_loginUrl = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_TORVU_LOGIN_ACT();
+	if (m_loginUrl.isEmpty())
+		vto_warn(false, k_module, __FILE__, __LINE__, 0,
+			 "no account login page is configured (torvushopping/torvu_login_url)");
 	vto_info(false, k_module, __FILE__, __LINE__, 1, "login url with torvu: %s",
 		 without_query(m_loginUrl).constData());
 	accept();

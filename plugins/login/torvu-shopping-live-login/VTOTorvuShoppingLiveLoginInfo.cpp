@@ -11,6 +11,8 @@
 #include <obs-frontend-api.h>
 #include <obs-module.h>
 
+#include <algorithm>
+
 #include <QJsonValue>
 #include <QUrl>
 
@@ -175,6 +177,9 @@ bool VTOTorvuShoppingLiveLoginInfo::loginWithAccount(QHash<QString, QVariant> &r
 	const QString storePage = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_QUILL_BAY_LOGIN_ACT().arg(
 		vto_get_torvushopping_deviceId());
 	if (useFor == UseForStoreLogin) {
+		if (VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_QUILL_BAY_LOGIN_ACT().isEmpty())
+			vto_warn(false, k_module, __FILE__, __LINE__, 0,
+				 "no quill bay login page is configured (torvushopping/quill_bay_login_url)");
 		Browsing browsing = browsingFor(storePage);
 		del_pannel_cookies(k_store_cookies);
 		const vto_result_checker checker = [&browsing](QHash<QString, QVariant> &hash, const QString &url,
