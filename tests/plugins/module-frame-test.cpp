@@ -164,7 +164,15 @@ INSTANTIATE_TEST_SUITE_P(
 			  {{"velto_region_source", 0x38AF0005}},
 			  "RegionSourceName",
 			  "Region Capture"},
-		ModuleRow{"facebook-signin", "facebook-signin", "facebook-signin", false, true, {}, nullptr, nullptr}),
+		ModuleRow{"facebook-signin", "facebook-signin", "facebook-signin", false, true, {}, nullptr, nullptr},
+		ModuleRow{"torvu-shopping-live-login",
+			  "TorvuShoppingLive-login",
+			  "TorvuShoppingLive-login",
+			  true,
+			  true,
+			  {},
+			  "StoreLogin",
+			  "Sign in with your Quill Bay store"}),
 	[](const testing::TestParamInfo<ModuleRow> &info) {
 		std::string name = info.param.module;
 		for (char &c : name)
@@ -182,7 +190,8 @@ TEST(StudioLoader, LoadsEachOfOurModulesFromTheRunFolder)
 	options.system_folder = false;
 	const vto_module_load_result result = vto_load_modules(options);
 	EXPECT_TRUE(result.failed.empty());
-	for (const char *name : {"velto-sticker-source", "velto-monitor-capture", "facebook-signin"}) {
+	for (const char *name : {"velto-sticker-source", "velto-monitor-capture", "facebook-signin",
+				 "torvu-shopping-live-login"}) {
 		SCOPED_TRACE(name);
 		EXPECT_NE(std::find(result.loaded.begin(), result.loaded.end(), name), result.loaded.end());
 		EXPECT_NE(obs_get_module(name), nullptr);

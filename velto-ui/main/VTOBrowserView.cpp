@@ -28,6 +28,20 @@ void log_line(const char *text)
 	log_info(false, k_module, __FILE__, __LINE__, "%s", text);
 }
 
+// The check sees the cookies the page itself is sent, so that a page of
+// another site cannot plant a cookie the check would take for its own.
+bool cookie_covers_host(const std::string &domain, const QString &host)
+{
+	const QString name = QString::fromStdString(domain);
+	if (host.isEmpty())
+		return false;
+	if (name.isEmpty())
+		return true;
+	if (!name.startsWith(QLatin1Char('.')))
+		return host.compare(name, Qt::CaseInsensitive) == 0;
+	return host.compare(name.mid(1), Qt::CaseInsensitive) == 0 || host.endsWith(name, Qt::CaseInsensitive);
+}
+
 } // namespace
 
 VTOBrowserView::EventLoop::EventLoop() : loop(new QEventLoop), timer(new QTimer)
@@ -190,10 +204,12 @@ void VTOBrowserView::urlChanged(const QString &url)
 
 		log_line("begin read browser cookies");
 		if (auto *store = dynamic_cast<VTOQCefCookieManager *>(cookieStore)) {
-			store->readAllCookies([wait](const std::vector<VTOQCefCookieManager::Cookie> &cookies) {
+			const QString host = QUrl(url).host();
+			store->readAllCookies([wait, host](const std::vector<VTOQCefCookieManager::Cookie> &cookies) {
 				for (const auto &cookie : cookies)
-					wait->cookies.insert(QString::fromStdString(cookie.name),
-							     QString::fromStdString(cookie.value));
+					if (cookie_covers_host(cookie.domain, host))
+						wait->cookies.insert(QString::fromStdString(cookie.name),
+								     QString::fromStdString(cookie.value));
 				if (wait->state.load() != EventLoop::Waiting)
 					return;
 				log_line("complete read browser cookies");

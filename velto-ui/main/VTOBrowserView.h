@@ -1,8 +1,8 @@
 #pragma once
 // A modal dialog showing one web page: after every URL change a check the
 // caller supplies decides, from the URL and optionally the cookies of the
-// page's store, whether the dialog ends accepted (1), rejected (0) or the
-// page goes on.
+// page's store that are sent to that URL's host, whether the dialog ends
+// accepted (1), rejected (0) or the page goes on.
 
 #include <host-api/frontend-types.h>
 #include <libwidgetkit/VTOCloseDialog.h>

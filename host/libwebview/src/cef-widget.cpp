@@ -144,6 +144,28 @@ void replaceScript(QWebEnginePage *page, const char *name, const QString &source
 PopupPage::PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent)
 	: QWebEnginePage(entry->profile(), parent), profileEntry(std::move(entry))
 {
+	// Else Chromium drops a page's own redirect to an application scheme
+	// before we could see it.
+	settings()->setUnknownUrlSchemePolicy(QWebEngineSettings::AllowAllUnknownUrlSchemes);
+}
+
+bool PopupPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+	// The engine's own schemes and the web's; any other belongs to an application.
+	static const QStringList web = {
+		QStringLiteral("http"),       QStringLiteral("https"),    QStringLiteral("about"),
+		QStringLiteral("data"),       QStringLiteral("blob"),     QStringLiteral("file"),
+		QStringLiteral("filesystem"), QStringLiteral("qrc"),      QStringLiteral("javascript"),
+		QStringLiteral("chrome"),     QStringLiteral("devtools"), QStringLiteral("view-source")};
+	if (web.contains(url.scheme().toLower())) {
+		if (isMainFrame)
+			lastWebRequest = url;
+		return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
+	}
+	// Never handed to the desktop: a login's answer is for the page's owner.
+	if (isMainFrame)
+		emit appSchemeNavigation(url, lastWebRequest);
+	return false;
 }
 
 QWebEnginePage *PopupPage::createWindow(WebWindowType)
@@ -182,7 +204,18 @@ CefWidget::CefWidget(QWidget *parent, std::shared_ptr<ProfileEntry> entry, const
 	setInitScript(options.script);
 	applyCss();
 
-	connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) { emit urlChanged(url.toString()); });
+	connect(page, &QWebEnginePage::urlChanged, this, [this](const QUrl &url) {
+		lastShown = url;
+		emit urlChanged(url.toString());
+	});
+	connect(page, &PopupPage::appSchemeNavigation, this, [this](const QUrl &url, const QUrl &from) {
+		// A check of the addresses must know who sent the page there.
+		if (from.isValid() && from != lastShown) {
+			lastShown = from;
+			emit urlChanged(from.toString());
+		}
+		emit urlChanged(url.toString(QUrl::FullyEncoded));
+	});
 	connect(page, &QWebEnginePage::titleChanged, this, &QCefWidget::titleChanged);
 	connect(page, &QWebEnginePage::windowCloseRequested, this, [this]() {
 		// Only a close this widget asked for ends the page; the page is

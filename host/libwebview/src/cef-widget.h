@@ -57,6 +57,8 @@ private:
 	PageOptions options;
 	QPointer<QWebEngineView> view;
 	std::unique_ptr<QWebEngineUrlRequestInterceptor> interceptor;
+	// The last address reported through urlChanged.
+	QUrl lastShown;
 	// Carries the page's sendToCpp calls; outlives the page.
 	QWebChannel *channel = nullptr;
 	bool firstLoadEnded = false;
@@ -82,11 +84,20 @@ class PopupPage final : public QWebEnginePage {
 public:
 	PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent);
 
+signals:
+	// The page went to an application's own scheme ("velto://..."): the
+	// address is reported, the page stays where it was. from is the web
+	// address the main frame asked for last: the page that sent it there,
+	// also one whose server redirected at once and which was never shown.
+	void appSchemeNavigation(const QUrl &url, const QUrl &from);
+
 protected:
 	QWebEnginePage *createWindow(WebWindowType type) override;
+	bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
 
 private:
 	std::shared_ptr<ProfileEntry> profileEntry;
+	QUrl lastWebRequest;
 };
 
 } // namespace vto::webview

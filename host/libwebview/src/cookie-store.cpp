@@ -54,7 +54,8 @@ void CookieStore::readAllCookies(const CookiesCallback &callback)
 		std::vector<Cookie> cookies;
 		if (auto entry = weak.lock()) {
 			for (const QNetworkCookie &cookie : entry->cookies())
-				cookies.push_back({cookie.name().toStdString(), cookie.value().toStdString()});
+				cookies.push_back({cookie.name().toStdString(), cookie.value().toStdString(),
+						   cookie.domain().toStdString()});
 		}
 		callback(cookies);
 	};

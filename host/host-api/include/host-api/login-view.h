@@ -20,9 +20,11 @@ class QWidget;
 void del_pannel_cookies(const QString &cookieStore);
 
 // Shows the modal browser window on url with the cookie store of that name.
-// checker sees every URL the page goes to with the store's cookies when
-// readCookies is set: its Accept ends the window with true, its Reject with
-// false; closing the window gives false. False at once without a front end.
+// checker sees every URL the page goes to (an application scheme's right
+// after the web page that sent the browser there) with the store's cookies
+// for that URL's host when readCookies is set: its Accept ends the window
+// with true, its Reject with false; closing the window gives false. False at
+// once without a front end.
 bool vto_browser_view(QHash<QString, QVariant> &result, const QUrl &url,
 		      const std::map<std::string, std::string> &headers, const QString &cookieStore,
 		      const vto_result_checker &checker, QWidget *parent, bool readCookies);

@@ -33,6 +33,9 @@ public:
 	struct Cookie {
 		std::string name;
 		std::string value;
+		// As the store keeps it: a leading dot for a domain cookie, the bare
+		// host for a host-only one.
+		std::string domain;
 	};
 	using CookiesCallback = std::function<void(const std::vector<Cookie> &cookies)>;
 
