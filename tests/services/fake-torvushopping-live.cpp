@@ -18,6 +18,13 @@ namespace vto::services {
 
 namespace {
 
+// The service sends ids as numbers.
+QString id_of(const QJsonObject &object)
+{
+	const QJsonValue id = object.value(QStringLiteral("id"));
+	return id.isDouble() ? QString::number(qint64(id.toDouble())) : id.toString();
+}
+
 QString method_name(QHttpServerRequest::Method method)
 {
 	const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
@@ -93,7 +100,7 @@ struct FakeShoppingLive::Impl {
 	{
 		const QString id = QString::number(nextLiving++);
 		QJsonObject living = from;
-		living.insert(QStringLiteral("id"), id);
+		living.insert(QStringLiteral("id"), id.toLongLong());
 		living.insert(QStringLiteral("status"), QStringLiteral("ONAIR"));
 		living.insert(QStringLiteral("displayType"), QStringLiteral("NORMAL"));
 		living.insert(QStringLiteral("releaseLevel"), releaseLevel);
@@ -132,7 +139,7 @@ struct FakeShoppingLive::Impl {
 			if (takeFault(QStringLiteral("onair"), fault))
 				return faultReply(fault);
 			for (const QJsonObject &schedule : schedules)
-				if (schedule.value(QStringLiteral("id")).toString() == id)
+				if (id_of(schedule) == id)
 					return json_reply(newLiving(
 						schedule, schedule.value(QStringLiteral("releaseLevel")).toString(),
 						schedule.value(QStringLiteral("broadcastType")).toString()));
@@ -157,7 +164,7 @@ struct FakeShoppingLive::Impl {
 			return json_reply(living);
 		}
 		for (QJsonObject &schedule : schedules) {
-			if (schedule.value(QStringLiteral("id")).toString() != id)
+			if (id_of(schedule) != id)
 				continue;
 			if (update)
 				for (auto it = body.begin(); it != body.end(); ++it)
@@ -276,7 +283,7 @@ void FakeShoppingLive::setSchedules(const QList<QJsonObject> &schedules)
 	std::lock_guard lock(d->mutex);
 	d->schedules = schedules;
 	for (const QJsonObject &schedule : schedules)
-		d->routeSchedule(schedule.value(QStringLiteral("id")).toString());
+		d->routeSchedule(id_of(schedule));
 }
 
 void FakeShoppingLive::setSchedulePage(const QJsonValue &page)

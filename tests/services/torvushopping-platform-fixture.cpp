@@ -76,7 +76,8 @@ VTOPlatformTorvuShoppingLIVE *ShoppingTest::seed(const QString &uuid, const QStr
 QJsonObject ShoppingTest::schedule(const QString &id, const QString &title, const QString &image,
 				   const QString &releaseLevel)
 {
-	return {{"id", id},
+	// The service's ids are numbers.
+	return {{"id", id.toLongLong()},
 		{"title", title},
 		{"standByImage", image},
 		{"presetting", true},

@@ -325,26 +325,31 @@ void VTOPlatformTorvuShoppingLIVE::updateScheduleList()
 				self->m_launcherScheduleList = list;
 				return;
 			}
-			self->m_launcherScheduleList.clear();
-			QString code;
-			QString message;
-			VTOTorvuShoppingLIVEAPI::getErrorCodeMessage(body, code, message);
-			VTOErrorHandler::ExtraData extra;
-			extra.urlPath = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_SCHEDULE_LIST_ACT();
-			extra.extraValues.insert(QStringLiteral("errorCode"), code);
-			extra.extraValues.insert(QStringLiteral("errorMessage"), message);
-			int veltoCode = 0;
-			if (kind == 3)
-				veltoCode = 10000;
-			else if (kind == 2)
-				veltoCode = 30003;
-			if (veltoCode == 0)
-				return;
-			const VTOErrorHandler::RetData error = VTOErrorHandler::instance()->getAlertStringByVeltoCode(
-				veltoCode, QLatin1String(k_platform_name), QString(), extra);
-			self->scheduleSelection = createErrorMap(self->getChannelName(), error);
+			self->applyLauncherScheduleFailure(kind, body);
 		},
 		1, id, QLatin1String(k_kind_launcher), this, aliveCheck(this));
+}
+
+void VTOPlatformTorvuShoppingLIVE::applyLauncherScheduleFailure(int kind, const QByteArray &body)
+{
+	m_launcherScheduleList.clear();
+	int veltoCode = 0;
+	if (kind == VTONetworkError)
+		veltoCode = VTOErrorHandler::k_code_network_failure;
+	else if (kind == VTOTokenExpired)
+		veltoCode = 30003;
+	if (veltoCode == 0)
+		return;
+	QString code;
+	QString message;
+	VTOTorvuShoppingLIVEAPI::getErrorCodeMessage(body, code, message);
+	VTOErrorHandler::ExtraData extra;
+	extra.urlPath = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_SCHEDULE_LIST_ACT();
+	extra.extraValues.insert(QStringLiteral("errorCode"), code);
+	extra.extraValues.insert(QStringLiteral("errorMessage"), message);
+	const VTOErrorHandler::RetData error = VTOErrorHandler::instance()->getAlertStringByVeltoCode(
+		veltoCode, QLatin1String(k_platform_name), QString(), extra);
+	scheduleSelection = createErrorMap(getChannelName(), error);
 }
 
 void VTOPlatformTorvuShoppingLIVE::fillScheduleList()

@@ -146,6 +146,7 @@ public:
 				 const AliveCheck &alive);
 	void updateScheduleRequest(const BodyCallback &callback, const QString &scheduleId, const QObject *receiver,
 				   const AliveCheck &alive);
+	using VTOPlatformBase::getScheduleList;
 	void getScheduleList(const ScheduleListCallback &callback, int page, quint64 requestId, const QString &kind,
 			     const QObject *receiver, const AliveCheck &alive);
 	void downloadScheduleListImage(const ScheduleListCallback &callback, int page, int totalCount,
@@ -162,6 +163,8 @@ public:
 	void setLiveInfoScheduleList(const QList<ScheduleInfo> &list) { m_liveInfoScheduleList = list; }
 	const QList<ScheduleInfo> &launcherScheduleList() const { return m_launcherScheduleList; }
 	const QVariantMap &scheduleErrorRecord() const { return scheduleSelection; }
+	// A failed launcher list: kind 3 (network) and 2 (expired login) become the error record.
+	void applyLauncherScheduleFailure(int kind, const QByteArray &body);
 	// Process-wide counters of the launcher's and the notice's requests.
 	static quint64 nextLauncherRequestId();
 	static quint64 nextNoticeRequestId();
