@@ -271,7 +271,7 @@ QJsonObject row_for_service_error(const QString &section, const QByteArray &body
 	return {};
 }
 
-QJsonObject row_for_velto_code(int code)
+QJsonObject row_for_velto_code(int code, const QString &preferredSection)
 {
 	Table &t = table();
 	if (t_reading)
@@ -283,6 +283,17 @@ QJsonObject row_for_velto_code(int code)
 		root = t.root;
 	}
 	const QString wanted = QString::number(code);
+	// Services number their own rows: the caller's section has its say
+	// first, then the shared one; another service's row only after both.
+	for (const QString &name : {preferredSection, QStringLiteral("default")}) {
+		if (name.isEmpty())
+			continue;
+		for (const QJsonValue &row : root.value(name).toObject().value(QStringLiteral("data")).toArray()) {
+			const QJsonObject err = row.toObject().value(QStringLiteral("err")).toObject();
+			if (text_of(err.value(QStringLiteral("veltoCode"))) == wanted)
+				return err;
+		}
+	}
 	for (auto section = root.begin(); section != root.end(); ++section) {
 		for (const QJsonValue &row : section->toObject().value(QStringLiteral("data")).toArray()) {
 			const QJsonObject err = row.toObject().value(QStringLiteral("err")).toObject();

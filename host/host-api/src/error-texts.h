@@ -43,9 +43,10 @@ QJsonObject row_before_custom(const QString &section, const QString &code, int s
 			      const QString &phase);
 QJsonObject row_for_service_error(const QString &section, const QByteArray &body, const QString &phase);
 
-// The "err" object of the first row of any section whose own "veltoCode" is
-// code; empty when none lists it.
-QJsonObject row_for_velto_code(int code);
+// The "err" object of the first row whose own "veltoCode" is code: in the
+// preferred section, else in "default", else in any section; empty when
+// none lists it.
+QJsonObject row_for_velto_code(int code, const QString &preferredSection = {});
 
 // The message key of a "default" row by its "defaultKey", empty when none.
 QString default_key(const QString &name);

@@ -15,7 +15,6 @@
 #include <libwebfetch/requests.h>
 #include <libwebfetch/webfetch.h>
 
-#include <QUrlQuery>
 #include <QWidget>
 
 using namespace torvushopping;
@@ -24,14 +23,11 @@ using Reply = vto::http::Reply;
 
 namespace {
 
-// The store page's address as a log may show it: no query, which may carry the device id or a ticket.
+// The store page's address as a log may show it: the text as it came up to
+// its query, which may carry the device id or a ticket.
 QString withoutQuery(const QString &address)
 {
-	QUrl url(address);
-	url.setQuery(QString());
-	url.setFragment(QString());
-	url.setUserInfo(QString());
-	return url.toString();
+	return address.section(QLatin1Char('?'), 0, 0).section(QLatin1Char('#'), 0, 0);
 }
 
 Request downloadRequest(const QString &url, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &receiverCheck,
@@ -46,7 +42,9 @@ Request downloadRequest(const QString &url, const VTOTorvuShoppingLIVEAPI::Recei
 	request.saveDir(torvuShoppingCacheDir());
 	if (receiver)
 		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
-	request.timeout(timeout);
+	// A negative time-out leaves the library's own.
+	if (timeout >= 0)
+		request.timeout(timeout);
 	return request;
 }
 
@@ -95,7 +93,8 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 					TorvuShoppingUserInfo user(object);
 					user.profileImagePath = ok ? path : QString();
 					user.accessToken = rotated;
-					callback(VTOSuccess, user, body, status, QNetworkReply::NoError);
+					if (callback)
+						callback(VTOSuccess, user, body, status, QNetworkReply::NoError);
 				},
 				receiver, receiverCheck, VELTO_NET_REQUEST_TIMEOUT());
 		},
@@ -115,9 +114,10 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 										  QStringLiteral("TempErrorTryAgain"),
 										  extra, nullptr);
 			});
-			postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
-				callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
-			});
+			if (callback)
+				postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
+					callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
+				});
 		});
 	request.failResult([callback, receiver, receiverCheck](const Reply &reply) {
 		const QByteArray body = reply.data();
@@ -127,9 +127,10 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 		log_error(false, k_log_module, __FILE__, __LINE__,
 			  "Torvu Shopping Live refresh token and get user info failed, networkError: %d, statusCode: %d, data: %s",
 			  int(networkError), status, body.constData());
-		postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
-			callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
-		});
+		if (callback)
+			postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
+				callback(VTOFailed, TorvuShoppingUserInfo(), body, status, networkError);
+			});
 	});
 	vto::http::request(request);
 }

@@ -328,6 +328,9 @@ public:
 				   const ReceiverCheck &receiverCheck, int timeout);
 
 private:
+	// The frame's tests reach the request frame directly.
+	friend struct TorvuShoppingFrameAccess;
+
 	static vto::http::Request getJson(Platform *platform, const Url &url, VTOAPITorvuShoppingUrlType urlType,
 					  const OkCallback &ok, const FailCallback &fail, const QObject *receiver,
 					  const ReceiverCheck &receiverCheck, const QVariantMap &headers,
