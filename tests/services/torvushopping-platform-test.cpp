@@ -136,6 +136,7 @@ TEST_F(ShoppingPlatformTest, AFailedRefreshCarriesItsStatusAndTheLoginFailedText
 		{"server message with code", 500, R"({"errorCode":"E77","message":"broken"})", 0,
 		 QStringLiteral("Refresh token failed, server error msg: broken error code: E77")},
 		{"no message", 500, "", 0, QStringLiteral("Refresh token failed, velto code: ")},
+		{"expired login", 401, "", 5, QStringLiteral("Refresh token failed, velto code: 10002")},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);

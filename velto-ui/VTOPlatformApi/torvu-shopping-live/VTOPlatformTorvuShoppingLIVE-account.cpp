@@ -63,13 +63,13 @@ void shopping_save_secret_config(config_t *config)
 
 void VTOPlatformTorvuShoppingLIVE::loadUserInfo()
 {
-	userInfoData = UserInfo();
+	m_userInfo = UserInfo();
 	config_t *config = login_cookie_cache();
 	if (!config)
 		return;
 	for (int i = 0; i < int(std::size(k_shopping_user_keys)); ++i) {
 		const char *value = config_get_string(config, k_shopping_group, k_shopping_user_keys[i]);
-		*shopping_user_field(userInfoData, i) = value ? QString::fromUtf8(value) : QString();
+		*shopping_user_field(m_userInfo, i) = value ? QString::fromUtf8(value) : QString();
 	}
 }
 
@@ -78,7 +78,7 @@ void VTOPlatformTorvuShoppingLIVE::saveUserInfo() const
 	config_t *config = login_cookie_cache();
 	if (!config)
 		return;
-	UserInfo user = userInfoData;
+	UserInfo user = m_userInfo;
 	for (int i = 0; i < int(std::size(k_shopping_user_keys)); ++i)
 		config_set_string(config, k_shopping_group, k_shopping_user_keys[i],
 				  shopping_user_field(user, i)->toUtf8().constData());
@@ -87,7 +87,7 @@ void VTOPlatformTorvuShoppingLIVE::saveUserInfo() const
 
 void VTOPlatformTorvuShoppingLIVE::setUserInfo(const UserInfo &info)
 {
-	userInfoData = info;
+	m_userInfo = info;
 	saveUserInfo();
 }
 

@@ -81,8 +81,8 @@ QJsonObject VTOPlatformTorvuShoppingLIVE::livingBody(bool forCreation) const
 {
 	const PrepareLiveInfo &prepared = prepareLiveInfoData;
 	QJsonObject body{{"title", prepared.title},
-			 {"broadcasterId", userInfoData.broadcasterId},
-			 {"serviceId", userInfoData.serviceId},
+			 {"broadcasterId", m_userInfo.broadcasterId},
+			 {"serviceId", m_userInfo.serviceId},
 			 {"standByImage", prepared.standByImage},
 			 {"shoppingProducts", shopping_product_items(prepared.shoppingProducts, forCreation)},
 			 {"description", prepared.description},
@@ -111,7 +111,7 @@ void VTOPlatformTorvuShoppingLIVE::createLiving(const LivingCallback &callback, 
 			return;
 		if (kind != 0) {
 			if (callback)
-				callback(kind, self->livingInfoData, body);
+				callback(kind, self->m_livingInfo, body);
 			return;
 		}
 		self->m_livingCreated = true;
@@ -119,7 +119,7 @@ void VTOPlatformTorvuShoppingLIVE::createLiving(const LivingCallback &callback, 
 		self->applyPublishUrl();
 		if (!now) {
 			if (callback)
-				callback(0, self->livingInfoData, body);
+				callback(0, self->m_livingInfo, body);
 			return;
 		}
 		VTOTorvuShoppingLIVEAPI::getLivingInfo(
@@ -130,7 +130,7 @@ void VTOPlatformTorvuShoppingLIVE::createLiving(const LivingCallback &callback, 
 				if (readKind == 0)
 					self->prepareLiveInfoData.shareUrl = read.broadcastEndUrl;
 				if (callback)
-					callback(readKind, self->livingInfoData, body);
+					callback(readKind, self->m_livingInfo, body);
 			},
 			receiver, alive);
 	};
@@ -200,8 +200,8 @@ void VTOPlatformTorvuShoppingLIVE::updateScheduleRequest(const BodyCallback &cal
 {
 	const PrepareLiveInfo &prepared = prepareLiveInfoData;
 	QJsonObject body{{"title", prepared.title},
-			 {"broadcasterId", userInfoData.broadcasterId},
-			 {"serviceId", userInfoData.serviceId},
+			 {"broadcasterId", m_userInfo.broadcasterId},
+			 {"serviceId", m_userInfo.serviceId},
 			 {"standByImage", prepared.standByImage},
 			 {"externalExposeAgreementStatus", prepared.externalExposeAgreementStatus},
 			 {"shoppingProducts", shopping_product_items(prepared.shoppingProducts, false)},

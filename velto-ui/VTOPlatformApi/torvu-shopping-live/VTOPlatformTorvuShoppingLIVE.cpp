@@ -107,7 +107,7 @@ QString VTOPlatformTorvuShoppingLIVE::getAccessToken() const
 
 int VTOPlatformTorvuShoppingLIVE::getStoreAccountType() const
 {
-	return userInfoData.serviceId == QLatin1String("SELECTIVE") ? 1 : 2;
+	return m_userInfo.serviceId == QLatin1String("SELECTIVE") ? 1 : 2;
 }
 
 bool VTOPlatformTorvuShoppingLIVE::isScheduleLiveInfoChanged(const PrepareLiveInfo &prepared,
@@ -123,7 +123,7 @@ bool VTOPlatformTorvuShoppingLIVE::isScheduleLiveInfoChanged(const PrepareLiveIn
 
 void VTOPlatformTorvuShoppingLIVE::clearLiveInfo()
 {
-	livingInfoData = LivingInfo();
+	m_livingInfo = LivingInfo();
 	prepareLiveInfoData = PrepareLiveInfo();
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	store->setChannelInfoValue(getChannelUUID(), g_displayLine2, QString());
@@ -142,7 +142,7 @@ void VTOPlatformTorvuShoppingLIVE::setShareUrl(const QString &url)
 
 void VTOPlatformTorvuShoppingLIVE::applyPublishUrl()
 {
-	QStringList parts = livingInfoData.publishUrl.split(QLatin1Char('/'));
+	QStringList parts = m_livingInfo.publishUrl.split(QLatin1Char('/'));
 	const QString key = parts.takeLast();
 	streamKey = key.toStdString();
 	streamServer = parts.join(QLatin1Char('/')).toStdString();
@@ -355,8 +355,8 @@ bool VTOPlatformTorvuShoppingLIVE::handleMqttMessage(int kind, const QJsonObject
 QJsonObject VTOPlatformTorvuShoppingLIVE::getLiveStartParams() const
 {
 	QJsonObject params = VTOPlatformBase::getLiveStartParams();
-	params.insert(QStringLiteral("liveId"), livingInfoData.id);
-	params.insert(QStringLiteral("authToken"), userInfoData.accessToken);
+	params.insert(QStringLiteral("liveId"), m_livingInfo.id);
+	params.insert(QStringLiteral("authToken"), m_userInfo.accessToken);
 	// The back end knows the studio by its name, not by the header's device id.
 	params.insert(QStringLiteral("deviceId"), QStringLiteral("VeltoCast"));
 	params.insert(QStringLiteral("isRehearsal"), isRehearsal());
@@ -369,10 +369,7 @@ QJsonObject VTOPlatformTorvuShoppingLIVE::getWebChatInitParams() const
 {
 	// The page gets neither the token nor the signing key: the chat window
 	// sends for it.
-	return {{"broadcastId", livingInfoData.id},
-		{"X-LIVE-COMMERCE-DEVICE-ID", m_deviceId},
-		{"name", "torvushopping"},
-		{"host", vto_get_gpop_connection().apiBase},
-		{"isRehearsal", isRehearsal()},
-		{"isIIMS", livingInfoData.broadcastType == QLatin1String("PLANNING")}};
+	return {{"broadcastId", m_livingInfo.id}, {"X-LIVE-COMMERCE-DEVICE-ID", m_deviceId},
+		{"name", "torvushopping"},        {"host", vto_get_gpop_connection().apiBase},
+		{"isRehearsal", isRehearsal()},   {"isIIMS", m_livingInfo.broadcastType == QLatin1String("PLANNING")}};
 }

@@ -95,16 +95,16 @@ public:
 	void updateScheduleList() override;
 
 	// ---- Records ----
-	UserInfo &userInfo() { return userInfoData; }
-	const UserInfo &userInfo() const { return userInfoData; }
-	LivingInfo &livingInfo() { return livingInfoData; }
-	const LivingInfo &livingInfo() const { return livingInfoData; }
+	UserInfo &userInfo() { return m_userInfo; }
+	const UserInfo &userInfo() const { return m_userInfo; }
+	LivingInfo &livingInfo() { return m_livingInfo; }
+	const LivingInfo &livingInfo() const { return m_livingInfo; }
 	PrepareLiveInfo &prepareLiveInfo() { return prepareLiveInfoData; }
 	const PrepareLiveInfo &prepareLiveInfo() const { return prepareLiveInfoData; }
 	const PrepareLiveInfo &backupPrepareLiveInfoData() const { return m_backupPrepareLiveInfo; }
 	void setPrepareLiveInfo(const PrepareLiveInfo &info) { prepareLiveInfoData = info; }
 	void backupPrepareLiveInfo() { m_backupPrepareLiveInfo = prepareLiveInfoData; }
-	void setLivingInfo(const LivingInfo &info) { livingInfoData = info; }
+	void setLivingInfo(const LivingInfo &info) { m_livingInfo = info; }
 	const QString &getDeviceId() const { return m_deviceId; }
 	// The channel record's token, read from the store each time.
 	QString getAccessToken() const;
@@ -187,6 +187,10 @@ public slots:
 private slots:
 	void onShowScheLiveNotice();
 
+protected:
+	UserInfo m_userInfo;
+	LivingInfo m_livingInfo;
+
 private:
 	void onChannelRemoved(const QVariantMap &info);
 	void handleTokenExpired(const VTOErrorHandler::RetData &error, VTOAPITorvuShoppingType kind,
@@ -198,8 +202,6 @@ private:
 				 const QObject *receiver, const AliveCheck &alive);
 	QJsonObject livingBody(bool forCreation) const;
 
-	UserInfo userInfoData;
-	LivingInfo livingInfoData;
 	PrepareLiveInfo prepareLiveInfoData;
 	PrepareLiveInfo m_backupPrepareLiveInfo;
 	QList<ScheduleInfo> m_liveInfoScheduleList;
