@@ -346,6 +346,8 @@ bool VTOPlatformTorvuShoppingLIVE::handleMqttMessage(int kind, const QJsonObject
 {
 	if (kind != 2)
 		return true;
+	// The service ended the broadcast: nobody is asked whether to end it.
+	VTOPlatformApi::instance()->setLiveEndReason(QStringLiteral("LIVE_FINISHED_BY_PLATFORM"), 1);
 	VTOChannelDataAPI::instance()->stopStreaming();
 	VTOErrorHandler::instance()->showAlertByVeltoCode(k_shopping_code_finished, QLatin1String(k_platform_name),
 							  QString(), {}, nullptr);
