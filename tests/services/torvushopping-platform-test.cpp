@@ -342,6 +342,124 @@ TEST_F(ShoppingPlatformTest, OnlyTheRemovalOfItsOwnSignedInChannelClearsTheData)
 	}
 }
 
+// ---- The finish of a rehearsal and the rotated token ---------------------------------------
+
+TEST_F(ShoppingPlatformTest, FinishingAnEditedRehearsalOfARealScheduleAsksToSaveTheEdits)
+{
+	fake.setSchedules({schedule(QStringLiteral("7001"), QStringLiteral("Planned sale"))});
+	Platform::PrepareLiveInfo backup;
+	backup.isNowLiving = false;
+	backup.scheduleId = QStringLiteral("7001");
+	backup.releaseLevel = QStringLiteral("REAL");
+	backup.liveType = 2;
+	backup.title = QStringLiteral("Planned sale");
+	struct Case {
+		const char *name;
+		std::function<void(Platform::PrepareLiveInfo &)> edit;
+		bool asks;
+	};
+	const Case cases[] = {
+		{"edited", [](auto &p) { p.title = QStringLiteral("Planned sale, edited"); }, true},
+		{"unchanged", [](auto &) {}, false},
+		{"a test schedule",
+		 [](auto &p) {
+			 p.title = QStringLiteral("Edited");
+			 p.releaseLevel = QStringLiteral("TEST");
+		 },
+		 false},
+		{"a broadcast, not a rehearsal",
+		 [](auto &p) {
+			 p.title = QStringLiteral("Edited");
+			 p.liveType = 1;
+		 },
+		 false},
+		{"a new broadcast",
+		 [](auto &p) {
+			 p.title = QStringLiteral("Edited");
+			 p.isNowLiving = true;
+		 },
+		 false},
+	};
+	alertAnswer = int(QDialogButtonBox::Yes);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		shownAlerts.clear();
+		fake.clearSeen();
+		Platform::PrepareLiveInfo prepared = backup;
+		c.edit(prepared);
+		platform->setPrepareLiveInfo(backup);
+		platform->backupPrepareLiveInfo();
+		platform->setPrepareLiveInfo(prepared);
+		platform->onPrepareFinish();
+		EXPECT_EQ(shownAlerts.size(), c.asks ? 1u : 0u);
+		if (!c.asks)
+			continue;
+		ASSERT_TRUE(vto::test::waitUntil(
+			[&] {
+				return !fake.seenOf(QStringLiteral("PUT"), QStringLiteral("/v1/broadcasts/7001"))
+						.isEmpty();
+			},
+			10s));
+		EXPECT_EQ(fake.seenOf(QStringLiteral("PUT"), QStringLiteral("/v1/broadcasts/7001"))
+				  .first()
+				  .json.value(QStringLiteral("title"))
+				  .toString(),
+			  QStringLiteral("Planned sale, edited"));
+	}
+
+	// A save the service refuses alerts once, after the question.
+	shownAlerts.clear();
+	fake.fail(QStringLiteral("update"), ShoppingFault{500, R"({"errorCode":"E1","message":"no"})", 1});
+	Platform::PrepareLiveInfo prepared = backup;
+	prepared.description = QStringLiteral("Edited summary");
+	platform->setPrepareLiveInfo(backup);
+	platform->backupPrepareLiveInfo();
+	platform->setPrepareLiveInfo(prepared);
+	platform->onPrepareFinish();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return shownAlerts.size() == 2; }, 10s));
+	EXPECT_TRUE(drainMainThread());
+	EXPECT_EQ(shownAlerts.size(), 2u);
+}
+
+TEST_F(ShoppingPlatformTest, ATokenTheClientRenewedReachesTheChannelRecord)
+{
+	QSignalSpy modified(store, &VTOChannelDataAPI::channelModified);
+	platform->onTokenRefreshed(QStringLiteral("renewed-token-88"));
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			return store->getChannelInfo(QLatin1String(k_uuid)).value("access_token").toString() ==
+			       "renewed-token-88";
+		},
+		5s));
+	EXPECT_EQ(platform->getAccessToken(), QStringLiteral("renewed-token-88"));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !modified.isEmpty(); }, 5s));
+	EXPECT_EQ(modified.first().value(0).toString(), QLatin1String(k_uuid));
+}
+
+TEST_F(ShoppingPlatformTest, OnlyAPlannedHighQualityScheduleCountsAsHighResolution)
+{
+	QJsonObject high = schedule(QStringLiteral("7101"), QStringLiteral("High"));
+	high.insert(QStringLiteral("highQualityAvailable"), true);
+	QJsonObject normal = schedule(QStringLiteral("7102"), QStringLiteral("Normal"));
+	QJsonObject notPlanned = high;
+	notPlanned.insert(QStringLiteral("id"), 7103);
+	notPlanned.insert(QStringLiteral("broadcastType"), QStringLiteral("NORMAL"));
+	fake.setSchedules({high, normal, notPlanned});
+	auto done = std::make_shared<bool>(false);
+	platform->getScheduleList(
+		[done](int, const QList<Platform::ScheduleInfo> &, int, int, const QByteArray &) { *done = true; }, 1,
+		77, QLatin1String(Platform::k_kind_liveinfo), platform, Platform::aliveCheck(platform));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return *done; }, 10s));
+	EXPECT_TRUE(platform->isHighResolutionSLV(QStringLiteral("7101")));
+	EXPECT_FALSE(platform->isHighResolutionSLV(QStringLiteral("7102")));
+	EXPECT_FALSE(platform->isHighResolutionSLV(QStringLiteral("7103")));
+	EXPECT_FALSE(platform->isHighResolutionSLV(QStringLiteral("9999")));
+	Platform::PrepareLiveInfo prepared;
+	prepared.scheduleId = QStringLiteral("7101");
+	platform->setPrepareLiveInfo(prepared);
+	EXPECT_TRUE(platform->isHighQualityAvailable());
+}
+
 // ---- Records ------------------------------------------------------------------------------
 
 TEST(ShoppingPrepareInfo, AScheduleCountsAsChangedOnlyByItsEditableFields)
