@@ -181,8 +181,7 @@ void FakeTorvuShopping::setReply(const QString &method, const QString &path, con
 	setReplies(method, path, {reply});
 }
 
-void FakeTorvuShopping::setReplies(const QString &method, const QString &path,
-				   const QList<TorvuShoppingReply> &replies)
+void FakeTorvuShopping::setReplies(const QString &method, const QString &path, const QList<TorvuShoppingReply> &replies)
 {
 	{
 		std::lock_guard lock(d->mutex);

@@ -51,22 +51,24 @@ protected:
 	std::optional<ScheduleAnswer> schedules(int page, bool silent)
 	{
 		auto answer = std::make_shared<std::optional<ScheduleAnswer>>();
-		API::getScheduleList(
-			platform.get(), page, silent,
-			[answer](VTOAPITorvuShoppingType kind, const QList<API::ScheduleInfo> &list, int p, int total,
-				 const QByteArray &body) { *answer = ScheduleAnswer{kind, list, p, total, body}; },
-			&receiver, {});
+		API::getScheduleList(platform.get(), page, silent,
+				     [answer](VTOAPITorvuShoppingType kind, const QList<API::ScheduleInfo> &list, int p,
+					      int total, const QByteArray &body) {
+					     *answer = ScheduleAnswer{kind, list, p, total, body};
+				     },
+				     &receiver, {});
 		waitFor([answer] { return answer->has_value(); });
 		return *answer;
 	}
 	std::optional<UserAnswer> userInfo(const RecordingPlatform *target)
 	{
 		auto answer = std::make_shared<std::optional<UserAnswer>>();
-		API::refreshChannelToken(
-			target,
-			[answer](VTOAPITorvuShoppingType kind, const API::TorvuShoppingUserInfo &user, const QByteArray &,
-				 int status, QNetworkReply::NetworkError) { *answer = UserAnswer{kind, user, status}; },
-			&receiver, {});
+		API::refreshChannelToken(target,
+					 [answer](VTOAPITorvuShoppingType kind, const API::TorvuShoppingUserInfo &user,
+						  const QByteArray &, int status, QNetworkReply::NetworkError) {
+						 *answer = UserAnswer{kind, user, status};
+					 },
+					 &receiver, {});
 		waitFor([answer] { return answer->has_value(); });
 		return *answer;
 	}
@@ -76,8 +78,13 @@ protected:
 		auto answer = std::make_shared<std::optional<std::pair<bool, QString>>>();
 		QWidget widget;
 		API::getStoreLoginUrl(
-			&widget, [answer](const QString &address) { *answer = std::pair{true, address}; },
-			[answer](const QByteArray &body) { *answer = std::pair{false, QString::fromUtf8(body)}; });
+			&widget,
+			[answer](const QString &address) {
+				*answer = std::pair{true, address};
+			},
+			[answer](const QByteArray &body) {
+				*answer = std::pair{false, QString::fromUtf8(body)};
+			});
 		waitFor([answer] { return answer->has_value(); });
 		return *answer;
 	}
@@ -180,17 +187,20 @@ TEST_F(TorvuShoppingCallsTest, EachCallReadsOrIgnoresItsReplyBody)
 	auto pushed = std::make_shared<FrameOutcome>();
 	API::sendPushNotification(platform.get(), &receiver, okInto(pushed), failInto(pushed), {});
 	auto updated = std::make_shared<std::optional<std::pair<int, QByteArray>>>();
-	API::updateNowLiving(
-		platform.get(), "90", {{"title", "New"}},
-		[updated](VTOAPITorvuShoppingType kind, const QByteArray &body) { *updated = std::pair{int(kind), body}; },
-		&receiver, {});
+	API::updateNowLiving(platform.get(), "90", {{"title", "New"}},
+			     [updated](VTOAPITorvuShoppingType kind, const QByteArray &body) {
+				     *updated = std::pair{int(kind), body};
+			     },
+			     &receiver, {});
 	auto schedule = std::make_shared<std::optional<API::ScheduleInfo>>();
-	API::updateScheduleInfo(
-		platform.get(), "13", {{"title", "Edited"}},
-		[schedule](VTOAPITorvuShoppingType, const API::ScheduleInfo &info, const QByteArray &) { *schedule = info; },
-		&receiver, {});
-	ASSERT_TRUE(waitFor([&] { return created->has_value() && pushed->done() && updated->has_value() &&
-					  schedule->has_value(); }));
+	API::updateScheduleInfo(platform.get(), "13", {{"title", "Edited"}},
+				[schedule](VTOAPITorvuShoppingType, const API::ScheduleInfo &info, const QByteArray &) {
+					*schedule = info;
+				},
+				&receiver, {});
+	ASSERT_TRUE(waitFor([&] {
+		return created->has_value() && pushed->done() && updated->has_value() && schedule->has_value();
+	}));
 
 	// An empty success body is no broadcast; the record is a default one.
 	EXPECT_EQ((*created)->first, VTOFailed);
@@ -249,9 +259,10 @@ TEST_F(TorvuShoppingCallsTest, UserInfoTakesTheTokenFromTheHeaderAndSurvivesAFai
 		{"image missing, no header", url("/images/none.png"), false, false},
 	};
 	for (const auto &c : cases) {
-		TorvuShoppingReply reply = TorvuShoppingReply::json(
-			{{"broadcasterId", "caster-9"}, {"nickname", "Mina"}, {"profileImageUrl", c.imageUrl},
-			 {"serviceId", "SELECTIVE"}});
+		TorvuShoppingReply reply = TorvuShoppingReply::json({{"broadcasterId", "caster-9"},
+								     {"nickname", "Mina"},
+								     {"profileImageUrl", c.imageUrl},
+								     {"serviceId", "SELECTIVE"}});
 		if (c.header)
 			reply.headers.insert("X-LIVE-COMMERCE-AUTH", "tok-from-header-d4");
 		fake.setReply("GET", k_refresh, reply);
@@ -265,7 +276,8 @@ TEST_F(TorvuShoppingCallsTest, UserInfoTakesTheTokenFromTheHeaderAndSurvivesAFai
 		if (c.imageSaved) {
 			const QFileInfo saved(answer->user.profileImagePath);
 			EXPECT_TRUE(saved.fileName().startsWith("TorvuShoppingLIVE-")) << c.name;
-			EXPECT_EQ(saved.absolutePath(), QFileInfo(torvuShoppingCacheDir()).absoluteFilePath()) << c.name;
+			EXPECT_EQ(saved.absolutePath(), QFileInfo(torvuShoppingCacheDir()).absoluteFilePath())
+				<< c.name;
 			QFile file(saved.absoluteFilePath());
 			ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
 			EXPECT_EQ(file.readAll(), png) << c.name;
@@ -275,10 +287,12 @@ TEST_F(TorvuShoppingCallsTest, UserInfoTakesTheTokenFromTheHeaderAndSurvivesAFai
 	}
 	const std::vector<vto::test::Record> records = vto::test::journalRecords();
 	EXPECT_GE(vto::test::indexOfMessage(
-			  records, "Torvu Shopping Live refresh token and get user info success and image download succeed:1"),
+			  records,
+			  "Torvu Shopping Live refresh token and get user info success and image download succeed:1"),
 		  0);
 	EXPECT_GE(vto::test::indexOfMessage(
-			  records, "Torvu Shopping Live refresh token and get user info success and image download succeed:0"),
+			  records,
+			  "Torvu Shopping Live refresh token and get user info success and image download succeed:0"),
 		  0);
 	EXPECT_EQ(vto::test::secretsInJournals({{"token", k_token.toStdString()},
 						{"rotated token", "tok-from-header-d4"},
@@ -295,7 +309,8 @@ TEST_F(TorvuShoppingCallsTest, UserInfoNotAnObjectAlertsTryAgainThenFailsAndAFai
 	EXPECT_EQ(answer->kind, VTOFailed);
 	EXPECT_EQ(answer->status, 200);
 	ASSERT_EQ(alerts.size(), 1u);
-	EXPECT_EQ(alerts[0].message.toStdString(), "A temporary error occurred at Torvu Shopping LIVE. Please try again.");
+	EXPECT_EQ(alerts[0].message.toStdString(),
+		  "A temporary error occurred at Torvu Shopping LIVE. Please try again.");
 
 	alerts.clear();
 	fake.setReply("GET", k_refresh, TorvuShoppingReply::json({{"errorCode", 1031}}, 401));
@@ -329,12 +344,14 @@ TEST_F(TorvuShoppingCallsTest, StoreLoginUrlMustStartWithALowerCaseHttpScheme)
 		const auto answer = storeLogin();
 		ASSERT_TRUE(answer.has_value()) << c.name;
 		EXPECT_EQ(answer->first, c.accepted) << c.name;
-		const QString expected = c.accepted ? c.address.toString()
-						    : QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
+		const QString expected =
+			c.accepted ? c.address.toString()
+				   : QString::fromUtf8(QJsonDocument(body).toJson(QJsonDocument::Compact));
 		EXPECT_EQ(answer->second, expected) << c.name;
 		const TorvuShoppingSeenRequest seen = lastRequest();
 		EXPECT_TRUE(seen.signatureOk) << c.name;
-		EXPECT_EQ(seen.header("X-LIVE-COMMERCE-DEVICE-ID"), vto_get_torvushopping_deviceId().toUtf8()) << c.name;
+		EXPECT_EQ(seen.header("X-LIVE-COMMERCE-DEVICE-ID"), vto_get_torvushopping_deviceId().toUtf8())
+			<< c.name;
 		EXPECT_FALSE(seen.hasHeader("X-LIVE-COMMERCE-AUTH")) << c.name;
 		EXPECT_FALSE(seen.hasHeader("cookie")) << c.name;
 	}
@@ -345,8 +362,8 @@ TEST_F(TorvuShoppingCallsTest, StoreLoginUrlMustStartWithALowerCaseHttpScheme)
 	EXPECT_EQ(failed->second, R"({"code":30})");
 
 	const std::vector<vto::test::Record> records = vto::test::journalRecords();
-	EXPECT_GE(vto::test::indexOfMessage(
-			  records, "Torvu Shopping Live get store login url failed, invalid login url: HTTP://store.example/login"),
+	EXPECT_GE(vto::test::indexOfMessage(records, "Torvu Shopping Live get store login url failed, invalid login "
+						     "url: HTTP://store.example/login"),
 		  0);
 	EXPECT_EQ(vto::test::secretsInJournals({{"ticket", "tk-secret-2"}}), std::vector<std::string>{});
 }
@@ -359,7 +376,8 @@ TEST_F(TorvuShoppingCallsTest, ServiceErrorCodesShowTheirShippedTexts)
 		const char *key;
 		const char *message;
 	} cases[] = {
-		{30003, "", "The sign-in of Torvu Shopping LIVE has expired. Please sign in to Torvu Shopping LIVE again."},
+		{30003, "",
+		 "The sign-in of Torvu Shopping LIVE has expired. Please sign in to Torvu Shopping LIVE again."},
 		{30023, "", "The scheduled broadcast of Torvu Shopping LIVE could not be saved. Please try again."},
 		{30025, "TempErrorTryAgain", "A temporary error occurred at Torvu Shopping LIVE. Please try again."},
 		{30026, "", "Torvu Shopping LIVE ended the broadcast, so the live has stopped."},
@@ -367,8 +385,9 @@ TEST_F(TorvuShoppingCallsTest, ServiceErrorCodesShowTheirShippedTexts)
 	};
 	for (const auto &c : cases) {
 		alerts.clear();
-		const VTOErrorHandler::RetData shown = API::showApiErrorAlert(
-			R"({"errorCode": "E-9", "errorMessage": "from the service"})", c.code, "ignored", c.key, {}, nullptr);
+		const VTOErrorHandler::RetData shown =
+			API::showApiErrorAlert(R"({"errorCode": "E-9", "errorMessage": "from the service"})", c.code,
+					       "ignored", c.key, {}, nullptr);
 		ASSERT_EQ(alerts.size(), 1u) << c.code;
 		EXPECT_EQ(alerts[0].message.toStdString(), c.message) << c.code;
 		EXPECT_EQ(shown.errorCode, c.code);
@@ -379,7 +398,9 @@ TEST_F(TorvuShoppingCallsTest, ServiceErrorCodesShowTheirShippedTexts)
 	// Another service asking the same numbers keeps its own rows or the shared ones.
 	EXPECT_EQ(VTOErrorHandler::instance()->getAlertStringByVeltoCode(30026, "TORVU TV", {}).alertMsg.toStdString(),
 		  "TORVU TV reported an unknown error. Please try again later.");
-	EXPECT_EQ(VTOErrorHandler::instance()->getAlertStringByVeltoCode(30003, "OutputStream", {}).alertMsg.toStdString(),
+	EXPECT_EQ(VTOErrorHandler::instance()
+			  ->getAlertStringByVeltoCode(30003, "OutputStream", {})
+			  .alertMsg.toStdString(),
 		  "The server refused the stream. Check the stream key.");
 	// A schedule's expired login is an expired login for whoever reads the record.
 	EXPECT_EQ(VTOErrorHandler::instance()->getAlertStringByVeltoCode(30003, "Torvu Shopping LIVE", {}).errorType,
@@ -389,7 +410,8 @@ TEST_F(TorvuShoppingCallsTest, ServiceErrorCodesShowTheirShippedTexts)
 // The login plug-in's host calls reach the client.
 TEST_F(TorvuShoppingCallsTest, FrontEndSlotsAskTheServiceAndReadItsErrorBody)
 {
-	fake.setReply("GET", k_store_login, TorvuShoppingReply::json({{"quillBayLoginUrl", "https://store.example/in"}}));
+	fake.setReply("GET", k_store_login,
+		      TorvuShoppingReply::json({{"quillBayLoginUrl", "https://store.example/in"}}));
 	RUZOriravAPI table(nullptr);
 	QWidget widget;
 	auto address = std::make_shared<std::optional<QString>>();
@@ -424,6 +446,16 @@ TEST_F(TorvuShoppingCallsTest, LogoutSendsTheTokenGivenNotThePlatformsOwn)
 	EXPECT_EQ(vto::test::secretsInJournals({{"logout token", "tok-at-logout-e5"}}), std::vector<std::string>{});
 }
 
+TEST_F(TorvuShoppingCallsTest, DataPathMakesItsFolderButNotTheItem)
+{
+	const QString path = torvuShoppingDataPath("recent_products.json");
+	ASSERT_FALSE(path.isEmpty());
+	EXPECT_TRUE(path.endsWith("/VeltoCast/torvu_shopping/recent_products.json")) << path.toStdString();
+	EXPECT_TRUE(QFileInfo(QFileInfo(path).absolutePath()).isDir());
+	EXPECT_FALSE(QFileInfo::exists(path));
+	EXPECT_EQ(torvuShoppingCacheDir(), QFileInfo(path).absolutePath() + "/Cache");
+}
+
 TEST_F(TorvuShoppingCallsTest, ImageBatchAnswersOncePerUrlInOrderAndTheManagerMapsTheSavedOnes)
 {
 	const QString first = fake.setImage("/images/a.png", "first-image");
@@ -450,8 +482,8 @@ TEST_F(TorvuShoppingCallsTest, ImageBatchAnswersOncePerUrlInOrderAndTheManagerMa
 
 	auto map = std::make_shared<std::optional<QMap<QString, QString>>>();
 	VTOTorvuShoppingLIVEDataManager::instance()->downloadImages(
-		platform.get(), {first, missing},
-		[map](const QMap<QString, QString> &paths) { *map = paths; }, &receiver, {}, 5000);
+		platform.get(), {first, missing}, [map](const QMap<QString, QString> &paths) { *map = paths; },
+		&receiver, {}, 5000);
 	ASSERT_TRUE(waitFor([map] { return map->has_value(); }));
 	EXPECT_EQ((*map)->keys(), QStringList{first});
 }

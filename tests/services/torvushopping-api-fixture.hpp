@@ -26,11 +26,12 @@
 struct TorvuShoppingFrameAccess {
 	using API = VTOTorvuShoppingLIVEAPI;
 	static void get(API::Platform *platform, const QString &path, bool useToken, const API::OkCallback &ok,
-			const API::FailCallback &fail, const QObject *receiver, const API::ApiProperties &properties = {},
+			const API::FailCallback &fail, const QObject *receiver,
+			const API::ApiProperties &properties = {},
 			API::VTOAPITorvuShoppingUrlType type = API::VTOGetLivingInfo)
 	{
-		API::getJson(platform, API::Url{QUrl(API::getServiceUrl(path)), QString()}, type, ok, fail, receiver, {},
-			     {}, {}, useToken, properties, false, false);
+		API::getJson(platform, API::Url{QUrl(API::getServiceUrl(path)), QString()}, type, ok, fail, receiver,
+			     {}, {}, {}, useToken, properties, false, false);
 	}
 	static void remove(API::Platform *platform, const QString &path, const API::OkCallback &ok,
 			   const API::FailCallback &fail, const QObject *receiver)
@@ -98,11 +99,13 @@ protected:
 	void TearDown() override;
 
 	// A platform with the token and cookie given (empty: none).
-	std::unique_ptr<RecordingPlatform> makePlatform(const QString &token = k_token, const QString &cookie = k_cookie);
+	std::unique_ptr<RecordingPlatform> makePlatform(const QString &token = k_token,
+							const QString &cookie = k_cookie);
 	// ok and fail that fill the outcome and note "ok" or "fail" in events.
 	VTOTorvuShoppingLIVEAPI::OkCallback okInto(const std::shared_ptr<FrameOutcome> &outcome);
 	VTOTorvuShoppingLIVEAPI::FailCallback failInto(const std::shared_ptr<FrameOutcome> &outcome);
-	static bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds timeout = std::chrono::seconds(10));
+	static bool waitFor(const std::function<bool()> &done,
+			    std::chrono::milliseconds timeout = std::chrono::seconds(10));
 	// Every job queued on the main thread before this call has run.
 	static bool drainMainThread();
 	vto::services::TorvuShoppingSeenRequest lastRequest() const;

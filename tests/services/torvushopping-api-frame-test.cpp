@@ -32,13 +32,12 @@ TEST_F(TorvuShoppingFrameTest, TokenGetCarriesTokenDeviceAndRoutingHeadersSigned
 	platform->setLivingId("4242");
 	auto living = std::make_shared<std::optional<API::TorvuShoppingLivingInfo>>();
 	auto kind = std::make_shared<int>(-1);
-	API::getLivingInfo(
-		platform.get(), false,
-		[living, kind](VTOAPITorvuShoppingType k, const API::TorvuShoppingLivingInfo &info) {
-			*kind = k;
-			*living = info;
-		},
-		&receiver, {});
+	API::getLivingInfo(platform.get(), false,
+			   [living, kind](VTOAPITorvuShoppingType k, const API::TorvuShoppingLivingInfo &info) {
+				   *kind = k;
+				   *living = info;
+			   },
+			   &receiver, {});
 	ASSERT_TRUE(waitFor([living] { return living->has_value(); }));
 	EXPECT_EQ(*kind, VTOSuccess);
 	EXPECT_EQ((*living)->title, "Spring sale");
@@ -98,9 +97,8 @@ TEST_F(TorvuShoppingFrameTest, BodyAndVerbRequestsCarryTheTokenNeverTheCookie)
 	int answers = 0;
 	const QJsonObject body{{"title", "Night market"}, {"searchable", true}};
 	API::createNowLiving(platform.get(), body,
-			     [&answers](VTOAPITorvuShoppingType, const API::TorvuShoppingLivingInfo &, const QByteArray &) {
-				     ++answers;
-			     },
+			     [&answers](VTOAPITorvuShoppingType, const API::TorvuShoppingLivingInfo &,
+					const QByteArray &) { ++answers; },
 			     &receiver, {});
 	API::updateNowLiving(platform.get(), "77", body,
 			     [&answers](VTOAPITorvuShoppingType, const QByteArray &) { ++answers; }, &receiver, {});
@@ -135,7 +133,8 @@ TEST_F(TorvuShoppingFrameTest, GetReplyRotatesTheTokenEvenWhenItsBodyFailsOtherM
 	rotating.headers.insert("X-LIVE-COMMERCE-AUTH", "tok-rotated-b2");
 	fake.setReply("GET", k_living_path, rotating);
 	auto outcome = std::make_shared<FrameOutcome>();
-	TorvuShoppingFrameAccess::get(platform.get(), k_living_path, true, okInto(outcome), failInto(outcome), &receiver);
+	TorvuShoppingFrameAccess::get(platform.get(), k_living_path, true, okInto(outcome), failInto(outcome),
+				      &receiver);
 	ASSERT_TRUE(waitFor([outcome] { return outcome->done(); }));
 	EXPECT_EQ(outcome->fails, 1);
 	EXPECT_EQ(outcome->kind, VTOFailed);
@@ -153,8 +152,9 @@ TEST_F(TorvuShoppingFrameTest, GetReplyRotatesTheTokenEvenWhenItsBodyFailsOtherM
 	fake.setReply("PUT", "/v1/broadcasts/9", put);
 	fake.setReply("DELETE", "/v1/broadcasts/9", put);
 	bool updated = false;
-	API::updateNowLiving(platform.get(), "9", {}, [&updated](VTOAPITorvuShoppingType, const QByteArray &) { updated = true; },
-			     &receiver, {});
+	API::updateNowLiving(platform.get(), "9", {},
+			     [&updated](VTOAPITorvuShoppingType, const QByteArray &) { updated = true; }, &receiver,
+			     {});
 	auto removed = std::make_shared<FrameOutcome>();
 	TorvuShoppingFrameAccess::remove(platform.get(), "/v1/broadcasts/9", okInto(removed), failInto(removed),
 					 &receiver);
@@ -203,8 +203,9 @@ TEST_F(TorvuShoppingFrameTest, FailureKindsTable)
 	}
 	// Without a platform to hand it to, the caller gets the kind itself.
 	auto outcome = std::make_shared<FrameOutcome>();
-	API::processRequestFailCallback(nullptr, 401, "", API::VTOGetLivingInfo, QNetworkReply::AuthenticationRequiredError,
-					"/v1/broadcasts/1", &receiver, {}, failInto(outcome), {});
+	API::processRequestFailCallback(nullptr, 401, "", API::VTOGetLivingInfo,
+					QNetworkReply::AuthenticationRequiredError, "/v1/broadcasts/1", &receiver, {},
+					failInto(outcome), {});
 	ASSERT_TRUE(waitFor([outcome] { return outcome->done(); }));
 	EXPECT_EQ(outcome->kind, VTOTokenExpired);
 }
@@ -243,7 +244,8 @@ TEST_F(TorvuShoppingFrameTest, RealRepliesReachTheHandlerWithTheirKind)
 	fake.setReply("GET", k_living_path, TorvuShoppingReply::json({}, 401));
 	platform->handled.clear();
 	auto outcome = std::make_shared<FrameOutcome>();
-	TorvuShoppingFrameAccess::get(platform.get(), k_living_path, true, okInto(outcome), failInto(outcome), &receiver);
+	TorvuShoppingFrameAccess::get(platform.get(), k_living_path, true, okInto(outcome), failInto(outcome),
+				      &receiver);
 	ASSERT_TRUE(waitFor([outcome] { return outcome->done(); }));
 	ASSERT_EQ(platform->handled.size(), 1u);
 	EXPECT_EQ(platform->handled[0].data.errorType, VTOErrorHandler::k_error_type_expired_login);
@@ -253,7 +255,8 @@ TEST_F(TorvuShoppingFrameTest, ConnectionRefusedIsANetworkError)
 {
 	fake.stop();
 	auto outcome = std::make_shared<FrameOutcome>();
-	TorvuShoppingFrameAccess::get(platform.get(), k_living_path, true, okInto(outcome), failInto(outcome), &receiver);
+	TorvuShoppingFrameAccess::get(platform.get(), k_living_path, true, okInto(outcome), failInto(outcome),
+				      &receiver);
 	ASSERT_TRUE(waitFor([outcome] { return outcome->done(); }));
 	ASSERT_EQ(platform->handled.size(), 1u);
 	EXPECT_EQ(platform->handled[0].kind, VTONetworkError);
@@ -273,13 +276,19 @@ TEST_F(TorvuShoppingFrameTest, RequestPropertyLookupsTable)
 		{"empty map", {}, VTOFailed, true, true},
 		{"empty entry for every kind", {{VTOAllTypes, {}}}, VTOFailed, false, true},
 		{"empty entry for every kind, expired", {{VTOAllTypes, {}}}, VTOTokenExpired, false, true},
-		{"every kind wins over the kind's own", {{VTOAllTypes, noAlert}, {VTOFailed, alertNoExpiry}}, VTOFailed,
-		 false, true},
+		{"every kind wins over the kind's own",
+		 {{VTOAllTypes, noAlert}, {VTOFailed, alertNoExpiry}},
+		 VTOFailed,
+		 false,
+		 true},
 		{"the kind's own entry", {{VTOTokenExpired, alertNoExpiry}}, VTOTokenExpired, true, false},
 		{"another kind's entry", {{VTOTokenExpired, alertNoExpiry}}, VTOFailed, true, true},
 		{"empty entry of the kind", {{VTOFailed, {}}}, VTOFailed, false, true},
-		{"fully silent", {{VTOAllTypes, {{ApiPropertyShowAlert, false}, {ApiPropertyHandleTokenExpire, false}}}},
-		 VTOTokenExpired, false, false},
+		{"fully silent",
+		 {{VTOAllTypes, {{ApiPropertyShowAlert, false}, {ApiPropertyHandleTokenExpire, false}}}},
+		 VTOTokenExpired,
+		 false,
+		 false},
 	};
 	for (const auto &c : cases) {
 		EXPECT_EQ(API::isShowApiAlert(c.kind, c.properties), c.showAlert) << c.name;
@@ -292,8 +301,8 @@ TEST_F(TorvuShoppingFrameTest, TheHandlerGetsTheCallersPropertiesAndNothingRunsF
 	fake.setReply("GET", k_living_path, TorvuShoppingReply::json({}, 500));
 	const VTOTorvuShoppingApiProperties silent{{VTOAllTypes, {{ApiPropertyShowAlert, false}}}};
 	auto outcome = std::make_shared<FrameOutcome>();
-	TorvuShoppingFrameAccess::get(platform.get(), k_living_path, true, okInto(outcome), failInto(outcome), &receiver,
-				      silent);
+	TorvuShoppingFrameAccess::get(platform.get(), k_living_path, true, okInto(outcome), failInto(outcome),
+				      &receiver, silent);
 	ASSERT_TRUE(waitFor([outcome] { return outcome->done(); }));
 	ASSERT_EQ(platform->handled.size(), 1u);
 	EXPECT_EQ(platform->handled[0].properties, silent);
@@ -310,7 +319,8 @@ TEST_F(TorvuShoppingFrameTest, TheHandlerGetsTheCallersPropertiesAndNothingRunsF
 	// The fake answers one request at a time: the marker's answer comes after the first one's.
 	fake.setReply("GET", k_refresh_path, TorvuShoppingReply::json({}));
 	auto marker = std::make_shared<FrameOutcome>();
-	TorvuShoppingFrameAccess::get(platform.get(), k_refresh_path, true, okInto(marker), failInto(marker), &receiver);
+	TorvuShoppingFrameAccess::get(platform.get(), k_refresh_path, true, okInto(marker), failInto(marker),
+				      &receiver);
 	ASSERT_TRUE(waitFor([marker] { return marker->done(); }));
 	EXPECT_FALSE(late->done());
 	EXPECT_TRUE(platform->handled.empty());
@@ -340,9 +350,9 @@ TEST_F(TorvuShoppingFrameTest, SuccessLinesNameTheCallAndNoLineHoldsATokenCookie
 {
 	fake.setReply("GET", k_living_path, TorvuShoppingReply::json({}));
 	fake.setReply("GET", k_refresh_path, TorvuShoppingReply::json({}, 401));
-	for (const auto &[path, type] : {std::pair{k_living_path, API::VTOGetLivingInfo},
-					 std::pair{k_living_path, API::VTOProductSearchByTag},
-					 std::pair{k_refresh_path, API::VTORefreshToken}}) {
+	for (const auto &[path, type] :
+	     {std::pair{k_living_path, API::VTOGetLivingInfo}, std::pair{k_living_path, API::VTOProductSearchByTag},
+	      std::pair{k_refresh_path, API::VTORefreshToken}}) {
 		auto outcome = std::make_shared<FrameOutcome>();
 		TorvuShoppingFrameAccess::get(platform.get(), path, true, okInto(outcome), failInto(outcome), &receiver,
 					      {}, type);
@@ -352,7 +362,8 @@ TEST_F(TorvuShoppingFrameTest, SuccessLinesNameTheCallAndNoLineHoldsATokenCookie
 	EXPECT_GE(vto::test::indexOfMessage(records, "Torvu Shopping Live get living info success"), 0);
 	// A search logs with an empty name: two blanks.
 	EXPECT_GE(vto::test::indexOfMessage(records, "Torvu Shopping Live  success"), 0);
-	EXPECT_GE(vto::test::indexOfMessage(records, "Torvu Shopping Live get torvushopping user info invalid access token"),
+	EXPECT_GE(vto::test::indexOfMessage(records,
+					    "Torvu Shopping Live get torvushopping user info invalid access token"),
 		  0);
 	EXPECT_EQ(vto::test::secretsInJournals({{"token", k_token.toStdString()},
 						{"cookie", k_cookie.toStdString()},

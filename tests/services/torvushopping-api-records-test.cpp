@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <functional>
 #include <ctime>
+#include <functional>
 #include <string>
 
 using API = VTOTorvuShoppingLIVEAPI;
@@ -61,20 +61,13 @@ TEST(TorvuShoppingReaders, LenientValueReadersTable)
 		qint64 asInt64;
 		double asDouble;
 	} cases[] = {
-		{"true", true, 1, 1, 1},
-		{"false", false, 0, 0, 0},
-		{"2.7", true, 2, 2, 2.7},
-		{"0.5", false, 0, 0, 0.5},
-		{"-3.9", true, -3, -3, -3.9},
-		{"12345678901", true, 0, 12345678901LL, 12345678901.0},
-		{R"("1")", true, 1, 1, 1},
-		{R"("0")", false, 0, 0, 0},
-		{R"("12a")", false, 0, 0, 0},
-		{R"("true")", false, 0, 0, 0},
-		{R"("2.5")", false, 0, 0, 2.5},
-		{"null", true, 7, 7, 7},
-		{"[1]", true, 7, 7, 7},
-		{"", true, 7, 7, 7},
+		{"true", true, 1, 1, 1},        {"false", false, 0, 0, 0},
+		{"2.7", true, 2, 2, 2.7},       {"0.5", false, 0, 0, 0.5},
+		{"-3.9", true, -3, -3, -3.9},   {"12345678901", true, 0, 12345678901LL, 12345678901.0},
+		{R"("1")", true, 1, 1, 1},      {R"("0")", false, 0, 0, 0},
+		{R"("12a")", false, 0, 0, 0},   {R"("true")", false, 0, 0, 0},
+		{R"("2.5")", false, 0, 0, 2.5}, {"null", true, 7, 7, 7},
+		{"[1]", true, 7, 7, 7},         {"", true, 7, 7, 7},
 	};
 	for (const auto &c : cases) {
 		const QByteArray document = *c.json ? QByteArray("{\"k\":") + c.json + "}" : QByteArray("{}");
@@ -94,9 +87,12 @@ TEST(TorvuShoppingReaders, AmountTestCountsWholeHundredthsOnly)
 		const char *json;
 		bool carries;
 	} cases[] = {
-		{R"({"discountRate": 0.004})", false}, {R"({"discountRate": 0.01})", true},
-		{R"({"discountRate": "0.02"})", true}, {R"({"discountRate": "abc"})", false},
-		{R"({"discountRate": -5})", false},    {R"({"discountRate": true})", false},
+		{R"({"discountRate": 0.004})", false},
+		{R"({"discountRate": 0.01})", true},
+		{R"({"discountRate": "0.02"})", true},
+		{R"({"discountRate": "abc"})", false},
+		{R"({"discountRate": -5})", false},
+		{R"({"discountRate": true})", false},
 		{R"({})", false},
 	};
 	for (const auto &c : cases) {
@@ -126,14 +122,18 @@ TEST(TorvuShoppingReaders, ProductFieldsTable)
 		{"attachable text 0", R"({"attachable": "0"})", [](const auto &p) { return !p.attachable; }},
 		{"attachable 2.7", R"({"attachable": 2.7})", [](const auto &p) { return p.attachable; }},
 		{"attachable 0.5", R"({"attachable": 0.5})", [](const auto &p) { return !p.attachable; }},
-		{"product number as text", R"({"productNo": "12345"})", [](const auto &p) { return p.productNo == 12345; }},
+		{"product number as text", R"({"productNo": "12345"})",
+		 [](const auto &p) { return p.productNo == 12345; }},
 		{"product number bad text", R"({"productNo": "12a"})", [](const auto &p) { return p.productNo == 0; }},
 		{"numbers missing read as 0 text", R"({})",
 		 [](const auto &p) { return p.accountNo == "0" && p.channelNo == "0"; }},
 		{"minor purchase missing", R"({})", [](const auto &p) { return !p.isMinorPurchasable; }},
 		{"live discount from its price", R"({"liveDiscountPrice": 1500, "productStatus": "SALE"})",
-		 [](const auto &p) { return p.carriesLiveDiscount && p.hasLiveDiscount() && p.liveDiscountPrice == 1500; }},
-		{"sub list", R"({"attachmentType": "SUB"})", [](const auto &p) { return p.productType == VTOProductSub; }},
+		 [](const auto &p) {
+			 return p.carriesLiveDiscount && p.hasLiveDiscount() && p.liveDiscountPrice == 1500;
+		 }},
+		{"sub list", R"({"attachmentType": "SUB"})",
+		 [](const auto &p) { return p.productType == VTOProductSub; }},
 		{"lower-case sub", R"({"attachmentType": "sub"})",
 		 [](const auto &p) { return p.productType == VTOProductMain && p.attachmentType == "sub"; }},
 		{"numeric key as text", R"({"key": 1234567})", [](const auto &p) { return p.key == "1.23457e+06"; }},
@@ -153,7 +153,8 @@ TEST(TorvuShoppingReaders, ProductFieldsTable)
 
 TEST(TorvuShoppingReaders, LivingInfoDefaultsDifferFromWhatAReplyWithoutTheKeysGives)
 {
-	const API::TorvuShoppingLivingInfo read(object(R"({"shoppingProducts": [{"productNo": 5}, 3, {"productNo": 6}]})"));
+	const API::TorvuShoppingLivingInfo read(
+		object(R"({"shoppingProducts": [{"productNo": 5}, 3, {"productNo": 6}]})"));
 	const API::TorvuShoppingLivingInfo made;
 	EXPECT_EQ(read.id, "0");
 	EXPECT_TRUE(made.id.isEmpty());
@@ -194,7 +195,8 @@ TEST(TorvuShoppingReaders, ScheduleStartIsReadAsUtcPlusNineInAnyZone)
 	const qint64 expected = QDateTime(QDate(2024, 5, 1), QTime(11, 0), QTimeZone::utc()).toSecsSinceEpoch();
 	for (const char *zone : {"UTC", "Europe/Berlin", "America/New_York", "Asia/Seoul"}) {
 		const ZoneGuard guard(zone);
-		const API::ScheduleInfo schedule(object(R"({"id": 3, "expectedStartDate": "2024-05-01T20:00:00.000"})"));
+		const API::ScheduleInfo schedule(
+			object(R"({"id": 3, "expectedStartDate": "2024-05-01T20:00:00.000"})"));
 		EXPECT_EQ(schedule.timeStamp, quint32(expected)) << zone;
 		EXPECT_EQ(schedule.expectedStartDate, "2024-05-01T20:00:00.000") << zone;
 		EXPECT_FALSE(schedule.startTimeText.isEmpty()) << zone;
@@ -260,7 +262,8 @@ TEST(TorvuShoppingReaders, ChosenStartIsSentAsUtcPlusNineAcrossSummerTime)
 		EXPECT_EQ(API::expectedStartDateText(secs).toStdString(), c.sent) << c.name;
 	}
 	// Hour 12 without pm is the first hour of the day.
-	const QDateTime midnight = QDateTime::fromSecsSinceEpoch(API::timeTextToSecs(QDate(2024, 1, 15), "12", "30", false));
+	const QDateTime midnight =
+		QDateTime::fromSecsSinceEpoch(API::timeTextToSecs(QDate(2024, 1, 15), "12", "30", false));
 	EXPECT_EQ(midnight.time(), QTime(0, 30));
 }
 

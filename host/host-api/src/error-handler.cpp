@@ -297,7 +297,8 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertStringByVeltoCode(int veltoCod
 								    const QString &customErrName,
 								    const ExtraData &extra) const
 {
-	const QJsonObject err = veltoCode == 0 ? QJsonObject() : vto::errors::row_for_velto_code(veltoCode, platformName);
+	const QJsonObject err =
+		veltoCode == 0 ? QJsonObject() : vto::errors::row_for_velto_code(veltoCode, platformName);
 	if (err.isEmpty()) {
 		RetData data = getAlertStringByCustomErrName(
 			customErrName.isEmpty() ? QStringLiteral("requestFailed") : customErrName, platformName, extra);

@@ -88,7 +88,8 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 				platform, json_string_value(object, QStringLiteral("profileImageUrl")),
 				[object, rotated, body, status, callback](bool ok, const QString &path) {
 					log_info(false, k_log_module, __FILE__, __LINE__,
-						 "Torvu Shopping Live refresh token and get user info success and image download succeed:%d",
+						 "Torvu Shopping Live refresh token and get user info success and "
+						 "image download succeed:%d",
 						 ok ? 1 : 0);
 					TorvuShoppingUserInfo user(object);
 					user.profileImagePath = ok ? path : QString();
@@ -109,10 +110,9 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 			postToMain(receiver, receiverCheck, [] {
 				VTOErrorHandler::ExtraData extra;
 				extra.urlPath = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT();
-				VTOErrorHandler::instance()->showAlertByVeltoCode(VTOErrorHandler::k_code_temp_error,
-										  QString::fromLatin1(k_service_name),
-										  QStringLiteral("TempErrorTryAgain"),
-										  extra, nullptr);
+				VTOErrorHandler::instance()->showAlertByVeltoCode(
+					VTOErrorHandler::k_code_temp_error, QString::fromLatin1(k_service_name),
+					QStringLiteral("TempErrorTryAgain"), extra, nullptr);
 			});
 			if (callback)
 				postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
@@ -125,7 +125,8 @@ void VTOTorvuShoppingLIVEAPI::refreshChannelToken(const Platform *platform, cons
 		const QNetworkReply::NetworkError networkError = reply.error();
 		// The body is masked by the journal like every record; it holds no token of ours.
 		log_error(false, k_log_module, __FILE__, __LINE__,
-			  "Torvu Shopping Live refresh token and get user info failed, networkError: %d, statusCode: %d, data: %s",
+			  "Torvu Shopping Live refresh token and get user info failed, networkError: %d, statusCode: "
+			  "%d, data: %s",
 			  int(networkError), status, body.constData());
 		if (callback)
 			postToMain(receiver, receiverCheck, [callback, body, status, networkError] {
@@ -159,19 +160,21 @@ void VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(const QWidget *widget, const std:
 	request.objectOkResult(
 		[widget, ok, refuse](const Reply &reply, const QJsonObject &object) {
 			const QString address = json_string_value(object, QStringLiteral("quillBayLoginUrl"));
-			if (!address.isEmpty() &&
-			    (address.startsWith(QLatin1String("http://")) || address.startsWith(QLatin1String("https://")))) {
+			if (!address.isEmpty() && (address.startsWith(QLatin1String("http://")) ||
+						   address.startsWith(QLatin1String("https://")))) {
 				if (ok)
 					postToMain(widget, {}, [ok, address] { ok(address); });
 				return;
 			}
 			const QByteArray shown = withoutQuery(address).toUtf8();
 			log_error(false, k_log_module, __FILE__, __LINE__,
-				  "Torvu Shopping Live get store login url failed, invalid login url: %s", shown.constData());
+				  "Torvu Shopping Live get store login url failed, invalid login url: %s",
+				  shown.constData());
 			refuse(reply.data());
 		},
 		[refuse](const Reply &reply, const QJsonParseError &) {
-			log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live get store login url failed");
+			log_error(false, k_log_module, __FILE__, __LINE__,
+				  "Torvu Shopping Live get store login url failed");
 			refuse(reply.data());
 		});
 	request.failResult([refuse](const Reply &reply) {
@@ -181,8 +184,7 @@ void VTOTorvuShoppingLIVEAPI::getStoreLoginUrl(const QWidget *widget, const std:
 	vto::http::request(request);
 }
 
-void VTOTorvuShoppingLIVEAPI::logoutTorvuShopping(const Platform *platform, const QString &accessToken,
-						  const QObject *)
+void VTOTorvuShoppingLIVEAPI::logoutTorvuShopping(const Platform *platform, const QString &accessToken, const QObject *)
 {
 	Request request(Request::ExcludeDefaultHeaders);
 	request.method(Request::Delete);

@@ -20,8 +20,7 @@ inline constexpr const char k_header_routing[] = "apigw-routing-key";
 // Runs fn on the main thread while the application and the receiver live
 // and check accepts it, both when posting and when it runs. A null receiver
 // needs only the application.
-void postToMain(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check,
-		std::function<void()> fn);
+void postToMain(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check, std::function<void()> fn);
 
 // The HTTP layer's receiver check from the client's one.
 vto::http::Request::ReceiverCheck httpCheck(const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check);

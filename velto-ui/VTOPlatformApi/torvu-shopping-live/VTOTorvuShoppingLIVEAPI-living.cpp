@@ -56,8 +56,8 @@ void VTOTorvuShoppingLIVEAPI::getLivingInfo(Platform *platform, const QString &i
 					    const LivingInfoCallback &callback, const QObject *receiver,
 					    const ReceiverCheck &receiverCheck)
 {
-	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_GET_LIVING_INFO_ACT().arg(
-		segment(id), 0, QLatin1Char(' '));
+	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_GET_LIVING_INFO_ACT().arg(segment(id), 0,
+												    QLatin1Char(' '));
 	getJson(
 		platform, pathUrl(path), VTOGetLivingInfo,
 		[callback](const QJsonDocument &document) {
@@ -134,12 +134,12 @@ void VTOTorvuShoppingLIVEAPI::updateNowLiving(Platform *platform, const QString 
 		receiver, receiverCheck, {}, {});
 }
 
-void VTOTorvuShoppingLIVEAPI::updateScheduleInfo(Platform *platform, const QString &scheduleId,
-						 const QJsonObject &body, const UpdateScheduleCallback &callback,
-						 const QObject *receiver, const ReceiverCheck &receiverCheck)
+void VTOTorvuShoppingLIVEAPI::updateScheduleInfo(Platform *platform, const QString &scheduleId, const QJsonObject &body,
+						 const UpdateScheduleCallback &callback, const QObject *receiver,
+						 const ReceiverCheck &receiverCheck)
 {
-	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT().arg(
-		segment(scheduleId), 0, QLatin1Char(' '));
+	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT().arg(segment(scheduleId),
+												  0, QLatin1Char(' '));
 	putJson(
 		platform, pathUrl(path), body, VTOUpdateScheduleLiving,
 		[callback](const QJsonDocument &document) {
@@ -173,12 +173,14 @@ void VTOTorvuShoppingLIVEAPI::stopLiving(const Platform *platform, bool isReal,
 	if (receiver)
 		request.receiver(const_cast<QObject *>(receiver), httpCheck(receiverCheck));
 	request.okResult([callback](const vto::http::Reply &) {
-		log_info(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live stop torvushopping living success");
+		log_info(false, k_log_module, __FILE__, __LINE__,
+			 "Torvu Shopping Live stop torvushopping living success");
 		if (callback)
 			callback(true);
 	});
 	request.failResult([callback](const vto::http::Reply &) {
-		log_info(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live stop torvushopping living failed");
+		log_info(false, k_log_module, __FILE__, __LINE__,
+			 "Torvu Shopping Live stop torvushopping living failed");
 		if (callback)
 			callback(false);
 	});

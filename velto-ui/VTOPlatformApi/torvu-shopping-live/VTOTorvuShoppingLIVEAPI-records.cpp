@@ -76,7 +76,9 @@ QString startText(quint32 secs)
 	const QDateTime local = QDateTime::fromSecsSinceEpoch(secs);
 	const int offset = local.offsetFromUtc();
 	return QLocale(QLocale::English).toString(local, QStringLiteral("MM/dd/yyyy hh:mm AP")) +
-	       QStringLiteral(" UTC%1%2").arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+")).arg(std::abs(offset) / 3600);
+	       QStringLiteral(" UTC%1%2")
+		       .arg(offset < 0 ? QStringLiteral("-") : QStringLiteral("+"))
+		       .arg(std::abs(offset) / 3600);
 }
 
 } // namespace
@@ -159,39 +161,25 @@ bool VTOTorvuShoppingLIVEAPI::ProductInfo::hasLiveDiscount() const
 }
 
 VTOTorvuShoppingLIVEAPI::TorvuShoppingLivingInfo::TorvuShoppingLivingInfo(const QJsonObject &object)
-	: title(text(object, "title")),
-	  status(text(object, "status")),
-	  releaseLevel(text(object, "releaseLevel")),
-	  id(textFromNumber(object, "id")),
-	  streamSeq(textFromNumber(object, "streamSeq")),
-	  publishUrl(text(object, "publishUrl")),
-	  standByImage(text(object, "standByImage")),
-	  broadcastType(text(object, "broadcastType")),
-	  shoppingProducts(products(object)),
-	  broadcastEndUrl(text(object, "broadcastEndUrl")),
-	  displayType(text(object, "displayType")),
-	  displayCategory(category(object)),
-	  description(text(object, "description")),
+	: title(text(object, "title")), status(text(object, "status")), releaseLevel(text(object, "releaseLevel")),
+	  id(textFromNumber(object, "id")), streamSeq(textFromNumber(object, "streamSeq")),
+	  publishUrl(text(object, "publishUrl")), standByImage(text(object, "standByImage")),
+	  broadcastType(text(object, "broadcastType")), shoppingProducts(products(object)),
+	  broadcastEndUrl(text(object, "broadcastEndUrl")), displayType(text(object, "displayType")),
+	  displayCategory(category(object)), description(text(object, "description")),
 	  externalExposeAgreementStatus(text(object, "externalExposeAgreementStatus")),
-	  expectedStartDate(text(object, "expectedStartDate")),
-	  searchable(flag(object, "searchable", false)),
+	  expectedStartDate(text(object, "expectedStartDate")), searchable(flag(object, "searchable", false)),
 	  sendNotification(flag(object, "sendNotification", false))
 {
 }
 
 VTOTorvuShoppingLIVEAPI::ScheduleInfo::ScheduleInfo(const QJsonObject &object)
-	: title(text(object, "title")),
-	  description(text(object, "description")),
-	  serviceName(text(object, "serviceName")),
-	  id(textFromNumber(object, "id")),
-	  standByImage(text(object, "standByImage")),
-	  broadcasterId(text(object, "broadcasterId")),
-	  broadcastType(text(object, "broadcastType")),
-	  serviceId(text(object, "serviceId")),
-	  releaseLevel(text(object, "releaseLevel")),
-	  expectedStartDate(text(object, "expectedStartDate")),
-	  broadcastEndUrl(text(object, "broadcastEndUrl")),
-	  shoppingProducts(products(object))
+	: title(text(object, "title")), description(text(object, "description")),
+	  serviceName(text(object, "serviceName")), id(textFromNumber(object, "id")),
+	  standByImage(text(object, "standByImage")), broadcasterId(text(object, "broadcasterId")),
+	  broadcastType(text(object, "broadcastType")), serviceId(text(object, "serviceId")),
+	  releaseLevel(text(object, "releaseLevel")), expectedStartDate(text(object, "expectedStartDate")),
+	  broadcastEndUrl(text(object, "broadcastEndUrl")), shoppingProducts(products(object))
 {
 	updateStartTime(expectedStartDate);
 	displayCategory = category(object);
@@ -219,20 +207,15 @@ bool VTOTorvuShoppingLIVEAPI::ScheduleInfo::checkStartTime(int secondsBefore, in
 }
 
 VTOTorvuShoppingLIVEAPI::TorvuShoppingUserInfo::TorvuShoppingUserInfo(const QJsonObject &object)
-	: broadcastOwnerId(text(object, "broadcastOwnerId")),
-	  serviceId(text(object, "serviceId")),
-	  broadcasterId(text(object, "broadcasterId")),
-	  profileImageUrl(text(object, "profileImageUrl")),
-	  nickname(text(object, "nickname")),
-	  storeAccountNo(text(object, "storeAccountNo"))
+	: broadcastOwnerId(text(object, "broadcastOwnerId")), serviceId(text(object, "serviceId")),
+	  broadcasterId(text(object, "broadcasterId")), profileImageUrl(text(object, "profileImageUrl")),
+	  nickname(text(object, "nickname")), storeAccountNo(text(object, "storeAccountNo"))
 {
 }
 
 VTOTorvuShoppingLIVEAPI::GetSelectiveAccountStore::GetSelectiveAccountStore(const QJsonObject &object)
-	: channelNo(textFromNumber(object, "channelNo")),
-	  channelName(text(object, "channelName")),
-	  windowIconImageUrl(text(object, "windowIconImageUrl")),
-	  representImageUrl(text(object, "representImageUrl"))
+	: channelNo(textFromNumber(object, "channelNo")), channelName(text(object, "channelName")),
+	  windowIconImageUrl(text(object, "windowIconImageUrl")), representImageUrl(text(object, "representImageUrl"))
 {
 }
 

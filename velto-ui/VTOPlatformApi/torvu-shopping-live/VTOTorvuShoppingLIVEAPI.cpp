@@ -25,8 +25,7 @@ using Reply = vto::http::Reply;
 
 namespace torvushopping {
 
-void postToMain(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check,
-		std::function<void()> fn)
+void postToMain(const QObject *receiver, const VTOTorvuShoppingLIVEAPI::ReceiverCheck &check, std::function<void()> fn)
 {
 	QCoreApplication *app = QCoreApplication::instance();
 	const vto::QObjectPtr<QObject> appRef(app);
@@ -217,7 +216,8 @@ Request VTOTorvuShoppingLIVEAPI::getJson(Platform *platform, const Url &url, VTO
 				platform ? platform->getDeviceId() : QString());
 		// The cookie belongs to the sign-in: only the user-information path may carry it.
 		if (!cookie.isEmpty() &&
-		    url.url.toString() == getServiceUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT()))
+		    url.url.toString() ==
+			    getServiceUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_REFRESH_TOKEN_ACT()))
 			addCookie(request, cookie);
 	} else {
 		addCookie(request, cookie);
@@ -325,17 +325,19 @@ void VTOTorvuShoppingLIVEAPI::sendWithoutBody(const QByteArray &method, Platform
 }
 
 void VTOTorvuShoppingLIVEAPI::postJson(Platform *platform, const Url &url, const QJsonObject &body,
-				       VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok, const FailCallback &fail,
-				       const QObject *receiver, const ReceiverCheck &receiverCheck,
-				       const QVariantMap &headers, const ApiProperties &apiProperties)
+				       VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok,
+				       const FailCallback &fail, const QObject *receiver,
+				       const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+				       const ApiProperties &apiProperties)
 {
 	sendWithBody("POST", platform, url, body, urlType, ok, fail, receiver, receiverCheck, headers, apiProperties);
 }
 
 void VTOTorvuShoppingLIVEAPI::putJson(Platform *platform, const Url &url, const QJsonObject &body,
-				      VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok, const FailCallback &fail,
-				      const QObject *receiver, const ReceiverCheck &receiverCheck,
-				      const QVariantMap &headers, const ApiProperties &apiProperties)
+				      VTOAPITorvuShoppingUrlType urlType, const OkCallback &ok,
+				      const FailCallback &fail, const QObject *receiver,
+				      const ReceiverCheck &receiverCheck, const QVariantMap &headers,
+				      const ApiProperties &apiProperties)
 {
 	sendWithBody("PUT", platform, url, body, urlType, ok, fail, receiver, receiverCheck, headers, apiProperties);
 }
@@ -397,8 +399,8 @@ void VTOTorvuShoppingLIVEAPI::processRequestFailCallback(Platform *platform, int
 	VTOAPITorvuShoppingType kind = VTOFailed;
 	if (error >= 1 && error <= 99) {
 		kind = VTONetworkError;
-		log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live %s network error, statuscode: %d",
-			  name.constData(), statusCode);
+		log_error(false, k_log_module, __FILE__, __LINE__,
+			  "Torvu Shopping Live %s network error, statuscode: %d", name.constData(), statusCode);
 	} else if (statusCode == 401) {
 		const qint64 code = json_int64_value(vto_to_json_object(body), QStringLiteral("errorCode"), 0);
 		if (code == 1031) {
@@ -406,8 +408,8 @@ void VTOTorvuShoppingLIVEAPI::processRequestFailCallback(Platform *platform, int
 				  name.constData());
 		} else {
 			kind = VTOTokenExpired;
-			log_error(false, k_log_module, __FILE__, __LINE__, "Torvu Shopping Live %s invalid access token",
-				  name.constData());
+			log_error(false, k_log_module, __FILE__, __LINE__,
+				  "Torvu Shopping Live %s invalid access token", name.constData());
 		}
 	}
 

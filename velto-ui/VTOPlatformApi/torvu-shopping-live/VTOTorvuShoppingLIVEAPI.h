@@ -300,7 +300,8 @@ public:
 				    const ScheduleListCallback &callback, const QObject *receiver,
 				    const ReceiverCheck &receiverCheck);
 	static void sendNoticeRequest(Platform *platform, const QJsonObject &body, const QObject *receiver,
-				      const OkCallback &ok, const FailCallback &fail, const ReceiverCheck &receiverCheck);
+				      const OkCallback &ok, const FailCallback &fail,
+				      const ReceiverCheck &receiverCheck);
 	static void sendPushNotification(Platform *platform, const QObject *receiver, const OkCallback &ok,
 					 const FailCallback &fail, const ReceiverCheck &receiverCheck);
 
@@ -317,15 +318,13 @@ public:
 	static void getStoreLoginUrl(const QWidget *widget, const std::function<void(const QString &)> &ok,
 				     const std::function<void(const QByteArray &)> &fail);
 	// Sends the token given, not the platform's; nobody is told the outcome.
-	static void logoutTorvuShopping(const Platform *platform, const QString &accessToken,
-					const QObject *receiver);
+	static void logoutTorvuShopping(const Platform *platform, const QString &accessToken, const QObject *receiver);
 
 	// ---- Images ----
 	static void downloadImage(const Platform *platform, const QString &url, const ImageCallback &callback,
 				  const QObject *receiver, const ReceiverCheck &receiverCheck, int timeout);
-	static void downloadImages(const Platform *platform, const QList<QString> &urls,
-				   const ImagesCallback &callback, const QObject *receiver,
-				   const ReceiverCheck &receiverCheck, int timeout);
+	static void downloadImages(const Platform *platform, const QList<QString> &urls, const ImagesCallback &callback,
+				   const QObject *receiver, const ReceiverCheck &receiverCheck, int timeout);
 
 private:
 	// The frame's tests reach the request frame directly.
