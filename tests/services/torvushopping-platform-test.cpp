@@ -17,11 +17,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -458,6 +460,84 @@ TEST_F(ShoppingPlatformTest, OnlyAPlannedHighQualityScheduleCountsAsHighResoluti
 	prepared.scheduleId = QStringLiteral("7101");
 	platform->setPrepareLiveInfo(prepared);
 	EXPECT_TRUE(platform->isHighQualityAvailable());
+}
+
+// ---- Livings ------------------------------------------------------------------------------
+
+TEST_F(ShoppingPlatformTest, ALivingIsReadBackIntoThePreparedBroadcastWithItsPicture)
+{
+	refresh();
+	const QString picture = fake.addImage(QStringLiteral("stand-by.png"), vto::services::shopping_png());
+	Platform::PrepareLiveInfo prepared;
+	prepared.title = QStringLiteral("Opening");
+	prepared.standByImage = picture;
+	prepared.releaseLevel = QStringLiteral("REAL");
+	prepared.liveType = 1;
+	Platform::ProductInfo product;
+	product.key = QStringLiteral("prod-21");
+	product.introducing = true;
+	prepared.shoppingProducts = {product};
+	platform->setPrepareLiveInfo(prepared);
+	auto created = std::make_shared<int>(-1);
+	platform->createLiving(
+		[created](int kind, const Platform::LivingInfo &, const QByteArray &) { *created = kind; }, platform,
+		Platform::aliveCheck(platform));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return *created >= 0; }, 10s));
+	ASSERT_EQ(*created, 0);
+	ASSERT_TRUE(platform->isLivingCreated());
+	const QString id = platform->livingInfo().id;
+
+	// The service's copy changes; reading it back fills the prepared broadcast.
+	fake.editLiving(id, {{"title", "Opening, renamed"}, {"searchable", false}});
+	auto read = std::make_shared<int>(-1);
+	platform->getLivingInfo(
+		false, [read](int kind, const Platform::LivingInfo &) { *read = kind; }, platform,
+		Platform::aliveCheck(platform));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return *read >= 0; }, 10s));
+	EXPECT_EQ(*read, 0);
+	EXPECT_EQ(platform->prepareLiveInfo().title, QStringLiteral("Opening, renamed"));
+	EXPECT_FALSE(platform->prepareLiveInfo().searchable);
+	EXPECT_TRUE(QFileInfo::exists(platform->prepareLiveInfo().thumbnailPath));
+	// The living itself stays as created.
+	EXPECT_EQ(platform->livingInfo().title, QStringLiteral("Opening"));
+
+	// A picture that cannot be downloaded fails the read.
+	fake.editLiving(id, {{"standByImage", fake.baseUrl() + "/img/missing.png"}});
+	*read = -1;
+	platform->getLivingInfo(
+		false, [read](int kind, const Platform::LivingInfo &) { *read = kind; }, platform,
+		Platform::aliveCheck(platform));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return *read >= 0; }, 10s));
+	EXPECT_EQ(*read, 1);
+
+	// The update of a running living sends the products with "introducing"
+	// (the read took the living's products, which creation sent without it).
+	Platform::PrepareLiveInfo edited = platform->prepareLiveInfo();
+	edited.shoppingProducts = {product};
+	platform->setPrepareLiveInfo(edited);
+	auto updated = std::make_shared<int>(-1);
+	platform->updateLivingRequest([updated](int kind, const QByteArray &) { *updated = kind; }, id, platform,
+				      Platform::aliveCheck(platform));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return *updated >= 0; }, 10s));
+	const auto puts = fake.seenOf(QStringLiteral("PUT"), QStringLiteral("/v1/broadcasts/") + id);
+	ASSERT_EQ(puts.size(), 1);
+	EXPECT_TRUE(puts.first()
+			    .json.value(QStringLiteral("shoppingProducts"))
+			    .toArray()
+			    .first()
+			    .toObject()
+			    .value(QStringLiteral("introducing"))
+			    .toBool());
+
+	// A failed creation answers with the living there was.
+	fake.fail(QStringLiteral("create"), ShoppingFault{500, R"({"message":"no"})", 1});
+	auto again = std::make_shared<std::optional<QString>>();
+	platform->createLiving([again](int kind, const Platform::LivingInfo &living,
+				       const QByteArray &) { *again = kind == 0 ? QString() : living.id; },
+			       platform, Platform::aliveCheck(platform));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return again->has_value(); }, 10s));
+	EXPECT_EQ(again->value(), id);
+	EXPECT_FALSE(platform->isLivingCreated());
 }
 
 // ---- Records ------------------------------------------------------------------------------
