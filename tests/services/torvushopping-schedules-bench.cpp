@@ -116,6 +116,21 @@ int main(int argc, char **argv)
 	}
 	clear_cache();
 
+	// Where the time goes: the pages alone (the launcher's list has no images).
+	double pagesMs = 0;
+	for (int run = 0; run < k_warm_up + k_runs; ++run) {
+		bool done = false;
+		const auto start = Clock::now();
+		platform.getScheduleList(
+			[&](int, const QList<Platform::ScheduleInfo> &, int, int, const QByteArray &) { done = true; },
+			1, quint64(1000 + run), QLatin1String(Platform::k_kind_launcher), &platform,
+			Platform::aliveCheck(&platform));
+		spin([&] { return done; });
+		if (run >= k_warm_up)
+			pagesMs += ms_since(start);
+	}
+	pagesMs /= k_runs;
+
 	QNetworkAccessManager manager;
 	const QString listUrl = fake.baseUrl() + QStringLiteral("/v1/broadcasts/schedules");
 	double floorMs = 0;
@@ -153,8 +168,8 @@ int main(int argc, char **argv)
 	}
 	platformMs /= k_runs;
 	floorMs /= k_runs;
-	std::printf("schedule list of %d pages with %d images: %.1f ms; the same requests by one "
-		    "QNetworkAccessManager: %.1f ms; ratio %.2f\n",
-		    k_entries / k_page_size, k_entries, platformMs, floorMs, platformMs / floorMs);
+	std::printf("schedule list of %d pages with %d images: %.1f ms (its pages alone: %.1f ms); the same "
+		    "requests by one QNetworkAccessManager: %.1f ms; ratio %.2f\n",
+		    k_entries / k_page_size, k_entries, platformMs, pagesMs, floorMs, platformMs / floorMs);
 	return 0;
 }
