@@ -43,19 +43,6 @@ constexpr int k_schedule_debounce_ms = 200;
 constexpr int k_schedule_guard_ms = 15000;
 const QString k_schedule_task = QStringLiteral("updateScheduleListTask");
 
-// The services of other areas until their own classes land: each answers
-// every step at once, as the base does.
-// TODO(platform services): GAVO, the shopping and cloud B2B classes
-// with their live-info dialogs and REST set-up.
-class VTOPlatformService : public VTOPlatformBase {
-public:
-	explicit VTOPlatformService(int type) : type(type) {}
-	int getServiceType() const override { return type; }
-
-private:
-	int type;
-};
-
 QByteArray api_utf8(const QString &text)
 {
 	return text.toUtf8();
@@ -268,7 +255,7 @@ VTOPlatformBase *VTOPlatformApi::buildPlatform(int serviceType)
 			platform = new VTOPlatformTorvuTV;
 			break;
 		case 8:
-			platform = new VTOPlatformService(serviceType);
+			platform = new VTOPlatformTorvuShoppingLIVE;
 			break;
 		case 10:
 			platform = new VTOPlatformZibbo;

@@ -149,10 +149,11 @@ qint64 amountInHundredths(double value)
 
 QString VTOTorvuShoppingLIVEAPI::getServiceUrl(const QString &path)
 {
-	return QStringLiteral("%1%2")
-		.arg(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_HOST_ACT(), 0, QLatin1Char(' '))
-		.arg(vto_get_gpop_connection().apiBase, 0, QLatin1Char(' '))
-		.arg(path, 0, QLatin1Char(' '));
+	// A host of its own (no %1) must keep the path: only a %1 takes the API base.
+	QString host = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_HOST_ACT();
+	if (host.contains(QLatin1String("%1")))
+		host = host.arg(vto_get_gpop_connection().apiBase, 0, QLatin1Char(' '));
+	return host + path;
 }
 
 QString VTOTorvuShoppingLIVEAPI::getUserAgent()

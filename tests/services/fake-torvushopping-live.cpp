@@ -1,0 +1,368 @@
+#include "fake-torvushopping-live.h"
+
+#include "server-thread.h"
+
+#include <QBuffer>
+#include <QHttpServerRequest>
+#include <QHttpServerResponse>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMetaEnum>
+#include <QThread>
+#include <QUrl>
+
+#include <mutex>
+
+namespace vto::services {
+
+namespace {
+
+// The service sends ids as numbers.
+QString id_of(const QJsonObject &object)
+{
+	const QJsonValue id = object.value(QStringLiteral("id"));
+	return id.isDouble() ? QString::number(qint64(id.toDouble())) : id.toString();
+}
+
+QString method_name(QHttpServerRequest::Method method)
+{
+	const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
+	return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("OTHER");
+}
+
+QHttpServerResponse json_reply(const QJsonObject &object, int status = 200)
+{
+	return QHttpServerResponse("application/json", QJsonDocument(object).toJson(QJsonDocument::Compact),
+				   QHttpServerResponse::StatusCode(status));
+}
+
+} // namespace
+
+QByteArray shopping_png()
+{
+	QImage image(8, 8, QImage::Format_RGB32);
+	image.fill(0x3366cc);
+	QByteArray bytes;
+	QBuffer buffer(&bytes);
+	buffer.open(QIODevice::WriteOnly);
+	image.save(&buffer, "PNG");
+	return bytes;
+}
+
+struct FakeShoppingLive::Impl {
+	ServerThread server;
+	mutable std::mutex mutex;
+	QJsonObject user;
+	QString rotatedToken;
+	QString publishBase = QStringLiteral("rtmp://127.0.0.1:1/live");
+	QList<QJsonObject> schedules;
+	bool pageSet = false;
+	QJsonValue page;
+	QMap<int, int> pageDelays;
+	QMap<QString, QJsonObject> livings;
+	QMap<QString, QList<ShoppingFault>> faults;
+	QList<ShoppingSeenRequest> seen;
+	int nextLiving = 501;
+
+	void note(const QHttpServerRequest &request)
+	{
+		ShoppingSeenRequest record;
+		record.method = method_name(request.method());
+		record.path = request.url().path();
+		record.query = QUrlQuery(request.url());
+		for (const auto &[name, value] : request.headers())
+			record.headers.insert(QString::fromLatin1(name).toLower(), value);
+		record.body = request.body();
+		record.json = QJsonDocument::fromJson(record.body).object();
+		seen.append(record);
+	}
+
+	// A scripted failure of the route, when one is due.
+	bool takeFault(const QString &route, ShoppingFault &fault)
+	{
+		auto it = faults.find(route);
+		if (it == faults.end() || it->isEmpty())
+			return false;
+		fault = it->first();
+		if (it->first().times > 0 && --(*it)[0].times == 0)
+			it->removeFirst();
+		return true;
+	}
+
+	QHttpServerResponse faultReply(const ShoppingFault &fault)
+	{
+		return QHttpServerResponse("application/json", fault.body,
+					   QHttpServerResponse::StatusCode(fault.status));
+	}
+
+	QJsonObject newLiving(const QJsonObject &from, const QString &releaseLevel, const QString &type)
+	{
+		const QString id = QString::number(nextLiving++);
+		QJsonObject living = from;
+		living.insert(QStringLiteral("id"), id.toLongLong());
+		living.insert(QStringLiteral("status"), QStringLiteral("ONAIR"));
+		living.insert(QStringLiteral("displayType"), QStringLiteral("NORMAL"));
+		living.insert(QStringLiteral("releaseLevel"), releaseLevel);
+		living.insert(QStringLiteral("broadcastType"), type);
+		living.insert(QStringLiteral("publishUrl"), publishBase + QStringLiteral("/key-") + id);
+		living.insert(QStringLiteral("broadcastEndUrl"), QStringLiteral("https://shop.example/lives/") + id);
+		livings.insert(id, living);
+		routeLiving(id);
+		return living;
+	}
+
+	void routeLiving(const QString &id)
+	{
+		const QString base = QStringLiteral("/v1/broadcasts/") + id;
+		server.route(base, [this, id](const QHttpServerRequest &request) { return onLiving(id, request); });
+		for (const char *flag : {"1", "0"})
+			server.route(base + QStringLiteral("/end/") + QLatin1String(flag),
+				     [this](const QHttpServerRequest &request) {
+					     std::lock_guard lock(mutex);
+					     note(request);
+					     ShoppingFault fault;
+					     if (takeFault(QStringLiteral("stop"), fault))
+						     return faultReply(fault);
+					     return json_reply({});
+				     });
+	}
+
+	void routeSchedule(const QString &id)
+	{
+		const QString base = QStringLiteral("/v1/broadcasts/") + id;
+		server.route(base, [this, id](const QHttpServerRequest &request) { return onLiving(id, request); });
+		server.route(base + QStringLiteral("/onair"), [this, id](const QHttpServerRequest &request) {
+			std::lock_guard lock(mutex);
+			note(request);
+			ShoppingFault fault;
+			if (takeFault(QStringLiteral("onair"), fault))
+				return faultReply(fault);
+			for (const QJsonObject &schedule : schedules)
+				if (id_of(schedule) == id)
+					return json_reply(newLiving(
+						schedule, schedule.value(QStringLiteral("releaseLevel")).toString(),
+						schedule.value(QStringLiteral("broadcastType")).toString()));
+			return json_reply({{"errorCode", "404"}, {"message", "no schedule"}}, 404);
+		});
+	}
+
+	QHttpServerResponse onLiving(const QString &id, const QHttpServerRequest &request)
+	{
+		std::lock_guard lock(mutex);
+		note(request);
+		const bool update = request.method() == QHttpServerRequest::Method::Put;
+		ShoppingFault fault;
+		if (takeFault(update ? QStringLiteral("update") : QStringLiteral("living"), fault))
+			return faultReply(fault);
+		const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
+		if (livings.contains(id)) {
+			QJsonObject &living = livings[id];
+			if (update)
+				for (auto it = body.begin(); it != body.end(); ++it)
+					living.insert(it.key(), it.value());
+			return json_reply(living);
+		}
+		for (QJsonObject &schedule : schedules) {
+			if (id_of(schedule) != id)
+				continue;
+			if (update)
+				for (auto it = body.begin(); it != body.end(); ++it)
+					schedule.insert(it.key(), it.value());
+			return json_reply(schedule);
+		}
+		return json_reply({{"errorCode", "404"}, {"message", "no broadcast"}}, 404);
+	}
+
+	QHttpServerResponse onSchedules(const QHttpServerRequest &request)
+	{
+		int delay = 0;
+		QJsonObject reply;
+		{
+			std::lock_guard lock(mutex);
+			note(request);
+			ShoppingFault fault;
+			if (takeFault(QStringLiteral("schedules"), fault))
+				return faultReply(fault);
+			const QUrlQuery query(request.url());
+			const int pageNum = query.queryItemValue(QStringLiteral("pageNum")).toInt();
+			const int pageSize = qMax(1, query.queryItemValue(QStringLiteral("pageSize")).toInt());
+			QJsonArray list;
+			for (int i = (pageNum - 1) * pageSize; i >= 0 && i < schedules.size() && i < pageNum * pageSize;
+			     ++i)
+				list.append(schedules[i]);
+			reply = {{"list", list}, {"page", pageNum}, {"totalCount", int(schedules.size())}};
+			if (pageSet) {
+				if (page.isUndefined())
+					reply.remove(QStringLiteral("page"));
+				else
+					reply.insert(QStringLiteral("page"), page);
+			}
+			delay = pageDelays.take(pageNum);
+		}
+		if (delay > 0)
+			QThread::msleep(delay);
+		return json_reply(reply);
+	}
+};
+
+FakeShoppingLive::FakeShoppingLive() : d(std::make_unique<Impl>())
+{
+	d->user = {{"broadcasterId", "bc-7"},       {"serviceId", "SELECTIVE"},     {"nickname", "Mina Shop"},
+		   {"broadcastOwnerId", "owner-7"}, {"storeAccountNo", "store-70"}, {"profileImageUrl", ""}};
+	d->rotatedToken = QStringLiteral("rotated-token-71");
+	d->server.route(QStringLiteral("/v1/broadcaster"), [this](const QHttpServerRequest &request) {
+		std::lock_guard lock(d->mutex);
+		d->note(request);
+		ShoppingFault fault;
+		if (d->takeFault(QStringLiteral("user"), fault))
+			return d->faultReply(fault);
+		QHttpServerResponse response = json_reply(d->user);
+		response.addHeader("X-LIVE-COMMERCE-AUTH", d->rotatedToken.toUtf8());
+		return response;
+	});
+	d->server.route(QStringLiteral("/v1/broadcaster/token"), [this](const QHttpServerRequest &request) {
+		std::lock_guard lock(d->mutex);
+		d->note(request);
+		return json_reply({});
+	});
+	d->server.route(QStringLiteral("/v1/broadcasts"), [this](const QHttpServerRequest &request) {
+		std::lock_guard lock(d->mutex);
+		d->note(request);
+		ShoppingFault fault;
+		if (d->takeFault(QStringLiteral("create"), fault))
+			return d->faultReply(fault);
+		const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
+		return json_reply(d->newLiving(body, body.value(QStringLiteral("releaseLevel")).toString(),
+					       QStringLiteral("NORMAL")));
+	});
+	d->server.route(QStringLiteral("/v1/broadcasts/schedules"),
+			[this](const QHttpServerRequest &request) { return d->onSchedules(request); });
+}
+
+FakeShoppingLive::~FakeShoppingLive()
+{
+	stop();
+}
+
+bool FakeShoppingLive::start()
+{
+	return d->server.start();
+}
+
+void FakeShoppingLive::stop()
+{
+	d->server.stop();
+}
+
+QString FakeShoppingLive::baseUrl() const
+{
+	return d->server.baseUrl();
+}
+
+QByteArray FakeShoppingLive::settingsText() const
+{
+	return "[backend]\nbase_url=" + baseUrl().toUtf8() + "\n[torvushopping]\nrouting_key=routing-of-tests\n";
+}
+
+void FakeShoppingLive::setUser(const QJsonObject &user, const QString &rotatedToken)
+{
+	std::lock_guard lock(d->mutex);
+	d->user = user;
+	d->rotatedToken = rotatedToken;
+}
+
+void FakeShoppingLive::setPublishBase(const QString &rtmpUrl)
+{
+	std::lock_guard lock(d->mutex);
+	d->publishBase = rtmpUrl;
+}
+
+void FakeShoppingLive::setSchedules(const QList<QJsonObject> &schedules)
+{
+	std::lock_guard lock(d->mutex);
+	d->schedules = schedules;
+	for (const QJsonObject &schedule : schedules)
+		d->routeSchedule(id_of(schedule));
+}
+
+void FakeShoppingLive::setSchedulePage(const QJsonValue &page)
+{
+	std::lock_guard lock(d->mutex);
+	d->pageSet = true;
+	d->page = page;
+}
+
+void FakeShoppingLive::clearSchedulePage()
+{
+	std::lock_guard lock(d->mutex);
+	d->pageSet = false;
+}
+
+void FakeShoppingLive::delayNextSchedulePage(int page, int ms)
+{
+	std::lock_guard lock(d->mutex);
+	d->pageDelays.insert(page, ms);
+}
+
+QString FakeShoppingLive::addImage(const QString &name, const QByteArray &bytes)
+{
+	const QString path = QStringLiteral("/img/") + name;
+	d->server.route(path, [this, bytes](const QHttpServerRequest &request) {
+		{
+			std::lock_guard lock(d->mutex);
+			d->note(request);
+		}
+		return QHttpServerResponse("image/png", bytes);
+	});
+	return baseUrl() + path;
+}
+
+void FakeShoppingLive::fail(const QString &route, const ShoppingFault &fault)
+{
+	std::lock_guard lock(d->mutex);
+	d->faults[route].append(fault);
+}
+
+QJsonObject FakeShoppingLive::living(const QString &id) const
+{
+	std::lock_guard lock(d->mutex);
+	return d->livings.value(id);
+}
+
+void FakeShoppingLive::editLiving(const QString &id, const QJsonObject &fields)
+{
+	std::lock_guard lock(d->mutex);
+	QJsonObject &living = d->livings[id];
+	for (auto it = fields.begin(); it != fields.end(); ++it)
+		living.insert(it.key(), it.value());
+}
+
+QStringList FakeShoppingLive::livingIds() const
+{
+	std::lock_guard lock(d->mutex);
+	return d->livings.keys();
+}
+
+QList<ShoppingSeenRequest> FakeShoppingLive::seen() const
+{
+	std::lock_guard lock(d->mutex);
+	return d->seen;
+}
+
+QList<ShoppingSeenRequest> FakeShoppingLive::seenOf(const QString &method, const QString &pathPrefix) const
+{
+	QList<ShoppingSeenRequest> matching;
+	for (const ShoppingSeenRequest &request : seen())
+		if (request.method == method && request.path.startsWith(pathPrefix))
+			matching.append(request);
+	return matching;
+}
+
+void FakeShoppingLive::clearSeen()
+{
+	std::lock_guard lock(d->mutex);
+	d->seen.clear();
+}
+
+} // namespace vto::services

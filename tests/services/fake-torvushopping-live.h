@@ -1,0 +1,90 @@
+#pragma once
+// A fake of the live-commerce service's broadcaster, broadcast and schedule
+// endpoints, on 127.0.0.1 from a thread of its own in the test's process.
+//
+// Routes (below baseUrl(); the settings of settingsText() point the client
+// at them):
+//   GET    /v1/broadcaster                  the user; the reply's "X-LIVE-COMMERCE-AUTH" is the rotated token
+//   DELETE /v1/broadcaster/token            the token dropped
+//   POST   /v1/broadcasts                   a new living (a "TEST" or "REAL" one as the body says)
+//   GET    /v1/broadcasts/<id>              one living
+//   PUT    /v1/broadcasts/<id>              a living's or a schedule's update (a schedule answers itself)
+//   POST   /v1/broadcasts/<schedule>/onair  the living of a schedule
+//   PATCH  /v1/broadcasts/<id>/end/<1|0>    the living ended
+//   GET    /v1/broadcasts/schedules         a page ("pageNum", "pageSize") of the schedules
+//   GET    /img/<name>                      an image added with addImage
+// Every request is journaled; routes can be scripted to fail or to wait.
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QUrlQuery>
+
+#include <memory>
+
+namespace vto::services {
+
+struct ShoppingSeenRequest {
+	QString method;
+	QString path;
+	QUrlQuery query;
+	QMap<QString, QByteArray> headers; // lower-case names
+	QByteArray body;
+	QJsonObject json;
+};
+
+struct ShoppingFault {
+	int status = 500;
+	QByteArray body;
+	int times = 1; // -1: all of them
+};
+
+class FakeShoppingLive {
+public:
+	FakeShoppingLive();
+	~FakeShoppingLive();
+
+	bool start();
+	void stop();
+	QString baseUrl() const;
+	// The service settings pointing every path of the client here (the API
+	// gateway is the fake).
+	QByteArray settingsText() const;
+
+	// The user of GET /v1/broadcaster and the token its reply rotates to.
+	void setUser(const QJsonObject &user, const QString &rotatedToken);
+	// Where created livings stream: publishUrl is this, "/" and a key.
+	void setPublishBase(const QString &rtmpUrl);
+	// The schedules in list order; a schedule object as the service sends it ("id", "presetting", ...).
+	void setSchedules(const QList<QJsonObject> &schedules);
+	// Replaces every schedule reply's "page" (an undefined value leaves it out).
+	void setSchedulePage(const QJsonValue &page);
+	void clearSchedulePage();
+	// The next schedule reply of page `page` waits ms before it answers.
+	void delayNextSchedulePage(int page, int ms);
+	// An image served at the returned URL.
+	QString addImage(const QString &name, const QByteArray &bytes);
+	// The next answers of a route ("user", "create", "living", "update", "stop", "schedules", "onair").
+	void fail(const QString &route, const ShoppingFault &fault);
+
+	// A living as the service holds it now; fields given overwrite it (the service's own edits).
+	QJsonObject living(const QString &id) const;
+	void editLiving(const QString &id, const QJsonObject &fields);
+	QStringList livingIds() const;
+
+	QList<ShoppingSeenRequest> seen() const;
+	QList<ShoppingSeenRequest> seenOf(const QString &method, const QString &pathPrefix) const;
+	void clearSeen();
+
+private:
+	struct Impl;
+	std::unique_ptr<Impl> d;
+};
+
+// A small PNG, for the image routes.
+QByteArray shopping_png();
+
+} // namespace vto::services
