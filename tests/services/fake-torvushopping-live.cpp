@@ -1,4 +1,5 @@
 #include "fake-torvushopping-live.h"
+#include "gateway-request.h"
 
 #include "server-thread.h"
 
@@ -23,12 +24,6 @@ QString id_of(const QJsonObject &object)
 {
 	const QJsonValue id = object.value(QStringLiteral("id"));
 	return id.isDouble() ? QString::number(qint64(id.toDouble())) : id.toString();
-}
-
-QString method_name(QHttpServerRequest::Method method)
-{
-	const char *key = QMetaEnum::fromType<QHttpServerRequest::Method>().valueToKey(int(method));
-	return key ? QString::fromLatin1(key).toUpper() : QStringLiteral("OTHER");
 }
 
 QHttpServerResponse json_reply(const QJsonObject &object, int status = 200)
@@ -68,7 +63,7 @@ struct FakeShoppingLive::Impl {
 	void note(const QHttpServerRequest &request)
 	{
 		ShoppingSeenRequest record;
-		record.method = method_name(request.method());
+		record.method = http_method_text(request.method());
 		record.path = request.url().path();
 		record.query = QUrlQuery(request.url());
 		for (const auto &[name, value] : request.headers())

@@ -1,4 +1,5 @@
 #include "fake-torvushopping.h"
+#include "gateway-request.h"
 #include "server-thread.h"
 
 #include <libgatesign/sign-manager.h>
@@ -16,51 +17,6 @@
 namespace vto::services {
 
 namespace {
-
-QString method_text(QHttpServerRequest::Method method)
-{
-	switch (method) {
-	case QHttpServerRequest::Method::Get:
-		return QStringLiteral("GET");
-	case QHttpServerRequest::Method::Post:
-		return QStringLiteral("POST");
-	case QHttpServerRequest::Method::Put:
-		return QStringLiteral("PUT");
-	case QHttpServerRequest::Method::Delete:
-		return QStringLiteral("DELETE");
-	case QHttpServerRequest::Method::Patch:
-		return QStringLiteral("PATCH");
-	default:
-		return QStringLiteral("OTHER");
-	}
-}
-
-// Recomputed with the gateway's own signer: the URL as received must be what
-// it makes of the unsigned part and the msgpad.
-bool signature_ok(const QByteArray &key, const QByteArray &url)
-{
-	const qsizetype at = url.lastIndexOf("msgpad=");
-	if (at <= 0 || (url[at - 1] != '&' && url[at - 1] != '?'))
-		return false;
-	const std::string unsignedPart = url.left(at - 1).toStdString();
-	const QByteArray rest = url.mid(at + 7);
-	const qsizetype amp = rest.indexOf('&');
-	if (amp <= 0)
-		return false;
-	const std::string msgpad = rest.left(amp).toStdString();
-	ISignManager *signer = getSignManager(key.constData());
-	if (!signer)
-		return false;
-	size_t length = 0;
-	signer->sign(unsignedPart.c_str(), nullptr, &length, msgpad.c_str());
-	std::string out(length, '\0');
-	const int result = signer->sign(unsignedPart.c_str(), out.data(), &length, msgpad.c_str());
-	signer->release();
-	if (result != 0)
-		return false;
-	out.resize(out.find('\0'));
-	return QByteArray::fromStdString(out) == url;
-}
 
 QString route_key(const QString &method, const QString &path)
 {
@@ -109,7 +65,7 @@ struct FakeTorvuShopping::Impl {
 	QHttpServerResponse handle(const QHttpServerRequest &request)
 	{
 		TorvuShoppingSeenRequest seenRequest;
-		seenRequest.method = method_text(request.method());
+		seenRequest.method = http_method_text(request.method());
 		seenRequest.path = request.url().path();
 		seenRequest.query = QUrlQuery(request.url());
 		seenRequest.url = request.url().toString(QUrl::FullyEncoded).toUtf8();
@@ -117,7 +73,7 @@ struct FakeTorvuShopping::Impl {
 			seenRequest.headers.insert(QString::fromLatin1(name).toLower(), value);
 		seenRequest.body = request.body();
 		seenRequest.json = QJsonDocument::fromJson(seenRequest.body).object();
-		seenRequest.signatureOk = signature_ok(key, seenRequest.url);
+		seenRequest.signatureOk = gateway_signature_ok(key, seenRequest.url);
 
 		const QString routeKey = route_key(seenRequest.method, seenRequest.path);
 		TorvuShoppingReply reply;

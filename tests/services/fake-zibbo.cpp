@@ -1,4 +1,5 @@
 #include "fake-zibbo.h"
+#include "gateway-request.h"
 #include "server-thread.h"
 
 #include <libgatesign/sign-manager.h>
@@ -16,49 +17,6 @@
 namespace vto::services {
 
 namespace {
-
-QString zibbo_method(QHttpServerRequest::Method method)
-{
-	switch (method) {
-	case QHttpServerRequest::Method::Get:
-		return QStringLiteral("GET");
-	case QHttpServerRequest::Method::Post:
-		return QStringLiteral("POST");
-	case QHttpServerRequest::Method::Put:
-		return QStringLiteral("PUT");
-	case QHttpServerRequest::Method::Delete:
-		return QStringLiteral("DELETE");
-	default:
-		return QStringLiteral("OTHER");
-	}
-}
-
-// The signature recomputed with the gateway's own library: the whole URL
-// as received must be what the signer makes of its unsigned part and msgpad.
-bool zibbo_signature_ok(const QByteArray &key, const QByteArray &url)
-{
-	const qsizetype at = url.lastIndexOf("msgpad=");
-	if (at <= 0 || (url[at - 1] != '&' && url[at - 1] != '?'))
-		return false;
-	const std::string unsignedPart = url.left(at - 1).toStdString();
-	const QByteArray rest = url.mid(at + 7);
-	const qsizetype amp = rest.indexOf('&');
-	if (amp <= 0)
-		return false;
-	const std::string msgpad = rest.left(amp).toStdString();
-	ISignManager *signer = getSignManager(key.constData());
-	if (!signer)
-		return false;
-	size_t length = 0;
-	signer->sign(unsignedPart.c_str(), nullptr, &length, msgpad.c_str());
-	std::string out(length, '\0');
-	const int result = signer->sign(unsignedPart.c_str(), out.data(), &length, msgpad.c_str());
-	signer->release();
-	if (result != 0)
-		return false;
-	out.resize(out.find('\0'));
-	return QByteArray::fromStdString(out) == url;
-}
 
 // The first part of a multipart/form-data body.
 void zibbo_multipart(const QByteArray &contentType, const QByteArray &body, ZibboSeenRequest &seen)
@@ -139,7 +97,7 @@ struct FakeZibbo::Impl {
 	QHttpServerResponse handle(QString route, const QHttpServerRequest &request)
 	{
 		ZibboSeenRequest seenRequest;
-		seenRequest.method = zibbo_method(request.method());
+		seenRequest.method = http_method_text(request.method());
 		// One address serves reading and changing a live, or adding and removing its thumbnail.
 		if (route == zibbo_route::liveInfo && seenRequest.method == QLatin1String("PUT"))
 			route = zibbo_route::updateLive;
@@ -155,7 +113,7 @@ struct FakeZibbo::Impl {
 		seenRequest.json = QJsonDocument::fromJson(seenRequest.body).object();
 		if (route == zibbo_route::uploadImage)
 			zibbo_multipart(seenRequest.headers.value("content-type"), seenRequest.body, seenRequest);
-		seenRequest.signatureOk = zibbo_signature_ok(key, seenRequest.url);
+		seenRequest.signatureOk = gateway_signature_ok(key, seenRequest.url);
 		seenRequest.sessionOk = seenRequest.headers.value("cookie") == session;
 
 		std::lock_guard lock(mutex);
