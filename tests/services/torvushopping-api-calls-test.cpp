@@ -124,14 +124,15 @@ TEST_F(TorvuShoppingCallsTest, ScheduleListKeepsPresetEntriesAndAsksTheGivenPage
 	EXPECT_EQ(bare->total, 0);
 }
 
-TEST_F(TorvuShoppingCallsTest, SilentScheduleListFailureIsNamedAsTheFilterAndAsksNoAlertNorExpiry)
+TEST_F(TorvuShoppingCallsTest, SilentScheduleListFailureIsNamedAsTheFilterAsksNoAlertNorExpiryAndKeepsItsKind)
 {
 	for (const bool silent : {false, true}) {
 		platform->handled.clear();
 		fake.setReply("GET", k_schedules, TorvuShoppingReply::json({{"errorCode", "S1"}}, 401));
 		const std::optional<ScheduleAnswer> answer = schedules(1, silent);
 		ASSERT_TRUE(answer.has_value());
-		EXPECT_EQ(answer->kind, VTOErrorHandled);
+		// Silent, nothing handles it for the caller: the caller keeps the kind.
+		EXPECT_EQ(answer->kind, silent ? VTOTokenExpired : VTOErrorHandled);
 		EXPECT_TRUE(answer->list.isEmpty());
 		EXPECT_EQ(answer->page, 0);
 		EXPECT_EQ(answer->total, 0);

@@ -312,7 +312,8 @@ TEST_F(ShoppingLiveTest, ALivingTheServiceClosesStopsTheStreamWithItsAlert)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return codes.contains(30026); }, 10s)) << why();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 30s)) << why();
 	EXPECT_FALSE(platform->isPollRunning());
-	EXPECT_FALSE(window->StreamingActive());
+	// The output reports its stop after the live status is back.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->StreamingActive(); }, 20s)) << why();
 	EXPECT_EQ(codes.count(30026), 1);
 }
 

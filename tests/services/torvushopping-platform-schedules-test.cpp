@@ -207,11 +207,22 @@ TEST_F(ShoppingSchedulesTest, TheLauncherKeepsItsListAndLosesItWhenTheServiceIsG
 	EXPECT_EQ(first.value(QStringLiteral("channel_name")).toString(), QStringLiteral("Torvu Shopping LIVE"));
 	EXPECT_GT(first.value(g_timeStamp).toLongLong(), 0);
 
-	// The service is gone: the launcher's list goes, silently.
+	// An expired login: the launcher keeps its own record, no alert, no re-login.
+	fake.fail(QStringLiteral("schedules"), ShoppingFault{401, R"({"errorCode":"E7"})", 1});
+	platform->updateScheduleList();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return finished.count() == 2; }, 10s));
+	EXPECT_TRUE(platform->launcherScheduleList().isEmpty());
+	EXPECT_EQ(platform->scheduleErrorRecord().value(g_errorRetdata).value<VTOErrorHandler::RetData>().errorCode,
+		  30003);
+
+	// The service is gone: the launcher's list goes, silently, with the network's record.
+	platform->getScheduleSelection().clear();
 	fake.stop();
 	platform->updateScheduleList();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return finished.count() == 2; }, 20s));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return finished.count() == 3; }, 20s));
 	EXPECT_TRUE(platform->launcherScheduleList().isEmpty());
+	EXPECT_EQ(platform->scheduleErrorRecord().value(g_errorRetdata).value<VTOErrorHandler::RetData>().errorCode,
+		  10000);
 	EXPECT_TRUE(shownAlerts.empty());
 }
 

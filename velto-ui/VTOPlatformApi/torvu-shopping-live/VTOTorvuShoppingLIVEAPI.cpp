@@ -425,7 +425,12 @@ void VTOTorvuShoppingLIVEAPI::processRequestFailCallback(Platform *platform, int
 
 	VTOAPITorvuShoppingType callerKind = kind;
 	if (result.alertFlag && platform) {
-		callerKind = VTOErrorHandled;
+		// Handled only where the handler will alert or renew the login: a
+		// caller that switched both off keeps the kind for its own record.
+		const bool expired =
+			result.errorType == VTOErrorHandler::k_error_type_expired_login || kind == VTOTokenExpired;
+		if (expired ? isHandleTokenExpire(kind, apiProperties) : isShowApiAlert(kind, apiProperties))
+			callerKind = VTOErrorHandled;
 		const vto::QObjectPtr<QObject> platformRef(platform);
 		const bool hasReceiver = receiver != nullptr;
 		const vto::QObjectPtr<QObject> receiverRef(const_cast<QObject *>(receiver));
