@@ -33,9 +33,19 @@ TEST_F(LoadingViewTest, GeometryFollowsTargetTopAndProvider)
 	const Case cases[] = {
 		{"top 65 grows the height", {300, 40}, 65, false, {}, {0, 0, 300, 90}, {138, 65, 24, 24}},
 		{"tiny target gets the spinner's size", {10, 10}, -1, false, {}, {0, 0, 24, 24}, {0, 0, 24, 24}},
-		{"provider's rectangle", {800, 600}, -1, true, {0, 120, 685, 300}, {0, 120, 685, 300},
+		{"provider's rectangle",
+		 {800, 600},
+		 -1,
+		 true,
+		 {0, 120, 685, 300},
+		 {0, 120, 685, 300},
 		 {331, 138, 24, 24}},
-		{"provider declining covers the target", {200, 100}, -1, false, {0, 120, 685, 300}, {0, 0, 200, 100},
+		{"provider declining covers the target",
+		 {200, 100},
+		 -1,
+		 false,
+		 {0, 120, 685, 300},
+		 {0, 0, 200, 100},
 		 {88, 38, 24, 24}},
 	};
 	for (const Case &c : cases) {

@@ -116,8 +116,7 @@ VTOLoadingView *VTOLoadingView::newLoadingView(VTOLoadingView *&view, QWidget *t
 	return view;
 }
 
-VTOLoadingView *VTOLoadingView::newLoadingView(VTOLoadingView *&view, QWidget *target,
-					       const GeometryProvider &provider)
+VTOLoadingView *VTOLoadingView::newLoadingView(VTOLoadingView *&view, QWidget *target, const GeometryProvider &provider)
 {
 	return newLoadingView(view, target, -1, provider);
 }

@@ -1,0 +1,48 @@
+#pragma once
+// A product's picture in a product row: rounded, with the live badge when the
+// product has a live discount, and its page opened by a click.
+
+#include <QLabel>
+#include <QPixmap>
+
+class VTOTorvuShoppingLIVEProductImageView : public QLabel {
+	Q_OBJECT
+public:
+	explicit VTOTorvuShoppingLIVEProductImageView(QWidget *parent = nullptr);
+
+	void setImage(const QString &linkUrl, const QString &imageUrl, const QString &imagePath, bool liveBadge,
+		      bool liveInfo, double opacity);
+	void setPixmaps(const QString &linkUrl, const QPixmap &image, const QPixmap &imageHover, bool liveBadge,
+			bool liveInfo, double opacity);
+	void hoverEnter();
+	void hoverLeave();
+
+	// Answers of the image loading; an answer for another URL is ignored.
+	void processFinished(bool ok, QThread *thread, const QString &url, const QPixmap &image,
+			     const QPixmap &imageSelected, const QPixmap &badgeImage,
+			     const QPixmap &badgeImageSelected);
+
+	QString imageUrl() const { return m_imageUrl; }
+	const QPixmap &image() const { return m_image; }
+	bool isHovered() const { return m_hovered; }
+	bool liveBadge() const { return m_liveBadge; }
+
+protected:
+	void paintEvent(QPaintEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
+	void mouseReleaseEvent(QMouseEvent *event) override;
+
+private:
+	void loadAtCurrentSize();
+
+	QString m_linkUrl;
+	QString m_imageUrl;
+	QString m_imagePath;
+	bool m_liveBadge = false;
+	bool m_liveInfo = false;
+	double m_opacity = 1.0;
+	bool m_hovered = false;
+	bool m_waiting = false;
+	QPixmap m_image;
+	QPixmap m_imageHover;
+};
