@@ -92,6 +92,6 @@ void VTOBasic::OnCloseAccepted()
 void VTOBasic::FinishShutdown()
 {
 	// TODO(VTOBackgroundMusicView): reset the background-music sources so none keeps playing
-	// TODO(vto_qapp_deconstruct_add_cb): the item-view caches' clean-ups at the application's end
+	// TODO(VTOTorvuShoppingLIVEItemViewCache): register the item-view caches' cleaupCache with vto_qapp_deconstruct_add_cb
 	log_info(false, k_module, __FILE__, __LINE__, "main window shutdown finished");
 }

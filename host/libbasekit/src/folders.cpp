@@ -10,6 +10,7 @@
 #include <QSaveFile>
 
 #include <mutex>
+#include <optional>
 
 #include <climits>
 #include <unistd.h>
@@ -108,23 +109,68 @@ QJsonObject vto_to_json_object(const QByteArray &data)
 	return document.object();
 }
 
-bool vto_read_json(QJsonObject &out, const QString &path)
+namespace {
+
+// The document of a whole file, or why there is none.
+std::optional<QJsonDocument> read_json_document(const QString &path, QString *error)
+{
+	auto fail = [error](const QString &why) -> std::optional<QJsonDocument> {
+		if (error)
+			*error = why;
+		return std::nullopt;
+	};
+	if (path.isEmpty())
+		return fail(QStringLiteral("no path"));
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly))
+		return fail(file.errorString());
+	QJsonParseError parseError;
+	QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+	if (parseError.error != QJsonParseError::NoError)
+		return fail(QStringLiteral("%1 at offset %2").arg(parseError.errorString()).arg(parseError.offset));
+	return document;
+}
+
+} // namespace
+
+bool vto_read_json(QJsonObject &out, const QString &path, QString *error)
 {
 	out = QJsonObject();
-	QFile file(path);
-	if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+	const std::optional<QJsonDocument> document = read_json_document(path, error);
+	if (!document)
 		return false;
-	QJsonParseError error;
-	const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
-	if (error.error != QJsonParseError::NoError || !document.isObject())
+	if (!document->isObject()) {
+		if (error)
+			*error = QStringLiteral("the document holds no object");
 		return false;
-	out = document.object();
+	}
+	out = document->object();
+	return true;
+}
+
+bool vto_read_json(QJsonArray &out, const QString &path, QString *error)
+{
+	out = QJsonArray();
+	const std::optional<QJsonDocument> document = read_json_document(path, error);
+	if (!document)
+		return false;
+	if (!document->isArray()) {
+		if (error)
+			*error = QStringLiteral("the document holds no array");
+		return false;
+	}
+	out = document->array();
 	return true;
 }
 
 bool vto_write_json(const QString &path, const QJsonObject &object)
 {
 	return vto_write_data(path, QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+bool vto_write_json(const QString &path, const QJsonArray &array)
+{
+	return vto_write_data(path, QJsonDocument(array).toJson(QJsonDocument::Indented));
 }
 
 namespace {

@@ -106,3 +106,48 @@ TEST(BasekitToJsonObject, OnlyAWholeObjectCounts)
 }
 
 } // namespace
+
+TEST(BasekitJsonFiles, ArraysAndObjectsRoundTripAndTheWrongKindIsRefusedWithAReason)
+{
+	const QString folder = vto::test::makeTempDir("json");
+	const QJsonArray array{1, "two", QJsonObject{{"url", "u"}}};
+	const QJsonObject object{{"latestUseTab", 2}};
+	ASSERT_TRUE(vto_write_json(folder + "/a.json", array));
+	ASSERT_TRUE(vto_write_json(folder + "/o.json", object));
+
+	QJsonArray readArray{"stale"};
+	QJsonObject readObject{{"stale", 1}};
+	QString error;
+	ASSERT_TRUE(vto_read_json(readArray, folder + "/a.json", &error));
+	EXPECT_EQ(readArray, array);
+	ASSERT_TRUE(vto_read_json(readObject, folder + "/o.json"));
+	EXPECT_EQ(readObject, object);
+
+	ASSERT_TRUE(vto::test::writeFile(folder + "/broken.json", "[1, 2"));
+	const struct {
+		const char *file;
+		bool wantArray;
+		const char *reason; // part of the error text
+	} cases[] = {
+		{"o.json", true, "no array"},
+		{"a.json", false, "no object"},
+		{"broken.json", true, "offset"},
+		{"missing.json", true, "No such file"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.file);
+		error.clear();
+		bool ok = true;
+		if (c.wantArray) {
+			QJsonArray out{"stale"};
+			ok = vto_read_json(out, folder + "/" + c.file, &error);
+			EXPECT_TRUE(out.isEmpty());
+		} else {
+			QJsonObject out{{"stale", 1}};
+			ok = vto_read_json(out, folder + "/" + c.file, &error);
+			EXPECT_TRUE(out.isEmpty());
+		}
+		EXPECT_FALSE(ok);
+		EXPECT_TRUE(error.contains(c.reason)) << error.toStdString();
+	}
+}

@@ -2,6 +2,7 @@
 // Process-wide basics: recorded arguments, program and data folders, the
 // application-exiting flag, guarded cross-thread calls, start-up codes.
 
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -77,10 +78,14 @@ QByteArray vto_read_data(const QString &path);
 // holds no object.
 QJsonObject vto_to_json_object(const QByteArray &data);
 // A whole JSON document holding one object; false when the file is missing,
-// unreadable or not an object (out is then left empty).
-bool vto_read_json(QJsonObject &out, const QString &path);
+// unreadable or not an object (out is then left empty). error, when given,
+// receives why.
+bool vto_read_json(QJsonObject &out, const QString &path, QString *error = nullptr);
+// The same for a document holding one array.
+bool vto_read_json(QJsonArray &out, const QString &path, QString *error = nullptr);
 // Written as vto_write_data writes, indented.
 bool vto_write_json(const QString &path, const QJsonObject &object);
+bool vto_write_json(const QString &path, const QJsonArray &array);
 
 // Builder of configuration paths (buffer, size, relative name) -> length.
 using vto_config_path_builder_t = int (*)(char *buffer, size_t size, const char *name);
@@ -114,6 +119,10 @@ QString vto_gen_uuid();
 // --- lifetime -----------------------------------------------------------------
 void vto_set_app_exiting(bool exiting);
 bool vto_get_app_exiting();
+// Runs cb while the application object is destroyed, after its event loop
+// and windows are gone but before Qt itself is; callbacks run in the order
+// they were added, each once.
+void vto_qapp_deconstruct_add_cb(std::function<void()> cb);
 
 // Whether the program runs against the development back end; set by the
 // service settings when they switch to it.
