@@ -66,8 +66,7 @@ protected:
 	void TearDown() override
 	{
 		// Pooled rows are windows without a parent: they go now, as at quit.
-		Pool::instance().cleaupCache();
-		torvu_shopping_views::runApplicationTeardown();
+		Pool::instance().destroyForTesting();
 		vto::setWebPageOpener({});
 		QCoreApplication::removeTranslator(&texts);
 	}
@@ -100,9 +99,11 @@ TEST_F(ProductRowTest, StatusAndPrices)
 	};
 	const Case cases[] = {
 		{"closed", [](ProductInfo &p) { p.productStatus = "CLOSE"; }, {nullptr, "Sold out", nullptr, nullptr}},
-		{"another status", [](ProductInfo &p) { p.productStatus = "OUTOFSTOCK"; },
+		{"another status",
+		 [](ProductInfo &p) { p.productStatus = "OUTOFSTOCK"; },
 		 {nullptr, "Not on sale", nullptr, nullptr}},
-		{"unknown status", [](ProductInfo &p) { p.productStatus = "SOMETHING"; },
+		{"unknown status",
+		 [](ProductInfo &p) { p.productStatus = "SOMETHING"; },
 		 {nullptr, "Not on sale", nullptr, nullptr}},
 		{"special price without a rate",
 		 [](ProductInfo &p) {
@@ -155,7 +156,8 @@ TEST_F(ProductRowTest, StatusAndPrices)
 			 p.discountedSalePrice = 7000;
 		 },
 		 {"30%", nullptr, "7,000 won", nullptr}},
-		{"plain sale", [](ProductInfo &p) { p.discountedSalePrice = 1000000; },
+		{"plain sale",
+		 [](ProductInfo &p) { p.discountedSalePrice = 1000000; },
 		 {nullptr, nullptr, "1,000,000 won", nullptr}},
 	};
 	QWidget parent;
@@ -202,8 +204,9 @@ TEST_F(ProductRowTest, ButtonsFollowTypeReadOnlyAndFixed)
 
 	int fixClicks = 0;
 	int removeClicks = 0;
-	mainRow->m_fixConnection = QObject::connect(mainRow, &VTOLiveInfoTorvuShoppingLIVEProductItemView::fixButtonClicked,
-						    [&](auto *row) { fixClicks += row == mainRow; });
+	mainRow->m_fixConnection =
+		QObject::connect(mainRow, &VTOLiveInfoTorvuShoppingLIVEProductItemView::fixButtonClicked,
+				 [&](auto *row) { fixClicks += row == mainRow; });
 	mainRow->m_removeConnection =
 		QObject::connect(mainRow, &VTOLiveInfoTorvuShoppingLIVEProductItemView::removeButtonClicked,
 				 [&](auto *row) { removeClicks += row == mainRow; });
@@ -306,8 +309,7 @@ TEST(ItemViewPoolTest, TeardownFreesLooseViewsAndBlocks)
 	pool.recycleItemViews(views, nullptr);
 	EXPECT_EQ(pool.freeCount(), 5);
 	CountedView::destroyed = 0;
-	pool.cleaupCache();
-	torvu_shopping_views::runApplicationTeardown();
+	pool.destroyForTesting();
 	EXPECT_EQ(CountedView::destroyed, 5);
 	EXPECT_EQ(pool.freeCount(), 0);
 }

@@ -244,6 +244,7 @@ void VTOLiveInfoTorvuShoppingLIVEProductItemView::handOut(const VTOPlatformTorvu
 
 void VTOLiveInfoTorvuShoppingLIVEProductItemView::releaseUse()
 {
+	ui->iconLabel->dropPendingImage();
 	// A spinner of a download the row no longer waits for would stay over its next product.
 	VTOLoadingView::deleteLoadingView(m_loadingView);
 	disconnect(m_fixConnection);
@@ -253,6 +254,7 @@ void VTOLiveInfoTorvuShoppingLIVEProductItemView::releaseUse()
 
 void VTOLiveInfoTorvuShoppingLIVEProductItemView::recycle()
 {
+	ui->iconLabel->dropPendingImage();
 	VTOLoadingView::deleteLoadingView(m_loadingView);
 	disconnect(m_fixConnection);
 	disconnect(m_removeConnection);

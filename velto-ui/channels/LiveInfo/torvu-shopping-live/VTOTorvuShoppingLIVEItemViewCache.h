@@ -92,6 +92,8 @@ public:
 	}
 
 	qsizetype freeCount() const { return m_freeViews.size(); }
+	// What cleaupCache's callback does, for a test that must end with no row left.
+	void destroyForTesting() { destroyAll(); }
 
 private:
 	VTOTorvuShoppingLIVEItemViewCache() = default;

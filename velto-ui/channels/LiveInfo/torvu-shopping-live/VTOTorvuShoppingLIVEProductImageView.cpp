@@ -1,5 +1,6 @@
 #include "VTOTorvuShoppingLIVEProductImageView.h"
 
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEDataManager.h"
 #include "VTOTorvuShoppingLIVEViewsData.h"
 
 #include <libjournal/journal.h>
@@ -22,8 +23,8 @@ VTOTorvuShoppingLIVEProductImageView::VTOTorvuShoppingLIVEProductImageView(QWidg
 }
 
 void VTOTorvuShoppingLIVEProductImageView::setImage(const QString &linkUrl, const QString &imageUrl,
-						     const QString &imagePath, bool liveBadge, bool liveInfo,
-						     double opacity)
+						    const QString &imagePath, bool liveBadge, bool liveInfo,
+						    double opacity)
 {
 	m_linkUrl = linkUrl;
 	m_imageUrl = imageUrl;
@@ -33,20 +34,25 @@ void VTOTorvuShoppingLIVEProductImageView::setImage(const QString &linkUrl, cons
 	m_opacity = opacity;
 	m_image = QPixmap();
 	m_imageHover = QPixmap();
+	m_badgeImage = QPixmap();
+	m_badgeImageHover = QPixmap();
+	dropPendingImage();
 	loadAtCurrentSize();
 	update();
 }
 
 void VTOTorvuShoppingLIVEProductImageView::setPixmaps(const QString &linkUrl, const QPixmap &image,
-						       const QPixmap &imageHover, bool liveBadge, bool liveInfo,
-						       double opacity)
+						      const QPixmap &imageHover, bool liveBadge, bool liveInfo,
+						      double opacity)
 {
 	m_linkUrl = linkUrl;
 	m_imageUrl.clear();
 	m_imagePath.clear();
-	m_waiting = false;
+	dropPendingImage();
 	m_image = image;
 	m_imageHover = imageHover;
+	m_badgeImage = QPixmap();
+	m_badgeImageHover = QPixmap();
 	m_liveBadge = liveBadge;
 	m_liveInfo = liveInfo;
 	m_opacity = opacity;
@@ -59,24 +65,30 @@ void VTOTorvuShoppingLIVEProductImageView::loadAtCurrentSize()
 	    width() <= 1 || height() <= 1)
 		return;
 	m_waiting = true;
-	const QPixmap picture = torvu_shopping_views::loadPicture(m_imagePath, size());
-	processFinished(!picture.isNull(), thread(), m_imageUrl, picture, picture, picture, picture);
+	VTOTorvuShoppingLIVEDataManager::instance()->loadImage(this, m_imageUrl, m_imagePath, size());
+}
+
+void VTOTorvuShoppingLIVEProductImageView::dropPendingImage()
+{
+	VTOTorvuShoppingLIVEDataManager::instance()->removeImageReceiver(this);
+	m_waiting = false;
 }
 
 void VTOTorvuShoppingLIVEProductImageView::processFinished(bool ok, QThread *thread, const QString &url,
-							    const QPixmap &image, const QPixmap &imageSelected,
-							    const QPixmap &, const QPixmap &)
+							   const QPixmap &image, const QPixmap &imageSelected,
+							   const QPixmap &badgeImage, const QPixmap &badgeImageSelected)
 {
 	if (url != m_imageUrl)
 		return;
-	const bool ownThread = thread == this->thread();
-	auto apply = [this, ok, image, imageSelected] {
+	auto apply = [this, ok, image, imageSelected, badgeImage, badgeImageSelected] {
 		m_waiting = false;
 		m_image = ok ? image : QPixmap();
 		m_imageHover = ok ? imageSelected : QPixmap();
+		m_badgeImage = ok ? badgeImage : QPixmap();
+		m_badgeImageHover = ok ? badgeImageSelected : QPixmap();
 		update();
 	};
-	if (ownThread)
+	if (thread == this->thread())
 		apply();
 	else
 		QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
@@ -109,12 +121,17 @@ void VTOTorvuShoppingLIVEProductImageView::paintEvent(QPaintEvent *)
 	painter.setRenderHint(QPainter::Antialiasing);
 	painter.setRenderHint(QPainter::SmoothPixmapTransform);
 	painter.setOpacity(m_opacity);
-	const QPixmap &shown = m_hovered && !m_imageHover.isNull() ? m_imageHover : m_image;
+	// The pipeline's badge pictures carry the badge already; pictures given
+	// as they are get it drawn here.
+	const bool piped = m_liveBadge && !m_badgeImage.isNull();
+	const QPixmap &plain = piped ? m_badgeImage : m_image;
+	const QPixmap &hover = piped ? m_badgeImageHover : m_imageHover;
+	const QPixmap &shown = m_hovered && !hover.isNull() ? hover : plain;
 	if (!shown.isNull())
 		painter.drawPixmap(rect(), shown);
 	else
 		torvu_shopping_views::loadingRenderer()->render(&painter, QRectF(rect()));
-	if (m_liveBadge)
+	if (m_liveBadge && !piped)
 		painter.drawPixmap(QPoint(0, 0), vto_shared_paint_svg(k_badge, k_badge_size));
 }
 

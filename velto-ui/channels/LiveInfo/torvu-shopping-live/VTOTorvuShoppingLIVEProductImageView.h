@@ -2,10 +2,12 @@
 // A product's picture in a product row: rounded, with the live badge when the
 // product has a live discount, and its page opened by a click.
 
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEImageLoadThread.h"
+
 #include <QLabel>
 #include <QPixmap>
 
-class VTOTorvuShoppingLIVEProductImageView : public QLabel {
+class VTOTorvuShoppingLIVEProductImageView : public QLabel, public VTOTorvuShoppingLIVEImageProcessFinished {
 	Q_OBJECT
 public:
 	explicit VTOTorvuShoppingLIVEProductImageView(QWidget *parent = nullptr);
@@ -17,10 +19,12 @@ public:
 	void hoverEnter();
 	void hoverLeave();
 
-	// Answers of the image loading; an answer for another URL is ignored.
+	// Answers of the image pipeline; an answer for another URL is ignored.
 	void processFinished(bool ok, QThread *thread, const QString &url, const QPixmap &image,
 			     const QPixmap &imageSelected, const QPixmap &badgeImage,
-			     const QPixmap &badgeImageSelected);
+			     const QPixmap &badgeImageSelected) override;
+	// No answer of an earlier request reaches the view any more.
+	void dropPendingImage();
 
 	QString imageUrl() const { return m_imageUrl; }
 	const QPixmap &image() const { return m_image; }
@@ -45,4 +49,6 @@ private:
 	bool m_waiting = false;
 	QPixmap m_image;
 	QPixmap m_imageHover;
+	QPixmap m_badgeImage;
+	QPixmap m_badgeImageHover;
 };
