@@ -5,6 +5,7 @@
 
 #include "VTOMainView.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main-window-services.hpp"
@@ -92,6 +93,6 @@ void VTOBasic::OnCloseAccepted()
 void VTOBasic::FinishShutdown()
 {
 	// TODO(VTOBackgroundMusicView): reset the background-music sources so none keeps playing
-	// TODO(VTOTorvuShoppingLIVEItemViewCache): register the item-view caches' cleaupCache with vto_qapp_deconstruct_add_cb
+	registerTorvuShoppingItemViewCaches();
 	log_info(false, k_module, __FILE__, __LINE__, "main window shutdown finished");
 }

@@ -289,3 +289,10 @@ bool VTOLiveInfoTorvuShoppingLIVEProductItemView::eventFilter(QObject *watched, 
 	}
 	return QFrame::eventFilter(watched, event);
 }
+
+void registerTorvuShoppingItemViewCaches()
+{
+	VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().cleaupCache();
+	// TODO(VTOTorvuShoppingLIVEProductItemView): the add dialog's product rows' pool.
+	// TODO(VTOTorvuShoppingLIVESearchKeywordItemView): the add dialog's keyword rows' pool.
+}

@@ -91,3 +91,7 @@ private:
 
 using VTOLiveInfoTorvuShoppingLIVEItemViewCache =
 	VTOTorvuShoppingLIVEItemViewCache<VTOLiveInfoTorvuShoppingLIVEProductItemView>;
+
+// The shopping-live row pools free their rows while the application object is
+// destroyed; the main window registers them once at its shutdown.
+void registerTorvuShoppingItemViewCaches();

@@ -307,7 +307,8 @@ VTOLiveInfoTorvuShoppingLIVEProductList::VTOLiveInfoTorvuShoppingLIVEProductList
 	title->addStretch();
 
 	m_buttonGroup = new QButtonGroup(this);
-	connect(m_buttonGroup, &QButtonGroup::idClicked, this, &VTOLiveInfoTorvuShoppingLIVEProductList::onProductTabClicked);
+	connect(m_buttonGroup, &QButtonGroup::idClicked, this,
+		&VTOLiveInfoTorvuShoppingLIVEProductList::onProductTabClicked);
 	m_buttonGroup->addButton(ui->mainProductBtn, 0);
 	m_buttonGroup->addButton(ui->subProductBtn, 1);
 	ui->mainProductBtn->setChecked(true);
@@ -572,9 +573,10 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::updatePages(bool hasProducts, bool
 	ui->placeholder->hide();
 	const bool online = networkUp();
 	if (failed || !online) {
-		ui->noNetTipLabel->setText(requestFailed && online
-						   ? QObject::tr("TorvuShoppingLive.LiveInfo.ProductInfoUpdateApiFailedTip")
-						   : QObject::tr("TorvuShoppingLive.LiveInfo.Product.NoNetTip"));
+		ui->noNetTipLabel->setText(
+			requestFailed && online
+				? QObject::tr("TorvuShoppingLive.LiveInfo.ProductInfoUpdateApiFailedTip")
+				: QObject::tr("TorvuShoppingLive.LiveInfo.Product.NoNetTip"));
 		ui->noProductPage->hide();
 		updateScheduleTip(false);
 		ui->productPage->hide();
@@ -593,9 +595,10 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::updatePages(bool hasProducts, bool
 			updateScheduleTip(!m_productsPending);
 		} else {
 			updateScheduleTip(false);
-			ui->noProductTipLabel->setText(lookup_text(ui->mainProductBtn->isChecked()
-									   ? "TorvuShoppingLive.LiveInfo.Main.Product.NoProductTip"
-									   : "TorvuShoppingLive.LiveInfo.Sub.Product.NoProductTip"));
+			ui->noProductTipLabel->setText(
+				lookup_text(ui->mainProductBtn->isChecked()
+						    ? "TorvuShoppingLive.LiveInfo.Main.Product.NoProductTip"
+						    : "TorvuShoppingLive.LiveInfo.Sub.Product.NoProductTip"));
 			ui->noProductPage->show();
 		}
 	}
@@ -615,9 +618,9 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::updateScheduleTip(bool show)
 void VTOLiveInfoTorvuShoppingLIVEProductList::updateFixGuide(bool)
 {
 	const int n = static_cast<int>(products(0, true).size());
-	const QString text =
-		m_isScheduleLive ? lookup_text("TorvuShoppingLive.LiveInfo.Schedule.Fixed.Product.Guide").arg(n)
-				 : tr("TorvuShoppingLive.LiveInfo.Product.FixProductTip").arg(n);
+	const QString text = m_isScheduleLive
+				     ? lookup_text("TorvuShoppingLive.LiveInfo.Schedule.Fixed.Product.Guide").arg(n)
+				     : tr("TorvuShoppingLive.LiveInfo.Product.FixProductTip").arg(n);
 	ui->fixGuideText->setText(text);
 	const bool main = ui->mainProductBtn->isChecked();
 	ui->fixGuideText->setVisible(main);
