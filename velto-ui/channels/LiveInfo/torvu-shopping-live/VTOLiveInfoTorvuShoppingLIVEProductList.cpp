@@ -3,6 +3,7 @@
 #include "VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "VTOLoadNextPage.h"
 #include "VTOLoadingView.h"
+#include "VTOTorvuShoppingLIVEProductImageView.h"
 #include "VTOTorvuShoppingLIVEViewsData.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -481,7 +482,9 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::placeRow(VTOLiveInfoTorvuShoppingL
 					  &VTOLiveInfoTorvuShoppingLIVEProductList::onRemoveButtonClicked);
 	row->setReadOnly(m_isScheduleLive);
 	ui->productsLayout->addWidget(row);
-	vto_flush_style_recursive(row);
+	// Only the picture needs its size back from the style sheet; the rest of
+	// the row is polished with its new parent.
+	vto_flush_style(row->form()->iconLabel);
 	m_itemViews.append(row);
 	row->show();
 }
@@ -504,7 +507,6 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::replaceRows(const QList<ProductInf
 	const int kept = std::min(n, static_cast<int>(m_itemViews.size()));
 	for (int i = 0; i < kept; ++i) {
 		m_itemViews[i]->setInfo(platform, shown[i], false, m_isScheduleLive);
-		vto_flush_style_recursive(m_itemViews[i]);
 	}
 	for (int i = kept; i < n; ++i)
 		placeRow(pool.getItemView(ui->products, platform, shown[i], false));
