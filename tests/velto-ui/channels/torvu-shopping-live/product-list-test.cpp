@@ -1,18 +1,22 @@
 // The shopping-live product area: main and sub products in their tabs, the
 // counts, the badge, the pages, and the rows going back to their pool.
 
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEDataManager.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductList.h"
+#include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductImageView.h"
 #include "shipped-texts.hpp"
 
 #include <harness/test-env.h>
 #include <libbasekit/network-state.h>
 
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 
 namespace {
@@ -188,6 +192,32 @@ TEST_F(ProductListTest, UnattachableAndDestruction)
 	ASSERT_EQ(inUse, 3);
 	list.reset();
 	EXPECT_EQ(Pool::instance().freeCount(), freeBefore + inUse);
+}
+
+TEST_F(ProductListTest, RowsShowDownloadedPicturesAtTheirStyledSize)
+{
+	using namespace std::chrono_literals;
+	QImage image(200, 200, QImage::Format_RGB32);
+	image.fill(QColor(20, 120, 220));
+	const QString path = vto::test::makeTempDir("pictures") + QStringLiteral("/p.png");
+	ASSERT_TRUE(image.save(path));
+	// Known to the download cache: no request is made.
+	const QString url = QStringLiteral("http://127.0.0.1:9/p.png");
+	VTOTorvuShoppingLIVEDataManager::instance()->addDownloadImageCache(path, url);
+	QList<ProductInfo> all = mixed;
+	all[0].image = url;
+	list = std::make_unique<List>();
+	list->setProducts(all, false);
+	list->show();
+	const auto *row = list->itemViews().at(1);
+	ASSERT_EQ(row->productNo(), 1);
+	const auto *picture = row->form()->iconLabel;
+	EXPECT_EQ(picture->imageUrl(), url);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !picture->image().isNull(); }, 5s));
+	EXPECT_EQ(picture->size(), QSize(90, 90));
+	EXPECT_EQ(picture->image().size(), QSize(90, 90));
+	// Its middle is the file's colour.
+	EXPECT_EQ(picture->image().toImage().pixelColor(45, 45), QColor(20, 120, 220));
 }
 
 } // namespace
