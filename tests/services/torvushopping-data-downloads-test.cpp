@@ -25,13 +25,16 @@ struct DownloadAnswer {
 
 // Downloads one URL through the manager; the answer when it came in time.
 std::optional<DownloadAnswer> fetch(TorvuShoppingDataTest *test, VTOTorvuShoppingLIVEDataManager *data,
-			    VTOPlatformTorvuShoppingLIVE *platform, const QObject *receiver, const QString &url,
-			    bool *answeredAtOnce = nullptr, int *hooks = nullptr)
+				    VTOPlatformTorvuShoppingLIVE *platform, const QObject *receiver, const QString &url,
+				    bool *answeredAtOnce = nullptr, int *hooks = nullptr)
 {
 	auto answer = std::make_shared<std::optional<DownloadAnswer>>();
 	data->downloadImage(
 		platform, url, [hooks] { hooks ? ++*hooks : 0; },
-		[answer](bool ok, const QString &path) { *answer = DownloadAnswer{ok, path}; }, receiver, {}, 5000);
+		[answer](bool ok, const QString &path) {
+			*answer = DownloadAnswer{ok, path};
+		},
+		receiver, {}, 5000);
 	if (answeredAtOnce)
 		*answeredAtOnce = answer->has_value();
 	vto::test::waitUntil([answer] { return answer->has_value(); }, std::chrono::seconds(10));
@@ -44,7 +47,8 @@ TEST_F(DownloadsTest, AFileOnDiskAnswersAtOnceAndADeletedOneIsFetchedAgain)
 	VTOTorvuShoppingLIVEDataManager *data = open();
 	int hooks = 0;
 	bool atOnce = true;
-	const std::optional<DownloadAnswer> first = fetch(this, data, platform.get(), &receiver, image, &atOnce, &hooks);
+	const std::optional<DownloadAnswer> first =
+		fetch(this, data, platform.get(), &receiver, image, &atOnce, &hooks);
 	ASSERT_TRUE(first && first->ok);
 	EXPECT_FALSE(atOnce);
 	EXPECT_EQ(hooks, 1) << "the hook runs before a request";
@@ -55,7 +59,8 @@ TEST_F(DownloadsTest, AFileOnDiskAnswersAtOnceAndADeletedOneIsFetchedAgain)
 
 	// A later run answers from the recorded file, without a request or the hook.
 	data = open();
-	const std::optional<DownloadAnswer> again = fetch(this, data, platform.get(), &receiver, image, &atOnce, &hooks);
+	const std::optional<DownloadAnswer> again =
+		fetch(this, data, platform.get(), &receiver, image, &atOnce, &hooks);
 	ASSERT_TRUE(again && again->ok);
 	EXPECT_TRUE(atOnce);
 	EXPECT_EQ(again->path, first->path);
@@ -64,7 +69,8 @@ TEST_F(DownloadsTest, AFileOnDiskAnswersAtOnceAndADeletedOneIsFetchedAgain)
 
 	ASSERT_TRUE(QFile::remove(first->path));
 	EXPECT_FALSE(data->getCachedImagePath(image).first);
-	const std::optional<DownloadAnswer> refetched = fetch(this, data, platform.get(), &receiver, image, &atOnce, &hooks);
+	const std::optional<DownloadAnswer> refetched =
+		fetch(this, data, platform.get(), &receiver, image, &atOnce, &hooks);
 	ASSERT_TRUE(refetched && refetched->ok);
 	EXPECT_FALSE(atOnce);
 	EXPECT_EQ(fake.requests("GET", "/images/p1.png").size(), 2);

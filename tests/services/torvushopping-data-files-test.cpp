@@ -241,13 +241,17 @@ TEST_F(FilesTest, AFailedWriteKeepsTheOldFileAndTheRecordsInMemory)
 		const char *logLine;
 	} cases[] = {
 		{"recent_products.json", [data] { data->addRecentProduct(2); },
-		 [data] { return data->getRecentProducts() == QList<qint64>{2, 1}; },
+		 [data] {
+			 return data->getRecentProducts() == QList<qint64>{2, 1};
+		 },
 		 "torvu shopping live save recent products failed."},
 		{"search_keywords.json", [data] { data->addSearchKeyword("new"); },
-		 [data] { return data->getSearchKeywords() == QStringList{"new", "old"}; },
+		 [data] {
+			 return data->getSearchKeywords() == QStringList{"new", "old"};
+		 },
 		 "torvu shopping live save seach keywords failed."},
-		{"other_infos.json", [data] { data->setLatestUseTab(4); }, [data] { return data->getLatestUseTab() == 4; },
-		 "torvu shopping live save other infos failed."},
+		{"other_infos.json", [data] { data->setLatestUseTab(4); },
+		 [data] { return data->getLatestUseTab() == 4; }, "torvu shopping live save other infos failed."},
 		{"quill_bay_info.json", [data] { data->setStoreAccessToken(nullptr, "tok-new"); },
 		 [data] { return data->getStoreAccessToken() == "tok-new"; },
 		 "torvu shopping live save quill bay info failed."},

@@ -95,7 +95,8 @@ protected:
 		ASSERT_TRUE(imagePattern(QSize(100, 100)).save(picture));
 		badgeSvg = folder + "/badge.svg";
 		// A plain red badge over its whole box.
-		ASSERT_TRUE(vto::test::writeFile(badgeSvg, R"(<svg xmlns="http://www.w3.org/2000/svg" width="27" height="17">
+		ASSERT_TRUE(vto::test::writeFile(badgeSvg,
+						 R"(<svg xmlns="http://www.w3.org/2000/svg" width="27" height="17">
 <rect width="27" height="17" fill="#ff0000"/></svg>)"));
 		data = open();
 		data->setBadgeSvgForTesting(badgeSvg);
@@ -126,8 +127,8 @@ TEST_F(ImagesTest, FourPicturesWithFrameAndBadgeThenAnsweredAtOnce)
 	const QImage source = imagePattern(QSize(100, 100));
 	const QRgb yellow = qRgb(255, 255, 0);
 	// The frame: two yellow pixels on each side, then the picture's own.
-	for (const QPoint p : {QPoint(50, 0), QPoint(50, 1), QPoint(0, 50), QPoint(1, 50), QPoint(98, 50), QPoint(99, 50),
-			       QPoint(50, 99)})
+	for (const QPoint p : {QPoint(50, 0), QPoint(50, 1), QPoint(0, 50), QPoint(1, 50), QPoint(98, 50),
+			       QPoint(99, 50), QPoint(50, 99)})
 		EXPECT_EQ(a.imageSelected.pixel(p), yellow) << p.x() << "," << p.y();
 	for (const QPoint p : {QPoint(50, 2), QPoint(2, 50), QPoint(50, 50), QPoint(97, 60), QPoint(20, 97)})
 		EXPECT_EQ(a.imageSelected.pixel(p), source.pixel(p)) << p.x() << "," << p.y();

@@ -3,6 +3,7 @@
 #include "host-api/frontend-callbacks.h"
 
 #include <libbasekit/basekit.h>
+#include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
 
 #include <atomic>
@@ -57,6 +58,13 @@ bool vto_is_output_actived()
 {
 	vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
 	return callbacks && callbacks->vto_is_output_actived();
+}
+
+bool vto_get_network_state()
+{
+	if (vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks())
+		return callbacks->vto_get_network_state();
+	return vto::NetworkState::instance()->isAvailable();
 }
 
 void vto_set_translate_cb(vto_translate_cb cb)

@@ -1,7 +1,9 @@
 #include <host-api/alert-sink.h>
 #include <host-api/analog.h>
+#include <host-api/frontend-callbacks.h>
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
+#include <libbasekit/network-state.h>
 
 #include <QDataStream>
 #include <QDir>
@@ -341,6 +343,32 @@ TEST(HostAnalog, RecordsReachTheRegisteredReceiverOnlyWhileItIsRegistered)
 	EXPECT_EQ(first.records[0].second.value("filterType").toString(), "gain_filter");
 	EXPECT_EQ(first.records[1].first, 4);
 	EXPECT_TRUE(second.records.empty());
+}
+
+} // namespace
+
+namespace {
+
+class OfflineFrontEnd : public vto_frontend_callbacks {
+public:
+	bool vto_get_network_state() override { return false; }
+};
+
+TEST_F(HostApi, NetworkStateFollowsTheFrontEndElseTheSystemService)
+{
+	vto::test::app();
+	vto::NetworkState *state = vto::NetworkState::instance();
+	const bool before = state->isAvailable();
+	for (const bool available : {false, true}) {
+		SCOPED_TRACE(available);
+		state->reportAvailability(available);
+		EXPECT_EQ(vto_get_network_state(), available);
+	}
+	OfflineFrontEnd frontEnd;
+	vto_frontend_set_callbacks_internal(&frontEnd);
+	EXPECT_FALSE(vto_get_network_state()) << "the front end's answer wins";
+	vto_frontend_set_callbacks_internal(nullptr);
+	state->reportAvailability(before);
 }
 
 } // namespace

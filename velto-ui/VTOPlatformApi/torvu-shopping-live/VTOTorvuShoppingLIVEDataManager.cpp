@@ -334,9 +334,11 @@ void VTOTorvuShoppingLIVEDataManager::downloadImage(const VTOPlatformTorvuShoppi
 		hook();
 	VTOTorvuShoppingLIVEAPI::downloadImage(
 		platform, url,
-		[this, url, callback](bool ok, const QString &path) {
-			if (ok)
-				addDownloadImageCache(path, url);
+		[self = vto::QObjectPtr<VTOTorvuShoppingLIVEDataManager>(this), url, callback](bool ok,
+											       const QString &path) {
+			// A manager of a test may be gone by the time the answer comes.
+			if (VTOTorvuShoppingLIVEDataManager *manager = self.get(); ok && manager)
+				manager->addDownloadImageCache(path, url);
 			if (callback)
 				callback(ok, path);
 		},
@@ -364,11 +366,14 @@ void VTOTorvuShoppingLIVEDataManager::downloadImages(const VTOPlatformTorvuShopp
 	}
 	VTOTorvuShoppingLIVEAPI::downloadImages(
 		platform, fetch,
-		[this, fetch, result, callback](const QList<std::pair<bool, QString>> &results) mutable {
+		[self = vto::QObjectPtr<VTOTorvuShoppingLIVEDataManager>(this), fetch, result,
+		 callback](const QList<std::pair<bool, QString>> &results) mutable {
+			VTOTorvuShoppingLIVEDataManager *manager = self.get();
 			for (qsizetype i = 0; i < results.size() && i < fetch.size(); ++i) {
 				if (!results.at(i).first)
 					continue;
-				addDownloadImageCache(results.at(i).second, fetch.at(i));
+				if (manager)
+					manager->addDownloadImageCache(results.at(i).second, fetch.at(i));
 				result.insert(fetch.at(i), results.at(i).second);
 			}
 			if (callback)

@@ -3,7 +3,7 @@
 #include "VTOTorvuShoppingLIVEDataManager.h"
 
 void VTOVTOTorvuShoppingLIVEImageLoadProcessor::process(VTOTorvuShoppingLIVEDataManager *manager,
-							 const VTOTorvuShoppingLIVEImageRequest &request)
+							const VTOTorvuShoppingLIVEImageRequest &request)
 {
 	VTOTorvuShoppingLIVEImages images;
 	const bool ok = manager->processImage(request, images);

@@ -30,6 +30,9 @@ QString vto_get_user_path(const QString &name);
 // Whether a live, a recording, the virtual camera or any other output runs,
 // as the front end's callback table answers; false without a table.
 bool vto_is_output_actived();
+// Whether the network is reachable, as the front end's callback table
+// answers; without a table, as the system's network service reports it.
+bool vto_get_network_state();
 
 void vto_set_translate_cb(vto_translate_cb cb);
 // The translation of a key, or the key itself.
