@@ -96,7 +96,7 @@ VTOProductBtn::VTOProductBtn(QWidget *) : QPushButton(nullptr)
 	layout->addWidget(m_titleLabel);
 	layout->addWidget(m_countLabel);
 	m_titleLabel->setText(lookup_text("TorvuShoppingLive.LiveInfo.Live.Products"));
-	m_countLabel->setText(lookup_text("0/100"));
+	m_countLabel->setText(QStringLiteral("0/100"));
 	connect(this, &QPushButton::toggled, this, [this](bool checked) {
 		vto_flush_style(m_titleLabel, "checked", checked);
 		vto_flush_style(m_countLabel, "checked", checked);
