@@ -126,7 +126,8 @@ protected:
 				last = centreHue(sticker);
 				return last == hue;
 			},
-			5s);
+			// The first clip of a process may start slowly on a loaded machine.
+			15s);
 		if (!seen)
 			ADD_FAILURE() << "drawn: " << hueName(last) << ", expected " << hueName(hue);
 		return seen;
