@@ -336,6 +336,9 @@ TEST_F(ShoppingLiveTest, ALivingCreatedForAStartTheBackEndRefusesIsStopped)
 		<< why();
 	EXPECT_FALSE(platform->isLivingCreated());
 	EXPECT_FALSE(platform->isPollRunning());
+	// The refusal's alert comes queued: it must reach this case's handler,
+	// not a real dialog after the case.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
 }
 
 } // namespace
