@@ -25,6 +25,11 @@ struct ReactionSticker {
 	bool loop = false;
 	bool landscape = false;
 	bool first_tick_pending = true;
+	// Pausing or restarting the clip waits for a later frame than the
+	// child's update: the media source reopens its file in that update,
+	// and a restart sent before it can leave the clip ended.
+	enum class MediaAction { None, Pause, Restart } media_action = MediaAction::None;
+	uint64_t media_action_frame = 0;
 };
 
 bool canvas_is_landscape()
@@ -78,15 +83,33 @@ void update_media_child(ReactionSticker *s, bool old_loop, bool info_reread)
 	}
 	OBSDataAutoRelease current = obs_source_get_settings(s->media_child);
 	const bool file_changed = s->current_video != private_path(current, "local_file");
+	// The media source reopens its file on every update; an update that
+	// changes nothing, while the clip still opens, could leave it ended.
+	if (!file_changed && obs_data_get_bool(current, "looping") == s->loop && !info_reread)
+		return;
 	obs_source_update(s->media_child, settings);
 
 	const bool has_video = !s->current_video.empty();
+	using Action = ReactionSticker::MediaAction;
 	if (old_loop && !s->loop && has_video)
-		obs_source_media_play_pause(s->media_child, true);
+		s->media_action = Action::Pause;
 	else if (!old_loop && s->loop && has_video)
-		restart(s->media_child);
+		s->media_action = Action::Restart;
 	else if (file_changed || info_reread)
+		s->media_action = Action::Restart;
+	s->media_action_frame = obs_get_video_frame_time();
+}
+
+void run_media_action(ReactionSticker *s)
+{
+	using Action = ReactionSticker::MediaAction;
+	if (s->media_action == Action::None || !s->media_child || obs_get_video_frame_time() == s->media_action_frame)
+		return;
+	if (s->media_action == Action::Pause)
+		obs_source_media_play_pause(s->media_child, true);
+	else
 		restart(s->media_child);
+	s->media_action = Action::None;
 }
 
 void sticker_update(void *data, obs_data_t *settings)
@@ -206,6 +229,7 @@ void sticker_tick(void *data, float)
 	} else if (s->media_child && landscape != was_landscape) {
 		update_with_current_settings(s);
 	}
+	run_media_action(s);
 	if (!s->media_child || s->width == 0 || s->height == 0)
 		return;
 	obs_enter_graphics();

@@ -77,6 +77,16 @@ protected:
 	// name and file folder; its restarts are counted from then on.
 	bool watchChild()
 	{
+		obs_source_t *found = findChild();
+		if (!found)
+			return false;
+		child = found;
+		signal_handler_connect(obs_source_get_signal_handler(child), "media_restart", countRestart, &restarts);
+		return true;
+	}
+	// Weak, as the sticker owns it.
+	obs_source_t *findChild()
+	{
 		struct Find {
 			QString dir;
 			obs_source_t *found = nullptr;
@@ -94,12 +104,9 @@ protected:
 				return !f->found;
 			},
 			&find);
-		if (!find.found)
-			return false;
-		child = find.found;
-		obs_source_release(find.found);
-		signal_handler_connect(obs_source_get_signal_handler(child), "media_restart", countRestart, &restarts);
-		return true;
+		if (find.found)
+			obs_source_release(find.found);
+		return find.found;
 	}
 	void disconnectChild()
 	{
@@ -128,8 +135,15 @@ protected:
 			},
 			// The first clip of a process may start slowly on a loaded machine.
 			15s);
-		if (!seen)
-			ADD_FAILURE() << "drawn: " << hueName(last) << ", expected " << hueName(hue);
+		if (!seen) {
+			obs_source_t *media = findChild();
+			ADD_FAILURE() << "drawn: " << hueName(last) << ", expected " << hueName(hue) << "; clip "
+				      << (media ? int(obs_source_media_get_state(media)) : -1) << " active "
+				      << (media && obs_source_active(media)) << " size "
+				      << (media ? obs_source_get_width(media) : 0) << " showing "
+				      << (media && obs_source_showing(media)) << " time "
+				      << (media ? obs_source_media_get_time(media) : -1);
+		}
 		return seen;
 	}
 
