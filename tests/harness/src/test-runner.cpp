@@ -685,7 +685,10 @@ public:
 			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 			std::vector<QPointer<QWidget>> strays;
 			for (QWidget *w : QApplication::topLevelWidgets()) {
-				if (windows.count(w) || w->inherits("QTipLabel"))
+				// A pool's free rows are kept for the process, as its
+				// singletons are.
+				if (windows.count(w) || w->inherits("QTipLabel") ||
+				    w->property("vtoPooledView").toBool())
 					continue;
 				left.push_back(
 					std::string("window ") + w->metaObject()->className() + " \"" +

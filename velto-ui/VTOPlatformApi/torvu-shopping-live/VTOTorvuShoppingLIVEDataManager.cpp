@@ -1,5 +1,6 @@
 #include "VTOTorvuShoppingLIVEDataManager.h"
 
+#include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -20,6 +21,8 @@ namespace {
 constexpr const char *k_module = "TorvuShoppingLIVE/DataManager";
 constexpr qsizetype k_max_recent_products = 30;
 constexpr qsizetype k_max_search_keywords = 15;
+// A live may carry up to 100 products.
+constexpr int k_preparedProductRows = 100;
 
 const QString k_download_cache_file = QStringLiteral("download_image_cache.json");
 const QString k_other_infos_file = QStringLiteral("other_infos.json");
@@ -116,7 +119,9 @@ VTOTorvuShoppingLIVEDataManager::VTOTorvuShoppingLIVEDataManager()
 	loadQuillBayInfo();
 	loadOtherInfos();
 	m_loadingRenderer.load(QStringLiteral(":resource/images/torvushopping/img-tshopping-loading.svg"));
-	// TODO(VTOTorvuShoppingLIVEItemViewCache): prepare the 100 live-information product rows here (GUI thread only)
+	// Rows are ready before the first live-information dialog needs them;
+	// off the GUI thread the pool makes them when they are asked for.
+	VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().prepareItemViews(k_preparedProductRows, true);
 	registerImageManager(this);
 	m_imageLoadThread = new VTOVTOTorvuShoppingLIVEImageLoadThread(this);
 	m_imageLoadThread->setRunning(true);

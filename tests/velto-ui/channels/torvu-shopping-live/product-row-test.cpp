@@ -1,6 +1,7 @@
 // The shopping-live product rows of the live-information dialog, their pool,
 // and a picture that arrives after its row was handed on.
 
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEDataManager.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLoadingView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductImageView.h"
@@ -285,6 +286,24 @@ TEST_F(ProductRowTest, PoolHandsOutWithoutMakingWidgets)
 	pool.prepareItemViews(static_cast<int>(pool.freeCount()) + 70, true);
 	EXPECT_EQ((rowWidgets() - start) / widgetsPerRow, 70);
 	pool.recycleItemViews(rows, nullptr);
+}
+
+TEST_F(ProductRowTest, TheDataManagerPreparesAHundredRowsThePoolKeepsAsItsOwn)
+{
+	Pool &pool = Pool::instance();
+	pool.destroyForTesting();
+	auto manager = VTOTorvuShoppingLIVEDataManager::createForTesting();
+	ASSERT_EQ(pool.freeCount(), 100);
+	// A free row is a hidden window the case-end check must leave to the pool.
+	QWidget parent;
+	auto *row = pool.getItemView(&parent, nullptr, product(1, QStringLiteral("SALE")), false);
+	EXPECT_FALSE(row->property("vtoPooledView").toBool());
+	row->recycle();
+	EXPECT_TRUE(row->isWindow());
+	EXPECT_TRUE(row->property("vtoPooledView").toBool());
+	// Another manager tops the pool up to 100, no further.
+	auto second = VTOTorvuShoppingLIVEDataManager::createForTesting();
+	EXPECT_EQ(pool.freeCount(), 100);
 }
 
 // A view of a pool of its own, counting its deaths.

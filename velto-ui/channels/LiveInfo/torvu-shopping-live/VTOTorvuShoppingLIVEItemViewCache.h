@@ -5,6 +5,7 @@
 
 #include "VTOTorvuShoppingLIVEViewsData.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QLayout>
 #include <QList>
@@ -23,6 +24,10 @@ public:
 	qint64 m_itemId = -1;
 };
 
+// A free row is a hidden window the pool keeps for the life of the process;
+// this property says so to whoever looks for windows left behind.
+inline constexpr char k_pooledViewProperty[] = "vtoPooledView";
+
 // View: a widget deriving from VTOTorvuShoppingLIVEItemViewBase with
 // handOut(args...) (fills it for a use) and releaseUse() (cuts what its last
 // user connected).
@@ -36,7 +41,7 @@ public:
 
 	void prepareItemViews(int count, bool topUp)
 	{
-		if (count <= 0 || !QCoreApplication::instance() ||
+		if (count <= 0 || !qobject_cast<QApplication *>(QCoreApplication::instance()) ||
 		    QThread::currentThread() != QCoreApplication::instance()->thread())
 			return;
 		if (topUp)
@@ -45,8 +50,10 @@ public:
 			return;
 		View *block = new View[count];
 		m_blocks.append(std::make_pair(block, block + count));
-		for (int i = 0; i < count; ++i)
+		for (int i = 0; i < count; ++i) {
+			block[i].setProperty(k_pooledViewProperty, true);
 			m_freeViews.append(block + i);
+		}
 	}
 
 	template<typename... Args> View *getItemView(QWidget *parent, Args &&...args)
@@ -58,6 +65,7 @@ public:
 		} else {
 			view = new View(parent);
 		}
+		view->setProperty(k_pooledViewProperty, false);
 		view->m_itemId = VTOTorvuShoppingLIVEItemViewBase::generateItemId();
 		view->handOut(std::forward<Args>(args)...);
 		return view;
@@ -70,6 +78,7 @@ public:
 		view->hide();
 		view->setParent(nullptr);
 		view->m_itemId = -1;
+		view->setProperty(k_pooledViewProperty, true);
 		m_freeViews.append(view);
 	}
 
