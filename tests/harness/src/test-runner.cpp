@@ -48,6 +48,10 @@ void vto_set_obs_exiting(bool exiting) __attribute__((weak));
 // signed-in user, the country, the gpop lists, the service settings): each
 // case starts with them as a fresh process has them.
 void vto_frontend_reset_for_testing() __attribute__((weak));
+// An alert a case left queued, come after the case's own handler went:
+// answered and kept, to be named as what the case left behind.
+void vto_alerts_between_cases_for_testing(bool between) __attribute__((weak));
+char *vto_alerts_take_held_for_testing() __attribute__((weak));
 
 namespace vto::test {
 
@@ -661,6 +665,8 @@ public:
 		savedEnvironment = environment();
 		if (vto_frontend_reset_for_testing)
 			vto_frontend_reset_for_testing();
+		if (vto_alerts_between_cases_for_testing)
+			vto_alerts_between_cases_for_testing(false);
 		std::error_code ec;
 		savedFolder = std::filesystem::current_path(ec);
 		windows.clear();
@@ -680,6 +686,8 @@ public:
 	void OnTestEnd(const testing::TestInfo &info) override
 	{
 		watchdog.disarm();
+		if (vto_alerts_between_cases_for_testing)
+			vto_alerts_between_cases_for_testing(true);
 		std::vector<std::string> left;
 		if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
 			QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -717,6 +725,12 @@ public:
 		}
 		for (std::string &item : detail::engineCaseEnd())
 			left.push_back(std::move(item));
+		if (vto_alerts_take_held_for_testing) {
+			if (char *held = vto_alerts_take_held_for_testing()) {
+				left.push_back(held);
+				std::free(held);
+			}
+		}
 		if (vto_reset_log_handler)
 			vto_reset_log_handler();
 		if (vto_log_clear_secrets_for_testing)
