@@ -151,7 +151,7 @@ private:
 
 	void fetchList(ICategory *category)
 	{
-		const QString id = category->getCategoryId(this);
+		const QString id = category->categoryId(this);
 		const QString address = vto::settings::value(QString::fromLatin1(vto::settings::k_resources_list_url));
 		const QUrl url(address);
 		if (address.isEmpty() || !isAllowedUrl(url)) {
@@ -349,7 +349,7 @@ UniqueId ICategory::getItemUniqueId(IResourceManager *, const Item &item)
 
 QString ICategory::getItemHomeDir(IResourceManager *manager, const Item &item)
 {
-	return getAppDataPath(getCategoryId(manager) + QLatin1Char('/') + plain_name(getItemUniqueId(manager, item)));
+	return getAppDataPath(categoryId(manager) + QLatin1Char('/') + plain_name(getItemUniqueId(manager, item)));
 }
 
 void ICategory::getItemDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlAndHowSave> &list, const Item &)

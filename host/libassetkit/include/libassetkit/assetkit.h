@@ -76,7 +76,7 @@ public:
 	virtual ~ICategory();
 	// True when the local copy is fine and need not be fetched.
 	virtual bool checkItem(IResourceManager *manager, const Item &item);
-	virtual QString getCategoryId(IResourceManager *manager) const = 0;
+	virtual QString categoryId(IResourceManager *manager) const = 0;
 	virtual bool itemNeedDownload(IResourceManager *manager, const Item &item);
 	virtual UniqueId getItemUniqueId(IResourceManager *manager, const Item &item);
 	virtual QString getItemHomeDir(IResourceManager *manager, const Item &item);
@@ -129,6 +129,12 @@ struct UnzipLimits {
 // name in dest. On failure dest is as it was and error, when given, says
 // why. keepZip false removes the zip after a success.
 bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *error, const UnzipLimits &limits = {});
+
+// Writes a zip of folder's files and subfolders (paths relative to it,
+// links left out) to zipFile. The archive is written beside zipFile first
+// and replaces it only once complete: on failure an older archive of that
+// name is as it was, and error, when given, says why.
+bool zip(const QString &folder, const QString &zipFile, QString *error);
 
 // Fetches one file into the download folder under a name made of keyPrefix
 // and the URL; callback runs on receiver's thread (skipped when it is gone)
