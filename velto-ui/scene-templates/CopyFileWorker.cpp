@@ -12,7 +12,6 @@ namespace {
 constexpr const char *k_module = "VTONodeManager";
 } // namespace
 
-
 void CopyFileWorker::doCopyFile(const QString &src, const QString &dest)
 {
 	QString error;

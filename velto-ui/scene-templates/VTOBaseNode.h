@@ -14,8 +14,7 @@ public:
 
 	int readConfig(const QJsonObject &config) override;
 	void writeOutput(QJsonObject &out) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 
 	QString sourceId() const { return m_sourceId; }
 	void setUpdated(bool updated) { m_updated = updated; }

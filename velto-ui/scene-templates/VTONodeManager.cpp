@@ -8,8 +8,8 @@
 #include "VTOScenesNode.h"
 #include "VTOSlotsNode.h"
 #include "VTOSourceNodes.h"
-#include "VTOTransitionNode.h"
 #include "VTOTemplateFiles.h"
+#include "VTOTransitionNode.h"
 #include "log/log-wrappers.hpp"
 
 #include <QDir>
@@ -21,7 +21,6 @@
 namespace {
 constexpr const char *k_module = "VTONodeManager";
 } // namespace
-
 
 VTONodeManager &VTONodeManager::instance()
 {
@@ -82,8 +81,9 @@ VTONodeManager::VTONodeManager()
 		m_worker = new CopyFileWorker;
 		m_thread = new QThread;
 		m_thread->setObjectName(QStringLiteral("template export"));
-		connect(m_thread, &QThread::finished, m_thread,
-			[worker = m_worker] { delete worker; }, Qt::DirectConnection);
+		connect(
+			m_thread, &QThread::finished, m_thread, [worker = m_worker] { delete worker; },
+			Qt::DirectConnection);
 		connect(m_worker, &CopyFileWorker::copyFinished, this, &VTONodeManager::onCopyFinished,
 			Qt::QueuedConnection);
 		connect(m_worker, &CopyFileWorker::zipFinished, this, &VTONodeManager::zipFinished,
@@ -251,9 +251,9 @@ QString VTONodeManager::exportFolder()
 	if (m_stagingDir.isEmpty() && !m_exportDir.isEmpty()) {
 		QDir().mkpath(m_exportDir);
 		for (int attempt = 0; attempt < 16 && m_stagingDir.isEmpty(); ++attempt) {
-			const QString name = QStringLiteral(".%1.export-%2")
-						     .arg(m_exportName,
-							  QUuid::createUuid().toString(QUuid::Id128).left(12));
+			const QString name =
+				QStringLiteral(".%1.export-%2")
+					.arg(m_exportName, QUuid::createUuid().toString(QUuid::Id128).left(12));
 			if (QDir(m_exportDir).mkdir(name))
 				m_stagingDir = QDir(m_exportDir).filePath(name);
 		}

@@ -55,9 +55,12 @@ int VTOSceneItemNode::readConfig(const QJsonObject &c)
 	m_mixerHidden = c.value(QStringLiteral("mixerHidden")).toBool(false);
 	m_visible = c.contains(QStringLiteral("visible")) ? c.value(QStringLiteral("visible")).toBool() : true;
 	m_align = c.contains(QStringLiteral("align")) ? vto::templates::jsonInt(c.value(QStringLiteral("align"))) : -1;
-	m_boundsType = c.contains(QStringLiteral("bounds_type")) ? vto::templates::jsonInt(c.value(QStringLiteral("bounds_type"))) : -1;
-	m_boundsAlign = c.contains(QStringLiteral("bounds_align")) ? vto::templates::jsonInt(c.value(QStringLiteral("bounds_align")))
-								     : -1;
+	m_boundsType = c.contains(QStringLiteral("bounds_type"))
+			       ? vto::templates::jsonInt(c.value(QStringLiteral("bounds_type")))
+			       : -1;
+	m_boundsAlign = c.contains(QStringLiteral("bounds_align"))
+				? vto::templates::jsonInt(c.value(QStringLiteral("bounds_align")))
+				: -1;
 	m_boundsX = m_boundsY = 0;
 	if (c.contains(QStringLiteral("bounds"))) {
 		const QJsonObject bounds = c.value(QStringLiteral("bounds")).toObject();
@@ -108,7 +111,8 @@ void VTOSceneItemNode::writeOutput(QJsonObject &out)
 		{QStringLiteral("crop_top"), m_cropTop},
 		{QStringLiteral("crop_bottom"), m_cropBottom},
 		{QStringLiteral("group"), false},
-		{QStringLiteral("bounds"), QJsonObject{{QStringLiteral("x"), m_boundsX}, {QStringLiteral("y"), m_boundsY}}},
+		{QStringLiteral("bounds"),
+		 QJsonObject{{QStringLiteral("x"), m_boundsX}, {QStringLiteral("y"), m_boundsY}}},
 		{QStringLiteral("private_settings"), m_privateSettings},
 	};
 	if (m_align != -1)

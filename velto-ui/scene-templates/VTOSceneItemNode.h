@@ -23,8 +23,7 @@ public:
 	int readConfig(const QJsonObject &config) override;
 	void writeOutput(QJsonObject &out) override;
 	// context: the obs_sceneitem_t.
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 
 private:
 	QString m_itemId;

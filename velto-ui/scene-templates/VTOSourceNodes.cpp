@@ -284,8 +284,7 @@ int VTOMusicPlaylistNode::readConfig(const QJsonObject &config)
 	return 0;
 }
 
-bool VTOVeltoGiphyNode::exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-				     void *context)
+bool VTOVeltoGiphyNode::exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context)
 {
 	VTOBaseNode::exportConfig(settings, privateSettings, out, context);
 	const QString file = QString::fromUtf8(obs_data_get_string(settings, "file"));
@@ -323,8 +322,8 @@ bool VTOVeltoStickerNode::exportConfig(obs_data_t *settings, obs_data_t *private
 		exportTemplateFile(headAt(landscape, k_stickerMarker) + k_stickerMarker + folder, folder);
 	QJsonObject p = out.value(QStringLiteral("private_settings")).toObject();
 	for (const char *key : k_stickerKeys) {
-		const QString relative = sectionAt(QString::fromUtf8(obs_data_get_string(privateSettings, key)),
-						   k_stickerMarker);
+		const QString relative =
+			sectionAt(QString::fromUtf8(obs_data_get_string(privateSettings, key)), k_stickerMarker);
 		if (!relative.isEmpty())
 			exportTemplateFile(QString::fromUtf8(obs_data_get_string(privateSettings, key)), relative);
 		p.insert(QString::fromLatin1(key), relative);

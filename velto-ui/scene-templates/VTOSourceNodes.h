@@ -34,8 +34,7 @@ public:
 
 	int readConfig(const QJsonObject &config) override;
 	void writeOutput(QJsonObject &out) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 
 private:
 	QString m_placeholderFile;
@@ -52,8 +51,7 @@ public:
 
 	int readConfig(const QJsonObject &config) override;
 	void writeOutput(QJsonObject &out) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 
 private:
 	QString m_file;
@@ -67,8 +65,7 @@ public:
 	using VTOBaseNode::VTOBaseNode;
 
 	int readConfig(const QJsonObject &config) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 };
 
 // A media source: its file travels, and it loops once installed.
@@ -80,8 +77,7 @@ public:
 
 	int readConfig(const QJsonObject &config) override;
 	void writeOutput(QJsonObject &out) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 
 private:
 	QString m_localFile;
@@ -95,8 +91,7 @@ public:
 	using VTOBaseNode::VTOBaseNode;
 
 	int readConfig(const QJsonObject &config) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 };
 
 // A GIF sticker: its file, below the user's sticker folder.
@@ -107,8 +102,7 @@ public:
 	using VTOBaseNode::VTOBaseNode;
 
 	int readConfig(const QJsonObject &config) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 };
 
 // A reaction sticker: its folder and four clips.
@@ -119,8 +113,7 @@ public:
 	using VTOBaseNode::VTOBaseNode;
 
 	int readConfig(const QJsonObject &config) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 };
 
 // A nested scene, named by its export id.
@@ -141,8 +134,7 @@ public:
 	using VTOBaseNode::VTOBaseNode;
 
 	void writeOutput(QJsonObject &out) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 };
 
 // A VLC playlist: local entries travel, network ones keep their address.
@@ -153,6 +145,5 @@ public:
 	using VTOBaseNode::VTOBaseNode;
 
 	int readConfig(const QJsonObject &config) override;
-	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out,
-			  void *context) override;
+	bool exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *context) override;
 };

@@ -101,8 +101,8 @@ QString templateFile(const QString &relative)
 bool isNetworkUrl(const QString &text)
 {
 	const QUrl url(text, QUrl::StrictMode);
-	return url.isValid() && !url.scheme().isEmpty() && url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 &&
-	       !url.host().isEmpty();
+	return url.isValid() && !url.scheme().isEmpty() &&
+	       url.scheme().compare(QLatin1String("file"), Qt::CaseInsensitive) != 0 && !url.host().isEmpty();
 }
 
 int jsonInt(const QJsonValue &value)

@@ -2,6 +2,7 @@
 // The engine with Debian's modules on the test's X server, for the
 // template-node tests, and small helpers around the node manager.
 
+#include "scene-templates/VTOBaseNode.h"
 #include "scene-templates/VTONodeManager.h"
 
 #include <gtest/gtest.h>

@@ -66,14 +66,46 @@ const Row k_rows[] = {
 
 // The names in value order, as templates write them.
 const char *const k_names[] = {
-	"RootNode", "ScenesNode", "SlotsNode", "GroupNode", "GameCaptureNode", "MacScreenCaptureNode",
-	"WindowCaptureNode", "DisplayCaptureNode", "DisplayCapturePartNode", "AudioInputCaptureNode",
-	"AudioOutputCaptureNode", "AudioOutputCaptureNodeV2", "AppAudioCaptureNode", "Spout2CaptureNode",
-	"ImageNode", "ImageSlideShowNode", "TextNode", "WebcamNode", "MacosAvcaptureNode",
-	"MacosAvcaptureFastNode", "VideoNode", "VlcVideoNode", "SceneItemNode", "SceneSourceNode", "WidgetNode",
-	"TransitionNode", "VeltoChatNode", "VeltoChatTemplateNode", "VirtualTemplateNode", "MusicPlaylistNode",
-	"ColorNode", "ClockWidgetNode", "TextTemplateNode", "ViewerCountNode", "AudioVisualizerNode",
-	"VeltoLensNode", "VeltoMobileNode", "VeltoStickerNode", "VeltoGiphyNode", "UndefinedNode",
+	"RootNode",
+	"ScenesNode",
+	"SlotsNode",
+	"GroupNode",
+	"GameCaptureNode",
+	"MacScreenCaptureNode",
+	"WindowCaptureNode",
+	"DisplayCaptureNode",
+	"DisplayCapturePartNode",
+	"AudioInputCaptureNode",
+	"AudioOutputCaptureNode",
+	"AudioOutputCaptureNodeV2",
+	"AppAudioCaptureNode",
+	"Spout2CaptureNode",
+	"ImageNode",
+	"ImageSlideShowNode",
+	"TextNode",
+	"WebcamNode",
+	"MacosAvcaptureNode",
+	"MacosAvcaptureFastNode",
+	"VideoNode",
+	"VlcVideoNode",
+	"SceneItemNode",
+	"SceneSourceNode",
+	"WidgetNode",
+	"TransitionNode",
+	"VeltoChatNode",
+	"VeltoChatTemplateNode",
+	"VirtualTemplateNode",
+	"MusicPlaylistNode",
+	"ColorNode",
+	"ClockWidgetNode",
+	"TextTemplateNode",
+	"ViewerCountNode",
+	"AudioVisualizerNode",
+	"VeltoLensNode",
+	"VeltoMobileNode",
+	"VeltoStickerNode",
+	"VeltoGiphyNode",
+	"UndefinedNode",
 };
 
 const char *test_chat_name(void *)
@@ -168,7 +200,9 @@ TEST_F(NodeRegistry, NodesStartEmptyForEveryItem)
 {
 	QJsonObject first, second;
 	ASSERT_EQ(manager().importNode("ColorNode", objectOf(R"({"width":5,"height":6,"settings":{"a":1},
-		"private_settings":{"p":2},"other":3})"), first), 0);
+		"private_settings":{"p":2},"other":3})"),
+				       first),
+		  0);
 	EXPECT_EQ(first, objectOf(R"({"id":"color_source_v3","width":5,"height":6,"settings":{"a":1},
 		"private_settings":{"p":2}})"));
 	ASSERT_EQ(manager().importNode("ColorNode", objectOf(R"({"settings":{"b":2}})"), second), 0);
