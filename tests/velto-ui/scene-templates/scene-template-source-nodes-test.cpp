@@ -45,9 +45,8 @@ protected:
 			EXPECT_TRUE(manager().noPendingCopies()) << "nothing was to be copied";
 			return out;
 		}
-		EXPECT_TRUE(exportAndWait(work, "Show", [&] {
-			EXPECT_TRUE(manager().exportNode(settings, priv, type, out, nullptr));
-		}));
+		EXPECT_TRUE(exportAndWait(
+			work, "Show", [&] { EXPECT_TRUE(manager().exportNode(settings, priv, type, out, nullptr)); }));
 		return out;
 	}
 
@@ -88,8 +87,9 @@ TEST_F(SourceNodes, ImageKeepsOnlyItsFileName)
 	makeFile(inTemplate("logo.png"));
 	const QJsonObject out = import("ImageNode", objectOf(R"({"filename":"logo.png","width":10,"height":20,
 		"settings":{"file":"/elsewhere/x.png","unload":true}})"));
-	EXPECT_EQ(out, (QJsonObject{{"id", "image_source"},
-				    {"settings", QJsonObject{{"id", "image_source"}, {"file", inTemplate("logo.png")}}}}));
+	EXPECT_EQ(out,
+		  (QJsonObject{{"id", "image_source"},
+			       {"settings", QJsonObject{{"id", "image_source"}, {"file", inTemplate("logo.png")}}}}));
 	EXPECT_EQ(import("ImageNode", objectOf(R"({})")), objectOf(R"({"id":"image_source",
 		"settings":{"id":"image_source","file":""}})"));
 }
@@ -112,11 +112,10 @@ TEST_F(SourceNodes, MediaLoopsOnceInstalled)
 		"private_settings":{"uuid":"u1"}})"));
 	EXPECT_EQ(out.value("loop"), true);
 	EXPECT_EQ(out.value("id"), "ffmpeg_source");
-	EXPECT_EQ(out.value("settings").toObject(),
-		  (QJsonObject{{"looping", false},
-			       {"private_settings", QJsonObject{{"uuid", "u1"}}},
-			       {"id", "ffmpeg_source"},
-			       {"local_file", inTemplate("clip.mp4")}}));
+	EXPECT_EQ(out.value("settings").toObject(), (QJsonObject{{"looping", false},
+								 {"private_settings", QJsonObject{{"uuid", "u1"}}},
+								 {"id", "ffmpeg_source"},
+								 {"local_file", inTemplate("clip.mp4")}}));
 }
 
 TEST_F(SourceNodes, SlideShowFolderIsCopiedWhole)
@@ -282,7 +281,8 @@ TEST_F(SourceNodes, StructuralSourcesTakeOnlyTheirMembers)
 {
 	const QJsonObject content = objectOf(R"({"sceneId":"s1","width":1,"height":2,"settings":{"a":1},
 		"private_settings":{"p":1},"type":7})");
-	EXPECT_EQ(import("SceneSourceNode", content), objectOf(R"({"sceneId":"s1","width":1,"height":2,"id":"scene"})"));
+	EXPECT_EQ(import("SceneSourceNode", content),
+		  objectOf(R"({"sceneId":"s1","width":1,"height":2,"id":"scene"})"));
 	EXPECT_EQ(import("WidgetNode", content),
 		  objectOf(R"({"settings":{"a":1},"private_settings":{"p":1},"type":7,"id":"browser_source"})"));
 	// The camera and the game capture need their Windows modules; their
@@ -317,22 +317,29 @@ TEST_F(SourceNodes, NamesLeadingOutOfTheTemplateAreEmptied)
 		const char *name;
 		bool kept;
 	};
-	for (const Case &c : {Case{"../../x", false}, Case{"/etc/passwd", false}, Case{"evil.png", false},
-			      Case{"etc/passwd", false}, Case{"missing.png", false}, Case{"alias.png", true},
-			      Case{"real.png", true}}) {
+	for (const Case &c :
+	     {Case{"../../x", false}, Case{"/etc/passwd", false}, Case{"evil.png", false}, Case{"etc/passwd", false},
+	      Case{"missing.png", false}, Case{"alias.png", true}, Case{"real.png", true}}) {
 		SCOPED_TRACE(c.name);
 		const QString expected = c.kept ? inTemplate(c.name) : QString();
 		QJsonObject content{{"filename", c.name}};
 		EXPECT_EQ(valueAt(import("ImageNode", content), "settings/file"), expected);
 		EXPECT_EQ(valueAt(import("VideoNode", content), "settings/local_file"), expected);
-		const QJsonObject files{{"settings", QJsonObject{{"files", QJsonArray{QJsonObject{{"value", c.name}}}},
-								 {"file", c.name},
-								 {"playlist", QJsonArray{QJsonObject{{"value", c.name}}}}}},
-					{"private_settings", QJsonObject{{"landscapeVideo", c.name}}}};
-		EXPECT_EQ(valueAt(import("ImageSlideShowNode", files), "settings/files").toArray()[0].toObject().value("value"),
+		const QJsonObject files{
+			{"settings", QJsonObject{{"files", QJsonArray{QJsonObject{{"value", c.name}}}},
+						 {"file", c.name},
+						 {"playlist", QJsonArray{QJsonObject{{"value", c.name}}}}}},
+			{"private_settings", QJsonObject{{"landscapeVideo", c.name}}}};
+		EXPECT_EQ(valueAt(import("ImageSlideShowNode", files), "settings/files")
+				  .toArray()[0]
+				  .toObject()
+				  .value("value"),
 			  expected);
 		EXPECT_EQ(valueAt(import("VeltoGiphyNode", files), "settings/file"), expected);
-		EXPECT_EQ(valueAt(import("VlcVideoNode", files), "settings/playlist").toArray()[0].toObject().value("value"),
+		EXPECT_EQ(valueAt(import("VlcVideoNode", files), "settings/playlist")
+				  .toArray()[0]
+				  .toObject()
+				  .value("value"),
 			  expected);
 		EXPECT_EQ(valueAt(import("VeltoStickerNode", files), "private_settings/landscapeVideo"), expected);
 	}
