@@ -236,14 +236,17 @@ QString VTONodeManager::templateDir() const
 
 void VTONodeManager::setExportDir(const QString &dir)
 {
-	m_exportDir = dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
-	m_stagingDir.clear();
+	const QString folder = dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+	if (folder != m_exportDir)
+		m_stagingDir.clear();
+	m_exportDir = folder;
 }
 
 void VTONodeManager::setExportName(const QString &name)
 {
+	if (name != m_exportName)
+		m_stagingDir.clear();
 	m_exportName = name;
-	m_stagingDir.clear();
 }
 
 QString VTONodeManager::exportFolder()

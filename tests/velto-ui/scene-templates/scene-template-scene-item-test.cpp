@@ -104,9 +104,12 @@ TEST_F(SceneItemNodes, GroupsMarkTheirChildrenAndTakeTopLevelCrop)
 {
 	manager().registerEntry("c1", QJsonObject{{"pos", QJsonObject{{"x", 100}, {"y", 50}}}});
 	QJsonObject out;
-	ASSERT_EQ(manager().importNode("GroupNode", objectOf(R"({"id":"g1","name":"G","x":0.5,"y":0.5,"scaleX":0.0005208333,
+	ASSERT_EQ(manager().importNode("GroupNode",
+				       objectOf(R"({"id":"g1","name":"G","x":0.5,"y":0.5,"scaleX":0.0005208333,
 		"scaleY":0.000925925926,"left":7,"crop":{"left":9,"top":9},"childrenIds":["c1","not-yet"],"cx":300,
-		"rotation":10,"id_counter":4,"custom_size":false})"), out), 0);
+		"rotation":10,"id_counter":4,"custom_size":false})"),
+				       out),
+		  0);
 	EXPECT_TRUE(manager().isEntryInGroup("c1"));
 	EXPECT_TRUE(manager().entry("not-yet").isEmpty());
 	EXPECT_EQ(out.value("group"), true);
@@ -123,7 +126,8 @@ TEST_F(SceneItemNodes, GroupsMarkTheirChildrenAndTakeTopLevelCrop)
 	EXPECT_EQ(group.value("childrenIds").toArray().size(), 2);
 
 	// Without a place of its own: where its children are; no cx/cy.
-	ASSERT_EQ(manager().importNode("GroupNode", objectOf(R"({"id":"g2","name":"H","childrenIds":["c1"]})"), out), 0);
+	ASSERT_EQ(manager().importNode("GroupNode", objectOf(R"({"id":"g2","name":"H","childrenIds":["c1"]})"), out),
+		  0);
 	EXPECT_EQ(out.value("pos").toObject(), objectOf(R"({"x":100,"y":50})"));
 	EXPECT_FALSE(out.contains("scale"));
 	EXPECT_FALSE(out.value("groups").toObject().contains("cx"));
