@@ -101,8 +101,7 @@ bool zip(const QString &folder, const QString &zipFile, QString *error)
 		zip_source_t *source = zip_source_file(archive, path.constData(), 0, -1);
 		if (!source)
 			return discard(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(zip_strerror(archive))));
-		if (zip_file_add(archive, file.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) <
-		    0) {
+		if (zip_file_add(archive, file.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
 			zip_source_free(source);
 			return discard(QStringLiteral("%1: %2").arg(file, QString::fromUtf8(zip_strerror(archive))));
 		}
