@@ -136,11 +136,11 @@ TEST_F(ResourceLibraryTest, GroupsItemsAndTheirStates)
 					{"items", QJsonArray{QJsonObject{{"itemId", "manual"},
 									 {"resourceUrl", base + "/m.png"}}}}}}}};
 	const QByteArray list = QJsonDocument(document).toJson();
-	server.route("/list", [list](const QHttpServerRequest &) {
-		return QHttpServerResponse("application/json", list);
-	});
+	server.route("/list",
+		     [list](const QHttpServerRequest &) { return QHttpServerResponse("application/json", list); });
 	const QByteArray zip = zipOf("inner/readme.txt", "zipped");
-	server.route("/z.zip", [zip](const QHttpServerRequest &) { return QHttpServerResponse("application/zip", zip); });
+	server.route("/z.zip",
+		     [zip](const QHttpServerRequest &) { return QHttpServerResponse("application/zip", zip); });
 	server.route("/m.png", [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", "PNG"); });
 	server.route("/missing.png", [](const QHttpServerRequest &) {
 		return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
@@ -194,7 +194,8 @@ TEST_F(ResourceLibraryTest, GroupsItemsAndTheirStates)
 		10s));
 	{
 		QMutexLocker lock(&category.mutex);
-		EXPECT_EQ(category.downloaded, (std::map<QString, bool>{{"zipped", true}, {"broken", false}, {"manual", true}}));
+		EXPECT_EQ(category.downloaded,
+			  (std::map<QString, bool>{{"zipped", true}, {"broken", false}, {"manual", true}}));
 		for (const auto &[item, reached] : category.reachedUi)
 			EXPECT_TRUE(reached) << item.toStdString() << ": called on a worker, handed to the UI thread";
 	}
