@@ -167,3 +167,20 @@ TEST_F(TemplateExport, FailedCopiesSayWhy)
 	EXPECT_TRUE(vto_copy_dir(from, dir + "copy", &error));
 	EXPECT_TRUE(error.isEmpty());
 }
+
+// A relative name made of a source's settings ("velto_sticker/../../x")
+// must not write beside the package, over the user's files.
+TEST_F(TemplateExport, CopiesOnlyLandInsideTheStagingFolder)
+{
+	const QString media = vto::test::makeTempDir("media");
+	const QString image = makeFile(media + "/a.png", "a");
+	makeFile(dir + "keep.png", "user's");
+	manager().setExportDir(dir);
+	manager().setExportName("Show");
+	for (const QString &dest : {manager().exportFolder() + "../keep.png", dir + "keep.png", QString("/tmp/x.png")})
+		manager().requestCopy(image, dest);
+	EXPECT_TRUE(manager().noPendingCopies());
+	EXPECT_EQ(vto::test::readFile(dir + "keep.png"), "user's");
+	EXPECT_TRUE(exportAndWait(dir, "Show", [] { manager().startZip("Show"); }));
+	EXPECT_TRUE(zipEntries(dir + "Show.overlay").isEmpty());
+}
