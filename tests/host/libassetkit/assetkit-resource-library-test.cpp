@@ -44,6 +44,10 @@ QByteArray zipOf(const QString &name, const QByteArray &content)
 	return vto::test::readFile(path);
 }
 
+} // namespace
+
+namespace assetkit_test {
+
 class TestCategory final : public vto::rsm::ICategory {
 public:
 	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("assetkit_test"); }
@@ -119,7 +123,9 @@ protected:
 	TestCategory category;
 };
 
-} // namespace
+} // namespace assetkit_test
+
+using assetkit_test::ResourceLibraryTest;
 
 TEST_F(ResourceLibraryTest, GroupsItemsAndTheirStates)
 {
