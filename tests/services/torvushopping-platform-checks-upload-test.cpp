@@ -95,8 +95,8 @@ TEST_F(ShoppingUploadTest, ThePictureGoesToTheSessionsUploaderAndComesBackAsADel
 	// The token stays with the service; neither it nor the session key is logged.
 	EXPECT_FALSE(uploads[0].headers.contains("x-live-commerce-auth"));
 	EXPECT_TRUE(vto::test::waitUntil([] { return !vto::test::journalRecords().empty(); }, 5s));
-	const std::vector<std::string> found = vto::test::secretsInJournals(
-		{{"session key", "session-key-71"}, {"token", k_token}});
+	const std::vector<std::string> found =
+		vto::test::secretsInJournals({{"session key", "session-key-71"}, {"token", k_token}});
 	EXPECT_TRUE(found.empty()) << found.front();
 	EXPECT_EQ(count("Torvu Shopping LIVE upload image failed"), 0);
 }
@@ -130,11 +130,14 @@ TEST_F(ShoppingUploadTest, AnUploaderThatIsNoSecureAddressGetsNothing)
 		const int failures = count("Torvu Shopping LIVE upload image failed");
 		auto answer = upload();
 		ASSERT_TRUE(vto::test::waitUntil([&] { return answer->has_value(); }, 10s));
-		const int refusedNow =
-			count("Torvu Shopping LIVE upload image refused: the uploader is no https address (scheme \"http\")") +
-			count("Torvu Shopping LIVE upload image refused: the uploader is no https address (scheme \"ftp\")") +
-			count("Torvu Shopping LIVE upload image refused: the uploader is no https address (scheme \"file\")") +
-			count("Torvu Shopping LIVE upload image refused: the uploader is no https address (scheme \"\")");
+		const int refusedNow = count("Torvu Shopping LIVE upload image refused: the uploader is no https "
+					     "address (scheme \"http\")") +
+				       count("Torvu Shopping LIVE upload image refused: the uploader is no https "
+					     "address (scheme \"ftp\")") +
+				       count("Torvu Shopping LIVE upload image refused: the uploader is no https "
+					     "address (scheme \"file\")") +
+				       count("Torvu Shopping LIVE upload image refused: the uploader is no https "
+					     "address (scheme \"\")");
 		EXPECT_EQ(refusedNow - refusals, c.sent ? 0 : 1);
 		if (!c.sent) {
 			EXPECT_EQ((*answer)->kind, VTOFailed);
@@ -157,7 +160,8 @@ TEST_F(ShoppingUploadTest, AnIncompleteSessionOrAnAnswerWithoutItsUrlFails)
 		{"no session key", "session",
 		 R"({"sessionKey": "", "kavrinInfo": {"uploaderDomain": "https://u.example", "deliveryDomain": "https://d.example"}})",
 		 0},
-		{"no uploader", "session", R"({"sessionKey": "k", "kavrinInfo": {"deliveryDomain": "https://d.example"}})", 0},
+		{"no uploader", "session",
+		 R"({"sessionKey": "k", "kavrinInfo": {"deliveryDomain": "https://d.example"}})", 0},
 		{"the url deeper than the root's children", "upload", "<item><data><url>a.png</url></data></item>", 1},
 		{"an empty url", "upload", "<item><url></url></item>", 1},
 		{"no XML", "upload", "url=a.png", 1},
