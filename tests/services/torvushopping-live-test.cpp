@@ -11,6 +11,7 @@
 #include "journal-records.hpp"
 #include "outputs-fixture.hpp"
 #include "platform-driver.h"
+#include "torvushopping-terms-config.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOServerStreamHandler.h"
@@ -84,6 +85,10 @@ protected:
 		OutputsEngineTest::SetUp();
 		ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
 		set_login_cookie_cache(cookies);
+		const QByteArray shoppingPath = (vto::test::makeTempDir("shopping") + "/torvu_shopping.ini").toUtf8();
+		ASSERT_EQ(shoppingConfig.Open(shoppingPath.constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+		shopping_test::settle_shopping_checks(shoppingConfig);
+		Platform::setShoppingConfigForTesting(shoppingConfig);
 		window->DeferSaveEnd();
 		window->ResetOutputs();
 		set("Output", "Reconnect", int64_t(0));
@@ -129,6 +134,7 @@ protected:
 		panel.reset();
 		OutputsEngineTest::TearDown();
 		VTOLoginUserInfo::instance()->clear();
+		Platform::setShoppingConfigForTesting(nullptr);
 		set_login_cookie_cache(nullptr);
 		vto::settings::useFile({});
 		backend.stop();
@@ -189,6 +195,7 @@ protected:
 	std::unique_ptr<FakeShoppingLive> fake;
 	vto::backend::Backend backend;
 	ConfigFile cookies;
+	ConfigFile shoppingConfig;
 	VTOPlatformApi *api = nullptr;
 	VTOChannelDataAPI *store = nullptr;
 	Platform *platform = nullptr;

@@ -1,4 +1,5 @@
 #include "torvushopping-platform-fixture.hpp"
+#include "torvushopping-terms-config.hpp"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "config-paths.hpp"
@@ -29,6 +30,10 @@ void ShoppingTest::SetUp()
 	vto::settings::useFile(settingsPath);
 	ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
 	set_login_cookie_cache(cookies);
+	const QByteArray shoppingPath = (vto::test::makeTempDir("shopping") + "/torvu_shopping.ini").toUtf8();
+	ASSERT_EQ(shoppingConfig.Open(shoppingPath.constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+	settle_shopping_checks(shoppingConfig);
+	VTOPlatformTorvuShoppingLIVE::setShoppingConfigForTesting(shoppingConfig);
 	// The shopping platform's own class, not the fixture's fakes.
 	api->setPlatformFactory({});
 	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
@@ -51,6 +56,7 @@ void ShoppingTest::TearDown()
 		api->setLiveStatusForTesting(VTOPlatformApi::Normal);
 	LiveTest::TearDown();
 	vto::alerts::clearHandler();
+	VTOPlatformTorvuShoppingLIVE::setShoppingConfigForTesting(nullptr);
 	set_login_cookie_cache(nullptr);
 	vto::settings::useFile({});
 	fake.stop();
