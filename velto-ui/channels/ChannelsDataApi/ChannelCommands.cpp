@@ -380,9 +380,8 @@ void runCMD(const QString &cmd)
 	if (cmd == QLatin1String("Custom RTMP")) {
 		addRtmpChannel();
 	} else {
-		// TODO(ChannelDataBaseHandler): the services' logins.
-		log_info(false, "channel", __FILE__, __LINE__, "add channel dialog for %s requested; not available yet",
-			 cmd.toUtf8().constData());
+		if (const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(cmd))
+			emit handler->preloginFinished(cmd);
 	}
 	log_info(false, "channel", __FILE__, __LINE__, "end runcmd");
 }
