@@ -136,18 +136,20 @@ struct FakeZrb2b::Impl {
 		++tokenCounter;
 		accessToken = QStringLiteral("zorp-access-%1").arg(tokenCounter);
 		refreshToken = QStringLiteral("zorp-refresh-%1").arg(tokenCounter);
-		return zrb2b_json(200,
-				  {{"access_token", accessToken}, {"refresh_token", refreshToken}, {"expires_in", expiresIn}});
+		return zrb2b_json(
+			200,
+			{{"access_token", accessToken}, {"refresh_token", refreshToken}, {"expires_in", expiresIn}});
 	}
 
 	QHttpServerResponse channelList() const
 	{
 		QJsonArray array;
 		for (const Zrb2bChannel &channel : channels) {
-			QJsonObject object{{"channelId", channel.channelId},
-					   {"channelName", channel.name},
-					   {"channelLink", server.baseUrl() + "/channel/" + channel.channelId},
-					   {"channelThumbnailUrl", server.baseUrl() + "/avatar/" + channel.channelId + ".png"}};
+			QJsonObject object{
+				{"channelId", channel.channelId},
+				{"channelName", channel.name},
+				{"channelLink", server.baseUrl() + "/channel/" + channel.channelId},
+				{"channelThumbnailUrl", server.baseUrl() + "/avatar/" + channel.channelId + ".png"}};
 			if (channel.hasEnabled)
 				object.insert("channelEnabled", channel.enabled);
 			array.append(object);

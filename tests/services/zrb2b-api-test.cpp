@@ -89,10 +89,8 @@ TEST_F(Zrb2bApiTest, ThePolicyRefreshesOnlyWhenItsRuleSays)
 		qint64 secondsLeft;
 		bool refreshes;
 	} cases[] = {
-		{"valid-only, 181 s left", 1, 181, false},
-		{"valid-only, 180 s left", 1, 180, true},
-		{"valid-only, expired", 1, -30, true},
-		{"never, expired", 0, -600, false},
+		{"valid-only, 181 s left", 1, 181, false}, {"valid-only, 180 s left", 1, 180, true},
+		{"valid-only, expired", 1, -30, true},     {"never, expired", 0, -600, false},
 		{"always, fresh", 2, 3600, true},
 	};
 	fake.setExpiresIn(7200);
@@ -159,13 +157,12 @@ TEST_F(Zrb2bApiTest, ARefreshWithoutARequestAnswersItsReplyOrNothingAtOnce)
 	// Fresh: the success callback runs before the call returns, with no body.
 	int calls = 0;
 	QByteArray body = "unset";
-	VTOAPIZRB2B::refreshTokenBeforeRequest(
-		platform, VTOAPIZRB2B::ValidRefresh, {}, platform,
-		[&](const QByteArray &b) {
-			++calls;
-			body = b;
-		},
-		{});
+	VTOAPIZRB2B::refreshTokenBeforeRequest(platform, VTOAPIZRB2B::ValidRefresh, {}, platform,
+					       [&](const QByteArray &b) {
+						       ++calls;
+						       body = b;
+					       },
+					       {});
 	EXPECT_EQ(calls, 1);
 	EXPECT_TRUE(body.isEmpty());
 
@@ -174,8 +171,7 @@ TEST_F(Zrb2bApiTest, ARefreshWithoutARequestAnswersItsReplyOrNothingAtOnce)
 		VTOAPIZRB2B::refreshTokenBeforeRequest(platform, VTOAPIZRB2B::ForceRefresh, {}, receiver, ok, fail);
 	});
 	EXPECT_EQ(outcome.oks, 1);
-	EXPECT_EQ(QJsonDocument::fromJson(outcome.body).object().value("access_token").toString(),
-		  fake.accessToken());
+	EXPECT_EQ(QJsonDocument::fromJson(outcome.body).object().value("access_token").toString(), fake.accessToken());
 }
 
 TEST_F(Zrb2bApiTest, EachRequestGoesToItsAddressWithItsBody)
@@ -210,14 +206,22 @@ TEST_F(Zrb2bApiTest, EachRequestGoesToItsAddressWithItsBody)
 		{"channel list", channelList(policy), zroute::channelList, "GET", base + "/channel/list", {}, {}},
 		{"schedule list",
 		 [&](const QObject *r, const auto &ok, const auto &fail) {
-			 VTOAPIZRB2B::requestScheduleList(r, QString::fromLatin1(k_channel_id), platform, ok, fail, policy);
+			 VTOAPIZRB2B::requestScheduleList(r, QString::fromLatin1(k_channel_id), platform, ok, fail,
+							  policy);
 		 },
-		 zroute::scheduleList, "GET", base + "/" + k_channel_id + "/lives", "RESERVED", {}},
+		 zroute::scheduleList,
+		 "GET",
+		 base + "/" + k_channel_id + "/lives",
+		 "RESERVED",
+		 {}},
 		{"create",
 		 [&](const QObject *r, const auto &ok, const auto &fail) {
 			 VTOAPIZRB2B::requestCreateLive(r, data, platform, ok, fail, policy);
 		 },
-		 zroute::createLive, "POST", base + "/" + k_channel_id + "/live", {},
+		 zroute::createLive,
+		 "POST",
+		 base + "/" + k_channel_id + "/live",
+		 {},
 		 QJsonObject{{"title", data.title},
 			     {"description", data.description},
 			     {"scope", data.scope},
@@ -226,7 +230,10 @@ TEST_F(Zrb2bApiTest, EachRequestGoesToItsAddressWithItsBody)
 		 [&](const QObject *r, const auto &ok, const auto &fail) {
 			 VTOAPIZRB2B::requestUpdateLive(r, data, platform, ok, fail, policy);
 		 },
-		 zroute::updateLive, "PUT", base + "/live/" + live.liveId, {},
+		 zroute::updateLive,
+		 "PUT",
+		 base + "/live/" + live.liveId,
+		 {},
 		 QJsonObject{{"title", data.title},
 			     {"description", data.description},
 			     {"scope", data.scope},
@@ -235,7 +242,11 @@ TEST_F(Zrb2bApiTest, EachRequestGoesToItsAddressWithItsBody)
 		 [&](const QObject *r, const auto &ok, const auto &fail) {
 			 VTOAPIZRB2B::requestGetLiveInfo(r, live.liveId, platform, ok, fail, policy);
 		 },
-		 zroute::liveInfo, "GET", base + "/live/" + live.liveId, {}, {}},
+		 zroute::liveInfo,
+		 "GET",
+		 base + "/live/" + live.liveId,
+		 {},
+		 {}},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -265,10 +276,12 @@ TEST_F(Zrb2bApiTest, AFailureIsLoggedWithWhatItsBodySays)
 		const char *line;
 	} cases[] = {
 		{"error 025 with its message",
-		 {400, R"({"code":0,"message":"","errorCode":"025","errorMessage":"quota reached","exception":"Quota"})"},
+		 {400,
+		  R"({"code":0,"message":"","errorCode":"025","errorMessage":"quota reached","exception":"Quota"})"},
 		 "requestChannelList failed. code:400 reason:Quota \tmsg:quota reached"},
 		{"another error code",
-		 {400, R"({"code":0,"message":"","errorCode":"024","errorMessage":"quota reached","exception":"Quota"})"},
+		 {400,
+		  R"({"code":0,"message":"","errorCode":"024","errorMessage":"quota reached","exception":"Quota"})"},
 		 "requestChannelList failed. code:400 reason:Quota \tmsg:"},
 		{"not JSON", {502, "<html>bad gateway</html>"}, "requestChannelList failed. with not object data."},
 	};

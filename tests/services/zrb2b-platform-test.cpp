@@ -38,10 +38,10 @@ namespace zroute = vto::services::zrb2b_route;
 QByteArray live_reply(const QString &liveId, const QString &title)
 {
 	return QJsonDocument(QJsonObject{{"live", QJsonObject{{"liveId", liveId},
-							     {"title", title},
-							     {"scope", "PRIVATE"},
-							     {"rtmpPath", "rtmp://127.0.0.1:1935/app/key-" + liveId},
-							     {"liveLink", "https://b2b.example/live/" + liveId}}}})
+							      {"title", title},
+							      {"scope", "PRIVATE"},
+							      {"rtmpPath", "rtmp://127.0.0.1:1935/app/key-" + liveId},
+							      {"liveLink", "https://b2b.example/live/" + liveId}}}})
 		.toJson(QJsonDocument::Compact);
 }
 
@@ -104,9 +104,9 @@ TEST_F(Zrb2bPlatformTest, ARefreshFromTheStoreGivesOneRecordAnEnabledChannel)
 	ASSERT_EQ(records.size(), 2);
 	const QStringList ids{QString::fromLatin1(k_channel_id), QStringLiteral("zch-plain-13")};
 	const QStringList names{QStringLiteral("Acme Main"), QStringLiteral("Acme Plain")};
-	const QStringList keys{g_shareUrl,   "channel_name", g_subChannelId, g_userProfileImg,   g_nickName,
-			       g_catogry,    g_channelStatus, g_viewers,   g_viewersPix,        g_likes,
-			       g_likesPix,   g_userIconCachePath, g_comments, g_showEndShare};
+	const QStringList keys{g_shareUrl, "channel_name",      g_subChannelId, g_userProfileImg, g_nickName,
+			       g_catogry,  g_channelStatus,     g_viewers,      g_viewersPix,     g_likes,
+			       g_likesPix, g_userIconCachePath, g_comments,     g_showEndShare};
 	for (int i = 0; i < 2; ++i) {
 		const QVariantMap &record = records.at(i);
 		QStringList sortedKeys = keys;
@@ -137,8 +137,11 @@ TEST_F(Zrb2bPlatformTest, AFailedRefreshGivesTheSourceRecordWithItsStatus)
 		bool errorRecord;
 	} cases[] = {
 		{"all disabled",
-		 {200, R"({"channels":[{"channelId":"a","channelEnabled":false},{"channelId":"b","channelEnabled":false}]})"},
-		 4, "Get Channel List Failed, all channel is disable", false},
+		 {200,
+		  R"({"channels":[{"channelId":"a","channelEnabled":false},{"channelId":"b","channelEnabled":false}]})"},
+		 4,
+		 "Get Channel List Failed, all channel is disable",
+		 false},
 		{"login expired", {401, R"({"code":401})"}, 5, "Get Channel List Failed, result:10002", true},
 		{"server error", {500, R"({"code":500,"message":"down"})"}, 0, {}, true},
 	};
@@ -218,10 +221,8 @@ TEST_F(Zrb2bPlatformTest, TheSaveCreatesUpdatesOrKeepsAsItsTableSays)
 	known.scope = QStringLiteral("PUBLIC");
 	known.reservedAt = QStringLiteral("2030-01-01T00:00:00Z");
 	fake.addLive(known);
-	VTOZRB2BLiveinfoData knownRecord(QJsonDocument::fromJson(live_reply(known.liveId, known.title))
-						 .object()
-						 .value("live")
-						 .toObject());
+	VTOZRB2BLiveinfoData knownRecord(
+		QJsonDocument::fromJson(live_reply(known.liveId, known.title)).object().value("live").toObject());
 	knownRecord.scope = known.scope;
 
 	struct Case {
@@ -237,7 +238,8 @@ TEST_F(Zrb2bPlatformTest, TheSaveCreatesUpdatesOrKeepsAsItsTableSays)
 			 return platform->getSelectData();
 		 },
 		 zroute::createLive},
-		{"idle, new with no id", VTOPlatformApi::Normal,
+		{"idle, new with no id",
+		 VTOPlatformApi::Normal,
 		 [&] {
 			 platform->reInitLiveInfo();
 			 VTOZRB2BLiveinfoData data = platform->getSelectData();
@@ -245,7 +247,8 @@ TEST_F(Zrb2bPlatformTest, TheSaveCreatesUpdatesOrKeepsAsItsTableSays)
 			 return data;
 		 },
 		 {}},
-		{"known and unchanged", VTOPlatformApi::Normal,
+		{"known and unchanged",
+		 VTOPlatformApi::Normal,
 		 [&] {
 			 platform->getScheduleDatas() = {knownRecord};
 			 platform->selectID = known.liveId;
@@ -299,8 +302,7 @@ TEST_F(Zrb2bPlatformTest, AReplyWithoutALiveIsRefusedWithItsReason)
 	EXPECT_EQ(shownAlerts.size(), 1u);
 	EXPECT_EQ(platform->startFailedReason, "TORVU Cloud B2B-requestCreateLive body not valid");
 	EXPECT_TRUE(platform->getPrepareLiveData().liveId.isEmpty()) << "nothing taken from it";
-	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "requestCreateLive failed, live is empty"),
-		  0);
+	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "requestCreateLive failed, live is empty"), 0);
 }
 
 TEST_F(Zrb2bPlatformTest, AnExpiredLoginClosesTheDialogAndMarksTheChannelOnlyAfterOk)
@@ -318,10 +320,8 @@ TEST_F(Zrb2bPlatformTest, AnExpiredLoginClosesTheDialogAndMarksTheChannelOnlyAft
 		SCOPED_TRACE(c.name);
 		alertAnswer = c.answer;
 		shownAlerts.clear();
-		VTOZRB2BLiveinfoData data(QJsonDocument::fromJson(live_reply(known.liveId, "Known"))
-						  .object()
-						  .value("live")
-						  .toObject());
+		VTOZRB2BLiveinfoData data(
+			QJsonDocument::fromJson(live_reply(known.liveId, "Known")).object().value("live").toObject());
 		platform->getScheduleDatas() = {data};
 		platform->selectID = known.liveId;
 		data.title = QStringLiteral("changed %1").arg(c.answer);
@@ -366,7 +366,8 @@ TEST_F(Zrb2bPlatformTest, OfTwoQuickScheduleRequestsOnlyTheSecondCounts)
 
 TEST_F(Zrb2bPlatformTest, ASelectedScheduleMissingFromTheReplyStaysANewOneNever)
 {
-	VTOZRB2BLiveinfoData gone(QJsonDocument::fromJson(live_reply("gone-1", "Gone")).object().value("live").toObject());
+	VTOZRB2BLiveinfoData gone(
+		QJsonDocument::fromJson(live_reply("gone-1", "Gone")).object().value("live").toObject());
 	platform->getScheduleDatas() = {gone};
 	platform->selectID = gone.liveId;
 	fake.script(zroute::scheduleList, Zrb2bScript{200, lives_reply({"kept-1"})});
@@ -410,26 +411,27 @@ TEST_F(Zrb2bPlatformTest, TheGuideListEmptiesOnFailureAndStillSaysItFinished)
 
 TEST_F(Zrb2bPlatformTest, TheStartItemCarriesTheServiceAndTheChatPageNoSecret)
 {
-	VTOZRB2BLiveinfoData live(QJsonDocument::fromJson(live_reply("zlive-9", "Nine")).object().value("live").toObject());
+	VTOZRB2BLiveinfoData live(
+		QJsonDocument::fromJson(live_reply("zlive-9", "Nine")).object().value("live").toObject());
 	live.isNewLive = true;
 	platform->setSelectData(live);
 	platform->simulcastSeq = 77;
 	const QJsonObject start = platform->getLiveStartParams();
 	EXPECT_EQ(start, (QJsonObject{{"cookie", platform->getChannelCookie()},
-				     {"channelId", k_channel_id},
-				     {"simulcastChannel", "Acme Main"},
-				     {"serviceId", k_service_id},
-				     {"accessToken", "zorp-access-start"},
-				     {"zorpLiveId", "zlive-9"}}));
+				      {"channelId", k_channel_id},
+				      {"simulcastChannel", "Acme Main"},
+				      {"serviceId", k_service_id},
+				      {"accessToken", "zorp-access-start"},
+				      {"zorpLiveId", "zlive-9"}}));
 
 	// Mended: neither the login cookie nor the signing key goes to the page.
 	const QJsonObject chat = platform->getWebChatInitParams();
 	EXPECT_EQ(chat, (QJsonObject{{"sub_name", "TORVU Cloud B2B"},
-				    {"name", "ZORP"},
-				    {"userId", k_channel_id},
-				    {"service_id", k_service_id},
-				    {"simulcast_seq", 77},
-				    {"global_uri", vto_get_gpop_connection().apiBase}}));
+				     {"name", "ZORP"},
+				     {"userId", k_channel_id},
+				     {"service_id", k_service_id},
+				     {"simulcast_seq", 77},
+				     {"global_uri", vto_get_gpop_connection().apiBase}}));
 	const QByteArray text = QJsonDocument(chat).toJson();
 	EXPECT_FALSE(text.contains("ses-of-the-b2b-user-88"));
 	EXPECT_FALSE(text.contains(k_gateway_key));

@@ -105,7 +105,8 @@ VTOZRB2BLiveinfoData::VTOZRB2BLiveinfoData(const QString &channelUUID) : scope(Q
 {
 	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(channelUUID);
 	if (!record.isEmpty())
-		title = QCoreApplication::translate("VTOPlatformZRB2B", "LiveInfo.live.title.suffix").arg(record.value(g_nickName).toString());
+		title = QCoreApplication::translate("VTOPlatformZRB2B", "LiveInfo.live.title.suffix")
+				.arg(record.value(g_nickName).toString());
 }
 
 bool VTOZRB2BLiveinfoData::isDifferent(const VTOZRB2BLiveinfoData &other) const
@@ -129,9 +130,8 @@ QString authBase()
 							      : QStringLiteral("velto_pc/velto-auth-api"));
 }
 
-void configDefaultRequest(Request &request, const QObject *receiver, const VTOPlatformZRB2B *,
-			  const OkCallback &ok, const FailCallback &fail, const QByteArray &logName,
-			  bool withCredentials)
+void configDefaultRequest(Request &request, const QObject *receiver, const VTOPlatformZRB2B *, const OkCallback &ok,
+			  const FailCallback &fail, const QByteArray &logName, bool withCredentials)
 {
 	if (withCredentials) {
 		VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
@@ -213,8 +213,8 @@ void refreshTokenBeforeRequest(const VTOPlatformZRB2B *platform, int refreshType
 		const QString refresh = object.value(QStringLiteral("refresh_token")).toString();
 		vto_log_add_secret(access.toStdString());
 		vto_log_add_secret(refresh.toStdString());
-		const qint64 expiresAt =
-			object.value(QStringLiteral("expires_in")).toVariant().toLongLong() + getCurrentSecsSinceEpoch();
+		const qint64 expiresAt = object.value(QStringLiteral("expires_in")).toVariant().toLongLong() +
+					 getCurrentSecsSinceEpoch();
 		VTOLoginUserInfo::instance()->setZRB2BTokenInfo(access, refresh, expiresAt);
 		if (request)
 			request();
@@ -248,9 +248,9 @@ void requestScheduleList(const QObject *receiver, const QString &channelId, cons
 			 const OkCallback &ok, const FailCallback &fail, int refreshType)
 {
 	zrb2b_send("requestScheduleList start", receiver, platform, refreshType, fail, [=] {
-		Request request = zrb2b_request(
-			receiver, platform, ok, fail, "requestScheduleList", Request::Get,
-			QUrl(zrb2b_service_path() + QLatin1Char('/') + zrb2b_segment(channelId) + QStringLiteral("/lives")));
+		Request request = zrb2b_request(receiver, platform, ok, fail, "requestScheduleList", Request::Get,
+						QUrl(zrb2b_service_path() + QLatin1Char('/') +
+						     zrb2b_segment(channelId) + QStringLiteral("/lives")));
 		request.urlParams({{QStringLiteral("status"), QStringLiteral("RESERVED")}});
 		VTOAPICommon::maskingUrlKeys(request, {zrb2b_segment(channelId)});
 		return request;
@@ -262,9 +262,9 @@ void requestCreateLive(const QObject *receiver, const VTOZRB2BLiveinfoData &data
 {
 	zrb2b_send("requestCreateLive start", receiver, platform, refreshType, fail, [=] {
 		const QString channelId = platform ? platform->getSubChannelId() : QString();
-		Request request = zrb2b_request(
-			receiver, platform, ok, fail, "requestCreateLive", Request::Post,
-			QUrl(zrb2b_service_path() + QLatin1Char('/') + zrb2b_segment(channelId) + QStringLiteral("/live")));
+		Request request = zrb2b_request(receiver, platform, ok, fail, "requestCreateLive", Request::Post,
+						QUrl(zrb2b_service_path() + QLatin1Char('/') +
+						     zrb2b_segment(channelId) + QStringLiteral("/live")));
 		VTOAPICommon::maskingUrlKeys(request, {zrb2b_segment(channelId)});
 		// The service starts it at once; a time a little ahead is what it accepts.
 		request.body(QJsonObject{{"title", data.title},

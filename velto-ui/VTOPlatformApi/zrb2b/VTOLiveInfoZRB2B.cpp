@@ -302,8 +302,8 @@ void VTOLiveInfoZRB2B::refreshUI()
 	refreshSchedulePopButton();
 	if (!m_platform)
 		return;
-	const QString label = getPairedValue(VTOPlatformZRB2B::getScopeList(),
-							   m_platform->getSelectData().scope, true, true);
+	const QString label =
+		getPairedValue(VTOPlatformZRB2B::getScopeList(), m_platform->getSelectData().scope, true, true);
 	if (!label.isEmpty())
 		m_comboBoxPrivacy->setCurrentText(label);
 }
@@ -393,7 +393,8 @@ void VTOLiveInfoZRB2B::saveDateWhenClickButton()
 			if (!self)
 				return;
 			self->hideLoading();
-			log_info(false, k_module, __FILE__, __LINE__, "ZRB2B liveinfo Save %s", ok ? "succeed" : "failed");
+			log_info(false, k_module, __FILE__, __LINE__, "ZRB2B liveinfo Save %s",
+				 ok ? "succeed" : "failed");
 			if (zrb2b_live_status() == VTOPlatformApi::PrepareLive && self->m_platform) {
 				const QByteArray reason = self->m_platform->startFailedReason.toUtf8();
 				const QByteArray channel = self->m_platform->getSubChannelId().toUtf8();

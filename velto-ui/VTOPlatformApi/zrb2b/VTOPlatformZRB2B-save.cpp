@@ -63,8 +63,7 @@ void VTOPlatformZRB2B::showNetworkAlert(const VTOErrorHandler::NetworkData &data
 	dealAlertResult(result, message);
 }
 
-void VTOPlatformZRB2B::showCustomAlert(const char *customErrName, const QString &functionName,
-				       const QString &message)
+void VTOPlatformZRB2B::showCustomAlert(const char *customErrName, const QString &functionName, const QString &message)
 {
 	const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->showAlertByCustomErrName(
 		QString::fromLatin1(customErrName), getFixPlatformName(), getErrorExtraData(functionName));
@@ -143,8 +142,8 @@ void VTOPlatformZRB2B::requestCreateLive(const QObject *receiver, const VTOZRB2B
 				callback(ok);
 		},
 		[this, name, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			showNetworkAlert(zrb2b_network_data(statusCode, body, error), VTOErrCustomKey_StartLiveFailed_Single, name,
-					 QString());
+			showNetworkAlert(zrb2b_network_data(statusCode, body, error),
+					 VTOErrCustomKey_StartLiveFailed_Single, name, QString());
 			if (callback)
 				callback(false);
 		},
@@ -165,8 +164,8 @@ void VTOPlatformZRB2B::updateLiveinfo(const QObject *receiver, const VTOZRB2BLiv
 				callback(ok);
 		},
 		[this, name, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			showNetworkAlert(zrb2b_network_data(statusCode, body, error), VTOErrCustomKey_UpdateLiveInfoFailed, name,
-					 QString());
+			showNetworkAlert(zrb2b_network_data(statusCode, body, error),
+					 VTOErrCustomKey_UpdateLiveInfoFailed, name, QString());
 			if (callback)
 				callback(false);
 		},
@@ -186,8 +185,8 @@ void VTOPlatformZRB2B::requestCurrentSelectData(const FinishedCallback &callback
 				callback(ok);
 		},
 		[this, name, callback](int statusCode, const QByteArray &body, QNetworkReply::NetworkError error) {
-			showNetworkAlert(zrb2b_network_data(statusCode, body, error), VTOErrCustomKey_LoadLiveInfoFailed, name,
-					 QString());
+			showNetworkAlert(zrb2b_network_data(statusCode, body, error),
+					 VTOErrCustomKey_LoadLiveInfoFailed, name, QString());
 			if (callback)
 				callback(false);
 		},

@@ -77,7 +77,9 @@ QList<QPair<QString, QPixmap>> VTOZRB2BDataHandler::getLiveEndData(const QVarian
 		{record.value(g_viewers).toString(), zrb2b_stat_icon(record, g_viewersPix, g_defaultViewerIcon)},
 		{record.value(g_likes).toString(), zrb2b_stat_icon(record, g_likesPix, g_defaultLikeIcon)},
 		{record.value(g_comments).toString(),
-		 zrb2b_stat_icon(record, g_commentsPix,
-				 QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-chat-fb.svg"))},
+		 zrb2b_stat_icon(
+			 record, g_commentsPix,
+			 QStringLiteral(
+				 ":/channels/resource/images/ChannelsSource/statistics/ic-liveend-chat-fb.svg"))},
 	};
 }

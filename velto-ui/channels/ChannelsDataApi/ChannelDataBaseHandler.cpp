@@ -102,8 +102,8 @@ void ChannelDataBaseHandler::loginWithWebPage(const QString &cmdStr)
 					VTOChannelDataAPI::instance()->addChannelInfo(added, true);
 					// TODO(VTOBasic always on top): re-apply the main window's topmost state.
 				} else if (result.value(g_expires_in).toBool()) {
-					log_info(false, k_module, __FILE__, __LINE__, "%s login failed ,velto token expired",
-						 cmdStr.toUtf8().constData());
+					log_info(false, k_module, __FILE__, __LINE__,
+						 "%s login failed ,velto token expired", cmdStr.toUtf8().constData());
 					handleVeltoTokenExpired(
 						result.value(g_errorRetdata).value<VTOErrorHandler::RetData>());
 				}
