@@ -169,9 +169,8 @@ TEST_F(ChannelDataHandlerTest, AnExpiredBackEndTokenShowsItsAlertAndAddsNothing)
 	VTOErrorHandler::RetData expired;
 	expired.alertMsg = QStringLiteral("Your sign-in expired.");
 	login.ok = false;
-	login.answer = {{g_channelUUID, "{web-expired}"},
-			{g_expires_in, true},
-			{g_errorRetdata, QVariant::fromValue(expired)}};
+	login.answer = {
+		{g_channelUUID, "{web-expired}"}, {g_expires_in, true}, {g_errorRetdata, QVariant::fromValue(expired)}};
 	ASSERT_TRUE(webLogin(handler));
 	EXPECT_FALSE(store->isChannelInfoExists("{web-expired}"));
 	EXPECT_EQ(alerts, QStringList{"Your sign-in expired."});

@@ -81,9 +81,9 @@ void VTOPlatformZRB2B::dealRequestChannelInfoSucceed(const QVariantMap &srcInfo,
 			continue;
 		}
 		const QString thumbnail = channel.value(QStringLiteral("channelThumbnailUrl")).toString();
-		QString cached;
-		if (!thumbnail.isEmpty() && QFileInfo::exists(getMd5ImagePath(thumbnail)))
-			cached = getMd5ImagePath(thumbnail);
+		QString cached = thumbnail.isEmpty() ? QString() : getMd5ImagePath(thumbnail);
+		if (!cached.isEmpty() && !QFileInfo::exists(cached))
+			cached.clear();
 		records.append(QVariantMap{
 			{g_shareUrl, channel.value(QStringLiteral("channelLink")).toString()},
 			{QStringLiteral("channel_name"), srcInfo.value(QStringLiteral("channel_name")).toString()},
