@@ -58,7 +58,8 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	for (int i = 0; i < k_channels; ++i)
-		fake.addChannel({QStringLiteral("ch-%1").arg(i), QStringLiteral("Channel %1").arg(i), true, i % 7 != 3});
+		fake.addChannel(
+			{QStringLiteral("ch-%1").arg(i), QStringLiteral("Channel %1").arg(i), true, i % 7 != 3});
 	const QString settings = folder.path() + "/service-settings.ini";
 	QFile file(settings);
 	if (!file.open(QIODevice::WriteOnly))
@@ -66,12 +67,13 @@ int main(int argc, char **argv)
 	file.write("[backend]\nbase_url=" + fake.baseUrl().toUtf8() + "\npc_hmac_key=" + k_key + "\n");
 	file.close();
 	vto::settings::useFile(settings);
-	VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"token", "bench-token"},
-							      {"QUIB_SES", QString::fromUtf8(k_session)},
-							      {"ZORP_service_id", "svc-bench"},
-							      {"ZORP_access_token", fake.accessToken()},
-							      {"ZORP_refresh_token", fake.refreshToken()},
-							      {"ZORP_expires_in", QDateTime::currentSecsSinceEpoch() + 36000}});
+	VTOLoginUserInfo::instance()->setUserInfo(
+		QJsonObject{{"token", "bench-token"},
+			    {"QUIB_SES", QString::fromUtf8(k_session)},
+			    {"ZORP_service_id", "svc-bench"},
+			    {"ZORP_access_token", fake.accessToken()},
+			    {"ZORP_refresh_token", fake.refreshToken()},
+			    {"ZORP_expires_in", QDateTime::currentSecsSinceEpoch() + 36000}});
 
 	VTOPlatformZRB2B platform(QVariantMap{{"channel_name", zrb2b_data::g_platformName}});
 	const QVariantMap source{{"channel_name", zrb2b_data::g_platformName}};
@@ -103,12 +105,12 @@ int main(int argc, char **argv)
 	{
 		QJsonArray channels;
 		for (int i = 0; i < k_channels; ++i)
-			channels.append(QJsonObject{{"channelId", QStringLiteral("ch-%1").arg(i)},
-						    {"channelName", QStringLiteral("Channel %1").arg(i)},
-						    {"channelLink", fake.baseUrl() + QStringLiteral("/channel/ch-%1").arg(i)},
-						    {"channelThumbnailUrl",
-						     fake.baseUrl() + QStringLiteral("/avatar/ch-%1.png").arg(i)},
-						    {"channelEnabled", i % 7 != 3}});
+			channels.append(QJsonObject{
+				{"channelId", QStringLiteral("ch-%1").arg(i)},
+				{"channelName", QStringLiteral("Channel %1").arg(i)},
+				{"channelLink", fake.baseUrl() + QStringLiteral("/channel/ch-%1").arg(i)},
+				{"channelThumbnailUrl", fake.baseUrl() + QStringLiteral("/avatar/ch-%1.png").arg(i)},
+				{"channelEnabled", i % 7 != 3}});
 		body = QJsonDocument(QJsonObject{{"channels", channels}}).toJson(QJsonDocument::Compact);
 	}
 
@@ -117,9 +119,8 @@ int main(int argc, char **argv)
 		int records = 0;
 		const auto start = Clock::now();
 		for (int run = 0; run < k_parse_runs; ++run)
-			platform.dealRequestChannelInfoSucceed(source, body, [&](const QList<QVariantMap> &result) {
-				records = int(result.size());
-			});
+			platform.dealRequestChannelInfoSucceed(
+				source, body, [&](const QList<QVariantMap> &result) { records = int(result.size()); });
 		readMs = ms_since(start) / k_parse_runs;
 		if (records != expected)
 			return 1;

@@ -213,5 +213,31 @@ TEST_F(Zrb2bDialogTest, OkWhileLoadingIsIgnoredAndAFailedLoadClosesOutsidePrepar
 	EXPECT_EQ(shownAlerts.size(), 1u);
 }
 
+TEST_F(Zrb2bDialogTest, AnExpiredLoginWhileSavingClosesTheDialogRejected)
+{
+	vto::services::Zrb2bLive known;
+	known.liveId = QStringLiteral("zlive-d-2");
+	known.channelId = QString::fromLatin1(k_channel_id);
+	known.title = QStringLiteral("Known");
+	fake.addLive(known);
+	VTOZRB2BLiveinfoData data;
+	data.liveId = known.liveId;
+	data.title = known.title;
+	data.isNewLive = false;
+	platform->getScheduleDatas() = {data};
+	platform->setSelectData(data);
+
+	const auto dialog = open(VTOPlatformApi::Normal);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !dialog->isLoading(); }, 10s));
+	child<VTOLineEdit>(dialog.get(), "lineEditTitle")->setText(QStringLiteral("Changed"));
+	vto::test::drainEvents();
+	fake.script(zroute::updateLive, Zrb2bScript{401, R"({"code":401})"});
+	child<QPushButton>(dialog.get(), "okButton")->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !dialog->isVisible(); }, 10s));
+	EXPECT_EQ(dialog->result(), int(QDialog::Rejected));
+	EXPECT_FALSE(dialog->isLoading());
+	EXPECT_EQ(fake.live(known.liveId).title, "Known") << "the service kept its title";
+}
+
 } // namespace
 } // namespace zrb2b_test
