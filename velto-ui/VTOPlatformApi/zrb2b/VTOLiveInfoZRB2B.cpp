@@ -5,6 +5,7 @@
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "log/log-wrappers.hpp"
 
 #include <libjournal/journal.h>
@@ -66,7 +67,8 @@ VTOLiveInfoZRB2B::VTOLiveInfoZRB2B(VTOPlatformBase *platform, QWidget *parent)
 
 	if (m_platform) {
 		m_platform->initLiveInfo();
-		m_dualWidget->setText(m_platform->getChannelName())->setUUID(m_platform->getChannelUUID());
+		m_dualWidget->setText(translatePlatformName(m_platform->getChannelName()))
+			->setUUID(m_platform->getChannelUUID());
 	}
 	m_titleWidget->layout()->addWidget(createResolutionButtonsFrame(true));
 	m_lineEditTitle->clear();
