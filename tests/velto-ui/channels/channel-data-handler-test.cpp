@@ -7,6 +7,7 @@
 
 #include "../journal-records.hpp"
 
+#include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
 #include "velto-login/VTOLoginMainView.h"
 
@@ -158,6 +159,19 @@ TEST_F(ChannelDataHandlerTest, AWebLoginAddsTheChannelWithTheLoginsValues)
 	EXPECT_EQ(added.value(g_data_type).toInt(), int(ChannelType));
 	EXPECT_EQ(handler.steps, (QStringList{"channel", "live"})) << "a login starts from a reset";
 	EXPECT_TRUE(alerts.isEmpty());
+}
+
+TEST_F(ChannelDataHandlerTest, TheAddCommandStartsTheServicesWebLogin)
+{
+	auto *handler = new NotingHandler;
+	store->registerHandler(handler);
+	login.answer = {{g_channelUUID, "{web-command}"}, {g_nickName, "By command"}};
+	QSignalSpy finished(handler, &ChannelDataBaseHandler::loginFinished);
+	runCMD(QStringLiteral("Web TV"));
+	ASSERT_TRUE(finished.wait(3000));
+	EXPECT_EQ(login.calls, 1);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return store->isChannelInfoExists("{web-command}"); }, 5s));
+	store->resetHandlers();
 }
 
 TEST_F(ChannelDataHandlerTest, AnExpiredBackEndTokenShowsItsAlertAndAddsNothing)

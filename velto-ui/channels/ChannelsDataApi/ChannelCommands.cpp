@@ -377,11 +377,15 @@ void runCMD(const QString &cmd)
 		return;
 	}
 	store->setTransactionsValue(channel_transactions_keys::g_CMDType, channel_transactions_keys::AddChannel);
+	const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(cmd);
 	if (cmd == QLatin1String("Custom RTMP")) {
 		addRtmpChannel();
+	} else if (handler) {
+		emit handler->preloginFinished(cmd);
 	} else {
-		if (const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(cmd))
-			emit handler->preloginFinished(cmd);
+		// TODO(registerChannelHandlers): the other services' handlers and their logins.
+		log_info(false, "channel", __FILE__, __LINE__, "add channel dialog for %s requested; not available yet",
+			 cmd.toUtf8().constData());
 	}
 	log_info(false, "channel", __FILE__, __LINE__, "end runcmd");
 }
