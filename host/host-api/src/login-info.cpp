@@ -98,3 +98,8 @@ void vto_login_async(const VTOLoginInfo::LoginCallback &callback, const QString 
 	}
 	info->loginWithAccountAsync(callback, useFor, parent);
 }
+
+void vto_channel_login_async(const VTOLoginInfo::LoginCallback &callback, const QString &name, QWidget *parent)
+{
+	vto_login_async(callback, name, parent, VTOLoginInfo::UseForLogin);
+}

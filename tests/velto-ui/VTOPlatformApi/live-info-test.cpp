@@ -472,7 +472,6 @@ TEST_F(LiveInfoTest, TheLauncherMatchesNamesExactlyAndElseFallsBackToTheHandler)
 		{"", false, nullptr},
 		{nullptr, false, nullptr},
 		{"GAVO", false, "GAVO live-information dialog requested; not available yet"},
-		{"TORVU Cloud B2B", false, "TORVU Cloud B2B live-information dialog requested; not available yet"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name ? c.name : "(none)");

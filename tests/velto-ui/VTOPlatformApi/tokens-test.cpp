@@ -12,6 +12,7 @@
 #include "VTOPlatformApi/zrb2b/VTOPlatformZRB2B.h"
 #include "channels/ChannelsDataApi/ChannelExpiry.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <harness/engine.h>
@@ -115,7 +116,7 @@ protected:
 	void TearDown() override
 	{
 		vto::toasts::clearPresenter(this);
-		VTOAPIZRB2B::setRefreshAnswerForTesting({});
+		VTOLoginUserInfo::instance()->clear();
 		VTOPlatformGavo::setRefreshAnswerForTesting({});
 		if (velto) {
 			velto->stopHeartbeat();
@@ -191,7 +192,13 @@ struct Answers {
 
 TEST_F(TokensTest, ARefreshedTokenIsRegisteredForItsOutputsSession)
 {
-	VTOAPIZRB2B::setRefreshAnswerForTesting([](const VTOPlatformBase *) { return true; });
+	// The cloud platform's token is renewed at the gateway's refresh first.
+	const QString cloudToken = QStringLiteral("renewed-cloud-token-5d1");
+	server.route("/velto_pc/velto-auth-api/oauth/zorp/refresh", [cloudToken](const QHttpServerRequest &) {
+		const QJsonObject reply{
+			{"access_token", cloudToken}, {"refresh_token", "rt-next"}, {"expires_in", 3600}};
+		return QHttpServerResponse("application/json", QJsonDocument(reply).toJson());
+	});
 	answer("/live/101/token", {200});
 	answer("/live/102/token", {200});
 	ASSERT_TRUE(vto_set_dual_output_on(true, 720, 1280));
@@ -229,8 +236,8 @@ TEST_F(TokensTest, ARefreshedTokenIsRegisteredForItsOutputsSession)
 		EXPECT_TRUE(vto::backend::signatureValid(request.url.toEncoded(), vto::backend::testGatewayKey()));
 		EXPECT_EQ(request.headers.value("content-type"), "application/json;charset=UTF-8");
 		const QJsonObject body = QJsonDocument::fromJson(request.body).object();
-		// YouTube's token is renewed at its endpoint first; the cloud's stands in.
-		const QString registered = c.type == 2 ? renewed_token("rt-" + token) : token;
+		// YouTube's and the cloud's tokens are renewed at their endpoints first.
+		const QString registered = c.type == 2 ? renewed_token("rt-" + token) : cloudToken;
 		EXPECT_EQ(
 			body,
 			(QJsonObject{{"simulcastSeq", 40 + n}, {"livePlatform", c.code}, {"accessToken", registered}}));

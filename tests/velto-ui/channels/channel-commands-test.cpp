@@ -7,6 +7,7 @@
 #include "../journal-records.hpp"
 
 #include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
+#include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
 
@@ -181,7 +182,7 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 		const char *logged;
 	};
 	const Case cases[] = {
-		{"{service}", ChannelType, "TORVU Cloud B2B live-information dialog requested; not available yet"},
+		{"{service}", ChannelType, nullptr},
 		{"{download}", DownloadType, nullptr},
 		{"{rtmp}", RTMPType, nullptr},
 		{"{srt}", SRTType, nullptr},
@@ -197,6 +198,13 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 		editor->findChild<QPushButton *>("CancelBtn")->click();
 	});
 	closer.start(10);
+	// A service channel's own dialog: noted by its channel.
+	QStringList serviceDialogs;
+	vto::liveinfo::setDialogRunnerForTesting("TORVU Cloud B2B",
+						 [&](const QString &uuid, const QVariantMap &, QWidget *) {
+							 serviceDialogs << uuid;
+							 return 0;
+						 });
 	for (const Case &c : cases)
 		store->addChannelInfo(record(c.uuid, c.type, "Some TV",
 					     {{g_nickName, "new name"}, {"fix_platform_name", "TORVU Cloud B2B"}}),
@@ -208,8 +216,10 @@ TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)
 		configureChannel(c.uuid);
 	configureChannel("{unknown}");
 	closer.stop();
+	vto::liveinfo::setDialogRunnerForTesting("TORVU Cloud B2B", {});
 	ASSERT_TRUE(drain());
 	EXPECT_EQ(edited, QStringList({"{rtmp}", "{srt}"}));
+	EXPECT_EQ(serviceDialogs, QStringList({"{service}"}));
 
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.uuid);

@@ -6,6 +6,7 @@
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "VTOPlatformApi/zibbo/VTOLiveInfoZibbo.h"
+#include "VTOPlatformApi/zrb2b/VTOLiveInfoZRB2B.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -55,8 +56,8 @@ const QList<Row> &rows()
 		{"Torvu Shopping LIVE", notAvailable("Torvu Shopping LIVE")},
 		{"ZIBBO", [](const QString &uuid, const QVariantMap &record,
 			     QWidget *parent) { return VTOLiveInfoZibbo::exec(uuid, record, parent); }},
-		// TODO(VTOLiveInfoZRB2B): the cloud-B2B dialog.
-		{"TORVU Cloud B2B", notAvailable("TORVU Cloud B2B")},
+		{"TORVU Cloud B2B", [](const QString &uuid, const QVariantMap &record,
+				       QWidget *parent) { return VTOLiveInfoZRB2B::exec(uuid, record, parent); }},
 	};
 	return table;
 }

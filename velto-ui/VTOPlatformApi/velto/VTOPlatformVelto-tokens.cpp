@@ -194,8 +194,12 @@ void VTOPlatformVelto::requestRefreshAccessToken(const VTOPlatformBase *platform
 		break;
 	case 11:
 		if (auto *cloud = qobject_cast<VTOPlatformZRB2B *>(guard.data()))
-			VTOAPIZRB2B::refreshTokenBeforeRequest(cloud, refreshType, registerToken, platform, success,
-							       refreshFailed);
+			VTOAPIZRB2B::refreshTokenBeforeRequest(
+				cloud, refreshType, registerToken, guard.data(),
+				[success](const QByteArray &) { success(); },
+				[refreshFailed](int status, const QByteArray &body, QNetworkReply::NetworkError error) {
+					refreshFailed(status, body, int(error));
+				});
 		else
 			refreshFailed(0, QByteArray(), 0);
 		break;

@@ -377,10 +377,13 @@ void runCMD(const QString &cmd)
 		return;
 	}
 	store->setTransactionsValue(channel_transactions_keys::g_CMDType, channel_transactions_keys::AddChannel);
+	const QSharedPointer<ChannelDataBaseHandler> handler = store->getHandler(cmd);
 	if (cmd == QLatin1String("Custom RTMP")) {
 		addRtmpChannel();
+	} else if (handler) {
+		emit handler->preloginFinished(cmd);
 	} else {
-		// TODO(ChannelDataBaseHandler): the services' logins.
+		// TODO(registerChannelHandlers): the other services' handlers and their logins.
 		log_info(false, "channel", __FILE__, __LINE__, "add channel dialog for %s requested; not available yet",
 			 cmd.toUtf8().constData());
 	}

@@ -3,6 +3,7 @@
 #include "VTOChannelDataAPI.h"
 
 #include "ChannelCommands.h"
+#include "VTOPlatformApi/zrb2b/VTOZRB2BDataHandler.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
@@ -15,8 +16,8 @@ using namespace channel_data;
 
 void VTOChannelDataAPI::registerPlatformHandlers()
 {
-	// TODO(ChannelDataBaseHandler): the services' handlers register here once they exist.
-	log_info(false, "Channels", __FILE__, __LINE__, "platform handlers requested; not available yet");
+	// TODO(registerChannelHandlers): every service's handler, in the channels area's start-up.
+	registerHandler(new VTOZRB2BDataHandler);
 }
 
 void VTOChannelDataAPI::prepareDefaultPlatforms()

@@ -70,6 +70,8 @@ inline constexpr const char VTOErrPhaseLogin[] = "login";
 // Error phase of a channel's own requests while going live (the tables'
 // rows without a phase match in it).
 inline constexpr const char VTOErrPhaseChannel[] = "channel";
+// Error phase of the refreshes of the channels area.
+inline constexpr const char VTOErrPhaseDashBoard[] = "dashboard";
 
 // Turns error codes into texts and alerts.
 class VTOErrorHandler {

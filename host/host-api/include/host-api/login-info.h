@@ -68,3 +68,5 @@ VTOLoginInfo *vto_get_login_info(const QString &name);
 // and a log line. UI thread only.
 void vto_login_async(const VTOLoginInfo::LoginCallback &callback, const QString &name, QWidget *parent,
 		     VTOLoginInfo::UseFor useFor);
+// A channel's login, as vto_login_async with UseForLogin.
+void vto_channel_login_async(const VTOLoginInfo::LoginCallback &callback, const QString &name, QWidget *parent);

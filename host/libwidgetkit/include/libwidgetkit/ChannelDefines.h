@@ -27,6 +27,10 @@ inline const QString g_displayLine2 = QStringLiteral("displayLine2");
 inline const QString g_userIconCachePath = QStringLiteral("userIconCachePath");
 // The address of a channel's profile image; g_userIconCachePath is its file.
 inline const QString g_userProfileImg = QStringLiteral("userProfileImg");
+// The avatar address a handler's own download fetches.
+inline const QString g_profileThumbnailUrl = QStringLiteral("profileThumbnailUrl");
+// What the channels area sorts a platform's channels by.
+inline const QString g_sortString = QStringLiteral("sortString");
 inline const QString g_channelRtmpUrl = QStringLiteral("channelRtmpUrl");
 inline const QString g_streamKey = QStringLiteral("streamKey");
 inline const QString g_isPresetRTMP = QStringLiteral("isPresetRTMP");

@@ -1,0 +1,228 @@
+// Going live on a cloud B2B channel for real: the main window, the channel
+// store and the platform core on the engine, the local back end, the fake
+// partner service and the nginx ingest. The dialog's OK creates the
+// broadcast, whose stream path names the ingest; the back end's start
+// carries the platform's item; the stream reaches the ingest; after the
+// live the channel is back at a new broadcast.
+
+#include "fake-zrb2b.h"
+#include "ingest.h"
+#include "journal-records.hpp"
+#include "outputs-fixture.hpp"
+#include "platform-driver.h"
+#include "shipped-texts.hpp"
+
+#include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/zrb2b/VTOPlatformZRB2B.h"
+#include "channels/ChannelsDataApi/GoLivePannel.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/VTOLoginUserInfo.h"
+
+#include <velto-backend/backend.h>
+
+#include <harness/ffprobe.h>
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+#include <host-api/settings.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <memory>
+#include <optional>
+
+using namespace std::chrono_literals;
+using namespace channel_data;
+using vto::services::FakeZrb2b;
+using vto::services::Ingest;
+using vto::services::PlatformTestDriver;
+
+namespace outputs_test {
+namespace {
+
+namespace zroute = vto::services::zrb2b_route;
+using Ints = std::vector<int>;
+
+constexpr const char *k_zrb2b_live_uuid = "{zrb2b-live}";
+constexpr const char *k_zrb2b_live_service = "svc-live-3";
+constexpr const char *k_zrb2b_live_channel = "zch-live-5";
+const QByteArray k_zrb2b_live_session = "QUIB_SES=ses-live-zrb2b";
+
+class Zrb2bLiveTest : public OutputsEngineTest {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		ASSERT_TRUE(QCoreApplication::installTranslator(&texts));
+		logs = vto::test::makeTempDir("logs");
+		ASSERT_TRUE(vto::test::startJournal(logs));
+		ingest = Ingest::shared();
+		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
+		ingest->clearPublished();
+		ASSERT_GT(backend.start(), 0);
+		fake = std::make_unique<FakeZrb2b>(vto::backend::testGatewayKey(), k_zrb2b_live_session,
+						   QString::fromLatin1(k_zrb2b_live_service));
+		ASSERT_TRUE(fake->start());
+		fake->setRtmpBase(ingest->url("live"));
+		fake->addChannel({QString::fromLatin1(k_zrb2b_live_channel), QStringLiteral("Live Cloud")});
+		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
+		// The studio's API base is the fake's, the rest of the back end the local one.
+		QByteArray settings = vto::test::readFile(settingsPath);
+		settings.replace("[backend]\n", "[backend]\napi_base=" + fake->baseUrl().toUtf8() + "\n");
+		ASSERT_TRUE(vto::test::writeFile(settingsPath, settings));
+		vto::settings::useFile(settingsPath);
+		VTOLoginUserInfo::instance()->setUserInfo(
+			QJsonObject{{"QUIB_SES", QString::fromUtf8(k_zrb2b_live_session)},
+				    {"QUIB_CHK", "QUIB_CHK=chk-live-zrb2b"},
+				    {"ZORP_service_id", k_zrb2b_live_service},
+				    {"ZORP_access_token", fake->accessToken()},
+				    {"ZORP_refresh_token", fake->refreshToken()},
+				    {"ZORP_expires_in", QDateTime::currentSecsSinceEpoch() + 3600}});
+		OutputsEngineTest::SetUp();
+		window->DeferSaveEnd();
+		window->ResetOutputs();
+		set("Output", "Reconnect", int64_t(0));
+		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+			alerts << request.message;
+			return int(QDialogButtonBox::Ok);
+		});
+		api = VTOPlatformApi::instance();
+		store = VTOChannelDataAPI::instance();
+		store->connectUIsignals();
+		followOutputEventsWhile(window.get());
+		panel = std::make_unique<GoLivePannel>();
+		ASSERT_TRUE(api->initialize());
+		driver = std::make_unique<PlatformTestDriver>();
+	}
+
+	void TearDown() override
+	{
+		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
+			driver->endLive();
+		driver.reset();
+		vto::alerts::clearHandler();
+		panel.reset();
+		OutputsEngineTest::TearDown();
+		VTOLoginUserInfo::instance()->clear();
+		vto::settings::useFile({});
+		backend.stop();
+		if (fake)
+			fake->stop();
+		QCoreApplication::removeTranslator(&texts);
+	}
+
+	VTOPlatformZRB2B *seed()
+	{
+		const QString uuid = QString::fromLatin1(k_zrb2b_live_uuid);
+		const QVariantMap record{{g_channelUUID, uuid},
+					 {g_data_type, ChannelType},
+					 {QStringLiteral("channel_name"), zrb2b_data::g_platformName},
+					 {QStringLiteral("fix_platform_name"), zrb2b_data::g_platformName},
+					 {g_channelStatus, Valid},
+					 {g_channelUserStatus, Enabled},
+					 {g_displayOrder, 0},
+					 {g_channelDualOutput, NoSet},
+					 {g_subChannelId, k_zrb2b_live_channel},
+					 {g_nickName, QStringLiteral("Live Cloud")},
+					 {QStringLiteral("cookie"), QStringLiteral("cookie-of-live-cloud")}};
+		store->addChannelInfo(record, false);
+		if (!vto::test::waitUntil([this, uuid] { return store->isChannelInfoExists(uuid); }, 5s))
+			return nullptr;
+		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
+		api->onActive(uuid);
+		return qobject_cast<VTOPlatformZRB2B *>(api->getExistedPlatformById(uuid));
+	}
+
+	std::string why() const
+	{
+		std::string text = alerts.join("; ").toStdString() + "\n";
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			text += record.value("module", "") + ": " + record.value("message", "") + "\n";
+		return text;
+	}
+
+	vto::test::ShippedTexts texts;
+	QString logs;
+	QStringList alerts;
+	Ingest *ingest = nullptr;
+	std::unique_ptr<FakeZrb2b> fake;
+	vto::backend::Backend backend;
+	VTOPlatformApi *api = nullptr;
+	VTOChannelDataAPI *store = nullptr;
+	std::unique_ptr<GoLivePannel> panel;
+	std::unique_ptr<PlatformTestDriver> driver;
+};
+
+TEST_F(Zrb2bLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
+{
+	VTOPlatformZRB2B *live = seed();
+	ASSERT_TRUE(live);
+
+	driver->answerDialogs(PlatformTestDriver::Press::Ok);
+	ASSERT_TRUE(driver->goLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
+	EXPECT_EQ(driver->dialogsShown(), 1);
+
+	const QList<vto::services::Zrb2bSeenRequest> creates = fake->requests(zroute::createLive);
+	ASSERT_EQ(creates.size(), 1) << why();
+	EXPECT_EQ(creates.first().status, 200);
+	EXPECT_EQ(creates.first().json.value("title").toString(), "Live Cloud's live");
+	const QList<vto::services::Zrb2bLive> lives = fake->lives();
+	ASSERT_EQ(lives.size(), 1);
+	const vto::services::Zrb2bLive broadcast = lives.first();
+	EXPECT_EQ(QString::fromStdString(live->streamServer), ingest->url("live"));
+	EXPECT_EQ(QString::fromStdString(live->streamKey), broadcast.streamKey);
+
+	const QList<vto::backend::ReceivedRequest> starts = backend.requestsTo("/live/direct/v2/start");
+	ASSERT_EQ(starts.size(), 1) << why();
+	const QJsonObject item = starts.first().json.value("livePlatform").toObject();
+	EXPECT_EQ(item.value("streamUrl").toString(), ingest->url("live"));
+	EXPECT_EQ(item.value("streamKey").toString(), broadcast.streamKey);
+	EXPECT_EQ(item.value("cookie").toString(), "cookie-of-live-cloud");
+	EXPECT_EQ(item.value("channelId").toString(), k_zrb2b_live_channel);
+	EXPECT_EQ(item.value("simulcastChannel").toString(), "Live Cloud");
+	EXPECT_EQ(item.value("serviceId").toString(), k_zrb2b_live_service);
+	EXPECT_EQ(item.value("accessToken").toString(), fake->accessToken());
+	EXPECT_EQ(item.value("zorpLiveId").toString(), broadcast.liveId);
+
+	// Mended: the chat page gets neither the login cookie nor the signing key.
+	const QByteArray chat = QJsonDocument(live->getWebChatInitParams()).toJson();
+	EXPECT_FALSE(chat.contains("ses-live-zrb2b"));
+	EXPECT_FALSE(chat.contains(vto::backend::testGatewayKey()));
+	EXPECT_FALSE(chat.contains("hmac_salt"));
+	EXPECT_FALSE(chat.contains("access_token"));
+
+	const QString recording = ingest->server().recordingPath(broadcast.streamKey, "live");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return ingest->published().contains(broadcast.streamKey); }, 20s))
+		<< ingest->published().join(",").toStdString() << why();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return QFileInfo(recording).size() > 20000; }, 20s))
+		<< QFileInfo(recording).size();
+
+	ASSERT_TRUE(driver->endLive()) << why();
+	EXPECT_EQ(driver->takeStatuses(), (Ints{5, 6, 7, 8, 0}));
+	// After the live the channel is back at a new broadcast.
+	EXPECT_TRUE(live->getPrepareLiveData().isNewLive);
+	EXPECT_TRUE(live->getPrepareLiveData().liveId.isEmpty());
+	EXPECT_EQ(live->getPrepareLiveData().title, "Live Cloud's live");
+
+	const std::optional<vto::test::ProbeResult> probe = vto::test::ffprobe(recording);
+	ASSERT_TRUE(probe) << recording.toStdString();
+	const vto::test::ProbedStream *video = probe->firstOf("video");
+	ASSERT_TRUE(video);
+	EXPECT_EQ(video->codec, "h264");
+	EXPECT_TRUE(alerts.isEmpty()) << why();
+
+	const std::vector<std::string> found =
+		vto::test::secretsInJournals({{"session cookie", k_zrb2b_live_session.toStdString()},
+					      {"access token", fake->accessToken().toStdString()},
+					      {"stream key", broadcast.streamKey.toStdString()}},
+					     logs);
+	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+} // namespace
+} // namespace outputs_test

@@ -1,0 +1,303 @@
+#include "VTOAPIZRB2B.h"
+
+#include "VTOPlatformZRB2B.h"
+
+#include "VTOPlatformApi/VTOAPICommon.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/VTOLoginUserInfo.h"
+#include "log/log-wrappers.hpp"
+
+#include <host-api/gpop-connection.h>
+#include <host-api/net-url-values.h>
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+#include <libwebfetch/reply.h>
+#include <libwebfetch/webfetch.h>
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QUrl>
+
+using namespace channel_data;
+
+namespace {
+
+constexpr const char *k_module = "Platform/zrb2b";
+constexpr const char *k_json_content_type = "application/json;charset=UTF-8";
+
+using Request = vto::http::Request;
+using Reply = vto::http::Reply;
+
+// Runs job on the main thread while the application and the receiver live.
+void zrb2b_post(const QObject *receiver, std::function<void()> job)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	const vto::QObjectPtr<QObject> appRef(app);
+	const bool hasReceiver = receiver != nullptr;
+	const vto::QObjectPtr<QObject> receiverRef(const_cast<QObject *>(receiver));
+	if (!appRef)
+		return;
+	vto_async_invoke(app, [appRef, hasReceiver, receiverRef, job = std::move(job)] {
+		if (!appRef || (hasReceiver && !receiverRef) || vto_get_app_exiting())
+			return;
+		job();
+	});
+}
+
+// An id is one path segment: a "/", "?" or "#" in it cannot reach another address.
+QString zrb2b_segment(const QString &id)
+{
+	return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+QString zrb2b_service_path()
+{
+	return VTOAPIZRB2B::apiBase() + QStringLiteral("/partner/zorp/service/") +
+	       zrb2b_segment(VTOLoginUserInfo::instance()->getZORPServiceId());
+}
+
+Request zrb2b_request(const QObject *receiver, const VTOPlatformZRB2B *platform, const VTOAPIZRB2B::OkCallback &ok,
+		      const VTOAPIZRB2B::FailCallback &fail, const char *logName, int method, const QUrl &url)
+{
+	Request request(Request::ExcludeDefaultHeaders);
+	VTOAPIZRB2B::configDefaultRequest(request, receiver, platform, ok, fail, QByteArray(logName), true);
+	request.method(method);
+	request.hmacUrl(url, VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
+	return request;
+}
+
+// The request goes once the token is fresh enough.
+void zrb2b_send(const char *startLine, const QObject *receiver, const VTOPlatformZRB2B *platform, int refreshType,
+		const VTOAPIZRB2B::FailCallback &fail, std::function<Request()> build)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "%s", startLine);
+	VTOAPIZRB2B::refreshTokenBeforeRequest(
+		platform, refreshType, [build] { vto::http::request(build()); }, receiver, {}, fail);
+}
+
+} // namespace
+
+// ---- The broadcast record ------------------------------------------------------------------
+
+VTOZRB2BLiveinfoData::VTOZRB2BLiveinfoData(const QJsonObject &object) : isNewLive(false)
+{
+	liveId = object.value(QStringLiteral("liveId")).toVariant().toString();
+	title = object.value(QStringLiteral("title")).toString();
+	description = object.value(QStringLiteral("description")).toString();
+	reservedAt = object.value(QStringLiteral("reservedAt")).toString();
+	status = object.value(QStringLiteral("status")).toString();
+	scope = object.value(QStringLiteral("scope")).toString();
+	liveLink = object.value(QStringLiteral("liveLink")).toString();
+	timeStamp = reservedAt.isEmpty() ? 0 : isoTextToSecs(reservedAt);
+	startTimeShort = formatShortTime(timeStamp);
+	startTimeFull = timeStamp > 0 ? formatTimeWithUtcOffset(timeStamp) : QString();
+	const QString rtmpPath = object.value(QStringLiteral("rtmpPath")).toString();
+	streamKey = rtmpPath.split(QLatin1Char('/')).last();
+	streamUrl = rtmpPath;
+	streamUrl.remove(QLatin1Char('/') + streamKey, Qt::CaseSensitive);
+	// Held as a secret from here on, whoever logs it later.
+	if (!streamKey.isEmpty())
+		vto_log_add_secret(streamKey.toStdString());
+}
+
+VTOZRB2BLiveinfoData::VTOZRB2BLiveinfoData(const QString &channelUUID) : scope(QStringLiteral("PUBLIC"))
+{
+	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(channelUUID);
+	if (!record.isEmpty())
+		title = QCoreApplication::translate("VTOPlatformZRB2B", "LiveInfo.live.title.suffix")
+				.arg(record.value(g_nickName).toString());
+}
+
+bool VTOZRB2BLiveinfoData::isDifferent(const VTOZRB2BLiveinfoData &other) const
+{
+	return title != other.title || description != other.description || scope != other.scope;
+}
+
+namespace VTOAPIZRB2B {
+
+QString apiBase()
+{
+	// A base set without the place marker is taken as it stands.
+	const QString base = VTONetUrlValues::VELTO_API_BASE_ACT();
+	return base.contains(QLatin1String("%1")) ? base.arg(vto_get_gpop_connection().apiBase) : base;
+}
+
+QString authBase()
+{
+	return QStringLiteral("%1/%2").arg(vto::settings::apiGatewayBaseUrl(),
+					   vto_velto_is_dev() ? QStringLiteral("velto_pc/auth-api")
+							      : QStringLiteral("velto_pc/velto-auth-api"));
+}
+
+void configDefaultRequest(Request &request, const QObject *receiver, const VTOPlatformZRB2B *, const OkCallback &ok,
+			  const FailCallback &fail, const QByteArray &logName, bool withCredentials)
+{
+	if (withCredentials) {
+		VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
+		const QString session = QString::fromUtf8(user->getSessionCookie());
+		const QString token = user->getZORPAccessToken();
+		vto_log_add_secret(session.toStdString());
+		vto_log_add_secret(token.toStdString());
+		if (!session.isEmpty())
+			request.cookie(session);
+		request.rawHeader("X-velto-access-token", token.toUtf8());
+	}
+	request.contentType(QString::fromLatin1(k_json_content_type));
+	request.timeout(VELTO_NET_REQUEST_TIMEOUT());
+	if (receiver)
+		request.receiver(const_cast<QObject *>(receiver));
+	request.okResult([ok, receiver](const Reply &reply) {
+		if (!ok || vto_get_app_exiting())
+			return;
+		const QByteArray body = reply.data();
+		zrb2b_post(receiver, [ok, body] { ok(body); });
+	});
+	request.failResult([fail, receiver, logName](const Reply &reply) {
+		const int status = reply.statusCode();
+		const QByteArray body = reply.data();
+		const QNetworkReply::NetworkError error = reply.error();
+		logRequestFailed(logName, status, body);
+		if (!fail || vto_get_app_exiting())
+			return;
+		zrb2b_post(receiver, [fail, status, body, error] { fail(status, body, error); });
+	});
+}
+
+void logRequestFailed(const QByteArray &logName, int statusCode, const QByteArray &body)
+{
+	if (logName.isEmpty())
+		return;
+	const QJsonDocument document = QJsonDocument::fromJson(body);
+	if (!document.isObject()) {
+		log_error(false, k_module, __FILE__, __LINE__, "%s failed. with not object data.", logName.constData());
+		return;
+	}
+	const QJsonObject object = document.object();
+	const QString reason = object.value(QStringLiteral("exception")).toString();
+	QString message = object.value(QStringLiteral("message")).toString();
+	if (object.value(QStringLiteral("code")).toVariant().toInt() == 0 && message.isEmpty() &&
+	    object.value(QStringLiteral("errorCode")).toVariant().toString() == QLatin1String("025"))
+		message = object.value(QStringLiteral("errorMessage")).toString();
+	log_error(false, k_module, __FILE__, __LINE__, "%s failed. code:%i reason:%s \tmsg:%s", logName.constData(),
+		  statusCode, reason.toUtf8().constData(), message.toUtf8().constData());
+}
+
+void refreshTokenBeforeRequest(const VTOPlatformZRB2B *platform, int refreshType, const RequestFunction &request,
+			       const QObject *receiver, const OkCallback &ok, const FailCallback &fail)
+{
+	if (vto_get_app_exiting())
+		return;
+	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
+	if (refreshType == NotRefresh ||
+	    (refreshType == ValidRefresh && isTokenStillValid(int(user->getZORPExpiresIn())))) {
+		if (request)
+			request();
+		else if (ok)
+			ok(QByteArray());
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "refreshTokenBeforeRequest start");
+	const auto onRefreshed = [request, ok, fail](const QByteArray &body) {
+		const QJsonDocument document = QJsonDocument::fromJson(body);
+		if (!document.isObject()) {
+			log_error(false, k_module, __FILE__, __LINE__,
+				  "refreshTokenBeforeRequest failed, doc is not object");
+			if (fail)
+				fail(1999, body, QNetworkReply::NetworkError(401));
+			return;
+		}
+		log_info(false, k_module, __FILE__, __LINE__, "refreshTokenBeforeRequest succeed");
+		const QJsonObject object = document.object();
+		const QString access = object.value(QStringLiteral("access_token")).toString();
+		const QString refresh = object.value(QStringLiteral("refresh_token")).toString();
+		vto_log_add_secret(access.toStdString());
+		vto_log_add_secret(refresh.toStdString());
+		const qint64 expiresAt = object.value(QStringLiteral("expires_in")).toVariant().toLongLong() +
+					 getCurrentSecsSinceEpoch();
+		VTOLoginUserInfo::instance()->setZRB2BTokenInfo(access, refresh, expiresAt);
+		if (request)
+			request();
+		else if (ok)
+			ok(body);
+	};
+	Request refreshRequest(Request::ExcludeDefaultHeaders);
+	configDefaultRequest(refreshRequest, receiver, platform, onRefreshed, fail,
+			     QByteArrayLiteral("refreshTokenBeforeRequest"), false);
+	refreshRequest.method(Request::Post);
+	refreshRequest.hmacUrl(QUrl(authBase() + QStringLiteral("/oauth/zorp/refresh")),
+			       VTONetUrlValues::VTO_PC_HMAC_KEY_ACT());
+	refreshRequest.urlParams({{QStringLiteral("serviceId"), user->getZORPServiceId()}});
+	refreshRequest.withLog(QString());
+	refreshRequest.body(QJsonObject{{"refreshToken", user->getZORPRefreshToken()}});
+	vto::http::request(refreshRequest);
+}
+
+void requestChannelList(const QObject *receiver, const VTOPlatformZRB2B *platform, const OkCallback &ok,
+			const FailCallback &fail, int refreshType)
+{
+	zrb2b_send("requestChannelList start", receiver, platform, refreshType, fail, [=] {
+		Request request = zrb2b_request(receiver, platform, ok, fail, "requestChannelList", Request::Get,
+						QUrl(zrb2b_service_path() + QStringLiteral("/channel/list")));
+		request.withLog(QString());
+		return request;
+	});
+}
+
+void requestScheduleList(const QObject *receiver, const QString &channelId, const VTOPlatformZRB2B *platform,
+			 const OkCallback &ok, const FailCallback &fail, int refreshType)
+{
+	zrb2b_send("requestScheduleList start", receiver, platform, refreshType, fail, [=] {
+		Request request = zrb2b_request(receiver, platform, ok, fail, "requestScheduleList", Request::Get,
+						QUrl(zrb2b_service_path() + QLatin1Char('/') +
+						     zrb2b_segment(channelId) + QStringLiteral("/lives")));
+		request.urlParams({{QStringLiteral("status"), QStringLiteral("RESERVED")}});
+		VTOAPICommon::maskingUrlKeys(request, {zrb2b_segment(channelId)});
+		return request;
+	});
+}
+
+void requestCreateLive(const QObject *receiver, const VTOZRB2BLiveinfoData &data, const VTOPlatformZRB2B *platform,
+		       const OkCallback &ok, const FailCallback &fail, int refreshType)
+{
+	zrb2b_send("requestCreateLive start", receiver, platform, refreshType, fail, [=] {
+		const QString channelId = platform ? platform->getSubChannelId() : QString();
+		Request request = zrb2b_request(receiver, platform, ok, fail, "requestCreateLive", Request::Post,
+						QUrl(zrb2b_service_path() + QLatin1Char('/') +
+						     zrb2b_segment(channelId) + QStringLiteral("/live")));
+		VTOAPICommon::maskingUrlKeys(request, {zrb2b_segment(channelId)});
+		// The service starts it at once; a time a little ahead is what it accepts.
+		request.body(QJsonObject{{"title", data.title},
+					 {"description", data.description},
+					 {"scope", data.scope},
+					 {"reservedAt", formatUtcIsoTime(getCurrentSecsSinceEpoch() + 20)}});
+		return request;
+	});
+}
+
+void requestUpdateLive(const QObject *receiver, const VTOZRB2BLiveinfoData &data, const VTOPlatformZRB2B *platform,
+		       const OkCallback &ok, const FailCallback &fail, int refreshType)
+{
+	zrb2b_send("requestUpdateLive start", receiver, platform, refreshType, fail, [=] {
+		Request request = zrb2b_request(
+			receiver, platform, ok, fail, "requestUpdateLive", Request::Put,
+			QUrl(zrb2b_service_path() + QStringLiteral("/live/") + zrb2b_segment(data.liveId)));
+		VTOAPICommon::maskingUrlKeys(request, {zrb2b_segment(data.liveId)});
+		request.body(QJsonObject{{"title", data.title},
+					 {"description", data.description},
+					 {"scope", data.scope},
+					 {"reservedAt", data.reservedAt}});
+		return request;
+	});
+}
+
+void requestGetLiveInfo(const QObject *receiver, const QString &liveId, const VTOPlatformZRB2B *platform,
+			const OkCallback &ok, const FailCallback &fail, int refreshType)
+{
+	zrb2b_send("requestGetLiveInfo start", receiver, platform, refreshType, fail, [=] {
+		return zrb2b_request(receiver, platform, ok, fail, "requestGetLiveInfo", Request::Get,
+				     QUrl(zrb2b_service_path() + QStringLiteral("/live/") + zrb2b_segment(liveId)));
+	});
+}
+
+} // namespace VTOAPIZRB2B
