@@ -14,6 +14,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/zrb2b/VTOPlatformZRB2B.h"
+#include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
