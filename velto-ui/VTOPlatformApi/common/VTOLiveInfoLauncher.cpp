@@ -8,6 +8,7 @@
 #include "VTOPlatformApi/zibbo/VTOLiveInfoZibbo.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVE.h"
 #include "log/log-wrappers.hpp"
 
 #include <libwidgetkit/ChannelDefines.h>
@@ -51,8 +52,11 @@ const QList<Row> &rows()
 		{"GAVO", notAvailable("GAVO")},
 		{"Facebook", execLiveInfoDialogOfRow<VTOLiveInfoFacebook>},
 		{"afreecaTV", execLiveInfoDialogOfRow<VTOLiveInfoAfreecaTV>},
-		// TODO(VTOLiveInfoTorvuShoppingLIVE): the shopping-live dialog, over the main window when parent is null.
-		{"Torvu Shopping LIVE", notAvailable("Torvu Shopping LIVE")},
+		{"Torvu Shopping LIVE",
+		 [](const QString &uuid, const QVariantMap &record, QWidget *parent) {
+			 return execLiveInfoDialogOfRow<VTOLiveInfoTorvuShoppingLIVE>(
+				 uuid, record, vto::liveinfo::parentOrMainWindow(parent));
+		 }},
 		{"ZIBBO", [](const QString &uuid, const QVariantMap &record,
 			     QWidget *parent) { return VTOLiveInfoZibbo::exec(uuid, record, parent); }},
 		// TODO(VTOLiveInfoZRB2B): the cloud-B2B dialog.
