@@ -59,6 +59,9 @@ struct FakeShoppingLive::Impl {
 	QMap<QString, QList<ShoppingFault>> faults;
 	QList<ShoppingSeenRequest> seen;
 	int nextLiving = 501;
+	QString uploaderDomain;
+	QString deliveryDomain = QStringLiteral("https://images.shop.example");
+	int nextUpload = 1;
 
 	void note(const QHttpServerRequest &request)
 	{
@@ -111,6 +114,14 @@ struct FakeShoppingLive::Impl {
 	{
 		const QString base = QStringLiteral("/v1/broadcasts/") + id;
 		server.route(base, [this, id](const QHttpServerRequest &request) { return onLiving(id, request); });
+		server.route(base + QStringLiteral("/push"), [this](const QHttpServerRequest &request) {
+			std::lock_guard lock(mutex);
+			note(request);
+			ShoppingFault fault;
+			if (takeFault(QStringLiteral("push"), fault))
+				return faultReply(fault);
+			return json_reply({});
+		});
 		for (const char *flag : {"1", "0"})
 			server.route(base + QStringLiteral("/end/") + QLatin1String(flag),
 				     [this](const QHttpServerRequest &request) {
@@ -169,6 +180,38 @@ struct FakeShoppingLive::Impl {
 		return json_reply({{"errorCode", "404"}, {"message", "no broadcast"}}, 404);
 	}
 
+	void routeUploadSession(const QString &broadcasterId)
+	{
+		server.route(QStringLiteral("/v1/broadcaster/%1/image-session").arg(broadcasterId),
+			     [this](const QHttpServerRequest &request) {
+				     std::lock_guard lock(mutex);
+				     note(request);
+				     ShoppingFault fault;
+				     if (takeFault(QStringLiteral("session"), fault))
+					     return faultReply(fault);
+				     const QString key = QStringLiteral("session-key-71");
+				     const QString uploader = uploaderDomain.isEmpty()
+								      ? server.baseUrl() + QStringLiteral("/upload")
+								      : uploaderDomain;
+				     return json_reply(
+					     {{"sessionKey", key},
+					      {"kavrinInfo", QJsonObject{{"uploaderDomain", uploader},
+									 {"deliveryDomain", deliveryDomain}}}});
+			     });
+	}
+
+	QHttpServerResponse onUpload(const QHttpServerRequest &request)
+	{
+		std::lock_guard lock(mutex);
+		note(request);
+		ShoppingFault fault;
+		if (takeFault(QStringLiteral("upload"), fault))
+			return faultReply(fault);
+		const QByteArray xml = "<?xml version=\"1.0\"?><item><url>stand-by/" +
+				       QByteArray::number(nextUpload++) + ".png</url></item>";
+		return QHttpServerResponse("text/xml", xml);
+	}
+
 	QHttpServerResponse onSchedules(const QHttpServerRequest &request)
 	{
 		int delay = 0;
@@ -216,6 +259,9 @@ FakeShoppingLive::FakeShoppingLive() : d(std::make_unique<Impl>())
 		response.addHeader("X-LIVE-COMMERCE-AUTH", d->rotatedToken.toUtf8());
 		return response;
 	});
+	d->routeUploadSession(QStringLiteral("bc-7"));
+	d->server.route(QStringLiteral("/upload/session-key-71/simpleUpload/0"),
+			[this](const QHttpServerRequest &request) { return d->onUpload(request); });
 	d->server.route(QStringLiteral("/v1/broadcaster/token"), [this](const QHttpServerRequest &request) {
 		std::lock_guard lock(d->mutex);
 		d->note(request);
@@ -265,6 +311,14 @@ void FakeShoppingLive::setUser(const QJsonObject &user, const QString &rotatedTo
 	std::lock_guard lock(d->mutex);
 	d->user = user;
 	d->rotatedToken = rotatedToken;
+	d->routeUploadSession(user.value(QStringLiteral("broadcasterId")).toString());
+}
+
+void FakeShoppingLive::setUploadDomains(const QString &uploader, const QString &delivery)
+{
+	std::lock_guard lock(d->mutex);
+	d->uploaderDomain = uploader;
+	d->deliveryDomain = delivery;
 }
 
 void FakeShoppingLive::setPublishBase(const QString &rtmpUrl)

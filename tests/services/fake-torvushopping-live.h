@@ -12,6 +12,9 @@
 //   POST   /v1/broadcasts/<schedule>/onair  the living of a schedule
 //   PATCH  /v1/broadcasts/<id>/end/<1|0>    the living ended
 //   GET    /v1/broadcasts/schedules         a page ("pageNum", "pageSize") of the schedules
+//   POST   /v1/broadcasts/<id>/push         the followers notified of a living
+//   GET    /v1/broadcaster/<id>/image-session an upload session: "sessionKey" "session-key-71", "kavrinInfo"
+//   POST   /upload/session-key-71/simpleUpload/0 the picture taken; XML whose "url" is "stand-by/<n>.png"
 //   GET    /img/<name>                      an image added with addImage
 // Every request is journaled; routes can be scripted to fail or to wait.
 
@@ -56,6 +59,8 @@ public:
 
 	// The user of GET /v1/broadcaster and the token its reply rotates to.
 	void setUser(const QJsonObject &user, const QString &rotatedToken);
+	// The upload session's domains (an empty uploader: this fake's /upload).
+	void setUploadDomains(const QString &uploader, const QString &delivery);
 	// Where created livings stream: publishUrl is this, "/" and a key.
 	void setPublishBase(const QString &rtmpUrl);
 	// The schedules in list order; a schedule object as the service sends it ("id", "presetting", ...).
@@ -67,7 +72,8 @@ public:
 	void delayNextSchedulePage(int page, int ms);
 	// An image served at the returned URL.
 	QString addImage(const QString &name, const QByteArray &bytes);
-	// The next answers of a route ("user", "create", "living", "update", "stop", "schedules", "onair").
+	// The next answers of a route ("user", "create", "living", "update", "stop", "schedules", "onair",
+	// "push", "session", "upload").
 	void fail(const QString &route, const ShoppingFault &fault);
 
 	// A living as the service holds it now; fields given overwrite it (the service's own edits).

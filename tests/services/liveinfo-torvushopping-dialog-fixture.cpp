@@ -5,6 +5,8 @@
 #include <harness/test-env.h>
 #include <libbasekit/network-state.h>
 
+#include <util/config-file.h>
+
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTimeZone>
@@ -12,6 +14,15 @@
 using namespace std::chrono_literals;
 
 namespace shopping_test {
+
+ProfileMainWindow::ProfileMainWindow()
+{
+	profile.OpenString("");
+	config_set_uint(profile, "Video", "OutputCX", 720);
+	config_set_uint(profile, "Video", "OutputCY", 1280);
+	config_set_string(profile, "Video", "FPSType", "0");
+	config_set_string(profile, "Video", "FPSCommon", "30");
+}
 
 void ShoppingDialogTest::SetUp()
 {
@@ -22,6 +33,7 @@ void ShoppingDialogTest::SetUp()
 	QCoreApplication::installTranslator(&texts);
 	vto::NetworkState::instance()->reportAvailability(true);
 	platform->userInfo().nickname = QStringLiteral("Mina Shop");
+	mainWindow = std::make_unique<ProfileMainWindow>();
 	thumbnail = vto::test::makeTempDir("thumbnail") + "/cover.png";
 	ASSERT_TRUE(vto::test::writeFile(thumbnail, vto::services::shopping_png()));
 }
@@ -29,6 +41,7 @@ void ShoppingDialogTest::SetUp()
 void ShoppingDialogTest::TearDown()
 {
 	dialog.reset();
+	mainWindow.reset();
 	VTOAPICommon::setClockForTesting({});
 	vto::NetworkState::instance()->reportAvailability(true);
 	QCoreApplication::removeTranslator(&texts);
@@ -64,8 +77,7 @@ VTOPlatformTorvuShoppingLIVE::ProductInfo ShoppingDialogTest::product(const QStr
 	return info;
 }
 
-QJsonObject ShoppingDialogTest::scheduleAt(const QString &id, qint64 secs, const QString &releaseLevel,
-					   bool withImage)
+QJsonObject ShoppingDialogTest::scheduleAt(const QString &id, qint64 secs, const QString &releaseLevel, bool withImage)
 {
 	const QString image = withImage ? fake.addImage(id + ".png", vto::services::shopping_png()) : QString();
 	QJsonObject object = schedule(id, QStringLiteral("Schedule ") + id, image, releaseLevel);

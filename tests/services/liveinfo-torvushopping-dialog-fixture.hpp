@@ -7,6 +7,8 @@
 
 #include "shipped-texts.hpp"
 
+#include "VTOBasic.h"
+
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVE.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEForm.h"
 
@@ -16,6 +18,17 @@
 #include <memory>
 
 namespace shopping_test {
+
+// The main window's profile as the checks before going live read it.
+class ProfileMainWindow : public VTOBasic {
+public:
+	ProfileMainWindow();
+	config_t *ProfileConfig() const override { return profile; }
+	int ProfileFilePath(char *, size_t, const char *) const override { return 0; }
+
+private:
+	ConfigFile profile;
+};
 
 using Dialog = VTOLiveInfoTorvuShoppingLIVE;
 using Prepared = VTOPlatformTorvuShoppingLIVE::PrepareLiveInfo;
@@ -49,6 +62,8 @@ protected:
 	bool pickSchedule(const QString &id);
 
 	vto::test::ShippedTexts texts;
+	// A portrait output the service's policy allows.
+	std::unique_ptr<ProfileMainWindow> mainWindow;
 	QString thumbnail;
 	std::unique_ptr<Dialog> dialog;
 };

@@ -83,12 +83,11 @@ TEST_F(ShoppingDialogFlowTest, AnAccountWithoutSchedulesShowsOneNoScheduleEntry)
 TEST_F(ShoppingDialogFlowTest, UpcomingComeFirstSoonestFirstThenPastLatestFirstWithinFourteenDays)
 {
 	const qint64 now = nowSecs();
-	fake.setSchedules({scheduleAt("7010", now + 10 * 3600, "REAL", false),
-			   scheduleAt("7009", now + 9 * 3600, "REAL", false),
-			   scheduleAt("7008", now - 8 * 3600, "REAL", false),
-			   scheduleAt("7007", now - 9 * 3600, "REAL", false),
-			   scheduleAt("7013", now - 13 * k_day, "REAL", false),
-			   scheduleAt("7015", now - 15 * k_day, "REAL", false)});
+	fake.setSchedules(
+		{scheduleAt("7010", now + 10 * 3600, "REAL", false), scheduleAt("7009", now + 9 * 3600, "REAL", false),
+		 scheduleAt("7008", now - 8 * 3600, "REAL", false), scheduleAt("7007", now - 9 * 3600, "REAL", false),
+		 scheduleAt("7013", now - 13 * k_day, "REAL", false),
+		 scheduleAt("7015", now - 15 * k_day, "REAL", false)});
 	open();
 	EXPECT_EQ(ids(openMenu()), (QStringList{"7009", "7010", "7008", "7007", "7013"}));
 }
@@ -115,7 +114,8 @@ TEST_F(ShoppingDialogFlowTest, PressingTheComboWhileItsMenuIsOpenSendsNoSecondRe
 	emit form()->scheCombox->pressed();
 	ASSERT_TRUE(vto::test::waitUntil([this] { return dialog->scheduleItems().front().type != LoadingItem; }, 10s));
 	ASSERT_TRUE(idle());
-	EXPECT_EQ(journal().count(QStringLiteral("GET /v1/broadcasts/schedules")), 1) << journal().join(", ").toStdString();
+	EXPECT_EQ(journal().count(QStringLiteral("GET /v1/broadcasts/schedules")), 1)
+		<< journal().join(", ").toStdString();
 }
 
 TEST_F(ShoppingDialogFlowTest, AFailedListShowsItsAlertAndKeepsTheLoadingEntry)
@@ -240,7 +240,8 @@ TEST_F(ShoppingDialogFlowTest, GoingLiveWithAnUploadedUnchangedPictureSendsOnlyT
 		EXPECT_TRUE(line == QLatin1String("POST /v1/broadcasts") || line.startsWith(QLatin1String("GET ")))
 			<< line.toStdString();
 	const auto creates = fake.seenOf(QStringLiteral("POST"), QStringLiteral("/v1/broadcasts"));
-	EXPECT_EQ(creates.first().json.value("standByImage").toString(), QStringLiteral("https://img.example/stand-by.png"));
+	EXPECT_EQ(creates.first().json.value("standByImage").toString(),
+		  QStringLiteral("https://img.example/stand-by.png"));
 	EXPECT_EQ(creates.first().json.value("releaseLevel").toString(), QStringLiteral("REAL"));
 	EXPECT_EQ(platform->prepareLiveInfo().liveType, 1);
 	// The consent asked once while "NONE"; its decline continues as "NOT_AGREED".
@@ -307,7 +308,8 @@ TEST_F(ShoppingDialogFlowTest, AFailedCreateShowsItsCodeByTheProductsAndLogsTheF
 		bool named = false;
 		for (const vto::test::Record &record : vto::test::journalRecords())
 			if (record.contains("fields") &&
-			    record["fields"].value("startLiveFailed", "").find("torvushopping create live api request failed") == 0)
+			    record["fields"].value("startLiveFailed", "")
+					    .find("torvushopping create live api request failed") == 0)
 				named = true;
 		EXPECT_TRUE(named);
 	}

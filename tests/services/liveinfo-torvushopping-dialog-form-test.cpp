@@ -154,7 +154,8 @@ TEST_F(ShoppingDialogTest, TitleAndSummaryAreHeldToTheirLengthsInCodePoints)
 	QString fortyAstral;
 	for (int i = 0; i < 40; ++i)
 		fortyAstral += astral;
-	const QString titleAlert = text("LiveInfo.Title.Length.Check.arg").arg(40).arg(text("Channels.torvu_shopping_live"));
+	const QString titleAlert =
+		text("LiveInfo.Title.Length.Check.arg").arg(40).arg(text("Channels.torvu_shopping_live"));
 	const QString summaryAlert = text("torvushopping.liveinfo.max.summary.length");
 	struct Case {
 		const char *name;
@@ -208,10 +209,10 @@ TEST_F(ShoppingDialogTest, AScheduledBroadcastIsReadOnlyWithItsLinkButton)
 	EXPECT_EQ(dialog->prepareInfo().scheduleId, QStringLiteral("6001"));
 	EXPECT_EQ(form()->lineEditTitle->text(), QStringLiteral("Schedule 6001"));
 	EXPECT_EQ(form()->summaryLineEdit->text(), QStringLiteral("About 6001"));
-	for (QWidget *field : std::initializer_list<QWidget *>{form()->lineEditTitle, form()->summaryLineEdit,
-							       form()->yearButton, form()->hourButton,
-							       form()->minuteButton, form()->apButton,
-							       form()->radioButton_allow, form()->notifyRadioButtonWidget})
+	for (QWidget *field :
+	     std::initializer_list<QWidget *>{form()->lineEditTitle, form()->summaryLineEdit, form()->yearButton,
+					      form()->hourButton, form()->minuteButton, form()->apButton,
+					      form()->radioButton_allow, form()->notifyRadioButtonWidget})
 		EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
 	EXPECT_TRUE(form()->linkButton->isVisibleTo(dialog.get()));
 	EXPECT_TRUE(form()->dateItemWidget->isVisibleTo(dialog.get()));

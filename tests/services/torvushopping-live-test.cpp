@@ -11,6 +11,7 @@
 #include "journal-records.hpp"
 #include "outputs-fixture.hpp"
 #include "platform-driver.h"
+#include "torvushopping-terms-config.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOServerStreamHandler.h"
@@ -91,6 +92,9 @@ protected:
 		OutputsEngineTest::SetUp();
 		ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
 		set_login_cookie_cache(cookies);
+		ASSERT_EQ(shoppingConfig.OpenString(""), CONFIG_SUCCESS);
+		shopping_test::settle_shopping_checks(shoppingConfig);
+		Platform::setShoppingConfigForTesting(shoppingConfig);
 		window->DeferSaveEnd();
 		window->ResetOutputs();
 		set("Output", "Reconnect", int64_t(0));
@@ -152,6 +156,7 @@ protected:
 		panel.reset();
 		OutputsEngineTest::TearDown();
 		VTOLoginUserInfo::instance()->clear();
+		Platform::setShoppingConfigForTesting(nullptr);
 		set_login_cookie_cache(nullptr);
 		vto::settings::useFile({});
 		backend.stop();
@@ -218,6 +223,7 @@ protected:
 	std::unique_ptr<FakeShoppingLive> fake;
 	vto::backend::Backend backend;
 	ConfigFile cookies;
+	ConfigFile shoppingConfig;
 	VTOPlatformApi *api = nullptr;
 	VTOChannelDataAPI *store = nullptr;
 	Platform *platform = nullptr;
@@ -285,7 +291,8 @@ TEST_F(ShoppingLiveTest, ANewBroadcastStreamsToItsPublishAddressFollowsTheServic
 	const vto::test::ProbedStream *video = probe->firstOf("video");
 	ASSERT_TRUE(video);
 	EXPECT_EQ(video->codec, "h264");
-	EXPECT_TRUE(alerts.isEmpty()) << why();
+	// Going live ends with the copyright warning, and nothing else.
+	EXPECT_EQ(alerts, QStringList{"torvushopping.copyright.alert.title"}) << why();
 	const std::vector<std::string> found = vto::test::secretsInJournals(
 		{{"channel token", k_shop_token}, {"rotated token", "rotated-token-71"}}, logs);
 	EXPECT_TRUE(found.empty()) << found.front();
@@ -376,7 +383,10 @@ TEST_F(ShoppingLiveTest, ALivingCreatedForAStartTheBackEndRefusesIsStopped)
 	EXPECT_FALSE(platform->isPollRunning());
 	// The refusal's alert comes queued: it must reach this case's handler,
 	// not a real dialog after the case.
-	EXPECT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return alerts.size() > alerts.count(QStringLiteral("torvushopping.copyright.alert.title")); },
+		10s))
+		<< why();
 }
 
 } // namespace

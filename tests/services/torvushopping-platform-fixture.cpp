@@ -1,4 +1,5 @@
 #include "torvushopping-platform-fixture.hpp"
+#include "torvushopping-terms-config.hpp"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "config-paths.hpp"
@@ -29,6 +30,9 @@ void ShoppingTest::SetUp()
 	vto::settings::useFile(settingsPath);
 	ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
 	set_login_cookie_cache(cookies);
+	ASSERT_EQ(shoppingConfig.OpenString(""), CONFIG_SUCCESS);
+	settle_shopping_checks(shoppingConfig);
+	VTOPlatformTorvuShoppingLIVE::setShoppingConfigForTesting(shoppingConfig);
 	// The shopping platform's own class, not the fixture's fakes.
 	api->setPlatformFactory({});
 	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
@@ -51,6 +55,7 @@ void ShoppingTest::TearDown()
 		api->setLiveStatusForTesting(VTOPlatformApi::Normal);
 	LiveTest::TearDown();
 	vto::alerts::clearHandler();
+	VTOPlatformTorvuShoppingLIVE::setShoppingConfigForTesting(nullptr);
 	set_login_cookie_cache(nullptr);
 	vto::settings::useFile({});
 	fake.stop();

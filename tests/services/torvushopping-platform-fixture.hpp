@@ -46,6 +46,8 @@ protected:
 	vto::services::FakeShoppingLive fake;
 	QString settingsPath;
 	ConfigFile cookies;
+	// Every check around login already passed: no terms or notice opens.
+	ConfigFile shoppingConfig;
 	VTOPlatformTorvuShoppingLIVE *platform = nullptr;
 	std::vector<vto::alerts::AlertRequest> shownAlerts;
 	int alertAnswer = int(QDialogButtonBox::Ok);

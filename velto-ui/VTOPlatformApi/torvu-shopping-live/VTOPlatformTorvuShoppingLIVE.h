@@ -22,6 +22,8 @@
 #include <functional>
 
 class QTimer;
+struct config_data;
+typedef struct config_data config_t;
 class QWidget;
 
 class VTOPlatformTorvuShoppingLIVE : public VTOPlatformBase {
@@ -169,8 +171,27 @@ public:
 	static quint64 nextLauncherRequestId();
 	static quint64 nextNoticeRequestId();
 
-	// ---- Checks around login ----
+	// ---- Checks around login and going live ----
 	void loginFinishedPopupAlert();
+	// The resolution advice after login, once until the configuration is reset.
+	void checkSupportResolution();
+	// False stops going live: a landscape output, or a resolution or frame
+	// rate the policy does not list for the broadcast.
+	bool checkGoLiveShoppingResolution(const PrepareLiveInfo &info);
+	bool isPortraitSupportResolution() const;
+	// The precaution notice, when never shown (after login) or its URL changed (going live).
+	void checkPrecautionNotice(bool isGoLive);
+	// True when the user has confirmed the terms, asking again when needed.
+	bool checkTorvuShoppingTermOfAgree(bool isGoLive);
+	bool isClickConfirmUseTerm() const;
+	// The push notification and the copyright warning before going live; callback runs once at the end.
+	void checkPushNotification(const std::function<void()> &callback);
+	void requestNotifyApi(const std::function<void()> &callback);
+	// True when the recommended resolution was applied.
+	bool showRecommendResolutionAlert(const QString &text);
+	void showResolutionFpsAlert();
+	// Tests: the shopping configuration in place of the application's (null restores it).
+	static void setShoppingConfigForTesting(config_t *config);
 	bool isHighResolutionSLV(const QString &scheduleId) const;
 	bool isPrepareLiveHighResolutionSLV() const;
 	bool isHighQualityAvailable() const { return isPrepareLiveHighResolutionSLV(); }

@@ -45,7 +45,8 @@ void VTOLiveInfoTorvuShoppingLIVE::refreshTitle()
 {
 	QString title = m_prepareInfo.title;
 	if (title.isEmpty())
-		title = tr("torvushopping.liveinfo.default.title").arg(m_platform ? m_platform->userInfo().nickname : QString());
+		title = tr("torvushopping.liveinfo.default.title")
+				.arg(m_platform ? m_platform->userInfo().nickname : QString());
 	const bool isNew = m_prepareInfo.isNowLiving;
 	if (isNew)
 		truncateToLength(title, k_tsfl_title_max);
@@ -205,10 +206,11 @@ void VTOLiveInfoTorvuShoppingLIVE::onTitleEdited()
 				const QSignalBlocker blocker(ui->lineEditTitle);
 				ui->lineEditTitle->setText(text);
 			}
-			VTOAlertView::warning(
-				this, tr("Alert.Title"),
-				tr("LiveInfo.Title.Length.Check.arg").arg(k_tsfl_title_max).arg(tr("Channels.torvu_shopping_live")),
-				QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+			VTOAlertView::warning(this, tr("Alert.Title"),
+					      tr("LiveInfo.Title.Length.Check.arg")
+						      .arg(k_tsfl_title_max)
+						      .arg(tr("Channels.torvu_shopping_live")),
+					      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		}
 	}
 	updateButtonState();
@@ -233,8 +235,7 @@ void VTOLiveInfoTorvuShoppingLIVE::onSummaryEdited()
 void VTOLiveInfoTorvuShoppingLIVE::onDateClicked(const QDate &date)
 {
 	m_prepareInfo.startDate = date;
-	ui->yearButton->setText(
-		shopping_liveinfo::formatDateText(QDateTime(date, QTime(0, 0)).toSecsSinceEpoch()));
+	ui->yearButton->setText(shopping_liveinfo::formatDateText(QDateTime(date, QTime(0, 0)).toSecsSinceEpoch()));
 	ui->yearButton->setDate(date);
 	updateButtonState();
 }

@@ -41,12 +41,12 @@ int tsr_liveStatus()
 
 void tsr_flowStep(const char *text)
 {
-	log_live_flow_step(false, k_tsr_module, "LiveStatus", VTOPlatformVelto::instance()->getVideoSeqsText().c_str(), text,
-			   "Click", __FILE__, __LINE__);
+	log_live_flow_step(false, k_tsr_module, "LiveStatus", VTOPlatformVelto::instance()->getVideoSeqsText().c_str(),
+			   text, "Click", __FILE__, __LINE__);
 }
 
 void tsr_showServiceAlert(const QByteArray &body, int code, const QString &customKey, const QString &urlPath,
-		      QWidget *parent)
+			  QWidget *parent)
 {
 	VTOErrorHandler::ExtraData extra;
 	extra.urlPath = urlPath;
@@ -146,8 +146,9 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 					     .addDays(-k_tsr_start_days_back)
 					     .toSecsSinceEpoch();
 		if (start < bound) {
-			vto_alert_error_message(nullptr, tr("Alert.Title"), tr("torvushopping.liveinfo.set.invalid.date"),
-						QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+			vto_alert_error_message(nullptr, tr("Alert.Title"),
+						tr("torvushopping.liveinfo.set.invalid.date"), QDialogButtonBox::Ok,
+						QDialogButtonBox::Ok);
 			callback(false, {});
 			return;
 		}
@@ -163,11 +164,13 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 			 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE m_prepareLivingType is GoLivePrepareRequest");
 		if (!shopping_liveinfo::checkTermOfAgree(m_platform, true)) {
 			log_info(false, k_tsr_module, __FILE__, __LINE__,
-				 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkTorvuShoppingTermOfAgree() value is false");
+				 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkTorvuShoppingTermOfAgree() value "
+				 "is false");
 			return;
 		}
-		log_info(false, k_tsr_module, __FILE__, __LINE__,
-			 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkTorvuShoppingTermOfAgree() value is true");
+		log_info(
+			false, k_tsr_module, __FILE__, __LINE__,
+			"Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkTorvuShoppingTermOfAgree() value is true");
 		if (!self)
 			return;
 		shopping_liveinfo::checkPrecautionNotice(m_platform, true);
@@ -175,11 +178,13 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 			return;
 		if (!shopping_liveinfo::checkGoLiveShoppingResolution(m_platform, m_prepareInfo)) {
 			log_info(false, k_tsr_module, __FILE__, __LINE__,
-				 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkGoLiveShoppingResolution() value is false");
+				 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkGoLiveShoppingResolution() value "
+				 "is false");
 			return;
 		}
-		log_info(false, k_tsr_module, __FILE__, __LINE__,
-			 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkGoLiveShoppingResolution() value is true");
+		log_info(
+			false, k_tsr_module, __FILE__, __LINE__,
+			"Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkGoLiveShoppingResolution() value is true");
 		if (!self)
 			return;
 		if (m_prepareInfo.externalExposeAgreementStatus == QLatin1String("NONE")) {
@@ -222,14 +227,16 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 			self->savePrepareInfoToPlatform();
 			if (kind == VTOFailed)
 				tsr_showServiceAlert(body, k_tsr_code_upload_failed,
-						 QLatin1String(VTOErrCustomKey_UploadImageFailed),
-						 shopping_liveinfo::uploadUrlKey(), self);
+						     QLatin1String(VTOErrCustomKey_UploadImageFailed),
+						     shopping_liveinfo::uploadUrlKey(), self);
 			if (self->m_prepareLivingType == GoLivePrepareRequest)
-				self->logStartLiveFailed(body,
-							 QStringLiteral("torvushopping go live upload local image api reuqest failed"));
+				self->logStartLiveFailed(
+					body,
+					QStringLiteral("torvushopping go live upload local image api reuqest failed"));
 			else if (self->m_prepareLivingType == RehearsalPrepareRequest)
 				self->logStartLiveFailed(
-					body, QStringLiteral("torvushopping rehearsal upload local image api reuqest failed"));
+					body, QStringLiteral(
+						      "torvushopping rehearsal upload local image api reuqest failed"));
 		},
 		this, VTOPlatformTorvuShoppingLIVE::aliveCheck(this));
 }
@@ -252,8 +259,8 @@ void VTOLiveInfoTorvuShoppingLIVE::startLiving(const PrepareCallback &callback)
 			if (ok)
 				self->createLivingRequest(callback);
 			else
-				self->logStartLiveFailed(body,
-							 QStringLiteral("torvushopping update schedule api request failed"));
+				self->logStartLiveFailed(
+					body, QStringLiteral("torvushopping update schedule api request failed"));
 		});
 		return;
 	case SwitchSchedulePrepareRequest:
@@ -274,7 +281,9 @@ void VTOLiveInfoTorvuShoppingLIVE::startLiving(const PrepareCallback &callback)
 						tsr_showServiceAlert(
 							body, k_tsr_code_update_living_failed,
 							QLatin1String(VTOErrCustomKey_UpdateLiveInfoFailedNoService),
-							VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT(), self);
+							VTONetUrlValues::
+								CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT(),
+							self);
 					}
 				},
 				m_platform->livingInfo().id, this, VTOPlatformTorvuShoppingLIVE::aliveCheck(this));
@@ -310,7 +319,8 @@ void VTOLiveInfoTorvuShoppingLIVE::createLivingRequest(const PrepareCallback &ca
 	const QPointer<VTOLiveInfoTorvuShoppingLIVE> self(this);
 	const bool isNew = m_prepareInfo.isNowLiving;
 	m_platform->createLiving(
-		[self, callback, isNew](int kind, const VTOPlatformTorvuShoppingLIVE::LivingInfo &, const QByteArray &body) {
+		[self, callback, isNew](int kind, const VTOPlatformTorvuShoppingLIVE::LivingInfo &,
+					const QByteArray &body) {
 			if (!self)
 				return;
 			if (kind == VTOSuccess) {
@@ -330,10 +340,12 @@ void VTOLiveInfoTorvuShoppingLIVE::createLivingRequest(const PrepareCallback &ca
 				const int code = self->ui->productWidget->hasUnattachableProduct()
 							 ? k_tsr_code_unattachable_product
 							 : k_tsr_code_create_failed;
-				tsr_showServiceAlert(body, code, QStringLiteral("FailedToStartLive"),
-						 isNew ? VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CREATE_NOW_LIVING_ACT()
-						       : VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CREATE_SCHEDULE_LIVING_ACT(),
-						 self);
+				tsr_showServiceAlert(
+					body, code, QStringLiteral("FailedToStartLive"),
+					isNew ? VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CREATE_NOW_LIVING_ACT()
+					      : VTONetUrlValues::
+							CHANNEL_TORVU_SHOPPING_LIVE_CREATE_SCHEDULE_LIVING_ACT(),
+					self);
 			}
 			self->logStartLiveFailed(body, QStringLiteral("torvushopping create live api request failed"));
 		},
@@ -352,8 +364,9 @@ void VTOLiveInfoTorvuShoppingLIVE::updateScheduleLiveInfoRequest(const PrepareCa
 			self->hideLoading();
 			if (kind == VTOFailed)
 				tsr_showServiceAlert(body, k_tsr_code_update_schedule_failed,
-						 QLatin1String(VTOErrCustomKey_LoadLiveInfoFailed),
-						 VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT(), self);
+						     QLatin1String(VTOErrCustomKey_LoadLiveInfoFailed),
+						     VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_UPDATE_LIVING_ACT(),
+						     self);
 			callback(kind == VTOSuccess, body);
 		},
 		m_prepareInfo.scheduleId, this, VTOPlatformTorvuShoppingLIVE::aliveCheck(this));
@@ -408,10 +421,11 @@ void VTOLiveInfoTorvuShoppingLIVE::logStartLiveFailed(const QByteArray &body, co
 	QString code = QStringLiteral("null");
 	QString message = QStringLiteral("null");
 	VTOTorvuShoppingLIVEAPI::getErrorCodeMessage(body, code, message);
-	const QByteArray failed = QStringLiteral("%1, error code: %2, error message: %3")
-					  .arg(text, code, message)
-					  .toUtf8();
+	const QByteArray failed =
+		QStringLiteral("%1, error code: %2, error message: %3").arg(text, code, message).toUtf8();
 	log_ex(false, VTO_LOG_ERROR, k_tsr_module, __FILE__, __LINE__,
-	       {{"platformName", "torvushopping"}, {"startLiveStatus", "Failed"}, {"startLiveFailed", failed.constData()}},
+	       {{"platformName", "torvushopping"},
+		{"startLiveStatus", "Failed"},
+		{"startLiveFailed", failed.constData()}},
 	       "torvushopping start live failed");
 }

@@ -33,7 +33,8 @@ constexpr int k_tss_code_schedule_list_failed = 30016;
 
 void VTOLiveInfoTorvuShoppingLIVE::scheduleButtonClicked()
 {
-	vto_ui_step(false, k_tss_module, "TorvuShopping liveinfo schedule pop button click", "Click", __FILE__, __LINE__);
+	vto_ui_step(false, k_tss_module, "TorvuShopping liveinfo schedule pop button click", "Click", __FILE__,
+		    __LINE__);
 	if (!ui->scheCombox->isMenuHidden())
 		return;
 	m_scheduleItems.clear();
@@ -56,10 +57,9 @@ void VTOLiveInfoTorvuShoppingLIVE::scheduleButtonClicked()
 			} else if (kind == VTOFailed) {
 				VTOErrorHandler::ExtraData extra;
 				extra.urlPath = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_SCHEDULE_LIST_ACT();
-				VTOTorvuShoppingLIVEAPI::showApiErrorAlert(body, k_tss_code_schedule_list_failed,
-									   QStringLiteral("Torvu Shopping LIVE"),
-									   QLatin1String(VTOErrCustomKey_LoadLiveInfoFailed),
-									   extra, self);
+				VTOTorvuShoppingLIVEAPI::showApiErrorAlert(
+					body, k_tss_code_schedule_list_failed, QStringLiteral("Torvu Shopping LIVE"),
+					QLatin1String(VTOErrCustomKey_LoadLiveInfoFailed), extra, self);
 			}
 		},
 		1, m_scheduleRequestId, QLatin1String(VTOPlatformTorvuShoppingLIVE::k_kind_liveinfo), ui->scheCombox,
@@ -113,11 +113,10 @@ void VTOLiveInfoTorvuShoppingLIVE::showScheduleList(const QList<ScheduleInfo> &r
 
 void VTOLiveInfoTorvuShoppingLIVE::scheduleItemClick(const QString &selectID)
 {
-	const auto entry = std::find_if(m_scheduleItems.begin(), m_scheduleItems.end(),
-					[&selectID](const VTOScheComboxItemData &item) {
-						return (item.type == NormalItem || item.type == ScheduleItem) &&
-						       item.id == selectID;
-					});
+	const auto entry = std::find_if(
+		m_scheduleItems.begin(), m_scheduleItems.end(), [&selectID](const VTOScheComboxItemData &item) {
+			return (item.type == NormalItem || item.type == ScheduleItem) && item.id == selectID;
+		});
 	if (entry == m_scheduleItems.end())
 		return;
 	if (selectID == m_prepareInfo.scheduleId)
@@ -132,9 +131,9 @@ void VTOLiveInfoTorvuShoppingLIVE::scheduleItemClick(const QString &selectID)
 void VTOLiveInfoTorvuShoppingLIVE::checkSwitchNewScheduleItem(const VTOScheComboxItemData &item)
 {
 	const QPointer<VTOLiveInfoTorvuShoppingLIVE> self(this);
-	const int answer = vto_alert_error_message(this, tr("Alert.Title"),
-						   tr("torvushopping.liveinfo.schedule.switch.tip"),
-						   QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Ok);
+	const int answer =
+		vto_alert_error_message(this, tr("Alert.Title"), tr("torvushopping.liveinfo.schedule.switch.tip"),
+					QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Ok);
 	if (!self)
 		return;
 	if (answer != QDialogButtonBox::Yes) {
@@ -180,7 +179,8 @@ void VTOLiveInfoTorvuShoppingLIVE::switchNewScheduleItem(VTOScheComboxItemType t
 	const QPointer<VTOLiveInfoTorvuShoppingLIVE> self(this);
 	VTOTorvuShoppingLIVEAPI::getLivingInfo(
 		m_platform, id, false,
-		[self, id](VTOAPITorvuShoppingType kind, const VTOTorvuShoppingLIVEAPI::TorvuShoppingLivingInfo &living) {
+		[self, id](VTOAPITorvuShoppingType kind,
+			   const VTOTorvuShoppingLIVEAPI::TorvuShoppingLivingInfo &living) {
 			if (!self)
 				return;
 			if (kind == VTOSuccess) {
@@ -193,8 +193,8 @@ void VTOLiveInfoTorvuShoppingLIVE::switchNewScheduleItem(VTOScheComboxItemType t
 			} else {
 				log_live_flow_va(false, VTO_LOG_ERROR, k_tss_platform_module, "LiveStatus",
 						 VTOPlatformVelto::instance()->getVideoSeqsText().c_str(), __FILE__,
-						 __LINE__, 1, "Torvu Shopping Live call living info failed, apiType: %d",
-						 int(kind));
+						 __LINE__, 1,
+						 "Torvu Shopping Live call living info failed, apiType: %d", int(kind));
 			}
 			self->hideLoading();
 			self->refreshAllFields();
@@ -260,7 +260,8 @@ bool VTOLiveInfoTorvuShoppingLIVE::isScheduleInfoChanged(const PrepareLiveInfo &
 	if (m_prepareInfo.isNowLiving)
 		return false;
 	const QString image = ui->thumbnailButton->getImagePath();
-	if (image != loaded.thumbnailPath && image != VTOPlatformTorvuShoppingLIVE::getScaledImagePath(loaded.thumbnailPath))
+	if (image != loaded.thumbnailPath &&
+	    image != VTOPlatformTorvuShoppingLIVE::getScaledImagePath(loaded.thumbnailPath))
 		return true;
 	if (m_prepareInfo.externalExposeAgreementStatus != loaded.externalExposeAgreementStatus)
 		return true;
@@ -313,7 +314,8 @@ void VTOLiveInfoTorvuShoppingLIVE::updateSelectedScheduleItenInfo(const QList<Sc
 	const ScheduleInfo copy = *found;
 	VTOTorvuShoppingLIVEAPI::getLivingInfo(
 		m_platform, copy.id, false,
-		[self, copy](VTOAPITorvuShoppingType kind, const VTOTorvuShoppingLIVEAPI::TorvuShoppingLivingInfo &living) {
+		[self, copy](VTOAPITorvuShoppingType kind,
+			     const VTOTorvuShoppingLIVEAPI::TorvuShoppingLivingInfo &living) {
 			if (!self)
 				return;
 			if (kind == VTOSuccess) {
@@ -325,8 +327,8 @@ void VTOLiveInfoTorvuShoppingLIVE::updateSelectedScheduleItenInfo(const QList<Sc
 			} else {
 				log_live_flow_va(false, VTO_LOG_ERROR, k_tss_platform_module, "LiveStatus",
 						 VTOPlatformVelto::instance()->getVideoSeqsText().c_str(), __FILE__,
-						 __LINE__, 1, "Torvu Shopping Live call living info failed, apiType: %d",
-						 int(kind));
+						 __LINE__, 1,
+						 "Torvu Shopping Live call living info failed, apiType: %d", int(kind));
 			}
 			self->hideLoading();
 			self->applyPlatformPrepareInfo(true);

@@ -33,7 +33,7 @@ namespace {
 
 constexpr const char *k_tsd_module = "VTOLiveInfoTorvuShoppingLIVE";
 constexpr const char *k_tsd_required_markup = "<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
-					  "style='color:#c34151;font-weight:normal;'>*</span></p></body></html>";
+					      "style='color:#c34151;font-weight:normal;'>*</span></p></body></html>";
 constexpr int k_tsd_toast_ms = 5000;
 
 int tsd_liveStatus()
@@ -73,9 +73,8 @@ VTOLiveInfoTorvuShoppingLIVE::VTOLiveInfoTorvuShoppingLIVE(VTOPlatformBase *plat
 	m_toastTimer = new QTimer(this);
 	m_toastTimer->setSingleShot(true);
 
-	ui->yearButton->setProperty("lang", vto_is_match_current_language(QLocale::Korean)
-						    ? vto_get_current_language()
-						    : QStringLiteral("en-US"));
+	ui->yearButton->setProperty("lang", vto_is_match_current_language(QLocale::Korean) ? vto_get_current_language()
+											   : QStringLiteral("en-US"));
 	ui->thumbnailButton->setImageSize(QSize(170, 226));
 	ui->guideLabel->setText(tr("torvushopping.liveinfo.choose.test.schedule.guide"));
 	ui->guideLabel->show();
@@ -278,8 +277,8 @@ void VTOLiveInfoTorvuShoppingLIVE::setupSignals()
 	if (!m_platform)
 		return;
 	connect(
-		m_platform, &VTOPlatformTorvuShoppingLIVE::showLiveinfoLoading, this, [this] { showLoading(content()); },
-		Qt::QueuedConnection);
+		m_platform, &VTOPlatformTorvuShoppingLIVE::showLiveinfoLoading, this,
+		[this] { showLoading(content()); }, Qt::QueuedConnection);
 	connect(
 		m_platform, &VTOPlatformTorvuShoppingLIVE::hiddenLiveinfoLoading, this, [this] { hideLoading(); },
 		Qt::QueuedConnection);

@@ -30,13 +30,13 @@ QDateTime tsc_wallClock(qint64 secs)
 
 } // namespace
 
-// TODO(VTOTorvuShoppingLIVEAPI): the client's formatTimestamp, formatDate and uploadImage and the platform's checks; these forward to them once they land.
+// TODO(VTOTorvuShoppingLIVEAPI): the client's formatTimestamp, formatDate and uploadImage; these forward to them once they land.
 void formatTimestamp(quint32 secs, QDate &date, QString &dateText, QString &hour, QString &minute, QString &amPm)
 {
 	const bool korean = vto_is_match_current_language(QLocale::Korean);
 	const QDateTime value = tsc_wallClock(secs);
 	const QString text = tsc_pickerLocale().toString(value, korean ? QStringLiteral("yyyy. MM. dd. ddd@hh@mm@AP")
-								   : QStringLiteral("ddd, MMM dd, yyyy@hh@mm@AP"));
+								       : QStringLiteral("ddd, MMM dd, yyyy@hh@mm@AP"));
 	const QStringList parts = text.split(QLatin1Char('@'));
 	QString *targets[] = {&dateText, &hour, &minute, &amPm};
 	for (int i = 0; i < 4 && i < parts.size(); ++i)
@@ -47,8 +47,8 @@ void formatTimestamp(quint32 secs, QDate &date, QString &dateText, QString &hour
 QString formatDateText(qint64 secs)
 {
 	const bool korean = vto_is_match_current_language(QLocale::Korean);
-	return tsc_pickerLocale().toString(tsc_wallClock(secs),
-				       korean ? QStringLiteral("yyyy. MM. dd. ddd") : QStringLiteral("ddd, MMM dd, yyyy"));
+	return tsc_pickerLocale().toString(tsc_wallClock(secs), korean ? QStringLiteral("yyyy. MM. dd. ddd")
+								       : QStringLiteral("ddd, MMM dd, yyyy"));
 }
 
 QStringList amPmTexts()
@@ -70,27 +70,28 @@ QString uploadUrlKey()
 	return {};
 }
 
-bool checkTermOfAgree(VTOPlatformTorvuShoppingLIVE *, bool)
+bool checkTermOfAgree(VTOPlatformTorvuShoppingLIVE *platform, bool goLive)
 {
-	log_info(false, k_tsc_module, __FILE__, __LINE__, "terms check requested; not available yet");
-	return true;
+	return platform && platform->checkTorvuShoppingTermOfAgree(goLive);
 }
 
-void checkPrecautionNotice(VTOPlatformTorvuShoppingLIVE *, bool)
+void checkPrecautionNotice(VTOPlatformTorvuShoppingLIVE *platform, bool goLive)
 {
-	log_info(false, k_tsc_module, __FILE__, __LINE__, "precaution notice requested; not available yet");
+	if (platform)
+		platform->checkPrecautionNotice(goLive);
 }
 
-bool checkGoLiveShoppingResolution(VTOPlatformTorvuShoppingLIVE *, const VTOPlatformTorvuShoppingLIVE::PrepareLiveInfo &)
+bool checkGoLiveShoppingResolution(VTOPlatformTorvuShoppingLIVE *platform,
+				   const VTOPlatformTorvuShoppingLIVE::PrepareLiveInfo &info)
 {
-	log_info(false, k_tsc_module, __FILE__, __LINE__, "resolution check requested; not available yet");
-	return true;
+	return platform && platform->checkGoLiveShoppingResolution(info);
 }
 
-void checkPushNotification(VTOPlatformTorvuShoppingLIVE *, const std::function<void()> &next)
+void checkPushNotification(VTOPlatformTorvuShoppingLIVE *platform, const std::function<void()> &next)
 {
-	log_info(false, k_tsc_module, __FILE__, __LINE__, "push notification requested; not available yet");
-	if (next)
+	if (platform)
+		platform->checkPushNotification(next);
+	else if (next)
 		next();
 }
 

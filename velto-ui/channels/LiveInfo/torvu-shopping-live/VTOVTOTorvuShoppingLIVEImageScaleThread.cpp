@@ -1,8 +1,6 @@
 #include "VTOVTOTorvuShoppingLIVEImageScaleThread.h"
 
-VTOVTOTorvuShoppingLIVEImageScaleThread::VTOVTOTorvuShoppingLIVEImageScaleThread(QObject *parent) : QThread(parent)
-{
-}
+VTOVTOTorvuShoppingLIVEImageScaleThread::VTOVTOTorvuShoppingLIVEImageScaleThread(QObject *parent) : QThread(parent) {}
 
 VTOVTOTorvuShoppingLIVEImageScaleThread::~VTOVTOTorvuShoppingLIVEImageScaleThread()
 {
@@ -12,7 +10,7 @@ VTOVTOTorvuShoppingLIVEImageScaleThread::~VTOVTOTorvuShoppingLIVEImageScaleThrea
 }
 
 void VTOVTOTorvuShoppingLIVEImageScaleThread::addTask(const QSize &size, const QString &path,
-						       VTOPlatformTorvuShoppingLIVE *platform)
+						      VTOPlatformTorvuShoppingLIVE *platform)
 {
 	{
 		QMutexLocker locker(&m_mutex);

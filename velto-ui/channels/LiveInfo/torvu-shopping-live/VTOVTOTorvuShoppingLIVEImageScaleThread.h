@@ -2,8 +2,8 @@
 // The worker that makes the thumbnail-sized copies of the schedules'
 // pictures for the live-information dialog, on a thread of its own.
 
-#include <QMutex>
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
+#include <QMutex>
 
 #include <QPointer>
 #include <QQueue>
@@ -13,7 +13,6 @@
 #include <QThread>
 
 #include <atomic>
-
 
 class VTOVTOTorvuShoppingLIVEImageScaleThread : public QThread {
 	Q_OBJECT

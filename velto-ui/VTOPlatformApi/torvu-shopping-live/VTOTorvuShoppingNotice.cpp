@@ -1,0 +1,146 @@
+#include "VTOTorvuShoppingNotice.h"
+
+#include "VTOTorvuShoppingTermPages.h"
+
+#include <libjournal/journal.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace shopping_terms;
+
+namespace {
+
+constexpr const char *k_notice_context = "VTOTorvuShoppingNotice";
+
+QString notice_text(const char *key)
+{
+	return QCoreApplication::translate(k_notice_context, key);
+}
+
+} // namespace
+
+struct VTOTorvuShoppingNotice::Form {
+	QVBoxLayout *verticalLayout = nullptr;
+	QLabel *topTitleLabel = nullptr;
+	QLabel *topSubTitleLabel = nullptr;
+	QLabel *moreTitleLabel = nullptr;
+	QWidget *cefBackView = nullptr;
+	QVBoxLayout *verticalLayout_2 = nullptr;
+	QLabel *lineView = nullptr;
+	QPushButton *closeButton = nullptr;
+
+	void setupUi(QWidget *form)
+	{
+		form->setObjectName(QLatin1String(k_notice_context));
+		verticalLayout = new QVBoxLayout(form);
+		verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+		verticalLayout->setSpacing(0);
+		verticalLayout->setContentsMargins(0, 40, 0, 0);
+
+		topTitleLabel = new QLabel(form);
+		topTitleLabel->setObjectName(QStringLiteral("topTitleLabel"));
+		topTitleLabel->setFixedHeight(30);
+		topTitleLabel->setAlignment(Qt::AlignCenter);
+		topTitleLabel->setText(notice_text("torvushopping.use.term.title"));
+		verticalLayout->addWidget(topTitleLabel);
+		verticalLayout->addItem(fixedHeight(8));
+
+		auto *subTitleLayout = new QHBoxLayout();
+		subTitleLayout->setObjectName(QStringLiteral("horizontalLayout_3"));
+		subTitleLayout->setSpacing(0);
+		subTitleLayout->addItem(fixedWidth(78));
+		topSubTitleLabel = new QLabel(form);
+		topSubTitleLabel->setObjectName(QStringLiteral("topSubTitleLabel"));
+		topSubTitleLabel->setAlignment(Qt::AlignCenter);
+		topSubTitleLabel->setWordWrap(true);
+		topSubTitleLabel->setText(notice_text("torvushopping.use.term.sub.title"));
+		subTitleLayout->addWidget(topSubTitleLabel);
+		subTitleLayout->addItem(fixedWidth(77));
+		verticalLayout->addLayout(subTitleLayout);
+		verticalLayout->addItem(fixedHeight(32));
+
+		auto *moreLayout = new QHBoxLayout();
+		moreLayout->setObjectName(QStringLiteral("horizontalLayout"));
+		moreLayout->setSpacing(0);
+		moreLayout->addItem(fixedWidth(25));
+		moreTitleLabel = new QLabel(form);
+		moreTitleLabel->setObjectName(QStringLiteral("moreTitleLabel"));
+		moreTitleLabel->setText(notice_text("torvushopping.note.more.label"));
+		moreLayout->addWidget(moreTitleLabel);
+		moreLayout->addItem(expandingWidth());
+		verticalLayout->addLayout(moreLayout);
+		verticalLayout->addItem(fixedHeight(15));
+
+		auto *pageLayout = new QHBoxLayout();
+		pageLayout->setObjectName(QStringLiteral("horizontalLayout_4"));
+		pageLayout->setSpacing(0);
+		pageLayout->addItem(fixedWidth(25));
+		cefBackView = new QWidget(form);
+		cefBackView->setObjectName(QStringLiteral("cefBackView"));
+		verticalLayout_2 = new QVBoxLayout(cefBackView);
+		verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+		verticalLayout_2->setSpacing(0);
+		verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+		pageLayout->addWidget(cefBackView);
+		pageLayout->addItem(fixedWidth(25));
+		verticalLayout->addLayout(pageLayout);
+		verticalLayout->addItem(expandingHeight());
+
+		lineView = lineLabel(form, "lineView");
+		verticalLayout->addWidget(lineView);
+		verticalLayout->addItem(fixedHeight(19));
+
+		auto *buttonLayout = new QHBoxLayout();
+		buttonLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
+		buttonLayout->setSpacing(10);
+		buttonLayout->addItem(expandingWidth());
+		closeButton = new QPushButton(form);
+		closeButton->setObjectName(QStringLiteral("closeButton"));
+		closeButton->setFlat(true);
+		closeButton->setFixedSize(175, 40);
+		closeButton->setText(notice_text("Confirm"));
+		buttonLayout->addWidget(closeButton);
+		buttonLayout->addItem(expandingWidth());
+		verticalLayout->addLayout(buttonLayout);
+		verticalLayout->addItem(fixedHeight(20));
+	}
+};
+
+VTOTorvuShoppingNotice::VTOTorvuShoppingNotice(QWidget *parent) : VTODialogView(parent), ui(std::make_unique<Form>())
+{
+	initResources();
+	vto_add_css(this, {QLatin1String(k_notice_context)});
+	ui->setupUi(content());
+	QMetaObject::connectSlotsByName(this);
+	initSize(720, 488);
+	setResizeEnabled(false);
+	setHasCaption(false);
+	setMoveInContent(true);
+	setHasHLine(true);
+	setHasMinButton(false);
+	setHasCloseButton(false);
+	setCloseEventCallback([this](QCloseEvent *) {
+		hide();
+		closePage(m_page);
+		return true;
+	});
+}
+
+VTOTorvuShoppingNotice::~VTOTorvuShoppingNotice() = default;
+
+void VTOTorvuShoppingNotice::setURL(const QString &url)
+{
+	m_page = addPage(ui->cefBackView, ui->verticalLayout_2, url);
+}
+
+void VTOTorvuShoppingNotice::on_closeButton_clicked()
+{
+	vto_ui_step(false, k_notice_context, "Live Term Status: VTOTorvuShoppingNotice close button", "Click", __FILE__,
+		    __LINE__);
+	accept();
+}

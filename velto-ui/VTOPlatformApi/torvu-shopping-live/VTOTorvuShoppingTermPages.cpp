@@ -1,0 +1,88 @@
+#include "VTOTorvuShoppingTermPages.h"
+
+#include <libwebview/browser.h>
+
+#include <QBoxLayout>
+#include <QColor>
+#include <QLabel>
+#include <QSpacerItem>
+
+#include <mutex>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void init_shopping_term_resources()
+{
+	static std::once_flag once;
+	std::call_once(once, [] { Q_INIT_RESOURCE(VTOTorvuShoppingTerms); });
+}
+
+namespace shopping_terms {
+
+namespace {
+
+// The service's pages are light; this keeps them in the dialog's colours.
+constexpr const char *k_page_css =
+	"body * {font-family: system-ui, Malgun Gothic, Dotum, Gulim, sans-serif, -apple-system, "
+	"BlinkMacSystemFont !important; font-size: 14px !important; background-color: #1e1e1e !important; "
+	"font-weight: 400 !important; color: #bababa !important; line-height: 20px !important; "
+	"-webkit-font-smoothing: antialiased !important;} ::-webkit-scrollbar-track-piece {border-radius: 0} "
+	"::-webkit-scrollbar {width: 10px;height: 6px;background-color: #272727} "
+	"::-webkit-scrollbar-thumb:vertical {width: 6px;height: 50px;border: 2px solid #272727;"
+	"background-color: #444;border-radius: 5px}";
+
+} // namespace
+
+void initResources()
+{
+	init_shopping_term_resources();
+}
+
+QSpacerItem *fixedWidth(int width)
+{
+	return new QSpacerItem(width, 20, QSizePolicy::Fixed, QSizePolicy::Minimum);
+}
+
+QSpacerItem *fixedHeight(int height)
+{
+	return new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+QSpacerItem *expandingWidth()
+{
+	return new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum);
+}
+
+QSpacerItem *expandingHeight()
+{
+	return new QSpacerItem(20, 40, QSizePolicy::Minimum, QSizePolicy::Expanding);
+}
+
+QLabel *lineLabel(QWidget *parent, const char *name)
+{
+	auto *label = new QLabel(parent);
+	label->setObjectName(QLatin1String(name));
+	label->setFixedHeight(1);
+	return label;
+}
+
+QWidget *addPage(QWidget *holder, QBoxLayout *layout, const QString &url)
+{
+	vto::browser::Params params;
+	params.url = url;
+	params.parent = holder;
+	params.backgroundColor = QColor(17, 17, 17, 255);
+	params.css = QLatin1String(k_page_css);
+	params.showAtLoadEnded = true;
+	QWidget *page = vto::browser::newBrowserWidget(params);
+	if (page)
+		layout->addWidget(page);
+	return page;
+}
+
+void closePage(QWidget *page)
+{
+	if (vto::browser::IBrowser *browser = vto::browser::browserOf(page))
+		browser->close();
+}
+
+} // namespace shopping_terms
