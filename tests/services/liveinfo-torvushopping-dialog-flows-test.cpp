@@ -247,6 +247,11 @@ TEST_F(ShoppingDialogFlowTest, GoingLiveWithAnUploadedUnchangedPictureSendsOnlyT
 	// The consent asked once while "NONE"; its decline continues as "NOT_AGREED".
 	EXPECT_EQ(platform->prepareLiveInfo().externalExposeAgreementStatus, QStringLiteral("NOT_AGREED"));
 	EXPECT_EQ(logged("torvushopping start live success"), 1);
+	// After the create: the followers' notification, then the copyright warning.
+	const QString push = QStringLiteral("GET /v1/broadcasts/%1/push").arg(platform->livingInfo().id);
+	EXPECT_GT(sent.indexOf(push), sent.indexOf(QStringLiteral("POST /v1/broadcasts")))
+		<< sent.join(", ").toStdString();
+	EXPECT_EQ(alertMessages().last(), text("torvushopping.copyright.alert.title"));
 }
 
 TEST_F(ShoppingDialogFlowTest, AChangedScheduleIsUpdatedBeforeTheCreateAndAFailedUpdateSendsNothingMore)
