@@ -92,7 +92,8 @@ protected:
 		OutputsEngineTest::SetUp();
 		ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
 		set_login_cookie_cache(cookies);
-		ASSERT_EQ(shoppingConfig.OpenString(""), CONFIG_SUCCESS);
+		const QByteArray shoppingPath = (vto::test::makeTempDir("shopping") + "/torvu_shopping.ini").toUtf8();
+		ASSERT_EQ(shoppingConfig.Open(shoppingPath.constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
 		shopping_test::settle_shopping_checks(shoppingConfig);
 		Platform::setShoppingConfigForTesting(shoppingConfig);
 		window->DeferSaveEnd();

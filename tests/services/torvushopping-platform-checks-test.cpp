@@ -78,8 +78,8 @@ protected:
 			pages.route(QLatin1String(path), [](const QHttpServerRequest &) {
 				return QHttpServerResponse("text/html", "<html><body><p>text</p></body></html>");
 			});
-		const QString config = vto::test::makeTempDir("shopping") + "/torvu_shopping.ini";
-		ASSERT_EQ(shopping.Open(config.toUtf8().constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+		s_shoppingPath = (vto::test::makeTempDir("shopping-checks") + "/torvu_shopping.ini").toUtf8();
+		ASSERT_EQ(shopping.Open(s_shoppingPath.constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
 		Platform::setShoppingConfigForTesting(shopping);
 		window = std::make_unique<ProfileWindow>();
 		setOutput(720, 1280, "30");
@@ -158,11 +158,13 @@ protected:
 					   {"serviceNotes", pages.baseUrl() + notice}};
 		ASSERT_TRUE(writePolicy("Policy_Platform.json", {{"version", 99999}, {"torvushopping", shopping}}));
 	}
+	static QByteArray config_get_path_of(config_t *) { return s_shoppingPath; }
 	bool stored(const char *section, const char *key) const
 	{
 		return config_has_user_value(shopping, section, key) && config_get_bool(shopping, section, key);
 	}
 
+	static inline QByteArray s_shoppingPath;
 	vto::test::LocalHttpServer pages;
 	ConfigFile shopping;
 	std::unique_ptr<ProfileWindow> window;
@@ -177,7 +179,14 @@ TEST_F(ShoppingChecksTest, AFirstLoginShowsTermsNoticeThenTheResolutionAdviceOnc
 {
 	setOutput(1280, 720, "30");
 	alertAnswer = int(QDialogButtonBox::No);
-	platform->loginFinishedPopupAlert();
+	// The user's refresh after a login runs the checks once it has answered.
+	bool refreshed = false;
+	platform->getUserInfo(
+		QStringLiteral("Torvu Shopping LIVE"), store->getChannelInfo(QLatin1String(k_uuid)),
+		[&refreshed](const QList<QVariantMap> &) { refreshed = true; }, false);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return refreshed && answers.shown.size() >= 3; }, 20s))
+		<< answers.shown.join(" | ").toStdString();
+	EXPECT_TRUE(drainMainThread());
 	ASSERT_EQ(answers.shown.size(), 3) << answers.shown.join(" | ").toStdString();
 	EXPECT_EQ(answers.shown[0], "terms");
 	EXPECT_EQ(answers.shown[1], "notice");
@@ -186,6 +195,13 @@ TEST_F(ShoppingChecksTest, AFirstLoginShowsTermsNoticeThenTheResolutionAdviceOnc
 	EXPECT_EQ(shownAlerts[0].buttonLabels.value(QDialogButtonBox::Ok), "torvushopping.recommend.resolution.text");
 	EXPECT_TRUE(stored("UseTermMessageInfo", "UseTermClickConfirmInfo"));
 	EXPECT_TRUE(stored("SupportReslolutionMessageInfo", "SupportReslolutionShowInfo"));
+	// Kept on disk.
+	ConfigFile saved;
+	ASSERT_EQ(saved.Open(config_get_path_of(shopping).constData(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+	EXPECT_TRUE(config_get_bool(saved, "UseTermMessageInfo", "UseTermClickConfirmInfo"));
+	EXPECT_TRUE(config_get_bool(saved, "PrecautionMessageInfo", "PrecautionShowInfo"));
+	EXPECT_EQ(QString::fromUtf8(config_get_string(saved, "PrecautionMessageInfo", "PrecautionUrlInfo")),
+		  pages.baseUrl() + "/notice");
 	// The answer was No: the profile keeps its output.
 	EXPECT_EQ(config_get_uint(window->ProfileConfig(), "Video", "OutputCX"), 1280u);
 

@@ -30,7 +30,8 @@ void ShoppingTest::SetUp()
 	vto::settings::useFile(settingsPath);
 	ASSERT_TRUE(open_private_config_file(cookies, "VeltoCast/Cache/cookies.ini"));
 	set_login_cookie_cache(cookies);
-	ASSERT_EQ(shoppingConfig.OpenString(""), CONFIG_SUCCESS);
+	const QByteArray shoppingPath = (vto::test::makeTempDir("shopping") + "/torvu_shopping.ini").toUtf8();
+	ASSERT_EQ(shoppingConfig.Open(shoppingPath.constData(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
 	settle_shopping_checks(shoppingConfig);
 	VTOPlatformTorvuShoppingLIVE::setShoppingConfigForTesting(shoppingConfig);
 	// The shopping platform's own class, not the fixture's fakes.

@@ -238,6 +238,11 @@ QString CHANNEL_TORVU_SHOPPING_LIVE_PSUH_NOTIFICATION_ACT()
 	return vto::settings::value(vto::settings::k_torvushopping_push_notification_path).trimmed();
 }
 
+QString CHANNEL_TORVU_SHOPPING_LIVE_GET_SEESION_KEY_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_session_key_path).trimmed();
+}
+
 QString CHANNEL_TORVU_SHOPPING_LIVE_LOGIN_ACT()
 {
 	return vto::settings::value(vto::settings::k_torvushopping_login_url).trimmed();

@@ -121,6 +121,7 @@ const QMap<QString, QString> &defaults()
 		{k_torvushopping_schedule_list_path, QStringLiteral("/v1/broadcasts/schedules")},
 		{k_torvushopping_send_notice_path, QStringLiteral("/v1/broadcasts/notice")},
 		{k_torvushopping_push_notification_path, QStringLiteral("/v1/broadcasts/%1/push")},
+		{k_torvushopping_session_key_path, QStringLiteral("/v1/broadcaster/%1/image-session")},
 		{k_torvushopping_login_url, QString()},
 		{k_torvushopping_quill_bay_login_url, QString()},
 		{k_torvushopping_torvu_login_url, QString()},

@@ -237,6 +237,8 @@ public:
 						    const QByteArray &, int statusCode, QNetworkReply::NetworkError)>;
 	using ImageCallback = std::function<void(bool ok, const QString &path)>;
 	using ImagesCallback = std::function<void(const QList<std::pair<bool, QString>> &results)>;
+	using UploadImageCallback =
+		std::function<void(VTOAPITorvuShoppingType, const QString &imageUrl, const QByteArray &body)>;
 
 	// ---- Addresses and fixed values ----
 	static QString getServiceUrl(const QString &path);
@@ -325,6 +327,19 @@ public:
 				  const QObject *receiver, const ReceiverCheck &receiverCheck, int timeout);
 	static void downloadImages(const Platform *platform, const QList<QString> &urls, const ImagesCallback &callback,
 				   const QObject *receiver, const ReceiverCheck &receiverCheck, int timeout);
+	// The picture of a broadcast: an upload session, then the file; the callback gets the public address.
+	static void uploadImage(Platform *platform, const QString &imagePath, const UploadImageCallback &callback,
+				const QObject *receiver, const ReceiverCheck &receiverCheck);
+	// Posts the file to uploadUrl (https only; http to this machine) and answers deliveryUrl/<path>.
+	static void uploadLocalImage(const Platform *platform, const QString &uploadUrl, const QString &deliveryUrl,
+				     const QString &imagePath, const UploadImageCallback &callback,
+				     const QObject *receiver, const ReceiverCheck &receiverCheck);
+
+	// A start time in seconds as the dialog shows it: its local date, the date
+	// text, the hour (01-12), the minute and the AM/PM marker.
+	static void formatTimestamp(quint32 secs, QDate &date, QString &dateText, QString &hour, QString &minute,
+				    QString &amPm);
+	static void formatDate(qint64 secs, QString &dateText);
 
 private:
 	// The frame's tests reach the request frame directly.

@@ -105,6 +105,8 @@ inline constexpr const char *k_torvushopping_stop_living_path = "torvushopping/s
 inline constexpr const char *k_torvushopping_schedule_list_path = "torvushopping/schedule_list_path";
 inline constexpr const char *k_torvushopping_send_notice_path = "torvushopping/send_notice_path";
 inline constexpr const char *k_torvushopping_push_notification_path = "torvushopping/push_notification_path";
+// The image upload session of a broadcaster; %1 is the broadcaster id.
+inline constexpr const char *k_torvushopping_session_key_path = "torvushopping/session_key_path";
 // The sign-in pages (full URLs; none is built in); the store page's %1 is the device id.
 inline constexpr const char *k_torvushopping_login_url = "torvushopping/login_url";
 inline constexpr const char *k_torvushopping_quill_bay_login_url = "torvushopping/quill_bay_login_url";
