@@ -254,6 +254,51 @@ TEST_F(ShoppingDialogFlowTest, GoingLiveWithAnUploadedUnchangedPictureSendsOnlyT
 	EXPECT_EQ(alertMessages().last(), text("torvushopping.copyright.alert.title"));
 }
 
+TEST_F(ShoppingDialogFlowTest, ANewPictureIsUploadedBeforeTheCreateAndAPlainHttpUploaderGetsNothing)
+{
+	Platform::UserInfo user = platform->userInfo();
+	user.broadcasterId = QStringLiteral("bc-7");
+	platform->setUserInfo(user);
+	struct Case {
+		const char *uploader;
+		bool created;
+	} cases[] = {{"", true}, {"http://uploads.shop.example", false}};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.uploader);
+		fake.setUploadDomains(QLatin1String(c.uploader), QStringLiteral("https://images.shop.example"));
+		Prepared prepared = readyNewBroadcast();
+		// Never uploaded.
+		prepared.standByImage.clear();
+		platform->setPrepareLiveInfo(prepared);
+		open(VTOPlatformApi::PrepareLive);
+		fake.clearSeen();
+		shownAlerts.clear();
+		const int failures = logged("torvushopping start live failed");
+		form()->okButton->click();
+		ASSERT_TRUE(idle());
+		const QStringList sent = journal();
+		EXPECT_EQ(sent.value(0), QStringLiteral("GET /v1/broadcaster/bc-7/image-session"))
+			<< sent.join(", ").toStdString();
+		if (!c.created) {
+			EXPECT_EQ(sent, QStringList{"GET /v1/broadcaster/bc-7/image-session"});
+			EXPECT_TRUE(fake.seenOf(QStringLiteral("POST"), QStringLiteral("/upload/")).isEmpty());
+			EXPECT_EQ(serviceCodes(), QList<int>{30018});
+			EXPECT_NE(dialog->result(), QDialog::Accepted);
+			EXPECT_EQ(logged("torvushopping start live failed"), failures + 1);
+			// The next press uploads again.
+			EXPECT_TRUE(platform->prepareLiveInfo().standByImage.isEmpty());
+			continue;
+		}
+		EXPECT_EQ(sent.value(1), QStringLiteral("POST /upload/session-key-71/simpleUpload/0"));
+		EXPECT_EQ(sent.value(2), QStringLiteral("POST /v1/broadcasts"));
+		const auto creates = fake.seenOf(QStringLiteral("POST"), QStringLiteral("/v1/broadcasts"));
+		ASSERT_EQ(creates.size(), 1);
+		EXPECT_EQ(creates.first().json.value("standByImage").toString(),
+			  QStringLiteral("https://images.shop.example/stand-by/1.png"));
+		EXPECT_EQ(dialog->result(), QDialog::Accepted);
+	}
+}
+
 TEST_F(ShoppingDialogFlowTest, AChangedScheduleIsUpdatedBeforeTheCreateAndAFailedUpdateSendsNothingMore)
 {
 	QJsonObject real = scheduleAt("7601", nowSecs() + k_day);

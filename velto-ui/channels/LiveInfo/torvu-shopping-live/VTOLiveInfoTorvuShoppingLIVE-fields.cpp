@@ -4,7 +4,6 @@
 
 #include "VTOLiveInfoTorvuShoppingLIVE.h"
 
-#include "VTOLiveInfoTorvuShoppingLIVEChecks.h"
 #include "VTOLiveInfoTorvuShoppingLIVEForm.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
@@ -98,7 +97,7 @@ void VTOLiveInfoTorvuShoppingLIVE::refreshDateAndCombo()
 	ScheduleInfo schedule;
 	if (!isNew && m_platform) {
 		schedule = m_platform->findScheduleInfo(m_prepareInfo.scheduleId);
-		shopping_liveinfo::formatTimestamp(schedule.timeStamp, date, dateText, hour, minute, amPm);
+		VTOTorvuShoppingLIVEAPI::formatTimestamp(schedule.timeStamp, date, dateText, hour, minute, amPm);
 	}
 	ui->yearButton->setText(dateText);
 	ui->yearButton->setDate(date);
@@ -235,7 +234,9 @@ void VTOLiveInfoTorvuShoppingLIVE::onSummaryEdited()
 void VTOLiveInfoTorvuShoppingLIVE::onDateClicked(const QDate &date)
 {
 	m_prepareInfo.startDate = date;
-	ui->yearButton->setText(shopping_liveinfo::formatDateText(QDateTime(date, QTime(0, 0)).toSecsSinceEpoch()));
+	QString text;
+	VTOTorvuShoppingLIVEAPI::formatDate(QDateTime(date, QTime(0, 0)).toSecsSinceEpoch(), text);
+	ui->yearButton->setText(text);
 	ui->yearButton->setDate(date);
 	updateButtonState();
 }

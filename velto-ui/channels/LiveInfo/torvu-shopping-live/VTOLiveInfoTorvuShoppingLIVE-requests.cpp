@@ -4,7 +4,6 @@
 
 #include "VTOLiveInfoTorvuShoppingLIVE.h"
 
-#include "VTOLiveInfoTorvuShoppingLIVEChecks.h"
 #include "VTOLiveInfoTorvuShoppingLIVEForm.h"
 #include "VTOShoppingHostChannel.h"
 
@@ -162,7 +161,7 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 	if (m_prepareLivingType == GoLivePrepareRequest) {
 		log_info(false, k_tsr_module, __FILE__, __LINE__,
 			 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE m_prepareLivingType is GoLivePrepareRequest");
-		if (!shopping_liveinfo::checkTermOfAgree(m_platform, true)) {
+		if (!m_platform->checkTorvuShoppingTermOfAgree(true)) {
 			log_info(false, k_tsr_module, __FILE__, __LINE__,
 				 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkTorvuShoppingTermOfAgree() value "
 				 "is false");
@@ -173,10 +172,10 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 			"Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkTorvuShoppingTermOfAgree() value is true");
 		if (!self)
 			return;
-		shopping_liveinfo::checkPrecautionNotice(m_platform, true);
+		m_platform->checkPrecautionNotice(true);
 		if (!self)
 			return;
-		if (!shopping_liveinfo::checkGoLiveShoppingResolution(m_platform, m_prepareInfo)) {
+		if (!m_platform->checkGoLiveShoppingResolution(m_prepareInfo)) {
 			log_info(false, k_tsr_module, __FILE__, __LINE__,
 				 "Live Term Status: VTOLiveInfoTorvuShoppingLIVE checkGoLiveShoppingResolution() value "
 				 "is false");
@@ -196,7 +195,7 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 				result == 1 ? QStringLiteral("AGREED") : QStringLiteral("NOT_AGREED");
 		}
 	} else if (m_prepareLivingType == RehearsalPrepareRequest) {
-		if (!shopping_liveinfo::checkGoLiveShoppingResolution(m_platform, m_prepareInfo) || !self)
+		if (!m_platform->checkGoLiveShoppingResolution(m_prepareInfo) || !self)
 			return;
 	}
 
@@ -212,9 +211,9 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 		return;
 	}
 	showLoading(content());
-	shopping_liveinfo::uploadImage(
+	VTOTorvuShoppingLIVEAPI::uploadImage(
 		m_platform, image,
-		[self, callback, image](int kind, const QString &url, const QByteArray &body) {
+		[self, callback, image](VTOAPITorvuShoppingType kind, const QString &url, const QByteArray &body) {
 			if (!self)
 				return;
 			self->hideLoading();
@@ -228,7 +227,8 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 			if (kind == VTOFailed)
 				tsr_showServiceAlert(body, k_tsr_code_upload_failed,
 						     QLatin1String(VTOErrCustomKey_UploadImageFailed),
-						     shopping_liveinfo::uploadUrlKey(), self);
+						     VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_GET_SEESION_KEY_ACT(),
+						     self);
 			if (self->m_prepareLivingType == GoLivePrepareRequest)
 				self->logStartLiveFailed(
 					body,
@@ -324,7 +324,7 @@ void VTOLiveInfoTorvuShoppingLIVE::createLivingRequest(const PrepareCallback &ca
 			if (!self)
 				return;
 			if (kind == VTOSuccess) {
-				shopping_liveinfo::checkPushNotification(self->m_platform, [self, callback] {
+				self->m_platform->checkPushNotification([self, callback] {
 					if (!self)
 						return;
 					log_ex(false, VTO_LOG_INFO, k_tsr_module, __FILE__, __LINE__,

@@ -4,7 +4,6 @@
 
 #include "VTOLiveInfoTorvuShoppingLIVE.h"
 
-#include "VTOLiveInfoTorvuShoppingLIVEChecks.h"
 #include "VTOLiveInfoTorvuShoppingLIVEForm.h"
 #include "VTOVTOTorvuShoppingLIVEImageScaleThread.h"
 
@@ -218,8 +217,8 @@ void VTOLiveInfoTorvuShoppingLIVE::fillPrepareInfoFromSchedule(PrepareLiveInfo &
 	info.searchable = schedule.searchable;
 	info.sendNotification = schedule.sendNotification;
 	QString amPm;
-	shopping_liveinfo::formatTimestamp(schedule.timeStamp, info.startDate, info.startDateText, info.startHour,
-					   info.startMinute, amPm);
+	VTOTorvuShoppingLIVEAPI::formatTimestamp(schedule.timeStamp, info.startDate, info.startDateText, info.startHour,
+						 info.startMinute, amPm);
 	info.startAmPmIndex = amPmIndexOf(amPm);
 	info.description = schedule.description;
 }
@@ -273,7 +272,7 @@ bool VTOLiveInfoTorvuShoppingLIVE::isScheduleInfoChanged(const PrepareLiveInfo &
 		const ScheduleInfo schedule = m_platform->findScheduleInfo(loaded.scheduleId);
 		QDate date;
 		QString dateText, hour, minute, amPm;
-		shopping_liveinfo::formatTimestamp(schedule.timeStamp, date, dateText, hour, minute, amPm);
+		VTOTorvuShoppingLIVEAPI::formatTimestamp(schedule.timeStamp, date, dateText, hour, minute, amPm);
 		if (dateText != ui->yearButton->text() || hour != ui->hourButton->text() ||
 		    minute != ui->minuteButton->text() || amPm != ui->apButton->text())
 			return true;

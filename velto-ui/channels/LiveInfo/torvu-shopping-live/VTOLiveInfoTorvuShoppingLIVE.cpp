@@ -1,6 +1,5 @@
 #include "VTOLiveInfoTorvuShoppingLIVE.h"
 
-#include "VTOLiveInfoTorvuShoppingLIVEChecks.h"
 #include "VTOLiveInfoTorvuShoppingLIVEForm.h"
 #include "VTOVTOTorvuShoppingLIVEImageScaleThread.h"
 
@@ -202,7 +201,9 @@ void VTOLiveInfoTorvuShoppingLIVE::setupDateTimeButtons()
 		minutes << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
 	ui->hourButton->setItems(hours);
 	ui->minuteButton->setItems(minutes);
-	ui->apButton->setItems(shopping_liveinfo::amPmTexts());
+	// The markers of formatTimestamp.
+	const QLocale locale(vto_is_match_current_language(QLocale::Korean) ? QLocale::Korean : QLocale::English);
+	ui->apButton->setItems({locale.amText(), locale.pmText()});
 
 	connect(ui->yearButton, &QPushButton::toggled, this, [this](bool on) {
 		if (on)
