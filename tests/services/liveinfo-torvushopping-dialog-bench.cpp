@@ -74,8 +74,8 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	const QByteArray png = vto::services::shopping_png();
-	const QString start = QDateTime::currentDateTime().addDays(2).toTimeZone(QTimeZone(9 * 3600)).toString(
-		"yyyy-MM-ddTHH:mm:ss");
+	const QString start =
+		QDateTime::currentDateTime().addDays(2).toTimeZone(QTimeZone(9 * 3600)).toString("yyyy-MM-ddTHH:mm:ss");
 	QList<QJsonObject> schedules;
 	QStringList images;
 	for (int i = 0; i < k_entries; ++i) {
@@ -153,19 +153,22 @@ int main(int argc, char **argv)
 				auto left = std::make_shared<int>(k_entries);
 				for (const QString &image : images) {
 					QNetworkReply *download = manager.get(QNetworkRequest(QUrl(image)));
-					QObject::connect(download, &QNetworkReply::finished, download, [&, download, left] {
-						download->readAll();
-						download->deleteLater();
-						if (--*left > 0)
-							return;
-						QNetworkReply *one = manager.get(QNetworkRequest(QUrl(base + chosenPath)));
-						QObject::connect(one, &QNetworkReply::finished, one, [&, one] {
-							one->readAll();
-							one->deleteLater();
-							form.lineEditTitle->setText(QStringLiteral("Schedule 5"));
-							done = true;
+					QObject::connect(
+						download, &QNetworkReply::finished, download, [&, download, left] {
+							download->readAll();
+							download->deleteLater();
+							if (--*left > 0)
+								return;
+							QNetworkReply *one =
+								manager.get(QNetworkRequest(QUrl(base + chosenPath)));
+							QObject::connect(one, &QNetworkReply::finished, one, [&, one] {
+								one->readAll();
+								one->deleteLater();
+								form.lineEditTitle->setText(
+									QStringLiteral("Schedule 5"));
+								done = true;
+							});
 						});
-					});
 				}
 			});
 		};

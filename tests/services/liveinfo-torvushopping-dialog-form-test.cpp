@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPointer>
+#include <QScrollBar>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -133,6 +135,54 @@ TEST_F(ShoppingDialogTest, TheExpirySignalClosesTheDialogRejected)
 	emit platform->closeDialogByExpired();
 	ASSERT_TRUE(idle());
 	EXPECT_EQ(dialog->result(), QDialog::Rejected);
+}
+
+TEST_F(ShoppingDialogTest, TheToastIsOneLabelForFiveSecondsAfterItsLastTextAndItsCloseButtonEndsIt)
+{
+	fake.setSchedules({scheduleAt("6301", nowSecs() + 86400)});
+	open();
+	ASSERT_TRUE(pickSchedule("6301"));
+	dialog->show();
+	emit form()->linkButton->clicked();
+	QPointer<QLabel> first = dialog->toastLabel();
+	ASSERT_TRUE(first);
+	EXPECT_EQ(first->objectName(), QStringLiteral("labelToast"));
+	EXPECT_EQ(first->geometry(), QRect(25, 110, dialog->width() - 50, 40));
+	QTimer *timer = nullptr;
+	for (QTimer *child : dialog->findChildren<QTimer *>(Qt::FindDirectChildrenOnly))
+		if (child->isSingleShot() && child->isActive())
+			timer = child;
+	ASSERT_NE(timer, nullptr);
+	// A second text within the five seconds: the same label, the time counted again.
+	const int before = timer->remainingTime();
+	emit form()->linkButton->clicked();
+	EXPECT_EQ(dialog->toastLabel(), first.data());
+	EXPECT_GE(timer->remainingTime(), before);
+	EXPECT_LE(timer->remainingTime(), 5000);
+
+	auto *close = first->findChild<QPushButton *>(QStringLiteral("pushButtonClear"));
+	ASSERT_NE(close, nullptr);
+	close->click();
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+	EXPECT_FALSE(first);
+	EXPECT_EQ(dialog->toastLabel(), nullptr);
+	emit form()->linkButton->clicked();
+	ASSERT_NE(dialog->toastLabel(), nullptr);
+	EXPECT_EQ(dialog->toastLabel()->text(), text("torvushopping.copy.url.tooltip"));
+}
+
+TEST_F(ShoppingDialogTest, TheContentsRightMarginFollowsTheScrollBar)
+{
+	platform->setPrepareLiveInfo(readyNewBroadcast());
+	open();
+	dialog->resize(1220, 766);
+	dialog->show();
+	QScrollBar *bar = form()->scrollArea->verticalScrollBar();
+	bar->show();
+	EXPECT_EQ(form()->verticalLayout->contentsMargins().right(), 24 - bar->width());
+	bar->hide();
+	EXPECT_EQ(form()->verticalLayout->contentsMargins().right(), 24);
+	EXPECT_EQ(form()->verticalLayout->contentsMargins().left(), 25);
 }
 
 // ---- Fields ----------------------------------------------------------------------------------
