@@ -81,7 +81,7 @@ bool stays_inside(const QString &root, const QString &path, bool mustExist)
 // The policy's item of the "library" resource category.
 class CategoryLibrary final : public vto::rsm::ICategory {
 public:
-	QString getCategoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("library"); }
+	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("library"); }
 	bool checkItem(vto::rsm::IResourceManager *, const vto::rsm::Item &) override { return false; }
 	bool itemNeedDownload(vto::rsm::IResourceManager *, const vto::rsm::Item &item) override
 	{

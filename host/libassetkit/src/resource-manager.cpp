@@ -12,17 +12,44 @@
 #include <QHostAddress>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSet>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <vector>
 
 namespace vto::rsm {
+
+struct ItemShared {
+	mutable std::mutex mutex;
+	int state = NotReady;
+	QString homeDir;
+	QStringList files;
+	QJsonObject custom;
+
+	void setState(int value)
+	{
+		std::lock_guard lock(mutex);
+		state = value;
+	}
+	void setHomeDir(const QString &value)
+	{
+		std::lock_guard lock(mutex);
+		homeDir = value;
+	}
+	void setFiles(const QStringList &value)
+	{
+		std::lock_guard lock(mutex);
+		files = value;
+	}
+};
 
 namespace {
 
@@ -74,24 +101,65 @@ bool write_verified_marker(const QString &categoryId, const UniqueId &uniqueId, 
 	return file.commit();
 }
 
-QList<Item> parse_list(const QString &categoryId, const QByteArray &data)
+Item make_item(const QString &categoryId, const QJsonObject &object)
 {
-	const QJsonDocument document = QJsonDocument::fromJson(data);
-	const QJsonArray array =
-		document.isArray() ? document.array() : document.object().value(QStringLiteral("items")).toArray();
-	QList<Item> items;
-	for (const QJsonValue &value : array) {
+	Item item;
+	item.categoryId = categoryId;
+	item.itemId = object.value(QStringLiteral("itemId")).toString();
+	item.version = object.value(QStringLiteral("version")).toVariant().toString();
+	item.attrs = object;
+	item.shared = std::make_shared<ItemShared>();
+	return item;
+}
+
+// Groups in document order: {"groups": [{"groupId", "items": [...]}, ...]};
+// items listed outside any group ("items", or a plain array) form a group
+// of their own with an empty id.
+QList<Group> parse_document(ICategory *category, IResourceManager *manager, const QString &categoryId,
+			    const QByteArray &data, bool *ok)
+{
+	QJsonParseError error{};
+	const QJsonDocument document = QJsonDocument::fromJson(data, &error);
+	*ok = error.error == QJsonParseError::NoError && (document.isArray() || document.isObject());
+	QList<Group> groups;
+	QMap<QString, Item> seen;
+	auto addGroup = [&](const QJsonObject &object, const QJsonArray &items, const QString &id) {
+		if (!object.isEmpty() && !category->groupNeedLoad(manager, object))
+			return;
+		Group group;
+		group.categoryId = categoryId;
+		group.groupId = id;
+		group.attrs = object;
+		group.valid = true;
+		for (const QJsonValue &value : items) {
+			const QJsonObject entry = value.toObject();
+			if (entry.isEmpty() || !category->itemNeedLoad(manager, entry))
+				continue;
+			const QString itemId = entry.value(QStringLiteral("itemId")).toString();
+			// An item in two groups is one item.
+			Item item = seen.contains(itemId) && !itemId.isEmpty() ? seen.value(itemId)
+									       : make_item(categoryId, entry);
+			item.groups.append(id);
+			seen.insert(itemId, item);
+			group.items.append(item);
+		}
+		groups.append(group);
+	};
+	const QJsonObject root = document.object();
+	for (const QJsonValue &value : root.value(QStringLiteral("groups")).toArray()) {
 		const QJsonObject object = value.toObject();
-		if (object.isEmpty())
-			continue;
-		Item item;
-		item.categoryId = categoryId;
-		item.itemId = object.value(QStringLiteral("itemId")).toString();
-		item.version = object.value(QStringLiteral("version")).toVariant().toString();
-		item.attrs = object;
-		items.append(item);
+		addGroup(object, object.value(QStringLiteral("items")).toArray(),
+			 object.value(QStringLiteral("groupId")).toVariant().toString());
 	}
-	return items;
+	const QJsonArray loose = document.isArray() ? document.array() : root.value(QStringLiteral("items")).toArray();
+	if (!loose.isEmpty())
+		addGroup({}, loose, QString());
+	// Every handle of an item carries all its groups.
+	for (Group &group : groups) {
+		for (Item &item : group.items)
+			item.groups = seen.value(item.itemId, item).groups;
+	}
+	return groups;
 }
 
 QByteArray read_file(const QString &path)
@@ -104,6 +172,8 @@ struct PendingItem {
 	std::mutex mutex;
 	int left = 0;
 	bool ok = true;
+	// Counts towards the document's allDownload (not a manual download).
+	bool counted = true;
 	std::list<DownloadResult> results;
 };
 
@@ -137,21 +207,279 @@ public:
 			fetchList(category);
 	}
 
+	void download(const QString &categoryId) override
+	{
+		if (ICategory *category = find(categoryId))
+			fetchList(category);
+	}
+
+	void downloadItem(const QString &categoryId, const Item &item) override
+	{
+		if (ICategory *category = find(categoryId); category && item.isValid())
+			processItem(category, item, true);
+	}
+
+	int getJsonState(const QString &categoryId) override
+	{
+		std::lock_guard lock(mutex);
+		const auto it = records.find(categoryId);
+		return it == records.end() ? NotReady : it->second.jsonState;
+	}
+
+	int getGroupState(const QString &categoryId, const QString &groupId) override
+	{
+		const Group group = findGroup(categoryId, groupId);
+		if (!group.isValid())
+			return NotReady;
+		bool ready = true;
+		for (const Item &item : group.items) {
+			const int state = item.state();
+			if (state == Failed)
+				return Failed;
+			if (state == Downloading)
+				return Downloading;
+			ready = ready && state == Ready;
+		}
+		return ready ? Ready : NotReady;
+	}
+
+	QList<Group> getGroups(const QString &categoryId) override
+	{
+		std::lock_guard lock(mutex);
+		const auto it = records.find(categoryId);
+		if (it == records.end())
+			return {};
+		return it->second.groups + it->second.customGroups;
+	}
+
+	void getGroups(const QString &categoryId, GroupsCallback callback) override
+	{
+		if (!callback)
+			return;
+		{
+			std::lock_guard lock(mutex);
+			Record &record = records[categoryId];
+			if (record.jsonState != Ready && record.jsonState != Failed) {
+				record.waiting.push_back(std::move(callback));
+				return;
+			}
+		}
+		callback(getGroups(categoryId));
+	}
+
+	void getGroup(const QString &categoryId, const QString &groupId, GroupCallback callback) override
+	{
+		if (!callback)
+			return;
+		getGroups(categoryId, [this, categoryId, groupId, callback](const QList<Group> &) {
+			callback(findGroup(categoryId, groupId));
+		});
+	}
+
+	void getCategory(const QString &categoryId, CategoryCallback callback) override
+	{
+		if (callback)
+			callback(find(categoryId), getJsonState(categoryId) == Ready);
+	}
+
+	QList<Item> getUsedItems(const QString &categoryId, const QString &key) override
+	{
+		std::lock_guard lock(mutex);
+		const auto it = records.find(categoryId);
+		return it == records.end() ? QList<Item>() : it->second.used.value(key);
+	}
+
+	void addUsedItem(const QString &categoryId, const QString &key, const Item &item) override
+	{
+		ICategory *category = find(categoryId);
+		if (!category || !item.isValid())
+			return;
+		const int max = std::max(0, category->useMaxCount(this));
+		std::lock_guard lock(mutex);
+		QList<Item> &used = records[categoryId].used[key];
+		used.removeIf([&item](const Item &other) { return other.itemId == item.itemId; });
+		used.prepend(item);
+		while (used.size() > max)
+			used.removeLast();
+	}
+
+	Item addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+			   const QJsonObject &customAttrs) override
+	{
+		Item item = make_item(categoryId, QJsonObject{{QStringLiteral("itemId"), itemId}});
+		item.groups = {groupId};
+		item.shared->custom = customAttrs;
+		item.shared->state = Ready;
+		ICategory *category = find(categoryId);
+		if (category)
+			item.homeDir = category->getItemHomeDir(this, item);
+		std::lock_guard lock(mutex);
+		Record &record = records[categoryId];
+		auto it = std::find_if(record.customGroups.begin(), record.customGroups.end(),
+				       [&groupId](const Group &group) { return group.groupId == groupId; });
+		if (it == record.customGroups.end()) {
+			Group group;
+			group.categoryId = categoryId;
+			group.groupId = groupId;
+			group.isCustom = true;
+			group.valid = true;
+			record.customGroups.append(group);
+			it = record.customGroups.end() - 1;
+		}
+		it->items.append(item);
+		return item;
+	}
+
+	void removeCustomItems(const QString &categoryId, const QString &groupId, bool removeFiles) override
+	{
+		QList<Item> removed;
+		{
+			std::lock_guard lock(mutex);
+			Record &record = records[categoryId];
+			for (Group &group : record.customGroups) {
+				if (group.groupId == groupId) {
+					removed = group.items;
+					group.items.clear();
+				}
+			}
+		}
+		if (!removeFiles)
+			return;
+		for (const Item &item : removed) {
+			// The folder the category gave the item, never through a link.
+			const QFileInfo dir(item.dir());
+			if (!item.dir().isEmpty() && dir.isDir() && !dir.isSymLink() && !dir.isRoot())
+				QDir(dir.absoluteFilePath()).removeRecursively();
+		}
+	}
+
 private:
+	struct Record {
+		int jsonState = NotReady;
+		QList<Group> groups;
+		QList<Group> customGroups;
+		QMap<QString, QList<Item>> used;
+		std::vector<GroupsCallback> waiting;
+		int pending = 0;
+		bool allOk = true;
+	};
+
+	ICategory *find(const QString &categoryId)
+	{
+		std::vector<ICategory *> copy;
+		{
+			std::lock_guard lock(mutex);
+			copy = categories;
+		}
+		for (ICategory *category : copy) {
+			if (category->categoryId(this) == categoryId)
+				return category;
+		}
+		return nullptr;
+	}
+
+	Group findGroup(const QString &categoryId, const QString &groupId)
+	{
+		for (const Group &group : getGroups(categoryId)) {
+			if (group.groupId == groupId)
+				return group;
+		}
+		return {};
+	}
+
+	void setJsonState(const QString &id, int state)
+	{
+		std::lock_guard lock(mutex);
+		records[id].jsonState = state;
+	}
+
+	void loadDocument(ICategory *category, const QString &id, const QByteArray &data, bool downloaded)
+	{
+		category->jsonDownloaded(this, downloaded);
+		bool ok = false;
+		QList<Group> groups = data.isEmpty() ? QList<Group>() : parse_document(category, this, id, data, &ok);
+		std::vector<GroupsCallback> waiting;
+		{
+			std::lock_guard lock(mutex);
+			Record &record = records[id];
+			// A new document keeps what the old one knew of an item.
+			QMap<QString, Item> known;
+			for (const Group &group : record.groups) {
+				for (const Item &item : group.items)
+					known.insert(item.itemId, item);
+			}
+			for (Group &group : groups) {
+				for (Item &item : group.items) {
+					if (known.contains(item.itemId) &&
+					    known.value(item.itemId).version == item.version)
+						item.shared = known.value(item.itemId).shared;
+				}
+			}
+			record.groups = ok ? groups : record.groups;
+			record.jsonState = ok ? Ready : Failed;
+			waiting.swap(record.waiting);
+		}
+		const QByteArray name = id.toUtf8();
+		vto_info(false, k_module, __FILE__, __LINE__, 0, "category %s: %d groups%s", name.constData(),
+			 int(groups.size()), ok ? "" : " (no document)");
+		category->jsonLoaded(this, ok, ok ? groups : QList<Group>());
+		const QList<Group> all = getGroups(id);
+		for (const GroupsCallback &callback : waiting)
+			callback(ok ? all : QList<Group>());
+		if (!ok)
+			return;
+
+		std::vector<Item> toFetch;
+		QSet<QString> done;
+		for (const Group &group : groups) {
+			if (category->checkGroup(this, group) || category->groupManualDownload(this, group) ||
+			    !category->groupNeedDownload(this, group))
+				continue;
+			for (const Item &item : group.items) {
+				if (done.contains(item.itemId))
+					continue;
+				done.insert(item.itemId);
+				toFetch.push_back(item);
+			}
+		}
+		{
+			std::lock_guard lock(mutex);
+			Record &record = records[id];
+			record.pending = 0;
+			record.allOk = true;
+		}
+		std::vector<Item> started;
+		for (const Item &item : toFetch) {
+			if (category->checkItem(this, item)) {
+				item.shared->setState(Ready);
+				continue;
+			}
+			if (category->itemManualDownload(this, item) || !category->itemNeedDownload(this, item))
+				continue;
+			started.push_back(item);
+		}
+		{
+			std::lock_guard lock(mutex);
+			records[id].pending = int(started.size());
+		}
+		if (started.empty()) {
+			category->allDownload(this, true);
+			return;
+		}
+		for (const Item &item : started)
+			processItem(category, item, false);
+	}
+
 	void useBuiltinList(ICategory *category, const QString &id)
 	{
-		const QString path = category->builtinItemListPath();
-		const QList<Item> items = path.isEmpty() ? QList<Item>() : parse_list(id, read_file(path));
-		const QByteArray name = id.toUtf8();
-		vto_info(false, k_module, __FILE__, __LINE__, 0, "category %s: %d items of the built-in list",
-			 name.constData(), int(items.size()));
-		for (const Item &item : items)
-			processItem(category, item);
+		const QString path = category->defaultJsonPath(this);
+		loadDocument(category, id, path.isEmpty() ? QByteArray() : read_file(path), false);
 	}
 
 	void fetchList(ICategory *category)
 	{
-		const QString id = category->getCategoryId(this);
+		const QString id = category->categoryId(this);
+		setJsonState(id, Downloading);
 		const QString address = vto::settings::value(QString::fromLatin1(vto::settings::k_resources_list_url));
 		const QUrl url(address);
 		if (address.isEmpty() || !isAllowedUrl(url)) {
@@ -173,8 +501,11 @@ private:
 					useBuiltinList(category, id);
 					return;
 				}
-				for (const Item &item : parse_list(id, reply.data()))
-					processItem(category, item);
+				const QByteArray data = reply.data();
+				QThreadPool::globalInstance()->start([this, category, id, data] {
+					if (isRegistered(category))
+						loadDocument(category, id, data, true);
+				});
 			})
 			.failResult([this, category, id](const vto::http::Reply &reply) {
 				if (!isRegistered(category))
@@ -183,17 +514,22 @@ private:
 				vto_warn(false, k_module, __FILE__, __LINE__, 1,
 					 "resource list of %s failed (status %d); built-in list used", name.constData(),
 					 reply.statusCode());
-				useBuiltinList(category, id);
+				QThreadPool::globalInstance()->start([this, category, id] {
+					if (isRegistered(category))
+						useBuiltinList(category, id);
+				});
 			});
 		vto::http::request(request);
 	}
 
-	void processItem(ICategory *category, Item item)
+	void processItem(ICategory *category, Item item, bool manual)
 	{
-		if (category->checkItem(this, item) || !category->itemNeedDownload(this, item))
+		if (!manual && (category->checkItem(this, item) || !category->itemNeedDownload(this, item)))
 			return;
 		const UniqueId uniqueId = category->getItemUniqueId(this, item);
 		item.homeDir = category->getItemHomeDir(this, item);
+		item.shared->setHomeDir(item.homeDir);
+		item.shared->setState(Downloading);
 		std::list<UrlAndHowSave> hows;
 		category->getItemDownloadUrlAndHowSaves(this, hows, item);
 
@@ -210,6 +546,7 @@ private:
 		}
 		auto pending = std::make_shared<PendingItem>();
 		pending->left = int(jobs.size());
+		pending->counted = !manual;
 		if (jobs.empty()) {
 			finish(category, item, pending,
 			       {QString(), QString(), false, QStringLiteral("nothing to download")});
@@ -222,7 +559,7 @@ private:
 	void download(ICategory *category, const Item &item, const UrlAndHowSave &how, const QString &name,
 		      const std::shared_ptr<PendingItem> &pending)
 	{
-		const QString address = item.attr(name);
+		const QString address = item.attrText(name);
 		const QUrl url(address);
 		DownloadResult result{address, {}, false, {}};
 		if (address.isEmpty() || !url.isValid() || !isAllowedUrl(url) || how.saveDir.isEmpty()) {
@@ -265,7 +602,7 @@ private:
 				// Checked and unpacked off the network thread.
 				QThreadPool::globalInstance()->start([this, category, item, how, name, pending,
 								      done]() mutable {
-					const QString digest = item.attr(QStringLiteral("sha256"));
+					const QString digest = item.attrText(QStringLiteral("sha256"));
 					// Unchecked content is about to replace what is there.
 					if (digest.isEmpty())
 						QFile::remove(verified_marker(item.categoryId, how.uniqueId));
@@ -305,26 +642,106 @@ private:
 			vto_warn(false, k_module, __FILE__, __LINE__, 1, "item %s not downloaded: %s", id.constData(),
 				 why.constData());
 		}
+		QStringList files;
+		for (const DownloadResult &one : pending->results)
+			files.append(one.ok ? one.filePath : QString());
+		item.shared->setFiles(files);
+		item.shared->setState(pending->ok ? Ready : Failed);
 		QThreadPool::globalInstance()->start([this, category, item, pending] {
-			if (isRegistered(category))
-				category->itemDownloaded(this, item, pending->ok, pending->results);
+			if (!isRegistered(category))
+				return;
+			category->itemDownloaded(this, item, pending->ok, pending->results);
+			if (!pending->counted)
+				return;
+			bool all = false, allOk = true;
+			{
+				std::lock_guard lock(mutex);
+				Record &record = records[item.categoryId];
+				record.allOk = record.allOk && pending->ok;
+				all = --record.pending == 0;
+				allOk = record.allOk;
+			}
+			if (all)
+				category->allDownload(this, allOk);
 		});
 	}
 
 	std::mutex mutex;
 	std::vector<ICategory *> categories;
+	std::map<QString, Record> records;
 };
 
 } // namespace
 
-QString Item::attr(const QString &name) const
+QJsonValue Item::attr(const QString &path) const
 {
-	return attrs.value(name).toVariant().toString();
+	QJsonValue value = attrs;
+	for (const QString &key : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+		if (value.isArray()) {
+			bool ok = false;
+			const int index = key.toInt(&ok);
+			value = ok ? value.toArray().at(index) : QJsonValue(QJsonValue::Undefined);
+		} else {
+			value = value.toObject().value(key);
+		}
+	}
+	return value;
+}
+
+QString Item::attrText(const QString &path) const
+{
+	const QJsonValue value = attr(path);
+	return value.isObject() || value.isArray() ? QString() : value.toVariant().toString();
 }
 
 QString Item::filePath(const QString &relative) const
 {
-	return homeDir + QLatin1Char('/') + relative;
+	return dir() + QLatin1Char('/') + relative;
+}
+
+QString Item::dir() const
+{
+	if (!homeDir.isEmpty() || !shared)
+		return homeDir;
+	std::lock_guard lock(shared->mutex);
+	return shared->homeDir;
+}
+
+QString Item::file(int index) const
+{
+	if (!shared)
+		return {};
+	std::lock_guard lock(shared->mutex);
+	return index >= 0 && index < shared->files.size() ? shared->files.at(index) : QString();
+}
+
+QJsonValue Item::customAttr(const QString &key) const
+{
+	if (!shared)
+		return {};
+	std::lock_guard lock(shared->mutex);
+	return shared->custom.value(key);
+}
+
+void Item::setCustomAttr(const QString &key, const QJsonValue &value) const
+{
+	if (!shared)
+		return;
+	std::lock_guard lock(shared->mutex);
+	shared->custom.insert(key, value);
+}
+
+int Item::state() const
+{
+	if (!shared)
+		return NotReady;
+	std::lock_guard lock(shared->mutex);
+	return shared->state;
+}
+
+bool Item::isValid() const
+{
+	return bool(shared);
 }
 
 ICategory::~ICategory()
@@ -332,10 +749,81 @@ ICategory::~ICategory()
 	getResourceManager()->unregisterCategory(this);
 }
 
+bool ICategory::checkGroup(IResourceManager *, const Group &)
+{
+	return false;
+}
+
 bool ICategory::checkItem(IResourceManager *, const Item &)
 {
 	return false;
 }
+
+QString ICategory::defaultJsonPath(IResourceManager *)
+{
+	return builtinItemListPath();
+}
+
+int ICategory::useMaxCount(IResourceManager *)
+{
+	return 10;
+}
+
+void ICategory::jsonDownloaded(IResourceManager *, bool) {}
+
+bool ICategory::groupNeedLoad(IResourceManager *, const QJsonObject &)
+{
+	return true;
+}
+
+bool ICategory::itemNeedLoad(IResourceManager *, const QJsonObject &)
+{
+	return true;
+}
+
+void ICategory::jsonLoaded(IResourceManager *, bool, const QList<Group> &) {}
+
+bool ICategory::groupManualDownload(IResourceManager *, const Group &)
+{
+	return false;
+}
+
+bool ICategory::itemManualDownload(IResourceManager *, const Item &)
+{
+	return false;
+}
+
+bool ICategory::groupNeedDownload(IResourceManager *, const Group &)
+{
+	return true;
+}
+
+UniqueId ICategory::getGroupUniqueId(IResourceManager *, const Group &group)
+{
+	return group.groupId;
+}
+
+QString ICategory::getGroupHomeDir(IResourceManager *manager, const Group &group)
+{
+	return getAppDataPath(categoryId(manager) + QStringLiteral("/group_") +
+			      plain_name(getGroupUniqueId(manager, group)));
+}
+
+void ICategory::getGroupDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlAndHowSave> &, const Group &) {}
+
+void ICategory::groupDownloaded(IResourceManager *, const Group &, bool) {}
+
+QJsonObject ICategory::getCustomGroupExtras(IResourceManager *, const Group &)
+{
+	return {};
+}
+
+QJsonObject ICategory::getCustomItemExtras(IResourceManager *, const Item &)
+{
+	return {};
+}
+
+void ICategory::allDownload(IResourceManager *, bool) {}
 
 bool ICategory::itemNeedDownload(IResourceManager *, const Item &)
 {
@@ -349,7 +837,7 @@ UniqueId ICategory::getItemUniqueId(IResourceManager *, const Item &item)
 
 QString ICategory::getItemHomeDir(IResourceManager *manager, const Item &item)
 {
-	return getAppDataPath(getCategoryId(manager) + QLatin1Char('/') + plain_name(getItemUniqueId(manager, item)));
+	return getAppDataPath(categoryId(manager) + QLatin1Char('/') + plain_name(getItemUniqueId(manager, item)));
 }
 
 void ICategory::getItemDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlAndHowSave> &list, const Item &)

@@ -215,41 +215,58 @@ std::optional<QJsonValue> vto_find_attr(const QJsonObject &object, const QString
 	return find_in_object(object, key, recursive, type);
 }
 
-bool vto_copy_file(const QString &src, const QString &dst)
+namespace {
+
+bool copy_failed(QString *error, const QString &why)
+{
+	if (error && error->isEmpty())
+		*error = why;
+	return false;
+}
+
+} // namespace
+
+bool vto_copy_file(const QString &src, const QString &dst, QString *error)
 {
 	const QFileInfo info(src);
-	if (src.isEmpty() || dst.isEmpty() || !info.isFile())
-		return false;
+	if (src.isEmpty() || dst.isEmpty())
+		return copy_failed(error, QStringLiteral("empty path"));
+	if (!info.isFile())
+		return copy_failed(error, QStringLiteral("%1 is no file").arg(src));
 	QFile in(src);
 	if (!in.open(QIODevice::ReadOnly))
-		return false;
+		return copy_failed(error, QStringLiteral("%1: %2").arg(src, in.errorString()));
 	if (!QDir().mkpath(QFileInfo(dst).absolutePath()))
-		return false;
+		return copy_failed(error, QStringLiteral("%1: folder not made").arg(QFileInfo(dst).absolutePath()));
 	QSaveFile out(dst);
 	out.setDirectWriteFallback(false);
 	if (!out.open(QIODevice::WriteOnly))
-		return false;
+		return copy_failed(error, QStringLiteral("%1: %2").arg(dst, out.errorString()));
 	while (!in.atEnd()) {
 		const QByteArray chunk = in.read(1 << 16);
 		if (chunk.isEmpty() && in.error() != QFileDevice::NoError) {
 			out.cancelWriting();
-			return false;
+			return copy_failed(error, QStringLiteral("%1: %2").arg(src, in.errorString()));
 		}
 		if (out.write(chunk) != chunk.size()) {
 			out.cancelWriting();
-			return false;
+			return copy_failed(error, QStringLiteral("%1: %2").arg(dst, out.errorString()));
 		}
 	}
-	return out.commit();
+	if (!out.commit())
+		return copy_failed(error, QStringLiteral("%1: %2").arg(dst, out.errorString()));
+	return true;
 }
 
-bool vto_copy_dir(const QString &src, const QString &dst)
+bool vto_copy_dir(const QString &src, const QString &dst, QString *error)
 {
 	const QFileInfo info(src);
-	if (src.isEmpty() || dst.isEmpty() || !info.isDir() || info.isSymLink())
-		return false;
+	if (src.isEmpty() || dst.isEmpty())
+		return copy_failed(error, QStringLiteral("empty path"));
+	if (!info.isDir() || info.isSymLink())
+		return copy_failed(error, QStringLiteral("%1 is no folder").arg(src));
 	if (!QDir().mkpath(dst))
-		return false;
+		return copy_failed(error, QStringLiteral("%1: folder not made").arg(dst));
 	bool ok = true;
 	const QFileInfoList entries =
 		QDir(src).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
@@ -259,9 +276,35 @@ bool vto_copy_dir(const QString &src, const QString &dst)
 			continue;
 		const QString target = dst + QLatin1Char('/') + entry.fileName();
 		if (entry.isDir())
-			ok = vto_copy_dir(entry.filePath(), target) && ok;
+			ok = vto_copy_dir(entry.filePath(), target, error) && ok;
 		else if (entry.isFile())
-			ok = vto_copy_file(entry.filePath(), target) && ok;
+			ok = vto_copy_file(entry.filePath(), target, error) && ok;
 	}
 	return ok;
+}
+
+QString vto_find_subdir_contains_spec_file(const QString &dir, const QString &fileName, bool caseSensitive)
+{
+	if (dir.isEmpty() || fileName.isEmpty() || !QFileInfo(dir).isDir())
+		return {};
+	const Qt::CaseSensitivity cs = caseSensitive ? Qt::CaseSensitive : Qt::CaseInsensitive;
+	QStringList level{QDir::cleanPath(dir)};
+	// Bounded: a folder tree deeper than this is no package.
+	for (int depth = 0; depth < 32 && !level.isEmpty(); ++depth) {
+		QStringList next;
+		for (const QString &folder : level) {
+			const QFileInfoList entries = QDir(folder).entryInfoList(
+				QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDir::Name);
+			for (const QFileInfo &entry : entries) {
+				if (!entry.isSymLink() && entry.isFile() && entry.fileName().compare(fileName, cs) == 0)
+					return folder;
+			}
+			for (const QFileInfo &entry : entries) {
+				if (!entry.isSymLink() && entry.isDir())
+					next.append(entry.filePath());
+			}
+		}
+		level = next;
+	}
+	return {};
 }

@@ -18,25 +18,63 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <QJsonValue>
+#include <QList>
+
 #include <functional>
 #include <list>
+#include <memory>
 
 namespace vto::rsm {
 
 using UniqueId = QString;
 
+// Of the document, a group and an item.
+enum State : int { NotReady = 0, Downloading = 1, Ready = 2, Failed = 3 };
+
+struct ItemShared;
+
+// A handle of one item: copies share its state, its downloaded files and its
+// custom attributes.
 struct Item {
 	QString categoryId;
 	QString itemId;
 	QString version;
-	// The item's entry of the list, whole.
+	// The item's entry of the document, whole.
 	QJsonObject attrs;
 	// Where the category keeps the item (getItemHomeDir).
 	QString homeDir;
+	// The ids of the groups that list it, in document order.
+	QStringList groups;
 
-	QString attr(const QString &name) const;
+	// The value at a "/"-separated path of attrs; undefined when absent.
+	QJsonValue attr(const QString &path) const;
+	// The same as text (numbers as their digits); empty when absent.
+	QString attrText(const QString &path) const;
 	// A path under the item's home folder.
 	QString filePath(const QString &relative) const;
+	QString dir() const;
+	// The index-th file of its last download, in the order of its
+	// download instructions; empty when there is none.
+	QString file(int index) const;
+	// Values kept beside the document, seen by every copy of the handle.
+	QJsonValue customAttr(const QString &key) const;
+	void setCustomAttr(const QString &key, const QJsonValue &value) const;
+	int state() const;
+	bool isValid() const;
+
+	std::shared_ptr<ItemShared> shared;
+};
+
+struct Group {
+	QString categoryId;
+	QString groupId;
+	QList<Item> items;
+	// A group of the user's own items, not of the document.
+	bool isCustom = false;
+	QJsonObject attrs;
+	bool valid = false;
+	bool isValid() const { return valid; }
 };
 
 struct UrlAndHowSave;
@@ -60,6 +98,28 @@ struct UrlAndHowSave {
 	QUrl url;
 	QString savePath;
 	QString keyPrefix;
+
+	// Chained set-up: UrlAndHowSave().setNames({..}).setFileName(2)...
+	UrlAndHowSave &setNames(const QStringList &value)
+	{
+		names = value;
+		return *this;
+	}
+	UrlAndHowSave &setFileName(int value)
+	{
+		fileName = value;
+		return *this;
+	}
+	UrlAndHowSave &setNeedDecompress(bool value)
+	{
+		needDecompress = value;
+		return *this;
+	}
+	UrlAndHowSave &setDecompress(Decompress value)
+	{
+		decompress = std::move(value);
+		return *this;
+	}
 };
 
 struct DownloadResult {
@@ -71,12 +131,33 @@ struct DownloadResult {
 
 class IResourceManager;
 
+// A catalogue of resources. The manager calls these on its own threads;
+// what a category does with the UI it hands to the UI thread itself.
 class ICategory {
 public:
 	virtual ~ICategory();
-	// True when the local copy is fine and need not be fetched.
+	// A group (item) whose local copy is fine: not fetched again.
+	virtual bool checkGroup(IResourceManager *manager, const Group &group);
 	virtual bool checkItem(IResourceManager *manager, const Item &item);
-	virtual QString getCategoryId(IResourceManager *manager) const = 0;
+	virtual QString categoryId(IResourceManager *manager) const = 0;
+	// A document to use when the server gives none (a file or resource path).
+	virtual QString defaultJsonPath(IResourceManager *manager);
+	// The most recently used items kept per key.
+	virtual int useMaxCount(IResourceManager *manager);
+	virtual void jsonDownloaded(IResourceManager *manager, bool ok);
+	virtual bool groupNeedLoad(IResourceManager *manager, const QJsonObject &group);
+	virtual bool itemNeedLoad(IResourceManager *manager, const QJsonObject &item);
+	virtual void jsonLoaded(IResourceManager *manager, bool ok, const QList<Group> &groups);
+	// Fetched only when asked (downloadGroup / downloadItem).
+	virtual bool groupManualDownload(IResourceManager *manager, const Group &group);
+	virtual bool itemManualDownload(IResourceManager *manager, const Item &item);
+	virtual bool groupNeedDownload(IResourceManager *manager, const Group &group);
+	virtual UniqueId getGroupUniqueId(IResourceManager *manager, const Group &group);
+	virtual QString getGroupHomeDir(IResourceManager *manager, const Group &group);
+	virtual void getGroupDownloadUrlAndHowSaves(IResourceManager *manager, std::list<UrlAndHowSave> &list,
+						    const Group &group);
+	virtual void groupDownloaded(IResourceManager *manager, const Group &group, bool ok);
+	virtual QJsonObject getCustomGroupExtras(IResourceManager *manager, const Group &group);
 	virtual bool itemNeedDownload(IResourceManager *manager, const Item &item);
 	virtual UniqueId getItemUniqueId(IResourceManager *manager, const Item &item);
 	virtual QString getItemHomeDir(IResourceManager *manager, const Item &item);
@@ -85,18 +166,50 @@ public:
 	// Runs on a worker thread once every download of the item ended.
 	virtual void itemDownloaded(IResourceManager *manager, const Item &item, bool ok,
 				    const std::list<DownloadResult> &results);
-	// A list to use when the server gives none (a file or resource path).
+	virtual QJsonObject getCustomItemExtras(IResourceManager *manager, const Item &item);
+	// Every item the document asked to fetch has ended.
+	virtual void allDownload(IResourceManager *manager, bool ok);
+	// The former name of defaultJsonPath, which calls it.
 	virtual QString builtinItemListPath() const;
 	const char *moduleName() const { return "libassetkit"; }
 };
 
 class IResourceManager {
 public:
+	using GroupsCallback = std::function<void(const QList<Group> &groups)>;
+	using GroupCallback = std::function<void(const Group &group)>;
+	using CategoryCallback = std::function<void(ICategory *category, bool ready)>;
+
 	virtual ~IResourceManager();
 	virtual void registerCategory(ICategory *category) = 0;
 	virtual void unregisterCategory(ICategory *category) = 0;
-	// Fetches every registered category's list and the items it needs.
+	// Fetches every registered category's document and the items it needs.
 	virtual void downloadAll() = 0;
+	// The same for one category.
+	virtual void download(const QString &categoryId) = 0;
+	virtual void downloadItem(const QString &categoryId, const Item &item) = 0;
+
+	// State of a category's document, and of one of its groups.
+	virtual int getJsonState(const QString &categoryId) = 0;
+	int getState(const QString &categoryId) { return getJsonState(categoryId); }
+	virtual int getGroupState(const QString &categoryId, const QString &groupId) = 0;
+	// Groups in document order (custom groups after them); empty until the
+	// document is loaded.
+	virtual QList<Group> getGroups(const QString &categoryId) = 0;
+	// Once the document is loaded (at once when it is), on any thread;
+	// with nothing when it failed.
+	virtual void getGroups(const QString &categoryId, GroupsCallback callback) = 0;
+	virtual void getGroup(const QString &categoryId, const QString &groupId, GroupCallback callback) = 0;
+	// The category and whether its document is loaded, at once.
+	virtual void getCategory(const QString &categoryId, CategoryCallback callback) = 0;
+
+	// Recently used items under key, newest first, at most useMaxCount.
+	virtual QList<Item> getUsedItems(const QString &categoryId, const QString &key) = 0;
+	virtual void addUsedItem(const QString &categoryId, const QString &key, const Item &item) = 0;
+	// A user's own item in a custom group (made when missing).
+	virtual Item addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
+				   const QJsonObject &customAttrs) = 0;
+	virtual void removeCustomItems(const QString &categoryId, const QString &groupId, bool removeFiles) = 0;
 };
 
 IResourceManager *getResourceManager();
@@ -129,6 +242,12 @@ struct UnzipLimits {
 // name in dest. On failure dest is as it was and error, when given, says
 // why. keepZip false removes the zip after a success.
 bool unzip(const QString &zipFile, const QString &dest, bool keepZip, QString *error, const UnzipLimits &limits = {});
+
+// Writes a zip of folder's files and subfolders (paths relative to it,
+// links left out) to zipFile. The archive is written beside zipFile first
+// and replaces it only once complete: on failure an older archive of that
+// name is as it was, and error, when given, says why.
+bool zip(const QString &folder, const QString &zipFile, QString *error);
 
 // Fetches one file into the download folder under a name made of keyPrefix
 // and the URL; callback runs on receiver's thread (skipped when it is gone)

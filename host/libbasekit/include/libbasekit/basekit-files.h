@@ -14,9 +14,15 @@
 std::optional<QJsonValue> vto_find_attr(const QJsonObject &object, const QString &key, bool recursive = true,
 					std::optional<QJsonValue::Type> type = std::nullopt);
 // Copies one file over dst (made anew, folders created as needed); false
-// when src is no readable regular file or dst cannot be written.
-bool vto_copy_file(const QString &src, const QString &dst);
+// when src is no readable regular file or dst cannot be written, with the
+// reason in error when given.
+bool vto_copy_file(const QString &src, const QString &dst, QString *error = nullptr);
 // Copies a folder's files and subfolders into dst, replacing files of the
 // same name. Links are not followed and not copied. False when src is no
-// folder or any file failed (the others are still copied).
-bool vto_copy_dir(const QString &src, const QString &dst);
+// folder or any file failed (the others are still copied); error, when
+// given, names the first failure.
+bool vto_copy_dir(const QString &src, const QString &dst, QString *error = nullptr);
+// The folder below dir (dir itself included, shallower folders first, then
+// by name) that holds a file named fileName; empty when none does. Links
+// are not followed.
+QString vto_find_subdir_contains_spec_file(const QString &dir, const QString &fileName, bool caseSensitive = true);

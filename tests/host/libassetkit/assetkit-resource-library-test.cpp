@@ -1,0 +1,282 @@
+// The resource library against a local server: groups in document order,
+// the states of the document and its items, item handles that share their
+// custom attributes, recently used items, custom groups, callbacks from the
+// library's threads, and zip and unzip.
+
+#include <libassetkit/assetkit.h>
+
+#include <harness/http-server.h>
+#include <harness/test-env.h>
+#include <host-api/settings.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QHttpServerResponse>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMutex>
+#include <QThread>
+#include <QThreadPool>
+
+#include <zip.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+
+namespace {
+
+using namespace std::chrono_literals;
+using vto::rsm::Group;
+using vto::rsm::Item;
+
+QByteArray zipOf(const QString &name, const QByteArray &content)
+{
+	const QString path = vto::test::makeTempDir("zip") + "/a.zip";
+	int error = 0;
+	zip_t *archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+	zip_source_t *source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
+	zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+	zip_close(archive);
+	return vto::test::readFile(path);
+}
+
+} // namespace
+
+namespace assetkit_test {
+
+class TestCategory final : public vto::rsm::ICategory {
+public:
+	QString categoryId(vto::rsm::IResourceManager *) const override { return QStringLiteral("assetkit_test"); }
+	int useMaxCount(vto::rsm::IResourceManager *) override { return 2; }
+	QString getItemHomeDir(vto::rsm::IResourceManager *, const Item &item) override
+	{
+		return root + "/" + item.itemId;
+	}
+	bool itemManualDownload(vto::rsm::IResourceManager *, const Item &item) override
+	{
+		return item.itemId == "manual";
+	}
+	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *, std::list<vto::rsm::UrlAndHowSave> &list,
+					   const Item &item) override
+	{
+		const bool zipped = item.attrText("resourceUrl").endsWith(".zip");
+		list.push_back(vto::rsm::UrlAndHowSave()
+				       .setNames({"resourceUrl"})
+				       .setFileName(vto::rsm::UrlAndHowSave::FromUniqueId)
+				       .setNeedDecompress(zipped)
+				       .setDecompress([](const vto::rsm::UrlAndHowSave &, const QString &file) {
+					       return vto::rsm::unzip(file, QString(), true, nullptr);
+				       }));
+	}
+	void itemDownloaded(vto::rsm::IResourceManager *, const Item &item, bool ok,
+			    const std::list<vto::rsm::DownloadResult> &) override
+	{
+		const bool onWorker = QThread::currentThread() != qApp->thread();
+		// What a category does with the UI: hand it to the UI thread.
+		QMetaObject::invokeMethod(
+			qApp,
+			[this, item, ok, onWorker] {
+				QMutexLocker lock(&mutex);
+				downloaded[item.itemId] = ok;
+				reachedUi[item.itemId] = onWorker && QThread::currentThread() == qApp->thread();
+			},
+			Qt::QueuedConnection);
+	}
+	void allDownload(vto::rsm::IResourceManager *, bool ok) override
+	{
+		allOk = ok;
+		++allCalls;
+	}
+
+	QString root;
+	QMutex mutex;
+	std::map<QString, bool> downloaded;
+	std::map<QString, bool> reachedUi;
+	std::atomic<int> allCalls{0};
+	std::atomic<bool> allOk{false};
+};
+
+class ResourceLibraryTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		ASSERT_GT(server.start(), 0);
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(
+			settings, QStringLiteral("[resources]\nlist_url=%1/list\n").arg(server.baseUrl()).toUtf8()));
+		vto::settings::useFile(settings);
+		category.root = vto::test::makeTempDir("items");
+	}
+	void TearDown() override
+	{
+		vto::rsm::getResourceManager()->unregisterCategory(&category);
+		QThreadPool::globalInstance()->waitForDone(5000);
+		vto::settings::useFile({});
+	}
+
+	vto::test::LocalHttpServer server;
+	TestCategory category;
+};
+
+} // namespace assetkit_test
+
+using assetkit_test::ResourceLibraryTest;
+
+TEST_F(ResourceLibraryTest, GroupsItemsAndTheirStates)
+{
+	const QString base = server.baseUrl();
+	const QJsonObject document{
+		{"groups",
+		 QJsonArray{QJsonObject{{"groupId", "second"},
+					{"items", QJsonArray{QJsonObject{{"itemId", "zipped"},
+									 {"resourceUrl", base + "/z.zip"},
+									 {"meta", QJsonObject{{"title", "Zed"}}}},
+							     QJsonObject{{"itemId", "broken"},
+									 {"resourceUrl", base + "/missing.png"}}}}},
+			    QJsonObject{{"groupId", "first"},
+					{"items", QJsonArray{QJsonObject{{"itemId", "manual"},
+									 {"resourceUrl", base + "/m.png"}}}}}}}};
+	const QByteArray list = QJsonDocument(document).toJson();
+	server.route("/list",
+		     [list](const QHttpServerRequest &) { return QHttpServerResponse("application/json", list); });
+	const QByteArray zip = zipOf("inner/readme.txt", "zipped");
+	server.route("/z.zip",
+		     [zip](const QHttpServerRequest &) { return QHttpServerResponse("application/zip", zip); });
+	server.route("/m.png", [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", "PNG"); });
+	server.route("/missing.png", [](const QHttpServerRequest &) {
+		return QHttpServerResponse(QHttpServerResponse::StatusCode::NotFound);
+	});
+
+	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+	manager->registerCategory(&category);
+	const QString id = "assetkit_test";
+	EXPECT_EQ(manager->getJsonState(id), vto::rsm::NotReady);
+	std::atomic<int> early{0};
+	manager->getGroups(id, [&early](const QList<Group> &groups) { early = int(groups.size()); });
+	manager->download(id);
+	EXPECT_EQ(manager->getJsonState(id), vto::rsm::Downloading);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return category.allCalls > 0; }, 10s));
+	EXPECT_EQ(manager->getJsonState(id), vto::rsm::Ready);
+	EXPECT_EQ(early, 2) << "a callback asked for before the document came";
+	EXPECT_FALSE(category.allOk) << "one item failed";
+
+	const QList<Group> groups = manager->getGroups(id);
+	ASSERT_EQ(groups.size(), 2);
+	EXPECT_EQ(groups[0].groupId, "second") << "document order";
+	EXPECT_EQ(groups[1].groupId, "first");
+	ASSERT_EQ(groups[0].items.size(), 2);
+	const Item zipped = groups[0].items[0];
+	const Item broken = groups[0].items[1];
+	const Item manual = groups[1].items[0];
+	EXPECT_EQ(zipped.state(), vto::rsm::Ready);
+	EXPECT_EQ(broken.state(), vto::rsm::Failed);
+	EXPECT_EQ(manager->getGroupState(id, "second"), vto::rsm::Failed);
+	EXPECT_EQ(zipped.attr("meta/title"), "Zed");
+	EXPECT_TRUE(zipped.attr("meta/none").isUndefined());
+	EXPECT_EQ(zipped.groups, QStringList{"second"});
+	EXPECT_EQ(vto::test::readFile(zipped.dir() + "/inner/readme.txt"), "zipped");
+	EXPECT_EQ(QFileInfo(zipped.file(0)).fileName(), "zipped.zip");
+	EXPECT_TRUE(zipped.file(1).isEmpty());
+
+	// A manual item: 0, then 1 while it comes, then 2.
+	EXPECT_EQ(manual.state(), vto::rsm::NotReady);
+	EXPECT_EQ(manager->getGroupState(id, "first"), vto::rsm::NotReady);
+	manager->downloadItem(id, manual);
+	EXPECT_EQ(manual.state(), vto::rsm::Downloading);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return manual.state() == vto::rsm::Ready; }, 10s));
+	EXPECT_EQ(vto::test::readFile(manual.file(0)), "PNG");
+	EXPECT_EQ(manager->getGroupState(id, "first"), vto::rsm::Ready);
+
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			QMutexLocker lock(&category.mutex);
+			return category.reachedUi.size() == 3;
+		},
+		10s));
+	{
+		QMutexLocker lock(&category.mutex);
+		EXPECT_EQ(category.downloaded,
+			  (std::map<QString, bool>{{"zipped", true}, {"broken", false}, {"manual", true}}));
+		for (const auto &[item, reached] : category.reachedUi)
+			EXPECT_TRUE(reached) << item.toStdString() << ": called on a worker, handed to the UI thread";
+	}
+
+	// Copies share their custom attributes.
+	Item copy = manager->getGroups(id)[0].items[0];
+	copy.setCustomAttr("favourite", true);
+	EXPECT_EQ(zipped.customAttr("favourite"), true);
+	EXPECT_EQ(manager->getGroups(id)[0].items[0].customAttr("favourite"), true);
+
+	// Recently used: newest first, at most useMaxCount.
+	manager->addUsedItem(id, "recent", zipped);
+	manager->addUsedItem(id, "recent", broken);
+	manager->addUsedItem(id, "recent", manual);
+	manager->addUsedItem(id, "recent", broken);
+	QStringList used;
+	for (const Item &item : manager->getUsedItems(id, "recent"))
+		used.append(item.itemId);
+	EXPECT_EQ(used, (QStringList{"broken", "manual"}));
+	EXPECT_TRUE(manager->getUsedItems(id, "other").isEmpty());
+
+	// The category and its ready flag; an unknown one.
+	{
+		vto::rsm::ICategory *found = nullptr;
+		bool ready = false;
+		manager->getCategory(id, [&](vto::rsm::ICategory *c, bool r) {
+			found = c;
+			ready = r;
+		});
+		EXPECT_EQ(found, &category);
+		EXPECT_TRUE(ready);
+		manager->getCategory("nobody", [&](vto::rsm::ICategory *c, bool r) {
+			found = c;
+			ready = r;
+		});
+		EXPECT_EQ(found, nullptr);
+		EXPECT_FALSE(ready);
+	}
+
+	// A user's own items, after the document's groups; removed with their files.
+	const Item mine = manager->addCustomItem(id, "mine", "u1", QJsonObject{{"canDelete", true}});
+	ASSERT_TRUE(QDir().mkpath(mine.dir()));
+	EXPECT_EQ(mine.customAttr("canDelete"), true);
+	QList<Group> withCustom = manager->getGroups(id);
+	ASSERT_EQ(withCustom.size(), 3);
+	EXPECT_TRUE(withCustom[2].isCustom);
+	EXPECT_EQ(withCustom[2].items.size(), 1);
+	std::atomic<bool> got{false};
+	manager->getGroup(id, "mine", [&got](const Group &group) { got = group.isValid() && group.isCustom; });
+	EXPECT_TRUE(got);
+	manager->removeCustomItems(id, "mine", true);
+	EXPECT_TRUE(manager->getGroups(id)[2].items.isEmpty());
+	EXPECT_FALSE(QFileInfo::exists(mine.dir()));
+}
+
+TEST(AssetkitZip, ZipThenUnzipGivesTheFolderBack)
+{
+	vto::test::app();
+	const QString folder = vto::test::makeTempDir("tree");
+	ASSERT_TRUE(vto::test::writeFile(folder + "/config.json", "{}"));
+	ASSERT_TRUE(vto::test::writeFile(folder + "/media/a.png", "A"));
+	ASSERT_TRUE(QDir(folder).mkpath("empty"));
+	ASSERT_TRUE(QFile::link("/etc/passwd", folder + "/link"));
+	const QString zip = vto::test::makeTempDir("out") + "/t.overlay";
+	QString error;
+	ASSERT_TRUE(vto::rsm::zip(folder, zip, &error)) << error.toStdString();
+	const QString back = vto::test::makeTempDir("back");
+	ASSERT_TRUE(vto::rsm::unzip(zip, back, true, &error)) << error.toStdString();
+	EXPECT_EQ(vto::test::readFile(back + "/config.json"), "{}");
+	EXPECT_EQ(vto::test::readFile(back + "/media/a.png"), "A");
+	EXPECT_TRUE(QFileInfo(back + "/empty").isDir());
+	EXPECT_FALSE(QFileInfo::exists(back + "/link")) << "links are left out";
+
+	EXPECT_FALSE(vto::rsm::zip(folder, folder + "/self.zip", &error));
+	EXPECT_FALSE(error.isEmpty());
+	EXPECT_FALSE(vto::rsm::zip(folder + "/none", zip, &error));
+	EXPECT_EQ(vto::test::readFile(back + "/media/a.png"), "A");
+}

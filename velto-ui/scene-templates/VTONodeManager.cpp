@@ -1,0 +1,324 @@
+#include "VTONodeManager.h"
+
+#include "CopyFileWorker.h"
+#include "VTOBaseNode.h"
+#include "VTOGroupNode.h"
+#include "VTORootNode.h"
+#include "VTOSceneItemNode.h"
+#include "VTOScenesNode.h"
+#include "VTOSlotsNode.h"
+#include "VTOSourceNodes.h"
+#include "VTOTemplateFiles.h"
+#include "VTOTransitionNode.h"
+#include "log/log-wrappers.hpp"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QMetaEnum>
+#include <QThread>
+#include <QUuid>
+
+namespace {
+constexpr const char *k_module = "VTONodeManager";
+} // namespace
+
+VTONodeManager &VTONodeManager::instance()
+{
+	static VTONodeManager manager;
+	return manager;
+}
+
+VTONodeManager::VTONodeManager()
+{
+	m_replacements.insert(QStringLiteral("velto_chat_source"), QStringLiteral("velto_chatv2_source"));
+	m_referenceSizes.insert(QStringLiteral("velto_chat_source"), {488, 784, QStringLiteral("velto_chat_source")});
+	m_referenceSizes.insert(QStringLiteral("velto_chatv2_source"),
+				{360, 650, QStringLiteral("velto_chatv2_source")});
+
+	using T = NodeType;
+	auto base = [](const char *id) { return new VTOBaseNode(QString::fromLatin1(id)); };
+	registerNode(T::RootNode, new VTORootNode(QString()));
+	registerNode(T::SlotsNode, new VTOSlotsNode(QString()));
+	registerNode(T::SceneItemNode, new VTOSceneItemNode(QString()));
+	registerNode(T::WebcamNode, new VTOCameraNode(QStringLiteral("dshow_input")));
+	registerNode(T::MacosAvcaptureNode, base("macos-avcapture"));
+	registerNode(T::MacosAvcaptureFastNode, base("macos-avcapture-fast"));
+	registerNode(T::AudioInputCaptureNode, base("wasapi_input_capture"));
+	registerNode(T::AudioOutputCaptureNode, base("wasapi_output_capture"));
+	registerNode(T::AudioOutputCaptureNodeV2, base("wasapi_output_capture"));
+	registerNode(T::AppAudioCaptureNode, base("wasapi_process_output_capture"));
+	registerNode(T::GameCaptureNode, new VTOGameCaptureNode(QStringLiteral("game_capture")));
+	registerNode(T::DisplayCaptureNode, base("monitor_capture"));
+	registerNode(T::DisplayCapturePartNode, base("velto_region_source"));
+	registerNode(T::MacScreenCaptureNode, base("screen_capture"));
+	registerNode(T::WindowCaptureNode, base("window_capture"));
+	registerNode(T::Spout2CaptureNode, base("spout_capture"));
+	registerNode(T::WidgetNode, new VTOBrowserNode(QStringLiteral("browser_source")));
+	registerNode(T::VideoNode, new VTOMediaNode(QStringLiteral("ffmpeg_source")));
+	registerNode(T::ImageNode, new VTOImageNode(QStringLiteral("image_source")));
+	registerNode(T::ImageSlideShowNode, new VTOImageSlideShowNode(QStringLiteral("slideshow")));
+	registerNode(T::ColorNode, base("color_source_v3"));
+	registerNode(T::TextNode, new VTOTextNode(QStringLiteral("text_gdiplus_v2")));
+	registerNode(T::ScenesNode, new VTOScenesNode(QStringLiteral("scene")));
+	registerNode(T::SceneSourceNode, new VTOSceneSourceNode(QStringLiteral("scene")));
+	registerNode(T::VlcVideoNode, new VTOVlcVideoNode(QStringLiteral("vlc_source")));
+	registerNode(T::GroupNode, new VTOGroupNode(QStringLiteral("group")));
+	registerNode(T::VeltoLensNode, base("velto_lens"));
+	registerNode(T::VeltoMobileNode, base("velto_lens_mobile"));
+	registerNode(T::TextTemplateNode, base("velto_text_motion_source"));
+	registerNode(T::VeltoChatNode, base("velto_chat_source"));
+	registerNode(T::VeltoChatTemplateNode, base("velto_chatv2_source"));
+	registerNode(T::ViewerCountNode, base("velto_viewer_count_source"));
+	registerNode(T::VeltoStickerNode, new VTOVeltoStickerNode(QStringLiteral("velto_sticker_reaction")));
+	registerNode(T::VeltoGiphyNode, new VTOVeltoGiphyNode(QStringLiteral("velto_sticker_source")));
+	registerNode(T::MusicPlaylistNode, new VTOMusicPlaylistNode(QStringLiteral("velto_bgm_source")));
+	registerNode(T::AudioVisualizerNode, base("velto_audio_visualizer_source"));
+	registerNode(T::VirtualTemplateNode, base("velto_background_template_source"));
+	registerNode(T::ClockWidgetNode, base("velto_timer_source"));
+	registerNode(T::TransitionNode, new VTOTransitionNode(QString()));
+
+	if (!m_worker) {
+		m_worker = new CopyFileWorker;
+		m_thread = new QThread;
+		m_thread->setObjectName(QStringLiteral("template export"));
+		connect(
+			m_thread, &QThread::finished, m_thread, [worker = m_worker] { delete worker; },
+			Qt::DirectConnection);
+		connect(m_worker, &CopyFileWorker::copyFinished, this, &VTONodeManager::onCopyFinished,
+			Qt::QueuedConnection);
+		connect(m_worker, &CopyFileWorker::zipFinished, this, &VTONodeManager::zipFinished,
+			Qt::QueuedConnection);
+		m_worker->moveToThread(m_thread);
+		m_thread->start(QThread::InheritPriority);
+	}
+}
+
+VTONodeManager::~VTONodeManager()
+{
+	if (m_thread) {
+		m_thread->quit();
+		m_thread->wait();
+		delete m_thread;
+	}
+	m_worker = nullptr;
+	for (VTOBaseNode *node : std::as_const(m_nodes))
+		delete node;
+	m_nodes.clear();
+}
+
+void VTONodeManager::registerNode(NodeType type, VTOBaseNode *node)
+{
+	delete m_nodes.value(type);
+	m_nodes.insert(type, node);
+	m_sourceTypes.insert(node->sourceId(), type);
+}
+
+int VTONodeManager::importNode(const QString &typeName, const QJsonObject &config, QJsonObject &out)
+{
+	VTOBaseNode *node = m_nodes.value(nodeTypeFromName(typeName));
+	if (!node) {
+		const QByteArray name = typeName.toUtf8();
+		log_warn(false, k_module, __FILE__, __LINE__, "node type : %s has not reigstered.", name.constData());
+		return 3;
+	}
+	const QByteArray id = node->sourceId().toUtf8();
+	if (!node->isSourceTypeAvailable()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "id : %s has not found.", id.constData());
+		return 5;
+	}
+	if (node->hasReplacement()) {
+		node->setUpdated(true);
+		log_warn(false, k_module, __FILE__, __LINE__, "id : %s has updated.", id.constData());
+	}
+	const int result = node->readConfig(config);
+	if (result == 0)
+		node->writeOutput(out);
+	node->reset();
+	return result;
+}
+
+bool VTONodeManager::exportNode(obs_data_t *settings, obs_data_t *privateSettings, NodeType type, QJsonObject &out,
+				void *context)
+{
+	VTOBaseNode *node = m_nodes.value(type);
+	return node && node->exportConfig(settings, privateSettings, out, context);
+}
+
+VTONodeManager::NodeType VTONodeManager::nodeTypeFromName(const QString &name)
+{
+	bool ok = false;
+	const int value = QMetaEnum::fromType<NodeType>().keyToValue(name.toUtf8().constData(), &ok);
+	return ok ? NodeType(value) : NodeType(-1);
+}
+
+QString VTONodeManager::nodeTypeName(NodeType type)
+{
+	return QString::fromLatin1(QMetaEnum::fromType<NodeType>().valueToKey(int(type)));
+}
+
+QString VTONodeManager::sceneNodeTypeName(SceneNodeType type)
+{
+	return QString::fromLatin1(QMetaEnum::fromType<SceneNodeType>().valueToKey(int(type)));
+}
+
+VTONodeManager::NodeType VTONodeManager::nodeTypeOfSource(const QString &sourceId) const
+{
+	return m_sourceTypes.value(sourceId, NodeType::UndefinedNode);
+}
+
+bool VTONodeManager::hasAvailableReplacement(const QString &sourceId) const
+{
+	const auto it = m_replacements.constFind(sourceId);
+	return it != m_replacements.constEnd() && obs_source_get_display_name(it->toUtf8().constData()) != nullptr;
+}
+
+QString VTONodeManager::replacementSourceId(const QString &sourceId) const
+{
+	return m_replacements.value(sourceId);
+}
+
+SourceReferenceSize VTONodeManager::sourceReferenceSize(const QString &sourceId) const
+{
+	return m_referenceSizes.value(sourceId);
+}
+
+void VTONodeManager::registerEntry(const QString &sceneItemId, const QJsonObject &entry)
+{
+	m_entries.insert(sceneItemId, entry);
+}
+
+QJsonObject VTONodeManager::entry(const QString &sceneItemId) const
+{
+	return m_entries.value(sceneItemId);
+}
+
+bool VTONodeManager::isEntryInGroup(const QString &sceneItemId) const
+{
+	return m_entries.value(sceneItemId).value(QStringLiteral("inGroup")).toBool(false);
+}
+
+void VTONodeManager::setEntryInGroup(const QString &sceneItemId, bool inGroup)
+{
+	const auto it = m_entries.find(sceneItemId);
+	if (it != m_entries.end())
+		it->insert(QStringLiteral("inGroup"), inGroup);
+}
+
+void VTONodeManager::setSceneExportIds(const QMap<QString, QString> &ids)
+{
+	m_sceneExportIds = ids;
+}
+
+void VTONodeManager::setItemExportIds(const QMap<obs_sceneitem_t *, QString> &ids)
+{
+	m_itemExportIds = ids;
+}
+
+QString VTONodeManager::sceneExportId(const QString &sceneName) const
+{
+	return m_sceneExportIds.value(sceneName);
+}
+
+QString VTONodeManager::itemExportId(obs_sceneitem_t *item) const
+{
+	return m_itemExportIds.value(item);
+}
+
+void VTONodeManager::setTemplateDir(const QString &dir)
+{
+	m_templateDir = dir;
+}
+
+QString VTONodeManager::templateDir() const
+{
+	return m_templateDir + QDir::separator();
+}
+
+void VTONodeManager::setExportDir(const QString &dir)
+{
+	const QString folder = dir.isEmpty() || dir.endsWith(QLatin1Char('/')) ? dir : dir + QLatin1Char('/');
+	if (folder != m_exportDir)
+		m_stagingDir.clear();
+	m_exportDir = folder;
+}
+
+void VTONodeManager::setExportName(const QString &name)
+{
+	if (name != m_exportName)
+		m_stagingDir.clear();
+	m_exportName = name;
+}
+
+QString VTONodeManager::exportFolder()
+{
+	if (m_stagingDir.isEmpty() && !m_exportDir.isEmpty()) {
+		QDir().mkpath(m_exportDir);
+		for (int attempt = 0; attempt < 16 && m_stagingDir.isEmpty(); ++attempt) {
+			const QString name =
+				QStringLiteral(".%1.export-%2")
+					.arg(m_exportName, QUuid::createUuid().toString(QUuid::Id128).left(12));
+			if (QDir(m_exportDir).mkdir(name))
+				m_stagingDir = QDir(m_exportDir).filePath(name);
+		}
+		if (m_stagingDir.isEmpty()) {
+			const QByteArray dir = m_exportDir.toUtf8();
+			log_warn(false, k_module, __FILE__, __LINE__, "no staging folder can be made in %s",
+				 dir.constData());
+		}
+	}
+	return m_stagingDir.isEmpty() ? QString() : m_stagingDir + QDir::separator();
+}
+
+QString VTONodeManager::packagePath() const
+{
+	return m_exportDir + m_exportName + QStringLiteral(".overlay");
+}
+
+void VTONodeManager::requestCopy(const QString &src, const QString &dest)
+{
+	const QFileInfo info(src);
+	if (src.isEmpty() || (!info.isFile() && !info.isDir()))
+		return;
+	// A destination outside the staging folder would write over the user's
+	// files.
+	const QString staging = exportFolder();
+	if (staging.isEmpty() || !QDir::cleanPath(dest).startsWith(staging))
+		return;
+	m_noPendingCopies = false;
+	++m_pendingCopies;
+	QMetaObject::invokeMethod(m_worker, info.isFile() ? "doCopyFile" : "doCopyDir", Qt::QueuedConnection,
+				  Q_ARG(QString, src), Q_ARG(QString, dest));
+}
+
+void VTONodeManager::startZip(const QString &name)
+{
+	queueZip(name);
+}
+
+void VTONodeManager::queueZip(const QString &name)
+{
+	const QString staging = exportFolder();
+	if (staging.isEmpty() || name.isEmpty()) {
+		emit zipFinished(false);
+		return;
+	}
+	QMetaObject::invokeMethod(m_worker, "doZip", Qt::QueuedConnection, Q_ARG(QString, m_stagingDir),
+				  Q_ARG(QString, m_exportDir + name + QStringLiteral(".overlay")));
+	// The next export stages afresh.
+	m_stagingDir.clear();
+}
+
+void VTONodeManager::onCopyFinished()
+{
+	if (--m_pendingCopies != 0)
+		return;
+	m_noPendingCopies = true;
+	queueZip(m_exportName);
+}
+
+void VTONodeManager::clearConversionState()
+{
+	m_sceneExportIds.clear();
+	m_entries.clear();
+	m_itemExportIds.clear();
+}

@@ -1,0 +1,151 @@
+#pragma once
+// The hub of the conversions between a scene template's node tree and the
+// live scene collection: one node per node type, and the tables the nodes
+// consult while one conversion runs.
+
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QString>
+
+#include <obs.h>
+
+#include <cstdint>
+
+class VTOBaseNode;
+class CopyFileWorker;
+class QThread;
+
+struct SourceReferenceSize {
+	int32_t width = 0;
+	int32_t height = 0;
+	QString sourceId;
+};
+
+class VTONodeManager : public QObject {
+	Q_OBJECT
+
+public:
+	// The names are what a template's "nodeType" fields hold.
+	enum class NodeType {
+		RootNode = 0,
+		ScenesNode,
+		SlotsNode,
+		GroupNode,
+		GameCaptureNode,
+		MacScreenCaptureNode,
+		WindowCaptureNode,
+		DisplayCaptureNode,
+		DisplayCapturePartNode,
+		AudioInputCaptureNode,
+		AudioOutputCaptureNode,
+		AudioOutputCaptureNodeV2,
+		AppAudioCaptureNode,
+		Spout2CaptureNode,
+		ImageNode,
+		ImageSlideShowNode,
+		TextNode,
+		WebcamNode,
+		MacosAvcaptureNode,
+		MacosAvcaptureFastNode,
+		VideoNode,
+		VlcVideoNode,
+		SceneItemNode,
+		SceneSourceNode,
+		WidgetNode,
+		TransitionNode,
+		VeltoChatNode,
+		VeltoChatTemplateNode,
+		VirtualTemplateNode,
+		MusicPlaylistNode,
+		ColorNode,
+		ClockWidgetNode,
+		TextTemplateNode,
+		ViewerCountNode,
+		AudioVisualizerNode,
+		VeltoLensNode,
+		VeltoMobileNode,
+		VeltoStickerNode,
+		VeltoGiphyNode,
+		UndefinedNode,
+	};
+	Q_ENUM(NodeType)
+	enum class SceneNodeType { Item = 0, Folder = 1 };
+	Q_ENUM(SceneNodeType)
+
+	static VTONodeManager &instance();
+	~VTONodeManager() override;
+
+	// 0, 3 (no node for the type), 5 (its source type is not available), or
+	// the node's own readConfig result.
+	int importNode(const QString &typeName, const QJsonObject &config, QJsonObject &out);
+	bool exportNode(obs_data_t *settings, obs_data_t *privateSettings, NodeType type, QJsonObject &out,
+			void *context);
+
+	static NodeType nodeTypeFromName(const QString &name);
+	static QString nodeTypeName(NodeType type);
+	static QString sceneNodeTypeName(SceneNodeType type);
+	NodeType nodeTypeOfSource(const QString &sourceId) const;
+	VTOBaseNode *node(NodeType type) const { return m_nodes.value(type); }
+	int nodeCount() const { return int(m_nodes.size()); }
+
+	bool hasAvailableReplacement(const QString &sourceId) const;
+	QString replacementSourceId(const QString &sourceId) const;
+	SourceReferenceSize sourceReferenceSize(const QString &sourceId) const;
+
+	void registerEntry(const QString &sceneItemId, const QJsonObject &entry);
+	QJsonObject entry(const QString &sceneItemId) const;
+	bool isEntryInGroup(const QString &sceneItemId) const;
+	void setEntryInGroup(const QString &sceneItemId, bool inGroup);
+
+	void setSceneExportIds(const QMap<QString, QString> &ids);
+	void setItemExportIds(const QMap<obs_sceneitem_t *, QString> &ids);
+	QString sceneExportId(const QString &sceneName) const;
+	QString itemExportId(obs_sceneitem_t *item) const;
+
+	void setTemplateDir(const QString &dir);
+	// The template folder and the native separator.
+	QString templateDir() const;
+	void setExportDir(const QString &dir);
+	void setExportName(const QString &name);
+	// The staging folder of the running export, followed by the separator:
+	// a fresh folder of its own inside the export folder, so that nothing
+	// of the user's that lies there is filled or removed.
+	QString exportFolder();
+	// The package the running export writes: export folder + name + ".overlay".
+	QString packagePath() const;
+
+	// Queues the copy of an existing file or folder into the package.
+	void requestCopy(const QString &src, const QString &dest);
+	void startZip(const QString &name);
+	bool noPendingCopies() const { return m_noPendingCopies; }
+	CopyFileWorker *copyWorker() const { return m_worker; }
+	QThread *workerThread() const { return m_thread; }
+
+	void clearConversionState();
+
+signals:
+	void zipFinished(bool ok);
+
+private:
+	VTONodeManager();
+	void registerNode(NodeType type, VTOBaseNode *node);
+	void onCopyFinished();
+	void queueZip(const QString &name);
+
+	QMap<NodeType, VTOBaseNode *> m_nodes;
+	QMap<QString, NodeType> m_sourceTypes;
+	QMap<QString, QString> m_sceneExportIds;
+	QMap<QString, QJsonObject> m_entries;
+	QMap<obs_sceneitem_t *, QString> m_itemExportIds;
+	QString m_templateDir;
+	QString m_exportDir;
+	QString m_exportName;
+	QString m_stagingDir;
+	int32_t m_pendingCopies = 0;
+	CopyFileWorker *m_worker = nullptr;
+	QThread *m_thread = nullptr;
+	bool m_noPendingCopies = true;
+	QMap<QString, QString> m_replacements;
+	QMap<QString, SourceReferenceSize> m_referenceSizes;
+};
