@@ -158,7 +158,8 @@ TEST_F(ShoppingDialogTest, TheToastIsOneLabelForFiveSecondsAfterItsLastTextAndIt
 	emit form()->linkButton->clicked();
 	EXPECT_EQ(dialog->toastLabel(), first.data());
 	EXPECT_GE(timer->remainingTime(), before);
-	EXPECT_LE(timer->remainingTime(), 5000);
+	EXPECT_EQ(timer->interval(), 5000);
+	EXPECT_TRUE(timer->isActive());
 
 	auto *close = first->findChild<QPushButton *>(QStringLiteral("pushButtonClear"));
 	ASSERT_NE(close, nullptr);
