@@ -9,6 +9,7 @@
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 
 #include <harness/test-env.h>
+#include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 
 #include <QApplication>
@@ -86,6 +87,31 @@ TEST_F(ShoppingDialogTest, AnEnglishInterfaceShowsTheDateInEnglishWithAmPmAfterT
 	EXPECT_LT(year, times);
 	EXPECT_GT(ap, times);
 	EXPECT_EQ(form()->apButton->items(), (QStringList{"AM", "PM"}));
+}
+
+TEST_F(ShoppingDialogTest, AKoreanInterfaceShowsTheDateInKoreanWithAmPmBeforeTheHour)
+{
+	// The interface language is global.ini's, read at each use.
+	const QString global = vto_config_path("VeltoCast/global.ini");
+	ASSERT_FALSE(global.isEmpty());
+	ASSERT_TRUE(vto::test::writeFile(global, "[General]\nLanguage=ko-KR\n"));
+	const qint64 start = nowSecs() + 3 * 86400;
+	fake.setSchedules({scheduleAt("6401", start)});
+	platform->setPrepareLiveInfo(readyNewBroadcast());
+	open();
+	EXPECT_EQ(form()->yearButton->property("lang").toString(), QStringLiteral("ko-KR"));
+	int times = -1;
+	for (int i = 0; i < form()->horizontalLayout_8->count(); ++i)
+		if (form()->horizontalLayout_8->itemAt(i)->layout() == form()->horizontalLayout_12)
+			times = i;
+	EXPECT_LT(form()->horizontalLayout_8->indexOf(form()->apButton), times);
+	const QLocale korean(QLocale::Korean);
+	EXPECT_EQ(form()->apButton->items(), (QStringList{korean.amText(), korean.pmText()}));
+	ASSERT_TRUE(pickSchedule("6401"));
+	const QDate day = QDateTime::fromSecsSinceEpoch(start).date();
+	EXPECT_EQ(form()->yearButton->text(), korean.toString(day, QStringLiteral("yyyy. MM. dd. ddd")));
+	EXPECT_EQ(form()->apButton->items().indexOf(form()->apButton->text()),
+		  QDateTime::fromSecsSinceEpoch(start).time().hour() < 12 ? 0 : 1);
 }
 
 TEST_F(ShoppingDialogTest, OfflineItSendsNothingAndShowsTheStoredProducts)
