@@ -188,6 +188,35 @@ TEST_F(ShoppingDialogFlowTest, AChangedScheduleAsksBeforeSwitching)
 	EXPECT_FALSE(journal().contains(QStringLiteral("GET /v1/broadcasts/7401")));
 }
 
+TEST_F(ShoppingDialogFlowTest, AConfirmedSwitchUploadsAChangedPictureAndSwitchesWithoutAnUpdate)
+{
+	Platform::UserInfo user = platform->userInfo();
+	user.broadcasterId = QStringLiteral("bc-7");
+	platform->setUserInfo(user);
+	fake.setUploadDomains(QString(), QStringLiteral("https://images.shop.example"));
+	fake.setSchedules({scheduleAt("7801", nowSecs() + k_day), scheduleAt("7802", nowSecs() + 2 * k_day)});
+	open();
+	ASSERT_TRUE(pickSchedule("7801"));
+	const QString other = vto::test::makeTempDir("other") + "/other.png";
+	ASSERT_TRUE(vto::test::writeFile(other, vto::services::shopping_png()));
+	form()->thumbnailButton->setImagePath(other);
+	form()->productWidget->setProducts({product("prod-51")}, false);
+	emit form()->productWidget->productChangedOrUpdated(true);
+	alertAnswer = int(QDialogButtonBox::Yes);
+	fake.clearSeen();
+	ASSERT_TRUE(pickSchedule("7802"));
+	EXPECT_EQ(dialog->prepareInfo().scheduleId, QStringLiteral("7802"));
+	const QStringList sent = journal();
+	// After the menu's list: the upload, then the picked broadcast.
+	const qsizetype session = sent.indexOf("GET /v1/broadcaster/bc-7/image-session");
+	const qsizetype upload = sent.indexOf("POST /upload/session-key-71/simpleUpload/0");
+	ASSERT_GE(session, 0) << sent.join(", ").toStdString();
+	EXPECT_GT(upload, session);
+	EXPECT_GT(sent.indexOf("GET /v1/broadcasts/7802"), upload);
+	for (const QString &line : sent)
+		EXPECT_FALSE(line.startsWith(QLatin1String("PUT "))) << line.toStdString();
+}
+
 TEST_F(ShoppingDialogFlowTest, AScheduleGoneFromTheServiceFallsBackToANewBroadcast)
 {
 	Prepared prepared = readyNewBroadcast();

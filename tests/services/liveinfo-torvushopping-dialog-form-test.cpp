@@ -180,12 +180,11 @@ TEST_F(ShoppingDialogTest, TheToastIsOneLabelForFiveSecondsAfterItsLastTextAndIt
 			timer = child;
 	ASSERT_NE(timer, nullptr);
 	// A second text within the five seconds: the same label, the time counted again.
-	const int before = timer->remainingTime();
+	timer->stop();
 	emit form()->linkButton->clicked();
 	EXPECT_EQ(dialog->toastLabel(), first.data());
-	EXPECT_GE(timer->remainingTime(), before);
-	EXPECT_EQ(timer->interval(), 5000);
 	EXPECT_TRUE(timer->isActive());
+	EXPECT_EQ(timer->interval(), 5000);
 
 	auto *close = first->findChild<QPushButton *>(QStringLiteral("pushButtonClear"));
 	ASSERT_NE(close, nullptr);
