@@ -1,7 +1,7 @@
 // Going live on the shopping service for real: the main window, the channel
 // store and the platform core on the engine, the local back end, the fake
-// service and the nginx ingest. The live-information step creates the
-// living, reads its share link back and splits its publish address into the
+// service and the nginx ingest. The live-information dialog, pressed as a
+// user would, creates the living, reads its share link back and splits its publish address into the
 // ingest's server and key; the stream reaches the ingest; the status poll
 // (at a shorter interval) copies the service's edits; a living the service
 // closes stops the stream with its alert; the end sends the stop.
@@ -19,6 +19,7 @@
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVE.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "main/config-files.hpp"
 #include "main/service-cookies.hpp"
@@ -33,10 +34,16 @@
 
 #include <util/util.hpp>
 
+#include <QApplication>
+#include <QDateTime>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimeZone>
+#include <QTimer>
 
 #include <memory>
 
@@ -108,6 +115,21 @@ protected:
 		panel = std::make_unique<GoLivePannel>();
 		ASSERT_TRUE(api->initialize());
 		driver = std::make_unique<PlatformTestDriver>();
+		thumbnail = vto::test::makeTempDir("thumbnail") + "/cover.png";
+		ASSERT_TRUE(vto::test::writeFile(thumbnail, vto::services::shopping_png()));
+		// The live-information dialog is answered as a user would: its button, once it may be pressed.
+		presser.setInterval(20);
+		QObject::connect(&presser, &QTimer::timeout, [this] {
+			auto *open = qobject_cast<VTOLiveInfoTorvuShoppingLIVE *>(QApplication::activeModalWidget());
+			if (!open || open == pressed.data() || open->isLoading())
+				return;
+			auto *button = open->findChild<QPushButton *>(pressButton);
+			if (!button || !button->isEnabled())
+				return;
+			pressed = open;
+			button->click();
+		});
+		presser.start();
 		platform = seed();
 		ASSERT_TRUE(platform);
 		// The user the living is created for.
@@ -129,6 +151,7 @@ protected:
 		if (driver && api && api->getLiveStatus() != VTOPlatformApi::Normal)
 			driver->endLive();
 		driver.reset();
+		presser.stop();
 		vto::alerts::clearHandler();
 		Platform::setStatusPollIntervalMs(0);
 		panel.reset();
@@ -162,10 +185,12 @@ protected:
 		return qobject_cast<Platform *>(api->getExistedPlatformById(k_shop_uuid));
 	}
 
-	static Platform::PrepareLiveInfo newBroadcast()
+	Platform::PrepareLiveInfo newBroadcast() const
 	{
 		Platform::PrepareLiveInfo prepared;
 		prepared.title = QStringLiteral("Spring live");
+		prepared.thumbnailPath = thumbnail;
+		prepared.externalExposeAgreementStatus = QStringLiteral("AGREED");
 		prepared.releaseLevel = QStringLiteral("REAL");
 		prepared.standByImage = QStringLiteral("https://img.example/stand-by.png");
 		prepared.description = QStringLiteral("Fresh goods");
@@ -189,6 +214,10 @@ protected:
 	}
 
 	QString logs;
+	QString thumbnail;
+	QTimer presser;
+	QPointer<QDialog> pressed;
+	QString pressButton = QStringLiteral("okButton");
 	QStringList alerts;
 	QList<int> codes;
 	Ingest *ingest = nullptr;
@@ -263,7 +292,8 @@ TEST_F(ShoppingLiveTest, ANewBroadcastStreamsToItsPublishAddressFollowsTheServic
 	const vto::test::ProbedStream *video = probe->firstOf("video");
 	ASSERT_TRUE(video);
 	EXPECT_EQ(video->codec, "h264");
-	EXPECT_TRUE(alerts.isEmpty()) << why();
+	// Going live ends with the copyright warning, and nothing else.
+	EXPECT_EQ(alerts, QStringList{"torvushopping.copyright.alert.title"}) << why();
 	const std::vector<std::string> found = vto::test::secretsInJournals(
 		{{"channel token", k_shop_token}, {"rotated token", "rotated-token-71"}}, logs);
 	EXPECT_TRUE(found.empty()) << found.front();
@@ -271,20 +301,29 @@ TEST_F(ShoppingLiveTest, ANewBroadcastStreamsToItsPublishAddressFollowsTheServic
 
 TEST_F(ShoppingLiveTest, ARehearsalOfARealScheduleRunsAsATestLivingAndGivesTheSchedulesLinkBack)
 {
+	// Starting tomorrow, as the service's UTC+9 clock reads it.
+	const QString start =
+		QDateTime::currentDateTime().addDays(1).toTimeZone(QTimeZone(9 * 3600)).toString("yyyy-MM-ddTHH:mm:ss");
 	QJsonObject schedule{{"id", 7001},
 			     {"title", "Planned sale"},
+			     {"description", "Planned goods"},
 			     {"presetting", true},
 			     {"releaseLevel", "REAL"},
 			     {"broadcastType", "PLANNING"},
+			     {"expectedStartDate", start},
+			     {"sendNotification", true},
+			     {"standByImage", fake->addImage("planned.png", vto::services::shopping_png())},
 			     {"broadcastEndUrl", "https://shop.example/schedules/7001"}};
 	fake->setSchedules({schedule});
 	Platform::PrepareLiveInfo prepared = newBroadcast();
 	prepared.isNowLiving = false;
 	prepared.scheduleId = QStringLiteral("7001");
 	prepared.shareUrl = QStringLiteral("https://shop.example/schedules/7001");
-	prepared.liveType = 2;
 	platform->setPrepareLiveInfo(prepared);
+	// The dialog's Rehearsal makes it a rehearsal.
+	pressButton = QStringLiteral("rehearsalButton");
 	ASSERT_TRUE(driver->goLive()) << why();
+	EXPECT_EQ(platform->prepareLiveInfo().liveType, 2);
 
 	// Not the schedule's own living: a test living of its own.
 	EXPECT_TRUE(fake->seenOf(QStringLiteral("POST"), QStringLiteral("/v1/broadcasts/7001/onair")).isEmpty());
@@ -345,7 +384,10 @@ TEST_F(ShoppingLiveTest, ALivingCreatedForAStartTheBackEndRefusesIsStopped)
 	EXPECT_FALSE(platform->isPollRunning());
 	// The refusal's alert comes queued: it must reach this case's handler,
 	// not a real dialog after the case.
-	EXPECT_TRUE(vto::test::waitUntil([&] { return !alerts.isEmpty(); }, 10s)) << why();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return alerts.size() > alerts.count(QStringLiteral("torvushopping.copyright.alert.title")); },
+		10s))
+		<< why();
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "VTOPlatformApi/zrb2b/VTOLiveInfoZRB2B.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVE.h"
 #include "log/log-wrappers.hpp"
 
 #include <libwidgetkit/ChannelDefines.h>
@@ -52,8 +53,11 @@ const QList<Row> &rows()
 		{"GAVO", notAvailable("GAVO")},
 		{"Facebook", execLiveInfoDialogOfRow<VTOLiveInfoFacebook>},
 		{"afreecaTV", execLiveInfoDialogOfRow<VTOLiveInfoAfreecaTV>},
-		// TODO(VTOLiveInfoTorvuShoppingLIVE): the shopping-live dialog, over the main window when parent is null.
-		{"Torvu Shopping LIVE", notAvailable("Torvu Shopping LIVE")},
+		{"Torvu Shopping LIVE",
+		 [](const QString &uuid, const QVariantMap &record, QWidget *parent) {
+			 return execLiveInfoDialogOfRow<VTOLiveInfoTorvuShoppingLIVE>(
+				 uuid, record, vto::liveinfo::parentOrMainWindow(parent));
+		 }},
 		{"ZIBBO", [](const QString &uuid, const QVariantMap &record,
 			     QWidget *parent) { return VTOLiveInfoZibbo::exec(uuid, record, parent); }},
 		{"TORVU Cloud B2B", [](const QString &uuid, const QVariantMap &record,

@@ -1,5 +1,7 @@
 #include "VTOLiveInfoTorvuShoppingLIVEProductList.h"
 
+#include "VTOLiveInfoTorvuShoppingLIVE.h"
+
 #include "VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "VTOLoadNextPage.h"
 #include "VTOLoadingView.h"
@@ -417,9 +419,11 @@ bool VTOLiveInfoTorvuShoppingLIVEProductList::hasItemView(qint64 productNo) cons
 	return false;
 }
 
-const VTOPlatformTorvuShoppingLIVE *VTOLiveInfoTorvuShoppingLIVEProductList::platformOf(QWidget *)
+const VTOPlatformTorvuShoppingLIVE *VTOLiveInfoTorvuShoppingLIVEProductList::platformOf(QWidget *widget)
 {
-	// TODO(VTOLiveInfoTorvuShoppingLIVE): the platform of the live-information dialog that holds the list.
+	for (QWidget *up = widget; up; up = up->parentWidget())
+		if (auto *dialog = qobject_cast<VTOLiveInfoTorvuShoppingLIVE *>(up))
+			return dialog->platform();
 	return nullptr;
 }
 
