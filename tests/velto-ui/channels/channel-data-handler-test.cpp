@@ -131,16 +131,20 @@ TEST_F(ChannelDataHandlerTest, TheLiveEndRowsOfABareRecordAreEmptyWithTheDefault
 {
 	ChannelDataBaseHandler handler;
 	const auto rows = handler.getLiveEndData({});
-	const QStringList icons{":/images/ic-liveend-view.svg", ":/images/ic-liveend-like.svg",
-				":/images/reply-icon.svg", ":/images/ic-liveend-chat-fb.svg"};
+	const QStringList icons{":/channels/resource/images/ChannelsSource/statistics/ic-liveend-view.svg",
+				":/channels/resource/images/ChannelsSource/statistics/ic-liveend-like.svg",
+				":/channels/resource/images/ChannelsSource/statistics/reply-icon.svg",
+				":/channels/resource/images/ChannelsSource/statistics/ic-liveend-chat-fb.svg"};
 	ASSERT_EQ(rows.size(), 4);
 	for (int i = 0; i < 4; ++i) {
 		SCOPED_TRACE(i);
 		EXPECT_TRUE(rows.at(i).first.isEmpty());
+		EXPECT_FALSE(rows.at(i).second.isNull()) << "a default icon is compiled in";
 		EXPECT_EQ(rows.at(i).second.toImage(), vto_shared_paint_svg(icons.at(i), QSize(15, 15)).toImage());
 	}
 	// The total viewers have no icon key of their own: the comments' serves both.
-	const auto shared = handler.getLiveEndData({{g_commentsPix, ":/images/ic-liveend-like.svg"}});
+	const auto shared = handler.getLiveEndData(
+		{{g_commentsPix, ":/channels/resource/images/ChannelsSource/statistics/ic-liveend-like.svg"}});
 	EXPECT_EQ(shared.at(2).second.toImage(), shared.at(3).second.toImage());
 	EXPECT_FALSE(handler.tryToUpdate({}, [](const QList<QVariantMap> &) { ADD_FAILURE() << "no callback"; }));
 }

@@ -120,14 +120,25 @@ QList<QPair<QString, QPixmap>> ChannelDataBaseHandler::getLiveEndData(const QVar
 	constexpr int side = 15;
 	return {
 		{handler_text(record, g_viewers),
-		 handler_icon(record, g_viewersPix, QStringLiteral(":/images/ic-liveend-view.svg"), side)},
+		 handler_icon(
+			 record, g_viewersPix,
+			 QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-view.svg"),
+			 side)},
 		{handler_text(record, g_likes),
-		 handler_icon(record, g_likesPix, QStringLiteral(":/images/ic-liveend-like.svg"), side)},
+		 handler_icon(
+			 record, g_likesPix,
+			 QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-like.svg"),
+			 side)},
 		{handler_text(record, g_comments),
-		 handler_icon(record, g_commentsPix, QStringLiteral(":/images/reply-icon.svg"), side)},
+		 handler_icon(record, g_commentsPix,
+			      QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/reply-icon.svg"),
+			      side)},
 		// Total viewers have no icon key of their own.
 		{handler_text(record, g_totalViewers),
-		 handler_icon(record, g_commentsPix, QStringLiteral(":/images/ic-liveend-chat-fb.svg"), side)},
+		 handler_icon(
+			 record, g_commentsPix,
+			 QStringLiteral(":/channels/resource/images/ChannelsSource/statistics/ic-liveend-chat-fb.svg"),
+			 side)},
 	};
 }
 

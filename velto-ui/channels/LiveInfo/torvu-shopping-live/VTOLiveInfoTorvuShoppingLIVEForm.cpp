@@ -80,7 +80,7 @@ void VTOLiveInfoTorvuShoppingLIVE::setupUi(QWidget *content)
 	auto *thumbLayout = tsf_boxOf<QHBoxLayout>(thumbnaiBg, "horizontalLayout_7", 5, QMargins());
 	thumbLayout->addItem(tsf_stretch());
 	thumbnailButton = tsf_named<::VTOSelectImageButton>(thumbnaiBg, "thumbnailButton");
-	thumbnailButton->setProperty("platform", tsf_formText("Torvu Shopping LIVE"));
+	thumbnailButton->setProperty("platform", tsf_formText("Channels.torvu_shopping_live"));
 	thumbLayout->addWidget(thumbnailButton);
 	starLabel = tsf_named<QLabel>(thumbnaiBg, "starLabel");
 	starLabel->setText(QStringLiteral("*"));
