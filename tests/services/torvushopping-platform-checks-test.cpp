@@ -29,8 +29,10 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPushButton>
+
 #include <QTimeZone>
 #include <QTimer>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -373,9 +375,9 @@ TEST_F(ShoppingChecksTest, APushPrecedesTheCopyrightWarningAndARehearsalHasNeith
 	}
 }
 
-// The client's frame alerts a failed push itself (its kind is then "handled"):
-// going live goes on to the copyright warning, and nothing is asked twice.
-TEST_F(ShoppingChecksTest, AFailedPushIsAlertedOnceAndGoingLiveContinues)
+// A failed push offers Retry: a retry asks the service again, Cancel goes
+// on to the copyright warning; the frame adds no alert of its own.
+TEST_F(ShoppingChecksTest, AFailedPushOffersRetryAndCancelGoesOnToTheCopyrightWarning)
 {
 	Platform::PrepareLiveInfo prepared;
 	prepared.liveType = 1;
@@ -386,20 +388,35 @@ TEST_F(ShoppingChecksTest, AFailedPushIsAlertedOnceAndGoingLiveContinues)
 		Platform::aliveCheck(platform));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return *created >= 0; }, 10s));
 	const QString push = QStringLiteral("/v1/broadcasts/%1/push").arg(platform->livingInfo().id);
-	fake.fail("push", ShoppingFault{500, R"({"errorCode": "PUSH_FAILED"})", 1});
+	fake.fail("push", ShoppingFault{500, R"({"errorCode": "PUSH_FAILED"})", 2});
 	fake.clearSeen();
+	// Retry on the first failure, Cancel on the second.
+	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+		shownAlerts.push_back(request);
+		const bool pushFailed = request.buttons & QDialogButtonBox::Retry;
+		const int failures = int(std::count_if(shownAlerts.begin(), shownAlerts.end(), [](const auto &a) {
+			return bool(a.buttons & QDialogButtonBox::Retry);
+		}));
+		if (!pushFailed)
+			return int(QDialogButtonBox::Ok);
+		return int(failures == 1 ? QDialogButtonBox::Retry : QDialogButtonBox::Cancel);
+	});
 	auto done = std::make_shared<int>(0);
 	platform->checkPushNotification([done] { ++*done; });
 	ASSERT_TRUE(vto::test::waitUntil([&] { return *done > 0; }, 10s));
 	EXPECT_TRUE(drainMainThread());
-	EXPECT_TRUE(vto::test::waitUntil([&] { return shownAlerts.size() >= 2; }, 5s));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return shownAlerts.size() >= 3; }, 5s));
 	EXPECT_EQ(*done, 1);
 	const auto pushes = fake.seenOf("GET", push);
-	ASSERT_EQ(pushes.size(), 1);
+	ASSERT_EQ(pushes.size(), 2u) << "the retry asked again";
 	EXPECT_EQ(pushes[0].query.queryItemValue("categoryType"), "LIVE_ONAIR");
-	ASSERT_EQ(shownAlerts.size(), 2u);
-	EXPECT_NE(shownAlerts[0].properties.value("errorCode").toInt(), 30022);
-	EXPECT_EQ(shownAlerts[1].message, "torvushopping.copyright.alert.title");
+	ASSERT_EQ(shownAlerts.size(), 3u);
+	for (int i = 0; i < 2; ++i) {
+		SCOPED_TRACE(i);
+		EXPECT_EQ(shownAlerts[i].properties.value("errorCode").toInt(), 30022);
+		EXPECT_EQ(shownAlerts[i].buttons, int(QDialogButtonBox::Retry | QDialogButtonBox::Cancel));
+	}
+	EXPECT_EQ(shownAlerts[2].message, "torvushopping.copyright.alert.title");
 }
 
 // ---- The schedule about to start ---------------------------------------------------------------

@@ -230,7 +230,10 @@ void VTOTorvuShoppingLIVEAPI::sendPushNotification(Platform *platform, const QOb
 {
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_PSUH_NOTIFICATION_ACT().arg(
 		segment(livingId(platform)), 0, QLatin1Char(' '));
+	// The caller offers its own Retry for a failed push; the frame's alert
+	// would come first and leave the caller a failure already handled.
+	const ApiProperties ownAlert{{VTOFailed, {{QLatin1String(ApiPropertyShowAlert), false}}}};
 	getJson(platform, pathUrl(path), VTOSendPushNotification, ok, fail, receiverOrPlatform(receiver, platform),
-		receiverCheck, {}, {{QStringLiteral("categoryType"), QStringLiteral("LIVE_ONAIR")}}, true, {}, true,
-		false);
+		receiverCheck, {}, {{QStringLiteral("categoryType"), QStringLiteral("LIVE_ONAIR")}}, true, ownAlert,
+		true, false);
 }
