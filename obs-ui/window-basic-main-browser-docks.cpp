@@ -53,8 +53,7 @@ std::vector<StoredDock> read_stored_docks(const char *key)
 		if (!item.is_object())
 			return QString();
 		const auto it = item.find(name);
-		return it != item.end() && it->is_string() ? QString::fromStdString(it->get<std::string>())
-							   : QString();
+		return it != item.end() && it->is_string() ? QString::fromStdString(it->get<std::string>()) : QString();
 	};
 	for (const nlohmann::json &item : doc)
 		docks.push_back({member(item, "title"), member(item, "url"), member(item, "uuid")});
@@ -124,8 +123,8 @@ BrowserDock *OBSBasic::createBrowserDock(const QString &title, const QString &ur
 	}
 
 	const std::string address = url.toStdString();
-	const std::string script = twitch_popout_script(url, vto::settings::twitchSiteDomain(),
-							vto::settings::twitchSiteRoot());
+	const std::string script =
+		twitch_popout_script(url, vto::settings::twitchSiteDomain(), vto::settings::twitchSiteRoot());
 	dock->setPageSetup(address, script, version > 0);
 	QCefWidget *widget =
 		browser_panel ? browser_panel->newBrowserWidget(dock, address, browser_dock_cookie_store()) : nullptr;
@@ -151,8 +150,7 @@ BrowserDock *OBSBasic::createBrowserDock(const QString &title, const QString &ur
 	return dock;
 }
 
-void OBSBasic::appendExtraBrowserDock(const QString &title, const QString &url, const QString &uuid,
-				      bool firstCreate)
+void OBSBasic::appendExtraBrowserDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate)
 {
 	BrowserDock *dock = createBrowserDock(title, url, uuid, firstCreate, QByteArray(), false);
 	browserExtraDocks.append(HoldExtraDock(dock));

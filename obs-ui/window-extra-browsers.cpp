@@ -230,9 +230,7 @@ void ExtraBrowsersModel::updateDock(const ExtraBrowsersRow &row)
 
 // ---- Delegate ----
 
-ExtraBrowsersDelegate::ExtraBrowsersDelegate(ExtraBrowsersModel *owner) : QStyledItemDelegate(owner), model(owner)
-{
-}
+ExtraBrowsersDelegate::ExtraBrowsersDelegate(ExtraBrowsersModel *owner) : QStyledItemDelegate(owner), model(owner) {}
 
 bool ExtraBrowsersDelegate::eventFilter(QObject *object, QEvent *event)
 {

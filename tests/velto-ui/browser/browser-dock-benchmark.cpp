@@ -132,10 +132,11 @@ int main()
 	const QUrl url(server.baseUrl() + "/page");
 	QByteArray stored = "[";
 	for (int i = 0; i < k_docks; ++i)
-		stored += (i ? ", " : "") + QStringLiteral("{\"title\": \"Dock %1\", \"url\": \"%2\", \"uuid\": \"d%1\"}")
-						    .arg(i)
-						    .arg(url.toString())
-						    .toUtf8();
+		stored +=
+			(i ? ", " : "") + QStringLiteral("{\"title\": \"Dock %1\", \"url\": \"%2\", \"uuid\": \"d%1\"}")
+						  .arg(i)
+						  .arg(url.toString())
+						  .toUtf8();
 	stored += "]";
 
 	auto *frame = new VTOMainView;

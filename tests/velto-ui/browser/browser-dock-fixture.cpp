@@ -27,9 +27,10 @@ public:
 
 DockApp *dock_app()
 {
-	return static_cast<DockApp *>(&webview_test::webApp([](int &argc, char **argv) -> std::unique_ptr<QApplication> {
-		return std::make_unique<DockApp>(argc, argv, nullptr);
-	}));
+	return static_cast<DockApp *>(
+		&webview_test::webApp([](int &argc, char **argv) -> std::unique_ptr<QApplication> {
+			return std::make_unique<DockApp>(argc, argv, nullptr);
+		}));
 }
 
 } // namespace

@@ -94,7 +94,8 @@ TEST_F(BrowserDockTest, DamagedOrEmptyStoredValuesGiveNoDocksAndNoMessage)
 
 TEST_F(BrowserDockTest, AnElementWithoutIdGetsANewOneThatTheNextSaveKeeps)
 {
-	const QString text = QStringLiteral("[{\"title\": \"NoId\", \"url\": \"%1\"}, {\"url\": 5}]").arg(pageUrl("/a"));
+	const QString text =
+		QStringLiteral("[{\"title\": \"NoId\", \"url\": \"%1\"}, {\"url\": 5}]").arg(pageUrl("/a"));
 	config_set_string(global(), "BasicWindow", "ExtraBrowserDocks", text.toUtf8().constData());
 	window->restoreExtraBrowserDocks();
 	ASSERT_EQ(window->browserExtraDocks.size(), 2);
@@ -175,7 +176,8 @@ TEST_F(BrowserDockTest, FirstPlacementIsTheHalfSizeDifferenceNeverNegative)
 	EXPECT_TRUE(dock->isFloating());
 	EXPECT_TRUE(dock->isVisible());
 	EXPECT_TRUE(dock->property("vis").toBool());
-	EXPECT_EQ(dock->pos(), OBSBasic::firstDockPlace(window->mapToGlobal(QPoint(0, 0)), window->size(), dock->size()));
+	EXPECT_EQ(dock->pos(),
+		  OBSBasic::firstDockPlace(window->mapToGlobal(QPoint(0, 0)), window->size(), dock->size()));
 }
 
 // Our panels drop the page on shut-down: reopened, the dock used to stay blank.

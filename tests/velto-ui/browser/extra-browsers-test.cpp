@@ -75,11 +75,11 @@ TEST_F(ExtraBrowsersTest, EditsAreCheckedAsTheyAreCommitted)
 		const char *shownAfter;
 	};
 	const Row rows[] = {
-		{0, 0, "news", true, "news"},      // letter case only
-		{1, 0, "ALERTS", false, "Chat"},   // another dock's title, any case
-		{3, 0, "chat", false, ""},         // the entry row, same rule
-		{0, 0, "  ", false, "  "},         // empty on an existing row
-		{1, 1, "", false, ""},             // empty URL on an existing row
+		{0, 0, "news", true, "news"},    // letter case only
+		{1, 0, "ALERTS", false, "Chat"}, // another dock's title, any case
+		{3, 0, "chat", false, ""},       // the entry row, same rule
+		{0, 0, "  ", false, "  "},       // empty on an existing row
+		{1, 1, "", false, ""},           // empty URL on an existing row
 		{2, 1, " http://x/ ", true, " http://x/ "},
 	};
 	for (const Row &row : rows) {
