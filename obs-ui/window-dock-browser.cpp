@@ -2,6 +2,7 @@
 
 #include "panel-cookies.hpp"
 
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <nlohmann/json.hpp>
@@ -109,7 +110,8 @@ void BrowserDock::closeEmbeddedBrowser()
 
 void BrowserDock::recreatePage()
 {
-	if (!browser_panel)
+	// The studio's close ended every page for good.
+	if (!browser_panel || vto_get_app_exiting())
 		return;
 	QCefWidget *widget = browser_panel->newBrowserWidget(this, pageUrl, browser_dock_cookie_store());
 	if (!widget)
