@@ -43,9 +43,9 @@ TEST_F(BrowserDockCloseTest, TheCloseStoresBothFamiliesEndsThePagesAndDropsTheOp
 		});
 	const QString a = server.baseUrl() + "/a";
 	const QString b = server.baseUrl() + "/b";
-	const QString custom =
-		QStringLiteral("[{\"title\": \"Custom\", \"url\": \"%1\", \"uuid\": \"{0F8FAD5B-D9CB-469F-A165-70867728950E}\"}]")
-			.arg(a);
+	const QString custom = QStringLiteral("[{\"title\": \"Custom\", \"url\": \"%1\", \"uuid\": "
+					      "\"{0F8FAD5B-D9CB-469F-A165-70867728950E}\"}]")
+				       .arg(a);
 	const QString cloud = QStringLiteral("[{\"title\": \"Cloud\", \"url\": \"%1\", \"uuid\": \"z1\"}]").arg(b);
 
 	initApp();
@@ -104,7 +104,8 @@ TEST_F(BrowserDockCloseTest, TheCloseStoresBothFamiliesEndsThePagesAndDropsTheOp
 			      CONFIG_OPEN_EXISTING),
 		  CONFIG_SUCCESS);
 	EXPECT_EQ(QString::fromUtf8(config_get_string(global, "BasicWindow", "ExtraBrowserDocks")),
-		  QStringLiteral("[{\"title\": \"Custom\", \"url\": \"%1\", \"uuid\": \"0F8FAD5BD9CB469FA16570867728950E\"}]")
+		  QStringLiteral(
+			  "[{\"title\": \"Custom\", \"url\": \"%1\", \"uuid\": \"0F8FAD5BD9CB469FA16570867728950E\"}]")
 			  .arg(a));
 	EXPECT_EQ(QString::fromUtf8(config_get_string(global, "BasicWindow", "Zrb2bBrowserDocks")), cloud);
 }

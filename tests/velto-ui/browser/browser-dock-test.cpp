@@ -127,6 +127,9 @@ TEST_F(BrowserDockTest, BothFamiliesKeepTheirMenuGroupsAndComeBackAfterARestart)
 	ASSERT_GE(cloudSep, 0);
 	EXPECT_TRUE(customSep < customAt && customAt < cloudSep && cloudSep < cloudAt);
 
+	cloud->setFloating(true);
+	cloud->move(window->mapToGlobal(QPoint(40, 40)));
+	config_set_string(global(), "BasicWindow", "DockState", window->saveState().toBase64().constData());
 	// The custom docks go, the cloud one stays.
 	QPointer<BrowserDock> custom = customDock(0);
 	window->storeExtraBrowserDocks();
@@ -135,7 +138,6 @@ TEST_F(BrowserDockTest, BothFamiliesKeepTheirMenuGroupsAndComeBackAfterARestart)
 	EXPECT_TRUE(custom.isNull());
 	EXPECT_TRUE(window->browserExtraDockNames.isEmpty());
 	ASSERT_EQ(window->zrb2bBrowserDocks.size(), 1);
-	config_set_string(global(), "BasicWindow", "DockState", window->saveState().toBase64().constData());
 
 	closeWindow();
 	browser_test::releasePanel();
@@ -150,6 +152,8 @@ TEST_F(BrowserDockTest, BothFamiliesKeepTheirMenuGroupsAndComeBackAfterARestart)
 	EXPECT_EQ(window->zrb2bBrowserDocks[0]->property("uuid").toString(), "z1");
 	EXPECT_EQ(window->zrb2bBrowserDockNames, QStringList({"Cloud"}));
 	EXPECT_EQ(window->browserExtraDockUrls, QStringList({pageUrl("/a")}));
+	EXPECT_TRUE(window->zrb2bBrowserDocks[0]->isFloating()) << "cloud dock";
+	EXPECT_FALSE(customDock(0)->isFloating()) << "custom dock";
 }
 
 TEST_F(BrowserDockTest, FirstPlacementIsTheHalfSizeDifferenceNeverNegative)
