@@ -4,6 +4,7 @@
 #include "obs-app.hpp"
 #include "qt-wrappers.hpp"
 #include "window-basic-main.hpp"
+#include "window-dock-browser.hpp"
 
 #include "log/log-wrappers.hpp"
 
@@ -57,6 +58,7 @@ void set_browser_panel(std::unique_ptr<VTOQCef> panel)
 void release_browser_panel()
 {
 	delete_cookie_manager();
+	delete_browser_dock_cookie_store();
 	browser_panel = nullptr;
 	browser_panel_ex = nullptr;
 	owned_panel().reset();

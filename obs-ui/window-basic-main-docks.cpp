@@ -8,6 +8,7 @@
 #include "obs-app.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
+#include "window-dock-browser.hpp"
 
 #include "VTOBasic.h"
 #include "VTOBasicStatusBar.h"
@@ -69,7 +70,8 @@ std::shared_ptr<QDockWidget> OBSBasic::HoldExtraDock(QDockWidget *dock)
 	// A dock its parent or a plug-in already deleted is not deleted again.
 	QPointer<QDockWidget> guarded = dock;
 	return std::shared_ptr<QDockWidget>(dock, [guarded](QDockWidget *) {
-		// TODO(BrowserDock): close the embedded page first when the panel version is 2 or more
+		if (auto *browser = qobject_cast<BrowserDock *>(guarded.data()))
+			browser->closeEmbeddedBrowser();
 		delete guarded.data();
 	});
 }

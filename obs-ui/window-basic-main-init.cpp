@@ -3,6 +3,7 @@
 
 #include "config-paths.hpp"
 #include "launch-switches.hpp"
+#include "locale.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
 #include "platform-helpers.hpp"
@@ -195,6 +196,16 @@ bool OBSBasic::OBSInit()
 	if (config_get_bool(global, "BasicWindow", "AlwaysOnTop") || launch_switches::always_on_top) {
 		set_always_on_top(top, true);
 		ui->actionAlwaysOnTop->setChecked(true);
+	}
+
+	if (browser_panel) {
+		QAction *custom = new QAction(lookup_text("Basic.MainMenu.Docks.CustomBrowserDocks"), ui->menuDocks);
+		custom->setObjectName(QStringLiteral("customBrowserDocksAction"));
+		connect(custom, &QAction::triggered, this, &OBSBasic::openExtraBrowsersDialog);
+		ui->menuDocks->addAction(custom);
+		ui->menuDocks->addSeparator();
+		restoreExtraBrowserDocks();
+		restoreZrb2bBrowserDocks();
 	}
 
 	RestoreDockState();

@@ -9,6 +9,8 @@
 #include "ui_OBSBasic.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-preview.hpp"
+#include "window-dock-browser.hpp"
+#include "window-extra-browsers.hpp"
 #include "window-remux.hpp"
 
 #include "VTOGetPropertiesThread.h"
@@ -254,7 +256,13 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 	Auth::SaveToProfile(this);
 	SaveProjectImmediately();
 	auth.reset();
-	// TODO(browser docks): save and clear the extra and cloud browser docks once the browser module exists
+	// Closed unapplied: the user did not ask for its edits.
+	delete extraBrowsersDialog.data();
+	if (browser_panel) {
+		storeExtraBrowserDocks();
+		storeZrb2bBrowserDocks();
+	}
+	removeAllExtraBrowserDocks();
 
 	OnEvent(OBS_FRONTEND_EVENT_SCRIPTING_SHUTDOWN);
 	// From here nothing is saved, and plug-ins hear only the exit and the clean-up.
@@ -328,6 +336,12 @@ OBSBasic::~OBSBasic()
 	}
 
 	SaveWindowFlags();
+	// No page may outlive the panel that made it.
+	for (const QList<std::shared_ptr<QDockWidget>> *docks :
+	     {&zrb2bBrowserDocks, &browserExtraDocks, &apiExtraDocks})
+		for (const std::shared_ptr<QDockWidget> &dock : *docks)
+			if (auto *browser = qobject_cast<BrowserDock *>(dock.get()))
+				browser->closeEmbeddedBrowser();
 	release_browser_panel();
 	VTOBlockDump::instance()->stop();
 	VTOModuleMonitor::instance()->stop();

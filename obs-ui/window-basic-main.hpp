@@ -46,6 +46,9 @@ namespace Ui {
 class OBSBasic;
 }
 
+class BrowserDock;
+class OBSExtraBrowsers;
+
 class Auth;
 class QAction;
 class QCloseEvent;
@@ -95,6 +98,7 @@ class OBSBasic : public OBSMainWindow {
 	Q_OBJECT
 	// The pairing's reaction to the dual-output switch saves and reloads.
 	friend class VTOSceneitemMapManager;
+	friend class ExtraBrowsersModel;
 
 public:
 	explicit OBSBasic(QWidget *parent = nullptr);
@@ -190,6 +194,24 @@ public:
 	// "DockState" from the global configuration; a missing or damaged one
 	// gives the default layout.
 	void RestoreDockState();
+
+	// ---- Browser docks (window-basic-main-browser-docks.cpp) ----
+
+	// zrb2b: a cloud-B2B dock, else a custom one; the caller keeps it.
+	BrowserDock *createBrowserDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate,
+				       const QByteArray &geometry, bool zrb2b);
+	void appendExtraBrowserDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate);
+	void restoreExtraBrowserDocks();
+	void restoreZrb2bBrowserDocks();
+	void storeExtraBrowserDocks();
+	void storeZrb2bBrowserDocks();
+	// The custom docks only.
+	void removeAllExtraBrowserDocks();
+	void openExtraBrowsersDialog();
+	// The id without braces and dashes; an empty one gets a new id.
+	static QString cleanDockId(const QString &id);
+	// A new dock's place: the half-size difference, never negative, on each axis.
+	static QPoint firstDockPlace(const QPoint &mainPos, const QSize &mainSize, const QSize &dockSize);
 	// The lock and the side corners from "DocksLocked" and "SideDocks".
 	void RestoreDockModes();
 	// Whether the drawing pen covers the preview.
@@ -1194,6 +1216,7 @@ protected:
 	QStringList browserExtraDockUrls;
 	QPointer<QAction> browserDocksSeparator;
 	QPointer<QAction> zrb2bDocksSeparator;
+	QPointer<OBSExtraBrowsers> extraBrowsersDialog;
 	QPointer<QDockWidget> youTubeAppDock;
 	uint64_t lastYouTubeAppDockRefresh = 0;
 	// Set at start-up once an embedded browser exists.

@@ -50,3 +50,16 @@ target_compile_definitions(obsui-held-shutdown-program PRIVATE
 add_executable(obsui-shutdown-benchmark ${CMAKE_CURRENT_LIST_DIR}/shutdown-benchmark.cpp)
 target_link_libraries(obsui-shutdown-benchmark PRIVATE veltocast-frontend)
 set_target_properties(obsui-shutdown-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+# Browser docks through a whole start-up and the studio's close.
+vto_add_test(obsui_browser_dock_close_tests
+  # Isolated: shuts libobs down.
+  ISOLATED "*"
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/startup-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/startup-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/browser-dock-close-test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp
+  LIBS veltocast-frontend Qt6::HttpServer ${CMAKE_DL_LIBS}
+  XVFB TIMEOUT 120)
+target_include_directories(obsui_browser_dock_close_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/velto-ui)
+add_dependencies(obsui_browser_dock_close_tests VeltoCast)

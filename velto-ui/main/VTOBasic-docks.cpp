@@ -9,6 +9,7 @@
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "ui_OBSBasic.h"
+#include "window-dock-browser.hpp"
 #include "window-dock.hpp"
 
 #include <libwidgetkit/VTODock.h>
@@ -153,9 +154,10 @@ void VTOBasic::toggleDockDetached(QDockWidget *dock, QAction *action)
 	if (!dock)
 		return;
 	const bool floating = dock->isFloating();
+	const bool browser = qobject_cast<BrowserDock *>(dock) != nullptr;
 	setDetachActionText(action, !floating);
 	if (VTODockTitle *title = existing_title_of(dock))
-		title->setCloseButtonVisible(!floating);
+		title->setCloseButtonVisible(browser || !floating);
 	if (floating) {
 		dock->setFloating(false);
 	} else {
@@ -167,6 +169,59 @@ void VTOBasic::toggleDockDetached(QDockWidget *dock, QAction *action)
 	}
 	if (dock->isHidden())
 		dock->show();
+}
+
+void VTOBasic::addDockDetachButton(VTODock *dock, const QString &uuid, bool forceDetachText)
+{
+	if (!dock)
+		return;
+	auto *action = new QAction(this);
+	action->setObjectName(QStringLiteral("detachBtn"));
+	action->setProperty("uuid", uuid);
+	action->setEnabled(!ui->lockDocks->isChecked());
+	setDetachActionText(action, forceDetachText ? false : dock->isFloating());
+	connect(action, &QAction::triggered, this, [this, action] {
+		const QString id = action->property("uuid").toString();
+		for (const QList<std::shared_ptr<QDockWidget>> *docks :
+		     {&apiExtraDocks, &zrb2bBrowserDocks, &browserExtraDocks})
+			for (qsizetype i = docks->size() - 1; i >= 0; --i) {
+				QDockWidget *found = (*docks)[i].get();
+				if (!found || found->property("uuid").toString() != id)
+					continue;
+				toggleDockDetached(found, action);
+				if (VTODockTitle *title = existing_title_of(found))
+					title->updateTitle(QString());
+				return;
+			}
+	});
+	// The dock goes with its title, and the action with the dock.
+	connect(dock, &QObject::destroyed, action, &QObject::deleteLater);
+	VTODockTitle *title = dock->titleWidget();
+	title->setCloseButtonVisible(qobject_cast<BrowserDock *>(dock) != nullptr || dock->isFloating());
+	title->setAdvButtonActions({action});
+	connect(dock, &QDockWidget::topLevelChanged, this, [dock](bool floating) {
+		const QString id = dock->property("uuid").toString();
+		VTODockTitle *own = existing_title_of(dock);
+		if (!own)
+			return;
+		for (QAction *candidate : own->GetAdvButtonActions()) {
+			if (candidate->property("uuid").toString() != id)
+				continue;
+			setDetachActionText(candidate, floating);
+			own->setCloseButtonVisible(true);
+			return;
+		}
+	});
+}
+
+BrowserDock *VTOBasic::createBrowserDock(const QString &title, const QString &url, const QString &uuid,
+					 bool firstCreate, const QByteArray &geometry)
+{
+	BrowserDock *dock = OBSBasic::createBrowserDock(title, url, uuid, firstCreate, geometry, true);
+	zrb2bBrowserDocks.append(HoldExtraDock(dock));
+	zrb2bBrowserDockNames.append(title);
+	zrb2bBrowserDockUrls.append(url);
+	return dock;
 }
 
 void VTOBasic::setDockDetachButtonsEnabled(bool locked)

@@ -26,6 +26,7 @@
 #include <vector>
 
 class QCefCookieManager;
+class VTODock;
 class CheckCamProcessWorker;
 class QDockWidget;
 class QCloseEvent;
@@ -135,6 +136,12 @@ public:
 	// Floats a docked dock or docks a floating one; null does nothing.
 	void toggleDockDetached(QDockWidget *dock, QAction *action);
 	static void setDetachActionText(QAction *action, bool floating);
+	// A browser dock's detach action, carrying its id; forceDetachText
+	// shows the detach text whatever the dock's state.
+	void addDockDetachButton(VTODock *dock, const QString &uuid, bool forceDetachText);
+	// A cloud-B2B browser dock, kept in the cloud lists.
+	BrowserDock *createBrowserDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate,
+				       const QByteArray &geometry);
 	// Right of the main frame, 300 x 817, inside the screen.
 	void InitChatDockGeometry();
 	bool IsDrawPenMode() const override;

@@ -44,6 +44,8 @@ const QMap<QString, QString> &defaults()
 		{k_youtube_dashboard_url, QStringLiteral("https://www.youtube.com")},
 		{k_youtube_studio_url, QStringLiteral("https://studio.youtube.com")},
 		{k_twitch_dashboard_url, QStringLiteral("https://dashboard.twitch.tv")},
+		{k_twitch_site_domain, QStringLiteral("twitch.tv")},
+		{k_twitch_site_root, QStringLiteral("https://www.twitch.tv/")},
 		{k_stream_key_help_kr_url, QString()},
 		{k_stream_key_help_en_url, QString()},
 		{k_backend_notice_url, QStringLiteral("%1/veltopc/notice")},
@@ -357,6 +359,19 @@ QByteArray googleClientSecret()
 QString twitchDashboardBaseUrl()
 {
 	return without_trailing_slash(value(k_twitch_dashboard_url));
+}
+
+QString twitchSiteDomain()
+{
+	return value(k_twitch_site_domain).trimmed();
+}
+
+QString twitchSiteRoot()
+{
+	QString root = value(k_twitch_site_root).trimmed();
+	if (!root.endsWith(QLatin1Char('/')))
+		root += QLatin1Char('/');
+	return root;
 }
 
 QString streamKeyHelpUrl(const QString &countryCode)

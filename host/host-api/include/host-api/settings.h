@@ -126,6 +126,8 @@ inline constexpr const char *k_mqtt_tls_ca = "mqtt/tls_ca";
 inline constexpr const char *k_youtube_dashboard_url = "pages/youtube_dashboard_url";
 inline constexpr const char *k_youtube_studio_url = "pages/youtube_studio_url";
 inline constexpr const char *k_twitch_dashboard_url = "pages/twitch_dashboard_url";
+inline constexpr const char *k_twitch_site_domain = "pages/twitch_site_domain";
+inline constexpr const char *k_twitch_site_root = "pages/twitch_site_root";
 // The page that tells where a service shows its stream key (full URLs): one
 // for users in Korea, one for everyone else. None is built in.
 inline constexpr const char *k_stream_key_help_kr_url = "pages/stream_key_help_kr_url";
@@ -182,6 +184,10 @@ int downloadTimeoutMs();
 QString youtubeDashboardBaseUrl();
 QString youtubeStudioBaseUrl();
 QString twitchDashboardBaseUrl();
+// The Twitch web site's domain ("twitch.tv") and root address, with its
+// trailing slash ("https://www.twitch.tv/").
+QString twitchSiteDomain();
+QString twitchSiteRoot();
 // The stream-key help page for the country code ("KR" or any other), as set.
 QString streamKeyHelpUrl(const QString &countryCode);
 // The product web site of the current environment, without a trailing slash.
