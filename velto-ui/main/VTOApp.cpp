@@ -18,6 +18,7 @@
 #include "startup-records.hpp"
 #include "unclean-shutdown.hpp"
 #include "velto-login/VTOLoginCommon.h"
+#include "virtual-template/CategoryTextTemplate.h"
 #include "windows/developer-tools-menu.hpp"
 
 #include "GuideTips/GuideRegisterManager.h"
@@ -161,6 +162,7 @@ void VTOApp::appInit()
 	// The shopping-live patterns are read here, on the main thread, before the
 	// channel store's thread can ask for them.
 	VTOSyncServerManager::instance()->getTorvuPlatformWhiteList();
+	CategoryTextTemplate::registerOnce();
 	vto::rsm::getResourceManager()->downloadAll();
 	VTOPlatformApi::instance();
 	VTOPlatformVelto::instance();
