@@ -3,8 +3,8 @@
 #include "TextMotionRemoteDataHandler.h"
 #include "TextMotionWebBundle.h"
 
-#include <libbasekit/basekit.h>
 #include "log/log-wrappers.hpp"
+#include <libbasekit/basekit.h>
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -71,14 +71,14 @@ void CategoryTextTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool, const 
 }
 
 void CategoryTextTemplate::getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *,
-							  std::list<vto::rsm::UrlAndHowSave> &list,
-							  const vto::rsm::Item &item)
+							 std::list<vto::rsm::UrlAndHowSave> &list,
+							 const vto::rsm::Item &item)
 {
 	const QByteArray itemId = item.itemId.toUtf8();
 	log_info(false, moduleName(), __FILE__, __LINE__, "getItemDownloadUrlAndHowSaves textTemplatePC %s",
 		 itemId.constData());
-	const QString language = vto_velto_get_locale() == QLatin1String("ko-KR") ? QStringLiteral("ko")
-										    : QStringLiteral("en");
+	const QString language =
+		vto_velto_get_locale() == QLatin1String("ko-KR") ? QStringLiteral("ko") : QStringLiteral("en");
 	// The thumbnail first: it is file 0, which the template button plays.
 	list.push_back(vto::rsm::UrlAndHowSave()
 			       .setNames({QStringLiteral("properties/mediaProperties/thumbnail/%1/url").arg(language)})

@@ -16,7 +16,8 @@ public:
 	QString defaultJsonPath(vto::rsm::IResourceManager *manager) override;
 	void jsonDownloaded(vto::rsm::IResourceManager *manager, bool ok) override;
 	void jsonLoaded(vto::rsm::IResourceManager *manager, bool ok, const QList<vto::rsm::Group> &groups) override;
-	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *manager, std::list<vto::rsm::UrlAndHowSave> &list,
+	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *manager,
+					   std::list<vto::rsm::UrlAndHowSave> &list,
 					   const vto::rsm::Item &item) override;
 	void allDownload(vto::rsm::IResourceManager *manager, bool ok) override;
 

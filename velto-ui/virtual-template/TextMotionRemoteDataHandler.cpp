@@ -76,7 +76,8 @@ bool TextMotionRemoteDataHandler::initTMData(const std::function<void(bool)> &ca
 									 text_motion_web::webFolder()) !=
 					    text_motion_web::CopyResult::Failed;
 			log_info(false, "text-template", __FILE__, __LINE__,
-				 "copytextmotion res from library to textmotion dir  %s", copied ? "success" : "failed");
+				 "copytextmotion res from library to textmotion dir  %s",
+				 copied ? "success" : "failed");
 		}
 		vto::rsm::getResourceManager()->getCategory(
 			CategoryTextTemplate::id(), [this, callback](vto::rsm::ICategory *, bool ok) {

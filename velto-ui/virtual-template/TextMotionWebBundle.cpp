@@ -1,9 +1,9 @@
 #include "TextMotionWebBundle.h"
 
+#include "log/log-wrappers.hpp"
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit-files.h>
 #include <libbasekit/basekit.h>
-#include "log/log-wrappers.hpp"
 
 #include <QDir>
 #include <QFile>

@@ -4,8 +4,8 @@
 
 #include "text-motion-fixture.hpp"
 
-#include <QDir>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QThread>
@@ -17,9 +17,8 @@ namespace {
 
 void atCaseEndRemoveCustom()
 {
-	vto::test::atCaseEnd([] {
-		vto::rsm::getResourceManager()->removeCustomItems(CategoryTextTemplate::id(), "MINE", true);
-	});
+	vto::test::atCaseEnd(
+		[] { vto::rsm::getResourceManager()->removeCustomItems(CategoryTextTemplate::id(), "MINE", true); });
 }
 
 TEST_F(TextMotionTest, OnlyKoreanNamesTheKoreanFilesAndTheThumbnailIsFileZero)
@@ -130,9 +129,8 @@ TEST_F(TextMotionTest, TheGroupsAreWrittenOnTheUiThreadAndAShrunkenListKeepsItsL
 	// reported on a worker thread updates the tabs only on the UI thread.
 	vto::rsm::getResourceManager()->addCustomItem(CategoryTextTemplate::id(), "MINE", "TEMPLATE_9", {});
 	atCaseEndRemoveCustom();
-	std::thread loader([] {
-		CategoryTextTemplate::instance().jsonLoaded(vto::rsm::getResourceManager(), true, {});
-	});
+	std::thread loader(
+		[] { CategoryTextTemplate::instance().jsonLoaded(vto::rsm::getResourceManager(), true, {}); });
 	loader.join();
 	EXPECT_EQ(handler->templateGroups(), four) << "nothing written off the UI thread";
 	EXPECT_TRUE(vto::test::waitUntil([&] { return handler->templateGroups().value(4) == "mine"; }, 5s));
@@ -167,11 +165,13 @@ TEST_F(TextMotionTest, APassWithoutAPropertiesWindowShowsNothingAndSignalsNothin
 	window = false;
 	serve({group("TITLE", {QJsonObject{{"itemId", "TEMPLATE_1800"}, {"version", 1}}})});
 	int asked = 0;
-	vto::alerts::setHandler(vto::alerts::Handler([&](const vto::alerts::AlertRequest &) { return ++asked, int(QDialogButtonBox::Ok); }));
+	vto::alerts::setHandler(vto::alerts::Handler(
+		[&](const vto::alerts::AlertRequest &) { return ++asked, int(QDialogButtonBox::Ok); }));
 	vto::rsm::getResourceManager()->download(CategoryTextTemplate::id());
 	EXPECT_TRUE(vto::test::waitUntil(
 		[] {
-			return vto::test::indexOfMessage(vto::test::journalRecords(), "allDownload textTemplatePC") >= 0;
+			return vto::test::indexOfMessage(vto::test::journalRecords(), "allDownload textTemplatePC") >=
+			       0;
 		},
 		10s));
 	QCoreApplication::processEvents();

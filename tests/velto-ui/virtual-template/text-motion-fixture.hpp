@@ -81,9 +81,12 @@ protected:
 		vto::settings::useFile(settings);
 		CategoryTextTemplate::registerOnce();
 		handler = TextMotionRemoteDataHandler::instance();
-		TextMotionRemoteDataHandler::setPropertiesWindowProbe([this] { return window ? propertiesWindow.get() : nullptr; });
+		TextMotionRemoteDataHandler::setPropertiesWindowProbe(
+			[this] { return window ? propertiesWindow.get() : nullptr; });
 		connection = QObject::connect(handler, &TextMotionRemoteDataHandler::loadedTextmotionRes, handler,
-					      [this](bool success, bool update) { passes.push_back({success, update}); });
+					      [this](bool success, bool update) {
+						      passes.push_back({success, update});
+					      });
 	}
 	void TearDown() override
 	{
@@ -116,18 +119,18 @@ protected:
 				return QHttpServerResponse("image/gif", body);
 			});
 			if (!preview.isEmpty())
-				server.route("/" + language + "/" + preview, [this, preview](const QHttpServerRequest &) {
-					return QHttpServerResponse("application/zip", files.value(preview));
-				});
+				server.route(
+					"/" + language + "/" + preview, [this, preview](const QHttpServerRequest &) {
+						return QHttpServerResponse("application/zip", files.value(preview));
+					});
 		}
 		return QJsonObject{
 			{"itemId", id},
 			{"version", 1},
-			{"properties",
-			 QJsonObject{{"mediaProperties",
-				      media(base + "/en/" + id + ".gif", base + "/ko/" + id + ".gif",
-					    preview.isEmpty() ? QString() : base + "/en/" + preview,
-					    preview.isEmpty() ? QString() : base + "/ko/" + preview)}}}};
+			{"properties", QJsonObject{{"mediaProperties",
+						    media(base + "/en/" + id + ".gif", base + "/ko/" + id + ".gif",
+							  preview.isEmpty() ? QString() : base + "/en/" + preview,
+							  preview.isEmpty() ? QString() : base + "/ko/" + preview)}}}};
 	}
 	void serve(const QJsonArray &groups)
 	{

@@ -45,15 +45,15 @@ TEST_F(TextMotionTest, TheNewerBundleStaysWhicheverComesFirst)
 		writeBundle(root + "/a", "first", c.first);
 		writeBundle(root + "/b", "second", c.second);
 		const QString web = root + "/web";
-		EXPECT_EQ(text_motion_web::copyIfNewer(root + "/a", web), CopyResult::Copied) << "an empty folder takes any";
+		EXPECT_EQ(text_motion_web::copyIfNewer(root + "/a", web), CopyResult::Copied)
+			<< "an empty folder takes any";
 		ASSERT_TRUE(vto::test::writeFile(web + "/static/screen_img/s.png", "picture"));
 		EXPECT_EQ(text_motion_web::copyIfNewer(root + "/b", web),
 			  c.secondWins ? CopyResult::Copied : CopyResult::KeptNewer);
 		EXPECT_EQ(vto::test::readFile(web + "/index.html"), c.secondWins ? "second" : "first");
 		EXPECT_EQ(vto::test::readFile(web + "/static/screen_img/s.png"), "picture")
 			<< "unpacked pictures outlive a new bundle";
-		EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
-			  (QStringList{"a", "b", "web"}))
+		EXPECT_EQ(QDir(root).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), (QStringList{"a", "b", "web"}))
 			<< "no staging folder left";
 	}
 	const QString root = vto::test::makeTempDir("bundles");
@@ -128,9 +128,8 @@ protected:
 		server.route("/list", [list](const QHttpServerRequest &) {
 			return QHttpServerResponse("application/json", list);
 		});
-		server.route("/policy.zip", [zip](const QHttpServerRequest &) {
-			return QHttpServerResponse("application/zip", zip);
-		});
+		server.route("/policy.zip",
+			     [zip](const QHttpServerRequest &) { return QHttpServerResponse("application/zip", zip); });
 	}
 	bool downloadPolicy()
 	{
@@ -142,7 +141,8 @@ protected:
 	{
 		int n = 0;
 		for (const vto::test::Record &record : vto::test::journalRecords())
-			n += record.value("message", "") == "copytextmotion res from library to textmotion dir  success";
+			n += record.value("message", "") ==
+			     "copytextmotion res from library to textmotion dir  success";
 		return n;
 	}
 
