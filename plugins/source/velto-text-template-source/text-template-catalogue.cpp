@@ -169,8 +169,8 @@ void load_text_templates()
 	std::lock_guard lock(g_mutex);
 	if (!g_catalogue.empty())
 		return;
-	const QString language = vto_velto_get_locale() == QLatin1String("ko-KR") ? QStringLiteral("ko")
-										    : QStringLiteral("en");
+	const QString language =
+		vto_velto_get_locale() == QLatin1String("ko-KR") ? QStringLiteral("ko") : QStringLiteral("en");
 	QList<vto::rsm::Item> items;
 	for (const vto::rsm::Group &group : vto::rsm::getResourceManager()->getGroups(QStringLiteral("textTemplatePC")))
 		items.append(group.items);

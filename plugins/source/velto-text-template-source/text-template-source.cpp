@@ -67,7 +67,8 @@ void on_main_thread(TextTemplateSource *s, std::function<void(TextTemplateSource
 
 void dispatch_json(TextTemplateSource *s, const QByteArray &json)
 {
-	vto_info(false, k_module, "text-template-source", __LINE__, 1, "update text template info:%s", json.constData());
+	vto_info(false, k_module, "text-template-source", __LINE__, 1, "update text template info:%s",
+		 json.constData());
 	if (s->browserSource)
 		vto_source_dispatch_cef_js(s->browserSource, "textMotion", json.constData());
 }

@@ -62,15 +62,15 @@ TEST(TextTemplateConversions, ColoursCodesAndIds)
 TEST(TextTemplateConversions, ARecordTakesItsLanguageAndItsOwnDefaults)
 {
 	const QJsonObject props{
-		{"diaplayDefaultText",
-		 QJsonObject{{"defaultText1", QJsonObject{{"en", "Title"}, {"ko", "제목"}}},
-			     {"defaultText2", QJsonObject{{"ko", "부제"}}}}},
+		{"diaplayDefaultText", QJsonObject{{"defaultText1", QJsonObject{{"en", "Title"}, {"ko", "제목"}}},
+						   {"defaultText2", QJsonObject{{"ko", "부제"}}}}},
 		{"characterProperties",
-		 QJsonObject{{"isDisplay", true},
-			     {"font", QJsonObject{{"isDisplay", true}, {"family", QJsonObject{{"en", "  Noto   Sans "}}}}},
-			     {"fontSize", QJsonObject{{"isDisplay", true}, {"defaultSizePt", 36}}},
-			     {"horizontalAlignment", QJsonObject{{"alignmentStyle", "Center"}}},
-			     {"upCase", QJsonObject{{"style", "DOWN"}}}}},
+		 QJsonObject{
+			 {"isDisplay", true},
+			 {"font", QJsonObject{{"isDisplay", true}, {"family", QJsonObject{{"en", "  Noto   Sans "}}}}},
+			 {"fontSize", QJsonObject{{"isDisplay", true}, {"defaultSizePt", 36}}},
+			 {"horizontalAlignment", QJsonObject{{"alignmentStyle", "Center"}}},
+			 {"upCase", QJsonObject{{"style", "DOWN"}}}}},
 		{"colorProperties",
 		 QJsonObject{{"textColor", QJsonObject{{"defaultColorRGBCode", "#FF0000"}}},
 			     {"BackgroudColor", QJsonObject{{"isCheck", true}, {"defaultColorRGBCode", "#000000"}}},
@@ -98,7 +98,8 @@ TEST(TextTemplateConversions, ARecordTakesItsLanguageAndItsOwnDefaults)
 TEST_F(TextTemplateCatalogue, TheLaterOfTwoIdsWinsAndTheLowestAflowingTitleIsTheDefault)
 {
 	EXPECT_EQ(text_template::default_text_template_id(), 0) << "empty catalogue";
-	text_template::load_text_templates_from({make_item("TEMPLATE_3", "Other"), make_item("TEMPLATE_9", "AflowingTitle"),
+	text_template::load_text_templates_from({make_item("TEMPLATE_3", "Other"),
+						 make_item("TEMPLATE_9", "AflowingTitle"),
 						 make_item("TEMPLATE_5", "first"), make_item("X_5", "second"),
 						 make_item("TEMPLATE_4", "AflowingTitle")},
 						"en");

@@ -89,7 +89,8 @@ TEST(TextTemplateJson, SpeedsMotionAndCodes)
 		const char *text;
 		int64_t letter;
 		const char *transform;
-	} codes[] = {{0, "left", 0, "uppercase"}, {2, "right", 1, "lowercase"}, {-1, "", 5, "none"}, {5, "", -1, "none"}};
+	} codes[] = {
+		{0, "left", 0, "uppercase"}, {2, "right", 1, "lowercase"}, {-1, "", 5, "none"}, {5, "", -1, "none"}};
 	for (const auto &c : codes) {
 		const QJsonObject json = json_of([&](obs_data_t *s) {
 			set_object(s, "TextMotion.Text", [&](obs_data_t *t) {
