@@ -175,7 +175,5 @@ void VTOTemplateButtonGroup::connectSelectedChanged(QObject *receiver,
 						    std::function<void(IButton *selected, IButton *previous)> callback)
 {
 	connect(this, &VTOTemplateButtonGroup::selectedChanged, receiver,
-		[callback](VTOTemplateButton *selected, VTOTemplateButton *previous) {
-			callback(selected, previous);
-		});
+		[callback](VTOTemplateButton *selected, VTOTemplateButton *previous) { callback(selected, previous); });
 }

@@ -42,8 +42,9 @@ public:
 		virtual int buttonCount() const = 0;
 		virtual IButton *button(int index) const = 0;
 		virtual IButton *findButton(int value) const = 0;
-		virtual void connectSelectedChanged(QObject *receiver,
-						    std::function<void(IButton *selected, IButton *previous)> callback) = 0;
+		virtual void
+		connectSelectedChanged(QObject *receiver,
+				       std::function<void(IButton *selected, IButton *previous)> callback) = 0;
 	};
 };
 

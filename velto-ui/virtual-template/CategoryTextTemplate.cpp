@@ -39,12 +39,6 @@ QString CategoryTextTemplate::categoryId(vto::rsm::IResourceManager *) const
 	return id();
 }
 
-QString CategoryTextTemplate::defaultJsonPath(vto::rsm::IResourceManager *)
-{
-	const QString builtin = QStringLiteral(":/Configs/resource/DefaultResources/textTemplatePC.json");
-	return QFileInfo::exists(builtin) ? builtin : QString();
-}
-
 bool CategoryTextTemplate::checkItem(vto::rsm::IResourceManager *, const vto::rsm::Item &item)
 {
 	// The library fetches what is not usable: the thumbnail the button plays

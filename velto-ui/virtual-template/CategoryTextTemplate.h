@@ -13,7 +13,6 @@ public:
 
 	bool checkItem(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item) override;
 	QString categoryId(vto::rsm::IResourceManager *manager) const override;
-	QString defaultJsonPath(vto::rsm::IResourceManager *manager) override;
 	void jsonDownloaded(vto::rsm::IResourceManager *manager, bool ok) override;
 	void jsonLoaded(vto::rsm::IResourceManager *manager, bool ok, const QList<vto::rsm::Group> &groups) override;
 	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *manager,

@@ -50,7 +50,7 @@ std::optional<bool> vto_check_version(const QByteArray &limit, const QVersionNum
 			continue;
 		// 4.4 and 4.4.0 are the same version.
 		const int order = QVersionNumber::compare(version.normalized(),
-							 QVersionNumber::fromString(match.captured(3)).normalized());
+							  QVersionNumber::fromString(match.captured(3)).normalized());
 		const QString op = match.captured(1);
 		const bool holds = op == QLatin1String(">=")   ? order >= 0
 				   : op == QLatin1String("<=") ? order <= 0

@@ -104,7 +104,8 @@ TEST_F(TextMotionHelperTest, AButtonPerUsableItemInLowerCaseGroups)
 	EXPECT_EQ(helper.getDefaultTemplateId(), 1600);
 	EXPECT_EQ(TextMotionTemplateDataHelper::templateIdOf("TEMPLATE_1600"), 1600);
 	const auto records = vto::test::journalRecords();
-	EXPECT_GE(vto::test::indexOfMessage(records, "item: TEMPLATE_1602, version: >=win9.0.0 cannot be supported"), 0);
+	EXPECT_GE(vto::test::indexOfMessage(records, "item: TEMPLATE_1602, version: >=win9.0.0 cannot be supported"),
+		  0);
 	EXPECT_GE(vto::test::indexOfMessage(records, "item: TEMPLATE_1603, version: garbage is a wrong format"), 0);
 
 	auto *tile = qobject_cast<TextMotionTemplateButton *>(helper.getButtonGroup("title")->buttons().first());
@@ -120,7 +121,8 @@ TEST_F(TextMotionHelperTest, AButtonPerUsableItemInLowerCaseGroups)
 
 TEST_F(TextMotionHelperTest, ClicksLeaveOneButtonCheckedAcrossGroups)
 {
-	serve({group("TITLE", {item("TEMPLATE_1600"), item("TEMPLATE_1601")}), group("SOCIAL", {item("TEMPLATE_1700")})});
+	serve({group("TITLE", {item("TEMPLATE_1600"), item("TEMPLATE_1601")}),
+	       group("SOCIAL", {item("TEMPLATE_1700")})});
 	ASSERT_TRUE(download());
 	helper.initTemplateButtons();
 	QAbstractButton *first = helper.getButtonGroup("title")->buttons().at(0);
