@@ -138,7 +138,8 @@ CameraVirtualBackgroundStateButton::CameraVirtualBackgroundStateButton(const QSt
 	icon->setObjectName(QStringLiteral("icon"));
 	auto *label = new QLabel(text, this);
 	label->setObjectName(QStringLiteral("text"));
-	for (QWidget *widget : {static_cast<QWidget *>(this), static_cast<QWidget *>(icon), static_cast<QWidget *>(label)})
+	for (QWidget *widget :
+	     {static_cast<QWidget *>(this), static_cast<QWidget *>(icon), static_cast<QWidget *>(label)})
 		widget->setAttribute(Qt::WA_MouseTracking);
 	auto *layout = new QHBoxLayout(this);
 	layout->setContentsMargins(0, 0, 0, 0);
