@@ -30,9 +30,7 @@ TEST(TextMotionImageButtons, AColourDotIsOpaqueAndANonNumberIsBlack)
 	const struct {
 		const char *text;
 		QColor expected;
-	} cases[] = {{"255", QColor(255, 0, 0)},
-		     {"4278255360", QColor(0, 255, 0)},
-		     {"not a number", QColor(0, 0, 0)}};
+	} cases[] = {{"255", QColor(255, 0, 0)}, {"4278255360", QColor(0, 255, 0)}, {"not a number", QColor(0, 0, 0)}};
 	int id = 0;
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.text);
