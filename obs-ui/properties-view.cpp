@@ -6,6 +6,8 @@
 
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "virtual-template/TextMotionTemplateDataHelper.h"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <host-api/source-lookup.h>
 #include <libobs-vto/property-kinds.h>
@@ -182,7 +184,9 @@ void OBSPropertiesView::RefreshProperties()
 	int h = 0, v = 0;
 	SaveScrollPosition(h, v);
 	rows.clear();
-	// TODO(text-motion and chat-template helpers): take their template buttons out of the old form
+	// The helpers' template buttons outlive the old form: they move into the new one.
+	TextMotionTemplateDataHelper::instance().detachButtons();
+	VTOChatTemplateDataHelper::instance().detachButtons();
 
 	if (container) {
 		container->setParent(nullptr);

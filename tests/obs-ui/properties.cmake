@@ -46,3 +46,9 @@ target_compile_definitions(obsui-list-row-benchmark PRIVATE
   OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
 target_include_directories(obsui-list-row-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
 set_target_properties(obsui-list-row-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+# A text-motion source's window, with the studio's text-template module.
+vto_add_test(obsui_properties_text_motion_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/text-motion-properties-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+add_dependencies(obsui_properties_text_motion_tests velto-text-template-source)

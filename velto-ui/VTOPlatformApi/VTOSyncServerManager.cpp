@@ -8,6 +8,7 @@
 #include "log/log-wrappers.hpp"
 #include "main/app-version.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
+#include "virtual-template/TextMotionWebBundle.h"
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
@@ -123,9 +124,11 @@ public:
 				return;
 			VTOErrorHandler::instance()->loadJson();
 			const QString from = item.filePath(QStringLiteral("Library_Policy_PC/textmotion/web"));
-			const QString to = vto::rsm::getAppDataPath(QStringLiteral("textTemplatePC/web"));
+			const QString to = text_motion_web::webFolder();
 			QThread *worker = QThread::create([from, to] {
-				const bool copied = vto_copy_dir(from, to);
+				// An older library bundle never replaces a newer one.
+				const bool copied =
+					text_motion_web::copyIfNewer(from, to) != text_motion_web::CopyResult::Failed;
 				log_info(false, "libassetkit", __FILE__, __LINE__,
 					 "copytextmotion res from library to textmotion dir  %s",
 					 copied ? "success" : "failed");

@@ -5,6 +5,7 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 #include "analytics-report.hpp"
+#include "app-version.hpp"
 #include "config-files.hpp"
 #include "config-paths.hpp"
 #include "host-info.hpp"
@@ -18,7 +19,12 @@
 #include "startup-records.hpp"
 #include "unclean-shutdown.hpp"
 #include "velto-login/VTOLoginCommon.h"
+#include "virtual-template/CategoryTextTemplate.h"
+
+#include <host-api/version-check.h>
+
 #include "windows/developer-tools-menu.hpp"
+#include <QVersionNumber>
 
 #include "GuideTips/GuideRegisterManager.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -161,6 +167,8 @@ void VTOApp::appInit()
 	// The shopping-live patterns are read here, on the main thread, before the
 	// channel store's thread can ask for them.
 	VTOSyncServerManager::instance()->getTorvuPlatformWhiteList();
+	vto_set_velto_version(QVersionNumber::fromString(QString::fromLatin1(k_app_version)));
+	CategoryTextTemplate::registerOnce();
 	vto::rsm::getResourceManager()->downloadAll();
 	VTOPlatformApi::instance();
 	VTOPlatformVelto::instance();

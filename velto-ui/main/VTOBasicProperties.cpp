@@ -5,14 +5,20 @@
 #include "qt-display.hpp"
 
 #include "VTOPropertiesView.h"
+#include "virtual-template/TextMotionRemoteDataHandler.h"
+#include "virtual-template/TextMotionTemplateDataHelper.h"
 
+#include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOStyle.h>
 
+#include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -64,9 +70,49 @@ VTOBasicProperties::VTOBasicProperties(QWidget *parent, OBSSource source_, unsig
 	// A size the user left at the last close wins over the opening size.
 	if (!storedSizeUsed)
 		initSize(720, 710);
-	// TODO(VTOBasicProperties): the text-motion loading overlay, the mobile preview and the chat and viewer-count notices
+	if (sourceId == "velto_text_motion_source")
+		QTimer::singleShot(0, this, [this] { waitForTextMotionTemplates(); });
+	// TODO(VTOBasicProperties): the mobile preview and the chat and viewer-count notices
 	windowSplitter->setSizes({211, 364});
 	installEventFilter(this);
+}
+
+void VTOBasicProperties::waitForTextMotionTemplates()
+{
+	TextMotionRemoteDataHandler *handler = TextMotionRemoteDataHandler::instance();
+	connect(handler, &TextMotionRemoteDataHandler::loadedTextmotionRes, this,
+		&VTOBasicProperties::onTextMotionTemplatesLoaded, Qt::QueuedConnection);
+	const QPointer<VTOBasicProperties> guard(this);
+	handler->initTMData([guard](bool ready) {
+		if (guard && !ready)
+			guard->showTextMotionLoading(true);
+	});
+}
+
+void VTOBasicProperties::showTextMotionLoading(bool show)
+{
+	if (!show) {
+		delete textMotionLoading;
+		return;
+	}
+	if (!textMotionLoading) {
+		textMotionLoading = new QLabel(QString::fromUtf8(vto_translate("Loading")), this);
+		textMotionLoading->setObjectName(QStringLiteral("textMotionLoading"));
+		textMotionLoading->setAlignment(Qt::AlignCenter);
+		textMotionLoading->setAutoFillBackground(true);
+	}
+	textMotionLoading->setGeometry(rect());
+	textMotionLoading->raise();
+	textMotionLoading->show();
+}
+
+void VTOBasicProperties::onTextMotionTemplatesLoaded(bool isSuccess, bool isUpdate)
+{
+	showTextMotionLoading(false);
+	if (!isSuccess || !isUpdate || !view)
+		return;
+	TextMotionTemplateDataHelper::instance().initTemplateButtons();
+	QTimer::singleShot(0, view, [properties = view] { properties->ReloadProperties(); });
 }
 
 VTOBasicProperties::~VTOBasicProperties()

@@ -4,6 +4,9 @@
 
 #include "window-basic-properties.hpp"
 
+#include <QLabel>
+#include <QPointer>
+
 class VTOBasicProperties : public OBSBasicProperties {
 	Q_OBJECT
 
@@ -33,6 +36,11 @@ protected:
 private:
 	void closeAndNotify();
 	static void onOkButtonEnable(void *data, calldata_t *params);
+	// A text-motion source's window waits for the catalogue behind an overlay.
+	void waitForTextMotionTemplates();
+	void showTextMotionLoading(bool show);
+	void onTextMotionTemplatesLoaded(bool isSuccess, bool isUpdate);
+	QPointer<QLabel> textMotionLoading;
 
 	OBSSignal okEnableSignal;
 	unsigned int contentLogFlag = 0;

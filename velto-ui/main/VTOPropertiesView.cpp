@@ -1,4 +1,5 @@
 #include "VTOPropertiesView.h"
+#include "virtual-template/TextMotionTemplateDataHelper.h"
 
 #include "log/log-wrappers.hpp"
 
@@ -163,7 +164,10 @@ void VTOPropertiesView::RefreshProperties()
 		QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);
 		return;
 	}
-	// TODO(text-motion helper): rebuild its templates on the first refresh after a load
+	if (!textMotionButtonsBuilt && GetSourceId() == "velto_text_motion_source") {
+		textMotionButtonsBuilt = true;
+		TextMotionTemplateDataHelper::instance().initTemplateButtons();
+	}
 	OBSPropertiesView::RefreshProperties();
 	emit PropertiesRefreshed();
 	if (settingsReceiver)

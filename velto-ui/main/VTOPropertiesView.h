@@ -91,6 +91,8 @@ protected:
 	std::shared_ptr<WidgetInfo> MakeRowInfo(obs_property_t *property, QWidget *widget) override;
 
 private:
+	// The text-motion buttons are built on the first refresh only.
+	bool textMotionButtonsBuilt = false;
 	void Setup(bool showFilters, bool refreshNow, bool loadNow);
 
 	bool originalPressed = false;

@@ -3,6 +3,7 @@
 #include "alert-presenter.h"
 
 #include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
 #include <libjournal/journal.h>
 
 #include <QDialogButtonBox>
@@ -80,6 +81,25 @@ int vto_alert_error_message(QWidget *parent, const QString &title, const QString
 	vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, error alert not shown: %s",
 		 text.constData());
 	return QDialogButtonBox::NoButton;
+}
+
+int vto_show_download_failed_alert(QWidget *parent)
+{
+	vto::alerts::AlertRequest request;
+	request.kind = QStringLiteral("warning");
+	request.title = QString::fromUtf8(vto_translate("Alert.Title"));
+	request.message = QString::fromUtf8(vto_translate("Resource.DownloadFailed"));
+	request.buttons = QDialogButtonBox::Ok | QDialogButtonBox::Cancel;
+	request.defaultButton = QDialogButtonBox::Ok;
+	request.buttonLabels = {
+		{QDialogButtonBox::Ok, QString::fromUtf8(vto_translate("Retry"))},
+		{QDialogButtonBox::Cancel, QString::fromUtf8(vto_translate("Resource.DownloadFailed.Quit"))}};
+	if (const std::optional<int> answered = vto::alerts::answer(request))
+		return *answered;
+	if (const std::optional<int> shown = vto::errors::present_alert(parent, request))
+		return *shown;
+	vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, download-failed alert not shown");
+	return QDialogButtonBox::Cancel;
 }
 
 QPixmap vto_load_svg(const QString &path, const QSize &size)

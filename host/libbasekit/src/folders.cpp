@@ -13,6 +13,7 @@
 #include <optional>
 
 #include <climits>
+#include <link.h>
 #include <unistd.h>
 
 namespace {
@@ -45,6 +46,29 @@ QString vto_get_app_dir()
 	// The program does not move while it runs.
 	static const QString exe_dir = read_exe_dir();
 	return exe_dir;
+}
+
+QString vto_get_dll_dir(const QString &name)
+{
+	struct Search {
+		QByteArray plain;
+		QByteArray versioned;
+		QString found;
+	} search{(name + QStringLiteral(".so")).toLocal8Bit(), (name + QStringLiteral(".so.")).toLocal8Bit(), {}};
+	if (name.isEmpty() || name.contains(QLatin1Char('/')))
+		return {};
+	dl_iterate_phdr(
+		[](dl_phdr_info *info, size_t, void *data) {
+			auto *s = static_cast<Search *>(data);
+			const QByteArray path(info->dlpi_name ? info->dlpi_name : "");
+			const QByteArray base = path.mid(path.lastIndexOf('/') + 1);
+			if (path.isEmpty() || (base != s->plain && !base.startsWith(s->versioned)))
+				return 0;
+			s->found = QFileInfo(QString::fromLocal8Bit(path)).absolutePath();
+			return 1;
+		},
+		&search);
+	return search.found;
 }
 
 void vto_set_app_dir_override(const QString &dir)

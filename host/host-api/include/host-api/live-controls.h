@@ -40,6 +40,9 @@ void vto_mixer_mute_all(bool mute);
 // are QDialogButtonBox values.
 int vto_alert_error_message(QWidget *parent, const QString &title, const QString &message, int buttons,
 			    int defaultButton);
+// The alert after a failed resource download: Retry answers 1024
+// (QDialogButtonBox::Ok), Quit anything else.
+int vto_show_download_failed_alert(QWidget *parent);
 
 // An SVG drawn at size logical pixels for the screen's pixel ratio; null
 // when the file cannot be drawn. GUI thread only.

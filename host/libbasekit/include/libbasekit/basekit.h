@@ -67,6 +67,9 @@ bool vto_is_debugger_present(qint64 pid);
 QString vto_get_app_dir();
 // Points the program folder elsewhere (tests); an empty path restores it.
 void vto_set_app_dir_override(const QString &dir);
+// The folder of the loaded shared library named name ("libassetkit" for
+// libassetkit.so), without a trailing slash; empty when none is loaded.
+QString vto_get_dll_dir(const QString &name);
 // The per-user data folder of a product: $XDG_CONFIG_HOME/<name>.
 QString vto_get_app_data_dir(const QString &name);
 QString vto_get_path_file_name(const QString &path);

@@ -1,0 +1,20 @@
+#pragma once
+// The program's version, and version limits of downloaded resources.
+
+#include <QByteArray>
+#include <QVersionNumber>
+
+#include <optional>
+
+// Set once at start-up from the program's version.
+void vto_set_velto_version(const QVersionNumber &version);
+int vto_get_velto_version_major();
+int vto_get_velto_version_minor();
+int vto_get_velto_version_patch();
+
+// A limit such as ">=mac1.2.0 || >=win4.3.0": terms joined by "||", each an
+// operator (>=, <=, >, <, ==, =), an optional platform and a version. This
+// program answers the "win" terms (the catalogues name no Linux), never the
+// "mac" ones, and terms without a platform always; true when one of those
+// holds. No value when the text does not parse.
+std::optional<bool> vto_check_version(const QByteArray &limit, const QVersionNumber &version);

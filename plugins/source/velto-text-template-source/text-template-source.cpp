@@ -1,0 +1,362 @@
+#include "text-template-source.h"
+
+#include "text-template-catalogue.h"
+#include "text-template-json.h"
+
+#include <libassetkit/assetkit.h>
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+#include <libobs-vto/private-data.h>
+
+#include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QObject>
+#include <QRandomGenerator>
+#include <QUrl>
+
+#include <obs-module.h>
+
+#include <mutex>
+
+namespace {
+
+constexpr const char *k_module = "text-template";
+constexpr auto k_icon_text_motion = static_cast<obs_icon_type>(0x38AF0003);
+// The browser source's "page loaded" notice.
+constexpr long long k_notify_loaded = 19;
+
+class TextTemplateSource : public QObject {
+public:
+	obs_source_t *source = nullptr;
+	obs_source_t *browserSource = nullptr;
+	gs_texrender_t *texture = nullptr;
+	text_motion_fields fields;
+	int64_t canvasWidth = -1, canvasHeight = -1;
+	QString lastJson;
+	int64_t width = 720, height = 210;
+	int64_t lastTemplateId = -1;
+	bool destroying = false;
+	// The video thread's updates against the main thread's forced ones.
+	std::recursive_mutex mutex;
+};
+
+QString page_url()
+{
+	const QString path = vto::rsm::getAppDataPath(QStringLiteral("textTemplatePC/web/index.html"));
+	const QString locale = QString::fromUtf8(obs_get_locale() ? obs_get_locale() : "");
+	const qsizetype dash = locale.indexOf(QLatin1Char('-'));
+	const QString lang = dash > 0 ? locale.left(dash).left(19) : QStringLiteral("en");
+	const quint64 r = QRandomGenerator::global()->generate();
+	return QUrl::fromLocalFile(path).toString() + QStringLiteral("?lang=") + lang +
+	       QStringLiteral("&timestamp=%1").arg(r * 10000 / (quint64(1) << 32));
+}
+
+// Runs fn on the main thread while the application and s still exist.
+void on_main_thread(TextTemplateSource *s, std::function<void(TextTemplateSource *)> fn)
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app)
+		return;
+	const quint64 appId = vto_get_qobject_id(app), sourceId = vto_get_qobject_id(s);
+	vto_async_invoke(app, [app, appId, s, sourceId, fn = std::move(fn)] {
+		if (vto_check_qobject_id(app, appId) && vto_check_qobject_id(s, sourceId))
+			fn(s);
+	});
+}
+
+void dispatch_json(TextTemplateSource *s, const QByteArray &json)
+{
+	vto_info(false, k_module, "text-template-source", __LINE__, 1, "update text template info:%s",
+		 json.constData());
+	if (s->browserSource)
+		vto_source_dispatch_cef_js(s->browserSource, "textMotion", json.constData());
+}
+
+QString to_json_once(TextTemplateSource *s, bool force)
+{
+	const QString json = text_template::to_json(s->fields);
+	if (!force && json == s->lastJson)
+		return {};
+	s->lastJson = json;
+	return json;
+}
+
+void update_settings(TextTemplateSource *s, obs_data_t *settings, bool force)
+{
+	std::lock_guard lock(s->mutex);
+	if (vto_get_app_exiting() || !s->browserSource || s->destroying)
+		return;
+	text_template::load_text_templates();
+	s->fields.isVertical = obs_data_get_bool(settings, "isVertical");
+	const int64_t id = obs_data_get_int(settings, "textmotion.template.list");
+	s->width = obs_data_get_int(settings, "width");
+	s->height = obs_data_get_int(settings, "height");
+	obs_data_t *child = obs_source_get_settings(s->browserSource);
+	obs_data_set_int(child, "width", s->width);
+	obs_data_set_int(child, "height", s->height);
+	obs_source_update(s->browserSource, child);
+	obs_data_release(child);
+	if (const std::optional<text_template_info> record = text_template::find_text_template(id))
+		s->fields.type = record->title;
+	text_template::read_fields(settings, s->fields);
+	const QString json = to_json_once(s, force);
+	if (!json.isEmpty())
+		dispatch_json(s, json.toUtf8());
+}
+
+void source_notified(void *data, calldata_t *cd)
+{
+	auto *s = static_cast<TextTemplateSource *>(data);
+	obs_source_t *from = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
+	if (!from || from != s->browserSource || calldata_int(cd, "message") != k_notify_loaded)
+		return;
+	obs_data_t *settings = obs_source_get_settings(s->source);
+	struct Release {
+		obs_data_t *data;
+		~Release() { obs_data_release(data); }
+	};
+	auto held = std::make_shared<Release>(Release{settings});
+	on_main_thread(s, [held](TextTemplateSource *t) { update_settings(t, held->data, true); });
+}
+
+void create_browser_source(TextTemplateSource *s)
+{
+	if (s->browserSource)
+		return;
+	// TODO(browser_source): our browser module; without it the page is not shown.
+	if (!obs_source_get_display_name("browser_source"))
+		return;
+	obs_data_t *settings = obs_data_create();
+	obs_data_set_string(settings, "url", page_url().toUtf8().constData());
+	obs_data_set_bool(settings, "is_local_file", false);
+	obs_data_set_bool(settings, "reroute_audio", true);
+	obs_data_set_bool(settings, "ignore_reload", true);
+	obs_data_set_int(settings, "width", s->width);
+	obs_data_set_int(settings, "height", s->height);
+	s->browserSource = obs_source_create_private("browser_source", "velto_text_template_browser_source", settings);
+	obs_data_release(settings);
+	if (!s->browserSource)
+		return;
+	signal_handler_connect(obs_get_signal_handler(), "source_notify", source_notified, s);
+	obs_source_inc_active(s->browserSource);
+	obs_source_inc_showing(s->browserSource);
+}
+
+void create_finished(void *data, calldata_t *cd)
+{
+	auto *s = static_cast<TextTemplateSource *>(data);
+	const auto address = calldata_int(cd, "source_address");
+	if (address && reinterpret_cast<obs_source_t *>(address) == s->source)
+		create_browser_source(s);
+}
+
+void on_canvas_size(TextTemplateSource *s, const QByteArray &json)
+{
+	const QJsonObject size = QJsonDocument::fromJson(json).object();
+	const int64_t w = size.value(QLatin1String("width")).toInteger();
+	const int64_t h = size.value(QLatin1String("height")).toInteger();
+	if (w == s->canvasWidth && h == s->canvasHeight)
+		return;
+	s->canvasWidth = w;
+	s->canvasHeight = h;
+	obs_data_t *settings = obs_source_get_settings(s->source);
+	if (obs_data_get_int(settings, "textmotion.template.tab") == 1 && s->browserSource) {
+		const bool vertical = h > w;
+		s->width = vertical ? 720 : 1920;
+		s->height = vertical ? 1280 : 1080;
+		obs_data_t *child = obs_source_get_settings(s->browserSource);
+		for (obs_data_t *target : {child, settings}) {
+			obs_data_set_int(target, "width", s->width);
+			obs_data_set_int(target, "height", s->height);
+		}
+		obs_data_set_bool(settings, "isVertical", vertical);
+		obs_source_update(s->source, settings);
+		obs_source_update(s->browserSource, child);
+		obs_data_release(child);
+	}
+	obs_data_release(settings);
+}
+
+void update_extern_params(TextTemplateSource *s, const QByteArray &json, long long subCode)
+{
+	if (subCode >= 0 && subCode <= 2)
+		dispatch_json(s, json);
+	else if (subCode == 3)
+		on_canvas_size(s, json);
+}
+
+void render_browser(TextTemplateSource *s)
+{
+	const uint32_t w = obs_source_get_width(s->browserSource), h = obs_source_get_height(s->browserSource);
+	if (!w || !h) {
+		if (s->texture) {
+			obs_enter_graphics();
+			gs_texrender_reset(s->texture);
+			obs_leave_graphics();
+		}
+		return;
+	}
+	obs_enter_graphics();
+	if (!s->texture)
+		s->texture = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
+	gs_texrender_reset(s->texture);
+	if (gs_texrender_begin(s->texture, w, h)) {
+		struct vec4 clear;
+		vec4_zero(&clear);
+		gs_clear(GS_CLEAR_COLOR, &clear, 1.0f, 0);
+		gs_enable_depth_test(false);
+		gs_set_cull_mode(GS_NEITHER);
+		gs_ortho(0.0f, float(w), 0.0f, float(h), -100.0f, 100.0f);
+		obs_source_video_render(s->browserSource);
+		gs_texrender_end(s->texture);
+	}
+	obs_leave_graphics();
+}
+
+void *create(obs_data_t *settings, obs_source_t *source)
+{
+	auto *s = new TextTemplateSource;
+	// Its deferred deletion needs an event loop: the main thread's.
+	if (QCoreApplication *app = QCoreApplication::instance())
+		s->moveToThread(app->thread());
+	signal_handler_connect(obs_get_signal_handler(), "source_create_finished", create_finished, s);
+	obs_video_info ovi = {};
+	if (obs_get_video_info(&ovi)) {
+		s->canvasWidth = ovi.base_width;
+		s->canvasHeight = ovi.base_height;
+	}
+	s->source = source;
+	s->width = obs_data_get_int(settings, "width");
+	s->height = obs_data_get_int(settings, "height");
+	update_settings(s, settings, false);
+	return s;
+}
+
+void destroy(void *data)
+{
+	auto *s = static_cast<TextTemplateSource *>(data);
+	vto_info(false, k_module, "text-template-source", __LINE__, 0, "start destory text template source");
+	{
+		std::lock_guard lock(s->mutex);
+		s->destroying = true;
+	}
+	signal_handler_disconnect(obs_get_signal_handler(), "source_create_finished", create_finished, s);
+	if (s->browserSource) {
+		signal_handler_disconnect(obs_get_signal_handler(), "source_notify", source_notified, s);
+		obs_source_dec_active(s->browserSource);
+		obs_source_release(s->browserSource);
+		s->browserSource = nullptr;
+	}
+	if (s->texture) {
+		obs_enter_graphics();
+		gs_texrender_destroy(s->texture);
+		obs_leave_graphics();
+		s->texture = nullptr;
+	}
+	s->deleteLater();
+}
+
+void get_defaults(obs_data_t *settings)
+{
+	text_template::load_text_templates();
+	// TODO(text template properties): the chosen template's texts, font, colours and motion.
+	obs_data_set_default_int(settings, "textmotion.template.list", text_template::default_text_template_id());
+	obs_data_set_default_int(settings, "width", 720);
+	obs_data_set_default_int(settings, "height", 210);
+}
+
+obs_properties_t *get_properties(void *)
+{
+	// TODO(text template properties): the template list and the detailed settings.
+	return obs_properties_create();
+}
+
+void video_render(void *data, gs_effect_t *effect)
+{
+	auto *s = static_cast<TextTemplateSource *>(data);
+	if (!s->texture)
+		return;
+	gs_texture_t *texture = gs_texrender_get_texture(s->texture);
+	if (!texture)
+		return;
+	const bool previous = gs_framebuffer_srgb_enabled();
+	const bool linear = gs_get_color_space() != GS_CS_SRGB;
+	gs_enable_framebuffer_srgb(linear);
+	gs_blend_state_push();
+	gs_blend_function(GS_BLEND_ONE, GS_BLEND_INVSRCALPHA);
+	gs_eparam_t *image = gs_effect_get_param_by_name(effect, "image");
+	if (linear)
+		gs_effect_set_texture_srgb(image, texture);
+	else
+		gs_effect_set_texture(image, texture);
+	gs_draw_sprite(texture, 0, gs_texture_get_width(texture), gs_texture_get_height(texture));
+	gs_blend_state_pop();
+	gs_enable_framebuffer_srgb(previous);
+}
+
+} // namespace
+
+void register_text_template_source()
+{
+	obs_source_info info = {};
+	info.id = "velto_text_motion_source";
+	info.type = OBS_SOURCE_TYPE_INPUT;
+	info.output_flags = OBS_SOURCE_VIDEO;
+	info.icon_type = k_icon_text_motion;
+	info.get_name = [](void *) { return obs_module_text("text.template"); };
+	info.create = create;
+	info.destroy = destroy;
+	info.get_width = [](void *data) { return uint32_t(static_cast<TextTemplateSource *>(data)->width); };
+	info.get_height = [](void *data) { return uint32_t(static_cast<TextTemplateSource *>(data)->height); };
+	info.get_defaults = get_defaults;
+	info.get_properties = get_properties;
+	info.update = [](void *data, obs_data_t *settings) {
+		update_settings(static_cast<TextTemplateSource *>(data), settings, false);
+	};
+	info.activate = [](void *data) {
+		if (auto *s = static_cast<TextTemplateSource *>(data); s->browserSource)
+			obs_source_inc_active(s->browserSource);
+	};
+	info.deactivate = [](void *data) {
+		if (auto *s = static_cast<TextTemplateSource *>(data); s->browserSource)
+			obs_source_dec_active(s->browserSource);
+	};
+	info.video_tick = [](void *data, float) {
+		if (auto *s = static_cast<TextTemplateSource *>(data); s->browserSource)
+			render_browser(s);
+	};
+	info.video_render = video_render;
+
+	vto_source_info_ext ext = {};
+	ext.set_private_data = [](void *data, obs_data_t *priv) {
+		auto *s = static_cast<TextTemplateSource *>(data);
+		if (!s || !priv || strcmp(obs_data_get_string(priv, "method"), "default_properties") != 0 ||
+		    !s->browserSource)
+			return;
+		obs_data_t *child = obs_source_get_settings(s->browserSource);
+		obs_data_set_string(child, "url", page_url().toUtf8().constData());
+		obs_data_release(child);
+	};
+	ext.request_state = [](void *data) {
+		on_main_thread(static_cast<TextTemplateSource *>(data), [](TextTemplateSource *s) {
+			std::lock_guard lock(s->mutex);
+			const QByteArray json = to_json_once(s, true).toUtf8();
+			vto_source_update_extern_params_json(s->source, json.constData(), 1);
+		});
+	};
+	ext.host_event = [](void *) {};
+	ext.update_extern_params = [](void *data, calldata_t *params) {
+		const char *text = calldata_string(params, "cjson");
+		const QByteArray json(text ? text : "");
+		const long long subCode = calldata_int(params, "sub_code");
+		on_main_thread(static_cast<TextTemplateSource *>(data),
+			       [json, subCode](TextTemplateSource *s) { update_extern_params(s, json, subCode); });
+	};
+	ext.dispatch_js_event = [](void *data, const char *event, const char *json) {
+		if (auto *s = static_cast<TextTemplateSource *>(data); s->browserSource)
+			vto_source_dispatch_cef_js(s->browserSource, event, json);
+	};
+	register_vto_source_info(&info, &ext);
+	obs_register_source(&info);
+}
