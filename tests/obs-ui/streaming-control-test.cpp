@@ -414,7 +414,7 @@ TEST_F(StreamingInFrameTest, LiveStateAndReconnectsFollowTheStreamUntilItFails)
 	window->StartStreaming();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
 	EXPECT_TRUE(window->isLiveUiState());
-	EXPECT_TRUE(bar()->isLiveState());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return bar()->isLiveState(); }, 2s)) << "the live timer runs";
 	obs_output_t *output = window->OutputHandler()->horizontalHandler()->streamOutput;
 	EXPECT_TRUE(bar()->isWatching(output));
 
@@ -424,7 +424,7 @@ TEST_F(StreamingInFrameTest, LiveStateAndReconnectsFollowTheStreamUntilItFails)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 20s));
 
 	EXPECT_FALSE(window->isLiveUiState());
-	EXPECT_FALSE(bar()->isLiveState());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !bar()->isLiveState(); }, 2s));
 	EXPECT_FALSE(bar()->isWatching(output)) << "forgotten at the stop";
 	EXPECT_EQ(bar()->reconnectCount(), 0);
 	const auto shown = errorAlerts();

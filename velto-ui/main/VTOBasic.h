@@ -33,6 +33,7 @@ class QWidgetAction;
 class RUZOriravAPI;
 class VTOBasicStatusPanel;
 class VTOMainView;
+class VTOPreviewProgramTitle;
 class VTONewIconActionWidget;
 struct GameCaptureResult;
 
@@ -247,10 +248,12 @@ public:
 	bool isLiveUiState() const { return liveUiState; }
 	void enterRecordUiState();
 	void leaveRecordUiState();
-	// The preview title's live timer start (seconds since the epoch) and its
-	// recorded seconds; 0 while it has no timer.
+	// The status bar's live timer start (seconds since the epoch) and its
+	// recorded seconds.
 	qint64 getStartTimeStamp() const;
 	int getRecordSeconds() const;
+	// The studio-mode title strip; null until studio mode makes it.
+	VTOPreviewProgramTitle *previewProgramTitle() const;
 
 	// ---- Front-end events and output state (VTOBasic-frontend-events.cpp) ----
 
@@ -405,6 +408,7 @@ private:
 	QPointer<QWidget> browserSettingsView;
 	OBSSceneItem interactionItem;
 	QPointer<VTOBasicStatusPanel> statusPanel;
+	QPointer<VTOPreviewProgramTitle> programTitle;
 	qint64 camDeckProcess = 0;
 	QString m_updateVersion;
 	QString m_updateFileUrl;

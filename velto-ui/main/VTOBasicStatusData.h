@@ -1,0 +1,27 @@
+#pragma once
+// The figures of one statistics tick: the status bar fills its own, the
+// statistics panel the rest, and the upload sends them.
+
+#include <QMetaType>
+
+struct VTOBasicStatusData {
+	double cpuUsageTotal = 0.0;
+	double cpuUsageVelto = 0.0;
+	double renderTimeMs = 0.0;
+	double gpuUsageTotal = 0.0;
+	double gpuUsageVelto = 0.0;
+	double streamKbps = 0.0;
+	int streamTotalFrames = 0;
+	int streamDroppedFrames = 0;
+	double streamDropPercent = 0.0;
+};
+
+// Sent with the front-end events 12, 13 and 14.
+struct VeltoStatus {
+	double cpuUsageTotal = 0.0;
+	double cpuUsageVelto = 0.0;
+	double kbps = 0.0;
+	int droppedFrames = 0;
+	double droppedPercent = 0.0;
+};
+Q_DECLARE_METATYPE(VeltoStatus)
