@@ -178,9 +178,9 @@ void PerfCounter::sample()
 		if (injected)
 			return;
 	}
-	const int64_t now =
-		std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-			.count();
+	const int64_t now = std::chrono::duration_cast<std::chrono::nanoseconds>(
+				    std::chrono::steady_clock::now().time_since_epoch())
+				    .count();
 	std::map<std::string, ClientTime> current;
 	if (DIR *proc = opendir("/proc")) {
 		while (dirent *entry = readdir(proc)) {

@@ -435,7 +435,8 @@ void VTOPreviewProgramTitle::CustomResize()
 		QTimer::singleShot(100, this, [self] {
 			if (!self)
 				return;
-			log_info(false, k_module, __FILE__, __LINE__, "single shot timer triggered for move preview UI.");
+			log_info(false, k_module, __FILE__, __LINE__,
+				 "single shot timer triggered for move preview UI.");
 			self->centrePortraitApply();
 		});
 		porEdit->setFixedWidth(width);

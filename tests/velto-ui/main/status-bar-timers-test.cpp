@@ -71,7 +71,8 @@ TEST(TimerFormat, HoursMinutesAndSecondsWithTwoDigitsAtLeast)
 	const struct {
 		quint32 seconds;
 		const char *text;
-	} table[] = {{0, "00:00:00"}, {59, "00:00:59"}, {3725, "01:02:05"}, {359999, "99:59:59"}, {360000, "100:00:00"}};
+	} table[] = {
+		{0, "00:00:00"}, {59, "00:00:59"}, {3725, "01:02:05"}, {359999, "99:59:59"}, {360000, "100:00:00"}};
 	for (const auto &c : table)
 		EXPECT_EQ(VTOTimerDisplay::formatTime(c.seconds), c.text) << c.seconds;
 }
