@@ -33,6 +33,7 @@ class QWidgetAction;
 class RUZOriravAPI;
 class VTOBasicStatusPanel;
 class VTOMainView;
+struct VTOBasicStatusData;
 class VTOPreviewProgramTitle;
 class VTONewIconActionWidget;
 struct GameCaptureResult;
@@ -356,6 +357,8 @@ public slots:
 	void OpenRegionCapture();
 	// -1 toggles, 0 closes, 1 shows again; answers whether it is visible.
 	virtual bool toggleStatusPanel(int iSwitch);
+	// Completes the status bar's tick figures; the panel's labels while it is shown.
+	void updateStatusPanel(VTOBasicStatusData &data);
 	// 5 px inside the frame's left edge, 5 px above its bottom bar.
 	void moveStatusPanel();
 	QList<QAction *> adjustedMenu();

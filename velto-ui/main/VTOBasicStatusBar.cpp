@@ -300,7 +300,8 @@ void VTOBasicStatusBar::UpdateCPUUsage()
 	updateGpuUsage();
 	if (active)
 		UpdateStatusBar();
-	// TODO(VTOBasicStatusPanel): the panel completes the tick's figures
+	if (main)
+		main->updateStatusPanel(data);
 }
 
 void VTOBasicStatusBar::updateGpuUsage()

@@ -4,12 +4,21 @@
 
 #include <QMetaType>
 
+#include <cstdint>
+
 struct VTOBasicStatusData {
 	double cpuUsageTotal = 0.0;
 	double cpuUsageVelto = 0.0;
-	double renderTimeMs = 0.0;
 	double gpuUsageTotal = 0.0;
 	double gpuUsageVelto = 0.0;
+	double memoryMegabytes = 0.0;
+	double freeDiskMegabytes = 0.0;
+	double renderTimeMs = 0.0;
+	double configuredFps = 0.0;
+	double activeFps = 0.0;
+	double renderLaggedPercent = 0.0;
+	uint32_t renderTotalFrames = 0;
+	uint32_t renderLaggedFrames = 0;
 	double streamKbps = 0.0;
 	int streamTotalFrames = 0;
 	int streamDroppedFrames = 0;

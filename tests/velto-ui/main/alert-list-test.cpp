@@ -36,7 +36,8 @@ TEST(AlertButton, TheBadgeShowsTheCountUpToNinePlus)
 		bool shown;
 		const char *text;
 		bool max;
-	} table[] = {{8, true, "8", false}, {9, true, "9+", true}, {0, false, nullptr, false}, {-1, false, nullptr, false}};
+	} table[] = {
+		{8, true, "8", false}, {9, true, "9+", true}, {0, false, nullptr, false}, {-1, false, nullptr, false}};
 	for (const auto &c : table) {
 		SCOPED_TRACE(c.n);
 		button.setNum(c.n);
