@@ -5,6 +5,7 @@
 #include "outputs-fixture.hpp"
 
 #include "VTOBasicStatusBar.h"
+#include "VTOBasicStatusPanel.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frame-log-capture.hpp"
@@ -538,6 +539,48 @@ TEST_F(StreamingInFrameTest, VirtualCameraEventsDriveTheSideBarButtonAndStopHide
 	EXPECT_FALSE(tip->isHidden());
 	window->StopVirtualCam();
 	EXPECT_TRUE(tip->isHidden()) << "a stop hides the tip even without a running camera";
+}
+
+TEST_F(StreamingInFrameTest, TheStatisticsTickMeasuresTheStreamAndTheRecording)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	window->ResetOutputs();
+	useService(server.url(), "stats");
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	window->StartRecording();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_RECORDING_STARTED); }, 15s));
+	window->toggleStatusPanel(1);
+	VTOBasicStatusPanel *panel = window->getStatusPanel();
+	ASSERT_NE(panel, nullptr);
+
+	VTOBasicStatusBar *statusBar = bar();
+	const auto sent = [&] { return panel->valueText("streamMegabytes").section(' ', 0, 0).toDouble(); };
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			statusBar->UpdateCPUUsage();
+			return statusBar->statusData().streamKbps > 0 && statusBar->statusData().recordKbps > 0 &&
+			       sent() > 0;
+		},
+		20s))
+		<< "stream " << statusBar->statusData().streamKbps << " kb/s, record "
+		<< statusBar->statusData().recordKbps << " kb/s";
+	const double first = sent();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			statusBar->UpdateCPUUsage();
+			return sent() > first;
+		},
+		20s))
+		<< "the megabytes sent grow";
+	EXPECT_TRUE(panel->valueText("streamBitrate").endsWith("b/s"));
+
+	window->StopRecording();
+	window->StopStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED); }, 15s));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+	statusBar->UpdateCPUUsage();
+	EXPECT_EQ(statusBar->statusData().streamKbps, 0.0) << "stopped";
 }
 
 using FrameLog = vto::test::FrameLogCapture;

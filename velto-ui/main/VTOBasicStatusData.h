@@ -19,10 +19,13 @@ struct VTOBasicStatusData {
 	double renderLaggedPercent = 0.0;
 	uint32_t renderTotalFrames = 0;
 	uint32_t renderLaggedFrames = 0;
-	double streamKbps = 0.0;
-	int streamTotalFrames = 0;
-	int streamDroppedFrames = 0;
 	double streamDropPercent = 0.0;
+	uint32_t streamTotalFrames = 0;
+	uint32_t streamDroppedFrames = 0;
+	uint64_t streamMegabytes = 0;
+	double streamKbps = 0.0;
+	uint64_t recordMegabytes = 0;
+	double recordKbps = 0.0;
 };
 
 // Sent with the front-end events 12, 13 and 14.

@@ -12,7 +12,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <obs.h>
+#include <obs-frontend-api.h>
+#include <obs.hpp>
 
 #include <array>
 #include <atomic>
@@ -43,6 +44,8 @@ constexpr Notice k_notices[] = {
 };
 std::array<bool, 8> g_notice_shown{};
 int g_render_drop_state = 0;
+VTOOutputRow g_stream_row;
+VTOOutputRow g_record_row;
 
 QString one_decimal(double value)
 {
@@ -159,6 +162,57 @@ uint64_t recording_disk_free_bytes()
 	return folder.empty() ? 0 : uint64_t(os_get_free_disk_space(folder.c_str()));
 }
 
+VTOOutputRow::Figures VTOOutputRow::update(const Reading &reading)
+{
+	Figures figures;
+	uint64_t bytes = 0;
+	if (reading.active) {
+		bytes = reading.totalBytes;
+		// A restarted output counts from nothing.
+		if (bytes < lastBytes)
+			bytes = 0;
+		if (bytes == 0)
+			lastBytes = 0;
+	} else {
+		lastBytes = 0;
+	}
+	const double seconds = double(reading.nowNs - lastBytesTime) / 1e9;
+	figures.kbps = seconds < 0.01 ? 0.0 : double(bytes - lastBytes) * 8.0 / seconds / 1000.0;
+	figures.megabytes = reading.active ? double(reading.totalBytes) / k_mib : 0.0;
+
+	const uint32_t total = reading.active ? reading.totalFrames : 0;
+	const uint32_t dropped = reading.active ? reading.droppedFrames : 0;
+	if (total < firstTotal || dropped < firstDropped) {
+		firstTotal = 0;
+		firstDropped = 0;
+	}
+	figures.totalFrames = total - firstTotal;
+	figures.droppedFrames = dropped - firstDropped;
+	figures.dropPercent =
+		figures.totalFrames ? double(figures.droppedFrames) / double(figures.totalFrames) * 100.0 : 0.0;
+	figures.dropState = figures.dropPercent > 5.0 ? 2 : (figures.dropPercent > 1.0 ? 1 : 0);
+
+	lastActive = reading.active;
+	lastBytes = bytes;
+	lastBytesTime = reading.nowNs;
+	return figures;
+}
+
+void VTOBasicStatusPanel::notifyNetworkDrops(const VTOBasicStatusData &data)
+{
+	using T = StreamingNoticeType;
+	if (data.streamDropPercent > 5.0) {
+		notify_streaming_state(T::NoticeDropNetworkFrameError, false, data.streamTotalFrames,
+				       data.streamDropPercent);
+	} else if (data.streamDropPercent > 1.0) {
+		notify_streaming_state(T::NoticeDropNetworkFrameWarning, false, data.streamTotalFrames,
+				       data.streamDropPercent);
+	} else {
+		notify_streaming_state(T::NoticeDropNetworkFrameWarning, true, 0, 0.0);
+		notify_streaming_state(T::NoticeDropNetworkFrameError, true, 0, 0.0);
+	}
+}
+
 int VTOBasicStatusPanel::renderDropState()
 {
 	return g_render_drop_state;
@@ -228,6 +282,48 @@ void VTOBasicStatusPanel::completeStatusData(VTOBasicStatusData &data, VTOBasicS
 	if (visible)
 		panel->renderingFramedrop->setText(
 			format_drop_text(data.renderLaggedFrames, data.renderTotalFrames, data.renderLaggedPercent));
+
+	OBSOutputAutoRelease stream = obs_frontend_get_streaming_output();
+	OBSOutputAutoRelease record = obs_frontend_get_recording_output();
+	if (!stream && !record)
+		return;
+	const auto read = [](obs_output_t *output, bool frames) {
+		VTOOutputRow::Reading reading;
+		reading.nowNs = os_gettime_ns();
+		reading.active = output && obs_output_active(output);
+		if (!reading.active)
+			return reading;
+		reading.totalBytes = obs_output_get_total_bytes(output);
+		if (frames) {
+			reading.totalFrames = uint32_t(obs_output_get_total_frames(output));
+			reading.droppedFrames = uint32_t(obs_output_get_frames_dropped(output));
+		}
+		return reading;
+	};
+	const VTOOutputRow::Figures streamed = g_stream_row.update(read(stream, true));
+	data.streamKbps = streamed.kbps;
+	data.streamMegabytes = uint64_t(streamed.megabytes);
+	data.streamTotalFrames = streamed.totalFrames;
+	data.streamDroppedFrames = streamed.droppedFrames;
+	data.streamDropPercent = streamed.dropPercent;
+	const VTOOutputRow::Figures recorded = g_record_row.update(read(record, false));
+	data.recordKbps = recorded.kbps;
+	data.recordMegabytes = uint64_t(recorded.megabytes);
+	if (visible) {
+		panel->streamBitrate->setText(format_kbps(streamed.kbps));
+		panel->streamMegabytes->setText(format_megabytes(streamed.megabytes));
+		panel->networkFramedrop->setText(
+			format_drop_text(streamed.droppedFrames, streamed.totalFrames, streamed.dropPercent));
+		panel->recordingBitrate->setText(format_kbps(recorded.kbps));
+		panel->recordedMegabytes->setText(format_megabytes(recorded.megabytes));
+	}
+	notifyNetworkDrops(data);
+}
+
+QString VTOBasicStatusPanel::valueText(const char *name) const
+{
+	auto *label = findChild<QLabel *>(QString::fromLatin1(name));
+	return label ? label->text() : QString();
 }
 
 QString VTOBasicStatusPanel::diskText() const
@@ -278,6 +374,11 @@ VTOBasicStatusPanel::VTOBasicStatusPanel(QWidget *parent) : QFrame(parent)
 	diskAvailable = row(3, "Basic.Stats.HDDSpaceAvailable", "diskAvailable", "0 GB");
 	realtimeFramerate = row(4, "Basic.Stats.realtimeFPS", "realtimeFramerate", "0 / 0 fps");
 	renderingFramedrop = row(5, "Basic.Stats.RenderingFramedrop", "renderingFramedrop", "0 / 0 (0.0%)");
+	networkFramedrop = row(6, "Basic.Stats.NetorkFramedrop", "networkFramedrop", "0 / 0 (0.0%)");
+	streamBitrate = row(7, "Basic.Stats.Output.Stream", "streamBitrate", "0 kb/s");
+	streamMegabytes = row(8, "Basic.Stats.MegabytesStream", "streamMegabytes", "0.0 MiB");
+	recordingBitrate = row(9, "Basic.Stats.Output.Recording", "recordingBitrate", "0 kb/s");
+	recordedMegabytes = row(10, "Basic.Stats.MegabytesRecord", "recordedMegabytes", "0.0 MiB");
 	layout->addLayout(grid);
 	layout->addStretch(1);
 	hide();

@@ -51,6 +51,32 @@ struct VTOFrameCounters {
 void snapshot_frame_counters();
 VTOFrameCounters frame_counter_baseline();
 
+// The byte and frame counts of one output between two ticks.
+struct VTOOutputRow {
+	struct Reading {
+		bool active = false;
+		uint64_t totalBytes = 0;
+		uint32_t totalFrames = 0;
+		uint32_t droppedFrames = 0;
+		uint64_t nowNs = 0;
+	};
+	struct Figures {
+		double kbps = 0.0;
+		double megabytes = 0.0;
+		uint32_t totalFrames = 0;
+		uint32_t droppedFrames = 0;
+		double dropPercent = 0.0;
+		int dropState = 0;
+	};
+	Figures update(const Reading &reading);
+
+	bool lastActive = false;
+	uint64_t lastBytes = 0;
+	uint64_t lastBytesTime = 0;
+	uint32_t firstTotal = 0;
+	uint32_t firstDropped = 0;
+};
+
 class VTOBasicStatusPanel : public QFrame {
 	Q_OBJECT
 public:
@@ -63,9 +89,13 @@ public:
 	// The rendering drops against the process-wide baselines.
 	static void updateRenderDrops(VTOBasicStatusData &data, uint32_t total, uint32_t lagged);
 	static int renderDropState();
+	// The stream row's drops as notices (no minimum of frames).
+	static void notifyNetworkDrops(const VTOBasicStatusData &data);
 
 	QString diskText() const;
 	QString memoryText() const;
+	// A value label's text by its object name.
+	QString valueText(const char *name) const;
 
 private:
 	// TODO(VTOBasicStatusPanel): the stream, record and encoding rows with their states, the dual-output rows
@@ -76,4 +106,9 @@ private:
 	QLabel *gpuUsage = nullptr;
 	QLabel *realtimeFramerate = nullptr;
 	QLabel *renderingFramedrop = nullptr;
+	QLabel *networkFramedrop = nullptr;
+	QLabel *streamBitrate = nullptr;
+	QLabel *streamMegabytes = nullptr;
+	QLabel *recordingBitrate = nullptr;
+	QLabel *recordedMegabytes = nullptr;
 };

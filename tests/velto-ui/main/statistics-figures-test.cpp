@@ -114,6 +114,62 @@ TEST_F(RenderDropsTest, ANoticeBeyondTheTableIsIgnored)
 	EXPECT_TRUE(is_notice_shown(StreamingNoticeType::NoticeDropNetworkFrameWarning));
 }
 
+TEST(OutputRow, RatesMegabytesAndDropsBetweenTwoReadings)
+{
+	VTOOutputRow row;
+	const uint64_t second = 1'000'000'000;
+	const auto read = [](bool active, uint64_t bytes, uint32_t total, uint32_t dropped, uint64_t now) {
+		return VTOOutputRow::Reading{active, bytes, total, dropped, now};
+	};
+	VTOOutputRow::Figures f = row.update(read(true, 0, 0, 0, 10 * second));
+	EXPECT_DOUBLE_EQ(f.kbps, 0.0);
+
+	f = row.update(read(true, 1'250'000, 100, 2, 11 * second));
+	EXPECT_DOUBLE_EQ(f.kbps, 10000.0) << "10 Mb/s";
+	EXPECT_EQ(format_kbps(f.kbps), "10 Mb/s");
+	EXPECT_DOUBLE_EQ(f.megabytes, 1'250'000 / 1048576.0);
+	EXPECT_EQ(f.totalFrames, 100u);
+	EXPECT_EQ(f.droppedFrames, 2u);
+	EXPECT_DOUBLE_EQ(f.dropPercent, 2.0);
+	EXPECT_EQ(f.dropState, 1);
+
+	f = row.update(read(true, 1'260'000, 200, 20, 11 * second + 5'000'000));
+	EXPECT_DOUBLE_EQ(f.kbps, 0.0) << "under 10 ms";
+	EXPECT_EQ(f.dropState, 2);
+
+	// A restarted output: bytes and frames went back.
+	f = row.update(read(true, 1000, 10, 0, 13 * second));
+	EXPECT_DOUBLE_EQ(f.kbps, 0.0);
+	EXPECT_EQ(f.totalFrames, 10u);
+	EXPECT_EQ(f.dropState, 0);
+
+	f = row.update(read(false, 999'999, 500, 50, 14 * second));
+	EXPECT_DOUBLE_EQ(f.kbps, 0.0);
+	EXPECT_DOUBLE_EQ(f.megabytes, 0.0);
+	EXPECT_EQ(f.totalFrames, 0u);
+	EXPECT_FALSE(row.lastActive);
+}
+
+TEST_F(RenderDropsTest, NetworkDropsCountTheFramesSentAndNeedNoMinimum)
+{
+	VTOBasicStatusData stream;
+	stream.streamTotalFrames = 50;
+	stream.streamDroppedFrames = 3;
+	stream.streamDropPercent = 6.0;
+	VTOBasicStatusPanel::notifyNetworkDrops(stream);
+	ASSERT_EQ(toasts.size(), 1u);
+	EXPECT_EQ(toasts[0].message, lookup_text("Basic.Stats.DropNetworkFrame.Error").arg(50).arg("6.0"));
+	stream.streamDropPercent = 2.0;
+	VTOBasicStatusPanel::notifyNetworkDrops(stream);
+	EXPECT_EQ(toasts.size(), 1u);
+	stream.streamDropPercent = 0.5;
+	VTOBasicStatusPanel::notifyNetworkDrops(stream);
+	EXPECT_FALSE(is_notice_shown(StreamingNoticeType::NoticeDropNetworkFrameError));
+	stream.streamDropPercent = 7.0;
+	VTOBasicStatusPanel::notifyNetworkDrops(stream);
+	EXPECT_EQ(toasts.size(), 2u) << "again after recovering";
+}
+
 // Fault: the free space was measured only while the panel was shown.
 TEST(StatisticsDisk, TheFreeSpaceIsMeasuredWithThePanelNeverShown)
 {
