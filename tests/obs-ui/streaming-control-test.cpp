@@ -9,6 +9,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frame-log-capture.hpp"
+#include "frontend-api/RUZOriravAPI.h"
 #include "output-failure-reports.hpp"
 #include "ui-validation.hpp"
 #include "velto-login/auth-base.hpp"
@@ -550,6 +551,17 @@ TEST_F(StreamingInFrameTest, TheStatisticsTickMeasuresTheStreamAndTheRecording)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
 	window->StartRecording();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_RECORDING_STARTED); }, 15s));
+	struct Heard {
+		std::vector<int> events;
+		double kbps = 0;
+	} heard;
+	const auto listen = [](int event, const QVariantList &arguments, void *param) {
+		auto *h = static_cast<Heard *>(param);
+		h->events.push_back(event);
+		if (event == 14 && !arguments.isEmpty())
+			h->kbps = std::max(h->kbps, arguments[0].value<VeltoStatus>().kbps);
+	};
+	window->getApi()->vto_frontend_add_event_callback(listen, &heard);
 	window->toggleStatusPanel(1);
 	VTOBasicStatusPanel *panel = window->getStatusPanel();
 	ASSERT_NE(panel, nullptr);
@@ -574,6 +586,9 @@ TEST_F(StreamingInFrameTest, TheStatisticsTickMeasuresTheStreamAndTheRecording)
 		20s))
 		<< "the megabytes sent grow";
 	EXPECT_TRUE(panel->valueText("streamBitrate").endsWith("b/s"));
+	EXPECT_GT(heard.kbps, 0.0) << "the bit rate event while streaming";
+	EXPECT_NE(std::find(heard.events.begin(), heard.events.end(), 13), heard.events.end()) << "the drops event";
+	window->getApi()->vto_frontend_remove_event_callback(listen, &heard);
 
 	window->StopRecording();
 	window->StopStreaming();
