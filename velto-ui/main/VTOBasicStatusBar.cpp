@@ -249,7 +249,7 @@ QString VTOBasicStatusBar::currentMessage() const
 
 void VTOBasicStatusBar::startUploadTimer()
 {
-	// The output-quality upload comes with the statistics panel.
+	// TODO(VTOBasicStatusBar): the output-quality upload to the back end every 3 s
 }
 
 void VTOBasicStatusBar::OutputSignal::Connect(obs_output_t *output_, const char *signal_, signal_callback_t callback_,
