@@ -53,6 +53,8 @@ VTOBasicStatusBar::VTOBasicStatusBar(QWidget *parent) : QFrame(parent)
 {
 	qRegisterMetaType<VeltoStatus>("VeltoStatus");
 	setObjectName(QStringLiteral("bottomArea"));
+	// The bar never widens the frame; a narrow frame clips its right end.
+	setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
 	encodeButton = new VTOBasicStatusBarButtonFrame(this);
 	resolution = encoding_label(encodeButton);

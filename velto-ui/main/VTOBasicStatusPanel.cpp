@@ -3,6 +3,7 @@
 #include "VTOBasic.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "window-basic-main-outputs.hpp"
 
 #include <host-api/toast.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -12,7 +13,6 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include <obs-frontend-api.h>
 #include <obs.hpp>
 
 #include <array>
@@ -283,8 +283,9 @@ void VTOBasicStatusPanel::completeStatusData(VTOBasicStatusData &data, VTOBasicS
 		panel->renderingFramedrop->setText(
 			format_drop_text(data.renderLaggedFrames, data.renderTotalFrames, data.renderLaggedPercent));
 
-	OBSOutputAutoRelease stream = obs_frontend_get_streaming_output();
-	OBSOutputAutoRelease record = obs_frontend_get_recording_output();
+	// The main window's own outputs, whoever holds the plug-ins' table.
+	OBSOutputAutoRelease stream = horizontal_output_set().Get(OutputSlot::Stream);
+	OBSOutputAutoRelease record = horizontal_output_set().Get(OutputSlot::Record);
 	if (!stream && !record)
 		return;
 	const auto read = [](obs_output_t *output, bool frames) {
