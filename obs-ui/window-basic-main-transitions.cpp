@@ -7,6 +7,7 @@
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
 #include "main/VTOOutputHandler.h"
+#include "main/VTOPreviewTitle.h"
 #include "message-boxes.hpp"
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
@@ -143,7 +144,8 @@ void OBSBasic::TransitionToScene(OBSSource source, bool force, bool quickTransit
 	if (studio) {
 		if (VTOSceneListView *list = SceneList())
 			list->programSceneChanged();
-		// TODO(VTOPreviewProgramTitle): show the program scene's name
+		if (auto *studio = qobject_cast<VTOBasic *>(this); studio && studio->previewProgramTitle())
+			studio->previewProgramTitle()->setLiveSceneName(QString::fromUtf8(obs_source_get_name(source)));
 		OBSSourceAutoRelease program = obs_weak_source_get_source(programScene);
 		if (!force && !black && !sceneDuplicationMode && program.Get() == source.Get())
 			return;
@@ -291,7 +293,8 @@ void OBSBasic::SetTransitionControlsEnabled(bool enable)
 {
 	if (VTOSceneListView *list = SceneList())
 		list->enableTransitionWidgets(enable);
-	// TODO(VTOPreviewProgramTitle): setApplyButtonsEnabled(enable)
+	if (auto *studio = qobject_cast<VTOBasic *>(this); studio && studio->previewProgramTitle())
+		studio->previewProgramTitle()->setApplyButtonsEnabled(enable);
 }
 
 OBSSource OBSBasic::SelectedTransition() const

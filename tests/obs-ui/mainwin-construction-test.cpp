@@ -111,8 +111,8 @@ TEST_F(MainwinConstructionTest, TimersReachTheFramesStatusBarAndTheDiskCheck)
 	VTOBasicStatusBar *bar = frame->bottomStatusBar();
 	ASSERT_NE(bar, nullptr);
 	EXPECT_EQ(bar->objectName(), "bottomArea");
-	EXPECT_TRUE(bar->cpuUsageText().isEmpty());
-	EXPECT_TRUE(vto::test::waitUntil([&] { return bar->cpuUsageText().startsWith("CPU: "); }, 4s))
+	EXPECT_EQ(bar->cpuUsageText(), "CPU 0% (Total 0%)");
+	EXPECT_TRUE(vto::test::waitUntil([&] { return bar->cpuUsageText() != "CPU 0% (Total 0%)"; }, 4s))
 		<< "the 2 s timer should have refreshed the CPU use";
 
 	// Connected although not running.

@@ -477,7 +477,7 @@ TEST_F(RecordingInFrameTest, TheStatusBarShowsRecordingAndItsPause)
 
 	window->StartRecording();
 	ASSERT_TRUE(waitFor("RecordingStart", 5s));
-	EXPECT_TRUE(bar->isRecordState());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return bar->isRecordState(); }, 2s)) << "the record timer runs";
 	EXPECT_FALSE(bar->isRecordPaused());
 	ASSERT_TRUE(waitForFrames());
 	window->RecordPauseToggled();
@@ -491,7 +491,7 @@ TEST_F(RecordingInFrameTest, TheStatusBarShowsRecordingAndItsPause)
 
 	window->StopRecording();
 	ASSERT_TRUE(waitFor("RecordingStop", 10s));
-	EXPECT_FALSE(bar->isRecordState());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !bar->isRecordState(); }, 2s));
 	const QString path = QString::fromStdString(handler()->lastRecordingPath);
 	EXPECT_EQ(bar->currentMessage(), lookup_text("Basic.StatusBar.RecordingSavedTo").arg(path));
 	EXPECT_TRUE(alerts.isEmpty());

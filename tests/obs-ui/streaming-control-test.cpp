@@ -5,9 +5,11 @@
 #include "outputs-fixture.hpp"
 
 #include "VTOBasicStatusBar.h"
+#include "VTOBasicStatusPanel.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/velto/VTOPlatformVelto.h"
 #include "frame-log-capture.hpp"
+#include "frontend-api/RUZOriravAPI.h"
 #include "output-failure-reports.hpp"
 #include "ui-validation.hpp"
 #include "velto-login/auth-base.hpp"
@@ -414,7 +416,7 @@ TEST_F(StreamingInFrameTest, LiveStateAndReconnectsFollowTheStreamUntilItFails)
 	window->StartStreaming();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
 	EXPECT_TRUE(window->isLiveUiState());
-	EXPECT_TRUE(bar()->isLiveState());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return bar()->isLiveState(); }, 2s)) << "the live timer runs";
 	obs_output_t *output = window->OutputHandler()->horizontalHandler()->streamOutput;
 	EXPECT_TRUE(bar()->isWatching(output));
 
@@ -424,7 +426,7 @@ TEST_F(StreamingInFrameTest, LiveStateAndReconnectsFollowTheStreamUntilItFails)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 20s));
 
 	EXPECT_FALSE(window->isLiveUiState());
-	EXPECT_FALSE(bar()->isLiveState());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !bar()->isLiveState(); }, 2s));
 	EXPECT_FALSE(bar()->isWatching(output)) << "forgotten at the stop";
 	EXPECT_EQ(bar()->reconnectCount(), 0);
 	const auto shown = errorAlerts();
@@ -538,6 +540,62 @@ TEST_F(StreamingInFrameTest, VirtualCameraEventsDriveTheSideBarButtonAndStopHide
 	EXPECT_FALSE(tip->isHidden());
 	window->StopVirtualCam();
 	EXPECT_TRUE(tip->isHidden()) << "a stop hides the tip even without a running camera";
+}
+
+TEST_F(StreamingInFrameTest, TheStatisticsTickMeasuresTheStreamAndTheRecording)
+{
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	window->ResetOutputs();
+	useService(server.url(), "stats");
+	window->StartStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED); }, 15s));
+	window->StartRecording();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_RECORDING_STARTED); }, 15s));
+	struct Heard {
+		std::vector<int> events;
+		double kbps = 0;
+	} heard;
+	const auto listen = [](int event, const QVariantList &arguments, void *param) {
+		auto *h = static_cast<Heard *>(param);
+		h->events.push_back(event);
+		if (event == 14 && !arguments.isEmpty())
+			h->kbps = std::max(h->kbps, arguments[0].value<VeltoStatus>().kbps);
+	};
+	window->getApi()->vto_frontend_add_event_callback(listen, &heard);
+	window->toggleStatusPanel(1);
+	VTOBasicStatusPanel *panel = window->getStatusPanel();
+	ASSERT_NE(panel, nullptr);
+
+	VTOBasicStatusBar *statusBar = bar();
+	const auto sent = [&] { return panel->valueText("streamMegabytes").section(' ', 0, 0).toDouble(); };
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			statusBar->UpdateCPUUsage();
+			return statusBar->statusData().streamKbps > 0 && statusBar->statusData().recordKbps > 0 &&
+			       sent() > 0;
+		},
+		20s))
+		<< "stream " << statusBar->statusData().streamKbps << " kb/s, record "
+		<< statusBar->statusData().recordKbps << " kb/s";
+	const double first = sent();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			statusBar->UpdateCPUUsage();
+			return sent() > first;
+		},
+		20s))
+		<< "the megabytes sent grow";
+	EXPECT_TRUE(panel->valueText("streamBitrate").endsWith("b/s"));
+	EXPECT_GT(heard.kbps, 0.0) << "the bit rate event while streaming";
+	EXPECT_NE(std::find(heard.events.begin(), heard.events.end(), 13), heard.events.end()) << "the drops event";
+	window->getApi()->vto_frontend_remove_event_callback(listen, &heard);
+
+	window->StopRecording();
+	window->StopStreaming();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPED); }, 15s));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sawEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED); }, 15s));
+	statusBar->UpdateCPUUsage();
+	EXPECT_EQ(statusBar->statusData().streamKbps, 0.0) << "stopped";
 }
 
 using FrameLog = vto::test::FrameLogCapture;

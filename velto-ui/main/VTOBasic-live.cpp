@@ -4,6 +4,7 @@
 
 #include "VTOBasicStatusBar.h"
 #include "VTOMainView.h"
+#include "VTOPreviewTitle.h"
 #include "log/log-wrappers.hpp"
 #include "scene/VTOSceneListView.h"
 
@@ -19,15 +20,15 @@ VTOBasicStatusBar *status_bar(const VTOBasic *main)
 
 } // namespace
 
-// The preview title takes the live and record badges once it exists.
-
 void VTOBasic::enterLiveUiState()
 {
 	if (liveUiState)
 		return;
 	liveUiState = true;
 	if (VTOBasicStatusBar *bar = status_bar(this))
-		bar->setLiveState(true);
+		bar->OnLiveStatus(true);
+	if (VTOPreviewProgramTitle *title = previewProgramTitle())
+		title->OnLiveStatus(true);
 	if (VTOSceneListView *list = SceneList())
 		list->setLiveState(true);
 }
@@ -36,7 +37,9 @@ void VTOBasic::leaveLiveUiState()
 {
 	liveUiState = false;
 	if (VTOBasicStatusBar *bar = status_bar(this))
-		bar->setLiveState(false);
+		bar->OnLiveStatus(false);
+	if (VTOPreviewProgramTitle *title = previewProgramTitle())
+		title->OnLiveStatus(false);
 	if (VTOSceneListView *list = SceneList())
 		list->setLiveState(false);
 }
@@ -44,7 +47,9 @@ void VTOBasic::leaveLiveUiState()
 void VTOBasic::enterRecordUiState()
 {
 	if (VTOBasicStatusBar *bar = status_bar(this))
-		bar->setRecordState(true);
+		bar->OnRecordStatus(true);
+	if (VTOPreviewProgramTitle *title = previewProgramTitle())
+		title->OnRecordStatus(true);
 	if (VTOSceneListView *list = SceneList())
 		list->setRecordState(true);
 }
@@ -52,18 +57,26 @@ void VTOBasic::enterRecordUiState()
 void VTOBasic::leaveRecordUiState()
 {
 	if (VTOBasicStatusBar *bar = status_bar(this))
-		bar->setRecordState(false);
+		bar->OnRecordStatus(false);
+	if (VTOPreviewProgramTitle *title = previewProgramTitle())
+		title->OnRecordStatus(false);
 	if (VTOSceneListView *list = SceneList())
 		list->setRecordState(false);
 }
 
-// TODO(VTOPreviewProgramTitle): its live and record timers, which these read.
 qint64 VTOBasic::getStartTimeStamp() const
 {
-	return 0;
+	VTOBasicStatusBar *bar = status_bar(this);
+	return bar ? bar->liveStartTime() : 0;
 }
 
 int VTOBasic::getRecordSeconds() const
 {
-	return 0;
+	VTOBasicStatusBar *bar = status_bar(this);
+	return bar ? bar->recordSeconds() : 0;
+}
+
+VTOPreviewProgramTitle *VTOBasic::previewProgramTitle() const
+{
+	return programTitle.data();
 }

@@ -29,6 +29,11 @@ VTOBasicStatusPanel *VTOBasic::getStatusPanel() const
 	return statusPanel.data();
 }
 
+void VTOBasic::updateStatusPanel(VTOBasicStatusData &data)
+{
+	VTOBasicStatusPanel::completeStatusData(data, statusPanel.data());
+}
+
 bool VTOBasic::toggleStatusPanel(int iSwitch)
 {
 	if (!statusPanel)

@@ -11,6 +11,7 @@
 #include "VTOApp.h"
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
+#include "VTOPreviewTitle.h"
 #include "analytics-report.hpp"
 #include "host-info.hpp"
 #include "log/action-log.hpp"
@@ -298,7 +299,8 @@ void VTOBasic::resizeEvent(QResizeEvent *event)
 		moveStatusPanel();
 		vto_async_call(this, [this] { moveStatusPanel(); });
 	}
-	// TODO(VTOPreviewProgramTitle): CustomResize of the studio-mode title bar
+	if (programTitle)
+		programTitle->CustomResize();
 	QWidget::resizeEvent(event);
 }
 

@@ -34,6 +34,8 @@ class QWidgetAction;
 class RUZOriravAPI;
 class VTOBasicStatusPanel;
 class VTOMainView;
+struct VTOBasicStatusData;
+class VTOPreviewProgramTitle;
 class VTONewIconActionWidget;
 struct GameCaptureResult;
 
@@ -254,10 +256,12 @@ public:
 	bool isLiveUiState() const { return liveUiState; }
 	void enterRecordUiState();
 	void leaveRecordUiState();
-	// The preview title's live timer start (seconds since the epoch) and its
-	// recorded seconds; 0 while it has no timer.
+	// The status bar's live timer start (seconds since the epoch) and its
+	// recorded seconds.
 	qint64 getStartTimeStamp() const;
 	int getRecordSeconds() const;
+	// The studio-mode title strip; null until studio mode makes it.
+	VTOPreviewProgramTitle *previewProgramTitle() const;
 
 	// ---- Front-end events and output state (VTOBasic-frontend-events.cpp) ----
 
@@ -360,6 +364,8 @@ public slots:
 	void OpenRegionCapture();
 	// -1 toggles, 0 closes, 1 shows again; answers whether it is visible.
 	virtual bool toggleStatusPanel(int iSwitch);
+	// Completes the status bar's tick figures; the panel's labels while it is shown.
+	void updateStatusPanel(VTOBasicStatusData &data);
 	// 5 px inside the frame's left edge, 5 px above its bottom bar.
 	void moveStatusPanel();
 	QList<QAction *> adjustedMenu();
@@ -412,6 +418,7 @@ private:
 	QPointer<QWidget> browserSettingsView;
 	OBSSceneItem interactionItem;
 	QPointer<VTOBasicStatusPanel> statusPanel;
+	QPointer<VTOPreviewProgramTitle> programTitle;
 	qint64 camDeckProcess = 0;
 	QString m_updateVersion;
 	QString m_updateFileUrl;

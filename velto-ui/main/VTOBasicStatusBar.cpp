@@ -1,65 +1,230 @@
 #include "VTOBasicStatusBar.h"
 
 #include "VTOBasic.h"
+#include "VTOBasicStatusBarButtonFrame.h"
+#include "VTOMainView.h"
+#include "VTOPerformance/VTOPerformance.h"
+#include "VTOPreviewTitle.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
+#include "log/log-wrappers.hpp"
 
+#include <host-api/frontend-events.h>
+#include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
-#include <QStyle>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
-void set_state(QLabel *badge, const char *property, bool on)
+constexpr const char *k_output_module = "main/output";
+
+QLabel *encoding_label(QWidget *parent)
 {
-	badge->setProperty(property, on);
-	badge->style()->unpolish(badge);
-	badge->style()->polish(badge);
+	auto *label = new QLabel(parent);
+	label->setProperty("encodingText", true);
+	return label;
+}
+
+VTOPerf::MachineCpuUsage &machine_cpu()
+{
+	static VTOPerf::MachineCpuUsage usage;
+	return usage;
 }
 
 } // namespace
 
+VTOPerf::PerfCounter &VTOBasicStatusBar::perfCounter()
+{
+	static VTOPerf::PerfCounter counter(0);
+	counter.Start();
+	return counter;
+}
+
 VTOBasicStatusBar::VTOBasicStatusBar(QWidget *parent) : QFrame(parent)
 {
+	qRegisterMetaType<VeltoStatus>("VeltoStatus");
 	setObjectName(QStringLiteral("bottomArea"));
-	auto *layout = new QHBoxLayout(this);
-	layout->setContentsMargins(10, 0, 10, 0);
+	// The bar never widens the frame; a narrow frame clips its right end.
+	setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
 
-	liveBadge = new QLabel(this);
-	liveBadge->setObjectName(QStringLiteral("liveBadge"));
-	layout->addWidget(liveBadge);
-	recordBadge = new QLabel(this);
-	recordBadge->setObjectName(QStringLiteral("recordBadge"));
-	layout->addWidget(recordBadge);
+	encodeButton = new VTOBasicStatusBarButtonFrame(this);
+	resolution = encoding_label(encodeButton);
+	resolution->setContentsMargins(0, 0, 0, 0);
+	resolution->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	auto *separator = new QLabel(encodeButton);
+	separator->setObjectName(QStringLiteral("encodesPt"));
+	encodingSecond = encoding_label(encodeButton);
+	auto *encodingIcon = new QLabel(encodeButton);
+	encodingIcon->setObjectName(QStringLiteral("encodingSettingIcon"));
+	encodingIcon->setStyleSheet(QStringLiteral("margin-top: 1px"));
+	auto *encodeLayout = new QHBoxLayout(encodeButton);
+	encodeLayout->setContentsMargins(25, 0, 0, 0);
+	encodeLayout->setSpacing(5);
+	auto *encodeTexts = new QHBoxLayout;
+	encodeTexts->setContentsMargins(0, 0, 0, 0);
+	encodeTexts->setSpacing(5);
+	encodeTexts->addWidget(resolution, 0, Qt::AlignVCenter);
+	encodeTexts->addWidget(separator, 0, Qt::AlignVCenter);
+	encodeTexts->addWidget(encodingSecond, 0, Qt::AlignVCenter);
+	encodeLayout->addLayout(encodeTexts);
+	encodeLayout->addWidget(encodingIcon, 0, Qt::AlignVCenter);
+
+	statsButton = new VTOBasicStatusBarButtonFrame(this);
+	dropState = new VTOBasicStatusBarFrameDropState(statsButton);
+	dropState->setObjectName(QStringLiteral("frameDropState"));
+	dropState->hide();
+	cpuUsage = new QLabel(QStringLiteral("CPU 0% (Total 0%)"), statsButton);
+	cpuUsage->setObjectName(QStringLiteral("cpuUsage"));
+	cpuUsage->setProperty("statsText", true);
+	cpuUsage->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	statsIcon = new QLabel(statsButton);
+	statsIcon->setObjectName(QStringLiteral("statsDropIcon"));
+	auto *statsLayout = new QHBoxLayout(statsButton);
+	statsLayout->setContentsMargins(0, 0, 0, 0);
+	statsLayout->setSpacing(10);
+	statsLayout->addWidget(dropState);
+	auto *statsTexts = new QHBoxLayout;
+	statsTexts->setContentsMargins(0, 0, 0, 0);
+	statsTexts->setSpacing(0);
+	statsTexts->addWidget(cpuUsage);
+	statsTexts->addSpacing(9);
+	statsTexts->addWidget(statsIcon);
+	statsLayout->addLayout(statsTexts);
+
+	timers = new VTOPreviewLiveLabel(true, true, this);
+	timers->sceneLabel()->hide();
+
 	message = new QLabel(this);
 	message->setObjectName(QStringLiteral("statusMessage"));
 	message->hide();
 	// A long path must not widen the frame; the tool tip keeps it whole.
 	message->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-	layout->addWidget(message, 1);
-	layout->addStretch(0);
-	cpuUsage = new QLabel(this);
-	cpuUsage->setObjectName(QStringLiteral("cpuUsage"));
-	layout->addWidget(cpuUsage);
 
 	goLivePannel = new GoLivePannel();
+
+	auto *layout = new QHBoxLayout(this);
+	layout->setContentsMargins(0, 0, 0, 0);
+	layout->setSpacing(0);
+	layout->addWidget(encodeButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+	layout->addSpacing(25);
+	layout->addWidget(statsButton, 0, Qt::AlignLeft | Qt::AlignVCenter);
+	layout->addSpacing(25);
+	layout->addWidget(message, 1);
+	layout->addWidget(timers);
 	layout->addWidget(goLivePannel);
+
+	encodeButton->setCursor(Qt::ArrowCursor);
+	statsButton->setCursor(Qt::ArrowCursor);
+	vto_set_css(this, {QStringLiteral("VTOBasicStatusBar")});
+
+	setStatsOpen(false);
+	OnLiveStatus(false);
+	OnRecordStatus(false);
+
 	// The store sends it from its own thread.
 	connect(VTOChannelDataAPI::instance(), &VTOChannelDataAPI::holdOnGolive, goLivePannel,
 		&GoLivePannel::setLoadingVisible, Qt::QueuedConnection);
+	connect(encodeButton, &VTOBasicStatusBarButtonFrame::clicked, this, [] {
+		if (VTOBasic *main = VTOBasic::instance())
+			QMetaObject::invokeMethod(main, "onPopupSettingView", Q_ARG(QString, QStringLiteral("Output")),
+						  Q_ARG(QString, QString()));
+	});
+	if (auto *frame = qobject_cast<VTOMainView *>(window()))
+		connect(frame, &VTOMainView::onGolivePending, encodeButton, &QWidget::setDisabled);
+	connect(statsButton, &VTOBasicStatusBarButtonFrame::clicked, this, [] {
+		if (VTOBasic *main = VTOBasic::instance())
+			main->toggleStatusPanel(-1);
+	});
 
 	messageTimer = new QTimer(this);
 	messageTimer->setSingleShot(true);
 	connect(messageTimer, &QTimer::timeout, this, &VTOBasicStatusBar::clearMessage);
-
-	refreshStreamDisplay();
-	refreshRecordDisplay();
 }
 
-VTOBasicStatusBar::~VTOBasicStatusBar() = default;
+VTOBasicStatusBar::~VTOBasicStatusBar()
+{
+	perfCounter().Stop();
+	if (uploadTimer)
+		uploadTimer->deleteLater();
+}
+
+void VTOBasicStatusBar::setStatsOpen(bool open)
+{
+	statsOpen = open;
+	vto_flush_style(statsIcon, "open", open);
+}
+
+void VTOBasicStatusBar::setEncodingResolution(int width, int height)
+{
+	resolution->setText(QStringLiteral("%1x%2").arg(width).arg(height));
+}
+
+QString VTOBasicStatusBar::encodingResolutionText() const
+{
+	return resolution->text();
+}
+
+void VTOBasicStatusBar::setEncodingText(const QString &text)
+{
+	encodingSecond->setText(text);
+}
+
+void VTOBasicStatusBar::OnLiveStatus(bool on)
+{
+	QPointer<VTOBasicStatusBar> self(this);
+	vto_async_call(QCoreApplication::instance(), [self, on] {
+		if (self)
+			self->timers->OnLiveStatus(on);
+	});
+}
+
+void VTOBasicStatusBar::OnRecordStatus(bool on)
+{
+	QPointer<VTOBasicStatusBar> self(this);
+	vto_async_call(QCoreApplication::instance(), [self, on] {
+		if (self)
+			self->timers->OnRecordStatus(on);
+	});
+}
+
+bool VTOBasicStatusBar::isLiveState() const
+{
+	return timers->liveTimer()->isActive();
+}
+
+bool VTOBasicStatusBar::isRecordState() const
+{
+	return timers->recordTimer()->isActive();
+}
+
+void VTOBasicStatusBar::setRecordPaused(bool paused)
+{
+	timers->setRecordPaused(paused);
+}
+
+bool VTOBasicStatusBar::isRecordPaused() const
+{
+	return timers->recordTimer()->isPaused();
+}
+
+int VTOBasicStatusBar::recordSeconds() const
+{
+	return timers->recordSeconds();
+}
+
+int VTOBasicStatusBar::liveStartTime() const
+{
+	return timers->liveStartTime();
+}
 
 void VTOBasicStatusBar::showMessage(const QString &text, int timeoutMs)
 {
@@ -86,7 +251,7 @@ QString VTOBasicStatusBar::currentMessage() const
 
 void VTOBasicStatusBar::startUploadTimer()
 {
-	// The output-quality upload comes with the statistics panel.
+	// TODO(VTOBasicStatusBar): the output-quality upload to the back end every 3 s
 }
 
 void VTOBasicStatusBar::OutputSignal::Connect(obs_output_t *output_, const char *signal_, signal_callback_t callback_,
@@ -115,32 +280,54 @@ QString VTOBasicStatusBar::cpuUsageText() const
 	return cpuUsage->text();
 }
 
+void VTOBasicStatusBar::dispatchStatus(int event, const VeltoStatus &status)
+{
+	VTOBasic *main = VTOBasic::instance();
+	if (RUZOriravAPI *api = main ? main->getApi() : nullptr)
+		api->dispatchHostEvent(event, {QVariant::fromValue(status)});
+}
+
 void VTOBasicStatusBar::UpdateCPUUsage()
 {
-	const VTOBasic *main = VTOBasic::instance();
-	if (!main)
+	VTOBasic *main = VTOBasic::instance();
+	const double own = main ? main->GetCPUUsage() : 0.0;
+	data.cpuUsageVelto = own;
+	// The whole machine, not the program's share: what users compare with.
+	data.cpuUsageTotal = machine_cpu().query();
+	cpuUsage->setText(QStringLiteral("CPU %1%").arg(own, 0, 'f', 1));
+	dispatchStatus(VTO_FRONTEND_EVENT_STATUS_CPU, VeltoStatus{data.cpuUsageTotal, own, 0.0, 0, 0.0});
+	// The engine may not run yet (or any more) when the timer fires.
+	if (obs_initialized())
+		data.renderTimeMs = double(obs_get_average_frame_time_ns()) / 1000000.0;
+	updateGpuUsage();
+	if (active)
+		UpdateStatusBar();
+	if (main)
+		main->updateStatusPanel(data);
+}
+
+void VTOBasicStatusBar::updateGpuUsage()
+{
+	const std::optional<VTOPerf::GpuSnapshot> snapshot = perfCounter().latestSnapshot();
+	if (!snapshot)
 		return;
-	cpuUsage->setText(QStringLiteral("CPU: %1%").arg(main->GetCPUUsage(), 0, 'f', 1));
+	const VTOPerf::GpuFigures figures = VTOPerf::gpu_figures(*snapshot);
+	data.gpuUsageVelto = figures.velto;
+	data.gpuUsageTotal = figures.total;
 }
 
-void VTOBasicStatusBar::setLiveState(bool on)
+void VTOBasicStatusBar::UpdateStatusBar()
 {
-	live = on;
-	refreshStreamDisplay();
-}
-
-void VTOBasicStatusBar::setRecordState(bool on)
-{
-	recording = on;
-	if (!on)
-		recordPaused = false;
-	refreshRecordDisplay();
-}
-
-void VTOBasicStatusBar::setRecordPaused(bool paused)
-{
-	recordPaused = paused;
-	refreshRecordDisplay();
+	dispatchStatus(VTO_FRONTEND_EVENT_STATUS_BITRATE, VeltoStatus{0.0, 0.0, data.streamKbps, 0, 0.0});
+	OBSOutputAutoRelease output = streamOutput ? obs_weak_output_get_output(streamOutput) : nullptr;
+	if (!output || data.streamTotalFrames == 0)
+		return;
+	dispatchStatus(VTO_FRONTEND_EVENT_STATUS_DROPPED_FRAMES,
+		       VeltoStatus{0.0, 0.0, 0.0, data.streamDroppedFrames, data.streamDropPercent});
+	const float congestion = obs_output_get_congestion(output);
+	const float level = std::min(std::max(congestion, (congestion + lastCongestion) / 2.0f), 1.0f);
+	dropState->setStateColor(VTOBasicStatusBarFrameDropState::congestionColour(level));
+	lastCongestion = congestion;
 }
 
 void VTOBasicStatusBar::StreamStarted(obs_output_t *output)
@@ -153,8 +340,10 @@ void VTOBasicStatusBar::StreamStarted(obs_output_t *output)
 	reconnectSuccessSignal.Connect(output, "reconnect_success", OBSOutputReconnectSuccess, this);
 	reconnects = 0;
 	reconnecting = false;
-	streamStart = std::chrono::steady_clock::now();
-	refreshStreamDisplay();
+	if (!active) {
+		dropState->show();
+		active = true;
+	}
 }
 
 void VTOBasicStatusBar::StreamStopped()
@@ -163,8 +352,17 @@ void VTOBasicStatusBar::StreamStopped()
 	reconnectSuccessSignal.Disconnect();
 	streamOutput = nullptr;
 	reconnects = 0;
+	reconnectTimeout = 0;
+	if (reconnecting)
+		clearMessage();
 	reconnecting = false;
-	refreshStreamDisplay();
+	if (active) {
+		dropState->hide();
+		dispatchStatus(VTO_FRONTEND_EVENT_STATUS_BITRATE, VeltoStatus{});
+		dispatchStatus(VTO_FRONTEND_EVENT_STATUS_DROPPED_FRAMES, VeltoStatus{});
+		active = false;
+		lastCongestion = 0.0f;
+	}
 }
 
 bool VTOBasicStatusBar::isWatching(obs_output_t *output) const
@@ -173,51 +371,45 @@ bool VTOBasicStatusBar::isWatching(obs_output_t *output) const
 }
 
 // Raised on the output's threads: the display changes on the UI thread.
-void VTOBasicStatusBar::OBSOutputReconnect(void *data, calldata_t *)
+void VTOBasicStatusBar::OBSOutputReconnect(void *data, calldata_t *params)
 {
 	auto *bar = static_cast<VTOBasicStatusBar *>(data);
+	const int seconds = int(calldata_int(params, "timeout_sec"));
+	obs_output_t *output = static_cast<obs_output_t *>(calldata_ptr(params, "output"));
+	log_info(false, k_output_module, __FILE__, __LINE__, "[Output] %s:'%s' reconnecting in %d seconds.",
+		 output ? obs_output_get_id(output) : "", output ? obs_output_get_name(output) : "", seconds);
 	QMetaObject::invokeMethod(
-		bar, [bar] { bar->Reconnect(); }, Qt::QueuedConnection);
+		bar, [bar, seconds] { bar->Reconnect(seconds); }, Qt::QueuedConnection);
 }
 
-void VTOBasicStatusBar::OBSOutputReconnectSuccess(void *data, calldata_t *)
+void VTOBasicStatusBar::OBSOutputReconnectSuccess(void *data, calldata_t *params)
 {
 	auto *bar = static_cast<VTOBasicStatusBar *>(data);
+	obs_output_t *output = static_cast<obs_output_t *>(calldata_ptr(params, "output"));
+	log_info(false, k_output_module, __FILE__, __LINE__, "[Output] %s:'%s' successfully reconnected.",
+		 output ? obs_output_get_id(output) : "", output ? obs_output_get_name(output) : "");
 	QMetaObject::invokeMethod(
 		bar, [bar] { bar->ReconnectSuccess(); }, Qt::QueuedConnection);
 }
 
-void VTOBasicStatusBar::Reconnect()
+void VTOBasicStatusBar::Reconnect(int seconds)
 {
 	// A notice queued before the stop is stale.
 	if (!streamOutput)
 		return;
+	if (reconnects == 0)
+		showMessage(lookup_text("Basic.StatusBar.Reconnecting"));
+	reconnectTimeout = seconds;
 	reconnects++;
 	reconnecting = true;
-	refreshStreamDisplay();
 }
 
 void VTOBasicStatusBar::ReconnectSuccess()
 {
 	if (!streamOutput)
 		return;
+	showMessage(lookup_text("Basic.StatusBar.ReconnectSuccessful"), 5000);
 	reconnecting = false;
-	refreshStreamDisplay();
-}
-
-void VTOBasicStatusBar::refreshStreamDisplay()
-{
-	liveBadge->setVisible(live);
-	liveBadge->setText(lookup_text(reconnecting ? "Basic.StatusBar.Reconnecting" : "Basic.StatusBar.Live"));
-	set_state(liveBadge, "live", live);
-	set_state(liveBadge, "reconnecting", reconnecting);
-}
-
-void VTOBasicStatusBar::refreshRecordDisplay()
-{
-	recordBadge->setVisible(recording);
-	recordBadge->setText(
-		lookup_text(recordPaused ? "Basic.StatusBar.RecordingPaused" : "Basic.StatusBar.Recording"));
-	set_state(recordBadge, "recording", recording);
-	set_state(recordBadge, "paused", recordPaused);
+	reconnects = 0;
+	reconnectTimeout = 0;
 }

@@ -1,18 +1,26 @@
 #pragma once
-// The main frame's status bar (object name "bottomArea"): the live and
-// record badges, the watched stream output's reconnects, passing messages,
-// the CPU use the main window's timer asks it to refresh, and the go-live
-// and record buttons.
+// The main frame's status bar (object name "bottomArea"): the encoding and
+// statistics buttons, the live and record timers, passing messages, the
+// watched stream output's reconnects, the statistics tick the main window's
+// timer drives, and the go-live and record buttons.
+
+#include "VTOBasicStatusData.h"
 
 #include <obs.hpp>
 
 #include <QFrame>
-
-#include <chrono>
+#include <QPointer>
 
 class GoLivePannel;
 class QLabel;
 class QTimer;
+class VTOBasicStatusBarButtonFrame;
+class VTOBasicStatusBarFrameDropState;
+class VTOPreviewLiveLabel;
+
+namespace VTOPerf {
+class PerfCounter;
+}
 
 class VTOBasicStatusBar : public QFrame {
 	Q_OBJECT
@@ -22,24 +30,35 @@ public:
 
 	QString cpuUsageText() const;
 	GoLivePannel *goLivePanel() const { return goLivePannel; }
+	VTOPreviewLiveLabel *liveLabel() const { return timers; }
+	VTOBasicStatusBarButtonFrame *encodingButton() const { return encodeButton; }
+	VTOBasicStatusBarButtonFrame *statisticsButton() const { return statsButton; }
+	VTOBasicStatusBarFrameDropState *dropStateDot() const { return dropState; }
+	QLabel *statsArrow() const { return statsIcon; }
+	const VTOBasicStatusData &statusData() const { return data; }
 
-	// The statistics panel is open.
-	// TODO(VTOBasicStatusBar): the statistics button shows it checked
-	void setStatsOpen(bool open) { statsOpen = open; }
+	// The statistics panel is open: the arrow points the other way.
+	void setStatsOpen(bool open);
 	bool isStatsOpen() const { return statsOpen; }
+	void setEncodingResolution(int width, int height);
+	void setEncodingText(const QString &text);
+	QString encodingResolutionText() const;
 
-	void setLiveState(bool live);
-	bool isLiveState() const { return live; }
-	void setRecordState(bool recording);
-	bool isRecordState() const { return recording; }
-	// Shows the paused state in the record timer.
+	// Queued to the application's thread: callable from any thread.
+	void OnLiveStatus(bool on);
+	void OnRecordStatus(bool on);
+	bool isLiveState() const;
+	bool isRecordState() const;
 	void setRecordPaused(bool paused);
-	bool isRecordPaused() const { return recordPaused; }
+	bool isRecordPaused() const;
+	int recordSeconds() const;
+	int liveStartTime() const;
 
-	// Watches the output's reconnects (keeps a weak reference only).
+	// Watches the output's reconnects and congestion (a weak reference only).
 	void StreamStarted(obs_output_t *output);
 	// Forgets the watched output and resets the stream display.
 	void StreamStopped();
+	void streamOutputStopped() { StreamStopped(); }
 	bool isWatching(obs_output_t *output) const;
 	int reconnectCount() const { return reconnects; }
 	bool isReconnecting() const { return reconnecting; }
@@ -52,8 +71,14 @@ public:
 	// Starts the periodic output-quality upload; later calls do nothing.
 	void startUploadTimer();
 
+	// The process-wide GPU counter the tick reads.
+	static VTOPerf::PerfCounter &perfCounter();
+
 public slots:
 	void UpdateCPUUsage();
+
+private slots:
+	void UpdateStatusBar();
 
 private:
 	// One signal of one output while that output exists. libobs frees an
@@ -76,27 +101,34 @@ private:
 
 	static void OBSOutputReconnect(void *data, calldata_t *params);
 	static void OBSOutputReconnectSuccess(void *data, calldata_t *params);
-	void Reconnect();
+	void Reconnect(int seconds);
 	void ReconnectSuccess();
-	void refreshStreamDisplay();
-	void refreshRecordDisplay();
+	void updateGpuUsage();
+	void dispatchStatus(int event, const VeltoStatus &status);
 
-	QLabel *liveBadge = nullptr;
-	QLabel *recordBadge = nullptr;
+	VTOBasicStatusBarButtonFrame *encodeButton = nullptr;
+	QLabel *resolution = nullptr;
+	QLabel *encodingSecond = nullptr;
+	VTOBasicStatusBarButtonFrame *statsButton = nullptr;
+	VTOBasicStatusBarFrameDropState *dropState = nullptr;
 	QLabel *cpuUsage = nullptr;
+	QLabel *statsIcon = nullptr;
+	VTOPreviewLiveLabel *timers = nullptr;
 	GoLivePannel *goLivePannel = nullptr;
 	QLabel *message = nullptr;
 	QTimer *messageTimer = nullptr;
 
-	bool live = false;
-	bool recording = false;
 	bool statsOpen = false;
-	bool recordPaused = false;
+	bool active = false;
+	float lastCongestion = 0.0f;
 
 	OBSWeakOutputAutoRelease streamOutput;
 	OutputSignal reconnectSignal;
 	OutputSignal reconnectSuccessSignal;
 	int reconnects = 0;
+	int reconnectTimeout = 0;
 	bool reconnecting = false;
-	std::chrono::steady_clock::time_point streamStart;
+
+	QPointer<QTimer> uploadTimer;
+	VTOBasicStatusData data;
 };

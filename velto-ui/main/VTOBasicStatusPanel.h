@@ -1,11 +1,46 @@
 #pragma once
 // The statistics panel: a frameless window over the bottom of the main frame.
 
+#include "VTOBasicStatusData.h"
+
 #include <QFrame>
+#include <QString>
 
 #include <cstdint>
+#include <string>
 
 class QLabel;
+
+// The notices the figures raise; the odd ones are errors and show a toast.
+enum class StreamingNoticeType : int {
+	NoticeTransmissionBitrateWarning = 0,
+	NoticeTransmissionBitrateError = 1,
+	NoticeDropNetworkFrameWarning = 2,
+	NoticeDropNetworkFrameError = 3,
+	NoticeDropRenderingFrameWarning = 4,
+	NoticeDropRenderingFrameError = 5,
+	NoticeDropEncodingFrameWarning = 6,
+	NoticeDropEncodingFrameError = 7,
+};
+
+// The texts of the figures.
+QString format_drop_text(uint32_t dropped, uint32_t total, double percent);
+QString format_disk_space(uint64_t freeBytes);
+QString format_megabytes(double megabytes);
+QString format_kbps(double kbps);
+// 0 normal, 1 warning, 2 error.
+int fps_state(double activeFps, double configuredFps);
+int drop_state(double percent, uint32_t total, uint32_t minFrames);
+
+// Raises or resolves a notice once per kind.
+void notify_streaming_state(StreamingNoticeType type, bool resolved, uint32_t count, double percent);
+bool is_notice_shown(StreamingNoticeType type);
+void reset_notices();
+
+// The free space of the recording folder's disk, measured on every tick.
+uint64_t recording_disk_free_bytes();
+// Stands in for the main window's recording folder (empty: the window's).
+void set_recording_folder_override(const std::string &folder);
 
 // The engine's rendered and lagged frame counts when the frame was first
 // shown: the panel's frame figures count from there.
@@ -16,6 +51,32 @@ struct VTOFrameCounters {
 void snapshot_frame_counters();
 VTOFrameCounters frame_counter_baseline();
 
+// The byte and frame counts of one output between two ticks.
+struct VTOOutputRow {
+	struct Reading {
+		bool active = false;
+		uint64_t totalBytes = 0;
+		uint32_t totalFrames = 0;
+		uint32_t droppedFrames = 0;
+		uint64_t nowNs = 0;
+	};
+	struct Figures {
+		double kbps = 0.0;
+		double megabytes = 0.0;
+		uint32_t totalFrames = 0;
+		uint32_t droppedFrames = 0;
+		double dropPercent = 0.0;
+		int dropState = 0;
+	};
+	Figures update(const Reading &reading);
+
+	bool lastActive = false;
+	uint64_t lastBytes = 0;
+	uint64_t lastBytesTime = 0;
+	uint32_t firstTotal = 0;
+	uint32_t firstDropped = 0;
+};
+
 class VTOBasicStatusPanel : public QFrame {
 	Q_OBJECT
 public:
@@ -23,7 +84,31 @@ public:
 
 	QSize sizeHint() const override;
 
+	// Completes the tick's figures, shown or not; the labels only while shown.
+	static void completeStatusData(VTOBasicStatusData &data, VTOBasicStatusPanel *panel);
+	// The rendering drops against the process-wide baselines.
+	static void updateRenderDrops(VTOBasicStatusData &data, uint32_t total, uint32_t lagged);
+	static int renderDropState();
+	// The stream row's drops as notices (no minimum of frames).
+	static void notifyNetworkDrops(const VTOBasicStatusData &data);
+
+	QString diskText() const;
+	QString memoryText() const;
+	// A value label's text by its object name.
+	QString valueText(const char *name) const;
+
 private:
-	// TODO(VTOBasicStatusPanel): the stream, record and performance rows with their states
+	// TODO(VTOBasicStatusPanel): the stream, record and encoding rows with their states, the dual-output rows
 	QLabel *title = nullptr;
+	QLabel *diskAvailable = nullptr;
+	QLabel *memoryUsage = nullptr;
+	QLabel *cpuUsage = nullptr;
+	QLabel *gpuUsage = nullptr;
+	QLabel *realtimeFramerate = nullptr;
+	QLabel *renderingFramedrop = nullptr;
+	QLabel *networkFramedrop = nullptr;
+	QLabel *streamBitrate = nullptr;
+	QLabel *streamMegabytes = nullptr;
+	QLabel *recordingBitrate = nullptr;
+	QLabel *recordedMegabytes = nullptr;
 };

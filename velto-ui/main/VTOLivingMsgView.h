@@ -6,8 +6,38 @@
 
 #include <QList>
 #include <QString>
+#include <QWidget>
 
+class QLabel;
+class QStackedWidget;
+class QTimer;
 class QVBoxLayout;
+
+// One entry of the alert list: the type's icon, the message and its age.
+class VTOLivingMsgItem : public QWidget {
+	Q_OBJECT
+
+public:
+	VTOLivingMsgItem(const QString &text, qint64 timeMs, int type, QWidget *parent = nullptr);
+
+	void setMsg(const QString &text);
+	void setType(int type);
+	void updateTime(qint64 nowMs);
+
+	QString message() const { return msg; }
+	qint64 timeMs() const { return time; }
+	int type() const { return toastType; }
+	QString timeText() const;
+	QLabel *iconLabel() const { return icon; }
+
+private:
+	QString msg;
+	qint64 time = 0;
+	int toastType = 0;
+	QLabel *icon = nullptr;
+	QLabel *msgLabel = nullptr;
+	QLabel *timeLabel = nullptr;
+};
 
 class VTOLivingMsgView : public VTOSideBarDialogView {
 	Q_OBJECT
@@ -24,20 +54,33 @@ public:
 
 	void addMsg(const QString &text, qint64 timeMs, int type);
 	void clearMsgs();
-	int count() const { return int(messages.size()); }
+	int count() const { return int(items.size()); }
 	// Oldest first.
-	const QList<Message> &allMessages() const { return messages; }
+	QList<Message> allMessages() const;
+	const QList<VTOLivingMsgItem *> &entries() const { return items; }
+	void updatePage();
+	// 0 the empty page, 1 the list.
+	int currentPage() const;
 	void showView(bool visible);
+	// Recomputes every entry's age.
+	void refreshTimes();
+
+	// Tests run the clock faster.
+	static void setRefreshIntervalMs(int ms);
 
 signals:
 	void hideSignal();
 
 protected:
+	void showEvent(QShowEvent *event) override;
 	void hideEvent(QHideEvent *event) override;
 	void closeEvent(QCloseEvent *event) override;
 
 private:
-	QList<Message> messages;
+	QList<VTOLivingMsgItem *> items;
+	qint64 now = 0;
+	QTimer *refreshTimer = nullptr;
+	QStackedWidget *pages = nullptr;
 	QVBoxLayout *listLayout = nullptr;
 };
 

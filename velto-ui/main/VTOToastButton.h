@@ -20,6 +20,11 @@ public:
 	QString badgeText() const;
 	bool isBadgeVisible() const;
 	QPushButton *button() const { return pushButton; }
+	QLabel *badgeLabel() const { return badge; }
+
+protected:
+	// A left press on the margins around the inner button counts as its click.
+	bool eventFilter(QObject *watched, QEvent *event) override;
 
 signals:
 	void clickButton();

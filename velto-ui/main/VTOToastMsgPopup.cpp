@@ -5,6 +5,32 @@
 #include <QMouseEvent>
 #include <QTimer>
 
+#include <atomic>
+
+namespace {
+std::atomic<long long> hide_delay_ms{VTOToastMsgPopup::hide_delay.count()};
+}
+
+void VTOToastMsgPopup::setHideDelay(std::chrono::milliseconds delay)
+{
+	hide_delay_ms = delay.count() > 0 ? delay.count() : hide_delay.count();
+}
+
+std::chrono::milliseconds VTOToastMsgPopup::hideDelay()
+{
+	return std::chrono::milliseconds(hide_delay_ms.load());
+}
+
+bool VTOToastMsgPopup::isHideTimerActive() const
+{
+	return hideTimer->isActive();
+}
+
+int VTOToastMsgPopup::hideTimeLeftMs() const
+{
+	return hideTimer->remainingTime();
+}
+
 VTOToastMsgPopup::VTOToastMsgPopup(QWidget *parent) : QLabel(parent)
 {
 	setObjectName(QStringLiteral("VTOToastMsgPopup"));
@@ -15,6 +41,8 @@ VTOToastMsgPopup::VTOToastMsgPopup(QWidget *parent) : QLabel(parent)
 	setScaledContents(true);
 	setWordWrap(true);
 	setOpenExternalLinks(true);
+	setAttribute(Qt::WA_NativeWindow);
+	setWindowTitle(tr("Form"));
 	hideTimer = new QTimer(this);
 	hideTimer->setSingleShot(true);
 	connect(hideTimer, &QTimer::timeout, this, &QWidget::hide);
@@ -24,7 +52,7 @@ VTOToastMsgPopup::~VTOToastMsgPopup() = default;
 
 void VTOToastMsgPopup::showMsg(const QString &text, int type)
 {
-	hideTimer->start(hide_delay);
+	hideTimer->start(hideDelay());
 	if (type == 1)
 		setProperty("toastWaning", false);
 	else if (type == 2 || type == 3)

@@ -16,6 +16,11 @@ public:
 	~VTOToastMsgPopup() override;
 
 	static constexpr std::chrono::milliseconds hide_delay{5000};
+	// Tests run the delay faster.
+	static void setHideDelay(std::chrono::milliseconds delay);
+	static std::chrono::milliseconds hideDelay();
+	bool isHideTimerActive() const;
+	int hideTimeLeftMs() const;
 
 	// Restarts the hide delay; types 2 and 3 are drawn as warnings, 1 not,
 	// others as before.

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QRegularExpression>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QWidget>
 
 #include <mutex>
@@ -52,7 +53,7 @@ bool close_main_view(QWidget *view)
 bool is_valid_email(const QString &text)
 {
 	static const QRegularExpression re(QStringLiteral(
-		R"(^[A-Za-z0-9_!#$%&'*+/=?`{|}~^\\-]+(?:\.[A-Za-z0-9_!#$%&'*+/=?`{|}~^\\-]+)*@(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,6}$)"));
+		R"(^[A-Za-z0-9_!#$%&'*+/=?`{|}~^\\-]+(?:\.[A-Za-z0-9_!#$%&'*+/=?`{|}~^\\-]+)*@(?:[A-Za-z0-9-]+\.)+[A-Za-z]{2,}$)"));
 	return re.match(text).hasMatch();
 }
 
@@ -60,7 +61,7 @@ bool is_valid_password(const QString &text)
 {
 	// Not anchored: the upper bound only limits the match, not the text.
 	static const QRegularExpression re(
-		QStringLiteral(R"((?=.*[0-9])(?=.*[A-Za-z,])(?=.*[_\-?/!@#$%^&*()+=,.\[\]{}<>:;'"~\\`]).{8,20})"));
+		QStringLiteral(R"((?=.*[0-9])(?=.*[A-Za-z])(?=.*[_\-?/!@#$%^&*()+=,.\[\]{}<>:;'"~\\`]).{8,20})"));
 	return re.match(text).hasMatch();
 }
 
@@ -74,6 +75,19 @@ void accept_parent_dialog(QWidget *widget, bool ok)
 			return;
 		}
 	}
+}
+
+void repolish_widget(QWidget *widget)
+{
+	if (!widget)
+		return;
+	widget->style()->unpolish(widget);
+	widget->style()->polish(widget);
+}
+
+QWidget *find_child_widget(QObject *parent, const QString &objectName)
+{
+	return parent ? parent->findChild<QWidget *>(objectName) : nullptr;
 }
 
 QWidget *set_current_stacked_page(QStackedWidget *stack, const QString &objectName)

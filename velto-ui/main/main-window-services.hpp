@@ -30,11 +30,16 @@ void set_current_adapter_name(const std::string &name);
 bool close_main_view(QWidget *view);
 bool main_window_closing();
 
-// Whole-text e-mail address test; ASCII classes, no blanks anywhere.
+// Whole-text e-mail address test; ASCII classes, no blanks anywhere; any
+// final label of two letters or more (".photography" is a real one).
 bool is_valid_email(const QString &text);
-// At least 8 characters with a digit, a letter (or comma) and a symbol.
+// At least 8 characters with a digit, an ASCII letter and a symbol.
 bool is_valid_password(const QString &text);
 // Ends the nearest dialog above the widget with 1 when ok holds.
 void accept_parent_dialog(QWidget *widget, bool ok);
 // Makes the stack's descendant of that object name current; returns it.
 QWidget *set_current_stacked_page(QStackedWidget *stack, const QString &objectName);
+// Re-evaluates the style sheet rules after a dynamic property changed.
+void repolish_widget(QWidget *widget);
+// The first descendant widget of that object name, at any depth.
+QWidget *find_child_widget(QObject *parent, const QString &objectName);

@@ -77,3 +77,21 @@ const char *vto_get_active_output_name(int index)
 	name = std::move(search.found);
 	return name.c_str();
 }
+
+void vto_statistics_get_dump(obs_output *output, OutputLatency *latency)
+{
+	static std::atomic<bool> logged{false};
+	if (!latency)
+		return;
+	*latency = {};
+	if (output && !logged.exchange(true))
+		blog(LOG_INFO, "output latency breakdowns are not measured on this engine; they report 0");
+}
+
+double vto_output_avg_send_time_ms(obs_output *output)
+{
+	static std::atomic<bool> logged{false};
+	if (output && !logged.exchange(true))
+		blog(LOG_INFO, "output send times are not measured on this engine; they report 0");
+	return 0.0;
+}

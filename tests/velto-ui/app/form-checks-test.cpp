@@ -25,7 +25,9 @@ TEST(EmailAddress, AcceptsOnlyWholeAsciiAddresses)
 		{"back\\slash@example.com", true},
 		{"user@example.museum", true},
 		{"user@example.c", false},
-		{"user@example.abcdefg", false},
+		{"user@example.abcdefg", true},
+		{"a@example.photography", true},
+		{"user@example.c0m", false},
 		{"user@localhost", false},
 		{".user@example.com", false},
 		{"us..er@example.com", false},
@@ -53,11 +55,15 @@ TEST(Password, NeedsLengthDigitLetterAndSymbol)
 		{"abc123!", false},  // seven characters
 		{"abcdefg!", false}, // no digit
 		{"1234567!", false}, // no letter
-		{"1234567,", true},  // a comma counts as the letter and the symbol
+		{"1234567,", false}, // a comma is a symbol, not a letter
+		{"12345,,,", false},
+		{"1234567a,", true},
 		{"abcd1234", false}, // no symbol
 		{"abcd123`", true},
 		{"abcd123\\", true},
 		{"abcdefghijklmnopqrstuvwxyz123!", true}, // longer than 20 still matches
+		{"aB3!", false},
+		{"abcdefghijklmnopqrstuvwxyzABC", false}, // 29 letters alone
 		{"", false},
 	};
 	for (const Case &c : cases)
@@ -107,6 +113,26 @@ TEST(StackedPage, FindsPagesByNameAtAnyDepth)
 	EXPECT_EQ(set_current_stacked_page(&stack, "missing"), nullptr);
 	EXPECT_EQ(stack.currentWidget(), first);
 	EXPECT_EQ(set_current_stacked_page(nullptr, "LoginWithEmailView"), nullptr);
+
+	EXPECT_EQ(find_child_widget(&stack, "deep"), nested);
+	EXPECT_EQ(find_child_widget(&stack, "missing"), nullptr);
+	EXPECT_EQ(find_child_widget(nullptr, "deep"), nullptr);
+}
+
+TEST(Repolish, APropertyRuleTakesEffectAfterTheRepolish)
+{
+	vto::test::app();
+	QWidget holder;
+	holder.setStyleSheet("QLabel { color: #0000ff; } QLabel[alert=\"true\"] { color: #ff0000; }");
+	auto *label = new QLabel("x", &holder);
+	holder.ensurePolished();
+	label->ensurePolished();
+	ASSERT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255));
+	label->setProperty("alert", true);
+	EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(0, 0, 255)) << "not yet";
+	repolish_widget(label);
+	EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+	repolish_widget(nullptr);
 }
 
 } // namespace

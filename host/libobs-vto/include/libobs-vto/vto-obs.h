@@ -64,3 +64,14 @@ int vto_get_active_output_count();
 // The libobs name of the index-th active output in the engine's order; empty
 // when there are fewer. Any thread.
 const char *vto_get_active_output_name(int index);
+// An output's latency breakdown, in nanosecond averages.
+struct OutputLatency {
+	unsigned long long encoderAvgNs;
+	unsigned long long interleaveAvgNs;
+	unsigned long long queueAvgNs;
+	unsigned long long sendAvgNs;
+	unsigned long long totalAvgNs;
+};
+// libobs 29 measures none of this: both report 0, logged once each.
+void vto_statistics_get_dump(struct obs_output *output, struct OutputLatency *latency);
+double vto_output_avg_send_time_ms(struct obs_output *output);
