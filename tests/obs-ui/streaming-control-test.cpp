@@ -29,6 +29,7 @@
 #include <QLabel>
 
 #include <QDialogButtonBox>
+#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QSignalSpy>
 
@@ -568,9 +569,18 @@ TEST_F(StreamingInFrameTest, TheStatisticsTickMeasuresTheStreamAndTheRecording)
 
 	VTOBasicStatusBar *statusBar = bar();
 	const auto sent = [&] { return panel->valueText("streamMegabytes").section(' ', 0, 0).toDouble(); };
+	// Ticks as the bar's timer gives them: a rate over less than 10 ms is 0.
+	QElapsedTimer sinceTick;
+	sinceTick.start();
+	const auto tick = [&] {
+		if (sinceTick.elapsed() < 200)
+			return;
+		statusBar->UpdateCPUUsage();
+		sinceTick.restart();
+	};
 	EXPECT_TRUE(vto::test::waitUntil(
 		[&] {
-			statusBar->UpdateCPUUsage();
+			tick();
 			return statusBar->statusData().streamKbps > 0 && statusBar->statusData().recordKbps > 0 &&
 			       sent() > 0;
 		},
@@ -580,7 +590,7 @@ TEST_F(StreamingInFrameTest, TheStatisticsTickMeasuresTheStreamAndTheRecording)
 	const double first = sent();
 	EXPECT_TRUE(vto::test::waitUntil(
 		[&] {
-			statusBar->UpdateCPUUsage();
+			tick();
 			return sent() > first;
 		},
 		20s))
