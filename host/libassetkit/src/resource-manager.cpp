@@ -20,6 +20,7 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -174,6 +175,9 @@ struct PendingItem {
 	bool ok = true;
 	// Counts towards the document's allDownload (not a manual download).
 	bool counted = true;
+	// In the order the category listed its downloads, whichever ends first:
+	// file 0 is the first address it named.
+	std::vector<DownloadResult> ordered;
 	std::list<DownloadResult> results;
 };
 
@@ -546,18 +550,19 @@ private:
 		}
 		auto pending = std::make_shared<PendingItem>();
 		pending->left = int(jobs.size());
+		pending->ordered.resize(jobs.size());
 		pending->counted = !manual;
 		if (jobs.empty()) {
 			finish(category, item, pending,
 			       {QString(), QString(), false, QStringLiteral("nothing to download")});
 			return;
 		}
-		for (const Job &job : jobs)
-			download(category, item, job.how, job.name, pending);
+		for (size_t order = 0; order < jobs.size(); ++order)
+			download(category, item, jobs[order].how, jobs[order].name, pending, order);
 	}
 
 	void download(ICategory *category, const Item &item, const UrlAndHowSave &how, const QString &name,
-		      const std::shared_ptr<PendingItem> &pending)
+		      const std::shared_ptr<PendingItem> &pending, size_t order)
 	{
 		const QString address = item.attrText(name);
 		const QUrl url(address);
@@ -565,7 +570,7 @@ private:
 		if (address.isEmpty() || !url.isValid() || !isAllowedUrl(url) || how.saveDir.isEmpty()) {
 			result.error =
 				address.isEmpty() ? QStringLiteral("no address") : QStringLiteral("address refused");
-			finish(category, item, pending, result);
+			finish(category, item, pending, result, order);
 			return;
 		}
 		QString fileName;
@@ -592,16 +597,17 @@ private:
 			.saveFilePath(result.filePath)
 			.timeout(vto::settings::requestTimeoutMs() * 6)
 			.withLog()
-			.result([this, category, item, how, name, pending, result](const vto::http::Reply &reply) {
+			.result([this, category, item, how, name, pending, result,
+				 order](const vto::http::Reply &reply) {
 				DownloadResult done = result;
 				if (!reply.isSuccess() || !isAllowedUrl(reply.url())) {
 					done.error = reply.errorString();
-					finish(category, item, pending, done);
+					finish(category, item, pending, done, order);
 					return;
 				}
 				// Checked and unpacked off the network thread.
-				QThreadPool::globalInstance()->start([this, category, item, how, name, pending,
-								      done]() mutable {
+				QThreadPool::globalInstance()->start([this, category, item, how, name, pending, done,
+								      order]() mutable {
 					const QString digest = item.attrText(QStringLiteral("sha256"));
 					// Unchecked content is about to replace what is there.
 					if (digest.isEmpty())
@@ -618,21 +624,26 @@ private:
 						    !write_verified_marker(item.categoryId, how.uniqueId, digest))
 							done.error = QStringLiteral("verified mark not written");
 					}
-					finish(category, item, pending, done);
+					finish(category, item, pending, done, order);
 				});
 			});
 		vto::http::request(request);
 	}
 
 	void finish(ICategory *category, const Item &item, const std::shared_ptr<PendingItem> &pending,
-		    const DownloadResult &result)
+		    const DownloadResult &result, size_t order = SIZE_MAX)
 	{
 		bool last = false;
 		{
 			std::lock_guard lock(pending->mutex);
-			pending->results.push_back(result);
+			if (order < pending->ordered.size())
+				pending->ordered[order] = result;
+			else
+				pending->ordered.push_back(result);
 			pending->ok = pending->ok && result.ok;
 			last = --pending->left <= 0;
+			if (last)
+				pending->results.assign(pending->ordered.begin(), pending->ordered.end());
 		}
 		if (!last || !isRegistered(category))
 			return;
