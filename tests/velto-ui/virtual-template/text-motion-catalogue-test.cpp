@@ -202,6 +202,13 @@ TEST_F(TextMotionTest, InitAnswersOnTheUiThreadAndFalseStartsADownload)
 	EXPECT_EQ(answers.front(), std::make_pair(false, QThread::currentThread()));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return requestedPaths().count("/list") > listed; }, 5s))
 		<< "not ready starts the category's download";
+	// That download fails too; it ends before the next one starts.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[] {
+			return vto::rsm::getResourceManager()->getJsonState(CategoryTextTemplate::id()) ==
+			       vto::rsm::Failed;
+		},
+		10s));
 
 	serve({group("TITLE", {item("TEMPLATE_1900")})});
 	ASSERT_TRUE(download());
