@@ -153,14 +153,15 @@ TEST_F(RecordingControlTest, APauseAskedForAtTheStartNeverKeepsTheRecordingFromS
 	QPushButton *pause = window->RecordPauseButton();
 	ASSERT_NE(pause, nullptr);
 
-	// A click checks the button before the slot runs.
+	// A click checks the button before the slot runs. Frames only grow, so
+	// a count read before the click bounds what the slot saw.
+	const int framesBefore = obs_output_get_total_frames(handler()->fileOutput);
 	pause->click();
 	const bool paused = obs_output_paused(handler()->fileOutput);
 	EXPECT_EQ(pause->isChecked(), paused);
 	EXPECT_EQ(output_activity().recordingPaused.load(), paused);
 	if (!paused) {
-		EXPECT_EQ(obs_output_get_total_frames(handler()->fileOutput), 0)
-			<< "refused only before the first frame";
+		EXPECT_EQ(framesBefore, 0) << "refused only before the first frame";
 		ASSERT_TRUE(waitForFrames());
 		pause->click();
 		EXPECT_TRUE(obs_output_paused(handler()->fileOutput)) << "once frames flow the pause is taken";

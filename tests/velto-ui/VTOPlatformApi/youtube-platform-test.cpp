@@ -735,9 +735,13 @@ TEST_F(YoutubePlatformTest, CancelledDialogAnswersFalseAndSendsNothing)
 	EXPECT_TRUE(shown);
 	EXPECT_EQ(platform->getApiPrepared(), 2);
 	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Normal);
-	// Only what the dialog read as it opened.
-	ASSERT_EQ(server.requests().size(), 1);
-	EXPECT_EQ(server.requests().front().url.path(), "/videoCategories");
+	// Only what the dialog read as it opened (its categories, and the
+	// upcoming broadcasts its schedule list fetches when it gets to it).
+	EXPECT_TRUE(vto::test::waitUntil([this] { return !server.requests().empty(); }, 5s));
+	vto::test::drainEvents();
+	EXPECT_EQ(requestsTo("GET", "/videoCategories").size(), 1);
+	for (const auto &request : server.requests())
+		EXPECT_EQ(request.method, "GET") << request.url.toString().toStdString();
 }
 
 TEST_F(YoutubePlatformTest, RehearsalPressedThenCancelledStillBeginsTheRehearsal)
