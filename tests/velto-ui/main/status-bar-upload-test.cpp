@@ -3,6 +3,7 @@
 // the marker sweep, and nothing while the application exits.
 
 #include "journal-records.hpp"
+#include "main/status-bar-raw-output.hpp"
 
 #include "VTOBasic.h"
 #include "VTOBasicStatusBar.h"
@@ -42,16 +43,45 @@ constexpr int k_fast_interval_ms = 30;
 
 // The record's members as the back end is promised them.
 const QStringList k_record_keys{
-	"userID",           "quzoSession",         "renderFPS",         "streamBitrate",
-	"recordBitrate",    "unixTime",            "cpuUsageVelto",     "cpuUsageTotal",
-	"memoryUsing",      "availableStorage",    "realRenderFPS",     "dropRenderFrame",
-	"dropEncodeFrame",  "dropNetworkFrame",    "dbrStreamBitrate",  "realStreamBitrate",
-	"realRecordBitrate", "bufferedVideoDurationMS", "recordedDataSizeMB", "gpuUsageVelto",
-	"gpuUsageTotal",    "streamOutputFPS",     "recordOutputFPS",   "encoderAvgTsMs",
-	"interleaveAvgTsMs", "encodingEndTsMs",    "rtmpSendAvgTsMs",   "totalAvgTsMs",
-	"streamNetworkMilliTime", "streamOutputFPS_v", "dropEncodeFrame_v", "dropNetworkFrame_v",
-	"realStreamBitrate_v", "encoderAvgTsMs_v", "interleaveAvgTsMs_v", "encodingEndTsMs_v",
-	"rtmpSendAvgTsMs_v", "totalAvgTsMs_v",     "streamNetworkMilliTime_v",
+	"userID",
+	"quzoSession",
+	"renderFPS",
+	"streamBitrate",
+	"recordBitrate",
+	"unixTime",
+	"cpuUsageVelto",
+	"cpuUsageTotal",
+	"memoryUsing",
+	"availableStorage",
+	"realRenderFPS",
+	"dropRenderFrame",
+	"dropEncodeFrame",
+	"dropNetworkFrame",
+	"dbrStreamBitrate",
+	"realStreamBitrate",
+	"realRecordBitrate",
+	"bufferedVideoDurationMS",
+	"recordedDataSizeMB",
+	"gpuUsageVelto",
+	"gpuUsageTotal",
+	"streamOutputFPS",
+	"recordOutputFPS",
+	"encoderAvgTsMs",
+	"interleaveAvgTsMs",
+	"encodingEndTsMs",
+	"rtmpSendAvgTsMs",
+	"totalAvgTsMs",
+	"streamNetworkMilliTime",
+	"streamOutputFPS_v",
+	"dropEncodeFrame_v",
+	"dropNetworkFrame_v",
+	"realStreamBitrate_v",
+	"encoderAvgTsMs_v",
+	"interleaveAvgTsMs_v",
+	"encodingEndTsMs_v",
+	"rtmpSendAvgTsMs_v",
+	"totalAvgTsMs_v",
+	"streamNetworkMilliTime_v",
 };
 
 struct Reports : vto_frontend_general_callbacks {
@@ -114,7 +144,8 @@ TEST_F(StatusUploadTest, RecordsGoOutOnTheClockFromTheFirstShowAndOnlyOneTimerRu
 	ASSERT_NE(timer, nullptr);
 	EXPECT_EQ(timer->interval(), k_fast_interval_ms);
 
-	const QList<vto::backend::ReceivedRequest> sent = backend.requestsTo(vto::backend::Backend::k_output_quality_path);
+	const QList<vto::backend::ReceivedRequest> sent =
+		backend.requestsTo(vto::backend::Backend::k_output_quality_path);
 	ASSERT_GE(sent.size(), 3);
 	EXPECT_TRUE(sent[0].signatureOk);
 	EXPECT_EQ(sent[0].method, "POST");
@@ -126,9 +157,9 @@ TEST_F(StatusUploadTest, RecordsGoOutOnTheClockFromTheFirstShowAndOnlyOneTimerRu
 		QStringList expected = k_record_keys;
 		expected.sort();
 		EXPECT_EQ(keys, expected);
-		for (const auto &[a, b] : {std::pair{"dbrStreamBitrate", "streamBitrate"},
-					   std::pair{"realStreamBitrate", "streamBitrate"},
-					   std::pair{"realRecordBitrate", "recordBitrate"}})
+		for (const auto &[a, b] :
+		     {std::pair{"dbrStreamBitrate", "streamBitrate"}, std::pair{"realStreamBitrate", "streamBitrate"},
+		      std::pair{"realRecordBitrate", "recordBitrate"}})
 			EXPECT_EQ(record.value(a), record.value(b)) << a;
 		EXPECT_EQ(record.value("bufferedVideoDurationMS").toInt(-1), 0);
 		const qint64 at = record.value("unixTime").toInteger();
@@ -176,14 +207,30 @@ TEST(OutputQualityRecord, FiguresAreTruncatedAndLatenciesSentInWholeMilliseconds
 		const char *key;
 		double value;
 	} table[] = {
-		{"renderFPS", 29},          {"realRenderFPS", 29},     {"streamBitrate", 2499},
-		{"dbrStreamBitrate", 2499}, {"recordBitrate", 8000},   {"realRecordBitrate", 8000},
-		{"cpuUsageVelto", 3},       {"cpuUsageTotal", 41},     {"memoryUsing", 5'000'000'000},
-		{"availableStorage", 123456}, {"recordedDataSizeMB", 4'294'967'296.0}, {"dropRenderFrame", 7},
-		{"dropEncodeFrame", 8},     {"dropNetworkFrame", 9},   {"encoderAvgTsMs", 1},
-		{"interleaveAvgTsMs", 2},   {"encodingEndTsMs", 3},    {"rtmpSendAvgTsMs", 0},
-		{"totalAvgTsMs", 10},       {"streamNetworkMilliTime", 12.25}, {"encoderAvgTsMs_v", 4},
-		{"totalAvgTsMs_v", 1},      {"realStreamBitrate_v", 1500}, {"streamNetworkMilliTime_v", 0.5},
+		{"renderFPS", 29},
+		{"realRenderFPS", 29},
+		{"streamBitrate", 2499},
+		{"dbrStreamBitrate", 2499},
+		{"recordBitrate", 8000},
+		{"realRecordBitrate", 8000},
+		{"cpuUsageVelto", 3},
+		{"cpuUsageTotal", 41},
+		{"memoryUsing", 5'000'000'000},
+		{"availableStorage", 123456},
+		{"recordedDataSizeMB", 4'294'967'296.0},
+		{"dropRenderFrame", 7},
+		{"dropEncodeFrame", 8},
+		{"dropNetworkFrame", 9},
+		{"encoderAvgTsMs", 1},
+		{"interleaveAvgTsMs", 2},
+		{"encodingEndTsMs", 3},
+		{"rtmpSendAvgTsMs", 0},
+		{"totalAvgTsMs", 10},
+		{"streamNetworkMilliTime", 12.25},
+		{"encoderAvgTsMs_v", 4},
+		{"totalAvgTsMs_v", 1},
+		{"realStreamBitrate_v", 1500},
+		{"streamNetworkMilliTime_v", 0.5},
 		{"unixTime", 1'700'000'000'123.0},
 	};
 	for (const auto &c : table)
@@ -218,8 +265,8 @@ TEST_F(StatusUploadTest, AnExitingApplicationSendsAndSweepsNothing)
 	upload();
 	EXPECT_TRUE(QFile::exists(marker));
 	EXPECT_TRUE(reports.sent.empty());
-	const auto warned =
-		vto::test::findMessage(vto::test::journalRecords(), "Invalid invoking in VTOBasicStatusBar::UploadStatus");
+	const auto warned = vto::test::findMessage(vto::test::journalRecords(),
+						   "Invalid invoking in VTOBasicStatusBar::UploadStatus");
 	ASSERT_FALSE(warned.is_null());
 	EXPECT_EQ(warned["module"], "main/main-menu");
 
@@ -272,27 +319,6 @@ TEST_F(StatusUploadTest, TheFreeSpaceIsSentWithThePanelNeverShown)
 	EXPECT_NEAR(sent, expected, expected * 0.01 + 64.0);
 }
 
-// An output of the test's own: active without encoders or a network.
-bool start_capture(void *data)
-{
-	auto *output = static_cast<obs_output_t *>(data);
-	return obs_output_can_begin_data_capture(output, 0) && obs_output_begin_data_capture(output, 0);
-}
-
-void register_raw_output()
-{
-	obs_output_info info = {};
-	info.id = "status_upload_raw_output";
-	info.flags = OBS_OUTPUT_VIDEO;
-	info.get_name = [](void *) -> const char * { return "Raw test output"; };
-	info.create = [](obs_data_t *, obs_output_t *output) -> void * { return output; };
-	info.destroy = [](void *) {};
-	info.start = start_capture;
-	info.stop = [](void *data, uint64_t) { obs_output_end_data_capture(static_cast<obs_output_t *>(data)); };
-	info.raw_video = [](void *, video_data *) {};
-	obs_register_output(&info);
-}
-
 class StatusUploadLatencyTest : public StatusUploadTest {
 protected:
 	void SetUp() override
@@ -300,19 +326,15 @@ protected:
 		ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
 		engine = true;
 		ASSERT_TRUE(vto::test::resetVideo(320, 180));
-		register_raw_output();
+		vto::test::registerRawTestOutput();
 		StatusUploadTest::SetUp();
 	}
 	void TearDown() override
 	{
 		for (OBSOutputAutoRelease *output : {&horizontal, &vertical}) {
-			if (*output && obs_output_active(*output)) {
-				obs_output_stop(*output);
-				vto::test::waitUntil([&] { return !obs_output_active(*output); }, 5s);
-			}
 			horizontal_output_set().Remove(*output);
 			vertical_output_set().Remove(*output);
-			*output = nullptr;
+			vto::test::stopRawTestOutput(*output);
 		}
 		if (engine) {
 			StatusUploadTest::TearDown();
@@ -322,9 +344,7 @@ protected:
 	}
 	obs_output_t *startOutput(OBSOutputAutoRelease &holder, OutputSet &set, const char *name)
 	{
-		holder = obs_output_create("status_upload_raw_output", name, nullptr, nullptr);
-		if (!holder || !obs_output_start(holder) ||
-		    !vto::test::waitUntil([&] { return obs_output_active(holder); }, 5s))
+		if (!vto::test::startRawTestOutput(holder, name))
 			return nullptr;
 		set.Publish(OutputSlot::Stream, holder);
 		return holder;
@@ -372,7 +392,8 @@ TEST_F(StatusUploadLatencyTest, EveryTenthUploadLogsTheActiveStreamsLatencies)
 	}
 	vto::test::Record logged;
 	for (const auto &record : vto::test::journalRecords())
-		if (logged.is_null() && record.value("message", "").find("-statistics_send_log -> ") != std::string::npos)
+		if (logged.is_null() &&
+		    record.value("message", "").find("-statistics_send_log -> ") != std::string::npos)
 			logged = record;
 	ASSERT_FALSE(logged.is_null());
 	EXPECT_EQ(logged["fields"]["totalAvgTsMs"], "0");
