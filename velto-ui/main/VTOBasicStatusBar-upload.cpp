@@ -146,9 +146,9 @@ void VTOBasicStatusBar::UploadStatus()
 			 "VTOBasicStatusBar::UploadStatus");
 		return;
 	}
-	const QJsonObject record = output_quality_record(data, log_hashed_user_code(),
-							 QString::fromStdString(logging_session_id()),
-							 QDateTime::currentMSecsSinceEpoch());
+	const QJsonObject record =
+		output_quality_record(data, log_hashed_user_code(), QString::fromStdString(logging_session_id()),
+				      QDateTime::currentMSecsSinceEpoch());
 
 	if (++uploadTick >= k_upload_latency_every) {
 		uploadTick = 0;
