@@ -29,10 +29,12 @@ namespace statistics_panel_test {
 namespace {
 
 const char *const k_dual_widgets[] = {
-	"encodingFramedropImage", "networkStateImage",      "widget_2",              "encodingFramedropImageV",
-	"encodingFramedropLabelV", "encodingFramedropStateV", "encodingFramedropV",   "networkStateImageV",
-	"networkFramedropStateV", "networkFramedropLabelV", "networkFramedropV",     "streamBitrateStateV",
-	"streamBitrateLabelV",    "streamBitrateV",         "StreamMegabytesLabelV", "streamMegabytesV",
+	"encodingFramedropImage",  "networkStateImage",       "widget_2",
+	"encodingFramedropImageV", "encodingFramedropLabelV", "encodingFramedropStateV",
+	"encodingFramedropV",      "networkStateImageV",      "networkFramedropStateV",
+	"networkFramedropLabelV",  "networkFramedropV",       "streamBitrateStateV",
+	"streamBitrateLabelV",     "streamBitrateV",          "StreamMegabytesLabelV",
+	"streamMegabytesV",
 };
 
 TEST(StatisticsPanelForm, AFramelessDialogWhoseDualRowsAndSizeFollowTheSwitch)
@@ -126,8 +128,8 @@ TEST_F(EncodeDropsTest, BothCanvasesShareTheEncodingNotices)
 		int state;
 		size_t toasts;
 	} steps[] = {
-		{false, 100, 10, 0, 0}, // fewer than 150 frames
-		{false, 200, 20, 2, 1}, {true, 200, 20, 2, 1}, // the kind was raised already
+		{false, 100, 10, 0, 0},                         // fewer than 150 frames
+		{false, 200, 20, 2, 1},  {true, 200, 20, 2, 1}, // the kind was raised already
 		{false, 1500, 30, 1, 1}, {false, 6000, 30, 0, 1}, {true, 400, 40, 2, 1},
 	};
 	for (const auto &s : steps) {
