@@ -78,7 +78,8 @@ protected:
 	{
 		vto_set_app_exiting(false);
 		VTOMainView::setTipCloseDelayMs(0);
-		VTOChannelDataAPI::instance()->forceStatesForTesting(channel_data::LiveReady, channel_data::RecordReady);
+		VTOChannelDataAPI::instance()->forceStatesForTesting(channel_data::LiveReady,
+								     channel_data::RecordReady);
 		if (window)
 			window->getApi()->vto_frontend_remove_event_callback(heard_event, &events);
 		delete frame.data();
@@ -130,7 +131,8 @@ TEST_F(SideBarTest, TwelveButtonsInTheirOrderAndAreasEachDrawnFromItsIcons)
 		QAbstractButton *button = frame->sideBarButton(c.id);
 		ASSERT_NE(button, nullptr);
 		EXPECT_EQ(button->objectName(), vto_feature_id_key(c.id));
-		QWidget *placed = c.id == 4 ? static_cast<QWidget *>(frame->findChild<VTOToastButton *>("alert")) : button;
+		QWidget *placed =
+			c.id == 4 ? static_cast<QWidget *>(frame->findChild<VTOToastButton *>("alert")) : button;
 		EXPECT_GE((c.fixed ? fixed : scrolled)->indexOf(placed), 0);
 		EXPECT_EQ(button->toolTip(), lookup_text(c.toolTip));
 		// The style's sizes are the content's; the frame adds the button's border.
@@ -235,8 +237,8 @@ TEST_F(SideBarTest, TheHelpMenusUpdateEntryIsBadgedWhenOneIsThereAndOffWhileReco
 	for (const auto &c : table) {
 		SCOPED_TRACE(testing::Message() << c.updateState << (c.recording ? " recording" : ""));
 		window->setCheckUpdateResultForTesting(c.updateState);
-		VTOChannelDataAPI::instance()->forceStatesForTesting(channel_data::LiveReady,
-								     c.recording ? channel_data::RecordStarted : channel_data::RecordReady);
+		VTOChannelDataAPI::instance()->forceStatesForTesting(
+			channel_data::LiveReady, c.recording ? channel_data::RecordStarted : channel_data::RecordReady);
 		ASSERT_EQ(vto_is_output_actived(), c.recording);
 		help->setChecked(true);
 		frame->on_help_clicked();
@@ -319,6 +321,45 @@ TEST_F(SideBarTest, ATipFollowsTheFrameAndItsListenersGoWithIt)
 		ASSERT_TRUE(gone(guide));
 		EXPECT_EQ(frame->uiChangedListeners(), before);
 	}
+}
+
+} // namespace
+} // namespace sidebar_test
+
+namespace sidebar_test {
+namespace {
+
+TEST(ResolutionTip, ItWrapsItsTextPointsLeftOfItsAnchorAndClosesOnItsButton)
+{
+	vto::test::app();
+	QWidget host;
+	host.setGeometry(200, 200, 400, 300);
+	auto *anchor = new QPushButton("anchor", &host);
+	anchor->setGeometry(300, 100, 40, 20);
+	host.show();
+	QPointer<ResolutionTipFrame> tip = new ResolutionTipFrame(&host);
+	tip->setAttribute(Qt::WA_DeleteOnClose);
+	tip->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+	tip->setTipText("A tip long enough to wrap over more than one line of the bubble's text");
+	const QRect before = tip->geometry();
+	tip->adjustToContent();
+	EXPECT_EQ(tip->geometry(), before) << "no anchor: nothing moves";
+
+	tip->setAnchorWidget(anchor);
+	tip->show();
+	tip->adjustToContent();
+	const QFontMetrics metrics(tip->font());
+	const int width = 205 - metrics.leftBearing(QLatin1Char('c')) - metrics.rightBearing(QLatin1Char('c'));
+	EXPECT_EQ(ResolutionTipFrame::textWidth(metrics), width);
+	const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, tip->tipText());
+	EXPECT_GT(wrapped.height(), metrics.height()) << "the text wraps";
+	EXPECT_EQ(tip->height(), wrapped.height() + metrics.leading() + 24);
+	const QPoint target = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
+	EXPECT_EQ(tip->geometry().right() + 1, target.x());
+	EXPECT_EQ(tip->geometry().top() + tip->height() / 2, target.y());
+
+	tip->closeButton()->click();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return tip.isNull(); }, 5s));
 }
 
 } // namespace
