@@ -294,6 +294,18 @@ TEST_F(SideBarTest, TipsTellTheirTextsAndCloseByTheirRules)
 	EXPECT_TRUE(gone(guide));
 }
 
+TEST_F(SideBarTest, WithoutAPictureTheUserButtonShowsTheRoundBlankOne)
+{
+	auto *user = frame->findChild<QPushButton *>("user");
+	ASSERT_NE(user, nullptr);
+	window->setDefaultThumbnail();
+	ASSERT_FALSE(user->icon().isNull());
+	const QImage image = user->icon().pixmap(QSize(64, 64)).toImage();
+	ASSERT_FALSE(image.isNull());
+	EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "outside the circle";
+	EXPECT_GT(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0);
+}
+
 // Fault: each tip left a listener on the frame for the frame's life.
 TEST_F(SideBarTest, ATipFollowsTheFrameAndItsListenersGoWithIt)
 {
