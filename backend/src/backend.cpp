@@ -414,6 +414,8 @@ struct Backend::Impl {
 			own = accountAnswer(r);
 		if (!own)
 			own = passwordResetAnswer(r);
+		if (!own)
+			own = output_quality_answer(r);
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))

@@ -536,11 +536,11 @@ TEST_F(StreamingInFrameTest, VirtualCameraEventsDriveTheSideBarButtonAndStopHide
 	EXPECT_FALSE(frame->sideBarButtonShowMode(9));
 
 	frame->showVirtualCameraTips("guide");
-	auto *tip = frame->findChild<QLabel *>("virtualCameraTips");
+	QPointer<QWidget> tip = frame->findChild<QWidget *>("VirtualCameraTipsLabel");
 	ASSERT_NE(tip, nullptr);
-	EXPECT_FALSE(tip->isHidden());
 	window->StopVirtualCam();
-	EXPECT_TRUE(tip->isHidden()) << "a stop hides the tip even without a running camera";
+	EXPECT_TRUE(vto::test::waitUntil([&] { return tip.isNull(); }, 5s))
+		<< "a stop closes the tip even without a running camera";
 }
 
 TEST_F(StreamingInFrameTest, TheStatisticsTickMeasuresTheStreamAndTheRecording)

@@ -449,12 +449,7 @@ bool RUZOriravAPI::vto_set_side_bar_window_shown(int buttonId, bool shown)
 {
 	return answerOnMainThread<bool>("side-bar window state", [this, buttonId, shown] {
 		VTOMainView *frame = main_frame(mainWindow());
-		if (!frame || !frame->sideBarButton(buttonId))
-			return false;
-		if (frame->sideBarButtonShowMode(buttonId) == shown)
-			return false;
-		emit frame->sideBarButtonClicked(buttonId);
-		return true;
+		return frame && frame->requestSideBarButtonState(buttonId, shown);
 	});
 }
 

@@ -24,6 +24,7 @@
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 
 #include <algorithm>
+#include <libwidgetkit/VTOImages.h>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <GL/gl.h>
@@ -267,7 +268,10 @@ void VTOBasic::setDefaultThumbnail()
 {
 	// TODO(VTOLoginDataHandler): the signed-in user's picture, which the sign-in stores
 	log_warn(false, "launcher/login", __FILE__, __LINE__, "use velto default thumbnail");
-	// TODO(VTOMainView side bar): the circle-masked blank profile picture on the user button
+	if (VTOMainView *frame = getMainView()) {
+		const QPixmap blank(QStringLiteral(":/resource/images/sns-profile/img-setting-profile-blank.svg"));
+		frame->setUserButtonIcon(QIcon(vto_shared_circle_mask_image(blank)));
+	}
 }
 
 int VTOBasic::getSceneDisplayMethod() const

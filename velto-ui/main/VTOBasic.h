@@ -280,6 +280,7 @@ public:
 	void checkAppUpdate();
 	// 1 available, 2 the latest already, 3 failed or not checked, 4 other.
 	int getCheckUpdateResult() const;
+	void setCheckUpdateResultForTesting(int result) { m_checkUpdateResult = result; }
 	bool isForceUpdate() const;
 	// The update dialog over parent; true when the user chose to update.
 	bool showUpdateView(QWidget *parent);
@@ -368,6 +369,8 @@ public slots:
 	void updateStatusPanel(VTOBasicStatusData &data);
 	// 5 px inside the frame's left edge, 5 px above its bottom bar.
 	void moveStatusPanel();
+	// The scene list's displays draw at this device pixel ratio.
+	void setSceneDisplayDpr(float ratio);
 	QList<QAction *> adjustedMenu();
 	// The frame's menu button: the main menu below it (a second press closes it).
 	void showMainMenu();

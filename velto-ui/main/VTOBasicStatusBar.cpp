@@ -153,8 +153,6 @@ VTOBasicStatusBar::VTOBasicStatusBar(QWidget *parent) : QFrame(parent)
 VTOBasicStatusBar::~VTOBasicStatusBar()
 {
 	perfCounter().Stop();
-	if (uploadTimer)
-		uploadTimer->deleteLater();
 }
 
 void VTOBasicStatusBar::setStatsOpen(bool open)
@@ -247,11 +245,6 @@ void VTOBasicStatusBar::clearMessage()
 QString VTOBasicStatusBar::currentMessage() const
 {
 	return message->text();
-}
-
-void VTOBasicStatusBar::startUploadTimer()
-{
-	// TODO(VTOBasicStatusBar): the output-quality upload to the back end every 3 s
 }
 
 void VTOBasicStatusBar::OutputSignal::Connect(obs_output_t *output_, const char *signal_, signal_callback_t callback_,

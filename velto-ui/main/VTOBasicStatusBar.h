@@ -12,6 +12,7 @@
 #include <QPointer>
 
 class GoLivePannel;
+class QJsonObject;
 class QLabel;
 class QTimer;
 class VTOBasicStatusBarButtonFrame;
@@ -70,6 +71,14 @@ public:
 
 	// Starts the periodic output-quality upload; later calls do nothing.
 	void startUploadTimer();
+	QTimer *statusUploadTimer() const { return uploadTimer; }
+	static constexpr int k_upload_interval_ms = 3000;
+	// Tests run the upload on a faster clock; 0 restores the default.
+	static void setUploadIntervalMs(int ms);
+	// Markers named after a process ("cam.exe.txt") that the sweep reports.
+	static QString markerFolder();
+	// Tests stand in for the tick's figures.
+	void setStatusDataForTesting(const VTOBasicStatusData &figures) { data = figures; }
 
 	// The process-wide GPU counter the tick reads.
 	static VTOPerf::PerfCounter &perfCounter();
@@ -79,6 +88,7 @@ public slots:
 
 private slots:
 	void UpdateStatusBar();
+	void UploadStatus();
 
 private:
 	// One signal of one output while that output exists. libobs frees an
@@ -105,6 +115,7 @@ private:
 	void ReconnectSuccess();
 	void updateGpuUsage();
 	void dispatchStatus(int event, const VeltoStatus &status);
+	void sweepMarkers();
 
 	VTOBasicStatusBarButtonFrame *encodeButton = nullptr;
 	QLabel *resolution = nullptr;
@@ -130,5 +141,10 @@ private:
 	bool reconnecting = false;
 
 	QPointer<QTimer> uploadTimer;
+	int uploadTick = 0;
 	VTOBasicStatusData data;
 };
+
+// The output-quality record of the figures as the back end receives it.
+QJsonObject output_quality_record(const VTOBasicStatusData &data, const QString &userId, const QString &session,
+				  qint64 unixTimeMs);

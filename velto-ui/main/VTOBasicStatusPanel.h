@@ -3,7 +3,7 @@
 
 #include "VTOBasicStatusData.h"
 
-#include <QFrame>
+#include <QDialog>
 #include <QString>
 
 #include <cstdint>
@@ -42,11 +42,16 @@ uint64_t recording_disk_free_bytes();
 // Stands in for the main window's recording folder (empty: the window's).
 void set_recording_folder_override(const std::string &folder);
 
-// The engine's rendered and lagged frame counts when the frame was first
-// shown: the panel's frame figures count from there.
+// The engine's rendered and lagged frame counts, and the encoded and skipped
+// frames of each canvas, when the frame was first shown: the panel's frame
+// figures count from there.
 struct VTOFrameCounters {
 	uint32_t total = 0;
 	uint32_t lagged = 0;
+	uint32_t encoded = 0;
+	uint32_t skipped = 0;
+	uint32_t encodedV = 0;
+	uint32_t skippedV = 0;
 };
 void snapshot_frame_counters();
 VTOFrameCounters frame_counter_baseline();
@@ -67,28 +72,34 @@ struct VTOOutputRow {
 		uint32_t droppedFrames = 0;
 		double dropPercent = 0.0;
 		int dropState = 0;
+		// Frames the output took per second since the last reading.
+		double fps = 0.0;
 	};
 	Figures update(const Reading &reading);
 
 	bool lastActive = false;
 	uint64_t lastBytes = 0;
 	uint64_t lastBytesTime = 0;
+	uint32_t lastFrames = 0;
+	double lastMegabytes = 0.0;
 	uint32_t firstTotal = 0;
 	uint32_t firstDropped = 0;
 };
 
-class VTOBasicStatusPanel : public QFrame {
+class VTOBasicStatusPanel : public QDialog {
 	Q_OBJECT
 public:
 	explicit VTOBasicStatusPanel(QWidget *parent = nullptr);
-
-	QSize sizeHint() const override;
 
 	// Completes the tick's figures, shown or not; the labels only while shown.
 	static void completeStatusData(VTOBasicStatusData &data, VTOBasicStatusPanel *panel);
 	// The rendering drops against the process-wide baselines.
 	static void updateRenderDrops(VTOBasicStatusData &data, uint32_t total, uint32_t lagged);
 	static int renderDropState();
+	// The encoder's skipped frames of a canvas against its baselines; both
+	// canvases raise the same notices.
+	static void updateEncodeDrops(VTOBasicStatusData &data, uint32_t total, uint32_t skipped, bool vertical);
+	static int encodeDropState(bool vertical);
 	// The stream row's drops as notices (no minimum of frames).
 	static void notifyNetworkDrops(const VTOBasicStatusData &data);
 
@@ -97,18 +108,28 @@ public:
 	// A value label's text by its object name.
 	QString valueText(const char *name) const;
 
+public slots:
+	void updateStatusPanel(VTOBasicStatusData &dataStatus);
+	void onDualOutputChanged(bool bDualOutput);
+
 private:
-	// TODO(VTOBasicStatusPanel): the stream, record and encoding rows with their states, the dual-output rows
-	QLabel *title = nullptr;
-	QLabel *diskAvailable = nullptr;
-	QLabel *memoryUsage = nullptr;
-	QLabel *cpuUsage = nullptr;
-	QLabel *gpuUsage = nullptr;
-	QLabel *realtimeFramerate = nullptr;
-	QLabel *renderingFramedrop = nullptr;
-	QLabel *networkFramedrop = nullptr;
-	QLabel *streamBitrate = nullptr;
-	QLabel *streamMegabytes = nullptr;
-	QLabel *recordingBitrate = nullptr;
-	QLabel *recordedMegabytes = nullptr;
+	void buildForm();
+	void showFigures(const VTOBasicStatusData &data, bool streamActive, bool recordActive, bool streamActiveV,
+			 bool encodeActive, bool encodeActiveV, bool dual);
+	QLabel *label(const char *name) const;
+	// Re-polishes only when the state number changes.
+	void setState(const char *name, int &stored, int state);
+	void setActive(const QStringList &names, bool &stored, bool active);
+
+	int fpsState = 0;
+	int renderState = 0;
+	int encodeState = 0;
+	int encodeStateV = 0;
+	int networkState = 0;
+	int networkStateV = 0;
+	bool lastEncodeActive = false;
+	bool lastEncodeActiveV = false;
+	bool lastStreamActive = false;
+	bool lastStreamActiveV = false;
+	bool lastRecordActive = false;
 };

@@ -12,6 +12,7 @@
 #include <QFrame>
 #include <QPointer>
 #include <QSize>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -94,22 +95,46 @@ public:
 	VTOToastMsgPopup *toastPopupView() const { return toastPopup; }
 
 	// ---- Side bar (VTOMainView-sidebar.cpp) ----
+	// The off icons (normal, hover, pressed, disabled), then the on ones.
+	struct SideBarButtonInfo {
+		QStringList icons;
+		QString toolTip;
+		QSize minimumSize;
+		QSize maximumSize;
+	};
+	struct SideBarEntry {
+		QString toolTip;
+		int id = 0;
+		bool shown = false;
+	};
 	void initSideBar();
 	void initHelpMenu();
-	// The widget of that object name in the side bar's fixed part, or null.
+	void addSideBarButton(int id, const SideBarButtonInfo &info, bool fixedArea);
+	void addSideBarSeparator(bool fixedArea);
+	static QString buildSideBarButtonStyle(const QString &name, const SideBarButtonInfo &info);
+	// The widget of the side bar's fixed part of that name (any case), or null.
 	QWidget *findFixedAreaWidget(const QString &name) const;
 	// Shows or hides the main window's chat dock; the first time, and after
 	// a dock reset, it floats the dock over the frame and shows it.
 	// `isOnlyInit` only records the request once the dock has been placed.
 	void showChatView(bool isOnlyShow = false, bool isOnlyInit = false);
-	// The show mode of a side-bar button (9: the virtual camera), kept so
-	// that the side bar starts in step.
+	// A feature's window was shown or hidden: its icons follow, and plug-ins hear it.
 	void updateSideBarButtonShowMode(int id, bool shown);
 	bool sideBarButtonShowMode(int id) const;
+	// Asks the controller to toggle the feature unless it is in that state already.
+	bool requestSideBarButtonState(int id, bool shown);
+	bool setSideBarButtonEnabled(int id, bool enabled);
+	bool setSideBarButtonVisible(int id, bool visible);
+	void setSideBarButtonToolTip(int id, const QString &text);
 	// The side-bar button of a feature id, null when there is none.
 	QAbstractButton *sideBarButton(int id) const;
+	QList<SideBarEntry> getSideBarEntries() const { return sideBarEntries; }
 	// Every side-bar button in the order it was added.
 	QList<vto_side_bar_button_info> sideBarButtonEntries() const;
+	QMenu *helpMenuView() const { return helpMenu; }
+	// Tests close the passing tips sooner; 0 restores the default.
+	static void setTipCloseDelayMs(int ms);
+	QListWidget *helpList() const { return helpListWidget; }
 
 	// ---- Session end (VTOMainView-session-end.cpp) ----
 	void checkPreviousPcState();
@@ -227,6 +252,6 @@ private:
 	// logind's shutdown and sleep announcements, the session-end and power
 	// messages of a desktop window.
 	vto::platform::LogindSignals *sessionSignals = nullptr;
-	std::map<int, bool> sideBarShowModes;
-	QLabel *virtualCameraTips = nullptr;
+	QList<SideBarEntry> sideBarEntries;
+	QPointer<QAbstractButton> virtualCameraButton;
 };

@@ -25,6 +25,7 @@
 #include <QUrlQuery>
 
 #include <memory>
+#include <optional>
 
 namespace vto::backend {
 
@@ -60,6 +61,9 @@ struct ReceivedRequest {
 	QJsonObject json; // the body, when it is a JSON object
 	bool signatureOk = false;
 };
+
+// The back end's own answer to an output-quality request; nullopt for another path.
+std::optional<ScriptedReply> output_quality_answer(const ReceivedRequest &r);
 
 class Backend {
 public:
@@ -144,6 +148,12 @@ public:
 	// a script says otherwise; without an "X-velto-os" header it answers 500.
 	static constexpr const char *k_notice_path = "/veltopc/notice";
 	void setNotices(const QJsonArray &notices);
+
+	// ---- Output quality ----
+	// POSTed records of figures; a body that is not a JSON object gets 400.
+	static constexpr const char *k_output_quality_path = "/velto/output/quality";
+	// The signed records received there, in order.
+	QList<QJsonObject> outputQualityRecords() const;
 
 	QList<ReceivedRequest> requests() const;
 	QList<ReceivedRequest> requestsTo(const QString &path) const;

@@ -316,7 +316,7 @@ TEST_F(HostCallbacksWindowTest, SideBarWindowStateEmitsOnlyForAChangeOfAKnownBut
 
 	const QList<vto_side_bar_button_info> entries = table->vto_get_side_bar_buttons();
 	ASSERT_FALSE(entries.isEmpty());
-	EXPECT_EQ(entries.first().id, alerts) << "the alert button is the first one added";
+	EXPECT_EQ(entries.first().id, 16) << "the dual-output button is the first one added";
 }
 
 TEST_F(HostCallbacksWindowTest, DisplayNamesTranslateOnlyTheLensesKey)

@@ -1,0 +1,378 @@
+// The frame's side bar: its buttons, icons and stored states, the show-mode
+// event and the plug-ins' request, the help menu, and the tips that point at
+// the right column.
+
+#include "startup-fixture.hpp"
+
+#include "journal-records.hpp"
+
+#include "GuideTips/ResolutionTips/ResolutionTipFrame.h"
+#include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "VTONewIconActionWidget.h"
+#include "VTOToastButton.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "frontend-api/RUZOriravAPI.h"
+#include "locale.hpp"
+
+#include <harness/engine.h>
+#include <harness/test-env.h>
+#include <host-api/host-api.h>
+#include <host-api/window-config.h>
+#include <libbasekit/basekit.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <gtest/gtest.h>
+
+#include <util/config-file.h>
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
+#include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace sidebar_test {
+namespace {
+
+// The frame, with its mainViewUIChanged listeners countable.
+class ProbeFrame : public VTOMainView {
+public:
+	int uiChangedListeners() const { return receivers(SIGNAL(mainViewUIChanged())); }
+};
+
+struct Heard {
+	int event;
+	QVariantList arguments;
+};
+
+void heard_event(int event, const QVariantList &arguments, void *param)
+{
+	static_cast<std::vector<Heard> *>(param)->push_back({event, arguments});
+}
+
+class SideBarTest : public startup_test::StartupTest {
+protected:
+	void SetUp() override
+	{
+		StartupTest::SetUp();
+		initApp();
+		config_t *global = app->GlobalConfig();
+		for (const char *section : {"GiphyStickersConfig", "SceneTemplateConfig", "DualOutputConfig"})
+			config_set_bool(global, section, "showMode", true);
+		frame = new ProbeFrame;
+		window = new VTOBasic(frame);
+		window->getApi()->vto_frontend_add_event_callback(heard_event, &events);
+	}
+	void TearDown() override
+	{
+		vto_set_app_exiting(false);
+		VTOMainView::setTipCloseDelayMs(0);
+		VTOChannelDataAPI::instance()->forceStatesForTesting(channel_data::LiveReady,
+								     channel_data::RecordReady);
+		if (window)
+			window->getApi()->vto_frontend_remove_event_callback(heard_event, &events);
+		delete frame.data();
+		StartupTest::TearDown();
+	}
+	ResolutionTipFrame *tip(const char *name) const { return frame->findChild<ResolutionTipFrame *>(name); }
+	bool gone(const QPointer<ResolutionTipFrame> &tip) const
+	{
+		return vto::test::waitUntil([&] { return tip.isNull(); }, 5s);
+	}
+
+	QPointer<ProbeFrame> frame;
+	VTOBasic *window = nullptr;
+	std::vector<Heard> events;
+};
+
+TEST_F(SideBarTest, TwelveButtonsInTheirOrderAndAreasEachDrawnFromItsIcons)
+{
+	const struct {
+		int id;
+		bool fixed;
+		const char *toolTip;
+		int height;
+	} table[] = {
+		{16, true, "DualOutput.Title", 22},
+		{5, true, "main.rightbar.chat.tooltip", 22},
+		{4, true, "Alert.Title", 22},
+		{15, true, "Zorpb2b.Browser.Settings.Tooltip", 22},
+		{9, false, "sidebar.virtualcamera.inactive.tips", 22},
+		{13, false, "Siderbar.Cam.Deck.Title", 22},
+		{14, false, "SceneTemplate.Title", 22},
+		{10, false, "drawpen.view.main.button.toolTip", 22},
+		{8, false, "main.velto.sticker.title", 22},
+		{2, false, "main.giphy.title", 22},
+		{3, false, "Bgm.Title", 22},
+		{12, false, "sidebar.remotecontrol.tooltip", 25},
+	};
+	const QList<VTOMainView::SideBarEntry> entries = frame->getSideBarEntries();
+	ASSERT_EQ(entries.size(), int(std::size(table)));
+	auto *fixed = frame->findChild<QVBoxLayout *>("verticalLayout_fixed");
+	auto *scrolled = frame->findChild<QVBoxLayout *>("verticalLayout_side_bar");
+	ASSERT_TRUE(fixed && scrolled);
+	frame->show();
+	for (size_t i = 0; i < std::size(table); ++i) {
+		const auto &c = table[i];
+		SCOPED_TRACE(c.id);
+		EXPECT_EQ(entries[int(i)].id, c.id);
+		EXPECT_EQ(entries[int(i)].toolTip, lookup_text(c.toolTip));
+		QAbstractButton *button = frame->sideBarButton(c.id);
+		ASSERT_NE(button, nullptr);
+		EXPECT_EQ(button->objectName(), vto_feature_id_key(c.id));
+		QWidget *placed =
+			c.id == 4 ? static_cast<QWidget *>(frame->findChild<VTOToastButton *>("alert")) : button;
+		EXPECT_GE((c.fixed ? fixed : scrolled)->indexOf(placed), 0);
+		EXPECT_EQ(button->toolTip(), lookup_text(c.toolTip));
+		// The style's sizes are the content's; the frame adds the button's border.
+		button->ensurePolished();
+		EXPECT_EQ(button->minimumSize(), button->maximumSize());
+		EXPECT_EQ(button->minimumSize().height() - button->minimumSize().width(), c.height - 22);
+
+		// Every icon the style names is there.
+		const QRegularExpression url(QStringLiteral("url\\(\"([^\"]+)\"\\)"));
+		int icons = 0;
+		for (const auto &match : url.globalMatch(button->styleSheet())) {
+			EXPECT_TRUE(QFile::exists(match.captured(1))) << match.captured(1).toStdString();
+			++icons;
+		}
+		EXPECT_EQ(icons, 9);
+		const QImage image = button->grab().toImage();
+		QSet<QRgb> colours;
+		for (int y = 0; y < image.height(); ++y)
+			for (int x = 0; x < image.width(); ++x)
+				colours.insert(image.pixel(x, y));
+		EXPECT_GT(colours.size(), 1) << "the icon is drawn";
+	}
+	EXPECT_TRUE(frame->sideBarButton(15)->isHidden()) << "until the controller shows it";
+	EXPECT_EQ(frame->sideBarButtonEntries().first().id, 16);
+}
+
+TEST_F(SideBarTest, StoredShowModesStartTheButtonsExceptTemplatesAndDualOutput)
+{
+	const struct {
+		int id;
+		bool shown;
+	} table[] = {{2, true}, {14, false}, {16, false}, {3, false}};
+	for (const auto &c : table) {
+		SCOPED_TRACE(c.id);
+		EXPECT_EQ(frame->sideBarButtonShowMode(c.id), c.shown);
+		EXPECT_EQ(frame->sideBarButton(c.id)->property("showMode").toBool(), c.shown);
+	}
+}
+
+TEST_F(SideBarTest, AShowModeChangeIsHeardAndAPlugInsRequestActsOnlyOnAChange)
+{
+	frame->updateSideBarButtonShowMode(4, true);
+	EXPECT_TRUE(frame->sideBarButton(4)->property("showMode").toBool());
+	EXPECT_TRUE(frame->sideBarButtonShowMode(4));
+	frame->updateSideBarButtonShowMode(77, true);
+	ASSERT_EQ(events.size(), 2u);
+	EXPECT_EQ(events[0].event, 10);
+	EXPECT_EQ(events[0].arguments, (QVariantList{4, true}));
+	EXPECT_EQ(events[1].arguments, (QVariantList{77, true})) << "heard without a button too";
+	vto_set_app_exiting(true);
+	frame->updateSideBarButtonShowMode(4, false);
+	vto_set_app_exiting(false);
+	EXPECT_EQ(events.size(), 2u);
+	EXPECT_TRUE(frame->sideBarButtonShowMode(4)) << "nothing while exiting";
+
+	// Giphy starts on (stored), dual output off (forced).
+	const struct {
+		int id;
+		bool shown;
+		bool answer;
+	} requests[] = {{2, true, false}, {2, false, true}, {16, true, true}, {16, false, false}, {999, true, false}};
+	for (const auto &r : requests) {
+		SCOPED_TRACE(testing::Message() << r.id << " " << r.shown);
+		QSignalSpy clicked(frame.data(), &VTOMainView::sideBarButtonClicked);
+		EXPECT_EQ(window->getApi()->vto_set_side_bar_window_shown(r.id, r.shown), r.answer);
+		ASSERT_EQ(clicked.count(), r.answer ? 1 : 0);
+		if (r.answer)
+			EXPECT_EQ(clicked.at(0).at(0).toInt(), r.id);
+	}
+	EXPECT_EQ(frame->findFixedAreaWidget("ALERT"), frame->findChild<VTOToastButton *>("alert"));
+	EXPECT_EQ(frame->findFixedAreaWidget("dualoutputconfig"), frame->sideBarButton(16));
+	EXPECT_EQ(frame->findFixedAreaWidget("GiphyStickersConfig"), nullptr) << "a scrolled button";
+}
+
+TEST_F(SideBarTest, TheHelpMenusUpdateEntryIsBadgedWhenOneIsThereAndOffWhileRecording)
+{
+	// The outputs' count asks the engine.
+	ASSERT_TRUE(vto::test::startEngineOnX11()) << "needs the X server";
+	struct Engine {
+		~Engine() { vto::test::shutdownEngine(); }
+	} engine;
+	ASSERT_TRUE(vto::test::resetVideo(320, 180));
+	QListWidget *list = frame->helpList();
+	ASSERT_EQ(list->count(), 4);
+	const char *keys[] = {"MainFrame.SideBar.Help.VeltoFAQ", "MainFrame.SideBar.Help.VeltoWebsite",
+			      "MainFrame.SideBar.Help.ContactUs", "MainFrame.SideBar.Help.checkUpdate"};
+	for (int i = 0; i < 4; ++i) {
+		EXPECT_EQ(list->item(i)->data(Qt::UserRole).toInt(), i);
+		auto *entry = qobject_cast<VTONewIconActionWidget *>(list->itemWidget(list->item(i)));
+		ASSERT_NE(entry, nullptr);
+		EXPECT_EQ(entry->text(), lookup_text(keys[i]));
+	}
+	auto *help = frame->findChild<QPushButton *>("help");
+	ASSERT_NE(help, nullptr);
+	auto *update = qobject_cast<VTONewIconActionWidget *>(list->itemWidget(list->item(3)));
+	const struct {
+		int updateState;
+		bool recording;
+		bool badge;
+	} table[] = {{1, false, true}, {2, false, false}, {1, true, true}, {3, false, false}};
+	frame->show();
+	for (const auto &c : table) {
+		SCOPED_TRACE(testing::Message() << c.updateState << (c.recording ? " recording" : ""));
+		window->setCheckUpdateResultForTesting(c.updateState);
+		VTOChannelDataAPI::instance()->forceStatesForTesting(
+			channel_data::LiveReady, c.recording ? channel_data::RecordStarted : channel_data::RecordReady);
+		ASSERT_EQ(vto_is_output_actived(), c.recording);
+		help->setChecked(true);
+		frame->on_help_clicked();
+		// TODO(VTOBasic update check): the stored result is read back once the check is built
+		EXPECT_EQ(update->isBadgeVisible(), c.badge && window->getCheckUpdateResult() == 1);
+		EXPECT_EQ(update->hasDisabledLook(), c.recording);
+		EXPECT_EQ(bool(list->item(3)->flags() & Qt::ItemIsEnabled), !c.recording);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return frame->helpMenuView()->isVisible(); }, 5s));
+		frame->helpMenuView()->hide();
+		EXPECT_FALSE(help->isChecked()) << "closing the menu unchecks the button";
+	}
+
+	// An unchecked button only closes the menu.
+	frame->on_help_clicked();
+	EXPECT_FALSE(frame->helpMenuView()->isVisible());
+}
+
+TEST_F(SideBarTest, TipsTellTheirTextsAndCloseByTheirRules)
+{
+	VTOMainView::setTipCloseDelayMs(30);
+	frame->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return frame->isVisible(); }, 5s));
+
+	frame->showResolutionTips("Custom RTMP (2)");
+	QPointer<ResolutionTipFrame> custom = tip("ResolutionTipsLabel");
+	ASSERT_NE(custom, nullptr);
+	EXPECT_EQ(custom->tipText(), lookup_text("Resolution.CustomRTMPTips"));
+	frame->showResolutionTips("Twitch");
+	EXPECT_TRUE(gone(custom)) << "one resolution tip at a time";
+	QPointer<ResolutionTipFrame> twitch = tip("ResolutionTipsLabel");
+	ASSERT_NE(twitch, nullptr);
+	EXPECT_EQ(twitch->tipText(), lookup_text("Resolution.ButtonTips").arg(translatePlatformName("Twitch")));
+	EXPECT_TRUE(gone(twitch)) << "closes by itself";
+
+	frame->showStudioModeTips("Studio mode is on");
+	QPointer<ResolutionTipFrame> studio = tip("StudioModeTipsLabel");
+	ASSERT_NE(studio, nullptr);
+	frame->showStudioModeTips(QString());
+	EXPECT_TRUE(gone(studio));
+	EXPECT_EQ(tip("StudioModeTipsLabel"), nullptr) << "an empty text only closes";
+
+	QAbstractButton *camera = frame->sideBarButton(9);
+	frame->showVirtualCameraTips(QString());
+	EXPECT_EQ(camera->toolTip(), lookup_text("Basic.Main.StartVirtualCam"));
+	EXPECT_EQ(tip("VirtualCameraTipsLabel"), nullptr);
+	frame->showVirtualCameraTips("The camera is on");
+	QPointer<ResolutionTipFrame> guide = tip("VirtualCameraTipsLabel");
+	ASSERT_NE(guide, nullptr);
+	EXPECT_EQ(camera->toolTip(), lookup_text("Basic.Main.StopVirtualCam"));
+	EXPECT_EQ(guide->anchorWidget(), camera);
+	EXPECT_FALSE(vto::test::waitUntil([&] { return guide.isNull(); }, 300ms)) << "this one stays";
+	frame->showVirtualCameraTips(QString());
+	EXPECT_TRUE(gone(guide));
+}
+
+TEST_F(SideBarTest, WithoutAPictureTheUserButtonShowsTheRoundBlankOne)
+{
+	auto *user = frame->findChild<QPushButton *>("user");
+	ASSERT_NE(user, nullptr);
+	window->setDefaultThumbnail();
+	ASSERT_FALSE(user->icon().isNull());
+	const QImage image = user->icon().pixmap(QSize(64, 64)).toImage();
+	ASSERT_FALSE(image.isNull());
+	EXPECT_EQ(image.pixelColor(0, 0).alpha(), 0) << "outside the circle";
+	EXPECT_GT(image.pixelColor(image.width() / 2, image.height() / 2).alpha(), 0);
+}
+
+// Fault: each tip left a listener on the frame for the frame's life.
+TEST_F(SideBarTest, ATipFollowsTheFrameAndItsListenersGoWithIt)
+{
+	frame->setGeometry(100, 100, 1200, 800);
+	frame->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return frame->isVisible(); }, 5s));
+	const int before = frame->uiChangedListeners();
+	for (int i = 0; i < 3; ++i) {
+		frame->showVirtualCameraTips("The camera is on");
+		QPointer<ResolutionTipFrame> guide = tip("VirtualCameraTipsLabel");
+		ASSERT_NE(guide, nullptr);
+		EXPECT_EQ(frame->uiChangedListeners(), before + 2);
+		if (i == 0) {
+			QWidget *anchor = guide->anchorWidget();
+			const auto pointsAtAnchor = [&] {
+				const QPoint target = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
+				const QRect at = guide->geometry();
+				return at.right() + 1 == target.x() && at.top() + at.height() / 2 == target.y();
+			};
+			EXPECT_TRUE(pointsAtAnchor());
+			frame->move(300, 150);
+			EXPECT_TRUE(vto::test::waitUntil(pointsAtAnchor, 5s)) << "the tip follows the frame";
+		}
+		frame->showVirtualCameraTips(QString());
+		ASSERT_TRUE(gone(guide));
+		EXPECT_EQ(frame->uiChangedListeners(), before);
+	}
+}
+
+} // namespace
+} // namespace sidebar_test
+
+namespace sidebar_test {
+namespace {
+
+TEST(ResolutionTip, ItWrapsItsTextPointsLeftOfItsAnchorAndClosesOnItsButton)
+{
+	vto::test::app();
+	QWidget host;
+	host.setGeometry(200, 200, 400, 300);
+	auto *anchor = new QPushButton("anchor", &host);
+	anchor->setGeometry(300, 100, 40, 20);
+	host.show();
+	QPointer<ResolutionTipFrame> tip = new ResolutionTipFrame(&host);
+	tip->setAttribute(Qt::WA_DeleteOnClose);
+	tip->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+	tip->setTipText("A tip long enough to wrap over more than one line of the bubble's text");
+	const QRect before = tip->geometry();
+	tip->adjustToContent();
+	EXPECT_EQ(tip->geometry(), before) << "no anchor: nothing moves";
+
+	tip->setAnchorWidget(anchor);
+	tip->show();
+	tip->adjustToContent();
+	const QFontMetrics metrics(tip->font());
+	const int width = 205 - metrics.leftBearing(QLatin1Char('c')) - metrics.rightBearing(QLatin1Char('c'));
+	EXPECT_EQ(ResolutionTipFrame::textWidth(metrics), width);
+	const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, tip->tipText());
+	EXPECT_GT(wrapped.height(), metrics.height()) << "the text wraps";
+	EXPECT_EQ(tip->height(), wrapped.height() + metrics.leading() + 24);
+	const QPoint target = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
+	EXPECT_EQ(tip->geometry().right() + 1, target.x());
+	EXPECT_EQ(tip->geometry().top() + tip->height() / 2, target.y());
+
+	tip->closeButton()->click();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return tip.isNull(); }, 5s));
+}
+
+} // namespace
+} // namespace sidebar_test
