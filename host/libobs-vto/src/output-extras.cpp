@@ -42,6 +42,9 @@ bool obs_output_get_torvu_shopping(obs_output *output)
 
 int vto_get_active_output_count()
 {
+	// Callers ask before the engine starts and after it ends.
+	if (!obs_initialized())
+		return 0;
 	int count = 0;
 	obs_enum_outputs(
 		[](void *data, obs_output_t *output) {
@@ -61,7 +64,7 @@ const char *vto_get_active_output_name(int index)
 		int remaining;
 		std::string found;
 	} search{index, {}};
-	if (index >= 0)
+	if (index >= 0 && obs_initialized())
 		obs_enum_outputs(
 			[](void *data, obs_output_t *output) {
 				auto *s = static_cast<Search *>(data);

@@ -57,6 +57,8 @@ TEST(VerticalBeforeTheEngine, EveryCallAnswersSafely)
 	int somewhere = 0;
 	EXPECT_FALSE(vto_is_alive(&somewhere));
 	EXPECT_FALSE(vto_is_vertical_sceneitem(nullptr));
+	EXPECT_EQ(vto_get_active_output_count(), 0);
+	EXPECT_STREQ(vto_get_active_output_name(0), "");
 	EXPECT_FALSE(obs_initialized()) << "nothing started the engine";
 
 	// Nothing of those calls is left over for the engine that follows.
