@@ -47,7 +47,8 @@ protected:
 		const vto_log_level_t to = level == ErrorMessageLevel     ? VTO_LOG_WARN
 					   : level == WarningMessageLevel ? VTO_LOG_INFO
 									  : VTO_LOG_DEBUG;
-		vto_log(true, to, k_module, __FILE__, __LINE__, 2, "page console (line %d): %s", line, text.constData());
+		vto_log(true, to, k_module, __FILE__, __LINE__, 2, "page console (line %d): %s", line,
+			text.constData());
 	}
 };
 
@@ -201,11 +202,11 @@ void BrowserPage::dispatchEvent(const QString &event, const QByteArray &json)
 	// run as script.
 	const QByteArray args =
 		QJsonDocument(QJsonArray{event, QString::fromUtf8(json)}).toJson(QJsonDocument::Compact);
-	const QString script = QStringLiteral(
-		"(function(a){var d;try{d=JSON.parse(a[1]);}catch(e){"
-		"console.error('script event '+a[0]+' dropped: its detail is not JSON');return;}"
-		"window.dispatchEvent(new CustomEvent(a[0],{detail:d}));})(%1);")
-				       .arg(QString::fromUtf8(args));
+	const QString script =
+		QStringLiteral("(function(a){var d;try{d=JSON.parse(a[1]);}catch(e){"
+			       "console.error('script event '+a[0]+' dropped: its detail is not JSON');return;}"
+			       "window.dispatchEvent(new CustomEvent(a[0],{detail:d}));})(%1);")
+			.arg(QString::fromUtf8(args));
 	page_->runJavaScript(script);
 }
 

@@ -114,15 +114,16 @@ Promise.all([image('inside image', 'inside.png'), image('outside image', '../out
   location.href = '%1/page';
 });
 </script></body></html>)")
-								     .arg(http)
-								     .toUtf8()));
+								      .arg(http)
+								      .toUtf8()));
 
 	PageConsole console;
 	OBSSourceAutoRelease local = makeSource(fileUrl(web + "/index.html"), 32, 32);
 	ASSERT_GE(console.waitFor("requests done"), 0);
 	const std::vector<std::string> lines = console.lines();
-	for (const char *said : {"inside image loaded", "inside file read mine", "outside image blocked",
-				 "outside file blocked", "linked file blocked", "web data blocked", "web image blocked"}) {
+	for (const char *said :
+	     {"inside image loaded", "inside file read mine", "outside image blocked", "outside file blocked",
+	      "linked file blocked", "web data blocked", "web image blocked"}) {
 		SCOPED_TRACE(said);
 		EXPECT_NE(std::find(lines.begin(), lines.end(), said), lines.end());
 	}

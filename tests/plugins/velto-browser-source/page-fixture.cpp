@@ -50,12 +50,10 @@ bool startEngineWithBrowser(const std::string &locale)
 
 PageConsole::PageConsole()
 {
-	vto_set_log_handler(
-		[](bool personal, vto_log_level_t level, const char *module, const vto_datetime_t &, unsigned,
-		   const char *, int, const char *message, void *param) {
-			return handle(personal, level, module, message, param);
-		},
-		this);
+	vto_set_log_handler([](bool personal, vto_log_level_t level, const char *module, const vto_datetime_t &,
+			       unsigned, const char *, int, const char *message,
+			       void *param) { return handle(personal, level, module, message, param); },
+			    this);
 }
 
 PageConsole::~PageConsole()
@@ -123,7 +121,8 @@ void Notices::heard(void *data, calldata_t *cd)
 {
 	auto *self = static_cast<Notices *>(data);
 	std::lock_guard lock(self->mutex_);
-	self->notices_.push_back({static_cast<obs_source_t *>(calldata_ptr(cd, "source")), calldata_int(cd, "message")});
+	self->notices_.push_back(
+		{static_cast<obs_source_t *>(calldata_ptr(cd, "source")), calldata_int(cd, "message")});
 }
 
 std::vector<Notices::Notice> Notices::all() const
