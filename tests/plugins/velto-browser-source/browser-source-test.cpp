@@ -71,6 +71,44 @@ window.addEventListener('paint', function (e) {
 		EXPECT_EQ(line.find("injected"), std::string::npos) << line;
 }
 
+// An update that moves the page loads the new one; one that only resizes
+// the page reloads it, unless the source is told to ignore that.
+TEST_F(BrowserSourceTest, AnUpdateResizesReloadsOrMovesThePage)
+{
+	const QString web = vto::test::makeTempDir("web");
+	ASSERT_TRUE(vto::test::writeFile(web + "/a.html", R"(<html><body><script>
+console.log('a loaded at ' + innerWidth + 'x' + innerHeight);
+window.addEventListener('resize', function () { console.log('a resized to ' + innerWidth + 'x' + innerHeight); });
+</script></body></html>)"));
+	ASSERT_TRUE(vto::test::writeFile(web + "/b.html",
+					 "<html><body><script>console.log('b loaded');</script></body></html>"));
+	PageConsole console;
+	Notices notices;
+	OBSSourceAutoRelease source = makeSource(fileUrl(web + "/a.html"), 40, 30);
+	ASSERT_GE(console.waitFor("a loaded at 40x30"), 0);
+	ASSERT_EQ(notices.waitForLoad(), source.Get());
+
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_bool(settings, "ignore_reload", true);
+	obs_data_set_int(settings, "width", 50);
+	obs_data_set_int(settings, "height", 20);
+	obs_source_update(source, settings);
+	EXPECT_GE(console.waitFor("a resized to 50x20"), 0);
+	EXPECT_EQ(obs_source_get_width(source), 50u);
+	EXPECT_EQ(obs_source_get_height(source), 20u);
+
+	obs_data_set_bool(settings, "ignore_reload", false);
+	obs_data_set_int(settings, "width", 60);
+	obs_source_update(source, settings);
+	EXPECT_GE(console.waitFor("a loaded at 60x20"), 0) << "reloaded at its new size";
+	EXPECT_TRUE(vto::test::waitUntil([&] { return notices.loadsOf(source) == 2; }, 20s));
+
+	obs_data_set_string(settings, "url", fileUrl(web + "/b.html").c_str());
+	obs_source_update(source, settings);
+	EXPECT_GE(console.waitFor("b loaded"), 0);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return notices.loadsOf(source) == 3; }, 20s));
+}
+
 // A local page's requests and navigation stay in its folder; a web page's
 // requests are its own affair.
 TEST_F(BrowserSourceTest, ALocalPageReachesNothingOutsideItsFolder)

@@ -143,7 +143,13 @@ OBSDataAutoRelease settings_of(const Look &look)
 	return settings;
 }
 
-const Look k_red{"red, full, speed 50, once, centred, two lines", 0x0000FF, 100, 50, 0, 1, "a\nb",
+const Look k_red{"red, full, speed 50, once, centred, two lines",
+		 0x0000FF,
+		 100,
+		 50,
+		 0,
+		 1,
+		 "a\nb",
 		 R"({"align":"center","animateRate":1,"background":"","content":"a\\nb","fontColor":"#ff0000ff",)"
 		 R"("fontFamily":"Sans","fontSize":"40pt","fontStyle":"Bold","isOnce":1,"isVertical":false,)"
 		 R"("subContent":"sub","textLineColor":"","textLineSize":"","textTransform":"none","type":""})"};
@@ -252,9 +258,9 @@ TEST_F(TextTemplatePageTest, AFullCanvasTemplateTurnsVerticalOnATallCanvas)
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
 			const std::vector<std::string> now = records();
-			return now.size() > before &&
-			       QJsonDocument::fromJson(QByteArray::fromStdString(now.back())).object().value("isVertical") ==
-				       true;
+			return now.size() > before && QJsonDocument::fromJson(QByteArray::fromStdString(now.back()))
+								      .object()
+								      .value("isVertical") == true;
 		},
 		20s));
 	OBSDataAutoRelease own = obs_source_get_settings(motion);
