@@ -11,6 +11,7 @@
 #include <QOpenGLContext>
 #include <QQuickWidget>
 #include <QQuickWindow>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
@@ -71,6 +72,15 @@ QWebEngineProfile *source_profile()
 	if (!profile)
 		profile = new QWebEngineProfile(qApp);
 	return profile;
+}
+
+// The engine's frame interval, 1 ms at least.
+qint64 frame_interval_ms()
+{
+	obs_video_info ovi = {};
+	if (!obs_get_video_info(&ovi) || !ovi.fps_num)
+		return 1;
+	return qMax<qint64>(1, qint64(ovi.fps_den) * 1000 / ovi.fps_num);
 }
 
 void log_muted_once()
@@ -141,13 +151,15 @@ void BrowserPage::scheduleGrab()
 	if (grabScheduled_)
 		return;
 	grabScheduled_ = true;
-	QMetaObject::invokeMethod(
-		this,
-		[this] {
-			grabScheduled_ = false;
-			grab();
-		},
-		Qt::QueuedConnection);
+	const auto grabNow = [this] {
+		grabScheduled_ = false;
+		grab();
+	};
+	const qint64 wait = sinceGrab_.isValid() ? frame_interval_ms() - sinceGrab_.elapsed() : 0;
+	if (wait > 0)
+		QTimer::singleShot(int(wait), this, grabNow);
+	else
+		QMetaObject::invokeMethod(this, grabNow, Qt::QueuedConnection);
 }
 
 void BrowserPage::grab()
@@ -162,7 +174,8 @@ void BrowserPage::grab()
 		return;
 	if (image.format() != QImage::Format_RGBA8888_Premultiplied)
 		image.convertTo(QImage::Format_RGBA8888_Premultiplied);
-	std::lock_guard lock(shared_->mutex);
+	sinceGrab_.start();
+	std::lock_guard lock(shared_->frameMutex);
 	shared_->frame = std::move(image);
 	shared_->fresh = true;
 }
@@ -217,7 +230,7 @@ void BrowserPage::loaded(bool ok)
 			 current_.url.toDisplayString(QUrl::RemoveQuery).toUtf8().constData());
 		return;
 	}
-	std::lock_guard lock(shared_->mutex);
+	std::lock_guard lock(shared_->sourceMutex);
 	if (!shared_->source)
 		return;
 	calldata_t cd;

@@ -3,6 +3,7 @@
 // is never put on screen but keeps drawing; each frame it draws is grabbed
 // into the shared frame that the graphics thread uploads.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QObject>
 #include <QPointer>
@@ -23,9 +24,12 @@ class FolderInterceptor;
 
 // What the source and its page share across threads.
 struct SharedFrame {
-	std::mutex mutex;
+	// Held while the source is named to the studio's handlers: the graphics
+	// thread never waits on them.
+	std::mutex sourceMutex;
 	// Null once the source is being destroyed: nothing is told about it then.
 	obs_source_t *source = nullptr;
+	std::mutex frameMutex;
 	QImage frame; // RGBA, premultiplied
 	bool fresh = false;
 };
@@ -70,6 +74,8 @@ private:
 	bool applied_ = false;
 	bool grabbing_ = false;
 	bool grabScheduled_ = false;
+	// Frames the page draws faster than the engine's rate are not grabbed.
+	QElapsedTimer sinceGrab_;
 };
 
 } // namespace vto_browser

@@ -87,7 +87,7 @@ void *create(obs_data_t *settings, obs_source_t *source)
 	// The module loads only where an application exists.
 	s->holder->moveToThread(QCoreApplication::instance()->thread());
 	on_ui_thread(s->holder, [shared = s->shared](PageHolder &h) {
-		std::lock_guard lock(shared->mutex);
+		std::lock_guard lock(shared->sourceMutex);
 		if (shared->source)
 			h.page = std::make_unique<BrowserPage>(shared);
 	});
@@ -99,7 +99,7 @@ void destroy(void *data)
 {
 	auto *s = static_cast<BrowserSource *>(data);
 	{
-		std::lock_guard lock(s->shared->mutex);
+		std::lock_guard lock(s->shared->sourceMutex);
 		s->shared->source = nullptr;
 	}
 	s->holder->deleteLater();
@@ -129,7 +129,7 @@ void video_render(void *data, gs_effect_t *effect)
 	auto *s = static_cast<BrowserSource *>(data);
 	QImage frame;
 	{
-		std::lock_guard lock(s->shared->mutex);
+		std::lock_guard lock(s->shared->frameMutex);
 		if (s->shared->fresh) {
 			frame = std::move(s->shared->frame);
 			s->shared->fresh = false;
