@@ -38,6 +38,8 @@ struct BrowserSource {
 // them, so an update never overtakes the page's creation.
 void on_ui_thread(PageHolder *holder, std::function<void(PageHolder &)> fn)
 {
+	if (!holder)
+		return;
 	QMetaObject::invokeMethod(
 		holder, [holder, fn = std::move(fn)] { fn(*holder); }, Qt::QueuedConnection);
 }
@@ -83,9 +85,12 @@ void *create(obs_data_t *settings, obs_source_t *source)
 {
 	auto *s = new BrowserSource;
 	s->shared->source = source;
-	s->holder = new PageHolder;
-	// The module loads only where an application exists.
-	s->holder->moveToThread(QCoreApplication::instance()->thread());
+	// Past the application's end (the engine may outlive it) there is no
+	// page to show.
+	if (QCoreApplication *app = QCoreApplication::instance()) {
+		s->holder = new PageHolder;
+		s->holder->moveToThread(app->thread());
+	}
 	on_ui_thread(s->holder, [shared = s->shared](PageHolder &h) {
 		std::lock_guard lock(shared->sourceMutex);
 		if (shared->source)
@@ -102,7 +107,8 @@ void destroy(void *data)
 		std::lock_guard lock(s->shared->sourceMutex);
 		s->shared->source = nullptr;
 	}
-	s->holder->deleteLater();
+	if (s->holder)
+		s->holder->deleteLater();
 	if (s->texture) {
 		obs_enter_graphics();
 		gs_texture_destroy(s->texture);

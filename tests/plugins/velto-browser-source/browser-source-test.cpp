@@ -141,13 +141,21 @@ function image(name, src) {
     i.src = src;
   });
 }
+function socket(src) {
+  return new Promise(function (done) {
+    var s = new WebSocket(src);
+    s.onopen = function () { console.log('socket opened'); done(); };
+    s.onerror = function () { console.log('socket blocked'); done(); };
+  });
+}
 function read(name, src) {
   return fetch(src).then(function (r) { return r.text(); })
     .then(function (t) { console.log(name + ' read ' + t); }, function () { console.log(name + ' blocked'); });
 }
 Promise.all([image('inside image', 'inside.png'), image('outside image', '../outside.png'),
   read('inside file', 'inside.txt'), read('outside file', '../outside.txt'), read('linked file', 'link.txt'),
-  read('web data', '%1/data'), image('web image', '%1/data?image')]).then(function () {
+  read('web data', '%1/data'), image('web image', '%1/data?image'), socket('ws:' + '%1'.substring(5) + '/socket')])
+  .then(function () {
   console.log('requests done');
   location.href = '%1/page';
 });
