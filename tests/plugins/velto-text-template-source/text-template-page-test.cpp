@@ -277,4 +277,26 @@ TEST_F(TextTemplatePageTest, WhatTheSourceDrawsIsThePage)
 		<< int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]) << "," << int(pixel[3]);
 }
 
+// The page comes from a downloaded bundle: it reads nothing beside its folder.
+TEST_F(TextTemplatePageTest, ThePageReachesNothingOutsideItsWebFolder)
+{
+	const QString web = vto::rsm::getAppDataPath("textTemplatePC/web");
+	ASSERT_TRUE(vto::test::writeFile(web + "/../catalogue.json", "{}"));
+	ASSERT_TRUE(vto::test::writeFile(web + "/static/own.txt", "own"));
+	ASSERT_TRUE(vto::test::writeFile(web + "/index.html", R"(<html><body><script>
+window.addEventListener('textMotion', function (e) { console.log('textMotion ' + JSON.stringify(e.detail)); });
+function read(name, src) {
+  return fetch(src).then(function (r) { return r.text(); })
+    .then(function (t) { console.log(name + ' read ' + t); }, function () { console.log(name + ' blocked'); });
+}
+read('own', 'static/own.txt').then(function () { return read('beside', '../catalogue.json'); })
+  .then(function () { console.log('reads done'); });
+</script></body></html>)"));
+	makeMotion();
+	ASSERT_GE(console->waitFor("reads done"), 0);
+	const std::vector<std::string> lines = console->lines();
+	EXPECT_NE(std::find(lines.begin(), lines.end(), "own read own"), lines.end());
+	EXPECT_NE(std::find(lines.begin(), lines.end(), "beside blocked"), lines.end());
+}
+
 } // namespace
