@@ -10,3 +10,8 @@ bool obs_module_load(void)
 {
 	return vto_browser::register_browser_source();
 }
+
+void obs_module_unload(void)
+{
+	vto_browser::delete_released_pages();
+}

@@ -6,12 +6,16 @@
 #include <libobs-vto/private-data.h>
 
 #include <QApplication>
+#include <QPointer>
+#include <QThread>
 #include <QUrl>
 
 #include <obs-module.h>
 
 #include <algorithm>
 #include <atomic>
+#include <set>
+#include <vector>
 
 namespace vto_browser {
 namespace {
@@ -22,8 +26,28 @@ constexpr int k_max_side = 8192;
 
 // Lives on the UI thread. Its deferred deletion takes the page with it, and
 // drops the calls still queued for it.
+class PageHolder;
+
+// The holders whose source is gone and whose deletion is still queued.
+std::mutex g_released_mutex;
+std::set<PageHolder *> g_released;
+
 class PageHolder : public QObject {
 public:
+	~PageHolder() override
+	{
+		std::lock_guard lock(g_released_mutex);
+		g_released.erase(this);
+	}
+	void release()
+	{
+		{
+			std::lock_guard lock(g_released_mutex);
+			g_released.insert(this);
+		}
+		deleteLater();
+	}
+
 	std::unique_ptr<BrowserPage> page;
 };
 
@@ -108,7 +132,7 @@ void destroy(void *data)
 		s->shared->source = nullptr;
 	}
 	if (s->holder)
-		s->holder->deleteLater();
+		s->holder->release();
 	if (s->texture) {
 		obs_enter_graphics();
 		gs_texture_destroy(s->texture);
@@ -185,6 +209,20 @@ obs_properties_t *get_properties(void *)
 }
 
 } // namespace
+
+void delete_released_pages()
+{
+	QCoreApplication *app = QCoreApplication::instance();
+	if (!app || QThread::currentThread() != app->thread())
+		return;
+	std::vector<QPointer<PageHolder>> left;
+	{
+		std::lock_guard lock(g_released_mutex);
+		left.assign(g_released.begin(), g_released.end());
+	}
+	for (const QPointer<PageHolder> &holder : left)
+		delete holder.data();
+}
 
 bool register_browser_source()
 {

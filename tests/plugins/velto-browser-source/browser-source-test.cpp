@@ -11,6 +11,7 @@
 
 #include <obs.hpp>
 
+#include <QApplication>
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -107,6 +108,24 @@ window.addEventListener('resize', function () { console.log('a resized to ' + in
 	obs_source_update(source, settings);
 	EXPECT_GE(console.waitFor("b loaded"), 0);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return notices.loadsOf(source) == 3; }, 20s));
+}
+
+// The engine's shutdown may be the last the event loop does: the pages of
+// released sources go with it, not with the application's end.
+TEST_F(BrowserSourceTest, TheEnginesShutdownTakesTheReleasedPagesAlong)
+{
+	const QString web = vto::test::makeTempDir("web");
+	ASSERT_TRUE(vto::test::writeFile(web + "/index.html", "<html><body>page</body></html>"));
+	{
+		Notices notices;
+		OBSSourceAutoRelease source = makeSource(fileUrl(web + "/index.html"), 16, 16);
+		ASSERT_EQ(notices.waitForLoad(), source.Get());
+	}
+	vto::test::shutdownEngine();
+	for (QWidget *window : QApplication::topLevelWidgets())
+		EXPECT_FALSE(window->inherits("QWebEngineView") || window->inherits("QQuickWidget"))
+			<< window->metaObject()->className();
+	ASSERT_TRUE(startEngineWithBrowser());
 }
 
 // A local page's requests and navigation stay in its folder; a web page's
