@@ -111,20 +111,16 @@ void source_notified(void *data, calldata_t *cd)
 	obs_source_t *from = static_cast<obs_source_t *>(calldata_ptr(cd, "source"));
 	if (!from || from != s->browserSource || calldata_int(cd, "message") != k_notify_loaded)
 		return;
-	obs_data_t *settings = obs_source_get_settings(s->source);
-	struct Release {
-		obs_data_t *data;
-		~Release() { obs_data_release(data); }
-	};
-	auto held = std::make_shared<Release>(Release{settings});
-	on_main_thread(s, [held](TextTemplateSource *t) { update_settings(t, held->data, true); });
+	// One reference, let go of by whichever copy of the call goes last.
+	std::shared_ptr<obs_data_t> held(obs_source_get_settings(s->source), obs_data_release);
+	on_main_thread(s, [held](TextTemplateSource *t) { update_settings(t, held.get(), true); });
 }
 
 void create_browser_source(TextTemplateSource *s)
 {
 	if (s->browserSource)
 		return;
-	// TODO(browser_source): our browser module; without it the page is not shown.
+	// The browser module may be missing or have refused to load.
 	if (!obs_source_get_display_name("browser_source"))
 		return;
 	obs_data_t *settings = obs_data_create();
