@@ -1,4 +1,5 @@
 #include "velto-backend/backend.h"
+#include "velto-backend/destinations.h"
 #include "velto-backend/email-accounts.h"
 
 #include <QDir>
@@ -309,6 +310,7 @@ struct Backend::Impl {
 				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
 	QJsonArray notices;
 	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
+	Destinations destinations;
 
 	// The account endpoints' own answer; nullopt for another request.
 	std::optional<ScriptedReply> accountAnswer(const ReceivedRequest &r)
@@ -414,6 +416,10 @@ struct Backend::Impl {
 			own = accountAnswer(r);
 		if (!own)
 			own = passwordResetAnswer(r);
+		if (!own)
+			if (auto mine = destinations.answer(r.method, r.path, r.body,
+							    accounts->accountOfSession(r.headers.value("cookie"))))
+				own = ScriptedReply{mine->status, mine->body};
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))
@@ -584,6 +590,11 @@ void Backend::setPasswordIterations(int count)
 EmailAccounts &Backend::accounts()
 {
 	return *d->accounts;
+}
+
+Destinations &Backend::destinations()
+{
+	return d->destinations;
 }
 
 void Backend::setPathKey(const QString &path, const QByteArray &key)

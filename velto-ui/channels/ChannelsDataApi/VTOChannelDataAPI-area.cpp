@@ -3,7 +3,7 @@
 #include "VTOChannelDataAPI.h"
 
 #include "ChannelCommands.h"
-#include "VTOPlatformApi/zrb2b/VTOZRB2BDataHandler.h"
+#include "ChannelHandlerFunctions.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
@@ -16,8 +16,7 @@ using namespace channel_data;
 
 void VTOChannelDataAPI::registerPlatformHandlers()
 {
-	// TODO(registerChannelHandlers): every service's handler, in the channels area's start-up.
-	registerHandler(new VTOZRB2BDataHandler);
+	registerChannelHandlers();
 }
 
 void VTOChannelDataAPI::prepareDefaultPlatforms()

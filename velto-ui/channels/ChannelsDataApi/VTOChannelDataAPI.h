@@ -136,6 +136,9 @@ public:
 			converted = value.value<T>();
 		return converted;
 	}
+	// Every value into the stored record at once, under the write lock; false
+	// when the record is gone (it is not made again).
+	bool mergeChannelValues(const QString &uuid, const QVariantMap &values);
 	int getChannelUserStatus(const QString &uuid) const;
 	bool isChannelDisplayed(const QString &uuid) const;
 
@@ -198,7 +201,7 @@ public:
 	void finishChannelTask();
 	// Deletes an address-entered channel on the back end.
 	void RTMPDeleteToVelto(const QString &uuid);
-	void AddOrgDataToNewApi(const QString &uuid, bool notify);
+	void AddOrgDataToNewApi(const QString &uuid, bool isFlag);
 	// The first refresh of a channel; ends in finishAdding.
 	void tryUpdateChannel(const QString &uuid);
 	void addErrorInfo(const QVariantMap &record);
