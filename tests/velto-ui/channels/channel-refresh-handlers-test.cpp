@@ -65,17 +65,17 @@ protected:
 		ASSERT_GT(server.start(), 0);
 		const QString base = server.baseUrl();
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(vto::test::writeFile(settings, QStringLiteral("[twitch]\napi_base_url=%1\nclient_id=%2\n"
-									  "[pages]\ntwitch_site_root=%1/tv/\n"
-									  "youtube_dashboard_url=%1/yt\n"
-									  "[youtube]\ntoken_url=%1/token\napi_host=%1/youtube/v3\n"
-									  "client_id=yt-client\nclient_secret=%3\n")
-								   .arg(base, k_client_id, k_yt_secret)
-								   .toUtf8()));
+		ASSERT_TRUE(vto::test::writeFile(
+			settings, QStringLiteral("[twitch]\napi_base_url=%1\nclient_id=%2\n"
+						 "[pages]\ntwitch_site_root=%1/tv/\n"
+						 "youtube_dashboard_url=%1/yt\n"
+						 "[youtube]\ntoken_url=%1/token\napi_host=%1/youtube/v3\n"
+						 "client_id=yt-client\nclient_secret=%3\n")
+					  .arg(base, k_client_id, k_yt_secret)
+					  .toUtf8()));
 		vto::settings::useFile(settings);
-		server.route("/avatar.png", [](const QHttpServerRequest &) {
-			return QHttpServerResponse("image/png", avatar_png());
-		});
+		server.route("/avatar.png",
+			     [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", avatar_png()); });
 		routeTwitch();
 		routeYoutube();
 	}
@@ -107,7 +107,7 @@ protected:
 			if (channelsStatus != 200)
 				return json({{"error", "Server Error"}}, channelsStatus);
 			return json({{"data", QJsonArray{QJsonObject{{"broadcaster_id", "4711"},
-								      {"game_name", "Just Chatting"}}}}});
+								     {"game_name", "Just Chatting"}}}}});
 		});
 	}
 	void routeYoutube()
@@ -174,8 +174,8 @@ protected:
 
 	QVariantMap youtubeRecord(const QString &uuid, const QVariantMap &extra) const
 	{
-		QVariantMap r = record(uuid, ChannelType, "YouTube",
-				       {{g_refreshToken, k_yt_refresh}, {g_tokenType, "Bearer"}});
+		QVariantMap r =
+			record(uuid, ChannelType, "YouTube", {{g_refreshToken, k_yt_refresh}, {g_tokenType, "Bearer"}});
 		for (auto it = extra.cbegin(); it != extra.cend(); ++it)
 			r.insert(it.key(), it.value());
 		return r;
@@ -190,10 +190,11 @@ protected:
 	int channelListStatus = 200;
 	QJsonObject channelList{
 		{"kind", "youtube#channelListResponse"},
-		{"items", QJsonArray{QJsonObject{
-				  {"id", "UCvelto42"},
-				  {"snippet", QJsonObject{{"title", "Velto on YouTube"},
-							  {"thumbnails", QJsonObject{{"high", QJsonObject{{"url", "X"}}}}}}}}}}};
+		{"items",
+		 QJsonArray{QJsonObject{
+			 {"id", "UCvelto42"},
+			 {"snippet", QJsonObject{{"title", "Velto on YouTube"},
+						 {"thumbnails", QJsonObject{{"high", QJsonObject{{"url", "X"}}}}}}}}}}};
 };
 
 TEST_F(ChannelRefreshHandlersTest, EveryServiceHasOneHandlerUnderItsUpperCaseName)
@@ -202,10 +203,14 @@ TEST_F(ChannelRefreshHandlersTest, EveryServiceHasOneHandlerUnderItsUpperCaseNam
 	const struct {
 		const char *name;
 		bool multi;
-	} services[] = {{"afreecaTV", false}, {"Twitch", false},
-			{"youtube", false},   {"TORVU TV", true},
-			{"GAVO", true},       {"Facebook", false},
-			{"Torvu Shopping LIVE", false}, {"TORVU Cloud B2B", true},
+	} services[] = {{"afreecaTV", false},
+			{"Twitch", false},
+			{"youtube", false},
+			{"TORVU TV", true},
+			{"GAVO", true},
+			{"Facebook", false},
+			{"Torvu Shopping LIVE", false},
+			{"TORVU Cloud B2B", true},
 			{"ZIBBO", true}};
 	for (const auto &s : services) {
 		SCOPED_TRACE(s.name);
@@ -325,7 +330,12 @@ TEST_F(ChannelRefreshHandlersTest, TwitchFailuresEndTheRefreshWithTheirStatus)
 	} cases[] = {
 		{"expired token", 401, false, 200, int(Expired), "twitch get user info failed", {"/helix/users"}},
 		{"server error", 500, false, 200, int(LoginError), "twitch get user info failed", {"/helix/users"}},
-		{"channel fails", 200, false, 500, int(Valid), "twitch get channels info failed",
+		{"channel fails",
+		 200,
+		 false,
+		 500,
+		 int(Valid),
+		 "twitch get channels info failed",
 		 {"/helix/users", "/helix/channels"}},
 		{"empty data", 200, true, 200, int(Valid), "", {"/helix/users", "/helix/channels"}},
 	};
@@ -373,7 +383,8 @@ TEST_F(ChannelRefreshHandlersTest, YoutubeRunsTheStepsItsTokenNeeds)
 		QVariantMap extra;
 		QStringList grants;
 	} cases[] = {
-		{"no token, no stored time", {{"channel_code", k_yt_code}, {"__goole_redirect_uri", "http://127.0.0.1/cb"}},
+		{"no token, no stored time",
+		 {{"channel_code", k_yt_code}, {"__goole_redirect_uri", "http://127.0.0.1/cb"}},
 		 {"authorization_code", "refresh_token"}},
 		{"100 s old of 3600",
 		 {{g_channelToken, "yt-access"}, {g_createTime, now.addSecs(-100)}, {g_expires_in, 3600}},
@@ -406,7 +417,8 @@ TEST_F(ChannelRefreshHandlersTest, YoutubeRunsTheStepsItsTokenNeeds)
 			grants << form.queryItemValue("grant_type");
 			if (form.queryItemValue("grant_type") == "authorization_code") {
 				EXPECT_EQ(form.queryItemValue("code"), k_yt_code);
-				EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded), "http://127.0.0.1/cb");
+				EXPECT_EQ(form.queryItemValue("redirect_uri", QUrl::FullyDecoded),
+					  "http://127.0.0.1/cb");
 			} else {
 				EXPECT_EQ(form.queryItemValue("refresh_token"), k_yt_refresh);
 			}
@@ -440,7 +452,8 @@ TEST_F(ChannelRefreshHandlersTest, AYoutubeStepThatFailsEndsTheChainWithOneCallb
 {
 	const QDateTime now = QDateTime::currentDateTime();
 	const QVariantMap fresh{{g_channelToken, "yt-access"}, {g_createTime, now}, {g_expires_in, 3600}};
-	const QVariantMap stale{{g_channelToken, "yt-access"}, {g_createTime, now.addSecs(-4000)}, {g_expires_in, 3600}};
+	const QVariantMap stale{
+		{g_channelToken, "yt-access"}, {g_createTime, now.addSecs(-4000)}, {g_expires_in, 3600}};
 	const struct {
 		const char *what;
 		QVariantMap extra;
@@ -451,15 +464,45 @@ TEST_F(ChannelRefreshHandlersTest, AYoutubeStepThatFailsEndsTheChainWithOneCallb
 		QString failed;
 		QStringList paths;
 	} cases[] = {
-		{"no items", fresh, 200, 200, QJsonObject{{"kind", "x"}}, int(EmptyChannel),
-		 "refreshChannelList Failed, code:items is not exist", {"/youtube/v3/channels"}},
-		{"empty items", fresh, 200, 200, QJsonObject{{"items", QJsonArray{}}}, int(EmptyChannel), "",
+		{"no items",
+		 fresh,
+		 200,
+		 200,
+		 QJsonObject{{"kind", "x"}},
+		 int(EmptyChannel),
+		 "refreshChannelList Failed, code:items is not exist",
 		 {"/youtube/v3/channels"}},
-		{"refresh refused", stale, 400, 200, {}, int(Expired), "YouTube Post /token?grant_type=refresh_token Failed",
+		{"empty items",
+		 fresh,
+		 200,
+		 200,
+		 QJsonObject{{"items", QJsonArray{}}},
+		 int(EmptyChannel),
+		 "",
+		 {"/youtube/v3/channels"}},
+		{"refresh refused",
+		 stale,
+		 400,
+		 200,
+		 {},
+		 int(Expired),
+		 "YouTube Post /token?grant_type=refresh_token Failed",
 		 {"/token"}},
-		{"refresh server error", stale, 500, 200, {}, int(LoginError),
-		 "YouTube Post /token?grant_type=refresh_token Failed", {"/token"}},
-		{"channels expired", fresh, 200, 401, {}, int(Expired), "YouTube Get /channels Failed",
+		{"refresh server error",
+		 stale,
+		 500,
+		 200,
+		 {},
+		 int(LoginError),
+		 "YouTube Post /token?grant_type=refresh_token Failed",
+		 {"/token"}},
+		{"channels expired",
+		 fresh,
+		 200,
+		 401,
+		 {},
+		 int(Expired),
+		 "YouTube Get /channels Failed",
 		 {"/youtube/v3/channels"}},
 	};
 	YoutubeHandler handler;

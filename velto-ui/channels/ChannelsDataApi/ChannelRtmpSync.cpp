@@ -110,8 +110,8 @@ void rs_report_unreadable_list(const vto::http::Reply &reply, const char *what)
 	VTOErrorHandler::ExtraData extra;
 	extra.urlPath = QString::fromLatin1(reply.request().method()) + QLatin1Char(' ') + reply.request().url().path();
 	const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
-		{reply.statusCode(), int(reply.error()), reply.data()}, rs_k_custom_rtmp, QStringLiteral("server.unknown.error"),
-		extra);
+		{reply.statusCode(), int(reply.error()), reply.data()}, rs_k_custom_rtmp,
+		QStringLiteral("server.unknown.error"), extra);
 	rs_store()->addErrorInfo(createErrorMap(rs_k_custom_rtmp, data));
 	emit rs_store()->networkInvalidOcurred();
 }
@@ -185,14 +185,15 @@ void updateAllRtmps()
 		finishChannelTask();
 		return;
 	}
-	vto::http::Request request = rs_rtmp_request(vto::http::Request::Get,
-						  rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_V2_ACT()), rs_main_window());
+	vto::http::Request request = rs_rtmp_request(
+		vto::http::Request::Get, rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_V2_ACT()), rs_main_window());
 	request.jsonContentType()
 		.okResult([](const vto::http::Reply &reply) {
 			rs_channels_log("use new API update all rtmp ok");
 			const std::optional<QVariantList> items = rs_list_items(reply.data());
 			if (!items) {
-				rs_report_unreadable_list(reply, "use new API update all rtmp, the list is no JSON array");
+				rs_report_unreadable_list(reply,
+							  "use new API update all rtmp, the list is no JSON array");
 				finishChannelTask();
 				return;
 			}
@@ -209,7 +210,8 @@ void updateAllRtmps()
 			rs_store()->releaseLocker();
 		})
 		.failResult([](const vto::http::Reply &reply) {
-			log_error(false, rs_k_channels, __FILE__, __LINE__, "Channels :%s ", "use new API update all rtmp error");
+			log_error(false, rs_k_channels, __FILE__, __LINE__, "Channels :%s ",
+				  "use new API update all rtmp error");
 			handleRtmpReplyError(reply, true);
 			finishChannelTask();
 		});
@@ -223,19 +225,21 @@ void updateAllRtmpsV1()
 	rs_channels_log("update all old API RTMPs begin");
 	emit api->holdOnChannelArea(true);
 	api->holdLocker();
-	vto::http::Request request = rs_rtmp_request(vto::http::Request::Get,
-						  rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_ACT()), rs_main_window());
+	vto::http::Request request = rs_rtmp_request(
+		vto::http::Request::Get, rs_endpoint(VTONetUrlValues::VTO_RTMP_LIST_ACT()), rs_main_window());
 	request.okResult([](const vto::http::Reply &reply) {
 		       rs_channels_log("use old API update all rtmp ok");
 		       if (!rs_list_items(reply.data())) {
-			       rs_report_unreadable_list(reply, "use old API update all rtmp, the list is no JSON array");
+			       rs_report_unreadable_list(reply,
+							 "use old API update all rtmp, the list is no JSON array");
 			       finishChannelTask();
 			       return;
 		       }
 		       startRtmpRun(reply.data(), false);
 	       })
 		.failResult([](const vto::http::Reply &reply) {
-			log_error(false, rs_k_channels, __FILE__, __LINE__, "Channels :%s ", "use old API update all rtmp error");
+			log_error(false, rs_k_channels, __FILE__, __LINE__, "Channels :%s ",
+				  "use old API update all rtmp error");
 			handleRtmpReplyError(reply, true);
 			finishChannelTask();
 		});
@@ -252,8 +256,8 @@ bool RTMPAddToVelto(const QString &uuid)
 		channelUpdateFinished(uuid);
 	} else if (api->isChannelInfoExists(uuid)) {
 		api->holdLocker();
-		vto::http::Request request = rs_rtmp_request(
-			vto::http::Request::Post, rs_endpoint(VTONetUrlValues::VTO_RTMP_ADD_V2_ACT()), api);
+		vto::http::Request request = rs_rtmp_request(vto::http::Request::Post,
+							     rs_endpoint(VTONetUrlValues::VTO_RTMP_ADD_V2_ACT()), api);
 		request.jsonContentType()
 			.body(getRtmpRequestBody(uuid))
 			.okResult([uuid](const vto::http::Reply &reply) {
@@ -337,9 +341,10 @@ bool RTMPDeleteToVelto(const QString &uuid)
 		return true;
 	}
 	api->holdLocker();
-	log_info(false, rs_k_handler, __FILE__, __LINE__, "Delete data form new API seq is %s", rs_utf8(seq).constData());
+	log_info(false, rs_k_handler, __FILE__, __LINE__, "Delete data form new API seq is %s",
+		 rs_utf8(seq).constData());
 	vto::http::Request request = rs_rtmp_request(vto::http::Request::Delete,
-						  rs_endpoint(VTONetUrlValues::VTO_RTMP_DELETE_V2_ACT(), seq), api);
+						     rs_endpoint(VTONetUrlValues::VTO_RTMP_DELETE_V2_ACT(), seq), api);
 	request.okResult([uuid](const vto::http::Reply &) {
 		       rs_store()->releaseLocker();
 		       log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_remove, __FILE__, __LINE__,
@@ -374,8 +379,8 @@ bool AddOrgDataToNewApi(const QString &uuid, bool isFlag)
 			const QVariantMap answer = rs_reply_map(reply);
 			const QString seq = rs_seq_text(answer.value(g_customUserDataSeq));
 			if (isFlag) {
-				log_info(false, rs_k_handler, __FILE__, __LINE__, "Add flag to new API success,seq is %s",
-					 rs_utf8(seq).constData());
+				log_info(false, rs_k_handler, __FILE__, __LINE__,
+					 "Add flag to new API success,seq is %s", rs_utf8(seq).constData());
 			} else {
 				log_info(false, rs_k_handler, __FILE__, __LINE__,
 					 "Add OrgData to new API success,seq is %s", rs_utf8(seq).constData());
@@ -490,8 +495,8 @@ void RtmpRun::applyOldApiRtmp(const QVariantMap &item, const QVariantMap &mapper
 					      QStringLiteral("Torvu Shopping LIVE")};
 	if (derived != name && !keepsItsName.contains(derived))
 		name = derived;
-	const QString line = QStringLiteral("platform :%1 rtmp:%2->stream key: %3")
-				     .arg(name, url, vto_masking_person_info(key));
+	const QString line =
+		QStringLiteral("platform :%1 rtmp:%2->stream key: %3").arg(name, url, vto_masking_person_info(key));
 	rs_channels_log(rs_utf8(line).constData());
 
 	rec[rs_k_channel_name] = name;
@@ -537,8 +542,9 @@ void RtmpRun::removeStaleRtmps()
 		if (!candidate || kept.contains(uuid))
 			continue;
 		// A channel the back end never had is not gone from it: it goes there now.
-		const bool neverSent = VTOChannelDataAPI::readValue<QString>(record, g_customUserDataSeq, {}).isEmpty() &&
-				       VTOChannelDataAPI::readValue<QString>(record, g_rtmpSeq, {}).isEmpty();
+		const bool neverSent =
+			VTOChannelDataAPI::readValue<QString>(record, g_customUserDataSeq, {}).isEmpty() &&
+			VTOChannelDataAPI::readValue<QString>(record, g_rtmpSeq, {}).isEmpty();
 		if (neverSent) {
 			AddOrgDataToNewApi(uuid, false);
 			continue;

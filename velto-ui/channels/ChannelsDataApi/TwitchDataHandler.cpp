@@ -108,7 +108,8 @@ bool TwitchDataHandler::tryToUpdate(const QVariantMap &info, const UpdateCallbac
 			m_info[g_viewers] = QStringLiteral("0");
 			m_info[g_userName] = user.value(QStringLiteral("login"));
 			m_info[g_viewersPix] = g_defaultViewerIcon;
-			m_info[g_shareUrl] = tw_twitch_web_base() + QStringLiteral("/%1").arg(m_info.value(g_userName).toString());
+			m_info[g_shareUrl] =
+				tw_twitch_web_base() + QStringLiteral("/%1").arg(m_info.value(g_userName).toString());
 			m_info[g_channelStatus] = int(Valid);
 			m_info[g_profileThumbnailUrl] = user.value(QStringLiteral("profile_image_url")).toString();
 			getChannelsInfo();
