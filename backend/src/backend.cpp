@@ -416,10 +416,14 @@ struct Backend::Impl {
 			own = accountAnswer(r);
 		if (!own)
 			own = passwordResetAnswer(r);
-		if (!own)
-			if (auto mine = destinations.answer(r.method, r.path, r.body,
-							    accounts->accountOfSession(r.headers.value("cookie"))))
+		if (!own) {
+			const QByteArray cookie = r.headers.value(QStringLiteral("cookie"));
+			QString account = accounts->accountOfSession(cookie);
+			if (account.isEmpty())
+				account = Destinations::sessionKey(cookie);
+			if (auto mine = destinations.answer(r.method, r.path, r.body, account))
 				own = ScriptedReply{mine->status, mine->body};
+		}
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))

@@ -102,6 +102,16 @@ std::optional<Destinations::Answer> Destinations::answer(const QString &method, 
 	return Answer{200, compact(QJsonObject{{k_data, *data}})};
 }
 
+QString Destinations::sessionKey(const QByteArray &cookieHeader)
+{
+	for (const QByteArray &part : cookieHeader.split(';')) {
+		const QByteArray pair = part.trimmed();
+		if (pair.startsWith("QUIB_SES=") && pair.size() > 9)
+			return QStringLiteral("session:") + QString::fromUtf8(pair.mid(9));
+	}
+	return {};
+}
+
 QJsonArray Destinations::v2Items(const QString &account) const
 {
 	QMutexLocker lock(&mutex);

@@ -35,6 +35,11 @@ public:
 	std::optional<Answer> answer(const QString &method, const QString &path, const QByteArray &body,
 				     const QString &account);
 
+	// Whom a "Cookie" header's session names when no account of the e-mail
+	// store holds it: the "QUIB_SES" value itself, as the live paths accept
+	// any; empty without one.
+	static QString sessionKey(const QByteArray &cookieHeader);
+
 	QJsonArray v2Items(const QString &account) const;
 	void setV1Items(const QString &account, const QJsonArray &items);
 	void clear();

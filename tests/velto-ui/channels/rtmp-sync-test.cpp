@@ -35,7 +35,6 @@ protected:
 		ChannelStoreTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		VTOLoginUserInfo::resetForTesting();
 		backend.setPasswordIterations(2);
 		ASSERT_GT(backend.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
@@ -45,14 +44,14 @@ protected:
 			{{"email", k_email}, {"password", "Velto#2024x"}, {"nickname", "Sync"}, {"agreement", true}});
 		ASSERT_EQ(answer.status, 200);
 		token = answer.body.value("token").toString();
-		VTOLoginUserInfo::instance()->updateTokenInfo(answer.body, {});
+		VTOLoginUserInfo::instance()->setUserInfo({{"token", token}});
 		ASSERT_EQ(VTOLoginUserInfo::instance()->getToken(), token);
 	}
 	void TearDown() override
 	{
 		backend.stop();
 		vto::settings::useFile({});
-		VTOLoginUserInfo::resetForTesting();
+		VTOLoginUserInfo::instance()->clear();
 		ChannelStoreTest::TearDown();
 	}
 
@@ -91,7 +90,8 @@ protected:
 	int seed(const QJsonObject &data)
 	{
 		const auto answer = backend.destinations().answer(
-			"POST", Destinations::v2Path(), QJsonDocument(QJsonObject{{"customData", data}}).toJson(), k_email);
+			"POST", Destinations::v2Path(), QJsonDocument(QJsonObject{{"customData", data}}).toJson(),
+			k_email);
 		return QJsonDocument::fromJson(answer->body).object().value("customUserDataSeq").toInt();
 	}
 
@@ -112,16 +112,15 @@ protected:
 
 TEST_F(RtmpSyncTest, AnEmptyListMovesTheOlderListAndTheLocalSrtAndRist)
 {
-	backend.destinations().setV1Items(
-		k_email, QJsonArray{QJsonObject{{"streamName", "Old one"},
-						{"rtmpUrl", "rtmp://127.0.0.1/live"},
-						{"streamKey", "old-key-1"},
-						{"rtmpSeq", 501},
-						{"publishService", "Custom RTMP"}},
-				    QJsonObject{{"streamName", "Old two"},
-						{"rtmpUrl", "rtmp://127.0.0.1/other"},
-						{"streamKey", "old-key-2"},
-						{"rtmpSeq", 502}}});
+	backend.destinations().setV1Items(k_email, QJsonArray{QJsonObject{{"streamName", "Old one"},
+									  {"rtmpUrl", "rtmp://127.0.0.1/live"},
+									  {"streamKey", "old-key-1"},
+									  {"rtmpSeq", 501},
+									  {"publishService", "Custom RTMP"}},
+							      QJsonObject{{"streamName", "Old two"},
+									  {"rtmpUrl", "rtmp://127.0.0.1/other"},
+									  {"streamKey", "old-key-2"},
+									  {"rtmpSeq", 502}}});
 	store->addChannelInfo(rtmp("{srt}", SRTType), false);
 	store->addChannelInfo(rtmp("{rist}", RISTType), false);
 	drain();
@@ -179,18 +178,22 @@ TEST_F(RtmpSyncTest, AnEmptyListMovesTheOlderListAndTheLocalSrtAndRist)
 
 TEST_F(RtmpSyncTest, AListAppliesItsItemsAndDropsWhatTheAccountNoLongerHolds)
 {
-	const int kept = seed(QJsonObject{{g_channelUUID, "{kept}"}, {g_nickName, "renamed elsewhere"},
-					  {g_data_type, RTMPType}, {"channel_name", "Custom RTMP"}});
-	const int fresh = seed(QJsonObject{{g_channelUUID, "{from-elsewhere}"}, {g_nickName, "made elsewhere"},
-					   {g_data_type, RTMPType}, {"channel_name", "Custom RTMP"}});
+	const int kept = seed(QJsonObject{{g_channelUUID, "{kept}"},
+					  {g_nickName, "renamed elsewhere"},
+					  {g_data_type, RTMPType},
+					  {"channel_name", "Custom RTMP"}});
+	const int fresh = seed(QJsonObject{{g_channelUUID, "{from-elsewhere}"},
+					   {g_nickName, "made elsewhere"},
+					   {g_data_type, RTMPType},
+					   {"channel_name", "Custom RTMP"}});
 	seed(QJsonObject{{g_isUseNewAPI, true}});
 	store->addChannelInfo(rtmp("{kept}", RTMPType, QString::number(kept)), false);
 	store->addChannelInfo(rtmp("{gone-rtmp}", RTMPType, "9001"), false);
 	store->addChannelInfo(rtmp("{gone-srt}", SRTType, "9002"), false);
 	store->addChannelInfo(rtmp("{gone-rist}", RISTType, "9003"), false);
 	// Same id as an item, but a service channel: not the item's.
-	store->addChannelInfo(record("{service}", ChannelType, "Twitch", {{g_customUserDataSeq, QString::number(fresh)}}),
-			      false);
+	store->addChannelInfo(
+		record("{service}", ChannelType, "Twitch", {{g_customUserDataSeq, QString::number(fresh)}}), false);
 	// Never reached the back end: kept, and sent now.
 	store->addChannelInfo(rtmp("{local-only}", RTMPType), false);
 	drain();
@@ -217,7 +220,8 @@ TEST_F(RtmpSyncTest, AFlagOnlyListRemovesEveryAddressChannelTheBackEndHad)
 {
 	seed(QJsonObject{{g_isUseNewAPI, true}});
 	for (int type : {int(RTMPType), int(SRTType), int(RISTType)})
-		store->addChannelInfo(rtmp(QStringLiteral("{t%1}").arg(type), type, QString::number(700 + type)), false);
+		store->addChannelInfo(rtmp(QStringLiteral("{t%1}").arg(type), type, QString::number(700 + type)),
+				      false);
 	drain();
 	runToRest([] { updateAllRtmps(); });
 	for (int type : {int(RTMPType), int(SRTType), int(RISTType)})
@@ -312,9 +316,10 @@ TEST_F(RtmpSyncTest, AChannelTheBackEndNeverHadIsDeletedHereOnly)
 	EXPECT_EQ(log->count("channelRemoved"), 1u);
 }
 
-TEST_F(RtmpSyncTest, ASessionTheBackEndDoesNotKnowEndsInTheExpiredSignIn)
+TEST_F(RtmpSyncTest, AnExpiredSessionEndsInTheExpiredSignIn)
 {
-	VTOLoginUserInfo::instance()->updateTokenInfo({{"token", "not-a-session"}}, {});
+	backend.script(Destinations::v2Path(),
+		       {vto::backend::ScriptedReply{401, R"({"code":11001,"message":"session expired"})"}});
 	store->addChannelInfo(rtmp("{stays}", RTMPType, "12"), false);
 	drain();
 	QSignalSpy expired(store, &VTOChannelDataAPI::veltoTokenExpired);
@@ -324,6 +329,20 @@ TEST_F(RtmpSyncTest, ASessionTheBackEndDoesNotKnowEndsInTheExpiredSignIn)
 		  VTOErrorHandler::k_velto_token_expired);
 	EXPECT_TRUE(store->isChannelInfoExists("{stays}"));
 	EXPECT_TRUE(sent("GET", Destinations::v1Path()).isEmpty());
+}
+
+TEST_F(RtmpSyncTest, SignedOutTheDestinationsStayLocal)
+{
+	VTOLoginUserInfo::instance()->clear();
+	QVariantMap local = rtmp("{local}", RTMPType);
+	local[g_isUpdated] = false;
+	store->addChannelInfo(local, false);
+	drain();
+	run(From::Store, [] { RTMPAddToVelto("{local}"); });
+	runToRest([] { updateAllRtmps(); });
+	EXPECT_TRUE(backend.requests().isEmpty()) << "nothing is sent without a session";
+	EXPECT_TRUE(store->isChannelInfoExists("{local}"));
+	EXPECT_TRUE(store->getChannelInfo("{local}").value(g_isUpdated).toBool()) << "the add was finished";
 }
 
 } // namespace

@@ -116,16 +116,34 @@ void rs_report_unreadable_list(const vto::http::Reply &reply, const char *what)
 	emit rs_store()->networkInvalidOcurred();
 }
 
-// Without a back end the destinations stay local: nothing to send them to.
+// Without a back end, or signed out of it, the destinations stay local:
+// there is no account to keep them on.
 bool rs_backend_configured()
 {
-	if (!vto_get_gpop_connection().apiBase.isEmpty())
+	if (!vto_get_gpop_connection().apiBase.isEmpty() && !VTOLoginUserInfo::instance()->getToken().isEmpty())
 		return true;
 	static std::atomic<bool> logged{false};
 	if (!logged.exchange(true))
 		log_info(false, rs_k_channels, __FILE__, __LINE__,
 			 "no back-end address configured; custom channels stay local");
 	return false;
+}
+
+// What a reply echoes of the record that was sent: the stored values keep
+// their types (a time, a number), and the upload's fixed encoder fields do
+// not become the channel's own; only what the record lacks is taken.
+QVariantMap rs_echo_values(const QString &uuid, const QVariantMap &values)
+{
+	static const QStringList uploadOnly{QStringLiteral("resolution"), QStringLiteral("bitrate"),
+					    QStringLiteral("framerate"), QStringLiteral("interval")};
+	const QVariantMap stored = rs_store()->getChannelInfo(uuid);
+	QVariantMap taken;
+	for (auto it = values.cbegin(); it != values.cend(); ++it)
+		if (!stored.contains(it.key()) && !uploadOnly.contains(it.key()))
+			taken.insert(it.key(), it.value());
+	if (values.contains(g_customUserDataSeq))
+		taken.insert(g_customUserDataSeq, values.value(g_customUserDataSeq));
+	return taken;
 }
 
 bool rs_is_address_channel(const QVariantMap &record, int missingType)
@@ -266,7 +284,7 @@ bool RTMPAddToVelto(const QString &uuid)
 				const QString seq = rs_seq_text(answer.value(g_customUserDataSeq));
 				QVariantMap values = answer.value(g_customData).toMap();
 				values.insert(g_customUserDataSeq, seq);
-				rs_store()->mergeChannelValues(uuid, values);
+				rs_store()->mergeChannelValues(uuid, rs_echo_values(uuid, values));
 				log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_add, __FILE__, __LINE__,
 					 "add rtmp success:%s", rs_utf8(seq).constData());
 				channelUpdateFinished(uuid);
@@ -302,7 +320,8 @@ bool RTMPUpdateToVelto(const QString &uuid)
 			.body(getRtmpRequestBody(uuid))
 			.okResult([uuid](const vto::http::Reply &reply) {
 				rs_store()->releaseLocker();
-				rs_store()->mergeChannelValues(uuid, rs_reply_map(reply).value(g_customData).toMap());
+				rs_store()->mergeChannelValues(
+					uuid, rs_echo_values(uuid, rs_reply_map(reply).value(g_customData).toMap()));
 				rs_store()->removeBackupInfo(uuid);
 				log_flow(false, VTO_LOG_INFO, rs_k_channels, rs_k_flow_update, __FILE__, __LINE__,
 					 "Update RTMP success ");
@@ -386,7 +405,7 @@ bool AddOrgDataToNewApi(const QString &uuid, bool isFlag)
 					 "Add OrgData to new API success,seq is %s", rs_utf8(seq).constData());
 				QVariantMap values = answer.value(g_customData).toMap();
 				values.insert(g_customUserDataSeq, seq);
-				rs_store()->mergeChannelValues(uuid, values);
+				rs_store()->mergeChannelValues(uuid, rs_echo_values(uuid, values));
 			}
 			// After the id is in the record: the end may save the cache.
 			finishChannelTask();

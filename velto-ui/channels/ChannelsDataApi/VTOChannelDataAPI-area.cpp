@@ -3,6 +3,7 @@
 #include "VTOChannelDataAPI.h"
 
 #include "ChannelCommands.h"
+#include "ChannelExpiry.h"
 #include "ChannelHandlerFunctions.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -27,19 +28,7 @@ void VTOChannelDataAPI::prepareDefaultPlatforms()
 
 void VTOChannelDataAPI::handleNetworkInvalid()
 {
-	if (!initialized || !hasNetworkError() || !isLocked())
-		return;
-	QStringList messages;
-	for (QVariantMap error = takePendingError(); !error.isEmpty(); error = takePendingError()) {
-		const QString text = error.value(g_errorString).toString();
-		if (!text.isEmpty() && !messages.contains(text))
-			messages.append(text);
-	}
-	if (messages.isEmpty())
-		return;
-	// TODO(VTOChannelDataAPI network alert): the failed channels listed with their services.
-	VTOAlertView::warning(qobject_cast<QWidget *>(channel_commands_main_window()), lookup_text("Alert.Title"),
-			      messages.join(QLatin1Char('\n')), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	showPendingChannelError();
 }
 
 void VTOChannelDataAPI::removeUnusedImages()
