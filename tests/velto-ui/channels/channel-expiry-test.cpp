@@ -181,7 +181,8 @@ TEST_F(ChannelExpiryTest, OfQueuedErrorsOnlyTheLastIsShown)
 {
 	initialise();
 	for (const char *text : {"one", "two", "three"})
-		store->addPendingError({{g_errorRetdata, QVariant::fromValue(alertOf(30000, text))}, {g_errorString, text}});
+		store->addPendingError(
+			{{g_errorRetdata, QVariant::fromValue(alertOf(30000, text))}, {g_errorString, text}});
 	showPendingChannelError();
 	EXPECT_EQ(alerts, QStringList{"three"});
 	EXPECT_FALSE(store->hasPendingErrors()) << "the others are dropped";

@@ -8,7 +8,9 @@
 
 #include "../journal-records.hpp"
 
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/ChannelHandlerFunctions.h"
+#include "channels/ChannelsDataApi/ChannelUpdate.h"
 #include "channels/ChannelsDataApi/TwitchDataHandler.h"
 #include "channels/ChannelsDataApi/YoutubeHandler.h"
 
@@ -527,6 +529,69 @@ TEST_F(ChannelRefreshHandlersTest, AYoutubeStepThatFailsEndsTheChainWithOneCallb
 			asked << r.url.path();
 		EXPECT_EQ(asked, c.paths) << "the later steps, the avatar included, are dropped";
 	}
+}
+
+TEST_F(ChannelRefreshHandlersTest, TheCacheKeepsWhatAFailedRefreshLeftAndWhatAGoodOneBrought)
+{
+	store->registerHandler(new YoutubeHandler);
+	ASSERT_TRUE(vto_sync_invoke_for(
+		store, [this] { store->setInitialized(true); }, 5s));
+	const QDateTime stale = QDateTime::currentDateTime().addSecs(-4000);
+	store->addChannelInfo(youtubeRecord("{yc}", {{g_channelToken, "yt-access"},
+						     {g_createTime, stale},
+						     {g_expires_in, 3600},
+						     {g_nickName, "cached nick"},
+						     {g_isUpdated, true}}),
+			      false);
+	drain();
+	const auto refreshAndReadBack = [&] {
+		run(From::Store, [&] { EXPECT_TRUE(updateChannelTypeFromNet("{yc}", true)); });
+		EXPECT_TRUE(vto::test::waitUntil([&] { return store->isLocked(); }, 5s));
+		drainTwice();
+		EXPECT_TRUE(vto_sync_invoke_for(
+			store, [this] { store->saveData(); }, 5s));
+		QMap<QString, QVariantMap> cached;
+		EXPECT_TRUE(
+			VTOChannelDataAPI::decodeChannelCache(vto::test::readFile(getChannelCacheFilePath()), cached));
+		return cached.value("{yc}");
+	};
+
+	{
+		QMutexLocker lock(&mutex);
+		tokenStatus = 503;
+	}
+	QVariantMap cached = refreshAndReadBack();
+	EXPECT_EQ(cached.value(g_nickName).toString(), "cached nick") << "a service that is down loses nothing";
+	EXPECT_EQ(cached.value(g_createTime).toDateTime(), stale);
+
+	{
+		QMutexLocker lock(&mutex);
+		tokenStatus = 200;
+		channelListStatus = 401;
+	}
+	cached = refreshAndReadBack();
+	EXPECT_EQ(cached.value(g_channelStatus).toInt(), int(Expired));
+	ASSERT_TRUE(cached.value(g_errorRetdata).canConvert<VTOErrorHandler::RetData>());
+	const VTOErrorHandler::RetData error = cached.value(g_errorRetdata).value<VTOErrorHandler::RetData>();
+	EXPECT_EQ(error.alertMsg,
+		  store->getChannelInfo("{yc}").value(g_errorRetdata).value<VTOErrorHandler::RetData>().alertMsg);
+	EXPECT_FALSE(error.alertMsg.isEmpty());
+	EXPECT_EQ(error.errorKind, 2) << "the service answered an error";
+
+	{
+		QMutexLocker lock(&mutex);
+		channelListStatus = 200;
+	}
+	store->setChannelStatus("{yc}", Valid);
+	store->setChannelInfoValue<QDateTime>("{yc}", g_createTime, stale);
+	cached = refreshAndReadBack();
+	EXPECT_EQ(cached.value(g_channelStatus).toInt(), int(Valid));
+	EXPECT_EQ(cached.value(g_nickName).toString(), "Velto on YouTube");
+	EXPECT_EQ(cached.value(g_createTime).metaType(), QMetaType::fromType<QDateTime>());
+	EXPECT_GT(cached.value(g_createTime).toDateTime(), stale) << "the renewed token's time";
+	EXPECT_EQ(cached.value("items").toList().size(), 1) << "the channel list travels with the record";
+	EXPECT_EQ(cached.value(g_errorRetdata).value<VTOErrorHandler::RetData>().alertMsg, error.alertMsg)
+		<< "the last error's record stays with the channel";
 }
 
 } // namespace

@@ -108,10 +108,10 @@ TEST_F(ChannelRefreshMergeTest, SubChannelsAreKeptAddedAndDroppedAsTheServiceLis
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		store->clearAll();
-		store->addChannelInfo(record("{A}", ChannelType, "Web TV", {{g_subChannelId, "A"}, {g_isUpdated, true}}),
-				      false);
-		store->addChannelInfo(record("{D}", ChannelType, "Web TV", {{g_subChannelId, "D"}, {g_isUpdated, true}}),
-				      false);
+		store->addChannelInfo(
+			record("{A}", ChannelType, "Web TV", {{g_subChannelId, "A"}, {g_isUpdated, true}}), false);
+		store->addChannelInfo(
+			record("{D}", ChannelType, "Web TV", {{g_subChannelId, "D"}, {g_isUpdated, true}}), false);
 		drain();
 		// Held, so that the batch stays open and its queued tasks can be read.
 		store->holdLocker();
@@ -180,7 +180,7 @@ TEST_F(ChannelRefreshMergeTest, EachStatusFinishesTheChannelItsOwnWay)
 		bool updated;
 		bool nick;
 		bool result;
-		int removed;        // sigTryRemoveChannel, -1: none; else its notify
+		int removed; // sigTryRemoveChannel, -1: none; else its notify
 		bool createError;
 		bool pendingError;
 		bool goInitialize;
@@ -245,7 +245,8 @@ TEST_F(ChannelRefreshMergeTest, EachStatusFinishesTheChannelItsOwnWay)
 		if (finish == "addingHold")
 			EXPECT_TRUE(after.value(g_isUpdated).toBool()) << "the add was finished";
 		if (c.result)
-			EXPECT_FALSE(after.value(g_isUserAsked).toBool()) << "valid again: the set-up alert may come back";
+			EXPECT_FALSE(after.value(g_isUserAsked).toBool())
+				<< "valid again: the set-up alert may come back";
 	}
 }
 

@@ -443,6 +443,18 @@ void RtmpRun::run()
 	const QVariantList items = rs_list_items(body).value_or(QVariantList());
 	snapshot = rs_store()->getAllChannelInfo();
 	kept.clear();
+	bySeq.clear();
+	for (auto it = snapshot.cbegin(); it != snapshot.cend(); ++it) {
+		const QVariantMap &record = it.value();
+		const bool candidate =
+			isNewApi ? rs_is_address_channel(record, ChannelType)
+				 : VTOChannelDataAPI::readValue<int>(record, g_data_type, ChannelType) == RTMPType;
+		if (candidate && !bySeq.contains(VTOChannelDataAPI::readValue<QString>(
+					 record, isNewApi ? g_customUserDataSeq : g_rtmpSeq, {})))
+			bySeq.insert(VTOChannelDataAPI::readValue<QString>(
+					     record, isNewApi ? g_customUserDataSeq : g_rtmpSeq, {}),
+				     it.key());
+	}
 	if (isNewApi) {
 		log_info(false, "RTMPUpdate", __FILE__, __LINE__, "New API Data processing");
 		for (auto it = items.crbegin(); it != items.crend(); ++it)
@@ -465,11 +477,9 @@ void RtmpRun::applyNewApiRtmp(const QVariantMap &item)
 	if (data.contains(g_isUseNewAPI))
 		return;
 	data[g_isUpdated] = true;
-	for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {
-		QVariantMap &record = it.value();
-		if (!rs_is_address_channel(record, ChannelType) ||
-		    VTOChannelDataAPI::readValue<QString>(record, g_customUserDataSeq, {}) != seq)
-			continue;
+	const auto match = bySeq.constFind(seq);
+	if (match != bySeq.cend()) {
+		QVariantMap &record = snapshot[match.value()];
 		for (auto value = data.cbegin(); value != data.cend(); ++value)
 			record.insert(value.key(), value.value());
 		kept.insert(record.value(g_channelUUID).toString());
@@ -524,18 +534,15 @@ void RtmpRun::applyOldApiRtmp(const QVariantMap &item, const QVariantMap &mapper
 	const QString seq = rec.value(g_rtmpSeq).toString();
 
 	QString uuid;
-	for (auto it = snapshot.begin(); it != snapshot.end(); ++it) {
-		QVariantMap &record = it.value();
-		if (VTOChannelDataAPI::readValue<int>(record, g_data_type, ChannelType) != RTMPType ||
-		    VTOChannelDataAPI::readValue<QString>(record, g_rtmpSeq, {}) != seq)
-			continue;
+	const auto match = bySeq.constFind(seq);
+	if (match != bySeq.cend()) {
+		QVariantMap &record = snapshot[match.value()];
 		for (auto value = rec.cbegin(); value != rec.cend(); ++value)
 			record.insert(value.key(), value.value());
 		record[g_channelStatus] = int(Valid);
 		uuid = record.value(g_channelUUID).toString();
 		kept.insert(uuid);
 		rs_store()->setChannelInfo(record, true, false);
-		break;
 	}
 	if (uuid.isEmpty()) {
 		QVariantMap added = createDefaultChannelInfo(name, RTMPType);

@@ -4,6 +4,7 @@
 // the one-time move from its older list.
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QNetworkCookie>
 #include <QRunnable>
@@ -41,5 +42,8 @@ private:
 	QByteArray body;
 	bool isNewApi;
 	QMap<QString, QVariantMap> snapshot;
+	// Sequence id -> the first snapshot key holding it, in key order: one
+	// look-up an item instead of a pass over the snapshot.
+	QHash<QString, QString> bySeq;
 	QSet<QString> kept;
 };

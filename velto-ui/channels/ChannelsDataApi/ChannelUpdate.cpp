@@ -60,7 +60,9 @@ void cu_login_log(const QVariantMap &record)
 		break;
 	case LoginError:
 		log_ex(false, VTO_LOG_INFO, cu_k_module, __FILE__, __LINE__,
-		       {{"platformName", name.constData()}, {"loginStatus", "Failed"}, {"loginFailed", reason.constData()}},
+		       {{"platformName", name.constData()},
+			{"loginStatus", "Failed"},
+			{"loginFailed", reason.constData()}},
 		       "%s channel login failed", name.constData());
 		break;
 	default:
@@ -168,7 +170,8 @@ void refreshAllChannels()
 		store->addTask(
 			[target](const QVariant &) {
 				if (target)
-					QMetaObject::invokeMethod(target, "startUpdateScheduleList", Qt::QueuedConnection);
+					QMetaObject::invokeMethod(target, "startUpdateScheduleList",
+								  Qt::QueuedConnection);
 			},
 			channel_commands_main_window());
 		for (const QVariantMap &record : all)
@@ -206,8 +209,10 @@ void reviewChannelStatus(const QString &uuid)
 	case Expired:
 	case LoginExpired:
 		emit store->sigTryRemoveChannel(uuid, true, false);
-		if (cu_value<QString>(record, QStringLiteral("fix_platform_name"), {}) == QLatin1String("TORVU Cloud B2B"))
-			emit store->sigB2BChannelEndLivingCheckExpired(cu_value<QString>(record, cu_k_channel_name, {}));
+		if (cu_value<QString>(record, QStringLiteral("fix_platform_name"), {}) ==
+		    QLatin1String("TORVU Cloud B2B"))
+			emit store->sigB2BChannelEndLivingCheckExpired(
+				cu_value<QString>(record, cu_k_channel_name, {}));
 		break;
 	default:
 		emit store->channelModified(uuid);
@@ -293,8 +298,9 @@ bool mergeNetChannel(const QList<QVariantMap> &stored, const QString &platform, 
 		merged.append(copy);
 		return true;
 	}
-	const QString fixName =
-		stored.isEmpty() ? QString() : cu_value<QString>(stored.first(), QStringLiteral("fix_platform_name"), {});
+	const QString fixName = stored.isEmpty()
+					? QString()
+					: cu_value<QString>(stored.first(), QStringLiteral("fix_platform_name"), {});
 	QVariantMap added = createDefaultChannelInfo(fixName, ChannelType, platform);
 	record[g_isUpdated] = false;
 	record[g_displayState] = index == 0 && cmdType == AddChannel;
@@ -383,7 +389,8 @@ void addErrorInfo(const QVariantMap &record)
 
 void addErrorInfo(const VTOErrorHandler::RetData &retData)
 {
-	cu_store()->addPendingError({{g_errorRetdata, QVariant::fromValue(retData)}, {g_errorString, retData.alertMsg}});
+	cu_store()->addPendingError(
+		{{g_errorRetdata, QVariant::fromValue(retData)}, {g_errorString, retData.alertMsg}});
 }
 
 void setShowSettingTransation(const QString &platformName)
