@@ -1,4 +1,5 @@
 #include "velto-backend/backend.h"
+#include "velto-backend/destinations.h"
 #include "velto-backend/email-accounts.h"
 
 #include <QDir>
@@ -309,6 +310,7 @@ struct Backend::Impl {
 				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
 	QJsonArray notices;
 	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
+	Destinations destinations;
 
 	// The account endpoints' own answer; nullopt for another request.
 	std::optional<ScriptedReply> accountAnswer(const ReceivedRequest &r)
@@ -416,6 +418,14 @@ struct Backend::Impl {
 			own = passwordResetAnswer(r);
 		if (!own)
 			own = output_quality_answer(r);
+		if (!own) {
+			const QByteArray cookie = r.headers.value(QStringLiteral("cookie"));
+			QString account = accounts->accountOfSession(cookie);
+			if (account.isEmpty())
+				account = Destinations::sessionKey(cookie);
+			if (auto mine = destinations.answer(r.method, r.path, r.body, account))
+				own = ScriptedReply{mine->status, mine->body};
+		}
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))
@@ -586,6 +596,11 @@ void Backend::setPasswordIterations(int count)
 EmailAccounts &Backend::accounts()
 {
 	return *d->accounts;
+}
+
+Destinations &Backend::destinations()
+{
+	return d->destinations;
 }
 
 void Backend::setPathKey(const QString &path, const QByteArray &key)

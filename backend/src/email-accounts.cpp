@@ -308,6 +308,13 @@ EmailAccounts::Account *EmailAccounts::bySession(const QByteArray &cookieHeader)
 	return nullptr;
 }
 
+QString EmailAccounts::accountOfSession(const QByteArray &cookieHeader)
+{
+	QMutexLocker lock(&mutex);
+	const Account *account = bySession(cookieHeader);
+	return account ? account->email : QString();
+}
+
 AccountAnswer EmailAccounts::refresh(const QByteArray &cookieHeader)
 {
 	if (accounts_cookie_value(cookieHeader, k_session_cookie).isEmpty())

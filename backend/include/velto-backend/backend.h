@@ -29,6 +29,7 @@
 
 namespace vto::backend {
 
+class Destinations;
 class EmailAccounts;
 
 // The gateway key of tests. Not a production key.
@@ -120,6 +121,8 @@ public:
 	// file is left as it is.
 	bool useAccountsFile(const QString &path, QString *why = nullptr);
 	EmailAccounts &accounts();
+	// The accounts' custom streaming destinations (see destinations.h).
+	Destinations &destinations();
 	// The PBKDF2 rounds of the passwords the accounts set from now on, in
 	// this file and any later one (EmailAccounts::k_password_iterations
 	// unless set); each stored password keeps the count it was hashed with.

@@ -81,6 +81,9 @@ public:
 	// the sign-up rule. Its sessions stay valid.
 	AccountAnswer changePassword(const QByteArray &cookieHeader, const QByteArray &body);
 
+	// The address of the account one of whose sessions or tokens is the
+	// "QUIB_SES" cookie of the header; empty when none is.
+	QString accountOfSession(const QByteArray &cookieHeader);
 	bool hasAccount(const QString &email) const;
 	int accountCount() const;
 

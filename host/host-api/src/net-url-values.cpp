@@ -48,6 +48,31 @@ QByteArray YOUTUBE_CLIENT_KEY_ACT()
 	return vto::settings::youtubeClientSecret();
 }
 
+QString VTO_RTMP_LIST_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_rtmp_list_url).trimmed();
+}
+
+QString VTO_RTMP_LIST_V2_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_rtmp_list_v2_url).trimmed();
+}
+
+QString VTO_RTMP_ADD_V2_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_rtmp_add_v2_url).trimmed();
+}
+
+QString VTO_RTMP_MODIFY_V2_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_rtmp_modify_v2_url).trimmed();
+}
+
+QString VTO_RTMP_DELETE_V2_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_rtmp_delete_v2_url).trimmed();
+}
+
 QString TWITCH_CLIENT_ID_ACT()
 {
 	return vto::settings::twitchClientId();

@@ -580,6 +580,11 @@ TEST_F(YoutubePlatformTest, LatencyYoutubeDidNotApplyFailsTheStart)
 TEST_F(YoutubePlatformTest, ExpiredLoginClosesTheDialogAndMarksTheChannel)
 {
 	api->setLiveStatusForTesting(VTOPlatformApi::PrepareLive);
+	// Going live, as the store sees it too (started up, a live on its way):
+	// an expiry only marks the channel.
+	ASSERT_TRUE(vto_sync_invoke_for(
+		store, [this] { store->setInitialized(true); }, std::chrono::seconds(5)));
+	store->forceStatesForTesting(LiveGo, RecordReady);
 	VTOPlatformYoutube *platform = addYoutube(QStringLiteral("yt-exp"));
 	ASSERT_NE(platform, nullptr);
 	routes["POST /liveBroadcasts"] = [](const QHttpServerRequest &) {

@@ -383,9 +383,7 @@ void runCMD(const QString &cmd)
 	} else if (handler) {
 		emit handler->preloginFinished(cmd);
 	} else {
-		// TODO(registerChannelHandlers): the other services' handlers and their logins.
-		log_info(false, "channel", __FILE__, __LINE__, "add channel dialog for %s requested; not available yet",
-			 cmd.toUtf8().constData());
+		log_info(false, "channel", __FILE__, __LINE__, "no channel handler for %s", cmd.toUtf8().constData());
 	}
 	log_info(false, "channel", __FILE__, __LINE__, "end runcmd");
 }

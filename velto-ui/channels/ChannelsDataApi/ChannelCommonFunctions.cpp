@@ -10,6 +10,7 @@
 #include <host-api/host-api.h>
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
+#include <libwebfetch/webfetch.h>
 #include <libwidgetkit/ChannelDefines.h>
 #include <libwidgetkit/VTOSvg.h>
 
@@ -201,19 +202,6 @@ QStringList getChatPlatforms(bool withPrefix)
 QString createUUID()
 {
 	return QUuid::createUuid().toString(QUuid::WithBraces);
-}
-
-bool isTokenValid(const QString &uuid)
-{
-	// A request that starts now must not meet an expired token on the way.
-	constexpr qint64 k_margin_secs = 180;
-	const QVariantMap record = VTOChannelDataAPI::instance()->getChannelInfo(uuid);
-	const QDateTime created = record.value(g_createTime).toDateTime();
-	if (record.isEmpty() || !created.isValid())
-		return false;
-	const auto expires = record.constFind(g_expires_in);
-	const qint64 lifetime = expires == record.cend() ? g_defaultExpiresSeconds : expires->toLongLong();
-	return lifetime - created.secsTo(QDateTime::currentDateTime()) > k_margin_secs;
 }
 
 QVariantMap createErrorMap(const QString &channelName, const VTOErrorHandler::RetData &result)
@@ -537,14 +525,16 @@ void downloadByResourceManager(const QString &url, const QString &keyPrefix,
 	vto::rsm::downloadFile(url, keyPrefix, VTOChannelDataAPI::instance(), std::move(callback));
 }
 
-void handleRtmpReplyError(QNetworkReply *reply, bool report)
+namespace {
+
+// The failure of a custom-destination request: an expired sign-in goes to
+// the login, anything else waits in the store's error list.
+void report_rtmp_failure(int status, int networkError, const QByteArray &body, const QString &methodAndPath)
 {
-	if (!report || !reply)
-		return;
-	const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+	VTOErrorHandler::ExtraData extra;
+	extra.urlPath = methodAndPath;
 	const VTOErrorHandler::RetData data = VTOErrorHandler::instance()->getAlertString(
-		status, static_cast<int>(reply->error()), reply->peek(reply->bytesAvailable()),
-		QStringLiteral("Custom RTMP"));
+		{status, networkError, body}, QStringLiteral("Custom RTMP"), QString(), extra);
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	if (data.veltoCode == VTOErrorHandler::k_velto_token_expired) {
 		emit store->veltoTokenExpired(data);
@@ -555,4 +545,40 @@ void handleRtmpReplyError(QNetworkReply *reply, bool report)
 	error.insert(g_errorString, data.alertMsg);
 	store->addErrorInfo(error);
 	emit store->networkInvalidOcurred();
+}
+
+QString operation_name(QNetworkAccessManager::Operation operation)
+{
+	switch (operation) {
+	case QNetworkAccessManager::GetOperation:
+		return QStringLiteral("GET");
+	case QNetworkAccessManager::PostOperation:
+		return QStringLiteral("POST");
+	case QNetworkAccessManager::PutOperation:
+		return QStringLiteral("PUT");
+	case QNetworkAccessManager::DeleteOperation:
+		return QStringLiteral("DELETE");
+	default:
+		return QStringLiteral("HEAD");
+	}
+}
+
+} // namespace
+
+void handleRtmpReplyError(QNetworkReply *reply, bool report)
+{
+	if (!report || !reply)
+		return;
+	report_rtmp_failure(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(),
+			    static_cast<int>(reply->error()), reply->peek(reply->bytesAvailable()),
+			    operation_name(reply->operation()) + QLatin1Char(' ') + reply->request().url().path());
+}
+
+void handleRtmpReplyError(const vto::http::Reply &reply, bool report)
+{
+	if (!report)
+		return;
+	report_rtmp_failure(reply.statusCode(), static_cast<int>(reply.error()), reply.data(),
+			    QString::fromLatin1(reply.request().method()) + QLatin1Char(' ') +
+				    reply.request().originalUrl().path());
 }

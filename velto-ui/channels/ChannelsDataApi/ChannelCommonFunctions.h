@@ -3,6 +3,8 @@
 // the main window: platform names, new records, icon and cache paths, the
 // RTMP server lists.
 
+#include "ChannelHandlerFunctions.h"
+
 #include <host-api/host-api.h>
 
 #include <QImage>
@@ -20,6 +22,9 @@
 
 class QMenu;
 class QNetworkReply;
+namespace vto::http {
+class Reply;
+}
 class QWidget;
 
 using RtmpServerList = std::vector<std::pair<QString, QString>>;
@@ -86,10 +91,6 @@ QString getPlatformNameOfRtmpUrl(const QString &url);
 RtmpServerList getTwitchServerList();
 
 // ---- Tokens and errors ----
-// True while the channel's token, stored at g_createTime for g_expires_in
-// seconds (g_defaultExpiresSeconds when the record has none), has more than
-// three minutes left; false for an unknown channel or no stored time.
-bool isTokenValid(const QString &uuid);
 // What a channel's failed request left: the result, its message and the channel name.
 QVariantMap createErrorMap(const QString &channelName, const VTOErrorHandler::RetData &result);
 
@@ -102,3 +103,5 @@ QSharedPointer<QMenu> createSharedMenu(QWidget *parent);
 void downloadByResourceManager(const QString &url, const QString &keyPrefix,
 			       std::function<void(bool ok, const QString &path)> callback);
 void handleRtmpReplyError(QNetworkReply *reply, bool report);
+// The same for a reply of the request library.
+void handleRtmpReplyError(const vto::http::Reply &reply, bool report);

@@ -3,7 +3,8 @@
 #include "VTOChannelDataAPI.h"
 
 #include "ChannelCommands.h"
-#include "VTOPlatformApi/zrb2b/VTOZRB2BDataHandler.h"
+#include "ChannelExpiry.h"
+#include "ChannelHandlerFunctions.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
@@ -16,8 +17,7 @@ using namespace channel_data;
 
 void VTOChannelDataAPI::registerPlatformHandlers()
 {
-	// TODO(registerChannelHandlers): every service's handler, in the channels area's start-up.
-	registerHandler(new VTOZRB2BDataHandler);
+	registerChannelHandlers();
 }
 
 void VTOChannelDataAPI::prepareDefaultPlatforms()
@@ -28,19 +28,7 @@ void VTOChannelDataAPI::prepareDefaultPlatforms()
 
 void VTOChannelDataAPI::handleNetworkInvalid()
 {
-	if (!initialized || !hasNetworkError() || !isLocked())
-		return;
-	QStringList messages;
-	for (QVariantMap error = takePendingError(); !error.isEmpty(); error = takePendingError()) {
-		const QString text = error.value(g_errorString).toString();
-		if (!text.isEmpty() && !messages.contains(text))
-			messages.append(text);
-	}
-	if (messages.isEmpty())
-		return;
-	// TODO(VTOChannelDataAPI network alert): the failed channels listed with their services.
-	VTOAlertView::warning(qobject_cast<QWidget *>(channel_commands_main_window()), lookup_text("Alert.Title"),
-			      messages.join(QLatin1Char('\n')), QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	showPendingChannelError();
 }
 
 void VTOChannelDataAPI::removeUnusedImages()

@@ -340,3 +340,14 @@ std::pair<bool, bool> VTOChannelDataAPI::checkPlatformVersion(const QString &pla
 	}
 	return result;
 }
+
+bool VTOChannelDataAPI::mergeChannelValues(const QString &uuid, const QVariantMap &values)
+{
+	QWriteLocker locker(&channelsLock);
+	auto it = channels.find(uuid);
+	if (it == channels.end())
+		return false;
+	for (auto value = values.cbegin(); value != values.cend(); ++value)
+		it.value().insert(value.key(), value.value());
+	return true;
+}

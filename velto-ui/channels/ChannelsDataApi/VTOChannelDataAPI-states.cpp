@@ -4,6 +4,8 @@
 
 #include "VTOChannelDataAPI.h"
 
+#include "ChannelUpdate.h"
+
 #include "ChannelCommands.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -169,7 +171,7 @@ void VTOChannelDataAPI::setBroadcastState(int state)
 			emit broadCastEnded();
 			if (old == LiveBroadcasting || old == LiveStopping || old == LiveStopped)
 				resetHandlers();
-			// TODO(VTOChannelDataAPI update): reviewAllChannelsStatus once channel refreshes exist.
+			reviewAllChannelsStatus();
 			state = LiveReady;
 			break;
 		default:

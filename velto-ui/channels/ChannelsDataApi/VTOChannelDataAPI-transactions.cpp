@@ -3,11 +3,15 @@
 
 #include "VTOChannelDataAPI.h"
 
+#include "ChannelCommands.h"
+#include "ChannelExpiry.h"
+
 #include "log/log-wrappers.hpp"
 #include "main/VTOBasic.h"
 
 #include <libbasekit/basekit.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 
 using namespace channel_data;
@@ -43,6 +47,16 @@ void VTOChannelDataAPI::releaseLocker()
 	} while (!holdCounter.compare_exchange_weak(held, held - 1));
 	if (held == 1)
 		emit lockerReleased();
+}
+
+bool VTOChannelDataAPI::tryTakeBackHold()
+{
+	int held = holdCounter.load();
+	do {
+		if (held <= 0)
+			return false;
+	} while (!holdCounter.compare_exchange_weak(held, held - 1));
+	return true;
 }
 
 bool VTOChannelDataAPI::isLocked() const
@@ -87,6 +101,12 @@ int VTOChannelDataAPI::getTransactionsCMDType() const
 {
 	QMutexLocker locker(&transactionsMutex);
 	return transactions.value(g_CMDType, 0).toInt();
+}
+
+QVariant VTOChannelDataAPI::getTransactionsValue(const QString &key) const
+{
+	QMutexLocker locker(&transactionsMutex);
+	return transactions.value(key);
 }
 
 int VTOChannelDataAPI::taskCountByName(const QString &taskName) const
@@ -196,10 +216,11 @@ void VTOChannelDataAPI::handleErrorChannels()
 		const QString name = readValue<QString>(record, QStringLiteral("channel_name"), {});
 		const VTOErrorHandler::RetData error = record.value(g_errorRetdata).value<VTOErrorHandler::RetData>();
 		removeChannelsByPlatform(name, ChannelType, false, false);
-		// TODO(VTOChannelDataAPI expiry): post reloginChannel(name, true, error) to the main window.
-		Q_UNUSED(error)
-		log_info(false, "Channels", __FILE__, __LINE__,
-			 "relogin of a failed channel requested; not available yet");
+		QObject *main = channel_commands_main_window();
+		if (!main)
+			main = QCoreApplication::instance();
+		if (main)
+			vto_async_call(main, [name, error] { reloginChannel(name, true, error); });
 	}
 }
 

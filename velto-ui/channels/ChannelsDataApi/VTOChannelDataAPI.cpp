@@ -468,6 +468,12 @@ QSharedPointer<ChannelDataBaseHandler> VTOChannelDataAPI::getHandler(const QStri
 	return handlers.value(name);
 }
 
+bool VTOChannelDataAPI::hasHandlers() const
+{
+	QMutexLocker locker(&handlerMutex);
+	return !handlers.isEmpty();
+}
+
 void VTOChannelDataAPI::resetHandlers()
 {
 	QList<QSharedPointer<ChannelDataBaseHandler>> list;
@@ -529,8 +535,19 @@ void VTOChannelDataAPI::connectUIsignals()
 				 &VTOChannelDataAPI::startUpdateScheduleList, queued);
 	uiConnections << connect(this, &VTOChannelDataAPI::broadcastStopped, this,
 				 &VTOChannelDataAPI::startUpdateScheduleList, queued);
-	// TODO(VTOChannelDataAPI expiry): channelExpired, channelGoToInitialize and the cloud-B2B expiry reach the
-	// main window's alerts once they exist.
+	QCoreApplication *app = QCoreApplication::instance();
+	uiConnections << connect(this, &VTOChannelDataAPI::channelExpired, app, &handleChannelExpired,
+				 Qt::DirectConnection);
+	uiConnections << connect(this, &VTOChannelDataAPI::channelGoToInitialize, app, &showChannelInitAlert, queued);
+	uiConnections << connect(
+		this, &VTOChannelDataAPI::sigB2BChannelEndLivingCheckExpired, app,
+		[](const QString &channelName) {
+			log_info(false, "Channel", __FILE__, __LINE__,
+				 "b2b token expired when in live, end living will logout");
+			VTOErrorHandler::instance()->showAlertByVeltoCode(26005, channelName, QString(), {}, nullptr);
+			vto_velto_change_over_login_view();
+		},
+		queued);
 	// To the application of the moment, on its thread: one bound to the
 	// application of the wiring would go with it.
 	uiConnections << connect(
@@ -596,6 +613,10 @@ void VTOChannelDataAPI::resetForTesting()
 		store->errorChannels.clear();
 		QMutexLocker images(&store->imageMutex);
 		store->imageCache.clear();
+	}
+	{
+		QMutexLocker locker(&store->handlerMutex);
+		store->handlers.clear();
 	}
 	// Unwired, as before the first main window wired it.
 	for (const QMetaObject::Connection &connection : std::as_const(store->uiConnections))

@@ -86,6 +86,8 @@ public:
 	void registerHandler(ChannelDataBaseHandler *handler);
 	QSharedPointer<ChannelDataBaseHandler> getHandler(const QString &platformName) const;
 	void resetHandlers();
+	// False until the channels area has registered the services' handlers.
+	bool hasHandlers() const;
 
 	void setInitialized(bool value);
 
@@ -136,6 +138,9 @@ public:
 			converted = value.value<T>();
 		return converted;
 	}
+	// Every value into the stored record at once, under the write lock; false
+	// when the record is gone (it is not made again).
+	bool mergeChannelValues(const QString &uuid, const QVariantMap &values);
 	int getChannelUserStatus(const QString &uuid) const;
 	bool isChannelDisplayed(const QString &uuid) const;
 
@@ -174,12 +179,16 @@ public:
 	void holdLocker();
 	void releaseLocker();
 	bool isLocked() const;
+	// Lowers the counter when it is above zero, without waiting and without
+	// announcing the release; false when nothing was held.
+	bool tryTakeBackHold();
 	void addTaskToQueue(const QVariantMap &task);
 	void addTask(const channel_data::TaskFun &task, QObject *context);
 	void addTask(const channel_data::TaskFun &task, const QVariant &parameters, QObject *context,
 		     const QString &taskName);
 	void setTransactionsValue(const QString &key, const QVariant &value);
 	int getTransactionsCMDType() const;
+	QVariant getTransactionsValue(const QString &key) const;
 	int taskCountByName(const QString &taskName) const;
 	void endTransactions();
 
@@ -198,8 +207,9 @@ public:
 	void finishChannelTask();
 	// Deletes an address-entered channel on the back end.
 	void RTMPDeleteToVelto(const QString &uuid);
-	void AddOrgDataToNewApi(const QString &uuid, bool notify);
-	// The first refresh of a channel; ends in finishAdding.
+	void AddOrgDataToNewApi(const QString &uuid, bool isFlag);
+	// A service channel refreshed from its service; an address channel sent
+	// to the back end.
 	void tryUpdateChannel(const QString &uuid);
 	void addErrorInfo(const QVariantMap &record);
 	void refreshAllChannels();
@@ -214,8 +224,8 @@ public:
 	void prepareDefaultPlatforms();
 	// At least one network failure is recorded and not yet shown.
 	bool hasNetworkError() const { return hasPendingErrors(); }
-	// Main thread: the failure alert, once the store is initialised and the
-	// channels area is not held.
+	// Main thread: the last queued failure, once the store is initialised
+	// and nothing runs.
 	void handleNetworkInvalid();
 	// Image files of the store's folder that no record names any more.
 	void removeUnusedImages();

@@ -28,6 +28,13 @@ QString VTO_CHANGE_PASSWORD_ACT();
 // youtube/client_secret); the secret is one: never log it.
 QString YOUTUBE_CLIENT_ID_ACT();
 QByteArray YOUTUBE_CLIENT_KEY_ACT();
+// The custom destinations' endpoints (settings backend/rtmp_*_url): %1 the
+// back end's API base, %2 (modify, delete) the sequence id.
+QString VTO_RTMP_LIST_ACT();
+QString VTO_RTMP_LIST_V2_ACT();
+QString VTO_RTMP_ADD_V2_ACT();
+QString VTO_RTMP_MODIFY_V2_ACT();
+QString VTO_RTMP_DELETE_V2_ACT();
 // The app's Twitch client id, sent as "Client-ID" (setting twitch/client_id).
 QString TWITCH_CLIENT_ID_ACT();
 

@@ -59,6 +59,15 @@ inline constexpr const char *k_backend_zorp_service_config_url = "backend/zorp_s
 // URL (the connection record's apiBase).
 inline constexpr const char *k_backend_api_base = "backend/api_base";
 
+// The custom destinations (RTMP, SRT, RIST) the back end keeps for the
+// user: the older list, and the newer list, add, modify and delete. %1 is
+// the back end's API base; %2 the destination's sequence id.
+inline constexpr const char *k_backend_rtmp_list_url = "backend/rtmp_list_url";
+inline constexpr const char *k_backend_rtmp_list_v2_url = "backend/rtmp_list_v2_url";
+inline constexpr const char *k_backend_rtmp_add_v2_url = "backend/rtmp_add_v2_url";
+inline constexpr const char *k_backend_rtmp_modify_v2_url = "backend/rtmp_modify_v2_url";
+inline constexpr const char *k_backend_rtmp_delete_v2_url = "backend/rtmp_delete_v2_url";
+
 // The ZIBBO studio web page (scheme and host); none is built in.
 inline constexpr const char *k_zibbo_studio_host = "pages/zibbo_studio_host";
 

@@ -73,6 +73,21 @@ inline const QString g_youtube_latency = QStringLiteral("youtube_latency");
 // JSON object: the broadcast schedule chosen in the launcher, passed once.
 inline const QString g_selectedSchedule = QStringLiteral("selectedSchedule");
 
+// ---- Channel refresh and the back end's destination list ----
+// The back end's id of an address channel; empty until it has one.
+inline const QString g_customUserDataSeq = QStringLiteral("customUserDataSeq");
+// The id of the back end's older destination list.
+inline const QString g_rtmpSeq = QStringLiteral("rtmpSeq");
+// What a destination travels under, in requests and replies.
+inline const QString g_customData = QStringLiteral("customData");
+// The only key of the record that marks the list as moved to its new form.
+inline const QString g_isUseNewAPI = QStringLiteral("isUseNewAPI");
+inline const QString g_tokenType = QStringLiteral("token_type");
+// Why the service refused the channel's refresh (text).
+inline const QString g_channelSreLoginFailed = QStringLiteral("channelSreLoginFailed");
+// The channel's set-up alert was shown since it was last valid.
+inline const QString g_isUserAsked = QStringLiteral("isUserAsked");
+
 // The channel cache file, in the channel cache folder.
 inline const QString g_channelCacheFile = QStringLiteral("ChannelsCache.dat");
 

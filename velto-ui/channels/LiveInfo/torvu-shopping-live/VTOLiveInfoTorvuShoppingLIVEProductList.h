@@ -6,6 +6,7 @@
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
 
 #include <QDialog>
+#include <QFrame>
 #include <QMap>
 #include <QPointer>
 #include <QPushButton>

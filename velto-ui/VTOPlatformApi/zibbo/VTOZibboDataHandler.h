@@ -1,0 +1,15 @@
+#pragma once
+// The channel store's handler of ZIBBO.
+
+#include "channels/ChannelsDataApi/ChannelDataBaseHandler.h"
+
+class VTOZibboDataHandler : public ChannelDataBaseHandler {
+	Q_OBJECT
+public:
+	VTOZibboDataHandler() = default;
+	~VTOZibboDataHandler() override;
+
+	QString getPlatformName() const override { return QStringLiteral("ZIBBO"); }
+	bool isMultiChannelAccount() const override { return true; }
+	bool tryToUpdate(const QVariantMap &info, const UpdateCallback &callback) override;
+};

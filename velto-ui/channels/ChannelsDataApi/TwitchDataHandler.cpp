@@ -1,0 +1,170 @@
+#include "TwitchDataHandler.h"
+
+#include "ChannelCommonFunctions.h"
+#include "VTOChannelDataAPI.h"
+#include "log/log-wrappers.hpp"
+
+#include <host-api/host-api.h>
+#include <host-api/net-url-values.h>
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
+#include <libwebfetch/webfetch.h>
+#include <libwidgetkit/ChannelDefines.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMap>
+#include <QMutex>
+#include <QUrl>
+
+using namespace channel_data;
+
+namespace {
+
+constexpr const char *tw_k_users_path = "/helix/users";
+// The error table's rows of an expired or revoked Twitch token.
+constexpr int tw_k_code_token_expired = 10003;
+
+QMutex tw_g_mappingMutex;
+QMap<QString, QVariantMap> tw_g_platformFieldMappings;
+
+QString tw_twitch_web_base()
+{
+	QString root = vto::settings::twitchSiteRoot();
+	while (root.endsWith(QLatin1Char('/')))
+		root.chop(1);
+	return root;
+}
+
+QVariantMap tw_first_data_item(const QByteArray &body)
+{
+	const QJsonArray data = QJsonDocument::fromJson(body).object().value(QStringLiteral("data")).toArray();
+	return data.isEmpty() ? QVariantMap() : data.first().toObject().toVariantMap();
+}
+
+vto::http::Request tw_twitch_request(const QUrl &url, const QString &token)
+{
+	vto::http::Request request;
+	request.method(vto::http::Request::Get)
+		.jsonContentType()
+		.url(url)
+		.rawHeader("client-id", VTONetUrlValues::TWITCH_CLIENT_ID_ACT().toUtf8())
+		.rawHeader("Authorization", QByteArray("Bearer ") + token.toUtf8())
+		.rawHeader("Accept", "application/vnd.twitchtv.v5+json")
+		.timeout(VELTO_NET_REQUEST_TIMEOUT())
+		.receiver(VTOChannelDataAPI::instance());
+	return request;
+}
+
+} // namespace
+
+void loadPlatformFieldMapping(const QString &platformName)
+{
+	QMutexLocker locker(&tw_g_mappingMutex);
+	if (tw_g_platformFieldMappings.contains(platformName))
+		return;
+	QJsonObject mapping;
+	vto_read_json(mapping, QStringLiteral(":/configs/configs/%1.json").arg(platformName.toLower()));
+	if (!mapping.isEmpty())
+		tw_g_platformFieldMappings.insert(platformName, mapping.toVariantMap());
+}
+
+TwitchDataHandler::~TwitchDataHandler() = default;
+
+void TwitchDataHandler::initialize()
+{
+	loadPlatformFieldMapping(getPlatformName());
+}
+
+QVariantMap TwitchDataHandler::getFieldMapping() const
+{
+	QMutexLocker locker(&tw_g_mappingMutex);
+	return tw_g_platformFieldMappings.value(getPlatformName());
+}
+
+void TwitchDataHandler::applyFieldMapping(const QVariantMap &object)
+{
+	const QVariantMap mapping = getFieldMapping();
+	for (auto it = object.cbegin(); it != object.cend(); ++it) {
+		const auto target = mapping.constFind(it.key());
+		if (target != mapping.cend())
+			m_info.insert(target->toString(), it.value());
+	}
+}
+
+bool TwitchDataHandler::tryToUpdate(const QVariantMap &info, const UpdateCallback &callback)
+{
+	m_info = info;
+	m_callback = callback;
+	const QUrl url(vto::settings::twitchApiBaseUrl() + QLatin1String(tw_k_users_path));
+	vto::http::Request request = tw_twitch_request(url, m_info.value(g_channelToken).toString());
+	request.withLog(QString())
+		.okResult([this](const vto::http::Reply &reply) {
+			const QVariantMap user = tw_first_data_item(reply.data());
+			applyFieldMapping(user);
+			m_info[g_channelStatus] = int(Valid);
+			m_info[g_broadcastID] = user.value(QStringLiteral("id"));
+			m_info[g_viewers] = QStringLiteral("0");
+			m_info[g_userName] = user.value(QStringLiteral("login"));
+			m_info[g_viewersPix] = g_defaultViewerIcon;
+			m_info[g_shareUrl] =
+				tw_twitch_web_base() + QStringLiteral("/%1").arg(m_info.value(g_userName).toString());
+			m_info[g_channelStatus] = int(Valid);
+			m_info[g_profileThumbnailUrl] = user.value(QStringLiteral("profile_image_url")).toString();
+			getChannelsInfo();
+		})
+		.failResult([this, url](const vto::http::Reply &reply) {
+			VTOErrorHandler::ExtraData extra;
+			extra.phase = QLatin1String(VTOErrPhaseLogin);
+			extra.urlPath = url.path();
+			const VTOErrorHandler::RetData result = VTOErrorHandler::instance()->getAlertString(
+				{reply.statusCode(), int(reply.error()), reply.data()}, getPlatformName(), QString(),
+				extra);
+			const bool expired = result.errorCode == VTOErrorHandler::k_code_expired_login ||
+					     result.errorCode == tw_k_code_token_expired;
+			m_info[g_channelStatus] = expired ? int(Expired) : int(LoginError);
+			m_info[g_errorRetdata] = QVariant::fromValue(result);
+			m_info[g_errorString] = result.alertMsg;
+			m_info[g_channelSreLoginFailed] = QStringLiteral("twitch get user info failed");
+			m_callback({m_info});
+		});
+	vto::http::request(request);
+	return true;
+}
+
+bool TwitchDataHandler::getChannelsInfo()
+{
+	log_info(false, "twitchPlatform", __FILE__, __LINE__, "getChannelsInfo start get channel infos");
+	const QString id = m_info.value(g_broadcastID).toString();
+	const QString address = vto::settings::twitchApiBaseUrl() + QStringLiteral("/helix/channels?broadcaster_id=%1");
+	const QUrl url(address.arg(QString::fromLatin1(QUrl::toPercentEncoding(id))));
+	vto::http::Request request = tw_twitch_request(url, m_info.value(g_channelToken).toString());
+	request.withLog(address.arg(vto_masking_person_info(id)))
+		.okResult([this](const vto::http::Reply &reply) {
+			m_info[g_catogry] = tw_first_data_item(reply.data()).value(QStringLiteral("game_name"));
+			m_callback({m_info});
+			downloadHeaderImage(m_info.value(g_profileThumbnailUrl).toString());
+		})
+		.failResult([this](const vto::http::Reply &reply) {
+			m_info[g_channelSreLoginFailed] = QStringLiteral("twitch get channels info failed");
+			const QByteArray status = "channel error status code " + QByteArray::number(reply.statusCode());
+			log_error(false, "Channels", __FILE__, __LINE__, "Channels :%s ", status.constData());
+			m_callback({m_info});
+		});
+	vto::http::request(request);
+	return true;
+}
+
+bool TwitchDataHandler::downloadHeaderImage(const QString &url)
+{
+	const QString uuid = m_info.value(g_channelUUID).toString();
+	downloadByResourceManager(url, getPlatformName(), [uuid](bool ok, const QString &path) {
+		if (!ok)
+			return;
+		VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+		if (store->setChannelInfoValue(uuid, g_userIconCachePath, path))
+			emit store->channelModified(uuid);
+	});
+	return true;
+}
