@@ -2,11 +2,15 @@
 
 #include "VTOBasic.h"
 
+#include "VTOPreviewTitle.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
+#include "obs-app.hpp"
+#include "qt-display.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
+#include "ui_OBSBasic.h"
 #include "window-basic-preview.hpp"
 
 #include <host-api/frontend-events.h>
@@ -34,7 +38,45 @@ QString active_output_name()
 
 void VTOBasic::createStudioModeTitle()
 {
-	// TODO(VTOBasic dual output): the studio-mode preview title over both canvases
+	if (programTitle)
+		return;
+	config_t *global = App() ? App()->GlobalConfig() : nullptr;
+	const bool portrait = global && config_get_bool(global, "BasicWindow", "StudioPortraitLayout");
+	auto *title = new VTOPreviewProgramTitle(portrait, ui->previewContainer);
+	title->setAllVisible(false);
+	connect(title->landscapeApplyButton(), &QPushButton::clicked, this, &OBSBasic::TransitionClicked);
+	connect(title->portraitApplyButton(), &QPushButton::clicked, this, &OBSBasic::TransitionClicked);
+	programTitle = title;
+}
+
+void VTOBasic::UpdateStudioPortraitLayoutUI(bool studioMode, bool studioPortraitLayout)
+{
+	if (!studioMode) {
+		if (programTitle)
+			programTitle->setAllVisible(false);
+		return;
+	}
+	createStudioModeTitle();
+	VTOPreviewProgramTitle *title = programTitle.data();
+	title->setPortraitLayout(studioPortraitLayout);
+	OBSQTDisplay *program = ProgramDisplay();
+	if (studioPortraitLayout) {
+		ui->verticalLayout_3->insertWidget(0, title->portraitEditLabel());
+		ui->verticalLayout_3->addWidget(title->portraitLiveLabel());
+		if (program)
+			ui->verticalLayout_3->addWidget(program, 1);
+	} else {
+		ui->verticalLayout_3->insertWidget(0, title->landscapeFrame());
+		if (program)
+			ui->perviewLayoutHrz->addWidget(program, 1);
+	}
+	if (program)
+		program->show();
+	OBSSceneAutoRelease current = GetCurrentScene();
+	title->setEditSceneName(current ? QString::fromUtf8(obs_source_get_name(obs_scene_get_source(current)))
+					: QString());
+	OBSSource live = GetProgramSource();
+	title->setLiveSceneName(live ? QString::fromUtf8(obs_source_get_name(live)) : QString());
 }
 
 void VTOBasic::refreshDualOutputPairing()

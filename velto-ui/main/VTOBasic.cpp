@@ -82,7 +82,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	// whether an output is active.
 	// TODO(VTOBasic notices): react to outputStateChanged on the frame's thread
 
-	// TODO(dual output): OBSBasic::adjustStudioModeLayout with the studio-mode flag
+	adjustStudioModeLayout(IsPreviewProgramMode());
 	leaveLiveUiState();
 	leaveRecordUiState();
 

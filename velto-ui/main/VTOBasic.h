@@ -149,6 +149,8 @@ public:
 	bool IsDrawPenMode() const override;
 	// Dual output's share of the set-up and first show (VTOBasic-dual-output.cpp).
 	void createStudioModeTitle();
+	// The studio-mode title and the program display, side by side or stacked.
+	void UpdateStudioPortraitLayoutUI(bool studioMode, bool studioPortraitLayout);
 	void refreshDualOutputPairing();
 	// True once the start-up load of the first collection is done.
 	bool isLoaded() const { return startupLoaded; }
