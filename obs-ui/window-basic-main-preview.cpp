@@ -430,6 +430,12 @@ bool OBSBasic::getIsVerticalPreviewFromAction() const
 	return from && from->property("isVerticalPreview").toBool();
 }
 
+void OBSBasic::ToggleVerticalPreview(bool visible)
+{
+	if (VTOBasic *controller = VTOBasic::instance())
+		controller->showVerticalDisplay(visible);
+}
+
 void OBSBasic::CreateVerticalDisplay()
 {
 	if (verticalDisplay || !ui || !ui->perviewLayoutHrz)

@@ -148,7 +148,8 @@ void OBSBasic::ApplyStudioModeState(bool enabled)
 	previewProgramMode = enabled;
 	adjustStudioModeLayout(enabled);
 	if (ui && ui->previewContainer)
-		vto_flush_style(ui->previewContainer, "studio_mode", enabled ? QStringLiteral("on") : QStringLiteral("off"));
+		vto_flush_style(ui->previewContainer, "studio_mode",
+				enabled ? QStringLiteral("on") : QStringLiteral("off"));
 }
 
 void OBSBasic::adjustStudioModeLayout(bool studioMode)

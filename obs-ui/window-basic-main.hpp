@@ -1087,6 +1087,8 @@ public:
 	void UpdateVerticalPreviewLayout(uint32_t baseCx, uint32_t baseCy);
 	// Whether the action that called the running slot belongs to the vertical preview.
 	bool getIsVerticalPreviewFromAction() const;
+	void setPreviewEnabled(bool enabled) { previewEnabled = enabled; }
+	void ToggleVerticalPreview(bool visible);
 	// The vertical canvas's editing preview, made once and drawn while dual output is on.
 	void CreateVerticalDisplay();
 	void RemoveVerticalDisplay();

@@ -4,9 +4,9 @@
 
 #include "collection-fixture.hpp"
 
+#include "frontend-api/RUZOriravAPI.h"
 #include "obs-app.hpp"
 #include "qt-display.hpp"
-#include "frontend-api/RUZOriravAPI.h"
 
 #include <harness/test-env.h>
 #include <libjournal/journal.h>
