@@ -129,10 +129,9 @@ bool VTOBasic::CheckAndModifyAudio(bool twitchWhip)
 				return;
 			const QString text = audio_codec_question(
 				lookup_text("Basic.Settings.Output.Warn.ServiceCodecCompatibility.Msg"), twitchWhip);
-			const QDialogButtonBox::StandardButton answer =
-				alert_question_with_buttons(self, lookup_text("Confirm"), text,
-							    QDialogButtonBox::Yes | QDialogButtonBox::No,
-							    QDialogButtonBox::NoButton);
+			const QDialogButtonBox::StandardButton answer = alert_question_with_buttons(
+				self, lookup_text("Confirm"), text, QDialogButtonBox::Yes | QDialogButtonBox::No,
+				QDialogButtonBox::NoButton);
 			if (!self || answer != QDialogButtonBox::Yes)
 				return;
 			write_audio_encoder(self->ProfileConfig(), twitchWhip);

@@ -11,7 +11,6 @@
 #include "VTOApp.h"
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
-#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPreviewTitle.h"
 #include "analytics-report.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -107,11 +106,9 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	connect(ui->vVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
+	// TODO(VTOBasic checkTwitchAudio): the platform core's liveEndedForUi and platformActiveDone reach it, once
+	// its output reset no longer races the ending stream's teardown
 	// The stream audio encoder follows the Twitch channels (Opus over WHIP, AAC elsewhere).
-	connect(VTOPlatformApi::instance(), &VTOPlatformApi::liveEndedForUi, this, &VTOBasic::checkTwitchAudio,
-		Qt::QueuedConnection);
-	connect(VTOPlatformApi::instance(), &VTOPlatformApi::platformActiveDone, this, &VTOBasic::checkTwitchAudio,
-		Qt::QueuedConnection);
 	VTOChannelDataAPI *channels = VTOChannelDataAPI::instance();
 	connect(channels, &VTOChannelDataAPI::channelAdded, this, &VTOBasic::checkTwitchAudioWithUuid,
 		Qt::QueuedConnection);

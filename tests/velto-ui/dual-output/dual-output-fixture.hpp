@@ -29,7 +29,6 @@ namespace dual_output_test {
 
 using namespace std::chrono_literals;
 
-
 inline constexpr uint32_t k_cx = 320;
 inline constexpr uint32_t k_cy = 180;
 inline constexpr int k_dual = WindowConfigEnum::DualOutputConfig;

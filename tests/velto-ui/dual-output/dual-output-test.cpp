@@ -60,8 +60,10 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 	vertical->SetHoveredItems({OBSSceneItem(item)});
 	EXPECT_TRUE(vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 5s)) << "never drew";
 	vertical->SetHoveredItems({});
-	const QColor horizontal = QGuiApplication::primaryScreen()->grabWindow(preview->winId()).toImage().pixelColor(
-		preview->width() / 2, preview->height() / 2);
+	const QColor horizontal = QGuiApplication::primaryScreen()
+					  ->grabWindow(preview->winId())
+					  .toImage()
+					  .pixelColor(preview->width() / 2, preview->height() / 2);
 	EXPECT_LT(horizontal.green(), 60) << horizontal.name().toStdString();
 	obs_set_output_source(0, nullptr);
 
@@ -198,7 +200,7 @@ TEST_F(DualOutputTest, TheMixerHintShowsOnceARunThreeRunsAtMostAndNotWhileTheDoc
 	ASSERT_TRUE(window->MixerTip());
 	EXPECT_FALSE(window->MixerTip()->text().isEmpty());
 	EXPECT_EQ(frame_test::readGlobalConfigFile() ? config_get_int(frame_test::readGlobalConfigFile(),
-								     "AudioMixerConfig", "AudioMixerShowTipsCount")
+								      "AudioMixerConfig", "AudioMixerShowTipsCount")
 						     : -1,
 		  3)
 		<< "saved";

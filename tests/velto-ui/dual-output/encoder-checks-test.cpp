@@ -62,7 +62,7 @@ TEST(EncoderChecks, TheAudioEncoderRuleIsCaseSensitive)
 		bool suits;
 	};
 	const Case cases[] = {
-		{"ffmpeg_aac", false, true}, {"AAC", false, false},     {"ffmpeg_aac", true, false},
+		{"ffmpeg_aac", false, true}, {"AAC", false, false},         {"ffmpeg_aac", true, false},
 		{"ffmpeg_opus", true, true}, {"ffmpeg_opus", false, false}, {"", false, false},
 	};
 	for (const Case &c : cases)
@@ -156,7 +156,8 @@ TEST_F(EncoderChecksTest, YesSwitchesBothOutputModesToTheNeededCodecAndSaves)
 		frame_test::drainQueuedCalls();
 		ASSERT_EQ(alerts.size(), 1);
 		EXPECT_EQ(alerts[0].kind, "question");
-		EXPECT_TRUE(alerts[0].message.contains(c.whip ? "Opus\"?" : "AAC\"?")) << alerts[0].message.toStdString();
+		EXPECT_TRUE(alerts[0].message.contains(c.whip ? "Opus\"?" : "AAC\"?"))
+			<< alerts[0].message.toStdString();
 		EXPECT_FALSE(alerts[0].message.contains("\"\"")) << alerts[0].message.toStdString();
 		ConfigFile saved;
 		ASSERT_EQ(saved.Open((folder + "/basic.ini").toUtf8().constData(), CONFIG_OPEN_EXISTING),
