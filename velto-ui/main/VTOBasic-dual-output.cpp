@@ -193,7 +193,8 @@ void VTOBasic::InitDualOutputEnabled()
 				dualOutputTitle.data(), &VTODualOutputTitle::initPlatformIcon,
 				Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 	}
-	// TODO(VTOPlatformApi liveEnded): the platform core's live end lowers the output count once it is declared
+	// TODO(VTOPlatformApi liveEnded): the platform core's live end lowers the output count, once the live
+	// flow's own decrement is settled with it (two would unbalance the count)
 	connect(this, &VTOBasic::sigOutputActiveChanged, this, [this](bool active) {
 		if (VTOMainView *frame = getMainView()) {
 			if (QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::DualOutputConfig))

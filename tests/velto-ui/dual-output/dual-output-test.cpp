@@ -4,6 +4,7 @@
 #include "dual-output-fixture.hpp"
 
 #include "VTODualOutputTitle.h"
+#include "VTOOutputHandler.h"
 #include "common/BubbleTips.h"
 #include "window-basic-preview.hpp"
 
@@ -90,6 +91,26 @@ TEST_F(DualOutputTest, AskingForTheCurrentStateChangesNothing)
 	EXPECT_TRUE(heard.empty());
 	EXPECT_FALSE(hasShowModeOnDisk()) << "nothing written";
 	EXPECT_FALSE(config_has_user_value(global, vto_feature_id_key(k_dual).toUtf8().constData(), "showMode"));
+}
+
+TEST_F(DualOutputTest, ARunningRecordingRefusesTheSwitchAndTheWarningNamesItsOutput)
+{
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	ASSERT_NE(handler, nullptr);
+	ASSERT_TRUE(handler->StartRecording());
+	ASSERT_TRUE(vto::test::waitUntil([handler] { return handler->RecordingActive(); }, 10s));
+	alerts.clear();
+	EXPECT_FALSE(window->setDualOutputEnabled(true));
+	EXPECT_FALSE(vto_is_dual_output_on());
+	EXPECT_TRUE(heard.empty());
+	EXPECT_FALSE(hasShowModeOnDisk());
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_EQ(alerts[0].kind, "warning");
+	OBSOutputAutoRelease recording = obs_get_output_by_name("simple_file_output");
+	ASSERT_TRUE(recording);
+	EXPECT_TRUE(alerts[0].message.contains("simple_file_output")) << alerts[0].message.toStdString();
+	handler->StopRecording(true);
+	ASSERT_TRUE(vto::test::waitUntil([handler] { return !handler->RecordingActive(); }, 10s));
 }
 
 TEST_F(DualOutputTest, StudioModeIsLeftOnlyWhenTheUserAgrees)

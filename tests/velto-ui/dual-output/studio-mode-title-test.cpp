@@ -33,8 +33,10 @@ TEST_F(DualOutputTest, TheStudioTitleNamesBothScenesInEitherLayoutAndFollowsItsS
 		VTOPreviewProgramTitle *title = window->previewProgramTitle();
 		ASSERT_TRUE(title);
 		EXPECT_EQ(title->isPortraitLayout(), c.portrait);
-		QLabel *edit = c.portrait ? title->portraitEditLabel()->sceneLabel() : title->landscapeEditLabel()->sceneLabel();
-		QLabel *live = c.portrait ? title->portraitLiveLabel()->sceneLabel() : title->landscapeLiveLabel()->sceneLabel();
+		QLabel *edit = c.portrait ? title->portraitEditLabel()->sceneLabel()
+					  : title->landscapeEditLabel()->sceneLabel();
+		QLabel *live = c.portrait ? title->portraitLiveLabel()->sceneLabel()
+					  : title->landscapeLiveLabel()->sceneLabel();
 		EXPECT_TRUE(edit->text().contains("Other")) << edit->text().toStdString();
 		EXPECT_TRUE(live->text().contains("Main")) << live->text().toStdString();
 		EXPECT_EQ(edit->isVisibleTo(title), c.labels);
