@@ -21,11 +21,6 @@ void log_request(const char *slot)
 
 } // namespace
 
-void OBSBasic::TogglePreviewProgramMode()
-{
-	log_request("OBSBasic::TogglePreviewProgramMode");
-}
-
 void OBSBasic::on_action_Settings_triggered()
 {
 	log_request("OBSBasic::on_action_Settings_triggered");

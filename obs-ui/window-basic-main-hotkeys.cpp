@@ -313,19 +313,18 @@ void OBSBasic::CreateHotkeys()
 		t("Basic.Main.Preview.Disable"), enablePreview, disablePreview, this, this);
 	LoadHotkeyPair(togglePreviewHotkeys, "VTOBasic.EnablePreview", "VTOBasic.DisablePreview");
 
-	// Studio mode has no state of its own yet: each half asks for the toggle.
 	auto enableStudio = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
-		if (!pressed)
+		if (!pressed || window_of(data)->IsPreviewProgramMode())
 			return false;
 		hotkey_log("Enabling preview program due to hotkey");
-		invoke(window_of(data), "TogglePreviewProgramMode");
+		invoke(window_of(data), "EnablePreviewProgram");
 		return true;
 	};
 	auto disableStudio = [](void *data, obs_hotkey_pair_id, obs_hotkey_t *, bool pressed) {
-		if (!pressed)
+		if (!pressed || !window_of(data)->IsPreviewProgramMode())
 			return false;
 		hotkey_log("Disabling preview program due to hotkey");
-		invoke(window_of(data), "TogglePreviewProgramMode");
+		invoke(window_of(data), "DisablePreviewProgram");
 		return true;
 	};
 	togglePreviewProgramHotkeys = obs_hotkey_pair_register_frontend(

@@ -157,6 +157,9 @@ bool OBSBasic::OBSInit()
 		Load(savePath, false);
 
 	startupLoaded = true;
+	SetPreviewProgramMode(launch_switches::studio_mode ||
+			      config_get_bool(global, "BasicWindow", "PreviewProgramMode"));
+	launch_switches::studio_mode = false;
 	previewEnabled = config_get_bool(global, "BasicWindow", "PreviewEnabled");
 	if (config_has_user_value(global, "BasicWindow", "VerticalPreviewEnabled"))
 		verticalPreviewEnabled = config_get_bool(global, "BasicWindow", "VerticalPreviewEnabled");

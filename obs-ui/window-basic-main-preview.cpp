@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <random>
 
 #include <QAction>
@@ -130,6 +131,29 @@ void draw_safe_areas(gs_vertbuffer_t *const buffers[6], int cx, int cy)
 	gs_technique_end(tech);
 }
 
+// The canvas's own area, so a scene that leaves parts empty still shows its edges.
+void draw_backdrop(gs_vertbuffer_t *box, uint32_t cx, uint32_t cy)
+{
+	if (!box)
+		return;
+	gs_effect_t *solid = obs_get_base_effect(OBS_EFFECT_SOLID);
+	gs_technique_t *tech = gs_effect_get_technique(solid, "Solid");
+	vec4 colour;
+	vec4_set(&colour, 0.0f, 0.0f, 0.0f, 1.0f);
+	gs_effect_set_vec4(gs_effect_get_param_by_name(solid, "color"), &colour);
+	gs_technique_begin(tech);
+	gs_technique_begin_pass(tech, 0);
+	gs_matrix_push();
+	gs_matrix_identity();
+	gs_matrix_scale3f(float(cx), float(cy), 1.0f);
+	gs_load_vertexbuffer(box);
+	gs_draw(GS_TRISTRIP, 0, 0);
+	gs_matrix_pop();
+	gs_technique_end_pass(tech);
+	gs_technique_end(tech);
+	gs_load_vertexbuffer(nullptr);
+}
+
 } // namespace
 
 OBSBasic::PreviewGeometry OBSBasic::GetPreviewGeometry(bool vertical) const
@@ -192,8 +216,14 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	// TODO(OBSBasicPreview overflow): the marks of items reaching outside the canvas
 	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
 	gs_set_viewport(g.x, g.y, cx, cy);
-	// TODO(OBSBasic studio mode): the backdrop and the preview scene in studio mode
-	obs_render_main_texture_src_color_only();
+	if (window->IsPreviewProgramMode()) {
+		// The program shows on its own display; the preview edits the current scene.
+		draw_backdrop(window->box, ovi.base_width, ovi.base_height);
+		if (OBSSceneAutoRelease scene = window->GetCurrentScene())
+			obs_source_video_render(obs_scene_get_source(scene));
+	} else {
+		obs_render_main_texture_src_color_only();
+	}
 	gs_load_vertexbuffer(nullptr);
 	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
 	gs_reset_viewport();
@@ -400,6 +430,12 @@ bool OBSBasic::getIsVerticalPreviewFromAction() const
 	return from && from->property("isVerticalPreview").toBool();
 }
 
+void OBSBasic::ToggleVerticalPreview(bool visible)
+{
+	if (VTOBasic *controller = VTOBasic::instance())
+		controller->showVerticalDisplay(visible);
+}
+
 void OBSBasic::CreateVerticalDisplay()
 {
 	if (verticalDisplay || !ui || !ui->perviewLayoutHrz)
@@ -444,11 +480,113 @@ void OBSBasic::RemoveVerticalDisplay()
 	if (verticalDisplay && verticalDisplay->GetDisplay() && verticalDrawDisplay == verticalDisplay->GetDisplay())
 		obs_display_remove_draw_callback(verticalDrawDisplay, OBSBasic::RenderVerticalPreview, this);
 	verticalDrawDisplay = nullptr;
-	// TODO(OBSBasic video reset): vto_vertical_view_remove answering 0 raises host event 24
-	vto_vertical_view_remove();
-	if (api)
-		api->dispatchHostEvent(24, {});
+	RemoveVerticalView(api);
 	verticalView = nullptr;
+}
+
+void OBSBasic::RemoveVerticalView(RUZOriravAPI *host)
+{
+	// The host hears only of a view that was already gone.
+	if (!vto_vertical_view_remove() && host)
+		host->dispatchHostEvent(24, {});
+}
+
+// ---- the program display of studio mode ----
+
+OBSQTDisplay *OBSBasic::ProgramDisplay() const
+{
+	return programDisplay.data();
+}
+
+void OBSBasic::BuildProgramDisplay()
+{
+	if (programDisplay || !ui || !ui->previewContainer)
+		return;
+	auto *display = new OBSQTDisplay(ui->previewContainer);
+	display->setObjectName(QStringLiteral("mainPreviewDisplay"));
+	display->setContextMenuPolicy(Qt::CustomContextMenu);
+	connect(display, &QWidget::customContextMenuRequested, this, &OBSBasic::ProgramViewContextMenuRequested);
+	auto fit = [this] {
+		obs_video_info ovi = {};
+		if (obs_get_video_info(&ovi))
+			FitProgramView(ovi.base_width, ovi.base_height);
+	};
+	connect(display, &OBSQTDisplay::DisplayResized, this, fit);
+	connect(display, &OBSQTDisplay::DisplayCreated, this, [this, display, fit] {
+		if (obs_display_t *handle = display->GetDisplay())
+			obs_display_add_draw_callback(handle, OBSBasic::DrawProgramView, this);
+		fit();
+	});
+	display->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+	if (QWindow *native = display->windowHandle())
+		native->installEventFilter(new ExposeWatcher(display));
+	programDisplay = display;
+}
+
+void OBSBasic::FitProgramView(uint32_t baseCx, uint32_t baseCy)
+{
+	OBSQTDisplay *display = programDisplay.data();
+	if (!display)
+		return;
+	const double ratio = display->devicePixelRatioF();
+	int cx = int(std::lround(display->width() * ratio));
+	int cy = int(std::lround(display->height() * ratio));
+	if (cx < 20) {
+		log_warn(false, "main/preview", __FILE__, __LINE__,
+			 "the program target width:%d was too small, modify to the new value.", cx);
+		cx = 21;
+	}
+	if (cy < 20) {
+		log_warn(false, "main/preview", __FILE__, __LINE__,
+			 "the program target height:%d was too small, modify to the new value.", cy);
+		cy = 21;
+	}
+	const CenteredScale fit = compute_centered_scale(baseCx, baseCy, cx - 20, cy - 20);
+	CheckDisplayScale(fit.scale, display->width(), display->height(), ratio);
+	programView.store({fit.x + 10, fit.y + 10, fit.scale});
+}
+
+void OBSBasic::DrawProgramView(void *data, uint32_t, uint32_t)
+{
+	auto *window = static_cast<OBSBasic *>(data);
+	obs_video_info ovi = {};
+	if (!obs_get_video_info(&ovi))
+		return;
+	const ViewSnapshot::View view = window->programView.load();
+	const int cx = int(ovi.base_width * view.scale);
+	const int cy = int(ovi.base_height * view.scale);
+	window->programWidth.store(cx, std::memory_order_relaxed);
+	window->programHeight.store(cy, std::memory_order_relaxed);
+	gs_viewport_push();
+	gs_projection_push();
+	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
+	gs_set_viewport(view.x, view.y, cx, cy);
+	obs_render_main_texture_src_color_only();
+	gs_load_vertexbuffer(nullptr);
+	gs_projection_pop();
+	gs_viewport_pop();
+	window->programFramesDrawn.fetch_add(1);
+}
+
+bool OBSBasic::CheckDisplayScale(float scale, int width, int height, double ratio)
+{
+	if (scale >= 0.0f)
+		return true;
+	static std::mutex mutex;
+	static ScaleWarningCounter counter;
+	bool logged;
+	{
+		std::lock_guard lock(mutex);
+		logged = counter.note();
+	}
+	if (logged) {
+		char stack[2048] = {};
+		vto_get_func_stacks(stack, sizeof(stack), 10);
+		log_warn(false, "main/preview", __FILE__, __LINE__,
+			 "Program invalid parameter previewScale: %f, w: %d, h: %d, ratio: %f\ncallstack:\n%s", scale,
+			 width, height, ratio, stack);
+	}
+	return false;
 }
 
 // ---- nudging and transform undo ----

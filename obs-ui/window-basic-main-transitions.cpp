@@ -117,7 +117,8 @@ void OBSBasic::SetCurrentSceneWithoutInterrupt(OBSSource scene, bool force)
 
 	SyncSceneListSelection(scene);
 	UpdateContextBarDeferred(true);
-	// TODO(OBSBasic studio mode): ApplyStudioPortraitLayout, then ApplyStudioModeLabels
+	if (IsPreviewProgramMode())
+		ApplyStudioPortraitLayout();
 	if (!scene)
 		return;
 	// TODO(VTODrawPenView): refreshForScene(scene, loadingScene) while the frame is visible
@@ -245,7 +246,7 @@ void OBSBasic::TransitionClicked()
 void OBSBasic::TransitionStopped()
 {
 	SetTransitionControlsEnabled(true);
-	// TODO(OBSBasic studio mode): ApplyStudioModeLabels
+	ApplyStudioModeLabels();
 	OnEvent(OBS_FRONTEND_EVENT_TRANSITION_STOPPED);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_CHANGED);
 }

@@ -8,6 +8,7 @@
 #include "stream-setup-gate.hpp"
 #include "undo-stack.hpp"
 #include "vcam-config.hpp"
+#include "view-snapshot.hpp"
 #include "window-basic-source-select.hpp"
 
 #include <libcrashscope/third-party-crash.h>
@@ -62,6 +63,7 @@ class QWindow;
 class OBSBasicAdvAudio;
 class OBSBasicControls;
 class OBSBasicPreview;
+class OBSQTDisplay;
 class OBSBasicTransform;
 class OBSDock;
 class OBSEventFilter;
@@ -412,6 +414,13 @@ public:
 
 	// Stream set-ups still under way (horizontal, vertical).
 	std::shared_future<void> setupStreamingFutures[2];
+
+signals:
+	void PreviewProgramModeChanged(bool enabled);
+
+public slots:
+	void EnablePreviewProgram();
+	void DisablePreviewProgram();
 
 signals:
 	// The close was accepted; the outputs have stopped.
@@ -1078,9 +1087,29 @@ public:
 	void UpdateVerticalPreviewLayout(uint32_t baseCx, uint32_t baseCy);
 	// Whether the action that called the running slot belongs to the vertical preview.
 	bool getIsVerticalPreviewFromAction() const;
+	void setPreviewEnabled(bool enabled) { previewEnabled = enabled; }
+	void ToggleVerticalPreview(bool visible);
 	// The vertical canvas's editing preview, made once and drawn while dual output is on.
 	void CreateVerticalDisplay();
 	void RemoveVerticalDisplay();
+	// The vertical canvas's view out of libobs; event 24 when there was none.
+	static void RemoveVerticalView(RUZOriravAPI *host);
+	// ---- Studio mode and its program display (window-basic-main-studio.cpp) ----
+	// The one switch of studio mode; refused while dual output is on.
+	void SetPreviewProgramMode(bool enabled);
+	void ApplyStudioModeState(bool enabled);
+	void ApplyStudioModeLabels();
+	void ApplyStudioPortraitLayout();
+	void adjustStudioModeLayout(bool studioMode);
+	void BuildProgramDisplay();
+	void FitProgramView(uint32_t baseCx, uint32_t baseCy);
+	static void DrawProgramView(void *data, uint32_t cx, uint32_t cy);
+	// False for a negative scale, which is logged now and then.
+	static bool CheckDisplayScale(float scale, int width, int height, double ratio);
+	ViewSnapshot::View GetProgramView() const { return programView.load(); }
+	OBSQTDisplay *ProgramDisplay() const;
+	uint64_t ProgramFramesDrawn() const { return programFramesDrawn.load(); }
+
 	// Arrow keys: 0 up, 1 down, 2 left, 3 right; one undo entry a burst.
 	void NudgeSelection(int distance, int direction, OBSBasicPreview *preview);
 	// The nudge burst's end; a test may shorten it.
@@ -1394,6 +1423,11 @@ protected:
 	QPointer<OBSBasicAdvAudio> advAudioWindow;
 	void AddStripsToMixer();
 	QPointer<OBSBasicPreview> verticalDisplay;
+	QPointer<OBSQTDisplay> programDisplay;
+	ViewSnapshot programView;
+	std::atomic<int> programWidth{0};
+	std::atomic<int> programHeight{0};
+	std::atomic<uint64_t> programFramesDrawn{0};
 	QPointer<QWidget> propertiesWindow;
 	QPointer<QWidget> filtersWindow;
 	bool contextBarUpdatePending = false;

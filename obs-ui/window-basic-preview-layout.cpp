@@ -48,21 +48,39 @@ PreviewLayout preview_layout(const PreviewLayoutInput &in)
 		out.y = static_cast<int>((targetCy - in.baseCy * out.scale) * 0.5);
 		out.x = static_cast<int>(out.x + out.scrollX);
 		out.y = static_cast<int>(out.y + out.scrollY);
-	} else if (byWidth) {
-		out.cx = targetCx;
-		out.cy = static_cast<int>(targetCx / aspect);
-		out.scale = static_cast<float>(double(targetCx) / double(in.baseCx));
-		out.x = targetCx / 2 - out.cx / 2;
-		out.y = targetCy / 2 - out.cy / 2;
 	} else {
-		out.cx = static_cast<int>(targetCy * aspect);
-		out.cy = targetCy;
-		out.scale = static_cast<float>(double(targetCy) / double(in.baseCy));
-		out.x = targetCx / 2 - out.cx / 2;
-		out.y = targetCy / 2 - out.cy / 2;
+		const CenteredScale fit = compute_centered_scale(in.baseCx, in.baseCy, targetCx, targetCy);
+		out.x = fit.x;
+		out.y = fit.y;
+		out.scale = fit.scale;
+		out.cx = byWidth ? targetCx : static_cast<int>(targetCy * aspect);
+		out.cy = byWidth ? static_cast<int>(targetCx / aspect) : targetCy;
 	}
 	out.x += k_edge;
 	out.y += k_edge;
+	return out;
+}
+
+CenteredScale compute_centered_scale(uint32_t baseCx, uint32_t baseCy, int areaCx, int areaCy)
+{
+	CenteredScale out;
+	if (!baseCx || !baseCy || areaCy <= 0)
+		return out;
+	const double baseAspect = double(baseCx) / double(baseCy);
+	const double areaAspect = double(areaCx) / double(areaCy);
+	int newCx = 0;
+	int newCy = 0;
+	if (areaAspect > baseAspect) {
+		out.scale = float(areaCy) / float(baseCy);
+		newCx = static_cast<int>(areaCy * baseAspect);
+		newCy = areaCy;
+	} else {
+		out.scale = float(areaCx) / float(baseCx);
+		newCx = areaCx;
+		newCy = static_cast<int>(areaCx / baseAspect);
+	}
+	out.x = areaCx / 2 - newCx / 2;
+	out.y = areaCy / 2 - newCy / 2;
 	return out;
 }
 

@@ -48,3 +48,25 @@ float preview_clamp_scroll(float offset, double canvasSide, float scale, double 
 // of that size: to an edge within reach, the centre overriding the edges,
 // but never for a selection as wide as the canvas (within reach).
 float preview_snap_axis(float lo, float hi, float size, float reach, bool edges, bool centre);
+
+// A canvas fitted inside an area: its corner and scale, the corner centred.
+struct CenteredScale {
+	int x = 0;
+	int y = 0;
+	float scale = 0.0f;
+};
+CenteredScale compute_centered_scale(uint32_t baseCx, uint32_t baseCy, int areaCx, int areaCy);
+
+// A bad scale may recur every frame: the log hears of its 1st, 10th, 110th, 210th... time.
+class ScaleWarningCounter {
+public:
+	// Counts one more and tells whether this one is logged.
+	bool note()
+	{
+		const unsigned n = ++count;
+		return n == 1 || n % 100 == 10;
+	}
+
+private:
+	unsigned count = 0;
+};

@@ -459,9 +459,11 @@ void OBSBasicSettings::saveGeneralSettings()
 	saveBox(ui->saveProjectors, "BasicWindow", "SaveProjectors");
 	saveBox(ui->closeProjectors, "BasicWindow", "CloseExistingProjectors");
 
-	// TODO(OBSBasic studio mode): re-lay out studio mode (ApplyStudioPortraitLayout) once it exists
+	const bool studioLayoutChanged = gen_changed(ui->studioPortraitLayout) || gen_changed(ui->prevProgLabelToggle);
 	saveBox(ui->studioPortraitLayout, "BasicWindow", "StudioPortraitLayout");
 	saveBox(ui->prevProgLabelToggle, "BasicWindow", "StudioModeLabels");
+	if (main && studioLayoutChanged)
+		main->ApplyStudioPortraitLayout();
 
 	const bool multiviewChanged = gen_changed(ui->multiviewMouseSwitch) || gen_changed(ui->multiviewDrawNames) ||
 				      gen_changed(ui->multiviewDrawAreas) || gen_changed(ui->multiviewLayout);

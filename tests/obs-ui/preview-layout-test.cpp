@@ -1,10 +1,14 @@
 // Where the canvas sits in a preview widget, and the zoom steps.
 
+#include "view-snapshot.hpp"
 #include "window-basic-preview-layout.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -160,6 +164,82 @@ TEST(PreviewSnapping, EdgesWithinReachAndTheCentreUnlessAsWideAsTheCanvas)
 	};
 	for (const Case &k : cases)
 		EXPECT_FLOAT_EQ(preview_snap_axis(k.lo, k.hi, 1280, 20, k.edges, k.centre), k.offset) << k.what;
+}
+
+} // namespace
+
+namespace {
+
+TEST(CenteredScale, FitsInsideTheAreaAndCentresTheOtherSide)
+{
+	struct Case {
+		const char *what;
+		uint32_t baseCx, baseCy;
+		int areaCx, areaCy;
+		int x, y;
+		float scale;
+	};
+	// Worked by hand: the side that fits decides the scale; the other is
+	// centred with both halves truncated.
+	const Case cases[] = {
+		// 980/480 is wider than 16:9: by height, 853 x 480, x = 490 - 426.
+		{"program 1920x1080 in 1000x500", 1920, 1080, 980, 480, 64, 0, 480.0f / 1080.0f},
+		// 380/780 is narrower than 9:16: by width, 380 x 675, y = 390 - 337.
+		{"vertical 1080x1920 in 400x800", 1080, 1920, 380, 780, 0, 53, 380.0f / 1080.0f},
+		// The same aspect: by width, nothing to centre.
+		{"same aspect", 1280, 720, 640, 360, 0, 0, 0.5f},
+		// A 21-pixel widget leaves 1 pixel: 1 x 0, centred at half the height.
+		{"one pixel wide", 1920, 1080, 1, 280, 0, 140, 1.0f / 1920.0f},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const CenteredScale out = compute_centered_scale(c.baseCx, c.baseCy, c.areaCx, c.areaCy);
+		EXPECT_EQ(out.x, c.x);
+		EXPECT_EQ(out.y, c.y);
+		EXPECT_FLOAT_EQ(out.scale, c.scale);
+	}
+
+	// The vertical display's corner with its edge: (10, 63).
+	PreviewLayoutInput vertical;
+	vertical.widgetCx = 400;
+	vertical.widgetCy = 800;
+	vertical.baseCx = 1080;
+	vertical.baseCy = 1920;
+	const PreviewLayout out = preview_layout(vertical);
+	EXPECT_EQ(out.x, 10);
+	EXPECT_EQ(out.y, 63);
+	EXPECT_EQ(out.cx, 380);
+	EXPECT_EQ(out.cy, 675);
+}
+
+TEST(ScaleWarnings, TheFirstTenthAndEveryHundredthAfterAreLogged)
+{
+	ScaleWarningCounter counter;
+	std::vector<int> logged;
+	for (int i = 1; i <= 250; ++i)
+		if (counter.note())
+			logged.push_back(i);
+	EXPECT_EQ(logged, (std::vector<int>{1, 10, 110, 210}));
+}
+
+TEST(ViewSnapshot, AReaderNeverSeesTheCornerOfOneLayoutWithTheScaleOfAnother)
+{
+	ViewSnapshot snapshot;
+	std::atomic<bool> done{false};
+	std::atomic<int> torn{0};
+	// Each layout writes the same number in all three places.
+	std::thread reader([&] {
+		while (!done.load()) {
+			const ViewSnapshot::View v = snapshot.load();
+			if (v.x != v.y || float(v.x) != v.scale)
+				++torn;
+		}
+	});
+	for (int i = 0; i < 200000; ++i)
+		snapshot.store({i, i, float(i)});
+	done = true;
+	reader.join();
+	EXPECT_EQ(torn.load(), 0);
 }
 
 } // namespace

@@ -673,10 +673,9 @@ bool RUZOriravAPI::obs_frontend_preview_program_mode_active()
 	return withWindow<bool>([](OBSBasic *window) { return window->IsPreviewProgramMode(); });
 }
 
-void RUZOriravAPI::obs_frontend_set_preview_program_mode(bool)
+void RUZOriravAPI::obs_frontend_set_preview_program_mode(bool enable)
 {
-	// TODO(OBSBasic studio mode): the window's switch, which refuses while dual output is on
-	log_not_available("Studio mode switch");
+	postToWindow([enable](OBSBasic *window) { window->SetPreviewProgramMode(enable); });
 }
 
 void RUZOriravAPI::obs_frontend_preview_program_trigger_transition()

@@ -97,6 +97,7 @@ void VTOBasic::registerFrontendEvents()
 {
 	obs_frontend_add_event_callback(frontendEventHandler, this);
 	vto_frontend_add_event_callback(hostFrontendEventHandler, this);
+	vto_frontend_add_event_callback(onStudioModeHostEvent, this);
 	VTOSceneitemMapManager::instance()->registerFrontendEvents();
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	connect(store, &VTOChannelDataAPI::liveStateChanged, this,
@@ -109,6 +110,7 @@ void VTOBasic::unregisterFrontendEvents()
 {
 	obs_frontend_remove_event_callback(frontendEventHandler, this);
 	vto_frontend_remove_event_callback(hostFrontendEventHandler, this);
+	vto_frontend_remove_event_callback(onStudioModeHostEvent, this);
 }
 
 void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)

@@ -4,6 +4,7 @@
 
 #include <util/config-file.h>
 
+#include <cstring>
 #include <strings.h>
 
 // The shares are posted while the lock is held, so the UI thread counts
@@ -141,5 +142,7 @@ bool VTOBasic::checkRecEncoder() const
 			return config_get_bool(config, "AdvOut", "FFOutputToFile");
 		return is(config_get_string(config, "AdvOut", "RecEncoder"), "none");
 	}
-	return is(config_get_string(config, "SimpleOutput", "RecQuality"), "Stream");
+	// Only the exact value records at stream quality.
+	const char *quality = config_get_string(config, "SimpleOutput", "RecQuality");
+	return quality && strcmp(quality, "Stream") == 0;
 }

@@ -13,6 +13,7 @@
 #include "VTOMainView.h"
 #include "VTOPreviewTitle.h"
 #include "analytics-report.hpp"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "host-info.hpp"
 #include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
@@ -82,7 +83,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	// whether an output is active.
 	// TODO(VTOBasic notices): react to outputStateChanged on the frame's thread
 
-	// TODO(dual output): OBSBasic::adjustStudioModeLayout with the studio-mode flag
+	adjustStudioModeLayout(IsPreviewProgramMode());
 	leaveLiveUiState();
 	leaveRecordUiState();
 
@@ -105,8 +106,17 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	connect(ui->vVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
-	// TODO(VTOBasic checkTwitchAudio): the platform core's liveEndedForUi and platformActiveDone reach it
-	// TODO(VTOChannelDataAPI): channel added, removed and refreshed reach the Twitch audio and sponsor checks
+	// TODO(VTOBasic checkTwitchAudio): the platform core's liveEndedForUi and platformActiveDone reach it, once
+	// its output reset no longer races the ending stream's teardown
+	// The stream audio encoder follows the Twitch channels (Opus over WHIP, AAC elsewhere).
+	VTOChannelDataAPI *channels = VTOChannelDataAPI::instance();
+	connect(channels, &VTOChannelDataAPI::channelAdded, this, &VTOBasic::checkTwitchAudioWithUuid,
+		Qt::QueuedConnection);
+	connect(channels, &VTOChannelDataAPI::channelModified, this, &VTOBasic::checkTwitchAudioWithUuid,
+		Qt::QueuedConnection);
+	connect(channels, &VTOChannelDataAPI::channelRemovedForCheckVideo, this, &VTOBasic::checkTwitchAudioWithLeader,
+		Qt::QueuedConnection);
+	// TODO(VTOChannelDataAPI sponsor check): channel added, removed and refreshed reach the sponsor check
 	// TODO(GoLivePannel go-live tooltip): no channel widget refreshes a go-live tooltip yet, so goLiveCheckTooltip reaches nothing
 
 	createUpdateEntry();
@@ -378,6 +388,7 @@ void VTOBasic::singletonWakeup()
 void VTOBasic::restoreSideBarWindowsVisible()
 {
 	// No side-bar window exists yet, so none is reopened.
+	InitDualOutputEnabled();
 }
 
 void VTOBasic::OpenRegionCapture()

@@ -36,6 +36,8 @@ class VTOBasicStatusPanel;
 class VTOMainView;
 struct VTOBasicStatusData;
 class VTOPreviewProgramTitle;
+class VTODualOutputTitle;
+class bubbletips;
 class VTONewIconActionWidget;
 struct GameCaptureResult;
 
@@ -149,6 +151,8 @@ public:
 	bool IsDrawPenMode() const override;
 	// Dual output's share of the set-up and first show (VTOBasic-dual-output.cpp).
 	void createStudioModeTitle();
+	// The studio-mode title and the program display, side by side or stacked.
+	void UpdateStudioPortraitLayoutUI(bool studioMode, bool studioPortraitLayout);
 	void refreshDualOutputPairing();
 	// True once the start-up load of the first collection is done.
 	bool isLoaded() const { return startupLoaded; }
@@ -158,6 +162,27 @@ public:
 	// The two previews of dual output, shown or hidden.
 	void showHorizontalDisplay(bool visible);
 	void showVerticalDisplay(bool visible);
+	// Offers to leave studio mode; true when dual output may go on.
+	bool checkStudioMode();
+	// The stored dual output at start, and the side-bar button following the outputs.
+	void InitDualOutputEnabled();
+	void showDualOutputTitle(bool visible);
+	VTODualOutputTitle *DualOutputTitle() const;
+	// Tags a preview menu's actions (and submenus) for the vertical canvas or not.
+	static void setVerticalPreviewProperty(QWidget *menu, bool vertical);
+	// The mixer's hint on dual output: once a run, three runs at most.
+	void showDualOutputMixerTip(bool on);
+	bubbletips *MixerTip() const;
+	bool IsMixerTipShown() const { return mixerTipShown; }
+	// The stream's codecs against the one selected channel's service
+	// (VTOBasic-encoder-checks.cpp); codec gets the video codec id.
+	bool CheckCurrentEncoder(QString &codec);
+	bool CheckSupportEncoder(const QString &codec);
+	// False when the audio encoder does not suit: a question to switch it is queued.
+	bool CheckAndModifyAAC();
+	bool CheckAndModifyAudio(bool twitchWhip);
+	// Host event 1 enters studio mode.
+	static void onStudioModeHostEvent(int event, const QVariantList &params, void *data);
 
 	// The stored scene display method (0 real time, 1 thumbnail, 2 text).
 	int getSceneDisplayMethod() const;
@@ -345,6 +370,10 @@ public slots:
 	void on_actionBlog_triggered() const;
 	void on_stats_triggered();
 	void on_actionStudioMode_triggered();
+	// Corrects the stream audio encoder for the service without asking.
+	void checkTwitchAudio();
+	void checkTwitchAudioWithLeader(bool leader);
+	void checkTwitchAudioWithUuid(const QString &channelUuid);
 	void on_actionShowVideosFolder_triggered() const;
 	void on_actionVeltoPolicy_triggered() const;
 	void on_checkUpdate_triggered();
@@ -422,6 +451,8 @@ private:
 	OBSSceneItem interactionItem;
 	QPointer<VTOBasicStatusPanel> statusPanel;
 	QPointer<VTOPreviewProgramTitle> programTitle;
+	bool switchingDualOutput = false;
+	void repaintPreviewContainer();
 	qint64 camDeckProcess = 0;
 	QString m_updateVersion;
 	QString m_updateFileUrl;
@@ -467,9 +498,9 @@ private:
 	QString serviceName;
 	QPointer<QWidget> settingsView;
 	bool settingsOpen = false;
-	QPointer<QWidget> dualOutputTitle;
+	QPointer<VTODualOutputTitle> dualOutputTitle;
 	bool mixerTipShown = false;
-	QPointer<QWidget> mixerTip;
+	QPointer<bubbletips> mixerTip;
 	QPointer<QAction> mixerDetachAction;
 	QPointer<QAction> sceneDetachAction;
 	QPointer<QAction> sourceDetachAction;

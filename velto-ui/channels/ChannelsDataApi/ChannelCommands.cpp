@@ -21,11 +21,13 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
 #include <QMutex>
 #include <QPointer>
 #include <QSemaphore>
 #include <QThread>
 
+#include <functional>
 #include <memory>
 
 using namespace channel_data;
@@ -439,12 +441,61 @@ bool checkChannelsBeforeStreaming()
 	return false;
 }
 
+namespace {
+
+// Runs on the controller's thread and waits for it. A main window of
+// another kind has no encoders of its own to check.
+bool run_on_main_window(const std::function<bool(VTOBasic *)> &work)
+{
+	auto *window = qobject_cast<VTOBasic *>(channel_commands_main_window());
+	if (!window)
+		return true;
+	if (QThread::currentThread() == window->thread())
+		return work(window);
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	auto answer = std::make_shared<Answer>();
+	{
+		QMutexLocker locker(store->exitLock());
+		if (store->isExiting())
+			return false;
+		auto wake = std::make_shared<Wake>(answer);
+		QPointer<VTOBasic> target(window);
+		QMetaObject::invokeMethod(
+			window,
+			[wake, target, work] {
+				if (target) {
+					wake->answer->invoked = true;
+					wake->answer->value = work(target);
+				}
+			},
+			Qt::QueuedConnection);
+	}
+	answer->done.acquire();
+	return answer->invoked && answer->value;
+}
+
+// The service must take the stream's video codec, then its audio codec.
+bool checkStreamEncoders()
+{
+	return run_on_main_window([](VTOBasic *window) {
+		QString codec;
+		if (!window->CheckCurrentEncoder(codec)) {
+			VTOAlertView::warning(window, lookup_text("Alert.Title"),
+					      lookup_text("Channels.EncoderNotSupported").arg(codec),
+					      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+			return false;
+		}
+		return window->CheckAndModifyAAC();
+	});
+}
+
+} // namespace
+
 bool startStreamingCheck()
 {
 	if (!checkChannelsBeforeStreaming())
 		return false;
-	// TODO(VTOBasic encoder checks): the stream's video and audio encoders against the selected services.
-	return check("startStreamingCheck", "\"error :startStreamingCheck\"");
+	return check("startStreamingCheck", "\"error :startStreamingCheck\"") && checkStreamEncoders();
 }
 
 bool stopStreamingCheck()

@@ -1,0 +1,240 @@
+// Dual output switched by the controller of a main window inside its frame,
+// on the engine under X.
+
+#include "dual-output-fixture.hpp"
+
+#include "VTODualOutputTitle.h"
+#include "VTOOutputHandler.h"
+#include "common/BubbleTips.h"
+#include "window-basic-preview.hpp"
+
+#include <QAction>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QImage>
+#include <QMenu>
+#include <QPushButton>
+#include <QScreen>
+
+namespace dual_output_test {
+namespace {
+
+TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway)
+{
+	showWithScene();
+	OBSSourceAutoRelease green;
+	{
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_int(settings, "color", 0xFF00FF00);
+		obs_data_set_int(settings, "width", k_cy);
+		obs_data_set_int(settings, "height", k_cx);
+		green = obs_source_create("color_source", "Vertical only", settings, nullptr);
+	}
+
+	ASSERT_TRUE(window->setDualOutputEnabled(true));
+	EXPECT_TRUE(vto_is_dual_output_on());
+	EXPECT_EQ(heard, (std::vector<int>{26}));
+	EXPECT_TRUE(showModeOnDisk());
+	EXPECT_FALSE(studioAction()->isEnabled());
+	EXPECT_TRUE(frame->sideBarButtonShowMode(k_dual));
+	EXPECT_FALSE(config_get_bool(window->ProfileConfig(), "Stream1", "EnableMultitrackVideo"));
+	VTODualOutputTitle *title = window->DualOutputTitle();
+	ASSERT_TRUE(title);
+	EXPECT_TRUE(title->isVisible());
+	EXPECT_EQ(title->height(), 40);
+	OBSBasicPreview *vertical = window->VerticalDisplay();
+	ASSERT_TRUE(vertical);
+	EXPECT_TRUE(vertical->isVisible());
+	auto *preview = window->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+	ASSERT_TRUE(preview);
+	EXPECT_EQ(vertical->parentWidget(), preview->parentWidget()) << "beside the preview";
+
+	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->GetDisplay() != nullptr; }, 10s))
+		<< "the vertical display was never made";
+	emit vertical->DisplayResized();
+	// The vertical canvas's own item: the vertical display draws it, the
+	// horizontal preview shows its own canvas without it.
+	obs_sceneitem_t *item = vto_vertical_scene_add(scene, green);
+	ASSERT_TRUE(item);
+	vto_sceneitem_set_visible(item, true);
+	obs_set_output_source(0, obs_scene_get_source(scene));
+	vertical->SetHoveredItems({OBSSceneItem(item)});
+	EXPECT_TRUE(vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 5s)) << "never drew";
+	vertical->SetHoveredItems({});
+	const QColor horizontal = QGuiApplication::primaryScreen()
+					  ->grabWindow(preview->winId())
+					  .toImage()
+					  .pixelColor(preview->width() / 2, preview->height() / 2);
+	EXPECT_LT(horizontal.green(), 60) << horizontal.name().toStdString();
+	obs_set_output_source(0, nullptr);
+
+	// The eye buttons follow the display slots.
+	window->showVerticalDisplay(false);
+	EXPECT_FALSE(title->verticalEye()->isChecked());
+	window->showVerticalDisplay(true);
+	EXPECT_TRUE(title->verticalEye()->isChecked());
+
+	ASSERT_TRUE(window->setDualOutputEnabled(false));
+	EXPECT_FALSE(vto_is_dual_output_on());
+	EXPECT_EQ(heard, (std::vector<int>{26, 27}));
+	EXPECT_FALSE(showModeOnDisk());
+	EXPECT_TRUE(studioAction()->isEnabled());
+	EXPECT_FALSE(frame->sideBarButtonShowMode(k_dual));
+	EXPECT_FALSE(window->DualOutputTitle());
+	EXPECT_FALSE(vertical->isVisible());
+}
+
+TEST_F(DualOutputTest, AskingForTheCurrentStateChangesNothing)
+{
+	config_t *global = frame_test::frameApp().GlobalConfig();
+	ASSERT_TRUE(window->setDualOutputEnabled(false));
+	EXPECT_TRUE(heard.empty());
+	EXPECT_FALSE(hasShowModeOnDisk()) << "nothing written";
+	EXPECT_FALSE(config_has_user_value(global, vto_feature_id_key(k_dual).toUtf8().constData(), "showMode"));
+}
+
+TEST_F(DualOutputTest, ARunningRecordingRefusesTheSwitchAndTheWarningNamesItsOutput)
+{
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	ASSERT_NE(handler, nullptr);
+	ASSERT_TRUE(handler->StartRecording());
+	ASSERT_TRUE(vto::test::waitUntil([handler] { return handler->RecordingActive(); }, 10s));
+	alerts.clear();
+	EXPECT_FALSE(window->setDualOutputEnabled(true));
+	EXPECT_FALSE(vto_is_dual_output_on());
+	EXPECT_TRUE(heard.empty());
+	EXPECT_FALSE(hasShowModeOnDisk());
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_EQ(alerts[0].kind, "warning");
+	OBSOutputAutoRelease recording = obs_get_output_by_name("simple_file_output");
+	ASSERT_TRUE(recording);
+	EXPECT_TRUE(alerts[0].message.contains("simple_file_output")) << alerts[0].message.toStdString();
+	handler->StopRecording(true);
+	ASSERT_TRUE(vto::test::waitUntil([handler] { return !handler->RecordingActive(); }, 10s));
+}
+
+TEST_F(DualOutputTest, StudioModeIsLeftOnlyWhenTheUserAgrees)
+{
+	showWithScene();
+	window->SetPreviewProgramMode(true);
+	ASSERT_TRUE(window->IsPreviewProgramMode());
+
+	answer = QDialogButtonBox::No;
+	EXPECT_FALSE(window->setDualOutputEnabled(true));
+	EXPECT_TRUE(window->IsPreviewProgramMode());
+	EXPECT_FALSE(vto_is_dual_output_on());
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_EQ(alerts[0].kind, "question");
+
+	answer = QDialogButtonBox::Yes;
+	EXPECT_TRUE(window->setDualOutputEnabled(true));
+	EXPECT_FALSE(window->IsPreviewProgramMode());
+	EXPECT_TRUE(vto_is_dual_output_on());
+
+	// Now studio mode is refused, and the frame's button stays unchecked.
+	auto *button = frame->findChild<QAbstractButton *>(QStringLiteral("studioMode"));
+	window->TogglePreviewProgramMode();
+	EXPECT_FALSE(window->IsPreviewProgramMode());
+	if (button) {
+		EXPECT_FALSE(button->isChecked());
+	}
+	EXPECT_TRUE(window->setDualOutputEnabled(false));
+}
+
+TEST_F(DualOutputTest, ASwitchDuringTheCollectionReloadIsRefused)
+{
+	window->setReloading(true);
+	EXPECT_FALSE(window->setDualOutputEnabled(true));
+	EXPECT_FALSE(vto_is_dual_output_on());
+	EXPECT_TRUE(heard.empty());
+	window->setReloading(false);
+}
+
+TEST_F(DualOutputTest, AStoredShowModeIsRestoredAndARefusedRestoreTurnsTheButtonOff)
+{
+	config_t *global = frame_test::frameApp().GlobalConfig();
+	const QByteArray section = vto_feature_id_key(k_dual).toUtf8();
+	struct Case {
+		bool studio;
+		bool restored;
+	};
+	// In studio mode the user keeps it: the restore is refused.
+	for (const Case &c : {Case{false, true}, Case{true, false}}) {
+		SCOPED_TRACE(c.studio);
+		config_set_bool(global, section.constData(), "showMode", true);
+		frame->updateSideBarButtonShowMode(k_dual, true);
+		if (c.studio)
+			window->SetPreviewProgramMode(true);
+		answer = QDialogButtonBox::No;
+		window->InitDualOutputEnabled();
+		EXPECT_EQ(vto_is_dual_output_on(), c.restored);
+		EXPECT_EQ(config_get_bool(global, section.constData(), "showMode"), c.restored);
+		EXPECT_EQ(frame->sideBarButtonShowMode(k_dual), c.restored);
+		window->setDualOutputEnabled(false);
+		window->SetPreviewProgramMode(false);
+	}
+}
+
+TEST_F(DualOutputTest, AVerticalMenusSubmenuActionReportsTheVerticalCanvas)
+{
+	QMenu menu;
+	QAction *plain = menu.addAction(QStringLiteral("plain"));
+	QMenu *sub = menu.addMenu(QStringLiteral("sub"));
+	QAction *inner = sub->addAction(QStringLiteral("inner"));
+	QAction untagged(QStringLiteral("untagged"));
+	VTOBasic::setVerticalPreviewProperty(&menu, true);
+
+	std::vector<bool> reported;
+	for (QAction *action : {plain, inner, &untagged})
+		QObject::connect(action, &QAction::triggered, window.get(),
+				 [&] { reported.push_back(window->getIsVerticalPreviewFromAction()); });
+	plain->trigger();
+	inner->trigger();
+	untagged.trigger();
+	EXPECT_EQ(reported, (std::vector<bool>{true, true, false}));
+	EXPECT_TRUE(sub->property("isVerticalPreview").toBool());
+}
+
+TEST_F(DualOutputTest, TheMixerHintShowsOnceARunThreeRunsAtMostAndNotWhileTheDockIsHidden)
+{
+	config_t *global = frame_test::frameApp().GlobalConfig();
+	showWithScene();
+	auto *dock = window->findChild<QDockWidget *>(QStringLiteral("mixerDock"));
+	ASSERT_TRUE(dock);
+
+	// Hidden dock: no tip, no count.
+	dock->hide();
+	window->showDualOutputMixerTip(true);
+	EXPECT_FALSE(window->MixerTip());
+	EXPECT_FALSE(config_has_user_value(global, "AudioMixerConfig", "AudioMixerShowTipsCount"));
+
+	dock->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !dock->visibleRegion().isEmpty(); }, 5s));
+	// Three runs showed it already.
+	config_set_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount", 3);
+	window->showDualOutputMixerTip(true);
+	EXPECT_FALSE(window->MixerTip());
+	EXPECT_EQ(config_get_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount"), 3);
+
+	config_set_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount", 2);
+	window->showDualOutputMixerTip(true);
+	ASSERT_TRUE(window->MixerTip());
+	EXPECT_FALSE(window->MixerTip()->text().isEmpty());
+	EXPECT_EQ(frame_test::readGlobalConfigFile() ? config_get_int(frame_test::readGlobalConfigFile(),
+								      "AudioMixerConfig", "AudioMixerShowTipsCount")
+						     : -1,
+		  3)
+		<< "saved";
+	window->showDualOutputMixerTip(false);
+	frame_test::drainQueuedCalls();
+	EXPECT_FALSE(window->MixerTip());
+
+	// Once a run.
+	config_set_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount", 0);
+	window->showDualOutputMixerTip(true);
+	EXPECT_FALSE(window->MixerTip());
+	EXPECT_EQ(config_get_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount"), 0);
+}
+
+} // namespace
+} // namespace dual_output_test
