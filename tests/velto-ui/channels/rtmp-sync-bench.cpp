@@ -63,7 +63,8 @@ int main(int argc, char **argv)
 		store->addChannelInfo(stored, false);
 		QVariantMap changed = destination(i);
 		changed.insert(g_nickName, QStringLiteral("renamed %1").arg(i));
-		items.append(QJsonObject{{"customUserDataSeq", 5000 + i}, {"customData", QJsonObject::fromVariantMap(changed)}});
+		items.append(QJsonObject{{"customUserDataSeq", 5000 + i},
+					 {"customData", QJsonObject::fromVariantMap(changed)}});
 	}
 	const QByteArray body = QJsonDocument(items).toJson(QJsonDocument::Compact);
 	store->setInitialized(true);
