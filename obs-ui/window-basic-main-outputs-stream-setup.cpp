@@ -3,6 +3,7 @@
 #include "window-basic-main-outputs.hpp"
 
 #include "VTOBasic.h"
+#include "goliveapi-censoredjson.hpp"
 #include "output-file-names.hpp"
 #include "window-basic-main.hpp"
 
@@ -13,6 +14,7 @@
 #include <obs-compat/obs-compat.h>
 
 #include <QDateTime>
+#include <QFile>
 #include <QSettings>
 #include <QStringList>
 
@@ -47,6 +49,23 @@ bool has_service_flag(const char *type)
 bool is_secret_key(const QString &key)
 {
 	return vto_log_is_sensitive_key(key.toStdString());
+}
+
+// A configuration override holds the ingests' stream keys ("authentication").
+QString logged_profile_value(const QString &section, const QString &key, const QString &value)
+{
+	if (is_secret_key(key))
+		return QStringLiteral("***");
+	if (section != "Stream1" || key != "MultitrackVideoConfigOverride" || value.isEmpty())
+		return value;
+	const nlohmann::json json = nlohmann::json::parse(value.toStdString(), nullptr, false);
+	if (json.is_discarded())
+		return QStringLiteral("***");
+	try {
+		return censored_json_text(json);
+	} catch (const nlohmann::json::exception &) {
+		return QStringLiteral("***");
+	}
 }
 
 } // namespace
@@ -149,24 +168,37 @@ void log_profile_sections(const char *path, const char *tag)
 	profile_logged_once = true;
 	last_profile_log = now;
 
-	QSettings file(QString::fromUtf8(path ? path : ""), QSettings::IniFormat);
+	// Read line by line: the values are libobs' raw text (JSON among them),
+	// which an INI reader would split at commas and unquote.
+	QFile file(QString::fromUtf8(path ? path : ""));
+	QStringList fileLines;
+	if (file.open(QIODevice::ReadOnly))
+		fileLines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
 	bool logged = false;
-	for (const QString &section : file.childGroups()) {
-		if (section == "Hotkeys" || section == "General")
-			continue;
-		file.beginGroup(section);
-		QString lines;
-		for (const QString &key : file.childKeys()) {
-			const QString value = is_secret_key(key) ? QStringLiteral("***") : file.value(key).toString();
-			lines += QStringLiteral("%1=%2\n").arg(key, value);
+	QString section;
+	QString lines;
+	auto flush = [&] {
+		if (!lines.isEmpty()) {
+			logged = true;
+			log_info(false, k_module, __FILE__, __LINE__, "%s profile section [%s]\n%s", tag,
+				 section.toUtf8().constData(), lines.toUtf8().constData());
 		}
-		file.endGroup();
-		if (lines.isEmpty())
+		lines.clear();
+	};
+	for (QString line : fileLines) {
+		line = line.trimmed();
+		if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+			flush();
+			section = line.mid(1, line.size() - 2);
 			continue;
-		logged = true;
-		log_info(false, k_module, __FILE__, __LINE__, "%s profile section [%s]\n%s", tag,
-			 section.toUtf8().constData(), lines.toUtf8().constData());
+		}
+		const qsizetype equals = line.indexOf(QLatin1Char('='));
+		if (equals <= 0 || section == "Hotkeys" || section == "General")
+			continue;
+		const QString key = line.left(equals);
+		lines += QStringLiteral("%1=%2\n").arg(key, logged_profile_value(section, key, line.mid(equals + 1)));
 	}
+	flush();
 	if (!logged)
 		log_info(false, k_module, __FILE__, __LINE__, "%s profile section is not changed for output", tag);
 }

@@ -343,6 +343,57 @@ private:
 	void UpdateRecordingSettings_apple(int quality, bool hevc);
 };
 
+// --- the advanced output mode ----------------------------------------------------------
+class AdvancedOutput : public BasicOutputHandler {
+public:
+	AdvancedOutput(OBSBasic *main, QObject *relayTarget, bool vertical);
+	~AdvancedOutput() override;
+
+	OBSEncoder streamAudioEnc;
+	OBSEncoder streamArchiveEnc;
+	OBSEncoder streamTrack[6];
+	OBSEncoder recordTrack[6];
+	OBSEncoder videoStreaming;
+	OBSEncoder videoRecording;
+
+	bool ffmpegOutput = false;
+	bool ffmpegRecording = false;
+	bool useStreamEncoder = false;
+	bool useStreamAudioEncoder = false;
+	bool usesBitrate = false;
+
+	std::shared_future<void> SetupStreaming(obs_service_t *service,
+						std::function<void(bool)> continuation) override;
+	bool StartStreaming(obs_service_t *service) override;
+	bool StartRecording() override;
+	bool StartReplayBuffer() override;
+	void StopStreaming(bool force) override;
+	void StopRecording(bool force) override;
+	void StopReplayBuffer(bool force) override;
+	bool StreamingActive() const override;
+	bool RecordingActive() const override;
+	bool ReplayBufferActive() const override;
+	void Update() override;
+	void SetupOutputs() override;
+
+	void SetupStreamingEncoders();
+	void SetupRecording();
+	void SetupFFmpeg();
+	void UpdateStreamSettings();
+	void UpdateRecordingSettings();
+	void UpdateAudioSettings();
+	int GetAudioBitrate(size_t track, const char *encoderId) const;
+	bool AllowsMultiTrack() const;
+	std::optional<size_t> VodTrackMixerIdx(obs_service_t *service) const;
+	static void ApplyEncoderDefaults(OBSData &settings, const obs_encoder_t *encoder);
+
+private:
+	// 1-based mixer number of the stream track ("TrackIndex"/"TrackIndexV").
+	int StreamTrackIndex() const;
+	void WireStreamAudio();
+	void UpdateRecordingEncoders();
+};
+
 bool CreateSimpleAACEncoder(OBSEncoder &field, int bitrate, const char *name, size_t mixer);
 bool CreateSimpleOpusEncoder(OBSEncoder &field, int bitrate, const char *name, size_t mixer);
 

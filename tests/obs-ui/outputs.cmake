@@ -22,3 +22,15 @@ foreach(bench studio minimal)
   target_link_libraries(obsui_outputs_benchmark_${bench} PRIVATE veltocast-frontend)
   set_target_properties(obsui_outputs_benchmark_${bench} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
 endforeach()
+
+# The advanced output mode.
+vto_add_test(obsui_advanced_output_log_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/advanced-output-log-test.cpp
+  LIBS veltocast-frontend)
+foreach(group recording stream)
+  vto_add_test(obsui_advanced_output_${group}_tests
+    SOURCES ${VTO_OUTPUTS_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/advanced-output-fixture.hpp
+      ${CMAKE_CURRENT_LIST_DIR}/advanced-output-fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/advanced-output-${group}-test.cpp
+    LIBS veltocast-frontend
+    XVFB ENCODERS TIMEOUT 150)
+endforeach()
