@@ -34,3 +34,8 @@ foreach(group recording stream)
     LIBS veltocast-frontend
     XVFB ENCODERS TIMEOUT 150)
 endforeach()
+
+# The machine description.
+vto_add_test(obsui_system_info_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/system-info-test.cpp
+  LIBS veltocast-frontend)
