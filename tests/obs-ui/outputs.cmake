@@ -39,3 +39,9 @@ endforeach()
 vto_add_test(obsui_system_info_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/system-info-test.cpp
   LIBS veltocast-frontend)
+
+# Benchmark of the advanced mode's stream start: built, run by hand (see the
+# comment at the top of the file).
+add_executable(obsui_advanced_output_benchmark ${CMAKE_CURRENT_LIST_DIR}/advanced-output-benchmark.cpp)
+target_link_libraries(obsui_advanced_output_benchmark PRIVATE veltocast-frontend vto-test-harness)
+set_target_properties(obsui_advanced_output_benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
