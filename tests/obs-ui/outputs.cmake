@@ -45,3 +45,9 @@ vto_add_test(obsui_system_info_tests
 add_executable(obsui_advanced_output_benchmark ${CMAKE_CURRENT_LIST_DIR}/advanced-output-benchmark.cpp)
 target_link_libraries(obsui_advanced_output_benchmark PRIVATE veltocast-frontend vto-test-harness)
 set_target_properties(obsui_advanced_output_benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+# The multitrack configuration exchange, against a local service.
+vto_add_test(obsui_goliveapi_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/goliveapi-test.cpp
+  LIBS veltocast-frontend
+  XVFB TIMEOUT 120)
