@@ -28,9 +28,9 @@ GoLiveCapabilities golive_capabilities()
 	caps.memory = {info.memory.total, info.memory.free};
 	if (info.gaming_features) {
 		const GamingFeatures &g = *info.gaming_features;
-		caps.gaming_features = GoLiveGamingFeatures{g.game_bar_enabled,      g.game_dvr_allowed,
-							    g.game_dvr_enabled,      g.game_dvr_bg_recording,
-							    g.game_mode_enabled,     g.hags_enabled};
+		caps.gaming_features =
+			GoLiveGamingFeatures{g.game_bar_enabled,      g.game_dvr_allowed,  g.game_dvr_enabled,
+					     g.game_dvr_bg_recording, g.game_mode_enabled, g.hags_enabled};
 	}
 	const auto &s = info.system;
 	caps.system = {s.version, s.name, s.build, s.release, s.revision, s.bits, s.arm, s.armEmulation};
@@ -49,10 +49,10 @@ void golive_ask_continue(QObject *parent, const QString &message)
 {
 	auto ask = [parent, &message] {
 		auto *widget = qobject_cast<QWidget *>(parent);
-		return VTOAlertView::question(widget, lookup_text("ConfigDownload.WarningMessageTitle"),
-					      QStringLiteral("<qt>%1</qt>")
-						      .arg(message + lookup_text("FailedToStartStream.WarningRetry")),
-					      QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
+		return VTOAlertView::question(
+			widget, lookup_text("ConfigDownload.WarningMessageTitle"),
+			QStringLiteral("<qt>%1</qt>").arg(message + lookup_text("FailedToStartStream.WarningRetry")),
+			QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
 	};
 	VTOAlertView::Button answer = QDialogButtonBox::NoButton;
 	if (!parent || QThread::currentThread() == parent->thread())
@@ -77,8 +77,9 @@ void golive_check_status(QObject *parent, const GoLiveConfig &config, const json
 	case GoLiveStatusResult::Unknown: {
 		const json &received = response.at("status");
 		const std::string result = received.contains("result") ? received.at("result").dump() : "null";
-		golive_ask_continue(parent, lookup_text("FailedToStartStream.WarningUnknownStatus")
-						    .arg(QString::fromStdString(result)));
+		golive_ask_continue(
+			parent,
+			lookup_text("FailedToStartStream.WarningUnknownStatus").arg(QString::fromStdString(result)));
 		return;
 	}
 	case GoLiveStatusResult::Warning:
@@ -182,8 +183,8 @@ GoLiveConfig download_go_live_config(QObject *parent, const QString &url, const 
 	const bool fetched = curl_fetch_text(url.toLocal8Bit().constData(), response, error, nullptr, "POST",
 					     body.c_str(), {"Content-Type: application/json"}, 5, true);
 	if (!fetched)
-		throw MultitrackVideoError::warning(lookup_text("FailedToStartStream.ConfigRequestFailed")
-							    .arg(url, QString::fromStdString(error)));
+		throw MultitrackVideoError::warning(
+			lookup_text("FailedToStartStream.ConfigRequestFailed").arg(url, QString::fromStdString(error)));
 
 	try {
 		const json answer = json::parse(response, nullptr, true, false);

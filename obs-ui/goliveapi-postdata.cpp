@@ -126,7 +126,7 @@ void to_json(json &j, const GoLiveGamingFeatures &v)
 
 void to_json(json &j, const GoLiveSystem &v)
 {
-	j = json{{"version", v.version}, {"name", v.name},   {"build", v.build}, {"release", v.release},
+	j = json{{"version", v.version},   {"name", v.name}, {"build", v.build}, {"release", v.release},
 		 {"revision", v.revision}, {"bits", v.bits}, {"arm", v.arm},     {"armEmulation", v.armEmulation}};
 }
 
@@ -169,9 +169,8 @@ void to_json(json &j, const GoLivePreferences &v)
 
 void to_json(json &j, const GoLivePostData &v)
 {
-	j = json{{"service", v.service},         {"schema_version", v.schema_version},
-		 {"authentication", v.authentication}, {"client", v.client},
-		 {"capabilities", v.capabilities}, {"preferences", v.preferences}};
+	j = json{{"service", v.service}, {"schema_version", v.schema_version}, {"authentication", v.authentication},
+		 {"client", v.client},   {"capabilities", v.capabilities},     {"preferences", v.preferences}};
 }
 
 void to_json(json &j, const GoLiveStatusResult &v)

@@ -24,8 +24,9 @@ bool MultitrackVideoError::presentToUser(QWidget *parent, const QString &multitr
 {
 	switch (kind) {
 	case Kind::Warning: {
-		const QString text = message + lookup_text("FailedToStartStream.WarningRetryNonMultitrackVideo")
-						       .arg(multitrackVideoName);
+		const QString text =
+			message +
+			lookup_text("FailedToStartStream.WarningRetryNonMultitrackVideo").arg(multitrackVideoName);
 		return VTOAlertView::question(parent, lookup_text("Output.StartStreamFailed"), text,
 					      QDialogButtonBox::Yes | QDialogButtonBox::No,
 					      QDialogButtonBox::NoButton) == QDialogButtonBox::Yes;

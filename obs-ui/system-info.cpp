@@ -60,7 +60,8 @@ std::map<std::string, std::string> sysinfo_read_os_release(const std::string &pa
 		if (equals == std::string::npos || line[0] == '#')
 			continue;
 		std::string value = sysinfo_trimmed(line.substr(equals + 1));
-		if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front())
+		if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+		    value.back() == value.front())
 			value = value.substr(1, value.size() - 2);
 		fields[sysinfo_trimmed(line.substr(0, equals))] = value;
 	}
@@ -173,7 +174,8 @@ std::optional<std::vector<GpuInfo>> collect_gpu_list(const std::string &drmClass
 		info.device_id = static_cast<uint32_t>(sysinfo_read_number(device / "device", 16).value_or(0));
 		info.dedicated_video_memory = sysinfo_read_number(device / "mem_info_vram_total", 10).value_or(0);
 		info.shared_system_memory = sysinfo_read_number(device / "mem_info_gtt_total", 10).value_or(0);
-		if (auto version = sysinfo_read_file(device / "driver" / "module" / "version"); version && !version->empty())
+		if (auto version = sysinfo_read_file(device / "driver" / "module" / "version");
+		    version && !version->empty())
 			info.driver_version = *version;
 		const fs::path driver = fs::read_symlink(device / "driver", error);
 		info.model = error ? std::string() : driver.filename().string();
@@ -182,8 +184,9 @@ std::optional<std::vector<GpuInfo>> collect_gpu_list(const std::string &drmClass
 
 	// The renderer names the adapter libobs draws with; a lone card is it.
 	if (!renderer.empty()) {
-		auto used = std::find_if(list.begin(), list.end(),
-					 [&](const GpuInfo &gpu) { return sysinfo_renderer_names_vendor(renderer, gpu.vendor_id); });
+		auto used = std::find_if(list.begin(), list.end(), [&](const GpuInfo &gpu) {
+			return sysinfo_renderer_names_vendor(renderer, gpu.vendor_id);
+		});
 		if (used == list.end() && list.size() == 1)
 			used = list.begin();
 		if (used != list.end())

@@ -68,5 +68,4 @@ void collect_system_info(SystemCapabilities &record, const SystemInfoSources &so
 // order; absent when the class folder cannot be read. The renderer names the
 // card libobs draws with.
 std::optional<std::vector<GpuInfo>> collect_gpu_list(const std::string &drmClass, const std::string &renderer);
-void read_processor_info(const std::string &cpuinfo, std::optional<std::string> &name,
-			 std::optional<uint32_t> &speed);
+void read_processor_info(const std::string &cpuinfo, std::optional<std::string> &name, std::optional<uint32_t> &speed);

@@ -90,7 +90,7 @@ void adv_set_encoder_scaling(obs_encoder_t *encoder, std::pair<uint32_t, uint32_
 // libobs keeps an encoder of an unknown id as a placeholder that can never
 // encode: such an id counts as a failed creation.
 obs_encoder_t *adv_create_encoder(obs_encoder_type type, const std::string &id, const char *name, obs_data_t *settings,
-			      size_t mixer)
+				  size_t mixer)
 {
 	if (id.empty() || !obs_get_encoder_codec(id.c_str()) || obs_get_encoder_type(id.c_str()) != type)
 		return nullptr;
@@ -167,8 +167,9 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 		RegisterOutput(fileOutput, OutputSlot::Record);
 
 		if (!useStreamEncoder) {
-			OBSEncoderAutoRelease encoder = adv_create_encoder(OBS_ENCODER_VIDEO, adv_text_of(recEncoder),
-								       "advanced_video_recording", recordSettings, 0);
+			OBSEncoderAutoRelease encoder =
+				adv_create_encoder(OBS_ENCODER_VIDEO, adv_text_of(recEncoder),
+						   "advanced_video_recording", recordSettings, 0);
 			videoRecording = encoder.Get();
 			if (!videoRecording)
 				throw "Failed to create recording video encoder (advanced output)";
@@ -178,15 +179,17 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 
 	{
 		OBSEncoderAutoRelease encoder = adv_create_encoder(OBS_ENCODER_VIDEO, adv_text_of(streamEncoder),
-							       "advanced_video_stream", streamSettings, 0);
+								   "advanced_video_stream", streamSettings, 0);
 		videoStreaming = encoder.Get();
 		if (!videoStreaming)
 			throw "Failed to create streaming video encoder (advanced output)";
 		adv_log_created("video encoder", "AdvancedOutput::AdvancedOutput", videoStreaming.Get());
 	}
 
-	const char *rateControl = obs_data_get_string(useStreamEncoder ? streamSettings : recordSettings, "rate_control");
-	usesBitrate = adv_iequals(rateControl, "CBR") || adv_iequals(rateControl, "VBR") || adv_iequals(rateControl, "ABR");
+	const char *rateControl =
+		obs_data_get_string(useStreamEncoder ? streamSettings : recordSettings, "rate_control");
+	usesBitrate =
+		adv_iequals(rateControl, "CBR") || adv_iequals(rateControl, "VBR") || adv_iequals(rateControl, "ABR");
 
 	const std::string streamAudioId = adv_text_of(streamAudioEncoder);
 	const std::string recordAudioId = useStreamAudioEncoder ? streamAudioId : adv_text_of(recAudioEncoder);
@@ -209,8 +212,8 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 	}
 
 	{
-		OBSEncoderAutoRelease encoder = adv_create_encoder(OBS_ENCODER_AUDIO, streamAudioId, "adv_stream_audio", nullptr,
-							       adv_mixer_of(StreamTrackIndex()));
+		OBSEncoderAutoRelease encoder = adv_create_encoder(OBS_ENCODER_AUDIO, streamAudioId, "adv_stream_audio",
+								   nullptr, adv_mixer_of(StreamTrackIndex()));
 		streamAudioEnc = encoder.Get();
 		if (!streamAudioEnc)
 			throw "Failed to create streaming audio encoder (advanced output)";
@@ -218,8 +221,8 @@ AdvancedOutput::AdvancedOutput(OBSBasic *main_, QObject *relayTarget_, bool vert
 	}
 	{
 		const int64_t vodTrack = config_get_int(config, adv_k_section, "VodTrackIndex");
-		OBSEncoderAutoRelease encoder = adv_create_encoder(OBS_ENCODER_AUDIO, streamAudioId, "adv_archive_audio", nullptr,
-							       adv_mixer_of(vodTrack));
+		OBSEncoderAutoRelease encoder = adv_create_encoder(
+			OBS_ENCODER_AUDIO, streamAudioId, "adv_archive_audio", nullptr, adv_mixer_of(vodTrack));
 		streamArchiveEnc = encoder.Get();
 		if (!streamArchiveEnc)
 			throw "Failed to create archive audio encoder (advanced output)";
@@ -336,9 +339,9 @@ void AdvancedOutput::UpdateAudioSettings()
 	const int streamTrackIndex = StreamTrackIndex();
 	const int vodTrackIndex = static_cast<int>(config_get_int(config, adv_k_section, "VodTrackIndex"));
 	const std::string streamAudioId = adv_text_of(config_get_string(config, adv_k_section, "AudioEncoder"));
-	const std::string recordAudioId = useStreamAudioEncoder
-						  ? streamAudioId
-						  : adv_text_of(config_get_string(config, adv_k_section, "RecAudioEncoder"));
+	const std::string recordAudioId =
+		useStreamAudioEncoder ? streamAudioId
+				      : adv_text_of(config_get_string(config, adv_k_section, "RecAudioEncoder"));
 	const bool multi = AllowsMultiTrack();
 
 	for (int n = 1; n <= MAX_AUDIO_MIXES; n++) {
@@ -603,16 +606,17 @@ std::shared_future<void> AdvancedOutput::SetupStreaming(obs_service_t *service, 
 				AwaitStreamEnd();
 				DisconnectStreamSignals();
 				const std::string name = output_instance_name("adv_stream", verticalIndex);
-				streamOutput.reset(obs_output_create(outputTypeWanted.c_str(), name.c_str(), nullptr,
-								     nullptr));
+				streamOutput.reset(
+					obs_output_create(outputTypeWanted.c_str(), name.c_str(), nullptr, nullptr));
 				if (!streamOutput) {
 					log_warn(false, k_module, __FILE__, __LINE__,
-						 "Creation of stream output type '%s' failed!", outputTypeWanted.c_str());
+						 "Creation of stream output type '%s' failed!",
+						 outputTypeWanted.c_str());
 					continuation(false);
 					return;
 				}
 				adv_log_created("output", "AdvancedOutput::SetupStreaming::<lambda_1>::operator ()",
-					    streamOutput.get());
+						streamOutput.get());
 				output_set(vertical).Publish(OutputSlot::Stream, streamOutput);
 				RegisterOutput(streamOutput, OutputSlot::Stream);
 				ConnectStreamSignals(streamOutput);
@@ -627,7 +631,8 @@ std::shared_future<void> AdvancedOutput::SetupStreaming(obs_service_t *service, 
 bool AdvancedOutput::StartStreaming(obs_service_t *service)
 {
 	CheckStreamingSettings(useStreamEncoder);
-	if (streamOutput)
+	// A prepared multitrack stream carries the service its configuration named.
+	if (streamOutput && !multitrackVideoActive)
 		obs_output_set_service(streamOutput, service);
 	return StartStreamOutput("AdvancedOutput::StartStreaming", [this, service](obs_output_t *output) {
 		if (multitrackVideoActive || !adv_istarts_with(obs_service_get_protocol(service), "rtmp"))
@@ -666,14 +671,14 @@ bool AdvancedOutput::StartRecording()
 
 	if (!ffmpegOutput || ffmpegRecording) {
 		config_t *config = Config();
-		const std::string folder =
-			adv_text_of(config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath"));
-		const std::string format =
-			adv_text_of(config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2"));
+		const std::string folder = adv_text_of(
+			config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath"));
+		const std::string format = adv_text_of(
+			config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2"));
 		const char *filenameFormat = config_get_string(config, "Output", "FilenameFormatting");
 		const bool overwrite = config_get_bool(config, "Output", "OverwriteIfExists");
-		const bool noSpace = config_get_bool(config, adv_k_section,
-						     ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
+		const bool noSpace = config_get_bool(
+			config, adv_k_section, ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
 		const bool split = config_get_bool(config, adv_k_section, "RecSplitFile");
 
 		const std::string name = apply_filename_format(adv_text_of(filenameFormat), "", "");
@@ -683,10 +688,12 @@ bool AdvancedOutput::StartRecording()
 		obs_data_set_string(settings, ffmpegRecording ? "url" : "path", path.c_str());
 		if (split) {
 			const char *type = config_get_string(config, adv_k_section, "RecSplitFileType");
-			const int64_t minutes =
-				adv_iequals(type, "Time") ? config_get_int(config, adv_k_section, "RecSplitFileTime") : 0;
-			const int64_t size =
-				adv_iequals(type, "Size") ? config_get_int(config, adv_k_section, "RecSplitFileSize") : 0;
+			const int64_t minutes = adv_iequals(type, "Time")
+							? config_get_int(config, adv_k_section, "RecSplitFileTime")
+							: 0;
+			const int64_t size = adv_iequals(type, "Size")
+						     ? config_get_int(config, adv_k_section, "RecSplitFileSize")
+						     : 0;
 			obs_data_set_string(settings, "directory", folder.c_str());
 			obs_data_set_string(settings, "format", adv_text_of(filenameFormat).c_str());
 			obs_data_set_string(settings, "extension", recording_format_extension(format.c_str()).c_str());
@@ -719,13 +726,14 @@ bool AdvancedOutput::StartReplayBuffer()
 
 	if (!ffmpegOutput || ffmpegRecording) {
 		config_t *config = Config();
-		const std::string folder =
-			adv_text_of(config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath"));
-		const std::string format =
-			adv_text_of(config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2"));
-		const bool noSpace = config_get_bool(config, adv_k_section,
-						     ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
-		const std::string filenameFormat = adv_text_of(config_get_string(config, "Output", "FilenameFormatting"));
+		const std::string folder = adv_text_of(
+			config_get_string(config, adv_k_section, ffmpegRecording ? "FFFilePath" : "RecFilePath"));
+		const std::string format = adv_text_of(
+			config_get_string(config, adv_k_section, ffmpegRecording ? "FFExtension" : "RecFormat2"));
+		const bool noSpace = config_get_bool(
+			config, adv_k_section, ffmpegRecording ? "FFFileNameWithoutSpace" : "RecFileNameWithoutSpace");
+		const std::string filenameFormat =
+			adv_text_of(config_get_string(config, "Output", "FilenameFormatting"));
 		const std::string prefix = adv_text_of(config_get_string(config, "SimpleOutput", "RecRBPrefix"));
 		const std::string suffix = adv_text_of(config_get_string(config, "SimpleOutput", "RecRBSuffix"));
 		const int64_t seconds = config_get_int(config, adv_k_section, "RecRBTime");

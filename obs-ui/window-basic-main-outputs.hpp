@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+class MultitrackVideoOutput;
 class OBSBasic;
 class ReplaySaveWatch;
 
@@ -197,9 +198,9 @@ public:
 	const uint64_t serial;
 	OutputEventSender sender() { return {this, serial}; }
 
-	// Multitrack video needs encoder groups that libobs 29 lacks: the
-	// decision is kept, the output itself is never made.
+	// Made when the profile or the service asks for multitrack video.
 	bool multitrackVideoEnabled = false;
+	std::unique_ptr<MultitrackVideoOutput> multitrackVideo;
 	std::atomic<bool> multitrackVideoActive{false};
 
 	QTimer keyframeTimer;

@@ -125,7 +125,8 @@ int main(int argc, char **argv)
 			obs_video_encoder_create("obs_x264", "floor_video", videoSettings, nullptr);
 		OBSDataAutoRelease audioSettings = obs_data_create();
 		obs_data_set_int(audioSettings, "bitrate", 160);
-		OBSEncoderAutoRelease audio = obs_audio_encoder_create("ffmpeg_aac", "floor_audio", audioSettings, 0, nullptr);
+		OBSEncoderAutoRelease audio =
+			obs_audio_encoder_create("ffmpeg_aac", "floor_audio", audioSettings, 0, nullptr);
 		obs_encoder_set_video(video, obs_get_video());
 		obs_encoder_set_audio(audio, obs_get_audio());
 		OBSOutputAutoRelease output = obs_output_create("rtmp_output", "floor_stream", nullptr, nullptr);
@@ -139,8 +140,8 @@ int main(int argc, char **argv)
 			QElapsedTimer timer;
 			timer.start();
 			bool ready = false;
-			window.OutputHandler()->SetupStreaming(
-				studioService, [&](bool ok) { ready = ok; }, nullptr, {});
+			window.OutputHandler()->SetupStreaming(studioService, [&](bool ok) { ready = ok; }, nullptr,
+							       {});
 			if (!ready || !window.OutputHandler()->StartStreaming(studioService, nullptr)) {
 				std::fprintf(stderr, "studio stream did not start\n");
 				return 1;

@@ -69,10 +69,8 @@ void AdvancedOutputTest::SetUp()
 	set("AdvOut", "ApplyServiceSettings", 1);
 	for (int n = 1; n <= 6; n++)
 		set("AdvOut", ("Track" + std::to_string(n) + "Bitrate").c_str(), 128);
-	writeJson("streamEncoder.json", {{"rate_control", "CBR"},
-					 {"bitrate", 400},
-					 {"preset", "ultrafast"},
-					 {"keyint_sec", 1}});
+	writeJson("streamEncoder.json",
+		  {{"rate_control", "CBR"}, {"bitrate", 400}, {"preset", "ultrafast"}, {"keyint_sec", 1}});
 	writeJson("recordEncoder.json", {{"rate_control", "CRF"}, {"crf", 30}, {"preset", "ultrafast"}});
 	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 		alerts.push_back(request);
@@ -112,8 +110,7 @@ bool AdvancedOutputTest::startStream(obs_service_t *service)
 	window->SetService(service);
 	int answers = 0;
 	bool ready = false;
-	window->OutputHandler()->SetupStreaming(
-		service, [&](bool ok) { ready = ok, answers++; }, nullptr, {});
+	window->OutputHandler()->SetupStreaming(service, [&](bool ok) { ready = ok, answers++; }, nullptr, {});
 	if (!vto::test::waitUntil([&] { return answers == 1; }, 5s) || !ready)
 		return false;
 	return window->OutputHandler()->StartStreaming(service, nullptr);
@@ -127,8 +124,9 @@ std::vector<size_t> AdvancedOutputTest::audioMixers(obs_output_t *output, const 
 	for (size_t i = 0; i < (multi ? MAX_AUDIO_MIXES : 1); i++)
 		if (obs_encoder_t *encoder = obs_output_get_audio_encoder(output, i)) {
 			// Each track encoder was made on the mixer of its own index.
-			const auto *found = std::find_if(std::begin(tracks), std::end(tracks),
-							 [encoder](const OBSEncoder &track) { return track == encoder; });
+			const auto *found =
+				std::find_if(std::begin(tracks), std::end(tracks),
+					     [encoder](const OBSEncoder &track) { return track == encoder; });
 			mixers.push_back(found == std::end(tracks) ? 99 : size_t(found - std::begin(tracks)));
 		}
 	return mixers;

@@ -22,8 +22,9 @@ TEST(CensoredJsonText, ReplacesEveryStringAuthenticationAndKeepsTheRest)
 	const auto value = nlohmann::json::parse(
 		R"({"b":{"authentication":null},"authentication":"top-key","a":[{"authentication":"inner-key","n":1}]})");
 	const nlohmann::json copy = value;
-	EXPECT_EQ(censored_json_text(value).toStdString(),
-		  R"({"a":[{"authentication":"CENSORED","n":1}],"authentication":"CENSORED","b":{"authentication":null}})");
+	EXPECT_EQ(
+		censored_json_text(value).toStdString(),
+		R"({"a":[{"authentication":"CENSORED","n":1}],"authentication":"CENSORED","b":{"authentication":null}})");
 	EXPECT_EQ(value, copy) << "the caller's value is not changed";
 
 	const auto small = nlohmann::json::parse(R"({"authentication":"k","name":"Ünïcode"})");

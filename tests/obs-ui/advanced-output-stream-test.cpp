@@ -135,8 +135,7 @@ TEST_F(AdvancedStreamTest, SrtTakesTheChosenTracksAndRtmpOne)
 		OBSServiceAutoRelease service = customService(c.url, "k");
 		window->SetService(service);
 		std::optional<bool> ready;
-		window->OutputHandler()->SetupStreaming(
-			service, [&](bool ok) { ready = ok; }, nullptr, {});
+		window->OutputHandler()->SetupStreaming(service, [&](bool ok) { ready = ok; }, nullptr, {});
 		ASSERT_TRUE(vto::test::waitUntil([&] { return ready.has_value(); }, 5s));
 		ASSERT_TRUE(*ready);
 		EXPECT_STREQ(obs_output_get_id(handler->streamOutput), c.output);

@@ -163,6 +163,7 @@ protected:
 		info.create = [](obs_data_t *, obs_encoder_t *) -> void * { return nullptr; };
 		info.destroy = [](void *) {};
 		info.encode = [](void *, encoder_frame *, encoder_packet *, bool *) { return false; };
+		info.get_frame_size = [](void *) -> size_t { return 1024; };
 		obs_register_encoder(&info);
 	}
 
@@ -181,8 +182,7 @@ protected:
 				return error;
 			}
 		});
-		EXPECT_TRUE(vto::test::waitUntil(
-			[&] { return task.wait_for(0s) == std::future_status::ready; }, 15s));
+		EXPECT_TRUE(vto::test::waitUntil([&] { return task.wait_for(0s) == std::future_status::ready; }, 15s));
 		return task.get();
 	}
 
@@ -193,6 +193,7 @@ protected:
 	vto::test::LocalHttpServer server;
 };
 
+// Its own process: the encoder types it registers stay for the engine's life.
 TEST_F(GoLiveExchangeTest, PostsTheMachineTheCodecsAndTheVideoSettings)
 {
 	// Codecs in the order the encoders were registered, each once.
@@ -287,8 +288,8 @@ TEST_F(GoLiveExchangeTest, PostsTheMachineTheCodecsAndTheVideoSettings)
 				      .captured(1)
 				      .toULongLong();
 	const json &caps = body.at("capabilities");
-	EXPECT_EQ(caps.at("cpu").at("logical_cores"), cpu.count(QRegularExpression("^processor\\s*:",
-										   QRegularExpression::MultilineOption)));
+	EXPECT_EQ(caps.at("cpu").at("logical_cores"),
+		  cpu.count(QRegularExpression("^processor\\s*:", QRegularExpression::MultilineOption)));
 	EXPECT_EQ(QString::fromStdString(caps.at("cpu").at("name").get<std::string>()),
 		  QRegularExpression("^model name\\s*:\\s*(.+)$", QRegularExpression::MultilineOption)
 			  .match(cpu)
@@ -319,25 +320,51 @@ TEST_F(GoLiveExchangeTest, EveryFailureReachesTheUserAsItsKind)
 		QString body;
 		int answer;
 		std::optional<Kind> kind; // none: the configuration is returned
-		QString message;	  // the key the message comes from
+		QString message;          // the key the message comes from
 		int questions;
 		QString asked; // text the question holds
 	};
 	const Case cases[] = {
-		{"http error with a json body", 500, R"({"status":{"result":"success"}})", 0, Kind::Warning,
-		 "FailedToStartStream.ConfigRequestFailed", 0, {}},
+		{"http error with a json body",
+		 500,
+		 R"({"status":{"result":"success"}})",
+		 0,
+		 Kind::Warning,
+		 "FailedToStartStream.ConfigRequestFailed",
+		 0,
+		 {}},
 		{"empty body", 200, "", 0, Kind::Warning, "FailedToStartStream.FallbackToDefault", 0, {}},
 		{"not an object", 200, "[1,2]", 0, Kind::Warning, "FailedToStartStream.FallbackToDefault", 0, {}},
-		{"status error", 200, R"({"status":{"result":"error","html_en_us":"<b>Banned</b>"}})", 0,
-		 Kind::Critical, "<b>Banned</b>", 0, {}},
-		{"error without html", 200, R"({"status":{"result":"error"}})", 0, Kind::Critical,
-		 "FailedToStartStream.StatusMissingHTML", 0, {}},
-		{"warning without tracks", 200, R"({"status":{"result":"warning"}})", 0, Kind::Warning,
-		 "FailedToStartStream.StatusMissingHTML", 0, {}},
-		{"warning declined", 200, R"({"status":{"result":"warning","html_en_us":"Slow down"},)" + oneTrack + "}",
-		 QDialogButtonBox::No, Kind::Cancel, "", 1, "Slow down"},
-		{"warning accepted", 200, R"({"status":{"result":"warning","html_en_us":"Slow down"},)" + oneTrack + "}",
-		 QDialogButtonBox::Yes, std::nullopt, "", 1, "Slow down"},
+		{"status error",
+		 200,
+		 R"({"status":{"result":"error","html_en_us":"<b>Banned</b>"}})",
+		 0,
+		 Kind::Critical,
+		 "<b>Banned</b>",
+		 0,
+		 {}},
+		{"error without html",
+		 200,
+		 R"({"status":{"result":"error"}})",
+		 0,
+		 Kind::Critical,
+		 "FailedToStartStream.StatusMissingHTML",
+		 0,
+		 {}},
+		{"warning without tracks",
+		 200,
+		 R"({"status":{"result":"warning"}})",
+		 0,
+		 Kind::Warning,
+		 "FailedToStartStream.StatusMissingHTML",
+		 0,
+		 {}},
+		{"warning declined", 200,
+		 R"({"status":{"result":"warning","html_en_us":"Slow down"},)" + oneTrack + "}", QDialogButtonBox::No,
+		 Kind::Cancel, "", 1, "Slow down"},
+		{"warning accepted", 200,
+		 R"({"status":{"result":"warning","html_en_us":"Slow down"},)" + oneTrack + "}", QDialogButtonBox::Yes,
+		 std::nullopt, "", 1, "Slow down"},
 		{"unknown status declined", 200, R"({"status":{"result":"SUCCESS"}})", QDialogButtonBox::No,
 		 Kind::Cancel, "", 1, "FailedToStartStream.WarningUnknownStatus"},
 		{"success", 200, R"({"status":{"result":"success"}})", 0, std::nullopt, "", 0, {}},

@@ -50,4 +50,12 @@ set_target_properties(obsui_advanced_output_benchmark PROPERTIES RUNTIME_OUTPUT_
 vto_add_test(obsui_goliveapi_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/goliveapi-test.cpp
   LIBS veltocast-frontend
-  XVFB TIMEOUT 120)
+  XVFB TIMEOUT 120
+  ISOLATED "GoLiveExchangeTest.PostsTheMachineTheCodecsAndTheVideoSettings")
+
+# Multitrack video for real, against a local configuration service and nginx.
+vto_add_test(obsui_multitrack_stream_tests
+  SOURCES ${VTO_OUTPUTS_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/advanced-output-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/advanced-output-fixture.cpp ${CMAKE_CURRENT_LIST_DIR}/multitrack-stream-test.cpp
+  LIBS veltocast-frontend
+  XVFB ENCODERS TIMEOUT 150)

@@ -53,11 +53,10 @@ TEST(SystemInfo, MatchesTheMachine)
 				   .match(cpuinfo)
 				   .captured(1)
 				   .trimmed();
-	const auto memTotal =
-		QRegularExpression("^MemTotal:\\s*(\\d+) kB", QRegularExpression::MultilineOption)
-			.match(read_text("/proc/meminfo"))
-			.captured(1)
-			.toULongLong();
+	const auto memTotal = QRegularExpression("^MemTotal:\\s*(\\d+) kB", QRegularExpression::MultilineOption)
+				      .match(read_text("/proc/meminfo"))
+				      .captured(1)
+				      .toULongLong();
 
 	EXPECT_EQ(record.cpu.logical_cores, logical);
 	if (!cores.isEmpty())
@@ -117,7 +116,8 @@ TEST(SystemInfo, OneAdapterPerDrmCard)
 {
 	const QString drm = vto::test::makeTempDir("drm");
 	const QString devices = vto::test::makeTempDir("devices");
-	auto card = [&](const QString &name, const QByteArray &vendor, const QByteArray &device, const QString &driver) {
+	auto card = [&](const QString &name, const QByteArray &vendor, const QByteArray &device,
+			const QString &driver) {
 		const QString folder = devices + "/" + name;
 		write_text(folder + "/vendor", vendor + "\n");
 		write_text(folder + "/device", device + "\n");
