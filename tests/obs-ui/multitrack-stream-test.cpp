@@ -48,9 +48,9 @@ protected:
 			  "settings":{"rate_control":"CBR","bitrate":600,"preset":"ultrafast","keyint_sec":1}}],
 			"audio_configurations":{"live":[{"codec":"aac","track_id":1,"channels":%2,
 			  "settings":{"bitrate":128}}]}})")
-					       .arg(url)
-					       .arg(channels)
-					       .toUtf8();
+						.arg(url)
+						.arg(channels)
+						.toUtf8();
 		config.route("/config", [body](const QHttpServerRequest &) {
 			return QHttpServerResponse("application/json", body);
 		});
@@ -73,8 +73,7 @@ protected:
 	std::optional<bool> setUp(obs_service_t *service)
 	{
 		std::optional<bool> ready;
-		window->OutputHandler()->SetupStreaming(
-			service, [&](bool ok) { ready = ok; }, nullptr, {});
+		window->OutputHandler()->SetupStreaming(service, [&](bool ok) { ready = ok; }, nullptr, {});
 		vto::test::waitUntil([&] { return ready.has_value(); }, 30s);
 		return ready;
 	}
@@ -209,6 +208,58 @@ TEST_F(MultitrackStreamTest, AudioLayoutTheStudioDoesNotRunEndsInCancel)
 			EXPECT_EQ(alerts[0].title, lookup_text("MultitrackVideo.IncompatibleSettings.Title"));
 		}
 		EXPECT_EQ(handler->multitrackVideoActive.load(), c.ready);
+	}
+}
+
+TEST_F(MultitrackStreamTest, ServiceTakesTheFirstRtmpIngestAndBuildsItsKey)
+{
+	struct Case {
+		const char *name;
+		const char *endpoints;
+		std::optional<std::string> customUrl;
+		const char *key;
+		const char *configId;
+		const char *server;
+		const char *wantKey;
+	};
+	const Case cases[] = {
+		{"template without its key part",
+		 R"([{"protocol":"RTMP","url_template":"rtmp://a/app/{stream_key}?t=2"}])", std::nullopt, "abc?x=1",
+		 "C", "rtmp://a/app", "abc?t=2&x=1&clientConfigId=C"},
+		{"rtmps counts; the first match wins",
+		 R"([{"protocol":"rtmps","url_template":"rtmps://b/app"},
+		     {"protocol":"RTMP","url_template":"rtmp://c/app","authentication":"later"}])",
+		 std::nullopt, "k", "", "rtmps://b/app", "k"},
+		{"custom URL with the endpoint's key",
+		 R"([{"protocol":"RTMP","url_template":"rtmp://d/app/{stream_key}","authentication":"auth"}])",
+		 std::string("rtmp://custom/live"), "user", "id", "rtmp://custom/live", "auth?clientConfigId=id"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		GoLiveConfig config;
+		config.meta.config_id = c.configId;
+		config.ingest_endpoints = nlohmann::json::parse(c.endpoints).get<std::vector<GoLiveIngestEndpoint>>();
+		OBSService service = create_multitrack_service(config, c.customUrl, c.key);
+		ASSERT_TRUE(service);
+		OBSDataAutoRelease settings = obs_service_get_settings(service);
+		EXPECT_STREQ(obs_data_get_string(settings, "server"), c.server);
+		EXPECT_STREQ(obs_data_get_string(settings, "key"), c.wantKey);
+	}
+
+	struct Failure {
+		const char *endpoints;
+		std::optional<std::string> customUrl;
+	};
+	for (const Failure &f : {Failure{R"([{"protocol":"SRT","url_template":"srt://e"}])", std::nullopt},
+				 Failure{"[]", std::string()}}) {
+		GoLiveConfig config;
+		config.ingest_endpoints = nlohmann::json::parse(f.endpoints).get<std::vector<GoLiveIngestEndpoint>>();
+		try {
+			create_multitrack_service(config, f.customUrl, "k");
+			ADD_FAILURE() << "no service without an RTMP ingest or with an empty custom URL";
+		} catch (const MultitrackVideoError &error) {
+			EXPECT_EQ(error.kind, MultitrackVideoError::Kind::Warning);
+		}
 	}
 }
 
