@@ -88,25 +88,25 @@ OBSEncoder mt_video_encoder(size_t n, const GoLiveVideoEncoderConfig &config)
 	OBSEncoderAutoRelease encoder = obs_video_encoder_create(config.type.c_str(), name.c_str(), settings, nullptr);
 	if (!encoder) {
 		blog(LOG_ERROR, "Failed to create video encoder '%s'", name.c_str());
-		throw MultitrackVideoError::warning(mt_text("FailedToStartStream.FailedToCreateVideoEncoder")
-							    .arg(QString::fromStdString(name),
-								 QString::fromStdString(config.type)));
+		throw MultitrackVideoError::warning(
+			mt_text("FailedToStartStream.FailedToCreateVideoEncoder")
+				.arg(QString::fromStdString(name), QString::fromStdString(config.type)));
 	}
 	obs_encoder_set_video(encoder, obs_get_video());
 	obs_video_info ovi = {};
 	if (!obs_get_video_info(&ovi)) {
 		blog(LOG_WARNING, "Failed to get obs_video_info while creating encoder %zu", n);
-		throw MultitrackVideoError::warning(mt_text("FailedToStartStream.FailedToGetOBSVideoInfo")
-							    .arg(QString::fromStdString(name),
-								 QString::fromStdString(config.type)));
+		throw MultitrackVideoError::warning(
+			mt_text("FailedToStartStream.FailedToGetOBSVideoInfo")
+				.arg(QString::fromStdString(name), QString::fromStdString(config.type)));
 	}
 
 	// Scaling: libobs 29 scales with the video's own filter.
 	if (config.width != ovi.output_width && config.height != ovi.output_height) {
 		if (ovi.base_width < config.width || ovi.base_height < config.height)
 			blog(LOG_WARNING,
-			     "Requested resolution exceeds canvas/available resolution for encoder %zu: %ux%u > %ux%u", n,
-			     config.width, config.height, ovi.base_width, ovi.base_height);
+			     "Requested resolution exceeds canvas/available resolution for encoder %zu: %ux%u > %ux%u",
+			     n, config.width, config.height, ovi.base_width, ovi.base_height);
 		obs_encoder_set_scaled_size(encoder, config.width, config.height);
 		blog(LOG_INFO, "encoder %zu: scale filter %d is not available on this engine", n,
 		     int(config.gpu_scale_type.value_or(OBS_SCALE_BICUBIC)));
@@ -132,8 +132,8 @@ MultitrackOutputSet::~MultitrackOutputSet() = default;
 
 bool is_multitrack_video_dev_mode()
 {
-	static const bool dev = QCoreApplication::instance() &&
-				QCoreApplication::arguments().contains("--enable-multitrack-video-dev");
+	static const bool dev =
+		QCoreApplication::instance() && QCoreApplication::arguments().contains("--enable-multitrack-video-dev");
 	return dev;
 }
 
@@ -144,7 +144,8 @@ MultitrackOutputs setup_multitrack_outputs(QWidget *parent, const QString &name,
 {
 	MultitrackOutputs outputs;
 	{
-		OBSOutputAutoRelease stream = obs_output_create("rtmp_output", "rtmp multitrack video", nullptr, nullptr);
+		OBSOutputAutoRelease stream =
+			obs_output_create("rtmp_output", "rtmp multitrack video", nullptr, nullptr);
 		if (!stream) {
 			blog(LOG_ERROR, "Failed to create multitrack video rtmp output");
 			throw MultitrackVideoError::warning(
@@ -157,9 +158,9 @@ MultitrackOutputs setup_multitrack_outputs(QWidget *parent, const QString &name,
 	if (dumpSettings) {
 		// libobs 29 has no MP4 output: the FFmpeg muxer writes it.
 		const bool mp4 = obs_data_get_bool(dumpSettings, "use_mp4");
-		OBSOutputAutoRelease dump = obs_output_create(mp4 ? "ffmpeg_muxer" : "flv_output",
-							      mp4 ? "mp4 multitrack video" : "flv multitrack video",
-							      dumpSettings, nullptr);
+		OBSOutputAutoRelease dump =
+			obs_output_create(mp4 ? "ffmpeg_muxer" : "flv_output",
+					  mp4 ? "mp4 multitrack video" : "flv multitrack video", dumpSettings, nullptr);
 		if (dump) {
 			log_info(false, k_mt_module, __FILE__, __LINE__, "%s-%p output created by VELTO.",
 				 "create_recording_output", static_cast<void *>(dump.Get()));
@@ -198,8 +199,8 @@ MultitrackOutputs setup_multitrack_outputs(QWidget *parent, const QString &name,
 		for (size_t i = 0; i < list.size(); i++) {
 			const std::string encoderName = std::string(prefix) + " " + std::to_string(i);
 			OBSData settings = mt_data_of(list[i].settings);
-			OBSEncoderAutoRelease encoder = obs_audio_encoder_create(audioEncoderId, encoderName.c_str(),
-										 settings, mixer, nullptr);
+			OBSEncoderAutoRelease encoder =
+				obs_audio_encoder_create(audioEncoderId, encoderName.c_str(), settings, mixer, nullptr);
 			if (!encoder) {
 				blog(LOG_ERROR, "Failed to create audio encoder");
 				throw MultitrackVideoError::warning(
@@ -213,7 +214,8 @@ MultitrackOutputs setup_multitrack_outputs(QWidget *parent, const QString &name,
 					layout = speaker_layout(l);
 			if (!layout || *layout == SPEAKERS_UNKNOWN) {
 				blog(LOG_WARNING,
-				     "MultitrackVideoOutput: Could not find speaker layout for %uchannels while configuring encoder '%s'",
+				     "MultitrackVideoOutput: Could not find speaker layout for %uchannels while "
+				     "configuring encoder '%s'",
 				     channels, encoderName.c_str());
 			} else if ((studio == SPEAKERS_UNKNOWN ||
 				    (mt_channels(studio) >= channels && *layout != studio)) &&
@@ -301,7 +303,8 @@ OBSService create_multitrack_service(const GoLiveConfig &config, const std::opti
 		obs_service_create("rtmp_custom", "multitrack video service", settings, nullptr);
 	if (!service) {
 		blog(LOG_WARNING, "Failed to create multitrack video service");
-		throw MultitrackVideoError::warning(mt_text("FailedToStartStream.FailedToCreateMultitrackVideoService"));
+		throw MultitrackVideoError::warning(
+			mt_text("FailedToStartStream.FailedToCreateMultitrackVideoService"));
 	}
 	return OBSService(service.Get());
 }
@@ -459,8 +462,8 @@ void MultitrackVideoOutput::Prepare(QWidget *parent, const QString &serviceName,
 }
 
 bool MultitrackVideoOutput::ResolveIncompatibleSettings(QWidget *parent, config_t *config, obs_service_t *service,
-							 bool &useDelay, bool &enableNewSocketLoop,
-							 bool &enableDynBitrate)
+							bool &useDelay, bool &enableNewSocketLoop,
+							bool &enableDynBitrate)
 {
 	QString settingsText, whereText, logText;
 	int number = 0;
@@ -491,7 +494,7 @@ bool MultitrackVideoOutput::ResolveIncompatibleSettings(QWidget *parent, config_
 		parent, mt_text("MultitrackVideo.IncompatibleSettings.Title"),
 		mt_text("MultitrackVideo.IncompatibleSettings.Text").arg(name, settingsText, whereText), buttons,
 		QDialogButtonBox::Cancel);
-	const char *action = answer == QDialogButtonBox::Yes	    ? "DisableAndStartStreaming"
+	const char *action = answer == QDialogButtonBox::Yes        ? "DisableAndStartStreaming"
 			     : answer == QDialogButtonBox::YesToAll ? "UpdateAndStartStreaming"
 								    : "cancel";
 	blog(LOG_INFO,
