@@ -457,8 +457,11 @@ void VTOPlatformApi::onBroadcastEndRequest(VTOPlatformBase *platform, DualOutput
 	extra.platforms = QStringList{display};
 	VTOErrorHandler::NetworkData net;
 	net.body = QJsonDocument(reason).toJson(QJsonDocument::Indented);
-	const QString alertText =
-		VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("mqtt"), QString(), extra).alertMsg;
+	const VTOErrorHandler::RetData found =
+		VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("mqtt"), QString(), extra);
+	// Only a text the tables hold for the server's reason is its alert, not
+	// the general "request failed" every lookup falls back to.
+	const QString alertText = found.isExactMatch ? found.alertMsg : QString();
 
 	bool lastOutput = true;
 	if (vto_is_dual_output_on() && output != DualOutputBoth) {

@@ -28,6 +28,8 @@ public:
 		profile.OpenString("");
 		config_set_uint(profile, "Video", "OutputCX", cx);
 		config_set_uint(profile, "Video", "OutputCY", cy);
+		config_set_uint(profile, "Video", "FPSType", 0);
+		config_set_string(profile, "Video", "FPSCommon", "30");
 		config_set_string(profile, "Output", "Mode", "Simple");
 		config_set_int(profile, "SimpleOutput", "VBitrate", bitrate);
 		// A single platform sets the window's service up, as a real window has one.
