@@ -39,12 +39,13 @@ public:
 	static void setLimits(int community, int shopping, int general)
 	{
 		const auto limit = [](int max) {
-			return QJsonObject{{"maxLiveMinutes", max}, {"countdownReminderMinutesList", QJsonArray{"10", "1"}}};
+			return QJsonObject{{"maxLiveMinutes", max},
+					   {"countdownReminderMinutesList", QJsonArray{"10", "1"}}};
 		};
-		const QJsonObject kinds{{"gavo", limit(community)}, {"torvushopping", limit(shopping)},
-					{"general", limit(general)}};
-		VTOSyncServerManager::instance()->initPlatformLiveTimeLimit(
-			QJsonObject{{"platformLiveTimeLimit", QJsonObject{{"directLive", kinds}, {"inDirectLive", kinds}}}});
+		const QJsonObject kinds{
+			{"gavo", limit(community)}, {"torvushopping", limit(shopping)}, {"general", limit(general)}};
+		VTOSyncServerManager::instance()->initPlatformLiveTimeLimit(QJsonObject{
+			{"platformLiveTimeLimit", QJsonObject{{"directLive", kinds}, {"inDirectLive", kinds}}}});
 	}
 	std::vector<QString> toastTexts() const
 	{
@@ -58,8 +59,10 @@ public:
 TEST_F(LiveLimitsTest, TheCommunityServiceIsRemindedTwiceAndEndedAtItsLimit)
 {
 	setLimits(120, -1, -1);
-	const QString left10 = lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.Left.Minute").arg("Community").arg(2).arg(10);
-	const QString left1 = lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.Left.Minute").arg("Community").arg(2).arg(1);
+	const QString left10 =
+		lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.Left.Minute").arg("Community").arg(2).arg(10);
+	const QString left1 =
+		lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.Left.Minute").arg("Community").arg(2).arg(1);
 	const QString end = lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.End.Live").arg("Community");
 
 	// Alone: the whole live ends, with an error box.
@@ -69,7 +72,8 @@ TEST_F(LiveLimitsTest, TheCommunityServiceIsRemindedTwiceAndEndedAtItsLimit)
 		<< "120 scaled minutes";
 	EXPECT_EQ(toastTexts(), (std::vector<QString>{left10, left1}));
 	EXPECT_EQ(alerts, std::vector<QString>{end});
-	EXPECT_EQ(api->getLiveEndReason().toStdString(), "MQTT message end live because Community live reach max live time");
+	EXPECT_EQ(api->getLiveEndReason().toStdString(),
+		  "MQTT message end live because Community live reach max live time");
 	ASSERT_TRUE(settle());
 
 	// Among others: only its channel leaves the live.
@@ -134,15 +138,19 @@ TEST_F(LiveLimitsTest, TheCloudB2BServiceRemindsAndEndsByItsOwnNotices)
 	addChannel("{z}", "Cloud", 1, 0, QStringLiteral("TORVU Cloud B2B"));
 	addChannel("{a}", "First", 2);
 	goLive();
-	publish("status", R"({"statusType":"NOTICE_LONG_BROADCAST","notice":{"leftMinutes":30,"liveLimitMinutes":240,"livePlatform":"ZORP"}})");
-	EXPECT_EQ(toastTexts(), std::vector<QString>{lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.Left.Minute")
-							     .arg("Cloud")
-							     .arg(4)
-							     .arg(30)});
-	publish("status", R"({"statusType":"NOTICE_LONG_BROADCAST","notice":{"leftMinutes":0,"liveLimitMinutes":240,"livePlatform":"ZORP"}})");
+	publish("status",
+		R"({"statusType":"NOTICE_LONG_BROADCAST","notice":{"leftMinutes":30,"liveLimitMinutes":240,"livePlatform":"ZORP"}})");
+	EXPECT_EQ(
+		toastTexts(),
+		std::vector<QString>{
+			lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.Left.Minute").arg("Cloud").arg(4).arg(30)});
+	publish("status",
+		R"({"statusType":"NOTICE_LONG_BROADCAST","notice":{"leftMinutes":0,"liveLimitMinutes":240,"livePlatform":"ZORP"}})");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 5s));
-	EXPECT_EQ(alerts, std::vector<QString>{lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.End.Live").arg("Cloud")});
-	EXPECT_EQ(api->getLiveEndReason(), "MQTT message end live because TORVU Cloud B2B receive mqtt NOTICE_LONG_BROADCAST");
+	EXPECT_EQ(alerts,
+		  std::vector<QString>{lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.End.Live").arg("Cloud")});
+	EXPECT_EQ(api->getLiveEndReason(),
+		  "MQTT message end live because TORVU Cloud B2B receive mqtt NOTICE_LONG_BROADCAST");
 }
 
 TEST_F(LiveLimitsTest, ARehearsalTurnedLiveStartsTheTimers)

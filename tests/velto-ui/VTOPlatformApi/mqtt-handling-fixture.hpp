@@ -51,10 +51,11 @@ public:
 		LiveTest::SetUp();
 		ASSERT_TRUE(broker.start("client", k_password));
 		const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
-		ASSERT_TRUE(vto::test::writeFile(settings, QStringLiteral("[mqtt]\nhost=127.0.0.1\nport=%1\npassword=%2\n")
-								   .arg(broker.port())
-								   .arg(k_password)
-								   .toUtf8()));
+		ASSERT_TRUE(
+			vto::test::writeFile(settings, QStringLiteral("[mqtt]\nhost=127.0.0.1\nport=%1\npassword=%2\n")
+							       .arg(broker.port())
+							       .arg(k_password)
+							       .toUtf8()));
 		vto::settings::useFile(settings);
 		api->setPlatformFactory([this](int type) -> VTOPlatformBase * {
 			if (type == 4 || type == 9)
@@ -63,8 +64,8 @@ public:
 				return new VTOPlatformAfreecaTV;
 			return new HookPlatform(type, &scripts);
 		});
-		vto::toasts::setPresenter(
-			{[this](const vto::toasts::ToastRequest &r) { toasts.push_back(r); }, [] {}, [] { return 0; }, this});
+		vto::toasts::setPresenter({[this](const vto::toasts::ToastRequest &r) { toasts.push_back(r); }, [] {},
+					   [] { return 0; }, this});
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back(request.message);
 			return answer;
@@ -73,7 +74,8 @@ public:
 			sinks.push_back(vto_frontend_add_page_sink(
 				{own ? QStringLiteral("chat") : QStringLiteral("custom dock"), own,
 				 [this, own](const QString &event, const QString &message) {
-					 pages.push_back({own, event, QJsonDocument::fromJson(message.toUtf8()).object()});
+					 pages.push_back(
+						 {own, event, QJsonDocument::fromJson(message.toUtf8()).object()});
 				 }}));
 		connections << QObject::connect(
 			api, &VTOPlatformApi::mqttMessageReceived, api,
@@ -143,8 +145,8 @@ public:
 		const QString topic = QStringLiteral("velto/live/%1/%2")
 					      .arg(seq)
 					      .arg(QLatin1String(kind == std::string("status") ? "priv/status"
-											       : kind == std::string("stat") ? "pub/stat"
-																 : "pub/chat"));
+								 : kind == std::string("stat") ? "pub/stat"
+											       : "pub/chat"));
 		const int before = messages;
 		ASSERT_TRUE(vto::test::mqttPublish(broker.port(), "client", k_password, topic, payload));
 		ASSERT_TRUE(vto::test::waitUntil([&] { return messages > before; }, 5s)) << topic.toStdString();

@@ -71,7 +71,8 @@ TEST_F(MqttHandlingTest, AFinishNoticeMakesTheNextBroadcastEndIgnoredAndTheOneAf
 	goLive();
 	platform("{y}")->simulcastSeq = 501;
 	LogLines log;
-	publish("status", R"({"statusType":"NOTICE_LONG_BROADCAST","notice":{"leftMinutes":0,"livePlatform":"YOUTUBE"}})");
+	publish("status",
+		R"({"statusType":"NOTICE_LONG_BROADCAST","notice":{"leftMinutes":0,"livePlatform":"YOUTUBE"}})");
 	publish("status", statusList("REQUEST_BROADCAST_END", 501, "END_BROADCAST", R"(,"reason":{"n":1})"));
 	EXPECT_TRUE(alerts.empty());
 	EXPECT_EQ(log.count("mqtt ignore REQUEST_BROADCAST_END message, livePlatform is YouTube"), 1u);
@@ -121,7 +122,8 @@ TEST_F(MqttHandlingTest, AServiceFinishingTheLiveAloneAsksAndAmongOthersIsDroppe
 	platform("{y}")->handles = 1;
 	LogLines log;
 	answer = int(QDialogButtonBox::No);
-	publish("status", R"({"statusType":"LIVE_FINISHED_BY_PLATFORM","reason":{"simulcastSeq":801,"livePlatform":"YOUTUBE"}})");
+	publish("status",
+		R"({"statusType":"LIVE_FINISHED_BY_PLATFORM","reason":{"simulcastSeq":801,"livePlatform":"YOUTUBE"}})");
 	ASSERT_EQ(alerts.size(), 1u);
 	EXPECT_EQ(alerts.front(), lookup_text("MQTT.Live.Finished.By.Platform.Content").arg("Tube", "Tube"));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 5s));
@@ -133,7 +135,8 @@ TEST_F(MqttHandlingTest, AServiceFinishingTheLiveAloneAsksAndAmongOthersIsDroppe
 	alerts.clear();
 	goLive(VTOPlatformApi::Living, k_seq + 1);
 	platform("{y}")->simulcastSeq = 802;
-	publish("status", R"({"statusType":"LIVE_FINISHED_BY_PLATFORM","reason":{"simulcastSeq":802,"livePlatform":"YOUTUBE"}})",
+	publish("status",
+		R"({"statusType":"LIVE_FINISHED_BY_PLATFORM","reason":{"simulcastSeq":802,"livePlatform":"YOUTUBE"}})",
 		k_seq + 1);
 	EXPECT_TRUE(alerts.empty());
 	ASSERT_EQ(toasts.size(), 1u);
@@ -158,8 +161,9 @@ TEST_F(MqttHandlingTest, AnUnstableSimulcastTellsEndsOrIgnoresByItsStatus)
 
 	publish("status", statusList("SIMULCAST_UNSTABLE", 901, "CANNOT_CONNECT_TO_SERVER"));
 	ASSERT_EQ(toasts.size(), 1u);
-	EXPECT_EQ(toasts.front().message, lookup_text("MQTT.Simulcast.Unstable.Cannot.Connect.Server")
-						  .arg("Tube", "rtmp://127.0.0.1/live/****"));
+	EXPECT_EQ(
+		toasts.front().message,
+		lookup_text("MQTT.Simulcast.Unstable.Cannot.Connect.Server").arg("Tube", "rtmp://127.0.0.1/live/****"));
 	EXPECT_FALSE(toasts.front().message.contains("Secret-Key-5150"));
 	EXPECT_EQ(store->getChannelStatus(QStringLiteral("{y}")), LoginError);
 	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Living);
@@ -196,9 +200,9 @@ TEST_F(MqttHandlingTest, TokenRequestsRefreshUntilGivenUp)
 TEST_F(MqttHandlingTest, AfreecaChatDisabledMarksTheChannelAndTellsThePages)
 {
 	// The AfreecaTV platform needs no live of its own: the order names none.
-	QVariantMap afreeca{{g_channelUUID, "{af}"},        {g_data_type, ChannelType},
-			    {"channel_name", "afreecaTV"},  {"fix_platform_name", "afreecaTV"},
-			    {g_channelStatus, Valid},       {g_channelUserStatus, Enabled}};
+	QVariantMap afreeca{{g_channelUUID, "{af}"},       {g_data_type, ChannelType},
+			    {"channel_name", "afreecaTV"}, {"fix_platform_name", "afreecaTV"},
+			    {g_channelStatus, Valid},      {g_channelUserStatus, Enabled}};
 	store->addChannelInfo(afreeca, true);
 	ASSERT_TRUE(settle());
 	VTOPlatformVelto::instance()->setLiveSeq(false, k_seq);
