@@ -1,5 +1,6 @@
 #include "velto-backend/backend.h"
 #include "velto-backend/email-accounts.h"
+#include "web-chat.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -414,6 +415,8 @@ struct Backend::Impl {
 			own = accountAnswer(r);
 		if (!own)
 			own = passwordResetAnswer(r);
+		if (!own)
+			own = web_chat_answer(r);
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))

@@ -677,6 +677,7 @@ void VTOPlatformApi::checkAllPlatformsLiveStarted()
 		onAlLiveStarted(false);
 		return;
 	}
+	sendWebInitEvent();
 	bool anyStarted = false;
 	for (VTOPlatformBase *platform : active) {
 		if (platform->getLiveStartResult() == 0)

@@ -282,6 +282,27 @@ private:
 	void onMqttChat(const QString &payload);
 
 public:
+	// ---- The studio's web pages (VTOPlatformApi-web.cpp) ----
+	// Takes the pages' requests from the front-end API, once.
+	void connectWebPages();
+	void doWebTokenRequest(const QJsonObject &data);
+	void doWebSendChatRequest(const QJsonObject &data) const;
+	// One signed write to the back end for the output's live, also with no message.
+	void writeChatMessages(const QJsonObject &request, int seq, const VTOPlatformList &platforms) const;
+	// The whole "init" event: the started platforms with their tokens.
+	QJsonObject getWebInitData() const;
+	void sendWebInitEvent();
+	void sendWebToken(const VTOPlatformBase *platform);
+	void sendWebPlatformClose(const VTOPlatformBase *platform);
+	void sendWebShowTab(const QString &name, bool all);
+public slots:
+	// ownPage: the request came from one of the studio's own pages.
+	void doWebRequest(const QString &text, bool ownPage);
+signals:
+	// A page's request, from whatever thread the page's bridge runs on.
+	void onWebRequest(const QString &text, bool ownPage);
+
+public:
 public slots:
 	void onActive(const QString &which);
 	void onInactive(const QString &which);

@@ -51,8 +51,10 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	const QString settings = vto::test::makeTempDir("bench-service") + "/service-settings.ini";
-	vto::test::writeFile(settings,
-			     QStringLiteral("[mqtt]\nhost=127.0.0.1\nport=%1\npassword=%2\n").arg(broker.port()).arg(k_pass).toUtf8());
+	vto::test::writeFile(settings, QStringLiteral("[mqtt]\nhost=127.0.0.1\nport=%1\npassword=%2\n")
+					       .arg(broker.port())
+					       .arg(k_pass)
+					       .toUtf8());
 	vto::settings::useFile(settings);
 
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
@@ -86,8 +88,9 @@ int main(int argc, char **argv)
 
 	const auto start = Clock::now();
 	for (int i = 1; i <= k_payloads; ++i)
-		vto::test::mqttPublish(broker.port(), "client", k_pass, "velto/live/77/pub/stat",
-				       QStringLiteral(R"({"youtube":{"likeCount":%1,"viewCount":%1}})").arg(i).toUtf8());
+		vto::test::mqttPublish(
+			broker.port(), "client", k_pass, "velto/live/77/pub/stat",
+			QStringLiteral(R"({"youtube":{"likeCount":%1,"viewCount":%1}})").arg(i).toUtf8());
 	const bool arrived = spin([&] { return viewers() == k_payloads; });
 	const double handled = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 
