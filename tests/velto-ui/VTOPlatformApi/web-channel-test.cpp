@@ -44,13 +44,14 @@ public:
 		ASSERT_TRUE(backend.writeServiceSettings(settings));
 		vto::settings::useFile(settings);
 		vto_set_velto_cookie_value("QUIB_SES", "Session-Cookie-777");
-		own = vto_frontend_add_page_sink({"chat", true, [this](const QString &e, const QString &m) {
-							  ownGot.push_back({e, QJsonDocument::fromJson(m.toUtf8()).object()});
-						  }});
-		foreign = vto_frontend_add_page_sink({"custom dock", false, [this](const QString &e, const QString &m) {
-							      foreignGot.push_back(
-								      {e, QJsonDocument::fromJson(m.toUtf8()).object()});
-						      }});
+		own = vto_frontend_add_page_sink(
+			{"chat", true, [this](const QString &e, const QString &m) {
+				 ownGot.push_back({e, QJsonDocument::fromJson(m.toUtf8()).object()});
+			 }});
+		foreign = vto_frontend_add_page_sink(
+			{"custom dock", false, [this](const QString &e, const QString &m) {
+				 foreignGot.push_back({e, QJsonDocument::fromJson(m.toUtf8()).object()});
+			 }});
 		VTOPlatformVelto::instance()->setLiveSeq(false, 61);
 	}
 	void TearDown() override
@@ -170,15 +171,14 @@ TEST_F(WebChannelTest, SendWritesOneSignedPutPerOutputWithTheSessionAndForeignPa
 	EXPECT_EQ(sent.method, "PUT");
 	EXPECT_TRUE(sent.signatureOk);
 	EXPECT_TRUE(sent.headers.value("cookie").contains("QUIB_SES=Session-Cookie-777"));
-	EXPECT_EQ(sent.json.value("messages").toArray(),
-		  (QJsonArray{QJsonObject{{"platform", "TWITCH"},
-					  {"simulcastSeq", 301},
-					  {"message", "안녕"},
-					  {"accessToken", "twitch-token-1"}},
-			      QJsonObject{{"platform", "TORVUTV"},
-					  {"simulcastSeq", 302},
-					  {"message", "안녕"},
-					  {"accessToken", "torvu-token-2"}}}));
+	EXPECT_EQ(sent.json.value("messages").toArray(), (QJsonArray{QJsonObject{{"platform", "TWITCH"},
+										 {"simulcastSeq", 301},
+										 {"message", "안녕"},
+										 {"accessToken", "twitch-token-1"}},
+								     QJsonObject{{"platform", "TORVUTV"},
+										 {"simulcastSeq", 302},
+										 {"message", "안녕"},
+										 {"accessToken", "torvu-token-2"}}}));
 
 	request(own, R"({"type":"send","data":"{\"message\":\"one\",\"platform\":\"torvutv\"}"})");
 	sent = written(2);
@@ -206,7 +206,8 @@ TEST_F(WebChannelTest, SendWritesOneSignedPutPerOutputWithTheSessionAndForeignPa
 TEST_F(WebChannelTest, PageLogsOfAnyLetterCaseWriteTwoRecordsAndBadRequestsNothing)
 {
 	LogLines log;
-	request(own, R"({"type":"WEBPAGELOGS","data":{"module":"chat-page","level":"warning","value":"plain line","valueKr":"personal line"}})");
+	request(own,
+		R"({"type":"WEBPAGELOGS","data":{"module":"chat-page","level":"warning","value":"plain line","valueKr":"personal line"}})");
 	EXPECT_EQ(log.count("plain line"), 1u);
 	EXPECT_EQ(log.count("personal line"), 1u);
 	request(foreign, R"({"type":"webPageLogs","data":{"module":"x","value":"from a dock"}})");
