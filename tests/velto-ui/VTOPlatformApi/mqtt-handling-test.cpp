@@ -3,7 +3,12 @@
 
 #include "mqtt-handling-fixture.hpp"
 
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
+
+#include <velto-backend/backend.h>
+
+#include <QFile>
 
 #include <QJsonArray>
 
@@ -91,6 +96,47 @@ TEST_F(MqttHandlingTest, AFinishNoticeMakesTheNextBroadcastEndIgnoredAndTheOneAf
 	EXPECT_EQ(api->getLiveEndReason(),
 		  "MQTT message live abort because YouTube receive mqtt REQUEST_BROADCAST_END message");
 	EXPECT_EQ(log.count("reason json is"), 1u) << "the abort is told with the reason";
+}
+
+TEST_F(MqttHandlingTest, AnEndedBroadcastIsRecordedAtTheBackEndWithItsCode)
+{
+	// The live goes through a local back end, which also takes its records.
+	vto::backend::Backend backend;
+	ASSERT_GT(backend.start(), 0);
+	const QString settings = vto::test::makeTempDir("live-settings") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeLiveServiceSettings(settings, 5000));
+	{
+		QFile file(settings);
+		ASSERT_TRUE(file.open(QIODevice::Append));
+		file.write(QStringLiteral("[mqtt]\nhost=127.0.0.1\nport=%1\npassword=%2\n")
+				   .arg(broker.port())
+				   .arg(k_password)
+				   .toUtf8());
+	}
+	vto::settings::useFile(settings);
+	VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "ses-1"}, {"QUIB_CHK", "chk-1"}});
+	addChannel("{a}", "First", 1);
+	addChannel("{b}", "Second", 2);
+	emit store->sigTrySetBroadcastState(LiveGo);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Living; }, 10s));
+	const int seq = VTOPlatformVelto::instance()->liveSeq(false);
+	ASSERT_GT(seq, 0) << "the back end's live";
+	ASSERT_TRUE(broker.waitSubscribed(QStringLiteral("velto/live/%1/priv/status").arg(seq), 10s));
+	platform("{a}")->simulcastSeq = 551;
+	answer = int(QDialogButtonBox::No);
+	publish("status", statusList("REQUEST_BROADCAST_END", 551, "END_BROADCAST"), seq);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 10s));
+	const auto recorded = [&] {
+		for (const auto &r : backend.requestsTo("/veltopc/liverecord"))
+			if (r.json.value("failCode").toInt() == 9018)
+				return true;
+		return false;
+	};
+	EXPECT_TRUE(vto::test::waitUntil(recorded, 10s)) << "the abort's record, with its code";
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return !backend.requestsTo(QStringLiteral("/live/%1/end").arg(seq)).isEmpty(); }, 10s))
+		<< "the back end's live ended";
+	VTOLoginUserInfo::instance()->clear();
 }
 
 TEST_F(MqttHandlingTest, InDualOutputABroadcastEndWhileTheOtherOutputIsLiveEndsThatOutputUnasked)

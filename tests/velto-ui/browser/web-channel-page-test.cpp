@@ -46,7 +46,8 @@ protected:
 	{
 		browser_test::prepare();
 		ASSERT_GT(server.start(), 0);
-		server.route("/chat", [](const QHttpServerRequest &) { return QHttpServerResponse("text/html", k_page); });
+		server.route("/chat",
+			     [](const QHttpServerRequest &) { return QHttpServerResponse("text/html", k_page); });
 		browser_test::setPanel();
 		api = VTOPlatformApi::instance();
 		api->connectWebPages();
@@ -67,7 +68,8 @@ protected:
 	}
 	void open(Page &page, bool isOwn)
 	{
-		page.widget.reset(browser_panel->newBrowserWidget(nullptr, (server.baseUrl() + "/chat").toStdString(), nullptr));
+		page.widget.reset(
+			browser_panel->newBrowserWidget(nullptr, (server.baseUrl() + "/chat").toStdString(), nullptr));
 		ASSERT_TRUE(page.widget);
 		vto_webview_register_page(page.widget.get(), isOwn ? "chat" : "custom dock", isOwn);
 		QObject::connect(page.widget.get(), &QCefWidget::msgRecevied, &scope,
