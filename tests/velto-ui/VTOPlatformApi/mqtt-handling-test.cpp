@@ -67,6 +67,13 @@ TEST_F(MqttHandlingTest, AStatusOrderSentBeforeTheLiveIsLivingIsActedOnWhenSentA
 	publish("status", order);
 	EXPECT_EQ(toasts.size(), 1u) << "a repeat of an order acted on is ignored";
 	EXPECT_EQ(api->getLiveStatus(), VTOPlatformApi::Living) << "the live goes on";
+
+	// The next live forgets this one's payloads.
+	endLive();
+	scripts.clear();
+	goLive(VTOPlatformApi::Living, k_seq + 1);
+	publish("status", order, k_seq + 1);
+	EXPECT_EQ(toasts.size(), 2u) << "the same order in a new live counts";
 }
 
 TEST_F(MqttHandlingTest, AFinishNoticeMakesTheNextBroadcastEndIgnoredAndTheOneAfterAsks)
