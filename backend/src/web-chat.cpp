@@ -9,7 +9,8 @@ namespace {
 
 ScriptedReply json_reply(int status, int code, const char *message)
 {
-	return {status, QJsonDocument(QJsonObject{{"code", code}, {"message", message}}).toJson(QJsonDocument::Compact)};
+	return {status,
+		QJsonDocument(QJsonObject{{"code", code}, {"message", message}}).toJson(QJsonDocument::Compact)};
 }
 
 // Each written line names its service, the service's live and the text.

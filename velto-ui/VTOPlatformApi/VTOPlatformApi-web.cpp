@@ -73,7 +73,8 @@ void VTOPlatformApi::doWebRequest(const QString &text, bool ownPage)
 	if (!ownPage) {
 		// A dock or source page of anyone's: it may not post chat as the
 		// user, refresh tokens or write the studio's log.
-		log_info(false, k_module, __FILE__, __LINE__, "web request \"%s\" of a page not the studio's own ignored",
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "web request \"%s\" of a page not the studio's own ignored",
 			 type.left(64).toUtf8().constData());
 		return;
 	}
@@ -99,11 +100,10 @@ void VTOPlatformApi::doWebRequest(const QString &text, bool ownPage)
 		to_every_page(QJsonObject{{"type", "scale"}, {"data", QJsonObject{{"scaleSize", 1.0}}}});
 	} else if (type.compare(QLatin1String("webPageLogs"), Qt::CaseInsensitive) == 0) {
 		const QString level = data.value(QLatin1String("level")).toString();
-		const vto_log_level_t logLevel = level.compare(QLatin1String("WARNING"), Qt::CaseInsensitive) == 0
-							 ? VTO_LOG_WARN
-						 : level.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0
-							 ? VTO_LOG_ERROR
-							 : VTO_LOG_INFO;
+		const vto_log_level_t logLevel =
+			level.compare(QLatin1String("WARNING"), Qt::CaseInsensitive) == 0 ? VTO_LOG_WARN
+			: level.compare(QLatin1String("ERROR"), Qt::CaseInsensitive) == 0 ? VTO_LOG_ERROR
+											  : VTO_LOG_INFO;
 		const QByteArray module = data.value(QLatin1String("module")).toString().toUtf8();
 		const QByteArray plain = data.value(QLatin1String("value")).toString().toUtf8();
 		const QByteArray personal = data.value(QLatin1String("valueKr")).toString().toUtf8();
@@ -187,7 +187,8 @@ void VTOPlatformApi::writeChatMessages(const QJsonObject &request, int seq, cons
 		.body(QJsonObject{{"messages", messages}})
 		.receiver(const_cast<VTOPlatformApi *>(this))
 		.okResult([shown](const vto::http::Reply &) {
-			log_info(false, k_module, __FILE__, __LINE__, "request send chat url:%s success", shown.constData());
+			log_info(false, k_module, __FILE__, __LINE__, "request send chat url:%s success",
+				 shown.constData());
 		})
 		.failResult([](const vto::http::Reply &reply) {
 			log_info(false, k_module, __FILE__, __LINE__, "request send chat url error: %d-%d",
@@ -229,14 +230,15 @@ void VTOPlatformApi::sendWebInitEvent()
 
 void VTOPlatformApi::sendWebToken(const VTOPlatformBase *platform)
 {
-	to_own_pages(QJsonObject{
-		{"type", "token"},
-		{"data", QJsonObject{{"platform", platform_code_of(platform)}, {"token", platform->getChannelToken()}}}});
+	to_own_pages(QJsonObject{{"type", "token"},
+				 {"data", QJsonObject{{"platform", platform_code_of(platform)},
+						      {"token", platform->getChannelToken()}}}});
 }
 
 void VTOPlatformApi::sendWebPlatformClose(const VTOPlatformBase *platform)
 {
-	to_every_page(QJsonObject{{"type", "platform_close"}, {"data", QJsonObject{{"platform", platform_code_of(platform)}}}});
+	to_every_page(QJsonObject{{"type", "platform_close"},
+				  {"data", QJsonObject{{"platform", platform_code_of(platform)}}}});
 }
 
 void VTOPlatformApi::sendWebShowTab(const QString &name, bool all)
