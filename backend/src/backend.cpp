@@ -1,6 +1,8 @@
 #include "velto-backend/backend.h"
 #include "velto-backend/email-accounts.h"
 
+#include "logout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -414,6 +416,8 @@ struct Backend::Impl {
 			own = accountAnswer(r);
 		if (!own)
 			own = passwordResetAnswer(r);
+		if (!own)
+			own = sessionEndAnswer(r);
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))

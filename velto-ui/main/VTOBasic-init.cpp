@@ -214,10 +214,7 @@ QList<QAction *> VTOBasic::adjustedMenu()
 	if (first) {
 		logoutAction = new QAction(lookup_text("Basic.MainMenu.File.Logout"), this);
 		addAction(logoutAction);
-		connect(logoutAction, &QAction::triggered, this, [] {
-			// TODO(vto_velto_logout): the logout question, the log-out and the relaunch after it
-			log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", "Logout");
-		});
+		connect(logoutAction, &QAction::triggered, this, &VTOBasic::showLogoutAlert);
 
 		exitAction =
 			new QAction(lookup_text("Basic.MainMenu.File.Exit"), App() ? App()->MainWindowWidget() : this);

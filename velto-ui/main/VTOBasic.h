@@ -208,6 +208,12 @@ public:
 	void exitStep();
 	void setExitForLogout(bool on) { exitForLogout = on; }
 	void setExitForRestart(bool on) { exitForRestart = on; }
+	// The main menu's Logout: asks, then logs out and starts again at the login window.
+	void showLogoutAlert();
+	// Closes the studio and starts it again with no launch type; needs the main frame.
+	void restartApp();
+	// Starts program with the arguments as they are, without a shell.
+	static bool launchProgram(const QString &program, const QStringList &arguments);
 	// A termination signal (logout, system shutdown, kill) closes without the
 	// exit question: nobody may be there to answer it.
 	void setExitForSignal(bool on) { exitForSignal = on; }
@@ -398,6 +404,8 @@ protected slots:
 
 private slots:
 	void OnUpdateSceneCollectionTimeTimerTriggered();
+	// The settings dialog's log-out, without a question.
+	void VeltoLogout();
 
 private:
 	// ---- Controller state ----

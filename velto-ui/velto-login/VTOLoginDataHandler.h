@@ -72,6 +72,9 @@ public:
 	// Set by every refresh that sends a request; start-up clears it before
 	// the login window runs.
 	bool tokenRefreshed = false;
+	// Stays set while the session came from stored data; start-up clears it
+	// right before it has to show the login window.
+	bool startupLogin = true;
 	// The login path the user chose ("Google", "TORVU Cloud B2B", ...).
 	void setLoginName(const QString &name) { loginName = name; }
 	QString getLoginName() const { return loginName; }
