@@ -107,10 +107,10 @@ int main(int argc, char **argv)
 	QCoreApplication app(argc, argv);
 	Probe probe(QFile::decodeName(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
 	// Without a system bus (a container, a test) the signals still count.
-	QDBusConnection::systemBus().connect(QStringLiteral("org.freedesktop.login1"),
-					     QStringLiteral("/org/freedesktop/login1"),
-					     QStringLiteral("org.freedesktop.login1.Manager"),
-					     QStringLiteral("PrepareForShutdown"), &probe, SLOT(prepareForShutdown(bool)));
+	QDBusConnection::systemBus().connect(
+		QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+		QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForShutdown"), &probe,
+		SLOT(prepareForShutdown(bool)));
 	QSocketNotifier notifier(signal_pipe[0], QSocketNotifier::Read);
 	QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&probe, &app] {
 		unsigned char byte = 0;

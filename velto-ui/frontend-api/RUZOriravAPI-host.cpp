@@ -29,6 +29,7 @@
 #include "panel-cookies.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "velto-login/VTOLoginDataHandler.h"
+#include "velto-login/ui/VTOUpdateTipView.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "window-basic-main.hpp"
@@ -453,12 +454,48 @@ double RUZOriravAPI::vto_basic_config_get_double(const char *section, const char
 	return config ? config_get_double(config, section, name) : 0.0;
 }
 
-vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &, QString &, QString &, QString &,
-							     VTOErrorHandler::RetData &)
+vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &isForceUpdate, QString &version, QString &fileUrl,
+							     QString &updateInfoUrl, VTOErrorHandler::RetData &error)
 {
-	// TODO(VTOUpdateView): the back end's update check; counts as failed until then.
-	not_available("application update check");
-	return VTO_CHECK_UPDATE_FAILED;
+	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
+	// This check's own outcome: the start-up's was taken over at the first show.
+	handler->resetUpdateState();
+	QEventLoop loop;
+	bool done = false;
+	vto::http::Request request = handler->updateCheckRequest();
+	request.receiver(&loop)
+		.jsonOkResult([handler](const vto::http::Reply &, const QJsonDocument &document) {
+			handler->parseUpdateInfo(document);
+		})
+		.failResult([handler, &error](const vto::http::Reply &reply) {
+			handler->handleUpdateCheckFailure(reply);
+			if (handler->getUpdateResult() == 2)
+				return;
+			VTOErrorHandler::ExtraData extra;
+			extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
+			const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data()};
+			error = VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("VELTO"), QString(),
+									    extra);
+		})
+		.result([&loop, &done](const vto::http::Reply &) {
+			done = true;
+			loop.quit();
+		});
+	vto::http::request(request);
+	if (!done)
+		loop.exec();
+	isForceUpdate = handler->isForceUpdate();
+	version = handler->getUpdateVersion();
+	fileUrl = handler->getUpdateFileUrl();
+	updateInfoUrl = handler->getUpdateInfoUrl();
+	switch (handler->getUpdateResult()) {
+	case 1:
+		return VTO_CHECK_UPDATE_AVAILABLE;
+	case 2:
+		return VTO_CHECK_UPDATE_NONE;
+	default:
+		return VTO_CHECK_UPDATE_FAILED;
+	}
 }
 
 vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_QUESTION_TYPE, const QString &,
@@ -469,11 +506,13 @@ vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_
 	return VTO_UPLOAD_FILE_FAILED;
 }
 
-bool RUZOriravAPI::vto_show_update_info_view(bool, const QString &, const QString &, const QString &, bool, QWidget *)
+bool RUZOriravAPI::vto_show_update_info_view(bool isForceUpdate, const QString &version, const QString &,
+					     const QString &updateInfoUrl, bool, QWidget *parent)
 {
-	// TODO(VTOUpdateView): the modal update dialog.
-	not_available("update view");
-	return false;
+	VTOUpdateTipView view(parent);
+	view.setAnswerOnly(true);
+	view.setUpdateInfo(isForceUpdate, updateInfoUrl, version);
+	return view.exec() == QDialog::Accepted;
 }
 
 void RUZOriravAPI::vto_get_new_notice_Info(std::function<void(const QVariantMap &)> callback)

@@ -324,7 +324,7 @@ void VTOBasic::OnMainViewShow(bool isShow)
 		return;
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter OnMainViewShow(%d)", int(isShow));
-	// TODO(VTOBasic updates): take over the start-up update check's outcome
+	loadLauncherUpdateData();
 	firstShowPending = false;
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter ShowLoadSceneCollectionError");
@@ -349,7 +349,7 @@ void VTOBasic::OnMainViewShow(bool isShow)
 	// TODO(VTOVeltoShareMemory): create the second-instance hand-over store
 	// TODO(VTOZRB2bBrowserSettings): refresh browserSettingsView when it is alive
 	refreshDualOutputPairing();
-	// TODO(VTOBasic notices): the start-up prompts (launch window, notice, update offer)
+	runAfterBannerShown([this](QWidget *parent) { showMainViewAfter(parent); });
 	snapshot_frame_counters();
 }
 

@@ -24,8 +24,9 @@ constexpr const char *k_module = "main/main-frame";
 
 void VTOBasic::showLogoutAlert()
 {
-	const auto answer = VTOAlertView::question(this, lookup_text("Confirm"), lookup_text("main.message.logout_alert"),
-						   QDialogButtonBox::Yes | QDialogButtonBox::No);
+	const auto answer =
+		VTOAlertView::question(this, lookup_text("Confirm"), lookup_text("main.message.logout_alert"),
+				       QDialogButtonBox::Yes | QDialogButtonBox::No);
 	if (answer != QDialogButtonBox::Yes)
 		return;
 	restore_launcher_settings_from_backup();

@@ -78,10 +78,6 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
 
 	connectSourceList();
-	// Connection 4: the Logout and update entries and the notice poll follow
-	// whether an output is active.
-	// TODO(VTOBasic notices): react to outputStateChanged on the frame's thread
-
 	// TODO(dual output): OBSBasic::adjustStudioModeLayout with the studio-mode flag
 	leaveLiveUiState();
 	leaveRecordUiState();
@@ -99,7 +95,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 
 	const int interval = product_setting(QStringLiteral("FUTI"), k_notice_interval_s).toInt();
 	noticeTimer.setInterval((interval < 1 ? k_notice_interval_s : interval) * 1000);
-	// TODO(VTOBasic notices): the notice and update poll on noticeTimer's timeout
+	connectNoticePoll();
 
 	connectMixerScrollAreas();
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);

@@ -7,6 +7,8 @@
 
 #include "running-outputs.hpp"
 
+#include <host-api/host-api.h>
+
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -290,6 +292,23 @@ public:
 	// The update dialog over parent; true when the user chose to update.
 	bool showUpdateView(QWidget *parent);
 	void startDownloading(bool forceUpdate);
+	// Badge and logo label after a check; a failed check's alert while the window shows.
+	void applyUpdateCheckResult(VTOErrorHandler::RetData &error);
+	// The start-up check's outcome, taken over at the first show.
+	void loadLauncherUpdateData();
+	// The version offered was put off with the dialog and is not mandatory.
+	bool isUpdatePutOff() const;
+	// The update dialog after a periodic check, unless put off or an output runs.
+	void offerPolledUpdate();
+	// The host library's check codes as getCheckUpdateResult tells them.
+	static int updateResultOfHostCode(int code);
+	// ---- Notices and start-up prompts (VTOBasic-notices.cpp) ----
+	// One periodic poll: the newest notice, then the update check.
+	void checkNoticeAndForceUpdate();
+	// Runs fn with the parent a start-up prompt should have.
+	void runAfterBannerShown(std::function<void(QWidget *)> fn);
+	// The start-up poll; parentWidget owns the start-up update dialog.
+	void showMainViewAfter(QWidget *parentWidget);
 
 	QIcon GetViewerCountIcon() const { return viewerCountIcon; }
 	QIcon GetNdiIcon() const { return ndiIcon; }
@@ -412,6 +431,8 @@ private:
 	void connectSourceList();
 	void connectMixerScrollAreas();
 	void createUpdateEntry();
+	void connectNoticePoll();
+	void onOutputStateForNotices();
 	void setupMixerDockActions();
 	void reportGameCaptureResults();
 

@@ -1,17 +1,19 @@
 #include "exit-fixture.hpp"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "config-paths.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "main/restart-app.hpp"
-#include "config-paths.hpp"
 #include "obs-app.hpp"
 
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libbasekit/json-cbor.h>
+#include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonObject>
@@ -19,7 +21,52 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+
+// The update dialog shows its release notes as a web page: the page engine
+// needs the process prepared before the first application object.
+[[maybe_unused]] const bool g_process_prepared = [] {
+	vto_webview_prepare_process();
+	return true;
+}();
+
+} // namespace
+
 namespace exit_test {
+
+ModalAnswerer::ModalAnswerer(const char *className, std::function<void(QDialog *)> fn)
+	: name(className), answer(std::move(fn))
+{
+	timer.setInterval(10);
+	QObject::connect(&timer, &QTimer::timeout, [this] {
+		auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+		if (!dialog || dialog == current || !dialog->inherits(name.constData()))
+			return;
+		current = dialog;
+		++count;
+		answer(dialog);
+	});
+	timer.start();
+}
+
+ModalAnswerer::~ModalAnswerer() = default;
+
+void ExitTest::answerAlerts(int answer)
+{
+	vto::alerts::setHandler([this, answer](const vto::alerts::AlertRequest &request) {
+		alertsSeen.push_back(request);
+		return answer;
+	});
+}
+
+void ExitTest::offerUpdate(bool forced)
+{
+	backend.setUpdateInfo({{"version", "4.4.3"},
+			       {"fileUrl", "https://download.invalid/VeltoCast-4.4.3.1.deb"},
+			       {"updateType", forced ? "FORCE" : "NORMAL"},
+			       {"updateInfoUrlList",
+				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}});
+}
 
 void ExitTest::SetUp()
 {
@@ -59,8 +106,8 @@ void ExitTest::start()
 	ASSERT_NE(studio.data(), nullptr);
 	frame->resize(frame->minimumSize());
 	frame->show();
-	ASSERT_TRUE(vto::test::waitUntil(
-		[this] { return frame->windowHandle() && frame->windowHandle()->isExposed(); }, 10s));
+	ASSERT_TRUE(vto::test::waitUntil([this] { return frame->windowHandle() && frame->windowHandle()->isExposed(); },
+					 10s));
 }
 
 QString ExitTest::userFile(const QString &relative)
@@ -80,8 +127,8 @@ void ExitTest::signIn(bool own)
 		record.insert("isCam", true);
 	ASSERT_TRUE(vto_write_json_cbor(userFile("user/cache"), record));
 	VTOLoginUserInfo::instance()->setUserInfo(record);
-	for (const char *file : {"user/email", "user/veltoThumbnail.png", "user/velto-virtualcam.txt",
-				 "sticker/recent/heart.png"})
+	for (const char *file :
+	     {"user/email", "user/veltoThumbnail.png", "user/velto-virtualcam.txt", "sticker/recent/heart.png"})
 		ASSERT_TRUE(vto::test::writeFile(userFile(file), "x")) << file;
 
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
@@ -89,7 +136,7 @@ void ExitTest::signIn(bool own)
 	store->setInitialized(true);
 	store->addChannelInfo(QVariantMap{{channel_data::g_channelUUID, QStringLiteral("uuid-logout-1")},
 					  {channel_data::g_data_type, channel_data::ChannelType},
-			       {QStringLiteral("channel_name"), QStringLiteral("Custom RTMP")}},
+					  {QStringLiteral("channel_name"), QStringLiteral("Custom RTMP")}},
 			      false);
 	ASSERT_TRUE(vto::test::waitUntil([store] { return !store->isEmpty(); }, 5s));
 

@@ -8,16 +8,36 @@
 #include "VTOBasic.h"
 #include "VTOMainView.h"
 
+#include <host-api/alert-sink.h>
 #include <velto-backend/backend.h>
 
+#include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 
 namespace exit_test {
+
+// Answers the modal dialogs of one class as they open: the answer function
+// gets each one and ends it (or not, to answer later).
+class ModalAnswerer {
+public:
+	ModalAnswerer(const char *className, std::function<void(QDialog *)> answer);
+	~ModalAnswerer();
+	int seen() const { return count; }
+
+private:
+	QTimer timer;
+	QByteArray name;
+	std::function<void(QDialog *)> answer;
+	QPointer<QDialog> current;
+	int count = 0;
+};
 
 class ExitTest : public startup_test::StartupTest {
 protected:
@@ -43,6 +63,11 @@ protected:
 	QPointer<VTOBasic> studio;
 	QString argvRecord;
 	QString launchedProgram;
+	std::vector<vto::alerts::AlertRequest> alertsSeen;
+	// Records every alert and answers it.
+	void answerAlerts(int answer);
+	// The back end offers 4.4.3 (newer than the build), mandatory or not.
+	void offerUpdate(bool forced);
 };
 
 } // namespace exit_test

@@ -34,8 +34,8 @@ namespace {
 
 using vto::backend::Backend;
 
-const QStringList k_session_files{"user/email", "user/veltoThumbnail.png", "user/velto-virtualcam.txt",
-				  "user/cache", "sticker/recent/heart.png"};
+const QStringList k_session_files{"user/email", "user/veltoThumbnail.png", "user/velto-virtualcam.txt", "user/cache",
+				  "sticker/recent/heart.png"};
 
 struct LogoutCase {
 	const char *name;
@@ -57,8 +57,9 @@ TEST_P(LogoutMenuTest, TheAnswerDecidesAndTheSessionEndsWhateverTheBackEndSays)
 	start();
 	signIn();
 	const QString backup = vto_config_path("VeltoCast/global.bak");
-	ASSERT_TRUE(vto::test::writeFile(backup, "[Basic]\nSceneCollection=FromBackup\nSceneCollectionFile=from_backup\n"
-						 "[LauncherConfig]\nDontShow=true\n"));
+	ASSERT_TRUE(vto::test::writeFile(backup,
+					 "[Basic]\nSceneCollection=FromBackup\nSceneCollectionFile=from_backup\n"
+					 "[LauncherConfig]\nDontShow=true\n"));
 	config_set_string(app->GlobalConfig(), "Basic", "SceneCollection", "Current");
 	const QString globalIni = vto_config_path("VeltoCast/global.ini");
 	// Read when the request ends: a restore after the log-out would come
@@ -132,13 +133,13 @@ TEST_P(LogoutMenuTest, TheAnswerDecidesAndTheSessionEndsWhateverTheBackEndSays)
 	EXPECT_EQ(launchedProgram, program);
 }
 
-INSTANTIATE_TEST_SUITE_P(Answers, LogoutMenuTest,
-			 testing::Values(LogoutCase{"Yes", QDialogButtonBox::Yes, true, "velto logout/signout api success"},
-					 LogoutCase{"No", QDialogButtonBox::No, true, nullptr},
-					 LogoutCase{"Closed", QDialogButtonBox::Cancel, true, nullptr},
-					 LogoutCase{"YesBackEndDown", QDialogButtonBox::Yes, false,
-						    "velto logout/signout api failed"}),
-			 [](const testing::TestParamInfo<LogoutCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+	Answers, LogoutMenuTest,
+	testing::Values(LogoutCase{"Yes", QDialogButtonBox::Yes, true, "velto logout/signout api success"},
+			LogoutCase{"No", QDialogButtonBox::No, true, nullptr},
+			LogoutCase{"Closed", QDialogButtonBox::Cancel, true, nullptr},
+			LogoutCase{"YesBackEndDown", QDialogButtonBox::Yes, false, "velto logout/signout api failed"}),
+	[](const testing::TestParamInfo<LogoutCase> &info) { return std::string(info.param.name); });
 
 struct CameraSessionCase {
 	const char *name;

@@ -37,8 +37,8 @@ pid_t started_watcher()
 
 QStringList command_line(pid_t pid)
 {
-	QStringList parts = QString::fromLocal8Bit(vto::test::readFile(QString("/proc/%1/cmdline").arg(pid)))
-				    .split(QChar(0));
+	QStringList parts =
+		QString::fromLocal8Bit(vto::test::readFile(QString("/proc/%1/cmdline").arg(pid))).split(QChar(0));
 	if (!parts.isEmpty() && parts.last().isEmpty())
 		parts.removeLast();
 	return parts;
