@@ -143,6 +143,7 @@ public:
 	static QString thumbnailFilePath();
 	// True once the cloud-B2B configuration request failed with 26001.
 	bool isZRB2BServiceErrorState() const { return zrb2bServiceErrorState; }
+	void setZRB2BServiceErrorState(bool failed) { zrb2bServiceErrorState = failed; }
 	// The cloud-B2B sign-in's values, saved with its login.
 	void setZRB2BSignIn(const QString &serviceId, const QString &serviceName, const QString &serviceAuthUrl,
 			    const QJsonObject &tokenObject);

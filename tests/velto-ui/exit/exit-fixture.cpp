@@ -10,6 +10,7 @@
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libbasekit/json-cbor.h>
+#include <libwebfetch/webfetch.h>
 #include <libwebview/webview-process.h>
 #include <libwidgetkit/ChannelDefines.h>
 
@@ -71,8 +72,13 @@ void ExitTest::offerUpdate(bool forced)
 void ExitTest::SetUp()
 {
 	StartupTest::SetUp();
-	// As the program sets it at its start.
+	// As the program sets them at its start.
 	vto_set_config_path(get_config_path);
+	vto::http::setDefaultRequestHeadersFactory([] {
+		QVariantMap headers;
+		VTOBasic::getApiHeaders(headers, true);
+		return headers;
+	});
 	ASSERT_GT(backend.start(), 0);
 	const QString settings = vto::test::makeTempDir("service") + "/service-settings.ini";
 	ASSERT_TRUE(backend.writeServiceSettings(settings));
@@ -89,6 +95,7 @@ void ExitTest::TearDown()
 {
 	StartupTest::TearDown();
 	vto_set_config_path(nullptr);
+	vto::http::setDefaultRequestHeadersFactory({});
 	set_restart_launcher({});
 	cancel_restart();
 	vto::settings::useFile({});

@@ -53,7 +53,8 @@ protected:
 		// The first show's own prompts are over before a case checks anything.
 		ASSERT_TRUE(vto::test::waitUntil(
 			[] {
-				return vto::test::indexOfMessage(vto::test::journalRecords(), "start-up prompts done") >= 0;
+				return vto::test::indexOfMessage(vto::test::journalRecords(),
+								 "start-up prompts done") >= 0;
 			},
 			20s));
 	}
@@ -77,8 +78,8 @@ TEST_F(UpdateCheckTest, TheBackEndsAnswerDecidesTheResultAndTheBadges)
 		bool alert;
 	} cases[] = {
 		{"a newer version", std::nullopt, 1, false},
-		{"this version", ScriptedReply{200, R"({"version":"4.4.2","fileUrl":"https://x.invalid/V-4.4.2.618.deb"})"},
-		 2, false},
+		{"this version",
+		 ScriptedReply{200, R"({"version":"4.4.2","fileUrl":"https://x.invalid/V-4.4.2.618.deb"})"}, 2, false},
 		{"no update code", ScriptedReply{400, R"({"code":11505,"message":"no update"})"}, 2, false},
 		{"server error", ScriptedReply{500, R"({"code":500})"}, 3, true},
 	};
@@ -138,14 +139,13 @@ TEST_P(UpdateOfferTest, APutOffVersionWaitsForAManualCheckAndAMandatoryOneNeverW
 	EXPECT_EQ(put_off(), c.offered ? "4.4.3" : (c.putOff ? "4.4.3" : "4.4.1"));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Cases, UpdateOfferTest,
-	testing::Values(OfferCase{"PollNew", false, false, false, false, true},
-			OfferCase{"PollPutOff", false, true, false, false, false},
-			OfferCase{"ManualPutOff", false, true, true, false, true},
-			OfferCase{"PollForcedPutOff", true, true, false, false, true},
-			OfferCase{"PollWhileLive", false, false, false, true, false}),
-	[](const testing::TestParamInfo<OfferCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, UpdateOfferTest,
+			 testing::Values(OfferCase{"PollNew", false, false, false, false, true},
+					 OfferCase{"PollPutOff", false, true, false, false, false},
+					 OfferCase{"ManualPutOff", false, true, true, false, true},
+					 OfferCase{"PollForcedPutOff", true, true, false, false, true},
+					 OfferCase{"PollWhileLive", false, false, false, true, false}),
+			 [](const testing::TestParamInfo<OfferCase> &info) { return std::string(info.param.name); });
 
 TEST_F(UpdateCheckTest, AskingWhileTheDialogIsOpenRepointsItAndWritesNothing)
 {
@@ -206,8 +206,8 @@ TEST_F(UpdateCheckTest, TheVirtualCameraRefusesTheHandOverAndThePollsGoOn)
 
 	const int before = int(backend.requestsTo(Backend::k_notice_path).size());
 	studio->checkNoticeAndForceUpdate();
-	EXPECT_TRUE(vto::test::waitUntil(
-		[&] { return backend.requestsTo(Backend::k_notice_path).size() > before; }, 10s))
+	EXPECT_TRUE(
+		vto::test::waitUntil([&] { return backend.requestsTo(Backend::k_notice_path).size() > before; }, 10s))
 		<< "the poll after the refusal asks again";
 }
 
