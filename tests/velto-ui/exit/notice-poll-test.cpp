@@ -59,7 +59,9 @@ TEST_F(NoticePollTest, ThePeriodComesFromTheProductSettingWithAnHourForAnythingB
 		const char *name;
 		const char *line; // null: no setting
 		int seconds;
-	} cases[] = {{"absent", nullptr, 3600}, {"zero", "FUTI=0", 3600}, {"negative", "FUTI=-5", 3600},
+	} cases[] = {{"absent", nullptr, 3600},
+		     {"zero", "FUTI=0", 3600},
+		     {"negative", "FUTI=-5", 3600},
 		     {"ten minutes", "FUTI=600", 600}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
@@ -75,7 +77,8 @@ TEST_F(NoticePollTest, ThePeriodComesFromTheProductSettingWithAnHourForAnythingB
 
 TEST_F(NoticePollTest, ABroadcastStopsThePollAndItsEndPollsAtOnceAndStartsAFullPeriod)
 {
-	ASSERT_TRUE(vto::test::writeFile(vto_get_app_data_dir("VeltoCast") + "/VeltoCast.ini", "[General]\nFUTI=600\n"));
+	ASSERT_TRUE(
+		vto::test::writeFile(vto_get_app_data_dir("VeltoCast") + "/VeltoCast.ini", "[General]\nFUTI=600\n"));
 	start();
 	waitForStartupPrompts();
 	QTimer &timer = studio->getNoticeTimer();
@@ -144,10 +147,10 @@ TEST_P(StartupPromptTest, TheNoticeComesFirstThenTheUpdateOfferOrTheCloudWarning
 	ASSERT_TRUE(frame && studio);
 	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
 	if (c.update)
-		handler->parseUpdateInfo(QJsonDocument(QJsonObject{
-			{"version", "4.4.3"},
-			{"fileUrl", "https://download.invalid/VeltoCast-4.4.3.1.deb"},
-			{"updateType", "NORMAL"}}));
+		handler->parseUpdateInfo(
+			QJsonDocument(QJsonObject{{"version", "4.4.3"},
+						  {"fileUrl", "https://download.invalid/VeltoCast-4.4.3.1.deb"},
+						  {"updateType", "NORMAL"}}));
 	handler->setZRB2BServiceErrorState(c.cloudFailed);
 	QStringList shown;
 	ModalAnswerer notices("VTONoticeView", [&](QDialog *dialog) {
@@ -169,11 +172,12 @@ TEST_P(StartupPromptTest, TheNoticeComesFirstThenTheUpdateOfferOrTheCloudWarning
 	EXPECT_EQ(shown, c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StartupPromptTest,
-			 testing::Values(StartupCase{"NoticeThenUpdate", true, true, {"notice", "update", "cloud warning"}},
-					 StartupCase{"NoticeThenCloudWarning", false, true, {"notice", "cloud warning"}},
-					 StartupCase{"NoticeAlone", false, false, {"notice"}}),
-			 [](const testing::TestParamInfo<StartupCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+	Cases, StartupPromptTest,
+	testing::Values(StartupCase{"NoticeThenUpdate", true, true, {"notice", "update", "cloud warning"}},
+			StartupCase{"NoticeThenCloudWarning", false, true, {"notice", "cloud warning"}},
+			StartupCase{"NoticeAlone", false, false, {"notice"}}),
+	[](const testing::TestParamInfo<StartupCase> &info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace exit_test
