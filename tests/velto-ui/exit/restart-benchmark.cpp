@@ -161,8 +161,7 @@ int main()
 	const qint64 floor = floors[1];
 	const qint64 restarted = restart(program, runBin);
 	std::printf("plain start to first shown frame (median of 3): %lld ms\n", static_cast<long long>(floor));
-	std::printf("restartApp to the new program's first shown frame: %lld ms\n",
-		    static_cast<long long>(restarted));
+	std::printf("restartApp to the new program's first shown frame: %lld ms\n", static_cast<long long>(restarted));
 	if (floor > 0 && restarted > 0)
 		std::printf("ratio: %.2f\n", double(restarted) / double(floor));
 	return floor > 0 && restarted > 0 ? 0 : 2;
