@@ -24,6 +24,7 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QJsonObject>
 
 #include <atomic>
 
@@ -197,6 +198,28 @@ TEST_F(LogoutWithoutUserFolderTest, TheChangeOverTouchesNothingOutsideIt)
 	studio->getApi()->vto_velto_change_over_login_view();
 	QDir::setCurrent(before);
 	EXPECT_TRUE(QFile::exists(here + "/keep.txt")) << "an unknown user folder is not the working folder";
+}
+
+} // namespace
+} // namespace exit_test
+
+namespace exit_test {
+namespace {
+
+using LogoutStoredTypeTest = ExitTest;
+
+// The login type comes from stored data and names a file to remove.
+TEST_F(LogoutStoredTypeTest, ALoginTypeThatIsNoPlainNameRemovesNothingOutsideTheUserFolder)
+{
+	start();
+	const QString outside = userFile("keep.txt");
+	ASSERT_TRUE(vto::test::writeFile(outside, "x"));
+	for (const char *type : {"../keep.txt", "..", "."}) {
+		SCOPED_TRACE(type);
+		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"token", "tok-1"}, {"authType", type}});
+		studio->getApi()->vto_velto_change_over_login_view();
+		EXPECT_TRUE(QFile::exists(outside));
+	}
 }
 
 } // namespace
