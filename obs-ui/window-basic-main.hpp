@@ -20,6 +20,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDialog>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -858,6 +859,20 @@ protected:
 	void dragLeaveEvent(QDragLeaveEvent *event) override;
 	void dragMoveEvent(QDragMoveEvent *event) override;
 	void dropEvent(QDropEvent *event) override;
+
+public:
+	// ---- Hiding and showing with the open dialogs (window-basic-main-showing.cpp) ----
+	// Notes the dialogs and alerts on screen for the next SetShowing; closes none.
+	void CloseDialogs();
+	// Hides or shows the main frame and the dialogs CloseDialogs noted; the
+	// preview display follows when isChangePreviewState.
+	Q_INVOKABLE void SetShowing(bool showing, bool isChangePreviewState = true);
+
+private:
+	QList<QPointer<QDialog>> visibleDialogs;
+	QList<QDialog *> modalDialogs;
+	QList<QWidget *> alertViews;
+	QList<QPoint> dialogPositions;
 
 public:
 	// ---- Streaming and virtual camera control (window-basic-main-streaming.cpp,

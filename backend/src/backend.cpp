@@ -3,6 +3,8 @@
 #include "velto-backend/email-accounts.h"
 #include "web-chat.h"
 
+#include "logout.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHostAddress>
@@ -429,6 +431,8 @@ struct Backend::Impl {
 		}
 		if (!own)
 			own = web_chat_answer(r);
+		if (!own)
+			own = sessionEndAnswer(r);
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))

@@ -215,10 +215,7 @@ QList<QAction *> VTOBasic::adjustedMenu()
 	if (first) {
 		logoutAction = new QAction(lookup_text("Basic.MainMenu.File.Logout"), this);
 		addAction(logoutAction);
-		connect(logoutAction, &QAction::triggered, this, [] {
-			// TODO(vto_velto_logout): the logout question, the log-out and the relaunch after it
-			log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", "Logout");
-		});
+		connect(logoutAction, &QAction::triggered, this, &VTOBasic::showLogoutAlert);
 
 		exitAction =
 			new QAction(lookup_text("Basic.MainMenu.File.Exit"), App() ? App()->MainWindowWidget() : this);
@@ -331,7 +328,7 @@ void VTOBasic::OnMainViewShow(bool isShow)
 		return;
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter OnMainViewShow(%d)", int(isShow));
-	// TODO(VTOBasic updates): take over the start-up update check's outcome
+	loadLauncherUpdateData();
 	firstShowPending = false;
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter ShowLoadSceneCollectionError");
@@ -356,7 +353,7 @@ void VTOBasic::OnMainViewShow(bool isShow)
 	// TODO(VTOVeltoShareMemory): create the second-instance hand-over store
 	// TODO(VTOZRB2bBrowserSettings): refresh browserSettingsView when it is alive
 	refreshDualOutputPairing();
-	// TODO(VTOBasic notices): the start-up prompts (launch window, notice, update offer)
+	runAfterBannerShown([this](QWidget *parent) { showMainViewAfter(parent); });
 	snapshot_frame_counters();
 }
 

@@ -79,10 +79,6 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
 
 	connectSourceList();
-	// Connection 4: the Logout and update entries and the notice poll follow
-	// whether an output is active.
-	// TODO(VTOBasic notices): react to outputStateChanged on the frame's thread
-
 	adjustStudioModeLayout(IsPreviewProgramMode());
 	leaveLiveUiState();
 	leaveRecordUiState();
@@ -100,7 +96,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 
 	const int interval = product_setting(QStringLiteral("FUTI"), k_notice_interval_s).toInt();
 	noticeTimer.setInterval((interval < 1 ? k_notice_interval_s : interval) * 1000);
-	// TODO(VTOBasic notices): the notice and update poll on noticeTimer's timeout
+	connectNoticePoll();
 
 	connectMixerScrollAreas();
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
