@@ -23,7 +23,7 @@ QByteArray session_of(const QByteArray &cookieHeader)
 	return {};
 }
 
-QByteArray compact(const QJsonObject &object)
+QByteArray logout_body(const QJsonObject &object)
 {
 	return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
@@ -48,8 +48,8 @@ std::optional<ScriptedReply> sessionEndAnswer(const ReceivedRequest &r)
 	if (!ours || r.method != QLatin1String("POST"))
 		return std::nullopt;
 	if (session_of(r.headers.value(QStringLiteral("cookie"))).isEmpty())
-		return ScriptedReply{401, compact({{"code", 11001}, {"message", "QUIB_SES is missing"}})};
-	return ScriptedReply{200, compact({{"code", 0}, {"message", "ok"}})};
+		return ScriptedReply{401, logout_body({{"code", 11001}, {"message", "QUIB_SES is missing"}})};
+	return ScriptedReply{200, logout_body({{"code", 0}, {"message", "ok"}})};
 }
 
 } // namespace vto::backend
