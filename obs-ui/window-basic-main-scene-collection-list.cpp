@@ -1,7 +1,7 @@
 #include "window-basic-main.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
-#include "importers.hpp"
+#include "importers/importers.hpp"
 #include "log/log-wrappers.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
@@ -112,7 +112,7 @@ void OBSBasic::InitSceneCollections()
 			});
 	}
 
-	register_importers();
+	RegisterImporters();
 
 	VTOSceneCollectionList list = list_collections(configured);
 	if (list.isEmpty()) {
