@@ -271,15 +271,3 @@ void OBSBasic::on_actionSceneCollectionManagement_triggered()
 {
 	ShowSceneCollectionView();
 }
-
-void OBSBasic::on_actionRenameSceneCollection_triggered(const QString &name, const QString &)
-{
-	log_info(false, k_collection_module, __FILE__, __LINE__,
-		 "rename of scene collection '%s' requested; not available yet", name.toUtf8().constData());
-}
-
-void OBSBasic::on_actionRemoveSceneCollection_triggered(const QString &name, const QString &)
-{
-	log_info(false, k_collection_module, __FILE__, __LINE__,
-		 "removal of scene collection '%s' requested; not available yet", name.toUtf8().constData());
-}

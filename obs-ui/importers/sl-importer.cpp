@@ -9,8 +9,8 @@ constexpr const char *k_sl_unknown = "Unknown Streamlabs Import";
 std::string sl_name_from_manifest(const std::string &path)
 {
 	const size_t slash = path.find_last_of('/');
-	const std::string manifest = (slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) +
-				     "manifest.json";
+	const std::string manifest =
+		(slash == std::string::npos ? std::string() : path.substr(0, slash + 1)) + "manifest.json";
 	if (!os_file_exists(manifest.c_str()))
 		return k_sl_unknown;
 	const nlohmann::json doc = importer_files::ReadJson(manifest);
@@ -50,6 +50,6 @@ ImportResult SLImporter::Convert(const std::string &path, std::string &, nlohman
 
 std::vector<std::string> SLImporter::FindCollectionFiles()
 {
-	return importer_files::ListFiles(importer_files::ConfigFolder("slobs-client/SceneCollections/"), ".json",
-					 false, "manifest.json");
+	return importer_files::ListFiles(importer_files::ConfigFolder("slobs-client/SceneCollections/"), ".json", false,
+					 "manifest.json");
 }

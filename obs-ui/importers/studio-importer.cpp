@@ -21,7 +21,7 @@ std::string StudioImporter::CollectionName(const std::string &path)
 {
 	const nlohmann::json doc = importer_files::ReadJson(path);
 	return doc.is_object() && doc.contains("name") && doc["name"].is_string() ? doc["name"].get<std::string>()
-										   : std::string();
+										  : std::string();
 }
 
 ImportResult StudioImporter::Convert(const std::string &path, std::string &name, nlohmann::json &result)

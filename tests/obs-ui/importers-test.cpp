@@ -68,7 +68,8 @@ TEST(Importers, ConversionCodesComeInTheirOrder)
 {
 	RegisterImporters();
 	const QString dir = vto::test::makeTempDir("imports");
-	const std::string ours = write(dir + "/ours.psc", R"({"sources":[{"name":"a"}],"name":"Mine","current_scene":"a"})");
+	const std::string ours =
+		write(dir + "/ours.psc", R"({"sources":[{"name":"a"}],"name":"Mine","current_scene":"a"})");
 	const std::string unknown = write(dir + "/unknown.json", R"({"something":"else"})");
 	const std::string sl = write(dir + "/sl.json", R"({"nodeType":"RootNode"})");
 	const std::string missing = (dir + "/missing.json").toStdString();
@@ -128,13 +129,15 @@ TEST(Importers, OtherProgramsCollectionsAreFoundInTheirConfigurationFolders)
 		write(sl + file, "{}");
 	write(sl + "manifest.json", R"({"collections":[{"id":"other","name":"No"},{"id":"abc","name":"Show"}]})");
 
-	const std::vector<std::string> expected = {(studio + "Live.json").toStdString(), (sl + "abc.json").toStdString()};
+	const std::vector<std::string> expected = {(studio + "Live.json").toStdString(),
+						   (sl + "abc.json").toStdString()};
 	EXPECT_EQ(FindOtherCollections(), expected);
 	SLImporter slImporter;
 	EXPECT_EQ(slImporter.CollectionName((sl + "abc.json").toStdString()), "Show");
 	EXPECT_EQ(slImporter.CollectionName((sl + "zzz.json").toStdString()), "Unknown Streamlabs Import");
 	write(sl + "manifest.json", "{ broken");
-	EXPECT_EQ(slImporter.CollectionName((sl + "abc.json").toStdString()), "") << "an unreadable manifest names nothing";
+	EXPECT_EQ(slImporter.CollectionName((sl + "abc.json").toStdString()), "")
+		<< "an unreadable manifest names nothing";
 }
 
 } // namespace
