@@ -72,7 +72,8 @@ void OBSBasic::on_actionRenameSceneCollection_triggered(const QString &name, con
 			set_collection_file_setting(global, newKey.c_str());
 		}
 	}
-	VTOSceneDataManager::instance()->renameCollection(QString::fromStdString(oldKey), QString::fromStdString(newKey));
+	VTOSceneDataManager::instance()->renameCollection(QString::fromStdString(oldKey),
+							  QString::fromStdString(newKey));
 
 	const QString shownName = QString::fromStdString(newName);
 	if (sceneCollectionManagement)
@@ -140,8 +141,8 @@ void OBSBasic::on_actionRemoveSceneCollection_triggered(const QString &name, con
 
 	const QString current = QString::fromStdString(configured_collection_text("SceneCollection"));
 	const std::string currentKey = configured_collection_text("SceneCollectionFile");
-	const QString currentPath = scene_collections_folder() + QString::fromStdString(currentKey) +
-				    QStringLiteral(".json");
+	const QString currentPath =
+		scene_collections_folder() + QString::fromStdString(currentKey) + QStringLiteral(".json");
 	if (sceneCollectionTitle)
 		sceneCollectionTitle->setText(current);
 	if (sceneCollectionManagement)

@@ -78,6 +78,7 @@ class VTOMainView;
 class VTOMenuPushButton;
 class VTOSceneCollectionManagement;
 class VTOSceneCollectionView;
+struct VTOSceneCollectionData;
 struct os_cpu_usage_info;
 typedef struct os_cpu_usage_info os_cpu_usage_info_t;
 
@@ -543,6 +544,18 @@ public:
 	void writeExportedSceneCollection(const QString &path, const QString &folder, const QString &fileKey,
 					  const std::function<void()> &done, bool reimport);
 	void on_actionImportFromOtherSceneCollection_triggered();
+	// Files handed in from outside (window-basic-main-scene-collection-handover.cpp).
+	// True when the path's folder is the scenes folder; an export there
+	// becomes a collection file and `path` names it.
+	bool adoptScenesFolderFile(QString &path);
+	VTOSceneCollectionData findSceneCollectionByUserLocalPath(const QString &path) const;
+	bool isSameSceneCollectionContent(const QString &name, const QString &path) const;
+	void setSceneCollectionUserLocalPath(const QString &name, const QString &path);
+	// The launcher's file adopted, matched by its outside path or content,
+	// or imported; the default path when there is none (or, at launch, it fails).
+	void loadLauncherSceneCollection(const QString &defaultPath, SceneCollectionImportOrigin origin);
+	void openHandedOverSceneCollection();
+	void openLauncherCollection(const QString &name, const QString &path, SceneCollectionImportOrigin origin);
 	// A failed import of the file named at launch, for the controller to show once.
 	bool HasLaunchImportError() const { return launchImportErrorKept; }
 	QString TakeLaunchImportError();

@@ -3,6 +3,7 @@
 // the frame's first show.
 
 #include "VTOBasic.h"
+#include "scene-collection/VTOVeltoShareMemory.h"
 
 #include "scene-collection/VTOSceneCollectionView.h"
 
@@ -331,7 +332,8 @@ void VTOBasic::OnMainViewShow(bool isShow)
 	firstShowPending = false;
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter ShowLoadSceneCollectionError");
-	// TODO(OBSBasic scene collection): show and clear the recorded collection load error
+	if (HasLaunchImportError())
+		alert_warning(this, lookup_text("Alert.title"), TakeLaunchImportError());
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter showChangeSceneDisplayAlert");
 	if (sceneDisplayTipPending) {
 		sceneDisplayTipPending = false;
@@ -349,7 +351,7 @@ void VTOBasic::OnMainViewShow(bool isShow)
 	if (QWidget *title = ui->scenesDock->titleBarWidget())
 		QApplication::postEvent(title, new QEvent(QEvent::Resize));
 
-	// TODO(VTOVeltoShareMemory): create the second-instance hand-over store
+	VTOVeltoShareMemory::instance();
 	// TODO(VTOZRB2bBrowserSettings): refresh browserSettingsView when it is alive
 	refreshDualOutputPairing();
 	// TODO(VTOBasic notices): the start-up prompts (launch window, notice, update offer)
