@@ -13,3 +13,8 @@ target_include_directories(obsui_collection_handover_tests PRIVATE
 add_dependencies(obsui_collection_handover_tests VeltoCast obsui-collection-files-plugin)
 target_compile_definitions(obsui_collection_handover_tests PRIVATE
   OBSUI_COLLECTION_FILES_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-collection-files-plugin>,${CMAKE_BINARY_DIR}>")
+
+# Run by hand: an export of 5,000 sources against a floor of nlohmann alone.
+add_executable(obsui-collection-commands-benchmark ${CMAKE_CURRENT_LIST_DIR}/collection-commands-benchmark.cpp)
+target_link_libraries(obsui-collection-commands-benchmark PRIVATE veltocast-frontend)
+set_target_properties(obsui-collection-commands-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})

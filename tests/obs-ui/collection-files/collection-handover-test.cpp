@@ -133,7 +133,8 @@ TEST_F(CollectionHandoverTest, AFileLikeAKnownCollectionIsMatchedAndOtherContent
 	EXPECT_EQ(listedNames(), before) << "nothing imported";
 	EXPECT_EQ(record("B").userLocalPath, same);
 	EXPECT_EQ(fileContentMd5(same),
-		  QString::fromLatin1(QCryptographicHash::hash(vto::test::readFile(same), QCryptographicHash::Md5).toHex()));
+		  QString::fromLatin1(
+			  QCryptographicHash::hash(vto::test::readFile(same), QCryptographicHash::Md5).toHex()));
 
 	const QString other = desktop + "/b-other.psc";
 	ASSERT_TRUE(vto::test::writeFile(other, cfTestCollection("B", "Purple")));
