@@ -2,11 +2,11 @@
 
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
+#include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/VTOVeltoShareMemory.h"
 #include "scene-collection/scene-collection-files.hpp"
-#include "scene-collection-texts.hpp"
 #include "scene-collection/scene-collection-handover.hpp"
 
 #include <libbasekit/basekit.h>
@@ -187,8 +187,8 @@ void OBSBasic::openHandedOverSceneCollection()
 
 	if (inFolder) {
 		const QString name = QString::fromStdString(handover_configured("SceneCollection"));
-		const QString current =
-			folder + QString::fromStdString(handover_configured("SceneCollectionFile")) + QStringLiteral(".json");
+		const QString current = folder + QString::fromStdString(handover_configured("SceneCollectionFile")) +
+					QStringLiteral(".json");
 		// A file dropped into the folder by hand is new to the lists.
 		if (sceneCollectionView && sceneCollectionView->GetSceneCollectionIndex(name, current) < 0) {
 			sceneCollectionView->AddSceneCollectionItem(name, current, QString());

@@ -129,8 +129,9 @@ int main(int argc, char **argv)
 		std::sort(floors.begin(), floors.end());
 		const double exportMs = exports[exports.size() / 2];
 		const double floorMs = floors[floors.size() / 2];
-		std::printf("export (save, sort, write, re-import): median %.1f ms, min %.1f, max %.1f over %d rounds\n",
-			    exportMs, exports.front(), exports.back(), rounds);
+		std::printf(
+			"export (save, sort, write, re-import): median %.1f ms, min %.1f, max %.1f over %d rounds\n",
+			exportMs, exports.front(), exports.back(), rounds);
 		std::printf("floor (nlohmann read, write, read, write): median %.1f ms, min %.1f, max %.1f\n", floorMs,
 			    floors.front(), floors.back());
 		std::printf("ratio export / floor: %.2f\n", exportMs / floorMs);

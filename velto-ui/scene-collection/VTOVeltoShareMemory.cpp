@@ -54,7 +54,8 @@ void VTOVeltoShareMemory::setupInitData()
 	if (memory.create(k_launcher_shared_memory_size, QSharedMemory::ReadWrite))
 		return;
 	if (memory.error() == QSharedMemory::AlreadyExists) {
-		log_info(false, k_share_module, __FILE__, __LINE__, "setupInitData err::  QSharedMemory::AlreadyExists");
+		log_info(false, k_share_module, __FILE__, __LINE__,
+			 "setupInitData err::  QSharedMemory::AlreadyExists");
 		return;
 	}
 	const QByteArray error = memory.errorString().toUtf8();
