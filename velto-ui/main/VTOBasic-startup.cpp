@@ -23,3 +23,10 @@ void VTOBasic::createSceneCollectionView()
 	// TODO(VTOSceneCollectionView): the side view's window signals reach the controller
 	sceneCollectionView->hide();
 }
+
+void VTOBasic::OnSceneTemplateClicked(int showType)
+{
+	// TODO(VTOSceneTemplateView): show or hide the scene templates
+	log_info(false, "main/scene-collection", __FILE__, __LINE__,
+		 "scene templates (show type %d) requested; not available yet", showType);
+}

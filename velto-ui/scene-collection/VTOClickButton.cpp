@@ -8,13 +8,9 @@
 #include <QVBoxLayout>
 
 VTOClickButton::VTOClickButton(QWidget *parent)
-	: QWidget(parent),
-	  iconButton(new QPushButton(this)),
-	  textLabel(new QLabel(this)),
-	  baseContent(new QPushButton(this)),
-	  overlay(new QPushButton(this)),
-	  importFromLocalBtn(new QPushButton(overlay)),
-	  importFromOtherBtn(new QPushButton(overlay))
+	: QWidget(parent), iconButton(new QPushButton(this)), textLabel(new QLabel(this)),
+	  baseContent(new QPushButton(this)), overlay(new QPushButton(this)),
+	  importFromLocalBtn(new QPushButton(overlay)), importFromOtherBtn(new QPushButton(overlay))
 {
 	iconButton->setObjectName(QStringLiteral("iconButton"));
 	iconButton->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -28,8 +24,8 @@ VTOClickButton::VTOClickButton(QWidget *parent)
 	importFromOtherBtn->setObjectName(QStringLiteral("importFromOtherBtn"));
 	importFromLocalBtn->setText(lookup_text("Scene.Collection.Import.From.Local.Win"));
 	// The other programs' collections are the classic studio's kind.
-	importFromOtherBtn->setText(
-		lookup_text("Scene.Collection.Import.From.Other.Win").replace(QStringLiteral("VELTO"), QStringLiteral("OBS")));
+	importFromOtherBtn->setText(lookup_text("Scene.Collection.Import.From.Other.Win")
+					    .replace(QStringLiteral("VELTO"), QStringLiteral("OBS")));
 
 	auto *layout = new QHBoxLayout(this);
 	layout->setContentsMargins(0, 0, 0, 0);

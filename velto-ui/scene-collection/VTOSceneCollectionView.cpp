@@ -1,5 +1,6 @@
 #include "VTOSceneCollectionView.h"
 
+#include "VTOBasic.h"
 #include "VTOClickButton.h"
 #include "VTOSceneCollectionItem.h"
 #include "VTOSceneCollectionListView.h"
@@ -190,8 +191,8 @@ void VTOSceneCollectionView::OnImportFromOtherButtonClicked()
 
 void VTOSceneCollectionView::OnShowSceneTemplateView()
 {
-	// TODO(VTOBasic::OnSceneTemplateClicked): open the scene templates
-	log_info(false, "main/scene-collection", __FILE__, __LINE__, "scene templates requested; not available yet");
+	if (auto *studio = qobject_cast<VTOBasic *>(collection_view_main()))
+		studio->OnSceneTemplateClicked(0);
 }
 
 void VTOSceneCollectionView::OnCloseButtonClicked()

@@ -9,6 +9,8 @@
 #include "scene-collection/scene-collection-handover.hpp"
 #include "single-instance.hpp"
 
+#include <harness/process.h>
+
 #include <QCryptographicHash>
 #include <QDialog>
 
@@ -196,6 +198,36 @@ TEST_F(CollectionHandoverTest, AHandOverDuringAModalDialogWaitsForTheNextWakeUp)
 	}
 	window()->openHandedOverSceneCollection();
 	EXPECT_EQ(configured("SceneCollection"), "Late");
+}
+
+// A real second VeltoCast, started with the file, hands it over and ends.
+TEST_F(CollectionHandoverTest, ASecondStartWithAFileHandsItOverAndTheFirstOpensIt)
+{
+	startWithAB();
+	SingleInstance first;
+	ASSERT_EQ(first.claim(), SingleInstance::Claim::First);
+	VTOVeltoShareMemory::instance();
+	int wakeups = 0;
+	// Queued, as the program does: the load runs outside the socket's handler.
+	QObject::connect(
+		&first, &SingleInstance::wakeupRequested, window(),
+		[&] {
+			++wakeups;
+			window()->openHandedOverSceneCollection();
+		},
+		Qt::QueuedConnection);
+	const QString file = vto::test::makeTempDir("desktop") + "/evening.psc";
+	ASSERT_TRUE(vto::test::writeFile(file, cfTestCollection("Evening", "Green")));
+
+	const auto second =
+		vto::test::runProcess(vto::test::programPath(), {"--running-path=" + file}, std::chrono::seconds(60));
+	ASSERT_TRUE(second.started);
+	ASSERT_FALSE(second.timedOut);
+	EXPECT_EQ(second.exitCode, 4112 & 0xFF) << second.err.toStdString();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return wakeups > 0; }, 10s));
+	EXPECT_EQ(configured("SceneCollection"), "Evening");
+	EXPECT_TRUE(cfTestSourceExists("Green"));
+	EXPECT_EQ(record("Evening").userLocalPath, file);
 }
 
 } // namespace
