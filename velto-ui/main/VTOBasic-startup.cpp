@@ -20,7 +20,6 @@ void VTOBasic::createSceneCollectionView()
 	if (sceneCollectionView)
 		return;
 	sceneCollectionView.reset(new VTOSceneCollectionView());
-	// TODO(VTOSceneCollectionView): the side view's window signals reach the controller
 	sceneCollectionView->hide();
 }
 
