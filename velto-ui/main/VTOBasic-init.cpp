@@ -3,6 +3,7 @@
 // the frame's first show.
 
 #include "VTOBasic.h"
+#include "scene-collection/VTOVeltoShareMemory.h"
 
 #include "scene-collection/VTOSceneCollectionView.h"
 
@@ -332,7 +333,8 @@ void VTOBasic::OnMainViewShow(bool isShow)
 	firstShowPending = false;
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter ShowLoadSceneCollectionError");
-	// TODO(OBSBasic scene collection): show and clear the recorded collection load error
+	if (HasLaunchImportError())
+		alert_warning(this, lookup_text("Alert.title"), TakeLaunchImportError());
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter showChangeSceneDisplayAlert");
 	if (sceneDisplayTipPending) {
 		sceneDisplayTipPending = false;
@@ -350,7 +352,7 @@ void VTOBasic::OnMainViewShow(bool isShow)
 	if (QWidget *title = ui->scenesDock->titleBarWidget())
 		QApplication::postEvent(title, new QEvent(QEvent::Resize));
 
-	// TODO(VTOVeltoShareMemory): create the second-instance hand-over store
+	VTOVeltoShareMemory::instance();
 	// TODO(VTOZRB2bBrowserSettings): refresh browserSettingsView when it is alive
 	refreshDualOutputPairing();
 	runAfterBannerShown([this](QWidget *parent) { showMainViewAfter(parent); });

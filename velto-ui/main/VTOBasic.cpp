@@ -367,13 +367,7 @@ void VTOBasic::singletonWakeup()
 		return;
 	}
 
-	// Opening the handed-over collection comes with scene-collection
-	// management; until then the path is taken so it is not handed twice.
-	const QString handed = take_handed_over_scene_collection_path();
-	if (!handed.isEmpty()) {
-		const QByteArray path = handed.toUtf8();
-		log_info(true, k_module, __FILE__, __LINE__, "scene collection handed over: %s", path.constData());
-	}
+	openHandedOverSceneCollection();
 
 	if (closing)
 		return;

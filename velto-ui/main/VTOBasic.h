@@ -441,6 +441,8 @@ public:
 	const QString &getServiceName() const { return serviceName; }
 	// The open settings dialog, null when none.
 	QWidget *settingsDialog() const { return settingsView.data(); }
+	// The scene templates (show type 0 shows them).
+	void OnSceneTemplateClicked(int showType);
 
 protected:
 	// The scene-collection side view, once, hidden until it is asked for.
