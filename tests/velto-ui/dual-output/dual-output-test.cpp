@@ -58,8 +58,17 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 	ASSERT_TRUE(item);
 	vto_sceneitem_set_visible(item, true);
 	obs_set_output_source(0, obs_scene_get_source(scene));
-	vertical->SetHoveredItems({OBSSceneItem(item)});
-	EXPECT_TRUE(vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 5s)) << "never drew";
+	// A pointer leaving the display (the engine's own surface, other windows
+	// on the shared screen) ends any hover: the test's hover is set again
+	// until three frames have drawn it.
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			if (vertical->HoveredItems().empty())
+				vertical->SetHoveredItems({OBSSceneItem(item)});
+			return vertical->HoverBoxesDrawn() > 2;
+		},
+		5s))
+		<< "never drew";
 	vertical->SetHoveredItems({});
 	const QColor horizontal = QGuiApplication::primaryScreen()
 					  ->grabWindow(preview->winId())
