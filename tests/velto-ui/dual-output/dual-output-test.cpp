@@ -8,6 +8,7 @@
 #include "common/BubbleTips.h"
 #include "window-basic-preview.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -120,6 +121,26 @@ TEST_F(DualOutputTest, ARunningRecordingRefusesTheSwitchAndTheWarningNamesItsOut
 	EXPECT_TRUE(alerts[0].message.contains("simple_file_output")) << alerts[0].message.toStdString();
 	handler->StopRecording(true);
 	ASSERT_TRUE(vto::test::waitUntil([handler] { return !handler->RecordingActive(); }, 10s));
+}
+
+TEST_F(DualOutputTest, TheSideBarSwitchIsDisabledWhileAnOutputRuns)
+{
+	// What the start-up does once the stored dual output is restored.
+	window->InitDualOutputEnabled();
+	QAbstractButton *button = frame->sideBarButton(k_dual);
+	ASSERT_NE(button, nullptr);
+	EXPECT_EQ(button->objectName(), vto_feature_id_key(k_dual));
+	EXPECT_TRUE(button->isEnabled());
+
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	ASSERT_NE(handler, nullptr);
+	ASSERT_TRUE(handler->StartRecording());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return handler->RecordingActive() && !button->isEnabled(); }, 10s))
+		<< "still enabled while recording";
+	handler->StopRecording(true);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !handler->RecordingActive() && button->isEnabled(); }, 10s))
+		<< "not enabled again after the recording";
+	EXPECT_FALSE(vto_is_dual_output_on());
 }
 
 TEST_F(DualOutputTest, StudioModeIsLeftOnlyWhenTheUserAgrees)
