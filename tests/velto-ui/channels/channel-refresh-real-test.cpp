@@ -224,8 +224,7 @@ protected:
 		return found;
 	}
 
-	ChannelCapsule *capsuleOf(VTOChannelsArea *area, const QString &uuid,
-				  std::chrono::milliseconds wait = 5s)
+	ChannelCapsule *capsuleOf(VTOChannelsArea *area, const QString &uuid, std::chrono::milliseconds wait = 5s)
 	{
 		ChannelCapsule *found = nullptr;
 		vto::test::waitUntil(
@@ -305,6 +304,7 @@ TEST_F(ChannelRefreshRealTest, ACustomChannelFollowsTheAccountToAFreshHomeAndIsD
 	EXPECT_EQ(uploaded.value(g_streamKey).toString(), k_key);
 	EXPECT_EQ(uploaded.value(g_data_type).toInt(), int(RTMPType));
 	EXPECT_FALSE(uploaded.contains(g_customUserDataSeq));
+	EXPECT_FALSE(uploaded.contains(g_channelUserStatus));
 
 	// The studio closes; the next one starts in a home of its own, with no
 	// cached channel, signed in again to the same account.
@@ -317,7 +317,8 @@ TEST_F(ChannelRefreshRealTest, ACustomChannelFollowsTheAccountToAFreshHomeAndIsD
 	g_home = vto::test::makeTempDir("home-fresh");
 	const auto login = backend.accounts().login({{"email", k_email}, {"password", k_password}});
 	ASSERT_EQ(login.status, 200);
-	signIn(login.body.value("token").toString());
+	const QString secondToken = login.body.value("token").toString();
+	signIn(secondToken);
 	frame = std::make_unique<VTOMainView>();
 	window = std::make_unique<TestWindow>(profile, folder, frame.get());
 	openStudio();
@@ -361,13 +362,18 @@ TEST_F(ChannelRefreshRealTest, ACustomChannelFollowsTheAccountToAFreshHomeAndIsD
 	ChannelCapsule *capsule = capsuleOf(area, uuid);
 	ASSERT_NE(capsule, nullptr);
 	QMetaObject::invokeMethod(capsule->configPannel(), "askDeleteChannel", Qt::DirectConnection);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return store->getChannelInfo(uuid).isEmpty() && store->isLocked(); },
-					 10s))
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return store->getChannelInfo(uuid).isEmpty() && store->isLocked(); }, 10s))
 		<< alerts.join("; ").toStdString();
 	EXPECT_TRUE(destinationsOfTheAccount().isEmpty());
 	bool deleted = false;
 	for (const auto &request : backend.requests())
-		deleted = deleted || (request.method == "DELETE" && request.path.endsWith("/" + seq));
+		if (request.method == "DELETE" && request.path.endsWith("/" + seq)) {
+			deleted = true;
+			EXPECT_TRUE(request.signatureOk);
+			EXPECT_TRUE(request.headers.value("cookie").contains("QUIB_SES=" + secondToken.toUtf8()))
+				<< "sent in the new sign-in's session";
+		}
 	EXPECT_TRUE(deleted) << "the delete named the channel's sequence id";
 }
 
