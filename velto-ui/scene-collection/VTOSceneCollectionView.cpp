@@ -224,8 +224,8 @@ void VTOSceneCollectionView::HandleEnterEvent(QObject *watched, QEvent *event)
 {
 	if (watched != winHelpLabel || event->type() != QEvent::Enter)
 		return;
-	QWidget *parent = parentWidget() ? parentWidget() : this;
-	const QPoint at(mapTo(parent, winHelpLabel->pos()).x() + 3, mapToGlobal(rect().bottomLeft()).y() - 32);
+	// The view is a top-level window, so its parent's coordinates are the screen's.
+	const QPoint at(mapToParent(winHelpLabel->pos()).x() + 3, mapToGlobal(rect().bottomLeft()).y() - 32);
 	QToolTip::showText(at, lookup_text("Scene.Collection.View.Help.Tooltip"), this, QRect());
 }
 

@@ -3,6 +3,7 @@
 // style; the popup marks the row under the mouse.
 
 #include "collection-list-fixture.hpp"
+#include "locale.hpp"
 
 #include "scene-collection/VTOClickButton.h"
 #include "scene-collection/VTOSceneCollectionItem.h"
@@ -24,6 +25,7 @@
 #include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <memory>
 
@@ -75,7 +77,7 @@ protected:
 		view.reset();
 		CollectionFolderTest::TearDown();
 	}
-	template <typename T> T *named(const char *name) const
+	template<typename T> T *named(const char *name) const
 	{
 		T *found = view->findChild<T *>(QString::fromLatin1(name));
 		EXPECT_NE(found, nullptr) << name;
@@ -168,8 +170,8 @@ TEST_F(SideViewLookTest, NoTilePictureOrButtonIsBlank)
 TEST_F(SideViewLookTest, ASearchWithoutMatchesShowsTheSearchPicture)
 {
 	view->searchEdit()->setText(QStringLiteral("no such collection"));
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return view->shownPage() == VTOSceneCollectionView::Page::NoData; }, std::chrono::seconds(5)));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return view->shownPage() == VTOSceneCollectionView::Page::NoData; },
+					 std::chrono::seconds(5)));
 	QLabel *icon = named<QLabel>("noDataIcon");
 	ASSERT_TRUE(icon->isVisible());
 	EXPECT_EQ(icon->size(), QSize(90, 90));
@@ -189,7 +191,8 @@ TEST_F(SideViewLookTest, TheCollectionSearchBoxWearsItsOwnStyle)
 	const auto look = [&] {
 		const QImage image = search->grab().toImage();
 		const QRect magnifier(0, 0, 36, image.height());
-		return std::make_pair(colours_of(image, magnifier).size(), QColor(image.pixel(image.width() / 2, image.height() / 2)));
+		return std::make_pair(colours_of(image, magnifier).size(),
+				      QColor(image.pixel(image.width() / 2, image.height() / 2)));
 	};
 	const auto styled = look();
 	EXPECT_GT(styled.first, 1) << "the magnifier before the text";
@@ -200,6 +203,28 @@ TEST_F(SideViewLookTest, TheCollectionSearchBoxWearsItsOwnStyle)
 	EXPECT_NE(look().second, QColor(0x1e, 0x1e, 0x1e));
 	vto_flush_style(search, "usedFor", QStringLiteral("collection"));
 	EXPECT_EQ(look().second, QColor(0x1e, 0x1e, 0x1e));
+}
+
+TEST_F(SideViewLookTest, TheHelpIconShowsItsTipBelowItselfOnTheScreen)
+{
+	view->move(40, 10);
+	QWidget *help = named<QWidget>("winHelpLabel");
+	QToolTip::hideText();
+	enter(help);
+	ASSERT_TRUE(QToolTip::isVisible());
+	EXPECT_EQ(QToolTip::text(), lookup_text("Scene.Collection.View.Help.Tooltip"));
+	EXPECT_FALSE(QToolTip::text().isEmpty());
+	QWidget *tip = nullptr;
+	for (QWidget *widget : QApplication::topLevelWidgets())
+		if (widget->inherits("QTipLabel") && widget->isVisible())
+			tip = widget;
+	ASSERT_NE(tip, nullptr);
+	// The tip starts a few pixels right of the icon's place in the window,
+	// counted from the window's place on the screen.
+	const int expected = view->x() + help->x() + 3;
+	EXPECT_GE(tip->x(), expected);
+	EXPECT_LE(tip->x(), expected + 4);
+	QToolTip::hideText();
 }
 
 TEST_F(CollectionFolderTest, ThePopupMarksOnlyTheRowUnderTheMouse)
