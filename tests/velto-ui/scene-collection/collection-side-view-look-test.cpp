@@ -149,11 +149,17 @@ TEST_F(SideViewLookTest, NoTilePictureOrButtonIsBlank)
 	QEvent leave(QEvent::Leave);
 	QCoreApplication::sendEvent(importTile, &leave);
 
-	// A row under the mouse shows its four buttons, each with its picture,
-	// the only one's delete button its disabled picture.
+	// The rows sit on the dark page, the one under the mouse lighter, and it
+	// shows its four buttons, each with its picture.
 	VTOSceneCollectionItem *row = view->listView()->itemWidget(1);
 	ASSERT_NE(row, nullptr);
+	const QImage page = view->grab().toImage();
+	const QPoint below = view->listView()->mapTo(view.get(), QPoint(view->listView()->width() / 2, 200));
+	EXPECT_EQ(QColor(page.pixel(below)), QColor(0x27, 0x27, 0x27)) << "the list's page";
 	row->SetHoverState(true);
+	EXPECT_EQ(QColor(row->grab().toImage().pixel(row->width() / 2, 3)), QColor(0x44, 0x44, 0x44));
+	EXPECT_EQ(QColor(view->listView()->itemWidget(0)->grab().toImage().pixel(row->width() / 2, 3)),
+		  QColor(0x27, 0x27, 0x27));
 	for (const char *button : {"applyBtn", "renameBtn", "deleteBtn", "advBtn"}) {
 		SCOPED_TRACE(button);
 		auto *widget = row->findChild<QPushButton *>(QString::fromLatin1(button));
