@@ -1,6 +1,6 @@
 // The side view's look offscreen: every tile, picture and button is drawn
 // from an image that is there, and the collection search box wears its own
-// style; the popup marks the row under the mouse.
+// style; the popup marks and lights the row under the mouse.
 
 #include "collection-list-fixture.hpp"
 #include "locale.hpp"
@@ -253,8 +253,12 @@ TEST_F(CollectionFolderTest, ThePopupMarksOnlyTheRowUnderTheMouse)
 		VTOSceneCollectionItem *row = popup.listView()->itemWidget(entered);
 		ASSERT_NE(row, nullptr);
 		enter(row);
-		for (int r = 0; r < model->rowCount(); ++r)
+		for (int r = 0; r < model->rowCount(); ++r) {
 			EXPECT_EQ(model->at(r).enter, r == entered) << r;
+			VTOSceneCollectionItem *shown = popup.listView()->itemWidget(r);
+			const QColor colour = shown->grab().toImage().pixel(shown->width() / 2, 3);
+			EXPECT_EQ(colour, r == entered ? QColor(0x44, 0x44, 0x44) : QColor(0x2d, 0x2d, 0x2d)) << r;
+		}
 	}
 }
 
