@@ -29,6 +29,15 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <mutex>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void init_scene_collection_resources()
+{
+	static std::once_flag once;
+	std::call_once(once, [] { Q_INIT_RESOURCE(scene_collection_resources); });
+}
+
 namespace {
 
 OBSBasic *collection_view_main()
@@ -47,6 +56,7 @@ VTOSceneCollectionView::VTOSceneCollectionView(QWidget *parent)
 	  importButton(new VTOClickButton(content())), sceneTemplateButton(new VTOSceneTemplateButton(content())),
 	  tipLabel(nullptr), winHelpLabel(nullptr), closeBtn(nullptr)
 {
+	init_scene_collection_resources();
 	setObjectName(QStringLiteral("VTOSceneCollectionView"));
 	setWindowTitle(lookup_text("Scene.Collection.View.Management"));
 	mainList = new VTOSceneCollectionListView(itemPage);
@@ -214,8 +224,8 @@ void VTOSceneCollectionView::HandleEnterEvent(QObject *watched, QEvent *event)
 {
 	if (watched != winHelpLabel || event->type() != QEvent::Enter)
 		return;
-	QWidget *parent = parentWidget() ? parentWidget() : this;
-	const QPoint at(mapTo(parent, winHelpLabel->pos()).x() + 3, mapToGlobal(rect().bottomLeft()).y() - 32);
+	// The view is a top-level window, so its parent's coordinates are the screen's.
+	const QPoint at(mapToParent(winHelpLabel->pos()).x() + 3, mapToGlobal(rect().bottomLeft()).y() - 32);
 	QToolTip::showText(at, lookup_text("Scene.Collection.View.Help.Tooltip"), this, QRect());
 }
 
