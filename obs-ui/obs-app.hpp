@@ -50,6 +50,7 @@ public:
 
 	bool InitLocale();
 	const char *GetLocale() const { return localeTag.c_str(); }
+	void SetLocaleTagForTesting(const std::string &tag) { localeTag = tag; }
 	bool TranslateString(const char *key, const char **out) const;
 	lookup_t *GetTextLookup() const { return localeTexts; }
 	void PushTranslationHook(TranslationHook hook);

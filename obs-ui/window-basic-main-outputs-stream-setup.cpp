@@ -3,6 +3,9 @@
 #include "window-basic-main-outputs.hpp"
 
 #include "VTOBasic.h"
+#include "goliveapi-censoredjson.hpp"
+#include "locale.hpp"
+#include "multitrack-video-output.hpp"
 #include "output-file-names.hpp"
 #include "window-basic-main.hpp"
 
@@ -13,8 +16,11 @@
 #include <obs-compat/obs-compat.h>
 
 #include <QDateTime>
+#include <QFile>
+#include <QPointer>
 #include <QSettings>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <chrono>
 #include <cstring>
@@ -47,6 +53,23 @@ bool has_service_flag(const char *type)
 bool is_secret_key(const QString &key)
 {
 	return vto_log_is_sensitive_key(key.toStdString());
+}
+
+// A configuration override holds the ingests' stream keys ("authentication").
+QString logged_profile_value(const QString &section, const QString &key, const QString &value)
+{
+	if (is_secret_key(key))
+		return QStringLiteral("***");
+	if (section != "Stream1" || key != "MultitrackVideoConfigOverride" || value.isEmpty())
+		return value;
+	const nlohmann::json json = nlohmann::json::parse(value.toStdString(), nullptr, false);
+	if (json.is_discarded())
+		return QStringLiteral("***");
+	try {
+		return censored_json_text(json);
+	} catch (const nlohmann::json::exception &) {
+		return QStringLiteral("***");
+	}
 }
 
 } // namespace
@@ -149,24 +172,37 @@ void log_profile_sections(const char *path, const char *tag)
 	profile_logged_once = true;
 	last_profile_log = now;
 
-	QSettings file(QString::fromUtf8(path ? path : ""), QSettings::IniFormat);
+	// Read line by line: the values are libobs' raw text (JSON among them),
+	// which an INI reader would split at commas and unquote.
+	QFile file(QString::fromUtf8(path ? path : ""));
+	QStringList fileLines;
+	if (file.open(QIODevice::ReadOnly))
+		fileLines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
 	bool logged = false;
-	for (const QString &section : file.childGroups()) {
-		if (section == "Hotkeys" || section == "General")
-			continue;
-		file.beginGroup(section);
-		QString lines;
-		for (const QString &key : file.childKeys()) {
-			const QString value = is_secret_key(key) ? QStringLiteral("***") : file.value(key).toString();
-			lines += QStringLiteral("%1=%2\n").arg(key, value);
+	QString section;
+	QString lines;
+	auto flush = [&] {
+		if (!lines.isEmpty()) {
+			logged = true;
+			log_info(false, k_module, __FILE__, __LINE__, "%s profile section [%s]\n%s", tag,
+				 section.toUtf8().constData(), lines.toUtf8().constData());
 		}
-		file.endGroup();
-		if (lines.isEmpty())
+		lines.clear();
+	};
+	for (QString line : fileLines) {
+		line = line.trimmed();
+		if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+			flush();
+			section = line.mid(1, line.size() - 2);
 			continue;
-		logged = true;
-		log_info(false, k_module, __FILE__, __LINE__, "%s profile section [%s]\n%s", tag,
-			 section.toUtf8().constData(), lines.toUtf8().constData());
+		}
+		const qsizetype equals = line.indexOf(QLatin1Char('='));
+		if (equals <= 0 || section == "Hotkeys" || section == "General")
+			continue;
+		const QString key = line.left(equals);
+		lines += QStringLiteral("%1=%2\n").arg(key, logged_profile_value(section, key, line.mid(equals + 1)));
 	}
+	flush();
 	if (!logged)
 		log_info(false, k_module, __FILE__, __LINE__, "%s profile section is not changed for output", tag);
 }
@@ -212,20 +248,93 @@ void BasicOutputHandler::DisconnectStreamSignals()
 	streamReconnectSuccess.Disconnect();
 }
 
-std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(obs_service_t *service, const char *, size_t,
-								  std::optional<size_t>,
+std::shared_future<void> BasicOutputHandler::SetupMultitrackVideo(obs_service_t *service, const char *audioEncoderId,
+								  size_t mainMixer, std::optional<size_t> vodMixer,
 								  std::function<void(std::optional<bool>)> continuation)
 {
 	auto guard = std::make_shared<StartMultitrackVideoStreamingGuard>();
 	std::shared_future<void> future = guard->GetFuture();
 	OBSDataAutoRelease settings = obs_service_get_settings(service);
-	const char *name = obs_data_get_string(settings, "service");
-	// Multitrack streams need encoder groups, which this engine lacks: an
-	// eligible service streams one track through the ordinary output.
-	if (multitrackVideoEnabled && name && std::strcmp(name, "Twitch") == 0)
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "multitrack video is not available on this engine, streaming one track");
-	continuation(std::nullopt);
+	const char *serviceText = obs_data_get_string(settings, "service");
+	if (!multitrackVideo || !serviceText || std::strcmp(serviceText, "Twitch") != 0) {
+		continuation(std::nullopt);
+		return future;
+	}
+
+	multitrackVideoActive = false;
+	DisconnectStreamSignals();
+
+	config_t *config = Config();
+	const bool custom = starts_with(obs_service_get_id(service), "rtmp_custom");
+	std::optional<std::string> override;
+	if (config_get_bool(config, "Stream1", "MultitrackVideoConfigOverrideEnabled")) {
+		const char *text = config_get_string(config, "Stream1", "MultitrackVideoConfigOverride");
+		override = text ? text : "";
+	}
+	const std::string key = obs_data_get_string(settings, "key");
+	QString serviceName;
+	if (custom)
+		serviceName = obs_data_has_user_value(settings, "service_name")
+				      ? QString::fromUtf8(obs_data_get_string(settings, "service_name"))
+				      : QStringLiteral("<unknown>");
+	else
+		serviceName = QString::fromUtf8(serviceText);
+	std::optional<std::string> customUrl;
+	const char *server = obs_data_get_string(settings, "server");
+	if (server && std::strcmp(server, "auto") != 0) {
+		customUrl = server;
+		// The server may carry a key of its own: masked like every ingest address.
+		log_info(false, k_module, __FILE__, __LINE__, "Using %sserver '%s'",
+			 obs_data_get_bool(settings, "using_custom_server") ? "custom " : "",
+			 vto_log_mask_url(server).c_str());
+	}
+	std::optional<uint32_t> maxBitrate, maxTracks;
+	if (!config_get_bool(config, "Stream1", "MultitrackVideoMaximumAggregateBitrateAuto"))
+		maxBitrate = static_cast<uint32_t>(
+			config_get_int(config, "Stream1", "MultitrackVideoMaximumAggregateBitrate"));
+	if (!config_get_bool(config, "Stream1", "MultitrackVideoMaximumVideoTracksAuto"))
+		maxTracks =
+			static_cast<uint32_t>(config_get_int(config, "Stream1", "MultitrackVideoMaximumVideoTracks"));
+	OBSData dump(GenerateMultitrackVideoStreamDumpConfig().Get());
+
+	QPointer<OBSBasic> window = main;
+	OBSService held(service);
+	const std::string encoderId = audioEncoderId ? audioEncoderId : "";
+	QThreadPool::globalInstance()->start([=, this]() {
+		std::optional<MultitrackVideoError> error;
+		try {
+			multitrackVideo->Prepare(window, serviceName, held, customUrl, key, encoderId.c_str(),
+						 maxBitrate, maxTracks, override, dump, mainMixer, vodMixer);
+		} catch (const MultitrackVideoError &caught) {
+			error = caught;
+		}
+		if (!window)
+			return;
+		QMetaObject::invokeMethod(
+			window,
+			[this, window, held, guard, error, continuation] {
+				if (error) {
+					OBSDataAutoRelease own = obs_service_get_settings(held);
+					const QString name =
+						obs_data_has_user_value(own, "multitrack_video_name")
+							? QString::fromUtf8(
+								  obs_data_get_string(own, "multitrack_video_name"))
+							: lookup_text("Basic.Settings.Stream.MultitrackVideoLabel");
+					multitrackVideoActive = false;
+					if (error->presentToUser(window, name))
+						continuation(std::nullopt);
+					else
+						continuation(false);
+					return;
+				}
+				multitrackVideoActive = true;
+				OBSOutputAutoRelease prepared = multitrackVideo->StreamOutput();
+				if (prepared)
+					ConnectStreamSignals(prepared);
+				continuation(true);
+			},
+			Qt::QueuedConnection);
+	});
 	return future;
 }
 
@@ -296,14 +405,21 @@ bool BasicOutputHandler::StartStreamOutput(const char *tag, const std::function<
 	const bool reconnect = config_get_bool(config, "Output", "Reconnect");
 	const int retryDelay = static_cast<int>(config_get_uint(config, "Output", "RetryDelay"));
 	const int maxRetries = static_cast<int>(config_get_uint(config, "Output", "MaxRetries"));
-	const bool useDelay = config_get_bool(config, "Output", "DelayEnable");
+	bool useDelay = config_get_bool(config, "Output", "DelayEnable");
 	const int delaySec = static_cast<int>(config_get_int(config, "Output", "DelaySec"));
 	const bool preserveDelay = config_get_bool(config, "Output", "DelayPreserve");
 	const char *bindIP = config_get_string(config, "Output", "BindIP");
 	const char *ipFamily = config_get_string(config, "Output", "IPFamily");
-	const bool newSocketLoop = config_get_bool(config, "Output", "NewSocketLoopEnable");
+	bool newSocketLoop = config_get_bool(config, "Output", "NewSocketLoopEnable");
 	const bool lowLatency = config_get_bool(config, "Output", "LowLatencyEnable");
-	const bool dynamicBitrate = config_get_bool(config, "Output", "DynamicBitrate");
+	bool dynamicBitrate = config_get_bool(config, "Output", "DynamicBitrate");
+
+	if (multitrackVideo && multitrackVideoActive &&
+	    !multitrackVideo->ResolveIncompatibleSettings(main, config, main->GetService(), useDelay, newSocketLoop,
+							  dynamicBitrate)) {
+		multitrackVideoActive = false;
+		return false;
+	}
 
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_string(settings, "bind_ip", bindIP ? bindIP : "");
@@ -326,6 +442,8 @@ bool BasicOutputHandler::StartStreamOutput(const char *tag, const std::function<
 	// A start refused at once raises no "stop": an earlier end still counts.
 	const bool stopSeen = streamStopSeen.exchange(false);
 	if (obs_output_start(output)) {
+		if (multitrackVideo && multitrackVideoActive)
+			multitrackVideo->StartStreamDump();
 		report_output_codec_usage(output);
 		return true;
 	}
@@ -354,6 +472,8 @@ void BasicOutputHandler::StopStreamOutput(bool force)
 	}
 	if (force)
 		obs_output_force_stop(output);
+	else if (multitrackVideo && multitrackVideoActive)
+		multitrackVideo->StopOutputs();
 	else
 		obs_output_stop(output);
 }

@@ -1,6 +1,7 @@
 #include "window-basic-main-outputs.hpp"
 
 #include "locale.hpp"
+#include "multitrack-video-output.hpp"
 #include "output-file-names.hpp"
 #include "replay-save-watch.hpp"
 #include "window-basic-main.hpp"
@@ -215,6 +216,8 @@ BasicOutputHandler::BasicOutputHandler(OBSBasic *main_, QObject *relayTarget_, b
 	}
 	// No platform takes part yet (no registry of platforms): enabled stays.
 	multitrackVideoEnabled = enabled && !vertical;
+	if (multitrackVideoEnabled)
+		multitrackVideo = std::make_unique<MultitrackVideoOutput>();
 }
 
 BasicOutputHandler::~BasicOutputHandler()
@@ -249,6 +252,7 @@ BasicOutputHandler::~BasicOutputHandler()
 	replayBuffer.reset();
 	streamOutput.reset();
 	fileOutput.reset();
+	multitrackVideo.reset();
 }
 
 config_t *BasicOutputHandler::Config() const
@@ -276,6 +280,9 @@ void BasicOutputHandler::ForgetFailedStart(obs_output_t *output)
 
 obs_output_t *BasicOutputHandler::StreamingOutput() const
 {
+	if (multitrackVideo && multitrackVideoActive)
+		if (obs_output_t *prepared = multitrackVideo->StreamOutput())
+			return prepared;
 	return obs_output_get_ref(streamOutput);
 }
 

@@ -23,6 +23,7 @@
 #include <string>
 #include <utility>
 
+class MultitrackVideoOutput;
 class OBSBasic;
 class ReplaySaveWatch;
 
@@ -197,9 +198,9 @@ public:
 	const uint64_t serial;
 	OutputEventSender sender() { return {this, serial}; }
 
-	// Multitrack video needs encoder groups that libobs 29 lacks: the
-	// decision is kept, the output itself is never made.
+	// Made when the profile or the service asks for multitrack video.
 	bool multitrackVideoEnabled = false;
+	std::unique_ptr<MultitrackVideoOutput> multitrackVideo;
 	std::atomic<bool> multitrackVideoActive{false};
 
 	QTimer keyframeTimer;
@@ -341,6 +342,57 @@ private:
 	void UpdateRecordingSettings_nvenc_hevc_av1(int cqp);
 	void UpdateRecordingSettings_amd_cqp(int cqp);
 	void UpdateRecordingSettings_apple(int quality, bool hevc);
+};
+
+// --- the advanced output mode ----------------------------------------------------------
+class AdvancedOutput : public BasicOutputHandler {
+public:
+	AdvancedOutput(OBSBasic *main, QObject *relayTarget, bool vertical);
+	~AdvancedOutput() override;
+
+	OBSEncoder streamAudioEnc;
+	OBSEncoder streamArchiveEnc;
+	OBSEncoder streamTrack[6];
+	OBSEncoder recordTrack[6];
+	OBSEncoder videoStreaming;
+	OBSEncoder videoRecording;
+
+	bool ffmpegOutput = false;
+	bool ffmpegRecording = false;
+	bool useStreamEncoder = false;
+	bool useStreamAudioEncoder = false;
+	bool usesBitrate = false;
+
+	std::shared_future<void> SetupStreaming(obs_service_t *service,
+						std::function<void(bool)> continuation) override;
+	bool StartStreaming(obs_service_t *service) override;
+	bool StartRecording() override;
+	bool StartReplayBuffer() override;
+	void StopStreaming(bool force) override;
+	void StopRecording(bool force) override;
+	void StopReplayBuffer(bool force) override;
+	bool StreamingActive() const override;
+	bool RecordingActive() const override;
+	bool ReplayBufferActive() const override;
+	void Update() override;
+	void SetupOutputs() override;
+
+	void SetupStreamingEncoders();
+	void SetupRecording();
+	void SetupFFmpeg();
+	void UpdateStreamSettings();
+	void UpdateRecordingSettings();
+	void UpdateAudioSettings();
+	int GetAudioBitrate(size_t track, const char *encoderId) const;
+	bool AllowsMultiTrack() const;
+	std::optional<size_t> VodTrackMixerIdx(obs_service_t *service) const;
+	static void ApplyEncoderDefaults(OBSData &settings, const obs_encoder_t *encoder);
+
+private:
+	// 1-based mixer number of the stream track ("TrackIndex"/"TrackIndexV").
+	int StreamTrackIndex() const;
+	void WireStreamAudio();
+	void UpdateRecordingEncoders();
 };
 
 bool CreateSimpleAACEncoder(OBSEncoder &field, int bitrate, const char *name, size_t mixer);

@@ -2,6 +2,7 @@
 
 #include "common/VTONameDialog.h"
 #include "config-paths.hpp"
+#include "importers/importers.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <utility>
 
 namespace {
 
@@ -117,16 +119,35 @@ void OBSBasic::on_actionImportSceneCollection_triggered_with_parent(QWidget *par
 {
 	if (lastSceneCollectionFolder.isEmpty())
 		lastSceneCollectionFolder = QDir::homePath();
-	// TODO(importers): the other programs' formats (*.bpres, *.xml, *.xconfig) once their importers register
+	QString filter = QStringLiteral("JSON Files (");
+	for (const char *extension : {".json", ".psc", ".bpres", ".xml", ".xconfig"})
+		filter += QLatin1Char('*') + QLatin1String(extension) + QLatin1Char(' ');
+	filter += QLatin1Char(')');
 	// TODO(overlay packages): the ".overlay" filter when "SupportExportTemplates" is set
-	const QString filter = QStringLiteral("JSON Files (*.json *.psc )");
 	const QString chosen = ask_for_file(parent, lookup_text("Basic.MainMenu.SceneCollection.Import"),
 					    lastSceneCollectionFolder, filter, false);
 	if (chosen.isEmpty())
 		return;
 	lastSceneCollectionFolder = chosen.left(chosen.lastIndexOf(QLatin1Char('/')));
-	// TODO(importSceneCollectionFile): the switch to the imported collection and the other import origins
-	importSceneCollectionFile(parent, chosen, true);
+	if (chosen.endsWith(QStringLiteral(".overlay"))) {
+		log_info(false, k_menu_module, __FILE__, __LINE__,
+			 "overlay package import requested; not available yet");
+		return;
+	}
+	importSceneCollectionFile(parent, chosen, SceneCollectionImportOrigin::FromFileDialog, false);
+}
+
+void OBSBasic::on_actionImportFromOtherSceneCollection_triggered()
+{
+	// TODO(VTOImporter): the import dialog and the collections it imported
+	log_info(false, k_menu_module, __FILE__, __LINE__,
+		 "import from other applications requested; not available yet");
+}
+
+QString OBSBasic::TakeLaunchImportError()
+{
+	launchImportErrorKept = false;
+	return std::exchange(launchImportError, QString());
 }
 
 bool OBSBasic::makeImportedSceneCollectionFile(const QString &folder, QString &name, QString &path)
@@ -147,7 +168,8 @@ bool OBSBasic::makeImportedSceneCollectionFile(const QString &folder, QString &n
 	return true;
 }
 
-QString OBSBasic::importSceneCollectionFile(QWidget *parent, const QString &path, bool showFailure)
+QString OBSBasic::importSceneCollectionFile(QWidget *parent, const QString &path, SceneCollectionImportOrigin origin,
+					    bool noSwitch)
 {
 	const QString folder = scene_collections_folder();
 	if (folder.isEmpty()) {
@@ -159,22 +181,36 @@ QString OBSBasic::importSceneCollectionFile(QWidget *parent, const QString &path
 		return {};
 	}
 
-	const QString source = QFileInfo(path).absoluteFilePath();
-	nlohmann::json doc = read_collection_document(source);
-	if (doc.is_null()) {
-		if (showFailure) {
-			const char *key = QFileInfo::exists(source) ? "Scene.Collection.Import.Error"
-								    : "Scene.Collection.Import.NotFound";
-			alert_warning(parent ? parent : this, lookup_text("Alert.title"), lookup_text(key));
+	const std::string source = QFileInfo(path).absoluteFilePath().toStdString();
+	const std::string program = DetectImporterProgram(source);
+	std::string collectionName = ReadCollectionName(source, program);
+	if (collectionName == "Null")
+		collectionName.clear();
+	nlohmann::json doc;
+	const ImportResult result = ImportCollection(source, collectionName, doc);
+	if (result != ImportResult::Success || !doc.is_object()) {
+		const QString message =
+			lookup_text(result == ImportResult::FileNotFound ? "Scene.Collection.Import.NotFound"
+									 : "Scene.Collection.Import.Error");
+		switch (origin) {
+		case SceneCollectionImportOrigin::FromSecondInstance:
+		case SceneCollectionImportOrigin::FromFileDialog:
+			alert_warning(parent ? parent : this, lookup_text("Alert.title"), message);
+			break;
+		case SceneCollectionImportOrigin::FromLaunch:
+			launchImportErrorKept = true;
+			launchImportError = message;
+			break;
+		case SceneCollectionImportOrigin::FromExport:
+		case SceneCollectionImportOrigin::FromSceneTemplate:
+			break;
 		}
 		return {};
 	}
 
 	QString name = doc.contains("name") && doc["name"].is_string()
-			       ? QString::fromStdString(doc["name"].get<std::string>()).simplified()
+			       ? QString::fromStdString(doc["name"].get<std::string>())
 			       : QString();
-	if (name.isEmpty())
-		name = QFileInfo(source).completeBaseName();
 	QString target;
 	if (!makeImportedSceneCollectionFile(folder, name, target))
 		return {};
@@ -184,10 +220,17 @@ QString OBSBasic::importSceneCollectionFile(QWidget *parent, const QString &path
 	if (!os_quick_write_utf8_file(target.toUtf8().constData(), text.data(), text.size(), false))
 		return {};
 
-	if (sceneCollectionView)
-		sceneCollectionView->AddSceneCollectionItem(name, target, QString());
+	const bool outside = origin == SceneCollectionImportOrigin::FromLaunch ||
+			     origin == SceneCollectionImportOrigin::FromSecondInstance;
+	if (sceneCollectionView) {
+		sceneCollectionView->AddSceneCollectionItem(name, target, outside ? path : QString());
+		if (origin == SceneCollectionImportOrigin::FromSceneTemplate)
+			sceneCollectionView->close();
+	}
 	if (sceneCollectionManagement)
 		sceneCollectionManagement->AddSceneCollectionItem(name, target);
+	if (!noSwitch)
+		on_actionChangeSceneCollection_triggered(name, target, false);
 	OnEvent(OBS_FRONTEND_EVENT_SCENE_COLLECTION_LIST_CHANGED);
 	return target;
 }
@@ -208,9 +251,21 @@ void OBSBasic::exportSceneCollection(const QString &fileKey, QWidget *parent, bo
 	const QString filter = QStringLiteral("VELTO Scene Collection (*.psc);;JSON Files (*.json)");
 	const QString target = ask_for_file(parent, lookup_text("Scene.Collection.Export"),
 					    lastSceneCollectionFolder + QLatin1Char('/') + fileKey, filter, true);
-	if (target.isEmpty() || vto_get_app_exiting())
+	if (target.isEmpty())
 		return;
+	if (target.endsWith(QStringLiteral(".overlay"))) {
+		log_info(false, k_menu_module, __FILE__, __LINE__,
+			 "overlay package export requested; not available yet");
+		return;
+	}
+	writeExportedSceneCollection(target, folder, fileKey, done, reimport);
+}
 
+void OBSBasic::writeExportedSceneCollection(const QString &path, const QString &folder, const QString &fileKey,
+					    const std::function<void()> &done, bool reimport)
+{
+	if (vto_get_app_exiting())
+		return;
 	nlohmann::json doc = read_collection_document(folder + fileKey + QStringLiteral(".json"));
 	if (doc.is_null()) {
 		blog(LOG_WARNING, "No sources in exported scene collection");
@@ -218,17 +273,15 @@ void OBSBasic::exportSceneCollection(const QString &fileKey, QWidget *parent, bo
 	}
 	sort_sources_by_name(doc);
 	const std::string text = doc.dump(4);
-	if (!os_quick_write_utf8_file_safe(target.toUtf8().constData(), text.data(), text.size(), false, "tmp",
-					   "bak")) {
+	if (!os_quick_write_utf8_file_safe(path.toUtf8().constData(), text.data(), text.size(), false, "tmp", "bak")) {
 		log_warn(false, k_menu_module, __FILE__, __LINE__, "Failed to export scene collection to %s",
-			 vto_get_path_file_name(target).toUtf8().constData());
-		alert_warning(parent ? parent : this, lookup_text("Alert.Title"),
-			      lookup_text("Scene.Collection.Export.Failed"));
+			 vto_get_path_file_name(path).toUtf8().constData());
+		alert_warning(this, lookup_text("Alert.Title"), lookup_text("Scene.Collection.Export.Failed"));
 		return;
 	}
 
 	if (reimport)
-		importSceneCollectionFile(this, target, false);
+		importSceneCollectionFile(this, path, SceneCollectionImportOrigin::FromExport, true);
 	if (done)
 		done();
 }

@@ -1,7 +1,7 @@
 #include "window-basic-main.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
-#include "importers.hpp"
+#include "importers/importers.hpp"
 #include "log/log-wrappers.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneCollectionManagement.h"
@@ -112,7 +112,7 @@ void OBSBasic::InitSceneCollections()
 			});
 	}
 
-	register_importers();
+	RegisterImporters();
 
 	VTOSceneCollectionList list = list_collections(configured);
 	if (list.isEmpty()) {
@@ -270,16 +270,4 @@ void OBSBasic::ShowSceneCollectionView()
 void OBSBasic::on_actionSceneCollectionManagement_triggered()
 {
 	ShowSceneCollectionView();
-}
-
-void OBSBasic::on_actionRenameSceneCollection_triggered(const QString &name, const QString &)
-{
-	log_info(false, k_collection_module, __FILE__, __LINE__,
-		 "rename of scene collection '%s' requested; not available yet", name.toUtf8().constData());
-}
-
-void OBSBasic::on_actionRemoveSceneCollection_triggered(const QString &name, const QString &)
-{
-	log_info(false, k_collection_module, __FILE__, __LINE__,
-		 "removal of scene collection '%s' requested; not available yet", name.toUtf8().constData());
 }

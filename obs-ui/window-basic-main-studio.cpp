@@ -58,6 +58,15 @@ void OBSBasic::SetPreviewProgramMode(bool enabled)
 	if (enabled == IsPreviewProgramMode())
 		return;
 	VTOMainView *frame = mainFrame.data();
+	// Both canvases and the transition belong to the engine: before it runs
+	// (or after it stopped) the switch has nothing to show.
+	if (!obs_initialized()) {
+		log_warn(false, "main/main-frame", __FILE__, __LINE__,
+			 "Studio mode stays %s: the engine is not running", IsPreviewProgramMode() ? "on" : "off");
+		if (frame)
+			frame->setStudioModeChecked(IsPreviewProgramMode());
+		return;
+	}
 	if (enabled && vto_is_dual_output_on()) {
 		if (frame) {
 			frame->setStudioModeChecked(false);

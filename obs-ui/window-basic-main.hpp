@@ -20,6 +20,7 @@
 
 #include <QByteArray>
 #include <QColor>
+#include <QDialog>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
@@ -80,6 +81,7 @@ class VTOMainView;
 class VTOMenuPushButton;
 class VTOSceneCollectionManagement;
 class VTOSceneCollectionView;
+struct VTOSceneCollectionData;
 struct os_cpu_usage_info;
 typedef struct os_cpu_usage_info os_cpu_usage_info_t;
 
@@ -501,7 +503,7 @@ public:
 	bool sceneCollectionNameExists(const char *name) const;
 	void ReorderSceneCollectionManageView();
 	void ShowSceneCollectionView();
-	// The collection commands come with their own work; until then they log.
+	// Rename and remove (window-basic-main-scene-collection-commands.cpp).
 	void on_actionRenameSceneCollection_triggered(const QString &name, const QString &path);
 	void on_actionRemoveSceneCollection_triggered(const QString &name, const QString &path);
 	VTOSceneCollectionView *SceneCollectionView() const { return sceneCollectionView.get(); }
@@ -535,10 +537,38 @@ public:
 	// collection of `fileKey` there with its sources ordered by name.
 	void exportSceneCollection(const QString &fileKey, QWidget *parent, bool reimport,
 				   const std::function<void()> &done);
-	// Copies a collection file into the scenes folder under a free display
-	// and file name and lists it; the new path, empty on failure (with a
-	// warning when `showFailure`).
-	QString importSceneCollectionFile(QWidget *parent, const QString &path, bool showFailure);
+	// Where an imported file came from decides how a failure is shown and
+	// whether the new record remembers the outside path.
+	enum class SceneCollectionImportOrigin {
+		FromLaunch = 1,
+		FromSecondInstance = 2,
+		FromFileDialog = 3,
+		FromExport = 4,
+		FromSceneTemplate = 5,
+	};
+	// Converts a file of any known program into a collection file in the
+	// scenes folder under a free display and file name, lists it and, unless
+	// `noSwitch`, switches to it; the new path, empty on failure.
+	QString importSceneCollectionFile(QWidget *parent, const QString &path, SceneCollectionImportOrigin origin,
+					  bool noSwitch);
+	void writeExportedSceneCollection(const QString &path, const QString &folder, const QString &fileKey,
+					  const std::function<void()> &done, bool reimport);
+	void on_actionImportFromOtherSceneCollection_triggered();
+	// Files handed in from outside (window-basic-main-scene-collection-handover.cpp).
+	// True when the path's folder is the scenes folder; an export there
+	// becomes a collection file and `path` names it.
+	bool adoptScenesFolderFile(QString &path);
+	VTOSceneCollectionData findSceneCollectionByUserLocalPath(const QString &path) const;
+	bool isSameSceneCollectionContent(const QString &name, const QString &path) const;
+	void setSceneCollectionUserLocalPath(const QString &name, const QString &path);
+	// The launcher's file adopted, matched by its outside path or content,
+	// or imported; the default path when there is none (or, at launch, it fails).
+	void loadLauncherSceneCollection(const QString &defaultPath, SceneCollectionImportOrigin origin);
+	void openHandedOverSceneCollection();
+	void openLauncherCollection(const QString &name, const QString &path, SceneCollectionImportOrigin origin);
+	// A failed import of the file named at launch, for the controller to show once.
+	bool HasLaunchImportError() const { return launchImportErrorKept; }
+	QString TakeLaunchImportError();
 	// The display name made unique among the listed ones ("Name (2)" and
 	// on) and a free file path for it in `folder`.
 	bool makeImportedSceneCollectionFile(const QString &folder, QString &name, QString &path);
@@ -557,6 +587,8 @@ public slots:
 private:
 	// The folder the import dialog last opened, for this run only.
 	QString lastSceneCollectionFolder;
+	bool launchImportErrorKept = false;
+	QString launchImportError;
 
 public:
 	// ---- Context bar (window-basic-main-context-bar.cpp) ----
@@ -858,6 +890,20 @@ protected:
 	void dragLeaveEvent(QDragLeaveEvent *event) override;
 	void dragMoveEvent(QDragMoveEvent *event) override;
 	void dropEvent(QDropEvent *event) override;
+
+public:
+	// ---- Hiding and showing with the open dialogs (window-basic-main-showing.cpp) ----
+	// Notes the dialogs and alerts on screen for the next SetShowing; closes none.
+	void CloseDialogs();
+	// Hides or shows the main frame and the dialogs CloseDialogs noted; the
+	// preview display follows when isChangePreviewState.
+	Q_INVOKABLE void SetShowing(bool showing, bool isChangePreviewState = true);
+
+private:
+	QList<QPointer<QDialog>> visibleDialogs;
+	QList<QDialog *> modalDialogs;
+	QList<QWidget *> alertViews;
+	QList<QPoint> dialogPositions;
 
 public:
 	// ---- Streaming and virtual camera control (window-basic-main-streaming.cpp,

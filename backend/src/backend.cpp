@@ -1,6 +1,9 @@
 #include "velto-backend/backend.h"
 #include "velto-backend/destinations.h"
 #include "velto-backend/email-accounts.h"
+#include "web-chat.h"
+
+#include "logout.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -426,6 +429,10 @@ struct Backend::Impl {
 			if (auto mine = destinations.answer(r.method, r.path, r.body, account))
 				own = ScriptedReply{mine->status, mine->body};
 		}
+		if (!own)
+			own = web_chat_answer(r);
+		if (!own)
+			own = sessionEndAnswer(r);
 		if (own)
 			answerWith(own, std::move(responder));
 		else if (r.method == QLatin1String("POST") && is_live_path(r.path))

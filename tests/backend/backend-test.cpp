@@ -401,6 +401,11 @@ TEST_F(BackendTest, EveryPathTheStudioSendsGetsAnAnswerOfItsShape)
 		 11001},
 		// Action records.
 		{"gateway action", Post, "/velto_pc/velto-log-api/log/action", {}, {}, 200, done},
+		// The session's end.
+		{"log-out", Post, prod + "/auth/logout", {}, "QUIB_SES=tok-table-1", 200, done},
+		{"sign-out, dev", Post, dev + "/auth/signout", {}, "QUIB_SES=tok-table-1", 200, done},
+		{"log-out without the session", Post, prod + "/auth/logout", {}, {}, 401, done, 11001},
+		{"log-out with an empty session", Post, prod + "/auth/logout", {}, "QUIB_SES=", 401, done, 11001},
 		// E-mail accounts.
 		{"session refresh, unknown", Get, prod + "/auth/session", {}, "QUIB_SES=unknown-1", 401, done},
 		{"password change, unknown",

@@ -10,6 +10,8 @@ vto_add_test(obsui_collection_files_tests
     ${CMAKE_SOURCE_DIR}/tests/obs-ui/startup-fixture.hpp ${CMAKE_SOURCE_DIR}/tests/obs-ui/startup-fixture.cpp
     ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/journal-records.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/collection-files-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collection-files/collection-commands-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collection-files/collection-side-view-test.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   XVFB TIMEOUT 180)
 target_include_directories(obsui_collection_files_tests PRIVATE

@@ -164,7 +164,8 @@ TEST_F(MainwinConstructionTest, ControlsPanelRequestsReachTheirSlots)
 		{"saveReplayButton", "OBSBasic::ReplayBufferSave"},
 		{"virtualCamButton", "OBSBasic::VirtualCamActionTriggered"},
 		{"virtualCamConfigButton", "OBSBasic::OpenVirtualCamConfig"},
-		{"modeSwitch", "OBSBasic::TogglePreviewProgramMode"},
+		// The real switch: without the engine it says why it stays off.
+		{"modeSwitch", nullptr},
 		{"settingsButton", "OBSBasic::on_action_Settings_triggered"},
 	};
 	for (const Case &c : buttons) {
@@ -173,7 +174,7 @@ TEST_F(MainwinConstructionTest, ControlsPanelRequestsReachTheirSlots)
 		ASSERT_NE(button, nullptr);
 		log.clear();
 		button->click();
-		EXPECT_TRUE(log.has(requested(c.slot)));
+		EXPECT_TRUE(log.has(c.slot ? requested(c.slot) : "Studio mode stays off: the engine is not running"));
 		// Only the window's state signals change what a state button shows.
 		if (qobject_cast<NonCheckableButton *>(button))
 			EXPECT_FALSE(button->isChecked());
@@ -188,6 +189,11 @@ TEST_F(MainwinConstructionTest, ControlsPanelRequestsReachTheirSlots)
 		entries[i]->trigger();
 		EXPECT_TRUE(log.has(requested(menuSlots[size_t(i)].c_str()))) << menuSlots[size_t(i)];
 	}
+	auto *frameSwitch = frame->findChild<QPushButton *>(QStringLiteral("studioMode"));
+	ASSERT_NE(frameSwitch, nullptr);
+	frameSwitch->click();
+	EXPECT_FALSE(window->IsPreviewProgramMode());
+	EXPECT_FALSE(frameSwitch->isChecked()) << "the frame's switch shows the mode it stayed in";
 }
 
 TEST_F(MainwinConstructionTest, ExitButtonClosesTheFrameThroughItsCloseCallback)

@@ -139,7 +139,15 @@ TEST_F(StartupWindowTest, FirstStartWritesTheProfileResetsVideoAndAudioAndLoadsT
 
 TEST_F(StartupWindowTest, ThePreviewDrawsTheSceneOnChannelZero)
 {
-	startWindow();
+	// Studio mode, on by default, previews its own scene; channel 0 is the
+	// plain preview's.
+	initApp();
+	config_set_bool(app->GlobalConfig(), "BasicWindow", "PreviewProgramMode", false);
+	VTOLoginMainView::setAnswerForTesting(QDialog::Accepted);
+	const bool initialized = app->OBSInit();
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
+	ASSERT_TRUE(initialized);
+	ASSERT_FALSE(window()->IsPreviewProgramMode());
 
 	// The default scene comes with the scene collection; a coloured one stands in.
 	obs_video_info ovi = {};
@@ -193,6 +201,9 @@ TEST_F(StartupWindowTest, ThePreviewAtStartUpKeepsTheFormsWiringAndASavedOffAppl
 	});
 	initApp();
 	config_t *global = app->GlobalConfig();
+	// Studio mode, on by default, always shows its preview: the saved off is
+	// for the plain preview.
+	config_set_bool(global, "BasicWindow", "PreviewProgramMode", false);
 	config_set_bool(global, "BasicWindow", "PreviewEnabled", false);
 	for (const char *key : {"OverflowHidden", "OverflowSelectionHidden", "OverflowAlwaysVisible"})
 		config_set_bool(global, "BasicWindow", key, true);

@@ -58,7 +58,11 @@ constexpr const char *k_studio = "https://studio.test/video/%1/livestreaming";
 constexpr int k_ok = 0x00000400;
 constexpr int k_cancel = 0x00400000;
 constexpr int k_goto_page = 8192;
-constexpr const char *k_end_reason = "live abort because YouTube receive mqtt REQUEST_BROADCAST_END message";
+constexpr const char *k_end_reason =
+	"MQTT message live abort because YouTube receive mqtt REQUEST_BROADCAST_END message";
+// The end question's buttons: No ends the live, Yes goes on.
+constexpr int k_end = 0x00010000;
+constexpr int k_go_on = 0x00004000;
 
 // What ships, read from the locale file.
 const vto::test::ShippedTexts &shipped()
@@ -465,10 +469,10 @@ TEST_F(YoutubeLivePhaseTest, ABroadcastEndedOnYoutubeAsksWhetherToEndTheLive)
 		bool ends;
 	};
 	const Case cases[] = {
-		{"complete", "complete", k_ok, true},
-		{"revoked", "revoked", k_ok, true},
-		{"gone", nullptr, k_ok, true},
-		{"complete, go on", "complete", k_cancel, false},
+		{"complete", "complete", k_end, true},
+		{"revoked", "revoked", k_end, true},
+		{"gone", nullptr, k_end, true},
+		{"complete, go on", "complete", k_go_on, false},
 	};
 	const QString question = youtubeText("MQTT.Request.Broadcast.End.Content");
 	const QString failedEnd = youtubeText("LiveInfo.youtube.end.failed");
@@ -498,8 +502,8 @@ TEST_F(YoutubeLivePhaseTest, ABroadcastEndedOnYoutubeAsksWhetherToEndTheLive)
 			std::find_if(alerts.begin(), alerts.end(),
 				     [&](const vto::alerts::AlertRequest &each) { return each.message == question; });
 		ASSERT_NE(asked, alerts.end());
-		EXPECT_EQ(asked->buttonLabels.value(k_ok), t("MQTT.Request.Broadcast.End.End.Button"));
-		EXPECT_EQ(asked->buttonLabels.value(k_cancel), t("MQTT.Request.Broadcast.End.Continue.Button"));
+		EXPECT_EQ(asked->buttonLabels.value(k_end), t("MQTT.Request.Broadcast.End.End.Button"));
+		EXPECT_EQ(asked->buttonLabels.value(k_go_on), t("MQTT.Request.Broadcast.End.Continue.Button"));
 		EXPECT_FALSE(platform->isStatusTimerActive());
 		if (c.ends) {
 			ASSERT_TRUE(waitIdle()) << why();

@@ -13,25 +13,30 @@
 #include "shipped-texts.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOPlatformApi/zrb2b/VTOPlatformZRB2B.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
+#include "velto-login/VTOLoginDataHandler.h"
 
 #include <velto-backend/backend.h>
 
 #include <harness/ffprobe.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
 #include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdio>
 #include <memory>
 #include <optional>
 
@@ -135,6 +140,30 @@ protected:
 			return nullptr;
 		store->setChannelInfoValue<int>(uuid, g_channelDualOutput, NoSet);
 		api->onActive(uuid);
+		// A cloud-B2B live alone goes only with its downloaded watermark and outro:
+		// in place as each preparation begins, under a user folder of the case's.
+		if (vto_get_user_path(QStringLiteral("VeltoCast")).isEmpty())
+			vto_set_config_path([](char *buffer, size_t size, const char *name) {
+				static const QString folder = vto::test::makeTempDir("zrb2b-config");
+				return std::snprintf(buffer, size, "%s/%s", folder.toUtf8().constData(), name);
+			});
+		VTOLoginDataHandler::instance()->getZRB2BServiceConfig().insert(QStringLiteral("serviceOutroText"),
+										QStringLiteral("Thanks"));
+		QObject::connect(
+			api, &VTOPlatformApi::liveStatusChanged, panel.get(),
+			[](int status) {
+				if (status != VTOPlatformApi::PrepareLive)
+					return;
+				VTOLoginDataHandler::instance()->getZRB2BServiceConfig().insert(
+					QStringLiteral("serviceOutroText"), QStringLiteral("Thanks"));
+				VTOSyncServerManager *policy = VTOSyncServerManager::instance();
+				const QString name = QStringLiteral("TORVU Cloud B2B");
+				for (const QString &path :
+				     {policy->getWaterMarkResLocalPath(name),
+				      policy->getOutroResLocalPathAndText(name).value("outroPtah").toString()})
+					EXPECT_TRUE(vto::test::writeFile(path, "png")) << path.toStdString();
+			},
+			Qt::DirectConnection);
 		return qobject_cast<VTOPlatformZRB2B *>(api->getExistedPlatformById(uuid));
 	}
 

@@ -7,15 +7,20 @@
 
 #include "GuideTips/ResolutionTips/ResolutionGuidePage.h"
 #include "VTOBasic.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "main/VTOOutputHandler.h"
+#include "obs-app.hpp"
 #include "rtmp/VTOPlatformRtmp.h"
+#include "velto-login/VTOLoginDataHandler.h"
 #include "velto/VTOPlatformVelto.h"
 
 #include <host-api/frontend-events.h>
+#include <host-api/host-api.h>
+#include <host-api/live-controls.h>
 #include <host-api/toast.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -123,16 +128,126 @@ void VTOPlatformApi::resetPlatformsForLive()
 
 void VTOPlatformApi::startMaxLiveTimers()
 {
-	// TODO(VTOPlatformApi max live): the services' own limits and the general one from the policy store.
-	log_debug(false, k_module, __FILE__, __LINE__, "max live timers requested; not available yet");
+	const VTOPlatformList active = getActivePlatforms();
+	// The cloud-B2B service tells its own limit over MQTT, for the whole live.
+	for (const VTOPlatformBase *platform : active)
+		if (platform->getServiceType() == 11)
+			return;
+	VTOPlatformBase *community = nullptr;
+	VTOPlatformBase *shopping = nullptr;
+	bool general = false;
+	for (VTOPlatformBase *platform : active) {
+		const int type = platform->getServiceType();
+		if (type == 6)
+			community = platform;
+		else if (type == 8)
+			shopping = platform;
+		else
+			general = true;
+	}
+	VTOSyncServerManager *policy = VTOSyncServerManager::instance();
+	if (community) {
+		const auto limit = policy->getPlatformLiveTimeLimit(!relayLive, QStringLiteral("GAVO"));
+		log_info(false, "main/end", __FILE__, __LINE__,
+			 "mqtt max live time status: start gavo platform max live timer, maxLiveMinutes is %d",
+			 limit.maxLiveMinutes);
+		community->setupMaxLiveTimer(limit.maxLiveMinutes, limit.countdownReminderMinutesList);
+	}
+	if (shopping) {
+		const auto limit = policy->getPlatformLiveTimeLimit(!relayLive, QStringLiteral("Torvu Shopping LIVE"));
+		log_info(false, "main/end", __FILE__, __LINE__,
+			 "mqtt max live time status: start torvushopping platform max live timer, maxLiveMinutes is %d",
+			 limit.maxLiveMinutes);
+		shopping->setupMaxLiveTimer(limit.maxLiveMinutes, limit.countdownReminderMinutesList);
+	}
+	if (general)
+		startGeneralMaxLiveTimer();
 }
 
 void VTOPlatformApi::onMaxLiveTimeNotice(VTOPlatformBase *platform, int maxMinutes, int leftMinutes)
 {
-	// TODO(VTOPlatformApi max live): the notice toast, and the stop of the live at 0 minutes left.
-	log_info(false, "main/end", __FILE__, __LINE__, "mqtt max live time status: %s, %d of %d minutes left",
-		 platform ? display_of(platform).constData() : "", leftMinutes, maxMinutes);
+	if (!platform)
+		return;
+	const int type = platform->getServiceType();
+	const bool special = type == 6 || type == 8 || type == 11;
+	const bool isGeneral = !special;
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "mqtt max live time status: notifyLiveLeftMinutes channel name is %s , maxLiveTime is %d , "
+		 "leftMinutes is %d",
+		 display_of(platform).constData(), maxMinutes, leftMinutes);
 	emit maxLiveTimeNotice(platform, maxMinutes, leftMinutes);
+	const QString display = translatePlatformName(platform->getChannelName());
+	if (isGeneral) {
+		if (leftMinutes == 0) {
+			stopMqtt(DualOutputBoth);
+			requestStopLive(QStringLiteral("end live because %1 live reach max live time").arg(display), 4,
+					DualOutputBoth);
+			vto_alert_error_message(VTOBasic::instance(), lookup_text("Alert.Title"),
+						lookup_text("MQTT.Max.Live.Time.General.Platform.End.Live"),
+						QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+		} else {
+			vto_toast_message(
+				VTO_TOAST_WARNING,
+				lookup_text("MQTT.Max.Live.Time.General.Platform.Left.Minute").arg(leftMinutes), 5000);
+		}
+		return;
+	}
+	if (leftMinutes != 0) {
+		vto_toast_message(VTO_TOAST_WARNING,
+				  lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.Left.Minute")
+					  .arg(display)
+					  .arg(maxMinutes / 60)
+					  .arg(leftMinutes),
+				  5000);
+		return;
+	}
+	const QString endText = lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.End.Live").arg(display);
+	if (getActivePlatforms().size() == 1) {
+		stopMqtt(DualOutputBoth);
+		requestStopLive(QStringLiteral("end live because %1 live reach max live time").arg(display), 1,
+				DualOutputBoth);
+		vto_alert_error_message(VTOBasic::instance(), lookup_text("Alert.Title"), endText, QDialogButtonBox::Ok,
+					QDialogButtonBox::Ok);
+		return;
+	}
+	VTOChannelDataAPI::instance()->setChannelStatus(platform->getChannelUUID(), LoginError);
+	vto_toast_message(VTO_TOAST_WARNING, endText, 5000);
+}
+
+void VTOPlatformApi::notifyZrb2bLiveLeftMinutes(const QJsonObject &notice)
+{
+	const int left = notice.value(QLatin1String("leftMinutes")).toInt(0);
+	const int limit = notice.value(QLatin1String("liveLimitMinutes")).toInt(0);
+	VTOPlatformBase *platform = getActivePlatformZRB2B();
+	if (!platform) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "mqtt max live time status: notifyLiveLeftMinutes channel name is invalid , maxLiveTime is %d "
+			 ", "
+			 "leftMinutes is %d",
+			 limit, left);
+		return;
+	}
+	const QByteArray service = display_of(platform);
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "mqtt max live time status: notifyLiveLeftMinutes channel name is %s , maxLiveTime is %d , "
+		 "leftMinutes is %d",
+		 service.constData(), limit, left);
+	const QString display = translatePlatformName(platform->getChannelName());
+	if (left < 1) {
+		sendLiveAnalog(true, {}, 0);
+		stopMqtt(DualOutputBoth);
+		requestStopLive(QStringLiteral("end live because %1 receive mqtt NOTICE_LONG_BROADCAST")
+					.arg(QString::fromUtf8(service)),
+				1, DualOutputBoth);
+		VTOAlertView::warning(nullptr, lookup_text("Alert.Title"),
+				      lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.End.Live").arg(display),
+				      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+		return;
+	}
+	vto_toast_message(
+		VTO_TOAST_WARNING,
+		lookup_text("MQTT.Max.Live.Time.Gavo.TorvuShopping.Left.Minute").arg(display).arg(limit / 60).arg(left),
+		5000);
 }
 
 void VTOPlatformApi::setLiveEndReason(const QString &text, int kind)
@@ -193,6 +308,10 @@ void VTOPlatformApi::onPrepareLive()
 	mqttStarted = false;
 	urlOverrides.clear();
 	failedStarts.clear();
+	// A payload of the last live must not hide the same order in this one.
+	lastMqttStat.clear();
+	lastMqttStatus.clear();
+	ignoreBroadcastEnd = false;
 
 	VTOBasic *main = VTOBasic::instance();
 	config_t *profile = main ? main->ProfileConfig() : nullptr;
@@ -259,8 +378,13 @@ void VTOPlatformApi::onPrepareLive()
 	const size_t horizontalCount = getActivePlatformsOfHorizontal().size();
 	if ((horizontalCount > 1 || getActivePlatformsOfVertical().size() >= 2) && !checkOutputBitrateValid())
 		return;
-	// TODO(VTOPlatformApi checks): the network and cloud-B2B watermark checks pass until they are built.
+	if (!checkNetworkConnected())
+		return;
 	resetPlatformsForLive();
+	if (!checkZrb2bResources()) {
+		prepareLiveCallback(false);
+		return;
+	}
 
 	const bool dual = vto_is_dual_output_on();
 	if (dual) {
@@ -294,7 +418,6 @@ int VTOPlatformApi::getCurrentVideoBitrate() const
 	return int(config_get_int(profile, "SimpleOutput", "VBitrate"));
 }
 
-// TODO(VTOPlatformApi): its test comes with the remaining prepare checks.
 bool VTOPlatformApi::checkOutputBitrateValid()
 {
 	const int maximum = VTOSyncServerManager::instance()->getMultiplePlatformMaxBitrate();
@@ -310,6 +433,70 @@ bool VTOPlatformApi::checkOutputBitrateValid()
 			      QDialogButtonBox::Ok);
 	prepareLiveCallback(false);
 	return false;
+}
+
+bool VTOPlatformApi::checkNetworkConnected()
+{
+	if (vto_get_network_state())
+		return true;
+	log_info(false, k_module, __FILE__, __LINE__, "%s %s current network environment diabled", k_prefix,
+		 "VTOPlatformApi::checkNetworkConnected");
+	emit alertShown(QStringLiteral("login.check.note.network"));
+	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"), lookup_text("login.check.note.network"),
+			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	prepareLiveCallback(false);
+	return false;
+}
+
+namespace {
+config_t *g_global_config_for_testing = nullptr;
+}
+
+void VTOPlatformApi::setGlobalConfigForTesting(config_t *config)
+{
+	g_global_config_for_testing = config;
+}
+
+config_t *VTOPlatformApi::globalConfig()
+{
+	if (g_global_config_for_testing)
+		return g_global_config_for_testing;
+	OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GlobalConfig() : nullptr;
+}
+
+bool VTOPlatformApi::checkZrb2bResources()
+{
+	const VTOPlatformList active = getActivePlatforms();
+	if (active.size() != 1)
+		return true;
+	const VTOPlatformBase *platform = active.front();
+	const QString name = platform->getFixPlatformName();
+	if (name != QLatin1String("TORVU Cloud B2B") || platform->getChannelType() != ChannelType)
+		return true;
+	config_t *global = globalConfig();
+	// The application's default: the watermark is on.
+	const bool watermark = !global || config_get_bool(global, "General", "Watermark");
+	VTOServerStreamHandler *handler = VTOServerStreamHandler::instance();
+	if (!(watermark && !handler->isWatermarkResourceValid(name)) && handler->isOutroResourceValid(name))
+		return true;
+	VTOLoginDataHandler::instance()->reDownloadWaterMark();
+	emit alertShown(QStringLiteral("Zrb2b.Watermark.Resource.Not.Existed"));
+	VTOAlertView::warning(nullptr, lookup_text("Alert.Title"), lookup_text("Zrb2b.Watermark.Resource.Not.Existed"),
+			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+	return false;
+}
+
+void VTOPlatformApi::resetLiveStatistics()
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	for (const QString &uuid : liveChannelUuids) {
+		for (const QString &key : {g_viewers, g_likes, g_comments, g_totalViewers}) {
+			// A key the service never reports stays absent: no "0" shown for it.
+			if (store->getChannelInfo(uuid).contains(key))
+				store->setChannelInfoValue(uuid, key, QStringLiteral("0"));
+		}
+	}
 }
 
 void VTOPlatformApi::prepareLiveCallback(bool value)
@@ -452,6 +639,7 @@ void VTOPlatformApi::onLiveStarted()
 	}
 	for (VTOPlatformBase *platform : active)
 		platform->onLiveStarted();
+	resetLiveStatistics();
 	if (!VTOChannelDataAPI::instance()->isRehearsal()) {
 		VTOPlatformVelto *velto = VTOPlatformVelto::instance();
 		if (vto_is_dual_output_on()) {
@@ -489,6 +677,7 @@ void VTOPlatformApi::checkAllPlatformsLiveStarted()
 		onAlLiveStarted(false);
 		return;
 	}
+	sendWebInitEvent();
 	bool anyStarted = false;
 	for (VTOPlatformBase *platform : active) {
 		if (platform->getLiveStartResult() == 0)

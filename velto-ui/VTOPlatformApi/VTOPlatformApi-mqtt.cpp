@@ -16,7 +16,21 @@
 #include <host-api/toast.h>
 #include <libwidgetkit/VTOAlertView.h>
 
+#include "afreecatv/VTOPlatformAfreecaTV.h"
+#include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+
+#include <host-api/host-api.h>
+#include <libjournal/journal.h>
+#include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/ChannelDefines.h>
+#include <obs-frontend-api.h>
+
 #include <QDialogButtonBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -111,51 +125,371 @@ void VTOPlatformApi::onMqttMessage(const QString &topic, const QString &payload,
 			return;
 		logBoth("mqtt-stat: %s-%s", "mqtt-stat: %s");
 		lastMqttStat = payload;
-		// TODO(VTOPlatformApi MQTT handling): onMqttStat with the parsed object.
+		onMqttStat(QJsonDocument::fromJson(payloadText).object());
 	} else if (topic.endsWith(QLatin1String("status"))) {
 		if (payload == lastMqttStatus)
 			return;
 		logBoth("mqtt-status:%s-%s", "mqtt-status: %s");
-		lastMqttStatus = payload;
-		// TODO(VTOPlatformApi MQTT handling): onMqttStatus with the parsed object and the output; its
-		// REQUEST_BROADCAST_END goes to onBroadcastEndRequest.
+		// Orders are acted on only while living: one sent before must still
+		// count when it is sent again then.
+		if (liveStatus == Living)
+			lastMqttStatus = payload;
+		onMqttStatus(QJsonDocument::fromJson(payloadText).object(), outputType);
 	} else if (topic.endsWith(QLatin1String("chat"))) {
 		logBoth("mqtt-chat:%s-%s", "mqtt-chat: %s");
-		// TODO(VTOPlatformApi MQTT handling): onMqttChat with the payload.
+		onMqttChat(payload);
 	}
 }
 
-void VTOPlatformApi::onBroadcastEndRequest(VTOPlatformBase *platform, DualOutputType output, const QJsonObject &message)
+namespace {
+
+struct MqttStatKey {
+	const char *key;
+	int type;
+};
+
+constexpr MqttStatKey k_mqtt_stat_keys[] = {{"facebook", 3}, {"youtube", 2},   {"twitch", 1},
+					    {"torvuTv", 5},  {"afreecatv", 7}, {"shoppingLive", 8},
+					    {"twitter", 9},  {"zorp", 11},     {"zibbo", 10}};
+
+QString mqtt_display_name(const VTOPlatformBase *platform)
 {
-	const QString live = platform ? platform_display_name(platform->getServiceType()) : QString();
-	const QByteArray liveText = live.toUtf8();
-	if (ignoreBroadcastEnd) {
-		ignoreBroadcastEnd = false;
-		log_info(false, k_module, __FILE__, __LINE__,
-			 "mqtt ignore REQUEST_BROADCAST_END message, livePlatform is %s", liveText.constData());
+	return translatePlatformName(platform->getChannelName());
+}
+
+QByteArray mqtt_service_name(const VTOPlatformBase *platform)
+{
+	return platform_display_name(platform->getServiceType()).toUtf8();
+}
+
+bool mqtt_is_valid(const VTOPlatformBase *platform)
+{
+	return VTOChannelDataAPI::instance()->getChannelStatus(platform->getChannelUUID()) == channel_data::Valid;
+}
+
+void mqtt_reset_status(const VTOPlatformBase *platform)
+{
+	VTOChannelDataAPI::instance()->setChannelStatus(platform->getChannelUUID(), channel_data::LoginError);
+}
+
+QString mqtt_indented(const QJsonObject &object)
+{
+	return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Indented));
+}
+
+// No is the answer that ends the live.
+bool mqtt_ask_end(const QString &text)
+{
+	const VTOAlertView::ButtonMap buttons{
+		{QDialogButtonBox::No, lookup_text("MQTT.Request.Broadcast.End.End.Button")},
+		{QDialogButtonBox::Yes, lookup_text("MQTT.Request.Broadcast.End.Continue.Button")}};
+	return VTOAlertView::warning(nullptr, lookup_text("Alert.Title"), text, buttons, QDialogButtonBox::NoButton) ==
+	       QDialogButtonBox::No;
+}
+
+} // namespace
+
+void VTOPlatformApi::onMqttStat(const QJsonObject &stat)
+{
+	for (auto it = stat.begin(); it != stat.end(); ++it) {
+		const QByteArray key = it.key().toUtf8();
+		const auto known = std::find_if(std::begin(k_mqtt_stat_keys), std::end(k_mqtt_stat_keys),
+						[&](const MqttStatKey &k) { return key == k.key; });
+		if (known == std::end(k_mqtt_stat_keys))
+			continue;
+		VTOPlatformBase *platform = getActivePlatformByType(known->type);
+		const QJsonObject counters = it.value().toObject();
+		if (platform && platform->handleMqttMessage(1, counters))
+			updateStatCounters(platform, counters);
+	}
+}
+
+void VTOPlatformApi::updateStatCounters(VTOPlatformBase *platform, const QJsonObject &counters)
+{
+	using namespace channel_data;
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	const QString uuid = platform->getChannelUUID();
+	const auto count = [&](const char *name) { return counters.value(QLatin1String(name)).toInteger(0); };
+	const auto set = [&](const QString &key, const char *name) {
+		store->setChannelInfoValue(uuid, key, count(name));
+	};
+	switch (platform->getServiceType()) {
+	case 3: {
+		qint64 likes = 0;
+		for (const char *reaction : {"noneCount", "likeCount", "loveCount", "wowCount", "hahaCount", "sadCount",
+					     "angryCount", "thankfulCount", "careCount", "prideCount"})
+			likes += count(reaction);
+		set(g_viewers, "viewCount");
+		store->setChannelInfoValue(uuid, g_likes, likes);
+		set(g_comments, "commentCount");
+		break;
+	}
+	case 2:
+	case 8:
+		set(g_viewers, "viewCount");
+		set(g_likes, "likeCount");
+		break;
+	case 1:
+	case 10:
+		set(g_viewers, "viewCount");
+		break;
+	case 5:
+		store->setChannelInfoValue(
+			uuid, g_viewers,
+			QString::number(qint64(counters.value(QLatin1String("viewCount")).toDouble(0))));
+		break;
+	case 7:
+		set(g_viewers, "viewCount");
+		set(g_totalViewers, "accuViewCount");
+		break;
+	case 11:
+		set(g_viewers, "viewCount");
+		set(g_likes, "likeCount");
+		set(g_comments, "chatCount");
+		break;
+	default:
+		break;
+	}
+}
+
+void VTOPlatformApi::onMqttStatus(const QJsonObject &message, DualOutputType outputType)
+{
+	if (liveStatus != Living)
+		return;
+	const QString type = message.value(QLatin1String("statusType")).toString();
+	if (type == QLatin1String("NOTICE_LONG_BROADCAST")) {
+		const QJsonObject notice = message.value(QLatin1String("notice")).toObject();
+		const int left = notice.value(QLatin1String("leftMinutes")).toInt(0);
+		const QString live = notice.value(QLatin1String("livePlatform")).toString();
+		log_live_flow(false, VTO_LOG_INFO, k_module, k_flow,
+			      VTOPlatformVelto::instance()->getVideoSeqsText().c_str(), __FILE__, __LINE__,
+			      "Notice long leftMinutes is %d , livePlatform is %s, isLiving  is %s", left,
+			      live.toUtf8().constData(), liveStatus == Living ? "true" : "false");
+		ignoreBroadcastEnd = left == 0;
+		if (live == QLatin1String("ZORP"))
+			notifyZrb2bLiveLeftMinutes(notice);
+	} else if (type == QLatin1String("LIVE_FINISHED_BY_PLATFORM")) {
+		onLiveFinishedByPlatform(message);
+	} else if (type == QLatin1String("AFREECATV_LIVE_CHAT_DISABLED")) {
+		log_info(false, k_module, __FILE__, __LINE__, "mqtt receive afreecatv disabled chat message");
+		if (VTOPlatformAfreecaTV *afreeca = getPlatformAfreecaTV()) {
+			afreeca->m_IsChatDisabled = true;
+			sendWebPermissionEvent(afreeca, afreeca->getIsChatDisabled());
+		}
+	} else if (type == QLatin1String("STAT_FINISHED_BY_NO_HEARTBEAT")) {
+		log_info(false, k_module, __FILE__, __LINE__, "mqtt receive finished by no heartbeat message");
+		vto_toast_message(VTO_TOAST_ERROR, lookup_text("MQTT.FnishedByNoHeartbeat"), k_toast_ms);
+	} else {
+		onMqttStatusList(message, type, outputType);
+	}
+}
+
+void VTOPlatformApi::onMqttStatusList(const QJsonObject &message, const QString &type, DualOutputType outputType)
+{
+	for (const QJsonValue &value : message.value(QLatin1String("statusList")).toArray()) {
+		const QJsonObject entry = value.toObject();
+		const int seq = entry.value(QLatin1String("simulcastSeq")).toInt(0);
+		VTOPlatformBase *platform = getPlatformBySimulcastSeq(seq);
+		if (!platform)
+			continue;
+		// A handler may end the live: the entries after it find nothing to do.
+		if (type == QLatin1String("REQUEST_BROADCAST_END")) {
+			if (platform->handleMqttMessage(3, entry))
+				onBroadcastEndRequest(platform, outputType,
+						      message.value(QLatin1String("reason")).toObject());
+		} else if (type == QLatin1String("REQUEST_ACCESS_TOKEN")) {
+			if (platform->handleMqttMessage(4, entry) && mqtt_is_valid(platform))
+				onRequestAccessToken(platform);
+		} else if (type == QLatin1String("BROADCAST_STATUS")) {
+			platform->handleMqttMessage(6, entry);
+		} else if (type == QLatin1String("SIMULCAST_UNSTABLE")) {
+			if (platform->handleMqttMessage(7, entry) && mqtt_is_valid(platform))
+				onSimulcastUnstable(
+					platform,
+					parseBroadcastStatus(entry.value(QLatin1String("broadcastStatus")).toString()));
+		}
+	}
+}
+
+void VTOPlatformApi::onLiveFinishedByPlatform(const QJsonObject &message)
+{
+	constexpr const char *module = "main/end";
+	const QJsonObject reason = message.value(QLatin1String("reason")).toObject();
+	const int seq = reason.value(QLatin1String("simulcastSeq")).toInt(0);
+	const QByteArray live = reason.value(QLatin1String("livePlatform")).toString().toUtf8();
+	VTOPlatformBase *platform = getPlatformBySimulcastSeq(seq);
+	log_info(false, module, __FILE__, __LINE__,
+		 "mqtt receive LIVE_FINISHED_BY_PLATFORM message, livePlatform is %s, channelLiveSeq is %d",
+		 live.constData(), seq);
+	if (!platform) {
+		log_info(false, module, __FILE__, __LINE__, "mqtt platform is nullptr, simulcastSeq is %d", seq);
 		return;
 	}
-	const QString displayName = platform ? platform->getChannelName() : QString();
-	log_info(false, k_module, __FILE__, __LINE__,
+	if (!mqtt_is_valid(platform)) {
+		log_info(false, module, __FILE__, __LINE__, "mqtt platform is not valid, getChannelStatus() is %d",
+			 VTOChannelDataAPI::instance()->getChannelStatus(platform->getChannelUUID()));
+		return;
+	}
+	const bool single = getActivePlatforms().size() == 1;
+	if (single) {
+		log_info(false, module, __FILE__, __LINE__,
+			 "mqtt single platform receive LIVE_FINISHED_BY_PLATFORM message, livePlatform is %s, "
+			 "channelLiveSeq is %d",
+			 live.constData(), seq);
+		ignoreBroadcastEnd = true;
+	}
+	if (!platform->handleMqttMessage(2, message)) {
+		log_info(false, module, __FILE__, __LINE__,
+			 "mqtt platform itself control LIVE_FINISHED_BY_PLATFORM message, livePlatform is %s, "
+			 "channelLiveSeq is %d",
+			 live.constData(), seq);
+		return;
+	}
+	const QString display = mqtt_display_name(platform);
+	if (single) {
+		if (!mqtt_ask_end(lookup_text("MQTT.Live.Finished.By.Platform.Content").arg(display, display)))
+			return;
+		// The live may have ended by other means while the question was open.
+		if (liveStatus != Living)
+			return;
+		sendLiveAbortAnalog(getLiveAbortReason(7, {}),
+				    getLiveAbortDetail(9, {{"jsonText", mqtt_indented(reason)}}), 9019);
+		stopMqtt(DualOutputBoth);
+		requestStopLive(QStringLiteral("end live because %1 receive mqtt LIVE_FINISHED_BY_PLATFORM")
+					.arg(platform->getChannelName()),
+				1, DualOutputBoth);
+		return;
+	}
+	vto_toast_message(VTO_TOAST_ERROR, lookup_text("MQTT.Live.Finished.By.Platform.Simulcast.Toast").arg(display),
+			  k_toast_ms);
+	const int type = platform->getServiceType();
+	if (type == 6 || type == 8)
+		platform->stopMaxLiveTimer();
+	mqtt_reset_status(platform);
+	const QByteArray service = mqtt_service_name(platform);
+	log_ex(false, VTO_LOG_WARN, module, __FILE__, __LINE__,
+	       {{"liveAbortService", service.constData()},
+		{"liveAbortType", "live abort because mqtt LIVE_FINISHED_BY_PLATFORM"}},
+	       "%s abort living.", service.constData());
+	log_info(false, module, __FILE__, __LINE__, "mqtt multi platform receive %s LIVE_FINISHED_BY_PLATFORM",
+		 platform->getChannelName().toUtf8().constData());
+}
+
+void VTOPlatformApi::onRequestAccessToken(VTOPlatformBase *platform)
+{
+	if (platform->tokenRefreshState == 2)
+		return;
+	log_live_flow(false, VTO_LOG_INFO, k_module, k_flow, VTOPlatformVelto::instance()->getVideoSeqsText().c_str(),
+		      __FILE__, __LINE__, "mqtt REQUEST_ACCESS_TOKEN status:  %s receive REQUEST_ACCESS_TOKEN message",
+		      mqtt_service_name(platform).constData());
+	VTOPlatformVelto::instance()->mqttRequestRefreshToken(platform, {});
+}
+
+void VTOPlatformApi::onSimulcastUnstable(VTOPlatformBase *platform, int status)
+{
+	log_live_flow(false, VTO_LOG_INFO, k_module, k_flow, VTOPlatformVelto::instance()->getVideoSeqsText().c_str(),
+		      __FILE__, __LINE__,
+		      "mqtt receive SIMULCAST_UNSTABLE message, livePlatform is %s, broadcastStatus is %d",
+		      mqtt_service_name(platform).constData(), status);
+	if (status >= 4 && status <= 7)
+		stopLiveBySimulcastUnstable(platform, status);
+}
+
+void VTOPlatformApi::stopLiveBySimulcastUnstable(VTOPlatformBase *platform, int status)
+{
+	const QString display = mqtt_display_name(platform);
+	if (status == 5) {
+		// The key never reaches the screen: whoever sees the toast sees the address only.
+		const QString address = QString::fromStdString(
+			vto_log_mask_url(getStreamPushUrl(platform).toStdString(), VTO_URL_STREAM_SERVER));
+		vto_toast_message(VTO_TOAST_ERROR,
+				  lookup_text("MQTT.Simulcast.Unstable.Cannot.Connect.Server").arg(display, address),
+				  k_toast_ms);
+		mqtt_reset_status(platform);
+		return;
+	}
+	sendLiveAbortAnalog(getLiveAbortReason(9, {}), getLiveAbortDetail(11, {}), 9026);
+	stopMqtt(DualOutputBoth);
+	requestStopLive(QStringLiteral("simulcast_unstable status is %1").arg(status), 1, DualOutputBoth);
+	VTOAlertView::warning(VTOBasic::instance(), lookup_text("Alert.Title"),
+			      lookup_text("LiveInfo.live.error.stoped.byRemote").arg(display), QDialogButtonBox::Ok,
+			      QDialogButtonBox::Ok);
+}
+
+void VTOPlatformApi::onMqttChat(const QString &payload)
+{
+	QJsonArray kept;
+	for (const QJsonValue &value : QJsonDocument::fromJson(payload.toUtf8()).array()) {
+		const QJsonObject line = value.toObject();
+		const QString live = line.value(QLatin1String("livePlatform")).toString();
+		VTOPlatformBase *platform = getActivePlatformByCode(live);
+		if (!platform || !platform->acceptMqttChat(line))
+			continue;
+		log_live_flow(false, VTO_LOG_INFO, k_module, k_flow,
+			      VTOPlatformVelto::instance()->getVideoSeqsText().c_str(), __FILE__, __LINE__,
+			      "mqtt-status: %s receive mqtt chat message", live.toUtf8().constData());
+		kept.append(line);
+	}
+	if (kept.isEmpty())
+		return;
+	const QJsonObject data{{"message", QString::fromUtf8(QJsonDocument(kept).toJson(QJsonDocument::Indented))}};
+	const QJsonObject event{{"type", "chat"}, {"data", data}};
+	vto_frontend_call_dispatch_js_event_cb(QStringLiteral("velto_events"),
+					       QString::fromUtf8(QJsonDocument(event).toJson(QJsonDocument::Indented)));
+	emit sendWebChatDataJsonObject(data);
+}
+
+void VTOPlatformApi::onBroadcastEndRequest(VTOPlatformBase *platform, DualOutputType output, const QJsonObject &reason)
+{
+	constexpr const char *module = "main/end";
+	const QString service = platform ? platform_display_name(platform->getServiceType()) : QString();
+	const QByteArray serviceText = service.toUtf8();
+	if (ignoreBroadcastEnd) {
+		ignoreBroadcastEnd = false;
+		log_info(false, module, __FILE__, __LINE__,
+			 "mqtt ignore REQUEST_BROADCAST_END message, livePlatform is %s", serviceText.constData());
+		return;
+	}
+	const QString display = platform ? mqtt_display_name(platform) : QString();
+	VTOErrorHandler::ExtraData extra;
+	const QString fixName = platform ? platform->getFixPlatformName() : QString();
+	extra.extraValues.insert(QStringLiteral("platform"), fixName);
+	extra.platforms = QStringList{display};
+	VTOErrorHandler::NetworkData net;
+	net.body = QJsonDocument(reason).toJson(QJsonDocument::Indented);
+	const VTOErrorHandler::RetData found =
+		VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("mqtt"), QString(), extra);
+	// Only a text the tables hold for the server's reason is its alert, not
+	// the general "request failed" every lookup falls back to.
+	const QString alertText = found.isExactMatch ? found.alertMsg : QString();
+
+	bool lastOutput = true;
+	if (vto_is_dual_output_on() && output != DualOutputBoth) {
+		const int other = output == DualOutputVertical ? 0 : 1;
+		lastOutput = stopRequested[other] || VTOPlatformVelto::instance()->liveSeq(other == 1) == 0;
+	}
+	log_info(false, module, __FILE__, __LINE__,
 		 "mqtt receive REQUEST_BROADCAST_END message, livePlatform is %s , displayPlatformName is %s , "
 		 "zorpAlertContent is %s",
-		 liveText.constData(), displayName.toUtf8().constData(),
-		 message.value(QStringLiteral("alertContent")).toString().toUtf8().constData());
+		 serviceText.constData(), display.toUtf8().constData(), alertText.toUtf8().constData());
 
-	const VTOAlertView::ButtonMap buttons{
-		{QDialogButtonBox::Ok, lookup_text("MQTT.Request.Broadcast.End.End.Button")},
-		{QDialogButtonBox::Cancel, lookup_text("MQTT.Request.Broadcast.End.Continue.Button")}};
-	const VTOAlertView::Button answer = VTOAlertView::question(
-		VTOBasic::instance(), lookup_text("Alert.Title"),
-		lookup_text("MQTT.Request.Broadcast.End.Content").replace(QLatin1String("%1"), displayName), buttons,
-		QDialogButtonBox::Cancel);
-	// The live may have ended by other means while the question was open.
-	if (answer != QDialogButtonBox::Ok || liveStatus < LiveStarted || liveStatus > ToStop)
+	bool end = true;
+	if (lastOutput && alertText.isEmpty())
+		end = mqtt_ask_end(lookup_text("MQTT.Request.Broadcast.End.Content").arg(display, display)) &&
+		      liveStatus >= LiveStarted && liveStatus <= Living;
+	if (end) {
+		sendLiveAbortAnalog(getLiveAbortReason(8, {}),
+				    getLiveAbortDetail(10, {{"jsonText", mqtt_indented(reason)}}), 9018);
+		stopMqtt(output);
+		requestStopLive(
+			QStringLiteral("live abort because %1 receive mqtt REQUEST_BROADCAST_END message").arg(service),
+			1, output);
+	}
+	if (alertText.isEmpty())
 		return;
-	const QString reason =
-		QStringLiteral("live abort because %1 receive mqtt REQUEST_BROADCAST_END message").arg(live);
-	const QByteArray reasonText = reason.toUtf8();
-	log_live_abort(false, VTO_LOG_WARN, k_module, k_flow, VTOPlatformVelto::instance()->getVideoSeqsText().c_str(),
-		       reasonText.constData(), __FILE__, __LINE__, "%s", reasonText.constData());
-	requestStopLive(reason, 4, output);
+	if (lastOutput)
+		VTOAlertView::warning(nullptr, lookup_text("Alert.Title"), alertText, QDialogButtonBox::Ok,
+				      QDialogButtonBox::Ok);
+	else
+		vto_toast_message(VTO_TOAST_ERROR, alertText, k_toast_ms);
 }

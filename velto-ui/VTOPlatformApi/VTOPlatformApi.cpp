@@ -166,6 +166,7 @@ void VTOPlatformApi::resetForTesting()
 
 bool VTOPlatformApi::initialize()
 {
+	connectWebPages();
 	if (const vto_frontend_callbacks *table = vto_frontend_get_callbacks(); table && table != eventsTable) {
 		obs_frontend_add_event_callback(&VTOPlatformApi::onFrontendEvent, this);
 		eventsTable = table;

@@ -19,6 +19,7 @@
 
 #include <obs-frontend-api.h>
 #include <obs.h>
+#include <util/config-file.h>
 
 #include <atomic>
 #include <functional>
@@ -135,6 +136,16 @@ public:
 	int getCurrentVideoBitrate() const;
 	// Several platforms share one output: its bit rate within the policy's maximum.
 	bool checkOutputBitrateValid();
+	// No network: the alert, and the prepare fails.
+	bool checkNetworkConnected();
+	// A cloud-B2B live alone needs its outro (and, with the watermark on,
+	// its watermark) files; missing ones are downloaded again.
+	bool checkZrb2bResources();
+	// The live's counters the store already shows back to "0".
+	void resetLiveStatistics();
+	// The application's global configuration; tests give their own.
+	static config_t *globalConfig();
+	static void setGlobalConfigForTesting(config_t *config);
 	bool isStopForExit() const { return stoppingForExit; }
 	bool isLivingAndRecording() const { return isLiving() && recordingActive; }
 
@@ -243,9 +254,11 @@ public:
 	void showMqttTimeoutToast();
 	// The running client of an output (0 horizontal, 1 vertical); null when none.
 	VTOMosquitto *getMqttClient(DualOutputType output) const;
-	// A broadcast its service ended (as REQUEST_BROADCAST_END tells): asks
-	// the user and, on End, ends that output's live (2 both).
-	void onBroadcastEndRequest(VTOPlatformBase *platform, DualOutputType output, const QJsonObject &message);
+	// A broadcast its service ended (as REQUEST_BROADCAST_END tells): ends
+	// that output's live (2 both), asking first when it is the last one.
+	void onBroadcastEndRequest(VTOPlatformBase *platform, DualOutputType output, const QJsonObject &reason);
+	// The cloud-B2B service's own reminder of its limit, or its end.
+	void notifyZrb2bLiveLeftMinutes(const QJsonObject &notice);
 	// The next broadcast-end request is ignored, once.
 	void setIgnoreNextBroadcastEnd(bool value) { ignoreBroadcastEnd = value; }
 	bool isIgnoreNextBroadcastEnd() const { return ignoreBroadcastEnd; }
@@ -254,6 +267,40 @@ public slots:
 signals:
 	// Every message of a running client, before it is judged.
 	void mqttMessageReceived(const QString &topic, const QString &payload, int outputType);
+	// The chat lines of active services an MQTT message brought.
+	void sendWebChatDataJsonObject(const QJsonObject &data);
+
+private:
+	void onMqttStat(const QJsonObject &stat);
+	void updateStatCounters(VTOPlatformBase *platform, const QJsonObject &counters);
+	void onMqttStatus(const QJsonObject &message, DualOutputType outputType);
+	void onMqttStatusList(const QJsonObject &message, const QString &type, DualOutputType outputType);
+	void onLiveFinishedByPlatform(const QJsonObject &message);
+	void onRequestAccessToken(VTOPlatformBase *platform);
+	void onSimulcastUnstable(VTOPlatformBase *platform, int status);
+	void stopLiveBySimulcastUnstable(VTOPlatformBase *platform, int status);
+	void onMqttChat(const QString &payload);
+
+public:
+	// ---- The studio's web pages (VTOPlatformApi-web.cpp) ----
+	// Takes the pages' requests from the front-end API, once.
+	void connectWebPages();
+	void doWebTokenRequest(const QJsonObject &data);
+	void doWebSendChatRequest(const QJsonObject &data) const;
+	// One signed write to the back end for the output's live, also with no message.
+	void writeChatMessages(const QJsonObject &request, int seq, const VTOPlatformList &platforms) const;
+	// The whole "init" event: the started platforms with their tokens.
+	QJsonObject getWebInitData() const;
+	void sendWebInitEvent();
+	void sendWebToken(const VTOPlatformBase *platform);
+	void sendWebPlatformClose(const VTOPlatformBase *platform);
+	void sendWebShowTab(const QString &name, bool all);
+public slots:
+	// ownPage: the request came from one of the studio's own pages.
+	void doWebRequest(const QString &text, bool ownPage);
+signals:
+	// A page's request, from whatever thread the page's bridge runs on.
+	void onWebRequest(const QString &text, bool ownPage);
 
 public:
 public slots:

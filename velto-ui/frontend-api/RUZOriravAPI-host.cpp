@@ -8,10 +8,13 @@
 #include "VTOLoginUserInfo.h"
 #include "VTONoticeHandler.h"
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
 #include "audio-mixer/VTOAudioControl.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "laboratory/VTOLaboratoryManage.h"
 #include "laboratory/VTORemoteChatManage.h"
 #include "log/log-wrappers.hpp"
@@ -20,17 +23,20 @@
 #include "main/VTOBrowserView.h"
 #include "main/VTOMainView.h"
 #include "main/main-window-services.hpp"
+#include "main/restart-app.hpp"
 #include "main/service-cookies.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "velto-login/VTOLoginDataHandler.h"
+#include "velto-login/ui/VTOUpdateTipView.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "window-basic-main.hpp"
 
 #include <host-api/bgm-panel.h>
 #include <host-api/cam-deck.h>
+#include <host-api/gpop-connection.h>
 #include <host-api/host-api.h>
 #include <host-api/net-url-values.h>
 #include <host-api/toast.h>
@@ -38,6 +44,7 @@
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 #include <libobs-vto/property-kinds.h>
+#include <libwebfetch/webfetch.h>
 #include <libwidgetkit/HotKeyLocker.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOSvg.h>
@@ -47,6 +54,9 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
@@ -62,6 +72,7 @@
 namespace {
 
 constexpr const char *k_module = "main/host-api";
+constexpr const char *k_logout_module = "logout";
 
 void not_available(const char *what)
 {
@@ -87,6 +98,26 @@ VTOMainView *main_frame(OBSBasic *window)
 {
 	VTOBasic *studio = studio_window(window);
 	return studio ? studio->getMainView() : nullptr;
+}
+
+// False also when no user folder is known.
+bool remove_user_file(const QString &relative)
+{
+	const QString path = vto_get_user_path(relative);
+	return !path.isEmpty() && QFile::remove(path);
+}
+
+// The session's streaming destination goes with its user.
+void clear_stream_destination(OBSBasic *window)
+{
+	obs_service_t *service = window->GetService();
+	if (!service)
+		return;
+	OBSDataAutoRelease settings = obs_service_get_settings(service);
+	obs_data_set_string(settings, "service", "");
+	obs_data_set_string(settings, "server", "");
+	obs_service_update(service, settings);
+	window->SaveService();
 }
 
 OBSApp *application()
@@ -178,14 +209,96 @@ bool RUZOriravAPI::vto_channel_login_view(QVariantMap &result, QWidget *parent)
 
 void RUZOriravAPI::vto_velto_change_over_login_view()
 {
-	// TODO(VTOLoginDataHandler): the local clean-up and the restart into the login view.
-	not_available("change-over to the login view");
+	VTOLoginUserInfo *userInfo = VTOLoginUserInfo::instance();
+	const QString authType = userInfo->getAuthType();
+	// Stored data names the file: an empty or path-like type would reach
+	// the user folder itself or beyond it.
+	if (!authType.isEmpty() && !authType.contains(QLatin1Char('/')) && authType != QLatin1String("..") &&
+	    authType != QLatin1String("."))
+		remove_user_file(QStringLiteral("VeltoCast/user/") + authType);
+	const bool thumbnailRemoved = remove_user_file(QStringLiteral("VeltoCast/user/veltoThumbnail.png"));
+	log_info(false, k_logout_module, __FILE__, __LINE__, "del user thumbnnail file is %s",
+		 thumbnailRemoved ? "success" : "failed");
+	// An empty path would be the working folder.
+	const QString stickerPath = vto_get_user_path(QStringLiteral("VeltoCast/sticker/"));
+	if (!stickerPath.isEmpty()) {
+		QDir stickers(stickerPath);
+		if (stickers.exists())
+			stickers.removeRecursively();
+	}
+	// TODO(VTOResourceManager): clear the reaction stickers' "recentUsedGroup"
+	userInfo->clearLoginInfo();
+
+	OBSBasic *window = mainWindow();
+	if (window)
+		clear_stream_destination(window);
+	// TODO(VTOBasic removeZibboSponsorSource): remove the service's sponsor source from the scenes
+	VTOChannelDataAPI *channels = VTOChannelDataAPI::instance();
+	channels->clearAll();
+	channels->saveData();
+
+	if (!window || vto_is_main_window_closing())
+		return;
+	if (VTOMainView *frame = main_frame(window)) {
+		if (VTOBasic *studio = studio_window(window))
+			studio->setExitForLogout(true);
+		restart_requested = true;
+		close_main_view(frame);
+		make_restart_app_arguments(1, {});
+	}
 }
 
-void RUZOriravAPI::vto_velto_logout(const QString &)
+void RUZOriravAPI::vto_velto_logout(const QString &url)
 {
-	// TODO(VTOLoginDataHandler): end the session at the back end, then the change-over to the login view.
-	not_available("logout");
+	if (OBSBasic *window = mainWindow()) {
+		window->CloseDialogs();
+		window->SetShowing(false, true);
+	}
+	if (VTOPlatformTorvuShoppingLIVE *shopping = VTOPlatformApi::instance()->getPlatformTorvuShoppingLIVE();
+	    shopping && shopping->isActive) {
+		const QString token = shopping->getChannelInfo().value(QStringLiteral("access_token")).toString();
+		VTOTorvuShoppingLIVEAPI::logoutTorvuShopping(shopping, token, shopping);
+	}
+	// TODO(VTOVirtualBgManager): remove the user's own virtual-background thumbnails and recent list
+	log_info(false, k_logout_module, __FILE__, __LINE__, "clear velto info success");
+
+	const QString virtualCamFile = QStringLiteral("VeltoCast/user/velto-virtualcam.txt");
+	VTOLoginUserInfo *userInfo = VTOLoginUserInfo::instance();
+	const QString logoutUrl = VTONetUrlValues::VTO_LOGOUT_URL_ACT().arg(vto_get_gpop_connection().apiBase);
+	if (!userInfo->isOwnLogin() && !logoutUrl.isEmpty() && url.contains(logoutUrl)) {
+		log_info(false, k_logout_module, __FILE__, __LINE__,
+			 "vleto user info from velto cam, no call logout api");
+		remove_user_file(virtualCamFile);
+		vto_velto_change_over_login_view();
+		return;
+	}
+
+	QEventLoop loop;
+	bool done = false;
+	const auto finish = [&loop, &done, virtualCamFile](bool ok) {
+		if (done)
+			return;
+		done = true;
+		loop.quit();
+		log_info(false, k_logout_module, __FILE__, __LINE__,
+			 ok ? "velto logout/signout api success" : "velto logout/signout api failed");
+		remove_user_file(virtualCamFile);
+	};
+	vto::http::Request request;
+	request.method(vto::http::Request::Post)
+		.hmacUrl(QUrl(url), VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
+		.cookie(QStringLiteral("QUIB_SES=") + userInfo->getToken())
+		.withLog()
+		.jsonContentType()
+		.workInMainThread()
+		.receiver(&loop)
+		.timeout(VELTO_NET_REQUEST_TIMEOUT())
+		.okResult([&finish](const vto::http::Reply &) { finish(true); })
+		.failResult([&finish](const vto::http::Reply &) { finish(false); });
+	vto::http::request(request);
+	if (!done)
+		loop.exec();
+	vto_velto_change_over_login_view();
 }
 
 QString RUZOriravAPI::vto_velto_user_thumbnail_path()
@@ -341,12 +454,48 @@ double RUZOriravAPI::vto_basic_config_get_double(const char *section, const char
 	return config ? config_get_double(config, section, name) : 0.0;
 }
 
-vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &, QString &, QString &, QString &,
-							     VTOErrorHandler::RetData &)
+vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &isForceUpdate, QString &version, QString &fileUrl,
+							     QString &updateInfoUrl, VTOErrorHandler::RetData &error)
 {
-	// TODO(VTOUpdateView): the back end's update check; counts as failed until then.
-	not_available("application update check");
-	return VTO_CHECK_UPDATE_FAILED;
+	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
+	// This check's own outcome: the start-up's was taken over at the first show.
+	handler->resetUpdateState();
+	QEventLoop loop;
+	bool done = false;
+	vto::http::Request request = handler->updateCheckRequest();
+	request.receiver(&loop)
+		.jsonOkResult([handler](const vto::http::Reply &, const QJsonDocument &document) {
+			handler->parseUpdateInfo(document);
+		})
+		.failResult([handler, &error](const vto::http::Reply &reply) {
+			handler->handleUpdateCheckFailure(reply);
+			if (handler->getUpdateResult() == 2)
+				return;
+			VTOErrorHandler::ExtraData extra;
+			extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
+			const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data()};
+			error = VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("VELTO"), QString(),
+									    extra);
+		})
+		.result([&loop, &done](const vto::http::Reply &) {
+			done = true;
+			loop.quit();
+		});
+	vto::http::request(request);
+	if (!done)
+		loop.exec();
+	isForceUpdate = handler->isForceUpdate();
+	version = handler->getUpdateVersion();
+	fileUrl = handler->getUpdateFileUrl();
+	updateInfoUrl = handler->getUpdateInfoUrl();
+	switch (handler->getUpdateResult()) {
+	case 1:
+		return VTO_CHECK_UPDATE_AVAILABLE;
+	case 2:
+		return VTO_CHECK_UPDATE_NONE;
+	default:
+		return VTO_CHECK_UPDATE_FAILED;
+	}
 }
 
 vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_QUESTION_TYPE, const QString &,
@@ -357,11 +506,13 @@ vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_
 	return VTO_UPLOAD_FILE_FAILED;
 }
 
-bool RUZOriravAPI::vto_show_update_info_view(bool, const QString &, const QString &, const QString &, bool, QWidget *)
+bool RUZOriravAPI::vto_show_update_info_view(bool isForceUpdate, const QString &version, const QString &,
+					     const QString &updateInfoUrl, bool, QWidget *parent)
 {
-	// TODO(VTOUpdateView): the modal update dialog.
-	not_available("update view");
-	return false;
+	VTOUpdateTipView view(parent);
+	view.setAnswerOnly(true);
+	view.setUpdateInfo(isForceUpdate, updateInfoUrl, version);
+	return view.exec() == QDialog::Accepted;
 }
 
 void RUZOriravAPI::vto_get_new_notice_Info(std::function<void(const QVariantMap &)> callback)
@@ -723,7 +874,8 @@ bool RUZOriravAPI::vto_is_zorp_service_name(const QString &name)
 
 bool RUZOriravAPI::vto_is_zorp(QString &serviceName)
 {
-	// TODO(VTOLoginDataHandler): false while the start-up sign-in from stored data is in force.
+	if (VTOLoginDataHandler::instance()->startupLogin)
+		return false;
 	const QString service = VTOLoginUserInfo::instance()->getZORPServiceName();
 	if (service.isEmpty())
 		return false;

@@ -336,7 +336,8 @@ void VTOApp::wakeupMainWindow()
 		log_info(false, k_startup, __FILE__, __LINE__, "wake-up before the main window exists");
 		return;
 	}
-	QMetaObject::invokeMethod(window, "singletonWakeup", Qt::AutoConnection);
+	// Queued: the collection a wake-up opens must not load inside the socket handler that reported it.
+	QMetaObject::invokeMethod(window, "singletonWakeup", Qt::QueuedConnection);
 }
 
 int VTOApp::runStarted(ProfilingScope &startupScope)

@@ -48,7 +48,7 @@ bool VTOBasic::ConfirmExit(QCloseEvent *)
 
 bool VTOBasic::askExitConfirmation()
 {
-	// TODO(OBSBasic SetShowing): bring the main window up first
+	SetShowing(true, true);
 	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
 	const bool livingOrRecording =
 		store->isLiving() || store->isRecording() || StreamingActive() || RecordingActive();
@@ -78,9 +78,8 @@ void VTOBasic::OnCloseAccepted()
 	}
 	sceneCollectionTimeTimer.stop();
 	// TODO(VTOBasic interactions): hide the browser sources' interaction windows and keep their size
-	// TODO(OBSBasic CloseDialogs): note and close the open dialogs
-	if (VTOMainView *frame = getMainView())
-		frame->hide();
+	CloseDialogs();
+	SetShowing(false, true);
 	vto_end_modal_views();
 	// TODO(VTOFileDownloader): stop the process-wide downloader
 	// TODO(VTOChatDialog): release the chat dock's web pages

@@ -2,6 +2,7 @@
 // the state names it sends to the host, and the diagnostics workers.
 
 #include "VTOBasic.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 
@@ -195,7 +196,7 @@ void VTOBasic::hostFrontendEventHandler(int event, const QVariantList &, void *d
 	}
 	case VTO_FRONTEND_EVENT_REHEARSAL_TO_LIVE:
 		main->enterLiveUiState();
-		// TODO(VTOPlatformApi max live): the platform core's start-of-live timers.
+		VTOPlatformApi::instance()->startMaxLiveTimers();
 		break;
 	default:
 		// TODO(VTOBasic): live-end message, browser interaction and dual-output icons.

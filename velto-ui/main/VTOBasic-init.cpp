@@ -3,6 +3,7 @@
 // the frame's first show.
 
 #include "VTOBasic.h"
+#include "scene-collection/VTOVeltoShareMemory.h"
 
 #include "scene-collection/VTOSceneCollectionView.h"
 
@@ -215,10 +216,7 @@ QList<QAction *> VTOBasic::adjustedMenu()
 	if (first) {
 		logoutAction = new QAction(lookup_text("Basic.MainMenu.File.Logout"), this);
 		addAction(logoutAction);
-		connect(logoutAction, &QAction::triggered, this, [] {
-			// TODO(vto_velto_logout): the logout question, the log-out and the relaunch after it
-			log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", "Logout");
-		});
+		connect(logoutAction, &QAction::triggered, this, &VTOBasic::showLogoutAlert);
 
 		exitAction =
 			new QAction(lookup_text("Basic.MainMenu.File.Exit"), App() ? App()->MainWindowWidget() : this);
@@ -331,11 +329,12 @@ void VTOBasic::OnMainViewShow(bool isShow)
 		return;
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter OnMainViewShow(%d)", int(isShow));
-	// TODO(VTOBasic updates): take over the start-up update check's outcome
+	loadLauncherUpdateData();
 	firstShowPending = false;
 
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter ShowLoadSceneCollectionError");
-	// TODO(OBSBasic scene collection): show and clear the recorded collection load error
+	if (HasLaunchImportError())
+		alert_warning(this, lookup_text("Alert.title"), TakeLaunchImportError());
 	log_info(false, k_update_module, __FILE__, __LINE__, "enter showChangeSceneDisplayAlert");
 	if (sceneDisplayTipPending) {
 		sceneDisplayTipPending = false;
@@ -353,10 +352,10 @@ void VTOBasic::OnMainViewShow(bool isShow)
 	if (QWidget *title = ui->scenesDock->titleBarWidget())
 		QApplication::postEvent(title, new QEvent(QEvent::Resize));
 
-	// TODO(VTOVeltoShareMemory): create the second-instance hand-over store
+	VTOVeltoShareMemory::instance();
 	// TODO(VTOZRB2bBrowserSettings): refresh browserSettingsView when it is alive
 	refreshDualOutputPairing();
-	// TODO(VTOBasic notices): the start-up prompts (launch window, notice, update offer)
+	runAfterBannerShown([this](QWidget *parent) { showMainViewAfter(parent); });
 	snapshot_frame_counters();
 }
 

@@ -4,10 +4,14 @@
 #include "VTOBasic.h"
 
 #include "VTOMainView.h"
+#include "config-files.hpp"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "message-boxes.hpp"
 #include "qt-wrappers.hpp"
 #include "window-basic-settings.hpp"
 
+#include <host-api/logout.h>
 #include <libbasekit/basekit.h>
 
 #include <QApplication>
@@ -65,17 +69,23 @@ void VTOBasic::onPopupSettingView(const QString &tab, const QString &group)
 
 	switch (result) {
 	case 3:
-	case 4:
-		// TODO(VTOBasic logout): sign out (4 also restores the launcher settings first)
 		setExitForLogout(true);
-		log_info(false, k_settings_entry_module, __FILE__, __LINE__,
-			 "sign-out after the settings dialog (%d) requested; not available yet", result);
+		VeltoLogout();
+		break;
+	case 4:
+		setExitForLogout(true);
+		restore_launcher_settings_from_backup();
+		vto_velto_signout();
 		break;
 	case 1280:
+		setExitForRestart(true);
+		restartApp();
+		break;
 	case 1281:
-		// TODO(VTOBasic::restartApp): restart now (1280) or after asking "Basic.Settings.NeedRestart" (1281)
-		log_info(false, k_settings_entry_module, __FILE__, __LINE__,
-			 "restart after the settings dialog (%d) requested; not available yet", result);
+		if (alert_question_with_buttons(this, lookup_text("Confirm"), lookup_text("Basic.Settings.NeedRestart"),
+						QDialogButtonBox::Yes | QDialogButtonBox::No,
+						QDialogButtonBox::NoButton) == QDialogButtonBox::Yes)
+			restartApp();
 		break;
 	default:
 		emit goLiveCheckTooltip();

@@ -3,16 +3,16 @@
 #include "log/log-wrappers.hpp"
 #include "scene-collection/VTOSceneCollectionView.h"
 
-void VTOBasic::loadProfile(const char *savePath, const char *, bool)
+void VTOBasic::loadProfile(const char *savePath, const char *, bool hasLaunchFile)
 {
-	// TODO(scene-collection hand-over): adopt, match or import the collection handed over at launch
 	// The start-up deferral is lowered for the load, so its events reach the plug-ins.
 	struct Lowered {
 		int &count;
 		explicit Lowered(int &c) : count(c) { --count; }
 		~Lowered() { ++count; }
 	} lowered(saveDeferCount);
-	Load(savePath, false);
+	loadLauncherSceneCollection(QString::fromUtf8(savePath), hasLaunchFile ? SceneCollectionImportOrigin::FromLaunch
+									       : SceneCollectionImportOrigin(0));
 }
 
 void VTOBasic::createSceneCollectionView()
@@ -20,6 +20,12 @@ void VTOBasic::createSceneCollectionView()
 	if (sceneCollectionView)
 		return;
 	sceneCollectionView.reset(new VTOSceneCollectionView());
-	// TODO(VTOSceneCollectionView): the side view's window signals reach the controller
 	sceneCollectionView->hide();
+}
+
+void VTOBasic::OnSceneTemplateClicked(int showType)
+{
+	// TODO(VTOSceneTemplateView): show or hide the scene templates
+	log_info(false, "main/scene-collection", __FILE__, __LINE__,
+		 "scene templates (show type %d) requested; not available yet", showType);
 }

@@ -143,6 +143,7 @@ bool VTOBasic::startUpWork()
 		succeeded = run_until_finished(view) == QDialog::Accepted;
 		logLoginSuccess(succeeded);
 	} else if (handler->isTokenInvalid() || afterLogout) {
+		handler->startupLogin = false;
 		VTOLoginMainView *view = VTOLoginMainView::instance();
 		view->showNoticeView();
 		view->showUpdateTipOrLogin();

@@ -5,6 +5,8 @@
 
 #include "VTONewIconActionWidget.h"
 #include "app-version.hpp"
+#include "frontend-api/VTONoticeView.h"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "ui_OBSBasic.h"
 
@@ -17,6 +19,7 @@
 
 namespace {
 constexpr const char *k_update_module = "main/update";
+constexpr const char *k_menu_module = "main/main-menu";
 } // namespace
 
 int VTOBasic::compareVersion(const QString &a, const QString &b)
@@ -96,7 +99,21 @@ void VTOBasic::createUpdateEntry()
 
 void VTOBasic::on_checkUpdate_triggered()
 {
-	// TODO(VTOBasic updates): the update check and the hand-over to the installer
-	log_info(false, k_update_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "VTOBasic::on_checkUpdate_triggered");
+	checkAppUpdate();
+	if (vto_get_app_exiting())
+		return;
+	// Asked for by the user: a version put off earlier is offered too.
+	if (m_checkUpdateResult == 1 || m_updateForceUpdate) {
+		log_info(false, k_menu_module, __FILE__, __LINE__, "on_actionCheckUpdate_triggered ShowUpdateView");
+		if (showUpdateView(this))
+			startDownloading(m_updateForceUpdate);
+		return;
+	}
+	if (m_checkUpdateResult != 2)
+		return;
+	log_info(false, k_menu_module, __FILE__, __LINE__, "on_actionCheckUpdate_triggered Show Lastest Version View");
+	VTONoticeView latest(m_updateInfoUrl, lookup_text("Update.Lastest.Version.Title"), QString(), this);
+	latest.exec();
+	log_info(false, k_menu_module, __FILE__, __LINE__,
+		 "on_actionCheckUpdate_triggered Finished Show Lastest Version View");
 }

@@ -79,10 +79,6 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	setWindowIcon(QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico")));
 
 	connectSourceList();
-	// Connection 4: the Logout and update entries and the notice poll follow
-	// whether an output is active.
-	// TODO(VTOBasic notices): react to outputStateChanged on the frame's thread
-
 	adjustStudioModeLayout(IsPreviewProgramMode());
 	leaveLiveUiState();
 	leaveRecordUiState();
@@ -100,7 +96,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 
 	const int interval = product_setting(QStringLiteral("FUTI"), k_notice_interval_s).toInt();
 	noticeTimer.setInterval((interval < 1 ? k_notice_interval_s : interval) * 1000);
-	// TODO(VTOBasic notices): the notice and update poll on noticeTimer's timeout
+	connectNoticePoll();
 
 	connectMixerScrollAreas();
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
@@ -371,13 +367,7 @@ void VTOBasic::singletonWakeup()
 		return;
 	}
 
-	// Opening the handed-over collection comes with scene-collection
-	// management; until then the path is taken so it is not handed twice.
-	const QString handed = take_handed_over_scene_collection_path();
-	if (!handed.isEmpty()) {
-		const QByteArray path = handed.toUtf8();
-		log_info(true, k_module, __FILE__, __LINE__, "scene collection handed over: %s", path.constData());
-	}
+	openHandedOverSceneCollection();
 
 	if (closing)
 		return;

@@ -7,6 +7,8 @@
 
 #include "running-outputs.hpp"
 
+#include <host-api/host-api.h>
+
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
@@ -233,6 +235,12 @@ public:
 	void exitStep();
 	void setExitForLogout(bool on) { exitForLogout = on; }
 	void setExitForRestart(bool on) { exitForRestart = on; }
+	// The main menu's Logout: asks, then logs out and starts again at the login window.
+	void showLogoutAlert();
+	// Closes the studio and starts it again with no launch type; needs the main frame.
+	void restartApp();
+	// Starts program with the arguments as they are, without a shell.
+	static bool launchProgram(const QString &program, const QStringList &arguments);
 	// A termination signal (logout, system shutdown, kill) closes without the
 	// exit question: nobody may be there to answer it.
 	void setExitForSignal(bool on) { exitForSignal = on; }
@@ -310,6 +318,23 @@ public:
 	// The update dialog over parent; true when the user chose to update.
 	bool showUpdateView(QWidget *parent);
 	void startDownloading(bool forceUpdate);
+	// Badge and logo label after a check; a failed check's alert while the window shows.
+	void applyUpdateCheckResult(VTOErrorHandler::RetData &error);
+	// The start-up check's outcome, taken over at the first show.
+	void loadLauncherUpdateData();
+	// The version offered was put off with the dialog and is not mandatory.
+	bool isUpdatePutOff() const;
+	// The update dialog after a periodic check, unless put off or an output runs.
+	void offerPolledUpdate();
+	// The host library's check codes as getCheckUpdateResult tells them.
+	static int updateResultOfHostCode(int code);
+	// ---- Notices and start-up prompts (VTOBasic-notices.cpp) ----
+	// One periodic poll: the newest notice, then the update check.
+	void checkNoticeAndForceUpdate();
+	// Runs fn with the parent a start-up prompt should have.
+	void runAfterBannerShown(std::function<void(QWidget *)> fn);
+	// The start-up poll; parentWidget owns the start-up update dialog.
+	void showMainViewAfter(QWidget *parentWidget);
 
 	QIcon GetViewerCountIcon() const { return viewerCountIcon; }
 	QIcon GetNdiIcon() const { return ndiIcon; }
@@ -416,6 +441,8 @@ public:
 	const QString &getServiceName() const { return serviceName; }
 	// The open settings dialog, null when none.
 	QWidget *settingsDialog() const { return settingsView.data(); }
+	// The scene templates (show type 0 shows them).
+	void OnSceneTemplateClicked(int showType);
 
 protected:
 	// The scene-collection side view, once, hidden until it is asked for.
@@ -430,12 +457,16 @@ protected slots:
 
 private slots:
 	void OnUpdateSceneCollectionTimeTimerTriggered();
+	// The settings dialog's log-out, without a question.
+	void VeltoLogout();
 
 private:
 	// ---- Controller state ----
 	void connectSourceList();
 	void connectMixerScrollAreas();
 	void createUpdateEntry();
+	void connectNoticePoll();
+	void onOutputStateForNotices();
 	void setupMixerDockActions();
 	void reportGameCaptureResults();
 

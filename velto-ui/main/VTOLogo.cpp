@@ -34,7 +34,6 @@ VTOLogo::VTOLogo(QWidget *parent) : QPushButton(parent)
 	QPixmap picture;
 	loadPixmap(picture, QStringLiteral(":/resource/images/main-logo.png"), QSize(560, 72));
 	logo->setPixmap(picture);
-	// TODO(VTOLogo): the hover and press feedback of the update label
 }
 
 VTOLogo::~VTOLogo() = default;
@@ -45,4 +44,47 @@ void VTOLogo::setUpdateVisible(bool visible)
 	hasUpdate = visible;
 	updateText = updateInfo->text();
 	vto_flush_style(this, "updateSize", visible);
+}
+
+void VTOLogo::setFeedback(const char *property, bool on)
+{
+	if (!isEnabled())
+		return;
+	updateInfo->setProperty(property, on);
+	for (QWidget *child : updateInfo->findChildren<QWidget *>())
+		child->setProperty(property, on);
+	vto_flush_style_recursive(updateInfo);
+}
+
+bool VTOLogo::event(QEvent *event)
+{
+	switch (event->type()) {
+	case QEvent::MouseButtonPress:
+		setFeedback("press", true);
+		break;
+	case QEvent::MouseButtonRelease:
+		setFeedback("press", false);
+		break;
+	case QEvent::Enter:
+		setFeedback("hover", true);
+		break;
+	case QEvent::Leave:
+		setFeedback("hover", false);
+		break;
+	default:
+		break;
+	}
+	return QPushButton::event(event);
+}
+
+void VTOLogo::enterEvent(QEnterEvent *event)
+{
+	QWidget::enterEvent(event);
+	setFeedback("hover", true);
+}
+
+void VTOLogo::leaveEvent(QEvent *event)
+{
+	QWidget::leaveEvent(event);
+	setFeedback("hover", false);
 }

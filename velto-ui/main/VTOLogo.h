@@ -17,7 +17,15 @@ public:
 	void setUpdateVisible(bool visible);
 	bool isUpdateVisible() const { return hasUpdate; }
 
+protected:
+	bool event(QEvent *event) override;
+	void enterEvent(QEnterEvent *event) override;
+	void leaveEvent(QEvent *event) override;
+
 private:
+	// On the update label and everything in it, while the button is enabled.
+	void setFeedback(const char *property, bool on);
+
 	QLabel *logo = nullptr;
 	QLabel *updateInfo = nullptr;
 	bool hasUpdate = false;

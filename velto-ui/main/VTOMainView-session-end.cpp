@@ -5,9 +5,19 @@
 
 #include "log/log-wrappers.hpp"
 
-#include <libbasekit/basekit.h>
+#include "launcher-arguments.hpp"
 
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -39,5 +49,36 @@ void VTOMainView::checkPreviousPcState()
 
 void VTOMainView::runNewDetect()
 {
-	log_info(false, k_module, __FILE__, __LINE__, "session-end watcher requested; not available yet");
+	const QString statePath = state_path();
+	QDir().mkpath(QFileInfo(statePath).absolutePath());
+	const QString session = QString::fromStdString(log_session_id());
+	const QString eventName = session + QStringLiteral("_pc_shutdown");
+	vto_add_global_field("pcShutdownState", eventName.toUtf8().constData(), 1);
+
+	// Lives as long as the process: the kernel ends the watcher with it.
+	static QProcess *watcher = nullptr;
+	auto *process = new QProcess;
+	process->setProgram(vto_get_app_dir() + QStringLiteral("/sysprobe"));
+	process->setArguments({statePath, session, eventName});
+	process->setStandardInputFile(QProcess::nullDevice());
+	process->setStandardOutputFile(QProcess::nullDevice());
+	process->setStandardErrorFile(QProcess::nullDevice());
+	const pid_t parent = getpid();
+	process->setChildProcessModifier([parent] {
+		::prctl(PR_SET_PDEATHSIG, SIGKILL);
+		// The studio may have ended before the line above took effect.
+		if (::getppid() != parent)
+			::_exit(1);
+	});
+	process->start();
+	if (!process->waitForStarted(5000)) {
+		log_warn(false, k_module, __FILE__, __LINE__, "Failed to run pc dectect, last error:%s",
+			 process->errorString().toUtf8().constData());
+		delete process;
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__, "created pc dectect, pid:%lld",
+		 static_cast<long long>(process->processId()));
+	if (!watcher)
+		watcher = process;
 }

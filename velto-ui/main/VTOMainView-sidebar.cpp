@@ -58,7 +58,7 @@ const QString k_icon_style = QStringLiteral(
 const QString k_size_style = QStringLiteral("#%1 {min-width: /*hdpi*/ %2px;max-width: /*hdpi*/ %3px;min-height: "
 					    "/*hdpi*/ %4px;max-height: /*hdpi*/ %5px;padding: 0;margin: 0;}");
 
-struct SideBarButtonSpec {
+struct SideBarButtonLook {
 	int id;
 	bool fixedArea;
 	const char *offNormal;
@@ -70,7 +70,7 @@ struct SideBarButtonSpec {
 	int height;
 };
 
-const SideBarButtonSpec k_side_bar[] = {
+const SideBarButtonLook k_side_bar[] = {
 	{16, true, ":/resource/images/dual-output/ic_dualoutput_off_normal.svg", "DualOutput.Title", "over", false, 22},
 	{5, true, ":/resource/images/ic-chat-off-normal.svg", "main.rightbar.chat.tooltip", "over", false, 22},
 	{4, true, ":/resource/images/ic-error-off-normal.svg", "Alert.Title", "over", false, 22},
@@ -92,21 +92,21 @@ const SideBarButtonSpec k_side_bar[] = {
 	 "over", false, 25},
 };
 
-VTOMainView::SideBarButtonInfo button_info(const SideBarButtonSpec &spec)
+VTOMainView::SideBarButtonInfo button_info(const SideBarButtonLook &look)
 {
-	const QString off = QString::fromLatin1(spec.offNormal);
+	const QString off = QString::fromLatin1(look.offNormal);
 	const auto state = [&](const QString &from, const char *to) {
 		return QString(from).replace(QStringLiteral("normal"), QLatin1String(to));
 	};
 	// The last "off" is the state's: the folders may say it too.
 	const qsizetype at = off.lastIndexOf(QLatin1String("off"));
-	const QString on = spec.offOnly ? off : QString(off).replace(at, 3, QStringLiteral("on"));
+	const QString on = look.offOnly ? off : QString(off).replace(at, 3, QStringLiteral("on"));
 	VTOMainView::SideBarButtonInfo info;
 	for (const QString &base : {off, on})
-		info.icons << base << state(base, spec.hover) << state(base, "click") << state(base, "disable");
-	info.toolTip = lookup_text(spec.toolTipKey);
-	info.minimumSize = QSize(22, spec.height);
-	info.maximumSize = QSize(22, spec.height);
+		info.icons << base << state(base, look.hover) << state(base, "click") << state(base, "disable");
+	info.toolTip = lookup_text(look.toolTipKey);
+	info.minimumSize = QSize(22, look.height);
+	info.maximumSize = QSize(22, look.height);
 	return info;
 }
 
@@ -131,16 +131,16 @@ void VTOMainView::setTipCloseDelayMs(int ms)
 
 void VTOMainView::initSideBar()
 {
-	for (const SideBarButtonSpec &spec : k_side_bar) {
-		if (!spec.fixedArea)
+	for (const SideBarButtonLook &look : k_side_bar) {
+		if (!look.fixedArea)
 			continue;
-		addSideBarButton(spec.id, button_info(spec), true);
+		addSideBarButton(look.id, button_info(look), true);
 	}
 	ui->verticalLayout_fixed->addItem(new QSpacerItem(10, 2, QSizePolicy::Fixed, QSizePolicy::Fixed));
 	addSideBarSeparator(true);
-	for (const SideBarButtonSpec &spec : k_side_bar)
-		if (!spec.fixedArea)
-			addSideBarButton(spec.id, button_info(spec), false);
+	for (const SideBarButtonLook &look : k_side_bar)
+		if (!look.fixedArea)
+			addSideBarButton(look.id, button_info(look), false);
 	ui->verticalLayout_side_bar->addStretch();
 }
 

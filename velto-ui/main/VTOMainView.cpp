@@ -626,7 +626,6 @@ void VTOMainView::updateAppView()
 	if (!main || updateCheckRunning)
 		return;
 	updateCheckRunning = true;
-	// TODO(VTOBasic update check): the update service's outcome, the update and about views
 	main->checkAppUpdate();
 	log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo Finished Check Update");
 	if (vto_get_app_exiting())
@@ -646,6 +645,7 @@ void VTOMainView::updateAppView()
 		}
 	} else if (result == k_update_latest) {
 		log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo Show About View");
+		// TODO(VTOAboutView): the about dialog
 		log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo Finished Show About View");
 	}
 	updateCheckRunning = false;

@@ -1,5 +1,7 @@
 #include "VTONewIconActionWidget.h"
 
+#include <libwidgetkit/VTOStyle.h>
+
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -39,7 +41,7 @@ VTONewIconActionWidget::VTONewIconActionWidget(const QString &title, QWidget *pa
 	badgeColumn->addWidget(badgeLabel);
 	layout->addLayout(badgeColumn);
 	layout->addItem(new QSpacerItem(0, 17, QSizePolicy::Expanding, QSizePolicy::Minimum));
-	// TODO(VTONewIconActionWidget): its style sheet and the badge picture
+	vto_set_css(this, {QStringLiteral("VTONewIconActionWidget")});
 }
 
 void VTONewIconActionWidget::setBadgeVisible(bool visible)

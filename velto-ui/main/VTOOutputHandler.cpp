@@ -53,12 +53,11 @@ void VTOOutputHandler::reset(OBSBasic *main_)
 void VTOOutputHandler::resetOutputs(bool advanced, OBSBasic *main_)
 {
 	reset(main_);
-	if (advanced)
-		log_warn(false, k_module, __FILE__, __LINE__,
-			 "advanced output mode is not available yet, using the simple mode");
 	auto make = [&](bool v) -> std::unique_ptr<BasicOutputHandler> {
 		if (handlerFactory)
 			return handlerFactory(main, this, v);
+		if (advanced)
+			return std::make_unique<AdvancedOutput>(main, this, v);
 		return std::make_unique<SimpleOutput>(main, this, v);
 	};
 	try {

@@ -14,6 +14,7 @@
 #include <QDateTime>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -360,6 +361,26 @@ void VTOPreviewLiveLabel::setSceneNameVisible(bool visible)
 
 // --- title --------------------------------------------------------------------------
 
+namespace {
+
+// The button that runs the transition: an arrow from the preview to the program.
+QPushButton *make_apply_button(QWidget *parent, const char *name, const QString &tip)
+{
+	auto *button = new QPushButton(parent);
+	button->setObjectName(QString::fromLatin1(name));
+	button->setToolTip(tip);
+	button->setFlat(true);
+	button->setFixedSize(32, 24);
+	button->setIconSize(QSize(32, 24));
+	QIcon icon;
+	icon.addFile(QStringLiteral(":/resource/images/common/studio-apply.svg"), {}, QIcon::Normal);
+	icon.addFile(QStringLiteral(":/resource/images/common/studio-apply-disable.svg"), {}, QIcon::Disabled);
+	button->setIcon(icon);
+	return button;
+}
+
+} // namespace
+
 VTOPreviewProgramTitle::VTOPreviewProgramTitle(bool portrait_, QWidget *parent)
 	: QFrame(parent), owner(parent), portrait(portrait_)
 {
@@ -383,9 +404,7 @@ void VTOPreviewProgramTitle::initUi()
 		Qt::DirectConnection);
 
 	const QString tip = lookup_text("StudioMode.Apply.Tooltips");
-	horApply = new QPushButton(horFrame);
-	horApply->setObjectName(QStringLiteral("horApplyBtn"));
-	horApply->setToolTip(tip);
+	horApply = make_apply_button(horFrame, "horApplyBtn", tip);
 	frameLayout->addWidget(horEdit);
 	frameLayout->addWidget(horApply);
 	frameLayout->addWidget(horLive);
@@ -394,9 +413,7 @@ void VTOPreviewProgramTitle::initUi()
 	porLive = new VTOPreviewLiveLabel(false, false, this);
 	connect(porLive, &VTOPreviewLiveLabel::resizeSignal, this, &VTOPreviewProgramTitle::CustomResize,
 		Qt::DirectConnection);
-	porApply = new QPushButton(porLive);
-	porApply->setObjectName(QStringLiteral("porApplyBtn"));
-	porApply->setToolTip(tip);
+	porApply = make_apply_button(porLive, "porApplyBtn", tip);
 	centrePortraitApply();
 }
 

@@ -4,6 +4,8 @@
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 
+#include <libbasekit/basekit.h>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -140,4 +142,25 @@ void backup_launcher_settings()
 		}
 	}
 	backup.Save();
+}
+
+void restore_launcher_settings_from_backup()
+{
+	const QString path = vto_config_path("VeltoCast/global.bak");
+	config_t *global = App() ? App()->GlobalConfig() : nullptr;
+	if (path.isEmpty() || !QFile::exists(path) || !global)
+		return;
+	ConfigFile backup;
+	if (!open_config_file(backup, "VeltoCast/global.bak")) {
+		log_warn(false, k_main_frame, __FILE__, __LINE__, "open global.bak config failed.");
+		return;
+	}
+	config_set_bool(global, "LauncherConfig", "DontShow", config_get_bool(backup, "LauncherConfig", "DontShow"));
+	for (const auto &[section, name] :
+	     {std::pair{"NewFunctionTipConfig", "DisplayVerison"}, std::pair{"Basic", "SceneCollection"},
+	      std::pair{"Basic", "SceneCollectionFile"}}) {
+		const char *value = config_get_string(backup, section, name);
+		config_set_string(global, section, name, value ? value : "");
+	}
+	config_save_safe(global, "tmp", nullptr);
 }

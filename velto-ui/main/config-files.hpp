@@ -24,3 +24,6 @@ void clear_user_picture(const QString &authType);
 // Copies the launcher settings that must survive VTOBasic::clearUserConfigs into
 // "VeltoCast/global.bak".
 void backup_launcher_settings();
+// Puts those settings from "VeltoCast/global.bak" back into the global
+// configuration and saves it; nothing without a backup.
+void restore_launcher_settings_from_backup();

@@ -1,5 +1,6 @@
 #include "restart-app.hpp"
 
+#include "VTOBasic.h"
 #include "obs-app.hpp"
 
 #include <libbasekit/basekit.h>
@@ -28,7 +29,7 @@ PendingRestart &pending_restart()
 
 bool start_detached(const QString &program, const QStringList &arguments)
 {
-	return QProcess::startDetached(program, arguments);
+	return VTOBasic::launchProgram(program, arguments);
 }
 
 // Runs from the application object's destructor.

@@ -1,11 +1,13 @@
 #pragma once
 // The management popup under the scenes dock's title button: the
-// collections in text form. Its tiles and commands come with their own work.
+// collections in text form, and a footer that opens the side view.
 
 #include "VTOSceneCollectionData.h"
 
 #include <QFrame>
 
+class QPushButton;
+class VTOLabel;
 class VTOSceneCollectionListView;
 
 class VTOSceneCollectionManagement : public QFrame {
@@ -20,14 +22,25 @@ public:
 	void RemoveSceneCollectionItem(const QString &name, const QString &path);
 	void RenameSceneCollectionItem(const QString &oldName, const QString &oldPath, const QString &newName,
 				       const QString &newPath);
-	// Tall enough for `rows` rows of 40 pixels.
+	// `rows` rows of 40 pixels, the footer's among them.
 	void ResizeToRows(int rows);
 
 	VTOSceneCollectionListView *listView() const { return list; }
+	QFrame *footer() const { return buttonFrame; }
+	QPushButton *goButton() const { return goBtn; }
 
 signals:
 	void ShowSceneCollectionView();
 
+public slots:
+	void OnTriggerEnterEvent(const QString &name, const QString &path);
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
 	VTOSceneCollectionListView *list;
+	QFrame *buttonFrame;
+	VTOLabel *managementLabel;
+	QPushButton *goBtn;
 };

@@ -1,45 +1,156 @@
 #include "VTOSceneCollectionView.h"
 
+#include "VTOBasic.h"
+#include "VTOClickButton.h"
 #include "VTOSceneCollectionItem.h"
 #include "VTOSceneCollectionListView.h"
+#include "VTOSceneTemplateButton.h"
 #include "locale.hpp"
+#include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 #include "scene-collection-files.hpp"
 #include "window-basic-main.hpp"
 
 #include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOHelpIcon.h>
 #include <libwidgetkit/VTOSearchLineEdit.h>
 #include <libwidgetkit/VTOStyle.h>
 
+#include <QCloseEvent>
 #include <QFile>
+#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QToolTip>
 #include <QVBoxLayout>
 
+namespace {
+
+OBSBasic *collection_view_main()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	return app ? app->GetMainWindow() : nullptr;
+}
+
+} // namespace
+
 VTOSceneCollectionView::VTOSceneCollectionView(QWidget *parent)
-	: QFrame(parent), search(new VTOSearchLineEdit(this)), pages(new QStackedWidget(this)),
-	  mainList(new VTOSceneCollectionListView(pages)), searchList(new VTOSceneCollectionListView(pages)),
-	  noData(new QLabel(pages))
+	: VTODialogView(parent), search(new VTOSearchLineEdit(content())), pages(new QStackedWidget(content())),
+	  mainList(nullptr), searchList(nullptr), noData(nullptr), itemPage(new QWidget(pages)),
+	  searchPage(new QWidget(pages)), noDataPage(new QWidget(pages)), itemLayout(new QHBoxLayout(itemPage)),
+	  searchLayout(new QHBoxLayout(searchPage)), newButton(new VTOClickButton(content())),
+	  importButton(new VTOClickButton(content())), sceneTemplateButton(new VTOSceneTemplateButton(content())),
+	  tipLabel(nullptr), winHelpLabel(nullptr), closeBtn(nullptr)
 {
 	setObjectName(QStringLiteral("VTOSceneCollectionView"));
-	vto_add_css(this, {QStringLiteral("VTOSceneCollectionView")});
+	setWindowTitle(lookup_text("Scene.Collection.View.Management"));
+	mainList = new VTOSceneCollectionListView(itemPage);
+	searchList = new VTOSceneCollectionListView(searchPage);
 	mainList->setObjectName(QStringLiteral("listView"));
 	searchList->setObjectName(QStringLiteral("searchListView"));
+	for (VTOSceneCollectionListView *list : {mainList, searchList}) {
+		list->setFrameShape(QFrame::NoFrame);
+		list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+	}
 	searchList->SetDropEnabled(false);
+	mainList->SetDropEnabled(true);
+	itemPage->setObjectName(QStringLiteral("itemPage"));
+	searchPage->setObjectName(QStringLiteral("searchPage"));
+	noDataPage->setObjectName(QStringLiteral("noDataPage"));
+	for (QHBoxLayout *layout : {itemLayout, searchLayout}) {
+		layout->setSpacing(0);
+		layout->setContentsMargins(12, 0, 12, 0);
+	}
+	itemLayout->addWidget(mainList);
+	searchLayout->addWidget(searchList);
+
+	auto *noDataLayout = new QVBoxLayout(noDataPage);
+	noDataLayout->setSpacing(20);
+	noDataLayout->addSpacerItem(new QSpacerItem(20, 154, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	auto *iconRow = new QHBoxLayout();
+	auto *noDataIcon = new QLabel(noDataPage);
+	noDataIcon->setObjectName(QStringLiteral("noDataIcon"));
+	iconRow->addStretch();
+	iconRow->addWidget(noDataIcon, 0, Qt::AlignCenter);
+	iconRow->addStretch();
+	noDataLayout->addLayout(iconRow);
+	noData = new QLabel(noDataPage);
 	noData->setObjectName(QStringLiteral("noDataLabel"));
 	noData->setAlignment(Qt::AlignCenter);
-	noData->setText(lookup_text("Scene.Collection.Search.NoData"));
-	pages->addWidget(mainList);
-	pages->addWidget(searchList);
-	pages->addWidget(noData);
+	noData->setText(lookup_text("Scene.Collection.View.No.Data"));
+	noDataLayout->addWidget(noData);
+	noDataLayout->addSpacerItem(new QSpacerItem(20, 154, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	pages->addWidget(itemPage);
+	pages->addWidget(noDataPage);
+	pages->addWidget(searchPage);
+	pages->setCurrentWidget(itemPage);
 
-	auto *layout = new QVBoxLayout(this);
-	layout->addWidget(search);
-	layout->addWidget(pages);
+	search->setObjectName(QStringLiteral("searchLineEdit"));
+	search->setFocusPolicy(Qt::ClickFocus);
+	auto *searchRow = new QHBoxLayout();
+	searchRow->setSpacing(0);
+	searchRow->setContentsMargins(12, 12, 12, 12);
+	searchRow->addWidget(search);
+	auto *left = new QVBoxLayout();
+	left->setSpacing(0);
+	left->setContentsMargins(0, 0, 0, 0);
+	left->addLayout(searchRow);
+	left->addWidget(pages);
+
+	newButton->setObjectName(QStringLiteral("newButton"));
+	importButton->setObjectName(QStringLiteral("importButton"));
+	sceneTemplateButton->setObjectName(QStringLiteral("sceneTemplateButton"));
+	newButton->SetText(lookup_text("Scene.Collection.View.Add"));
+	importButton->SetText(lookup_text("Scene.Collection.View.Import"));
+	importButton->SetOverlayEnabled(true);
+	auto *tiles = new QVBoxLayout();
+	tiles->setSpacing(8);
+	tiles->setContentsMargins(10, 12, 13, 12);
+	tiles->addWidget(newButton);
+	tiles->addWidget(importButton);
+	tiles->addWidget(sceneTemplateButton);
+
+	auto *body = new QHBoxLayout();
+	body->setSpacing(0);
+	body->addLayout(left);
+	body->addLayout(tiles);
+
+	auto *buttonFrame = new QFrame(content());
+	buttonFrame->setObjectName(QStringLiteral("buttonFrame"));
+	buttonFrame->setFrameShape(QFrame::NoFrame);
+	buttonFrame->setFrameShadow(QFrame::Raised);
+	tipLabel = new QLabel(buttonFrame);
+	tipLabel->setObjectName(QStringLiteral("tipLabel"));
+	tipLabel->setText(lookup_text("Scene.Collection.View.Management") + QStringLiteral(" Tip"));
+	winHelpLabel = new VTOHelpIcon(buttonFrame);
+	winHelpLabel->setObjectName(QStringLiteral("winHelpLabel"));
+	winHelpLabel->installEventFilter(this);
+	closeBtn = new QPushButton(QStringLiteral("Close"), buttonFrame);
+	closeBtn->setObjectName(QStringLiteral("closeBtn"));
+	auto *footer = new QHBoxLayout(buttonFrame);
+	footer->setSpacing(0);
+	footer->setContentsMargins(30, 0, 30, 0);
+	footer->addWidget(tipLabel);
+	footer->addSpacerItem(new QSpacerItem(0, 0, QSizePolicy::Fixed, QSizePolicy::Minimum));
+	footer->addWidget(winHelpLabel);
+	footer->addStretch();
+	footer->addWidget(closeBtn);
+
+	auto *layout = new QVBoxLayout(content());
+	layout->setSpacing(0);
+	layout->setContentsMargins(0, 0, 0, 0);
+	layout->addLayout(body);
+	layout->addWidget(buttonFrame);
+	setFixedSize(870, 670);
+
+	vto_flush_style(search, "usedFor", QStringLiteral("collection"));
+	vto_add_css(this, {QStringLiteral("VTOSceneCollectionView")});
+	setAttribute(Qt::WA_AlwaysShowToolTips);
 
 	connect(search, &VTOSearchLineEdit::SearchTrigger, this, &VTOSceneCollectionView::OnSearchTriggerd,
 		Qt::QueuedConnection);
@@ -48,6 +159,85 @@ VTOSceneCollectionView::VTOSceneCollectionView(QWidget *parent)
 		&VTOSceneCollectionView::OnTriggerEnterEvent);
 	connect(mainList, &VTOSceneCollectionListView::RowChanged, this,
 		&VTOSceneCollectionView::OnSceneCollectionItemRowChanged);
+	connect(mainList, &VTOSceneCollectionListView::ScrollBarShow, this, &VTOSceneCollectionView::OnScrollBarShow);
+	connect(newButton, &VTOClickButton::newBtnClicked, this, &VTOSceneCollectionView::newButtonClicked);
+	connect(
+		this, &VTOSceneCollectionView::newButtonClicked, this,
+		[this] {
+			if (OBSBasic *main = collection_view_main())
+				main->on_actionNewSceneCollection_triggered_with_parent(this);
+		},
+		Qt::QueuedConnection);
+	connect(importButton, &VTOClickButton::importFromLocalBtnClicked, this,
+		&VTOSceneCollectionView::OnImportFromLocalButtonClicked);
+	connect(importButton, &VTOClickButton::importFromOtherBtnClicked, this,
+		&VTOSceneCollectionView::OnImportFromOtherButtonClicked);
+	connect(sceneTemplateButton, &QPushButton::clicked, this, &VTOSceneCollectionView::OnShowSceneTemplateView);
+	connect(closeBtn, &QPushButton::clicked, this, &VTOSceneCollectionView::OnCloseButtonClicked);
+	SaveSceneCollectionOrder();
+}
+
+void VTOSceneCollectionView::OnImportFromLocalButtonClicked()
+{
+	if (OBSBasic *main = collection_view_main())
+		main->on_actionImportSceneCollection_triggered_with_parent(this);
+}
+
+void VTOSceneCollectionView::OnImportFromOtherButtonClicked()
+{
+	if (OBSBasic *main = collection_view_main())
+		main->on_actionImportFromOtherSceneCollection_triggered();
+}
+
+void VTOSceneCollectionView::OnShowSceneTemplateView()
+{
+	if (auto *studio = qobject_cast<VTOBasic *>(collection_view_main()))
+		studio->OnSceneTemplateClicked(0);
+}
+
+void VTOSceneCollectionView::OnCloseButtonClicked()
+{
+	close();
+}
+
+void VTOSceneCollectionView::OnScrollBarShow(bool show)
+{
+	if (vto_get_app_exiting())
+		return;
+	// The rows keep their distance from the edge whether or not the bar takes room.
+	const int right = show ? 2 : 12;
+	itemLayout->setContentsMargins(12, 0, right, 0);
+	searchLayout->setContentsMargins(12, 0, right, 0);
+}
+
+void VTOSceneCollectionView::HandleEnterEvent(QObject *watched, QEvent *event)
+{
+	if (watched != winHelpLabel || event->type() != QEvent::Enter)
+		return;
+	QWidget *parent = parentWidget() ? parentWidget() : this;
+	const QPoint at(mapTo(parent, winHelpLabel->pos()).x() + 3, mapToGlobal(rect().bottomLeft()).y() - 32);
+	QToolTip::showText(at, lookup_text("Scene.Collection.View.Help.Tooltip"), this, QRect());
+}
+
+bool VTOSceneCollectionView::eventFilter(QObject *watched, QEvent *event)
+{
+	if (event->type() == QEvent::Enter)
+		HandleEnterEvent(watched, event);
+	return VTODialogView::eventFilter(watched, event);
+}
+
+void VTOSceneCollectionView::closeEvent(QCloseEvent *event)
+{
+	// The view lives as long as the main window: closing only hides it.
+	event->ignore();
+	hide();
+}
+
+void VTOSceneCollectionView::showEvent(QShowEvent *event)
+{
+	showPage(Page::Items);
+	search->clear();
+	VTODialogView::showEvent(event);
 }
 
 QString VTOSceneCollectionView::orderFilePath()
@@ -123,14 +313,12 @@ VTOSceneCollectionList VTOSceneCollectionView::GetSceneCollectionList() const
 VTOSceneCollectionView::Page VTOSceneCollectionView::shownPage() const
 {
 	QWidget *page = pages->currentWidget();
-	return page == searchList ? Page::Search : page == noData ? Page::NoData : Page::Items;
+	return page == searchPage ? Page::Search : page == noDataPage ? Page::NoData : Page::Items;
 }
 
 void VTOSceneCollectionView::showPage(Page page)
 {
-	pages->setCurrentWidget(page == Page::Search   ? static_cast<QWidget *>(searchList)
-				: page == Page::NoData ? static_cast<QWidget *>(noData)
-						       : static_cast<QWidget *>(mainList));
+	pages->setCurrentWidget(page == Page::Search ? searchPage : page == Page::NoData ? noDataPage : itemPage);
 }
 
 void VTOSceneCollectionView::AddSceneCollectionItem(const QString &name, const QString &path,

@@ -1,18 +1,24 @@
 #pragma once
 // The scene-collection side view: the main list, the search results and
 // the no-data page, and the order file that keeps the user's order of
-// collections between runs. Its window and commands come with their own work.
+// collections between runs; the tiles for a new collection, an import and
+// the scene templates. Closing only hides it.
 
 #include "VTOSceneCollectionData.h"
 
-#include <QFrame>
+#include <libwidgetkit/VTODialogView.h>
 
+class QHBoxLayout;
 class QLabel;
+class QPushButton;
 class QStackedWidget;
+class VTOClickButton;
+class VTOHelpIcon;
+class VTOSceneTemplateButton;
 class VTOSceneCollectionListView;
 class VTOSearchLineEdit;
 
-class VTOSceneCollectionView : public QFrame {
+class VTOSceneCollectionView : public VTODialogView {
 	Q_OBJECT
 
 public:
@@ -42,11 +48,29 @@ public:
 	VTOSceneCollectionListView *listView() const { return mainList; }
 	VTOSceneCollectionListView *searchListView() const { return searchList; }
 	VTOSearchLineEdit *searchEdit() const { return search; }
+	VTOClickButton *newTile() const { return newButton; }
+	VTOClickButton *importTile() const { return importButton; }
+	QHBoxLayout *itemPageLayout() const { return itemLayout; }
+	QHBoxLayout *searchPageLayout() const { return searchLayout; }
+
+signals:
+	void newButtonClicked();
 
 public slots:
 	void OnSearchTriggerd(const QString &text);
 	void OnTriggerEnterEvent(const QString &name, const QString &path);
 	void OnSceneCollectionItemRowChanged(int srcIndex, int destIndex);
+	void OnImportFromLocalButtonClicked();
+	void OnImportFromOtherButtonClicked();
+	void OnShowSceneTemplateView();
+	void OnCloseButtonClicked();
+	void OnScrollBarShow(bool show);
+	void HandleEnterEvent(QObject *watched, QEvent *event);
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
+	void closeEvent(QCloseEvent *event) override;
+	void showEvent(QShowEvent *event) override;
 
 private:
 	void UpdateListViewDelBtnStatus(VTOSceneCollectionListView *list, const VTOSceneCollectionList &records);
@@ -57,4 +81,15 @@ private:
 	VTOSceneCollectionListView *mainList;
 	VTOSceneCollectionListView *searchList;
 	QLabel *noData;
+	QWidget *itemPage;
+	QWidget *searchPage;
+	QWidget *noDataPage;
+	QHBoxLayout *itemLayout;
+	QHBoxLayout *searchLayout;
+	VTOClickButton *newButton;
+	VTOClickButton *importButton;
+	VTOSceneTemplateButton *sceneTemplateButton;
+	QLabel *tipLabel;
+	VTOHelpIcon *winHelpLabel;
+	QPushButton *closeBtn;
 };

@@ -16,3 +16,6 @@ void hand_over_scene_collection_path(const QString &path);
 // The running instance's side: the path a second start left, cleared as it
 // is read; empty when none was left.
 QString take_handed_over_scene_collection_path();
+
+// Lowercase hex MD5 of the file's bytes; empty when it cannot be read.
+QString fileContentMd5(const QString &path);

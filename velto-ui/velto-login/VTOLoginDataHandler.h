@@ -72,6 +72,9 @@ public:
 	// Set by every refresh that sends a request; start-up clears it before
 	// the login window runs.
 	bool tokenRefreshed = false;
+	// Stays set while the session came from stored data; start-up clears it
+	// right before it has to show the login window.
+	bool startupLogin = true;
 	// The login path the user chose ("Google", "TORVU Cloud B2B", ...).
 	void setLoginName(const QString &name) { loginName = name; }
 	QString getLoginName() const { return loginName; }
@@ -140,6 +143,7 @@ public:
 	static QString thumbnailFilePath();
 	// True once the cloud-B2B configuration request failed with 26001.
 	bool isZRB2BServiceErrorState() const { return zrb2bServiceErrorState; }
+	void setZRB2BServiceErrorState(bool failed) { zrb2bServiceErrorState = failed; }
 	// The cloud-B2B sign-in's values, saved with its login.
 	void setZRB2BSignIn(const QString &serviceId, const QString &serviceName, const QString &serviceAuthUrl,
 			    const QJsonObject &tokenObject);

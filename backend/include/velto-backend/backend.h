@@ -115,6 +115,9 @@ public:
 	// GET with the query "email": {"code": 0} for an address of the
 	// accounts (no mail is sent), else 400 {"code": 9010}.
 	static QString passwordResetPath(bool dev = false);
+	// POST of the log-out and sign-out paths with a "QUIB_SES" cookie: {"code": 0}.
+	static QString logoutPath(bool dev = false);
+	static QString signoutPath(bool dev = false);
 	// The accounts are kept in this file from now on (read first); without
 	// a call they live in memory only. False (with why) when the file
 	// exists but is no account store: sign-ups are then refused, and the

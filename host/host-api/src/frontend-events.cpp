@@ -25,6 +25,7 @@ std::vector<Page> g_pages;
 int g_next_page = 1;
 
 QMap<QByteArray, QByteArray> g_cookies;
+vto_frontend_web_invoked_cb g_web_invoked;
 
 // Delivered outside the lock: a page may add or remove pages.
 void deliver(const QString &event, const QString &message, bool ownOnly)
@@ -102,6 +103,28 @@ void vto_frontend_call_dispatch_js_event_cb(const QString &event, const QString 
 void vto_frontend_dispatch_own_pages(const QString &event, const QString &message)
 {
 	deliver(event, message, true);
+}
+
+void vto_frontend_set_web_invoked_cb(vto_frontend_web_invoked_cb callback)
+{
+	std::lock_guard lock(g_mutex);
+	g_web_invoked = std::move(callback);
+}
+
+QString vto_frontend_web_invoke(int pageId, const QString &text)
+{
+	VTOWebPage page{pageId, {}, false};
+	vto_frontend_web_invoked_cb callback;
+	{
+		std::lock_guard lock(g_mutex);
+		callback = g_web_invoked;
+		for (const Page &each : g_pages)
+			if (each.id == pageId) {
+				page.name = each.sink.name;
+				page.own = each.sink.own;
+			}
+	}
+	return callback ? callback(text, page) : QString();
 }
 
 void vto_set_velto_cookie_value(const char *name, const QByteArray &value)

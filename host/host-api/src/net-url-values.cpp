@@ -38,6 +38,16 @@ QString VTO_CHANGE_PASSWORD_ACT()
 	return vto::settings::value(vto::settings::k_backend_change_password_url).trimmed();
 }
 
+QString VTO_LOGOUT_URL_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_logout_url).trimmed();
+}
+
+QString VTO_SIGNOUT_URL_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_signout_url).trimmed();
+}
+
 QString YOUTUBE_CLIENT_ID_ACT()
 {
 	return vto::settings::youtubeClientId();

@@ -95,6 +95,11 @@ QWidget *vto_top_modal_view()
 	return g_modal_views.isEmpty() ? nullptr : g_modal_views.last().data();
 }
 
+bool vto_has_modal_view()
+{
+	return vto_top_modal_view() || QApplication::activeModalWidget();
+}
+
 QList<QWidget *> vto_modal_views()
 {
 	prune_modal_views();

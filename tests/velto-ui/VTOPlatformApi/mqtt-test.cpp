@@ -482,6 +482,8 @@ TEST_F(MqttTest, RepeatedStatAndStatusPayloadsAreLoggedOnceAndNothingComesAfterT
 	EXPECT_TRUE(received.empty()) << "no client runs: a late message is dropped";
 
 	api->startMqttOfOutput(wide);
+	// Status orders count, and are filtered, while living.
+	api->setLiveStatusForTesting(VTOPlatformApi::Living);
 	struct Step {
 		const char *topic;
 		const char *payload;
@@ -504,6 +506,7 @@ TEST_F(MqttTest, RepeatedStatAndStatusPayloadsAreLoggedOnceAndNothingComesAfterT
 	EXPECT_EQ(log.exactly("mqtt-chat: velto/live/9/pub/chat"), 2u) << "chat lines are never dropped";
 	EXPECT_TRUE(log.containing("velto/live/9/pub/other").empty());
 
+	api->setLiveStatusForTesting(VTOPlatformApi::Normal);
 	QPointer<VTOMosquitto> client = api->getMqttClient(wide);
 	api->stopMqtt(wide);
 	received.clear();

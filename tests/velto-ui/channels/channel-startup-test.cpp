@@ -16,6 +16,8 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "journal-records.hpp"
 
+#include "velto-login/VTOLoginMainView.h"
+
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/host-api.h>
@@ -329,12 +331,21 @@ TEST_F(ChannelStartupTest, TheVersionQuestionFollowsThePlatformPolicy)
 		{"no policy entry", {"afreecaTV"}, QDialogButtonBox::Yes, true, std::nullopt, false},
 		{"no platform", {}, QDialogButtonBox::Yes, true, std::nullopt, false},
 	};
+	// The download page the update hands over to is cancelled at once: the
+	// studio stays as it was for the next case.
+	VTOLoginMainView::setAnswerForTesting(201);
+	const auto checks_made = [] {
+		int count = 0;
+		for (const vto::test::Record &record : vto::test::journalRecords())
+			count += record.value("message", "").rfind("main view get check update result", 0) == 0;
+		return count;
+	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		questions.clear();
 		answer = c.answer;
-		const int checks = records_with("update check requested; not available yet");
-		const int downloads = records_with("update download requested; not available yet");
+		const int checks = checks_made();
+		const int downloads = records_with("installer download page ended with 201");
 		// Without a downloaded policy each platform name reloads the defaults.
 		VTOSyncServerManager::instance()->initPlatformRequiredVersion(versions);
 
@@ -350,10 +361,10 @@ TEST_F(ChannelStartupTest, TheVersionQuestionFollowsThePlatformPolicy)
 		} else {
 			EXPECT_TRUE(questions.empty());
 		}
-		EXPECT_EQ(records_with("update check requested; not available yet"), checks + (c.updates ? 1 : 0));
-		EXPECT_EQ(records_with("update download requested; not available yet"),
-			  downloads + (c.updates ? 1 : 0));
+		EXPECT_EQ(checks_made(), checks + (c.updates ? 1 : 0));
+		EXPECT_EQ(records_with("installer download page ended with 201"), downloads + (c.updates ? 1 : 0));
 	}
+	VTOLoginMainView::setAnswerForTesting(std::nullopt);
 }
 
 TEST_F(ChannelStartupTest, GoingLiveStopsOnAForcedUpdateAskedFromTheStoresThread)

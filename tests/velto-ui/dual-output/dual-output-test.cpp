@@ -8,6 +8,7 @@
 #include "common/BubbleTips.h"
 #include "window-basic-preview.hpp"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QDockWidget>
 #include <QGuiApplication>
@@ -58,8 +59,17 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 	ASSERT_TRUE(item);
 	vto_sceneitem_set_visible(item, true);
 	obs_set_output_source(0, obs_scene_get_source(scene));
-	vertical->SetHoveredItems({OBSSceneItem(item)});
-	EXPECT_TRUE(vto::test::waitUntil([&] { return vertical->HoverBoxesDrawn() > 2; }, 5s)) << "never drew";
+	// A pointer leaving the display (the engine's own surface, other windows
+	// on the shared screen) ends any hover: the test's hover is set again
+	// until three frames have drawn it.
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			if (vertical->HoveredItems().empty())
+				vertical->SetHoveredItems({OBSSceneItem(item)});
+			return vertical->HoverBoxesDrawn() > 2;
+		},
+		5s))
+		<< "never drew";
 	vertical->SetHoveredItems({});
 	const QColor horizontal = QGuiApplication::primaryScreen()
 					  ->grabWindow(preview->winId())
@@ -111,6 +121,26 @@ TEST_F(DualOutputTest, ARunningRecordingRefusesTheSwitchAndTheWarningNamesItsOut
 	EXPECT_TRUE(alerts[0].message.contains("simple_file_output")) << alerts[0].message.toStdString();
 	handler->StopRecording(true);
 	ASSERT_TRUE(vto::test::waitUntil([handler] { return !handler->RecordingActive(); }, 10s));
+}
+
+TEST_F(DualOutputTest, TheSideBarSwitchIsDisabledWhileAnOutputRuns)
+{
+	// What the start-up does once the stored dual output is restored.
+	window->InitDualOutputEnabled();
+	QAbstractButton *button = frame->sideBarButton(k_dual);
+	ASSERT_NE(button, nullptr);
+	EXPECT_EQ(button->objectName(), vto_feature_id_key(k_dual));
+	EXPECT_TRUE(button->isEnabled());
+
+	BasicOutputHandler *handler = window->OutputHandler()->horizontalHandler();
+	ASSERT_NE(handler, nullptr);
+	ASSERT_TRUE(handler->StartRecording());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return handler->RecordingActive() && !button->isEnabled(); }, 10s))
+		<< "still enabled while recording";
+	handler->StopRecording(true);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !handler->RecordingActive() && button->isEnabled(); }, 10s))
+		<< "not enabled again after the recording";
+	EXPECT_FALSE(vto_is_dual_output_on());
 }
 
 TEST_F(DualOutputTest, StudioModeIsLeftOnlyWhenTheUserAgrees)

@@ -363,7 +363,7 @@ TEST_F(CollectionSwitchTest, ThePopupGrowsWithTheCollectionsUpToFiveRows)
 	ASSERT_EQ(main->GetSceneCollections().size(), 10);
 	emit title->ResizeMenu();
 	EXPECT_EQ(title->popupMenu()->size(), QSize(200, 203));
-	EXPECT_EQ(main->SceneCollectionManagement()->height(), 5 * 40);
+	EXPECT_EQ(main->SceneCollectionManagement()->size(), QSize(198, 203));
 }
 
 } // namespace

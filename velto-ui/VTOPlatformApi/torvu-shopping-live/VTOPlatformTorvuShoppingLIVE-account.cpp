@@ -169,7 +169,8 @@ void VTOPlatformTorvuShoppingLIVE::onTokenRefreshed(const QString &token)
 	emit store->channelModified(uuid);
 	VTOPlatformApi *api = VTOPlatformApi::instance();
 	api->onUpdateChannel(uuid);
-	// TODO(VTOPlatformApi): hand the chat page the new token (dispatchWebChatParams) while live.
+	if (api->getLiveStatus() == VTOPlatformApi::LiveStarted || api->getLiveStatus() == VTOPlatformApi::Living)
+		api->sendWebInitEvent();
 }
 
 void VTOPlatformTorvuShoppingLIVE::handleRequestError(const VTOErrorHandler::RetData &error,

@@ -680,9 +680,8 @@ void VTOPlatformVelto::reportStopResult(VTOPlatformBase *platform, bool value) c
 		VTOChannelDataAPI::instance()->setChannelUserStatus(platform->getChannelUUID(), Enabled, true);
 		return;
 	}
-	if (platform->getServiceType() != 0) {
-		// TODO(VTOPlatformApi web chat): tell the chat pages that the service closed.
-	}
+	if (platform->getServiceType() != 0)
+		VTOPlatformApi::instance()->sendWebPlatformClose(platform);
 }
 
 // ---- Start summary ---------------------------------------------------------------------------

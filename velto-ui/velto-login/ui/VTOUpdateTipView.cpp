@@ -178,6 +178,10 @@ void VTOUpdateTipView::setUpdateInfo(bool forced, const QString &releaseNotesUrl
 void VTOUpdateTipView::on_nextUpdateBtn_clicked()
 {
 	vto_ui_step(false, k_module, " VTOUpdateTipView NextUpdate Button", "Click", __FILE__, __LINE__);
+	if (m_answerOnly) {
+		reject();
+		return;
+	}
 	// Before the login page shows: the next start must not offer it again.
 	writeUpdateMessageInfo({{QStringLiteral("UpdateNextVersionInfo"), m_version}});
 	VTOLoginMainView::instance()->changeView(VTOLoginMainView::k_login);
@@ -187,6 +191,10 @@ void VTOUpdateTipView::on_nextUpdateBtn_clicked()
 void VTOUpdateTipView::on_nowUpdateBtn_clicked()
 {
 	vto_ui_step(false, k_module, " VTOUpdateTipView NowUpdate Button", "Click", __FILE__, __LINE__);
+	if (m_answerOnly) {
+		accept();
+		return;
+	}
 	VTOLoginMainView *window = VTOLoginMainView::instance();
 	window->changeView(VTOLoginMainView::k_installer_download);
 	window->startdownloadNewInstallPackage(VTOLoginDataHandler::instance()->getUpdateFileUrl(),

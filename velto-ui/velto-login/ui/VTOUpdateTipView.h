@@ -18,6 +18,9 @@ public:
 	~VTOUpdateTipView() override;
 
 	void setUpdateInfo(bool forced, const QString &releaseNotesUrl, const QString &version);
+	// Over the main window rather than the login window: the buttons only end
+	// the dialog, accepted for "update now", and the caller acts on it.
+	void setAnswerOnly(bool answerOnly) { m_answerOnly = answerOnly; }
 
 	bool isForced() const { return m_forced; }
 	QString version() const { return m_version; }
@@ -34,6 +37,7 @@ private:
 
 	std::unique_ptr<Form> ui;
 	bool m_forced = false;
+	bool m_answerOnly = false;
 	QString m_version;
 	QString m_releaseNotesUrl;
 	QPointer<QWidget> m_page;

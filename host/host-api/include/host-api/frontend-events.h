@@ -87,6 +87,21 @@ void vto_frontend_call_dispatch_js_event_cb(const QString &event, const QString 
 // To the studio's own pages only.
 void vto_frontend_dispatch_own_pages(const QString &event, const QString &message);
 
+// ---- Web page requests ----
+// The page a request came from, as its sink was registered: a page cannot
+// name itself one of the studio's own.
+struct VTOWebPage {
+	int id = 0;
+	QString name;
+	bool own = false;
+};
+// Gets every page's request text; its answer goes back to the page. Any thread.
+using vto_frontend_web_invoked_cb = std::function<QString(const QString &text, const VTOWebPage &page)>;
+void vto_frontend_set_web_invoked_cb(vto_frontend_web_invoked_cb callback);
+// From a page's bridge: the request of the page whose sink has the id (an
+// id of no sink is a page of no one's). Empty without a callback.
+QString vto_frontend_web_invoke(int pageId, const QString &text);
+
 // ---- Session cookies ----
 // Kept by the sign-in; the value is masked in every log record from now on.
 void vto_set_velto_cookie_value(const char *name, const QByteArray &value);

@@ -24,6 +24,10 @@ QString VELTO_ZORP_AUTH_JOIN_API_ACT();
 // The password change of an e-mail account (%1 base URL; setting
 // backend/change_password_url).
 QString VTO_CHANGE_PASSWORD_ACT();
+// The log-out and sign-out endpoints (%1 base URL; settings
+// backend/logout_url, backend/signout_url).
+QString VTO_LOGOUT_URL_ACT();
+QString VTO_SIGNOUT_URL_ACT();
 // The OAuth client renewing YouTube tokens (settings youtube/client_id and
 // youtube/client_secret); the secret is one: never log it.
 QString YOUTUBE_CLIENT_ID_ACT();

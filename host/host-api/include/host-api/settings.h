@@ -344,6 +344,10 @@ QString zrb2bGuideUrl(bool korean);
 // ---- Account ----
 // The password change of an e-mail account: %1 the API gateway's base URL.
 inline constexpr const char *k_backend_change_password_url = "backend/change_password_url";
+// The session end (log-out) and the account's removal (sign-out): %1 the API
+// gateway's base URL.
+inline constexpr const char *k_backend_logout_url = "backend/logout_url";
+inline constexpr const char *k_backend_signout_url = "backend/signout_url";
 
 // ---- Camera snapshot ----
 // The capture-device source type the snapshot dialog previews and the list

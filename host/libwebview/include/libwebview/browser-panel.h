@@ -106,6 +106,13 @@ public:
 					       const QColor &background, const std::string &css, bool transparent) = 0;
 };
 
+// Registers the page with the studio's web pages, as one of its own (chat,
+// live information) or not: it gets the events sent to such pages as window
+// events ("velto_events", the text in the event's detail), and its
+// sendToCpp("invoke", request) reaches the front-end API's web-request
+// callback as that page. Until the widget is destroyed.
+void vto_webview_register_page(QCefWidget *widget, const QString &name, bool own);
+
 // The panel object the main window core keeps for the process.
 std::unique_ptr<VTOQCef> vto_create_qcef();
 // The panel interface's version: 3 (widgets can be shut down and closed,

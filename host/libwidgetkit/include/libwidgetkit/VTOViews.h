@@ -27,6 +27,8 @@ void vto_pop_modal_view(QWidget *view);
 // The most recently pushed live modal view, null when none.
 QWidget *vto_top_modal_view();
 QList<QWidget *> vto_modal_views();
+// A modal view of ours or any application-modal widget is open.
+bool vto_has_modal_view();
 
 namespace vto {
 

@@ -1,0 +1,13 @@
+#pragma once
+// The chat line a studio page writes to the services of a live.
+
+#include <velto-backend/backend.h>
+
+#include <optional>
+
+namespace vto::backend {
+
+// PUT /chat/<seq>/write: its answer; nullopt for any other request.
+std::optional<ScriptedReply> web_chat_answer(const ReceivedRequest &r);
+
+} // namespace vto::backend

@@ -1,0 +1,90 @@
+#pragma once
+// Importers of other programs' scene collections, in one process-wide
+// registry that owns them. The free functions search it in its order.
+
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+enum class ImportResult : int {
+	Success = 0,
+	FileNotFound = 1,
+	NotRecognised = 2,
+	CannotRead = 3,
+	ConversionFailed = 4,
+	NoImporter = 5,
+};
+
+class Importer {
+public:
+	virtual ~Importer() = default;
+	// "Null" stands for no program throughout.
+	virtual std::string ProgramId() { return "Null"; }
+	// A non-empty name becomes the document's "name".
+	virtual ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) = 0;
+	virtual bool Accepts(const std::string &path) = 0;
+	virtual std::string CollectionName(const std::string &path) = 0;
+	virtual std::vector<std::string> FindCollectionFiles() { return {}; }
+};
+
+class StudioImporter : public Importer {
+public:
+	std::string ProgramId() override { return "RUZOrirav"; }
+	ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) override;
+	bool Accepts(const std::string &path) override;
+	std::string CollectionName(const std::string &path) override;
+	std::vector<std::string> FindCollectionFiles() override;
+};
+
+class ClassicImporter : public Importer {
+public:
+	std::string ProgramId() override { return "OBSClassic"; }
+	ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) override;
+	bool Accepts(const std::string &path) override;
+	std::string CollectionName(const std::string &path) override;
+	std::vector<std::string> FindCollectionFiles() override;
+};
+
+class SLImporter : public Importer {
+public:
+	std::string ProgramId() override { return "Streamlabs"; }
+	ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) override;
+	bool Accepts(const std::string &path) override;
+	std::string CollectionName(const std::string &path) override;
+	std::vector<std::string> FindCollectionFiles() override;
+};
+
+class XSplitImporter : public Importer {
+public:
+	std::string ProgramId() override { return "XSplitBroadcaster"; }
+	ImportResult Convert(const std::string &path, std::string &name, nlohmann::json &result) override;
+	bool Accepts(const std::string &path) override;
+	std::string CollectionName(const std::string &path) override;
+	std::vector<std::string> FindCollectionFiles() override;
+};
+
+// Drops every registered importer and registers the four anew.
+void RegisterImporters();
+const std::vector<std::unique_ptr<Importer>> &RegisteredImporters();
+
+std::string DetectImporterProgram(const std::string &path);
+std::string ReadCollectionName(const std::string &path, const std::string &program);
+ImportResult ImportCollection(const std::string &path, std::string &name, nlohmann::json &result);
+ImportResult ImportCollectionAs(const std::string &path, const std::string &program, std::string &name,
+				nlohmann::json &result);
+std::vector<std::string> FindOtherCollections();
+
+namespace importer_files {
+// The whole file, empty when it cannot be read.
+std::string ReadWhole(const std::string &path);
+// The file's JSON, discarded (not an error) when it does not parse.
+nlohmann::json ReadJson(const std::string &path);
+// Entries of `folder` (ending in "/") that are files, not hidden, and whose
+// names end in `extension` (with no earlier occurrence of it when `once`).
+std::vector<std::string> ListFiles(const std::string &folder, const std::string &extension, bool once,
+				   const std::string &skip = {});
+std::string ConfigFolder(const char *relative);
+std::string BaseName(const std::string &path);
+} // namespace importer_files
