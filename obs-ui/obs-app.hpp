@@ -134,9 +134,11 @@ protected:
 	std::string lastCrashLogFile;
 };
 
+// Null when the application of the moment is not ours (a plain
+// QApplication, as in tests): a blind cast would hand out a foreign object.
 inline OBSApp *App()
 {
-	return static_cast<OBSApp *>(qApp);
+	return qobject_cast<OBSApp *>(qApp);
 }
 
 // Set by a settings or profile change that needs a restart; a refused close

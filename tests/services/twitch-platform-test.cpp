@@ -379,6 +379,9 @@ TEST_F(TwitchPlatformTest, TheRecordsBroadcastIdGoesOutAsOneQueryItemEvenWhenMis
 		{"no broadcast_id", QString(), ""},
 		{"query text inside the id", "12&broadcaster_id=34#x", "12&broadcaster_id=34#x"},
 	};
+	// Helix takes a foreign id for an expired login: an OK would hand the
+	// channel to the store, which removes it and its platform.
+	alertAnswer = int(QDialogButtonBox::Cancel);
 	seedChannel();
 	for (const IdCase &c : cases) {
 		SCOPED_TRACE(c.name);

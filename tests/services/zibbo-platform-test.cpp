@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -418,7 +419,8 @@ TEST_F(ZibboPlatformTest, AnExpiredLoginClosesTheDialogAndMarksTheChannelOnlyAft
 		int answer;
 		bool marked;
 	};
-	const Case cases[] = {{"OK", int(QDialogButtonBox::Ok), true}, {"closed otherwise", 0, false}};
+	// OK last: the store then removes the expired channel, and its platform with it.
+	const Case cases[] = {{"closed otherwise", 0, false}, {"OK", int(QDialogButtonBox::Ok), true}};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		alertAnswer = c.answer;
@@ -426,6 +428,7 @@ TEST_F(ZibboPlatformTest, AnExpiredLoginClosesTheDialogAndMarksTheChannelOnlyAft
 		zibbo.fail(zroute::updateLive, ZibboFault{401, R"({"code":401})"});
 		QSignalSpy closed(first, &VTOPlatformZibbo::closeDialogByExpired);
 		QSignalSpy expired(store, &VTOChannelDataAPI::channelExpired);
+		const QPointer<VTOPlatformZibbo> platform(first);
 		VTOZibboLiveinfoData data = first->getLiveInfo();
 		data.title = QStringLiteral("changed %1").arg(c.answer);
 		EXPECT_EQ(save(first, data), std::optional<bool>(false));
@@ -433,6 +436,8 @@ TEST_F(ZibboPlatformTest, AnExpiredLoginClosesTheDialogAndMarksTheChannelOnlyAft
 		EXPECT_EQ(closed.count(), 1);
 		vto::test::drainEvents();
 		ASSERT_EQ(expired.count(), c.marked ? 1 : 0);
+		EXPECT_EQ(store->isChannelInfoExists(k_first_uuid), !c.marked);
+		EXPECT_EQ(platform.isNull(), c.marked);
 		if (c.marked) {
 			EXPECT_EQ(expired.first(), (QVariantList{QString(k_first_uuid), false}));
 		}

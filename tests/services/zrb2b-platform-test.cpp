@@ -16,6 +16,8 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QThread>
 
@@ -315,7 +317,9 @@ TEST_F(Zrb2bPlatformTest, AnExpiredLoginClosesTheDialogAndMarksTheChannelOnlyAft
 		const char *name;
 		int answer;
 		bool marked;
-	} cases[] = {{"OK", int(QDialogButtonBox::Ok), true}, {"closed otherwise", 0, false}};
+	} cases[] = {// OK last: the store then removes the expired channel, and its platform with it.
+		     {"closed otherwise", 0, false},
+		     {"OK", int(QDialogButtonBox::Ok), true}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.name);
 		alertAnswer = c.answer;
@@ -328,16 +332,26 @@ TEST_F(Zrb2bPlatformTest, AnExpiredLoginClosesTheDialogAndMarksTheChannelOnlyAft
 		fake.script(zroute::updateLive, Zrb2bScript{401, R"({"code":401})"});
 		QSignalSpy closed(platform, &VTOPlatformZRB2B::closeDialogByExpired);
 		QSignalSpy expired(store, &VTOChannelDataAPI::channelExpired);
+		const QPointer<VTOPlatformZRB2B> alive(platform);
+		// Read as the dialog is told to close: after an OK the platform
+		// may be gone by the time the step answers.
+		QString reason;
+		const QMetaObject::Connection link =
+			QObject::connect(platform, &VTOPlatformZRB2B::closeDialogByExpired, platform,
+					 [&reason, alive] { reason = alive->startFailedReason; });
+		const auto unlink = qScopeGuard([link] { QObject::disconnect(link); });
 		EXPECT_EQ(step([&](const auto &done) { platform->saveSettings(done, data, platform); }),
 			  std::optional<bool>(false));
 		EXPECT_EQ(shownAlerts.size(), 1u);
 		EXPECT_EQ(closed.count(), 1);
+		EXPECT_TRUE(reason.startsWith("TORVU Cloud B2B-updateLiveinfo ")) << reason.toStdString();
 		vto::test::drainEvents();
 		ASSERT_EQ(expired.count(), c.marked ? 1 : 0);
+		EXPECT_EQ(store->isChannelInfoExists(k_uuid), !c.marked);
+		EXPECT_EQ(alive.isNull(), c.marked);
 		if (c.marked) {
 			EXPECT_EQ(expired.first(), (QVariantList{QString(k_uuid), false}));
 		}
-		EXPECT_TRUE(platform->startFailedReason.startsWith("TORVU Cloud B2B-updateLiveinfo "));
 	}
 }
 

@@ -34,6 +34,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -248,8 +249,20 @@ TEST_F(ChannelStartupTest, TheStartUpEventStartsTheStoreOnItsThreadUnderOneHold)
 		Qt::DirectConnection);
 
 	window->Api()->dispatchHostEvent(5, {});
-	ASSERT_TRUE(vto::test::waitUntil([&] { return order->all().size() >= 4; }, 5s));
-	EXPECT_EQ(order->all(), (std::vector<QString>{"hold", "refresh", "release", "initialised"}));
+	// The refresh and the custom channels' sync that follow hold and
+	// release the area themselves; the last operation to end initialises
+	// the store and then releases.
+	const auto initialised_then_released = [](const std::vector<QString> &heard) {
+		const auto at = std::find(heard.begin(), heard.end(), "initialised");
+		return at != heard.end() && at + 1 != heard.end() && *(at + 1) == "release";
+	};
+	ASSERT_TRUE(vto::test::waitUntil([&] { return initialised_then_released(order->all()); }, 5s));
+	const std::vector<QString> heard = order->all();
+	ASSERT_GE(heard.size(), 3u);
+	EXPECT_EQ(std::vector<QString>(heard.begin(), heard.begin() + 3),
+		  (std::vector<QString>{"hold", "refresh", "release"}));
+	EXPECT_EQ(std::count(heard.begin(), heard.end(), "refresh"), 1);
+	EXPECT_EQ(std::count(heard.begin(), heard.end(), "initialised"), 1);
 	for (QThread *thread : order->onThreads())
 		EXPECT_EQ(thread, store->storeThread());
 	EXPECT_TRUE(store->isInitilized());
@@ -269,7 +282,12 @@ TEST_F(ChannelStartupTest, TheStartUpEventStartsTheStoreOnItsThreadUnderOneHold)
 
 	// A second start-up event runs the start-up again, without a second pair of handlers.
 	window->Api()->dispatchHostEvent(5, {});
-	ASSERT_TRUE(vto::test::waitUntil([&] { return order->all().size() >= 8; }, 5s));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			const auto again = order->all();
+			return std::count(again.begin(), again.end(), "initialised") == 2;
+		},
+		5s));
 	EXPECT_EQ(VTOIPCHandler::instance()->handlers(8).size(), 2);
 }
 

@@ -57,6 +57,17 @@ vto::http::Request tw_twitch_request(const QUrl &url, const QString &token)
 	return request;
 }
 
+// The mapping files compiled in, one per platform that has one.
+QString tw_field_mapping_path(const QString &platformName)
+{
+	const QString key = platformName.toLower();
+	if (key == QLatin1String("twitch"))
+		return QStringLiteral(":/configs/configs/twitch.json");
+	if (key == QLatin1String("youtube"))
+		return QStringLiteral(":/configs/configs/youtube.json");
+	return {};
+}
+
 } // namespace
 
 void loadPlatformFieldMapping(const QString &platformName)
@@ -64,8 +75,11 @@ void loadPlatformFieldMapping(const QString &platformName)
 	QMutexLocker locker(&tw_g_mappingMutex);
 	if (tw_g_platformFieldMappings.contains(platformName))
 		return;
+	const QString path = tw_field_mapping_path(platformName);
+	if (path.isEmpty())
+		return;
 	QJsonObject mapping;
-	vto_read_json(mapping, QStringLiteral(":/configs/configs/%1.json").arg(platformName.toLower()));
+	vto_read_json(mapping, path);
 	if (!mapping.isEmpty())
 		tw_g_platformFieldMappings.insert(platformName, mapping.toVariantMap());
 }
