@@ -119,7 +119,8 @@ Multiview::Multiview(OBSBasic *main) : main(main)
 	obs_enter_graphics();
 	actionSafeFrame =
 		line_strip({{0.035f, 0.035f}, {0.035f, 0.965f}, {0.965f, 0.965f}, {0.965f, 0.035f}, {0.035f, 0.035f}});
-	graphicsSafeFrame = line_strip({{0.05f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f}, {0.95f, 0.05f}, {0.05f, 0.05f}});
+	graphicsSafeFrame =
+		line_strip({{0.05f, 0.05f}, {0.05f, 0.95f}, {0.95f, 0.95f}, {0.95f, 0.05f}, {0.05f, 0.05f}});
 	fourByThreeFrame =
 		line_strip({{0.1625f, 0.05f}, {0.8375f, 0.05f}, {0.8375f, 0.95f}, {0.1625f, 0.95f}, {0.1625f, 0.05f}});
 	leftCentreMark = line_strip({{0.0f, 0.5f}, {0.1f, 0.5f}});
@@ -136,8 +137,8 @@ Multiview::~Multiview()
 			obs_source_dec_showing(source);
 	}
 	obs_enter_graphics();
-	for (gs_vertbuffer_t *buffer : {actionSafeFrame, graphicsSafeFrame, fourByThreeFrame, leftCentreMark,
-					topCentreMark, rightCentreMark})
+	for (gs_vertbuffer_t *buffer :
+	     {actionSafeFrame, graphicsSafeFrame, fourByThreeFrame, leftCentreMark, topCentreMark, rightCentreMark})
 		gs_vertexbuffer_destroy(buffer);
 	obs_leave_graphics();
 }
