@@ -233,9 +233,10 @@ int main(int argc, char **argv)
 			std::printf("round %d: multiview %.3f ms, 25 scenes alone %.3f ms, ratio %.2f\n", round + 1, mv,
 				    floor, mv / floor);
 		}
-		std::printf("median GPU time over %zu frames: multiview of 25 scenes %.3f ms, the scenes alone %.3f ms, "
-			    "ratio %.2f\n",
-			    frames, median(drawn), median(floors), median(ratios));
+		std::printf(
+			"median GPU time over %zu frames: multiview of 25 scenes %.3f ms, the scenes alone %.3f ms, "
+			"ratio %.2f\n",
+			frames, median(drawn), median(floors), median(ratios));
 
 		obs_display_remove_draw_callback(display->GetDisplay(), &Bench::draw, &bench);
 		display.reset();
