@@ -181,7 +181,16 @@ protected:
 		const int from = frames.load();
 		if (!vto::test::waitUntil([&] { return frames.load() > from + 2; }, 10s))
 			return {};
-		return QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
+		// Frames can be drawn before the window is on screen; the picture
+		// is never black in its corner, where the background or a frame lies.
+		QImage image;
+		const bool shown = vto::test::waitUntil(
+			[&] {
+				image = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
+				return !image.isNull() && image.pixelColor(1, 1) != QColor(Qt::black);
+			},
+			10s);
+		return shown ? image : QImage();
 	}
 
 	std::unique_ptr<OBSApp> app;
