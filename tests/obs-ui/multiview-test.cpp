@@ -181,13 +181,17 @@ protected:
 		const int from = frames.load();
 		if (!vto::test::waitUntil([&] { return frames.load() > from + 2; }, 10s))
 			return {};
-		// Frames can be drawn before the window is on screen; the picture
-		// is never black in its corner, where the background or a frame lies.
+		// Frames can be drawn before the window is on screen, which shows
+		// black or the widget's own background meanwhile; the picture's
+		// corner always holds the background or a cell's frame.
 		QImage image;
 		const bool shown = vto::test::waitUntil(
 			[&] {
 				image = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
-				return !image.isNull() && image.pixelColor(1, 1) != QColor(Qt::black);
+				if (image.isNull())
+					return false;
+				const QColor corner = image.pixelColor(1, 1);
+				return near(corner, k_grey) || near(corner, k_red) || near(corner, k_green);
 			},
 			10s);
 		return shown ? image : QImage();
