@@ -178,17 +178,23 @@ protected:
 				return {};
 			obs_display_add_draw_callback(display->GetDisplay(), &MultiviewTest::draw, this);
 		}
-		const int from = frames.load();
-		if (!vto::test::waitUntil([&] { return frames.load() > from + 2; }, 10s))
-			return {};
 		// Frames can be drawn before the window is on screen, which shows
-		// black or the widget's own background meanwhile; the picture's
-		// corner always holds the background or a cell's frame.
-		QImage image;
+		// black or the widget's own background meanwhile, and a loaded
+		// server may still show an older frame: the picture counts once the
+		// corner holds the background or a cell's frame and two grabs a few
+		// frames apart agree.
+		auto grab = [&] {
+			const int from = frames.load();
+			if (!vto::test::waitUntil([&] { return frames.load() > from + 2; }, 10s))
+				return QImage();
+			return QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
+		};
+		QImage image = grab();
 		const bool shown = vto::test::waitUntil(
 			[&] {
-				image = QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
-				if (image.isNull())
+				const QImage earlier = image;
+				image = grab();
+				if (image.isNull() || image != earlier)
 					return false;
 				const QColor corner = image.pixelColor(1, 1);
 				return near(corner, k_grey) || near(corner, k_red) || near(corner, k_green);
