@@ -1,4 +1,5 @@
-// The multiview drawn into a display on the X server and read back: the
+// The multiview drawn into a display on the X server and read back from the
+// GPU: the
 // cells of every layout and their frames, which scenes take cells, what a
 // click hits, and where labels sit.
 
@@ -10,6 +11,8 @@
 
 #include <harness/test-env.h>
 
+#include <graphics/graphics.h>
+#include <graphics/vec4.h>
 #include <gtest/gtest.h>
 #include <obs-frontend-api.h>
 
@@ -20,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +120,10 @@ protected:
 			obs_display_remove_draw_callback(display->GetDisplay(), &MultiviewTest::draw, this);
 			display.reset();
 		}
+		obs_enter_graphics();
+		gs_texrender_destroy(texrender);
+		gs_stagesurface_destroy(stage);
+		obs_leave_graphics();
 		multiview.reset();
 		if (main && window().IsPreviewProgramMode())
 			window().DisablePreviewProgram();
@@ -127,9 +135,43 @@ protected:
 	static void draw(void *data, uint32_t cx, uint32_t cy)
 	{
 		auto *self = static_cast<MultiviewTest *>(data);
-		if (!self->updating)
+		if (!self->updating) {
 			self->multiview->Draw(cx, cy);
+			if (self->captureWanted.exchange(false))
+				self->capture(cx, cy);
+		}
 		++self->frames;
+	}
+
+	// The same picture drawn again into a texture and read back: a grab of
+	// the window would show whatever other programs' windows on the shared
+	// X server lie over it.
+	void capture(uint32_t cx, uint32_t cy)
+	{
+		if (!texrender)
+			texrender = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
+		if (!stage || gs_stagesurface_get_width(stage) != cx || gs_stagesurface_get_height(stage) != cy) {
+			gs_stagesurface_destroy(stage);
+			stage = gs_stagesurface_create(cx, cy, GS_RGBA);
+		}
+		gs_texrender_reset(texrender);
+		if (gs_texrender_begin(texrender, cx, cy)) {
+			vec4 clear;
+			vec4_zero(&clear);
+			gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+			multiview->Draw(cx, cy);
+			gs_texrender_end(texrender);
+			gs_stage_texture(stage, gs_texrender_get_texture(texrender));
+			uint8_t *data = nullptr;
+			uint32_t linesize = 0;
+			if (gs_stagesurface_map(stage, &data, &linesize)) {
+				const QImage image(data, int(cx), int(cy), int(linesize), QImage::Format_RGBA8888);
+				std::lock_guard lock(capturedMutex);
+				captured = image.copy();
+				gs_stagesurface_unmap(stage);
+			}
+		}
+		++captures;
 	}
 
 	// The scenes are listed once the window's queued work has run.
@@ -178,35 +220,27 @@ protected:
 				return {};
 			obs_display_add_draw_callback(display->GetDisplay(), &MultiviewTest::draw, this);
 		}
-		// Frames can be drawn before the window is on screen, which shows
-		// black or the widget's own background meanwhile, and a loaded
-		// server may still show an older frame: the picture counts once the
-		// corner holds the background or a cell's frame and two grabs a few
-		// frames apart agree.
-		auto grab = [&] {
-			const int from = frames.load();
-			if (!vto::test::waitUntil([&] { return frames.load() > from + 2; }, 10s))
-				return QImage();
-			return QGuiApplication::primaryScreen()->grabWindow(display->winId()).toImage();
-		};
-		QImage image = grab();
-		const bool shown = vto::test::waitUntil(
-			[&] {
-				const QImage earlier = image;
-				image = grab();
-				if (image.isNull() || image != earlier)
-					return false;
-				const QColor corner = image.pixelColor(1, 1);
-				return near(corner, k_grey) || near(corner, k_red) || near(corner, k_green);
-			},
-			10s);
-		return shown ? image : QImage();
+		const int from = frames.load();
+		if (!vto::test::waitUntil([&] { return frames.load() > from + 2; }, 10s))
+			return {};
+		const int before = captures.load();
+		captureWanted = true;
+		if (!vto::test::waitUntil([&] { return captures.load() > before; }, 10s))
+			return {};
+		std::lock_guard lock(capturedMutex);
+		return captured;
 	}
 
 	std::unique_ptr<OBSApp> app;
 	std::unique_ptr<Multiview> multiview;
 	std::unique_ptr<OBSQTDisplay> display;
 	std::atomic<bool> updating = false;
+	std::atomic<bool> captureWanted = false;
+	std::atomic<int> captures = 0;
+	gs_texrender_t *texrender = nullptr;
+	gs_stagesurf_t *stage = nullptr;
+	std::mutex capturedMutex;
+	QImage captured;
 	std::atomic<int> frames = 0;
 	std::vector<OBSScene> scenes;
 	std::vector<uint32_t> colours;
