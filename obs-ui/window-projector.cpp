@@ -9,7 +9,8 @@ void OBSProjector::RefreshMultiviews()
 
 void OBSProjector::UpdateMultiviewProjectors()
 {
-	// TODO(OBSProjector): update every open multiview under the graphics lock
+	// TODO(OBSProjector): refresh every open projector's Multiview (multiview/multiview.hpp) from
+	// "MultiviewLayout", "MultiviewDrawNames" and "MultiviewDrawAreas" under the graphics lock
 	log_info(false, "main/preview", __FILE__, __LINE__, "%s requested; not available yet",
 		 "OBSProjector::UpdateMultiviewProjectors");
 }
