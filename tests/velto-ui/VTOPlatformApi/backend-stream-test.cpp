@@ -16,6 +16,7 @@
 #include <velto-backend/backend.h>
 
 #include <harness/ffprobe.h>
+#include <harness/http-server.h>
 #include <harness/mqtt-broker.h>
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
@@ -30,6 +31,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QSet>
 
@@ -328,6 +330,76 @@ TEST_F(BackendStreamTest, ARelayedLiveStreamsOnceToThePublishAddressAsVelto)
 	const std::string log = liveLog();
 	for (const char *key : {"first-key-7781", "second-key-7782", "closed-key-7783", "relayed-key-7784"})
 		EXPECT_EQ(log.find(key), std::string::npos) << key;
+}
+
+TEST_F(BackendStreamTest, ABroadcastEndAnsweredWithEndIsRecordedAndUnpublishesTheStream)
+{
+	vto::test::MqttBroker broker;
+	ASSERT_TRUE(broker.start("client", k_broker_password));
+	ASSERT_TRUE(useBroker(broker.port()));
+	// A server of its own, whose publish notices a local page takes.
+	vto::test::LocalHttpServer notices;
+	QList<QByteArray> calls;
+	notices.route("/notify", [&](const QHttpServerRequest &request) {
+		calls.push_back(request.body());
+		return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
+	});
+	ASSERT_GT(notices.start(), 0);
+	vto::test::RtmpServer nginx;
+	nginx.setPublishNotifyUrl(notices.baseUrl() + "/notify");
+	ASSERT_TRUE(nginx.start()) << nginx.errorLog().toStdString();
+	const QString url = nginx.url("live");
+	addChannel("{a}", "First", url, "first-key-7791", NoSet);
+	addChannel("{b}", "Second", url, "second-key-7792", NoSet);
+	backend.setPublishUrl(url + "/relayed-key-7793");
+	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
+	ASSERT_TRUE(api->isRelayLive());
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return QFileInfo(nginx.recordingPath("relayed-key-7793", "live")).size() > 20000; }, 20s))
+		<< nginx.errorLog().toStdString();
+	const int seq = VTOPlatformVelto::instance()->liveSeq(false);
+	const int simulcast = api->getExistedPlatformById("{a}")->simulcastSeq;
+	ASSERT_GT(simulcast, 0);
+	const QString topic = QStringLiteral("velto/live/%1/priv/status").arg(seq);
+	ASSERT_TRUE(broker.waitSubscribed(topic, 10s)) << broker.log().toStdString();
+
+	QStringList asked;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		asked << request.message;
+		return int(QDialogButtonBox::No); // "End"
+	});
+	const QByteArray order = QStringLiteral(R"({"statusType":"REQUEST_BROADCAST_END","reason":{"n":1},)"
+						R"("statusList":[{"simulcastSeq":%1,"livePlatform":"X",)"
+						R"("broadcastStatus":"END_BROADCAST"}]})")
+					 .arg(simulcast)
+					 .toUtf8();
+	ASSERT_TRUE(vto::test::mqttPublish(broker.port(), "client", k_broker_password, topic, order));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return api->getLiveStatus() == VTOPlatformApi::Normal &&
+			       store->currentBroadcastState() == LiveReady && !window->StreamingActive();
+		},
+		30s))
+		<< "status " << api->getLiveStatus() << liveLog();
+	ASSERT_EQ(asked.size(), 1) << "the studio asked before it ended";
+
+	const auto withCode = [&] {
+		for (const ReceivedRequest &r : backend.requestsTo("/veltopc/liverecord"))
+			if (r.json.value("failCode").toInt() == 9018)
+				return true;
+		return false;
+	};
+	EXPECT_TRUE(vto::test::waitUntil(withCode, 10s)) << "the abort's record, with its code";
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return !backend.requestsTo(QStringLiteral("/live/%1/end").arg(seq)).isEmpty(); }, 10s))
+		<< "the back end's live ended";
+	const auto unpublished = [&] {
+		for (const QByteArray &body : calls)
+			if (body.contains("call=publish_done") && body.contains("name=relayed-key-7793"))
+				return true;
+		return false;
+	};
+	EXPECT_TRUE(vto::test::waitUntil(unpublished, 10s)) << "nginx saw the stream end";
 }
 
 TEST_F(BackendStreamTest, ClosingTheStudioWhileLiveStopsTheStreamAndWaitsForTheEndAnswers)
