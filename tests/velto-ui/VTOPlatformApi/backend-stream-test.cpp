@@ -16,7 +16,6 @@
 #include <velto-backend/backend.h>
 
 #include <harness/ffprobe.h>
-#include <harness/http-server.h>
 #include <harness/mqtt-broker.h>
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
@@ -31,8 +30,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QHttpServerResponse>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <set>
@@ -337,26 +336,15 @@ TEST_F(BackendStreamTest, ABroadcastEndAnsweredWithEndIsRecordedAndUnpublishesTh
 	vto::test::MqttBroker broker;
 	ASSERT_TRUE(broker.start("client", k_broker_password));
 	ASSERT_TRUE(useBroker(broker.port()));
-	// A server of its own, whose publish notices a local page takes.
-	vto::test::LocalHttpServer notices;
-	QList<QByteArray> calls;
-	notices.route("/notify", [&](const QHttpServerRequest &request) {
-		calls.push_back(request.body());
-		return QHttpServerResponse(QHttpServerResponse::StatusCode::Ok);
-	});
-	ASSERT_GT(notices.start(), 0);
-	vto::test::RtmpServer nginx;
-	nginx.setPublishNotifyUrl(notices.baseUrl() + "/notify");
-	ASSERT_TRUE(nginx.start()) << nginx.errorLog().toStdString();
-	const QString url = nginx.url("live");
+	const QString url = server.url("live");
 	addChannel("{a}", "First", url, "first-key-7791", NoSet);
 	addChannel("{b}", "Second", url, "second-key-7792", NoSet);
 	backend.setPublishUrl(url + "/relayed-key-7793");
 	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
 	ASSERT_TRUE(api->isRelayLive());
 	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return QFileInfo(nginx.recordingPath("relayed-key-7793", "live")).size() > 20000; }, 20s))
-		<< nginx.errorLog().toStdString();
+		[&] { return QFileInfo(server.recordingPath("relayed-key-7793", "live")).size() > 20000; }, 20s))
+		<< server.errorLog().toStdString();
 	const int seq = VTOPlatformVelto::instance()->liveSeq(false);
 	const int simulcast = api->getExistedPlatformById("{a}")->simulcastSeq;
 	ASSERT_GT(simulcast, 0);
@@ -393,11 +381,15 @@ TEST_F(BackendStreamTest, ABroadcastEndAnsweredWithEndIsRecordedAndUnpublishesTh
 	EXPECT_TRUE(vto::test::waitUntil(
 		[&] { return !backend.requestsTo(QStringLiteral("/live/%1/end").arg(seq)).isEmpty(); }, 10s))
 		<< "the back end's live ended";
+	// nginx's own account: the client that published the key left.
 	const auto unpublished = [&] {
-		for (const QByteArray &body : calls)
-			if (body.contains("call=publish_done") && body.contains("name=relayed-key-7793"))
-				return true;
-		return false;
+		QFile file(server.errorLog());
+		if (!file.open(QIODevice::ReadOnly))
+			return false;
+		const QByteArray log = file.readAll();
+		const QRegularExpression publish(QStringLiteral(R"((\*\d+) publish: name='relayed-key-7793')"));
+		const QRegularExpressionMatch match = publish.match(QString::fromUtf8(log));
+		return match.hasMatch() && log.contains((match.captured(1) + " disconnect").toUtf8());
 	};
 	EXPECT_TRUE(vto::test::waitUntil(unpublished, 10s)) << "nginx saw the stream end";
 }
