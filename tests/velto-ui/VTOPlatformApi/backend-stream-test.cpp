@@ -342,9 +342,7 @@ TEST_F(BackendStreamTest, ABroadcastEndAnsweredWithEndIsRecordedAndUnpublishesTh
 	backend.setPublishUrl(url + "/relayed-key-7793");
 	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
 	ASSERT_TRUE(api->isRelayLive());
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return QFileInfo(server.recordingPath("relayed-key-7793", "live")).size() > 20000; }, 20s))
-		<< server.errorLog().toStdString();
+	ASSERT_TRUE(recorded("relayed-key-7793", "live")) << server.errorLog().toStdString();
 	const int seq = VTOPlatformVelto::instance()->liveSeq(false);
 	const int simulcast = api->getExistedPlatformById("{a}")->simulcastSeq;
 	ASSERT_GT(simulcast, 0);
