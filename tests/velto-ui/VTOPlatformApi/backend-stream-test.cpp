@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QSet>
 
 #include <set>
@@ -328,6 +329,67 @@ TEST_F(BackendStreamTest, ARelayedLiveStreamsOnceToThePublishAddressAsVelto)
 	const std::string log = liveLog();
 	for (const char *key : {"first-key-7781", "second-key-7782", "closed-key-7783", "relayed-key-7784"})
 		EXPECT_EQ(log.find(key), std::string::npos) << key;
+}
+
+TEST_F(BackendStreamTest, ABroadcastEndAnsweredWithEndIsRecordedAndUnpublishesTheStream)
+{
+	vto::test::MqttBroker broker;
+	ASSERT_TRUE(broker.start("client", k_broker_password));
+	ASSERT_TRUE(useBroker(broker.port()));
+	const QString url = server.url("live");
+	addChannel("{a}", "First", url, "first-key-7791", NoSet);
+	addChannel("{b}", "Second", url, "second-key-7792", NoSet);
+	backend.setPublishUrl(url + "/relayed-key-7793");
+	ASSERT_TRUE(goLive()) << alerts.join("; ").toStdString() << liveLog();
+	ASSERT_TRUE(api->isRelayLive());
+	ASSERT_TRUE(recorded("relayed-key-7793", "live")) << server.errorLog().toStdString();
+	const int seq = VTOPlatformVelto::instance()->liveSeq(false);
+	const int simulcast = api->getExistedPlatformById("{a}")->simulcastSeq;
+	ASSERT_GT(simulcast, 0);
+	const QString topic = QStringLiteral("velto/live/%1/priv/status").arg(seq);
+	ASSERT_TRUE(broker.waitSubscribed(topic, 10s)) << broker.log().toStdString();
+
+	QStringList asked;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		asked << request.message;
+		return int(QDialogButtonBox::No); // "End"
+	});
+	const QByteArray order = QStringLiteral(R"({"statusType":"REQUEST_BROADCAST_END","reason":{"n":1},)"
+						R"("statusList":[{"simulcastSeq":%1,"livePlatform":"X",)"
+						R"("broadcastStatus":"END_BROADCAST"}]})")
+					 .arg(simulcast)
+					 .toUtf8();
+	ASSERT_TRUE(vto::test::mqttPublish(broker.port(), "client", k_broker_password, topic, order));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return api->getLiveStatus() == VTOPlatformApi::Normal &&
+			       store->currentBroadcastState() == LiveReady && !window->StreamingActive();
+		},
+		30s))
+		<< "status " << api->getLiveStatus() << liveLog();
+	ASSERT_EQ(asked.size(), 1) << "the studio asked before it ended";
+
+	const auto withCode = [&] {
+		for (const ReceivedRequest &r : backend.requestsTo("/veltopc/liverecord"))
+			if (r.json.value("failCode").toInt() == 9018)
+				return true;
+		return false;
+	};
+	EXPECT_TRUE(vto::test::waitUntil(withCode, 10s)) << "the abort's record, with its code";
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return !backend.requestsTo(QStringLiteral("/live/%1/end").arg(seq)).isEmpty(); }, 10s))
+		<< "the back end's live ended";
+	// nginx's own account: the client that published the key left.
+	const auto unpublished = [&] {
+		QFile file(server.errorLog());
+		if (!file.open(QIODevice::ReadOnly))
+			return false;
+		const QByteArray log = file.readAll();
+		const QRegularExpression publish(QStringLiteral(R"((\*\d+) publish: name='relayed-key-7793')"));
+		const QRegularExpressionMatch match = publish.match(QString::fromUtf8(log));
+		return match.hasMatch() && log.contains((match.captured(1) + " disconnect").toUtf8());
+	};
+	EXPECT_TRUE(vto::test::waitUntil(unpublished, 10s)) << "nginx saw the stream end";
 }
 
 TEST_F(BackendStreamTest, ClosingTheStudioWhileLiveStopsTheStreamAndWaitsForTheEndAnswers)

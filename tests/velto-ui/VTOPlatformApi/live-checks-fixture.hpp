@@ -33,11 +33,10 @@ public:
 		config_set_string(profile, "Output", "Mode", "Simple");
 		config_set_int(profile, "SimpleOutput", "VBitrate", bitrate);
 		// A single platform sets the window's service up, as a real window has one.
-		obs_module_t *module = nullptr;
-		if (!obs_service_get_display_name("rtmp_custom") &&
-		    obs_open_module(&module, "/usr/lib/x86_64-linux-gnu/obs-plugins/rtmp-services.so",
-				    "/usr/share/obs/obs-plugins/rtmp-services") == MODULE_SUCCESS)
-			obs_init_module(module);
+		load_module_once(obs_service_get_display_name("rtmp_custom"), "rtmp-services");
+		// The window resets its outputs as channels come and go: its encoders are there.
+		load_module_once(obs_encoder_get_display_name("obs_x264"), "obs-x264");
+		load_module_once(obs_encoder_get_display_name("ffmpeg_aac"), "obs-ffmpeg");
 		OBSServiceAutoRelease service = obs_service_create("rtmp_custom", "default_service", nullptr, nullptr);
 		SetService(service);
 	}
@@ -45,6 +44,15 @@ public:
 	int ProfileFilePath(char *, size_t, const char *) const override { return 0; }
 
 private:
+	static void load_module_once(const char *loaded, const std::string &name)
+	{
+		obs_module_t *module = nullptr;
+		if (!loaded &&
+		    obs_open_module(&module, ("/usr/lib/x86_64-linux-gnu/obs-plugins/" + name + ".so").c_str(),
+				    ("/usr/share/obs/obs-plugins/" + name).c_str()) == MODULE_SUCCESS)
+			obs_init_module(module);
+	}
+
 	ConfigFile profile;
 };
 

@@ -6,11 +6,18 @@
 #include "live-checks-fixture.hpp"
 #include "live-fixture.hpp"
 
+#include "VTOPlatformApi/youtube/VTOPlatformYoutube.h"
+
+#include <harness/http-server.h>
+
 #include <host-api/frontend-events.h>
 #include <host-api/settings.h>
 
+#include <libwidgetkit/ChannelDefines.h>
 #include <velto-backend/backend.h>
 
+#include <QFile>
+#include <QHttpServerResponse>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -40,7 +47,7 @@ public:
 	{
 		LiveTest::SetUp();
 		ASSERT_GT(backend.start(), 0);
-		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeServiceSettings(settings));
 		vto::settings::useFile(settings);
 		vto_set_velto_cookie_value("QUIB_SES", "Session-Cookie-777");
@@ -80,7 +87,22 @@ public:
 		return out;
 	}
 
+	// The studio's own YouTube platform, as the channel store makes it.
+	VTOPlatformYoutube *addYoutube(const QString &uuid, const QVariantMap &values)
+	{
+		api->setPlatformFactory({});
+		addChannel(uuid, "Tube", 1, 0, QStringLiteral("YouTube"));
+		for (auto it = values.begin(); it != values.end(); ++it)
+			store->setChannelInfoValue(uuid, it.key(), it.value());
+		EXPECT_TRUE(settle());
+		auto *youtube = qobject_cast<VTOPlatformYoutube *>(api->getExistedPlatformById(uuid));
+		if (youtube)
+			youtube->syncChannelInfo();
+		return youtube;
+	}
+
 	vto::backend::Backend backend;
+	QString settings;
 	int own = 0;
 	int foreign = 0;
 	std::vector<PageGot> ownGot;
@@ -147,6 +169,85 @@ TEST_F(WebChannelTest, ATokenRequestOfAnOwnPageRefreshesAndAFailedOneClosesThatC
 	EXPECT_EQ(ownGot.front().message.value("data").toObject(),
 		  (QJsonObject{{"platform", "TWITCH"}, {"token", "twitch-token-1"}}));
 	EXPECT_TRUE(foreignGot.empty());
+}
+
+TEST_F(WebChannelTest, ATokenRequestWhoseRefreshSucceedsGivesTheNewTokenToOwnPagesAlone)
+{
+	// YouTube's token endpoint on a local server.
+	vto::test::LocalHttpServer google;
+	google.route("/token", [](const QHttpServerRequest &) {
+		return QHttpServerResponse("application/json",
+					   QByteArray(R"({"access_token":"renewed-yt-token-4","expires_in":3600})"));
+	});
+	ASSERT_GT(google.start(), 0);
+	{
+		QFile file(settings);
+		ASSERT_TRUE(file.open(QIODevice::Append));
+		file.write("[youtube]\ntoken_url=" + google.baseUrl().toUtf8() +
+			   "/token\nclient_id=cid\nclient_secret=cs\n");
+	}
+	vto::settings::reload();
+	// Live 61 was never started at this back end: it takes the token as for a live of its own.
+	backend.script("/live/61/token", {{200, R"({"code":0})"}});
+	VTOPlatformYoutube *youtube =
+		addYoutube("{y}", {{g_channelToken, "old-yt-token"}, {g_refreshToken, "rt-yt-token"}});
+	ASSERT_TRUE(youtube);
+	youtube->simulcastSeq = 311;
+
+	request(foreign, R"({"type":"token","data":"{\"platform\":\"youtube\"}"})");
+	ASSERT_TRUE(vto::test::drainEvents(4));
+	EXPECT_TRUE(google.requests().isEmpty()) << "a foreign page refreshes nothing";
+
+	request(own, R"({"type":"token","data":"{\"platform\":\"youtube\"}"})");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !ownGot.empty(); }, 10s));
+	ASSERT_EQ(types(ownGot), std::vector<QString>{"token"});
+	EXPECT_EQ(ownGot.front().message.value("data").toObject(),
+		  (QJsonObject{{"platform", "YOUTUBE"}, {"token", "renewed-yt-token-4"}}));
+	EXPECT_TRUE(foreignGot.empty()) << "the token event is for the studio's own pages";
+	EXPECT_EQ(youtube->tokenRefreshState, 0);
+	// The renewed token was registered for the live before the pages got it.
+	const QList<vto::backend::ReceivedRequest> registered = backend.requestsTo("/live/61/token");
+	ASSERT_EQ(registered.size(), 1);
+	EXPECT_EQ(registered.first().json.value("accessToken").toString(), "renewed-yt-token-4");
+	EXPECT_EQ(registered.first().json.value("simulcastSeq").toInt(), 311);
+}
+
+TEST_F(WebChannelTest, APrivateYouTubeBroadcastIsLeftOutOfTheChatWrites)
+{
+	ChatPlatform twitch(1, "twitch-token-1", 1);
+	twitch.simulcastSeq = 301;
+	VTOPlatformYoutube *youtube =
+		addYoutube("{y}", {{g_channelToken, "yt-token-3"}, {g_displayLine2, QStringLiteral("Private")}});
+	ASSERT_TRUE(youtube);
+	ASSERT_TRUE(youtube->isPrivateStatus());
+	youtube->simulcastSeq = 303;
+	youtube->liveStartResult = 1;
+	api->setActivePlatformsForTesting({&twitch, youtube}, {});
+	api->setLiveStatusForTesting(VTOPlatformApi::Living);
+	const QString path = QStringLiteral("/chat/61/write");
+	const auto platforms = [&](size_t count) {
+		QStringList names;
+		EXPECT_TRUE(vto::test::waitUntil([&] { return size_t(backend.requestsTo(path).size()) >= count; }, 5s));
+		if (backend.requestsTo(path).size() < qsizetype(count))
+			return names;
+		for (const QJsonValue &message : backend.requestsTo(path).last().json.value("messages").toArray())
+			names << message.toObject().value("platform").toString();
+		return names;
+	};
+
+	request(own, R"({"type":"send","data":{"message":"hello"}})");
+	EXPECT_EQ(platforms(1), QStringList{"TWITCH"});
+	request(own, R"({"type":"send","data":{"message":"only you","platform":"youtube"}})");
+	EXPECT_EQ(platforms(2), QStringList{}) << "named alone it still writes nothing to it";
+
+	// The same broadcast made public takes the line.
+	youtube->setChannelInfo([&] {
+		QVariantMap info = youtube->getChannelInfo();
+		info.insert(g_displayLine2, QStringLiteral("Public"));
+		return info;
+	}());
+	request(own, R"({"type":"send","data":{"message":"now"}})");
+	EXPECT_EQ(platforms(3), (QStringList{"TWITCH", "YOUTUBE"}));
 }
 
 TEST_F(WebChannelTest, SendWritesOneSignedPutPerOutputWithTheSessionAndForeignPagesWriteNothing)
