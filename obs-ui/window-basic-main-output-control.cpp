@@ -48,11 +48,27 @@ void OBSBasic::ResetOutputs()
 		log_info(false, "main/output", __FILE__, __LINE__,
 			 "virtual camera unavailable: no v4l2 loopback device or no virtual camera output");
 
+	std::string failure;
 	{
 		std::lock_guard lock(horizontal_output_set().mutex);
 		if (!outputHandler)
 			outputHandler.reset(new VTOOutputHandler());
-		outputHandler->resetOutputs(advanced, this);
+		try {
+			outputHandler->resetOutputs(advanced, this);
+		} catch (const char *text) {
+			// Start-up fails on it; afterwards the reset comes from a slot,
+			// where an escaping exception would end the program.
+			if (!startupLoaded)
+				throw;
+			failure = text && *text ? text : "output reset failed";
+		}
+	}
+	if (!failure.empty()) {
+		log_error(false, "main/output", __FILE__, __LINE__, "outputs not reset: %s", failure.c_str());
+		emit ReplayBufEnabled(false);
+		VTOAlertView::critical(this, lookup_text("Output.ResetFailed.Title"),
+				       QString::fromUtf8(failure.c_str()));
+		return;
 	}
 
 	BasicOutputHandler *horizontal = outputHandler->horizontalHandler();

@@ -262,6 +262,7 @@ public:
 	// A step the close runs once the exit watchdog is armed, so that a test
 	// program can hold a shutdown there; none in the studio.
 	static void SetShutdownStepForTesting(std::function<void()> step);
+	void MarkStartupLoadedForTesting() { startupLoaded = true; }
 
 	// From the global configuration, section "BasicWindow".
 	void LoadShowSafeAreas();

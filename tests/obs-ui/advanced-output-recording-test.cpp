@@ -233,5 +233,26 @@ TEST_F(AdvancedRecordingTest, BadEncoderIdFailsTheResetWithItsText)
 	}
 }
 
+// After start-up a reset comes from a slot (settings, checks), where an
+// escaping exception would end the studio: the user is told instead.
+TEST_F(AdvancedRecordingTest, ABadEncoderAfterStartUpIsToldAndEndsNothing)
+{
+	set("AdvOut", "Encoder", "no_such_encoder");
+	set("AdvOut", "RecEncoder", "none");
+	window->MarkStartupLoadedForTesting();
+	EXPECT_NO_THROW(window->ResetOutputs());
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].kind, "critical");
+	EXPECT_EQ(alerts[0].title, lookup_text("Output.ResetFailed.Title"));
+	EXPECT_EQ(alerts[0].message, "Failed to create streaming video encoder (advanced output)");
+	EXPECT_EQ(window->OutputHandler()->horizontalHandler(), nullptr);
+
+	// A good setting applies again.
+	set("AdvOut", "Encoder", "obs_x264");
+	EXPECT_NO_THROW(window->ResetOutputs());
+	EXPECT_NE(window->OutputHandler()->horizontalHandler(), nullptr);
+	EXPECT_EQ(alerts.size(), 1u);
+}
+
 } // namespace
 } // namespace outputs_test
