@@ -490,3 +490,46 @@ void BasicOutputHandler::AwaitStreamEnd()
 		log_warn(false, k_module, __FILE__, __LINE__, "stream output %p still ending; released all the same",
 			 static_cast<void *>(output.Get()));
 }
+
+void BasicOutputHandler::StopStreaming(bool force)
+{
+	StopStreamOutput(force);
+}
+
+void BasicOutputHandler::StopRecording(bool force)
+{
+	// A stop of an idle output would leave libobs waiting forever when the
+	// output is released.
+	if (vertical || !fileOutput || !obs_output_active(fileOutput))
+		return;
+	if (force)
+		obs_output_force_stop(fileOutput);
+	else
+		obs_output_stop(fileOutput);
+}
+
+void BasicOutputHandler::StopReplayBuffer(bool force)
+{
+	if (vertical || !replayBuffer || !obs_output_active(replayBuffer))
+		return;
+	if (force)
+		obs_output_force_stop(replayBuffer);
+	else
+		obs_output_stop(replayBuffer);
+}
+
+bool BasicOutputHandler::StreamingActive() const
+{
+	OBSOutputAutoRelease output = StreamingOutput();
+	return output && obs_output_active(output);
+}
+
+bool BasicOutputHandler::RecordingActive() const
+{
+	return !vertical && fileOutput && obs_output_active(fileOutput);
+}
+
+bool BasicOutputHandler::ReplayBufferActive() const
+{
+	return !vertical && replayBuffer && obs_output_active(replayBuffer);
+}

@@ -233,13 +233,13 @@ public:
 	virtual bool StartRecording() = 0;
 	virtual bool StartReplayBuffer() { return false; }
 	virtual bool StartVirtualCam();
-	virtual void StopStreaming(bool force = false) = 0;
-	virtual void StopRecording(bool force = false) = 0;
-	virtual void StopReplayBuffer(bool force = false) { (void)force; }
+	virtual void StopStreaming(bool force = false);
+	virtual void StopRecording(bool force = false);
+	virtual void StopReplayBuffer(bool force = false);
 	virtual void StopVirtualCam();
-	virtual bool StreamingActive() const = 0;
-	virtual bool RecordingActive() const = 0;
-	virtual bool ReplayBufferActive() const { return false; }
+	virtual bool StreamingActive() const;
+	virtual bool RecordingActive() const;
+	virtual bool ReplayBufferActive() const;
 	virtual bool VirtualCamActive() const;
 	virtual void Update() = 0;
 	virtual void SetupOutputs() = 0;
@@ -312,12 +312,6 @@ public:
 	bool StartStreaming(obs_service_t *service) override;
 	bool StartRecording() override;
 	bool StartReplayBuffer() override;
-	void StopStreaming(bool force) override;
-	void StopRecording(bool force) override;
-	void StopReplayBuffer(bool force) override;
-	bool StreamingActive() const override;
-	bool RecordingActive() const override;
-	bool ReplayBufferActive() const override;
 	void Update() override;
 	void SetupOutputs() override;
 
@@ -368,12 +362,6 @@ public:
 	bool StartStreaming(obs_service_t *service) override;
 	bool StartRecording() override;
 	bool StartReplayBuffer() override;
-	void StopStreaming(bool force) override;
-	void StopRecording(bool force) override;
-	void StopReplayBuffer(bool force) override;
-	bool StreamingActive() const override;
-	bool RecordingActive() const override;
-	bool ReplayBufferActive() const override;
 	void Update() override;
 	void SetupOutputs() override;
 

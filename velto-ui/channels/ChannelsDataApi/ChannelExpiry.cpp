@@ -5,6 +5,7 @@
 #include "VTOChannelDataAPI.h"
 
 #include "log/log-wrappers.hpp"
+#include "main/VTOBasic.h"
 #include "velto-login/VTOLoginMainView.h"
 
 #include <libbasekit/basekit.h>
@@ -13,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QMap>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 
@@ -39,10 +41,16 @@ QMap<int, bool> &ce_alert_registry()
 	return registry;
 }
 
-// TODO(VTOBasic): runAfterBannerShown, so that no alert covers the launch banner.
+// The main window holds alerts back while the launch banner is up.
 void ce_run_after_banner_shown(const std::function<void(QWidget *)> &step)
 {
-	step(ce_main_window());
+	QWidget *parent = ce_main_window();
+	if (auto *studio = qobject_cast<VTOBasic *>(parent)) {
+		QPointer<QWidget> guarded(parent);
+		studio->runAfterBannerShown([step, guarded](QWidget *) { step(guarded.data()); });
+		return;
+	}
+	step(parent);
 }
 
 bool ce_accepted(int button)
