@@ -1,22 +1,27 @@
-// sysprobe <state file> <session> <event name>
+// sysprobe <log file> <session> <event name>
 //
-// Records the end of the user's session: on SIGTERM, SIGHUP or logind's
-// PrepareForShutdown it appends a time-stamped line to the state file (the
-// session's line first, once) and creates the event file
-// $XDG_RUNTIME_DIR/<event name>. Exit codes: 0 ended by a signal, 1 wrong
-// arguments, 2 state file not writable. The studio starts it as its child
-// and the kernel ends it with the studio.
+// Notices the end of the user's session while the studio runs: logind's
+// PrepareForShutdown on the system bus, or the SIGTERM/SIGHUP that end the
+// session's processes at log-off. Each notice posts the named semaphore
+// "/<event name>" and adds its lines to the log file, which each start
+// empties. Exit codes: 0 ended by a signal, 1 wrong arguments, 2 log file
+// not writable, 3 no system bus, 4 crashed. The studio starts it with a
+// parent-death signal, so it ends with the studio.
+
+#include "sysprobe-time.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
-#include <QDateTime>
-#include <QFile>
 #include <QObject>
 #include <QSocketNotifier>
 
+#include <cerrno>
 #include <csignal>
-#include <cstring>
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <semaphore.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -30,66 +35,77 @@ void on_signal(int number)
 	[[maybe_unused]] const ssize_t written = ::write(signal_pipe[1], &byte, 1);
 }
 
-bool plain_name(const char *name)
+[[noreturn]] void on_crash(int)
 {
-	return *name && std::strchr(name, '/') == nullptr && std::strcmp(name, ".") != 0 &&
-	       std::strcmp(name, "..") != 0;
+	::_exit(4);
+}
+
+QByteArray zone_text()
+{
+	::tzset();
+	return sysprobe::zone_text(::timezone);
+}
+
+QByteArray time_text(const QByteArray &zone)
+{
+	timeval now{};
+	::gettimeofday(&now, nullptr);
+	tm local{};
+	::localtime_r(&now.tv_sec, &local);
+	return sysprobe::time_text(local, int(now.tv_usec / 1000), zone);
 }
 
 class Probe : public QObject {
 	Q_OBJECT
 public:
-	Probe(QString statePath, QString session, QString eventName)
-		: statePath(std::move(statePath)), session(std::move(session)), eventName(std::move(eventName))
+	Probe(std::FILE *log, sem_t *event, QByteArray session)
+		: log(log), event(event), session(std::move(session)), zone(zone_text()), started(time_text(zone))
 	{
 	}
 
-	void record(const char *what)
+	// The session is ending (or a shutdown was called off): the lines of a
+	// query and of its end.
+	void sessionEnd(bool ending)
 	{
-		QFile file(statePath);
-		if (!file.open(QIODevice::Append | QIODevice::Text))
-			return;
-		QByteArray text;
-		if (!sessionWritten)
-			text += "session: " + session.toUtf8() + '\n';
-		sessionWritten = true;
-		text += QDateTime::currentDateTime().toString(Qt::ISODateWithMs).toUtf8() + ' ' + what + '\n';
-		file.write(text);
-		file.close();
-		setEvent();
+		if (ending)
+			write("WM_QUERYENDSESSION arrived");
+		write(QByteArray("WM_ENDSESSION arrived, ending:") + (ending ? "YES" : "NO"));
 	}
 
 public slots:
-	void prepareForShutdown(bool starting)
-	{
-		if (starting)
-			record("PrepareForShutdown");
-	}
+	void prepareForShutdown(bool starting) { sessionEnd(starting); }
 
 private:
-	void setEvent()
+	void write(const QByteArray &what)
 	{
-		const QByteArray dir = qgetenv("XDG_RUNTIME_DIR");
-		if (dir.isEmpty())
-			return;
-		QFile event(QFile::decodeName(dir) + '/' + eventName);
-		if (event.open(QIODevice::WriteOnly))
-			event.close();
+		if (event)
+			::sem_post(event);
+		if (!headerWritten) {
+			std::fprintf(log, "\t %s velto session started: %s \n", started.constData(),
+				     session.constData());
+			headerWritten = true;
+		}
+		std::fprintf(log, "\t %s %s \n", time_text(zone).constData(), what.constData());
+		std::fflush(log);
 	}
 
-	QString statePath;
-	QString session;
-	QString eventName;
-	bool sessionWritten = false;
+	std::FILE *log;
+	sem_t *event;
+	QByteArray session;
+	QByteArray zone;
+	QByteArray started;
+	bool headerWritten = false;
 };
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-	if (argc != 4 || !*argv[1] || !*argv[2] || !plain_name(argv[3]))
+	for (int number : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+		std::signal(number, on_crash);
+	if (argc != 4 || !argv[1] || !argv[2] || !argv[3])
 		return 1;
-	// Caught before the state file shows that the watcher runs.
+	// Caught before the log file shows that the probe runs.
 	if (::pipe2(signal_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
 		return 2;
 	struct sigaction action {};
@@ -97,29 +113,39 @@ int main(int argc, char **argv)
 	sigemptyset(&action.sa_mask);
 	for (int number : {SIGTERM, SIGHUP})
 		sigaction(number, &action, nullptr);
-	{
-		// Created afresh for this run.
-		QFile state(QFile::decodeName(argv[1]));
-		if (!state.open(QIODevice::WriteOnly | QIODevice::Truncate))
-			return 2;
-	}
+
+	std::FILE *log = std::fopen(argv[1], "wb+");
+	if (!log)
+		return 2;
+	// Opened when the studio made it, else made; without it the probe
+	// still logs. A name with a slash is refused by sem_open itself.
+	const QByteArray eventName = QByteArray("/") + argv[3];
+	sem_t *event = ::sem_open(eventName.constData(), O_CREAT, 0600, 0);
+	if (event == SEM_FAILED)
+		event = nullptr;
 
 	QCoreApplication app(argc, argv);
-	Probe probe(QFile::decodeName(argv[1]), QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
-	// Without a system bus (a container, a test) the signals still count.
-	QDBusConnection::systemBus().connect(
-		QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-		QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForShutdown"), &probe,
-		SLOT(prepareForShutdown(bool)));
+	QDBusConnection bus = QDBusConnection::systemBus();
+	if (!bus.isConnected())
+		return 3;
+	Probe probe(log, event, argv[2]);
+	bus.connect(QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+		    QStringLiteral("org.freedesktop.login1.Manager"), QStringLiteral("PrepareForShutdown"), &probe,
+		    SLOT(prepareForShutdown(bool)));
 	QSocketNotifier notifier(signal_pipe[0], QSocketNotifier::Read);
 	QObject::connect(&notifier, &QSocketNotifier::activated, &app, [&probe, &app] {
 		unsigned char byte = 0;
-		while (::read(signal_pipe[0], &byte, 1) == 1) {
-			probe.record(byte == SIGHUP ? "SIGHUP" : "SIGTERM");
+		if (::read(signal_pipe[0], &byte, 1) == 1) {
+			// The session's processes end at log-off.
+			probe.sessionEnd(true);
 			app.exit(0);
 		}
 	});
-	return app.exec();
+	const int code = app.exec();
+	std::fclose(log);
+	if (event)
+		::sem_close(event);
+	return code;
 }
 
 #include "sysprobe.moc"

@@ -88,6 +88,9 @@ protected:
 		ASSERT_TRUE(QDir().mkpath(binDir));
 		for (const QFileInfo &entry : QDir(run + "/bin/64bit").entryInfoList(QDir::Files))
 			ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), binDir + "/" + entry.fileName()));
+		// The link to the built daemon goes first: writing through it would
+		// replace the daemon of the run folder.
+		QFile::remove(binDir + "/VeltoDaemon");
 		ASSERT_TRUE(vto::test::writeFile(binDir + "/VeltoDaemon", k_recorder));
 		QFile::setPermissions(binDir + "/VeltoDaemon", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 		vto_set_app_dir_override(binDir);

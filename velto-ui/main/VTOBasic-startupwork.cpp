@@ -16,6 +16,7 @@
 #include "velto-login/VTOLoginMainView.h"
 
 #include <host-api/analog.h>
+#include <libbasekit/basekit-process.h>
 #include <libbasekit/basekit.h>
 
 #include <QEventLoop>
@@ -97,6 +98,9 @@ bool VTOBasic::startUpWork()
 	const bool debugger = vto_is_debugger_present(-1);
 	log_info(false, k_main_frame, __FILE__, __LINE__, "the velto app is in debugger mode: %s",
 		 debugger ? "YES" : "NO");
+	// Before a daemon watches us: an exit mark left by an earlier run would
+	// stop the relaunch after a crash of this one.
+	vto_claim_daemon_exit_state();
 	if (!launch_switches::started_by_daemon)
 		start_daemon(debugger);
 

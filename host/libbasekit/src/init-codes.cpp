@@ -1,3 +1,4 @@
+#include "libbasekit/basekit-process.h"
 #include "libbasekit/basekit.h"
 
 #include <cstdio>
@@ -69,8 +70,12 @@ unsigned vto_code_for_exit_status(int status)
 
 void vto_process_terminate(unsigned code)
 {
+	const int status = vto_exit_status_for_code(code);
+	// Told to the watchdog daemon, which cannot see the status of a process
+	// that is not its child.
+	vto_record_exit_status(status);
 	// _exit skips stdio's own flush.
 	fflush(stdout);
 	fflush(stderr);
-	_exit(vto_exit_status_for_code(code));
+	_exit(status);
 }

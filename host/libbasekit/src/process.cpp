@@ -1,4 +1,5 @@
 #include "libbasekit/basekit.h"
+#include "process-private.h"
 
 #include <QFile>
 
@@ -14,10 +15,6 @@
 #include <unistd.h>
 
 extern char **environ;
-
-struct vto_process {
-	qint64 pid = 0;
-};
 
 namespace {
 
@@ -176,6 +173,8 @@ vto_process_t *vto_process_create(const QString &program, const QStringList &arg
 
 void vto_process_destroy(vto_process_t *process)
 {
+	if (process && process->pidfd >= 0)
+		::close(process->pidfd);
 	delete process;
 }
 
@@ -192,4 +191,9 @@ int vto_last_error()
 qint64 vto_current_process_id()
 {
 	return ::getpid();
+}
+
+void vto_set_last_error(int error)
+{
+	t_last_error = error;
 }

@@ -1,3 +1,4 @@
+#include "libbasekit/basekit-process.h"
 #include "libbasekit/basekit.h"
 
 #include <QCryptographicHash>
@@ -70,4 +71,10 @@ QByteArray vto_get_temp_sharememory(const QString &key)
 	const QByteArray text(bytes, static_cast<qsizetype>(strnlen(bytes, static_cast<size_t>(memory.size()))));
 	memory.unlock();
 	return text;
+}
+
+bool vto_attach_temp_sharememory(const QString &key)
+{
+	QMutexLocker locker(&g_mutex);
+	return block_for(key) != nullptr;
 }

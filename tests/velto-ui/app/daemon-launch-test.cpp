@@ -65,6 +65,9 @@ protected:
 				ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), target));
 			}
 		}
+		// The link to the built daemon goes first: writing through it would
+		// replace the daemon of the run folder.
+		QFile::remove(binDir + "/VeltoDaemon");
 		ASSERT_TRUE(vto::test::writeFile(binDir + "/VeltoDaemon", k_recorder));
 		QFile::setPermissions(binDir + "/VeltoDaemon", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 	}

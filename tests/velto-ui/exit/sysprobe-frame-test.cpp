@@ -6,6 +6,7 @@
 #include "journal-records.hpp"
 
 #include "launcher-arguments.hpp"
+#include "private-system-bus.hpp"
 
 #include <harness/test-env.h>
 #include <libbasekit/basekit.h>
@@ -16,6 +17,8 @@
 #include <QRegularExpression>
 
 #include <csignal>
+#include <fcntl.h>
+#include <semaphore.h>
 #include <sys/types.h>
 
 using namespace std::chrono_literals;
@@ -63,12 +66,13 @@ using SessionEndWatcherTest = ExitTest;
 
 TEST_F(SessionEndWatcherTest, OneArgumentPerValueFromAFolderWithBlanksAndTheNextStartReports)
 {
+	vto::test::PrivateSystemBus bus;
+	ASSERT_TRUE(bus.started());
+	::sem_unlink("/X-77d1_pc_shutdown");
 	initApp();
 	const QString folder = vto::test::makeTempDir("watcher") + "/Velto Cast/bin dir";
 	const QString program = copy_of_sysprobe(folder);
 	ASSERT_TRUE(QFile::exists(program));
-	const QString runtime = vto::test::makeTempDir("runtime");
-	qputenv("XDG_RUNTIME_DIR", runtime.toLocal8Bit());
 	QByteArray name = "sysprobe-frame-test";
 	QByteArray session = (shared_values::k_launcher_command_log_velto_session + "X-77d1").toLocal8Bit();
 	char *argv[] = {name.data(), session.data(), nullptr};
@@ -86,9 +90,17 @@ TEST_F(SessionEndWatcherTest, OneArgumentPerValueFromAFolderWithBlanksAndTheNext
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return QFile::exists(state); }, 5s));
 	ASSERT_EQ(::kill(watcher, SIGTERM), 0);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return QFile::exists(runtime + "/X-77d1_pc_shutdown"); }, 5s));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return vto::test::readFile(state).count('\n') == 3; }, 5s));
 	const QByteArray written = vto::test::readFile(state);
-	EXPECT_TRUE(written.startsWith("session: X-77d1\n")) << written.toStdString();
+	EXPECT_TRUE(written.startsWith("\t ")) << written.toStdString();
+	EXPECT_TRUE(written.contains(" velto session started: X-77d1 \n")) << written.toStdString();
+	sem_t *event = ::sem_open("/X-77d1_pc_shutdown", 0);
+	ASSERT_NE(event, SEM_FAILED) << "the watcher made the semaphore";
+	int posted = 0;
+	::sem_getvalue(event, &posted);
+	EXPECT_GE(posted, 1);
+	::sem_close(event);
+	::sem_unlink("/X-77d1_pc_shutdown");
 	delete frame;
 
 	// The next start: the last run's lines reach the log before the new watcher starts afresh.
@@ -97,7 +109,8 @@ TEST_F(SessionEndWatcherTest, OneArgumentPerValueFromAFolderWithBlanksAndTheNext
 	const auto next = vto::test::journalRecords();
 	const int readed = vto::test::indexOfMessageStartingWith(next, "Readed previous pc state: \n");
 	ASSERT_GE(readed, 0);
-	EXPECT_NE(next[size_t(readed)].value("message", "").find("SIGTERM"), std::string::npos);
+	EXPECT_NE(next[size_t(readed)].value("message", "").find("WM_ENDSESSION arrived, ending:YES"),
+		  std::string::npos);
 	EXPECT_GT(vto::test::indexOfMessage(next, "Successed to remove state file"), readed);
 	const pid_t second = started_watcher();
 	ASSERT_GT(second, 0);
@@ -109,6 +122,9 @@ TEST_F(SessionEndWatcherTest, OneArgumentPerValueFromAFolderWithBlanksAndTheNext
 
 TEST_F(SessionEndWatcherTest, KillingTheStudioEndsTheWatcherWithoutALine)
 {
+	// A watcher without a system bus would end at once.
+	vto::test::PrivateSystemBus bus;
+	ASSERT_TRUE(bus.started());
 	QProcess studio;
 	studio.start(vto::test::buildPath(SYSPROBE_PARENT_PATH), {vto::test::runDir() + "/bin/64bit"});
 	ASSERT_TRUE(studio.waitForStarted(5000));
@@ -128,6 +144,8 @@ TEST_F(SessionEndWatcherTest, KillingTheStudioEndsTheWatcherWithoutALine)
 	const QStringList arguments = command_line(watcher);
 	ASSERT_EQ(arguments.size(), 4);
 	const QString state = arguments[1];
+
+	ASSERT_FALSE(ended(watcher)) << "the watcher runs while the studio does";
 
 	::kill(pid_t(studio.processId()), SIGKILL);
 	ASSERT_TRUE(studio.waitForFinished(5000));
