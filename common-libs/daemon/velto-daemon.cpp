@@ -67,7 +67,8 @@ int VeltoDaemon::run(std::chrono::steady_clock::time_point start)
 	vto_add_global_field("OSType", vto_is_os_sys_macos() ? "MAC" : "Linux", 0);
 	vto_add_global_field("gcc", utf8(gcc).constData(), 0);
 	// Beside the studio's records of the same session.
-	vto_log_set_directory(utf8(vto_get_app_data_dir(QStringLiteral("VeltoCast")) + QStringLiteral("/logs")).constData());
+	vto_log_set_directory(
+		utf8(vto_get_app_data_dir(QStringLiteral("VeltoCast")) + QStringLiteral("/logs")).constData());
 	const double logInitSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
 	DAEMON_INFO(2, "Daemon moudle. enter main method. start argc count: %d, logInitTime:%.3fs", argumentCount,
@@ -100,7 +101,8 @@ void VeltoDaemon::watch()
 		vto_process_t *process = relaunched ? relaunched : vto_process_create(watchedPid);
 		relaunched = nullptr;
 		if (!process) {
-			DAEMON_INFO(1, "Daemon moudle. quit with vto_process_t crate failed by pid:%d", int(watchedPid));
+			DAEMON_INFO(1, "Daemon moudle. quit with vto_process_t crate failed by pid:%d",
+				    int(watchedPid));
 			return;
 		}
 		DAEMON_INFO(1, "Daemon moudle. process ptr get succeed, pid:%d. wait velto exit...", int(watchedPid));
@@ -117,11 +119,12 @@ bool VeltoDaemon::relaunchAfter(unsigned code)
 	const bool repull = vto_is_repull_exit_code(int(code));
 	const QByteArray reason = reason_for(code);
 	const QByteArray hex = "0x" + QByteArray::number(code, 16);
-	DAEMON_INFO(5,
-		    "Daemon moudle. velto current retry count is:%d, returnCode:%d, returnCode_hex:%s codeReason:%s, is "
-		    "will repull:%s",
-		    budget.load(), int(code), hex.constData(), reason.constData(),
-		    utf8(vto_bool_2_string(repull)).constData());
+	DAEMON_INFO(
+		5,
+		"Daemon moudle. velto current retry count is:%d, returnCode:%d, returnCode_hex:%s codeReason:%s, is "
+		"will repull:%s",
+		budget.load(), int(code), hex.constData(), reason.constData(),
+		utf8(vto_bool_2_string(repull)).constData());
 	if (!repull) {
 		DAEMON_INFO(1, "Daemon moudle. ignore repull: velto is not re-pull code: codeReason:%s",
 			    reason.constData());

@@ -95,7 +95,8 @@ TEST(VeltoDaemon, ThreeCrashesGiveTwoRelaunchesWithTheBudgetLeftAndFreshSubSessi
 	const QList<QStringList> starts = starts_of(folder);
 	ASSERT_EQ(starts.size(), 3);
 	EXPECT_TRUE(starts[0].isEmpty());
-	const QRegularExpression braced("^--velto-sub-session=\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$");
+	const QRegularExpression braced(
+		"^--velto-sub-session=\\{[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}\\}$");
 	for (int i = 1; i < 3; ++i) {
 		SCOPED_TRACE(i);
 		ASSERT_EQ(starts[i].size(), 4);
@@ -124,7 +125,8 @@ TEST(VeltoDaemon, EndsThatAreNotCrashesOrCameInTheExitStageStartNothing)
 		int starts;
 		const char *line;
 	} cases[] = {
-		{"the exit mark", "over-segv\n", false, false, 1, "Daemon moudle. ignore repull: velto crash in exiting"},
+		{"the exit mark", "over-segv\n", false, false, 1,
+		 "Daemon moudle. ignore repull: velto crash in exiting"},
 		{"the login window left", "exit 1\n", false, false, 1,
 		 "Daemon moudle. ignore repull: velto is not re-pull code: codeReason:"},
 		{"a clean exit", "exit 0\n", false, false, 1,
@@ -179,7 +181,8 @@ TEST(VeltoDaemon, WithoutAPidItLogsTheInvalidPidAndExitsZero)
 		ASSERT_TRUE(result.started);
 		EXPECT_EQ(result.exitCode, 0);
 		const QString err = QString::fromUtf8(result.err);
-		EXPECT_TRUE(err.contains("Daemon moudle. the pid is invalid, exit daemon process. pid:")) << result.err.toStdString();
+		EXPECT_TRUE(err.contains("Daemon moudle. the pid is invalid, exit daemon process. pid:"))
+			<< result.err.toStdString();
 		EXPECT_TRUE(err.contains("Daemon moudle. byebye!"));
 		EXPECT_FALSE(err.contains("start in loop"));
 	}

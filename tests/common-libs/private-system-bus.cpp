@@ -33,8 +33,8 @@ QByteArray bus_config(const QString &folder)
 QDBusMessage bus_call(const QDBusConnection &connection, const QString &interface, const QString &method,
 		      const QVariantList &arguments = {})
 {
-	QDBusMessage call = QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus",
-							   interface, method);
+	QDBusMessage call =
+		QDBusMessage::createMethodCall("org.freedesktop.DBus", "/org/freedesktop/DBus", interface, method);
 	call.setArguments(arguments);
 	return connection.call(call, QDBus::Block, 5000);
 }
@@ -114,7 +114,8 @@ bool FakeLogin1::listenedToBy(qint64 pid)
 	for (const QString &name : names.arguments().first().toStringList()) {
 		if (!name.startsWith(':'))
 			continue;
-		const QDBusMessage owner = bus_call(connection, "org.freedesktop.DBus", "GetConnectionUnixProcessID", {name});
+		const QDBusMessage owner =
+			bus_call(connection, "org.freedesktop.DBus", "GetConnectionUnixProcessID", {name});
 		if (owner.arguments().isEmpty() || owner.arguments().first().toUInt() != quint64(pid))
 			continue;
 		for (const QString &rule : byName.value(name)) {
