@@ -182,9 +182,11 @@ TEST(Jobline, AFailedMustDependencyLeavesItsDependentFailedWithDeps)
 TEST(Jobline, ExitAttributesOverRunAttributesOverTheFilesAttrsOverTheLoadAttributes)
 {
 	TaskFolder folder({});
-	const QJsonObject bMore{{"dependencies", QJsonArray{"attr-a"}},
-				{"timeout", 60000},
-				{"attrs", QJsonObject{{"count", 1}, {"level", "file"}, {"silent", "file"}, {"out", folder.out("attr-b")}}}};
+	const QJsonObject bMore{
+		{"dependencies", QJsonArray{"attr-a"}},
+		{"timeout", 60000},
+		{"attrs",
+		 QJsonObject{{"count", 1}, {"level", "file"}, {"silent", "file"}, {"out", folder.out("attr-b")}}}};
 	folder.write({task("attr-a", "count"), task("attr-b", "record", bMore)});
 	ASSERT_EQ(mainproc::load(folder.dir, "fr-FR"), 2);
 	Recorder recorder;
@@ -232,19 +234,24 @@ TEST(Jobline, ARunFromAllFinishedOpensAndFromTaskFinishedIsRefused)
 	recorder.onEvent = [&](mainproc::Task task, vto::task::Event event, const Attrs &) {
 		if (event == vto::task::TaskFinished && task.name() == "again-a")
 			fromTaskFinished = mainproc::run({"again-b"}, {}, {}, false);
+		// again-a has reported its exit; its process may still be ending.
 		if (event == vto::task::AllFinished && recorder.allFinished == 1)
-			fromAllFinished = mainproc::run({"again-b"}, {}, {}, false);
+			fromAllFinished = mainproc::run({"again-a", "again-b"}, {}, {}, false);
 	};
 	ASSERT_EQ(mainproc::run({"again-a"}, {}, {}, false), 1);
 	ASSERT_TRUE(recorder.waitAll(2));
 	EXPECT_EQ(fromTaskFinished, -2);
-	EXPECT_EQ(fromAllFinished, 1);
+	EXPECT_EQ(fromAllFinished, 2);
+	EXPECT_TRUE(recorder.all().value("ok").toBool());
+	EXPECT_TRUE(recorder.of(vto::task::AllFinished).value(1).attrs.value("ok").toBool()) << "started again at once";
+	EXPECT_EQ(recorder.of(vto::task::TaskFinished, "again-a").size(), 2);
 	EXPECT_TRUE(mainproc::Task::from("again-b").isOk());
 }
 
 TEST(Jobline, AZeroTimeOutKillsTheTaskWithItsCloseExitCode)
 {
-	TaskFolder folder({task("late", "hang", {{"timeout", 0}, {"close", QJsonObject{{"way", "kill"}, {"exitCode", 42}}}})});
+	TaskFolder folder(
+		{task("late", "hang", {{"timeout", 0}, {"close", QJsonObject{{"way", "kill"}, {"exitCode", 42}}}})});
 	ASSERT_EQ(mainproc::load(folder.dir, "en-US"), 1);
 	Recorder recorder;
 	ASSERT_EQ(mainproc::run({"late"}, {}, {}, false), 1);
@@ -298,8 +305,10 @@ TEST(Jobline, TheTaskFileTable)
 	TaskFolder folder({});
 	const QString bin = vto::test::makeTempDir("jobline-bin");
 	ASSERT_TRUE(QFile::copy(folder.dir + "/child", bin + "/child"));
-	const QJsonObject kill{{"close", QJsonObject{{"way", "KILL"}, {"exitCode", 7}}}, {"attrs", QJsonObject{{"out", bin + "/kill.out"}}}};
-	const QJsonObject close{{"close", QJsonObject{{"way", "Close"}, {"exitCode", 7}}}, {"attrs", QJsonObject{{"out", bin + "/close.out"}}}};
+	const QJsonObject kill{{"close", QJsonObject{{"way", "KILL"}, {"exitCode", 7}}},
+			       {"attrs", QJsonObject{{"out", bin + "/kill.out"}}}};
+	const QJsonObject close{{"close", QJsonObject{{"way", "Close"}, {"exitCode", 7}}},
+				{"attrs", QJsonObject{{"out", bin + "/close.out"}}}};
 	const QJsonObject number{{"close", QJsonObject{{"way", 0}, {"exitCode", 8}}}};
 	folder.write({
 		task("table-kill", "hang", kill),
@@ -351,7 +360,9 @@ TEST(Jobline, TheTaskFileTable)
 TEST(Jobline, TheChildReadsWhatItIsHandedAndReportsProgressAndOneEnd)
 {
 	TaskFolder folder({});
-	folder.write({task("child-rec", "record", {{"params", QJsonArray{"--one", "two"}}, {"attrs", QJsonObject{{"out", folder.out("child-rec")}}}}),
+	folder.write({task("child-rec", "record",
+			   {{"params", QJsonArray{"--one", "two"}},
+			    {"attrs", QJsonObject{{"out", folder.out("child-rec")}}}}),
 		      task("child-progress", "progress"), task("child-plain", "plain")});
 	ASSERT_EQ(mainproc::load(folder.dir, "en-US"), 3);
 	qputenv("JOBLINE_TEST_ENV", "from the controller");
@@ -385,8 +396,9 @@ TEST(Jobline, CataloguesOfTheControllerAndTheChild)
 	const QString bin = vto::test::makeTempDir("jobline-bin");
 	ASSERT_TRUE(QFile::copy(folder.dir + "/child", bin + "/child"));
 	ASSERT_TRUE(QDir().mkpath(bin + "/encoder/locale"));
-	ASSERT_TRUE(vto::test::writeFile(bin + "/encoder/locale/ko-KR.ini",
-					 "hello = Bonjour\nquoted = \"a, b\"\nunquoted = a, b\n[menu]\nopen = Ouvrir\n"));
+	ASSERT_TRUE(
+		vto::test::writeFile(bin + "/encoder/locale/ko-KR.ini",
+				     "hello = Bonjour\nquoted = \"a, b\"\nunquoted = a, b\n[menu]\nopen = Ouvrir\n"));
 	folder.write({task("encoder", "translate", {{"attrs", QJsonObject{{"out", bin + "/encoder.out"}}}}),
 		      task("no-catalogue", "ok")});
 	ASSERT_EQ(mainproc::load(folder.dir, bin, "ko-KR"), 2);

@@ -403,9 +403,9 @@ int load(const QString &dir, const QString &binDir, const QString &locale)
 		registry().tasks.append(task);
 		++added;
 
-		detail::readCatalogue(detail::cataloguePath(params.attr("localeDir").toString(),
-							    params.attr("locale").toString()),
-				      task->translations);
+		detail::readCatalogue(
+			detail::cataloguePath(params.attr("localeDir").toString(), params.attr("locale").toString()),
+			task->translations);
 	}
 	return added;
 }

@@ -164,13 +164,14 @@ void SubprocData::readMessages()
 	for (const QJsonObject &message : messages) {
 		const QString type = message.value("type").toString();
 		if (type == "progress") {
-			deliver(SubprocProgressChanged,
-				{{"percent", message.value("percent").toInt()}, {"msg", message.value("msg").toString()}});
+			deliver(SubprocProgressChanged, {{"percent", message.value("percent").toInt()},
+							 {"msg", message.value("msg").toString()}});
 		} else if (type == "exit") {
 			exitCode = message.value("code").toInt();
 			exitAttrs = message.value("attrs").toObject().toVariantHash();
 			exitMsg = message.value("msg").toString();
-			deliver(SubprocExiting, {{"exitCode", *exitCode}, {"exitAttrs", *exitAttrs}, {"exitMsg", exitMsg}});
+			deliver(SubprocExiting,
+				{{"exitCode", *exitCode}, {"exitAttrs", *exitAttrs}, {"exitMsg", exitMsg}});
 		} else if (type == "allowClose" && message.value("allow").toBool() && socket) {
 			detail::send(socket, {{"type", "quit"}});
 		}
@@ -179,14 +180,15 @@ void SubprocData::readMessages()
 
 void SubprocData::finished(int code, QProcess::ExitStatus status)
 {
-	// What the child said last comes before its end.
-	if (socket && socket->bytesAvailable() > 0)
+	// What the child said last comes before its end, also what is still in
+	// the socket.
+	while (socket && (socket->bytesAvailable() > 0 || socket->waitForReadyRead(0)))
 		readMessages();
 	const bool normal = status == QProcess::NormalExit && !killed;
 	if (!exitCode)
 		exitCode = killed ? killCode : code;
 	if (socket) {
-		socket->disconnect(nullptr, nullptr, nullptr, nullptr);
+		socket->disconnect();
 		socket->deleteLater();
 		socket = nullptr;
 	}
@@ -311,8 +313,22 @@ void Subproc::resetAttrs() const
 
 bool Subproc::open() const
 {
-	if (isRunning())
-		return false;
+	if (isRunning()) {
+		// A child that reported its exit is about to end: its last steps
+		// are none of the new start's business.
+		if (!d->exitCode)
+			return false;
+		d->process->disconnect();
+		if (d->socket) {
+			d->socket->disconnect();
+			d->socket->deleteLater();
+			d->socket = nullptr;
+		}
+		if (!d->process->waitForFinished(5000)) {
+			d->process->kill();
+			d->process->waitForFinished(1000);
+		}
+	}
 	QLocalServer *listening = server();
 	if (!listening)
 		return false;

@@ -72,7 +72,8 @@ void SubprocData::deliver(Event event)
 		p->handler(handle, event, {});
 		return;
 	}
-	QMetaObject::invokeMethod(p->context, [p, handle, event] { p->handler(handle, event, {}); }, Qt::QueuedConnection);
+	QMetaObject::invokeMethod(
+		p->context, [p, handle, event] { p->handler(handle, event, {}); }, Qt::QueuedConnection);
 }
 
 void SubprocData::readMessages()
@@ -179,7 +180,8 @@ void Subproc::exit(int code, const Attrs &attrs, const QString &msg) const
 {
 	if (!d->socket || d->socket->state() != QLocalSocket::ConnectedState)
 		return;
-	detail::send(d->socket, {{"type", "exit"}, {"code", code}, {"attrs", QJsonObject::fromVariantHash(attrs)}, {"msg", msg}});
+	detail::send(d->socket,
+		     {{"type", "exit"}, {"code", code}, {"attrs", QJsonObject::fromVariantHash(attrs)}, {"msg", msg}});
 	while (d->socket->bytesToWrite() > 0 && d->socket->waitForBytesWritten(5000)) {
 	}
 }
