@@ -50,15 +50,17 @@ qint64 jobline_round(bool &ok)
 {
 	QEventLoop loop;
 	ok = false;
-	vto::task::mainproc::listen([&](vto::task::mainproc::Task, vto::task::Event event, const vto::task::Attrs &attrs) {
+	vto::task::mainproc::listen([&](vto::task::mainproc::Task, vto::task::Event event,
+					const vto::task::Attrs &attrs) {
 		if (event == vto::task::AllFinished) {
 			ok = attrs.value("ok").toBool();
 			for (const QVariant &result : attrs.value("tasks").toList()) {
 				const QVariantHash task = result.toHash();
 				if (!ok && !(task.value("normal").toBool() && task.value("exitCode").toInt() == 0))
 					std::fprintf(stderr, "%s: normal %d, exit code %d, %s\n",
-						     qPrintable(task.value("name").toString()), task.value("normal").toBool(),
-						     task.value("exitCode").toInt(), qPrintable(task.value("msg").toString()));
+						     qPrintable(task.value("name").toString()),
+						     task.value("normal").toBool(), task.value("exitCode").toInt(),
+						     qPrintable(task.value("msg").toString()));
 			}
 			loop.quit();
 		}
