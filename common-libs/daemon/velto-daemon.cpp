@@ -3,6 +3,7 @@
 #include <libbasekit/basekit-process.h>
 #include <libjournal/journal.h>
 
+#include <QFileInfo>
 #include <QUuid>
 
 #include <cstring>
@@ -92,8 +93,24 @@ int VeltoDaemon::run(std::chrono::steady_clock::time_point start)
 	return 0;
 }
 
+// The program a process runs, from the kernel's own link.
+static QString program_of(uint32_t pid)
+{
+	return QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+}
+
 void VeltoDaemon::watch()
 {
+	// Only the studio beside the daemon is started again: a pid that names
+	// another program (a mistake, a test's stand-in) must not start one.
+	const QString studio = QFileInfo(vto_get_app_dir() + QStringLiteral("/VeltoCast")).canonicalFilePath();
+	const QString watched = program_of(watchedPid);
+	if (studio.isEmpty() || watched != studio) {
+		DAEMON_ERROR(2,
+			     "Daemon moudle. the pid is not the velto program, exit daemon process. pid:%d program:%s",
+			     int(watchedPid), utf8(watched).constData());
+		return;
+	}
 	for (;;) {
 		DAEMON_INFO(1, "Daemon moudle. start in loop for pid:%d", int(watchedPid));
 		// A relaunch is watched through its own handle: only its parent

@@ -171,6 +171,25 @@ TEST(VeltoDaemon, AStaleExitMarkFromAnEarlierRunDoesNotStopTheRelaunch)
 	EXPECT_FALSE(messages.contains("Daemon moudle. ignore repull: velto crash in exiting"));
 }
 
+// A pid of another program (a mistake, a test's stand-in) starts no studio.
+TEST(VeltoDaemon, APidOfAnotherProgramIsNotWatched)
+{
+	const Folder folder = make_folder("exit 0\n");
+	QProcess other;
+	other.start("/bin/sh", {"-c", "sleep 30"});
+	ASSERT_TRUE(other.waitForStarted(5000));
+	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+	env.insert("VELTOCAST_LOG_STDERR", "1");
+	const vto::test::ProcessResult result = vto::test::runProcess(
+		folder.dir + "/VeltoDaemon", {"--velto-pid=" + QString::number(other.processId())}, 10s, env);
+	other.kill();
+	other.waitForFinished(5000);
+	EXPECT_EQ(result.exitCode, 0);
+	EXPECT_TRUE(result.err.contains("Daemon moudle. the pid is not the velto program")) << result.err.toStdString();
+	EXPECT_FALSE(result.err.contains("wait velto exit"));
+	EXPECT_TRUE(starts_of(folder).isEmpty());
+}
+
 TEST(VeltoDaemon, WithoutAPidItLogsTheInvalidPidAndExitsZero)
 {
 	QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
