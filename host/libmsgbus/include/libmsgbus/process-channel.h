@@ -55,8 +55,9 @@ public:
 	const Params &attrs(const Attrs &attrs) const;
 	QVariant attr(const QString &name, const QVariant &defaultValue = {}) const;
 	const Params &setAttr(const QString &name, const QVariant &value) const;
-	// How the channel ends the child by itself when the parent goes; way 0
-	// closes, 1 kills with exitCode, after timeout milliseconds.
+	// How the channel would end the child by itself when the parent goes
+	// (way 0 close, 1 kill with exitCode, after timeout milliseconds). Kept
+	// with the parameters; the task runner, its only user, turns it off.
 	const Params &autoClose(bool enabled, int way, int timeout, int exitCode) const;
 	// The handler runs on context's thread; dropped with context.
 	const Params &listen(QObject *context, const Handler &handler) const;
