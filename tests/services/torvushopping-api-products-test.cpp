@@ -49,7 +49,9 @@ QList<qint64> numbersOf(const QList<ProductInfo> &products)
 
 QJsonObject productObject(qint64 number)
 {
-	return {{"productNo", number}, {"productName", QStringLiteral("Item %1").arg(number)}, {"productStatus", "SALE"}};
+	return {{"productNo", number},
+		{"productName", QStringLiteral("Item %1").arg(number)},
+		{"productStatus", "SALE"}};
 }
 
 class TorvuShoppingProductsTest : public TorvuShoppingApiTest {
@@ -84,12 +86,11 @@ protected:
 	std::optional<PageAnswer> tagSearch(const QString &query, int page, int pageSize)
 	{
 		auto answer = std::make_shared<std::optional<PageAnswer>>();
-		API::productSearchByTag(
-			platform.get(), query, page, pageSize,
-			[answer](bool ok, const QList<ProductInfo> &products, bool hasMore, int p) {
-				*answer = PageAnswer{ok, products, hasMore, p};
-			},
-			&receiver, {});
+		API::productSearchByTag(platform.get(), query, page, pageSize,
+					[answer](bool ok, const QList<ProductInfo> &products, bool hasMore, int p) {
+						*answer = PageAnswer{ok, products, hasMore, p};
+					},
+					&receiver, {});
 		waitFor([answer] { return answer->has_value(); });
 		return *answer;
 	}
@@ -233,17 +234,20 @@ TEST_F(TorvuShoppingProductsTest, ProductByAddressIsFoundOnlyWithANumberOrTextNu
 		shop.clearSeen();
 		shop.fail("by-url", ShoppingFault{200, c.body, 1});
 		auto answer = std::make_shared<std::optional<std::tuple<bool, bool, ProductInfo>>>();
-		API::productSearchByUrl(
-			platform.get(), "https://shop.example/p?id=7&x=a b",
-			[answer](bool ok, bool found, const ProductInfo &p) { *answer = std::tuple{ok, found, p}; },
-			&receiver, {});
+		API::productSearchByUrl(platform.get(), "https://shop.example/p?id=7&x=a b",
+					[answer](bool ok, bool found, const ProductInfo &p) {
+						*answer = std::tuple{ok, found, p};
+					},
+					&receiver, {});
 		ASSERT_TRUE(waitFor([answer] { return answer->has_value(); })) << c.name;
 		const auto &[ok, found, product] = **answer;
 		EXPECT_TRUE(ok) << c.name;
 		EXPECT_EQ(found, c.found) << c.name;
 		EXPECT_EQ(product.productNo, c.number) << c.name;
 		EXPECT_EQ(product.productName, c.found ? "Pen" : "") << c.name;
-		EXPECT_EQ(shop.seenOf("GET", "/v1/products/by-url").value(0).query.queryItemValue("url", QUrl::FullyDecoded),
+		EXPECT_EQ(shop.seenOf("GET", "/v1/products/by-url")
+				  .value(0)
+				  .query.queryItemValue("url", QUrl::FullyDecoded),
 			  "https://shop.example/p?id=7&x=a b")
 			<< c.name;
 	}
@@ -253,13 +257,12 @@ TEST_F(TorvuShoppingProductsTest, ProductsByNumberComeInRequestOrderAndAreLogged
 {
 	shop.setProducts({productObject(3), productObject(1)});
 	auto answer = std::make_shared<std::optional<std::pair<bool, QList<ProductInfo>>>>();
-	API::productSearchByProductNos(
-		platform.get(), VTOProductSub, QList<QString>{"1", "2", "3"},
-		[answer](bool ok, VTOProductType type, const QList<ProductInfo> &products) {
-			EXPECT_EQ(type, VTOProductSub);
-			*answer = std::pair{ok, products};
-		},
-		&receiver, {});
+	API::productSearchByProductNos(platform.get(), VTOProductSub, QList<QString>{"1", "2", "3"},
+				       [answer](bool ok, VTOProductType type, const QList<ProductInfo> &products) {
+					       EXPECT_EQ(type, VTOProductSub);
+					       *answer = std::pair{ok, products};
+				       },
+				       &receiver, {});
 	ASSERT_TRUE(waitFor([answer] { return answer->has_value(); }));
 	EXPECT_TRUE((*answer)->first);
 	EXPECT_EQ(numbersOf((*answer)->second), (QList<qint64>{1, 3}));
@@ -318,7 +321,8 @@ TEST_F(TorvuShoppingProductsTest, PagedByNumberFormCutsPagesUnderOneKey)
 		for (qint64 n : p.asked)
 			asked << QString::number(n);
 		EXPECT_EQ(byNosRequests().value(0).query.queryItemValue("productNos", QUrl::FullyDecoded),
-			  asked.join(',')) << p.page;
+			  asked.join(','))
+			<< p.page;
 	}
 	EXPECT_EQ(API::joinProductNos({11, 22}, {33}), "11-22-33-");
 
@@ -358,13 +362,15 @@ TEST_F(TorvuShoppingProductsTest, PagedByNumberFormCutsPagesUnderOneKey)
 
 TEST_F(TorvuShoppingProductsTest, StoresAndCategoriesAreReadFromTheirReplies)
 {
-	shop.setStores(QJsonArray{QJsonObject{{"channelNo", 500123}, {"channelName", "Mina Store"}},
-				  QJsonObject{{"channelName", "No Number"}, {"windowIconImageUrl", "https://i/1.png"}}});
+	shop.setStores(
+		QJsonArray{QJsonObject{{"channelNo", 500123}, {"channelName", "Mina Store"}},
+			   QJsonObject{{"channelName", "No Number"}, {"windowIconImageUrl", "https://i/1.png"}}});
 	auto stores = std::make_shared<std::optional<std::pair<bool, QList<API::GetSelectiveAccountStore>>>>();
-	API::getSelectiveAccountStores(
-		platform.get(),
-		[stores](bool ok, const QList<API::GetSelectiveAccountStore> &list) { *stores = std::pair{ok, list}; },
-		&receiver, {});
+	API::getSelectiveAccountStores(platform.get(),
+				       [stores](bool ok, const QList<API::GetSelectiveAccountStore> &list) {
+					       *stores = std::pair{ok, list};
+				       },
+				       &receiver, {});
 	ASSERT_TRUE(waitFor([stores] { return stores->has_value(); }));
 	ASSERT_TRUE((*stores)->first);
 	ASSERT_EQ((*stores)->second.size(), 2);
@@ -379,13 +385,13 @@ TEST_F(TorvuShoppingProductsTest, StoresAndCategoriesAreReadFromTheirReplies)
 		{"id", "10"},
 		{"displayName", "Food"},
 		{"children", QJsonArray{QJsonObject{{"id", "11"}, {"displayName", "Fruit"}, {"parentId", "10"}}}}}});
-	auto categories = std::make_shared<std::optional<std::pair<VTOAPITorvuShoppingType, QList<API::LiveCategory>>>>();
-	API::getCategoryList(
-		platform.get(),
-		[categories](VTOAPITorvuShoppingType kind, const QList<API::LiveCategory> &list) {
-			*categories = std::pair{kind, list};
-		},
-		&receiver, {});
+	auto categories =
+		std::make_shared<std::optional<std::pair<VTOAPITorvuShoppingType, QList<API::LiveCategory>>>>();
+	API::getCategoryList(platform.get(),
+			     [categories](VTOAPITorvuShoppingType kind, const QList<API::LiveCategory> &list) {
+				     *categories = std::pair{kind, list};
+			     },
+			     &receiver, {});
 	ASSERT_TRUE(waitFor([categories] { return categories->has_value(); }));
 	EXPECT_EQ((*categories)->first, VTOSuccess);
 	ASSERT_EQ((*categories)->second.size(), 1);
@@ -396,10 +402,11 @@ TEST_F(TorvuShoppingProductsTest, StoresAndCategoriesAreReadFromTheirReplies)
 	// The store list fails quietly; the category list goes to the platform's handler.
 	shop.fail("user", ShoppingFault{500, R"({"errorCode":"E1"})", 1});
 	stores->reset();
-	API::getSelectiveAccountStores(
-		platform.get(),
-		[stores](bool ok, const QList<API::GetSelectiveAccountStore> &list) { *stores = std::pair{ok, list}; },
-		&receiver, {});
+	API::getSelectiveAccountStores(platform.get(),
+				       [stores](bool ok, const QList<API::GetSelectiveAccountStore> &list) {
+					       *stores = std::pair{ok, list};
+				       },
+				       &receiver, {});
 	ASSERT_TRUE(waitFor([stores] { return stores->has_value(); }));
 	EXPECT_FALSE((*stores)->first);
 	EXPECT_TRUE((*stores)->second.isEmpty());
@@ -408,12 +415,11 @@ TEST_F(TorvuShoppingProductsTest, StoresAndCategoriesAreReadFromTheirReplies)
 
 	shop.fail("categories", ShoppingFault{500, R"({"errorCode":"E2"})", 1});
 	categories->reset();
-	API::getCategoryList(
-		platform.get(),
-		[categories](VTOAPITorvuShoppingType kind, const QList<API::LiveCategory> &list) {
-			*categories = std::pair{kind, list};
-		},
-		&receiver, {});
+	API::getCategoryList(platform.get(),
+			     [categories](VTOAPITorvuShoppingType kind, const QList<API::LiveCategory> &list) {
+				     *categories = std::pair{kind, list};
+			     },
+			     &receiver, {});
 	ASSERT_TRUE(waitFor([categories] { return categories->has_value(); }));
 	EXPECT_NE((*categories)->first, VTOSuccess);
 	EXPECT_TRUE((*categories)->second.isEmpty());

@@ -86,7 +86,8 @@ void VTOTorvuShoppingLIVEAPI::getCategoryList(Platform *platform, const Category
 					      const QObject *receiver, const ReceiverCheck &receiverCheck)
 {
 	getJson(
-		platform, catalogueUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CATEGORY_LIST_ACT()), VTOGetCategoryList,
+		platform, catalogueUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_CATEGORY_LIST_ACT()),
+		VTOGetCategoryList,
 		[callback](const QJsonDocument &document) {
 			QList<LiveCategory> categories;
 			const QJsonArray array = document.array();
@@ -125,8 +126,7 @@ void VTOTorvuShoppingLIVEAPI::getSelectiveAccountStores(Platform *platform, cons
 
 vto::http::Request VTOTorvuShoppingLIVEAPI::storeChannelProductSearch(Platform *platform, const QString &channelNo,
 								      const QString &productName, int page,
-								      int pageSize,
-								      const ProductPageCallback &callback,
+								      int pageSize, const ProductPageCallback &callback,
 								      const QObject *receiver,
 								      const ReceiverCheck &receiverCheck)
 {
@@ -136,9 +136,10 @@ vto::http::Request VTOTorvuShoppingLIVEAPI::storeChannelProductSearch(Platform *
 	// The channel number fills one path segment: nothing in it reaches another address.
 	const QString path = VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_STORE_CHANNEL_PRODUCT_SEARCH_ACT().arg(
 		QString::fromLatin1(QUrl::toPercentEncoding(channelNo)));
-	return getJson(platform, catalogueUrl(path), VTOStoreChannelProductSearch, cataloguePageReader(callback, pageSize),
-		       cataloguePageFailure(callback), catalogueReceiver(receiver, platform), receiverCheck, {}, params, true,
-		       catalogueAlertFree(), false, false);
+	return getJson(platform, catalogueUrl(path), VTOStoreChannelProductSearch,
+		       cataloguePageReader(callback, pageSize), cataloguePageFailure(callback),
+		       catalogueReceiver(receiver, platform), receiverCheck, {}, params, true, catalogueAlertFree(),
+		       false, false);
 }
 
 void VTOTorvuShoppingLIVEAPI::productSearchByTag(Platform *platform, const QString &query, int page, int pageSize,
@@ -150,7 +151,8 @@ void VTOTorvuShoppingLIVEAPI::productSearchByTag(Platform *platform, const QStri
 				 {QStringLiteral("pageSize"), pageSize}};
 	getJson(platform, catalogueUrl(VTONetUrlValues::CHANNEL_TORVU_SHOPPING_LIVE_PRODUCT_SEARCH_BY_TAG_ACT()),
 		VTOProductSearchByTag, cataloguePageReader(callback, pageSize), cataloguePageFailure(callback),
-		catalogueReceiver(receiver, platform), receiverCheck, {}, params, true, catalogueAlertFree(), false, false);
+		catalogueReceiver(receiver, platform), receiverCheck, {}, params, true, catalogueAlertFree(), false,
+		false);
 }
 
 void VTOTorvuShoppingLIVEAPI::productSearchByUrl(Platform *platform, const QString &url,
@@ -215,7 +217,8 @@ vto::http::Request VTOTorvuShoppingLIVEAPI::productSearchByProductNos(Platform *
 								      const QObject *receiver,
 								      const ReceiverCheck &receiverCheck)
 {
-	return productSearchByProductNos(platform, type, catalogueNumberTexts(productNos), callback, receiver, receiverCheck);
+	return productSearchByProductNos(platform, type, catalogueNumberTexts(productNos), callback, receiver,
+					 receiverCheck);
 }
 
 QString VTOTorvuShoppingLIVEAPI::joinProductNos(const QList<qint64> &fixed, const QList<qint64> &unfixed)

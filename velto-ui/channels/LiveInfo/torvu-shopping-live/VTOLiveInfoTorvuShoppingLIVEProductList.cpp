@@ -83,6 +83,8 @@ VTOLiveInfoTorvuShoppingLIVEProductCountBadge { min-height: 20px; max-height: 20
 VTOLiveInfoTorvuShoppingLIVEProductCountBadge[textLength="2"] { min-width: 24px; max-width: 24px; }
 VTOLiveInfoTorvuShoppingLIVEProductCountBadge[textLength="3"] { min-width: 30px; max-width: 30px; }
 VTOLoadingView { background: #272727; border: none; }
+VTOTorvuShoppingLIVEProductImageView #borderLabel { border: none; border-radius: 3px; background: transparent; }
+VTOTorvuShoppingLIVEProductImageView #borderLabel[enter="true"] { border: 2px solid #effc35; }
 )";
 
 } // namespace
