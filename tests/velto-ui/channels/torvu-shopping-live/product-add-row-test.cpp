@@ -160,14 +160,21 @@ TEST_F(ProductAddRowTest, PriceAndStatusFollowTheProductsState)
 		QString discount, status, priceShown, specialShown;
 	};
 	const Case cases[] = {
-		{"closed", [](ProductInfo &p) { p.productStatus = "CLOSE"; }, {},
-		 text("TorvuShoppingLive.LiveInfo.Product.Status.Outofstock"), {}, {}},
+		{"closed",
+		 [](ProductInfo &p) { p.productStatus = "CLOSE"; },
+		 {},
+		 text("TorvuShoppingLive.LiveInfo.Product.Status.Outofstock"),
+		 {},
+		 {}},
 		{"special price, no rate",
 		 [](ProductInfo &p) {
 			 p.carriesSpecialPrice = true;
 			 p.specialPrice = 8500;
 		 },
-		 {}, {}, price.arg("9,000"), special.arg("8,500")},
+		 {},
+		 {},
+		 price.arg("9,000"),
+		 special.arg("8,500")},
 		{"special price and rate",
 		 [](ProductInfo &p) {
 			 p.carriesSpecialPrice = true;
@@ -175,21 +182,30 @@ TEST_F(ProductAddRowTest, PriceAndStatusFollowTheProductsState)
 			 p.carriesDiscountRate = true;
 			 p.discountRate = 25;
 		 },
-		 "25%", {}, price.arg("9,000"), special.arg("8,500")},
+		 "25%",
+		 {},
+		 price.arg("9,000"),
+		 special.arg("8,500")},
 		{"inactive live discount",
 		 [](ProductInfo &p) {
 			 p.carriesLiveDiscount = true;
 			 p.liveDiscountPrice = 1500;
 			 p.liveDiscountRate = 12;
 		 },
-		 "12%", {}, price.arg("10,500"), {}},
+		 "12%",
+		 {},
+		 price.arg("10,500"),
+		 {}},
 		{"live discount rate 0",
 		 [](ProductInfo &p) {
 			 p.carriesLiveDiscount = true;
 			 p.liveDiscountPrice = 1500;
 			 p.liveDiscountRate = 0;
 		 },
-		 {}, {}, price.arg("10,500"), {}},
+		 {},
+		 {},
+		 price.arg("10,500"),
+		 {}},
 		{"active live discount",
 		 [](ProductInfo &p) {
 			 p.carriesLiveDiscount = true;
@@ -197,17 +213,32 @@ TEST_F(ProductAddRowTest, PriceAndStatusFollowTheProductsState)
 			 p.liveDiscountPrice = 1500;
 			 p.liveDiscountRate = 12;
 		 },
-		 "12%", {}, price.arg("9,000"), {}},
-		{"discount rate", [](ProductInfo &p) {
+		 "12%",
+		 {},
+		 price.arg("9,000"),
+		 {}},
+		{"discount rate",
+		 [](ProductInfo &p) {
 			 p.carriesDiscountRate = true;
 			 p.discountRate = 10;
 		 },
-		 "10%", {}, price.arg("9,000"), {}},
+		 "10%",
+		 {},
+		 price.arg("9,000"),
+		 {}},
 		{"plain sale", [](ProductInfo &) {}, {}, {}, price.arg("9,000"), {}},
-		{"other status", [](ProductInfo &p) { p.productStatus = "SUSPENSION"; }, {},
-		 text("TorvuShoppingLive.LiveInfo.Product.Status.Other"), {}, {}},
-		{"empty status", [](ProductInfo &p) { p.productStatus.clear(); }, {},
-		 text("TorvuShoppingLive.LiveInfo.Product.Status.Other"), {}, {}},
+		{"other status",
+		 [](ProductInfo &p) { p.productStatus = "SUSPENSION"; },
+		 {},
+		 text("TorvuShoppingLive.LiveInfo.Product.Status.Other"),
+		 {},
+		 {}},
+		{"empty status",
+		 [](ProductInfo &p) { p.productStatus.clear(); },
+		 {},
+		 text("TorvuShoppingLive.LiveInfo.Product.Status.Other"),
+		 {},
+		 {}},
 	};
 	Row *row = Row::dequeue(&host, nullptr, saleProduct(1));
 	for (const Case &c : cases) {
@@ -234,9 +265,8 @@ TEST_F(ProductAddRowTest, AProductThatCannotBeAttachedIsGreyWithADisabledButtonA
 {
 	vto::test::LocalHttpServer pictures;
 	ASSERT_GT(pictures.start(), 0);
-	pictures.route("/red.png", [](const QHttpServerRequest &) {
-		return QHttpServerResponse("image/png", pngOf(Qt::red, 90));
-	});
+	pictures.route("/red.png",
+		       [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", pngOf(Qt::red, 90)); });
 	auto manager = VTOTorvuShoppingLIVEDataManager::createForTesting();
 	host.resize(600, 300);
 	host.show();
@@ -375,8 +405,7 @@ TEST_F(ProductAddRowTest, AThumbnailLoadsOnlyAtItsRealSizeAndIgnoresLateAnswers)
 	other.fill(Qt::magenta);
 	view.processFinished(true, view.thread(), "https://img.example/a.png", other, other, {}, {});
 	std::unique_ptr<QThread> worker(QThread::create([&] {
-		view.processFinished(true, QThread::currentThread(), "https://img.example/a.png", other, other, {},
-				     {});
+		view.processFinished(true, QThread::currentThread(), "https://img.example/a.png", other, other, {}, {});
 	}));
 	worker->start();
 	ASSERT_TRUE(worker->wait(5000));
@@ -399,8 +428,8 @@ TEST_F(ProductAddRowTest, OnlyWebLinksOfTheServiceOpen)
 		Row *row = Row::dequeue(&host, nullptr, p);
 		ASSERT_TRUE(vto::test::waitUntil([&] { return row->loadingView() == nullptr; }, 5s));
 		EXPECT_EQ(row->form()->iconLabel->linkUrl(), p.productEndUrl);
-		for (QWidget *target : {static_cast<QWidget *>(row->form()->nameLabel),
-					static_cast<QWidget *>(row->form()->iconLabel)}) {
+		for (QWidget *target :
+		     {static_cast<QWidget *>(row->form()->nameLabel), static_cast<QWidget *>(row->form()->iconLabel)}) {
 			QMouseEvent release(QEvent::MouseButtonRelease, QPointF(0, 0), QPointF(0, 0), Qt::LeftButton,
 					    Qt::NoButton, Qt::NoModifier);
 			const qsizetype before = opened.size();
@@ -419,8 +448,9 @@ TEST_F(ProductAddRowTest, TheAddButtonTellsTheRowAndItsProduct)
 {
 	Row *row = Row::dequeue(&host, nullptr, saleProduct(42));
 	QList<std::pair<Row *, qint64>> clicks;
-	row->m_connection = QObject::connect(row, &Row::addRemoveButtonClicked, &host,
-					     [&](Row *view, qint64 no) { clicks.append({view, no}); });
+	row->m_connection = QObject::connect(row, &Row::addRemoveButtonClicked, &host, [&](Row *view, qint64 no) {
+		clicks.append({view, no});
+	});
 	row->form()->addRemoveButton->click();
 	EXPECT_EQ(clicks, (QList<std::pair<Row *, qint64>>{{row, 42}}));
 	row->setAdded(true);

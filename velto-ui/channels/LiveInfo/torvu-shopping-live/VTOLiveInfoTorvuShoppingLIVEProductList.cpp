@@ -330,6 +330,7 @@ VTOLiveInfoTorvuShoppingLIVEProductList::VTOLiveInfoTorvuShoppingLIVEProductList
 
 VTOLiveInfoTorvuShoppingLIVEProductList::~VTOLiveInfoTorvuShoppingLIVEProductList()
 {
+	abortAllRequests();
 	VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().recycleItemViews(m_itemViews, ui->productsLayout);
 	VTOLoadingView::deleteLoadingView(m_loadingView);
 	VTOLoadNextPage::deleteObject(m_loadNextPage);
@@ -460,26 +461,6 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::onProductTabClicked(int id)
 	updateAddButtons(productCount(id) <= k_max_products);
 }
 
-void VTOLiveInfoTorvuShoppingLIVEProductList::showProducts(int, const QList<ProductInfo> &fixed,
-							   const QList<ProductInfo> &unfixed, bool)
-{
-	// TODO(VTOLiveInfoTorvuShoppingLIVEProductList): fresh details from the service and paging; the given records are shown until then.
-	m_shownFixedProducts.clear();
-	m_shownUnfixedProducts.clear();
-	setProductsPending(false);
-	if (!fixed.isEmpty() || !unfixed.isEmpty()) {
-		updatePages(true, false, false, true);
-		replaceRows(fixed, unfixed);
-	} else {
-		VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().recycleItemViews(m_itemViews, ui->productsLayout);
-		updatePages(false, false, false, true);
-		updateCountBadge(true);
-		updateProductButtons();
-		updateFixGuide(true);
-	}
-	updateAddButtons(true);
-}
-
 void VTOLiveInfoTorvuShoppingLIVEProductList::placeRow(VTOLiveInfoTorvuShoppingLIVEProductItemView *row)
 {
 	row->m_fixConnection = connect(row, &VTOLiveInfoTorvuShoppingLIVEProductItemView::fixButtonClicked, this,
@@ -522,11 +503,6 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::replaceRows(const QList<ProductInf
 		row->recycle();
 	}
 	ui->verticalLayout_2->invalidate();
-}
-
-void VTOLiveInfoTorvuShoppingLIVEProductList::abortAllRequests()
-{
-	// No detail request is made yet, so none is under way.
 }
 
 void VTOLiveInfoTorvuShoppingLIVEProductList::closeProductDialog()

@@ -248,8 +248,9 @@ void VTOTorvuShoppingLIVEProductItemView::releaseUse()
 	ui->iconLabel->setFixedSize(1, 1);
 }
 
-VTOTorvuShoppingLIVEProductItemView *VTOTorvuShoppingLIVEProductItemView::dequeue(
-	QWidget *parent, const VTOPlatformTorvuShoppingLIVE *platform, const ProductInfo &product)
+VTOTorvuShoppingLIVEProductItemView *
+VTOTorvuShoppingLIVEProductItemView::dequeue(QWidget *parent, const VTOPlatformTorvuShoppingLIVE *platform,
+					     const ProductInfo &product)
 {
 	return VTOTorvuShoppingLIVEProductItemViewCache::instance().getItemView(parent, platform, product);
 }
@@ -296,7 +297,8 @@ bool VTOTorvuShoppingLIVEProductItemView::eventFilter(QObject *watched, QEvent *
 	if (watched == ui->nameSpacer && event->type() == QEvent::Resize &&
 	    static_cast<QResizeEvent *>(event)->size().width() == 0) {
 		const QFontMetrics metrics(ui->nameLabel->font());
-		ui->nameLabel->setText(metrics.elidedText(m_product.productName, Qt::ElideRight, ui->nameWidget->width()));
+		ui->nameLabel->setText(
+			metrics.elidedText(m_product.productName, Qt::ElideRight, ui->nameWidget->width()));
 	} else if (watched == ui->nameLabel) {
 		// A link of the service's data: only an http or https page opens.
 		productTitleMouseEvent(event, m_product.productEndUrl, false);

@@ -58,8 +58,8 @@ public:
 	void setAdded(bool added);
 	void setStoreNameVisible(bool visible);
 
-	static VTOTorvuShoppingLIVEProductItemView *dequeue(QWidget *parent, const VTOPlatformTorvuShoppingLIVE *platform,
-							    const ProductInfo &product);
+	static VTOTorvuShoppingLIVEProductItemView *
+	dequeue(QWidget *parent, const VTOPlatformTorvuShoppingLIVE *platform, const ProductInfo &product);
 	void recycle();
 	static void recycleAll(QList<VTOTorvuShoppingLIVEProductItemView *> &views, QLayout *layout);
 	static void prepareCache(int count, bool topUp);
