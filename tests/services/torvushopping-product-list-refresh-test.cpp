@@ -18,8 +18,8 @@
 #include <libbasekit/network-state.h>
 
 #include <QElapsedTimer>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -190,8 +190,8 @@ TEST_F(ProductListRefreshTest, SwitchingTabsAbortsTheRequestUnderWayAndItsReplyC
 	// ... while the user goes back to the main tab.
 	list->form()->mainProductBtn->click();
 	EXPECT_TRUE(list->pendingRequests().value("1006-1007-1008-").aborted);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return list->pendingRequests().isEmpty() && byNos().size() == 2; },
-					 10s));
+	ASSERT_TRUE(
+		vto::test::waitUntil([&] { return list->pendingRequests().isEmpty() && byNos().size() == 2; }, 10s));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return list->loadingView() == nullptr; }, 5s));
 	EXPECT_EQ(byNos()[1].query.queryItemValue("productNos", QUrl::FullyDecoded), numbersText(1001, 1005));
 	EXPECT_EQ(rowNumbers(), range(1001, 1005));
@@ -227,8 +227,7 @@ TEST_F(ProductListRefreshTest, AFailureShowsItsPageNoSoonerThan300MsAfterTheRequ
 			EXPECT_TRUE(list->form()->noNetPage->isHidden());
 			EXPECT_NE(list->loadingView(), nullptr);
 			EXPECT_TRUE(list->countBadge()->isHidden());
-			ASSERT_TRUE(
-				vto::test::waitUntil([&] { return !list->form()->noNetPage->isHidden(); }, 5s));
+			ASSERT_TRUE(vto::test::waitUntil([&] { return !list->form()->noNetPage->isHidden(); }, 5s));
 			EXPECT_GE(sinceReply.elapsed(), 250);
 			EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(),
 							    "single shot timer triggered for update product list UI."),
@@ -264,11 +263,10 @@ TEST_F(ProductListRefreshTest, PagesFollowNetworkRequestAndScheduleState)
 	for (int i : {1, 3, 4})
 		given[i].represent = true;
 	list->setProducts(given, true);
-	ASSERT_TRUE(vto::test::waitUntil([&] { return list->itemViews().size() == 5 && list->loadingView() == nullptr; },
-					 10s));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return list->itemViews().size() == 5 && list->loadingView() == nullptr; }, 10s));
 	EXPECT_EQ(rowNumbers(), (QList<qint64>{1002, 1004, 1005, 1001, 1003}));
-	EXPECT_EQ(byNos().value(0).query.queryItemValue("productNos", QUrl::FullyDecoded),
-		  "1002,1004,1005,1001,1003");
+	EXPECT_EQ(byNos().value(0).query.queryItemValue("productNos", QUrl::FullyDecoded), "1002,1004,1005,1001,1003");
 	EXPECT_EQ(list->form()->fixGuideText->text(), text("TorvuShoppingLive.LiveInfo.Product.FixProductTip").arg(3));
 	EXPECT_FALSE(list->form()->fixGuideText->isHidden());
 

@@ -56,8 +56,7 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::showProducts(int type, const QList
 }
 
 void VTOLiveInfoTorvuShoppingLIVEProductList::nextPageOn(int page, int type, const QList<qint64> &fixed,
-							 const QList<qint64> &unfixed,
-							 const QList<qint64> &introducing)
+							 const QList<qint64> &unfixed, const QList<qint64> &introducing)
 {
 	VTOLoadNextPage::deleteObject(m_loadNextPage);
 	if (!m_scrollArea)
