@@ -172,7 +172,8 @@ protected:
 		ASSERT_TRUE(vto::test::waitUntil([&] { return form()->linkButton->isVisible(); }, 5s));
 		QGuiApplication::clipboard()->clear();
 		QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, dialog.get(), [this] {
-			if (QGuiApplication::clipboard()->text() == QStringLiteral("https://shop.example/schedules/6001"))
+			if (QGuiApplication::clipboard()->text() ==
+			    QStringLiteral("https://shop.example/schedules/6001"))
 				++copies;
 		});
 	}
