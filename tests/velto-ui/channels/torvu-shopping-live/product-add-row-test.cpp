@@ -128,13 +128,14 @@ protected:
 	void SetUp() override
 	{
 		vto::test::app();
+		host = std::make_unique<QWidget>();
 		ASSERT_FALSE(texts.isEmpty());
 		QCoreApplication::installTranslator(&texts);
 		vto::setWebPageOpener([this](const QUrl &url) {
 			opened << url;
 			return true;
 		});
-		host.setStyleSheet(Row::styleSheet());
+		host->setStyleSheet(Row::styleSheet());
 	}
 	void TearDown() override
 	{
@@ -146,7 +147,7 @@ protected:
 
 	vto::test::ShippedTexts texts;
 	QList<QUrl> opened;
-	QWidget host;
+	std::unique_ptr<QWidget> host;
 };
 
 TEST_F(ProductAddRowTest, PriceAndStatusFollowTheProductsState)
@@ -240,7 +241,7 @@ TEST_F(ProductAddRowTest, PriceAndStatusFollowTheProductsState)
 		 {},
 		 {}},
 	};
-	Row *row = Row::dequeue(&host, nullptr, saleProduct(1));
+	Row *row = Row::dequeue(host.get(), nullptr, saleProduct(1));
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);
 		ProductInfo p = saleProduct(1);
@@ -268,14 +269,14 @@ TEST_F(ProductAddRowTest, AProductThatCannotBeAttachedIsGreyWithADisabledButtonA
 	pictures.route("/red.png",
 		       [](const QHttpServerRequest &) { return QHttpServerResponse("image/png", pngOf(Qt::red, 90)); });
 	auto manager = VTOTorvuShoppingLIVEDataManager::createForTesting();
-	host.resize(600, 300);
-	host.show();
+	host->resize(600, 300);
+	host->show();
 	QList<Row *> rows;
 	for (bool attachable : {true, false}) {
 		ProductInfo p = saleProduct(attachable ? 1 : 2);
 		p.image = pictures.baseUrl() + "/red.png";
 		p.attachable = attachable;
-		Row *row = Row::dequeue(&host, nullptr, p);
+		Row *row = Row::dequeue(host.get(), nullptr, p);
 		row->setGeometry(0, attachable ? 0 : 100, 600, 90);
 		vto_flush_style_recursive(row);
 		row->show();
@@ -311,7 +312,7 @@ TEST_F(ProductAddRowTest, ARowRecycledWhileItsPictureDownloadsDropsThatAnswer)
 	ASSERT_TRUE(held.server.isListening());
 	ProductInfo first = saleProduct(1);
 	first.image = held.url("first.png");
-	Row *row = Row::dequeue(&host, nullptr, first);
+	Row *row = Row::dequeue(host.get(), nullptr, first);
 	ASSERT_NE(row->loadingView(), nullptr);
 	QTcpSocket *firstReply = held.waitForRequest("first.png");
 	ASSERT_NE(firstReply, nullptr);
@@ -325,7 +326,7 @@ TEST_F(ProductAddRowTest, ARowRecycledWhileItsPictureDownloadsDropsThatAnswer)
 	second.image = held.url("second.png");
 	QList<Row *> others;
 	Row *again = nullptr;
-	while ((again = Row::dequeue(&host, nullptr, second)) != row)
+	while ((again = Row::dequeue(host.get(), nullptr, second)) != row)
 		others << again;
 	EXPECT_NE(row->m_itemId, firstUse);
 	QPointer<VTOLoadingView> secondSpinner = row->loadingView();
@@ -372,9 +373,9 @@ TEST_F(ProductAddRowTest, PrepareCacheTopsUpOrMakesTheFullCount)
 	EXPECT_EQ(Row::idleCount(), 0);
 	// Idle rows are hidden, parentless and without a use.
 	Row::prepareCache(2, false);
-	Row *row = Row::dequeue(&host, nullptr, saleProduct(7));
+	Row *row = Row::dequeue(host.get(), nullptr, saleProduct(7));
 	EXPECT_EQ(Row::idleCount(), 1);
-	EXPECT_EQ(row->parentWidget(), &host);
+	EXPECT_EQ(row->parentWidget(), host.get());
 	EXPECT_GE(row->m_itemId, 0);
 	EXPECT_EQ(row->form()->iconLabel->size(), QSize(1, 1));
 	row->recycle();
@@ -387,8 +388,8 @@ TEST_F(ProductAddRowTest, AThumbnailLoadsOnlyAtItsRealSizeAndIgnoresLateAnswers)
 	auto manager = VTOTorvuShoppingLIVEDataManager::createForTesting();
 	const QString path = vto::test::makeTempDir("pictures") + "/a.png";
 	ASSERT_TRUE(vto::test::writeFile(path, pngOf(Qt::green, 90)));
-	host.show();
-	CountingImageView view(&host);
+	host->show();
+	CountingImageView view(host.get());
 	view.setFixedSize(1, 1);
 	view.show();
 	view.setImageInfo("https://shop.example/p/1", "https://img.example/a.png", path, false, false, 1.0);
@@ -413,6 +414,51 @@ TEST_F(ProductAddRowTest, AThumbnailLoadsOnlyAtItsRealSizeAndIgnoresLateAnswers)
 	EXPECT_EQ(view.image().toImage(), before);
 }
 
+TEST_F(ProductAddRowTest, TheThumbnailPaintsTheBadgeTheHoverFrameAndThePlaceholder)
+{
+	VTOTorvuShoppingLIVEProductImageView view(host.get());
+	// Sized first: a later resize would ask the data manager for the empty URL and drop the pictures given.
+	host->show();
+	view.setFixedSize(90, 90);
+	view.show();
+	QCoreApplication::processEvents();
+	QPixmap red(90, 90);
+	red.fill(Qt::red);
+	QPixmap green(90, 90);
+	green.fill(Qt::green);
+
+	// A live-discount product: the picture with the badge in the top-left 27 x 17.
+	view.setImagePixmap("https://shop.example/p/1", red, green, true, false, 1.0);
+	QImage shown = painted(&view);
+	EXPECT_EQ(shown.pixelColor(45, 45), QColor(Qt::red));
+	EXPECT_EQ(shown.pixelColor(30, 20), QColor(Qt::red));
+	EXPECT_NE(shown.pixelColor(13, 8), QColor(Qt::red));
+	// Hovered, it keeps its picture: the frame is the border label's, by its property.
+	view.hoverEnter();
+	EXPECT_EQ(painted(&view).pixelColor(45, 45), QColor(Qt::red));
+	EXPECT_TRUE(view.borderLabel()->property("enter").toBool());
+	view.hoverLeave();
+	EXPECT_FALSE(view.borderLabel()->property("enter").toBool());
+
+	// Without the badge the hover picture is the data manager's.
+	view.setImagePixmap("https://shop.example/p/1", red, green, false, false, 1.0);
+	view.hoverEnter();
+	EXPECT_EQ(painted(&view).pixelColor(45, 45), QColor(Qt::green));
+	EXPECT_FALSE(view.borderLabel()->property("enter").toBool());
+	view.hoverLeave();
+	EXPECT_EQ(painted(&view).pixelColor(45, 45), QColor(Qt::red));
+
+	// No picture: the icon alone, or hovered a yellow frame round a dark inside.
+	view.setImagePixmap("https://shop.example/p/1", QPixmap(), QPixmap(), false, false, 1.0);
+	shown = painted(&view);
+	EXPECT_EQ(shown.pixelColor(1, 45), QColor(Qt::black));
+	view.hoverEnter();
+	shown = painted(&view);
+	EXPECT_EQ(shown.pixelColor(1, 45), QColor(Qt::yellow));
+	EXPECT_EQ(shown.pixelColor(5, 45), QColor(30, 30, 30));
+	view.hoverLeave();
+}
+
 TEST_F(ProductAddRowTest, OnlyWebLinksOfTheServiceOpen)
 {
 	struct Case {
@@ -425,7 +471,7 @@ TEST_F(ProductAddRowTest, OnlyWebLinksOfTheServiceOpen)
 		opened.clear();
 		ProductInfo p = saleProduct(1);
 		p.productEndUrl = QString::fromLatin1(c.link);
-		Row *row = Row::dequeue(&host, nullptr, p);
+		Row *row = Row::dequeue(host.get(), nullptr, p);
 		ASSERT_TRUE(vto::test::waitUntil([&] { return row->loadingView() == nullptr; }, 5s));
 		EXPECT_EQ(row->form()->iconLabel->linkUrl(), p.productEndUrl);
 		for (QWidget *target :
@@ -446,9 +492,9 @@ TEST_F(ProductAddRowTest, OnlyWebLinksOfTheServiceOpen)
 
 TEST_F(ProductAddRowTest, TheAddButtonTellsTheRowAndItsProduct)
 {
-	Row *row = Row::dequeue(&host, nullptr, saleProduct(42));
+	Row *row = Row::dequeue(host.get(), nullptr, saleProduct(42));
 	QList<std::pair<Row *, qint64>> clicks;
-	row->m_connection = QObject::connect(row, &Row::addRemoveButtonClicked, &host, [&](Row *view, qint64 no) {
+	row->m_connection = QObject::connect(row, &Row::addRemoveButtonClicked, host.get(), [&](Row *view, qint64 no) {
 		clicks.append({view, no});
 	});
 	row->form()->addRemoveButton->click();

@@ -157,6 +157,7 @@ TEST_F(ProductListTest, AddButtonsStopAtAHundred)
 		list = std::make_unique<List>();
 		list->setProducts(all, false);
 		EXPECT_EQ(list->form()->ppAddButton->isEnabled(), count < 100);
+		EXPECT_EQ(list->form()->nppAddButton->isEnabled(), count < 100);
 		// The first page shows twenty; the rest come page by page.
 		EXPECT_EQ(list->itemViews().size(), 20);
 		list.reset();
