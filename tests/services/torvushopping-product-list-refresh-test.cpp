@@ -201,6 +201,24 @@ TEST_F(ProductListRefreshTest, SwitchingTabsAbortsTheRequestUnderWayAndItsReplyC
 	EXPECT_FALSE(list->form()->productPage->isHidden());
 }
 
+TEST_F(ProductListRefreshTest, ATabWithoutProductsAbortsTheRequestAndItsReplyOnlyEndsTheSpinner)
+{
+	makeList();
+	list->setProducts(products(1, 3, 0), false);
+	shop.delayNextProductsByNos(400);
+	list->form()->mainProductBtn->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return byNos().size() == 1; }, 5s));
+	list->form()->subProductBtn->click();
+	EXPECT_FALSE(list->form()->noProductPage->isHidden());
+	EXPECT_TRUE(list->form()->productPage->isHidden());
+	EXPECT_TRUE(list->pendingRequests().value("1001-1002-1003-").aborted);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return list->pendingRequests().isEmpty(); }, 10s));
+	EXPECT_EQ(list->loadingView(), nullptr);
+	EXPECT_FALSE(list->form()->noProductPage->isHidden());
+	EXPECT_TRUE(list->form()->noNetPage->isHidden());
+	EXPECT_EQ(byNos().size(), 1);
+}
+
 TEST_F(ProductListRefreshTest, AFailureShowsItsPageNoSoonerThan300MsAfterTheRequest)
 {
 	auto base = std::chrono::steady_clock::now();
