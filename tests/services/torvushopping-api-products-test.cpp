@@ -160,6 +160,13 @@ TEST_F(TorvuShoppingProductsTest, SearchTextsReachTheServiceAsTypedAndEmptyNames
 		EXPECT_EQ(tag.query.queryItemValue("query", QUrl::FullyDecoded), c.text) << c.name;
 		EXPECT_EQ(tag.query.queryItemValue("page"), "2") << c.name;
 	}
+	// A channel number from the service's data fills its one path segment only.
+	shop.clearSeen();
+	const std::optional<PageAnswer> crafted = storeSearch("", 1, 20, "500123/products?page=9#");
+	ASSERT_TRUE(crafted.has_value());
+	EXPECT_FALSE(crafted->ok);
+	EXPECT_TRUE(shop.seenOf("GET", "/v1/stores/500123/products").isEmpty());
+
 	// The fake's own paging of its 45 products, read back.
 	const std::optional<PageAnswer> last = storeSearch("", 3, 20);
 	ASSERT_TRUE(last.has_value());
