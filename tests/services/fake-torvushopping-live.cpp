@@ -13,7 +13,11 @@
 #include <QThread>
 #include <QUrl>
 
+#include <QSet>
+
+#include <functional>
 #include <mutex>
+#include <utility>
 
 namespace vto::services {
 
@@ -62,6 +66,57 @@ struct FakeShoppingLive::Impl {
 	QString uploaderDomain;
 	QString deliveryDomain = QStringLiteral("https://images.shop.example");
 	int nextUpload = 1;
+	QList<QJsonObject> products;
+	QJsonArray categories;
+	QSet<qint64> hidden;
+	int byNosDelay = 0;
+
+	// A route of the catalogue: the scripted fault first, then the answer.
+	QHttpServerResponse catalogue(const QString &route, const QHttpServerRequest &request,
+				      const std::function<QHttpServerResponse(const QUrlQuery &)> &answer)
+	{
+		int delay = 0;
+		QHttpServerResponse response = [&] {
+			std::lock_guard lock(mutex);
+			note(request);
+			ShoppingFault fault;
+			if (takeFault(route, fault))
+				return faultReply(fault);
+			if (route == QLatin1String("by-nos"))
+				delay = std::exchange(byNosDelay, 0);
+			return answer(QUrlQuery(request.url()));
+		}();
+		if (delay > 0)
+			QThread::msleep(delay);
+		return response;
+	}
+
+	// page counts from 1, as the studio sends it.
+	QHttpServerResponse productPage(const QUrlQuery &query, const QString &textKey)
+	{
+		const QString text = query.queryItemValue(textKey, QUrl::FullyDecoded);
+		const int page = query.queryItemValue(QStringLiteral("page")).toInt();
+		const int pageSize = qMax(1, query.queryItemValue(QStringLiteral("pageSize")).toInt());
+		QList<QJsonObject> matching;
+		for (const QJsonObject &product : products)
+			if (product.value(QStringLiteral("productName")).toString().contains(text, Qt::CaseInsensitive))
+				matching.append(product);
+		QJsonArray list;
+		for (int i = (qMax(page, 1) - 1) * pageSize; i < matching.size() && i < qMax(page, 1) * pageSize; ++i)
+			list.append(matching[i]);
+		return json_reply({{"list", list}, {"page", page}, {"totalCount", int(matching.size())}});
+	}
+
+	void routeStore(const QString &channelNo)
+	{
+		server.route(QStringLiteral("/v1/stores/%1/products").arg(channelNo),
+			     [this](const QHttpServerRequest &request) {
+				     return catalogue(QStringLiteral("store-products"), request,
+						      [this](const QUrlQuery &query) {
+							      return productPage(query, QStringLiteral("productName"));
+						      });
+			     });
+	}
 
 	void note(const QHttpServerRequest &request)
 	{
@@ -279,6 +334,43 @@ FakeShoppingLive::FakeShoppingLive() : d(std::make_unique<Impl>())
 	});
 	d->server.route(QStringLiteral("/v1/broadcasts/schedules"),
 			[this](const QHttpServerRequest &request) { return d->onSchedules(request); });
+
+	d->server.route(QStringLiteral("/v1/categories"), [this](const QHttpServerRequest &request) {
+		return d->catalogue(QStringLiteral("categories"), request, [this](const QUrlQuery &) {
+			return QHttpServerResponse("application/json",
+						   QJsonDocument(d->categories).toJson(QJsonDocument::Compact));
+		});
+	});
+	d->server.route(QStringLiteral("/v1/products/search"), [this](const QHttpServerRequest &request) {
+		return d->catalogue(QStringLiteral("search"), request, [this](const QUrlQuery &query) {
+			return d->productPage(query, QStringLiteral("query"));
+		});
+	});
+	d->server.route(QStringLiteral("/v1/products/by-url"), [this](const QHttpServerRequest &request) {
+		return d->catalogue(QStringLiteral("by-url"), request, [this](const QUrlQuery &query) {
+			const QString url = query.queryItemValue(QStringLiteral("url"), QUrl::FullyDecoded);
+			for (const QJsonObject &product : d->products)
+				if (product.value(QStringLiteral("productEndUrl")).toString() == url)
+					return json_reply(product);
+			return json_reply({});
+		});
+	});
+	d->server.route(QStringLiteral("/v1/products"), [this](const QHttpServerRequest &request) {
+		return d->catalogue(QStringLiteral("by-nos"), request, [this](const QUrlQuery &query) {
+			const QStringList numbers =
+				query.queryItemValue(QStringLiteral("productNos"), QUrl::FullyDecoded)
+					.split(QLatin1Char(','), Qt::SkipEmptyParts);
+			QJsonObject reply;
+			for (const QString &number : numbers)
+				for (const QJsonObject &product : d->products)
+					if (QString::number(qint64(
+						    product.value(QStringLiteral("productNo")).toDouble())) == number &&
+					    !d->hidden.contains(number.toLongLong()))
+						reply.insert(number, product);
+			return json_reply(reply);
+		});
+	});
+	setStores(QJsonArray{QJsonObject{{"channelNo", 500123}, {"channelName", "Mina Store"}}});
 }
 
 FakeShoppingLive::~FakeShoppingLive()
@@ -371,6 +463,66 @@ void FakeShoppingLive::fail(const QString &route, const ShoppingFault &fault)
 {
 	std::lock_guard lock(d->mutex);
 	d->faults[route].append(fault);
+}
+
+void FakeShoppingLive::setProducts(const QList<QJsonObject> &products)
+{
+	std::lock_guard lock(d->mutex);
+	d->products = products;
+}
+
+QList<QJsonObject> FakeShoppingLive::products() const
+{
+	std::lock_guard lock(d->mutex);
+	return d->products;
+}
+
+void FakeShoppingLive::setCategories(const QJsonArray &categories)
+{
+	std::lock_guard lock(d->mutex);
+	d->categories = categories;
+}
+
+void FakeShoppingLive::setStores(const QJsonArray &stores)
+{
+	std::lock_guard lock(d->mutex);
+	d->user.insert(QStringLiteral("quillBayInfo"), stores);
+	for (const QJsonValue &store : stores) {
+		const QJsonValue number = store.toObject().value(QStringLiteral("channelNo"));
+		d->routeStore(number.isDouble() ? QString::number(qint64(number.toDouble())) : number.toString());
+	}
+}
+
+void FakeShoppingLive::hideProduct(qint64 productNo)
+{
+	std::lock_guard lock(d->mutex);
+	d->hidden.insert(productNo);
+}
+
+void FakeShoppingLive::delayNextProductsByNos(int ms)
+{
+	std::lock_guard lock(d->mutex);
+	d->byNosDelay = ms;
+}
+
+QList<QJsonObject> shopping_products_fixture(FakeShoppingLive &fake, int n)
+{
+	QList<QJsonObject> products;
+	const QByteArray png = shopping_png();
+	for (int i = 1; i <= n; ++i) {
+		const qint64 number = 1000 + i;
+		products.append({{"productNo", number},
+				 {"productName", QStringLiteral("Product %1").arg(i)},
+				 {"image", fake.addImage(QStringLiteral("product-%1.png").arg(number), png)},
+				 {"mallName", QStringLiteral("Mina Store")},
+				 {"productStatus", QStringLiteral("SALE")},
+				 {"productEndUrl", QStringLiteral("https://shop.example/products/%1").arg(number)},
+				 {"salePrice", 10000 + i * 100},
+				 {"discountedSalePrice", 9000 + i * 100},
+				 {"attachable", true}});
+	}
+	fake.setProducts(products);
+	return products;
 }
 
 QJsonObject FakeShoppingLive::living(const QString &id) const

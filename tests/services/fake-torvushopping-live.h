@@ -16,9 +16,16 @@
 //   GET    /v1/broadcaster/<id>/image-session an upload session: "sessionKey" "session-key-71", "kavrinInfo"
 //   POST   /upload/session-key-71/simpleUpload/0 the picture taken; XML whose "url" is "stand-by/<n>.png"
 //   GET    /img/<name>                      an image added with addImage
+//   GET    /v1/categories                   the category tree (an array)
+//   GET    /v1/stores/<channelNo>/products  a page ("page" from 1, "pageSize", "productName") of the products
+//   GET    /v1/products/search              a page ("query", "page", "pageSize") of the products
+//   GET    /v1/products/by-url              the product whose "productEndUrl" is "url", else {}
+//   GET    /v1/products                     the products of "productNos" (","), keyed by number
+// The stores of a SELECTIVE account are the user's "quillBayInfo".
 // Every request is journaled; routes can be scripted to fail or to wait.
 
 #include <QByteArray>
+#include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QList>
@@ -72,8 +79,19 @@ public:
 	void delayNextSchedulePage(int page, int ms);
 	// An image served at the returned URL.
 	QString addImage(const QString &name, const QByteArray &bytes);
+	// The catalogue, in list order: products as the service sends them ("productNo" a number).
+	void setProducts(const QList<QJsonObject> &products);
+	QList<QJsonObject> products() const;
+	void setCategories(const QJsonArray &categories);
+	// The stores of GET /v1/broadcaster ("quillBayInfo"); each store's product route answers.
+	void setStores(const QJsonArray &stores);
+	// A number the by-number route leaves out of its answers (the product was removed).
+	void hideProduct(qint64 productNo);
+	// The next by-number answer waits ms before it is sent.
+	void delayNextProductsByNos(int ms);
 	// The next answers of a route ("user", "create", "living", "update", "stop", "schedules", "onair",
-	// "push", "session", "upload").
+	// "push", "session", "upload", "categories", "store-products", "search", "by-url", "by-nos").
+	// A fault with status 200 answers its body as a success.
 	void fail(const QString &route, const ShoppingFault &fault);
 
 	// A living as the service holds it now; fields given overwrite it (the service's own edits).
@@ -92,5 +110,9 @@ private:
 
 // A small PNG, for the image routes.
 QByteArray shopping_png();
+
+// n products numbered 1001, 1002, ... ("Product 1" ...), on sale, each with
+// its own image served by the fake; set as the fake's catalogue.
+QList<QJsonObject> shopping_products_fixture(FakeShoppingLive &fake, int n = 45);
 
 } // namespace vto::services

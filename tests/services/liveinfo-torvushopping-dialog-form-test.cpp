@@ -16,6 +16,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTimer>
 
@@ -60,9 +61,10 @@ TEST_F(ShoppingDialogTest, OpenedFromThePreparationWhileGoingLiveOffersRehearsal
 	ASSERT_TRUE(seen);
 	EXPECT_TRUE(rehearsalVisible);
 	EXPECT_EQ(order, (QStringList{"cancelButton", "rehearsalButton", "okButton"}));
-	// Cancel wrote nothing and sent nothing.
+	// Cancel wrote nothing and sent nothing but the products' detail read.
 	EXPECT_EQ(platform->prepareLiveInfo().title, QStringLiteral("Spring live"));
-	EXPECT_TRUE(journal().isEmpty()) << journal().join(", ").toStdString();
+	EXPECT_EQ(journal().filter(QRegularExpression("^(?!GET /v1/products$)")), QStringList())
+		<< journal().join(", ").toStdString();
 }
 
 TEST_F(ShoppingDialogTest, OpenedOutsideGoingLiveHidesRehearsalAndPutsCancelLast)
@@ -137,7 +139,8 @@ TEST_F(ShoppingDialogTest, TheStoresButtonSignalsActAsTheButtons)
 	open();
 	emit store->toStartBroadcastInInfoView();
 	ASSERT_TRUE(vto::test::waitUntil([this] { return dialog->result() == QDialog::Accepted; }, 5s));
-	EXPECT_TRUE(journal().isEmpty()) << journal().join(", ").toStdString();
+	EXPECT_EQ(journal().filter(QRegularExpression("^(?!GET /v1/products$)")), QStringList())
+		<< journal().join(", ").toStdString();
 
 	open();
 	emit store->toStopRehearsal();

@@ -333,6 +333,7 @@ TEST_F(TorvuShoppingCallsTest, StoreLoginUrlMustStartWithALowerCaseHttpScheme)
 		{"https", "https://store.example/login?ticket=tk-secret-1", true},
 		{"plain http", "http://store.example/login", true},
 		{"capital scheme", "HTTP://store.example/login?ticket=tk-secret-2", false},
+		{"capital secure scheme", "HTTPS://store.example/login", false},
 		{"other scheme", "ftp://store.example/login", false},
 		{"empty", "", false},
 		{"missing", QJsonValue::Undefined, false},

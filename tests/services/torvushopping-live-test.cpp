@@ -115,6 +115,9 @@ protected:
 		panel = std::make_unique<GoLivePannel>();
 		ASSERT_TRUE(api->initialize());
 		driver = std::make_unique<PlatformTestDriver>();
+		// The presser below answers the dialog; the driver's own answer (OK)
+		// would race it and, when first, turn a rehearsal into a live.
+		driver->answerDialogs(PlatformTestDriver::Press::Nothing);
 		thumbnail = vto::test::makeTempDir("thumbnail") + "/cover.png";
 		ASSERT_TRUE(vto::test::writeFile(thumbnail, vto::services::shopping_png()));
 		// The live-information dialog is answered as a user would: its button, once it may be pressed.
@@ -324,6 +327,7 @@ TEST_F(ShoppingLiveTest, ARehearsalOfARealScheduleRunsAsATestLivingAndGivesTheSc
 	pressButton = QStringLiteral("rehearsalButton");
 	ASSERT_TRUE(driver->goLive()) << why();
 	EXPECT_EQ(platform->prepareLiveInfo().liveType, 2);
+	EXPECT_TRUE(driver->pressed().empty());
 
 	// Not the schedule's own living: a test living of its own.
 	EXPECT_TRUE(fake->seenOf(QStringLiteral("POST"), QStringLiteral("/v1/broadcasts/7001/onair")).isEmpty());

@@ -293,6 +293,31 @@ QString CHANNEL_TORVU_SHOPPING_LIVE_TORVU_LOGIN_ACT()
 	return vto::settings::value(vto::settings::k_torvushopping_torvu_login_url).trimmed();
 }
 
+QString CHANNEL_TORVU_SHOPPING_LIVE_CATEGORY_LIST_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_category_list_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_STORE_CHANNEL_PRODUCT_SEARCH_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_store_product_search_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_PRODUCT_SEARCH_BY_TAG_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_product_search_by_tag_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_PRODUCT_SEARCH_BY_URL_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_product_search_by_url_path).trimmed();
+}
+
+QString CHANNEL_TORVU_SHOPPING_LIVE_PRODUCT_SEARCH_BY_PRODUCTNOS_ACT()
+{
+	return vto::settings::value(vto::settings::k_torvushopping_product_search_by_nos_path).trimmed();
+}
+
 } // namespace VTONetUrlValues
 
 QString g_vtoZibboApiHost()

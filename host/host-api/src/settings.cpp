@@ -134,6 +134,11 @@ const QMap<QString, QString> &defaults()
 		{k_torvushopping_login_url, QString()},
 		{k_torvushopping_quill_bay_login_url, QString()},
 		{k_torvushopping_torvu_login_url, QString()},
+		{k_torvushopping_category_list_path, QStringLiteral("/v1/categories")},
+		{k_torvushopping_store_product_search_path, QStringLiteral("/v1/stores/%1/products")},
+		{k_torvushopping_product_search_by_tag_path, QStringLiteral("/v1/products/search")},
+		{k_torvushopping_product_search_by_url_path, QStringLiteral("/v1/products/by-url")},
+		{k_torvushopping_product_search_by_nos_path, QStringLiteral("/v1/products")},
 		{k_camera_source_type, QStringLiteral("v4l2_input")},
 		{k_camera_device_property, QStringLiteral("device_id")},
 	};

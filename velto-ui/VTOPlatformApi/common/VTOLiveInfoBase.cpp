@@ -12,13 +12,17 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QShowEvent>
 #include <QStyle>
 
+#include <cstdlib>
 #include <mutex>
+
+#include <xcb/xcb.h>
 
 // Outside any namespace, as Q_INIT_RESOURCE requires.
 static void init_live_info_resources()
@@ -179,4 +183,23 @@ QFrame *VTOLiveInfoBase::createResolutionButtonsFrame(QWidget *parent, bool isCl
 void VTOLiveInfoBase::showResolutionGuide()
 {
 	ResolutionGuidePage::showResolutionGuideCloseAfterChange(this);
+}
+
+bool vto_left_button_physically_down()
+{
+	auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+	xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+	if (connection) {
+		const xcb_screen_t *screen = xcb_setup_roots_iterator(xcb_get_setup(connection)).data;
+		if (screen) {
+			xcb_query_pointer_reply_t *reply = xcb_query_pointer_reply(
+				connection, xcb_query_pointer(connection, screen->root), nullptr);
+			if (reply) {
+				const bool down = (reply->mask & XCB_BUTTON_MASK_1) != 0;
+				std::free(reply);
+				return down;
+			}
+		}
+	}
+	return (QGuiApplication::mouseButtons() & Qt::LeftButton) != 0;
 }

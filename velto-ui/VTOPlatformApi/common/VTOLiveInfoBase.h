@@ -21,45 +21,54 @@
 class QPushButton;
 class VTOPlatformBase;
 
-// A button that does not stay pressed when a modal window opened by its
-// press takes the mouse release: a press whose left button is up again
-// without a release counts as a click.
+// Whether the left mouse button is held down now, as the X server sees the
+// pointer (a release taken by another window included); without X, what the
+// application last saw.
+bool vto_left_button_physically_down();
+
+// A button that does not stay pressed when another window (a popup, the
+// toast, a modal alert) takes the mouse release: once the left button is
+// physically up while the button is still down, that press counts as one click.
 template<class Button> class PressRestoreButton : public Button {
 public:
 	explicit PressRestoreButton(QWidget *parent = nullptr) : Button(parent)
 	{
-		m_timer.setInterval(100);
-		QObject::connect(&m_timer, &QTimer::timeout, this, [this] { checkRelease(); });
+		QObject::connect(&m_restoreTimer, &QTimer::timeout, this, [this] { restoreTick(); });
+	}
+	~PressRestoreButton() override
+	{
+		if (m_restoreTimer.isActive())
+			m_restoreTimer.stop();
 	}
 
 protected:
 	void mousePressEvent(QMouseEvent *event) override
 	{
 		Button::mousePressEvent(event);
-		m_timer.stop();
-		m_timer.start();
+		m_restoreTimer.stop();
+		m_restoreTimer.start(100);
 	}
 	void mouseReleaseEvent(QMouseEvent *event) override
 	{
 		Button::mouseReleaseEvent(event);
-		m_timer.stop();
+		m_restoreTimer.stop();
 	}
 
 private:
-	void checkRelease()
+	void restoreTick()
 	{
 		if (!this->isDown()) {
-			m_timer.stop();
+			m_restoreTimer.stop();
 			return;
 		}
-		if (QGuiApplication::mouseButtons() & Qt::LeftButton)
+		if (vto_left_button_physically_down())
 			return;
-		m_timer.stop();
+		m_restoreTimer.stop();
 		this->setDown(false);
 		emit this->clicked(false);
 	}
 
-	QTimer m_timer;
+	QTimer m_restoreTimer;
 };
 
 class VTOLiveInfoBase : public VTODialogView {

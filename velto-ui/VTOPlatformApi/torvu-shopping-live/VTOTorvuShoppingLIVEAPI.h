@@ -239,6 +239,14 @@ public:
 	using ImagesCallback = std::function<void(const QList<std::pair<bool, QString>> &results)>;
 	using UploadImageCallback =
 		std::function<void(VTOAPITorvuShoppingType, const QString &imageUrl, const QByteArray &body)>;
+	using CategoryListCallback = std::function<void(VTOAPITorvuShoppingType, const QList<LiveCategory> &)>;
+	using StoresCallback = std::function<void(bool ok, const QList<GetSelectiveAccountStore> &)>;
+	using ProductPageCallback = std::function<void(bool ok, const QList<ProductInfo> &, bool hasMore, int page)>;
+	using ProductByUrlCallback = std::function<void(bool ok, bool found, const ProductInfo &)>;
+	using ProductsByNosCallback = std::function<void(bool ok, VTOProductType, const QList<ProductInfo> &)>;
+	using PagedProductsCallback =
+		std::function<void(bool ok, bool hasMore, VTOProductType, const QList<ProductInfo> &represent,
+				   const QList<ProductInfo> &other, const QString &key)>;
 
 	// ---- Addresses and fixed values ----
 	static QString getServiceUrl(const QString &path);
@@ -311,6 +319,42 @@ public:
 	static qint64 timeTextToSecs(const QDate &date, const QString &hour, const QString &minute, bool pm);
 	// Seconds since the epoch as the service's start date text, a wall-clock time of UTC+9.
 	static QString expectedStartDateText(qint64 secs);
+
+	// ---- Catalogue: categories, stores and products ----
+	static void getCategoryList(Platform *platform, const CategoryListCallback &callback, const QObject *receiver,
+				    const ReceiverCheck &receiverCheck);
+	static void getSelectiveAccountStores(Platform *platform, const StoresCallback &callback,
+					      const QObject *receiver, const ReceiverCheck &receiverCheck);
+	// productName and query go as typed: the request builder encodes every query value once.
+	static vto::http::Request storeChannelProductSearch(Platform *platform, const QString &channelNo,
+							    const QString &productName, int page, int pageSize,
+							    const ProductPageCallback &callback,
+							    const QObject *receiver,
+							    const ReceiverCheck &receiverCheck);
+	static void productSearchByTag(Platform *platform, const QString &query, int page, int pageSize,
+				       const ProductPageCallback &callback, const QObject *receiver,
+				       const ReceiverCheck &receiverCheck);
+	static void productSearchByUrl(Platform *platform, const QString &url, const ProductByUrlCallback &callback,
+				       const QObject *receiver, const ReceiverCheck &receiverCheck);
+	static vto::http::Request productSearchByProductNos(Platform *platform, VTOProductType type,
+							    const QList<QString> &productNos,
+							    const ProductsByNosCallback &callback,
+							    const QObject *receiver,
+							    const ReceiverCheck &receiverCheck);
+	static vto::http::Request productSearchByProductNos(Platform *platform, VTOProductType type,
+							    const QList<qint64> &productNos,
+							    const ProductsByNosCallback &callback,
+							    const QObject *receiver,
+							    const ReceiverCheck &receiverCheck);
+	// One page (from 0) of representative then other numbers; an empty page
+	// sends nothing, never calls back and returns an empty request.
+	static vto::http::Request
+	productSearchByProductNos(Platform *platform, int page, int pageSize, VTOProductType type,
+				  const QList<qint64> &represent, const QList<qint64> &other,
+				  const QList<qint64> &introducing, const PagedProductsCallback &callback,
+				  const QObject *receiver, const ReceiverCheck &receiverCheck);
+	// The key of a set of products across its pages: each number and "-", fixed ones first.
+	static QString joinProductNos(const QList<qint64> &fixed, const QList<qint64> &unfixed);
 
 	// ---- Account ----
 	// The user record; its access token comes from the reply's header.

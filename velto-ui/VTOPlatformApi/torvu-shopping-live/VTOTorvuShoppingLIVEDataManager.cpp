@@ -1,6 +1,7 @@
 #include "VTOTorvuShoppingLIVEDataManager.h"
 
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
+#include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductItemView.h"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
@@ -122,6 +123,7 @@ VTOTorvuShoppingLIVEDataManager::VTOTorvuShoppingLIVEDataManager()
 	// Rows are ready before the first live-information dialog needs them;
 	// off the GUI thread the pool makes them when they are asked for.
 	VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().prepareItemViews(k_preparedProductRows, true);
+	VTOTorvuShoppingLIVEProductItemView::prepareCache(20, false);
 	registerImageManager(this);
 	m_imageLoadThread = new VTOVTOTorvuShoppingLIVEImageLoadThread(this);
 	m_imageLoadThread->setRunning(true);

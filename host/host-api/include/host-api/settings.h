@@ -120,6 +120,12 @@ inline constexpr const char *k_torvushopping_session_key_path = "torvushopping/s
 inline constexpr const char *k_torvushopping_login_url = "torvushopping/login_url";
 inline constexpr const char *k_torvushopping_quill_bay_login_url = "torvushopping/quill_bay_login_url";
 inline constexpr const char *k_torvushopping_torvu_login_url = "torvushopping/torvu_login_url";
+// The catalogue: categories, stores, the products of a store (%1 its channel number), by tag, page address and numbers.
+inline constexpr const char *k_torvushopping_category_list_path = "torvushopping/category_list_path";
+inline constexpr const char *k_torvushopping_store_product_search_path = "torvushopping/store_product_search_path";
+inline constexpr const char *k_torvushopping_product_search_by_tag_path = "torvushopping/product_search_by_tag_path";
+inline constexpr const char *k_torvushopping_product_search_by_url_path = "torvushopping/product_search_by_url_path";
+inline constexpr const char *k_torvushopping_product_search_by_nos_path = "torvushopping/product_search_by_nos_path";
 
 // ---- MQTT broker of the live sessions ----
 // No host: MQTT is off (live messages are not received).

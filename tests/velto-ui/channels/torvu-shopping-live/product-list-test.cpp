@@ -102,11 +102,15 @@ TEST_F(ProductListTest, TypesSplitIntoTabsWithCounts)
 	EXPECT_EQ(numbers(sub->shownUnfixedProducts()), (QList<qint64>{4, 5}));
 	EXPECT_TRUE(sub->form()->fixGuideText->isHidden());
 
-	// A tab switch shows that tab's products again, on the same rows.
+	// A tab switch asks the service for that tab's products, fixed ones
+	// first, and hides the old rows meanwhile; the next switch supersedes it.
 	sub->form()->mainProductBtn->click();
-	EXPECT_EQ(rowNumbers(*sub), (QList<qint64>{2, 1, 3}));
+	EXPECT_EQ(sub->pendingRequests().keys(), QStringList{"2-1-3-"});
+	for (const auto *row : sub->itemViews())
+		EXPECT_TRUE(row->isHidden());
 	sub->form()->subProductBtn->click();
-	EXPECT_EQ(sub->itemViews().size(), 2);
+	EXPECT_TRUE(sub->pendingRequests().value("2-1-3-").aborted);
+	EXPECT_FALSE(sub->pendingRequests().value("4-5-").aborted);
 }
 
 TEST_F(ProductListTest, BadgeWidthFollowsDigitsAndHidesOffline)
@@ -153,7 +157,9 @@ TEST_F(ProductListTest, AddButtonsStopAtAHundred)
 		list = std::make_unique<List>();
 		list->setProducts(all, false);
 		EXPECT_EQ(list->form()->ppAddButton->isEnabled(), count < 100);
-		EXPECT_EQ(list->itemViews().size(), count);
+		EXPECT_EQ(list->form()->nppAddButton->isEnabled(), count < 100);
+		// The first page shows twenty; the rest come page by page.
+		EXPECT_EQ(list->itemViews().size(), 20);
 		list.reset();
 	}
 }

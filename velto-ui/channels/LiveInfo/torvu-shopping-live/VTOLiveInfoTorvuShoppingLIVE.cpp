@@ -54,7 +54,10 @@ VTOLiveInfoTorvuShoppingLIVE::VTOLiveInfoTorvuShoppingLIVE(VTOPlatformBase *plat
 	init_liveinfo_torvushopping_resources();
 	ui = new Ui::VTOLiveInfoTorvuShoppingLIVE;
 	m_imageScaleThread = new VTOVTOTorvuShoppingLIVEImageScaleThread();
-	m_imageScaleThread->start(QThread::InheritPriority);
+	if (!m_imageScaleThread->runningFlag()) {
+		m_imageScaleThread->setRunning(true);
+		m_imageScaleThread->start(QThread::InheritPriority);
+	}
 
 	setAttribute(Qt::WA_AlwaysShowToolTips);
 	log_info(false, k_tsd_module, __FILE__, __LINE__, "Torvu Shopping LIVE liveinfo Will show");

@@ -10,6 +10,7 @@
 #include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
 
 #include <QByteArray>
+#include <QLabel>
 #include <QList>
 #include <QPointer>
 #include <QString>

@@ -2,6 +2,7 @@
 
 #include "VTOLoadingView.h"
 #include "VTOTorvuShoppingLIVEProductImageView.h"
+#include "VTOTorvuShoppingLIVEProductItemView.h"
 #include "VTOTorvuShoppingLIVEViewsData.h"
 #include "object-validity.hpp"
 
@@ -214,9 +215,9 @@ void VTOLiveInfoTorvuShoppingLIVEProductItemView::loadPicture(const VTOPlatformT
 				return;
 			VTOLoadingView::deleteLoadingView(m_loadingView);
 			if (ok)
-				ui->iconLabel->setImage(link, url, path, badge, true, 1.0);
+				ui->iconLabel->setImageInfo(link, url, path, badge, true, 1.0);
 			else
-				ui->iconLabel->setPixmaps(link, QPixmap(), QPixmap(), badge, true, 1.0);
+				ui->iconLabel->setImagePixmap(link, QPixmap(), QPixmap(), badge, true, 1.0);
 		},
 		this, [](const QObject *receiver) { return vto_object_is_valid(const_cast<QObject *>(receiver)); }, -1);
 }
@@ -293,6 +294,6 @@ bool VTOLiveInfoTorvuShoppingLIVEProductItemView::eventFilter(QObject *watched, 
 void registerTorvuShoppingItemViewCaches()
 {
 	VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().cleaupCache();
-	// TODO(VTOTorvuShoppingLIVEProductItemView): the add dialog's product rows' pool.
+	VTOTorvuShoppingLIVEProductItemViewCache::instance().cleaupCache();
 	// TODO(VTOTorvuShoppingLIVESearchKeywordItemView): the add dialog's keyword rows' pool.
 }

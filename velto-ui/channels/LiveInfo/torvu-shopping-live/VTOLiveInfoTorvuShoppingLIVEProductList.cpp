@@ -83,6 +83,8 @@ VTOLiveInfoTorvuShoppingLIVEProductCountBadge { min-height: 20px; max-height: 20
 VTOLiveInfoTorvuShoppingLIVEProductCountBadge[textLength="2"] { min-width: 24px; max-width: 24px; }
 VTOLiveInfoTorvuShoppingLIVEProductCountBadge[textLength="3"] { min-width: 30px; max-width: 30px; }
 VTOLoadingView { background: #272727; border: none; }
+VTOTorvuShoppingLIVEProductImageView #borderLabel { border: none; border-radius: 3px; background: transparent; }
+VTOTorvuShoppingLIVEProductImageView #borderLabel[enter="true"] { border: 2px solid #effc35; }
 )";
 
 } // namespace
@@ -328,6 +330,7 @@ VTOLiveInfoTorvuShoppingLIVEProductList::VTOLiveInfoTorvuShoppingLIVEProductList
 
 VTOLiveInfoTorvuShoppingLIVEProductList::~VTOLiveInfoTorvuShoppingLIVEProductList()
 {
+	abortAllRequests();
 	VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().recycleItemViews(m_itemViews, ui->productsLayout);
 	VTOLoadingView::deleteLoadingView(m_loadingView);
 	VTOLoadNextPage::deleteObject(m_loadNextPage);
@@ -458,26 +461,6 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::onProductTabClicked(int id)
 	updateAddButtons(productCount(id) <= k_max_products);
 }
 
-void VTOLiveInfoTorvuShoppingLIVEProductList::showProducts(int, const QList<ProductInfo> &fixed,
-							   const QList<ProductInfo> &unfixed, bool)
-{
-	// TODO(VTOLiveInfoTorvuShoppingLIVEProductList): fresh details from the service and paging; the given records are shown until then.
-	m_shownFixedProducts.clear();
-	m_shownUnfixedProducts.clear();
-	setProductsPending(false);
-	if (!fixed.isEmpty() || !unfixed.isEmpty()) {
-		updatePages(true, false, false, true);
-		replaceRows(fixed, unfixed);
-	} else {
-		VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().recycleItemViews(m_itemViews, ui->productsLayout);
-		updatePages(false, false, false, true);
-		updateCountBadge(true);
-		updateProductButtons();
-		updateFixGuide(true);
-	}
-	updateAddButtons(true);
-}
-
 void VTOLiveInfoTorvuShoppingLIVEProductList::placeRow(VTOLiveInfoTorvuShoppingLIVEProductItemView *row)
 {
 	row->m_fixConnection = connect(row, &VTOLiveInfoTorvuShoppingLIVEProductItemView::fixButtonClicked, this,
@@ -520,11 +503,6 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::replaceRows(const QList<ProductInf
 		row->recycle();
 	}
 	ui->verticalLayout_2->invalidate();
-}
-
-void VTOLiveInfoTorvuShoppingLIVEProductList::abortAllRequests()
-{
-	// No detail request is made yet, so none is under way.
 }
 
 void VTOLiveInfoTorvuShoppingLIVEProductList::closeProductDialog()

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QWidget>
+#include <chrono>
+#include <functional>
 
 class QButtonGroup;
 class QLabel;
@@ -79,6 +81,12 @@ struct VTOLiveInfoTorvuShoppingLIVEProductList {
 };
 } // namespace Ui
 
+// A detail request under way for one set of products (all its pages share the key).
+struct VTOProductRequestState {
+	vto::http::Request request;
+	bool aborted = false;
+};
+
 class VTOLiveInfoTorvuShoppingLIVEProductList : public QWidget {
 	Q_OBJECT
 	Q_PROPERTY(int titleLabelY READ titleLabelY WRITE setTitleLabelY)
@@ -107,8 +115,25 @@ public:
 	bool hasItemView(qint64 productNo) const;
 	static const VTOPlatformTorvuShoppingLIVE *platformOf(QWidget *widget);
 
+	using SteadyClock = std::function<std::chrono::steady_clock::time_point()>;
+
 	void showProducts(int type, const QList<ProductInfo> &fixed, const QList<ProductInfo> &unfixed, bool refresh);
+	void refreshRowsFromServer(int type, const QList<qint64> &fixed, const QList<qint64> &unfixed,
+				   const QList<qint64> &introducing);
+	void updateAllProductsInfo(int type, const QList<qint64> &fixed, const QList<qint64> &unfixed,
+				   const QList<qint64> &introducing);
+	void searchProduct(int page, int type, const QList<qint64> &fixed, const QList<qint64> &unfixed,
+			   const QList<qint64> &introducing);
 	void abortAllRequests();
+	void clearProductViews();
+	void replaceRows(const QList<ProductInfo> &fixed, const QList<ProductInfo> &unfixed);
+	// Where the list's loading view goes: below "hline2", within the scroll area's view.
+	bool loadingGeometry(QRect &geometry) const;
+	const QMap<QString, VTOProductRequestState> &pendingRequests() const { return m_pendingRequests; }
+	VTOLoadNextPage *loadNextPageTrigger() const { return m_loadNextPage; }
+	VTOLoadingView *loadingView() const { return m_loadingView; }
+	// The clock a failure's age is measured on (tests step it).
+	void setClockForTesting(SteadyClock clock) { m_clock = std::move(clock); }
 	void closeProductDialog();
 	bool hasUnattachableProduct() const;
 
@@ -141,9 +166,24 @@ private:
 	void onRemoveButtonClicked(VTOLiveInfoTorvuShoppingLIVEProductItemView *row);
 	void onAddButtonClicked();
 	void onRetryButtonClicked();
+	struct SearchContext {
+		int page = 0;
+		QList<qint64> fixed;
+		QList<qint64> unfixed;
+		std::chrono::steady_clock::time_point started;
+	};
+
 	void setProductsOf(int type, const QList<ProductInfo> &products) { m_productsByType[type] = products; }
-	void replaceRows(const QList<ProductInfo> &fixed, const QList<ProductInfo> &unfixed);
 	void placeRow(VTOLiveInfoTorvuShoppingLIVEProductItemView *row);
+	void showFirstPage(int type, QList<ProductInfo> &fixed, QList<ProductInfo> &unfixed);
+	void onSearchReply(const SearchContext &context, bool ok, bool hasMore, int type,
+			   const QList<ProductInfo> &fixed, const QList<ProductInfo> &unfixed, const QString &key);
+	void searchFinished(const SearchContext &context, int type, bool ok, bool hasMore,
+			    const QList<ProductInfo> &fixed, const QList<ProductInfo> &unfixed);
+	void applySearchResult(int page, const QList<ProductInfo> &fixed, const QList<ProductInfo> &unfixed);
+	void appendItemViews(const QList<ProductInfo> &fixed, const QList<ProductInfo> &unfixed);
+	void nextPageOn(int page, int type, const QList<qint64> &fixed, const QList<qint64> &unfixed,
+			const QList<qint64> &introducing);
 
 	Ui::VTOLiveInfoTorvuShoppingLIVEProductList *ui = nullptr;
 	QWidget *m_titleWidget = nullptr;
@@ -160,4 +200,6 @@ private:
 	QPointer<QDialog> m_productDialog;
 	VTOLoadNextPage *m_loadNextPage = nullptr;
 	QButtonGroup *m_buttonGroup = nullptr;
+	QMap<QString, VTOProductRequestState> m_pendingRequests;
+	SteadyClock m_clock = [] { return std::chrono::steady_clock::now(); };
 };

@@ -7,24 +7,39 @@
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOSvg.h>
 
+#include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QThread>
 
+#include <cmath>
+
 namespace {
-const QString k_badge = QStringLiteral(":resource/images/torvushopping/badge_tshoppinglive.svg");
-const QSize k_badge_size(27, 17);
+
+const QString k_badge = QStringLiteral(":/resource/images/torvushopping/badge_tshoppinglive.svg");
+constexpr double k_badge_width = 27;
+constexpr double k_badge_height = 17;
+
 } // namespace
 
 VTOTorvuShoppingLIVEProductImageView::VTOTorvuShoppingLIVEProductImageView(QWidget *parent) : QLabel(parent)
 {
 	setObjectName(QStringLiteral("iconLabel"));
+	auto *layout = new QHBoxLayout(this);
+	layout->setContentsMargins(0, 0, 0, 0);
+	m_borderLabel = new QLabel(this);
+	m_borderLabel->setObjectName(QStringLiteral("borderLabel"));
+	layout->addWidget(m_borderLabel);
+	// Drawn large once; painting scales it down to any pixel ratio.
+	m_badge = vto_shared_paint_svg(
+		k_badge, QSize(int(std::lround(k_badge_width * 4)), int(std::lround(k_badge_height * 4))));
+	setMouseTracking(true);
 }
 
-void VTOTorvuShoppingLIVEProductImageView::setImage(const QString &linkUrl, const QString &imageUrl,
-						    const QString &imagePath, bool liveBadge, bool liveInfo,
-						    double opacity)
+void VTOTorvuShoppingLIVEProductImageView::setImageInfo(const QString &linkUrl, const QString &imageUrl,
+							const QString &imagePath, bool liveBadge, bool liveInfo,
+							double opacity)
 {
 	m_linkUrl = linkUrl;
 	m_imageUrl = imageUrl;
@@ -32,27 +47,18 @@ void VTOTorvuShoppingLIVEProductImageView::setImage(const QString &linkUrl, cons
 	m_liveBadge = liveBadge;
 	m_liveInfo = liveInfo;
 	m_opacity = opacity;
-	m_image = QPixmap();
-	m_imageHover = QPixmap();
-	m_badgeImage = QPixmap();
-	m_badgeImageHover = QPixmap();
-	dropPendingImage();
 	loadAtCurrentSize();
-	update();
 }
 
-void VTOTorvuShoppingLIVEProductImageView::setPixmaps(const QString &linkUrl, const QPixmap &image,
-						      const QPixmap &imageHover, bool liveBadge, bool liveInfo,
-						      double opacity)
+void VTOTorvuShoppingLIVEProductImageView::setImagePixmap(const QString &linkUrl, const QPixmap &image,
+							  const QPixmap &imageHover, bool liveBadge, bool liveInfo,
+							  double opacity)
 {
 	m_linkUrl = linkUrl;
 	m_imageUrl.clear();
 	m_imagePath.clear();
-	dropPendingImage();
 	m_image = image;
 	m_imageHover = imageHover;
-	m_badgeImage = QPixmap();
-	m_badgeImageHover = QPixmap();
 	m_liveBadge = liveBadge;
 	m_liveInfo = liveInfo;
 	m_opacity = opacity;
@@ -61,37 +67,39 @@ void VTOTorvuShoppingLIVEProductImageView::setPixmaps(const QString &linkUrl, co
 
 void VTOTorvuShoppingLIVEProductImageView::loadAtCurrentSize()
 {
-	if (m_imageUrl.isEmpty() || m_imagePath.isEmpty() || minimumWidth() <= 1 || minimumHeight() <= 1 ||
-	    width() <= 1 || height() <= 1)
+	if (minimumWidth() <= 1 || minimumHeight() <= 1)
 		return;
-	m_waiting = true;
 	VTOTorvuShoppingLIVEDataManager::instance()->loadImage(this, m_imageUrl, m_imagePath, size());
 }
 
 void VTOTorvuShoppingLIVEProductImageView::dropPendingImage()
 {
 	VTOTorvuShoppingLIVEDataManager::instance()->removeImageReceiver(this);
-	m_waiting = false;
 }
 
-void VTOTorvuShoppingLIVEProductImageView::processFinished(bool ok, QThread *thread, const QString &url,
-							   const QPixmap &image, const QPixmap &imageSelected,
-							   const QPixmap &badgeImage, const QPixmap &badgeImageSelected)
+void VTOTorvuShoppingLIVEProductImageView::applyImages(const QString &url, const QPixmap &image,
+						       const QPixmap &imageHover)
 {
+	// The answer of an earlier request: the view shows something else by now.
 	if (url != m_imageUrl)
 		return;
-	auto apply = [this, ok, image, imageSelected, badgeImage, badgeImageSelected] {
-		m_waiting = false;
-		m_image = ok ? image : QPixmap();
-		m_imageHover = ok ? imageSelected : QPixmap();
-		m_badgeImage = ok ? badgeImage : QPixmap();
-		m_badgeImageHover = ok ? badgeImageSelected : QPixmap();
-		update();
-	};
-	if (thread == this->thread())
-		apply();
-	else
-		QMetaObject::invokeMethod(this, apply, Qt::QueuedConnection);
+	m_image = image;
+	m_imageHover = imageHover;
+	update();
+}
+
+void VTOTorvuShoppingLIVEProductImageView::processFinished(bool, QThread *thread, const QString &url,
+							   const QPixmap &image, const QPixmap &imageSelected,
+							   const QPixmap &, const QPixmap &)
+{
+	if (thread == this->thread()) {
+		applyImages(url, image, imageSelected);
+		return;
+	}
+	// The URL is compared where it is written, so that no answer crosses a newer request.
+	QMetaObject::invokeMethod(
+		this, [this, url, image, imageSelected] { applyImages(url, image, imageSelected); },
+		Qt::QueuedConnection);
 }
 
 void VTOTorvuShoppingLIVEProductImageView::hoverEnter()
@@ -99,6 +107,7 @@ void VTOTorvuShoppingLIVEProductImageView::hoverEnter()
 	m_hovered = true;
 	setCursor(Qt::PointingHandCursor);
 	update();
+	vto_flush_style(m_borderLabel, "enter", m_liveBadge);
 }
 
 void VTOTorvuShoppingLIVEProductImageView::hoverLeave()
@@ -106,13 +115,13 @@ void VTOTorvuShoppingLIVEProductImageView::hoverLeave()
 	m_hovered = false;
 	setCursor(Qt::ArrowCursor);
 	update();
+	vto_flush_style(m_borderLabel, "enter", false);
 }
 
 void VTOTorvuShoppingLIVEProductImageView::resizeEvent(QResizeEvent *event)
 {
 	QLabel::resizeEvent(event);
-	if (m_image.isNull() || m_image.size() != size())
-		loadAtCurrentSize();
+	loadAtCurrentSize();
 }
 
 void VTOTorvuShoppingLIVEProductImageView::paintEvent(QPaintEvent *)
@@ -120,27 +129,44 @@ void VTOTorvuShoppingLIVEProductImageView::paintEvent(QPaintEvent *)
 	QPainter painter(this);
 	painter.setRenderHint(QPainter::Antialiasing);
 	painter.setRenderHint(QPainter::SmoothPixmapTransform);
+	painter.fillRect(rect(), Qt::transparent);
 	painter.setOpacity(m_opacity);
-	// The pipeline's badge pictures carry the badge already; pictures given
-	// as they are get it drawn here.
-	const bool piped = m_liveBadge && !m_badgeImage.isNull();
-	const QPixmap &plain = piped ? m_badgeImage : m_image;
-	const QPixmap &hover = piped ? m_badgeImageHover : m_imageHover;
-	const QPixmap &shown = m_hovered && !hover.isNull() ? hover : plain;
-	if (!shown.isNull())
-		painter.drawPixmap(rect(), shown);
-	else
-		torvu_shopping_views::loadingRenderer()->render(&painter, QRectF(rect()));
-	if (m_liveBadge && !piped)
-		painter.drawPixmap(QPoint(0, 0), vto_shared_paint_svg(k_badge, k_badge_size));
+	if (m_liveBadge && !m_image.isNull()) {
+		painter.drawPixmap(rect(), m_image);
+		const qreal ratio = devicePixelRatioF();
+		QPixmap badge = m_badge.scaled(int(std::lround(k_badge_width * ratio)),
+					       int(std::lround(k_badge_height * ratio)), Qt::IgnoreAspectRatio,
+					       Qt::SmoothTransformation);
+		badge.setDevicePixelRatio(ratio);
+		painter.drawPixmap(QRectF(0, 0, k_badge_width, k_badge_height), badge, QRectF(badge.rect()));
+		return;
+	}
+	if (!m_liveBadge && !m_image.isNull() && !m_imageHover.isNull()) {
+		painter.drawPixmap(rect(), m_hovered ? m_imageHover : m_image);
+		return;
+	}
+	QRect area = rect();
+	if (m_hovered) {
+		painter.setPen(Qt::NoPen);
+		painter.setBrush(QBrush(Qt::yellow, Qt::SolidPattern));
+		painter.drawRoundedRect(area, 3, 3, Qt::AbsoluteSize);
+		area.adjust(2, 2, -2, -2);
+		painter.setBrush(QBrush(QColor(30, 30, 30, 255), Qt::SolidPattern));
+		painter.drawRoundedRect(area, 3, 3, Qt::AbsoluteSize);
+	}
+	QRect icon(0, 0, 24, 24);
+	icon.moveCenter(area.center());
+	torvu_shopping_views::loadingRenderer()->render(&painter, QRectF(icon));
 }
 
-void VTOTorvuShoppingLIVEProductImageView::mouseReleaseEvent(QMouseEvent *event)
+bool VTOTorvuShoppingLIVEProductImageView::event(QEvent *event)
 {
-	QLabel::mouseReleaseEvent(event);
-	if (event->button() != Qt::LeftButton)
-		return;
-	const char *module = m_liveInfo ? "TorvuShoppingLIVE/LiveInfo" : "VTOTorvuShoppingLIVE/ProductManager";
-	vto_ui_step(false, module, "Product Thumbnail", "Click", __FILE__, __LINE__);
-	torvu_shopping_views::openWebLink(m_linkUrl);
+	if (event->type() == QEvent::MouseButtonRelease &&
+	    static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+		const char *module = m_liveInfo ? "TorvuShoppingLIVE/LiveInfo" : "VTOTorvuShoppingLIVE/ProductManager";
+		vto_ui_step(false, module, "Product Thumbnail", "Click", __FILE__, __LINE__);
+		// A link of the service's data: only an http or https page opens.
+		torvu_shopping_views::openWebLink(m_linkUrl);
+	}
+	return QLabel::event(event);
 }

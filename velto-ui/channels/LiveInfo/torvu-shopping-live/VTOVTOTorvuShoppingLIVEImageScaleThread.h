@@ -1,44 +1,48 @@
 #pragma once
-// The worker that makes the thumbnail-sized copies of the schedules'
-// pictures for the live-information dialog, on a thread of its own.
+// The worker that makes the thumbnail-sized, rounded copies of the
+// schedules' pictures for the live-information dialog, on a thread of its
+// own. A copy is saved next to its picture and found again by later dialogs.
 
-#include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
-#include <QMutex>
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEImageLoadThread.h"
 
-#include <QPointer>
-#include <QQueue>
-#include <QSemaphore>
+#include <QObject>
 #include <QSize>
 #include <QString>
-#include <QThread>
 
-#include <atomic>
+#include <functional>
 
-class VTOVTOTorvuShoppingLIVEImageScaleThread : public QThread {
+class VTOPlatformTorvuShoppingLIVE;
+
+struct VTOTorvuShoppingImageScaleTask {
+	VTOPlatformTorvuShoppingLIVE *platform = nullptr;
+	QString path;
+	QSize size;
+	// Travels with the task; the copy is made at the button's size as it is.
+	double scaleFactor = 1.0;
+};
+
+class VTOTorvuShoppingImageScaleProcessor : public QObject {
 	Q_OBJECT
-
 public:
-	explicit VTOVTOTorvuShoppingLIVEImageScaleThread(QObject *parent = nullptr);
-	// Stops the loop and joins the thread.
+	// On the worker: reads, scales, rounds and saves; touches no widget.
+	void process(VTOPlatformTorvuShoppingLIVE *platform, const QString &path, const QSize &size);
+};
+
+class VTOVTOTorvuShoppingLIVEImageScaleThread
+	: public VTOResourcesProcessThread<VTOTorvuShoppingImageScaleProcessor, VTOTorvuShoppingImageScaleTask> {
+public:
+	VTOVTOTorvuShoppingLIVEImageScaleThread() = default;
+	// Clears the flag, wakes the loop and waits for the task in progress; the queued ones are dropped.
 	~VTOVTOTorvuShoppingLIVEImageScaleThread() override;
 
-	void addTask(const QSize &size, const QString &path, VTOPlatformTorvuShoppingLIVE *platform);
-	// Tasks taken so far.
-	int takenCount() const { return m_taken.load(); }
+	void addTask(const QSize &size, const QString &path, VTOPlatformTorvuShoppingLIVE *platform,
+		     double scaleFactor = 1.0);
+	// Test seam: runs on the worker with each task it is about to process.
+	void setTaskTakenForTesting(std::function<void(const VTOTorvuShoppingImageScaleTask &)> hook);
 
 protected:
-	void run() override;
+	void processLoop() override;
 
 private:
-	struct Task {
-		QSize size;
-		QString path;
-		QPointer<VTOPlatformTorvuShoppingLIVE> platform;
-	};
-
-	QMutex m_mutex;
-	QQueue<Task> m_tasks;
-	QSemaphore m_semaphore;
-	std::atomic_bool m_stop{false};
-	std::atomic_int m_taken{0};
+	std::function<void(const VTOTorvuShoppingImageScaleTask &)> m_taskTaken;
 };
