@@ -20,17 +20,33 @@
 namespace dual_output_test {
 namespace {
 
+// The colour at the centre of a display widget, as the screen shows it.
+QColor centre_colour(QWidget *widget)
+{
+	return QGuiApplication::primaryScreen()
+		->grabWindow(widget->winId())
+		.toImage()
+		.pixelColor(widget->width() / 2, widget->height() / 2);
+}
+
+OBSSourceAutoRelease colour_source(const char *name, uint32_t argb, uint32_t cx, uint32_t cy)
+{
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_int(settings, "color", argb);
+	obs_data_set_int(settings, "width", cx);
+	obs_data_set_int(settings, "height", cy);
+	return obs_source_create("color_source", name, settings, nullptr);
+}
+
 TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway)
 {
 	showWithScene();
-	OBSSourceAutoRelease green;
-	{
-		OBSDataAutoRelease settings = obs_data_create();
-		obs_data_set_int(settings, "color", 0xFF00FF00);
-		obs_data_set_int(settings, "width", k_cy);
-		obs_data_set_int(settings, "height", k_cx);
-		green = obs_source_create("color_source", "Vertical only", settings, nullptr);
-	}
+	// Each canvas filled by an item of its own: red on the horizontal one,
+	// green on the vertical one.
+	OBSSourceAutoRelease red = colour_source("Horizontal only", 0xFF0000FF, k_cx, k_cy);
+	OBSSourceAutoRelease green = colour_source("Vertical only", 0xFF00FF00, k_cy, k_cx);
+	ASSERT_TRUE(red && green);
+	ASSERT_TRUE(obs_scene_add(scene, red));
 
 	ASSERT_TRUE(window->setDualOutputEnabled(true));
 	EXPECT_TRUE(vto_is_dual_output_on());
@@ -52,9 +68,6 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->GetDisplay() != nullptr; }, 10s))
 		<< "the vertical display was never made";
-	emit vertical->DisplayResized();
-	// The vertical canvas's own item: the vertical display draws it, the
-	// horizontal preview shows its own canvas without it.
 	obs_sceneitem_t *item = vto_vertical_scene_add(scene, green);
 	ASSERT_TRUE(item);
 	vto_sceneitem_set_visible(item, true);
@@ -71,11 +84,17 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 		5s))
 		<< "never drew";
 	vertical->SetHoveredItems({});
-	const QColor horizontal = QGuiApplication::primaryScreen()
-					  ->grabWindow(preview->winId())
-					  .toImage()
-					  .pixelColor(preview->width() / 2, preview->height() / 2);
-	EXPECT_LT(horizontal.green(), 60) << horizontal.name().toStdString();
+	// The frames drawn after the hover's end show the canvases alone.
+	QColor onVertical, onHorizontal;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			onVertical = centre_colour(vertical);
+			onHorizontal = centre_colour(preview);
+			return onVertical == QColor(0, 255, 0) && onHorizontal == QColor(255, 0, 0);
+		},
+		5s))
+		<< "vertical " << onVertical.name().toStdString() << ", horizontal "
+		<< onHorizontal.name().toStdString();
 	obs_set_output_source(0, nullptr);
 
 	// The eye buttons follow the display slots.
