@@ -3,9 +3,11 @@
 
 #include "dual-output-fixture.hpp"
 
+#include "GuideTips/ResolutionTips/ResolutionTipFrame.h"
 #include "VTODualOutputTitle.h"
 #include "VTOOutputHandler.h"
 #include "common/BubbleTips.h"
+#include "locale.hpp"
 #include "window-basic-preview.hpp"
 
 #include <QAbstractButton>
@@ -111,6 +113,44 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 	EXPECT_FALSE(frame->sideBarButtonShowMode(k_dual));
 	EXPECT_FALSE(window->DualOutputTitle());
 	EXPECT_FALSE(vertical->isVisible());
+}
+
+TEST_F(DualOutputTest, TheStudioModeHotkeyWithDualOutputOnOnlyUnchecksAndSaysWhy)
+{
+	config_set_string(window->ProfileConfig(), "Hotkeys", "OBSBasic.EnablePreviewProgram",
+			  "{\"bindings\":[{\"key\":\"OBS_KEY_F8\"}]}");
+	window->InitHotkeys();
+	window->CreateHotkeys();
+	frame->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+	ASSERT_TRUE(window->setDualOutputEnabled(true));
+	auto *button = frame->findChild<QAbstractButton *>(QStringLiteral("studioMode"));
+	ASSERT_TRUE(button);
+	button->setChecked(true);
+
+	obs_key_combination_t f8 = {};
+	f8.key = OBS_KEY_F8;
+	obs_hotkey_inject_event(f8, true);
+	obs_hotkey_inject_event(f8, false);
+	QPointer<ResolutionTipFrame> tip;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			QCoreApplication::processEvents();
+			tip = frame->findChild<ResolutionTipFrame *>(QStringLiteral("StudioModeTipsLabel"));
+			return !tip.isNull();
+		},
+		5s))
+		<< "no tip";
+	if (tip)
+		EXPECT_EQ(tip->tipText(), lookup_text("DualOutput.StudioModeDisabled"));
+	EXPECT_FALSE(button->isChecked());
+	EXPECT_FALSE(window->IsPreviewProgramMode());
+	EXPECT_TRUE(vto_is_dual_output_on());
+	EXPECT_FALSE(window->ProgramDisplay()) << "no program display was made";
+
+	window->ClearHotkeys();
+	obs_hotkey_set_callback_routing_func(nullptr, nullptr);
+	obs_hotkey_enable_callback_rerouting(false);
 }
 
 TEST_F(DualOutputTest, AskingForTheCurrentStateChangesNothing)
