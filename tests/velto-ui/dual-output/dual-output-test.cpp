@@ -19,6 +19,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <media-io/video-io.h>
+
 namespace dual_output_test {
 namespace {
 
@@ -67,6 +69,15 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 	auto *preview = window->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
 	ASSERT_TRUE(preview);
 	EXPECT_EQ(vertical->parentWidget(), preview->parentWidget()) << "beside the preview";
+	// The vertical canvas's video is made after the main video's reset,
+	// which frees every view's video made before it.
+	video_t *tall = vto_get_vertical_video_t();
+	ASSERT_TRUE(tall);
+	const video_output_info *tallInfo = video_output_get_info(tall);
+	ASSERT_TRUE(tallInfo);
+	EXPECT_EQ(tallInfo->width, k_cy);
+	EXPECT_EQ(tallInfo->height, k_cx);
+	EXPECT_DOUBLE_EQ(video_output_get_frame_rate(tall), 30.0);
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->GetDisplay() != nullptr; }, 10s))
 		<< "the vertical display was never made";
