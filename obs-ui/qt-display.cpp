@@ -117,8 +117,10 @@ void OBSQTDisplay::CreateNativeWindow()
 OBSQTDisplay::~OBSQTDisplay()
 {
 	// QWidget's destructor closes the native window after our members are
-	// gone; the filter must not reach them then.
+	// gone; neither the filter nor the window's signals may reach them then.
 	delete surfaceFilter;
+	if (attachedWindow)
+		disconnect(attachedWindow, nullptr, this, nullptr);
 	display = nullptr;
 }
 

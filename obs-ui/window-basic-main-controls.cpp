@@ -49,7 +49,7 @@ OBSSource OBSBasic::GetProgramSource()
 {
 	if (!IsPreviewProgramMode())
 		return nullptr;
-	OBSSourceAutoRelease program = obs_weak_source_get_source(programScene);
+	OBSSourceAutoRelease program = programScene.source();
 	return program.Get();
 }
 

@@ -195,7 +195,7 @@ bool OBSBasic::Save(const char *file)
 
 	OBSSceneAutoRelease scene = GetCurrentScene();
 	obs_source_t *sceneSource = obs_scene_get_source(scene);
-	OBSSourceAutoRelease program = obs_weak_source_get_source(programScene);
+	OBSSourceAutoRelease program = programScene.source();
 	obs_source_t *programSource = program ? program.Get() : sceneSource;
 
 	OBSDataArrayAutoRelease order = SaveSceneListOrder();

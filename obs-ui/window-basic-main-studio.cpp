@@ -109,7 +109,7 @@ void OBSBasic::SetPreviewProgramMode(bool enabled)
 		log_info(false, k_module, __FILE__, __LINE__, "Switched to Preview/Program mode");
 		log_info(false, k_module, __FILE__, __LINE__, "%s", k_rule);
 	} else {
-		OBSSourceAutoRelease program = obs_weak_source_get_source(programScene);
+		OBSSourceAutoRelease program = programScene.source();
 		OBSSource keep = program.Get();
 		if (keep)
 			SetCurrentScene(keep, true);

@@ -147,7 +147,7 @@ void OBSBasic::TransitionToScene(OBSSource source, bool force, bool quickTransit
 			list->programSceneChanged();
 		if (auto *studio = qobject_cast<VTOBasic *>(this); studio && studio->previewProgramTitle())
 			studio->previewProgramTitle()->setLiveSceneName(QString::fromUtf8(obs_source_get_name(source)));
-		OBSSourceAutoRelease program = obs_weak_source_get_source(programScene);
+		OBSSourceAutoRelease program = programScene.source();
 		if (!force && !black && !sceneDuplicationMode && program.Get() == source.Get())
 			return;
 		if (sceneDuplicationMode) {
@@ -187,7 +187,7 @@ void OBSBasic::TransitionToScene(OBSSource source, bool force, bool quickTransit
 		if (!studio)
 			return;
 		OBSWeakSourceAutoRelease weak = obs_source_get_weak_source(source);
-		lastScene = std::move(programScene);
+		lastScene = programScene.weak();
 		programScene = weak.Get();
 	};
 

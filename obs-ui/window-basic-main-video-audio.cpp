@@ -171,13 +171,6 @@ int OBSBasic::ResetVideo()
 
 	ProfileScope("OBSBasic::ResetVideo");
 
-	if (vto_is_dual_output_on()) {
-		SetupVerticalCanvas();
-	} else {
-		vto_vertical_view_remove();
-		verticalView = nullptr;
-	}
-
 	uint32_t num = 0;
 	uint32_t den = 1;
 	GetConfiguredFPS(num, den);
@@ -203,7 +196,14 @@ int OBSBasic::ResetVideo()
 		return OBS_VIDEO_FAIL;
 	}
 
+	// The engine's reset frees every view's video with the main one, and an
+	// encoder of the vertical canvas would read it freed: the view goes
+	// first and comes back on the new video.
+	vto_vertical_view_remove();
+	verticalView = nullptr;
 	const int result = obs_reset_video(&ovi);
+	if (vto_is_dual_output_on())
+		SetupVerticalCanvas();
 	if (result == OBS_VIDEO_CURRENTLY_ACTIVE) {
 		blog(LOG_WARNING, "Tried to reset when already active");
 	} else if (result == OBS_VIDEO_SUCCESS) {

@@ -4,6 +4,7 @@
 
 #include "audio-mixer/VTOMixerOrderHelper.h"
 #include "exit-watchdog.hpp"
+#include "locked-weak-source.hpp"
 #include "qt-wrappers.hpp"
 #include "stream-setup-gate.hpp"
 #include "undo-stack.hpp"
@@ -1457,7 +1458,8 @@ protected:
 	// The list owns them too; these go with the collection.
 	OBSSource defaultFadeTransition;
 	OBSSource defaultCutTransition;
-	OBSWeakSource programScene;
+	// Read by the multiview on the graphics thread.
+	LockedWeakSource programScene;
 	OBSWeakSource previewScene;
 	OBSSource fadeToBlackReturnScene;
 	bool transitionOverrideActive = false;

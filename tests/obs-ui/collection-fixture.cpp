@@ -29,8 +29,10 @@ bool loadModule(const std::string &name)
 class TestWindow : public OBSBasic {
 public:
 	void endStartup() { EndStartupDeferral(); }
-	using OBSBasic::AddPreviewDrawCallback;
-	using OBSBasic::ConnectPreviewDisplay;
+	// Cases may make windows of their own type: these reach any window
+	// through the base, with no cast to this type.
+	static void connectPreview(OBSBasic &window) { (window.*(&TestWindow::ConnectPreviewDisplay))(); }
+	static void addPreviewDrawCallback(OBSBasic &window) { (window.*(&TestWindow::AddPreviewDrawCallback))(); }
 };
 
 } // namespace
@@ -82,10 +84,10 @@ void CollectionTest::TearDown()
 
 obs_display_t *CollectionTest::showPreview()
 {
-	auto *window = static_cast<TestWindow *>(main.get());
+	OBSBasic *window = main.get();
 	window->resize(800, 600);
 	window->show();
-	window->ConnectPreviewDisplay();
+	TestWindow::connectPreview(*window);
 	auto *preview = window->findChild<OBSQTDisplay *>(QStringLiteral("preview"));
 	const bool drawn =
 		preview &&
@@ -95,7 +97,7 @@ obs_display_t *CollectionTest::showPreview()
 
 void CollectionTest::drawPreviewAgain()
 {
-	static_cast<TestWindow *>(main.get())->AddPreviewDrawCallback();
+	TestWindow::addPreviewDrawCallback(*main);
 }
 
 std::string CollectionTest::path(const char *name) const

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -356,6 +357,38 @@ TEST_F(MultiviewTest, TheFirstEightShownScenesTakeTheCellsAndAreKeptShowing)
 	multiview.reset();
 	for (size_t k = 1; k < made.size(); ++k)
 		EXPECT_FALSE(obs_source_showing(made[k])) << "scene " << k;
+}
+
+TEST_F(MultiviewTest, ProgramChangesDuringDrawsLeaveTheFramesRight)
+{
+	addScene("Edited", 0xFFFF0000);
+	obs_source_t *last = addScene("Last", 0xFF00FFFF);
+	window().EnablePreviewProgram();
+	ASSERT_TRUE(window().IsPreviewProgramMode());
+	refresh(0);
+	ASSERT_FALSE(picture().isNull());
+	// Every program scene but the last lives for one change only: the one a
+	// draw is reading goes away under it.
+	const int from = frames.load();
+	const auto until = std::chrono::steady_clock::now() + 10s;
+	int changes = 0;
+	while ((frames.load() < from + 30 || changes < 200) && changes < 20000 &&
+	       std::chrono::steady_clock::now() < until) {
+		OBSSceneAutoRelease brief = obs_scene_create_private("Brief");
+		window().TransitionToScene(OBSSource(obs_scene_get_source(brief)), true);
+		++changes;
+	}
+	EXPECT_GE(frames.load(), from + 30) << "the display stopped drawing";
+	window().TransitionToScene(OBSSource(last), true);
+	const QImage image = picture();
+	ASSERT_FALSE(image.isNull());
+	// The edited scene in preview (green), the last one on program (red).
+	const QColor want[] = {k_green, k_red};
+	for (int i = 0; i < 2; ++i) {
+		const QRect cell = cellOf(k_grids[0], i);
+		const QColor frame = image.pixelColor(cell.left() + 3, cell.center().y());
+		EXPECT_TRUE(near(frame, want[i])) << "cell " << i << ": " << describe(frame);
+	}
 }
 
 TEST_F(MultiviewTest, ClicksFindTheSceneUnderThemAndNothingInBarsOrEmptyCells)

@@ -47,7 +47,7 @@ struct Start {
 class SwitchWindow : public OBSBasic {
 public:
 	void endStartup() { EndStartupDeferral(); }
-	OBSSource program() { return OBSSourceAutoRelease(obs_weak_source_get_source(programScene)).Get(); }
+	OBSSource program() { return programScene.source().Get(); }
 	OBSSource previousProgram() { return OBSSourceAutoRelease(obs_weak_source_get_source(lastScene)).Get(); }
 	void setDuplication(bool on) { sceneDuplicationMode = on; }
 

@@ -4,6 +4,7 @@
 
 #include "VTODualOutputTitle.h"
 #include "VTOMainView.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPreviewTitle.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "common/BubbleTips.h"
@@ -193,8 +194,9 @@ void VTOBasic::InitDualOutputEnabled()
 				dualOutputTitle.data(), &VTODualOutputTitle::initPlatformIcon,
 				Qt::ConnectionType(Qt::QueuedConnection | Qt::UniqueConnection));
 	}
-	// TODO(VTOPlatformApi liveEnded): the platform core's live end lowers the output count, once the live
-	// flow's own decrement is settled with it (two would unbalance the count)
+	// Once only: a second decrement for one live would end the count early.
+	connect(VTOPlatformApi::instance(), &VTOPlatformApi::liveEnded, this, &VTOBasic::lowerOutputCountAtLiveEnd,
+		Qt::UniqueConnection);
 	connect(this, &VTOBasic::sigOutputActiveChanged, this, [this](bool active) {
 		if (VTOMainView *frame = getMainView()) {
 			if (QAbstractButton *button = frame->sideBarButton(WindowConfigEnum::DualOutputConfig))

@@ -173,3 +173,34 @@ void VTOBasic::checkTwitchAudioWithUuid(const QString &channelUuid)
 	if (record.value(channel_data::g_displayState, true).toBool())
 		checkTwitchAudio();
 }
+
+void VTOBasic::connectLiveEndAudioCheck()
+{
+	VTOPlatformApi *platforms = VTOPlatformApi::instance();
+	connect(platforms, &VTOPlatformApi::liveEndedForUi, this, &VTOBasic::checkTwitchAudioOnceStopped,
+		Qt::QueuedConnection);
+	connect(platforms, &VTOPlatformApi::platformActiveDone, this, &VTOBasic::checkTwitchAudioOnceStopped,
+		Qt::QueuedConnection);
+	connect(this, &VTOBasic::sigOutputActiveChanged, this, [this](bool active) {
+		if (active || !twitchAudioCheckWaiting)
+			return;
+		twitchAudioCheckWaiting = false;
+		QMetaObject::invokeMethod(this, &VTOBasic::checkTwitchAudio, Qt::QueuedConnection);
+	});
+}
+
+void VTOBasic::checkTwitchAudioOnceStopped()
+{
+	// A live's end comes while its streams may still be stopping (both
+	// canvases' with dual output): the last stop runs the check.
+	if (outputActive) {
+		twitchAudioCheckWaiting = true;
+		return;
+	}
+	checkTwitchAudio();
+}
+
+void VTOBasic::lowerOutputCountAtLiveEnd(bool, bool)
+{
+	changeOutputCount(-1);
+}

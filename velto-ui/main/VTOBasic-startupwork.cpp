@@ -106,10 +106,8 @@ bool VTOBasic::startUpWork()
 
 	App()->DisableHotkeys();
 
-	// Every live's end lowers the output count its prepare raised.
-	VTOPlatformApi *platforms = VTOPlatformApi::instance();
-	platforms->initialize();
-	connect(platforms, &VTOPlatformApi::liveEnded, this, [this](bool, bool) { changeOutputCount(-1); });
+	// A live's end lowers the output count its prepare raised (InitDualOutputEnabled).
+	VTOPlatformApi::instance()->initialize();
 
 	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
 	VTOLoginUserInfo *userInfo = VTOLoginUserInfo::instance();

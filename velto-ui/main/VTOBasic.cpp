@@ -102,8 +102,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	connect(ui->vVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
-	// TODO(VTOBasic checkTwitchAudio): the platform core's liveEndedForUi and platformActiveDone reach it, once
-	// its output reset no longer races the ending stream's teardown
+	connectLiveEndAudioCheck();
 	// The stream audio encoder follows the Twitch channels (Opus over WHIP, AAC elsewhere).
 	VTOChannelDataAPI *channels = VTOChannelDataAPI::instance();
 	connect(channels, &VTOChannelDataAPI::channelAdded, this, &VTOBasic::checkTwitchAudioWithUuid,

@@ -399,6 +399,10 @@ public slots:
 	void checkTwitchAudio();
 	void checkTwitchAudioWithLeader(bool leader);
 	void checkTwitchAudioWithUuid(const QString &channelUuid);
+	// The same, once every output has stopped: its output reset must not
+	// meet a stream that is still ending.
+	void checkTwitchAudioOnceStopped();
+	void lowerOutputCountAtLiveEnd(bool apiPrepared, bool apiStarted);
 	void on_actionShowVideosFolder_triggered() const;
 	void on_actionVeltoPolicy_triggered() const;
 	void on_checkUpdate_triggered();
@@ -466,6 +470,7 @@ private:
 	void connectMixerScrollAreas();
 	void createUpdateEntry();
 	void connectNoticePoll();
+	void connectLiveEndAudioCheck();
 	void onOutputStateForNotices();
 	void setupMixerDockActions();
 	void reportGameCaptureResults();
@@ -546,6 +551,7 @@ private:
 	std::mutex outputActivityMutex;
 	int countedOutputs = 0;
 	bool outputActive = false;
+	bool twitchAudioCheckWaiting = false;
 	mutable std::mutex outputMutex;
 	std::set<obs_output_t *> streamOutputs;
 

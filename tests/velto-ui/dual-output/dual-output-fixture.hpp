@@ -61,7 +61,7 @@ protected:
 		ASSERT_TRUE(vto::test::resetVideo(k_cx, k_cy));
 		obs_audio_info oai = {48000, SPEAKERS_STEREO};
 		ASSERT_TRUE(obs_reset_audio(&oai));
-		for (const char *name : {"obs-ffmpeg", "obs-x264", "obs-outputs", "rtmp-services"}) {
+		for (const char *name : {"obs-ffmpeg", "obs-x264", "obs-outputs", "rtmp-services", "image-source"}) {
 			obs_module_t *module = nullptr;
 			const std::string bin = std::string("/usr/lib/x86_64-linux-gnu/obs-plugins/") + name + ".so";
 			const std::string data = std::string("/usr/share/obs/obs-plugins/") + name;

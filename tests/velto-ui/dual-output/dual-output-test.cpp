@@ -3,9 +3,11 @@
 
 #include "dual-output-fixture.hpp"
 
+#include "GuideTips/ResolutionTips/ResolutionTipFrame.h"
 #include "VTODualOutputTitle.h"
 #include "VTOOutputHandler.h"
 #include "common/BubbleTips.h"
+#include "locale.hpp"
 #include "window-basic-preview.hpp"
 
 #include <QAbstractButton>
@@ -17,20 +19,38 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include <media-io/video-io.h>
+
 namespace dual_output_test {
 namespace {
+
+// The colour at the centre of a display widget, as the screen shows it.
+QColor centre_colour(QWidget *widget)
+{
+	return QGuiApplication::primaryScreen()
+		->grabWindow(widget->winId())
+		.toImage()
+		.pixelColor(widget->width() / 2, widget->height() / 2);
+}
+
+OBSSourceAutoRelease colour_source(const char *name, uint32_t argb, uint32_t cx, uint32_t cy)
+{
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_int(settings, "color", argb);
+	obs_data_set_int(settings, "width", cx);
+	obs_data_set_int(settings, "height", cy);
+	return obs_source_create("color_source", name, settings, nullptr);
+}
 
 TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway)
 {
 	showWithScene();
-	OBSSourceAutoRelease green;
-	{
-		OBSDataAutoRelease settings = obs_data_create();
-		obs_data_set_int(settings, "color", 0xFF00FF00);
-		obs_data_set_int(settings, "width", k_cy);
-		obs_data_set_int(settings, "height", k_cx);
-		green = obs_source_create("color_source", "Vertical only", settings, nullptr);
-	}
+	// Each canvas filled by an item of its own: red on the horizontal one,
+	// green on the vertical one.
+	OBSSourceAutoRelease red = colour_source("Horizontal only", 0xFF0000FF, k_cx, k_cy);
+	OBSSourceAutoRelease green = colour_source("Vertical only", 0xFF00FF00, k_cy, k_cx);
+	ASSERT_TRUE(red && green);
+	ASSERT_TRUE(obs_scene_add(scene, red));
 
 	ASSERT_TRUE(window->setDualOutputEnabled(true));
 	EXPECT_TRUE(vto_is_dual_output_on());
@@ -49,12 +69,18 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 	auto *preview = window->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
 	ASSERT_TRUE(preview);
 	EXPECT_EQ(vertical->parentWidget(), preview->parentWidget()) << "beside the preview";
+	// The vertical canvas's video is made after the main video's reset,
+	// which frees every view's video made before it.
+	video_t *tall = vto_get_vertical_video_t();
+	ASSERT_TRUE(tall);
+	const video_output_info *tallInfo = video_output_get_info(tall);
+	ASSERT_TRUE(tallInfo);
+	EXPECT_EQ(tallInfo->width, k_cy);
+	EXPECT_EQ(tallInfo->height, k_cx);
+	EXPECT_DOUBLE_EQ(video_output_get_frame_rate(tall), 30.0);
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->GetDisplay() != nullptr; }, 10s))
 		<< "the vertical display was never made";
-	emit vertical->DisplayResized();
-	// The vertical canvas's own item: the vertical display draws it, the
-	// horizontal preview shows its own canvas without it.
 	obs_sceneitem_t *item = vto_vertical_scene_add(scene, green);
 	ASSERT_TRUE(item);
 	vto_sceneitem_set_visible(item, true);
@@ -71,11 +97,17 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 		5s))
 		<< "never drew";
 	vertical->SetHoveredItems({});
-	const QColor horizontal = QGuiApplication::primaryScreen()
-					  ->grabWindow(preview->winId())
-					  .toImage()
-					  .pixelColor(preview->width() / 2, preview->height() / 2);
-	EXPECT_LT(horizontal.green(), 60) << horizontal.name().toStdString();
+	// The frames drawn after the hover's end show the canvases alone.
+	QColor onVertical, onHorizontal;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			onVertical = centre_colour(vertical);
+			onHorizontal = centre_colour(preview);
+			return onVertical == QColor(0, 255, 0) && onHorizontal == QColor(255, 0, 0);
+		},
+		5s))
+		<< "vertical " << onVertical.name().toStdString() << ", horizontal "
+		<< onHorizontal.name().toStdString();
 	obs_set_output_source(0, nullptr);
 
 	// The eye buttons follow the display slots.
@@ -92,6 +124,44 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 	EXPECT_FALSE(frame->sideBarButtonShowMode(k_dual));
 	EXPECT_FALSE(window->DualOutputTitle());
 	EXPECT_FALSE(vertical->isVisible());
+}
+
+TEST_F(DualOutputTest, TheStudioModeHotkeyWithDualOutputOnOnlyUnchecksAndSaysWhy)
+{
+	config_set_string(window->ProfileConfig(), "Hotkeys", "OBSBasic.EnablePreviewProgram",
+			  "{\"bindings\":[{\"key\":\"OBS_KEY_F8\"}]}");
+	window->InitHotkeys();
+	window->CreateHotkeys();
+	frame->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(frame.get()));
+	ASSERT_TRUE(window->setDualOutputEnabled(true));
+	auto *button = frame->findChild<QAbstractButton *>(QStringLiteral("studioMode"));
+	ASSERT_TRUE(button);
+	button->setChecked(true);
+
+	obs_key_combination_t f8 = {};
+	f8.key = OBS_KEY_F8;
+	obs_hotkey_inject_event(f8, true);
+	obs_hotkey_inject_event(f8, false);
+	QPointer<ResolutionTipFrame> tip;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			QCoreApplication::processEvents();
+			tip = frame->findChild<ResolutionTipFrame *>(QStringLiteral("StudioModeTipsLabel"));
+			return !tip.isNull();
+		},
+		5s))
+		<< "no tip";
+	if (tip)
+		EXPECT_EQ(tip->tipText(), lookup_text("DualOutput.StudioModeDisabled"));
+	EXPECT_FALSE(button->isChecked());
+	EXPECT_FALSE(window->IsPreviewProgramMode());
+	EXPECT_TRUE(vto_is_dual_output_on());
+	EXPECT_FALSE(window->ProgramDisplay()) << "no program display was made";
+
+	window->ClearHotkeys();
+	obs_hotkey_set_callback_routing_func(nullptr, nullptr);
+	obs_hotkey_enable_callback_rerouting(false);
 }
 
 TEST_F(DualOutputTest, AskingForTheCurrentStateChangesNothing)
