@@ -502,7 +502,7 @@ void VTOMainView::showEvent(QShowEvent *event)
 	emit isshowSignal(true);
 	VTOToplevelView<QFrame>::showEvent(event);
 	VTOBlockDump::instance()->start();
-	VTOModuleMonitor::instance()->start();
+	VTOModuleMonitor::instance()->StartMonitor();
 	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
 	ui->user->setToolTip(user->getAuthType() == QLatin1String("email") ? user->getEmail() : user->getNickname());
 }
