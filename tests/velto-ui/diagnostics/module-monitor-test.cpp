@@ -47,8 +47,7 @@ protected:
 	bool waitForTicks(int ticks)
 	{
 		const uint64_t from = VTOModuleMonitor::writesFinished();
-		return vto::test::waitUntil([&] { return VTOModuleMonitor::writesFinished() >= from + ticks + 1; },
-					    5s);
+		return vto::test::waitUntil([&] { return VTOModuleMonitor::writesFinished() >= from + ticks + 1; }, 5s);
 	}
 
 	QJsonObject list() const
@@ -159,9 +158,9 @@ TEST_F(ModuleMonitorTest, AMappedLibraryJoinsAtTheNextTickWithItsAddresses)
 
 TEST_F(ModuleMonitorTest, ANewSessionRewritesTheList)
 {
-	ASSERT_TRUE(vto::test::writeFile(path, QJsonDocument(QJsonObject{{"modules", QJsonArray()},
-									 {"veltoSession", "an-earlier-run"}})
-						       .toJson()));
+	ASSERT_TRUE(vto::test::writeFile(
+		path,
+		QJsonDocument(QJsonObject{{"modules", QJsonArray()}, {"veltoSession", "an-earlier-run"}}).toJson()));
 	monitor->StartMonitor();
 	ASSERT_TRUE(waitForTicks(1));
 	EXPECT_EQ(list()["veltoSession"].toString().toStdString(), log_session_id());
