@@ -127,11 +127,11 @@ TEST(BlockRule, ThresholdAndTickWrap)
 		uint32_t now;
 		bool blocked;
 	} cases[] = {
-		{1000, 11000, true},                 // exactly T
-		{1000, 10999, false},                // T - 1 ms
-		{1000, 1000, false},                 // no time passed
-		{5000, 1000, false},                 // a tick below the last beat
-		{0xFFFFF000u, 0x00001000u, false},   // the tick wrapped
+		{1000, 11000, true},                  // exactly T
+		{1000, 10999, false},                 // T - 1 ms
+		{1000, 1000, false},                  // no time passed
+		{5000, 1000, false},                  // a tick below the last beat
+		{0xFFFFF000u, 0x00001000u, false},    // the tick wrapped
 		{0xFFFFD8F0u - 1, 0xFFFFFFFFu, true}, // just before the wrap
 		{0, 0xFFFFFFFFu, true},
 	};
@@ -229,12 +229,12 @@ TEST_F(BlockDumpTest, AnExitDuringADumpIgnoresItAndEndsTheCapture)
 		[&] { return count_of(watchdog_records(), "[VTOBlockDump] Thread for UI block to exit.") == 1; }, 10s));
 
 	const std::vector<Record> records = watchdog_records();
-	const int detected =
-		vto::test::indexOfMessage(records, "[VTOBlockDump] Detected exit event and will ignore command line exe");
+	const int detected = vto::test::indexOfMessage(
+		records, "[VTOBlockDump] Detected exit event and will ignore command line exe");
 	const int ignored =
 		vto::test::indexOfMessage(records, "[VTOBlockDump] Ignore the saved block dump because to exit thread");
-	const int exiting = vto::test::indexOfMessage(
-		records, "[VTOBlockDump]  VELTO is exiting, so we think UI thread recovered");
+	const int exiting =
+		vto::test::indexOfMessage(records, "[VTOBlockDump]  VELTO is exiting, so we think UI thread recovered");
 	ASSERT_GE(detected, 0);
 	EXPECT_GT(ignored, detected);
 	EXPECT_GT(exiting, ignored);
@@ -252,7 +252,10 @@ TEST_F(BlockDumpTest, ACaptureThatNeverEndsIsKilledWithItsChildrenAtTheTimeOut)
 	dump->setTiming({[] { return VTOBlockDump::currentTick() * 200; }, [] { return k_threshold_ticks; }, 200});
 	dump->start();
 	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return count_of(watchdog_records(), "[VTOBlockDump] Timeout to wait command line exe exit") >= 1; },
+		[&] {
+			return count_of(watchdog_records(), "[VTOBlockDump] Timeout to wait command line exe exit") >=
+			       1;
+		},
 		10s));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return QFile::exists(pidFile); }, 5s));
 	const pid_t stuck = vto::test::readFile(pidFile).trimmed().toInt();
@@ -331,8 +334,8 @@ TEST_F(BlockDumpTest, ARealHangIsDumpedToACoreThatGdbReads)
 	ASSERT_EQ(::stat(QFile::encodeName(core).constData(), &info), 0);
 	EXPECT_EQ(info.st_mode & 0777, 0600u);
 	QProcess gdb;
-	gdb.start("gdb", {"-batch", "-nx", "-ex", "thread apply all bt", QFileInfo("/proc/self/exe").canonicalFilePath(),
-			  core});
+	gdb.start("gdb", {"-batch", "-nx", "-ex", "thread apply all bt",
+			  QFileInfo("/proc/self/exe").canonicalFilePath(), core});
 	ASSERT_TRUE(gdb.waitForFinished(120000));
 	EXPECT_THAT(gdb.readAllStandardOutput().toStdString(), testing::HasSubstr("vto_test_block_ui_thread"));
 	QFile::remove(core);
