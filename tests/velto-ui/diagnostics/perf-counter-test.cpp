@@ -32,13 +32,15 @@ public:
 
 	void process(uint32_t pid, uint32_t parent, const QString &name)
 	{
-		EXPECT_TRUE(vto::test::writeFile(proc() + QStringLiteral("/%1/stat").arg(pid),
-						 QStringLiteral("%1 (%2) S %3 1 1 0 -1").arg(pid).arg(name).arg(parent).toUtf8()));
+		EXPECT_TRUE(vto::test::writeFile(
+			proc() + QStringLiteral("/%1/stat").arg(pid),
+			QStringLiteral("%1 (%2) S %3 1 1 0 -1").arg(pid).arg(name).arg(parent).toUtf8()));
 		QDir().mkpath(proc() + QStringLiteral("/%1/fdinfo").arg(pid));
 	}
 	// One DRM client of the process, open through the descriptor; busy
 	// nanoseconds per DRM engine name.
-	void client(uint32_t pid, int fd, int client, const std::map<QString, uint64_t> &busy, const char *pdev = k_card)
+	void client(uint32_t pid, int fd, int client, const std::map<QString, uint64_t> &busy,
+		    const char *pdev = k_card)
 	{
 		QByteArray text = "pos:\t0\nflags:\t02100002\ndrm-driver:\tamdgpu\ndrm-pdev:\t" + QByteArray(pdev) +
 				  "\ndrm-client-id:\t" + QByteArray::number(client) + "\n";
@@ -55,7 +57,8 @@ public:
 		EXPECT_TRUE(vto::test::writeFile(folder + "/device", QByteArray(device) + "\n"));
 		EXPECT_TRUE(vto::test::writeFile(folder + "/uevent",
 						 "DRIVER=amdgpu\nPCI_SLOT_NAME=" + QByteArray(pdev) + "\n"));
-		EXPECT_TRUE(vto::test::writeFile(folder + "/mem_info_vram_total", QByteArray::number(qulonglong(vram))));
+		EXPECT_TRUE(
+			vto::test::writeFile(folder + "/mem_info_vram_total", QByteArray::number(qulonglong(vram))));
 		// A connector is no card.
 		QDir().mkpath(sys() + QStringLiteral("/class/drm/card%1-DP-1").arg(index));
 	}
@@ -92,9 +95,9 @@ TEST(GpuEngineNames, TheDriversNamesMapToTheFiveEngines)
 		const char *name;
 		int index;
 	} cases[] = {
-		{"render", 0}, {"gfx", 0},     {"dec", 1},     {"video", 1}, {"enc", 2},
-		{"copy", 3},   {"dma", 3},     {"compute", 4}, {"compute-1", 4},
-		{"video-enhance", -1},         {"capacity-gfx", -1},          {"", -1},
+		{"render", 0},        {"gfx", 0}, {"dec", 1},     {"video", 1},     {"enc", 2},
+		{"copy", 3},          {"dma", 3}, {"compute", 4}, {"compute-1", 4}, {"video-enhance", -1},
+		{"capacity-gfx", -1}, {"", -1},
 	};
 	for (const auto &c : cases)
 		EXPECT_EQ(VTOPerf::engine_index_of(c.name), c.index) << c.name;
@@ -111,7 +114,8 @@ TEST_F(PerfCounterTest, TheTreeSumsItsProcessesAndCapsOnly3D)
 		fake.client(100, 7, 1, {{"gfx", 700000000 * step}, {"dec", 700000000 * step}});
 		// The same client through a second descriptor counts once.
 		fake.client(100, 9, 1, {{"gfx", 700000000 * step}, {"dec", 700000000 * step}});
-		fake.client(101, 4, 2, {{"render", 600000000 * step}, {"video", 600000000 * step}, {"enc", 50000000 * step}});
+		fake.client(101, 4, 2,
+			    {{"render", 600000000 * step}, {"video", 600000000 * step}, {"enc", 50000000 * step}});
 		fake.client(102, 4, 3, {{"gfx", 900000000 * step}});
 		fake.client(200, 4, 4, {{"gfx", 500000000 * step}, {"compute", 250000000 * step}});
 	};
