@@ -91,7 +91,8 @@ TEST(WinRTNotify, NoticesRunOnTheGraphicsThreadInTheirOrderAndNotWhileExiting)
 		VTOWinRTNotify::notifyDisplayChanged(one);
 		ASSERT_TRUE(vto::test::waitUntil([] { return calls() == 3; }, 5s));
 		// Every notice queued before this one has run once it runs.
-		obs_queue_task(OBS_TASK_GRAPHICS, [](void *) {}, nullptr, true);
+		obs_queue_task(
+			OBS_TASK_GRAPHICS, [](void *) {}, nullptr, true);
 		{
 			std::lock_guard lock(g_calls_mutex);
 			ASSERT_EQ(g_calls.size(), 3u);
@@ -120,13 +121,14 @@ public:
 	PrivateBus()
 	{
 		const QString dir = vto::test::makeTempDir("bus");
-		const QByteArray config = "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
-					  " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-					  "<busconfig><type>system</type><listen>unix:path=" +
-					  dir.toUtf8() +
-					  "/socket</listen><auth>EXTERNAL</auth>"
-					  "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-					  "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+		const QByteArray config =
+			"<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+			" \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+			"<busconfig><type>system</type><listen>unix:path=" +
+			dir.toUtf8() +
+			"/socket</listen><auth>EXTERNAL</auth>"
+			"<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+			"<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
 		if (!vto::test::writeFile(dir + "/bus.conf", config))
 			return;
 		daemon.start("dbus-daemon", {"--config-file=" + dir + "/bus.conf", "--nofork", "--print-address=1"});
@@ -175,8 +177,8 @@ TEST_F(MainViewDisplayChangeTest, ScreenChangesAndAResumeEachQueueOneNotice)
 		ASSERT_TRUE(vto::test::waitUntil([&] { return VTOWinRTNotify::tasksQueued() == before + 3; }, 5s));
 
 		const auto announce = [&](bool starting) {
-			QDBusMessage signal = QDBusMessage::createSignal("/org/freedesktop/login1",
-									 "org.freedesktop.login1.Manager", "PrepareForSleep");
+			QDBusMessage signal = QDBusMessage::createSignal(
+				"/org/freedesktop/login1", "org.freedesktop.login1.Manager", "PrepareForSleep");
 			signal << starting;
 			ASSERT_TRUE(logind.send(signal));
 		};

@@ -23,7 +23,8 @@ VTOWinRTNotify::VTOWinRTNotify(QObject *owner) : QObject(owner)
 	if (module) {
 		displayChangedFn = reinterpret_cast<void (*)()>(os_dlsym(module, "winrt_capture_on_display_changed"));
 		if (!displayChangedFn)
-			log_error(false, k_module, __FILE__, __LINE__, "Failed to load winrt_capture_on_display_changed");
+			log_error(false, k_module, __FILE__, __LINE__,
+				  "Failed to load winrt_capture_on_display_changed");
 	} else if (g_warn_load_failure.exchange(false)) {
 		log_warn(false, k_module, __FILE__, __LINE__, "load %s failed", k_library);
 	}
