@@ -1,4 +1,5 @@
 // The loaded-module list in crashDump/modules.json.
+#include "journal-records.hpp"
 #include "launcher-arguments.hpp"
 #include "windows/VTOModuleMonitor.h"
 
@@ -223,6 +224,27 @@ TEST_F(ModuleMonitorTest, OverlappingWritesLeaveValidJson)
 	EXPECT_EQ(invalid.load(), 0);
 	const QJsonObject last = list();
 	EXPECT_FALSE(last["modules"].toArray().isEmpty());
+}
+
+TEST_F(ModuleMonitorTest, AListedLibraryMappedInAnywayIsLoggedOnceARun)
+{
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+	// As LD_PRELOAD or a dependency would map it: past our loader.
+	const QString folder = vto::test::makeTempDir("preloaded");
+	const QString listed = folder + "/obs-websocket.so";
+	ASSERT_TRUE(QFile::copy(vto::test::buildPath(VTO_DIAGNOSTICS_PROBE_PATH), listed));
+	void *handle = dlopen(listed.toUtf8().constData(), RTLD_NOW | RTLD_LOCAL);
+	ASSERT_NE(handle, nullptr) << dlerror();
+	write_module_list();
+	write_module_list();
+	const std::string expected = "module " + QFileInfo(listed).canonicalFilePath().toStdString() +
+				     " is on the block list but was mapped in before it could be refused";
+	int found = 0;
+	for (const vto::test::Record &record : vto::test::journalRecords())
+		found += record.value("message", "") == expected;
+	EXPECT_EQ(found, 1);
+	EXPECT_FALSE(module_named(list(), QFileInfo(listed).canonicalFilePath()).isEmpty());
+	dlclose(handle);
 }
 
 } // namespace
