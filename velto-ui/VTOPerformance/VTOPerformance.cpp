@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 #include <unistd.h>
 
 namespace VTOPerf {
@@ -338,8 +339,15 @@ bool PerfCounter::readClients(uint32_t pid, std::map<ClientKey, ClientRead> &cli
 	DIR *fds = opendir(folder.c_str());
 	if (!fds)
 		return false;
+	const std::string links = mOptions.procRoot + "/" + std::to_string(pid) + "/fd/";
 	while (dirent *fd = readdir(fds)) {
 		if (fd->d_name[0] == '.')
+			continue;
+		// Only descriptors of a DRM device carry busy times; a browser has
+		// thousands of others, not worth reading each second.
+		char target[64];
+		const ssize_t length = readlink((links + fd->d_name).c_str(), target, sizeof(target) - 1);
+		if (length > 0 && std::string_view(target, static_cast<size_t>(length)).rfind("/dev/dri/", 0) != 0)
 			continue;
 		std::ifstream in(folder + "/" + fd->d_name);
 		std::string line, client, pdev;

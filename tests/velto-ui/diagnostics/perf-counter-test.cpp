@@ -49,6 +49,13 @@ public:
 		text += "drm-engine-capacity-gfx:\t4\ndrm-memory-vram:\t1024 KiB\n";
 		EXPECT_TRUE(vto::test::writeFile(proc() + QStringLiteral("/%1/fdinfo/%2").arg(pid).arg(fd), text));
 	}
+	// The descriptor's link in /proc/<pid>/fd.
+	void link(uint32_t pid, int fd, const char *target)
+	{
+		const QString folder = proc() + QStringLiteral("/%1/fd").arg(pid);
+		QDir().mkpath(folder);
+		EXPECT_TRUE(QFile::link(QString::fromLatin1(target), folder + QStringLiteral("/%1").arg(fd)));
+	}
 	void exit(uint32_t pid) { QDir(proc() + QStringLiteral("/%1").arg(pid)).removeRecursively(); }
 	void card(int index, const char *pdev, const char *vendor, const char *device, uint64_t vram)
 	{
@@ -184,10 +191,15 @@ TEST_F(PerfCounterTest, WithoutACardThereIsNoAdapterButTheTreeIsMeasured)
 	QDir().mkpath(fake.sys() + "/class/drm/card0");
 	fake.process(100, 1, "root");
 	fake.client(100, 3, 1, {{"gfx", 0}});
+	// A descriptor that is no DRM device is not read.
+	fake.client(100, 5, 9, {{"gfx", 0}});
+	fake.link(100, 3, "/dev/dri/renderD128");
+	fake.link(100, 5, "/dev/null");
 	PerfCounter counter(100, options());
 	ASSERT_TRUE(counter.Prepare());
 	tick(counter);
 	fake.client(100, 3, 1, {{"gfx", 125000000}});
+	fake.client(100, 5, 9, {{"gfx", 900000000}});
 	tick(counter);
 	PerfSnapshot snapshot;
 	ASSERT_TRUE(counter.GetSnapshot(snapshot));
