@@ -152,6 +152,13 @@ void VTOBlockDump::start()
 		}
 	}
 	if (!watcher.joinable()) {
+		{
+			// A watcher left behind by a stop that timed out still runs:
+			// a second one would be revived with it.
+			std::lock_guard lock(exitMutex);
+			if (!watcherEnded)
+				return;
+		}
 		createDumpFolder();
 		if (captureProgram.isEmpty())
 			captureProgram = QCoreApplication::applicationDirPath() + QStringLiteral("/velto-dump");
