@@ -105,7 +105,7 @@ int velto_main(int argc, char **argv)
 	if (check_vc_runtime())
 		return 1;
 
-	install_dll_load_blocking();
+	install_dll_blocklist();
 	vto_catch_unhandled_exceptions("VeltoCast", "");
 
 	parse_launcher_arguments(argc, argv);
@@ -137,7 +137,7 @@ int velto_main(int argc, char **argv)
 
 	const int result = run_program(argc, argv);
 
-	log_dll_block_counts();
+	report_blocked_dlls();
 	destroy_font_collection();
 	remove_unclean_shutdown_sentinel();
 	curl_global_cleanup();

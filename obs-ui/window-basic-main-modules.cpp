@@ -184,7 +184,7 @@ void OBSBasic::LoadModules()
 	options.folders = moduleFolders;
 	options.filter = [this](const char *bin_path) {
 		log_debug(false, k_module, __FILE__, __LINE__, "bin_path=%s", bin_path);
-		if (is_refused_module_file(bin_path) || dll_load_blocked(bin_path)) {
+		if (is_refused_module_file(bin_path)) {
 			log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__,
 				 "plugins for the app not loaded bin_path %s", bin_path);
 			return false;
@@ -206,6 +206,7 @@ void OBSBasic::LoadModules()
 		}
 		return allowed;
 	};
+	options.blocked = [](const char *bin_path) { return dll_load_blocked(bin_path); };
 	options.before_load = [](const char *bin_path) { vto_begin_module_load(bin_path); };
 	options.after_load = [](const char *bin_path) { vto_end_module_load(bin_path); };
 	moduleLoadResult = vto_load_modules(options);

@@ -344,6 +344,6 @@ OBSBasic::~OBSBasic()
 				browser->closeEmbeddedBrowser();
 	release_browser_panel();
 	VTOBlockDump::instance()->stop();
-	VTOModuleMonitor::instance()->stop();
+	VTOModuleMonitor::instance()->StopMonitor();
 	exitWatchdog.release();
 }

@@ -44,9 +44,7 @@ VTOPerf::MachineCpuUsage &machine_cpu()
 
 VTOPerf::PerfCounter &VTOBasicStatusBar::perfCounter()
 {
-	static VTOPerf::PerfCounter counter(0);
-	counter.Start();
-	return counter;
+	return VTOPerf::PerfCounter::Instance(0);
 }
 
 VTOBasicStatusBar::VTOBasicStatusBar(QWidget *parent) : QFrame(parent)
@@ -96,6 +94,11 @@ VTOBasicStatusBar::VTOBasicStatusBar(QWidget *parent) : QFrame(parent)
 	statsTexts->setContentsMargins(0, 0, 0, 0);
 	statsTexts->setSpacing(0);
 	statsTexts->addWidget(cpuUsage);
+	gpuUsage = new QLabel(QStringLiteral("GPU 0.0%"), statsButton);
+	gpuUsage->setObjectName(QStringLiteral("gpuUsage"));
+	gpuUsage->setProperty("statsText", true);
+	statsTexts->addSpacing(9);
+	statsTexts->addWidget(gpuUsage);
 	statsTexts->addSpacing(9);
 	statsTexts->addWidget(statsIcon);
 	statsLayout->addLayout(statsTexts);
@@ -273,6 +276,11 @@ QString VTOBasicStatusBar::cpuUsageText() const
 	return cpuUsage->text();
 }
 
+QString VTOBasicStatusBar::gpuUsageText() const
+{
+	return gpuUsage->text();
+}
+
 void VTOBasicStatusBar::dispatchStatus(int event, const VeltoStatus &status)
 {
 	VTOBasic *main = VTOBasic::instance();
@@ -301,12 +309,13 @@ void VTOBasicStatusBar::UpdateCPUUsage()
 
 void VTOBasicStatusBar::updateGpuUsage()
 {
-	const std::optional<VTOPerf::GpuSnapshot> snapshot = perfCounter().latestSnapshot();
-	if (!snapshot)
+	VTOPerf::PerfSnapshot snapshot;
+	if (!perfCounter().GetSnapshot(snapshot))
 		return;
-	const VTOPerf::GpuFigures figures = VTOPerf::gpu_figures(*snapshot);
+	const VTOPerf::GpuFigures figures = VTOPerf::gpu_figures(snapshot);
 	data.gpuUsageVelto = figures.velto;
 	data.gpuUsageTotal = figures.total;
+	gpuUsage->setText(QStringLiteral("GPU %1%").arg(figures.velto, 0, 'f', 1));
 }
 
 void VTOBasicStatusBar::UpdateStatusBar()

@@ -30,6 +30,7 @@ public:
 	~VTOBasicStatusBar() override;
 
 	QString cpuUsageText() const;
+	QString gpuUsageText() const;
 	GoLivePannel *goLivePanel() const { return goLivePannel; }
 	VTOPreviewLiveLabel *liveLabel() const { return timers; }
 	VTOBasicStatusBarButtonFrame *encodingButton() const { return encodeButton; }
@@ -123,6 +124,7 @@ private:
 	VTOBasicStatusBarButtonFrame *statsButton = nullptr;
 	VTOBasicStatusBarFrameDropState *dropState = nullptr;
 	QLabel *cpuUsage = nullptr;
+	QLabel *gpuUsage = nullptr;
 	QLabel *statsIcon = nullptr;
 	VTOPreviewLiveLabel *timers = nullptr;
 	GoLivePannel *goLivePannel = nullptr;

@@ -16,6 +16,7 @@
 #include "qt-display.hpp"
 #include "windows/VTOBlockDump.h"
 #include "windows/VTOModuleMonitor.h"
+#include "windows/VTOWinRTNotify.h"
 
 #include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -502,7 +503,7 @@ void VTOMainView::showEvent(QShowEvent *event)
 	emit isshowSignal(true);
 	VTOToplevelView<QFrame>::showEvent(event);
 	VTOBlockDump::instance()->start();
-	VTOModuleMonitor::instance()->start();
+	VTOModuleMonitor::instance()->StartMonitor();
 	VTOLoginUserInfo *user = VTOLoginUserInfo::instance();
 	ui->user->setToolTip(user->getAuthType() == QLatin1String("email") ? user->getEmail() : user->getNickname());
 }
@@ -522,7 +523,7 @@ void VTOMainView::refreshDisplayColorSpaces()
 void VTOMainView::displayChanged()
 {
 	refreshDisplayColorSpaces();
-	// TODO(VTOWinRTNotify): tell window capture that the displays changed
+	VTOWinRTNotify::displayChanged(this, winrtNotify);
 }
 
 void VTOMainView::sessionEnding(bool starting)

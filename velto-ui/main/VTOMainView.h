@@ -31,6 +31,7 @@ class QPushButton;
 class VTOBasicStatusBar;
 class VTOLivingMsgView;
 class VTOToastMsgPopup;
+class VTOWinRTNotify;
 struct VTOMainViewForm;
 namespace vto::platform {
 class DisplayChanges;
@@ -252,6 +253,7 @@ private:
 	// logind's shutdown and sleep announcements, the session-end and power
 	// messages of a desktop window.
 	vto::platform::LogindSignals *sessionSignals = nullptr;
+	QPointer<VTOWinRTNotify> winrtNotify;
 	QList<SideBarEntry> sideBarEntries;
 	QPointer<QAbstractButton> virtualCameraButton;
 };

@@ -90,8 +90,13 @@ void load_folder(const vto_module_folder &folder, const vto_module_load_options 
 		const std::string name = file.stem().string();
 		const std::string bin_path = file.string();
 
+		const bool listed = options.blocked && options.blocked(bin_path.c_str());
 		if (vto_is_qt5_frontend_module(name)) {
 			refuse(result, name, bin_path, "Qt 5 front-end module");
+			continue;
+		}
+		if (listed) {
+			refuse(result, name, bin_path, "on the block list");
 			continue;
 		}
 		if (options.filter && !options.filter(bin_path.c_str())) {

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -110,28 +112,42 @@ TEST(MachineCpu, AStatLineGivesBusyAndTotal)
 	EXPECT_FALSE(VTOPerf::MachineCpuUsage::parseLine("cpu 1 2", busy, total));
 }
 
-TEST(GpuFigures, TheProgramsBusiestEngineAndEveryonesUseOfIt)
+// A snapshot whose process tree and cards use the engines by the given
+// percentages (in GpuEngineType order).
+VTOPerf::PerfSnapshot gpu_snapshot(const std::array<double, 5> &tree, const std::vector<std::array<double, 5>> &cards)
 {
-	using VTOPerf::EngineUsage;
+	const auto list = [](const std::array<double, 5> &values) {
+		double percent[VTOPerf::k_gpu_engine_types];
+		std::copy(values.begin(), values.end(), percent);
+		return VTOPerf::engine_list(percent);
+	};
+	VTOPerf::PerfSnapshot snapshot;
+	snapshot.engines = list(tree);
+	for (const std::array<double, 5> &card : cards) {
+		VTOPerf::GpuAdapterInfo adapter;
+		adapter.engines = list(card);
+		snapshot.adapters.push_back(adapter);
+	}
+	return snapshot;
+}
+
+TEST(GpuFigures, TheTreesBusiestEngineAndEveryCardsUseOfIt)
+{
 	const struct {
 		const char *name;
-		EngineUsage own;
-		std::vector<EngineUsage> processes;
+		std::array<double, 5> tree;
+		std::vector<std::array<double, 5>> cards;
 		double velto;
 		double total;
 	} table[] = {
 		{"all zero: engine 0", {}, {{30, 90, 0, 0, 0}, {40, 0, 0, 0, 0}}, 0, 70},
 		{"capped", {10, 0, 0, 0, 0}, {{60, 0, 0, 0, 0}, {70, 0, 0, 0, 0}}, 10, 100},
 		{"busiest engine", {5, 0, 20, 0, 20}, {{50, 0, 20, 0, 1}, {0, 0, 15, 0, 0}}, 20, 35},
-		{"no processes", {0, 3, 0, 0, 0}, {}, 3, 0},
+		{"no card", {0, 3, 0, 0, 0}, {}, 3, 0},
 	};
 	for (const auto &c : table) {
 		SCOPED_TRACE(c.name);
-		VTOPerf::GpuSnapshot snapshot;
-		snapshot.own = c.own;
-		for (size_t i = 0; i < c.processes.size(); ++i)
-			snapshot.processes.push_back({int(i + 1), c.processes[i]});
-		const VTOPerf::GpuFigures figures = VTOPerf::gpu_figures(snapshot);
+		const VTOPerf::GpuFigures figures = VTOPerf::gpu_figures(gpu_snapshot(c.tree, c.cards));
 		EXPECT_DOUBLE_EQ(figures.velto, c.velto);
 		EXPECT_DOUBLE_EQ(figures.total, c.total);
 	}
@@ -139,17 +155,17 @@ TEST(GpuFigures, TheProgramsBusiestEngineAndEveryonesUseOfIt)
 
 TEST_F(StatusBarTest, TheTickTakesTheGpuSnapshotAndKeepsTheFiguresWithoutOne)
 {
-	VTOPerf::GpuSnapshot snapshot;
-	snapshot.own = {0, 0, 12, 0, 0};
-	snapshot.processes = {{1, {0, 0, 12, 0, 0}}, {2, {0, 0, 30, 0, 0}}};
-	VTOBasicStatusBar::perfCounter().injectSnapshot(snapshot);
+	VTOBasicStatusBar::perfCounter().injectSnapshot(
+		gpu_snapshot({0, 0, 12.5, 0, 0}, {{0, 0, 12, 0, 0}, {0, 0, 30, 0, 0}}));
 	bar()->UpdateCPUUsage();
-	EXPECT_DOUBLE_EQ(bar()->statusData().gpuUsageVelto, 12);
+	EXPECT_DOUBLE_EQ(bar()->statusData().gpuUsageVelto, 12.5);
 	EXPECT_DOUBLE_EQ(bar()->statusData().gpuUsageTotal, 42);
+	EXPECT_EQ(bar()->gpuUsageText(), "GPU 12.5%");
 
 	VTOBasicStatusBar::perfCounter().injectSnapshot(std::nullopt);
 	bar()->UpdateCPUUsage();
 	EXPECT_DOUBLE_EQ(bar()->statusData().gpuUsageTotal, 42) << "no snapshot keeps the last figures";
+	EXPECT_EQ(bar()->gpuUsageText(), "GPU 12.5%");
 }
 
 TEST(DropState, TheDotsColourFollowsTheCongestion)

@@ -1,35 +1,90 @@
 #pragma once
-// The UI-thread hang watchdog. Its watcher thread, which dumps a UI thread
-// that stopped answering, comes with the diagnostics tools; here are its
-// heartbeat and the stops the shutdown asks for.
+// The UI-thread hang watchdog. Every event the application dispatches
+// refreshes a heartbeat; a watcher thread that finds the heartbeat older than
+// the block threshold logs the block and has the helper "velto-dump" write up
+// to three core files of the process, publishing each path in a global log
+// field. A dump holds the whole memory of the studio (tokens, cookies): the
+// folder is 0700, the dumps 0600, and nothing here sends them anywhere.
 
 #include <QObject>
-#include <QPointer>
+#include <QString>
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 
-class QTimer;
+class QEvent;
 
 class VTOBlockDump : public QObject {
 	Q_OBJECT
 public:
 	static VTOBlockDump *instance();
+	~VTOBlockDump() override;
 
-	// Starts the UI thread's heartbeat; once is enough.
+	// Starts what does not run yet: the 500 ms timer and the watcher.
 	void start();
-	// Asks the watcher to stop; does not wait.
+	// Makes the watcher leave its loop, so that a slow shutdown is not taken
+	// for a hang; does not wait.
 	void notifyExit();
-	// Stops the heartbeat and the watcher for good.
+	// Stops the timer and ends the watcher.
 	void stop();
 
-	bool exitRequested() const { return exitEvent.load(); }
-	bool heartbeatRunning() const;
+	// The heartbeat, for every dispatched event.
+	void onAppNotify(QObject *obj, QEvent *evt);
+
+	// True when now is past the last beat by at least the threshold; a tick
+	// at or below the last beat (the 32-bit tick wrapped) is not a block.
+	static bool isBlocked(uint32_t lastActive, uint32_t now, uint32_t thresholdMs);
+	// CLOCK_MONOTONIC in milliseconds, kept in 32 bits.
+	static uint32_t currentTick();
+
+	// Tick source, threshold (in ticks) and a divisor of every wait, so
+	// that tests can run a 45 s block in a second.
+	struct Timing {
+		std::function<uint32_t()> tick;
+		std::function<uint32_t()> thresholdMs;
+		uint32_t waitDivisor = 1;
+	};
+	void setTiming(Timing timing);
+	// The capture program; "velto-dump" beside the program by default.
+	void setCaptureProgram(const QString &path);
+
+	bool timerRunning() const { return timerId != 0; }
+	bool watcherRunning() const;
+	int watchersStarted() const { return watcherStarts.load(); }
+	QString dumpFolder() const;
 
 private:
-	VTOBlockDump() = default;
+	VTOBlockDump();
 
-	QPointer<QTimer> heartbeat;
-	std::atomic<bool> exitEvent{false};
-	// Milliseconds since the epoch of the last beat; the watcher will read it.
-	std::atomic<qint64> lastBeat{0};
+	void createDumpFolder();
+	void watchThread();
+	bool waitExitEvent(uint32_t ms);
+	std::string saveBlockDump(int n);
+	bool runCaptureCommand(const QString &program, const QString &dumpPath);
+	uint32_t tick() const;
+	uint32_t thresholdMs() const;
+	uint32_t scaled(uint32_t ms) const;
+
+	QString folder;
+	int timerId = 0;
+	bool notifyConnected = false;
+	std::atomic<uint32_t> lastActiveTick{0};
+	std::atomic<uintptr_t> lastReceiver{0};
+	std::atomic<uintptr_t> lastEvent{0};
+	std::thread watcher;
+	std::atomic<int> watcherStarts{0};
+
+	// The exit event: manual reset.
+	std::mutex exitMutex;
+	std::condition_variable exitCondition;
+	bool exitSignalled = false;
+	bool watcherEnded = true;
+
+	Timing timing;
+	QString captureProgram;
 };

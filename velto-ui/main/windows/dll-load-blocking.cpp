@@ -1,79 +1,147 @@
 #include "dll-load-blocking.hpp"
 
-#include "log/log-wrappers.hpp"
+#include <util/base.h>
 
+#include <algorithm>
 #include <array>
-#include <atomic>
+#include <cctype>
+#include <cstring>
 #include <string_view>
+#include <sys/stat.h>
 
 namespace {
 
-struct BlockedModule {
-	const char *name;
-	std::atomic<uint64_t> count{0};
-};
-
 // Debian's Qt 5 front-end modules would load a second Qt into the process.
-std::array<BlockedModule, 4> g_blocked{{
-	{"frontend-tools"},
-	{"obs-websocket"},
-	{"decklink-output-ui"},
-	{"decklink-captions"},
+// The Windows names of the table could never match a Linux module file.
+std::array<BlockedModule, 4> g_table{{
+	{"/frontend-tools.so"},
+	{"/obs-websocket.so"},
+	{"/decklink-output-ui.so"},
+	{"/decklink-captions.so"},
 }};
 
 std::atomic<bool> g_installed{false};
 
-bool ends_with(std::string_view text, std::string_view tail)
+bool tail_matches(std::string_view lowered, const BlockedModule &entry)
 {
-	return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
+	const size_t length = entry.length ? entry.length : std::strlen(entry.name);
+	if (lowered.size() < length)
+		return false;
+	const std::string_view tail = lowered.substr(lowered.size() - length);
+	for (size_t i = 0; i < length; ++i) {
+		if (tail[i] != static_cast<char>(std::tolower(static_cast<unsigned char>(entry.name[i]))))
+			return false;
+	}
+	return true;
 }
 
-std::string_view file_name_of(std::string_view path)
+void lower(std::string &path)
 {
-	const size_t slash = path.find_last_of("/\\");
-	return slash == std::string_view::npos ? path : path.substr(slash + 1);
+	std::transform(path.begin(), path.end(), path.begin(),
+		       [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
 }
 
 } // namespace
 
-void install_dll_load_blocking()
+std::span<BlockedModule> blocked_module_table()
 {
-	for (BlockedModule &module : g_blocked)
-		module.count.store(0);
+	return g_table;
+}
+
+void install_dll_blocklist(std::span<BlockedModule> table)
+{
+	for (BlockedModule &entry : table) {
+		entry.length = std::strlen(entry.name);
+		entry.blockedCount.store(0);
+	}
+}
+
+void install_dll_blocklist()
+{
+	install_dll_blocklist(g_table);
 	g_installed.store(true);
 }
 
-bool dll_load_blocked(const char *module_path)
+bool is_module_blocked(std::string &path, uint32_t timestamp, std::span<BlockedModule> table)
 {
-	if (!g_installed.load() || !module_path)
-		return false;
-	std::string_view name = file_name_of(module_path);
-	if (ends_with(name, ".so"))
-		name.remove_suffix(3);
-	for (BlockedModule &module : g_blocked) {
-		if (name == module.name) {
-			module.count.fetch_add(1);
+	lower(path);
+	BlockedModule *allowOnly = nullptr;
+	for (BlockedModule &entry : table) {
+		if (!tail_matches(path, entry))
+			continue;
+		bool blocked = false;
+		switch (entry.rule) {
+		case TimestampRule::Ignore:
+			blocked = true;
+			break;
+		case TimestampRule::Equal:
+			blocked = timestamp == entry.timestamp;
+			break;
+		case TimestampRule::OlderThan:
+			blocked = timestamp < entry.timestamp;
+			break;
+		case TimestampRule::NewerThan:
+			blocked = timestamp > entry.timestamp;
+			break;
+		case TimestampRule::AllowOnly:
+			if (timestamp == entry.timestamp)
+				return false;
+			if (!allowOnly)
+				allowOnly = &entry;
+			continue;
+		}
+		if (blocked) {
+			entry.blockedCount.fetch_add(1);
 			return true;
 		}
+	}
+	if (allowOnly) {
+		allowOnly->blockedCount.fetch_add(1);
+		return true;
 	}
 	return false;
 }
 
-std::vector<BlockedModuleCount> dll_block_counts()
+bool is_module_blocked(std::string &path, uint32_t timestamp)
 {
-	std::vector<BlockedModuleCount> counts;
-	for (const BlockedModule &module : g_blocked) {
-		if (const uint64_t count = module.count.load())
-			counts.push_back({module.name, count});
-	}
-	return counts;
+	return is_module_blocked(path, timestamp, g_table);
 }
 
-void log_dll_block_counts()
+bool dll_load_blocked(const char *module_path, std::span<BlockedModule> table)
 {
-	for (const BlockedModuleCount &blocked : dll_block_counts()) {
-		log_info(false, "main/main-frame", __FILE__, __LINE__, "Blocked loading of '%s' %llu time%s.",
-			 blocked.name.c_str(), static_cast<unsigned long long>(blocked.count),
-			 blocked.count == 1 ? "" : "s");
+	if (!module_path || !*module_path)
+		return false;
+	struct stat info {};
+	// A file that cannot be read has no stamp; the name rules still apply.
+	const uint32_t stamp = ::stat(module_path, &info) == 0 ? static_cast<uint32_t>(info.st_mtime) : 0;
+	std::string path(module_path);
+	return is_module_blocked(path, stamp, table);
+}
+
+bool dll_load_blocked(const char *module_path)
+{
+	return g_installed.load() && dll_load_blocked(module_path, g_table);
+}
+
+bool is_listed_module(const std::string &path)
+{
+	std::string lowered = path;
+	lower(lowered);
+	return std::any_of(g_table.begin(), g_table.end(),
+			   [&](const BlockedModule &entry) { return tail_matches(lowered, entry); });
+}
+
+void report_blocked_dlls(std::span<const BlockedModule> table)
+{
+	for (const BlockedModule &entry : table) {
+		const uint64_t count = entry.blockedCount.load();
+		if (count)
+			blog(LOG_WARNING, "Blocked loading of '%s' %llu time%s.", entry.name,
+			     static_cast<unsigned long long>(count), count == 1 ? "" : "s");
 	}
+}
+
+void report_blocked_dlls()
+{
+	report_blocked_dlls(g_table);
 }

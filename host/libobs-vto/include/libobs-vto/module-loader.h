@@ -23,6 +23,8 @@ struct vto_module_load_options {
 	std::vector<vto_module_folder> folders; // searched in this order
 	bool system_folder = true;              // then Debian's engine modules
 	vto_module_filter filter;
+	// Asked first about every file, the Qt 5 modules included; true refuses.
+	vto_module_filter blocked;
 	vto_module_load_hook before_load;
 	vto_module_load_hook after_load;
 };
