@@ -88,7 +88,7 @@ void adv_save_combo_data(config_t *config, const QComboBox *combo, const char *s
 // Selects the item whose data is value; false (no change) when none is.
 bool adv_select_data(QComboBox *combo, const char *value)
 {
-	return combo && OBSBasicSettings::SetComboByValue(combo, value);
+	return combo && OBSBasicSettings::selectComboItemByData(combo, value);
 }
 
 // A stored value no longer offered: listed first, selected and greyed, so

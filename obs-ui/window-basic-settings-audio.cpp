@@ -412,7 +412,7 @@ void OBSBasicSettings::SpeakerLayoutChanged(int index)
 	} else {
 		std::vector<QComboBox *> lists = {ui->simpleOutputABitrate};
 		lists.insert(lists.end(), tracks.begin(), tracks.end());
-		RestrictResetBitrates(lists, 320);
+		limitAudioBitrateChoices(lists, 320);
 		// A lowered rate is an edit of the Output page: it reaches the
 		// profile with that page's save, on Apply or OK, and Cancel drops it.
 		const bool lowered = std::any_of(lists.begin(), lists.end(),

@@ -162,61 +162,11 @@ void OBSBasicSettings::saveOutputSettings()
 	main->ResetOutputs();
 }
 
-void OBSBasicSettings::UpdateAutomaticReplayBufferCheckboxes()
-{
-	// Starting the replay buffer with the stream needs one of the mode shown.
-	const bool replayBuffer =
-		ui->outputMode->currentIndex() == 1 ? ui->advReplayBuf->isChecked() : ui->simpleReplayBuf->isChecked();
-	ui->replayWhileStreaming->setEnabled(replayBuffer);
-	ui->keepReplayStreamStops->setEnabled(replayBuffer && ui->replayWhileStreaming->isChecked());
-}
-
-void OBSBasicSettings::SimpleRecordingQualityChanged()
-{
-	// TODO(OBSBasicSettings Output page): the simple-mode rows shown for the recording quality
-}
-
-void OBSBasicSettings::SimpleRecordingQualityLosslessWarning(int)
-{
-	// TODO(OBSBasicSettings Output page): the lossless recording question
-}
-
-void OBSBasicSettings::SimpleReplayBufferChanged()
-{
-	// TODO(OBSBasicSettings Output page): the simple replay buffer's memory estimate
-}
-
-void OBSBasicSettings::SimpleStreamAudioEncoderChanged()
-{
-	// TODO(OBSBasicSettings Output page): the simple audio bit rates of the chosen audio encoder
-}
-
 void OBSBasicSettings::UseStreamKeyAdvClicked()
 {
 	ui->streamKeyWidget->setVisible(true);
 	ui->streamKeyLabel->setVisible(true);
 	ui->useStreamKeyAdv->setVisible(false);
-}
-
-void OBSBasicSettings::UpdateStreamDelayEstimate()
-{
-	if (ui->outputMode->currentIndex() != 0) {
-		// Only the stream encoder's view knows its bit rate.
-		if (streamEncoderProps) {
-			obs_data_t *settings = streamEncoderProps->GetSettings();
-			const int video = settings ? int(obs_data_get_int(settings, "bitrate")) : 0;
-			const int track = int(config_get_int(main->ProfileConfig(), "AdvOut", "TrackIndex"));
-			const std::vector<QComboBox *> bitrates = AdvTrackBitrateLists();
-			const int audio = track >= 1 && track <= int(bitrates.size())
-						  ? bitrates[size_t(track - 1)]->currentText().toInt()
-						  : 0;
-			ui->streamDelayInfo->setText(MakeMemorySizeString(video + audio, ui->streamDelaySec->value()));
-		}
-	} else {
-		const int kbps = ui->simpleOutputVBitrate->value() + ui->simpleOutputABitrate->currentText().toInt();
-		ui->streamDelayInfo->setText(MakeMemorySizeString(kbps, ui->streamDelaySec->value()));
-	}
-	UpdateAutomaticReplayBufferCheckboxes();
 }
 
 void OBSBasicSettings::on_advOutFFFormat_currentIndexChanged(int index)

@@ -215,18 +215,6 @@ private:
 	QHash<QString, QWidget *> byName;
 };
 
-// A resolution text: width, "x", height, each 32 to 16384.
-bool valid_resolution_text(const QString &text)
-{
-	static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
-	const QRegularExpressionMatch match = pattern.match(text.trimmed());
-	if (!match.hasMatch())
-		return false;
-	const int cx = match.captured(1).toInt();
-	const int cy = match.captured(2).toInt();
-	return cx >= 32 && cx <= 16384 && cy >= 32 && cy <= 16384;
-}
-
 // Moves a form row (the label-column widget and its field) to the end of
 // another form layout; nothing when the widget is in no form row.
 void move_form_row(QWidget *label, QWidget *field, QFormLayout *target)
@@ -617,8 +605,9 @@ void OBSBasicSettings::SetPlaceholders()
 
 void OBSBasicSettings::SetResolutionValidators()
 {
-	resolutionValidator =
-		new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,5}x\\d{1,5}")), this);
+	// Typing may take what the resolution parser reads: blanks around either x.
+	resolutionValidator = new QRegularExpressionValidator(
+		QRegularExpression(QStringLiteral("\\s*\\d{1,5}\\s*[xX]\\s*\\d{1,5}\\s*")), this);
 	for (QComboBox *box :
 	     {static_cast<QComboBox *>(ui->baseResolution), static_cast<QComboBox *>(ui->outputResolution),
 	      static_cast<QComboBox *>(ui->advOutRescale), static_cast<QComboBox *>(ui->advOutRecRescale),
@@ -887,24 +876,9 @@ void OBSBasicSettings::VideoChangedResolution()
 {
 	if (loading)
 		return;
-	if (CheckResolutionTexts(ui->baseResolution, ui->outputResolution))
+	// The parser the save uses decides, so what is accepted here is written.
+	if (validateResolutions(ui->baseResolution, ui->outputResolution))
 		MarkChanged(videoChanged);
-}
-
-bool OBSBasicSettings::CheckResolutionTexts(QComboBox *base, QComboBox *output)
-{
-	bool valid = true;
-	for (QComboBox *box : {base, output}) {
-		if (!box || (box == output && !box->isEditable()))
-			continue;
-		if (valid_resolution_text(box->currentText())) {
-			clearAlert(0, box);
-		} else {
-			putAlert(0, box, lookup_text("Basic.Settings.Video.InvalidResolution"));
-			valid = false;
-		}
-	}
-	return valid;
 }
 
 void OBSBasicSettings::HotkeysChanged()

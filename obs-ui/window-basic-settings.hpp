@@ -12,6 +12,7 @@
 #include <libwidgetkit/VTODialogView.h>
 
 #include <obs.hpp>
+#include <util/platform.h>
 
 #include <QIcon>
 #include <QLayoutItem>
@@ -221,26 +222,35 @@ public:
 	int SimpleOutGetSelectedAudioTracks();
 	std::vector<QComboBox *> AdvTrackBitrateLists() const;
 
-	static bool SetComboByValue(QComboBox *combo, const char *value);
-	static void SetComboByName(QComboBox *combo, const char *name);
+	static bool selectComboItemByData(QComboBox *combo, const char *value);
+	static void selectComboItemByText(QComboBox *combo, const char *name);
 	static void SelectFormat(QComboBox *combo, const char *name, const char *mimeType);
 	static void SelectEncoder(QComboBox *combo, const char *name, int id);
 	// The offered bit rate nearest above, else below; 192 with none.
 	static int FindClosestAvailableAudioBitrate(QComboBox *combo, int bitrate);
-	static void RestrictResetBitrates(const std::vector<QComboBox *> &combos, int maxBitrate);
+	static void limitAudioBitrateChoices(const std::vector<QComboBox *> &combos, int maxBitrate);
 	static void PopulateSimpleBitrates(QComboBox *combo, bool opus);
 	static void PopulateAdvancedBitrates(const std::vector<QComboBox *> &combos, const char *streamEncoder,
 					     const char *recEncoder);
 	// Megabytes for a replay buffer, at least 1; three quarters of the
 	// memory (8192 when unknown) is the most it should take.
 	static int64_t ReplayBufferEstimateMegabytes(int videoKbps, int audioKbps, int seconds);
-	static uint64_t ReplayBufferMemoryLimitMegabytes();
+	static uint64_t ReplayBufferMemoryLimitMegabytes(uint64_t totalBytes);
+	// The machine's memory the estimates measure against; tests put a size.
+	uint64_t (*systemMemoryTotal)() = os_get_sys_total_size;
+	void updateSimpleDelayEstimate();
+	void updateAdvancedDelayEstimate();
+	int lastSimpleRecQualityIdx = 0;
+	bool greyingSimpleChoices = false;
+	// A lossless stream encoder leaves nothing for a replay buffer.
+	bool advStreamEncoderLossless() const;
 	// Multitrack video takes over the stream encoder and the bit rates of
 	// the tracks it streams, except what the recording shares.
 	void LockStreamEncoderForMultitrack(bool on);
 	void LockTrackBitratesForMultitrack(bool on);
 public slots:
 	void SimpleStreamingEncoderChanged();
+	void SimpleStreamEncoderCheckWarnings();
 	void SimpleRecordingEncoderChanged();
 	void SimpleRecordingQualityChanged();
 	void SimpleRecordingQualityLosslessWarning(int index);
@@ -432,6 +442,7 @@ public:
 public slots:
 	// A fresh editable output box, once a service no longer fixes the sizes.
 	void RecreateOutputResolutionWidget();
+	void on_baseResolution_editTextChanged(const QString &text);
 	void on_outputResolution_editTextChanged(const QString &text);
 	void onVerticalBaseResolutionChanged(const QString &text);
 	void onVerticalOutputResolutionChanged(const QString &text);
@@ -612,7 +623,6 @@ private:
 	void adjustPageLayouts();
 	void AlignPageLabels(QWidget *page);
 	void AlignOutputPageLabels();
-	bool CheckResolutionTexts(QComboBox *base, QComboBox *output);
 
 	struct AlertEntry {
 		QPointer<QObject> key;

@@ -242,7 +242,8 @@ TEST_F(SettingsConstructionTest, InvalidResolutionTextsSetNoFlagAndShowTheirAler
 	const struct {
 		const char *text;
 		bool flagged;
-	} cases[] = {{"12x", false}, {"16x16", false}, {"1920x1080", true}, {"16385x100", false}};
+	} cases[] = {{"12x", false},       {"16x16", false},      {"1920x1080", true},
+		     {"16385x100", false}, {"1920 x 1080", true}, {"1280 X 720", true}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.text);
 		dialog->ClearChanged();
@@ -288,9 +289,10 @@ TEST_F(SettingsConstructionTest, FixedListsValidatorsAndNamesAreInPlace)
 
 	// Resolution boxes take at most five digits a side.
 	const std::pair<const char *, QValidator::State> texts[] = {
-		{"1920x1080", QValidator::Acceptable}, {"99999x99999", QValidator::Acceptable},
-		{"123456x100", QValidator::Invalid},   {"100x123456", QValidator::Invalid},
-		{"1920x", QValidator::Intermediate},   {"1920*1080", QValidator::Invalid},
+		{"1920x1080", QValidator::Acceptable},   {"99999x99999", QValidator::Acceptable},
+		{"123456x100", QValidator::Invalid},     {"100x123456", QValidator::Invalid},
+		{"1920x", QValidator::Intermediate},     {"1920*1080", QValidator::Invalid},
+		{"1920 x 1080", QValidator::Acceptable},
 	};
 	for (QComboBox *box :
 	     {static_cast<QComboBox *>(ui->baseResolution), static_cast<QComboBox *>(ui->outputResolution),
