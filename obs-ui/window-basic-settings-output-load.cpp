@@ -78,7 +78,7 @@ void OBSBasicSettings::selectComboItemByText(QComboBox *combo, const char *name)
 		combo->setCurrentIndex(index);
 }
 
-void OBSBasicSettings::SelectFormat(QComboBox *combo, const char *name, const char *mimeType)
+void OBSBasicSettings::selectFormatItem(QComboBox *combo, const char *name, const char *mimeType)
 {
 	const auto same = [](const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
 	for (int i = 0; i < combo->count(); i++) {
@@ -94,7 +94,7 @@ void OBSBasicSettings::SelectFormat(QComboBox *combo, const char *name, const ch
 	combo->setCurrentIndex(0);
 }
 
-void OBSBasicSettings::SelectEncoder(QComboBox *combo, const char *name, int id)
+void OBSBasicSettings::selectCodecItem(QComboBox *combo, const char *name, int id)
 {
 	const int index = FindEncoder(combo, name, id);
 	if (index != -1)
@@ -523,8 +523,8 @@ void OBSBasicSettings::LoadAdvOutputFFmpegSettings()
 	ui->advOutFFRecPath->setText(text_of(config_get_string(config, "AdvOut", "FFFilePath")));
 	ui->advOutFFNoSpace->setChecked(config_get_bool(config, "AdvOut", "FFFileNameWithoutSpace"));
 	ui->advOutFFURL->setText(text_of(config_get_string(config, "AdvOut", "FFURL")));
-	SelectFormat(ui->advOutFFFormat, config_get_string(config, "AdvOut", "FFFormat"),
-		     config_get_string(config, "AdvOut", "FFFormatMimeType"));
+	selectFormatItem(ui->advOutFFFormat, config_get_string(config, "AdvOut", "FFFormat"),
+			 config_get_string(config, "AdvOut", "FFFormatMimeType"));
 	ui->advOutFFMCfg->setText(text_of(config_get_string(config, "AdvOut", "FFMCustom")));
 	ui->advOutFFVBitrate->setValue(int(config_get_int(config, "AdvOut", "FFVBitrate")));
 	ui->advOutFFVGOPSize->setValue(int(config_get_int(config, "AdvOut", "FFVGOPSize")));
@@ -533,12 +533,12 @@ void OBSBasicSettings::LoadAdvOutputFFmpegSettings()
 	ui->advOutFFIgnoreCompat->setChecked(config_get_bool(config, "AdvOut", "FFIgnoreCompat"));
 	ui->advOutFFRescale->setEnabled(rescale);
 	ui->advOutFFRescale->setCurrentText(text_of(config_get_string(config, "AdvOut", "FFRescaleRes")));
-	SelectEncoder(ui->advOutFFVEncoder, config_get_string(config, "AdvOut", "FFVEncoder"),
-		      int(config_get_int(config, "AdvOut", "FFVEncoderId")));
+	selectCodecItem(ui->advOutFFVEncoder, config_get_string(config, "AdvOut", "FFVEncoder"),
+			int(config_get_int(config, "AdvOut", "FFVEncoderId")));
 	ui->advOutFFVCfg->setText(text_of(config_get_string(config, "AdvOut", "FFVCustom")));
 	ui->advOutFFABitrate->setValue(int(config_get_int(config, "AdvOut", "FFABitrate")));
-	SelectEncoder(ui->advOutFFAEncoder, config_get_string(config, "AdvOut", "FFAEncoder"),
-		      int(config_get_int(config, "AdvOut", "FFAEncoderId")));
+	selectCodecItem(ui->advOutFFAEncoder, config_get_string(config, "AdvOut", "FFAEncoder"),
+			int(config_get_int(config, "AdvOut", "FFAEncoderId")));
 	ui->advOutFFACfg->setText(text_of(config_get_string(config, "AdvOut", "FFACustom")));
 	check_tracks({ui->advOutFFTrack1, ui->advOutFFTrack2, ui->advOutFFTrack3, ui->advOutFFTrack4,
 		      ui->advOutFFTrack5, ui->advOutFFTrack6},

@@ -68,9 +68,8 @@ void simple_add_nvenc_presets(QComboBox *combo, const char *id)
 {
 	obs_properties_t *props = id ? obs_get_encoder_properties(id) : nullptr;
 	obs_property_t *list = props ? obs_properties_get(props, "preset2") : nullptr;
-	const size_t count = list && obs_property_get_type(list) == OBS_PROPERTY_LIST
-				     ? obs_property_list_item_count(list)
-				     : 0;
+	const size_t count =
+		list && obs_property_get_type(list) == OBS_PROPERTY_LIST ? obs_property_list_item_count(list) : 0;
 	for (size_t i = 0; i < count; i++) {
 		const char *name = obs_property_list_item_name(list, i);
 		const char *value = obs_property_list_item_string(list, i);
@@ -129,11 +128,14 @@ void OBSBasicSettings::SimpleStreamingEncoderChanged()
 		loaded = simpleAmdAv1Preset;
 		fallback = QStringLiteral("balanced");
 	} else {
-		combo->addItem(x264_preset_text("Basic.Settings.Output.EncoderPreset.ultrafast", "ultrafast"), QStringLiteral("ultrafast"));
+		combo->addItem(x264_preset_text("Basic.Settings.Output.EncoderPreset.ultrafast", "ultrafast"),
+			       QStringLiteral("ultrafast"));
 		combo->addItem(QStringLiteral("superfast"), QStringLiteral("superfast"));
-		combo->addItem(x264_preset_text("Basic.Settings.Output.EncoderPreset.veryfast", "veryfast"), QStringLiteral("veryfast"));
+		combo->addItem(x264_preset_text("Basic.Settings.Output.EncoderPreset.veryfast", "veryfast"),
+			       QStringLiteral("veryfast"));
 		combo->addItem(QStringLiteral("faster"), QStringLiteral("faster"));
-		combo->addItem(x264_preset_text("Basic.Settings.Output.EncoderPreset.fast", "fast"), QStringLiteral("fast"));
+		combo->addItem(x264_preset_text("Basic.Settings.Output.EncoderPreset.fast", "fast"),
+			       QStringLiteral("fast"));
 		loaded = simplePreset;
 		fallback = QStringLiteral("veryfast");
 		// A slower preset set by hand stays shown, but is not offered.
@@ -182,10 +184,9 @@ void OBSBasicSettings::SimpleRecordingQualityChanged()
 	const bool stream = quality == QLatin1String("Stream");
 	const bool lossless = quality == QLatin1String("Lossless");
 	const bool ownEncoders = !stream && !lossless;
-	for (QWidget *widget : {static_cast<QWidget *>(ui->simpleOutRecEncoder),
-				static_cast<QWidget *>(ui->simpleOutRecEncoderLabel),
-				static_cast<QWidget *>(ui->simpleOutRecAEncoder),
-				static_cast<QWidget *>(ui->simpleOutRecAEncoderLabel)})
+	for (QWidget *widget :
+	     {static_cast<QWidget *>(ui->simpleOutRecEncoder), static_cast<QWidget *>(ui->simpleOutRecEncoderLabel),
+	      static_cast<QWidget *>(ui->simpleOutRecAEncoder), static_cast<QWidget *>(ui->simpleOutRecAEncoderLabel)})
 		widget->setVisible(ownEncoders);
 	ui->simpleOutRecFormat->setVisible(!lossless);
 	ui->simpleOutRecFormatLabel->setVisible(!lossless);
@@ -220,11 +221,10 @@ void OBSBasicSettings::SimpleRecordingQualityLosslessWarning(int index)
 
 void OBSBasicSettings::SimpleRecordingEncoderChanged()
 {
-	for (QObject *control : {static_cast<QObject *>(ui->simpleOutRecQuality),
-				 static_cast<QObject *>(ui->simpleOutRecEncoder),
-				 static_cast<QObject *>(ui->simpleOutputVBitrate),
-				 static_cast<QObject *>(ui->simpleOutputABitrate),
-				 static_cast<QObject *>(ui->simpleOutRecFormat)})
+	for (QObject *control :
+	     {static_cast<QObject *>(ui->simpleOutRecQuality), static_cast<QObject *>(ui->simpleOutRecEncoder),
+	      static_cast<QObject *>(ui->simpleOutputVBitrate), static_cast<QObject *>(ui->simpleOutputABitrate),
+	      static_cast<QObject *>(ui->simpleOutRecFormat)})
 		clearAlert(1, control, false);
 
 	if (!ui->ignoreRecommended->isChecked()) {
@@ -294,7 +294,8 @@ void OBSBasicSettings::SimpleRecordingEncoderChanged()
 	}
 
 	const QString autoRemux = simple_fill(lookup_text("Basic.Settings.Advanced.AutoRemux"), QStringLiteral("mp4"));
-	if (quality != QLatin1String("Lossless") && (format == QLatin1String("mp4") || format == QLatin1String("mov"))) {
+	if (quality != QLatin1String("Lossless") &&
+	    (format == QLatin1String("mp4") || format == QLatin1String("mov"))) {
 		putAlert(1, ui->simpleOutRecFormat, lookup_text("OutputWarnings.MP4Recording"));
 		ui->autoRemux->setText(autoRemux + QStringLiteral(" ") +
 				       lookup_text("Basic.Settings.Advanced.AutoRemux.MP4"));
@@ -308,7 +309,7 @@ void OBSBasicSettings::SimpleRecordingEncoderChanged()
 		ui->simpleRecTrackWidget->setCurrentWidget(ui->simpleRecTracks);
 	else
 		ui->simpleRecTrackWidget->setCurrentWidget(format == QLatin1String("flv") ? ui->simpleFlvTracks
-											   : ui->simpleRecTracks);
+											  : ui->simpleRecTracks);
 	refreshAlerts();
 }
 
@@ -369,8 +370,8 @@ void OBSBasicSettings::UpdateAutomaticReplayBufferCheckboxes()
 	switch (ui->outputMode->currentIndex()) {
 	case 0:
 		enabled = ui->simpleReplayBuf->isChecked();
-		ui->simpleReplayBuf->setEnabled(
-			!running && ui->simpleOutRecQuality->currentData().toString() != QLatin1String("Lossless"));
+		ui->simpleReplayBuf->setEnabled(!running && ui->simpleOutRecQuality->currentData().toString() !=
+								    QLatin1String("Lossless"));
 		break;
 	case 1:
 		enabled = ui->advReplayBuf->isChecked();

@@ -620,8 +620,9 @@ void OBSBasicSettings::ConnectDualOutput()
 {
 	ui->checkBoxDualOutput->setChecked(vto_is_dual_output_on());
 	if (VTOBasic *basic = VTOBasic::instance()) {
-		connect(basic, &VTOBasic::sigOpenDualOutput, this, [this](bool on) {
-			if (on) {
+		// The switch as it stands now, whatever the signal carried.
+		connect(basic, &VTOBasic::sigOpenDualOutput, this, [this](bool) {
+			if (vto_is_dual_output_on()) {
 				lastServiceIdx = -1;
 				showDualoutputSetting();
 			} else {

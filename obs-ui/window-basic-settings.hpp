@@ -224,8 +224,8 @@ public:
 
 	static bool selectComboItemByData(QComboBox *combo, const char *value);
 	static void selectComboItemByText(QComboBox *combo, const char *name);
-	static void SelectFormat(QComboBox *combo, const char *name, const char *mimeType);
-	static void SelectEncoder(QComboBox *combo, const char *name, int id);
+	static void selectFormatItem(QComboBox *combo, const char *name, const char *mimeType);
+	static void selectCodecItem(QComboBox *combo, const char *name, int id);
 	// The offered bit rate nearest above, else below; 192 with none.
 	static int FindClosestAvailableAudioBitrate(QComboBox *combo, int bitrate);
 	static void limitAudioBitrateChoices(const std::vector<QComboBox *> &combos, int maxBitrate);
@@ -264,9 +264,21 @@ public slots:
 	void AdvOutStreamEncoderCheckWarnings();
 	void AdvAudioEncodersChanged();
 	void UpdateStreamDelayEstimate();
+
+public:
+	// kind 0 audio, 1 video; listEnabled keeps the codec list usable.
+	void enableFFmpegCodecControls(int kind, bool enabled, bool listEnabled);
+	void checkColorFormatWarnings();
+	// The rescale label row while the recording uses the stream encoder.
+	std::unique_ptr<QLayout> parkedRecRescaleLabel;
 private slots:
+	void on_advOutEncoder_currentIndexChanged(int index);
+	void on_advOutRecEncoder_currentIndexChanged(int index);
 	void on_advOutFFFormat_currentIndexChanged(int index);
 	void on_advOutFFIgnoreCompat_stateChanged(int state);
+	void on_advOutFFType_currentIndexChanged(int index);
+	void on_advOutFFAEncoder_currentIndexChanged(int index);
+	void on_advOutFFVEncoder_currentIndexChanged(int index);
 	// ---- end Output page ----
 
 	// ---- Stream page (window-basic-settings-stream.cpp) ----
@@ -477,6 +489,8 @@ public slots:
 	void on_filenameFormatting_textEdited(const QString &text);
 	void on_disableOSXVSync_clicked();
 	void on_colorPreset_currentIndexChanged(int index);
+	void on_colorFormat_currentIndexChanged(int index);
+	void on_colorSpace_currentIndexChanged(int index);
 	void on_choose1_clicked() { pickSlotColor(1); }
 	void on_choose2_clicked() { pickSlotColor(2); }
 	void on_choose3_clicked() { pickSlotColor(3); }

@@ -94,6 +94,9 @@ std::set<std::string> construction_edit(QObject *control, OBSBasicSettings &dial
 			combo->addItem(QStringLiteral("second"), QStringLiteral("second"));
 		}
 		combo->setCurrentIndex(combo->currentIndex() < 0 ? 0 : (combo->currentIndex() + 1) % combo->count());
+		// Another container chooses its own default codecs, to be saved with it.
+		if (name == "advOutFFFormat")
+			return {name, "advOutFFAEncoder", "advOutFFVEncoder"};
 		return {name};
 	}
 	if (auto *radio = qobject_cast<QRadioButton *>(control)) {
@@ -116,6 +119,9 @@ std::set<std::string> construction_edit(QObject *control, OBSBasicSettings &dial
 	}
 	if (auto *button = qobject_cast<QAbstractButton *>(control)) {
 		button->setChecked(!button->isChecked());
+		// The codec lists are refilled for the container with its defaults.
+		if (name == "advOutFFIgnoreCompat")
+			return {name, "advOutFFAEncoder", "advOutFFVEncoder"};
 		return {name};
 	}
 	if (auto *group = qobject_cast<QGroupBox *>(control)) {
