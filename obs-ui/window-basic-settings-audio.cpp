@@ -304,7 +304,7 @@ void OBSBasicSettings::ReloadAudioSources()
 {
 	if (ui->listWidget->currentRow() == AudioRow) {
 		LoadAudioSources();
-		AlignPageLabels(ui->audioPage);
+		alignFormLabels(ui->audioPage);
 	} else {
 		audioSourcesReloadPending = true;
 	}
@@ -315,7 +315,7 @@ void OBSBasicSettings::AudioPageSelected()
 	if (!audioSourcesReloadPending)
 		return;
 	LoadAudioSources();
-	AlignPageLabels(ui->audioPage);
+	alignFormLabels(ui->audioPage);
 }
 
 void OBSBasicSettings::ConnectAudioRecomputeSlots()

@@ -418,7 +418,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	UpdateRtmpOnlyControls();
 	ApplyProductLayout();
 	SetUpSaving();
-	// TODO(OBSBasicSettings output tips): the output-tip relays and updateOutPutRelatedUI
+	setUpOutputTips();
 
 	ConnectDualOutput();
 	UpdateMultitrackVideo();
@@ -727,43 +727,92 @@ void OBSBasicSettings::adjustPageLayouts()
 		stream->setHidden(true);
 	ui->listWidget->setProperty("notShowHandCursor", true);
 	adjustGeneralPageLayout();
+	ui->verticalLayout->setContentsMargins(0, 0, 25, 0);
+	ui->hotkeyFormLayout->setContentsMargins(0, 0, 0, 50);
+	for (QScrollArea *area : content()->findChildren<QScrollArea *>())
+		if (QWidget *contents = area->widget(); contents && contents->layout())
+			contents->layout()->setContentsMargins(0, 0, 25, 0);
+	if (ui->hotkeyScrollContents->layout())
+		ui->hotkeyScrollContents->layout()->setContentsMargins(0, 0, 0, 0);
+	ui->hotkeySearchLayout->setContentsMargins(0, 0, 35, 40);
 	ui->formLayout_5->setContentsMargins(0, 0, 35, 10);
 	ui->formLayout_9->setContentsMargins(0, 0, 35, 0);
 	outputAlignWaits = false;
-	AlignOutputPageLabels();
+	for (QWidget *container :
+	     {ui->outputPage, ui->audioPage, ui->advancedPage, static_cast<QWidget *>(ui->widget_2)})
+		alignFormLabels(container);
+	alignVideoLabels();
 }
 
-void OBSBasicSettings::AlignPageLabels(QWidget *page)
+namespace {
+
+// The labels in the label column of every form under the container.
+std::vector<QLabel *> form_column_labels(QWidget *container)
 {
-	if (!page)
-		return;
 	std::vector<QLabel *> labels;
-	int width = 0;
-	for (QFormLayout *form : page->findChildren<QFormLayout *>()) {
+	for (QFormLayout *form : container->findChildren<QFormLayout *>()) {
 		for (int row = 0; row < form->rowCount(); ++row) {
 			QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
-			auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
-			if (!label)
-				continue;
-			labels.push_back(label);
-			width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+			if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr)
+				labels.push_back(label);
 		}
 	}
-	width = std::min(width, 180);
-	// Setting a sheet repolishes the label even when it is the same one, and
-	// the page is aligned again each time an encoder's view is rebuilt.
+	return labels;
+}
+
+// Setting a sheet repolishes the label even when it is the same one, and
+// the pages are aligned again each time an encoder's view is rebuilt.
+void set_label_width(QLabel *label, int width, bool align)
+{
+	if (align && label->alignment() != (Qt::AlignLeft | Qt::AlignVCenter))
+		label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	if (!label->wordWrap())
+		label->setWordWrap(true);
 	const QString sheet = QStringLiteral("min-width:%1px;").arg(width);
-	for (QLabel *label : labels) {
-		if (!label->wordWrap())
-			label->setWordWrap(true);
-		if (label->styleSheet() != sheet)
-			label->setStyleSheet(sheet);
+	if (label->styleSheet() != sheet)
+		label->setStyleSheet(sheet);
+}
+
+} // namespace
+
+void OBSBasicSettings::alignFormLabels(QWidget *container)
+{
+	if (!container)
+		return;
+	std::vector<QLabel *> labels = form_column_labels(container);
+	// These stand in boxes of their rows, not in the label column itself.
+	if (container == ui->advancedPage)
+		for (QLabel *label :
+		     {ui->label_7, ui->label_57, ui->label_21, ui->label_17, ui->label_56, ui->bindToIPLabel})
+			labels.push_back(label);
+	else if (container == ui->widget_2)
+		for (QLabel *label : {ui->label_9, ui->label_10, ui->label_64})
+			labels.push_back(label);
+	int width = 133;
+	if (container != ui->widget_2) {
+		width = 0;
+		for (QLabel *label : labels)
+			width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+		width = std::min(width, 180);
 	}
+	for (QLabel *label : labels)
+		set_label_width(label, width, label != ui->advStreamTrackWidgetLabel);
+}
+
+void OBSBasicSettings::alignVideoLabels()
+{
+	const std::vector<QLabel *> labels = form_column_labels(ui->videoPage);
+	int width = ui->fpsType->fontMetrics().horizontalAdvance(ui->fpsType->currentText());
+	for (QLabel *label : labels)
+		width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+	for (QLabel *label : labels)
+		set_label_width(label, width, true);
+	ui->fpsType->setMinimumWidth(width);
 }
 
 void OBSBasicSettings::AlignOutputPageLabels()
 {
-	AlignPageLabels(ui->outputPage);
+	alignFormLabels(ui->outputPage);
 }
 
 void OBSBasicSettings::LoadSettings(bool changedOnly)

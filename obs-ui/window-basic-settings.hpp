@@ -9,6 +9,8 @@
 #include "VTOCompleter.h"
 #include "output-formats.hpp"
 
+#include "GuideTips/ResolutionTips/ResolutionCannotTip.h"
+
 #include <libwidgetkit/VTODialogView.h>
 
 #include <obs.hpp>
@@ -269,6 +271,15 @@ public:
 	// kind 0 audio, 1 video; listEnabled keeps the codec list usable.
 	void enableFFmpegCodecControls(int kind, bool enabled, bool listEnabled);
 	void checkColorFormatWarnings();
+
+	// Output tips and locking while anything outputs.
+	void setUpOutputTips();
+	void updateOutPutRelatedUI();
+	void updateButtonsState();
+	void checkOutputTipsVisible();
+	void updateOutputTipsUI();
+	void setVisibleOfOutputTips(bool visible = true);
+	ResolutionCannotTip outputTip;
 	// The rescale label row while the recording uses the stream encoder.
 	std::unique_ptr<QLayout> parkedRecRescaleLabel;
 private slots:
@@ -367,9 +378,8 @@ public:
 	// Construction: the updater group, the capture-exclusion box and the
 	// page's event filter.
 	void SetUpGeneralPage();
-	// The page's hidden rows and groups, and its label column.
+	// The page's hidden rows and groups.
 	void adjustGeneralPageLayout();
-	void AlignGeneralPageLabels();
 	void LoadGeneralSettings();
 	void saveGeneralSettings();
 	void LoadLanguageList();
@@ -635,9 +645,14 @@ private:
 	void ApplyProductLayout();
 	// Hides the Stream row of the page list.
 	void adjustPageLayouts();
-	void AlignPageLabels(QWidget *page);
 	void AlignOutputPageLabels();
 
+public:
+	// Label-column widths of a page: its widest label, at most 180; widget_2 133.
+	void alignFormLabels(QWidget *container);
+	void alignVideoLabels();
+
+private:
 	struct AlertEntry {
 		QPointer<QObject> key;
 		QPointer<QLabel> label;

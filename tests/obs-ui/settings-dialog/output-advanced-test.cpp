@@ -147,9 +147,10 @@ TEST_F(OutputAdvancedTest, CustomOutputCodecControlsFollowTheContainer)
 
 	// No video in the container: its settings go, the codec list stays.
 	ui->advOutFFFormat->setCurrentIndex(wav);
-	for (QWidget *field : {static_cast<QWidget *>(ui->advOutFFVBitrate), static_cast<QWidget *>(ui->advOutFFVGOPSize),
-			       static_cast<QWidget *>(ui->advOutFFUseRescale), static_cast<QWidget *>(ui->advOutFFRescale),
-			       static_cast<QWidget *>(ui->advOutFFVCfg)})
+	for (QWidget *field :
+	     {static_cast<QWidget *>(ui->advOutFFVBitrate), static_cast<QWidget *>(ui->advOutFFVGOPSize),
+	      static_cast<QWidget *>(ui->advOutFFUseRescale), static_cast<QWidget *>(ui->advOutFFRescale),
+	      static_cast<QWidget *>(ui->advOutFFVCfg)})
 		EXPECT_FALSE(field->isEnabled()) << field->objectName().toStdString();
 	EXPECT_TRUE(ui->advOutFFVEncoder->isEnabled());
 	EXPECT_TRUE(ui->advOutFFABitrate->isEnabled());
