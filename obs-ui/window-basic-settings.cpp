@@ -415,7 +415,7 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 		&OBSBasicSettings::AdvAudioEncodersChanged);
 
 	UpdateAudioWarnings();
-	UpdateRtmpOnlyControls();
+	refreshNetworkOptions();
 	ApplyProductLayout();
 	SetUpSaving();
 	setUpOutputTips();
@@ -693,12 +693,6 @@ void OBSBasicSettings::showNormalSetting()
 		widget->setVisible(false);
 	ui->advStreamTrackWidgetLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	ui->verticalLayout_33->setContentsMargins(0, 0, 0, 0);
-}
-
-void OBSBasicSettings::UpdateMultitrackVideo()
-{
-	// libobs 29 has no multitrack video output.
-	ui->multitrackVideoGroupBox->setVisible(false);
 }
 
 void OBSBasicSettings::ApplyProductLayout()

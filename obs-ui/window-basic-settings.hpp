@@ -23,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -271,6 +272,9 @@ public:
 	// kind 0 audio, 1 video; listEnabled keeps the codec list usable.
 	void enableFFmpegCodecControls(int kind, bool enabled, bool listEnabled);
 	void checkColorFormatWarnings();
+	// Whether the destination's service carries a multitrack configuration
+	// address; empty asks the engine's service list (tests give their own).
+	std::function<bool(const QString &service)> multitrackServiceQuery;
 
 	// Output tips and locking while anything outputs.
 	void setUpOutputTips();
@@ -299,7 +303,7 @@ public:
 	void LoadStream1Settings();
 	void SaveStream1Settings();
 	// Shows or hides the controls that apply to RTMP destinations only.
-	void UpdateRtmpOnlyControls();
+	void refreshNetworkOptions();
 
 	// The services the single active channel allows; false (and no name)
 	// when the selectors cannot be used.

@@ -9,8 +9,8 @@
 #include "locale.hpp"
 
 #include <harness/events.h>
-#include <host-api/host-api.h>
 #include <harness/test-env.h>
+#include <host-api/host-api.h>
 
 #include <gtest/gtest.h>
 
@@ -123,8 +123,8 @@ TEST_F(SettingsOutputTipsTest, RecordingLocksTheOutputSettingsAndSaysSoOnTheirPa
 	EXPECT_EQ(first, dialog->alertLabel(1, ui->videoPage));
 
 	window->OutputHandler()->horizontalHandler()->StopRecording(true);
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return !window->OutputHandler()->Active() && !vto_is_output_actived(); }, std::chrono::seconds(10)));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !window->OutputHandler()->Active() && !vto_is_output_actived(); },
+					 std::chrono::seconds(10)));
 	emit window->outputStateChanged();
 	ASSERT_TRUE(vto::test::drainEvents());
 	EXPECT_EQ(tipOn(*dialog, 4), QString());
