@@ -53,8 +53,11 @@ TEST_F(StreamMultitrackTest, OfferFollowsTheProtocolTheServiceAndDualOutput)
 		bool offered;
 		bool network;
 	} cases[] = {
-		{"Twitch", "RTMP", true, true},	  {"Twitch", "RTMPS", true, true}, {"Twitch", "SRT", false, false},
-		{"Twitch", "rtmp", false, false}, {"YouTube - RTMPS", "RTMPS", false, true},
+		{"Twitch", "RTMP", true, true},
+		{"Twitch", "RTMPS", true, true},
+		{"Twitch", "SRT", false, false},
+		{"Twitch", "rtmp", false, false},
+		{"YouTube - RTMPS", "RTMPS", false, true},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(std::string(c.service) + " " + c.protocol);
@@ -62,9 +65,9 @@ TEST_F(StreamMultitrackTest, OfferFollowsTheProtocolTheServiceAndDualOutput)
 		EXPECT_EQ(ui->multitrackVideoGroupBox->isHidden(), !c.offered);
 		EXPECT_TRUE(ui->multitrackVideoNoticeBox->isHidden());
 		EXPECT_EQ(ui->advNetworkDisabled->isHidden(), c.network);
-		for (QWidget *option : {static_cast<QWidget *>(ui->bindToIP), static_cast<QWidget *>(ui->dynBitrate),
-					static_cast<QWidget *>(ui->ipFamily),
-					static_cast<QWidget *>(ui->enableLowLatencyMode)})
+		for (QWidget *option :
+		     {static_cast<QWidget *>(ui->bindToIP), static_cast<QWidget *>(ui->dynBitrate),
+		      static_cast<QWidget *>(ui->ipFamily), static_cast<QWidget *>(ui->enableLowLatencyMode)})
 			EXPECT_EQ(option->isHidden(), !c.network) << option->objectName().toStdString();
 		// Without the developer switch on the command line these never show.
 		EXPECT_TRUE(ui->multitrackVideoStreamDumpEnable->isHidden());
