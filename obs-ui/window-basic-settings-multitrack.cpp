@@ -23,8 +23,9 @@ namespace {
 
 QString mt_fill(const QString &text, const QString &first, const QString &second = QString())
 {
-	QString filled = text.contains("%1") ? text.arg(first) : text;
-	return second.isNull() || !filled.contains("%1") ? filled : filled.arg(second);
+	if (!second.isNull() && text.contains("%2"))
+		return text.arg(first, second);
+	return text.contains("%1") ? text.arg(first) : text;
 }
 
 bool mt_any_output_active(OBSBasic *main)
@@ -130,8 +131,8 @@ void OBSBasicSettings::UpdateMultitrackVideo()
 	} else {
 		ui->multitrackVideoInfo->setText(mt_fill(lookup_text("MultitrackVideo.Info"), name, serviceName));
 	}
-	ui->multitrackVideoNotice->setText(
-		mt_fill(lookup_text("Basic.Settings.MultitrackVideoDisabledSettings"), ui->service->currentText(), name));
+	ui->multitrackVideoNotice->setText(mt_fill(lookup_text("Basic.Settings.MultitrackVideoDisabledSettings"),
+						   ui->service->currentText(), name));
 	LockSimpleStreaming(enabled);
 	LockStreamEncoderForMultitrack(enabled);
 	LockTrackBitratesForMultitrack(enabled);
@@ -142,10 +143,9 @@ void OBSBasicSettings::refreshNetworkOptions()
 	// The network options of the Advanced page only apply to RTMP.
 	const bool rtmp = protocol.contains(QLatin1String("RTMP"));
 	ui->advNetworkDisabled->setVisible(!rtmp);
-	for (QWidget *widget :
-	     {static_cast<QWidget *>(ui->bindToIPLabel), static_cast<QWidget *>(ui->bindToIP),
-	      static_cast<QWidget *>(ui->dynBitrate), static_cast<QWidget *>(ui->ipFamilyLabel),
-	      static_cast<QWidget *>(ui->ipFamily), static_cast<QWidget *>(ui->enableNewSocketLoop),
-	      static_cast<QWidget *>(ui->enableLowLatencyMode)})
+	for (QWidget *widget : {static_cast<QWidget *>(ui->bindToIPLabel), static_cast<QWidget *>(ui->bindToIP),
+				static_cast<QWidget *>(ui->dynBitrate), static_cast<QWidget *>(ui->ipFamilyLabel),
+				static_cast<QWidget *>(ui->ipFamily), static_cast<QWidget *>(ui->enableNewSocketLoop),
+				static_cast<QWidget *>(ui->enableLowLatencyMode)})
 		widget->setVisible(rtmp);
 }

@@ -74,6 +74,12 @@ TEST_F(StreamMultitrackTest, OfferFollowsTheProtocolTheServiceAndDualOutput)
 		EXPECT_TRUE(ui->multitrackVideoConfigOverride->isHidden());
 	}
 
+	// The texts name the feature and the service.
+	mt_destination(*dialog, "Twitch", "RTMP");
+	EXPECT_EQ(ui->multitrackVideoInfo->text(),
+		  lookup_text("MultitrackVideo.Info")
+			  .arg(lookup_text("Basic.Settings.Stream.MultitrackVideoLabel"), QStringLiteral("Twitch")));
+
 	// A choice the destination no longer offers is taken back.
 	mt_destination(*dialog, "Twitch", "RTMP");
 	ui->enableMultitrackVideo->setChecked(true);
