@@ -326,7 +326,10 @@ void OBSBasicSettings::loadSceneDisplayMethod()
 		gen_disable_item(ui->sceneDisplayComboBox, 0);
 
 	config_t *global = gen_global();
-	int method = global ? int(config_get_int(global, "BasicWindow", "SceneDisplayMethod")) : -1;
+	// A missing key reads as 0, which is a method of its own: it counts as none.
+	int method = global && config_has_user_value(global, "BasicWindow", "SceneDisplayMethod")
+			     ? int(config_get_int(global, "BasicWindow", "SceneDisplayMethod"))
+			     : -1;
 	if (method < 0 || method >= int(std::size(gen_scene_display_views)))
 		method = manyScenes ? 1 : 0;
 	ui->sceneDisplayComboBox->setCurrentIndex(method);
