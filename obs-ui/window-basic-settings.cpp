@@ -282,8 +282,8 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	: VTODialogView(parent), main(qobject_cast<OBSBasic *>(parent)), ui(new Ui::OBSBasicSettings)
 {
 	enable_blocking_message_boxes(true);
-	vto_add_css(this, {QStringLiteral("OBSBasicSettings"), QStringLiteral("VeltoPasswordView")});
 	ui->setupUi(content());
+	vto_add_css(this, {QStringLiteral("OBSBasicSettings"), QStringLiteral("VeltoPasswordView")});
 	QMetaObject::connectSlotsByName(this);
 	initSize(940, 760);
 	setHasMaxResButton(false);
