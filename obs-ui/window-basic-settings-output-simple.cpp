@@ -227,7 +227,7 @@ void OBSBasicSettings::SimpleRecordingEncoderChanged()
 	      static_cast<QObject *>(ui->simpleOutRecFormat)})
 		clearAlert(1, control, false);
 
-	if (!ui->ignoreRecommended->isChecked()) {
+	if (main && !ui->ignoreRecommended->isChecked()) {
 		if (OBSService service = effectiveStreamService()) {
 			const int video = ui->simpleOutputVBitrate->value();
 			const int audio = ui->simpleOutputABitrate->currentText().toInt();
