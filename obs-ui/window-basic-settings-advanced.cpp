@@ -88,7 +88,7 @@ void adv_save_combo_data(config_t *config, const QComboBox *combo, const char *s
 // Selects the item whose data is value; false (no change) when none is.
 bool adv_select_data(QComboBox *combo, const char *value)
 {
-	return combo && OBSBasicSettings::SetComboByValue(combo, value);
+	return combo && OBSBasicSettings::selectComboItemByData(combo, value);
 }
 
 // A stored value no longer offered: listed first, selected and greyed, so
@@ -570,4 +570,40 @@ void OBSBasicSettings::saveAccessibility()
 		config_set_int(global, "Accessibility", slot.key, this->*slot.member);
 	if (main)
 		main->RefreshVolumeColors();
+}
+
+void OBSBasicSettings::checkColorFormatWarnings()
+{
+	const int space = ui->colorSpace->currentIndex();
+	const QString format = ui->colorFormat->currentData().toString();
+	const bool hdr = space == 3 || space == 4;
+	const bool precise =
+		format == QLatin1String("P010") || format == QLatin1String("P216") || format == QLatin1String("P416");
+	const char *warning = nullptr;
+	if (hdr) {
+		if (format == QLatin1String("I010"))
+			warning = "Basic.Settings.Advanced.FormatWarning";
+		else if (!precise)
+			warning = "Basic.Settings.Advanced.FormatWarning2100";
+	} else if (format == QLatin1String("I010") || precise) {
+		warning = "Basic.Settings.Advanced.FormatWarningPreciseSdr";
+	} else if (format != QLatin1String("NV12")) {
+		warning = "Basic.Settings.Advanced.FormatWarning";
+	}
+	if (warning) {
+		putAlert(1, ui->colorFormat, lookup_text(warning));
+		refreshAlerts();
+	} else {
+		clearAlert(1, ui->colorFormat, true);
+	}
+}
+
+void OBSBasicSettings::on_colorFormat_currentIndexChanged(int)
+{
+	checkColorFormatWarnings();
+}
+
+void OBSBasicSettings::on_colorSpace_currentIndexChanged(int)
+{
+	checkColorFormatWarnings();
 }

@@ -304,7 +304,7 @@ void OBSBasicSettings::ReloadAudioSources()
 {
 	if (ui->listWidget->currentRow() == AudioRow) {
 		LoadAudioSources();
-		AlignPageLabels(ui->audioPage);
+		alignFormLabels(ui->audioPage);
 	} else {
 		audioSourcesReloadPending = true;
 	}
@@ -315,7 +315,7 @@ void OBSBasicSettings::AudioPageSelected()
 	if (!audioSourcesReloadPending)
 		return;
 	LoadAudioSources();
-	AlignPageLabels(ui->audioPage);
+	alignFormLabels(ui->audioPage);
 }
 
 void OBSBasicSettings::ConnectAudioRecomputeSlots()
@@ -412,7 +412,7 @@ void OBSBasicSettings::SpeakerLayoutChanged(int index)
 	} else {
 		std::vector<QComboBox *> lists = {ui->simpleOutputABitrate};
 		lists.insert(lists.end(), tracks.begin(), tracks.end());
-		RestrictResetBitrates(lists, 320);
+		limitAudioBitrateChoices(lists, 320);
 		// A lowered rate is an edit of the Output page: it reaches the
 		// profile with that page's save, on Apply or OK, and Cancel drops it.
 		const bool lowered = std::any_of(lists.begin(), lists.end(),

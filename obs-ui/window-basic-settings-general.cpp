@@ -138,28 +138,6 @@ void OBSBasicSettings::adjustGeneralPageLayout()
 		gen_take_row(ui->formLayout_2, box, generalTakenRows);
 	}
 	ui->groupBox_19->hide();
-
-	AlignGeneralPageLabels();
-}
-
-void OBSBasicSettings::AlignGeneralPageLabels()
-{
-	std::vector<QLabel *> labels;
-	for (QFormLayout *form : ui->widget_2->findChildren<QFormLayout *>()) {
-		for (int row = 0; row < form->rowCount(); ++row) {
-			QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
-			if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr)
-				labels.push_back(label);
-		}
-	}
-	// These stand in boxes of their rows, not in the label column itself.
-	for (QLabel *label : {ui->label_9, ui->label_10, ui->label_64})
-		labels.push_back(label);
-	for (QLabel *label : labels) {
-		label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-		label->setWordWrap(true);
-		label->setStyleSheet(QStringLiteral("min-width:%1px;").arg(133));
-	}
 }
 
 void OBSBasicSettings::LoadLanguageList()
@@ -348,7 +326,10 @@ void OBSBasicSettings::loadSceneDisplayMethod()
 		gen_disable_item(ui->sceneDisplayComboBox, 0);
 
 	config_t *global = gen_global();
-	int method = global ? int(config_get_int(global, "BasicWindow", "SceneDisplayMethod")) : -1;
+	// A missing key reads as 0, which is a method of its own: it counts as none.
+	int method = global && config_has_user_value(global, "BasicWindow", "SceneDisplayMethod")
+			     ? int(config_get_int(global, "BasicWindow", "SceneDisplayMethod"))
+			     : -1;
 	if (method < 0 || method >= int(std::size(gen_scene_display_views)))
 		method = manyScenes ? 1 : 0;
 	ui->sceneDisplayComboBox->setCurrentIndex(method);

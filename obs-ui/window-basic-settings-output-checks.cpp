@@ -81,19 +81,6 @@ std::string codec_of_simple_encoder(const std::string &name)
 
 } // namespace
 
-uint64_t OBSBasicSettings::ReplayBufferMemoryLimitMegabytes()
-{
-	const uint64_t memory = os_get_sys_total_size();
-	return memory ? (memory * 3) >> 22 : 8192;
-}
-
-int64_t OBSBasicSettings::ReplayBufferEstimateMegabytes(int videoKbps, int audioKbps, int seconds)
-{
-	const int32_t rate = int32_t(uint32_t(videoKbps) + uint32_t(audioKbps));
-	const int64_t estimate = int64_t(rate) * int64_t(seconds) * 125 / 1048576;
-	return estimate < 1 ? 1 : estimate;
-}
-
 void OBSBasicSettings::DisableIncompatibleCodecs(QComboBox *combo, const QString &format, const QString &formatText,
 						 const QString &streamEncoder)
 {
@@ -301,7 +288,7 @@ void OBSBasicSettings::AdvReplayBufferChanged()
 	}
 
 	const int seconds = ui->advRBSecMax->value();
-	const uint64_t limit = ReplayBufferMemoryLimitMegabytes();
+	const uint64_t limit = ReplayBufferMemoryLimitMegabytes(systemMemoryTotal ? systemMemoryTotal() : 0);
 	const int64_t estimate = ReplayBufferEstimateMegabytes(video, audio, seconds);
 	const bool known = (rateControl.compare("CBR", Qt::CaseInsensitive) == 0 ||
 			    rateControl.compare("VBR", Qt::CaseInsensitive) == 0 ||

@@ -62,7 +62,7 @@ void check_track_radio(const std::array<QAbstractButton *, 6> &radios, int64_t i
 
 } // namespace
 
-bool OBSBasicSettings::SetComboByValue(QComboBox *combo, const char *value)
+bool OBSBasicSettings::selectComboItemByData(QComboBox *combo, const char *value)
 {
 	const int index = combo->findData(QString::fromUtf8(value ? value : ""), Qt::UserRole, Qt::MatchExactly);
 	if (index == -1)
@@ -71,14 +71,14 @@ bool OBSBasicSettings::SetComboByValue(QComboBox *combo, const char *value)
 	return true;
 }
 
-void OBSBasicSettings::SetComboByName(QComboBox *combo, const char *name)
+void OBSBasicSettings::selectComboItemByText(QComboBox *combo, const char *name)
 {
 	const int index = combo->findText(QString::fromUtf8(name ? name : ""), Qt::MatchExactly);
 	if (index != -1)
 		combo->setCurrentIndex(index);
 }
 
-void OBSBasicSettings::SelectFormat(QComboBox *combo, const char *name, const char *mimeType)
+void OBSBasicSettings::selectFormatItem(QComboBox *combo, const char *name, const char *mimeType)
 {
 	const auto same = [](const char *a, const char *b) { return std::strcmp(a ? a : "", b ? b : "") == 0; };
 	for (int i = 0; i < combo->count(); i++) {
@@ -94,7 +94,7 @@ void OBSBasicSettings::SelectFormat(QComboBox *combo, const char *name, const ch
 	combo->setCurrentIndex(0);
 }
 
-void OBSBasicSettings::SelectEncoder(QComboBox *combo, const char *name, int id)
+void OBSBasicSettings::selectCodecItem(QComboBox *combo, const char *name, int id)
 {
 	const int index = FindEncoder(combo, name, id);
 	if (index != -1)
@@ -109,7 +109,7 @@ int OBSBasicSettings::FindClosestAvailableAudioBitrate(QComboBox *combo, int bit
 	return find_closest_bitrate(offered, bitrate);
 }
 
-void OBSBasicSettings::RestrictResetBitrates(const std::vector<QComboBox *> &combos, int maxBitrate)
+void OBSBasicSettings::limitAudioBitrateChoices(const std::vector<QComboBox *> &combos, int maxBitrate)
 {
 	for (QComboBox *combo : combos) {
 		const int previous = combo->currentIndex();
@@ -309,11 +309,11 @@ void OBSBasicSettings::LoadOutputSettings()
 	LoadSimpleOutputSettings();
 	LoadAdvOutputStreamingSettings();
 	LoadAdvOutputStreamingEncoderProperties();
-	if (!SetComboByValue(ui->advOutAEncoder, config_get_string(config, "AdvOut", "AudioEncoder")))
+	if (!selectComboItemByData(ui->advOutAEncoder, config_get_string(config, "AdvOut", "AudioEncoder")))
 		ui->advOutAEncoder->setCurrentIndex(0);
 	LoadAdvOutputRecordingSettings();
 	LoadAdvOutputRecordingEncoderProperties();
-	if (!SetComboByValue(ui->advOutRecAEncoder, config_get_string(config, "AdvOut", "RecAudioEncoder")))
+	if (!selectComboItemByData(ui->advOutRecAEncoder, config_get_string(config, "AdvOut", "RecAudioEncoder")))
 		ui->advOutRecAEncoder->setCurrentIndex(-1);
 	LoadAdvOutputFFmpegSettings();
 	LoadAdvOutputAudioSettings();
@@ -369,26 +369,26 @@ void OBSBasicSettings::LoadSimpleOutputSettings()
 	ui->simpleNoSpace->setChecked(noSpace);
 	ui->simpleOutputVBitrate->setValue(videoBitrate);
 
-	if (!SetComboByValue(ui->simpleOutRecFormat, format))
+	if (!selectComboItemByData(ui->simpleOutRecFormat, format))
 		ui->simpleOutRecFormat->setCurrentIndex(-1);
 
 	PopulateSimpleBitrates(ui->simpleOutputABitrate, opus);
 	if (!is_surround(config_get_string(config, "Audio", "ChannelSetup")))
-		RestrictResetBitrates({ui->simpleOutputABitrate}, 320);
-	SetComboByName(ui->simpleOutputABitrate, std::to_string(closestAudio).c_str());
+		limitAudioBitrateChoices({ui->simpleOutputABitrate}, 320);
+	selectComboItemByText(ui->simpleOutputABitrate, std::to_string(closestAudio).c_str());
 
 	ui->simpleOutAdvanced->setChecked(advanced);
 	ui->simpleOutCustom->setText(text_of(custom));
 
-	if (!SetComboByValue(ui->simpleOutRecQuality, quality))
+	if (!selectComboItemByData(ui->simpleOutRecQuality, quality))
 		ui->simpleOutRecQuality->setCurrentIndex(0);
-	if (!SetComboByValue(ui->simpleOutStrEncoder, streamEncoder))
+	if (!selectComboItemByData(ui->simpleOutStrEncoder, streamEncoder))
 		ui->simpleOutStrEncoder->setCurrentIndex(0);
-	if (!SetComboByValue(ui->simpleOutStrAEncoder, streamAudioEncoder))
+	if (!selectComboItemByData(ui->simpleOutStrAEncoder, streamAudioEncoder))
 		ui->simpleOutStrAEncoder->setCurrentIndex(0);
-	if (!SetComboByValue(ui->simpleOutRecEncoder, recEncoder))
+	if (!selectComboItemByData(ui->simpleOutRecEncoder, recEncoder))
 		ui->simpleOutRecEncoder->setCurrentIndex(-1);
-	if (!SetComboByValue(ui->simpleOutRecAEncoder, recAudioEncoder))
+	if (!selectComboItemByData(ui->simpleOutRecAEncoder, recAudioEncoder))
 		ui->simpleOutRecAEncoder->setCurrentIndex(-1);
 
 	ui->simpleOutMuxCustom->setText(text_of(muxCustom));
@@ -449,7 +449,7 @@ void OBSBasicSettings::LoadAdvOutputStreamingEncoderProperties()
 	connect(streamEncoderProps, &OBSPropertiesView::Changed, this, &OBSBasicSettings::UpdateStreamDelayEstimate);
 	connect(streamEncoderProps, &OBSPropertiesView::Changed, this, &OBSBasicSettings::AdvReplayBufferChanged);
 
-	if (!SetComboByValue(ui->advOutEncoder, id.c_str()) && !id.empty() && encoder_hidden(id.c_str())) {
+	if (!selectComboItemByData(ui->advOutEncoder, id.c_str()) && !id.empty() && encoder_hidden(id.c_str())) {
 		ui->advOutEncoder->insertItem(0, QString::fromUtf8(obs_encoder_get_display_name(id.c_str())),
 					      QString::fromStdString(id));
 		ui->advOutEncoder->setCurrentIndex(0);
@@ -462,7 +462,7 @@ void OBSBasicSettings::LoadAdvOutputRecordingSettings()
 	config_t *config = main->ProfileConfig();
 	const QString type = text_of(config_get_string(config, "AdvOut", "RecType"));
 	ui->advOutRecType->setCurrentIndex(type.compare("FFmpeg", Qt::CaseInsensitive) == 0 ? 1 : 0);
-	if (!SetComboByValue(ui->advOutRecFormat, config_get_string(config, "AdvOut", "RecFormat2")))
+	if (!selectComboItemByData(ui->advOutRecFormat, config_get_string(config, "AdvOut", "RecFormat2")))
 		ui->advOutRecFormat->setCurrentIndex(-1);
 	ui->advOutRecPath->setText(text_of(config_get_string(config, "AdvOut", "RecFilePath")));
 	ui->advOutNoSpace->setChecked(config_get_bool(config, "AdvOut", "RecFileNameWithoutSpace"));
@@ -505,7 +505,7 @@ void OBSBasicSettings::LoadAdvOutputRecordingEncoderProperties()
 	}
 
 	curAdvRecordEncoder = QString::fromStdString(id);
-	if (SetComboByValue(ui->advOutRecEncoder, id.c_str()))
+	if (selectComboItemByData(ui->advOutRecEncoder, id.c_str()))
 		return;
 	if (!id.empty() && encoder_hidden(id.c_str())) {
 		ui->advOutRecEncoder->insertItem(1, QString::fromUtf8(obs_encoder_get_display_name(id.c_str())),
@@ -523,8 +523,8 @@ void OBSBasicSettings::LoadAdvOutputFFmpegSettings()
 	ui->advOutFFRecPath->setText(text_of(config_get_string(config, "AdvOut", "FFFilePath")));
 	ui->advOutFFNoSpace->setChecked(config_get_bool(config, "AdvOut", "FFFileNameWithoutSpace"));
 	ui->advOutFFURL->setText(text_of(config_get_string(config, "AdvOut", "FFURL")));
-	SelectFormat(ui->advOutFFFormat, config_get_string(config, "AdvOut", "FFFormat"),
-		     config_get_string(config, "AdvOut", "FFFormatMimeType"));
+	selectFormatItem(ui->advOutFFFormat, config_get_string(config, "AdvOut", "FFFormat"),
+			 config_get_string(config, "AdvOut", "FFFormatMimeType"));
 	ui->advOutFFMCfg->setText(text_of(config_get_string(config, "AdvOut", "FFMCustom")));
 	ui->advOutFFVBitrate->setValue(int(config_get_int(config, "AdvOut", "FFVBitrate")));
 	ui->advOutFFVGOPSize->setValue(int(config_get_int(config, "AdvOut", "FFVGOPSize")));
@@ -533,12 +533,12 @@ void OBSBasicSettings::LoadAdvOutputFFmpegSettings()
 	ui->advOutFFIgnoreCompat->setChecked(config_get_bool(config, "AdvOut", "FFIgnoreCompat"));
 	ui->advOutFFRescale->setEnabled(rescale);
 	ui->advOutFFRescale->setCurrentText(text_of(config_get_string(config, "AdvOut", "FFRescaleRes")));
-	SelectEncoder(ui->advOutFFVEncoder, config_get_string(config, "AdvOut", "FFVEncoder"),
-		      int(config_get_int(config, "AdvOut", "FFVEncoderId")));
+	selectCodecItem(ui->advOutFFVEncoder, config_get_string(config, "AdvOut", "FFVEncoder"),
+			int(config_get_int(config, "AdvOut", "FFVEncoderId")));
 	ui->advOutFFVCfg->setText(text_of(config_get_string(config, "AdvOut", "FFVCustom")));
 	ui->advOutFFABitrate->setValue(int(config_get_int(config, "AdvOut", "FFABitrate")));
-	SelectEncoder(ui->advOutFFAEncoder, config_get_string(config, "AdvOut", "FFAEncoder"),
-		      int(config_get_int(config, "AdvOut", "FFAEncoderId")));
+	selectCodecItem(ui->advOutFFAEncoder, config_get_string(config, "AdvOut", "FFAEncoder"),
+			int(config_get_int(config, "AdvOut", "FFAEncoderId")));
 	ui->advOutFFACfg->setText(text_of(config_get_string(config, "AdvOut", "FFACustom")));
 	check_tracks({ui->advOutFFTrack1, ui->advOutFFTrack2, ui->advOutFFTrack3, ui->advOutFFTrack4,
 		      ui->advOutFFTrack5, ui->advOutFFTrack6},
@@ -573,9 +573,9 @@ void OBSBasicSettings::LoadAdvOutputAudioSettings()
 	for (size_t i = 0; i < 6; i++)
 		bitrates[i] = FindClosestAvailableAudioBitrate(lists[i], bitrates[i]);
 	if (!is_surround(config_get_string(config, "Audio", "ChannelSetup")))
-		RestrictResetBitrates(lists, 320);
+		limitAudioBitrateChoices(lists, 320);
 	for (size_t i = 0; i < 6; i++) {
-		SetComboByName(lists[i], std::to_string(bitrates[i]).c_str());
+		selectComboItemByText(lists[i], std::to_string(bitrates[i]).c_str());
 		names[i]->setText(trackNames[i]);
 	}
 }
@@ -592,75 +592,8 @@ void OBSBasicSettings::AdvAudioEncodersChanged()
 	const QByteArray setup = loading ? QByteArray(config_get_string(main->ProfileConfig(), "Audio", "ChannelSetup"))
 					 : ui->channelSetup->currentText().toUtf8();
 	if (!is_surround(setup.constData()))
-		RestrictResetBitrates(lists, 320);
+		limitAudioBitrateChoices(lists, 320);
 	// The recording warnings name a missing audio encoder; its list's own
 	// change reaches them only here.
 	AdvOutRecCheckWarnings();
-}
-
-void OBSBasicSettings::SimpleStreamingEncoderChanged()
-{
-	const QString name = ui->simpleOutStrEncoder->currentData().toString();
-	const QString *preset = &simplePreset;
-	if (name.startsWith("qsv"))
-		preset = &simpleQsvPreset;
-	else if (name.startsWith("nvenc"))
-		preset = &simpleNvencPreset;
-	else if (name == "amd_av1")
-		preset = &simpleAmdAv1Preset;
-	else if (name.startsWith("amd"))
-		preset = &simpleAmdPreset;
-
-	// The encoder's own preset list; its first list named like a preset.
-	// TODO(OBSBasicSettings Output page): the translated x264 preset names and the custom-settings row
-	QComboBox *combo = ui->simpleOutPreset;
-	const bool blocked = combo->blockSignals(true);
-	combo->clear();
-	const char *id = name.isEmpty() ? nullptr : simple_encoder_name_to_id(name.toUtf8().constData());
-	if (id && EncoderAvailable(id)) {
-		obs_properties_t *props = obs_get_encoder_properties(id);
-		obs_property_t *list = nullptr;
-		for (const char *key : {"preset2", "preset"}) {
-			list = props ? obs_properties_get(props, key) : nullptr;
-			if (list && obs_property_get_type(list) == OBS_PROPERTY_LIST)
-				break;
-			list = nullptr;
-		}
-		const size_t count = list ? obs_property_list_item_count(list) : 0;
-		for (size_t i = 0; i < count; i++) {
-			const char *value = obs_property_list_item_string(list, i);
-			const char *text = obs_property_list_item_name(list, i);
-			combo->addItem(QString::fromUtf8(text ? text : value), QString::fromUtf8(value ? value : ""));
-		}
-		obs_properties_destroy(props);
-	}
-	const int index = combo->findData(*preset);
-	combo->setCurrentIndex(index != -1 ? index : (combo->count() ? 0 : -1));
-	combo->blockSignals(blocked);
-}
-
-void OBSBasicSettings::SimpleRecordingEncoderChanged()
-{
-	// Clearing a refused selection signals this handler again.
-	static bool marking = false;
-	if (marking)
-		return;
-	marking = true;
-
-	const QString format = ui->simpleOutRecFormat->currentData().toString();
-	const bool asStream = ui->simpleOutRecQuality->currentData().toString() == "Stream";
-	// The format wins: first the encoders it refuses are greyed, then the
-	// formats that refuse the encoders still chosen. Recording at stream
-	// quality uses the stream's encoders.
-	if (!asStream) {
-		DisableIncompatibleSimpleCodecs(ui->simpleOutRecEncoder, format);
-		DisableIncompatibleSimpleCodecs(ui->simpleOutRecAEncoder, format);
-	}
-	const QString video = asStream ? ui->simpleOutStrEncoder->currentData().toString()
-				       : ui->simpleOutRecEncoder->currentData().toString();
-	const QString audio = asStream ? ui->simpleOutStrAEncoder->currentData().toString()
-				       : ui->simpleOutRecAEncoder->currentData().toString();
-	DisableIncompatibleSimpleContainer(ui->simpleOutRecFormat, format, video, audio);
-	// TODO(OBSBasicSettings Output page): the simple-mode recording warnings in the alert area
-	marking = false;
 }

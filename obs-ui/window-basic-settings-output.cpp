@@ -7,6 +7,8 @@
 #include "window-basic-settings.hpp"
 
 #include "VTOPropertiesView.h"
+#include "locale.hpp"
+#include "output-formats.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main.hpp"
 
@@ -14,7 +16,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFormLayout>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 
@@ -162,35 +166,6 @@ void OBSBasicSettings::saveOutputSettings()
 	main->ResetOutputs();
 }
 
-void OBSBasicSettings::UpdateAutomaticReplayBufferCheckboxes()
-{
-	// Starting the replay buffer with the stream needs one of the mode shown.
-	const bool replayBuffer =
-		ui->outputMode->currentIndex() == 1 ? ui->advReplayBuf->isChecked() : ui->simpleReplayBuf->isChecked();
-	ui->replayWhileStreaming->setEnabled(replayBuffer);
-	ui->keepReplayStreamStops->setEnabled(replayBuffer && ui->replayWhileStreaming->isChecked());
-}
-
-void OBSBasicSettings::SimpleRecordingQualityChanged()
-{
-	// TODO(OBSBasicSettings Output page): the simple-mode rows shown for the recording quality
-}
-
-void OBSBasicSettings::SimpleRecordingQualityLosslessWarning(int)
-{
-	// TODO(OBSBasicSettings Output page): the lossless recording question
-}
-
-void OBSBasicSettings::SimpleReplayBufferChanged()
-{
-	// TODO(OBSBasicSettings Output page): the simple replay buffer's memory estimate
-}
-
-void OBSBasicSettings::SimpleStreamAudioEncoderChanged()
-{
-	// TODO(OBSBasicSettings Output page): the simple audio bit rates of the chosen audio encoder
-}
-
 void OBSBasicSettings::UseStreamKeyAdvClicked()
 {
 	ui->streamKeyWidget->setVisible(true);
@@ -198,35 +173,141 @@ void OBSBasicSettings::UseStreamKeyAdvClicked()
 	ui->useStreamKeyAdv->setVisible(false);
 }
 
-void OBSBasicSettings::UpdateStreamDelayEstimate()
+void OBSBasicSettings::on_advOutEncoder_currentIndexChanged(int)
 {
-	if (ui->outputMode->currentIndex() != 0) {
-		// Only the stream encoder's view knows its bit rate.
-		if (streamEncoderProps) {
-			obs_data_t *settings = streamEncoderProps->GetSettings();
-			const int video = settings ? int(obs_data_get_int(settings, "bitrate")) : 0;
-			const int track = int(config_get_int(main->ProfileConfig(), "AdvOut", "TrackIndex"));
-			const std::vector<QComboBox *> bitrates = AdvTrackBitrateLists();
-			const int audio = track >= 1 && track <= int(bitrates.size())
-						  ? bitrates[size_t(track - 1)]->currentText().toInt()
-						  : 0;
-			ui->streamDelayInfo->setText(MakeMemorySizeString(video + audio, ui->streamDelaySec->value()));
+	const QString id = ui->advOutEncoder->currentData().toString();
+	if (!loading) {
+		delete streamEncoderProps;
+		// The profile's saved settings belong to the encoder they were saved for.
+		if (!id.isEmpty()) {
+			const QByteArray encoder = id.toUtf8();
+			streamEncoderProps = CreateEncoderPropertyView(
+				encoder.constData(), id == curAdvStreamEncoder ? "streamEncoder.json" : nullptr, true,
+				true, ui->advOutEncoderLayout);
+			streamEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+			connect(streamEncoderProps, &OBSPropertiesView::Changed, this,
+				&OBSBasicSettings::UpdateStreamDelayEstimate);
+			connect(streamEncoderProps, &OBSPropertiesView::Changed, this,
+				&OBSBasicSettings::AdvReplayBufferChanged);
 		}
-	} else {
-		const int kbps = ui->simpleOutputVBitrate->value() + ui->simpleOutputABitrate->currentText().toInt();
-		ui->streamDelayInfo->setText(MakeMemorySizeString(kbps, ui->streamDelaySec->value()));
 	}
-	UpdateAutomaticReplayBufferCheckboxes();
+	AdvOutStreamEncoderCheckWarnings();
+	ui->advOutUseRescale->setVisible(true);
+	ui->advOutRescale->setVisible(true);
+}
+
+void OBSBasicSettings::on_advOutRecEncoder_currentIndexChanged(int index)
+{
+	if (!loading)
+		delete recordEncoderProps;
+	QFormLayout *form = ui->formLayout_16;
+	if (index > 0) {
+		const QString id = ui->advOutRecEncoder->itemData(index).toString();
+		if (!loading && !id.isEmpty()) {
+			const QByteArray encoder = id.toUtf8();
+			recordEncoderProps = CreateEncoderPropertyView(
+				encoder.constData(), id == curAdvRecordEncoder ? "recordEncoder.json" : nullptr, true,
+				false, ui->advOutRecEncoderProps->layout());
+			recordEncoderProps->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+			connect(recordEncoderProps, &OBSPropertiesView::Changed, this,
+				&OBSBasicSettings::AdvReplayBufferChanged);
+		}
+		ui->advOutRecUseRescale->setVisible(true);
+		ui->advOutRecEncoderProps->setVisible(true);
+		// The rescale row comes back where it stood in the form.
+		if (form->indexOf(ui->advOutRecRescaleContainer) == -1) {
+			form->setLayout(7, QFormLayout::LabelRole, ui->horizontalLayout_24);
+			form->setWidget(7, QFormLayout::FieldRole, ui->advOutRecRescaleContainer);
+		}
+		ui->horizontalLayout_24->setContentsMargins(0, 0, 0, 0);
+		ui->horizontalLayout_24->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+		ui->advOutRecRescaleContainer->setVisible(true);
+	} else {
+		ui->advOutRecUseRescale->setVisible(false);
+		ui->advOutRecEncoderProps->setVisible(false);
+		form->removeWidget(ui->advOutRecRescaleContainer);
+		ui->advOutRecRescaleContainer->setVisible(false);
+		// Kept by the dialog while out of the form, so it can go back.
+		if (form->indexOf(ui->horizontalLayout_24) != -1) {
+			form->removeItem(ui->horizontalLayout_24);
+			ui->horizontalLayout_24->setParent(nullptr);
+			parkedRecRescaleLabel.reset(ui->horizontalLayout_24);
+		}
+	}
+	if (form->indexOf(ui->horizontalLayout_24) != -1)
+		(void)parkedRecRescaleLabel.release();
+}
+
+void OBSBasicSettings::enableFFmpegCodecControls(int kind, bool enabled, bool listEnabled)
+{
+	if (kind == 0) {
+		ui->advOutFFABitrate->setEnabled(enabled);
+		ui->advOutFFAEncoder->setEnabled(enabled || listEnabled);
+		ui->advOutFFACfg->setEnabled(enabled);
+		for (QWidget *track : {ui->advOutFFTrack1, ui->advOutFFTrack2, ui->advOutFFTrack3, ui->advOutFFTrack4,
+				       ui->advOutFFTrack5, ui->advOutFFTrack6})
+			track->setEnabled(enabled);
+	} else if (kind == 1) {
+		ui->advOutFFVBitrate->setEnabled(enabled);
+		ui->advOutFFVGOPSize->setEnabled(enabled);
+		ui->advOutFFUseRescale->setEnabled(enabled);
+		// The saved choice, not the check box, until the next save.
+		const bool rescale = main && config_get_bool(main->ProfileConfig(), "AdvOut", "FFRescale");
+		ui->advOutFFRescale->setEnabled(enabled && rescale);
+		ui->advOutFFVEncoder->setEnabled(enabled || listEnabled);
+		ui->advOutFFVCfg->setEnabled(enabled);
+	}
 }
 
 void OBSBasicSettings::on_advOutFFFormat_currentIndexChanged(int index)
 {
-	// The default entry leaves the encoder lists as they are.
 	const QVariant data = ui->advOutFFFormat->itemData(index);
-	if (data.isNull() || !data.canConvert<FFmpegFormat>())
+	if (data.isNull() || !data.canConvert<FFmpegFormat>()) {
+		// Left blocked until a real format fills them.
+		ui->advOutFFAEncoder->blockSignals(true);
+		ui->advOutFFVEncoder->blockSignals(true);
+		ui->advOutFFAEncoder->clear();
+		ui->advOutFFVEncoder->clear();
+		ui->advOutFFFormatDesc->setText(lookup_text("Basic.Settings.Output.Adv.FFmpeg.FormatDescDef"));
 		return;
-	// TODO(OBSBasicSettings Output page): the format's description, extension and URL rows
-	ReloadCodecs(data.value<FFmpegFormat>());
+	}
+	const FFmpegFormat format = data.value<FFmpegFormat>();
+	ui->advOutFFAEncoder->blockSignals(false);
+	ui->advOutFFVEncoder->blockSignals(false);
+	enableFFmpegCodecControls(0, format.HasAudio(), false);
+	enableFFmpegCodecControls(1, format.HasVideo(), false);
+	ReloadCodecs(format);
+	ui->advOutFFFormatDesc->setText(QString::fromUtf8(format.long_name ? format.long_name : ""));
+	const FFmpegCodec audio = format.GetDefaultEncoder(FFmpegCodecType::AUDIO);
+	const FFmpegCodec video = format.GetDefaultEncoder(FFmpegCodecType::VIDEO);
+	selectCodecItem(ui->advOutFFAEncoder, audio.name, audio.id);
+	selectCodecItem(ui->advOutFFVEncoder, video.name, video.id);
+	// The refill signals no choice; the chosen codecs decide as a choice would.
+	on_advOutFFAEncoder_currentIndexChanged(ui->advOutFFAEncoder->currentIndex());
+	on_advOutFFVEncoder_currentIndexChanged(ui->advOutFFVEncoder->currentIndex());
+}
+
+void OBSBasicSettings::on_advOutFFType_currentIndexChanged(int index)
+{
+	ui->advOutFFNoSpace->setHidden(index != 0);
+}
+
+void OBSBasicSettings::on_advOutFFAEncoder_currentIndexChanged(int index)
+{
+	const QVariant data = ui->advOutFFAEncoder->itemData(index);
+	if (data.isNull() || !data.canConvert<FFmpegCodec>())
+		return;
+	const FFmpegCodec codec = data.value<FFmpegCodec>();
+	enableFFmpegCodecControls(0, codec.id != 0 || codec.name, true);
+}
+
+void OBSBasicSettings::on_advOutFFVEncoder_currentIndexChanged(int index)
+{
+	const QVariant data = ui->advOutFFVEncoder->itemData(index);
+	if (data.isNull() || !data.canConvert<FFmpegCodec>())
+		return;
+	const FFmpegCodec codec = data.value<FFmpegCodec>();
+	enableFFmpegCodecControls(1, codec.id != 0 || codec.name, true);
 }
 
 void OBSBasicSettings::on_advOutFFIgnoreCompat_stateChanged(int)

@@ -372,13 +372,15 @@ bool OBSBasicSettings::saveSettings()
 
 void OBSBasicSettings::reloadOutputRelatedSettings()
 {
-	// TODO(OBSBasicSettings output tips): the advanced page, the stream destination and the buttons' state
 	const bool wasLoading = loading;
 	loading = true;
 	LoadVideoSettings();
 	LoadOutputSettings();
 	LoadAudioSettings();
+	LoadAdvancedSettings();
+	loadStreamService();
 	loading = wasLoading;
+	updateButtonsState();
 }
 
 bool OBSBasicSettings::AskIfCanCloseSettings()

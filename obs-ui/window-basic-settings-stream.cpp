@@ -311,7 +311,7 @@ void OBSBasicSettings::on_service_currentIndexChanged(int index)
 	refreshRecommendedLimits();
 	rebuildVodTrackControls();
 	protocol = detectProtocol();
-	UpdateRtmpOnlyControls();
+	refreshNetworkOptions();
 	UpdateMultitrackVideo();
 
 	const bool codecsAccepted = checkServiceCodecs();
@@ -413,7 +413,7 @@ void OBSBasicSettings::on_customServer_textChanged(const QString &)
 {
 	refreshKeyLabelAndLink();
 	protocol = detectProtocol();
-	UpdateRtmpOnlyControls();
+	refreshNetworkOptions();
 	UpdateMultitrackVideo();
 	checkServiceCodecs();
 	chooseStreamTrackPanel(protocol);
@@ -457,19 +457,6 @@ void OBSBasicSettings::refreshMoreInfoButton()
 	}
 	ui->moreInfoButton->SetTargetUrl(QUrl(link));
 	ui->moreInfoButton->show();
-}
-
-void OBSBasicSettings::UpdateRtmpOnlyControls()
-{
-	// The network options of the Advanced page only apply to RTMP; the ones
-	// the form does not hold are skipped.
-	const bool rtmp = protocol.contains(QLatin1String("RTMP"));
-	if (QWidget *disabled = findChild<QWidget *>(QStringLiteral("advNetworkDisabled")))
-		disabled->setVisible(!rtmp);
-	for (const char *name : {"bindToIPLabel", "bindToIP", "dynBitrate", "ipFamilyLabel", "ipFamily",
-				 "enableNewSocketLoop", "enableLowLatencyMode"})
-		if (QWidget *widget = findChild<QWidget *>(QString::fromLatin1(name)))
-			widget->setVisible(rtmp);
 }
 
 namespace {

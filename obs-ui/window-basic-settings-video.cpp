@@ -422,7 +422,18 @@ void OBSBasicSettings::RecreateOutputResolutionWidget()
 	box->show();
 }
 
-// TODO(OBSBasicSettings Video page reactions): an edit of baseResolution relabels baseAspect and rebuilds the downscaled sizes
+void OBSBasicSettings::on_baseResolution_editTextChanged(const QString &text)
+{
+	if (loading || !validateResolutions(ui->baseResolution, ui->outputResolution))
+		return;
+	uint32_t cx = 0;
+	uint32_t cy = 0;
+	vid_parse(text, cx, cy);
+	ui->baseAspect->setText(AspectRatioText(cx, cy));
+	// The rescale sizes follow the base; that is no edit of the Output page.
+	ResetDownscales(cx, cy, true);
+}
+
 void OBSBasicSettings::on_outputResolution_editTextChanged(const QString &text)
 {
 	if (loading)

@@ -215,18 +215,6 @@ private:
 	QHash<QString, QWidget *> byName;
 };
 
-// A resolution text: width, "x", height, each 32 to 16384.
-bool valid_resolution_text(const QString &text)
-{
-	static const QRegularExpression pattern(QStringLiteral("^(\\d{1,5})x(\\d{1,5})$"));
-	const QRegularExpressionMatch match = pattern.match(text.trimmed());
-	if (!match.hasMatch())
-		return false;
-	const int cx = match.captured(1).toInt();
-	const int cy = match.captured(2).toInt();
-	return cx >= 32 && cx <= 16384 && cy >= 32 && cy <= 16384;
-}
-
 // Moves a form row (the label-column widget and its field) to the end of
 // another form layout; nothing when the widget is in no form row.
 void move_form_row(QWidget *label, QWidget *field, QFormLayout *target)
@@ -294,8 +282,8 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	: VTODialogView(parent), main(qobject_cast<OBSBasic *>(parent)), ui(new Ui::OBSBasicSettings)
 {
 	enable_blocking_message_boxes(true);
-	vto_add_css(this, {QStringLiteral("OBSBasicSettings"), QStringLiteral("VeltoPasswordView")});
 	ui->setupUi(content());
+	vto_add_css(this, {QStringLiteral("OBSBasicSettings"), QStringLiteral("VeltoPasswordView")});
 	QMetaObject::connectSlotsByName(this);
 	initSize(940, 760);
 	setHasMaxResButton(false);
@@ -427,10 +415,10 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 		&OBSBasicSettings::AdvAudioEncodersChanged);
 
 	UpdateAudioWarnings();
-	UpdateRtmpOnlyControls();
+	refreshNetworkOptions();
 	ApplyProductLayout();
 	SetUpSaving();
-	// TODO(OBSBasicSettings output tips): the output-tip relays and updateOutPutRelatedUI
+	setUpOutputTips();
 
 	ConnectDualOutput();
 	UpdateMultitrackVideo();
@@ -617,8 +605,9 @@ void OBSBasicSettings::SetPlaceholders()
 
 void OBSBasicSettings::SetResolutionValidators()
 {
-	resolutionValidator =
-		new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,5}x\\d{1,5}")), this);
+	// Typing may take what the resolution parser reads: blanks around either x.
+	resolutionValidator = new QRegularExpressionValidator(
+		QRegularExpression(QStringLiteral("\\s*\\d{1,5}\\s*[xX]\\s*\\d{1,5}\\s*")), this);
 	for (QComboBox *box :
 	     {static_cast<QComboBox *>(ui->baseResolution), static_cast<QComboBox *>(ui->outputResolution),
 	      static_cast<QComboBox *>(ui->advOutRescale), static_cast<QComboBox *>(ui->advOutRecRescale),
@@ -631,8 +620,9 @@ void OBSBasicSettings::ConnectDualOutput()
 {
 	ui->checkBoxDualOutput->setChecked(vto_is_dual_output_on());
 	if (VTOBasic *basic = VTOBasic::instance()) {
-		connect(basic, &VTOBasic::sigOpenDualOutput, this, [this](bool on) {
-			if (on) {
+		// The switch as it stands now, whatever the signal carried.
+		connect(basic, &VTOBasic::sigOpenDualOutput, this, [this](bool) {
+			if (vto_is_dual_output_on()) {
 				lastServiceIdx = -1;
 				showDualoutputSetting();
 			} else {
@@ -705,12 +695,6 @@ void OBSBasicSettings::showNormalSetting()
 	ui->verticalLayout_33->setContentsMargins(0, 0, 0, 0);
 }
 
-void OBSBasicSettings::UpdateMultitrackVideo()
-{
-	// libobs 29 has no multitrack video output.
-	ui->multitrackVideoGroupBox->setVisible(false);
-}
-
 void OBSBasicSettings::ApplyProductLayout()
 {
 	adjustPageLayouts();
@@ -737,43 +721,92 @@ void OBSBasicSettings::adjustPageLayouts()
 		stream->setHidden(true);
 	ui->listWidget->setProperty("notShowHandCursor", true);
 	adjustGeneralPageLayout();
+	ui->verticalLayout->setContentsMargins(0, 0, 25, 0);
+	ui->hotkeyFormLayout->setContentsMargins(0, 0, 0, 50);
+	for (QScrollArea *area : content()->findChildren<QScrollArea *>())
+		if (QWidget *contents = area->widget(); contents && contents->layout())
+			contents->layout()->setContentsMargins(0, 0, 25, 0);
+	if (ui->hotkeyScrollContents->layout())
+		ui->hotkeyScrollContents->layout()->setContentsMargins(0, 0, 0, 0);
+	ui->hotkeySearchLayout->setContentsMargins(0, 0, 35, 40);
 	ui->formLayout_5->setContentsMargins(0, 0, 35, 10);
 	ui->formLayout_9->setContentsMargins(0, 0, 35, 0);
 	outputAlignWaits = false;
-	AlignOutputPageLabels();
+	for (QWidget *container :
+	     {ui->outputPage, ui->audioPage, ui->advancedPage, static_cast<QWidget *>(ui->widget_2)})
+		alignFormLabels(container);
+	alignVideoLabels();
 }
 
-void OBSBasicSettings::AlignPageLabels(QWidget *page)
+namespace {
+
+// The labels in the label column of every form under the container.
+std::vector<QLabel *> form_column_labels(QWidget *container)
 {
-	if (!page)
-		return;
 	std::vector<QLabel *> labels;
-	int width = 0;
-	for (QFormLayout *form : page->findChildren<QFormLayout *>()) {
+	for (QFormLayout *form : container->findChildren<QFormLayout *>()) {
 		for (int row = 0; row < form->rowCount(); ++row) {
 			QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole);
-			auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr;
-			if (!label)
-				continue;
-			labels.push_back(label);
-			width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+			if (auto *label = item ? qobject_cast<QLabel *>(item->widget()) : nullptr)
+				labels.push_back(label);
 		}
 	}
-	width = std::min(width, 180);
-	// Setting a sheet repolishes the label even when it is the same one, and
-	// the page is aligned again each time an encoder's view is rebuilt.
+	return labels;
+}
+
+// Setting a sheet repolishes the label even when it is the same one, and
+// the pages are aligned again each time an encoder's view is rebuilt.
+void set_label_width(QLabel *label, int width, bool align)
+{
+	if (align && label->alignment() != (Qt::AlignLeft | Qt::AlignVCenter))
+		label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	if (!label->wordWrap())
+		label->setWordWrap(true);
 	const QString sheet = QStringLiteral("min-width:%1px;").arg(width);
-	for (QLabel *label : labels) {
-		if (!label->wordWrap())
-			label->setWordWrap(true);
-		if (label->styleSheet() != sheet)
-			label->setStyleSheet(sheet);
+	if (label->styleSheet() != sheet)
+		label->setStyleSheet(sheet);
+}
+
+} // namespace
+
+void OBSBasicSettings::alignFormLabels(QWidget *container)
+{
+	if (!container)
+		return;
+	std::vector<QLabel *> labels = form_column_labels(container);
+	// These stand in boxes of their rows, not in the label column itself.
+	if (container == ui->advancedPage)
+		for (QLabel *label :
+		     {ui->label_7, ui->label_57, ui->label_21, ui->label_17, ui->label_56, ui->bindToIPLabel})
+			labels.push_back(label);
+	else if (container == ui->widget_2)
+		for (QLabel *label : {ui->label_9, ui->label_10, ui->label_64})
+			labels.push_back(label);
+	int width = 133;
+	if (container != ui->widget_2) {
+		width = 0;
+		for (QLabel *label : labels)
+			width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+		width = std::min(width, 180);
 	}
+	for (QLabel *label : labels)
+		set_label_width(label, width, label != ui->advStreamTrackWidgetLabel);
+}
+
+void OBSBasicSettings::alignVideoLabels()
+{
+	const std::vector<QLabel *> labels = form_column_labels(ui->videoPage);
+	int width = ui->fpsType->fontMetrics().horizontalAdvance(ui->fpsType->currentText());
+	for (QLabel *label : labels)
+		width = std::max(width, label->fontMetrics().horizontalAdvance(label->text()));
+	for (QLabel *label : labels)
+		set_label_width(label, width, true);
+	ui->fpsType->setMinimumWidth(width);
 }
 
 void OBSBasicSettings::AlignOutputPageLabels()
 {
-	AlignPageLabels(ui->outputPage);
+	alignFormLabels(ui->outputPage);
 }
 
 void OBSBasicSettings::LoadSettings(bool changedOnly)
@@ -887,24 +920,9 @@ void OBSBasicSettings::VideoChangedResolution()
 {
 	if (loading)
 		return;
-	if (CheckResolutionTexts(ui->baseResolution, ui->outputResolution))
+	// The parser the save uses decides, so what is accepted here is written.
+	if (validateResolutions(ui->baseResolution, ui->outputResolution))
 		MarkChanged(videoChanged);
-}
-
-bool OBSBasicSettings::CheckResolutionTexts(QComboBox *base, QComboBox *output)
-{
-	bool valid = true;
-	for (QComboBox *box : {base, output}) {
-		if (!box || (box == output && !box->isEditable()))
-			continue;
-		if (valid_resolution_text(box->currentText())) {
-			clearAlert(0, box);
-		} else {
-			putAlert(0, box, lookup_text("Basic.Settings.Video.InvalidResolution"));
-			valid = false;
-		}
-	}
-	return valid;
 }
 
 void OBSBasicSettings::HotkeysChanged()

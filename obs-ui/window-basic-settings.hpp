@@ -9,9 +9,12 @@
 #include "VTOCompleter.h"
 #include "output-formats.hpp"
 
+#include "GuideTips/ResolutionTips/ResolutionCannotTip.h"
+
 #include <libwidgetkit/VTODialogView.h>
 
 #include <obs.hpp>
+#include <util/platform.h>
 
 #include <QIcon>
 #include <QLayoutItem>
@@ -20,6 +23,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -221,26 +225,35 @@ public:
 	int SimpleOutGetSelectedAudioTracks();
 	std::vector<QComboBox *> AdvTrackBitrateLists() const;
 
-	static bool SetComboByValue(QComboBox *combo, const char *value);
-	static void SetComboByName(QComboBox *combo, const char *name);
-	static void SelectFormat(QComboBox *combo, const char *name, const char *mimeType);
-	static void SelectEncoder(QComboBox *combo, const char *name, int id);
+	static bool selectComboItemByData(QComboBox *combo, const char *value);
+	static void selectComboItemByText(QComboBox *combo, const char *name);
+	static void selectFormatItem(QComboBox *combo, const char *name, const char *mimeType);
+	static void selectCodecItem(QComboBox *combo, const char *name, int id);
 	// The offered bit rate nearest above, else below; 192 with none.
 	static int FindClosestAvailableAudioBitrate(QComboBox *combo, int bitrate);
-	static void RestrictResetBitrates(const std::vector<QComboBox *> &combos, int maxBitrate);
+	static void limitAudioBitrateChoices(const std::vector<QComboBox *> &combos, int maxBitrate);
 	static void PopulateSimpleBitrates(QComboBox *combo, bool opus);
 	static void PopulateAdvancedBitrates(const std::vector<QComboBox *> &combos, const char *streamEncoder,
 					     const char *recEncoder);
 	// Megabytes for a replay buffer, at least 1; three quarters of the
 	// memory (8192 when unknown) is the most it should take.
 	static int64_t ReplayBufferEstimateMegabytes(int videoKbps, int audioKbps, int seconds);
-	static uint64_t ReplayBufferMemoryLimitMegabytes();
+	static uint64_t ReplayBufferMemoryLimitMegabytes(uint64_t totalBytes);
+	// The machine's memory the estimates measure against; tests put a size.
+	uint64_t (*systemMemoryTotal)() = os_get_sys_total_size;
+	void updateSimpleDelayEstimate();
+	void updateAdvancedDelayEstimate();
+	int lastSimpleRecQualityIdx = 0;
+	bool greyingSimpleChoices = false;
+	// A lossless stream encoder leaves nothing for a replay buffer.
+	bool advStreamEncoderLossless() const;
 	// Multitrack video takes over the stream encoder and the bit rates of
 	// the tracks it streams, except what the recording shares.
 	void LockStreamEncoderForMultitrack(bool on);
 	void LockTrackBitratesForMultitrack(bool on);
 public slots:
 	void SimpleStreamingEncoderChanged();
+	void SimpleStreamEncoderCheckWarnings();
 	void SimpleRecordingEncoderChanged();
 	void SimpleRecordingQualityChanged();
 	void SimpleRecordingQualityLosslessWarning(int index);
@@ -254,9 +267,33 @@ public slots:
 	void AdvOutStreamEncoderCheckWarnings();
 	void AdvAudioEncodersChanged();
 	void UpdateStreamDelayEstimate();
+
+public:
+	// kind 0 audio, 1 video; listEnabled keeps the codec list usable.
+	void enableFFmpegCodecControls(int kind, bool enabled, bool listEnabled);
+	void checkColorFormatWarnings();
+	// Whether the destination's service carries a multitrack configuration
+	// address; empty asks the engine's service list (tests give their own).
+	std::function<bool(const QString &service)> multitrackServiceQuery;
+
+	// Output tips and locking while anything outputs.
+	void setUpOutputTips();
+	void updateOutPutRelatedUI();
+	void updateButtonsState();
+	void checkOutputTipsVisible();
+	void updateOutputTipsUI();
+	void setVisibleOfOutputTips(bool visible = true);
+	ResolutionCannotTip outputTip;
+	// The rescale label row while the recording uses the stream encoder.
+	std::unique_ptr<QLayout> parkedRecRescaleLabel;
 private slots:
+	void on_advOutEncoder_currentIndexChanged(int index);
+	void on_advOutRecEncoder_currentIndexChanged(int index);
 	void on_advOutFFFormat_currentIndexChanged(int index);
 	void on_advOutFFIgnoreCompat_stateChanged(int state);
+	void on_advOutFFType_currentIndexChanged(int index);
+	void on_advOutFFAEncoder_currentIndexChanged(int index);
+	void on_advOutFFVEncoder_currentIndexChanged(int index);
 	// ---- end Output page ----
 
 	// ---- Stream page (window-basic-settings-stream.cpp) ----
@@ -266,7 +303,7 @@ public:
 	void LoadStream1Settings();
 	void SaveStream1Settings();
 	// Shows or hides the controls that apply to RTMP destinations only.
-	void UpdateRtmpOnlyControls();
+	void refreshNetworkOptions();
 
 	// The services the single active channel allows; false (and no name)
 	// when the selectors cannot be used.
@@ -345,9 +382,8 @@ public:
 	// Construction: the updater group, the capture-exclusion box and the
 	// page's event filter.
 	void SetUpGeneralPage();
-	// The page's hidden rows and groups, and its label column.
+	// The page's hidden rows and groups.
 	void adjustGeneralPageLayout();
-	void AlignGeneralPageLabels();
 	void LoadGeneralSettings();
 	void saveGeneralSettings();
 	void LoadLanguageList();
@@ -432,6 +468,7 @@ public:
 public slots:
 	// A fresh editable output box, once a service no longer fixes the sizes.
 	void RecreateOutputResolutionWidget();
+	void on_baseResolution_editTextChanged(const QString &text);
 	void on_outputResolution_editTextChanged(const QString &text);
 	void onVerticalBaseResolutionChanged(const QString &text);
 	void onVerticalOutputResolutionChanged(const QString &text);
@@ -466,6 +503,8 @@ public slots:
 	void on_filenameFormatting_textEdited(const QString &text);
 	void on_disableOSXVSync_clicked();
 	void on_colorPreset_currentIndexChanged(int index);
+	void on_colorFormat_currentIndexChanged(int index);
+	void on_colorSpace_currentIndexChanged(int index);
 	void on_choose1_clicked() { pickSlotColor(1); }
 	void on_choose2_clicked() { pickSlotColor(2); }
 	void on_choose3_clicked() { pickSlotColor(3); }
@@ -610,10 +649,14 @@ private:
 	void ApplyProductLayout();
 	// Hides the Stream row of the page list.
 	void adjustPageLayouts();
-	void AlignPageLabels(QWidget *page);
 	void AlignOutputPageLabels();
-	bool CheckResolutionTexts(QComboBox *base, QComboBox *output);
 
+public:
+	// Label-column widths of a page: its widest label, at most 180; widget_2 133.
+	void alignFormLabels(QWidget *container);
+	void alignVideoLabels();
+
+private:
 	struct AlertEntry {
 		QPointer<QObject> key;
 		QPointer<QLabel> label;

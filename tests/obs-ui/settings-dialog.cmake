@@ -17,6 +17,7 @@ target_include_directories(obsui-test-settings-dialog-fixture PUBLIC
 # the audio bit rates are probed once a process, before the test's encoders.
 set(VTO_SETTINGS_DIALOG_ISOLATED_audio "AudioLoadTest.MissingCaptureTypesLeaveTheDeviceBoxesEmpty")
 set(VTO_SETTINGS_DIALOG_ISOLATED_output "OutputLoadTest.StereoCutsTheListsAt320ButSurroundDoesNot"
+  "OutputSimpleTest.HevcStreamEncoderIsWarnedAbout"
   "OutputLoadTest.TrackBitratesMapOntoTheOfferedList")
 foreach(area core output stream general audio video advanced hotkeys save)
   file(GLOB VTO_SETTINGS_DIALOG_CASES CONFIGURE_DEPENDS

@@ -134,6 +134,9 @@ TEST_F(AudioLoadTest, OpeningShowsTheLayoutAndBufferingWarnings)
 		const QString text = warning ? warning->text() : QString();
 		EXPECT_EQ(text.contains(multichannel), c.multichannel) << text.toStdString();
 		EXPECT_EQ(text.contains(buffering), c.lowLatency) << text.toStdString();
+		// Each warning is its state and its explanation, a line each.
+		const int lines = (c.multichannel ? 2 : 0) + (c.lowLatency ? 2 : 0);
+		EXPECT_EQ(text.isEmpty() ? 0 : int(text.split('\n').size()), lines) << text.toStdString();
 	}
 }
 

@@ -4,6 +4,7 @@
 
 #include "settings-dialog-fixture.hpp"
 
+#include <harness/events.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 
@@ -129,6 +130,19 @@ TEST_F(AudioReactionsTest, RefusedSurroundGoesBackToThePreviousLayout)
 	ASSERT_TRUE(
 		vto::test::waitUntil([&] { return ui->channelSetup->currentIndex() == 0; }, std::chrono::seconds(5)));
 	EXPECT_EQ(ui->channelSetup->currentText(), QStringLiteral("Mono"));
+
+	// From one surround layout to another asks nothing.
+	int questions = 0;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &) {
+		++questions;
+		return int(QDialogButtonBox::Yes);
+	});
+	ui->channelSetup->setCurrentIndex(5);
+	EXPECT_EQ(questions, 1);
+	ui->channelSetup->setCurrentIndex(6);
+	EXPECT_EQ(questions, 1);
+	ASSERT_TRUE(vto::test::drainEvents());
+	EXPECT_EQ(ui->channelSetup->currentText(), QStringLiteral("7.1"));
 }
 
 // While libobs video runs the sample rate and the layout cannot change.

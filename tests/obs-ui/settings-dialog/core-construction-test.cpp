@@ -94,6 +94,9 @@ std::set<std::string> construction_edit(QObject *control, OBSBasicSettings &dial
 			combo->addItem(QStringLiteral("second"), QStringLiteral("second"));
 		}
 		combo->setCurrentIndex(combo->currentIndex() < 0 ? 0 : (combo->currentIndex() + 1) % combo->count());
+		// Another container chooses its own default codecs, to be saved with it.
+		if (name == "advOutFFFormat")
+			return {name, "advOutFFAEncoder", "advOutFFVEncoder"};
 		return {name};
 	}
 	if (auto *radio = qobject_cast<QRadioButton *>(control)) {
@@ -116,6 +119,9 @@ std::set<std::string> construction_edit(QObject *control, OBSBasicSettings &dial
 	}
 	if (auto *button = qobject_cast<QAbstractButton *>(control)) {
 		button->setChecked(!button->isChecked());
+		// The codec lists are refilled for the container with its defaults.
+		if (name == "advOutFFIgnoreCompat")
+			return {name, "advOutFFAEncoder", "advOutFFVEncoder"};
 		return {name};
 	}
 	if (auto *group = qobject_cast<QGroupBox *>(control)) {
@@ -242,7 +248,8 @@ TEST_F(SettingsConstructionTest, InvalidResolutionTextsSetNoFlagAndShowTheirAler
 	const struct {
 		const char *text;
 		bool flagged;
-	} cases[] = {{"12x", false}, {"16x16", false}, {"1920x1080", true}, {"16385x100", false}};
+	} cases[] = {{"12x", false},       {"16x16", false},      {"1920x1080", true},
+		     {"16385x100", false}, {"1920 x 1080", true}, {"1280 X 720", true}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.text);
 		dialog->ClearChanged();
@@ -288,9 +295,10 @@ TEST_F(SettingsConstructionTest, FixedListsValidatorsAndNamesAreInPlace)
 
 	// Resolution boxes take at most five digits a side.
 	const std::pair<const char *, QValidator::State> texts[] = {
-		{"1920x1080", QValidator::Acceptable}, {"99999x99999", QValidator::Acceptable},
-		{"123456x100", QValidator::Invalid},   {"100x123456", QValidator::Invalid},
-		{"1920x", QValidator::Intermediate},   {"1920*1080", QValidator::Invalid},
+		{"1920x1080", QValidator::Acceptable},   {"99999x99999", QValidator::Acceptable},
+		{"123456x100", QValidator::Invalid},     {"100x123456", QValidator::Invalid},
+		{"1920x", QValidator::Intermediate},     {"1920*1080", QValidator::Invalid},
+		{"1920 x 1080", QValidator::Acceptable},
 	};
 	for (QComboBox *box :
 	     {static_cast<QComboBox *>(ui->baseResolution), static_cast<QComboBox *>(ui->outputResolution),

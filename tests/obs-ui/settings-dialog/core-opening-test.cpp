@@ -99,6 +99,8 @@ TEST_F(SettingsOpeningTest, AlertsStandNewestErrorFirstAndShowOnTheirPage)
 	Ui::OBSBasicSettings *ui = dialog->form();
 	dialog->openOnPage(QStringLiteral("Output"), QString());
 	QVBoxLayout *area = ui->alertMessageFrameLayout;
+	// Software encoding for both the stream and the recording is warned of.
+	dialog->clearAlert(1, ui->simpleOutRecEncoder);
 
 	dialog->putAlert(1, ui->simpleOutRecFormat, QStringLiteral("warning A"));
 	dialog->putAlert(0, ui->simpleOutputPath, QStringLiteral("error 1"));
@@ -108,15 +110,16 @@ TEST_F(SettingsOpeningTest, AlertsStandNewestErrorFirstAndShowOnTheirPage)
 	auto texts = [&] {
 		QStringList shown;
 		for (int i = 0; i < area->count(); ++i)
-			if (auto *label = qobject_cast<QLabel *>(area->itemAt(i)->widget()))
+			if (auto *label = qobject_cast<QLabel *>(area->itemAt(i)->widget());
+			    label && !label->text().isEmpty())
 				shown << label->text();
 		return shown;
 	};
-	EXPECT_EQ(texts(), (QStringList{"video error", "error 3", "error 2", "error 1", "warning A"}));
+	EXPECT_EQ(texts().join('|').toStdString(), "video error|error 3|error 2|error 1|warning A");
 
 	// A second message for the same control replaces the first in place.
 	dialog->putAlert(0, ui->simpleOutputPath, QStringLiteral("error 1 again"));
-	EXPECT_EQ(texts(), (QStringList{"video error", "error 3", "error 2", "error 1 again", "warning A"}));
+	EXPECT_EQ(texts().join('|').toStdString(), "video error|error 3|error 2|error 1 again|warning A");
 
 	QLabel *video = dialog->alertLabel(0, ui->baseResolution);
 	QLabel *first = dialog->alertLabel(0, ui->simpleOutputPath);

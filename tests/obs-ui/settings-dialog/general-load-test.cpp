@@ -9,6 +9,7 @@
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
+#include "scene/VTOSceneDataManager.h"
 
 #include <harness/test-env.h>
 
@@ -459,6 +460,35 @@ TEST_F(GeneralLoadTest, WatermarkGroupShowsForACloudServiceUserOnly)
 		EXPECT_EQ(dialog->form()->waterMarkGroupBox->isHidden(), !c.shown);
 	}
 	user->clear();
+}
+
+// Past ten scenes the live previews cost too much: thumbnails by default,
+// the real-time view not offered unless it was stored.
+TEST_F(GeneralLoadTest, SceneDisplayMethodFollowsTheSceneCount)
+{
+	const struct {
+		int scenes;
+		int64_t stored; // -1: not set
+		int selected;
+		bool realtimeOffered;
+	} cases[] = {{11, -1, 1, false}, {10, -1, 0, true}, {11, 7, 1, false}, {11, 0, 0, false}};
+	VTOSceneDataManager *scenes = VTOSceneDataManager::instance();
+	for (const auto &c : cases) {
+		SCOPED_TRACE(std::to_string(c.scenes) + " scenes, stored " + std::to_string(c.stored));
+		SceneEntryList entries;
+		for (int i = 0; i < c.scenes; ++i)
+			entries.push_back(SceneEntry{QStringLiteral("scene %1").arg(i)});
+		scenes->setSceneItems(entries);
+		if (c.stored >= 0)
+			setGlobal("BasicWindow", "SceneDisplayMethod", c.stored);
+		else
+			config_remove_value(global, "BasicWindow", "SceneDisplayMethod");
+		auto dialog = makeDialog();
+		QComboBox *box = dialog->form()->sceneDisplayComboBox;
+		EXPECT_EQ(box->currentIndex(), c.selected);
+		EXPECT_EQ(gen_item_selectable(box, 0), c.realtimeOffered);
+	}
+	scenes->setSceneItems({});
 }
 
 // While an output uses libobs video the program's language cannot change.

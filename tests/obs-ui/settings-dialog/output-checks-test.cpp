@@ -210,11 +210,23 @@ TEST_F(OutputChecksTest, SimpleModeNeedsAContainer)
 		titles.push_back(request.title);
 		return int(QDialogButtonBox::Ok);
 	});
+	// No format refuses every recording encoder too; that one is told first.
+	EXPECT_FALSE(dialog->CheckOutputSettingsOnExit());
+	ASSERT_EQ(titles.size(), 1u);
+	EXPECT_EQ(titles[0], lookup_text("CodecCompat.CodecMissingOnExit.Title"));
+	titles.clear();
+	dialog->ui->simpleOutRecEncoder->hide();
+	dialog->ui->simpleOutRecAEncoder->hide();
 	EXPECT_FALSE(dialog->CheckOutputSettingsOnExit());
 	ASSERT_EQ(titles.size(), 1u);
 	EXPECT_EQ(titles[0], lookup_text("CodecCompat.ContainerMissingOnExit.Title"));
 
 	dialog->ui->simpleOutRecFormat->setCurrentIndex(dialog->ui->simpleOutRecFormat->findData(QString("mkv")));
+	EXPECT_TRUE(dialog->CheckOutputSettingsOnExit());
+	dialog->ui->simpleOutRecEncoder->show();
+	dialog->ui->simpleOutRecAEncoder->show();
+	dialog->ui->simpleOutRecEncoder->setCurrentIndex(dialog->ui->simpleOutRecEncoder->findData(QString("x264")));
+	dialog->ui->simpleOutRecAEncoder->setCurrentIndex(dialog->ui->simpleOutRecAEncoder->findData(QString("aac")));
 	EXPECT_TRUE(dialog->CheckOutputSettingsOnExit());
 
 	// A recording encoder list without a choice counts only while shown.

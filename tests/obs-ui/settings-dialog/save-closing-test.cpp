@@ -261,6 +261,8 @@ TEST_F(SaveClosingTest, TheAlertAreaFitsItsLabelsUpTo300Pixels)
 		return 6;
 	};
 	dialog->openOnPage("Output", QString());
+	// Software encoding for both the stream and the recording is warned of.
+	dialog->clearAlert(1, ui->simpleOutRecEncoder);
 	QWidget *const keys[] = {ui->simpleOutputPath,     ui->simpleNoSpace,       ui->simpleOutRecFormat,
 				 ui->simpleOutputVBitrate, ui->simpleOutStrEncoder, ui->simpleOutStrAEncoder,
 				 ui->simpleOutputABitrate, ui->simpleOutAdvanced,   ui->simpleOutPreset,

@@ -163,7 +163,7 @@ TEST_F(StreamSaveTest, AServiceWithoutMultitrackVideoDropsItsSwitch)
 	addActiveChannel("YouTube", 1);
 	installService("YouTube - RTMPS", "rtmp://127.0.0.1:1935/live", "key");
 	auto dialog = makeDialog();
-	EXPECT_TRUE(dialog->form()->enableMultitrackVideo->isChecked()) << "loaded as stored";
+	EXPECT_FALSE(dialog->form()->enableMultitrackVideo->isChecked()) << "a destination without it unchecks it";
 	dialog->form()->key->setText("edited");
 	dialog->SaveStream1Settings();
 	EXPECT_FALSE(config_has_user_value(profile, "Stream1", "EnableMultitrackVideo"));

@@ -225,6 +225,23 @@ TEST_F(VideoLoadTest, AspectLabelsReduceTheSizes)
 	EXPECT_EQ(ui->scaledAspect->text(), vid_aspect(4, 3));
 	EXPECT_EQ(dialog->lastOutputCX, 640u);
 	EXPECT_EQ(dialog->lastOutputCY, 480u);
+
+	// An edit of the base size relabels it and offers sizes of that base.
+	ui->outputResolution->setEditText("640x480");
+	const struct {
+		const char *text;
+		int w, h;
+		const char *largest;
+	} edits[] = {{"1920x1200", 16, 10, "1920x1200"}, {"1280 x 720", 16, 9, "1280x720"}};
+	for (const auto &e : edits) {
+		SCOPED_TRACE(e.text);
+		ui->baseResolution->setEditText(QString::fromLatin1(e.text));
+		EXPECT_EQ(ui->baseAspect->text(), vid_aspect(e.w, e.h));
+		ASSERT_GT(ui->outputResolution->count(), 0);
+		EXPECT_EQ(ui->outputResolution->itemText(0), QString::fromLatin1(e.largest));
+	}
+	ui->baseResolution->setEditText("16x16");
+	EXPECT_EQ(ui->baseAspect->text(), vid_aspect(16, 9)) << "an unparsable size keeps the last label";
 }
 
 TEST_F(VideoLoadTest, FrameRatesSelectTheirPage)

@@ -1,0 +1,99 @@
+// While anything outputs, the settings that would disturb it are locked and
+// the pages they are on say why at the top of the alert area. The tip
+// follows the main window's output state and the page shown.
+
+#include "window-basic-settings.hpp"
+
+#include "VTOBasic.h"
+#include "ui_OBSBasicSettings.h"
+
+#include <host-api/host-api.h>
+
+#include <QCoreApplication>
+#include <QListWidget>
+#include <QPointer>
+#include <QPushButton>
+#include <QStackedWidget>
+
+namespace {
+
+// General, Output, Audio, Video and Advanced: the pages a running output locks.
+bool tip_row(int row)
+{
+	return row == 0 || row == 2 || row == 3 || row == 4 || row == 7;
+}
+
+} // namespace
+
+void OBSBasicSettings::setUpOutputTips()
+{
+	connect(ui->listWidget, &QListWidget::currentRowChanged, this, &OBSBasicSettings::checkOutputTipsVisible,
+		Qt::QueuedConnection);
+	if (VTOBasic *basic = VTOBasic::instance()) {
+		connect(basic, &VTOBasic::outputStateChanged, this, &OBSBasicSettings::checkOutputTipsVisible,
+			Qt::QueuedConnection);
+		connect(basic, &VTOBasic::outputStateChanged, this, &OBSBasicSettings::updateButtonsState,
+			Qt::QueuedConnection);
+	}
+	updateOutPutRelatedUI();
+}
+
+void OBSBasicSettings::updateOutPutRelatedUI()
+{
+	const bool active = vto_is_output_actived();
+	ui->accountView->setEnabled(!active);
+	ui->waterMarkGroupBox->setEnabled(!active);
+	// The General page also locks the language while video runs; only add to it.
+	if (active)
+		ui->language->setEnabled(false);
+	updateButtonsState();
+	// Through the application, so that a dialog gone by then is not reached.
+	QPointer<OBSBasicSettings> guard(this);
+	QMetaObject::invokeMethod(
+		QCoreApplication::instance(),
+		[guard] {
+			if (guard)
+				guard->checkOutputTipsVisible();
+		},
+		Qt::QueuedConnection);
+}
+
+void OBSBasicSettings::updateButtonsState()
+{
+	if (vto_is_output_actived()) {
+		ui->resetButton->setEnabled(false);
+		if (QPushButton *apply = applyButton())
+			apply->setEnabled(false);
+	} else {
+		ui->resetButton->setEnabled(true);
+	}
+}
+
+void OBSBasicSettings::checkOutputTipsVisible()
+{
+	if (tip_row(ui->listWidget->currentRow()))
+		updateOutputTipsUI();
+	else
+		setVisibleOfOutputTips(false);
+}
+
+void OBSBasicSettings::updateOutputTipsUI()
+{
+	if (outputTip.checkNoOutputActive()) {
+		setVisibleOfOutputTips(false);
+		return;
+	}
+	outputTip.updateText();
+	setVisibleOfOutputTips(true);
+}
+
+void OBSBasicSettings::setVisibleOfOutputTips(bool visible)
+{
+	QWidget *page = ui->settingsPages->currentWidget();
+	if (!page)
+		return;
+	if (visible)
+		putAlert(1, page, outputTip.text, 0);
+	else
+		clearAlert(1, page, true);
+}

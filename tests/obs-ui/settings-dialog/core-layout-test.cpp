@@ -1,0 +1,80 @@
+// The layout pass over the pages: one label-column width a page, the widest
+// label's but at most 180 pixels, and the Video page's sized to its frame
+// rate choice too.
+
+#include "settings-dialog-fixture.hpp"
+
+#include <gtest/gtest.h>
+
+#include <QFormLayout>
+#include <QLabel>
+
+#include <algorithm>
+#include <vector>
+
+namespace core_layout_test {
+
+using settings_dialog_test::SettingsDialogTest;
+
+std::vector<QLabel *> layout_column_labels(QWidget *page)
+{
+	std::vector<QLabel *> labels;
+	for (QFormLayout *form : page->findChildren<QFormLayout *>())
+		for (int row = 0; row < form->rowCount(); ++row)
+			if (QLayoutItem *item = form->itemAt(row, QFormLayout::LabelRole))
+				if (auto *label = qobject_cast<QLabel *>(item->widget()))
+					labels.push_back(label);
+	return labels;
+}
+
+int layout_widest(const std::vector<QLabel *> &labels)
+{
+	int widest = 0;
+	for (QLabel *label : labels)
+		widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()));
+	return widest;
+}
+
+class SettingsLayoutTest : public SettingsDialogTest {};
+
+TEST_F(SettingsLayoutTest, LabelColumnsTakeTheWidestLabelUpTo180)
+{
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	for (QWidget *page : {ui->outputPage, ui->audioPage}) {
+		SCOPED_TRACE(page->objectName().toStdString());
+		const std::vector<QLabel *> labels = layout_column_labels(page);
+		ASSERT_FALSE(labels.empty());
+		const int width = std::min(layout_widest(labels), 180);
+		for (QLabel *label : labels) {
+			EXPECT_EQ(label->styleSheet(), QStringLiteral("min-width:%1px;").arg(width))
+				<< label->objectName().toStdString();
+			EXPECT_TRUE(label->wordWrap());
+		}
+	}
+
+	// A label past 180 pixels wraps at 180; its page's others follow.
+	const std::vector<QLabel *> audio = layout_column_labels(ui->audioPage);
+	audio.front()->setText(QString(80, QChar('W')));
+	dialog->alignFormLabels(ui->audioPage);
+	for (QLabel *label : audio) {
+		EXPECT_EQ(label->styleSheet(), QStringLiteral("min-width:180px;")) << label->objectName().toStdString();
+		EXPECT_EQ(label->alignment(), Qt::AlignLeft | Qt::AlignVCenter);
+	}
+
+	// The rows of the Advanced page that stand in boxes of their own count too.
+	for (QLabel *label : {ui->label_7, ui->label_57, ui->bindToIPLabel})
+		EXPECT_TRUE(label->styleSheet().startsWith(QStringLiteral("min-width:")))
+			<< label->objectName().toStdString();
+
+	const std::vector<QLabel *> video = layout_column_labels(ui->videoPage);
+	ASSERT_FALSE(video.empty());
+	const int videoWidth = std::max(layout_widest(video),
+					ui->fpsType->fontMetrics().horizontalAdvance(ui->fpsType->currentText()));
+	for (QLabel *label : video)
+		EXPECT_EQ(label->styleSheet(), QStringLiteral("min-width:%1px;").arg(videoWidth))
+			<< label->objectName().toStdString();
+	EXPECT_EQ(ui->fpsType->minimumWidth(), videoWidth);
+}
+
+} // namespace core_layout_test
