@@ -119,8 +119,14 @@ int indexOfMessageStartingWith(const std::vector<Record> &records, const std::st
 std::vector<Record> runLogRecords()
 {
 	const QDir logs(qEnvironmentVariable("XDG_CONFIG_HOME") + "/VeltoCast/logs");
-	const QStringList files = logs.entryList({"*.log"}, QDir::Files);
-	return files.size() == 1 ? recordsOfFile(logs.filePath(files.first())) : std::vector<Record>{};
+	// The watchdog daemon the studio starts keeps a journal of its own there.
+	std::vector<std::vector<Record>> studio;
+	for (const QString &file : logs.entryList({"*.log"}, QDir::Files)) {
+		std::vector<Record> records = recordsOfFile(logs.filePath(file));
+		if (records.empty() || records.front().value("project", "") != "velto-daemon")
+			studio.push_back(std::move(records));
+	}
+	return studio.size() == 1 ? std::move(studio.front()) : std::vector<Record>{};
 }
 
 std::vector<std::string> secretsInJournals(const std::vector<NamedSecret> &secrets, const QString &folder)

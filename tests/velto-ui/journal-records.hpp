@@ -26,7 +26,8 @@ int indexOfMessage(const std::vector<Record> &records, const std::string &messag
 // The same for the first record whose message begins with prefix.
 int indexOfMessageStartingWith(const std::vector<Record> &records, const std::string &prefix);
 // The records of the one log file a program run wrote below
-// $XDG_CONFIG_HOME/VeltoCast/logs; empty when there is not exactly one.
+// $XDG_CONFIG_HOME/VeltoCast/logs (the daemon's own journal aside); empty
+// when there is not exactly one.
 std::vector<Record> runLogRecords();
 
 // A secret a case used, with the name a finding calls it by.

@@ -22,6 +22,7 @@
 #include <QProcess>
 #include <QScreen>
 
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -110,6 +111,22 @@ TEST(WinRTNotify, NoticesRunOnTheGraphicsThreadInTheirOrderAndNotWhileExiting)
 		// A notice queued before the exit began does nothing.
 		display_changed_task(one);
 		vto_set_app_exiting(false);
+		EXPECT_EQ(calls(), 3u);
+
+		// A notifier gone before the graphics thread reaches its notice
+		// (a view closed right after a display change) is not called.
+		auto *gone = new VTOWinRTNotify(&owner);
+		gone->setDisplayChangedFunction([] { record_call(9); });
+		std::promise<void> release;
+		std::shared_future<void> released = release.get_future().share();
+		obs_queue_task(
+			OBS_TASK_GRAPHICS, [](void *data) { static_cast<std::shared_future<void> *>(data)->wait(); },
+			&released, false);
+		VTOWinRTNotify::notifyDisplayChanged(gone);
+		delete gone;
+		release.set_value();
+		obs_queue_task(
+			OBS_TASK_GRAPHICS, [](void *) {}, nullptr, true);
 		EXPECT_EQ(calls(), 3u);
 	}
 	vto::test::shutdownEngine();

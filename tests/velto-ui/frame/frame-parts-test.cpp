@@ -18,6 +18,7 @@
 
 #include <QBoxLayout>
 #include <QFile>
+#include <QFileInfo>
 #include <QIcon>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -189,6 +190,10 @@ TEST_F(FramePartsTest, ThePreviousRunsSessionStateIsReportedAndRemoved)
 	frame.reset();
 	const QString path =
 		vto_get_app_data_dir(QStringLiteral("VeltoCast")) + QStringLiteral("/Cache/pc_state_log.txt");
+	// Each view starts this run's watcher, which makes its own empty file as
+	// it starts: wait for it, so that it never truncates a later case's file.
+	const auto watcherFileMade = [&] { return vto::test::waitUntil([&] { return QFile::exists(path); }, 5s); };
+	ASSERT_TRUE(watcherFileMade());
 	struct Case {
 		const char *name;
 		const char *file; // null: no file
@@ -211,12 +216,16 @@ TEST_F(FramePartsTest, ThePreviousRunsSessionStateIsReportedAndRemoved)
 		SCOPED_TRACE(c.name);
 		if (c.file)
 			ASSERT_TRUE(vto::test::writeFile(path, c.file));
+		else
+			ASSERT_TRUE(QFile::remove(path));
 		const int read = count("Readed previous pc state");
 		const int removed = count("Successed to remove state file");
 		const int failed = count("Failed to remove state file, reason: ");
 
 		VTOMainView view;
-		EXPECT_FALSE(QFile::exists(path));
+		// What the earlier run left is gone; the file there is the new watcher's.
+		ASSERT_TRUE(watcherFileMade());
+		EXPECT_EQ(QFileInfo(path).size(), 0);
 		EXPECT_EQ(count("Readed previous pc state"), read + (c.reported ? 1 : 0));
 		if (c.reported)
 			EXPECT_NE(vto::test::findMessage(vto::test::journalRecords(), c.reported), nullptr);

@@ -7,6 +7,9 @@
 #include <obs.h>
 #include <util/platform.h>
 
+#include <mutex>
+#include <unordered_set>
+
 namespace {
 
 constexpr const char *k_module = "VTOWinRTNotify";
@@ -14,6 +17,12 @@ constexpr const char *k_library = "libobs-winrt";
 
 std::atomic<bool> g_warn_load_failure{true};
 std::atomic<uint64_t> g_tasks_queued{0};
+
+// A queued notice may reach the graphics thread after its notifier went (a
+// view closed right after a display change): the task only calls notifiers
+// still alive, and a notifier waits for a call in progress before it goes.
+std::mutex g_live_mutex;
+std::unordered_set<const VTOWinRTNotify *> g_live;
 
 } // namespace
 
@@ -28,10 +37,16 @@ VTOWinRTNotify::VTOWinRTNotify(QObject *owner) : QObject(owner)
 	} else if (g_warn_load_failure.exchange(false)) {
 		log_warn(false, k_module, __FILE__, __LINE__, "load %s failed", k_library);
 	}
+	std::lock_guard lock(g_live_mutex);
+	g_live.insert(this);
 }
 
 VTOWinRTNotify::~VTOWinRTNotify()
 {
+	{
+		std::lock_guard lock(g_live_mutex);
+		g_live.erase(this);
+	}
 	if (module)
 		os_dlclose(module);
 }
@@ -65,9 +80,8 @@ void VTOWinRTNotify::callDisplayChanged() const
 
 void display_changed_task(void *param)
 {
-	// The notifier goes only with the main view at shutdown, when exiting
-	// is already set.
 	auto *notifier = static_cast<VTOWinRTNotify *>(param);
-	if (notifier && !vto_get_app_exiting())
+	std::lock_guard lock(g_live_mutex);
+	if (notifier && g_live.count(notifier) && !vto_get_app_exiting())
 		notifier->callDisplayChanged();
 }

@@ -37,5 +37,5 @@ private:
 	void *module = nullptr;
 };
 
-// The graphics task; its data is the notifier.
+// The graphics task; its data is the notifier, which may be gone by then.
 void display_changed_task(void *param);
