@@ -52,3 +52,12 @@ vto_add_test(obsui_properties_text_motion_tests
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
 add_dependencies(obsui_properties_text_motion_tests velto-text-template-source)
+# The font, group, editable-list, frame-rate rows and the studio's small rows.
+foreach(group font_group editable_list frame_rate small_rows)
+  string(REPLACE "_" "-" file ${group})
+  vto_add_test(obsui_properties_${group}_tests
+    SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+      ${CMAKE_CURRENT_LIST_DIR}/properties-${file}-test.cpp
+    LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+    PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+endforeach()

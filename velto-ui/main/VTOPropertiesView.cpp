@@ -43,7 +43,12 @@ void VTOWidgetInfo::ControlChanged()
 		}
 		switch (type) {
 		case VTO_PROPERTY_BOOL_LEFT:
+		case VTO_PROPERTY_SWITCH:
 			StoreBool(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_REGION_SELECT:
+			SelectRegion(name);
 			CommitChange(name);
 			break;
 		case VTO_PROPERTY_BUTTON_GROUP:
@@ -222,10 +227,41 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 {
 	OBSPropertiesView::AddPropertyRow(property, layout);
 	const int type = vto_property_get_type(property);
-	if (type > k_last_standard_type && obs_property_visible(property)) {
-		// TODO(the studio's kinds rows): the row builders of the studio's property kinds
+	if (type <= k_last_standard_type || !obs_property_visible(property))
+		return;
+	QLabel *label = nullptr;
+	QWidget *widget = nullptr;
+	switch (type) {
+	case VTO_PROPERTY_LINE:
+		AddLine(property, layout, &label);
+		break;
+	case VTO_PROPERTY_TEXT_CONTENT:
+		widget = AddTextContent(property);
+		break;
+	case VTO_PROPERTY_TIPS:
+		AddTips(property, layout);
+		break;
+	case VTO_PROPERTY_NO_PROPERTIES_TIP:
+		AddNoPropertiesTip(property, layout, &label);
+		break;
+	case VTO_PROPERTY_SWITCH:
+		widget = AddSwitch(property, layout);
+		break;
+	case VTO_PROPERTY_BOOL_LEFT:
+		AddBoolLeft(property, layout, 1);
+		break;
+	case VTO_PROPERTY_REGION_SELECT:
+		widget = AddRegionSelect(property);
+		break;
+	case VTO_PROPERTY_BGM_LIST:
+		AddBgmList(property, layout);
+		break;
+	default:
+		// TODO(the studio's kinds rows): the row builders of the studio's other property kinds
 		NoRowYet(property, type);
+		return;
 	}
+	FinishRow(property, layout, label, widget, false);
 }
 
 std::shared_ptr<WidgetInfo> VTOPropertiesView::MakeRowInfo(obs_property_t *property, QWidget *widget)

@@ -15,6 +15,8 @@ public:
 	VTOWidgetInfo(VTOPropertiesView *view, obs_property_t *property, QObject *control);
 
 	QObject *Control() const { return control; }
+	// The region button's handler: the chosen rectangle is applied when it arrives.
+	void SelectRegion(const char *settingName);
 	// With the listen flag, a click on the listen button flips listening
 	// and a new item while listening ends it.
 	void StoreListValue(const char *name) override;
@@ -89,6 +91,15 @@ protected:
 	QWidget *AddListRow(obs_property_t *property, bool &warning) override;
 	void AddPropertyRow(obs_property_t *property, QFormLayout *layout) override;
 	std::shared_ptr<WidgetInfo> MakeRowInfo(obs_property_t *property, QWidget *widget) override;
+
+	void AddLine(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	QWidget *AddTextContent(obs_property_t *property);
+	void AddTips(obs_property_t *property, QFormLayout *layout);
+	void AddNoPropertiesTip(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	QWidget *AddSwitch(obs_property_t *property, QFormLayout *layout);
+	void AddBoolLeft(obs_property_t *property, QFormLayout *layout, int mode);
+	QWidget *AddRegionSelect(obs_property_t *property);
+	void AddBgmList(obs_property_t *property, QFormLayout *layout);
 
 private:
 	// The text-motion buttons are built on the first refresh only.

@@ -174,7 +174,10 @@ struct XTest {
 	using Button = int (*)(void *, unsigned int, int, unsigned long);
 	void *display = nullptr;
 
-	template<typename F> F fn(void *lib, const char *name) { return lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr; }
+	template<typename F> F fn(void *lib, const char *name)
+	{
+		return lib ? reinterpret_cast<F>(dlsym(lib, name)) : nullptr;
+	}
 	bool open()
 	{
 		auto openDisplay = fn<Open>(x11, "XOpenDisplay");
