@@ -127,8 +127,7 @@ void OBSPropertiesView::AddEditableListRow(obs_property_t *property, QFormLayout
 	NoteFocus(property, list);
 }
 
-void OBSPropertiesView::AddEditListButton(QVBoxLayout *layout, WidgetInfo *info, const char *themeId,
-					  const char *slot)
+void OBSPropertiesView::AddEditListButton(QVBoxLayout *layout, WidgetInfo *info, const char *themeId, const char *slot)
 {
 	auto *button = new QPushButton;
 	button->setProperty("themeID", QString::fromLatin1(themeId));

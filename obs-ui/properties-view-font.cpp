@@ -102,8 +102,8 @@ bool WidgetInfo::PickFont(const char *name)
 		FontFromSettings(font, initial, false);
 
 	bool ok = false;
-	const QFont chosen = VTOFontDialogView::getFont(&ok, initial, view,
-							lookup_text("Basic.PropertiesWindow.SelectFont.WindowTitle"), {});
+	const QFont chosen = VTOFontDialogView::getFont(
+		&ok, initial, view, lookup_text("Basic.PropertiesWindow.SelectFont.WindowTitle"), {});
 	// The dialog runs the event loop: the view or this row may be gone.
 	if (!ok || !viewGuard)
 		return false;

@@ -30,9 +30,9 @@ struct CommonRate {
 	media_frames_per_second rate;
 };
 const CommonRate k_common_rates[] = {
-	{"240", {240, 1}},    {"144", {144, 1}},	 {"120", {120, 1}},	 {"119.88", {120000, 1001}},
-	{"60", {60, 1}},      {"59.94", {60000, 1001}}, {"50", {50, 1}},	 {"48", {48, 1}},
-	{"30", {30, 1}},      {"29.97", {30000, 1001}}, {"25", {25, 1}},	 {"24", {24, 1}},
+	{"240", {240, 1}},         {"144", {144, 1}},        {"120", {120, 1}}, {"119.88", {120000, 1001}},
+	{"60", {60, 1}},           {"59.94", {60000, 1001}}, {"50", {50, 1}},   {"48", {48, 1}},
+	{"30", {30, 1}},           {"29.97", {30000, 1001}}, {"25", {25, 1}},   {"24", {24, 1}},
 	{"23.976", {24000, 1001}},
 };
 
@@ -115,8 +115,7 @@ std::optional<media_frames_per_second> stored_rate(obs_data_item_t *item, const 
 
 } // namespace
 
-bool RateInRange(media_frames_per_second &match, const media_frames_per_second &rate,
-		 const frame_rate_range_t &range)
+bool RateInRange(media_frames_per_second &match, const media_frames_per_second &rate, const frame_rate_range_t &range)
 {
 	const double i = interval(rate);
 	if (interval(range.second) <= i && i <= interval(range.first)) {
@@ -225,8 +224,7 @@ static QWidget *BuildRationalRatePage(OBSFrameRatePropertyWidget *w, bool &selec
 	return page;
 }
 
-static OBSFrameRatePropertyWidget *BuildFrameRateWidget(obs_property_t *property, bool &warning,
-							const char *option,
+static OBSFrameRatePropertyWidget *BuildFrameRateWidget(obs_property_t *property, bool &warning, const char *option,
 							const std::optional<media_frames_per_second> &current,
 							frame_rate_ranges_t &ranges)
 {
@@ -459,8 +457,7 @@ bool StoreFrameRate(QWidget *control, const char *name, obs_data_t *settings)
 	return true;
 }
 
-void OBSPropertiesView::AddFrameRateRow(obs_property_t *property, bool &warning, QFormLayout *layout,
-					QLabel **label)
+void OBSPropertiesView::AddFrameRateRow(obs_property_t *property, bool &warning, QFormLayout *layout, QLabel **label)
 {
 	const char *name = obs_property_name(property);
 	obs_data_item_t *item = obs_data_item_byname(settings, name);
@@ -481,7 +478,7 @@ void OBSPropertiesView::AddFrameRateRow(obs_property_t *property, bool &warning,
 	w->settings = settings;
 	const bool enabled = obs_property_enabled(property);
 	for (QWidget *control : std::initializer_list<QWidget *>{w->modeSelect, w->simpleRates, w->fpsRange,
-								  w->numeratorBox, w->denominatorBox})
+								 w->numeratorBox, w->denominatorBox})
 		control->setEnabled(enabled);
 
 	*label = new QLabel(QString::fromUtf8(obs_property_description(property)));

@@ -30,8 +30,7 @@ Q_DECLARE_METATYPE(media_frames_per_second)
 using frame_rate_range_t = std::pair<media_frames_per_second, media_frames_per_second>;
 using frame_rate_ranges_t = std::vector<frame_rate_range_t>;
 
-bool RateInRange(media_frames_per_second &match, const media_frames_per_second &rate,
-		 const frame_rate_range_t &range);
+bool RateInRange(media_frames_per_second &match, const media_frames_per_second &rate, const frame_rate_range_t &range);
 bool FindRateInRanges(media_frames_per_second &match, const media_frames_per_second &rate,
 		      const frame_rate_ranges_t &ranges, bool exact);
 

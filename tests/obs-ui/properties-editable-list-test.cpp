@@ -9,8 +9,8 @@
 #include <libwidgetkit/VTOLineEdit.h>
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QListWidget>
@@ -190,10 +190,11 @@ TEST_F(EditableListTest, TheSlideShowTakesFilesAddedThroughTheMenuAndTheFileDial
 
 	QStringList menuEntries;
 	QString asked;
-	set_file_dialog_answer_for_tests([&](const char *kind, const QString &, const QString &, const QString &filter) {
-		asked = QString::fromLatin1(kind) + ":" + filter;
-		return QStringList{folder + "/two.png", folder + "/one.png"};
-	});
+	set_file_dialog_answer_for_tests(
+		[&](const char *kind, const QString &, const QString &, const QString &filter) {
+			asked = QString::fromLatin1(kind) + ":" + filter;
+			return QStringList{folder + "/two.png", folder + "/one.png"};
+		});
 	vto::test::atCaseEnd([] { set_file_dialog_answer_for_tests(nullptr); });
 	clickAnswering(add, [&](QWidget *w) {
 		auto *menu = qobject_cast<QMenu *>(w);

@@ -46,7 +46,8 @@ protected:
 				++textApplies;
 				obs_source_update(static_cast<obs_source_t *>(o), data);
 			}));
-		QObject::connect(textView.get(), &OBSPropertiesView::Changed, textView.get(), [this] { ++textChanges; });
+		QObject::connect(textView.get(), &OBSPropertiesView::Changed, textView.get(),
+				 [this] { ++textChanges; });
 		drain();
 		return textView.get();
 	}

@@ -28,8 +28,8 @@ protected:
 	{
 		OBSDataAutoRelease initial = obs_data_create();
 		if (stored.rate || stored.option)
-			obs_data_set_frames_per_second(initial, "fps", stored.rate.value_or(media_frames_per_second{0, 0}),
-						       stored.option);
+			obs_data_set_frames_per_second(
+				initial, "fps", stored.rate.value_or(media_frames_per_second{0, 0}), stored.option);
 		viewOf(
 			[max, options] {
 				obs_properties_t *props = obs_properties_create();

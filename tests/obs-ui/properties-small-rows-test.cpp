@@ -145,7 +145,8 @@ TEST_F(SmallRowsTest, AChosenRegionIsStoredAndAppliedAtOnceAnEmptyOneStoresNothi
 		button->click();
 		// The click itself commits; the region comes later.
 		EXPECT_EQ(changes, 1);
-		ASSERT_TRUE(vto::test::waitUntil([&] { return view->findChildren<VTORegionCapture *>().isEmpty(); }, 10s));
+		ASSERT_TRUE(
+			vto::test::waitUntil([&] { return view->findChildren<VTORegionCapture *>().isEmpty(); }, 10s));
 		drain();
 		OBSDataAutoRelease region = obs_data_get_obj(settings(), "region");
 		if (!c.stored) {

@@ -65,8 +65,9 @@ void VTOPropertiesView::AddTips(obs_property_t *property, QFormLayout *layout)
 		// The name carries the shown text, such as a song count.
 		auto *count = new QLabel(name);
 		count->setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Minimum);
-		count->setObjectName(GetSourceId() == "velto_audio_visualizer_source" ? QStringLiteral("tmLabel")
-										      : QStringLiteral("songCountLabel"));
+		count->setObjectName(GetSourceId() == "velto_audio_visualizer_source"
+					     ? QStringLiteral("tmLabel")
+					     : QStringLiteral("songCountLabel"));
 		box->addWidget(count);
 	}
 	const QString description = QString::fromUtf8(obs_property_description(property));

@@ -2,10 +2,12 @@
 // The properties view every window of the studio makes: the engine's
 // property types plus the studio's own kinds and per-source page rules.
 
+#include "VTOGetPropertiesThread.h"
 #include "properties-view.hpp"
 
 #include <QPointer>
 
+class QTimer;
 class VTOPropertiesView;
 
 class VTOWidgetInfo : public WidgetInfo {
@@ -63,6 +65,9 @@ public:
 	~VTOPropertiesView() override;
 
 	bool OriginalPressed() const { return originalPressed; }
+	// A camera or lens source: its list is built on the getter thread.
+	bool IsCameraSource() const;
+	QWidget *LoadingTip() const { return loadingTip; }
 
 signals:
 	void OpenFilters();
@@ -85,6 +90,7 @@ public slots:
 	void PropertyUpdateNotify(const QString &name);
 	void ResetProperties(obs_properties_t *newProperties);
 	void CheckEnumTimeout();
+	void OnPropertiesArrived(const PropertiesParam_t &param);
 
 protected:
 	void AddIntRow(obs_property_t *property, QFormLayout *layout, QLabel **label) override;
@@ -108,6 +114,9 @@ private:
 
 	bool originalPressed = false;
 	QPointer<QWidget> loadingTip;
+	QPointer<QTimer> enumTimer;
+	quint64 propertiesRequestId = 0;
+	bool skipQueuedFirstReload = false;
 	bool templatesReloadPending = true;
 	bool templateTabClicked = false;
 	QObject *settingsReceiver = nullptr;
