@@ -7,9 +7,9 @@
 #include "common/VTOClock.h"
 
 #include <harness/test-env.h>
-#include <libjournal/journal.h>
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <libjournal/journal.h>
 
 #include <QComboBox>
 #include <QDialog>

@@ -1,4 +1,5 @@
 #include "VTOBasicProperties.h"
+#include "VTOSourceAnalog.h"
 
 #include "log/log-wrappers.hpp"
 #include "log/source-content-action.hpp"
@@ -122,7 +123,7 @@ VTOBasicProperties::~VTOBasicProperties()
 	if (acceptClicked && source) {
 		OBSDataAutoRelease settings = obs_source_get_settings(source);
 		build_source_content_action(source, oldSettings.Get(), settings.Get(), (contentLogFlag & 1) != 0);
-		// TODO(source settings analytics): the settings reports of an accepted edit
+		send_source_settings_analog(obs_source_get_id(source), oldSettings.Get(), settings.Get());
 	}
 	okEnableSignal.Disconnect();
 }

@@ -51,8 +51,8 @@ bool vto_get_enum_timeout_device(wchar_t *name, size_t capacity)
 		std::lock_guard lock(w.mutex);
 		if (!w.running || w.limitMs == 0)
 			return false;
-		const auto elapsed =
-			std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - w.since);
+		const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+			std::chrono::steady_clock::now() - w.since);
 		if (uint64_t(elapsed.count()) < w.limitMs)
 			return false;
 		device = w.device;
