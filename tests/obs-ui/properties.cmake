@@ -53,7 +53,7 @@ vto_add_test(obsui_properties_text_motion_tests
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
 add_dependencies(obsui_properties_text_motion_tests velto-text-template-source)
 # The font, group, editable-list, frame-rate rows and the studio's small rows.
-foreach(group font_group editable_list frame_rate small_rows camera_loading)
+foreach(group font_group editable_list frame_rate small_rows camera_loading system_dialog)
   string(REPLACE "_" "-" file ${group})
   vto_add_test(obsui_properties_${group}_tests
     SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp

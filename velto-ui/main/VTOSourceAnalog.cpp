@@ -79,8 +79,7 @@ QVariant read_setting_value(obs_data_t *settings, const QString &key, int kind)
 	}
 }
 
-QVariant read_setting_by_path(obs_data_t *settings, const QStringList &parts, int kind, bool logIfMissing,
-			      int index)
+QVariant read_setting_by_path(obs_data_t *settings, const QStringList &parts, int kind, bool logIfMissing, int index)
 {
 	if (!parts.isEmpty() && index < parts.size()) {
 		if (index == parts.size() - 1)

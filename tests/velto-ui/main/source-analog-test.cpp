@@ -111,12 +111,14 @@ TEST_F(SourceAnalogTest, RecordsOfAcceptedEditsAsTheRulesSay)
 		 R"({"Chat.Template.List":13,"Chat.Font":{"chatFontFamily":"Old"}})",
 		 R"({"Chat.Template.List":13,"Chat.Font":{"chatFontFamily":"New"}})",
 		 R"({"templateName":"Neon","fontFamily":"New"})", "chatv2"},
-		{"template 15", "velto_chatv2_source", R"({"Chat.Template.List":13,"Chat.Font":{"chatFontFamily":"A"}})",
-		 R"({"Chat.Template.List":15,"Chat.Font":{"chatFontFamily":"A"}})", R"({"templateName":"","fontFamily":"A"})",
-		 "chatv2"},
-		{"template -1", "velto_chatv2_source", R"({"Chat.Template.List":13,"Chat.Font":{"chatFontFamily":"A"}})",
-		 R"({"Chat.Template.List":-1,"Chat.Font":{"chatFontFamily":"A"}})", R"({"templateName":"","fontFamily":"A"})",
-		 "chatv2"},
+		{"template 15", "velto_chatv2_source",
+		 R"({"Chat.Template.List":13,"Chat.Font":{"chatFontFamily":"A"}})",
+		 R"({"Chat.Template.List":15,"Chat.Font":{"chatFontFamily":"A"}})",
+		 R"({"templateName":"","fontFamily":"A"})", "chatv2"},
+		{"template -1", "velto_chatv2_source",
+		 R"({"Chat.Template.List":13,"Chat.Font":{"chatFontFamily":"A"}})",
+		 R"({"Chat.Template.List":-1,"Chat.Font":{"chatFontFamily":"A"}})",
+		 R"({"templateName":"","fontFamily":"A"})", "chatv2"},
 		{"motion switched on", "velto_chatv2_source",
 		 R"({"Chat.Template.List":1,"Chat.Font":{"chatFontFamily":"A"},"Chat.Motion":{"isCheckChatMotion":false,"chatMotionStyle":2}})",
 		 R"({"Chat.Template.List":1,"Chat.Font":{"chatFontFamily":"A"},"Chat.Motion":{"isCheckChatMotion":true,"chatMotionStyle":2}})",
@@ -162,8 +164,9 @@ TEST_F(SourceAnalogTest, AMissingFontObjectReportsNullAndCountsAsUnchangedWhenOl
 	EXPECT_TRUE(detail.value("fontFamily").isNull());
 	// Only the missing object on both sides: nothing changed, nothing sent.
 	OBSDataAutoRelease same = parse(R"({"templateName":"b"})");
-	EXPECT_TRUE(sentBy([&] { send_source_settings_analog("velto_text_motion_source", after.Get(), same.Get()); })
-			    .isEmpty());
+	EXPECT_TRUE(sentBy([&] {
+			    send_source_settings_analog("velto_text_motion_source", after.Get(), same.Get());
+		    }).isEmpty());
 }
 
 } // namespace
