@@ -38,7 +38,8 @@ protected:
 		const std::string path = (vto::test::makeTempDir("config") + "/global.ini").toStdString();
 		ASSERT_EQ(config_open(&config, path.c_str(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
 		OBSBasicProperties::SetGlobalConfigForTests(config);
-		vto::alerts::setHandler([](const vto::alerts::AlertRequest &) { return int(QDialogButtonBox::Discard); });
+		vto::alerts::setHandler(
+			[](const vto::alerts::AlertRequest &) { return int(QDialogButtonBox::Discard); });
 	}
 	void TearDown() override
 	{
@@ -63,7 +64,8 @@ protected:
 	QString previewText()
 	{
 		for (auto *label : dialog->findChildren<QLabel *>())
-			if (qobject_cast<OBSQTDisplay *>(label->parentWidget()) && label->isVisibleTo(label->parentWidget()))
+			if (qobject_cast<OBSQTDisplay *>(label->parentWidget()) &&
+			    label->isVisibleTo(label->parentWidget()))
 				return label->text();
 		return QString();
 	}
