@@ -66,7 +66,8 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	void *plugin = dlopen(qPrintable(pluginPath), RTLD_NOW | RTLD_NOLOAD);
-	auto setCamera = plugin ? reinterpret_cast<void (*)(int, bool, bool)>(dlsym(plugin, "vpt_set_camera")) : nullptr;
+	auto setCamera =
+		plugin ? reinterpret_cast<void (*)(int, bool, bool)>(dlsym(plugin, "vpt_set_camera")) : nullptr;
 	if (!setCamera) {
 		std::fprintf(stderr, "the test module has no camera\n");
 		return 1;

@@ -12,6 +12,7 @@
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/cam-deck.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 
 #include <util/config-file.h>
@@ -35,8 +36,8 @@ protected:
 		PropertiesTest::SetUp();
 		if (HasFatalFailure())
 			return;
-		const std::string path = (vto::test::makeTempDir("config") + "/global.ini").toStdString();
-		ASSERT_EQ(config_open(&config, path.c_str(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
+		configPath = (vto::test::makeTempDir("config") + "/global.ini").toStdString();
+		ASSERT_EQ(config_open(&config, configPath.c_str(), CONFIG_OPEN_ALWAYS), CONFIG_SUCCESS);
 		OBSBasicProperties::SetGlobalConfigForTests(config);
 		vto::alerts::setHandler(
 			[](const vto::alerts::AlertRequest &) { return int(QDialogButtonBox::Discard); });
@@ -71,6 +72,7 @@ protected:
 	}
 
 	config_t *config = nullptr;
+	std::string configPath;
 	OBSSourceAutoRelease source;
 	std::unique_ptr<VTOBasicProperties> dialog;
 	QPointer<VTOMainView> frame;
@@ -163,6 +165,44 @@ TEST_F(SystemDialogTest, ALensSourceOffersTheCameraAppThatIsNotInstalled)
 	open("velto_lens_mobile");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !messages.isEmpty(); }, 5s));
 	EXPECT_EQ(messages, QStringList{lookup_text("main.property.mobile.install")});
+}
+
+TEST_F(SystemDialogTest, TheMobileNoticeTickedAwayStaysAwayAfterARestart)
+{
+	frame = new VTOMainView;
+	new VTOBasic(frame);
+	VTOBasic::setCamDeckInstalledForTesting(true);
+	vto::test::atCaseEnd([] { VTOBasic::setCamDeckInstalledForTesting(std::nullopt); });
+	vto_clear_cam_deck_open_requests();
+	int notices = 0;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		vto::alerts::AlertAnswer answer;
+		if (request.message == lookup_text("main.property.mobile.scan.QRcode.tips")) {
+			++notices;
+			answer.button = QDialogButtonBox::No;
+			answer.checkBoxChecked = true;
+		}
+		return answer;
+	});
+	open("velto_lens_mobile");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return notices == 1; }, 5s));
+	EXPECT_EQ(vto_cam_deck_open_requests().size(), 1); // the camera app's start, not the scan
+	dialog.reset();
+
+	// As after a restart: the file, read again.
+	config_t *reread = nullptr;
+	ASSERT_EQ(config_open(&reread, configPath.c_str(), CONFIG_OPEN_EXISTING), CONFIG_SUCCESS);
+	EXPECT_TRUE(config_get_bool(reread, "General", "NotRemindScanQRcode"));
+	OBSBasicProperties::SetGlobalConfigForTests(reread);
+	source = nullptr;
+	open("velto_lens_mobile");
+	// The notice would come from the event loop's next turns, as the first did.
+	drain();
+	drain();
+	EXPECT_EQ(notices, 1);
+	dialog.reset();
+	OBSBasicProperties::SetGlobalConfigForTests(config);
+	config_close(reread);
 }
 
 } // namespace

@@ -12,11 +12,19 @@
 namespace {
 constexpr const char *k_services_module = "main/main-frame";
 std::optional<int> g_viewer_count_state_for_testing;
+std::optional<bool> g_cam_deck_installed_for_testing;
 } // namespace
 
 bool VTOBasic::CheckCamDeckInstalled(QString &program)
 {
+	if (g_cam_deck_installed_for_testing)
+		return *g_cam_deck_installed_for_testing;
 	return vto_is_install_cam_deck(program);
+}
+
+void VTOBasic::setCamDeckInstalledForTesting(std::optional<bool> installed)
+{
+	g_cam_deck_installed_for_testing = installed;
 }
 
 void VTOBasic::ShowInstallCamDeckTips(QWidget *parent, const QString &title, const QString &content,

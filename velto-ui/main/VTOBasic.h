@@ -73,6 +73,7 @@ public:
 	// ---- For the properties dialog of the studio's sources ----
 	// Whether the camera app is installed (never here); program gets its path.
 	static bool CheckCamDeckInstalled(QString &program);
+	static void setCamDeckInstalledForTesting(std::optional<bool> installed);
 	// Offers to install the camera app; nothing is installed here.
 	static void ShowInstallCamDeckTips(QWidget *parent, const QString &title, const QString &content,
 					   const QString &okTip, const QString &cancelTip);

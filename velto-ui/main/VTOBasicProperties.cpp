@@ -16,10 +16,13 @@
 #include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/property-kinds.h>
+#include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <obs-frontend-api.h>
+#include <util/config-file.h>
 
 #include <QFrame>
 #include <QHBoxLayout>
@@ -200,7 +203,41 @@ void VTOBasicProperties::launchLensCamera()
 			arguments << QStringLiteral("--output_cam=%1").arg(index);
 	}
 	vto_open_cam_deck(arguments, this);
-	// TODO(VTOBasicProperties): the mobile connect notice once the camera app runs
+	promptMobileConnect();
+}
+
+void VTOBasicProperties::promptMobileConnect()
+{
+	if (sourceId != "velto_lens_mobile")
+		return;
+	config_t *config = DialogGlobalConfig();
+	if (config && config_get_bool(config, "General", "NotRemindScanQRcode"))
+		return;
+	OBSDataAutoRelease privateSettings = obs_source_get_private_settings(source);
+	if (obs_data_get_bool(privateSettings, "showMobileNotice"))
+		return;
+	const QPointer<VTOBasicProperties> self(this);
+	const VTOAlertView::Result answer = VTOAlertView::information(
+		vto_get_main_view(), lookup_text("Confirm"), lookup_text("main.property.mobile.scan.QRcode.tips"),
+		lookup_text("main.property.velto.dont.show.again"), false,
+		QDialogButtonBox::Open | QDialogButtonBox::No, QDialogButtonBox::No);
+	// The box runs the event loop: a dialog closed meanwhile applies nothing.
+	if (!self)
+		return;
+	if (answer.checkBoxChecked && config) {
+		config_set_bool(config, "General", "NotRemindScanQRcode", true);
+		config_save_safe(config, "tmp", nullptr);
+	}
+	if (answer.button == QDialogButtonBox::Open) {
+		QStringList arguments{QStringLiteral("--display_control=top"), QStringLiteral("--active_tab=mobile"),
+				      QStringLiteral("--tip_key=mobile_connect_tip"),
+				      QStringLiteral("--select_mobile_cam=2")};
+		const int index = view ? view->LensIndexOfSource() : -1;
+		if (index != -1)
+			arguments << QStringLiteral("--output_cam=%1").arg(index);
+		vto_open_cam_deck(arguments, this);
+	}
+	obs_data_set_bool(privateSettings, "showMobileNotice", true);
 }
 
 void VTOBasicProperties::waitForTextMotionTemplates()

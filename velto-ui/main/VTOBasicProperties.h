@@ -46,6 +46,7 @@ private:
 	void showViewerCountNotice();
 	void layoutToast();
 	void launchLensCamera();
+	void promptMobileConnect();
 	static void onOkButtonEnable(void *data, calldata_t *params);
 	// A text-motion source's window waits for the catalogue behind an overlay.
 	void waitForTextMotionTemplates();
