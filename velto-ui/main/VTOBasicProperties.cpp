@@ -6,6 +6,7 @@
 #include "qt-display.hpp"
 
 #include "VTOBasic.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPropertiesView.h"
 #include "locale.hpp"
 #include "virtual-template/TextMotionRemoteDataHandler.h"
@@ -285,6 +286,7 @@ VTOBasicProperties::~VTOBasicProperties()
 	if (acceptClicked && source) {
 		OBSDataAutoRelease settings = obs_source_get_settings(source);
 		build_source_content_action(source, oldSettings.Get(), settings.Get(), (contentLogFlag & 1) != 0);
+		VTOPlatformApi::instance()->sendSourceSettingsStats(source, oldSettings.Get(), settings.Get());
 		send_source_settings_analog(obs_source_get_id(source), oldSettings.Get(), settings.Get());
 	}
 	okEnableSignal.Disconnect();

@@ -1,6 +1,7 @@
 // What an accepted edit of the chat, text-motion and timer sources reports,
 // as the local back end receives it.
 
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOSourceAnalog.h"
 #include "frontend-api/VTOGeneralFrontendAPI.h"
 
@@ -167,6 +168,27 @@ TEST_F(SourceAnalogTest, AMissingFontObjectReportsNullAndCountsAsUnchangedWhenOl
 	EXPECT_TRUE(sentBy([&] {
 			    send_source_settings_analog("velto_text_motion_source", after.Get(), same.Get());
 		    }).isEmpty());
+}
+
+TEST_F(SourceAnalogTest, ACameraSourceReportsItsDeviceAndOtherSourcesNothing)
+{
+	register_type("vto_analog_camera", 9);
+	OBSDataAutoRelease settings = parse(R"({"device_id":"/dev/video7"})");
+	OBSSourceAutoRelease camera = obs_source_create("vto_analog_camera", "camera", settings, nullptr);
+	OBSSourceAutoRelease other = obs_source_create("vto_other_source", "other", nullptr, nullptr);
+	ASSERT_TRUE(camera && other);
+	OBSDataAutoRelease before = parse("{}");
+	VTOPlatformApi *api = VTOPlatformApi::instance();
+	api->sendSourceSettingsStats(camera, before, settings);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return backend.requestsTo("/veltopc/widget/cameradevice").size() == 1; },
+					 10s));
+	EXPECT_EQ(backend.requestsTo("/veltopc/widget/cameradevice").first().json.value("deviceName").toString(),
+		  "/dev/video7");
+	// Not a camera, or a missing argument: nothing goes out.
+	api->sendSourceSettingsStats(other, before, settings);
+	api->sendSourceSettingsStats(camera, nullptr, settings);
+	sentBy([] {});
+	EXPECT_EQ(backend.requestsTo("/veltopc/widget/cameradevice").size(), 1);
 }
 
 } // namespace
