@@ -1,6 +1,7 @@
 // How an edit in the properties view reaches the settings, the object and
 // the owner.
 
+#include "properties-view-frame-rate.hpp"
 #include "properties-view.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -108,12 +109,20 @@ void WidgetInfo::ControlChanged()
 	case OBS_PROPERTY_BUTTON:
 		PressButton(name);
 		return;
+	case OBS_PROPERTY_FONT:
+		if (!PickFont(name))
+			return;
+		break;
 	case OBS_PROPERTY_EDITABLE_LIST:
+		break;
+	case OBS_PROPERTY_FRAME_RATE:
+		if (!StoreFrameRate(widget, name, view->settings))
+			return;
+		break;
 	case OBS_PROPERTY_GROUP:
+		StoreGroupChecked(name);
 		break;
 	default:
-		// Font and frame-rate rows commit from their own handlers, which
-		// come with their rows.
 		return;
 	}
 	CommitChange(name);

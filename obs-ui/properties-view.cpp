@@ -291,11 +291,16 @@ void OBSPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		AddColorRow(property, layout, &label, true);
 		break;
 	case OBS_PROPERTY_FONT:
+		AddFontRow(property, layout, &label);
+		break;
 	case OBS_PROPERTY_EDITABLE_LIST:
+		AddEditableListRow(property, layout, &label);
+		break;
 	case OBS_PROPERTY_FRAME_RATE:
+		AddFrameRateRow(property, warning, layout, &label);
+		break;
 	case OBS_PROPERTY_GROUP:
-		// TODO(font, editable-list, frame-rate and group rows): their rows
-		NoRowYet(property, type);
+		AddGroupRow(property, layout);
 		break;
 	default:
 		// The studio's kinds: VTOPropertiesView builds them.

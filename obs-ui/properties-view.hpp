@@ -8,6 +8,7 @@
 #include <obs.hpp>
 
 #include <QColor>
+#include <QFont>
 #include <QPointer>
 #include <QTimer>
 #include <QVariant>
@@ -24,6 +25,7 @@ class QLabel;
 class QLayout;
 class QComboBox;
 class QPushButton;
+class QVBoxLayout;
 class VTOCommonScrollBar;
 class VTORadioButtonGroup;
 
@@ -66,10 +68,23 @@ public:
 	// The colour dialog's handler: commits itself, so always false.
 	bool PickColor(const char *name, bool alpha);
 	void PressButton(const char *name);
+	// The font dialog's handler: false when the user cancelled.
+	bool PickFont(const char *name);
+	void StoreGroupChecked(const char *name);
+	// The editable list's entries, from the widget, into the settings; commits.
+	void StoreEditList();
 
 public slots:
 	virtual void ControlChanged();
 	void CheckValue();
+	void EditListAdd();
+	void EditListAddText();
+	void EditListAddFiles();
+	void EditListAddDir();
+	void EditListRemove();
+	void EditListEdit();
+	void EditListUp();
+	void EditListDown();
 
 protected:
 	// The burst's deferred notification.
@@ -197,6 +212,11 @@ protected:
 	void AddFloatRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	QWidget *AddTextRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	void AddPathRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddFontRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddGroupRow(obs_property_t *property, QFormLayout *layout);
+	void AddEditableListRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddEditListButton(QVBoxLayout *layout, WidgetInfo *info, const char *themeId, const char *slot);
+	void AddFrameRateRow(obs_property_t *property, bool &warning, QFormLayout *layout, QLabel **label);
 	// Types whose rows come later: one log line a type and view.
 	void NoRowYet(obs_property_t *property, int type);
 
@@ -251,6 +271,9 @@ bool HasPropertyAndName(QObject *object, const char *propertyName, const QString
 // format (64-bit integer, double, UTF-8 bytes, bool); invalid otherwise.
 QVariant ListItemValue(obs_property_t *property, size_t index);
 QVariant SettingAsListValue(obs_data_t *settings, const char *name, obs_combo_format format, bool autoselect = false);
+// A stored font object ("face", "style", "size", "flags") into font; with
+// limitSize the size stays at most max(the font's own size, 28).
+void FontFromSettings(obs_data_t *fontObject, QFont &font, bool limitSize);
 // 0xAABBGGRR as libobs stores colours.
 QColor ColorFromSetting(uint32_t value);
 uint32_t ColorToSetting(const QColor &color);

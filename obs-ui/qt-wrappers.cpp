@@ -85,10 +85,25 @@ void enable_blocking_message_boxes(bool enable)
 	g_blocking_message_boxes = enable;
 }
 
+namespace {
+file_dialog_answer_t &file_dialog_answer()
+{
+	static file_dialog_answer_t answer;
+	return answer;
+}
+} // namespace
+
+void set_file_dialog_answer_for_tests(file_dialog_answer_t answer)
+{
+	file_dialog_answer() = std::move(answer);
+}
+
 QString open_file_dialog(QWidget *parent, QString title, QString path, QString filter)
 {
 	vto::HotKeyLocker locker;
 	const vto::ModalLoopScope scope;
+	if (file_dialog_answer())
+		return file_dialog_answer()("file", title, path, filter).value(0);
 	return QFileDialog::getOpenFileName(parent, title, path, filter);
 }
 
@@ -96,6 +111,8 @@ QStringList open_files_dialog(QWidget *parent, QString title, QString path, QStr
 {
 	vto::HotKeyLocker locker;
 	const vto::ModalLoopScope scope;
+	if (file_dialog_answer())
+		return file_dialog_answer()("files", title, path, filter);
 	return QFileDialog::getOpenFileNames(parent, title, path, filter);
 }
 
@@ -110,6 +127,8 @@ QString select_directory_dialog(QWidget *parent, QString title, QString path)
 {
 	vto::HotKeyLocker locker;
 	const vto::ModalLoopScope scope;
+	if (file_dialog_answer())
+		return file_dialog_answer()("directory", title, path, QString()).value(0);
 	return QFileDialog::getExistingDirectory(parent, title, path,
 						 QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 }

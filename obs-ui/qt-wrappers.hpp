@@ -57,6 +57,11 @@ QString open_file_dialog(QWidget *parent, QString title, QString path, QString f
 QStringList open_files_dialog(QWidget *parent, QString title, QString path, QString filter);
 QString save_file_dialog(QWidget *parent, QString title, QString path, QString filter);
 QString select_directory_dialog(QWidget *parent, QString title, QString path);
+// Tests answer the open and folder dialogs here instead (null: the dialogs
+// again). kind is "file", "files" or "directory"; an empty list is a cancel.
+using file_dialog_answer_t =
+	std::function<QStringList(const char *kind, const QString &title, const QString &path, const QString &filter)>;
+void set_file_dialog_answer_for_tests(file_dialog_answer_t answer);
 
 bool is_escape_key_press(QEvent *event);
 // Keys (and the focus loss) that end an in-place edit.

@@ -93,6 +93,11 @@ void OBSBasicProperties::SetGlobalConfigForTests(config_t *config)
 	g_test_config = config;
 }
 
+config_t *OBSBasicProperties::DialogGlobalConfig()
+{
+	return global_config();
+}
+
 int OBSBasicProperties::DrawCallsAfterRemoval()
 {
 	return g_calls_after_removal.load();

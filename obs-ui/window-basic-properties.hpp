@@ -53,6 +53,8 @@ public:
 	bool DrawCallbacksActive() const;
 	// The configuration the size is kept in, instead of the application's.
 	static void SetGlobalConfigForTests(config_t *config);
+	// The global configuration the dialogs read and write (the test's when set).
+	static config_t *DialogGlobalConfig();
 
 public slots:
 	void on_buttonBox_clicked(QAbstractButton *button);

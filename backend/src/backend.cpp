@@ -117,13 +117,21 @@ bool is_live_path(const QString &path)
 bool is_report_path(const QString &path)
 {
 	static const QStringList paths{
-		"/veltopc/runapp",           "/veltopc/runtime",
-		"/veltopc/action",           "/veltopc/liverecord",
-		"/veltopc/effect/virtualbg", "/veltopc/effect/beauty",
-		"/veltopc/behavior/drawpen", "/veltopc/source",
-		"/veltopc/filter",           "/veltopc/veltosource/music",
-		"/veltopc/virtualcam",       "/veltopc/behavior/platformoutputguide",
-		"/veltopc/b2buserlogin",     "/veltopc/errorcode",
+		"/veltopc/runapp",
+		"/veltopc/runtime",
+		"/veltopc/action",
+		"/veltopc/liverecord",
+		"/veltopc/effect/virtualbg",
+		"/veltopc/effect/beauty",
+		"/veltopc/behavior/drawpen",
+		"/veltopc/source",
+		"/veltopc/filter",
+		"/veltopc/veltosource/music",
+		"/veltopc/virtualcam",
+		"/veltopc/behavior/platformoutputguide",
+		"/veltopc/b2buserlogin",
+		"/veltopc/errorcode",
+		"/veltopc/widget/cameradevice",
 	};
 	return paths.contains(path);
 }

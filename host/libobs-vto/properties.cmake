@@ -1,1 +1,2 @@
 target_sources(libobs-vto PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/property-kinds.cpp)
+target_sources(libobs-vto PRIVATE ${CMAKE_CURRENT_LIST_DIR}/src/enum-timeout.cpp)

@@ -9,6 +9,8 @@
 #include <obs-module.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -98,6 +100,35 @@ obs_properties_t *bench_list_properties(void *)
 	return props;
 }
 
+// The camera stand-in ("v4l2_input"): its list takes a set time, hangs
+// until released, or is null.
+std::mutex g_camera_mutex;
+std::condition_variable g_camera_released;
+int g_camera_delay_ms = 0;
+bool g_camera_hang = false;
+bool g_camera_null = false;
+std::atomic<int> g_camera_builds{0};
+
+obs_properties_t *camera_properties(void *)
+{
+	++g_camera_builds;
+	bool null = false;
+	{
+		std::unique_lock lock(g_camera_mutex);
+		g_camera_released.wait_for(lock, std::chrono::milliseconds(g_camera_delay_ms), [] { return false; });
+		g_camera_released.wait(lock, [] { return !g_camera_hang; });
+		null = g_camera_null;
+	}
+	if (null)
+		return nullptr;
+	obs_properties_t *props = obs_properties_create();
+	obs_property_t *list =
+		obs_properties_add_list(props, "device_id", "Device", OBS_COMBO_TYPE_LIST, OBS_COMBO_FORMAT_STRING);
+	obs_property_list_add_string(list, "Camera A", "/dev/video-a");
+	obs_properties_add_int(props, "camera_number", "Number", 0, 10, 1);
+	return props;
+}
+
 void *fake_create(obs_data_t *, obs_source_t *)
 {
 	static int marker;
@@ -139,7 +170,7 @@ bool obs_module_load(void)
 	obs_register_source(&deferred);
 	obs_source_info bench = fake_info("vto_props_bench_source", bench_properties);
 	obs_register_source(&bench);
-	for (const char *id : {"velto_lens", "velto_bgm_source"}) {
+	for (const char *id : {"velto_lens", "velto_bgm_source", "velto_viewer_count_source", "velto_lens_mobile"}) {
 		obs_source_info other = fake_info(id, fake_properties);
 		obs_register_source(&other);
 	}
@@ -155,7 +186,26 @@ bool obs_module_load(void)
 	obs_register_source(&audio);
 	obs_source_info list = fake_info("vto_props_bench_list_source", bench_list_properties);
 	obs_register_source(&list);
+	obs_source_info camera = fake_info("v4l2_input", camera_properties);
+	obs_register_source(&camera);
 	return true;
+}
+
+// How the camera stand-in builds its list from now on.
+void vpt_set_camera(int delayMs, bool hang, bool null)
+{
+	{
+		std::lock_guard lock(g_camera_mutex);
+		g_camera_delay_ms = delayMs;
+		g_camera_hang = hang;
+		g_camera_null = null;
+	}
+	g_camera_released.notify_all();
+}
+
+int vpt_camera_builds(void)
+{
+	return g_camera_builds.load();
 }
 
 // The list the test sources publish from now on; null for the default.

@@ -5,6 +5,7 @@
 
 #include "VTOPropertiesView.h"
 
+#include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 
 #include <functional>
@@ -36,6 +37,9 @@ protected:
 			}));
 		QObject::connect(view.get(), &OBSPropertiesView::Changed, view.get(), [this] { ++changes; });
 		drain();
+		// A camera's list comes from the getter thread.
+		if (view->IsCameraSource())
+			vto::test::waitUntil([this] { return !view->LoadingTip(); }, std::chrono::seconds(10));
 		return view.get();
 	}
 	QFormLayout *form() { return qobject_cast<QFormLayout *>(view->TopLayout()); }

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 
 using namespace std::chrono_literals;
 
@@ -248,7 +249,7 @@ TEST_F(ViewTest, ARebuildAskedDuringAChangeIsLoggedAndRunsOnTheNextTurn)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return view->Container() != before; }, 2s));
 }
 
-TEST_F(ViewTest, EveryKindIsReadThroughItsKindAndGetsNoRowYet)
+TEST_F(ViewTest, EveryKindIsReadThroughItsKindAndTheUnbuiltOnesGetNoRowYet)
 {
 	OBSSourceAutoRelease source = makeSource("vto_props_test_source", "every");
 	PropertyLog log;
@@ -258,13 +259,20 @@ TEST_F(ViewTest, EveryKindIsReadThroughItsKindAndGetsNoRowYet)
 	// Read as plain information texts, the kinds would show labels.
 	EXPECT_EQ(view->Container()->findChildren<QLabel *>(QStringLiteral("infoLabel")).size(), 0);
 	EXPECT_EQ(view->Container()->findChildren<QSpinBox *>(QStringLiteral("spinBox")).size(), 1);
-	EXPECT_EQ(view->Container()->findChildren<VTOCheckBox *>(QStringLiteral("checkbox")).size(), 1);
+	// The bool row and the group's inner one.
+	EXPECT_EQ(view->Container()->findChildren<VTOCheckBox *>(QStringLiteral("checkbox")).size(), 2);
+	const std::set<int> built{VTO_PROPERTY_LINE,          VTO_PROPERTY_TEXT_CONTENT,
+				  VTO_PROPERTY_TIPS,          VTO_PROPERTY_NO_PROPERTIES_TIP,
+				  VTO_PROPERTY_SWITCH,        VTO_PROPERTY_BOOL_LEFT,
+				  VTO_PROPERTY_REGION_SELECT, VTO_PROPERTY_BGM_LIST};
 	for (int i = 0; i < vto_property_kind_count; ++i) {
 		char prefix[96];
 		snprintf(prefix, sizeof(prefix), "Property 'kind_%d' of type 0x%x has no row yet",
 			 vto_property_kinds[i], vto_property_kinds[i]);
-		EXPECT_EQ(log.count(prefix), 1) << prefix;
+		EXPECT_EQ(log.count(prefix), built.count(vto_property_kinds[i]) ? 0 : 1) << prefix;
 	}
+	// The engine's own types all have rows.
+	EXPECT_EQ(log.count("Property '"), vto_property_kind_count - int(built.size()));
 }
 
 class SpacingView : public VTOPropertiesView {

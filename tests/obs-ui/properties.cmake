@@ -52,3 +52,21 @@ vto_add_test(obsui_properties_text_motion_tests
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
 add_dependencies(obsui_properties_text_motion_tests velto-text-template-source)
+# The font, group, editable-list, frame-rate rows and the studio's small rows.
+foreach(group font_group editable_list frame_rate small_rows camera_loading system_dialog)
+  string(REPLACE "_" "-" file ${group})
+  vto_add_test(obsui_properties_${group}_tests
+    SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+      ${CMAKE_CURRENT_LIST_DIR}/properties-${file}-test.cpp
+    LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+    PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+endforeach()
+
+# Run by hand on the X server named by DISPLAY: obsui-camera-properties-benchmark
+add_executable(obsui-camera-properties-benchmark ${CMAKE_CURRENT_LIST_DIR}/camera-properties-benchmark.cpp)
+target_link_libraries(obsui-camera-properties-benchmark PRIVATE veltocast-frontend ${CMAKE_DL_LIBS})
+add_dependencies(obsui-camera-properties-benchmark obsui-properties-test-plugin)
+target_compile_definitions(obsui-camera-properties-benchmark PRIVATE
+  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
+target_include_directories(obsui-camera-properties-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
+set_target_properties(obsui-camera-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})

@@ -336,6 +336,8 @@ public:
 	// A feature use by its type (1 to 10), the fields unchanged; other
 	// types send nothing.
 	void sendActionStatistics(int type, const QVariantMap &fields);
+	// After an accepted properties edit: a camera source's device record.
+	void sendSourceSettingsStats(obs_source_t *source, obs_data_t *oldSettings, obs_data_t *newSettings);
 
 public slots:
 signals:

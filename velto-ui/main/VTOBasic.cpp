@@ -12,6 +12,7 @@
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
 #include "VTOPreviewTitle.h"
+#include "VTORegionCapture.h"
 #include "analytics-report.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "host-info.hpp"
@@ -27,6 +28,7 @@
 
 #include <host-api/analog.h>
 #include <libbasekit/basekit.h>
+#include <libobs-vto/vertical-canvas.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -382,8 +384,19 @@ void VTOBasic::restoreSideBarWindowsVisible()
 
 void VTOBasic::OpenRegionCapture()
 {
-	if (vto_get_app_exiting())
+	if (vto_get_app_exiting() || regionCapture || getPropertiesWindow())
 		return;
-	// No region capture window exists yet, so none can be open or opened.
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", "VTOBasic::OpenRegionCapture");
+	auto *capture = new VTORegionCapture(this);
+	regionCapture = capture;
+	connect(capture, &VTORegionCapture::selectedRegion, this, [this, capture](QRect rect) {
+		capture->deleteLater();
+		if (vto_get_app_exiting())
+			return;
+		QMetaObject::invokeMethod(this, "AddSelectRegionSource", Q_ARG(const char *, "velto_region_source"),
+					  Q_ARG(QRect, rect));
+	});
+	uint64_t max = vto_texture_get_max_size();
+	if (max == 0)
+		max = 16384;
+	capture->startCapture(max, max);
 }

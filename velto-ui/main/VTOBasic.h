@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <thread>
@@ -69,6 +70,20 @@ public:
 
 	// The process's main window, null before it exists and after it is gone.
 	static VTOBasic *instance();
+	// ---- For the properties dialog of the studio's sources ----
+	// Whether the camera app is installed (never here); program gets its path.
+	static bool CheckCamDeckInstalled(QString &program);
+	static void setCamDeckInstalledForTesting(std::optional<bool> installed);
+	// Offers to install the camera app; nothing is installed here.
+	static void ShowInstallCamDeckTips(QWidget *parent, const QString &title, const QString &content,
+					   const QString &okTip, const QString &cancelTip);
+	// Whether a channel of the broadcast shows chat.
+	static bool hasChatCapableChannel();
+	// 0x2000 when an active channel shows a viewer count; 2 and 4 name the
+	// community service and RTMP channels that cannot.
+	static int viewerCountSupportState();
+	static void setViewerCountSupportStateForTesting(std::optional<int> state);
+
 	// Runs fn with the main window on any thread, unless the window is gone
 	// or going; its destruction waits for calls already inside. fn must not
 	// wait on the UI thread.

@@ -1,19 +1,32 @@
 #include "VTOBasicProperties.h"
+#include "VTOSourceAnalog.h"
 
 #include "log/log-wrappers.hpp"
 #include "log/source-content-action.hpp"
 #include "qt-display.hpp"
 
+#include "VTOBasic.h"
+#include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPropertiesView.h"
+#include "locale.hpp"
 #include "virtual-template/TextMotionRemoteDataHandler.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 
+#include <host-api/cam-deck.h>
 #include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/property-kinds.h>
+#include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/VTOViews.h>
 
+#include <obs-frontend-api.h>
+#include <util/config-file.h>
+
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -72,9 +85,160 @@ VTOBasicProperties::VTOBasicProperties(QWidget *parent, OBSSource source_, unsig
 		initSize(720, 710);
 	if (sourceId == "velto_text_motion_source")
 		QTimer::singleShot(0, this, [this] { waitForTextMotionTemplates(); });
-	// TODO(VTOBasicProperties): the mobile preview and the chat and viewer-count notices
+	// TODO(VTOBasicProperties): the mobile source's preview
 	windowSplitter->setSizes({211, 364});
 	installEventFilter(this);
+
+	if (sourceId == "velto_chat_source" || sourceId == "velto_chatv2_source") {
+		if (obs_frontend_streaming_active() && !VTOBasic::hasChatCapableChannel())
+			preview->SetDisplayText(lookup_text("Chat.Property.ChatSource.NoSupportChannel.InStreaming"));
+	} else if (sourceId == "velto_viewer_count_source") {
+		showViewerCountNotice();
+	} else if (sourceId == vto::settings::cameraSourceType().toStdString()) {
+		preview->SetDisplayText(QString());
+	}
+}
+
+void VTOBasicProperties::showViewerCountNotice()
+{
+	const int code = VTOBasic::viewerCountSupportState();
+	const bool someSupported = (code & 0x2000) != 0;
+	const char *key = nullptr;
+	switch (code & ~0x2000) {
+	case 2:
+		key = "ViewerCountSource.Property.SinglePlatform.NoSupportChannel.Gavo";
+		break;
+	case 4:
+		key = "ViewerCountSource.Property.SinglePlatform.NoSupportChannel.RTMP";
+		break;
+	case 6:
+		key = "ViewerCountSource.Property.SinglePlatform.NoSupportChannel.GavoRTMP";
+		break;
+	default:
+		return;
+	}
+	// With a channel that shows the count too, a passing toast; else the preview says it.
+	if (someSupported)
+		showToast(lookup_text(key));
+	else
+		preview->SetDisplayText(lookup_text(key));
+}
+
+void VTOBasicProperties::showToast(const QString &message)
+{
+	if (toastWidget && toastLabel && toastButton) {
+		setToastMessage(message);
+		return;
+	}
+	delete toastWidget.data();
+	toastWidget = new QWidget(this, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint);
+	toastWidget->setAttribute(Qt::WA_TranslucentBackground);
+	auto *outer = new QHBoxLayout(toastWidget);
+	outer->setContentsMargins(0, 0, 0, 0);
+	auto *frame = new QFrame(toastWidget);
+	frame->setObjectName(QStringLiteral("toastFrame"));
+	outer->addWidget(frame);
+	auto *inner = new QHBoxLayout(frame);
+	inner->setContentsMargins(32, 11, 32, 12);
+	toastLabel = new QLabel(frame);
+	toastLabel->setObjectName(QStringLiteral("toastLabel"));
+	inner->addWidget(toastLabel);
+	toastButton = new QPushButton(frame);
+	toastButton->setObjectName(QStringLiteral("toastButton"));
+	connect(toastButton, &QPushButton::clicked, frame, &QWidget::hide);
+	setToastMessage(message);
+	QMetaObject::invokeMethod(this, &VTOBasicProperties::layoutToast, Qt::QueuedConnection);
+}
+
+void VTOBasicProperties::setToastMessage(const QString &message)
+{
+	if (!toastWidget || !toastLabel || !toastButton) {
+		showToast(message);
+		return;
+	}
+	toastLabel->setText(message);
+	toastWidget->show();
+	layoutToast();
+}
+
+void VTOBasicProperties::layoutToast()
+{
+	if (!toastWidget || !toastButton)
+		return;
+	vto_flush_style_recursive(toastWidget, -1);
+	toastWidget->adjustSize();
+	const QRect area = geometry();
+	toastButton->move(toastWidget->width() - toastButton->width() - 5, 5);
+	toastWidget->move(area.left() + (area.width() - toastWidget->width()) / 2, area.top() + 49);
+}
+
+void VTOBasicProperties::moveEvent(QMoveEvent *event)
+{
+	OBSBasicProperties::moveEvent(event);
+	if (toastWidget)
+		layoutToast();
+}
+
+void VTOBasicProperties::resizeEvent(QResizeEvent *event)
+{
+	OBSBasicProperties::resizeEvent(event);
+	if (toastWidget)
+		layoutToast();
+}
+
+void VTOBasicProperties::launchLensCamera()
+{
+	QString program;
+	if (VTOBasic::instance() && !VTOBasic::CheckCamDeckInstalled(program)) {
+		VTOBasic::ShowInstallCamDeckTips(
+			this, lookup_text("Alert.Title"),
+			lookup_text(sourceId == "velto_lens_mobile" ? "main.property.mobile.install"
+								    : "main.property.lens.install"),
+			lookup_text("Main.cam.install.now"), lookup_text("main.property.lens.later"));
+		return;
+	}
+	QStringList arguments{QStringLiteral("--display_control=keep")};
+	if (view) {
+		const int index = view->LensIndexOfSource();
+		if (index != -1)
+			arguments << QStringLiteral("--output_cam=%1").arg(index);
+	}
+	vto_open_cam_deck(arguments, this);
+	promptMobileConnect();
+}
+
+void VTOBasicProperties::promptMobileConnect()
+{
+	if (sourceId != "velto_lens_mobile")
+		return;
+	config_t *config = DialogGlobalConfig();
+	if (config && config_get_bool(config, "General", "NotRemindScanQRcode"))
+		return;
+	OBSDataAutoRelease privateSettings = obs_source_get_private_settings(source);
+	if (obs_data_get_bool(privateSettings, "showMobileNotice"))
+		return;
+	const QPointer<VTOBasicProperties> self(this);
+	const VTOAlertView::Result answer = VTOAlertView::information(
+		vto_get_main_view(), lookup_text("Confirm"), lookup_text("main.property.mobile.scan.QRcode.tips"),
+		lookup_text("main.property.velto.dont.show.again"), false,
+		QDialogButtonBox::Open | QDialogButtonBox::No, QDialogButtonBox::No);
+	// The box runs the event loop: a dialog closed meanwhile applies nothing.
+	if (!self)
+		return;
+	if (answer.checkBoxChecked && config) {
+		config_set_bool(config, "General", "NotRemindScanQRcode", true);
+		config_save_safe(config, "tmp", nullptr);
+	}
+	if (answer.button == QDialogButtonBox::Open) {
+		QStringList arguments{QStringLiteral("--display_control=top"), QStringLiteral("--active_tab=mobile"),
+				      QStringLiteral("--tip_key=mobile_connect_tip"),
+				      QStringLiteral("--select_mobile_cam=2")};
+		const int index = view ? view->LensIndexOfSource() : -1;
+		if (index != -1)
+			arguments << QStringLiteral("--output_cam=%1").arg(index);
+		vto_open_cam_deck(arguments, this);
+	}
+	obs_data_set_bool(privateSettings, "showMobileNotice", true);
 }
 
 void VTOBasicProperties::waitForTextMotionTemplates()
@@ -122,7 +286,8 @@ VTOBasicProperties::~VTOBasicProperties()
 	if (acceptClicked && source) {
 		OBSDataAutoRelease settings = obs_source_get_settings(source);
 		build_source_content_action(source, oldSettings.Get(), settings.Get(), (contentLogFlag & 1) != 0);
-		// TODO(source settings analytics): the settings reports of an accepted edit
+		VTOPlatformApi::instance()->sendSourceSettingsStats(source, oldSettings.Get(), settings.Get());
+		send_source_settings_analog(obs_source_get_id(source), oldSettings.Get(), settings.Get());
 	}
 	okEnableSignal.Disconnect();
 }
@@ -151,9 +316,16 @@ void VTOBasicProperties::closeAndNotify()
 void VTOBasicProperties::showEvent(QShowEvent *event)
 {
 	OBSBasicProperties::showEvent(event);
-	// The camera app does not exist here; its start for a camera or lens
-	// source answers "not installed".
-	// TODO(VTOBasicProperties): the camera app start and the mobile connect notice of the lens sources
+	if (sourceId == vto::settings::cameraSourceType().toStdString()) {
+		const int index = view ? view->LensIndexOfSource() : -1;
+		QString program;
+		if (index == -1 || (VTOBasic::instance() && !VTOBasic::CheckCamDeckInstalled(program)))
+			return;
+		vto_open_cam_deck(
+			{QStringLiteral("--display_control=keep"), QStringLiteral("--output_cam=%1").arg(index)}, this);
+	} else if (sourceId == "velto_lens" || sourceId == "velto_lens_mobile") {
+		QTimer::singleShot(0, this, [this] { launchLensCamera(); });
+	}
 }
 
 void VTOBasicProperties::onReloadOldSettings()

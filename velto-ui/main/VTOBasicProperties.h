@@ -6,6 +6,7 @@
 
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 
 class VTOBasicProperties : public OBSBasicProperties {
 	Q_OBJECT
@@ -27,20 +28,35 @@ public slots:
 	void updatePreview();
 	void showGuideText(const QString &guideText);
 	void hideGuideText();
+	void showToast(const QString &message);
+	void setToastMessage(const QString &message);
 
 protected:
 	void accept() override;
 	void reject() override;
 	void showEvent(QShowEvent *event) override;
+	void moveEvent(QMoveEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
+
+public:
+	QWidget *ToastWidget() const { return toastWidget; }
 
 private:
 	void closeAndNotify();
+	void showViewerCountNotice();
+	void layoutToast();
+	void launchLensCamera();
+	void promptMobileConnect();
 	static void onOkButtonEnable(void *data, calldata_t *params);
 	// A text-motion source's window waits for the catalogue behind an overlay.
 	void waitForTextMotionTemplates();
 	void showTextMotionLoading(bool show);
 	void onTextMotionTemplatesLoaded(bool isSuccess, bool isUpdate);
 	QPointer<QLabel> textMotionLoading;
+
+	QPointer<QWidget> toastWidget;
+	QPointer<QLabel> toastLabel;
+	QPointer<QPushButton> toastButton;
 
 	OBSSignal okEnableSignal;
 	unsigned int contentLogFlag = 0;

@@ -1,7 +1,19 @@
 #include "VTOPropertiesView.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 
+#include "VTOGetPropertiesThread.h"
+#include "common/VTOClock.h"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "velto-login/VTOLoginCommon.h"
+
+#include <host-api/settings.h>
+#include <libbasekit/basekit.h>
+#include <libobs-vto/enum-timeout.h>
+#include <libwidgetkit/VTOViews.h>
+#include <util/platform.h>
+
+#include <QTimer>
 
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -17,6 +29,7 @@
 
 namespace {
 constexpr const char *k_module = "main/property";
+constexpr int k_enum_poll_ms = 2000;
 constexpr int k_last_standard_type = 0x6AF7FFFF;
 } // namespace
 
@@ -43,7 +56,12 @@ void VTOWidgetInfo::ControlChanged()
 		}
 		switch (type) {
 		case VTO_PROPERTY_BOOL_LEFT:
+		case VTO_PROPERTY_SWITCH:
 			StoreBool(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_REGION_SELECT:
+			SelectRegion(name);
 			CommitChange(name);
 			break;
 		case VTO_PROPERTY_BUTTON_GROUP:
@@ -137,18 +155,83 @@ void VTOPropertiesView::Setup(bool showFilters, bool refreshNow, bool loadNow)
 	const std::string id = GetSourceId();
 	setProperty("sourceId", QString::fromStdString(id));
 	showFiltersButton = showFilters;
-	// TODO(camera properties loading): "dshow_input" (here "v4l2_input") and the lens sources load on the getter thread
-	if (loadNow)
-		LoadPropertiesNow(refreshNow);
+	if (loadNow) {
+		// A camera lists its devices while it builds its list: on the getter thread.
+		if (IsCameraSource() && reloadCallback) {
+			ReloadProperties();
+			// The base's queued first load would list the devices again.
+			skipQueuedFirstReload = true;
+		} else
+			LoadPropertiesNow(refreshNow);
+	}
 	// TODO(chat-template helper): rebuild its templates for "velto_chatv2_source"
 }
 
-VTOPropertiesView::~VTOPropertiesView() = default;
+VTOPropertiesView::~VTOPropertiesView()
+{
+	delete enumTimer.data();
+	delete loadingTip.data();
+}
+
+bool VTOPropertiesView::IsCameraSource() const
+{
+	if (!weakObject && !rawObject)
+		return false;
+	const std::string id = GetSourceId();
+	return id == vto::settings::cameraSourceType().toStdString() || id == "velto_lens" || id == "velto_lens_mobile";
+}
 
 void VTOPropertiesView::ReloadProperties()
 {
-	// TODO(camera properties loading): camera and lens sources fetch their list on the getter thread
-	OBSPropertiesView::ReloadProperties();
+	OBSSourceAutoRelease source = IsCameraSource() ? GetSource() : nullptr;
+	if (!source) {
+		OBSPropertiesView::ReloadProperties();
+		return;
+	}
+	if (skipQueuedFirstReload) {
+		skipQueuedFirstReload = false;
+		if (propertiesRequestId)
+			return;
+	}
+	VTOGetPropertiesThread *getter = VTOGetPropertiesThread::instance();
+	disconnect(getter, nullptr, this, nullptr);
+	if (!loadingTip)
+		loadingTip = showLoadingTip(this, lookup_text("main.camera.loading.devicelist"));
+	delete enumTimer.data();
+	auto *timer = new QTimer;
+	timer->setInterval(vto::clock::interval(k_enum_poll_ms));
+	connect(timer, &QTimer::timeout, this, &VTOPropertiesView::CheckEnumTimeout);
+	enumTimer = timer;
+	// A fresh id: a view made later at this address never takes this answer.
+	propertiesRequestId = VTOGetPropertiesThread::NewRequestId();
+	connect(getter, &VTOGetPropertiesThread::OnProperties, this, &VTOPropertiesView::OnPropertiesArrived,
+		Qt::QueuedConnection);
+	getter->GetPropertiesBySource(OBSSource(source.Get()), propertiesRequestId);
+	timer->start();
+}
+
+void VTOPropertiesView::OnPropertiesArrived(const PropertiesParam_t &param)
+{
+	if (param.requestId != propertiesRequestId)
+		return;
+	propertiesRequestId = 0;
+	delete enumTimer.data();
+	delete loadingTip.data();
+	obs_properties_t *list = param.owner ? param.owner->claim() : nullptr;
+	// No list: the wait ends, the form shown stays.
+	if (!list) {
+		log_warn(false, k_module, __FILE__, __LINE__, "camera properties arrived empty; the form stays");
+		return;
+	}
+	if (InHandler()) {
+		// A row's handler uses the current list: a reload follows its end.
+		obs_properties_destroy(list);
+		reloadPending = true;
+		return;
+	}
+	properties.reset(list);
+	deferUpdates = obs_properties_get_flags(properties.get()) & OBS_PROPERTIES_DEFER_UPDATE;
+	RefreshProperties();
 }
 
 void VTOPropertiesView::RefreshProperties()
@@ -222,10 +305,41 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 {
 	OBSPropertiesView::AddPropertyRow(property, layout);
 	const int type = vto_property_get_type(property);
-	if (type > k_last_standard_type && obs_property_visible(property)) {
-		// TODO(the studio's kinds rows): the row builders of the studio's property kinds
+	if (type <= k_last_standard_type || !obs_property_visible(property))
+		return;
+	QLabel *label = nullptr;
+	QWidget *widget = nullptr;
+	switch (type) {
+	case VTO_PROPERTY_LINE:
+		AddLine(property, layout, &label);
+		break;
+	case VTO_PROPERTY_TEXT_CONTENT:
+		widget = AddTextContent(property);
+		break;
+	case VTO_PROPERTY_TIPS:
+		AddTips(property, layout);
+		break;
+	case VTO_PROPERTY_NO_PROPERTIES_TIP:
+		AddNoPropertiesTip(property, layout, &label);
+		break;
+	case VTO_PROPERTY_SWITCH:
+		widget = AddSwitch(property, layout);
+		break;
+	case VTO_PROPERTY_BOOL_LEFT:
+		AddBoolLeft(property, layout, 1);
+		break;
+	case VTO_PROPERTY_REGION_SELECT:
+		widget = AddRegionSelect(property);
+		break;
+	case VTO_PROPERTY_BGM_LIST:
+		AddBgmList(property, layout);
+		break;
+	default:
+		// TODO(the studio's kinds rows): the row builders of the studio's other property kinds
 		NoRowYet(property, type);
+		return;
 	}
+	FinishRow(property, layout, label, widget, false);
 }
 
 std::shared_ptr<WidgetInfo> VTOPropertiesView::MakeRowInfo(obs_property_t *property, QWidget *widget)
@@ -256,8 +370,13 @@ void VTOPropertiesView::PropertyUpdateNotify(const QString &name)
 
 void VTOPropertiesView::ResetProperties(obs_properties_t *newProperties)
 {
-	if (!newProperties || !reloadCallback)
+	if (!newProperties)
 		return;
+	if (!reloadCallback) {
+		// Handed over to be kept: nothing else would free it.
+		obs_properties_destroy(newProperties);
+		return;
+	}
 	properties.reset(newProperties);
 	if (!typeId.empty())
 		obs_properties_apply_settings(properties.get(), settings);
@@ -266,5 +385,28 @@ void VTOPropertiesView::ResetProperties(obs_properties_t *newProperties)
 
 void VTOPropertiesView::CheckEnumTimeout()
 {
-	// TODO(camera properties loading): the device-enumeration time-out poll
+	wchar_t device[128] = {};
+	if (!vto_get_enum_timeout_device(device, 128))
+		return;
+	if (auto *timer = qobject_cast<QTimer *>(sender())) {
+		timer->stop();
+		timer->deleteLater();
+	}
+	const std::wstring name(device);
+	vto_async_call(this, [this, name] {
+		char *utf8 = nullptr;
+		os_wcs_to_utf8_ptr(name.c_str(), name.size(), &utf8);
+		const QString deviceName = QString::fromUtf8(QByteArray(utf8 ? utf8 : "").left(512));
+		bfree(utf8);
+		const QPointer<VTOPropertiesView> self(this);
+		showEnumDeviceTimeoutAlert(deviceName);
+		// The alert runs the event loop: the view may be gone.
+		if (!self)
+			return;
+		QWidget *holder = vto_get_toplevel_view(this, vto_get_main_view());
+		if (holder && holder != vto_get_main_view() && holder->isAncestorOf(this)) {
+			vto_notify_close_modal_views_with_parent(holder);
+			holder->close();
+		}
+	});
 }

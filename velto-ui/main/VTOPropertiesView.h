@@ -2,10 +2,12 @@
 // The properties view every window of the studio makes: the engine's
 // property types plus the studio's own kinds and per-source page rules.
 
+#include "VTOGetPropertiesThread.h"
 #include "properties-view.hpp"
 
 #include <QPointer>
 
+class QTimer;
 class VTOPropertiesView;
 
 class VTOWidgetInfo : public WidgetInfo {
@@ -15,6 +17,8 @@ public:
 	VTOWidgetInfo(VTOPropertiesView *view, obs_property_t *property, QObject *control);
 
 	QObject *Control() const { return control; }
+	// The region button's handler: the chosen rectangle is applied when it arrives.
+	void SelectRegion(const char *settingName);
 	// With the listen flag, a click on the listen button flips listening
 	// and a new item while listening ends it.
 	void StoreListValue(const char *name) override;
@@ -61,6 +65,9 @@ public:
 	~VTOPropertiesView() override;
 
 	bool OriginalPressed() const { return originalPressed; }
+	// A camera or lens source: its list is built on the getter thread.
+	bool IsCameraSource() const;
+	QWidget *LoadingTip() const { return loadingTip; }
 
 signals:
 	void OpenFilters();
@@ -83,12 +90,22 @@ public slots:
 	void PropertyUpdateNotify(const QString &name);
 	void ResetProperties(obs_properties_t *newProperties);
 	void CheckEnumTimeout();
+	void OnPropertiesArrived(const PropertiesParam_t &param);
 
 protected:
 	void AddIntRow(obs_property_t *property, QFormLayout *layout, QLabel **label) override;
 	QWidget *AddListRow(obs_property_t *property, bool &warning) override;
 	void AddPropertyRow(obs_property_t *property, QFormLayout *layout) override;
 	std::shared_ptr<WidgetInfo> MakeRowInfo(obs_property_t *property, QWidget *widget) override;
+
+	void AddLine(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	QWidget *AddTextContent(obs_property_t *property);
+	void AddTips(obs_property_t *property, QFormLayout *layout);
+	void AddNoPropertiesTip(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	QWidget *AddSwitch(obs_property_t *property, QFormLayout *layout);
+	void AddBoolLeft(obs_property_t *property, QFormLayout *layout, int mode);
+	QWidget *AddRegionSelect(obs_property_t *property);
+	void AddBgmList(obs_property_t *property, QFormLayout *layout);
 
 private:
 	// The text-motion buttons are built on the first refresh only.
@@ -97,6 +114,9 @@ private:
 
 	bool originalPressed = false;
 	QPointer<QWidget> loadingTip;
+	QPointer<QTimer> enumTimer;
+	quint64 propertiesRequestId = 0;
+	bool skipQueuedFirstReload = false;
 	bool templatesReloadPending = true;
 	bool templateTabClicked = false;
 	QObject *settingsReceiver = nullptr;

@@ -190,6 +190,11 @@ void showEnumDeviceTimeoutAlert(const QString &deviceName)
 			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
+QWidget *showLoadingTip(QWidget *parent, const QString &text)
+{
+	return VTOUIFunc::showLoadingView(parent, text);
+}
+
 void VTOLoginFunc::sendAction(const QByteArray &body)
 {
 	const QString root = gatewayRootUrl();

@@ -59,6 +59,9 @@ void rememberOAuthSecrets(const QUrl &redirect);
 
 // Logs that listing a capture device timed out and tells the user.
 void showEnumDeviceTimeoutAlert(const QString &deviceName);
+// A loading overlay with text over parent (see VTOUIFunc::showLoadingView);
+// the caller deletes it.
+QWidget *showLoadingTip(QWidget *parent, const QString &text);
 
 class VTOLoginFunc {
 public:

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 const int vto_property_kinds[] = {
@@ -117,6 +118,8 @@ struct Entry {
 	bool hasPlaceholder = false;
 	std::string placeholder;
 	int limit = 0;
+	std::string textContent;
+	std::vector<std::pair<std::string, std::string>> bgmItems;
 };
 
 struct Registry {
@@ -305,6 +308,58 @@ int vto_property_get_length_limit(obs_property_t *p)
 	std::lock_guard lock(r.mutex);
 	const Entry *entry = p ? find_entry(r, p) : nullptr;
 	return entry ? entry->limit : 0;
+}
+
+bool vto_property_set_text_content(obs_properties_t *props, obs_property_t *p, const char *text)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	Entry *entry = entry_for(r, props, p);
+	if (entry)
+		entry->textContent = text ? text : "";
+	return entry != nullptr;
+}
+
+const char *vto_property_get_text_content(obs_property_t *p)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	const Entry *entry = p ? find_entry(r, p) : nullptr;
+	return entry ? entry->textContent.c_str() : "";
+}
+
+bool vto_property_bgm_list_add_item(obs_properties_t *props, obs_property_t *p, const char *name, const char *producer)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	Entry *entry = entry_for(r, props, p);
+	if (entry)
+		entry->bgmItems.emplace_back(name ? name : "", producer ? producer : "");
+	return entry != nullptr;
+}
+
+size_t vto_property_bgm_list_item_count(obs_property_t *p)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	const Entry *entry = p ? find_entry(r, p) : nullptr;
+	return entry ? entry->bgmItems.size() : 0;
+}
+
+const char *vto_property_bgm_list_item_name(obs_property_t *p, size_t index)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	const Entry *entry = p ? find_entry(r, p) : nullptr;
+	return entry && index < entry->bgmItems.size() ? entry->bgmItems[index].first.c_str() : "";
+}
+
+const char *vto_property_bgm_list_item_producer(obs_property_t *p, size_t index)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	const Entry *entry = p ? find_entry(r, p) : nullptr;
+	return entry && index < entry->bgmItems.size() ? entry->bgmItems[index].second.c_str() : "";
 }
 
 int vto_property_record_count()

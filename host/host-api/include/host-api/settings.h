@@ -364,6 +364,11 @@ inline constexpr const char *k_camera_device_property = "camera/device_property"
 QString cameraSourceType();
 QString cameraDeviceProperty();
 
+// ---- Region capture ----
+// The region-capture helper's absolute path; "region-capture" beside the
+// program when unset (a relative value is taken beside the program too).
+inline constexpr const char *k_region_capture_program = "tools/region_capture_program";
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.

@@ -6,6 +6,7 @@
 
 #include <obs-properties.h>
 
+#include <cstddef>
 #include <cstdint>
 
 enum vto_property_kind : int {
@@ -82,6 +83,16 @@ uint32_t vto_property_get_flags(obs_property_t *p);
 const char *vto_property_get_placeholder(obs_property_t *p);
 // 0 when none was set (no limit).
 int vto_property_get_length_limit(obs_property_t *p);
+
+// The read-only text of a text-content row, and the play list of a music
+// list row (name and producer an item). Texts are valid while p's list lives;
+// "" when none was set.
+bool vto_property_set_text_content(obs_properties_t *props, obs_property_t *p, const char *text);
+const char *vto_property_get_text_content(obs_property_t *p);
+bool vto_property_bgm_list_add_item(obs_properties_t *props, obs_property_t *p, const char *name, const char *producer);
+size_t vto_property_bgm_list_item_count(obs_property_t *p);
+const char *vto_property_bgm_list_item_name(obs_property_t *p, size_t index);
+const char *vto_property_bgm_list_item_producer(obs_property_t *p, size_t index);
 
 // How many properties have records now (tests see the destroy hook work).
 int vto_property_record_count();
