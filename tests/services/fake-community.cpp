@@ -127,7 +127,7 @@ struct FakeCommunity::Impl {
 				return gavo_html(gavo_redirect_page(real));
 			// The same text with more after it: another path, and the code of someone else.
 			return gavo_html(gavo_redirect_page(redirect + "-look/?code=stolen-code&next=" +
-							     QString::fromLatin1(QUrl::toPercentEncoding(real))));
+							    QString::fromLatin1(QUrl::toPercentEncoding(real))));
 		}
 		if (request.route == QLatin1String("lookalike")) {
 			const QString next = request.query.queryItemValue("next", QUrl::FullyDecoded);
@@ -160,14 +160,17 @@ struct FakeCommunity::Impl {
 
 		const QString accessToken = request.query.queryItemValue("access_token", QUrl::FullyDecoded);
 		if (accessToken.isEmpty() || !issuedTokens.contains(accessToken))
-			return gavo_json(401, {{"result_code", 401}, {"result_data", QJsonObject{{"message", "token"}}}});
+			return gavo_json(401,
+					 {{"result_code", 401}, {"result_data", QJsonObject{{"message", "token"}}}});
 		if (request.route == gavo_route::groups) {
 			QJsonArray list;
 			for (const GavoGroup &group : std::as_const(groups))
-				list.append(QJsonObject{
-					{"gavo_key", group.key},
-					{"name", group.name},
-					{"cover", group.cover.isEmpty() ? QString() : server.baseUrl() + "/covers/" + group.cover}});
+				list.append(
+					QJsonObject{{"gavo_key", group.key},
+						    {"name", group.name},
+						    {"cover", group.cover.isEmpty()
+								      ? QString()
+								      : server.baseUrl() + "/covers/" + group.cover}});
 			return gavo_json(200, {{"result_code", 1}, {"result_data", QJsonObject{{"gavos", list}}}});
 		}
 		if (request.route == gavo_route::liveCreate) {

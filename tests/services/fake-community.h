@@ -66,7 +66,7 @@ struct GavoSeenRequest {
 	QString method;
 	QString path;
 	QUrlQuery query;
-	QByteArray url; // as sent
+	QByteArray url;                    // as sent
 	QMap<QString, QByteArray> headers; // lower-case names
 	bool basicOk = false;
 	int status = 0;

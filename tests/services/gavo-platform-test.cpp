@@ -260,13 +260,21 @@ TEST_F(GavoPlatformTest, TheGroupListsOutcomesGiveTheirStatuses)
 	const Case cases[] = {
 		{"no group allows a live", [this] { fake.setGroups({}); }, true, 4, 1, {}},
 		{"the exchange answers without a token",
-		 [this] { fake.fail(groute::token, {GavoFault::NoToken}); }, false, 2, 1, {}},
+		 [this] { fake.fail(groute::token, {GavoFault::NoToken}); },
+		 false,
+		 2,
+		 1,
+		 {}},
 		{"the list refuses the token",
-		 [this] { fake.fail(groute::groups, {GavoFault::Answer, 401, 401}); }, true, 5, 1,
-		 QStringLiteral("gavo get categoryInfo failed")},
+		 [this] {
+			 fake.fail(groute::groups, {GavoFault::Answer, 401, 401});
+		 },
+		 true, 5, 1, QStringLiteral("gavo get categoryInfo failed")},
 		{"the list fails otherwise",
-		 [this] { fake.fail(groute::groups, {GavoFault::Answer, 500, 500}); }, true, 0, 1,
-		 QStringLiteral("gavo get categoryInfo failed")},
+		 [this] {
+			 fake.fail(groute::groups, {GavoFault::Answer, 500, 500});
+		 },
+		 true, 0, 1, QStringLiteral("gavo get categoryInfo failed")},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);

@@ -37,9 +37,9 @@
 using namespace std::chrono_literals;
 using namespace channel_data;
 using vto::services::AfreecaChannel;
+using vto::services::FacebookUser;
 using vto::services::FakeAfreecaTV;
 using vto::services::FakeFacebook;
-using vto::services::FacebookUser;
 
 namespace refresh_handlers_test {
 namespace {
@@ -91,8 +91,8 @@ protected:
 		afreeca.addChannel(afreeca_channel(QStringLiteral("first")));
 		afreeca.addChannel(afreeca_channel(QStringLiteral("second")));
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
-		ASSERT_TRUE(vto::test::writeFile(settings, "[backend]\nbase_url=http://127.0.0.1:1\n" +
-								   facebook.settingsText()));
+		ASSERT_TRUE(vto::test::writeFile(settings,
+						 "[backend]\nbase_url=http://127.0.0.1:1\n" + facebook.settingsText()));
 		ASSERT_TRUE(afreeca.writeSettings(settings, true));
 		vto::settings::useFile(settings);
 		api->setPlatformFactory({});
@@ -239,9 +239,8 @@ TEST_F(RefreshHandlersTest, TheRecordReachesThePlatformOnItsThreadAndItsNewCooki
 	// From a thread of its own while this one runs no events: the platform's
 	// record is not touched there.
 	QString seenOffThread;
-	std::unique_ptr<QThread> caller(QThread::create([&] {
-		handler.tryToUpdate(fresh, [](const QList<QVariantMap> &) {});
-	}));
+	std::unique_ptr<QThread> caller(
+		QThread::create([&] { handler.tryToUpdate(fresh, [](const QList<QVariantMap> &) {}); }));
 	caller->start();
 	ASSERT_TRUE(caller->wait(5000));
 	seenOffThread = platform->getChannelInfo().value(QStringLiteral("cookie")).toString();

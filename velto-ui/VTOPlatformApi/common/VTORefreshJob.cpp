@@ -37,8 +37,8 @@ QVariantMap failedRecord(const QVariantMap &record, const QString &platformName,
 	VTOErrorHandler::ExtraData extra;
 	extra.phase = QString::fromLatin1(VTOErrPhaseLogin);
 	extra.urlPath = urlText;
-	const VTOErrorHandler::RetData alert =
-		VTOErrorHandler::instance()->getAlertStringByVeltoCode(rj_k_channel_login_failed, platformName, {}, extra);
+	const VTOErrorHandler::RetData alert = VTOErrorHandler::instance()->getAlertStringByVeltoCode(
+		rj_k_channel_login_failed, platformName, {}, extra);
 	failed[g_errorRetdata] = QVariant::fromValue(alert);
 	failed[g_errorString] = alert.alertMsg;
 	return failed;

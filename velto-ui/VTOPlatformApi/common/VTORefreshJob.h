@@ -25,8 +25,7 @@ VTOPlatformBase *platformFor(const QString &uuid, const QVariantMap &record, int
 // On platform's thread (at once when the caller is on it): the platform's
 // channel map becomes record, onChannelInfoUpdated runs, then job. A
 // platform destroyed before the job runs drops it.
-template<typename Platform>
-void run(Platform *platform, const QVariantMap &record, std::function<void(Platform *)> job)
+template<typename Platform> void run(Platform *platform, const QVariantMap &record, std::function<void(Platform *)> job)
 {
 	const QPointer<Platform> guard(platform);
 	QMetaObject::invokeMethod(

@@ -23,6 +23,15 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
+#include <mutex>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void init_live_info_gavo_resources()
+{
+	static std::once_flag once;
+	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveinfoGavo); });
+}
+
 namespace {
 
 constexpr const char *gvd_k_module = "VTOLiveInfoGavo";
@@ -44,8 +53,10 @@ int execLiveInfoGavo(const QString &uuid, const QVariantMap &record, QWidget *pa
 VTOLiveInfoGavo::VTOLiveInfoGavo(VTOPlatformBase *platform, QWidget *parent)
 	: VTOLiveInfoBase(platform, parent), m_platform(qobject_cast<VTOPlatformGavo *>(platform))
 {
-	vto_add_css(this, {QStringLiteral("VTOLiveinfoGavo")});
+	init_live_info_gavo_resources();
 	buildForm();
+	// Added once the form exists, so that its widgets take the sheet's look.
+	vto_add_css(this, {QStringLiteral("VTOLiveinfoGavo")});
 	m_titleLayout->addWidget(createResolutionButtonsFrame(false));
 	if (m_platform)
 		m_platform->receiverWidget = this;
@@ -200,7 +211,8 @@ void VTOLiveInfoGavo::okButtonClicked()
 		    result.veltoCode == gvd_k_channel_refused) {
 			log_ex(false, VTO_LOG_ERROR, "Platform/Gavo", __FILE__, __LINE__,
 			       vto_log_fields_t{{"channel start error", "gavo"}}, "gavo token expired.");
-			const VTOErrorHandler::RetData shown = VTOErrorHandler::instance()->directShowAlert(result, nullptr);
+			const VTOErrorHandler::RetData shown =
+				VTOErrorHandler::instance()->directShowAlert(result, nullptr);
 			self->done(0);
 			if (shown.clickedBtn != 0)
 				emit VTOChannelDataAPI::instance()->channelExpired(uuid, false);

@@ -42,7 +42,8 @@ void VTOPlatformGavo::getGavoTokenInfo(const QVariantMap &record, const RecordsC
 {
 	m_workRecord = record;
 	const QString code = m_workRecord.value(QStringLiteral("channel_code")).toString();
-	const QUrl url(VTONetUrlValues::CHANNEL_GAVO_AUTH_ACT().arg(QString::fromLatin1(QUrl::toPercentEncoding(code))));
+	const QUrl url(
+		VTONetUrlValues::CHANNEL_GAVO_AUTH_ACT().arg(QString::fromLatin1(QUrl::toPercentEncoding(code))));
 	const QPointer<VTOPlatformGavo> self(this);
 	vto::http::Request request(vto::http::Request::ExcludeNothing);
 	request.method(vto::http::Request::Get)
@@ -74,7 +75,8 @@ void VTOPlatformGavo::responseTokenHandler(const RecordsCallback &callback, cons
 	}
 	m_workRecord[QStringLiteral("access_token")] = token;
 	m_workRecord[g_refreshToken] = gavo_reply::text(object, QStringLiteral("refresh_token"));
-	m_workRecord[g_expires_in] = gavo_reply::number(object, QStringLiteral("expires_in")) - gvc_k_expiry_margin_secs;
+	m_workRecord[g_expires_in] =
+		gavo_reply::number(object, QStringLiteral("expires_in")) - gvc_k_expiry_margin_secs;
 	m_workRecord[g_createTime] = QDateTime::currentDateTime();
 	m_workRecord[g_channelStatus] = 7;
 	getGavoCategoryInfo(m_workRecord, callback);
@@ -137,7 +139,8 @@ void VTOPlatformGavo::responseGavoCategoryHandler(const RecordsCallback &callbac
 	// After the store has taken the records: the avatars of all its channels.
 	QCoreApplication *app = QCoreApplication::instance();
 	if (app)
-		QMetaObject::invokeMethod(app, [] { getChannelEmblemAsync(); }, Qt::QueuedConnection);
+		QMetaObject::invokeMethod(
+			app, [] { getChannelEmblemAsync(); }, Qt::QueuedConnection);
 }
 
 void VTOPlatformGavo::failChannelStep(const RecordsCallback &callback, const vto::http::Reply &reply,
