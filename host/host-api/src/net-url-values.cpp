@@ -233,12 +233,12 @@ QString CHANNEL_GAVO_LIVE_OFF_ACT()
 	return vto::settings::value(vto::settings::k_gavo_live_off_url).trimmed();
 }
 
-QString CHANNEL_GAVO_AUTHORIZE_ACT()
+QString CHANNEL_GAVO_LOGIN_ACT()
 {
 	return vto::settings::value(vto::settings::k_gavo_authorize_url).trimmed();
 }
 
-QString CHANNEL_GAVO_REDIRECT_ACT()
+QString CHANNEL_GAVO_REDIRECTURL_ACT()
 {
 	return vto::settings::value(vto::settings::k_gavo_redirect_url).trimmed();
 }
