@@ -62,15 +62,16 @@ protected:
 		ASSERT_TRUE(ingest) << "nginx-rtmp did not start";
 		ingest->clearPublished();
 		ASSERT_GT(backend.start(), 0);
-		gavo = std::make_unique<FakeCommunity>(QStringLiteral("gavo-live-client"), QByteArray("gavo-live-secret"));
+		gavo = std::make_unique<FakeCommunity>(QStringLiteral("gavo-live-client"),
+						       QByteArray("gavo-live-secret"));
 		ASSERT_TRUE(gavo->start());
 		gavo->setRtmpBase(ingest->url("live"));
 		const QString settingsPath = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		ASSERT_TRUE(backend.writeLiveServiceSettings(settingsPath, 5000));
 		ASSERT_TRUE(gavo->writeSettings(settingsPath, {}, true));
 		vto::settings::useFile(settingsPath);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"QUIB_SES", "QUIB_SES=ses-live-gavo"},
-								     {"QUIB_CHK", "QUIB_CHK=chk-live-gavo"}});
+		VTOLoginUserInfo::instance()->setUserInfo(
+			QJsonObject{{"QUIB_SES", "QUIB_SES=ses-live-gavo"}, {"QUIB_CHK", "QUIB_CHK=chk-live-gavo"}});
 		OutputsEngineTest::SetUp();
 		window->DeferSaveEnd();
 		set("Video", "FPSType", int64_t(0));
