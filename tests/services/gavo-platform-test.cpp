@@ -325,6 +325,27 @@ TEST_F(GavoPlatformTest, OfTwoRefreshesTheSecondAnswersOnlyWithItsOwnRecords)
 	EXPECT_EQ(second.first().value(g_subChannelId).toString(), "gk-runners");
 }
 
+TEST_F(GavoPlatformTest, AnAddressThatWouldCarryATokenInTheClearIsNotSent)
+{
+	VTOPlatformGavo *platform = seedChannel(k_uuid, "gk-runners");
+	ASSERT_NE(platform, nullptr);
+	// The group list on plain http to another machine: the token would travel in its query.
+	QByteArray settings = vto::test::readFile(vto::settings::settingsFilePath());
+	settings.replace(QByteArray("category_url=") + fake.baseUrl().toUtf8(),
+			 QByteArray("category_url=http://gavo.example"));
+	const QString path = vto::test::makeTempDir("plain-settings") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(path, settings));
+	vto::settings::useFile(path);
+	VTOGavoDataHandler handler;
+	const QList<QVariantMap> records = refresh(handler, store->getChannelInfo(k_uuid));
+	ASSERT_EQ(records.size(), 1);
+	EXPECT_EQ(records.first().value(g_channelStatus).toInt(), 0);
+	EXPECT_EQ(records.first().value(g_channelSreLoginFailed).toString(), "gavo get categoryInfo failed");
+	EXPECT_GE(vto::test::indexOfMessageStartingWith(vto::test::journalRecords(), "gavo request refused: not https"),
+		  0);
+	EXPECT_EQ(vto::test::secretsInJournals({{"token", token.toStdString()}}), std::vector<std::string>{});
+}
+
 // ---- The shared token ----------------------------------------------------------------------
 
 TEST_F(GavoPlatformTest, TheTokenIsRenewedForEveryGroupOnceItHasThreeMinutesLeft)

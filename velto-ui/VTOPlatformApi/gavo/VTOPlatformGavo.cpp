@@ -81,7 +81,7 @@ QJsonObject parse(const QByteArray &body)
 
 // ---- The request frame ------------------------------------------------------------------------
 
-QString VTOPlatformGavo::maskedUrlText(const QUrl &url)
+QString VTOPlatformGavo::maskedUrlText(const QUrl &url, bool maskLastSegment)
 {
 	QUrl masked = url;
 	QUrlQuery query(url);
@@ -89,9 +89,9 @@ QString VTOPlatformGavo::maskedUrlText(const QUrl &url)
 	for (const auto &[name, value] : query.queryItems(QUrl::FullyDecoded))
 		out.addQueryItem(name, vto_masking_person_info(value));
 	masked.setQuery(out);
-	// A placeholder filled into the path (a code, a refresh token) is masked too.
+	// A code or refresh token the address template put into the path.
 	const QStringList segments = url.path().split(QLatin1Char('/'));
-	if (!segments.isEmpty())
+	if (maskLastSegment && !segments.isEmpty())
 		masked.setPath(url.path().left(url.path().size() - segments.last().size()) +
 			       vto_masking_person_info(segments.last()));
 	return masked.toString();
@@ -103,7 +103,7 @@ void VTOPlatformGavo::sendRequest(vto::http::Request &request, bool basicAuth)
 	if (!isSafeUrlForSecrets(url)) {
 		// The address carries the login code or a token.
 		log_error(false, gvp_k_module, __FILE__, __LINE__, "gavo request refused: not https (%s)",
-			  maskedUrlText(url).toUtf8().constData());
+			  maskedUrlText(url, true).toUtf8().constData());
 		request.url(QUrl());
 	} else if (basicAuth) {
 		const QByteArray credentials = VTONetUrlValues::CHANNEL_GAVO_ID_ACT().toUtf8() + ':' +
@@ -112,7 +112,7 @@ void VTOPlatformGavo::sendRequest(vto::http::Request &request, bool basicAuth)
 	}
 	request.jsonContentType().workInMainThread().id(gavo_name()).timeout(VELTO_NET_REQUEST_TIMEOUT());
 	if (!request.isLogged())
-		request.withLog(maskedUrlText(url));
+		request.withLog(maskedUrlText(url, basicAuth));
 	vto::http::request(request);
 }
 

@@ -67,8 +67,9 @@ public:
 	// client's Basic credentials; nothing goes out over plain http to
 	// another machine (the addresses carry the token or code).
 	static void sendRequest(vto::http::Request &request, bool basicAuth);
-	// The address as the log shows it: every query value masked.
-	static QString maskedUrlText(const QUrl &url);
+	// The address as the log shows it: every query value masked, and the
+	// last path segment with maskLastSegment.
+	static QString maskedUrlText(const QUrl &url, bool maskLastSegment = false);
 
 private:
 	void responseRefreshTokenHandler(const std::function<void(bool)> &callback, const vto::http::Reply &reply);
