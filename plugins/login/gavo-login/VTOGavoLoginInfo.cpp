@@ -41,11 +41,12 @@ bool VTOGavoLoginInfo::loginWithAccount(QHash<QString, QVariant> &result, UseFor
 {
 	del_pannel_cookies(k_service);
 	const QString redirect = VTONetUrlValues::CHANNEL_GAVO_REDIRECTURL_ACT();
-	const QUrl url(VTONetUrlValues::CHANNEL_GAVO_LOGIN_ACT().arg(VTONetUrlValues::CHANNEL_GAVO_ID_ACT()).arg(redirect),
-		       QUrl::TolerantMode);
+	const QUrl url(
+		VTONetUrlValues::CHANNEL_GAVO_LOGIN_ACT().arg(VTONetUrlValues::CHANNEL_GAVO_ID_ACT()).arg(redirect),
+		QUrl::TolerantMode);
 	const QUrl expected(redirect);
 	const vto_result_checker check = [redirect, expected](QHash<QString, QVariant> &hash, const QString &address,
-							       const QMap<QString, QString> &) {
+							      const QMap<QString, QString> &) {
 		// Only the configured redirect itself ends the sign-in: an address
 		// that merely begins with its text (another path, another host) is
 		// browsed on.
