@@ -150,5 +150,27 @@ TEST_F(ZibboDialogTest, TwoQuickOksSendOneSave)
 		  0);
 }
 
+TEST_F(ZibboDialogTest, AFailedStartWhileGoingLiveKeepsTheDialogAndLogsThePlatformsReason)
+{
+	open(served(QStringLiteral("Going live")));
+	api->setLiveStatusForTesting(VTOPlatformApi::PrepareLive);
+	zibbo.fail(zroute::createLive, vto::services::ZibboFault{500, R"({"code":500,"message":"busy"})"});
+	const size_t from = vto::test::journalRecords().size();
+	child<QPushButton>("okButton")->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !dialog->isLoading(); }, 10s));
+	vto::test::drainEvents();
+	EXPECT_TRUE(dialog->isVisible()) << "the user's values stay for another try";
+	EXPECT_EQ(shownAlerts.size(), 1u) << "the platform's alert";
+	const auto records = vto::test::journalRecords();
+	const std::vector<vto::test::Record> since(records.begin() + long(from), records.end());
+	const vto::test::Record failed = vto::test::findMessage(since, "Zibbo start live failed");
+	ASSERT_FALSE(failed.is_null());
+	const vto::test::Record fields = failed.value("fields", vto::test::Record::object());
+	EXPECT_EQ(fields.value("startLiveStatus", ""), "Failed");
+	EXPECT_FALSE(first->getLastErrorText().isEmpty());
+	EXPECT_EQ(QString::fromStdString(fields.value("startLiveFailed", "")), first->getLastErrorText());
+	EXPECT_EQ(QString::fromStdString(fields.value("channelID", "")), first_channel().channelId);
+}
+
 } // namespace
 } // namespace zibbo_test

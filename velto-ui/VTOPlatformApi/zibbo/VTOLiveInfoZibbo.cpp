@@ -232,11 +232,13 @@ void VTOLiveInfoZibbo::cancelButtonClicked()
 void VTOLiveInfoZibbo::logStartResult(bool ok) const
 {
 	const QByteArray error = m_platform ? m_platform->getLastErrorText().toUtf8() : QByteArray();
+	const QByteArray channel = m_platform ? m_platform->getSubChannelId().toUtf8() : QByteArray();
 	vto_log_fields_t fields = {{"platformName", "ZIBBO"}, {"startLiveStatus", ok ? "Success" : "Failed"}};
 	if (!ok)
 		fields.push_back({"startLiveFailed", error.constData()});
-	log_ex(false, ok ? VTO_LOG_INFO : VTO_LOG_ERROR, k_module, __FILE__, __LINE__, fields,
-	       ok ? "ZIBBO start live success" : "ZIBBO start live failed");
+	fields.push_back({"channelID", channel.constData()});
+	log_ex(false, ok ? VTO_LOG_INFO : VTO_LOG_ERROR, "Platform/Zibbo", __FILE__, __LINE__, fields,
+	       ok ? "Zibbo start live success" : "Zibbo start live failed");
 }
 
 void VTOLiveInfoZibbo::okButtonClicked()
