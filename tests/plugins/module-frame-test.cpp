@@ -165,6 +165,7 @@ INSTANTIATE_TEST_SUITE_P(
 			  "RegionSourceName",
 			  "Region Capture"},
 		ModuleRow{"facebook-signin", "facebook-signin", "facebook-signin", false, true, {}, nullptr, nullptr},
+		ModuleRow{"gavo-login", "Gavo-login", "Gavo-login", false, true, {}, nullptr, nullptr},
 		ModuleRow{"torvu-shopping-live-login",
 			  "TorvuShoppingLive-login",
 			  "TorvuShoppingLive-login",
@@ -190,8 +191,8 @@ TEST(StudioLoader, LoadsEachOfOurModulesFromTheRunFolder)
 	options.system_folder = false;
 	const vto_module_load_result result = vto_load_modules(options);
 	EXPECT_TRUE(result.failed.empty());
-	for (const char *name :
-	     {"velto-sticker-source", "velto-monitor-capture", "facebook-signin", "torvu-shopping-live-login"}) {
+	for (const char *name : {"velto-sticker-source", "velto-monitor-capture", "facebook-signin",
+				 "torvu-shopping-live-login", "gavo-login"}) {
 		SCOPED_TRACE(name);
 		EXPECT_NE(std::find(result.loaded.begin(), result.loaded.end(), name), result.loaded.end());
 		EXPECT_NE(obs_get_module(name), nullptr);

@@ -722,5 +722,58 @@ TEST_F(AfreecaDialogTest, AFailedLoadRejectsOutsidePreparingAndStaysOpenWhilePre
 	}
 }
 
+TEST_F(AfreecaDialogTest, TheTitleIsCutAt75UnitsWithoutSplittingAnEmojiAndOkWaitsForText)
+{
+	open(VTOPlatformApi::Normal);
+	ASSERT_TRUE(dialog->isVisible());
+	const QString emoji = QString::fromUtf8("\xF0\x9F\x8E\xAE"); // two UTF-16 units
+	struct Case {
+		const char *name;
+		QString typed;
+		QString kept;
+		bool warned;
+	};
+	const Case cases[] = {
+		{"76 letters", QString(76, 'a'), QString(75, 'a'), true},
+		{"75 letters", QString(75, 'b'), QString(75, 'b'), false},
+		{"an emoji across the limit", QString(74, 'c') + emoji, QString(74, 'c'), true},
+		{"an emoji ending at the limit", QString(73, 'd') + emoji, QString(73, 'd') + emoji, false},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		shownAlerts.clear();
+		title()->setText(c.typed);
+		vto::test::drainEvents();
+		EXPECT_EQ(title()->text(), c.kept);
+		ASSERT_EQ(shownAlerts.size(), c.warned ? 1u : 0u);
+		if (c.warned) {
+			EXPECT_EQ(shownAlerts.front().kind, "warning");
+			EXPECT_EQ(shownAlerts.front().buttons, int(QDialogButtonBox::Ok));
+		}
+	}
+	// The warning names the limit and the channel (what ships under its key).
+	EXPECT_TRUE(texts.texts.value("LiveInfo.Title.Length.Check.arg").contains("%1"));
+
+	title()->setText(QStringLiteral("   "));
+	vto::test::drainEvents();
+	EXPECT_FALSE(okButton()->isEnabled()) << "blanks are no title";
+	title()->setText(QStringLiteral(" Talk "));
+	vto::test::drainEvents();
+	EXPECT_TRUE(okButton()->isEnabled());
+
+	// OK while the form loads only says so.
+	const int updates = int(afreeca.requests(route::update).size());
+	const size_t journal = vto::test::journalRecords().size();
+	dialog->showLoading(dialog->content());
+	okButton()->click();
+	vto::test::drainEvents();
+	dialog->hideLoading();
+	EXPECT_EQ(int(afreeca.requests(route::update).size()), updates);
+	const auto records = vto::test::journalRecords();
+	const std::vector<vto::test::Record> since(records.begin() + long(journal), records.end());
+	EXPECT_GE(vto::test::indexOfMessage(since, "afreecatv ignore OK Button Click, because is loading"), 0);
+	EXPECT_TRUE(dialog->isVisible());
+}
+
 } // namespace
 } // namespace afreecatv_platform_test

@@ -18,11 +18,14 @@
 
 #include <harness/events.h>
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 #include <host-api/settings.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -412,6 +415,58 @@ INSTANTIATE_TEST_SUITE_P(Channels, TorvuScheduleSelectedTest,
 			 testing::Values(SelectedCase{"Alone", false, Valid, VTOPlatformApi::Normal},
 					 SelectedCase{"WithAnother", true, LoginError, VTOPlatformApi::Living}),
 			 [](const testing::TestParamInfo<SelectedCase> &info) { return std::string(info.param.name); });
+
+TEST_F(TorvuScheduleStartTest, TheDialogCutsTheTitleAt75OffersTheRehearsalAloneAndAnUnchangedOkAsksNothing)
+{
+	ASSERT_NO_FATAL_FAILURE(seed());
+	qApp->removeEventFilter(&dialogs);
+	std::vector<vto::alerts::AlertRequest> shown;
+	vto::alerts::setHandler([&shown](const vto::alerts::AlertRequest &request) {
+		shown.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	{
+		VTOLiveInfoTorvuTV dialog(platform);
+		dialog.show();
+		EXPECT_FALSE(dialog.rehearsalCheck()->isVisible()) << "no rehearsal outside going live";
+		const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xBA");
+		for (const auto &[typed, kept, warned] : std::vector<std::tuple<QString, QString, bool>>{
+			     {QString(76, 'a'), QString(75, 'a'), true},
+			     {QString(75, 'b'), QString(75, 'b'), false},
+			     {QString(74, 'c') + emoji, QString(74, 'c'), true}}) {
+			shown.clear();
+			dialog.titleEdit()->setText(typed);
+			vto::test::drainEvents();
+			EXPECT_EQ(dialog.titleEdit()->text(), kept);
+			EXPECT_EQ(shown.size(), warned ? 1u : 0u);
+		}
+		// Back to what the platform holds: OK closes rejected and asks the service nothing.
+		dialog.titleEdit()->setText(platform->getPrepareLiveInfo()->title);
+		vto::test::drainEvents();
+		const int before = int(live.requests().size());
+		dialog.okButton()->click();
+		EXPECT_FALSE(dialog.isVisible());
+		EXPECT_EQ(dialog.result(), QDialog::Rejected);
+		EXPECT_EQ(int(live.requests().size()), before);
+	}
+	api->setLiveStatusForTesting(VTOPlatformApi::PrepareLive);
+	{
+		VTOLiveInfoTorvuTV alone(platform);
+		alone.show();
+		EXPECT_TRUE(alone.rehearsalCheck()->isVisible());
+	}
+	// A second channel selected for the live: no rehearsal.
+	addChannel(QStringLiteral("{tv-second}"), QStringLiteral("Second"), 1);
+	ASSERT_TRUE(settle());
+	{
+		VTOLiveInfoTorvuTV beside(platform);
+		beside.show();
+		EXPECT_FALSE(beside.rehearsalCheck()->isVisible());
+	}
+	api->setLiveStatusForTesting(VTOPlatformApi::Normal);
+	vto::alerts::clearHandler();
+	qApp->installEventFilter(&dialogs);
+}
 
 } // namespace
 } // namespace torvutv_schedule_test

@@ -54,7 +54,8 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 	data.requestName = extra.requestName;
 	data.extraValues = extra.extraValues;
 
-	const QString code = code_text(QJsonDocument::fromJson(net.body).object().value(QStringLiteral("code")));
+	const QString code =
+		code_text(QJsonDocument::fromJson(net.body).object().value(vto::errors::code_key(platformName)));
 	data.backendCode = code.toInt();
 	if (data.veltoCode == 0)
 		data.veltoCode = data.backendCode;
@@ -82,8 +83,9 @@ VTOErrorHandler::RetData VTOErrorHandler::getAlertString(const NetworkData &net,
 		data.errorType = k_error_type_expired_login;
 	data.alertTitle = translated(row.value(QStringLiteral("titleKey")).toString(QStringLiteral("Alert.Title")));
 	data.alertMsg = translated(row.value(QStringLiteral("msgKey")).toString());
+	// A row may name the service as its text does ("msgArg").
 	if (data.alertMsg.contains(QLatin1String("%1")))
-		data.alertMsg = data.alertMsg.arg(platformName);
+		data.alertMsg = data.alertMsg.arg(row.value(QStringLiteral("msgArg")).toString(platformName));
 	data.buttons = row_buttons(row);
 	// A row that reports nothing to alert (a success the caller read as failure).
 	data.alertFlag = row.value(QStringLiteral("alert")).toBool(true);

@@ -105,6 +105,17 @@ QJsonArray rows(const QString &section)
 
 } // namespace
 
+QString code_key(const QString &section)
+{
+	Table &t = table();
+	if (t_reading)
+		return QStringLiteral("code");
+	ensure_loaded(t);
+	std::lock_guard lock(t.mutex);
+	const QString key = t.root.value(section).toObject().value(QStringLiteral("codeKey")).toString();
+	return key.isEmpty() ? QStringLiteral("code") : key;
+}
+
 bool reload()
 {
 	return load(table());

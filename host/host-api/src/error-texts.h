@@ -21,6 +21,9 @@ struct AlertKeys {
 // Locale keys of the alert for an output error code under an API key; a
 // code the table does not list gets its key's general alert.
 AlertKeys alert_keys_for(const QString &apiKey, int code);
+// The field of a section's answers that holds the service's own code: the
+// section's "codeKey", else "code".
+QString code_key(const QString &section);
 // The "err" object of the first row of a section whose "api" "code" is code
 // (and "$statusCode" the status, when the row names one) and whose
 // "phase", when the row has one, is phase; empty when none matches.

@@ -208,6 +208,51 @@ QByteArray CHANNEL_TORVUTV_CLIENT_SECRET_ACT()
 	return vto::settings::value(vto::settings::k_torvutv_client_secret).trimmed().toUtf8();
 }
 
+QString CHANNEL_GAVO_AUTH_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_auth_url).trimmed();
+}
+
+QString CHANNEL_GAVO_REFRESH_TOKEN_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_refresh_token_url).trimmed();
+}
+
+QString CHANNEL_GAVO_CATEGORY_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_category_url).trimmed();
+}
+
+QString CHANNEL_GAVO_LIVE_CREATE_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_live_create_url).trimmed();
+}
+
+QString CHANNEL_GAVO_LIVE_OFF_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_live_off_url).trimmed();
+}
+
+QString CHANNEL_GAVO_LOGIN_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_authorize_url).trimmed();
+}
+
+QString CHANNEL_GAVO_REDIRECTURL_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_redirect_url).trimmed();
+}
+
+QString CHANNEL_GAVO_ID_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_client_id).trimmed();
+}
+
+QByteArray CHANNEL_GAVO_SECRET_ACT()
+{
+	return vto::settings::value(vto::settings::k_gavo_client_secret).trimmed().toUtf8();
+}
+
 QString CHANNEL_TORVU_SHOPPING_HOST_ACT()
 {
 	return vto::settings::value(vto::settings::k_torvushopping_host).trimmed();

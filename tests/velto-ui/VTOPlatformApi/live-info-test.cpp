@@ -471,7 +471,7 @@ TEST_F(LiveInfoTest, TheLauncherMatchesNamesExactlyAndElseFallsBackToTheHandler)
 		{"Nowhere TV", false, nullptr},
 		{"", false, nullptr},
 		{nullptr, false, nullptr},
-		{"GAVO", false, "GAVO live-information dialog requested; not available yet"},
+		{"TORVU TV", false, "TORVU TV live-information dialog requested; not available yet"},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name ? c.name : "(none)");

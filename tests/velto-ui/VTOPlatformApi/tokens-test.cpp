@@ -99,11 +99,13 @@ protected:
 		ASSERT_GT(server.start(), 0);
 		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
 		// YouTube's token endpoint on the same server.
-		ASSERT_TRUE(
-			vto::test::writeFile(settings, "[backend]\nbase_url=" + server.baseUrl().toUtf8() +
-							       "\ngateway_key=" + vto::backend::testGatewayKey() +
-							       "\n[youtube]\ntoken_url=" + server.baseUrl().toUtf8() +
-							       "/google/token\nclient_id=cid\nclient_secret=cs\n"));
+		ASSERT_TRUE(vto::test::writeFile(
+			settings, "[backend]\nbase_url=" + server.baseUrl().toUtf8() +
+					  "\ngateway_key=" + vto::backend::testGatewayKey() +
+					  "\n[youtube]\ntoken_url=" + server.baseUrl().toUtf8() +
+					  "/google/token\nclient_id=cid\nclient_secret=cs\n"
+					  "[gavo]\nrefresh_token_url=" +
+					  server.baseUrl().toUtf8() + "/gavo/token?refresh_token=%1\nclient_id=gid\n"));
 		// Not through the environment: the engine's threads read it.
 		vto::settings::useFile(settings);
 		velto = VTOPlatformVelto::instance();
@@ -117,7 +119,6 @@ protected:
 	{
 		vto::toasts::clearPresenter(this);
 		VTOLoginUserInfo::instance()->clear();
-		VTOPlatformGavo::setRefreshAnswerForTesting({});
 		if (velto) {
 			velto->stopHeartbeat();
 			velto->setLiveSeq(false, 0);
@@ -335,7 +336,14 @@ TEST_F(TokensTest, ACommunityServiceRefreshRegistersOrExpires)
 	for (const bool refreshes : {true, false}) {
 		SCOPED_TRACE(refreshes);
 		toasts.clear();
-		VTOPlatformGavo::setRefreshAnswerForTesting([refreshes](const VTOPlatformBase *) { return refreshes; });
+		// The community service renews with a token, or answers 200 without one.
+		server.route("/gavo/token", [refreshes](const QHttpServerRequest &) {
+			const QJsonObject reply = refreshes ? QJsonObject{{"access_token", "gavo-token"},
+									  {"refresh_token", "gavo-refresh"},
+									  {"expires_in", 3600}}
+							    : QJsonObject{{"result_code", 1}};
+			return QHttpServerResponse("application/json", QJsonDocument(reply).toJson());
+		});
 		const QString uuid = refreshes ? "{ok}" : "{expired}";
 		auto *gavo = addPlatform<VTOPlatformGavo>(channel_record(uuid, "GAVO", "gavo-token"));
 		Answers answers;
@@ -358,6 +366,7 @@ TEST_F(TokensTest, ACommunityServiceRefreshRegistersOrExpires)
 		}
 	}
 	EXPECT_EQ(requestsTo("/live/101/token").size(), 1);
+	EXPECT_EQ(requestsTo("/gavo/token").size(), 2) << "the back end's ask always renews";
 }
 
 TEST_F(TokensTest, EveryTickSendsOneHeartbeatPerSessionHorizontalFirst)

@@ -221,10 +221,13 @@ TEST_F(ChannelRefreshHandlersTest, EveryServiceHasOneHandlerUnderItsUpperCaseNam
 		EXPECT_EQ(handler->getPlatformName().toUpper(), QString::fromUtf8(s.name).toUpper());
 		EXPECT_EQ(handler->isMultiChannelAccount(), s.multi);
 	}
-	// The waiting services cannot refresh yet: no callback.
-	EXPECT_FALSE(store->getHandler("Facebook")->tryToUpdate({}, [](const QList<QVariantMap> &) {
-		ADD_FAILURE() << "no callback";
+	// A record no platform takes is answered at once, once.
+	int answers = 0;
+	EXPECT_TRUE(store->getHandler("Facebook")->tryToUpdate({}, [&answers](const QList<QVariantMap> &records) {
+		++answers;
+		EXPECT_EQ(records.value(0).value(g_channelStatus), QVariant(0));
 	}));
+	EXPECT_EQ(answers, 1);
 	store->resetHandlers();
 }
 

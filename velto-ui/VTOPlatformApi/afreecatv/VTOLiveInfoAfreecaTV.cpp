@@ -4,9 +4,12 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
+#include "VTOPlatformApi/common/VTOTextCut.h"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <libjournal/journal.h>
+#include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOLineEdit.h>
 #include <libwidgetkit/VTOStyle.h>
 
@@ -15,6 +18,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
@@ -30,6 +34,7 @@ static void init_live_info_afreecatv_resources()
 namespace {
 
 constexpr const char *k_module = "VTOLiveInfoAfreecaTV";
+constexpr int k_aftv_title_limit = 75;
 constexpr const char *k_aftv_dialog_required_markup =
 	"<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
 	"style='color:#c34151;font-weight:normal;'>*</span></p></body></html>";
@@ -47,8 +52,6 @@ void aftv_dialog_step(const char *control)
 } // namespace
 
 // The widgets of the form, named as the style sheet and the tests know them.
-// TODO(VTOLiveInfoAfreecaTV): the 75-character title limit with its warning, and the form's exact
-// sizes and margins.
 struct VTOLiveInfoAfreecaTV::Form {
 	QWidget *form = nullptr;
 	QHBoxLayout *horizontalLayout = nullptr;
@@ -219,7 +222,21 @@ void VTOLiveInfoAfreecaTV::showEvent(QShowEvent *event)
 
 void VTOLiveInfoAfreecaTV::titleEdited()
 {
+	const QString text = ui->lineEditTitle->text();
+	const QString cut = vto_cut_text(text, k_aftv_title_limit);
+	const bool truncated = cut.size() < text.size();
+	if (cut != text) {
+		const QSignalBlocker blocker(ui->lineEditTitle);
+		ui->lineEditTitle->setText(cut);
+	}
 	updateOkState();
+	if (!truncated)
+		return;
+	const QString channel =
+		m_platform ? m_platform->syncChannelInfo().value(QStringLiteral("channel_name")).toString() : QString();
+	VTOAlertView::warning(this, lookup_text("Alert.Title"),
+			      lookup_text("LiveInfo.Title.Length.Check.arg").arg(k_aftv_title_limit).arg(channel),
+			      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 }
 
 void VTOLiveInfoAfreecaTV::updateOkState()

@@ -3,6 +3,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/afreecatv/VTOLiveInfoAfreecaTV.h"
 #include "VTOPlatformApi/facebook/VTOLiveInfoFacebook.h"
+#include "VTOPlatformApi/gavo/VTOLiveInfoGavo.h"
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "VTOPlatformApi/zibbo/VTOLiveInfoZibbo.h"
@@ -49,8 +50,7 @@ const QList<Row> &rows()
 		{"K MOVA", [](const QString &, const QVariantMap &, QWidget *) { return 0; }},
 		// TODO(VTOLiveInfoTorvuTV): the video-service dialog.
 		{"TORVU TV", notAvailable("TORVU TV")},
-		// TODO(VTOLiveInfoGavo): the community-service dialog.
-		{"GAVO", notAvailable("GAVO")},
+		{"GAVO", execLiveInfoGavo},
 		{"Facebook", execLiveInfoDialogOfRow<VTOLiveInfoFacebook>},
 		{"afreecaTV", execLiveInfoDialogOfRow<VTOLiveInfoAfreecaTV>},
 		{"Torvu Shopping LIVE",

@@ -1,6 +1,7 @@
 #pragma once
-// The TORVU TV live-information dialog.
-// TODO(VTOLiveInfoTorvuTV): the live-information dialog with its fields and schedule menu
+// The TORVU TV live-information dialog: the title (at most 75 units) and,
+// while going live with this channel alone, the rehearsal.
+// TODO(VTOLiveInfoTorvuTV): the schedule menu, the thumbnail chooser and the live-information base
 
 #include <QDialog>
 
@@ -25,6 +26,7 @@ public:
 
 private:
 	void onOk();
+	void titleEdited();
 
 	VTOPlatformTorvuTV *m_platform = nullptr;
 	QLineEdit *m_title = nullptr;

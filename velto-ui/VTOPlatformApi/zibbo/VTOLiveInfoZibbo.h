@@ -1,7 +1,7 @@
 #pragma once
-// ZIBBO's live-information dialog, as far as going live and a save need it:
-// the broadcast's title, its thumbnail, OK and Cancel. OK saves through the
-// platform and closes only once the save succeeded.
+// ZIBBO's live-information dialog: the broadcast's title (at most 100
+// units), its thumbnail and who may chat, OK and Cancel. OK saves through
+// the platform and closes only once the save succeeded.
 
 #include "VTOPlatformApi/common/VTOLiveInfoBase.h"
 
@@ -13,9 +13,11 @@ class QPushButton;
 class VTOLineEdit;
 class VTOPlatformBase;
 class VTOPlatformZibbo;
+class VTORadioButton;
+class VTORadioButtonGroup;
 class VTOSelectImageButton;
 
-// TODO(VTOLiveInfoZibbo): the live-information dialog with its fields
+// TODO(VTOLiveInfoZibbo): the category search, the age, promotion and clip fields and the form's exact layout.
 class VTOLiveInfoZibbo : public VTOLiveInfoBase {
 	Q_OBJECT
 public:
@@ -27,16 +29,24 @@ public:
 	static int exec(const QString &channelUUID, const QVariantMap &channelMap, QWidget *parent);
 	using QDialog::exec;
 
+protected:
+	void showEvent(QShowEvent *event) override;
+
 private slots:
 	void okButtonClicked();
 	void cancelButtonClicked();
+	void titleEdited();
 
 private:
 	void logStartResult(bool ok) const;
+	void refreshUI();
+	void refreshThumButton();
+	void doUpdateOkState();
 
 	QPointer<VTOPlatformZibbo> m_platform;
 	VTOLineEdit *m_lineEditTitle = nullptr;
 	VTOSelectImageButton *m_imageButton = nullptr;
+	VTORadioButtonGroup *m_chatGroup = nullptr;
 	QPushButton *m_okButton = nullptr;
 	QPushButton *m_cancelButton = nullptr;
 	bool m_deletePressed = false;

@@ -12,4 +12,7 @@ public:
 	QString getPlatformName() const override { return QStringLiteral("ZIBBO"); }
 	bool isMultiChannelAccount() const override { return true; }
 	bool tryToUpdate(const QVariantMap &info, const UpdateCallback &callback) override;
+	bool isShowLiveEndData() const override { return true; }
+	// The viewer count alone: the service reports no likes or comments.
+	QList<QPair<QString, QPixmap>> getLiveEndData(const QVariantMap &record) override;
 };

@@ -107,6 +107,18 @@ QString CHANNEL_TORVU_SHOPPING_LIVE_PRODUCT_SEARCH_BY_TAG_ACT();
 QString CHANNEL_TORVU_SHOPPING_LIVE_PRODUCT_SEARCH_BY_URL_ACT();
 QString CHANNEL_TORVU_SHOPPING_LIVE_PRODUCT_SEARCH_BY_PRODUCTNOS_ACT();
 
+// The community service (settings gavo/...; placeholders as each setting says).
+QString CHANNEL_GAVO_AUTH_ACT();
+QString CHANNEL_GAVO_REFRESH_TOKEN_ACT();
+QString CHANNEL_GAVO_CATEGORY_ACT();
+QString CHANNEL_GAVO_LIVE_CREATE_ACT();
+QString CHANNEL_GAVO_LIVE_OFF_ACT();
+QString CHANNEL_GAVO_LOGIN_ACT();
+QString CHANNEL_GAVO_REDIRECTURL_ACT();
+// The OAuth client (none is built in); the secret is one: never log it.
+QString CHANNEL_GAVO_ID_ACT();
+QByteArray CHANNEL_GAVO_SECRET_ACT();
+
 } // namespace VTONetUrlValues
 
 // The ZIBBO API host, which its share links name, and its studio page

@@ -97,6 +97,21 @@ inline constexpr const char *k_torvutv_status_url = "torvutv/status_url";
 inline constexpr const char *k_torvutv_client_id = "torvutv/client_id";
 inline constexpr const char *k_torvutv_client_secret = "torvutv/client_secret";
 
+// ---- The community service (GAVO) ----
+// Full URLs of the service's API, none built in: the code exchange (%1 the
+// login code), the renewal (%1 the refresh token), the group list, the
+// live's creation and end, and the sign-in page (%1 client id, %2 redirect).
+inline constexpr const char *k_gavo_auth_url = "gavo/auth_url";
+inline constexpr const char *k_gavo_refresh_token_url = "gavo/refresh_token_url";
+inline constexpr const char *k_gavo_category_url = "gavo/category_url";
+inline constexpr const char *k_gavo_live_create_url = "gavo/live_create_url";
+inline constexpr const char *k_gavo_live_off_url = "gavo/live_off_url";
+inline constexpr const char *k_gavo_authorize_url = "gavo/authorize_url";
+inline constexpr const char *k_gavo_redirect_url = "gavo/redirect_url";
+// The OAuth client, supplied at install time; the secret is one: never log it.
+inline constexpr const char *k_gavo_client_id = "gavo/client_id";
+inline constexpr const char *k_gavo_client_secret = "gavo/client_secret";
+
 // ---- The live-commerce service ----
 // The service's host: %1 stands for the API gateway's base URL. Each path
 // follows the host; its own %1 (and %2) are filled by the call. The routing
