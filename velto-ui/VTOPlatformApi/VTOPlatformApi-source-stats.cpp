@@ -22,7 +22,8 @@ void VTOPlatformApi::sendSourceSettingsStats(obs_source_t *source, obs_data_t *o
 		// TODO(VTOPlatformApi source statistics): the audio visualizer's template, colour and bounce record
 		return;
 	const QByteArray key = vto::settings::cameraDeviceProperty().toUtf8();
-	send_analytics(QString::fromLatin1(k_camera_device_path),
-		       {{QStringLiteral("deviceName"), QString::fromUtf8(obs_data_get_string(newSettings, key.constData()))}},
-		       false);
+	send_analytics(
+		QString::fromLatin1(k_camera_device_path),
+		{{QStringLiteral("deviceName"), QString::fromUtf8(obs_data_get_string(newSettings, key.constData()))}},
+		false);
 }
