@@ -71,7 +71,7 @@ VTOLiveInfoGavo::VTOLiveInfoGavo(VTOPlatformBase *platform, QWidget *parent)
 	}
 	m_channelUUID = platform ? platform->getChannelUUID() : QString();
 	content()->setFocusPolicy(Qt::StrongFocus);
-	m_dualWidget->setText(tr("GAVO"))->setUUID(m_channelUUID);
+	m_dualWidget->setText(QStringLiteral("GAVO"))->setUUID(m_channelUUID);
 	if (m_platform && !m_platform->getDescription().empty())
 		m_textEdit->setPlainText(QString::fromStdString(m_platform->getDescription()));
 
