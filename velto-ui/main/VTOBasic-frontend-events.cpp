@@ -15,6 +15,7 @@
 #include "frontend-event-state.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "message-boxes.hpp"
 #include "obs-app.hpp"
 
 #include <host-api/frontend-events.h>
@@ -150,10 +151,13 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		main->startDiagnostics("Stop Recording");
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
-		VTOSceneitemMapManager::instance()->refreshAllScenesMapping();
-		VTOSceneitemMapManager::instance()->updateMappedScenes();
 		// TODO(VTOBasic): sticker check and viewer count.
 		main->startDiagnostics("Scene Collection Changed");
+		if (config_t *global = App() ? App()->GlobalConfig() : nullptr)
+			config_save_safe(global, "tmp", nullptr);
+		VTOSceneitemMapManager::instance()->refreshAllScenesMapping();
+		VTOSceneitemMapManager::instance()->updateMappedScenes();
+		main->showPendingSceneDisplayTip();
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_CHANGED:
 		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
@@ -202,6 +206,15 @@ void VTOBasic::hostFrontendEventHandler(int event, const QVariantList &, void *d
 		// TODO(VTOBasic): live-end message, browser interaction and dual-output icons.
 		break;
 	}
+}
+
+void VTOBasic::showPendingSceneDisplayTip()
+{
+	// Before the first show the frame's own duties show it.
+	if (!sceneDisplayTipPending || !isVisible())
+		return;
+	sceneDisplayTipPending = false;
+	message_box_information(this, lookup_text("Alert.Title"), lookup_text("Scene.Realtime.Limit.Tips"));
 }
 
 QString VTOBasic::currentStreamStateName() const

@@ -12,6 +12,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
+#include <QRect>
 #include <QThread>
 #include <QTimer>
 
@@ -91,6 +92,12 @@ public:
 	bool showStickerPickerForSourceId(const char *id);
 	// The source's interaction (none: the current item's source).
 	void showSourceInteraction(OBSSource source);
+	// The type's display name, else "name 2", "name 3" ... the first free one.
+	static QString uniqueSourceName(const char *id);
+	// What every newly added source gets: the dual-output pairing later,
+	// the "User add source" record now. Null does nothing.
+	void OnSourceCreated(const char *id);
+	void refreshDualOutputVisIcons();
 
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
@@ -193,6 +200,8 @@ public:
 	// (kept for the first show while a collection loads).
 	void checkSceneDisplayMethod() override;
 	bool isSceneDisplayTipPending() const { return sceneDisplayTipPending; }
+	// A switch kept for a collection load, once the frame shows.
+	void showPendingSceneDisplayTip();
 
 	bool isFirstShowPending() const { return firstShowPending; }
 	bool isMainMenuShown() const { return mainMenuShown; }
@@ -375,6 +384,13 @@ signals:
 	void sigUpdateUrlChanged(QString url);
 
 public slots:
+	// A source of the type under a free name; false (with the name alert when
+	// the name was taken meanwhile) when none was made.
+	bool CreateSource(const char *id, OBSSource &newSource, obs_data_t *settings);
+	bool CreateSource(const char *id, OBSSource &newSource);
+	// A region capture of the rectangle in the current scene, its
+	// properties in front; nothing for an empty rectangle.
+	void AddSelectRegionSource(const char *id, QRect rectSelected);
 	// +1 when an output or a live starts, -1 when it stops; UI thread only.
 	// Below zero the count stays at zero and nothing is told.
 	void changeOutputCount(int delta);
