@@ -1,3 +1,4 @@
+#include "VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "audio-mixer/VTOAudioControl.h"
@@ -87,6 +88,18 @@ void OBSBasic::SourceCreated(void *data, calldata_t *params)
 		return;
 	if (is_id(source, VTOBgmItemList::sourceId))
 		obs_source_set_monitoring_type(source, OBS_MONITORING_TYPE_MONITOR_AND_OUTPUT);
+
+	if (is_id(source, "velto_sticker_source")) {
+		OBSSource held = source;
+		auto fetch = [held] {
+			if (VTOBasic *studio = VTOBasic::instance())
+				studio->CreateStickerDownloader(held);
+		};
+		if (on_main_thread(window))
+			fetch();
+		else
+			QMetaObject::invokeMethod(window, fetch, Qt::QueuedConnection);
+	}
 
 	if (obs_scene_from_source(source)) {
 		OBSSource held = source;
@@ -261,6 +274,10 @@ void OBSBasic::RemoveScene(OBSSource source)
 	obs_scene_t *scene = obs_scene_from_source(source);
 	if (!scene || vto_is_vertical_scene(scene))
 		return;
+	if (VTOBasic *studio = VTOBasic::instance()) {
+		studio->closeFiltersForScene(scene);
+		studio->closePropertiesForScene(scene);
+	}
 	const QString name = QString::fromUtf8(obs_source_get_name(source));
 	VTOSceneitemMapManager::instance()->removeSceneEntry(name);
 	VTOSceneListView *list = SceneList();
@@ -301,6 +318,8 @@ void OBSBasic::AddSceneItem(OBSSceneItem item)
 
 void OBSBasic::RemoveSceneItem(OBSSceneItem item)
 {
+	if (VTOBasic *studio = VTOBasic::instance())
+		studio->releaseInteractionItem(item);
 	if (SourceTree *tree = SourceList())
 		tree->GetStm()->Remove(item);
 	SaveProject();

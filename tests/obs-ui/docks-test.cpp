@@ -254,6 +254,22 @@ TEST_F(DocksTest, LockDisablesEveryDetachButtonAndUnlockEnablesThemAgain)
 	EXPECT_FALSE(detachOf(dock("scenesDock"))->isEnabled());
 }
 
+TEST_F(DocksTest, ADetachActionMadeWhileLockedStartsDisabledAndUnlockEnablesIt)
+{
+	window->setupDockTitleButtons();
+	action("lockDocks")->setChecked(true);
+	auto *later = static_cast<VTODock *>(addDock(Register::BrowserExtra, "later"));
+	later->setProperty("uuid", QStringLiteral("u-later"));
+	window->addDockDetachButton(later, QStringLiteral("u-later"), false);
+	const QList<QAction *> actions = later->titleWidget()->GetAdvButtonActions();
+	ASSERT_EQ(actions.size(), 1);
+	EXPECT_EQ(actions[0]->objectName(), QStringLiteral("detachBtn"));
+	EXPECT_EQ(actions[0]->property("uuid").toString(), QStringLiteral("u-later"));
+	EXPECT_FALSE(actions[0]->isEnabled());
+	action("lockDocks")->setChecked(false);
+	EXPECT_TRUE(actions[0]->isEnabled());
+}
+
 // ---- Side docks ----
 
 TEST_F(DocksTest, SideDocksGiveTheCornersToTheSideAreas)

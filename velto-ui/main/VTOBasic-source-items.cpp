@@ -1,15 +1,21 @@
 #include "VTOBasic.h"
 
+#include "VTOMainView.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
+#include "obs-app.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
 
 #include <libbasekit/basekit.h>
+#include <libobs-vto/private-data.h>
 #include <libobs-vto/vertical-canvas.h>
 
+#include <vector>
+
+#include <QCoreApplication>
 #include <QTimer>
 
 namespace {
@@ -156,23 +162,121 @@ void VTOBasic::logUserAddSource(const char *id)
 	       id);
 }
 
-bool VTOBasic::showStickerPickerForSourceId(const char *id)
+namespace {
+
+void send_browser_interaction(obs_source_t *source, bool show)
 {
-	if (!id)
+	const char *id = source ? obs_source_get_id(source) : nullptr;
+	if (!id || strcmp(id, "browser_source") != 0)
+		return;
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", show ? "ShowInteract" : "HideInterct");
+	vto_source_set_private_data(source, message);
+}
+
+// The sources of the scene's items, a group's items in place of the group.
+void collect_item_sources(obs_scene_t *scene, std::vector<OBSSource> &sources)
+{
+	obs_scene_enum_items(
+		scene,
+		[](obs_scene_t *, obs_sceneitem_t *item, void *data) {
+			auto *out = static_cast<std::vector<OBSSource> *>(data);
+			obs_source_t *source = obs_sceneitem_get_source(item);
+			if (obs_sceneitem_is_group(item)) {
+				collect_item_sources(obs_sceneitem_group_get_scene(item), *out);
+				return true;
+			}
+			if (source)
+				out->emplace_back(source);
+			return true;
+		},
+		&sources);
+}
+
+} // namespace
+
+bool VTOBasic::releaseInteractionItem(OBSSceneItem item)
+{
+	if (interactionItem && interactionItem != item)
 		return false;
-	const bool gif = strcmp(id, "velto_sticker_source") == 0;
-	if (!gif && strcmp(id, "velto_sticker_reaction") != 0)
-		return false;
-	// TODO(VTOBasic stickers): CreateGiphyStickerView / CreateVeltoStickerView, then hide, show and raise it
-	log_info(false, "main/source", __FILE__, __LINE__, "%s sticker picker requested; not available yet",
-		 gif ? "GIF" : "reaction");
+	if (interactionItem) {
+		send_browser_interaction(obs_sceneitem_get_source(interactionItem), false);
+		interactionItem = nullptr;
+	}
 	return true;
 }
 
-void VTOBasic::showSourceInteraction(OBSSource source)
+void VTOBasic::hideOtherInteractions(obs_source_t *source)
 {
-	Q_UNUSED(source)
-	// TODO(VTOBasic source interaction): the interacted source and item; "ShowInteract" to a browser source
-	log_info(false, "main/source", __FILE__, __LINE__, "%s requested; not available yet",
-		 "VTOBasic::showSourceInteraction");
+	struct Walk {
+		obs_source_t *keep;
+	} walk{source};
+	obs_enum_sources(
+		[](void *data, obs_source_t *each) {
+			if (each != static_cast<Walk *>(data)->keep)
+				send_browser_interaction(each, false);
+			return true;
+		},
+		&walk);
+	if (!source)
+		interactionItem = nullptr;
+}
+
+void VTOBasic::showSourceInteraction(OBSSource &source)
+{
+	if (source) {
+		hideOtherInteractions(source);
+		send_browser_interaction(source, true);
+		interactionItem = nullptr;
+		return;
+	}
+	OBSSceneItem item = GetCurrentSceneItem();
+	source = item ? obs_sceneitem_get_source(item) : nullptr;
+	if (!source)
+		return;
+	hideOtherInteractions(source);
+	send_browser_interaction(source, true);
+	interactionItem = item;
+}
+
+void VTOBasic::closeFiltersForScene(obs_scene_t *scene)
+{
+	std::vector<OBSSource> sources;
+	if (scene)
+		collect_item_sources(scene, sources);
+	for (const OBSSource &source : sources)
+		CloseFiltersForSource(source);
+}
+
+void VTOBasic::closePropertiesForScene(obs_scene_t *scene)
+{
+	std::vector<OBSSource> sources;
+	if (scene)
+		collect_item_sources(scene, sources);
+	for (const OBSSource &source : sources)
+		ClosePropertiesForSource(source);
+}
+
+void VTOBasic::sendInteractionWindowSettings()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	config_t *global = app ? app->GlobalConfig() : nullptr;
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_int(settings, "interaction_cx", global ? config_get_int(global, "InteractionWindow", "cx") : 0);
+	obs_data_set_int(settings, "interaction_cy", global ? config_get_int(global, "InteractionWindow", "cy") : 0);
+	QWidget *top = getMainView() ? getMainView()->window() : window();
+	obs_data_set_int(settings, "velto_hwnd", top ? static_cast<long long>(top->winId()) : 0);
+	obs_data_set_string(settings, "font", font().family().toUtf8().constData());
+	vto_plugin_set_private_data("browser_source", settings);
+}
+
+void VTOBasic::saveInteractionWindowSize()
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	config_t *global = app ? app->GlobalConfig() : nullptr;
+	OBSDataAutoRelease data = vto_plugin_get_private_data("browser_source");
+	if (!global || !data)
+		return;
+	config_set_int(global, "InteractionWindow", "cx", obs_data_get_int(data, "interaction_cx"));
+	config_set_int(global, "InteractionWindow", "cy", obs_data_get_int(data, "interaction_cy"));
 }

@@ -22,10 +22,3 @@ void VTOBasic::createSceneCollectionView()
 	sceneCollectionView.reset(new VTOSceneCollectionView());
 	sceneCollectionView->hide();
 }
-
-void VTOBasic::OnSceneTemplateClicked(int showType)
-{
-	// TODO(VTOSceneTemplateView): show or hide the scene templates
-	log_info(false, "main/scene-collection", __FILE__, __LINE__,
-		 "scene templates (show type %d) requested; not available yet", showType);
-}

@@ -19,6 +19,7 @@
 #include "log/log-wrappers.hpp"
 #include "main-menu-hook.hpp"
 #include "source-icon-keys.hpp"
+#include "sticker/GiphyDownloader.h"
 
 #include "frontend-api/RUZOriravAPI.h"
 #include "platform-helpers.hpp"
@@ -101,7 +102,8 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	connectMixerScrollAreas();
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	connect(ui->vVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
-	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
+	connect(GiphyDownloader::instance(), &GiphyDownloader::downloadResult, this,
+		&VTOBasic::OnStickerDownloadCallback, Qt::QueuedConnection);
 	// TODO(VTOBasic checkTwitchAudio): the platform core's liveEndedForUi and platformActiveDone reach it, once
 	// its output reset no longer races the ending stream's teardown
 	// The stream audio encoder follows the Twitch channels (Opus over WHIP, AAC elsewhere).
@@ -350,11 +352,6 @@ void VTOBasic::reportGameCaptureResults()
 	gameCaptureResults.clear();
 }
 
-void VTOBasic::OnSideBarButtonClicked(int id)
-{
-	log_info(false, k_module, __FILE__, __LINE__, "side bar button clicked: %d", id);
-}
-
 void VTOBasic::singletonWakeup()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "singleton instance wakeup");
@@ -373,12 +370,6 @@ void VTOBasic::singletonWakeup()
 		return;
 	log_info(false, k_module, __FILE__, __LINE__, "wakeup main window");
 	bring_window_to_front(window());
-}
-
-void VTOBasic::restoreSideBarWindowsVisible()
-{
-	// No side-bar window exists yet, so none is reopened.
-	InitDualOutputEnabled();
 }
 
 void VTOBasic::OpenRegionCapture()

@@ -6,6 +6,7 @@
 #include "window-basic-main.hpp"
 
 #include "running-outputs.hpp"
+#include "sticker/VTOStickerTypes.h"
 
 #include <host-api/host-api.h>
 
@@ -90,14 +91,59 @@ public:
 	// The two sticker types open their pickers instead of the source select
 	// dialog: true for them, false for every other id.
 	bool showStickerPickerForSourceId(const char *id);
-	// The source's interaction (none: the current item's source).
-	void showSourceInteraction(OBSSource source);
+	// The source's interaction (none: the current item's source, stored into
+	// the argument); every other browser source's is hidden.
+	void showSourceInteraction(OBSSource &source);
+	// Null hides every browser source's interaction and forgets the item.
+	void hideOtherInteractions(obs_source_t *source);
+	// False when another item's interaction is shown; this one's is hidden.
+	bool releaseInteractionItem(OBSSceneItem item);
+	// The windows showing a source of the scene's items, groups' items included.
+	void closeFiltersForScene(obs_scene_t *scene);
+	void closePropertiesForScene(obs_scene_t *scene);
+	// The browser plug-in's interaction window: its stored size, the frame
+	// and the font at start; its size back into the configuration at close.
+	void sendInteractionWindowSettings();
+	void saveInteractionWindowSize();
 	// The type's display name, else "name 2", "name 3" ... the first free one.
 	static QString uniqueSourceName(const char *id);
 	// What every newly added source gets: the dual-output pairing later,
 	// the "User add source" record now. Null does nothing.
 	void OnSourceCreated(const char *id);
 	void refreshDualOutputVisIcons();
+
+	// ---- Stickers (VTOBasic-stickers.cpp) ----
+	// A Giphy sticker of the file in the current scene; false when none was made.
+	bool AddGiphyStickerSource(const QString &file, const GiphyData &giphyData, OBSSource &sourceOut);
+	// A reaction sticker fitted inside the canvas, centred.
+	bool AddVELTOStickerSource(const StickerHandleResult &data, OBSSource &sourceOut);
+	bool CheckStickerSource();
+	// Fetches the file of a Giphy sticker source once, however often asked.
+	void CreateStickerDownloader(obs_source_t *source);
+	void CreateGiphyStickerView();
+	void CreateVeltoStickerView();
+	void InitGiphyStickerViewVisible();
+	void InitVeltoStickerViewVisible();
+	QWidget *giphyStickerWindow() const { return giphyStickerView.data(); }
+	QWidget *veltoStickerWindow() const { return veltoStickerView.data(); }
+
+	// ---- Side bar (VTOBasic-sidebar-actions.cpp) ----
+	void OnBgmClicked();
+	void OnSetBgmViewVisible(bool visible);
+	void createBackgroundMusicView();
+	QWidget *backgroundMusicWindow() const { return bgmView.data(); }
+	void createZrb2bBrowserSettings();
+	void initZrb2bBrowserSettingsVisible();
+	void OnCamDeckClicked(const QStringList &arguments, QWidget *parent);
+	// The hidden draw-pen toolbar, once.
+	void createDrawPenView();
+	QWidget *drawPenWindow() const { return drawPenView.data(); }
+	QWidget *sceneTemplateWindow() const { return sceneTemplateView; }
+	QWidget *browserSettingsWindow() const { return browserSettingsView.data(); }
+	void checkDrawPenVisibleState();
+	void onPreviewLockChanged(bool locked);
+	void updateDrawPenCursor();
+	void refreshDrawPenForScene(OBSSource sceneSource, bool flag);
 
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
@@ -149,6 +195,9 @@ public:
 	// Floats a docked dock or docks a floating one; null does nothing.
 	void toggleDockDetached(QDockWidget *dock, QAction *action);
 	static void setDetachActionText(QAction *action, bool floating);
+	// Where a dock floated from `docked` goes: off by (20, 20) when Qt put
+	// it less than 20 px away on both axes, else where Qt put it.
+	static QPoint detachedPosition(QPoint docked, QPoint floated);
 	// A browser dock's detach action, carrying its id; forceDetachText
 	// shows the detach text whatever the dock's state.
 	void addDockDetachButton(VTODock *dock, const QString &uuid, bool forceDetachText);
@@ -391,6 +440,14 @@ public slots:
 	// A region capture of the rectangle in the current scene, its
 	// properties in front; nothing for an empty rectangle.
 	void AddSelectRegionSource(const char *id, QRect rectSelected);
+	void OnStickerClicked();
+	void OnVeltoStickerClicked();
+	void OnStickerApply(const QString &fileName, const GiphyData &taskData);
+	void OnVELTOStickerApplied(const StickerHandleResult &stickerData);
+	void OnStickerDownloadCallback(const TaskResponData &responData);
+	void OnDrawPenClicked();
+	void onBrowserSettingsClicked();
+	void onDualOutputClicked();
 	// +1 when an output or a live starts, -1 when it stops; UI thread only.
 	// Below zero the count stays at zero and nothing is told.
 	void changeOutputCount(int delta);
@@ -553,6 +610,7 @@ private:
 	QPointer<QAction> sourceDetachAction;
 	QPointer<QAction> chatDetachAction;
 	QAction *makeDetachAction(QDockWidget *dock, QObject *parent);
+	void pushStickerUndo(obs_source_t *source, const char *id, std::function<bool(OBSSource &)> add);
 	QPointer<QAction> mixerLayoutAction;
 	QTimer sceneCollectionTimeTimer;
 

@@ -9,19 +9,25 @@
 #include "VTOBasic.h"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneListView.h"
+#include "window-basic-preview.hpp"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <libbasekit/basekit.h>
+#include <libobs-vto/private-data.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QMenu>
 #include <QRect>
+#include <QSignalSpy>
 
 #include <obs-frontend-api.h>
 
 #include <algorithm>
+#include <functional>
+#include <mutex>
 
 #include <string>
 #include <vector>
@@ -57,6 +63,57 @@ std::vector<std::string> item_names(obs_scene_t *scene)
 	return names;
 }
 
+// What the studio handed to the recording sources, in order.
+struct Heard {
+	std::string source;
+	std::string kind; // "private", "params"
+	std::string text;
+	int code = 0;
+};
+std::mutex g_heardMutex;
+std::vector<Heard> g_heard;
+
+std::vector<Heard> heard()
+{
+	std::lock_guard lock(g_heardMutex);
+	return g_heard;
+}
+
+void hear(void *data, const char *kind, std::string text, int code)
+{
+	std::lock_guard lock(g_heardMutex);
+	g_heard.push_back({obs_source_get_name(static_cast<obs_source_t *>(data)), kind, std::move(text), code});
+}
+
+// Sources of the studio's types that only record what they are handed.
+void register_recording_types()
+{
+	static const char *ids[] = {"browser_source",      "velto_chat_source",
+				    "velto_chatv2_source", "velto_viewer_count_source",
+				    "velto_zibbo_sponsor", "velto_background_template_source"};
+	for (const char *id : ids) {
+		obs_source_info info = {};
+		info.id = id;
+		info.type = OBS_SOURCE_TYPE_INPUT;
+		info.output_flags = OBS_SOURCE_VIDEO;
+		info.get_name = [](void *) { return "Recording"; };
+		info.create = [](obs_data_t *, obs_source_t *source) -> void * { return source; };
+		info.destroy = [](void *) {};
+		info.get_width = [](void *) -> uint32_t { return 16; };
+		info.get_height = [](void *) -> uint32_t { return 16; };
+		info.video_render = [](void *, gs_effect_t *) {};
+		vto_source_info_ext ext = {};
+		ext.set_private_data = [](void *data, obs_data_t *pd) {
+			hear(data, "private", obs_data_get_string(pd, "method"), 0);
+		};
+		ext.update_extern_params = [](void *data, calldata_t *params) {
+			hear(data, "params", calldata_string(params, "cjson"), int(calldata_int(params, "sub_code")));
+		};
+		register_vto_source_info(&info, &ext);
+		obs_register_source(&info);
+	}
+}
+
 class HooksTest : public obsui_test::CollectionTest {
 protected:
 	void SetUp() override
@@ -66,6 +123,11 @@ protected:
 			return;
 		for (const char *module : {"velto-sticker-source", "velto-monitor-capture"})
 			ASSERT_NE(vto::test::loadStudioModule(module), nullptr) << module;
+		register_recording_types();
+		{
+			std::lock_guard lock(g_heardMutex);
+			g_heard.clear();
+		}
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back(request);
 			return int(QDialogButtonBox::Yes);
@@ -105,11 +167,7 @@ TEST_F(HooksTest, ANewSourceTakesTheFirstFreeNameOfItsType)
 		std::vector<std::string> existing;
 		std::string expected;
 	} cases[] = {
-		{{}, d},
-		{{d}, d + " 2"},
-		{{d, d + " 2"}, d + " 3"},
-		{{d + " 2"}, d},
-		{{d, d + " 3"}, d + " 2"},
+		{{}, d}, {{d}, d + " 2"}, {{d, d + " 2"}, d + " 3"}, {{d + " 2"}, d}, {{d, d + " 3"}, d + " 2"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.expected);
@@ -203,8 +261,8 @@ TEST_F(HooksTest, ARealTimeSwitchDuringALoadWaitsForTheCollectionChange)
 		std::vector<OBSSceneAutoRelease> more;
 		for (int i = 0; i < 10; ++i)
 			more.emplace_back(obs_scene_create(("S" + std::to_string(i)).c_str()));
-		ASSERT_TRUE(vto::test::waitUntil(
-			[&] { return VTOSceneDataManager::instance()->getSceneCount() == 11; }, 5s));
+		ASSERT_TRUE(vto::test::waitUntil([&] { return VTOSceneDataManager::instance()->getSceneCount() == 11; },
+						 5s));
 		drain();
 		ASSERT_TRUE(window().Save(path("eleven.json").c_str()));
 		for (auto &s : more)
@@ -240,6 +298,201 @@ TEST_F(HooksTest, ARealTimeSwitchDuringALoadWaitsForTheCollectionChange)
 	EXPECT_FALSE(actions[0]->isEnabled());
 	EXPECT_TRUE(actions[1]->isEnabled() && actions[2]->isEnabled());
 	delete menu;
+}
+
+TEST(DockDetach, ADockFloatedNearItsPlaceMovesTwentyPixelsOff)
+{
+	const QPoint docked(100, 200);
+	const struct {
+		QPoint floated;
+		QPoint expected;
+	} cases[] = {
+		{{100, 200}, {120, 220}}, {{119, 219}, {120, 220}}, {{81, 181}, {120, 220}},  {{120, 200}, {120, 200}},
+		{{100, 220}, {100, 220}}, {{80, 219}, {80, 219}},   {{300, 500}, {300, 500}},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(VTOBasic::detachedPosition(docked, c.floated), c.expected)
+			<< c.floated.x() << "," << c.floated.y();
+}
+
+// ---- Interaction, removed scenes, side bar, draw pen ----
+
+TEST_F(HooksTest, InteractionMovesFromOneBrowserSourceToTheNextAndEndsWithTheItem)
+{
+	OBSSourceAutoRelease a = obs_source_create("browser_source", "A", nullptr, nullptr);
+	OBSSourceAutoRelease b = obs_source_create("browser_source", "B", nullptr, nullptr);
+	OBSSourceAutoRelease other = colorSource("Other");
+	obs_scene_add(scene, a);
+	OBSSceneItem itemB = obs_scene_add(scene, b);
+	obs_scene_add(scene, other);
+
+	OBSSource first = a.Get();
+	studio().showSourceInteraction(first);
+	auto got = heard();
+	ASSERT_EQ(got.size(), 2u);
+	EXPECT_EQ(got[0].source + got[0].text, "BHideInterct");
+	EXPECT_EQ(got[1].source + got[1].text, "AShowInteract");
+
+	// The selected item's source when none is given.
+	{
+		std::lock_guard lock(g_heardMutex);
+		g_heard.clear();
+	}
+	obs_sceneitem_select(itemB, true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return studio().GetCurrentSceneItem() == itemB.Get(); }, 5s));
+	OBSSource none;
+	studio().showSourceInteraction(none);
+	EXPECT_EQ(none.Get(), b.Get());
+	got = heard();
+	ASSERT_EQ(got.size(), 2u);
+	EXPECT_EQ(got[0].source + got[0].text, "AHideInterct");
+	EXPECT_EQ(got[1].source + got[1].text, "BShowInteract");
+
+	// Another item's removal leaves it; the item's own ends it, once.
+	{
+		std::lock_guard lock(g_heardMutex);
+		g_heard.clear();
+	}
+	EXPECT_FALSE(studio().releaseInteractionItem(obs_scene_find_source(scene, "Other")));
+	EXPECT_TRUE(heard().empty());
+	obs_sceneitem_remove(itemB);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !heard().empty(); }, 5s));
+	drain();
+	got = heard();
+	ASSERT_EQ(got.size(), 1u);
+	EXPECT_EQ(got[0].source + got[0].text, "BHideInterct");
+	EXPECT_TRUE(studio().releaseInteractionItem(obs_scene_find_source(scene, "Other"))) << "none is remembered";
+}
+
+TEST_F(HooksTest, TheInteractionWindowSizeTravelsThroughTheBrowserPlugin)
+{
+	studio().sendInteractionWindowSettings();
+	OBSDataAutoRelease sent = vto_plugin_get_private_data("browser_source");
+	ASSERT_TRUE(sent);
+	EXPECT_TRUE(obs_data_has_user_value(sent, "interaction_cx"));
+	EXPECT_TRUE(obs_data_has_user_value(sent, "velto_hwnd"));
+	EXPECT_EQ(obs_data_get_string(sent, "font"), studio().font().family().toStdString());
+	EXPECT_EQ(vto_plugin_get_private_data("text_ft2_source"), nullptr) << "only the browser plug-in keeps any";
+	vto_plugin_set_private_data("browser_source", nullptr);
+}
+
+TEST_F(HooksTest, RemovingASceneClosesTheWindowsOfItsGroupsSources)
+{
+	OBSSceneAutoRelease other = obs_scene_create("Other");
+	OBSSourceAutoRelease inner = colorSource("Inner");
+	obs_sceneitem_t *group = obs_scene_add_group(other, "Group");
+	obs_sceneitem_t *innerItem = obs_scene_add(other, inner);
+	obs_sceneitem_group_add_item(group, innerItem);
+	drain();
+
+	studio().CreatePropertiesWindow(inner);
+	studio().CreateFiltersWindow(inner);
+	ASSERT_NE(studio().PropertiesWindow(), nullptr);
+	ASSERT_NE(studio().FiltersWindow(), nullptr);
+	obs_source_remove(obs_scene_get_source(other));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return studio().PropertiesWindow() == nullptr && studio().FiltersWindow() == nullptr; }, 5s));
+}
+
+int step_count(const std::string &controls)
+{
+	int count = 0;
+	for (const auto &record : vto::test::journalRecords())
+		count += record.contains("fields") && record["fields"].value("controls", "") == controls &&
+			 record["fields"].value("action", "") == "Click";
+	return count;
+}
+
+TEST_F(HooksTest, SideBarIdsActAsTheirFeaturesAndOthersDoNothing)
+{
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("journal")));
+	studio().createDrawPenView();
+	struct Case {
+		int id;
+		const char *record; // null: none
+		std::function<QWidget *()> window;
+	};
+	const Case cases[] = {
+		{1, "VTOMainView SideBar Beauty Button", nullptr},
+		{2, "VTOMainView SideBar Stickers Button", [&] { return studio().giphyStickerWindow(); }},
+		{3, "VTOMainView SideBar Music Playlist Button", [&] { return studio().backgroundMusicWindow(); }},
+		{7, "VTOMainView sidebar virtualbackground button", nullptr},
+		{8, "VTOMainView sidebar velto sticker button", [&] { return studio().veltoStickerWindow(); }},
+		{10, "VTOMainView sidebar Drawpen button", [&] { return studio().drawPenWindow(); }},
+		{14, nullptr, [&] { return studio().sceneTemplateWindow(); }},
+		{15, nullptr, [&] { return studio().browserSettingsWindow(); }},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.id);
+		studio().OnSideBarButtonClicked(c.id);
+		drain();
+		if (c.record)
+			EXPECT_EQ(step_count(c.record), 1);
+		if (c.window) {
+			ASSERT_NE(c.window(), nullptr);
+			EXPECT_FALSE(c.window()->isHidden());
+			// A second press hides it again.
+			studio().OnSideBarButtonClicked(c.id);
+			EXPECT_TRUE(c.window()->isHidden());
+		}
+	}
+	studio().OnSideBarButtonClicked(13);
+	drain();
+	EXPECT_FALSE(vto::test::findMessage(vto::test::journalRecords(),
+					    "camera studio (--display_control=top) requested; not available yet")
+			     .is_null());
+
+	const size_t before = vto::test::journalRecords().size();
+	for (const int id : {6, 11, 17, 0, -1})
+		studio().OnSideBarButtonClicked(id);
+	drain();
+	EXPECT_EQ(vto::test::journalRecords().size(), before) << "no record for 6, 11 or 17";
+}
+
+TEST_F(HooksTest, SceneTemplatesShowHideAndToggle)
+{
+	studio().OnSceneTemplateClicked(1);
+	ASSERT_NE(studio().sceneTemplateWindow(), nullptr) << "made, hidden";
+	EXPECT_FALSE(studio().sceneTemplateWindow()->isVisible());
+	studio().OnSceneTemplateClicked(0);
+	studio().OnSceneTemplateClicked(0);
+	EXPECT_TRUE(studio().sceneTemplateWindow()->isVisible());
+	studio().OnSceneTemplateClicked(2);
+	EXPECT_FALSE(studio().sceneTemplateWindow()->isVisible());
+	studio().OnSceneTemplateClicked(2);
+	EXPECT_TRUE(studio().sceneTemplateWindow()->isVisible());
+	vto_set_app_exiting(true);
+	studio().OnSceneTemplateClicked(1);
+	EXPECT_TRUE(studio().sceneTemplateWindow()->isVisible()) << "nothing while exiting";
+}
+
+TEST_F(HooksTest, TheDrawPenLocksThePreviewAndGivesBackItsSavedLock)
+{
+	studio().createDrawPenView();
+	auto *preview = studio().findChild<OBSBasicPreview *>(QStringLiteral("preview"));
+	auto *lock = studio().findChild<QAction *>(QStringLiteral("actionLockPreview"));
+	ASSERT_TRUE(preview && lock);
+	for (const bool saved : {false, true}) {
+		SCOPED_TRACE(saved);
+		preview->locked = preview->savedLocked = saved;
+		studio().OnDrawPenClicked();
+		EXPECT_TRUE(!studio().drawPenWindow()->isHidden());
+		EXPECT_TRUE(preview->locked);
+		EXPECT_TRUE(lock->isChecked());
+		EXPECT_EQ(preview->savedLocked, saved) << "the user's lock is kept";
+		studio().OnDrawPenClicked();
+		EXPECT_FALSE(!studio().drawPenWindow()->isHidden());
+		EXPECT_EQ(preview->locked, saved);
+		EXPECT_EQ(lock->isChecked(), saved);
+	}
+
+	// Unlocking the preview while drawing ends the drawing.
+	preview->locked = preview->savedLocked = false;
+	studio().OnDrawPenClicked();
+	ASSERT_TRUE(!studio().drawPenWindow()->isHidden());
+	lock->trigger();
+	EXPECT_FALSE(!studio().drawPenWindow()->isHidden());
+	EXPECT_FALSE(preview->locked);
 }
 
 } // namespace
