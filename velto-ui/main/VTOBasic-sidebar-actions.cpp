@@ -242,8 +242,8 @@ void VTOBasic::OnSceneTemplateClicked(int showType)
 	if (vto_get_app_exiting())
 		return;
 	if (!sceneTemplateView)
-		sceneTemplateView = new VTOSceneTemplateContainer(
-			DialogInfo{1145, 762, 5, WindowConfigEnum::SceneTemplateConfig});
+		sceneTemplateView =
+			new VTOSceneTemplateContainer(DialogInfo{1145, 762, 5, WindowConfigEnum::SceneTemplateConfig});
 	if (showType == 0)
 		sceneTemplateView->show();
 	else if (showType == 1)

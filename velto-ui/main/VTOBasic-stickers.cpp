@@ -14,6 +14,8 @@
 #include <libobs-vto/private-data.h>
 #include <obs-compat/obs-compat.h>
 
+#include <QTimer>
+
 #include <memory>
 
 namespace {
@@ -21,12 +23,46 @@ namespace {
 constexpr const char *k_gif_id = "velto_sticker_source";
 constexpr const char *k_reaction_id = "velto_sticker_reaction";
 
-obs_sceneitem_t *add_item_locked(obs_scene_t *scene, obs_source_t *source, bool fit)
+// Fits the item inside the canvas, centred; false while the source has no size.
+bool fit_sticker_item(obs_sceneitem_t *item)
+{
+	obs_video_info ovi = {};
+	if (!obs_get_video_info(&ovi) || ovi.base_width == 0 || ovi.base_height == 0)
+		return true;
+	obs_source_t *source = obs_sceneitem_get_source(item);
+	const double w = obs_source_get_width(source);
+	const double h = obs_source_get_height(source);
+	if (w < 0.000001 || h < 0.000001)
+		return false;
+	const double cw = ovi.base_width, ch = ovi.base_height;
+	const float scale = float(w / h > cw / ch ? cw / w : ch / h);
+	obs_transform_info info = {};
+	info.pos = {float(cw * 0.5), float(ch * 0.5)};
+	info.rot = 0.0f;
+	info.scale = {scale, scale};
+	info.alignment = OBS_ALIGN_CENTER;
+	info.bounds_type = OBS_BOUNDS_NONE;
+	info.bounds_alignment = OBS_ALIGN_CENTER;
+	obs_sceneitem_set_info2(item, &info);
+	return true;
+}
+
+// True when the item has the transform libobs gives a new item.
+bool has_default_transform(obs_sceneitem_t *item)
+{
+	obs_transform_info info = {};
+	obs_sceneitem_get_info2(item, &info);
+	return info.pos.x == 0.0f && info.pos.y == 0.0f && info.scale.x == 1.0f && info.scale.y == 1.0f &&
+	       info.rot == 0.0f && info.bounds_type == OBS_BOUNDS_NONE;
+}
+
+obs_sceneitem_t *add_item_locked(obs_scene_t *scene, obs_source_t *source, bool fit, bool *fitted = nullptr)
 {
 	struct Add {
 		obs_source_t *source;
 		bool fit;
 		obs_sceneitem_t *item = nullptr;
+		bool fitted = false;
 	} add{source, fit};
 	obs_enter_graphics();
 	obs_scene_atomic_update(
@@ -35,28 +71,13 @@ obs_sceneitem_t *add_item_locked(obs_scene_t *scene, obs_source_t *source, bool 
 			auto *a = static_cast<Add *>(data);
 			a->item = obs_scene_add(target, a->source);
 			obs_sceneitem_set_visible(a->item, true);
-			if (!a->fit)
-				return;
-			obs_video_info ovi = {};
-			if (!obs_get_video_info(&ovi) || ovi.base_width == 0 || ovi.base_height == 0)
-				return;
-			const double w = obs_source_get_width(a->source);
-			const double h = obs_source_get_height(a->source);
-			if (w < 0.000001 || h < 0.000001)
-				return;
-			const double cw = ovi.base_width, ch = ovi.base_height;
-			const float scale = float(w / h > cw / ch ? cw / w : ch / h);
-			obs_transform_info info = {};
-			info.pos = {float(cw * 0.5), float(ch * 0.5)};
-			info.rot = 0.0f;
-			info.scale = {scale, scale};
-			info.alignment = OBS_ALIGN_CENTER;
-			info.bounds_type = OBS_BOUNDS_NONE;
-			info.bounds_alignment = OBS_ALIGN_CENTER;
-			obs_sceneitem_set_info2(a->item, &info);
+			if (a->fit)
+				a->fitted = fit_sticker_item(a->item);
 		},
 		&add);
 	obs_leave_graphics();
+	if (fitted)
+		*fitted = add.fitted;
 	return add.item;
 }
 
@@ -157,11 +178,30 @@ bool VTOBasic::AddVELTOStickerSource(const StickerHandleResult &data, OBSSource 
 	send_source_content_logs(k_reaction_id, {{"stickerId", data.resourceId.toStdString()},
 						 {"category", data.categoryId.toStdString()}});
 
-	add_item_locked(scene, source, true);
+	bool fitted = false;
+	obs_sceneitem_t *item = add_item_locked(scene, source, true, &fitted);
+	// The sticker reads its files on the next video tick: until then it has
+	// no size, and it is fitted once it has, unless the user moved it.
+	if (!fitted && item && !(data.landscapeVideo.isEmpty() && data.portraitVideo.isEmpty()))
+		fitStickerWhenSized(OBSSceneItem(item), 0);
 	monitor_if_default(source);
 	send_action_log(ActionLogEvent(QStringLiteral("button"), QStringLiteral("VELTO Sticker"),
 				       QStringLiteral("confirmed"), data.resourceId));
 	return true;
+}
+
+void VTOBasic::fitStickerWhenSized(OBSSceneItem item, int attempt)
+{
+	constexpr int k_attempts = 60;
+	constexpr int k_interval_ms = 50;
+	QTimer::singleShot(k_interval_ms, this, [this, item, attempt] {
+		if (!obs_sceneitem_get_scene(item) || !has_default_transform(item))
+			return;
+		if (fit_sticker_item(item))
+			return;
+		if (attempt + 1 < k_attempts)
+			fitStickerWhenSized(item, attempt + 1);
+	});
 }
 
 // The undo entry of an added sticker. It finds the sticker again by its
@@ -187,10 +227,16 @@ void VTOBasic::pushStickerUndo(obs_source_t *source, const char *id, std::functi
 		if (sceneSource)
 			SetCurrentScene(sceneSource.Get(), true);
 	};
-	auto undo = [uuid, makeCurrent](const std::string &) {
+	auto undo = [uuid, sceneUuid, itemId, makeCurrent](const std::string &) {
 		OBSSourceAutoRelease sticker = obs_get_source_by_uuid(uuid->c_str());
-		if (sticker)
-			obs_source_remove(sticker);
+		if (!sticker)
+			return;
+		// Its item goes at once, not when the scene next draws.
+		OBSSourceAutoRelease sceneSource = obs_get_source_by_uuid(sceneUuid.c_str());
+		obs_sceneitem_t *item = obs_scene_find_sceneitem_by_id(obs_scene_from_source(sceneSource), itemId);
+		if (item && obs_sceneitem_get_source(item) == sticker.Get())
+			obs_sceneitem_remove(item);
+		obs_source_remove(sticker);
 		makeCurrent();
 	};
 	auto redo = [this, uuid, add, makeCurrent](const std::string &data) {

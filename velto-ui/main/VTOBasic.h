@@ -610,6 +610,7 @@ private:
 	QPointer<QAction> sourceDetachAction;
 	QPointer<QAction> chatDetachAction;
 	QAction *makeDetachAction(QDockWidget *dock, QObject *parent);
+	void fitStickerWhenSized(OBSSceneItem item, int attempt);
 	void pushStickerUndo(obs_source_t *source, const char *id, std::function<bool(OBSSource &)> add);
 	QPointer<QAction> mixerLayoutAction;
 	QTimer sceneCollectionTimeTimer;

@@ -9,6 +9,7 @@
 #include "VTOBasic.h"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneListView.h"
+#include "sticker/GiphyDownloader.h"
 #include "window-basic-preview.hpp"
 
 #include <harness/test-env.h>
@@ -19,10 +20,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QMenu>
+#include <QProcess>
 #include <QRect>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 
+#include <obs-compat/obs-compat.h>
 #include <obs-frontend-api.h>
 
 #include <algorithm>
@@ -493,6 +499,220 @@ TEST_F(HooksTest, TheDrawPenLocksThePreviewAndGivesBackItsSavedLock)
 	lock->trigger();
 	EXPECT_FALSE(!studio().drawPenWindow()->isHidden());
 	EXPECT_FALSE(preview->locked);
+}
+
+// ---- Stickers ----
+
+GiphyData giphy(const QString &url = QStringLiteral("https://media.example/g-1.gif"))
+{
+	GiphyData data;
+	data.id = QStringLiteral("g-1");
+	data.type = QStringLiteral("gif");
+	data.title = QStringLiteral("wave");
+	data.rating = QStringLiteral("g");
+	data.previewSize = QSize(100, 56);
+	data.originalSize = QSize(480, 270);
+	data.previewUrl = QStringLiteral("https://media.example/g-1-small.gif");
+	data.originalUrl = url;
+	return data;
+}
+
+TEST_F(HooksTest, AGiphyPickWritesItsElevenSettingsIntoANewItem)
+{
+	studio().OnStickerApply(QStringLiteral("/tmp/none.gif"), giphy());
+	const std::vector<std::string> names = item_names(scene);
+	ASSERT_EQ(names.size(), 1u);
+	OBSSourceAutoRelease sticker = obs_get_source_by_name(names[0].c_str());
+	ASSERT_STREQ(obs_source_get_id(sticker), "velto_sticker_source");
+	OBSDataAutoRelease s = obs_source_get_settings(sticker);
+	EXPECT_STREQ(obs_data_get_string(s, "file"), "/tmp/none.gif");
+	EXPECT_STREQ(obs_data_get_string(s, "id"), "g-1");
+	EXPECT_STREQ(obs_data_get_string(s, "type"), "gif");
+	EXPECT_STREQ(obs_data_get_string(s, "title"), "wave");
+	EXPECT_STREQ(obs_data_get_string(s, "rating"), "g");
+	EXPECT_EQ(obs_data_get_int(s, "preview_width"), 100);
+	EXPECT_EQ(obs_data_get_int(s, "preview_height"), 56);
+	EXPECT_EQ(obs_data_get_int(s, "original_width"), 480);
+	EXPECT_EQ(obs_data_get_int(s, "original_height"), 270);
+	EXPECT_STREQ(obs_data_get_string(s, "preview_url"), "https://media.example/g-1-small.gif");
+	EXPECT_STREQ(obs_data_get_string(s, "original_url"), "https://media.example/g-1.gif");
+
+	// The same pick again: the next free name. An empty file: nothing.
+	studio().OnStickerApply(QStringLiteral("/tmp/none.gif"), giphy());
+	ASSERT_EQ(item_names(scene).size(), 2u);
+	EXPECT_EQ(item_names(scene)[1], names[0] + " 2");
+	studio().OnStickerApply(QString(), giphy());
+	EXPECT_EQ(item_names(scene).size(), 2u);
+}
+
+TEST_F(HooksTest, UndoRemovesTheStickerItselfAfterARenameAndRedoKeepsItsItemId)
+{
+	studio().OnStickerApply(QStringLiteral("/tmp/none.gif"), giphy());
+	ASSERT_EQ(item_names(scene).size(), 1u);
+	const std::string first = item_names(scene)[0];
+	OBSSourceAutoRelease sticker = obs_get_source_by_name(first.c_str());
+	const int64_t itemId = obs_sceneitem_get_id(obs_scene_find_source(scene, first.c_str()));
+	obs_source_set_name(sticker, "Renamed");
+	sticker = nullptr;
+	// A new source now has the sticker's first name.
+	OBSSourceAutoRelease stranger = colorSource(first.c_str());
+	obs_scene_add(scene, stranger);
+
+	studio().UndoStack().undo();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return item_names(scene) == std::vector<std::string>{first}; }, 5s));
+	OBSSourceAutoRelease kept = obs_get_source_by_name(first.c_str());
+	EXPECT_EQ(kept.Get(), stranger.Get()) << "the other source of that name stays";
+	OBSSourceAutoRelease renamed = obs_get_source_by_name("Renamed");
+	EXPECT_TRUE(!renamed || obs_source_removed(renamed)) << "the sticker itself is removed";
+
+	studio().UndoStack().redo();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return item_names(scene).size() == 2; }, 5s));
+	OBSSourceAutoRelease again = obs_get_source_by_name(item_names(scene)[1].c_str());
+	ASSERT_STREQ(obs_source_get_id(again), "velto_sticker_source");
+	EXPECT_EQ(obs_sceneitem_get_id(obs_scene_find_source(scene, obs_source_get_name(again))), itemId);
+	// And undo again finds the re-made one.
+	studio().UndoStack().undo();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return item_names(scene) == std::vector<std::string>{first}; }, 5s));
+}
+
+// A server on 127.0.0.1 answering every request with the same body.
+class FileServer {
+public:
+	explicit FileServer(QByteArray body) : body(std::move(body))
+	{
+		server.listen(QHostAddress::LocalHost, 0);
+		QObject::connect(&server, &QTcpServer::newConnection, [this] {
+			while (QTcpSocket *socket = server.nextPendingConnection()) {
+				QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
+					if (!socket->readAll().contains("\r\n\r\n"))
+						return;
+					++requests;
+					socket->write("HTTP/1.1 200 OK\r\nContent-Type: image/gif\r\nContent-Length: " +
+						      QByteArray::number(this->body.size()) +
+						      "\r\nConnection: close\r\n\r\n" + this->body);
+					socket->disconnectFromHost();
+				});
+				QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+			}
+		});
+	}
+	QString url(const char *path) const
+	{
+		return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(QLatin1String(path));
+	}
+	QTcpServer server;
+	QByteArray body;
+	int requests = 0;
+};
+
+TEST_F(HooksTest, AStickerWithoutItsFileFetchesItOnceAndTakesTheDownloadedPath)
+{
+	FileServer files("GIF89a-not-really");
+	const QString folder = vto::test::makeTempDir("giphy");
+	GiphyDownloader::instance()->setTargetFolder(folder);
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_string(settings, "id", "g-7");
+	obs_data_set_int(settings, "original_width", 480);
+	obs_data_set_int(settings, "original_height", 270);
+	obs_data_set_string(settings, "original_url", files.url("g-7.gif").toUtf8().constData());
+	OBSSourceAutoRelease sticker = obs_source_create("velto_sticker_source", "Fetched", settings, nullptr);
+	ASSERT_TRUE(sticker);
+	// Asked again while the first runs: no second download.
+	studio().CreateStickerDownloader(sticker);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			OBSDataAutoRelease now = obs_source_get_settings(sticker);
+			return QString::fromUtf8(obs_data_get_string(now, "file")) == folder + "/g-7.gif";
+		},
+		10s));
+	EXPECT_EQ(files.requests, 1);
+	QFile saved(folder + "/g-7.gif");
+	ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+	EXPECT_EQ(saved.readAll(), QByteArray("GIF89a-not-really"));
+
+	// Without an original size the entry stays and nothing is fetched.
+	OBSSourceAutoRelease sizeless = obs_source_create("velto_sticker_source", "Sizeless", nullptr, nullptr);
+	studio().CreateStickerDownloader(sizeless);
+	drain();
+	EXPECT_EQ(files.requests, 1);
+	GiphyDownloader::instance()->setTargetFolder(QString());
+}
+
+TEST(StickerDownload, OnlyHttpsOrLoopbackHttpIsFetched)
+{
+	const struct {
+		const char *url;
+		bool allowed;
+	} cases[] = {
+		{"https://media.giphy.com/a.gif", true},
+		{"http://127.0.0.1:8080/a.gif", true},
+		{"http://localhost/a.gif", true},
+		{"http://media.giphy.com/a.gif", false},
+		{"file:///etc/passwd", false},
+		{"ftp://127.0.0.1/a.gif", false},
+		{"", false},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(GiphyDownloader::allowedUrl(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
+}
+
+class WideHooksTest : public HooksTest {
+protected:
+	WideHooksTest()
+	{
+		canvasCx = 1920;
+		canvasCy = 1080;
+	}
+};
+
+TEST_F(WideHooksTest, APortraitReactionStickerFitsInsideTheCanvasAtItsCentre)
+{
+	ASSERT_NE(vto::test::loadEngineModule("obs-ffmpeg"), nullptr);
+	const QString clip = vto::test::makeTempDir("clips") + "/tall.mp4";
+	QProcess ffmpeg;
+	ffmpeg.start(QStringLiteral("ffmpeg"), {"-v", "error", "-f", "lavfi", "-i", "color=red:s=1080x1920:d=0.5",
+						"-c:v", "libx264", "-pix_fmt", "yuv420p", clip});
+	ASSERT_TRUE(ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0);
+
+	StickerHandleResult data;
+	data.landscapeVideo = clip;
+	data.portraitVideo = clip;
+	data.resourceId = QStringLiteral("r-1");
+	data.categoryId = QStringLiteral("c-1");
+	data.version = 3;
+	studio().OnVELTOStickerApplied(data);
+	ASSERT_EQ(item_names(scene).size(), 1u);
+	obs_sceneitem_t *item = obs_scene_find_source(scene, item_names(scene)[0].c_str());
+	obs_source_t *sticker = obs_sceneitem_get_source(item);
+	ASSERT_STREQ(obs_source_get_id(sticker), "velto_sticker_reaction");
+	obs_transform_info info = {};
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			obs_sceneitem_get_info2(item, &info);
+			return info.pos.x != 0.0f;
+		},
+		5s));
+	EXPECT_EQ(obs_source_get_width(sticker), 1080u);
+	EXPECT_FLOAT_EQ(info.scale.x, 1080.0f / 1920.0f);
+	EXPECT_FLOAT_EQ(info.scale.y, 1080.0f / 1920.0f);
+	EXPECT_FLOAT_EQ(info.pos.x, 960.0f);
+	EXPECT_FLOAT_EQ(info.pos.y, 540.0f);
+	EXPECT_EQ(info.alignment, uint32_t(OBS_ALIGN_CENTER));
+	EXPECT_EQ(info.bounds_type, OBS_BOUNDS_NONE);
+	OBSDataAutoRelease priv = obs_source_get_private_settings(sticker);
+	EXPECT_EQ(obs_data_get_string(priv, "portraitVideo"), clip.toStdString());
+	EXPECT_STREQ(obs_data_get_string(priv, "resourceId"), "r-1");
+	EXPECT_STREQ(obs_data_get_string(priv, "category"), "c-1");
+	EXPECT_EQ(obs_data_get_int(priv, "version"), 3);
+
+	// Without a size of its own: visible, the default transform.
+	studio().OnVELTOStickerApplied(StickerHandleResult{});
+	ASSERT_EQ(item_names(scene).size(), 2u);
+	obs_sceneitem_t *plain = obs_scene_find_source(scene, item_names(scene)[1].c_str());
+	obs_sceneitem_get_info2(plain, &info);
+	EXPECT_TRUE(obs_sceneitem_visible(plain));
+	EXPECT_FLOAT_EQ(info.scale.x, 1.0f);
+	EXPECT_FLOAT_EQ(info.pos.x, 0.0f);
 }
 
 } // namespace
