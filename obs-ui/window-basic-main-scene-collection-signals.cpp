@@ -63,7 +63,7 @@ void OBSBasic::InitOBSCallbacks()
 	// Made before any collection loads, so it sees every source created.
 	VTOAudioControl::instance();
 	signal_handler_t *handler = obs_get_signal_handler();
-	signalHandlers.reserve(signalHandlers.size() + 7);
+	signalHandlers.reserve(signalHandlers.size() + 9);
 	signalHandlers.emplace_back(handler, "source_create", OBSBasic::SourceCreated, this);
 	signalHandlers.emplace_back(handler, "source_remove", OBSBasic::SourceRemoved, this);
 	signalHandlers.emplace_back(handler, "source_activate", OBSBasic::SourceActivated, this);
@@ -71,6 +71,11 @@ void OBSBasic::InitOBSCallbacks()
 	signalHandlers.emplace_back(handler, "source_audio_activate", OBSBasic::SourceAudioActivated, this);
 	signalHandlers.emplace_back(handler, "source_audio_deactivate", OBSBasic::SourceAudioDeactivated, this);
 	signalHandlers.emplace_back(handler, "source_rename", OBSBasic::SourceRenamed, this);
+	// The studio's own sources report through these; an engine without them connects nothing.
+	if (auto *studio = dynamic_cast<VTOBasic *>(this)) {
+		signalHandlers.emplace_back(handler, "source_notify", VTOBasic::source_notify_handler, studio);
+		signalHandlers.emplace_back(handler, "source_message", VTOBasic::source_message_handler, studio);
+	}
 	// libobs 29 raises "source_filter_add"/"source_filter_remove" on each
 	// source's own handler only, never on the global one.
 }

@@ -17,6 +17,7 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "platform-viewer-count.hpp"
 
 #include <host-api/frontend-events.h>
 #include <host-api/toast.h>
@@ -131,7 +132,7 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		break;
 	case OBS_FRONTEND_EVENT_STREAMING_STOPPED:
 		report_runtime_stats(4, now);
-		// TODO(dispatch_live_end_event): the live-end message to the chat and viewer-count pages.
+		dispatch_live_end_event();
 		emit main->outputStateChanged();
 		main->startDiagnostics("Stop Streaming");
 		break;
@@ -151,7 +152,8 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		main->startDiagnostics("Stop Recording");
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
-		// TODO(VTOBasic): sticker check and viewer count.
+		main->CheckStickerSource();
+		updatePlatformViewerCount();
 		main->startDiagnostics("Scene Collection Changed");
 		if (config_t *global = App() ? App()->GlobalConfig() : nullptr)
 			config_save_safe(global, "tmp", nullptr);
@@ -171,8 +173,11 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 	case OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED:
 		emit main->outputStateChanged();
 		break;
+	case OBS_FRONTEND_EVENT_FINISHED_LOADING:
+		main->CheckStickerSource();
+		break;
 	default:
-		// TODO(VTOBasic): profile change (scene thumbnails) and finished loading (sticker check).
+		// TODO(VTOBasic): profile change (scene thumbnails).
 		break;
 	}
 }
@@ -202,8 +207,14 @@ void VTOBasic::hostFrontendEventHandler(int event, const QVariantList &, void *d
 		main->enterLiveUiState();
 		VTOPlatformApi::instance()->startMaxLiveTimers();
 		break;
+	case VTO_FRONTEND_EVENT_LIVE_END_MESSAGE:
+		dispatch_live_end_event();
+		break;
+	case VTO_FRONTEND_EVENT_SCENE_COLLECTION_ABOUT_TO_SWITCH:
+		main->hideOtherInteractions(nullptr);
+		break;
 	default:
-		// TODO(VTOBasic): live-end message, browser interaction and dual-output icons.
+		// TODO(VTOBasic): dual-output icons.
 		break;
 	}
 }

@@ -114,7 +114,10 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 		Qt::QueuedConnection);
 	connect(channels, &VTOChannelDataAPI::channelRemovedForCheckVideo, this, &VTOBasic::checkTwitchAudioWithLeader,
 		Qt::QueuedConnection);
-	// TODO(VTOChannelDataAPI sponsor check): channel added, removed and refreshed reach the sponsor check
+	connect(channels, &VTOChannelDataAPI::channelRemovedForZibbo, this, &VTOBasic::removeZibboSponsorSource,
+		Qt::QueuedConnection);
+	connect(channels, &VTOChannelDataAPI::channelRefreshEnd, this, &VTOBasic::setAllZibboSourceSetting,
+		Qt::QueuedConnection);
 	// TODO(GoLivePannel go-live tooltip): no channel widget refreshes a go-live tooltip yet, so goLiveCheckTooltip reaches nothing
 
 	createUpdateEntry();

@@ -306,6 +306,18 @@ public:
 	// window ends unsigned, and the start-up with it.
 	void endLoginForSignal();
 
+	// libobs' "source_notify" and "source_message", on any thread
+	// (VTOBasic-source-notify.cpp).
+	static void source_notify_handler(void *data, calldata_t *params);
+	static void source_message_handler(void *data, calldata_t *params);
+	// One record per game title and source, each event name once.
+	void addGameCaptureEvent(const std::string &key, const char *sourceName, const char *sourceId,
+				 const std::string &executable, const std::string &version, const std::string &title,
+				 const std::string &event, bool captured);
+	size_t gameCaptureRecordCount();
+	// "<host>/<percent-encoded id>/createProfit"; empty unless the host is http(s).
+	static QString zibboProfitUrl(const QString &host, const QString &subChannelId);
+
 	// The game-capture sessions of the run, reported when the window goes.
 	void recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result);
 
@@ -441,6 +453,13 @@ public slots:
 	// properties in front; nothing for an empty rectangle.
 	void AddSelectRegionSource(const char *id, QRect rectSelected);
 	void OnStickerClicked();
+	void OnSourceNotifyAsync(const QString &name, int msg, int code);
+	// The streaming service's sponsor sources: their donation addresses, and
+	// all of them gone at log-out (with the undo history, which names them).
+	bool setZibboSponsorSourceSetting(obs_source_t *source);
+	void setAllZibboSourceSetting(const QString &platformName);
+	void removeZibboSponsorSource();
+	bool bSuccessGetZibboSourceUrl(QWidget *parent);
 	void OnVeltoStickerClicked();
 	void OnStickerApply(const QString &fileName, const GiphyData &taskData);
 	void OnVELTOStickerApplied(const StickerHandleResult &stickerData);

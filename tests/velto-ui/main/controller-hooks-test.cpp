@@ -7,6 +7,8 @@
 #include "plugin-modules.h"
 
 #include "VTOBasic.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "platform-viewer-count.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneListView.h"
 #include "sticker/GiphyDownloader.h"
@@ -14,13 +16,18 @@
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/frontend-events.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/private-data.h>
+#include <libwidgetkit/ChannelDefines.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QProcess>
 #include <QRect>
@@ -92,6 +99,10 @@ void hear(void *data, const char *kind, std::string text, int code)
 }
 
 // Sources of the studio's types that only record what they are handed.
+const char *const k_recording_ids[] = {"browser_source",      "velto_chat_source",
+				       "velto_chatv2_source", "velto_viewer_count_source",
+				       "velto_zibbo_sponsor", "velto_background_template_source"};
+
 void register_recording_types()
 {
 	static const char *ids[] = {"browser_source",      "velto_chat_source",
@@ -129,15 +140,14 @@ protected:
 			return;
 		for (const char *module : {"velto-sticker-source", "velto-monitor-capture"})
 			ASSERT_NE(vto::test::loadStudioModule(module), nullptr) << module;
-		register_recording_types();
-		{
-			std::lock_guard lock(g_heardMutex);
-			g_heard.clear();
-		}
 		vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back(request);
 			return int(QDialogButtonBox::Yes);
 		});
+		// As the studio's engine start declares them.
+		vto_declare_global_signals();
+		signal_handler_add(obs_get_signal_handler(),
+				   "void source_message(ptr source, int event_type, ptr msg_data)");
 		auto *made = new StudioWindow;
 		main.reset(made);
 		made->InitOBSCallbacks();
@@ -164,6 +174,22 @@ protected:
 
 	OBSSceneAutoRelease scene;
 	std::vector<vto::alerts::AlertRequest> alerts;
+};
+
+// Cases with sources of the studio's own type ids that only record what
+// they are handed. libobs cannot take a source type back, and other cases
+// register these ids: each of these runs in a process of its own.
+class RecordingTest : public HooksTest {
+protected:
+	void SetUp() override
+	{
+		HooksTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		register_recording_types();
+		std::lock_guard lock(g_heardMutex);
+		g_heard.clear();
+	}
 };
 
 TEST_F(HooksTest, ANewSourceTakesTheFirstFreeNameOfItsType)
@@ -323,7 +349,7 @@ TEST(DockDetach, ADockFloatedNearItsPlaceMovesTwentyPixelsOff)
 
 // ---- Interaction, removed scenes, side bar, draw pen ----
 
-TEST_F(HooksTest, InteractionMovesFromOneBrowserSourceToTheNextAndEndsWithTheItem)
+TEST_F(RecordingTest, InteractionMovesFromOneBrowserSourceToTheNextAndEndsWithTheItem)
 {
 	OBSSourceAutoRelease a = obs_source_create("browser_source", "A", nullptr, nullptr);
 	OBSSourceAutoRelease b = obs_source_create("browser_source", "B", nullptr, nullptr);
@@ -713,6 +739,324 @@ TEST_F(WideHooksTest, APortraitReactionStickerFitsInsideTheCanvasAtItsCentre)
 	EXPECT_TRUE(obs_sceneitem_visible(plain));
 	EXPECT_FLOAT_EQ(info.scale.x, 1.0f);
 	EXPECT_FLOAT_EQ(info.pos.x, 0.0f);
+}
+
+// ---- Live data: viewer count, chat, sponsor ----
+
+QVariantMap channel(const char *uuid, QVariant dataType, const char *fixed, const char *line, int viewers)
+{
+	QVariantMap record{{channel_data::g_channelUUID, QString::fromUtf8(uuid)},
+			   {channel_data::g_channelUserStatus, 1},
+			   {QStringLiteral("fix_platform_name"), QString::fromUtf8(fixed)},
+			   {channel_data::g_displayLine1, QString::fromUtf8(line)},
+			   {channel_data::g_viewers, QString::number(viewers)}};
+	if (dataType.isValid())
+		record.insert(channel_data::g_data_type, dataType);
+	return record;
+}
+
+QJsonObject viewer_data()
+{
+	const QJsonObject root = QJsonDocument::fromJson(viewer_count_json()).object();
+	EXPECT_EQ(root.value("type").toString(), QStringLiteral("viewerCount"));
+	return root.value("data").toObject();
+}
+
+TEST_F(RecordingTest, TheViewerCountListsTheSelectedPlatformChannelsOnly)
+{
+	VTOChannelDataAPI *store = VTOChannelDataAPI::instance();
+	store->clearAll();
+	QJsonObject data = viewer_data();
+	EXPECT_TRUE(data.value("visiable").toBool()) << "no channel at all";
+	EXPECT_TRUE(data.value("platforms").toArray().isEmpty());
+
+	store->addChannelInfo(channel("u1", QVariant(), "", "rtmp a", 0), false);
+	store->addChannelInfo(channel("u2", 3, "", "rtmp b", 0), false);
+	data = viewer_data();
+	EXPECT_FALSE(data.value("visiable").toBool()) << "only custom RTMP";
+	EXPECT_TRUE(data.value("platforms").toArray().isEmpty());
+
+	store->addChannelInfo(channel("u3", 1, "GAVO", "community", 9), false);
+	store->addChannelInfo(channel("u4", 1, "TORVU Cloud B2B", "cloud", 12), false);
+	QVariantMap off = channel("u6", 1, "YouTube", "not selected", 1);
+	off.insert(channel_data::g_channelUserStatus, 2);
+	store->addChannelInfo(off, false);
+	data = viewer_data();
+	EXPECT_TRUE(data.value("visiable").toBool());
+	const QJsonArray platforms = data.value("platforms").toArray();
+	ASSERT_EQ(platforms.size(), 1) << "GAVO, RTMP and unselected left out";
+	EXPECT_EQ(platforms[0].toObject().value("platform").toString(), QStringLiteral("TORVU Cloud B2B"));
+	EXPECT_EQ(platforms[0].toObject().value("name").toString(), QStringLiteral("cloud"));
+	EXPECT_EQ(platforms[0].toObject().value("viewerCount").toInt(), 12);
+	EXPECT_TRUE(platforms[0].toObject().contains("icon"));
+
+	// A viewer-count source asking (message 20) is answered at once with its code.
+	OBSSourceAutoRelease counter = obs_source_create("velto_viewer_count_source", "Counter", nullptr, nullptr);
+	calldata_t cd = {};
+	calldata_set_ptr(&cd, "source", counter.Get());
+	calldata_set_int(&cd, "message", 20);
+	calldata_set_int(&cd, "sub_code", 7);
+	signal_handler_signal(obs_get_signal_handler(), "source_notify", &cd);
+	calldata_free(&cd);
+	const auto got = heard();
+	ASSERT_EQ(got.size(), 1u) << "not streaming: the counts only";
+	EXPECT_EQ(got[0].code, 7);
+	EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(got[0].text)).object().value("data").toObject(),
+		  data);
+	store->clearAll();
+}
+
+TEST(ViewerCount, ChannelsAreClassifiedByDataTypeAndFixedName)
+{
+	const struct {
+		QVariant type;
+		const char *fixed;
+		int kind;
+		const char *platform;
+	} cases[] = {
+		{QVariant(), "", 4, "Custom RTMP"},
+		{3, "x", 4, "Custom RTMP"},
+		{7, "x", 4, "Custom RTMP"},
+		{1, "GAVO", 2, "GAVO"},
+		{1, "YouTube", 1, "YouTube"},
+		{1, "", 1, ""},
+		{0, "x", 1, "kept"},
+		{2, "x", 1, "kept"},
+		{-1, "x", 1, "kept"},
+	};
+	for (const auto &c : cases) {
+		QString platform = QStringLiteral("kept");
+		EXPECT_EQ(chat_viewer_channel_kind(platform, channel("u", c.type, c.fixed, "", 0)), c.kind)
+			<< c.type.toInt();
+		EXPECT_EQ(platform.toStdString(), c.platform) << c.type.toInt();
+	}
+}
+
+TEST(ChatSettings, TheMessageFollowsTheSourceTypeTheLiveAndItsSequences)
+{
+	const struct {
+		bool v2;
+		int live;
+		int first, second;
+		bool loading;
+		const char *expected;
+	} cases[] = {
+		{true, 0, 0, 0, false, R"({"QUIB_SES":"c","isShowFake":true,"singlePlatform":false,"userCode":"u"})"},
+		{false, 0, 0, 0, false, R"({"QUIB_SES":"c","preview":"1","singlePlatform":false,"userCode":"u"})"},
+		{false, 0, 0, 0, true, R"({"QUIB_SES":"c","preview":"0","singlePlatform":false,"userCode":"u"})"},
+		{true, 2, 12, 0, false,
+		 R"({"QUIB_SES":"c","isShowFake":false,"singlePlatform":true,"userCode":"u","videoSeq":"12","videoSeqs":[12]})"},
+		{false, 2, 0, 5, false,
+		 R"({"QUIB_SES":"c","preview":"0","singlePlatform":true,"userCode":"u","videoSeqs":[5]})"},
+	};
+	for (const auto &c : cases) {
+		ChatSettingInputs in;
+		in.v2 = c.v2;
+		in.liveStatus = c.live;
+		in.chatChannels = 1;
+		in.firstSeq = c.first;
+		in.secondSeq = c.second;
+		in.loading = c.loading;
+		in.cookie = "c";
+		in.userCode = QStringLiteral("u");
+		const QJsonObject root = QJsonDocument::fromJson(chat_source_settings_json(in)).object();
+		EXPECT_EQ(root.value("type").toString(), QStringLiteral("setting"));
+		EXPECT_EQ(QJsonDocument(root.value("data").toObject()).toJson(QJsonDocument::Compact).toStdString(),
+			  c.expected);
+	}
+	ChatSettingInputs zorp;
+	zorp.v2 = true;
+	zorp.zorpServiceName = QStringLiteral("Acme");
+	zorp.zorpLogo = QStringLiteral("https://logo/x.png");
+	EXPECT_EQ(QJsonDocument::fromJson(chat_source_settings_json(zorp))
+			  .object()
+			  .value("data")
+			  .toObject()
+			  .value("platformIcons")
+			  .toString(),
+		  QStringLiteral("zorp=https://logo/x.png"));
+}
+
+TEST_F(RecordingTest, OnlyChatSourcesAreHandedTheChatSettings)
+{
+	OBSSourceAutoRelease chat = obs_source_create("velto_chat_source", "Chat", nullptr, nullptr);
+	OBSSourceAutoRelease chat2 = obs_source_create("velto_chatv2_source", "Chat2", nullptr, nullptr);
+	OBSSourceAutoRelease foreign = obs_source_create("browser_source", "Page", nullptr, nullptr);
+	for (obs_source_t *source : {chat.Get(), chat2.Get(), foreign.Get()}) {
+		calldata_t cd = {};
+		calldata_set_ptr(&cd, "source", source);
+		calldata_set_int(&cd, "message", 13);
+		calldata_set_int(&cd, "sub_code", 1);
+		signal_handler_signal(obs_get_signal_handler(), "source_notify", &cd);
+		calldata_free(&cd);
+	}
+	ASSERT_TRUE(vto::test::waitUntil([&] { return heard().size() >= 2; }, 5s));
+	drain();
+	const auto got = heard();
+	ASSERT_EQ(got.size(), 2u) << "the page that is no chat source gets nothing";
+	for (const Heard &h : got) {
+		EXPECT_EQ(h.code, 1);
+		const QJsonObject data =
+			QJsonDocument::fromJson(QByteArray::fromStdString(h.text)).object().value("data").toObject();
+		EXPECT_TRUE(data.contains("QUIB_SES"));
+		EXPECT_EQ(data.contains("isShowFake"), h.source == "Chat2") << h.source;
+		EXPECT_EQ(data.contains("preview"), h.source == "Chat") << h.source;
+	}
+	// Code 3 while not streaming, and an unknown code: nothing.
+	handle_chat_source_notify(chat, 3);
+	handle_chat_source_notify(chat, 9);
+	EXPECT_EQ(heard().size(), 2u);
+}
+
+TEST_F(HooksTest, TheLiveEndReachesTheChatAndViewerCountPages)
+{
+	std::vector<std::pair<QString, QString>> pages;
+	VTOPageSink sink;
+	sink.deliver = [&](const QString &event, const QString &message) { pages.emplace_back(event, message); };
+	const int id = vto_frontend_add_page_sink(sink);
+	VTOBasic::frontendEventHandler(OBS_FRONTEND_EVENT_STREAMING_STOPPED, &studio());
+	vto_frontend_remove_page_sink(id);
+	ASSERT_EQ(pages.size(), 2u);
+	EXPECT_EQ(pages[0], std::make_pair(QStringLiteral("chatEvent"), QStringLiteral(R"({"type":"liveEnd"})")));
+	EXPECT_EQ(pages[1],
+		  std::make_pair(QStringLiteral("viewerCountEvent"), QStringLiteral(R"({"type":"liveEnd"})")));
+}
+
+TEST_F(RecordingTest, LogOutRemovesTheSponsorSourcesAndOnlyThenTheUndoHistory)
+{
+	OBSSourceAutoRelease fill = colorSource("Fill");
+	OBSSceneItem item = obs_scene_add(scene, fill);
+	studio().DeleteSceneItem(item);
+	ASSERT_TRUE(studio().findChild<QAction *>(QStringLiteral("actionMainUndo"))->isEnabled());
+
+	studio().removeZibboSponsorSource();
+	EXPECT_TRUE(studio().findChild<QAction *>(QStringLiteral("actionMainUndo"))->isEnabled()) << "none: kept";
+
+	OBSSourceAutoRelease one = obs_source_create("velto_zibbo_sponsor", "Sponsor", nullptr, nullptr);
+	OBSSourceAutoRelease two = obs_source_create("velto_zibbo_sponsor", "Sponsor 2", nullptr, nullptr);
+	obs_scene_add(scene, one);
+	obs_scene_add(scene, two);
+	studio().removeZibboSponsorSource();
+	EXPECT_TRUE(obs_source_removed(one));
+	EXPECT_TRUE(obs_source_removed(two));
+	EXPECT_FALSE(studio().findChild<QAction *>(QStringLiteral("actionMainUndo"))->isEnabled());
+
+	// Another platform's refresh changes no sponsor.
+	OBSSourceAutoRelease three = obs_source_create("velto_zibbo_sponsor", "Sponsor 3", nullptr, nullptr);
+	studio().setAllZibboSourceSetting(QStringLiteral("YouTube"));
+	OBSDataAutoRelease settings = obs_source_get_settings(three);
+	EXPECT_FALSE(obs_data_has_user_value(settings, "channelId"));
+	EXPECT_FALSE(studio().setZibboSponsorSourceSetting(nullptr));
+	EXPECT_FALSE(studio().setZibboSponsorSourceSetting(three)) << "no streaming-service channel";
+	obs_source_remove(three);
+}
+
+TEST(SponsorUrl, TheSubChannelIdIsEncodedAndOnlyHttpHostsAreOpened)
+{
+	const struct {
+		const char *host;
+		const char *id;
+		const char *expected;
+	} cases[] = {
+		{"https://studio.example", "123", "https://studio.example/123/createProfit"},
+		{"https://studio.example/", "a/../b?c#d", "https://studio.example/a%2F..%2Fb%3Fc%23d/createProfit"},
+		{"http://127.0.0.1:8080", "x y", "http://127.0.0.1:8080/x%20y/createProfit"},
+		{"javascript:alert(1)", "1", ""},
+		{"file:///etc", "1", ""},
+		{"https://studio.example", "", ""},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(VTOBasic::zibboProfitUrl(QString::fromUtf8(c.host), QString::fromUtf8(c.id)).toStdString(),
+			  c.expected)
+			<< c.host << " " << c.id;
+}
+
+// ---- Notifications ----
+
+void raise_game_event(obs_source_t *source, int type, const char *title, const char *event)
+{
+	obs_data_t *message = obs_data_create();
+	obs_data_set_string(message, "game_exe", "game.exe");
+	obs_data_set_string(message, "game_version", "1.0");
+	obs_data_set_string(message, "game_title", title);
+	obs_data_set_string(message, "game_event_type", event);
+	calldata_t cd = {};
+	calldata_set_ptr(&cd, "source", source);
+	calldata_set_int(&cd, "event_type", type);
+	calldata_set_ptr(&cd, "message", message);
+	// The handler owns the reference from here.
+	signal_handler_signal(obs_get_signal_handler(), "source_message", &cd);
+	calldata_free(&cd);
+}
+
+TEST_F(HooksTest, GameCaptureEventsAreKeptOncePerNameTitleAndSource)
+{
+	static std::vector<std::string> lines;
+	lines.clear();
+	log_handler_t previous = nullptr;
+	void *previousParam = nullptr;
+	base_get_log_handler(&previous, &previousParam);
+	base_set_log_handler(
+		[](int, const char *format, va_list args, void *) {
+			char text[1024];
+			vsnprintf(text, sizeof(text), format, args);
+			lines.emplace_back(text);
+		},
+		nullptr);
+	OBSSourceAutoRelease a = colorSource("Game A");
+	OBSSourceAutoRelease b = colorSource("Game B");
+	// Their UUIDs are made on first use; made here, before counting.
+	obs_source_get_uuid(a);
+	obs_source_get_uuid(b);
+	const long before = bnum_allocs();
+	raise_game_event(a, 25, "Quest", "hooked");
+	raise_game_event(a, 25, "Quest", "hooked");
+	EXPECT_EQ(studio().gameCaptureRecordCount(), 1u);
+	raise_game_event(b, 25, "Quest", "hooked");
+	EXPECT_EQ(studio().gameCaptureRecordCount(), 2u) << "another source";
+	raise_game_event(a, 28, "Quest II", "captured");
+	EXPECT_EQ(studio().gameCaptureRecordCount(), 3u) << "another title";
+	// Other types, and a message without a source, are released too.
+	raise_game_event(a, 3, "Quest", "other");
+	raise_game_event(nullptr, 25, "Quest", "lost");
+	EXPECT_EQ(studio().gameCaptureRecordCount(), 3u);
+	base_set_log_handler(previous, previousParam);
+	const auto count = std::count_if(lines.begin(), lines.end(), [](const std::string &line) {
+		return line.rfind("[game-capture : Game A] Event of game capture. \n    exe: game.exe 1.0\n", 0) == 0;
+	});
+	EXPECT_EQ(count, 2) << "one line per new event of A";
+	EXPECT_EQ(bnum_allocs(), before) << "every message was released";
+}
+
+TEST_F(RecordingTest, TemplateErrorsAreSignalledAndOtherSourcesLoseTheirMotion)
+{
+	QSignalSpy errors(&studio(), &VTOBasic::backgroundTemplateSourceError);
+	OBSSourceAutoRelease tpl = obs_source_create("velto_background_template_source", "Tpl", nullptr, nullptr);
+	OBSSourceAutoRelease camera = colorSource("Camera");
+	{
+		OBSDataAutoRelease priv = obs_source_get_private_settings(camera);
+		obs_data_set_int(priv, "background_select_type", 3);
+		obs_data_set_string(priv, "ui_motion_id", "m-1");
+	}
+	for (obs_source_t *source : {tpl.Get(), camera.Get()}) {
+		calldata_t cd = {};
+		calldata_set_ptr(&cd, "source", source);
+		calldata_set_int(&cd, "message", 5);
+		calldata_set_int(&cd, "sub_code", 2);
+		signal_handler_signal(obs_get_signal_handler(), "source_notify", &cd);
+		calldata_free(&cd);
+	}
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			OBSDataAutoRelease priv = obs_source_get_private_settings(camera);
+			return obs_data_get_int(priv, "background_select_type") == 1;
+		},
+		5s));
+	OBSDataAutoRelease priv = obs_source_get_private_settings(camera);
+	EXPECT_STREQ(obs_data_get_string(priv, "ui_motion_id"), "");
+	ASSERT_EQ(errors.size(), 1) << "the template source only";
+	EXPECT_EQ(errors[0][0].toInt(), 5);
+	EXPECT_EQ(errors[0][1].toInt(), 2);
 }
 
 } // namespace
