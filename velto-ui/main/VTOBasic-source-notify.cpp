@@ -59,8 +59,8 @@ void VTOBasic::source_notify_handler(void *, calldata_t *params)
 	const QString sourceName = QString::fromUtf8(name);
 	withInstance([&](VTOBasic &main) {
 		present = true;
-		QMetaObject::invokeMethod(&main, "OnSourceNotifyAsync", Qt::QueuedConnection, Q_ARG(QString, sourceName),
-					  Q_ARG(int, message), Q_ARG(int, code));
+		QMetaObject::invokeMethod(&main, "OnSourceNotifyAsync", Qt::QueuedConnection,
+					  Q_ARG(QString, sourceName), Q_ARG(int, message), Q_ARG(int, code));
 	});
 	if (!present || message != 20)
 		return;
@@ -170,8 +170,8 @@ void VTOBasic::source_message_handler(void *, calldata_t *params)
 }
 
 void VTOBasic::addGameCaptureEvent(const std::string &key, const char *sourceName, const char *sourceId,
-				   const std::string &executable, const std::string &version,
-				   const std::string &title, const std::string &event, bool captured)
+				   const std::string &executable, const std::string &version, const std::string &title,
+				   const std::string &event, bool captured)
 {
 	std::lock_guard lock(gameCaptureMutex);
 	std::shared_ptr<GameCaptureResult> &record = gameCaptureResults[key];
@@ -266,8 +266,7 @@ QString VTOBasic::zibboProfitUrl(const QString &host, const QString &subChannelI
 	QString root = host;
 	while (root.endsWith(QLatin1Char('/')))
 		root.chop(1);
-	return QStringLiteral("%1/%2/createProfit")
-		.arg(root, QString::fromUtf8(QUrl::toPercentEncoding(subChannelId)));
+	return QStringLiteral("%1/%2/createProfit").arg(root, QString::fromUtf8(QUrl::toPercentEncoding(subChannelId)));
 }
 
 bool VTOBasic::bSuccessGetZibboSourceUrl(QWidget *parent)
@@ -282,11 +281,11 @@ bool VTOBasic::bSuccessGetZibboSourceUrl(QWidget *parent)
 	    !extra_url(record, "missionDonationUrl").isEmpty())
 		return true;
 	log_warn(false, k_module, __FILE__, __LINE__, "Zibbo Platform DonationUrl is empty");
-	const VTOAlertView::Button chosen = VTOAlertView::warning(
-		parent, lookup_text("Alert.Title"), lookup_text("ZIBBOSponsor.GetUrlFail"),
-		{{QDialogButtonBox::Open, lookup_text("ZIBBOSponsor.GotoVerification")},
-		 {QDialogButtonBox::Cancel, lookup_text("Cancel")}},
-		QDialogButtonBox::NoButton);
+	const VTOAlertView::Button chosen =
+		VTOAlertView::warning(parent, lookup_text("Alert.Title"), lookup_text("ZIBBOSponsor.GetUrlFail"),
+				      {{QDialogButtonBox::Open, lookup_text("ZIBBOSponsor.GotoVerification")},
+				       {QDialogButtonBox::Cancel, lookup_text("Cancel")}},
+				      QDialogButtonBox::NoButton);
 	if (chosen == QDialogButtonBox::Open) {
 		const QString url =
 			zibboProfitUrl(g_vtoZibboStudioHost(), record.value(channel_data::g_subChannelId).toString());

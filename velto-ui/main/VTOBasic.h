@@ -168,9 +168,11 @@ public:
 	// The headers of every back-end and platform request, put into headers
 	// (same names replaced, others kept). Any thread.
 	static void getApiHeaders(QVariantMap &headers, bool withCountryCode);
-	// Loads the scene collection of the profile; `hasLaunchFile` when a
-	// collection was handed over at launch.
-	void loadProfile(const char *savePath, const char *sceneCollection, bool hasLaunchFile);
+	// Loads the scene collection: the default file, or the requested one
+	// (adopted, matched to a known collection, or imported). Launch type 0
+	// an ordinary start, 1 a start with a file, 2 a hand-over while running,
+	// which keeps the current collection when the file does not import.
+	void loadProfile(const char *defaultFile, const char *name, int launchType);
 
 	// ---- Set-up and first show (VTOBasic-init.cpp) ----
 
