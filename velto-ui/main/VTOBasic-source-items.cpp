@@ -16,6 +16,7 @@
 #include <vector>
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QTimer>
 
 namespace {
@@ -48,13 +49,33 @@ QString VTOBasic::uniqueSourceName(const char *id)
 {
 	const char *display = id ? obs_source_get_display_name(id) : nullptr;
 	const QString base = QString::fromUtf8(display ? display : (id ? id : ""));
-	QString name = base;
-	for (int i = 2;; ++i) {
-		OBSSourceAutoRelease existing = obs_get_source_by_name(name.toUtf8().constData());
-		if (!existing)
-			return name;
-		name = QStringLiteral("%1 %2").arg(base).arg(i);
-	}
+	// One walk over the sources for the names in use, not one look-up per
+	// candidate: the 500th source of a type would try 500 names.
+	struct Walk {
+		QByteArray base;
+		QSet<QByteArray> taken;
+	} walk{base.toUtf8(), {}};
+	auto collect = [](void *data, obs_source_t *source) {
+		auto *w = static_cast<Walk *>(data);
+		const char *name = obs_source_get_name(source);
+		if (name && strncmp(name, w->base.constData(), size_t(w->base.size())) == 0)
+			w->taken.insert(QByteArray(name));
+		return true;
+	};
+	obs_enum_sources(collect, &walk);
+	// Scenes are sources too, and share the name space.
+	obs_enum_scenes(collect, &walk);
+	// What the walks do not list (a transition, say) is still asked after by name.
+	auto inUse = [&walk](const QByteArray &candidate) {
+		if (walk.taken.contains(candidate))
+			return true;
+		OBSSourceAutoRelease existing = obs_get_source_by_name(candidate.constData());
+		return existing != nullptr;
+	};
+	QByteArray name = walk.base;
+	for (int i = 2; inUse(name); ++i)
+		name = walk.base + ' ' + QByteArray::number(i);
+	return QString::fromUtf8(name);
 }
 
 bool VTOBasic::CreateSource(const char *id, OBSSource &newSource, obs_data_t *settings)
