@@ -229,6 +229,10 @@ bool VTOBasic::releaseInteractionItem(OBSSceneItem item)
 
 void VTOBasic::hideOtherInteractions(obs_source_t *source)
 {
+	if (!source)
+		interactionItem = nullptr;
+	if (!obs_initialized())
+		return;
 	struct Walk {
 		obs_source_t *keep;
 	} walk{source};
@@ -239,8 +243,6 @@ void VTOBasic::hideOtherInteractions(obs_source_t *source)
 			return true;
 		},
 		&walk);
-	if (!source)
-		interactionItem = nullptr;
 }
 
 void VTOBasic::showSourceInteraction(OBSSource &source)

@@ -107,7 +107,8 @@ void updatePlatformViewerCount()
 
 void update_viewer_count_sources()
 {
-	if (vto_get_app_exiting())
+	// Channels change before the engine starts and after it ends: no source to tell then.
+	if (vto_get_app_exiting() || !obs_initialized())
 		return;
 	const QByteArray text = viewer_count_json();
 	log_info(true, "ViewCount-Source", __FILE__, __LINE__, "viewerCountEvent: %s", text.constData());

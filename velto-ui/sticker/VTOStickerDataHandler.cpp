@@ -9,6 +9,8 @@
 bool VTOStickerDataHandler::CheckStickerSource()
 {
 	int missing = 0;
+	if (!obs_initialized())
+		return true;
 	obs_enum_sources(
 		[](void *data, obs_source_t *source) {
 			const char *id = obs_source_get_id(source);
