@@ -3,6 +3,7 @@
 
 #include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "scene/VTOSceneListView.h"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 
@@ -21,6 +22,7 @@
 
 #include <host-api/frontend-events.h>
 #include <host-api/toast.h>
+#include <libobs-vto/vertical-canvas.h>
 
 #include <QCoreApplication>
 
@@ -163,7 +165,7 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_CHANGED:
 		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
-		// TODO(VTOBasic): the sources list's eye icons of the twins (refreshDualOutputVisIcons).
+		main->refreshDualOutputVisIcons();
 		// The strips take the new scene's order once the change is through.
 		QMetaObject::invokeMethod(main, &VTOBasic::ReorderAudioMixer, Qt::QueuedConnection);
 		break;
@@ -176,8 +178,11 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 	case OBS_FRONTEND_EVENT_FINISHED_LOADING:
 		main->CheckStickerSource();
 		break;
+	case OBS_FRONTEND_EVENT_PROFILE_CHANGED:
+		if (VTOSceneListView *list = main->SceneList())
+			list->RefreshSceneThumbnail();
+		break;
 	default:
-		// TODO(VTOBasic): profile change (scene thumbnails).
 		break;
 	}
 }
@@ -213,8 +218,30 @@ void VTOBasic::hostFrontendEventHandler(int event, const QVariantList &, void *d
 	case VTO_FRONTEND_EVENT_SCENE_COLLECTION_ABOUT_TO_SWITCH:
 		main->hideOtherInteractions(nullptr);
 		break;
+	case VTO_FRONTEND_EVENT_DUAL_OUTPUT_ON:
+		main->refreshDualOutputVisIcons();
+		break;
+	case VTO_FRONTEND_EVENT_DUAL_OUTPUT_OFF: {
+		main->refreshDualOutputVisIcons();
+		// The groups' bounds are those of their horizontal items again.
+		obs_enum_scenes(
+			[](void *, obs_source_t *source) {
+				vto_scene_enum_items_all(
+					obs_scene_from_source(source),
+					[](obs_scene_t *, obs_sceneitem_t *item, void *) {
+						if (obs_sceneitem_is_group(item)) {
+							obs_sceneitem_defer_group_resize_begin(item);
+							obs_sceneitem_defer_group_resize_end(item);
+						}
+						return true;
+					},
+					nullptr);
+				return true;
+			},
+			nullptr);
+		break;
+	}
 	default:
-		// TODO(VTOBasic): dual-output icons.
 		break;
 	}
 }

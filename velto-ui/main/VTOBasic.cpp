@@ -233,14 +233,16 @@ void VTOBasic::connectSourceList()
 				main->SetBgmItemSelected(item, selected);
 		},
 		Qt::QueuedConnection);
-	connect(sources, &SourceTree::VisibleItemChanged, this, [](OBSSceneItem item, bool visible) {
+	connect(sources, &SourceTree::VisibleItemChanged, this, [this](OBSSceneItem item, bool visible) {
 		VTOAudioControl::instance()->onSceneItemVisibleChanged(item, visible);
+		SetBgmItemVisible(item, visible);
 	});
-	connect(sources, &SourceTree::itemsRemove, this, [](QList<OBSSceneItem> items) {
-		for (const OBSSceneItem &item : items)
+	connect(sources, &SourceTree::itemsRemove, this, [this](QList<OBSSceneItem> items) {
+		for (const OBSSceneItem &item : items) {
 			VTOAudioControl::instance()->onSceneItemRemoved(item);
+			RemoveBgmItem(item);
+		}
 	});
-	// TODO(VTOBasic scene items): VisibleItemChanged and itemsRemove reach the music list
 	connect(
 		sources, &SourceTree::itemsReorder, this,
 		[this] {
@@ -278,6 +280,16 @@ void VTOBasic::connectMixerScrollAreas()
 void VTOBasic::SetBgmItemSelected(obs_sceneitem_t *, bool)
 {
 	// TODO(VTOBackgroundMusicView): the music list follows the source list's selection
+}
+
+void VTOBasic::RemoveBgmItem(obs_sceneitem_t *)
+{
+	// TODO(VTOBackgroundMusicView): the play list drops the removed music item
+}
+
+void VTOBasic::SetBgmItemVisible(obs_sceneitem_t *, bool)
+{
+	// TODO(VTOBackgroundMusicView): the play list follows the music item's visibility
 }
 
 void VTOBasic::ReorderBgmSourceList()

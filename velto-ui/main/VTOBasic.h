@@ -499,6 +499,8 @@ public slots:
 	void OnScenesCurrentItemChanged();
 	void OnMixerOrderChanged();
 	void SetBgmItemSelected(obs_sceneitem_t *item, bool isSelected);
+	void RemoveBgmItem(obs_sceneitem_t *item);
+	void SetBgmItemVisible(obs_sceneitem_t *item, bool visible);
 	void ReorderBgmSourceList();
 	void singletonWakeup();
 	void onPopupSettingView(const QString &tab, const QString &group);
