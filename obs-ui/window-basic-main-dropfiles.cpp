@@ -266,7 +266,7 @@ void OBSBasic::AddDroppedSource(const char *data, DropKind kind)
 	obs_scene_add(scene, source);
 
 	if (VTOBasic *studio = VTOBasic::instance())
-		studio->logUserAddSource(type);
+		studio->OnSourceCreated(type);
 	OBSDataAutoRelease none = obs_data_create();
 	build_source_content_action(source.Get(), none.Get(), settings.Get(), true);
 }

@@ -152,7 +152,7 @@ bool OBSBasic::OBSInit()
 	log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__, "Start to loadProfile");
 	const bool hasLaunchFile = !App()->startupSceneCollectionFile.isEmpty();
 	if (studio)
-		studio->loadProfile(savePath, collectionName.c_str(), hasLaunchFile);
+		studio->loadProfile(savePath, collectionName.c_str(), hasLaunchFile ? 1 : 0);
 	else
 		Load(savePath, false);
 

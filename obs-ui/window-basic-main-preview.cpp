@@ -797,7 +797,8 @@ void OBSBasic::on_actionLockPreview_triggered()
 	if (!preview)
 		return;
 	preview->locked = !preview->locked;
-	// TODO(VTOBasic drawing pen): onPreviewUnlocked hides a shown drawing-pen view
+	if (VTOBasic *studio = VTOBasic::instance())
+		studio->onPreviewLockChanged(preview->locked);
 	preview->savedLocked = preview->locked;
 	ui->actionLockPreview->setChecked(preview->locked);
 }

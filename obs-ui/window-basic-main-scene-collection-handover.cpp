@@ -1,3 +1,4 @@
+#include "VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "log/log-wrappers.hpp"
@@ -181,9 +182,12 @@ void OBSBasic::openHandedOverSceneCollection()
 
 	const bool inFolder = lies_in_scenes_folder(path);
 	const QString folder = scene_collections_folder();
-	loadLauncherSceneCollection(folder + QString::fromStdString(handover_configured("SceneCollectionFile")) +
-					    QStringLiteral(".json"),
-				    SceneCollectionImportOrigin::FromSecondInstance);
+	const QString configuredFile =
+		folder + QString::fromStdString(handover_configured("SceneCollectionFile")) + QStringLiteral(".json");
+	if (auto *studio = dynamic_cast<VTOBasic *>(this))
+		studio->loadProfile(configuredFile.toUtf8().constData(), nullptr, 2);
+	else
+		loadLauncherSceneCollection(configuredFile, SceneCollectionImportOrigin::FromSecondInstance);
 
 	if (inFolder) {
 		const QString name = QString::fromStdString(handover_configured("SceneCollection"));

@@ -1,3 +1,4 @@
+#include "VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "audio-mixer/VTOAudioControl.h"
@@ -62,7 +63,7 @@ void OBSBasic::InitOBSCallbacks()
 	// Made before any collection loads, so it sees every source created.
 	VTOAudioControl::instance();
 	signal_handler_t *handler = obs_get_signal_handler();
-	signalHandlers.reserve(signalHandlers.size() + 7);
+	signalHandlers.reserve(signalHandlers.size() + 9);
 	signalHandlers.emplace_back(handler, "source_create", OBSBasic::SourceCreated, this);
 	signalHandlers.emplace_back(handler, "source_remove", OBSBasic::SourceRemoved, this);
 	signalHandlers.emplace_back(handler, "source_activate", OBSBasic::SourceActivated, this);
@@ -70,6 +71,11 @@ void OBSBasic::InitOBSCallbacks()
 	signalHandlers.emplace_back(handler, "source_audio_activate", OBSBasic::SourceAudioActivated, this);
 	signalHandlers.emplace_back(handler, "source_audio_deactivate", OBSBasic::SourceAudioDeactivated, this);
 	signalHandlers.emplace_back(handler, "source_rename", OBSBasic::SourceRenamed, this);
+	// The studio's own sources report through these; an engine without them connects nothing.
+	if (auto *studio = dynamic_cast<VTOBasic *>(this)) {
+		signalHandlers.emplace_back(handler, "source_notify", VTOBasic::source_notify_handler, studio);
+		signalHandlers.emplace_back(handler, "source_message", VTOBasic::source_message_handler, studio);
+	}
 	// libobs 29 raises "source_filter_add"/"source_filter_remove" on each
 	// source's own handler only, never on the global one.
 }
@@ -87,6 +93,18 @@ void OBSBasic::SourceCreated(void *data, calldata_t *params)
 		return;
 	if (is_id(source, VTOBgmItemList::sourceId))
 		obs_source_set_monitoring_type(source, OBS_MONITORING_TYPE_MONITOR_AND_OUTPUT);
+
+	if (is_id(source, "velto_sticker_source")) {
+		OBSSource held = source;
+		auto fetch = [held] {
+			if (VTOBasic *studio = VTOBasic::instance())
+				studio->CreateStickerDownloader(held);
+		};
+		if (on_main_thread(window))
+			fetch();
+		else
+			QMetaObject::invokeMethod(window, fetch, Qt::QueuedConnection);
+	}
 
 	if (obs_scene_from_source(source)) {
 		OBSSource held = source;
@@ -261,6 +279,10 @@ void OBSBasic::RemoveScene(OBSSource source)
 	obs_scene_t *scene = obs_scene_from_source(source);
 	if (!scene || vto_is_vertical_scene(scene))
 		return;
+	if (VTOBasic *studio = VTOBasic::instance()) {
+		studio->closeFiltersForScene(scene);
+		studio->closePropertiesForScene(scene);
+	}
 	const QString name = QString::fromUtf8(obs_source_get_name(source));
 	VTOSceneitemMapManager::instance()->removeSceneEntry(name);
 	VTOSceneListView *list = SceneList();
@@ -301,6 +323,8 @@ void OBSBasic::AddSceneItem(OBSSceneItem item)
 
 void OBSBasic::RemoveSceneItem(OBSSceneItem item)
 {
+	if (VTOBasic *studio = VTOBasic::instance())
+		studio->releaseInteractionItem(item);
 	if (SourceTree *tree = SourceList())
 		tree->GetStm()->Remove(item);
 	SaveProject();

@@ -47,7 +47,7 @@ void OBSBasic::AddSource(const char *id)
 	OBSSource created;
 	if (OBSBasicSourceSelect::Run(this, id, &created) == QDialog::Accepted) {
 		if (studio)
-			studio->logUserAddSource(id);
+			studio->OnSourceCreated(id);
 		vto_send_analog(ANALOG_SOURCE, {{QStringLiteral("sourceType"), source_icon_type_name(id)},
 						{QStringLiteral("item"), QString()},
 						{QStringLiteral("detail"), QString()}});

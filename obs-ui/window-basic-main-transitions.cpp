@@ -1,5 +1,6 @@
 // Switching scenes and the program through the transitions of channel 0.
 
+#include "VTOBasic.h"
 #include "window-basic-main.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
@@ -121,7 +122,8 @@ void OBSBasic::SetCurrentSceneWithoutInterrupt(OBSSource scene, bool force)
 		ApplyStudioPortraitLayout();
 	if (!scene)
 		return;
-	// TODO(VTODrawPenView): refreshForScene(scene, loadingScene) while the frame is visible
+	if (VTOBasic *studio = VTOBasic::instance())
+		studio->refreshDrawPenForScene(scene, loadingScene);
 	const bool user = !force && saveDeferCount == 0;
 	log_info(false, k_scene_module, __FILE__, __LINE__, "%s to scene '%s'", user ? "User switched" : "Switched",
 		 name_of(scene));

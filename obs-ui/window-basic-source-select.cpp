@@ -1,4 +1,5 @@
 #include "window-basic-source-select.hpp"
+#include "VTOBasic.h"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 
@@ -466,7 +467,8 @@ bool add_new_source(OBSBasic *main, QWidget *parent, const char *id, const char 
 	if (!source)
 		return false;
 	if (same_id(id, "velto_zibbo_sponsor")) {
-		// TODO(VTOBasic): setZibboSponsorSourceSetting fills the sponsor's donation addresses.
+		if (VTOBasic *studio = VTOBasic::instance())
+			studio->setZibboSponsorSourceSetting(source);
 	}
 
 	SourceAddRecord record;

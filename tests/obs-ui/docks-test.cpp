@@ -27,6 +27,7 @@
 #include <QSignalSpy>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <algorithm>
 #include <cctype>
@@ -252,6 +253,50 @@ TEST_F(DocksTest, LockDisablesEveryDetachButtonAndUnlockEnablesThemAgain)
 	// The older call takes "enabled".
 	window->setDetachButtonsEnabled(false);
 	EXPECT_FALSE(detachOf(dock("scenesDock"))->isEnabled());
+}
+
+TEST_F(DocksTest, TheScenesAndSourcesDockTitlesCarryTheirButtonsActionsAndMenu)
+{
+	window->setupDockTitleButtons();
+	auto *scenes = qobject_cast<VTODockTitle *>(dock("scenesDock")->titleBarWidget());
+	ASSERT_NE(scenes, nullptr);
+	QStringList buttons;
+	for (QToolButton *button : scenes->getButtons())
+		buttons << (button->defaultAction() ? button->defaultAction()->objectName() : QString());
+	EXPECT_EQ(buttons, (QStringList{"addBtn", "switchEffectBtn"}));
+	QStringList advanced;
+	for (QAction *a : scenes->GetAdvButtonActions())
+		advanced << a->objectName();
+	EXPECT_EQ(advanced, (QStringList{"detachBtn", "exportBtn"}));
+	auto *menu = window->findChild<QMenu *>(QStringLiteral("displayMethodMenu"));
+	ASSERT_NE(menu, nullptr);
+	EXPECT_EQ(menu->actions().size(), 3);
+	for (QAction *a : menu->actions())
+		EXPECT_TRUE(a->isCheckable());
+
+	auto *sources = qobject_cast<VTODockTitle *>(dock("sourcesDock")->titleBarWidget());
+	ASSERT_NE(sources, nullptr);
+	ASSERT_EQ(sources->getButtons().size(), 1);
+	ASSERT_NE(sources->getButtons()[0]->defaultAction(), nullptr);
+	EXPECT_EQ(sources->getButtons()[0]->defaultAction()->objectName(), QStringLiteral("addSourceBtn"));
+	ASSERT_EQ(sources->GetAdvButtonActions().size(), 1);
+	EXPECT_EQ(sources->GetAdvButtonActions()[0]->objectName(), QStringLiteral("detachBtn"));
+}
+
+TEST_F(DocksTest, ADetachActionMadeWhileLockedStartsDisabledAndUnlockEnablesIt)
+{
+	window->setupDockTitleButtons();
+	action("lockDocks")->setChecked(true);
+	auto *later = static_cast<VTODock *>(addDock(Register::BrowserExtra, "later"));
+	later->setProperty("uuid", QStringLiteral("u-later"));
+	window->addDockDetachButton(later, QStringLiteral("u-later"), false);
+	const QList<QAction *> actions = later->titleWidget()->GetAdvButtonActions();
+	ASSERT_EQ(actions.size(), 1);
+	EXPECT_EQ(actions[0]->objectName(), QStringLiteral("detachBtn"));
+	EXPECT_EQ(actions[0]->property("uuid").toString(), QStringLiteral("u-later"));
+	EXPECT_FALSE(actions[0]->isEnabled());
+	action("lockDocks")->setChecked(false);
+	EXPECT_TRUE(actions[0]->isEnabled());
 }
 
 // ---- Side docks ----

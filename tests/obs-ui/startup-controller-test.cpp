@@ -170,7 +170,7 @@ TEST_F(StartupControllerTest, AnOutOfRangeSceneDisplayMethodIsReadAsZeroAndAnAbs
 	const struct {
 		const char *stored; // null: absent
 		int read;
-	} cases[] = {{nullptr, 0}, {"-1", 0}, {"3", 0}, {"1", 1}, {"2", 2}, {"0", 0}};
+	} cases[] = {{nullptr, 0}, {"-1", 0}, {"3", 0}, {"5", 0}, {"1", 1}, {"2", 2}, {"0", 0}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.stored ? c.stored : "absent");
 		if (c.stored)
@@ -179,6 +179,9 @@ TEST_F(StartupControllerTest, AnOutOfRangeSceneDisplayMethodIsReadAsZeroAndAnAbs
 			config_remove_value(global, "BasicWindow", "SceneDisplayMethod");
 		EXPECT_EQ(window() ? static_cast<VTOBasic *>(window())->getSceneDisplayMethod() : -1, c.read);
 		ASSERT_TRUE(config_has_user_value(global, "BasicWindow", "SceneDisplayMethod"));
+		// Read, not applied: an out-of-range value stays until a method is set.
+		if (c.stored)
+			EXPECT_STREQ(config_get_string(global, "BasicWindow", "SceneDisplayMethod"), c.stored);
 	}
 	// The absent value was written as 0, and saved.
 	config_remove_value(global, "BasicWindow", "SceneDisplayMethod");

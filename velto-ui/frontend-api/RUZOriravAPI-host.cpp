@@ -232,7 +232,8 @@ void RUZOriravAPI::vto_velto_change_over_login_view()
 	OBSBasic *window = mainWindow();
 	if (window)
 		clear_stream_destination(window);
-	// TODO(VTOBasic removeZibboSponsorSource): remove the service's sponsor source from the scenes
+	if (VTOBasic *studio = VTOBasic::instance())
+		studio->removeZibboSponsorSource();
 	VTOChannelDataAPI *channels = VTOChannelDataAPI::instance();
 	channels->clearAll();
 	channels->saveData();

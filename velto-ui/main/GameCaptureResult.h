@@ -2,6 +2,8 @@
 // What one game-capture source went through in a run, reported when the
 // main window goes. Filled from libobs threads.
 
+#include <util/base.h>
+
 #include <mutex>
 #include <string>
 #include <vector>
@@ -23,10 +25,25 @@ struct GameCaptureResult {
 		std::string result;
 	};
 
+	// A name already seen is neither kept nor logged again; the flag is not compared.
 	void addEvent(std::string name, bool captured)
 	{
 		std::lock_guard lock(mutex);
-		events.push_back({std::move(name), captured});
+		if (hasEvent(name))
+			return;
+		events.push_back({name, captured});
+		blog(LOG_INFO,
+		     "[game-capture : %s] Event of game capture. \n    exe: %s %s\n    game_title: %s\n    event: %s",
+		     sourceName.c_str(), executable.c_str(), version.c_str(), title.c_str(), name.c_str());
+	}
+
+	bool hasEvent(const std::string &name) const
+	{
+		std::lock_guard lock(mutex);
+		for (const Event &e : events)
+			if (e.name == name)
+				return true;
+		return false;
 	}
 
 	Summary summary() const
@@ -41,7 +58,6 @@ struct GameCaptureResult {
 		return s;
 	}
 
-	// TODO(VTOBasic game capture): filled from the game-capture sources' events
 	std::string sourceName;
 	std::string sourceId;
 	std::string executable;
@@ -49,6 +65,6 @@ struct GameCaptureResult {
 	std::string title;
 
 private:
-	mutable std::mutex mutex;
+	mutable std::recursive_mutex mutex;
 	std::vector<Event> events;
 };

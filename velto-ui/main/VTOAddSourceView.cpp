@@ -1,4 +1,5 @@
 #include "VTOAddSourceView.h"
+#include "VTOBasic.h"
 
 #include "VTOAddSourceItem.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -493,9 +494,11 @@ void VTOAddSourceView::loadStillPicture(const QString &path, const QSize &size)
 void VTOAddSourceView::okHandler()
 {
 	if (selectedSourceId() == QLatin1String("velto_zibbo_sponsor")) {
-		// TODO(VTOBasic): ask bSuccessGetZibboSourceUrl; without a channel it answers false.
-		blog(LOG_INFO, "add source: no streaming-service channel for the sponsor source");
-		return;
+		VTOBasic *studio = VTOBasic::instance();
+		if (!studio || !studio->bSuccessGetZibboSourceUrl(this)) {
+			blog(LOG_INFO, "add source: no donation addresses for the sponsor source");
+			return;
+		}
 	}
 	done(QDialog::Accepted);
 }

@@ -164,11 +164,19 @@ void VTOBasic::toggleDockDetached(QDockWidget *dock, QAction *action)
 		const QPoint docked = dock->mapToGlobal(QPoint(0, 0));
 		dock->setFloating(true);
 		const QPoint now = dock->pos();
-		if (std::abs(now.x() - docked.x()) < k_detach_nudge && std::abs(now.y() - docked.y()) < k_detach_nudge)
-			dock->move(docked + QPoint(k_detach_nudge, k_detach_nudge));
+		const QPoint placed = detachedPosition(docked, now);
+		if (placed != now)
+			dock->move(placed);
 	}
 	if (dock->isHidden())
 		dock->show();
+}
+
+QPoint VTOBasic::detachedPosition(QPoint docked, QPoint floated)
+{
+	if (std::abs(floated.x() - docked.x()) < k_detach_nudge && std::abs(floated.y() - docked.y()) < k_detach_nudge)
+		return docked + QPoint(k_detach_nudge, k_detach_nudge);
+	return floated;
 }
 
 void VTOBasic::addDockDetachButton(VTODock *dock, const QString &uuid, bool forceDetachText)
@@ -279,5 +287,5 @@ void VTOBasic::InitChatDockGeometry()
 
 bool VTOBasic::IsDrawPenMode() const
 {
-	return drawPenView && drawPenView->isVisible();
+	return drawPenView && !drawPenView->isHidden();
 }

@@ -2,6 +2,7 @@
 // closed once it does, and the last work of the shutdown.
 
 #include "VTOBasic.h"
+#include "sticker/VTOFileDownloader.h"
 
 #include "VTOMainView.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -77,11 +78,12 @@ void VTOBasic::OnCloseAccepted()
 		}
 	}
 	sceneCollectionTimeTimer.stop();
-	// TODO(VTOBasic interactions): hide the browser sources' interaction windows and keep their size
+	hideOtherInteractions(nullptr);
+	saveInteractionWindowSize();
 	CloseDialogs();
 	SetShowing(false, true);
 	vto_end_modal_views();
-	// TODO(VTOFileDownloader): stop the process-wide downloader
+	VTOFileDownloader::instance()->stop();
 	// TODO(VTOChatDialog): release the chat dock's web pages
 	if (workerThread.isRunning()) {
 		workerThread.quit();

@@ -3,6 +3,7 @@
 
 #include "VTOBasic.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "scene/VTOSceneListView.h"
 
 #include "scene-collection/VTOSceneitemMapManager.h"
 
@@ -15,10 +16,13 @@
 #include "frontend-event-state.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "message-boxes.hpp"
 #include "obs-app.hpp"
+#include "platform-viewer-count.hpp"
 
 #include <host-api/frontend-events.h>
 #include <host-api/toast.h>
+#include <libobs-vto/vertical-canvas.h>
 
 #include <QCoreApplication>
 
@@ -130,7 +134,7 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		break;
 	case OBS_FRONTEND_EVENT_STREAMING_STOPPED:
 		report_runtime_stats(4, now);
-		// TODO(dispatch_live_end_event): the live-end message to the chat and viewer-count pages.
+		dispatch_live_end_event();
 		emit main->outputStateChanged();
 		main->startDiagnostics("Stop Streaming");
 		break;
@@ -150,14 +154,18 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 		main->startDiagnostics("Stop Recording");
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED:
+		main->CheckStickerSource();
+		updatePlatformViewerCount();
+		main->startDiagnostics("Scene Collection Changed");
+		if (config_t *global = App() ? App()->GlobalConfig() : nullptr)
+			config_save_safe(global, "tmp", nullptr);
 		VTOSceneitemMapManager::instance()->refreshAllScenesMapping();
 		VTOSceneitemMapManager::instance()->updateMappedScenes();
-		// TODO(VTOBasic): sticker check and viewer count.
-		main->startDiagnostics("Scene Collection Changed");
+		main->showPendingSceneDisplayTip();
 		break;
 	case OBS_FRONTEND_EVENT_SCENE_CHANGED:
 		VTOSceneitemMapManager::instance()->refreshCurrentSceneMapping();
-		// TODO(VTOBasic): the sources list's eye icons of the twins (refreshDualOutputVisIcons).
+		main->refreshDualOutputVisIcons();
 		// The strips take the new scene's order once the change is through.
 		QMetaObject::invokeMethod(main, &VTOBasic::ReorderAudioMixer, Qt::QueuedConnection);
 		break;
@@ -167,8 +175,14 @@ void VTOBasic::frontendEventHandler(enum obs_frontend_event event, void *data)
 	case OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED:
 		emit main->outputStateChanged();
 		break;
+	case OBS_FRONTEND_EVENT_FINISHED_LOADING:
+		main->CheckStickerSource();
+		break;
+	case OBS_FRONTEND_EVENT_PROFILE_CHANGED:
+		if (VTOSceneListView *list = main->SceneList())
+			list->RefreshSceneThumbnail();
+		break;
 	default:
-		// TODO(VTOBasic): profile change (scene thumbnails) and finished loading (sticker check).
 		break;
 	}
 }
@@ -198,10 +212,47 @@ void VTOBasic::hostFrontendEventHandler(int event, const QVariantList &, void *d
 		main->enterLiveUiState();
 		VTOPlatformApi::instance()->startMaxLiveTimers();
 		break;
-	default:
-		// TODO(VTOBasic): live-end message, browser interaction and dual-output icons.
+	case VTO_FRONTEND_EVENT_LIVE_END_MESSAGE:
+		dispatch_live_end_event();
+		break;
+	case VTO_FRONTEND_EVENT_SCENE_COLLECTION_ABOUT_TO_SWITCH:
+		main->hideOtherInteractions(nullptr);
+		break;
+	case VTO_FRONTEND_EVENT_DUAL_OUTPUT_ON:
+		main->refreshDualOutputVisIcons();
+		break;
+	case VTO_FRONTEND_EVENT_DUAL_OUTPUT_OFF: {
+		main->refreshDualOutputVisIcons();
+		// The groups' bounds are those of their horizontal items again.
+		obs_enum_scenes(
+			[](void *, obs_source_t *source) {
+				vto_scene_enum_items_all(
+					obs_scene_from_source(source),
+					[](obs_scene_t *, obs_sceneitem_t *item, void *) {
+						if (obs_sceneitem_is_group(item)) {
+							obs_sceneitem_defer_group_resize_begin(item);
+							obs_sceneitem_defer_group_resize_end(item);
+						}
+						return true;
+					},
+					nullptr);
+				return true;
+			},
+			nullptr);
 		break;
 	}
+	default:
+		break;
+	}
+}
+
+void VTOBasic::showPendingSceneDisplayTip()
+{
+	// Before the first show the frame's own duties show it.
+	if (!sceneDisplayTipPending || !isVisible())
+		return;
+	sceneDisplayTipPending = false;
+	message_box_information(this, lookup_text("Alert.Title"), lookup_text("Scene.Realtime.Limit.Tips"));
 }
 
 QString VTOBasic::currentStreamStateName() const

@@ -155,8 +155,9 @@ void VTOBasic::VTOInit()
 	ui->actionRepair->setText(ui->actionRepair->text().replace(QStringLiteral("VELTO"), QStringLiteral("OBS")));
 
 	createStudioModeTitle();
-	// TODO(VTODrawPenView): the hidden draw-pen toolbar, handed the current scene
-	// TODO(VTOBasic scene items): the interaction window's size for the browser plug-in
+	createDrawPenView();
+	refreshDrawPenForScene(OBSSource(obs_scene_get_source(GetCurrentScene())), false);
+	sendInteractionWindowSettings();
 
 	if (product_setting(QStringLiteral("MultiLanguageTest"), false).toBool()) {
 		QAction *tool = ui->menuBasic_MainMenu_Help->addAction(QStringLiteral("MultiLanguageTest Tool"));

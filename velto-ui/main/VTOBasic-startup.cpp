@@ -1,18 +1,32 @@
 #include "VTOBasic.h"
 
 #include "log/log-wrappers.hpp"
-#include "scene-collection/VTOSceneCollectionView.h"
 
-void VTOBasic::loadProfile(const char *savePath, const char *, bool hasLaunchFile)
+#include "scene-collection/VTOSceneCollectionView.h"
+#include <util/profiler.hpp>
+
+void VTOBasic::loadProfile(const char *defaultFile, const char *, int launchType)
 {
-	// The start-up deferral is lowered for the load, so its events reach the plug-ins.
+	ProfileScope("OBSBasic::loadProfile");
+	// The start-up deferral is lowered for the load, so its events reach the
+	// plug-ins; a running window defers nothing to lower.
 	struct Lowered {
 		int &count;
-		explicit Lowered(int &c) : count(c) { --count; }
-		~Lowered() { ++count; }
+		const bool lowered;
+		explicit Lowered(int &c) : count(c), lowered(c > 0)
+		{
+			if (lowered)
+				--count;
+		}
+		~Lowered()
+		{
+			if (lowered)
+				++count;
+		}
 	} lowered(saveDeferCount);
-	loadLauncherSceneCollection(QString::fromUtf8(savePath), hasLaunchFile ? SceneCollectionImportOrigin::FromLaunch
-									       : SceneCollectionImportOrigin(0));
+	const SceneCollectionImportOrigin origin = launchType == 2 ? SceneCollectionImportOrigin::FromSecondInstance
+								   : SceneCollectionImportOrigin::FromLaunch;
+	loadLauncherSceneCollection(QString::fromUtf8(defaultFile ? defaultFile : ""), origin);
 }
 
 void VTOBasic::createSceneCollectionView()
@@ -21,11 +35,4 @@ void VTOBasic::createSceneCollectionView()
 		return;
 	sceneCollectionView.reset(new VTOSceneCollectionView());
 	sceneCollectionView->hide();
-}
-
-void VTOBasic::OnSceneTemplateClicked(int showType)
-{
-	// TODO(VTOSceneTemplateView): show or hide the scene templates
-	log_info(false, "main/scene-collection", __FILE__, __LINE__,
-		 "scene templates (show type %d) requested; not available yet", showType);
 }

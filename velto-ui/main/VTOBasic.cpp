@@ -20,6 +20,7 @@
 #include "log/log-wrappers.hpp"
 #include "main-menu-hook.hpp"
 #include "source-icon-keys.hpp"
+#include "sticker/GiphyDownloader.h"
 
 #include "frontend-api/RUZOriravAPI.h"
 #include "platform-helpers.hpp"
@@ -103,7 +104,8 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	connectMixerScrollAreas();
 	connect(ui->hVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
 	connect(ui->vVolumeWidgets, &VTOMixerContent::mixerReorderd, this, &VTOBasic::OnMixerOrderChanged);
-	// TODO(GiphyDownloader): downloadResult reaches OnStickerDownloadCallback
+	connect(GiphyDownloader::instance(), &GiphyDownloader::downloadResult, this,
+		&VTOBasic::OnStickerDownloadCallback, Qt::QueuedConnection);
 	connectLiveEndAudioCheck();
 	// The stream audio encoder follows the Twitch channels (Opus over WHIP, AAC elsewhere).
 	VTOChannelDataAPI *channels = VTOChannelDataAPI::instance();
@@ -113,7 +115,10 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 		Qt::QueuedConnection);
 	connect(channels, &VTOChannelDataAPI::channelRemovedForCheckVideo, this, &VTOBasic::checkTwitchAudioWithLeader,
 		Qt::QueuedConnection);
-	// TODO(VTOChannelDataAPI sponsor check): channel added, removed and refreshed reach the sponsor check
+	connect(channels, &VTOChannelDataAPI::channelRemovedForZibbo, this, &VTOBasic::removeZibboSponsorSource,
+		Qt::QueuedConnection);
+	connect(channels, &VTOChannelDataAPI::channelRefreshEnd, this, &VTOBasic::setAllZibboSourceSetting,
+		Qt::QueuedConnection);
 	// TODO(GoLivePannel go-live tooltip): no channel widget refreshes a go-live tooltip yet, so goLiveCheckTooltip reaches nothing
 
 	createUpdateEntry();
@@ -229,14 +234,16 @@ void VTOBasic::connectSourceList()
 				main->SetBgmItemSelected(item, selected);
 		},
 		Qt::QueuedConnection);
-	connect(sources, &SourceTree::VisibleItemChanged, this, [](OBSSceneItem item, bool visible) {
+	connect(sources, &SourceTree::VisibleItemChanged, this, [this](OBSSceneItem item, bool visible) {
 		VTOAudioControl::instance()->onSceneItemVisibleChanged(item, visible);
+		SetBgmItemVisible(item, visible);
 	});
-	connect(sources, &SourceTree::itemsRemove, this, [](QList<OBSSceneItem> items) {
-		for (const OBSSceneItem &item : items)
+	connect(sources, &SourceTree::itemsRemove, this, [this](QList<OBSSceneItem> items) {
+		for (const OBSSceneItem &item : items) {
 			VTOAudioControl::instance()->onSceneItemRemoved(item);
+			RemoveBgmItem(item);
+		}
 	});
-	// TODO(VTOBasic scene items): VisibleItemChanged and itemsRemove reach the music list
 	connect(
 		sources, &SourceTree::itemsReorder, this,
 		[this] {
@@ -274,6 +281,16 @@ void VTOBasic::connectMixerScrollAreas()
 void VTOBasic::SetBgmItemSelected(obs_sceneitem_t *, bool)
 {
 	// TODO(VTOBackgroundMusicView): the music list follows the source list's selection
+}
+
+void VTOBasic::RemoveBgmItem(obs_sceneitem_t *)
+{
+	// TODO(VTOBackgroundMusicView): the play list drops the removed music item
+}
+
+void VTOBasic::SetBgmItemVisible(obs_sceneitem_t *, bool)
+{
+	// TODO(VTOBackgroundMusicView): the play list follows the music item's visibility
 }
 
 void VTOBasic::ReorderBgmSourceList()
@@ -351,11 +368,6 @@ void VTOBasic::reportGameCaptureResults()
 	gameCaptureResults.clear();
 }
 
-void VTOBasic::OnSideBarButtonClicked(int id)
-{
-	log_info(false, k_module, __FILE__, __LINE__, "side bar button clicked: %d", id);
-}
-
 void VTOBasic::singletonWakeup()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "singleton instance wakeup");
@@ -374,12 +386,6 @@ void VTOBasic::singletonWakeup()
 		return;
 	log_info(false, k_module, __FILE__, __LINE__, "wakeup main window");
 	bring_window_to_front(window());
-}
-
-void VTOBasic::restoreSideBarWindowsVisible()
-{
-	// No side-bar window exists yet, so none is reopened.
-	InitDualOutputEnabled();
 }
 
 void VTOBasic::OpenRegionCapture()

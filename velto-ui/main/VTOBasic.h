@@ -6,12 +6,14 @@
 #include "window-basic-main.hpp"
 
 #include "running-outputs.hpp"
+#include "sticker/VTOStickerTypes.h"
 
 #include <host-api/host-api.h>
 
 #include <QIcon>
 #include <QMenu>
 #include <QPointer>
+#include <QRect>
 #include <QThread>
 #include <QTimer>
 
@@ -104,8 +106,59 @@ public:
 	// The two sticker types open their pickers instead of the source select
 	// dialog: true for them, false for every other id.
 	bool showStickerPickerForSourceId(const char *id);
-	// The source's interaction (none: the current item's source).
-	void showSourceInteraction(OBSSource source);
+	// The source's interaction (none: the current item's source, stored into
+	// the argument); every other browser source's is hidden.
+	void showSourceInteraction(OBSSource &source);
+	// Null hides every browser source's interaction and forgets the item.
+	void hideOtherInteractions(obs_source_t *source);
+	// False when another item's interaction is shown; this one's is hidden.
+	bool releaseInteractionItem(OBSSceneItem item);
+	// The windows showing a source of the scene's items, groups' items included.
+	void closeFiltersForScene(obs_scene_t *scene);
+	void closePropertiesForScene(obs_scene_t *scene);
+	// The browser plug-in's interaction window: its stored size, the frame
+	// and the font at start; its size back into the configuration at close.
+	void sendInteractionWindowSettings();
+	void saveInteractionWindowSize();
+	// The type's display name, else "name 2", "name 3" ... the first free one.
+	static QString uniqueSourceName(const char *id);
+	// What every newly added source gets: the dual-output pairing later,
+	// the "User add source" record now. Null does nothing.
+	void OnSourceCreated(const char *id);
+	void refreshDualOutputVisIcons();
+
+	// ---- Stickers (VTOBasic-stickers.cpp) ----
+	// A Giphy sticker of the file in the current scene; false when none was made.
+	bool AddGiphyStickerSource(const QString &file, const GiphyData &giphyData, OBSSource &sourceOut);
+	// A reaction sticker fitted inside the canvas, centred.
+	bool AddVELTOStickerSource(const StickerHandleResult &data, OBSSource &sourceOut);
+	bool CheckStickerSource();
+	// Fetches the file of a Giphy sticker source once, however often asked.
+	void CreateStickerDownloader(obs_source_t *source);
+	void CreateGiphyStickerView();
+	void CreateVeltoStickerView();
+	void InitGiphyStickerViewVisible();
+	void InitVeltoStickerViewVisible();
+	QWidget *giphyStickerWindow() const { return giphyStickerView.data(); }
+	QWidget *veltoStickerWindow() const { return veltoStickerView.data(); }
+
+	// ---- Side bar (VTOBasic-sidebar-actions.cpp) ----
+	void OnBgmClicked();
+	void OnSetBgmViewVisible(bool visible);
+	void createBackgroundMusicView();
+	QWidget *backgroundMusicWindow() const { return bgmView.data(); }
+	void createZrb2bBrowserSettings();
+	void initZrb2bBrowserSettingsVisible();
+	void OnCamDeckClicked(const QStringList &arguments, QWidget *parent);
+	// The hidden draw-pen toolbar, once.
+	void createDrawPenView();
+	QWidget *drawPenWindow() const { return drawPenView.data(); }
+	QWidget *sceneTemplateWindow() const { return sceneTemplateView; }
+	QWidget *browserSettingsWindow() const { return browserSettingsView.data(); }
+	void checkDrawPenVisibleState();
+	void onPreviewLockChanged(bool locked);
+	void updateDrawPenCursor();
+	void refreshDrawPenForScene(OBSSource sceneSource, bool flag);
 
 	VTOMainView *getMainView() const;
 	RUZOriravAPI *getApi() const;
@@ -130,9 +183,11 @@ public:
 	// The headers of every back-end and platform request, put into headers
 	// (same names replaced, others kept). Any thread.
 	static void getApiHeaders(QVariantMap &headers, bool withCountryCode);
-	// Loads the scene collection of the profile; `hasLaunchFile` when a
-	// collection was handed over at launch.
-	void loadProfile(const char *savePath, const char *sceneCollection, bool hasLaunchFile);
+	// Loads the scene collection: the default file, or the requested one
+	// (adopted, matched to a known collection, or imported). Launch type 0
+	// an ordinary start, 1 a start with a file, 2 a hand-over while running,
+	// which keeps the current collection when the file does not import.
+	void loadProfile(const char *defaultFile, const char *name, int launchType);
 
 	// ---- Set-up and first show (VTOBasic-init.cpp) ----
 
@@ -157,6 +212,9 @@ public:
 	// Floats a docked dock or docks a floating one; null does nothing.
 	void toggleDockDetached(QDockWidget *dock, QAction *action);
 	static void setDetachActionText(QAction *action, bool floating);
+	// Where a dock floated from `docked` goes: off by (20, 20) when Qt put
+	// it less than 20 px away on both axes, else where Qt put it.
+	static QPoint detachedPosition(QPoint docked, QPoint floated);
 	// A browser dock's detach action, carrying its id; forceDetachText
 	// shows the detach text whatever the dock's state.
 	void addDockDetachButton(VTODock *dock, const QString &uuid, bool forceDetachText);
@@ -208,6 +266,8 @@ public:
 	// (kept for the first show while a collection loads).
 	void checkSceneDisplayMethod() override;
 	bool isSceneDisplayTipPending() const { return sceneDisplayTipPending; }
+	// A switch kept for a collection load, once the frame shows.
+	void showPendingSceneDisplayTip();
 
 	bool isFirstShowPending() const { return firstShowPending; }
 	bool isMainMenuShown() const { return mainMenuShown; }
@@ -262,6 +322,18 @@ public:
 	// A termination signal while the start-up waits for a sign-in: the login
 	// window ends unsigned, and the start-up with it.
 	void endLoginForSignal();
+
+	// libobs' "source_notify" and "source_message", on any thread
+	// (VTOBasic-source-notify.cpp).
+	static void source_notify_handler(void *data, calldata_t *params);
+	static void source_message_handler(void *data, calldata_t *params);
+	// One record per game title and source, each event name once.
+	void addGameCaptureEvent(const std::string &key, const char *sourceName, const char *sourceId,
+				 const std::string &executable, const std::string &version, const std::string &title,
+				 const std::string &event, bool captured);
+	size_t gameCaptureRecordCount();
+	// "<host>/<percent-encoded id>/createProfit"; empty unless the host is http(s).
+	static QString zibboProfitUrl(const QString &host, const QString &subChannelId);
 
 	// The game-capture sessions of the run, reported when the window goes.
 	void recordGameCaptureResult(const std::string &key, std::shared_ptr<GameCaptureResult> result);
@@ -390,6 +462,28 @@ signals:
 	void sigUpdateUrlChanged(QString url);
 
 public slots:
+	// A source of the type under a free name; false (with the name alert when
+	// the name was taken meanwhile) when none was made.
+	bool CreateSource(const char *id, OBSSource &newSource, obs_data_t *settings);
+	bool CreateSource(const char *id, OBSSource &newSource);
+	// A region capture of the rectangle in the current scene, its
+	// properties in front; nothing for an empty rectangle.
+	void AddSelectRegionSource(const char *id, QRect rectSelected);
+	void OnStickerClicked();
+	void OnSourceNotifyAsync(const QString &name, int msg, int code);
+	// The streaming service's sponsor sources: their donation addresses, and
+	// all of them gone at log-out (with the undo history, which names them).
+	bool setZibboSponsorSourceSetting(obs_source_t *source);
+	void setAllZibboSourceSetting(const QString &platformName);
+	void removeZibboSponsorSource();
+	bool bSuccessGetZibboSourceUrl(QWidget *parent);
+	void OnVeltoStickerClicked();
+	void OnStickerApply(const QString &fileName, const GiphyData &taskData);
+	void OnVELTOStickerApplied(const StickerHandleResult &stickerData);
+	void OnStickerDownloadCallback(const TaskResponData &responData);
+	void OnDrawPenClicked();
+	void onBrowserSettingsClicked();
+	void onDualOutputClicked();
 	// +1 when an output or a live starts, -1 when it stops; UI thread only.
 	// Below zero the count stays at zero and nothing is told.
 	void changeOutputCount(int delta);
@@ -424,6 +518,8 @@ public slots:
 	void OnScenesCurrentItemChanged();
 	void OnMixerOrderChanged();
 	void SetBgmItemSelected(obs_sceneitem_t *item, bool isSelected);
+	void RemoveBgmItem(obs_sceneitem_t *item);
+	void SetBgmItemVisible(obs_sceneitem_t *item, bool visible);
 	void ReorderBgmSourceList();
 	void singletonWakeup();
 	void onPopupSettingView(const QString &tab, const QString &group);
@@ -557,6 +653,8 @@ private:
 	QPointer<QAction> sourceDetachAction;
 	QPointer<QAction> chatDetachAction;
 	QAction *makeDetachAction(QDockWidget *dock, QObject *parent);
+	void fitStickerWhenSized(OBSSceneItem item, int attempt);
+	void pushStickerUndo(obs_source_t *source, const char *id, std::function<bool(OBSSource &)> add);
 	QPointer<QAction> mixerLayoutAction;
 	QTimer sceneCollectionTimeTimer;
 

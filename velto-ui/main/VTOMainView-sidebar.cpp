@@ -182,8 +182,6 @@ void VTOMainView::addSideBarButton(int id, const SideBarButtonInfo &info, bool f
 		auto *alert = new VTOToastButton(this);
 		alert->setObjectName(QStringLiteral("alert"));
 		layout->addWidget(alert, 0, Qt::AlignHCenter | Qt::AlignTop);
-		// TODO(OnSideBarButtonClicked): the controller opens the list for id 4; this goes then
-		connect(alert, &VTOToastButton::clickButton, this, &VTOMainView::on_alert_clicked);
 		button = alert->button();
 		break;
 	}

@@ -127,3 +127,43 @@ void vto_declare_global_signals(void)
 	};
 	signal_handler_add_array(obs_get_signal_handler(), declarations);
 }
+
+namespace {
+
+std::mutex g_plugin_mutex;
+obs_data_t *g_browser_plugin_data = nullptr;
+
+bool keeps_plugin_data(const char *plugin)
+{
+	return plugin && std::string(plugin) == "browser_source";
+}
+
+} // namespace
+
+void vto_plugin_set_private_data(const char *plugin, obs_data_t *data)
+{
+	if (!keeps_plugin_data(plugin))
+		return;
+	obs_data_t *copy = nullptr;
+	if (data) {
+		copy = obs_data_create();
+		obs_data_apply(copy, data);
+	}
+	obs_data_t *old = nullptr;
+	{
+		std::lock_guard lock(g_plugin_mutex);
+		old = g_browser_plugin_data;
+		g_browser_plugin_data = copy;
+	}
+	obs_data_release(old);
+}
+
+obs_data_t *vto_plugin_get_private_data(const char *plugin)
+{
+	if (!keeps_plugin_data(plugin))
+		return nullptr;
+	std::lock_guard lock(g_plugin_mutex);
+	if (g_browser_plugin_data)
+		obs_data_addref(g_browser_plugin_data);
+	return g_browser_plugin_data;
+}

@@ -3,6 +3,7 @@
 // itself, and left waiting while a modal dialog is open. Also the block
 // that carries the path.
 
+#include "VTOBasic.h"
 #include "collection-files/collection-files-fixture.hpp"
 
 #include "scene-collection/VTOVeltoShareMemory.h"
@@ -198,6 +199,29 @@ TEST_F(CollectionHandoverTest, AHandOverDuringAModalDialogWaitsForTheNextWakeUp)
 	}
 	window()->openHandedOverSceneCollection();
 	EXPECT_EQ(configured("SceneCollection"), "Late");
+}
+
+TEST_F(CollectionHandoverTest, AnUnreadableFileKeepsTheCurrentCollectionOnAHandOverAndFallsBackAtStart)
+{
+	startWithAB();
+	const QString broken = vto::test::makeTempDir("desktop") + "/broken.psc";
+	ASSERT_TRUE(vto::test::writeFile(broken, "{ not a collection"));
+	const QStringList before = listedNames();
+	alerts.clear();
+	handOver(broken);
+	EXPECT_EQ(configured("SceneCollection"), "A") << "the running collection stays";
+	EXPECT_EQ(listedNames(), before);
+	EXPECT_FALSE(alerts.empty()) << "the importer tells why";
+
+	// As at start with the file named on the command line: the configured one loads.
+	auto *studio = static_cast<VTOBasic *>(window());
+	studio->ClearSceneData();
+	app->startupSceneCollectionFile = broken;
+	studio->loadProfile(pathOf("A").toUtf8().constData(), nullptr, 1);
+	EXPECT_EQ(configured("SceneCollection"), "A");
+	OBSSourceAutoRelease current = obs_frontend_get_current_scene();
+	EXPECT_TRUE(current) << "a collection is loaded";
+	app->startupSceneCollectionFile.clear();
 }
 
 // A real second VeltoCast, started with the file, hands it over and ends.

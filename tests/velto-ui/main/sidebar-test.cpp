@@ -172,6 +172,32 @@ TEST_F(SideBarTest, StoredShowModesStartTheButtonsExceptTemplatesAndDualOutput)
 	}
 }
 
+TEST_F(SideBarTest, WindowsOpenAtExitReopenAndTheAlertButtonTogglesItsListOnce)
+{
+	config_t *global = app->GlobalConfig();
+	config_set_bool(global, "VeltoStickersConfig", "showMode", true);
+	config_set_bool(global, "BgmConfig", "showMode", true);
+	config_set_bool(global, "Zrb2bBrowserSettingsConfig", "showMode", false);
+	config_set_bool(global, "DualOutputConfig", "showMode", false);
+	window->restoreSideBarWindowsVisible();
+	for (QWidget *view :
+	     {window->giphyStickerWindow(), window->veltoStickerWindow(), window->backgroundMusicWindow()}) {
+		ASSERT_NE(view, nullptr);
+		EXPECT_TRUE(view->isVisible()) << view->objectName().toStdString();
+	}
+	EXPECT_EQ(window->browserSettingsWindow(), nullptr) << "closed at exit: not made";
+
+	// As start-up joins them: one press, one toggle.
+	QObject::connect(frame, &VTOMainView::sideBarButtonClicked, window, &VTOBasic::OnSideBarButtonClicked);
+	frame->show();
+	const bool before = frame->alert_message_visible();
+	frame->sideBarButton(4)->click();
+	EXPECT_NE(frame->alert_message_visible(), before);
+	for (QWidget *view :
+	     {window->giphyStickerWindow(), window->veltoStickerWindow(), window->backgroundMusicWindow()})
+		delete view;
+}
+
 TEST_F(SideBarTest, AShowModeChangeIsHeardAndAPlugInsRequestActsOnlyOnAChange)
 {
 	frame->updateSideBarButtonShowMode(4, true);

@@ -44,3 +44,9 @@ void vto_source_request_state(obs_source_t *source);
 // (int source_address) and "source_notify" (ptr source, int message, int
 // sub_code). Once for each engine start, right after obs_startup.
 void vto_declare_global_signals(void);
+
+// Data a plug-in shares with the studio as a whole, by plug-in name: only
+// "browser_source" keeps any (its interaction window settings); other names
+// keep nothing. set keeps a copy; get gives a new reference, null when none.
+void vto_plugin_set_private_data(const char *plugin, obs_data_t *data);
+obs_data_t *vto_plugin_get_private_data(const char *plugin);

@@ -1,0 +1,7 @@
+#include "VTOSceneTemplateContainer.h"
+
+VTOSceneTemplateContainer::VTOSceneTemplateContainer(DialogInfo info, QWidget *parent)
+	: VTOSideBarDialogView(info, parent)
+{
+	setObjectName(QStringLiteral("sceneTemplateView"));
+}

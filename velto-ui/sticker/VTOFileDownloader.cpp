@@ -1,0 +1,12 @@
+#include "VTOFileDownloader.h"
+
+VTOFileDownloader *VTOFileDownloader::instance()
+{
+	static auto *downloader = new VTOFileDownloader;
+	return downloader;
+}
+
+void VTOFileDownloader::stop()
+{
+	stopped = true;
+}

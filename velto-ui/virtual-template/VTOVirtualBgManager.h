@@ -1,0 +1,14 @@
+#pragma once
+// The virtual backgrounds of the scene collection.
+
+#include <QString>
+#include <QStringList>
+
+// TODO(VTOVirtualBgManager): the picker's motions, thumbnails and recent list; the motion reset only until then.
+class VTOVirtualBgManager {
+public:
+	// Sources showing a motion background (private "background_select_type"
+	// 3) whose "ui_motion_id" is listed, or named sourceName, go back to
+	// type 1 without a motion.
+	static void resetInvalidMotion(const QStringList &motionIds, const QString &sourceName);
+};
