@@ -37,13 +37,13 @@ void add_visible_item(obs_scene_t *scene, obs_source_t *source)
 	obs_leave_graphics();
 }
 
-void monitor_if_default(obs_source_t *source)
+} // namespace
+
+void VTOBasic::monitorIfDefault(obs_source_t *source)
 {
 	if (obs_source_get_output_flags(source) & OBS_SOURCE_MONITOR_BY_DEFAULT)
 		obs_source_set_monitoring_type(source, OBS_MONITORING_TYPE_MONITOR_ONLY);
 }
-
-} // namespace
 
 QString VTOBasic::uniqueSourceName(const char *id)
 {
@@ -127,7 +127,7 @@ void VTOBasic::AddSelectRegionSource(const char *id, QRect rectSelected)
 		return;
 	OnSourceCreated(id);
 	add_visible_item(scene, source);
-	monitor_if_default(source);
+	monitorIfDefault(source);
 	CreatePropertiesWindow(source);
 	QTimer::singleShot(0, this, [this] {
 		if (QWidget *properties = getPropertiesWindow()) {

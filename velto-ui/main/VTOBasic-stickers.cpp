@@ -81,12 +81,6 @@ obs_sceneitem_t *add_item_locked(obs_scene_t *scene, obs_source_t *source, bool 
 	return add.item;
 }
 
-void monitor_if_default(obs_source_t *source)
-{
-	if (obs_source_get_output_flags(source) & OBS_SOURCE_MONITOR_BY_DEFAULT)
-		obs_source_set_monitoring_type(source, OBS_MONITORING_TYPE_MONITOR_ONLY);
-}
-
 obs_sceneitem_t *item_of(obs_scene_t *scene, obs_source_t *source)
 {
 	return scene && source ? obs_scene_find_source(scene, obs_source_get_name(source)) : nullptr;
@@ -140,7 +134,7 @@ bool VTOBasic::AddGiphyStickerSource(const QString &file, const GiphyData &giphy
 
 	add_item_locked(scene, source, false);
 	OnSourceCreated(k_gif_id);
-	monitor_if_default(source);
+	monitorIfDefault(source);
 	return true;
 }
 
@@ -184,7 +178,7 @@ bool VTOBasic::AddVELTOStickerSource(const StickerHandleResult &data, OBSSource 
 	// no size, and it is fitted once it has, unless the user moved it.
 	if (!fitted && item && !(data.landscapeVideo.isEmpty() && data.portraitVideo.isEmpty()))
 		fitStickerWhenSized(OBSSceneItem(item), 0);
-	monitor_if_default(source);
+	monitorIfDefault(source);
 	send_action_log(ActionLogEvent(QStringLiteral("button"), QStringLiteral("VELTO Sticker"),
 				       QStringLiteral("confirmed"), data.resourceId));
 	return true;

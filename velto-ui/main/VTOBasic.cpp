@@ -398,8 +398,7 @@ void VTOBasic::OpenRegionCapture()
 		capture->deleteLater();
 		if (vto_get_app_exiting())
 			return;
-		QMetaObject::invokeMethod(this, "AddSelectRegionSource", Q_ARG(const char *, "velto_region_source"),
-					  Q_ARG(QRect, rect));
+		AddSelectRegionSource("velto_region_source", rect);
 	});
 	uint64_t max = vto_texture_get_max_size();
 	if (max == 0)

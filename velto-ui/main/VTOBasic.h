@@ -122,6 +122,8 @@ public:
 	void saveInteractionWindowSize();
 	// The type's display name, else "name 2", "name 3" ... the first free one.
 	static QString uniqueSourceName(const char *id);
+	// Sources that ask for it are heard on the monitor from the start.
+	static void monitorIfDefault(obs_source_t *source);
 	// What every newly added source gets: the dual-output pairing later,
 	// the "User add source" record now. Null does nothing.
 	void OnSourceCreated(const char *id);
