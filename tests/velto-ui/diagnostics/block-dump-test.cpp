@@ -261,8 +261,17 @@ TEST_F(BlockDumpTest, ACaptureThatNeverEndsIsKilledWithItsChildrenAtTheTimeOut)
 	const pid_t stuck = vto::test::readFile(pidFile).trimmed().toInt();
 	ASSERT_GT(stuck, 0);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return process_gone(stuck); }, 5s)) << "the helper's group is ended";
-	const std::vector<Record> records = watchdog_records();
-	const int finish = vto::test::indexOfMessageStartingWith(records, "[VTOBlockDump] Finish MiniDumpWriteDump()");
+	// The watcher writes its record once the killed helper has been reaped.
+	std::vector<Record> records;
+	int finish = -1;
+	vto::test::waitUntil(
+		[&] {
+			records = watchdog_records();
+			finish = vto::test::indexOfMessageStartingWith(records,
+								       "[VTOBlockDump] Finish MiniDumpWriteDump()");
+			return finish >= 0;
+		},
+		5s);
 	ASSERT_GE(finish, 0);
 	EXPECT_THAT(records[finish]["message"].get<std::string>(), testing::EndsWith("success:no dump: no dump"));
 	// The program goes on watching.
