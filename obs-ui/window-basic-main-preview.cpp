@@ -270,6 +270,8 @@ void OBSBasic::RenderVerticalPreview(void *data, uint32_t, uint32_t)
 		obs_display_size(display, &width, &height);
 	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
 	gs_set_viewport(g.x, g.y, cx, cy);
+	// The view draws only its sources: an empty canvas would not show at all.
+	draw_backdrop(window->box, ovi.base_width, ovi.base_height);
 	vto_render_vertical_main_texture_src_color_only();
 	gs_load_vertexbuffer(nullptr);
 	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);

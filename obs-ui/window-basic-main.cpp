@@ -78,6 +78,10 @@ OBSBasic::OBSBasic(QWidget *parent)
 	api = CreateFrontendCallbacks(this);
 
 	ui->setupUi(this);
+	// The program or the vertical display shares the row with the editing
+	// preview in halves; at the form's stretch of 0 the preview would keep
+	// only its minimum size beside them.
+	ui->perviewLayoutHrz->setStretchFactor(ui->preview, 1);
 	// The main frame shows its own status bar.
 	ui->previewDisabledWidget->hide();
 	ui->statusbar->hide();

@@ -192,6 +192,10 @@ TEST_F(StudioModeTest, TheProgramShowsAPrivateDuplicateWhileThePreviewEditsTheSc
 	OBSSourceAutoRelease green = fullColour("Edit", k_green);
 	obs_scene_add(scene, green);
 	auto *preview = window().findChild<QWidget *>(QStringLiteral("preview"));
+	// The two share the row in halves.
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return preview->width() > 100 && std::abs(preview->width() - program->width()) <= 2; }, 5s))
+		<< "preview " << preview->width() << " px, program " << program->width() << " px";
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
 			return window().ProgramFramesDrawn() > 2 && looks(centreOf(program), true, false, false) &&

@@ -28,6 +28,7 @@ bubbletips::bubbletips(const QString &text, int arrowX_, QWidget *parent)
 	label->setTextFormat(Qt::RichText);
 	label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
 	label->setOpenExternalLinks(false);
+	label->setStyleSheet(QStringLiteral("color: white; font-size: 14px; background: transparent;"));
 	layout->addWidget(label);
 	connect(label, &QLabel::linkActivated, this, &bubbletips::clickTextLink);
 }
@@ -64,7 +65,8 @@ void bubbletips::paintEvent(QPaintEvent *)
 	arrow << QPointF(arrowX, body.bottom()) << QPointF(arrowX + k_bubble_arrow_width, body.bottom())
 	      << QPointF(arrowX + k_bubble_arrow_width / 2.0, body.bottom() + k_bubble_arrow_height);
 	path.addPolygon(arrow);
-	painter.fillPath(path.simplified(), palette().color(QPalette::ToolTipBase));
+	// The theme's tips are grey under white text, whatever the palette says.
+	painter.fillPath(path.simplified(), QColor(102, 102, 102, 242));
 }
 
 namespace BubbleTips {

@@ -69,6 +69,9 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 	auto *preview = window->findChild<OBSBasicPreview *>(QStringLiteral("preview"));
 	ASSERT_TRUE(preview);
 	EXPECT_EQ(vertical->parentWidget(), preview->parentWidget()) << "beside the preview";
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return preview->width() > 100 && std::abs(preview->width() - vertical->width()) <= 2; }, 5s))
+		<< "halves: preview " << preview->width() << " px, vertical " << vertical->width() << " px";
 	// The vertical canvas's video is made after the main video's reset,
 	// which frees every view's video made before it.
 	video_t *tall = vto_get_vertical_video_t();
@@ -81,6 +84,15 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return vertical->GetDisplay() != nullptr; }, 10s))
 		<< "the vertical display was never made";
+	// The empty vertical canvas shows as such, black, before anything is on it.
+	QColor emptyVertical;
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			emptyVertical = centre_colour(vertical);
+			return emptyVertical == QColor(0, 0, 0);
+		},
+		5s))
+		<< "empty vertical canvas " << emptyVertical.name().toStdString();
 	obs_sceneitem_t *item = vto_vertical_scene_add(scene, green);
 	ASSERT_TRUE(item);
 	vto_sceneitem_set_visible(item, true);
@@ -320,6 +332,19 @@ TEST_F(DualOutputTest, TheMixerHintShowsOnceARunThreeRunsAtMostAndNotWhileTheDoc
 	window->showDualOutputMixerTip(true);
 	ASSERT_TRUE(window->MixerTip());
 	EXPECT_FALSE(window->MixerTip()->text().isEmpty());
+	{
+		// Readable: white text on the grey bubble.
+		const QImage look = window->MixerTip()->grab().toImage();
+		const QColor body = look.pixelColor(4, 4);
+		EXPECT_TRUE(std::abs(body.red() - 102) <= 8 && std::abs(body.green() - 102) <= 8 &&
+			    std::abs(body.blue() - 102) <= 8)
+			<< body.name().toStdString();
+		bool whiteText = false;
+		for (int y = 0; y < look.height() && !whiteText; ++y)
+			for (int x = 0; x < look.width() && !whiteText; ++x)
+				whiteText = look.pixelColor(x, y).lightness() > 230;
+		EXPECT_TRUE(whiteText);
+	}
 	EXPECT_EQ(frame_test::readGlobalConfigFile() ? config_get_int(frame_test::readGlobalConfigFile(),
 								      "AudioMixerConfig", "AudioMixerShowTipsCount")
 						     : -1,
