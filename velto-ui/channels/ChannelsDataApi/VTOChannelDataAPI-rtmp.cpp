@@ -7,13 +7,19 @@
 void VTOChannelDataAPI::finishChannelTask()
 {
 	releaseLocker();
-	if (isLocked() && !initialized)
-		setInitialized(true);
+	initializeWhenIdle();
 	emit holdOnChannelArea(false);
 	if (hasPendingErrors())
 		emit networkInvalidOcurred();
 	if (isLocked())
 		endTransactions();
+}
+
+void VTOChannelDataAPI::initializeWhenIdle()
+{
+	bool expected = false;
+	if (isLocked() && initialized.compare_exchange_strong(expected, true))
+		setInitialized(true);
 }
 
 void VTOChannelDataAPI::RTMPDeleteToVelto(const QString &uuid)

@@ -205,6 +205,9 @@ public:
 	// ---- Operations of later areas, least forms ----
 	// The common last step of an operation that raised the hold counter.
 	void finishChannelTask();
+	// The last hold released ends a start-up's refresh, whoever held it: the
+	// store initialises then, once.
+	void initializeWhenIdle();
 	// Deletes an address-entered channel on the back end.
 	void RTMPDeleteToVelto(const QString &uuid);
 	void AddOrgDataToNewApi(const QString &uuid, bool isFlag);

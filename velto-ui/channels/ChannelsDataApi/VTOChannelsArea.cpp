@@ -385,6 +385,9 @@ void VTOChannelsArea::initializeNextStep()
 		return;
 	}
 	api->releaseLocker();
+	// A start-up that came meanwhile may have ended its refresh while this
+	// held the store: it initialises now, on the store's thread.
+	QMetaObject::invokeMethod(api, &VTOChannelDataAPI::initializeWhenIdle, Qt::QueuedConnection);
 	endInitialize();
 }
 
