@@ -5,6 +5,7 @@
 
 #include "VTOBasic.h"
 #include "VTOBasicProperties.h"
+#include "VTOGetPropertiesThread.h"
 #include "VTOMainView.h"
 #include "VTOPropertiesView.h"
 #include "locale.hpp"
@@ -307,6 +308,43 @@ TEST_F(SystemDialogTest, ABackgroundRemovedFromThePickerIsNotRestoredByCancel)
 		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(restored, "file_path")), c.kept ? c.file : "");
 		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(restored, "image_file_path")), c.kept ? c.file : "");
 		EXPECT_EQ(std::string(obs_data_get_string(restored, "thumbnail_file_path")), c.kept ? "thumb.png" : "");
+		dialog.reset();
+		source = nullptr;
+	}
+}
+
+TEST_F(SystemDialogTest, ALensSourcesSnapshotFollowsTheSettingsItsLoadedPropertiesProduce)
+{
+	int questions = 0;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		// The phone lens's connect notice is not the close question.
+		if (request.message == lookup_text("Basic.PropertiesWindow.Confirm"))
+			++questions;
+		return int(QDialogButtonBox::Discard);
+	});
+	for (const char *id : {"velto_lens", "velto_lens_mobile", "vto_props_test_source"}) {
+		SCOPED_TRACE(id);
+		const bool lens = std::string(id) != "vto_props_test_source";
+		questions = 0;
+		open(id);
+		// What the source writes once its device list is in.
+		OBSDataAutoRelease loaded = obs_data_create();
+		obs_data_set_string(loaded, "device_name", "Lens 2");
+		obs_source_update(source, loaded);
+		const quint64 requestId = VTOGetPropertiesThread::NewRequestId();
+		bool answered = false;
+		QObject receiver;
+		// Connected after the dialog: it has seen the answer when this has.
+		QObject::connect(VTOGetPropertiesThread::instance(), &VTOGetPropertiesThread::OnProperties, &receiver,
+				 [&](const PropertiesParam_t &param) { answered |= param.requestId == requestId; });
+		VTOGetPropertiesThread::instance()->GetPropertiesBySource(OBSSource(source.Get()), requestId);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return answered; }, 5s));
+		QMetaObject::invokeMethod(dialog.get(), "reject");
+		drain();
+		// Cancel keeps what the load wrote and asks nothing for a lens source.
+		EXPECT_EQ(questions, lens ? 0 : 1);
+		OBSDataAutoRelease after = obs_source_get_settings(source);
+		EXPECT_EQ(std::string(obs_data_get_string(after, "device_name")), lens ? "Lens 2" : "");
 		dialog.reset();
 		source = nullptr;
 	}
