@@ -11,6 +11,7 @@
 #include "locale.hpp"
 #include "virtual-template/TextMotionRemoteDataHandler.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
+#include "virtual-template/VTOMotionFileManager.h"
 
 #include <host-api/cam-deck.h>
 #include <host-api/host-api.h>
@@ -26,7 +27,6 @@
 #include <obs-frontend-api.h>
 #include <util/config-file.h>
 
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -364,7 +364,7 @@ void VTOBasicProperties::updatePreview()
 }
 
 namespace {
-// TODO(VTOMotionFileManager): the item's own files, as the motion file manager checks them; until then the files the snapshot names.
+// The item is still listed in the virtual backgrounds and its files are still there.
 bool isBackgroundItemAvailable(const QString &itemId, obs_data_t *snapshot)
 {
 	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
@@ -375,14 +375,9 @@ bool isBackgroundItemAvailable(const QString &itemId, obs_data_t *snapshot)
 		for (const vto::rsm::Item &item : group.items)
 			listed |= item.itemId == itemId;
 	}
-	if (!listed)
-		return false;
-	for (const char *key : {"file_path", "image_file_path"}) {
-		const QString path = QString::fromUtf8(obs_data_get_string(snapshot, key));
-		if (!path.isEmpty() && !QFileInfo::exists(path))
-			return false;
-	}
-	return true;
+	return listed && VTOMotionFileManager::instance()->filesPresent(
+				 {QString::fromUtf8(obs_data_get_string(snapshot, "file_path")),
+				  QString::fromUtf8(obs_data_get_string(snapshot, "image_file_path"))});
 }
 } // namespace
 
