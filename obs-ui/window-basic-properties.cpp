@@ -9,6 +9,7 @@
 #include "shortcut-filter.hpp"
 #include "window-basic-main.hpp"
 
+#include "VTOGetPropertiesThread.h"
 #include "VTOPropertiesView.h"
 
 #include <libobs-vto/property-kinds.h>
@@ -131,7 +132,11 @@ OBSBasicProperties::OBSBasicProperties(QWidget *parent, OBSSource source_)
 	}
 
 	vto_source_properties_edit_start(source);
-	// TODO(camera properties loading): a lens source's snapshot follows its asynchronously loaded settings
+	// A lens source's settings change once its properties arrive from the getter
+	// thread; the snapshot follows, so Cancel and the close question compare with those.
+	if (sourceId == "velto_lens" || sourceId == "velto_lens_mobile")
+		connect(VTOGetPropertiesThread::instance(), &VTOGetPropertiesThread::OnProperties, this,
+			[this](const PropertiesParam_t &) { RefreshLensOldSettings(); });
 
 	OBSDataAutoRelease settings = obs_source_get_settings(source);
 	obs_data_apply(oldSettings, settings);
@@ -497,6 +502,12 @@ bool OBSBasicProperties::AskResetDefaults()
 {
 	return message_box_question(this, lookup_text("ConfirmReset.Title"), lookup_text("ConfirmReset.Text"),
 				    QMessageBox::Yes | QMessageBox::No, QMessageBox::NoButton) == QMessageBox::Yes;
+}
+
+void OBSBasicProperties::RefreshLensOldSettings()
+{
+	OBSDataAutoRelease settings = obs_source_get_settings(source);
+	obs_data_apply(oldSettings, settings);
 }
 
 int OBSBasicProperties::SettingsDiffer() const

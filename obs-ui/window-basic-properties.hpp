@@ -113,6 +113,7 @@ private:
 	void BuildForm();
 	void CreateTransitionPreview();
 	void RemoveDrawCallbacks();
+	void RefreshLensOldSettings();
 
 	bool drawCallbacksAdded = false;
 	QMetaObject::Connection screenConnection;

@@ -18,7 +18,11 @@
 #include <QPushButton>
 #include <QTimer>
 
+#include <graphics/graphics.h>
+#include <graphics/vec4.h>
+
 #include <functional>
+#include <optional>
 
 using namespace std::chrono_literals;
 
@@ -81,6 +85,42 @@ protected:
 		return values;
 	}
 };
+
+// The source's centre pixel as drawn now, as 0xRRGGBB; none when it has no size.
+std::optional<uint32_t> centreColour(obs_source_t *source)
+{
+	const uint32_t width = obs_source_get_width(source);
+	const uint32_t height = obs_source_get_height(source);
+	if (!width || !height)
+		return std::nullopt;
+	std::optional<uint32_t> colour;
+	obs_enter_graphics();
+	gs_texrender_t *render = gs_texrender_create(GS_RGBA, GS_ZS_NONE);
+	gs_stagesurf_t *stage = gs_stagesurface_create(width, height, GS_RGBA);
+	if (render && stage && gs_texrender_begin(render, width, height)) {
+		vec4 clear;
+		vec4_zero(&clear);
+		gs_clear(GS_CLEAR_COLOR, &clear, 0.0f, 0);
+		gs_ortho(0.0f, float(width), 0.0f, float(height), -100.0f, 100.0f);
+		gs_blend_state_push();
+		gs_blend_function(GS_BLEND_ONE, GS_BLEND_ZERO);
+		obs_source_video_render(source);
+		gs_blend_state_pop();
+		gs_texrender_end(render);
+		gs_stage_texture(stage, gs_texrender_get_texture(render));
+		uint8_t *data = nullptr;
+		uint32_t linesize = 0;
+		if (gs_stagesurface_map(stage, &data, &linesize)) {
+			const uint8_t *p = data + (height / 2) * linesize + (width / 2) * 4;
+			colour = (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+			gs_stagesurface_unmap(stage);
+		}
+	}
+	gs_stagesurface_destroy(stage);
+	gs_texrender_destroy(render);
+	obs_leave_graphics();
+	return colour;
+}
 
 OBSDataAutoRelease entries(std::initializer_list<std::pair<const char *, bool>> values)
 {
@@ -168,9 +208,9 @@ TEST_F(EditableListTest, AStringsListAddsThroughTheTextDialogAtOnce)
 TEST_F(EditableListTest, TheSlideShowTakesFilesAddedThroughTheMenuAndTheFileDialog)
 {
 	const QString folder = vto::test::makeTempDir("images");
-	for (const char *name : {"one.png", "two.png"}) {
+	for (const auto &[name, colour] : {std::pair{"one.png", Qt::red}, std::pair{"two.png", Qt::blue}}) {
 		QImage image(16, 16, QImage::Format_RGB32);
-		image.fill(Qt::red);
+		image.fill(colour);
 		ASSERT_TRUE(image.save(folder + "/" + name));
 	}
 	source = obs_source_create("slideshow", "slides", nullptr, nullptr);
@@ -218,6 +258,9 @@ TEST_F(EditableListTest, TheSlideShowTakesFilesAddedThroughTheMenuAndTheFileDial
 	OBSDataAutoRelease first = obs_data_array_item(files, 0);
 	EXPECT_EQ(QFileInfo(QString::fromUtf8(obs_data_get_string(first, "value"))).fileName(), "two.png");
 	EXPECT_EQ(changes, 1);
+	// The show draws the first file of its list.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return centreColour(source) == 0x0000ffu; }, 5s))
+		<< std::hex << centreColour(source).value_or(0xdeadbeef);
 
 	// The second file up: the show's list starts with it.
 	list()->clearSelection();
@@ -231,6 +274,9 @@ TEST_F(EditableListTest, TheSlideShowTakesFilesAddedThroughTheMenuAndTheFileDial
 	EXPECT_EQ(QFileInfo(QString::fromUtf8(obs_data_get_string(head, "value"))).fileName(), "one.png");
 	EXPECT_TRUE(obs_data_get_bool(head, "selected"));
 	EXPECT_EQ(changes, 2);
+	// and draws it.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return centreColour(source) == 0xff0000u; }, 5s))
+		<< std::hex << centreColour(source).value_or(0xdeadbeef);
 }
 
 } // namespace

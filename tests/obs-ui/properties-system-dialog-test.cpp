@@ -5,6 +5,7 @@
 
 #include "VTOBasic.h"
 #include "VTOBasicProperties.h"
+#include "VTOGetPropertiesThread.h"
 #include "VTOMainView.h"
 #include "VTOPropertiesView.h"
 #include "locale.hpp"
@@ -13,10 +14,13 @@
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/cam-deck.h>
+#include <libassetkit/assetkit.h>
 #include <libwidgetkit/VTODialogButtonBox.h>
 
 #include <util/config-file.h>
 
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 
@@ -54,9 +58,9 @@ protected:
 		source = nullptr;
 		PropertiesTest::TearDown();
 	}
-	VTOBasicProperties *open(const char *id)
+	VTOBasicProperties *open(const char *id, obs_data_t *settings = nullptr)
 	{
-		source = makeSource(id, "system");
+		source = makeSource(id, "system", settings);
 		dialog = std::make_unique<VTOBasicProperties>(nullptr, OBSSource(source.Get()));
 		dialog->show();
 		drain();
@@ -203,6 +207,147 @@ TEST_F(SystemDialogTest, TheMobileNoticeTickedAwayStaysAwayAfterARestart)
 	dialog.reset();
 	OBSBasicProperties::SetGlobalConfigForTests(config);
 	config_close(reread);
+}
+
+TEST_F(SystemDialogTest, TheMobileSourceSwitchesBetweenItsVideoAndItsPreviewImage)
+{
+	const QString imagePath = vto::test::makeTempDir("mobile") + "/phone.png";
+	QImage image(40, 30, QImage::Format_RGB32);
+	image.fill(Qt::green);
+	ASSERT_TRUE(image.save(imagePath));
+
+	open("velto_mobile");
+	QLabel *label = dialog->MobilePreviewLabel();
+	ASSERT_NE(label, nullptr);
+	OBSQTDisplay *display = dialog->Preview();
+	EXPECT_EQ(display->size(), QSize(720, 250));
+	EXPECT_EQ(label->size(), QSize(720, 250));
+	EXPECT_TRUE(display->isVisible());
+	EXPECT_FALSE(label->isVisible());
+
+	OBSDataAutoRelease privateSettings = obs_source_get_private_settings(source);
+	obs_data_set_bool(privateSettings, "isPreviewImagePathInProperty", true);
+	obs_data_set_bool(privateSettings, "isPreviewImageScaled", false);
+	obs_data_set_string(privateSettings, "previewImagePathInProperty", imagePath.toUtf8().constData());
+	dialog->updatePreview();
+	EXPECT_FALSE(display->isVisible());
+	EXPECT_TRUE(label->isVisible());
+	EXPECT_FALSE(label->hasScaledContents());
+	EXPECT_EQ(label->pixmap().size(), QSize(40, 30));
+
+	// A picture that is gone leaves the label empty, not the old picture.
+	obs_data_set_string(privateSettings, "previewImagePathInProperty", "/nonexistent/phone.png");
+	obs_data_set_bool(privateSettings, "isPreviewImageScaled", true);
+	dialog->updatePreview();
+	EXPECT_TRUE(label->pixmap().isNull());
+	EXPECT_TRUE(label->hasScaledContents());
+
+	obs_data_set_bool(privateSettings, "isPreviewImagePathInProperty", false);
+	dialog->updatePreview();
+	EXPECT_TRUE(display->isVisible());
+	EXPECT_FALSE(label->isVisible());
+	dialog.reset();
+
+	// Other sources keep the video and have no label to switch to.
+	open("vto_props_test_source");
+	EXPECT_EQ(dialog->MobilePreviewLabel(), nullptr);
+	const bool shown = dialog->Preview()->isVisible();
+	dialog->updatePreview();
+	EXPECT_EQ(dialog->Preview()->isVisible(), shown);
+}
+
+TEST_F(SystemDialogTest, ABackgroundRemovedFromThePickerIsNotRestoredByCancel)
+{
+	const QString folder = vto::test::makeTempDir("backgrounds");
+	const QString present = folder + "/present.png";
+	QImage image(8, 8, QImage::Format_RGB32);
+	image.fill(Qt::gray);
+	ASSERT_TRUE(image.save(present));
+	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+	ASSERT_NE(manager, nullptr);
+	manager->addCustomItem("virtual_bg", "vto-test-own", "bg-1", {});
+	vto::test::atCaseEnd([manager] { manager->removeCustomItems("virtual_bg", "vto-test-own", false); });
+	// The background's own rows are not here; a form of standard rows is not what it lays out.
+	setBuilder([](void *) { return obs_properties_create(); });
+
+	struct Case {
+		const char *sourceId;
+		const char *itemId;
+		QString file;
+		bool kept;
+	};
+	const Case cases[] = {
+		{"velto_background_template_source", "bg-1", present, true},
+		{"velto_background_template_source", "", present, false},
+		{"velto_background_template_source", "bg-unknown", present, false},
+		{"velto_background_template_source", "bg-1", folder + "/deleted.png", false},
+		{"vto_props_test_source", "bg-unknown", present, true},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(std::string(c.sourceId) + " / " + c.itemId + " / " + c.file.toStdString());
+		OBSDataAutoRelease initial = obs_data_create();
+		obs_data_set_bool(initial, "velto_resource", true);
+		obs_data_set_string(initial, "item_id", c.itemId);
+		obs_data_set_int(initial, "item_type", 2);
+		obs_data_set_string(initial, "file_path", c.file.toUtf8().constData());
+		obs_data_set_string(initial, "image_file_path", c.file.toUtf8().constData());
+		obs_data_set_string(initial, "thumbnail_file_path", "thumb.png");
+		open(c.sourceId, initial);
+		emit dialog->View()->reloadOldSettings();
+
+		// The user picks another background, then cancels and discards.
+		OBSDataAutoRelease other = obs_data_create();
+		obs_data_set_string(other, "item_id", "bg-2");
+		obs_source_update(source, other);
+		QMetaObject::invokeMethod(dialog.get(), "reject");
+		drain();
+		OBSDataAutoRelease restored = obs_source_get_settings(source);
+		EXPECT_EQ(std::string(obs_data_get_string(restored, "item_id")), c.kept ? c.itemId : "");
+		EXPECT_EQ(obs_data_get_bool(restored, "velto_resource"), c.kept);
+		EXPECT_EQ(obs_data_get_int(restored, "item_type"), c.kept ? 2 : 0);
+		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(restored, "file_path")), c.kept ? c.file : "");
+		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(restored, "image_file_path")), c.kept ? c.file : "");
+		EXPECT_EQ(std::string(obs_data_get_string(restored, "thumbnail_file_path")), c.kept ? "thumb.png" : "");
+		dialog.reset();
+		source = nullptr;
+	}
+}
+
+TEST_F(SystemDialogTest, ALensSourcesSnapshotFollowsTheSettingsItsLoadedPropertiesProduce)
+{
+	int questions = 0;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &request) {
+		// The phone lens's connect notice is not the close question.
+		if (request.message == lookup_text("Basic.PropertiesWindow.Confirm"))
+			++questions;
+		return int(QDialogButtonBox::Discard);
+	});
+	for (const char *id : {"velto_lens", "velto_lens_mobile", "vto_props_test_source"}) {
+		SCOPED_TRACE(id);
+		const bool lens = std::string(id) != "vto_props_test_source";
+		questions = 0;
+		open(id);
+		// What the source writes once its device list is in.
+		OBSDataAutoRelease loaded = obs_data_create();
+		obs_data_set_string(loaded, "device_name", "Lens 2");
+		obs_source_update(source, loaded);
+		const quint64 requestId = VTOGetPropertiesThread::NewRequestId();
+		bool answered = false;
+		QObject receiver;
+		// Connected after the dialog: it has seen the answer when this has.
+		QObject::connect(VTOGetPropertiesThread::instance(), &VTOGetPropertiesThread::OnProperties, &receiver,
+				 [&](const PropertiesParam_t &param) { answered |= param.requestId == requestId; });
+		VTOGetPropertiesThread::instance()->GetPropertiesBySource(OBSSource(source.Get()), requestId);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return answered; }, 5s));
+		QMetaObject::invokeMethod(dialog.get(), "reject");
+		drain();
+		// Cancel keeps what the load wrote and asks nothing for a lens source.
+		EXPECT_EQ(questions, lens ? 0 : 1);
+		OBSDataAutoRelease after = obs_source_get_settings(source);
+		EXPECT_EQ(std::string(obs_data_get_string(after, "device_name")), lens ? "Lens 2" : "");
+		dialog.reset();
+		source = nullptr;
+	}
 }
 
 } // namespace

@@ -11,10 +11,12 @@
 #include "locale.hpp"
 #include "virtual-template/TextMotionRemoteDataHandler.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
+#include "virtual-template/VTOMotionFileManager.h"
 
 #include <host-api/cam-deck.h>
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
+#include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTOAlertView.h>
@@ -28,6 +30,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QSplitter>
@@ -85,8 +88,10 @@ VTOBasicProperties::VTOBasicProperties(QWidget *parent, OBSSource source_, unsig
 		initSize(720, 710);
 	if (sourceId == "velto_text_motion_source")
 		QTimer::singleShot(0, this, [this] { waitForTextMotionTemplates(); });
-	// TODO(VTOBasicProperties): the mobile source's preview
-	windowSplitter->setSizes({211, 364});
+	if (sourceId == "velto_mobile")
+		initMobilePreview();
+	else
+		windowSplitter->setSizes({211, 364});
 	installEventFilter(this);
 
 	if (sourceId == "velto_chat_source" || sourceId == "velto_chatv2_source") {
@@ -328,14 +333,68 @@ void VTOBasicProperties::showEvent(QShowEvent *event)
 	}
 }
 
-void VTOBasicProperties::onReloadOldSettings()
+void VTOBasicProperties::initMobilePreview()
 {
-	// TODO(virtual-background rows): forget a removed background in the snapshot
+	preview->setFixedSize(720, 250);
+	mobilePreviewLabel = new QLabel(previewFrame);
+	mobilePreviewLabel->setObjectName(QStringLiteral("mobilePreviewLabel"));
+	mobilePreviewLabel->setFixedSize(720, 250);
+	mobilePreviewLabel->setScaledContents(true);
+	mobilePreviewLabel->setAlignment(Qt::AlignCenter);
+	mobilePreviewLabel->setStyleSheet(QStringLiteral("QLabel { background-color : #151515; color : blue; }"));
+	previewLayout->addWidget(mobilePreviewLabel);
+	previewLayout->setContentsMargins(0, 0, 0, 0);
+	preview->setVisible(true);
+	mobilePreviewLabel->setVisible(false);
 }
 
 void VTOBasicProperties::updatePreview()
 {
-	// TODO(VTOBasicProperties): the mobile source's preview image
+	if (!mobilePreviewLabel)
+		return;
+	OBSDataAutoRelease privateSettings = obs_source_get_private_settings(source);
+	const bool showImage = obs_data_get_bool(privateSettings, "isPreviewImagePathInProperty");
+	preview->setVisible(!showImage);
+	mobilePreviewLabel->setVisible(showImage);
+	if (!showImage)
+		return;
+	mobilePreviewLabel->setScaledContents(obs_data_get_bool(privateSettings, "isPreviewImageScaled"));
+	mobilePreviewLabel->setPixmap(
+		QPixmap(QString::fromUtf8(obs_data_get_string(privateSettings, "previewImagePathInProperty"))));
+}
+
+namespace {
+// The item is still listed in the virtual backgrounds and its files are still there.
+bool isBackgroundItemAvailable(const QString &itemId, obs_data_t *snapshot)
+{
+	vto::rsm::IResourceManager *manager = vto::rsm::getResourceManager();
+	if (!manager)
+		return false;
+	bool listed = false;
+	for (const vto::rsm::Group &group : manager->getGroups(QStringLiteral("virtual_bg"))) {
+		for (const vto::rsm::Item &item : group.items)
+			listed |= item.itemId == itemId;
+	}
+	return listed && VTOMotionFileManager::instance()->filesPresent(
+				 {QString::fromUtf8(obs_data_get_string(snapshot, "file_path")),
+				  QString::fromUtf8(obs_data_get_string(snapshot, "image_file_path"))});
+}
+} // namespace
+
+void VTOBasicProperties::onReloadOldSettings()
+{
+	if (sourceId != "velto_background_template_source")
+		return;
+	// The picker removed items: a Cancel must not bring a removed background back.
+	const QString itemId = QString::fromUtf8(obs_data_get_string(oldSettings, "item_id"));
+	if (!itemId.isEmpty() && isBackgroundItemAvailable(itemId, oldSettings))
+		return;
+	obs_data_set_bool(oldSettings, "velto_resource", false);
+	obs_data_set_string(oldSettings, "item_id", "");
+	obs_data_set_int(oldSettings, "item_type", 0);
+	obs_data_set_string(oldSettings, "file_path", "");
+	obs_data_set_string(oldSettings, "image_file_path", "");
+	obs_data_set_string(oldSettings, "thumbnail_file_path", "");
 }
 
 void VTOBasicProperties::showGuideText(const QString &guideText)

@@ -40,9 +40,11 @@ protected:
 
 public:
 	QWidget *ToastWidget() const { return toastWidget; }
+	QLabel *MobilePreviewLabel() const { return mobilePreviewLabel; }
 
 private:
 	void closeAndNotify();
+	void initMobilePreview();
 	void showViewerCountNotice();
 	void layoutToast();
 	void launchLensCamera();
@@ -54,6 +56,7 @@ private:
 	void onTextMotionTemplatesLoaded(bool isSuccess, bool isUpdate);
 	QPointer<QLabel> textMotionLoading;
 
+	QPointer<QLabel> mobilePreviewLabel;
 	QPointer<QWidget> toastWidget;
 	QPointer<QLabel> toastLabel;
 	QPointer<QPushButton> toastButton;
