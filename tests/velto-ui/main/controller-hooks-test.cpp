@@ -1031,6 +1031,42 @@ TEST_F(HooksTest, GameCaptureEventsAreKeptOncePerNameTitleAndSource)
 	EXPECT_EQ(bnum_allocs(), before) << "every message was released";
 }
 
+TEST_F(HooksTest, EveryPathOfTheSourceMessageHandlerReleasesTheMessage)
+{
+	OBSSourceAutoRelease mixer = colorSource("Mixer");
+	obs_source_get_uuid(mixer);
+	struct Case {
+		const char *what;
+		bool withSource;
+		int type;
+		const char *key; // where the message travels
+		const char *plugin;
+	};
+	const Case cases[] = {
+		{"a VST pick", true, 12, "message", "Reverb"},
+		{"a VST message without a plug-in", true, 12, "message", nullptr},
+		{"an unknown type", true, 7, "message", nullptr},
+		{"a game event under the other key", true, 25, "msg_data", nullptr},
+		{"no source", false, 12, "message", "Reverb"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const long before = bnum_allocs();
+		obs_data_t *message = obs_data_create();
+		if (c.plugin)
+			obs_data_set_string(message, "vstPlugin", c.plugin);
+		obs_data_set_string(message, "game_title", "Quest");
+		calldata_t cd = {};
+		calldata_set_ptr(&cd, "source", c.withSource ? mixer.Get() : nullptr);
+		calldata_set_int(&cd, "event_type", c.type);
+		calldata_set_ptr(&cd, c.key, message);
+		signal_handler_signal(obs_get_signal_handler(), "source_message", &cd);
+		calldata_free(&cd);
+		EXPECT_EQ(bnum_allocs(), before);
+	}
+	EXPECT_EQ(studio().gameCaptureRecordCount(), 1u) << "the message under the other key was read";
+}
+
 TEST_F(RecordingTest, TemplateErrorsAreSignalledAndOtherSourcesLoseTheirMotion)
 {
 	QSignalSpy errors(&studio(), &VTOBasic::backgroundTemplateSourceError);
