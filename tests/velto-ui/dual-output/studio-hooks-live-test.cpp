@@ -1,10 +1,12 @@
-// The controller's source hooks that need the outputs or both canvases: a
-// viewer-count source asking while a stream runs to a local RTMP server, and
-// the draw pen over the horizontal and vertical previews.
+// The controller's source hooks that need the outputs, both canvases or the
+// application's settings: a viewer-count source asking while a stream runs
+// to a local RTMP server, the draw pen over the horizontal and vertical
+// previews, and the interaction window's size kept for the browser plug-in.
 
 #include "dual-output-fixture.hpp"
 
 #include "VTOOutputHandler.h"
+#include "obs-app.hpp"
 #include "platform-viewer-count.hpp"
 #include "window-basic-preview.hpp"
 
@@ -148,6 +150,31 @@ TEST_F(DualOutputTest, TheDrawPenLocksBothPreviewsAndGivesEachItsSavedLock)
 		EXPECT_EQ(vertical->locked, savedV);
 		EXPECT_EQ(lock->isChecked(), savedV) << "the action follows the vertical preview";
 	}
+}
+
+TEST_F(DualOutputTest, TheInteractionWindowSizeGoesToTheBrowserPluginAndComesBackAtExit)
+{
+	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
+	ASSERT_TRUE(app && app->GlobalConfig());
+	config_t *global = app->GlobalConfig();
+	config_set_int(global, "InteractionWindow", "cx", 640);
+	config_set_int(global, "InteractionWindow", "cy", 360);
+	window->sendInteractionWindowSettings();
+	{
+		OBSDataAutoRelease sent = vto_plugin_get_private_data("browser_source");
+		ASSERT_TRUE(sent);
+		EXPECT_EQ(obs_data_get_int(sent, "interaction_cx"), 640);
+		EXPECT_EQ(obs_data_get_int(sent, "interaction_cy"), 360);
+	}
+	// The plug-in keeps the size the user gave its window; the exit stores it.
+	OBSDataAutoRelease resized = obs_data_create();
+	obs_data_set_int(resized, "interaction_cx", 800);
+	obs_data_set_int(resized, "interaction_cy", 450);
+	vto_plugin_set_private_data("browser_source", resized);
+	window->saveInteractionWindowSize();
+	EXPECT_EQ(config_get_int(global, "InteractionWindow", "cx"), 800);
+	EXPECT_EQ(config_get_int(global, "InteractionWindow", "cy"), 450);
+	vto_plugin_set_private_data("browser_source", nullptr);
 }
 
 } // namespace
