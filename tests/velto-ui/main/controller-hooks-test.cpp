@@ -7,7 +7,9 @@
 #include "plugin-modules.h"
 
 #include "VTOBasic.h"
+#include "VTOBasicProperties.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "locale.hpp"
 #include "platform-viewer-count.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneListView.h"
@@ -28,6 +30,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMenu>
 #include <QProcess>
 #include <QRect>
@@ -1028,6 +1031,42 @@ TEST_F(HooksTest, GameCaptureEventsAreKeptOncePerNameTitleAndSource)
 	EXPECT_EQ(bnum_allocs(), before) << "every message was released";
 }
 
+TEST_F(HooksTest, EveryPathOfTheSourceMessageHandlerReleasesTheMessage)
+{
+	OBSSourceAutoRelease mixer = colorSource("Mixer");
+	obs_source_get_uuid(mixer);
+	struct Case {
+		const char *what;
+		bool withSource;
+		int type;
+		const char *key; // where the message travels
+		const char *plugin;
+	};
+	const Case cases[] = {
+		{"a VST pick", true, 12, "message", "Reverb"},
+		{"a VST message without a plug-in", true, 12, "message", nullptr},
+		{"an unknown type", true, 7, "message", nullptr},
+		{"a game event under the other key", true, 25, "msg_data", nullptr},
+		{"no source", false, 12, "message", "Reverb"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const long before = bnum_allocs();
+		obs_data_t *message = obs_data_create();
+		if (c.plugin)
+			obs_data_set_string(message, "vstPlugin", c.plugin);
+		obs_data_set_string(message, "game_title", "Quest");
+		calldata_t cd = {};
+		calldata_set_ptr(&cd, "source", c.withSource ? mixer.Get() : nullptr);
+		calldata_set_int(&cd, "event_type", c.type);
+		calldata_set_ptr(&cd, c.key, message);
+		signal_handler_signal(obs_get_signal_handler(), "source_message", &cd);
+		calldata_free(&cd);
+		EXPECT_EQ(bnum_allocs(), before);
+	}
+	EXPECT_EQ(studio().gameCaptureRecordCount(), 1u) << "the message under the other key was read";
+}
+
 TEST_F(RecordingTest, TemplateErrorsAreSignalledAndOtherSourcesLoseTheirMotion)
 {
 	QSignalSpy errors(&studio(), &VTOBasic::backgroundTemplateSourceError);
@@ -1057,6 +1096,41 @@ TEST_F(RecordingTest, TemplateErrorsAreSignalledAndOtherSourcesLoseTheirMotion)
 	ASSERT_EQ(errors.size(), 1) << "the template source only";
 	EXPECT_EQ(errors[0][0].toInt(), 5);
 	EXPECT_EQ(errors[0][1].toInt(), 2);
+}
+
+TEST_F(HooksTest, ACameraReportingHdrShowsAndHidesTheHintOnItsPropertiesWindow)
+{
+	OBSSourceAutoRelease camera = colorSource("Camera");
+	const auto notify = [&](int code) {
+		calldata_t cd = {};
+		calldata_set_ptr(&cd, "source", camera.Get());
+		calldata_set_int(&cd, "message", 29);
+		calldata_set_int(&cd, "sub_code", code);
+		signal_handler_signal(obs_get_signal_handler(), "source_notify", &cd);
+		calldata_free(&cd);
+		drain();
+	};
+	// Without a properties window it is only dropped.
+	notify(1);
+	studio().CreatePropertiesWindow(camera);
+	auto *properties = qobject_cast<VTOBasicProperties *>(studio().getPropertiesWindow());
+	ASSERT_TRUE(properties && properties->Preview());
+	const auto hint = [&]() -> QString {
+		auto *label = properties->Preview()->findChild<QLabel *>(QStringLiteral("displayText"));
+		return label && !label->isHidden() ? label->text() : QString();
+	};
+	EXPECT_TRUE(hint().isEmpty()) << "nothing before the camera reports";
+	const QString text = lookup_text("source.camera.notsupport.hdr");
+	ASSERT_FALSE(text.isEmpty());
+	notify(1);
+	EXPECT_EQ(hint(), text);
+	notify(0);
+	EXPECT_TRUE(hint().isEmpty());
+	// Any other sub-code hides it too.
+	notify(1);
+	EXPECT_EQ(hint(), text);
+	notify(2);
+	EXPECT_TRUE(hint().isEmpty());
 }
 
 } // namespace
