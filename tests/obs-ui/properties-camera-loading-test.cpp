@@ -62,6 +62,14 @@ protected:
 		views.clear();
 		holder.reset();
 		cameras.clear();
+		// The getter's last answer, still queued to this thread, holds the
+		// source until it is delivered.
+		vto::test::waitUntil(
+			[] {
+				OBSSourceAutoRelease left = obs_get_source_by_name("camera");
+				return !left;
+			},
+			5s);
 		vto::clock::resetForTesting();
 		vto::settings::useFile({});
 		obsui_test::ViewTest::TearDown();

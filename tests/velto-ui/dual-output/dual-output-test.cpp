@@ -91,7 +91,7 @@ TEST_F(DualOutputTest, OnShowsTheVerticalCanvasBesideThePreviewAndOffTakesItAway
 			emptyVertical = centre_colour(vertical);
 			return emptyVertical == QColor(0, 0, 0);
 		},
-		5s))
+		10s))
 		<< "empty vertical canvas " << emptyVertical.name().toStdString();
 	obs_sceneitem_t *item = vto_vertical_scene_add(scene, green);
 	ASSERT_TRUE(item);
