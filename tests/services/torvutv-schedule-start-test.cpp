@@ -118,7 +118,10 @@ protected:
 		qApp->removeEventFilter(&dialogs);
 		if (api && api->getLiveStatus() != VTOPlatformApi::Normal) {
 			emit store->sigTrySetBroadcastState(LiveStopGo);
-			vto::test::waitUntil([this] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 10s);
+			// A live left running would start the next case of this process.
+			if (!vto::test::waitUntil([this] { return api->getLiveStatus() == VTOPlatformApi::Normal; },
+						  30s))
+				ADD_FAILURE() << "the live did not end: status " << api->getLiveStatus();
 		}
 		LiveTest::TearDown();
 		VTOPlatformTorvuTV::setCheckPublishingPauseMs(0);
