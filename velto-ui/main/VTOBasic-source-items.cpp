@@ -158,7 +158,6 @@ void VTOBasic::DeleteSceneItem(obs_sceneitem_t *item)
 	obs_scene_t *scene = obs_sceneitem_get_scene(item);
 	OBSDataAutoRelease before = BackupScene(scene);
 	const QString name = QString::fromUtf8(obs_source_get_name(obs_sceneitem_get_source(item)));
-	// TODO(VTOBasic sponsor): tell the sponsor source's owner that it is gone
 	VTOSceneitemMapManager::instance()->groupItemsWithDualOutput(item, false);
 	obs_sceneitem_remove(item);
 	OBSDataAutoRelease after = BackupScene(scene);
