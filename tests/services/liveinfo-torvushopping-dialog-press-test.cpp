@@ -42,15 +42,20 @@ struct XTest {
 			button = reinterpret_cast<Button>(dlsym(library, "XTestFakeButtonEvent"));
 			motion = reinterpret_cast<Motion>(dlsym(library, "XTestFakeMotionEvent"));
 		}
-		if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
-			display = x11->display();
 	}
 	~XTest()
 	{
 		if (library)
 			dlclose(library);
 	}
-	bool usable() const { return button && motion && display; }
+	// Asked once the case's application exists: the fixture is made before it.
+	bool usable()
+	{
+		if (!display && qGuiApp)
+			if (auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+				display = x11->display();
+		return button && motion && display;
+	}
 	void moveTo(const QPoint &global)
 	{
 		motion(display, -1, global.x(), global.y(), 0);
@@ -185,8 +190,8 @@ protected:
 
 TEST_F(ShoppingLinkButtonTest, APressWhoseReleaseGoesToAPopupCopiesTheLinkOnceAfterThePhysicalRelease)
 {
-	ASSERT_TRUE(xtest.usable());
 	openOnSchedule();
+	ASSERT_TRUE(xtest.usable());
 	QPushButton *link = form()->linkButton;
 	xtest.moveTo(linkCentre());
 	ASSERT_TRUE(vto::test::waitUntil([&] { return link->underMouse(); }, 5s));
@@ -212,8 +217,8 @@ TEST_F(ShoppingLinkButtonTest, APressWhoseReleaseGoesToAPopupCopiesTheLinkOnceAf
 
 TEST_F(ShoppingLinkButtonTest, ANormalClickCopiesTheLinkOnce)
 {
-	ASSERT_TRUE(xtest.usable());
 	openOnSchedule();
+	ASSERT_TRUE(xtest.usable());
 	QPushButton *link = form()->linkButton;
 	int clicks = 0;
 	QObject::connect(link, &QPushButton::clicked, dialog.get(), [&] { ++clicks; });

@@ -190,7 +190,9 @@ uint32_t vto_texture_get_max_size()
 	using get_t = void (*)(unsigned, int *);
 	auto get = proc ? reinterpret_cast<get_t>(proc("glGetIntegerv")) : nullptr;
 	int size = 0;
-	if (get && obs_initialized() && obs_get_video()) {
+	// Not obs_get_video(): with no video reset yet libobs 29 has no main mix to read.
+	obs_video_info ovi = {};
+	if (get && obs_initialized() && obs_get_video_info(&ovi)) {
 		obs_enter_graphics();
 		if (gs_get_context() && gs_get_device_type() == GS_DEVICE_OPENGL)
 			get(0x0D33 /* GL_MAX_TEXTURE_SIZE */, &size);
