@@ -87,13 +87,38 @@ void OBSBasicSettings::updateOutputTipsUI()
 	setVisibleOfOutputTips(true);
 }
 
+QObject *OBSBasicSettings::outputTipKey(QWidget *page)
+{
+	// Keyed apart: the Audio and Video pages put warnings keyed by the page
+	// itself, which the tip would overwrite and, when it goes, erase.
+	const QString name = QStringLiteral("outputTipAlert");
+	QObject *key = page->findChild<QObject *>(name, Qt::FindDirectChildrenOnly);
+	if (!key) {
+		key = new QObject(page);
+		key->setObjectName(name);
+	}
+	return key;
+}
+
 void OBSBasicSettings::setVisibleOfOutputTips(bool visible)
 {
 	QWidget *page = ui->settingsPages->currentWidget();
 	if (!page)
 		return;
+	const bool changed = visible != outputTipShown;
+	outputTipShown = visible;
 	if (visible)
-		putAlert(1, page, outputTip.text, 0);
+		putAlert(1, outputTipKey(page), outputTip.text, 0);
 	else
-		clearAlert(1, page, true);
+		clearAlert(1, outputTipKey(page), !changed);
+	if (changed)
+		onOutputTipsVisibilityChanged(visible);
+}
+
+void OBSBasicSettings::onOutputTipsVisibilityChanged(bool visible)
+{
+	// The tip stands in the alert area itself, at its top, so the area is
+	// not hidden for it; putting it has counted the page already.
+	if (!visible)
+		refreshAlerts();
 }

@@ -282,8 +282,10 @@ OBSBasicSettings::OBSBasicSettings(QWidget *parent)
 	: VTODialogView(parent), main(qobject_cast<OBSBasic *>(parent)), ui(new Ui::OBSBasicSettings)
 {
 	enable_blocking_message_boxes(true);
-	ui->setupUi(content());
+	// The sheet first: given after the form, it restyles every control of
+	// every page at once, most of the dialog's opening.
 	vto_add_css(this, {QStringLiteral("OBSBasicSettings"), QStringLiteral("VeltoPasswordView")});
+	ui->setupUi(content());
 	QMetaObject::connectSlotsByName(this);
 	initSize(940, 760);
 	setHasMaxResButton(false);

@@ -283,7 +283,13 @@ public:
 	void checkOutputTipsVisible();
 	void updateOutputTipsUI();
 	void setVisibleOfOutputTips(bool visible = true);
+	// The tip's coming or going: when it goes the page's alerts are
+	// counted again.
+	void onOutputTipsVisibilityChanged(bool visible);
+	// The tip's own key on a page, apart from the page's other warnings.
+	QObject *outputTipKey(QWidget *page);
 	ResolutionCannotTip outputTip;
+	bool outputTipShown = false;
 	// The rescale label row while the recording uses the stream encoder.
 	std::unique_ptr<QLayout> parkedRecRescaleLabel;
 private slots:

@@ -8,6 +8,10 @@
 
 #include <QFormLayout>
 #include <QLabel>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <libwidgetkit/VTOCheckBox.h>
 
 #include <algorithm>
 #include <vector>
@@ -33,6 +37,17 @@ int layout_widest(const std::vector<QLabel *> &labels)
 	for (QLabel *label : labels)
 		widest = std::max(widest, label->fontMetrics().horizontalAdvance(label->text()));
 	return widest;
+}
+
+// Pixels between a box's indicator and its text, as its style lays them out.
+int indicator_gap(QCheckBox *box)
+{
+	QStyleOptionButton option;
+	option.initFrom(box);
+	option.text = box->text();
+	const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+	const QRect contents = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+	return contents.left() - indicator.right() - 1;
 }
 
 class SettingsLayoutTest : public SettingsDialogTest {};
@@ -75,6 +90,20 @@ TEST_F(SettingsLayoutTest, LabelColumnsTakeTheWidestLabelUpTo180)
 		EXPECT_EQ(label->styleSheet(), QStringLiteral("min-width:%1px;").arg(videoWidth))
 			<< label->objectName().toStdString();
 	EXPECT_EQ(ui->fpsType->minimumWidth(), videoWidth);
+}
+
+TEST_F(SettingsLayoutTest, TrackBoxesStandFivePixelsFromTheirIndicators)
+{
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	for (QWidget *tracks : {ui->recTracks, ui->simpleRecTracks, static_cast<QWidget *>(ui->widget_10)}) {
+		const QList<VTOCheckBox *> boxes = tracks->findChildren<VTOCheckBox *>();
+		ASSERT_EQ(boxes.size(), 6) << tracks->objectName().toStdString();
+		for (VTOCheckBox *box : boxes)
+			EXPECT_EQ(indicator_gap(box), 5) << box->objectName().toStdString();
+	}
+	// Only the track boxes: the others keep the style's own spacing.
+	EXPECT_NE(indicator_gap(ui->openStatsOnStartup), 5);
 }
 
 } // namespace core_layout_test

@@ -75,7 +75,7 @@ protected:
 		Ui::OBSBasicSettings *ui = dialog.form();
 		ui->listWidget->setCurrentRow(row);
 		EXPECT_TRUE(vto::test::drainEvents());
-		QLabel *label = dialog.alertLabel(1, ui->settingsPages->currentWidget());
+		QLabel *label = dialog.alertLabel(1, dialog.outputTipKey(ui->settingsPages->currentWidget()));
 		return label && label->isVisibleTo(ui->alertMessageFrame) ? label->text() : QString();
 	}
 };
@@ -120,7 +120,7 @@ TEST_F(SettingsOutputTipsTest, RecordingLocksTheOutputSettingsAndSaysSoOnTheirPa
 		if (QWidget *widget = ui->alertMessageFrameLayout->itemAt(i)->widget();
 		    widget && widget->isVisibleTo(ui->alertMessageFrame))
 			first = widget;
-	EXPECT_EQ(first, dialog->alertLabel(1, ui->videoPage));
+	EXPECT_EQ(first, dialog->alertLabel(1, dialog->outputTipKey(ui->videoPage)));
 
 	window->OutputHandler()->horizontalHandler()->StopRecording(true);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !window->OutputHandler()->Active() && !vto_is_output_actived(); },
@@ -148,6 +148,41 @@ TEST_F(SettingsOutputTipsTest, AnotherModulesOutputIsNamedInTheTip)
 
 	obs_output_stop(output);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !obs_output_active(output); }, std::chrono::seconds(10)));
+	dialog->close();
+}
+
+TEST_F(SettingsOutputTipsTest, TheTipGoesWithoutTakingThePagesOwnWarning)
+{
+	tips_register_output();
+	OBSOutputAutoRelease output = obs_output_create("settings_tips_output", "their output", nullptr, nullptr);
+	ASSERT_NE(output.Get(), nullptr);
+	obs_output_set_media(output, obs_get_video(), obs_get_audio());
+	ASSERT_TRUE(obs_output_start(output));
+
+	auto dialog = makeDialog();
+	Ui::OBSBasicSettings *ui = dialog->form();
+	dialog->show();
+	// The Audio page's warnings are keyed by the page, as its reactions put them.
+	dialog->putAlert(1, ui->audioPage, "surround warning");
+	const QString tip = lookup_text("Resolution.OtherPluginOutputActived").arg("their output");
+	EXPECT_EQ(tipOn(*dialog, 3), tip);
+	QLabel *own = dialog->alertLabel(1, ui->audioPage);
+	ASSERT_NE(own, nullptr);
+	EXPECT_EQ(own->text(), "surround warning");
+	EXPECT_TRUE(own->isVisibleTo(ui->alertMessageFrame));
+
+	obs_output_stop(output);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !obs_output_active(output); }, std::chrono::seconds(10)));
+	emit window->outputStateChanged();
+	ASSERT_TRUE(vto::test::drainEvents());
+	EXPECT_EQ(tipOn(*dialog, 3), QString());
+	EXPECT_EQ(own->text(), "surround warning");
+	EXPECT_TRUE(own->isVisibleTo(ui->alertMessageFrame));
+	EXPECT_FALSE(ui->alertMessageFrame->isHidden());
+
+	// A page with nothing else to say closes the alert area once the tip went.
+	EXPECT_EQ(tipOn(*dialog, 0), QString());
+	EXPECT_TRUE(ui->alertMessageFrame->isHidden());
 	dialog->close();
 }
 

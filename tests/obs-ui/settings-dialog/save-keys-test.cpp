@@ -1,7 +1,8 @@
 // The keys a save writes, as a table: each control edited once in one
-// dialog, one save, and the files read back from disk hold each key in its
-// section, in its file and in its type; the keys written on every save are
-// there without an edit, and an untouched control's key keeps what it held.
+// dialog, the keys taken out of both files, one save, and the files read
+// back from disk hold each key in its section, in its file and in its type;
+// the keys written on every save are there without an edit, and an
+// untouched control's key keeps what it held.
 
 #include "settings-dialog-fixture.hpp"
 
@@ -99,6 +100,54 @@ const KeyRow k_changed_rows[] = {
 	{"simpleRBPrefix", "SimpleOutput", "RecRBPrefix", false, KeyType::String},
 	{"sdrWhiteLevel", "Video", "SdrWhiteLevel", false, KeyType::Int},
 	{"confirmOnExit", "General", "ConfirmOnExit", true, KeyType::Bool},
+	{"watermarkCheckBox", "General", "Watermark", true, KeyType::Bool},
+	{"openStatsOnStartup", "General", "OpenStatsOnStartup", false, KeyType::Bool},
+	{"enableAutoUpdates", "General", "EnableAutoUpdates", true, KeyType::Bool},
+	{"overflowHide", "BasicWindow", "OverflowHidden", true, KeyType::Bool},
+	{"previewSpacingHelpers", "BasicWindow", "SpacingHelpersEnabled", true, KeyType::Bool},
+	{"keepRecordStreamStops", "BasicWindow", "KeepRecordingWhenStreamStops", true, KeyType::Bool},
+	{"replayWhileStreaming", "BasicWindow", "ReplayBufferWhileStreaming", true, KeyType::Bool},
+	{"keepReplayStreamStops", "BasicWindow", "KeepReplayBufferStreamStops", true, KeyType::Bool},
+	{"systemTrayWhenStarted", "BasicWindow", "SysTrayWhenStarted", true, KeyType::Bool},
+	{"systemTrayAlways", "BasicWindow", "SysTrayMinimizeToTray", true, KeyType::Bool},
+	{"closeProjectors", "BasicWindow", "CloseExistingProjectors", true, KeyType::Bool},
+	{"prevProgLabelToggle", "BasicWindow", "StudioModeLabels", true, KeyType::Bool},
+	{"multiviewMouseSwitch", "BasicWindow", "MultiviewMouseSwitch", true, KeyType::Bool},
+	{"multiviewDrawAreas", "BasicWindow", "MultiviewDrawAreas", true, KeyType::Bool},
+	{"simpleOutputABitrate", "SimpleOutput", "ABitrate", false, KeyType::String},
+	{"simpleOutRecFormat", "SimpleOutput", "RecFormat2", false, KeyType::String},
+	{"simpleOutRecAEncoder", "SimpleOutput", "RecAudioEncoder", false, KeyType::String},
+	{"simpleReplayBuf", "SimpleOutput", "RecRB", false, KeyType::Bool},
+	{"simpleOutRecEncoder", "SimpleOutput", "RecEncoder", false, KeyType::String},
+	{"advOutEncoder", "AdvOut", "Encoder", false, KeyType::String},
+	{"advOutRescale", "AdvOut", "RescaleRes", false, KeyType::String},
+	{"advOutRescaleFilter", "AdvOut", "RescaleFilter", false, KeyType::String},
+	{"advOutRecFormat", "AdvOut", "RecFormat2", false, KeyType::String},
+	{"advOutRecEncoder", "AdvOut", "RecEncoder", false, KeyType::String},
+	{"advOutRecAEncoder", "AdvOut", "RecAudioEncoder", false, KeyType::String},
+	{"advOutRecRescale", "AdvOut", "RecRescaleRes", false, KeyType::String},
+	{"advOutRecRescaleFilter", "AdvOut", "RecRescaleFilter", false, KeyType::String},
+	{"advOutFFIgnoreCompat", "AdvOut", "FFIgnoreCompat", false, KeyType::Bool},
+	{"advOutFFRescale", "AdvOut", "FFRescaleRes", false, KeyType::String},
+	{"advOutTrack1Bitrate", "AdvOut", "Track1Bitrate", false, KeyType::String},
+	{"sampleRate", "Audio", "SampleRate", false, KeyType::Int},
+	{"baseResolution", "Video", "BaseCX", false, KeyType::Int},
+	{"outputResolution", "Video", "OutputCY", false, KeyType::Int},
+	{"fpsCommon", "Video", "FPSCommon", false, KeyType::String},
+	{"downscaleFilter", "Video", "ScaleType", false, KeyType::String},
+	{"enableNewSocketLoop", "Output", "NewSocketLoopEnable", false, KeyType::Bool},
+	{"enableLowLatencyMode", "Output", "LowLatencyEnable", false, KeyType::Bool},
+	{"hotkeyFocusType", "General", "HotkeyFocusType", true, KeyType::String},
+	{"colorFormat", "Video", "ColorFormat", false, KeyType::String},
+	{"colorSpace", "Video", "ColorSpace", false, KeyType::String},
+	{"colorRange", "Video", "ColorRange", false, KeyType::String},
+	{"hdrNominalPeakLevel", "Video", "HdrNominalPeakLevel", false, KeyType::Int},
+	{"disableAudioDucking", "Audio", "DisableAudioDucking", true, KeyType::Bool},
+	{"filenameFormatting", "Output", "FilenameFormatting", false, KeyType::String},
+	{"simpleRBSuffix", "SimpleOutput", "RecRBSuffix", false, KeyType::String},
+	{"streamDelayEnable", "Output", "DelayEnable", false, KeyType::Bool},
+	{"streamDelaySec", "Output", "DelaySec", false, KeyType::Int},
+	{"bindToIP", "Output", "BindIP", false, KeyType::String},
 };
 
 // Keys every save of their page writes.
@@ -116,6 +165,11 @@ const KeyRow k_always_rows[] = {
 	{"", "AdvOut", "FFAudioMixes", false, KeyType::Int},
 	{"", "General", "ProcessPriority", true, KeyType::String},
 	{"", "General", "BrowserHWAccel", true, KeyType::Bool},
+	{"", "BasicWindow", "WarnBeforeStartingStream", true, KeyType::Bool},
+	{"", "BasicWindow", "WarnBeforeStoppingStream", true, KeyType::Bool},
+	{"", "BasicWindow", "WarnBeforeStoppingRecord", true, KeyType::Bool},
+	{"", "AdvOut", "TrackIndex", false, KeyType::Int},
+	{"", "AdvOut", "TrackIndexV", false, KeyType::Int},
 };
 
 void keys_edit(QObject *control)
@@ -170,10 +224,23 @@ TEST_F(SaveKeysTest, EachRowLandsInItsFileSectionAndType)
 	auto dialog = makeDialog();
 	for (const KeyRow &row : k_changed_rows) {
 		QObject *control = dialog->content()->findChild<QObject *>(QString::fromLatin1(row.control));
-		ASSERT_NE(control, nullptr) << row.control;
+		if (!control) {
+			ADD_FAILURE() << row.control << " is not on the form";
+			continue;
+		}
 		keys_edit(control);
 		EXPECT_TRUE(control->property("changed").toBool()) << row.control;
 	}
+	// Gone from both files before the save, so that each key read back is
+	// one the save wrote.
+	config_t *globalConfig = settings_dialog_test::settingsApp().GlobalConfig();
+	ASSERT_NE(globalConfig, nullptr);
+	for (const KeyRow &row : k_changed_rows)
+		config_remove_value(row.global ? globalConfig : profile, row.section, row.key);
+	for (const KeyRow &row : k_always_rows)
+		config_remove_value(row.global ? globalConfig : profile, row.section, row.key);
+	for (const char *key : {"FFVEncoder", "FFAEncoder"})
+		config_remove_value(profile, "AdvOut", key);
 	// An untouched control's key keeps what it held; the null format is null.
 	config_set_string(profile, "SimpleOutput", "MuxerCustom", "kept as it was");
 	dialog->form()->advOutFFFormat->setCurrentIndex(0);
@@ -198,6 +265,9 @@ TEST_F(SaveKeysTest, EachRowLandsInItsFileSectionAndType)
 		const char *stored = config_get_string(basic, "AdvOut", key);
 		EXPECT_TRUE(!stored || !*stored) << key;
 	}
+	// Always written: the codec's name, or null without one.
+	for (const char *key : {"FFVEncoder", "FFAEncoder"})
+		EXPECT_TRUE(config_has_user_value(basic, "AdvOut", key)) << key;
 }
 
 } // namespace save_keys_test
