@@ -67,9 +67,7 @@ protected:
 		const int before = int(fake.requests(tv_route::lives).size());
 		emit dialog.scheduleCombox()->pressed();
 		EXPECT_TRUE(vto::test::waitUntil(
-			[&] {
-				return !dialog.menuItems().empty() && dialog.menuItems().front().type != LoadingItem;
-			},
+			[&] { return !dialog.menuItems().empty() && dialog.menuItems().front().type != LoadingItem; },
 			10s));
 		EXPECT_EQ(int(fake.requests(tv_route::lives).size()), before + 1);
 		std::vector<MenuRow> rows;
