@@ -11,6 +11,7 @@
 #include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEDataManager.h"
 #include "frontend-api/RUZOriravAPI.h"
 
+#include <harness/test-env.h>
 #include <host-api/device-id.h>
 #include <libbasekit/basekit.h>
 

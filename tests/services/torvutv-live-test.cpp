@@ -15,6 +15,7 @@
 #include "shipped-texts.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
 #include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
 #include "channels/ChannelsDataApi/GoLivePannel.h"
@@ -34,6 +35,8 @@
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QPushButton>
@@ -81,9 +84,12 @@ QByteArray torvutv_settings(const FakeTorvuTV &tv, const FakeTorvuTVLive &live)
 			inGroup = line == "[torvutv]";
 			continue;
 		}
-		if (inGroup && line.contains('=') && !liveKeys.contains(line.left(line.indexOf('='))))
+		if (inGroup && line.contains('=') && !liveKeys.contains(line.left(line.indexOf('='))) &&
+		    !line.startsWith("lives_url="))
 			text += line + "\n";
 	}
+	// The schedules from the fake TORVU TV, not from the back end the API base names.
+	text += "lives_url=" + tv.baseUrl().toUtf8() + "/tv/lives?api=%1&channelId=%2\n";
 	return liveText + text;
 }
 
@@ -208,7 +214,11 @@ protected:
 			return false;
 		store->setChannelInfoValue<int>(k_uuid, g_channelDualOutput, NoSet);
 		api->onActive(k_uuid);
-		return platform() != nullptr;
+		if (!platform())
+			return false;
+		// The schedules the fake lists would otherwise bring up the modal notice.
+		platform()->scheLiveNoticeShown = true;
+		return true;
 	}
 
 	VTOPlatformTorvuTV *platform() const
@@ -218,18 +228,23 @@ protected:
 
 	QString stored(const QString &key) const { return store->getChannelInfo(k_uuid).value(key).toString(); }
 
-	// The scheduled live of the fake, chosen in the dialog.
+	// The fake's scheduled live with title, chosen in the dialog's menu.
 	DialogAnswer chooseSchedule(const QString &title)
 	{
-		return [title](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *platform) {
-			VTOPlatformTorvuTV::LiveInfo schedule;
-			schedule.isScheLive = true;
-			schedule.oliveId = k_schedule_id;
-			schedule.title = QStringLiteral("Planned on the site");
-			platform->scheLiveInfos = {schedule};
-			platform->selectedScheLiveId = k_schedule_id;
-			platform->resetPrepareLiveInfo();
-			dialog->titleEdit()->setText(title);
+		tv.setLivesReply(QJsonDocument(QJsonObject{{"meta", QJsonArray{QJsonObject{{"oliveId", k_schedule_id},
+											   {"title", title}}}}})
+					 .toJson());
+		return [](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *) {
+			emit dialog->scheduleCombox()->pressed();
+			const QString id = QString::number(k_schedule_id);
+			ASSERT_TRUE(vto::test::waitUntil(
+				[&] {
+					const auto &items = dialog->menuItems();
+					return !items.empty() && items.front().id == id;
+				},
+				10s));
+			emit dialog->scheduleCombox()->menuItemClicked(id);
+			dialog->scheduleCombox()->menu()->hide();
 		};
 	}
 
@@ -313,10 +328,10 @@ TEST_P(TorvuImmediateLiveTest, OkQuickStartsStreamsToTheIngestAndTheEndClosesThe
 	const QString image = vto::test::makeTempDir("images") + "/thumb.png";
 	ASSERT_TRUE(vto::test::writeFile(image, vto::services::torvuPng()));
 	const bool pick = GetParam().pickImage;
-	answer = [&](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *tvPlatform) {
+	answer = [&](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *) {
 		dialog->titleEdit()->setText(QStringLiteral("Evening talk"));
 		if (pick)
-			tvPlatform->getPrepareLiveInfo()->thumbnailPath = image;
+			dialog->thumbnailButton()->setImagePath(image);
 	};
 	ASSERT_TRUE(driver->goLive(60s)) << why();
 	EXPECT_EQ(driver->takeStatuses(), (Ints{1, 2, 3, 4}));
@@ -391,7 +406,8 @@ TEST_F(TorvuLiveTest, ARehearsalQuickStartsAsOneClosesNothingAndKeepsTheChoice)
 	ASSERT_TRUE(seed());
 	answer = [](VTOLiveInfoTorvuTV *dialog, VTOPlatformTorvuTV *) {
 		dialog->titleEdit()->setText(QStringLiteral("Sound check"));
-		dialog->rehearsalCheck()->setChecked(true);
+		// Commits at once; the OK pressed after it is ignored while it runs.
+		dialog->rehearsalButton()->click();
 	};
 	ASSERT_TRUE(driver->goLive(60s)) << why();
 	const QList<TorvuLiveRequest> starts = live.requests(live_route::quickStart);

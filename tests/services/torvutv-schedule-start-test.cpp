@@ -66,9 +66,12 @@ QByteArray schedule_settings(const FakeTorvuTV &tv, const FakeTorvuTVLive &live)
 			inGroup = line == "[torvutv]";
 			continue;
 		}
-		if (inGroup && line.contains('=') && !liveKeys.contains(line.left(line.indexOf('='))))
+		if (inGroup && line.contains('=') && !liveKeys.contains(line.left(line.indexOf('='))) &&
+		    !line.startsWith("lives_url="))
 			text += line + "\n";
 	}
+	// The schedules from the fake TORVU TV, not from the back end the API base names.
+	text += "lives_url=" + tv.baseUrl().toUtf8() + "/tv/lives?api=%1&channelId=%2\n";
 	return liveText + text;
 }
 
@@ -132,14 +135,22 @@ protected:
 		backend.stop();
 	}
 
-	// Presses OK on every TORVU TV dialog once it shows.
+	// Presses OK on every TORVU TV dialog once it shows and has its schedules.
 	struct OkPresser : QObject {
 		bool eventFilter(QObject *watched, QEvent *event) override
 		{
 			auto *dialog = qobject_cast<VTOLiveInfoTorvuTV *>(watched);
 			if (event->type() == QEvent::Show && dialog && dialog->isWindow())
-				QTimer::singleShot(0, dialog, [dialog] { dialog->okButton()->click(); });
+				QTimer::singleShot(0, dialog, [dialog] { pressWhenLoaded(dialog); });
 			return false;
+		}
+		static void pressWhenLoaded(VTOLiveInfoTorvuTV *dialog)
+		{
+			if (dialog->isLoading()) {
+				QTimer::singleShot(20, dialog, [dialog] { pressWhenLoaded(dialog); });
+				return;
+			}
+			dialog->okButton()->click();
 		}
 	} dialogs;
 
@@ -163,6 +174,8 @@ protected:
 		api->onActive(k_uuid);
 		platform = qobject_cast<VTOPlatformTorvuTV *>(api->getExistedPlatformById(k_uuid));
 		ASSERT_NE(platform, nullptr);
+		// The schedules the fake lists would otherwise bring up the modal notice.
+		platform->scheLiveNoticeShown = true;
 	}
 
 	// The schedule chosen as the dialog stores it outside of preparing, and
@@ -401,6 +414,8 @@ TEST_P(TorvuScheduleSelectedTest, AFailedStartMarksTheChannelOnlyWhenOthersGoLiv
 	platform->scheLiveInfos = {schedule};
 	platform->selectedScheLiveId = k_schedule_id;
 	platform->resetPrepareLiveInfo();
+	// The dialog finds the prepared schedule still listed.
+	tv.setLivesReply(QByteArray("{\"meta\":[{\"oliveId\":") + QByteArray::number(k_schedule_id) + "}]}");
 	live.setPublishing(channel.subChannelId, false);
 
 	emit store->sigTrySetBroadcastState(LiveGo);
@@ -431,7 +446,7 @@ TEST_F(TorvuScheduleStartTest, TheDialogCutsTheTitleAt75OffersTheRehearsalAloneA
 	{
 		VTOLiveInfoTorvuTV dialog(platform);
 		dialog.show();
-		EXPECT_FALSE(dialog.rehearsalCheck()->isVisible()) << "no rehearsal outside going live";
+		EXPECT_FALSE(dialog.rehearsalButton()->isVisible()) << "no rehearsal outside going live";
 		const QString emoji = QString::fromUtf8("\xF0\x9F\x93\xBA");
 		for (const auto &[typed, kept, warned] : std::vector<std::tuple<QString, QString, bool>>{
 			     {QString(76, 'a'), QString(75, 'a'), true},
@@ -456,7 +471,7 @@ TEST_F(TorvuScheduleStartTest, TheDialogCutsTheTitleAt75OffersTheRehearsalAloneA
 	{
 		VTOLiveInfoTorvuTV alone(platform);
 		alone.show();
-		EXPECT_TRUE(alone.rehearsalCheck()->isVisible());
+		EXPECT_TRUE(alone.rehearsalButton()->isVisible());
 	}
 	// A second channel selected for the live: no rehearsal.
 	addChannel(QStringLiteral("{tv-second}"), QStringLiteral("Second"), 1);
@@ -464,7 +479,7 @@ TEST_F(TorvuScheduleStartTest, TheDialogCutsTheTitleAt75OffersTheRehearsalAloneA
 	{
 		VTOLiveInfoTorvuTV beside(platform);
 		beside.show();
-		EXPECT_FALSE(beside.rehearsalCheck()->isVisible());
+		EXPECT_FALSE(beside.rehearsalButton()->isVisible());
 	}
 	api->setLiveStatusForTesting(VTOPlatformApi::Normal);
 	vto::alerts::clearHandler();

@@ -131,6 +131,34 @@ TEST_F(ZibboDialogTest, ACachedThumbnailIsShownWithoutADownload)
 	QFile::remove(cached);
 }
 
+TEST_F(ZibboDialogTest, DeletingThenChoosingANewPictureStillTellsTheSaveOfTheDelete)
+{
+	vto::services::ZibboChannel channel = served(QStringLiteral("With a picture"));
+	channel.thumbnailUrl = zibbo.baseUrl() + "/thumbnails/old.png";
+	const QString cached = getMd5ImagePath(channel.thumbnailUrl);
+	QImage picture(16, 9, QImage::Format_RGB32);
+	picture.fill(Qt::darkCyan);
+	ASSERT_TRUE(picture.save(cached, "PNG"));
+	open(channel);
+	auto *chooser = child<VTOSelectImageButton>("thumbnailButton");
+	ASSERT_TRUE(chooser);
+	EXPECT_FALSE(dialog->deletePressed());
+	emit chooser->deleteButtonClicked();
+	chooser->setImagePath({});
+	const QString fresh = vto::test::makeTempDir("pictures") + "/fresh.png";
+	picture.fill(Qt::darkRed);
+	ASSERT_TRUE(picture.save(fresh, "PNG"));
+	chooser->setImagePath(fresh);
+	emit chooser->imageSelected(fresh);
+	EXPECT_TRUE(dialog->deletePressed()) << "a new picture keeps the delete";
+	const int uploads = int(zibbo.requests(zroute::uploadImage).size());
+	child<QPushButton>("okButton")->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !dialog->isVisible(); }, 10s));
+	EXPECT_EQ(dialog->result(), 1);
+	EXPECT_EQ(int(zibbo.requests(zroute::uploadImage).size()), uploads + 1) << "the new picture is sent";
+	QFile::remove(cached);
+}
+
 TEST_F(ZibboDialogTest, TwoQuickOksSendOneSave)
 {
 	open(served(QStringLiteral("Saved once")));

@@ -1,36 +1,78 @@
 #pragma once
-// The TORVU TV live-information dialog: the title (at most 75 units) and,
-// while going live with this channel alone, the rehearsal.
-// TODO(VTOLiveInfoTorvuTV): the schedule menu, the thumbnail chooser and the live-information base
+// The TORVU TV live-information dialog: a new live (its title, at most 75
+// units, and its thumbnail) or one of the channel's scheduled lives, whose
+// title and thumbnail the service fixes; while going live with this channel
+// alone, also a rehearsal. The platform commits the choice.
 
-#include <QDialog>
+#include "VTOPlatformApi/common/VTOLiveInfoBase.h"
+#include "VTOPlatformApi/common/VTOScheduleCombox.h"
+#include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
 
-class QCheckBox;
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <memory>
+#include <vector>
+
+class QLabel;
 class QLineEdit;
 class QPushButton;
-class VTOPlatformTorvuTV;
+class QShowEvent;
+class VTOSelectImageButton;
 
-class VTOLiveInfoTorvuTV : public QDialog {
+class VTOLiveInfoTorvuTV : public VTOLiveInfoBase {
 	Q_OBJECT
 public:
-	VTOLiveInfoTorvuTV(VTOPlatformTorvuTV *platform, QWidget *parent = nullptr);
+	VTOLiveInfoTorvuTV(VTOPlatformBase *platform, const QVariantMap &channel = {}, QWidget *parent = nullptr);
 	~VTOLiveInfoTorvuTV() override;
 
 	// Runs the dialog modally: 1 when OK's update succeeded, else 0.
 	static int exec(VTOPlatformTorvuTV *platform, QWidget *parent);
+	using VTOLiveInfoBase::exec;
 
-	QLineEdit *titleEdit() const { return m_title; }
-	QCheckBox *rehearsalCheck() const { return m_rehearsal; }
-	QPushButton *okButton() const { return m_ok; }
-	QPushButton *cancelButton() const { return m_cancel; }
+	void onOk(bool isRehearsal);
+
+	QLineEdit *titleEdit() const;
+	QPushButton *rehearsalButton() const;
+	QPushButton *okButton() const;
+	QPushButton *cancelButton() const;
+	VTOScheduleCombox *scheduleCombox() const;
+	VTOSelectImageButton *thumbnailButton() const;
+	QLabel *guideLabel() const;
+	const std::vector<VTOScheComboxItemData> &menuItems() const { return m_menuItems; }
+	int selectedId() const { return m_selectedId; }
+
+protected:
+	void showEvent(QShowEvent *event) override;
+
+private slots:
+	void okButtonClicked();
+	void cancelButtonClicked();
+	void rehearsalButtonClicked();
+	void scheduleButtonClicked();
+	void scheduleItemClick(const QString &selectID);
+	void titleEdited();
+	void doUpdateOkState();
+	void onImageSelected(const QString &imageFilePath);
+	void onApiRequestFailed(bool tokenExpired);
 
 private:
-	void onOk();
-	void titleEdited();
+	struct Form;
 
+	void onOpeningSchedules(bool ok, const QList<VTOPlatformTorvuTV::LiveInfo> &list);
+	void onMenuSchedules(bool ok, const QList<VTOPlatformTorvuTV::LiveInfo> &list);
+	void showSchedule(const VTOPlatformTorvuTV::LiveInfo &schedule);
+	// Back to a new live with what the user had for it.
+	void showNewLive();
+	void commit(bool isRehearsal, const QString &failName);
+
+	std::unique_ptr<Form> ui;
 	VTOPlatformTorvuTV *m_platform = nullptr;
-	QLineEdit *m_title = nullptr;
-	QCheckBox *m_rehearsal = nullptr;
-	QPushButton *m_ok = nullptr;
-	QPushButton *m_cancel = nullptr;
+	std::vector<VTOScheComboxItemData> m_menuItems;
+	int m_selectedId = -1;
+	QList<VTOPlatformTorvuTV::LiveInfo> m_schedules;
+	QString m_savedTitle;
+	QString m_savedImagePath;
+	bool m_waitingForSchedules = false;
 };

@@ -29,6 +29,9 @@ public:
 	static int exec(const QString &channelUUID, const QVariantMap &channelMap, QWidget *parent);
 	using QDialog::exec;
 
+	// Whether the old thumbnail was deleted in this run; the save is told.
+	bool deletePressed() const { return m_deletePressed; }
+
 protected:
 	void showEvent(QShowEvent *event) override;
 
