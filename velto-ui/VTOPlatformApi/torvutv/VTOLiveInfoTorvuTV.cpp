@@ -169,7 +169,7 @@ VTOLiveInfoTorvuTV::VTOLiveInfoTorvuTV(VTOPlatformBase *platform, const QVariant
 	guideRow->setSpacing(0);
 	guideRow->addStretch();
 	guideRow->addWidget(createResolutionButtonsFrame());
-	ui->dualWidget->setText(tr("TORVU TV"));
+	ui->dualWidget->setText(QStringLiteral("TORVU TV"));
 	if (platform)
 		ui->dualWidget->setUUID(platform->getChannelUUID());
 	auto *thumbnailColumn = new QVBoxLayout;
