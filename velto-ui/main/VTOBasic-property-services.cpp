@@ -3,6 +3,9 @@
 #include "VTOBasic.h"
 
 #include "log/log-wrappers.hpp"
+#include "platform-viewer-count.hpp"
+
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 
 #include <host-api/cam-deck.h>
 #include <libwidgetkit/VTOAlertView.h>
@@ -48,8 +51,11 @@ int VTOBasic::viewerCountSupportState()
 {
 	if (g_viewer_count_state_for_testing)
 		return *g_viewer_count_state_for_testing;
-	// TODO(VTOBasic viewer count): the active channels' viewer-count support
-	return 0;
+	QList<QVariantMap> channels;
+	for (const QVariantMap &channel : VTOChannelDataAPI::instance()->getCurrentSelectedChannels(0))
+		if (!channel.isEmpty())
+			channels.append(channel);
+	return viewer_count_support_code(channels);
 }
 
 void VTOBasic::setViewerCountSupportStateForTesting(std::optional<int> state)

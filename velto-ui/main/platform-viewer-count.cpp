@@ -71,6 +71,24 @@ int chat_viewer_channel_kind(QString &platformName, const QVariantMap &channel)
 	return 1;
 }
 
+int viewer_count_support_code(const QList<QVariantMap> &channels)
+{
+	int listed = 0, unsupported = 0;
+	for (const QVariantMap &channel : channels) {
+		QString platform;
+		const int kind = chat_viewer_channel_kind(platform, channel);
+		if (channels.size() == 1)
+			return kind;
+		if (kind == 1)
+			++listed;
+		else
+			unsupported |= kind;
+	}
+	if (channels.isEmpty())
+		return 0;
+	return listed ? 8192 + (unsupported ? unsupported : 1) : unsupported;
+}
+
 QByteArray viewer_count_json()
 {
 	QJsonArray platforms;

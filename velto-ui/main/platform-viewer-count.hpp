@@ -5,6 +5,7 @@
 #include <obs.h>
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QVariantMap>
 
@@ -16,6 +17,10 @@ void update_viewer_count_sources();
 // 1 listed (platformName set, or left for data types 0 and 2), 2 the
 // community service ("GAVO"), 4 custom RTMP.
 int chat_viewer_channel_kind(QString &platformName, const QVariantMap &channel);
+// What the properties dialog tells of the channels' viewer counts: 0 for
+// none; one channel's own kind; of several, 2 for community-service and 4
+// for RTMP channels or'ed, plus 8192 when one is listed (8193 when all are).
+int viewer_count_support_code(const QList<QVariantMap> &channels);
 // {"type": "viewerCount", "data": {"visiable", "platforms"}}, indented.
 QByteArray viewer_count_json();
 

@@ -835,6 +835,31 @@ TEST(ViewerCount, ChannelsAreClassifiedByDataTypeAndFixedName)
 	}
 }
 
+TEST(ViewerCount, TheSupportCodeNamesWhatCannotCount)
+{
+	const QVariantMap listed = channel("a", 1, "YouTube", "", 0);
+	const QVariantMap gavo = channel("g", 1, "GAVO", "", 0);
+	const QVariantMap rtmp = channel("r", 3, "x", "", 0);
+	const struct {
+		QList<QVariantMap> channels;
+		int code;
+	} cases[] = {
+		{{}, 0},
+		{{listed}, 1},
+		{{gavo}, 2},
+		{{rtmp}, 4},
+		{{listed, listed}, 8193},
+		{{listed, gavo}, 8194},
+		{{rtmp, listed}, 8196},
+		{{listed, gavo, rtmp}, 8198},
+		{{gavo, gavo}, 2},
+		{{rtmp, rtmp}, 4},
+		{{gavo, rtmp}, 6},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(viewer_count_support_code(c.channels), c.code) << c.channels.size() << " channels";
+}
+
 TEST(ChatSettings, TheMessageFollowsTheSourceTypeTheLiveAndItsSequences)
 {
 	const struct {
