@@ -94,28 +94,7 @@ SimpleOutput::SimpleOutput(OBSBasic *main_, QObject *relayTarget_, bool vertical
 	LoadRecordingPreset();
 
 	if (!ffmpegOutput) {
-		if (!vertical && config_get_bool(config, k_section, "RecRB")) {
-			const char *hotkeyText = config_get_string(config, "Hotkeys", "ReplayBuffer");
-			OBSDataAutoRelease hotkeys = hotkeyText ? obs_data_create_from_json(hotkeyText) : nullptr;
-			const std::string name =
-				output_instance_name(lookup_text("ReplayBuffer").toUtf8().constData(), verticalIndex);
-			replayBuffer.reset(obs_output_create("replay_buffer", name.c_str(), nullptr, hotkeys));
-			if (!replayBuffer)
-				throw "Failed to create replay buffer output (simple output)";
-			log_created("output", "SimpleOutput::SimpleOutput", replayBuffer.get());
-			output_set(vertical).Publish(OutputSlot::ReplayBuffer, replayBuffer);
-			RegisterOutput(replayBuffer, OutputSlot::ReplayBuffer);
-			signal_handler_t *outputSignals = obs_output_get_signal_handler(replayBuffer);
-			startReplayBuffer.Connect(outputSignals, "start", OBSStartReplayBuffer, this);
-			stopReplayBuffer.Connect(outputSignals, "stop", OBSStopReplayBuffer, this);
-			replayBufferStopping.Connect(outputSignals, "stopping", OBSReplayBufferStopping, this);
-			replayBufferSaved.Connect(outputSignals, "saved", OBSReplayBufferSaved, this);
-			replaySaveWatch =
-				std::make_unique<ReplaySaveWatch>(replayBuffer, main, [this](const QString &file) {
-					return fileOutput && obs_output_active(fileOutput) &&
-					       QString::fromStdString(lastRecordingPath.get()) == file;
-				});
-		}
+		CreateReplayBuffer(config, k_section, "SimpleOutput::SimpleOutput");
 
 		// libobs 29 has no hybrid MP4 output: the FFmpeg muxer writes MP4 too.
 		const std::string name = output_instance_name("simple_file_output", verticalIndex);

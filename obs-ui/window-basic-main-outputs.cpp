@@ -272,6 +272,31 @@ void BasicOutputHandler::RegisterOutput(obs_output_t *output, OutputSlot slot)
 		studio->registerOutput(output, vertical, slot);
 }
 
+void BasicOutputHandler::CreateReplayBuffer(config_t *config, const char *section, const char *creator)
+{
+	if (vertical || !config_get_bool(config, section, "RecRB"))
+		return;
+	const char *hotkeyText = config_get_string(config, "Hotkeys", "ReplayBuffer");
+	OBSDataAutoRelease hotkeys = hotkeyText ? obs_data_create_from_json(hotkeyText) : nullptr;
+	const std::string name = output_instance_name(lookup_text("ReplayBuffer").toUtf8().constData(), verticalIndex);
+	replayBuffer.reset(obs_output_create("replay_buffer", name.c_str(), nullptr, hotkeys));
+	if (!replayBuffer)
+		throw "Failed to create replay buffer output (simple output)";
+	log_info(false, k_module, __FILE__, __LINE__, "%s-%p output created by VELTO.", creator,
+		 static_cast<void *>(replayBuffer.get()));
+	output_set(vertical).Publish(OutputSlot::ReplayBuffer, replayBuffer);
+	RegisterOutput(replayBuffer, OutputSlot::ReplayBuffer);
+	signal_handler_t *outputSignals = obs_output_get_signal_handler(replayBuffer);
+	startReplayBuffer.Connect(outputSignals, "start", OBSStartReplayBuffer, this);
+	stopReplayBuffer.Connect(outputSignals, "stop", OBSStopReplayBuffer, this);
+	replayBufferStopping.Connect(outputSignals, "stopping", OBSReplayBufferStopping, this);
+	replayBufferSaved.Connect(outputSignals, "saved", OBSReplayBufferSaved, this);
+	replaySaveWatch = std::make_unique<ReplaySaveWatch>(replayBuffer, main, [this](const QString &file) {
+		return fileOutput && obs_output_active(fileOutput) &&
+		       QString::fromStdString(lastRecordingPath.get()) == file;
+	});
+}
+
 void BasicOutputHandler::ForgetFailedStart(obs_output_t *output)
 {
 	if (auto *studio = qobject_cast<VTOBasic *>(main))

@@ -275,6 +275,9 @@ public:
 	// Tells the controller of an output this handler created, so that it
 	// knows when libobs has destroyed it.
 	void RegisterOutput(obs_output_t *output, OutputSlot slot);
+	// The replay buffer of a recording written by the FFmpeg muxer, with its
+	// hotkeys and signals; creator names the handler in the log.
+	void CreateReplayBuffer(config_t *config, const char *section, const char *creator);
 	// A start that failed leaves nothing in the running-output count.
 	void ForgetFailedStart(obs_output_t *output);
 	void DisconnectStreamSignals();
