@@ -2,11 +2,14 @@
 
 #include "VTOVeltoShareMemory.h"
 
+#include <libbasekit/basekit.h>
+
 #include <unistd.h>
 
 QString launcher_shared_memory_key()
 {
-	return QStringLiteral("VTOLauncherSharedMemory-%1").arg(::getuid());
+	// A second studio of another configuration folder (or a test) is not the one to hand over to.
+	return vto_user_scoped_key(QStringLiteral("VTOLauncherSharedMemory"));
 }
 
 void hand_over_scene_collection_path(const QString &path)

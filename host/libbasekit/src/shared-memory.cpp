@@ -78,3 +78,8 @@ bool vto_attach_temp_sharememory(const QString &key)
 	QMutexLocker locker(&g_mutex);
 	return block_for(key) != nullptr;
 }
+
+QString vto_user_scoped_key(const QString &key)
+{
+	return user_key(key);
+}

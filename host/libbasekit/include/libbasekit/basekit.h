@@ -113,6 +113,9 @@ QString vto_get_local_mac();
 bool vto_set_temp_sharememory(const QString &key, const QByteArray &data);
 // The block's text up to its first zero byte; empty when there is none.
 QByteArray vto_get_temp_sharememory(const QString &key);
+// The key made this user's and this configuration folder's own, as the
+// blocks above are.
+QString vto_user_scoped_key(const QString &key);
 
 // --- identities ----------------------------------------------------------------
 // A fresh random identity (RFC 4122 version 4), lower case, with its minus
