@@ -9,6 +9,7 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
 #include "shipped-texts.hpp"
@@ -18,7 +19,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <chrono>
 #include <vector>
@@ -307,6 +310,27 @@ TEST_F(TorvuTVDialogTest, TheChoosersPictureReachesThePlatformAndAnUnchangedOkAs
 	// The picture is shown again the next time.
 	VTOLiveInfoTorvuTV again(platform);
 	EXPECT_EQ(again.thumbnailButton()->getImagePath(), image);
+}
+
+TEST_F(TorvuTVDialogTest, TheChannelLauncherOpensTheDialogOnTheChannelsPlatform)
+{
+	VTOPlatformTorvuTV *platform = makePlatform();
+	ASSERT_NE(platform, nullptr);
+	QPointer<VTOLiveInfoTorvuTV> shown;
+	QTimer poll;
+	QObject::connect(&poll, &QTimer::timeout, [&] {
+		auto *dialog = qobject_cast<VTOLiveInfoTorvuTV *>(QApplication::activeModalWidget());
+		if (!dialog)
+			return;
+		poll.stop();
+		shown = dialog;
+		EXPECT_EQ(dialog->platform(), platform);
+		dialog->findChild<QPushButton *>(QStringLiteral("cancelButton"))->click();
+	});
+	poll.start(10);
+	EXPECT_EQ(execLiveInfoDialog(platform->syncChannelInfo(), nullptr), 0) << "cancelled";
+	EXPECT_TRUE(shown.isNull()) << "lived on the launcher's stack";
+	EXPECT_FALSE(poll.isActive()) << "the dialog was shown";
 }
 
 } // namespace

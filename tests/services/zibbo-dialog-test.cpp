@@ -4,19 +4,28 @@
 // presses of OK.
 
 #include "journal-records.hpp"
+#include "shipped-texts.hpp"
 #include "zibbo-fixture.hpp"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
+#include "VTOPlatformApi/common/VTOLiveInfoFormHelp.h"
+#include "VTOPlatformApi/common/VTOSearchCombobox.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "VTOPlatformApi/zibbo/VTOLiveInfoZibbo.h"
 
 #include <harness/events.h>
 #include <harness/test-env.h>
+#include <libwidgetkit/VTOCheckBox.h>
+#include <libwidgetkit/VTOHelpIcon.h>
 #include <libwidgetkit/VTOLineEdit.h>
 #include <libwidgetkit/VTORadioButton.h>
 
+#include <QApplication>
+#include <QHBoxLayout>
 #include <QImage>
+#include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -31,8 +40,14 @@ namespace {
 
 class ZibboDialogTest : public ZibboTest {
 protected:
+	void SetUp() override
+	{
+		ZibboTest::SetUp();
+		qApp->installTranslator(&texts);
+	}
 	void TearDown() override
 	{
+		qApp->removeTranslator(&texts);
 		dialog.reset();
 		if (api)
 			api->setLiveStatusForTesting(VTOPlatformApi::Normal);
@@ -61,6 +76,7 @@ protected:
 		return widget;
 	}
 
+	vto::test::ShippedTexts texts;
 	std::unique_ptr<VTOLiveInfoZibbo> dialog;
 };
 
@@ -198,6 +214,136 @@ TEST_F(ZibboDialogTest, AFailedStartWhileGoingLiveKeepsTheDialogAndLogsThePlatfo
 	EXPECT_FALSE(first->getLastErrorText().isEmpty());
 	EXPECT_EQ(QString::fromStdString(fields.value("startLiveFailed", "")), first->getLastErrorText());
 	EXPECT_EQ(QString::fromStdString(fields.value("channelID", "")), first_channel().channelId);
+}
+
+TEST_F(ZibboDialogTest, TheCategorySearchAndTheFlagsOfTheFormReachTheSave)
+{
+	vto::services::ZibboChannel channel = served(QStringLiteral("Flags"));
+	channel.categoryId = QStringLiteral("c-game");
+	channel.categoryName = QStringLiteral("Game");
+	channel.extraFields.insert("adult", true);
+	channel.extraFields.insert("paidPromotion", false);
+	channel.extraFields.insert("clipActive", false);
+	open(channel);
+	auto *category = child<VTOSearchCombobox>("lineEditCategory");
+	auto *age = child<VTOCheckBox>("age_checkbox");
+	auto *money = child<VTOCheckBox>("money_checkbox");
+	auto *clipAllow = child<VTORadioButton>("radioButton_clip_allow");
+	auto *clipNotAllow = child<VTORadioButton>("radioButton_clip_not_allow");
+	ASSERT_TRUE(category && age && money && clipAllow && clipNotAllow);
+	EXPECT_EQ(category->text(), "Game");
+	EXPECT_EQ(category->selectData().id, "c-game");
+	EXPECT_TRUE(age->isChecked());
+	EXPECT_FALSE(money->isChecked());
+	EXPECT_TRUE(clipNotAllow->isChecked());
+	EXPECT_FALSE(clipAllow->isChecked());
+
+	// Two edits in a row make one search, for the last text, once typing pauses.
+	const int searches = int(zibbo.requests(zroute::search).size());
+	category->setText(QStringLiteral("M"));
+	category->setText(QStringLiteral("Mu"));
+	vto::test::drainEvents();
+	EXPECT_TRUE(category->selectData().id.isEmpty()) << "typing drops the old choice";
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return category->searchList() && category->searchList()->storedResults().size() == 1; }, 5s));
+	const auto sent = zibbo.requests(zroute::search);
+	ASSERT_EQ(int(sent.size()), searches + 1);
+	EXPECT_EQ(sent.last().query.queryItemValue("keyword"), "Mu");
+	QListWidget *list = category->searchList();
+	ASSERT_EQ(list->count(), 1);
+	emit list->itemClicked(list->item(0));
+	vto::test::drainEvents();
+	EXPECT_EQ(category->text(), "Music");
+	EXPECT_EQ(category->selectData().id, "c-music");
+	EXPECT_EQ(int(zibbo.requests(zroute::search).size()), searches + 1) << "a choice starts no search";
+
+	age->setChecked(false);
+	money->setChecked(true);
+	clipAllow->setChecked(true);
+	child<QPushButton>("okButton")->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !dialog->isVisible(); }, 10s));
+	EXPECT_EQ(dialog->result(), 1);
+	const auto updates = zibbo.requests(zroute::updateLive);
+	ASSERT_FALSE(updates.isEmpty());
+	const QJsonObject body = updates.last().json;
+	EXPECT_EQ(body.value("liveCategory").toString(), "c-music");
+	const QJsonObject extra = body.value("extraFields").toObject();
+	EXPECT_FALSE(extra.value("adult").toBool(true));
+	EXPECT_TRUE(extra.value("paidPromotion").toBool());
+	EXPECT_TRUE(extra.value("clipActive").toBool());
+}
+
+TEST_F(ZibboDialogTest, CancelComesAfterOkOnlyOutsideGoingLive)
+{
+	for (const bool preparing : {false, true}) {
+		SCOPED_TRACE(preparing ? "going live" : "at other times");
+		api->setLiveStatusForTesting(preparing ? VTOPlatformApi::PrepareLive : VTOPlatformApi::Normal);
+		open(served(QStringLiteral("Buttons")));
+		auto *ok = child<QPushButton>("okButton");
+		auto *cancel = child<QPushButton>("cancelButton");
+		ASSERT_TRUE(ok && cancel);
+		auto *row = qobject_cast<QHBoxLayout *>(ok->parentWidget()->layout());
+		ASSERT_NE(row, nullptr);
+		EXPECT_EQ(row->indexOf(cancel) > row->indexOf(ok), !preparing);
+		dialog.reset();
+	}
+}
+
+TEST(ZibboHelpTips, StarredTipsBecomeAListAndOthersStay)
+{
+	const QString list = vto_help_tooltip_list(QStringLiteral("* first *\n *second\nline* "));
+	EXPECT_EQ(list.count(QStringLiteral("<li ")), 2);
+	EXPECT_TRUE(list.contains(QStringLiteral(">first</li>")));
+	EXPECT_TRUE(list.contains(QStringLiteral(">second<br>line</li>")));
+	EXPECT_TRUE(list.startsWith(QStringLiteral("<body ")));
+	EXPECT_EQ(vto_help_tooltip_list(QStringLiteral("plain * tip")), "plain * tip");
+}
+
+TEST_F(ZibboDialogTest, ThreeLabelsWearAHelpIcon)
+{
+	open(served(QStringLiteral("Help")));
+	QStringList labels;
+	for (const VTOHelpIcon *icon : dialog->findChildren<VTOHelpIcon *>(QStringLiteral("formLeftWidget_icon")))
+		if (auto *title = icon->parentWidget()->findChild<QLabel *>(QStringLiteral("formLeftWidget_title")))
+			labels << title->text();
+	QStringList expected{VTOLiveInfoZibbo::tr("LiveInfo.Base.Category"), VTOLiveInfoZibbo::tr("zibbo.age.limit"),
+			     VTOLiveInfoZibbo::tr("zibbo.need.money")};
+	labels.sort();
+	expected.sort();
+	EXPECT_EQ(labels, expected);
+}
+
+TEST(ZibboHelpTips, AStarredTipIsNoWiderThanSevenTenthsOfTheWindow)
+{
+	QWidget window;
+	window.resize(200, 100);
+	auto *starred = new VTOHelpIcon(QStringLiteral("*a rather long first point that needs room*second"), &window);
+	auto *plain = new VTOHelpIcon(QStringLiteral("plain"), &window);
+	vto_format_help_icon_tooltips(&window, &window);
+	EXPECT_TRUE(starred->toolTip().contains(QStringLiteral("<ul ")));
+	EXPECT_EQ(starred->styleSheet(), "QToolTip { min-width: 140px; max-width: 140px; }");
+	EXPECT_EQ(plain->toolTip(), "plain");
+	EXPECT_TRUE(plain->styleSheet().isEmpty());
+}
+
+TEST_F(ZibboDialogTest, NoTextOnTheFormIsAnUntranslatedKey)
+{
+	open(served(QStringLiteral("Texts")));
+	const QRegularExpression key(QStringLiteral("^[A-Za-z]+(\\.[A-Za-z]+)+$"));
+	QStringList shown;
+	for (const QLabel *label : dialog->findChildren<QLabel *>())
+		shown << label->text();
+	for (const QAbstractButton *button : dialog->findChildren<QAbstractButton *>())
+		shown << button->text();
+	for (const QLineEdit *edit : dialog->findChildren<QLineEdit *>())
+		shown << edit->placeholderText();
+	for (const VTOHelpIcon *icon : dialog->findChildren<VTOHelpIcon *>())
+		shown << icon->toolTip();
+	QStringList keys;
+	for (const QString &text : shown)
+		if (key.match(text).hasMatch() && !text.contains(QLatin1Char(' ')))
+			keys << text;
+	EXPECT_TRUE(keys.isEmpty()) << keys.join(", ").toStdString();
 }
 
 } // namespace

@@ -509,7 +509,7 @@ TEST_F(ZibboPlatformTest, TheCategorySearchListsResultsOrAnEmptyListWithItsMessa
 			ids << data.id;
 		EXPECT_EQ(ids, c.ids);
 		if (!datas.empty()) {
-			EXPECT_EQ(datas.front().imageUrl, "http://127.0.0.1/logo/c-talk.png");
+			EXPECT_EQ(datas.front().imgUrl, "http://127.0.0.1/logo/c-talk.png");
 		}
 		EXPECT_EQ(got.first().at(1).toString(), c.query);
 		EXPECT_EQ(!got.first().at(2).toString().isEmpty(), c.message);

@@ -190,13 +190,6 @@ protected:
 			{QStringLiteral("channel_name"), name},
 			{QStringLiteral("fix_platform_name"), name}};
 	}
-	static int records_with(const std::string &message)
-	{
-		int count = 0;
-		for (const auto &record : vto::test::journalRecords())
-			count += record.value("message", "") == message ? 1 : 0;
-		return count;
-	}
 
 	vto::test::ShippedTexts texts;
 	std::vector<Step> steps;
@@ -460,18 +453,10 @@ TEST_F(LiveInfoTest, TheLauncherMatchesNamesExactlyAndElseFallsBackToTheHandler)
 	struct Case {
 		const char *name; // null: no name in the record
 		bool hook;
-		const char *logged;
 	};
 	const Case cases[] = {
-		{"youtube", true, nullptr},
-		{"YOUTUBE", true, nullptr},
-		{"twitch", false, nullptr},
-		{"K MOVA", false, nullptr},
-		{"Zap TV", true, nullptr},
-		{"Nowhere TV", false, nullptr},
-		{"", false, nullptr},
-		{nullptr, false, nullptr},
-		{"TORVU TV", false, "TORVU TV live-information dialog requested; not available yet"},
+		{"youtube", true}, {"YOUTUBE", true},     {"twitch", false}, {"K MOVA", false},
+		{"Zap TV", true},  {"Nowhere TV", false}, {"", false},       {nullptr, false},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name ? c.name : "(none)");
@@ -480,12 +465,8 @@ TEST_F(LiveInfoTest, TheLauncherMatchesNamesExactlyAndElseFallsBackToTheHandler)
 		QVariantMap record{{g_channelUUID, uuid}, {g_data_type, ChannelType}};
 		if (c.name)
 			record.insert("fix_platform_name", c.name);
-		const int before = c.logged ? records_with(c.logged) : 0;
 		EXPECT_EQ(execLiveInfoDialog(record, nullptr), 0);
 		EXPECT_EQ(asked, c.hook ? QStringList{uuid} : QStringList{});
-		if (c.logged) {
-			EXPECT_EQ(records_with(c.logged), before + 1);
-		}
 		EXPECT_EQ(api->getExistedPlatformById(uuid), nullptr) << "no platform for a dialog not shown";
 	}
 	EXPECT_EQ(StepDialog::built(), 0);

@@ -4,6 +4,8 @@
 #include "VTOPlatformApi/afreecatv/VTOLiveInfoAfreecaTV.h"
 #include "VTOPlatformApi/facebook/VTOLiveInfoFacebook.h"
 #include "VTOPlatformApi/gavo/VTOLiveInfoGavo.h"
+#include "VTOPlatformApi/torvutv/VTOLiveInfoTorvuTV.h"
+#include "VTOPlatformApi/torvutv/VTOPlatformTorvuTV.h"
 #include "VTOPlatformApi/twitch/VTOLiveInfoTwitch.h"
 #include "VTOPlatformApi/youtube/VTOLiveInfoYoutube.h"
 #include "VTOPlatformApi/zibbo/VTOLiveInfoZibbo.h"
@@ -30,16 +32,6 @@ struct Row {
 	RowRunner run;
 };
 
-// The service's dialog is not built yet: nothing is shown.
-RowRunner notAvailable(const char *service)
-{
-	return [service](const QString &, const QVariantMap &, QWidget *) {
-		log_info(false, k_module, __FILE__, __LINE__, "%s live-information dialog requested; not available yet",
-			 service);
-		return 0;
-	};
-}
-
 // In the order names are compared; the comparison is exact.
 const QList<Row> &rows()
 {
@@ -48,8 +40,12 @@ const QList<Row> &rows()
 		{"YouTube", execLiveInfoDialogOfRow<VTOLiveInfoYoutube>},
 		// The former video service has no dialog of its own.
 		{"K MOVA", [](const QString &, const QVariantMap &, QWidget *) { return 0; }},
-		// TODO(VTOLiveInfoTorvuTV): the video-service dialog.
-		{"TORVU TV", notAvailable("TORVU TV")},
+		{"TORVU TV",
+		 [](const QString &uuid, const QVariantMap &record, QWidget *parent) {
+			 return VTOLiveInfoTorvuTV::exec(
+				 qobject_cast<VTOPlatformTorvuTV *>(vto::liveinfo::platformForRecord(uuid, record)),
+				 vto::liveinfo::parentOrMainWindow(parent));
+		 }},
 		{"GAVO", execLiveInfoGavo},
 		{"Facebook", execLiveInfoDialogOfRow<VTOLiveInfoFacebook>},
 		{"afreecaTV", execLiveInfoDialogOfRow<VTOLiveInfoAfreecaTV>},

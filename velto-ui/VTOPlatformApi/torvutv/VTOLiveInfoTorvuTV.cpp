@@ -257,8 +257,7 @@ int VTOLiveInfoTorvuTV::exec(VTOPlatformTorvuTV *platform, QWidget *parent)
 {
 	if (!platform)
 		return 0;
-	platform->syncChannelInfo();
-	VTOLiveInfoTorvuTV dialog(platform, {}, parent);
+	VTOLiveInfoTorvuTV dialog(platform, platform->syncChannelInfo(), parent);
 	return dialog.VTOLiveInfoBase::exec() == QDialog::Accepted ? 1 : 0;
 }
 

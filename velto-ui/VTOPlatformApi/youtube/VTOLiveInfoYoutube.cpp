@@ -3,6 +3,7 @@
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
+#include "VTOPlatformApi/common/VTOLiveInfoFormHelp.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "log/log-wrappers.hpp"
@@ -79,53 +80,6 @@ QString yli_text(const char *key)
 void yli_step(const char *control)
 {
 	vto_ui_step(false, k_module, control, "Click", __FILE__, __LINE__);
-}
-
-// The help icon of a form row's label: the label and the icon share a
-// widget in the label's place; the icon follows the end of the label's
-// wrapped text whenever the receiver's signal comes.
-template<class Receiver, class Signal>
-void addFormLabelHelpIcon(QLabel *label, const QString &tip, QFormLayout *layout, Receiver *receiver, Signal signal)
-{
-	const int row = getFormRowIndex(label, layout);
-	if (row < 0)
-		return;
-	QWidget *parent = label->parentWidget();
-	layout->removeWidget(label);
-	auto *left = new QWidget(parent);
-	left->setObjectName(QStringLiteral("formLeftWidget"));
-	auto *leftLayout = new QHBoxLayout(left);
-	leftLayout->setSpacing(0);
-	leftLayout->setContentsMargins(0, 0, 23, 0);
-	label->setParent(left);
-	label->setIndent(-1);
-	label->setWordWrap(true);
-	label->setObjectName(QStringLiteral("formLeftWidget_title"));
-	QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-	policy.setHeightForWidth(label->sizePolicy().hasHeightForWidth());
-	label->setSizePolicy(policy);
-	leftLayout->addWidget(label);
-
-	auto *icon = new VTOHelpIcon(tip, left);
-	icon->setObjectName(QStringLiteral("formLeftWidget_icon"));
-	// Outside the layout: it takes its own size.
-	icon->resize(icon->sizeHint());
-	layout->setWidget(row, QFormLayout::LabelRole, left);
-	label->show();
-	// Its new name picks other rules of the style sheet.
-	vto_flush_style(label);
-
-	QPointer<QLabel> guardedLabel(label);
-	QPointer<VTOHelpIcon> guardedIcon(icon);
-	QObject::connect(receiver, signal, icon, [guardedLabel, guardedIcon] {
-		if (!guardedLabel || !guardedIcon)
-			return;
-		QWidget *holder = guardedIcon->parentWidget();
-		const int x = std::min(getWrappedTextWidth(guardedLabel) + 5,
-				       holder->x() + holder->width() - guardedIcon->width());
-		const int y = int((guardedLabel->height() - guardedIcon->height()) * 0.5);
-		guardedIcon->move(x, y);
-	});
 }
 
 } // namespace

@@ -4,24 +4,46 @@
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/common/GuideButton.h"
+#include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
+#include "VTOPlatformApi/common/VTOLiveInfoFormHelp.h"
+#include "VTOPlatformApi/common/VTOSearchCombobox.h"
 #include "VTOPlatformApi/common/VTOSelectImageButton.h"
 #include "VTOPlatformApi/common/VTOTextCut.h"
+#include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
+
+#include <host-api/net-url-values.h>
 
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOCheckBox.h>
+#include <libwidgetkit/VTOHelpIcon.h>
 #include <libwidgetkit/VTOLineEdit.h>
 #include <libwidgetkit/VTORadioButton.h>
 #include <libwidgetkit/VTORadioButtonGroup.h>
+#include <libwidgetkit/VTOStyle.h>
 
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QSignalBlocker>
+#include <QSpacerItem>
+#include <QUrl>
 #include <QVBoxLayout>
+
+#include <mutex>
+
+// Outside any namespace, as Q_INIT_RESOURCE requires.
+static void init_live_info_zibbo_resources()
+{
+	static std::once_flag once;
+	std::call_once(once, [] { Q_INIT_RESOURCE(VTOLiveInfoZibbo); });
+}
 
 namespace {
 
@@ -31,6 +53,22 @@ constexpr int k_zibbo_title_limit = 100;
 bool zibbo_dialog_is_preparing()
 {
 	return VTOPlatformApi::instance()->getLiveStatus() == VTOPlatformApi::PrepareLive;
+}
+
+template<class Widget> Widget *zibbo_named(QWidget *parent, const char *name)
+{
+	auto *widget = new Widget(parent);
+	widget->setObjectName(QLatin1String(name));
+	return widget;
+}
+
+template<class Layout> Layout *zibbo_box(QWidget *parent, const char *name, int spacing, const QMargins &margins)
+{
+	auto *layout = new Layout(parent);
+	layout->setObjectName(QLatin1String(name));
+	layout->setSpacing(spacing);
+	layout->setContentsMargins(margins);
+	return layout;
 }
 
 } // namespace
@@ -47,89 +85,237 @@ int VTOLiveInfoZibbo::exec(const QString &channelUUID, const QVariantMap &channe
 VTOLiveInfoZibbo::VTOLiveInfoZibbo(VTOPlatformBase *platform, QWidget *parent)
 	: VTOLiveInfoBase(platform, parent), m_platform(qobject_cast<VTOPlatformZibbo *>(platform))
 {
-	setWindowTitle(tr("LiveInfo.liveinformation"));
-	auto *form = new QWidget(content());
-	form->setObjectName(QStringLiteral("zibboForm"));
-	auto *contentLayout = new QVBoxLayout(content());
-	contentLayout->setContentsMargins(0, 0, 0, 0);
-	contentLayout->addWidget(form);
-
-	auto *formLayout = new QFormLayout(form);
-	auto *titleLabel = new QLabel(form);
-	titleLabel->setObjectName(QStringLiteral("liveTitleLabel"));
-	titleLabel->setText(QStringLiteral("<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
-					   "style='color:#c34151;font-weight:normal;'>*</span></p></body></html>")
-				    .arg(tr("LiveInfo.base.Title")));
-	m_lineEditTitle = new VTOLineEdit(form);
-	m_lineEditTitle->setObjectName(QStringLiteral("lineEditTitle"));
-	formLayout->addRow(titleLabel, m_lineEditTitle);
-	m_imageButton = new VTOSelectImageButton(form);
-	m_imageButton->setObjectName(QStringLiteral("thumbnailButton"));
-	m_imageButton->setDeleteButtonEnabled(true);
-	formLayout->addRow(new QLabel(tr("LiveInfo.Zibbo.Thumbnail"), form), m_imageButton);
-	auto *chatLabel = new QLabel(tr("zibbo.chat.limit"), form);
-	chatLabel->setObjectName(QStringLiteral("leftTitle_chat"));
-	auto *chatWidget = new QWidget(form);
-	chatWidget->setObjectName(QStringLiteral("ageRadioWidget"));
-	auto *chatLayout = new QHBoxLayout(chatWidget);
-	chatLayout->setObjectName(QStringLiteral("horizontalLayout_4"));
-	chatLayout->setSpacing(2);
-	chatLayout->setContentsMargins(0, 0, 0, 0);
-	m_chatGroup = new VTORadioButtonGroup(chatWidget);
-	const struct {
-		const char *name;
-		const char *text;
-	} chats[] = {{"radioButton_chat_all", "zibbo.chat.limit.all"},
-		     {"radioButton_chat_follow", "zibbo.chat.limit.followers"},
-		     {"radioButton_chat_manager", "zibbo.chat.limit.admin"}};
-	for (int id = 0; id < 3; ++id) {
-		auto *button = new VTORadioButton(chatWidget);
-		button->setObjectName(QLatin1String(chats[id].name));
-		button->setText(tr(chats[id].text));
-		if (id == 2)
-			button->setToolTip(tr("zibbo.chat.limit.admin.tooltip"));
-		chatLayout->addWidget(button);
-		if (id < 2)
-			chatLayout->addSpacing(18);
-		m_chatGroup->addButton(button, id);
-	}
-	chatLayout->addStretch();
-	formLayout->addRow(chatLabel, chatWidget);
-
-	auto *buttons = new QWidget(content());
-	buttons->setObjectName(QStringLiteral("bottomButtonWidget"));
-	auto *buttonLayout = new QHBoxLayout(buttons);
-	buttonLayout->setSpacing(10);
-	buttonLayout->addStretch();
-	m_cancelButton = new QPushButton(tr("Cancel"), buttons);
-	m_cancelButton->setObjectName(QStringLiteral("cancelButton"));
-	m_okButton = new QPushButton(tr("OK"), buttons);
-	m_okButton->setObjectName(QStringLiteral("okButton"));
-	buttonLayout->addWidget(m_cancelButton);
-	buttonLayout->addWidget(m_okButton);
-	contentLayout->addWidget(buttons);
+	init_live_info_zibbo_resources();
+	vto_register_search_types();
+	buildForm();
+	// Added once the form exists, so that its widgets take the sheet's look.
+	vto_add_css(this, {QStringLiteral("VTOLiveInfoZibbo")});
 
 	connect(m_okButton, &QPushButton::clicked, this, &VTOLiveInfoZibbo::okButtonClicked);
 	connect(m_cancelButton, &QPushButton::clicked, this, &VTOLiveInfoZibbo::cancelButtonClicked);
+	updateStepTitle(m_okButton);
+	m_dualWidget->setText(tr("zibbo.liveinfo.title"))->setUUID(platform ? platform->getChannelUUID() : QString());
+	m_imageButton->setTipText(QStringLiteral("(1280x720)"));
 	// Once the old thumbnail was deleted the service must be told, also when
 	// a new picture is chosen after.
-	connect(m_imageButton, &VTOSelectImageButton::deleteButtonClicked, this, [this] { m_deletePressed = true; });
+	m_imageButton->setDeleteButtonEnabled(true);
+	// While going live Cancel comes first, as a step back.
+	if (!zibbo_dialog_is_preparing()) {
+		m_buttonLayout->removeWidget(m_cancelButton);
+		m_buttonLayout->addWidget(m_cancelButton);
+	}
+
+	if (m_platform) {
+		m_platform->receiverWidget = this;
+		m_platform->initLiveInfo();
+	}
+	setupFields();
+	setupGuideButton();
+	addFormLabelHelpIcon(m_categoryLabel, tr("zibbo.category.tooltip"), m_formLayout, this,
+			     &VTOLiveInfoZibbo::shown, Qt::SingleShotConnection);
+	addFormLabelHelpIcon(m_ageLabel, tr("zibbo.age.limit.tooltip"), m_formLayout, this, &VTOLiveInfoZibbo::shown,
+			     Qt::SingleShotConnection);
+	addFormLabelHelpIcon(m_moneyLabel, tr("zibbo.need.money.tooltip"), m_formLayout, this, &VTOLiveInfoZibbo::shown,
+			     Qt::SingleShotConnection);
+	vto_format_help_icon_tooltips(content(), this);
+}
+
+void VTOLiveInfoZibbo::buildForm()
+{
+	setWindowTitle(tr("LiveInfo.liveinformation"));
+	QWidget *form = content();
+	if (form->objectName().isEmpty())
+		form->setObjectName(QStringLiteral("VTOLiveInfoZibbo"));
+	form->resize(543, 438);
+	auto *verticalLayout = zibbo_box<QVBoxLayout>(form, "verticalLayout", 0, {0, 0, 0, 0});
+
+	auto *titleWidget = zibbo_named<QWidget>(form, "titleWidget");
+	m_titleLayout = zibbo_box<QHBoxLayout>(titleWidget, "horizontalLayout", 0, {24, 18, 24, 6});
+	m_dualWidget = zibbo_named<VTOLiveInfoDualWidget>(titleWidget, "dualWidget");
+	m_titleLayout->addWidget(m_dualWidget);
+	m_titleLayout->addItem(new QSpacerItem(1, 1, QSizePolicy::Expanding, QSizePolicy::Minimum));
+	verticalLayout->addWidget(titleWidget);
+
+	auto *scrollArea = zibbo_named<QScrollArea>(form, "scrollArea");
+	scrollArea->setWidgetResizable(true);
+	scrollArea->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+	// The rows fit the dialog's width; only a tall form scrolls.
+	scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	auto *scrollContent = zibbo_named<QWidget>(scrollArea, "scrollAreaWidgetContents_2");
+	scrollContent->setGeometry(0, 0, 541, 350);
+	auto *scrollLayout = zibbo_box<QVBoxLayout>(scrollContent, "verticalLayout_3", 0, {0, 0, 0, 0});
+
+	auto *thumWidget = zibbo_named<QWidget>(scrollContent, "thumWidget");
+	auto *thumLayout = zibbo_box<QVBoxLayout>(thumWidget, "verticalLayout_4", 6, {0, 0, 0, 0});
+	m_imageButton = zibbo_named<VTOSelectImageButton>(thumWidget, "thumbnailButton");
+	thumLayout->addWidget(m_imageButton, 0, Qt::AlignHCenter);
+	m_thumDetailLabel = zibbo_named<QLabel>(thumWidget, "thumDetailLabel");
+	m_thumDetailLabel->setText(tr("zibbo.thum.tip"));
+	thumLayout->addWidget(m_thumDetailLabel, 0, Qt::AlignHCenter | Qt::AlignTop);
+	thumLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	scrollLayout->addWidget(thumWidget, 0, Qt::AlignTop);
+
+	auto *midwidget = zibbo_named<QWidget>(scrollContent, "midwidget");
+	m_formLayout = new QFormLayout(midwidget);
+	m_formLayout->setObjectName(QStringLiteral("formLayout"));
+	m_formLayout->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+	m_formLayout->setRowWrapPolicy(QFormLayout::DontWrapRows);
+	m_formLayout->setLabelAlignment(Qt::AlignLeft | Qt::AlignTop);
+	m_formLayout->setFormAlignment(Qt::AlignLeft | Qt::AlignTop);
+	m_formLayout->setHorizontalSpacing(10);
+	m_formLayout->setVerticalSpacing(10);
+	m_formLayout->setContentsMargins(27, 0, 14, 20);
+
+	m_liveTitleLabel = zibbo_named<QLabel>(midwidget, "liveTitleLabel");
+	m_liveTitleLabel->setText(tr("LiveInfo.base.Title"));
+	m_lineEditTitle = zibbo_named<VTOLineEdit>(midwidget, "lineEditTitle");
+	m_lineEditTitle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+	m_lineEditTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+	m_lineEditTitle->setPlaceholderText(tr("zibbo.title.placeholder"));
+	m_formLayout->addRow(m_liveTitleLabel, m_lineEditTitle);
+
+	m_categoryLabel = zibbo_named<QLabel>(midwidget, "leftTitle_category");
+	m_categoryLabel->setText(tr("LiveInfo.Base.Category"));
+	m_lineEditCategory = zibbo_named<VTOSearchCombobox>(midwidget, "lineEditCategory");
+	m_lineEditCategory->setPlaceholderText(tr("LiveInfo.Twitch.Category.Placeholder"));
+	m_formLayout->addRow(m_categoryLabel, m_lineEditCategory);
+
+	m_ageLabel = zibbo_named<QLabel>(midwidget, "leftTitle_age");
+	m_ageLabel->setText(tr("zibbo.age.limit"));
+	auto *ageWidget = zibbo_named<QWidget>(midwidget, "widget_2");
+	auto *ageLayout = zibbo_box<QHBoxLayout>(ageWidget, "horizontalLayout_7", 5, {0, 0, 0, 0});
+	m_ageCheckBox = zibbo_named<VTOCheckBox>(ageWidget, "age_checkbox");
+	m_ageCheckBox->setText(tr("zibbo.age.limit.content"));
+	m_ageButton = zibbo_named<QPushButton>(ageWidget, "pushButton_age");
+	m_ageButton->setText(tr("Notice.Bottom.Learn.Button.Text"));
+	ageLayout->addWidget(m_ageCheckBox);
+	ageLayout->addWidget(m_ageButton);
+	ageLayout->addStretch();
+	m_formLayout->addRow(m_ageLabel, ageWidget);
+
+	m_moneyLabel = zibbo_named<QLabel>(midwidget, "leftTitle_money");
+	m_moneyLabel->setText(tr("zibbo.need.money"));
+	m_moneyCheckBox = zibbo_named<VTOCheckBox>(midwidget, "money_checkbox");
+	m_moneyCheckBox->setText(tr("zibbo.need.money.content"));
+	m_formLayout->addRow(m_moneyLabel, m_moneyCheckBox);
+
+	auto *chatLabel = zibbo_named<QLabel>(midwidget, "leftTitle_chat");
+	chatLabel->setText(tr("zibbo.chat.limit"));
+	m_chatWidget = zibbo_named<QWidget>(midwidget, "ageRadioWidget");
+	auto *chatLayout = zibbo_box<QHBoxLayout>(m_chatWidget, "horizontalLayout_4", 2, {0, 0, 0, 0});
+	auto *chatAll = zibbo_named<VTORadioButton>(m_chatWidget, "radioButton_chat_all");
+	chatAll->setText(tr("zibbo.chat.limit.all"));
+	auto *chatFollow = zibbo_named<VTORadioButton>(m_chatWidget, "radioButton_chat_follow");
+	chatFollow->setText(tr("zibbo.chat.limit.followers"));
+	auto *followHelp = zibbo_named<VTOHelpIcon>(m_chatWidget, "label");
+	followHelp->setToolTip(tr("zibbo.chat.limit.followers.tooltip"));
+	auto *chatManager = zibbo_named<VTORadioButton>(m_chatWidget, "radioButton_chat_manager");
+	chatManager->setToolTip(tr("zibbo.chat.limit.admin.tooltip"));
+	chatManager->setText(tr("zibbo.chat.limit.admin"));
+	auto *managerHelp = zibbo_named<VTOHelpIcon>(m_chatWidget, "label_2");
+	managerHelp->setToolTip(tr("zibbo.chat.limit.admin.tooltip"));
+	chatLayout->addWidget(chatAll);
+	chatLayout->addSpacing(18);
+	chatLayout->addWidget(chatFollow);
+	chatLayout->addWidget(followHelp);
+	chatLayout->addSpacing(18);
+	chatLayout->addWidget(chatManager);
+	chatLayout->addWidget(managerHelp);
+	chatLayout->addStretch();
+	m_formLayout->addRow(chatLabel, m_chatWidget);
+
+	auto *clipLabel = zibbo_named<QLabel>(midwidget, "label_clip");
+	clipLabel->setText(tr("zibbo.clip.title"));
+	auto *clipWidget = zibbo_named<QWidget>(midwidget, "widget");
+	auto *clipLayout = zibbo_box<QHBoxLayout>(clipWidget, "horizontalLayout_2", 18, {0, 0, 0, 0});
+	m_clipAllow = zibbo_named<VTORadioButton>(clipWidget, "radioButton_clip_allow");
+	m_clipAllow->setText(tr("zibbo.clip.allow"));
+	m_clipNotAllow = zibbo_named<VTORadioButton>(clipWidget, "radioButton_clip_not_allow");
+	m_clipNotAllow->setText(tr("zibbo.clip.not.allow"));
+	clipLayout->addWidget(m_clipAllow);
+	clipLayout->addWidget(m_clipNotAllow);
+	clipLayout->addStretch();
+	m_formLayout->addRow(clipLabel, clipWidget);
+	m_formLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	scrollLayout->addWidget(midwidget);
+	scrollArea->setWidget(scrollContent);
+	verticalLayout->addWidget(scrollArea);
+
+	auto *bottomWidget = zibbo_named<QWidget>(form, "bottomWidget");
+	auto *bottomLayout = zibbo_box<QVBoxLayout>(bottomWidget, "verticalLayout_2", 0, {0, 0, 0, 0});
+	bottomLayout->addWidget(zibbo_named<QWidget>(bottomWidget, "lineView"));
+	auto *buttons = zibbo_named<QWidget>(bottomWidget, "bottomButtonWidget");
+	m_buttonLayout = zibbo_box<QHBoxLayout>(buttons, "horizontalLayout_3", 10, {0, 0, 30, 0});
+	m_cancelButton = zibbo_named<QPushButton>(buttons, "cancelButton");
+	m_cancelButton->setText(tr("Cancel"));
+	m_cancelButton->setFocusPolicy(Qt::NoFocus);
+	m_cancelButton->setProperty("useFor", QStringLiteral("Cancel"));
+	m_okButton = zibbo_named<QPushButton>(buttons, "okButton");
+	m_okButton->setText(tr("OK"));
+	m_okButton->setFocusPolicy(Qt::NoFocus);
+	m_okButton->setProperty("useFor", QStringLiteral("Ok"));
+	m_buttonLayout->addWidget(m_cancelButton);
+	m_buttonLayout->addWidget(m_okButton);
+	bottomLayout->addWidget(buttons, 0, Qt::AlignRight);
+	verticalLayout->addWidget(bottomWidget);
+}
+
+void VTOLiveInfoZibbo::setupFields()
+{
+	m_liveTitleLabel->setText(QStringLiteral("<html><head/><body><p style='white-space: pre-wrap;'>%1<span "
+						 "style='color:#c34151;font-weight:normal;'>*</span></p></body></html>")
+					  .arg(tr("LiveInfo.base.Title")));
+	m_lineEditTitle->setText(QString());
+	m_chatGroup = new VTORadioButtonGroup(m_chatWidget);
+	m_chatGroup->addButton(m_chatWidget->findChild<VTORadioButton *>(QStringLiteral("radioButton_chat_all")), 0);
+	m_chatGroup->addButton(m_chatWidget->findChild<VTORadioButton *>(QStringLiteral("radioButton_chat_follow")), 1);
+	m_chatGroup->addButton(m_chatWidget->findChild<VTORadioButton *>(QStringLiteral("radioButton_chat_manager")),
+			       2);
+
 	connect(m_lineEditTitle, &QLineEdit::textChanged, this, &VTOLiveInfoZibbo::titleEdited, Qt::QueuedConnection);
 	connect(m_chatGroup, &QButtonGroup::idToggled, this, [this] { doUpdateOkState(); });
-	updateStepTitle(m_okButton);
-
-	if (!m_platform)
-		return;
-	m_platform->receiverWidget = this;
-	m_platform->initLiveInfo();
+	connect(m_imageButton, &VTOSelectImageButton::takeButtonClicked, this, [] {
+		vto_ui_step(false, k_module, "Zibbo LiveInfo's Thumbnail Take Button", "Click", __FILE__, __LINE__);
+	});
+	connect(m_imageButton, &VTOSelectImageButton::selectButtonClicked, this, [] {
+		vto_ui_step(false, k_module, "Zibbo LiveInfo's Thumbnail Select Button", "Click", __FILE__, __LINE__);
+	});
+	connect(m_imageButton, &VTOSelectImageButton::deleteButtonClicked, this, [this] { m_deletePressed = true; });
 	connect(
-		m_platform, &VTOPlatformZibbo::closeDialogByExpired, this,
-		[this] {
-			hideLoading();
-			reject();
-		},
+		m_ageButton, &QPushButton::clicked, this,
+		[] { vto::openWebPage(QUrl(g_vtoZibboStudioHost() + QStringLiteral("/content-guidelines"))); },
 		Qt::DirectConnection);
+	if (m_platform) {
+		connect(
+			m_platform, &VTOPlatformZibbo::closeDialogByExpired, this,
+			[this] {
+				hideLoading();
+				reject();
+			},
+			Qt::DirectConnection);
+		connect(m_lineEditCategory, &VTOSearchCombobox::startSearchText, m_platform,
+			&VTOPlatformZibbo::requestSearchCategory);
+		connect(m_platform, &VTOPlatformZibbo::onGetCategory, m_lineEditCategory,
+			&VTOSearchCombobox::receiveSearchData);
+	}
 	refreshUI();
+}
+
+void VTOLiveInfoZibbo::setupGuideButton()
+{
+	auto *guideBackView = new QWidget(content());
+	guideBackView->setObjectName(QStringLiteral("guideBackView"));
+	auto *layout = new QHBoxLayout(guideBackView);
+	layout->setContentsMargins(0, 0, 25, 0);
+	layout->setSpacing(10);
+	auto *manage = new GuideButton(tr("zibbo.goto.studio"), false, guideBackView,
+				       [] { vto::openWebPage(QUrl(g_vtoZibboStudioHost())); });
+	manage->setObjectName(QStringLiteral("manageButton"));
+	manage->setProperty("showHandCursor", true);
+	layout->addWidget(manage, 0, Qt::AlignRight | Qt::AlignVCenter);
+	layout->addWidget(zibbo_named<QWidget>(guideBackView, "lineView"), 0, Qt::AlignCenter);
+	layout->addWidget(createResolutionButtonsFrame(false));
+	m_titleLayout->addWidget(guideBackView);
 }
 
 void VTOLiveInfoZibbo::refreshUI()
@@ -143,6 +329,11 @@ void VTOLiveInfoZibbo::refreshUI()
 		m_lineEditTitle->setText(info.title);
 	}
 	m_lineEditTitle->setCursorPosition(0);
+	m_lineEditCategory->setSelectData({info.categoryId, info.categoryName, info.categoryLogoUrl});
+	m_ageCheckBox->setChecked(info.adult);
+	m_moneyCheckBox->setChecked(info.paidPromotion);
+	m_clipAllow->setChecked(info.clipActive);
+	m_clipNotAllow->setChecked(!info.clipActive);
 	if (QAbstractButton *chat = m_chatGroup->button(VTOPlatformZibbo::getChatGroupIndex(info.chatAvailableGroup)))
 		chat->setChecked(true);
 	doUpdateOkState();
@@ -165,6 +356,7 @@ void VTOLiveInfoZibbo::showEvent(QShowEvent *event)
 		});
 	}
 	VTOLiveInfoBase::showEvent(event);
+	emit shown();
 }
 
 void VTOLiveInfoZibbo::refreshThumButton()
@@ -254,7 +446,14 @@ void VTOLiveInfoZibbo::okButtonClicked()
 	}
 	VTOZibboLiveinfoData data = m_platform->getLiveInfo();
 	data.title = m_lineEditTitle->text();
+	data.adult = m_ageCheckBox->checkState() == Qt::Checked;
+	data.paidPromotion = m_moneyCheckBox->checkState() == Qt::Checked;
 	data.chatAvailableGroup = VTOPlatformZibbo::getChatGroupName(m_chatGroup->checkedId());
+	const VTOSearchData &category = m_lineEditCategory->selectData();
+	data.categoryId = category.id;
+	data.categoryName = category.name;
+	data.categoryLogoUrl = category.imgUrl;
+	data.clipActive = m_clipAllow->isChecked();
 	m_platform->clearLastErrorText();
 	showLoading(content());
 	QPointer<VTOLiveInfoZibbo> self(this);

@@ -1,7 +1,8 @@
 #pragma once
 // ZIBBO's live-information dialog: the broadcast's title (at most 100
-// units), its thumbnail and who may chat, OK and Cancel. OK saves through
-// the platform and closes only once the save succeeded.
+// units), category, thumbnail, age limit, paid promotion, who may chat and
+// whether clips are allowed. OK saves through the platform and closes only
+// once the save succeeded.
 
 #include "VTOPlatformApi/common/VTOLiveInfoBase.h"
 
@@ -9,15 +10,20 @@
 #include <QString>
 #include <QVariantMap>
 
+class QCheckBox;
+class QFormLayout;
+class QHBoxLayout;
+class QLabel;
 class QPushButton;
 class VTOLineEdit;
+class VTOLiveInfoDualWidget;
+class VTOSearchCombobox;
 class VTOPlatformBase;
 class VTOPlatformZibbo;
 class VTORadioButton;
 class VTORadioButtonGroup;
 class VTOSelectImageButton;
 
-// TODO(VTOLiveInfoZibbo): the category search, the age, promotion and clip fields and the form's exact layout.
 class VTOLiveInfoZibbo : public VTOLiveInfoBase {
 	Q_OBJECT
 public:
@@ -32,6 +38,10 @@ public:
 	// Whether the old thumbnail was deleted in this run; the save is told.
 	bool deletePressed() const { return m_deletePressed; }
 
+signals:
+	// After each show, once the form has its size: the help icons take their places.
+	void shown();
+
 protected:
 	void showEvent(QShowEvent *event) override;
 
@@ -41,13 +51,32 @@ private slots:
 	void titleEdited();
 
 private:
+	void buildForm();
+	void setupFields();
+	void setupGuideButton();
 	void logStartResult(bool ok) const;
 	void refreshUI();
 	void refreshThumButton();
 	void doUpdateOkState();
 
 	QPointer<VTOPlatformZibbo> m_platform;
+	VTOLiveInfoDualWidget *m_dualWidget = nullptr;
+	QHBoxLayout *m_titleLayout = nullptr;
+	QFormLayout *m_formLayout = nullptr;
+	QHBoxLayout *m_buttonLayout = nullptr;
+	QLabel *m_liveTitleLabel = nullptr;
+	QLabel *m_categoryLabel = nullptr;
+	QLabel *m_ageLabel = nullptr;
+	QLabel *m_moneyLabel = nullptr;
+	QLabel *m_thumDetailLabel = nullptr;
 	VTOLineEdit *m_lineEditTitle = nullptr;
+	VTOSearchCombobox *m_lineEditCategory = nullptr;
+	QCheckBox *m_ageCheckBox = nullptr;
+	QCheckBox *m_moneyCheckBox = nullptr;
+	QPushButton *m_ageButton = nullptr;
+	VTORadioButton *m_clipAllow = nullptr;
+	VTORadioButton *m_clipNotAllow = nullptr;
+	QWidget *m_chatWidget = nullptr;
 	VTOSelectImageButton *m_imageButton = nullptr;
 	VTORadioButtonGroup *m_chatGroup = nullptr;
 	QPushButton *m_okButton = nullptr;
