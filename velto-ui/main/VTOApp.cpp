@@ -23,6 +23,7 @@
 
 #include <host-api/version-check.h>
 
+#include "developer-tools/developer-tools.h"
 #include "windows/developer-tools-menu.hpp"
 #include <QVersionNumber>
 
@@ -402,7 +403,7 @@ int VTOApp::runStarted(ProfilingScope &startupScope)
 	log_blacklisted_software("VeltoStarted");
 	vto_async_invoke(this, []() {
 		add_tools_menu_separator();
-		add_developer_tools_menu();
+		add_developer_tools();
 	});
 	return exec();
 }

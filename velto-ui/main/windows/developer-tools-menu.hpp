@@ -1,10 +1,8 @@
 #pragma once
-// Developer tool items of the Tools menu, for builds that turn them on.
+// The Tools menu of the main window.
 
 class QMenu;
 
 // The main window's Tools menu, null when there is none.
 QMenu *main_window_tools_menu();
 void add_tools_menu_separator();
-// Adds the tool items when the product setting "TestTools" is true.
-void add_developer_tools_menu();

@@ -218,6 +218,8 @@ IResourceManager *getResourceManager();
 QString getAppDataPath(const QString &name);
 // Where a downloaded item's file lies: <category folder>/<relative>.
 QString getItemPath(const QString &categoryId, const UniqueId &uniqueId, const QString &relative);
+// The resources' data folder and a name below it; the root for an empty name.
+QString getDataPath(const QString &name);
 // Whether the item's last download carried a "sha256" in its list entry,
 // matched it and was unpacked; false once a download without one arrived.
 bool isItemVerified(const QString &categoryId, const UniqueId &uniqueId);
