@@ -227,7 +227,8 @@ BgmDecoder::Outcome BgmDecoder::playOne(const Request &request)
 					const int64_t target = seekTo;
 					seekTo = -1;
 					lock.unlock();
-					av_seek_frame(r.format, -1, av_rescale(target, AV_TIME_BASE, 1000), AVSEEK_FLAG_BACKWARD);
+					av_seek_frame(r.format, -1, av_rescale(target, AV_TIME_BASE, 1000),
+						      AVSEEK_FLAG_BACKWARD);
 					avcodec_flush_buffers(r.codec);
 					startMs = target;
 					samples = 0;

@@ -104,12 +104,12 @@ protected:
 	QString makeSong(const QString &name, int frequency, double seconds)
 	{
 		const QString path = QDir(dir).filePath(name);
-		const auto made = vto::test::runProcess(
-			"ffmpeg",
-			{"-v", "error", "-y", "-f", "lavfi", "-i",
-			 QString("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds), "-c:a", "libmp3lame",
-			 "-metadata", "title=" + name, path},
-			30s);
+		const auto made =
+			vto::test::runProcess("ffmpeg",
+					      {"-v", "error", "-y", "-f", "lavfi", "-i",
+					       QString("sine=frequency=%1:duration=%2").arg(frequency).arg(seconds),
+					       "-c:a", "libmp3lame", "-metadata", "title=" + name, path},
+					      30s);
 		return made.exitCode == 0 ? path : QString();
 	}
 
@@ -188,8 +188,8 @@ protected:
 // The loudest sample of the file's audio, in dB, from ffmpeg's own meter.
 double maxVolume(const QString &path)
 {
-	const auto run = vto::test::runProcess("ffmpeg", {"-v", "info", "-i", path, "-af", "volumedetect", "-f", "null", "-"},
-					       30s);
+	const auto run = vto::test::runProcess(
+		"ffmpeg", {"-v", "info", "-i", path, "-af", "volumedetect", "-f", "null", "-"}, 30s);
 	const QRegularExpression volume("max_volume: (-?[0-9.]+|-inf) dB");
 	const auto match = volume.match(QString::fromUtf8(run.err));
 	if (!match.hasMatch() || match.captured(1) == "-inf")
@@ -306,10 +306,8 @@ TEST_F(BgmSource, LoopAndModeAreStoredAndAnnounced)
 		std::pair<int, int> note;
 	};
 	const Case cases[] = {
-		{"bgm_loop", true, true, false, {23, 1}},
-		{"bgm_play_mode", true, false, true, {24, 2}},
-		{"bgm_play_mode", true, false, false, {24, 0}},
-		{"bgm_loop", false, false, false, {23, 0}},
+		{"bgm_loop", true, true, false, {23, 1}},       {"bgm_play_mode", true, false, true, {24, 2}},
+		{"bgm_play_mode", true, false, false, {24, 0}}, {"bgm_loop", false, false, false, {23, 0}},
 		{"bgm_play_mode", false, true, false, {24, 1}},
 	};
 	for (const Case &c : cases) {
@@ -356,8 +354,8 @@ TEST_F(BgmSource, SongsPlayIntoARecordingAndSwitchOnPlay)
 	const QString low = makeSong("low.mp3", 220, 6), mid = makeSong("mid.mp3", 440, 6),
 		      high = makeSong("high.mp3", 880, 6);
 	ASSERT_FALSE(low.isEmpty() || mid.isEmpty() || high.isEmpty());
-	const Song songs[] = {{low.toStdString(), "0", "low"}, {mid.toStdString(), "0", "mid"},
-			      {high.toStdString(), "0", "high"}};
+	const Song songs[] = {
+		{low.toStdString(), "0", "low"}, {mid.toStdString(), "0", "mid"}, {high.toStdString(), "0", "high"}};
 	insert({songs[0], songs[1], songs[2]});
 	obs_set_output_source(0, source);
 	Notifications notes(source);
@@ -418,8 +416,7 @@ TEST_F(BgmSource, SongsFollowEachOtherAndTheListEnds)
 		if (message == 22)
 			states.push_back(subCode);
 	EXPECT_EQ(states, (std::vector<int>{OBS_MEDIA_STATE_OPENING, OBS_MEDIA_STATE_PLAYING, OBS_MEDIA_STATE_ENDED,
-					    OBS_MEDIA_STATE_OPENING, OBS_MEDIA_STATE_PLAYING,
-					    OBS_MEDIA_STATE_ENDED}));
+					    OBS_MEDIA_STATE_OPENING, OBS_MEDIA_STATE_PLAYING, OBS_MEDIA_STATE_ENDED}));
 }
 
 TEST_F(BgmSource, ASongOverLocalHttpPlaysAndOtherProtocolsAreRefused)
@@ -431,9 +428,8 @@ TEST_F(BgmSource, ASongOverLocalHttpPlaysAndOtherProtocolsAreRefused)
 	const QByteArray bytes = file.readAll();
 	vto::test::LocalHttpServer server;
 	ASSERT_GT(server.start(), 0);
-	server.route("/net.mp3", [bytes](const QHttpServerRequest &) {
-		return QHttpServerResponse("audio/mpeg", bytes);
-	});
+	server.route("/net.mp3",
+		     [bytes](const QHttpServerRequest &) { return QHttpServerResponse("audio/mpeg", bytes); });
 	const std::string url = (server.baseUrl() + "/net.mp3").toStdString();
 	const std::string concat = "concat:" + song.toStdString() + "|" + song.toStdString();
 	insert({{url, "3", "net"}, {concat, "3", "concat"}});
