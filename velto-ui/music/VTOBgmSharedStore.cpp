@@ -59,8 +59,7 @@ int VTOBgmSharedStore::CachePlayListCount() const
 
 const QStringList &AudioFilePatterns()
 {
-	static const QStringList patterns = {"*.mp3", "*.wav", "*.m4a", "*.ogg",
-					     "*.flac", "*.wma", "*.aac", "*.aif"};
+	static const QStringList patterns = {"*.mp3", "*.wav", "*.m4a", "*.ogg", "*.flac", "*.wma", "*.aac", "*.aif"};
 	return patterns;
 }
 

@@ -10,7 +10,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace bgm_rows_test {
 
 OBSDataAutoRelease makeRow(const char *type, const char *music, const char *duration)
 {
@@ -179,4 +179,4 @@ TEST(BgmPlayListRow, TheRecordTravelsInsideAVariant)
 	EXPECT_TRUE(QMetaType::fromName("VTOBgmItemData").isValid());
 }
 
-} // namespace
+} // namespace bgm_rows_test

@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+namespace bgm_store_test {
 
 VTOBgmItemData song(const QString &title, int type, const QString &producer = {})
 {
@@ -45,8 +45,8 @@ TEST(BgmSharedStore, TheCacheKeepsOneEntryPerTitleAndCutNewestFirst)
 TEST(BgmSharedStore, TimeTexts)
 {
 	const std::pair<int, const char *> cases[] = {
-		{0, "00:00"},	    {59, "00:59"},   {61, "01:01"}, {3599, "59:59"}, {3600, "01:00:00"},
-		{86399, "23:59:59"}, {86400, ""},     {-5, ""},
+		{0, "00:00"},       {59, "00:59"},       {61, "01:01"}, {3599, "59:59"},
+		{3600, "01:00:00"}, {86399, "23:59:59"}, {86400, ""},   {-5, ""},
 	};
 	for (const auto &[seconds, text] : cases)
 		EXPECT_EQ(TimeText(seconds), QString(text)) << seconds;
@@ -104,8 +104,9 @@ TEST(BgmSharedStore, ALibraryItemBecomesAFullSongWithItsCuts)
 	EXPECT_EQ(data.duration_30s, 30);
 	EXPECT_EQ(data.duration_60s, 0);
 	// The 60-second cut comes first, so the shared URL is known as it.
-	EXPECT_EQ(data.url_types, (QMap<QString, int32_t>{{"https://cdn.test/15.mp3", 0}, {"https://cdn.test/same.mp3", 2}}));
+	EXPECT_EQ(data.url_types,
+		  (QMap<QString, int32_t>{{"https://cdn.test/15.mp3", 0}, {"https://cdn.test/same.mp3", 2}}));
 	EXPECT_EQ(data.item.attrText("title"), "Sunrise");
 }
 
-} // namespace
+} // namespace bgm_store_test
