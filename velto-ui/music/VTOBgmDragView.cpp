@@ -261,7 +261,7 @@ void VTOBgmDragView::dragMoveEvent(QDragMoveEvent *event)
 		}
 		const int top = visualRect(GetIndex(row)).top();
 		SetDropIndicator(dropIndex, position.y() - top <= k_indicator_split ? DropIndicator::AboveItem
-										     : DropIndicator::BelowItem);
+										    : DropIndicator::BelowItem);
 		viewport()->update();
 		event->setDropAction(Qt::MoveAction);
 		QListView::dragMoveEvent(event);

@@ -43,12 +43,8 @@ int statusOf(const QModelIndex &index)
 } // namespace
 
 VTOBgmItemDelegate::VTOBgmItemDelegate(QWidget *view_, const QFont &font, QObject *parent)
-	: QItemDelegate(parent),
-	  iconRenderer(new QSvgRenderer(this)),
-	  deleteRenderer(new QSvgRenderer(this)),
-	  freeRenderer(new QSvgRenderer(this)),
-	  dotRenderer(new QSvgRenderer(this)),
-	  view(view_)
+	: QItemDelegate(parent), iconRenderer(new QSvgRenderer(this)), deleteRenderer(new QSvgRenderer(this)),
+	  freeRenderer(new QSvgRenderer(this)), dotRenderer(new QSvgRenderer(this)), view(view_)
 {
 	animationFrame = 1;
 	titleFont = font;

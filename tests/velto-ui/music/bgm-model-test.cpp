@@ -106,8 +106,7 @@ TEST(BgmItemViewModel, RowsOutsideTheListReadEmptyAndARecordPastTheEndIsAppended
 	// Row 5 of two rows lands as row 2.
 	EXPECT_TRUE(model.setData(model.at(5), QVariant::fromValue(song("c.mp3", 0)), Role::BgmItemDataRole));
 	EXPECT_EQ(titles(model), (QStringList{"a.mp3", "b.mp3", "c.mp3"}));
-	EXPECT_FALSE(model.setData(model.at(-1), QVariant::fromValue(song("d.mp3", 0)),
-				   Role::BgmItemDataRole));
+	EXPECT_FALSE(model.setData(model.at(-1), QVariant::fromValue(song("d.mp3", 0)), Role::BgmItemDataRole));
 	EXPECT_EQ(model.Count(), 3);
 	// A value that is no record becomes a default record.
 	EXPECT_TRUE(model.setData(model.index(0, 0), QVariant(42), Role::BgmItemDataRole));
@@ -131,8 +130,8 @@ TEST(BgmItemViewModel, InsertingAtTheFrontKeepsTheOrderWithOneNoticeEach)
 TEST(BgmItemViewModel, RemoveTakesOnlyTheSongOfThatCut)
 {
 	VTOBgmItemViewModel model;
-	model.InsertFront(QList<VTOBgmItemData>{song("a.mp3", 3, "full"), song("a.mp3", 2, "sixty"),
-						song("b.mp3", 2, "other")});
+	model.InsertFront(
+		QList<VTOBgmItemData>{song("a.mp3", 3, "full"), song("a.mp3", 2, "sixty"), song("b.mp3", 2, "other")});
 	QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
 	model.Remove("a.mp3", 2);
 	EXPECT_EQ(titles(model), (QStringList{"full", "other"}));

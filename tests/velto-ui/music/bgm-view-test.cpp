@@ -131,12 +131,16 @@ TEST_F(BgmDragView, ADroppedRowLandsWhereItWasDropped)
 		int dest;
 	};
 	const Case cases[] = {
-		{4, 1, true, 1}, {4, 1, false, 2}, {0, 3, true, 2}, {0, 3, false, 3},
-		{2, 5, false, 5}, // the lower half of the last row keeps the last row
-		{2, 7, false, 5}, // below the last row targets the last row
+		{4, 1, true, 1},  {4, 1, false, 2}, {0, 3, true, 2},
+		{0, 3, false, 3}, {2, 5, false, 5}, // the lower half of the last row keeps the last row
+		{2, 7, false, 5},                   // below the last row targets the last row
 	};
 	for (const Case &c : cases) {
-		SCOPED_TRACE(QString("%1 onto %2 %3").arg(c.from).arg(c.onto).arg(c.upper ? "upper" : "lower").toStdString());
+		SCOPED_TRACE(QString("%1 onto %2 %3")
+				     .arg(c.from)
+				     .arg(c.onto)
+				     .arg(c.upper ? "upper" : "lower")
+				     .toStdString());
 		QSignalSpy moved(view.get(), &VTOBgmDragView::RowChanged);
 		view->dropAt = QPoint(120, c.onto * k_row + (c.upper ? 10 : 50));
 		dragRow(c.from, 10);
@@ -194,8 +198,8 @@ TEST_F(BgmDragView, OnlyCoversInTheCoverCacheAreDeleted)
 	const QString cached = QDir(VTOBgmDragView::CoverCacheDir()).filePath("musicImages-test-cached.png");
 	const QString library = QDir(VTOBgmDragView::CoverCacheDir()).filePath("musicImages-test-library.png");
 	const QString outside = QDir(vto::test::makeTempDir("user")).filePath("important.png");
-	const QString sneaky = VTOBgmDragView::CoverCacheDir() + "/../" + QFileInfo(outside).dir().dirName() +
-			       "/important.png";
+	const QString sneaky =
+		VTOBgmDragView::CoverCacheDir() + "/../" + QFileInfo(outside).dir().dirName() + "/important.png";
 	for (const QString &path : {cached, library, outside})
 		ASSERT_TRUE(vto::test::writeFile(path, "png"));
 
