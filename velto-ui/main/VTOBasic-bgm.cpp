@@ -104,7 +104,6 @@ bool VTOBasic::GetSelectedBgmSource(QString &name, obs_sceneitem_t *&item)
 
 obs_sceneitem_t *VTOBasic::FindBgmSceneItemByName(const QString &name)
 {
-	OBSSceneAutoRelease scene = GetCurrentScene();
 	for (const auto &[entryName, item] : GetCurrentSceneBgmSources())
 		if (entryName == name)
 			return reinterpret_cast<obs_sceneitem_t *>(item);
@@ -215,9 +214,10 @@ void VTOBasic::SetBgmItemVisible(obs_sceneitem_t *item, bool visible)
 	VTOBackgroundMusicView *view = dock(bgmView);
 	if (!view || !IsBgmSceneItem(item) || vto_is_vertical_sceneitem(item))
 		return;
-	QMetaObject::invokeMethod(view, "SetSourceVisible", Qt::QueuedConnection,
-				  Q_ARG(QString, QString::fromUtf8(obs_source_get_name(obs_sceneitem_get_source(item)))),
-				  Q_ARG(qulonglong, valueOf(item)), Q_ARG(bool, visible));
+	QMetaObject::invokeMethod(
+		view, "SetSourceVisible", Qt::QueuedConnection,
+		Q_ARG(QString, QString::fromUtf8(obs_source_get_name(obs_sceneitem_get_source(item)))),
+		Q_ARG(qulonglong, valueOf(item)), Q_ARG(bool, visible));
 }
 
 void VTOBasic::ReorderBgmSourceList()

@@ -6,8 +6,10 @@
 #include "plugin-modules.h"
 
 #include "VTOBasic.h"
+#include "VTOPropertiesView.h"
 #include "music/VTOBackgroundMusicView.h"
 #include "music/VTOBgmDragView.h"
+#include "window-basic-properties.hpp"
 
 #include <harness/process.h>
 #include <harness/test-env.h>
@@ -149,8 +151,8 @@ TEST_F(BgmDock, GroupMembersCountAtTheirGroupsPlaceAndVerticalItemsNot)
 	addMusic(scene, "Bottom");
 	obs_sceneitem_t *group = obs_scene_add_group2(scene, "Group", true);
 	addMusic(obs_group_from_source(obs_sceneitem_get_source(group)), "GroupLow");
-	obs_sceneitem_t *nested = obs_scene_add_group2(obs_group_from_source(obs_sceneitem_get_source(group)),
-						       "Nested", false);
+	obs_sceneitem_t *nested =
+		obs_scene_add_group2(obs_group_from_source(obs_sceneitem_get_source(group)), "Nested", false);
 	addMusic(obs_group_from_source(obs_sceneitem_get_source(nested)), "NestedOnly");
 	addMusic(scene, "Top");
 	OBSSourceAutoRelease verticalSource = obs_source_create("velto_bgm_source", "Vertical", nullptr, nullptr);
@@ -204,9 +206,11 @@ TEST_F(BgmDock, AnAddedItemBecomesCurrentAndARemovedOneGivesWay)
 	ASSERT_TRUE(waitCurrent("First"));
 	EXPECT_EQ(view->PlayList()->Count(), 1);
 
-	// The removed item's value is only compared: it finds nothing.
+	// The removed item's value is only compared: it finds nothing, in this scene or any.
 	OBSSceneItemAutoRelease found = vto_get_sceneitem_by_pointer_address(scene, oldValue);
 	EXPECT_EQ(found.Get(), nullptr);
+	OBSSceneItemAutoRelease anywhere = vto_get_sceneitem_by_pointer_address(oldValue);
+	EXPECT_EQ(anywhere.Get(), nullptr);
 	view->SetSourceSelect("Added", oldValue, true);
 	EXPECT_EQ(view->CurrentSourceName(), "First");
 	view->AddSourceAndRefresh("Added", oldValue);
@@ -241,6 +245,46 @@ TEST_F(BgmDock, ARemovedGroupTakesEachOfItsMembers)
 	obs_sceneitem_remove(group);
 	ASSERT_TRUE(waitCurrent("Outside"));
 	EXPECT_EQ(view->PlayList()->Count(), 1);
+}
+
+TEST_F(BgmDock, ItemsAreFoundByTheirValueInTheirSceneOrAnyScene)
+{
+	other = obs_scene_create("Other");
+	obs_sceneitem_t *item = addMusic(other, "Elsewhere");
+	const qulonglong value = reinterpret_cast<qulonglong>(item);
+	OBSSceneItemAutoRelease inCurrent = vto_get_sceneitem_by_pointer_address(scene, value);
+	EXPECT_EQ(inCurrent.Get(), nullptr) << "another scene's item is not the current scene's";
+	OBSSceneItemAutoRelease inOther = vto_get_sceneitem_by_pointer_address(other, value);
+	EXPECT_EQ(inOther.Get(), item);
+	OBSSceneItemAutoRelease anywhere = vto_get_sceneitem_by_pointer_address(value);
+	EXPECT_EQ(anywhere.Get(), item);
+	view->SetSourceSelect("Elsewhere", value, true);
+	EXPECT_EQ(view->CurrentSourceName(), "");
+}
+
+TEST_F(BgmDock, AnEditReloadsTheOpenPropertiesOfThatSourceOnly)
+{
+	obs_sceneitem_t *item = addMusic(scene, "Music", {"a.mp3"});
+	drain();
+	studio().CreatePropertiesWindow(obs_sceneitem_get_source(item));
+	auto *properties = qobject_cast<OBSBasicProperties *>(studio().getPropertiesWindow());
+	ASSERT_NE(properties, nullptr);
+	ASSERT_NE(properties->View(), nullptr);
+	drain();
+	QPointer<QWidget> shown = properties->View()->widget();
+	ASSERT_FALSE(shown.isNull());
+	emit view->RefreshSourceProperty("Another", true);
+	drain();
+	EXPECT_EQ(properties->View()->widget(), shown.data()) << "another source's edit reloads nothing";
+	emit view->RefreshSourceProperty("Music", true);
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			drain();
+			return shown.isNull() || properties->View()->widget() != shown.data();
+		},
+		5s));
+	properties->close();
+	drain();
 }
 
 TEST_F(BgmDock, TheSideBarButtonAndRequestsShowAndHideTheDock)
