@@ -7,6 +7,7 @@
 
 #include "VTOBasic.h"
 #include "VTOPropertiesView.h"
+#include "frontend-api/RUZOriravAPI.h"
 #include "music/VTOBackgroundMusicView.h"
 #include "music/VTOBgmDragView.h"
 #include "window-basic-properties.hpp"
@@ -185,6 +186,34 @@ TEST_F(BgmDock, SceneSwitchesChooseAgain)
 	EXPECT_TRUE(waitCurrent("OtherMusic"));
 	studio().SetCurrentScene(OBSSource(obs_scene_get_source(scene)), true);
 	EXPECT_TRUE(waitCurrent("MainMusic"));
+}
+
+TEST_F(BgmDock, OnlyTheSceneEventsMakeTheDockChooseAgain)
+{
+	obs_sceneitem_t *item = addMusic(scene, "Music");
+	drain();
+	struct Case {
+		obs_frontend_event event;
+		bool chooses;
+	};
+	const Case cases[] = {
+		{OBS_FRONTEND_EVENT_SCENE_CHANGED, true},
+		{OBS_FRONTEND_EVENT_SCENE_LIST_CHANGED, true},
+		{OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED, true},
+		{OBS_FRONTEND_EVENT_PREVIEW_SCENE_CHANGED, true},
+		{OBS_FRONTEND_EVENT_STREAMING_STARTED, false},
+		{OBS_FRONTEND_EVENT_RECORDING_STOPPED, false},
+	};
+	ASSERT_NE(studio().getApi(), nullptr);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(int(c.event));
+		// Forgets its source without choosing again.
+		view->RemoveSource("Music", reinterpret_cast<qulonglong>(item));
+		ASSERT_EQ(view->CurrentSourceName(), "");
+		studio().getApi()->dispatchEvent(c.event);
+		drain();
+		EXPECT_EQ(view->CurrentSourceName(), c.chooses ? "Music" : "");
+	}
 }
 
 TEST_F(BgmDock, AnAddedItemBecomesCurrentAndARemovedOneGivesWay)
