@@ -165,13 +165,12 @@ TEST_F(BgmDock, GroupMembersCountAtTheirGroupsPlaceAndVerticalItemsNot)
 		names.append(name);
 	EXPECT_EQ(names, (QStringList{"Top", "NestedOnly", "GroupLow", "Bottom"}));
 
-	if (vertical) {
-		EXPECT_TRUE(vto_is_vertical_sceneitem(vertical));
-		obs_sceneitem_select(vertical, true);
-		studio().SetBgmItemSelected(vertical, true);
-		drain();
-		EXPECT_NE(view->CurrentSourceName(), "Vertical");
-	}
+	ASSERT_NE(vertical, nullptr);
+	EXPECT_TRUE(vto_is_vertical_sceneitem(vertical));
+	obs_sceneitem_select(vertical, true);
+	studio().SetBgmItemSelected(vertical, true);
+	drain();
+	EXPECT_NE(view->CurrentSourceName(), "Vertical");
 }
 
 TEST_F(BgmDock, SceneSwitchesChooseAgain)
