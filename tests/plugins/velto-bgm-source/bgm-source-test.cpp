@@ -419,6 +419,46 @@ TEST_F(BgmSource, SongsFollowEachOtherAndTheListEnds)
 					    OBS_MEDIA_STATE_OPENING, OBS_MEDIA_STATE_PLAYING, OBS_MEDIA_STATE_ENDED}));
 }
 
+TEST_F(BgmSource, PauseSeekAndSkipActOnThePlayingSong)
+{
+	const QString a = makeSong("a.mp3", 300, 8), b = makeSong("b.mp3", 500, 8), c = makeSong("c.mp3", 700, 8);
+	ASSERT_FALSE(a.isEmpty() || b.isEmpty() || c.isEmpty());
+	insert({{a.toStdString(), "0", "a"}, {b.toStdString(), "0", "b"}, {c.toStdString(), "0", "c"}});
+	obs_set_output_source(0, source);
+	obs_source_media_play_pause(source, false);
+	ASSERT_TRUE(waitState(OBS_MEDIA_STATE_PLAYING));
+	EXPECT_EQ(currentTitle(), "a") << "play starts the first song";
+
+	obs_source_media_play_pause(source, true);
+	EXPECT_EQ(obs_source_media_get_state(source), OBS_MEDIA_STATE_PAUSED);
+	const int64_t pausedAt = obs_source_media_get_time(source);
+	EXPECT_FALSE(waitUntil([&] { return obs_source_media_get_time(source) > pausedAt + 300; }, 600ms))
+		<< "a paused song stands still";
+	obs_source_media_play_pause(source, false);
+	EXPECT_EQ(obs_source_media_get_state(source), OBS_MEDIA_STATE_PLAYING);
+
+	obs_source_media_set_time(source, 5000);
+	EXPECT_TRUE(waitUntil([&] { return obs_source_media_get_time(source) >= 5000; }, 5s));
+
+	struct Step {
+		void (*move)(obs_source_t *);
+		const char *title;
+	};
+	const Step steps[] = {
+		{obs_source_media_next, "b"},
+		{obs_source_media_next, "c"},
+		{obs_source_media_next, "a"}, // around to the top
+		{obs_source_media_previous, "c"},
+	};
+	for (const Step &step : steps) {
+		step.move(source);
+		EXPECT_EQ(currentTitle(), step.title);
+	}
+	EXPECT_TRUE(waitState(OBS_MEDIA_STATE_PLAYING));
+	obs_source_media_stop(source);
+	EXPECT_EQ(obs_source_media_get_state(source), OBS_MEDIA_STATE_STOPPED);
+}
+
 TEST_F(BgmSource, ASongOverLocalHttpPlaysAndOtherProtocolsAreRefused)
 {
 	const QString song = makeSong("net.mp3", 440, 3);
