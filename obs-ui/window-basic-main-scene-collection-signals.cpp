@@ -309,6 +309,8 @@ void OBSBasic::AddSceneItem(OBSSceneItem item)
 			tree->Add(item);
 		}
 		VTOBgmItemList::instance().AddBgmItem(item);
+		if (auto *studio = qobject_cast<VTOBasic *>(this))
+			studio->AddBgmItem(item);
 	}
 	SaveProject();
 
@@ -379,5 +381,8 @@ void OBSBasic::RenameSources(OBSSource source, QString newName, QString prevName
 	SaveProject();
 	if (obs_sceneitem_t *item = VTOBgmItemList::instance().findBgmItemByName(prevName))
 		VTOBgmItemList::instance().RenameBgmSourceName(item, newName, prevName);
+	if (auto *studio = qobject_cast<VTOBasic *>(this))
+		if (obs_sceneitem_t *item = studio->FindBgmSceneItemByName(newName))
+			studio->RenameBgmSourceName(item, newName, prevName);
 	// The rows' name labels follow their sources' renames themselves.
 }

@@ -50,6 +50,11 @@ const QList<Pattern> k_patterns = {
 	 {{"none", "horizontal", "vertical"}, {"on", "off"}}},
 	{":/channels/resource/images/ChannelsSource/golive-loading/loading-%1.svg", {k_frames}},
 	{":/channels/resource/images/ChannelsSource/loading/loading-%1.svg", {k_frames}},
+	// The play list's loading and playing rows.
+	{":/resource/images/loading/loading-%1.svg", {k_frames}},
+	{":/resource/images/bgm/BGM_equalizer-%1.png",
+	 {{"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
+	   "12", "13", "14", "15", "16", "17", "18", "19", "20", "21"}}},
 	{":/resource/images/add-source-view/icon-source-%1-normal.svg", {k_source_keys}},
 	{":/resource/images/add-source-view/icon-source-%1-select.svg", {k_source_keys}},
 	// Composed from the dialog's picture folder.

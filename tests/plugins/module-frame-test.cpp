@@ -164,6 +164,14 @@ INSTANTIATE_TEST_SUITE_P(
 			  {{"velto_region_source", 0x38AF0005}},
 			  "RegionSourceName",
 			  "Region Capture"},
+		ModuleRow{"velto-bgm-source",
+			  "VELTO background music source",
+			  "VELTO background music source",
+			  true,
+			  false,
+			  {{"velto_bgm_source", OBS_ICON_TYPE_AUDIO_OUTPUT}},
+			  "BgmSource",
+			  "Background Music"},
 		ModuleRow{"facebook-signin", "facebook-signin", "facebook-signin", false, true, {}, nullptr, nullptr},
 		ModuleRow{"gavo-login", "Gavo-login", "Gavo-login", false, true, {}, nullptr, nullptr},
 		ModuleRow{"torvu-shopping-live-login",
@@ -191,7 +199,7 @@ TEST(StudioLoader, LoadsEachOfOurModulesFromTheRunFolder)
 	options.system_folder = false;
 	const vto_module_load_result result = vto_load_modules(options);
 	EXPECT_TRUE(result.failed.empty());
-	for (const char *name : {"velto-sticker-source", "velto-monitor-capture", "facebook-signin",
+	for (const char *name : {"velto-sticker-source", "velto-monitor-capture", "velto-bgm-source", "facebook-signin",
 				 "torvu-shopping-live-login", "gavo-login"}) {
 		SCOPED_TRACE(name);
 		EXPECT_NE(std::find(result.loaded.begin(), result.loaded.end(), name), result.loaded.end());

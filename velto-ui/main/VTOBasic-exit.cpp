@@ -68,6 +68,8 @@ void VTOBasic::exitStep()
 
 void VTOBasic::OnCloseAccepted()
 {
+	// While the scenes and their music sources still exist: no song plays on.
+	ResetBgmSources();
 	vto::http::abortAll(true);
 	saveDocksVisibleState();
 	// A frame never shown holds the form's layout, not the user's.
@@ -93,7 +95,6 @@ void VTOBasic::OnCloseAccepted()
 
 void VTOBasic::FinishShutdown()
 {
-	// TODO(VTOBackgroundMusicView): reset the background-music sources so none keeps playing
 	registerTorvuShoppingItemViewCaches();
 	log_info(false, k_module, __FILE__, __LINE__, "main window shutdown finished");
 }

@@ -212,31 +212,6 @@ bool VTOBasic::showStickerPickerForSourceId(const char *id)
 	return true;
 }
 
-void VTOBasic::OnBgmClicked()
-{
-	if (bgmView) {
-		toggle_window(bgmView);
-		return;
-	}
-	createBackgroundMusicView();
-	bgmView->show();
-	bgmView->raise();
-}
-
-void VTOBasic::OnSetBgmViewVisible(bool visible)
-{
-	if (!bgmView && visible)
-		createBackgroundMusicView();
-	if (bgmView)
-		bgmView->setVisible(visible);
-}
-
-void VTOBasic::createBackgroundMusicView()
-{
-	if (!bgmView)
-		bgmView = new VTOBackgroundMusicView();
-}
-
 void VTOBasic::OnSceneTemplateClicked(int showType)
 {
 	if (vto_get_app_exiting())

@@ -28,6 +28,7 @@
 #include "ui_OBSBasic.h"
 
 #include <host-api/analog.h>
+#include <host-api/bgm-panel.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
 
@@ -69,6 +70,14 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 		g_instance = this;
 	}
 	registerFrontendEvents();
+	vto_set_bgm_observer(
+		[](bool visible, void *param) {
+			// The request may come from any thread; the window is shown on its own.
+			auto *self = static_cast<VTOBasic *>(param);
+			QMetaObject::invokeMethod(
+				self, [self, visible] { self->OnSetBgmViewVisible(visible); }, Qt::QueuedConnection);
+		},
+		this);
 
 	install_main_menu_mouse_hook();
 	if (parent)
@@ -128,6 +137,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 VTOBasic::~VTOBasic()
 {
 	unregisterFrontendEvents();
+	vto_set_bgm_observer(nullptr, nullptr);
 	awaitDiagnostics(std::chrono::seconds(5));
 	delete bgmView.data();
 	sceneCollectionView.reset();
@@ -276,26 +286,6 @@ void VTOBasic::connectMixerScrollAreas()
 			vertical->widget()->layout()->setContentsMargins(14, 0, 20, bottom);
 		},
 		Qt::QueuedConnection);
-}
-
-void VTOBasic::SetBgmItemSelected(obs_sceneitem_t *, bool)
-{
-	// TODO(VTOBackgroundMusicView): the music list follows the source list's selection
-}
-
-void VTOBasic::RemoveBgmItem(obs_sceneitem_t *)
-{
-	// TODO(VTOBackgroundMusicView): the play list drops the removed music item
-}
-
-void VTOBasic::SetBgmItemVisible(obs_sceneitem_t *, bool)
-{
-	// TODO(VTOBackgroundMusicView): the play list follows the music item's visibility
-}
-
-void VTOBasic::ReorderBgmSourceList()
-{
-	// TODO(VTOBackgroundMusicView): the music list follows the source list's order
 }
 
 void VTOBasic::OnScenesCurrentItemChanged()

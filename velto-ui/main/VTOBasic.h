@@ -5,6 +5,7 @@
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"
 
+#include "music/VTOBgmSourceList.h"
 #include "running-outputs.hpp"
 #include "sticker/VTOStickerTypes.h"
 
@@ -144,11 +145,25 @@ public:
 	QWidget *giphyStickerWindow() const { return giphyStickerView.data(); }
 	QWidget *veltoStickerWindow() const { return veltoStickerView.data(); }
 
-	// ---- Side bar (VTOBasic-sidebar-actions.cpp) ----
+	// ---- Background music (VTOBasic-bgm.cpp) ----
 	void OnBgmClicked();
 	void OnSetBgmViewVisible(bool visible);
 	void createBackgroundMusicView();
 	QWidget *backgroundMusicWindow() const { return bgmView.data(); }
+	static bool IsBgmSceneItem(obs_sceneitem_t *item);
+	static bool CollectBgmSceneItem(obs_scene_t *scene, obs_sceneitem_t *item, void *list);
+	BgmSourceVecType GetCurrentSceneBgmSources();
+	BgmSourceVecType GetAllSceneBgmSources();
+	bool GetSelectedBgmSource(QString &name, obs_sceneitem_t *&item);
+	obs_sceneitem_t *FindBgmSceneItemByName(const QString &name);
+	void ResetBgmSources();
+	void AddBgmItem(obs_sceneitem_t *item);
+	void RemoveBgmList(obs_scene_t *scene);
+	void RenameBgmSourceName(obs_sceneitem_t *sceneItem, const QString &newName, const QString &prevName);
+	void SetBgmViewVisible(bool visible);
+	bool GetBgmViewVisible() const;
+
+	// ---- Side bar (VTOBasic-sidebar-actions.cpp) ----
 	void createZrb2bBrowserSettings();
 	void initZrb2bBrowserSettingsVisible();
 	void OnCamDeckClicked(const QStringList &arguments, QWidget *parent);

@@ -1,18 +1,119 @@
 #pragma once
-// The background-music window of the side bar.
+// The background-music window of the side bar: the play list of one
+// background-music source of the current scene at a time, chosen from the
+// main window's selection, and the controls of its playback.
+
+#include "VTOBgmItemData.h"
+#include "VTOBgmSourceList.h"
 
 #include "common/VTOSideBarDialogView.h"
 
-#include <obs.h>
+#include <obs-frontend-api.h>
+#include <obs.hpp>
 
-// TODO(VTOBackgroundMusicView): the play list, its controls and the music sources; an empty window until then.
+#include <QPointer>
+
+#include <atomic>
+#include <memory>
+
+class QLabel;
+class QPushButton;
+class QSlider;
+class QStackedWidget;
+class QWidget;
+class VTOBgmDragView;
+class VTOBgmDropFrame;
+class VTODelayResponseButton;
+class VTOLabel;
+
 class VTOBackgroundMusicView : public VTOSideBarDialogView {
 	Q_OBJECT
 
 public:
-	explicit VTOBackgroundMusicView(QWidget *parent = nullptr);
+	enum PlayMode { InOrderMode = 0, RandomMode = 1 };
+	Q_ENUM(PlayMode)
 
+	VTOBackgroundMusicView(DialogInfo info, QWidget *parent = nullptr);
+	~VTOBackgroundMusicView() override;
+
+	void SelectCurrentSource();
+	void InitSceneSources(const QString &selectedName, qulonglong selectedItem, const BgmSourceVecType &list);
+	void RemoveSource(const QString &sourceName, qulonglong sceneItem);
+	void RenameSource(qulonglong sceneItem, const QString &newName, const QString &prevName);
+	void UpdatePlayListPage(qulonglong sceneItem);
+	VTOBgmItemData GetSourceCurrentSong();
+	VTOBgmItemData GetSourceCurrentSong(const QString &sourceName);
+	void NotifySourcePropertyChanged();
+	void ResetAllSourcesSong();
+
+	QString CurrentSourceName() const { return currentSourceName; }
+	qulonglong CurrentSceneItem() const { return currentSceneItem; }
+	VTOBgmDragView *PlayList() const { return playListWidget; }
+
+signals:
+	void RefreshSourceProperty(QString sourceName, bool disable = false);
+
+public slots:
+	void AddSourceAndRefresh(const QString &sourceName, qulonglong sceneItem);
+	void RemoveSourceAndRefresh(const QString &sourceName, qulonglong sceneItem);
+	void RemoveBgmSourceList(const BgmSourceVecType &sourceList);
+	void InitSourceSettingsData(const QString &sourceName, qulonglong sceneItem, bool createNew,
+				    bool setCurrent = true);
+	void SetSourceSelect(const QString &sourceName, qulonglong sceneItem, bool selected);
+	void SetSourceVisible(const QString &sourceName, qulonglong sceneItem, bool visible);
+	void OnSceneChanged();
 	void OnMediaStateChanged(const QString &sourceName, obs_media_state state);
 	void OnLoopStateChanged(const QString &sourceName);
 	void OnModeStateChanged(const QString &sourceName);
+	void OnAddSourceBtnClicked();
+	void OnCurrentPageChanged(int index);
+	void UpdateUIBySourceSettings(obs_data_t *settings, OBSSource source, qulonglong sceneItem, bool createNew);
+
+protected:
+	void showEvent(QShowEvent *event) override;
+
+private:
+	static void OnFrontendEvent(enum obs_frontend_event event, void *data);
+	void initUI();
+	// The source of a scene item of the current scene, or null.
+	OBSSource SourceOfSceneItem(qulonglong sceneItem) const;
+	bool SceneItemVisible(qulonglong sceneItem) const;
+	bool IsCurrentSceneItem(qulonglong sceneItem) const;
+	bool IsCurrentSource(const QString &sourceName) const;
+	void LoadPlayList(qulonglong sceneItem);
+	void UpdatePlayUI(qulonglong sceneItem, bool playing);
+	void ResetTransportUI();
+	void PlaySong(obs_source_t *source, const VTOBgmItemData &data);
+	void ResetAfterSourceRemoved(qulonglong sceneItem);
+	void RefreshAllRowStates();
+	void UpdateCover(const VTOBgmItemData &song);
+	void OnLoadFailed(const QString &name);
+	void ShowPage(QWidget *page);
+
+	QString currentSourceName;
+	qulonglong currentSceneItem = 0;
+	PlayMode playMode = InOrderMode;
+	std::shared_ptr<std::atomic<bool>> networkAvailable = std::make_shared<std::atomic<bool>>(true);
+	bool isLoading = false;
+
+	QStackedWidget *stackedWidget = nullptr;
+	QWidget *playListPage = nullptr;
+	QWidget *noSourcePage = nullptr;
+	QWidget *tabWidget = nullptr;
+	VTOLabel *sourceNameLabel = nullptr;
+	QWidget *playListFrame = nullptr;
+	VTOBgmDropFrame *noPlayListFrame = nullptr;
+	VTOBgmDragView *playListWidget = nullptr;
+	QPushButton *addSourceBtn = nullptr;
+	QPushButton *addMusicBtn = nullptr;
+	QPushButton *playBtn = nullptr;
+	VTODelayResponseButton *preBtn = nullptr;
+	VTODelayResponseButton *nextBtn = nullptr;
+	QPushButton *loopBtn = nullptr;
+	QPushButton *refreshBtn = nullptr;
+	QSlider *playingSlider = nullptr;
+	QLabel *coverLabel = nullptr;
+	QLabel *playingTimeLabel = nullptr;
+	QLabel *durationLabel = nullptr;
+	QLabel *titleLabel = nullptr;
 };

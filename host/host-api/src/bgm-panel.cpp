@@ -12,7 +12,6 @@ void *g_param = nullptr;
 
 void vto_set_bgm_visible(bool visible)
 {
-	blog(LOG_INFO, "Background-music panel %s requested; not available yet", visible ? "show" : "hide");
 	vto_bgm_observer observer;
 	void *param;
 	{
@@ -20,8 +19,12 @@ void vto_set_bgm_visible(bool visible)
 		observer = g_observer;
 		param = g_param;
 	}
-	if (observer)
-		observer(visible, param);
+	if (!observer) {
+		blog(LOG_INFO, "Background-music panel %s requested; no main window to show it",
+		     visible ? "show" : "hide");
+		return;
+	}
+	observer(visible, param);
 }
 
 void vto_set_bgm_observer(vto_bgm_observer observer, void *param)

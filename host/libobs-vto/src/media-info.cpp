@@ -1,16 +1,26 @@
 #include "libobs-vto/media-info.h"
+#include "libobs-vto/media-open.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
+#include <libavutil/base64.h>
 #include <libavutil/mathematics.h>
 }
 
 #include <cstring>
+#include <map>
+#include <string>
+#include <vector>
 
 struct vto_media_info {
 	int64_t width = 0;
 	int64_t height = 0;
 	int64_t duration_ms = 0;
+	bool has_audio = false;
+	bool has_video = false;
+	std::map<std::string, std::string> tags; // lower-cased keys
+	std::string cover_format;
+	std::vector<uint8_t> cover;
 };
 
 namespace {
@@ -24,6 +34,21 @@ int64_t duration_ms(const AVFormatContext *format, const AVStream *stream)
 	return 0;
 }
 
+std::string lower(const char *text)
+{
+	std::string out(text ? text : "");
+	for (char &c : out)
+		c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+	return out;
+}
+
+void read_tags(vto_media_info *info, const AVDictionary *tags)
+{
+	const AVDictionaryEntry *entry = nullptr;
+	while ((entry = av_dict_get(tags, "", entry, AV_DICT_IGNORE_SUFFIX)))
+		info->tags.emplace(lower(entry->key), entry->value ? entry->value : "");
+}
+
 } // namespace
 
 bool mi_open(mi_handle_t *handle, const char *path, int mode)
@@ -33,23 +58,34 @@ bool mi_open(mi_handle_t *handle, const char *path, int mode)
 	*handle = nullptr;
 	if (mode != MI_OPEN_PROBE || !path || !*path)
 		return false;
-	AVFormatContext *format = nullptr;
-	if (avformat_open_input(&format, path, nullptr, nullptr) < 0)
+	vto::media::Deadline deadline;
+	AVFormatContext *format = vto::media::open_input(path, &deadline);
+	if (!format)
 		return false;
-	if (avformat_find_stream_info(format, nullptr) < 0) {
-		avformat_close_input(&format);
-		return false;
-	}
 	auto *info = new vto_media_info;
 	const AVStream *video = nullptr;
-	for (unsigned i = 0; i < format->nb_streams && !video; ++i)
-		if (format->streams[i]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
-			video = format->streams[i];
+	for (unsigned i = 0; i < format->nb_streams; ++i) {
+		const AVStream *stream = format->streams[i];
+		if (stream->disposition & AV_DISPOSITION_ATTACHED_PIC) {
+			if (info->cover.empty() && stream->attached_pic.size > 0) {
+				const AVPacket &pic = stream->attached_pic;
+				info->cover.assign(pic.data, pic.data + pic.size);
+				info->cover_format = avcodec_get_name(stream->codecpar->codec_id);
+			}
+			continue;
+		}
+		if (stream->codecpar->codec_type == AVMEDIA_TYPE_AUDIO)
+			info->has_audio = true;
+		if (stream->codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !video)
+			video = stream;
+	}
 	if (video) {
+		info->has_video = true;
 		info->width = video->codecpar->width;
 		info->height = video->codecpar->height;
 	}
 	info->duration_ms = duration_ms(format, video);
+	read_tags(info, format->metadata);
 	avformat_close_input(&format);
 	*handle = info;
 	return true;
@@ -66,6 +102,43 @@ int64_t mi_get_int(mi_handle_t handle, const char *key)
 	if (std::strcmp(key, "duration") == 0)
 		return handle->duration_ms;
 	return 0;
+}
+
+const char *mi_get_string(mi_handle_t handle, const char *key)
+{
+	if (!handle || !key)
+		return "";
+	const auto it = handle->tags.find(lower(key));
+	return it == handle->tags.end() ? "" : it->second.c_str();
+}
+
+bool mi_get_bool(mi_handle_t handle, const char *key)
+{
+	if (!handle || !key)
+		return false;
+	if (std::strcmp(key, "has_cover") == 0)
+		return !handle->cover.empty();
+	if (std::strcmp(key, "has_audio") == 0)
+		return handle->has_audio;
+	if (std::strcmp(key, "has_video") == 0)
+		return handle->has_video;
+	return false;
+}
+
+obs_data_t *mi_get_obj(mi_handle_t handle, const char *key)
+{
+	if (!handle || !key || std::strcmp(key, "cover") != 0 || handle->cover.empty())
+		return nullptr;
+	std::string encoded(AV_BASE64_SIZE(handle->cover.size()), '\0');
+	if (!av_base64_encode(encoded.data(), static_cast<int>(encoded.size()), handle->cover.data(),
+			      static_cast<int>(handle->cover.size())))
+		return nullptr;
+	encoded.resize(std::strlen(encoded.c_str()));
+	obs_data_t *cover = obs_data_create();
+	obs_data_set_string(cover, "format", handle->cover_format.c_str());
+	obs_data_set_int(cover, "size", static_cast<long long>(handle->cover.size()));
+	obs_data_set_string(cover, "data", encoded.c_str());
+	return cover;
 }
 
 void mi_free(mi_handle_t handle)

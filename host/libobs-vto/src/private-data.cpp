@@ -16,7 +16,7 @@ std::map<std::string, std::unique_ptr<vto_source_info_ext>> g_records;
 // (type, what it was handed) already logged as ignored.
 std::set<std::pair<std::string, int>> g_ignoring_logged;
 
-enum Kind { PrivateData, ExternParams, ScriptEvent, StateRequest };
+enum Kind { PrivateData, ExternParams, ScriptEvent, StateRequest, PrivateDataRequest };
 
 // The slot of the source's type and the source's data, or nulls; the first
 // miss of a type for a kind asks for its log line.
@@ -78,6 +78,20 @@ void vto_source_set_private_data(obs_source_t *source, obs_data_t *private_data)
 		     obs_data_get_string(private_data, "method"));
 	if (slot && data)
 		slot(data, private_data);
+}
+
+void vto_source_get_private_data(obs_source_t *source, obs_data_t *out)
+{
+	if (!out)
+		return;
+	bool log_miss = false;
+	const auto [slot, data] =
+		find_slot(source, &vto_source_info_ext::get_private_data, PrivateDataRequest, log_miss);
+	if (log_miss)
+		blog(LOG_INFO, "Source type '%s' gives no private data; '%s' not answered", obs_source_get_id(source),
+		     obs_data_get_string(out, "method"));
+	if (slot && data)
+		slot(data, out);
 }
 
 void vto_source_update_extern_params_json(obs_source_t *source, const char *json, int sub_code)

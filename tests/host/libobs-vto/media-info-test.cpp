@@ -1,6 +1,9 @@
 // Media information of clips made by ffmpeg, checked against ffprobe.
 
 #include <libobs-vto/media-info.h>
+#include <libobs-vto/media-open.h>
+
+#include <obs.hpp>
 
 #include <harness/ffprobe.h>
 #include <harness/process.h>
@@ -86,6 +89,112 @@ TEST(MediaInfo, AFileThatIsNoMediaOrIsMissingDoesNotOpen)
 		EXPECT_EQ(handle, nullptr);
 	}
 	EXPECT_FALSE(mi_open(nullptr, clip.toUtf8().constData(), MI_OPEN_PROBE));
+}
+
+TEST(MediaInfo, ReadsTheTagsAndCoverOfASong)
+{
+	const QString dir = vto::test::makeTempDir("songs");
+	const QString cover = QDir(dir).filePath("cover.png");
+	const QString song = QDir(dir).filePath("song.mp3");
+	const QString bare = QDir(dir).filePath("bare.mp3");
+	ASSERT_EQ(vto::test::runProcess(
+			  "ffmpeg",
+			  {"-v", "error", "-y", "-f", "lavfi", "-i", "color=c=red:size=32x32", "-frames:v", "1", cover},
+			  30s)
+			  .exitCode,
+		  0);
+	ASSERT_EQ(vto::test::runProcess("ffmpeg",
+					{"-v",
+					 "error",
+					 "-y",
+					 "-f",
+					 "lavfi",
+					 "-i",
+					 "sine=frequency=440:duration=1",
+					 "-i",
+					 cover,
+					 "-map",
+					 "0",
+					 "-map",
+					 "1",
+					 "-c:a",
+					 "libmp3lame",
+					 "-c:v",
+					 "png",
+					 "-disposition:v",
+					 "attached_pic",
+					 "-id3v2_version",
+					 "3",
+					 "-metadata",
+					 "title=Morning Tune",
+					 "-metadata",
+					 "artist=The Band",
+					 song},
+					30s)
+			  .exitCode,
+		  0);
+	ASSERT_EQ(vto::test::runProcess("ffmpeg",
+					{"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1",
+					 "-c:a", "libmp3lame", bare},
+					30s)
+			  .exitCode,
+		  0);
+
+	mi_handle_t handle = nullptr;
+	ASSERT_TRUE(mi_open(&handle, song.toUtf8().constData(), MI_OPEN_PROBE));
+	EXPECT_STREQ(mi_get_string(handle, "title"), "Morning Tune");
+	EXPECT_STREQ(mi_get_string(handle, "ARTIST"), "The Band");
+	EXPECT_STREQ(mi_get_string(handle, "album"), "");
+	EXPECT_TRUE(mi_get_bool(handle, "has_cover"));
+	EXPECT_TRUE(mi_get_bool(handle, "has_audio"));
+	// The cover is no video of the song.
+	EXPECT_FALSE(mi_get_bool(handle, "has_video"));
+	EXPECT_NEAR(double(mi_get_int(handle, "duration")), 1000.0, 150.0);
+	OBSDataAutoRelease picture = mi_get_obj(handle, "cover");
+	ASSERT_TRUE(picture);
+	EXPECT_STREQ(obs_data_get_string(picture, "format"), "png");
+	const QByteArray bytes = QByteArray::fromBase64(obs_data_get_string(picture, "data"));
+	EXPECT_EQ(bytes.size(), obs_data_get_int(picture, "size"));
+	EXPECT_TRUE(bytes.startsWith("\x89PNG"));
+	EXPECT_EQ(mi_get_obj(handle, "lyrics"), nullptr);
+	mi_free(handle);
+
+	ASSERT_TRUE(mi_open(&handle, bare.toUtf8().constData(), MI_OPEN_PROBE));
+	EXPECT_FALSE(mi_get_bool(handle, "has_cover"));
+	EXPECT_EQ(mi_get_obj(handle, "cover"), nullptr);
+	mi_free(handle);
+}
+
+TEST(MediaInfo, OnlyFilesAndHttpAddressesAreOpened)
+{
+	const QString dir = vto::test::makeTempDir("clips");
+	const QString clip = make_clip(dir, "clip.mp4", "64x36", "1");
+	ASSERT_FALSE(clip.isEmpty());
+	const QByteArray path = clip.toUtf8();
+	struct Case {
+		QByteArray address;
+		const char *whitelist;
+	};
+	const Case cases[] = {
+		{path, "file"},
+		{"relative/song.mp3", "file"},
+		{"http://127.0.0.1/a.mp3", "http,https,tcp,tls"},
+		{"HTTPS://example.test/a.mp3", "http,https,tcp,tls"},
+		{"concat:" + path + "|" + path, nullptr},
+		{"file:" + path, nullptr},
+		{"pipe:0", nullptr},
+		{"data:audio/mp3;base64,AAAA", nullptr},
+		{"rtmp://127.0.0.1/live", nullptr},
+		{"", nullptr},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.address.toStdString());
+		EXPECT_STREQ(vto::media::protocol_whitelist(c.address.constData()), c.whitelist);
+	}
+	mi_handle_t handle = nullptr;
+	EXPECT_FALSE(mi_open(&handle, ("concat:" + path + "|" + path).constData(), MI_OPEN_PROBE));
+	EXPECT_TRUE(mi_open(&handle, path.constData(), MI_OPEN_PROBE));
+	mi_free(handle);
 }
 
 } // namespace

@@ -144,7 +144,10 @@ TEST_F(PrivateData, EachOfTheSevenSlotsReachesTheSourceWithItsArguments)
 		ext.set_private_data = [](void *data, obs_data_t *message) {
 			record(data, std::string("2:") + obs_data_get_string(message, "method"));
 		};
-		ext.reserved3 = [](void *data) { record(data, "3"); };
+		ext.get_private_data = [](void *data, obs_data_t *out) {
+			record(data, std::string("3:") + obs_data_get_string(out, "method"));
+			obs_data_set_string(out, "answer", "kept");
+		};
 		ext.request_state = [](void *data) { record(data, "4"); };
 		ext.host_event = [](void *data) { record(data, "5"); };
 		ext.update_extern_params = [](void *data, calldata_t *params) {
@@ -169,7 +172,14 @@ TEST_F(PrivateData, EachOfTheSevenSlotsReachesTheSourceWithItsArguments)
 			 vto_source_set_private_data(s, message);
 		 },
 		 "2:default_properties"},
-		{"slot 3", [](obs_source_t *s) { kept("vto_seven_slots").reserved3(obs_obj_get_data(s)); }, "3"},
+		{"slot 3",
+		 [](obs_source_t *s) {
+			 OBSDataAutoRelease request = obs_data_create();
+			 obs_data_set_string(request, "method", "get_current_url");
+			 vto_source_get_private_data(s, request);
+			 EXPECT_STREQ(obs_data_get_string(request, "answer"), "kept");
+		 },
+		 "3:get_current_url"},
 		{"slot 4", [](obs_source_t *s) { vto_source_request_state(s); }, "4"},
 		{"slot 5", [](obs_source_t *s) { kept("vto_seven_slots").host_event(obs_obj_get_data(s)); }, "5"},
 		{"slot 6",
@@ -208,6 +218,13 @@ TEST_F(PrivateData, ATypeWithoutTheSlotIgnoresEachKindOfCallLoggedOnce)
 		 [&] { vto_source_dispatch_cef_js(source, "textMotion", "{}"); }},
 		{"Source type 'vto_only_private' reports no state; request ignored",
 		 [&] { vto_source_request_state(source); }},
+		{"Source type 'vto_only_private' gives no private data; 'get_current_url' not answered",
+		 [&] {
+			 OBSDataAutoRelease request = obs_data_create();
+			 obs_data_set_string(request, "method", "get_current_url");
+			 vto_source_get_private_data(source, request);
+			 EXPECT_FALSE(obs_data_has_user_value(request, "music"));
+		 }},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.line);

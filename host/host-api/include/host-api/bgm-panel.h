@@ -1,9 +1,10 @@
 #pragma once
-// The background-music panel belongs to the host; here it only logs.
+// Requests to show or hide the background-music panel, which the main
+// window answers.
 
 using vto_bgm_observer = void (*)(bool visible, void *param);
 
-// Logs the request and tells the observer.
+// Tells the observer; only logs while there is none.
 void vto_set_bgm_visible(bool visible);
-// For tests: who hears of a request; null for no one.
+// Who answers a request (the main window); null for no one.
 void vto_set_bgm_observer(vto_bgm_observer observer, void *param);

@@ -1,6 +1,8 @@
 #pragma once
-// What a media file holds, read without decoding it: the size of its first
-// video stream and its length.
+// What a media file or URL holds, read without decoding it: the size of its
+// first video stream, its length and, for songs, its tags and cover.
+
+#include <obs-data.h>
 
 #include <cstdint>
 
@@ -10,11 +12,23 @@ typedef struct vto_media_info *mi_handle_t;
 // The one mode: open the container and probe its streams.
 constexpr int MI_OPEN_PROBE = 1;
 
-// Opens path into *handle; true on success, *handle null otherwise. A file
-// without a video stream opens (its sizes are 0).
+// Opens path (a local file, or an http/https URL) into *handle; true on
+// success, *handle null otherwise. A file without a video stream opens (its
+// sizes are 0). Other protocols are refused; opening and reading are bounded
+// in time.
 bool mi_open(mi_handle_t *handle, const char *path, int mode);
 // "width" and "height" of the first video stream in pixels, "duration" in
 // milliseconds (the container's, else the stream's); 0 when unknown or for
 // any other key.
 int64_t mi_get_int(mi_handle_t handle, const char *key);
+// The container's tags by name ("title", "artist", "album", ...), matched
+// without regard to case; "" when absent. Valid while the handle lives.
+const char *mi_get_string(mi_handle_t handle, const char *key);
+// "has_cover": the file carries an attached picture; "has_audio",
+// "has_video": it has such a stream. False for any other key.
+bool mi_get_bool(mi_handle_t handle, const char *key);
+// "cover": a new obs_data with "format" ("png", "mjpeg", ...) and "size" of
+// the attached picture, and its bytes as "data" (base64); null when the file
+// has none or for any other key. The caller releases it.
+obs_data_t *mi_get_obj(mi_handle_t handle, const char *key);
 void mi_free(mi_handle_t handle);

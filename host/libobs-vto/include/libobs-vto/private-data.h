@@ -7,13 +7,15 @@
 #include <obs.h>
 
 // Seven slots, in this order; each handler gets the source's own data
-// (obs_obj_get_data) first. The studio's modules leave 1 and 3 empty and give
-// 5 an empty handler.
+// (obs_obj_get_data) first. The studio's modules leave 1 empty and give 5 an
+// empty handler.
 struct vto_source_info_ext {
 	void (*reserved1)(void *data);
 	// A data object pushed with vto_source_set_private_data.
 	void (*set_private_data)(void *data, obs_data_t *private_data);
-	void (*reserved3)(void *data);
+	// The studio asks for data: out carries the request ("method", or none
+	// for the whole state) and receives the answer.
+	void (*get_private_data)(void *data, obs_data_t *out);
 	// The studio wants the source's current state (vto_source_request_state).
 	void (*request_state)(void *data);
 	void (*host_event)(void *data);
@@ -33,6 +35,8 @@ const struct vto_source_info_ext *vto_get_source_info_ext(const char *id);
 
 // Slot 2. Nothing is stored.
 void vto_source_set_private_data(obs_source_t *source, obs_data_t *private_data);
+// Slot 3: out is filled by the source; left as it was for a type without it.
+void vto_source_get_private_data(obs_source_t *source, obs_data_t *out);
 // Slot 6, with json as "cjson" and sub_code as "sub_code".
 void vto_source_update_extern_params_json(obs_source_t *source, const char *json, int sub_code);
 // Slot 7 of a page-showing source.
