@@ -84,9 +84,8 @@ protected:
 								   "\ngateway_key=" + k_key +
 								   "\nnet_request_timeout_ms=5000\n"));
 		vto::settings::useFile(settings);
-		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{{"login_name", "bob"},
-								      {"ZORP_service_name", "Studio B"},
-								      {"ZORP_service_id", k_service_id}});
+		VTOLoginUserInfo::instance()->setUserInfo(QJsonObject{
+			{"login_name", "bob"}, {"ZORP_service_name", "Studio B"}, {"ZORP_service_id", k_service_id}});
 	}
 
 	void TearDown() override
@@ -100,11 +99,10 @@ protected:
 
 	void answerPresets(const QJsonArray &services)
 	{
-		stub->answer(k_config_path,
-			     {200, QJsonDocument(QJsonObject{{"serviceId", k_service_id},
-							     {"serviceStreamingPreset",
-							      QJsonObject{{"services", services}}}})
-					   .toJson()});
+		stub->answer(k_config_path, {200, QJsonDocument(QJsonObject{{"serviceId", k_service_id},
+									    {"serviceStreamingPreset",
+									     QJsonObject{{"services", services}}}})
+							  .toJson()});
 	}
 
 	// The guide as the studio opens it for a B2B user; its first refresh runs at once.
@@ -137,10 +135,7 @@ protected:
 		return label && label->isVisible() ? label->text() : QString("<hidden>");
 	}
 
-	static QString policyFolder()
-	{
-		return vto_get_user_path("VeltoCast/resources/library/Library_Policy_PC/");
-	}
+	static QString policyFolder() { return vto_get_user_path("VeltoCast/resources/library/Library_Policy_PC/"); }
 
 	std::unique_ptr<login_test::GatewayStub> stub;
 	QPointer<ResolutionGuidePage> page;
@@ -184,7 +179,8 @@ TEST_F(B2BTest, PresetsBecomeRowsWithRoundIconsAndApplyingOneWritesItsFourValues
 	EXPECT_EQ(round.pixelColor(101, 101).alpha(), 0);
 	EXPECT_EQ(round.pixelColor(51, 51), QColor(Qt::red));
 	EXPECT_TRUE(vto::test::waitUntil(
-		[&] { return rows().value(2) && rows()[2]->iconPath() == icons + "streamingPresetThumbnail_3.png"; }, 5s))
+		[&] { return rows().value(2) && rows()[2]->iconPath() == icons + "streamingPresetThumbnail_3.png"; },
+		5s))
 		<< "the row takes its icon once it is made";
 	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(),
 					    "downlaod banner failed,url is " + second.toStdString()),
@@ -276,8 +272,10 @@ TEST_F(B2BTest, EachFailureShowsItsMessage)
 		const qsizetype before = stub->requestsTo(k_config_path).size();
 		openPage();
 		ASSERT_TRUE(settled());
-		EXPECT_TRUE(vto::test::waitUntil([&] { return errorText() == c.message; }, 5s)) << errorText().toStdString();
-		EXPECT_FALSE(c.message.startsWith("ResolutionGuide.") || c.message.startsWith("Zrb2b.")) << "translated";
+		EXPECT_TRUE(vto::test::waitUntil([&] { return errorText() == c.message; }, 5s))
+			<< errorText().toStdString();
+		EXPECT_FALSE(c.message.startsWith("ResolutionGuide.") || c.message.startsWith("Zrb2b."))
+			<< "translated";
 		EXPECT_EQ(stub->requestsTo(k_config_path).size(), before + (c.online ? 1 : 0));
 		EXPECT_TRUE(rows().isEmpty());
 		page->close();
