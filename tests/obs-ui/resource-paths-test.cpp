@@ -50,6 +50,8 @@ const QList<Pattern> k_patterns = {
 	 {{"none", "horizontal", "vertical"}, {"on", "off"}}},
 	{":/channels/resource/images/ChannelsSource/golive-loading/loading-%1.svg", {k_frames}},
 	{":/channels/resource/images/ChannelsSource/loading/loading-%1.svg", {k_frames}},
+	// The launch wizard's rows spin through the shared frames.
+	{":/resource/images/loading/loading-%1.svg", {k_frames}},
 	{":/resource/images/add-source-view/icon-source-%1-normal.svg", {k_source_keys}},
 	{":/resource/images/add-source-view/icon-source-%1-select.svg", {k_source_keys}},
 	// Composed from the dialog's picture folder.

@@ -4,8 +4,8 @@
 
 #include "VTOLaunchWizardView.h"
 
-#include "log/log-wrappers.hpp"
 #include "common/VTOWebPageOpener.h"
+#include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/settings.h>
@@ -70,7 +70,7 @@ QString VTOLaunchWizardView::bannerCacheFolder()
 
 QString VTOLaunchWizardView::bannerFilePath(const QString &url, int index)
 {
-	static const QStringList allowed{QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+	static const QStringList allowed{QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
 					 QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("bmp")};
 	QString suffix = QFileInfo(QUrl(url).path(QUrl::FullyDecoded)).suffix().toLower();
 	if (!allowed.contains(suffix))
@@ -128,8 +128,8 @@ void VTOLaunchWizardView::initBannerArea()
 
 	connect(this, &VTOLaunchWizardView::bannerJsonDownloaded, this, &VTOLaunchWizardView::loadBannerSources,
 		Qt::QueuedConnection);
-	connect(this, &VTOLaunchWizardView::bannerImageLoadFinished, this,
-		&VTOLaunchWizardView::finishedDownloadBanner, Qt::QueuedConnection);
+	connect(this, &VTOLaunchWizardView::bannerImageLoadFinished, this, &VTOLaunchWizardView::finishedDownloadBanner,
+		Qt::QueuedConnection);
 	connect(ui->leftButton, &QPushButton::clicked, this, &VTOLaunchWizardView::changeBannerView);
 	connect(ui->rightButton, &QPushButton::clicked, this, &VTOLaunchWizardView::changeBannerView);
 }

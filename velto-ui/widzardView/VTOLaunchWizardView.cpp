@@ -1,12 +1,12 @@
 #include "VTOLaunchWizardView.h"
 
 #include "VTOBasic.h"
-#include "obs-app.hpp"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "common/VTOWebPageOpener.h"
 #include "log/log-wrappers.hpp"
+#include "obs-app.hpp"
 
 #include <host-api/frontend-callbacks.h>
 #include <host-api/host-api.h>
@@ -285,7 +285,8 @@ VTOLaunchWizardView::VTOLaunchWizardView() : VTOWindow(nullptr), ui(new Ui::VTOL
 	m_alertView = alert;
 	onDumpCreated();
 	// This run's notice, in the user's language, for the next start to show.
-	vto_set_crash_notice(crashDumpFolder().toUtf8().constData(), tr_wizard("WizardView.Crash.Title").toUtf8().constData(),
+	vto_set_crash_notice(crashDumpFolder().toUtf8().constData(),
+			     tr_wizard("WizardView.Crash.Title").toUtf8().constData(),
 			     tr_wizard("WizardView.Crash.Content").toUtf8().constData());
 
 	auto *schedule = new VTOWizardInfoView(Calendar, this);
@@ -392,6 +393,19 @@ void VTOLaunchWizardView::launchShow()
 	if (QWidget *main = vto_get_main_view())
 		vto_aligin_to_widget_center(this, main);
 	checkModalStack();
+	for (auto &fn : std::exchange(m_afterFirstShow, {}))
+		if (fn)
+			fn(this);
+}
+
+void VTOLaunchWizardView::runOnFirstShow(std::function<void(QWidget *)> fn)
+{
+	if (m_launchShown) {
+		if (fn)
+			fn(this);
+		return;
+	}
+	m_afterFirstShow.push_back(std::move(fn));
 }
 
 void VTOLaunchWizardView::checkModalStack()
@@ -501,7 +515,8 @@ void VTOLaunchWizardView::updateScheduleInfo(const QVariantMap &msg)
 		title = tr_wizard("WizardView.ScheduleError");
 		showScheduleErrorAlert(msg);
 	} else if (msg.contains(channel_data::g_timeStamp)) {
-		const QDateTime start = QDateTime::fromSecsSinceEpoch(msg.value(channel_data::g_timeStamp).toLongLong());
+		const QDateTime start =
+			QDateTime::fromSecsSinceEpoch(msg.value(channel_data::g_timeStamp).toLongLong());
 		const bool today = start.date().daysTo(QDate::currentDate()) == 0;
 		const QString format = today ? QStringLiteral("<p style=\"color:#EFFC35;\">%1</p>")
 					     : QStringLiteral("<p style=\"color:#BABABA;\">%1</p>");
@@ -540,9 +555,9 @@ void VTOLaunchWizardView::showScheduleErrorAlert(const QVariantMap &msg)
 	if (!m_refreshRequested || !isVisible())
 		return;
 	const QVariant stored = msg.value(channel_data::g_errorRetdata);
-	const VTOErrorHandler::RetData record =
-		stored.canConvert<VTOErrorHandler::RetData>() ? stored.value<VTOErrorHandler::RetData>()
-							      : VTOErrorHandler::RetData();
+	const VTOErrorHandler::RetData record = stored.canConvert<VTOErrorHandler::RetData>()
+							? stored.value<VTOErrorHandler::RetData>()
+							: VTOErrorHandler::RetData();
 	VTOErrorHandler::instance()->directShowAlert(record, this);
 	m_refreshRequested = false;
 }
@@ -551,9 +566,9 @@ void VTOLaunchWizardView::showScheduleErrorAlert(const QVariantMap &msg)
 
 QString VTOLaunchWizardView::latestDumpInfoFile() const
 {
-	const QFileInfoList files = QDir(crashDumpFolder())
-					    .entryInfoList({QStringLiteral("dumpInfo*")}, QDir::Files | QDir::NoSymLinks,
-							   QDir::Time);
+	const QFileInfoList files =
+		QDir(crashDumpFolder())
+			.entryInfoList({QStringLiteral("dumpInfo*")}, QDir::Files | QDir::NoSymLinks, QDir::Time);
 	return files.isEmpty() ? QString() : files.first().absoluteFilePath();
 }
 

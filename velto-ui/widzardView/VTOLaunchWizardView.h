@@ -16,8 +16,10 @@
 #include <QString>
 #include <QVariantMap>
 
+#include <functional>
 #include <list>
 #include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QCheckBox;
@@ -68,6 +70,8 @@ public:
 	// Message entry of the channel store (UI thread only).
 	void handleInfoMessage(const QVariantMap &info);
 	bool hasShown() const { return m_launchShown; }
+	// Runs fn with the window once it first shows (at once when it has).
+	void runOnFirstShow(std::function<void(QWidget *)> fn);
 
 	// Tests: every wait of the window (the first show's second, the crash
 	// row's minute, the banner retries and the arrow polling) times factor.
@@ -172,4 +176,5 @@ private:
 	std::shared_ptr<QTimer> m_updateTimer;
 	std::shared_ptr<QTimer> m_arrowTimer;
 	QString m_bannerJsonPath;
+	std::vector<std::function<void(QWidget *)>> m_afterFirstShow;
 };

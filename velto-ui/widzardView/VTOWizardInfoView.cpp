@@ -75,9 +75,7 @@ void Ui::VTOWizardInfoView::retranslateUi(QPushButton *row)
 }
 
 VTOWizardInfoView::VTOWizardInfoView(int type, QWidget *parent)
-	: QPushButton(parent),
-	  ui(new Ui::VTOWizardInfoView),
-	  m_type(type)
+	: QPushButton(parent), ui(new Ui::VTOWizardInfoView), m_type(type)
 {
 	ui->setupUi(this);
 	setObjectName(QStringLiteral("VTOWizardInfoView"));

@@ -95,12 +95,16 @@ protected:
 
 	void serveList(const QJsonObject &countries)
 	{
-		stub->answer(k_banner_path,
-			     {200, QJsonDocument(QJsonObject{{"launcherBanner", QJsonObject{{"bannerList", countries}}}})
-					   .toJson()});
+		stub->answer(
+			k_banner_path,
+			{200, QJsonDocument(QJsonObject{{"launcherBanner", QJsonObject{{"bannerList", countries}}}})
+				      .toJson()});
 	}
 
-	void serveImage(const QString &path, QColor colour) { stub->answer(path, {200, banner_png(colour), "image/png", {}}); }
+	void serveImage(const QString &path, QColor colour)
+	{
+		stub->answer(path, {200, banner_png(colour), "image/png", {}});
+	}
 
 	// The window made, its first pass ended with banners on the strip.
 	bool settledWith(int banners)
@@ -144,12 +148,13 @@ TEST_F(WizardBannerTest, AMissingCountryFallsBackToUsSkipsEmptyEntriesAndDropsAF
 	serveImage("/b/one.png", Qt::red);
 	serveImage(QUrl(climbing).path(), Qt::green);
 	serveImage("/b/four.jpg", Qt::blue);
-	serveList({{"JP", QJsonArray{QJsonObject{{"bannerUrl", url("/b/jp.png")}}}},
-		   {"US", QJsonArray{QJsonObject{{"bannerUrl", ""}, {"bannerClickLinkUrl", "https://example.test/none"}},
-				     QJsonObject{{"bannerUrl", one}, {"bannerClickLinkUrl", "https://example.test/one"}},
-				     QJsonObject{{"bannerUrl", missing}},
-				     QJsonObject{{"bannerUrl", climbing}, {"bannerClickLinkUrl", "file:///etc/passwd"}},
-				     QJsonObject{{"bannerUrl", four}}}}});
+	serveList(
+		{{"JP", QJsonArray{QJsonObject{{"bannerUrl", url("/b/jp.png")}}}},
+		 {"US", QJsonArray{QJsonObject{{"bannerUrl", ""}, {"bannerClickLinkUrl", "https://example.test/none"}},
+				   QJsonObject{{"bannerUrl", one}, {"bannerClickLinkUrl", "https://example.test/one"}},
+				   QJsonObject{{"bannerUrl", missing}},
+				   QJsonObject{{"bannerUrl", climbing}, {"bannerClickLinkUrl", "file:///etc/passwd"}},
+				   QJsonObject{{"bannerUrl", four}}}}});
 	ASSERT_TRUE(settledWith(3));
 
 	const QList<login_test::StubRequest> asked = stub->requestsTo(k_banner_path);
@@ -163,7 +168,8 @@ TEST_F(WizardBannerTest, AMissingCountryFallsBackToUsSkipsEmptyEntriesAndDropsAF
 	// Files: numbered among the entries with an address, named by digest, in the cache folder.
 	const QString cache = VTOLaunchWizardView::bannerCacheFolder();
 	const auto digest = [](const QString &address) {
-		return QString::fromLatin1(QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex());
+		return QString::fromLatin1(
+			QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex());
 	};
 	EXPECT_EQ(images.value(one), cache + "/1_" + digest(one) + ".png");
 	EXPECT_EQ(images.value(climbing), cache + "/3_" + digest(climbing) + ".png");
@@ -198,7 +204,8 @@ TEST_F(WizardBannerTest, AMissingCountryFallsBackToUsSkipsEmptyEntriesAndDropsAF
 	view->hideView();
 	EXPECT_EQ(view->bannerUpdateAttempts(), 1);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return bannerRequests() > before; }, 10s));
-	ASSERT_TRUE(vto::test::waitUntil([&] { return view->bannerUpdateAttempts() >= 3 && !view->bannersRequesting(); }, 10s));
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return view->bannerUpdateAttempts() >= 3 && !view->bannersRequesting(); }, 10s));
 	EXPECT_LE(bannerRequests(), before + 2);
 
 	EXPECT_TRUE(vto::test::secretsInJournals({{"banner key", k_banner_key.toStdString()}}).empty())
@@ -232,9 +239,12 @@ TEST_F(WizardBannerTest, ArrowsWheelAndClick)
 {
 	for (const char *name : {"/b/1.png", "/b/2.png", "/b/3.png"})
 		serveImage(name, Qt::gray);
-	serveList({{"US", QJsonArray{QJsonObject{{"bannerUrl", url("/b/1.png")}, {"bannerClickLinkUrl", "https://example.test/1"}},
-				     QJsonObject{{"bannerUrl", url("/b/2.png")}, {"bannerClickLinkUrl", "javascript:alert(1)"}},
-				     QJsonObject{{"bannerUrl", url("/b/3.png")}, {"bannerClickLinkUrl", "file:///etc/hosts"}}}}});
+	serveList(
+		{{"US",
+		  QJsonArray{
+			  QJsonObject{{"bannerUrl", url("/b/1.png")}, {"bannerClickLinkUrl", "https://example.test/1"}},
+			  QJsonObject{{"bannerUrl", url("/b/2.png")}, {"bannerClickLinkUrl", "javascript:alert(1)"}},
+			  QJsonObject{{"bannerUrl", url("/b/3.png")}, {"bannerClickLinkUrl", "file:///etc/hosts"}}}}});
 	ASSERT_TRUE(settledWith(3));
 	view->firstShow();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return view->isVisible(); }, 5s));

@@ -3,8 +3,8 @@
 
 #include "wizard-fixture.hpp"
 
-#include "widzardView/VTOWizardInfoView.h"
 #include "locale.hpp"
+#include "widzardView/VTOWizardInfoView.h"
 
 #include <harness/test-env.h>
 
@@ -50,7 +50,8 @@ TEST_F(WizardRowsTest, EachKindHasItsIconHiddenPartsAndCursorProperty)
 		EXPECT_EQ(ui->infoLabel->wordWrap(), c.wraps);
 		EXPECT_EQ(ui->tipLabel->property("type").toString(), c.tipType ? QString(c.tipType) : QString());
 		for (const char *name : {"showHandCursor", "notShowHandCursor"})
-			EXPECT_EQ(row->property(name).toBool(), c.cursorProperty && QByteArray(name) == c.cursorProperty)
+			EXPECT_EQ(row->property(name).toBool(),
+				  c.cursorProperty && QByteArray(name) == c.cursorProperty)
 				<< name;
 		EXPECT_FALSE(ui->loading->isVisibleTo(&host)) << "no spinner until loading";
 		EXPECT_TRUE(ui->contentFrame->testAttribute(Qt::WA_TransparentForMouseEvents));
@@ -99,8 +100,9 @@ TEST_F(WizardRowsTest, LoadingShowsTheGreyTextAndTwoRowsShareOneFrameThatWrapsAf
 			seen << match.captured(1).toInt();
 	};
 	for (VTOWizardInfoView *row : {first, second})
-		QObject::connect(row->loadingTimer(), &QTimer::timeout, row, [&record, row] { record(row); },
-				 Qt::QueuedConnection);
+		QObject::connect(
+			row->loadingTimer(), &QTimer::timeout, row, [&record, row] { record(row); },
+			Qt::QueuedConnection);
 	EXPECT_TRUE(vto::test::waitUntil([&] { return seen.size() >= 16; }, 10s));
 	for (int value : seen) {
 		EXPECT_GE(value, 1);

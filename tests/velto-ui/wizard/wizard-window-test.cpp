@@ -56,7 +56,10 @@ protected:
 	}
 	QString scheduleTitle() const { return wizardView->scheduleView()->form()->infoLabel->text(); }
 	QString scheduleTime() const { return wizardView->scheduleView()->form()->timeLabel->text(); }
-	void message(int type, const QVariantMap &msg) { wizardView->handleInfoMessage({{"type", type}, {"msg", msg}}); }
+	void message(int type, const QVariantMap &msg)
+	{
+		wizardView->handleInfoMessage({{"type", type}, {"msg", msg}});
+	}
 
 	QPointer<VTOLaunchWizardView> wizardView;
 };
@@ -139,9 +142,12 @@ TEST_F(WizardWindowTest, ScheduleMessagesColourTheTimeAndAnErrorAlertsOnlyAfterA
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
-		message(1, {{g_timeStamp, c.start.toSecsSinceEpoch()}, {g_nickName, "Evening talk"}, {"channel_name", "Twitch"}});
+		message(1, {{g_timeStamp, c.start.toSecsSinceEpoch()},
+			    {g_nickName, "Evening talk"},
+			    {"channel_name", "Twitch"}});
 		EXPECT_EQ(scheduleTitle(), "Evening talk");
-		EXPECT_TRUE(scheduleTime().contains(QString("color:%1;").arg(c.colour))) << scheduleTime().toStdString();
+		EXPECT_TRUE(scheduleTime().contains(QString("color:%1;").arg(c.colour)))
+			<< scheduleTime().toStdString();
 		EXPECT_TRUE(scheduleTime().contains(QLocale::c().toString(c.start, "MMM dd, yyyy h:mm AP")));
 	}
 	message(1, {{g_timeStamp, now.toSecsSinceEpoch()}, {g_nickName, "No platform"}});
@@ -177,8 +183,8 @@ TEST_F(WizardWindowTest, TheStoreReachesTheWizardAndItsLoadingStateRunsTheRowsAn
 	ASSERT_TRUE(vto::test::waitUntil([&] { return row->loadingTimer()->isActive(); }, 5s));
 	EXPECT_TRUE(row->form()->loading->isVisibleTo(wizardView));
 	const QDateTime later = QDateTime::currentDateTime().addDays(2);
-	VTOChannelDataAPI::instance()->notifyWizardScheduleList({{g_timeStamp, later.toSecsSinceEpoch()},
-								 {g_nickName, "From the store"}});
+	VTOChannelDataAPI::instance()->notifyWizardScheduleList(
+		{{g_timeStamp, later.toSecsSinceEpoch()}, {g_nickName, "From the store"}});
 	VTOChannelDataAPI::instance()->notifyWizardRefreshState(false);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !row->loadingTimer()->isActive(); }, 5s));
 	EXPECT_EQ(scheduleTitle(), "From the store");
@@ -252,7 +258,8 @@ TEST_F(WizardWindowTest, ACrashedProcessLeavesANoticeTheNextWizardShows)
 	{
 		QFile old(folder + "/dumpInfo-1.json");
 		ASSERT_TRUE(old.open(QIODevice::ReadWrite));
-		ASSERT_TRUE(old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+		ASSERT_TRUE(
+			old.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
 	}
 
 	wizardView = wizard();
