@@ -246,7 +246,8 @@ VTOLaunchWizardView *VTOLaunchWizardView::instance()
 		if (VTOBasic *main = VTOBasic::instance()) {
 			connect(main, &OBSBasic::mainClosing, view, &QWidget::close, Qt::DirectConnection);
 			// The wizard goes with the main window it greets for.
-			connect(main, &QObject::destroyed, view, &QObject::deleteLater);
+			// At once: the application object may be gone before a deferred delete runs.
+			connect(main, &QObject::destroyed, view, [view] { delete view; });
 		}
 	}
 	return instance_pointer().data();

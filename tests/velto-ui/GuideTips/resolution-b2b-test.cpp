@@ -151,7 +151,8 @@ TEST_F(B2BTest, PresetsBecomeRowsWithRoundIconsAndApplyingOneWritesItsFourValues
 	const QString third = base + "/thumbs/deep/..%2F..%2F..%2F..%2Fthird.png";
 	stub->answer("/thumbs/a/b/c/first.png", {200, png(64, 64, Qt::blue), "image/png", {}});
 	stub->answer(QUrl(third).path(), {200, png(200, 100, Qt::red), "image/png", {}});
-	answerPresets({preset("Sports", first, "1280x720", 60, 3000, 2),
+	// A colon in a template name must not lose the bit rate and key-frame interval.
+	answerPresets({preset("Sports: HD", first, "1280x720", 60, 3000, 2),
 		       preset("Talk", second, "1920x1080", 30, 4500, 4),
 		       preset("Music", third, "854x480", 30, 1200, 1)});
 	openPage();
@@ -161,7 +162,7 @@ TEST_F(B2BTest, PresetsBecomeRowsWithRoundIconsAndApplyingOneWritesItsFourValues
 
 	const QList<B2BResolutionGuideItem *> shown = rows();
 	ASSERT_EQ(shown.size(), 3);
-	EXPECT_EQ(label_text(shown[0], "templateName"), "Sports");
+	EXPECT_EQ(label_text(shown[0], "templateName"), "Sports: HD");
 	EXPECT_EQ(label_text(shown[0], "output_FPS"), "1280x720 / 60FPS");
 	EXPECT_EQ(label_text(shown[0], "bitrate"), "3000 Kbps");
 	EXPECT_EQ(label_text(shown[0], "keyframeInterval"), "2");

@@ -75,8 +75,9 @@ int main(int argc, char **argv)
 	for (int i = 0; i < 5; ++i) {
 		const QString path = QStringLiteral("/banner/%1.png").arg(i + 1);
 		stub.answer(path, {200, png(colours[i]), "image/png", {}});
-		banners.append(QJsonObject{{"bannerUrl", stub.baseUrl() + path},
-					   {"bannerClickLinkUrl", QStringLiteral("https://example.test/%1").arg(i + 1)}});
+		banners.append(
+			QJsonObject{{"bannerUrl", stub.baseUrl() + path},
+				    {"bannerClickLinkUrl", QStringLiteral("https://example.test/%1").arg(i + 1)}});
 	}
 	stub.answer("/velto_pc/velto-sync-api/pc-banner",
 		    {200, QJsonDocument(QJsonObject{{"launcherBanner",

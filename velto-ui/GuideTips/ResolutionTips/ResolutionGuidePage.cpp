@@ -581,7 +581,12 @@ void ResolutionGuidePage::onUserSelectedResolution(const QString &selection)
 	const QByteArray step = (QStringLiteral("user select resolution ") + selection).toUtf8();
 	vto_ui_step(false, k_module, "ResolutionGuidePage:", step.constData(), __FILE__, __LINE__);
 
-	const QStringList parts = selection.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+	QStringList parts = selection.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+	// A preset row's template name may hold colons: its fields come from the row.
+	if (const auto *preset = qobject_cast<const B2BResolutionGuideItem *>(sender())) {
+		const B2BResolutionPara para = preset->itemInfo();
+		parts = {para.templateName, para.resolution, para.bitrate, para.keyFrameInterval};
+	}
 	const QString name = parts.value(0);
 	const QString resolution = parts.value(1);
 	bool vertical = false;
