@@ -1,12 +1,15 @@
 // The wizard in the studio's start-up: the main window makes it hidden, the
 // guide step shows it unless the user asked not to, the main frame's close
-// hides it, and the front-end table hands out the same window.
+// hides it, and the front-end table hands out the same window; the channel
+// store's resolution tip reaches the main view.
 
 #include "startup-fixture.hpp"
 
 #include "GuideTips/GuideRegisterManager.h"
+#include "GuideTips/ResolutionTips/ResolutionTipFrame.h"
 #include "VTOBasic.h"
 #include "VTOMainView.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "velto-login/VTOLoginMainView.h"
 #include "widzardView/VTOLaunchWizardView.h"
@@ -62,6 +65,11 @@ TEST_F(WizardStartupTest, MadeHiddenShownByTheGuideStepAndHiddenWhenTheFrameClos
 
 	VTOMainView *frame = app->GetMainFrame();
 	ASSERT_NE(frame, nullptr);
+	// The channel store's resolution tip reaches the main view from the store's side.
+	VTOChannelDataAPI::instance()->showResolutionTips("Custom RTMP");
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return frame->findChild<ResolutionTipFrame *>("ResolutionTipsLabel") != nullptr; }, 5s));
+
 	frame->close();
 	EXPECT_TRUE(!wizard || !wizard->isVisible());
 }
