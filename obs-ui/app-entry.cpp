@@ -54,6 +54,11 @@ void attach_log_folder()
 	const std::string crashes = config_folder("VeltoCast/crashes");
 	if (!crashes.empty())
 		vto_set_crash_note_dir(crashes.c_str());
+	// The launch wizard shows it at the next start; it names the texts once the locale is there.
+	const std::string notices = config_folder("VeltoCast/crashDump");
+	if (!notices.empty())
+		vto_set_crash_notice(notices.c_str(), "VeltoCast closed unexpectedly",
+				     "The studio stopped because of an error. Start it again to go on.");
 }
 
 int end_at_switch(switch_scan_outcome outcome)

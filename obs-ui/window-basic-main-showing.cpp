@@ -6,6 +6,7 @@
 #include "VTOMainView.h"
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
+#include "widzardView/VTOLaunchWizardView.h"
 
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOToplevelView.h>
@@ -37,7 +38,9 @@ void OBSBasic::CloseDialogs()
 		if (dialog->windowModality() != Qt::NonModal)
 			modalDialogs.append(dialog);
 	}
-	// TODO(VTOLaunchWizardView): note the launch wizard when it is on screen
+	launchWizard = nullptr;
+	if (VTOLaunchWizardView *wizard = VTOLaunchWizardView::existing(); wizard && wizard->isVisible())
+		launchWizard = wizard;
 }
 
 void OBSBasic::SetShowing(bool showing, bool isChangePreviewState)
@@ -61,6 +64,8 @@ void OBSBasic::SetShowing(bool showing, bool isChangePreviewState)
 			dialogPositions.append(dialog->pos());
 			dialog->hide();
 		}
+		if (launchWizard)
+			launchWizard->hide();
 		// TODO(OBSBasic tray): the tray's show/hide entry reads "Basic.SystemTray.Show"
 		if (previewEnabled && isChangePreviewState)
 			EnablePreviewDisplay(false);
@@ -88,6 +93,8 @@ void OBSBasic::SetShowing(bool showing, bool isChangePreviewState)
 				dialog->move(dialogPositions[i]);
 			dialog->show();
 		}
+		if (launchWizard)
+			launchWizard->show();
 	}
 	if (frame->isMinimized())
 		frame->setWindowState((frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);

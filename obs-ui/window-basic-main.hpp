@@ -905,6 +905,8 @@ private:
 	QList<QPointer<QDialog>> visibleDialogs;
 	QList<QDialog *> modalDialogs;
 	QList<QWidget *> alertViews;
+	// The launch wizard while it was on screen as the window went out of sight.
+	QPointer<QWidget> launchWizard;
 	QList<QPoint> dialogPositions;
 
 public:

@@ -50,7 +50,7 @@ const QList<Pattern> k_patterns = {
 	 {{"none", "horizontal", "vertical"}, {"on", "off"}}},
 	{":/channels/resource/images/ChannelsSource/golive-loading/loading-%1.svg", {k_frames}},
 	{":/channels/resource/images/ChannelsSource/loading/loading-%1.svg", {k_frames}},
-	// The play list's loading and playing rows.
+	// The play list's and the launch wizard's loading rows.
 	{":/resource/images/loading/loading-%1.svg", {k_frames}},
 	{":/resource/images/bgm/BGM_equalizer-%1.png",
 	 {{"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",

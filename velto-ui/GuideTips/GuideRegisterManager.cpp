@@ -2,6 +2,7 @@
 
 #include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
+#include "widzardView/VTOLaunchWizardView.h"
 
 #include <libbasekit/basekit.h>
 
@@ -60,5 +61,9 @@ void GuideRegisterManager::showTipsLater()
 			log_info(false, k_module, __FILE__, __LINE__, "show %d new-function tips",
 				 static_cast<int>(tips.size()));
 		emit tipsShown(static_cast<int>(tips.size()));
+		// TODO(GuideTips): the guide tips decide when the launch wizard shows.
+		config_t *global = App() ? App()->GlobalConfig() : nullptr;
+		if (!global || !config_get_bool(global, "LauncherConfig", "DontShow"))
+			VTOLaunchWizardView::instance()->firstShow();
 	});
 }

@@ -2,6 +2,7 @@
 
 #include "RUZOriravAPI-window.h"
 #include "RUZOriravAPI.h"
+#include "widzardView/VTOLaunchWizardView.h"
 
 #include "VTOChannelLoginView.h"
 #include "VTOGpopData.h"
@@ -821,8 +822,7 @@ config_t *RUZOriravAPI::vto_get_cookie_config()
 
 VTOLaunchWizardView *RUZOriravAPI::vto_get_launch_wizard_view()
 {
-	// TODO(VTOLaunchWizardView): the launch wizard window, made when missing.
-	return nullptr;
+	return VTOLaunchWizardView::instance();
 }
 
 void RUZOriravAPI::vto_open_cam_deck(QStringList arguments, QWidget *parent)

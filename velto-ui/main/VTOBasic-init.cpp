@@ -4,6 +4,7 @@
 
 #include "VTOBasic.h"
 #include "scene-collection/VTOVeltoShareMemory.h"
+#include "widzardView/VTOLaunchWizardView.h"
 
 #include "scene-collection/VTOSceneCollectionView.h"
 
@@ -125,7 +126,8 @@ void VTOBasic::VTOInit()
 	}
 
 	// TODO(VTOLaboratoryManage): install or open what is pending
-	// TODO(VTOLaunchWizardView): create the launch window
+	// Hidden until the guide tips show it: its banners and crash notice load meanwhile.
+	VTOLaunchWizardView::instance();
 	VTOPlatformApi::instance()->initialize();
 	if (!initChannelUI())
 		log_warn(false, k_module, __FILE__, __LINE__, "the main frame has no place for the channels area");

@@ -2,6 +2,10 @@
 // held back while an output runs, and the start-up prompts.
 
 #include "VTOBasic.h"
+#include "obs-app.hpp"
+#include "widzardView/VTOLaunchWizardView.h"
+
+#include <util/config-file.h>
 
 #include "VTOMainView.h"
 #include "VTONewIconActionWidget.h"
@@ -154,8 +158,19 @@ void VTOBasic::showMainViewAfter(QWidget *parentWidget)
 
 void VTOBasic::runAfterBannerShown(std::function<void(QWidget *)> fn)
 {
-	// TODO(VTOLaunchWizardView): wait for the launch window's first show when there is one
-	log_info(false, k_update_module, __FILE__, __LINE__, "vto_get_banner_widget object is empty");
-	if (fn)
-		fn(getMainView());
+	VTOLaunchWizardView *wizard = VTOLaunchWizardView::existing();
+	if (!wizard) {
+		log_info(false, k_update_module, __FILE__, __LINE__, "vto_get_banner_widget object is empty");
+		if (fn)
+			fn(getMainView());
+		return;
+	}
+	config_t *global = App() ? App()->GlobalConfig() : nullptr;
+	const bool dontShow = global && config_get_bool(global, "LauncherConfig", "DontShow");
+	if (wizard->hasShown() || dontShow) {
+		if (fn)
+			fn(wizard->isVisible() ? static_cast<QWidget *>(wizard) : getMainView());
+		return;
+	}
+	wizard->runOnFirstShow(std::move(fn));
 }

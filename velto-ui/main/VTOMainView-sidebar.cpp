@@ -464,18 +464,18 @@ ResolutionTipFrame *show_tip(VTOMainView *frame, const QString &text, QWidget *a
 	tip->setAttribute(Qt::WA_TranslucentBackground);
 	tip->setAttribute(Qt::WA_DeleteOnClose);
 	tip->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-	tip->setAnchorWidget(anchor);
-	QObject::connect(frame, &VTOMainView::mainViewUIChanged, tip, &ResolutionTipFrame::adjustToContent,
+	tip->setButton(anchor);
+	QObject::connect(frame, &VTOMainView::mainViewUIChanged, tip, &ResolutionTipFrame::updateSize,
 			 Qt::DirectConnection);
 	// The tip is the context: its connection goes with it.
 	QObject::connect(frame, &VTOMainView::mainViewUIChanged, tip, [frame] {
 		if (VTOBasic *main = VTOBasic::instance())
 			main->setSceneDisplayDpr(float(frame->devicePixelRatioF()));
 	});
-	tip->setTipText(text);
+	tip->setText(text);
 	if (frame->isVisible() && !frame->isMinimized())
 		tip->show();
-	tip->adjustToContent();
+	tip->updateSize();
 	if (autoClose) {
 		QPointer<ResolutionTipFrame> guarded(tip);
 		QTimer::singleShot(g_tip_close_ms.load(), frame, [guarded] {

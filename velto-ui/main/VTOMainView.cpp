@@ -1,4 +1,5 @@
 #include "VTOMainView.h"
+#include "widzardView/VTOLaunchWizardView.h"
 
 #include "VTOBasic.h"
 #include "VTOBasicStatusBar.h"
@@ -380,7 +381,8 @@ void VTOMainView::closeEvent(QCloseEvent *event)
 	}
 	log_info(false, k_module_close, __FILE__, __LINE__,
 		 altF4 ? "VTOMainView::closeEvent by ALT+F4" : "VTOMainView::closeEvent");
-	// TODO(VTOLaunchWizardView): hide the launch wizard while it is visible
+	if (VTOLaunchWizardView *wizard = VTOLaunchWizardView::existing(); wizard && wizard->isVisible())
+		wizard->hide();
 	vto_set_main_window_closing(true);
 	if (closeEventCallback)
 		closeEventCallback(event);

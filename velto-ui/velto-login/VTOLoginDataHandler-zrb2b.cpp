@@ -519,6 +519,11 @@ void VTOLoginDataHandler::initZRB2BServiceIcons()
 	};
 }
 
+QImage VTOLoginDataHandler::scaleImageToCover(const QImage &image, const QSize &size)
+{
+	return fitZRB2BImage(image, size.width(), size.height());
+}
+
 QImage VTOLoginDataHandler::fitZRB2BImage(const QImage &image, int width, int height)
 {
 	if (image.isNull() || width <= 0 || height <= 0)

@@ -300,6 +300,8 @@ public:
 	static QString zrb2bIconKey(const QString &serviceName);
 	// Scaled (smooth, aspect kept) and centre-cropped to 3 x (width, height).
 	static QImage fitZRB2BImage(const QImage &image, int width, int height);
+	// Covers three times size (smooth, centre crop); null for a null image.
+	static QImage scaleImageToCover(const QImage &image, const QSize &size);
 	// Every pixel's alpha times factor, truncated.
 	static QImage scaleZRB2BAlpha(const QImage &image, double factor);
 	// Makes the icon files from the downloaded images, then emits

@@ -7,6 +7,7 @@
 #include "signal-safe-text.h"
 
 #include <execinfo.h>
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <time.h>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 namespace {
 
@@ -32,6 +34,69 @@ char stderrLine[vto::crash::kPathCapacity + 128];
 
 std::mutex settingsMutex;
 std::string noteFolder;
+
+// The crash notice: its path up to the time, and its JSON up to the time.
+struct NoticeTarget {
+	char pathPrefix[vto::crash::kPathCapacity];
+	char jsonPrefix[8192];
+};
+NoticeTarget notice;
+std::atomic<bool> noticeReady = false;
+char noticePath[vto::crash::kPathCapacity];
+char noticeJson[8192 + 32];
+
+void addJsonString(std::string &out, const char *text)
+{
+	static const char hex[] = "0123456789abcdef";
+	out += '"';
+	for (const unsigned char *c = reinterpret_cast<const unsigned char *>(text); c && *c; ++c) {
+		switch (*c) {
+		case '"':
+			out += "\\\"";
+			break;
+		case '\\':
+			out += "\\\\";
+			break;
+		case '\n':
+			out += "\\n";
+			break;
+		default:
+			if (*c < 0x20) {
+				out += "\\u00";
+				out += hex[*c >> 4];
+				out += hex[*c & 0xf];
+			} else {
+				out += char(*c);
+			}
+		}
+	}
+	out += '"';
+}
+
+// Inside the handler: async-signal-safe calls only.
+void writeCrashNotice()
+{
+	if (!noticeReady.load() || notice.pathPrefix[0] == '\0')
+		return;
+	struct timespec now = {};
+	clock_gettime(CLOCK_REALTIME, &now);
+	const long long ms = (long long)now.tv_sec * 1000 + now.tv_nsec / 1000000;
+	vto::crash::SignalSafeText path(noticePath, sizeof(noticePath));
+	path.add(notice.pathPrefix).addDecimal(ms).add(".json");
+	vto::crash::SignalSafeText json(noticeJson, sizeof(noticeJson));
+	json.add(notice.jsonPrefix).addDecimal(ms).add("}\n");
+	const int fd = open(noticePath, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+	if (fd < 0)
+		return;
+	size_t done = 0;
+	while (done < json.size()) {
+		const ssize_t n = write(fd, json.data() + done, json.size() - done);
+		if (n <= 0)
+			break;
+		done += size_t(n);
+	}
+	close(fd);
+}
 
 void copyText(char *to, size_t capacity, const char *from)
 {
@@ -76,6 +141,7 @@ void onFatalSignal(int signal, siginfo_t *info, void *)
 			line.addChar('\n');
 			[[maybe_unused]] const ssize_t written = write(STDERR_FILENO, line.data(), line.size());
 		}
+		writeCrashNotice();
 		noteFinished = true;
 	}
 	errno = savedErrno;
@@ -141,4 +207,28 @@ std::string vto_crash_note_dir()
 {
 	std::lock_guard lock(settingsMutex);
 	return noteFolder;
+}
+
+void vto_set_crash_notice(const char *folder, const char *title, const char *content)
+{
+	std::lock_guard lock(settingsMutex);
+	noticeReady = false;
+	std::string base = folder ? folder : "";
+	while (base.size() > 1 && base.back() == '/')
+		base.pop_back();
+	std::string json = "{\"errorTitle\":";
+	addJsonString(json, title ? title : "");
+	json += ",\"errorContent\":";
+	addJsonString(json, content ? content : "");
+	json += ",\"errorTime\":";
+	// Room for "/dumpInfo-<ms>.json" and the time with its closing brace.
+	if (base.empty() || base.size() + 64 > sizeof(notice.pathPrefix) ||
+	    json.size() + 32 > sizeof(notice.jsonPrefix)) {
+		notice.pathPrefix[0] = '\0';
+	} else {
+		makePrivateFolders(base);
+		copyText(notice.pathPrefix, sizeof(notice.pathPrefix), (base + "/dumpInfo-").c_str());
+		copyText(notice.jsonPrefix, sizeof(notice.jsonPrefix), json.c_str());
+	}
+	noticeReady = true;
 }

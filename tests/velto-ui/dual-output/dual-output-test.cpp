@@ -165,7 +165,7 @@ TEST_F(DualOutputTest, TheStudioModeHotkeyWithDualOutputOnOnlyUnchecksAndSaysWhy
 		5s))
 		<< "no tip";
 	if (tip)
-		EXPECT_EQ(tip->tipText(), lookup_text("DualOutput.StudioModeDisabled"));
+		EXPECT_EQ(tip->text(), lookup_text("DualOutput.StudioModeDisabled"));
 	EXPECT_FALSE(button->isChecked());
 	EXPECT_FALSE(window->IsPreviewProgramMode());
 	EXPECT_TRUE(vto_is_dual_output_on());

@@ -29,6 +29,8 @@
 
 #include <QAbstractButton>
 #include <QFile>
+#include <QImage>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QPointer>
@@ -291,13 +293,15 @@ TEST_F(SideBarTest, TipsTellTheirTextsAndCloseByTheirRules)
 	frame->showResolutionTips("Custom RTMP (2)");
 	QPointer<ResolutionTipFrame> custom = tip("ResolutionTipsLabel");
 	ASSERT_NE(custom, nullptr);
-	EXPECT_EQ(custom->tipText(), lookup_text("Resolution.CustomRTMPTips"));
+	EXPECT_EQ(custom->text(), lookup_text("Resolution.CustomRTMPTips"));
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 	frame->showResolutionTips("Twitch");
 	EXPECT_TRUE(gone(custom)) << "one resolution tip at a time";
 	QPointer<ResolutionTipFrame> twitch = tip("ResolutionTipsLabel");
 	ASSERT_NE(twitch, nullptr);
-	EXPECT_EQ(twitch->tipText(), lookup_text("Resolution.ButtonTips").arg(translatePlatformName("Twitch")));
+	EXPECT_EQ(twitch->text(), lookup_text("Resolution.ButtonTips").arg(translatePlatformName("Twitch")));
 	EXPECT_TRUE(gone(twitch)) << "closes by itself";
+	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "ResolutionHoldingTime"), 0);
 
 	frame->showStudioModeTips("Studio mode is on");
 	QPointer<ResolutionTipFrame> studio = tip("StudioModeTipsLabel");
@@ -314,7 +318,7 @@ TEST_F(SideBarTest, TipsTellTheirTextsAndCloseByTheirRules)
 	QPointer<ResolutionTipFrame> guide = tip("VirtualCameraTipsLabel");
 	ASSERT_NE(guide, nullptr);
 	EXPECT_EQ(camera->toolTip(), lookup_text("Basic.Main.StopVirtualCam"));
-	EXPECT_EQ(guide->anchorWidget(), camera);
+	EXPECT_EQ(guide->button(), camera);
 	EXPECT_FALSE(vto::test::waitUntil([&] { return guide.isNull(); }, 300ms)) << "this one stays";
 	frame->showVirtualCameraTips(QString());
 	EXPECT_TRUE(gone(guide));
@@ -345,11 +349,13 @@ TEST_F(SideBarTest, ATipFollowsTheFrameAndItsListenersGoWithIt)
 		ASSERT_NE(guide, nullptr);
 		EXPECT_EQ(frame->uiChangedListeners(), before + 2);
 		if (i == 0) {
-			QWidget *anchor = guide->anchorWidget();
+			QWidget *anchor = guide->button();
+			// Right edge 2 px past the button's left edge, centred on it.
 			const auto pointsAtAnchor = [&] {
-				const QPoint target = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
+				const QPoint corner = anchor->mapToGlobal(QPoint(0, 0));
 				const QRect at = guide->geometry();
-				return at.right() + 1 == target.x() && at.top() + at.height() / 2 == target.y();
+				return at.right() + 1 == corner.x() + 2 &&
+				       at.top() == corner.y() - (at.height() - anchor->height()) / 2;
 			};
 			EXPECT_TRUE(pointsAtAnchor());
 			frame->move(300, 150);
@@ -367,34 +373,64 @@ TEST_F(SideBarTest, ATipFollowsTheFrameAndItsListenersGoWithIt)
 namespace sidebar_test {
 namespace {
 
-TEST(ResolutionTip, ItWrapsItsTextPointsLeftOfItsAnchorAndClosesOnItsButton)
+TEST(ResolutionTip, ItSizesToItsTextPointsAtItsButtonAndClosesOnItsButton)
 {
 	vto::test::app();
 	QWidget host;
 	host.setGeometry(200, 200, 400, 300);
-	auto *anchor = new QPushButton("anchor", &host);
-	anchor->setGeometry(300, 100, 40, 20);
+	auto *button = new QPushButton("anchor", &host);
+	button->setGeometry(300, 100, 40, 20);
 	host.show();
 	QPointer<ResolutionTipFrame> tip = new ResolutionTipFrame(&host);
 	tip->setAttribute(Qt::WA_DeleteOnClose);
 	tip->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-	tip->setTipText("A tip long enough to wrap over more than one line of the bubble's text");
-	const QRect before = tip->geometry();
-	tip->adjustToContent();
-	EXPECT_EQ(tip->geometry(), before) << "no anchor: nothing moves";
+	const auto *label = tip->findChild<QLabel *>("ContentLabel");
+	ASSERT_NE(label, nullptr);
+	const QFontMetrics metrics(label->font());
+	const int textWidth = 205 - metrics.leftBearing(QLatin1Char('c')) - metrics.rightBearing(QLatin1Char('c'));
+	const auto expectedHeight = [&](const QString &text) {
+		const int flags = Qt::TextWordWrap | Qt::AlignLeft | Qt::AlignTop | Qt::TextIncludeTrailingSpaces;
+		return metrics.leading() + metrics.boundingRect(QRect(0, 0, textWidth, 800), flags, text).height() + 24;
+	};
 
-	tip->setAnchorWidget(anchor);
+	tip->setText("Short");
+	const QPoint before = tip->pos();
+	tip->updateSize();
+	EXPECT_EQ(tip->height(), expectedHeight("Short"));
+	EXPECT_EQ(tip->pos(), before) << "no button: sized, not moved";
+
+	tip->setButton(button);
 	tip->show();
-	tip->adjustToContent();
-	const QFontMetrics metrics(tip->font());
-	const int width = 205 - metrics.leftBearing(QLatin1Char('c')) - metrics.rightBearing(QLatin1Char('c'));
-	EXPECT_EQ(ResolutionTipFrame::textWidth(metrics), width);
-	const QRect wrapped = metrics.boundingRect(QRect(0, 0, width, 10000), Qt::TextWordWrap, tip->tipText());
-	EXPECT_GT(wrapped.height(), metrics.height()) << "the text wraps";
-	EXPECT_EQ(tip->height(), wrapped.height() + metrics.leading() + 24);
-	const QPoint target = anchor->mapToGlobal(QPoint(0, anchor->height() / 2));
-	EXPECT_EQ(tip->geometry().right() + 1, target.x());
-	EXPECT_EQ(tip->geometry().top() + tip->height() / 2, target.y());
+	const QString longer = "A tip long enough to wrap over more than one line of the bubble's text, and then some";
+	tip->setText(longer);
+	const int width = tip->width();
+	tip->updateSize();
+	EXPECT_EQ(tip->width(), width) << "the width stays";
+	EXPECT_GT(tip->height(), expectedHeight("Short")) << "a longer text is taller";
+	EXPECT_EQ(tip->height(), expectedHeight(longer));
+	const QPoint corner = button->mapToGlobal(QPoint(0, 0));
+	EXPECT_EQ(tip->geometry().right() + 1, corner.x() + 2);
+	EXPECT_EQ(tip->geometry().top(), corner.y() - (tip->height() - button->height()) / 2);
+
+	// The arrow's point: 9 px from the right edge at half height, transparent beyond it.
+	const QImage bubble = tip->background();
+	ASSERT_EQ(bubble.size(), tip->size());
+	const int middle = tip->height() / 2;
+	EXPECT_GT(bubble.pixelColor(tip->width() - 12, middle).alpha(), 200);
+	EXPECT_EQ(bubble.pixelColor(tip->width() - 6, middle).alpha(), 0);
+	EXPECT_EQ(bubble.pixelColor(tip->width() - 12, 3).alpha(), 0) << "the arrow is only at half height";
+	EXPECT_EQ(bubble.pixelColor(tip->width() / 2, middle), QColor("#666666"));
+	tip->resize(tip->width(), tip->height() + 40);
+	EXPECT_EQ(tip->background().size(), tip->size()) << "a resize redraws the bubble";
+	EXPECT_GT(tip->background().pixelColor(tip->width() - 12, tip->height() / 2).alpha(), 200);
+
+	const QSize shown = tip->size();
+	tip->delayShow(false, 10);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !tip->isVisible(); }, 5s));
+	EXPECT_EQ(tip->size(), shown) << "hiding does not resize";
+	tip->delayShow(true, 10);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return tip->isVisible(); }, 5s));
+	EXPECT_EQ(tip->height(), expectedHeight(longer));
 
 	tip->closeButton()->click();
 	EXPECT_TRUE(vto::test::waitUntil([&] { return tip.isNull(); }, 5s));

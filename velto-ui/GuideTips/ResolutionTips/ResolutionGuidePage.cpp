@@ -14,11 +14,17 @@
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "velto-login/VTOLoginDataHandler.h"
 
 #include <host-api/analog.h>
+#include <host-api/host-api.h>
+#include <libassetkit/downloader.h>
+#include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <libwebfetch/webfetch.h>
 #include <libwidgetkit/VTOAlertView.h>
+#include <libwidgetkit/VTOImages.h>
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
 
@@ -27,17 +33,25 @@
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
 #include <QEvent>
+#include <QFile>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImageReader>
+#include <QJsonArray>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -362,8 +376,195 @@ void ResolutionGuidePage::on_otherTab_clicked()
 void ResolutionGuidePage::on_updateButton_clicked()
 {
 	ui->B2BTab->click();
-	// The service's presets come with the cloud-B2B tab's own work.
-	log_info(false, k_module, __FILE__, __LINE__, "cloud B2B presets requested; not available yet");
+	if (m_b2bRequesting || m_b2bDownloading) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "The refresh serviceStreamingPreset request already exists, avoid duplicate request.");
+		return;
+	}
+	while (ui->B2BScrollLayout->count() > 1) {
+		QLayoutItem *item = ui->B2BScrollLayout->takeAt(1);
+		if (QWidget *widget = item->widget())
+			widget->deleteLater();
+		delete item;
+	}
+	if (!vto_get_network_state()) {
+		showB2BError(B2BNoNetwork);
+		return;
+	}
+	m_b2bRequesting = true;
+	QPointer<ResolutionGuidePage> self(this);
+	VTOLoginDataHandler::instance()->getZRB2BServiceResFromRemote(
+		[self](const QJsonObject &object) {
+			if (!self)
+				return;
+			const QJsonObject presets = object.value(QLatin1String("serviceStreamingPreset")).toObject();
+			if (presets.isEmpty()) {
+				log_warn(false, k_module, __FILE__, __LINE__,
+					 "There was no ResolutionGuidePage field value was retrieved from the api.");
+				self->showB2BError(B2BNoPreset);
+			} else {
+				self->parseServiceStreamingPreset(presets);
+				self->initB2BItems();
+				self->updateItemsState();
+			}
+			self->m_b2bRequesting = false;
+		},
+		[self](const QJsonObject &, const VTOErrorHandler::RetData &record) {
+			if (!self)
+				return;
+			// The back end's own code, or the error table's row that names it.
+			const int code = record.backendCode != 0 ? record.backendCode : record.errorCode;
+			self->showB2BError(code == 26001 || record.errorCode == 26001 ? B2BServiceDisabled
+										      : B2BRequestFailed);
+			self->m_b2bRequesting = false;
+			log_warn(false, k_module, __FILE__, __LINE__, "get serviceStreamingPreset error code is %d",
+				 code);
+		},
+		this);
+}
+
+QString ResolutionGuidePage::thumbnailFileName(const QString &url, int index)
+{
+	static const QStringList allowed{QStringLiteral("png"), QStringLiteral("jpg"),  QStringLiteral("jpeg"),
+					 QStringLiteral("gif"), QStringLiteral("webp"), QStringLiteral("bmp")};
+	QString suffix = QFileInfo(QUrl(url).path()).suffix().toLower();
+	if (!allowed.contains(suffix))
+		suffix = QStringLiteral("png");
+	const QByteArray digest = QCryptographicHash::hash(url.toUtf8(), QCryptographicHash::Sha1).toHex();
+	return QStringLiteral("%1_%2.%3").arg(index).arg(QString::fromLatin1(digest), suffix);
+}
+
+QString ResolutionGuidePage::getThumbnailFilePath(const QString &fileName)
+{
+	const QString path = VTOLoginDataHandler::getZRB2BServiceResPath(fileName);
+	const QString folder = VTOLoginDataHandler::getZRB2BServiceResPath(QString());
+	if (path.isEmpty() || folder.isEmpty() || fileName.isEmpty())
+		return {};
+	// A name that leaves the folder once cleaned names no thumbnail.
+	if (QFileInfo(path).absolutePath() != QFileInfo(folder + QStringLiteral("/x")).absolutePath())
+		return {};
+	return path;
+}
+
+QString ResolutionGuidePage::thumbnailIconPath(int index)
+{
+	return VTOLoginDataHandler::zrb2bPolicyFolder() +
+	       QStringLiteral("images/streamingPresetThumbnail_%1.png").arg(index);
+}
+
+QList<B2BResolutionPara> ResolutionGuidePage::parseServiceStreamingPreset(const QJsonObject &object)
+{
+	const QJsonArray services = object.value(QLatin1String("services")).toArray();
+	if (services.isEmpty()) {
+		log_error(false, k_module, __FILE__, __LINE__, "API return ServiceStreamingPreset is null");
+		return {};
+	}
+	m_thumbnailList.clear();
+	m_b2bList.clear();
+	int index = 0;
+	for (const QJsonValue &value : services) {
+		++index;
+		const QJsonObject preset = value.toObject();
+		const QJsonObject recommended = preset.value(QLatin1String("recommended")).toObject();
+		B2BResolutionPara para;
+		para.templateName = preset.value(QLatin1String("name")).toString();
+		para.bitrate = QStringLiteral("%1 Kbps").arg(recommended.value(QLatin1String("videoBitrate")).toInt());
+		para.keyFrameInterval = QString::number(recommended.value(QLatin1String("keyint")).toInt());
+		para.resolution = QStringLiteral("%1 / %2FPS")
+					  .arg(recommended.value(QLatin1String("resolution")).toString())
+					  .arg(recommended.value(QLatin1String("fps")).toInt());
+		const QString url = preset.value(QLatin1String("streamingPresetThumbnail")).toString();
+		const QString download = getThumbnailFilePath(thumbnailFileName(url, index));
+		if (!download.isEmpty())
+			QFile::remove(download);
+		vto::rsm::UrlAndHowSave entry;
+		entry.keyPrefix = url;
+		entry.url = QUrl(url);
+		entry.savePath = download;
+		m_thumbnailList.push_back(entry);
+		para.iconPath = thumbnailIconPath(index);
+		QFile::remove(para.iconPath);
+		m_b2bList.append(para);
+	}
+	m_b2bDownloading = true;
+	QPointer<ResolutionGuidePage> self(this);
+	QCoreApplication *app = QCoreApplication::instance();
+	const quint64 appId = vto_get_qobject_id(app);
+	vto::rsm::getDownloader()->downloadBatch(
+		m_thumbnailList, this, vto_get_qobject_id(this),
+		[self, app, appId](const std::list<vto::rsm::DownloadResult> &results) {
+			vto_async_invoke(app, [self, app, appId, results] {
+				if (!vto_check_qobject_id(app, appId) || !self)
+					return;
+				for (const vto::rsm::DownloadResult &result : results) {
+					if (result.ok)
+						continue;
+					const QByteArray shown = vto::http::maskedUrlForLog(QUrl(result.url)).toUtf8();
+					log_error(false, k_module, __FILE__, __LINE__,
+						  "downlaod banner failed,url is %s", shown.constData());
+				}
+				self->saveThumbnailIcons();
+				self->m_b2bDownloading = false;
+			});
+		});
+	return m_b2bList;
+}
+
+void ResolutionGuidePage::saveThumbnailIcons()
+{
+	int index = 0;
+	for (const B2BResolutionPara &para : m_b2bList) {
+		++index;
+		const QString download = getThumbnailFilePath(
+			thumbnailFileName(std::next(m_thumbnailList.begin(), index - 1)->keyPrefix, index));
+		if (download.isEmpty() || !QFileInfo(download).isFile())
+			continue;
+		QImageReader reader(download);
+		const QImage image = reader.read();
+		bool saved = false;
+		if (!image.isNull()) {
+			QPixmap icon = QPixmap::fromImage(VTOLoginDataHandler::scaleImageToCover(image, QSize(34, 34)));
+			icon = vto_shared_circle_mask_image(icon);
+			QDir().mkpath(QFileInfo(para.iconPath).absolutePath());
+			saved = icon.save(para.iconPath, "PNG");
+		}
+		log_info(false, k_module, __FILE__, __LINE__, "save tagIcon is %s", saved ? "true" : "false");
+	}
+	emit downloadThumbnailFinish();
+}
+
+void ResolutionGuidePage::initB2BItems()
+{
+	ui->B2BHeaderFrame->show();
+	ui->B2BHeaderFrame->setContentsMargins(30, 30, 0, 0);
+	ui->errorLabel->hide();
+	ui->B2BScrollLayout->setContentsMargins(0, 0, 0, 30);
+	ui->B2BScrollLayout->setAlignment(Qt::AlignTop);
+	for (const B2BResolutionPara &stored : m_b2bList) {
+		B2BResolutionPara para = stored;
+		para.serviceName = ui->B2BServerName->text();
+		auto *row = new B2BResolutionGuideItem(this);
+		ui->B2BScrollLayout->addWidget(row);
+		row->setItemInfo(para, this);
+		connect(row, &B2BResolutionGuideItem::sigResolutionSelected, this,
+			&ResolutionGuidePage::onUserSelectedResolution);
+	}
+}
+
+void ResolutionGuidePage::showB2BError(int kind)
+{
+	ui->B2BHeaderFrame->hide();
+	ui->B2BHeaderFrame->setContentsMargins(0, 0, 0, 0);
+	ui->B2BScrollLayout->setContentsMargins(0, 0, 0, 0);
+	ui->B2BScrollLayout->setAlignment(Qt::AlignCenter);
+	QString message;
+	if (kind == B2BNoPreset || kind == B2BRequestFailed)
+		message = lookup_text("ResolutionGuide.B2BEmptyList").arg(ui->B2BServerName->text());
+	else if (kind == B2BServiceDisabled)
+		message = lookup_text("Zrb2b.Service.Disable.Status");
+	else
+		message = lookup_text("ResolutionGuide.B2BNetworkError");
+	ui->errorLabel->setText(message);
 	ui->errorLabel->show();
 }
 
@@ -380,7 +581,12 @@ void ResolutionGuidePage::onUserSelectedResolution(const QString &selection)
 	const QByteArray step = (QStringLiteral("user select resolution ") + selection).toUtf8();
 	vto_ui_step(false, k_module, "ResolutionGuidePage:", step.constData(), __FILE__, __LINE__);
 
-	const QStringList parts = selection.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+	QStringList parts = selection.split(QLatin1Char(':'), Qt::KeepEmptyParts);
+	// A preset row's template name may hold colons: its fields come from the row.
+	if (const auto *preset = qobject_cast<const B2BResolutionGuideItem *>(sender())) {
+		const B2BResolutionPara para = preset->itemInfo();
+		parts = {para.templateName, para.resolution, para.bitrate, para.keyFrameInterval};
+	}
 	const QString name = parts.value(0);
 	const QString resolution = parts.value(1);
 	bool vertical = false;

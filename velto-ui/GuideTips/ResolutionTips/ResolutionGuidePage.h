@@ -5,7 +5,13 @@
 // small warning it shows; and the modal guide dialog listing the
 // destinations. Every operation runs on the UI thread.
 
+#include "B2BResolutionGuideItem.h"
 #include "ResolutionCannotTip.h"
+
+#include <libassetkit/assetkit.h>
+
+#include <QJsonObject>
+#include <QList>
 
 #include <libwidgetkit/VTODialogView.h>
 
@@ -15,6 +21,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <list>
 #include <memory>
 
 class QSpacerItem;
@@ -96,6 +103,24 @@ public:
 	QSpacerItem *tipSpacer() const { return m_spacer; }
 	QLabel *cannotTipLabel() const { return m_cannotTip.label; }
 
+	// ---- the cloud-B2B presets ------------------------------------------------------
+	// The kinds of showB2BError.
+	enum B2BError { B2BNoPreset = 0, B2BRequestFailed = 1, B2BNoNetwork = 2, B2BServiceDisabled = 3 };
+	// Records of the "services" array; starts the thumbnails' downloads.
+	QList<B2BResolutionPara> parseServiceStreamingPreset(const QJsonObject &object);
+	void initB2BItems();
+	void saveThumbnailIcons();
+	void showB2BError(int kind);
+	// The download path of a thumbnail file name; empty when the name would
+	// leave the thumbnail folder.
+	static QString getThumbnailFilePath(const QString &fileName);
+	// The thumbnail's file name: the preset's place and a digest of its URL,
+	// with the URL's image suffix (png otherwise).
+	static QString thumbnailFileName(const QString &url, int index);
+	// The round icon of the preset at that place (from 1).
+	static QString thumbnailIconPath(int index);
+	bool b2bBusy() const { return m_b2bRequesting || m_b2bDownloading; }
+
 signals:
 	void visibilityChanged(bool isVisible);
 	void resolutionUpdated();
@@ -130,4 +155,8 @@ private:
 	ResolutionCannotTip m_cannotTip;
 	QSpacerItem *m_spacer = nullptr;
 	bool m_b2bMode = false;
+	QList<B2BResolutionPara> m_b2bList;
+	std::list<vto::rsm::UrlAndHowSave> m_thumbnailList;
+	bool m_b2bRequesting = false;
+	bool m_b2bDownloading = false;
 };

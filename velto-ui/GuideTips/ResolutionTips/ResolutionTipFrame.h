@@ -1,10 +1,16 @@
 #pragma once
-// A bubble that points at a widget from its left: a text, a close button and
-// an arrow at its right edge.
-// TODO(ResolutionTipFrame): the resolution guide's own tip looks and texts
+// A speech bubble beside a side-bar button: a text, a close button and an
+// arrow on its right edge pointing at the button. Drawn on a transparent
+// background and placed in global coordinates, so it works as a frameless
+// top-level window.
 
+#include <QColor>
 #include <QFrame>
+#include <QImage>
+#include <QPainterPath>
 #include <QPointer>
+
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -13,26 +19,37 @@ class ResolutionTipFrame : public QFrame {
 	Q_OBJECT
 public:
 	explicit ResolutionTipFrame(QWidget *parent = nullptr);
+	~ResolutionTipFrame() override;
 
-	void setAnchorWidget(QWidget *anchor);
-	QWidget *anchorWidget() const { return anchor; }
-	void setTipText(const QString &text);
-	QString tipText() const;
-	QPushButton *closeButton() const { return closer; }
+	void setButton(QWidget *button);
+	QWidget *button() const { return m_button; }
+	void setText(const QString &text);
+	QString text() const;
+	QPushButton *closeButton() const;
+	// The bubble as drawn, for its size.
+	QPainterPath outline() const { return m_path; }
+	QImage background() const { return m_background; }
 
-	// The width the text wraps at.
-	static int textWidth(const QFontMetrics &metrics);
-	static constexpr int k_arrow_width = 8;
+	void updateSize();
+	void updatePosition();
+	void updateBackground();
 
 public slots:
-	// Fits the text and points the arrow at the anchor's vertical centre.
-	void adjustToContent();
+	void on_CloseBtn_clicked();
+	void delayShow(bool visible, int time = 200);
 
 protected:
 	void paintEvent(QPaintEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
+	void changeEvent(QEvent *event) override;
 
 private:
-	QPointer<QWidget> anchor;
-	QLabel *text = nullptr;
-	QPushButton *closer = nullptr;
+	struct Form;
+	void retranslate();
+
+	std::unique_ptr<Form> ui;
+	QImage m_background;
+	QPainterPath m_path;
+	QColor m_fill{QStringLiteral("#666666")};
+	QPointer<QWidget> m_button;
 };

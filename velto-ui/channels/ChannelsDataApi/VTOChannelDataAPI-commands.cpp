@@ -6,8 +6,35 @@
 #include "ChannelCommands.h"
 
 #include "log/log-wrappers.hpp"
+#include "widzardView/VTOLaunchWizardView.h"
+
+#include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTOViews.h>
+
+#include <QMetaObject>
+#include <QPointer>
 
 using namespace channel_data;
+
+namespace {
+
+// The wizard lives on the UI thread; a wizard gone by then drops the message.
+void sendWizardMessage(int type, const QVariantMap &msg)
+{
+	QPointer<VTOLaunchWizardView> wizard = VTOLaunchWizardView::existing();
+	if (!wizard)
+		return;
+	const QVariantMap info{{QStringLiteral("type"), type}, {QStringLiteral("msg"), msg}};
+	QMetaObject::invokeMethod(
+		wizard.data(),
+		[wizard, info] {
+			if (wizard)
+				wizard->handleInfoMessage(info);
+		},
+		Qt::QueuedConnection);
+}
+
+} // namespace
 
 bool VTOChannelDataAPI::isExclusiveChannel(const QString &uuid) const
 {
@@ -21,23 +48,22 @@ void VTOChannelDataAPI::resolveExclusiveSelection(const QVariantMap &record)
 
 void VTOChannelDataAPI::showResolutionTips(const QString &platformName)
 {
-	// TODO(VTOMainView): invoke showResolutionTips on the main view by name.
-	log_debug(false, "Channels", __FILE__, __LINE__, "resolution tips of %s requested; not available yet",
-		  platformName.toUtf8().constData());
+	// The store's thread: the main view's slot runs on its own.
+	QWidget *view = vto_get_main_view();
+	if (!view ||
+	    !QMetaObject::invokeMethod(view, "showResolutionTips", Qt::QueuedConnection, Q_ARG(QString, platformName)))
+		log_debug(false, "Channels", __FILE__, __LINE__, "resolution tips of %s: no main view",
+			  platformName.toUtf8().constData());
 }
 
 void VTOChannelDataAPI::notifyWizardRefreshState(bool refreshing)
 {
-	// TODO(VTOLaunchWizardView): send {type 5, g_veltoState} to the launch wizard.
-	log_debug(false, "Channels", __FILE__, __LINE__, "launch wizard refresh state %d requested; not available yet",
-		  refreshing ? 0 : 1);
+	sendWizardMessage(5, {{g_veltoState, refreshing ? 0 : 1}});
 }
 
 void VTOChannelDataAPI::notifyWizardScheduleList(const QVariantMap &entry)
 {
-	// TODO(VTOLaunchWizardView): send {type 1, entry} to the launch wizard.
-	log_debug(false, "Channels", __FILE__, __LINE__,
-		  "launch wizard schedule (%d keys) requested; not available yet", static_cast<int>(entry.size()));
+	sendWizardMessage(1, entry);
 }
 
 void VTOChannelDataAPI::stopStreaming()

@@ -166,6 +166,17 @@ inline constexpr const char *k_stream_key_help_en_url = "pages/stream_key_help_e
 // pages. Its [dev] value while vto_velto_is_dev(). None is built in.
 inline constexpr const char *k_product_site_url = "pages/product_site_url";
 
+// ---- The launch wizard ----
+// The banner back end's gateway (scheme and host); the API gateway's base URL
+// when unset. Its [dev] value on the development back end.
+inline constexpr const char *k_banner_host = "banner/host";
+// The banner request's HMAC key, one per environment (the [dev] value for
+// development): a secret, never logged.
+inline constexpr const char *k_banner_request_key = "banner/request_key";
+// The product blog in Korean and in English (full URLs).
+inline constexpr const char *k_blog_kr_url = "pages/blog_kr_url";
+inline constexpr const char *k_blog_en_url = "pages/blog_en_url";
+
 struct MqttBroker {
 	QString host;
 	int port = 80;

@@ -19,3 +19,9 @@ void vto_catch_unhandled_exceptions(const char *process_name, const char *extra)
 void vto_set_crash_note_dir(const char *folder);
 // The folder given to vto_set_crash_note_dir, or empty.
 std::string vto_crash_note_dir();
+// The crash notice the next start shows: on a fatal signal the handler also
+// writes "<folder>/dumpInfo-<ms since the epoch>.json" (mode 0600) holding
+// {"errorTitle": title, "errorContent": content, "errorTime": <ms>}. The
+// texts are prepared now; the handler only adds the time. The folder is made
+// (0700) when missing. Null or empty folder: no notice.
+void vto_set_crash_notice(const char *folder, const char *title, const char *content);
