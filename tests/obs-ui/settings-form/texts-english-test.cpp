@@ -420,6 +420,9 @@ const QSet<QString> &eng_shown_as_written()
 		QStringLiteral("LikePic"),
 		QStringLiteral("ViewerNumber"),
 		QStringLiteral("ViewerPic"),
+		QStringLiteral("no error"),
+		QStringLiteral("user thumbnail"),
+		QStringLiteral("user nickname"),
 		// Names.
 		QStringLiteral("Velto Cast"),
 		QStringLiteral("VELTO Discord"),

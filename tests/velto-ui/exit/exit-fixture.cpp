@@ -1,5 +1,7 @@
 #include "exit-fixture.hpp"
 
+#include "widzardView/VTOLaunchWizardView.h"
+
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "config-paths.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
@@ -115,6 +117,10 @@ void ExitTest::start()
 	frame->show();
 	ASSERT_TRUE(vto::test::waitUntil([this] { return frame->windowHandle() && frame->windowHandle()->isExposed(); },
 					 10s));
+	// As the studio's start goes on once its frame is up: the launch
+	// wizard's first show lets the start-up prompts run.
+	if (VTOLaunchWizardView *wizard = VTOLaunchWizardView::existing())
+		wizard->firstShow();
 }
 
 QString ExitTest::userFile(const QString &relative)
