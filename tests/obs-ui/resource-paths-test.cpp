@@ -58,6 +58,10 @@ const QList<Pattern> k_patterns = {
 	{":/resource/images/resolution-guide/platform-%1.svg",
 	 {{"twitch", "youtube", "facebook", "torvushoppinglive", "zibbo", "torvutv", "gavo", "torvuaudiolive",
 	   "afreecatv", "kakaotv", "torvucloudplatform"}}},
+	// The chat themes' thumbnails by language and id, the My Theme marks by id.
+	{":/resource/images/chat-template-source/%1_%2.png", {{"en", "ko"}, {"1000", "1001", "1002", "1003", "1004"}}},
+	{":/resource/images/chat-template-source/ic_chat_mytheme_%1.svg",
+	 {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}},
 	{":/resource/images/sns-profile/img-%1-profile.png", {{"wumpa"}}},
 	{":/resource/images/sns-profile/img-%1-profile.svg", {{"facebook", "google", "twitch", "torvu", "line"}}},
 	{":/resource/images/velto-login/login-%1.svg", {k_login_platforms}},
