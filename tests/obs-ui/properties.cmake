@@ -13,7 +13,7 @@ vto_add_test_fixture(obsui-test-properties-fixture SOURCES ${VTO_PROPERTIES_FIXT
 add_dependencies(obsui-test-properties-fixture obsui-properties-test-plugin)
 target_compile_definitions(obsui-test-properties-fixture PRIVATE
   OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${CMAKE_BINARY_DIR}>")
-foreach(group kinds view rows lists buttons)
+foreach(group kinds view rows lists buttons chat)
   vto_add_test(obsui_properties_${group}_tests
     SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
       ${CMAKE_CURRENT_LIST_DIR}/properties-${group}-test.cpp

@@ -42,10 +42,9 @@ QString ChatTemplate::safeBackgroundColor(const QString &color)
 	return rgb.match(color).hasMatch() ? color : QString::fromLatin1(defaultBackgroundColor);
 }
 
-ChatTemplate::ChatTemplate(QButtonGroup *group, int id, const QString &name, const QString &imagePath,
-			   bool isCustom, const QString &backgroundColor)
-	: QPushButton(nullptr),
-	  m_name(name.toStdString())
+ChatTemplate::ChatTemplate(QButtonGroup *group, int id, const QString &name, const QString &imagePath, bool isCustom,
+			   const QString &backgroundColor)
+	: QPushButton(nullptr), m_name(name.toStdString())
 {
 	if (isCustom) {
 		buildEditFrame();
@@ -77,8 +76,7 @@ ChatTemplate::ChatTemplate(QButtonGroup *group, int id, const QString &name, con
 		custom->setScaledContents(true);
 		custom->setPixmap(vto_load_svg(picture.absoluteFilePath(), QSize(98 * 4, 43 * 4)));
 		iconLayout->addWidget(custom, 0, Qt::AlignHCenter);
-		icon->setStyleSheet(
-			QStringLiteral("background-color:%1;").arg(safeBackgroundColor(backgroundColor)));
+		icon->setStyleSheet(QStringLiteral("background-color:%1;").arg(safeBackgroundColor(backgroundColor)));
 		icon->setObjectName(QStringLiteral("icon1"));
 	} else {
 		icon->setPixmap(QPixmap(picture.absoluteFilePath()));
@@ -125,8 +123,8 @@ ChatTemplate::~ChatTemplate()
 
 void ChatTemplate::buildEditFrame()
 {
-	m_selectPixmap = vto_load_svg(QStringLiteral(":/resource/images/text-template/select.svg"),
-				      QSize(157 * 3, 157 * 3));
+	m_selectPixmap =
+		vto_load_svg(QStringLiteral(":/resource/images/text-template/select.svg"), QSize(157 * 3, 157 * 3));
 	m_editFrame = new QFrame;
 	m_editFrame->setObjectName(QStringLiteral("chatTemplateEditFrame"));
 	m_editFrame->installEventFilter(this);
@@ -183,8 +181,9 @@ bool ChatTemplate::eventFilter(QObject *watched, QEvent *event)
 	if (watched == m_editFrame && event->type() == QEvent::Paint && isChecked()) {
 		QPainter painter(m_editFrame);
 		painter.setRenderHint(QPainter::SmoothPixmapTransform);
-		painter.drawPixmap(m_editFrame->rect(), m_selectPixmap.scaled(m_editFrame->size(), Qt::IgnoreAspectRatio,
-									      Qt::SmoothTransformation));
+		painter.drawPixmap(
+			m_editFrame->rect(),
+			m_selectPixmap.scaled(m_editFrame->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 		return true;
 	}
 	return QObject::eventFilter(watched, event);
@@ -193,9 +192,9 @@ bool ChatTemplate::eventFilter(QObject *watched, QEvent *event)
 void ChatTemplate::removeClicked()
 {
 	const QString message = lookup_text("Ct.Remove.Custom.Template").arg(name());
-	const auto answer = VTOAlertView::information(this, lookup_text("Alert.Title"), message,
-						      QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-						      QDialogButtonBox::Ok);
+	const auto answer =
+		VTOAlertView::information(this, lookup_text("Alert.Title"), message,
+					  QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::Ok);
 	if (answer != QDialogButtonBox::Ok)
 		return;
 	const int id = property("ID").toInt();

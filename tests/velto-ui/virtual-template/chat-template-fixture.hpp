@@ -84,8 +84,8 @@ protected:
 		vto_set_config_path_builder(config_in_home);
 		setLanguage("en-US");
 		// The texts the user reads are the shipped ones.
-		tree.writeLocale("en-US.ini", vto::test::readFile(vto::test::sourcePath(
-						      "data/velto-studio/locale/en-US.ini")));
+		tree.writeLocale("en-US.ini",
+				 vto::test::readFile(vto::test::sourcePath("data/velto-studio/locale/en-US.ini")));
 		ASSERT_TRUE(obsui_test::obsApp().InitLocale());
 		vto::alerts::setHandler(vto::alerts::Handler([this](const vto::alerts::AlertRequest &request) {
 			alerts.push_back(request);

@@ -1,0 +1,499 @@
+// The chat-template page's six option rows on a source that publishes them:
+// what a change keeps and drops, the changed-theme mark and its save button,
+// and the font picker.
+
+#include "properties-view-fixture.hpp"
+
+#include "main/VTOFontSelectionWindow.h"
+#include "properties-view.hpp"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
+
+#include <host-api/frontend-callbacks.h>
+#include <libjournal/journal.h>
+#include <libobs-vto/property-kinds.h>
+#include <libwidgetkit/VTOColorDialogView.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTimer>
+
+#include <map>
+
+namespace obsui_test {
+namespace {
+
+enum class T { Bool, Int, String };
+struct Key {
+	const char *name;
+	T type;
+};
+struct ChatObject {
+	const char *property;
+	int kind;
+	std::vector<Key> keys; // every key the row keeps, shown or carried
+};
+
+// The six objects and their keys as the page documents them.
+const std::vector<ChatObject> k_objects = {
+	{"Chat.Display",
+	 VTO_PROPERTY_CHAT_DISPLAY,
+	 {{"isEnablePlatformType", T::Bool},
+	  {"isEnablePlatformIcon", T::Bool},
+	  {"isEnableLevelIcon", T::Bool},
+	  {"isCheckLevelIcon", T::Bool},
+	  {"isCheckPlatformIcon", T::Bool},
+	  {"isEnableIdIcon", T::Bool},
+	  {"isCheckIdIcon", T::Bool},
+	  {"isEnablePlatformIconDisplay", T::Bool},
+	  {"isEnableChatDisplay", T::Bool},
+	  {"selectPlatformList", T::String}}},
+	{"Chat.Options",
+	 VTO_PROPERTY_CHAT_LINE,
+	 {{"isEnableChatWrap", T::Bool},
+	  {"isCheckChatWrap", T::Bool},
+	  {"isCheckLeftChatAlign", T::Bool},
+	  {"isEnableChatAlign", T::Bool},
+	  {"isEnableChatSort", T::Bool},
+	  {"isCheckChatDisapperEffect", T::Bool},
+	  {"isEnableChatDisapperEffect", T::Bool},
+	  {"isEnableChatBoxSize", T::Bool},
+	  {"isEnableChatOption", T::Bool}}},
+	{"Chat.Motion",
+	 VTO_PROPERTY_CHAT_MOTION,
+	 {{"isCheckChatMotion", T::Bool}, {"isEnableChatMotion", T::Bool}, {"chatMotionStyle", T::Int}}},
+	{"Chat.Font",
+	 VTO_PROPERTY_CHAT_FONT,
+	 {{"chatFontFamily", T::String},
+	  {"chatFontStyle", T::String},
+	  {"isEnableChatCommonFont", T::Bool},
+	  {"chatFontSize", T::Int},
+	  {"isEnableChatFontSize", T::Bool},
+	  {"chatFontOutlineSize", T::Int},
+	  {"chatFontOutlineColor", T::Int},
+	  {"isEnableChatFontOutlineColor", T::Bool},
+	  {"isEnableChatFontOutlineSize", T::Bool},
+	  {"isEnableChatFont", T::Bool}}},
+	{"Chat.Text.Color",
+	 VTO_PROPERTY_CHAT_TEXT_COLOR,
+	 {{"isCheckNickTextSingleColor", T::Bool},
+	  {"nickTextDefaultColor", T::Int},
+	  {"isEnableSingleNickTextColor", T::Bool},
+	  {"isEnableRadomNickTextColor", T::Bool},
+	  {"mgrNickTextColor", T::Int},
+	  {"isEnableMgrNickTextColor", T::Bool},
+	  {"subcribeTextColor", T::Int},
+	  {"isEnableSubcribeTextColor", T::Bool},
+	  {"messageTextColor", T::Int},
+	  {"isEnableMessageTextColor", T::Bool},
+	  {"isEnableChatTextColor", T::Bool}}},
+	{"Chat.Bk.Color",
+	 VTO_PROPERTY_CHAT_BACKGROUND_COLOR,
+	 {{"chatSingleBkColor", T::Int},
+	  {"chatSingleBkAlpha", T::Int},
+	  {"chatSingleColorStyle", T::Int},
+	  {"isCheckChatSingleBkColor", T::Bool},
+	  {"isEnableChatSingleBkColor", T::Bool},
+	  {"chatTotalBkColor", T::Int},
+	  {"chatTotalBkAlpha", T::Int},
+	  {"isCheckChatTotalBkColor", T::Bool},
+	  {"isEnableChatTotalBkColor", T::Bool},
+	  {"chatWindowAlpha", T::Int},
+	  {"isEnableChatBackgroundColor", T::Bool}}},
+};
+
+obs_properties_t *six_rows()
+{
+	obs_properties_t *props = obs_properties_create();
+	for (const ChatObject &object : k_objects)
+		vto_properties_add_kind(props, object.property, object.property, object.kind);
+	return props;
+}
+
+// Every key set to a value no default has: the flags true, numbers and
+// texts distinct; and one key no row knows.
+OBSDataAutoRelease chat_settings()
+{
+	OBSDataAutoRelease settings = obs_data_create();
+	int n = 3;
+	for (const ChatObject &object : k_objects) {
+		OBSDataAutoRelease nested = obs_data_create();
+		for (const Key &key : object.keys) {
+			switch (key.type) {
+			case T::Bool:
+				obs_data_set_bool(nested, key.name, true);
+				break;
+			case T::Int:
+				obs_data_set_int(nested, key.name, n++);
+				break;
+			case T::String:
+				obs_data_set_string(nested, key.name, (std::string("text ") + key.name).c_str());
+				break;
+			}
+		}
+		obs_data_set_string(nested, "stray", "not a key of the row");
+		obs_data_set_obj(settings, object.property, nested);
+	}
+	OBSDataAutoRelease motion = obs_data_get_obj(settings, "Chat.Motion");
+	obs_data_set_int(motion, "chatMotionStyle", 1);
+	OBSDataAutoRelease bk = obs_data_get_obj(settings, "Chat.Bk.Color");
+	obs_data_set_int(bk, "chatSingleColorStyle", -1);
+	obs_data_set_int(bk, "chatWindowAlpha", 40);
+	OBSDataAutoRelease text = obs_data_get_obj(settings, "Chat.Text.Color");
+	obs_data_set_bool(text, "isCheckNickTextSingleColor", false);
+	OBSDataAutoRelease font = obs_data_get_obj(settings, "Chat.Font");
+	obs_data_set_int(font, "chatFontSize", 20);
+	obs_data_set_int(settings, "Tab", 1);
+	obs_data_set_int(settings, "chatWidth", 330);
+	obs_data_set_int(settings, "chatHeight", 610);
+	return settings;
+}
+
+std::string value_text(obs_data_t *object, const Key &key)
+{
+	switch (key.type) {
+	case T::Bool:
+		return obs_data_get_bool(object, key.name) ? "true" : "false";
+	case T::Int:
+		return std::to_string(obs_data_get_int(object, key.name));
+	case T::String:
+		return obs_data_get_string(object, key.name);
+	}
+	return {};
+}
+
+class ChatRowsTest : public obsui_test::ViewTest {
+protected:
+	void SetUp() override
+	{
+		obsui_test::ViewTest::SetUp();
+		OBSDataAutoRelease initial = chat_settings();
+		chatView(initial);
+	}
+	// The page as the properties window shows it: with its Filters row,
+	// beside which the save button sits.
+	void chatView(obs_data_t *initial)
+	{
+		view.reset();
+		list = six_rows;
+		setBuilder(callList, &list);
+		source = makeSource("velto_chatv2_source", "view", initial);
+		OBSDataAutoRelease current = obs_source_get_settings(source);
+		view.reset(new VTOPropertiesView(
+			current.Get(), reinterpret_cast<obs_object_t *>(source.Get()),
+			[](void *o) { return obs_source_properties(static_cast<obs_source_t *>(o)); }, nullptr,
+			[](void *o, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(o), data); }, 0, -1,
+			true));
+		drain();
+	}
+	void TearDown() override
+	{
+		VTOColorDialogView::setAnswerForTests(nullptr);
+		obsui_test::ViewTest::TearDown();
+	}
+	template<typename W> W *control(const char *name, int index = -1)
+	{
+		for (W *widget : view->findChildren<W *>(QString::fromLatin1(name)))
+			if (index < 0 || widget->property("index").toInt() == index)
+				return widget;
+		ADD_FAILURE() << "no " << name << " " << index;
+		return nullptr;
+	}
+	QButtonGroup *group(const char *name) { return view->findChild<QButtonGroup *>(QString::fromLatin1(name)); }
+	// The select button beside the swatch that shows colour.
+	QPushButton *selectButtonOf(long long colour)
+	{
+		const QString text = ColorFromSetting(uint32_t(colour)).name(QColor::HexRgb);
+		for (QHBoxLayout *box : view->findChildren<QHBoxLayout *>()) {
+			if (box->count() != 2)
+				continue;
+			auto *swatch = qobject_cast<QLabel *>(box->itemAt(0)->widget());
+			auto *button = qobject_cast<QPushButton *>(box->itemAt(1)->widget());
+			if (swatch && button && swatch->objectName() == "colorLabel" && swatch->text() == text)
+				return button;
+		}
+		ADD_FAILURE() << "no swatch shows " << text.toStdString();
+		return nullptr;
+	}
+	QPushButton *saveButton() { return view->findChild<QPushButton *>("CtChatSaveButton"); }
+	OBSDataAutoRelease object(const char *name) { return obs_data_get_obj(settings(), name); }
+};
+
+TEST_F(ChatRowsTest, AChangeRewritesOnlyItsKeyDropsStrangersAndMarksTheTheme)
+{
+	struct Change {
+		const char *property;
+		const char *key;
+		std::function<void()> act;
+		std::string expected;
+	};
+	const std::vector<Change> changes = {
+		{"Chat.Display", "isCheckIdIcon", [this] { control<QCheckBox>("idIconCheck")->click(); }, "false"},
+		{"Chat.Options", "isCheckChatWrap", [this] { control<QCheckBox>("CTOptionCheckWarp")->click(); },
+		 "false"},
+		{"Chat.Motion", "chatMotionStyle", [this] { group("CTMotionGroup")->button(2)->click(); }, "2"},
+		{"Chat.Font", "chatFontSize", [this] { control<QSpinBox>("spinBox", 1)->setValue(41); }, "41"},
+		{"Chat.Text.Color", "isCheckNickTextSingleColor",
+		 [this] { group("commonNickGroup")->button(1)->click(); }, "true"},
+		{"Chat.Bk.Color", "chatWindowAlpha", [this] { control<QSpinBox>("spinBox", 7)->setValue(77); }, "77"},
+	};
+	for (const Change &change : changes) {
+		SCOPED_TRACE(change.property);
+		OBSDataAutoRelease initial = chat_settings();
+		chatView(initial);
+		ASSERT_TRUE(saveButton());
+		EXPECT_FALSE(saveButton()->isEnabled());
+		change.act();
+		const auto &keys = std::find_if(k_objects.begin(), k_objects.end(), [&](const ChatObject &o) {
+					   return std::string(o.property) == change.property;
+				   })->keys;
+		OBSDataAutoRelease before = obs_data_get_obj(initial, change.property);
+		OBSDataAutoRelease after = object(change.property);
+		for (const Key &key : keys) {
+			if (std::string(key.name) == change.key)
+				EXPECT_EQ(value_text(after, key), change.expected) << key.name;
+			else
+				EXPECT_EQ(value_text(after, key), value_text(before, key)) << key.name;
+		}
+		EXPECT_FALSE(obs_data_has_user_value(after, "stray"));
+		EXPECT_TRUE(obs_data_get_bool(settings(), "ctParamChanged"));
+		EXPECT_TRUE(saveButton()->isEnabled());
+		// Other objects are not rewritten by this change.
+		OBSDataAutoRelease display = object(std::string(change.property) == "Chat.Display" ? "Chat.Font"
+													: "Chat.Display");
+		EXPECT_TRUE(obs_data_has_user_value(display, "stray"));
+
+		view->RefreshProperties();
+		drain();
+		ASSERT_TRUE(saveButton());
+		EXPECT_TRUE(saveButton()->isEnabled()) << "the mark outlives a rebuild";
+	}
+}
+
+TEST_F(ChatRowsTest, ACancelledColourDialogKeepsTheColourAndStillMarksTheTheme)
+{
+	int asked = 0;
+	VTOColorDialogView::setAnswerForTests([&](const QColor &, QWidget *, const QString &, auto) {
+		++asked;
+		return QColor();
+	});
+	OBSDataAutoRelease before = object("Chat.Text.Color");
+	const long long colour = obs_data_get_int(before, "mgrNickTextColor");
+	QPushButton *select = selectButtonOf(colour);
+	ASSERT_TRUE(select);
+	select->click();
+	EXPECT_EQ(asked, 1);
+	OBSDataAutoRelease after = object("Chat.Text.Color");
+	EXPECT_EQ(obs_data_get_int(after, "mgrNickTextColor"), colour);
+	EXPECT_TRUE(obs_data_get_bool(settings(), "ctParamChanged"));
+
+	// A colour chosen lands opaque in libobs' packing.
+	VTOColorDialogView::setAnswerForTests(
+		[](const QColor &, QWidget *, const QString &, auto) { return QColor(0x11, 0x22, 0x33, 0x40); });
+	OBSDataAutoRelease text = object("Chat.Text.Color");
+	QPushButton *message = selectButtonOf(obs_data_get_int(text, "messageTextColor"));
+	ASSERT_TRUE(message);
+	message->click();
+	OBSDataAutoRelease picked = object("Chat.Text.Color");
+	EXPECT_EQ(obs_data_get_int(picked, "messageTextColor"), 0xFF332211);
+}
+
+TEST_F(ChatRowsTest, EachHeaderIsATmLabelTwentyPixelsBelowTheRowAbove)
+{
+	const std::vector<FormRow> rows = formRows(form());
+	int headers = 0;
+	for (size_t i = 0; i < rows.size(); ++i) {
+		auto *label = qobject_cast<QLabel *>(rows[i].field);
+		if (!label || label->objectName() != "tmLabel")
+			continue;
+		++headers;
+		ASSERT_GT(i, 0u);
+		EXPECT_EQ(spacerHeight(rows[i - 1]), 20) << label->text().toStdString();
+		EXPECT_TRUE(rows[i].spanning) << "alone on its line";
+	}
+	EXPECT_EQ(headers, 6);
+}
+
+TEST_F(ChatRowsTest, MotionStylesFollowTheMotionBox)
+{
+	QButtonGroup *styles = group("CTMotionGroup");
+	auto *box = control<QCheckBox>("CTMotionCheckbox");
+	ASSERT_TRUE(styles && box);
+	EXPECT_EQ(styles->checkedId(), 1);
+	box->click();
+	EXPECT_EQ(styles->checkedId(), -1);
+	EXPECT_FALSE(styles->button(0)->isEnabled());
+	OBSDataAutoRelease off = object("Chat.Motion");
+	EXPECT_FALSE(obs_data_get_bool(off, "isCheckChatMotion"));
+	EXPECT_EQ(obs_data_get_int(off, "chatMotionStyle"), 1) << "the style stays stored";
+	box->click();
+	EXPECT_EQ(styles->checkedId(), 1);
+	EXPECT_TRUE(styles->button(0)->isEnabled());
+}
+
+TEST_F(ChatRowsTest, AChosenFamilyStoresTheStyleTheFamilyOffers)
+{
+	auto *family = control<QComboBox>("tmFontBox");
+	ASSERT_TRUE(family);
+	drain(); // the system's families arrive queued
+	const struct {
+		QString family;
+		QString style;
+	} cases[] = {{"PelumGothic", "ExtraBold"},
+		     {"PelumMyeongjo", "ExtraBold"},
+		     {"S-Core Dream", "5 Medium"},
+		     {"No Such Family 42", ""}};
+	for (const auto &c : cases) {
+		family->setCurrentText(c.family);
+		if (family->currentText() != c.family) {
+			family->addItem(c.family);
+			family->setCurrentText(c.family);
+		}
+		OBSDataAutoRelease font = object("Chat.Font");
+		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(font, "chatFontFamily")), c.family);
+		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(font, "chatFontStyle")), c.style) << c.family.toStdString();
+	}
+}
+
+TEST_F(ChatRowsTest, TheSaveButtonStoresAMyThemeAndClearsTheMark)
+{
+	VTOChatTemplateDataHelper store;
+	struct Table : vto_frontend_callbacks {
+		ITextMotionTemplateHelper *helper = nullptr;
+		ITextMotionTemplateHelper *vto_get_chat_template_helper_instance() override { return helper; }
+	} table;
+	table.helper = &store;
+	vto_frontend_set_callbacks_internal(&table);
+	control<QCheckBox>("idIconCheck")->click();
+	ASSERT_TRUE(saveButton()->isEnabled());
+	obs_data_set_int(settings(), "Chat.Template.List", 1001);
+
+	// The name dialog is cancelled: nothing saved, the button stays usable.
+	vto::alerts::setHandler(vto::alerts::Handler([](const vto::alerts::AlertRequest &) { return 0; }));
+	QTimer cancel;
+	cancel.setInterval(2);
+	QObject::connect(&cancel, &QTimer::timeout, [&] {
+		if (QWidget *modal = QApplication::activeModalWidget())
+			if (auto *dialog = qobject_cast<QDialog *>(modal))
+				dialog->reject();
+	});
+	cancel.start();
+	saveButton()->click();
+	cancel.stop();
+	EXPECT_TRUE(store.getCustomTemplates().isEmpty());
+	EXPECT_TRUE(saveButton()->isEnabled());
+	EXPECT_FALSE(obs_data_get_bool(settings(), "ctParamChanged"));
+
+	QTimer accept;
+	accept.setInterval(2);
+	QObject::connect(&accept, &QTimer::timeout, [&] {
+		if (auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+			dialog->accept();
+	});
+	accept.start();
+	saveButton()->click();
+	accept.stop();
+	vto_frontend_set_callbacks_internal(nullptr);
+	ASSERT_EQ(store.getCustomTemplates().size(), 1);
+	const QJsonObject saved = store.getCustomTemplates().first().toObject();
+	EXPECT_EQ(saved.value("itemId").toInt(), 2101) << "a block above the built-in themes";
+	EXPECT_FALSE(saved.value("properties")
+			     .toObject()
+			     .value("chat_display_properties")
+			     .toObject()
+			     .value("platform_icon_display")
+			     .toObject()
+			     .value("id_icon")
+			     .toObject()
+			     .value("is_check")
+			     .toBool(true));
+	EXPECT_FALSE(saveButton()->isEnabled());
+	EXPECT_FALSE(obs_data_get_bool(settings(), "ctParamChanged"));
+}
+
+// ---- The font picker ----
+
+struct LogLines {
+	LogLines() { vto_set_log_handler(&LogLines::handle, this); }
+	~LogLines() { vto_reset_log_handler(); }
+	static bool handle(bool, vto_log_level_t, const char *module, const vto_datetime_t &, unsigned, const char *,
+			   int, const char *message, void *param)
+	{
+		if (module && std::string(module) == "FontSelectionWindow")
+			static_cast<LogLines *>(param)->lines.emplace_back(message ? message : "");
+		return true;
+	}
+	std::vector<std::string> lines;
+};
+
+QList<ChatFontInfo> fonts(int count)
+{
+	QList<ChatFontInfo> list;
+	for (int i = 0; i < count; ++i) {
+		ChatFontInfo font;
+		font.qtFamily = QString("Family %1").arg(i);
+		font.resourceName = "en_notosans";
+		font.width = 60 + i;
+		list.append(font);
+	}
+	return list;
+}
+
+TEST(ChatFontPicker, FewFontsAreLoggedAndMoreShowsTheRestOnce)
+{
+	vto::test::app();
+	{
+		LogLines log;
+		FontSelectionWindow three(fonts(3), "Family 1");
+		EXPECT_EQ(log.lines, std::vector<std::string>{"init font count error"});
+		EXPECT_EQ(three.buttonGroup()->checkedId(), 1);
+	}
+	LogLines log;
+	FontSelectionWindow window(fonts(8), "none");
+	window.show();
+	EXPECT_TRUE(log.lines.empty());
+	QFrame *more = window.findChild<QFrame *>("moreFrame");
+	auto *moreButton = window.findChild<QPushButton *>("moreBtn");
+	ASSERT_TRUE(more && moreButton);
+	EXPECT_FALSE(more->isVisible());
+	EXPECT_EQ(window.buttonGroup()->checkedId(), -1);
+	for (int id = 0; id < 8; ++id)
+		EXPECT_EQ(more->isAncestorOf(window.buttonGroup()->button(id)), id >= 5) << id;
+	moreButton->click();
+	EXPECT_TRUE(more->isVisible());
+	EXPECT_FALSE(moreButton->isVisible()) << "it does not come back";
+
+	QAbstractButton *clicked = nullptr;
+	QObject::connect(&window, &FontSelectionWindow::clickFontBtn, [&](QAbstractButton *b) { clicked = b; });
+	window.buttonGroup()->button(6)->click();
+	ASSERT_TRUE(clicked);
+	EXPECT_EQ(clicked->property("qtFamily").toString(), "Family 6");
+}
+
+TEST(ChatFontPicker, OnlyPlainPictureNamesReachTheStyleSheet)
+{
+	vto::test::app();
+	const struct {
+		const char *name;
+		bool shown;
+	} cases[] = {{"en_notosans", true}, {"kr_bmjua", true},   {"a)b", false},
+		     {"x}y", false},         {"a;b", false},        {"../../etc", false},
+		     {"", false}};
+	for (const auto &c : cases) {
+		FontButton button(c.name, 80, 35);
+		EXPECT_EQ(!button.shownImage().isEmpty(), c.shown) << c.name;
+		if (c.shown)
+			EXPECT_FALSE(QPixmap(button.shownImage()).isNull()) << "compiled in: " << c.name;
+	}
+}
+
+} // namespace
+} // namespace obsui_test
