@@ -8,21 +8,23 @@
 #include "properties-view.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
+#include <harness/test-env.h>
 #include <host-api/frontend-callbacks.h>
 #include <libjournal/journal.h>
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTOColorDialogView.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QLabel>
-#include <QApplication>
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QJsonObject>
+#include <QLabel>
 #include <QPushButton>
+#include <QSlider>
 #include <QSpinBox>
 #include <QTimer>
 
@@ -180,18 +182,18 @@ protected:
 	}
 	// The page as the properties window shows it: with its Filters row,
 	// beside which the save button sits.
-	void chatView(obs_data_t *initial)
+	void chatView(obs_data_t *initial, ListFn rows = six_rows)
 	{
 		view.reset();
-		list = six_rows;
+		list = std::move(rows);
 		setBuilder(callList, &list);
 		source = makeSource("velto_chatv2_source", "view", initial);
 		OBSDataAutoRelease current = obs_source_get_settings(source);
 		view.reset(new VTOPropertiesView(
 			current.Get(), reinterpret_cast<obs_object_t *>(source.Get()),
 			[](void *o) { return obs_source_properties(static_cast<obs_source_t *>(o)); }, nullptr,
-			[](void *o, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(o), data); }, 0, -1,
-			true));
+			[](void *o, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(o), data); }, 0,
+			-1, true));
 		drain();
 	}
 	void TearDown() override
@@ -225,6 +227,23 @@ protected:
 	}
 	QPushButton *saveButton() { return view->findChild<QPushButton *>("CtChatSaveButton"); }
 	OBSDataAutoRelease object(const char *name) { return obs_data_get_obj(settings(), name); }
+	// The page again from the usual settings as change leaves them.
+	void rebuildWith(const std::function<void(obs_data_t *)> &change)
+	{
+		OBSDataAutoRelease initial = chat_settings();
+		change(initial);
+		chatView(initial);
+	}
+	static void setIn(obs_data_t *settings, const char *objectName, const char *key, bool value)
+	{
+		OBSDataAutoRelease nested = obs_data_get_obj(settings, objectName);
+		obs_data_set_bool(nested, key, value);
+	}
+	static void setIn(obs_data_t *settings, const char *objectName, const char *key, long long value)
+	{
+		OBSDataAutoRelease nested = obs_data_get_obj(settings, objectName);
+		obs_data_set_int(nested, key, value);
+	}
 };
 
 TEST_F(ChatRowsTest, AChangeRewritesOnlyItsKeyDropsStrangersAndMarksTheTheme)
@@ -267,8 +286,8 @@ TEST_F(ChatRowsTest, AChangeRewritesOnlyItsKeyDropsStrangersAndMarksTheTheme)
 		EXPECT_TRUE(obs_data_get_bool(settings(), "ctParamChanged"));
 		EXPECT_TRUE(saveButton()->isEnabled());
 		// Other objects are not rewritten by this change.
-		OBSDataAutoRelease display = object(std::string(change.property) == "Chat.Display" ? "Chat.Font"
-													: "Chat.Display");
+		OBSDataAutoRelease display =
+			object(std::string(change.property) == "Chat.Display" ? "Chat.Font" : "Chat.Display");
 		EXPECT_TRUE(obs_data_has_user_value(display, "stray"));
 
 		view->RefreshProperties();
@@ -359,7 +378,8 @@ TEST_F(ChatRowsTest, AChosenFamilyStoresTheStyleTheFamilyOffers)
 		}
 		OBSDataAutoRelease font = object("Chat.Font");
 		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(font, "chatFontFamily")), c.family);
-		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(font, "chatFontStyle")), c.style) << c.family.toStdString();
+		EXPECT_EQ(QString::fromUtf8(obs_data_get_string(font, "chatFontStyle")), c.style)
+			<< c.family.toStdString();
 	}
 }
 
@@ -417,6 +437,178 @@ TEST_F(ChatRowsTest, TheSaveButtonStoresAMyThemeAndClearsTheMark)
 			     .toBool(true));
 	EXPECT_FALSE(saveButton()->isEnabled());
 	EXPECT_FALSE(obs_data_get_bool(settings(), "ctParamChanged"));
+}
+
+TEST_F(ChatRowsTest, TheDisplayRowFollowsItsEnableFlags)
+{
+	const struct {
+		bool platformIcon, iconDisplay, display;
+		bool platformBoxEnabled, idBoxEnabled;
+	} cases[] = {
+		// The group flag comes last and decides over the box's own.
+		{false, true, true, true, true},
+		{true, true, true, true, true},
+		{true, false, true, false, false},
+		{true, true, false, false, false},
+	};
+	for (const auto &c : cases) {
+		rebuildWith([&](obs_data_t *s) {
+			setIn(s, "Chat.Display", "isEnablePlatformIcon", c.platformIcon);
+			setIn(s, "Chat.Display", "isEnablePlatformIconDisplay", c.iconDisplay);
+			setIn(s, "Chat.Display", "isEnableChatDisplay", c.display);
+		});
+		SCOPED_TRACE(testing::Message() << c.platformIcon << c.iconDisplay << c.display);
+		EXPECT_EQ(control<QCheckBox>("platformIconCheck")->isEnabled(), c.platformBoxEnabled);
+		EXPECT_EQ(control<QCheckBox>("idIconCheck")->isEnabled(), c.idBoxEnabled);
+		EXPECT_EQ(view->findChild<QWidget *>("levelIconWidget")->isEnabled(), c.idBoxEnabled);
+	}
+}
+
+TEST_F(ChatRowsTest, RightAlignmentIsStoredAsFalseAndLeftAsTrue)
+{
+	rebuildWith([](obs_data_t *s) { setIn(s, "Chat.Options", "isCheckLeftChatAlign", false); });
+	QButtonGroup *align = group("CTChatAlignGroup");
+	ASSERT_TRUE(align);
+	EXPECT_EQ(align->checkedId(), 1);
+	align->button(0)->click();
+	OBSDataAutoRelease left = object("Chat.Options");
+	EXPECT_TRUE(obs_data_get_bool(left, "isCheckLeftChatAlign"));
+	align->button(1)->click();
+	OBSDataAutoRelease right = object("Chat.Options");
+	EXPECT_FALSE(obs_data_get_bool(right, "isCheckLeftChatAlign"));
+
+	// The box size lands at the top level; the object is stored unchanged.
+	control<QSpinBox>("widthSpinBox")->setValue(640);
+	EXPECT_EQ(obs_data_get_int(settings(), "chatWidth"), 640);
+	OBSDataAutoRelease options = object("Chat.Options");
+	EXPECT_FALSE(obs_data_has_user_value(options, "chatWidth"));
+}
+
+TEST_F(ChatRowsTest, TheNickColourSwatchFollowsTheSingleColourChoice)
+{
+	OBSDataAutoRelease text = object("Chat.Text.Color");
+	QPushButton *select = selectButtonOf(obs_data_get_int(text, "nickTextDefaultColor"));
+	ASSERT_TRUE(select);
+	EXPECT_FALSE(select->isEnabled()) << "random colours: no swatch";
+	QButtonGroup *nick = group("commonNickGroup");
+	nick->button(1)->click();
+	EXPECT_TRUE(select->isEnabled());
+	OBSDataAutoRelease single = object("Chat.Text.Color");
+	EXPECT_TRUE(obs_data_get_bool(single, "isCheckNickTextSingleColor"));
+	nick->button(0)->click();
+	EXPECT_FALSE(select->isEnabled());
+}
+
+TEST_F(ChatRowsTest, TheSingleBackgroundIsAColourOrOneOfTwoStyles)
+{
+	const struct {
+		long long style;
+		bool colour;
+		int checked;
+	} cases[] = {{-1, true, -1}, {0, false, 0}, {1, false, 1}, {4, false, -1}};
+	for (const auto &c : cases) {
+		rebuildWith([&](obs_data_t *s) { setIn(s, "Chat.Bk.Color", "chatSingleColorStyle", c.style); });
+		SCOPED_TRACE(c.style);
+		QButtonGroup *styles = group("singleBkGroup");
+		EXPECT_EQ(styles == nullptr, c.colour);
+		bool singleSpin = false;
+		for (QSpinBox *spin : view->findChildren<QSpinBox *>("spinBox"))
+			singleSpin |= spin->property("index").toInt() == 5;
+		EXPECT_EQ(singleSpin, c.colour);
+		if (styles)
+			EXPECT_EQ(styles->checkedId(), c.checked);
+	}
+	group("singleBkGroup")->button(1)->click();
+	OBSDataAutoRelease bk = object("Chat.Bk.Color");
+	EXPECT_EQ(obs_data_get_int(bk, "chatSingleColorStyle"), 1);
+}
+
+TEST_F(ChatRowsTest, TheInitialTotalBackgroundLockGoesWithTheFirstChange)
+{
+	rebuildWith([](obs_data_t *s) { setIn(s, "Chat.Bk.Color", "is-bk-init-color-on", true); });
+	EXPECT_FALSE(control<QCheckBox>("checkBox", 1)->isEnabled());
+	control<QSpinBox>("spinBox", 7)->setValue(12);
+	OBSDataAutoRelease bk = object("Chat.Bk.Color");
+	EXPECT_FALSE(obs_data_has_user_value(bk, "is-bk-init-color-on"));
+	view->RefreshProperties();
+	drain();
+	EXPECT_TRUE(control<QCheckBox>("checkBox", 1)->isEnabled());
+
+	// Unchecking it disables its colour and stores false.
+	auto *total = control<QCheckBox>("checkBox", 1);
+	total->click();
+	OBSDataAutoRelease after = object("Chat.Bk.Color");
+	EXPECT_FALSE(obs_data_get_bool(after, "isCheckChatTotalBkColor"));
+	QPushButton *select = selectButtonOf(obs_data_get_int(after, "chatTotalBkColor"));
+	ASSERT_TRUE(select);
+	EXPECT_FALSE(select->isEnabled());
+}
+
+TEST_F(ChatRowsTest, AThemeEndingInThreeUnlocksTheOutlineSizeOnItsOwnFlag)
+{
+	const struct {
+		long long theme;
+		bool sizeFlag;
+		bool sliderEnabled;
+	} cases[] = {{1003, false, false}, {1003, true, true}, {1002, false, true}, {2103, true, true}};
+	for (const auto &c : cases) {
+		rebuildWith([&](obs_data_t *s) {
+			obs_data_set_int(s, "Chat.Template.List", c.theme);
+			setIn(s, "Chat.Font", "isEnableChatFontOutlineColor", true);
+			setIn(s, "Chat.Font", "isEnableChatFontOutlineSize", c.sizeFlag);
+		});
+		SCOPED_TRACE(c.theme);
+		EXPECT_EQ(control<QSpinBox>("spinBox", 0)->isEnabled(), c.sliderEnabled);
+		OBSDataAutoRelease font = object("Chat.Font");
+		QPushButton *select = selectButtonOf(obs_data_get_int(font, "chatFontOutlineColor"));
+		ASSERT_TRUE(select);
+		EXPECT_TRUE(select->isEnabled()) << "the colour follows its own flag";
+	}
+}
+
+obs_properties_t *style_and_size()
+{
+	obs_properties_t *props = obs_properties_create();
+	obs_property_t *style = vto_properties_add_kind(props, "chatStyle", "Style", VTO_PROPERTY_CHAT_TEMPLATE_LIST);
+	obs_property_set_long_description(style, "Pick a look");
+	obs_property_t *size = vto_properties_add_kind(props, "chatSize", "Size", VTO_PROPERTY_CHAT_FONT_SIZE);
+	vto_property_set_int_range(props, size, 10, 40, 2);
+	return props;
+}
+
+TEST_F(ChatRowsTest, TheStyleTilesStoreANewChoiceOnceAndTheSizeKeepsItsRange)
+{
+	OBSDataAutoRelease initial = obs_data_create();
+	obs_data_set_int(initial, "chatStyle", 3);
+	obs_data_set_int(initial, "chatSize", 20);
+	chatView(initial, style_and_size);
+	auto *tiles = view->findChild<QWidget *>("chatTemplateList");
+	ASSERT_TRUE(tiles);
+	QList<QPushButton *> styles = tiles->findChildren<QPushButton *>("chatTemplateList_template");
+	ASSERT_EQ(styles.size(), 4);
+	EXPECT_TRUE(styles.at(2)->isChecked());
+	EXPECT_TRUE(view->findChild<QLabel *>("chatTemplateList_descLabel")) << "not streaming";
+
+	const int before = updateCount();
+	styles.at(1)->click();
+	EXPECT_EQ(obs_data_get_int(settings(), "chatStyle"), 2);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return updateCount() > before; }, std::chrono::seconds(5)));
+	const int afterFirst = updateCount();
+	styles.at(1)->click();
+	drain();
+	EXPECT_EQ(updateCount(), afterFirst) << "the chosen tile again changes nothing";
+
+	auto *spin = view->findChild<QWidget *>("chatFontSize")->findChild<QSpinBox *>("spinBox");
+	auto *slider = view->findChild<QWidget *>("chatFontSize")->findChild<QSlider *>("slider");
+	ASSERT_TRUE(spin && slider);
+	EXPECT_EQ(spin->minimum(), 10);
+	EXPECT_EQ(spin->maximum(), 40);
+	EXPECT_EQ(spin->singleStep(), 2);
+	EXPECT_EQ(slider->pageStep(), 2);
+	spin->setValue(90);
+	EXPECT_EQ(obs_data_get_int(settings(), "chatSize"), 40);
+	slider->setValue(14);
+	EXPECT_EQ(obs_data_get_int(settings(), "chatSize"), 14);
 }
 
 // ---- The font picker ----
@@ -484,9 +676,8 @@ TEST(ChatFontPicker, OnlyPlainPictureNamesReachTheStyleSheet)
 	const struct {
 		const char *name;
 		bool shown;
-	} cases[] = {{"en_notosans", true}, {"kr_bmjua", true},   {"a)b", false},
-		     {"x}y", false},         {"a;b", false},        {"../../etc", false},
-		     {"", false}};
+	} cases[] = {{"en_notosans", true}, {"kr_bmjua", true},   {"a)b", false}, {"x}y", false},
+		     {"a;b", false},        {"../../etc", false}, {"", false}};
 	for (const auto &c : cases) {
 		FontButton button(c.name, 80, 35);
 		EXPECT_EQ(!button.shownImage().isEmpty(), c.shown) << c.name;

@@ -9,10 +9,11 @@
 #include "flow-layout.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOChatTemplateButton.h"
 #include "main/VTOFontSelectionWindow.h"
+#include "obs-app.hpp"
 #include "slider-ignore-scroll.hpp"
 #include "window-basic-main.hpp"
-#include "obs-app.hpp"
 
 #include <host-api/frontend-callbacks.h>
 #include <host-api/text-motion-template.h>
@@ -25,6 +26,9 @@
 #include <libwidgetkit/VTORadioButton.h>
 #include <libwidgetkit/VTORadioButtonGroup.h>
 #include <libwidgetkit/VTOSpinBox.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <obs-frontend-api.h>
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -35,6 +39,7 @@
 #include <QLocale>
 #include <QPushButton>
 #include <QSpacerItem>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -49,11 +54,11 @@ struct ChatKey {
 
 // The keys each row copies, in order; a row shows some, carries the rest.
 const std::vector<ChatKey> k_display_keys = {
-	{"isEnablePlatformType", KeyType::Bool},        {"isEnablePlatformIcon", KeyType::Bool},
-	{"isEnableLevelIcon", KeyType::Bool},           {"isCheckLevelIcon", KeyType::Bool},
-	{"isCheckPlatformIcon", KeyType::Bool},         {"isEnableIdIcon", KeyType::Bool},
-	{"isCheckIdIcon", KeyType::Bool},               {"isEnablePlatformIconDisplay", KeyType::Bool},
-	{"isEnableChatDisplay", KeyType::Bool},         {"selectPlatformList", KeyType::String},
+	{"isEnablePlatformType", KeyType::Bool}, {"isEnablePlatformIcon", KeyType::Bool},
+	{"isEnableLevelIcon", KeyType::Bool},    {"isCheckLevelIcon", KeyType::Bool},
+	{"isCheckPlatformIcon", KeyType::Bool},  {"isEnableIdIcon", KeyType::Bool},
+	{"isCheckIdIcon", KeyType::Bool},        {"isEnablePlatformIconDisplay", KeyType::Bool},
+	{"isEnableChatDisplay", KeyType::Bool},  {"selectPlatformList", KeyType::String},
 };
 const std::vector<ChatKey> k_line_keys = {
 	{"isEnableChatWrap", KeyType::Bool},           {"isCheckChatWrap", KeyType::Bool},
@@ -80,19 +85,29 @@ const std::vector<ChatKey> k_font_keys = {
 	{"isEnableChatFont", KeyType::Bool},
 };
 const std::vector<ChatKey> k_text_color_keys = {
-	{"isCheckNickTextSingleColor", KeyType::Bool}, {"nickTextDefaultColor", KeyType::Int},
-	{"isEnableSingleNickTextColor", KeyType::Bool}, {"isEnableRadomNickTextColor", KeyType::Bool},
-	{"mgrNickTextColor", KeyType::Int},             {"isEnableMgrNickTextColor", KeyType::Bool},
-	{"subcribeTextColor", KeyType::Int},            {"isEnableSubcribeTextColor", KeyType::Bool},
-	{"messageTextColor", KeyType::Int},             {"isEnableMessageTextColor", KeyType::Bool},
+	{"isCheckNickTextSingleColor", KeyType::Bool},
+	{"nickTextDefaultColor", KeyType::Int},
+	{"isEnableSingleNickTextColor", KeyType::Bool},
+	{"isEnableRadomNickTextColor", KeyType::Bool},
+	{"mgrNickTextColor", KeyType::Int},
+	{"isEnableMgrNickTextColor", KeyType::Bool},
+	{"subcribeTextColor", KeyType::Int},
+	{"isEnableSubcribeTextColor", KeyType::Bool},
+	{"messageTextColor", KeyType::Int},
+	{"isEnableMessageTextColor", KeyType::Bool},
 	{"isEnableChatTextColor", KeyType::Bool},
 };
 const std::vector<ChatKey> k_background_keys = {
-	{"chatSingleBkColor", KeyType::Int},          {"chatSingleBkAlpha", KeyType::Int},
-	{"chatSingleColorStyle", KeyType::Int},       {"isCheckChatSingleBkColor", KeyType::Bool},
-	{"isEnableChatSingleBkColor", KeyType::Bool}, {"chatTotalBkColor", KeyType::Int},
-	{"chatTotalBkAlpha", KeyType::Int},           {"isCheckChatTotalBkColor", KeyType::Bool},
-	{"isEnableChatTotalBkColor", KeyType::Bool},  {"chatWindowAlpha", KeyType::Int},
+	{"chatSingleBkColor", KeyType::Int},
+	{"chatSingleBkAlpha", KeyType::Int},
+	{"chatSingleColorStyle", KeyType::Int},
+	{"isCheckChatSingleBkColor", KeyType::Bool},
+	{"isEnableChatSingleBkColor", KeyType::Bool},
+	{"chatTotalBkColor", KeyType::Int},
+	{"chatTotalBkAlpha", KeyType::Int},
+	{"isCheckChatTotalBkColor", KeyType::Bool},
+	{"isEnableChatTotalBkColor", KeyType::Bool},
+	{"chatWindowAlpha", KeyType::Int},
 	{"isEnableChatBackgroundColor", KeyType::Bool},
 };
 
@@ -461,8 +476,8 @@ void VTOPropertiesView::EndChatRow(QFormLayout *layout, QFormLayout *inner, QLab
 	layout->addRow(inner);
 }
 
-void VTOPropertiesView::AddRadioLine(int count, QHBoxLayout *box, VTORadioButtonGroup *group,
-				     const QStringList &texts, bool showTexts, QWidget *parent)
+void VTOPropertiesView::AddRadioLine(int count, QHBoxLayout *box, VTORadioButtonGroup *group, const QStringList &texts,
+				     bool showTexts, QWidget *parent)
 {
 	for (int i = 0; i < count; ++i) {
 		auto *button = new VTORadioButton(parent);
@@ -584,7 +599,8 @@ void VTOPropertiesView::AddColorLine(obs_property_t *property, QGridLayout *grid
 	SetColorLayoutEnabled(line, enabled);
 	sliderLabel->setEnabled(enabled);
 	// Themes whose id ends in 3 unlock the outline size on their own flag.
-	if (chatSource && qstrcmp(name, "Chat.Font") == 0 && obs_data_get_int(settings, "Chat.Template.List") % 10 == 3) {
+	if (chatSource && qstrcmp(name, "Chat.Font") == 0 &&
+	    obs_data_get_int(settings, "Chat.Template.List") % 10 == 3) {
 		SetColorLayoutEnabled(line, keys.enabled);
 		sliderLabel->setEnabled(keys.enabled);
 	}
@@ -653,8 +669,8 @@ void VTOPropertiesView::AddChatDisplayRow(obs_property_t *property, QFormLayout 
 	QFormLayout *inner = BeginChatRow(property, label, false);
 
 	auto *caption = new QLabel(text_of("ChatTemplate.display.platformType"));
-	QWidget *help = WrapWithHelpIcon(caption, text_of("ChatTemplate.display.platformType.tooltip"), nullptr,
-					 QVariant());
+	QWidget *help =
+		WrapWithHelpIcon(caption, text_of("ChatTemplate.display.platformType.tooltip"), nullptr, QVariant());
 	help->setObjectName(QStringLiteral("platformTypehelp"));
 	QFrame *platforms = plain_frame("CTChatPlatformTypeFrame");
 	auto *flow = new FlowLayout(platforms, 0, 25, 15);
@@ -703,8 +719,7 @@ void VTOPropertiesView::AddChatDisplayRow(obs_property_t *property, QFormLayout 
 	levelWrapper->setObjectName(QStringLiteral("levelIconWidget"));
 	levelWrapper->setEnabled(flag("isEnableLevelIcon"));
 	iconBox->addWidget(levelWrapper);
-	iconBox->addWidget(
-		addIcon("ChatTemplate.display.idIcon", "idIconCheck", "isEnableIdIcon", "isCheckIdIcon"));
+	iconBox->addWidget(addIcon("ChatTemplate.display.idIcon", "idIconCheck", "isEnableIdIcon", "isCheckIdIcon"));
 	inner->addRow(sub_label(text_of("ChatTemplate.display.icon.display"), true), icons);
 	SetColorLayoutEnabled(iconBox, flag("isEnablePlatformIconDisplay"));
 
@@ -964,7 +979,8 @@ void VTOPropertiesView::AddChatTextColorRow(obs_property_t *property, QFormLayou
 	rows.push_back(groupInfo);
 	QHBoxLayout *colours = AddColorButton(property, "nickTextDefaultColor", 0);
 	SetColorLayoutEnabled(colours, flag("isCheckNickTextSingleColor"));
-	connect(group, &QButtonGroup::idClicked, nickFrame, [colours](int id) { SetColorLayoutEnabled(colours, id == 1); });
+	connect(group, &QButtonGroup::idClicked, nickFrame,
+		[colours](int id) { SetColorLayoutEnabled(colours, id == 1); });
 	group->button(0)->setEnabled(flag("isEnableRadomNickTextColor"));
 	group->button(1)->setEnabled(flag("isEnableSingleNickTextColor"));
 	nickBox->addLayout(colours);
@@ -1031,9 +1047,117 @@ void VTOPropertiesView::AddChatBackgroundColorRow(obs_property_t *property, QFor
 	auto *windowBox = new QHBoxLayout;
 	windowBox->setContentsMargins(0, 0, 0, 0);
 	windowBox->setSpacing(20);
-	AddSliderLine(property, 2, 0, 100, 1, int(obs_data_get_int(object, "chatWindowAlpha")), windowBox, false,
-		      false, QString(), 5);
+	AddSliderLine(property, 2, 0, 100, 1, int(obs_data_get_int(object, "chatWindowAlpha")), windowBox, false, false,
+		      QString(), 5);
 	inner->addRow(sub_label(text_of("ChatTemplate.Window.Alpha"), true), windowBox);
 
 	EndChatRow(layout, inner, *label, 0, 23);
+}
+
+// ---- Style tiles and the font size ----
+
+void VTOWidgetInfo::StoreChatThemeButton(const char *name)
+{
+	if (auto *group = qobject_cast<QButtonGroup *>(control))
+		obs_data_set_int(view->GetSettings(), name, group->checkedId());
+}
+
+void VTOWidgetInfo::StoreChatFontSize(const char *name)
+{
+	if (auto *spin = qobject_cast<QSpinBox *>(control))
+		obs_data_set_int(view->GetSettings(), name, spin->value());
+}
+
+void VTOPropertiesView::AddChatThemeButtonsRow(obs_property_t *property, QFormLayout *layout)
+{
+	const char *name = obs_property_name(property);
+	auto *row = new QWidget;
+	row->setObjectName(QStringLiteral("chatTemplateList"));
+	auto *rowLayout = new QVBoxLayout(row);
+	rowLayout->setContentsMargins(0, 0, 0, 0);
+	rowLayout->setSpacing(15);
+	auto *top = new QHBoxLayout;
+	top->setContentsMargins(0, 0, 0, 0);
+	top->setSpacing(10);
+	const char *description = obs_property_description(property);
+	auto *title = new QLabel(QString::fromUtf8(description ? description : ""));
+	title->setObjectName(QStringLiteral("chatTemplateList_nameLabel"));
+	top->addWidget(title);
+	if (!obs_frontend_streaming_active()) {
+		const char *longDescription = obs_property_long_description(property);
+		auto *text = new QLabel(QString::fromUtf8(longDescription ? longDescription : ""));
+		text->setWordWrap(true);
+		text->setObjectName(QStringLiteral("chatTemplateList_descLabel"));
+		top->addWidget(text, 1);
+	}
+	auto *tiles = new QHBoxLayout;
+	tiles->setContentsMargins(0, 0, 0, 0);
+	tiles->setSpacing(10);
+	const int current = int(obs_data_get_int(settings, name));
+	auto *group = new QButtonGroup(tiles);
+	group->setExclusive(true);
+	group->setProperty("selected", current);
+	for (int style = 1; style <= 4; ++style)
+		tiles->addWidget(new ChatTemplate(group, style, style == current));
+	rowLayout->addLayout(top, 0);
+	rowLayout->addLayout(tiles, 1);
+	AddRowSpacing(vto_property_get_type(property), layout);
+	layout->addRow(row);
+	auto info = std::make_shared<VTOWidgetInfo>(this, property, group);
+	rows.push_back(info);
+	VTOWidgetInfo *raw = info.get();
+	connect(group, &QButtonGroup::idClicked, raw, [group, raw](int id) {
+		const int previous = group->property("selected").toInt();
+		if (id == previous)
+			return;
+		group->setProperty("selected", id);
+		raw->ControlChanged();
+		ui_step(QStringLiteral("property-window: chat theme button %1").arg(id).toUtf8());
+		if (QAbstractButton *before = group->button(previous))
+			vto_flush_style_recursive(before, -1);
+		if (QAbstractButton *now = group->button(id))
+			vto_flush_style_recursive(now, -1);
+	});
+}
+
+void VTOPropertiesView::AddChatFontSizeRow(obs_property_t *property, QFormLayout *layout)
+{
+	const char *name = obs_property_name(property);
+	auto *row = new QWidget;
+	row->setObjectName(QStringLiteral("chatFontSize"));
+	auto *box = new QHBoxLayout(row);
+	box->setContentsMargins(0, 0, 0, 0);
+	box->setSpacing(20);
+	auto *label = new QLabel(QString::fromUtf8(obs_property_description(property)));
+	label->setObjectName(QStringLiteral("label"));
+	// The font sizes of the chat templates when the source names none.
+	int minimum = 6, maximum = 72, step = 1;
+	vto_property_get_int_range(property, &minimum, &maximum, &step);
+	const int value = int(obs_data_get_int(settings, name));
+	auto *slider = new SliderIgnoreScroll(Qt::Horizontal);
+	slider->setObjectName(QStringLiteral("slider"));
+	slider->setMinimum(minimum);
+	slider->setMaximum(maximum);
+	slider->setPageStep(step);
+	slider->setValue(value);
+	auto *spin = new VTOSpinBox;
+	spin->setObjectName(QStringLiteral("spinBox"));
+	spin->setRange(minimum, maximum);
+	spin->setSingleStep(step);
+	spin->setValue(value);
+	auto *inner = new QHBoxLayout;
+	inner->setContentsMargins(0, 0, 0, 0);
+	inner->setSpacing(10);
+	inner->addWidget(slider, 1);
+	inner->addWidget(spin, 0);
+	box->addWidget(label);
+	box->addLayout(inner, 1);
+	AddRowSpacing(vto_property_get_type(property), layout);
+	if (layout)
+		layout->addRow(row);
+	connect(slider, &QSlider::valueChanged, spin, &QSpinBox::setValue);
+	connect(spin, qOverload<int>(&QSpinBox::valueChanged), slider, &QSlider::setValue);
+	auto info = std::make_shared<VTOWidgetInfo>(this, property, spin);
+	connect(spin, qOverload<int>(&QSpinBox::valueChanged), info.get(), &VTOWidgetInfo::ControlChanged);
+	rows.push_back(info);
 }

@@ -31,11 +31,8 @@ bool FontButton::isSafeResourceName(const QString &name)
 }
 
 FontButton::FontButton(const QString &resourceName, int width, int height, QWidget *parent)
-	: QPushButton(parent),
-	  m_label(new QLabel(this)),
-	  m_normalImage(picture("normal", resourceName)),
-	  m_overImage(picture("over", resourceName)),
-	  m_selectImage(picture("select", resourceName))
+	: QPushButton(parent), m_label(new QLabel(this)), m_normalImage(picture("normal", resourceName)),
+	  m_overImage(picture("over", resourceName)), m_selectImage(picture("select", resourceName))
 {
 	m_label->setObjectName(QStringLiteral("fontBgmLabel"));
 	m_label->setAttribute(Qt::WA_TransparentForMouseEvents);

@@ -89,6 +89,14 @@ void VTOWidgetInfo::ControlChanged()
 			StoreChatBackgroundColor(name);
 			CommitChange(name);
 			break;
+		case VTO_PROPERTY_CHAT_TEMPLATE_LIST:
+			StoreChatThemeButton(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_FONT_SIZE:
+			StoreChatFontSize(name);
+			CommitChange(name);
+			break;
 		case VTO_PROPERTY_BUTTON_GROUP:
 			// A button group may rebuild the form at once.
 			SetViewInChange(false);
@@ -362,6 +370,12 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		break;
 	case VTO_PROPERTY_BGM_LIST:
 		AddBgmList(property, layout);
+		break;
+	case VTO_PROPERTY_CHAT_TEMPLATE_LIST:
+		AddChatThemeButtonsRow(property, layout);
+		break;
+	case VTO_PROPERTY_CHAT_FONT_SIZE:
+		AddChatFontSizeRow(property, layout);
 		break;
 	case VTO_PROPERTY_CHAT_DISPLAY:
 		AddChatDisplayRow(property, layout, &label);

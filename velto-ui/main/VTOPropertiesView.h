@@ -38,6 +38,8 @@ public:
 	void StoreChatFont(const char *name);
 	void StoreChatTextColor(const char *name);
 	void StoreChatBackgroundColor(const char *name);
+	void StoreChatThemeButton(const char *name);
+	void StoreChatFontSize(const char *name);
 
 signals:
 	void PropertyUpdateNotify();
@@ -148,6 +150,8 @@ protected:
 	void AddChatFontRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	void AddChatTextColorRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	void AddChatBackgroundColorRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddChatThemeButtonsRow(obs_property_t *property, QFormLayout *layout);
+	void AddChatFontSizeRow(obs_property_t *property, QFormLayout *layout);
 	// The row frame the six share: the header label and the inner form.
 	QFormLayout *BeginChatRow(obs_property_t *property, QLabel **label, bool colourRow);
 	void EndChatRow(QFormLayout *layout, QFormLayout *inner, QLabel *header, int before, int below);
