@@ -4,12 +4,14 @@
 
 #include "properties-view-fixture.hpp"
 
+#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "main/VTOFontSelectionWindow.h"
 #include "properties-view.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <harness/test-env.h>
 #include <host-api/frontend-callbacks.h>
+#include <host-api/host-api.h>
 #include <libjournal/journal.h>
 #include <libobs-vto/property-kinds.h>
 #include <libwidgetkit/VTOColorDialogView.h>
@@ -20,7 +22,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QDir>
 #include <QHBoxLayout>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
@@ -609,6 +613,60 @@ TEST_F(ChatRowsTest, TheStyleTilesStoreANewChoiceOnceAndTheSizeKeepsItsRange)
 	EXPECT_EQ(obs_data_get_int(settings(), "chatSize"), 40);
 	slider->setValue(14);
 	EXPECT_EQ(obs_data_get_int(settings(), "chatSize"), 14);
+}
+
+TEST_F(ChatRowsTest, TheShownPlatformsAreStoredByNameWithTheCloudPrefix)
+{
+	// A downloaded policy naming a cloud-platform service beside the built-in ones.
+	vto_set_config_path([](char *buffer, size_t size, const char *name) {
+		const QByteArray base = (vto::test::tempHome() + QStringLiteral("/.config/")).toUtf8();
+		return std::snprintf(buffer, size, "%s%s", base.constData(), name);
+	});
+	VTOSyncServerManager *manager = VTOSyncServerManager::instance();
+	QJsonObject publish;
+	int version = 0;
+	ASSERT_TRUE(manager->readDefaultPolicyFile(QStringLiteral("Policy_Publish.json"), publish, version));
+	QJsonObject section = publish.value("supportedPlatforms").toObject();
+	QJsonObject channels = section.value("channel").toObject();
+	// A service of the channel list that the policy gives to a cloud platform.
+	channels.insert("GAVO", QJsonObject{{"platform", "TORVU Cloud B2B"}});
+	section.insert("channel", channels);
+	publish.insert("supportedPlatforms", section);
+	publish.insert("version", version + 1);
+	const QString folder = VTOSyncServerManager::libraryPolicyFolder();
+	ASSERT_TRUE(folder.startsWith(vto::test::tempHome())) << folder.toStdString();
+	ASSERT_TRUE(QDir().mkpath(folder));
+	ASSERT_TRUE(vto::test::writeFile(folder + "/Policy_Publish.json", QJsonDocument(publish).toJson()));
+	manager->resetForTesting();
+	manager->updateJsonObjectData();
+	vto::test::atCaseEnd([] {
+		QDir(VTOSyncServerManager::libraryPolicyFolder()).removeRecursively();
+		VTOSyncServerManager::instance()->resetForTesting();
+		vto_set_config_path(nullptr);
+	});
+
+	rebuildWith([](obs_data_t *s) {
+		OBSDataAutoRelease display = obs_data_get_obj(s, "Chat.Display");
+		obs_data_set_string(display, "selectPlatformList", "Twitch;ZORP_GAVO");
+	});
+	std::map<QString, QCheckBox *> boxes;
+	for (QCheckBox *box : view->findChildren<QCheckBox *>("CTChatPlatformCheck"))
+		boxes[box->property("platformName").toString()] = box;
+	QStringList found;
+	for (const auto &entry : boxes)
+		found << entry.first;
+	ASSERT_TRUE(boxes.count("Twitch") && boxes.count("ZORP_GAVO")) << found.join(",").toStdString();
+	EXPECT_TRUE(boxes["Twitch"]->isChecked());
+	EXPECT_TRUE(boxes["ZORP_GAVO"]->isChecked());
+	for (const auto &[name, box] : boxes)
+		if (name != "Twitch" && name != "ZORP_GAVO")
+			EXPECT_FALSE(box->isChecked()) << name.toStdString();
+	boxes["Twitch"]->click();
+	OBSDataAutoRelease display = object("Chat.Display");
+	EXPECT_STREQ(obs_data_get_string(display, "selectPlatformList"), "ZORP_GAVO");
+	boxes["ZORP_GAVO"]->click();
+	OBSDataAutoRelease none = object("Chat.Display");
+	EXPECT_STREQ(obs_data_get_string(none, "selectPlatformList"), "");
 }
 
 // ---- The font picker ----

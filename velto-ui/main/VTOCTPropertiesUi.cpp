@@ -675,16 +675,19 @@ void VTOPropertiesView::AddChatDisplayRow(obs_property_t *property, QFormLayout 
 	QFrame *platforms = plain_frame("CTChatPlatformTypeFrame");
 	auto *flow = new FlowLayout(platforms, 0, 25, 15);
 	chatPlatformCheckBoxes.clear();
-	for (QString name : getChatPlatforms(false)) {
+	// The same list with the cloud-platform services under their "ZORP_" names.
+	const QStringList plain = getChatPlatforms(false);
+	const QStringList prefixed = getChatPlatforms(true);
+	for (qsizetype i = 0; i < plain.size(); ++i) {
+		QString name = plain.at(i);
 		QPixmap pixmap;
 		loadPixmap(pixmap, getPlatformImageFromName(name, 0, QString(), QStringLiteral(".*profile")),
 			   QSize(72, 72));
 		auto *box = new VTOCheckBox(translatePlatformName(name));
 		box->setIcon(QIcon(pixmap));
 		box->setObjectName(QStringLiteral("CTChatPlatformCheck"));
-		if (vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
-		    callbacks && callbacks->vto_is_zorp(name))
-			name.prepend(QStringLiteral("ZORP_"));
+		if (i < prefixed.size() && prefixed.at(i) == QStringLiteral("ZORP_") + name)
+			name = prefixed.at(i);
 		box->setProperty("platformName", name);
 		box->setChecked(selected.contains(name));
 		flow->addWidget(box);
