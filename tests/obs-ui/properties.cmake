@@ -70,3 +70,12 @@ target_compile_definitions(obsui-camera-properties-benchmark PRIVATE
   OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
 target_include_directories(obsui-camera-properties-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
 set_target_properties(obsui-camera-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+# Run by hand on the X server named by DISPLAY: obsui-chat-properties-benchmark
+add_executable(obsui-chat-properties-benchmark ${CMAKE_CURRENT_LIST_DIR}/chat-properties-benchmark.cpp)
+target_link_libraries(obsui-chat-properties-benchmark PRIVATE veltocast-frontend ${CMAKE_DL_LIBS})
+add_dependencies(obsui-chat-properties-benchmark obsui-properties-test-plugin)
+target_compile_definitions(obsui-chat-properties-benchmark PRIVATE
+  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
+target_include_directories(obsui-chat-properties-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
+set_target_properties(obsui-chat-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
