@@ -60,9 +60,12 @@ obs_properties_t *chat_rows(void *)
 {
 	obs_properties_t *props = obs_properties_create();
 	const std::pair<const char *, int> rows[] = {
-		{"Chat.Display", VTO_PROPERTY_CHAT_DISPLAY},   {"Chat.Options", VTO_PROPERTY_CHAT_LINE},
-		{"Chat.Motion", VTO_PROPERTY_CHAT_MOTION},     {"Chat.Font", VTO_PROPERTY_CHAT_FONT},
-		{"Chat.Text.Color", VTO_PROPERTY_CHAT_TEXT_COLOR}, {"Chat.Bk.Color", VTO_PROPERTY_CHAT_BACKGROUND_COLOR},
+		{"Chat.Display", VTO_PROPERTY_CHAT_DISPLAY},
+		{"Chat.Options", VTO_PROPERTY_CHAT_LINE},
+		{"Chat.Motion", VTO_PROPERTY_CHAT_MOTION},
+		{"Chat.Font", VTO_PROPERTY_CHAT_FONT},
+		{"Chat.Text.Color", VTO_PROPERTY_CHAT_TEXT_COLOR},
+		{"Chat.Bk.Color", VTO_PROPERTY_CHAT_BACKGROUND_COLOR},
 	};
 	for (const auto &[name, kind] : rows)
 		vto_properties_add_kind(props, name, name, kind);
@@ -148,8 +151,8 @@ int main(int argc, char **argv)
 		return 1;
 	}
 	void *plugin = dlopen(qPrintable(pluginPath), RTLD_NOW | RTLD_NOLOAD);
-	auto setBuilder = plugin ? reinterpret_cast<void (*)(Builder, void *)>(dlsym(plugin, "vpt_set_builder"))
-				 : nullptr;
+	auto setBuilder =
+		plugin ? reinterpret_cast<void (*)(Builder, void *)>(dlsym(plugin, "vpt_set_builder")) : nullptr;
 	if (!setBuilder) {
 		std::fprintf(stderr, "the test module has no builder\n");
 		return 1;
@@ -167,8 +170,9 @@ int main(int argc, char **argv)
 		controls = controls_of(view->Container());
 		const int fonts = int(VTOChatTemplateDataHelper::instance().getFontList().size());
 		chat = median(rebuilds(*view, rounds));
-		std::printf("chat-template page, 6 rows, %d font buttons, %d controls: %.1f ms a rebuild (median of %d)\n",
-			    fonts, controls, chat, rounds);
+		std::printf(
+			"chat-template page, 6 rows, %d font buttons, %d controls: %.1f ms a rebuild (median of %d)\n",
+			fonts, controls, chat, rounds);
 	}
 	{
 		g_standard_rows = controls;

@@ -593,6 +593,7 @@ TEST_F(ChatRowsTest, TheStyleTilesStoreANewChoiceOnceAndTheSizeKeepsItsRange)
 	EXPECT_TRUE(styles.at(2)->isChecked());
 	EXPECT_TRUE(view->findChild<QLabel *>("chatTemplateList_descLabel")) << "not streaming";
 
+	PropertyLog log;
 	const int before = updateCount();
 	styles.at(1)->click();
 	EXPECT_EQ(obs_data_get_int(settings(), "chatStyle"), 2);
@@ -601,6 +602,7 @@ TEST_F(ChatRowsTest, TheStyleTilesStoreANewChoiceOnceAndTheSizeKeepsItsRange)
 	styles.at(1)->click();
 	drain();
 	EXPECT_EQ(updateCount(), afterFirst) << "the chosen tile again changes nothing";
+	EXPECT_EQ(log.count("property-window: chat theme button 2"), 1);
 
 	auto *spin = view->findChild<QWidget *>("chatFontSize")->findChild<QSpinBox *>("spinBox");
 	auto *slider = view->findChild<QWidget *>("chatFontSize")->findChild<QSlider *>("slider");
@@ -667,6 +669,24 @@ TEST_F(ChatRowsTest, TheShownPlatformsAreStoredByNameWithTheCloudPrefix)
 	boxes["ZORP_GAVO"]->click();
 	OBSDataAutoRelease none = object("Chat.Display");
 	EXPECT_STREQ(obs_data_get_string(none, "selectPlatformList"), "");
+}
+
+TEST_F(ChatRowsTest, SlidersRecordTheirStepsAsTheirHandlersWriteThem)
+{
+	PropertyLog log;
+	auto *fontSlider = control<QSlider>("slider", 1);
+	auto *windowSlider = control<QSlider>("slider", 7);
+	ASSERT_TRUE(fontSlider && windowSlider);
+	for (int value : {30, 31, 32})
+		fontSlider->setValue(value);
+	OBSDataAutoRelease font = object("Chat.Font");
+	EXPECT_EQ(obs_data_get_int(font, "chatFontSize"), 32);
+	EXPECT_EQ(log.count("property window:chatFontSize "), 3) << "once a value, through the spin box";
+	for (int value : {10, 11, 12})
+		windowSlider->setValue(value);
+	OBSDataAutoRelease bk = object("Chat.Bk.Color");
+	EXPECT_EQ(obs_data_get_int(bk, "chatWindowAlpha"), 12);
+	EXPECT_EQ(log.count("property window:chatWindowAlpha"), 6) << "the slider and its spin box";
 }
 
 // ---- The font picker ----
