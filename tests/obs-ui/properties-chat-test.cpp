@@ -689,6 +689,24 @@ TEST_F(ChatRowsTest, SlidersRecordTheirStepsAsTheirHandlersWriteThem)
 	EXPECT_EQ(log.count("property window:chatWindowAlpha"), 6) << "the slider and its spin box";
 }
 
+TEST_F(ChatRowsTest, WhileStreamingTheStyleRowShowsNoDescription)
+{
+	struct Streaming : vto_frontend_callbacks {
+		bool obs_frontend_streaming_active() override { return true; }
+	} table;
+	vto_frontend_set_callbacks_internal(&table);
+	OBSDataAutoRelease initial = obs_data_create();
+	chatView(initial, style_and_size);
+	vto_frontend_set_callbacks_internal(nullptr);
+	EXPECT_TRUE(view->findChild<QLabel *>("chatTemplateList_nameLabel"));
+	EXPECT_FALSE(view->findChild<QLabel *>("chatTemplateList_descLabel"));
+	const QList<QPushButton *> tiles =
+		view->findChild<QWidget *>("chatTemplateList")->findChildren<QPushButton *>();
+	EXPECT_EQ(tiles.size(), 4);
+	for (QPushButton *tile : tiles)
+		EXPECT_FALSE(tile->isChecked()) << "a stored style of 0 chooses no tile";
+}
+
 // ---- The font picker ----
 
 struct LogLines {
