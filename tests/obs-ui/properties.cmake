@@ -79,3 +79,10 @@ target_compile_definitions(obsui-chat-properties-benchmark PRIVATE
   OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
 target_include_directories(obsui-chat-properties-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
 set_target_properties(obsui-chat-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+# The chat box size following the preview, with a main window the application knows.
+vto_add_test(obsui_properties_chat_resize_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame-app.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-app.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-chat-resize-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  PROGRAM obs-ui-chat-resize-tests XVFB TIMEOUT 60)
