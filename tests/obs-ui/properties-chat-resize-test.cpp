@@ -1,8 +1,8 @@
 // The chat box size on the chat-template page follows a resize of the
 // source in the preview, reported by the main window the application knows.
 
-#include "frame-app.hpp"
 #include "VTOPropertiesView.h"
+#include "frame-app.hpp"
 #include "window-basic-main.hpp"
 
 #include <harness/engine.h>
@@ -62,8 +62,8 @@ TEST(ChatBoxSize, ThePreviewResizeMovesBothBoxesWithoutWritingTheSize)
 		auto view = std::make_unique<VTOPropertiesView>(
 			settings.Get(), reinterpret_cast<obs_object_t *>(source.Get()),
 			[](void *o) { return obs_source_properties(static_cast<obs_source_t *>(o)); }, nullptr,
-			[](void *o, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(o), data); }, 0, -1,
-			true);
+			[](void *o, obs_data_t *data) { obs_source_update(static_cast<obs_source_t *>(o), data); }, 0,
+			-1, true);
 		frame_test::drainQueuedCalls();
 		auto *width = view->findChild<QSpinBox *>("widthSpinBox");
 		auto *height = view->findChild<QSpinBox *>("heightSpinBox");

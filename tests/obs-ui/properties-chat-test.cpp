@@ -6,6 +6,7 @@
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "main/VTOFontSelectionWindow.h"
+#include "main/VTOTextAlignButton.h"
 #include "properties-view.hpp"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
@@ -780,6 +781,31 @@ TEST(ChatFontPicker, OnlyPlainPictureNamesReachTheStyleSheet)
 		if (c.shown)
 			EXPECT_FALSE(QPixmap(button.shownImage()).isNull()) << "compiled in: " << c.name;
 	}
+}
+
+TEST(ChatAlignButton, TheLabelFollowsTheCheckOrItsOwnClickState)
+{
+	vto::test::app();
+	TMTextAlignBtn toggle("left", 0, true);
+	toggle.setCheckable(true);
+	EXPECT_FALSE(toggle.label()->property("checked").toBool());
+	toggle.click();
+	EXPECT_EQ(toggle.label()->objectName(), "Label_left");
+	EXPECT_TRUE(toggle.label()->property("checked").toBool());
+
+	TMTextAlignBtn click("center", 1, false);
+	EXPECT_TRUE(click.clickState());
+	click.click();
+	EXPECT_FALSE(click.clickState());
+	EXPECT_FALSE(click.label()->property("checked").toBool());
+	click.click();
+	EXPECT_TRUE(click.label()->property("checked").toBool());
+
+	click.setEnabled(false);
+	EXPECT_FALSE(click.label()->property("enabled").toBool());
+	QEvent hover(QEvent::HoverEnter);
+	QCoreApplication::sendEvent(&click, &hover);
+	EXPECT_FALSE(click.toolTip().isEmpty()) << "a disabled button says why";
 }
 
 } // namespace
