@@ -13,6 +13,8 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
+#include <QPushButton>
 
 #include <obs.hpp>
 
@@ -367,6 +369,39 @@ TEST_F(ChatTemplateStoreTest, RenamingATileCallsTheStoreOnlyForANewFreeName)
 	EXPECT_EQ(tile->name(), "Renamed");
 	EXPECT_TRUE(data.getTemplateTitles().contains("Renamed"));
 	EXPECT_FALSE(data.getTemplateTitles().contains("First"));
+}
+
+TEST_F(ChatTemplateStoreTest, RemovingATileAsksFirstAndThenTheStoreDeletesIt)
+{
+	setLanguage("en-US");
+	VTOChatTemplateDataHelper &data = store();
+	HelperTable table(&data);
+	data.setCustomTemplates({QJsonObject{{"itemId", 2100}, {"title", "Gone soon"}}});
+	data.initTemplateButtons();
+	QPointer<ChatTemplate> tile = qobject_cast<ChatTemplate *>(data.getButtonGroup("my")->button(2100));
+	ASSERT_TRUE(tile);
+	std::vector<int> reset;
+	QObject::connect(tile, &ChatTemplate::resetSourceProperties, [&](int id) { reset.push_back(id); });
+	QPushButton *remove = tile->editFrame()->findChild<QPushButton *>("chatTemplateRemoveBtn");
+	ASSERT_TRUE(remove);
+
+	vto::alerts::setHandler(vto::alerts::Handler([this](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return int(QDialogButtonBox::Cancel);
+	}));
+	remove->click();
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts.front().message, "Delete the theme \"Gone soon\"?");
+	EXPECT_TRUE(reset.empty());
+	EXPECT_EQ(data.getCustomTemplates().size(), 1);
+
+	vto::alerts::setHandler(
+		vto::alerts::Handler([](const vto::alerts::AlertRequest &) { return int(QDialogButtonBox::Ok); }));
+	remove->click();
+	EXPECT_EQ(reset, std::vector<int>{2100});
+	EXPECT_TRUE(data.getCustomTemplates().isEmpty());
+	EXPECT_FALSE(tile) << "the store deleted the tile";
+	EXPECT_TRUE(data.getButtonGroup("my")->buttons().isEmpty());
 }
 
 TEST(ChatTemplateTile, OnlyPlainColoursReachTheStyleSheet)
