@@ -10,8 +10,7 @@
 #include <QVariant>
 
 TMTextAlignBtn::TMTextAlignBtn(const QString &name, int checked, bool toggleMode, QWidget *parent)
-	: QPushButton(parent),
-	  m_checkedFlag(checked)
+	: QPushButton(parent), m_checkedFlag(checked)
 {
 	m_label = new QLabel(this);
 	m_label->setObjectName(QStringLiteral("Label_%1").arg(name));
