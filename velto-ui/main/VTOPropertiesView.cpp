@@ -184,8 +184,11 @@ VTOPropertiesView::VTOPropertiesView(obs_data_t *settings, const char *typeId, P
 
 void VTOPropertiesView::Setup(bool showFilters, bool refreshNow, bool loadNow)
 {
-	vto_add_css(this, {QStringLiteral("VTOPropertiesView"), QStringLiteral("VTOMotionImageListView")});
 	const std::string id = GetSourceId();
+	QStringList sheets{QStringLiteral("VTOPropertiesView"), QStringLiteral("VTOMotionImageListView")};
+	if (id == "velto_chatv2_source")
+		sheets << QStringLiteral("ChatTemplateTiles");
+	vto_add_css(this, sheets);
 	setProperty("sourceId", QString::fromStdString(id));
 	showFiltersButton = showFilters;
 	if (loadNow) {
