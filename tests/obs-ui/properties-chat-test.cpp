@@ -5,6 +5,7 @@
 #include "properties-view-fixture.hpp"
 
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "locale.hpp"
 #include "main/VTOFontSelectionWindow.h"
 #include "main/VTOTextAlignButton.h"
 #include "properties-view.hpp"
@@ -706,6 +707,25 @@ TEST_F(ChatRowsTest, WhileStreamingTheStyleRowShowsNoDescription)
 	EXPECT_EQ(tiles.size(), 4);
 	for (QPushButton *tile : tiles)
 		EXPECT_FALSE(tile->isChecked()) << "a stored style of 0 chooses no tile";
+}
+
+TEST_F(ChatRowsTest, TheSaveButtonShowsOnTheOptionsTabAndTakesTheMarkFromTheSettings)
+{
+	const struct {
+		long long tab;
+		bool changed;
+		bool shown, enabled;
+	} cases[] = {{0, true, false, true}, {1, false, true, false}, {2, true, true, true}};
+	for (const auto &c : cases) {
+		rebuildWith([&](obs_data_t *s) {
+			obs_data_set_int(s, "Tab", c.tab);
+			obs_data_set_bool(s, "ctParamChanged", c.changed);
+		});
+		SCOPED_TRACE(c.tab);
+		ASSERT_TRUE(saveButton());
+		EXPECT_EQ(!saveButton()->isHidden(), c.shown);
+		EXPECT_EQ(saveButton()->isEnabled(), c.enabled);
+	}
 }
 
 // ---- The font picker ----
