@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -726,6 +727,36 @@ TEST_F(ChatRowsTest, TheSaveButtonShowsOnTheOptionsTabAndTakesTheMarkFromTheSett
 		EXPECT_EQ(!saveButton()->isHidden(), c.shown);
 		EXPECT_EQ(saveButton()->isEnabled(), c.enabled);
 	}
+}
+
+TEST(ChatFontStyles, TheThemeFontsOfferTheirOneStyleAndOthersTheirOwnQuietly)
+{
+	vto::test::app();
+	QComboBox box;
+	box.addItem("stale");
+	int emitted = 0;
+	QObject::connect(&box, &QComboBox::currentTextChanged, [&] { ++emitted; });
+	const QString installed = QFontDatabase::families().value(0);
+	const struct {
+		QString family;
+		QStringList styles;
+	} cases[] = {
+		{"PelumGothic", {"ExtraBold"}},
+		{"PelumMyeongjo", {"ExtraBold"}},
+		{"S-Core Dream", {"5 Medium"}},
+		{"", {}},
+		{installed, QFontDatabase::styles(installed)},
+	};
+	for (const auto &c : cases) {
+		FillFontStyles(c.family, &box);
+		QStringList shown;
+		for (int i = 0; i < box.count(); ++i)
+			shown << box.itemText(i);
+		EXPECT_EQ(shown, c.styles) << c.family.toStdString();
+	}
+	EXPECT_EQ(emitted, 0);
+	EXPECT_FALSE(box.signalsBlocked()) << "the blocking state is restored";
+	FillFontStyles("PelumGothic", nullptr);
 }
 
 // ---- The font picker ----
