@@ -332,6 +332,23 @@ TEST_F(ChatRowsTest, ACancelledColourDialogKeepsTheColourAndStillMarksTheTheme)
 	EXPECT_EQ(obs_data_get_int(picked, "messageTextColor"), 0xFF332211);
 }
 
+TEST_F(ChatRowsTest, ARebuildAskedForDuringTheColourDialogWaitsForTheColour)
+{
+	OBSDataAutoRelease before = object("Chat.Text.Color");
+	const long long colour = obs_data_get_int(before, "messageTextColor");
+	VTOColorDialogView::setAnswerForTests([this](const QColor &, QWidget *, const QString &, auto) {
+		view->RefreshProperties();
+		return QColor(0x10, 0x20, 0x30);
+	});
+	QPushButton *select = selectButtonOf(colour);
+	ASSERT_TRUE(select);
+	select->click();
+	drain();
+	OBSDataAutoRelease after = object("Chat.Text.Color");
+	EXPECT_EQ(obs_data_get_int(after, "messageTextColor"), 0xFF302010);
+	EXPECT_TRUE(selectButtonOf(0xFF302010)) << "the page built after the dialog shows the new colour";
+}
+
 TEST_F(ChatRowsTest, EachHeaderIsATmLabelTwentyPixelsBelowTheRowAbove)
 {
 	const std::vector<FormRow> rows = formRows(form());

@@ -236,7 +236,8 @@ bool has_value(obs_data_t *object, const char *key)
 void VTOWidgetInfo::RewriteChatObject(const char *name, const std::function<void(obs_data_t *newObject)> &change)
 {
 	auto *chatView = static_cast<VTOPropertiesView *>(view);
-	obs_data_t *settings = view->GetSettings();
+	// Held: a colour dialog runs its own loop, in which the view may go.
+	const OBSData settings = view->GetSettings();
 	obs_data_set_bool(settings, "ctParamChanged", true);
 	if (QPushButton *save = chatView->ChatTemplateSaveButton())
 		save->setEnabled(true);
