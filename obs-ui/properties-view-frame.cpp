@@ -6,11 +6,16 @@
 #include "locale.hpp"
 
 #include <host-api/cam-deck.h>
+#include <host-api/frontend-callbacks.h>
+#include <host-api/text-motion-template.h>
 #include <libwidgetkit/VTOCommonScrollBar.h>
 
 #include <obs-frontend-api.h>
 
+#include <QComboBox>
+#include <QFontDatabase>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -118,8 +123,18 @@ void OBSPropertiesView::AddFiltersButtonRow(bool hasNoProperties, const std::str
 		return;
 	}
 	if (sourceId == "velto_chatv2_source") {
-		// TODO(chat-template rows): the save button beside the Filters button
-		form->addRow(button);
+		auto *box = new QHBoxLayout;
+		box->setSpacing(0);
+		box->setContentsMargins(0, 0, 0, 0);
+		box->setAlignment(Qt::AlignRight);
+		auto *save = new QPushButton(lookup_text("ChatTemplate.Save.Tempate.Button"));
+		chatTemplateSaveButton = save;
+		save->setObjectName(QStringLiteral("CtChatSaveButton"));
+		save->setEnabled(obs_data_get_bool(settings, "ctParamChanged"));
+		connect(save, &QPushButton::clicked, this, &OBSPropertiesView::SaveChatTemplate);
+		box->addWidget(save);
+		save->setVisible(obs_data_get_int(settings, "Tab") != 0);
+		form->addRow(button, box);
 		return;
 	}
 	form->addRow(static_cast<QWidget *>(nullptr), button);
@@ -168,4 +183,31 @@ void SetChildWidgetsDisabled(QObject *object, bool disabled)
 bool HasPropertyAndName(QObject *object, const char *propertyName, const QString &text)
 {
 	return object && object->property(propertyName).isValid() && object->objectName() == text;
+}
+
+void FillFontStyles(const QString &family, QComboBox *box)
+{
+	if (!box)
+		return;
+	const bool blocked = box->blockSignals(true);
+	box->clear();
+	if (family == QLatin1String("PelumGothic") || family == QLatin1String("PelumMyeongjo"))
+		box->addItem(QStringLiteral("ExtraBold"));
+	else if (family == QLatin1String("S-Core Dream"))
+		box->addItem(QStringLiteral("5 Medium"));
+	else if (!family.isEmpty())
+		box->addItems(QFontDatabase::styles(family));
+	box->blockSignals(blocked);
+}
+
+void OBSPropertiesView::SaveChatTemplate()
+{
+	vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
+	ITextMotionTemplateHelper *helper = callbacks ? callbacks->vto_get_chat_template_helper_instance() : nullptr;
+	const OBSData held = settings;
+	const bool saved =
+		helper && helper->saveCustomTemplate(held, int(obs_data_get_int(held, "Chat.Template.List")));
+	if (chatTemplateSaveButton)
+		chatTemplateSaveButton->setEnabled(!saved);
+	obs_data_set_bool(held, "ctParamChanged", false);
 }

@@ -180,6 +180,8 @@ public:
 	void SaveScrollPosition(int &h, int &v);
 	void RestoreScrollPosition(int h, int v);
 	void AddFiltersButtonRow(bool hasNoProperties, const std::string &sourceId);
+	// The chat-template page's save button: the source's settings as a new My Theme.
+	void SaveChatTemplate();
 
 signals:
 	void PropertiesResized();
@@ -280,3 +282,5 @@ uint32_t ColorToSetting(const QColor &color);
 // The colour rows of the studio's own kinds.
 void PaintColorLabel(QLabel *label, uint32_t value, bool framed);
 void SetColorLayoutEnabled(QLayout *layout, bool enabled);
+// The styles a font row offers for a family; the box's signals stay quiet.
+void FillFontStyles(const QString &family, QComboBox *box);

@@ -275,6 +275,8 @@ void OBSBasic::Load(const char *file, bool dualOutputOff)
 	if (!read.data || obs_data_array_count(sources) == 0) {
 		deferral.end();
 		blog(LOG_INFO, "No scene file found, creating default scene");
+		// A collection made anew has no My Theme of the one loaded before.
+		VTOChatTemplateDataHelper::instance().setCustomTemplates({});
 		CreateDefaultScene(true);
 		SaveProject();
 		InitSceneCollections();

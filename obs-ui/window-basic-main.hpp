@@ -421,6 +421,8 @@ public:
 
 signals:
 	void PreviewProgramModeChanged(bool enabled);
+	// A chat-template source was resized in the preview: its new chat box size.
+	void updateChatV2PropertBrowserSize(const QSize &size);
 
 public slots:
 	void EnablePreviewProgram();

@@ -2,7 +2,7 @@
 # from libobs threads, and a program killed while it saves.
 set(VTO_COLLECTION_FIXTURE
   ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.cpp)
-foreach(group roundtrip save)
+foreach(group roundtrip save mytheme)
   vto_add_test(obsui_collection_${group}_tests
     SOURCES ${VTO_COLLECTION_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/collection-${group}-test.cpp
     LIBS veltocast-frontend ${CMAKE_DL_LIBS}

@@ -258,13 +258,33 @@ TEST_F(ViewTest, EveryKindIsReadThroughItsKindAndTheUnbuiltOnesGetNoRowYet)
 	drain();
 	// Read as plain information texts, the kinds would show labels.
 	EXPECT_EQ(view->Container()->findChildren<QLabel *>(QStringLiteral("infoLabel")).size(), 0);
-	EXPECT_EQ(view->Container()->findChildren<QSpinBox *>(QStringLiteral("spinBox")).size(), 1);
+	// The int row's; the chat rows' spin boxes carry the "index" of their line
+	// or sit in the chat font size row.
+	int plainSpinBoxes = 0;
+	for (QSpinBox *spin : view->Container()->findChildren<QSpinBox *>(QStringLiteral("spinBox")))
+		plainSpinBoxes += spin->property("index").isValid() ||
+						  spin->parentWidget()->objectName() == QLatin1String("chatFontSize")
+					  ? 0
+					  : 1;
+	EXPECT_EQ(plainSpinBoxes, 1);
 	// The bool row and the group's inner one.
 	EXPECT_EQ(view->Container()->findChildren<VTOCheckBox *>(QStringLiteral("checkbox")).size(), 2);
-	const std::set<int> built{VTO_PROPERTY_LINE,          VTO_PROPERTY_TEXT_CONTENT,
-				  VTO_PROPERTY_TIPS,          VTO_PROPERTY_NO_PROPERTIES_TIP,
-				  VTO_PROPERTY_SWITCH,        VTO_PROPERTY_BOOL_LEFT,
-				  VTO_PROPERTY_REGION_SELECT, VTO_PROPERTY_BGM_LIST};
+	const std::set<int> built{VTO_PROPERTY_LINE,
+				  VTO_PROPERTY_TEXT_CONTENT,
+				  VTO_PROPERTY_TIPS,
+				  VTO_PROPERTY_NO_PROPERTIES_TIP,
+				  VTO_PROPERTY_SWITCH,
+				  VTO_PROPERTY_BOOL_LEFT,
+				  VTO_PROPERTY_REGION_SELECT,
+				  VTO_PROPERTY_BGM_LIST,
+				  VTO_PROPERTY_CHAT_DISPLAY,
+				  VTO_PROPERTY_CHAT_LINE,
+				  VTO_PROPERTY_CHAT_MOTION,
+				  VTO_PROPERTY_CHAT_FONT,
+				  VTO_PROPERTY_CHAT_TEXT_COLOR,
+				  VTO_PROPERTY_CHAT_BACKGROUND_COLOR,
+				  VTO_PROPERTY_CHAT_TEMPLATE_LIST,
+				  VTO_PROPERTY_CHAT_FONT_SIZE};
 	for (int i = 0; i < vto_property_kind_count; ++i) {
 		char prefix[96];
 		snprintf(prefix, sizeof(prefix), "Property 'kind_%d' of type 0x%x has no row yet",

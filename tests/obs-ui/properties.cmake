@@ -13,7 +13,7 @@ vto_add_test_fixture(obsui-test-properties-fixture SOURCES ${VTO_PROPERTIES_FIXT
 add_dependencies(obsui-test-properties-fixture obsui-properties-test-plugin)
 target_compile_definitions(obsui-test-properties-fixture PRIVATE
   OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${CMAKE_BINARY_DIR}>")
-foreach(group kinds view rows lists buttons)
+foreach(group kinds view rows lists buttons chat)
   vto_add_test(obsui_properties_${group}_tests
     SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
       ${CMAKE_CURRENT_LIST_DIR}/properties-${group}-test.cpp
@@ -70,3 +70,19 @@ target_compile_definitions(obsui-camera-properties-benchmark PRIVATE
   OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
 target_include_directories(obsui-camera-properties-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
 set_target_properties(obsui-camera-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+# Run by hand on the X server named by DISPLAY: obsui-chat-properties-benchmark
+add_executable(obsui-chat-properties-benchmark ${CMAKE_CURRENT_LIST_DIR}/chat-properties-benchmark.cpp)
+target_link_libraries(obsui-chat-properties-benchmark PRIVATE veltocast-frontend ${CMAKE_DL_LIBS})
+add_dependencies(obsui-chat-properties-benchmark obsui-properties-test-plugin)
+target_compile_definitions(obsui-chat-properties-benchmark PRIVATE
+  OBSUI_PROPERTIES_TEST_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-properties-test-plugin>,${VTO_TEST_BIN_DIR}>")
+target_include_directories(obsui-chat-properties-benchmark PRIVATE ${CMAKE_SOURCE_DIR}/tests/harness/include)
+set_target_properties(obsui-chat-properties-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+# The chat box size following the preview, with a main window the application knows.
+vto_add_test(obsui_properties_chat_resize_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/frame-app.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-app.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-chat-resize-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  PROGRAM obs-ui-chat-resize-tests XVFB TIMEOUT 60)

@@ -63,6 +63,18 @@ const QList<Pattern> k_patterns = {
 	{":/resource/images/resolution-guide/platform-%1.svg",
 	 {{"twitch", "youtube", "facebook", "torvushoppinglive", "zibbo", "torvutv", "gavo", "torvuaudiolive",
 	   "afreecatv", "kakaotv", "torvucloudplatform"}}},
+	// The chat themes' thumbnails by language and id, the My Theme marks by id.
+	{":/resource/images/chat-template-source/%1_%2.png", {{"en", "ko"}, {"1000", "1001", "1002", "1003", "1004"}}},
+	{":/resource/images/chat-template-source/ic_chat_mytheme_%1.svg",
+	 {{"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"}}},
+	// The chat font picker: three pictures a font of the built-in list.
+	{":/resource/images/chatv2-source/btn_VELTOChat_%1_%2.svg",
+	 {{"en_GamjaFlower",   "en_barlowcondensed", "en_bmdohyeon", "en_bmjua",      "en_cafe24",    "en_caveat",
+	   "en_comingsoon",    "en_courierprime",    "en_gmarket",   "en_notosans",   "en_nunito",    "en_pelumgothic",
+	   "en_pelummyeongjo", "en_poorstory",       "en_poppins",   "en_pretendard", "en_quicksand", "en_sanchez",
+	   "en_scoredream",    "kr_GamjaFlower",     "kr_bmdohyeon", "kr_bmjua",      "kr_cafe24",    "kr_gmarket",
+	   "kr_pelumgothic",   "kr_pelummyeongjo",   "kr_poorstory", "kr_pretendard", "kr_scoredream"},
+	  {"normal", "over", "select"}}},
 	{":/resource/images/sns-profile/img-%1-profile.png", {{"wumpa"}}},
 	{":/resource/images/sns-profile/img-%1-profile.svg", {{"facebook", "google", "twitch", "torvu", "line"}}},
 	{":/resource/images/velto-login/login-%1.svg", {k_login_platforms}},

@@ -1,5 +1,6 @@
 #include "VTOPropertiesView.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
+#include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include "VTOGetPropertiesThread.h"
 #include "common/VTOClock.h"
@@ -62,6 +63,38 @@ void VTOWidgetInfo::ControlChanged()
 			break;
 		case VTO_PROPERTY_REGION_SELECT:
 			SelectRegion(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_DISPLAY:
+			StoreChatDisplay(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_LINE:
+			StoreChatLine(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_MOTION:
+			StoreChatMotion(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_FONT:
+			StoreChatFont(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_TEXT_COLOR:
+			StoreChatTextColor(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_BACKGROUND_COLOR:
+			StoreChatBackgroundColor(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_TEMPLATE_LIST:
+			StoreChatThemeButton(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_CHAT_FONT_SIZE:
+			StoreChatFontSize(name);
 			CommitChange(name);
 			break;
 		case VTO_PROPERTY_BUTTON_GROUP:
@@ -151,8 +184,11 @@ VTOPropertiesView::VTOPropertiesView(obs_data_t *settings, const char *typeId, P
 
 void VTOPropertiesView::Setup(bool showFilters, bool refreshNow, bool loadNow)
 {
-	vto_add_css(this, {QStringLiteral("VTOPropertiesView"), QStringLiteral("VTOMotionImageListView")});
 	const std::string id = GetSourceId();
+	QStringList sheets{QStringLiteral("VTOPropertiesView"), QStringLiteral("VTOMotionImageListView")};
+	if (id == "velto_chatv2_source")
+		sheets << QStringLiteral("ChatTemplateTiles");
+	vto_add_css(this, sheets);
 	setProperty("sourceId", QString::fromStdString(id));
 	showFiltersButton = showFilters;
 	if (loadNow) {
@@ -164,11 +200,15 @@ void VTOPropertiesView::Setup(bool showFilters, bool refreshNow, bool loadNow)
 		} else
 			LoadPropertiesNow(refreshNow);
 	}
-	// TODO(chat-template helper): rebuild its templates for "velto_chatv2_source"
+	// The theme tiles belong to the store; the page places them.
+	if (id == "velto_chatv2_source")
+		VTOChatTemplateDataHelper::instance().initTemplateButtons();
 }
 
 VTOPropertiesView::~VTOPropertiesView()
 {
+	if (property("sourceId").toString() == QLatin1String("velto_chatv2_source"))
+		VTOChatTemplateDataHelper::instance().deleteAllButtons();
 	delete enumTimer.data();
 	delete loadingTip.data();
 }
@@ -333,6 +373,30 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		break;
 	case VTO_PROPERTY_BGM_LIST:
 		AddBgmList(property, layout);
+		break;
+	case VTO_PROPERTY_CHAT_TEMPLATE_LIST:
+		AddChatThemeButtonsRow(property, layout);
+		break;
+	case VTO_PROPERTY_CHAT_FONT_SIZE:
+		AddChatFontSizeRow(property, layout);
+		break;
+	case VTO_PROPERTY_CHAT_DISPLAY:
+		AddChatDisplayRow(property, layout, &label);
+		break;
+	case VTO_PROPERTY_CHAT_LINE:
+		AddChatLineRow(property, layout, &label);
+		break;
+	case VTO_PROPERTY_CHAT_MOTION:
+		AddChatMotionRow(property, layout, &label);
+		break;
+	case VTO_PROPERTY_CHAT_FONT:
+		AddChatFontRow(property, layout, &label);
+		break;
+	case VTO_PROPERTY_CHAT_TEXT_COLOR:
+		AddChatTextColorRow(property, layout, &label);
+		break;
+	case VTO_PROPERTY_CHAT_BACKGROUND_COLOR:
+		AddChatBackgroundColorRow(property, layout, &label);
 		break;
 	default:
 		// TODO(the studio's kinds rows): the row builders of the studio's other property kinds

@@ -5,9 +5,17 @@
 #include "VTOGetPropertiesThread.h"
 #include "properties-view.hpp"
 
+#include <QList>
 #include <QPointer>
 
+#include <functional>
+
+class QCheckBox;
+class QGridLayout;
+class QHBoxLayout;
 class QTimer;
+class VTOCheckBox;
+class VTORadioButtonGroup;
 class VTOPropertiesView;
 
 class VTOWidgetInfo : public WidgetInfo {
@@ -23,6 +31,16 @@ public:
 	// and a new item while listening ends it.
 	void StoreListValue(const char *name) override;
 
+	// The chat-template rows' handlers: each rewrites its nested object.
+	void StoreChatDisplay(const char *name);
+	void StoreChatLine(const char *name);
+	void StoreChatMotion(const char *name);
+	void StoreChatFont(const char *name);
+	void StoreChatTextColor(const char *name);
+	void StoreChatBackgroundColor(const char *name);
+	void StoreChatThemeButton(const char *name);
+	void StoreChatFontSize(const char *name);
+
 signals:
 	void PropertyUpdateNotify();
 
@@ -31,6 +49,12 @@ public slots:
 	void ControlChanged() override;
 
 private:
+	// Marks the theme changed, copies the object's known keys into a new
+	// object, lets change write the control's value into it and stores it.
+	void RewriteChatObject(const char *name, const std::function<void(obs_data_t *newObject)> &change);
+	// The colour pick of a chat colour label; false when nothing is to be written.
+	bool PickChatColor(QLabel *label, QColor &color);
+
 	QObject *control;
 };
 
@@ -68,6 +92,19 @@ public:
 	// A camera or lens source: its list is built on the getter thread.
 	bool IsCameraSource() const;
 	QWidget *LoadingTip() const { return loadingTip; }
+	QPushButton *ChatTemplateSaveButton() const { return chatTemplateSaveButton; }
+	const QList<QPointer<VTOCheckBox>> &ChatPlatformCheckBoxes() const { return chatPlatformCheckBoxes; }
+
+	// The chat-template rows' line builders.
+	void AddRadioLine(int count, QHBoxLayout *box, VTORadioButtonGroup *group, const QStringList &texts,
+			  bool showTexts, QWidget *parent);
+	void AddSliderLine(obs_property_t *property, int index, int minimum, int maximum, int step, int value,
+			   QHBoxLayout *box, bool percent, bool icons, const QString &labelText, int offset);
+	void AddColorLine(obs_property_t *property, QGridLayout *grid, QCheckBox *check, const QString &sliderLabel,
+			  int type, bool percent, int offset);
+	void AddCheckBoxLine(QCheckBox **out, obs_property_t *property, QWidget *frame, int index, const QString &text,
+			     bool checked, bool locked);
+	QHBoxLayout *AddColorButton(obs_property_t *property, const char *colorKey, int index);
 
 signals:
 	void OpenFilters();
@@ -107,7 +144,21 @@ protected:
 	QWidget *AddRegionSelect(obs_property_t *property);
 	void AddBgmList(obs_property_t *property, QFormLayout *layout);
 
+	void AddChatDisplayRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddChatLineRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddChatMotionRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddChatFontRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddChatTextColorRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddChatBackgroundColorRow(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddChatThemeButtonsRow(obs_property_t *property, QFormLayout *layout);
+	void AddChatFontSizeRow(obs_property_t *property, QFormLayout *layout);
+	// The row frame the six share: the header label and the inner form.
+	QFormLayout *BeginChatRow(obs_property_t *property, QLabel **label, bool colourRow);
+	void EndChatRow(QFormLayout *layout, QFormLayout *inner, QLabel *header, int before, int below);
+
 private:
+	QList<QPointer<VTOCheckBox>> chatPlatformCheckBoxes;
+
 	// The text-motion buttons are built on the first refresh only.
 	bool textMotionButtonsBuilt = false;
 	void Setup(bool showFilters, bool refreshNow, bool loadNow);

@@ -1,15 +1,8 @@
 #include "VTOChatMotionStyle.h"
 
+#include "VTOChatTemplateDataHelper.h"
+
 QString chat_motion_style_name(int style)
 {
-	switch (style) {
-	case 0:
-		return QStringLiteral("shaking");
-	case 1:
-		return QStringLiteral("random");
-	case 2:
-		return QStringLiteral("wave");
-	default:
-		return QString();
-	}
+	return VTOChatTemplateDataHelper::motionStyleName(style);
 }

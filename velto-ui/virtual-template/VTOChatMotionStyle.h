@@ -4,5 +4,4 @@
 #include <QString>
 
 // 0 "shaking", 1 "random", 2 "wave"; "" for any other number.
-// TODO(chat-template store): the style list comes with the chat template data.
 QString chat_motion_style_name(int style);

@@ -120,6 +120,8 @@ struct Entry {
 	int limit = 0;
 	std::string textContent;
 	std::vector<std::pair<std::string, std::string>> bgmItems;
+	bool hasIntRange = false;
+	int intMin = 0, intMax = 0, intStep = 1;
 };
 
 struct Registry {
@@ -270,6 +272,35 @@ bool vto_property_set_length_limit(obs_properties_t *props, obs_property_t *p, i
 	if (entry)
 		entry->limit = limit > 0 ? limit : 0;
 	return entry != nullptr;
+}
+
+bool vto_property_set_int_range(obs_properties_t *props, obs_property_t *p, int min, int max, int step)
+{
+	if (max < min || step <= 0)
+		return false;
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	Entry *entry = entry_for(r, props, p);
+	if (entry) {
+		entry->hasIntRange = true;
+		entry->intMin = min;
+		entry->intMax = max;
+		entry->intStep = step;
+	}
+	return entry != nullptr;
+}
+
+bool vto_property_get_int_range(obs_property_t *p, int *min, int *max, int *step)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	const Entry *entry = p ? find_entry(r, p) : nullptr;
+	if (!entry || !entry->hasIntRange)
+		return false;
+	*min = entry->intMin;
+	*max = entry->intMax;
+	*step = entry->intStep;
+	return true;
 }
 
 int vto_property_get_type(obs_property_t *p)

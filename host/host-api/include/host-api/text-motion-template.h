@@ -15,10 +15,19 @@
 
 class QButtonGroup;
 
-// A font the chat templates offer.
+// A font the chat templates offer, in the current language.
 struct ChatFontInfo {
-	QString family;
-	QStringList styles;
+	QString webFamily;
+	QString qtFamily;
+	QString name;
+	int fontSize = 0;
+	int weight = 0;
+	// Position in the font picker.
+	int index = 0;
+	// Pixels of the name in the picker.
+	int width = 0;
+	// Key of the font's pictures in the picker.
+	QString resourceName;
 };
 
 class ITextMotionTemplateHelper {

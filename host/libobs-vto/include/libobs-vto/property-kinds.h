@@ -75,6 +75,11 @@ obs_property_t *vto_properties_add_region_select(obs_properties_t *props, const 
 bool vto_property_set_flags(obs_properties_t *props, obs_property_t *p, uint32_t flags);
 bool vto_property_set_placeholder(obs_properties_t *props, obs_property_t *p, const char *placeholder);
 bool vto_property_set_length_limit(obs_properties_t *props, obs_property_t *p, int limit);
+// The range of a kind that edits a number (the chat font size); false for a
+// range without values or a step of 0 or less.
+bool vto_property_set_int_range(obs_properties_t *props, obs_property_t *p, int min, int max, int step);
+// False when no range was set.
+bool vto_property_get_int_range(obs_property_t *p, int *min, int *max, int *step);
 
 // The kind recorded for p, else obs_property_get_type(p).
 int vto_property_get_type(obs_property_t *p);
