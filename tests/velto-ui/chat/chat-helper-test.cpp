@@ -82,9 +82,8 @@ TEST_F(ChatHelperTest, ChannelRecordsMapToTabsByDataTypeAndExactServiceName)
 		SCOPED_TRACE(QJsonDocument::fromVariant(c.record).toJson(QJsonDocument::Compact).toStdString());
 		EXPECT_EQ(helper->getChatIndex(c.record), c.index);
 	}
-	const char *objectNames[] = {"allbtn",       "rtmpbtn",   "twitchbtn",         "youtubebtn",
-				     "facebookbtn",  "zibbobtn",  "torvutvbtn",        "kmovabtn",
-				     "afreecatvbtn", "torvushoppingbtn"};
+	const char *objectNames[] = {"allbtn",   "rtmpbtn",    "twitchbtn", "youtubebtn",   "facebookbtn",
+				     "zibbobtn", "torvutvbtn", "kmovabtn",  "afreecatvbtn", "torvushoppingbtn"};
 	for (int i = 0; i < int(std::size(objectNames)); ++i)
 		EXPECT_EQ(helper->getTabName(i, true) + "btn", objectNames[i]);
 }
@@ -121,9 +120,12 @@ TEST_F(ChatHelperTest, RecordValuesGoIntoAddressesEncodedAndMissingOnesLeaveThem
 		int index;
 		const char *file;
 		const char *platform;
-	} pages[] = {{ChatAll, "all.html", ""},         {ChatFacebook, "mqtt.html", "FACEBOOK"},
-		     {ChatTorvuTV, "torvu.html", "TORVUTV"}, {ChatKMova, "torvu.html", "KMOVA"},
-		     {ChatAfreecaTV, "mqtt.html", "AFREECATV"}, {ChatTorvuShopping, "shopping.html", ""}};
+	} pages[] = {{ChatAll, "all.html", ""},
+		     {ChatFacebook, "mqtt.html", "FACEBOOK"},
+		     {ChatTorvuTV, "torvu.html", "TORVUTV"},
+		     {ChatKMova, "torvu.html", "KMOVA"},
+		     {ChatAfreecaTV, "mqtt.html", "AFREECATV"},
+		     {ChatTorvuShopping, "shopping.html", ""}};
 	for (const auto &page : pages) {
 		SCOPED_TRACE(page.file);
 		const QUrl url(QString::fromStdString(helper->getChatUrl(page.index, {})));
@@ -163,8 +165,8 @@ TEST_F(ChatHelperTest, TheLoginScriptNamesTheButtonAndCarriesThePageTwiceEncoded
 	EXPECT_TRUE(script.contains(QString::fromLatin1(QUrl::toPercentEncoding(QString::fromLatin1(once)))));
 
 	// A downloaded script stands in only once its download was verified.
-	const QString downloaded = vto_get_user_path(
-		"VeltoCast/resources/library/Library_Policy_PC/youtube_add_login_btn.js");
+	const QString downloaded =
+		vto_get_user_path("VeltoCast/resources/library/Library_Policy_PC/youtube_add_login_btn.js");
 	ASSERT_TRUE(QDir().mkpath(QFileInfo(downloaded).absolutePath()));
 	ASSERT_TRUE(vto::test::writeFile(downloaded, "window.fromDownload = '%%LOGIN_BTN%%';"));
 	QFile::remove(verifiedMarker());
@@ -223,7 +225,7 @@ TEST_F(ChatHelperTest, TheScaleMovesByItsStepsAndIsStoredAndSentAsAFactor)
 		int up;
 		int boundary;
 	};
-	const Case cases[] = {{75, 75, 85, 2}, {85, 75, 100, 0},  {100, 85, 115, 0}, {400, 300, 500, 0},
+	const Case cases[] = {{75, 75, 85, 2},    {85, 75, 100, 0},   {100, 85, 115, 0},  {400, 300, 500, 0},
 			      {500, 400, 500, 1}, {110, 110, 115, 0}, {900, 900, 500, 0}, {2, 175, 250, 0}};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.stored);

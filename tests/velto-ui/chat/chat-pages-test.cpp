@@ -82,7 +82,8 @@ protected:
 		browser_test::setPanel();
 		api->connectWebPages();
 		QObject::connect(api, &VTOPlatformApi::onWebRequest, &scope, [this](const QString &text, bool own) {
-			requests.push_back({QJsonDocument::fromJson(text.toUtf8()).object().value("type").toString(), own});
+			requests.push_back(
+				{QJsonDocument::fromJson(text.toUtf8()).object().value("type").toString(), own});
 		});
 		// Our pages as a verified download of the policy library.
 		ASSERT_TRUE(QDir().mkpath(chatFolder()));

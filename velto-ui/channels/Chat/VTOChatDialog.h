@@ -4,16 +4,16 @@
 // more, a placeholder when none has a chat, a toast for destinations without
 // chat, and the font-scale popup of our own pages.
 
+#include <QFrame>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QWidget>
 
 #include <string>
 #include <vector>
 
-class QFrame;
 class QHBoxLayout;
-class QLabel;
-class QPushButton;
 class QScrollArea;
 class QSpacerItem;
 class QStackedWidget;

@@ -308,7 +308,8 @@ std::string VTOChatHelper::getChatUrl(int index, const QVariantMap &record) cons
 		url = page("shopping.html");
 		break;
 	case ChatCloudB2B:
-		url = page("zorp.html", QStringLiteral("ZORP")) + QStringLiteral("&sub_name=") + encoded(cloud_b2b_name());
+		url = page("zorp.html", QStringLiteral("ZORP")) + QStringLiteral("&sub_name=") +
+		      encoded(cloud_b2b_name());
 		break;
 	default:
 		break;
@@ -318,8 +319,8 @@ std::string VTOChatHelper::getChatUrl(int index, const QVariantMap &record) cons
 
 QString VTOChatHelper::youtubeLoginScript(const QString &pageUrl)
 {
-	const QString downloaded =
-		vto::rsm::getItemPath(k_category, k_library_item, QStringLiteral("Library_Policy_PC/youtube_add_login_btn.js"));
+	const QString downloaded = vto::rsm::getItemPath(k_category, k_library_item,
+							 QStringLiteral("Library_Policy_PC/youtube_add_login_btn.js"));
 	QByteArray data;
 	// It runs in the signed-in YouTube page: the downloaded copy only when
 	// its download matched the list's digest.
@@ -375,7 +376,8 @@ QString VTOChatHelper::getTabStyleSheet(const QString &objectName, const QString
 	const QString hover = QStringLiteral("VTOChatDialog #%1[status=%2]:hover {image:url(\"%3\");}");
 	const QString pressed = QStringLiteral("VTOChatDialog #%1[status=%2]:pressed {image:url(\"%3\");}");
 	QString sheet = plain.arg(objectName, icon(ChatOffNormal));
-	sheet += QStringLiteral("VTOChatDialog #%1:disabled {image:url(\"%2\");}").arg(objectName, icon(ChatOffDisable));
+	sheet +=
+		QStringLiteral("VTOChatDialog #%1:disabled {image:url(\"%2\");}").arg(objectName, icon(ChatOffDisable));
 	sheet += status.arg(objectName, QStringLiteral("select"), icon(ChatOnNormal));
 	sheet += status.arg(objectName, QStringLiteral("onlyOne"), icon(ChatOnNormal));
 	sheet += hover.arg(objectName, QStringLiteral("onlyOne"), icon(ChatOnNormal));
@@ -411,12 +413,12 @@ QString VTOChatHelper::getInvalidTipText() const
 	const char *key = nullptr;
 	if (k.rtmp)
 		key = k.community && k.twitter ? "Chat.Gavo.Twitter.And.RTMP.Not.Supported"
-		      : k.community	       ? "Chat.Gavo.And.RTMP.Not.Supported"
-		      : k.twitter	       ? "Chat.Twitter.And.RTMP.Not.Supported"
+		      : k.community            ? "Chat.Gavo.And.RTMP.Not.Supported"
+		      : k.twitter              ? "Chat.Twitter.And.RTMP.Not.Supported"
 					       : "Chat.Toast.RTMP.Not.Supported";
 	else if (k.community || k.twitter)
 		key = k.community && k.twitter ? "Chat.Gavo.And.Twitter.Not.Supported"
-		      : k.community	       ? "Chat.Gavo.Not.Supported"
+		      : k.community            ? "Chat.Gavo.Not.Supported"
 					       : "Chat.Twitter.Not.Supported";
 	return key ? lookup_text(key) : QString();
 }
