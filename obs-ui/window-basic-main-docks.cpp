@@ -490,7 +490,7 @@ void OBSBasic::RefreshYouTubeAppDock()
 	lastYouTubeAppDockRefresh = now;
 	if (youTubeAppDock)
 		RemoveDockWidget(youTubeAppDock->objectName());
-	youTubeAppDock = new YouTubeAppDock(QStringLiteral("YouTube Live Control Panel"));
+	youTubeAppDock = new YouTubeAppDock(QStringLiteral("YouTube Live Control Panel"), this);
 }
 
 QDockWidget *OBSBasic::GetYouTubeAppDock() const

@@ -84,8 +84,11 @@ std::string event_part(const char *eventType, const QString &video, const QStrin
 
 } // namespace
 
-YouTubeAppDock::YouTubeAppDock(const QString &title) : BrowserDock(title)
+YouTubeAppDock::YouTubeAppDock(const QString &title, OBSBasic *main) : BrowserDock(title), mainWindow(main)
 {
+	if (!mainWindow)
+		if (OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
+			mainWindow = app->GetMainWindow();
 	if (browser_panel)
 		browser_panel->startBrowser();
 	init_browser_panel();
@@ -127,8 +130,7 @@ void YouTubeAppDock::AddYouTubeAppDock()
 {
 	const QString uuid = QUuid::createUuid().toString(QUuid::Id128);
 	setProperty("uuid", uuid);
-	OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	OBSBasic *main = app ? app->GetMainWindow() : nullptr;
+	OBSBasic *main = mainWindow.data();
 	if (auto *studio = qobject_cast<VTOBasic *>(main))
 		studio->addDockDetachButton(this, uuid, false);
 	resize(580, 500);
@@ -193,8 +195,7 @@ void YouTubeAppDock::LoadControlPage()
 		return;
 	}
 	browser->loadUrl(url);
-	OBSApp *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
-	OBSBasic *main = app ? app->GetMainWindow() : nullptr;
+	OBSBasic *main = mainWindow.data();
 	if (main && main->StreamingActive()) {
 		QString broadcast;
 		if (obs_service_t *service = main->GetService()) {

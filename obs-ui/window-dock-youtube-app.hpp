@@ -10,6 +10,7 @@
 
 #include <string>
 
+class OBSBasic;
 class QCefCookieManager;
 class QCefWidget;
 
@@ -17,7 +18,8 @@ class YouTubeAppDock : public BrowserDock {
 	Q_OBJECT
 
 public:
-	explicit YouTubeAppDock(const QString &title);
+	// main: the window it docks in; the application's main window when null.
+	explicit YouTubeAppDock(const QString &title, OBSBasic *main = nullptr);
 	~YouTubeAppDock() override;
 
 	// The browser panels exist and run pages' scripts (interface version 3).
@@ -59,6 +61,7 @@ private:
 	void IngestionStopped(const QString &video);
 	void receiveVideoId(bool isNewCreate, const QString &video);
 
+	QPointer<OBSBasic> mainWindow;
 	QString channelId;
 	QString videoId;
 	QPointer<QCefWidget> browser;

@@ -246,6 +246,8 @@ TEST_F(ChatPagesTest, AServicesPageGetsNoBridgeAndNoStudioEvents)
 	addChannel("Twitch", 1, {{g_userName, "ann b&c"}});
 	addChannel("Facebook");
 	open();
+	// Our All page listens once it has loaded.
+	ASSERT_TRUE(waitEcho(ChatAll, [](const Echo &e) { return e.kind == "query"; }));
 	dialog->tabButton(ChatTwitch)->click();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return served("/report") > 0; }, 20s));
 	EXPECT_GE(served("/twitch", "u=ann%20b%26c"), 1) << "the name stays one value";
