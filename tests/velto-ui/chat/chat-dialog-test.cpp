@@ -15,8 +15,11 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <util/config-file.h>
 
@@ -243,6 +246,29 @@ TEST_F(ChatDialogTest, TheFontPopupStepsTheScaleAndStopsAtItsEnds)
 		emit dialog->fontBtnDisabled();
 		ASSERT_TRUE(vto::test::waitUntil([&] { return guard.isNull(); }, 5s));
 	}
+}
+
+TEST_F(ChatDialogTest, TheWheelScrollsTheTabBarByFiftyPixels)
+{
+	for (const char *service : {"Twitch", "Facebook", "TORVU TV", "afreecaTV", "K MOVA"})
+		addChannel(service);
+	open();
+	dialog->resize(160, 400);
+	dialog->show();
+	QScrollBar *bar = dialog->titleArea()->findChild<QScrollArea *>("scrollArea")->horizontalScrollBar();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return bar->maximum() >= 100; }, 5s)) << "the tabs overflow";
+	bar->setValue(bar->maximum());
+	const int end = bar->value();
+	const auto wheel = [&](int angle) {
+		QWheelEvent event(QPointF(20, 10), dialog->mapToGlobal(QPointF(20, 10)), QPoint(), QPoint(0, angle),
+				  Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+		QCoreApplication::sendEvent(dialog.get(), &event);
+		return event.isAccepted();
+	};
+	EXPECT_TRUE(wheel(120));
+	EXPECT_EQ(bar->value(), end - 50) << "up: to the left";
+	wheel(-120);
+	EXPECT_EQ(bar->value(), end) << "down: to the right";
 }
 
 } // namespace
