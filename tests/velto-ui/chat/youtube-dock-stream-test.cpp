@@ -40,9 +40,11 @@ protected:
 		if (HasFatalFailure())
 			return;
 		ASSERT_GT(studio.start(), 0);
-		studio.route("/live/channel/UC-1/console",
-			     [](const QHttpServerRequest &) { return QHttpServerResponse("text/html", k_studio_page); });
-		studio.route("/record", [](const QHttpServerRequest &) { return QHttpServerResponse("text/plain", "ok"); });
+		studio.route("/live/channel/UC-1/console", [](const QHttpServerRequest &) {
+			return QHttpServerResponse("text/html", k_studio_page);
+		});
+		studio.route("/record",
+			     [](const QHttpServerRequest &) { return QHttpServerResponse("text/plain", "ok"); });
 		browser_test::useServiceSettings("[pages]\nyoutube_studio_url=" + studio.baseUrl().toUtf8() + "\n");
 		browser_test::setPanel();
 		ASSERT_TRUE(rtmp.start()) << rtmp.errorLog().toStdString();
