@@ -4,6 +4,7 @@
 
 #include "chat-fixture.hpp"
 
+#include "channels/Chat/ChatSourceButton.h"
 #include "channels/Chat/VTOChatDialog.h"
 #include "channels/Chat/VTOChatFontZoomFrame.h"
 #include "channels/Chat/VTOChatHelper.h"
@@ -269,6 +270,25 @@ TEST_F(ChatDialogTest, TheWheelScrollsTheTabBarByFiftyPixels)
 	EXPECT_EQ(bar->value(), end - 50) << "up: to the left";
 	wheel(-120);
 	EXPECT_EQ(bar->value(), end) << "down: to the right";
+}
+
+TEST_F(ChatDialogTest, TheChatSourceButtonClicksOnlyWhenReleasedOverItself)
+{
+	int clicks = 0;
+	ChatSourceButton button(
+		"Add", [&clicks] { ++clicks; }, nullptr);
+	button.resize(120, 28);
+	button.show();
+	EXPECT_EQ(button.metaObject()->className(), QByteArray("ChatSourceButton")) << "its style sheet selects it";
+	QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
+	EXPECT_TRUE(button.property("pressed").toBool());
+	EXPECT_TRUE(button.textLabel()->property("pressed").toBool());
+	QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(10, 10));
+	EXPECT_EQ(clicks, 1);
+	EXPECT_FALSE(button.property("pressed").toBool());
+	QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
+	QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(300, 10));
+	EXPECT_EQ(clicks, 1) << "released elsewhere";
 }
 
 } // namespace
