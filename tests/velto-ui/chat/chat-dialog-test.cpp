@@ -10,16 +10,22 @@
 #include "channels/Chat/VTOChatHelper.h"
 #include "journal-records.hpp"
 
+#include "VTOPlatformApi/VTOSyncServerManager.h"
+
 #include <harness/test-env.h>
+#include <host-api/host-api.h>
 #include <libwidgetkit/ChannelDefines.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
+#include <QUrl>
 #include <QWheelEvent>
 
 #include <util/config-file.h>
@@ -289,6 +295,30 @@ TEST_F(ChatDialogTest, TheChatSourceButtonClicksOnlyWhenReleasedOverItself)
 	QTest::mousePress(&button, Qt::LeftButton, {}, QPoint(10, 10));
 	QTest::mouseRelease(&button, Qt::LeftButton, {}, QPoint(300, 10));
 	EXPECT_EQ(clicks, 1) << "released elsewhere";
+}
+
+TEST_F(ChatDialogTest, ANewlyDownloadedVerifiedPageReplacesTheTabsAddressOnlyWhenTheDownloadSucceeded)
+{
+	addChannel("Facebook");
+	addChannel("Twitch", 1, {{g_userName, "ann"}});
+	open();
+	const QString folder = vto_get_user_path("VeltoCast/resources/library/library_Policy_PC/chat");
+	const QString marker = vto_get_user_path("VeltoCast/resources/library/.library_Policy_PC.verified");
+	const auto onDownloadedPage = [&] {
+		return QUrl(QString::fromStdString(dialog->tabUrl(ChatAll))).toLocalFile() ==
+		       QDir::cleanPath(folder + "/all.html");
+	};
+	ASSERT_FALSE(onDownloadedPage());
+	ASSERT_TRUE(QDir().mkpath(folder));
+	ASSERT_TRUE(vto::test::writeFile(folder + "/all.html", "<html>new</html>"));
+	ASSERT_TRUE(vto::test::writeFile(marker, "sha256"));
+	emit VTOSyncServerManager::instance()->libraryNeedUpdate(false);
+	EXPECT_FALSE(onDownloadedPage()) << "a failed download changes nothing";
+	emit VTOSyncServerManager::instance()->libraryNeedUpdate(true);
+	EXPECT_TRUE(onDownloadedPage());
+	EXPECT_EQ(dialog->tabUrl(ChatTwitch), "https://chat.twitch.example/popout/ann/chat") << "from its channel";
+	QFile::remove(marker);
+	QDir(folder).removeRecursively();
 }
 
 } // namespace
