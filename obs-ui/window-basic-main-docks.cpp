@@ -6,9 +6,11 @@
 
 #include "locale.hpp"
 #include "obs-app.hpp"
+#include "panel-cookies.hpp"
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
 #include "window-dock-browser.hpp"
+#include "window-dock-youtube-app.hpp"
 
 #include "VTOBasic.h"
 #include "VTOBasicStatusBar.h"
@@ -479,7 +481,8 @@ void OBSBasic::on_sourceInteractButton_clicked()
 
 void OBSBasic::RefreshYouTubeAppDock()
 {
-	if (!embeddedBrowserAvailable)
+	// The console is driven by page scripts.
+	if (!YouTubeAppDock::PageScriptsAvailable())
 		return;
 	const uint64_t now = os_gettime_ns();
 	if (now - lastYouTubeAppDockRefresh <= k_youtube_refresh_gap_ns)
@@ -487,7 +490,7 @@ void OBSBasic::RefreshYouTubeAppDock()
 	lastYouTubeAppDockRefresh = now;
 	if (youTubeAppDock)
 		RemoveDockWidget(youTubeAppDock->objectName());
-	// TODO(YouTubeAppDock): create the live-control dock titled "YouTube Live Control Panel"
+	youTubeAppDock = new YouTubeAppDock(QStringLiteral("YouTube Live Control Panel"), this);
 }
 
 QDockWidget *OBSBasic::GetYouTubeAppDock() const
@@ -497,7 +500,7 @@ QDockWidget *OBSBasic::GetYouTubeAppDock() const
 
 void OBSBasic::RemoveYouTubeAppDock()
 {
-	if (!embeddedBrowserAvailable)
+	if (!YouTubeAppDock::PageScriptsAvailable())
 		return;
 	if (youTubeAppDock)
 		RemoveDockWidget(youTubeAppDock->objectName());

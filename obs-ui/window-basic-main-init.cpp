@@ -1,5 +1,6 @@
 #include "startup-failure-texts.hpp"
 #include "window-basic-main.hpp"
+#include "window-dock-youtube-app.hpp"
 
 #include "config-paths.hpp"
 #include "launch-switches.hpp"
@@ -207,6 +208,8 @@ bool OBSBasic::OBSInit()
 		connect(custom, &QAction::triggered, this, &OBSBasic::openExtraBrowsersDialog);
 		ui->menuDocks->addAction(custom);
 		ui->menuDocks->addSeparator();
+		// Before the custom docks are made, so the old Studio pages never open.
+		YouTubeAppDock::CleanupLegacyYouTubeDocks();
 		restoreExtraBrowserDocks();
 		restoreZrb2bBrowserDocks();
 	}

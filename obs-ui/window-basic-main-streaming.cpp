@@ -3,6 +3,7 @@
 // that the pair relays on the UI thread.
 
 #include "window-basic-main.hpp"
+#include "window-dock-youtube-app.hpp"
 
 #include "VTOBasic.h"
 #include "VTOBasicStatusBar.h"
@@ -474,6 +475,9 @@ void OBSBasic::StreamingStart()
 		frame->bottomStatusBar()->StreamStarted(output);
 	}
 	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
+	if (auto *youtube = qobject_cast<YouTubeAppDock *>(youTubeAppDock.data());
+	    youtube && YouTubeAppDock::IsYouTubeServiceSelected())
+		youtube->OnStreamingStarted();
 	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED);
 	if (auto *studio = qobject_cast<VTOBasic *>(this))
 		studio->enterLiveUiState();
@@ -517,6 +521,9 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 	}
 
 	streamingStopping = false;
+	if (auto *youtube = qobject_cast<YouTubeAppDock *>(youTubeAppDock.data());
+	    youtube && YouTubeAppDock::IsYouTubeServiceSelected())
+		youtube->OnStreamingStopped();
 	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STOPPED);
 	auto *studio = qobject_cast<VTOBasic *>(this);
 	if (studio)

@@ -751,10 +751,11 @@ TEST_F(DocksTest, TheChatDockIsPlacedOnFirstUseAndAgainAfterAReset)
 	QDockWidget *chat = dock("chatDock");
 	config_t *global = frameApp().GlobalConfig();
 
+	// Docked in its area, never floating over the frame.
 	frame->showChatView(true, false);
-	EXPECT_TRUE(chat->isFloating());
+	EXPECT_FALSE(chat->isFloating());
 	EXPECT_TRUE(chat->isVisible());
-	EXPECT_EQ(chat->size(), QSize(300, 817));
+	EXPECT_EQ(window->dockWidgetArea(chat), Qt::BottomDockWidgetArea);
 	EXPECT_TRUE(config_get_bool(global, "ChatConfig", "initializedGeometry"));
 	EXPECT_NE(config_get_string(global, "BasicWindow", "DockState"), nullptr);
 
@@ -765,11 +766,13 @@ TEST_F(DocksTest, TheChatDockIsPlacedOnFirstUseAndAgainAfterAReset)
 	frame->showChatView(false, true);
 	EXPECT_TRUE(chat->isHidden());
 
+	chat->setFloating(true);
 	window->on_resetDocks_triggered(true);
 	EXPECT_FALSE(chat->isFloating());
 	frame->showChatView(true, false);
-	EXPECT_TRUE(chat->isFloating());
+	EXPECT_FALSE(chat->isFloating());
 	EXPECT_TRUE(chat->isVisible());
+	EXPECT_EQ(window->dockWidgetArea(chat), Qt::BottomDockWidgetArea);
 	EXPECT_FALSE(config_get_bool(global, "ChatConfig", "isResetDockClicked"));
 }
 

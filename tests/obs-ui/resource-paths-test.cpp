@@ -95,6 +95,13 @@ const QList<Pattern> k_patterns = {
 	{":/resource/images/giphy/ic-giphy-%1-%2.svg", {k_on_off, k_side_states}},
 	{":/resource/images/bgm/ic-bgm-%1-%2.svg", {k_on_off, k_side_states}},
 	{":/resource/images/remote-control/ic-remotecontrol-%1-%2.svg", {k_on_off, k_side_states}},
+	// The chat tabs: a set per service the chat shows, and the default set.
+	{":/resource/images/chat/btn-tab-%1-%2-%3.svg",
+	 {{"all", "twitch", "youtube", "facebook", "zibbo", "torvutv", "kmova", "afreecatv", "torvushopping",
+	   "default"},
+	  k_on_off,
+	  k_side_states}},
+	{":/resource/images/chat/btn-tab-default-%1-%2.svg", {k_on_off, k_side_states}},
 };
 
 // Resources the code only looks for, with a fallback of its own when they

@@ -4,6 +4,7 @@
 // for anything or see the channels' tokens.
 
 #include "VTOPlatformApi.h"
+#include "channels/Chat/VTOChatHelper.h"
 
 #include "VTOBasic.h"
 #include "log/log-wrappers.hpp"
@@ -96,8 +97,8 @@ void VTOPlatformApi::doWebRequest(const QString &text, bool ownPage)
 			},
 			Qt::QueuedConnection);
 	} else if (type == QLatin1String("chatPageLoaded")) {
-		// TODO(VTOChatHelper): the chat window's own zoom; until then the pages' 100 %.
-		to_every_page(QJsonObject{{"type", "scale"}, {"data", QJsonObject{{"scaleSize", 1.0}}}});
+		VTOChatHelper *chat = VTOChatHelper::instance();
+		chat->sendScale(chat->currentScale());
 	} else if (type.compare(QLatin1String("webPageLogs"), Qt::CaseInsensitive) == 0) {
 		const QString level = data.value(QLatin1String("level")).toString();
 		const vto_log_level_t logLevel =

@@ -124,6 +124,7 @@ public:
 	void addFailedStart(const QString &message, const VTOPlatformList &platforms);
 
 	bool isRelayLive() const { return relayLive; }
+	void setRelayLiveForTesting(bool value) { relayLive = value; }
 	// Active platforms other than custom RTMP, counted when preparing starts.
 	int getStepCount() const { return stepCount; }
 	int getApiPreparedResult() const { return apiPreparedResult; }

@@ -266,25 +266,6 @@ void VTOBasic::saveDocksVisibleState()
 		dock->setProperty("vis", dock->isVisible());
 }
 
-void VTOBasic::InitChatDockGeometry()
-{
-	VTOMainView *frame = getMainView();
-	if (!frame)
-		return;
-	const QPoint corner = frame->mapToGlobal(QPoint(frame->frameGeometry().width(), 0));
-	QRect rect(corner.x() + 5, corner.y(), 300, 817);
-	// Kept inside its screen from left to right.
-	if (QScreen *screen = QGuiApplication::screenAt(corner) ? QGuiApplication::screenAt(corner)
-								: QGuiApplication::primaryScreen()) {
-		const QRect available = screen->availableGeometry();
-		if (rect.right() > available.right())
-			rect.moveRight(available.right());
-		if (rect.left() < available.left())
-			rect.moveLeft(available.left());
-	}
-	ui->chatDock->setGeometry(rect);
-}
-
 bool VTOBasic::IsDrawPenMode() const
 {
 	return drawPenView && !drawPenView->isHidden();

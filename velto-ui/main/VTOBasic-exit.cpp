@@ -86,7 +86,9 @@ void VTOBasic::OnCloseAccepted()
 	SetShowing(false, true);
 	vto_end_modal_views();
 	VTOFileDownloader::instance()->stop();
-	// TODO(VTOChatDialog): release the chat dock's web pages
+	// The chat's pages go while the engine and the channel store still run.
+	if (ui && ui->chatWidget)
+		ui->chatWidget->releaseBrowsersOnQuit();
 	if (workerThread.isRunning()) {
 		workerThread.quit();
 		workerThread.wait();

@@ -238,8 +238,6 @@ public:
 	// A cloud-B2B browser dock, kept in the cloud lists.
 	BrowserDock *createBrowserDock(const QString &title, const QString &url, const QString &uuid, bool firstCreate,
 				       const QByteArray &geometry);
-	// Right of the main frame, 300 x 817, inside the screen.
-	void InitChatDockGeometry();
 	bool IsDrawPenMode() const override;
 	// Dual output's share of the set-up and first show (VTOBasic-dual-output.cpp).
 	void createStudioModeTitle();

@@ -546,9 +546,12 @@ void VTOMainView::showChatView(bool isOnlyShow, bool isOnlyInit)
 		return;
 	}
 
-	chat->setFloating(true);
-	if (auto *controller = qobject_cast<VTOBasic *>(chat->parentWidget()))
-		controller->InitChatDockGeometry();
+	// First shown, or shown after the layout reset: in its place in the
+	// main window, not floating over the frame and its side bar.
+	chat->setFloating(false);
+	if (auto *window = qobject_cast<QMainWindow *>(chat->parentWidget());
+	    window && window->dockWidgetArea(chat) == Qt::NoDockWidgetArea)
+		window->addDockWidget(Qt::BottomDockWidgetArea, chat);
 	chat->setProperty("vis", true);
 	chat->show();
 	if (!config)

@@ -1,6 +1,7 @@
 #include "frontend-event-state.hpp"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "channels/Chat/VTOChatHelper.h"
 #include "locale.hpp"
 
 #include <obs.h>
@@ -61,8 +62,11 @@ QStringList chatPlatformNames()
 		return a->getDisplayOrder() < b->getDisplayOrder();
 	});
 	QStringList names;
-	// TODO(VTOChatHelper): custom RTMP and unrecognised services have no chat.
+	VTOChatHelper *chat = VTOChatHelper::instance();
 	for (const VTOPlatformBase *platform : platforms) {
+		// Custom RTMP and services we do not know have no chat.
+		if (!VTOChatHelper::hasChatPage(chat->getChatIndex(platform->getChannelInfo())))
+			continue;
 		const QString name = platform->getFixPlatformName();
 		names << (name == QLatin1String("Torvu Shopping LIVE") ? lookup_text("torvushopping.liveinfo.title")
 								       : name);

@@ -375,6 +375,16 @@ QString g_vtoZibboStudioHost()
 	return vto::settings::value(vto::settings::k_zibbo_studio_host).trimmed();
 }
 
+QString g_vtoTwitchChatUrl()
+{
+	return vto::settings::twitchChatUrlTemplate();
+}
+
+QString g_vtoYoutubeChatRemoteUrl()
+{
+	return vto::settings::youtubeChatUrlTemplate();
+}
+
 namespace {
 
 QString afreecatv_setting(const char *key)

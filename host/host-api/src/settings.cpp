@@ -594,6 +594,20 @@ QString cameraDeviceProperty()
 
 } // namespace vto::settings
 
+namespace vto::settings {
+
+QString twitchChatUrlTemplate()
+{
+	return value(k_twitch_chat_url).trimmed();
+}
+
+QString youtubeChatUrlTemplate()
+{
+	return value(k_youtube_chat_url).trimmed();
+}
+
+} // namespace vto::settings
+
 bool vto_is_dev_server()
 {
 	const QString flag = vto::settings::value(vto::settings::k_dev_server).trimmed().toLower();

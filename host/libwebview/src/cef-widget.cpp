@@ -54,7 +54,13 @@ const char k_bridge_script[] = R"JS(
 		return true;
 	}
 	window.sendToCpp = send;
-	window.sendToVelto = send;
+	// Also sendToVelto(text): the text is a request to the studio.
+	window.sendToVelto = function(type, message) {
+		if (message === undefined && typeof type === 'string' && type.charAt(0) === '{')
+			send('invoke', type);
+		else
+			send(type, message);
+	};
 	if (!connect())
 		document.addEventListener('DOMContentLoaded', connect);
 })();
@@ -260,8 +266,9 @@ void CefWidget::setInitScript(const std::string &script)
 	if (!view)
 		return;
 	// One script, so the bridge is there before the caller's part runs.
-	const QString source = channel_script() + QLatin1Char('\n') + QLatin1String(k_bridge_script) +
-			       QStringLiteral("\n;\n") + QString::fromStdString(script);
+	const QString source = !bridged ? QString::fromStdString(script)
+					: channel_script() + QLatin1Char('\n') + QLatin1String(k_bridge_script) +
+						  QStringLiteral("\n;\n") + QString::fromStdString(script);
 	replaceScript(view->page(), k_init_script, source, QWebEngineScript::DocumentCreation);
 }
 
@@ -313,6 +320,16 @@ void CefWidget::closeBrowser()
 		return;
 	closing = true;
 	view->page()->triggerAction(QWebEnginePage::RequestClose);
+}
+
+void CefWidget::removeBridge()
+{
+	if (!bridged)
+		return;
+	bridged = false;
+	if (view)
+		view->page()->setWebChannel(nullptr);
+	setInitScript(options.script);
 }
 
 void CefWidget::shutDown()

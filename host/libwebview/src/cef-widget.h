@@ -43,6 +43,7 @@ public:
 	void executeJavaScript(const std::string &script) override;
 	void sendMessage(const QString &type, const QString &text) override;
 	void closeBrowser() override;
+	void removeBridge() override;
 
 	// Null once shut down.
 	QWebEnginePage *page() const;
@@ -63,6 +64,7 @@ private:
 	QWebChannel *channel = nullptr;
 	bool firstLoadEnded = false;
 	bool closing = false;
+	bool bridged = true;
 };
 
 // The object a page's sendToCpp reaches through the web channel.

@@ -2,6 +2,10 @@
 
 #include "libwidgetkit/VTODockTitle.h"
 
+#include <QMainWindow>
+
+#include <util/base.h>
+
 VTODock::VTODock(QWidget *parent) : VTOWidgetCloseHookQt<QDockWidget>(parent)
 {
 	setFeatures(QDockWidget::DockWidgetClosable | QDockWidget::DockWidgetMovable |
@@ -30,4 +34,15 @@ VTODockTitle *VTODock::titleWidget()
 void VTODock::closeEvent(QCloseEvent *event)
 {
 	VTOWidgetCloseHookQt<QDockWidget>::closeEvent(event);
+}
+
+void VTODock::printChatGeometryLog(const QString &why) const
+{
+	const QRect frame = frameGeometry();
+	const QWidget *main = parentWidget();
+	const auto *window = qobject_cast<const QMainWindow *>(main);
+	const int area = window ? int(window->dockWidgetArea(const_cast<VTODock *>(this))) : 0;
+	blog(LOG_INFO, "%s: dock %s %s, area %d, visible %d, geometry %d,%d %dx%d", why.toUtf8().constData(),
+	     objectName().toUtf8().constData(), isFloating() ? "floating" : "docked", area, int(isVisible()), frame.x(),
+	     frame.y(), frame.width(), frame.height());
 }

@@ -13,6 +13,8 @@ VTOUiApp::VTOUiApp(int &argc, char **argv) : vto::Application<QApplication>(argc
 							   static_cast<VTOAlertView::Button>(request.defaultButton),
 							   request.timeoutMs, request.properties));
 	});
+	connect(this, &QGuiApplication::applicationStateChanged, this,
+		[this](Qt::ApplicationState state) { emit appStateChanged(state == Qt::ApplicationActive); });
 }
 
 VTOUiApp::~VTOUiApp()

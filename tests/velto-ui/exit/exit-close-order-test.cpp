@@ -3,6 +3,7 @@
 
 #include "exit-fixture.hpp"
 
+#include "journal-records.hpp"
 #include "obs-app.hpp"
 
 #include <harness/test-env.h>
@@ -52,6 +53,19 @@ TEST_F(ExitCloseOrderTest, DialogsAreHiddenAndModalViewsEndedBeforeTheCloseFinis
 	EXPECT_NE(dockState, "before") << "a shown frame's layout is kept";
 	EXPECT_FALSE(QByteArray::fromBase64(dockState).isEmpty());
 	delete sideAlive.data();
+}
+
+TEST_F(ExitCloseOrderTest, TheChatPagesAreReleasedBeforeTheShutdownFinishes)
+{
+	start();
+	studio->getExitAction()->trigger();
+	ASSERT_TRUE(frameGone(20s));
+	const auto records = vto::test::journalRecords();
+	const int released = vto::test::indexOfMessage(records, "VTOChat quit to release cef data");
+	const int finished = vto::test::indexOfMessage(records, "main window shutdown finished");
+	ASSERT_GE(released, 0) << "the close released the chat's pages";
+	ASSERT_GE(finished, 0);
+	EXPECT_LT(released, finished);
 }
 
 } // namespace

@@ -263,9 +263,11 @@ TEST_F(FrontendEventsTest, StreamStartingNamesThePlatformsWithoutAChatSource)
 	const QString noSource = lookup_text("Chat.Toast.NoChatSource.WhenStreaming");
 	const QString noChannel = lookup_text("Chat.Toast.ChatSource.NoSupportChannel.WhenStreaming");
 
-	VTOPlatformRtmp later{{{"fix_platform_name", "Later"}, {"displayOrder", 2}}};
-	VTOPlatformRtmp first{{{"fix_platform_name", "First"}, {"displayOrder", 1}}};
-	VTOPlatformRtmp b2b{{{"fix_platform_name", "TORVU Cloud B2B"}, {"displayOrder", 0}}};
+	// Services with a chat page; custom RTMP has none.
+	VTOPlatformRtmp later{{{"fix_platform_name", "Twitch"}, {"dataType", 1}, {"displayOrder", 2}}};
+	VTOPlatformRtmp first{{{"fix_platform_name", "Facebook"}, {"dataType", 1}, {"displayOrder", 1}}};
+	VTOPlatformRtmp b2b{{{"fix_platform_name", "TORVU Cloud B2B"}, {"dataType", 1}, {"displayOrder", 0}}};
+	VTOPlatformRtmp custom{{{"fix_platform_name", "Custom RTMP"}, {"dataType", 3}, {"displayOrder", 3}}};
 	struct Case {
 		const char *name;
 		VTOPlatformList horizontal, vertical;
@@ -278,8 +280,14 @@ TEST_F(FrontendEventsTest, StreamStartingNamesThePlatformsWithoutAChatSource)
 		 {&later},
 		 {&first},
 		 false,
-		 {"toast(3," + noSource.arg("First,Later") + ",5000)"},
+		 {"toast(3," + noSource.arg("Facebook,Twitch") + ",5000)"},
 		 false},
+		{"custom RTMP beside one: only the one is named",
+		 {&custom, &later},
+		 {},
+		 false,
+		 {"toast(3," + noSource.arg("Twitch") + ",5000)"},
+		 true},
 		{"only the cloud channel: nothing to name", {&b2b}, {}, false, {}, true},
 		{"a chat source and no platform", {}, {}, true, {"toast(3," + noChannel + ",5000)"}, false},
 		{"a chat source and a platform: all is well", {&first}, {}, true, {}, true},

@@ -324,6 +324,11 @@ QString getChatIconPath(const QString &platformName, int role, const QString &fa
 	return QFileInfo::exists(fallbackPath) ? fallbackPath : QString();
 }
 
+QString getPlatformChatIcon(const QString &displayName, int state, const QString &fallbackPath)
+{
+	return getChatIconPath(displayName, state, fallbackPath);
+}
+
 void getComplexImageOfChannel(const QString &uuid, int role, QString &avatarPath, QString &platformIconPath,
 			      const QString &prefix, const QString &suffix)
 {

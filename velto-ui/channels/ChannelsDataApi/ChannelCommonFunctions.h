@@ -75,6 +75,10 @@ QString getDynamicImagePath(const QString &fileName);
 QString getPlatformImageFromName(const QString &platformName, int role, const QString &prefix = {},
 				 const QString &suffix = {});
 QString getChatIconPath(const QString &platformName, int role, const QString &fallbackPath);
+// The chat tab's icon of a state (ChatOffNormal..ChatOnClick) for a
+// platform's display name: the policy's "chatIcon" file, else the fallback
+// when it exists, else empty.
+QString getPlatformChatIcon(const QString &displayName, int state, const QString &fallbackPath);
 void getComplexImageOfChannel(const QString &uuid, int role, QString &avatarPath, QString &platformIconPath,
 			      const QString &prefix = {}, const QString &suffix = {});
 QString findFileByRegex(const QString &dir, const QString &pattern);

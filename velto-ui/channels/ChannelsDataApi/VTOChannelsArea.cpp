@@ -1,4 +1,5 @@
 #include "VTOChannelsArea.h"
+#include "window-dock-youtube-app.hpp"
 
 #include "ui_ChannelsArea.h"
 
@@ -432,10 +433,13 @@ void VTOChannelsArea::createChannelCapsule(const QVariantMap &record, bool resto
 	if (main && main->browserPanelsAvailable() && is_youtube(record)) {
 		if (!main->GetYouTubeAppDock())
 			main->RefreshYouTubeAppDock();
-		// TODO(YouTubeAppDock): the dock hears onChannelAdded.
+		auto *dock = qobject_cast<YouTubeAppDock *>(main->GetYouTubeAppDock());
+		if (dock)
+			dock->OnYouTubeChannelAdded();
 		if (restoreDockState)
 			main->RestoreDockState();
-		// TODO(YouTubeAppDock): otherwise the dock applies updateSettings(false).
+		else if (dock)
+			dock->RefreshForChannels(false);
 	}
 }
 
@@ -510,7 +514,10 @@ void VTOChannelsArea::removeChannel(const QString &channelUUID)
 		if (youtube && main && main->browserPanelsAvailable()) {
 			if (!main->GetYouTubeAppDock())
 				main->RefreshYouTubeAppDock();
-			// TODO(YouTubeAppDock): the dock hears onChannelRemoved, then refreshPage.
+			if (auto *dock = qobject_cast<YouTubeAppDock *>(main->GetYouTubeAppDock())) {
+				dock->OnYouTubeChannelRemoved();
+				dock->LoadControlPage();
+			}
 			main->RemoveYouTubeAppDock();
 		}
 	}

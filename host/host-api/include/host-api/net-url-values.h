@@ -126,6 +126,11 @@ QByteArray CHANNEL_GAVO_SECRET_ACT();
 QString g_vtoZibboApiHost();
 QString g_vtoZibboStudioHost();
 
+// The services' chat pages (settings chat/twitch_chat_url, chat/youtube_chat_url),
+// %1 the Twitch user name or the YouTube broadcast id; empty when unset.
+QString g_vtoTwitchChatUrl();
+QString g_vtoYoutubeChatRemoteUrl();
+
 // The AfreecaTV addresses (settings afreecatv/...), as set; placeholders as
 // each setting says.
 QString g_vtoAfreecaTVCategories();

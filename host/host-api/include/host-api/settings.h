@@ -395,6 +395,14 @@ QString cameraDeviceProperty();
 // program when unset (a relative value is taken beside the program too).
 inline constexpr const char *k_region_capture_program = "tools/region_capture_program";
 
+// ---- Chat pages of the services ----
+// Templates with %1 for the Twitch user name and the YouTube broadcast id;
+// none is built in, so an unset one leaves the chat tab blank.
+inline constexpr const char *k_twitch_chat_url = "chat/twitch_chat_url";
+inline constexpr const char *k_youtube_chat_url = "chat/youtube_chat_url";
+QString twitchChatUrlTemplate();
+QString youtubeChatUrlTemplate();
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.

@@ -68,6 +68,9 @@ public:
 	// Asks the page to close (its unload handlers run), then ends it as
 	// shutDown does.
 	virtual void closeBrowser() = 0;
+	// For a page of an outside service, before its first load: it gets no
+	// sendToCpp/sendToVelto and no channel back to the studio.
+	virtual void removeBridge() = 0;
 
 signals:
 	void urlChanged(const QString &url);

@@ -18,4 +18,7 @@ public:
 	// Made and put in place on first use; until then Qt draws the title.
 	VTODockTitle *titleWidget();
 	void closeEvent(QCloseEvent *event) override;
+	// One log line of where the dock is (docked or floating, its area and
+	// geometry), headed by why.
+	void printChatGeometryLog(const QString &why) const;
 };

@@ -19,4 +19,8 @@ class VTOUiApp : public vto::Application<QApplication> {
 public:
 	VTOUiApp(int &argc, char **argv);
 	~VTOUiApp() override;
+
+signals:
+	// The application became the active one (true) or lost that (false).
+	void appStateChanged(bool active);
 };

@@ -1,0 +1,84 @@
+// The studio's side of our chat pages: the query the studio opened the page
+// with, the events it raises ("velto_events"), and the requests sent back.
+(function() {
+	var query = new URLSearchParams(window.location.search);
+	var page = {
+		lang: query.get('lang') || 'en',
+		platform: query.get('platform') || '',
+		subName: query.get('sub_name') || '',
+		scaleDisabled: query.get('disableScale') === '1',
+		shownTab: '',
+		scale: 1,
+		events: []
+	};
+	window.veltoChat = page;
+
+	function request(type, data) {
+		if (window.sendToVelto)
+			window.sendToVelto('invoke', {type: type, data: data || {}});
+	}
+	page.request = request;
+
+	function applyScale(size) {
+		if (page.scaleDisabled || typeof size !== 'number' || !(size > 0))
+			return;
+		page.scale = size;
+		document.documentElement.style.fontSize = (14 * size) + 'px';
+	}
+
+	function addLine(author, text) {
+		var list = document.getElementById('messages');
+		if (!list)
+			return;
+		var line = document.createElement('li');
+		var who = document.createElement('b');
+		who.textContent = author ? author + ': ' : '';
+		line.appendChild(who);
+		line.appendChild(document.createTextNode(text || ''));
+		list.appendChild(line);
+	}
+
+	window.addEventListener('velto_events', function(e) {
+		var event;
+		try {
+			event = JSON.parse(e.detail);
+		} catch (err) {
+			return;
+		}
+		if (!event || typeof event !== 'object')
+			return;
+		page.events.push(event);
+		var data = event.data || {};
+		if (event.type === 'showTab')
+			page.shownTab = data.platform || '';
+		else if (event.type === 'scale')
+			applyScale(data.scaleSize);
+		else if (event.type === 'chat' && Array.isArray(data.messages))
+			data.messages.forEach(function(m) { addLine(m.author || m.nickname, m.message || m.text); });
+	});
+
+	// The All page and the cloud-B2B page ask the studio for a native menu
+	// and an outside browser.
+	page.showMenu = function(items) {
+		if (window.sendToVelto)
+			window.sendToVelto('menu_show', {menu: items});
+	};
+	page.openBrowser = function(url) {
+		if (window.sendToVelto)
+			window.sendToVelto('open_browser', {url: url});
+	};
+	window.addEventListener('menu_handle', function(e) {
+		var answer;
+		try {
+			answer = JSON.parse(e.detail);
+		} catch (err) {
+			return;
+		}
+		page.menuAnswers = (page.menuAnswers || []).concat([answer]);
+	});
+
+	window.addEventListener('load', function() {
+		document.documentElement.lang = page.lang;
+		request('chatPageLoaded');
+	});
+})();

@@ -1,5 +1,0 @@
-#include "VTOChatDialog.h"
-
-VTOChatDialog::VTOChatDialog(QWidget *parent) : QWidget(parent) {}
-
-VTOChatDialog::~VTOChatDialog() = default;
