@@ -36,8 +36,8 @@ protected:
 	// Account type 1 ("SELECTIVE") or 2.
 	void setAccountType(int type);
 	// The dialog, shown, its first requests answered.
-	ProductDialog *open(int type = 0, const QList<ProductInfo> &products = {},
-			    const QList<ProductInfo> &other = {}, bool living = false);
+	ProductDialog *open(int type = 0, const QList<ProductInfo> &products = {}, const QList<ProductInfo> &other = {},
+			    bool living = false);
 	// The fixture's product n (1-based) as the dialog gets it.
 	ProductInfo product(int n) const;
 	static QList<qint64> numbers(const QList<VTOTorvuShoppingLIVEProductItemView *> &rows);

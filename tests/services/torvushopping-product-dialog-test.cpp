@@ -82,7 +82,7 @@ TEST_F(ProductDialogTest, OpensOnTheTabItsMemoryAndAccountAllow)
 					    : (c.page == 2 ? dialog->form()->searchSearchBarLineEdit : nullptr);
 		if (edit)
 			EXPECT_TRUE(vto::test::waitUntil([&] { return dialog->focusWidget() == edit; }, 5s));
-		const QPushButton *current = c.page == 0 ? dialog->form()->recentButton
+		const QPushButton *current = c.page == 0   ? dialog->form()->recentButton
 					     : c.page == 1 ? dialog->form()->storeButton
 							   : dialog->form()->searchButton;
 		EXPECT_EQ(current->property("state").toString(), "current");
@@ -445,7 +445,8 @@ TEST_F(ProductDialogTest, SelectionRulesAndTheCount)
 	EXPECT_EQ(alertMessages(), QStringList{text("TorvuShoppingLive.ProductDialog.AddProduct.Limit")});
 	EXPECT_FALSE(isAdded(rows[1]));
 	EXPECT_EQ(dialog->selectedProducts().size(), 100);
-	EXPECT_EQ(dialog->form()->countTipLabel->text(), text("TorvuShoppingLive.ProductDialog.AddProduct.Counts").arg(100));
+	EXPECT_EQ(dialog->form()->countTipLabel->text(),
+		  text("TorvuShoppingLive.ProductDialog.AddProduct.Counts").arg(100));
 
 	// Removing a product the list held before leaves the added ones alone.
 	dialog.reset();
@@ -456,7 +457,8 @@ TEST_F(ProductDialogTest, SelectionRulesAndTheCount)
 	EXPECT_TRUE(dialog->addedProductNos().isEmpty());
 	EXPECT_TRUE(dialog->form()->countTipLabel->isHidden());
 	fresh[0]->form()->addRemoveButton->click();
-	EXPECT_EQ(dialog->form()->countTipLabel->text(), text("TorvuShoppingLive.ProductDialog.AddProduct.Count").arg(1));
+	EXPECT_EQ(dialog->form()->countTipLabel->text(),
+		  text("TorvuShoppingLive.ProductDialog.AddProduct.Count").arg(1));
 	EXPECT_FALSE(dialog->form()->countTipLabel->isHidden());
 	// Add, remove, add: first in the selection, last and once among the added.
 	fresh[1]->form()->addRemoveButton->click();
@@ -499,8 +501,9 @@ TEST_F(ProductDialogTest, OkNeedsAMainProductWhileLive)
 		dialog->form()->okButton->click();
 		EXPECT_EQ(accepted.count(), c.accepted ? 1 : 0);
 		EXPECT_EQ(dialog->isVisible(), !c.accepted);
-		EXPECT_EQ(alertMessages(), c.accepted ? QStringList{}
-						      : QStringList{text("TorvuShoppingLive.LiveInfo.Product.AtLeastOne")});
+		EXPECT_EQ(alertMessages(),
+			  c.accepted ? QStringList{}
+				     : QStringList{text("TorvuShoppingLive.LiveInfo.Product.AtLeastOne")});
 	}
 	open();
 	QSignalSpy cancelled(dialog.get(), &QDialog::rejected);

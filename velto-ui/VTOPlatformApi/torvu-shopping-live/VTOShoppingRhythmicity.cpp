@@ -7,8 +7,8 @@
 
 #include <QCloseEvent>
 #include <QJsonObject>
-#include <QPointer>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>

@@ -140,9 +140,9 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 		->addWidget(recentEmptyTipsLabel = tipLabel(recentEmpty, "recentEmptyTipsLabel"));
 	recentLayout->addWidget(recentEmpty);
 	recentScrollAreaWidget = named<QWidget>(recentPage, "recentScrollAreaWidget");
-	recentScrollArea = productArea(recentScrollAreaWidget, "recentScrollArea", "recentContent",
-				       "recentContentLayout1", "recentContentLayout", recentContent,
-				       recentContentLayout, 20, QMargins(24, 0, 0, 20));
+	recentScrollArea =
+		productArea(recentScrollAreaWidget, "recentScrollArea", "recentContent", "recentContentLayout1",
+			    "recentContentLayout", recentContent, recentContentLayout, 20, QMargins(24, 0, 0, 20));
 	layoutOf<QVBoxLayout>(recentScrollAreaWidget, "verticalLayout_5", 0, 20, 0, 0)->addWidget(recentScrollArea);
 	recentLayout->addWidget(recentScrollAreaWidget);
 	recentNoNet = tipPage(recentPage, "recentNoNet", "recentNoNetLayout", 212, "recentNoNetTipsLabel",
@@ -186,19 +186,19 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 	storeLayout->addWidget(storeSearchBarWidget);
 
 	storeScrollAreaWidget = named<QWidget>(storePage, "storeScrollAreaWidget");
-	storeScrollArea = productArea(storeScrollAreaWidget, "storeScrollArea", "storeContent", "storeContentLayout1",
-				      "storeContentLayout", storeContent, storeContentLayout, 20,
-				      QMargins(24, 0, 0, 20));
+	storeScrollArea =
+		productArea(storeScrollAreaWidget, "storeScrollArea", "storeContent", "storeContentLayout1",
+			    "storeContentLayout", storeContent, storeContentLayout, 20, QMargins(24, 0, 0, 20));
 	layoutOf<QVBoxLayout>(storeScrollAreaWidget, "verticalLayout_9", 0, 20, 0, 0)->addWidget(storeScrollArea);
 	storeLayout->addWidget(storeScrollAreaWidget, 1);
 
 	storeLayout->addWidget(storeNoNetWidget = tipPage(storePage, "storeNoNetWidget", "verticalLayout_7", 212,
 							  "storeNoNetLabel", storeNoNetLabel, 11, "storeNoNetButton",
 							  &storeNoNetButton));
-	storeLayout->addWidget(storeSearchNoNetWidget = tipPage(storePage, "storeSearchNoNetWidget",
-								"verticalLayout_13", 153, "storeSearchNoNetLabel",
-								storeSearchNoNetLabel, 11, "storeSearchNoNetButton",
-								&storeSearchNoNetButton));
+	storeLayout->addWidget(storeSearchNoNetWidget =
+				       tipPage(storePage, "storeSearchNoNetWidget", "verticalLayout_13", 153,
+					       "storeSearchNoNetLabel", storeSearchNoNetLabel, 11,
+					       "storeSearchNoNetButton", &storeSearchNoNetButton));
 	noQuillbayWidget = tipPage(storePage, "noQuillbayWidget", "verticalLayout_3", 212, "noQuillbayTipLabel",
 				   noQuillbayTipLabel, 11, "noQuillbayButton", &noQuillbayButton);
 	noQuillbayTipLabel->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -206,16 +206,15 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 	noQuillbayTipLabel->setWordWrap(false);
 	storeLayout->addWidget(noQuillbayWidget, 1);
 	storeLayout->addWidget(storeApiFailedWidget = tipPage(storePage, "storeApiFailedWidget", "verticalLayout_10",
-							      153, "storeApiFailedTipabel", storeApiFailedTipabel,
-							      11, "storeApiFailedRetryButton",
-							      &storeApiFailedRetryButton));
-	storeLayout->addWidget(noStoreSearchResultWidget = tipPage(storePage, "noStoreSearchResultWidget",
-								   "verticalLayout_12", 153,
-								   "noStoreSearchResultTipLabel",
-								   noStoreSearchResultTipLabel, 0, nullptr, nullptr));
-	storeLayout->addWidget(noStoreProductsWidget = tipPage(storePage, "noStoreProductsWidget", "verticalLayout_4",
-							       176, "noStoreProductsTipLabel",
-							       noStoreProductsTipLabel, 0, nullptr, nullptr),
+							      153, "storeApiFailedTipabel", storeApiFailedTipabel, 11,
+							      "storeApiFailedRetryButton", &storeApiFailedRetryButton));
+	storeLayout->addWidget(noStoreSearchResultWidget =
+				       tipPage(storePage, "noStoreSearchResultWidget", "verticalLayout_12", 153,
+					       "noStoreSearchResultTipLabel", noStoreSearchResultTipLabel, 0, nullptr,
+					       nullptr));
+	storeLayout->addWidget(noStoreProductsWidget =
+				       tipPage(storePage, "noStoreProductsWidget", "verticalLayout_4", 176,
+					       "noStoreProductsTipLabel", noStoreProductsTipLabel, 0, nullptr, nullptr),
 			       1);
 	stackedWidget->addWidget(storePage);
 
@@ -223,10 +222,10 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 	searchPage = named<QWidget>(stackedWidget, "searchPage");
 	auto *searchLayout = layoutOf<QVBoxLayout>(searchPage, "searchPageLayout");
 	searchSearchBarWidget = named<QWidget>(searchPage, "searchSearchBarWidget");
-	searchSearchBar = searchBar(searchSearchBarWidget, "searchSearchBar", "horizontalLayout_4",
-				    "searchSearchBarLineEdit", "searchSearchBarClearButton",
-				    "searchSearchBarSearchButton", searchSearchBarLineEdit, searchSearchBarClearButton,
-				    searchSearchBarSearchButton);
+	searchSearchBar =
+		searchBar(searchSearchBarWidget, "searchSearchBar", "horizontalLayout_4", "searchSearchBarLineEdit",
+			  "searchSearchBarClearButton", "searchSearchBarSearchButton", searchSearchBarLineEdit,
+			  searchSearchBarClearButton, searchSearchBarSearchButton);
 	layoutOf<QHBoxLayout>(searchSearchBarWidget, "horizontalLayout_8", 24, 20, 24, 0)->addWidget(searchSearchBar);
 	searchLayout->addWidget(searchSearchBarWidget);
 	contentsWidget = named<QWidget>(searchPage, "contentsWidget");
@@ -237,14 +236,14 @@ void Ui::VTOTorvuShoppingLIVEProductDialogView::setupUi(QWidget *content)
 	layoutOf<QVBoxLayout>(titleWidget, "verticalLayout_6", 29, 20, 0, 20)
 		->addWidget(searchTitleLabel = named<QLabel>(titleWidget, "searchTitleLabel"));
 	contents->addWidget(titleWidget);
-	searchKeywordsScrollArea = productArea(contentsWidget, "searchKeywordsScrollArea", "searchKeywordsContent",
-					       "searchKeywordsContentLayout1", "searchKeywordsContentLayout",
-					       searchKeywordsContent, searchKeywordsContentLayout, 10,
-					       QMargins(29, 0, 29, 20));
+	searchKeywordsScrollArea =
+		productArea(contentsWidget, "searchKeywordsScrollArea", "searchKeywordsContent",
+			    "searchKeywordsContentLayout1", "searchKeywordsContentLayout", searchKeywordsContent,
+			    searchKeywordsContentLayout, 10, QMargins(29, 0, 29, 20));
 	contents->addWidget(searchKeywordsScrollArea, 1);
-	searchScrollArea = productArea(contentsWidget, "searchScrollArea", "searchContent", "searchContentLayout1",
-				       "searchContentLayout", searchContent, searchContentLayout, 20,
-				       QMargins(24, 0, 0, 20));
+	searchScrollArea =
+		productArea(contentsWidget, "searchScrollArea", "searchContent", "searchContentLayout1",
+			    "searchContentLayout", searchContent, searchContentLayout, 20, QMargins(24, 0, 0, 20));
 	contents->addWidget(searchScrollArea, 1);
 	searchLayout->addWidget(contentsWidget, 1);
 	searchLayout->addWidget(searchNoNetWidget = tipPage(searchPage, "searchNoNetWidget", "verticalLayout_8", 183,

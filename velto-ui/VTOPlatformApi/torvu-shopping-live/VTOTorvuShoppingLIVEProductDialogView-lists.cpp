@@ -1,8 +1,8 @@
 // The recent tab, the stores, the store products and the search tab of the
 // product add dialog.
 
-#include "VTOTorvuShoppingLIVEProductDialogView.h"
 #include "VTOTorvuShoppingLIVEProductDialogView-common.h"
+#include "VTOTorvuShoppingLIVEProductDialogView.h"
 
 #include "VTOPlatformTorvuShoppingLIVE.h"
 #include "VTOTorvuShoppingLIVEDataManager.h"
@@ -92,11 +92,9 @@ void VTOTorvuShoppingLIVEProductDialogView::processRecentProducts(bool ok, const
 		Qt::QueuedConnection);
 }
 
-VTOTorvuShoppingLIVEProductItemView *VTOTorvuShoppingLIVEProductDialogView::takeRow(QWidget *parent,
-										 const ProductInfo &product,
-										 ItemViews &list,
-										 QVBoxLayout *layout,
-										 bool storeVisible)
+VTOTorvuShoppingLIVEProductItemView *
+VTOTorvuShoppingLIVEProductDialogView::takeRow(QWidget *parent, const ProductInfo &product, ItemViews &list,
+					       QVBoxLayout *layout, bool storeVisible)
 {
 	auto *row = rowPool().getItemView(parent, m_platform, product);
 	ItemViews *owner = &list;
@@ -147,8 +145,8 @@ void VTOTorvuShoppingLIVEProductDialogView::on_recentNoNetRetryButton_clicked()
 {
 	const QString type = ui->recentNoNet->property("usingType").toString();
 	uiStep(type == QLatin1String("GetRecentApiFailed") ? "Recent Api Failed Retry Button"
-	       : type == QLatin1String("NoNet")	    ? "Recent No Network Retry Button"
-							    : "Recent Retry Button");
+	       : type == QLatin1String("NoNet")            ? "Recent No Network Retry Button"
+							   : "Recent Retry Button");
 	initRecentProducts(0);
 }
 
@@ -504,7 +502,8 @@ void VTOTorvuShoppingLIVEProductDialogView::updateSearchKeywords(const QString &
 {
 	if (ui->searchButton->isHidden())
 		return;
-	const QStringList keywords = text.isEmpty() ? shopData()->getSearchKeywords() : shopData()->addSearchKeyword(text);
+	const QStringList keywords =
+		text.isEmpty() ? shopData()->getSearchKeywords() : shopData()->addSearchKeyword(text);
 	const auto k = keywords.size();
 	const auto r = m_searchKeywordItemViews.size();
 	for (qsizetype i = 0; i < std::min(k, r); ++i)
@@ -514,9 +513,8 @@ void VTOTorvuShoppingLIVEProductDialogView::updateSearchKeywords(const QString &
 		row->m_removeConnection =
 			connect(row, &VTOTorvuShoppingLIVESearchKeywordItemView::removeButtonClicked, this,
 				&VTOTorvuShoppingLIVEProductDialogView::onSearchKeywordRemoveClicked);
-		row->m_searchConnection =
-			connect(row, &VTOTorvuShoppingLIVESearchKeywordItemView::searchButtonClicked, this,
-				&VTOTorvuShoppingLIVEProductDialogView::onSearchKeywordClicked);
+		row->m_searchConnection = connect(row, &VTOTorvuShoppingLIVESearchKeywordItemView::searchButtonClicked,
+						  this, &VTOTorvuShoppingLIVEProductDialogView::onSearchKeywordClicked);
 		ui->searchKeywordsContentLayout->addWidget(row);
 		vto_flush_style_recursive(row);
 		m_searchKeywordItemViews.append(row);

@@ -7,13 +7,13 @@
 #include "VTOTorvuShoppingLIVESearchKeywordItemView.h"
 #include "VTOTorvuShoppingLIVEStoreNameList.h"
 
+#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLoadNextPage.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLoadingView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductItemView.h"
 #include "log/log-wrappers.hpp"
 #include "main/object-validity.hpp"
 #include "vertical-scroll-area.hpp"
-#include "VTOPlatformApi/VTOSyncServerManager.h"
 
 #include <host-api/live-controls.h>
 #include <host-api/source-names.h>
@@ -50,12 +50,8 @@ using namespace product_dialog;
 VTOTorvuShoppingLIVEProductDialogView::VTOTorvuShoppingLIVEProductDialogView(
 	VTOPlatformTorvuShoppingLIVE *platform, int productType, const QList<ProductInfo> &products,
 	const QList<ProductInfo> &otherTypeProducts, bool isLiving, QWidget *parent)
-	: VTODialogView(parent),
-	  ui(new Ui::VTOTorvuShoppingLIVEProductDialogView),
-	  m_platform(platform),
-	  m_selectedProducts(products),
-	  m_otherTypeProducts(otherTypeProducts),
-	  m_isLiving(isLiving),
+	: VTODialogView(parent), ui(new Ui::VTOTorvuShoppingLIVEProductDialogView), m_platform(platform),
+	  m_selectedProducts(products), m_otherTypeProducts(otherTypeProducts), m_isLiving(isLiving),
 	  m_productType(productType)
 {
 	setResizeEnabled(false);
@@ -75,9 +71,9 @@ VTOTorvuShoppingLIVEProductDialogView::VTOTorvuShoppingLIVEProductDialogView(
 	ui->storeChangeStoreButtonContainer->hide();
 
 	const QString language = lang();
-	for (QPushButton *button : {ui->recentNoNetRetryButton, ui->storeNoNetButton, ui->searchNoNetButton,
-				    ui->storeApiFailedRetryButton, ui->storeSearchNoNetButton,
-				    ui->storeChangeStoreButton, ui->noQuillbayButton})
+	for (QPushButton *button :
+	     {ui->recentNoNetRetryButton, ui->storeNoNetButton, ui->searchNoNetButton, ui->storeApiFailedRetryButton,
+	      ui->storeSearchNoNetButton, ui->storeChangeStoreButton, ui->noQuillbayButton})
 		button->setProperty("lang", language);
 	vto_flush_style(ui->recentNoNetRetryButton);
 
@@ -187,7 +183,8 @@ bool VTOTorvuShoppingLIVEProductDialogView::eventFilter(QObject *watched, QEvent
 {
 	if (watched == ui->storeSearchBarLineEdit || watched == ui->searchSearchBarLineEdit) {
 		if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) {
-			QFrame *frame = watched == ui->storeSearchBarLineEdit ? ui->storeSearchBar : ui->searchSearchBar;
+			QFrame *frame =
+				watched == ui->storeSearchBarLineEdit ? ui->storeSearchBar : ui->searchSearchBar;
 			frame->setProperty("hasFocus", event->type() == QEvent::FocusIn);
 			vto_flush_style_recursive(frame);
 		}
@@ -486,7 +483,7 @@ bool VTOTorvuShoppingLIVEProductDialogView::isOwnStoreProduct(const ProductInfo 
 }
 
 VTOTorvuShoppingLIVEProductItemView *VTOTorvuShoppingLIVEProductDialogView::findItemView(const ItemViews &list,
-											  qint64 productNo) const
+											 qint64 productNo) const
 {
 	for (auto *row : list)
 		if (row->getProductNo() == productNo)

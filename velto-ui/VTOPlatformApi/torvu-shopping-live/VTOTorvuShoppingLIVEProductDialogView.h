@@ -14,8 +14,8 @@
 #include <QPair>
 #include <QPointer>
 
-#include <initializer_list>
 #include <QString>
+#include <initializer_list>
 
 class QFrame;
 class QHBoxLayout;
@@ -227,8 +227,7 @@ private:
 
 	// recent and stores
 	void initRecentProducts(int page);
-	void processRecentProducts(bool ok, const QList<ProductInfo> &products, bool firstPage, int page,
-				   bool hasMore);
+	void processRecentProducts(bool ok, const QList<ProductInfo> &products, bool firstPage, int page, bool hasMore);
 	void updateRecentItemViews();
 	void initStores();
 	void searchQuillbays();
@@ -254,7 +253,7 @@ private:
 	void onSearchKeywordClicked(VTOTorvuShoppingLIVESearchKeywordItemView *row);
 	void onSearchKeywordRemoveClicked(VTOTorvuShoppingLIVESearchKeywordItemView *row);
 	VTOTorvuShoppingLIVEProductItemView *takeRow(QWidget *parent, const ProductInfo &product, ItemViews &list,
-						       QVBoxLayout *layout, bool storeVisible);
+						     QVBoxLayout *layout, bool storeVisible);
 
 	// selection
 	void addRemoveProduct(ItemViews *list, VTOTorvuShoppingLIVEProductItemView *row, qint64 productNo);

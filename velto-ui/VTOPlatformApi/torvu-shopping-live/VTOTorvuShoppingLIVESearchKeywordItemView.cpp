@@ -4,8 +4,7 @@
 #include <QHBoxLayout>
 #include <QPushButton>
 
-VTOTorvuShoppingLIVESearchKeywordItemView::VTOTorvuShoppingLIVESearchKeywordItemView(QWidget *parent)
-	: QFrame(parent)
+VTOTorvuShoppingLIVESearchKeywordItemView::VTOTorvuShoppingLIVESearchKeywordItemView(QWidget *parent) : QFrame(parent)
 {
 	setObjectName(QStringLiteral("VTOTorvuShoppingLIVESearchKeywordItemView"));
 	auto *layout = new QHBoxLayout(this);
