@@ -62,10 +62,7 @@ protected:
 		}
 		return out;
 	}
-	static QList<qint64> stored(const List *list, int type)
-	{
-		return List::productNumbers(list->productsOf(type));
-	}
+	static QList<qint64> stored(const List *list, int type) { return List::productNumbers(list->productsOf(type)); }
 	QList<qint64> rowNumbers() const
 	{
 		QList<qint64> out;
@@ -147,14 +144,16 @@ TEST_F(ProductListOperationsTest, TheLastMainProductStaysWhileLive)
 		if (c.type == 1)
 			list->form()->subProductBtn->click();
 		ASSERT_TRUE(vto::test::waitUntil(
-			[&] { return list->itemViews().size() == 1 && list->itemViews().first()->productNo() == shown; },
+			[&] {
+				return list->itemViews().size() == 1 && list->itemViews().first()->productNo() == shown;
+			},
 			10s));
 		QSignalSpy changed(list.data(), &List::productChangedOrUpdated);
 		list->itemViews().first()->form()->removeButton->click();
 		EXPECT_EQ(list->productCount(c.type), c.kept ? 1 : 0);
 		EXPECT_EQ(changed.count(), c.kept ? 0 : 1);
-		EXPECT_EQ(alertMessages(), c.kept ? QStringList{text("TorvuShoppingLive.LiveInfo.Product.AtLeastOne")}
-						  : QStringList{});
+		EXPECT_EQ(alertMessages(),
+			  c.kept ? QStringList{text("TorvuShoppingLive.LiveInfo.Product.AtLeastOne")} : QStringList{});
 		if (!c.kept)
 			EXPECT_FALSE(list->form()->noProductPage->isHidden());
 		area.reset();

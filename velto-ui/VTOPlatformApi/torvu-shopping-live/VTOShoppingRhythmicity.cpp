@@ -15,10 +15,12 @@
 
 namespace {
 
-// The page's own script reports its load; a page that fails never does.
+// The page's own script reports its load; the browser's error page for an
+// address that did not load is not a web page and so never does.
 constexpr const char k_loaded_message[] = "vtoRhythmicityPageLoaded";
-constexpr const char k_loaded_script[] =
-	"window.addEventListener('load', function() { window.sendToVelto('vtoRhythmicityPageLoaded', {}); });";
+constexpr const char k_loaded_script[] = "window.addEventListener('load', function() {"
+					 " if (location.protocol === 'http:' || location.protocol === 'https:')"
+					 " window.sendToVelto('vtoRhythmicityPageLoaded', {}); });";
 
 QString formatLineHeight(const QString &text, int lineHeight)
 {
