@@ -48,7 +48,8 @@ protected:
 			return;
 		ASSERT_GT(pages.start(), 0);
 		pages.route(QStringLiteral("/review-terms"), [](const QHttpServerRequest &) {
-			return QHttpServerResponse("text/html", "<html><body><p>Terms of reviewed products</p></body></html>");
+			return QHttpServerResponse("text/html",
+						   "<html><body><p>Terms of reviewed products</p></body></html>");
 		});
 		platform->userInfo().broadcasterId = QLatin1String(k_own_store);
 		fake.setStores(QJsonArray{QJsonObject{{"channelNo", 7001}, {"channelName", "Mina Shop"}}});
@@ -125,7 +126,8 @@ TEST_F(ProductConsentTest, DeclineDropsTheOwnStoreProductsOfAListedCategory)
 	EXPECT_FALSE(added(dialog->storeItemViews()[0]));
 	EXPECT_FALSE(added(dialog->storeItemViews()[1]));
 	EXPECT_TRUE(added(dialog->storeItemViews()[2]));
-	EXPECT_EQ(dialog->form()->countTipLabel->text(), text("TorvuShoppingLive.ProductDialog.AddProduct.Counts").arg(3));
+	EXPECT_EQ(dialog->form()->countTipLabel->text(),
+		  text("TorvuShoppingLive.ProductDialog.AddProduct.Counts").arg(3));
 	// What was added stays recorded as added.
 	EXPECT_EQ(dialog->addedProductNos(), (QList<qint64>{1001, 1002, 1003, 1004, 1005}));
 }
