@@ -1,9 +1,11 @@
 #include "VTOShoppingRhythmicity.h"
 
+#include "VTOTorvuShoppingLIVEProductDialogView-common.h"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/source-names.h>
 #include <libwebview/browser.h>
+#include <libwidgetkit/VTOStyle.h>
 
 #include <QCloseEvent>
 #include <QJsonObject>
@@ -57,6 +59,8 @@ QPushButton *twoLineButton(QWidget *parent, const char *name, const char *title,
 
 VTOShoppingRhythmicity::VTOShoppingRhythmicity(QWidget *parent) : VTODialogView(parent)
 {
+	init_product_dialog_resources();
+	vto_set_css(this, {QStringLiteral("VTOShoppingRhythmicity")});
 	QWidget *root = content() ? content() : this;
 	root->setObjectName(QStringLiteral("VTOShoppingRhythmicity"));
 	auto *layout = new QVBoxLayout(root);

@@ -1,3 +1,4 @@
+#include "VTOTorvuShoppingLIVEProductDialogView-common.h"
 #include "VTOTorvuShoppingLIVEProductDialogView.h"
 
 #include "vertical-scroll-area.hpp"
@@ -12,6 +13,14 @@
 #include <QSpacerItem>
 #include <QStackedWidget>
 #include <QVBoxLayout>
+
+#include <mutex>
+
+void init_product_dialog_resources()
+{
+	static std::once_flag once;
+	std::call_once(once, [] { Q_INIT_RESOURCE(VTOTorvuShoppingProductDialog); });
+}
 
 namespace {
 

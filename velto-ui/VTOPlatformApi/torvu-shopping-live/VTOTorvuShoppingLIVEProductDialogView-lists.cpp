@@ -11,6 +11,7 @@
 
 #include "channels/LiveInfo/torvu-shopping-live/VTOLoadNextPage.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLoadingView.h"
+#include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductImageView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductItemView.h"
 #include "main/object-validity.hpp"
 #include "vertical-scroll-area.hpp"
@@ -105,7 +106,9 @@ VTOTorvuShoppingLIVEProductDialogView::takeRow(QWidget *parent, const ProductInf
 	row->setAdded(isSelected(product.productNo));
 	row->setStoreNameVisible(storeVisible);
 	layout->addWidget(row);
-	vto_flush_style_recursive(row);
+	// Only the picture needs its size back from the style sheet at once; the
+	// rest of the row is polished with its new parent.
+	vto_flush_style(row->form()->iconLabel);
 	list.append(row);
 	row->show();
 	return row;

@@ -55,9 +55,11 @@ VTOTorvuShoppingLIVEProductDialogView::VTOTorvuShoppingLIVEProductDialogView(
 	  m_productType(productType)
 {
 	setResizeEnabled(false);
+	init_product_dialog_resources();
 	vto_set_css(this, {QStringLiteral("VTOTorvuShoppingLIVEProductDialogView")});
-	setStyleSheet(styleSheet() + VTOTorvuShoppingLIVEProductItemView::styleSheet());
 	ui->setupUi(content() ? content() : this);
+	// The rows' own looks, under the dialog's sheet (which the widget library re-applies).
+	ui->root->setStyleSheet(VTOTorvuShoppingLIVEProductItemView::styleSheet());
 	ui->retranslateUi(this);
 	QMetaObject::connectSlotsByName(this);
 	setFixedSize(580, 650);
