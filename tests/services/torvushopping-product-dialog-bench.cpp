@@ -160,7 +160,9 @@ int main(int argc, char **argv)
 			bool done = false;
 			VTOTorvuShoppingLIVEAPI::productSearchByProductNos(
 				nullptr, VTOProductMain, page,
-				[&](bool, VTOProductType, const QList<VTOTorvuShoppingLIVEAPI::ProductInfo> &) { done = true; },
+				[&](bool, VTOProductType, const QList<VTOTorvuShoppingLIVEAPI::ProductInfo> &) {
+					done = true;
+				},
 				&app, {});
 			if (!spin([&] { return done; }))
 				return 1;

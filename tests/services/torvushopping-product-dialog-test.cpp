@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
 
@@ -160,6 +161,25 @@ TEST_F(ProductDialogTest, RecentTabPagesThroughThirtyNumbers)
 	EXPECT_EQ(numbers(dialog->recentItemViews()), range(1001, 1020));
 	EXPECT_TRUE(dialog->form()->recentNoNet->isHidden());
 	EXPECT_EQ(seenPath("/v1/products").size(), 1);
+}
+
+TEST_F(ProductDialogTest, AListsRightMarginMakesRoomForItsScrollBar)
+{
+	rememberRecent(1001, 1002);
+	shop()->setLatestUseTab(0);
+	open();
+	QScrollBar *bar = dialog->form()->recentScrollArea->verticalScrollBar();
+	const QLayout *rows = dialog->form()->recentContentLayout;
+	ASSERT_EQ(dialog->recentItemViews().size(), 2);
+	EXPECT_FALSE(bar->isVisible());
+	EXPECT_EQ(rows->contentsMargins(), QMargins(24, 0, 29, 20));
+
+	dialog.reset();
+	rememberRecent(1003, 1020);
+	open();
+	bar = dialog->form()->recentScrollArea->verticalScrollBar();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return bar->isVisible(); }, 5s));
+	EXPECT_EQ(dialog->form()->recentContentLayout->contentsMargins(), QMargins(24, 0, 29 - bar->width(), 20));
 }
 
 TEST_F(ProductDialogTest, StoresFollowTheAccountType)

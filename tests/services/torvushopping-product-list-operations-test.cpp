@@ -10,6 +10,7 @@
 #include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductItemView.h"
 
 #include <harness/test-env.h>
+#include <libbasekit/network-state.h>
 
 #include <QPointer>
 #include <QPushButton>
@@ -215,6 +216,30 @@ TEST_F(ProductListOperationsTest, TheExpiryClosingTheOpenDialogLeavesTheListAsIt
 	EXPECT_NE(list->productDialog(), nullptr);
 	EXPECT_EQ(changed.count(), 0);
 	EXPECT_EQ(stored(list, 0), (QList<qint64>{1001, 1002, 1003}));
+}
+
+TEST_F(ProductListOperationsTest, RetryAsksForTheDetailsAgainOnlyWithTheNetworkUp)
+{
+	fake.fail("by-nos", vto::services::ShoppingFault{500, R"({"errorCode":"E"})", 1});
+	makeList({});
+	list->setProducts(listed(1, 3, 1), true);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !list->form()->noNetPage->isHidden(); }, 10s));
+	ASSERT_TRUE(idle());
+	fake.clearSeen();
+
+	vto::NetworkState::instance()->reportAvailability(false);
+	list->form()->noNetRetryButton->click();
+	ASSERT_TRUE(idle());
+	EXPECT_TRUE(seenPath("/v1/products").isEmpty());
+	EXPECT_FALSE(list->form()->noNetPage->isHidden());
+
+	vto::NetworkState::instance()->reportAvailability(true);
+	list->form()->noNetRetryButton->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return list->itemViews().size() == 3; }, 10s));
+	const auto asked = seenPath("/v1/products");
+	ASSERT_EQ(asked.size(), 1);
+	EXPECT_EQ(asked[0].query.queryItemValue("productNos", QUrl::FullyDecoded), "1001,1002,1003");
+	EXPECT_TRUE(vto::test::waitUntil([&] { return list->form()->noNetPage->isHidden(); }, 5s));
 }
 
 TEST_F(ProductListOperationsTest, UnattachableProductsAreFoundInEveryType)
