@@ -16,6 +16,7 @@
 #include <harness/test-env.h>
 #include <libwebview/webview-process.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -160,6 +161,22 @@ TEST_F(ProductConsentTest, DecliningTheOnlyProductsOfALiveMainListLeavesTheDialo
 	EXPECT_TRUE(dialog->isVisible());
 	EXPECT_TRUE(dialog->selectedProducts().isEmpty());
 	EXPECT_EQ(alertMessages(), QStringList{text("TorvuShoppingLive.LiveInfo.Product.AtLeastOne")});
+}
+
+TEST_F(ProductConsentTest, TheExpiryDeletingTheDialogWhileTheQuestionIsOpenEndsBoth)
+{
+	open();
+	add({0});
+	QPointer<ProductDialog> watched(dialog.get());
+	QPointer<VTOShoppingRhythmicity> question;
+	const bool asked = okWithConsent([&](VTOShoppingRhythmicity *consent) {
+		question = consent;
+		// As the live-information dialog's expiry does, from the question's loop.
+		QTimer::singleShot(0, qApp, [this] { dialog.reset(); });
+	});
+	EXPECT_TRUE(asked);
+	EXPECT_TRUE(watched.isNull());
+	EXPECT_TRUE(question.isNull());
 }
 
 TEST_F(ProductConsentTest, AgreeStaysOffUntilAWebPageHasLoaded)

@@ -248,8 +248,8 @@ void VTOTorvuShoppingLIVEProductDialogView::onStorePicked(const QString &id, con
 	showStoreName();
 	shopData()->setLatestStoreId(id);
 	// A search still pending is for the store before: it must not hold back the new one.
-	for (auto it = m_pendingStoreSearches.cbegin(); it != m_pendingStoreSearches.cend(); ++it)
-		it.value().abort();
+	for (const vto::http::Request &request : QMap(m_pendingStoreSearches))
+		request.abort();
 	m_pendingStoreSearches.clear();
 	m_pendingStoreSearchIds.clear();
 	// Clearing the bar searches the empty keyword of the new store already when it held text.
@@ -278,8 +278,8 @@ void VTOTorvuShoppingLIVEProductDialogView::storeSearch(const QString &keyword, 
 {
 	if (m_pendingStoreSearches.contains(keyword))
 		return;
-	for (auto it = m_pendingStoreSearches.cbegin(); it != m_pendingStoreSearches.cend(); ++it)
-		it.value().abort();
+	for (const vto::http::Request &request : QMap(m_pendingStoreSearches))
+		request.abort();
 	VTOLoadNextPage::deleteObject(m_storeLoadNextPage);
 	if (page == 0) {
 		VTOLoadingView::newLoadingView(m_storeLoadingView, ui->storeScrollAreaWidget);

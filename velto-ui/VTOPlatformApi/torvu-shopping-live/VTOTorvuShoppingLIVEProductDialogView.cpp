@@ -125,8 +125,10 @@ VTOTorvuShoppingLIVEProductDialogView::VTOTorvuShoppingLIVEProductDialogView(
 
 VTOTorvuShoppingLIVEProductDialogView::~VTOTorvuShoppingLIVEProductDialogView()
 {
-	for (auto it = m_pendingStoreSearches.cbegin(); it != m_pendingStoreSearches.cend(); ++it)
-		it.value().abort();
+	// A copy: an abort may answer at once and take its entry out.
+	const auto pending = m_pendingStoreSearches;
+	for (const vto::http::Request &request : pending)
+		request.abort();
 	if (m_storeNameList)
 		delete m_storeNameList.data();
 	rowPool().recycleItemViews(m_recentItemViews, ui->recentContentLayout);
@@ -577,13 +579,12 @@ void VTOTorvuShoppingLIVEProductDialogView::on_okButton_clicked()
 	}
 	if (!consent.isEmpty()) {
 		QPointer<VTOTorvuShoppingLIVEProductDialogView> self(this);
-		int answer = 0;
-		{
-			VTOShoppingRhythmicity confirm(this);
-			confirm.setURL(VTOSyncServerManager::instance()->getVoluntaryReviewProducts());
-			answer = confirm.exec();
-		}
-		// The broadcast may have expired meanwhile and taken this dialog along.
+		// On the heap: the broadcast's expiry may delete this dialog, and
+		// the question with it, while the question is open.
+		QPointer<VTOShoppingRhythmicity> confirm = new VTOShoppingRhythmicity(this);
+		confirm->setURL(VTOSyncServerManager::instance()->getVoluntaryReviewProducts());
+		const int answer = confirm->exec();
+		delete confirm.data();
 		if (!self)
 			return;
 		if (answer != QDialog::Accepted) {
