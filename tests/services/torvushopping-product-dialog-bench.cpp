@@ -3,7 +3,7 @@
 // from construction until all 30 rows show their pictures (the second page
 // fetched by scrolling to the end), mean of 10 runs; against the floor
 // measured in the same run, the same 30 products put into 30 pooled rows of
-// a plain scroll area until their pictures show. Prints both and the ratio,
+// a plain scroll area with the rows' style sheet until their pictures show. Prints both and the ratio,
 // and what the dialog's two by-number requests alone take.
 
 #include "fake-torvushopping-live.h"
@@ -131,6 +131,8 @@ int main(int argc, char **argv)
 		area.setWidgetResizable(true);
 		area.resize(580, 500);
 		auto *content = new QWidget();
+		// The looks the dialog gives its rows, so both polish the same sheet.
+		content->setStyleSheet(Row::styleSheet());
 		auto *layout = new QVBoxLayout(content);
 		area.setWidget(content);
 		QList<Row *> rows;
