@@ -418,6 +418,35 @@ TEST_F(ProductDialogTest, SearchTabTellsAddressesFromKeywordsAndKeepsTheHistory)
 	EXPECT_EQ(dialog->searchKeywordItemViews().first()->keyword(), "last");
 }
 
+TEST_F(ProductDialogTest, ASearchPageThatFailsIsAskedForAgain)
+{
+	setAccountType(1);
+	fake.setStores(QJsonArray{QJsonObject{{"channelNo", 701}, {"channelName", "First"}}});
+	open();
+	dialog->form()->searchButton->click();
+	fake.clearSeen();
+	dialog->form()->searchSearchBarLineEdit->setText("Product");
+	dialog->form()->searchSearchBarSearchButton->click();
+	ASSERT_TRUE(idle());
+	ASSERT_EQ(numbers(dialog->searchItemViews()), range(1001, 1020));
+	ASSERT_NE(dialog->searchLoadNextPage(), nullptr);
+
+	fake.fail("search", ShoppingFault{500, R"({"errorCode":"E"})", 1});
+	scrollToEnd(dialog->form()->searchScrollArea);
+	ASSERT_TRUE(idle());
+	EXPECT_EQ(dialog->searchItemViews().size(), 20);
+	ASSERT_NE(dialog->searchLoadNextPage(), nullptr);
+	scrollToEnd(dialog->form()->searchScrollArea);
+	ASSERT_TRUE(idle());
+	const auto pages = seenPath("/v1/products/search");
+	ASSERT_EQ(pages.size(), 3);
+	EXPECT_NE(pages[0].query.queryItemValue("page"), pages[1].query.queryItemValue("page"));
+	EXPECT_EQ(pages[1].query.queryItemValue("page"), pages[2].query.queryItemValue("page"));
+	EXPECT_EQ(numbers(dialog->searchItemViews()), range(1001, 1040));
+	// Every result row shows its store.
+	EXPECT_FALSE(dialog->searchItemViews().first()->form()->storeLabel->isHidden());
+}
+
 TEST_F(ProductDialogTest, SelectionRulesAndTheCount)
 {
 	QList<ProductInfo> chosen;
