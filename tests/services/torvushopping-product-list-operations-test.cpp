@@ -211,6 +211,19 @@ TEST_F(ProductListOperationsTest, TheExpiryClosingTheOpenDialogLeavesTheListAsIt
 	EXPECT_EQ(list->productDialog(), nullptr);
 	EXPECT_EQ(stored(list, 0), (QList<qint64>{1001, 1002, 1003}));
 	EXPECT_EQ(changed.count(), 0);
+	// The closing live-information dialog may take the list along as well.
+	QPointer<List> watched(list.data());
+	addThrough(list->form()->ppAddButton, [this](ProductDialog *) {
+		list->closeProductDialog();
+		area.reset();
+	});
+	EXPECT_TRUE(watched.isNull());
+}
+
+TEST_F(ProductListOperationsTest, CancelChangesNothingAndTheDialogStaysUntilTheNextAdd)
+{
+	makeList(listed(1, 3, 1));
+	QSignalSpy changed(list.data(), &List::productChangedOrUpdated);
 	// Cancel changes nothing either, and the dialog stays until the next add.
 	addThrough(list->form()->ppAddButton, [](ProductDialog *dialog) { dialog->form()->cancelButton->click(); });
 	EXPECT_NE(list->productDialog(), nullptr);

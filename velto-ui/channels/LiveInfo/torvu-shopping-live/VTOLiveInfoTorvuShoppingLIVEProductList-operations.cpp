@@ -15,6 +15,7 @@
 #include <libwidgetkit/VTOViews.h>
 
 #include <QDialogButtonBox>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -36,10 +37,12 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::onAddButtonClicked()
 	m_productDialog = dialog;
 	dialog->setWindowTitle(lookup_text(type == 0 ? "TorvuShoppingLive.LiveInfo.Live.Products"
 						     : "TorvuShoppingLive.LiveInfo.Other.Products"));
+	QPointer<VTOLiveInfoTorvuShoppingLIVEProductList> self(this);
 	const int result = dialog->exec();
-	// closeProductDialog may have deleted the dialog inside its loop: then
-	// the result is Rejected and nothing of it is read.
-	if (result != QDialog::Accepted || !m_productDialog)
+	// closeProductDialog may have deleted the dialog inside its loop (and
+	// the closing live-information dialog this list): then the result is
+	// Rejected and nothing of either is read.
+	if (result != QDialog::Accepted || !self || !m_productDialog)
 		return;
 	const QList<qint64> chosen = dialog->selectedProductNos();
 	if (chosen == productNumbers(productsOf(type)))
