@@ -384,6 +384,9 @@ public:
 	static void formatTimestamp(quint32 secs, QDate &date, QString &dateText, QString &hour, QString &minute,
 				    QString &amPm);
 	static void formatDate(qint64 secs, QString &dateText);
+	// Whether a category (its ">"-joined id path and its whole name) is one the
+	// policy lists for recurring and voluntary-review products.
+	static bool isRhythmicityProduct(const QString &wholeCategoryId, const QString &wholeCategoryName);
 
 private:
 	// The frame's tests reach the request frame directly.

@@ -1,5 +1,6 @@
 #include "VTOTorvuShoppingLIVEDataManager.h"
 
+#include "VTOTorvuShoppingLIVESearchKeywordItemView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "channels/LiveInfo/torvu-shopping-live/VTOTorvuShoppingLIVEProductItemView.h"
 #include "log/log-wrappers.hpp"
@@ -124,6 +125,7 @@ VTOTorvuShoppingLIVEDataManager::VTOTorvuShoppingLIVEDataManager()
 	// off the GUI thread the pool makes them when they are asked for.
 	VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().prepareItemViews(k_preparedProductRows, true);
 	VTOTorvuShoppingLIVEProductItemView::prepareCache(20, false);
+	VTOTorvuShoppingLIVESearchKeywordItemViewCache::instance().prepareItemViews(15, false);
 	registerImageManager(this);
 	m_imageLoadThread = new VTOVTOTorvuShoppingLIVEImageLoadThread(this);
 	m_imageLoadThread->setRunning(true);

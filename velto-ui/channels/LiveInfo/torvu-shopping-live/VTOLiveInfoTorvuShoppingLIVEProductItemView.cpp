@@ -1,5 +1,7 @@
 #include "VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVESearchKeywordItemView.h"
+
 #include "VTOLoadingView.h"
 #include "VTOTorvuShoppingLIVEProductImageView.h"
 #include "VTOTorvuShoppingLIVEProductItemView.h"
@@ -295,5 +297,5 @@ void registerTorvuShoppingItemViewCaches()
 {
 	VTOLiveInfoTorvuShoppingLIVEItemViewCache::instance().cleaupCache();
 	VTOTorvuShoppingLIVEProductItemViewCache::instance().cleaupCache();
-	// TODO(VTOTorvuShoppingLIVESearchKeywordItemView): the add dialog's keyword rows' pool.
+	VTOTorvuShoppingLIVESearchKeywordItemViewCache::instance().cleaupCache();
 }

@@ -5,6 +5,7 @@
 #include "VTOLiveInfoTorvuShoppingLIVEProductItemView.h"
 #include "VTOLoadNextPage.h"
 #include "VTOLoadingView.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEProductDialogView.h"
 #include "VTOTorvuShoppingLIVEProductImageView.h"
 #include "VTOTorvuShoppingLIVEViewsData.h"
 #include "locale.hpp"
@@ -503,52 +504,6 @@ void VTOLiveInfoTorvuShoppingLIVEProductList::replaceRows(const QList<ProductInf
 		row->recycle();
 	}
 	ui->verticalLayout_2->invalidate();
-}
-
-void VTOLiveInfoTorvuShoppingLIVEProductList::closeProductDialog()
-{
-	if (!m_productDialog)
-		return;
-	QDialog *dialog = m_productDialog.data();
-	m_productDialog = nullptr;
-	dialog->reject();
-	delete dialog;
-}
-
-bool VTOLiveInfoTorvuShoppingLIVEProductList::hasUnattachableProduct() const
-{
-	for (const auto &list : m_productsByType)
-		for (const ProductInfo &p : list)
-			if (!p.attachable)
-				return true;
-	return false;
-}
-
-void VTOLiveInfoTorvuShoppingLIVEProductList::onFixButtonClicked(VTOLiveInfoTorvuShoppingLIVEProductItemView *)
-{
-	vto_ui_step(false, k_module, "Fix Product Button", "Click", __FILE__, __LINE__);
-	// TODO(VTOLiveInfoTorvuShoppingLIVEProductList): fixing and unfixing a product.
-	log_info(false, k_module, __FILE__, __LINE__, "product fix requested; not available yet");
-}
-
-void VTOLiveInfoTorvuShoppingLIVEProductList::onRemoveButtonClicked(VTOLiveInfoTorvuShoppingLIVEProductItemView *)
-{
-	vto_ui_step(false, k_module, "Remove Product Button", "Click", __FILE__, __LINE__);
-	// TODO(VTOLiveInfoTorvuShoppingLIVEProductList): removing a product.
-	log_info(false, k_module, __FILE__, __LINE__, "product removal requested; not available yet");
-}
-
-void VTOLiveInfoTorvuShoppingLIVEProductList::onAddButtonClicked()
-{
-	vto_ui_step(false, k_module, "Add Product Button", "Click", __FILE__, __LINE__);
-	// TODO(VTOTorvuShoppingLIVEProductDialogView): the product add dialog.
-	log_info(false, k_module, __FILE__, __LINE__, "product add dialog requested; not available yet");
-}
-
-void VTOLiveInfoTorvuShoppingLIVEProductList::onRetryButtonClicked()
-{
-	// TODO(VTOLiveInfoTorvuShoppingLIVEProductList): the detail refresh the retry starts.
-	log_info(false, k_module, __FILE__, __LINE__, "product refresh requested; not available yet");
 }
 
 void VTOLiveInfoTorvuShoppingLIVEProductList::updatePages(bool hasProducts, bool failed, bool requestFailed,

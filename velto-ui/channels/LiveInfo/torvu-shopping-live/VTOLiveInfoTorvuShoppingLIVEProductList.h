@@ -22,6 +22,7 @@ class VTOLiveInfoTorvuShoppingLIVEProductItemView;
 class VTOLoadNextPage;
 class VTOLoadingView;
 class VTOPlatformTorvuShoppingLIVE;
+class VTOTorvuShoppingLIVEProductDialogView;
 
 // A tab: its title and "n/100".
 class VTOProductBtn : public QPushButton {
@@ -135,6 +136,8 @@ public:
 	// The clock a failure's age is measured on (tests step it).
 	void setClockForTesting(SteadyClock clock) { m_clock = std::move(clock); }
 	void closeProductDialog();
+	// The add dialog of the last add, until the next one or closeProductDialog.
+	VTOTorvuShoppingLIVEProductDialogView *productDialog() const;
 	bool hasUnattachableProduct() const;
 
 	void updatePages(bool hasProducts, bool failed, bool requestFailed, bool rowsVisible);
@@ -166,6 +169,11 @@ private:
 	void onRemoveButtonClicked(VTOLiveInfoTorvuShoppingLIVEProductItemView *row);
 	void onAddButtonClicked();
 	void onRetryButtonClicked();
+	void setProductFixed(VTOLiveInfoTorvuShoppingLIVEProductItemView *row, bool fix);
+	void moveProduct(int type, qint64 productNo, bool fix);
+	void removeProductRow(VTOLiveInfoTorvuShoppingLIVEProductItemView *row);
+	void removeProduct(int type, qint64 productNo);
+	static bool removeByProductNo(QList<ProductInfo> &products, qint64 productNo);
 	struct SearchContext {
 		int page = 0;
 		QList<qint64> fixed;
@@ -197,7 +205,7 @@ private:
 	QMap<int, QList<ProductInfo>> m_productsByType;
 	QList<VTOLiveInfoTorvuShoppingLIVEProductItemView *> m_itemViews;
 	VTOLoadingView *m_loadingView = nullptr;
-	QPointer<QDialog> m_productDialog;
+	QPointer<VTOTorvuShoppingLIVEProductDialogView> m_productDialog;
 	VTOLoadNextPage *m_loadNextPage = nullptr;
 	QButtonGroup *m_buttonGroup = nullptr;
 	QMap<QString, VTOProductRequestState> m_pendingRequests;

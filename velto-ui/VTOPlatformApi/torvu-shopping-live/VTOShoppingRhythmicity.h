@@ -1,0 +1,36 @@
+#pragma once
+// The consent to the terms of recurring and voluntary-review products, with
+// the terms as a web page: exec answers 1 for Agree, 0 for Decline or a close.
+// Agree waits until the page has loaded, so nobody agrees to terms unseen.
+
+#include <libwidgetkit/VTODialogView.h>
+
+class QCloseEvent;
+class QPushButton;
+class QWidget;
+
+class VTOShoppingRhythmicity : public VTODialogView {
+	Q_OBJECT
+public:
+	explicit VTOShoppingRhythmicity(QWidget *parent = nullptr);
+	~VTOShoppingRhythmicity() override;
+
+	// Only an http or https address is shown; anything else leaves Agree off.
+	void setURL(const QString &url);
+
+	QPushButton *agreeButton() const { return m_agreeButton; }
+	QPushButton *declineButton() const { return m_declineButton; }
+	QWidget *pageWidget() const { return m_page; }
+
+protected:
+	void closeEvent(QCloseEvent *event) override;
+
+private:
+	void on_agreeButton_clicked();
+	void on_declineButton_clicked();
+
+	QWidget *m_pageHolder = nullptr;
+	QWidget *m_page = nullptr;
+	QPushButton *m_agreeButton = nullptr;
+	QPushButton *m_declineButton = nullptr;
+};
