@@ -9,11 +9,12 @@
 #include "VTOBasic.h"
 #include "VTOBasicProperties.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "giphy/GiphyDownloader.h"
+#include "giphy/giphy-test-support.hpp"
 #include "locale.hpp"
 #include "platform-viewer-count.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneListView.h"
-#include "sticker/GiphyDownloader.h"
 #include "window-basic-preview.hpp"
 
 #include <harness/test-env.h>
@@ -637,8 +638,7 @@ public:
 TEST_F(HooksTest, AStickerWithoutItsFileFetchesItOnceAndTakesTheDownloadedPath)
 {
 	FileServer files("GIF89a-not-really");
-	const QString folder = vto::test::makeTempDir("giphy");
-	GiphyDownloader::instance()->setTargetFolder(folder);
+	const QString folder = vto::test::useCaseUserFolder() + "/VeltoCast/sticker/cache";
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_string(settings, "id", "g-7");
 	obs_data_set_int(settings, "original_width", 480);
@@ -651,11 +651,11 @@ TEST_F(HooksTest, AStickerWithoutItsFileFetchesItOnceAndTakesTheDownloadedPath)
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
 			OBSDataAutoRelease now = obs_source_get_settings(sticker);
-			return QString::fromUtf8(obs_data_get_string(now, "file")) == folder + "/g-7.gif";
+			return QString::fromUtf8(obs_data_get_string(now, "file")) == folder + "/g-7_original";
 		},
 		10s));
 	EXPECT_EQ(files.requests, 1);
-	QFile saved(folder + "/g-7.gif");
+	QFile saved(folder + "/g-7_original");
 	ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
 	EXPECT_EQ(saved.readAll(), QByteArray("GIF89a-not-really"));
 
@@ -664,7 +664,6 @@ TEST_F(HooksTest, AStickerWithoutItsFileFetchesItOnceAndTakesTheDownloadedPath)
 	studio().CreateStickerDownloader(sizeless);
 	drain();
 	EXPECT_EQ(files.requests, 1);
-	GiphyDownloader::instance()->setTargetFolder(QString());
 }
 
 TEST(StickerDownload, OnlyHttpsOrLoopbackHttpIsFetched)
@@ -682,7 +681,7 @@ TEST(StickerDownload, OnlyHttpsOrLoopbackHttpIsFetched)
 		{"", false},
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(GiphyDownloader::allowedUrl(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
+		EXPECT_EQ(vto::rsm::isAllowedUrl(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
 }
 
 class WideHooksTest : public HooksTest {

@@ -384,6 +384,14 @@ QString cameraDeviceProperty();
 // program when unset (a relative value is taken beside the program too).
 inline constexpr const char *k_region_capture_program = "tools/region_capture_program";
 
+// ---- Giphy stickers ----
+// The sticker catalogue's API host (scheme and host) and its API key; none
+// is built in: without a key no request is made.
+inline constexpr const char *k_giphy_api_host = "giphy/api_host";
+inline constexpr const char *k_giphy_api_key = "giphy/api_key";
+QString giphyApiHost();
+QByteArray giphyApiKey();
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.
