@@ -107,7 +107,8 @@ QString GiphyDownloader::CacheFileName(const DownloadTaskData &task)
 	}
 	const QString folder = QDir::cleanPath(CacheFolder());
 	const QString path = QDir::cleanPath(folder + QLatin1Char('/') + name);
-	if (folder.isEmpty() || !path.startsWith(folder + QLatin1Char('/')) || path.mid(folder.size() + 1).contains('/'))
+	if (folder.isEmpty() || !path.startsWith(folder + QLatin1Char('/')) ||
+	    path.mid(folder.size() + 1).contains('/'))
 		return {};
 	return name;
 }

@@ -25,7 +25,8 @@ void log_open_error(const QString &error)
 
 } // namespace
 
-GiphyStickerList::GiphyStickerList() : GiphyStickerList(vto_get_user_path(QStringLiteral("VeltoCast/sticker/sticker.json")))
+GiphyStickerList::GiphyStickerList()
+	: GiphyStickerList(vto_get_user_path(QStringLiteral("VeltoCast/sticker/sticker.json")))
 {
 }
 

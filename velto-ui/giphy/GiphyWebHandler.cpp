@@ -26,7 +26,7 @@ const QSet<QString> &languages()
 {
 	static const QSet<QString> codes = {
 		"en", "es", "pt", "id", "fr", "ar", "tr", "th", "vi", "de", "it", "ja", "zh-CN", "zh-TW", "he", "no",
-		"ru", "ko", "pl", "nl", "ro", "hu", "sv", "cs", "hi", "bn", "da", "fa", "tl", "fi", "ms", "uk",
+		"ru", "ko", "pl", "nl", "ro", "hu", "sv", "cs", "hi", "bn", "da", "fa", "tl",    "fi",    "ms", "uk",
 	};
 	return codes;
 }
@@ -167,8 +167,7 @@ void GiphyWebHandler::RequestFinished(const vto::http::Reply &reply)
 			  reply.errorString().toUtf8().constData());
 		info.errorMsg = reply.errorString();
 		emit FetchError(task, info);
-	} else if (status == 301 || status == 302 || status == 303 || status == 305 || status == 307 ||
-		   status == 308) {
+	} else if (status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308) {
 		log_error(false, k_module, __FILE__, __LINE__, "Request was redirected.\n");
 		info.errorMsg = QStringLiteral("Request was redirected.");
 		emit FetchError(task, info);

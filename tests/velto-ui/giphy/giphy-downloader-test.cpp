@@ -62,7 +62,8 @@ protected:
 		network->reportAvailability(false);
 		network->reportAvailability(true);
 		EXPECT_TRUE(vto::test::waitUntil(
-			[&] { return downloader->RunningUrls().isEmpty() && downloader->RetryTasks().isEmpty(); }, 10s));
+			[&] { return downloader->RunningUrls().isEmpty() && downloader->RetryTasks().isEmpty(); },
+			10s));
 	}
 
 	DownloadTaskData task(const QString &id, int type, void *owner, const QString &url = {})
@@ -117,9 +118,10 @@ TEST_F(DownloaderTest, CacheNamesFollowTheIdAndRenditionAndNeverLeaveTheCache)
 		t.url = c.url;
 		const QString name = GiphyDownloader::CacheFileName(t);
 		if (c.name.startsWith("<md5>")) {
-			EXPECT_TRUE(QRegularExpression("^[0-9a-f]{32}" + QRegularExpression::escape(c.name.mid(5)) + "$")
-					    .match(name)
-					    .hasMatch())
+			EXPECT_TRUE(
+				QRegularExpression("^[0-9a-f]{32}" + QRegularExpression::escape(c.name.mid(5)) + "$")
+					.match(name)
+					.hasMatch())
 				<< name.toStdString();
 		} else {
 			EXPECT_EQ(name, c.name);

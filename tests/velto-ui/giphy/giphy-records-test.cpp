@@ -32,7 +32,10 @@ TEST(GiphyRecords, AStickerObjectReadsMissingOrMistypedMembersAsEmptyAndZero)
 	const Case cases[] = {
 		{R"({"id":"a1","previewUrl":"https://m/p.gif","preview_width":200,"preview_height":113,
 		     "original_width":480,"original_height":270})",
-		 "a1", "https://m/p.gif", {200, 113}, {480, 270}},
+		 "a1",
+		 "https://m/p.gif",
+		 {200, 113},
+		 {480, 270}},
 		{R"({"id":"a2","preview_height":113})", "a2", "", {0, 113}, {0, 0}},
 		{R"({"id":7,"previewUrl":3,"preview_width":"200"})", "", "", {0, 0}, {0, 0}},
 	};

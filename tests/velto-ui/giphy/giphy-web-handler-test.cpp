@@ -73,8 +73,9 @@ protected:
 				 [this](const RequestTaskData &task, bool visible) {
 					 collector.events.append({visible ? "loading+" : "loading-", task, {}, {}});
 				 });
-		QObject::connect(handler, &GiphyWebHandler::FetchResult, &collector,
-				 [this](const ResponData &data) { collector.events.append({"result", data.task, data, {}}); });
+		QObject::connect(handler, &GiphyWebHandler::FetchResult, &collector, [this](const ResponData &data) {
+			collector.events.append({"result", data.task, data, {}});
+		});
 		QObject::connect(handler, &GiphyWebHandler::FetchError, &collector,
 				 [this](const RequestTaskData &task, const RequestErrorInfo &info) {
 					 collector.events.append({"error", task, {}, info});
@@ -134,11 +135,15 @@ TEST(GiphyUrl, TheRequestNamesKindKeyPageLanguageAndWords)
 	};
 	const QString k = QString::fromLatin1(k_key);
 	const Case cases[] = {
-		{"zh-CN", "", 0, 20, host + "/v1/stickers/trending?api_key=" + k + "&limit=20&rating=G&offset=0&lang=zh-CN"},
-		{"zh-TW", "", 40, 24, host + "/v1/stickers/trending?api_key=" + k + "&limit=24&rating=G&offset=40&lang=zh-TW"},
-		{"zh-HK", "", 0, 20, host + "/v1/stickers/trending?api_key=" + k + "&limit=20&rating=G&offset=0&lang=en"},
+		{"zh-CN", "", 0, 20,
+		 host + "/v1/stickers/trending?api_key=" + k + "&limit=20&rating=G&offset=0&lang=zh-CN"},
+		{"zh-TW", "", 40, 24,
+		 host + "/v1/stickers/trending?api_key=" + k + "&limit=24&rating=G&offset=40&lang=zh-TW"},
+		{"zh-HK", "", 0, 20,
+		 host + "/v1/stickers/trending?api_key=" + k + "&limit=20&rating=G&offset=0&lang=en"},
 		{"pt-BR", "", 0, 2, host + "/v1/stickers/trending?api_key=" + k + "&limit=2&rating=G&offset=0&lang=pt"},
-		{"nb-NO", "", 0, 20, host + "/v1/stickers/trending?api_key=" + k + "&limit=20&rating=G&offset=0&lang=en"},
+		{"nb-NO", "", 0, 20,
+		 host + "/v1/stickers/trending?api_key=" + k + "&limit=20&rating=G&offset=0&lang=en"},
 		{"ko-KR", "a b", 24, 24,
 		 host + "/v1/stickers/search?api_key=" + k + "&limit=24&rating=G&offset=24&lang=ko&q=a%20b"},
 		{"en-US", QString::fromUtf8("café & 猫"), 0, 20,
@@ -248,8 +253,11 @@ TEST_F(WebHandlerTest, EachBadReplyHasItsOwnReport)
 	const Case cases[] = {
 		{"redirect", {.httpStatus = 302}, "error", "Request was redirected.", 0},
 		{"not JSON", {.body = "<html>busy</html>"}, "error", "parse sticker list json data error.", 0},
-		{"no meta status", {.body = R"({"meta":{"msg":"x"},"data":[]})"}, "error",
-		 "parse sticker list json data error.", 0},
+		{"no meta status",
+		 {.body = R"({"meta":{"msg":"x"},"data":[]})"},
+		 "error",
+		 "parse sticker list json data error.",
+		 0},
 		{"meta status 500", {.metaStatus = 500}, "result", "", 500},
 	};
 	int n = 0;
@@ -306,8 +314,8 @@ TEST_F(WebHandlerTest, APageReadsItsStickersRenditionsAndPagination)
 
 	// No pagination: the counts read 0.
 	ResponData bare;
-	ASSERT_TRUE(GiphyWebHandler::ParseStickerList(
-		R"({"meta":{"status":200},"data":[{"id":"a"},{"id":"b"}]})", bare));
+	ASSERT_TRUE(
+		GiphyWebHandler::ParseStickerList(R"({"meta":{"status":200},"data":[{"id":"a"},{"id":"b"}]})", bare));
 	EXPECT_EQ(bare.data.size(), 2);
 	EXPECT_EQ(bare.totalCount + bare.count + bare.offset, 0);
 }
