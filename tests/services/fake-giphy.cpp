@@ -77,7 +77,8 @@ struct FakeGiphy::Impl {
 		const QUrlQuery query(request.url());
 		if (query.queryItemValue("api_key") != apiKey) {
 			const QJsonObject meta{{"status", 401}, {"msg", "Unauthorized"}, {"response_id", ""}};
-			return QHttpServerResponse(QJsonObject{{"meta", meta}}, QHttpServerResponse::StatusCode::Unauthorized);
+			return QHttpServerResponse(QJsonObject{{"meta", meta}},
+						   QHttpServerResponse::StatusCode::Unauthorized);
 		}
 		if (fault && fault->httpStatus == 302) {
 			QHttpServerResponse moved("text/plain", "moved", QHttpServerResponse::StatusCode::Found);
@@ -120,9 +121,10 @@ struct FakeGiphy::Impl {
 		if (fault && fault->delayMs > 0)
 			QThread::msleep(fault->delayMs);
 		if (fault && fault->httpStatus != 200)
-			return QHttpServerResponse("text/plain", "no", QHttpServerResponse::StatusCode(fault->httpStatus));
-		const QByteArray gif = original ? makeGif(s.originalSize, s.originalFrames)
-						: makeGif(s.previewSize, s.previewFrames);
+			return QHttpServerResponse("text/plain", "no",
+						   QHttpServerResponse::StatusCode(fault->httpStatus));
+		const QByteArray gif =
+			original ? makeGif(s.originalSize, s.originalFrames) : makeGif(s.previewSize, s.previewFrames);
 		return QHttpServerResponse("image/gif", gif);
 	}
 };
@@ -130,12 +132,10 @@ struct FakeGiphy::Impl {
 FakeGiphy::FakeGiphy(const QString &apiKey) : d(std::make_unique<Impl>())
 {
 	d->apiKey = apiKey;
-	d->server.route("/v1/stickers/trending", [this](const QHttpServerRequest &request) {
-		return d->list(giphy_route::trending, request);
-	});
-	d->server.route("/v1/stickers/search", [this](const QHttpServerRequest &request) {
-		return d->list(giphy_route::search, request);
-	});
+	d->server.route("/v1/stickers/trending",
+			[this](const QHttpServerRequest &request) { return d->list(giphy_route::trending, request); });
+	d->server.route("/v1/stickers/search",
+			[this](const QHttpServerRequest &request) { return d->list(giphy_route::search, request); });
 }
 
 FakeGiphy::~FakeGiphy()
@@ -212,7 +212,8 @@ QByteArray FakeGiphy::makeGif(const QSize &size, int frames)
 	if (made.contains(key))
 		return made.value(key);
 	// The files outlive the case's home: one folder of the process.
-	static const QString folder = QDir::tempPath() + QStringLiteral("/vto-fake-giphy-%1").arg(QCoreApplication::applicationPid());
+	static const QString folder =
+		QDir::tempPath() + QStringLiteral("/vto-fake-giphy-%1").arg(QCoreApplication::applicationPid());
 	QDir().mkpath(folder);
 	const QString path = folder + "/" + key + ".gif";
 	QProcess ffmpeg;

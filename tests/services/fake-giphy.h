@@ -45,10 +45,10 @@ struct GiphySticker {
 // A scripted answer for the next requests of one route.
 struct GiphyFault {
 	int delayMs = 0;
-	int httpStatus = 200;  // 302 adds a Location
-	int metaStatus = 200;  // the JSON's meta status (list routes)
-	QByteArray body;       // replaces the body when set
-	int times = 1;         // -1: all of them
+	int httpStatus = 200; // 302 adds a Location
+	int metaStatus = 200; // the JSON's meta status (list routes)
+	QByteArray body;      // replaces the body when set
+	int times = 1;        // -1: all of them
 };
 
 struct GiphySeenRequest {

@@ -142,7 +142,8 @@ void MovieLabel::downloadCallback(const TaskResponData &responData)
 			loadFrames();
 			timer.start(frameDelay > 0 ? frameDelay : 100, this);
 		} else {
-			log_error(false, k_module, __FILE__, __LINE__, "sticker file name is not exsit,use default icon");
+			log_error(false, k_module, __FILE__, __LINE__,
+				  "sticker file name is not exsit,use default icon");
 			setUseDefaultIcon(true);
 		}
 		return;

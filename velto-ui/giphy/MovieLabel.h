@@ -39,7 +39,8 @@ public:
 
 signals:
 	void excuteTask(const DownloadTaskData &taskData);
-	void OriginalDownloaded(const GiphyData &taskData, const QString &fileName, const QVariant &extraData = QVariant());
+	void OriginalDownloaded(const GiphyData &taskData, const QString &fileName,
+				const QVariant &extraData = QVariant());
 	void DownLoadError();
 	void Clicked(const GiphyData &taskData);
 

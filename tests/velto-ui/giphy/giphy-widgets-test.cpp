@@ -271,8 +271,8 @@ TEST(SearchPopup, WordsClickedAreAskedForWholeAndTheRecommendedOnesAreFixed)
 	QStringList recommended;
 	for (QPushButton *button : popup.RecommendList()->Buttons())
 		recommended << button->text();
-	EXPECT_EQ(recommended, QStringList({"@VeltoCast", "Reactions", "Thanks", "Hi", "Love", "Animals", "Holidays",
-					    "Emoji"}));
+	EXPECT_EQ(recommended,
+		  QStringList({"@VeltoCast", "Reactions", "Thanks", "Hi", "Love", "Animals", "Holidays", "Emoji"}));
 	QSignalSpy clicked(&popup, &VTOSearchPopupMenu::ItemClicked);
 	popup.RecommendList()->Buttons().at(1)->click();
 
