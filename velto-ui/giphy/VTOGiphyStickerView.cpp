@@ -27,8 +27,8 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QKeyEvent>
-#include <QMouseEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSpacerItem>
@@ -91,7 +91,7 @@ VTOGiphyStickerView::VTOGiphyStickerView(DialogInfo info, QWidget *parent) : VTO
 
 	auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance());
 	if (OBSBasic *main = app ? app->GetMainWindow() : nullptr)
-		connect(main, &OBSBasic::mainClosing, this, &VTOGiphyStickerView::OnAppExit);
+		connect(main, &OBSBasic::mainClosing, this, &VTOGiphyStickerView::OnAppExit, Qt::UniqueConnection);
 	stickerList.LoadStickerFile();
 
 	for (QWidget *w : {content(), static_cast<QWidget *>(this), widgetSearch, frameHead, widgetContainer,
@@ -252,8 +252,8 @@ void VTOGiphyStickerView::SetTimerInterval(int ms)
 		timer->setInterval(ms);
 }
 
-ScrollAreaWithNoDataTip *VTOGiphyStickerView::createPage(const char *name, const char *container,
-							 const char *noDataKey, FlowLayout *&layout)
+ScrollAreaWithNoDataTip *VTOGiphyStickerView::createPage(const char *name, const char *container, const char *noDataKey,
+							 FlowLayout *&layout)
 {
 	auto *page = new ScrollAreaWithNoDataTip(this);
 	page->setObjectName(QLatin1String(name));
@@ -303,12 +303,11 @@ void VTOGiphyStickerView::ensureSearchPage()
 {
 	if (searchPage)
 		return;
-	searchPage = createPage("searchResultList", "searchResultContent", "main.giphy.list.noSearchResult",
-				searchLayout);
+	searchPage =
+		createPage("searchResultList", "searchResultContent", "main.giphy.list.noSearchResult", searchLayout);
 	searchPage->hide();
 	connect(searchPage, &ScrollAreaWithNoDataTip::retryClicked, this, &VTOGiphyStickerView::retrySearch);
-	connect(searchPage, &VTOFloatScrollBarScrollArea::ScrolledToEnd, &searchPageTimer,
-		qOverload<>(&QTimer::start));
+	connect(searchPage, &VTOFloatScrollBarScrollArea::ScrolledToEnd, &searchPageTimer, qOverload<>(&QTimer::start));
 }
 
 void VTOGiphyStickerView::showTabPage(QWidget *page)
@@ -583,8 +582,8 @@ QList<QPair<int, int>> VTOGiphyStickerView::SplitRequest(int start, int missing)
 QPair<int, int> VTOGiphyStickerView::GridEstimate(const QSize &size)
 {
 	const int columns = (size.width() - 2 * k_margin_x + k_h_spacing) / (k_label + k_h_spacing);
-	const int rows = int(std::lround(float(size.height() - 2 * k_margin_y + k_v_spacing) /
-					 float(k_label + k_v_spacing)));
+	const int rows =
+		int(std::lround(float(size.height() - 2 * k_margin_y + k_v_spacing) / float(k_label + k_v_spacing)));
 	return {std::max(columns, 0), std::max(rows, 0)};
 }
 
@@ -714,7 +713,8 @@ void VTOGiphyStickerView::CreateMovieLabels(const QList<GiphyData> &datas, int i
 			trendingLayout->update();
 	}
 	QMetaObject::invokeMethod(
-		this, [this, datas, index, total] { CreateMovieLabels(datas, index + 1, total); }, Qt::QueuedConnection);
+		this, [this, datas, index, total] { CreateMovieLabels(datas, index + 1, total); },
+		Qt::QueuedConnection);
 }
 
 void VTOGiphyStickerView::searchReply(const ResponData &data)
@@ -824,7 +824,8 @@ void VTOGiphyStickerView::OnSearchMenuRequested(bool show)
 		createPopup();
 	}
 	if (show) {
-		popup->ShowAt(lineEditSearch->mapTo(this, QPoint(0, lineEditSearch->height())), lineEditSearch->width());
+		popup->ShowAt(lineEditSearch->mapTo(this, QPoint(0, lineEditSearch->height())),
+			      lineEditSearch->width());
 		popup->raise();
 		popup->update();
 	}

@@ -163,6 +163,8 @@ void VTOBasic::CreateGiphyStickerView()
 	giphyStickerView = view;
 	connect(view, &VTOGiphyStickerView::StickerApply, this,
 		[this](const QString &file, const GiphyData &data, const QVariant &) { OnStickerApply(file, data); });
+	// The picker's recent stickers and searched words are saved as the window closes.
+	connect(this, &OBSBasic::mainClosing, view, &VTOGiphyStickerView::OnAppExit, Qt::UniqueConnection);
 }
 
 void VTOBasic::CreateVeltoStickerView()
