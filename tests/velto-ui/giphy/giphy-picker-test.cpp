@@ -3,13 +3,13 @@
 // search and its cancel, each kind of error, the offline pages, and a
 // sticker applied.
 
+#include "common/VTOToastMsgFrame.h"
 #include "giphy-test-support.hpp"
 #include "giphy/GiphyDownloader.h"
 #include "giphy/GiphyWebHandler.h"
 #include "giphy/MovieLabel.h"
 #include "giphy/NoDataPage.h"
 #include "giphy/VTOGiphyStickerView.h"
-#include "common/VTOToastMsgFrame.h"
 #include "giphy/VTOSearchPopupMenu.h"
 #include "locale.hpp"
 #include "services/fake-giphy.h"
@@ -148,8 +148,9 @@ TEST_F(PickerTest, ARepeatedFirstPageIsDroppedYetARefillAfterAnEmptyOneFills)
 
 	// Another first page for the same fill: dropped, nothing doubled.
 	const int before = fake.requests(route::trending).size();
-	picker->Handler()->PostFetch(
-		{QString(), GiphyWebHandler::BuildUrl(fake.baseUrl(), k_picker_key, {}, 0, 3, "en-US"), picker->TrendingPage()});
+	picker->Handler()->PostFetch({QString(),
+				      GiphyWebHandler::BuildUrl(fake.baseUrl(), k_picker_key, {}, 0, 3, "en-US"),
+				      picker->TrendingPage()});
 	ASSERT_TRUE(waitFor([&] { return fake.requests(route::trending).size() == before + 1; }));
 	EXPECT_FALSE(waitFor([&] { return picker->TrendingLabels().size() != labels; }, 500ms));
 }
@@ -192,7 +193,8 @@ TEST_F(PickerTest, ErrorsLandOnTheirPageOrAsAToast)
 	// A time-out: its text on the trending page, with Retry.
 	picker->Handler()->SetRequestTimeoutMs(300);
 	fake.fail(route::trending, {.delayMs = 1000});
-	picker->Handler()->PostFetch({QString(), GiphyWebHandler::BuildUrl(fake.baseUrl(), k_picker_key, {}, 400, 5, "en"), page});
+	picker->Handler()->PostFetch(
+		{QString(), GiphyWebHandler::BuildUrl(fake.baseUrl(), k_picker_key, {}, 400, 5, "en"), page});
 	ASSERT_TRUE(waitFor([&] { return page->Page()->isVisible(); }));
 	EXPECT_EQ(page->Page()->PageTypeValue(), 1);
 	EXPECT_EQ(page->Page()->TipText(), lookup_text("main.giphy.network.request.timeout"));
@@ -205,14 +207,16 @@ TEST_F(PickerTest, ErrorsLandOnTheirPageOrAsAToast)
 	const QString refusedHost = QStringLiteral("http://127.0.0.1:%1").arg(closed.serverPort());
 	closed.close();
 	page->HideNoDataPage();
-	picker->Handler()->PostFetch({QString(), GiphyWebHandler::BuildUrl(refusedHost, k_picker_key, {}, 500, 5, "en"), page});
+	picker->Handler()->PostFetch(
+		{QString(), GiphyWebHandler::BuildUrl(refusedHost, k_picker_key, {}, 500, 5, "en"), page});
 	ASSERT_TRUE(waitFor([&] { return page->Page()->isVisible(); }));
 	EXPECT_EQ(page->Page()->TipText(), lookup_text("main.giphy.network.toast.error"));
 
 	// Anything else: a toast.
 	page->HideNoDataPage();
 	fake.fail(route::trending, {.body = "<html>busy</html>"});
-	picker->Handler()->PostFetch({QString(), GiphyWebHandler::BuildUrl(fake.baseUrl(), k_picker_key, {}, 600, 5, "en"), page});
+	picker->Handler()->PostFetch(
+		{QString(), GiphyWebHandler::BuildUrl(fake.baseUrl(), k_picker_key, {}, 600, 5, "en"), page});
 	ASSERT_TRUE(waitFor([&] { return picker->Toast() && picker->Toast()->isVisible(); }));
 	EXPECT_EQ(picker->ToastText(), lookup_text("main.giphy.network.unknownError"));
 	EXPECT_TRUE(page->Page()->isHidden());
