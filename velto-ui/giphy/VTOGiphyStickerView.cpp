@@ -75,7 +75,8 @@ VTOMainView *main_view()
 VTOGiphyStickerView::VTOGiphyStickerView(DialogInfo info, QWidget *parent) : VTOSideBarDialogView(info, parent)
 {
 	setObjectName(QStringLiteral("giphyStickerView"));
-	vto_add_css(this, {QStringLiteral("GiphyStickers"), QStringLiteral("VTOToastMsgFrame")});
+	// The toast's look within the picker is part of the picker's sheet.
+	vto_add_css(this, {QStringLiteral("GiphyStickers")});
 	vto_register_giphy_meta_types();
 	buildForm();
 	setCursor(Qt::ArrowCursor);
