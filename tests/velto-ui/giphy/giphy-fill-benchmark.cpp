@@ -52,7 +52,8 @@ int main()
 	fake.setStickers(stickers);
 	const QString base = vto::test::makeTempDir("giphy-bench");
 	const QString ini = base + "/service-settings.ini";
-	vto::test::writeFile(ini, QStringLiteral("[giphy]\napi_host=%1\napi_key=%2\n").arg(fake.baseUrl(), key).toUtf8());
+	vto::test::writeFile(ini,
+			     QStringLiteral("[giphy]\napi_host=%1\napi_key=%2\n").arg(fake.baseUrl(), key).toUtf8());
 	vto::settings::useFile(ini);
 	vto_set_config_path(user_path);
 	GiphyDownloader::instance()->Start();

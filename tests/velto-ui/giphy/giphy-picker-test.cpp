@@ -19,8 +19,10 @@
 #include <libbasekit/network-state.h>
 #include <libwidgetkit/VTOSearchLineEdit.h>
 
+#include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -261,6 +263,33 @@ TEST_F(PickerTest, AClickedStickerIsAppliedAndListedFirstAmongTheRecent)
 	const QJsonObject saved =
 		QJsonDocument::fromJson(vto::test::readFile(user + "/VeltoCast/sticker/sticker.json")).object();
 	EXPECT_EQ(saved.value("recentList").toArray().first().toObject().value("id").toString(), data.id);
+}
+
+TEST_F(PickerTest, HidingLeavesTheSearchClosingOnlyHidesAndEscapeClosesThePopUp)
+{
+	setStickers(30, "cat");
+	open();
+	ASSERT_TRUE(waitFor([&] { return !picker->TrendingLabels().isEmpty(); }));
+	picker->OnSearchTigger("cat");
+	ASSERT_TRUE(waitFor([&] { return !picker->SearchLabels().isEmpty(); }));
+	picker->hide();
+	EXPECT_TRUE(picker->SearchLabels().isEmpty());
+	EXPECT_TRUE(picker->Keyword().isEmpty());
+
+	QPointer<VTOGiphyStickerView> alive(picker);
+	picker->show();
+	picker->close();
+	QApplication::processEvents();
+	ASSERT_FALSE(alive.isNull());
+	EXPECT_FALSE(picker->isVisible());
+	EXPECT_FALSE(picker->TrendingLabels().isEmpty()) << "its pages stay";
+
+	picker->show();
+	picker->OnSearchMenuRequested(true);
+	ASSERT_TRUE(picker->SearchPopup()->isVisible());
+	EXPECT_EQ(picker->SearchPopup()->HistoryList()->Row(0)->Content(), "cat");
+	QTest::keyClick(picker, Qt::Key_Escape);
+	EXPECT_FALSE(picker->SearchPopup()->isVisible());
 }
 
 } // namespace
