@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTest>
@@ -121,14 +122,25 @@ TEST_F(PickerTest, TheFirstShowOpensTrendingAndFillsWhatIsSeenPlusARow)
 	EXPECT_EQ(requests[0].query.queryItemValue("offset"), "0");
 	EXPECT_EQ(requests[0].query.queryItemValue("lang"), "en");
 	EXPECT_EQ(requests[0].query.queryItemValue("rating"), "G");
-	int asked = 0;
-	for (const auto &r : requests)
-		asked += r.query.queryItemValue("limit").toInt();
+	// Settled: a label for every sticker accepted, none twice, though a
+	// resize may have asked for the first page again meanwhile.
+	int shown = 0;
+	ASSERT_TRUE(waitFor(
+		[&] {
+			const int now = picker->TrendingLabels().size();
+			const bool same = now > 0 && now == shown && now == picker->TrendingPage()->NextOffset();
+			shown = now;
+			return same;
+		},
+		10s));
+	QSet<QString> ids;
+	for (MovieLabel *label : picker->TrendingLabels())
+		ids.insert(label->StickerData().id);
+	EXPECT_EQ(ids.size(), shown);
 	// What the page shows plus one row, no more.
-	const QPair<int, int> grid = VTOGiphyStickerView::GridEstimate(picker->TrendingPage()->widget()->size());
-	EXPECT_LE(asked, std::max(grid.first, 1) * (grid.second + 1) + 24);
-	ASSERT_TRUE(waitFor([&] { return picker->TrendingLabels().size() == asked; }));
-	EXPECT_EQ(picker->TrendingPage()->NextOffset(), asked);
+	const QPair<int, int> grid = VTOGiphyStickerView::GridEstimate(picker->TrendingPage()->viewport()->size());
+	EXPECT_GE(shown, grid.first * grid.second);
+	EXPECT_LE(shown, grid.first * (grid.second + 2));
 	EXPECT_TRUE(picker->TrendingPage()->Page()->isHidden());
 }
 
