@@ -491,6 +491,7 @@ void VTOGiphyStickerView::retryTrending()
 		return;
 	}
 	trendingPage->HideNoDataPage();
+	trendingAskedTo = trendingPage->NextOffset();
 	fillTrending(true);
 	recentDirty = true;
 }
@@ -606,7 +607,8 @@ void VTOGiphyStickerView::fillTrending(bool extraRow)
 		return;
 	const QPair<int, int> grid = GridEstimate(container->size());
 	const int wanted = grid.first * (grid.second + (extraRow ? 1 : 0));
-	const int start = trendingPage->NextOffset();
+	// Stickers asked for and not answered yet are not asked for again.
+	const int start = std::max(trendingPage->NextOffset(), trendingAskedTo);
 	if (start >= wanted)
 		return;
 	// A fill from the start accepts a first page again.
@@ -646,6 +648,7 @@ void VTOGiphyStickerView::requestTrending(int limit, int offset)
 	const QString url = GiphyWebHandler::BuildUrl(QString(), offset, limit);
 	if (url.isEmpty() || !handler)
 		return;
+	trendingAskedTo = std::max(trendingAskedTo, offset + limit);
 	handler->PostFetch({QString(), url, trendingPage});
 }
 
@@ -688,6 +691,9 @@ void VTOGiphyStickerView::requestRespon(const ResponData &data)
 			trendingPage->SetNoDataPageVisible(data.data.isEmpty());
 			trendingPage->ResetNextOffset();
 			clearLabels(trendingLabels, trendingLayout);
+			// An empty first page: the next fill asks from the start again.
+			if (data.data.isEmpty())
+				trendingAskedTo = 0;
 		}
 		if (!data.data.isEmpty()) {
 			trendingPage->SetNextOffset(data.count + data.offset);
@@ -771,6 +777,9 @@ void VTOGiphyStickerView::OnFetchError(const RequestTaskData &task, const Reques
 {
 	if (!task.owner)
 		return;
+	// What failed (and what a time-out dropped) is asked for again by the next fill.
+	if (trendingPage && task.owner == trendingPage)
+		trendingAskedTo = trendingPage->NextOffset();
 	popup->hide();
 	QString text;
 	if (errorInfo.errorType == 0) {
@@ -807,6 +816,9 @@ void VTOGiphyStickerView::OnSearchTigger(const QString &words)
 	}
 	if (handler)
 		handler->PostClearTask();
+	// Trending pages not sent yet are dropped with the rest.
+	if (trendingPage)
+		trendingAskedTo = trendingPage->NextOffset();
 	searchActive = true;
 	ui_step("Search line edit tiggered");
 	keyword = words.simplified();

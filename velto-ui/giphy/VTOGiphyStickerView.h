@@ -159,6 +159,8 @@ private:
 	int lastSearchOffset = -1;
 	// The last trending offset accepted in the current fill of the page.
 	int lastTrendingOffset = -1;
+	// The end of the stickers asked for the trending page so far.
+	int trendingAskedTo = 0;
 	bool searchResetPending = false;
 	bool placeholderMode = true;
 	GiphyStickerList stickerList;

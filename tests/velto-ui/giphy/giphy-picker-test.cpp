@@ -114,16 +114,19 @@ protected:
 
 TEST_F(PickerTest, TheFirstShowOpensTrendingAndFillsWhatIsSeenPlusARow)
 {
+	// The first page is slow, and the picker grows while it comes.
+	fake.fail(route::trending, {.delayMs = 400});
 	open();
 	ASSERT_TRUE(waitFor([&] { return picker->CurrentTab() == 2 && picker->TrendingPage(); }));
+	ASSERT_TRUE(waitFor([&] { return !fake.requests(route::trending).isEmpty(); }));
+	picker->resize(520, 640);
 	ASSERT_TRUE(waitFor([&] { return !picker->TrendingLabels().isEmpty(); }));
 	const auto requests = fake.requests(route::trending);
 	ASSERT_FALSE(requests.isEmpty());
 	EXPECT_EQ(requests[0].query.queryItemValue("offset"), "0");
 	EXPECT_EQ(requests[0].query.queryItemValue("lang"), "en");
 	EXPECT_EQ(requests[0].query.queryItemValue("rating"), "G");
-	// Settled: a label for every sticker accepted, none twice, though a
-	// resize may have asked for the first page again meanwhile.
+	// Settled: a label for every sticker accepted, none twice.
 	int shown = 0;
 	ASSERT_TRUE(waitFor(
 		[&] {
@@ -137,6 +140,11 @@ TEST_F(PickerTest, TheFirstShowOpensTrendingAndFillsWhatIsSeenPlusARow)
 	for (MovieLabel *label : picker->TrendingLabels())
 		ids.insert(label->StickerData().id);
 	EXPECT_EQ(ids.size(), shown);
+	// The growth asked for more, not for the first page again.
+	int firstPages = 0;
+	for (const auto &r : fake.requests(route::trending))
+		firstPages += r.query.queryItemValue("offset") == "0";
+	EXPECT_EQ(firstPages, 1);
 	// What the page shows plus one row, no more.
 	const QPair<int, int> grid = VTOGiphyStickerView::GridEstimate(picker->TrendingPage()->viewport()->size());
 	EXPECT_GE(shown, grid.first * grid.second);
