@@ -8,11 +8,11 @@
 #include "VTOMainView.h"
 #include "VTOPreviewTitle.h"
 #include "VTOZRB2bBrowserSettings.h"
+#include "giphy/VTOGiphyStickerView.h"
 #include "log/log-wrappers.hpp"
 #include "music/VTOBackgroundMusicView.h"
 #include "obs-app.hpp"
 #include "scene-templates/VTOSceneTemplateContainer.h"
-#include "sticker/VTOGiphyStickerView.h"
 #include "sticker/VTOVeltoSticker.h"
 #include "ui_OBSBasic.h"
 #include "window-basic-preview.hpp"
@@ -163,6 +163,8 @@ void VTOBasic::CreateGiphyStickerView()
 	giphyStickerView = view;
 	connect(view, &VTOGiphyStickerView::StickerApply, this,
 		[this](const QString &file, const GiphyData &data, const QVariant &) { OnStickerApply(file, data); });
+	// The picker's recent stickers and searched words are saved as the window closes.
+	connect(this, &OBSBasic::mainClosing, view, &VTOGiphyStickerView::OnAppExit, Qt::UniqueConnection);
 }
 
 void VTOBasic::CreateVeltoStickerView()

@@ -3,10 +3,10 @@
 
 #include "VTOBasic.h"
 
+#include "giphy/GiphyDownloader.h"
 #include "locale.hpp"
 #include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
-#include "sticker/GiphyDownloader.h"
 #include "sticker/VTOStickerDataHandler.h"
 
 #include <host-api/analog.h>
@@ -285,26 +285,27 @@ void VTOBasic::CreateStickerDownloader(obs_source_t *source)
 	if (data.originalSize.isEmpty())
 		return;
 	DownloadTaskData task;
-	task.id = data.id;
+	task.uniqueId = data.id;
 	task.url = data.originalUrl;
-	task.type = 1;
-	task.size = data.originalSize;
-	task.source = source;
+	task.imageType = 1;
+	task.imageSize = data.originalSize;
+	task.owner = source;
 	GiphyDownloader *downloader = GiphyDownloader::instance();
-	downloader->start();
-	QMetaObject::invokeMethod(downloader, "excuteTask", Qt::QueuedConnection, Q_ARG(DownloadTaskData, task));
+	if (!downloader->IsStarted())
+		downloader->Start();
+	downloader->PostExcuteTask(task);
 }
 
 void VTOBasic::OnStickerDownloadCallback(const TaskResponData &responData)
 {
-	obs_source_t *wanted = responData.taskData.source;
+	auto *wanted = static_cast<obs_source_t *>(responData.taskData.owner);
 	if (!wanted || !stickerDownloads.count(wanted))
 		return;
 	stickerDownloads.erase(wanted);
 	struct Match {
 		obs_source_t *wanted;
 		const QString &path;
-	} match{wanted, responData.path};
+	} match{wanted, responData.filePath};
 	// The handle is only compared: the source may be gone by now.
 	obs_enum_sources(
 		[](void *data, obs_source_t *source) {

@@ -15,12 +15,12 @@
 #include "VTORegionCapture.h"
 #include "analytics-report.hpp"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "giphy/GiphyDownloader.h"
 #include "host-info.hpp"
 #include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
 #include "main-menu-hook.hpp"
 #include "source-icon-keys.hpp"
-#include "sticker/GiphyDownloader.h"
 
 #include "frontend-api/RUZOriravAPI.h"
 #include "platform-helpers.hpp"

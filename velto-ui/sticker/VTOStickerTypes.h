@@ -1,23 +1,11 @@
 #pragma once
 // The records the sticker windows and the downloader hand to the main window.
 
-#include <obs.h>
+#include "giphy/GiphyTypes.h"
 
 #include <QMetaType>
 #include <QSize>
 #include <QString>
-
-struct GiphyData {
-	QString id;
-	QString type;
-	QString title;
-	QString rating;
-	QSize previewSize;
-	QSize originalSize;
-	QString previewUrl;
-	QString originalUrl;
-};
-Q_DECLARE_METATYPE(GiphyData)
 
 struct StickerHandleResult {
 	QString landscapeVideo;
@@ -34,18 +22,3 @@ struct StickerHandleResult {
 	QString extra2;
 };
 Q_DECLARE_METATYPE(StickerHandleResult)
-
-struct DownloadTaskData {
-	QString id;
-	QString url;
-	int type = 0;
-	QSize size;
-	obs_source_t *source = nullptr;
-};
-Q_DECLARE_METATYPE(DownloadTaskData)
-
-struct TaskResponData {
-	DownloadTaskData taskData;
-	QString path;
-};
-Q_DECLARE_METATYPE(TaskResponData)

@@ -487,6 +487,16 @@ QByteArray youtubeApiKey()
 	return value(k_youtube_api_key).trimmed().toUtf8();
 }
 
+QString giphyApiHost()
+{
+	return without_trailing_slash(value(k_giphy_api_host));
+}
+
+QByteArray giphyApiKey()
+{
+	return value(k_giphy_api_key).trimmed().toUtf8();
+}
+
 namespace {
 
 QString youtube_link(const char *key, const QString &id)

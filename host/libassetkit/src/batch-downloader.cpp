@@ -68,6 +68,59 @@ public:
 			start(batch, index++, entry);
 	}
 
+	void download(const UrlAndHowSave &entry, SingleCompletion completion) override
+	{
+		DownloadResult result{entry.url.toString(), entry.savedFilePath(), false, {}};
+		result.entry = entry;
+		result.entry.done = nullptr;
+		auto finish = [entry, completion = std::move(completion)](DownloadResult done) {
+			done.state = done.ok ? Ready : Failed;
+			// Off the network thread, as the batch results: receivers lock.
+			QThreadPool::globalInstance()->start([entry, completion, done] {
+				if (entry.done)
+					entry.done(done.entry, done.ok, done.filePath, FromNetwork, done.ok);
+				if (completion)
+					completion(done);
+			});
+		};
+		if (entry.url.isEmpty() || result.filePath.isEmpty()) {
+			result.error = entry.url.isEmpty() ? QStringLiteral("no address") : QStringLiteral("no path");
+			finish(std::move(result));
+			return;
+		}
+		if (!isAllowedUrl(entry.url)) {
+			result.error = QStringLiteral("address refused (https only)");
+			finish(std::move(result));
+			return;
+		}
+		if (!QDir().mkpath(QFileInfo(result.filePath).absolutePath())) {
+			result.error = QStringLiteral("folder not made");
+			finish(std::move(result));
+			return;
+		}
+		vto::http::Request request;
+		request.method(vto::http::Request::Get)
+			.url(entry.url)
+			.forDownload(true)
+			.saveFilePath(result.filePath)
+			.timeout(vto::settings::downloadTimeoutMs())
+			.withLog()
+			.workInNewThread()
+			.result([result, finish](const vto::http::Reply &reply) {
+				DownloadResult done = result;
+				done.ok = reply.isSuccess() && isAllowedUrl(reply.url());
+				done.timeout = reply.isTimeout();
+				if (!done.ok && reply.isSuccess()) {
+					QFile::remove(done.filePath);
+					done.error = QStringLiteral("redirect refused");
+				} else if (!done.ok) {
+					done.error = reply.errorString();
+				}
+				finish(std::move(done));
+			});
+		vto::http::request(request);
+	}
+
 private:
 	static void start(const std::shared_ptr<Batch> &batch, size_t index, const UrlAndHowSave &entry)
 	{

@@ -307,6 +307,13 @@ public:
 			used.removeLast();
 	}
 
+	void removeUsedItems(const QString &categoryId, const QString &key) override
+	{
+		std::lock_guard lock(mutex);
+		if (const auto it = records.find(categoryId); it != records.end())
+			it->second.used.remove(key);
+	}
+
 	Item addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
 			   const QJsonObject &customAttrs) override
 	{
@@ -859,6 +866,68 @@ void ICategory::getItemDownloadUrlAndHowSaves(IResourceManager *, std::list<UrlA
 }
 
 void ICategory::itemDownloaded(IResourceManager *, const Item &, bool, const std::list<DownloadResult> &) {}
+
+QString ICategory::ownId()
+{
+	return categoryId(getResourceManager());
+}
+
+QList<Group> ICategory::getGroups()
+{
+	return getResourceManager()->getGroups(ownId());
+}
+
+Group ICategory::getGroup(const QString &groupId)
+{
+	for (const Group &group : getGroups())
+		if (group.groupId == groupId)
+			return group;
+	return {};
+}
+
+void ICategory::download()
+{
+	getResourceManager()->download(ownId());
+}
+
+void ICategory::downloadItem(const QString &itemId)
+{
+	for (const Group &group : getGroups())
+		for (const Item &item : group.items)
+			if (item.itemId == itemId) {
+				getResourceManager()->downloadItem(ownId(), item);
+				return;
+			}
+}
+
+void ICategory::useItem(const QString &listName, const Item &item, bool keepPlace)
+{
+	IResourceManager *manager = getResourceManager();
+	if (keepPlace) {
+		for (const Item &used : manager->getUsedItems(ownId(), listName))
+			if (used.itemId == item.itemId)
+				return;
+	}
+	manager->addUsedItem(ownId(), listName, item);
+}
+
+QList<Item> ICategory::getUsedItems(const QString &listName)
+{
+	return getResourceManager()->getUsedItems(ownId(), listName);
+}
+
+void ICategory::removeAllUsedItems(const QString &listName, bool onlyNotReady)
+{
+	IResourceManager *manager = getResourceManager();
+	const QList<Item> used = manager->getUsedItems(ownId(), listName);
+	manager->removeUsedItems(ownId(), listName);
+	if (!onlyNotReady)
+		return;
+	// addUsedItem puts each first: oldest first keeps the order.
+	for (auto it = used.rbegin(); it != used.rend(); ++it)
+		if (it->state() == Ready)
+			manager->addUsedItem(ownId(), listName, *it);
+}
 
 QString ICategory::builtinItemListPath() const
 {

@@ -223,6 +223,28 @@ TEST_F(ResourceLibraryTest, GroupsItemsAndTheirStates)
 	EXPECT_EQ(used, (QStringList{"broken", "manual"}));
 	EXPECT_TRUE(manager->getUsedItems(id, "other").isEmpty());
 
+	// The category's own operations on its lists and groups.
+	const auto ids = [&](const QString &list) {
+		QStringList out;
+		for (const Item &item : category.getUsedItems(list))
+			out.append(item.itemId);
+		return out;
+	};
+	category.useItem("mine", zipped);
+	category.useItem("mine", broken);
+	category.useItem("mine", zipped, true);
+	EXPECT_EQ(ids("mine"), (QStringList{"broken", "zipped"})) << "kept in its place";
+	category.useItem("mine", zipped);
+	EXPECT_EQ(ids("mine"), (QStringList{"zipped", "broken"}));
+	category.removeAllUsedItems("mine", true);
+	EXPECT_EQ(ids("mine"), QStringList{"zipped"}) << "only the ready one stays";
+	category.removeAllUsedItems("mine");
+	EXPECT_TRUE(ids("mine").isEmpty());
+	EXPECT_EQ(ids("recent"), (QStringList{"broken", "manual"})) << "other lists untouched";
+	EXPECT_EQ(category.getGroups().size(), groups.size());
+	EXPECT_EQ(category.getGroup("first").items.value(0).itemId, "manual");
+	EXPECT_FALSE(category.getGroup("none").isValid());
+
 	// The category and its ready flag; an unknown one.
 	{
 		vto::rsm::ICategory *found = nullptr;

@@ -6,12 +6,14 @@
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 
 #include <QFileInfo>
 #include <QHttpServerResponse>
 #include <QMutex>
 #include <QObject>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -135,6 +137,97 @@ TEST_F(BatchDownloadTest, AnEmptyBatchReportsAnEmptyList)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return report->calls.load() == 1; }, 5s));
 	QMutexLocker lock(&report->mutex);
 	EXPECT_TRUE(report->results->empty());
+}
+
+// One-entry downloads: the entry's done runs before the completion, and the
+// result carries the entry, its state and the time-out flag.
+struct SingleReport {
+	QMutex mutex;
+	QStringList order;
+	std::optional<vto::rsm::DownloadResult> result;
+	bool doneOk = false;
+	QString donePath;
+};
+
+void download_one(vto::rsm::UrlAndHowSave entry, const std::shared_ptr<SingleReport> &report)
+{
+	entry.setDone(
+		[report](const vto::rsm::UrlAndHowSave &, bool ok, const QString &path, vto::rsm::PathFrom, bool) {
+			QMutexLocker lock(&report->mutex);
+			report->order << QStringLiteral("done");
+			report->doneOk = ok;
+			report->donePath = path;
+		});
+	vto::rsm::getDownloader()->download(entry, [report](const vto::rsm::DownloadResult &result) {
+		QMutexLocker lock(&report->mutex);
+		report->order << QStringLiteral("completion");
+		report->result = result;
+	});
+}
+
+bool reported(const std::shared_ptr<SingleReport> &report)
+{
+	QMutexLocker lock(&report->mutex);
+	return report->result.has_value();
+}
+
+TEST_F(BatchDownloadTest, OneEntryReportsItsStateAfterItsDone)
+{
+	server.route("/g.gif", [](const QHttpServerRequest &) { return QHttpServerResponse("image/gif", "GIF89a"); });
+	struct Case {
+		const char *what;
+		QString path;
+		int state;
+	};
+	const Case cases[] = {
+		{"served", "/g.gif", vto::rsm::Ready},
+		{"404", "/none.gif", vto::rsm::Failed},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		auto report = std::make_shared<SingleReport>();
+		const QString dir = folder + "/" + QString::fromLatin1(c.what);
+		download_one(vto::rsm::UrlAndHowSave()
+				     .setUrl(QUrl(server.baseUrl() + c.path))
+				     .setSaveDir(dir)
+				     .setSaveName(QStringLiteral("abc_original"))
+				     .setKeyPrefix(QStringLiteral("giphy-abc_original")),
+			     report);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return reported(report); }, 10s));
+		QMutexLocker lock(&report->mutex);
+		EXPECT_EQ(report->order, QStringList({"done", "completion"}));
+		EXPECT_EQ(report->result->state, c.state);
+		EXPECT_EQ(report->doneOk, c.state == vto::rsm::Ready);
+		EXPECT_FALSE(report->result->timeout);
+		EXPECT_EQ(report->result->entry.url, QUrl(server.baseUrl() + c.path));
+		EXPECT_EQ(report->result->entry.savedFilePath(), dir + "/abc_original");
+		if (c.state == vto::rsm::Ready)
+			EXPECT_EQ(vto::test::readFile(dir + "/abc_original"), QByteArray("GIF89a"));
+		else
+			EXPECT_FALSE(QFileInfo::exists(dir + "/abc_original"));
+	}
+}
+
+TEST_F(BatchDownloadTest, OneEntryThatTimesOutSaysSo)
+{
+	// A peer that accepts and never answers.
+	QTcpServer silent;
+	ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+	const QString ini = folder + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(ini, "[backend]\ndownload_timeout_ms=300\n"));
+	vto::settings::useFile(ini);
+	vto::test::atCaseEnd([] { vto::settings::useFile({}); });
+
+	auto report = std::make_shared<SingleReport>();
+	download_one(vto::rsm::UrlAndHowSave()
+			     .setUrl(QUrl(QStringLiteral("http://127.0.0.1:%1/slow.gif").arg(silent.serverPort())))
+			     .setSaveDir(folder)
+			     .setSaveName(QStringLiteral("slow")),
+		     report);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return reported(report); }, 10s));
+	QMutexLocker lock(&report->mutex);
+	EXPECT_TRUE(report->result->timeout);
+	EXPECT_EQ(report->result->state, vto::rsm::Failed);
 }
 
 } // namespace

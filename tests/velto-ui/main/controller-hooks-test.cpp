@@ -9,16 +9,21 @@
 #include "VTOBasic.h"
 #include "VTOBasicProperties.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "giphy/GiphyDownloader.h"
+#include "giphy/MovieLabel.h"
+#include "giphy/VTOGiphyStickerView.h"
+#include "giphy/giphy-test-support.hpp"
 #include "locale.hpp"
 #include "platform-viewer-count.hpp"
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneListView.h"
-#include "sticker/GiphyDownloader.h"
+#include "services/fake-giphy.h"
 #include "window-basic-preview.hpp"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/frontend-events.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/private-data.h>
 #include <libwidgetkit/ChannelDefines.h>
@@ -37,6 +42,7 @@
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTest>
 
 #include <obs-compat/obs-compat.h>
 #include <obs-frontend-api.h>
@@ -637,8 +643,7 @@ public:
 TEST_F(HooksTest, AStickerWithoutItsFileFetchesItOnceAndTakesTheDownloadedPath)
 {
 	FileServer files("GIF89a-not-really");
-	const QString folder = vto::test::makeTempDir("giphy");
-	GiphyDownloader::instance()->setTargetFolder(folder);
+	const QString folder = vto::test::useCaseUserFolder() + "/VeltoCast/sticker/cache";
 	OBSDataAutoRelease settings = obs_data_create();
 	obs_data_set_string(settings, "id", "g-7");
 	obs_data_set_int(settings, "original_width", 480);
@@ -651,11 +656,11 @@ TEST_F(HooksTest, AStickerWithoutItsFileFetchesItOnceAndTakesTheDownloadedPath)
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
 			OBSDataAutoRelease now = obs_source_get_settings(sticker);
-			return QString::fromUtf8(obs_data_get_string(now, "file")) == folder + "/g-7.gif";
+			return QString::fromUtf8(obs_data_get_string(now, "file")) == folder + "/g-7_original";
 		},
 		10s));
 	EXPECT_EQ(files.requests, 1);
-	QFile saved(folder + "/g-7.gif");
+	QFile saved(folder + "/g-7_original");
 	ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
 	EXPECT_EQ(saved.readAll(), QByteArray("GIF89a-not-really"));
 
@@ -664,7 +669,51 @@ TEST_F(HooksTest, AStickerWithoutItsFileFetchesItOnceAndTakesTheDownloadedPath)
 	studio().CreateStickerDownloader(sizeless);
 	drain();
 	EXPECT_EQ(files.requests, 1);
-	GiphyDownloader::instance()->setTargetFolder(QString());
+}
+
+TEST_F(HooksTest, AStickerPickedInTheGiphyPickerIsAddedWithOneUndoAndSavedFirstAmongTheRecent)
+{
+	const QString user = vto::test::useCaseUserFolder();
+	const char key[] = "Mq4Nw7Er2Ty5Ui8Op1As3Df6Gh9Jk0Lz";
+	vto::services::FakeGiphy fake{QString::fromLatin1(key)};
+	ASSERT_TRUE(fake.start());
+	fake.setStickers({{"g1", "wave"}, {"g2", "hello"}});
+	const QString ini = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(
+		ini, QStringLiteral("[giphy]\napi_host=%1\napi_key=%2\n").arg(fake.baseUrl(), key).toUtf8()));
+	vto::settings::useFile(ini);
+	vto::test::atCaseEnd([] { vto::settings::useFile({}); });
+
+	studio().OnStickerClicked();
+	auto *picker = qobject_cast<VTOGiphyStickerView *>(studio().giphyStickerWindow());
+	ASSERT_NE(picker, nullptr);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] { return picker->TrendingLabels().size() == 2 && picker->TrendingLabels()[1]->isVisible(); }, 10s));
+	QTest::mouseClick(picker->TrendingLabels()[1], Qt::LeftButton);
+
+	ASSERT_TRUE(vto::test::waitUntil([&] { return item_names(scene).size() == 1; }, 10s));
+	OBSSourceAutoRelease sticker = obs_get_source_by_name(item_names(scene)[0].c_str());
+	ASSERT_STREQ(obs_source_get_id(sticker), "velto_sticker_source");
+	OBSDataAutoRelease s = obs_source_get_settings(sticker);
+	const QString file = QString::fromUtf8(obs_data_get_string(s, "file"));
+	EXPECT_EQ(file, user + "/VeltoCast/sticker/cache/g2_original");
+	EXPECT_TRUE(vto::test::readFile(file).startsWith("GIF89a"));
+	EXPECT_STREQ(obs_data_get_string(s, "id"), "g2");
+	// The engine decodes and shows the GIF: the source takes its size.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return obs_source_get_width(sticker) == 480; }, 10s));
+	sticker = nullptr;
+
+	picker->OnTabClicked(1);
+	ASSERT_EQ(picker->RecentLabels().size(), 1);
+	EXPECT_EQ(picker->RecentLabels()[0]->StickerData().id, "g2");
+	emit studio().mainClosing();
+	const QJsonObject saved =
+		QJsonDocument::fromJson(vto::test::readFile(user + "/VeltoCast/sticker/sticker.json")).object();
+	EXPECT_EQ(saved.value("recentList").toArray().first().toObject().value("id").toString(), "g2");
+
+	// One undo entry: one undo takes the sticker away.
+	studio().UndoStack().undo();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return item_names(scene).empty(); }, 5s));
 }
 
 TEST(StickerDownload, OnlyHttpsOrLoopbackHttpIsFetched)
@@ -682,7 +731,7 @@ TEST(StickerDownload, OnlyHttpsOrLoopbackHttpIsFetched)
 		{"", false},
 	};
 	for (const auto &c : cases)
-		EXPECT_EQ(GiphyDownloader::allowedUrl(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
+		EXPECT_EQ(vto::rsm::isAllowedUrl(QUrl(QString::fromUtf8(c.url))), c.allowed) << c.url;
 }
 
 class WideHooksTest : public HooksTest {

@@ -14,6 +14,7 @@
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/RUZOriravAPI.h"
+#include "giphy/VTOGiphyStickerView.h"
 #include "locale.hpp"
 
 #include <harness/engine.h>
@@ -172,6 +173,23 @@ TEST_F(SideBarTest, StoredShowModesStartTheButtonsExceptTemplatesAndDualOutput)
 		EXPECT_EQ(frame->sideBarButtonShowMode(c.id), c.shown);
 		EXPECT_EQ(frame->sideBarButton(c.id)->property("showMode").toBool(), c.shown);
 	}
+}
+
+TEST_F(SideBarTest, ButtonTwoOpensTheGiphyPickerOnTrendingWhateverTabItLastStored)
+{
+	config_t *global = app->GlobalConfig();
+	config_set_int(global, "GiphyStickersConfig", "tabIndex", 1);
+	QObject::connect(frame, &VTOMainView::sideBarButtonClicked, window, &VTOBasic::OnSideBarButtonClicked);
+	frame->show();
+	frame->sideBarButton(2)->click();
+	auto *picker = qobject_cast<VTOGiphyStickerView *>(window->giphyStickerWindow());
+	ASSERT_NE(picker, nullptr);
+	EXPECT_TRUE(picker->isVisible());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return picker->CurrentTab() == 2; }, 5s));
+	EXPECT_EQ(config_get_int(global, "GiphyStickersConfig", "tabIndex"), 2);
+	picker->OnTabClicked(1);
+	EXPECT_EQ(config_get_int(global, "GiphyStickersConfig", "tabIndex"), 1);
+	delete picker;
 }
 
 TEST_F(SideBarTest, WindowsOpenAtExitReopenAndTheAlertButtonTogglesItsListOnce)

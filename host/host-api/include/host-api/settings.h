@@ -403,6 +403,14 @@ inline constexpr const char *k_youtube_chat_url = "chat/youtube_chat_url";
 QString twitchChatUrlTemplate();
 QString youtubeChatUrlTemplate();
 
+// ---- Giphy stickers ----
+// The sticker catalogue's API host (scheme and host) and its API key; none
+// is built in: without a key no request is made.
+inline constexpr const char *k_giphy_api_host = "giphy/api_host";
+inline constexpr const char *k_giphy_api_key = "giphy/api_key";
+QString giphyApiHost();
+QByteArray giphyApiKey();
+
 } // namespace vto::settings
 
 // The developers' server: the [dev] group of the settings file.

@@ -79,6 +79,11 @@ struct Group {
 
 struct UrlAndHowSave;
 using Decompress = std::function<bool(const UrlAndHowSave &how, const QString &filePath)>;
+// Where a single download's file came from.
+enum PathFrom : int { FromNetwork = 0, FromCache = 1 };
+// Runs once a single download ended, before its completion; flag is true
+// when the file was written by this download.
+using Done = std::function<void(const UrlAndHowSave &how, bool ok, const QString &path, PathFrom from, bool flag)>;
 
 // How one download of an item is made.
 struct UrlAndHowSave {
@@ -98,6 +103,9 @@ struct UrlAndHowSave {
 	QUrl url;
 	QString savePath;
 	QString keyPrefix;
+	// A single download's file name inside saveDir (savePath wins when set).
+	QString saveName;
+	Done done;
 
 	// Chained set-up: UrlAndHowSave().setNames({..}).setFileName(2)...
 	UrlAndHowSave &setNames(const QStringList &value)
@@ -120,6 +128,38 @@ struct UrlAndHowSave {
 		decompress = std::move(value);
 		return *this;
 	}
+	UrlAndHowSave &setUrl(const QUrl &value)
+	{
+		url = value;
+		return *this;
+	}
+	UrlAndHowSave &setSaveDir(const QString &value)
+	{
+		saveDir = value;
+		return *this;
+	}
+	UrlAndHowSave &setSaveName(const QString &value)
+	{
+		saveName = value;
+		return *this;
+	}
+	UrlAndHowSave &setKeyPrefix(const QString &value)
+	{
+		keyPrefix = value;
+		return *this;
+	}
+	UrlAndHowSave &setDone(Done value)
+	{
+		done = std::move(value);
+		return *this;
+	}
+	// The file the download writes: savePath, else saveDir/saveName.
+	QString savedFilePath() const
+	{
+		if (!savePath.isEmpty() || saveDir.isEmpty() || saveName.isEmpty())
+			return savePath;
+		return saveDir + QLatin1Char('/') + saveName;
+	}
 };
 
 struct DownloadResult {
@@ -127,6 +167,11 @@ struct DownloadResult {
 	QString filePath;
 	bool ok = false;
 	QString error;
+	// A single download's entry, its State (Ready on success) and whether
+	// the time-out ended it.
+	UrlAndHowSave entry;
+	int state = Failed;
+	bool timeout = false;
 };
 
 class IResourceManager;
@@ -172,6 +217,21 @@ public:
 	// The former name of defaultJsonPath, which calls it.
 	virtual QString builtinItemListPath() const;
 	const char *moduleName() const { return "libassetkit"; }
+
+	// The manager's operations on this category.
+	QList<Group> getGroups();
+	Group getGroup(const QString &groupId);
+	void download();
+	void downloadItem(const QString &itemId);
+	// Puts item first in the list (at most useMaxCount); with keepPlace an
+	// item already listed stays where it is. The lists live for this run.
+	void useItem(const QString &listName, const Item &item, bool keepPlace = false);
+	QList<Item> getUsedItems(const QString &listName);
+	// With onlyNotReady the items whose download is ready stay.
+	void removeAllUsedItems(const QString &listName, bool onlyNotReady = false);
+
+private:
+	QString ownId();
 };
 
 class IResourceManager {
@@ -210,6 +270,7 @@ public:
 	virtual Item addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
 				   const QJsonObject &customAttrs) = 0;
 	virtual void removeCustomItems(const QString &categoryId, const QString &groupId, bool removeFiles) = 0;
+	virtual void removeUsedItems(const QString &categoryId, const QString &key) = 0;
 };
 
 IResourceManager *getResourceManager();

@@ -25,6 +25,12 @@ public:
 	// receiverId, vto_get_qobject_id) still exists; never when it is gone.
 	virtual void downloadBatch(const std::list<UrlAndHowSave> &entries, QObject *receiver, quint64 receiverId,
 				   Completion done) = 0;
+
+	// One entry: url into savedFilePath() under the same rules. The entry's
+	// done runs first, then completion, both once and on a worker thread;
+	// the result carries the entry, Ready or Failed, and the time-out flag.
+	using SingleCompletion = std::function<void(const DownloadResult &result)>;
+	virtual void download(const UrlAndHowSave &entry, SingleCompletion completion) = 0;
 };
 
 IDownloader *getDownloader();

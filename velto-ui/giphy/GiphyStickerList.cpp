@@ -1,0 +1,145 @@
+#include "GiphyStickerList.h"
+
+#include "log/log-wrappers.hpp"
+
+#include <host-api/host-api.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QSaveFile>
+
+namespace {
+
+constexpr const char *k_module = "main/giphy-sticker";
+const QString k_history = QStringLiteral("historyList");
+const QString k_recent = QStringLiteral("recentList");
+const QString k_recommend = QStringLiteral("recommendList");
+
+void log_open_error(const QString &error)
+{
+	log_error(false, k_module, __FILE__, __LINE__, "Could not open Giphy sticker json file for writing: %s\n",
+		  error.toLocal8Bit().constData());
+}
+
+} // namespace
+
+GiphyStickerList::GiphyStickerList()
+	: GiphyStickerList(vto_get_user_path(QStringLiteral("VeltoCast/sticker/sticker.json")))
+{
+}
+
+GiphyStickerList::GiphyStickerList(const QString &path) : path(path) {}
+
+QJsonObject GiphyStickerList::freshLists()
+{
+	return {{k_history, QJsonArray()}, {k_recommend, QJsonArray()}, {k_recent, QJsonArray()}};
+}
+
+bool GiphyStickerList::EnsureStickerFile()
+{
+	QDir().mkpath(QFileInfo(path).absolutePath());
+	QFile file(path);
+	if (!file.open(QIODevice::ReadWrite)) {
+		log_open_error(file.errorString());
+		return false;
+	}
+	if (file.readAll().isEmpty())
+		file.write(QJsonDocument(freshLists()).toJson(QJsonDocument::Indented));
+	file.close();
+	return true;
+}
+
+void GiphyStickerList::LoadStickerFile()
+{
+	if (!EnsureStickerFile())
+		return;
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+		log_open_error(file.errorString());
+		return;
+	}
+	QJsonParseError error;
+	const QJsonDocument parsed = QJsonDocument::fromJson(file.readAll(), &error);
+	file.close();
+	if (error.error == QJsonParseError::NoError) {
+		document = parsed.object();
+		return;
+	}
+	// Nothing the user had is written over: the old file stays beside.
+	const QString backup = path + QStringLiteral(".bad");
+	QFile::remove(backup);
+	if (!QFile::copy(path, backup))
+		log_error(false, k_module, __FILE__, __LINE__, "Giphy sticker json file unreadable; no backup made");
+	else
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "Giphy sticker json file unreadable (%s); kept as sticker.json.bad, lists started afresh",
+			 error.errorString().toUtf8().constData());
+	document = freshLists();
+}
+
+bool GiphyStickerList::SaveStickerFile()
+{
+	QDir().mkpath(QFileInfo(path).absolutePath());
+	// Written beside and renamed: a shorter text leaves nothing of the old.
+	QSaveFile file(path);
+	if (!file.open(QIODevice::WriteOnly | QIODevice::Text)) {
+		log_open_error(file.errorString());
+		return false;
+	}
+	file.write(QJsonDocument(document).toJson(QJsonDocument::Indented));
+	if (!file.commit()) {
+		log_open_error(file.errorString());
+		return false;
+	}
+	return true;
+}
+
+bool GiphyStickerList::AddRecentSticker(const GiphyData &data)
+{
+	if (!document.value(k_recent).isArray())
+		return false;
+	QJsonArray recent = document.value(k_recent).toArray();
+	// A longer hand-edited list shrinks by one per sticker applied.
+	const qsizetype bound = std::max<qsizetype>(k_recent_max, recent.size() - 1);
+	for (int i = 0; i < recent.size(); ++i) {
+		if (recent.at(i).toObject().value("id").toString() == data.id) {
+			recent.removeAt(i);
+			break;
+		}
+	}
+	recent.prepend(data.toJson());
+	while (recent.size() > bound)
+		recent.removeLast();
+	document.insert(k_recent, recent);
+	return true;
+}
+
+bool GiphyStickerList::UpdateSearchHistory(const QString &word, bool remove)
+{
+	if (!document.value(k_history).isArray())
+		return false;
+	QJsonArray history = document.value(k_history).toArray();
+	QJsonValue found;
+	for (int i = 0; i < history.size(); ++i) {
+		if (history.at(i).toObject().value("content").toString() == word) {
+			found = history.takeAt(i);
+			break;
+		}
+	}
+	if (!remove)
+		history.prepend(found.isObject() ? found : QJsonObject{{"content", word}});
+	while (history.size() > k_history_max)
+		history.removeLast();
+	document.insert(k_history, history);
+	return true;
+}
+
+bool GiphyStickerList::GetStickerList(const QString &key, QJsonArray &array) const
+{
+	if (!document.value(key).isArray())
+		return false;
+	array = document.value(key).toArray();
+	return true;
+}

@@ -1,0 +1,258 @@
+#include "GiphyWebHandler.h"
+
+#include "log/log-wrappers.hpp"
+
+#include <host-api/host-api.h>
+#include <host-api/settings.h>
+#include <host-api/source-names.h>
+#include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
+#include <libwebfetch/webfetch.h>
+
+#include <QCoreApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+#include <QUrlQuery>
+
+#include <atomic>
+
+namespace {
+
+constexpr const char *k_module = "main/giphy-sticker";
+
+const QSet<QString> &languages()
+{
+	static const QSet<QString> codes = {
+		"en", "es", "pt", "id", "fr", "ar", "tr", "th", "vi", "de", "it", "ja", "zh-CN", "zh-TW", "he", "no",
+		"ru", "ko", "pl", "nl", "ro", "hu", "sv", "cs", "hi", "bn", "da", "fa", "tl",    "fi",    "ms", "uk",
+	};
+	return codes;
+}
+
+int size_part(const QJsonObject &object, const char *key)
+{
+	// Giphy gives sizes as text; anything else reads 0.
+	const QJsonValue value = object.value(QLatin1String(key));
+	return value.isString() ? value.toString().toInt() : 0;
+}
+
+void parse_images(const QJsonObject &images, GiphyData &data)
+{
+	QJsonObject preview = images.value("fixed_width_downsampled").toObject();
+	if (preview.isEmpty())
+		preview = images.value("preview_gif").toObject();
+	if (preview.isEmpty())
+		preview = images.value("fixed_width_still").toObject();
+	data.previewUrl = preview.value("url").toString();
+	data.previewSize = QSize(size_part(preview, "width"), size_part(preview, "height"));
+	const QJsonObject original = images.value("original").toObject();
+	data.originalUrl = original.value("url").toString();
+	data.originalSize = QSize(size_part(original, "width"), size_part(original, "height"));
+	log_debug(false, k_module, __FILE__, __LINE__, "obj_original: %s",
+		  QJsonDocument(original).toJson(QJsonDocument::Compact).constData());
+}
+
+} // namespace
+
+GiphyWebHandler::GiphyWebHandler(QObject *parent) : QObject(parent)
+{
+	vto_register_giphy_meta_types();
+}
+
+void GiphyWebHandler::PostFetch(const RequestTaskData &task)
+{
+	QMutexLocker lock(&mutex);
+	if (task.url == current.task.url)
+		return;
+	QMetaObject::invokeMethod(this, "GiphyFetch", Qt::QueuedConnection, Q_ARG(RequestTaskData, task));
+}
+
+void GiphyWebHandler::PostClearTask()
+{
+	QMetaObject::invokeMethod(this, "ClearTask", Qt::QueuedConnection);
+}
+
+void GiphyWebHandler::GiphyFetch(const RequestTaskData &task)
+{
+	Append(task);
+}
+
+void GiphyWebHandler::ClearTask()
+{
+	QMutexLocker lock(&mutex);
+	queue.clear();
+}
+
+void GiphyWebHandler::Append(const RequestTaskData &task)
+{
+	QMutexLocker lock(&mutex);
+	if (queue.isEmpty()) {
+		const quint64 id = vto_get_qobject_id(this);
+		vto_async_invoke(this, [this, id] {
+			if (vto_check_qobject_id(this, id))
+				StartNextRequest();
+		});
+	}
+	const QUrl url = QUrl::fromEncoded(task.url.toUtf8(), QUrl::TolerantMode);
+	if (!queue.isEmpty() && task.url == queue.first().task.url)
+		return;
+	queue.append({url, task});
+}
+
+void GiphyWebHandler::StartNextRequest()
+{
+	Pending next;
+	{
+		QMutexLocker lock(&mutex);
+		current.task.url.clear();
+		if (queue.isEmpty())
+			return;
+		next = queue.takeFirst();
+		current = next;
+	}
+	emit LoadingVisible(next.task, true);
+
+	const quint64 id = vto_get_qobject_id(this);
+	const int timeoutMs = requestTimeoutMs;
+	vto::http::Request request;
+	request.timeout(timeoutMs)
+		.method(vto::http::Request::Get)
+		.hmacUrl(next.url, QByteArray())
+		.forDownload(false)
+		.withLog()
+		.additional([](QNetworkRequest &r) {
+			// A redirect is reported, never followed.
+			r.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+		})
+		.receiver(qApp)
+		.result([this, id, task = next.task, timeoutMs](const vto::http::Reply &reply) {
+			if (vto_get_app_exiting() || !vto_check_qobject_id(this, id))
+				return;
+			if (!reply.isTimeout()) {
+				RequestFinished(reply);
+				return;
+			}
+			emit LoadingVisible(task, false);
+			log_error(false, k_module, __FILE__, __LINE__, "Request time out %d s.", timeoutMs / 1000);
+			RequestErrorInfo info;
+			info.errorType = 0;
+			info.networkError = 0;
+			info.errorMsg = QStringLiteral("Request time out.");
+			emit FetchError(task, info);
+			QMutexLocker lock(&mutex);
+			queue.clear();
+			current.task.url.clear();
+		});
+	vto::http::request(request);
+}
+
+void GiphyWebHandler::RequestFinished(const vto::http::Reply &reply)
+{
+	RequestTaskData task;
+	{
+		QMutexLocker lock(&mutex);
+		task = current.task;
+	}
+	emit LoadingVisible(task, false);
+	RequestErrorInfo info;
+	info.errorType = 1;
+	info.networkError = reply.error();
+	const int status = reply.statusCode();
+	if (reply.hasErrors() && !(status >= 300 && status < 400)) {
+		// The key is a secret of every record (BuildUrl); the URL is masked too.
+		log_error(false, k_module, __FILE__, __LINE__, "http response failed! url = %s, error info = %s\n",
+			  vto::http::maskedUrlForLog(reply.url()).toUtf8().constData(),
+			  reply.errorString().toUtf8().constData());
+		info.errorMsg = reply.errorString();
+		emit FetchError(task, info);
+	} else if (status == 301 || status == 302 || status == 303 || status == 305 || status == 307 || status == 308) {
+		log_error(false, k_module, __FILE__, __LINE__, "Request was redirected.\n");
+		info.errorMsg = QStringLiteral("Request was redirected.");
+		emit FetchError(task, info);
+	} else {
+		ResponData data;
+		data.task = task;
+		if (ParseStickerList(reply.data(), data)) {
+			emit FetchResult(data);
+		} else {
+			log_error(false, k_module, __FILE__, __LINE__, "parse sticker list json data error.");
+			info.errorMsg = QStringLiteral("parse sticker list json data error.");
+			emit FetchError(task, info);
+		}
+	}
+	StartNextRequest();
+}
+
+bool GiphyWebHandler::ParseStickerList(const QByteArray &body, ResponData &data)
+{
+	QJsonParseError error;
+	const QJsonDocument document = QJsonDocument::fromJson(body, &error);
+	if (error.error != QJsonParseError::NoError || !document.isObject())
+		return false;
+	const QJsonObject root = document.object();
+	const QJsonObject meta = root.value("meta").toObject();
+	if (!root.contains("meta") || !meta.contains("status"))
+		return false;
+	data.status = meta.value("status").toInt();
+	data.msg = meta.value("msg").toString();
+	data.responseId = meta.value("response_id").toString();
+	if (data.status != 200)
+		return true;
+	if (root.contains("pagination")) {
+		const QJsonObject pagination = root.value("pagination").toObject();
+		data.totalCount = pagination.value("total_count").toInt();
+		data.count = pagination.value("count").toInt();
+		data.offset = pagination.value("offset").toInt();
+	}
+	for (const QJsonValue &value : root.value("data").toArray()) {
+		const QJsonObject item = value.toObject();
+		GiphyData sticker;
+		sticker.id = item.value("id").toString();
+		sticker.type = item.value("type").toString();
+		sticker.title = item.value("title").toString();
+		sticker.rating = item.value("rating").toString();
+		parse_images(item.value("images").toObject(), sticker);
+		data.data.append(sticker);
+	}
+	return true;
+}
+
+QString GiphyWebHandler::LanguageCode(const QString &locale)
+{
+	if (locale == QLatin1String("zh-CN") || locale == QLatin1String("zh-TW"))
+		return locale;
+	const QString two = locale.left(2);
+	return languages().contains(two) ? two : QStringLiteral("en");
+}
+
+QString GiphyWebHandler::BuildUrl(const QString &apiHost, const QByteArray &apiKey, const QString &words, int offset,
+				  int limit, const QString &locale)
+{
+	// Masked in every record from now on, whoever logs the URL.
+	vto_log_add_secret(apiKey.toStdString());
+	QString url = apiHost + QStringLiteral("/v1/stickers/") +
+		      (words.isEmpty() ? QStringLiteral("trending") : QStringLiteral("search")) + QLatin1Char('?');
+	url += QStringLiteral("api_key=") + QString::fromUtf8(QUrl::toPercentEncoding(QString::fromUtf8(apiKey)));
+	url += QStringLiteral("&limit=") + QString::number(limit);
+	url += QStringLiteral("&rating=G");
+	url += QStringLiteral("&offset=") + QString::number(offset);
+	url += QStringLiteral("&lang=") + LanguageCode(locale);
+	if (!words.isEmpty())
+		url += QStringLiteral("&q=") + QString::fromLatin1(QUrl::toPercentEncoding(words));
+	return url;
+}
+
+QString GiphyWebHandler::BuildUrl(const QString &words, int offset, int limit)
+{
+	const QByteArray key = vto::settings::giphyApiKey();
+	if (key.isEmpty()) {
+		static std::atomic<bool> logged{false};
+		if (!logged.exchange(true))
+			log_warn(false, k_module, __FILE__, __LINE__,
+				 "no Giphy API key set ([giphy] api_key): no sticker request is made");
+		return {};
+	}
+	return BuildUrl(vto::settings::giphyApiHost(), key, words, offset, limit, vto_get_current_language());
+}

@@ -1,6 +1,0 @@
-#include "VTOGiphyStickerView.h"
-
-VTOGiphyStickerView::VTOGiphyStickerView(DialogInfo info, QWidget *parent) : VTOSideBarDialogView(info, parent)
-{
-	setObjectName(QStringLiteral("giphyStickerView"));
-}
