@@ -704,7 +704,7 @@ void RUZOriravAPI::vto_laboratory_detail_page_js_event(const QString &page, cons
 
 bool RUZOriravAPI::vto_laboratory_use_state(const QString &labId)
 {
-	return VTOLaboratoryManage::instance()->getLabUseState(labId);
+	return VTOLaboratoryManage::instance()->getLabUsedState(labId);
 }
 
 QJsonObject RUZOriravAPI::vto_empty_json_object()

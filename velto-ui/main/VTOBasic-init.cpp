@@ -23,6 +23,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "laboratory/VTOLaboratoryManage.h"
 
 #include <algorithm>
 #include <libwidgetkit/VTOImages.h>
@@ -78,7 +79,7 @@ void connect_declared(QObject *sender, const char *signal, QObject *receiver, co
 void VTOBasic::VTOInit()
 {
 	ProfileScope("VTOBasic::VTOInit");
-	// TODO(VTOLaboratoryManage): load the laboratory list and its state
+	VTOLaboratoryManage::instance()->initLaboratory();
 	adjustFileMenu();
 
 	for (QAction *action : ui->sceneCollectionMenu->actions()) {
@@ -124,7 +125,7 @@ void VTOBasic::VTOInit()
 			log_info(false, k_update_module, __FILE__, __LINE__, "VTOInit() method enter update program");
 	}
 
-	// TODO(VTOLaboratoryManage): install or open what is pending
+	VTOLaboratoryManage::instance()->checkLabZipUpdate();
 	// TODO(VTOLaunchWizardView): create the launch window
 	VTOPlatformApi::instance()->initialize();
 	if (!initChannelUI())

@@ -34,6 +34,10 @@ const QMap<QString, QString> &defaults()
 		{k_dev_server, QStringLiteral("false")},
 		{k_update_host, QString()},
 		{k_resources_list_url, QString()},
+		{k_laboratory_host, QString()},
+		{k_laboratory_catalogue_url, QStringLiteral("%1/veltopc/laboratory/list")},
+		{k_laboratory_remote_chat_id, QStringLiteral("1096")},
+		{k_laboratory_beauty_id, QStringLiteral("1097")},
 		{k_discord_url, QStringLiteral("https://discord.gg/veltocast")},
 		// No broker host or password is built in: MQTT stays off until configured.
 		{k_mqtt_host, QString()},
