@@ -15,7 +15,7 @@
 
 namespace {
 
-VTOLaboratoryManage *manager()
+VTOLaboratoryManage *unzip_task_manager()
 {
 	return VTOLaboratoryManage::instance();
 }
@@ -23,39 +23,40 @@ VTOLaboratoryManage *manager()
 } // namespace
 
 VTOLabDownloadFile::VTOLabDownloadFile(const QString &labId)
-	: m_zipFilePath(manager()->getZipFilePath(labId)),
-	  m_unzipFolderPath(manager()->getUnzipFolderPath(labId)),
-	  m_labId(labId),
-	  m_title(manager()->getLabString(labId, QStringLiteral("title"))),
-	  m_version(manager()->getLabString(labId, QStringLiteral("version"))),
-	  m_type(manager()->getLabString(labId, QStringLiteral("type"))),
-	  m_dllBaseName(manager()->getDllBaseName(labId)),
-	  m_pluginLab(manager()->isPluginLab(labId)),
-	  m_useState(manager()->getLabUsedState(labId))
+	: m_zipFilePath(unzip_task_manager()->getZipFilePath(labId)),
+	  m_unzipFolderPath(unzip_task_manager()->getUnzipFolderPath(labId)), m_labId(labId),
+	  m_title(unzip_task_manager()->getLabString(labId, QStringLiteral("title"))),
+	  m_version(unzip_task_manager()->getLabString(labId, QStringLiteral("version"))),
+	  m_type(unzip_task_manager()->getLabString(labId, QStringLiteral("type"))),
+	  m_dllBaseName(unzip_task_manager()->getDllBaseName(labId)),
+	  m_pluginLab(unzip_task_manager()->isPluginLab(labId)),
+	  m_useState(unzip_task_manager()->getLabUsedState(labId))
 {
 	setAutoDelete(true);
 }
 
 VTOLabDownloadFile::~VTOLabDownloadFile()
 {
-	manager()->logStatus(QStringLiteral("the unzip file task class released, lab id is %1").arg(m_labId));
+	unzip_task_manager()->logStatus(
+		QStringLiteral("the unzip file task class released, lab id is %1").arg(m_labId));
 	emit taskRelease();
 }
 
 void VTOLabDownloadFile::run()
 {
-	manager()->logStatus(QStringLiteral("start run the unzip file task, lab id is %1").arg(m_labId));
+	unzip_task_manager()->logStatus(QStringLiteral("start run the unzip file task, lab id is %1").arg(m_labId));
 	if (!unzipFile(m_zipFilePath)) {
-		manager()->logStatus(QStringLiteral("unzip zip file error, lab id is %1").arg(m_labId));
+		unzip_task_manager()->logStatus(QStringLiteral("unzip zip file error, lab id is %1").arg(m_labId));
 		emit taskFailed();
 		return;
 	}
 	if (writeDownloadMap()) {
-		manager()->logStatus(QStringLiteral("end run the unzip file task, lab id is %1").arg(m_labId));
+		unzip_task_manager()->logStatus(
+			QStringLiteral("end run the unzip file task, lab id is %1").arg(m_labId));
 		emit taskSucceeded(m_downloadMap);
 		return;
 	}
-	manager()->logStatus(QStringLiteral("write download map cache error , lab id is %1").arg(m_labId));
+	unzip_task_manager()->logStatus(QStringLiteral("write download map cache error , lab id is %1").arg(m_labId));
 	emit taskFailed();
 }
 
@@ -103,7 +104,7 @@ bool VTOLabDownloadFile::unzipFile(const QString &zipFilePath)
 		return false;
 	QString error;
 	if (!checkZipEntries(zipFilePath, &error)) {
-		manager()->logStatus(QStringLiteral("the lab package is refused: ") + error);
+		unzip_task_manager()->logStatus(QStringLiteral("the lab package is refused: ") + error);
 		return false;
 	}
 	// The package goes into a fresh folder first; a package whose only entry
@@ -111,7 +112,7 @@ bool VTOLabDownloadFile::unzipFile(const QString &zipFilePath)
 	const QString staging = m_unzipFolderPath + QStringLiteral(".unpack");
 	QDir(staging).removeRecursively();
 	if (!vto::rsm::unzip(zipFilePath, staging, true, &error)) {
-		manager()->logStatus(QStringLiteral("the lab package could not be unpacked: ") + error);
+		unzip_task_manager()->logStatus(QStringLiteral("the lab package could not be unpacked: ") + error);
 		QDir(staging).removeRecursively();
 		return false;
 	}
@@ -130,34 +131,34 @@ bool VTOLabDownloadFile::writeDownloadMap()
 {
 	m_downloadMap.clear();
 	if (m_labId.isEmpty()) {
-		manager()->logStatus(QStringLiteral("download lab id is empty"));
+		unzip_task_manager()->logStatus(QStringLiteral("download lab id is empty"));
 		return false;
 	}
 	m_downloadMap.insert(QStringLiteral("id"), m_labId);
 	if (m_pluginLab)
 		m_title = m_dllBaseName;
 	if (m_title.isEmpty()) {
-		manager()->logStatus(QStringLiteral("download lab title is empty"));
+		unzip_task_manager()->logStatus(QStringLiteral("download lab title is empty"));
 		return false;
 	}
 	m_downloadMap.insert(QStringLiteral("name"), m_title);
 	if (m_zipFilePath.isEmpty()) {
-		manager()->logStatus(QStringLiteral("download lab zip path is empty"));
+		unzip_task_manager()->logStatus(QStringLiteral("download lab zip path is empty"));
 		return false;
 	}
 	m_downloadMap.insert(QStringLiteral("zipFilePath"), m_zipFilePath);
 	if (m_unzipFolderPath.isEmpty()) {
-		manager()->logStatus(QStringLiteral("download lab unzip folder path is empty"));
+		unzip_task_manager()->logStatus(QStringLiteral("download lab unzip folder path is empty"));
 		return false;
 	}
 	m_downloadMap.insert(QStringLiteral("unzipFolderPath"), m_unzipFolderPath);
 	if (m_version.isEmpty()) {
-		manager()->logStatus(QStringLiteral("download lab version is empty"));
+		unzip_task_manager()->logStatus(QStringLiteral("download lab version is empty"));
 		return false;
 	}
 	m_downloadMap.insert(QStringLiteral("version"), m_version);
 	if (m_type.isEmpty()) {
-		manager()->logStatus(QStringLiteral("download lab type is empty"));
+		unzip_task_manager()->logStatus(QStringLiteral("download lab type is empty"));
 		return false;
 	}
 	m_downloadMap.insert(QStringLiteral("type"), m_type);
@@ -167,7 +168,7 @@ bool VTOLabDownloadFile::writeDownloadMap()
 	QStringList files;
 	VTOLaboratoryManage::listFilesRecursively(m_unzipFolderPath, files);
 	if (files.isEmpty()) {
-		manager()->logStatus(QStringLiteral("download lab all file list is empty"));
+		unzip_task_manager()->logStatus(QStringLiteral("download lab all file list is empty"));
 		return false;
 	}
 	m_downloadMap.insert(QStringLiteral("fileListPath"), files);
@@ -177,7 +178,7 @@ bool VTOLabDownloadFile::writeDownloadMap()
 	for (const QString &file : files) {
 		const QString hash = VTOLaboratoryManage::fileSha256(file);
 		if (hash.isEmpty()) {
-			manager()->logStatus(QStringLiteral("download lab file could not be read"));
+			unzip_task_manager()->logStatus(QStringLiteral("download lab file could not be read"));
 			return false;
 		}
 		hashes.insert(file, hash);

@@ -30,8 +30,8 @@ void VTOLaboratoryManage::initDownloadData()
 	QJsonParseError error{};
 	const QJsonDocument document = QJsonDocument::fromJson(data, &error);
 	if (error.error != QJsonParseError::NoError) {
-		logStatus(QStringLiteral(
-				  "end initializing download data, failed to parse downloadLab.json file data. reason: %1")
+		logStatus(QStringLiteral("end initializing download data, failed to parse downloadLab.json file data. "
+					 "reason: %1")
 				  .arg(error.errorString()));
 		return;
 	}
@@ -49,8 +49,9 @@ void VTOLaboratoryManage::initDownloadData()
 		const QString type = map.value(QStringLiteral("type")).toString();
 		if (type == QLatin1String("DLLType") && !name.isEmpty())
 			downloadPluginLabCache.insert(id, map);
-		logStatus(QStringLiteral("the current user downloaded lab info ,lab id is %1 , title is %2 , type is %3 , "
-					 "open button used is %4")
+		logStatus(QStringLiteral(
+				  "the current user downloaded lab info ,lab id is %1 , title is %2 , type is %3 , "
+				  "open button used is %4")
 				  .arg(id, name, type,
 				       map.value(QStringLiteral("useState")).toBool() ? QStringLiteral("checked")
 										      : QStringLiteral("unchecked")));
@@ -99,9 +100,10 @@ bool VTOLaboratoryManage::createNoInstallLabCache(const QString &id)
 							{QStringLiteral("version"), version},
 							{QStringLiteral("type"), type},
 							{QStringLiteral("useState"), false}});
-		logStatus(QStringLiteral("create labs that don't require installation, lab Id is %1 , lab title is %2 , "
-					 "lab version is %3 , lab type is %4")
-				  .arg(id, title, version, type));
+		logStatus(
+			QStringLiteral("create labs that don't require installation, lab Id is %1 , lab title is %2 , "
+				       "lab version is %3 , lab type is %4")
+				.arg(id, title, version, type));
 	}
 	return needInstall;
 }
@@ -148,9 +150,9 @@ void VTOLaboratoryManage::deleteLabFiles(const QString &id)
 		zip);
 	deleteFileOrFolder(zip);
 	logStatus(QStringLiteral("delete unzip folder, lab id is %1 , lab title is %2").arg(id, title));
-	logStatusPrivate(
-		QStringLiteral("delete unzip folder, lab id is %1 , lab title is %2 , delete unzip folder is ").arg(id, title) +
-		folder);
+	logStatusPrivate(QStringLiteral("delete unzip folder, lab id is %1 , lab title is %2 , delete unzip folder is ")
+				 .arg(id, title) +
+			 folder);
 	deleteFileOrFolder(folder);
 }
 
@@ -209,7 +211,7 @@ void VTOLaboratoryManage::listDllBaseNames(const QString &folder, QStringList &l
 void VTOLaboratoryManage::listFilesRecursively(const QString &folder, QStringList &list)
 {
 	const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot,
-								  QDir::Name | QDir::IgnoreCase | QDir::DirsLast);
+								 QDir::Name | QDir::IgnoreCase | QDir::DirsLast);
 	for (const QFileInfo &entry : entries) {
 		if (entry.isSymLink())
 			continue;

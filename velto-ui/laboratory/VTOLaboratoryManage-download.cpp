@@ -1,5 +1,5 @@
-#include "VTOLaboratoryManage.h"
 #include "VTOLabDownloadFile.h"
+#include "VTOLaboratoryManage.h"
 
 #include "log/log-wrappers.hpp"
 
@@ -14,7 +14,7 @@
 
 namespace {
 
-constexpr const char *k_module = "LaboratoryModule";
+constexpr const char *k_lab_download_module = "LaboratoryModule";
 
 // Fetches url into path, replacing it only with a complete answer that came
 // from the lab host; done(ok, status) runs on a worker thread.
@@ -73,9 +73,10 @@ void VTOLaboratoryManage::checkLabZipUpdate()
 		if (m_LaboratoryInfos.contains(id))
 			continue;
 		const QVariantMap record = downloadLabCache.take(id);
-		logStatus(QStringLiteral("lab object in downloadLab.json cannot be found in laboratory.json file, lab id "
-					 "is %1, lab name is %2 ")
-				  .arg(id, record.value(QStringLiteral("name")).toString()));
+		logStatus(
+			QStringLiteral("lab object in downloadLab.json cannot be found in laboratory.json file, lab id "
+				       "is %1, lab name is %2 ")
+				.arg(id, record.value(QStringLiteral("name")).toString()));
 		deleteFileOrFolder(record.value(QStringLiteral("zipFilePath")).toString());
 		deleteFileOrFolder(record.value(QStringLiteral("unzipFolderPath")).toString());
 	}
@@ -83,33 +84,38 @@ void VTOLaboratoryManage::checkLabZipUpdate()
 	logStatus(QStringLiteral("start traversing the Laboratory.json file and download the detail page html"));
 	for (const QString &id : m_LaboratoryInfos.keys()) {
 		const QString title = m_LaboratoryInfos.value(id).value(QStringLiteral("title")).toString();
-		logStatus(QStringLiteral("start download detail page html, lab id is %1 , lab name is %2 ").arg(id, title));
+		logStatus(QStringLiteral("start download detail page html, lab id is %1 , lab name is %2 ")
+				  .arg(id, title));
 		const QString page = getDetailPagePath(id);
 		const QUrl pageUrl(m_LaboratoryInfos.value(id).value(QStringLiteral("detailPage")).toString());
 		fetch_lab_file(pageUrl, page, [page](bool ok, int) {
 			const QByteArray text = page.toUtf8();
-			log_info(true, k_module, __FILE__, __LINE__, "save the DetailPage file %s to %s", ok ? "ok" : "fail",
-				 text.constData());
+			log_info(true, k_lab_download_module, __FILE__, __LINE__, "save the DetailPage file %s to %s",
+				 ok ? "ok" : "fail", text.constData());
 		});
 
 		if (createNoInstallLabCache(id)) {
 			if (downloadLabCache.contains(id)) {
 				logStatus(QStringLiteral("the current lab is downloaded, lab id is %1 , lab name is %2")
 						  .arg(id, title));
-				logStatus(QStringLiteral("start checking single downloaded lab zip file validity, lab id "
-							 "is %1 , lab name is %2")
-						  .arg(id, title));
+				logStatus(
+					QStringLiteral("start checking single downloaded lab zip file validity, lab id "
+						       "is %1 , lab name is %2")
+						.arg(id, title));
 				checkDownloadedLab(id);
-				logStatus(QStringLiteral("end checking single downloaded lab zip file validity, lab id is "
-							 "%1 , lab name is %2")
+				logStatus(QStringLiteral(
+						  "end checking single downloaded lab zip file validity, lab id is "
+						  "%1 , lab name is %2")
 						  .arg(id, title));
 			} else {
-				logStatus(QStringLiteral("the current lab is not downloaded, lab id is %1 , lab name is %2")
+				logStatus(QStringLiteral(
+						  "the current lab is not downloaded, lab id is %1 , lab name is %2")
 						  .arg(id, title));
 				deleteLabFiles(id);
 			}
 		} else {
-			logStatus(QStringLiteral("No installation required for current labs, lab id is %1 , lab name is %2 ")
+			logStatus(QStringLiteral(
+					  "No installation required for current labs, lab id is %1 , lab name is %2 ")
 					  .arg(id, title));
 		}
 	}
@@ -155,9 +161,10 @@ void VTOLaboratoryManage::downloadLabZipFile(VTOCancel &, QObject *receiver, con
 	const QString title = m_LaboratoryInfos.value(id).value(QStringLiteral("title")).toString();
 	logStatus(QStringLiteral("start download laboratory object , lab id is %1 , lab title is %2").arg(id, title));
 	if (downloadLabCache.contains(id)) {
-		logStatus(QStringLiteral("need to delete files that have been downloaded and cached, lab id is %1 , lab "
-					 "title is %2")
-				  .arg(id, title));
+		logStatus(
+			QStringLiteral("need to delete files that have been downloaded and cached, lab id is %1 , lab "
+				       "title is %2")
+				.arg(id, title));
 		const QVariantMap record = downloadLabCache.value(id);
 		deleteFileOrFolder(record.value(QStringLiteral("zipFilePath")).toString());
 		deleteFileOrFolder(record.value(QStringLiteral("unzipFolderPath")).toString());
@@ -176,8 +183,9 @@ void VTOLaboratoryManage::downloadLabZipFile(VTOCancel &, QObject *receiver, con
 			if (!ok) {
 				const QByteArray idText = id.toUtf8();
 				const QByteArray titleText = title.toUtf8();
-				log_info(false, k_module, __FILE__, __LINE__,
-					 "download laboratory object failed, lab id is %s, lab title is %s, stautsCode is %d",
+				log_info(false, k_lab_download_module, __FILE__, __LINE__,
+					 "download laboratory object failed, lab id is %s, lab title is %s, stautsCode "
+					 "is %d",
 					 idText.constData(), titleText.constData(), status);
 				downloadLabFailed(id, live, DownloadFailed);
 				return;
@@ -216,7 +224,9 @@ void VTOLaboratoryManage::startUnzipTask(QObject *receiver, const QString &id, c
 		Qt::BlockingQueuedConnection);
 	connect(
 		task, &VTOLabDownloadFile::taskFailed, this,
-		[this, guard, id, callback] { downloadLabFailed(id, guard ? callback : LabDownloadCallback(), UnzipFailed); },
+		[this, guard, id, callback] {
+			downloadLabFailed(id, guard ? callback : LabDownloadCallback(), UnzipFailed);
+		},
 		Qt::BlockingQueuedConnection);
 	connect(task, &VTOLabDownloadFile::taskRelease, this, [this] {
 		--m_unzipTasks;
@@ -232,7 +242,8 @@ void VTOLaboratoryManage::onUnzipTaskSucceeded(const QString &id, const QVariant
 	logStatus(QStringLiteral("unzip laboratory zip file success, lab id is %1").arg(id));
 	const QString name = record.value(QStringLiteral("name")).toString();
 	if (record.value(QStringLiteral("type")).toString() != QLatin1String("DLLType")) {
-		logStatus(QStringLiteral("non-plugin type request lab task success, lab id is %1, download lab name is %2")
+		logStatus(QStringLiteral(
+				  "non-plugin type request lab task success, lab id is %1, download lab name is %2")
 				  .arg(id, name));
 		unzipLabSucceeded(record, id, callback);
 		return;
@@ -251,8 +262,9 @@ void VTOLaboratoryManage::onUnzipTaskSucceeded(const QString &id, const QVariant
 		downloadLabFailed(id, callback, CopyPluginFailed);
 		return;
 	}
-	logStatus(QStringLiteral("copying the downloaded ZIP plugin to the velto-plugins directory success, lab id is %1")
-			  .arg(id));
+	logStatus(
+		QStringLiteral("copying the downloaded ZIP plugin to the velto-plugins directory success, lab id is %1")
+			.arg(id));
 	logStatus(QStringLiteral("plugin type request lab task success, id is %1").arg(id));
 	unzipLabSucceeded(record, id, callback);
 }

@@ -91,8 +91,10 @@ bool VTOLaboratoryManage::copyPluginToApp(const QVariantMap &record)
 			"failed to copy the locally downloaded plug-in file to the program's plug-in directory"));
 		return false;
 	}
-	logStatus(QStringLiteral("suceess to copy the locally downloaded plugin file to the program's plugin directory"));
-	logStatus(QStringLiteral("Copy the locally downloaded plugin data folder to the program's plugin data directory"));
+	logStatus(
+		QStringLiteral("suceess to copy the locally downloaded plugin file to the program's plugin directory"));
+	logStatus(QStringLiteral(
+		"Copy the locally downloaded plugin data folder to the program's plugin data directory"));
 	if (!copyDirRecursively(unzipped + QStringLiteral("/data"), dataDir)) {
 		logStatus(QStringLiteral("The locally downloaded plugin data is copied to the program's plugin data "
 					 "directory failed"));
@@ -129,19 +131,22 @@ bool VTOLaboratoryManage::copyFilesToDir(const QString &source, const QString &d
 		const QString target = destination + QLatin1Char('/') + file.fileName();
 		QFile copy(file.absoluteFilePath());
 		if (!copy.copy(target)) {
-			logStatus(QStringLiteral("copy source file to destination folder failed, source file name is %1 , "
-						 "destination dir name is %2 , failed reason is %3")
+			logStatus(QStringLiteral(
+					  "copy source file to destination folder failed, source file name is %1 , "
+					  "destination dir name is %2 , failed reason is %3")
 					  .arg(file.fileName(), QFileInfo(destination).fileName(), copy.errorString()));
-			logStatusPrivate(QStringLiteral("copy source file to destination folder failed, source file path is ") +
-					 file.absoluteFilePath() + QStringLiteral(" , destination dir path is ") +
-					 destination + QStringLiteral(" , failed reason is %1").arg(copy.errorString()));
+			logStatusPrivate(
+				QStringLiteral("copy source file to destination folder failed, source file path is ") +
+				file.absoluteFilePath() + QStringLiteral(" , destination dir path is ") + destination +
+				QStringLiteral(" , failed reason is %1").arg(copy.errorString()));
 			return false;
 		}
 		logStatus(QStringLiteral("copy source file to destination folder success, source file name is %1 , "
 					 "destination dir name is %2")
 				  .arg(file.fileName(), QFileInfo(destination).fileName()));
-		logStatusPrivate(QStringLiteral("copy source file to destination folder success, source file path is ") +
-				 file.absoluteFilePath() + QStringLiteral(" , destination dir path is ") + destination);
+		logStatusPrivate(
+			QStringLiteral("copy source file to destination folder success, source file path is ") +
+			file.absoluteFilePath() + QStringLiteral(" , destination dir path is ") + destination);
 	}
 	return true;
 }
@@ -152,7 +157,8 @@ bool VTOLaboratoryManage::copyDirRecursively(const QString &source, const QStrin
 		logStatus(QStringLiteral("create copy recursive destination dir failed"));
 		return false;
 	}
-	const QFileInfoList entries = QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+	const QFileInfoList entries =
+		QDir(source).entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 	for (const QFileInfo &entry : entries) {
 		if (entry.isSymLink())
 			continue;
@@ -259,7 +265,8 @@ bool VTOLaboratoryManage::isLabModuleAllowed(const QString &modulePath)
 		    record.value(QStringLiteral("useState")).toBool() && !isLabVersionTooHigh(it.key())) {
 			allowed = isModuleFileUnchanged(record, info.absoluteFilePath());
 			if (!allowed)
-				logStatus(QStringLiteral("laboratory plugin object %1 differs from its download").arg(name));
+				logStatus(QStringLiteral("laboratory plugin object %1 differs from its download")
+						  .arg(name));
 			break;
 		}
 	}
@@ -272,17 +279,19 @@ bool VTOLaboratoryManage::checkLabDownloadedSuccessfully(const QString &id)
 {
 	logStatus(QStringLiteral("start checking if the current lab is downloaded successfully, lab id is %1").arg(id));
 	if (!downloadLabCache.contains(id)) {
-		logStatus(QStringLiteral("the current lab is not downloaded successfully, downloadLabCache not contains "
-					 "lab id , lab id is %1")
-				  .arg(id));
+		logStatus(
+			QStringLiteral("the current lab is not downloaded successfully, downloadLabCache not contains "
+				       "lab id , lab id is %1")
+				.arg(id));
 		return false;
 	}
 	const QVariantMap record = downloadLabCache.value(id);
 	const QStringList files = record.value(QStringLiteral("fileListPath")).toStringList();
 	if (record.value(QStringLiteral("type")).toString() != QLatin1String("DLLType")) {
 		if (checkFileList(files)) {
-			logStatus(QStringLiteral("the current lab is downloaded successfully, non-plugin type file list is "
-						 "valid, lab id is %1")
+			logStatus(QStringLiteral(
+					  "the current lab is downloaded successfully, non-plugin type file list is "
+					  "valid, lab id is %1")
 					  .arg(id));
 			return true;
 		}
@@ -296,16 +305,19 @@ bool VTOLaboratoryManage::checkLabDownloadedSuccessfully(const QString &id)
 	logStatus(QStringLiteral("start to check if the %1.dll exists in the app plugin directory,lab id is %2")
 			  .arg(name, id));
 	if (!isAppDllInstalled(name)) {
-		logStatus(QStringLiteral("the %1.dll does not exist in the app plugin directory , lab id is %2").arg(name, id));
+		logStatus(QStringLiteral("the %1.dll does not exist in the app plugin directory , lab id is %2")
+				  .arg(name, id));
 		if (!checkFileList(files)) {
-			logStatus(QStringLiteral("the current lab is not downloaded successfully, plugin type file list is "
-						 "invalid , lab id is %1")
+			logStatus(QStringLiteral(
+					  "the current lab is not downloaded successfully, plugin type file list is "
+					  "invalid , lab id is %1")
 					  .arg(id));
 			return false;
 		}
 		if (!copyPluginToApp(record)) {
-			logStatus(QStringLiteral("the current lab is not downloaded successfully, failed to copy the current "
-						 "plugin file, lab id is %1")
+			logStatus(QStringLiteral(
+					  "the current lab is not downloaded successfully, failed to copy the current "
+					  "plugin file, lab id is %1")
 					  .arg(id));
 			return false;
 		}
@@ -321,9 +333,10 @@ bool VTOLaboratoryManage::checkLabDownloadedSuccessfully(const QString &id)
 		logStatus(QStringLiteral("the current lab is downloaded successfully, lab id is %1").arg(id));
 		return true;
 	}
-	logStatus(QStringLiteral("the current lab is not downloaded successfully, failed to load current plugin, lab id "
-				 "is %1")
-			  .arg(id));
+	logStatus(
+		QStringLiteral("the current lab is not downloaded successfully, failed to load current plugin, lab id "
+			       "is %1")
+			.arg(id));
 	return false;
 }
 
@@ -337,9 +350,10 @@ void VTOLaboratoryManage::checkPluginLabCache()
 		const QString version = record.value(QStringLiteral("version")).toString();
 		if (m_LaboratoryInfos.contains(id)) {
 			const QString installed = readLabDllIniByName(name, QStringLiteral("LabDllVersionInfo"));
-			logStatus(QStringLiteral("the downloaded object existed in web server , downloaded dll id is %1 , "
-						 "downloaded dll name is %2 , downloaded dll version is %3 , app plugin "
-						 "dll version is %4 ")
+			logStatus(QStringLiteral(
+					  "the downloaded object existed in web server , downloaded dll id is %1 , "
+					  "downloaded dll name is %2 , downloaded dll version is %3 , app plugin "
+					  "dll version is %4 ")
 					  .arg(id, name, version, installed));
 			if (installed == version && isAppDllInstalled(name))
 				continue;
@@ -352,8 +366,9 @@ void VTOLaboratoryManage::checkPluginLabCache()
 				deleteFileOrFolder(record.value(QStringLiteral("unzipFolderPath")).toString());
 			}
 		} else {
-			logStatus(QStringLiteral("the lab id in downloadLab.json cannot be found in laboratory.json file, "
-						 "downloaded dll info, lab id is %1, dll name is %2 ")
+			logStatus(QStringLiteral(
+					  "the lab id in downloadLab.json cannot be found in laboratory.json file, "
+					  "downloaded dll info, lab id is %1, dll name is %2 ")
 					  .arg(id, name));
 			downloadLabCache.remove(id);
 			deletePluginByCacheRecord(record);
@@ -367,8 +382,9 @@ void VTOLaboratoryManage::checkPluginLabCache()
 	for (const QString &id : m_LaboratoryInfos.keys()) {
 		if (downloadLabCache.contains(id) || !isPluginLab(id))
 			continue;
-		logStatus(QStringLiteral("laboratory.json lab object is not contains download.json file, title is %1 , lab "
-					 "id is %2 ")
+		logStatus(QStringLiteral(
+				  "laboratory.json lab object is not contains download.json file, title is %1 , lab "
+				  "id is %2 ")
 				  .arg(m_LaboratoryInfos.value(id).value(QStringLiteral("title")).toString(), id));
 		deleteLabFiles(id);
 		deletePluginById(id);
@@ -387,8 +403,9 @@ void VTOLaboratoryManage::deletePluginByName(const QString &name)
 	logStatus(QStringLiteral("delete %1.dll object in lab-plugins directory").arg(name));
 	deletePluginFilesInDir(getLabPluginDir(), name);
 	logStatus(QStringLiteral("delete plugin data folder in data/lab-plugins/%1 directory").arg(name));
-	logStatusPrivate(QStringLiteral("delete plugin folder in data/lab-plugins directory, the data/lab-plugins path is ") +
-			 getLabPluginDataDir(name));
+	logStatusPrivate(
+		QStringLiteral("delete plugin folder in data/lab-plugins directory, the data/lab-plugins path is ") +
+		getLabPluginDataDir(name));
 	deleteFileOrFolder(getLabPluginDataDir(name));
 	logStatus(QStringLiteral("end delete plugin object by plugin name, plugin name is %1").arg(name));
 }
@@ -410,11 +427,13 @@ void VTOLaboratoryManage::deletePluginFilesInDir(const QString &folder, const QS
 void VTOLaboratoryManage::deletePluginById(const QString &id)
 {
 	const QString name = getDllBaseName(id);
-	logStatus(QStringLiteral("start delete plugin object by plugin id, plugin id is %1 , plugin name is %2").arg(id, name));
+	logStatus(QStringLiteral("start delete plugin object by plugin id, plugin id is %1 , plugin name is %2")
+			  .arg(id, name));
 	if (name.isEmpty())
 		return;
 	deletePluginByName(name);
-	logStatus(QStringLiteral("end delete plugin object by plugin id, plugin id is %1 , plugin name is %2").arg(id, name));
+	logStatus(QStringLiteral("end delete plugin object by plugin id, plugin id is %1 , plugin name is %2")
+			  .arg(id, name));
 }
 
 void VTOLaboratoryManage::deletePluginByCacheRecord(const QVariantMap &record)

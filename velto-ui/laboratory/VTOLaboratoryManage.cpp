@@ -28,7 +28,7 @@
 
 namespace {
 
-constexpr const char *k_module = "LaboratoryModule";
+constexpr const char *k_lab_module = "LaboratoryModule";
 const QString k_lab_folder = QStringLiteral("VeltoCast/laboratory/");
 
 bool is_loopback_host(const QString &host)
@@ -90,13 +90,13 @@ void VTOLaboratoryManage::waitForUnzipTasks()
 void VTOLaboratoryManage::logStatus(const QString &message)
 {
 	const QByteArray text = message.toUtf8();
-	log_info(false, k_module, __FILE__, __LINE__, "laboratory status: %s", text.constData());
+	log_info(false, k_lab_module, __FILE__, __LINE__, "laboratory status: %s", text.constData());
 }
 
 void VTOLaboratoryManage::logStatusPrivate(const QString &message)
 {
 	const QByteArray text = message.toUtf8();
-	log_info(true, k_module, __FILE__, __LINE__, "laboratory status: %s", text.constData());
+	log_info(true, k_lab_module, __FILE__, __LINE__, "laboratory status: %s", text.constData());
 }
 
 // ---- catalogue ----
@@ -194,7 +194,7 @@ void VTOLaboratoryManage::requestLabJsonData()
 	const auto done = [this, target](bool ok) {
 		m_requestingLabJson = false;
 		const QByteArray text = target.toUtf8();
-		log_info(true, k_module, __FILE__, __LINE__, "save the Laboratory.json file %s to %s",
+		log_info(true, k_lab_module, __FILE__, __LINE__, "save the Laboratory.json file %s to %s",
 			 ok ? "ok" : "fail", text.constData());
 	};
 	if (!isLabHostUrl(url)) {

@@ -47,7 +47,8 @@ QByteArray makeZip(const QList<ZipEntry> &entries)
 		if (item.name.endsWith('/')) {
 			index = zip_dir_add(archive, name.constData(), ZIP_FL_ENC_UTF_8);
 		} else {
-			zip_source_t *source = zip_source_buffer(archive, keep.back()->constData(), keep.back()->size(), 0);
+			zip_source_t *source =
+				zip_source_buffer(archive, keep.back()->constData(), keep.back()->size(), 0);
 			index = zip_file_add(archive, name.constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
 		}
 		if (index < 0) {
@@ -89,7 +90,7 @@ void LabTest::TearDown()
 void LabTest::writeSettings(const QString &host, const QString &catalogueUrl)
 {
 	ASSERT_TRUE(vto::test::writeFile(settingsPath, "[laboratory]\nhost=" + host.toUtf8() +
-								"\ncatalogue_url=" + catalogueUrl.toUtf8() + "\n"));
+							       "\ncatalogue_url=" + catalogueUrl.toUtf8() + "\n"));
 	vto::settings::useFile(settingsPath);
 }
 

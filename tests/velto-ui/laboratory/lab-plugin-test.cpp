@@ -109,8 +109,8 @@ TEST_F(LabPluginEngine, ASwitchedOnLabModuleLoadsIntoLibobsAndCannotBeInstalledA
 	ASSERT_TRUE(vto::test::startEngineOnX11());
 	vto_module_load_options options;
 	options.system_folder = false;
-	options.folders = {{lab()->getLabPluginDir().toStdString(),
-			    lab()->getLabPluginDataRoot().toStdString() + "/%module%"}};
+	options.folders = {
+		{lab()->getLabPluginDir().toStdString(), lab()->getLabPluginDataRoot().toStdString() + "/%module%"}};
 	options.filter = [this](const char *path) { return lab()->isLabModuleAllowed(QString::fromUtf8(path)); };
 	const vto_module_load_result result = vto_load_modules(options);
 	EXPECT_NE(std::find(result.loaded.begin(), result.loaded.end(), k_name.toStdString()), result.loaded.end());

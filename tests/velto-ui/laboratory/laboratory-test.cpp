@@ -89,7 +89,8 @@ TEST_F(LabTest, ACatalogueFromElsewhereLeavesTheUserCopyAsItWas)
 	const QString thisHost = QStringLiteral("127.0.0.1:%1").arg(server.port());
 	server.route("/lab/moved", [this](const QHttpServerRequest &) {
 		QHttpServerResponse response(QHttpServerResponse::StatusCode::Found);
-		response.setHeader("Location", QStringLiteral("http://localhost:%1/lab/list").arg(server.port()).toUtf8());
+		response.setHeader("Location",
+				   QStringLiteral("http://localhost:%1/lab/list").arg(server.port()).toUtf8());
 		return response;
 	});
 
@@ -216,24 +217,23 @@ TEST_F(LabTest, StartUpDropsLabsGoneFromTheCatalogueAndRefreshesOutdatedDownload
 	ASSERT_TRUE(vto::test::writeFile(root() + "/9/index.html", "old"));
 	ASSERT_TRUE(vto::test::writeFile(root() + "/9.zip", "old"));
 	ASSERT_TRUE(vto::test::writeFile(root() + "/5/index.html", "old"));
-	const QJsonArray records{
-		QJsonObject{{"id", "5"},
-			    {"name", "Lab 5"},
-			    {"version", "1.0"},
-			    {"type", "ZIPType"},
-			    {"zipFilePath", root() + "/5.zip"},
-			    {"unzipFolderPath", root() + "/5"},
-			    {"dllFileNameList", QJsonArray{}},
-			    {"fileListPath", QJsonArray{root() + "/5/index.html"}},
-			    {"useState", true}},
-		QJsonObject{{"id", "9"},
-			    {"name", "Lab 9"},
-			    {"version", "1.0.0"},
-			    {"type", "ZIPType"},
-			    {"zipFilePath", root() + "/9.zip"},
-			    {"unzipFolderPath", root() + "/9"},
-			    {"fileListPath", QJsonArray{root() + "/9/index.html"}},
-			    {"useState", true}}};
+	const QJsonArray records{QJsonObject{{"id", "5"},
+					     {"name", "Lab 5"},
+					     {"version", "1.0"},
+					     {"type", "ZIPType"},
+					     {"zipFilePath", root() + "/5.zip"},
+					     {"unzipFolderPath", root() + "/5"},
+					     {"dllFileNameList", QJsonArray{}},
+					     {"fileListPath", QJsonArray{root() + "/5/index.html"}},
+					     {"useState", true}},
+				 QJsonObject{{"id", "9"},
+					     {"name", "Lab 9"},
+					     {"version", "1.0.0"},
+					     {"type", "ZIPType"},
+					     {"zipFilePath", root() + "/9.zip"},
+					     {"unzipFolderPath", root() + "/9"},
+					     {"fileListPath", QJsonArray{root() + "/9/index.html"}},
+					     {"useState", true}}};
 	ASSERT_TRUE(vto::test::writeFile(root() + "/downloadLab.json", QJsonDocument(records).toJson()));
 	useCatalogue({entry(5, "ZIPType", "1.0.0", zip_settings(url("/pkg/5.zip"))),
 		      entry(6, "ZIPType", "1.0.0", {}, false)});
@@ -256,8 +256,7 @@ TEST_F(LabTest, NamesFromServerDataNeverReachOutsideTheLabTree)
 {
 	const QString app = vto::test::makeTempDir("app");
 	vto_set_app_dir_override(app);
-	const QStringList canaries{root() + "/canary.txt",
-				   app + "/velto-plugins/64bit/x.so",
+	const QStringList canaries{root() + "/canary.txt", app + "/velto-plugins/64bit/x.so",
 				   app + "/velto-plugins/64bit/obs-ffmpeg.so",
 				   app + "/data/velto-plugins/obs-ffmpeg/locale.ini",
 				   QFileInfo(root()).absolutePath() + "/velto-plugins/x.so"};
@@ -266,7 +265,8 @@ TEST_F(LabTest, NamesFromServerDataNeverReachOutsideTheLabTree)
 
 	serve("/pkg/.x.zip", makeZip({{"index.html", "page"}}));
 	QJsonObject plugin = entry(12, "DLLType", "1.0.0", zip_settings(url("/pkg/12.zip")));
-	plugin.insert("settings", QJsonObject{{"downloadUrl", url("/pkg/12.zip")}, {"dllName", "../../velto-plugins/x.so"}});
+	plugin.insert("settings",
+		      QJsonObject{{"downloadUrl", url("/pkg/12.zip")}, {"dllName", "../../velto-plugins/x.so"}});
 	useCatalogue({entry(11, "ZIPType", "1.0.0", zip_settings(url("/pkg/.x.zip"))), plugin});
 
 	EXPECT_EQ(lab()->getZipFilePath("11"), root() + "/11.zip");
@@ -280,7 +280,8 @@ TEST_F(LabTest, NamesFromServerDataNeverReachOutsideTheLabTree)
 	lab()->checkPluginLabCache();
 
 	ASSERT_TRUE(vto::test::writeFile(lab()->getLabPluginDir() + "/obs-ffmpeg.so", "lab copy"));
-	lab()->deletePluginByCacheRecord(QVariantMap{{"name", "obs-ffmpeg"}, {"dllFileNameList", QStringList{"obs-ffmpeg"}}});
+	lab()->deletePluginByCacheRecord(
+		QVariantMap{{"name", "obs-ffmpeg"}, {"dllFileNameList", QStringList{"obs-ffmpeg"}}});
 	EXPECT_FALSE(QFileInfo::exists(lab()->getLabPluginDir() + "/obs-ffmpeg.so")) << "the lab's own copy goes";
 	lab()->deletePluginByCacheRecord(QVariantMap{{"name", "../../../app"}});
 
