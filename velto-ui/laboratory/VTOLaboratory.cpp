@@ -58,9 +58,7 @@ QString laboratory_text(const char *key)
 // ---- one row ----
 
 VTOLaboratoryItem::VTOLaboratoryItem(const QString &labId, const QString &title, QWidget *parent)
-	: QPushButton(parent),
-	  m_labId(labId),
-	  m_title(title)
+	: QPushButton(parent), m_labId(labId), m_title(title)
 {
 	if (objectName().isEmpty())
 		setObjectName(QStringLiteral("VTOLaboratoryItem"));
@@ -211,13 +209,15 @@ VTOLaboratory::VTOLaboratory(QWidget *parent) : VTODialogView(parent)
 		connect(m_detailPage, &QCefWidget::loadEnded, this, [this, self, page] {
 			if (!vto_check_qobject_id(this, self) || !page)
 				return;
-			page->sendMessage(QStringLiteral("veltoLab"),
-					  QString::fromUtf8(QJsonDocument(buttonStateMessage()).toJson(QJsonDocument::Compact)));
+			page->sendMessage(
+				QStringLiteral("veltoLab"),
+				QString::fromUtf8(QJsonDocument(buttonStateMessage()).toJson(QJsonDocument::Compact)));
 		});
-		connect(m_detailPage, &QCefWidget::msgRecevied, this, [this, self](const QString &, const QJsonObject &message) {
-			if (vto_check_qobject_id(this, self))
-				onDetailPageMessage(message);
-		});
+		connect(m_detailPage, &QCefWidget::msgRecevied, this,
+			[this, self](const QString &, const QJsonObject &message) {
+				if (vto_check_qobject_id(this, self))
+					onDetailPageMessage(message);
+			});
 	}
 	connect(&m_group, &QButtonGroup::buttonClicked, this, &VTOLaboratory::labItemChanged);
 
@@ -249,7 +249,8 @@ VTOLaboratory::~VTOLaboratory()
 void VTOLaboratory::initLabItems()
 {
 	for (const QString &id : laboratory_manager()->getLabIdList())
-		m_group.addButton(new VTOLaboratoryItem(id, laboratory_manager()->getLabString(id, QStringLiteral("title"))));
+		m_group.addButton(
+			new VTOLaboratoryItem(id, laboratory_manager()->getLabString(id, QStringLiteral("title"))));
 	for (QAbstractButton *button : m_group.buttons()) {
 		m_listLayout->addWidget(button);
 		static_cast<VTOLaboratoryItem *>(button)->setScrollArea(m_scrollArea);
@@ -307,11 +308,13 @@ void VTOLaboratory::updateLabPage()
 	const QString state = shown ? QStringLiteral("checked") : QStringLiteral("unchecked");
 	if (laboratory_manager()->isPluginLab(id))
 		laboratory_manager()->logStatus(
-			QStringLiteral("currently showing plugin type objects, lab id is %1 , lab name is %2 , checked is %3")
+			QStringLiteral(
+				"currently showing plugin type objects, lab id is %1 , lab name is %2 , checked is %3")
 				.arg(id, title, state));
 	else
 		laboratory_manager()->logStatus(
-			QStringLiteral("currently showing other type object, lab id is %1 , lab name is %2 , checked is %3")
+			QStringLiteral(
+				"currently showing other type object, lab id is %1 , lab name is %2 , checked is %3")
 				.arg(id, title, state));
 	m_openLabel->show();
 	m_openButton->show();
@@ -325,8 +328,8 @@ void VTOLaboratory::loadDetailPage(const QString &labId)
 	QString path = laboratory_manager()->getDetailPagePath(labId);
 	if (!path.isEmpty() && QFileInfo::exists(path)) {
 		laboratory_manager()->logStatus(QStringLiteral("currently detail page file path is existed"));
-		laboratory_manager()->logStatusPrivate(QStringLiteral("currently detail page lab id is %1 , file path is ").arg(labId) +
-					    path);
+		laboratory_manager()->logStatusPrivate(
+			QStringLiteral("currently detail page lab id is %1 , file path is ").arg(labId) + path);
 	} else {
 		laboratory_manager()->logStatus(QStringLiteral("currently detail page file path is not existed"));
 		path = laboratory_manager()->getAppDetailPagePath(labId);
@@ -360,11 +363,13 @@ void VTOLaboratory::on_openButton_clicked()
 		return;
 	const QString id = item->labId();
 	if (isOpenButtonSelected()) {
-		laboratory_manager()->logStatus(QStringLiteral("user click open checkbox button state is unchecked, lab id is %1 ").arg(id));
+		laboratory_manager()->logStatus(
+			QStringLiteral("user click open checkbox button state is unchecked, lab id is %1 ").arg(id));
 		closeLab(id);
 		return;
 	}
-	laboratory_manager()->logStatus(QStringLiteral("user click open checkbox button state is checked , lab id is %1 ").arg(id));
+	laboratory_manager()->logStatus(
+		QStringLiteral("user click open checkbox button state is checked , lab id is %1 ").arg(id));
 	const QByteArray title = item->labTitle().toUtf8();
 	vto_logex(false, VTO_LOG_INFO, "LaboratoryModule", __FILE__, __LINE__, {{"labPluginId", title.constData()}}, 0,
 		  "user click open checkbox button state is checked");
@@ -374,13 +379,15 @@ void VTOLaboratory::on_openButton_clicked()
 void VTOLaboratory::openLab(const QString &labId)
 {
 	if (!laboratory_manager()->getLabBool(labId, QStringLiteral("needInstall"))) {
-		laboratory_manager()->logStatus(QStringLiteral("user click is not need install, lab id is %1").arg(labId));
+		laboratory_manager()->logStatus(
+			QStringLiteral("user click is not need install, lab id is %1").arg(labId));
 		click_open_button(labId, true);
 		return;
 	}
 	if (laboratory_manager()->checkLabDownloadedSuccessfully(labId)) {
 		laboratory_manager()->logStatus(
-			QStringLiteral("The current lab is downloaded successfully, no installation is required, lab id is %1")
+			QStringLiteral(
+				"The current lab is downloaded successfully, no installation is required, lab id is %1")
 				.arg(labId));
 		openLabWithRestartCheck(labId, false);
 		return;
@@ -402,26 +409,33 @@ void VTOLaboratory::openLab(const QString &labId)
 		}
 		// The install made the record: opening loads the module it brought,
 		// after the same checks a later start makes.
-		laboratory_manager()->logStatus(QStringLiteral("start loading the plugins in the plugin directory, lab id is %1").arg(labId));
+		laboratory_manager()->logStatus(
+			QStringLiteral("start loading the plugins in the plugin directory, lab id is %1").arg(labId));
 		if (laboratory_manager()->checkLabDownloadedSuccessfully(labId)) {
-			laboratory_manager()->logStatus(QStringLiteral("loading the plugins in the plugin directory success, lab id is %1").arg(labId));
+			laboratory_manager()->logStatus(
+				QStringLiteral("loading the plugins in the plugin directory success, lab id is %1")
+					.arg(labId));
 			laboratory_manager()->logStatus(QStringLiteral("install plugin type lab success"));
 			openLabWithRestartCheck(labId, true);
 			return;
 		}
-		laboratory_manager()->logStatus(QStringLiteral("loading the plugins in the plugin directory failed, lab id is %1").arg(labId));
+		laboratory_manager()->logStatus(
+			QStringLiteral("loading the plugins in the plugin directory failed, lab id is %1").arg(labId));
 		laboratory_manager()->logStatus(QStringLiteral("install plugin type lab failed"));
-		vto_alert_error_message(nullptr, laboratory_text("Alert.Title"), laboratory_text("laboratory.item.open.other.reason.failed.text"),
+		vto_alert_error_message(nullptr, laboratory_text("Alert.Title"),
+					laboratory_text("laboratory.item.open.other.reason.failed.text"),
 					QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		return;
 	case VTOLaboratoryInstallView::NetworkFailed:
 		laboratory_manager()->logStatus(QStringLiteral("install lab network error"));
-		VTOAlertView::warning(nullptr, laboratory_text("Alert.Title"), laboratory_text("laboratory.item.open.network.failed.text"),
-				      QDialogButtonBox::Ok, QDialogButtonBox::Ok);
+		VTOAlertView::warning(nullptr, laboratory_text("Alert.Title"),
+				      laboratory_text("laboratory.item.open.network.failed.text"), QDialogButtonBox::Ok,
+				      QDialogButtonBox::Ok);
 		return;
 	case VTOLaboratoryInstallView::OtherFailure:
 		laboratory_manager()->logStatus(QStringLiteral("install lab unkown error"));
-		vto_alert_error_message(nullptr, laboratory_text("Alert.Title"), laboratory_text("laboratory.item.open.other.reason.failed.text"),
+		vto_alert_error_message(nullptr, laboratory_text("Alert.Title"),
+					laboratory_text("laboratory.item.open.other.reason.failed.text"),
 					QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		return;
 	default:
@@ -431,12 +445,14 @@ void VTOLaboratory::openLab(const QString &labId)
 
 void VTOLaboratory::openLabWithRestartCheck(const QString &labId, bool installPageEnter)
 {
-	laboratory_manager()->logStatus(QStringLiteral("check if a restart is required to open the lab, lab id is %1").arg(labId));
+	laboratory_manager()->logStatus(
+		QStringLiteral("check if a restart is required to open the lab, lab id is %1").arg(labId));
 	if (laboratory_manager()->getLabBool(labId, QStringLiteral("openRestart"))) {
 		showOpenRestartAlert(labId, installPageEnter);
 		return;
 	}
-	laboratory_manager()->logStatus(QStringLiteral("The current lab does not need to restart, lab id is %1").arg(labId));
+	laboratory_manager()->logStatus(
+		QStringLiteral("The current lab does not need to restart, lab id is %1").arg(labId));
 	changeOpenButtonState(labId, true);
 	click_open_button(labId, true);
 }
@@ -454,23 +470,27 @@ void restart_studio()
 
 bool VTOLaboratory::showOpenRestartAlert(const QString &labId, bool installPageEnter)
 {
-	laboratory_manager()->logStatus(QStringLiteral("The current lab show restart alert view , lab id is %1 , installPageEnter is %2")
-				     .arg(labId)
-				     .arg(installPageEnter ? 1 : 0));
-	const QString message = installPageEnter ? laboratory_text("laboratory.item.install.finished.restartapp.content")
-						 : laboratory_text("laboratory.item.open.restart.text");
-	const auto answer = alert_question_with_buttons(this, laboratory_text("Confirm"), message,
-							QDialogButtonBox::Yes | QDialogButtonBox::No,
-							QDialogButtonBox::NoButton);
+	laboratory_manager()->logStatus(
+		QStringLiteral("The current lab show restart alert view , lab id is %1 , installPageEnter is %2")
+			.arg(labId)
+			.arg(installPageEnter ? 1 : 0));
+	const QString message = installPageEnter
+					? laboratory_text("laboratory.item.install.finished.restartapp.content")
+					: laboratory_text("laboratory.item.open.restart.text");
+	const auto answer =
+		alert_question_with_buttons(this, laboratory_text("Confirm"), message,
+					    QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
 	if (answer != QDialogButtonBox::Yes) {
-		laboratory_manager()->logStatus(QStringLiteral("user clicked not restart button, lab id is %1").arg(labId));
+		laboratory_manager()->logStatus(
+			QStringLiteral("user clicked not restart button, lab id is %1").arg(labId));
 		return false;
 	}
 	laboratory_manager()->logStatus(QStringLiteral("user clicked restart now, lab id is %1").arg(labId));
 	restart_studio();
 	if (vto_is_main_window_closing()) {
 		laboratory_manager()->logStatus(
-			QStringLiteral("user open lab button clicked restart now, current app is closing, lab id is %1").arg(labId));
+			QStringLiteral("user open lab button clicked restart now, current app is closing, lab id is %1")
+				.arg(labId));
 		laboratory_manager()->saveLabUsedState(labId, true);
 	}
 	return true;
@@ -479,25 +499,28 @@ bool VTOLaboratory::showOpenRestartAlert(const QString &labId, bool installPageE
 void VTOLaboratory::closeLab(const QString &labId)
 {
 	if (!laboratory_manager()->getLabBool(labId, QStringLiteral("needInstall"))) {
-		laboratory_manager()->logStatus(QStringLiteral("user close lab is not need install, lab id is %1 ").arg(labId));
+		laboratory_manager()->logStatus(
+			QStringLiteral("user close lab is not need install, lab id is %1 ").arg(labId));
 		click_open_button(labId, false);
 		return;
 	}
 	if (laboratory_manager()->getLabBool(labId, QStringLiteral("closeRestart"))) {
 		laboratory_manager()->logStatus(QStringLiteral("show close lab restart alert view"));
-		const auto answer = alert_question_with_buttons(this, laboratory_text("Confirm"), laboratory_text("laboratory.item.close.restart.text"),
-								QDialogButtonBox::Yes | QDialogButtonBox::No,
-								QDialogButtonBox::NoButton);
+		const auto answer = alert_question_with_buttons(
+			this, laboratory_text("Confirm"), laboratory_text("laboratory.item.close.restart.text"),
+			QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::NoButton);
 		if (answer != QDialogButtonBox::Yes) {
-			laboratory_manager()->logStatus(QStringLiteral("user close lab click not restart button, lab id is %1 ").arg(labId));
+			laboratory_manager()->logStatus(
+				QStringLiteral("user close lab click not restart button, lab id is %1 ").arg(labId));
 			return;
 		}
-		laboratory_manager()->logStatus(QStringLiteral("user close lab click restart button, lab id is %1 ").arg(labId));
+		laboratory_manager()->logStatus(
+			QStringLiteral("user close lab click restart button, lab id is %1 ").arg(labId));
 		restart_studio();
 		if (vto_is_main_window_closing()) {
-			laboratory_manager()->logStatus(
-				QStringLiteral("user close lab button clicked restart now, current app is closing, lab id is %1")
-					.arg(labId));
+			laboratory_manager()->logStatus(QStringLiteral("user close lab button clicked restart now, "
+								       "current app is closing, lab id is %1")
+								.arg(labId));
 			laboratory_manager()->saveLabUsedState(labId, false);
 		}
 		return;
@@ -513,16 +536,20 @@ void VTOLaboratory::changeOpenButtonState(const QString &labId, bool checked)
 	if (!item || item->labId() != labId)
 		return;
 	laboratory_manager()->logStatus(
-		QStringLiteral("change current lab open button check state, lab id is %1, lab title is %2 , check state is %3 ")
-			.arg(labId, item->labTitle(), checked ? QStringLiteral("checked") : QStringLiteral("unchecked")));
+		QStringLiteral("change current lab open button check state, lab id is %1, lab title is %2 , check "
+			       "state is %3 ")
+			.arg(labId, item->labTitle(),
+			     checked ? QStringLiteral("checked") : QStringLiteral("unchecked")));
 	const QString value = checked ? QStringLiteral("true") : QStringLiteral("false");
 	vto_flush_style(m_openButton, "selected", value);
 	vto_flush_style(m_openLabel, "selected", value);
-	m_openLabel->setText(checked ? laboratory_text("laboratory.item.open.using") : laboratory_text("laboratory.item.open.unused"));
+	m_openLabel->setText(checked ? laboratory_text("laboratory.item.open.using")
+				     : laboratory_text("laboratory.item.open.unused"));
 	if (m_detailPage) {
 		const QJsonObject message = buttonStateMessage();
-		laboratory_manager()->logStatus(QStringLiteral("send detail page button js event is %1")
-					     .arg(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Indented))));
+		laboratory_manager()->logStatus(
+			QStringLiteral("send detail page button js event is %1")
+				.arg(QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Indented))));
 		m_detailPage->sendMessage(QStringLiteral("veltoLab"),
 					  QString::fromUtf8(QJsonDocument(message).toJson(QJsonDocument::Compact)));
 	}
@@ -531,9 +558,10 @@ void VTOLaboratory::changeOpenButtonState(const QString &labId, bool checked)
 
 QJsonObject VTOLaboratory::buttonStateMessage() const
 {
-	return QJsonObject{{QStringLiteral("data"),
-			    QJsonObject{{QStringLiteral("action"), isOpenButtonSelected() ? QStringLiteral("enableButton")
-											 : QStringLiteral("disableButton")}}}};
+	return QJsonObject{
+		{QStringLiteral("data"),
+		 QJsonObject{{QStringLiteral("action"), isOpenButtonSelected() ? QStringLiteral("enableButton")
+									       : QStringLiteral("disableButton")}}}};
 }
 
 void VTOLaboratory::onDetailPageMessage(const QJsonObject &message)

@@ -15,10 +15,7 @@
 #include <QVBoxLayout>
 
 VTOLaboratoryInstallView::VTOLaboratoryInstallView(const QString &labId, QWidget *parent)
-	: VTODialogView(parent),
-	  m_loading(new VTOLoadingEvent(this)),
-	  m_labId(labId),
-	  m_cancel(new VTOCancel(this))
+	: VTODialogView(parent), m_loading(new VTOLoadingEvent(this)), m_labId(labId), m_cancel(new VTOCancel(this))
 {
 	vto_add_css(this, {QStringLiteral("VTOLaboratoryInstallView"), QStringLiteral("VTOLoadingBtn")});
 	QWidget *form = content();

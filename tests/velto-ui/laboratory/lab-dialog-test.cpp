@@ -87,7 +87,8 @@ protected:
 	}
 	void clickSwitch() { QTest::mouseClick(dialog->openButton(), Qt::LeftButton); }
 
-	static QJsonObject labEntry(int id, bool needInstall, bool openRestart, bool closeRestart, const QString &url = {})
+	static QJsonObject labEntry(int id, bool needInstall, bool openRestart, bool closeRestart,
+				    const QString &url = {})
 	{
 		QJsonObject item = entry(id, "ZIPType", "1.0.0", QJsonObject{{"downloadUrl", url}}, needInstall);
 		item.insert("openRestart", openRestart);
@@ -206,7 +207,8 @@ TEST_F(LabDialog, InstallOutcomesLeadToTheirAlerts)
 		const char *message;
 	};
 	const Case cases[] = {
-		{VTOLaboratoryInstallView::Installed, "question", "laboratory.item.install.finished.restartapp.content"},
+		{VTOLaboratoryInstallView::Installed, "question",
+		 "laboratory.item.install.finished.restartapp.content"},
 		{VTOLaboratoryInstallView::NetworkFailed, "warning", "laboratory.item.open.network.failed.text"},
 		{VTOLaboratoryInstallView::OtherFailure, "critical", "laboratory.item.open.other.reason.failed.text"},
 		{VTOLaboratoryInstallView::Closed, "", ""},
