@@ -24,9 +24,7 @@ void log_status(const QString &text)
 } // namespace
 
 VTORemoteChatPageServer::VTORemoteChatPageServer(const QString &folder, const QString &token, QObject *parent)
-	: QObject(parent),
-	  m_folder(QFileInfo(folder).canonicalFilePath()),
-	  m_token(token)
+	: QObject(parent), m_folder(QFileInfo(folder).canonicalFilePath()), m_token(token)
 {
 	connect(&m_server, &QTcpServer::newConnection, this, &VTORemoteChatPageServer::onNewConnection);
 	connect(&m_server, &QTcpServer::acceptError, this, [](QAbstractSocket::SocketError error) {
