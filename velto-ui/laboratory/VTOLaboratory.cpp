@@ -338,6 +338,8 @@ void VTOLaboratory::loadDetailPage(const QString &labId)
 	}
 	if (!m_detailPage)
 		return;
+	// A downloaded page talks to the studio: it may read its own folder only.
+	m_detailPage->confineToFolder(QFileInfo(path).absolutePath());
 	QUrl url = QUrl::fromLocalFile(path);
 	url.setQuery(QStringLiteral("lang=") + vto_get_current_language_short_str());
 	m_detailPage->loadUrl(url.toString(QUrl::FullyEncoded).toStdString());

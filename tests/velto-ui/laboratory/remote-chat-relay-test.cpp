@@ -169,7 +169,8 @@ TEST_F(RelayTest, ChatItemsReachEveryPageAndTermsAreStored)
 TEST(RemoteChatBodies, ChatTextsCarryOnlyTheMessageAndThePlatform)
 {
 	const QJsonObject sent{{"message", "hello"}, {"platform", "youtube"}, {"token", "steal"}, {"url", "x"}};
-	EXPECT_EQ(VTORemoteChatManage::chatPostBody(sent), (QJsonObject{{"message", "hello"}, {"platform", "youtube"}}));
+	EXPECT_EQ(VTORemoteChatManage::chatPostBody(sent),
+		  (QJsonObject{{"message", "hello"}, {"platform", "youtube"}}));
 	EXPECT_EQ(VTORemoteChatManage::noticePostBody(sent, "b7"),
 		  (QJsonObject{{"message", "hello"}, {"platform", "youtube"}, {"broadcastId", "b7"}}));
 	EXPECT_TRUE(VTORemoteChatManage::chatPostBody(QJsonObject{{"message", QString(501, 'a')}}).isEmpty());

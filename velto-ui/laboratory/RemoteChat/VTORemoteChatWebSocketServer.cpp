@@ -33,9 +33,7 @@ QString indented(const QJsonObject &object)
 
 VTORemoteChatWebSocketServer::VTORemoteChatWebSocketServer(const QString &serverName, const QString &token,
 							   QObject *parent)
-	: QObject(parent),
-	  m_serverName(serverName),
-	  m_token(token)
+	: QObject(parent), m_serverName(serverName), m_token(token)
 {
 	relay_log(QStringLiteral("VTORemoteChatWebSocketServer websocket server init"));
 }
@@ -61,7 +59,8 @@ bool VTORemoteChatWebSocketServer::startServer(const QHostAddress &address)
 		return false;
 	if (!m_server) {
 		m_server = new QWebSocketServer(m_serverName, QWebSocketServer::NonSecureMode, this);
-		connect(m_server, &QWebSocketServer::newConnection, this, &VTORemoteChatWebSocketServer::slot_newConnection);
+		connect(m_server, &QWebSocketServer::newConnection, this,
+			&VTORemoteChatWebSocketServer::slot_newConnection);
 		connect(m_server, &QWebSocketServer::closed, this, [this] {
 			relay_log(QStringLiteral("websocket server closed"));
 			for (QWebSocket *socket : std::as_const(m_clients))
@@ -83,8 +82,9 @@ bool VTORemoteChatWebSocketServer::startServer(const QHostAddress &address)
 	m_ip = m_server->serverAddress().toString();
 	m_port = m_server->serverPort();
 	m_isRunning = true;
-	relay_log_private(
-		QStringLiteral("websocket server listen success, listen info { host:%1 , port:%2 }").arg(m_ip).arg(m_port));
+	relay_log_private(QStringLiteral("websocket server listen success, listen info { host:%1 , port:%2 }")
+				  .arg(m_ip)
+				  .arg(m_port));
 	relay_log(QStringLiteral("websocket server listen success"));
 	return true;
 }
@@ -109,7 +109,8 @@ bool VTORemoteChatWebSocketServer::isAdmitted(QWebSocket *socket) const
 		return false;
 	if (QUrlQuery(request.url()).queryItemValue(QStringLiteral("token")) == m_token)
 		return true;
-	const QList<QNetworkCookie> cookies = QNetworkCookie::parseCookies(request.rawHeader("Cookie").replace(';', '\n'));
+	const QList<QNetworkCookie> cookies =
+		QNetworkCookie::parseCookies(request.rawHeader("Cookie").replace(';', '\n'));
 	for (const QNetworkCookie &cookie : cookies) {
 		if (QString::fromUtf8(cookie.name()).trimmed() == VTORemoteChatPageServer::cookieName() &&
 		    QString::fromUtf8(cookie.value()) == m_token)
@@ -122,7 +123,8 @@ void VTORemoteChatWebSocketServer::slot_newConnection()
 {
 	while (QWebSocket *socket = m_server->nextPendingConnection()) {
 		if (!isAdmitted(socket)) {
-			relay_log(QStringLiteral("websocket client refused: no token of this opening, or another origin"));
+			relay_log(QStringLiteral(
+				"websocket client refused: no token of this opening, or another origin"));
 			socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
 			socket->deleteLater();
 			continue;
@@ -131,15 +133,15 @@ void VTORemoteChatWebSocketServer::slot_newConnection()
 		connect(socket, &QWebSocket::disconnected, this, [this, socket] { slot_disconnected(socket); });
 		connect(socket, &QWebSocket::textMessageReceived, this,
 			[this, socket](const QString &message) { slot_textMessageReceived(socket, message); });
-		relay_log_private(QStringLiteral("websocket server receive new client connection, client info { host:%1 , "
-						 "port:%2 }")
-					  .arg(socket->peerAddress().toString())
-					  .arg(socket->peerPort()));
+		relay_log_private(
+			QStringLiteral("websocket server receive new client connection, client info { host:%1 , "
+				       "port:%2 }")
+				.arg(socket->peerAddress().toString())
+				.arg(socket->peerPort()));
 		relay_log(QStringLiteral("websocket server receive new client connection"));
 		relay_log(QStringLiteral("websocket server receive new client connection , send common term message"));
-		socket->sendTextMessage(
-			indented(QJsonObject{{QStringLiteral("type"), QStringLiteral("storageData")},
-					     {QStringLiteral("data"), m_commonTerms}}));
+		socket->sendTextMessage(indented(QJsonObject{{QStringLiteral("type"), QStringLiteral("storageData")},
+							     {QStringLiteral("data"), m_commonTerms}}));
 		m_clients.append(socket);
 		emit signal_conncted(socket->peerAddress().toString(), socket->peerPort());
 	}
@@ -168,7 +170,9 @@ void VTORemoteChatWebSocketServer::slot_textMessageReceived(QWebSocket *socket, 
 		}
 	}
 	relay_log_private(QStringLiteral("websocket server receive client send text is ") + message +
-			  QStringLiteral("host is %1 , port is %2").arg(socket->peerAddress().toString()).arg(socket->peerPort()));
+			  QStringLiteral("host is %1 , port is %2")
+				  .arg(socket->peerAddress().toString())
+				  .arg(socket->peerPort()));
 	relay_log(QStringLiteral("websocket server receive client send text"));
 	emit signal_textMessageReceived(socket->peerAddress().toString(), socket->peerPort(), message);
 }

@@ -68,6 +68,10 @@ public:
 	// Asks the page to close (its unload handlers run), then ends it as
 	// shutDown does.
 	virtual void closeBrowser() = 0;
+	// From now on the page reaches only the files of folder: no other file,
+	// no network address, no window of its own. For pages that came with a
+	// download and talk to the studio.
+	virtual void confineToFolder(const QString &folder) { (void)folder; }
 
 signals:
 	void urlChanged(const QString &url);
