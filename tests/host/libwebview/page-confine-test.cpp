@@ -26,13 +26,15 @@ protected:
 		webview_test::webApp();
 		webview_test::useTempConfigFolder();
 		ASSERT_GT(server.start(), 0);
-		server.route("/remote", [](const QHttpServerRequest &) { return QHttpServerResponse("text/plain", "remote"); });
+		server.route("/remote",
+			     [](const QHttpServerRequest &) { return QHttpServerResponse("text/plain", "remote"); });
 		panel = vto_create_qcef();
 		const QString base = vto::test::makeTempDir("confine");
 		folder = base + "/page";
 		ASSERT_TRUE(vto::test::writeFile(folder + "/own.txt", "own"));
 		ASSERT_TRUE(vto::test::writeFile(base + "/other.txt", "other"));
-		const QString script = QStringLiteral(R"(
+		const QString script =
+			QStringLiteral(R"(
 function probe(url) {
 	return new Promise(done => {
 		const request = new XMLHttpRequest();
@@ -50,7 +52,7 @@ function probe(url) {
 	location.href = '%2/remote?navigation';
 })();
 )")
-					     .arg(QUrl::fromLocalFile(base + "/other.txt").toString(), server.baseUrl());
+				.arg(QUrl::fromLocalFile(base + "/other.txt").toString(), server.baseUrl());
 		ASSERT_TRUE(vto::test::writeFile(folder + "/index.html",
 						 "<html><body><script>" + script.toUtf8() + "</script></body></html>"));
 	}
@@ -67,7 +69,7 @@ function probe(url) {
 	QJsonObject run(bool confined)
 	{
 		widget.reset(panel->newBrowserWidgetEx(nullptr, "about:blank", std::string(), nullptr, {}, false,
-						      QColor(Qt::white), std::string(), false));
+						       QColor(Qt::white), std::string(), false));
 		if (!widget)
 			return {};
 		auto result = std::make_shared<QJsonObject>();
