@@ -1,10 +1,15 @@
 #pragma once
 // The remote chat, one window for the process.
 
+#include <QHostAddress>
 #include <QJsonObject>
+#include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
+class VTORemoteChatPageServer;
+class VTORemoteChatView;
 class VTORemoteChatWebSocketServer;
 
 class VTORemoteChatManage : public QObject {
@@ -12,10 +17,29 @@ class VTORemoteChatManage : public QObject {
 public:
 	static VTORemoteChatManage *instance();
 
-	// Brings an open remote chat forward, else starts one.
-	// TODO(VTORemoteChatManage): the remote-chat window and its two servers; only the request is logged until then.
+	// Brings an open remote chat forward, else starts the relay, the page
+	// server and the window, each opening with a new token.
 	void openRemoteChat();
 	void closeRemoteChat();
+	void closeRemoteChatView();
+	void closeAllServer();
+	bool createWebSocketServer();
+	void stopWebSocketServer();
+	bool createWebServer();
+	void stopWebServer();
+	bool showRemoteChatView();
+	// A file of the lab package; relative begins with "/".
+	QString getLabFilePath(const QString &relative) const;
+	void sendWebSocketEvent(const QJsonObject &message);
+	void sendEvent(const QJsonObject &data, const QString &type);
+	void sendLiveStatus(bool isLiving);
+
+	VTORemoteChatView *view() const { return m_view; }
+	VTORemoteChatWebSocketServer *relay() const { return m_webSocketServer; }
+	VTORemoteChatPageServer *pageServer() const { return m_webServer; }
+	// The addresses the servers choose from (tests give their own); empty:
+	// the machine's.
+	void setAddressesForTesting(const QList<QHostAddress> &addresses) { m_testAddresses = addresses; }
 
 	// commonTerms.json in the user's lab tree.
 	QString getCommonTermsPath() const;
@@ -31,5 +55,12 @@ public:
 	static QJsonObject noticePostBody(const QJsonObject &data, const QString &broadcastId);
 
 private:
-	VTORemoteChatManage() = default;
+	VTORemoteChatManage();
+	QHostAddress localAddress() const;
+
+	VTORemoteChatWebSocketServer *m_webSocketServer = nullptr;
+	VTORemoteChatPageServer *m_webServer = nullptr;
+	QPointer<VTORemoteChatView> m_view;
+	QString m_token;
+	QList<QHostAddress> m_testAddresses;
 };
