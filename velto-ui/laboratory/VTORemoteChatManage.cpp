@@ -5,6 +5,8 @@
 #include "VTOLaboratoryManage.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOPlatformTorvuShoppingLIVE.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEAPI.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -28,6 +30,8 @@ namespace {
 
 constexpr const char *k_remote_chat_module = "LaboratoryModule";
 constexpr int k_max_chat_characters = 500;
+// The platform core's service type of the shopping live.
+constexpr int k_shopping_live_service_type = 8;
 
 } // namespace
 
@@ -314,8 +318,29 @@ void VTORemoteChatManage::onClientTextMessage(VTORemoteChatWebSocketServer *rela
 				 "remote chat text refused: empty or longer than %d characters", k_max_chat_characters);
 			return;
 		}
-		// TODO(VTORemoteChatManage): post the body to the running broadcast's services or as a shopping-live notice.
-		log_info(false, k_remote_chat_module, __FILE__, __LINE__,
-			 "remote chat text for the broadcast requested; not available yet");
+		VTOPlatformApi *platforms = VTOPlatformApi::instance();
+		const VTOPlatformList active = platforms ? platforms->getActivePlatforms() : VTOPlatformList();
+		if (active.empty())
+			return;
+		if (active.front()->getServiceType() == k_shopping_live_service_type) {
+			sendTorvuShoppingNotice(body);
+			return;
+		}
+		platforms->doWebSendChatRequest(body);
 	}
+}
+
+void VTORemoteChatManage::sendTorvuShoppingNotice(const QJsonObject &data) const
+{
+	chat_log(QStringLiteral("send torvushopping notice api request"));
+	VTOPlatformApi *platforms = VTOPlatformApi::instance();
+	VTOPlatformTorvuShoppingLIVE *shopping = platforms ? platforms->getPlatformTorvuShoppingLIVE() : nullptr;
+	if (!shopping)
+		return;
+	const QJsonObject body = noticePostBody(data, shopping->livingInfo().id);
+	if (body.isEmpty())
+		return;
+	VTOTorvuShoppingLIVEAPI::sendNoticeRequest(
+		shopping, body, this, [](const QJsonDocument &) {}, [](VTOAPITorvuShoppingType, const QByteArray &) {},
+		[](const QObject *receiver) { return receiver != nullptr; });
 }

@@ -53,6 +53,9 @@ public:
 	static QJsonObject chatPostBody(const QJsonObject &data);
 	// The same for a shopping-live notice, which adds "broadcastId".
 	static QJsonObject noticePostBody(const QJsonObject &data, const QString &broadcastId);
+	// Posts a chat text as a notice of the shopping live; nothing is told
+	// back to the pages.
+	void sendTorvuShoppingNotice(const QJsonObject &data) const;
 
 private:
 	VTORemoteChatManage();

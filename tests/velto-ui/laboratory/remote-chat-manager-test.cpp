@@ -54,7 +54,8 @@ protected:
 			return new QWidget(parent);
 		});
 		// 127.0.0.2 stands for the local-network address: 127.0.0.1 is never chosen.
-		chat()->setAddressesForTesting({QHostAddress::LocalHost, QHostAddress("::1"), QHostAddress("127.0.0.2")});
+		chat()->setAddressesForTesting(
+			{QHostAddress::LocalHost, QHostAddress("::1"), QHostAddress("127.0.0.2")});
 	}
 	void TearDown() override
 	{
@@ -72,7 +73,8 @@ protected:
 	{
 		serve("/pkg/remoteChat.zip", makeZip({{"remoteChat/guidePage.html", "<html>guide</html>"},
 						      {"remoteChat/index.html", "<html>chat</html>"}}));
-		useCatalogue({entry(1096, "ZIPType", "1.0.0", QJsonObject{{"downloadUrl", url("/pkg/remoteChat.zip")}})});
+		useCatalogue(
+			{entry(1096, "ZIPType", "1.0.0", QJsonObject{{"downloadUrl", url("/pkg/remoteChat.zip")}})});
 		ASSERT_TRUE(install("1096").ok);
 	}
 
@@ -125,8 +127,9 @@ TEST_F(RemoteChatTest, OpensOnceWithItsGuidePageAndClosesEveryPageWhenItsWindowG
 	// The page's handshake: the cookie it was given, its server's origin.
 	QWebSocket socket;
 	QList<QJsonObject> received;
-	QObject::connect(&socket, &QWebSocket::textMessageReceived,
-			 [&](const QString &text) { received.append(QJsonDocument::fromJson(text.toUtf8()).object()); });
+	QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString &text) {
+		received.append(QJsonDocument::fromJson(text.toUtf8()).object());
+	});
 	QNetworkRequest handshake(QUrl(QStringLiteral("ws://127.0.0.2:%1/").arg(query.queryItemValue("wsport"))));
 	handshake.setRawHeader("Cookie", (VTORemoteChatPageServer::cookieName() + "=" + token).toUtf8());
 	handshake.setRawHeader("Origin", QStringLiteral("http://127.0.0.2:%1").arg(chatPage.port()).toUtf8());
