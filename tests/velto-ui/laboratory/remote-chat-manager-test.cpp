@@ -10,12 +10,14 @@
 #include "laboratory/VTORemoteChatManage.h"
 #include "locale.hpp"
 
+#include <harness/process.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/frontend-callbacks.h>
 
 #include <QDialogButtonBox>
 #include <QJsonDocument>
+#include <QNetworkProxy>
 #include <QNetworkRequest>
 #include <QTcpSocket>
 #include <QUrlQuery>
@@ -78,12 +80,15 @@ protected:
 		ASSERT_TRUE(install("1096").ok);
 	}
 
+	// The raw answer to a GET; "no connection: ..." when none was made.
 	QByteArray get(const QUrl &address)
 	{
 		QTcpSocket socket;
+		// A device on the network reaches the studio directly.
+		socket.setProxy(QNetworkProxy::NoProxy);
 		socket.connectToHost(address.host(), address.port());
 		if (!socket.waitForConnected(2000))
-			return {};
+			return socket.errorString().toUtf8().prepend("no connection: ");
 		socket.write("GET " + address.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority) + " HTTP/1.1\n\n");
 		QByteArray reply;
 		vto::test::waitUntil(
@@ -151,7 +156,7 @@ TEST_F(RemoteChatTest, OpensOnceWithItsGuidePageAndClosesEveryPageWhenItsWindowG
 	EXPECT_EQ(socket.closeCode(), QWebSocketProtocol::CloseCodeNormal);
 	EXPECT_EQ(chat()->relay(), nullptr);
 	EXPECT_EQ(chat()->pageServer(), nullptr);
-	EXPECT_TRUE(get(chatPage).isEmpty()) << "the page server is gone";
+	EXPECT_TRUE(get(chatPage).startsWith("no connection")) << "the page server is gone";
 }
 
 TEST_F(RemoteChatTest, WithoutALocalNetworkAddressOrTheLabItShowsTheFailureAlert)
@@ -168,6 +173,77 @@ TEST_F(RemoteChatTest, WithoutALocalNetworkAddressOrTheLabItShowsTheFailureAlert
 	EXPECT_EQ(chat()->view(), nullptr);
 	EXPECT_EQ(chat()->relay(), nullptr);
 	EXPECT_EQ(chat()->pageServer(), nullptr);
+}
+
+// The child half of the private-network cases: started by them inside
+// `unshare -rn`, with VTO_LAB_NETNS naming the network it was given.
+constexpr const char *k_netns_variable = "VTO_LAB_NETNS";
+
+TEST_F(RemoteChatTest, NetworkChild)
+{
+	const QByteArray network = qgetenv(k_netns_variable);
+	if (network.isEmpty())
+		GTEST_SKIP() << "run by the private-network cases only";
+	chat()->setAddressesForTesting({});
+	installRemoteChat();
+	chat()->openRemoteChat();
+	if (network == "lo") {
+		ASSERT_EQ(alerts.size(), 1);
+		EXPECT_EQ(chat()->relay(), nullptr);
+		EXPECT_EQ(chat()->pageServer(), nullptr);
+		return;
+	}
+	ASSERT_TRUE(alerts.isEmpty());
+	const QUrl guide(shownUrl);
+	EXPECT_EQ(guide.host(), "10.9.0.1");
+	const QUrlQuery query(guide);
+	const QUrl chatPage(query.queryItemValue("chatPageUrl", QUrl::FullyDecoded));
+	const QByteArray chatReply = get(chatPage);
+	EXPECT_TRUE(chatReply.endsWith("<html>chat</html>")) << chatReply.toStdString();
+	QUrl foreign = chatPage;
+	foreign.setPath("/index.html");
+	EXPECT_TRUE(get(foreign).startsWith("HTTP/1.1 403")) << "no token";
+
+	QWebSocket socket;
+	socket.setProxy(QNetworkProxy::NoProxy);
+	QStringList types;
+	QObject::connect(&socket, &QWebSocket::textMessageReceived, [&](const QString &text) {
+		types.append(QJsonDocument::fromJson(text.toUtf8()).object().value("type").toString());
+	});
+	QNetworkRequest handshake(QUrl(QStringLiteral("ws://10.9.0.1:%1/").arg(query.queryItemValue("wsport"))));
+	handshake.setRawHeader("Cookie",
+			       (VTORemoteChatPageServer::cookieName() + "=" + chat()->pageServer()->token()).toUtf8());
+	socket.open(handshake);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return types.size() >= 2; }, 5s));
+	EXPECT_EQ(types.mid(0, 2), (QStringList{"storageData", "liveStatus"}));
+	chat()->closeRemoteChat();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 5s));
+	EXPECT_EQ(socket.closeCode(), QWebSocketProtocol::CloseCodeNormal);
+}
+
+TEST(RemoteChatNetwork, OnALocalNetworkOrOnlyTheLoopback)
+{
+	struct Case {
+		const char *network;
+		const char *setUp;
+	};
+	const Case cases[] = {
+		{"veth", "ip link set lo up && ip link add v0 type veth peer name v1 && "
+			 "ip addr add 10.9.0.1/24 dev v0 && ip link set v0 up && ip link set v1 up"},
+		{"lo", "ip link set lo up"},
+	};
+	for (const Case &c : cases) {
+		QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+		env.insert(k_netns_variable, c.network);
+		const vto::test::ProcessResult child = vto::test::runProcess(
+			"unshare",
+			{"-rn", "sh", "-c", QString::fromLatin1(c.setUp) + " && exec \"$0\" \"$1\"",
+			 QCoreApplication::applicationFilePath(), "--gtest_filter=RemoteChatTest.NetworkChild"},
+			90s, env);
+		ASSERT_TRUE(child.started) << c.network;
+		EXPECT_EQ(child.exitCode, 0) << c.network << "\n" << child.out.right(3000).toStdString();
+		EXPECT_TRUE(child.out.contains("[  PASSED  ] 1 test")) << c.network;
+	}
 }
 
 } // namespace
