@@ -64,8 +64,9 @@ VTOLaboratoryManage::~VTOLaboratoryManage()
 	m_threadPool.waitForDone();
 	logStatus(QStringLiteral("laboratory manage release"));
 	// Only what this run loaded is written back: an empty cache of a run that
-	// never read the file must not wipe it.
-	if (m_downloadDataLoaded)
+	// never read the file must not wipe it, and a lab tree removed meanwhile
+	// is not made again.
+	if (m_downloadDataLoaded && QFileInfo::exists(vto_get_user_path(k_lab_folder)))
 		saveDownloadLabJson();
 }
 
