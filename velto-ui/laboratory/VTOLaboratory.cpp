@@ -336,7 +336,7 @@ void VTOLaboratory::loadDetailPage(const QString &labId)
 		laboratory_manager()->logStatusPrivate(
 			QStringLiteral("currently detail app page lab id is %1 , file path is ").arg(labId) + path);
 	}
-	if (!m_detailPage)
+	if (!m_detailPage || path.isEmpty())
 		return;
 	// A downloaded page talks to the studio: it may read its own folder only.
 	m_detailPage->confineToFolder(QFileInfo(path).absolutePath());
