@@ -60,7 +60,7 @@ bool is_product_module(const std::string &bin_path, const std::vector<vto_module
 		return true;
 	for (const vto_module_folder &folder : product) {
 		if (dir == QFileInfo(QString::fromStdString(folder.bin_path)).absoluteFilePath() &&
-		    !QString::fromStdString(folder.bin_path).contains(QStringLiteral("lab-plugins")))
+		    !VTOLaboratoryManage::instance()->isInsideLabTree(QString::fromStdString(bin_path)))
 			return true;
 	}
 	return false;
@@ -110,8 +110,13 @@ std::vector<vto_module_folder> product_module_folders(const std::string &app_dir
 {
 	const std::string base =
 		QDir::cleanPath(QString::fromStdString(app_dir) + QStringLiteral("/../..")).toStdString();
-	return {{base + "/velto-plugins/64bit", base + "/data/velto-plugins/%module%"},
-		{base + "/lab-plugins/64bit", base + "/data/lab-plugins/%module%"}};
+	// Lab plug-ins live in the user's lab tree, never beside the program.
+	std::vector<vto_module_folder> folders{{base + "/velto-plugins/64bit", base + "/data/velto-plugins/%module%"}};
+	VTOLaboratoryManage *lab = VTOLaboratoryManage::instance();
+	const QString labPlugins = lab->getLabPluginDir();
+	if (!labPlugins.isEmpty())
+		folders.push_back({labPlugins.toStdString(), lab->getLabPluginDataRoot().toStdString() + "/%module%"});
+	return folders;
 }
 
 bool is_refused_module_file(const char *bin_path)
@@ -189,7 +194,7 @@ void OBSBasic::LoadModules()
 				 "plugins for the app not loaded bin_path %s", bin_path);
 			return false;
 		}
-		bool allowed = VTOLaboratoryManage::instance()->isModuleAllowed(QString::fromUtf8(bin_path));
+		bool allowed = VTOLaboratoryManage::instance()->isLabModuleAllowed(QString::fromUtf8(bin_path));
 		if (!allowed)
 			log_flow(false, VTO_LOG_INFO, k_module, "AppInit", __FILE__, __LINE__,
 				 "plugins for the app not loaded bin_path %s", bin_path);

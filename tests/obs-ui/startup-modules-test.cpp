@@ -4,10 +4,13 @@
 
 #include "startup-fixture.hpp"
 
+#include "config-paths.hpp"
+#include "laboratory/VTOLaboratoryManage.h"
 #include "locale.hpp"
 
 #include <harness/process.h>
 #include <harness/test-env.h>
+#include <host-api/host-api.h>
 #include <libcrashscope/third-party-crash.h>
 
 #include <gmock/gmock.h>
@@ -122,7 +125,7 @@ TEST_F(StartupModulesTest, AModuleThatFailsToLoadIsListedInOneWarning)
 
 struct RefusedCase {
 	const char *name;
-	const char *folder; // below a temporary folder
+	const char *folder; // below a temporary folder; "@lab" for the user's lab plug-in folder
 	const char *file;
 };
 
@@ -135,7 +138,14 @@ class StartupRefusedModuleTest : public StartupModulesTest, public testing::With
 
 TEST_P(StartupRefusedModuleTest, IsNeverOpened)
 {
-	const QString folder = vto::test::makeTempDir("modules") + "/" + GetParam().folder;
+	// A lab module counts as one only in the user's lab tree (under the
+	// configuration folder, as the program names it), where no download
+	// record names this one.
+	vto_set_config_path(get_config_path);
+	vto::test::atCaseEnd([] { vto_set_config_path(nullptr); });
+	const QString folder = QString(GetParam().folder) == "@lab"
+				       ? VTOLaboratoryManage::instance()->getLabPluginDir()
+				       : vto::test::makeTempDir("modules") + "/" + GetParam().folder;
 	ASSERT_TRUE(QDir().mkpath(folder));
 	const QString file = folder + "/" + GetParam().file;
 	ASSERT_TRUE(QFile::copy(k_modules + "/failing/startup-failing-module.so", file));
@@ -150,11 +160,11 @@ TEST_P(StartupRefusedModuleTest, IsNeverOpened)
 		refused |= module.name == name && module.reason == "refused by the load filter";
 	EXPECT_TRUE(refused);
 	EXPECT_FALSE(findRecord(loggedRecords(), "plugins for the app not loaded bin_path").is_null());
-	EXPECT_TRUE(alerts.empty());
+	EXPECT_TRUE(alerts.empty()) << (alerts.empty() ? std::string() : alerts[0].message.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Modules, StartupRefusedModuleTest,
-			 testing::Values(RefusedCase{"laboratory", "lab-plugins/64bit", "startup-lab-module.so"},
+			 testing::Values(RefusedCase{"laboratory", "@lab", "startup-lab-module.so"},
 					 RefusedCase{"browser_plugin_any_case", "plugins", "SL-BROWSER-PLUGIN.so"}),
 			 [](const testing::TestParamInfo<RefusedCase> &info) { return std::string(info.param.name); });
 

@@ -10,6 +10,7 @@
 #include "laboratory/VTOLaboratoryManage.h"
 
 #include <harness/test-env.h>
+#include <host-api/host-api.h>
 #include <libcrashscope/third-party-crash.h>
 
 #include <gtest/gtest.h>
@@ -18,7 +19,9 @@
 #include <util/config-file.h>
 
 #include <QFile>
+#include <QFileInfo>
 
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -226,11 +229,15 @@ TEST(StartupParts, ModuleFolderRules)
 	::unsetenv("OBS_PLUGINS_PATH");
 	::unsetenv("OBS_PLUGINS_DATA_PATH");
 
+	vto_set_config_path([](char *buffer, size_t size, const char *name) {
+		return std::snprintf(buffer, size, "%s/%s", qgetenv("XDG_CONFIG_HOME").constData(), name);
+	});
 	const std::vector<vto_module_folder> product = product_module_folders("/run/bin/64bit");
 	ASSERT_EQ(product.size(), 2u);
 	EXPECT_EQ(product[0].bin_path, "/run/velto-plugins/64bit");
 	EXPECT_EQ(product[0].data_path, "/run/data/velto-plugins/%module%");
-	EXPECT_EQ(product[1].bin_path, "/run/lab-plugins/64bit");
+	EXPECT_TRUE(QString::fromStdString(product[1].bin_path).endsWith("/VeltoCast/laboratory/lab-plugins/64bit"))
+		<< "lab plug-ins come from the user's lab tree, not " << product[1].bin_path;
 
 	EXPECT_TRUE(safe_module_names("", true, false).empty());
 	EXPECT_EQ(safe_module_names("a|frontend-tools|b", true, false), (std::vector<std::string>{"a", "b"}));
@@ -240,9 +247,12 @@ TEST(StartupParts, ModuleFolderRules)
 	EXPECT_TRUE(is_refused_module_file("/x/SL-Browser-Plugin.so"));
 	EXPECT_FALSE(is_refused_module_file("/x/sl-browser-plugin-extra.so"));
 
-	EXPECT_FALSE(VTOLaboratoryManage::instance()->isModuleAllowed("/run/lab-plugins/64bit/lab.so"));
-	EXPECT_FALSE(VTOLaboratoryManage::instance()->isModuleAllowed("../../lab-plugins/64bit/lab.so"));
-	EXPECT_TRUE(VTOLaboratoryManage::instance()->isModuleAllowed("/run/velto-plugins/64bit/lab-plugins.so"));
+	VTOLaboratoryManage *lab = VTOLaboratoryManage::instance();
+	lab->resetForTesting();
+	EXPECT_FALSE(lab->isLabModuleAllowed(lab->getLabPluginDir() + "/lab.so")) << "no record names it";
+	EXPECT_TRUE(lab->isLabModuleAllowed("/run/velto-plugins/64bit/lab-plugins.so"));
+	lab->resetForTesting();
+	vto_set_config_path(nullptr);
 }
 
 TEST(StartupParts, ACrashedModuleIsRememberedUntilItsFileChanges)

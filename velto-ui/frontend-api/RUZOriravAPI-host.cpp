@@ -16,6 +16,7 @@
 #include "audio-mixer/VTOAudioControl.h"
 #include "channels/ChannelsDataApi/ChannelCommonFunctions.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "laboratory/VTOLaboratory.h"
 #include "laboratory/VTOLaboratoryManage.h"
 #include "laboratory/VTORemoteChatManage.h"
 #include "log/log-wrappers.hpp"
@@ -34,6 +35,7 @@
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "window-basic-main.hpp"
+#include <host-api/settings.h>
 
 #include <host-api/bgm-panel.h>
 #include <host-api/cam-deck.h>
@@ -685,14 +687,23 @@ void RUZOriravAPI::vto_get_scene_source_count(int &scenes, int &sources)
 	sources = count;
 }
 
-void RUZOriravAPI::vto_laboratory_click_open_button(const QString &, bool)
+void RUZOriravAPI::vto_laboratory_click_open_button(const QString &labId, bool checked)
 {
-	// TODO(VTOLaboratoryManage): the catalogue names the ids of the new beauty effect (its open button) and of the remote chat (closing it).
+	// The labs the studio acts on itself are named by settings; the beauty
+	// effect switches on at once, the remote chat closes its window.
+	if (checked && labId == vto::settings::value(vto::settings::k_laboratory_beauty_id).trimmed())
+		vto_set_laboratory_status(labId, true);
+	if (!checked && labId == vto::settings::value(vto::settings::k_laboratory_remote_chat_id).trimmed())
+		VTORemoteChatManage::instance()->closeRemoteChat();
 }
 
-void RUZOriravAPI::vto_set_laboratory_status(const QString &, bool)
+void RUZOriravAPI::vto_set_laboratory_status(const QString &labId, bool checked)
 {
-	// TODO(VTOLaboratory): the laboratory dialog's open buttons; there is no dialog until then.
+	runOnMainThread([labId, checked] {
+		VTOBasic *studio = VTOBasic::instance();
+		if (auto *dialog = studio ? qobject_cast<VTOLaboratory *>(studio->laboratoryDialog()) : nullptr)
+			dialog->changeOpenButtonState(labId, checked);
+	});
 }
 
 void RUZOriravAPI::vto_laboratory_detail_page_js_event(const QString &page, const QString &action, const QString &value)
@@ -705,7 +716,7 @@ void RUZOriravAPI::vto_laboratory_detail_page_js_event(const QString &page, cons
 
 bool RUZOriravAPI::vto_laboratory_use_state(const QString &labId)
 {
-	return VTOLaboratoryManage::instance()->getLabUseState(labId);
+	return VTOLaboratoryManage::instance()->getLabUsedState(labId);
 }
 
 QJsonObject RUZOriravAPI::vto_empty_json_object()

@@ -24,6 +24,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "laboratory/VTOLaboratoryManage.h"
 
 #include <algorithm>
 #include <libwidgetkit/VTOImages.h>
@@ -79,7 +80,7 @@ void connect_declared(QObject *sender, const char *signal, QObject *receiver, co
 void VTOBasic::VTOInit()
 {
 	ProfileScope("VTOBasic::VTOInit");
-	// TODO(VTOLaboratoryManage): load the laboratory list and its state
+	VTOLaboratoryManage::instance()->initLaboratory();
 	adjustFileMenu();
 
 	for (QAction *action : ui->sceneCollectionMenu->actions()) {
@@ -125,7 +126,7 @@ void VTOBasic::VTOInit()
 			log_info(false, k_update_module, __FILE__, __LINE__, "VTOInit() method enter update program");
 	}
 
-	// TODO(VTOLaboratoryManage): install or open what is pending
+	VTOLaboratoryManage::instance()->checkLabZipUpdate();
 	// Hidden until the guide tips show it: its banners and crash notice load meanwhile.
 	VTOLaunchWizardView::instance();
 	VTOPlatformApi::instance()->initialize();

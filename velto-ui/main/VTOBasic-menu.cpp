@@ -2,6 +2,8 @@
 
 #include "VTOBasic.h"
 
+#include "laboratory/VTOLaboratory.h"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "ui_OBSBasic.h"
 
@@ -114,5 +116,20 @@ void VTOBasic::initVirtualCamMenu()
 
 void VTOBasic::initLabMenu()
 {
-	// TODO(VTOBasic main menu): the laboratory entry
+	// TODO(VTOBasic main menu): the entry's place among the other menu entries
+	QAction *action = ui->menu_File->addAction(lookup_text("Basic.MainMenu.File.laboratory"));
+	action->setObjectName(QStringLiteral("actionLaboratory"));
+	connect(action, &QAction::triggered, this, &VTOBasic::actionLaboratory_triggered);
+}
+
+void VTOBasic::actionLaboratory_triggered()
+{
+	if (!laboratoryView) {
+		auto *dialog = new VTOLaboratory(this);
+		dialog->setObjectName(QStringLiteral("VTOLaboratory"));
+		laboratoryView = dialog;
+	}
+	laboratoryView->show();
+	laboratoryView->raise();
+	laboratoryView->activateWindow();
 }

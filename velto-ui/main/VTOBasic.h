@@ -567,6 +567,12 @@ public:
 	// Names the arrangement the mixer layout action switches to.
 	void updateMixerLayoutActionText();
 
+	// ---- Laboratory (VTOBasic-menu.cpp) ----
+	// Shows the one laboratory dialog, made on first use.
+	void actionLaboratory_triggered();
+	// The open laboratory dialog, null when none.
+	QWidget *laboratoryDialog() const { return laboratoryView.data(); }
+
 	// ---- Settings dialog (VTOBasic-settings.cpp) ----
 	const QString &getServiceName() const { return serviceName; }
 	// The open settings dialog, null when none.
@@ -608,6 +614,7 @@ private:
 	QPointer<QWidget> giphyStickerView;
 	QPointer<QWidget> veltoStickerView;
 	QPointer<QWidget> bgmView;
+	QPointer<QWidget> laboratoryView;
 	QPointer<QObject> regionCapture;
 	QPointer<QWidget> browserSettingsView;
 	OBSSceneItem interactionItem;

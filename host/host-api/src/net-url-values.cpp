@@ -8,6 +8,11 @@ QString VTO_NOTICE_URL_ACT()
 	return vto::settings::noticeUrlTemplate();
 }
 
+QString VTO_LAB_ACT()
+{
+	return vto::settings::value(vto::settings::k_laboratory_catalogue_url).trimmed();
+}
+
 QByteArray VTO_PC_HMAC_KEY_ACT()
 {
 	return vto::settings::pcHmacKey();

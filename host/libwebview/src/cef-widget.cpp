@@ -1,5 +1,8 @@
 #include "cef-widget.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <QFile>
 #include <QVBoxLayout>
 #include <QWebChannel>
@@ -145,6 +148,36 @@ void replaceScript(QWebEnginePage *page, const char *name, const QString &source
 	scripts.insert(script);
 }
 
+// Whether url is a file inside folder (a canonical path), links resolved.
+bool is_file_inside(const QUrl &url, const QString &folder)
+{
+	if (!url.isLocalFile() || folder.isEmpty())
+		return false;
+	const QFileInfo info(url.toLocalFile());
+	const QString path = info.exists() ? info.canonicalFilePath() : QDir::cleanPath(info.absoluteFilePath());
+	return path.startsWith(folder + QLatin1Char('/'));
+}
+
+// Lets a confined page load its own folder's files and nothing else.
+class FolderInterceptor final : public QWebEngineUrlRequestInterceptor {
+public:
+	explicit FolderInterceptor(const QString &folder) : folder(folder) {}
+
+	void interceptRequest(QWebEngineUrlRequestInfo &info) override
+	{
+		const QUrl url = info.requestUrl();
+		const QString scheme = url.scheme().toLower();
+		if (scheme == QLatin1String("qrc") || scheme == QLatin1String("data") ||
+		    scheme == QLatin1String("about") || scheme == QLatin1String("blob"))
+			return;
+		if (!is_file_inside(url, folder))
+			info.block(true);
+	}
+
+private:
+	const QString folder;
+};
+
 } // namespace
 
 PopupPage::PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent)
@@ -157,6 +190,11 @@ PopupPage::PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent)
 
 bool PopupPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
 {
+	if (!confinedFolder.isEmpty()) {
+		const QString scheme = url.scheme().toLower();
+		return scheme == QLatin1String("about") || scheme == QLatin1String("data") ||
+		       is_file_inside(url, confinedFolder);
+	}
 	// The engine's own schemes and the web's; any other belongs to an application.
 	static const QStringList web = {
 		QStringLiteral("http"),       QStringLiteral("https"),    QStringLiteral("about"),
@@ -176,6 +214,8 @@ bool PopupPage::acceptNavigationRequest(const QUrl &url, NavigationType type, bo
 
 QWebEnginePage *PopupPage::createWindow(WebWindowType)
 {
+	if (!confinedFolder.isEmpty())
+		return nullptr;
 	auto *window = new QWebEngineView();
 	window->setAttribute(Qt::WA_DeleteOnClose);
 	auto *page = new PopupPage(profileEntry, window);
@@ -254,8 +294,8 @@ QWebEnginePage *CefWidget::page() const
 void CefWidget::loadUrl(const std::string &url)
 {
 	const QUrl address(QString::fromStdString(url));
-	if (interceptor)
-		static_cast<HeaderInterceptor *>(interceptor.get())->setPage(address);
+	if (auto *headers = dynamic_cast<HeaderInterceptor *>(interceptor.get()))
+		headers->setPage(address);
 	if (view)
 		view->page()->load(address);
 }
@@ -312,6 +352,22 @@ void CefWidget::sendMessage(const QString &type, const QString &text)
 	// Both go in as JSON texts: nothing in them is read as script.
 	view->page()->runJavaScript(QStringLiteral("window.dispatchEvent(new CustomEvent(%1, {detail: %2}));")
 					    .arg(json_text(type), json_text(text)));
+}
+
+void CefWidget::confineToFolder(const QString &folder)
+{
+	if (!view)
+		return;
+	// An empty or missing folder confines to nothing at all.
+	const QString canonical = QFileInfo(folder).canonicalFilePath();
+	const QString target = canonical.isEmpty() ? QStringLiteral("/nonexistent-confined-folder") : canonical;
+	auto *page = static_cast<PopupPage *>(view->page());
+	page->confineTo(target);
+	page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+	page->settings()->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+	auto confined = std::make_unique<FolderInterceptor>(target);
+	page->setUrlRequestInterceptor(confined.get());
+	interceptor = std::move(confined);
 }
 
 void CefWidget::closeBrowser()

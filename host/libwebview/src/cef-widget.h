@@ -44,6 +44,7 @@ public:
 	void sendMessage(const QString &type, const QString &text) override;
 	void closeBrowser() override;
 	void removeBridge() override;
+	void confineToFolder(const QString &folder) override;
 
 	// Null once shut down.
 	QWebEnginePage *page() const;
@@ -85,6 +86,8 @@ class PopupPage final : public QWebEnginePage {
 	Q_OBJECT
 public:
 	PopupPage(std::shared_ptr<ProfileEntry> entry, QObject *parent);
+	// Only file addresses inside folder are followed, and no window opens.
+	void confineTo(const QString &folder) { confinedFolder = folder; }
 
 signals:
 	// The page went to an application's own scheme ("velto://..."): the
@@ -100,6 +103,7 @@ protected:
 private:
 	std::shared_ptr<ProfileEntry> profileEntry;
 	QUrl lastWebRequest;
+	QString confinedFolder;
 };
 
 } // namespace vto::webview

@@ -10,6 +10,9 @@ namespace VTONetUrlValues {
 // The notice list; %1 is the API gateway's base URL (the connection record's
 // apiBase).
 QString VTO_NOTICE_URL_ACT();
+// The lab catalogue; %1 is the API gateway's base URL (setting
+// laboratory/catalogue_url).
+QString VTO_LAB_ACT();
 // The key that signs the studio's own back-end requests. A secret: never log it.
 QByteArray VTO_PC_HMAC_KEY_ACT();
 // The cloud-B2B service configuration; %1 is the API gateway's base URL, %2

@@ -44,6 +44,15 @@ inline constexpr const char *k_resources_list_url = "resources/list_url";
 inline constexpr const char *k_discord_url = "policy/discord_url";
 // Set to true to take every value from the [dev] group first.
 inline constexpr const char *k_dev_server = "backend/dev_server";
+// ---- Laboratory ----
+// The one host ("host" or "host:port") the lab catalogue and packages come
+// from; nothing is fetched when empty.
+inline constexpr const char *k_laboratory_host = "laboratory/host";
+// The lab catalogue; %1 stands for the API gateway's base URL.
+inline constexpr const char *k_laboratory_catalogue_url = "laboratory/catalogue_url";
+// The catalogue ids of the labs the studio itself acts on.
+inline constexpr const char *k_laboratory_remote_chat_id = "laboratory/remote_chat_id";
+inline constexpr const char *k_laboratory_beauty_id = "laboratory/beauty_id";
 // ---- Notices ----
 // The notice endpoint; %1 stands for the API gateway's base URL.
 inline constexpr const char *k_backend_notice_url = "backend/notice_url";

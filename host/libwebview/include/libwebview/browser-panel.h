@@ -71,6 +71,10 @@ public:
 	// For a page of an outside service, before its first load: it gets no
 	// sendToCpp/sendToVelto and no channel back to the studio.
 	virtual void removeBridge() = 0;
+	// From now on the page reaches only the files of folder: no other file,
+	// no network address, no window of its own. For pages that came with a
+	// download and talk to the studio.
+	virtual void confineToFolder(const QString &folder) { (void)folder; }
 
 signals:
 	void urlChanged(const QString &url);

@@ -1,0 +1,306 @@
+// The laboratory's catalogue copies, its version rule, package downloads with
+// their records, the start-up check, and what server data may name on disk.
+#include "lab-fixture.hpp"
+
+#include <harness/test-env.h>
+#include <libbasekit/basekit.h>
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gmock/gmock.h>
+
+#include <chrono>
+
+using namespace std::chrono_literals;
+using testing::UnorderedElementsAreArray;
+
+namespace lab_test {
+namespace {
+
+QString sha256(const QByteArray &data)
+{
+	return QString::fromLatin1(QCryptographicHash::hash(data, QCryptographicHash::Sha256).toHex());
+}
+
+QJsonObject zip_settings(const QString &url)
+{
+	return QJsonObject{{"downloadUrl", url}, {"timeoutMs", 24000}};
+}
+
+TEST(LabVersion, ComparesNumberByNumberOverTheShorterText)
+{
+	struct Case {
+		const char *a;
+		const char *b;
+		int expected;
+	};
+	const Case cases[] = {
+		{"4.4.3", "4.4.2.618", 1}, {"4.4", "4.4.2.618", 0}, {"", "4.4.2.618", -1},
+		{"4.x", "4.0", 0},         {"1.10", "1.9", 1},      {"3.0.0", "4.4.2.618", -1},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(VTOLaboratoryManage::compareVersion(c.a, c.b), c.expected) << c.a << " against " << c.b;
+}
+
+TEST_F(LabTest, TheInstallationCopySeedsAMissingUserCopy)
+{
+	ASSERT_FALSE(QFileInfo::exists(root() + "/Laboratory.json"));
+	EXPECT_EQ(lab()->getLabIdList(), QStringList{"1096"});
+	EXPECT_EQ(lab()->getLabString("1096", "title"), "Remote Message");
+	QFile shipped(":/Configs/resource/DefaultResources/laboratory/Laboratory.json");
+	ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+	EXPECT_EQ(vto::test::readFile(root() + "/Laboratory.json"), shipped.readAll());
+	EXPECT_EQ(QFileInfo(root()).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther), 0)
+		<< "the lab tree is the user's alone";
+}
+
+TEST_F(LabTest, TheUserCopyWinsAndAServerCopyTakesOverAtTheNextStart)
+{
+	useCatalogue({entry(7, "ZIPType", "1.0.0", zip_settings(url("/pkg/7.zip")))});
+	EXPECT_EQ(lab()->getLabIdList(), QStringList{"7"});
+
+	const QByteArray served =
+		QJsonDocument(QJsonArray{entry(8, "ZIPType", "1.0.0", zip_settings(url("/pkg/8.zip")))}).toJson();
+	serve("/lab/list", served);
+	lab()->requestLabJsonData();
+	ASSERT_TRUE(vto::test::waitUntil([this] { return !lab()->isRequestingLabJson(); }, 10s));
+	EXPECT_EQ(vto::test::readFile(root() + "/Laboratory.json"), served);
+	EXPECT_EQ(lab()->getLabIdList(), QStringList{"7"}) << "this run keeps the catalogue it started with";
+
+	lab()->resetForTesting();
+	EXPECT_EQ(lab()->getLabIdList(), QStringList{"8"});
+}
+
+TEST_F(LabTest, ACatalogueFromElsewhereLeavesTheUserCopyAsItWas)
+{
+	useCatalogue({entry(7, "ZIPType", "1.0.0", zip_settings(url("/pkg/7.zip")))});
+	const QByteArray before = vto::test::readFile(root() + "/Laboratory.json");
+	const QByteArray other =
+		QJsonDocument(QJsonArray{entry(8, "ZIPType", "1.0.0", zip_settings(url("/pkg/8.zip")))}).toJson();
+	serve("/lab/list", other);
+	serve("/lab/object", R"({"not":"a list"})");
+	serve("/lab/broken", other, 500);
+	const QString thisHost = QStringLiteral("127.0.0.1:%1").arg(server.port());
+	server.route("/lab/moved", [this](const QHttpServerRequest &) {
+		QHttpServerResponse response(QHttpServerResponse::StatusCode::Found);
+		response.setHeader("Location",
+				   QStringLiteral("http://localhost:%1/lab/list").arg(server.port()).toUtf8());
+		return response;
+	});
+
+	struct Case {
+		const char *what;
+		QString host;
+		QString catalogue;
+	};
+	const Case cases[] = {
+		{"another host", thisHost, QStringLiteral("http://localhost:%1/lab/list").arg(server.port())},
+		{"plain http off this machine", "10.1.2.3", "http://10.1.2.3/lab/list"},
+		{"no lab host configured", "", url("/lab/list")},
+		{"an answer that is no list", thisHost, url("/lab/object")},
+		{"a failed answer", thisHost, url("/lab/broken")},
+		{"a redirect to another host", thisHost, url("/lab/moved")},
+	};
+	for (const Case &c : cases) {
+		writeSettings(c.host, c.catalogue);
+		lab()->requestLabJsonData();
+		ASSERT_TRUE(vto::test::waitUntil([this] { return !lab()->isRequestingLabJson(); }, 10s)) << c.what;
+		EXPECT_EQ(vto::test::readFile(root() + "/Laboratory.json"), before) << c.what;
+		EXPECT_FALSE(QFileInfo::exists(root() + "/Laboratory.json.download")) << c.what;
+	}
+}
+
+TEST_F(LabTest, APackageInstallsWithItsRecordAndTheDigestsOfItsFiles)
+{
+	const QByteArray page = "<html>remote</html>";
+	const QByteArray script = "console.log(1);";
+	serve("/pkg/remoteChat.zip", makeZip({{"remoteChat/", {}, S_IFDIR | 0755},
+					      {"remoteChat/index.html", page},
+					      {"remoteChat/js/app.js", script}}));
+	useCatalogue({entry(5, "ZIPType", "1.0.0", zip_settings(url("/pkg/remoteChat.zip")))});
+
+	const InstallOutcome outcome = install("5");
+	ASSERT_TRUE(outcome.called);
+	EXPECT_TRUE(outcome.ok);
+	EXPECT_EQ(outcome.error, 0);
+
+	const QVariantMap record = lab()->downloadRecord("5");
+	for (const char *key : {"id", "name", "version", "type", "zipFilePath", "unzipFolderPath", "dllFileNameList",
+				"fileListPath", "useState"})
+		EXPECT_TRUE(record.contains(key)) << key;
+	EXPECT_EQ(record.value("id").toString(), "5");
+	EXPECT_EQ(record.value("name").toString(), "Lab 5");
+	EXPECT_EQ(record.value("version").toString(), "1.0.0");
+	EXPECT_EQ(record.value("type").toString(), "ZIPType");
+	EXPECT_EQ(record.value("zipFilePath").toString(), root() + "/5.zip");
+	EXPECT_EQ(record.value("unzipFolderPath").toString(), root() + "/5");
+	EXPECT_TRUE(record.value("dllFileNameList").toStringList().isEmpty());
+	EXPECT_EQ(record.value("fileListPath").toStringList(),
+		  (QStringList{root() + "/5/index.html", root() + "/5/js/app.js"}));
+	EXPECT_FALSE(record.value("useState").toBool());
+	const QVariantMap digests = record.value("fileSha256").toMap();
+	EXPECT_EQ(digests.value(root() + "/5/index.html").toString(), sha256(page));
+	EXPECT_EQ(digests.value(root() + "/5/js/app.js").toString(), sha256(script));
+
+	EXPECT_FALSE(QFileInfo::exists(root() + "/5.zip")) << "the package goes once unpacked";
+	EXPECT_EQ(vto::test::readFile(root() + "/5/index.html"), page);
+	EXPECT_TRUE(lab()->isLabValid("5"));
+
+	// The record reaches downloadLab.json once the task has ended.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[this] {
+			const QJsonArray saved =
+				QJsonDocument::fromJson(vto::test::readFile(root() + "/downloadLab.json")).array();
+			return saved.size() == 1 && saved[0].toObject().value("id").toString() == "5";
+		},
+		5s));
+}
+
+TEST_F(LabTest, AFailedInstallReportsItsCauseAndKeepsNothing)
+{
+	const QString outside = QFileInfo(root()).absolutePath();
+	ASSERT_TRUE(vto::test::writeFile(outside + "/canary.txt", "alive"));
+	serve("/pkg/notzip.zip", "this is no zip");
+	serve("/pkg/up.zip", makeZip({{"pkg/index.html", "x"}, {"../x", "escaped"}}));
+	serve("/pkg/abs.zip", makeZip({{"pkg/index.html", "x"}, {"/abs", "escaped"}}));
+	serve("/pkg/link.zip", makeZip({{"pkg/index.html", "x"}, {"pkg/link", "index.html", S_IFLNK | 0777}}));
+	serve("/pkg/device.zip", makeZip({{"pkg/index.html", "x"}, {"pkg/dev", "", S_IFCHR | 0644}}));
+	serve("/pkg/empty.zip", makeZip({{"pkg/", {}, S_IFDIR | 0755}}));
+	serve("/pkg/missing.zip", "gone", 404);
+
+	struct Case {
+		const char *what;
+		QString downloadUrl;
+		int error;
+	};
+	const Case cases[] = {
+		{"a server that is down", "http://127.0.0.1:1/pkg/x.zip", DownloadFailed},
+		{"a missing package", url("/pkg/missing.zip"), DownloadFailed},
+		{"a package from another host", QStringLiteral("http://localhost:%1/pkg/up.zip").arg(server.port()),
+		 DownloadFailed},
+		{"no zip", url("/pkg/notzip.zip"), UnzipFailed},
+		{"an entry leading up", url("/pkg/up.zip"), UnzipFailed},
+		{"an absolute entry", url("/pkg/abs.zip"), UnzipFailed},
+		{"a link", url("/pkg/link.zip"), UnzipFailed},
+		{"a device", url("/pkg/device.zip"), UnzipFailed},
+		{"a package without files", url("/pkg/empty.zip"), UnzipFailed},
+	};
+	for (const Case &c : cases) {
+		useCatalogue({entry(31, "ZIPType", "1.0.0", zip_settings(c.downloadUrl))});
+		const InstallOutcome outcome = install("31");
+		ASSERT_TRUE(outcome.called) << c.what;
+		EXPECT_FALSE(outcome.ok) << c.what;
+		EXPECT_EQ(outcome.error, c.error) << c.what;
+		EXPECT_TRUE(lab()->downloadRecord("31").isEmpty()) << c.what;
+		EXPECT_FALSE(QFileInfo::exists(root() + "/31.zip")) << c.what;
+		EXPECT_FALSE(QFileInfo::exists(root() + "/31")) << c.what;
+		EXPECT_FALSE(QFileInfo::exists(root() + "/x") || QFileInfo::exists(outside + "/x") ||
+			     QFileInfo::exists("/abs"))
+			<< c.what;
+		EXPECT_EQ(vto::test::readFile(outside + "/canary.txt"), "alive") << c.what;
+	}
+
+	const InstallOutcome unknown = install("404");
+	EXPECT_TRUE(unknown.called);
+	EXPECT_EQ(unknown.error, InvalidLabId);
+}
+
+TEST_F(LabTest, StartUpDropsLabsGoneFromTheCatalogueAndRefreshesOutdatedDownloads)
+{
+	serve("/pkg/5.zip", makeZip({{"index.html", "new"}}));
+	ASSERT_TRUE(vto::test::writeFile(root() + "/9/index.html", "old"));
+	ASSERT_TRUE(vto::test::writeFile(root() + "/9.zip", "old"));
+	ASSERT_TRUE(vto::test::writeFile(root() + "/5/index.html", "old"));
+	const QJsonArray records{QJsonObject{{"id", "5"},
+					     {"name", "Lab 5"},
+					     {"version", "1.0"},
+					     {"type", "ZIPType"},
+					     {"zipFilePath", root() + "/5.zip"},
+					     {"unzipFolderPath", root() + "/5"},
+					     {"dllFileNameList", QJsonArray{}},
+					     {"fileListPath", QJsonArray{root() + "/5/index.html"}},
+					     {"useState", true}},
+				 QJsonObject{{"id", "9"},
+					     {"name", "Lab 9"},
+					     {"version", "1.0.0"},
+					     {"type", "ZIPType"},
+					     {"zipFilePath", root() + "/9.zip"},
+					     {"unzipFolderPath", root() + "/9"},
+					     {"fileListPath", QJsonArray{root() + "/9/index.html"}},
+					     {"useState", true}}};
+	ASSERT_TRUE(vto::test::writeFile(root() + "/downloadLab.json", QJsonDocument(records).toJson()));
+	useCatalogue({entry(5, "ZIPType", "1.0.0", zip_settings(url("/pkg/5.zip"))),
+		      entry(6, "ZIPType", "1.0.0", {}, false)});
+
+	lab()->checkLabZipUpdate();
+	EXPECT_TRUE(lab()->downloadRecord("9").isEmpty());
+	EXPECT_FALSE(QFileInfo::exists(root() + "/9"));
+	EXPECT_FALSE(QFileInfo::exists(root() + "/9.zip"));
+	EXPECT_EQ(lab()->downloadRecord("6").value("useState"), QVariant(false)) << "a lab without installation";
+
+	// "1.0" is not "1.0.0": the package is fetched again, keeping the
+	// user's switch.
+	ASSERT_TRUE(vto::test::waitUntil(
+		[this] { return lab()->downloadRecord("5").value("version").toString() == "1.0.0"; }, 20s));
+	EXPECT_EQ(vto::test::readFile(root() + "/5/index.html"), "new");
+	EXPECT_TRUE(lab()->getLabUsedState("5"));
+}
+
+TEST_F(LabTest, NamesFromServerDataNeverReachOutsideTheLabTree)
+{
+	const QString app = vto::test::makeTempDir("app");
+	vto_set_app_dir_override(app);
+	const QStringList canaries{root() + "/canary.txt", app + "/velto-plugins/64bit/x.so",
+				   app + "/velto-plugins/64bit/obs-ffmpeg.so",
+				   app + "/data/velto-plugins/obs-ffmpeg/locale.ini",
+				   QFileInfo(root()).absolutePath() + "/velto-plugins/x.so"};
+	for (const QString &canary : canaries)
+		ASSERT_TRUE(vto::test::writeFile(canary, "alive"));
+
+	serve("/pkg/.x.zip", makeZip({{"index.html", "page"}}));
+	QJsonObject plugin = entry(12, "DLLType", "1.0.0", zip_settings(url("/pkg/12.zip")));
+	plugin.insert("settings",
+		      QJsonObject{{"downloadUrl", url("/pkg/12.zip")}, {"dllName", "../../velto-plugins/x.so"}});
+	useCatalogue({entry(11, "ZIPType", "1.0.0", zip_settings(url("/pkg/.x.zip"))), plugin});
+
+	EXPECT_EQ(lab()->getZipFilePath("11"), root() + "/11.zip");
+	EXPECT_EQ(lab()->getUnzipFolderPath("11"), root() + "/11");
+	lab()->deleteLabFiles("11");
+	EXPECT_TRUE(install("11").ok);
+	EXPECT_EQ(vto::test::readFile(root() + "/11/index.html"), "page");
+
+	EXPECT_TRUE(lab()->getDllBaseName("12").isEmpty());
+	lab()->deletePluginById("12");
+	lab()->checkPluginLabCache();
+
+	ASSERT_TRUE(vto::test::writeFile(lab()->getLabPluginDir() + "/obs-ffmpeg.so", "lab copy"));
+	lab()->deletePluginByCacheRecord(
+		QVariantMap{{"name", "obs-ffmpeg"}, {"dllFileNameList", QStringList{"obs-ffmpeg"}}});
+	EXPECT_FALSE(QFileInfo::exists(lab()->getLabPluginDir() + "/obs-ffmpeg.so")) << "the lab's own copy goes";
+	lab()->deletePluginByCacheRecord(QVariantMap{{"name", "../../../app"}});
+
+	// A record may name any path; a link in the tree is removed, not followed.
+	const QString elsewhere = vto::test::makeTempDir("elsewhere");
+	ASSERT_TRUE(vto::test::writeFile(elsewhere + "/keep.txt", "alive"));
+	ASSERT_TRUE(QFile::link(elsewhere, root() + "/link"));
+	lab()->deleteFileOrFolder(root() + "/link");
+	EXPECT_FALSE(QFileInfo(root() + "/link").isSymLink());
+	lab()->deleteFileOrFolder(elsewhere);
+	lab()->deleteFileOrFolder(root() + "/../velto-plugins");
+	lab()->deleteFileOrFolder(root());
+
+	for (const QString &canary : canaries)
+		EXPECT_EQ(vto::test::readFile(canary), "alive") << canary.toStdString();
+	EXPECT_EQ(vto::test::readFile(elsewhere + "/keep.txt"), "alive");
+	EXPECT_TRUE(QFileInfo(root()).isDir());
+	vto_set_app_dir_override(QString());
+}
+
+} // namespace
+} // namespace lab_test
