@@ -344,3 +344,8 @@ void VTORemoteChatManage::sendTorvuShoppingNotice(const QJsonObject &data) const
 		shopping, body, this, [](const QJsonDocument &) {}, [](VTOAPITorvuShoppingType, const QByteArray &) {},
 		[](const QObject *receiver) { return receiver != nullptr; });
 }
+
+VTORemoteChatView *VTORemoteChatManage::view() const
+{
+	return m_view;
+}

@@ -34,7 +34,7 @@ public:
 	void sendEvent(const QJsonObject &data, const QString &type);
 	void sendLiveStatus(bool isLiving);
 
-	VTORemoteChatView *view() const { return m_view; }
+	VTORemoteChatView *view() const;
 	VTORemoteChatWebSocketServer *relay() const { return m_webSocketServer; }
 	VTORemoteChatPageServer *pageServer() const { return m_webServer; }
 	// The addresses the servers choose from (tests give their own); empty:

@@ -7,6 +7,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QPushButton>
 
 #include <functional>
 
