@@ -1,6 +1,7 @@
 #include "VTODrawPenView.h"
 
 #include "VTOBasic.h"
+#include "VTODrawPenMgr.h"
 
 VTODrawPenView::VTODrawPenView(QWidget *parent) : QFrame(parent)
 {
@@ -14,7 +15,13 @@ bool VTODrawPenView::isDrawPenActive() const
 	return false;
 }
 
-void VTODrawPenView::refreshForScene(OBSScene, bool) {}
+void VTODrawPenView::refreshForScene(OBSScene scene, bool loading)
+{
+	VTODrawPenMgr *pens = VTODrawPenMgr::instance();
+	if (loading)
+		pens->resetTools();
+	pens->setScene(scene);
+}
 
 void VTODrawPenView::showEvent(QShowEvent *event)
 {
