@@ -1,5 +1,6 @@
 // One scene's drawing: strokes, erases and clears with their undo and redo.
 
+#include "main/VTODrawPen/VTODrawPenCore.h"
 #include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "main/VTODrawPen/VTODrawPenWin.h"
 
@@ -96,18 +97,18 @@ TEST_P(DrawPenHistoryTable, EndsWithTheStrokesAndStacksExpected)
 	EXPECT_EQ(made->isRedoEmpty(), c.redoEmpty) << c.script;
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, DrawPenHistoryTable,
-			 testing::Values(HistoryCase{"ABu", "A", false, false},
-					 // A new stroke drops what could be redone.
-					 HistoryCase{"AuB", "B", false, true}, HistoryCase{"AuBr", "B", false, true},
-					 // Undoing an erase puts the stroke back where it was.
-					 HistoryCase{"ABC1u", "ABC", false, false},
-					 HistoryCase{"ABC2u", "ABC", false, false}, HistoryCase{"ABC1", "AC", false, true},
-					 HistoryCase{"ABC1ur", "AC", false, true},
-					 HistoryCase{"ABCcDu", "", false, false}, HistoryCase{"ABCcDuu", "ABC", false, false},
-					 HistoryCase{"ABCcur", "", false, true}, HistoryCase{"ABCcurur", "", false, true},
-					 HistoryCase{"c", "", true, true}, HistoryCase{"uur", "", true, true},
-					 HistoryCase{"ABuuu", "", true, false}, HistoryCase{"ABuurr", "AB", false, true}));
+INSTANTIATE_TEST_SUITE_P(
+	Cases, DrawPenHistoryTable,
+	testing::Values(HistoryCase{"ABu", "A", false, false},
+			// A new stroke drops what could be redone.
+			HistoryCase{"AuB", "B", false, true}, HistoryCase{"AuBr", "B", false, true},
+			// Undoing an erase puts the stroke back where it was.
+			HistoryCase{"ABC1u", "ABC", false, false}, HistoryCase{"ABC2u", "ABC", false, false},
+			HistoryCase{"ABC1", "AC", false, true}, HistoryCase{"ABC1ur", "AC", false, true},
+			HistoryCase{"ABCcDu", "", false, false}, HistoryCase{"ABCcDuu", "ABC", false, false},
+			HistoryCase{"ABCcur", "", false, true}, HistoryCase{"ABCcurur", "", false, true},
+			HistoryCase{"c", "", true, true}, HistoryCase{"uur", "", true, true},
+			HistoryCase{"ABuuu", "", true, false}, HistoryCase{"ABuurr", "AB", false, true}));
 
 TEST_F(DrawPenHistory, UndoAndRedoAvailabilityIsSignalledOnChangeOnly)
 {
@@ -208,6 +209,40 @@ TEST(DrawPenStrokeId, IsAFreshBracedGuidEachTime)
 		ASSERT_TRUE(form.match(QString::fromStdString(id)).hasMatch()) << id;
 		EXPECT_TRUE(seen.insert(id).second) << "two strokes got " << id;
 	}
+}
+
+struct BatchCase {
+	const char *what;
+	std::vector<VTODrawPenStroke> strokes;
+	std::vector<size_t> ends;
+};
+
+VTODrawPenStroke drawn(int tool, uint32_t color, int width, int shape = 0)
+{
+	VTODrawPenStroke s;
+	s.tool = tool;
+	s.color = color;
+	s.width = width;
+	s.shape = shape;
+	return s;
+}
+
+TEST(DrawPenBatches, StrokesShareABatchByToolColourAndTheGlowPensWidth)
+{
+	const uint32_t cyan = 0xFFD8F706, white = 0xFFFFFFFF;
+	const BatchCase cases[] = {
+		{"pens of one colour, widths differ", {drawn(0, cyan, 4), drawn(0, cyan, 18)}, {2}},
+		{"glow pens of one colour, widths differ", {drawn(2, cyan, 4), drawn(2, cyan, 18)}, {1, 2}},
+		{"glow pens alike", {drawn(2, cyan, 8), drawn(2, cyan, 8)}, {2}},
+		{"colour changes", {drawn(0, cyan, 8), drawn(0, white, 8), drawn(0, cyan, 8)}, {1, 2, 3}},
+		{"tool changes", {drawn(0, cyan, 8), drawn(1, cyan, 8)}, {1, 2}},
+		{"shapes of one colour", {drawn(3, cyan, 8, 0), drawn(3, cyan, 14, 3), drawn(3, cyan, 4, 4)}, {3}},
+		{"one stroke", {drawn(1, white, 8)}, {1}},
+		{"nothing", {}, {}},
+	};
+	for (const BatchCase &c : cases)
+		EXPECT_EQ(VTODrawPenCore::batchEnds(c.strokes, 0), c.ends) << c.what;
+	EXPECT_EQ(VTODrawPenCore::batchEnds(cases[3].strokes, 1), (std::vector<size_t>{2, 3})) << "from the middle";
 }
 
 } // namespace

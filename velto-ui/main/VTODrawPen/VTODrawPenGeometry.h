@@ -10,8 +10,20 @@
 #include <mutex>
 #include <vector>
 
-enum VTODrawPenTool { DrawPenToolPen = 0, DrawPenToolHighlighter, DrawPenToolGlowPen, DrawPenToolShape, DrawPenToolRubber };
-enum VTODrawPenShape { DrawPenShapeArrow = 0, DrawPenShapeLine, DrawPenShapeRectangle, DrawPenShapeEllipse, DrawPenShapeTriangle };
+enum VTODrawPenTool {
+	DrawPenToolPen = 0,
+	DrawPenToolHighlighter,
+	DrawPenToolGlowPen,
+	DrawPenToolShape,
+	DrawPenToolRubber
+};
+enum VTODrawPenShape {
+	DrawPenShapeArrow = 0,
+	DrawPenShapeLine,
+	DrawPenShapeRectangle,
+	DrawPenShapeEllipse,
+	DrawPenShapeTriangle
+};
 
 struct VTODrawPenPaths {
 	QPainterPath outline;

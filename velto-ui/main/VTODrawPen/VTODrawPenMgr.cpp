@@ -1,7 +1,10 @@
 #include "VTODrawPenMgr.h"
 
 #include "VTOBasic.h"
+#include "VTODrawPenCore.h"
 #include "VTODrawPenWin.h"
+
+#include <libobs-vto/scene-canvas.h>
 
 #include <libjournal/journal.h>
 
@@ -58,18 +61,24 @@ VTODrawPenMgr *VTODrawPenMgr::instance()
 	return &manager;
 }
 
-VTODrawPenMgr::VTODrawPenMgr()
+namespace {
+
+OBSSceneAutoRelease mainWindowScene()
 {
-	sceneSource = []() -> OBSSceneAutoRelease {
-		OBSSceneAutoRelease scene;
-		VTOBasic::withInstance([&scene](VTOBasic &main) { scene = main.GetCurrentScene(); });
-		return scene;
-	};
-	scaleSource = []() -> float {
-		VTOBasic *main = VTOBasic::instance();
-		return main ? main->GetPreviewGeometry(false).scale : 1.0f;
-	};
+	OBSSceneAutoRelease scene;
+	VTOBasic::withInstance([&scene](VTOBasic &main) { scene = main.GetCurrentScene(); });
+	return scene;
 }
+
+float mainWindowPreviewScale()
+{
+	VTOBasic *main = VTOBasic::instance();
+	return main ? main->GetPreviewGeometry(false).scale : 1.0f;
+}
+
+} // namespace
+
+VTODrawPenMgr::VTODrawPenMgr() : sceneSource(mainWindowScene), scaleSource(mainWindowPreviewScale) {}
 
 VTODrawPenMgr::~VTODrawPenMgr()
 {
@@ -161,7 +170,15 @@ void VTODrawPenMgr::setScene(OBSScene scene)
 		canvasCy = int(ovi.base_height);
 	}
 	const char *name = obs_source_get_name(obs_scene_get_source(scene));
-	current.store(drawing(QString::fromUtf8(name ? name : "")));
+	const auto win = drawing(QString::fromUtf8(name ? name : ""));
+	current.store(win);
+	{
+		std::lock_guard lock(coreMutex);
+		if (win && !drawCore)
+			drawCore = std::make_shared<VTODrawPenCore>();
+		if (drawCore)
+			drawCore->resizeTextures();
+	}
 	sceneChanged.exchange(true);
 }
 
@@ -238,16 +255,22 @@ void VTODrawPenMgr::clear()
 
 void VTODrawPenMgr::setVisible(bool visible)
 {
+	const auto win = current.load();
 	if (visible) {
 		updateCursor();
-		// TODO(VTODrawPenCore): hand the display texture over at once
+		if (const auto drawer = core(); drawer && !sceneChanged.load())
+			drawer->showSceneCanvas(true);
 	} else {
 		OBSSceneAutoRelease scene = currentScene();
 		if (!scene)
 			return;
-		// TODO(VTODrawPenCore): the scene shows no drawing
+		// Hidden first, so that the drawing thread hands over nothing more.
+		if (win)
+			win->setVisible(false);
+		vto_scene_update_canvas(scene, nullptr, false);
+		return;
 	}
-	if (const auto win = current.load())
+	if (win)
 		win->setVisible(visible);
 }
 
@@ -413,7 +436,8 @@ void VTODrawPenMgr::setCanvasSize(int cx, int cy)
 {
 	canvasCx = cx;
 	canvasCy = cy;
-	// TODO(VTODrawPenCore): the textures follow the canvas
+	if (const auto drawer = core())
+		drawer->resizeTextures();
 	if (const auto win = current.load())
 		win->resize(float(cx), float(cy));
 }
@@ -451,7 +475,7 @@ std::shared_ptr<VTODrawPenCore> VTODrawPenMgr::core() const
 void VTODrawPenMgr::setSceneSource(SceneSource source)
 {
 	std::lock_guard lock(sourcesMutex);
-	sceneSource = std::move(source);
+	sceneSource = source ? std::move(source) : SceneSource(mainWindowScene);
 }
 
 OBSSceneAutoRelease VTODrawPenMgr::currentScene() const
@@ -467,7 +491,7 @@ OBSSceneAutoRelease VTODrawPenMgr::currentScene() const
 void VTODrawPenMgr::setPreviewScaleSource(std::function<float()> source)
 {
 	std::lock_guard lock(sourcesMutex);
-	scaleSource = std::move(source);
+	scaleSource = source ? std::move(source) : std::function<float()>(mainWindowPreviewScale);
 }
 
 void VTODrawPenMgr::release()

@@ -1,0 +1,373 @@
+// The drawing pen on a running engine: strokes drawn through the manager show
+// on the program output (and in a recording of it), never on the vertical
+// canvas; the tools' looks, the rubber, resizing and hiding.
+
+#include "main/VTODrawPen/VTODrawPenCore.h"
+#include "main/VTODrawPen/VTODrawPenMgr.h"
+#include "main/VTODrawPen/VTODrawPenWin.h"
+#include "vertical-fixture.h"
+
+#include <harness/ffprobe.h>
+#include <harness/process.h>
+#include <harness/test-env.h>
+#include <libbasekit/basekit.h>
+#include <libobs-vto/scene-canvas.h>
+#include <libobs-vto/vertical-canvas.h>
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include <atomic>
+#include <cmath>
+#include <cstdlib>
+
+using namespace vto::test;
+
+namespace {
+
+constexpr uint32_t kPenRgb = 0x06F7D8;
+
+vec2 pt(float x, float y)
+{
+	vec2 v;
+	v.x = x;
+	v.y = y;
+	return v;
+}
+
+bool near(uint32_t rgb, uint32_t expected, int tolerance)
+{
+	for (int shift : {0, 8, 16})
+		if (std::abs(int((rgb >> shift) & 0xFF) - int((expected >> shift) & 0xFF)) > tolerance)
+			return false;
+	return true;
+}
+
+// The scene's picture as the core handed it over: premultiplied BGRA.
+struct CanvasPixels {
+	uint32_t width = 0, height = 0, line = 0;
+	std::vector<uint8_t> bytes;
+	// 0xAARRGGBB.
+	uint32_t argb(uint32_t x, uint32_t y) const
+	{
+		const uint8_t *p = &bytes[size_t(y) * line + size_t(x) * 4];
+		return (uint32_t(p[3]) << 24) | (uint32_t(p[2]) << 16) | (uint32_t(p[1]) << 8) | p[0];
+	}
+	int alpha(uint32_t x, uint32_t y) const { return int(argb(x, y) >> 24); }
+};
+
+class DrawPenRender : public VerticalEngineTest {
+protected:
+	void SetUp() override
+	{
+		VerticalEngineTest::SetUp();
+		if (HasFatalFailure())
+			return;
+		// The effects are found beside the program, in the run folder.
+		vto_set_app_dir_override(runDir() + "/bin/64bit");
+		scene = obs_scene_create("Pen Scene");
+		showScene(scene);
+		pens()->resetTools();
+		pens()->setSceneSource([this] { return OBSSceneAutoRelease(obs_scene_get_ref(current)); });
+		pens()->setPreviewScaleSource([] { return 1.0f; });
+		pens()->addScene("Pen Scene");
+		switchTo(scene);
+		// The drawing thread starts by clearing every drawing.
+		settle();
+	}
+
+	void TearDown() override
+	{
+		pens()->release();
+		pens()->removeAllScenes();
+		pens()->setScene(nullptr);
+		pens()->setSceneSource(nullptr);
+		pens()->resetTools();
+		vto_set_app_dir_override(QString());
+		scene = nullptr;
+		current = nullptr;
+		VerticalEngineTest::TearDown();
+	}
+
+	static VTODrawPenMgr *pens() { return VTODrawPenMgr::instance(); }
+
+	void switchTo(obs_scene_t *next)
+	{
+		current = next;
+		showScene(next);
+		pens()->setScene(next);
+	}
+
+	void stroke(std::initializer_list<vec2> points)
+	{
+		auto it = points.begin();
+		pens()->mousePress(*it);
+		for (++it; it != points.end(); ++it)
+			pens()->mouseMove(*it);
+		pens()->mouseRelease(*(points.end() - 1));
+	}
+
+	// Waits until the drawing thread has nothing left to do.
+	void settle()
+	{
+		const auto core = pens()->core();
+		ASSERT_NE(core, nullptr);
+		ASSERT_TRUE(waitUntil(
+			[&core] {
+				VTODrawPenEvents &e = pens()->events();
+				for (int i = DrawPenEventJobs; i <= DrawPenEventErase; ++i)
+					if (e.isSet(i))
+						return false;
+				return core->idle();
+			},
+			std::chrono::seconds(10)));
+	}
+
+	CanvasPixels readCanvas()
+	{
+		CanvasPixels pixels;
+		obs_enter_graphics();
+		gs_texture_t *canvas = vto_scene_get_canvas(current);
+		if (canvas) {
+			pixels.width = gs_texture_get_width(canvas);
+			pixels.height = gs_texture_get_height(canvas);
+			gs_stagesurf_t *stage = gs_stagesurface_create(pixels.width, pixels.height, GS_BGRA);
+			gs_stage_texture(stage, canvas);
+			uint8_t *data = nullptr;
+			if (gs_stagesurface_map(stage, &data, &pixels.line)) {
+				pixels.bytes.assign(data, data + size_t(pixels.line) * pixels.height);
+				gs_stagesurface_unmap(stage);
+			}
+			gs_stagesurface_destroy(stage);
+		}
+		obs_leave_graphics();
+		return pixels;
+	}
+
+	OBSSceneAutoRelease scene;
+	obs_scene_t *current = nullptr;
+};
+
+TEST_F(DrawPenRender, APenStrokeShowsOnTheProgramOutputAlongItsPathAndNotOnTheVerticalCanvas)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, kVerticalCx, kVerticalCy));
+	stroke({pt(100, 200), pt(300, 200), pt(500, 200), pt(700, 200)});
+	settle();
+	Picture out = readHorizontal();
+	for (uint32_t x : {120u, 300u, 450u, 680u})
+		EXPECT_TRUE(near(out.rgb(x, 200), kPenRgb, 2)) << "x " << x << ": " << std::hex << out.rgb(x, 200);
+	EXPECT_EQ(out.rgb(400, 240), kNothing) << "off the path";
+	EXPECT_EQ(out.rgb(60, 200), kNothing) << "before its start";
+
+	const Picture vertical = readVertical();
+	ASSERT_FALSE(vertical.empty());
+	for (uint32_t y = 0; y < vertical.height; y += 8)
+		for (uint32_t x = 0; x < vertical.width; x += 8)
+			ASSERT_EQ(vertical.rgb(x, y), kNothing) << "the vertical canvas shows a stroke at " << x << ", " << y;
+}
+
+TEST_F(DrawPenRender, APressOutsideTheCanvasStartsNothing)
+{
+	stroke({pt(-0.5f, 200), pt(300, 200), pt(500, 200)});
+	EXPECT_TRUE(pens()->currentDrawing()->strokes().empty());
+	stroke({pt(float(kMainCx), float(kMainCy)), pt(500, 300)});
+	EXPECT_EQ(pens()->currentDrawing()->strokes().size(), 1u) << "the canvas's far corner is inside";
+}
+
+struct LookCase {
+	int tool;
+	int width;
+	// Premultiplied colour expected at the centre line, and alpha bounds a
+	// few pixels off it.
+	uint32_t centre;
+	int centreTolerance;
+	int offset;
+	int offsetAlphaMin, offsetAlphaMax;
+	int farOffset; // transparent from here
+};
+
+class DrawPenLooks : public DrawPenRender, public testing::WithParamInterface<LookCase> {};
+
+TEST_P(DrawPenLooks, EachToolPaintsItsStrokeAsItShould)
+{
+	const LookCase &c = GetParam();
+	pens()->setToolType(c.tool);
+	pens()->setLineWidth(c.width);
+	stroke({pt(100, 300), pt(400, 300), pt(700, 300)});
+	settle();
+	const CanvasPixels canvas = readCanvas();
+	ASSERT_EQ(canvas.width, kMainCx);
+	EXPECT_TRUE(near(canvas.argb(400, 300), c.centre, c.centreTolerance) &&
+		    std::abs(canvas.alpha(400, 300) - int(c.centre >> 24)) <= c.centreTolerance)
+		<< std::hex << canvas.argb(400, 300);
+	// Row 300 + offset is the pixel offset + 0.5 from the centre line (300.5 below the point).
+	const int off = canvas.alpha(400, uint32_t(300 + c.offset));
+	EXPECT_GE(off, c.offsetAlphaMin) << "offset " << c.offset;
+	EXPECT_LE(off, c.offsetAlphaMax) << "offset " << c.offset;
+	EXPECT_EQ(canvas.alpha(400, uint32_t(300 + c.farOffset)), 0) << "far offset " << c.farOffset;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+	Cases, DrawPenLooks,
+	testing::Values(
+		// The pen: its colour, a one-pixel soft edge.
+		LookCase{DrawPenToolPen, 8, 0xFF06F7D8, 2, 4, 1, 140, 6},
+		// The highlighter: 2 pixels wider, at 0.6 opacity.
+		LookCase{DrawPenToolHighlighter, 8, 0x99049482, 4, 4, 145, 160, 7},
+		// The glow pen: a white core as wide as the pen, a glow of half its width.
+		LookCase{DrawPenToolGlowPen, 8, 0xFFFFFFFF, 2, 5, 30, 220, 9}));
+
+TEST_F(DrawPenRender, CrossingHighlighterStrokesOfOneBatchAreFadedOnce)
+{
+	pens()->setToolType(DrawPenToolHighlighter);
+	stroke({pt(100, 300), pt(400, 300), pt(700, 300)});
+	settle();
+	stroke({pt(400, 100), pt(400, 300), pt(400, 500)});
+	settle();
+	pens()->signalRedraw();
+	settle();
+	const CanvasPixels canvas = readCanvas();
+	EXPECT_NEAR(canvas.alpha(400, 300), 153, 4) << "one layer, one opacity";
+	EXPECT_NEAR(canvas.alpha(200, 300), 153, 4);
+}
+
+TEST_F(DrawPenRender, TheRubberErasesTheOlderOfTwoStrokesFirstOnePerPoint)
+{
+	stroke({pt(100, 300), pt(400, 300), pt(700, 300)});
+	stroke({pt(400, 100), pt(400, 300), pt(400, 500)});
+	const std::string newer = pens()->currentDrawing()->strokes().back().id;
+	settle();
+	pens()->setToolType(DrawPenToolRubber);
+	pens()->mousePress(pt(400, 300));
+	settle();
+	std::vector<VTODrawPenStroke> left = pens()->currentDrawing()->strokes();
+	ASSERT_EQ(left.size(), 1u);
+	EXPECT_EQ(left.front().id, newer);
+	EXPECT_EQ(readCanvas().alpha(200, 300), 0) << "the erased stroke is gone from the picture";
+	EXPECT_GT(readCanvas().alpha(400, 200), 200);
+
+	pens()->mouseRelease(pt(400, 300));
+	settle();
+	EXPECT_TRUE(pens()->currentDrawing()->strokes().empty()) << "the release point erases too";
+	pens()->mousePress(pt(30, 30));
+	settle();
+	EXPECT_FALSE(pens()->currentDrawing()->isUndoEmpty());
+}
+
+TEST_F(DrawPenRender, ACanvasResizeRepaintsEveryStrokeAtItsStoredPlace)
+{
+	stroke({pt(100, 100), pt(200, 100), pt(300, 100)});
+	settle();
+	obs_video_info ovi;
+	ASSERT_TRUE(obs_get_video_info(&ovi));
+	ovi.base_width = ovi.output_width = 640;
+	ovi.base_height = ovi.output_height = 360;
+	ASSERT_EQ(obs_reset_video(&ovi), OBS_VIDEO_SUCCESS);
+	showScene(current);
+	pens()->setCanvasSize(640, 360);
+	settle();
+	const CanvasPixels canvas = readCanvas();
+	ASSERT_EQ(canvas.width, 640u);
+	ASSERT_EQ(canvas.height, 360u);
+	EXPECT_EQ(canvas.argb(200, 100), 0xFF06F7D8u);
+	EXPECT_EQ(canvas.alpha(200, 130), 0);
+}
+
+TEST_F(DrawPenRender, AHiddenDrawingHandsOverNoPictureAndEachSceneKeepsItsOwn)
+{
+	stroke({pt(100, 200), pt(300, 200), pt(500, 200)});
+	settle();
+	ASSERT_NE(readCanvas().width, 0u);
+
+	pens()->setVisible(false);
+	EXPECT_TRUE(readCanvas().bytes.empty()) << "the scene holds no picture to show";
+	EXPECT_EQ(readHorizontal().rgb(300, 200), kNothing);
+	pens()->setVisible(true);
+	settle();
+	EXPECT_TRUE(near(readHorizontal().rgb(300, 200), kPenRgb, 2));
+
+	OBSSceneAutoRelease other = obs_scene_create("Other Scene");
+	pens()->addScene("Other Scene");
+	switchTo(other);
+	EXPECT_EQ(readHorizontal().rgb(300, 200), kNothing) << "the other scene has no strokes";
+	stroke({pt(100, 400), pt(300, 400), pt(500, 400)});
+	settle();
+	EXPECT_TRUE(near(readHorizontal().rgb(300, 400), kPenRgb, 2));
+	EXPECT_EQ(pens()->currentDrawing()->strokes().size(), 1u);
+
+	switchTo(scene);
+	Picture back = readHorizontal();
+	EXPECT_TRUE(near(back.rgb(300, 200), kPenRgb, 2)) << "the first scene's stroke is back";
+	EXPECT_EQ(back.rgb(300, 400), kNothing);
+	EXPECT_EQ(pens()->currentDrawing()->strokes().size(), 1u);
+	pens()->undo();
+	settle();
+	EXPECT_EQ(readHorizontal().rgb(300, 200), kNothing) << "undo acts on the shown scene's own stack";
+	EXPECT_EQ(pens()->drawing("Other Scene")->strokes().size(), 1u);
+	pens()->removeScene("Other Scene");
+}
+
+// A recording of the program output, read back by ffmpeg.
+class DrawPenRecording : public DrawPenRender {
+protected:
+	std::vector<std::string> extraModules() const override { return {"obs-x264", "obs-ffmpeg"}; }
+	video_format outputFormat() const override { return VIDEO_FORMAT_NV12; }
+};
+
+struct Stopped {
+	std::atomic<bool> done{false};
+	static void onStop(void *data, calldata_t *) { static_cast<Stopped *>(data)->done = true; }
+};
+
+TEST_F(DrawPenRecording, ARecordingOfTheProgramShowsTheStrokeInItsColour)
+{
+	stroke({pt(100, 360), pt(400, 360), pt(700, 360), pt(1000, 360)});
+	settle();
+
+	const QString path = QDir(makeTempDir("recording")).filePath("pen.mkv");
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_string(settings, "preset", "ultrafast");
+	obs_data_set_int(settings, "bitrate", 4000);
+	OBSEncoderAutoRelease video = obs_video_encoder_create("obs_x264", "pen video", settings, nullptr);
+	ASSERT_NE(video.Get(), nullptr);
+	obs_encoder_set_video(video, obs_get_video());
+	OBSEncoderAutoRelease audio = obs_audio_encoder_create("ffmpeg_aac", "pen audio", nullptr, 0, nullptr);
+	ASSERT_NE(audio.Get(), nullptr);
+	obs_encoder_set_audio(audio, obs_get_audio());
+	OBSDataAutoRelease outSettings = obs_data_create();
+	obs_data_set_string(outSettings, "path", path.toUtf8().constData());
+	OBSOutputAutoRelease output = obs_output_create("ffmpeg_muxer", "pen recording", outSettings, nullptr);
+	ASSERT_NE(output.Get(), nullptr);
+	obs_output_set_video_encoder(output, video);
+	obs_output_set_audio_encoder(output, audio, 0);
+	Stopped stopped;
+	signal_handler_connect(obs_output_get_signal_handler(output), "stop", Stopped::onStop, &stopped);
+	ASSERT_TRUE(obs_output_start(output));
+	std::atomic<int> frames{0};
+	auto count = [](void *data, video_data *) { ++*static_cast<std::atomic<int> *>(data); };
+	obs_add_raw_video_callback(nullptr, count, &frames);
+	const bool enough = waitUntil([&] { return frames >= 45; }, std::chrono::seconds(20));
+	obs_remove_raw_video_callback(count, &frames);
+	obs_output_stop(output);
+	EXPECT_TRUE(waitUntil([&] { return stopped.done.load(); }, std::chrono::seconds(60)));
+	signal_handler_disconnect(obs_output_get_signal_handler(output), "stop", Stopped::onStop, &stopped);
+	ASSERT_TRUE(enough);
+
+	const ProcessResult decoded = runProcess(
+		"ffmpeg", {"-v", "error", "-i", path, "-vf", "select=eq(n\\,20)", "-frames:v", "1", "-f", "rawvideo",
+			   "-pix_fmt", "rgb24", "-"},
+		std::chrono::seconds(30));
+	ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
+	ASSERT_EQ(decoded.out.size(), qsizetype(kMainCx) * kMainCy * 3);
+	auto rgb = [&](uint32_t x, uint32_t y) {
+		const auto *p = reinterpret_cast<const uint8_t *>(decoded.out.constData()) + (size_t(y) * kMainCx + x) * 3;
+		return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
+	};
+	for (uint32_t x : {150u, 400u, 650u, 950u})
+		EXPECT_TRUE(near(rgb(x, 360), kPenRgb, 14)) << "x " << x << ": " << std::hex << rgb(x, 360);
+	EXPECT_TRUE(near(rgb(400, 420), 0x000000, 14)) << std::hex << rgb(400, 420);
+	EXPECT_TRUE(near(rgb(1150, 360), 0x000000, 14)) << "past its end: " << std::hex << rgb(1150, 360);
+}
+
+} // namespace
