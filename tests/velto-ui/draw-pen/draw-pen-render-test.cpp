@@ -164,7 +164,8 @@ TEST_F(DrawPenRender, APenStrokeShowsOnTheProgramOutputAlongItsPathAndNotOnTheVe
 	ASSERT_FALSE(vertical.empty());
 	for (uint32_t y = 0; y < vertical.height; y += 8)
 		for (uint32_t x = 0; x < vertical.width; x += 8)
-			ASSERT_EQ(vertical.rgb(x, y), kNothing) << "the vertical canvas shows a stroke at " << x << ", " << y;
+			ASSERT_EQ(vertical.rgb(x, y), kNothing)
+				<< "the vertical canvas shows a stroke at " << x << ", " << y;
 }
 
 TEST_F(DrawPenRender, APressOutsideTheCanvasStartsNothing)
@@ -208,15 +209,14 @@ TEST_P(DrawPenLooks, EachToolPaintsItsStrokeAsItShould)
 	EXPECT_EQ(canvas.alpha(400, uint32_t(300 + c.farOffset)), 0) << "far offset " << c.farOffset;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-	Cases, DrawPenLooks,
-	testing::Values(
-		// The pen: its colour, a one-pixel soft edge.
-		LookCase{DrawPenToolPen, 8, 0xFF06F7D8, 2, 4, 1, 140, 6},
-		// The highlighter: 2 pixels wider, at 0.6 opacity.
-		LookCase{DrawPenToolHighlighter, 8, 0x99049482, 4, 4, 145, 160, 7},
-		// The glow pen: a white core as wide as the pen, a glow of half its width.
-		LookCase{DrawPenToolGlowPen, 8, 0xFFFFFFFF, 2, 5, 30, 220, 9}));
+INSTANTIATE_TEST_SUITE_P(Cases, DrawPenLooks,
+			 testing::Values(
+				 // The pen: its colour, a one-pixel soft edge.
+				 LookCase{DrawPenToolPen, 8, 0xFF06F7D8, 2, 4, 1, 140, 6},
+				 // The highlighter: 2 pixels wider, at 0.6 opacity.
+				 LookCase{DrawPenToolHighlighter, 8, 0x99049482, 4, 4, 145, 160, 7},
+				 // The glow pen: a white core as wide as the pen, a glow of half its width.
+				 LookCase{DrawPenToolGlowPen, 8, 0xFFFFFFFF, 2, 5, 30, 220, 9}));
 
 TEST_F(DrawPenRender, CrossingHighlighterStrokesOfOneBatchAreFadedOnce)
 {
@@ -354,14 +354,15 @@ TEST_F(DrawPenRecording, ARecordingOfTheProgramShowsTheStrokeInItsColour)
 	signal_handler_disconnect(obs_output_get_signal_handler(output), "stop", Stopped::onStop, &stopped);
 	ASSERT_TRUE(enough);
 
-	const ProcessResult decoded = runProcess(
-		"ffmpeg", {"-v", "error", "-i", path, "-vf", "select=eq(n\\,20)", "-frames:v", "1", "-f", "rawvideo",
-			   "-pix_fmt", "rgb24", "-"},
-		std::chrono::seconds(30));
+	const ProcessResult decoded = runProcess("ffmpeg",
+						 {"-v", "error", "-i", path, "-vf", "select=eq(n\\,20)", "-frames:v",
+						  "1", "-f", "rawvideo", "-pix_fmt", "rgb24", "-"},
+						 std::chrono::seconds(30));
 	ASSERT_EQ(decoded.exitCode, 0) << decoded.err.toStdString();
 	ASSERT_EQ(decoded.out.size(), qsizetype(kMainCx) * kMainCy * 3);
 	auto rgb = [&](uint32_t x, uint32_t y) {
-		const auto *p = reinterpret_cast<const uint8_t *>(decoded.out.constData()) + (size_t(y) * kMainCx + x) * 3;
+		const auto *p =
+			reinterpret_cast<const uint8_t *>(decoded.out.constData()) + (size_t(y) * kMainCx + x) * 3;
 		return (uint32_t(p[0]) << 16) | (uint32_t(p[1]) << 8) | p[2];
 	};
 	for (uint32_t x : {150u, 400u, 650u, 950u})
