@@ -15,11 +15,15 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 class OBSBasic;
+class QKeyEvent;
 class QMouseEvent;
+class QTabletEvent;
+class QWheelEvent;
 
 // Handle flags: the numeric values are what the cursor choice computes with.
 enum class ItemHandle : uint32_t {
@@ -66,6 +70,17 @@ public:
 	vec2 scrollingOffset = {};
 
 	void SetScalingLevel(int level);
+	// Scales the pan with the zoom.
+	void SetScalingAmount(float amount);
+	// Space held with a fixed zoom: the left button pans, the wheel zooms.
+	bool scrollMode = false;
+	vec2 scrollingFrom = {};
+	bool tabletPressed = false;
+	// The pen draws instead of editing: the horizontal preview in the main
+	// window's drawing-pen mode.
+	bool IsPenMode() const;
+	// Tests drive the pen without a main window.
+	void SetPenModeForTesting(std::optional<bool> on);
 	void ClampScrollingOffsets();
 	void ResetScrollingOffset();
 	void ClearScrollingOffset() { ResetScrollingOffset(); }
@@ -122,12 +137,18 @@ protected:
 	void mouseReleaseEvent(QMouseEvent *event) override;
 	void mouseMoveEvent(QMouseEvent *event) override;
 	void leaveEvent(QEvent *event) override;
+	void keyPressEvent(QKeyEvent *event) override;
+	void keyReleaseEvent(QKeyEvent *event) override;
+	void wheelEvent(QWheelEvent *event) override;
+	void tabletEvent(QTabletEvent *event) override;
 
 private:
 	OBSSceneAutoRelease CurrentScene() const;
 	float Scale() const;
 	vec2 Origin() const;
 	void ResetPressState();
+	void UpdatePenCursor(const vec2 &pos);
+	std::optional<bool> penModeOverride;
 	void RecordTransformUndo();
 	void EndStretchGroupResize();
 

@@ -6,6 +6,7 @@
 #include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "main/VTODrawPen/VTODrawPenWin.h"
 #include "vertical-fixture.h"
+#include "window-basic-preview.hpp"
 
 #include <harness/ffprobe.h>
 #include <harness/process.h>
@@ -16,7 +17,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMouseEvent>
+#include <QPointingDevice>
+#include <QSignalSpy>
+#include <QTabletEvent>
+#include <QWheelEvent>
 
 #include <atomic>
 #include <cmath>
@@ -308,6 +315,152 @@ TEST_F(DrawPenRender, AHiddenDrawingHandsOverNoPictureAndEachSceneKeepsItsOwn)
 	pens()->removeScene("Other Scene");
 }
 
+// Input as the preview widget gets it; without a main window a widget pixel
+// is a canvas pixel.
+class PreviewInput {
+public:
+	explicit PreviewInput(OBSBasicPreview &preview) : preview(preview) {}
+
+	void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+	{
+		QMouseEvent event(type, at, preview.mapToGlobal(at), button, buttons, Qt::NoModifier);
+		QApplication::sendEvent(&preview, &event);
+	}
+	void drag(std::initializer_list<QPointF> points)
+	{
+		auto it = points.begin();
+		mouse(QEvent::MouseButtonPress, *it, Qt::LeftButton, Qt::LeftButton);
+		for (++it; it != points.end(); ++it)
+			mouse(QEvent::MouseMove, *it, Qt::NoButton, Qt::LeftButton);
+		mouse(QEvent::MouseButtonRelease, *(points.end() - 1), Qt::LeftButton, Qt::NoButton);
+	}
+	void tablet(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons)
+	{
+		QTabletEvent event(type, QPointingDevice::primaryPointingDevice(), at, preview.mapToGlobal(at), 0.5, 0,
+				   0, 0, 0, 0, Qt::NoModifier, button, buttons);
+		QApplication::sendEvent(&preview, &event);
+	}
+
+private:
+	OBSBasicPreview &preview;
+};
+
+TEST_F(DrawPenRender, ThePreviewHandsMouseAndTabletInputToThePenOnTheHorizontalCanvasOnly)
+{
+	OBSBasicPreview preview;
+	preview.resize(1280, 720);
+	preview.SetPenModeForTesting(true);
+	PreviewInput input(preview);
+	auto strokes = [] { return pens()->currentDrawing()->strokes(); };
+
+	input.drag({{100, 100}, {200, 110}, {300, 120}});
+	ASSERT_EQ(strokes().size(), 1u);
+	EXPECT_EQ(strokes().front().points.size(), 3u);
+
+	// A press outside the canvas is refused with what follows it.
+	input.drag({{-5, 100}, {200, 100}, {300, 100}});
+	EXPECT_EQ(strokes().size(), 1u);
+
+	// The pen lifted without a release: the stroke ends once.
+	input.tablet(QEvent::TabletPress, {100, 300}, Qt::LeftButton, Qt::LeftButton);
+	input.tablet(QEvent::TabletMove, {200, 300}, Qt::NoButton, Qt::LeftButton);
+	input.tablet(QEvent::TabletMove, {300, 300}, Qt::NoButton, Qt::NoButton);
+	EXPECT_FALSE(preview.tabletPressed);
+	input.tablet(QEvent::TabletMove, {400, 300}, Qt::NoButton, Qt::NoButton);
+	input.tablet(QEvent::TabletRelease, {400, 300}, Qt::LeftButton, Qt::NoButton);
+	ASSERT_EQ(strokes().size(), 2u);
+	EXPECT_EQ(strokes().back().points.size(), 2u);
+
+	OBSBasicPreview vertical;
+	vertical.resize(540, 960);
+	vertical.isVerticalPreview = true;
+	vertical.SetPenModeForTesting(true);
+	PreviewInput(vertical).drag({{100, 100}, {200, 200}});
+	EXPECT_EQ(strokes().size(), 2u) << "the vertical preview never draws";
+
+	preview.SetPenModeForTesting(false);
+	input.drag({{100, 100}, {200, 200}});
+	EXPECT_EQ(strokes().size(), 2u) << "out of pen mode the preview edits";
+	settle();
+}
+
+TEST_F(DrawPenRender, ZoomStepsAndPanLimits)
+{
+	OBSBasicPreview preview;
+	struct Level {
+		int level, stored;
+		float amount;
+	};
+	for (const Level &l : {Level{21, 20, 10.0f}, Level{-25, -20, 0.1f}, Level{0, 0, 1.0f}, Level{20, 20, 10.0f}}) {
+		preview.SetScalingLevel(l.level);
+		EXPECT_EQ(preview.scalingLevel, l.stored);
+		EXPECT_NEAR(preview.scalingAmount, l.amount, l.amount * 1e-5f) << l.level;
+	}
+	preview.SetScalingAmount(1.0f);
+	preview.scrollingOffset = pt(30, -12);
+	preview.SetScalingAmount(2.0f);
+	EXPECT_FLOAT_EQ(preview.scrollingOffset.x, 60.0f);
+	EXPECT_FLOAT_EQ(preview.scrollingOffset.y, -24.0f);
+
+	obs_video_info ovi;
+	ASSERT_TRUE(obs_get_video_info(&ovi));
+	ovi.base_width = ovi.output_width = 1920;
+	ovi.base_height = ovi.output_height = 1080;
+	ASSERT_EQ(obs_reset_video(&ovi), OBS_VIDEO_SUCCESS);
+	struct Limit {
+		int cx, cy;
+		float x, y;
+	};
+	preview.SetScalingAmount(1.0f);
+	for (const Limit &l : {Limit{960, 540, 960, 540}, Limit{3840, 2160, 1920, 1080}}) {
+		preview.resize(l.cx, l.cy);
+		for (float sign : {1.0f, -1.0f}) {
+			preview.scrollingOffset = pt(sign * 5000, sign * 5000);
+			preview.ClampScrollingOffsets();
+			EXPECT_FLOAT_EQ(preview.scrollingOffset.x, sign * l.x) << l.cx;
+			EXPECT_FLOAT_EQ(preview.scrollingOffset.y, sign * l.y) << l.cx;
+		}
+	}
+}
+
+TEST_F(DrawPenRender, SpaceEntersScrollModeWithAFixedZoomAndTheWheelStepsTheZoom)
+{
+	OBSBasicPreview preview;
+	auto key = [&preview](QEvent::Type type, bool repeat) {
+		QKeyEvent event(type, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), repeat);
+		QApplication::sendEvent(&preview, &event);
+	};
+	key(QEvent::KeyPress, false);
+	EXPECT_FALSE(preview.scrollMode) << "fitting the window, nothing to pan";
+	preview.fixedScaling = true;
+	key(QEvent::KeyPress, true);
+	EXPECT_FALSE(preview.scrollMode) << "an auto-repeated press enters nothing";
+	key(QEvent::KeyPress, false);
+	EXPECT_TRUE(preview.scrollMode);
+
+	QSignalSpy resized(&preview, &OBSQTDisplay::DisplayResized);
+	preview.SetScalingLevel(3);
+	for (int delta : {120, 120, -120, 0}) {
+		QWheelEvent wheel({10, 10}, preview.mapToGlobal(QPointF(10, 10)), {}, {0, delta}, Qt::NoButton,
+				  Qt::NoModifier, Qt::NoScrollPhase, false);
+		QApplication::sendEvent(&preview, &wheel);
+	}
+	EXPECT_EQ(preview.scalingLevel, 4);
+	EXPECT_EQ(resized.count(), 3) << "a wheel turn without a vertical step changes nothing";
+
+	PreviewInput input(preview);
+	input.mouse(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, Qt::LeftButton);
+	input.mouse(QEvent::MouseMove, {130, 90}, Qt::NoButton, Qt::LeftButton);
+	input.mouse(QEvent::MouseButtonRelease, {130, 90}, Qt::LeftButton, Qt::NoButton);
+	EXPECT_FLOAT_EQ(preview.scrollingOffset.x, 30.0f) << "the drag pans";
+	EXPECT_FLOAT_EQ(preview.scrollingOffset.y, -10.0f);
+	EXPECT_EQ(resized.count(), 4);
+
+	preview.fixedScaling = false;
+	key(QEvent::KeyRelease, false);
+	EXPECT_FALSE(preview.scrollMode) << "the release always leaves";
+}
+
 // A recording of the program output, read back by ffmpeg.
 class DrawPenRecording : public DrawPenRender {
 protected:
@@ -322,7 +475,11 @@ struct Stopped {
 
 TEST_F(DrawPenRecording, ARecordingOfTheProgramShowsTheStrokeInItsColour)
 {
-	stroke({pt(100, 360), pt(400, 360), pt(700, 360), pt(1000, 360)});
+	OBSBasicPreview preview;
+	preview.resize(1280, 720);
+	preview.SetPenModeForTesting(true);
+	PreviewInput(preview).drag({{100, 360}, {400, 360}, {700, 360}, {1000, 360}});
+	ASSERT_EQ(pens()->currentDrawing()->strokes().size(), 1u);
 	settle();
 
 	const QString path = QDir(makeTempDir("recording")).filePath("pen.mkv");
