@@ -3,6 +3,7 @@
 
 #include "VTOBasic.h"
 
+#include "VTODrawPen/VTODrawPenView.h"
 #include "VTOMainView.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -287,5 +288,6 @@ void VTOBasic::InitChatDockGeometry()
 
 bool VTOBasic::IsDrawPenMode() const
 {
-	return drawPenView && !drawPenView->isHidden();
+	auto *view = qobject_cast<VTODrawPenView *>(drawPenView.data());
+	return view && view->isDrawPenActive();
 }

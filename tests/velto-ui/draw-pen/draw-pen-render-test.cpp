@@ -4,6 +4,7 @@
 
 #include "main/VTODrawPen/VTODrawPenCore.h"
 #include "main/VTODrawPen/VTODrawPenMgr.h"
+#include "main/VTODrawPen/VTODrawPenView.h"
 #include "main/VTODrawPen/VTODrawPenWin.h"
 #include "vertical-fixture.h"
 #include "window-basic-preview.hpp"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QMouseEvent>
 #include <QPointingDevice>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTabletEvent>
 #include <QWheelEvent>
@@ -459,6 +461,46 @@ TEST_F(DrawPenRender, SpaceEntersScrollModeWithAFixedZoomAndTheWheelStepsTheZoom
 	preview.fixedScaling = false;
 	key(QEvent::KeyRelease, false);
 	EXPECT_FALSE(preview.scrollMode) << "the release always leaves";
+}
+
+TEST_F(DrawPenRender, TheToolBarsVisibilityButtonDisablesTheDrawingControlsAndFollowsTheScene)
+{
+	VTODrawPenView bar;
+	bar.resize(700, 44);
+	bar.show();
+	bar.refreshForScene(scene.Get(), false);
+	auto button = [&bar](const char *name) { return bar.findChild<QPushButton *>(name); };
+	stroke({pt(100, 100), pt(200, 100)});
+	ASSERT_TRUE(button("pushButton_Undo")->isEnabled()) << "the stroke can be undone";
+
+	button("pushButton_Visible")->click();
+	EXPECT_FALSE(pens()->isVisible());
+	EXPECT_FALSE(bar.isDrawPenActive());
+	EXPECT_FALSE(button("pushButton_Visible")->property("visibled").toBool());
+	for (const char *name : {"pushButton_Undo", "pushButton_Redo", "pushButton_Clear", "pushButton_Width",
+				 "pushButton_Color", "pushButton_Pen", "pushButton_Rubber", "pushButton_ShapeOpen"})
+		EXPECT_FALSE(button(name)->isEnabled()) << name;
+
+	// Another scene's drawing is shown; back on this one the bar shows it hidden.
+	OBSSceneAutoRelease other = obs_scene_create("Other Scene");
+	pens()->addScene("Other Scene");
+	current = other;
+	bar.refreshForScene(other.Get(), false);
+	EXPECT_TRUE(bar.isDrawPenActive());
+	EXPECT_TRUE(button("pushButton_Pen")->isEnabled());
+	current = scene;
+	bar.refreshForScene(scene.Get(), false);
+	EXPECT_FALSE(bar.isDrawPenActive());
+	EXPECT_FALSE(button("pushButton_Pen")->isEnabled());
+
+	button("pushButton_Visible")->click();
+	EXPECT_TRUE(bar.isDrawPenActive());
+	EXPECT_TRUE(button("pushButton_Undo")->isEnabled());
+	EXPECT_FALSE(button("pushButton_Redo")->isEnabled()) << "nothing to redo";
+	EXPECT_TRUE(button("pushButton_Pen")->isEnabled());
+	settle();
+	EXPECT_TRUE(near(readHorizontal().rgb(150, 100), kPenRgb, 2)) << "shown again after the switch";
+	pens()->removeScene("Other Scene");
 }
 
 // A recording of the program output, read back by ffmpeg.

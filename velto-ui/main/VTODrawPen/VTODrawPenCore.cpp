@@ -5,8 +5,8 @@
 
 #include <libobs-vto/scene-canvas.h>
 #include <obs.h>
-#include <util/threading.h>
 #include <util/profiler.h>
+#include <util/threading.h>
 
 #include <QPointF>
 
@@ -453,8 +453,7 @@ void VTODrawPenCore::updateSceneCanvas(bool committedPicture)
 		vto_scene_update_canvas(scene, display, committedPicture);
 }
 
-void VTODrawPenCore::glowPass(gs_texture_t *source, gs_texture_t *destination, uint32_t color, float range,
-			      bool clear)
+void VTODrawPenCore::glowPass(gs_texture_t *source, gs_texture_t *destination, uint32_t color, float range, bool clear)
 {
 	if (!glowEffect || !source || !destination)
 		return;

@@ -165,7 +165,7 @@ QStringList VTODrawPenMgr::sceneNames() const
 void VTODrawPenMgr::setScene(OBSScene scene)
 {
 	obs_video_info ovi;
-	if (obs_get_video_info(&ovi)) {
+	if (obs_initialized() && obs_get_video_info(&ovi)) {
 		canvasCx = int(ovi.base_width);
 		canvasCy = int(ovi.base_height);
 	}
@@ -174,7 +174,9 @@ void VTODrawPenMgr::setScene(OBSScene scene)
 	current.store(win);
 	{
 		std::lock_guard lock(coreMutex);
-		if (win && !drawCore)
+		// The core draws through libobs' graphics; without video there is
+		// nothing to draw on yet.
+		if (win && !drawCore && obs_initialized() && obs_get_video())
 			drawCore = std::make_shared<VTODrawPenCore>();
 		if (drawCore)
 			drawCore->resizeTextures();
@@ -190,7 +192,7 @@ void VTODrawPenMgr::signalRedraw()
 bool VTODrawPenMgr::isInsideCanvas(const vec2 &point)
 {
 	obs_video_info ovi = {};
-	if (!obs_get_video_info(&ovi))
+	if (!obs_initialized() || !obs_get_video_info(&ovi))
 		ovi.base_width = ovi.base_height = 0;
 	return point.x >= 0.0f && point.x <= float(ovi.base_width) && point.y >= 0.0f &&
 	       point.y <= float(ovi.base_height);

@@ -17,7 +17,8 @@ VTODrawPenTarget::~VTODrawPenTarget()
 
 QColor VTODrawPenTarget::colorOf(uint32_t value)
 {
-	return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF), int((value >> 24) & 0xFF));
+	return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF),
+		      int((value >> 24) & 0xFF));
 }
 
 bool VTODrawPenTarget::createTarget()
