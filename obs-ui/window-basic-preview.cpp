@@ -113,11 +113,15 @@ OBSBasicPreview::OBSBasicPreview(QWidget *parent, Qt::WindowFlags flags) : OBSQT
 		&OBSBasicPreview::PublishDrawMarks);
 }
 
-OBSBasicPreview::~OBSBasicPreview() = default;
+OBSBasicPreview::~OBSBasicPreview()
+{
+	ReleaseOverlayBuffers();
+}
 
 void OBSBasicPreview::SetMainWindow(OBSBasic *window)
 {
 	main = window;
+	UpdateOverlayColors();
 }
 
 OBSBasic *OBSBasicPreview::MainWindow() const
@@ -933,6 +937,7 @@ void OBSBasicPreview::PublishDrawMarks()
 {
 	// Cleared first: an item met while this walk runs asks again.
 	drawMarksRequested = false;
+	UpdateOverlayColors();
 	auto marks = std::make_shared<DrawMarks>();
 	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
 		for (const OBSSceneItem &item : items_of(s)) {
@@ -963,82 +968,4 @@ void OBSBasicPreview::RequestDrawMarks()
 		return;
 	QMetaObject::invokeMethod(
 		this, [this] { PublishDrawMarks(); }, Qt::QueuedConnection);
-}
-
-void OBSBasicPreview::DrawSceneEditing()
-{
-	if (!main)
-		return;
-	OBSSceneAutoRelease scene = main->GetCurrentScene();
-	if (!scene)
-		return;
-	gs_effect_t *solid = obs_get_base_effect(OBS_EFFECT_SOLID);
-	gs_technique_t *tech = gs_effect_get_technique(solid, "Solid");
-	gs_eparam_t *colour = gs_effect_get_param_by_name(solid, "color");
-
-	auto outline = [&](obs_sceneitem_t *item, const matrix4 &parent, uint32_t abgr) {
-		const matrix4 box = box_in(item, parent);
-		vec4 c;
-		vec4_from_rgba(&c, abgr);
-		gs_effect_set_vec4(colour, &c);
-		gs_matrix_push();
-		gs_matrix_mul(&box);
-		gs_render_start(true);
-		gs_vertex2f(0.0f, 0.0f);
-		gs_vertex2f(1.0f, 0.0f);
-		gs_vertex2f(1.0f, 1.0f);
-		gs_vertex2f(0.0f, 1.0f);
-		gs_vertex2f(0.0f, 0.0f);
-		gs_render_stop(GS_LINESTRIP);
-		gs_matrix_pop();
-	};
-
-	gs_technique_begin(tech);
-	gs_technique_begin_pass(tech, 0);
-	// The marks the main thread read; an item without one is left out of
-	// this frame and asked for.
-	const std::shared_ptr<const DrawMarks> marks = std::atomic_load(&drawMarks);
-	const bool dualOutput = vto_is_dual_output_on();
-	uint64_t selected = 0;
-	std::function<void(obs_scene_t *, const matrix4 &)> walk = [&](obs_scene_t *s, const matrix4 &parent) {
-		for (const OBSSceneItem &item : items_of(s)) {
-			const auto found = marks->find(item.Get());
-			if (found == marks->end() || found->second.id != obs_sceneitem_get_id(item) ||
-			    found->second.scene != obs_sceneitem_get_scene(item)) {
-				RequestDrawMarks();
-				continue;
-			}
-			const DrawMark &mark = found->second;
-			obs_scene_t *ref = dualOutput && mark.referencesScene
-						   ? obs_scene_from_source(obs_sceneitem_get_source(item))
-						   : nullptr;
-			if (ref) {
-				if (mark.vertical == isVerticalPreview)
-					walk(ref, draw_in(item, parent));
-				continue;
-			}
-			if (mark.vertical != isVerticalPreview)
-				continue;
-			if (obs_sceneitem_is_group(item))
-				walk(obs_sceneitem_group_get_scene(item), draw_in(item, parent));
-			if (obs_sceneitem_selected(item)) {
-				outline(item, parent, 0xFF00FFFF);
-				++selected;
-			}
-		}
-	};
-	walk(scene, identity());
-	// The hover list is read under its mutex; its references keep the items alive.
-	uint64_t drawn = 0;
-	{
-		std::lock_guard lock(selectMutex);
-		for (const OBSSceneItem &item : hoveredPreviewItems) {
-			outline(item, identity(), 0xFFFFA040);
-			++drawn;
-		}
-	}
-	gs_technique_end_pass(tech);
-	gs_technique_end(tech);
-	hoverBoxesDrawn += drawn;
-	selectionBoxesDrawn += selected;
 }

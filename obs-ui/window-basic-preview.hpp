@@ -122,8 +122,13 @@ public:
 	void SnapStretchingToScreen(vec3 &tl, vec3 &br);
 	vec3 CalculateStretchPos(const vec3 &tl, const vec3 &br);
 
-	// Outline of the selected and hovered items of this canvas (graphics thread).
+	// Outline of the selected and hovered items of this canvas, their
+	// handles, crop edges and the selection rectangle (graphics thread,
+	// under the preview's projection and scale).
 	void DrawSceneEditing();
+	// The overlay's colours (0xAABBGGRR), read from the settings on the
+	// main thread: the drawing never reads them itself.
+	void UpdateOverlayColors();
 	// Boxes drawn by DrawSceneEditing so far: a test waits on them.
 	uint64_t HoverBoxesDrawn() const { return hoverBoxesDrawn; }
 	uint64_t SelectionBoxesDrawn() const { return selectionBoxesDrawn; }
@@ -148,6 +153,15 @@ private:
 	vec2 Origin() const;
 	void ResetPressState();
 	void UpdatePenCursor(const vec2 &pos);
+	void ReleaseOverlayBuffers();
+	void DrawEditedItem(obs_sceneitem_t *item, const std::vector<OBSSceneItem> &hovered, gs_eparam_t *colour);
+	std::atomic<uint32_t> selectionColor{0xFF35FCEF};
+	std::atomic<uint32_t> cropColor{0xFF00FF00};
+	std::atomic<uint32_t> hoverColor{0xFFFF7F00};
+	// Made on the graphics thread on first use.
+	gs_vertbuffer_t *rectFill = nullptr;
+	gs_vertbuffer_t *circleFill = nullptr;
+	float groupRot = 0.0f;
 	std::optional<bool> penModeOverride;
 	void RecordTransformUndo();
 	void EndStretchGroupResize();

@@ -1,0 +1,186 @@
+// The editing overlay read back from the preview on the X server: frames,
+// handles, hover and crop edges, the selection rectangle, and what draws
+// nothing.
+
+#include "preview-fixture.hpp"
+
+#include "window-basic-preview.hpp"
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+using namespace std::chrono_literals;
+
+namespace obsui_test {
+namespace {
+
+constexpr uint32_t kGrey = 0xFF202020; // ABGR
+const QColor kSelection(239, 252, 53);
+const QColor kHover(0, 127, 255);
+const QColor kCrop(0, 255, 0);
+const QColor kBackground(0x20, 0x20, 0x20);
+
+bool near(const QColor &a, const QColor &b, int tolerance = 24)
+{
+	return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance &&
+	       std::abs(a.blue() - b.blue()) <= tolerance;
+}
+
+class OverlayTest : public EditingTest {
+protected:
+	void SetUp() override
+	{
+		EditingTest::SetUp();
+		ASSERT_FALSE(HasFatalFailure());
+		zoom(1.0f);
+		// A backdrop so that what the overlay leaves is one known colour.
+		OBSSourceAutoRelease back = colorSource("Back", kGrey);
+		obs_sceneitem_t *backdrop = obs_scene_add(scene, back);
+		place(backdrop, 0, 0, 1280, 720);
+		obs_sceneitem_set_locked(backdrop, true);
+		obs_video_info ovi;
+		ASSERT_TRUE(obs_get_video_info(&ovi));
+		ox = float(ovi.base_width / 2 - 200);
+		oy = float(ovi.base_height / 2 - 150);
+		item = add("Item", ox, oy, 400, 300);
+		// The same colour as the backdrop: only the overlay differs.
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_int(settings, "color", kGrey);
+		obs_source_update(obs_sceneitem_get_source(item), settings);
+		preview->PublishDrawMarks();
+		// The preview shows the program; this window has no controller to put
+		// the scene there.
+		obs_set_output_source(0, obs_scene_get_source(scene));
+	}
+	void TearDown() override
+	{
+		obs_set_output_source(0, nullptr);
+		EditingTest::TearDown();
+	}
+
+	QImage grab() { return QGuiApplication::primaryScreen()->grabWindow(preview->winId()).toImage(); }
+	// Canvas points are given as if the item's top-left corner were at
+	// (200, 150); the item sits at the canvas centre, which the widget shows.
+	QColor pixel(const QImage &image, float x, float y)
+	{
+		return image.pixelColor(at(preview, x - 200.0f + ox, y - 150.0f + oy));
+	}
+
+	struct Probe {
+		const char *what;
+		float x, y;
+		QColor expected;
+	};
+	// Waits for the probes to match (the preview redraws at the video rate).
+	void expectProbes(std::initializer_list<Probe> probes)
+	{
+		auto all = [&] {
+			const QImage image = grab();
+			for (const Probe &p : probes)
+				if (!near(pixel(image, p.x, p.y), p.expected))
+					return false;
+			return true;
+		};
+		vto::test::waitUntil(all, 5s);
+		const QImage image = grab();
+		for (const Probe &p : probes)
+			EXPECT_TRUE(near(pixel(image, p.x, p.y), p.expected))
+				<< p.what << " at " << p.x << "," << p.y << ": " << pixel(image, p.x, p.y).name().toStdString()
+				<< " not " << p.expected.name().toStdString();
+	}
+
+	obs_sceneitem_t *item = nullptr;
+	float ox = 0, oy = 0;
+};
+
+TEST_F(OverlayTest, ASelectedItemHasItsFrameInsideItsBoxWithEightHandlesAndTheRotationHandle)
+{
+	obs_sceneitem_select(item, true);
+	expectProbes({
+		{"left frame", 200.0f, 300.0f, kSelection},
+		{"right frame", 599.0f, 300.0f, kSelection},
+		{"inside the frame", 202.0f, 250.0f, kBackground},
+		{"outside the box", 196.0f, 300.0f, kBackground},
+		{"top-left handle", 198.0f, 148.0f, kSelection},
+		{"bottom-right handle", 601.0f, 451.0f, kSelection},
+		{"top-middle handle", 400.0f, 147.0f, kSelection},
+		{"left-middle handle", 197.0f, 300.0f, kSelection},
+		{"rotation handle", 400.0f, 124.0f, kSelection},
+		{"beside the rotation handle", 420.0f, 124.0f, kBackground},
+	});
+}
+
+TEST_F(OverlayTest, AHoveredItemIsFramedInTheHoverColourWithoutHandles)
+{
+	preview->SetHoveredItems({OBSSceneItem(item)});
+	expectProbes({
+		{"left frame", 200.0f, 300.0f, kHover},
+		{"no handle", 198.0f, 148.0f, kBackground},
+		{"no rotation handle", 400.0f, 124.0f, kBackground},
+	});
+}
+
+TEST_F(OverlayTest, ACroppedSideIsStripedInTheCropColour)
+{
+	obs_sceneitem_set_bounds_type(item, OBS_BOUNDS_NONE);
+	vec2 scale = v(5, 5);
+	obs_sceneitem_set_scale(item, &scale);
+	obs_sceneitem_crop crop = {10, 0, 0, 0};
+	obs_sceneitem_set_crop(item, &crop);
+	obs_sceneitem_select(item, true);
+	// 64 x 48 cropped by 10 on the left, five times: a box of 270 x 240.
+	// The dashes are 7.5 pixels long every 15, from the top.
+	expectProbes({
+		{"left side, a dash", 200.0f, 181.0f, kCrop},
+		{"left side, a gap", 200.0f, 191.0f, kBackground},
+		{"right side, not cropped", 469.0f, 300.0f, kSelection},
+	});
+}
+
+TEST_F(OverlayTest, LockedItemsALockedPreviewAndAZeroScaleDrawNothing)
+{
+	const Probe nothing[] = {{"frame", 200.0f, 300.0f, kBackground}, {"handle", 198.0f, 148.0f, kBackground}};
+	obs_sceneitem_select(item, true);
+	expectProbes({{"frame", 200.0f, 300.0f, kSelection}});
+
+	obs_sceneitem_set_locked(item, true);
+	expectProbes({nothing[0], nothing[1]});
+	obs_sceneitem_set_locked(item, false);
+
+	preview->locked = true;
+	expectProbes({nothing[0], nothing[1]});
+	preview->locked = false;
+
+	obs_sceneitem_set_bounds_type(item, OBS_BOUNDS_NONE);
+	vec2 flat = v(0, 0);
+	obs_sceneitem_set_scale(item, &flat);
+	expectProbes({nothing[0], nothing[1]});
+}
+
+TEST_F(OverlayTest, TheSelectionRectangleIsAGreyFillWithAWhiteBorder)
+{
+	// Over the item, locked so that the press starts a rectangle.
+	obs_sceneitem_set_locked(item, true);
+	const QPointF from = atF(preview, ox + 40, oy + 40), to = atF(preview, ox + 240, oy + 200);
+	QTest::mousePress(preview, Qt::LeftButton, Qt::NoModifier, from.toPoint());
+	QMouseEvent move(QEvent::MouseMove, to, preview->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+			 Qt::NoModifier);
+	QCoreApplication::sendEvent(preview, &move);
+	// Half-transparent 0.7 grey over the backdrop.
+	const QColor fill(int(0.5 * 0.7 * 255 + 0.5 * 0x20), int(0.5 * 0.7 * 255 + 0.5 * 0x20),
+			  int(0.5 * 0.7 * 255 + 0.5 * 0x20));
+	expectProbes({
+		{"fill", 340.0f, 270.0f, fill},
+		{"border", 240.0f, 270.0f, QColor(255, 255, 255)},
+		{"outside", 230.0f, 270.0f, kBackground},
+	});
+	QTest::mouseRelease(preview, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+}
+
+} // namespace
+} // namespace obsui_test
