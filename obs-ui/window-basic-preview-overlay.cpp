@@ -1,10 +1,11 @@
 // The editing overlay: frames, handles, crop edges and the selection
 // rectangle, drawn on the graphics thread.
 
-#include "window-basic-preview.hpp"
 #include "window-basic-preview-walk.hpp"
+#include "window-basic-preview.hpp"
 
 #include "obs-app.hpp"
+#include "platform-helpers.hpp"
 #include "window-basic-main.hpp"
 
 #include <graphics/matrix4.h>
@@ -21,7 +22,8 @@ namespace {
 
 uint32_t abgr_of(const QColor &c)
 {
-	return (uint32_t(c.alpha()) << 24) | (uint32_t(c.blue()) << 16) | (uint32_t(c.green()) << 8) | uint32_t(c.red());
+	return (uint32_t(c.alpha()) << 24) | (uint32_t(c.blue()) << 16) | (uint32_t(c.green()) << 8) |
+	       uint32_t(c.red());
 }
 
 void set_colour(gs_eparam_t *param, uint32_t abgr)
@@ -83,8 +85,8 @@ void draw_rect(float thickness, const vec2 &scale)
 	const float a = thickness / scale.x;
 	const float b = thickness / scale.y;
 	gs_render_start(true);
-	const float points[][2] = {{0, 0}, {a, 0}, {0, 1}, {a, 1}, {0, 1 - b}, {1, 1}, {1, 1 - b},
-				   {1 - a, 1}, {1, 0}, {1 - a, 0}, {1, b}, {0, 0}, {0, b}};
+	const float points[][2] = {{0, 0},     {a, 0}, {0, 1},     {a, 1}, {0, 1 - b}, {1, 1}, {1, 1 - b},
+				   {1 - a, 1}, {1, 0}, {1 - a, 0}, {1, b}, {0, 0},     {0, b}};
 	for (const auto &p : points)
 		gs_vertex2f(p[0], p[1]);
 	gs_vertbuffer_t *rect = gs_render_save();
@@ -186,15 +188,17 @@ void OBSBasicPreview::UpdateOverlayColors()
 
 void OBSBasicPreview::ReleaseOverlayBuffers()
 {
-	if (!rectFill && !circleFill)
+	if (!rectFill && !circleFill && !overflow)
 		return;
 	if (!obs_initialized())
 		return;
 	obs_enter_graphics();
 	gs_vertexbuffer_destroy(rectFill);
 	gs_vertexbuffer_destroy(circleFill);
+	gs_texture_destroy(overflow);
 	obs_leave_graphics();
 	rectFill = circleFill = nullptr;
+	overflow = nullptr;
 }
 
 void OBSBasicPreview::DrawEditedItem(obs_sceneitem_t *item, const std::vector<OBSSceneItem> &hovered,
@@ -265,8 +269,14 @@ void OBSBasicPreview::DrawEditedItem(obs_sceneitem_t *item, const std::vector<OB
 	}
 
 	gs_load_vertexbuffer(rectFill);
-	for (const auto &[x, y] : {std::pair{0.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.5f, 0.0f},
-				   {0.0f, 0.5f}, {0.5f, 1.0f}, {1.0f, 0.5f}})
+	for (const auto &[x, y] : {std::pair{0.0f, 0.0f},
+				   {0.0f, 1.0f},
+				   {1.0f, 0.0f},
+				   {1.0f, 1.0f},
+				   {0.5f, 0.0f},
+				   {0.0f, 0.5f},
+				   {0.5f, 1.0f},
+				   {1.0f, 0.5f}})
 		draw_square_at(x, y, t);
 	if (!circleFill) {
 		gs_render_start(true);
@@ -379,4 +389,79 @@ void OBSBasicPreview::DrawSceneEditing()
 	// The hover entries this frame held (and so kept alive) while drawing.
 	hoverBoxesDrawn += hovered.size();
 	selectionBoxesDrawn += selected;
+}
+
+void OBSBasicPreview::DrawOverflow()
+{
+	if (!main || locked || overflowHidden)
+		return;
+	if (!overflowLoaded) {
+		overflowLoaded = true;
+		std::string path;
+		if (get_data_file_path("images/overflow.png", path))
+			overflow = gs_texture_create_from_file(path.c_str());
+	}
+	OBSSceneAutoRelease scene = main->GetCurrentScene();
+	if (!scene || !overflow)
+		return;
+	gs_effect_t *repeat = obs_get_base_effect(OBS_EFFECT_REPEAT);
+	gs_eparam_t *image = gs_effect_get_param_by_name(repeat, "image");
+	gs_eparam_t *scale = gs_effect_get_param_by_name(repeat, "scale");
+	const std::shared_ptr<const DrawMarks> marks = std::atomic_load(&drawMarks);
+	const bool dualOutput = vto_is_dual_output_on();
+	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			const auto found = marks->find(item.Get());
+			if (found == marks->end() || found->second.id != obs_sceneitem_get_id(item) ||
+			    found->second.scene != obs_sceneitem_get_scene(item)) {
+				RequestDrawMarks();
+				continue;
+			}
+			if (obs_sceneitem_locked(item) || !is_video(item))
+				continue;
+			const DrawMark &mark = found->second;
+			if (mark.vertical != isVerticalPreview)
+				continue;
+			if (!overflowSelectionHidden && !obs_sceneitem_visible(item))
+				continue;
+			if (obs_sceneitem_is_group(item)) {
+				matrix4 draw;
+				obs_sceneitem_get_draw_transform(item, &draw);
+				gs_matrix_push();
+				gs_matrix_mul(&draw);
+				walk(obs_sceneitem_group_get_scene(item));
+				gs_matrix_pop();
+			}
+			if (dualOutput && mark.vertical && mark.referencesScene) {
+				if (obs_scene_t *ref = obs_scene_from_source(obs_sceneitem_get_source(item))) {
+					matrix4 draw;
+					obs_sceneitem_get_draw_transform(item, &draw);
+					gs_matrix_push();
+					gs_matrix_mul(&draw);
+					walk(ref);
+					gs_matrix_pop();
+				}
+				continue;
+			}
+			if (!overflowAlwaysVisible && !obs_sceneitem_selected(item))
+				continue;
+			matrix4 box;
+			obs_sceneitem_get_box_transform(item, &box);
+			if (!box_visible(box))
+				continue;
+			// The hatch repeats every 96 canvas units.
+			vec2 repeatEvery;
+			vec2_set(&repeatEvery, std::hypot(box.x.x, box.x.y, box.x.z) / 96.0f,
+				 std::hypot(box.y.x, box.y.y, box.y.z) / 96.0f);
+			gs_effect_set_texture(image, overflow);
+			gs_effect_set_vec2(scale, &repeatEvery);
+			gs_matrix_push();
+			gs_matrix_mul(&box);
+			while (gs_effect_loop(repeat, "Draw"))
+				gs_draw_sprite(overflow, 0, 1, 1);
+			gs_matrix_pop();
+		}
+	};
+	walk(scene);
+	gs_load_vertexbuffer(nullptr);
 }

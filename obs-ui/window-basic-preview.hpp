@@ -126,6 +126,9 @@ public:
 	// handles, crop edges and the selection rectangle (graphics thread,
 	// under the preview's projection and scale).
 	void DrawSceneEditing();
+	// The hatch over the parts of items outside the canvas: drawn before
+	// the canvas, which covers it inside (graphics thread).
+	void DrawOverflow();
 	// The overlay's colours (0xAABBGGRR), read from the settings on the
 	// main thread: the drawing never reads them itself.
 	void UpdateOverlayColors();
@@ -161,6 +164,8 @@ private:
 	// Made on the graphics thread on first use.
 	gs_vertbuffer_t *rectFill = nullptr;
 	gs_vertbuffer_t *circleFill = nullptr;
+	gs_texture_t *overflow = nullptr;
+	bool overflowLoaded = false;
 	float groupRot = 0.0f;
 	std::optional<bool> penModeOverride;
 	void RecordTransformUndo();

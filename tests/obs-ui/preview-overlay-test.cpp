@@ -7,6 +7,7 @@
 #include "window-basic-preview.hpp"
 
 #include <harness/test-env.h>
+#include <libbasekit/basekit.h>
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,8 @@ class OverlayTest : public EditingTest {
 protected:
 	void SetUp() override
 	{
+		// The hatch image is found beside the program, in the run folder.
+		vto_set_app_dir_override(vto::test::runDir() + "/bin/64bit");
 		EditingTest::SetUp();
 		ASSERT_FALSE(HasFatalFailure());
 		zoom(1.0f);
@@ -61,6 +64,7 @@ protected:
 	{
 		obs_set_output_source(0, nullptr);
 		EditingTest::TearDown();
+		vto_set_app_dir_override(QString());
 	}
 
 	QImage grab() { return QGuiApplication::primaryScreen()->grabWindow(preview->winId()).toImage(); }
@@ -90,8 +94,9 @@ protected:
 		const QImage image = grab();
 		for (const Probe &p : probes)
 			EXPECT_TRUE(near(pixel(image, p.x, p.y), p.expected))
-				<< p.what << " at " << p.x << "," << p.y << ": " << pixel(image, p.x, p.y).name().toStdString()
-				<< " not " << p.expected.name().toStdString();
+				<< p.what << " at " << p.x << "," << p.y << ": "
+				<< pixel(image, p.x, p.y).name().toStdString() << " not "
+				<< p.expected.name().toStdString();
 	}
 
 	obs_sceneitem_t *item = nullptr;
@@ -168,8 +173,7 @@ TEST_F(OverlayTest, TheSelectionRectangleIsAGreyFillWithAWhiteBorder)
 	obs_sceneitem_set_locked(item, true);
 	const QPointF from = atF(preview, ox + 40, oy + 40), to = atF(preview, ox + 240, oy + 200);
 	QTest::mousePress(preview, Qt::LeftButton, Qt::NoModifier, from.toPoint());
-	QMouseEvent move(QEvent::MouseMove, to, preview->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
-			 Qt::NoModifier);
+	QMouseEvent move(QEvent::MouseMove, to, preview->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
 	QCoreApplication::sendEvent(preview, &move);
 	// Half-transparent 0.7 grey over the backdrop.
 	const QColor fill(int(0.5 * 0.7 * 255 + 0.5 * 0x20), int(0.5 * 0.7 * 255 + 0.5 * 0x20),
@@ -180,6 +184,60 @@ TEST_F(OverlayTest, TheSelectionRectangleIsAGreyFillWithAWhiteBorder)
 		{"outside", 230.0f, 270.0f, kBackground},
 	});
 	QTest::mouseRelease(preview, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+}
+
+struct OverflowCase {
+	const char *what;
+	bool selected, visible;
+	bool hidden, selectionHidden, alwaysVisible;
+	bool hatch;
+};
+
+TEST_F(OverlayTest, TheHatchShowsOnlyOutsideTheCanvasAsTheOverflowSettingsSay)
+{
+	zoom(0.25f);
+	// Half outside the canvas's left edge.
+	place(item, -300, 300, 600, 300);
+	preview->PublishDrawMarks();
+	// Pixels around a canvas point (a square of 16 widget pixels) that differ
+	// from the plain background.
+	auto differing = [&](const QImage &image, float x, float y, const QColor &background) {
+		const QPoint centre = at(preview, x, y);
+		int count = 0;
+		for (int dy = -8; dy < 8; ++dy)
+			for (int dx = -8; dx < 8; ++dx)
+				count += !near(image.pixelColor(centre + QPoint(dx, dy)), background, 6);
+		return count;
+	};
+	const OverflowCase cases[] = {
+		{"selected", true, true, false, false, false, true},
+		{"not selected", false, true, false, false, false, false},
+		{"not selected, always visible", false, true, false, false, true, true},
+		{"overflow hidden", true, true, true, false, true, false},
+		{"a hidden item", true, false, false, false, false, false},
+		{"a hidden item, selection hidden", true, false, false, true, false, true},
+	};
+	for (const OverflowCase &c : cases) {
+		obs_sceneitem_select(item, c.selected);
+		obs_sceneitem_set_visible(item, c.visible);
+		preview->overflowHidden = c.hidden;
+		preview->overflowSelectionHidden = c.selectionHidden;
+		preview->overflowAlwaysVisible = c.alwaysVisible;
+		int outside = 0, inside = 0;
+		auto seen = [&] {
+			const QImage image = grab();
+			// Outside the canvas where no item reaches: the plain background.
+			const QColor background = image.pixelColor(at(preview, -150, 1000));
+			outside = differing(image, -150, 450, background);
+			inside = differing(image, 150, 450, kBackground);
+			return (outside > 20) == c.hatch && inside == 0;
+		};
+		vto::test::waitUntil(seen, 3s);
+		EXPECT_EQ(outside > 20, c.hatch) << c.what << ": " << outside << " hatched pixels outside";
+		EXPECT_EQ(inside, 0) << c.what << ": the canvas covers the hatch";
+	}
+	obs_sceneitem_set_visible(item, true);
+	preview->overflowHidden = preview->overflowSelectionHidden = preview->overflowAlwaysVisible = false;
 }
 
 } // namespace
