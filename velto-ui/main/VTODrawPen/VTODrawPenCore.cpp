@@ -113,6 +113,10 @@ VTODrawPenCore::~VTODrawPenCore()
 	}
 	manager()->events().reset(DrawPenEventStop);
 	target.reset();
+	// After libobs shut down (the process's last destructors) its objects
+	// are gone with it.
+	if (!obs_initialized())
+		return;
 	vto_scene_canvas_release();
 	obs_enter_graphics();
 	gs_effect_destroy(mixEffect);

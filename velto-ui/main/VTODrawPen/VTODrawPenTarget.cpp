@@ -8,7 +8,7 @@
 VTODrawPenTarget::~VTODrawPenTarget()
 {
 	painter.reset();
-	if (uploaded) {
+	if (uploaded && obs_initialized()) {
 		obs_enter_graphics();
 		gs_texture_destroy(uploaded);
 		obs_leave_graphics();
