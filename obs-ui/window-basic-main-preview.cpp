@@ -243,7 +243,8 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
 	window->ui->preview->DrawSceneEditing();
 	gs_matrix_pop();
-	// TODO(OBSBasicPreview spacing helpers): the distance labels of a selected item
+	if (window->spacingHelpersEnabled)
+		window->ui->preview->DrawSpacingHelpers();
 	gs_projection_pop();
 	gs_viewport_pop();
 
@@ -297,6 +298,8 @@ void OBSBasic::RenderVerticalPreview(void *data, uint32_t, uint32_t)
 	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
 	preview->DrawSceneEditing();
 	gs_matrix_pop();
+	if (window->spacingHelpersEnabled)
+		preview->DrawSpacingHelpers();
 	gs_projection_pop();
 	gs_viewport_pop();
 }

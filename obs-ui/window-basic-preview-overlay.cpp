@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
+#include <utility>
 
 using namespace preview_walk;
 
@@ -464,4 +466,193 @@ void OBSBasicPreview::DrawOverflow()
 	};
 	walk(scene);
 	gs_load_vertexbuffer(nullptr);
+}
+
+QString OBSBasicPreview::SpacingLabelText(int index) const
+{
+	if (index < 0 || index >= 4 || !spacerLabel[index])
+		return {};
+	OBSDataAutoRelease settings = obs_source_get_settings(spacerLabel[index]);
+	return QString::fromUtf8(obs_data_get_string(settings, "text"));
+}
+
+void OBSBasicPreview::RenderSpacingHelper(int index, vec3 start, vec3 end, const vec3 &viewport, float r, uint32_t cx,
+					  uint32_t cy, gs_eparam_t *colour)
+{
+	const bool horizontal = index == 2 || index == 3;
+	// An item reaching past that edge has no helper there.
+	if (horizontal ? end.x < start.x : end.y < start.y)
+		return;
+	const float length =
+		horizontal ? std::fabs(end.x - start.x) * float(cx) : std::fabs(end.y - start.y) * float(cy);
+	if (length <= 0.0f)
+		return;
+
+	gs_effect_t *solid = obs_get_base_effect(OBS_EFFECT_SOLID);
+	gs_technique_t *tech = gs_effect_get_technique(solid, "Solid");
+	set_colour(colour, selectionColor);
+	gs_technique_begin(tech);
+	gs_technique_begin_pass(tech, 0);
+	gs_matrix_push();
+	gs_matrix_scale3f(viewport.x, viewport.y, 1.0f);
+	vec2 scale;
+	vec2_set(&scale, viewport.x, viewport.y);
+	draw_line(start.x, start.y, end.x, end.y, r, scale);
+	gs_matrix_pop();
+	gs_load_vertexbuffer(nullptr);
+	gs_technique_end_pass(tech);
+	gs_technique_end(tech);
+
+	obs_source_t *label = spacerLabel[index];
+	const int px = int(length);
+	if (px != spacerPx[index]) {
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_string(settings, "text", (std::to_string(px) + "px").c_str());
+		obs_source_update(label, settings);
+		spacerPx[index] = px;
+		++spacerUpdates;
+	}
+	const float labelCx = float(obs_source_get_width(label)) / viewport.x;
+	const float labelCy = float(obs_source_get_height(label)) / viewport.y;
+	const float marginX = 10.0f * r / viewport.x, marginY = 10.0f * r / viewport.y;
+	vec3 at;
+	if (horizontal) {
+		at.x = end.x - (end.x - start.x) / 2.0f - labelCx / 2.0f;
+		at.y = end.y - marginY - labelCy / 2.0f - 2.0f / viewport.y;
+	} else {
+		at.y = end.y - (end.y - start.y) / 2.0f - labelCy / 2.0f;
+		at.x = end.x + marginX;
+	}
+	at.z = 0.0f;
+	gs_matrix_push();
+	gs_matrix_identity();
+	gs_matrix_translate3f(at.x * viewport.x, at.y * viewport.y, 0.0f);
+	obs_source_video_render(label);
+	gs_matrix_pop();
+}
+
+void OBSBasicPreview::DrawSpacingHelpers()
+{
+	if (!main || locked)
+		return;
+	OBSSceneAutoRelease scene = main->GetCurrentScene();
+	if (!scene)
+		return;
+	// The selected items of this canvas, from the marks the main thread read.
+	const std::shared_ptr<const DrawMarks> marks = std::atomic_load(&drawMarks);
+	std::vector<OBSSceneItem> selected;
+	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
+		for (const OBSSceneItem &item : items_of(s)) {
+			const auto found = marks->find(item.Get());
+			if (found == marks->end() || found->second.vertical != isVerticalPreview)
+				continue;
+			if (obs_sceneitem_is_group(item))
+				walk(obs_sceneitem_group_get_scene(item));
+			if (obs_sceneitem_selected(item))
+				selected.push_back(item);
+		}
+	};
+	walk(scene);
+	if (selected.size() != 1 || obs_sceneitem_locked(selected.front()))
+		return;
+	obs_sceneitem_t *item = selected.front();
+	obs_transform_info info;
+	obs_sceneitem_get_info(item, &info);
+	obs_sceneitem_crop crop;
+	obs_sceneitem_get_crop(item, &crop);
+	obs_source_t *source = obs_sceneitem_get_source(item);
+	vec2 size;
+	if (info.bounds_type != OBS_BOUNDS_NONE)
+		size = info.bounds;
+	else
+		vec2_set(&size, float(int(obs_source_get_width(source)) - crop.left - crop.right) * info.scale.x,
+			 float(int(obs_source_get_height(source)) - crop.top - crop.bottom) * info.scale.y);
+	if (size.x == 0.0f || size.y == 0.0f)
+		return;
+	obs_sceneitem_t *group = obs_sceneitem_get_group(scene, item);
+	if (group && obs_sceneitem_locked(group))
+		return;
+
+	matrix4 box;
+	obs_sceneitem_get_box_transform(item, &box);
+	obs_video_info ovi = {};
+	if (!(isVerticalPreview ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi)))
+		return;
+	const float cx = float(ovi.base_width), cy = float(ovi.base_height);
+	auto anchor = [](float x, float y) {
+		vec3 v;
+		vec3_set(&v, x, y, 0.0f);
+		return v;
+	};
+	vec3 left = anchor(0.0f, 0.5f), right = anchor(1.0f, 0.5f), top = anchor(0.5f, 0.0f),
+	     bottom = anchor(0.5f, 1.0f);
+	float rot = info.rot;
+	if (group) {
+		obs_transform_info groupInfo;
+		obs_sceneitem_get_info(group, &groupInfo);
+		rot += groupInfo.rot;
+		matrix4_scale3f(&box, &box, groupInfo.scale.x, groupInfo.scale.y, 1.0f);
+		matrix4_rotate_aa4f(&box, &box, 0.0f, 0.0f, 1.0f, RAD(groupInfo.rot));
+		matrix4_translate3f(&box, &box, groupInfo.pos.x, groupInfo.pos.y, 0.0f);
+	}
+	if (info.scale.x < 0.0f && info.bounds_type == OBS_BOUNDS_NONE)
+		std::swap(left, right);
+	if (info.scale.y < 0.0f && info.bounds_type == OBS_BOUNDS_NONE)
+		std::swap(top, bottom);
+	// The sides a turned item shows on each side of the canvas.
+	if (rot >= 45.0f) {
+		for (float i = 45.0f; i <= 315.0f && rot >= i; i += 90.0f) {
+			const vec3 t = top, r = right, b = bottom, l = left;
+			top = l;
+			right = t;
+			bottom = r;
+			left = b;
+		}
+	} else if (rot <= -45.0f) {
+		for (float i = -45.0f; i >= -315.0f && rot <= i; i -= 90.0f) {
+			const vec3 t = top, r = right, b = bottom, l = left;
+			top = r;
+			right = b;
+			bottom = l;
+			left = t;
+		}
+	}
+	for (vec3 *v : {&left, &right, &top, &bottom})
+		vec3_transform(v, v, &box);
+	bottom.y = cy - bottom.y;
+	right.x = cx - right.x;
+
+	const float s = Scale();
+	vec3 viewport;
+	vec3_set(&viewport, cx * s, cy * s, 1.0f);
+	for (vec3 *v : {&left, &right, &top, &bottom}) {
+		v->x = v->x / viewport.x * s;
+		v->y = v->y / viewport.y * s;
+	}
+	const float r = main->GetDevicePixelRatio();
+	for (int i = 0; i < 4; ++i) {
+		if (spacerLabel[i])
+			continue;
+		OBSDataAutoRelease settings = obs_data_create();
+		OBSDataAutoRelease font = obs_data_create();
+		obs_data_set_string(font, "face", "DejaVu Sans");
+		obs_data_set_int(font, "flags", 1);
+		obs_data_set_int(font, "size", int(16.0f * r));
+		obs_data_set_obj(settings, "font", font);
+		obs_data_set_bool(settings, "outline", false);
+		const std::string name = "Preview spacing label " + std::to_string(i);
+		OBSSourceAutoRelease made = obs_source_create_private("text_ft2_source_v2", name.c_str(), settings);
+		spacerLabel[i] = made.Get();
+		if (!spacerLabel[i])
+			return;
+	}
+	gs_eparam_t *colour = gs_effect_get_param_by_name(obs_get_base_effect(OBS_EFFECT_SOLID), "color");
+	RenderSpacingHelper(0, anchor(top.x, 0.0f), anchor(top.x, top.y), viewport, r, ovi.base_width, ovi.base_height,
+			    colour);
+	RenderSpacingHelper(1, anchor(bottom.x, 1.0f - bottom.y), anchor(bottom.x, 1.0f), viewport, r, ovi.base_width,
+			    ovi.base_height, colour);
+	RenderSpacingHelper(2, anchor(0.0f, left.y), anchor(left.x, left.y), viewport, r, ovi.base_width,
+			    ovi.base_height, colour);
+	RenderSpacingHelper(3, anchor(1.0f - right.x, right.y), anchor(1.0f, right.y), viewport, r, ovi.base_width,
+			    ovi.base_height, colour);
 }

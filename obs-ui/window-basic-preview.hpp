@@ -129,6 +129,13 @@ public:
 	// The hatch over the parts of items outside the canvas: drawn before
 	// the canvas, which covers it inside (graphics thread).
 	void DrawOverflow();
+	// The distances of a single selected item to the canvas edges, with
+	// "NNpx" labels (graphics thread, under the preview's projection).
+	void DrawSpacingHelpers();
+	// A label's text ("" before it was first set) and how often the labels
+	// were rewritten: a label changes only when its number does.
+	QString SpacingLabelText(int index) const;
+	uint64_t SpacingLabelUpdates() const { return spacerUpdates; }
 	// The overlay's colours (0xAABBGGRR), read from the settings on the
 	// main thread: the drawing never reads them itself.
 	void UpdateOverlayColors();
@@ -165,6 +172,11 @@ private:
 	gs_vertbuffer_t *rectFill = nullptr;
 	gs_vertbuffer_t *circleFill = nullptr;
 	gs_texture_t *overflow = nullptr;
+	OBSSource spacerLabel[4];
+	int spacerPx[4] = {-1, -1, -1, -1};
+	std::atomic<uint64_t> spacerUpdates{0};
+	void RenderSpacingHelper(int index, vec3 start, vec3 end, const vec3 &viewport, float r, uint32_t cx,
+				 uint32_t cy, gs_eparam_t *colour);
 	bool overflowLoaded = false;
 	float groupRot = 0.0f;
 	std::optional<bool> penModeOverride;

@@ -240,5 +240,89 @@ TEST_F(OverlayTest, TheHatchShowsOnlyOutsideTheCanvasAsTheOverflowSettingsSay)
 	preview->overflowHidden = preview->overflowSelectionHidden = preview->overflowAlwaysVisible = false;
 }
 
+class SpacingTest : public OverlayTest {
+protected:
+	void SetUp() override
+	{
+		OverlayTest::SetUp();
+		ASSERT_FALSE(HasFatalFailure());
+		if (obs_get_source_output_flags("text_ft2_source_v2") == 0) {
+			obs_module_t *module = nullptr;
+			ASSERT_EQ(obs_open_module(&module, "/usr/lib/x86_64-linux-gnu/obs-plugins/text-freetype2.so",
+						  "/usr/share/obs/obs-plugins/text-freetype2"),
+				  MODULE_SUCCESS);
+			ASSERT_TRUE(obs_init_module(module));
+		}
+		obs_video_info ovi;
+		ASSERT_TRUE(obs_get_video_info(&ovi));
+		W = int(ovi.base_width);
+		H = int(ovi.base_height);
+	}
+	// The four labels: top, bottom, left, right.
+	QStringList labels() const
+	{
+		QStringList texts;
+		for (int i = 0; i < 4; ++i)
+			texts << preview->SpacingLabelText(i);
+		return texts;
+	}
+	bool labelsBecome(const QStringList &expected)
+	{
+		return vto::test::waitUntil([&] { return labels() == expected; }, 5s);
+	}
+	static QString px(int n) { return QString::number(n) + "px"; }
+	int W = 0, H = 0;
+};
+
+TEST_F(SpacingTest, ASelectedItemsDistancesToTheEdgesAreLabelledAndRewrittenOnlyOnChange)
+{
+	place(item, 100, 50, 400, 300);
+	obs_sceneitem_select(item, true);
+	ASSERT_TRUE(labelsBecome({px(50), px(H - 350), px(100), px(W - 500)})) << labels().join(",").toStdString();
+	const uint64_t updates = preview->SpacingLabelUpdates();
+	ASSERT_TRUE(settle());
+	ASSERT_TRUE(settle());
+	EXPECT_EQ(preview->SpacingLabelUpdates(), updates) << "the same numbers rewrite nothing";
+
+	// Past the left edge: no left helper; the others follow.
+	place(item, -50, 80, 400, 300);
+	ASSERT_TRUE(labelsBecome({px(80), px(H - 380), px(100), px(W - 350)})) << labels().join(",").toStdString();
+	EXPECT_EQ(preview->SpacingLabelUpdates(), updates + 3);
+
+	// Turned 90 degrees about its top-left corner it covers x 200..500, y 100..500;
+	// its left distance is measured from its visual left side.
+	place(item, 500, 100, 400, 300);
+	obs_sceneitem_set_rot(item, 90.0f);
+	ASSERT_TRUE(labelsBecome({px(100), px(H - 500), px(200), px(W - 500)})) << labels().join(",").toStdString();
+}
+
+TEST_F(SpacingTest, AnItemInALockedGroupGetsNoHelpers)
+{
+	place(item, 100, 50, 400, 300);
+	obs_sceneitem_t *group = obs_scene_insert_group(scene, "Group", &item, 1);
+	ASSERT_TRUE(group);
+	obs_sceneitem_set_locked(group, true);
+	preview->PublishDrawMarks();
+	obs_sceneitem_select(item, true);
+	ASSERT_TRUE(settle());
+	ASSERT_TRUE(settle());
+	EXPECT_EQ(preview->SpacingLabelUpdates(), 0u);
+	obs_sceneitem_set_locked(group, false);
+	EXPECT_TRUE(labelsBecome({px(50), px(H - 350), px(100), px(W - 500)})) << labels().join(",").toStdString();
+}
+
+TEST_F(SpacingTest, TwoSelectedItemsGetNoHelpers)
+{
+	place(item, 100, 50, 400, 300);
+	obs_sceneitem_t *second = add("Second", 700, 50, 100, 100);
+	preview->PublishDrawMarks();
+	obs_sceneitem_select(item, true);
+	obs_sceneitem_select(second, true);
+	ASSERT_TRUE(settle());
+	ASSERT_TRUE(settle());
+	EXPECT_EQ(preview->SpacingLabelUpdates(), 0u);
+	EXPECT_EQ(labels(), QStringList({"", "", "", ""}));
+}
+
 } // namespace
 } // namespace obsui_test
