@@ -110,7 +110,7 @@ TEST_F(OverlayTest, ASelectedItemHasItsFrameInsideItsBoxWithEightHandlesAndTheRo
 		{"left frame", 200.0f, 300.0f, kSelection},
 		{"right frame", 599.0f, 300.0f, kSelection},
 		{"inside the frame", 202.0f, 250.0f, kBackground},
-		{"outside the box", 196.0f, 300.0f, kBackground},
+		{"outside the box", 196.0f, 250.0f, kBackground},
 		{"top-left handle", 198.0f, 148.0f, kSelection},
 		{"bottom-right handle", 601.0f, 451.0f, kSelection},
 		{"top-middle handle", 400.0f, 147.0f, kSelection},
