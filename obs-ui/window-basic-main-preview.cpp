@@ -213,7 +213,10 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	if (obs_display_t *display = window->ui->preview->GetDisplay())
 		obs_display_size(display, &width, &height);
 	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
-	// TODO(OBSBasicPreview overflow): the marks of items reaching outside the canvas
+	gs_matrix_push();
+	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
+	window->ui->preview->DrawOverflow();
+	gs_matrix_pop();
 	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
 	gs_set_viewport(g.x, g.y, cx, cy);
 	if (window->IsPreviewProgramMode()) {
@@ -240,7 +243,8 @@ void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)
 	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
 	window->ui->preview->DrawSceneEditing();
 	gs_matrix_pop();
-	// TODO(OBSBasicPreview spacing helpers): the distance labels of a selected item
+	if (window->spacingHelpersEnabled)
+		window->ui->preview->DrawSpacingHelpers();
 	gs_projection_pop();
 	gs_viewport_pop();
 
@@ -268,6 +272,11 @@ void OBSBasic::RenderVerticalPreview(void *data, uint32_t, uint32_t)
 	uint32_t width = 0, height = 0;
 	if (obs_display_t *display = preview->GetDisplay())
 		obs_display_size(display, &width, &height);
+	gs_ortho(float(-g.x), float(width) - g.x, float(-g.y), float(height) - g.y, -100.0f, 100.0f);
+	gs_matrix_push();
+	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
+	preview->DrawOverflow();
+	gs_matrix_pop();
 	gs_ortho(0.0f, float(ovi.base_width), 0.0f, float(ovi.base_height), -100.0f, 100.0f);
 	gs_set_viewport(g.x, g.y, cx, cy);
 	// The view draws only its sources: an empty canvas would not show at all.
@@ -289,6 +298,8 @@ void OBSBasic::RenderVerticalPreview(void *data, uint32_t, uint32_t)
 	gs_matrix_scale3f(g.scale, g.scale, 1.0f);
 	preview->DrawSceneEditing();
 	gs_matrix_pop();
+	if (window->spacingHelpersEnabled)
+		preview->DrawSpacingHelpers();
 	gs_projection_pop();
 	gs_viewport_pop();
 }

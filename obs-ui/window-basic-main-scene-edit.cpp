@@ -269,7 +269,7 @@ void OBSBasic::DuplicateSelectedScene()
 	OBSSceneAutoRelease copy = vto_scene_duplicate(current, name.c_str(), OBS_SCENE_DUP_REFS);
 	pairs->clearReferenceSceneNames(copy);
 	SetCurrentScene(obs_scene_get_source(copy), true);
-	VTODrawPenMgr::instance()->SignalEvent();
+	VTODrawPenMgr::instance()->signalRedraw();
 
 	auto undo = [pairs](const std::string &data) {
 		OBSSourceAutoRelease source = obs_get_source_by_name(data.c_str());

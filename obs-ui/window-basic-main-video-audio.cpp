@@ -7,6 +7,7 @@
 #include "obs-app.hpp"
 
 #include "frontend-api/RUZOriravAPI.h"
+#include "main/VTODrawPen/VTODrawPenMgr.h"
 
 #include <libobs-vto/vertical-canvas.h>
 #include <obs-compat/obs-compat.h>
@@ -212,6 +213,7 @@ int OBSBasic::ResetVideo()
 		obs_set_video_levels(
 			static_cast<float>(config_get_uint(profileConfig, "Video", "SdrWhiteLevel")),
 			static_cast<float>(config_get_uint(profileConfig, "Video", "HdrNominalPeakLevel")));
+		VTODrawPenMgr::instance()->setCanvasSize(int(ovi.base_width), int(ovi.base_height));
 	}
 	return result;
 }

@@ -278,11 +278,13 @@ void OBSBasicPreview::GetStretchHandleData(const vec2 &widgetPos, bool ignoreGro
 
 void OBSBasicPreview::UpdateCursor(uint32_t &flags)
 {
+	// Scroll mode keeps its open hand.
+	if (scrollMode)
+		return;
 	if (!stretchItem || obs_sceneitem_locked(stretchItem)) {
 		unsetCursor();
 		return;
 	}
-	// TODO(OBSBasicPreview zoom): the open hand of scroll mode stays
 	if (!flags)
 		unsetCursor();
 	if (cursor().shape() != Qt::ArrowCursor || !flags)

@@ -3,6 +3,7 @@
 #include "window-basic-preview-walk.hpp"
 
 #include "locale.hpp"
+#include "main/VTODrawPen/VTODrawPenMgr.h"
 #include "obs-app.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "window-basic-main.hpp"
@@ -13,9 +14,13 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QTabletEvent>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -101,16 +106,22 @@ OBSBasicPreview::OBSBasicPreview(QWidget *parent, Qt::WindowFlags flags) : OBSQT
 {
 	current_preview() = this;
 	setMouseTracking(true);
+	// A pen hovering or lifted without a release still reaches tabletEvent.
+	setTabletTracking(true);
 	// Reference names change on items the drawing already knows.
 	connect(VTOSceneitemMapManager::instance(), &VTOSceneitemMapManager::referenceNamesChanged, this,
 		&OBSBasicPreview::PublishDrawMarks);
 }
 
-OBSBasicPreview::~OBSBasicPreview() = default;
+OBSBasicPreview::~OBSBasicPreview()
+{
+	ReleaseOverlayBuffers();
+}
 
 void OBSBasicPreview::SetMainWindow(OBSBasic *window)
 {
 	main = window;
+	UpdateOverlayColors();
 }
 
 OBSBasic *OBSBasicPreview::MainWindow() const
@@ -145,8 +156,30 @@ std::vector<OBSSceneItem> OBSBasicPreview::HoveredItems()
 void OBSBasicPreview::SetScalingLevel(int level)
 {
 	scalingLevel = preview_clamp_level(level);
-	scalingAmount = preview_scaling_amount(scalingLevel);
+	SetScalingAmount(preview_scaling_amount(scalingLevel));
 }
+
+void OBSBasicPreview::SetScalingAmount(float amount)
+{
+	// The view stays centred on the same canvas point.
+	if (scalingAmount != 0.0f)
+		vec2_mulf(&scrollingOffset, &scrollingOffset, amount / scalingAmount);
+	scalingAmount = amount;
+}
+
+namespace {
+
+// The pan reaches until the canvas centre meets the widget's edge, or the
+// canvas edge its centre when the canvas is the larger.
+float clamp_scroll(float offset, double canvasSide, float scale, double widgetSide)
+{
+	const double widget = std::round(widgetSide);
+	const double canvas = canvasSide * scale;
+	const double limit = std::max((canvas - widget) / 2.0, 0.0) + widget / 2.0;
+	return float(std::clamp(double(offset), -limit, limit));
+}
+
+} // namespace
 
 void OBSBasicPreview::ClampScrollingOffsets()
 {
@@ -156,8 +189,8 @@ void OBSBasicPreview::ClampScrollingOffsets()
 	if (!have)
 		return;
 	const double ratio = devicePixelRatioF();
-	scrollingOffset.x = preview_clamp_scroll(scrollingOffset.x, ovi.base_width, scalingAmount, width() * ratio);
-	scrollingOffset.y = preview_clamp_scroll(scrollingOffset.y, ovi.base_height, scalingAmount, height() * ratio);
+	scrollingOffset.x = clamp_scroll(scrollingOffset.x, ovi.base_width, scalingAmount, width() * ratio);
+	scrollingOffset.y = clamp_scroll(scrollingOffset.y, ovi.base_height, scalingAmount, height() * ratio);
 }
 
 void OBSBasicPreview::ResetScrollingOffset()
@@ -571,10 +604,21 @@ void OBSBasicPreview::ResetPressState()
 
 void OBSBasicPreview::mousePressEvent(QMouseEvent *event)
 {
-	// TODO(OBSBasicPreview zoom): scroll mode with a fixed zoom pans instead
+	if (scrollMode && fixedScaling && event->button() == Qt::LeftButton) {
+		setCursor(Qt::ClosedHandCursor);
+		scrollingFrom = v2(float(event->position().x()), float(event->position().y()));
+		return;
+	}
+	if (event->button() == Qt::RightButton && scrollMode) {
+		scrollMode = false;
+		setCursor(Qt::ArrowCursor);
+	}
 	if (event->button() == Qt::LeftButton)
 		mouseDown = true;
-	// TODO(OBSBasicPreview drawing pen): a press goes to the pen while it draws
+	if (IsPenMode() && event->button() == Qt::LeftButton) {
+		VTODrawPenMgr::instance()->mousePress(GetMouseEventPos(event));
+		return;
+	}
 	if (locked) {
 		OBSQTDisplay::mousePressEvent(event);
 		return;
@@ -617,6 +661,26 @@ void OBSBasicPreview::mouseMoveEvent(QMouseEvent *event)
 {
 	if (vto_get_app_exiting())
 		return;
+	UpdatePenCursor(GetMouseEventPos(event));
+	if (scrollMode && event->buttons() == Qt::LeftButton) {
+		const float ratio = main ? main->GetDevicePixelRatio() : float(devicePixelRatioF());
+		const vec2 at = v2(float(event->position().x()), float(event->position().y()));
+		scrollingOffset.x += (at.x - scrollingFrom.x) * ratio;
+		scrollingOffset.y += (at.y - scrollingFrom.y) * ratio;
+		scrollingFrom = at;
+		emit DisplayResized();
+		return;
+	}
+	if (IsPenMode()) {
+		if (!mouseDown)
+			return;
+		if (event->buttons() == Qt::LeftButton)
+			VTODrawPenMgr::instance()->mouseMove(GetMouseEventPos(event));
+		else
+			// The button was let go outside the widget.
+			mouseReleaseEvent(event);
+		return;
+	}
 	changed = true;
 	if (locked) {
 		OBSQTDisplay::mouseMoveEvent(event);
@@ -683,6 +747,20 @@ void OBSBasicPreview::mouseMoveEvent(QMouseEvent *event)
 void OBSBasicPreview::mouseReleaseEvent(QMouseEvent *event)
 {
 	const vec2 pos = GetMouseEventPos(event);
+	if (scrollMode)
+		setCursor(Qt::OpenHandCursor);
+	if (IsPenMode()) {
+		VTODrawPenMgr::instance()->mouseRelease(pos);
+		ResetPressState();
+		OBSSceneItem item = GetItemAtPos(pos, true);
+		std::vector<OBSSceneItem> hovered;
+		if (item)
+			hovered.push_back(item);
+		SetHoveredItems(std::move(hovered));
+		std::lock_guard lock(selectMutex);
+		selectedItems.clear();
+		return;
+	}
 	if (locked) {
 		ResetPressState();
 		OBSQTDisplay::mouseReleaseEvent(event);
@@ -723,6 +801,109 @@ void OBSBasicPreview::mouseReleaseEvent(QMouseEvent *event)
 	RecordTransformUndo();
 }
 
+bool OBSBasicPreview::IsPenMode() const
+{
+	if (isVerticalPreview)
+		return false;
+	if (penModeOverride)
+		return *penModeOverride;
+	return main && main->IsDrawPenMode();
+}
+
+void OBSBasicPreview::SetPenModeForTesting(std::optional<bool> on)
+{
+	penModeOverride = on;
+}
+
+void OBSBasicPreview::UpdatePenCursor(const vec2 &pos)
+{
+	VTODrawPenMgr *pens = VTODrawPenMgr::instance();
+	if (!IsPenMode() || !pens->isVisible()) {
+		unsetCursor();
+		return;
+	}
+	bool inside = VTODrawPenMgr::isInsideCanvas(pos);
+	if (mouseDown)
+		inside = inside && pens->isPressInside();
+	if (!inside) {
+		setCursor(Qt::ArrowCursor);
+		return;
+	}
+	QPixmap pixmap = pens->cursorPixmap();
+	const int tool = pens->toolType();
+	if (tool == DrawPenToolShape || tool == DrawPenToolRubber)
+		pixmap = pixmap.scaled(pixmap.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+	setCursor(QCursor(pixmap, -1, -1));
+}
+
+void OBSBasicPreview::keyPressEvent(QKeyEvent *event)
+{
+	if (event->key() == Qt::Key_Space && !event->isAutoRepeat() && fixedScaling) {
+		setCursor(Qt::OpenHandCursor);
+		scrollMode = true;
+	}
+	OBSQTDisplay::keyPressEvent(event);
+}
+
+void OBSBasicPreview::keyReleaseEvent(QKeyEvent *event)
+{
+	if (event->key() == Qt::Key_Space && !event->isAutoRepeat()) {
+		scrollMode = false;
+		setCursor(Qt::ArrowCursor);
+	}
+	OBSQTDisplay::keyReleaseEvent(event);
+}
+
+void OBSBasicPreview::wheelEvent(QWheelEvent *event)
+{
+	if (scrollMode && fixedScaling) {
+		const int delta = event->angleDelta().y();
+		if (delta != 0) {
+			SetScalingLevel(scalingLevel + (delta > 0 ? 1 : -1));
+			emit DisplayResized();
+		}
+	}
+	OBSQTDisplay::wheelEvent(event);
+}
+
+void OBSBasicPreview::tabletEvent(QTabletEvent *event)
+{
+	if (vto_get_app_exiting())
+		return;
+	if (IsPenMode()) {
+		VTODrawPenMgr *pens = VTODrawPenMgr::instance();
+		const vec2 pos = CanvasPos(event->position());
+		switch (event->type()) {
+		case QEvent::TabletPress:
+			if (event->button() == Qt::LeftButton)
+				tabletPressed = true;
+			if (tabletPressed)
+				pens->mousePress(pos);
+			break;
+		case QEvent::TabletMove:
+			if ((event->buttons() & Qt::LeftButton) || !tabletPressed) {
+				UpdatePenCursor(pos);
+				if (tabletPressed)
+					pens->mouseMove(pos);
+			} else {
+				// The pen was lifted without a release.
+				pens->mouseRelease(pos);
+				tabletPressed = false;
+			}
+			break;
+		case QEvent::TabletRelease:
+			if (tabletPressed) {
+				pens->mouseRelease(pos);
+				tabletPressed = false;
+			}
+			break;
+		default:
+			break;
+		}
+	}
+	OBSQTDisplay::tabletEvent(event);
+}
+
 void OBSBasicPreview::RecordTransformUndo()
 {
 	OBSSceneAutoRelease scene = CurrentScene();
@@ -756,6 +937,7 @@ void OBSBasicPreview::PublishDrawMarks()
 {
 	// Cleared first: an item met while this walk runs asks again.
 	drawMarksRequested = false;
+	UpdateOverlayColors();
 	auto marks = std::make_shared<DrawMarks>();
 	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
 		for (const OBSSceneItem &item : items_of(s)) {
@@ -786,82 +968,4 @@ void OBSBasicPreview::RequestDrawMarks()
 		return;
 	QMetaObject::invokeMethod(
 		this, [this] { PublishDrawMarks(); }, Qt::QueuedConnection);
-}
-
-void OBSBasicPreview::DrawSceneEditing()
-{
-	if (!main)
-		return;
-	OBSSceneAutoRelease scene = main->GetCurrentScene();
-	if (!scene)
-		return;
-	gs_effect_t *solid = obs_get_base_effect(OBS_EFFECT_SOLID);
-	gs_technique_t *tech = gs_effect_get_technique(solid, "Solid");
-	gs_eparam_t *colour = gs_effect_get_param_by_name(solid, "color");
-
-	auto outline = [&](obs_sceneitem_t *item, const matrix4 &parent, uint32_t abgr) {
-		const matrix4 box = box_in(item, parent);
-		vec4 c;
-		vec4_from_rgba(&c, abgr);
-		gs_effect_set_vec4(colour, &c);
-		gs_matrix_push();
-		gs_matrix_mul(&box);
-		gs_render_start(true);
-		gs_vertex2f(0.0f, 0.0f);
-		gs_vertex2f(1.0f, 0.0f);
-		gs_vertex2f(1.0f, 1.0f);
-		gs_vertex2f(0.0f, 1.0f);
-		gs_vertex2f(0.0f, 0.0f);
-		gs_render_stop(GS_LINESTRIP);
-		gs_matrix_pop();
-	};
-
-	gs_technique_begin(tech);
-	gs_technique_begin_pass(tech, 0);
-	// The marks the main thread read; an item without one is left out of
-	// this frame and asked for.
-	const std::shared_ptr<const DrawMarks> marks = std::atomic_load(&drawMarks);
-	const bool dualOutput = vto_is_dual_output_on();
-	uint64_t selected = 0;
-	std::function<void(obs_scene_t *, const matrix4 &)> walk = [&](obs_scene_t *s, const matrix4 &parent) {
-		for (const OBSSceneItem &item : items_of(s)) {
-			const auto found = marks->find(item.Get());
-			if (found == marks->end() || found->second.id != obs_sceneitem_get_id(item) ||
-			    found->second.scene != obs_sceneitem_get_scene(item)) {
-				RequestDrawMarks();
-				continue;
-			}
-			const DrawMark &mark = found->second;
-			obs_scene_t *ref = dualOutput && mark.referencesScene
-						   ? obs_scene_from_source(obs_sceneitem_get_source(item))
-						   : nullptr;
-			if (ref) {
-				if (mark.vertical == isVerticalPreview)
-					walk(ref, draw_in(item, parent));
-				continue;
-			}
-			if (mark.vertical != isVerticalPreview)
-				continue;
-			if (obs_sceneitem_is_group(item))
-				walk(obs_sceneitem_group_get_scene(item), draw_in(item, parent));
-			if (obs_sceneitem_selected(item)) {
-				outline(item, parent, 0xFF00FFFF);
-				++selected;
-			}
-		}
-	};
-	walk(scene, identity());
-	// The hover list is read under its mutex; its references keep the items alive.
-	uint64_t drawn = 0;
-	{
-		std::lock_guard lock(selectMutex);
-		for (const OBSSceneItem &item : hoveredPreviewItems) {
-			outline(item, identity(), 0xFFFFA040);
-			++drawn;
-		}
-	}
-	gs_technique_end_pass(tech);
-	gs_technique_end(tech);
-	hoverBoxesDrawn += drawn;
-	selectionBoxesDrawn += selected;
 }

@@ -15,11 +15,15 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
 class OBSBasic;
+class QKeyEvent;
 class QMouseEvent;
+class QTabletEvent;
+class QWheelEvent;
 
 // Handle flags: the numeric values are what the cursor choice computes with.
 enum class ItemHandle : uint32_t {
@@ -66,6 +70,17 @@ public:
 	vec2 scrollingOffset = {};
 
 	void SetScalingLevel(int level);
+	// Scales the pan with the zoom.
+	void SetScalingAmount(float amount);
+	// Space held with a fixed zoom: the left button pans, the wheel zooms.
+	bool scrollMode = false;
+	vec2 scrollingFrom = {};
+	bool tabletPressed = false;
+	// The pen draws instead of editing: the horizontal preview in the main
+	// window's drawing-pen mode.
+	bool IsPenMode() const;
+	// Tests drive the pen without a main window.
+	void SetPenModeForTesting(std::optional<bool> on);
 	void ClampScrollingOffsets();
 	void ResetScrollingOffset();
 	void ClearScrollingOffset() { ResetScrollingOffset(); }
@@ -107,8 +122,23 @@ public:
 	void SnapStretchingToScreen(vec3 &tl, vec3 &br);
 	vec3 CalculateStretchPos(const vec3 &tl, const vec3 &br);
 
-	// Outline of the selected and hovered items of this canvas (graphics thread).
+	// Outline of the selected and hovered items of this canvas, their
+	// handles, crop edges and the selection rectangle (graphics thread,
+	// under the preview's projection and scale).
 	void DrawSceneEditing();
+	// The hatch over the parts of items outside the canvas: drawn before
+	// the canvas, which covers it inside (graphics thread).
+	void DrawOverflow();
+	// The distances of a single selected item to the canvas edges, with
+	// "NNpx" labels (graphics thread, under the preview's projection).
+	void DrawSpacingHelpers();
+	// A label's text ("" before it was first set) and how often the labels
+	// were rewritten: a label changes only when its number does.
+	QString SpacingLabelText(int index) const;
+	uint64_t SpacingLabelUpdates() const { return spacerUpdates; }
+	// The overlay's colours (0xAABBGGRR), read from the settings on the
+	// main thread: the drawing never reads them itself.
+	void UpdateOverlayColors();
 	// Boxes drawn by DrawSceneEditing so far: a test waits on them.
 	uint64_t HoverBoxesDrawn() const { return hoverBoxesDrawn; }
 	uint64_t SelectionBoxesDrawn() const { return selectionBoxesDrawn; }
@@ -122,12 +152,34 @@ protected:
 	void mouseReleaseEvent(QMouseEvent *event) override;
 	void mouseMoveEvent(QMouseEvent *event) override;
 	void leaveEvent(QEvent *event) override;
+	void keyPressEvent(QKeyEvent *event) override;
+	void keyReleaseEvent(QKeyEvent *event) override;
+	void wheelEvent(QWheelEvent *event) override;
+	void tabletEvent(QTabletEvent *event) override;
 
 private:
 	OBSSceneAutoRelease CurrentScene() const;
 	float Scale() const;
 	vec2 Origin() const;
 	void ResetPressState();
+	void UpdatePenCursor(const vec2 &pos);
+	void ReleaseOverlayBuffers();
+	void DrawEditedItem(obs_sceneitem_t *item, const std::vector<OBSSceneItem> &hovered, gs_eparam_t *colour);
+	std::atomic<uint32_t> selectionColor{0xFF35FCEF};
+	std::atomic<uint32_t> cropColor{0xFF00FF00};
+	std::atomic<uint32_t> hoverColor{0xFFFF7F00};
+	// Made on the graphics thread on first use.
+	gs_vertbuffer_t *rectFill = nullptr;
+	gs_vertbuffer_t *circleFill = nullptr;
+	gs_texture_t *overflow = nullptr;
+	OBSSource spacerLabel[4];
+	int spacerPx[4] = {-1, -1, -1, -1};
+	std::atomic<uint64_t> spacerUpdates{0};
+	void RenderSpacingHelper(int index, vec3 start, vec3 end, const vec3 &viewport, float r, uint32_t cx,
+				 uint32_t cy, gs_eparam_t *colour);
+	bool overflowLoaded = false;
+	float groupRot = 0.0f;
+	std::optional<bool> penModeOverride;
 	void RecordTransformUndo();
 	void EndStretchGroupResize();
 

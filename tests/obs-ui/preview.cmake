@@ -5,7 +5,7 @@ vto_add_test(obsui_preview_layout_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/preview-layout-test.cpp ${CMAKE_SOURCE_DIR}/obs-ui/window-basic-preview-layout.cpp)
 target_include_directories(obsui_preview_layout_tests PRIVATE ${CMAKE_SOURCE_DIR}/obs-ui)
 
-foreach(group editing handles pairs)
+foreach(group editing handles pairs overlay)
   vto_add_test(obsui_preview_${group}_tests
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.cpp
       ${CMAKE_CURRENT_LIST_DIR}/preview-fixture.hpp

@@ -3,6 +3,7 @@
 
 #include "VTOBasic.h"
 
+#include "VTODrawPen/VTODrawPenView.h"
 #include "VTOMainView.h"
 #include "locale.hpp"
 #include "obs-app.hpp"
@@ -268,5 +269,6 @@ void VTOBasic::saveDocksVisibleState()
 
 bool VTOBasic::IsDrawPenMode() const
 {
-	return drawPenView && !drawPenView->isHidden();
+	auto *view = qobject_cast<VTODrawPenView *>(drawPenView.data());
+	return view && view->isDrawPenActive();
 }

@@ -337,9 +337,8 @@ void VTOBasic::onPreviewLockChanged(bool locked)
 void VTOBasic::updateDrawPenCursor()
 {
 	auto *view = qobject_cast<VTODrawPenView *>(drawPenView.data());
-	if (view && view->isDrawPenActive()) {
-		// TODO(VTODrawPenMgr): rebuild the cursor of the current tool
-	}
+	if (view && view->isDrawPenActive())
+		VTODrawPenMgr::instance()->updateCursor();
 }
 
 void VTOBasic::refreshDrawPenForScene(OBSSource sceneSource, bool flag)

@@ -1,4 +1,5 @@
 #include "VTOBasic.h"
+#include "VTODrawPen/VTODrawPenMgr.h"
 #include "scene-collection/VTOSceneitemMapManager.h"
 
 #include "audio-mixer/VTOAudioControl.h"
@@ -147,7 +148,7 @@ VTOBasic::~VTOBasic()
 	delete browserSettingsView.data();
 	delete sceneTemplateView;
 	sceneTemplateView = nullptr;
-	// TODO(VTODrawPenMgr): release the pen's drawing resources
+	VTODrawPenMgr::instance()->release();
 	VTOAudioControl::instance()->disconnectSignals();
 
 	// An output thread may be inside a call to this window; later ones find

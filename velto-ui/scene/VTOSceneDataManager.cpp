@@ -390,7 +390,7 @@ void VTOSceneDataManager::moveLastTo(int index)
 
 void VTOSceneDataManager::clear()
 {
-	pens()->clearScenes();
+	pens()->removeAllScenes();
 	std::map<QString, Collection> gone;
 	{
 		std::lock_guard lock(mutex);

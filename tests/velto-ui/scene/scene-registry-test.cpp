@@ -128,12 +128,12 @@ TEST_F(SceneRegistryTest, RemovingSwitchesTheTileOff)
 TEST_F(SceneRegistryTest, RenameKeepsThePositionAndMovesTheCanvas)
 {
 	addScenes("ABC");
-	const auto canvas = pens()->canvas("B");
+	const auto canvas = pens()->drawing("B");
 	ASSERT_NE(canvas, nullptr);
 	manager()->renameScene("B", "Stage");
 	EXPECT_EQ(order(), "AStageC");
 	EXPECT_FALSE(pens()->hasScene("B"));
-	EXPECT_EQ(pens()->canvas("Stage"), canvas) << "the strokes follow the name";
+	EXPECT_EQ(pens()->drawing("Stage"), canvas) << "the strokes follow the name";
 
 	manager()->renameScene("Nowhere", "Else");
 	EXPECT_EQ(order(), "AStageC");
