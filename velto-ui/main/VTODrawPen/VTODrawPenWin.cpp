@@ -8,7 +8,7 @@
 
 namespace {
 
-VTODrawPenMgr *manager()
+VTODrawPenMgr *draw_pen_manager()
 {
 	return VTODrawPenMgr::instance();
 }
@@ -29,13 +29,13 @@ std::string newStrokeId()
 
 VTODrawPenWin::VTODrawPenWin()
 {
-	connect(this, &VTODrawPenWin::UndoDisabled, manager(), &VTODrawPenMgr::UndoDisabled);
-	connect(this, &VTODrawPenWin::RedoDisabled, manager(), &VTODrawPenMgr::RedoDisabled);
+	connect(this, &VTODrawPenWin::UndoDisabled, draw_pen_manager(), &VTODrawPenMgr::UndoDisabled);
+	connect(this, &VTODrawPenWin::RedoDisabled, draw_pen_manager(), &VTODrawPenMgr::RedoDisabled);
 }
 
 VTODrawPenWin::~VTODrawPenWin()
 {
-	disconnect(this, nullptr, manager(), nullptr);
+	disconnect(this, nullptr, draw_pen_manager(), nullptr);
 }
 
 void VTODrawPenWin::mousePress(const vec2 &point)
@@ -43,14 +43,14 @@ void VTODrawPenWin::mousePress(const vec2 &point)
 	std::lock_guard guard(lock);
 	points.clear();
 	points.push_back(point);
-	manager()->events().set(DrawPenEventLiveStroke);
+	draw_pen_manager()->events().set(DrawPenEventLiveStroke);
 }
 
 void VTODrawPenWin::mouseMove(const vec2 &point)
 {
 	std::lock_guard guard(lock);
 	points.push_back(point);
-	manager()->events().set(DrawPenEventLiveStroke);
+	draw_pen_manager()->events().set(DrawPenEventLiveStroke);
 }
 
 void VTODrawPenWin::mouseRelease(const vec2 &)
@@ -58,7 +58,7 @@ void VTODrawPenWin::mouseRelease(const vec2 &)
 	std::lock_guard guard(lock);
 	if (points.empty())
 		return;
-	const int tool = manager()->toolType();
+	const int tool = draw_pen_manager()->toolType();
 	if (tool != DrawPenToolRubber) {
 		if (tool == DrawPenToolShape && points.size() < 2) {
 			points.clear();
@@ -66,11 +66,11 @@ void VTODrawPenWin::mouseRelease(const vec2 &)
 		}
 		VTODrawPenStroke stroke;
 		stroke.action = true;
-		stroke.width = manager()->lineWidth();
+		stroke.width = draw_pen_manager()->lineWidth();
 		stroke.index = -1;
-		stroke.color = manager()->color();
+		stroke.color = draw_pen_manager()->color();
 		stroke.id = newStrokeId();
-		stroke.shape = manager()->shapeType();
+		stroke.shape = draw_pen_manager()->shapeType();
 		stroke.tool = tool;
 		stroke.points = tool == DrawPenToolShape ? std::vector<vec2>{points.front(), points.back()} : points;
 		stroke.geometry = std::make_shared<VTODrawPenGeometry>(points, tool, stroke.shape, stroke.width);
@@ -78,7 +78,7 @@ void VTODrawPenWin::mouseRelease(const vec2 &)
 		pushUndo(stroke);
 		dropRedo();
 	}
-	manager()->events().set(DrawPenEventCommit);
+	draw_pen_manager()->events().set(DrawPenEventCommit);
 	points.clear();
 }
 
@@ -87,7 +87,7 @@ void VTODrawPenWin::eraseAt(const vec2 &point)
 	std::lock_guard guard(lock);
 	points.clear();
 	points.push_back(point);
-	manager()->events().set(DrawPenEventErase);
+	draw_pen_manager()->events().set(DrawPenEventErase);
 }
 
 void VTODrawPenWin::removeFirst(const std::string &id)
@@ -116,7 +116,7 @@ void VTODrawPenWin::undo()
 	}
 	pushRedo(entry);
 	popUndo();
-	manager()->events().set(DrawPenEventRedraw);
+	draw_pen_manager()->events().set(DrawPenEventRedraw);
 }
 
 void VTODrawPenWin::redo()
@@ -133,7 +133,7 @@ void VTODrawPenWin::redo()
 		strokeList.clear();
 	pushUndo(entry);
 	popRedo();
-	manager()->events().set(DrawPenEventRedraw);
+	draw_pen_manager()->events().set(DrawPenEventRedraw);
 }
 
 void VTODrawPenWin::clear()
@@ -149,19 +149,19 @@ void VTODrawPenWin::clear()
 	pushUndo(entry);
 	strokeList.clear();
 	dropRedo();
-	manager()->events().set(DrawPenEventRedraw);
+	draw_pen_manager()->events().set(DrawPenEventRedraw);
 }
 
 void VTODrawPenWin::resize(float, float)
 {
 	if (visible)
-		manager()->events().set(DrawPenEventRedraw);
+		draw_pen_manager()->events().set(DrawPenEventRedraw);
 }
 
 void VTODrawPenWin::setVisible(bool show)
 {
-	if (show && manager()->takeSceneChanged())
-		manager()->events().set(DrawPenEventRedraw);
+	if (show && draw_pen_manager()->takeSceneChanged())
+		draw_pen_manager()->events().set(DrawPenEventRedraw);
 	visible = show;
 }
 
@@ -204,7 +204,7 @@ void VTODrawPenWin::eraseStroke(const std::string &id)
 			dropRedo();
 		}
 	}
-	manager()->events().set(DrawPenEventRedraw);
+	draw_pen_manager()->events().set(DrawPenEventRedraw);
 }
 
 void VTODrawPenWin::pushUndo(const VTODrawPenStroke &entry)
