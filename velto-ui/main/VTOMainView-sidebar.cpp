@@ -22,6 +22,7 @@
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOIconButton.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <util/config-file.h>
 
@@ -234,7 +235,8 @@ QString VTOMainView::buildSideBarButtonStyle(const QString &name, const SideBarB
 
 void VTOMainView::updateSideBarButtonShowMode(int id, bool shown)
 {
-	if (vto_get_app_exiting() || !sideBarButtons)
+	// Children hidden while the frame is destroyed report after its lists are gone.
+	if (vto_get_app_exiting() || vto_is_main_window_destroyed() || !sideBarButtons)
 		return;
 	if (QAbstractButton *button = sideBarButtons->button(id))
 		vto_flush_style(button, "showMode", shown);

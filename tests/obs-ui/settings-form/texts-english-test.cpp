@@ -423,6 +423,8 @@ const QSet<QString> &eng_shown_as_written()
 		QStringLiteral("no error"),
 		QStringLiteral("user thumbnail"),
 		QStringLiteral("user nickname"),
+		QStringLiteral("Store Name"),
+		QStringLiteral("VELTO Launcher"),
 		// Names.
 		QStringLiteral("Velto Cast"),
 		QStringLiteral("VELTO Discord"),

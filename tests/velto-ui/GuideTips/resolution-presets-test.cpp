@@ -288,6 +288,8 @@ protected:
 			"torvushoppinglive": {"hasResolutionLimit": true, "resolutionFps": {"720x1280": ["30"]}}},
 			"rtmpDestination": [{"streamName": "C", "exposure": true, "order": 1, "hasResolutionLimit": true,
 					     "id": "customrtmp", "resolutionFps": {"1920x1080": ["30"]}}]})");
+		// The window's start may have read the policy already.
+		VTOSyncServerManager::instance()->resetForTesting();
 		output(1280, 720, "30");
 	}
 	void output(int cx, int cy, const char *fps)

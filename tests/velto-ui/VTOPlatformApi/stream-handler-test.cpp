@@ -71,6 +71,8 @@ protected:
 			"afreecatv": {"hasResolutionLimit": true, "resolutionFps": {"1280x720": 60}}},
 			"rtmpDestination": [{"streamName": "T", "exposure": true, "order": 1, "hasResolutionLimit": true,
 					     "id": "twitch", "resolutionFps": {"1280x720": ["60"]}}]})");
+		// The window's start may have read the policy already.
+		manager->resetForTesting();
 		setOutput(1280, 720, "0", "60");
 	}
 	void TearDown() override

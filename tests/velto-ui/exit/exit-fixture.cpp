@@ -117,6 +117,11 @@ void ExitTest::start()
 	frame->show();
 	ASSERT_TRUE(vto::test::waitUntil([this] { return frame->windowHandle() && frame->windowHandle()->isExposed(); },
 					 10s));
+	showLaunchWizard();
+}
+
+void ExitTest::showLaunchWizard()
+{
 	// As the studio's start goes on once its frame is up: the launch
 	// wizard's first show lets the start-up prompts run.
 	if (VTOLaunchWizardView *wizard = VTOLaunchWizardView::existing())

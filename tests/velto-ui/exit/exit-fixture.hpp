@@ -46,6 +46,7 @@ protected:
 
 	// The window started and its frame on screen.
 	void start();
+	void showLaunchWizard();
 	// A signed-in user (own login or adopted from the camera app) with a
 	// stored cache, the files of the session and one channel.
 	void signIn(bool own = true);

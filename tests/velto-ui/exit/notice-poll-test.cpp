@@ -167,6 +167,7 @@ TEST_P(StartupPromptTest, TheNoticeComesFirstThenTheUpdateOfferOrTheCloudWarning
 		return int(QDialogButtonBox::Ok);
 	});
 	frame->show();
+	showLaunchWizard();
 	waitForStartupPrompts();
 	vto::test::waitUntil([&] { return shown.size() >= c.shown.size() && shown.size() > 0; }, 5s);
 	EXPECT_EQ(shown, c.shown);

@@ -511,8 +511,13 @@ TEST_F(LiveQueriesTest, ChatSessionNeedsAChatChannelAndTheSessionCookie)
 	EXPECT_EQ(first, 41);
 	EXPECT_EQ(second, 42);
 
-	FakePlatform one(2, {{"channel_name", "One"}});
-	FakePlatform two(5, {{"channel_name", "Two"}});
+	// Services with a chat page: only they count as chat channels.
+	FakePlatform one(2, {{"channel_name", "One"},
+			     {"fix_platform_name", "Twitch"},
+			     {channel_data::g_data_type, int(channel_data::ChannelType)}});
+	FakePlatform two(5, {{"channel_name", "Two"},
+			     {"fix_platform_name", "YouTube"},
+			     {channel_data::g_data_type, int(channel_data::ChannelType)}});
 	struct Case {
 		VTOPlatformList active;
 		QByteArray cookie;

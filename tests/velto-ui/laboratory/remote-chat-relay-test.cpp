@@ -49,7 +49,7 @@ struct Page {
 	}
 };
 
-class RelayTest : public LabTest {
+class RemoteChatRelayTest : public LabTest {
 protected:
 	void SetUp() override
 	{
@@ -97,7 +97,7 @@ protected:
 	std::unique_ptr<VTORemoteChatWebSocketServer> relay;
 };
 
-TEST_F(RelayTest, APageWithTheTokenGetsTheTermsThenTheLiveStatus)
+TEST_F(RemoteChatRelayTest, APageWithTheTokenGetsTheTermsThenTheLiveStatus)
 {
 	auto page = openPage(cookie());
 	ASSERT_TRUE(vto::test::waitUntil([&] { return page->received.size() >= 2; }, 5s));
@@ -109,7 +109,7 @@ TEST_F(RelayTest, APageWithTheTokenGetsTheTermsThenTheLiveStatus)
 		<< "the token may come as a query, and a handshake without Origin is a device's";
 }
 
-TEST_F(RelayTest, PagesWithoutTheTokenOrFromAnotherOriginAreRefused)
+TEST_F(RemoteChatRelayTest, PagesWithoutTheTokenOrFromAnotherOriginAreRefused)
 {
 	struct Case {
 		const char *what;
@@ -131,7 +131,7 @@ TEST_F(RelayTest, PagesWithoutTheTokenOrFromAnotherOriginAreRefused)
 	EXPECT_EQ(relay->clientCount(), 0);
 }
 
-TEST_F(RelayTest, ChatItemsReachEveryPageAndTermsAreStored)
+TEST_F(RemoteChatRelayTest, ChatItemsReachEveryPageAndTermsAreStored)
 {
 	auto a = openPage(cookie());
 	auto b = openPage(cookie());
