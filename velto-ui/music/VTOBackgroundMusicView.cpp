@@ -1,27 +1,38 @@
 #include "VTOBackgroundMusicView.h"
 
+#include "VTOBgmClock.h"
 #include "VTOBgmDragView.h"
 #include "VTOBgmDropFrame.h"
+#include "VTOBgmItemViewModel.h"
+#include "VTOBgmMedia.h"
 #include "VTOBgmPlayListRow.h"
 #include "VTOBgmSharedStore.h"
 
 #include "VTOBasic.h"
+#include "absolute-slider.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/sceneitem-lookup.h>
+#include <libbasekit/basekit.h>
+#include <libobs-vto/media-info.h>
 #include <libobs-vto/private-data.h>
+#include <libwidgetkit/HotKeyLocker.h>
 #include <libwidgetkit/VTODelayResponseButton.h>
 #include <libwidgetkit/VTOLabel.h>
 #include <libwidgetkit/VTOStyle.h>
 
+#include <QCursor>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
-#include <QSlider>
+#include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace {
@@ -51,6 +62,14 @@ OBSSceneItemAutoRelease currentSceneItemOf(qulonglong sceneItem)
 	return vto_get_sceneitem_by_pointer_address(scene, sceneItem);
 }
 
+void sendMessage(obs_source_t *source, obs_data_t *message)
+{
+	if (source)
+		vto_source_set_private_data(source, message);
+}
+
+constexpr int k_slider_max = 1024;
+
 } // namespace
 
 VTOBackgroundMusicView::VTOBackgroundMusicView(DialogInfo info, QWidget *parent) : VTOSideBarDialogView(info, parent)
@@ -59,24 +78,51 @@ VTOBackgroundMusicView::VTOBackgroundMusicView(DialogInfo info, QWidget *parent)
 	RegisterBgmMetaTypes();
 	RegisterBgmSourceListType();
 	qRegisterMetaType<obs_media_state>("obs_media_state");
+	sliderTimer = new QTimer(this);
+	connect(sliderTimer, &QTimer::timeout, this, &VTOBackgroundMusicView::SetSliderPos, Qt::QueuedConnection);
 	initUI();
 
 	connect(stackedWidget, &QStackedWidget::currentChanged, this, &VTOBackgroundMusicView::OnCurrentPageChanged);
 	connect(addSourceBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnAddSourceBtnClicked);
-	// TODO(VTOBackgroundMusicView transport): play, previous, next, loop, refresh, the slider, adding songs,
-	// deleting, double clicks, row moves and file drops reach the source
+	connect(&seekTimer, &QTimer::timeout, this, &VTOBackgroundMusicView::SeekTimerCallback);
+	connect(playBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnPlayButtonClicked);
+	connect(preBtn, &VTODelayResponseButton::buttonClicked, this, &VTOBackgroundMusicView::OnPreButtonClicked);
+	connect(nextBtn, &VTODelayResponseButton::buttonClicked, this, &VTOBackgroundMusicView::OnNextButtonClicked);
+	connect(loopBtn, &QAbstractButton::clicked, this,
+		[this](bool checked) { OnLoopBtnClicked(currentSceneItem, checked); });
+	connect(refreshBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnRefreshButtonClicked);
+	connect(playingSlider, SIGNAL(sliderPressed()), this, SLOT(SliderClicked()));
+	connect(playingSlider, SIGNAL(sliderMoved(int)), this, SLOT(SliderMoved(int)));
+	connect(playingSlider, SIGNAL(sliderReleased()), this, SLOT(SliderReleased()));
+	connect(addMusicBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnAddMusicBtnClicked);
+	connect(playListWidget, &VTOBgmDragView::AudioFileDraggedIn, this,
+		&VTOBackgroundMusicView::OnAudioFileDraggedIn);
+	connect(noPlayListFrame, &VTOBgmDropFrame::AudioFileDraggedIn, this,
+		&VTOBackgroundMusicView::OnAudioFileDraggedIn);
+	connect(playListWidget, &VTOBgmDragView::DelButtonClickedSignal, this,
+		[this](const VTOBgmItemData &data, bool) { OnDelButtonClicked(data); });
+	connect(playListWidget, &VTOBgmDragView::RowChanged, this, &VTOBackgroundMusicView::OnPlayListItemRowChanged);
+	connect(playListWidget, &VTOBgmDragView::MouseDoublePressedSignal, this,
+		&VTOBackgroundMusicView::OnPlayListItemDoublePressed);
 	obs_frontend_add_event_callback(OnFrontendEvent, this);
 	if (VTOBasic *main = VTOBasic::instance())
-		if (RUZOriravAPI *table = main->getApi())
+		if (RUZOriravAPI *table = main->getApi()) {
+			// The monitor tells changes only: start from the state of now.
+			*networkAvailable = table->vto_get_network_state();
 			table->vto_network_state_monitor([flag = networkAvailable](bool available) {
 				// Only a flag: the host may call from any thread, also after the dock is gone.
 				*flag = available;
 			});
+		}
 }
 
 VTOBackgroundMusicView::~VTOBackgroundMusicView()
 {
 	obs_frontend_remove_event_callback(OnFrontendEvent, this);
+	seekTimer.stop();
+	checkThread.quit();
+	checkThread.wait();
+	delete checkWorker;
 	VTOBgmSharedStore::Instance().ClearCachePlayList();
 }
 
@@ -131,11 +177,13 @@ void VTOBackgroundMusicView::initUI()
 	coverLabel->setObjectName("coverLabel");
 	titleLabel = new QLabel(controls);
 	titleLabel->setObjectName("playingTitleLabel");
-	playingTimeLabel = new QLabel(controls);
-	playingTimeLabel->setObjectName("playingTimeLabel");
+	currentTimeLabel = new QLabel(controls);
+	currentTimeLabel->setObjectName("currentTimeLabel");
 	durationLabel = new QLabel(controls);
 	durationLabel->setObjectName("durationLabel");
-	playingSlider = new QSlider(Qt::Horizontal, controls);
+	playingSlider = new AbsoluteSlider(controls);
+	playingSlider->setOrientation(Qt::Horizontal);
+	playingSlider->setMaximum(k_slider_max);
 	playingSlider->setObjectName("playingSlider");
 	preBtn = new VTODelayResponseButton(controls);
 	preBtn->setObjectName("preBtn");
@@ -151,10 +199,15 @@ void VTOBackgroundMusicView::initUI()
 	addMusicBtn = new QPushButton(lookup_text("Bgm.Add.Music"), controls);
 	addMusicBtn->setObjectName("addMusicBtn");
 	for (QWidget *w :
-	     std::initializer_list<QWidget *>{coverLabel, titleLabel, playingTimeLabel, playingSlider, durationLabel,
+	     std::initializer_list<QWidget *>{coverLabel, titleLabel, currentTimeLabel, playingSlider, durationLabel,
 					      preBtn, playBtn, nextBtn, loopBtn, refreshBtn, addMusicBtn})
 		controlsLayout->addWidget(w);
 	layout->addWidget(controls);
+
+	const int delay = GetDelayResponseIntervalMs();
+	preBtn->SetDelayMs(delay);
+	nextBtn->SetDelayMs(delay);
+	SetPlayMode(PlayMode::InOrderMode);
 
 	stackedWidget->setCurrentWidget(noSourcePage);
 	OnCurrentPageChanged(stackedWidget->currentIndex());
@@ -299,53 +352,135 @@ void VTOBackgroundMusicView::InitSourceSettingsData(const QString &sourceName, q
 	UpdateUIBySourceSettings(settings, source, sceneItem, createNew);
 }
 
-void VTOBackgroundMusicView::UpdateUIBySourceSettings(obs_data_t *settings, OBSSource source, qulonglong sceneItem,
+void VTOBackgroundMusicView::UpdateUIBySourceSettings(obs_data_t *settings, OBSSource, qulonglong sceneItem,
 						      bool createNew)
 {
-	// TODO(VTOBackgroundMusicView transport): the play-mode button and the strip follow the settings
-	playMode = obs_data_get_bool(settings, "random play") ? RandomMode : InOrderMode;
-	bool loop = obs_data_get_bool(settings, "is_loop");
-	if (createNew) {
-		// A new source loops its list.
-		OBSDataAutoRelease message = obs_data_create();
-		obs_data_set_string(message, "method", "bgm_loop");
-		obs_data_set_bool(message, "is_loop", true);
-		vto_source_set_private_data(source, message);
-		loop = true;
-	}
-	if (IsCurrentSceneItem(sceneItem)) {
-		loopBtn->setChecked(loop);
-		LoadPlayList(sceneItem);
-	}
+	// TODO(VTOBgmControlsView): the strip of the same source follows the settings too
+	if (!settings || !IsCurrentSceneItem(sceneItem))
+		return;
+	const bool inOrder = obs_data_get_bool(settings, "play in order");
+	const bool random = obs_data_get_bool(settings, "random play");
+	if (inOrder && playMode != PlayMode::InOrderMode)
+		SetPlayMode(PlayMode::InOrderMode);
+	if (random && playMode != PlayMode::RandomMode)
+		SetPlayMode(PlayMode::RandomMode);
+	if (!inOrder && !random)
+		SetPlayMode(PlayMode::InOrderMode);
+	const bool loop = createNew || obs_data_get_bool(settings, "is_loop");
+	loopBtn->setChecked(loop);
+	SetLoop(sceneItem, loop);
+	LoadPlayList(sceneItem);
 }
 
 void VTOBackgroundMusicView::LoadPlayList(qulonglong sceneItem)
 {
-	// TODO(VTOBackgroundMusicView play list): the availability check of the loaded songs
-	if (!IsCurrentSceneItem(sceneItem))
-		return;
 	OBSSource source = SourceOfSceneItem(sceneItem);
+	if (!source)
+		return;
 	OBSDataAutoRelease settings = sourceState(source);
-	playListWidget->SetData(ReadPlayList(settings));
+	OBSDataArrayAutoRelease rows = obs_data_get_array(settings, "play list");
+	if (obs_data_array_count(rows) == 0) {
+		playListWidget->Clear();
+		ResetTransportUI();
+		return;
+	}
+	const obs_media_state state = obs_source_media_get_state(source);
+	QList<VTOBgmItemData> list;
+	QList<VTOBgmItemData> toEnable;
+	VTOBgmItemData current;
+	for (size_t i = 0, n = obs_data_array_count(rows); i < n; ++i) {
+		OBSDataAutoRelease row = obs_data_array_item(rows, i);
+		VTOBgmItemData song = ReadPlayListRow(row);
+		if (song.is_current) {
+			if (state != OBS_MEDIA_STATE_NONE)
+				current = song;
+			else
+				song.is_current = false;
+		}
+		if (song.is_disable) {
+			if (song.is_local_file) {
+				RequestCheck(song);
+			} else if (*networkAvailable) {
+				toEnable.append(song);
+				song.is_disable = false;
+			}
+		}
+		list.append(song);
+	}
+	if (!toEnable.isEmpty())
+		EnableSongs(sceneItem, toEnable);
+	playListWidget->SetData(list);
+	RefreshAllRowStates();
+	const int row = playListWidget->GetCurrentRow();
+	if (current.is_current && row != -1) {
+		if (isVisible())
+			playListWidget->scrollTo(playListWidget->GetIndex(row), QAbstractItemView::EnsureVisible);
+		loadingRow = row;
+		// TODO(VTOBackgroundMusicView media states): the row's loading animation
+		UpdatePlayUI(sceneItem, true);
+	}
 }
 
-void VTOBackgroundMusicView::UpdatePlayUI(qulonglong sceneItem, bool)
+void VTOBackgroundMusicView::UpdatePlayUI(qulonglong sceneItem, bool refreshTime)
 {
-	// TODO(VTOBackgroundMusicView transport): the slider, time labels and play button follow the source
 	if (!IsCurrentSceneItem(sceneItem))
 		return;
 	OBSSource source = SourceOfSceneItem(sceneItem);
-	const obs_media_state state = obs_source_media_get_state(source);
-	vto_flush_style(playBtn, "playing", state == OBS_MEDIA_STATE_PLAYING);
+	const obs_media_state state = source ? obs_source_media_get_state(source) : OBS_MEDIA_STATE_NONE;
+	if (!source || state == OBS_MEDIA_STATE_NONE || state == OBS_MEDIA_STATE_ENDED ||
+	    !SceneItemVisible(sceneItem)) {
+		ResetTransportUI();
+		return;
+	}
+	const VTOBgmItemData song = GetSourceCurrentSong(QString::fromUtf8(obs_source_get_name(source)));
+	if (song.title.isEmpty()) {
+		ResetTransportUI();
+		return;
+	}
+	switch (state) {
+	case OBS_MEDIA_STATE_PLAYING:
+		if (refreshTime)
+			ShowTimes(static_cast<float>(obs_source_media_get_time(source)),
+				  static_cast<float>(obs_source_media_get_duration(source)));
+		playingSlider->setEnabled(true);
+		StartSliderTimer();
+		vto_flush_style(playBtn, "state", "pause");
+		playBtn->setToolTip(lookup_text("Bgm.Pause"));
+		break;
+	case OBS_MEDIA_STATE_OPENING:
+		playingSlider->setEnabled(false);
+		currentTimeLabel->setText(TimeText(0));
+		durationLabel->setText(TimeText(song.duration(song.duration_type)));
+		playingSlider->setValue(0);
+		break;
+	case OBS_MEDIA_STATE_PAUSED:
+		playingSlider->setEnabled(true);
+		StopSliderTimer();
+		SetSliderPos();
+		vto_flush_style(playBtn, "state", "play");
+		playBtn->setToolTip(lookup_text("Bgm.Play"));
+		break;
+	default:
+		break;
+	}
+	// TODO(VTOBackgroundMusicView media states): the loading button while isLoading
+	titleLabel->setText(song.title);
+	SetNoSongUI(false);
+	playingSlider->setMinimum(0);
 }
 
 void VTOBackgroundMusicView::ResetTransportUI()
 {
-	playingSlider->setValue(0);
-	playingTimeLabel->setText(TimeText(0));
 	durationLabel->setText(TimeText(0));
+	currentTimeLabel->setText(TimeText(0));
+	playingSlider->setValue(0);
+	vto_flush_style(playingSlider, "enter", false);
+	StopSliderTimer();
+	isLoading = false;
+	loadingRow = -1;
 	titleLabel->clear();
-	vto_flush_style(playBtn, "playing", false);
+	vto_flush_style(playBtn, "state", "play");
+	SetNoSongUI(true);
 }
 
 void VTOBackgroundMusicView::PlaySong(obs_source_t *source, const VTOBgmItemData &data)
@@ -356,7 +491,7 @@ void VTOBackgroundMusicView::PlaySong(obs_source_t *source, const VTOBgmItemData
 	obs_data_set_string(message, "method", "bgm_play");
 	WritePlayListRow(message, data);
 	vto_source_set_private_data(source, message);
-	obs_source_media_restart(source);
+	vto::bgm::Media().restart(source);
 }
 
 void VTOBackgroundMusicView::ResetAfterSourceRemoved(qulonglong sceneItem)
@@ -530,6 +665,7 @@ void VTOBackgroundMusicView::ResetAllSourcesSong()
 void VTOBackgroundMusicView::showEvent(QShowEvent *event)
 {
 	VTOSideBarDialogView::showEvent(event);
+	OnRetryNetwork();
 	SelectCurrentSource();
 }
 
@@ -548,16 +684,508 @@ void VTOBackgroundMusicView::OnMediaStateChanged(const QString &sourceName, obs_
 
 void VTOBackgroundMusicView::OnLoopStateChanged(const QString &sourceName)
 {
-	if (!IsCurrentSource(sourceName))
+	OBSSource source = sourceByName(sourceName);
+	if (!source || !IsCurrentSource(sourceName))
 		return;
-	OBSDataAutoRelease settings = sourceState(SourceOfSceneItem(currentSceneItem));
-	loopBtn->setChecked(obs_data_get_bool(settings, "is_loop"));
+	OBSDataAutoRelease settings = obs_source_get_private_settings(source);
+	const bool loop = obs_data_get_bool(settings, "is_loop");
+	if (loop == loopBtn->isChecked())
+		return;
+	loopBtn->setChecked(loop);
+	vto_flush_style(loopBtn, "pressed", loop);
 }
 
 void VTOBackgroundMusicView::OnModeStateChanged(const QString &sourceName)
 {
-	if (!IsCurrentSource(sourceName))
+	OBSSource source = sourceByName(sourceName);
+	if (!source || !IsCurrentSource(sourceName))
 		return;
-	OBSDataAutoRelease settings = sourceState(SourceOfSceneItem(currentSceneItem));
-	playMode = obs_data_get_bool(settings, "random play") ? RandomMode : InOrderMode;
+	OBSDataAutoRelease settings = obs_source_get_private_settings(source);
+	const bool inOrder = obs_data_get_bool(settings, "play in order");
+	playMode = inOrder ? PlayMode::InOrderMode : PlayMode::RandomMode;
+	refreshBtn->setToolTip(lookup_text(inOrder ? "Bgm.PlayInOrder" : "Bgm.Shuffle"));
+	vto_flush_style(refreshBtn, "playMode", inOrder ? "inOrder" : "random");
+}
+
+int VTOBackgroundMusicView::GetDelayResponseIntervalMs()
+{
+	config_t *global = App() ? App()->GlobalConfig() : nullptr;
+	if (global && config_has_user_value(global, "General", "DelayIntervalMs"))
+		return static_cast<int>(config_get_int(global, "General", "DelayIntervalMs"));
+	return 200;
+}
+
+void VTOBackgroundMusicView::ShowToast(const QString &text)
+{
+	// TODO(VTOBackgroundMusicView media states): the toast frame laid over the dock
+	log_info(false, k_module, __FILE__, __LINE__, "toast: %s", text.toUtf8().constData());
+	emit ToastShown(text);
+}
+
+// ---- transport ----
+
+void VTOBackgroundMusicView::OnPlayButtonClicked()
+{
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	switch (obs_source_media_get_state(source)) {
+	case OBS_MEDIA_STATE_NONE:
+	case OBS_MEDIA_STATE_STOPPED:
+	case OBS_MEDIA_STATE_ENDED:
+		vto::bgm::Media().restart(source);
+		break;
+	case OBS_MEDIA_STATE_PLAYING:
+		vto::bgm::Media().play_pause(source, true);
+		break;
+	case OBS_MEDIA_STATE_PAUSED:
+		vto::bgm::Media().play_pause(source, false);
+		break;
+	default:
+		// Opening, buffering or failed: the source decides what comes next.
+		break;
+	}
+}
+
+void VTOBackgroundMusicView::OnPreButtonClicked()
+{
+	if (OBSSource source = SourceOfSceneItem(currentSceneItem))
+		vto::bgm::Media().previous(source);
+}
+
+void VTOBackgroundMusicView::OnNextButtonClicked()
+{
+	if (OBSSource source = SourceOfSceneItem(currentSceneItem))
+		vto::bgm::Media().next(source);
+}
+
+void VTOBackgroundMusicView::OnLoopBtnClicked(qulonglong sceneItem, bool checked)
+{
+	SetLoop(sceneItem, checked);
+}
+
+void VTOBackgroundMusicView::SetLoop(qulonglong sceneItem, bool on)
+{
+	vto_flush_style(loopBtn, "pressed", on);
+	OBSSource source = SourceOfSceneItem(sceneItem);
+	if (!source)
+		return;
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_loop");
+	obs_data_set_bool(message, "is_loop", on);
+	sendMessage(source, message);
+}
+
+void VTOBackgroundMusicView::OnRefreshButtonClicked()
+{
+	if (playMode == PlayMode::InOrderMode)
+		SetPlayMode(PlayMode::RandomMode);
+	else if (playMode == PlayMode::RandomMode)
+		SetPlayMode(PlayMode::InOrderMode);
+}
+
+void VTOBackgroundMusicView::SetPlayMode(PlayMode mode)
+{
+	playMode = mode;
+	const bool inOrder = mode == PlayMode::InOrderMode;
+	refreshBtn->setToolTip(lookup_text(inOrder ? "Bgm.PlayInOrder" : "Bgm.Shuffle"));
+	vto_flush_style(refreshBtn, "playMode", inOrder ? "inOrder" : "random");
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_play_mode");
+	obs_data_set_bool(message, "play in order", inOrder);
+	obs_data_set_bool(message, "random play", mode == PlayMode::RandomMode);
+	sendMessage(source, message);
+}
+
+int64_t VTOBackgroundMusicView::SliderValueToTime(int value) const
+{
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return 0;
+	const float duration = static_cast<float>(obs_source_media_get_duration(source));
+	return static_cast<int64_t>(static_cast<float>(value) / static_cast<float>(k_slider_max) * duration);
+}
+
+void VTOBackgroundMusicView::SliderClicked()
+{
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	const obs_media_state state = obs_source_media_get_state(source);
+	if (state == OBS_MEDIA_STATE_PLAYING) {
+		pausedBeforeSeek = false;
+		vto::bgm::Media().play_pause(source, true);
+		StopSliderTimer();
+	} else if (state == OBS_MEDIA_STATE_PAUSED) {
+		pausedBeforeSeek = true;
+	}
+	pendingSeekValue = playingSlider->value();
+	isSeeking = true;
+	seekTimer.start(vto::bgm::Clock::Interval(100));
+}
+
+void VTOBackgroundMusicView::SliderMoved(int val)
+{
+	if (seekTimer.isActive())
+		pendingSeekValue = val;
+	playingSlider->setValue(val);
+}
+
+void VTOBackgroundMusicView::SeekTimerCallback()
+{
+	if (pendingSeekValue == appliedSeekValue)
+		return;
+	if (OBSSource source = sourceByName(currentSourceName))
+		vto::bgm::Media().set_time(source, SliderValueToTime(pendingSeekValue));
+	appliedSeekValue = pendingSeekValue;
+}
+
+void VTOBackgroundMusicView::SliderReleased()
+{
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	if (seekTimer.isActive()) {
+		isSeeking = false;
+		seekTimer.stop();
+		if (pendingSeekValue != appliedSeekValue)
+			vto::bgm::Media().set_time(source, SliderValueToTime(pendingSeekValue));
+		pendingSeekValue = appliedSeekValue = -1;
+	}
+	if (!pausedBeforeSeek) {
+		vto::bgm::Media().play_pause(source, false);
+		StartSliderTimer();
+	}
+}
+
+void VTOBackgroundMusicView::StartSliderTimer()
+{
+	if (!sliderTimer->isActive())
+		sliderTimer->start(vto::bgm::Clock::Interval(1000));
+}
+
+void VTOBackgroundMusicView::StopSliderTimer()
+{
+	if (sliderTimer->isActive())
+		sliderTimer->stop();
+}
+
+void VTOBackgroundMusicView::ShowTimes(float timeMs, float durationMs)
+{
+	currentTimeLabel->setText(TimeText(static_cast<int>(timeMs / 1000.0f)));
+	durationLabel->setText(TimeText(static_cast<int>(durationMs / 1000.0f)));
+	playingSlider->setValue(
+		durationMs > 0 ? static_cast<int>(static_cast<float>(k_slider_max) * (timeMs / durationMs)) : 0);
+}
+
+void VTOBackgroundMusicView::SetSliderPos()
+{
+	if (vto_get_app_exiting())
+		return;
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	const obs_media_state state = obs_source_media_get_state(source);
+	if (state != OBS_MEDIA_STATE_PLAYING && state != OBS_MEDIA_STATE_PAUSED)
+		return;
+	if (!SceneItemVisible(currentSceneItem))
+		return;
+	const float t = static_cast<float>(obs_source_media_get_time(source));
+	if (t < 1.0f)
+		return;
+	ShowTimes(t, static_cast<float>(obs_source_media_get_duration(source)));
+}
+
+void VTOBackgroundMusicView::SetNoSongUI(bool noSong)
+{
+	const char *status = noSong ? "disable" : "enable";
+	for (QWidget *w : std::initializer_list<QWidget *>{refreshBtn, playBtn, preBtn, nextBtn, loopBtn})
+		vto_flush_style(w, "status", status);
+	// TODO(VTOBgmCoverView): the no-song frame and the default cover image
+	coverLabel->setVisible(!noSong);
+	SetControlsEnabled(!noSong);
+}
+
+void VTOBackgroundMusicView::SetControlsEnabled(bool enabled)
+{
+	for (QWidget *w : std::initializer_list<QWidget *>{loopBtn, preBtn, playBtn, nextBtn, refreshBtn,
+							   currentTimeLabel, durationLabel})
+		w->setEnabled(enabled);
+	if (!enabled)
+		playingSlider->setEnabled(false);
+}
+
+void VTOBackgroundMusicView::OnPlayListItemDoublePressed(const QModelIndex &index)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "music play list double clicked.");
+	const VTOBgmItemData row = playListWidget->GetData(index);
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (!source || row.is_disable)
+		return;
+	log_info(false, k_module, __FILE__, __LINE__, "switch to next music: %s", row.title.toUtf8().constData());
+	PlaySong(source, row);
+}
+
+// ---- editing ----
+
+bool VTOBackgroundMusicView::ExistUrl(const QString &url) const
+{
+	return playListWidget->ExistUrl(url);
+}
+
+QList<VTOBgmItemData> VTOBackgroundMusicView::GetData() const
+{
+	return playListWidget->GetData();
+}
+
+void VTOBackgroundMusicView::SaveProject()
+{
+	if (VTOBasic *main = VTOBasic::instance())
+		main->SaveProject();
+}
+
+void VTOBackgroundMusicView::AfterListEdit()
+{
+	// TODO(VTOBackgroundMusicView media states): RefreshCurrentRowState of the current source
+	RefreshAllRowStates();
+	UpdatePlayListPage(currentSceneItem);
+	SaveProject();
+	NotifySourcePropertyChanged();
+}
+
+void VTOBackgroundMusicView::OnAddMusicBtnClicked()
+{
+	QMenu menu(addMusicBtn);
+	menu.setObjectName("addMusicMenu");
+	connect(menu.addAction(lookup_text("Bgm.Add.Local.File")), &QAction::triggered, this,
+		&VTOBackgroundMusicView::OnLocalFileBtnClicked);
+	connect(menu.addAction(lookup_text("Bgm.Add.Free.Music")), &QAction::triggered, this,
+		&VTOBackgroundMusicView::OnLibraryBtnClicked);
+	menu.exec(QCursor::pos());
+}
+
+void VTOBackgroundMusicView::OnLocalFileBtnClicked()
+{
+	QString filter = QStringLiteral("Audio Files (");
+	for (const QString &pattern : AudioFilePatterns())
+		filter += pattern + QLatin1Char(' ');
+	filter[filter.size() - 1] = QLatin1Char(')');
+	QString dir;
+	if (localFileStartDir.isEmpty()) {
+		localFileStartDir = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+		dir = localFileStartDir;
+	}
+	QStringList paths;
+	{
+		vto::HotKeyLocker locker;
+		paths = QFileDialog::getOpenFileNames(this, lookup_text("Bgm.Free.Music.Local.File"), dir, filter);
+	}
+	OnAudioFileDraggedIn(paths);
+}
+
+void VTOBackgroundMusicView::OnLibraryBtnClicked()
+{
+	// TODO(VTOBgmLibraryView): the free-music library dialog adds its songs through OnAddCachePlayList
+}
+
+void VTOBackgroundMusicView::OnAudioFileDraggedIn(const QStringList &paths)
+{
+	if (paths.isEmpty())
+		return;
+	log_info(false, k_module, __FILE__, __LINE__, "Add %d Local Songs", static_cast<int>(paths.size()));
+	QList<VTOBgmItemData> added;
+	bool duplicate = false;
+	for (const QString &path : paths) {
+		if (path.isEmpty())
+			continue;
+		// Only the audio types the dock plays; anything else is refused as a whole.
+		if (!IsSupportedAudioFile(path)) {
+			log_warn(false, k_module, __FILE__, __LINE__, "refused a file that is no supported song");
+			continue;
+		}
+		if (playListWidget->ExistUrl(path)) {
+			duplicate = true;
+			continue;
+		}
+		VTOBgmItemData song;
+		song.duration_type = 0;
+		song.setUrl(path, 0);
+		mi_handle_t info = nullptr;
+		const bool opened = mi_open(&info, path.toUtf8().constData(), MI_OPEN_PROBE);
+		if (opened && path.right(3).toLower() == QLatin1String("mp3")) {
+			song.title = QString::fromUtf8(mi_get_string(info, "title"));
+			song.producer = QString::fromUtf8(mi_get_string(info, "artist"));
+			song.setDuration(0, static_cast<int>(mi_get_int(info, "duration") / 1000));
+			song.has_cover = mi_get_bool(info, "has_cover");
+		}
+		if (song.title.isEmpty())
+			song.title = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+		if (song.producer.isEmpty())
+			song.producer = QStringLiteral("Unknown");
+		if (song.duration(0) == 0)
+			song.setDuration(0, static_cast<int>(mi_get_int(info, "duration") / 1000));
+		song.is_local_file = true;
+		added.append(song);
+		mi_free(info);
+	}
+	if (duplicate)
+		ShowToast(lookup_text("Bgm.Existed.Same.Url.Tips"));
+	OnAddCachePlayList(added);
+}
+
+void VTOBackgroundMusicView::OnAddCachePlayList(const QList<VTOBgmItemData> &datas)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (!source)
+		return;
+	QList<VTOBgmItemData> copy = datas;
+	OBSDataArrayAutoRelease rows = obs_data_array_create();
+	for (VTOBgmItemData &song : copy) {
+		if (!song.group.isEmpty())
+			song.cover_path =
+				QStringLiteral(":/resource/images/bgm/group-%1.png").arg(song.group.toLower());
+		OBSDataAutoRelease row = obs_data_create();
+		WritePlayListRow(row, song);
+		obs_data_array_insert(rows, 0, row);
+	}
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_array(message, "play list", rows);
+	obs_data_set_string(message, "method", "bgm_insert_playlist");
+	sendMessage(source, message);
+	playListWidget->InsertFront(copy);
+	AfterListEdit();
+}
+
+void VTOBackgroundMusicView::OnDelButtonClicked(const VTOBgmItemData &data)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (data.title.isEmpty() || !source)
+		return;
+	playListWidget->Remove(data);
+	const QModelIndex hovered = playListWidget->indexAt(playListWidget->viewport()->mapFromGlobal(QCursor::pos()));
+	if (hovered.isValid()) {
+		playListWidget->SetRowValue(hovered.row(), QVariant::fromValue(RowStatus::Hovered),
+					    VTOBgmItemViewModel::RowStatusRole);
+		playListWidget->update(hovered);
+	}
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_remove");
+	obs_data_set_string(message, "remove_url", data.url(data.duration_type).toUtf8().constData());
+	obs_data_set_string(message, "duration_type", QByteArray::number(data.duration_type).constData());
+	sendMessage(source, message);
+	AfterListEdit();
+}
+
+void VTOBackgroundMusicView::OnPlayListItemRowChanged(int srcIndex, int destIndex)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (srcIndex == destIndex || !source)
+		return;
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_row_changed");
+	obs_data_set_int(message, "src_index", srcIndex);
+	obs_data_set_int(message, "dest_index", destIndex);
+	vto_source_set_private_data(source, message);
+	vto_source_get_private_data(source, message);
+	playListWidget->SetData(ReadPlayList(message));
+	RefreshAllRowStates();
+	UpdatePlayUI(currentSceneItem, false);
+	// TODO(VTOBackgroundMusicView media states): RefreshCurrentRowState of the current source
+	SaveProject();
+	NotifySourcePropertyChanged();
+}
+
+void VTOBackgroundMusicView::OnInvalidSongs(const QString &name, bool gotoNext)
+{
+	OBSSource source = sourceByName(name);
+	if (!source)
+		return;
+	const VTOBgmItemData song = GetSourceCurrentSong(name);
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_disable");
+	obs_data_set_string(message, "music", song.url(song.duration_type).toUtf8().constData());
+	obs_data_set_string(message, "duration_type", QByteArray::number(song.duration_type).constData());
+	obs_data_set_bool(message, "goto_next_songs", gotoNext);
+	sendMessage(source, message);
+}
+
+void VTOBackgroundMusicView::EnableSongs(qulonglong sceneItem, const QList<VTOBgmItemData> &songs)
+{
+	OBSSource source = SourceOfSceneItem(sceneItem);
+	if (!source)
+		return;
+	OBSDataArrayAutoRelease urls = obs_data_array_create();
+	for (const VTOBgmItemData &song : songs) {
+		OBSDataAutoRelease entry = obs_data_create();
+		obs_data_set_string(entry, "music", song.url(song.duration_type).toUtf8().constData());
+		obs_data_set_string(entry, "duration_type", QByteArray::number(song.duration_type).constData());
+		obs_data_array_push_back(urls, entry);
+	}
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_enable");
+	obs_data_set_array(message, "urls", urls);
+	sendMessage(source, message);
+}
+
+void VTOBackgroundMusicView::OnRetryNetwork()
+{
+	if (!*networkAvailable || !SourceOfSceneItem(currentSceneItem))
+		return;
+	QList<VTOBgmItemData> collected;
+	for (int row = 0; row < playListWidget->Count(); ++row) {
+		const VTOBgmItemData song = playListWidget->GetData(row);
+		if (!song.is_disable)
+			continue;
+		if (song.is_local_file) {
+			RequestCheck(song);
+		} else {
+			playListWidget->SetRowValue(row, QVariant::fromValue(MediaStatus::Normal),
+						    VTOBgmItemViewModel::MediaStatusRole);
+			collected.append(song);
+		}
+	}
+	if (!collected.isEmpty())
+		EnableSongs(currentSceneItem, collected);
+	RefreshAllRowStates();
+	SaveProject();
+}
+
+void VTOBackgroundMusicView::EnsureCheckWorker()
+{
+	if (checkWorker)
+		return;
+	checkWorker = new CheckValidThread;
+	connect(checkWorker, &CheckValidThread::checkFinished, this, &VTOBackgroundMusicView::OnCheckFinished,
+		Qt::QueuedConnection);
+	checkWorker->moveToThread(&checkThread);
+	checkThread.start(QThread::InheritPriority);
+}
+
+void VTOBackgroundMusicView::RequestCheck(const VTOBgmItemData &song)
+{
+	EnsureCheckWorker();
+	QMetaObject::invokeMethod(checkWorker, "CheckUrlAvailable", Qt::QueuedConnection, Q_ARG(VTOBgmItemData, song));
+}
+
+void VTOBackgroundMusicView::OnCheckFinished(VTOBgmItemData data, bool result)
+{
+	if (!result)
+		return;
+	const int row = playListWidget->GetRow(data);
+	if (row >= 0)
+		playListWidget->SetRowValue(row, QVariant::fromValue(MediaStatus::Normal),
+					    VTOBgmItemViewModel::MediaStatusRole);
+	EnableSongs(currentSceneItem, {data});
+}
+
+void CheckValidThread::CheckUrlAvailable(VTOBgmItemData data)
+{
+	const QString url = data.url(data.duration_type);
+	mi_handle_t info = nullptr;
+	const bool result = mi_open(&info, url.toUtf8().constData(), MI_OPEN_AVAILABLE);
+	mi_free(info);
+	emit checkFinished(data, result);
 }

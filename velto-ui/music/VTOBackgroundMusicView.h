@@ -12,13 +12,15 @@
 #include <obs.hpp>
 
 #include <QPointer>
+#include <QThread>
+#include <QTimer>
 
 #include <atomic>
 #include <memory>
 
 class QLabel;
 class QPushButton;
-class QSlider;
+class AbsoluteSlider;
 class QStackedWidget;
 class QWidget;
 class VTOBgmDragView;
@@ -26,11 +28,25 @@ class VTOBgmDropFrame;
 class VTODelayResponseButton;
 class VTOLabel;
 
+// Checks on checkThread whether disabled songs can be played again.
+class CheckValidThread : public QObject {
+	Q_OBJECT
+
+public:
+	using QObject::QObject;
+
+signals:
+	void checkFinished(VTOBgmItemData data, bool result);
+
+public slots:
+	void CheckUrlAvailable(VTOBgmItemData data);
+};
+
 class VTOBackgroundMusicView : public VTOSideBarDialogView {
 	Q_OBJECT
 
 public:
-	enum PlayMode { InOrderMode = 0, RandomMode = 1 };
+	enum class PlayMode { InOrderMode = 0, RandomMode = 1, UnknownMode = 2 };
 	Q_ENUM(PlayMode)
 
 	VTOBackgroundMusicView(DialogInfo info, QWidget *parent = nullptr);
@@ -49,9 +65,16 @@ public:
 	QString CurrentSourceName() const { return currentSourceName; }
 	qulonglong CurrentSceneItem() const { return currentSceneItem; }
 	VTOBgmDragView *PlayList() const { return playListWidget; }
+	PlayMode CurrentPlayMode() const { return playMode; }
+	bool ExistUrl(const QString &url) const;
+	QList<VTOBgmItemData> GetData() const;
+	void LoadPlayList(qulonglong sceneItem);
+	void EnableSongs(qulonglong sceneItem, const QList<VTOBgmItemData> &songs);
+	int64_t SliderValueToTime(int value) const;
 
 signals:
 	void RefreshSourceProperty(QString sourceName, bool disable = false);
+	void ToastShown(const QString &text);
 
 public slots:
 	void AddSourceAndRefresh(const QString &sourceName, qulonglong sceneItem);
@@ -68,6 +91,29 @@ public slots:
 	void OnAddSourceBtnClicked();
 	void OnCurrentPageChanged(int index);
 	void UpdateUIBySourceSettings(obs_data_t *settings, OBSSource source, qulonglong sceneItem, bool createNew);
+	void OnAddMusicBtnClicked();
+	void OnLocalFileBtnClicked();
+	void OnLibraryBtnClicked();
+	void OnAudioFileDraggedIn(const QStringList &paths);
+	void OnAddCachePlayList(const QList<VTOBgmItemData> &datas);
+	void OnDelButtonClicked(const VTOBgmItemData &data);
+	void OnPlayListItemRowChanged(int srcIndex, int destIndex);
+	void OnInvalidSongs(const QString &name, bool gotoNext = false);
+	void OnRetryNetwork();
+
+private slots:
+	void OnPlayButtonClicked();
+	void OnPreButtonClicked();
+	void OnNextButtonClicked();
+	void OnLoopBtnClicked(qulonglong sceneItem, bool checked);
+	void OnRefreshButtonClicked();
+	void SliderClicked();
+	void SliderMoved(int val);
+	void SliderReleased();
+	void SeekTimerCallback();
+	void SetSliderPos();
+	void OnPlayListItemDoublePressed(const QModelIndex &index);
+	int GetDelayResponseIntervalMs();
 
 protected:
 	void showEvent(QShowEvent *event) override;
@@ -80,7 +126,6 @@ private:
 	bool SceneItemVisible(qulonglong sceneItem) const;
 	bool IsCurrentSceneItem(qulonglong sceneItem) const;
 	bool IsCurrentSource(const QString &sourceName) const;
-	void LoadPlayList(qulonglong sceneItem);
 	void UpdatePlayUI(qulonglong sceneItem, bool playing);
 	void ResetTransportUI();
 	void PlaySong(obs_source_t *source, const VTOBgmItemData &data);
@@ -89,10 +134,33 @@ private:
 	void UpdateCover(const VTOBgmItemData &song);
 	void OnLoadFailed(const QString &name);
 	void ShowPage(QWidget *page);
+	void SetPlayMode(PlayMode mode);
+	void SetLoop(qulonglong sceneItem, bool on);
+	void SetNoSongUI(bool noSong);
+	void SetControlsEnabled(bool enabled);
+	void StartSliderTimer();
+	void StopSliderTimer();
+	void ShowTimes(float timeMs, float durationMs);
+	void EnsureCheckWorker();
+	void RequestCheck(const VTOBgmItemData &song);
+	void OnCheckFinished(VTOBgmItemData data, bool result);
+	void AfterListEdit();
+	void SaveProject();
+	void ShowToast(const QString &text);
 
 	QString currentSourceName;
 	qulonglong currentSceneItem = 0;
-	PlayMode playMode = InOrderMode;
+	PlayMode playMode = PlayMode::InOrderMode;
+	QString localFileStartDir;
+	QThread checkThread;
+	CheckValidThread *checkWorker = nullptr;
+	int loadingRow = -1;
+	QTimer *sliderTimer = nullptr;
+	QTimer seekTimer;
+	int pendingSeekValue = -1;
+	int appliedSeekValue = -1;
+	bool isSeeking = false;
+	bool pausedBeforeSeek = false;
 	std::shared_ptr<std::atomic<bool>> networkAvailable = std::make_shared<std::atomic<bool>>(true);
 	bool isLoading = false;
 
@@ -111,9 +179,9 @@ private:
 	VTODelayResponseButton *nextBtn = nullptr;
 	QPushButton *loopBtn = nullptr;
 	QPushButton *refreshBtn = nullptr;
-	QSlider *playingSlider = nullptr;
+	AbsoluteSlider *playingSlider = nullptr;
 	QLabel *coverLabel = nullptr;
-	QLabel *playingTimeLabel = nullptr;
+	QLabel *currentTimeLabel = nullptr;
 	QLabel *durationLabel = nullptr;
 	QLabel *titleLabel = nullptr;
 };

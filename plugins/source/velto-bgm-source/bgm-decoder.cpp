@@ -254,7 +254,7 @@ BgmDecoder::Outcome BgmDecoder::playOne(const Request &request)
 			}
 		}
 
-		bound->extend(vto::media::k_read_timeout_ms);
+		bound->extend(vto::media::timeout_ms());
 		const int read = av_read_frame(r.format, r.packet);
 		if (read < 0) {
 			if (replaced())
