@@ -729,7 +729,7 @@ void VTOBackgroundMusicView::OnPlayButtonClicked()
 	OBSSource source = sourceByName(currentSourceName);
 	if (!source)
 		return;
-	switch (obs_source_media_get_state(source)) {
+	switch (vto::bgm::Media().get_state(source)) {
 	case OBS_MEDIA_STATE_NONE:
 	case OBS_MEDIA_STATE_STOPPED:
 	case OBS_MEDIA_STATE_ENDED:
@@ -814,7 +814,7 @@ void VTOBackgroundMusicView::SliderClicked()
 	OBSSource source = sourceByName(currentSourceName);
 	if (!source)
 		return;
-	const obs_media_state state = obs_source_media_get_state(source);
+	const obs_media_state state = vto::bgm::Media().get_state(source);
 	if (state == OBS_MEDIA_STATE_PLAYING) {
 		pausedBeforeSeek = false;
 		vto::bgm::Media().play_pause(source, true);

@@ -7,6 +7,7 @@
 namespace vto::bgm {
 
 struct MediaCalls {
+	obs_media_state (*get_state)(obs_source_t *source) = obs_source_media_get_state;
 	void (*restart)(obs_source_t *source) = obs_source_media_restart;
 	void (*play_pause)(obs_source_t *source, bool pause) = obs_source_media_play_pause;
 	void (*next)(obs_source_t *source) = obs_source_media_next;

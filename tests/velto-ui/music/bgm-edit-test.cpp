@@ -94,10 +94,14 @@ protected:
 		const QString path = QDir(dir).filePath(name);
 		QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=1"};
 		if (name.endsWith(".mp3"))
-			args << "-c:a" << "libmp3lame";
-		args << "-map_metadata" << "-1";
+			args << "-c:a"
+			     << "libmp3lame";
+		args << "-map_metadata"
+		     << "-1";
 		if (!title.isEmpty())
-			args << "-metadata" << "title=" + title << "-metadata" << "artist=Band";
+			args << "-metadata"
+			     << "title=" + title << "-metadata"
+			     << "artist=Band";
 		args << path;
 		return vto::test::runProcess("ffmpeg", args, 30s).exitCode == 0 ? path : QString();
 	}
