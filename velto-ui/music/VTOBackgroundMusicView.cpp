@@ -3,6 +3,7 @@
 #include "VTOBgmClock.h"
 #include "VTOBgmDragView.h"
 #include "VTOBgmDropFrame.h"
+#include "VTOBgmItemDelegate.h"
 #include "VTOBgmItemViewModel.h"
 #include "VTOBgmMedia.h"
 #include "VTOBgmPlayListRow.h"
@@ -10,14 +11,17 @@
 
 #include "VTOBasic.h"
 #include "absolute-slider.hpp"
+#include "common/VTOToastMsgFrame.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
+#include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/sceneitem-lookup.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/media-info.h>
+#include <libobs-vto/media-open.h>
 #include <libobs-vto/private-data.h>
 #include <libwidgetkit/HotKeyLocker.h>
 #include <libwidgetkit/VTODelayResponseButton.h>
@@ -85,6 +89,7 @@ VTOBackgroundMusicView::VTOBackgroundMusicView(DialogInfo info, QWidget *parent)
 	connect(stackedWidget, &QStackedWidget::currentChanged, this, &VTOBackgroundMusicView::OnCurrentPageChanged);
 	connect(addSourceBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnAddSourceBtnClicked);
 	connect(&seekTimer, &QTimer::timeout, this, &VTOBackgroundMusicView::SeekTimerCallback);
+	connect(&loadingTimer, &QTimer::timeout, this, &VTOBackgroundMusicView::LoadingTimerTick);
 	connect(playBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnPlayButtonClicked);
 	connect(preBtn, &VTODelayResponseButton::buttonClicked, this, &VTOBackgroundMusicView::OnPreButtonClicked);
 	connect(nextBtn, &VTODelayResponseButton::buttonClicked, this, &VTOBackgroundMusicView::OnNextButtonClicked);
@@ -189,6 +194,9 @@ void VTOBackgroundMusicView::initUI()
 	preBtn->setObjectName("preBtn");
 	playBtn = new QPushButton(controls);
 	playBtn->setObjectName("playBtn");
+	loadingBtn = new QPushButton(controls);
+	loadingBtn->setObjectName("loadingBtn");
+	loadingBtn->hide();
 	nextBtn = new VTODelayResponseButton(controls);
 	nextBtn->setObjectName("nextBtn");
 	loopBtn = new QPushButton(controls);
@@ -200,7 +208,7 @@ void VTOBackgroundMusicView::initUI()
 	addMusicBtn->setObjectName("addMusicBtn");
 	for (QWidget *w :
 	     std::initializer_list<QWidget *>{coverLabel, titleLabel, currentTimeLabel, playingSlider, durationLabel,
-					      preBtn, playBtn, nextBtn, loopBtn, refreshBtn, addMusicBtn})
+					      preBtn, playBtn, loadingBtn, nextBtn, loopBtn, refreshBtn, addMusicBtn})
 		controlsLayout->addWidget(w);
 	layout->addWidget(controls);
 
@@ -208,6 +216,9 @@ void VTOBackgroundMusicView::initUI()
 	preBtn->SetDelayMs(delay);
 	nextBtn->SetDelayMs(delay);
 	SetPlayMode(PlayMode::InOrderMode);
+	toast = new VTOToastMsgFrame(this);
+	toast->setObjectName("bgmToast");
+	toast->hide();
 
 	stackedWidget->setCurrentWidget(noSourcePage);
 	OnCurrentPageChanged(stackedWidget->currentIndex());
@@ -416,8 +427,18 @@ void VTOBackgroundMusicView::LoadPlayList(qulonglong sceneItem)
 		if (isVisible())
 			playListWidget->scrollTo(playListWidget->GetIndex(row), QAbstractItemView::EnsureVisible);
 		loadingRow = row;
-		// TODO(VTOBackgroundMusicView media states): the row's loading animation
+		if (state == OBS_MEDIA_STATE_PLAYING || state == OBS_MEDIA_STATE_OPENING) {
+			isLoading = false;
+			VTOBgmItemDelegate::SetFrameCount(21);
+			VTOBgmItemDelegate::SetFrame(1);
+			playListWidget->SetMediaStatus(row, MediaStatus::Playing);
+			StartLoadingTimer(200);
+		} else {
+			StopLoadingTimer();
+		}
 		UpdatePlayUI(sceneItem, true);
+	} else {
+		StopLoadingTimer();
 	}
 }
 
@@ -463,7 +484,15 @@ void VTOBackgroundMusicView::UpdatePlayUI(qulonglong sceneItem, bool refreshTime
 	default:
 		break;
 	}
-	// TODO(VTOBackgroundMusicView media states): the loading button while isLoading
+	if (isLoading) {
+		loadingEvent.startLoadingTimer(loadingBtn, 100);
+		playBtn->hide();
+		loadingBtn->show();
+	} else {
+		loadingEvent.stopLoadingTimer();
+		loadingBtn->hide();
+		playBtn->show();
+	}
 	titleLabel->setText(song.title);
 	SetNoSongUI(false);
 	playingSlider->setMinimum(0);
@@ -476,8 +505,11 @@ void VTOBackgroundMusicView::ResetTransportUI()
 	playingSlider->setValue(0);
 	vto_flush_style(playingSlider, "enter", false);
 	StopSliderTimer();
-	isLoading = false;
+	StopLoadingTimer();
 	loadingRow = -1;
+	loadingEvent.stopLoadingTimer();
+	loadingBtn->hide();
+	playBtn->show();
 	titleLabel->clear();
 	vto_flush_style(playBtn, "state", "play");
 	SetNoSongUI(true);
@@ -496,26 +528,104 @@ void VTOBackgroundMusicView::PlaySong(obs_source_t *source, const VTOBgmItemData
 
 void VTOBackgroundMusicView::ResetAfterSourceRemoved(qulonglong sceneItem)
 {
-	// TODO(VTOBackgroundMusicView media states): the loading state of a removed source ends
+	UpdatePlayUI(sceneItem, false);
+	SetPlayMode(PlayMode::InOrderMode);
+	UpdatePlayListPage(sceneItem);
+	loadingBtn->hide();
+	loadingEvent.stopLoadingTimer();
 	if (sceneItem == currentSceneItem)
-		isLoading = false;
+		StopLoadingTimer();
+}
+
+void VTOBackgroundMusicView::RefreshRowState(int row, const VTOBgmItemData &song)
+{
+	OBSSource source = sourceByName(currentSourceName);
+	MediaStatus status = MediaStatus::Normal;
+	if (!source) {
+		status = MediaStatus::Normal;
+	} else if (song.is_disable) {
+		status = MediaStatus::Invalid;
+	} else if (song.is_current) {
+		switch (obs_source_media_get_state(source)) {
+		case OBS_MEDIA_STATE_PLAYING:
+		case OBS_MEDIA_STATE_OPENING:
+			// A loading row keeps its spinner until the loading ends.
+			if (isLoading)
+				return;
+			status = obs_source_media_get_state(source) == OBS_MEDIA_STATE_PLAYING ? MediaStatus::Playing
+											       : MediaStatus::Loading;
+			break;
+		case OBS_MEDIA_STATE_PAUSED:
+			status = MediaStatus::Paused;
+			break;
+		case OBS_MEDIA_STATE_ERROR:
+			status = MediaStatus::Invalid;
+			break;
+		default:
+			break;
+		}
+	}
+	playListWidget->SetRowValue(row, QVariant::fromValue(status), VTOBgmItemViewModel::MediaStatusRole);
 }
 
 void VTOBackgroundMusicView::RefreshAllRowStates()
 {
-	// TODO(VTOBackgroundMusicView media states): loading and paused rows, the animation timers
-	OBSSource source = SourceOfSceneItem(currentSceneItem);
-	const obs_media_state state = source ? obs_source_media_get_state(source) : OBS_MEDIA_STATE_NONE;
-	for (int row = 0; row < playListWidget->Count(); ++row) {
-		const VTOBgmItemData data = playListWidget->GetData(row);
-		MediaStatus status = MediaStatus::Normal;
-		if (data.is_disable)
-			status = MediaStatus::Invalid;
-		else if (data.is_current && state == OBS_MEDIA_STATE_PLAYING)
-			status = MediaStatus::Playing;
-		else if (data.is_current && state == OBS_MEDIA_STATE_PAUSED)
-			status = MediaStatus::Paused;
-		playListWidget->SetMediaStatus(row, status);
+	for (int row = 0; row < playListWidget->Count(); ++row)
+		RefreshRowState(row, playListWidget->GetData(row));
+}
+
+void VTOBackgroundMusicView::RefreshCurrentRowState(const QString &name)
+{
+	if (name != currentSourceName)
+		return;
+	OBSSource source = sourceByName(name);
+	const int row = playListWidget->GetCurrentRow();
+	if (!source || row < 0)
+		return;
+	switch (obs_source_media_get_state(source)) {
+	case OBS_MEDIA_STATE_PLAYING:
+		loadingRow = row;
+		playListWidget->SetMediaStatus(row, isLoading ? MediaStatus::Loading : MediaStatus::Playing);
+		break;
+	case OBS_MEDIA_STATE_OPENING:
+		loadingRow = row;
+		playListWidget->SetMediaStatus(row, MediaStatus::Loading);
+		break;
+	default:
+		break;
+	}
+}
+
+void VTOBackgroundMusicView::StartLoadingTimer(int ms)
+{
+	if (loadingTimer.isActive())
+		return;
+	loadingTimer.start(vto::bgm::Clock::Interval(ms));
+	loadingStartMs = vto::bgm::Clock::NowMs();
+}
+
+void VTOBackgroundMusicView::StopLoadingTimer()
+{
+	isLoading = false;
+	if (!loadingTimer.isActive())
+		return;
+	loadingTimer.stop();
+	loadingRow = -1;
+	loadingStartMs = 0;
+}
+
+void VTOBackgroundMusicView::LoadingTimerTick()
+{
+	if (loadingRow == -1)
+		return;
+	VTOBgmItemDelegate::AdvanceFrame();
+	const QModelIndex index = playListWidget->GetIndex(loadingRow);
+	const int status = index.data(VTOBgmItemViewModel::MediaStatusRole).toInt();
+	playListWidget->update(index);
+	if (status == static_cast<int>(MediaStatus::Loading) && vto::bgm::Clock::NowMs() - loadingStartMs >= 10000) {
+		log_info(false, k_module, __FILE__, __LINE__, "Loading [%s] timeout.",
+			 playListWidget->GetData(loadingRow).title.toUtf8().constData());
+		OnLoadFailed(currentSourceName);
 	}
 }
 
@@ -526,13 +636,6 @@ void VTOBackgroundMusicView::UpdateCover(const VTOBgmItemData &song)
 	coverLabel->setProperty("cover", QStringLiteral("default"));
 }
 
-void VTOBackgroundMusicView::OnLoadFailed(const QString &name)
-{
-	// TODO(VTOBackgroundMusicView media states): the failed song is marked and the next one plays
-	log_warn(false, k_module, __FILE__, __LINE__, "loading a song of '%s' failed", name.toUtf8().constData());
-	isLoading = false;
-}
-
 void VTOBackgroundMusicView::AddSourceAndRefresh(const QString &sourceName, qulonglong sceneItem)
 {
 	InitSourceSettingsData(sourceName, sceneItem, true);
@@ -541,7 +644,8 @@ void VTOBackgroundMusicView::AddSourceAndRefresh(const QString &sourceName, qulo
 
 void VTOBackgroundMusicView::RemoveSource(const QString &, qulonglong sceneItem)
 {
-	ResetAfterSourceRemoved(sceneItem);
+	if (sceneItem == currentSceneItem || IsCurrentSceneItem(sceneItem))
+		ResetAfterSourceRemoved(sceneItem);
 	if (sceneItem == currentSceneItem || IsCurrentSceneItem(sceneItem)) {
 		playListWidget->Clear();
 		currentSceneItem = 0;
@@ -671,15 +775,287 @@ void VTOBackgroundMusicView::showEvent(QShowEvent *event)
 
 void VTOBackgroundMusicView::OnMediaStateChanged(const QString &sourceName, obs_media_state state)
 {
-	// TODO(VTOBackgroundMusicView media states): loading, playing, paused and failed rows and the strip
-	if (!IsCurrentSource(sourceName))
+	if (!sourceByName(sourceName))
 		return;
-	if (state == OBS_MEDIA_STATE_PLAYING || state == OBS_MEDIA_STATE_ENDED || state == OBS_MEDIA_STATE_STOPPED) {
-		playListWidget->SetCurrent(GetSourceCurrentSong());
-		UpdateCover(GetSourceCurrentSong());
+	switch (state) {
+	case OBS_MEDIA_STATE_PLAYING:
+		UpdateOpeningUIState(sourceName);
+		UpdateStatuPlayling(sourceName);
+		break;
+	case OBS_MEDIA_STATE_OPENING:
+		UpdateOpeningUIState(sourceName);
+		break;
+	case OBS_MEDIA_STATE_PAUSED:
+		UpdatePauseUIState(sourceName);
+		break;
+	case OBS_MEDIA_STATE_STOPPED:
+	case OBS_MEDIA_STATE_ENDED:
+		UpdateStopUIState(sourceName);
+		break;
+	case OBS_MEDIA_STATE_ERROR:
+		UpdateErrorUIState(sourceName, true);
+		break;
+	default:
+		break;
 	}
-	RefreshAllRowStates();
-	UpdatePlayUI(currentSceneItem, state == OBS_MEDIA_STATE_PLAYING);
+	lastMediaState = state;
+}
+
+void VTOBackgroundMusicView::UpdateOpeningUIState(const QString &name)
+{
+	OnUpdateOpeningUIState(name);
+}
+
+bool VTOBackgroundMusicView::IsSelectedSongCurrent(obs_source_t *source, int state)
+{
+	OBSDataAutoRelease request = obs_data_create();
+	obs_data_set_string(request, "method", "get_select_url");
+	vto_source_get_private_data(source, request);
+	if (!obs_data_has_user_value(request, "music") || !obs_data_has_user_value(request, "duration_type"))
+		return false;
+	const VTOBgmItemData current = playListWidget->GetCurrent();
+	const QString url = QString::fromUtf8(obs_data_get_string(request, "music"));
+	const int type = atoi(obs_data_get_string(request, "duration_type"));
+	return url == current.url(current.duration_type) && type == current.duration_type && lastMediaState == state;
+}
+
+void VTOBackgroundMusicView::OnUpdateOpeningUIState(const QString &name)
+{
+	OBSSource source = sourceByName(name);
+	if (source) {
+		OBSDataAutoRelease message = obs_data_create();
+		obs_data_set_string(message, "method", "bgm_get_opening");
+		sendMessage(source, message);
+	}
+	if (!source || !IsCurrentSource(name))
+		return;
+	// TODO(VTOBgmCoverView): the cover worker starts here
+	if (IsSelectedSongCurrent(source, OBS_MEDIA_STATE_PLAYING) ||
+	    IsSelectedSongCurrent(source, OBS_MEDIA_STATE_PAUSED))
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0)
+		playListWidget->SetMediaStatus(row, MediaStatus::Normal);
+	const VTOBgmItemData song = GetSourceCurrentSong();
+	playingSlider->setEnabled(false);
+	playingSlider->setValue(0);
+	currentTimeLabel->setText(TimeText(0));
+	playListWidget->SetCurrent(song);
+	UpdateCover(song);
+	UpdatePlayUI(currentSceneItem, false);
+}
+
+void VTOBackgroundMusicView::UpdateStatuPlayling(const QString &name)
+{
+	UpdatePlayingUIState(name);
+	const VTOBgmItemData song = GetSourceCurrentSong(name);
+	if (song.title.isEmpty())
+		return;
+	send_action_log(ActionLogEvent("play", "veltoMusic", "played", song.title));
+	send_source_content_log("velto_bgm_source", "played", song.title.toUtf8().constData());
+}
+
+void VTOBackgroundMusicView::UpdatePlayingUIState(const QString &name)
+{
+	if (!IsCurrentSource(name))
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0) {
+		StopLoadingTimer();
+		loadingRow = row;
+		VTOBgmItemDelegate::SetFrameCount(21);
+		VTOBgmItemDelegate::SetFrame(1);
+		playListWidget->SetMediaStatus(row, MediaStatus::Playing);
+		StartLoadingTimer(100);
+		playingSlider->setEnabled(true);
+	}
+	UpdatePlayUI(currentSceneItem, false);
+	// TODO(VTOBgmCoverView): the cover's playing animation
+}
+
+void VTOBackgroundMusicView::UpdatePauseUIState(const QString &name)
+{
+	if (!IsCurrentSource(name) || isSeeking)
+		return;
+	StopLoadingTimer();
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0)
+		playListWidget->SetMediaStatus(row, MediaStatus::Paused);
+	UpdatePlayUI(currentSceneItem, false);
+}
+
+void VTOBackgroundMusicView::ProbeThenNext(const QString &sourceName, const VTOBgmItemData &song)
+{
+	const QString url = song.url(song.duration_type);
+	if (song.is_local_file) {
+		// A local file answers at once; nothing else is opened on this thread.
+		OnProbeFinished(sourceName, song, CheckValidThread::Probe(url));
+		return;
+	}
+	EnsureCheckWorker();
+	QMetaObject::invokeMethod(checkWorker, "ProbeSong", Qt::QueuedConnection, Q_ARG(QString, sourceName),
+				  Q_ARG(VTOBgmItemData, song));
+}
+
+void VTOBackgroundMusicView::OnProbeFinished(const QString &sourceName, const VTOBgmItemData &data, bool playable)
+{
+	OBSSource source = sourceByName(sourceName);
+	if (!source)
+		return;
+	// Our source moves on by itself at a song's end; the dock skips only one that did not.
+	const obs_media_state state = obs_source_media_get_state(source);
+	const bool movedOn = state != OBS_MEDIA_STATE_ENDED && state != OBS_MEDIA_STATE_STOPPED;
+	if (sourceName == currentSourceName) {
+		if (playable) {
+			if (!movedOn)
+				vto::bgm::Media().next(source);
+		} else if (!movedOn) {
+			UpdateErrorUIState(sourceName, true);
+		} else {
+			// The source already plays another song: only the missing one is disabled.
+			const int row = playListWidget->GetRow(data);
+			if (row >= 0)
+				playListWidget->SetMediaStatus(row, MediaStatus::Invalid);
+			ShowToast(lookup_text("Bgm.Songs.Invalid.Toast").arg(data.title));
+			DisableSong(source, data, false);
+		}
+		return;
+	}
+	// Another source: only when it still is on that song.
+	const VTOBgmItemData now = GetSourceCurrentSong(sourceName);
+	if (!now.isSameSong(data))
+		return;
+	if (playable && *networkAvailable)
+		vto::bgm::Media().next(source);
+	else
+		OnInvalidSongs(sourceName, true);
+}
+
+void VTOBackgroundMusicView::UpdateStopUIState(const QString &name)
+{
+	if (!IsCurrentSource(name)) {
+		const VTOBgmItemData song = GetSourceCurrentSong(name);
+		if (!*networkAvailable || song.url(song.duration_type).isEmpty())
+			OnInvalidSongs(name, true);
+		else
+			ProbeThenNext(name, song);
+		return;
+	}
+	const VTOBgmItemData song = playListWidget->GetCurrent();
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0 && !song.is_local_file && !*networkAvailable)
+		OnNoNetwork(lookup_text("Bgm.No.Network.Toast"), song, false);
+	else if (row >= 0 && song.is_local_file)
+		ProbeThenNext(name, song);
+	StopLoadingTimer();
+	StopSliderTimer();
+	vto_flush_style(playBtn, "state", "play");
+	playBtn->setToolTip(lookup_text("Bgm.Play"));
+	const int after = playListWidget->GetCurrentRow();
+	if (after >= 0 && !playListWidget->GetData(after).is_disable)
+		playListWidget->SetMediaStatus(after, MediaStatus::Normal);
+	UpdatePlayUI(currentSceneItem, false);
+}
+
+void VTOBackgroundMusicView::UpdateErrorUIState(const QString &name, bool gotoNextSongs)
+{
+	if (!IsCurrentSource(name)) {
+		OnInvalidSongs(name, false);
+		return;
+	}
+	const VTOBgmItemData song = playListWidget->GetCurrent();
+	OnNoNetwork(lookup_text(*networkAvailable ? "Bgm.Songs.Invalid.Toast" : "Bgm.No.Network.Toast"), song,
+		    gotoNextSongs);
+}
+
+void VTOBackgroundMusicView::OnNoNetwork(const QString &toastText, const VTOBgmItemData &data, bool)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (!source)
+		return;
+	const obs_media_state state = obs_source_media_get_state(source);
+	if (state == OBS_MEDIA_STATE_NONE || state == OBS_MEDIA_STATE_BUFFERING)
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row < 0) {
+		ResetTransportUI();
+		return;
+	}
+	VTOBgmItemData failed = data;
+	failed.is_current = false;
+	failed.is_disable = true;
+	playListWidget->SetRowData(row, failed);
+	playListWidget->SetMediaStatus(row, MediaStatus::Invalid);
+	const QString text = data.is_local_file ? lookup_text("Bgm.Songs.Invalid.Toast").arg(data.title)
+						: QString(toastText).arg(data.title);
+	ShowToast(text);
+	StopSliderTimer();
+	StopLoadingTimer();
+	// The row that failed, not whatever the source has moved to since.
+	if (data.url(data.duration_type).isEmpty())
+		OnInvalidSongs(currentSourceName, true);
+	else
+		DisableSong(source, data, true);
+}
+
+void VTOBackgroundMusicView::OnLoadFailed(const QString &name)
+{
+	const QString n = name.isEmpty() ? currentSourceName : name;
+	UpdateLoadingEndState(n);
+	UpdateErrorUIState(n, true);
+}
+
+void VTOBackgroundMusicView::UpdateLoadUIState(const QString &name, bool load, bool)
+{
+	if (!*networkAvailable)
+		return;
+	if (!IsCurrentSource(name)) {
+		isLoading = false;
+		return;
+	}
+	if (load)
+		UpdateLoadingStartState(name);
+	else
+		UpdateLoadingEndState(name);
+}
+
+void VTOBackgroundMusicView::UpdateLoadingStartState(const QString &)
+{
+	if (!*networkAvailable)
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0) {
+		StopLoadingTimer();
+		VTOBgmItemDelegate::SetFrameCount(8);
+		VTOBgmItemDelegate::SetFrame(1);
+		loadingRow = row;
+		playListWidget->SetMediaStatus(row, MediaStatus::Loading);
+		StartLoadingTimer(200);
+	}
+	isLoading = true;
+	UpdatePlayUI(currentSceneItem, false);
+}
+
+void VTOBackgroundMusicView::UpdateLoadingEndState(const QString &sourceName)
+{
+	if (!IsCurrentSource(sourceName) || !*networkAvailable)
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0) {
+		StopLoadingTimer();
+		OBSSource source = sourceByName(sourceName);
+		const obs_media_state state = source ? obs_source_media_get_state(source) : OBS_MEDIA_STATE_NONE;
+		if (state == OBS_MEDIA_STATE_PLAYING) {
+			loadingRow = row;
+			VTOBgmItemDelegate::SetFrameCount(21);
+			VTOBgmItemDelegate::SetFrame(1);
+			playListWidget->SetMediaStatus(row, MediaStatus::Playing);
+			StartLoadingTimer(100);
+		} else if (state == OBS_MEDIA_STATE_PAUSED) {
+			playListWidget->SetMediaStatus(row, MediaStatus::Paused);
+		}
+	}
+	UpdatePlayUI(currentSceneItem, false);
 }
 
 void VTOBackgroundMusicView::OnLoopStateChanged(const QString &sourceName)
@@ -717,8 +1093,10 @@ int VTOBackgroundMusicView::GetDelayResponseIntervalMs()
 
 void VTOBackgroundMusicView::ShowToast(const QString &text)
 {
-	// TODO(VTOBackgroundMusicView media states): the toast frame laid over the dock
-	log_info(false, k_module, __FILE__, __LINE__, "toast: %s", text.toUtf8().constData());
+	toast->SetMessage(text);
+	toast->SetShowWidth(width() - 20);
+	toast->move(10, 460);
+	toast->ShowToast();
 	emit ToastShown(text);
 }
 
@@ -949,8 +1327,7 @@ void VTOBackgroundMusicView::SaveProject()
 
 void VTOBackgroundMusicView::AfterListEdit()
 {
-	// TODO(VTOBackgroundMusicView media states): RefreshCurrentRowState of the current source
-	RefreshAllRowStates();
+	RefreshCurrentRowState(currentSourceName);
 	UpdatePlayListPage(currentSceneItem);
 	SaveProject();
 	NotifySourcePropertyChanged();
@@ -1093,7 +1470,7 @@ void VTOBackgroundMusicView::OnPlayListItemRowChanged(int srcIndex, int destInde
 	playListWidget->SetData(ReadPlayList(message));
 	RefreshAllRowStates();
 	UpdatePlayUI(currentSceneItem, false);
-	// TODO(VTOBackgroundMusicView media states): RefreshCurrentRowState of the current source
+	RefreshCurrentRowState(currentSourceName);
 	SaveProject();
 	NotifySourcePropertyChanged();
 }
@@ -1103,7 +1480,11 @@ void VTOBackgroundMusicView::OnInvalidSongs(const QString &name, bool gotoNext)
 	OBSSource source = sourceByName(name);
 	if (!source)
 		return;
-	const VTOBgmItemData song = GetSourceCurrentSong(name);
+	DisableSong(source, GetSourceCurrentSong(name), gotoNext);
+}
+
+void VTOBackgroundMusicView::DisableSong(obs_source_t *source, const VTOBgmItemData &song, bool gotoNext)
+{
 	OBSDataAutoRelease message = obs_data_create();
 	obs_data_set_string(message, "method", "bgm_disable");
 	obs_data_set_string(message, "music", song.url(song.duration_type).toUtf8().constData());
@@ -1160,6 +1541,8 @@ void VTOBackgroundMusicView::EnsureCheckWorker()
 	checkWorker = new CheckValidThread;
 	connect(checkWorker, &CheckValidThread::checkFinished, this, &VTOBackgroundMusicView::OnCheckFinished,
 		Qt::QueuedConnection);
+	connect(checkWorker, &CheckValidThread::probeFinished, this, &VTOBackgroundMusicView::OnProbeFinished,
+		Qt::QueuedConnection);
 	checkWorker->moveToThread(&checkThread);
 	checkThread.start(QThread::InheritPriority);
 }
@@ -1181,11 +1564,20 @@ void VTOBackgroundMusicView::OnCheckFinished(VTOBgmItemData data, bool result)
 	EnableSongs(currentSceneItem, {data});
 }
 
-void CheckValidThread::CheckUrlAvailable(VTOBgmItemData data)
+bool CheckValidThread::Probe(const QString &url)
 {
-	const QString url = data.url(data.duration_type);
 	mi_handle_t info = nullptr;
 	const bool result = mi_open(&info, url.toUtf8().constData(), MI_OPEN_AVAILABLE);
 	mi_free(info);
-	emit checkFinished(data, result);
+	return result;
+}
+
+void CheckValidThread::CheckUrlAvailable(VTOBgmItemData data)
+{
+	emit checkFinished(data, Probe(data.url(data.duration_type)));
+}
+
+void CheckValidThread::ProbeSong(QString sourceName, VTOBgmItemData data)
+{
+	emit probeFinished(sourceName, data, Probe(data.url(data.duration_type)));
 }

@@ -6,6 +6,7 @@
 #include "VTOBgmItemData.h"
 #include "VTOBgmSourceList.h"
 
+#include "common/VTOLoadingEvent.h"
 #include "common/VTOSideBarDialogView.h"
 
 #include <obs-frontend-api.h>
@@ -27,6 +28,7 @@ class VTOBgmDragView;
 class VTOBgmDropFrame;
 class VTODelayResponseButton;
 class VTOLabel;
+class VTOToastMsgFrame;
 
 // Checks on checkThread whether disabled songs can be played again.
 class CheckValidThread : public QObject {
@@ -37,9 +39,15 @@ public:
 
 signals:
 	void checkFinished(VTOBgmItemData data, bool result);
+	void probeFinished(QString sourceName, VTOBgmItemData data, bool playable);
 
 public slots:
 	void CheckUrlAvailable(VTOBgmItemData data);
+	// Whether a song of that source can be played, for the decision at its end.
+	void ProbeSong(QString sourceName, VTOBgmItemData data);
+
+public:
+	static bool Probe(const QString &url);
 };
 
 class VTOBackgroundMusicView : public VTOSideBarDialogView {
@@ -86,6 +94,9 @@ public slots:
 	void SetSourceVisible(const QString &sourceName, qulonglong sceneItem, bool visible);
 	void OnSceneChanged();
 	void OnMediaStateChanged(const QString &sourceName, obs_media_state state);
+	void UpdateLoadUIState(const QString &name, bool load, bool isOpen);
+	void UpdateLoadingStartState(const QString &sourceName);
+	void UpdateLoadingEndState(const QString &sourceName);
 	void OnLoopStateChanged(const QString &sourceName);
 	void OnModeStateChanged(const QString &sourceName);
 	void OnAddSourceBtnClicked();
@@ -114,6 +125,16 @@ private slots:
 	void SetSliderPos();
 	void OnPlayListItemDoublePressed(const QModelIndex &index);
 	int GetDelayResponseIntervalMs();
+	void UpdateOpeningUIState(const QString &name);
+	void OnUpdateOpeningUIState(const QString &name);
+	void UpdateStatuPlayling(const QString &name);
+	void UpdatePlayingUIState(const QString &name);
+	void UpdatePauseUIState(const QString &name);
+	void UpdateStopUIState(const QString &name);
+	void UpdateErrorUIState(const QString &name, bool gotoNextSongs);
+	void OnNoNetwork(const QString &toast, const VTOBgmItemData &data, bool gotoNext = false);
+	void OnLoadFailed(const QString &name);
+	void OnProbeFinished(const QString &sourceName, const VTOBgmItemData &data, bool playable);
 
 protected:
 	void showEvent(QShowEvent *event) override;
@@ -132,8 +153,15 @@ private:
 	void ResetAfterSourceRemoved(qulonglong sceneItem);
 	void RefreshAllRowStates();
 	void UpdateCover(const VTOBgmItemData &song);
-	void OnLoadFailed(const QString &name);
 	void ShowPage(QWidget *page);
+	void StartLoadingTimer(int ms);
+	void StopLoadingTimer();
+	void LoadingTimerTick();
+	void RefreshRowState(int row, const VTOBgmItemData &song);
+	void RefreshCurrentRowState(const QString &name);
+	bool IsSelectedSongCurrent(obs_source_t *source, int state);
+	void DisableSong(obs_source_t *source, const VTOBgmItemData &song, bool gotoNext);
+	void ProbeThenNext(const QString &sourceName, const VTOBgmItemData &song);
 	void SetPlayMode(PlayMode mode);
 	void SetLoop(qulonglong sceneItem, bool on);
 	void SetNoSongUI(bool noSong);
@@ -155,6 +183,10 @@ private:
 	QThread checkThread;
 	CheckValidThread *checkWorker = nullptr;
 	int loadingRow = -1;
+	int lastMediaState = OBS_MEDIA_STATE_NONE;
+	QTimer loadingTimer;
+	qint64 loadingStartMs = 0;
+	VTOToastMsgFrame *toast = nullptr;
 	QTimer *sliderTimer = nullptr;
 	QTimer seekTimer;
 	int pendingSeekValue = -1;
@@ -175,6 +207,8 @@ private:
 	QPushButton *addSourceBtn = nullptr;
 	QPushButton *addMusicBtn = nullptr;
 	QPushButton *playBtn = nullptr;
+	QPushButton *loadingBtn = nullptr;
+	VTOLoadingEvent loadingEvent;
 	VTODelayResponseButton *preBtn = nullptr;
 	VTODelayResponseButton *nextBtn = nullptr;
 	QPushButton *loopBtn = nullptr;

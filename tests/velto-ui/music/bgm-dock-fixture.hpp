@@ -10,6 +10,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "music/VTOBackgroundMusicView.h"
 #include "music/VTOBgmDragView.h"
+#include "music/VTOBgmMedia.h"
 #include "window-basic-properties.hpp"
 
 #include <harness/process.h>
@@ -21,7 +22,10 @@
 #include <libobs-vto/vertical-canvas.h>
 
 #include <QDir>
+
 #include <QStackedWidget>
+#include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -110,6 +114,100 @@ protected:
 	OBSSceneAutoRelease scene;
 	OBSSceneAutoRelease other;
 	VTOBackgroundMusicView *view = nullptr;
+};
+
+// Every message the dock sends to a music source, kept as JSON.
+struct SentMessages {
+	struct Message {
+		std::string method;
+		OBSDataAutoRelease data;
+	};
+	static inline std::vector<Message> sent;
+	static inline vto_source_info_ext original{};
+
+	static void record(void *data, obs_data_t *message)
+	{
+		OBSDataAutoRelease copy = obs_data_create_from_json(obs_data_get_json(message));
+		sent.push_back({obs_data_get_string(message, "method"), std::move(copy)});
+		original.set_private_data(data, message);
+	}
+	static void install()
+	{
+		original = *vto_get_source_info_ext("velto_bgm_source");
+		vto_source_info_ext spying = original;
+		spying.set_private_data = record;
+		obs_source_info info{};
+		info.id = "velto_bgm_source";
+		register_vto_source_info(&info, &spying);
+		sent.clear();
+	}
+	static void remove()
+	{
+		if (!original.set_private_data)
+			return;
+		obs_source_info info{};
+		info.id = "velto_bgm_source";
+		register_vto_source_info(&info, &original);
+		original = {};
+		sent.clear();
+	}
+	static std::vector<const Message *> of(const char *method)
+	{
+		std::vector<const Message *> found;
+		for (const Message &m : sent)
+			if (m.method == method)
+				found.push_back(&m);
+		return found;
+	}
+};
+
+// The media commands the dock gives, and optionally a state it is told.
+struct MediaLog {
+	static inline std::vector<std::string> calls;
+	static inline std::vector<int64_t> seeks;
+	static inline int forcedState = -1;
+	static inline bool forward = true;
+	static inline vto::bgm::MediaCalls real;
+
+	static void install(bool forwardCalls)
+	{
+		real = vto::bgm::MediaCalls();
+		forward = forwardCalls;
+		forcedState = -1;
+		calls.clear();
+		seeks.clear();
+		vto::bgm::MediaCalls &m = vto::bgm::Media();
+		m.get_state = [](obs_source_t *s) {
+			return forcedState >= 0 ? obs_media_state(forcedState) : real.get_state(s);
+		};
+		m.restart = [](obs_source_t *s) {
+			calls.push_back("restart");
+			if (forward)
+				real.restart(s);
+		};
+		m.play_pause = [](obs_source_t *s, bool pause) {
+			calls.push_back(pause ? "pause" : "play");
+			if (forward)
+				real.play_pause(s, pause);
+		};
+		m.next = [](obs_source_t *s) {
+			calls.push_back("next");
+			if (forward)
+				real.next(s);
+		};
+		m.previous = [](obs_source_t *s) {
+			calls.push_back("previous");
+			if (forward)
+				real.previous(s);
+		};
+		m.set_time = [](obs_source_t *s, int64_t ms) {
+			calls.push_back("seek");
+			seeks.push_back(ms);
+			if (forward)
+				real.set_time(s, ms);
+		};
+	}
+	static void remove() { vto::bgm::Media() = vto::bgm::MediaCalls(); }
 };
 
 } // namespace bgm_dock_test

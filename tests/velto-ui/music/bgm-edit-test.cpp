@@ -17,48 +17,7 @@
 namespace bgm_edit_test {
 
 using bgm_dock_test::drain;
-
-// Every message the dock sends to a music source, kept as JSON.
-struct SentMessages {
-	struct Message {
-		std::string method;
-		OBSDataAutoRelease data;
-	};
-	static inline std::vector<Message> sent;
-	static inline vto_source_info_ext original{};
-
-	static void record(void *data, obs_data_t *message)
-	{
-		OBSDataAutoRelease copy = obs_data_create_from_json(obs_data_get_json(message));
-		sent.push_back({obs_data_get_string(message, "method"), std::move(copy)});
-		original.set_private_data(data, message);
-	}
-	static void install()
-	{
-		original = *vto_get_source_info_ext("velto_bgm_source");
-		vto_source_info_ext spying = original;
-		spying.set_private_data = record;
-		obs_source_info info{};
-		info.id = "velto_bgm_source";
-		register_vto_source_info(&info, &spying);
-		sent.clear();
-	}
-	static void remove()
-	{
-		obs_source_info info{};
-		info.id = "velto_bgm_source";
-		register_vto_source_info(&info, &original);
-		sent.clear();
-	}
-	static std::vector<const Message *> of(const char *method)
-	{
-		std::vector<const Message *> found;
-		for (const Message &m : sent)
-			if (m.method == method)
-				found.push_back(&m);
-		return found;
-	}
-};
+using bgm_dock_test::SentMessages;
 
 QStringList musicOf(obs_data_t *holder)
 {

@@ -20,55 +20,7 @@
 namespace bgm_transport_test {
 
 using bgm_dock_test::drain;
-
-// The media commands the dock gives, and optionally a state it is told.
-struct MediaLog {
-	static inline std::vector<std::string> calls;
-	static inline std::vector<int64_t> seeks;
-	static inline int forcedState = -1;
-	static inline bool forward = true;
-	static inline vto::bgm::MediaCalls real;
-
-	static void install(bool forwardCalls)
-	{
-		real = vto::bgm::MediaCalls();
-		forward = forwardCalls;
-		forcedState = -1;
-		calls.clear();
-		seeks.clear();
-		vto::bgm::MediaCalls &m = vto::bgm::Media();
-		m.get_state = [](obs_source_t *s) {
-			return forcedState >= 0 ? obs_media_state(forcedState) : real.get_state(s);
-		};
-		m.restart = [](obs_source_t *s) {
-			calls.push_back("restart");
-			if (forward)
-				real.restart(s);
-		};
-		m.play_pause = [](obs_source_t *s, bool pause) {
-			calls.push_back(pause ? "pause" : "play");
-			if (forward)
-				real.play_pause(s, pause);
-		};
-		m.next = [](obs_source_t *s) {
-			calls.push_back("next");
-			if (forward)
-				real.next(s);
-		};
-		m.previous = [](obs_source_t *s) {
-			calls.push_back("previous");
-			if (forward)
-				real.previous(s);
-		};
-		m.set_time = [](obs_source_t *s, int64_t ms) {
-			calls.push_back("seek");
-			seeks.push_back(ms);
-			if (forward)
-				real.set_time(s, ms);
-		};
-	}
-	static void remove() { vto::bgm::Media() = vto::bgm::MediaCalls(); }
-};
+using bgm_dock_test::MediaLog;
 
 class BgmTransport : public bgm_dock_test::BgmDock {
 protected:
@@ -163,10 +115,10 @@ TEST_F(BgmTransport, ThePlayButtonActsByTheSourcesMediaState)
 		std::vector<std::string> calls;
 	};
 	const Case cases[] = {
-		{OBS_MEDIA_STATE_NONE, {"restart"}},     {OBS_MEDIA_STATE_STOPPED, {"restart"}},
-		{OBS_MEDIA_STATE_ENDED, {"restart"}},    {OBS_MEDIA_STATE_PLAYING, {"pause"}},
-		{OBS_MEDIA_STATE_PAUSED, {"play"}},      {OBS_MEDIA_STATE_OPENING, {}},
-		{OBS_MEDIA_STATE_BUFFERING, {}},         {OBS_MEDIA_STATE_ERROR, {}},
+		{OBS_MEDIA_STATE_NONE, {"restart"}},  {OBS_MEDIA_STATE_STOPPED, {"restart"}},
+		{OBS_MEDIA_STATE_ENDED, {"restart"}}, {OBS_MEDIA_STATE_PLAYING, {"pause"}},
+		{OBS_MEDIA_STATE_PAUSED, {"play"}},   {OBS_MEDIA_STATE_OPENING, {}},
+		{OBS_MEDIA_STATE_BUFFERING, {}},      {OBS_MEDIA_STATE_ERROR, {}},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(int(c.state));
