@@ -9,7 +9,9 @@
 #include "VTOBgmPlayListRow.h"
 #include "VTOBgmSharedStore.h"
 
+#include "VTOApp.h"
 #include "VTOBasic.h"
+#include "VTOMainView.h"
 #include "absolute-slider.hpp"
 #include "common/VTOToastMsgFrame.h"
 #include "frontend-api/RUZOriravAPI.h"
@@ -28,16 +30,19 @@
 #include <libwidgetkit/VTOLabel.h>
 #include <libwidgetkit/VTOStyle.h>
 
+#include <QCloseEvent>
 #include <QCursor>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStackedWidget>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -110,6 +115,9 @@ VTOBackgroundMusicView::VTOBackgroundMusicView(DialogInfo info, QWidget *parent)
 	connect(playListWidget, &VTOBgmDragView::MouseDoublePressedSignal, this,
 		&VTOBackgroundMusicView::OnPlayListItemDoublePressed);
 	obs_frontend_add_event_callback(OnFrontendEvent, this);
+	if (QWindow *handle = window()->windowHandle())
+		connect(handle, &QWindow::screenChanged, this, &VTOBackgroundMusicView::OnScreenChanged,
+			Qt::QueuedConnection);
 	if (VTOBasic *main = VTOBasic::instance())
 		if (RUZOriravAPI *table = main->getApi()) {
 			// The monitor tells changes only: start from the state of now.
@@ -133,92 +141,203 @@ VTOBackgroundMusicView::~VTOBackgroundMusicView()
 
 void VTOBackgroundMusicView::initUI()
 {
-	// TODO(VTOBackgroundMusicView form): the generated form, its style sheet, cover view and menus
+	// TODO(VTOBgmCoverView): "coverLabel" becomes the cover view with its title, producer and animation
 	QWidget *form = content();
-	auto *layout = new QVBoxLayout(form);
-	layout->setContentsMargins(0, 0, 0, 0);
+	if (form->objectName().isEmpty())
+		form->setObjectName("VTOBackgroundMusicView");
+	form->resize(489, 859);
+	form->setFocusPolicy(Qt::ClickFocus);
+	form->setWindowTitle("Form");
+	auto frame = [](QFrame *f, const char *name, QFrame::Shadow shadow = QFrame::Raised) {
+		f->setObjectName(name);
+		f->setFrameShape(QFrame::NoFrame);
+		f->setFrameShadow(shadow);
+		f->setMinimumSize(0, 0);
+		return f;
+	};
+	auto box = [](QBoxLayout *l, const char *name, int spacing, int left, int top, int right, int bottom) {
+		l->setObjectName(name);
+		l->setSpacing(spacing);
+		l->setContentsMargins(left, top, right, bottom);
+		return l;
+	};
+	auto *layout = box(new QVBoxLayout(form), "verticalLayout_3", 0, 0, 0, 0, 4);
+
+	noSongFrame = frame(new QFrame(form), "noSongFrame");
+	auto *noSongLayout = box(new QVBoxLayout(noSongFrame), "verticalLayout_9", 0, 10, 0, 10, 0);
+	noSongLayout->setSizeConstraint(QLayout::SetNoConstraint);
+	noSongLabel = new DragLabel(noSongFrame);
+	noSongLabel->setObjectName("noSongLabel");
+	noSongLabel->setAlignment(Qt::AlignCenter);
+	noSongLabel->setText(lookup_text("Bgm.No.Songs.Being.Played"));
+	noSongLayout->addWidget(noSongLabel);
+	layout->addWidget(noSongFrame);
+
+	coverLabel = new QLabel(form);
+	coverLabel->setObjectName("coverLabel");
+	coverLabel->setProperty("text", QString());
+	layout->addWidget(coverLabel);
+	auto *separator2 = new QLabel(form);
+	separator2->setObjectName("seperatorLabel2");
+	layout->addWidget(separator2);
+
+	auto *info = frame(new QFrame(form), "infoframe", QFrame::Plain);
+	info->setCursor(Qt::ArrowCursor);
+	auto *infoLayout = box(new QVBoxLayout(info), "verticalLayout_6", 0, 0, 20, 0, 0);
+	infoLayout->setSizeConstraint(QLayout::SetNoConstraint);
+	auto *buttons = box(new QHBoxLayout, "horizontalLayout_2", 25, 27, 0, 26, 0);
+	buttons->setSizeConstraint(QLayout::SetNoConstraint);
+	buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+	auto *loopRadio = new QRadioButton(info);
+	loopRadio->setAutoExclusive(true);
+	loopBtn = loopRadio;
+	loopBtn->setObjectName("loopBtn");
+	preBtn = new VTODelayResponseButton(info);
+	preBtn->setObjectName("preBtn");
+	playBtn = new QPushButton(info);
+	playBtn->setObjectName("playBtn");
+	loadingBtn = new QPushButton(info);
+	loadingBtn->setObjectName("loadingBtn");
+	nextBtn = new VTODelayResponseButton(info);
+	nextBtn->setObjectName("nextBtn");
+	refreshBtn = new QPushButton(info);
+	refreshBtn->setObjectName("refreshBtn");
+	for (QWidget *w : std::initializer_list<QWidget *>{loopBtn, preBtn, playBtn, loadingBtn, nextBtn, refreshBtn})
+		buttons->addWidget(w);
+	buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+	infoLayout->addLayout(buttons);
+	auto *times = box(new QHBoxLayout, "horizontalLayout_4", 8, 15, 7, 15, 15);
+	times->setSizeConstraint(QLayout::SetNoConstraint);
+	currentTimeLabel = new QLabel(info);
+	currentTimeLabel->setObjectName("currentTimeLabel");
+	playingSlider = new AbsoluteSlider(info);
+	playingSlider->setOrientation(Qt::Horizontal);
+	playingSlider->setMaximum(k_slider_max);
+	playingSlider->setObjectName("playingSlider");
+	durationLabel = new QLabel(info);
+	durationLabel->setObjectName("durationLabel");
+	times->addWidget(currentTimeLabel);
+	times->addWidget(playingSlider);
+	times->addWidget(durationLabel);
+	infoLayout->addLayout(times);
+	auto *separator3 = new QLabel(info);
+	separator3->setObjectName("seperatorLabel3");
+	infoLayout->addWidget(separator3);
+	layout->addWidget(info);
+
+	auto *tabRow = box(new QHBoxLayout, "horizontalLayout_3", 0, 0, -1, 0, -1);
+	tabRow->setSizeConstraint(QLayout::SetNoConstraint);
+	auto *tabFrame = frame(new QFrame(form), "tabWidget");
+	tabFrame->setMidLineWidth(0);
+	tabWidget = tabFrame;
+	auto *tabLayout = box(new QVBoxLayout(tabFrame), "verticalLayout_2", 0, 0, 0, 0, 0);
+	auto *nameRow = new QHBoxLayout;
+	nameRow->setObjectName("horizontalLayout");
+	nameRow->addItem(new QSpacerItem(20, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
+	sourceNameLabel = new VTOLabel(tabFrame, true);
+	sourceNameLabel->setObjectName("sourceNameLabel");
+	nameRow->addWidget(sourceNameLabel);
+	nameRow->addItem(new QSpacerItem(20, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
+	tabLayout->addLayout(nameRow);
+	auto *separator = new QLabel(tabFrame);
+	separator->setObjectName("seperatorLabel");
+	tabLayout->addWidget(separator);
+	tabRow->addWidget(tabFrame);
+	layout->addLayout(tabRow);
+
 	stackedWidget = new QStackedWidget(form);
 	stackedWidget->setObjectName("stackedWidget");
-	layout->addWidget(stackedWidget);
-
 	playListPage = new QWidget(stackedWidget);
 	playListPage->setObjectName("playListPage");
-	auto *pageLayout = new QVBoxLayout(playListPage);
-	tabWidget = new QWidget(playListPage);
-	tabWidget->setObjectName("tabWidget");
-	auto *tabLayout = new QHBoxLayout(tabWidget);
-	sourceNameLabel = new VTOLabel(tabWidget);
-	sourceNameLabel->setObjectName("sourceNameLabel");
-	tabLayout->addWidget(sourceNameLabel);
-	pageLayout->addWidget(tabWidget);
-	playListFrame = new QWidget(playListPage);
-	playListFrame->setObjectName("playListFrame");
-	auto *listLayout = new QVBoxLayout(playListFrame);
-	listLayout->setContentsMargins(0, 0, 0, 0);
+	auto *pageLayout = box(new QVBoxLayout(playListPage), "verticalLayout_4", 0, 0, 0, 0, 0);
+	pageLayout->setSizeConstraint(QLayout::SetNoConstraint);
+	playListFrame = frame(new QFrame(playListPage), "playListFrame");
+	auto *listLayout = box(new QVBoxLayout(playListFrame), "verticalLayout", 0, 0, 0, 0, 0);
+	listLayout->setSizeConstraint(QLayout::SetMaximumSize);
+	listLayout->setAlignment(Qt::AlignTop);
 	playListWidget = new VTOBgmDragView(playListFrame);
 	playListWidget->setObjectName("playListWidget");
-	playListWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 	playListWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	playListWidget->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+	playListWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+	playListWidget->setMovement(QListView::Free);
+	playListWidget->setResizeMode(QListView::Adjust);
 	playListWidget->setFrameShape(QFrame::NoFrame);
 	listLayout->addWidget(playListWidget);
 	pageLayout->addWidget(playListFrame);
 	noPlayListFrame = new VTOBgmDropFrame(playListPage);
-	noPlayListFrame->setObjectName("noPlayListFrame");
+	frame(noPlayListFrame, "noPlayListFrame");
+	auto *dropLayout = box(new QVBoxLayout(noPlayListFrame), "verticalLayout_5", 0, 0, 0, 0, 0);
+	dropLayout->setSizeConstraint(QLayout::SetMaximumSize);
+	dropLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	auto *noMusicIcon = new QLabel(noPlayListFrame);
+	noMusicIcon->setObjectName("noMusicIconLabel");
+	dropLayout->addWidget(noMusicIcon, 0, Qt::AlignCenter);
+	dropLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Maximum));
+	auto *noPlayListLabel = new QLabel(lookup_text("Bgm.Add.Free.Music.From.Library"), noPlayListFrame);
+	noPlayListLabel->setObjectName("noPlayListLabel");
+	noPlayListLabel->setAlignment(Qt::AlignCenter);
+	noPlayListLabel->setWordWrap(true);
+	dropLayout->addWidget(noPlayListLabel);
+	dropLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
 	pageLayout->addWidget(noPlayListFrame);
 	stackedWidget->addWidget(playListPage);
 
 	noSourcePage = new QWidget(stackedWidget);
 	noSourcePage->setObjectName("noSourcePage");
-	auto *noSourceLayout = new QVBoxLayout(noSourcePage);
-	addSourceBtn = new QPushButton(lookup_text("Bgm.Add.Source"), noSourcePage);
-	addSourceBtn->setObjectName("addSourceBtn");
-	noSourceLayout->addWidget(addSourceBtn);
+	auto *noSourceLayout = box(new QVBoxLayout(noSourcePage), "verticalLayout_8", 0, 0, 0, 0, 0);
+	noSourceLayout->setSizeConstraint(QLayout::SetMaximumSize);
+	noSourceLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	auto *icon = new QLabel(noSourcePage);
+	icon->setObjectName("iconLabel");
+	noSourceLayout->addWidget(icon, 0, Qt::AlignHCenter);
+	noSourceLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Maximum));
+	auto *notice = new QLabel(lookup_text("Bgm.No.Free.Music"), noSourcePage);
+	notice->setObjectName("noticeLabel");
+	notice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+	notice->setAlignment(Qt::AlignCenter);
+	notice->setWordWrap(true);
+	notice->setContentsMargins(20, 0, 20, 0);
+	noSourceLayout->addWidget(notice);
+	noSourceLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
 	stackedWidget->addWidget(noSourcePage);
+	layout->addWidget(stackedWidget);
 
-	auto *controls = new QWidget(form);
-	controls->setObjectName("controlsWidget");
-	auto *controlsLayout = new QHBoxLayout(controls);
-	coverLabel = new QLabel(controls);
-	coverLabel->setObjectName("coverLabel");
-	titleLabel = new QLabel(controls);
-	titleLabel->setObjectName("playingTitleLabel");
-	currentTimeLabel = new QLabel(controls);
-	currentTimeLabel->setObjectName("currentTimeLabel");
-	durationLabel = new QLabel(controls);
-	durationLabel->setObjectName("durationLabel");
-	playingSlider = new AbsoluteSlider(controls);
-	playingSlider->setOrientation(Qt::Horizontal);
-	playingSlider->setMaximum(k_slider_max);
-	playingSlider->setObjectName("playingSlider");
-	preBtn = new VTODelayResponseButton(controls);
-	preBtn->setObjectName("preBtn");
-	playBtn = new QPushButton(controls);
-	playBtn->setObjectName("playBtn");
-	loadingBtn = new QPushButton(controls);
-	loadingBtn->setObjectName("loadingBtn");
-	loadingBtn->hide();
-	nextBtn = new VTODelayResponseButton(controls);
-	nextBtn->setObjectName("nextBtn");
-	loopBtn = new QPushButton(controls);
-	loopBtn->setObjectName("loopBtn");
-	loopBtn->setCheckable(true);
-	refreshBtn = new QPushButton(controls);
-	refreshBtn->setObjectName("refreshBtn");
-	addMusicBtn = new QPushButton(lookup_text("Bgm.Add.Music"), controls);
+	auto *buttonFrame = frame(new QFrame(form), "buttonFrame");
+	auto *buttonLayout = box(new QHBoxLayout(buttonFrame), "horizontalLayout_5", 20, 15, 16, 15, 15);
+	buttonLayout->setSizeConstraint(QLayout::SetNoConstraint);
+	addSourceBtn = new QPushButton(lookup_text("Bgm.Add.Source"), buttonFrame);
+	addSourceBtn->setObjectName("addSourceBtn");
+	addMusicBtn = new QPushButton(lookup_text("Bgm.Add.Music"), buttonFrame);
 	addMusicBtn->setObjectName("addMusicBtn");
-	for (QWidget *w :
-	     std::initializer_list<QWidget *>{coverLabel, titleLabel, currentTimeLabel, playingSlider, durationLabel,
-					      preBtn, playBtn, loadingBtn, nextBtn, loopBtn, refreshBtn, addMusicBtn})
-		controlsLayout->addWidget(w);
-	layout->addWidget(controls);
+	buttonLayout->addWidget(addSourceBtn);
+	buttonLayout->addWidget(addMusicBtn);
+	layout->addWidget(buttonFrame);
+
+	vto_add_css(this, {"VTOBackgroundMusicView"});
+	currentTimeLabel->setText(TimeText(0));
+	addMusicBtn->hide();
+	playListFrame->hide();
+	tabWidget->hide();
+	loadingBtn->hide();
+	preBtn->setToolTip(lookup_text("Bgm.Previous"));
+	nextBtn->setToolTip(lookup_text("Bgm.Next"));
+	loopBtn->setToolTip(lookup_text("Bgm.Repeat"));
+	connect(noSongLabel, &DragLabel::CoverPressed, this,
+		[this](QPoint offset) { move(frameGeometry().topLeft() + offset); });
 
 	const int delay = GetDelayResponseIntervalMs();
 	preBtn->SetDelayMs(delay);
 	nextBtn->SetDelayMs(delay);
 	SetPlayMode(PlayMode::InOrderMode);
+	ResetTransportUI();
 	toast = new VTOToastMsgFrame(this);
 	toast->setObjectName("bgmToast");
 	toast->hide();
+	vto_flush_style(playBtn, "state", "play");
+	playBtn->setToolTip(lookup_text("Bgm.Play"));
+	setAttribute(Qt::WA_AlwaysShowToolTips);
+	setWindowTitle(lookup_text("Bgm.Title"));
 
 	stackedWidget->setCurrentWidget(noSourcePage);
 	OnCurrentPageChanged(stackedWidget->currentIndex());
@@ -493,7 +612,7 @@ void VTOBackgroundMusicView::UpdatePlayUI(qulonglong sceneItem, bool refreshTime
 		loadingBtn->hide();
 		playBtn->show();
 	}
-	titleLabel->setText(song.title);
+	coverLabel->setText(song.title);
 	SetNoSongUI(false);
 	playingSlider->setMinimum(0);
 }
@@ -510,7 +629,6 @@ void VTOBackgroundMusicView::ResetTransportUI()
 	loadingEvent.stopLoadingTimer();
 	loadingBtn->hide();
 	playBtn->show();
-	titleLabel->clear();
 	vto_flush_style(playBtn, "state", "play");
 	SetNoSongUI(true);
 }
@@ -632,7 +750,7 @@ void VTOBackgroundMusicView::LoadingTimerTick()
 void VTOBackgroundMusicView::UpdateCover(const VTOBgmItemData &song)
 {
 	// TODO(VTOBgmCoverView): the song's own cover, fetched and cached
-	titleLabel->setText(song.title);
+	coverLabel->setText(song.title);
 	coverLabel->setProperty("cover", QStringLiteral("default"));
 }
 
@@ -771,6 +889,8 @@ void VTOBackgroundMusicView::showEvent(QShowEvent *event)
 	VTOSideBarDialogView::showEvent(event);
 	OnRetryNetwork();
 	SelectCurrentSource();
+	if (VTOMainView *frame = VTOApp::getMainView())
+		frame->updateSideBarButtonShowMode(3, true);
 }
 
 void VTOBackgroundMusicView::OnMediaStateChanged(const QString &sourceName, obs_media_state state)
@@ -1094,8 +1214,7 @@ int VTOBackgroundMusicView::GetDelayResponseIntervalMs()
 void VTOBackgroundMusicView::ShowToast(const QString &text)
 {
 	toast->SetMessage(text);
-	toast->SetShowWidth(width() - 20);
-	toast->move(10, 460);
+	LayoutToast();
 	toast->ShowToast();
 	emit ToastShown(text);
 }
@@ -1282,7 +1401,7 @@ void VTOBackgroundMusicView::SetNoSongUI(bool noSong)
 	const char *status = noSong ? "disable" : "enable";
 	for (QWidget *w : std::initializer_list<QWidget *>{refreshBtn, playBtn, preBtn, nextBtn, loopBtn})
 		vto_flush_style(w, "status", status);
-	// TODO(VTOBgmCoverView): the no-song frame and the default cover image
+	noSongFrame->setVisible(noSong);
 	coverLabel->setVisible(!noSong);
 	SetControlsEnabled(!noSong);
 }
@@ -1421,9 +1540,7 @@ void VTOBackgroundMusicView::OnAddCachePlayList(const QList<VTOBgmItemData> &dat
 	QList<VTOBgmItemData> copy = datas;
 	OBSDataArrayAutoRelease rows = obs_data_array_create();
 	for (VTOBgmItemData &song : copy) {
-		if (!song.group.isEmpty())
-			song.cover_path =
-				QStringLiteral(":/resource/images/bgm/group-%1.png").arg(song.group.toLower());
+		// TODO(VTOBgmLibraryView): a library song of a group takes that group's cover image
 		OBSDataAutoRelease row = obs_data_create();
 		WritePlayListRow(row, song);
 		obs_data_array_insert(rows, 0, row);
@@ -1580,4 +1697,72 @@ void CheckValidThread::CheckUrlAvailable(VTOBgmItemData data)
 void CheckValidThread::ProbeSong(QString sourceName, VTOBgmItemData data)
 {
 	emit probeFinished(sourceName, data, Probe(data.url(data.duration_type)));
+}
+
+DragLabel::DragLabel(QWidget *parent) : QLabel(parent)
+{
+	installEventFilter(this);
+	setCursor(Qt::ArrowCursor);
+}
+
+bool DragLabel::eventFilter(QObject *watched, QEvent *event)
+{
+	switch (event->type()) {
+	case QEvent::MouseButtonPress: {
+		auto *mouse = static_cast<QMouseEvent *>(event);
+		if (mouse->button() != Qt::LeftButton)
+			break;
+		pressPos = mouse->position().toPoint();
+		pressed = true;
+		return true;
+	}
+	case QEvent::MouseMove:
+		if (!pressed)
+			break;
+		emit CoverPressed(static_cast<QMouseEvent *>(event)->position().toPoint() - pressPos);
+		return true;
+	case QEvent::MouseButtonRelease:
+		pressed = false;
+		return true;
+	default:
+		break;
+	}
+	return QLabel::eventFilter(watched, event);
+}
+
+void VTOBackgroundMusicView::hideEvent(QHideEvent *event)
+{
+	VTOSideBarDialogView::hideEvent(event);
+	if (VTOMainView *frame = VTOApp::getMainView())
+		frame->updateSideBarButtonShowMode(3, false);
+}
+
+void VTOBackgroundMusicView::closeEvent(QCloseEvent *event)
+{
+	// Closing only hides: the dock keeps its state for the next show.
+	hide();
+	event->ignore();
+}
+
+void VTOBackgroundMusicView::resizeEvent(QResizeEvent *event)
+{
+	VTOSideBarDialogView::resizeEvent(event);
+	if (toast && toast->isVisible())
+		QMetaObject::invokeMethod(this, &VTOBackgroundMusicView::LayoutToast, Qt::QueuedConnection);
+}
+
+void VTOBackgroundMusicView::LayoutToast()
+{
+	toast->SetShowWidth(width() - 20);
+	toast->move(10, 460);
+}
+
+void VTOBackgroundMusicView::OnScreenChanged()
+{
+	if (vto_get_app_exiting())
+		return;
+	// A shrink and grow by one pixel lays the dock out again on the new screen.
+	const QSize size = this->size();
+	resize(size.width() - 1, size.height() - 1);
+	resize(size);
 }

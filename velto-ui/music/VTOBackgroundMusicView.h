@@ -12,6 +12,7 @@
 #include <obs-frontend-api.h>
 #include <obs.hpp>
 
+#include <QLabel>
 #include <QPointer>
 #include <QThread>
 #include <QTimer>
@@ -19,9 +20,10 @@
 #include <atomic>
 #include <memory>
 
-class QLabel;
 class QPushButton;
 class AbsoluteSlider;
+class QAbstractButton;
+class QFrame;
 class QStackedWidget;
 class QWidget;
 class VTOBgmDragView;
@@ -48,6 +50,24 @@ public slots:
 
 public:
 	static bool Probe(const QString &url);
+};
+
+// The no-song label: dragging it moves the dock, by the travel since the last move.
+class DragLabel : public QLabel {
+	Q_OBJECT
+
+public:
+	explicit DragLabel(QWidget *parent = nullptr);
+
+signals:
+	void CoverPressed(QPoint point);
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+	QPoint pressPos;
+	bool pressed = false;
 };
 
 class VTOBackgroundMusicView : public VTOSideBarDialogView {
@@ -138,6 +158,9 @@ private slots:
 
 protected:
 	void showEvent(QShowEvent *event) override;
+	void hideEvent(QHideEvent *event) override;
+	void closeEvent(QCloseEvent *event) override;
+	void resizeEvent(QResizeEvent *event) override;
 
 private:
 	static void OnFrontendEvent(enum obs_frontend_event event, void *data);
@@ -175,6 +198,8 @@ private:
 	void AfterListEdit();
 	void SaveProject();
 	void ShowToast(const QString &text);
+	void LayoutToast();
+	void OnScreenChanged();
 
 	QString currentSourceName;
 	qulonglong currentSceneItem = 0;
@@ -211,11 +236,12 @@ private:
 	VTOLoadingEvent loadingEvent;
 	VTODelayResponseButton *preBtn = nullptr;
 	VTODelayResponseButton *nextBtn = nullptr;
-	QPushButton *loopBtn = nullptr;
+	QAbstractButton *loopBtn = nullptr;
 	QPushButton *refreshBtn = nullptr;
 	AbsoluteSlider *playingSlider = nullptr;
 	QLabel *coverLabel = nullptr;
 	QLabel *currentTimeLabel = nullptr;
 	QLabel *durationLabel = nullptr;
-	QLabel *titleLabel = nullptr;
+	QFrame *noSongFrame = nullptr;
+	DragLabel *noSongLabel = nullptr;
 };

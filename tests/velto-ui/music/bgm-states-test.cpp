@@ -92,11 +92,11 @@ protected:
 	QString makeSong(const QString &name, double seconds)
 	{
 		const QString path = QDir(dir).filePath(name);
-		const auto made = vto::test::runProcess(
-			"ffmpeg",
-			{"-v", "error", "-y", "-f", "lavfi", "-i", QString("sine=frequency=440:duration=%1").arg(seconds),
-			 "-c:a", "libmp3lame", path},
-			30s);
+		const auto made = vto::test::runProcess("ffmpeg",
+							{"-v", "error", "-y", "-f", "lavfi", "-i",
+							 QString("sine=frequency=440:duration=%1").arg(seconds), "-c:a",
+							 "libmp3lame", path},
+							30s);
 		return made.exitCode == 0 ? path : QString();
 	}
 	// The songs become the dock's list, in this order.
@@ -104,10 +104,7 @@ protected:
 	void play(int row) { emit view->PlayList()->MouseDoublePressedSignal(view->PlayList()->GetIndex(row)); }
 	MediaStatus status(int row)
 	{
-		return view->PlayList()
-			->GetIndex(row)
-			.data(VTOBgmItemViewModel::MediaStatusRole)
-			.value<MediaStatus>();
+		return view->PlayList()->GetIndex(row).data(VTOBgmItemViewModel::MediaStatusRole).value<MediaStatus>();
 	}
 	bool waitFor(const std::function<bool()> &done, std::chrono::milliseconds bound = 10s)
 	{
@@ -153,7 +150,8 @@ TEST_F(BgmStates, TheCurrentRowFollowsTheSourcesStates)
 	const Step steps[] = {
 		{"before any song", [] {}, MediaStatus::Normal, MediaStatus::Normal},
 		{"playing", [&] { play(1); }, MediaStatus::Normal, MediaStatus::Playing},
-		{"paused", [&] { obs_source_media_play_pause(source, true); }, MediaStatus::Normal, MediaStatus::Paused},
+		{"paused", [&] { obs_source_media_play_pause(source, true); }, MediaStatus::Normal,
+		 MediaStatus::Paused},
 		{"resumed", [&] { obs_source_media_play_pause(source, false); }, MediaStatus::Normal,
 		 MediaStatus::Playing},
 		// The source reports it is fetching the song.
@@ -199,8 +197,8 @@ TEST_F(BgmStates, APlayedSongIsLogged)
 	ASSERT_TRUE(waitState(OBS_MEDIA_STATE_PLAYING));
 	EXPECT_TRUE(waitFor([&] {
 		for (const QString &record : pending_action_logs_for_tests())
-			if (record.contains("\"play\"") && record.contains("veltoMusic") && record.contains("\"played\"") &&
-			    record.contains("Logged Song"))
+			if (record.contains("\"play\"") && record.contains("veltoMusic") &&
+			    record.contains("\"played\"") && record.contains("Logged Song"))
 				return true;
 		return false;
 	}));
