@@ -485,7 +485,6 @@ void VTOBackgroundMusicView::InitSourceSettingsData(const QString &sourceName, q
 void VTOBackgroundMusicView::UpdateUIBySourceSettings(obs_data_t *settings, OBSSource, qulonglong sceneItem,
 						      bool createNew)
 {
-	// TODO(VTOBgmControlsView): the strip of the same source follows the settings too
 	if (!settings || !IsCurrentSceneItem(sceneItem))
 		return;
 	const bool inOrder = obs_data_get_bool(settings, "play in order");
