@@ -4,6 +4,7 @@
 #include "window-basic-main.hpp"
 
 #include "locale.hpp"
+#include "music/VTOBgmControlsView.h"
 #include "source-toolbar.hpp"
 #include "ui_OBSBasic.h"
 
@@ -114,7 +115,10 @@ QWidget *OBSBasic::BuildContextToolbar(obs_source_t *source)
 	const char *id = obs_source_get_unversioned_id(source);
 	if (obs_source_get_output_flags(source) & OBS_SOURCE_CONTROLLABLE_MEDIA) {
 		if (id && strcmp(id, "velto_bgm_source") == 0) {
-			// TODO(VTOBgmControlsView): the background-music controls of the source
+			auto *strip = new VTOBgmControlsView(ui->emptySpace);
+			strip->SetSource(OBSSource(source));
+			strip->UpdateControls();
+			return strip;
 		} else if (!is_remote_media_source(source, id)) {
 			// TODO(MediaControls): the transport controls of the source
 		}
@@ -145,6 +149,8 @@ void OBSBasic::UpdateContextBar(bool force)
 		bool updateNeeded = true;
 		if (auto *toolbar = qobject_cast<SourceToolbar *>(ContextBarToolbar()))
 			updateNeeded = toolbar->GetSource().Get() != source;
+		if (auto *strip = qobject_cast<VTOBgmControlsBase *>(ContextBarToolbar()))
+			updateNeeded = strip->GetSource().Get() != source;
 		// TODO(MediaControls): media controls of this same source are kept too
 
 		const uint32_t flags = obs_source_get_output_flags(source);

@@ -120,6 +120,12 @@ void VTOBasic::OnSourceNotifyAsync(const QString &name, int msg, int code)
 				music->OnModeStateChanged(name);
 		}
 		break;
+	case 30:
+		// The music source is fetching a song (1) or done with it (0).
+		if (bgmView)
+			QMetaObject::invokeMethod(bgmView.data(), "UpdateLoadUIState", Q_ARG(QString, name),
+						  Q_ARG(bool, code != 0), Q_ARG(bool, false));
+		break;
 	case 29:
 		if (auto *properties = qobject_cast<VTOBasicProperties *>(getPropertiesWindow())) {
 			if (code == 1)

@@ -1,28 +1,48 @@
 #include "VTOBackgroundMusicView.h"
 
+#include "VTOBgmClock.h"
 #include "VTOBgmDragView.h"
 #include "VTOBgmDropFrame.h"
+#include "VTOBgmItemDelegate.h"
+#include "VTOBgmItemViewModel.h"
+#include "VTOBgmMedia.h"
 #include "VTOBgmPlayListRow.h"
 #include "VTOBgmSharedStore.h"
 
+#include "VTOApp.h"
 #include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "absolute-slider.hpp"
+#include "common/VTOToastMsgFrame.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
+#include "log/action-log.hpp"
 #include "log/log-wrappers.hpp"
 
 #include <host-api/host-api.h>
 #include <host-api/sceneitem-lookup.h>
+#include <libbasekit/basekit.h>
+#include <libobs-vto/media-info.h>
+#include <libobs-vto/media-open.h>
 #include <libobs-vto/private-data.h>
+#include <libwidgetkit/HotKeyLocker.h>
 #include <libwidgetkit/VTODelayResponseButton.h>
 #include <libwidgetkit/VTOLabel.h>
 #include <libwidgetkit/VTOStyle.h>
 
+#include <QCloseEvent>
+#include <QCursor>
+#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
-#include <QSlider>
+#include <QRadioButton>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace {
 
@@ -51,6 +71,14 @@ OBSSceneItemAutoRelease currentSceneItemOf(qulonglong sceneItem)
 	return vto_get_sceneitem_by_pointer_address(scene, sceneItem);
 }
 
+void sendMessage(obs_source_t *source, obs_data_t *message)
+{
+	if (source)
+		vto_source_set_private_data(source, message);
+}
+
+constexpr int k_slider_max = 1024;
+
 } // namespace
 
 VTOBackgroundMusicView::VTOBackgroundMusicView(DialogInfo info, QWidget *parent) : VTOSideBarDialogView(info, parent)
@@ -59,102 +87,257 @@ VTOBackgroundMusicView::VTOBackgroundMusicView(DialogInfo info, QWidget *parent)
 	RegisterBgmMetaTypes();
 	RegisterBgmSourceListType();
 	qRegisterMetaType<obs_media_state>("obs_media_state");
+	sliderTimer = new QTimer(this);
+	connect(sliderTimer, &QTimer::timeout, this, &VTOBackgroundMusicView::SetSliderPos, Qt::QueuedConnection);
 	initUI();
 
 	connect(stackedWidget, &QStackedWidget::currentChanged, this, &VTOBackgroundMusicView::OnCurrentPageChanged);
 	connect(addSourceBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnAddSourceBtnClicked);
-	// TODO(VTOBackgroundMusicView transport): play, previous, next, loop, refresh, the slider, adding songs,
-	// deleting, double clicks, row moves and file drops reach the source
+	connect(&seekTimer, &QTimer::timeout, this, &VTOBackgroundMusicView::SeekTimerCallback);
+	connect(&loadingTimer, &QTimer::timeout, this, &VTOBackgroundMusicView::LoadingTimerTick);
+	connect(playBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnPlayButtonClicked);
+	connect(preBtn, &VTODelayResponseButton::buttonClicked, this, &VTOBackgroundMusicView::OnPreButtonClicked);
+	connect(nextBtn, &VTODelayResponseButton::buttonClicked, this, &VTOBackgroundMusicView::OnNextButtonClicked);
+	connect(loopBtn, &QAbstractButton::clicked, this,
+		[this](bool checked) { OnLoopBtnClicked(currentSceneItem, checked); });
+	connect(refreshBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnRefreshButtonClicked);
+	connect(playingSlider, SIGNAL(sliderPressed()), this, SLOT(SliderClicked()));
+	connect(playingSlider, SIGNAL(sliderMoved(int)), this, SLOT(SliderMoved(int)));
+	connect(playingSlider, SIGNAL(sliderReleased()), this, SLOT(SliderReleased()));
+	connect(addMusicBtn, &QPushButton::clicked, this, &VTOBackgroundMusicView::OnAddMusicBtnClicked);
+	connect(playListWidget, &VTOBgmDragView::AudioFileDraggedIn, this,
+		&VTOBackgroundMusicView::OnAudioFileDraggedIn);
+	connect(noPlayListFrame, &VTOBgmDropFrame::AudioFileDraggedIn, this,
+		&VTOBackgroundMusicView::OnAudioFileDraggedIn);
+	connect(playListWidget, &VTOBgmDragView::DelButtonClickedSignal, this,
+		[this](const VTOBgmItemData &data, bool) { OnDelButtonClicked(data); });
+	connect(playListWidget, &VTOBgmDragView::RowChanged, this, &VTOBackgroundMusicView::OnPlayListItemRowChanged);
+	connect(playListWidget, &VTOBgmDragView::MouseDoublePressedSignal, this,
+		&VTOBackgroundMusicView::OnPlayListItemDoublePressed);
 	obs_frontend_add_event_callback(OnFrontendEvent, this);
+	if (QWindow *handle = window()->windowHandle())
+		connect(handle, &QWindow::screenChanged, this, &VTOBackgroundMusicView::OnScreenChanged,
+			Qt::QueuedConnection);
 	if (VTOBasic *main = VTOBasic::instance())
-		if (RUZOriravAPI *table = main->getApi())
+		if (RUZOriravAPI *table = main->getApi()) {
+			// The monitor tells changes only: start from the state of now.
+			*networkAvailable = table->vto_get_network_state();
 			table->vto_network_state_monitor([flag = networkAvailable](bool available) {
 				// Only a flag: the host may call from any thread, also after the dock is gone.
 				*flag = available;
 			});
+		}
 }
 
 VTOBackgroundMusicView::~VTOBackgroundMusicView()
 {
 	obs_frontend_remove_event_callback(OnFrontendEvent, this);
+	seekTimer.stop();
+	checkThread.quit();
+	checkThread.wait();
+	delete checkWorker;
 	VTOBgmSharedStore::Instance().ClearCachePlayList();
 }
 
 void VTOBackgroundMusicView::initUI()
 {
-	// TODO(VTOBackgroundMusicView form): the generated form, its style sheet, cover view and menus
+	// TODO(VTOBgmCoverView): "coverLabel" becomes the cover view with its title, producer and animation
 	QWidget *form = content();
-	auto *layout = new QVBoxLayout(form);
-	layout->setContentsMargins(0, 0, 0, 0);
+	if (form->objectName().isEmpty())
+		form->setObjectName("VTOBackgroundMusicView");
+	form->resize(489, 859);
+	form->setFocusPolicy(Qt::ClickFocus);
+	form->setWindowTitle("Form");
+	auto frame = [](QFrame *f, const char *name, QFrame::Shadow shadow = QFrame::Raised) {
+		f->setObjectName(name);
+		f->setFrameShape(QFrame::NoFrame);
+		f->setFrameShadow(shadow);
+		f->setMinimumSize(0, 0);
+		return f;
+	};
+	auto box = [](QBoxLayout *l, const char *name, int spacing, int left, int top, int right, int bottom) {
+		l->setObjectName(name);
+		l->setSpacing(spacing);
+		l->setContentsMargins(left, top, right, bottom);
+		return l;
+	};
+	auto *layout = box(new QVBoxLayout(form), "verticalLayout_3", 0, 0, 0, 0, 4);
+
+	noSongFrame = frame(new QFrame(form), "noSongFrame");
+	auto *noSongLayout = box(new QVBoxLayout(noSongFrame), "verticalLayout_9", 0, 10, 0, 10, 0);
+	noSongLayout->setSizeConstraint(QLayout::SetNoConstraint);
+	noSongLabel = new DragLabel(noSongFrame);
+	noSongLabel->setObjectName("noSongLabel");
+	noSongLabel->setAlignment(Qt::AlignCenter);
+	noSongLabel->setText(lookup_text("Bgm.No.Songs.Being.Played"));
+	noSongLayout->addWidget(noSongLabel);
+	layout->addWidget(noSongFrame);
+
+	coverLabel = new QLabel(form);
+	coverLabel->setObjectName("coverLabel");
+	coverLabel->setProperty("text", QString());
+	layout->addWidget(coverLabel);
+	auto *separator2 = new QLabel(form);
+	separator2->setObjectName("seperatorLabel2");
+	layout->addWidget(separator2);
+
+	auto *info = frame(new QFrame(form), "infoframe", QFrame::Plain);
+	info->setCursor(Qt::ArrowCursor);
+	auto *infoLayout = box(new QVBoxLayout(info), "verticalLayout_6", 0, 0, 20, 0, 0);
+	infoLayout->setSizeConstraint(QLayout::SetNoConstraint);
+	auto *buttons = box(new QHBoxLayout, "horizontalLayout_2", 25, 27, 0, 26, 0);
+	buttons->setSizeConstraint(QLayout::SetNoConstraint);
+	buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+	auto *loopRadio = new QRadioButton(info);
+	loopRadio->setAutoExclusive(true);
+	loopBtn = loopRadio;
+	loopBtn->setObjectName("loopBtn");
+	preBtn = new VTODelayResponseButton(info);
+	preBtn->setObjectName("preBtn");
+	playBtn = new QPushButton(info);
+	playBtn->setObjectName("playBtn");
+	loadingBtn = new QPushButton(info);
+	loadingBtn->setObjectName("loadingBtn");
+	nextBtn = new VTODelayResponseButton(info);
+	nextBtn->setObjectName("nextBtn");
+	refreshBtn = new QPushButton(info);
+	refreshBtn->setObjectName("refreshBtn");
+	for (QWidget *w : std::initializer_list<QWidget *>{loopBtn, preBtn, playBtn, loadingBtn, nextBtn, refreshBtn})
+		buttons->addWidget(w);
+	buttons->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+	infoLayout->addLayout(buttons);
+	auto *times = box(new QHBoxLayout, "horizontalLayout_4", 8, 15, 7, 15, 15);
+	times->setSizeConstraint(QLayout::SetNoConstraint);
+	currentTimeLabel = new QLabel(info);
+	currentTimeLabel->setObjectName("currentTimeLabel");
+	playingSlider = new AbsoluteSlider(info);
+	playingSlider->setOrientation(Qt::Horizontal);
+	playingSlider->setMaximum(k_slider_max);
+	playingSlider->setObjectName("playingSlider");
+	durationLabel = new QLabel(info);
+	durationLabel->setObjectName("durationLabel");
+	times->addWidget(currentTimeLabel);
+	times->addWidget(playingSlider);
+	times->addWidget(durationLabel);
+	infoLayout->addLayout(times);
+	auto *separator3 = new QLabel(info);
+	separator3->setObjectName("seperatorLabel3");
+	infoLayout->addWidget(separator3);
+	layout->addWidget(info);
+
+	auto *tabRow = box(new QHBoxLayout, "horizontalLayout_3", 0, 0, -1, 0, -1);
+	tabRow->setSizeConstraint(QLayout::SetNoConstraint);
+	auto *tabFrame = frame(new QFrame(form), "tabWidget");
+	tabFrame->setMidLineWidth(0);
+	tabWidget = tabFrame;
+	auto *tabLayout = box(new QVBoxLayout(tabFrame), "verticalLayout_2", 0, 0, 0, 0, 0);
+	auto *nameRow = new QHBoxLayout;
+	nameRow->setObjectName("horizontalLayout");
+	nameRow->addItem(new QSpacerItem(20, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
+	sourceNameLabel = new VTOLabel(tabFrame, true);
+	sourceNameLabel->setObjectName("sourceNameLabel");
+	nameRow->addWidget(sourceNameLabel);
+	nameRow->addItem(new QSpacerItem(20, 10, QSizePolicy::Fixed, QSizePolicy::Minimum));
+	tabLayout->addLayout(nameRow);
+	auto *separator = new QLabel(tabFrame);
+	separator->setObjectName("seperatorLabel");
+	tabLayout->addWidget(separator);
+	tabRow->addWidget(tabFrame);
+	layout->addLayout(tabRow);
+
 	stackedWidget = new QStackedWidget(form);
 	stackedWidget->setObjectName("stackedWidget");
-	layout->addWidget(stackedWidget);
-
 	playListPage = new QWidget(stackedWidget);
 	playListPage->setObjectName("playListPage");
-	auto *pageLayout = new QVBoxLayout(playListPage);
-	tabWidget = new QWidget(playListPage);
-	tabWidget->setObjectName("tabWidget");
-	auto *tabLayout = new QHBoxLayout(tabWidget);
-	sourceNameLabel = new VTOLabel(tabWidget);
-	sourceNameLabel->setObjectName("sourceNameLabel");
-	tabLayout->addWidget(sourceNameLabel);
-	pageLayout->addWidget(tabWidget);
-	playListFrame = new QWidget(playListPage);
-	playListFrame->setObjectName("playListFrame");
-	auto *listLayout = new QVBoxLayout(playListFrame);
-	listLayout->setContentsMargins(0, 0, 0, 0);
+	auto *pageLayout = box(new QVBoxLayout(playListPage), "verticalLayout_4", 0, 0, 0, 0, 0);
+	pageLayout->setSizeConstraint(QLayout::SetNoConstraint);
+	playListFrame = frame(new QFrame(playListPage), "playListFrame");
+	auto *listLayout = box(new QVBoxLayout(playListFrame), "verticalLayout", 0, 0, 0, 0, 0);
+	listLayout->setSizeConstraint(QLayout::SetMaximumSize);
+	listLayout->setAlignment(Qt::AlignTop);
 	playListWidget = new VTOBgmDragView(playListFrame);
 	playListWidget->setObjectName("playListWidget");
-	playListWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
 	playListWidget->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	playListWidget->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+	playListWidget->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+	playListWidget->setMovement(QListView::Free);
+	playListWidget->setResizeMode(QListView::Adjust);
 	playListWidget->setFrameShape(QFrame::NoFrame);
 	listLayout->addWidget(playListWidget);
 	pageLayout->addWidget(playListFrame);
 	noPlayListFrame = new VTOBgmDropFrame(playListPage);
-	noPlayListFrame->setObjectName("noPlayListFrame");
+	frame(noPlayListFrame, "noPlayListFrame");
+	auto *dropLayout = box(new QVBoxLayout(noPlayListFrame), "verticalLayout_5", 0, 0, 0, 0, 0);
+	dropLayout->setSizeConstraint(QLayout::SetMaximumSize);
+	dropLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	auto *noMusicIcon = new QLabel(noPlayListFrame);
+	noMusicIcon->setObjectName("noMusicIconLabel");
+	dropLayout->addWidget(noMusicIcon, 0, Qt::AlignCenter);
+	dropLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Maximum));
+	auto *noPlayListLabel = new QLabel(lookup_text("Bgm.Add.Free.Music.From.Library"), noPlayListFrame);
+	noPlayListLabel->setObjectName("noPlayListLabel");
+	noPlayListLabel->setAlignment(Qt::AlignCenter);
+	noPlayListLabel->setWordWrap(true);
+	dropLayout->addWidget(noPlayListLabel);
+	dropLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
 	pageLayout->addWidget(noPlayListFrame);
 	stackedWidget->addWidget(playListPage);
 
 	noSourcePage = new QWidget(stackedWidget);
 	noSourcePage->setObjectName("noSourcePage");
-	auto *noSourceLayout = new QVBoxLayout(noSourcePage);
-	addSourceBtn = new QPushButton(lookup_text("Bgm.Add.Source"), noSourcePage);
-	addSourceBtn->setObjectName("addSourceBtn");
-	noSourceLayout->addWidget(addSourceBtn);
+	auto *noSourceLayout = box(new QVBoxLayout(noSourcePage), "verticalLayout_8", 0, 0, 0, 0, 0);
+	noSourceLayout->setSizeConstraint(QLayout::SetMaximumSize);
+	noSourceLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
+	auto *icon = new QLabel(noSourcePage);
+	icon->setObjectName("iconLabel");
+	noSourceLayout->addWidget(icon, 0, Qt::AlignHCenter);
+	noSourceLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Minimum, QSizePolicy::Maximum));
+	auto *notice = new QLabel(lookup_text("Bgm.No.Free.Music"), noSourcePage);
+	notice->setObjectName("noticeLabel");
+	notice->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+	notice->setAlignment(Qt::AlignCenter);
+	notice->setWordWrap(true);
+	notice->setContentsMargins(20, 0, 20, 0);
+	noSourceLayout->addWidget(notice);
+	noSourceLayout->addItem(new QSpacerItem(20, 1, QSizePolicy::Minimum, QSizePolicy::Expanding));
 	stackedWidget->addWidget(noSourcePage);
+	layout->addWidget(stackedWidget);
 
-	auto *controls = new QWidget(form);
-	controls->setObjectName("controlsWidget");
-	auto *controlsLayout = new QHBoxLayout(controls);
-	coverLabel = new QLabel(controls);
-	coverLabel->setObjectName("coverLabel");
-	titleLabel = new QLabel(controls);
-	titleLabel->setObjectName("playingTitleLabel");
-	playingTimeLabel = new QLabel(controls);
-	playingTimeLabel->setObjectName("playingTimeLabel");
-	durationLabel = new QLabel(controls);
-	durationLabel->setObjectName("durationLabel");
-	playingSlider = new QSlider(Qt::Horizontal, controls);
-	playingSlider->setObjectName("playingSlider");
-	preBtn = new VTODelayResponseButton(controls);
-	preBtn->setObjectName("preBtn");
-	playBtn = new QPushButton(controls);
-	playBtn->setObjectName("playBtn");
-	nextBtn = new VTODelayResponseButton(controls);
-	nextBtn->setObjectName("nextBtn");
-	loopBtn = new QPushButton(controls);
-	loopBtn->setObjectName("loopBtn");
-	loopBtn->setCheckable(true);
-	refreshBtn = new QPushButton(controls);
-	refreshBtn->setObjectName("refreshBtn");
-	addMusicBtn = new QPushButton(lookup_text("Bgm.Add.Music"), controls);
+	auto *buttonFrame = frame(new QFrame(form), "buttonFrame");
+	auto *buttonLayout = box(new QHBoxLayout(buttonFrame), "horizontalLayout_5", 20, 15, 16, 15, 15);
+	buttonLayout->setSizeConstraint(QLayout::SetNoConstraint);
+	addSourceBtn = new QPushButton(lookup_text("Bgm.Add.Source"), buttonFrame);
+	addSourceBtn->setObjectName("addSourceBtn");
+	addMusicBtn = new QPushButton(lookup_text("Bgm.Add.Music"), buttonFrame);
 	addMusicBtn->setObjectName("addMusicBtn");
-	for (QWidget *w :
-	     std::initializer_list<QWidget *>{coverLabel, titleLabel, playingTimeLabel, playingSlider, durationLabel,
-					      preBtn, playBtn, nextBtn, loopBtn, refreshBtn, addMusicBtn})
-		controlsLayout->addWidget(w);
-	layout->addWidget(controls);
+	buttonLayout->addWidget(addSourceBtn);
+	buttonLayout->addWidget(addMusicBtn);
+	layout->addWidget(buttonFrame);
+
+	vto_add_css(this, {"VTOBackgroundMusicView"});
+	currentTimeLabel->setText(TimeText(0));
+	addMusicBtn->hide();
+	playListFrame->hide();
+	tabWidget->hide();
+	loadingBtn->hide();
+	preBtn->setToolTip(lookup_text("Bgm.Previous"));
+	nextBtn->setToolTip(lookup_text("Bgm.Next"));
+	loopBtn->setToolTip(lookup_text("Bgm.Repeat"));
+	connect(noSongLabel, &DragLabel::CoverPressed, this,
+		[this](QPoint offset) { move(frameGeometry().topLeft() + offset); });
+
+	const int delay = GetDelayResponseIntervalMs();
+	preBtn->SetDelayMs(delay);
+	nextBtn->SetDelayMs(delay);
+	SetPlayMode(PlayMode::InOrderMode);
+	ResetTransportUI();
+	toast = new VTOToastMsgFrame(this);
+	toast->setObjectName("bgmToast");
+	toast->hide();
+	vto_flush_style(playBtn, "state", "play");
+	playBtn->setToolTip(lookup_text("Bgm.Play"));
+	setAttribute(Qt::WA_AlwaysShowToolTips);
+	setWindowTitle(lookup_text("Bgm.Title"));
 
 	stackedWidget->setCurrentWidget(noSourcePage);
 	OnCurrentPageChanged(stackedWidget->currentIndex());
@@ -299,53 +482,154 @@ void VTOBackgroundMusicView::InitSourceSettingsData(const QString &sourceName, q
 	UpdateUIBySourceSettings(settings, source, sceneItem, createNew);
 }
 
-void VTOBackgroundMusicView::UpdateUIBySourceSettings(obs_data_t *settings, OBSSource source, qulonglong sceneItem,
+void VTOBackgroundMusicView::UpdateUIBySourceSettings(obs_data_t *settings, OBSSource, qulonglong sceneItem,
 						      bool createNew)
 {
-	// TODO(VTOBackgroundMusicView transport): the play-mode button and the strip follow the settings
-	playMode = obs_data_get_bool(settings, "random play") ? RandomMode : InOrderMode;
-	bool loop = obs_data_get_bool(settings, "is_loop");
-	if (createNew) {
-		// A new source loops its list.
-		OBSDataAutoRelease message = obs_data_create();
-		obs_data_set_string(message, "method", "bgm_loop");
-		obs_data_set_bool(message, "is_loop", true);
-		vto_source_set_private_data(source, message);
-		loop = true;
-	}
-	if (IsCurrentSceneItem(sceneItem)) {
-		loopBtn->setChecked(loop);
-		LoadPlayList(sceneItem);
-	}
+	if (!settings || !IsCurrentSceneItem(sceneItem))
+		return;
+	const bool inOrder = obs_data_get_bool(settings, "play in order");
+	const bool random = obs_data_get_bool(settings, "random play");
+	if (inOrder && playMode != PlayMode::InOrderMode)
+		SetPlayMode(PlayMode::InOrderMode);
+	if (random && playMode != PlayMode::RandomMode)
+		SetPlayMode(PlayMode::RandomMode);
+	if (!inOrder && !random)
+		SetPlayMode(PlayMode::InOrderMode);
+	const bool loop = createNew || obs_data_get_bool(settings, "is_loop");
+	loopBtn->setChecked(loop);
+	SetLoop(sceneItem, loop);
+	LoadPlayList(sceneItem);
 }
 
 void VTOBackgroundMusicView::LoadPlayList(qulonglong sceneItem)
 {
-	// TODO(VTOBackgroundMusicView play list): the availability check of the loaded songs
-	if (!IsCurrentSceneItem(sceneItem))
-		return;
 	OBSSource source = SourceOfSceneItem(sceneItem);
+	if (!source)
+		return;
 	OBSDataAutoRelease settings = sourceState(source);
-	playListWidget->SetData(ReadPlayList(settings));
+	OBSDataArrayAutoRelease rows = obs_data_get_array(settings, "play list");
+	if (obs_data_array_count(rows) == 0) {
+		playListWidget->Clear();
+		ResetTransportUI();
+		return;
+	}
+	const obs_media_state state = obs_source_media_get_state(source);
+	QList<VTOBgmItemData> list;
+	QList<VTOBgmItemData> toEnable;
+	VTOBgmItemData current;
+	for (size_t i = 0, n = obs_data_array_count(rows); i < n; ++i) {
+		OBSDataAutoRelease row = obs_data_array_item(rows, i);
+		VTOBgmItemData song = ReadPlayListRow(row);
+		if (song.is_current) {
+			if (state != OBS_MEDIA_STATE_NONE)
+				current = song;
+			else
+				song.is_current = false;
+		}
+		if (song.is_disable) {
+			if (song.is_local_file) {
+				RequestCheck(song);
+			} else if (*networkAvailable) {
+				toEnable.append(song);
+				song.is_disable = false;
+			}
+		}
+		list.append(song);
+	}
+	if (!toEnable.isEmpty())
+		EnableSongs(sceneItem, toEnable);
+	playListWidget->SetData(list);
+	RefreshAllRowStates();
+	const int row = playListWidget->GetCurrentRow();
+	if (current.is_current && row != -1) {
+		if (isVisible())
+			playListWidget->scrollTo(playListWidget->GetIndex(row), QAbstractItemView::EnsureVisible);
+		loadingRow = row;
+		if (state == OBS_MEDIA_STATE_PLAYING || state == OBS_MEDIA_STATE_OPENING) {
+			isLoading = false;
+			VTOBgmItemDelegate::SetFrameCount(21);
+			VTOBgmItemDelegate::SetFrame(1);
+			playListWidget->SetMediaStatus(row, MediaStatus::Playing);
+			StartLoadingTimer(200);
+		} else {
+			StopLoadingTimer();
+		}
+		UpdatePlayUI(sceneItem, true);
+	} else {
+		StopLoadingTimer();
+	}
 }
 
-void VTOBackgroundMusicView::UpdatePlayUI(qulonglong sceneItem, bool)
+void VTOBackgroundMusicView::UpdatePlayUI(qulonglong sceneItem, bool refreshTime)
 {
-	// TODO(VTOBackgroundMusicView transport): the slider, time labels and play button follow the source
 	if (!IsCurrentSceneItem(sceneItem))
 		return;
 	OBSSource source = SourceOfSceneItem(sceneItem);
-	const obs_media_state state = obs_source_media_get_state(source);
-	vto_flush_style(playBtn, "playing", state == OBS_MEDIA_STATE_PLAYING);
+	const obs_media_state state = source ? obs_source_media_get_state(source) : OBS_MEDIA_STATE_NONE;
+	if (!source || state == OBS_MEDIA_STATE_NONE || state == OBS_MEDIA_STATE_ENDED ||
+	    !SceneItemVisible(sceneItem)) {
+		ResetTransportUI();
+		return;
+	}
+	const VTOBgmItemData song = GetSourceCurrentSong(QString::fromUtf8(obs_source_get_name(source)));
+	if (song.title.isEmpty()) {
+		ResetTransportUI();
+		return;
+	}
+	switch (state) {
+	case OBS_MEDIA_STATE_PLAYING:
+		if (refreshTime)
+			ShowTimes(static_cast<float>(obs_source_media_get_time(source)),
+				  static_cast<float>(obs_source_media_get_duration(source)));
+		playingSlider->setEnabled(true);
+		StartSliderTimer();
+		vto_flush_style(playBtn, "state", "pause");
+		playBtn->setToolTip(lookup_text("Bgm.Pause"));
+		break;
+	case OBS_MEDIA_STATE_OPENING:
+		playingSlider->setEnabled(false);
+		currentTimeLabel->setText(TimeText(0));
+		durationLabel->setText(TimeText(song.duration(song.duration_type)));
+		playingSlider->setValue(0);
+		break;
+	case OBS_MEDIA_STATE_PAUSED:
+		playingSlider->setEnabled(true);
+		StopSliderTimer();
+		SetSliderPos();
+		vto_flush_style(playBtn, "state", "play");
+		playBtn->setToolTip(lookup_text("Bgm.Play"));
+		break;
+	default:
+		break;
+	}
+	if (isLoading) {
+		loadingEvent.startLoadingTimer(loadingBtn, 100);
+		playBtn->hide();
+		loadingBtn->show();
+	} else {
+		loadingEvent.stopLoadingTimer();
+		loadingBtn->hide();
+		playBtn->show();
+	}
+	coverLabel->setText(song.title);
+	SetNoSongUI(false);
+	playingSlider->setMinimum(0);
 }
 
 void VTOBackgroundMusicView::ResetTransportUI()
 {
-	playingSlider->setValue(0);
-	playingTimeLabel->setText(TimeText(0));
 	durationLabel->setText(TimeText(0));
-	titleLabel->clear();
-	vto_flush_style(playBtn, "playing", false);
+	currentTimeLabel->setText(TimeText(0));
+	playingSlider->setValue(0);
+	vto_flush_style(playingSlider, "enter", false);
+	StopSliderTimer();
+	StopLoadingTimer();
+	loadingRow = -1;
+	loadingEvent.stopLoadingTimer();
+	loadingBtn->hide();
+	playBtn->show();
+	vto_flush_style(playBtn, "state", "play");
+	SetNoSongUI(true);
 }
 
 void VTOBackgroundMusicView::PlaySong(obs_source_t *source, const VTOBgmItemData &data)
@@ -356,46 +640,117 @@ void VTOBackgroundMusicView::PlaySong(obs_source_t *source, const VTOBgmItemData
 	obs_data_set_string(message, "method", "bgm_play");
 	WritePlayListRow(message, data);
 	vto_source_set_private_data(source, message);
-	obs_source_media_restart(source);
+	vto::bgm::Media().restart(source);
 }
 
 void VTOBackgroundMusicView::ResetAfterSourceRemoved(qulonglong sceneItem)
 {
-	// TODO(VTOBackgroundMusicView media states): the loading state of a removed source ends
+	UpdatePlayUI(sceneItem, false);
+	SetPlayMode(PlayMode::InOrderMode);
+	UpdatePlayListPage(sceneItem);
+	loadingBtn->hide();
+	loadingEvent.stopLoadingTimer();
 	if (sceneItem == currentSceneItem)
-		isLoading = false;
+		StopLoadingTimer();
+}
+
+void VTOBackgroundMusicView::RefreshRowState(int row, const VTOBgmItemData &song)
+{
+	OBSSource source = sourceByName(currentSourceName);
+	MediaStatus status = MediaStatus::Normal;
+	if (!source) {
+		status = MediaStatus::Normal;
+	} else if (song.is_disable) {
+		status = MediaStatus::Invalid;
+	} else if (song.is_current) {
+		switch (obs_source_media_get_state(source)) {
+		case OBS_MEDIA_STATE_PLAYING:
+		case OBS_MEDIA_STATE_OPENING:
+			// A loading row keeps its spinner until the loading ends.
+			if (isLoading)
+				return;
+			status = obs_source_media_get_state(source) == OBS_MEDIA_STATE_PLAYING ? MediaStatus::Playing
+											       : MediaStatus::Loading;
+			break;
+		case OBS_MEDIA_STATE_PAUSED:
+			status = MediaStatus::Paused;
+			break;
+		case OBS_MEDIA_STATE_ERROR:
+			status = MediaStatus::Invalid;
+			break;
+		default:
+			break;
+		}
+	}
+	playListWidget->SetRowValue(row, QVariant::fromValue(status), VTOBgmItemViewModel::MediaStatusRole);
 }
 
 void VTOBackgroundMusicView::RefreshAllRowStates()
 {
-	// TODO(VTOBackgroundMusicView media states): loading and paused rows, the animation timers
-	OBSSource source = SourceOfSceneItem(currentSceneItem);
-	const obs_media_state state = source ? obs_source_media_get_state(source) : OBS_MEDIA_STATE_NONE;
-	for (int row = 0; row < playListWidget->Count(); ++row) {
-		const VTOBgmItemData data = playListWidget->GetData(row);
-		MediaStatus status = MediaStatus::Normal;
-		if (data.is_disable)
-			status = MediaStatus::Invalid;
-		else if (data.is_current && state == OBS_MEDIA_STATE_PLAYING)
-			status = MediaStatus::Playing;
-		else if (data.is_current && state == OBS_MEDIA_STATE_PAUSED)
-			status = MediaStatus::Paused;
-		playListWidget->SetMediaStatus(row, status);
+	for (int row = 0; row < playListWidget->Count(); ++row)
+		RefreshRowState(row, playListWidget->GetData(row));
+}
+
+void VTOBackgroundMusicView::RefreshCurrentRowState(const QString &name)
+{
+	if (name != currentSourceName)
+		return;
+	OBSSource source = sourceByName(name);
+	const int row = playListWidget->GetCurrentRow();
+	if (!source || row < 0)
+		return;
+	switch (obs_source_media_get_state(source)) {
+	case OBS_MEDIA_STATE_PLAYING:
+		loadingRow = row;
+		playListWidget->SetMediaStatus(row, isLoading ? MediaStatus::Loading : MediaStatus::Playing);
+		break;
+	case OBS_MEDIA_STATE_OPENING:
+		loadingRow = row;
+		playListWidget->SetMediaStatus(row, MediaStatus::Loading);
+		break;
+	default:
+		break;
+	}
+}
+
+void VTOBackgroundMusicView::StartLoadingTimer(int ms)
+{
+	if (loadingTimer.isActive())
+		return;
+	loadingTimer.start(vto::bgm::Clock::Interval(ms));
+	loadingStartMs = vto::bgm::Clock::NowMs();
+}
+
+void VTOBackgroundMusicView::StopLoadingTimer()
+{
+	isLoading = false;
+	if (!loadingTimer.isActive())
+		return;
+	loadingTimer.stop();
+	loadingRow = -1;
+	loadingStartMs = 0;
+}
+
+void VTOBackgroundMusicView::LoadingTimerTick()
+{
+	if (loadingRow == -1)
+		return;
+	VTOBgmItemDelegate::AdvanceFrame();
+	const QModelIndex index = playListWidget->GetIndex(loadingRow);
+	const int status = index.data(VTOBgmItemViewModel::MediaStatusRole).toInt();
+	playListWidget->update(index);
+	if (status == static_cast<int>(MediaStatus::Loading) && vto::bgm::Clock::NowMs() - loadingStartMs >= 10000) {
+		log_info(false, k_module, __FILE__, __LINE__, "Loading [%s] timeout.",
+			 playListWidget->GetData(loadingRow).title.toUtf8().constData());
+		OnLoadFailed(currentSourceName);
 	}
 }
 
 void VTOBackgroundMusicView::UpdateCover(const VTOBgmItemData &song)
 {
 	// TODO(VTOBgmCoverView): the song's own cover, fetched and cached
-	titleLabel->setText(song.title);
+	coverLabel->setText(song.title);
 	coverLabel->setProperty("cover", QStringLiteral("default"));
-}
-
-void VTOBackgroundMusicView::OnLoadFailed(const QString &name)
-{
-	// TODO(VTOBackgroundMusicView media states): the failed song is marked and the next one plays
-	log_warn(false, k_module, __FILE__, __LINE__, "loading a song of '%s' failed", name.toUtf8().constData());
-	isLoading = false;
 }
 
 void VTOBackgroundMusicView::AddSourceAndRefresh(const QString &sourceName, qulonglong sceneItem)
@@ -406,7 +761,8 @@ void VTOBackgroundMusicView::AddSourceAndRefresh(const QString &sourceName, qulo
 
 void VTOBackgroundMusicView::RemoveSource(const QString &, qulonglong sceneItem)
 {
-	ResetAfterSourceRemoved(sceneItem);
+	if (sceneItem == currentSceneItem || IsCurrentSceneItem(sceneItem))
+		ResetAfterSourceRemoved(sceneItem);
 	if (sceneItem == currentSceneItem || IsCurrentSceneItem(sceneItem)) {
 		playListWidget->Clear();
 		currentSceneItem = 0;
@@ -530,34 +886,882 @@ void VTOBackgroundMusicView::ResetAllSourcesSong()
 void VTOBackgroundMusicView::showEvent(QShowEvent *event)
 {
 	VTOSideBarDialogView::showEvent(event);
+	OnRetryNetwork();
 	SelectCurrentSource();
+	if (VTOMainView *frame = VTOApp::getMainView())
+		frame->updateSideBarButtonShowMode(3, true);
 }
 
 void VTOBackgroundMusicView::OnMediaStateChanged(const QString &sourceName, obs_media_state state)
 {
-	// TODO(VTOBackgroundMusicView media states): loading, playing, paused and failed rows and the strip
-	if (!IsCurrentSource(sourceName))
+	if (!sourceByName(sourceName))
 		return;
-	if (state == OBS_MEDIA_STATE_PLAYING || state == OBS_MEDIA_STATE_ENDED || state == OBS_MEDIA_STATE_STOPPED) {
-		playListWidget->SetCurrent(GetSourceCurrentSong());
-		UpdateCover(GetSourceCurrentSong());
+	switch (state) {
+	case OBS_MEDIA_STATE_PLAYING:
+		UpdateOpeningUIState(sourceName);
+		UpdateStatuPlayling(sourceName);
+		break;
+	case OBS_MEDIA_STATE_OPENING:
+		UpdateOpeningUIState(sourceName);
+		break;
+	case OBS_MEDIA_STATE_PAUSED:
+		UpdatePauseUIState(sourceName);
+		break;
+	case OBS_MEDIA_STATE_STOPPED:
+	case OBS_MEDIA_STATE_ENDED:
+		UpdateStopUIState(sourceName);
+		break;
+	case OBS_MEDIA_STATE_ERROR:
+		UpdateErrorUIState(sourceName, true);
+		break;
+	default:
+		break;
 	}
-	RefreshAllRowStates();
-	UpdatePlayUI(currentSceneItem, state == OBS_MEDIA_STATE_PLAYING);
+	lastMediaState = state;
+}
+
+void VTOBackgroundMusicView::UpdateOpeningUIState(const QString &name)
+{
+	OnUpdateOpeningUIState(name);
+}
+
+bool VTOBackgroundMusicView::IsSelectedSongCurrent(obs_source_t *source, int state)
+{
+	OBSDataAutoRelease request = obs_data_create();
+	obs_data_set_string(request, "method", "get_select_url");
+	vto_source_get_private_data(source, request);
+	if (!obs_data_has_user_value(request, "music") || !obs_data_has_user_value(request, "duration_type"))
+		return false;
+	const VTOBgmItemData current = playListWidget->GetCurrent();
+	const QString url = QString::fromUtf8(obs_data_get_string(request, "music"));
+	const int type = atoi(obs_data_get_string(request, "duration_type"));
+	return url == current.url(current.duration_type) && type == current.duration_type && lastMediaState == state;
+}
+
+void VTOBackgroundMusicView::OnUpdateOpeningUIState(const QString &name)
+{
+	OBSSource source = sourceByName(name);
+	if (source) {
+		OBSDataAutoRelease message = obs_data_create();
+		obs_data_set_string(message, "method", "bgm_get_opening");
+		sendMessage(source, message);
+	}
+	if (!source || !IsCurrentSource(name))
+		return;
+	// TODO(VTOBgmCoverView): the cover worker starts here
+	if (IsSelectedSongCurrent(source, OBS_MEDIA_STATE_PLAYING) ||
+	    IsSelectedSongCurrent(source, OBS_MEDIA_STATE_PAUSED))
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0)
+		playListWidget->SetMediaStatus(row, MediaStatus::Normal);
+	const VTOBgmItemData song = GetSourceCurrentSong();
+	playingSlider->setEnabled(false);
+	playingSlider->setValue(0);
+	currentTimeLabel->setText(TimeText(0));
+	playListWidget->SetCurrent(song);
+	UpdateCover(song);
+	UpdatePlayUI(currentSceneItem, false);
+}
+
+void VTOBackgroundMusicView::UpdateStatuPlayling(const QString &name)
+{
+	UpdatePlayingUIState(name);
+	const VTOBgmItemData song = GetSourceCurrentSong(name);
+	if (song.title.isEmpty())
+		return;
+	send_action_log(ActionLogEvent("play", "veltoMusic", "played", song.title));
+	send_source_content_log("velto_bgm_source", "played", song.title.toUtf8().constData());
+}
+
+void VTOBackgroundMusicView::UpdatePlayingUIState(const QString &name)
+{
+	if (!IsCurrentSource(name))
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0) {
+		StopLoadingTimer();
+		loadingRow = row;
+		VTOBgmItemDelegate::SetFrameCount(21);
+		VTOBgmItemDelegate::SetFrame(1);
+		playListWidget->SetMediaStatus(row, MediaStatus::Playing);
+		StartLoadingTimer(100);
+		playingSlider->setEnabled(true);
+	}
+	UpdatePlayUI(currentSceneItem, false);
+	// TODO(VTOBgmCoverView): the cover's playing animation
+}
+
+void VTOBackgroundMusicView::UpdatePauseUIState(const QString &name)
+{
+	if (!IsCurrentSource(name) || isSeeking)
+		return;
+	StopLoadingTimer();
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0)
+		playListWidget->SetMediaStatus(row, MediaStatus::Paused);
+	UpdatePlayUI(currentSceneItem, false);
+}
+
+void VTOBackgroundMusicView::ProbeThenNext(const QString &sourceName, const VTOBgmItemData &song)
+{
+	const QString url = song.url(song.duration_type);
+	if (song.is_local_file) {
+		// A local file answers at once; nothing else is opened on this thread.
+		OnProbeFinished(sourceName, song, CheckValidThread::Probe(url));
+		return;
+	}
+	EnsureCheckWorker();
+	QMetaObject::invokeMethod(checkWorker, "ProbeSong", Qt::QueuedConnection, Q_ARG(QString, sourceName),
+				  Q_ARG(VTOBgmItemData, song));
+}
+
+void VTOBackgroundMusicView::OnProbeFinished(const QString &sourceName, const VTOBgmItemData &data, bool playable)
+{
+	OBSSource source = sourceByName(sourceName);
+	if (!source)
+		return;
+	// Our source moves on by itself at a song's end; the dock skips only one that did not.
+	const obs_media_state state = obs_source_media_get_state(source);
+	const bool movedOn = state != OBS_MEDIA_STATE_ENDED && state != OBS_MEDIA_STATE_STOPPED;
+	if (sourceName == currentSourceName) {
+		if (playable) {
+			if (!movedOn)
+				vto::bgm::Media().next(source);
+		} else if (!movedOn) {
+			UpdateErrorUIState(sourceName, true);
+		} else {
+			// The source already plays another song: only the missing one is disabled.
+			const int row = playListWidget->GetRow(data);
+			if (row >= 0)
+				playListWidget->SetMediaStatus(row, MediaStatus::Invalid);
+			ShowToast(lookup_text("Bgm.Songs.Invalid.Toast").arg(data.title));
+			DisableSong(source, data, false);
+		}
+		return;
+	}
+	// Another source: only when it still is on that song.
+	const VTOBgmItemData now = GetSourceCurrentSong(sourceName);
+	if (!now.isSameSong(data))
+		return;
+	if (playable && *networkAvailable)
+		vto::bgm::Media().next(source);
+	else
+		OnInvalidSongs(sourceName, true);
+}
+
+void VTOBackgroundMusicView::UpdateStopUIState(const QString &name)
+{
+	if (!IsCurrentSource(name)) {
+		const VTOBgmItemData song = GetSourceCurrentSong(name);
+		if (!*networkAvailable || song.url(song.duration_type).isEmpty())
+			OnInvalidSongs(name, true);
+		else
+			ProbeThenNext(name, song);
+		return;
+	}
+	const VTOBgmItemData song = playListWidget->GetCurrent();
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0 && !song.is_local_file && !*networkAvailable)
+		OnNoNetwork(lookup_text("Bgm.No.Network.Toast"), song, false);
+	else if (row >= 0 && song.is_local_file)
+		ProbeThenNext(name, song);
+	StopLoadingTimer();
+	StopSliderTimer();
+	vto_flush_style(playBtn, "state", "play");
+	playBtn->setToolTip(lookup_text("Bgm.Play"));
+	const int after = playListWidget->GetCurrentRow();
+	if (after >= 0 && !playListWidget->GetData(after).is_disable)
+		playListWidget->SetMediaStatus(after, MediaStatus::Normal);
+	UpdatePlayUI(currentSceneItem, false);
+}
+
+void VTOBackgroundMusicView::UpdateErrorUIState(const QString &name, bool gotoNextSongs)
+{
+	if (!IsCurrentSource(name)) {
+		OnInvalidSongs(name, false);
+		return;
+	}
+	const VTOBgmItemData song = playListWidget->GetCurrent();
+	OnNoNetwork(lookup_text(*networkAvailable ? "Bgm.Songs.Invalid.Toast" : "Bgm.No.Network.Toast"), song,
+		    gotoNextSongs);
+}
+
+void VTOBackgroundMusicView::OnNoNetwork(const QString &toastText, const VTOBgmItemData &data, bool)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (!source)
+		return;
+	const obs_media_state state = obs_source_media_get_state(source);
+	if (state == OBS_MEDIA_STATE_NONE || state == OBS_MEDIA_STATE_BUFFERING)
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row < 0) {
+		ResetTransportUI();
+		return;
+	}
+	VTOBgmItemData failed = data;
+	failed.is_current = false;
+	failed.is_disable = true;
+	playListWidget->SetRowData(row, failed);
+	playListWidget->SetMediaStatus(row, MediaStatus::Invalid);
+	const QString text = data.is_local_file ? lookup_text("Bgm.Songs.Invalid.Toast").arg(data.title)
+						: QString(toastText).arg(data.title);
+	ShowToast(text);
+	StopSliderTimer();
+	StopLoadingTimer();
+	// The row that failed, not whatever the source has moved to since.
+	if (data.url(data.duration_type).isEmpty())
+		OnInvalidSongs(currentSourceName, true);
+	else
+		DisableSong(source, data, true);
+}
+
+void VTOBackgroundMusicView::OnLoadFailed(const QString &name)
+{
+	const QString n = name.isEmpty() ? currentSourceName : name;
+	UpdateLoadingEndState(n);
+	UpdateErrorUIState(n, true);
+}
+
+void VTOBackgroundMusicView::UpdateLoadUIState(const QString &name, bool load, bool)
+{
+	if (!*networkAvailable)
+		return;
+	if (!IsCurrentSource(name)) {
+		isLoading = false;
+		return;
+	}
+	if (load)
+		UpdateLoadingStartState(name);
+	else
+		UpdateLoadingEndState(name);
+}
+
+void VTOBackgroundMusicView::UpdateLoadingStartState(const QString &)
+{
+	if (!*networkAvailable)
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0) {
+		StopLoadingTimer();
+		VTOBgmItemDelegate::SetFrameCount(8);
+		VTOBgmItemDelegate::SetFrame(1);
+		loadingRow = row;
+		playListWidget->SetMediaStatus(row, MediaStatus::Loading);
+		StartLoadingTimer(200);
+	}
+	isLoading = true;
+	UpdatePlayUI(currentSceneItem, false);
+}
+
+void VTOBackgroundMusicView::UpdateLoadingEndState(const QString &sourceName)
+{
+	if (!IsCurrentSource(sourceName) || !*networkAvailable)
+		return;
+	const int row = playListWidget->GetCurrentRow();
+	if (row >= 0) {
+		StopLoadingTimer();
+		OBSSource source = sourceByName(sourceName);
+		const obs_media_state state = source ? obs_source_media_get_state(source) : OBS_MEDIA_STATE_NONE;
+		if (state == OBS_MEDIA_STATE_PLAYING) {
+			loadingRow = row;
+			VTOBgmItemDelegate::SetFrameCount(21);
+			VTOBgmItemDelegate::SetFrame(1);
+			playListWidget->SetMediaStatus(row, MediaStatus::Playing);
+			StartLoadingTimer(100);
+		} else if (state == OBS_MEDIA_STATE_PAUSED) {
+			playListWidget->SetMediaStatus(row, MediaStatus::Paused);
+		}
+	}
+	UpdatePlayUI(currentSceneItem, false);
 }
 
 void VTOBackgroundMusicView::OnLoopStateChanged(const QString &sourceName)
 {
-	if (!IsCurrentSource(sourceName))
+	OBSSource source = sourceByName(sourceName);
+	if (!source || !IsCurrentSource(sourceName))
 		return;
-	OBSDataAutoRelease settings = sourceState(SourceOfSceneItem(currentSceneItem));
-	loopBtn->setChecked(obs_data_get_bool(settings, "is_loop"));
+	OBSDataAutoRelease settings = obs_source_get_private_settings(source);
+	const bool loop = obs_data_get_bool(settings, "is_loop");
+	if (loop == loopBtn->isChecked())
+		return;
+	loopBtn->setChecked(loop);
+	vto_flush_style(loopBtn, "pressed", loop);
 }
 
 void VTOBackgroundMusicView::OnModeStateChanged(const QString &sourceName)
 {
-	if (!IsCurrentSource(sourceName))
+	OBSSource source = sourceByName(sourceName);
+	if (!source || !IsCurrentSource(sourceName))
 		return;
-	OBSDataAutoRelease settings = sourceState(SourceOfSceneItem(currentSceneItem));
-	playMode = obs_data_get_bool(settings, "random play") ? RandomMode : InOrderMode;
+	OBSDataAutoRelease settings = obs_source_get_private_settings(source);
+	const bool inOrder = obs_data_get_bool(settings, "play in order");
+	playMode = inOrder ? PlayMode::InOrderMode : PlayMode::RandomMode;
+	refreshBtn->setToolTip(lookup_text(inOrder ? "Bgm.PlayInOrder" : "Bgm.Shuffle"));
+	vto_flush_style(refreshBtn, "playMode", inOrder ? "inOrder" : "random");
+}
+
+int VTOBackgroundMusicView::GetDelayResponseIntervalMs()
+{
+	config_t *global = App() ? App()->GlobalConfig() : nullptr;
+	if (global && config_has_user_value(global, "General", "DelayIntervalMs"))
+		return static_cast<int>(config_get_int(global, "General", "DelayIntervalMs"));
+	return 200;
+}
+
+void VTOBackgroundMusicView::ShowToast(const QString &text)
+{
+	toast->SetMessage(text);
+	LayoutToast();
+	toast->ShowToast();
+	emit ToastShown(text);
+}
+
+// ---- transport ----
+
+void VTOBackgroundMusicView::OnPlayButtonClicked()
+{
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	switch (vto::bgm::Media().get_state(source)) {
+	case OBS_MEDIA_STATE_NONE:
+	case OBS_MEDIA_STATE_STOPPED:
+	case OBS_MEDIA_STATE_ENDED:
+		vto::bgm::Media().restart(source);
+		break;
+	case OBS_MEDIA_STATE_PLAYING:
+		vto::bgm::Media().play_pause(source, true);
+		break;
+	case OBS_MEDIA_STATE_PAUSED:
+		vto::bgm::Media().play_pause(source, false);
+		break;
+	default:
+		// Opening, buffering or failed: the source decides what comes next.
+		break;
+	}
+}
+
+void VTOBackgroundMusicView::OnPreButtonClicked()
+{
+	if (OBSSource source = SourceOfSceneItem(currentSceneItem))
+		vto::bgm::Media().previous(source);
+}
+
+void VTOBackgroundMusicView::OnNextButtonClicked()
+{
+	if (OBSSource source = SourceOfSceneItem(currentSceneItem))
+		vto::bgm::Media().next(source);
+}
+
+void VTOBackgroundMusicView::OnLoopBtnClicked(qulonglong sceneItem, bool checked)
+{
+	SetLoop(sceneItem, checked);
+}
+
+void VTOBackgroundMusicView::SetLoop(qulonglong sceneItem, bool on)
+{
+	vto_flush_style(loopBtn, "pressed", on);
+	OBSSource source = SourceOfSceneItem(sceneItem);
+	if (!source)
+		return;
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_loop");
+	obs_data_set_bool(message, "is_loop", on);
+	sendMessage(source, message);
+}
+
+void VTOBackgroundMusicView::OnRefreshButtonClicked()
+{
+	if (playMode == PlayMode::InOrderMode)
+		SetPlayMode(PlayMode::RandomMode);
+	else if (playMode == PlayMode::RandomMode)
+		SetPlayMode(PlayMode::InOrderMode);
+}
+
+void VTOBackgroundMusicView::SetPlayMode(PlayMode mode)
+{
+	playMode = mode;
+	const bool inOrder = mode == PlayMode::InOrderMode;
+	refreshBtn->setToolTip(lookup_text(inOrder ? "Bgm.PlayInOrder" : "Bgm.Shuffle"));
+	vto_flush_style(refreshBtn, "playMode", inOrder ? "inOrder" : "random");
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_play_mode");
+	obs_data_set_bool(message, "play in order", inOrder);
+	obs_data_set_bool(message, "random play", mode == PlayMode::RandomMode);
+	sendMessage(source, message);
+}
+
+int64_t VTOBackgroundMusicView::SliderValueToTime(int value) const
+{
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return 0;
+	const float duration = static_cast<float>(obs_source_media_get_duration(source));
+	return static_cast<int64_t>(static_cast<float>(value) / static_cast<float>(k_slider_max) * duration);
+}
+
+void VTOBackgroundMusicView::SliderClicked()
+{
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	const obs_media_state state = vto::bgm::Media().get_state(source);
+	if (state == OBS_MEDIA_STATE_PLAYING) {
+		pausedBeforeSeek = false;
+		vto::bgm::Media().play_pause(source, true);
+		StopSliderTimer();
+	} else if (state == OBS_MEDIA_STATE_PAUSED) {
+		pausedBeforeSeek = true;
+	}
+	pendingSeekValue = playingSlider->value();
+	isSeeking = true;
+	seekTimer.start(vto::bgm::Clock::Interval(100));
+}
+
+void VTOBackgroundMusicView::SliderMoved(int val)
+{
+	if (seekTimer.isActive())
+		pendingSeekValue = val;
+	playingSlider->setValue(val);
+}
+
+void VTOBackgroundMusicView::SeekTimerCallback()
+{
+	if (pendingSeekValue == appliedSeekValue)
+		return;
+	if (OBSSource source = sourceByName(currentSourceName))
+		vto::bgm::Media().set_time(source, SliderValueToTime(pendingSeekValue));
+	appliedSeekValue = pendingSeekValue;
+}
+
+void VTOBackgroundMusicView::SliderReleased()
+{
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	if (seekTimer.isActive()) {
+		isSeeking = false;
+		seekTimer.stop();
+		if (pendingSeekValue != appliedSeekValue)
+			vto::bgm::Media().set_time(source, SliderValueToTime(pendingSeekValue));
+		pendingSeekValue = appliedSeekValue = -1;
+	}
+	if (!pausedBeforeSeek) {
+		vto::bgm::Media().play_pause(source, false);
+		StartSliderTimer();
+	}
+}
+
+void VTOBackgroundMusicView::StartSliderTimer()
+{
+	if (!sliderTimer->isActive())
+		sliderTimer->start(vto::bgm::Clock::Interval(1000));
+}
+
+void VTOBackgroundMusicView::StopSliderTimer()
+{
+	if (sliderTimer->isActive())
+		sliderTimer->stop();
+}
+
+void VTOBackgroundMusicView::ShowTimes(float timeMs, float durationMs)
+{
+	currentTimeLabel->setText(TimeText(static_cast<int>(timeMs / 1000.0f)));
+	durationLabel->setText(TimeText(static_cast<int>(durationMs / 1000.0f)));
+	playingSlider->setValue(
+		durationMs > 0 ? static_cast<int>(static_cast<float>(k_slider_max) * (timeMs / durationMs)) : 0);
+}
+
+void VTOBackgroundMusicView::SetSliderPos()
+{
+	if (vto_get_app_exiting())
+		return;
+	OBSSource source = sourceByName(currentSourceName);
+	if (!source)
+		return;
+	const obs_media_state state = obs_source_media_get_state(source);
+	if (state != OBS_MEDIA_STATE_PLAYING && state != OBS_MEDIA_STATE_PAUSED)
+		return;
+	if (!SceneItemVisible(currentSceneItem))
+		return;
+	const float t = static_cast<float>(obs_source_media_get_time(source));
+	if (t < 1.0f)
+		return;
+	ShowTimes(t, static_cast<float>(obs_source_media_get_duration(source)));
+}
+
+void VTOBackgroundMusicView::SetNoSongUI(bool noSong)
+{
+	const char *status = noSong ? "disable" : "enable";
+	for (QWidget *w : std::initializer_list<QWidget *>{refreshBtn, playBtn, preBtn, nextBtn, loopBtn})
+		vto_flush_style(w, "status", status);
+	noSongFrame->setVisible(noSong);
+	coverLabel->setVisible(!noSong);
+	SetControlsEnabled(!noSong);
+}
+
+void VTOBackgroundMusicView::SetControlsEnabled(bool enabled)
+{
+	for (QWidget *w : std::initializer_list<QWidget *>{loopBtn, preBtn, playBtn, nextBtn, refreshBtn,
+							   currentTimeLabel, durationLabel})
+		w->setEnabled(enabled);
+	if (!enabled)
+		playingSlider->setEnabled(false);
+}
+
+void VTOBackgroundMusicView::OnPlayListItemDoublePressed(const QModelIndex &index)
+{
+	log_info(false, k_module, __FILE__, __LINE__, "music play list double clicked.");
+	const VTOBgmItemData row = playListWidget->GetData(index);
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (!source || row.is_disable)
+		return;
+	log_info(false, k_module, __FILE__, __LINE__, "switch to next music: %s", row.title.toUtf8().constData());
+	PlaySong(source, row);
+}
+
+// ---- editing ----
+
+bool VTOBackgroundMusicView::ExistUrl(const QString &url) const
+{
+	return playListWidget->ExistUrl(url);
+}
+
+QList<VTOBgmItemData> VTOBackgroundMusicView::GetData() const
+{
+	return playListWidget->GetData();
+}
+
+void VTOBackgroundMusicView::SaveProject()
+{
+	if (VTOBasic *main = VTOBasic::instance())
+		main->SaveProject();
+}
+
+void VTOBackgroundMusicView::AfterListEdit()
+{
+	RefreshCurrentRowState(currentSourceName);
+	UpdatePlayListPage(currentSceneItem);
+	SaveProject();
+	NotifySourcePropertyChanged();
+}
+
+void VTOBackgroundMusicView::OnAddMusicBtnClicked()
+{
+	QMenu menu(addMusicBtn);
+	menu.setObjectName("addMusicMenu");
+	connect(menu.addAction(lookup_text("Bgm.Add.Local.File")), &QAction::triggered, this,
+		&VTOBackgroundMusicView::OnLocalFileBtnClicked);
+	connect(menu.addAction(lookup_text("Bgm.Add.Free.Music")), &QAction::triggered, this,
+		&VTOBackgroundMusicView::OnLibraryBtnClicked);
+	menu.exec(QCursor::pos());
+}
+
+void VTOBackgroundMusicView::OnLocalFileBtnClicked()
+{
+	QString filter = QStringLiteral("Audio Files (");
+	for (const QString &pattern : AudioFilePatterns())
+		filter += pattern + QLatin1Char(' ');
+	filter[filter.size() - 1] = QLatin1Char(')');
+	QString dir;
+	if (localFileStartDir.isEmpty()) {
+		localFileStartDir = QStandardPaths::writableLocation(QStandardPaths::MusicLocation);
+		dir = localFileStartDir;
+	}
+	QStringList paths;
+	{
+		vto::HotKeyLocker locker;
+		paths = QFileDialog::getOpenFileNames(this, lookup_text("Bgm.Free.Music.Local.File"), dir, filter);
+	}
+	OnAudioFileDraggedIn(paths);
+}
+
+void VTOBackgroundMusicView::OnLibraryBtnClicked()
+{
+	// TODO(VTOBgmLibraryView): the free-music library dialog adds its songs through OnAddCachePlayList
+}
+
+void VTOBackgroundMusicView::OnAudioFileDraggedIn(const QStringList &paths)
+{
+	if (paths.isEmpty())
+		return;
+	log_info(false, k_module, __FILE__, __LINE__, "Add %d Local Songs", static_cast<int>(paths.size()));
+	QList<VTOBgmItemData> added;
+	bool duplicate = false;
+	for (const QString &path : paths) {
+		if (path.isEmpty())
+			continue;
+		// Only the audio types the dock plays; anything else is refused as a whole.
+		if (!IsSupportedAudioFile(path)) {
+			log_warn(false, k_module, __FILE__, __LINE__, "refused a file that is no supported song");
+			continue;
+		}
+		if (playListWidget->ExistUrl(path)) {
+			duplicate = true;
+			continue;
+		}
+		VTOBgmItemData song;
+		song.duration_type = 0;
+		song.setUrl(path, 0);
+		mi_handle_t info = nullptr;
+		const bool opened = mi_open(&info, path.toUtf8().constData(), MI_OPEN_PROBE);
+		if (opened && path.right(3).toLower() == QLatin1String("mp3")) {
+			song.title = QString::fromUtf8(mi_get_string(info, "title"));
+			song.producer = QString::fromUtf8(mi_get_string(info, "artist"));
+			song.setDuration(0, static_cast<int>(mi_get_int(info, "duration") / 1000));
+			song.has_cover = mi_get_bool(info, "has_cover");
+		}
+		if (song.title.isEmpty())
+			song.title = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+		if (song.producer.isEmpty())
+			song.producer = QStringLiteral("Unknown");
+		if (song.duration(0) == 0)
+			song.setDuration(0, static_cast<int>(mi_get_int(info, "duration") / 1000));
+		song.is_local_file = true;
+		added.append(song);
+		mi_free(info);
+	}
+	if (duplicate)
+		ShowToast(lookup_text("Bgm.Existed.Same.Url.Tips"));
+	OnAddCachePlayList(added);
+}
+
+void VTOBackgroundMusicView::OnAddCachePlayList(const QList<VTOBgmItemData> &datas)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (!source)
+		return;
+	QList<VTOBgmItemData> copy = datas;
+	OBSDataArrayAutoRelease rows = obs_data_array_create();
+	for (VTOBgmItemData &song : copy) {
+		// TODO(VTOBgmLibraryView): a library song of a group takes that group's cover image
+		OBSDataAutoRelease row = obs_data_create();
+		WritePlayListRow(row, song);
+		obs_data_array_insert(rows, 0, row);
+	}
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_array(message, "play list", rows);
+	obs_data_set_string(message, "method", "bgm_insert_playlist");
+	sendMessage(source, message);
+	playListWidget->InsertFront(copy);
+	AfterListEdit();
+}
+
+void VTOBackgroundMusicView::OnDelButtonClicked(const VTOBgmItemData &data)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (data.title.isEmpty() || !source)
+		return;
+	playListWidget->Remove(data);
+	const QModelIndex hovered = playListWidget->indexAt(playListWidget->viewport()->mapFromGlobal(QCursor::pos()));
+	if (hovered.isValid()) {
+		playListWidget->SetRowValue(hovered.row(), QVariant::fromValue(RowStatus::Hovered),
+					    VTOBgmItemViewModel::RowStatusRole);
+		playListWidget->update(hovered);
+	}
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_remove");
+	obs_data_set_string(message, "remove_url", data.url(data.duration_type).toUtf8().constData());
+	obs_data_set_string(message, "duration_type", QByteArray::number(data.duration_type).constData());
+	sendMessage(source, message);
+	AfterListEdit();
+}
+
+void VTOBackgroundMusicView::OnPlayListItemRowChanged(int srcIndex, int destIndex)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (srcIndex == destIndex || !source)
+		return;
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_row_changed");
+	obs_data_set_int(message, "src_index", srcIndex);
+	obs_data_set_int(message, "dest_index", destIndex);
+	vto_source_set_private_data(source, message);
+	vto_source_get_private_data(source, message);
+	playListWidget->SetData(ReadPlayList(message));
+	RefreshAllRowStates();
+	UpdatePlayUI(currentSceneItem, false);
+	RefreshCurrentRowState(currentSourceName);
+	SaveProject();
+	NotifySourcePropertyChanged();
+}
+
+void VTOBackgroundMusicView::OnInvalidSongs(const QString &name, bool gotoNext)
+{
+	OBSSource source = sourceByName(name);
+	if (!source)
+		return;
+	DisableSong(source, GetSourceCurrentSong(name), gotoNext);
+}
+
+void VTOBackgroundMusicView::DisableSong(obs_source_t *source, const VTOBgmItemData &song, bool gotoNext)
+{
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_disable");
+	obs_data_set_string(message, "music", song.url(song.duration_type).toUtf8().constData());
+	obs_data_set_string(message, "duration_type", QByteArray::number(song.duration_type).constData());
+	obs_data_set_bool(message, "goto_next_songs", gotoNext);
+	sendMessage(source, message);
+}
+
+void VTOBackgroundMusicView::EnableSongs(qulonglong sceneItem, const QList<VTOBgmItemData> &songs)
+{
+	OBSSource source = SourceOfSceneItem(sceneItem);
+	if (!source)
+		return;
+	OBSDataArrayAutoRelease urls = obs_data_array_create();
+	for (const VTOBgmItemData &song : songs) {
+		OBSDataAutoRelease entry = obs_data_create();
+		obs_data_set_string(entry, "music", song.url(song.duration_type).toUtf8().constData());
+		obs_data_set_string(entry, "duration_type", QByteArray::number(song.duration_type).constData());
+		obs_data_array_push_back(urls, entry);
+	}
+	OBSDataAutoRelease message = obs_data_create();
+	obs_data_set_string(message, "method", "bgm_enable");
+	obs_data_set_array(message, "urls", urls);
+	sendMessage(source, message);
+}
+
+void VTOBackgroundMusicView::OnRetryNetwork()
+{
+	if (!*networkAvailable || !SourceOfSceneItem(currentSceneItem))
+		return;
+	QList<VTOBgmItemData> collected;
+	for (int row = 0; row < playListWidget->Count(); ++row) {
+		const VTOBgmItemData song = playListWidget->GetData(row);
+		if (!song.is_disable)
+			continue;
+		if (song.is_local_file) {
+			RequestCheck(song);
+		} else {
+			playListWidget->SetRowValue(row, QVariant::fromValue(MediaStatus::Normal),
+						    VTOBgmItemViewModel::MediaStatusRole);
+			collected.append(song);
+		}
+	}
+	if (!collected.isEmpty())
+		EnableSongs(currentSceneItem, collected);
+	RefreshAllRowStates();
+	SaveProject();
+}
+
+void VTOBackgroundMusicView::EnsureCheckWorker()
+{
+	if (checkWorker)
+		return;
+	checkWorker = new CheckValidThread;
+	connect(checkWorker, &CheckValidThread::checkFinished, this, &VTOBackgroundMusicView::OnCheckFinished,
+		Qt::QueuedConnection);
+	connect(checkWorker, &CheckValidThread::probeFinished, this, &VTOBackgroundMusicView::OnProbeFinished,
+		Qt::QueuedConnection);
+	checkWorker->moveToThread(&checkThread);
+	checkThread.start(QThread::InheritPriority);
+}
+
+void VTOBackgroundMusicView::RequestCheck(const VTOBgmItemData &song)
+{
+	EnsureCheckWorker();
+	QMetaObject::invokeMethod(checkWorker, "CheckUrlAvailable", Qt::QueuedConnection, Q_ARG(VTOBgmItemData, song));
+}
+
+void VTOBackgroundMusicView::OnCheckFinished(VTOBgmItemData data, bool result)
+{
+	if (!result)
+		return;
+	const int row = playListWidget->GetRow(data);
+	if (row >= 0)
+		playListWidget->SetRowValue(row, QVariant::fromValue(MediaStatus::Normal),
+					    VTOBgmItemViewModel::MediaStatusRole);
+	EnableSongs(currentSceneItem, {data});
+}
+
+bool CheckValidThread::Probe(const QString &url)
+{
+	mi_handle_t info = nullptr;
+	const bool result = mi_open(&info, url.toUtf8().constData(), MI_OPEN_AVAILABLE);
+	mi_free(info);
+	return result;
+}
+
+void CheckValidThread::CheckUrlAvailable(VTOBgmItemData data)
+{
+	emit checkFinished(data, Probe(data.url(data.duration_type)));
+}
+
+void CheckValidThread::ProbeSong(QString sourceName, VTOBgmItemData data)
+{
+	emit probeFinished(sourceName, data, Probe(data.url(data.duration_type)));
+}
+
+DragLabel::DragLabel(QWidget *parent) : QLabel(parent)
+{
+	installEventFilter(this);
+	setCursor(Qt::ArrowCursor);
+}
+
+bool DragLabel::eventFilter(QObject *watched, QEvent *event)
+{
+	switch (event->type()) {
+	case QEvent::MouseButtonPress: {
+		auto *mouse = static_cast<QMouseEvent *>(event);
+		if (mouse->button() != Qt::LeftButton)
+			break;
+		pressPos = mouse->position().toPoint();
+		pressed = true;
+		return true;
+	}
+	case QEvent::MouseMove:
+		if (!pressed)
+			break;
+		emit CoverPressed(static_cast<QMouseEvent *>(event)->position().toPoint() - pressPos);
+		return true;
+	case QEvent::MouseButtonRelease:
+		pressed = false;
+		return true;
+	default:
+		break;
+	}
+	return QLabel::eventFilter(watched, event);
+}
+
+void VTOBackgroundMusicView::hideEvent(QHideEvent *event)
+{
+	VTOSideBarDialogView::hideEvent(event);
+	if (VTOMainView *frame = VTOApp::getMainView())
+		frame->updateSideBarButtonShowMode(3, false);
+}
+
+void VTOBackgroundMusicView::closeEvent(QCloseEvent *event)
+{
+	// Closing only hides: the dock keeps its state for the next show.
+	hide();
+	event->ignore();
+}
+
+void VTOBackgroundMusicView::resizeEvent(QResizeEvent *event)
+{
+	VTOSideBarDialogView::resizeEvent(event);
+	if (toast && toast->isVisible())
+		QMetaObject::invokeMethod(this, &VTOBackgroundMusicView::LayoutToast, Qt::QueuedConnection);
+}
+
+void VTOBackgroundMusicView::LayoutToast()
+{
+	toast->SetShowWidth(width() - 20);
+	toast->move(10, 460);
+}
+
+void VTOBackgroundMusicView::OnScreenChanged()
+{
+	if (vto_get_app_exiting())
+		return;
+	// A shrink and grow by one pixel lays the dock out again on the new screen.
+	const QSize size = this->size();
+	resize(size.width() - 1, size.height() - 1);
+	resize(size);
 }

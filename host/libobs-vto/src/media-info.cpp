@@ -56,13 +56,18 @@ bool mi_open(mi_handle_t *handle, const char *path, int mode)
 	if (!handle)
 		return false;
 	*handle = nullptr;
-	if (mode != MI_OPEN_PROBE || !path || !*path)
+	if ((mode != MI_OPEN_PROBE && mode != MI_OPEN_AVAILABLE) || !path || !*path)
 		return false;
 	vto::media::Deadline deadline;
 	AVFormatContext *format = vto::media::open_input(path, &deadline);
 	if (!format)
 		return false;
 	auto *info = new vto_media_info;
+	if (mode == MI_OPEN_AVAILABLE) {
+		avformat_close_input(&format);
+		*handle = info;
+		return true;
+	}
 	const AVStream *video = nullptr;
 	for (unsigned i = 0; i < format->nb_streams; ++i) {
 		const AVStream *stream = format->streams[i];

@@ -36,8 +36,9 @@ struct Resources {
 
 } // namespace
 
-BgmDecoder::BgmDecoder(obs_source_t *source_, Started started_, Ended ended_)
-	: source(source_), started(std::move(started_)), ended(std::move(ended_)), thread([this] { run(); })
+BgmDecoder::BgmDecoder(obs_source_t *source_, Started started_, Ended ended_, Loading loading_)
+	: source(source_), started(std::move(started_)), ended(std::move(ended_)), loading(std::move(loading_)),
+	  thread([this] { run(); })
 {
 }
 
@@ -137,7 +138,12 @@ BgmDecoder::Outcome BgmDecoder::playOne(const Request &request)
 	};
 
 	Resources r;
+	const bool remote = request.address.rfind("http://", 0) == 0 || request.address.rfind("https://", 0) == 0;
+	if (remote && loading)
+		loading(request.token, true);
 	r.format = vto::media::open_input(request.address.c_str(), bound.get());
+	if (remote && loading)
+		loading(request.token, false);
 	if (!r.format) {
 		if (replaced())
 			return Outcome::Replaced;
@@ -254,7 +260,7 @@ BgmDecoder::Outcome BgmDecoder::playOne(const Request &request)
 			}
 		}
 
-		bound->extend(vto::media::k_read_timeout_ms);
+		bound->extend(vto::media::timeout_ms());
 		const int read = av_read_frame(r.format, r.packet);
 		if (read < 0) {
 			if (replaced())

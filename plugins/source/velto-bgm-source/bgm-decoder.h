@@ -22,8 +22,10 @@ public:
 	// On the decoder's thread, for the song of that token only.
 	using Started = std::function<void(uint64_t token)>;
 	using Ended = std::function<void(uint64_t token, End end)>;
+	// Fetching a song from the network begins (true) and ends (false).
+	using Loading = std::function<void(uint64_t token, bool begins)>;
 
-	BgmDecoder(obs_source_t *source, Started started, Ended ended);
+	BgmDecoder(obs_source_t *source, Started started, Ended ended, Loading loading = {});
 	~BgmDecoder();
 
 	// Plays address from its start, replacing whatever plays.
@@ -49,6 +51,7 @@ private:
 	obs_source_t *source;
 	Started started;
 	Ended ended;
+	Loading loading;
 
 	std::mutex mutex;
 	std::condition_variable wake;

@@ -19,6 +19,8 @@ namespace {
 constexpr int k_media_state_changed = 22;
 constexpr int k_loop_changed = 23;
 constexpr int k_mode_changed = 24;
+// sub_code 1 while a song is fetched from the network, 0 when that ends.
+constexpr int k_loading = 30;
 
 struct BgmSource {
 	obs_source_t *source = nullptr;
@@ -127,6 +129,14 @@ void onEnded(BgmSource *s, uint64_t token, BgmDecoder::End end)
 	setState(s, OBS_MEDIA_STATE_ENDED, notifier);
 }
 
+void onLoading(BgmSource *s, uint64_t token, bool begins)
+{
+	Notifier notifier(s->source);
+	std::lock_guard lock(s->mutex);
+	if (token == s->token)
+		notifier.add(k_loading, begins ? 1 : 0);
+}
+
 const char *bgm_get_name(void *)
 {
 	return obs_module_text("BgmSource");
@@ -138,7 +148,8 @@ void *bgm_create(obs_data_t *, obs_source_t *source)
 	s->source = source;
 	s->decoder = std::make_unique<BgmDecoder>(
 		source, [s](uint64_t token) { onStarted(s, token); },
-		[s](uint64_t token, BgmDecoder::End end) { onEnded(s, token, end); });
+		[s](uint64_t token, BgmDecoder::End end) { onEnded(s, token, end); },
+		[s](uint64_t token, bool begins) { onLoading(s, token, begins); });
 	return s;
 }
 

@@ -12,6 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QElapsedTimer>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <cmath>
 
@@ -179,7 +185,17 @@ TEST(MediaInfo, OnlyFilesAndHttpAddressesAreOpened)
 		{path, "file"},
 		{"relative/song.mp3", "file"},
 		{"http://127.0.0.1/a.mp3", "http,https,tcp,tls"},
+		{"http://127.8.9.10:8080/a.mp3", "http,https,tcp,tls"},
+		{"http://LOCALHOST:80/a.mp3", "http,https,tcp,tls"},
+		{"http://[::1]:80/a.mp3", "http,https,tcp,tls"},
 		{"HTTPS://example.test/a.mp3", "http,https,tcp,tls"},
+		// Plain http reaches no other host.
+		{"http://10.0.0.1/x.mp3", nullptr},
+		{"http://example.test/a.mp3", nullptr},
+		{"http://127.0.0.1@10.0.0.1/x.mp3", nullptr},
+		{"http://127.0.0.1.example.test/x.mp3", nullptr},
+		{"http://1270.0.0.1/x.mp3", nullptr},
+		{"file:///etc/passwd", nullptr},
 		{"concat:" + path + "|" + path, nullptr},
 		{"file:" + path, nullptr},
 		{"pipe:0", nullptr},
@@ -195,6 +211,53 @@ TEST(MediaInfo, OnlyFilesAndHttpAddressesAreOpened)
 	EXPECT_FALSE(mi_open(&handle, ("concat:" + path + "|" + path).constData(), MI_OPEN_PROBE));
 	EXPECT_TRUE(mi_open(&handle, path.constData(), MI_OPEN_PROBE));
 	mi_free(handle);
+}
+
+TEST(MediaInfo, TheAvailabilityProbeOpensWhatTheFullReadOpens)
+{
+	const QString dir = vto::test::makeTempDir("clips");
+	const QString clip = make_clip(dir, "clip.mp4", "64x36", "1");
+	ASSERT_FALSE(clip.isEmpty());
+	mi_handle_t handle = nullptr;
+	ASSERT_TRUE(mi_open(&handle, clip.toUtf8().constData(), MI_OPEN_AVAILABLE));
+	EXPECT_NE(handle, nullptr);
+	mi_free(handle);
+	for (const QByteArray &refused : {QByteArray("concat:/etc/passwd|/etc/group"), QByteArray("file:///etc/passwd"),
+					  QDir(dir).filePath("gone.mp3").toUtf8()}) {
+		SCOPED_TRACE(refused.toStdString());
+		EXPECT_FALSE(mi_open(&handle, refused.constData(), MI_OPEN_AVAILABLE));
+		EXPECT_EQ(handle, nullptr);
+	}
+}
+
+TEST(MediaInfo, AServerThatNeverAnswersEndsAtTheTimeOut)
+{
+	// Listens and never accepts: the request is taken by the kernel, no answer comes.
+	const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+	ASSERT_GE(listener, 0);
+	sockaddr_in address{};
+	address.sin_family = AF_INET;
+	address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+	ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr *>(&address), sizeof(address)), 0);
+	ASSERT_EQ(::listen(listener, 4), 0);
+	socklen_t length = sizeof(address);
+	ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr *>(&address), &length), 0);
+	const QByteArray url = "http://127.0.0.1:" + QByteArray::number(ntohs(address.sin_port)) + "/song.mp3";
+
+	EXPECT_EQ(vto::media::timeout_ms(), 10000u) << "ten seconds unless set";
+	vto::media::set_timeout_ms(300);
+	for (int mode : {MI_OPEN_PROBE, MI_OPEN_AVAILABLE}) {
+		SCOPED_TRACE(mode);
+		QElapsedTimer clock;
+		clock.start();
+		mi_handle_t handle = nullptr;
+		EXPECT_FALSE(mi_open(&handle, url.constData(), mode));
+		EXPECT_GE(clock.elapsed(), 250);
+		EXPECT_LT(clock.elapsed(), 5000);
+	}
+	vto::media::set_timeout_ms(0);
+	EXPECT_EQ(vto::media::timeout_ms(), 10000u);
+	::close(listener);
 }
 
 } // namespace

@@ -9,8 +9,10 @@
 struct vto_media_info;
 typedef struct vto_media_info *mi_handle_t;
 
-// The one mode: open the container and probe its streams.
+// Open the container and probe its streams, reading tags and cover.
 constexpr int MI_OPEN_PROBE = 1;
+// Only whether it opens and its streams can be read; nothing is decoded.
+constexpr int MI_OPEN_AVAILABLE = 5;
 
 // Opens path (a local file, or an http/https URL) into *handle; true on
 // success, *handle null otherwise. A file without a video stream opens (its

@@ -11,7 +11,8 @@ struct AVFormatContext;
 
 namespace vto::media {
 
-// The protocols an address may use, or null when it is refused.
+// The protocols an address may use, or null when it is refused. Plain http
+// is taken only on the loopback host; other hosts need https.
 const char *protocol_whitelist(const char *address);
 
 // Bounds one opening or read: the interrupt callback ends a blocked call once
@@ -25,6 +26,9 @@ struct Deadline {
 
 constexpr uint64_t k_open_timeout_ms = 10000;
 constexpr uint64_t k_read_timeout_ms = 10000;
+// The bound of one opening and of one read, 10 s unless set; 0 restores it.
+void set_timeout_ms(uint64_t ms);
+uint64_t timeout_ms();
 
 // An opened and probed context, or null (refused address, failed open or
 // probe, time-out). The caller closes it with avformat_close_input.
