@@ -324,8 +324,9 @@ void CategoryVirtualTemplate::restoreUserLists()
 	for (const QJsonValue &value : root.value(QStringLiteral("recent")).toArray()) {
 		const QString itemId = value.toObject().value(QStringLiteral("itemId")).toString();
 		for (const vto::rsm::Group &group : groups) {
-			const auto it = std::find_if(group.items.cbegin(), group.items.cend(),
-						     [&itemId](const vto::rsm::Item &item) { return item.itemId == itemId; });
+			const auto it =
+				std::find_if(group.items.cbegin(), group.items.cend(),
+					     [&itemId](const vto::rsm::Item &item) { return item.itemId == itemId; });
 			if (it != group.items.cend()) {
 				recent.append(*it);
 				break;

@@ -82,8 +82,8 @@ private:
 // The fifteen custom attributes of a user's item, in the order they are
 // written.
 inline constexpr const char *k_motion_custom_keys[] = {
-	"groupId",       "canDelete",     "foregroundPath", "foregroundStaticImgPath", "itemId",
-	"title",         "type",          "resourcePath",   "staticImgPath",           "thumbnailPath",
-	"resourceState", "thumbnailState", "staticImgState", "foregroundState",        "foregroundStaticImgState"};
+	"groupId",       "canDelete",      "foregroundPath", "foregroundStaticImgPath", "itemId",
+	"title",         "type",           "resourcePath",   "staticImgPath",           "thumbnailPath",
+	"resourceState", "thumbnailState", "staticImgState", "foregroundState",         "foregroundStaticImgState"};
 // Those attributes of a stored item.
 QJsonObject motionCustomAttrs(const vto::rsm::Item &item);

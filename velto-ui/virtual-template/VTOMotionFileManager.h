@@ -11,7 +11,16 @@
 #include <QReadWriteLock>
 #include <QStringList>
 
+#include <QMargins>
+#include <QSize>
+
 #include <array>
+
+class QSvgRenderer;
+class VTOAddMyResourcesThread;
+class VTODeleteResourcesThread;
+class VTOResourcesThumbnailThread;
+class VTOResourcesThumbnailProcessFinished;
 
 class VTOMotionFileManager : public QObject {
 	Q_OBJECT
@@ -43,10 +52,29 @@ public:
 
 	QString lastOpenDir() const { return lastOpenDir_; }
 
-	// The display pixmaps' cache: slot 4 holds the thumbnail as loaded.
+	// Queues the files for the add thread; each becomes a "MY" item or an
+	// error bit of the view's round.
+	void addMyResources(QObject *sourceUi, const QStringList &files);
+	QSvgRenderer *motionSvgRenderer() const { return motionRenderer_; }
+	// Stops the three threads (each waits for the item in hand); nothing
+	// can be queued afterwards.
+	void stopThreads();
+
+	// The display pixmaps' cache. Slots: 0 selected and 1 normal of the
+	// clear style, 2 and 3 of the set style, 4 the thumbnail as loaded.
+	void requestThumbnail(VTOResourcesThumbnailProcessFinished *receiver, const MotionData &md, const QSize &size,
+			      double scale, bool style);
+	bool createThumbnailPixmaps(QPixmap &normal, QPixmap &selected, const MotionData &md, bool style);
 	void setThumbnailPixmap(const QString &itemId, const QPixmap &source);
+	void insertCachePixmap(const QString &itemId, const QPixmap &source) { setThumbnailPixmap(itemId, source); }
 	bool hasThumbnailPixmap(const QString &itemId) const;
 	void removeThumbnailPixmap(const QString &itemId);
+	bool findThumbnailPixmaps(QPixmap &normal, QPixmap &selected, const QString &itemId, const QSize &size,
+				  bool style) const;
+	bool findThumbnailPixmaps(QPixmap &normal, QPixmap &selected, QPixmap &source, const QString &itemId,
+				  const QSize &size, bool style) const;
+	void setThumbnailParams(const QSize &size, const QMargins &margins, int radius, bool style);
+	void getThumbnailParams(QSize &size, QMargins &margins, int &radius, bool style) const;
 
 signals:
 	void addResourceFinished(QObject *sourceUi, const MotionData &md, bool isLast);
@@ -58,13 +86,29 @@ signals:
 private:
 	VTOMotionFileManager();
 
+	void storeStylePixmaps(const QString &itemId, const QPixmap &source, bool style);
+
+	VTOAddMyResourcesThread *addThread_ = nullptr;
+	VTOResourcesThumbnailThread *thumbnailThread_ = nullptr;
+	VTODeleteResourcesThread *deleteThread_ = nullptr;
+	QSvgRenderer *motionRenderer_ = nullptr;
 	mutable QReadWriteLock cacheLock_;
 	QMap<QString, std::array<QPixmap, 5>> cache_;
+	mutable QReadWriteLock paramLock_;
+	// Index 0 the set style, 1 the clear style.
+	QSize sizes_[2];
+	QMargins margins_[2];
+	int radii_[2] = {0, 0};
 	QString lastOpenDir_;
 };
 
 // Empties the five picture settings of every background template source
 // that shows one of the items.
 void sourceClearBackgroundTemplate(const QStringList &itemIds);
+QPixmap roundedPixmap(const QPixmap &source, int radius, bool style);
+// The part of source, scaled to cover target, centred on its longer side.
+QPixmap cropCoverPixmap(const QPixmap &source, const QSize &target);
+QPixmap framedPixmap(const QSize &size, const QPixmap &inner, const QMargins &margins, int radius);
+bool loadThumbnailPixmap(QPixmap &out, const MotionData &md);
 // Whether path lies directly in dir (both made absolute, links not resolved).
 bool isFileInDir(const QString &path, const QString &dir);

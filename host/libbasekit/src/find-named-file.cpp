@@ -15,9 +15,8 @@ QString vto_find_subdir_contains_spec_filename(const QString &folder, const QStr
 	pending.enqueue(root.absoluteFilePath());
 	while (!pending.isEmpty()) {
 		const QDir dir(pending.dequeue());
-		const QFileInfoList entries =
-			dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-					  QDir::Name);
+		const QFileInfoList entries = dir.entryInfoList(
+			QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
 		QStringList subdirs;
 		for (const QFileInfo &entry : entries) {
 			if (entry.isSymLink())

@@ -129,10 +129,8 @@ TEST_F(FileManagerTest, DeleteByList)
 		int finishedSignals;
 	};
 	const Row rows[] = {
-		{"virtualRecentList", true, true, true, 0},
-		{"propertyRecentList", true, true, false, 0},
-		{"myFileList", true, false, false, 1},
-		{"", false, true, true, 0},
+		{"virtualRecentList", true, true, true, 0}, {"propertyRecentList", true, true, false, 0},
+		{"myFileList", true, false, false, 1},      {"", false, true, true, 0},
 		{"MyFileList", false, true, true, 0},
 	};
 	QObject view;
@@ -159,8 +157,8 @@ TEST_F(FileManagerTest, DeleteByList)
 
 TEST_F(FileManagerTest, DeletingKeepsOtherItemsAndThumbnailsOutsideItsFolder)
 {
-	const MotionData keep = manager()->insertMotionData(
-		userItem("k1", VTOMotionFileManager::thumbnailFolder()), "myFileList");
+	const MotionData keep =
+		manager()->insertMotionData(userItem("k1", VTOMotionFileManager::thumbnailFolder()), "myFileList");
 	// A thumbnail elsewhere, and one in a subfolder of the thumbnail folder.
 	const MotionData elsewhere =
 		manager()->insertMotionData(userItem("e1", vto::test::makeTempDir("other")), "myFileList");
@@ -202,11 +200,8 @@ TEST_F(FileManagerTest, ValidityOfRecords)
 		{"the thumbnail a folder", [dir](MotionData &md) { md.thumbnailPath = dir; }, false, false},
 		{"a still picture that is missing", [](MotionData &md) { md.staticImgPath = "/nowhere.png"; }, false,
 		 false},
-		{"the still picture is the resource",
-		 [](MotionData &md) {
-			 md.staticImgPath = md.resourcePath;
-		 },
-		 true, true},
+		{"the still picture is the resource", [](MotionData &md) { md.staticImgPath = md.resourcePath; }, true,
+		 true},
 	};
 	for (const Row &row : rows) {
 		MotionData md = userItem("v1", dir);

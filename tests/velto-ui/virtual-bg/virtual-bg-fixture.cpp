@@ -44,7 +44,10 @@ vto::rsm::Item documentItem(const QString &itemId, const QString &type, const QS
 	vto::rsm::Item item;
 	item.categoryId = CategoryVirtualTemplate::id();
 	item.itemId = itemId;
-	item.attrs = QJsonObject{{"itemId", itemId}, {"title", "T " + itemId}, {"version", 3}, {"type", type},
+	item.attrs = QJsonObject{{"itemId", itemId},
+				 {"title", "T " + itemId},
+				 {"version", 3},
+				 {"type", type},
 				 {"resourceUrl", "https://r/" + itemId + ".zip"},
 				 {"thumbnailUrl", "https://r/" + itemId + ".png"}};
 	item.homeDir = dir;

@@ -30,8 +30,7 @@ const FindRow k_find_rows[] = {
 	{"containing the word is not enough", {"thumbnail_2.png", "my_thumbnail.png"}, "thumbnail", ""},
 	{"case-sensitive", {"Thumbnail.png"}, "thumbnail", ""},
 	{"a file without suffix", {"thumbnail"}, "thumbnail", "thumbnail"},
-	{"the folder itself before its subfolders", {"a/thumbnail.png", "thumbnail.jpg"}, "thumbnail",
-	 "thumbnail.jpg"},
+	{"the folder itself before its subfolders", {"a/thumbnail.png", "thumbnail.jpg"}, "thumbnail", "thumbnail.jpg"},
 	{"shallower before deeper", {"a/b/thumbnail.png", "z/thumbnail.png"}, "thumbnail", "z/thumbnail.png"},
 	{"one level in name order", {"b/thumbnail.png", "a/thumbnail.png"}, "thumbnail", "a/thumbnail.png"},
 	{"a folder of that name is no file", {"thumbnail.d/x.png"}, "thumbnail", ""},
@@ -101,16 +100,22 @@ TEST_F(RecordTest, CompletenessOfDownloadedItems)
 		bool complete;
 	};
 	const Row rows[] = {
-		{"motion missing only its foreground motion", "motion",
-		 {"background_motion.mp4", "background_static.png", "foreground_static.png", "thumbnail.png"}, true},
-		{"motion with the foreground pair only", "motion",
-		 {"foreground_motion.webm", "foreground_static.png", "thumbnail.png"}, true},
+		{"motion missing only its foreground motion",
+		 "motion",
+		 {"background_motion.mp4", "background_static.png", "foreground_static.png", "thumbnail.png"},
+		 true},
+		{"motion with the foreground pair only",
+		 "motion",
+		 {"foreground_motion.webm", "foreground_static.png", "thumbnail.png"},
+		 true},
 		{"motion without its background still", "motion", {"background_motion.mp4", "thumbnail.png"}, false},
 		{"motion without a thumbnail", "motion", {"background_motion.mp4", "background_static.png"}, false},
 		{"static without a thumbnail", "static", {"background_static.png"}, false},
 		// Written "Motion": no type, so nothing but the thumbnail is looked up.
-		{"type other than the exact name", "Motion",
-		 {"background_motion.mp4", "background_static.png", "thumbnail.png"}, false},
+		{"type other than the exact name",
+		 "Motion",
+		 {"background_motion.mp4", "background_static.png", "thumbnail.png"},
+		 false},
 	};
 	for (const Row &row : rows) {
 		const QString dir = vto::test::makeTempDir("item");
