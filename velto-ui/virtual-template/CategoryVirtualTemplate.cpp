@@ -105,9 +105,26 @@ void CategoryVirtualTemplate::getItemDownloadUrlAndHowSaves(vto::rsm::IResourceM
 					       return false;
 				       return vto::rsm::unzip(filePath, how.saveDir, false, nullptr);
 			       }));
+	// The record finds its thumbnail by name: the download is saved as
+	// "thumbnail" with the address's suffix.
 	list.push_back(vto::rsm::UrlAndHowSave()
 			       .setNames({QStringLiteral("thumbnailUrl")})
-			       .setFileName(vto::rsm::UrlAndHowSave::FromUniqueId));
+			       .setFileName(vto::rsm::UrlAndHowSave::FromUniqueId)
+			       .setNeedDecompress(true)
+			       .setDecompress([](const vto::rsm::UrlAndHowSave &how, const QString &filePath) {
+				       const QFileInfo info(filePath);
+				       if (how.saveDir.isEmpty() || QFileInfo(how.saveDir).canonicalFilePath() !=
+									    info.absoluteDir().canonicalPath())
+					       return false;
+				       const QString suffix = info.suffix();
+				       const QString target =
+					       how.saveDir + QStringLiteral("/thumbnail") +
+					       (suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
+				       if (target == filePath)
+					       return true;
+				       QFile::remove(target);
+				       return QFile::rename(filePath, target);
+			       }));
 }
 
 void CategoryVirtualTemplate::itemDownloaded(vto::rsm::IResourceManager *, const vto::rsm::Item &item, bool ok,
@@ -126,6 +143,37 @@ void CategoryVirtualTemplate::itemDownloaded(vto::rsm::IResourceManager *, const
 	const QByteArray itemId = item.itemId.toUtf8();
 	log_info(false, moduleName(), __FILE__, __LINE__, "endDownloadItem virtual_bg %s %s", itemId.constData(),
 		 ok ? "ok" : "failed");
+	reportEndedGroups(manager(), item);
+}
+
+void CategoryVirtualTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool, const QList<vto::rsm::Group> &)
+{
+	std::lock_guard lock(groupsMutex_);
+	reportedGroups_.clear();
+}
+
+void CategoryVirtualTemplate::reportEndedGroups(vto::rsm::IResourceManager *libraryManager, const vto::rsm::Item &item)
+{
+	for (const vto::rsm::Group &group : libraryManager->getGroups(id())) {
+		if (group.isCustom || !item.groups.contains(group.groupId) || !groupNeedDownload(libraryManager, group))
+			continue;
+		bool ended = true;
+		bool ok = true;
+		for (const vto::rsm::Item &one : group.items) {
+			const int state = one.state();
+			ended = ended && (state == vto::rsm::Ready || state == vto::rsm::Failed);
+			ok = ok && state == vto::rsm::Ready;
+		}
+		if (!ended)
+			continue;
+		{
+			std::lock_guard lock(groupsMutex_);
+			if (reportedGroups_.contains(group.groupId))
+				continue;
+			reportedGroups_.insert(group.groupId);
+		}
+		groupDownloaded(libraryManager, group, ok);
+	}
 }
 
 void CategoryVirtualTemplate::allDownload(vto::rsm::IResourceManager *, bool ok)

@@ -10,7 +10,10 @@
 #include <QList>
 #include <QObject>
 
+#include <QSet>
+
 #include <atomic>
+#include <mutex>
 
 Q_DECLARE_INTERFACE(vto::rsm::ICategory, "vto::rsm::ICategory")
 
@@ -39,6 +42,7 @@ public:
 	void itemDownloaded(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item, bool ok,
 			    const std::list<vto::rsm::DownloadResult> &results) override;
 	void allDownload(vto::rsm::IResourceManager *manager, bool ok) override;
+	void jsonLoaded(vto::rsm::IResourceManager *manager, bool ok, const QList<vto::rsm::Group> &groups) override;
 
 	QList<MotionData> getMotionList(const QString &groupId) const;
 	QList<MotionData> getItems(const QString &groupId) const { return getMotionList(groupId); }
@@ -76,7 +80,13 @@ private:
 	void setUsedItems(const QString &key, const QList<vto::rsm::Item> &items);
 	int useMaxCountNow() const;
 
+	// The library reports items only: a group has ended once each of its
+	// items has, told once per document load.
+	void reportEndedGroups(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item);
+
 	std::atomic<bool> emptyingUsedList_{false};
+	std::mutex groupsMutex_;
+	QSet<QString> reportedGroups_;
 };
 
 // The fifteen custom attributes of a user's item, in the order they are

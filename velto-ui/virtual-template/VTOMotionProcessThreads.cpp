@@ -29,7 +29,7 @@ struct Probe {
 } // namespace
 
 int VTOAddMyResourcesProcessor::addMyResource(MotionData &md, QObject *sourceUi, const QString &path,
-					       VTOAddMyResourcesThread *queue)
+					      VTOAddMyResourcesThread *queue)
 {
 	const QFileInfo info(path);
 	if (!info.isFile())
@@ -86,9 +86,8 @@ int VTOAddMyResourcesProcessor::addMyResource(MotionData &md, QObject *sourceUi,
 	return 0;
 }
 
-bool VTOAddMyResourcesProcessor::saveThumbnailImage(QString &thumbnailPath, const QImage &frame,
-						    const QSize &frameSize, const QString &itemId,
-						    const QString &sourcePath)
+bool VTOAddMyResourcesProcessor::saveThumbnailImage(QString &thumbnailPath, const QImage &frame, const QSize &frameSize,
+						    const QString &itemId, const QString &sourcePath)
 {
 	const double ratio = frameSize.height() > 0 ? double(frameSize.width()) / double(frameSize.height()) : 0.0;
 	const int width = ratio < 600.0 / 337.0 ? 600 : 337;
@@ -99,8 +98,8 @@ bool VTOAddMyResourcesProcessor::saveThumbnailImage(QString &thumbnailPath, cons
 			   scaled.save(thumbnailPath);
 	if (saved)
 		return true;
-	log_info(false, k_module, __FILE__, __LINE__, "image isNull : %d, width = %d, height = %d",
-		 int(frame.isNull()), frameSize.width(), frameSize.height());
+	log_info(false, k_module, __FILE__, __LINE__, "image isNull : %d, width = %d, height = %d", int(frame.isNull()),
+		 frameSize.width(), frameSize.height());
 	const QByteArray src = sourcePath.toUtf8();
 	const QByteArray dst = thumbnailPath.toUtf8();
 	log_error(false, k_module, __FILE__, __LINE__, "save thumbnail image failed. src = %s, dst = %s",
@@ -177,6 +176,6 @@ void VTOResourcesThumbnailThread::process()
 		auto item = take();
 		if (item && stillRunning())
 			worker()->createThumbnail(std::get<0>(*item), std::get<1>(*item), std::get<2>(*item),
-						    std::get<3>(*item));
+						  std::get<3>(*item));
 	}
 }

@@ -58,4 +58,5 @@ protected:
 
 // Each queued argument comes with the view that asked, used only as a key.
 template<typename Processor, typename Arg>
-class VTOResourcesBatchProcessThread : public VTOMotionProcessThread<Processor, std::pair<QObject *, Arg>> {};
+class VTOResourcesBatchProcessThread : public VTOMotionProcessThread<Processor, std::pair<QObject *, Arg>> {
+};

@@ -1,5 +1,5 @@
-#include "media-info-internal.h"
 #include "libobs-vto/media-open.h"
+#include "media-info-internal.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>

@@ -66,7 +66,9 @@ protected:
 						 files.push_back({view, md, isLast});
 					 });
 		rounds = QObject::connect(manager, &VTOMotionFileManager::addResourcesFinished, manager,
-					  [this](QObject *view, int error) { ends.push_back({view, error}); });
+					  [this](QObject *view, int error) {
+						  ends.push_back({view, error});
+					  });
 	}
 	void TearDown() override
 	{
@@ -75,7 +77,10 @@ protected:
 		VirtualBgTest::TearDown();
 	}
 	// Waits until every view has had its round's end.
-	bool waitForEnds(size_t count) { return vto::test::waitUntil([&] { return ends.size() >= count; }, 30s); }
+	bool waitForEnds(size_t count)
+	{
+		return vto::test::waitUntil([&] { return ends.size() >= count; }, 30s);
+	}
 	int errorOf(QObject *view) const
 	{
 		for (const auto &[v, error] : ends)
