@@ -19,6 +19,7 @@
 #include <QStandardPaths>
 #include <QSvgRenderer>
 
+#include <atomic>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -57,10 +58,23 @@ bool sameIds(const QList<MotionData> &a, const QList<MotionData> &b)
 
 } // namespace
 
+namespace {
+std::atomic<VTOMotionFileManager *> g_manager{nullptr};
+}
+
 VTOMotionFileManager *VTOMotionFileManager::instance()
 {
-	static VTOMotionFileManager *manager = new VTOMotionFileManager;
+	static VTOMotionFileManager *manager = [] {
+		auto *made = new VTOMotionFileManager;
+		g_manager.store(made);
+		return made;
+	}();
 	return manager;
+}
+
+VTOMotionFileManager *VTOMotionFileManager::existing()
+{
+	return g_manager.load();
 }
 
 VTOMotionFileManager::VTOMotionFileManager()

@@ -27,6 +27,8 @@ class VTOMotionFileManager : public QObject {
 
 public:
 	static VTOMotionFileManager *instance();
+	// The manager when it was made, without making it.
+	static VTOMotionFileManager *existing();
 
 	// Every non-empty path names an existing file.
 	bool filesPresent(const QStringList &paths) const;

@@ -253,7 +253,8 @@ void VTOMotionItemView::cleaupCache()
 void VTOMotionItemView::freeCache()
 {
 	// The workers go first: none may answer a tile being freed.
-	VTOMotionFileManager::instance()->stopThreads();
+	if (VTOMotionFileManager *manager = VTOMotionFileManager::existing())
+		manager->stopThreads();
 	while (!freePool().isEmpty()) {
 		VTOMotionItemView *view = freePool().takeFirst();
 		if (!blockTiles().contains(view))

@@ -34,7 +34,6 @@ void VTOVirtualBgManager::motionResourcesRemoved(const QString &itemId, const QS
 	QStringList ids = itemIds;
 	if (!itemId.isEmpty())
 		ids.append(itemId);
-	// TODO(VTOVirtualBgManager): clearMotionOnSources under its own name.
 	if (!ids.isEmpty() && VTOBasic::instance())
 		resetInvalidMotion(ids, QString());
 }

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 
-// TODO(VTOVirtualBgManager): the picker's motions, thumbnails and recent list; the motion reset only until then.
+// TODO(VTOVirtualBgManager): clearMotionOnSources by source name, with the main window's notifications.
 class VTOVirtualBgManager {
 public:
 	// Sources showing a motion background (private "background_select_type"

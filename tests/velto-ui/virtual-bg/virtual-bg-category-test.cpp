@@ -43,7 +43,8 @@ QByteArray makeZip(const std::vector<Entry> &entries)
 	if (!archive)
 		return {};
 	for (const Entry &entry : entries) {
-		zip_source_t *source = zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
+		zip_source_t *source =
+			zip_source_buffer(archive, entry.data.constData(), zip_uint64_t(entry.data.size()), 0);
 		const zip_int64_t index = zip_file_add(archive, entry.name.constData(), source, ZIP_FL_ENC_UTF_8);
 		if (index < 0) {
 			zip_source_free(source);
@@ -181,8 +182,8 @@ TEST_F(CategoryTest, DownloadsOnlyVeltoAndFreeIntoEachItemsFolder)
 	EXPECT_TRUE(motion.isComplete());
 	EXPECT_EQ(motion.type, 1);
 	const QString folder = QDir(motion.item.dir()).canonicalPath() + "/";
-	for (const QString &path : {motion.resourcePath, motion.staticImgPath, motion.foregroundStaticImgPath,
-				    motion.thumbnailPath})
+	for (const QString &path :
+	     {motion.resourcePath, motion.staticImgPath, motion.foregroundStaticImgPath, motion.thumbnailPath})
 		EXPECT_TRUE(QFileInfo(path).canonicalFilePath().startsWith(folder)) << path.toStdString();
 	EXPECT_EQ(motion.foregroundState, 4);
 	const MotionData still = category->getMotionData("VB_S1");
@@ -201,7 +202,8 @@ TEST_F(CategoryTest, DownloadsOnlyVeltoAndFreeIntoEachItemsFolder)
 	EXPECT_FALSE(VTOMotionFileManager::instance()->hasThumbnailPixmap("VB_BAD"));
 
 	// The failed item only logs; its group still ends, as finished.
-	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "endDownloadItem virtual_bg VB_BAD failed"), 0);
+	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "endDownloadItem virtual_bg VB_BAD failed"),
+		  0);
 	EXPECT_TRUE(category->isGroupDownloadFinished("FREE"));
 	EXPECT_TRUE(category->isGroupDownloadFinished("VELTO"));
 	EXPECT_EQ(groupsEnded.size(), 2);

@@ -382,3 +382,29 @@ TEST_F(TemplateSourceTest, DeletingAUserItemClearsTheSourceShowingIt)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(FileManagerTest, LogoutRemovesTheUsersItemsTheirThumbnailsAndTheRecentList)
+{
+	const MotionData own =
+		manager()->insertMotionData(userItem("l1", VTOMotionFileManager::thumbnailFolder()), "myFileList");
+	const MotionData elsewhere =
+		manager()->insertMotionData(userItem("l2", vto::test::makeTempDir("other")), "myFileList");
+	manager()->insertMotionData(own, "propertyRecentList");
+	manager()->setThumbnailPixmap("l1", QPixmap(4, 4));
+	manager()->clearMyResources();
+	EXPECT_TRUE(category->getMyList().isEmpty());
+	EXPECT_TRUE(category->getRecentList().isEmpty());
+	EXPECT_FALSE(QFile::exists(own.thumbnailPath));
+	EXPECT_TRUE(QFile::exists(elsewhere.thumbnailPath));
+	EXPECT_TRUE(QFile::exists(own.resourcePath));
+	// The pixmaps stay until their items are looked at again.
+	EXPECT_TRUE(manager()->hasThumbnailPixmap("l1"));
+	manager()->removeThumbnailPixmap("l1");
+	// And the store forgets them too.
+	category->restoreUserLists();
+	EXPECT_TRUE(category->getMyList().isEmpty());
+}
+
+} // namespace

@@ -113,7 +113,8 @@ TEST_F(PixmapTest, StylesShareTheSourceAndKeepTheirOwnPixmaps)
 	ASSERT_TRUE(waitFor(receiver, 2));
 	EXPECT_EQ(receiver.answers[1].normal.size(), QSize(628, 352));
 	QPixmap normalClear, selectedClear, sourceClear, normalSet, selectedSet, sourceSet;
-	EXPECT_TRUE(manager->findThumbnailPixmaps(normalClear, selectedClear, sourceClear, "px2", QSize(400, 240), false));
+	EXPECT_TRUE(
+		manager->findThumbnailPixmaps(normalClear, selectedClear, sourceClear, "px2", QSize(400, 240), false));
 	EXPECT_TRUE(manager->findThumbnailPixmaps(normalSet, selectedSet, sourceSet, "px2", QSize(628, 352), true));
 	EXPECT_EQ(sourceClear.cacheKey(), sourceSet.cacheKey());
 	EXPECT_NE(normalClear.cacheKey(), normalSet.cacheKey());
