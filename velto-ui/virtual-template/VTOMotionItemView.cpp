@@ -2,6 +2,7 @@
 
 #include "VTOMotionFileManager.h"
 
+#include <host-api/host-api.h>
 #include <libbasekit/basekit.h>
 
 #include <QApplication>
@@ -70,7 +71,7 @@ VTOMotionItemView::VTOMotionItemView(QWidget *parent) : QLabel(parent), form_(st
 	form_->closeButton->setObjectName(QStringLiteral("closeButton"));
 	form_->horizontalLayout_2->addWidget(form_->closeButton, 0, Qt::AlignRight | Qt::AlignTop);
 	form_->verticalLayout->addLayout(form_->horizontalLayout_2);
-	setWindowTitle(tr("ToolBox"));
+	setWindowTitle(QString::fromUtf8(vto_translate("ToolBox")));
 	setText(QString());
 	form_->closeButton->setText(QString());
 

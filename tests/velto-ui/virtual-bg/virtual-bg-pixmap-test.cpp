@@ -12,6 +12,8 @@
 #include <QImage>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
 #include <QThread>
 
 #include <atomic>
@@ -286,6 +288,46 @@ TEST_F(TilePoolTest, TearDownFreesBlocksAndSingleTiles)
 	EXPECT_EQ(VTOMotionItemView::idleCount(), 0);
 	EXPECT_TRUE(single.isNull());
 	EXPECT_TRUE(blocked.isNull());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TilePoolTest, TileReportsClicksAndDeletionAndShowsItsLooks)
+{
+	MotionData md = itemWithThumbnail("tc", 640, 360);
+	md.canDelete = true;
+	VTOMotionItemView *tile = VTOMotionItemView::acquire(md, true);
+	QSignalSpy clicked(tile, &VTOMotionItemView::clicked);
+	QSignalSpy deleted(tile, &VTOMotionItemView::deleteFileButtonClicked);
+	tile->setImageSize(QSize(40, 24));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !tile->selectedPixmap().isNull(); }, 10s));
+	EXPECT_EQ(tile->normalPixmap().size(), QSize(160, 96));
+
+	QEvent enter(QEvent::Enter);
+	QCoreApplication::sendEvent(tile, &enter);
+	EXPECT_FALSE(tile->closeButton()->isHidden());
+	QEvent leave(QEvent::Leave);
+	QCoreApplication::sendEvent(tile, &leave);
+	EXPECT_TRUE(tile->closeButton()->isHidden());
+
+	QTest::mousePress(tile, Qt::LeftButton);
+	ASSERT_EQ(clicked.size(), 1);
+	EXPECT_EQ(clicked.first().at(0).value<VTOMotionItemView *>(), tile);
+	tile->closeButton()->click();
+	ASSERT_EQ(deleted.size(), 1);
+	EXPECT_EQ(deleted.first().at(0).value<MotionData>().itemId, "tc");
+
+	// Selected: the frame's yellow shows at the edge of the painted tile.
+	tile->setSelected(true);
+	const QImage painted = tile->grab().toImage();
+	const QColor edge = painted.pixelColor(painted.width() / 2, 0);
+	EXPECT_GT(edge.red(), 200);
+	EXPECT_GT(edge.green(), 200);
+	EXPECT_LT(edge.blue(), 60);
+	VTOMotionItemView::release(tile);
+	manager->removeThumbnailPixmap("tc");
 }
 
 } // namespace
