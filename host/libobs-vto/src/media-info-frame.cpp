@@ -40,48 +40,8 @@ int first_video(const AVFormatContext *format)
 	return -1;
 }
 
-bool decode_first(vto_media_info *info)
+bool to_rgbx(vto_media_info *info, const AVFrame *frame)
 {
-	vto::media::Deadline deadline;
-	std::unique_ptr<AVFormatContext, FormatCloser> format(vto::media::open_input(info->path.c_str(), &deadline));
-	if (!format)
-		return false;
-	const int index = first_video(format.get());
-	if (index < 0)
-		return false;
-	const AVCodecParameters *par = format->streams[index]->codecpar;
-	const AVCodec *decoder = avcodec_find_decoder(par->codec_id);
-	if (!decoder)
-		return false;
-	std::unique_ptr<AVCodecContext, CodecCloser> codec(avcodec_alloc_context3(decoder));
-	if (!codec || avcodec_parameters_to_context(codec.get(), par) < 0 ||
-	    avcodec_open2(codec.get(), decoder, nullptr) < 0)
-		return false;
-	std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
-	std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-	bool got = false;
-	bool flushing = false;
-	while (!got) {
-		deadline.extend(vto::media::k_read_timeout_ms);
-		if (!flushing) {
-			const int read = av_read_frame(format.get(), packet.get());
-			if (read < 0) {
-				flushing = true;
-				avcodec_send_packet(codec.get(), nullptr);
-			} else if (packet->stream_index == index) {
-				avcodec_send_packet(codec.get(), packet.get());
-			}
-			if (read >= 0)
-				av_packet_unref(packet.get());
-		}
-		const int received = avcodec_receive_frame(codec.get(), frame.get());
-		if (received == 0)
-			got = true;
-		else if (received == AVERROR_EOF || (flushing && received != AVERROR(EAGAIN)))
-			return false;
-		else if (flushing && received == AVERROR(EAGAIN))
-			return false;
-	}
 	const int width = frame->width;
 	const int height = frame->height;
 	if (width <= 0 || height <= 0)
@@ -103,28 +63,60 @@ bool decode_first(vto_media_info *info)
 	return true;
 }
 
-int64_t count_frames(const std::string &path)
+// One pass over the file for what is asked: the frame count (the
+// container's when it has one, else the packets of the stream) and the first
+// frame, decoded on the way.
+void scan(vto_media_info *info, bool wantCount, bool wantFrame)
 {
-	vto::media::Deadline deadline;
-	std::unique_ptr<AVFormatContext, FormatCloser> format(vto::media::open_input(path.c_str(), &deadline));
-	if (!format)
-		return 0;
-	const int index = first_video(format.get());
-	if (index < 0)
-		return 0;
-	if (format->streams[index]->nb_frames > 0)
-		return format->streams[index]->nb_frames;
-	std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
 	int64_t count = 0;
-	while (count < k_count_cap) {
+	const auto done = [&] {
+		if (wantCount)
+			info->frame_count = count;
+		if (wantFrame)
+			info->frame_read = true;
+	};
+	vto::media::Deadline deadline;
+	std::unique_ptr<AVFormatContext, FormatCloser> format(vto::media::open_input(info->path.c_str(), &deadline));
+	const int index = format ? first_video(format.get()) : -1;
+	if (index < 0) {
+		done();
+		return;
+	}
+	const AVStream *stream = format->streams[index];
+	bool counting = wantCount && stream->nb_frames <= 0;
+	if (wantCount && !counting)
+		count = stream->nb_frames;
+	std::unique_ptr<AVCodecContext, CodecCloser> codec;
+	if (wantFrame) {
+		const AVCodec *decoder = avcodec_find_decoder(stream->codecpar->codec_id);
+		codec.reset(decoder ? avcodec_alloc_context3(decoder) : nullptr);
+		if (!codec || avcodec_parameters_to_context(codec.get(), stream->codecpar) < 0 ||
+		    avcodec_open2(codec.get(), decoder, nullptr) < 0)
+			codec.reset();
+	}
+	std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+	std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+	bool decoding = bool(codec);
+	while ((counting && count < k_count_cap) || decoding) {
 		deadline.extend(vto::media::k_read_timeout_ms);
 		if (av_read_frame(format.get(), packet.get()) < 0)
 			break;
-		if (packet->stream_index == index)
-			++count;
+		if (packet->stream_index == index) {
+			if (counting)
+				++count;
+			if (decoding && avcodec_send_packet(codec.get(), packet.get()) >= 0 &&
+			    avcodec_receive_frame(codec.get(), frame.get()) == 0) {
+				decoding = false;
+				to_rgbx(info, frame.get());
+			}
+		}
 		av_packet_unref(packet.get());
 	}
-	return count;
+	// A decoder that holds frames back gives its first one when drained.
+	if (decoding && avcodec_send_packet(codec.get(), nullptr) >= 0 &&
+	    avcodec_receive_frame(codec.get(), frame.get()) == 0)
+		to_rgbx(info, frame.get());
+	done();
 }
 
 } // namespace
@@ -133,8 +125,12 @@ namespace vto::media {
 
 int64_t frame_count(vto_media_info *info)
 {
-	if (!info->frame_count)
-		info->frame_count = info->has_video ? count_frames(info->path) : 0;
+	if (!info->frame_count) {
+		if (info->has_video)
+			scan(info, true, !info->frame_read);
+		else
+			info->frame_count = 0;
+	}
 	return *info->frame_count;
 }
 
@@ -144,10 +140,7 @@ const mi_frame *mi_get_frame(mi_handle_t handle, const char *key)
 {
 	if (!handle || !key || std::strcmp(key, "first_frame_obj") != 0 || !handle->has_video)
 		return nullptr;
-	if (!handle->frame_read) {
-		handle->frame_read = true;
-		if (!decode_first(handle))
-			handle->frame_pixels.clear();
-	}
+	if (!handle->frame_read)
+		scan(handle, false, true);
 	return handle->frame_pixels.empty() ? nullptr : &handle->frame;
 }
