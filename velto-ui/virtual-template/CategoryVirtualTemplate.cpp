@@ -14,6 +14,8 @@
 #include <QPixmap>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace {
 
 const QString k_my = QStringLiteral("MY");
@@ -148,8 +150,11 @@ void CategoryVirtualTemplate::itemDownloaded(vto::rsm::IResourceManager *, const
 
 void CategoryVirtualTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool, const QList<vto::rsm::Group> &)
 {
-	std::lock_guard lock(groupsMutex_);
-	reportedGroups_.clear();
+	{
+		std::lock_guard lock(groupsMutex_);
+		reportedGroups_.clear();
+	}
+	resolvePendingRecent();
 }
 
 void CategoryVirtualTemplate::reportEndedGroups(vto::rsm::IResourceManager *libraryManager, const vto::rsm::Item &item)
@@ -296,6 +301,10 @@ void CategoryVirtualTemplate::setUsedItems(const QString &key, const QList<vto::
 
 void CategoryVirtualTemplate::removeUsedItem(const QString &key, const vto::rsm::Item &item)
 {
+	if (key == k_recent) {
+		std::lock_guard lock(pendingMutex_);
+		pendingRecent_.removeAll(item.itemId);
+	}
 	QList<vto::rsm::Item> keep = manager()->getUsedItems(id(), key);
 	const qsizetype before = keep.size();
 	keep.removeIf([&item](const vto::rsm::Item &other) { return other.itemId == item.itemId; });
@@ -307,6 +316,10 @@ void CategoryVirtualTemplate::removeUsedItem(const QString &key, const vto::rsm:
 
 void CategoryVirtualTemplate::removeAllUsedItems()
 {
+	{
+		std::lock_guard lock(pendingMutex_);
+		pendingRecent_.clear();
+	}
 	setUsedItems(k_recent, {});
 	saveUserLists();
 }
@@ -340,6 +353,11 @@ void CategoryVirtualTemplate::saveUserLists() const
 	}
 	for (const vto::rsm::Item &item : manager()->getUsedItems(id(), k_recent))
 		recent.append(itemRecord(item));
+	{
+		std::lock_guard lock(pendingMutex_);
+		for (const QString &itemId : pendingRecent_)
+			recent.append(QJsonObject{{QStringLiteral("itemId"), itemId}});
+	}
 	const QString path = userListsPath();
 	if (path.isEmpty())
 		return;
@@ -367,19 +385,55 @@ void CategoryVirtualTemplate::restoreUserLists()
 			manager()->addCustomItem(id(), k_my, itemId, attrs);
 	}
 	// Recent entries point at the items of the document or of "MY".
-	QList<vto::rsm::Item> recent;
-	const QList<vto::rsm::Group> groups = manager()->getGroups(id());
+	QStringList stored;
 	for (const QJsonValue &value : root.value(QStringLiteral("recent")).toArray()) {
 		const QString itemId = value.toObject().value(QStringLiteral("itemId")).toString();
-		for (const vto::rsm::Group &group : groups) {
-			const auto it =
-				std::find_if(group.items.cbegin(), group.items.cend(),
-					     [&itemId](const vto::rsm::Item &item) { return item.itemId == itemId; });
-			if (it != group.items.cend()) {
-				recent.append(*it);
-				break;
-			}
+		if (!itemId.isEmpty())
+			stored.append(itemId);
+	}
+	{
+		std::lock_guard lock(pendingMutex_);
+		pendingRecent_ = stored;
+	}
+	setUsedItems(k_recent, {});
+	resolvePendingRecent();
+}
+
+void CategoryVirtualTemplate::resolvePendingRecent()
+{
+	QStringList pending;
+	{
+		std::lock_guard lock(pendingMutex_);
+		pending = pendingRecent_;
+	}
+	if (pending.isEmpty())
+		return;
+	QMap<QString, vto::rsm::Item> known;
+	for (const vto::rsm::Group &group : manager()->getGroups(id())) {
+		for (const vto::rsm::Item &item : group.items)
+			known.insert(item.itemId, item);
+	}
+	// Entries used since the store was read stay first; the stored ones
+	// follow in their order.
+	QList<vto::rsm::Item> recent = manager()->getUsedItems(id(), k_recent);
+	QStringList unresolved;
+	for (const QString &itemId : pending) {
+		const auto it = known.constFind(itemId);
+		if (it == known.constEnd()) {
+			unresolved.append(itemId);
+			continue;
 		}
+		const bool listed = std::any_of(recent.cbegin(), recent.cend(), [&itemId](const vto::rsm::Item &item) {
+			return item.itemId == itemId;
+		});
+		if (!listed)
+			recent.append(it.value());
+	}
+	while (recent.size() > 30)
+		recent.removeLast();
+	{
+		std::lock_guard lock(pendingMutex_);
+		pendingRecent_ = unresolved;
 	}
 	setUsedItems(k_recent, recent);
 }

@@ -87,6 +87,11 @@ private:
 	std::atomic<bool> emptyingUsedList_{false};
 	std::mutex groupsMutex_;
 	QSet<QString> reportedGroups_;
+	// Stored recent entries whose items the library does not list yet (the
+	// document loads later): kept in the store, put back once it has loaded.
+	void resolvePendingRecent();
+	mutable std::mutex pendingMutex_;
+	QStringList pendingRecent_;
 };
 
 // The fifteen custom attributes of a user's item, in the order they are

@@ -276,4 +276,28 @@ TEST_F(CategoryTest, AnEntryAboveTheSizeBoundIsRefused)
 	EXPECT_FALSE(QFile::exists(md.item.dir() + "/background_static.png"));
 }
 
+TEST_F(CategoryTest, RecentEntriesOfTheDocumentComeBackOnceItHasLoaded)
+{
+	// The store names a downloaded item before the library lists it.
+	ASSERT_TRUE(vto::test::writeFile(CategoryVirtualTemplate::userListsPath(),
+					 R"({"my":[],"recent":[{"itemId":"VB_R1"},{"itemId":"VB_GONE"}]})"));
+	category->restoreUserLists();
+	EXPECT_TRUE(category->getRecentList().isEmpty());
+	// A change in between keeps what is not resolved yet.
+	MotionData own;
+	own.itemId = "own1";
+	own.canDelete = true;
+	VTOMotionFileManager::instance()->insertMotionData(own, "myFileList");
+	EXPECT_TRUE(vto::test::readFile(CategoryVirtualTemplate::userListsPath()).contains("VB_R1"));
+
+	serve({group("FREE", {item("VB_R1", "static", makeZip({{"background_static.png", png(8, 8)}}))})});
+	ASSERT_TRUE(downloadAll());
+	const QList<MotionData> recent = category->getRecentList();
+	ASSERT_EQ(recent.size(), 1);
+	EXPECT_EQ(recent.first().itemId, "VB_R1");
+	EXPECT_EQ(recent.first().groupId, "RECENT");
+	// An entry no list knows is kept for a later document.
+	EXPECT_TRUE(vto::test::readFile(CategoryVirtualTemplate::userListsPath()).contains("VB_GONE"));
+}
+
 } // namespace
