@@ -260,6 +260,7 @@ TEST_F(FileManagerTest, DeletingAllAnnouncesItFirst)
 	const MotionData one = manager()->insertMotionData(userItem("m1", thumbs), "myFileList");
 	const MotionData two = manager()->insertMotionData(userItem("m2", thumbs), "myFileList");
 	manager()->insertMotionData(one, "propertyRecentList");
+	manager()->setThumbnailPixmap("m1", QPixmap(4, 4));
 	QStringList seenAtAnnouncement;
 	bool thumbnailThere = false;
 	const QMetaObject::Connection connection =
@@ -273,8 +274,12 @@ TEST_F(FileManagerTest, DeletingAllAnnouncesItFirst)
 	EXPECT_EQ(seenAtAnnouncement, (QStringList{"m1", "m2"}));
 	EXPECT_TRUE(thumbnailThere);
 	EXPECT_TRUE(category->getMyList().isEmpty());
-	EXPECT_FALSE(QFile::exists(one.thumbnailPath));
-	EXPECT_FALSE(QFile::exists(two.thumbnailPath));
+	// The thumbnails go on the delete thread.
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] { return !QFile::exists(one.thumbnailPath) && !QFile::exists(two.thumbnailPath); },
+		std::chrono::seconds(10)));
+	EXPECT_TRUE(
+		vto::test::waitUntil([&] { return !manager()->hasThumbnailPixmap("m1"); }, std::chrono::seconds(10)));
 	// The user's own pictures are never touched; the recent list stays.
 	EXPECT_TRUE(QFile::exists(one.resourcePath));
 	EXPECT_EQ(ids(category->getRecentList()), QStringList{"m1"});
