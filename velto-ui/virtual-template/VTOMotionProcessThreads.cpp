@@ -47,7 +47,8 @@ int VTOAddMyResourcesProcessor::addMyResource(MotionData &md, QObject *sourceUi,
 		return AddErrorKind;
 	}
 	Probe probe;
-	const QByteArray utf8 = path.toUtf8();
+	// An absolute path: read as a file, never taken for an address.
+	const QByteArray utf8 = info.absoluteFilePath().toUtf8();
 	if (!mi_open(&probe.handle, utf8.constData(), MI_OPEN_PROBE))
 		return AddErrorOpen;
 	if (gif || image) {

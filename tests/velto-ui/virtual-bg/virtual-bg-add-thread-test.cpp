@@ -230,4 +230,23 @@ TEST_F(AddThreadTest, DestroyingTheThreadFinishesOnlyTheFileInHand)
 	EXPECT_EQ(ended.load(), 0);
 }
 
+TEST_F(AddThreadTest, ARelativeNameThatReadsLikeAnAddressIsOpenedAsAFile)
+{
+	// "http://host/a.png" relative to the working folder names the file
+	// http:/host/a.png; the probe must not go to the network for it.
+	const QString dir = vto::test::makeTempDir("cwd");
+	QDir().mkpath(dir + "/http:/host");
+	picture(dir + "/http:/host", "a.png", 320, 180);
+	const QString before = QDir::currentPath();
+	ASSERT_TRUE(QDir::setCurrent(dir));
+	QObject view;
+	manager->addMyResources(&view, {"http://host/a.png"});
+	const bool ended = waitForEnds(1);
+	QDir::setCurrent(before);
+	ASSERT_TRUE(ended);
+	EXPECT_EQ(errorOf(&view), 0);
+	ASSERT_NE(addedOf(&view), nullptr);
+	EXPECT_EQ(QImage(addedOf(&view)->md.thumbnailPath).width(), 600);
+}
+
 } // namespace
