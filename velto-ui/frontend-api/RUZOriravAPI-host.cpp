@@ -34,6 +34,7 @@
 #include "velto-login/ui/VTOUpdateTipView.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
+#include "virtual-template/VTOMotionFileManager.h"
 #include "window-basic-main.hpp"
 #include <host-api/settings.h>
 
@@ -263,7 +264,7 @@ void RUZOriravAPI::vto_velto_logout(const QString &url)
 		const QString token = shopping->getChannelInfo().value(QStringLiteral("access_token")).toString();
 		VTOTorvuShoppingLIVEAPI::logoutTorvuShopping(shopping, token, shopping);
 	}
-	// TODO(VTOVirtualBgManager): remove the user's own virtual-background thumbnails and recent list
+	VTOMotionFileManager::instance()->clearMyResources();
 	log_info(false, k_logout_module, __FILE__, __LINE__, "clear velto info success");
 
 	const QString virtualCamFile = QStringLiteral("VeltoCast/user/velto-virtualcam.txt");

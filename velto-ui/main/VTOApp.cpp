@@ -20,6 +20,7 @@
 #include "unclean-shutdown.hpp"
 #include "velto-login/VTOLoginCommon.h"
 #include "virtual-template/CategoryTextTemplate.h"
+#include "virtual-template/CategoryVirtualTemplate.h"
 
 #include <host-api/version-check.h>
 
@@ -170,6 +171,7 @@ void VTOApp::appInit()
 	VTOSyncServerManager::instance()->getTorvuPlatformWhiteList();
 	vto_set_velto_version(QVersionNumber::fromString(QString::fromLatin1(k_app_version)));
 	CategoryTextTemplate::registerOnce();
+	CategoryVirtualTemplate::registerOnce();
 	vto::rsm::getResourceManager()->downloadAll();
 	VTOPlatformApi::instance();
 	VTOPlatformVelto::instance();

@@ -40,6 +40,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
+#include "virtual-template/VTOMotionItemView.h"
+
 #include <atomic>
 #include <shared_mutex>
 
@@ -71,6 +73,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 		g_instance = this;
 	}
 	registerFrontendEvents();
+	VTOMotionItemView::cleaupCache();
 	vto_set_bgm_observer(
 		[](bool visible, void *param) {
 			// The request may come from any thread; the window is shown on its own.

@@ -1,5 +1,6 @@
 #include "libobs-vto/media-info.h"
 #include "libobs-vto/media-open.h"
+#include "media-info-internal.h"
 
 extern "C" {
 #include <libavformat/avformat.h>
@@ -11,17 +12,6 @@ extern "C" {
 #include <map>
 #include <string>
 #include <vector>
-
-struct vto_media_info {
-	int64_t width = 0;
-	int64_t height = 0;
-	int64_t duration_ms = 0;
-	bool has_audio = false;
-	bool has_video = false;
-	std::map<std::string, std::string> tags; // lower-cased keys
-	std::string cover_format;
-	std::vector<uint8_t> cover;
-};
 
 namespace {
 
@@ -92,6 +82,7 @@ bool mi_open(mi_handle_t *handle, const char *path, int mode)
 	info->duration_ms = duration_ms(format, video);
 	read_tags(info, format->metadata);
 	avformat_close_input(&format);
+	info->path = path;
 	*handle = info;
 	return true;
 }
@@ -106,6 +97,8 @@ int64_t mi_get_int(mi_handle_t handle, const char *key)
 		return handle->height;
 	if (std::strcmp(key, "duration") == 0)
 		return handle->duration_ms;
+	if (std::strcmp(key, "frame_count") == 0)
+		return vto::media::frame_count(handle);
 	return 0;
 }
 

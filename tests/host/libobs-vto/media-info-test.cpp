@@ -261,3 +261,61 @@ TEST(MediaInfo, AServerThatNeverAnswersEndsAtTheTimeOut)
 }
 
 } // namespace
+
+namespace {
+
+// The first frame's pixels come as R, G, B and a fourth byte; the count is
+// that of the first video stream. Each file is one orange, so the bytes tell
+// the channel order.
+TEST(MediaInfo, CountsFramesAndDecodesTheFirstFrame)
+{
+	const QString dir = vto::test::makeTempDir("frames");
+	struct Case {
+		const char *name, *format;
+		int frames;
+	};
+	const Case cases[] = {
+		{"still.png", "image2", 1},
+		{"moving.gif", "gif", 7},
+		{"clip.mp4", "mp4", 12},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		const QString path = QDir(dir).filePath(c.name);
+		const auto made = vto::test::runProcess("ffmpeg",
+							{"-v", "error", "-y", "-f", "lavfi", "-i",
+							 "color=c=0xFF8000:size=48x32:rate=10", "-frames:v",
+							 QString::number(c.frames), "-f", c.format, path},
+							30s);
+		ASSERT_EQ(made.exitCode, 0);
+		mi_handle_t handle = nullptr;
+		ASSERT_TRUE(mi_open(&handle, path.toUtf8().constData(), MI_OPEN_PROBE));
+		EXPECT_EQ(mi_get_int(handle, "frame_count"), c.frames);
+		const mi_frame *frame = mi_get_frame(handle, "first_frame_obj");
+		ASSERT_NE(frame, nullptr);
+		EXPECT_EQ(frame->width, 48);
+		EXPECT_EQ(frame->height, 32);
+		// Lossy coding and the GIF palette move the colour a little.
+		const uint8_t *middle = frame->data + (16 * 48 + 24) * 4;
+		EXPECT_NEAR(middle[0], 0xFF, 24);
+		EXPECT_NEAR(middle[1], 0x80, 24);
+		EXPECT_NEAR(middle[2], 0x00, 24);
+		EXPECT_EQ(mi_get_frame(handle, "cover"), nullptr);
+		mi_free(handle);
+	}
+}
+
+TEST(MediaInfo, FileWithoutVideoHasNoFrame)
+{
+	const QString path = QDir(vto::test::makeTempDir("frames")).filePath("tone.wav");
+	const auto made = vto::test::runProcess(
+		"ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i", "sine=duration=0.2", path}, 30s);
+	ASSERT_EQ(made.exitCode, 0);
+	mi_handle_t handle = nullptr;
+	ASSERT_TRUE(mi_open(&handle, path.toUtf8().constData(), MI_OPEN_PROBE));
+	EXPECT_EQ(mi_get_int(handle, "frame_count"), 0);
+	EXPECT_EQ(mi_get_frame(handle, "first_frame_obj"), nullptr);
+	mi_free(handle);
+}
+
+} // namespace

@@ -34,3 +34,16 @@ bool mi_get_bool(mi_handle_t handle, const char *key);
 // has none or for any other key. The caller releases it.
 obs_data_t *mi_get_obj(mi_handle_t handle, const char *key);
 void mi_free(mi_handle_t handle);
+
+// The first video frame, decoded: its pixels come first, 4 bytes a pixel in
+// the order R, G, B and an unused byte, rows of width x 4 bytes.
+struct mi_frame {
+	uint8_t *data;
+	int width;
+	int height;
+};
+// "first_frame_obj": the first frame of the first video stream (decoded on
+// the first call, kept by the handle until mi_free); null when there is none
+// or for any other key. "frame_count" of mi_get_int counts that stream's
+// frames (the container's count where it has one).
+const mi_frame *mi_get_frame(mi_handle_t handle, const char *key);
