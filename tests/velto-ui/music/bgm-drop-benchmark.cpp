@@ -37,8 +37,8 @@ TEST_F(BgmDropBenchmark, DroppingFilesAgainstProbingThem)
 	const QString dir = vto::test::makeTempDir("songs");
 	const QString first = QDir(dir).filePath("song-0.mp3");
 	ASSERT_EQ(vto::test::runProcess("ffmpeg",
-					{"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=3", "-c:a",
-					 "libmp3lame", "-metadata", "title=Song", first},
+					{"-v", "error", "-y", "-f", "lavfi", "-i", "sine=frequency=440:duration=3",
+					 "-c:a", "libmp3lame", "-metadata", "title=Song", first},
 					30s)
 			  .exitCode,
 		  0);
