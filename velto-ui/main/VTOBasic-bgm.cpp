@@ -114,7 +114,10 @@ void VTOBasic::ResetBgmSources()
 {
 	if (VTOBackgroundMusicView *view = dock(bgmView))
 		view->ResetAllSourcesSong();
-	// Songs started without the dock (the context bar) stop as well.
+	// Songs started without the dock (the context bar) stop as well; a
+	// window closed without the engine has none.
+	if (!obs_initialized())
+		return;
 	obs_enum_sources(
 		[](void *, obs_source_t *source) {
 			if (!isBgmSource(source))

@@ -76,6 +76,8 @@ TEST(LogSecretsProgram, AKeyInTheServerAddressReachesNeitherTheLogNorTheTerminal
 	QByteArray terminal;
 	const bool failed = vto::test::waitUntil(
 		[&] {
+			// Drained here: a full pipe would stop the studio at its next record.
+			program.waitForReadyRead(50);
 			terminal += program.readAllStandardOutput() + program.readAllStandardError();
 			return program.state() == QProcess::NotRunning ||
 			       log_text().find(offline_line) != std::string::npos;
