@@ -2,12 +2,14 @@
 // handles, hover and crop edges, the selection rectangle, and what draws
 // nothing.
 
+#include "frame-app.hpp"
 #include "preview-fixture.hpp"
 
 #include "window-basic-preview.hpp"
 
 #include <harness/test-env.h>
 #include <libbasekit/basekit.h>
+#include <util/config-file.h>
 
 #include <gtest/gtest.h>
 
@@ -184,6 +186,51 @@ TEST_F(OverlayTest, TheSelectionRectangleIsAGreyFillWithAWhiteBorder)
 		{"outside", 230.0f, 270.0f, kBackground},
 	});
 	QTest::mouseRelease(preview, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+}
+
+// The Accessibility colours of the application's global settings, which the
+// main window hands to its previews.
+class AccessibilityOverlayTest : public OverlayTest {
+protected:
+	void SetUp() override
+	{
+		// Before the window: it reads them from this application object.
+		frame_test::frameApp();
+		ASSERT_TRUE(frame_test::freshGlobalConfig());
+		config_t *global = frame_test::frameApp().GlobalConfig();
+		config_set_bool(global, "Accessibility", "OverrideColors", true);
+		// ABGR, as the settings dialog stores them.
+		config_set_int(global, "Accessibility", "SelectRed", 0xFFFF00FF);
+		config_set_int(global, "Accessibility", "SelectGreen", 0xFFFFFF00);
+		config_set_int(global, "Accessibility", "SelectBlue", 0xFF0080FF);
+		OverlayTest::SetUp();
+	}
+};
+
+TEST_F(AccessibilityOverlayTest, OverrideColoursReachTheFrameTheHoverAndTheCropEdgesUntilTurnedOff)
+{
+	const QColor selection(255, 0, 255), crop(0, 255, 255), hover(255, 128, 0);
+	obs_sceneitem_select(item, true);
+	expectProbes({{"left frame", 200.0f, 300.0f, selection}, {"top-left handle", 198.0f, 148.0f, selection}});
+
+	obs_sceneitem_select(item, false);
+	preview->SetHoveredItems({OBSSceneItem(item)});
+	expectProbes({{"hovered frame", 200.0f, 300.0f, hover}});
+	preview->SetHoveredItems({});
+
+	// As in the crop case: a box of 270 x 240, dashes from the top.
+	obs_sceneitem_set_bounds_type(item, OBS_BOUNDS_NONE);
+	vec2 scale = v(5, 5);
+	obs_sceneitem_set_scale(item, &scale);
+	obs_sceneitem_crop cropped = {10, 0, 0, 0};
+	obs_sceneitem_set_crop(item, &cropped);
+	obs_sceneitem_select(item, true);
+	expectProbes({{"cropped side", 200.0f, 181.0f, crop}, {"right side", 469.0f, 300.0f, selection}});
+
+	// Turned off, the built-in colours are back on the next walk.
+	config_set_bool(frame_test::frameApp().GlobalConfig(), "Accessibility", "OverrideColors", false);
+	preview->PublishDrawMarks();
+	expectProbes({{"cropped side", 200.0f, 181.0f, kCrop}, {"right side", 469.0f, 300.0f, kSelection}});
 }
 
 struct OverflowCase {

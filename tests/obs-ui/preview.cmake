@@ -10,6 +10,7 @@ foreach(group editing handles pairs overlay)
     SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.cpp
       ${CMAKE_CURRENT_LIST_DIR}/preview-fixture.hpp
       ${CMAKE_CURRENT_LIST_DIR}/preview-${group}-test.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/frame-app.hpp ${CMAKE_CURRENT_LIST_DIR}/frame-app.cpp
     LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
     XVFB TIMEOUT 120)
 endforeach()
