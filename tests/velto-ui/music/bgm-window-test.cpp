@@ -8,8 +8,11 @@
 #include "music/VTOBgmDropFrame.h"
 
 #include <libwidgetkit/VTODelayResponseButton.h>
+#include <libwidgetkit/VTOStyle.h>
 
 #include <QFile>
+#include <QImage>
+#include <QMap>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -68,6 +71,39 @@ TEST_F(BgmWindow, TheFormStartsWithoutASourceAndWithNoSong)
 	EXPECT_FALSE(part<QWidget>("addMusicBtn")->isVisible());
 	EXPECT_FALSE(part<QWidget>("loadingBtn")->isVisible());
 	EXPECT_TRUE(part<QWidget>("noSongFrame")->isVisible());
+	view->hide();
+}
+
+TEST_F(BgmWindow, EveryTransportButtonShowsAPictureThatFollowsItsState)
+{
+	view->show();
+	drain();
+	// Pixels that differ from the button's own ground, at its corner.
+	const auto ink = [](QWidget *button) {
+		const QImage image = button->grab().toImage();
+		const QRgb ground = image.pixel(1, 1);
+		int count = 0;
+		for (int y = 0; y < image.height(); ++y)
+			for (int x = 0; x < image.width(); ++x)
+				count += qAbs(qGray(image.pixel(x, y)) - qGray(ground)) > 40;
+		return count;
+	};
+	QMap<QString, QImage> shown;
+	for (const char *name : {"preBtn", "playBtn", "nextBtn", "loopBtn", "refreshBtn"}) {
+		SCOPED_TRACE(name);
+		QWidget *button = part<QWidget>(name);
+		ASSERT_NE(button, nullptr);
+		EXPECT_GT(ink(button), 8) << "a blank button";
+		shown.insert(name, button->grab().toImage());
+	}
+	auto *play = part<QPushButton>("playBtn");
+	vto_flush_style(play, "state", "pause");
+	drain();
+	EXPECT_NE(play->grab().toImage(), shown.value("playBtn")) << "pause looks unlike play";
+	auto *mode = part<QPushButton>("refreshBtn");
+	vto_flush_style(mode, "playMode", "random");
+	drain();
+	EXPECT_NE(mode->grab().toImage(), shown.value("refreshBtn")) << "random looks unlike in order";
 	view->hide();
 }
 
