@@ -12,7 +12,14 @@
 #include "VTOTransitionNode.h"
 #include "log/log-wrappers.hpp"
 
+#include <host-api/custom-font.h>
+#include <host-api/host-api.h>
+#include <libbasekit/basekit-files.h>
+#include <libbasekit/basekit.h>
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QThread>
@@ -321,4 +328,108 @@ void VTONodeManager::clearConversionState()
 	m_sceneExportIds.clear();
 	m_entries.clear();
 	m_itemExportIds.clear();
+}
+
+namespace {
+
+QByteArray templateFontDigest(const QString &path)
+{
+	QFile file(path);
+	QCryptographicHash hash(QCryptographicHash::Sha256);
+	if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+		return {};
+	return hash.result();
+}
+
+// Where a font goes in the custom font folder: its own name, unless that
+// holds other bytes already; then "Name-2.ttf" and on. Empty when the
+// same bytes are there already.
+QString templateFontTarget(const QString &target, const QFileInfo &font)
+{
+	const QByteArray digest = templateFontDigest(font.absoluteFilePath());
+	const QString base = font.fileName().section(QLatin1Char('.'), 0, 0);
+	const QString suffix = font.fileName().section(QLatin1Char('.'), 1);
+	for (int n = 1; n < 1000; ++n) {
+		const QString name = n == 1 ? font.fileName() : QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(suffix);
+		const QFileInfo existing(target + name);
+		if (!existing.exists() && !existing.isSymLink())
+			return target + name;
+		if (existing.isFile() && !existing.isSymLink() && !digest.isEmpty() &&
+		    templateFontDigest(existing.absoluteFilePath()) == digest)
+			return {};
+	}
+	return {};
+}
+
+} // namespace
+
+QString VTONodeManager::templatesRootDir()
+{
+	const QString path = vto_get_user_path(QStringLiteral("VeltoCast/scene-templates/"));
+	if (!path.isEmpty() && !QDir(path).exists())
+		QDir().mkpath(path);
+	return path;
+}
+
+QString VTONodeManager::customFontDir()
+{
+	return vto_get_user_path(QStringLiteral("VeltoCast/scene-templates/") + QStringLiteral("custom_font/"));
+}
+
+void VTONodeManager::addFont(const QString &folder)
+{
+	const QString target = customFontDir();
+	auto skip = [](const QString &, const QFileInfo &info) {
+		if (info.isDir())
+			return false;
+		// Links could point at any file of the user's.
+		return info.isSymLink() || !info.isFile() || !vto::templates::isTemplateFontFile(info.fileName());
+	};
+	auto copy = [&target](const QString &, const QFileInfo &info) {
+		if (!info.isFile() || info.isSymLink())
+			return true;
+		const QString dest = templateFontTarget(target, info);
+		if (!dest.isEmpty())
+			vto_copy_file(info.absoluteFilePath(), dest);
+		return true;
+	};
+	vto_enum_dir(folder, copy, skip, true, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::DirsFirst);
+	QDir().mkpath(target);
+	vto_add_custom_font(target);
+}
+
+int VTONodeManager::installTemplate(const QString &name, const QString &templateFolder, QString &outputPath)
+{
+	const QByteArray folderText = templateFolder.toUtf8();
+	const QString path = QDir(templateFolder).filePath(QStringLiteral("config.json"));
+	if (!QFileInfo::exists(path)) {
+		log_warn(false, k_module, __FILE__, __LINE__, "%s/config.json was not existed.",
+			 folderText.constData());
+		return 1;
+	}
+	QJsonObject config;
+	if (!vto_read_json(config, path)) {
+		log_warn(false, k_module, __FILE__, __LINE__, "get content from %s/config.json failed.",
+			 folderText.constData());
+		return 2;
+	}
+	const QString type = config.value(QStringLiteral("nodeType")).toString();
+	if (nodeTypeFromName(type) != NodeType::RootNode) {
+		log_warn(false, k_module, __FILE__, __LINE__, "root node was not existed in config.json.");
+		return 6;
+	}
+	addFont(templateFolder);
+	setTemplateDir(templateFolder);
+	QJsonObject out;
+	const int result = importNode(type, config, out);
+	clearConversionState();
+	if (result != 0)
+		return result;
+	out.insert(QStringLiteral("name"), name);
+	outputPath = QDir(templateFolder).filePath(QStringLiteral("output.json"));
+	if (!vto_write_json(outputPath, out)) {
+		log_warn(false, k_module, __FILE__, __LINE__, "save json error : %s.", "output.json not written");
+		return 7;
+	}
+	return 0;
 }

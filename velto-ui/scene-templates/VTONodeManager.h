@@ -124,6 +124,18 @@ public:
 
 	void clearConversionState();
 
+	// Converts the template folder's config.json into output.json beside
+	// it, the collection named name; outputPath is set before the write.
+	// 0, or the code of what failed: 1 no config.json, 2 unreadable, 6 no
+	// root, 7 output.json not written, or a node's code (3, 5, ...).
+	int installTemplate(const QString &name, const QString &templateFolder, QString &outputPath);
+	// Copies the folder tree's font files into the custom font folder and
+	// registers that folder.
+	void addFont(const QString &folder);
+	// Created when missing.
+	static QString templatesRootDir();
+	static QString customFontDir();
+
 signals:
 	void zipFinished(bool ok);
 
