@@ -86,6 +86,16 @@ public:
 	static QString nodeTypeName(NodeType type);
 	static QString sceneNodeTypeName(SceneNodeType type);
 	NodeType nodeTypeOfSource(const QString &sourceId) const;
+	// The source id this system installs for a template's source id: the
+	// Linux module's for the Windows types that have one, else the same.
+	static QString installedSourceId(const QString &templateSourceId);
+	// Types with no module on this system that a template may still carry:
+	// their items are left out of an installation, which goes on.
+	static bool isLeftOutSourceId(const QString &templateSourceId);
+	// Settings of a template's source as the installed type reads them, and
+	// back.
+	static QJsonObject installedSettings(const QString &templateSourceId, const QJsonObject &settings);
+	static QJsonObject templateSettings(const QString &templateSourceId, const QJsonObject &settings);
 	VTOBaseNode *node(NodeType type) const { return m_nodes.value(type); }
 	int nodeCount() const { return int(m_nodes.size()); }
 

@@ -44,7 +44,8 @@ int VTORootNode::readTransitionNode(const QJsonObject &transition)
 {
 	const QString type = transition.value(QStringLiteral("nodeType")).toString();
 	if (VTONodeManager::nodeTypeFromName(type) != VTONodeManager::NodeType::TransitionNode) {
-		log_warn(false, k_root_overlay_module, __FILE__, __LINE__, "get overlay transitions node config failed.");
+		log_warn(false, k_root_overlay_module, __FILE__, __LINE__,
+			 "get overlay transitions node config failed.");
 		return 6;
 	}
 	m_transitionOutput = QJsonObject();
@@ -61,7 +62,7 @@ void VTORootNode::writeOutput(QJsonObject &out)
 	for (const char *key : {"transition_duration", "current_transition"}) {
 		const QString name = QString::fromLatin1(key);
 		result.insert(name, m_transitionOutput.contains(name) ? m_transitionOutput.value(name)
-								       : QJsonValue(QJsonValue::Null));
+								      : QJsonValue(QJsonValue::Null));
 	}
 	result.insert(QStringLiteral("chatTemplate"), m_chatTemplate);
 	result.insert(QStringLiteral("fromSceneTemplate"), true);
@@ -100,4 +101,3 @@ bool VTORootNode::exportConfig(obs_data_t *settings, obs_data_t *privateSettings
 	const QString folder = manager.exportFolder();
 	return !folder.isEmpty() && vto_write_json(folder + QStringLiteral("config.json"), cfg);
 }
-

@@ -38,9 +38,14 @@ int VTOSlotsNode::readConfig(const QJsonObject &config)
 			reset();
 			return result;
 		}
-		if (!converted.contains(QStringLiteral("sceneItemId")))
-			converted.insert(QStringLiteral("sceneItemId"), QJsonValue::Null);
-		manager.registerEntry(converted.value(QStringLiteral("sceneItemId")).toString(), converted);
+		// An item whose source type has no module here came back empty:
+		// it is left out, not registered.
+		const bool leftOut = converted.isEmpty() && (type == folder || type == item);
+		if (!leftOut) {
+			if (!converted.contains(QStringLiteral("sceneItemId")))
+				converted.insert(QStringLiteral("sceneItemId"), QJsonValue::Null);
+			manager.registerEntry(converted.value(QStringLiteral("sceneItemId")).toString(), converted);
+		}
 		entries.append(converted);
 	}
 	m_entries = entries;
@@ -57,8 +62,8 @@ void VTOSlotsNode::writeOutput(QJsonObject &out)
 				    {QStringLiteral("sources"), e.value(QStringLiteral("sources")).toObject()}};
 		e.remove(QStringLiteral("sources"));
 		if (e.contains(QStringLiteral("groups"))) {
-			groups.append(QJsonObject{
-				{QStringLiteral("groups"), e.value(QStringLiteral("groups")).toObject()}});
+			groups.append(
+				QJsonObject{{QStringLiteral("groups"), e.value(QStringLiteral("groups")).toObject()}});
 			e.remove(QStringLiteral("groups"));
 		}
 		sources.append(s);

@@ -5,6 +5,8 @@
 
 #include "scene-template-fixture.hpp"
 
+#include "journal-records.hpp"
+
 #include <harness/engine.h>
 #include <harness/test-env.h>
 #include <host-api/host-api.h>
@@ -47,20 +49,23 @@ QStringList namesOf(const QJsonArray &array, const char *key = "name")
 
 QJsonObject colorItem(const char *id, const char *name)
 {
-	QJsonObject entry{{"sceneNodeType", "item"}, {"id", id}, {"name", name}, {"x", 0.5}, {"y", 0.25},
-			  {"scaleX", 1.0 / 1920}, {"scaleY", 1.0 / 1080}};
+	QJsonObject entry{
+		{"sceneNodeType", "item"}, {"id", id}, {"name", name}, {"x", 0.5}, {"y", 0.25}, {"scaleX", 1.0 / 1920},
+		{"scaleY", 1.0 / 1080}};
 	entry.insert("content", objectOf(R"({"nodeType":"ColorNode","settings":{"color":4278190335}})"));
 	return entry;
 }
 
 QJsonObject sceneOf(const char *name, const QJsonArray &items)
 {
-	return QJsonObject{{"name", name}, {"sceneId", QString(name) + "-id"},
+	return QJsonObject{{"name", name},
+			   {"sceneId", QString(name) + "-id"},
 			   {"slots", QJsonObject{{"nodeType", "SlotsNode"}, {"items", items}}}};
 }
 
-QJsonObject configOf(const QJsonArray &scenes, const QJsonObject &transition = objectOf(
-							   R"({"nodeType":"TransitionNode","type":"fade_transition"})"))
+QJsonObject
+configOf(const QJsonArray &scenes,
+	 const QJsonObject &transition = objectOf(R"({"nodeType":"TransitionNode","type":"fade_transition"})"))
 {
 	return QJsonObject{{"nodeType", "RootNode"},
 			   {"scenes", QJsonObject{{"nodeType", "ScenesNode"}, {"items", scenes}}},
@@ -257,7 +262,9 @@ TEST_F(TemplateStructure, EachSourceOnceTheFirstNamedSceneIsCurrentAndGroupsTake
 {
 	QJsonObject second = colorItem("x2", "Shared");
 	second.insert("content", objectOf(R"({"nodeType":"ColorNode","settings":{"color":2}})"));
-	QJsonObject group{{"sceneNodeType", "folder"}, {"id", "g"}, {"name", "G"},
+	QJsonObject group{{"sceneNodeType", "folder"},
+			  {"id", "g"},
+			  {"name", "G"},
 			  {"childrenIds", QJsonArray{"x2", "x2", "missing"}}};
 	const QJsonObject out = importRoot(configOf(
 		{sceneOf("", {colorItem("x1", "Shared")}), sceneOf("Second", {second, group}),
@@ -284,9 +291,11 @@ TEST_F(TemplateStructure, RootCodesStopTheImport)
 	QJsonObject noTransition = configOf(scenes);
 	noTransition.remove("transition");
 	QJsonObject unknownSlots = configOf(scenes);
-	unknownSlots.insert("scenes", QJsonObject{{"nodeType", "ScenesNode"},
-						  {"items", QJsonArray{QJsonObject{{"name", "M"},
-										   {"slots", objectOf(R"({"nodeType":"Bogus"})")}}}}});
+	unknownSlots.insert(
+		"scenes",
+		QJsonObject{{"nodeType", "ScenesNode"},
+			    {"items",
+			     QJsonArray{QJsonObject{{"name", "M"}, {"slots", objectOf(R"({"nodeType":"Bogus"})")}}}}});
 	QJsonObject unknownContent = configOf({sceneOf("Main", {colorItem("a", "A")})});
 	QJsonObject bad = colorItem("b", "B");
 	bad.insert("content", objectOf(R"({"nodeType":"NoSuchNode"})"));
@@ -411,4 +420,106 @@ TEST_F(TemplateStructure, FontsLandInTheFontFolderWithoutOverwritingAndFontconfi
 			found = true;
 	}
 	EXPECT_TRUE(found);
+}
+
+TEST_F(TemplateStructure, WindowsSourcesInstallAsTheirLinuxModulesAndExportBackAlike)
+{
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("journal")));
+	auto item = [](const char *id, const char *name, const char *content) {
+		QJsonObject entry{{"sceneNodeType", "item"}, {"id", id}, {"name", name}};
+		entry.insert("content", objectOf(content));
+		return entry;
+	};
+	const QJsonArray items{
+		item("cam", "Camera",
+		     R"({"nodeType":"WebcamNode","settings":{"video_device_id":"USB Cam:\\\\?\\usb"}})"),
+		item("mic", "Mic", R"({"nodeType":"AudioInputCaptureNode","settings":{"device_id":"default"}})"),
+		item("screen", "Screen",
+		     R"({"nodeType":"DisplayCaptureNode","settings":{"monitor":0,"capture_cursor":false}})"),
+		item("title", "Title", R"({"nodeType":"TextNode","settings":{"text":"Hi","color":255,"opacity":100,
+			"outline":true,"font":{"face":"DejaVu Sans","size":48}}})"),
+		item("game", "Game", R"({"nodeType":"GameCaptureNode","settings":{}})"),
+	};
+	const struct {
+		const char *name;
+		const char *id;
+	} expected[] = {{"Camera", "v4l2_input"},
+			{"Mic", "pulse_input_capture"},
+			{"Screen", "xshm_input"},
+			{"Title", "text_ft2_source"}};
+	auto install = [this](const QJsonArray &slotItems) {
+		writeConfig(configOf({sceneOf("Main", slotItems)}));
+		QString output;
+		EXPECT_EQ(manager().installTemplate("Show", templ, output), 0);
+		QJsonObject collection;
+		EXPECT_TRUE(vto_read_json(collection, output));
+		return collection;
+	};
+
+	const QJsonObject first = install(items);
+	const QJsonArray sources = first.value("sources").toArray();
+	EXPECT_EQ(namesOf(valueAt(sources.at(0).toObject(), "settings/items").toArray()),
+		  (QStringList{"Camera", "Mic", "Screen", "Title"}))
+		<< "the game capture is left out";
+	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(),
+					    "id : game_capture has no module on this system, its item is left out."),
+		  0);
+	const QJsonObject text = sources.at(4).toObject();
+	EXPECT_EQ(valueAt(text, "settings/color1"), double(0xFF0000FFu)) << "red, opaque, in ABGR";
+	EXPECT_EQ(valueAt(text, "settings/outline"), true);
+	EXPECT_EQ(valueAt(text, "settings/font/face"), "DejaVu Sans");
+	EXPECT_FALSE(valueAt(sources.at(1).toObject(), "settings").toObject().contains("video_device_id"));
+	EXPECT_EQ(valueAt(sources.at(3).toObject(), "settings/show_cursor"), false);
+
+	// libobs makes them with this system's modules; exported, they install
+	// back alike.
+	OBSDataAutoRelease data = obs_data_create_from_json(QJsonDocument(first).toJson().constData());
+	OBSDataArrayAutoRelease array = obs_data_get_array(data, "sources");
+	std::vector<OBSSource> loaded;
+	obs_load_sources(
+		array,
+		[](void *param, obs_source_t *source) {
+			static_cast<std::vector<OBSSource> *>(param)->emplace_back(source);
+		},
+		&loaded);
+	for (const auto &e : expected) {
+		OBSSourceAutoRelease source = obs_get_source_by_name(e.name);
+		ASSERT_TRUE(source) << e.name;
+		EXPECT_STREQ(obs_source_get_unversioned_id(source), e.id) << e.name;
+	}
+	OBSSourceAutoRelease mainSource = obs_get_source_by_name("Main");
+	ASSERT_TRUE(mainSource);
+	QMap<obs_sceneitem_t *, QString> ids;
+	obs_scene_enum_items(
+		obs_scene_from_source(mainSource),
+		[](obs_scene_t *, obs_sceneitem_t *sceneItem, void *param) {
+			static_cast<QMap<obs_sceneitem_t *, QString> *>(param)->insert(
+				sceneItem, obs_source_get_name(obs_sceneitem_get_source(sceneItem)));
+			return true;
+		},
+		&ids);
+	manager().setItemExportIds(ids);
+	QJsonObject exported;
+	ASSERT_TRUE(manager().exportNode(nullptr, nullptr, NodeType::SlotsNode, exported,
+					 obs_scene_from_source(mainSource)));
+	const QJsonArray entries = exported.value("array").toArray();
+	QStringList types;
+	for (const QJsonValue &entry : entries)
+		types << valueAt(entry.toObject(), "content/nodeType").toString();
+	EXPECT_EQ(types, (QStringList{"WebcamNode", "AudioInputCaptureNode", "DisplayCaptureNode", "TextNode"}));
+	const QJsonObject textContent = entries.at(3).toObject().value("content").toObject();
+	EXPECT_EQ(valueAt(textContent, "settings/color"), 255);
+	EXPECT_EQ(valueAt(textContent, "settings/opacity"), 100);
+	EXPECT_EQ(valueAt(entries.at(2).toObject(), "content/settings/monitor"), 0);
+	for (const OBSSource &source : loaded)
+		obs_source_remove(source);
+	loaded.clear();
+	manager().clearConversionState();
+
+	const QJsonObject second = install(entries);
+	QStringList again;
+	for (const QJsonValue &source : second.value("sources").toArray())
+		again << source.toObject().value("id").toString();
+	EXPECT_EQ(again,
+		  (QStringList{"scene", "v4l2_input", "pulse_input_capture", "xshm_input", "text_ft2_source_v2"}));
 }
