@@ -557,3 +557,25 @@ int VTONodeManager::installTemplate(const QString &name, const QString &template
 	}
 	return 0;
 }
+
+QString VTONodeManager::freshTemplateFolder(const QString &baseName)
+{
+	const QString root = templatesRootDir();
+	if (root.isEmpty())
+		return {};
+	QString base = baseName.trimmed();
+	if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") ||
+	    base.contains(QLatin1Char('/')) || base.contains(QLatin1Char('\\')) || base.startsWith(QLatin1Char('.')))
+		base = QStringLiteral("template");
+	const QDir dir(root);
+	for (int n = 1; n < 10000; ++n) {
+		const QString name = n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n);
+		if (name.compare(QLatin1String("custom_font"), Qt::CaseInsensitive) == 0)
+			continue;
+		// mkdir fails on anything there already, so the folder is ours.
+		if (!QFileInfo(dir.filePath(name)).exists() && !QFileInfo(dir.filePath(name)).isSymLink() &&
+		    dir.mkdir(name))
+			return dir.filePath(name) + QDir::separator();
+	}
+	return {};
+}

@@ -145,6 +145,12 @@ public:
 	// Created when missing.
 	static QString templatesRootDir();
 	static QString customFontDir();
+	// A new, empty folder in the templates root for a package of this base
+	// name: the name itself when it is a plain, unused one, else "Name-2"
+	// and on ("template" for a name that is empty or a path), so that an
+	// unpacked package never fills the root, the font folder or an
+	// installed template. Empty when none can be made.
+	static QString freshTemplateFolder(const QString &baseName);
 
 signals:
 	void zipFinished(bool ok);

@@ -523,3 +523,34 @@ TEST_F(TemplateStructure, WindowsSourcesInstallAsTheirLinuxModulesAndExportBackA
 	EXPECT_EQ(again,
 		  (QStringList{"scene", "v4l2_input", "pulse_input_capture", "xshm_input", "text_ft2_source_v2"}));
 }
+
+TEST_F(TemplateStructure, PackagesUnpackIntoAFreshFolderOfTheirOwn)
+{
+	const QString root = manager().templatesRootDir();
+	ASSERT_FALSE(root.isEmpty());
+	EXPECT_TRUE(QFileInfo(root).isDir()) << "made when missing";
+	// An installed template and the font folder are there already.
+	makeFile(root + "Show/output.json", "{}");
+	makeFile(root + "custom_font/Title.ttf", "font");
+	const struct {
+		const char *base;
+		const char *expected;
+	} cases[] = {
+		{"Show", "Show-2"},
+		{"Show", "Show-3"},
+		{"Fresh", "Fresh"},
+		{"", "template"},
+		{".", "template-2"},
+		{"..", "template-3"},
+		{"custom_font", "custom_font-2"},
+		{"a/../..", "template-4"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.base);
+		const QString folder = manager().freshTemplateFolder(c.base);
+		EXPECT_EQ(folder, root + c.expected + QDir::separator());
+		EXPECT_TRUE(QDir(folder).isEmpty());
+	}
+	EXPECT_EQ(QDir(root + "Show").entryList(QDir::Files), QStringList{"output.json"}) << "left alone";
+	EXPECT_EQ(QDir(root + "custom_font").entryList(QDir::Files), QStringList{"Title.ttf"});
+}
