@@ -43,8 +43,8 @@ bool OBSBasic::installSceneTemplate(const SceneTemplateInstallInfo &info, bool c
 		const QByteArray id = info.templateId.toUtf8();
 		log_ex(false, VTO_LOG_INFO, k_template_frame_module, __FILE__, __LINE__,
 		       {{"sceneTemplateId", id.constData()}}, "install %s scene template success.", name.constData());
-		send_analytics(QString::fromLatin1(k_template_report_path), {{QStringLiteral("templateId"), info.templateId}},
-			       false);
+		send_analytics(QString::fromLatin1(k_template_report_path),
+			       {{QStringLiteral("templateId"), info.templateId}}, false);
 	}
 	CreateDefaultAudioDevices();
 	return true;
