@@ -30,17 +30,20 @@ QJsonObject benchConfig(int scenes, int items)
 	for (int s = 0; s < scenes; ++s) {
 		QJsonArray slotItems;
 		for (int i = s; i < items; i += scenes) {
-			QJsonObject entry{{"sceneNodeType", "item"}, {"id", QString("item-%1").arg(i)},
-					  {"name", QString("Colour %1").arg(i)}, {"x", 0.1}, {"y", 0.2},
-					  {"scaleX", 1.0 / 1920}, {"scaleY", 1.0 / 1080}};
+			QJsonObject entry{{"sceneNodeType", "item"},
+					  {"id", QString("item-%1").arg(i)},
+					  {"name", QString("Colour %1").arg(i)},
+					  {"x", 0.1},
+					  {"y", 0.2},
+					  {"scaleX", 1.0 / 1920},
+					  {"scaleY", 1.0 / 1080}};
 			entry.insert("content", QJsonObject{{"nodeType", "ColorNode"},
 							    {"settings", QJsonObject{{"color", 4278190335.0 + i}}}});
 			slotItems.append(entry);
 		}
-		sceneList.append(QJsonObject{
-			{"name", QString("Scene %1").arg(s)},
-			{"sceneId", QString("scene-%1").arg(s)},
-			{"slots", QJsonObject{{"nodeType", "SlotsNode"}, {"items", slotItems}}}});
+		sceneList.append(QJsonObject{{"name", QString("Scene %1").arg(s)},
+					     {"sceneId", QString("scene-%1").arg(s)},
+					     {"slots", QJsonObject{{"nodeType", "SlotsNode"}, {"items", slotItems}}}});
 	}
 	return QJsonObject{{"nodeType", "RootNode"},
 			   {"scenes", QJsonObject{{"nodeType", "ScenesNode"}, {"items", sceneList}}},

@@ -554,3 +554,29 @@ TEST_F(TemplateStructure, PackagesUnpackIntoAFreshFolderOfTheirOwn)
 	EXPECT_EQ(QDir(root + "Show").entryList(QDir::Files), QStringList{"output.json"}) << "left alone";
 	EXPECT_EQ(QDir(root + "custom_font").entryList(QDir::Files), QStringList{"Title.ttf"});
 }
+
+TEST_F(TemplateStructure, TransitionExportCarriesItsFileByNameOnly)
+{
+	const QString work = vto::test::makeTempDir("work");
+	const QString sting = makeFile(vto::test::makeTempDir("media") + "/clips/sting.webm", "video");
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_string(settings, "path", sting.toUtf8().constData());
+	obs_data_set_int(settings, "transition_point", 400);
+	QJsonObject out;
+	ASSERT_TRUE(exportAndWait(work, "Show", [&] {
+		EXPECT_TRUE(manager().exportNode(settings, settings, NodeType::TransitionNode, out, nullptr));
+	}));
+	EXPECT_EQ(valueAt(out, "settings/path"), "sting.webm");
+	EXPECT_EQ(valueAt(out, "settings/transition_point"), 400);
+	EXPECT_TRUE(zipEntries(work + "/Show.overlay").contains("sting.webm"));
+
+	// No path: an empty one, and nothing to copy.
+	OBSDataAutoRelease plain = obs_data_create();
+	obs_data_set_int(plain, "duration", 300);
+	QJsonObject none;
+	manager().setExportDir(work);
+	manager().setExportName("Plain");
+	ASSERT_TRUE(manager().exportNode(plain, plain, NodeType::TransitionNode, none, nullptr));
+	EXPECT_EQ(valueAt(none, "settings/path"), "");
+	EXPECT_TRUE(manager().noPendingCopies());
+}
