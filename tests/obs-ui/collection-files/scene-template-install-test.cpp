@@ -4,7 +4,10 @@
 
 #include "collection-files/collection-files-fixture.hpp"
 
+#include "scene-templates/SceneTemplateItem.h"
 #include "scene-templates/VTONodeManager.h"
+
+#include <host-api/frontend-callbacks.h>
 
 #include <harness/test-env.h>
 #include <libassetkit/assetkit.h>
@@ -151,6 +154,36 @@ TEST_F(SceneTemplateInstallTest, TheCurrentCollectionExportsAndInstallsBackAsANe
 	EXPECT_TRUE(cfTestSourceExists("Scene A"));
 	EXPECT_TRUE(cfTestSourceExists("Red"));
 	EXPECT_FALSE(logContains("scene template success")) << "only catalogue installs are reported";
+}
+
+TEST_F(SceneTemplateInstallTest, ACatalogueItemInstallsThroughTheFrontEndCallback)
+{
+	startWithAB();
+	const QString home = vto::test::makeTempDir("catalogue-item");
+	ASSERT_TRUE(vto::test::writeFile(home + "/pkg/Neon/config.json", installTemplateConfig("ColorNode")));
+	vto::rsm::Item resource = vto::rsm::getResourceManager()->addCustomItem("scene_templates_install_test",
+										"latest", "SCENE_TEMPLATE_7", {});
+	resource.homeDir = home;
+	resource.attrs = QJsonDocument::fromJson(R"({"properties":{"title":"Neon","width":0,"height":0}})").object();
+	SceneTemplateItem item(resource);
+	CategorySceneTemplate::findResource(item);
+	ASSERT_FALSE(item.configJsonPath().isEmpty());
+
+	vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
+	ASSERT_NE(callbacks, nullptr);
+	alerts.clear();
+	ASSERT_TRUE(callbacks->vto_install_scene_template(item));
+	EXPECT_TRUE(alerts.empty());
+	EXPECT_EQ(configured("SceneCollection"), "Neon");
+	EXPECT_TRUE(cfTestSourceExists("Backdrop"));
+	const Record record = findRecord(loggedRecords(), "install Neon scene template success.");
+	ASSERT_FALSE(record.is_null());
+	EXPECT_NE(record.dump().find("SCENE_TEMPLATE_7"), std::string::npos);
+
+	alerts.clear();
+	EXPECT_FALSE(callbacks->vto_install_scene_template(SceneTemplateItem())) << "an empty item";
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].message, "The scene template could not be installed.");
 }
 
 } // namespace
