@@ -78,7 +78,8 @@ TEST(SceneTemplateItems, IncompletePackagesAreNotOffered)
 		const QString home = vto::test::makeTempDir("item");
 		for (const QString &name : c.files)
 			makeFile(home + "/pkg/" + name);
-		SceneTemplateItem item = catalogueItem(home, QString("SCENE_TEMPLATE_%1").arg(++n).toUtf8().constData());
+		SceneTemplateItem item =
+			catalogueItem(home, QString("SCENE_TEMPLATE_%1").arg(++n).toUtf8().constData());
 		CategorySceneTemplate::findResource(item);
 		EXPECT_FALSE(CategorySceneTemplate::isItemValid(item));
 	}

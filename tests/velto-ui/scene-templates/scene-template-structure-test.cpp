@@ -194,9 +194,12 @@ TEST_F(TemplateStructure, ExportedSceneInstallsAsALoadableCollectionOnASmallerCa
 		manager().clearConversionState();
 	}
 	// The nested scene comes as a scene of its own.
-	writeConfig(configOf({sceneOf("Main", entries), sceneOf("Nested", {})},
-			     objectOf(R"({"nodeType":"TransitionNode","name":"Fade","type":"fade_transition",
-					  "settings":{"path":""}})")));
+	QJsonObject config = configOf({sceneOf("Main", entries), sceneOf("Nested", {})},
+				      objectOf(R"({"nodeType":"TransitionNode","name":"Fade","type":"fade_transition",
+						   "settings":{"path":""}})"));
+	const QJsonObject themes = objectOf(R"({"chatTemplate":[{"name":"Dark","bg":"#000"},{"name":"Pop"}]})");
+	config.insert("chatTemplate", themes);
+	writeConfig(config);
 	ASSERT_TRUE(vto::test::resetVideo(1280, 720));
 	QString output;
 	ASSERT_EQ(manager().installTemplate("Show", templ, output), 0);
@@ -207,7 +210,7 @@ TEST_F(TemplateStructure, ExportedSceneInstallsAsALoadableCollectionOnASmallerCa
 	EXPECT_EQ(collection.value("fromSceneTemplate"), true);
 	EXPECT_TRUE(collection.value("transition_duration").isNull());
 	EXPECT_EQ(collection.value("current_transition"), "Fade");
-	EXPECT_EQ(collection.value("chatTemplate"), QJsonObject());
+	EXPECT_EQ(collection.value("chatTemplate"), themes) << "the chat themes come along unchanged";
 	EXPECT_EQ(collection.value("current_scene"), "Main");
 	EXPECT_EQ(namesOf(collection.value("scene_order").toArray()), (QStringList{"Main", "Nested"}));
 	const QJsonArray sources = collection.value("sources").toArray();
@@ -345,6 +348,7 @@ TEST_F(TemplateStructure, TransitionNameAndStingerPathStayInsideTheTemplate)
 		EXPECT_EQ(valueAt(t, "settings/transition_point"), 500);
 		EXPECT_EQ(out.value("transition_duration"), 300);
 		EXPECT_EQ(out.value("current_transition"), "obs_stinger_transition");
+		EXPECT_EQ(out.value("chatTemplate"), QJsonObject()) << "none in the template";
 	}
 }
 
