@@ -83,6 +83,15 @@ class VTOMenuPushButton;
 class VTOSceneCollectionManagement;
 class VTOSceneCollectionView;
 struct VTOSceneCollectionData;
+// What installing a scene template needs (window-basic-main-scene-templates.cpp).
+struct SceneTemplateInstallInfo {
+	int height = 0;
+	int width = 0;
+	QString version;
+	QString directory;
+	QString name;
+	QString templateId;
+};
 struct os_cpu_usage_info;
 typedef struct os_cpu_usage_info os_cpu_usage_info_t;
 
@@ -555,6 +564,9 @@ public:
 	// `noSwitch`, switches to it; the new path, empty on failure.
 	QString importSceneCollectionFile(QWidget *parent, const QString &path, SceneCollectionImportOrigin origin,
 					  bool noSwitch);
+	// A template folder as a new current collection; check: it came from
+	// the catalogue, so it is reported.
+	bool installSceneTemplate(const SceneTemplateInstallInfo &info, bool check);
 	void writeExportedSceneCollection(const QString &path, const QString &folder, const QString &fileKey,
 					  const std::function<void()> &done, bool reimport);
 	void on_actionImportFromOtherSceneCollection_triggered();

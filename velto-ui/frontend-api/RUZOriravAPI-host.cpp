@@ -29,13 +29,16 @@
 #include "main/service-cookies.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
+#include "scene-templates/SceneTemplateItem.h"
 #include "scene/VTOSceneDataManager.h"
+
 #include "velto-login/VTOLoginDataHandler.h"
 #include "velto-login/ui/VTOUpdateTipView.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "virtual-template/VTOMotionFileManager.h"
 #include "window-basic-main.hpp"
+#include <QFileInfo>
 #include <host-api/settings.h>
 
 #include <host-api/bgm-panel.h>
@@ -896,11 +899,17 @@ bool RUZOriravAPI::vto_is_zorp(QString &serviceName)
 	return true;
 }
 
-bool RUZOriravAPI::vto_install_scene_template(const SceneTemplateItem &)
+bool RUZOriravAPI::vto_install_scene_template(const SceneTemplateItem &item)
 {
-	// TODO(SceneTemplateItem): installing a scene template as a new scene collection.
-	not_available("scene-template installation");
-	return false;
+	OBSBasic *window = mainWindow();
+	if (!window)
+		return false;
+	const QString config = item.configJsonPath();
+	const SceneTemplateInstallInfo info{
+		item.height(),       item.width(),
+		item.versionLimit(), config.isEmpty() ? QString() : QFileInfo(config).absolutePath(),
+		item.title(),        item.itemId()};
+	return window->installSceneTemplate(info, true);
 }
 
 QString RUZOriravAPI::vto_get_profile_cookie_path(const QString &name)

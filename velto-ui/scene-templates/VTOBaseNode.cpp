@@ -22,7 +22,11 @@ void VTOBaseNode::writeOutput(QJsonObject &out)
 		m_json.insert(QStringLiteral("updated"), true);
 		m_json.insert(QStringLiteral("oldId"), m_sourceId);
 	} else {
-		m_json.insert(QStringLiteral("id"), m_sourceId);
+		m_json.insert(QStringLiteral("id"), VTONodeManager::installedSourceId(m_sourceId));
+		if (m_json.contains(QStringLiteral("settings")))
+			m_json.insert(QStringLiteral("settings"),
+				      VTONodeManager::installedSettings(
+					      m_sourceId, m_json.value(QStringLiteral("settings")).toObject()));
 	}
 	out = m_json;
 }
@@ -30,7 +34,7 @@ void VTOBaseNode::writeOutput(QJsonObject &out)
 bool VTOBaseNode::exportConfig(obs_data_t *settings, obs_data_t *privateSettings, QJsonObject &out, void *)
 {
 	if (auto object = vto::templates::exportedData(settings))
-		out.insert(QStringLiteral("settings"), *object);
+		out.insert(QStringLiteral("settings"), VTONodeManager::templateSettings(m_sourceId, *object));
 	if (auto object = vto::templates::exportedData(privateSettings))
 		out.insert(QStringLiteral("private_settings"), *object);
 	return true;
@@ -38,7 +42,9 @@ bool VTOBaseNode::exportConfig(obs_data_t *settings, obs_data_t *privateSettings
 
 bool VTOBaseNode::isSourceTypeAvailable() const
 {
-	return m_sourceId.isEmpty() || obs_source_get_display_name(m_sourceId.toUtf8().constData()) != nullptr;
+	return m_sourceId.isEmpty() ||
+	       obs_source_get_display_name(VTONodeManager::installedSourceId(m_sourceId).toUtf8().constData()) !=
+		       nullptr;
 }
 
 bool VTOBaseNode::hasReplacement() const

@@ -12,11 +12,20 @@
 #include "VTOTransitionNode.h"
 #include "log/log-wrappers.hpp"
 
+#include <host-api/custom-font.h>
+#include <host-api/host-api.h>
+#include <libbasekit/basekit-files.h>
+#include <libbasekit/basekit.h>
+
+#include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QMetaEnum>
 #include <QThread>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace {
 constexpr const char *k_module = "VTONodeManager";
@@ -111,6 +120,122 @@ void VTONodeManager::registerNode(NodeType type, VTOBaseNode *node)
 	delete m_nodes.value(type);
 	m_nodes.insert(type, node);
 	m_sourceTypes.insert(node->sourceId(), type);
+	const QString installed = installedSourceId(node->sourceId());
+	if (installed != node->sourceId() && !m_sourceTypes.contains(installed))
+		m_sourceTypes.insert(installed, type);
+	// The unversioned id of the FreeType text, which the export tries first.
+	if (installed == QLatin1String("text_ft2_source_v2"))
+		m_sourceTypes.insert(QStringLiteral("text_ft2_source"), type);
+}
+
+namespace {
+
+const QMap<QString, QString> &linuxSourceIds()
+{
+	static const QMap<QString, QString> ids{
+		{QStringLiteral("dshow_input"), QStringLiteral("v4l2_input")},
+		{QStringLiteral("wasapi_input_capture"), QStringLiteral("pulse_input_capture")},
+		{QStringLiteral("wasapi_output_capture"), QStringLiteral("pulse_output_capture")},
+		{QStringLiteral("monitor_capture"), QStringLiteral("xshm_input")},
+		{QStringLiteral("window_capture"), QStringLiteral("xcomposite_input")},
+		{QStringLiteral("text_gdiplus_v2"), QStringLiteral("text_ft2_source_v2")},
+	};
+	return ids;
+}
+
+// Setting keys of a template type and their names in the Linux module.
+const QMap<QString, QList<QPair<QString, QString>>> &linuxSettingKeys()
+{
+	static const QMap<QString, QList<QPair<QString, QString>>> keys{
+		{QStringLiteral("monitor_capture"),
+		 {{QStringLiteral("monitor"), QStringLiteral("screen")},
+		  {QStringLiteral("capture_cursor"), QStringLiteral("show_cursor")}}},
+		{QStringLiteral("window_capture"), {{QStringLiteral("cursor"), QStringLiteral("show_cursor")}}},
+	};
+	return keys;
+}
+
+QJsonObject renamedKeys(const QJsonObject &settings, const QList<QPair<QString, QString>> &pairs, bool forward)
+{
+	QJsonObject out = settings;
+	for (const auto &[from, to] : pairs) {
+		const QString &a = forward ? from : to;
+		const QString &b = forward ? to : from;
+		if (out.contains(a)) {
+			out.insert(b, out.value(a));
+			out.remove(a);
+		}
+	}
+	return out;
+}
+
+} // namespace
+
+QString VTONodeManager::installedSourceId(const QString &templateSourceId)
+{
+	return linuxSourceIds().value(templateSourceId, templateSourceId);
+}
+
+bool VTONodeManager::isLeftOutSourceId(const QString &templateSourceId)
+{
+	static const QStringList ids{
+		QStringLiteral("game_capture"),
+		QStringLiteral("spout_capture"),
+		QStringLiteral("wasapi_process_output_capture"),
+		QStringLiteral("screen_capture"),
+		QStringLiteral("macos-avcapture"),
+		QStringLiteral("macos-avcapture-fast"),
+		QStringLiteral("browser_source"),
+	};
+	return ids.contains(templateSourceId) &&
+	       obs_source_get_display_name(installedSourceId(templateSourceId).toUtf8().constData()) == nullptr;
+}
+
+QJsonObject VTONodeManager::installedSettings(const QString &templateSourceId, const QJsonObject &settings)
+{
+	if (templateSourceId == QLatin1String("dshow_input"))
+		return {}; // a Windows device id names nothing here: the user picks the camera
+	if (templateSourceId == QLatin1String("text_gdiplus_v2")) {
+		QJsonObject out;
+		for (const char *key : {"text", "font", "outline", "custom_font"}) {
+			if (settings.contains(QLatin1String(key)))
+				out.insert(QLatin1String(key), settings.value(QLatin1String(key)));
+		}
+		// GDI+ keeps 0xBBGGRR and its opacity apart; FreeType wants ABGR.
+		if (settings.contains(QStringLiteral("color"))) {
+			const qint64 bgr = settings.value(QStringLiteral("color")).toInteger() & 0xFFFFFF;
+			const qint64 opacity = settings.contains(QStringLiteral("opacity"))
+						       ? settings.value(QStringLiteral("opacity")).toInteger()
+						       : 100;
+			const qint64 alpha = std::clamp<qint64>(opacity, 0, 100) * 255 / 100;
+			const qint64 abgr = (alpha << 24) | bgr;
+			out.insert(QStringLiteral("color1"), abgr);
+			out.insert(QStringLiteral("color2"), abgr);
+		}
+		return out;
+	}
+	const auto it = linuxSettingKeys().constFind(templateSourceId);
+	return it == linuxSettingKeys().constEnd() ? settings : renamedKeys(settings, *it, true);
+}
+
+QJsonObject VTONodeManager::templateSettings(const QString &templateSourceId, const QJsonObject &settings)
+{
+	if (templateSourceId == QLatin1String("dshow_input")) {
+		QJsonObject out = settings;
+		out.remove(QStringLiteral("device_id")); // a device path of this machine
+		return out;
+	}
+	if (templateSourceId == QLatin1String("text_gdiplus_v2") && settings.contains(QStringLiteral("color1"))) {
+		QJsonObject out = settings;
+		const qint64 abgr = settings.value(QStringLiteral("color1")).toInteger();
+		out.insert(QStringLiteral("color"), abgr & 0xFFFFFF);
+		out.insert(QStringLiteral("opacity"), ((abgr >> 24) & 0xFF) * 100 / 255);
+		out.remove(QStringLiteral("color1"));
+		out.remove(QStringLiteral("color2"));
+		return out;
+	}
+	const auto it = linuxSettingKeys().constFind(templateSourceId);
+	return it == linuxSettingKeys().constEnd() ? settings : renamedKeys(settings, *it, false);
 }
 
 int VTONodeManager::importNode(const QString &typeName, const QJsonObject &config, QJsonObject &out)
@@ -122,6 +247,12 @@ int VTONodeManager::importNode(const QString &typeName, const QJsonObject &confi
 		return 3;
 	}
 	const QByteArray id = node->sourceId().toUtf8();
+	if (!node->isSourceTypeAvailable() && isLeftOutSourceId(node->sourceId())) {
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "id : %s has no module on this system, its item is left out.", id.constData());
+		out = QJsonObject();
+		return 0;
+	}
 	if (!node->isSourceTypeAvailable()) {
 		log_warn(false, k_module, __FILE__, __LINE__, "id : %s has not found.", id.constData());
 		return 5;
@@ -321,4 +452,130 @@ void VTONodeManager::clearConversionState()
 	m_sceneExportIds.clear();
 	m_entries.clear();
 	m_itemExportIds.clear();
+}
+
+namespace {
+
+QByteArray templateFontDigest(const QString &path)
+{
+	QFile file(path);
+	QCryptographicHash hash(QCryptographicHash::Sha256);
+	if (!file.open(QIODevice::ReadOnly) || !hash.addData(&file))
+		return {};
+	return hash.result();
+}
+
+// Where a font goes in the custom font folder: its own name, unless that
+// holds other bytes already; then "Name-2.ttf" and on. Empty when the
+// same bytes are there already.
+QString templateFontTarget(const QString &target, const QFileInfo &font)
+{
+	const QByteArray digest = templateFontDigest(font.absoluteFilePath());
+	const QString base = font.fileName().section(QLatin1Char('.'), 0, 0);
+	const QString suffix = font.fileName().section(QLatin1Char('.'), 1);
+	for (int n = 1; n < 1000; ++n) {
+		const QString name = n == 1 ? font.fileName() : QStringLiteral("%1-%2.%3").arg(base).arg(n).arg(suffix);
+		const QFileInfo existing(target + name);
+		if (!existing.exists() && !existing.isSymLink())
+			return target + name;
+		if (existing.isFile() && !existing.isSymLink() && !digest.isEmpty() &&
+		    templateFontDigest(existing.absoluteFilePath()) == digest)
+			return {};
+	}
+	return {};
+}
+
+} // namespace
+
+QString VTONodeManager::templatesRootDir()
+{
+	const QString path = vto_get_user_path(QStringLiteral("VeltoCast/scene-templates/"));
+	if (!path.isEmpty() && !QDir(path).exists())
+		QDir().mkpath(path);
+	return path;
+}
+
+QString VTONodeManager::customFontDir()
+{
+	return vto_get_user_path(QStringLiteral("VeltoCast/scene-templates/") + QStringLiteral("custom_font/"));
+}
+
+void VTONodeManager::addFont(const QString &folder)
+{
+	const QString target = customFontDir();
+	auto skip = [](const QString &, const QFileInfo &info) {
+		if (info.isDir())
+			return false;
+		// Links could point at any file of the user's.
+		return info.isSymLink() || !info.isFile() || !vto::templates::isTemplateFontFile(info.fileName());
+	};
+	auto copy = [&target](const QString &, const QFileInfo &info) {
+		if (!info.isFile() || info.isSymLink())
+			return true;
+		const QString dest = templateFontTarget(target, info);
+		if (!dest.isEmpty())
+			vto_copy_file(info.absoluteFilePath(), dest);
+		return true;
+	};
+	vto_enum_dir(folder, copy, skip, true, QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot, QDir::DirsFirst);
+	QDir().mkpath(target);
+	vto_add_custom_font(target);
+}
+
+int VTONodeManager::installTemplate(const QString &name, const QString &templateFolder, QString &outputPath)
+{
+	const QByteArray folderText = templateFolder.toUtf8();
+	const QString path = QDir(templateFolder).filePath(QStringLiteral("config.json"));
+	if (!QFileInfo::exists(path)) {
+		log_warn(false, k_module, __FILE__, __LINE__, "%s/config.json was not existed.",
+			 folderText.constData());
+		return 1;
+	}
+	QJsonObject config;
+	if (!vto_read_json(config, path)) {
+		log_warn(false, k_module, __FILE__, __LINE__, "get content from %s/config.json failed.",
+			 folderText.constData());
+		return 2;
+	}
+	const QString type = config.value(QStringLiteral("nodeType")).toString();
+	if (nodeTypeFromName(type) != NodeType::RootNode) {
+		log_warn(false, k_module, __FILE__, __LINE__, "root node was not existed in config.json.");
+		return 6;
+	}
+	addFont(templateFolder);
+	setTemplateDir(templateFolder);
+	QJsonObject out;
+	const int result = importNode(type, config, out);
+	clearConversionState();
+	if (result != 0)
+		return result;
+	out.insert(QStringLiteral("name"), name);
+	outputPath = QDir(templateFolder).filePath(QStringLiteral("output.json"));
+	if (!vto_write_json(outputPath, out)) {
+		log_warn(false, k_module, __FILE__, __LINE__, "save json error : %s.", "output.json not written");
+		return 7;
+	}
+	return 0;
+}
+
+QString VTONodeManager::freshTemplateFolder(const QString &baseName)
+{
+	const QString root = templatesRootDir();
+	if (root.isEmpty())
+		return {};
+	QString base = baseName.trimmed();
+	if (base.isEmpty() || base == QLatin1String(".") || base == QLatin1String("..") ||
+	    base.contains(QLatin1Char('/')) || base.contains(QLatin1Char('\\')) || base.startsWith(QLatin1Char('.')))
+		base = QStringLiteral("template");
+	const QDir dir(root);
+	for (int n = 1; n < 10000; ++n) {
+		const QString name = n == 1 ? base : QStringLiteral("%1-%2").arg(base).arg(n);
+		if (name.compare(QLatin1String("custom_font"), Qt::CaseInsensitive) == 0)
+			continue;
+		// mkdir fails on anything there already, so the folder is ours.
+		if (!QFileInfo(dir.filePath(name)).exists() && !QFileInfo(dir.filePath(name)).isSymLink() &&
+		    dir.mkdir(name))
+			return dir.filePath(name) + QDir::separator();
+	}
+	return {};
 }

@@ -86,6 +86,16 @@ public:
 	static QString nodeTypeName(NodeType type);
 	static QString sceneNodeTypeName(SceneNodeType type);
 	NodeType nodeTypeOfSource(const QString &sourceId) const;
+	// The source id this system installs for a template's source id: the
+	// Linux module's for the Windows types that have one, else the same.
+	static QString installedSourceId(const QString &templateSourceId);
+	// Types with no module on this system that a template may still carry:
+	// their items are left out of an installation, which goes on.
+	static bool isLeftOutSourceId(const QString &templateSourceId);
+	// Settings of a template's source as the installed type reads them, and
+	// back.
+	static QJsonObject installedSettings(const QString &templateSourceId, const QJsonObject &settings);
+	static QJsonObject templateSettings(const QString &templateSourceId, const QJsonObject &settings);
 	VTOBaseNode *node(NodeType type) const { return m_nodes.value(type); }
 	int nodeCount() const { return int(m_nodes.size()); }
 
@@ -123,6 +133,24 @@ public:
 	QThread *workerThread() const { return m_thread; }
 
 	void clearConversionState();
+
+	// Converts the template folder's config.json into output.json beside
+	// it, the collection named name; outputPath is set before the write.
+	// 0, or the code of what failed: 1 no config.json, 2 unreadable, 6 no
+	// root, 7 output.json not written, or a node's code (3, 5, ...).
+	int installTemplate(const QString &name, const QString &templateFolder, QString &outputPath);
+	// Copies the folder tree's font files into the custom font folder and
+	// registers that folder.
+	void addFont(const QString &folder);
+	// Created when missing.
+	static QString templatesRootDir();
+	static QString customFontDir();
+	// A new, empty folder in the templates root for a package of this base
+	// name: the name itself when it is a plain, unused one, else "Name-2"
+	// and on ("template" for a name that is empty or a path), so that an
+	// unpacked package never fills the root, the font folder or an
+	// installed template. Empty when none can be made.
+	static QString freshTemplateFolder(const QString &baseName);
 
 signals:
 	void zipFinished(bool ok);

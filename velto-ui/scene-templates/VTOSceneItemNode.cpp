@@ -83,6 +83,11 @@ int VTOSceneItemNode::readConfig(const QJsonObject &c)
 
 void VTOSceneItemNode::writeOutput(QJsonObject &out)
 {
+	// Its source type has no module here: the item is left out.
+	if (m_source.isEmpty()) {
+		out = QJsonObject();
+		return;
+	}
 	VTONodeManager &manager = VTONodeManager::instance();
 	float scaleX = m_scaleX, scaleY = m_scaleY;
 	if (m_source.value(QStringLiteral("updated")).toBool()) {

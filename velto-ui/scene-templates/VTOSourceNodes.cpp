@@ -358,7 +358,7 @@ bool VTOTextNode::exportConfig(obs_data_t *settings, obs_data_t *privateSettings
 void VTOTextNode::writeOutput(QJsonObject &out)
 {
 	VTOBaseNode::writeOutput(out);
-	m_json.insert(QStringLiteral("versioned_id"), QStringLiteral("text_gdiplus_v2"));
+	m_json.insert(QStringLiteral("versioned_id"), VTONodeManager::installedSourceId(m_sourceId));
 	QJsonObject s = m_json.value(QStringLiteral("settings")).toObject();
 	s.insert(QStringLiteral("custom_font"), true);
 	m_json.insert(QStringLiteral("settings"), s);

@@ -332,3 +332,35 @@ QString vto_find_subdir_contains_spec_file(const QString &dir, const QString &fi
 	}
 	return {};
 }
+
+namespace {
+
+// False once the entry callback asked to stop.
+bool enum_dir_level(const QString &dir, const vto_enum_dir_entry_cb &entry, const vto_enum_dir_entry_cb &skip,
+		    bool recursive, QDir::Filters filters, QDir::SortFlags sort, int depth)
+{
+	// Bounded: a tree deeper than this is no template.
+	if (depth > 32)
+		return true;
+	const QFileInfoList entries = QDir(dir).entryInfoList(filters | QDir::Dirs | QDir::NoDotAndDotDot, sort);
+	for (const QFileInfo &info : entries) {
+		const bool handed = !(info.isDir() && !(filters & QDir::Dirs));
+		if (handed && !(skip && skip(info.fileName(), info)) && entry && !entry(info.fileName(), info))
+			return false;
+		if (recursive && info.isDir() && !info.isSymLink() &&
+		    !enum_dir_level(info.filePath(), entry, skip, recursive, filters, sort, depth + 1))
+			return false;
+	}
+	return true;
+}
+
+} // namespace
+
+bool vto_enum_dir(const QString &dir, const vto_enum_dir_entry_cb &entry, const vto_enum_dir_entry_cb &skip,
+		  bool recursive, QDir::Filters filters, QDir::SortFlags sort)
+{
+	if (dir.isEmpty() || !QFileInfo(dir).isDir())
+		return false;
+	enum_dir_level(dir, entry, skip, recursive, filters, sort, 0);
+	return true;
+}

@@ -1,3 +1,4 @@
+#include <libbasekit/basekit-files.h>
 #include <libbasekit/basekit.h>
 
 #include <harness/test-env.h>
@@ -149,3 +150,39 @@ TEST(BasekitWriteData, CreatesNoMissingFolders)
 }
 
 } // namespace
+
+TEST(BasekitEnumDir, HandsWhatSkipLeavesGoesDownWithoutLinksAndStopsWhenAsked)
+{
+	const QString dir = vto::test::makeTempDir(QStringLiteral("enum"));
+	ASSERT_TRUE(vto::test::writeFile(dir + "/a.ttf", "a"));
+	ASSERT_TRUE(vto::test::writeFile(dir + "/notes.txt", "n"));
+	ASSERT_TRUE(vto::test::writeFile(dir + "/sub/deeper/b.ttf", "b"));
+	const QString outside = vto::test::makeTempDir(QStringLiteral("outside"));
+	ASSERT_TRUE(vto::test::writeFile(outside + "/c.ttf", "c"));
+	ASSERT_TRUE(QFile::link(outside, dir + "/linked"));
+
+	QStringList seen;
+	auto record = [&seen, &dir](const QString &, const QFileInfo &info) {
+		seen << QDir(dir).relativeFilePath(info.filePath());
+		return true;
+	};
+	auto skipText = [](const QString &name, const QFileInfo &info) {
+		return info.isFile() && name.endsWith(QStringLiteral(".txt"));
+	};
+	ASSERT_TRUE(vto_enum_dir(dir, record, skipText, true));
+	seen.sort();
+	EXPECT_EQ(seen, (QStringList{"a.ttf", "linked", "sub", "sub/deeper", "sub/deeper/b.ttf"}))
+		<< "the link is handed, not followed";
+
+	seen.clear();
+	ASSERT_TRUE(vto_enum_dir(dir, record, skipText, false));
+	seen.sort();
+	EXPECT_EQ(seen, (QStringList{"a.ttf", "linked", "sub"}));
+
+	int handed = 0;
+	ASSERT_TRUE(vto_enum_dir(
+		dir, [&handed](const QString &, const QFileInfo &) { return ++handed < 2; }, {}, true));
+	EXPECT_EQ(handed, 2) << "false ends the walk";
+
+	EXPECT_FALSE(vto_enum_dir(dir + "/a.ttf", record, {}, true)) << "no folder";
+}

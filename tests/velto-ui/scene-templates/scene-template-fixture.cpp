@@ -24,8 +24,10 @@ void TemplateEngineTest::SetUpTestSuite()
 		return;
 	const vto_module_folder folder = vto_system_module_folder();
 	const QDir dir(QString::fromStdString(folder.bin_path));
-	// What the node tests create: images, media, slide shows, colours.
-	for (const char *name : {"image-source", "obs-ffmpeg"}) {
+	// What the node tests create: images, media, slide shows, colours, and
+	// the Linux stand-ins of the Windows capture and text types.
+	for (const char *name :
+	     {"image-source", "obs-ffmpeg", "linux-v4l2", "linux-pulseaudio", "linux-capture", "text-freetype2"}) {
 		std::string data = folder.data_path;
 		data.replace(data.find("%module%"), 8, name);
 		obs_module_t *module = nullptr;

@@ -183,13 +183,13 @@ TEST_F(NodeRegistry, DispatchCodesForUnknownTypesAndMissingModules)
 	EXPECT_EQ(manager().importNode("UndefinedNode", {}, out), 3);
 	EXPECT_EQ(manager().importNode("NoSuchNode", {}, out), 3);
 	EXPECT_EQ(manager().importNode("imagenode", {}, out), 3);
-	// Windows camera and the chat source: no module here.
-	EXPECT_EQ(manager().importNode("WebcamNode", objectOf(R"({"settings":{}})"), out), 5);
+	// The region capture and the chat source: no module here.
+	EXPECT_EQ(manager().importNode("DisplayCapturePartNode", objectOf(R"({"settings":{}})"), out), 5);
 	EXPECT_EQ(manager().importNode("VeltoChatNode", objectOf(R"({"settings":{}})"), out), 5);
 	EXPECT_EQ(out, (QJsonObject{{"kept", true}})) << "a failed import writes nothing";
 	const auto records = vto::test::journalRecords();
 	EXPECT_GE(vto::test::indexOfMessage(records, "node type : NoSuchNode has not reigstered."), 0);
-	EXPECT_GE(vto::test::indexOfMessage(records, "id : dshow_input has not found."), 0);
+	EXPECT_GE(vto::test::indexOfMessage(records, "id : velto_region_source has not found."), 0);
 
 	QJsonObject color;
 	EXPECT_FALSE(manager().exportNode(nullptr, nullptr, NodeType::UndefinedNode, color, nullptr));

@@ -273,7 +273,7 @@ TEST_F(SourceNodes, TextKeepsItsFontAndVersion)
 	const QJsonObject content = exportData(settings, nullptr, NodeType::TextNode, false);
 	EXPECT_EQ(content.value("settings").toObject(), objectOf(R"({"text":"Hello","custom_font":true})"));
 	const QJsonObject out = import("TextNode", objectOf(R"({"settings":{"text":"Hello"},"width":3})"));
-	EXPECT_EQ(out, objectOf(R"({"id":"text_gdiplus_v2","versioned_id":"text_gdiplus_v2","width":3,
+	EXPECT_EQ(out, objectOf(R"({"id":"text_ft2_source_v2","versioned_id":"text_ft2_source_v2","width":3,
 		"settings":{"text":"Hello","custom_font":true}})"));
 }
 
@@ -285,14 +285,15 @@ TEST_F(SourceNodes, StructuralSourcesTakeOnlyTheirMembers)
 		  objectOf(R"({"sceneId":"s1","width":1,"height":2,"id":"scene"})"));
 	EXPECT_EQ(import("WidgetNode", content),
 		  objectOf(R"({"settings":{"a":1},"private_settings":{"p":1},"type":7,"id":"browser_source"})"));
-	// The camera and the game capture need their Windows modules; their
-	// conversions are those of the node itself.
+	// The camera installs as this system's, its Windows device left behind;
+	// the game capture has no module here, so its conversion is the node's
+	// own.
 	VTOBaseNode *camera = manager().node(NodeType::WebcamNode);
 	ASSERT_EQ(camera->readConfig(content), 0);
 	QJsonObject out;
 	camera->writeOutput(out);
 	camera->reset();
-	EXPECT_EQ(out, objectOf(R"({"width":1,"height":2,"settings":{"a":1},"id":"dshow_input"})"));
+	EXPECT_EQ(out, objectOf(R"({"width":1,"height":2,"settings":{},"id":"v4l2_input"})"));
 
 	makeFile(inTemplate("ph.png"));
 	VTOBaseNode *game = manager().node(NodeType::GameCaptureNode);

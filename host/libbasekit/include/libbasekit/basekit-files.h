@@ -2,10 +2,13 @@
 // JSON attribute search and file copies, beside the JSON file reading of
 // basekit.h.
 
+#include <QDir>
+#include <QFileInfo>
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 // The value under key: the object's own key first, then (recursive) depth
@@ -26,3 +29,12 @@ bool vto_copy_dir(const QString &src, const QString &dst, QString *error = nullp
 // by name) that holds a file named fileName; empty when none does. Links
 // are not followed.
 QString vto_find_subdir_contains_spec_file(const QString &dir, const QString &fileName, bool caseSensitive = true);
+
+// Walks a folder (its subfolders too when recursive) and hands every entry
+// that skip does not refuse to entry, both with (name, info); entry
+// returning false ends the walk. Links to folders are not followed. False
+// when dir is no folder.
+using vto_enum_dir_entry_cb = std::function<bool(const QString &, const QFileInfo &)>;
+bool vto_enum_dir(const QString &dir, const vto_enum_dir_entry_cb &entry, const vto_enum_dir_entry_cb &skip,
+		  bool recursive, QDir::Filters filters = QDir::Dirs | QDir::Files | QDir::NoDotAndDotDot,
+		  QDir::SortFlags sort = QDir::DirsFirst);

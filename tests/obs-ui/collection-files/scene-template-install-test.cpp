@@ -1,0 +1,190 @@
+// Installing a scene template in a started main window: the alerts of each
+// failure, and on success a new current collection built from the
+// template, recorded in the log.
+
+#include "collection-files/collection-files-fixture.hpp"
+
+#include "scene-templates/SceneTemplateItem.h"
+#include "scene-templates/VTONodeManager.h"
+
+#include <host-api/frontend-callbacks.h>
+
+#include <harness/test-env.h>
+#include <libassetkit/assetkit.h>
+#include <libbasekit/basekit-files.h>
+#include <libbasekit/basekit.h>
+
+#include <QSignalSpy>
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+namespace startup_test {
+namespace {
+
+QByteArray installTemplateConfig(const char *contentType)
+{
+	QJsonObject item{{"sceneNodeType", "item"}, {"id", "a"},    {"name", "Backdrop"}, {"x", 0}, {"y", 0},
+			 {"scaleX", 0.0},           {"scaleY", 0.0}};
+	item.insert("content", QJsonObject{{"nodeType", contentType}, {"settings", QJsonObject{{"color", 255}}}});
+	const QJsonObject scene{{"name", "Stage"},
+				{"sceneId", "s"},
+				{"slots", QJsonObject{{"nodeType", "SlotsNode"}, {"items", QJsonArray{item}}}}};
+	const QJsonObject config{
+		{"nodeType", "RootNode"},
+		{"scenes", QJsonObject{{"nodeType", "ScenesNode"}, {"items", QJsonArray{scene}}}},
+		{"transition", QJsonObject{{"nodeType", "TransitionNode"}, {"type", "fade_transition"}}}};
+	return QJsonDocument(config).toJson();
+}
+
+class SceneTemplateInstallTest : public CollectionFilesTest {};
+
+TEST_F(SceneTemplateInstallTest, FailuresAlertAndChangeNothing)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	const QString noConfig = vto::test::makeTempDir("empty-template");
+	const QString unknown = vto::test::makeTempDir("unknown-template");
+	ASSERT_TRUE(vto::test::writeFile(unknown + "/config.json", installTemplateConfig("NoSuchNode")));
+	const QString common = "The scene template could not be installed.";
+	const struct {
+		const char *what;
+		SceneTemplateInstallInfo info;
+		QString message;
+	} cases[] = {
+		{"no name", {0, 0, "", noConfig, "", "t1"}, common},
+		{"no folder", {0, 0, "", "", "Show", "t1"}, common},
+		{"no config.json", {0, 0, "", noConfig, "Show", "t1"}, common},
+		{"an unknown type",
+		 {0, 0, ">= 2.5", unknown, "Show", "t1"},
+		 "This scene template uses sources this version does not have. Update to version 2.5 or later to use "
+		 "it."},
+	};
+	const QStringList listed = listedNames();
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		alerts.clear();
+		EXPECT_FALSE(main->installSceneTemplate(c.info, true));
+		ASSERT_EQ(alerts.size(), 1u);
+		EXPECT_EQ(alerts[0].message, c.message);
+		EXPECT_EQ(listedNames(), listed);
+		EXPECT_EQ(configured("SceneCollection"), "A");
+	}
+}
+
+TEST_F(SceneTemplateInstallTest, ATemplateBecomesTheNewCurrentCollection)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	const QString folder = vto::test::makeTempDir("template");
+	ASSERT_TRUE(vto::test::writeFile(folder + "/config.json", installTemplateConfig("ColorNode")));
+	alerts.clear();
+	ASSERT_TRUE(main->installSceneTemplate({0, 0, "", folder, "Show", "tmpl-42"}, true));
+	EXPECT_TRUE(alerts.empty());
+	EXPECT_EQ(configured("SceneCollection"), "Show");
+	EXPECT_TRUE(listedNames().contains("Show"));
+	EXPECT_TRUE(cfTestSourceExists("Stage"));
+	EXPECT_TRUE(cfTestSourceExists("Backdrop"));
+	const Record record = findRecord(loggedRecords(), "install Show scene template success.");
+	ASSERT_FALSE(record.is_null());
+	EXPECT_NE(record.dump().find("tmpl-42"), std::string::npos) << "the template id is a field of the record";
+}
+
+TEST_F(SceneTemplateInstallTest, TheCurrentCollectionExportsAndInstallsBackAsANewOne)
+{
+	startWithAB();
+	OBSBasic *main = window();
+	VTONodeManager &manager = VTONodeManager::instance();
+	// Every scene and item gets an id of its own, as the export command
+	// hands them out.
+	QMap<QString, QString> sceneIds;
+	QMap<obs_sceneitem_t *, QString> itemIds;
+	std::pair tables(&sceneIds, &itemIds);
+	obs_enum_scenes(
+		[](void *param, obs_source_t *source) {
+			auto *ids =
+				static_cast<std::pair<QMap<QString, QString> *, QMap<obs_sceneitem_t *, QString> *> *>(
+					param);
+			ids->first->insert(obs_source_get_name(source), QString("scene-%1").arg(ids->first->size()));
+			obs_scene_enum_items(
+				obs_scene_from_source(source),
+				[](obs_scene_t *, obs_sceneitem_t *item, void *items) {
+					auto *map = static_cast<QMap<obs_sceneitem_t *, QString> *>(items);
+					map->insert(item, QString("item-%1").arg(map->size()));
+					return true;
+				},
+				ids->second);
+			return true;
+		},
+		&tables);
+	manager.setSceneExportIds(sceneIds);
+	manager.setItemExportIds(itemIds);
+	const QString dir = vto::test::makeTempDir("package") + "/";
+	manager.setExportDir(dir);
+	manager.setExportName("Pack");
+	QSignalSpy zipped(&manager, &VTONodeManager::zipFinished);
+	QJsonObject unused;
+	ASSERT_TRUE(manager.exportNode(nullptr, nullptr, VTONodeManager::NodeType::RootNode, unused, nullptr));
+	if (manager.noPendingCopies())
+		manager.startZip("Pack");
+	ASSERT_TRUE(zipped.count() > 0 || zipped.wait(10000));
+	ASSERT_TRUE(zipped.at(0).at(0).toBool());
+	manager.clearConversionState();
+
+	const QString unpacked = manager.freshTemplateFolder("Pack");
+	QString error;
+	ASSERT_TRUE(vto::rsm::unzip(dir + "Pack.overlay", unpacked, true, &error)) << error.toStdString();
+	const QString folder = vto_find_subdir_contains_spec_file(unpacked, "config.json");
+	ASSERT_FALSE(folder.isEmpty());
+	QJsonObject config;
+	ASSERT_TRUE(vto_read_json(config, folder + "/config.json"));
+	const QJsonArray scenes = config.value("scenes").toObject().value("items").toArray();
+	ASSERT_EQ(scenes.size(), 1);
+	EXPECT_EQ(scenes.at(0).toObject().value("name"), "Scene A");
+	EXPECT_EQ(config.value("transition").toObject().value("nodeType"), "TransitionNode");
+	EXPECT_FALSE(config.value("transition").toObject().value("type").toString().isEmpty());
+	EXPECT_TRUE(config.value("chatTemplate").toObject().value("chatTemplate").isArray());
+
+	alerts.clear();
+	ASSERT_TRUE(main->installSceneTemplate({0, 0, "", folder, "Copy", ""}, false));
+	EXPECT_TRUE(alerts.empty());
+	EXPECT_EQ(configured("SceneCollection"), "Copy");
+	EXPECT_TRUE(cfTestSourceExists("Scene A"));
+	EXPECT_TRUE(cfTestSourceExists("Red"));
+	EXPECT_FALSE(logContains("scene template success")) << "only catalogue installs are reported";
+}
+
+TEST_F(SceneTemplateInstallTest, ACatalogueItemInstallsThroughTheFrontEndCallback)
+{
+	startWithAB();
+	const QString home = vto::test::makeTempDir("catalogue-item");
+	ASSERT_TRUE(vto::test::writeFile(home + "/pkg/Neon/config.json", installTemplateConfig("ColorNode")));
+	vto::rsm::Item resource = vto::rsm::getResourceManager()->addCustomItem("scene_templates_install_test",
+										"latest", "SCENE_TEMPLATE_7", {});
+	resource.homeDir = home;
+	resource.attrs = QJsonDocument::fromJson(R"({"properties":{"title":"Neon","width":0,"height":0}})").object();
+	SceneTemplateItem item(resource);
+	CategorySceneTemplate::findResource(item);
+	ASSERT_FALSE(item.configJsonPath().isEmpty());
+
+	vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
+	ASSERT_NE(callbacks, nullptr);
+	alerts.clear();
+	ASSERT_TRUE(callbacks->vto_install_scene_template(item));
+	EXPECT_TRUE(alerts.empty());
+	EXPECT_EQ(configured("SceneCollection"), "Neon");
+	EXPECT_TRUE(cfTestSourceExists("Backdrop"));
+	const Record record = findRecord(loggedRecords(), "install Neon scene template success.");
+	ASSERT_FALSE(record.is_null());
+	EXPECT_NE(record.dump().find("SCENE_TEMPLATE_7"), std::string::npos);
+
+	alerts.clear();
+	EXPECT_FALSE(callbacks->vto_install_scene_template(SceneTemplateItem())) << "an empty item";
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].message, "The scene template could not be installed.");
+}
+
+} // namespace
+} // namespace startup_test

@@ -1,0 +1,151 @@
+#include "SceneTemplateItem.h"
+
+#include <libbasekit/basekit-files.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+
+namespace {
+constexpr const char *k_config_json_attr = "Resource.ConfigJsonPath";
+constexpr const char *k_main_image_attr = "Resource.MainSceneImagePath";
+constexpr const char *k_main_video_attr = "Resource.MainSceneVideoPath";
+constexpr const char *k_thumbnail1_attr = "Resource.MainSceneThumbnail_1";
+constexpr const char *k_thumbnail2_attr = "Resource.MainSceneThumbnail_2";
+constexpr const char *k_detail_attr = "Resource.DetailSceneThumbnail";
+} // namespace
+
+SceneTemplateItem::SceneTemplateItem(const vto::rsm::Item &item) : m_first(item), m_second(item) {}
+
+QString SceneTemplateItem::text(const char *key) const
+{
+	if (!m_first.shared)
+		return {};
+	return m_first.customAttr(QString::fromLatin1(key)).toString();
+}
+
+void SceneTemplateItem::setText(const char *key, const QString &value) const
+{
+	m_first.setCustomAttr(QString::fromLatin1(key), value);
+}
+
+QString SceneTemplateItem::configJsonPath() const
+{
+	return text(k_config_json_attr);
+}
+QString SceneTemplateItem::mainSceneImagePath() const
+{
+	return text(k_main_image_attr);
+}
+QString SceneTemplateItem::mainSceneThumbnail1() const
+{
+	return text(k_thumbnail1_attr);
+}
+QString SceneTemplateItem::mainSceneThumbnail2() const
+{
+	return text(k_thumbnail2_attr);
+}
+QString SceneTemplateItem::mainSceneVideoPath() const
+{
+	return text(k_main_video_attr);
+}
+
+QStringList SceneTemplateItem::detailSceneThumbnails() const
+{
+	if (!m_first.shared)
+		return {};
+	QStringList list;
+	for (const QJsonValue &value : m_first.customAttr(QString::fromLatin1(k_detail_attr)).toArray())
+		list << value.toString();
+	return list;
+}
+
+void SceneTemplateItem::setConfigJsonPath(const QString &path) const
+{
+	setText(k_config_json_attr, path);
+}
+void SceneTemplateItem::setMainSceneImagePath(const QString &path) const
+{
+	setText(k_main_image_attr, path);
+}
+void SceneTemplateItem::setMainSceneThumbnail1(const QString &path) const
+{
+	setText(k_thumbnail1_attr, path);
+}
+void SceneTemplateItem::setMainSceneThumbnail2(const QString &path) const
+{
+	setText(k_thumbnail2_attr, path);
+}
+void SceneTemplateItem::setMainSceneVideoPath(const QString &path) const
+{
+	setText(k_main_video_attr, path);
+}
+void SceneTemplateItem::setDetailSceneThumbnails(const QStringList &paths) const
+{
+	m_first.setCustomAttr(QString::fromLatin1(k_detail_attr), QJsonArray::fromStringList(paths));
+}
+
+QString SceneTemplateItem::title() const
+{
+	return m_second.attr(QStringLiteral("properties/title")).toString();
+}
+int SceneTemplateItem::width() const
+{
+	return m_second.attr(QStringLiteral("properties/width")).toInt();
+}
+int SceneTemplateItem::height() const
+{
+	return m_second.attr(QStringLiteral("properties/height")).toInt();
+}
+QString SceneTemplateItem::versionLimit() const
+{
+	return m_second.attr(QStringLiteral("properties/versionLimit")).toString();
+}
+QString SceneTemplateItem::dir() const
+{
+	return m_second.shared || !m_second.homeDir.isEmpty() ? m_second.dir() : QString();
+}
+
+void CategorySceneTemplate::findResource(SceneTemplateItem &item)
+{
+	if (!item.mainSceneImagePath().isEmpty() && !item.mainSceneThumbnail1().isEmpty() &&
+	    !item.mainSceneThumbnail2().isEmpty())
+		return;
+	item.setMainSceneImagePath({});
+	item.setMainSceneVideoPath({});
+	item.setMainSceneThumbnail1({});
+	item.setMainSceneThumbnail2({});
+	item.setDetailSceneThumbnails({});
+	const QString folder = vto_find_subdir_contains_spec_file(item.dir(), QStringLiteral("config.json"), true);
+	if (folder.isEmpty())
+		return;
+	QStringList details;
+	const QFileInfoList files = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot);
+	for (const QFileInfo &file : files) {
+		const QString path = file.absoluteFilePath();
+		const QString base = file.fileName().section(QLatin1Char('.'), 0, 0);
+		if (file.fileName() == QLatin1String("config.json"))
+			item.setConfigJsonPath(path);
+		else if (base == QLatin1String("MainSceneImage"))
+			item.setMainSceneImagePath(path);
+		else if (base == QLatin1String("MainSceneVideo"))
+			item.setMainSceneVideoPath(path);
+		else if (base == QLatin1String("MainSceneThumbnail_1"))
+			item.setMainSceneThumbnail1(path);
+		else if (base == QLatin1String("MainSceneThumbnail_2"))
+			item.setMainSceneThumbnail2(path);
+		else if (base.startsWith(QLatin1String("DetailSceneThumbnail_")))
+			details << path;
+	}
+	item.setDetailSceneThumbnails(details);
+}
+
+bool CategorySceneTemplate::isItemValid(const SceneTemplateItem &item)
+{
+	for (const QString &path : {item.configJsonPath(), item.mainSceneImagePath(), item.mainSceneThumbnail1(),
+				    item.mainSceneThumbnail2()}) {
+		if (path.isEmpty() || !QFileInfo(path).isFile())
+			return false;
+	}
+	return true;
+}
