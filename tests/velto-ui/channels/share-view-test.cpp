@@ -89,7 +89,8 @@ TEST_F(ShareViewTest, TheLinksCarryTheEncodedNameAndUrl)
 		EXPECT_EQ(link("GotoBtn"), c.shared);
 		EXPECT_EQ(link("OpenUrlFaceBook"), "https://www.facebook.com/sharer/sharer.php?u=" + encodedUrl);
 		EXPECT_EQ(link("OpenUrlTwitter"),
-			  "https://twitter.com/intent/tweet?text=J%C3%B6rg%20Live%201 Broadcast Share &url=" + encodedUrl);
+			  "https://twitter.com/intent/tweet?text=J%C3%B6rg%20Live%201 Broadcast Share &url=" +
+				  encodedUrl);
 		EXPECT_EQ(item->size(), QSize(480, 369));
 		delete item;
 	}
