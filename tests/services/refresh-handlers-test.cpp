@@ -16,6 +16,7 @@
 #include "VTOPlatformApi/facebook/VTOFacebookDataHandler.h"
 #include "VTOPlatformApi/facebook/VTOPlatformFacebook.h"
 #include "VTOPlatformApi/gavo/VTOGavoDataHandler.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEDataHandler.h"
 #include "VTOPlatformApi/torvutv/VTOTorvuTVDataHandler.h"
 #include "VTOPlatformApi/zibbo/VTOZibboDataHandler.h"
 #include "channels/ChannelsDataApi/ChannelUpdate.h"
@@ -148,6 +149,7 @@ TEST_F(RefreshHandlersTest, ARecordNoPlatformOfTheServiceTakesIsAnsweredOnceWith
 	VTOFacebookDataHandler facebookHandler;
 	VTOZibboDataHandler zibboHandler;
 	VTOTorvuTVDataHandler torvuHandler;
+	VTOTorvuShoppingLIVEDataHandler shoppingHandler;
 	struct Case {
 		const char *name;
 		ChannelDataBaseHandler *handler;
@@ -172,6 +174,10 @@ TEST_F(RefreshHandlersTest, ARecordNoPlatformOfTheServiceTakesIsAnsweredOnceWith
 		{"TORVU TV, empty UUID", &torvuHandler, channel_record({}, QStringLiteral("TORVU TV")), false},
 		{"TORVU TV, another service's record", &torvuHandler,
 		 channel_record(QStringLiteral("{afreeca-9}"), QStringLiteral("afreecaTV")), false},
+		{"Torvu Shopping LIVE, empty UUID", &shoppingHandler,
+		 channel_record({}, QStringLiteral("Torvu Shopping LIVE")), false},
+		{"Torvu Shopping LIVE, UUID of a Facebook platform", &shoppingHandler,
+		 channel_record(QStringLiteral("{taken-by-facebook}"), QStringLiteral("Torvu Shopping LIVE")), false},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name);

@@ -8,6 +8,7 @@
 
 #include "journal-records.hpp"
 
+#include "VTOPlatformApi/torvu-shopping-live/VTOTorvuShoppingLIVEDataHandler.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "config-paths.hpp"
 
@@ -22,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
 #include <optional>
+#include <thread>
 
 using namespace std::chrono_literals;
 using namespace channel_data;
@@ -121,6 +124,40 @@ TEST_F(ShoppingPlatformTest, ARefreshGivesOneWorkingRecordAndKeepsTheUserInTheSe
 	EXPECT_TRUE(vto::test::secretsInJournals(
 			    {{"the rotated token", "rotated-token-71"}, {"the channel token", k_token}})
 			    .empty());
+}
+
+TEST_F(ShoppingPlatformTest, TheStoreHandlerHandsTheRefreshToThePlatformOnTheGuiThread)
+{
+	VTOTorvuShoppingLIVEDataHandler handler;
+	QThread *gui = QThread::currentThread();
+	struct Heard {
+		std::atomic<int> calls{0};
+		std::atomic<bool> onGui{true};
+		QList<QVariantMap> records;
+	};
+	auto heard = std::make_shared<Heard>();
+	const QVariantMap record = store->getChannelInfo(QLatin1String(k_uuid));
+	bool started = false;
+	int callsAtReturn = -1;
+	// The store's side: any thread but the GUI's, which is held until the call returns.
+	std::thread caller([&] {
+		started = handler.tryToUpdate(record, [heard, gui](const QList<QVariantMap> &list) {
+			heard->onGui = heard->onGui && QThread::currentThread() == gui;
+			heard->records = list;
+			++heard->calls;
+		});
+		callsAtReturn = heard->calls;
+	});
+	caller.join();
+	EXPECT_TRUE(started);
+	EXPECT_EQ(callsAtReturn, 0);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return heard->calls > 0; }, 10s));
+	settle();
+	EXPECT_EQ(heard->calls, 1);
+	EXPECT_TRUE(heard->onGui);
+	ASSERT_EQ(heard->records.size(), 1);
+	EXPECT_EQ(heard->records.first().value(g_channelUUID).toString(), QLatin1String(k_uuid));
+	EXPECT_EQ(heard->records.first().value(g_nickName).toString(), QStringLiteral("Mina Shop"));
 }
 
 TEST_F(ShoppingPlatformTest, AFailedRefreshCarriesItsStatusAndTheLoginFailedText)

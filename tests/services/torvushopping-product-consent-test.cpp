@@ -14,9 +14,13 @@
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>
+#include <libbasekit/basekit.h>
 #include <libwebview/webview-process.h>
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -157,10 +161,55 @@ TEST_F(ProductConsentTest, DecliningTheOnlyProductsOfALiveMainListLeavesTheDialo
 {
 	open(0, {}, {}, true);
 	add({0});
-	okWithConsent([](VTOShoppingRhythmicity *consent) { consent->close(); });
+	okWithConsent([](VTOShoppingRhythmicity *consent) { consent->declineButton()->click(); });
 	EXPECT_TRUE(dialog->isVisible());
 	EXPECT_TRUE(dialog->selectedProducts().isEmpty());
 	EXPECT_EQ(alertMessages(), QStringList{text("TorvuShoppingLive.LiveInfo.Product.AtLeastOne")});
+}
+
+TEST_F(ProductConsentTest, OnlyTheButtonsAnswerTheQuestion)
+{
+	const struct {
+		const char *name;
+		int expected;
+	} cases[] = {{"agree", QDialog::Accepted}, {"decline", QDialog::Rejected}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		VTOShoppingRhythmicity consent;
+		int result = -1;
+		bool stillOpen = false;
+		QTimer::singleShot(0, &consent, [&] {
+			// The window manager's close and Escape change nothing.
+			consent.close();
+			QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+			QCoreApplication::sendEvent(&consent, &escape);
+			stillOpen = consent.isVisible();
+			consent.agreeButton()->setEnabled(true);
+			(c.expected == QDialog::Accepted ? consent.agreeButton() : consent.declineButton())->click();
+		});
+		result = consent.exec();
+		EXPECT_TRUE(stillOpen);
+		EXPECT_EQ(result, c.expected);
+	}
+}
+
+TEST_F(ProductConsentTest, TheConsentIsSizedForItsLanguage)
+{
+	// The language is global.ini's, read when the window is made.
+	const QString global = vto_config_path("VeltoCast/global.ini");
+	ASSERT_FALSE(global.isEmpty());
+	ASSERT_FALSE(QFileInfo::exists(global)) << "the test leaves the language it finds alone";
+	const struct {
+		const char *language;
+		int height;
+	} cases[] = {{"ko-KR", 440}, {"id-ID", 500}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.language);
+		ASSERT_TRUE(vto::test::writeFile(global, QString("[General]\nLanguage=%1\n").arg(c.language).toUtf8()));
+		VTOShoppingRhythmicity consent;
+		EXPECT_EQ(consent.size(), QSize(410, c.height));
+	}
+	QFile::remove(global);
 }
 
 TEST_F(ProductConsentTest, TheExpiryDeletingTheDialogWhileTheQuestionIsOpenEndsBoth)

@@ -4,3 +4,6 @@
 #include <QVariantHash>
 
 void onSceneListSubprocessEvent(int subprocess, int event, const QVariantHash &parameters);
+
+// Writes a sub-process message to the debug log, secrets masked; changes nothing.
+void ipc_message_debug_log(int subprocess, int event, const QVariantHash &parameters);

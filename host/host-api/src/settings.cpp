@@ -93,6 +93,9 @@ const QMap<QString, QString> &defaults()
 		{k_afreecatv_share_before_live_url, QStringLiteral("https://bj.afreecatv.com/%1")},
 		{k_afreecatv_login_page_url, QStringLiteral("https://login.afreecatv.com/afreeca/login.php")},
 		{k_facebook_graph_base_url, QStringLiteral("https://graph.facebook.com/v18.0/")},
+		// The share window's sharer pages.
+		{"share/facebook_web_host", QStringLiteral("www.facebook.com")},
+		{"share/twitter_web_host", QStringLiteral("twitter.com")},
 		{k_facebook_developer_host, QStringLiteral("developers.facebook.com")},
 		{k_facebook_app_secret, QString()},
 		{k_backend_zorp_service_config_url, QStringLiteral("%1/velto_pc/velto-zorp-api/v1/services/%2/config")},

@@ -14,6 +14,9 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMetaType>
+#include <QMouseEvent>
+#include <QRegion>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -94,6 +97,64 @@ TEST_F(LoadingComboxTest, APressOpensOneLoadingRowThatCannotBeChosen)
 			  EXPECT_TRUE(combo->menu()->isVisible()) << "the loading row leaves the menu open";
 		  });
 	EXPECT_EQ(chosen.count(), 0);
+	EXPECT_FALSE(combo->isChecked());
+}
+
+TEST_F(LoadingComboxTest, TheLoadingRowCyclesItsEightFrames)
+{
+	VTOLoadingComboxMenu::setSpinnerSpeedUpForTesting(30);
+	QStringList frames;
+	whileOpen([&] { combo->showMenu(); },
+		  [&] {
+			  auto *spinner = list()->itemWidget(list()->item(0))->findChild<QLabel *>("loadingLabel");
+			  ASSERT_NE(spinner, nullptr);
+			  const QRegularExpression frame(R"(loading-(\d+)\.svg)");
+			  ASSERT_TRUE(vto::test::waitUntil(
+				  [&] {
+					  const QString number = frame.match(spinner->styleSheet()).captured(1);
+					  if (!number.isEmpty() && (frames.isEmpty() || frames.last() != number))
+						  frames << number;
+					  return frames.size() >= 10;
+				  },
+				  5s));
+		  });
+	VTOLoadingComboxMenu::setSpinnerSpeedUpForTesting(1);
+	// Each frame follows the one before, 8 wraps to 1, whichever frame the shared counter began on.
+	for (int i = 1; i < frames.size(); ++i)
+		EXPECT_EQ(frames[i].toInt(), frames[i - 1].toInt() % 8 + 1) << frames.join(",").toStdString();
+	for (const QString &number : frames)
+		EXPECT_FALSE(QImage(QString(":/resource/images/loading/loading-%1.svg").arg(number)).isNull());
+}
+
+TEST_F(LoadingComboxTest, LongNamesAreElidedTo252PixelsAndTheMenuIsRounded)
+{
+	const QString longName = QString("A group with a rather long name ").repeated(4);
+	combo->updateItems({longName, "Short"}, {"g1", "g2"});
+	const QLabel *label = list()->itemWidget(list()->item(0))->findChild<QLabel *>("loadingMenuTitleLabel");
+	ASSERT_NE(label, nullptr);
+	EXPECT_TRUE(label->text().endsWith(QChar(0x2026))) << label->text().toStdString();
+	EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), 252);
+	EXPECT_GT(label->fontMetrics().horizontalAdvance(label->text()), 200);
+	EXPECT_EQ(rowText(1), "Short");
+	const QRegion mask = combo->menu()->mask();
+	EXPECT_FALSE(mask.contains(QPoint(0, 0))) << "a rounded corner";
+	EXPECT_TRUE(mask.contains(QPoint(150, 40)));
+}
+
+TEST_F(LoadingComboxTest, APressOnTheButtonClosesTheOpenMenu)
+{
+	combo->show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(combo.get()));
+	whileOpen([&] { combo->showMenu(); },
+		  [&] {
+			  const QPoint onButton = combo->mapToGlobal(combo->rect().center());
+			  QMouseEvent press(QEvent::MouseButtonPress, combo->menu()->mapFromGlobal(onButton), onButton,
+					    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+			  QCoreApplication::sendEvent(combo->menu(), &press);
+			  // Taken by the menu (a press outside would hide it at once and reach the button).
+			  EXPECT_TRUE(combo->menu()->isVisible());
+			  EXPECT_TRUE(vto::test::waitUntil([&] { return !combo->menu()->isVisible(); }, 5s));
+		  });
 	EXPECT_FALSE(combo->isChecked());
 }
 

@@ -10,6 +10,7 @@
 #include "VTOPlatformApi/common/VTOLiveInfoLauncher.h"
 #include "channels/ChannelsDataApi/ChannelCommands.h"
 #include "channels/ChannelsDataApi/VTORtmpChannelView.h"
+#include "channels/ShareView/VTOShareSourceItem.h"
 
 #include <host-api/alert-sink.h>
 
@@ -170,8 +171,16 @@ TEST_F(ChannelCommandsTest, ShareWithoutALinkNamesTheTranslatedPlatformInAnError
 		EXPECT_EQ(alerts[0].message, QStringLiteral("Twitch (translated) has no link to share"));
 		EXPECT_EQ(alerts[0].buttons, int(QDialogButtonBox::Ok));
 	}
-	// The share window is not there yet; it says so.
-	EXPECT_TRUE(logged("share view of {linked} requested; not available yet"));
+	// The channels with a link got a share window each, showing their link.
+	QStringList shown;
+	for (QWidget *window : QApplication::topLevelWidgets())
+		if (auto *share = qobject_cast<VTOShareSourceItem *>(window)) {
+			shown << share->findChild<QPushButton *>("GotoBtn")->property(SHARE_URL_KEY).toString();
+			share->close();
+		}
+	shown.sort();
+	EXPECT_EQ(shown, (QStringList{"https://share.example/live/1", "https://share.example/live/2"}));
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(ChannelCommandsTest, ConfiguringAChannelOpensWhatItsKindHas)

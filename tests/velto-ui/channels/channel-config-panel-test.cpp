@@ -5,6 +5,7 @@
 #include "channel-store-fixture.hpp"
 
 #include "channels/ChannelsDataApi/ChannelConfigPannel.h"
+#include "channels/ShareView/VTOShareSourceItem.h"
 #include "common/VTOWebPageOpener.h"
 
 #include <host-api/alert-sink.h>
@@ -910,6 +911,15 @@ TEST_F(ChannelConfigPanelTest, InfoAndShareCloseThePanelAndHandTheChannelOn)
 		EXPECT_TRUE(panel->isHidden());
 		EXPECT_TRUE(logged(c.step));
 	}
+	// The share window the Share button opened.
+	int shareWindows = 0;
+	for (QWidget *window : QApplication::topLevelWidgets())
+		if (auto *share = qobject_cast<VTOShareSourceItem *>(window)) {
+			++shareWindows;
+			share->close();
+		}
+	EXPECT_EQ(shareWindows, 1);
+	QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 } // namespace

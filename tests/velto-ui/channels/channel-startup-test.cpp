@@ -84,6 +84,14 @@ int records_with(const std::string &message)
 	return count;
 }
 
+QStringList g_debugLines;
+void keep_debug_line(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+	// Other threads may write at the same time.
+	if (type == QtDebugMsg && message.startsWith(" proc "))
+		g_debugLines.append(message);
+}
+
 // The shipped English texts, read apart from the studio's own lookup.
 lookup_t *g_texts = nullptr;
 const char *shipped_text(const char *key)
@@ -267,9 +275,9 @@ TEST_F(ChannelStartupTest, TheStartUpEventStartsTheStoreOnItsThreadUnderOneHold)
 		EXPECT_EQ(thread, store->storeThread());
 	EXPECT_TRUE(store->isInitilized());
 
-	// Sub-process event 8: the scene list's handler, then the channels'.
+	// Sub-process event 8: the scene list's handler, the channels', then the debug line.
 	const QList<VTOIPCHandler::Handler> handlers = VTOIPCHandler::instance()->handlers(8);
-	ASSERT_EQ(handlers.size(), 2);
+	ASSERT_EQ(handlers.size(), 3);
 	EXPECT_TRUE(VTOIPCHandler::instance()->handlers(3).isEmpty());
 	const int sceneListAsked = records_with("scene list sub-process event 8 of 1 requested; not available yet");
 	handlers[0](1, 8, {});
@@ -280,6 +288,26 @@ TEST_F(ChannelStartupTest, TheStartUpEventStartsTheStoreOnItsThreadUnderOneHold)
 	EXPECT_EQ(store->getChannelUserStatus("{a}"), Enabled);
 	EXPECT_TRUE(store->isChannelDisplayed("{a}"));
 
+	// The debug line: one per message, the token masked.
+	struct DebugCase {
+		QVariantHash parameters;
+		QString expected;
+	};
+	const DebugCase debugCases[] = {
+		{QVariantHash{{"type", 3}, {"msg", QJsonObject{{"access_token", "tok-98765-secret"}, {"name", "Ann"}}}},
+		 R"( proc   params  3  body  QJsonObject({"access_token":"****","name":"Ann"}))"},
+		{QVariantHash{{"msg", QJsonObject{{"a", 1}}}}, R"( proc   params  0  body  QJsonObject({"a":1}))"},
+		{QVariantHash{{"type", "x"}, {"msg", "not an object"}}, R"( proc   params  0  body  QJsonObject())"},
+	};
+	for (const DebugCase &debugCase : debugCases) {
+		g_debugLines.clear();
+		const QtMessageHandler previous = qInstallMessageHandler(keep_debug_line);
+		handlers[2](1, 8, debugCase.parameters);
+		qInstallMessageHandler(previous);
+		ASSERT_EQ(g_debugLines.size(), 1);
+		EXPECT_EQ(g_debugLines.first().toStdString(), debugCase.expected.toStdString());
+	}
+
 	// A second start-up event runs the start-up again, without a second pair of handlers.
 	window->Api()->dispatchHostEvent(5, {});
 	ASSERT_TRUE(vto::test::waitUntil(
@@ -288,7 +316,7 @@ TEST_F(ChannelStartupTest, TheStartUpEventStartsTheStoreOnItsThreadUnderOneHold)
 			return std::count(again.begin(), again.end(), "initialised") == 2;
 		},
 		5s));
-	EXPECT_EQ(VTOIPCHandler::instance()->handlers(8).size(), 2);
+	EXPECT_EQ(VTOIPCHandler::instance()->handlers(8).size(), 3);
 }
 
 TEST_F(ChannelStartupTest, TheVersionQuestionFollowsThePlatformPolicy)

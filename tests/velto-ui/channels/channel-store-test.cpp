@@ -301,6 +301,94 @@ TEST_F(ChannelStoreTest, AfterExitNothingIsHeardAndBothThreadsEnd)
 	EXPECT_TRUE(store->isExiting());
 }
 
+QImage filled_image(int side, QColor colour)
+{
+	QImage image(side, side, QImage::Format_ARGB32);
+	image.fill(colour);
+	return image;
+}
+
+TEST_F(ChannelStoreTest, AnAvatarIsDecodedOnceAndServedFromMemoryAtEverySize)
+{
+	const QString path = getChannelCacheDir() + "/big-avatar.png";
+	ASSERT_TRUE(filled_image(400, Qt::blue).save(path));
+
+	const QImage first = store->getCachedImage(path, QSize(100, 100));
+	EXPECT_EQ(first.size(), QSize(100, 100));
+	EXPECT_EQ(first.pixelColor(50, 50), QColor(Qt::blue));
+	// Our own copy in the channel cache goes once it is in memory.
+	EXPECT_FALSE(QFileInfo::exists(path));
+	EXPECT_EQ(store->cachedImageSizes(path), (QList<QSize>{QSize(100, 100), QSize(400, 400)}));
+
+	const QImage smaller = store->getCachedImage(path, QSize(50, 50));
+	EXPECT_EQ(smaller.size(), QSize(50, 50));
+	EXPECT_EQ(smaller.pixelColor(25, 25), QColor(Qt::blue));
+	EXPECT_EQ(store->cachedImageSizes(path).size(), 3);
+
+	// The own size is one entry only.
+	const QString own = getChannelCacheDir() + "/own-size.png";
+	ASSERT_TRUE(filled_image(64, Qt::red).save(own));
+	EXPECT_EQ(store->getCachedImage(own, QSize(64, 64)).size(), QSize(64, 64));
+	EXPECT_EQ(store->cachedImageSizes(own), QList<QSize>{QSize(64, 64)});
+
+	store->clearAll();
+	EXPECT_TRUE(store->getImage(path, QSize(100, 100)).isNull());
+	EXPECT_TRUE(store->cachedImageSizes(path).isEmpty());
+}
+
+TEST_F(ChannelStoreTest, OnlyTheChannelCachesLoseTheirPictureFiles)
+{
+	// A path from a service's answer must not delete the user's files.
+	const QString policy = vto_get_user_path("VeltoCast/resources/library/library_Policy_PC/images");
+	ASSERT_TRUE(QDir().mkpath(policy));
+	const struct {
+		QString path;
+		bool goes;
+	} cases[] = {
+		{getChannelCacheDir() + "/in-cache.png", true},
+		{getTmpCacheDir() + "/in-tmp.png", true},
+		{policy + "/in-policy.png", false},
+		{vto::test::makeTempDir("user-pictures") + "/elsewhere.png", false},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.path.toStdString());
+		ASSERT_TRUE(filled_image(20, Qt::green).save(c.path));
+		EXPECT_FALSE(store->getImage(c.path, QSize(10, 10)).isNull());
+		EXPECT_EQ(QFileInfo::exists(c.path), !c.goes);
+		// A second ask is answered from memory and deletes nothing more.
+		EXPECT_FALSE(store->getImage(c.path, QSize(10, 10)).isNull());
+		EXPECT_EQ(QFileInfo::exists(c.path), !c.goes);
+	}
+}
+
+TEST_F(ChannelStoreTest, OneFileNameInTwoFoldersGivesTwoPictures)
+{
+	const QString red = vto::test::makeTempDir("red") + "/avatar.png";
+	const QString blue = vto::test::makeTempDir("blue") + "/avatar.png";
+	ASSERT_TRUE(filled_image(10, Qt::red).save(red));
+	ASSERT_TRUE(filled_image(10, Qt::blue).save(blue));
+	EXPECT_EQ(store->getCachedImage(red, QSize(10, 10)).pixelColor(5, 5), QColor(Qt::red));
+	EXPECT_EQ(store->getCachedImage(blue, QSize(10, 10)).pixelColor(5, 5), QColor(Qt::blue));
+}
+
+TEST_F(ChannelStoreTest, TheCacheFolderCleanUpRemovesOnlyItsPictures)
+{
+	const QString cache = getChannelCacheDir();
+	const QString sub = cache + "/nested";
+	ASSERT_TRUE(QDir().mkpath(sub));
+	const QString outside = vto::test::makeTempDir("kept-pictures") + "/kept.png";
+	for (const QString &picture : {cache + "/a.png", cache + "/b.jpg", sub + "/c.png", outside})
+		ASSERT_TRUE(filled_image(4, Qt::red).save(picture)) << picture.toStdString();
+	ASSERT_TRUE(vto::test::writeFile(cache + "/notes.txt", "kept"));
+
+	store->deleteCachedImageFiles();
+	EXPECT_FALSE(QFileInfo::exists(cache + "/a.png"));
+	EXPECT_FALSE(QFileInfo::exists(cache + "/b.jpg"));
+	EXPECT_TRUE(QFileInfo::exists(sub + "/c.png"));
+	EXPECT_TRUE(QFileInfo::exists(cache + "/notes.txt"));
+	EXPECT_TRUE(QFileInfo::exists(outside));
+}
+
 } // namespace
 } // namespace channel_test
 
@@ -375,7 +463,8 @@ TEST_F(ChannelStoreTest, AvatarsAreCachedByFileAndSizeFromAnyThread)
 		});
 		EXPECT_TRUE(store->hasCachedImage(path));
 		const QPixmap shown = store->getImage(path, QSize(100, 100));
-		EXPECT_EQ(shown.size(), QSize(100, 100));
+		// The raster file keeps its proportions; the vector one is drawn at the size.
+		EXPECT_EQ(shown.size(), QString(name) == "a.png" ? QSize(100, 50) : QSize(100, 100));
 		store->removeChannelInfo(uuid, false, false);
 		EXPECT_FALSE(store->hasCachedImage(path));
 	}

@@ -7,8 +7,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QMouseEvent>
+#include <QPainterPath>
+#include <QRegion>
 #include <QSpacerItem>
+#include <QTimer>
 #include <QWidgetAction>
+
+#include <atomic>
 
 #include <mutex>
 
@@ -29,6 +35,20 @@ const QString k_arrow_disabled =
 	QStringLiteral(":/channels/resource/images/torvushopping/txt-dropbox-open-disable.svg");
 constexpr int k_row_height = 40;
 constexpr int k_visible_rows = 5;
+constexpr int k_row_text_width = 252;
+constexpr int k_spinner_interval_ms = 300;
+constexpr int k_spinner_frames = 8;
+std::atomic<int> g_loadingComboxSpinnerDivisor{1};
+// Shared by every loading row of these menus.
+int g_loadingComboxSpinnerFrame = 0;
+
+void show_next_loading_combox_frame(QLabel *spinner)
+{
+	g_loadingComboxSpinnerFrame =
+		g_loadingComboxSpinnerFrame < k_spinner_frames ? g_loadingComboxSpinnerFrame + 1 : 1;
+	spinner->setStyleSheet(QStringLiteral("image: url(\":/resource/images/loading/loading-%1.svg\")")
+				       .arg(g_loadingComboxSpinnerFrame));
+}
 
 QHBoxLayout *bare_row_layout(QWidget *owner)
 {
@@ -71,8 +91,9 @@ VTOLoadingCombox::VTOLoadingCombox(QWidget *parent) : QPushButton(parent)
 		m_menu, &QMenu::aboutToShow, this, [this] { updateCheckedStyle(true); }, Qt::DirectConnection);
 	connect(m_menu, &VTOLoadingComboxMenu::itemDidSelect, this, &VTOLoadingCombox::onItemDidSelect);
 	installEventFilter(this);
-	// TODO(VTOLoadingCombox): the style sheets, the loading row's spinner, rows elided to 252 px, the menu's rounded mask and its press-on-button close
+	vto_add_css(this, {QStringLiteral("VTOLoadingCombox")});
 	updateCheckedStyle(false);
+	vto_flush_style(m_titleLabel);
 }
 
 void VTOLoadingCombox::showMenu()
@@ -163,12 +184,34 @@ VTOLoadingComboxMenu::VTOLoadingComboxMenu(QWidget *parent) : QMenu(parent)
 	auto *action = new QWidgetAction(this);
 	action->setDefaultWidget(m_list);
 	addAction(action);
+	installEventFilter(this);
+	vto_add_css(this, {QStringLiteral("VTOLoadingComboxMenu")});
 	setWindowFlag(Qt::NoDropShadowWindowHint);
 	connect(m_list, &QListWidget::itemClicked, this, &VTOLoadingComboxMenu::itemDidSelect);
 }
 
+void VTOLoadingComboxMenu::setSpinnerSpeedUpForTesting(int divisor)
+{
+	g_loadingComboxSpinnerDivisor = qMax(1, divisor);
+}
+
+bool VTOLoadingComboxMenu::eventFilter(QObject *watched, QEvent *event)
+{
+	if (watched == this && event->type() == QEvent::MouseButtonPress && m_button) {
+		const auto *press = static_cast<QMouseEvent *>(event);
+		const QPoint at = m_button->mapFromGlobal(press->globalPosition().toPoint());
+		// A press on the button closes the open menu instead of opening it again.
+		if (QRect(0, 0, m_button->width(), m_button->height()).contains(at)) {
+			QTimer::singleShot(1, this, &QMenu::hide);
+			return true;
+		}
+	}
+	return QMenu::eventFilter(watched, event);
+}
+
 void VTOLoadingComboxMenu::showLoadingTitle(QWidget *button)
 {
+	m_button = button;
 	m_rows.clear();
 	m_list->clear();
 	auto *row = new QWidget;
@@ -182,6 +225,12 @@ void VTOLoadingComboxMenu::showLoadingTitle(QWidget *button)
 	text->setObjectName(QStringLiteral("labelDetailTitle"));
 	layout->addWidget(text, 1);
 	addRow({0, QString(), LoadingRow}, row);
+	// The timer is the row's: it ends with the row.
+	auto *spinnerTimer = new QTimer(row);
+	spinnerTimer->setInterval(k_spinner_interval_ms / g_loadingComboxSpinnerDivisor);
+	connect(spinnerTimer, &QTimer::timeout, spinner, [spinner] { show_next_loading_combox_frame(spinner); });
+	spinnerTimer->start();
+	show_next_loading_combox_frame(spinner);
 	m_list->setFixedSize(button->width() - 2, 42);
 	setFixedSize(button->width(), 44);
 }
@@ -193,6 +242,7 @@ void VTOLoadingComboxMenu::showTextItem(QWidget *button, const QString &text)
 
 void VTOLoadingComboxMenu::setItems(QWidget *button, int selected, int type, const QStringList &names)
 {
+	m_button = button;
 	m_rows.clear();
 	m_list->clear();
 	for (int i = 0; i < names.size(); ++i) {
@@ -201,9 +251,11 @@ void VTOLoadingComboxMenu::setItems(QWidget *button, int selected, int type, con
 		label->setObjectName(QStringLiteral("loadingMenuTitleLabel"));
 		label->setTextFormat(Qt::PlainText);
 		label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-		label->setText(names[i]);
 		bare_row_layout(row)->addWidget(label);
 		addRow({i, names[i], type}, row);
+		// Elided in the font the menu's style sheet gives the row.
+		label->ensurePolished();
+		label->setText(label->fontMetrics().elidedText(names[i], Qt::ElideRight, k_row_text_width));
 		m_rows.append(label);
 	}
 	if (selected != k_no_selection) {
@@ -213,6 +265,9 @@ void VTOLoadingComboxMenu::setItems(QWidget *button, int selected, int type, con
 	const int height = int(qMin<qsizetype>(names.size(), k_visible_rows)) * k_row_height + 2;
 	m_list->setFixedSize(button->width(), height);
 	setFixedSize(button->width(), height);
+	QPainterPath rounded;
+	rounded.addRoundedRect(QRectF(rect()), 3, 3);
+	setMask(QRegion(rounded.toFillPolygon().toPolygon()));
 }
 
 QListWidgetItem *VTOLoadingComboxMenu::addRow(const VTOLoadingComboxItemData &data, QWidget *row)

@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QMetaType>
+#include <QPointer>
 #include <QPushButton>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,9 @@ public:
 	// Replaces the rows by one unselectable row showing the tip.
 	void showLoading(const QString &tip);
 
+	// The same as showLoading.
+	void showMessage(const QString &text) { showLoading(text); }
+
 	void setComboBoxTitleData(const QString &title, const QString &id);
 	QString getComboBoxTitle() const { return m_title; }
 	QString getComboBoxId() const { return m_id; }
@@ -86,8 +90,14 @@ public:
 	void setItems(QWidget *button, int selected, int type, const QStringList &names);
 	QListWidget *listWidget() const { return m_list; }
 
+	// The loading row's frame interval is 300 ms divided by this (tests run it faster; 1 restores it).
+	static void setSpinnerSpeedUpForTesting(int divisor);
+
 signals:
 	void itemDidSelect(QListWidgetItem *item);
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
 	QListWidgetItem *addRow(const VTOLoadingComboxItemData &data, QWidget *row);
@@ -95,4 +105,6 @@ private:
 
 	QListWidget *m_list = nullptr;
 	QList<QLabel *> m_rows; // the text rows' labels, in row order; owned by the list
+	// The button last filled for: a press on it closes the menu.
+	QPointer<QWidget> m_button;
 };

@@ -1,5 +1,7 @@
 #include "VTOSearchCombobox.h"
 
+#include <atomic>
+
 #include "VTOPlatformApi/VTOAPICommon.h"
 
 #include <libwidgetkit/VTOStyle.h>
@@ -23,6 +25,7 @@ static void vto_search_combobox_init_resources()
 namespace {
 
 constexpr int k_search_delay_ms = 300;
+std::atomic<int> g_searchComboboxDelayDivisor{1};
 constexpr int k_max_rows_shown = 5;
 
 const QPixmap &default_category_image()
@@ -202,10 +205,15 @@ void VTOSearchCombobox::showSearchList(bool show, bool clear)
 	m_list->hide();
 }
 
+void VTOSearchCombobox::setSearchDelaySpeedUpForTesting(int divisor)
+{
+	g_searchComboboxDelayDivisor = qMax(1, divisor);
+}
+
 void VTOSearchCombobox::startSearch(bool immediately)
 {
 	if (!immediately) {
-		m_timer.start();
+		m_timer.start(k_search_delay_ms / g_searchComboboxDelayDivisor);
 		return;
 	}
 	if (!text().isEmpty())

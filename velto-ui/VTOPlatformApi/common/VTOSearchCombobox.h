@@ -48,6 +48,9 @@ class VTOSearchCombobox : public QLineEdit {
 public:
 	explicit VTOSearchCombobox(QWidget *parent = nullptr);
 
+	// The typing delay is 300 ms divided by this (tests run it faster; 1 restores it).
+	static void setSearchDelaySpeedUpForTesting(int divisor);
+
 	// Presets the choice and shows its name without starting a search.
 	void setSelectData(const VTOSearchData &data);
 	const VTOSearchData &selectData() const { return m_selectData; }

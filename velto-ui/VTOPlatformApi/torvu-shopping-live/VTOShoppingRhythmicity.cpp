@@ -145,18 +145,36 @@ void VTOShoppingRhythmicity::setURL(const QString &url)
 
 void VTOShoppingRhythmicity::closeEvent(QCloseEvent *event)
 {
+	// Only Agree or Decline answers the question.
+	if (!m_answered) {
+		event->ignore();
+		return;
+	}
 	hide();
 	if (vto::browser::IBrowser *browser = vto::browser::browserOf(m_page))
 		browser->close();
 	VTODialogView::closeEvent(event);
 }
 
+void VTOShoppingRhythmicity::reject()
+{
+	// Escape: the question stays until a button answers it.
+}
+
 void VTOShoppingRhythmicity::on_agreeButton_clicked()
 {
-	accept();
+	answer(QDialog::Accepted);
 }
 
 void VTOShoppingRhythmicity::on_declineButton_clicked()
 {
-	reject();
+	answer(QDialog::Rejected);
+}
+
+void VTOShoppingRhythmicity::answer(int result)
+{
+	m_answered = true;
+	if (vto::browser::IBrowser *browser = vto::browser::browserOf(m_page))
+		browser->close();
+	done(result);
 }

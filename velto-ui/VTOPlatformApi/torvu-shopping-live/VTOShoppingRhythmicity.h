@@ -1,6 +1,7 @@
 #pragma once
 // The consent to the terms of recurring and voluntary-review products, with
-// the terms as a web page: exec answers 1 for Agree, 0 for Decline or a close.
+// the terms as a web page: exec answers 1 for Agree, 0 for Decline. A close
+// not from the two buttons (the window manager's, Escape) is ignored.
 // Agree waits until the page has loaded, so nobody agrees to terms unseen.
 
 #include <libwidgetkit/VTODialogView.h>
@@ -22,15 +23,19 @@ public:
 	QPushButton *declineButton() const { return m_declineButton; }
 	QWidget *pageWidget() const { return m_page; }
 
+	void reject() override;
+
 protected:
 	void closeEvent(QCloseEvent *event) override;
 
 private:
 	void on_agreeButton_clicked();
 	void on_declineButton_clicked();
+	void answer(int result);
 
 	QWidget *m_pageHolder = nullptr;
 	QWidget *m_page = nullptr;
 	QPushButton *m_agreeButton = nullptr;
 	QPushButton *m_declineButton = nullptr;
+	bool m_answered = false;
 };

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QList>
 #include <QPair>
+#include <QPointer>
 #include <QString>
 
 class QListWidget;
@@ -17,8 +18,11 @@ public:
 
 	VTOTorvuShoppingLIVEStoreNameList(const QList<Store> &stores, const QString &currentStoreId,
 					  QWidget *parent = nullptr);
+	~VTOTorvuShoppingLIVEStoreNameList() override;
 
-	// Opens the list right under anchor, as wide as it.
+	// Opens the list 10 px under anchor, wide enough for the names (180 to
+	// 380 px), five rows high at most. The press on anchor that just closed
+	// an open list opens nothing: the list deletes itself instead.
 	void popup(QWidget *anchor);
 	QListWidget *listWidget() const { return m_list; }
 	// Picks the row as a click would.
@@ -27,7 +31,13 @@ public:
 signals:
 	void storeSelected(const QString &storeId, const QString &storeName);
 
+protected:
+	void resizeEvent(QResizeEvent *event) override;
+
 private:
+	void elideNames();
+
 	QListWidget *m_list = nullptr;
 	QList<Store> m_stores;
+	QPointer<QWidget> m_buddy;
 };

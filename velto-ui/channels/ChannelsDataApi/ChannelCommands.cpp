@@ -352,7 +352,6 @@ void showChannelShare(const QString &uuid)
 					QDialogButtonBox::Ok, QDialogButtonBox::Ok);
 		return;
 	}
-	// TODO(VTOShareSourceItem): the least share window only logs and closes.
 	auto *item = new VTOShareSourceItem(vto_get_main_view());
 	item->setAttribute(Qt::WA_DeleteOnClose);
 	item->show();

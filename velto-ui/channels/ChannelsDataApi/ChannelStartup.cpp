@@ -200,6 +200,7 @@ void initChannelsData()
 		// TODO(scene list sub-process events): what the scene list does with them.
 		registry->addHandler(k_subprocess_channel_event, onSceneListSubprocessEvent);
 		registry->addHandler(k_subprocess_channel_event, pass_channel_message);
+		registry->addHandler(k_subprocess_channel_event, ipc_message_debug_log);
 	});
 
 	store->loadCachedChannels();

@@ -33,6 +33,6 @@ void VTOChannelDataAPI::handleNetworkInvalid()
 
 void VTOChannelDataAPI::removeUnusedImages()
 {
-	// TODO(VTOChannelDataAPI images): delete the folder's pictures no record names.
-	log_debug(false, "Channels", __FILE__, __LINE__, "unused image clean-up requested; not available yet");
+	// Every picture in memory was decoded already: the folder's copies are not needed.
+	deleteCachedImageFiles();
 }

@@ -141,7 +141,7 @@ void VTOChannelDataAPI::addChannelInfo(const QVariantMap &record, bool notify)
 
 	const QString icon = readValue<QString>(record, g_userIconCachePath, {});
 	if (!icon.isEmpty())
-		cacheImage(icon, QSize(k_avatar_size, k_avatar_size));
+		getCachedImage(icon, QSize(k_avatar_size, k_avatar_size));
 
 	if (notify) {
 		if (initialized)
@@ -170,7 +170,7 @@ void VTOChannelDataAPI::setChannelInfo(const QVariantMap &record, bool notify, b
 		if (!oldIcon.isEmpty())
 			removeImage(oldIcon);
 		if (!newIcon.isEmpty())
-			cacheImage(newIcon, QSize(k_avatar_size, k_avatar_size));
+			getCachedImage(newIcon, QSize(k_avatar_size, k_avatar_size));
 	}
 	if (notify)
 		emit channelModified(uuid);

@@ -238,12 +238,19 @@ public:
 	void notifyWizardScheduleList(const QVariantMap &entry);
 	void stopStreaming();
 
-	// ---- Image cache (least: by path and size) ----
+	// ---- Image cache: by full path, decoded once, every asked size kept ----
+	// GUI thread only (a pixmap).
 	QPixmap getImage(const QString &path, const QSize &size);
+	// Null when newPath is empty; oldPath's entry stays.
+	QPixmap reloadImage(const QString &oldPath, const QString &newPath, const QSize &size);
 	// The same picture as an image: any thread may ask.
 	QImage getCachedImage(const QString &path, const QSize &size);
 	void removeImage(const QString &path);
 	bool hasCachedImage(const QString &path) const;
+	// The sizes held for path, the decoded one included; empty when none.
+	QList<QSize> cachedImageSizes(const QString &path) const;
+	// Removes the picture files of the channel cache folder.
+	void deleteCachedImageFiles();
 
 	// ---- Live and record states (VTOChannelDataAPI-states.cpp) ----
 	bool isLiving() const;
@@ -356,14 +363,18 @@ private:
 	void assignDualOutputOnAdd(const QString &uuid);
 	void refreshViewerCount();
 	// Any thread: images are kept as QImage, pixmaps are made by the asker.
-	QImage cacheImage(const QString &path, const QSize &size);
+	QImage cacheImage(const QString &path, const QImage &decoded, const QSize &size);
+	struct ImageRecord {
+		QSize decodedSize;
+		ImagesContainer images;
+	};
 	// The removed avatar file, when it is one of ours.
 	void dropAvatarFile(const QString &path);
 
 	QMap<QString, ChannelRecord> channels;
 	QMap<QString, ChannelRecord> backupChannels;
 	QMap<QString, ChannelRecord> errorChannels;
-	QMap<QString, ImagesContainer> imageCache;
+	QMap<QString, ImageRecord> imageCache;
 	mutable QReadWriteLock pendingErrorLock{QReadWriteLock::Recursive};
 	QList<ChannelRecord> pendingErrors;
 	std::atomic<bool> initialized{false};

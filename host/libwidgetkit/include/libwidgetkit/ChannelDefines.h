@@ -35,6 +35,8 @@ inline const QString g_channelRtmpUrl = QStringLiteral("channelRtmpUrl");
 inline const QString g_streamKey = QStringLiteral("streamKey");
 inline const QString g_isPresetRTMP = QStringLiteral("isPresetRTMP");
 inline const QString g_shareUrlTemp = QStringLiteral("shareUrlTemp");
+// The dynamic property the share window's buttons keep their link in.
+inline constexpr const char *SHARE_URL_KEY = "vtoShareUrl";
 inline const QString g_errorRetdata = QStringLiteral("errorRetdata");
 inline const QString g_errorString = QStringLiteral("errorString");
 inline const QString g_viewers = QStringLiteral("viewers");
