@@ -1,11 +1,194 @@
 #include "VTOStickerDataHandler.h"
 
+#include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "VTOStickerParamWrapper.h"
 #include "log/log-wrappers.hpp"
 
+#include <host-api/host-api.h>
+#include <libassetkit/assetkit.h>
+#include <libbasekit/basekit.h>
+#include <libobs-vto/remux.h>
 #include <obs.hpp>
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QUrl>
 
+namespace {
+
+constexpr const char *k_sticker_module = "main/velto-sticker";
+
+// One path component that names something inside its folder.
+bool is_plain_sticker_name(const QString &name)
+{
+	return !name.isEmpty() && name != QLatin1String(".") && name != QLatin1String("..") &&
+	       !name.contains(QLatin1Char('/')) && !name.contains(QLatin1Char('\\')) && !name.contains(QChar(0));
+}
+
+// The path with links resolved for the part of it that exists.
+QString resolved_sticker_path(const QString &path)
+{
+	QString existing = QDir::cleanPath(path);
+	QString rest;
+	while (!existing.isEmpty() && !QFileInfo::exists(existing)) {
+		const int slash = existing.lastIndexOf(QLatin1Char('/'));
+		if (slash < 0)
+			return {};
+		rest = existing.mid(slash) + rest;
+		existing = existing.left(slash);
+	}
+	const QString canonical = QFileInfo(existing.isEmpty() ? QStringLiteral("/") : existing).canonicalFilePath();
+	return canonical.isEmpty() ? QString() : QDir::cleanPath(canonical + rest);
+}
+
+} // namespace
+
+VTOStickerDataHandler::PackagePaths VTOStickerDataHandler::PackageOf(const QString &archivePath, const QUrl &url)
+{
+	// Decoded after the split: an encoded "/" stays in the name and refuses it.
+	const QString fileName = QUrl::fromPercentEncoding(url.fileName(QUrl::FullyEncoded).toUtf8());
+	const QString base = fileName.section(QLatin1Char('.'), 0, 0);
+	if (!is_plain_sticker_name(base) || archivePath.isEmpty())
+		return {};
+	const QString dir = QFileInfo(archivePath).absolutePath();
+	PackagePaths paths;
+	paths.folder = dir + QLatin1Char('/') + base + QLatin1Char('/');
+	paths.paramFile = paths.folder + base + QStringLiteral(".json");
+	return paths;
+}
+
+QString VTOStickerDataHandler::PathInPackage(const QString &packageFolder, const QString &name)
+{
+	if (!is_plain_sticker_name(name) || packageFolder.isEmpty())
+		return {};
+	const QString path = packageFolder + name;
+	const QString root = resolved_sticker_path(packageFolder);
+	const QString target = resolved_sticker_path(path);
+	if (root.isEmpty() || target.isEmpty() || !target.startsWith(root + QLatin1Char('/'))) {
+		log_warn(false, k_sticker_module, __FILE__, __LINE__, "Sticker path refused: it leaves its package.");
+		return {};
+	}
+	return path;
+}
+
+StickerHandleResult VTOStickerDataHandler::HandleStickerItem(const vto::rsm::Item &item)
+{
+	StickerHandleResult result;
+	result.setSticker(StickerData::fromItem(item));
+	// The item's one download: its archive and the URL it came from.
+	const QString archive = item.file(0);
+	if (archive.isEmpty())
+		return result;
+	const PackagePaths package = PackageOf(archive, QUrl(item.attrText(QStringLiteral("resourceUrl"))));
+	if (package.folder.isEmpty() || item.groups.isEmpty())
+		return result;
+	const QString groupId = item.groups.first();
+	const std::shared_ptr<StickerParamWrapper> reader = CreateParamWrapper(groupId);
+	if (!reader->Parse(package.paramFile))
+		return result;
+	bool allOk = true;
+	for (const StickerFrameParam &param : reader->params) {
+		const QString frames = PathInPackage(package.folder, param.resourceDirectory);
+		const QString video = frames.isEmpty() ? QString() : frames + QStringLiteral(".mp4");
+		if (video.isEmpty() ||
+		    PathInPackage(package.folder, param.resourceDirectory + QStringLiteral(".mp4")).isEmpty() ||
+		    (!QFileInfo::exists(video) && !RemuxFrames(frames, video, param.frameRate))) {
+			allOk = false;
+			log_warn(false, k_sticker_module, __FILE__, __LINE__, "Failed to remux file:%s.",
+				 QFileInfo(video).fileName().toUtf8().constData());
+			continue;
+		}
+		const QString image = GetTargetImagePath(frames, groupId, item.itemId, param.landscape == 1);
+		if (param.landscape == 1) {
+			result.landscapeVideo = video;
+			result.landscapeImage = image;
+		} else {
+			result.portraitVideo = video;
+			result.portraitImage = image;
+		}
+	}
+	result.success = allOk;
+	if (result.landscapeVideo.isEmpty()) {
+		result.landscapeVideo = result.portraitVideo;
+		result.landscapeImage = result.portraitImage;
+	}
+	if (result.portraitVideo.isEmpty()) {
+		result.portraitVideo = result.landscapeVideo;
+		result.portraitImage = result.landscapeImage;
+	}
+	return result;
+}
+
+bool VTOStickerDataHandler::RemuxFrames(const QString &frameFolder, const QString &videoPath, int frameRate)
+{
+	return mi_remux_do(frameFolder.toUtf8().constData(), videoPath.toUtf8().constData(), frameRate);
+}
+
+std::shared_ptr<StickerParamWrapper> VTOStickerDataHandler::CreateParamWrapper(const QString &groupId)
+{
+	if (groupId == QLatin1String("RandomTouch"))
+		return std::make_shared<RandowTouch3DParamWrapper>();
+	return std::make_shared<Touch2DStickerParamWrapper>();
+}
+
+QString VTOStickerDataHandler::GetTargetImagePath(const QString &frameFolder, const QString &groupId,
+						  const QString &itemId, bool landscape)
+{
+	const QVariantList records = VTOSyncServerManager::instance()->getStickerReactions().value(groupId);
+	int frame = 0;
+	bool found = false;
+	for (const QVariant &record : records) {
+		const QVariantMap map = record.toMap();
+		if (map.value(QStringLiteral("itemId")).toString() != itemId)
+			continue;
+		frame = map.value(landscape ? QStringLiteral("landscapeFrame") : QStringLiteral("portraitFrame"))
+				.toInt();
+		found = true;
+		break;
+	}
+	if (!found || !QFileInfo(frameFolder).isDir())
+		return {};
+	const QStringList files =
+		QDir(frameFolder).entryList(QDir::Files | QDir::Hidden, QDir::Name | QDir::IgnoreCase);
+	if (frame < 1 || frame > files.size())
+		return {};
+	return frameFolder + QLatin1Char('/') + files.at(frame - 1);
+}
+
+QString VTOStickerDataHandler::DownloadCachePath()
+{
+	return vto_get_user_path(QStringLiteral("VeltoCast/velto_sticker/download_cache.json"));
+}
+
+bool VTOStickerDataHandler::ReadDownloadCache(QJsonObject &object)
+{
+	return ReadJsonFile(DownloadCachePath(), object);
+}
+
+bool VTOStickerDataHandler::AddDownloadCacheEntry(const QString &itemId, qint64 version, QJsonObject &object)
+{
+	object.insert(itemId, QJsonObject{{QStringLiteral("id"), itemId}, {QStringLiteral("version"), version}});
+	return true;
+}
+
+bool VTOStickerDataHandler::WriteDownloadCache(const QJsonObject &object)
+{
+	const QString path = DownloadCachePath();
+	return !path.isEmpty() && QDir().mkpath(QFileInfo(path).absolutePath()) && vto_write_json(path, object);
+}
+
+bool VTOStickerDataHandler::ReadJsonFile(const QString &path, QJsonObject &object)
+{
+	// An empty file and a missing one must tell apart, which the whole-file
+	// reader of the base library does not.
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly))
+		return false;
+	object = QJsonDocument::fromJson(file.readAll()).object();
+	return true;
+}
 bool VTOStickerDataHandler::CheckStickerSource()
 {
 	int missing = 0;
