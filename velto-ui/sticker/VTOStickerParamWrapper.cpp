@@ -19,7 +19,8 @@ bool Touch2DStickerParamWrapper::Parse(const QString &path)
 		param.frameCount = entry.value(QStringLiteral("frameCount")).toInt();
 		param.resourceDirectory = entry.value(QStringLiteral("resourceDirectory")).toString();
 		param.frameRate = entry.value(QStringLiteral("fps")).toInt();
-		param.landscape = entry.value(QStringLiteral("orientation")).toString() == QLatin1String("LANDSCAPE") ? 1 : 0;
+		param.landscape =
+			entry.value(QStringLiteral("orientation")).toString() == QLatin1String("LANDSCAPE") ? 1 : 0;
 		params.append(param);
 	}
 	return true;

@@ -135,7 +135,10 @@ protected:
 			};
 		return t;
 	}
-	bool waitSignals(int n) { return vto::test::waitUntil([&] { return reports->signalled.size() >= n; }, 10s); }
+	bool waitSignals(int n)
+	{
+		return vto::test::waitUntil([&] { return reports->signalled.size() >= n; }, 10s);
+	}
 
 	RawStickerServer server;
 	VTOFileDownloader *downloader = nullptr;

@@ -40,7 +40,8 @@ TEST(StickerParams, ReadersFollowTheirGroupsFormat)
 		QString firstText;
 	};
 	const Case cases[] = {
-		{"touch orientations", "Touch",
+		{"touch orientations",
+		 "Touch",
 		 R"({"stickerId":"s1","name":"Heart","items":[
 		     {"frameCount":3,"resourceDirectory":"land","fps":25,"orientation":"LANDSCAPE"},
 		     {"frameCount":3,"resourceDirectory":"lower","fps":30,"orientation":"landscape"},
@@ -48,10 +49,14 @@ TEST(StickerParams, ReadersFollowTheirGroupsFormat)
 		 true,
 		 {{"land", 25, 1}, {"lower", 30, 0}, {"none", 12, 0}},
 		 "s1"},
-		{"touch without group", "",
-		 R"({"items":[{"resourceDirectory":"a","fps":5,"orientation":"LANDSCAPE"}, 7]})", true,
-		 {{"a", 5, 1}, {"", 0, 0}}, ""},
-		{"random touch", "RandomTouch",
+		{"touch without group",
+		 "",
+		 R"({"items":[{"resourceDirectory":"a","fps":5,"orientation":"LANDSCAPE"}, 7]})",
+		 true,
+		 {{"a", 5, 1}, {"", 0, 0}},
+		 ""},
+		{"random touch",
+		 "RandomTouch",
 		 R"({"name":"Popping","randomItems":[{"resourceCount":4,"resourceDirectory":"r1","frameRate":24},
 		     {"resourceDirectory":"r2","frameRate":10,"orientation":"PORTRAIT"}]})",
 		 true,
@@ -59,8 +64,12 @@ TEST(StickerParams, ReadersFollowTheirGroupsFormat)
 		 "Popping"},
 		{"random touch, empty", "RandomTouch", R"({"name":"Empty","randomItems":[]})", true, {}, "Empty"},
 		// The random-touch keys are not read by the touch reader.
-		{"random file, touch reader", "Touch", R"({"name":"x","randomItems":[{"resourceDirectory":"r"}]})", true,
-		 {}, ""},
+		{"random file, touch reader",
+		 "Touch",
+		 R"({"name":"x","randomItems":[{"resourceDirectory":"r"}]})",
+		 true,
+		 {},
+		 ""},
 		{"bad json", "Touch", "{not json", true, {}, ""},
 		{"unreadable", "RandomTouch", QByteArray(), false, {}, ""},
 	};
@@ -96,8 +105,9 @@ TEST(StickerParams, TheTouchReaderKeepsTheNameAndFrameCount)
 void write_sticker_frame_table()
 {
 	const QString user = vto::test::useCaseUserFolder();
-	ASSERT_TRUE(vto::test::writeFile(user + "/VeltoCast/resources/library/Library_Policy_PC/Velto_Sticker_Reaction.json",
-					 R"({"reaction":{"Touch":[
+	ASSERT_TRUE(vto::test::writeFile(
+		user + "/VeltoCast/resources/library/Library_Policy_PC/Velto_Sticker_Reaction.json",
+		R"({"reaction":{"Touch":[
 		{"itemId":"other","landscapeFrame":1,"portraitFrame":1},
 		{"itemId":"s1","landscapeFrame":2,"portraitFrame":3},
 		{"itemId":"zero","landscapeFrame":0,"portraitFrame":-1},
@@ -117,9 +127,9 @@ TEST(StickerTargetImage, TheFrameNumberCountsFilesInNameOrderIgnoringCase)
 		QString file; // empty: no image
 	};
 	const Case cases[] = {
-		{"Touch", "s1", true, "b.png"},  {"Touch", "s1", false, "C.png"}, {"Touch", "zero", true, ""},
-		{"Touch", "zero", false, ""},    {"Touch", "high", true, ""},     {"Touch", "high", false, ""},
-		{"Touch", "missing", true, ""}, {"RandomTouch", "s1", true, ""},  {"Touch", "S1", true, ""},
+		{"Touch", "s1", true, "b.png"}, {"Touch", "s1", false, "C.png"}, {"Touch", "zero", true, ""},
+		{"Touch", "zero", false, ""},   {"Touch", "high", true, ""},     {"Touch", "high", false, ""},
+		{"Touch", "missing", true, ""}, {"RandomTouch", "s1", true, ""}, {"Touch", "S1", true, ""},
 	};
 	for (const Case &c : cases) {
 		SCOPED_TRACE((c.item + (c.landscape ? " landscape" : " portrait")).toStdString());
@@ -145,7 +155,8 @@ TEST(StickerDownloadCache, EntriesAreAddedReplacedWrittenAndReadBack)
 	const QString file = user + "/VeltoCast/velto_sticker/download_cache.json";
 	const QJsonObject onDisk = QJsonDocument::fromJson(vto::test::readFile(file)).object();
 	EXPECT_EQ(onDisk, QJsonDocument::fromJson(R"({"a":{"id":"a","version":4},
-		"b":{"id":"b","version":5000000000}})").object());
+		"b":{"id":"b","version":5000000000}})")
+				  .object());
 
 	QJsonObject back;
 	ASSERT_TRUE(VTOStickerDataHandler::ReadDownloadCache(back));
@@ -164,7 +175,7 @@ TEST(StickerPackagePaths, TheUrlBaseNameMakesThePackageOnlyWhenPlain)
 		QString folder; // relative to the archive's folder; empty: refused
 	};
 	const Case cases[] = {
-		{"http://h/p/abc.v2.zip", "abc"}, {"http://h/p/abc", "abc"},     {"http://h/p/..%2Fx.zip", ""},
+		{"http://h/p/abc.v2.zip", "abc"}, {"http://h/p/abc", "abc"},    {"http://h/p/..%2Fx.zip", ""},
 		{"http://h/p/.zip", ""},          {"http://h/p/a%5Cb.zip", ""}, {"http://h/p/", ""},
 	};
 	const QString dir = vto::test::makeTempDir("pkg");
@@ -192,8 +203,10 @@ TEST(StickerPackagePaths, AFrameFolderMustStayInsideThePackage)
 		QString name;
 		bool accepted;
 	};
-	const Case cases[] = {{"frames", true}, {"not-yet", true}, {"../x", false}, {"..", false},
-			      {"a/b", false},   {"a\\b", false},   {"", false},     {"link", false},
+	const Case cases[] = {{"frames", true}, {"not-yet", true},
+			      {"../x", false},  {"..", false},
+			      {"a/b", false},   {"a\\b", false},
+			      {"", false},      {"link", false},
 			      {outside, false}, {QString("a") + QChar(0) + "b", false}};
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.name.toStdString());
