@@ -62,7 +62,8 @@ bool CategoryVeltoSticker::checkItem(vto::rsm::IResourceManager *, const vto::rs
 			VTOStickerDataHandler::GetTargetImagePath(frames, groupId, item.itemId, param.landscape == 1);
 		if (!QFileInfo::exists(image))
 			log_warn(false, moduleName(), __FILE__, __LINE__,
-				 "Failed to get velto sticker target image, the sticker will be abnormal when loop is off.");
+				 "Failed to get velto sticker target image, the sticker will be abnormal when loop is "
+				 "off.");
 	}
 	return true;
 }
@@ -79,8 +80,8 @@ int CategoryVeltoSticker::useMaxCount(vto::rsm::IResourceManager *)
 
 void CategoryVeltoSticker::jsonDownloaded(vto::rsm::IResourceManager *, bool ok)
 {
-	log_info(false, k_reaction_category_module, __FILE__, __LINE__, "[VeltoStickerResource] Json downloaded. result: %s",
-		 ok ? "OK" : "Failed");
+	log_info(false, k_reaction_category_module, __FILE__, __LINE__,
+		 "[VeltoStickerResource] Json downloaded. result: %s", ok ? "OK" : "Failed");
 	// The library's document news carries no time-out of its own.
 	emit finishDownloadJson(ok, false);
 }

@@ -1,5 +1,6 @@
 #include "VTOStickerDataHandler.h"
 
+#include "CategoryVeltoSticker.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "VTOStickerParamWrapper.h"
 #include "log/log-wrappers.hpp"
@@ -7,6 +8,7 @@
 #include <host-api/host-api.h>
 #include <libassetkit/assetkit.h>
 #include <libbasekit/basekit.h>
+#include <libobs-vto/private-data.h>
 #include <libobs-vto/remux.h>
 #include <obs.hpp>
 
@@ -14,7 +16,11 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
+#include <QPointer>
 #include <QUrl>
+
+#include <map>
+#include <vector>
 
 namespace {
 
@@ -189,9 +195,58 @@ bool VTOStickerDataHandler::ReadJsonFile(const QString &path, QJsonObject &objec
 	object = QJsonDocument::fromJson(file.readAll()).object();
 	return true;
 }
+namespace {
+
+// Sticker sources waiting for their item's download, by item id.
+std::map<QString, std::vector<OBSWeakSource>> &sticker_waiting_table()
+{
+	static std::map<QString, std::vector<OBSWeakSource>> table;
+	return table;
+}
+
+void update_sticker_source_settings(const vto::rsm::Item &item, obs_source_t *source)
+{
+	const StickerHandleResult result = VTOStickerDataHandler::HandleStickerItem(item);
+	if (!result.success) {
+		log_warn(false, k_sticker_module, __FILE__, __LINE__, "%s: Failed to remux file: %s",
+			 "updateSourceSettings", item.itemId.toUtf8().constData());
+		return;
+	}
+	log_info(false, k_sticker_module, __FILE__, __LINE__,
+		 "re-download and uncompress sticker resource:'%s' successfully!", item.itemId.toUtf8().constData());
+	OBSDataAutoRelease priv = vto_get_source_private_setting(source);
+	obs_data_set_string(priv, "landscapeVideo", result.landscapeVideo.toUtf8().constData());
+	obs_data_set_string(priv, "landscapeImage", result.landscapeImage.toUtf8().constData());
+	obs_data_set_string(priv, "portraitVideo", result.portraitVideo.toUtf8().constData());
+	obs_data_set_string(priv, "portraitImage", result.portraitImage.toUtf8().constData());
+	vto_source_set_private_data(source, priv);
+}
+
+void refresh_sticker_sources_of_item(const vto::rsm::Item &item)
+{
+	auto &table = sticker_waiting_table();
+	const auto it = table.find(item.itemId);
+	if (it == table.end())
+		return;
+	const std::vector<OBSWeakSource> sources = std::move(it->second);
+	table.erase(it);
+	for (const OBSWeakSource &weak : sources)
+		if (OBSSource source = OBSGetStrongRef(weak))
+			update_sticker_source_settings(item, source);
+}
+
+bool sticker_file_missing(obs_data_t *priv, const char *key)
+{
+	const char *path = obs_data_get_string(priv, key);
+	return !path || !*path || !QFileInfo::exists(QString::fromUtf8(path));
+}
+
+} // namespace
+
 bool VTOStickerDataHandler::CheckStickerSource()
 {
-	int missing = 0;
+	auto &table = sticker_waiting_table();
+	table.clear();
 	if (!obs_initialized())
 		return true;
 	obs_enum_sources(
@@ -200,20 +255,55 @@ bool VTOStickerDataHandler::CheckStickerSource()
 			if (!id || strcmp(id, "velto_sticker_reaction") != 0)
 				return true;
 			OBSDataAutoRelease priv = obs_source_get_private_settings(source);
-			for (const char *key : {"landscapeVideo", "landscapeImage", "portraitVideo", "portraitImage"}) {
-				const char *path = obs_data_get_string(priv, key);
-				if (path && *path && !QFileInfo::exists(QString::fromUtf8(path))) {
-					++*static_cast<int *>(data);
-					break;
-				}
+			if (sticker_file_missing(priv, "landscapeVideo") ||
+			    sticker_file_missing(priv, "portraitVideo")) {
+				auto *waiting = static_cast<std::map<QString, std::vector<OBSWeakSource>> *>(data);
+				(*waiting)[QString::fromUtf8(obs_data_get_string(priv, "resourceId"))].push_back(
+					OBSGetWeakRef(source));
 			}
 			return true;
 		},
-		&missing);
-	if (missing > 0) {
-		log_info(false, "main/velto-sticker", __FILE__, __LINE__,
-			 "There are %d sticker resource file missed, download it agin", missing);
-		// TODO(VTOStickerDataHandler): ask the reaction-sticker category to download the missing items
-	}
+		&table);
+	if (table.empty())
+		return true;
+	log_info(false, k_sticker_module, __FILE__, __LINE__,
+		 "There are %d sticker resource file missed, download it agin", int(table.size()));
+
+	CategoryVeltoSticker::registerOnce();
+	CategoryVeltoSticker &category = CategoryVeltoSticker::instance();
+	static const QMetaObject::Connection connection = QObject::connect(
+		&category, &CategoryVeltoSticker::finishDownloadItem, &category,
+		[](const vto::rsm::Item &item, bool ok, bool) {
+			QPointer<QCoreApplication> app(QCoreApplication::instance());
+			QMetaObject::invokeMethod(
+				app,
+				[app, item, ok] {
+					if (app && ok)
+						refresh_sticker_sources_of_item(item);
+				},
+				Qt::QueuedConnection);
+		},
+		Qt::DirectConnection);
+	(void)connection;
+
+	QStringList ids;
+	for (const auto &entry : table)
+		ids.append(entry.first);
+	// The catalogue may still be on its way when a collection loads.
+	vto::rsm::getResourceManager()->getGroups(CategoryVeltoSticker::id(), [ids](const QList<vto::rsm::Group> &) {
+		QMetaObject::invokeMethod(
+			QCoreApplication::instance(),
+			[ids] {
+				for (const QString &id : ids)
+					CategoryVeltoSticker::instance().downloadItem(id);
+			},
+			Qt::QueuedConnection);
+	});
+	return true;
+}
+
+bool VTOStickerDataHandler::ClearRecentUsed()
+{
+	CategoryVeltoSticker::instance().removeAllUsedItems(QStringLiteral("recentUsedGroup"), false);
 	return true;
 }

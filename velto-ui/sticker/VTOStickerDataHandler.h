@@ -50,6 +50,9 @@ public:
 	static bool WriteDownloadCache(const QJsonObject &object);
 	static bool ReadJsonFile(const QString &path, QJsonObject &object);
 
-	// Always true: counts the reaction-sticker sources whose files are missing.
+	// Always true. Downloads again the items of reaction-sticker sources
+	// whose videos are missing, and gives those sources the new paths.
 	static bool CheckStickerSource();
+	// Empties the recently used stickers (at logout).
+	static bool ClearRecentUsed();
 };

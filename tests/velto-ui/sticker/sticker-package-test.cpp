@@ -4,10 +4,10 @@
 // the names a package may not use.
 
 #include "giphy/giphy-test-support.hpp"
+#include "sticker-test-support.hpp"
 #include "sticker/CategoryVeltoSticker.h"
 #include "sticker/VTOStickerDataHandler.h"
 
-#include <harness/ffprobe.h>
 #include <harness/http-server.h>
 #include <harness/test-env.h>
 #include <host-api/settings.h>
@@ -18,7 +18,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QSignalSpy>
 #include <QThreadPool>
 
@@ -30,39 +29,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// count frames of size, with see-through pixels when alpha, as PNG files.
-bool make_sticker_frames(const QString &folder, int count, const QString &size, bool alpha)
-{
-	QDir().mkpath(folder);
-	const QString source = QStringLiteral("testsrc=size=%1:rate=10").arg(size);
-	QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", source};
-	if (alpha)
-		args << "-vf" << "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(X,8),0,255)'";
-	args << "-frames:v" << QString::number(count) << folder + "/frame_%03d.png";
-	QProcess ffmpeg;
-	ffmpeg.start("ffmpeg", args);
-	return ffmpeg.waitForFinished(60000) && ffmpeg.exitCode() == 0;
-}
-
-struct ProbedVideo {
-	QString codec;
-	QString pixels;
-	int frames = 0;
-	QString rate;
-};
-
-ProbedVideo probe_sticker_video(const QString &path)
-{
-	QProcess probe;
-	probe.start("ffprobe", {"-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
-				"stream=codec_name,pix_fmt,nb_read_frames,r_frame_rate", "-of", "json", path});
-	if (!probe.waitForFinished(60000))
-		return {};
-	const QJsonObject stream =
-		QJsonDocument::fromJson(probe.readAllStandardOutput()).object()["streams"].toArray()[0].toObject();
-	return {stream["codec_name"].toString(), stream["pix_fmt"].toString(), stream["nb_read_frames"].toString().toInt(),
-		stream["r_frame_rate"].toString()};
-}
+using vto::test::makeStickerFrames;
+using vto::test::probeStickerVideo;
+using ProbedVideo = vto::test::ProbedStickerVideo;
 
 TEST(StickerRemux, FramesBecomeOneVideoAtTheirRateKeepingAlphaOnlyWhereThereIsSome)
 {
@@ -79,10 +48,10 @@ TEST(StickerRemux, FramesBecomeOneVideoAtTheirRateKeepingAlphaOnlyWhereThereIsSo
 	for (const Case &c : cases) {
 		SCOPED_TRACE(c.what);
 		const QString frames = dir + "/" + c.what;
-		ASSERT_TRUE(make_sticker_frames(frames, c.frames, "64x48", c.alpha));
+		ASSERT_TRUE(makeStickerFrames(frames, c.frames, "64x48", c.alpha));
 		const QString video = frames + ".mp4";
 		ASSERT_TRUE(VTOStickerDataHandler::RemuxFrames(frames, video, c.rate));
-		const ProbedVideo probed = probe_sticker_video(video);
+		const ProbedVideo probed = probeStickerVideo(video);
 		EXPECT_EQ(probed.codec, c.codec);
 		EXPECT_EQ(probed.pixels, c.pixels);
 		EXPECT_EQ(probed.frames, c.frames);
@@ -94,16 +63,16 @@ TEST(StickerRemux, WhatCannotBeMadeLeavesNoVideo)
 {
 	const QString dir = vto::test::makeTempDir("remux");
 	ASSERT_TRUE(QDir(dir).mkpath("empty"));
-	ASSERT_TRUE(make_sticker_frames(dir + "/mixed", 2, "32x32", false));
-	ASSERT_TRUE(make_sticker_frames(dir + "/mixed-big", 1, "64x64", false));
+	ASSERT_TRUE(makeStickerFrames(dir + "/mixed", 2, "32x32", false));
+	ASSERT_TRUE(makeStickerFrames(dir + "/mixed-big", 1, "64x64", false));
 	ASSERT_TRUE(QFile::rename(dir + "/mixed-big/frame_001.png", dir + "/mixed/frame_003.png"));
 	ASSERT_TRUE(vto::test::writeFile(dir + "/junk/frame_001.png", "not a picture"));
 	struct Case {
 		QString folder;
 		int rate;
 	};
-	for (const Case &c : {Case{"empty", 10}, Case{"missing", 10}, Case{"mixed", 10}, Case{"junk", 10},
-			      Case{"mixed", 0}}) {
+	for (const Case &c :
+	     {Case{"empty", 10}, Case{"missing", 10}, Case{"mixed", 10}, Case{"junk", 10}, Case{"mixed", 0}}) {
 		SCOPED_TRACE(c.folder.toStdString());
 		EXPECT_FALSE(VTOStickerDataHandler::RemuxFrames(dir + "/" + c.folder, dir + "/out.mp4", c.rate));
 		EXPECT_FALSE(QFileInfo::exists(dir + "/out.mp4"));
@@ -146,33 +115,11 @@ protected:
 		vto::settings::useFile({});
 	}
 
-	// A package "name" with a parameter file of the given items, zipped and
-	// served at /pkg/<name>.zip.
 	void servePackage(const QString &name, const QJsonArray &items, const QStringList &frameFolders)
 	{
-		const QString root = vto::test::makeTempDir("package");
-		const QString folder = root + "/" + name;
-		for (const QString &frames : frameFolders)
-			ASSERT_TRUE(make_sticker_frames(folder + "/" + frames, 4, "32x32", true));
-		ASSERT_TRUE(vto::test::writeFile(folder + "/" + name + ".json",
-						 QJsonDocument(QJsonObject{{"stickerId", name}, {"items", items}}).toJson()));
-		const QString zip = vto::test::makeTempDir("zips") + "/" + name + ".zip";
-		QString error;
-		ASSERT_TRUE(vto::rsm::zip(root, zip, &error)) << error.toStdString();
-		const QByteArray bytes = vto::test::readFile(zip);
-		server.route("/pkg/" + name + ".zip", [bytes](const QHttpServerRequest &) {
-			return QHttpServerResponse("application/zip", bytes);
-		});
+		ASSERT_TRUE(vto::test::serveStickerPackage(server, name, items, frameFolders));
 	}
-	void serveCatalogue(const QJsonArray &items)
-	{
-		const QByteArray list = QJsonDocument(QJsonObject{{"groups", QJsonArray{QJsonObject{
-									    {"groupId", "Touch"}, {"items", items}}}}})
-						.toJson();
-		server.route("/list", [list](const QHttpServerRequest &) {
-			return QHttpServerResponse("application/json", list);
-		});
-	}
+	void serveCatalogue(const QJsonArray &items) { vto::test::serveStickerCatalogue(server, items); }
 	QJsonObject item(const QString &id, const QString &package)
 	{
 		return {{"itemId", id},
@@ -187,7 +134,8 @@ protected:
 		QSignalSpy loaded(&category, &CategoryVeltoSticker::finishLoadJson);
 		vto::rsm::getResourceManager()->download(CategoryVeltoSticker::id());
 		EXPECT_TRUE(vto::test::waitUntil([&] { return loaded.count() > 0; }, 10s));
-		for (const vto::rsm::Group &group : vto::rsm::getResourceManager()->getGroups(CategoryVeltoSticker::id()))
+		for (const vto::rsm::Group &group :
+		     vto::rsm::getResourceManager()->getGroups(CategoryVeltoSticker::id()))
 			for (const vto::rsm::Item &i : group.items)
 				if (i.itemId == id)
 					return i;
@@ -216,12 +164,13 @@ protected:
 
 TEST_F(StickerCatalogue, ADownloadedPackageGetsOneVideoPerFrameFolderAndThenChecksComplete)
 {
-	servePackage("heart",
-		     {QJsonObject{{"frameCount", 4}, {"resourceDirectory", "land"}, {"fps", 20},
-				  {"orientation", "LANDSCAPE"}},
-		      QJsonObject{{"frameCount", 4}, {"resourceDirectory", "port"}, {"fps", 8},
-				  {"orientation", "PORTRAIT"}}},
-		     {"land", "port"});
+	servePackage(
+		"heart",
+		{QJsonObject{
+			 {"frameCount", 4}, {"resourceDirectory", "land"}, {"fps", 20}, {"orientation", "LANDSCAPE"}},
+		 QJsonObject{
+			 {"frameCount", 4}, {"resourceDirectory", "port"}, {"fps", 8}, {"orientation", "PORTRAIT"}}},
+		{"land", "port"});
 	serveCatalogue({item("s1", "heart"), item("MASK_2", "heart")});
 	const vto::rsm::Item sticker = loadedItem("s1");
 	ASSERT_EQ(sticker.itemId, "s1");
@@ -234,7 +183,7 @@ TEST_F(StickerCatalogue, ADownloadedPackageGetsOneVideoPerFrameFolderAndThenChec
 	const QString package = QFileInfo(sticker.file(0)).absolutePath() + "/heart/";
 	for (const auto &[folder, rate] : {std::pair{"land", 20}, std::pair{"port", 8}}) {
 		SCOPED_TRACE(folder);
-		const ProbedVideo probed = probe_sticker_video(package + folder + ".mp4");
+		const ProbedVideo probed = probeStickerVideo(package + folder + ".mp4");
 		EXPECT_EQ(probed.frames, 4);
 		EXPECT_EQ(probed.rate, QString("%1/1").arg(rate));
 		EXPECT_EQ(probed.codec, "png");
@@ -267,7 +216,7 @@ TEST_F(StickerCatalogue, AFrameFolderOutsideThePackageIsNeitherReadNorWritten)
 	ASSERT_TRUE(downloadItem(sticker));
 	const QString home = QFileInfo(sticker.file(0)).absolutePath();
 	// The frames "../outside" names, had the package carried them.
-	ASSERT_TRUE(make_sticker_frames(home + "/outside", 2, "32x32", false));
+	ASSERT_TRUE(makeStickerFrames(home + "/outside", 2, "32x32", false));
 	const StickerHandleResult result = VTOStickerDataHandler::HandleStickerItem(sticker);
 	EXPECT_FALSE(result.success);
 	EXPECT_FALSE(QFileInfo::exists(home + "/outside.mp4"));
