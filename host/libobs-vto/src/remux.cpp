@@ -86,9 +86,9 @@ Frame read_rgba(const std::string &path)
 	rgba->height = decoded->height;
 	if (av_frame_get_buffer(rgba.get(), 0) < 0)
 		return nullptr;
-	SwsContext *sws = sws_getContext(decoded->width, decoded->height, AVPixelFormat(decoded->format),
-					 decoded->width, decoded->height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr,
-					 nullptr);
+	SwsContext *sws =
+		sws_getContext(decoded->width, decoded->height, AVPixelFormat(decoded->format), decoded->width,
+			       decoded->height, AV_PIX_FMT_RGBA, SWS_POINT, nullptr, nullptr, nullptr);
 	if (!sws)
 		return nullptr;
 	sws_scale(sws, decoded->data, decoded->linesize, 0, decoded->height, rgba->data, rgba->linesize);
@@ -147,6 +147,8 @@ bool write_video(const std::vector<fs::path> &files, const std::string &target, 
 	enc->framerate = AVRational{frame_rate, 1};
 	enc->pix_fmt = png ? AV_PIX_FMT_RGBA : AV_PIX_FMT_YUV420P;
 	enc->gop_size = png ? 1 : 12;
+	// PNG compresses each frame alone: frames in parallel, as the ffmpeg program does.
+	enc->thread_count = 0;
 	if (out->oformat->flags & AVFMT_GLOBALHEADER)
 		enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 	if (avcodec_open2(enc.get(), encoder, nullptr) < 0)

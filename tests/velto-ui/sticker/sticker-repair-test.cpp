@@ -67,10 +67,11 @@ TEST(StickerRepair, SourcesWithDeletedVideosGetThemBackFromOneDownload)
 	});
 
 	ASSERT_TRUE(vto::test::serveStickerPackage(
-		server, "wave",
-		{QJsonObject{{"resourceDirectory", "land"}, {"fps", 10}, {"orientation", "LANDSCAPE"}}}, {"land"}));
+		server, "wave", {QJsonObject{{"resourceDirectory", "land"}, {"fps", 10}, {"orientation", "LANDSCAPE"}}},
+		{"land"}));
 	const auto item = [&](const QString &id, const QString &package) {
-		return QJsonObject{{"itemId", id}, {"version", 2}, {"resourceUrl", server.baseUrl() + "/pkg/" + package + ".zip"}};
+		return QJsonObject{
+			{"itemId", id}, {"version", 2}, {"resourceUrl", server.baseUrl() + "/pkg/" + package + ".zip"}};
 	};
 	// "gone" has no archive on the server.
 	vto::test::serveStickerCatalogue(server, {item("w1", "wave"), item("broken", "gone")});
@@ -89,7 +90,8 @@ TEST(StickerRepair, SourcesWithDeletedVideosGetThemBackFromOneDownload)
 	EXPECT_TRUE(VTOStickerDataHandler::CheckStickerSource());
 	ASSERT_TRUE(vto::test::waitUntil(
 		[&] {
-			return downloaded.count() >= 2 && private_string(second, "landscapeVideo") != "/nowhere/gone.mp4";
+			return downloaded.count() >= 2 &&
+			       private_string(second, "landscapeVideo") != "/nowhere/gone.mp4";
 		},
 		30s));
 

@@ -17,7 +17,8 @@ bool makeStickerFrames(const QString &folder, int count, const QString &size, bo
 	const QString source = QStringLiteral("testsrc=size=%1:rate=10").arg(size);
 	QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", source};
 	if (alpha)
-		args << "-vf" << "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(X,8),0,255)'";
+		args << "-vf"
+		     << "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(X,8),0,255)'";
 	args << "-frames:v" << QString::number(count) << folder + "/frame_%03d.png";
 	QProcess ffmpeg;
 	ffmpeg.start("ffmpeg", args);
