@@ -1,9 +1,498 @@
 #include "VTOVeltoSticker.h"
 
+#include "CategoryVeltoSticker.h"
+#include "VTOFileDownloader.h"
+#include "VTOStickerDataHandler.h"
+#include "VTOThumbnailLabel.h"
+#include "common/VTOToastMsgFrame.h"
+#include "flow-layout.hpp"
+#include "giphy/NoDataPage.h"
+#include "locale.hpp"
+#include "log/log-wrappers.hpp"
+#include "obs-app.hpp"
+#include "window-basic-main.hpp"
+
+#include <host-api/host-api.h>
+#include <host-api/live-controls.h>
 #include <host-api/window-config.h>
+#include <libassetkit/assetkit.h>
+#include <libbasekit/basekit.h>
+#include <libbasekit/network-state.h>
+#include <libjournal/journal.h>
+#include <libwidgetkit/VTOStyle.h>
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QDateTime>
+#include <QDialogButtonBox>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *k_reaction_panel_module = "main/velto-sticker";
+const QString k_recent_list = QStringLiteral("recentUsedGroup");
+
+bool accept_sticker_cache_task(const DownloadTaskData &task)
+{
+	return task.saveDir == vto_get_user_path(QStringLiteral("VeltoCast/velto_sticker/cache/"));
+}
+
+QString reaction_text(const char *key)
+{
+	const QString text = lookup_text(key);
+	return text.isEmpty() ? QString::fromUtf8(key) : text;
+}
+
+} // namespace
 
 VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
 	: VTOSideBarDialogView(DialogInfo{298, 817, 5, WindowConfigEnum::VeltoStickersConfig}, parent)
 {
 	setObjectName(QStringLiteral("veltoStickerView"));
+	vto_register_sticker_meta_types();
+	CategoryVeltoSticker::registerOnce();
+	QWidget *form = content() ? content() : this;
+	form->setObjectName(QStringLiteral("VTOVeltoSticker"));
+	auto *layout = new QVBoxLayout(form);
+	layout->setObjectName(QStringLiteral("layout_main"));
+	layout->setSpacing(0);
+	layout->setContentsMargins(0, 0, 0, 0);
+	categoryBar = new QWidget(form);
+	categoryBar->setObjectName(QStringLiteral("category"));
+	layout->addWidget(categoryBar);
+	pageStack = new QStackedWidget(form);
+	pageStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
+	layout->insertWidget(1, pageStack);
+
+	animationTimer = new QTimer(this);
+	animationTimer->setInterval(100);
+	connect(animationTimer, &QTimer::timeout, this, [this] {
+		for (VTOThumbnailLabel *label : CurrentLabels())
+			label->AdvanceLoadingFrame();
+	});
+
+	QPointer<VTOVeltoSticker> guard(this);
+	vto::NetworkState *network = vto::NetworkState::instance();
+	connect(network, &vto::NetworkState::stateChanged, this, [guard](bool accessible) {
+		if (!vto_get_app_exiting() && guard)
+			guard->OnNetworkAccessibleChanged(accessible);
+	});
+	if (OBSBasic *main = App() ? App()->GetMainWindow() : nullptr)
+		connect(main, &OBSBasic::mainClosing, this, &VTOVeltoSticker::OnAppExit, Qt::DirectConnection);
+
+	CategoryVeltoSticker &category = CategoryVeltoSticker::instance();
+	connect(
+		&category, &CategoryVeltoSticker::finishDownloadJson, this,
+		[this](bool ok, bool timeout) {
+			PostToPanel([this, ok, timeout] {
+				if (!ok)
+					OnDownloadJsonFailed(timeout);
+			});
+		},
+		Qt::DirectConnection);
+	connect(
+		&category, &CategoryVeltoSticker::finishDownloadItem, this,
+		[this](const vto::rsm::Item &item, bool ok, bool timeout) {
+			PostToPanel([this, item, ok, timeout] { OnDownloadItemResult(item, ok, timeout); });
+		},
+		Qt::DirectConnection);
+	connect(
+		&category, &CategoryVeltoSticker::finishLoadJson, this,
+		[this] { PostToPanel([this] { HandleStickerData(); }); }, Qt::DirectConnection);
+
+	setWindowTitle(lookup_text("main.velto.sticker.title"));
+	PostToPanel([this] { HandleStickerData(); });
+}
+
+void VTOVeltoSticker::PostToPanel(std::function<void()> fn)
+{
+	const quint64 id = vto_get_qobject_id(this);
+	QPointer<VTOVeltoSticker> guard(this);
+	vto_async_invoke(qApp, [guard, id, fn] {
+		if (guard && vto_check_qobject_id(guard, id))
+			fn();
+	});
+}
+
+QStringList VTOVeltoSticker::CategoryGroupIds() const
+{
+	QStringList ids;
+	if (categoryButtons)
+		for (QAbstractButton *button : categoryButtons->buttons())
+			ids.append(button->property("groupId").toString());
+	return ids;
+}
+
+QString VTOVeltoSticker::CategoryText(const QString &groupId) const
+{
+	if (categoryButtons)
+		for (QAbstractButton *button : categoryButtons->buttons())
+			if (button->property("groupId").toString() == groupId)
+				return button->text();
+	return {};
+}
+
+QList<VTOThumbnailLabel *> VTOVeltoSticker::CurrentLabels() const
+{
+	QWidget *page = groupPages.value(currentGroupId);
+	return page ? page->findChildren<VTOThumbnailLabel *>() : QList<VTOThumbnailLabel *>();
+}
+
+void VTOVeltoSticker::HandleStickerData()
+{
+	VTOStickerDataHandler::ReadDownloadCache(downloadCache);
+	if (!CategoryVeltoSticker::instance().getGroups().isEmpty()) {
+		OnHandleStickerDataFinished();
+		return;
+	}
+	if (vto::rsm::getResourceManager()->getJsonState(CategoryVeltoSticker::id()) == vto::rsm::Downloading)
+		return;
+	if (emptyRefetchUsed) {
+		ShowRetryPage(reaction_text("main.giphy.network.request.timeout"), false);
+		return;
+	}
+	emptyRefetchUsed = true;
+	log_warn(false, k_reaction_panel_module, __FILE__, __LINE__, "VELTO Sticker groups are empty, re-download.");
+	CategoryVeltoSticker::instance().download();
+}
+
+void VTOVeltoSticker::OnHandleStickerDataFinished()
+{
+	dataReady = true;
+	HideRetryPage();
+	if (!shownOnce)
+		return;
+	InitCategoryButtons();
+	const bool recent = !CategoryVeltoSticker::instance().getUsedItems(k_recent_list).isEmpty();
+	SwitchToGroup(recent ? QStringLiteral("Recent") : QStringLiteral("All"));
+	if (!vto_get_network_state())
+		ShowRetryPage(reaction_text("main.giphy.network.toast.error"), true);
+}
+
+void VTOVeltoSticker::InitCategoryButtons()
+{
+	if (categoryButtons)
+		return;
+	categoryBar->setMouseTracking(true);
+	categoryButtons = new QButtonGroup(this);
+	connect(categoryButtons, &QButtonGroup::buttonClicked, this, &VTOVeltoSticker::OnCategoryBtnClicked);
+	AddCategoryButton(QStringLiteral("All"), lookup_text("All"));
+	AddCategoryButton(QStringLiteral("Recent"), lookup_text("main.velto.sticker.recent"));
+	for (const vto::rsm::Group &group : CategoryVeltoSticker::instance().getGroups())
+		AddCategoryButton(group.groupId, group.groupId == QLatin1String("RandomTouch")
+							 ? QStringLiteral("Popping")
+							 : group.groupId);
+	// TODO(VTOVeltoSticker): the two-row bar with its "more" button; a wrapping row until then.
+	auto *flow = new FlowLayout(categoryBar, 0, 8, 8);
+	flow->setContentsMargins(19, 15, 22, 16);
+	for (QAbstractButton *button : categoryButtons->buttons())
+		flow->addWidget(button);
+}
+
+void VTOVeltoSticker::AddCategoryButton(const QString &groupId, const QString &text)
+{
+	auto *button = new QPushButton(categoryBar);
+	button->setCheckable(true);
+	button->setProperty("groupId", groupId);
+	button->setObjectName(QStringLiteral("veltoStickerCategoryBtn"));
+	button->setText(text.isEmpty() ? groupId : text);
+	categoryButtons->addButton(button);
+}
+
+void VTOVeltoSticker::OnCategoryBtnClicked(QAbstractButton *button)
+{
+	if (button)
+		SwitchToGroup(button->property("groupId").toString());
+}
+
+void VTOVeltoSticker::SwitchToGroup(const QString &groupId)
+{
+	if (categoryButtons)
+		for (QAbstractButton *button : categoryButtons->buttons())
+			if (button->property("groupId").toString() == groupId)
+				button->setChecked(true);
+	if (groupId == QLatin1String("Recent") && recentChanged) {
+		ClearGroupStickers(groupId);
+		recentChanged = false;
+	}
+	currentGroupId = groupId;
+	if (QWidget *page = groupPages.value(groupId)) {
+		pageStack->setCurrentWidget(page);
+		return;
+	}
+	CategoryVeltoSticker &category = CategoryVeltoSticker::instance();
+	QList<vto::rsm::Item> items;
+	if (groupId == QLatin1String("Recent")) {
+		items = category.getUsedItems(k_recent_list);
+	} else if (groupId == QLatin1String("All")) {
+		for (const vto::rsm::Group &group : category.getGroups())
+			items += group.items;
+	} else {
+		items = category.getGroup(groupId).items;
+	}
+	auto *scroll = new QScrollArea;
+	scroll->setObjectName(QStringLiteral("stickerScrollArea"));
+	scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	scroll->setWidgetResizable(true);
+	auto *container = new QWidget;
+	container->setObjectName(QStringLiteral("veltoStickerContainer"));
+	auto *flow = new FlowLayout(container, 0, 10, 10);
+	flow->SetHideNewItems(false);
+	flow->setContentsMargins(19, 20, 17, 20);
+	const QString cacheDir = vto_get_user_path(QStringLiteral("VeltoCast/velto_sticker/cache/"));
+	// TODO(VTOVeltoSticker): filling the page from a background thread one sticker at a time.
+	for (const vto::rsm::Item &item : items) {
+		const StickerData data = StickerData::fromItem(item);
+		auto *label = new VTOThumbnailLabel(container);
+		label->setObjectName(QStringLiteral("veltoStickerLabel"));
+		label->setProperty("stickerData", QVariant::fromValue(data));
+		label->setFixedSize(80, 80);
+		label->SetRadio(0.75);
+		label->cacheDir = cacheDir;
+		label->url = QUrl(data.thumbnailUrl);
+		label->version = data.version;
+		if (VTOThumbnailLabel::IsAllowedThumbnailUrl(label->url))
+			label->SetFileName({}, true, data.version);
+		connect(label, &QPushButton::clicked, this, [this, label] { OnStickerLabelClicked(label); });
+		flow->addWidget(label);
+	}
+	scroll->setWidget(container);
+	groupPages.insert(groupId, scroll);
+	pageStack->addWidget(scroll);
+	pageStack->setCurrentWidget(scroll);
+}
+
+void VTOVeltoSticker::ClearGroupStickers(const QString &groupId)
+{
+	if (QWidget *page = groupPages.take(groupId)) {
+		pageStack->removeWidget(page);
+		delete page;
+	}
+}
+
+void VTOVeltoSticker::OnStickerLabelClicked(VTOThumbnailLabel *label)
+{
+	if (lastSelectedLabel)
+		lastSelectedLabel->SetSelected(false);
+	lastSelectedLabel = label;
+	label->SetSelected(true);
+	if (label->loading)
+		return;
+	label->loading = true;
+	label->loadingIndex = 1;
+	label->update();
+	animationTimer->start();
+	const StickerData data = label->property("stickerData").value<StickerData>();
+	const QByteArray step = QStringLiteral("User click sticker: \"%1/%2\"").arg(data.groupId, data.id).toUtf8();
+	vto_ui_step(false, k_reaction_panel_module, step.constData(), "Click", __FILE__, __LINE__);
+	DownloadStickerItem(data.id, label);
+}
+
+void VTOVeltoSticker::DownloadStickerItem(const QString &id, QPointer<VTOThumbnailLabel> label)
+{
+	if (downloadingLabels.contains(id))
+		return;
+	downloadingLabels.insert(id, label);
+	log_info(false, k_reaction_panel_module, __FILE__, __LINE__, "Start to download resource: '%s'",
+		 id.toUtf8().constData());
+	CategoryVeltoSticker::instance().downloadItem(id);
+}
+
+void VTOVeltoSticker::StopLabelLoading(VTOThumbnailLabel *label)
+{
+	label->loading = false;
+	label->loadingIndex = 1;
+	label->update();
+}
+
+void VTOVeltoSticker::OnDownloadItemResult(const vto::rsm::Item &item, bool success, bool timeout)
+{
+	const QString id = item.itemId;
+	if (!downloadingLabels.contains(id))
+		return;
+	const QPointer<VTOThumbnailLabel> label = downloadingLabels.take(id);
+	if (!label)
+		return;
+	if (success) {
+		log_info(false, k_reaction_panel_module, __FILE__, __LINE__, "Download Sticker file: '%s' successfully",
+			 item.dir().toUtf8().constData());
+		VTOStickerDataHandler::AddDownloadCacheEntry(id, StickerData::fromItem(item).version, downloadCache);
+		ApplySticker(item, label);
+		return;
+	}
+	StopLabelLoading(label);
+	label->SetSelected(false);
+	log_error(false, k_reaction_panel_module, __FILE__, __LINE__, "Download Sticker ItemId('%s') failed",
+		  id.toUtf8().constData());
+	ShowToast(reaction_text(timeout ? "main.giphy.network.request.timeout" : "main.giphy.network.download.faild"));
+}
+
+void VTOVeltoSticker::ApplySticker(const vto::rsm::Item &item, QPointer<VTOThumbnailLabel> label)
+{
+	const qint64 start = QDateTime::currentMSecsSinceEpoch();
+	const StickerHandleResult result = VTOStickerDataHandler::HandleStickerItem(item);
+	if (!result.success) {
+		log_warn(false, k_reaction_panel_module, __FILE__, __LINE__, "Failed to remux file: %s",
+			 item.itemId.toUtf8().constData());
+		if (label) {
+			StopLabelLoading(label);
+			label->SetSelected(false);
+		}
+		return;
+	}
+	if (label) {
+		StopLabelLoading(label);
+		const qint64 spent = QDateTime::currentMSecsSinceEpoch() - start;
+		if (spent >= 200) {
+			label->SetSelected(false);
+		} else {
+			QTimer::singleShot(int(200 - spent), this, [label] {
+				log_info(false, k_reaction_panel_module, __FILE__, __LINE__,
+					 "UserApplySticker: single shot timer triggered.");
+				if (label)
+					label->SetSelected(false);
+			});
+		}
+	}
+	if (vto_get_app_exiting())
+		return;
+	emit StickerApplied(result);
+	AddToRecent(item);
+}
+
+bool VTOVeltoSticker::AddToRecent(const vto::rsm::Item &item)
+{
+	if (item.groups.isEmpty())
+		return false;
+	CategoryVeltoSticker::instance().useItem(k_recent_list, item, true);
+	recentChanged = true;
+	return true;
+}
+
+void VTOVeltoSticker::DownloadCategoryJson()
+{
+	if (vto_get_network_state()) {
+		HideRetryPage();
+		emptyRefetchUsed = false;
+		CategoryVeltoSticker::instance().download();
+		return;
+	}
+	PostToPanel([this] { ShowRetryPage(reaction_text("main.giphy.network.toast.error"), true); });
+}
+
+void VTOVeltoSticker::OnDownloadJsonFailed(bool timeout)
+{
+	if (vto_get_app_exiting())
+		return;
+	if (timeout)
+		ShowRetryPage(reaction_text("main.giphy.network.request.timeout"), false);
+	if (vto_show_download_failed_alert(this) == QDialogButtonBox::Ok) {
+		log_info(false, k_reaction_panel_module, __FILE__, __LINE__,
+			 "Velto Sticker: User select retry download.");
+		DownloadCategoryJson();
+	}
+}
+
+void VTOVeltoSticker::OnNetworkAccessibleChanged(bool accessible)
+{
+	if (vto_get_app_exiting() || accessible)
+		return;
+	ShowRetryPage(reaction_text("main.giphy.network.toast.error"), true);
+}
+
+void VTOVeltoSticker::ShowRetryPage(const QString &text, bool noNetwork)
+{
+	HideRetryPage();
+	QWidget *form = content() ? content() : this;
+	retryPage = new NoDataPage(form);
+	retryPage->SetNoDataTipText(text);
+	retryPage->SetPageType(1);
+	log_info(false, k_reaction_panel_module, __FILE__, __LINE__, "Show retry page reason: %s",
+		 noNetwork ? "Network unavailable" : "Requst time out");
+	if (noNetwork)
+		connect(retryPage, &NoDataPage::retryClicked, this, &VTOVeltoSticker::OnRetryOnNoNetwork);
+	else
+		connect(retryPage, &NoDataPage::retryClicked, this, &VTOVeltoSticker::OnRetryOnTimeOut);
+	UpdateRetryPageGeometry();
+	retryPage->show();
+	retryPage->raise();
+}
+
+void VTOVeltoSticker::HideRetryPage()
+{
+	delete retryPage;
+}
+
+void VTOVeltoSticker::UpdateRetryPageGeometry()
+{
+	if (!retryPage)
+		return;
+	QWidget *form = content() ? content() : this;
+	if (categoryButtons) {
+		const int top = categoryBar->geometry().bottom() + 1;
+		retryPage->setGeometry(0, top, form->width(), form->height() - top);
+	} else {
+		retryPage->setGeometry(form->rect());
+	}
+}
+
+void VTOVeltoSticker::OnRetryOnTimeOut()
+{
+	vto_ui_step(false, k_reaction_panel_module, "User click retry to download reaction json", "Click", __FILE__,
+		    __LINE__);
+	// A retry from the user may fetch an empty catalogue once more.
+	emptyRefetchUsed = false;
+	HideRetryPage();
+	HandleStickerData();
+}
+
+void VTOVeltoSticker::OnRetryOnNoNetwork()
+{
+	vto_ui_step(false, k_reaction_panel_module, "User click retry to download reaction json", "Click", __FILE__,
+		    __LINE__);
+	const bool online = vto_get_network_state();
+	if (!categoryButtons) {
+		emptyRefetchUsed = false;
+		HandleStickerData();
+	} else if (online) {
+		HideRetryPage();
+	} else {
+		PostToPanel([this] { ShowToast(reaction_text("main.giphy.network.toast.error")); });
+	}
+}
+
+void VTOVeltoSticker::ShowToast(const QString &text)
+{
+	if (!toast)
+		toast = new VTOToastMsgFrame(this);
+	toast->move(categoryBar->mapTo(this, QPoint(10, categoryBar->height() + 10)));
+	toast->SetMessage(text);
+	toast->SetShowWidth(width() - 20);
+	toast->ShowToast();
+}
+
+void VTOVeltoSticker::OnAppExit()
+{
+	VTOStickerDataHandler::WriteDownloadCache(downloadCache);
+}
+
+void VTOVeltoSticker::showEvent(QShowEvent *event)
+{
+	VTOSideBarDialogView::showEvent(event);
+	VTOFileDownloader::instance()->RetryTasks(accept_sticker_cache_task);
+	if (shownOnce)
+		return;
+	shownOnce = true;
+	if (dataReady)
+		OnHandleStickerDataFinished();
+}
+
+void VTOVeltoSticker::resizeEvent(QResizeEvent *event)
+{
+	VTOSideBarDialogView::resizeEvent(event);
+	UpdateRetryPageGeometry();
 }

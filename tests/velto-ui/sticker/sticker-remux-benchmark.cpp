@@ -22,8 +22,10 @@ bool make_benchmark_frames(const QString &folder, bool alpha)
 {
 	QStringList args{"-v", "error", "-y", "-f", "lavfi", "-i", "testsrc=size=512x512:rate=30"};
 	if (alpha)
-		args << "-vf" << "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(X,64),0,255)'";
-	args << "-frames:v" << "60" << folder + "/frame_%03d.png";
+		args << "-vf"
+		     << "format=rgba,geq=r='r(X,Y)':g='g(X,Y)':b='b(X,Y)':a='if(lt(X,64),0,255)'";
+	args << "-frames:v"
+	     << "60" << folder + "/frame_%03d.png";
 	QDir().mkpath(folder);
 	QProcess ffmpeg;
 	ffmpeg.start("ffmpeg", args);
@@ -55,9 +57,17 @@ int main(int argc, char **argv)
 			QProcess ffmpeg;
 			QStringList args{"-v", "error", "-y", "-framerate", "30", "-i", frames + "/frame_%03d.png"};
 			if (alpha)
-				args << "-c:v" << "png" << "-pix_fmt" << "rgba";
+				args << "-c:v"
+				     << "png"
+				     << "-pix_fmt"
+				     << "rgba";
 			else
-				args << "-c:v" << "libx264" << "-pix_fmt" << "yuv420p" << "-g" << "12";
+				args << "-c:v"
+				     << "libx264"
+				     << "-pix_fmt"
+				     << "yuv420p"
+				     << "-g"
+				     << "12";
 			args << dir + "/floor.mp4";
 			timer.restart();
 			ffmpeg.start("ffmpeg", args);

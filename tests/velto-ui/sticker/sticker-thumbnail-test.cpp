@@ -40,9 +40,8 @@ protected:
 		vto::test::app();
 		vto::test::useCaseUserFolder();
 		ASSERT_GT(server.start(), 0);
-		server.route("/t/a.png", [this](const QHttpServerRequest &) {
-			return QHttpServerResponse("image/png", picture);
-		});
+		server.route("/t/a.png",
+			     [this](const QHttpServerRequest &) { return QHttpServerResponse("image/png", picture); });
 		label = std::make_unique<VTOThumbnailLabel>();
 		label->resize(80, 80);
 		label->cacheDir = vto::test::makeTempDir("thumbs") + "/";
@@ -69,8 +68,9 @@ TEST_F(StickerThumbnail, TheCacheFileIsTheVersionThenTheBytesBigEndian)
 	const QString expectedName =
 		QCryptographicHash::hash(label->url.toString().toUtf8(), QCryptographicHash::Md5).toHex() + ".cache";
 	EXPECT_EQ(label->GetCacheFilePath(label->url), label->cacheDir + expectedName);
-	EXPECT_EQ(vto::test::readFile(label->cacheDir + expectedName),
-		  QByteArray::fromHex("0102030405060708" "00000002" "4142"));
+	EXPECT_EQ(vto::test::readFile(label->cacheDir + expectedName), QByteArray::fromHex("0102030405060708"
+											   "00000002"
+											   "4142"));
 }
 
 TEST_F(StickerThumbnail, AStoredVersionAtLeastTheCataloguesIsUsedAnOlderOneIsFetched)
@@ -110,8 +110,8 @@ TEST_F(StickerThumbnail, ThePictureTakesItsShareOfTheWidthCentred)
 		QRect drawn;
 	};
 	const QString dir = vto::test::makeTempDir("pictures");
-	for (const Case &c : {Case{{40, 40}, {10, 10, 60, 60}}, Case{{100, 50}, {10, 25, 60, 30}},
-			      Case{{30, 90}, {30, 10, 20, 60}}}) {
+	for (const Case &c :
+	     {Case{{40, 40}, {10, 10, 60, 60}}, Case{{100, 50}, {10, 25, 60, 30}}, Case{{30, 90}, {30, 10, 20, 60}}}) {
 		const QString file = dir + QString("/%1x%2.png").arg(c.picture.width()).arg(c.picture.height());
 		ASSERT_TRUE(vto::test::writeFile(file, png_of(c.picture.width(), c.picture.height())));
 		label->SetFileName(file, false, 0);

@@ -1,0 +1,161 @@
+// The reaction-sticker panel under X against a local catalogue: the
+// category bar, a click that fetches, prepares and hands on a sticker, a
+// second click while it loads, a failed download, and a catalogue without
+// groups.
+
+#include "giphy/giphy-test-support.hpp"
+#include "locale.hpp"
+#include "sticker-test-support.hpp"
+#include "sticker/CategoryVeltoSticker.h"
+#include "sticker/VTOThumbnailLabel.h"
+#include "sticker/VTOVeltoSticker.h"
+#include "common/VTOToastMsgFrame.h"
+
+#include <harness/http-server.h>
+#include <harness/test-env.h>
+#include <host-api/settings.h>
+
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class StickerPanel : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		vto::test::useCaseUserFolder();
+		ASSERT_GT(server.start(), 0);
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(
+			settings, QStringLiteral("[resources]\nlist_url=%1/list\n").arg(server.baseUrl()).toUtf8()));
+		vto::settings::useFile(settings);
+		CategoryVeltoSticker::registerOnce();
+	}
+	void TearDown() override
+	{
+		panel.reset();
+		QThreadPool::globalInstance()->waitForDone(5000);
+		vto::settings::useFile({});
+	}
+	QJsonObject item(const QString &id, const QString &package)
+	{
+		return {{"itemId", id}, {"version", 1}, {"resourceUrl", server.baseUrl() + "/pkg/" + package + ".zip"}};
+	}
+	void serveGroups(const QJsonArray &groups)
+	{
+		const QByteArray list = QJsonDocument(QJsonObject{{"groups", groups}}).toJson();
+		server.route("/list", [list](const QHttpServerRequest &) {
+			return QHttpServerResponse("application/json", list);
+		});
+	}
+	void loadCatalogue()
+	{
+		QSignalSpy loaded(&CategoryVeltoSticker::instance(), &CategoryVeltoSticker::finishLoadJson);
+		vto::rsm::getResourceManager()->download(CategoryVeltoSticker::id());
+		ASSERT_TRUE(vto::test::waitUntil([&] { return loaded.count() > 0; }, 10s));
+	}
+	int requestsOf(const QString &path) const
+	{
+		int n = 0;
+		for (const vto::test::RecordedRequest &r : server.requests())
+			n += r.url.path() == path;
+		return n;
+	}
+	VTOThumbnailLabel *labelOf(const QString &id) const
+	{
+		for (VTOThumbnailLabel *label : panel->CurrentLabels())
+			if (label->property("stickerData").value<StickerData>().id == id)
+				return label;
+		return nullptr;
+	}
+	void openPanel()
+	{
+		panel = std::make_unique<VTOVeltoSticker>();
+		panel->show();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !panel->CategoryGroupIds().isEmpty(); }, 10s));
+	}
+
+	vto::test::LocalHttpServer server;
+	std::unique_ptr<VTOVeltoSticker> panel;
+};
+
+TEST_F(StickerPanel, TheBarListsAllRecentAndTheGroupsAndAClickAppliesTheStickerOnce)
+{
+	ASSERT_TRUE(vto::test::serveStickerPackage(
+		server, "pop", {QJsonObject{{"resourceDirectory", "land"}, {"fps", 10}, {"orientation", "LANDSCAPE"}}},
+		{"land"}));
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("p1", "pop")}}},
+		     QJsonObject{{"groupId", "RandomTouch"}, {"items", QJsonArray{item("r1", "gone")}}}});
+	loadCatalogue();
+	openPanel();
+	EXPECT_EQ(panel->CategoryGroupIds(), QStringList({"All", "Recent", "Touch", "RandomTouch"}));
+	EXPECT_EQ(panel->CategoryText("RandomTouch"), "Popping");
+	EXPECT_EQ(panel->CategoryText("Touch"), "Touch");
+	ASSERT_EQ(panel->CurrentGroupId(), "All");
+	ASSERT_EQ(panel->CurrentLabels().size(), 2);
+
+	QSignalSpy applied(panel.get(), &VTOVeltoSticker::StickerApplied);
+	VTOThumbnailLabel *label = labelOf("p1");
+	ASSERT_NE(label, nullptr);
+	label->click();
+	EXPECT_TRUE(label->loading);
+	label->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return applied.count() > 0; }, 30s));
+	EXPECT_EQ(requestsOf("/pkg/pop.zip"), 1);
+	const auto result = applied.at(0).at(0).value<StickerHandleResult>();
+	EXPECT_TRUE(result.success);
+	EXPECT_EQ(result.id, "p1");
+	EXPECT_EQ(result.groupId, "Touch");
+	EXPECT_TRUE(QFileInfo(result.landscapeVideo).isFile());
+	EXPECT_EQ(result.portraitVideo, result.landscapeVideo);
+	EXPECT_FALSE(label->loading);
+	EXPECT_EQ(applied.count(), 1);
+
+	// The failed one: "gone" has no archive.
+	VTOThumbnailLabel *broken = labelOf("r1");
+	ASSERT_NE(broken, nullptr);
+	broken->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->Toast() && panel->Toast()->isVisible(); }, 30s));
+	EXPECT_EQ(panel->Toast()->GetMessage(), lookup_text("main.giphy.network.download.faild"));
+	EXPECT_FALSE(broken->loading);
+	EXPECT_EQ(applied.count(), 1);
+
+	// The used sticker opens the panel on Recent next time.
+	panel.reset();
+	openPanel();
+	EXPECT_EQ(panel->CurrentGroupId(), "Recent");
+	ASSERT_EQ(panel->CurrentLabels().size(), 1);
+	EXPECT_EQ(panel->CurrentLabels()[0]->property("stickerData").value<StickerData>().id, "p1");
+}
+
+TEST_F(StickerPanel, ACatalogueWithoutGroupsIsFetchedOnceMoreThenTheRetryPageShows)
+{
+	serveGroups({});
+	loadCatalogue();
+	const int before = requestsOf("/list");
+	panel = std::make_unique<VTOVeltoSticker>();
+	panel->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->RetryPage() != nullptr; }, 10s));
+	EXPECT_EQ(requestsOf("/list"), before + 1);
+	EXPECT_FALSE(vto::test::waitUntil([&] { return requestsOf("/list") > before + 1; }, 300ms)) << "no loop";
+
+	// Retry asks once more.
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("t1", "t")}}}});
+	emit panel->RetryPage()->retryClicked();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !panel->CategoryGroupIds().isEmpty(); }, 10s));
+	EXPECT_EQ(requestsOf("/list"), before + 2);
+	EXPECT_EQ(panel->RetryPage(), nullptr);
+}
+
+} // namespace
