@@ -226,3 +226,28 @@ TEST_F(StickerCatalogue, AFrameFolderOutsideThePackageIsNeitherReadNorWritten)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(StickerCatalogue, TheRecentListKeepsTheLatest21)
+{
+	QJsonArray items;
+	for (int i = 0; i < 23; ++i)
+		items.append(item(QString("r%1").arg(i), "none"));
+	serveCatalogue(items);
+	ASSERT_EQ(loadedItem("r0").itemId, "r0");
+	CategoryVeltoSticker &category = CategoryVeltoSticker::instance();
+	const QList<vto::rsm::Item> all = category.getGroup("Touch").items;
+	ASSERT_EQ(all.size(), 23);
+	for (const vto::rsm::Item &i : all)
+		category.useItem("recentUsedGroup", i, true);
+	const QList<vto::rsm::Item> recent = category.getUsedItems("recentUsedGroup");
+	ASSERT_EQ(recent.size(), 21);
+	EXPECT_EQ(recent.first().itemId, "r22");
+	EXPECT_EQ(recent.last().itemId, "r2");
+	// The logout clean-up.
+	EXPECT_TRUE(VTOStickerDataHandler::ClearRecentUsed());
+	EXPECT_TRUE(category.getUsedItems("recentUsedGroup").isEmpty());
+}
+
+} // namespace

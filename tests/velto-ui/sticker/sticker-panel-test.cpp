@@ -3,13 +3,13 @@
 // second click while it loads, a failed download, and a catalogue without
 // groups.
 
+#include "common/VTOToastMsgFrame.h"
 #include "giphy/giphy-test-support.hpp"
 #include "locale.hpp"
 #include "sticker-test-support.hpp"
 #include "sticker/CategoryVeltoSticker.h"
 #include "sticker/VTOThumbnailLabel.h"
 #include "sticker/VTOVeltoSticker.h"
-#include "common/VTOToastMsgFrame.h"
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>
