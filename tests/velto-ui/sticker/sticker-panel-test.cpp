@@ -13,8 +13,11 @@
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <libbasekit/network-state.h>
 
+#include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QSignalSpy>
@@ -156,6 +159,53 @@ TEST_F(StickerPanel, ACatalogueWithoutGroupsIsFetchedOnceMoreThenTheRetryPageSho
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !panel->CategoryGroupIds().isEmpty(); }, 10s));
 	EXPECT_EQ(requestsOf("/list"), before + 2);
 	EXPECT_EQ(panel->RetryPage(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StickerPanel, ATimedOutCatalogueShowsTheRetryPageAndTheAlertWhoseRetryFetchesAgain)
+{
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("t1", "t")}}}});
+	loadCatalogue();
+	openPanel();
+	int alerts = 0;
+	QStringList pageTexts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &) {
+		++alerts;
+		pageTexts.append(panel->RetryPage() ? panel->RetryPage()->TipText() : QString());
+		return int(QDialogButtonBox::Ok);
+	});
+	vto::test::atCaseEnd([] { vto::alerts::setHandler(vto::alerts::Handler()); });
+	const int before = requestsOf("/list");
+	QSignalSpy loaded(&CategoryVeltoSticker::instance(), &CategoryVeltoSticker::finishLoadJson);
+	panel->OnDownloadJsonFailed(true);
+	EXPECT_EQ(alerts, 1);
+	EXPECT_EQ(pageTexts, QStringList{lookup_text("main.giphy.network.request.timeout")});
+	// Retry chosen: the page goes and the catalogue is fetched again.
+	EXPECT_EQ(panel->RetryPage(), nullptr);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return loaded.count() > 0; }, 10s));
+	EXPECT_EQ(requestsOf("/list"), before + 1);
+
+	// Without network the alert's retry shows the no-network page instead.
+	vto::NetworkState::instance()->reportAvailability(false);
+	vto::test::atCaseEnd([] { vto::NetworkState::instance()->reportAvailability(true); });
+	ASSERT_NE(panel->RetryPage(), nullptr) << "a lost network shows the page at once";
+	EXPECT_EQ(panel->RetryPage()->TipText(), lookup_text("main.giphy.network.toast.error"));
+	panel->OnDownloadJsonFailed(true);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return panel->RetryPage() &&
+			       panel->RetryPage()->TipText() == lookup_text("main.giphy.network.toast.error");
+		},
+		5s));
+	EXPECT_EQ(alerts, 2);
+	EXPECT_EQ(requestsOf("/list"), before + 1);
+	// A retry while still offline with the bar present only toasts.
+	emit panel->RetryPage()->retryClicked();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->Toast() && panel->Toast()->isVisible(); }, 5s));
+	EXPECT_EQ(panel->Toast()->GetMessage(), lookup_text("main.giphy.network.toast.error"));
 }
 
 } // namespace
