@@ -19,17 +19,22 @@
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
+#include <libwidgetkit/VTOCategoryButton.h>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QDateTime>
 #include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -64,6 +69,10 @@ VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
 	categoryBar = new QWidget(form);
 	categoryBar->setObjectName(QStringLiteral("category"));
 	layout->addWidget(categoryBar);
+	categoryBar->installEventFilter(this);
+	moreButton = new QPushButton(categoryBar);
+	moreButton->hide();
+	connect(moreButton, &QPushButton::clicked, this, &VTOVeltoSticker::OnBtnMoreClicked);
 	pageStack = new QStackedWidget(form);
 	pageStack->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding);
 	layout->insertWidget(1, pageStack);
@@ -186,21 +195,117 @@ void VTOVeltoSticker::InitCategoryButtons()
 		AddCategoryButton(group.groupId, group.groupId == QLatin1String("RandomTouch")
 							 ? QStringLiteral("Popping")
 							 : group.groupId);
-	// TODO(VTOVeltoSticker): the two-row bar with its "more" button; a wrapping row until then.
-	auto *flow = new FlowLayout(categoryBar, 0, 8, 8);
-	flow->setContentsMargins(19, 15, 22, 16);
-	for (QAbstractButton *button : categoryButtons->buttons())
-		flow->addWidget(button);
+	moreButton->setObjectName(QStringLiteral("veltoStickerMore"));
+	moreButton->setCheckable(true);
+	moreButton->setFixedSize(39, 35);
+	auto *moreLayout = new QHBoxLayout(moreButton);
+	moreLayout->setContentsMargins(0, 0, 0, 0);
+	auto *icon = new QLabel(moreButton);
+	icon->setObjectName(QStringLiteral("veltoStickerMoreIcon"));
+	moreLayout->addWidget(icon, 0, Qt::AlignCenter);
+	vto_flush_style(moreButton);
+	UpdateCategoryLayout();
 }
 
 void VTOVeltoSticker::AddCategoryButton(const QString &groupId, const QString &text)
 {
-	auto *button = new QPushButton(categoryBar);
+	auto *button = new VTOCategoryButton(categoryBar);
 	button->setCheckable(true);
 	button->setProperty("groupId", groupId);
 	button->setObjectName(QStringLiteral("veltoStickerCategoryBtn"));
-	button->setText(text.isEmpty() ? groupId : text);
+	button->SetDisplayText(text.isEmpty() ? groupId : text);
 	categoryButtons->addButton(button);
+	button->show();
+}
+
+void VTOVeltoSticker::ShowAllCategoryButtons()
+{
+	for (QAbstractButton *button : categoryButtons->buttons())
+		button->show();
+}
+
+void VTOVeltoSticker::UpdateCategoryLayout()
+{
+	if (!categoryButtons)
+		return;
+	const QList<QAbstractButton *> buttons = categoryButtons->buttons();
+	const int W = categoryBar->width();
+	int total = 39 + 8 * (int(buttons.size()) - 1);
+	for (QAbstractButton *button : buttons)
+		total += button->width();
+	if (categoryCollapsed)
+		categoryBar->setFixedHeight(W < total ? 109 : 65);
+
+	QList<QList<QAbstractButton *>> rows;
+	QList<QAbstractButton *> row;
+	int x = 19, y = 15, lineHeight = 0;
+	const int right = W - 22;
+	for (QAbstractButton *button : buttons) {
+		const int w = button->width();
+		if (x + w > right && lineHeight > 0) {
+			rows.append(row);
+			row.clear();
+			x = 19;
+			y += lineHeight + 8;
+			lineHeight = 0;
+		}
+		button->move(x, y);
+		row.append(button);
+		x += w + 8;
+		lineHeight = std::max(lineHeight, button->height());
+	}
+	rows.append(row);
+
+	if (!categoryCollapsed) {
+		moreButton->hide();
+		categoryBar->setFixedHeight(y + lineHeight + 16);
+		ShowAllCategoryButtons();
+		return;
+	}
+	if (rows.size() <= 2) {
+		moreButton->hide();
+		ShowAllCategoryButtons();
+		return;
+	}
+	ShowAllCategoryButtons();
+	for (int i = 2; i < rows.size(); ++i)
+		for (QAbstractButton *button : rows[i])
+			button->hide();
+	const QList<QAbstractButton *> &second = rows[1];
+	const QRect r = second.last()->geometry();
+	if (W - 28 - r.right() >= 39) {
+		moreButton->move(r.right() + 8, r.y());
+		moreButton->show();
+		moreButton->raise();
+		return;
+	}
+	moreButton->hide();
+	for (int i = int(second.size()) - 1; i >= 0; --i) {
+		QAbstractButton *c = second[i];
+		if (c->width() < 39)
+			continue;
+		c->hide();
+		moreButton->move(c->pos());
+		moreButton->show();
+		moreButton->raise();
+		break;
+	}
+}
+
+void VTOVeltoSticker::OnBtnMoreClicked()
+{
+	categoryCollapsed = false;
+	UpdateCategoryLayout();
+	UpdateRetryPageGeometry();
+}
+
+bool VTOVeltoSticker::eventFilter(QObject *watched, QEvent *event)
+{
+	if (watched == categoryBar && event->type() == QEvent::Resize) {
+		UpdateCategoryLayout();
+		UpdateRetryPageGeometry();
+	}
+	return VTOSideBarDialogView::eventFilter(watched, event);
 }
 
 void VTOVeltoSticker::OnCategoryBtnClicked(QAbstractButton *button)

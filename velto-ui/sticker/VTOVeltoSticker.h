@@ -17,6 +17,7 @@ struct Item;
 
 class QAbstractButton;
 class QButtonGroup;
+class QPushButton;
 class QStackedWidget;
 class QTimer;
 class VTOThumbnailLabel;
@@ -35,9 +36,12 @@ public:
 	QList<VTOThumbnailLabel *> CurrentLabels() const;
 	NoDataPage *RetryPage() const { return retryPage; }
 	VTOToastMsgFrame *Toast() const { return toast; }
+	QPushButton *MoreButton() const { return moreButton; }
+	QWidget *CategoryBar() const { return categoryBar; }
 
 public slots:
 	void OnCategoryBtnClicked(QAbstractButton *button);
+	void OnBtnMoreClicked();
 	void OnStickerLabelClicked(VTOThumbnailLabel *label);
 	void OnDownloadItemResult(const vto::rsm::Item &item, bool success, bool timeout);
 	void OnDownloadJsonFailed(bool timeout);
@@ -54,10 +58,13 @@ signals:
 protected:
 	void showEvent(QShowEvent *event) override;
 	void resizeEvent(QResizeEvent *event) override;
+	bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
 	void InitCategoryButtons();
 	void AddCategoryButton(const QString &groupId, const QString &text);
+	void UpdateCategoryLayout();
+	void ShowAllCategoryButtons();
 	void SwitchToGroup(const QString &groupId);
 	void ClearGroupStickers(const QString &groupId);
 	void DownloadStickerItem(const QString &id, QPointer<VTOThumbnailLabel> label);
@@ -73,6 +80,9 @@ private:
 
 	QWidget *categoryBar = nullptr;
 	QButtonGroup *categoryButtons = nullptr;
+	QPushButton *moreButton = nullptr;
+	// The bar shows at most two rows until "more" is clicked.
+	bool categoryCollapsed = true;
 	QStackedWidget *pageStack = nullptr;
 	VTOToastMsgFrame *toast = nullptr;
 	QPointer<VTOThumbnailLabel> lastSelectedLabel;

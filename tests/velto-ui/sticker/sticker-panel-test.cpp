@@ -17,14 +17,17 @@
 #include <host-api/settings.h>
 #include <libbasekit/network-state.h>
 
+#include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QJsonObject>
+#include <QSet>
 #include <QSignalSpy>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 
@@ -206,6 +209,45 @@ TEST_F(StickerPanel, ATimedOutCatalogueShowsTheRetryPageAndTheAlertWhoseRetryFet
 	emit panel->RetryPage()->retryClicked();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->Toast() && panel->Toast()->isVisible(); }, 5s));
 	EXPECT_EQ(panel->Toast()->GetMessage(), lookup_text("main.giphy.network.toast.error"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StickerPanel, TheBarKeepsTwoRowsWithMoreUntilItIsExpanded)
+{
+	QJsonArray groups;
+	for (int i = 0; i < 14; ++i)
+		groups.append(QJsonObject{{"groupId", QString("Group number %1").arg(i)},
+					  {"items", QJsonArray{item(QString("g%1").arg(i), "none")}}});
+	serveGroups(groups);
+	loadCatalogue();
+	openPanel();
+	QWidget *bar = panel->CategoryBar();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->MoreButton()->isVisible(); }, 5s));
+	EXPECT_EQ(bar->height(), 109);
+	// Every visible button lies in the first two rows, inside the bar.
+	QSet<int> rows;
+	int hidden = 0;
+	for (QAbstractButton *button : bar->findChildren<QAbstractButton *>("veltoStickerCategoryBtn")) {
+		if (!button->isVisible()) {
+			++hidden;
+			continue;
+		}
+		rows.insert(button->y());
+		EXPECT_LE(button->geometry().right(), bar->width() - 22);
+		EXPECT_FALSE(button->geometry().intersects(panel->MoreButton()->geometry()));
+	}
+	EXPECT_EQ(rows.size(), 2);
+	EXPECT_GT(hidden, 0);
+	EXPECT_EQ(panel->MoreButton()->y(), *std::max_element(rows.begin(), rows.end()));
+
+	panel->MoreButton()->click();
+	EXPECT_FALSE(panel->MoreButton()->isVisible());
+	for (QAbstractButton *button : bar->findChildren<QAbstractButton *>("veltoStickerCategoryBtn"))
+		EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+	EXPECT_GT(bar->height(), 109);
 }
 
 } // namespace
