@@ -14,6 +14,7 @@
 #include <libobs-vto/remux.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,6 +23,8 @@
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <zip.h>
 
 #include <chrono>
 
@@ -248,6 +251,67 @@ TEST_F(StickerCatalogue, TheRecentListKeepsTheLatest21)
 	// The logout clean-up.
 	EXPECT_TRUE(VTOStickerDataHandler::ClearRecentUsed());
 	EXPECT_TRUE(category.getUsedItems("recentUsedGroup").isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A zip of (name, content, is a link) entries, written as given.
+QByteArray sticker_zip_of(const QString &path, const QList<std::tuple<QString, QByteArray, bool>> &entries)
+{
+	int error = 0;
+	zip_t *archive = zip_open(path.toUtf8().constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+	std::vector<QByteArray> keep;
+	for (const auto &[name, content, link] : entries) {
+		keep.push_back(content);
+		zip_source_t *source =
+			zip_source_buffer(archive, keep.back().constData(), zip_uint64_t(content.size()), 0);
+		const zip_int64_t index = zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
+		if (link && index >= 0)
+			zip_file_set_external_attributes(archive, zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
+							 zip_uint32_t(S_IFLNK | 0777) << 16);
+	}
+	zip_close(archive);
+	return vto::test::readFile(path);
+}
+
+TEST_F(StickerCatalogue, ArchivesWithEntriesOutsideTheirFolderAreRefused)
+{
+	const QString outside = vto::test::makeTempDir("outside");
+	struct Case {
+		const char *what;
+		std::tuple<QString, QByteArray, bool> entry;
+		QString escaped; // where the entry would land
+	};
+	const Case cases[] = {
+		{"parent", {"bad/../../escape.txt", "x", false}, "escape.txt"},
+		{"absolute", {outside + "/absolute.txt", "x", false}, outside + "/absolute.txt"},
+		{"link", {"bad/link", outside.toUtf8(), true}, ""},
+	};
+	QJsonArray items;
+	for (const Case &c : cases) {
+		const QString name = QString("bad-%1").arg(c.what);
+		const QByteArray zip = sticker_zip_of(vto::test::makeTempDir("zips") + "/" + name + ".zip",
+						      {{"bad/bad.json", R"({"items":[]})", false}, c.entry});
+		server.route("/pkg/" + name + ".zip",
+			     [zip](const QHttpServerRequest &) { return QHttpServerResponse("application/zip", zip); });
+		items.append(item(name, name));
+	}
+	serveCatalogue(items);
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const vto::rsm::Item sticker = loadedItem(QString("bad-%1").arg(c.what));
+		ASSERT_FALSE(sticker.itemId.isEmpty());
+		EXPECT_FALSE(downloadItem(sticker));
+		EXPECT_FALSE(CategoryVeltoSticker::instance().checkItem(nullptr, sticker));
+		if (QDir::isAbsolutePath(c.escaped))
+			EXPECT_FALSE(QFileInfo::exists(c.escaped));
+		else if (!c.escaped.isEmpty())
+			EXPECT_FALSE(QFileInfo::exists(QFileInfo(sticker.dir()).absolutePath() + "/" + c.escaped));
+		EXPECT_FALSE(QFileInfo::exists(sticker.dir() + "/bad/bad.json")) << "nothing of it unpacked";
+	}
+	EXPECT_TRUE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
 } // namespace
