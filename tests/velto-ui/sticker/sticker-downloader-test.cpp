@@ -305,6 +305,21 @@ TEST_F(StickerDownloader, RetryTasksRunsOnlyWhatTheFilterTakes)
 	EXPECT_EQ(vto::test::readFile(user + "/elsewhere/e.png"), "e");
 }
 
+TEST_F(StickerDownloader, ATimeOutIsReportedAsSuchAndNotQueued)
+{
+	const int standard = vto::http::standardTimeout();
+	vto::http::setStandardTimeout(300);
+	vto::test::atCaseEnd([standard] { vto::http::setStandardTimeout(standard); });
+	// "/slow.png" is never answered.
+	downloader->Start(task("/slow.png"), true);
+	ASSERT_TRUE(waitSignals(1));
+	EXPECT_EQ(reports->signalled[0].resultCode, 1);
+	EXPECT_EQ(reports->signalled[0].notTimedOut, 0);
+	EXPECT_EQ(reports->callbacks.size(), 1);
+	EXPECT_TRUE(downloader->RetryList().isEmpty());
+	EXPECT_FALSE(QFileInfo::exists(saveDir + "slow.png"));
+}
+
 TEST(StickerDownloaderStop, AfterTheStopAFinishedRequestReportsNothing)
 {
 	vto::test::app();
