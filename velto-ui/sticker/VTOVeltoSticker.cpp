@@ -24,13 +24,15 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -294,6 +296,9 @@ void VTOVeltoSticker::UpdateCategoryLayout()
 
 void VTOVeltoSticker::OnBtnMoreClicked()
 {
+	vto_ui_step(false, k_reaction_panel_module, "User click more Velto sticker", "Click", __FILE__, __LINE__);
+	moreButton->hide();
+	categoryBar->setFixedSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 	categoryCollapsed = false;
 	UpdateCategoryLayout();
 	UpdateRetryPageGeometry();
@@ -310,8 +315,14 @@ bool VTOVeltoSticker::eventFilter(QObject *watched, QEvent *event)
 
 void VTOVeltoSticker::OnCategoryBtnClicked(QAbstractButton *button)
 {
-	if (button)
-		SwitchToGroup(button->property("groupId").toString());
+	if (!button)
+		return;
+	const QString id = button->property("groupId").toString();
+	if (!currentGroupId.isEmpty() && currentGroupId == id)
+		return;
+	const QByteArray step = QStringLiteral("category: %1").arg(id).toUtf8();
+	vto_ui_step(false, k_reaction_panel_module, step.constData(), "Click", __FILE__, __LINE__);
+	SwitchToGroup(id);
 }
 
 void VTOVeltoSticker::SwitchToGroup(const QString &groupId)
@@ -339,36 +350,63 @@ void VTOVeltoSticker::SwitchToGroup(const QString &groupId)
 	} else {
 		items = category.getGroup(groupId).items;
 	}
-	auto *scroll = new QScrollArea;
+	auto *scroll = new ScrollAreaWithNoDataTip;
 	scroll->setObjectName(QStringLiteral("stickerScrollArea"));
 	scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 	scroll->setWidgetResizable(true);
 	auto *container = new QWidget;
 	container->setObjectName(QStringLiteral("veltoStickerContainer"));
+	container->setMouseTracking(true);
 	auto *flow = new FlowLayout(container, 0, 10, 10);
 	flow->SetHideNewItems(false);
 	flow->setContentsMargins(19, 20, 17, 20);
-	const QString cacheDir = vto_get_user_path(QStringLiteral("VeltoCast/velto_sticker/cache/"));
-	// TODO(VTOVeltoSticker): filling the page from a background thread one sticker at a time.
-	for (const vto::rsm::Item &item : items) {
-		const StickerData data = StickerData::fromItem(item);
-		auto *label = new VTOThumbnailLabel(container);
-		label->setObjectName(QStringLiteral("veltoStickerLabel"));
-		label->setProperty("stickerData", QVariant::fromValue(data));
-		label->setFixedSize(80, 80);
-		label->SetRadio(0.75);
-		label->cacheDir = cacheDir;
-		label->url = QUrl(data.thumbnailUrl);
-		label->version = data.version;
-		if (VTOThumbnailLabel::IsAllowedThumbnailUrl(label->url))
-			label->SetFileName({}, true, data.version);
-		connect(label, &QPushButton::clicked, this, [this, label] { OnStickerLabelClicked(label); });
-		flow->addWidget(label);
-	}
 	scroll->setWidget(container);
 	groupPages.insert(groupId, scroll);
 	pageStack->addWidget(scroll);
 	pageStack->setCurrentWidget(scroll);
+	if (items.isEmpty()) {
+		scroll->SetNoDataPageVisible(true);
+		scroll->SetNoDataTipText(reaction_text("main.velto.sticker.noData.tips"));
+		return;
+	}
+	scroll->SetNoDataPageVisible(false);
+	// One sticker a turn, so that a long page never holds the window up.
+	QPointer<QWidget> target(container);
+	const quint64 id = vto_get_qobject_id(this);
+	QThreadPool::globalInstance()->start([this, id, items, target] {
+		for (const vto::rsm::Item &item : items) {
+			if (vto_get_app_exiting() || !vto_check_qobject_id(this, id))
+				return;
+			const StickerData data = StickerData::fromItem(item);
+			QMetaObject::invokeMethod(
+				this,
+				[this, data, target] {
+					if (target)
+						LoadStickerAsync(data, target);
+				},
+				Qt::QueuedConnection);
+			QThread::msleep(20);
+		}
+	});
+}
+
+void VTOVeltoSticker::LoadStickerAsync(const StickerData &data, QWidget *container)
+{
+	auto *label = new VTOThumbnailLabel(container);
+	label->setObjectName(QStringLiteral("veltoStickerLabel"));
+	label->setProperty("stickerData", QVariant::fromValue(data));
+	label->setFixedSize(80, 80);
+	label->SetRadio(0.75);
+	label->SetLoadingIconSize({24, 24});
+	label->cacheDir = vto_get_user_path(QStringLiteral("VeltoCast/velto_sticker/cache/"));
+	label->url = QUrl(data.thumbnailUrl);
+	label->version = data.version;
+	if (VTOThumbnailLabel::IsAllowedThumbnailUrl(label->url))
+		label->SetFileName({}, true, data.version);
+	connect(label, &QPushButton::clicked, this, [this, label] { OnStickerLabelClicked(label); });
+	container->layout()->addWidget(label);
+	label->show();
+	container->layout()->update();
 }
 
 void VTOVeltoSticker::ClearGroupStickers(const QString &groupId)
@@ -594,6 +632,20 @@ void VTOVeltoSticker::showEvent(QShowEvent *event)
 	shownOnce = true;
 	if (dataReady)
 		OnHandleStickerDataFinished();
+}
+
+void VTOVeltoSticker::hideEvent(QHideEvent *event)
+{
+	if (toast)
+		toast->HideToast();
+	VTOSideBarDialogView::hideEvent(event);
+}
+
+void VTOVeltoSticker::closeEvent(QCloseEvent *event)
+{
+	// Closing only hides the panel: it lives as long as the program.
+	hide();
+	event->ignore();
 }
 
 void VTOVeltoSticker::resizeEvent(QResizeEvent *event)

@@ -42,6 +42,7 @@ public:
 public slots:
 	void OnCategoryBtnClicked(QAbstractButton *button);
 	void OnBtnMoreClicked();
+	void LoadStickerAsync(const StickerData &data, QWidget *container);
 	void OnStickerLabelClicked(VTOThumbnailLabel *label);
 	void OnDownloadItemResult(const vto::rsm::Item &item, bool success, bool timeout);
 	void OnDownloadJsonFailed(bool timeout);
@@ -57,6 +58,8 @@ signals:
 
 protected:
 	void showEvent(QShowEvent *event) override;
+	void hideEvent(QHideEvent *event) override;
+	void closeEvent(QCloseEvent *event) override;
 	void resizeEvent(QResizeEvent *event) override;
 	bool eventFilter(QObject *watched, QEvent *event) override;
 

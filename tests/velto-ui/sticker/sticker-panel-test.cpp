@@ -109,7 +109,7 @@ TEST_F(StickerPanel, TheBarListsAllRecentAndTheGroupsAndAClickAppliesTheStickerO
 	EXPECT_EQ(panel->CategoryText("RandomTouch"), "Popping");
 	EXPECT_EQ(panel->CategoryText("Touch"), "Touch");
 	ASSERT_EQ(panel->CurrentGroupId(), "All");
-	ASSERT_EQ(panel->CurrentLabels().size(), 2);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->CurrentLabels().size() == 2; }, 5s));
 
 	QSignalSpy applied(panel.get(), &VTOVeltoSticker::StickerApplied);
 	VTOThumbnailLabel *label = labelOf("p1");
@@ -141,7 +141,7 @@ TEST_F(StickerPanel, TheBarListsAllRecentAndTheGroupsAndAClickAppliesTheStickerO
 	panel.reset();
 	openPanel();
 	EXPECT_EQ(panel->CurrentGroupId(), "Recent");
-	ASSERT_EQ(panel->CurrentLabels().size(), 1);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->CurrentLabels().size() == 1; }, 5s));
 	EXPECT_EQ(panel->CurrentLabels()[0]->property("stickerData").value<StickerData>().id, "p1");
 }
 
