@@ -24,7 +24,6 @@
 
 #include <QAbstractButton>
 #include <QButtonGroup>
-#include <QCloseEvent>
 #include <QDateTime>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -60,6 +59,7 @@ VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
 	: VTOSideBarDialogView(DialogInfo{298, 817, 5, WindowConfigEnum::VeltoStickersConfig}, parent)
 {
 	setObjectName(QStringLiteral("veltoStickerView"));
+	selfId = vto_get_qobject_id(this);
 	vto_register_sticker_meta_types();
 	CategoryVeltoSticker::registerOnce();
 	QWidget *form = content() ? content() : this;
@@ -121,10 +121,12 @@ VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
 
 void VTOVeltoSticker::PostToPanel(std::function<void()> fn)
 {
-	const quint64 id = vto_get_qobject_id(this);
-	QPointer<VTOVeltoSticker> guard(this);
-	vto_async_invoke(qApp, [guard, id, fn] {
-		if (guard && vto_check_qobject_id(guard, id))
+	// Called from the library's threads too: the panel itself is only
+	// looked at on the GUI thread, once it is known to be alive.
+	VTOVeltoSticker *self = this;
+	const quint64 id = selfId;
+	vto_async_invoke(qApp, [self, id, fn] {
+		if (vto_check_qobject_id(self, id))
 			fn();
 	});
 }
@@ -372,17 +374,19 @@ void VTOVeltoSticker::SwitchToGroup(const QString &groupId)
 	scroll->SetNoDataPageVisible(false);
 	// One sticker a turn, so that a long page never holds the window up.
 	QPointer<QWidget> target(container);
-	const quint64 id = vto_get_qobject_id(this);
-	QThreadPool::globalInstance()->start([this, id, items, target] {
+	VTOVeltoSticker *self = this;
+	const quint64 id = selfId;
+	QThreadPool::globalInstance()->start([self, id, items, target] {
 		for (const vto::rsm::Item &item : items) {
-			if (vto_get_app_exiting() || !vto_check_qobject_id(this, id))
+			if (vto_get_app_exiting() || !vto_check_qobject_id(self, id))
 				return;
 			const StickerData data = StickerData::fromItem(item);
+			// Posted to the application object: the panel may go meanwhile.
 			QMetaObject::invokeMethod(
-				this,
-				[this, data, target] {
-					if (target)
-						LoadStickerAsync(data, target);
+				qApp,
+				[self, id, data, target] {
+					if (vto_check_qobject_id(self, id) && target)
+						self->LoadStickerAsync(data, target);
 				},
 				Qt::QueuedConnection);
 			QThread::msleep(20);
@@ -639,13 +643,6 @@ void VTOVeltoSticker::hideEvent(QHideEvent *event)
 	if (toast)
 		toast->HideToast();
 	VTOSideBarDialogView::hideEvent(event);
-}
-
-void VTOVeltoSticker::closeEvent(QCloseEvent *event)
-{
-	// Closing only hides the panel: it lives as long as the program.
-	hide();
-	event->ignore();
 }
 
 void VTOVeltoSticker::resizeEvent(QResizeEvent *event)

@@ -59,7 +59,6 @@ signals:
 protected:
 	void showEvent(QShowEvent *event) override;
 	void hideEvent(QHideEvent *event) override;
-	void closeEvent(QCloseEvent *event) override;
 	void resizeEvent(QResizeEvent *event) override;
 	bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -98,6 +97,7 @@ private:
 	// A catalogue without groups is fetched again once a panel life, then
 	// only when the user retries.
 	bool emptyRefetchUsed = false;
+	quint64 selfId = 0;
 	QTimer *animationTimer = nullptr;
 	QJsonObject downloadCache;
 	QPointer<NoDataPage> retryPage;
