@@ -2,6 +2,7 @@
 
 #include "RUZOriravAPI-window.h"
 #include "RUZOriravAPI.h"
+#include "sticker/VTOStickerDataHandler.h"
 #include "widzardView/VTOLaunchWizardView.h"
 
 #include "VTOChannelLoginView.h"
@@ -233,7 +234,7 @@ void RUZOriravAPI::vto_velto_change_over_login_view()
 		if (stickers.exists())
 			stickers.removeRecursively();
 	}
-	// TODO(VTOResourceManager): clear the reaction stickers' "recentUsedGroup"
+	VTOStickerDataHandler::ClearRecentUsed();
 	userInfo->clearLoginInfo();
 
 	OBSBasic *window = mainWindow();

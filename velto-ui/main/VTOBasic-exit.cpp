@@ -85,7 +85,7 @@ void VTOBasic::OnCloseAccepted()
 	CloseDialogs();
 	SetShowing(false, true);
 	vto_end_modal_views();
-	VTOFileDownloader::instance()->stop();
+	VTOFileDownloader::instance()->StopInner();
 	// The chat's pages go while the engine and the channel store still run.
 	if (ui && ui->chatWidget)
 		ui->chatWidget->releaseBrowsersOnQuit();

@@ -155,22 +155,21 @@ bool VTOBasic::AddVELTOStickerSource(const StickerHandleResult &data, OBSSource 
 	obs_data_set_string(priv, "landscapeImage", data.landscapeImage.toUtf8().constData());
 	obs_data_set_string(priv, "portraitVideo", data.portraitVideo.toUtf8().constData());
 	obs_data_set_string(priv, "portraitImage", data.portraitImage.toUtf8().constData());
-	obs_data_set_string(priv, "resourceId", data.resourceId.toUtf8().constData());
+	obs_data_set_string(priv, "resourceId", data.id.toUtf8().constData());
 	obs_data_set_string(priv, "resourceUrl", data.resourceUrl.toUtf8().constData());
-	obs_data_set_string(priv, "category", data.categoryId.toUtf8().constData());
+	obs_data_set_string(priv, "category", data.groupId.toUtf8().constData());
 	obs_data_set_int(priv, "version", data.version);
 	vto_source_set_private_data(source, creation);
 
 	send_action_log_text(k_reaction_id, "addEvent", k_reaction_id);
-	const QVariantMap detail{{QStringLiteral("categoryId"), data.categoryId},
-				 {QStringLiteral("stickerId"), data.resourceId}};
+	const QVariantMap detail{{QStringLiteral("categoryId"), data.groupId}, {QStringLiteral("stickerId"), data.id}};
 	send_action_log(ActionLogEvent(QStringLiteral("button"), QStringLiteral("source"), QStringLiteral("confirmed"),
 				       source_icon_type_name(k_reaction_id)));
 	vto_send_analog(ANALOG_SOURCE, {{QStringLiteral("sourceType"), source_icon_type_name(k_reaction_id)},
 					{QStringLiteral("detail"), detail}});
 	OnSourceCreated(k_reaction_id);
-	send_source_content_logs(k_reaction_id, {{"stickerId", data.resourceId.toStdString()},
-						 {"category", data.categoryId.toStdString()}});
+	send_source_content_logs(k_reaction_id,
+				 {{"stickerId", data.id.toStdString()}, {"category", data.groupId.toStdString()}});
 
 	bool fitted = false;
 	obs_sceneitem_t *item = add_item_locked(scene, source, true, &fitted);
@@ -180,7 +179,7 @@ bool VTOBasic::AddVELTOStickerSource(const StickerHandleResult &data, OBSSource 
 		fitStickerWhenSized(OBSSceneItem(item), 0);
 	monitorIfDefault(source);
 	send_action_log(ActionLogEvent(QStringLiteral("button"), QStringLiteral("VELTO Sticker"),
-				       QStringLiteral("confirmed"), data.resourceId));
+				       QStringLiteral("confirmed"), data.id));
 	return true;
 }
 
@@ -260,9 +259,8 @@ void VTOBasic::OnStickerApply(const QString &fileName, const GiphyData &taskData
 
 void VTOBasic::OnVELTOStickerApplied(const StickerHandleResult &stickerData)
 {
-	const QByteArray control = QStringLiteral("User apply velto sticker: '%1/%2'")
-					   .arg(stickerData.categoryId, stickerData.resourceId)
-					   .toUtf8();
+	const QByteArray control =
+		QStringLiteral("User apply velto sticker: '%1/%2'").arg(stickerData.groupId, stickerData.id).toUtf8();
 	vto_ui_step(false, "main/velto-sticker", control.constData(), "Click", __FILE__, __LINE__);
 	OBSSource source;
 	if (!AddVELTOStickerSource(stickerData, source) || !source)

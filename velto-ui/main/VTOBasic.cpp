@@ -74,6 +74,7 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 	}
 	registerFrontendEvents();
 	VTOMotionItemView::cleaupCache();
+	vto_register_sticker_meta_types();
 	vto_set_bgm_observer(
 		[](bool visible, void *param) {
 			// The request may come from any thread; the window is shown on its own.

@@ -181,3 +181,8 @@ obs_data_t *vto_plugin_get_private_data(const char *plugin)
 		obs_data_addref(g_browser_plugin_data);
 	return g_browser_plugin_data;
 }
+
+obs_data_t *vto_get_source_private_setting(obs_source_t *source)
+{
+	return source ? obs_source_get_private_settings(source) : nullptr;
+}

@@ -755,8 +755,8 @@ TEST_F(WideHooksTest, APortraitReactionStickerFitsInsideTheCanvasAtItsCentre)
 	StickerHandleResult data;
 	data.landscapeVideo = clip;
 	data.portraitVideo = clip;
-	data.resourceId = QStringLiteral("r-1");
-	data.categoryId = QStringLiteral("c-1");
+	data.id = QStringLiteral("r-1");
+	data.groupId = QStringLiteral("c-1");
 	data.version = 3;
 	studio().OnVELTOStickerApplied(data);
 	ASSERT_EQ(item_names(scene).size(), 1u);

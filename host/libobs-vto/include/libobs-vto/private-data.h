@@ -54,3 +54,7 @@ void vto_declare_global_signals(void);
 // keep nothing. set keeps a copy; get gives a new reference, null when none.
 void vto_plugin_set_private_data(const char *plugin, obs_data_t *data);
 obs_data_t *vto_plugin_get_private_data(const char *plugin);
+
+// The source's private settings, a new reference (release it); null for a
+// null source.
+obs_data_t *vto_get_source_private_setting(obs_source_t *source);

@@ -1,0 +1,253 @@
+// The reaction-sticker panel under X against a local catalogue: the
+// category bar, a click that fetches, prepares and hands on a sticker, a
+// second click while it loads, a failed download, and a catalogue without
+// groups.
+
+#include "common/VTOToastMsgFrame.h"
+#include "giphy/giphy-test-support.hpp"
+#include "locale.hpp"
+#include "sticker-test-support.hpp"
+#include "sticker/CategoryVeltoSticker.h"
+#include "sticker/VTOThumbnailLabel.h"
+#include "sticker/VTOVeltoSticker.h"
+
+#include <harness/http-server.h>
+#include <harness/test-env.h>
+#include <host-api/alert-sink.h>
+#include <host-api/settings.h>
+#include <libbasekit/network-state.h>
+
+#include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QFileInfo>
+#include <QJsonObject>
+#include <QSet>
+#include <QSignalSpy>
+#include <QThreadPool>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+class StickerPanel : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		vto::test::useCaseUserFolder();
+		ASSERT_GT(server.start(), 0);
+		const QString settings = vto::test::makeTempDir("settings") + "/service-settings.ini";
+		ASSERT_TRUE(vto::test::writeFile(
+			settings, QStringLiteral("[resources]\nlist_url=%1/list\n").arg(server.baseUrl()).toUtf8()));
+		vto::settings::useFile(settings);
+		CategoryVeltoSticker::registerOnce();
+	}
+	void TearDown() override
+	{
+		panel.reset();
+		QThreadPool::globalInstance()->waitForDone(5000);
+		vto::settings::useFile({});
+	}
+	QJsonObject item(const QString &id, const QString &package)
+	{
+		return {{"itemId", id}, {"version", 1}, {"resourceUrl", server.baseUrl() + "/pkg/" + package + ".zip"}};
+	}
+	void serveGroups(const QJsonArray &groups)
+	{
+		const QByteArray list = QJsonDocument(QJsonObject{{"groups", groups}}).toJson();
+		server.route("/list", [list](const QHttpServerRequest &) {
+			return QHttpServerResponse("application/json", list);
+		});
+	}
+	void loadCatalogue()
+	{
+		QSignalSpy loaded(&CategoryVeltoSticker::instance(), &CategoryVeltoSticker::finishLoadJson);
+		vto::rsm::getResourceManager()->download(CategoryVeltoSticker::id());
+		ASSERT_TRUE(vto::test::waitUntil([&] { return loaded.count() > 0; }, 10s));
+	}
+	int requestsOf(const QString &path) const
+	{
+		int n = 0;
+		for (const vto::test::RecordedRequest &r : server.requests())
+			n += r.url.path() == path;
+		return n;
+	}
+	VTOThumbnailLabel *labelOf(const QString &id) const
+	{
+		for (VTOThumbnailLabel *label : panel->CurrentLabels())
+			if (label->property("stickerData").value<StickerData>().id == id)
+				return label;
+		return nullptr;
+	}
+	void openPanel()
+	{
+		panel = std::make_unique<VTOVeltoSticker>();
+		panel->show();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !panel->CategoryGroupIds().isEmpty(); }, 10s));
+	}
+
+	vto::test::LocalHttpServer server;
+	std::unique_ptr<VTOVeltoSticker> panel;
+};
+
+TEST_F(StickerPanel, TheBarListsAllRecentAndTheGroupsAndAClickAppliesTheStickerOnce)
+{
+	ASSERT_TRUE(vto::test::serveStickerPackage(
+		server, "pop", {QJsonObject{{"resourceDirectory", "land"}, {"fps", 10}, {"orientation", "LANDSCAPE"}}},
+		{"land"}));
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("p1", "pop")}}},
+		     QJsonObject{{"groupId", "RandomTouch"}, {"items", QJsonArray{item("r1", "gone")}}}});
+	loadCatalogue();
+	openPanel();
+	EXPECT_EQ(panel->CategoryGroupIds(), QStringList({"All", "Recent", "Touch", "RandomTouch"}));
+	EXPECT_EQ(panel->CategoryText("RandomTouch"), "Popping");
+	EXPECT_EQ(panel->CategoryText("Touch"), "Touch");
+	ASSERT_EQ(panel->CurrentGroupId(), "All");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->CurrentLabels().size() == 2; }, 5s));
+
+	QSignalSpy applied(panel.get(), &VTOVeltoSticker::StickerApplied);
+	VTOThumbnailLabel *label = labelOf("p1");
+	ASSERT_NE(label, nullptr);
+	label->click();
+	EXPECT_TRUE(label->loading);
+	label->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return applied.count() > 0; }, 30s));
+	EXPECT_EQ(requestsOf("/pkg/pop.zip"), 1);
+	const auto result = applied.at(0).at(0).value<StickerHandleResult>();
+	EXPECT_TRUE(result.success);
+	EXPECT_EQ(result.id, "p1");
+	EXPECT_EQ(result.groupId, "Touch");
+	EXPECT_TRUE(QFileInfo(result.landscapeVideo).isFile());
+	EXPECT_EQ(result.portraitVideo, result.landscapeVideo);
+	EXPECT_FALSE(label->loading);
+	EXPECT_EQ(applied.count(), 1);
+
+	// The failed one: "gone" has no archive.
+	VTOThumbnailLabel *broken = labelOf("r1");
+	ASSERT_NE(broken, nullptr);
+	broken->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->Toast() && panel->Toast()->isVisible(); }, 30s));
+	EXPECT_EQ(panel->Toast()->GetMessage(), lookup_text("main.giphy.network.download.faild"));
+	EXPECT_FALSE(broken->loading);
+	EXPECT_EQ(applied.count(), 1);
+
+	// The used sticker opens the panel on Recent next time.
+	panel.reset();
+	openPanel();
+	EXPECT_EQ(panel->CurrentGroupId(), "Recent");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->CurrentLabels().size() == 1; }, 5s));
+	EXPECT_EQ(panel->CurrentLabels()[0]->property("stickerData").value<StickerData>().id, "p1");
+}
+
+TEST_F(StickerPanel, ACatalogueWithoutGroupsIsFetchedOnceMoreThenTheRetryPageShows)
+{
+	serveGroups({});
+	loadCatalogue();
+	const int before = requestsOf("/list");
+	panel = std::make_unique<VTOVeltoSticker>();
+	panel->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->RetryPage() != nullptr; }, 10s));
+	EXPECT_EQ(requestsOf("/list"), before + 1);
+	EXPECT_FALSE(vto::test::waitUntil([&] { return requestsOf("/list") > before + 1; }, 300ms)) << "no loop";
+
+	// Retry asks once more.
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("t1", "t")}}}});
+	emit panel->RetryPage()->retryClicked();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !panel->CategoryGroupIds().isEmpty(); }, 10s));
+	EXPECT_EQ(requestsOf("/list"), before + 2);
+	EXPECT_EQ(panel->RetryPage(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StickerPanel, ATimedOutCatalogueShowsTheRetryPageAndTheAlertWhoseRetryFetchesAgain)
+{
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("t1", "t")}}}});
+	loadCatalogue();
+	openPanel();
+	int alerts = 0;
+	QStringList pageTexts;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &) {
+		++alerts;
+		pageTexts.append(panel->RetryPage() ? panel->RetryPage()->TipText() : QString());
+		return int(QDialogButtonBox::Ok);
+	});
+	vto::test::atCaseEnd([] { vto::alerts::setHandler(vto::alerts::Handler()); });
+	const int before = requestsOf("/list");
+	QSignalSpy loaded(&CategoryVeltoSticker::instance(), &CategoryVeltoSticker::finishLoadJson);
+	panel->OnDownloadJsonFailed(true);
+	EXPECT_EQ(alerts, 1);
+	EXPECT_EQ(pageTexts, QStringList{lookup_text("main.giphy.network.request.timeout")});
+	// Retry chosen: the page goes and the catalogue is fetched again.
+	EXPECT_EQ(panel->RetryPage(), nullptr);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return loaded.count() > 0; }, 10s));
+	EXPECT_EQ(requestsOf("/list"), before + 1);
+
+	// Without network the alert's retry shows the no-network page instead.
+	vto::NetworkState::instance()->reportAvailability(false);
+	vto::test::atCaseEnd([] { vto::NetworkState::instance()->reportAvailability(true); });
+	ASSERT_NE(panel->RetryPage(), nullptr) << "a lost network shows the page at once";
+	EXPECT_EQ(panel->RetryPage()->TipText(), lookup_text("main.giphy.network.toast.error"));
+	panel->OnDownloadJsonFailed(true);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return panel->RetryPage() &&
+			       panel->RetryPage()->TipText() == lookup_text("main.giphy.network.toast.error");
+		},
+		5s));
+	EXPECT_EQ(alerts, 2);
+	EXPECT_EQ(requestsOf("/list"), before + 1);
+	// A retry while still offline with the bar present only toasts.
+	emit panel->RetryPage()->retryClicked();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->Toast() && panel->Toast()->isVisible(); }, 5s));
+	EXPECT_EQ(panel->Toast()->GetMessage(), lookup_text("main.giphy.network.toast.error"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StickerPanel, TheBarKeepsTwoRowsWithMoreUntilItIsExpanded)
+{
+	QJsonArray groups;
+	for (int i = 0; i < 14; ++i)
+		groups.append(QJsonObject{{"groupId", QString("Group number %1").arg(i)},
+					  {"items", QJsonArray{item(QString("g%1").arg(i), "none")}}});
+	serveGroups(groups);
+	loadCatalogue();
+	openPanel();
+	QWidget *bar = panel->CategoryBar();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->MoreButton()->isVisible(); }, 5s));
+	EXPECT_EQ(bar->height(), 109);
+	// Every visible button lies in the first two rows, inside the bar.
+	QSet<int> rows;
+	int hidden = 0;
+	for (QAbstractButton *button : bar->findChildren<QAbstractButton *>("veltoStickerCategoryBtn")) {
+		if (!button->isVisible()) {
+			++hidden;
+			continue;
+		}
+		rows.insert(button->y());
+		EXPECT_LE(button->geometry().right(), bar->width() - 22);
+		EXPECT_FALSE(button->geometry().intersects(panel->MoreButton()->geometry()));
+	}
+	EXPECT_EQ(rows.size(), 2);
+	EXPECT_GT(hidden, 0);
+	EXPECT_EQ(panel->MoreButton()->y(), *std::max_element(rows.begin(), rows.end()));
+
+	panel->MoreButton()->click();
+	EXPECT_FALSE(panel->MoreButton()->isVisible());
+	for (QAbstractButton *button : bar->findChildren<QAbstractButton *>("veltoStickerCategoryBtn"))
+		EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
+	EXPECT_GT(bar->height(), 109);
+}
+
+} // namespace
