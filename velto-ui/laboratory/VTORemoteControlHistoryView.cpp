@@ -1,7 +1,6 @@
 #include "VTORemoteControlHistoryView.h"
 #include "ui_VTORemoteControlHistoryView.h"
 
-
 #include <host-api/frontend-events.h>
 
 VTORemoteControlHistoryView::VTORemoteControlHistoryView(QWidget *parent)

@@ -12,8 +12,8 @@ QImage vto_generate_qr_image(const QJsonObject &info, int size, int margin, cons
 	if (size <= 0 || margin < 0 || 2 * margin >= size)
 		return {};
 	const QByteArray text = QJsonDocument(info).toJson(QJsonDocument::Compact);
-	std::unique_ptr<QRcode, decltype(&QRcode_free)> code(
-		QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_H), &QRcode_free);
+	std::unique_ptr<QRcode, decltype(&QRcode_free)> code(QRcode_encodeString8bit(text.constData(), 0, QR_ECLEVEL_H),
+							     &QRcode_free);
 	if (!code || code->width <= 0)
 		return {};
 

@@ -174,8 +174,8 @@ TEST_F(GuideTipsTest, TheMasksFirstClickClosesAllHeldOnceWhileTheLaunchWizardSho
 {
 	config_set_bool(global(), "LauncherConfig", "DontShow", true);
 	auto press = [](QWidget *widget) {
-		QMouseEvent event(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton, Qt::LeftButton,
-				  Qt::NoModifier);
+		QMouseEvent event(QEvent::MouseButtonPress, QPointF(1, 1), QPointF(1, 1), Qt::LeftButton,
+				  Qt::LeftButton, Qt::NoModifier);
 		QCoreApplication::sendEvent(widget, &event);
 	};
 	const struct {
@@ -305,7 +305,8 @@ TEST_F(TipPlacement, TheTipGrowsWithItsTextAndTheTriangle)
 	const auto height = [&](const QString &t) {
 		return metrics
 			.boundingRect(QRect(0, 0, 221, 1024),
-				      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces, t)
+				      Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextIncludeTrailingSpaces,
+				      t)
 			.height();
 	};
 	while (height(text) < 3 * metrics.lineSpacing())

@@ -106,7 +106,10 @@ protected:
 	VTORemoteControlHistoryView *overlay() const { return dialog->getHistoryView(); }
 	bool hasQr() const { return !qrLabel()->pixmap().isNull(); }
 	// Lets queued tasks run.
-	static void settle() { vto::test::waitUntil([] { return false; }, 50ms); }
+	static void settle()
+	{
+		vto::test::waitUntil([] { return false; }, 50ms);
+	}
 
 	// What zbarimg reads from the label's image.
 	QJsonObject decodeQr() const
@@ -157,7 +160,8 @@ TEST_F(RemoteControlView, NoAddressStillGivesACodeWithAnEmptyList)
 	vto_set_remote_control_server_for_testing(9000, QString());
 	open();
 	ASSERT_TRUE(hasQr());
-	EXPECT_EQ(decodeQr(), QJsonDocument::fromJson(R"({"endInfos":[],"version":1,"type":"RemoteControl"})").object());
+	EXPECT_EQ(decodeQr(),
+		  QJsonDocument::fromJson(R"({"endInfos":[],"version":1,"type":"RemoteControl"})").object());
 }
 
 TEST_F(RemoteControlView, OverlayFollowsTheConnectedDevice)
