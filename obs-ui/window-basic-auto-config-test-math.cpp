@@ -123,4 +123,102 @@ QString FpsText(int fpsNumerator, int fpsDenominator)
 	return fpsDenominator < 2 ? QString::number(fps, 'f', 0) : QString::number(fps, 'f', 2);
 }
 
+// ---- The bandwidth test ----
+
+namespace {
+
+QString auto_config_chop_blanks(QString text)
+{
+	while (!text.isEmpty()) {
+		const QChar last = text.back();
+		if (last != u' ' && last != u'\t' && last != u'\n' && last != u'\r')
+			break;
+		text.chop(1);
+	}
+	return text;
+}
+
+} // namespace
+
+QString BandwidthTestKey(const QString &key, bool twitch, const QString &selectedService, const QString &ruleService)
+{
+	if (twitch)
+		return auto_config_chop_blanks(key) + QStringLiteral("?bandwidthtest");
+	if (!ruleService.isEmpty()) {
+		if (selectedService == ruleService || selectedService == ruleService + QStringLiteral(" - RTMP"))
+			return auto_config_chop_blanks(key) + QStringLiteral("?test=true");
+		if (selectedService == ruleService + QStringLiteral(" - FTL"))
+			return auto_config_chop_blanks(key) + QStringLiteral("?test");
+	}
+	return key;
+}
+
+int MeasuredKbps(qint64 startBytes, qint64 endBytes, quint64 elapsedNs)
+{
+	if (elapsedNs == 0)
+		elapsedNs = 1;
+	const qint32 bytes = qint32(endBytes - startBytes);
+	const unsigned __int128 product = (unsigned __int128)(quint64)(qint64)bytes * 8000000u;
+	return int(quint32(product / elapsedNs));
+}
+
+int CreditedKbps(int serviceKbps, int measuredKbps, int droppedFrames)
+{
+	if (droppedFrames == 0 && measuredKbps >= serviceKbps * 75 / 100)
+		return serviceKbps;
+	return measuredKbps * 70 / 100;
+}
+
+int ChooseServer(const std::vector<ServerCandidate> &candidates)
+{
+	int best = -1;
+	int bestKbps = 0;
+	int bestConnectMs = 2147483647;
+	for (size_t i = 0; i < candidates.size(); ++i) {
+		const ServerCandidate &c = candidates[i];
+		const bool better =
+			std::abs(c.resultKbps - bestKbps) < 400 ? c.connectMs < bestConnectMs : c.resultKbps > bestKbps;
+		if (better) {
+			best = int(i);
+			bestKbps = c.resultKbps;
+			bestConnectMs = c.connectMs;
+		}
+	}
+	return best;
+}
+
+std::vector<ServerCandidate> TrimCandidates(std::vector<ServerCandidate> candidates, const QString &selectedService,
+					    const QString &ruleService, bool twitchAutoIngest,
+					    const std::vector<ServerCandidate> &goLiveServers)
+{
+	const bool singleServer = candidates.size() < 3 ||
+				  (!ruleService.isEmpty() && selectedService.left(11) == ruleService) ||
+				  selectedService == QStringLiteral("Nimo TV");
+	if (singleServer) {
+		if (candidates.empty())
+			candidates.push_back({});
+		candidates.resize(1);
+	} else if (twitchAutoIngest) {
+		candidates.erase(candidates.begin() + 1);
+		if (candidates.size() > 3)
+			candidates.resize(3);
+	}
+	if (!goLiveServers.empty()) {
+		if (twitchAutoIngest && !candidates.empty())
+			candidates.erase(candidates.begin());
+		for (auto entry = goLiveServers.rbegin(); entry != goLiveServers.rend(); ++entry) {
+			for (auto c = candidates.begin(); c != candidates.end(); ++c) {
+				if (c->address == entry->address) {
+					candidates.erase(c);
+					break;
+				}
+			}
+			candidates.insert(candidates.begin(), {entry->name, entry->address});
+		}
+		if (twitchAutoIngest && candidates.size() > 3)
+			candidates.resize(3);
+	}
+	return candidates;
+}
+
 } // namespace auto_config

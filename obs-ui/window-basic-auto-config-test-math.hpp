@@ -3,6 +3,7 @@
 // rates are tried, what they are estimated to need, and which one is kept.
 
 #include <QString>
+#include <QtGlobal>
 
 #include <utility>
 #include <vector>
@@ -53,5 +54,33 @@ ResolutionCandidate ChooseCandidate(const std::vector<ResolutionCandidate> &coll
 int MinimumStreamKbps(const ResolutionCandidate &chosen, bool softwareEncoder);
 // "60" for n/1, "29.97" for 30000/1001.
 QString FpsText(int fpsNumerator, int fpsDenominator);
+
+// ---- The bandwidth test ----
+
+struct ServerCandidate {
+	QString name;
+	QString address;
+	int resultKbps = 0;
+	int connectMs = -1;
+};
+
+// The key the bandwidth test streams with: Twitch's and the one service with
+// test rules (`ruleService`, its plain name, and its " - RTMP" and " - FTL"
+// entries) get their test suffixes after trailing blanks are cut; any other
+// key goes as it is.
+QString BandwidthTestKey(const QString &key, bool twitch, const QString &selectedService, const QString &ruleService);
+// kb/s over the measured span; a span of 0 counts as 1 ns.
+int MeasuredKbps(qint64 startBytes, qint64 endBytes, quint64 elapsedNs);
+// The full service rate when nothing dropped and at least 75 % of it got
+// through, else 70 % of what got through.
+int CreditedKbps(int serviceKbps, int measuredKbps, int droppedFrames);
+// Rates within 400 kb/s are equal and the quicker connection wins; -1 when
+// the list is empty.
+int ChooseServer(const std::vector<ServerCandidate> &candidates);
+// The servers tried, in order: short lists and single-server services try
+// only the first, Twitch's automatic ingest three, the go-live servers first.
+std::vector<ServerCandidate> TrimCandidates(std::vector<ServerCandidate> candidates, const QString &selectedService,
+					    const QString &ruleService, bool twitchAutoIngest,
+					    const std::vector<ServerCandidate> &goLiveServers);
 
 } // namespace auto_config

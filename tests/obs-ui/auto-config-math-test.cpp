@@ -3,6 +3,8 @@
 // processor limits, the tried candidates and the one kept.
 #include "window-basic-auto-config-test-math.hpp"
 
+#include <QStringList>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -17,7 +19,7 @@ TEST(AutoConfigMath, LargeCanvasesAreCappedToTheAreaOfFullHd)
 	const struct {
 		int w, h, wantW, wantH;
 	} table[] = {
-		{3440, 1440, 2224, 931}, {3840, 2160, 1920, 1080}, {1920, 1200, 1920, 1200},
+		{3440, 1440, 2224, 931},  {3840, 2160, 1920, 1080}, {1920, 1200, 1920, 1200},
 		{1920, 1080, 1920, 1080}, {2560, 900, 2560, 900}, // 2,304,000 exactly stays
 	};
 	for (const auto &row : table) {
@@ -82,9 +84,8 @@ TEST(AutoConfigMath, ProcessorLimits)
 		bool software;
 		int logical, physical, limit;
 	} table[] = {
-		{true, 16, 8, 138241000}, {true, 12, 4, 138241000}, {true, 8, 4, 124417000},
-		{true, 4, 4, 62209000},   {true, 4, 2, 15553000},   {false, 4, 2, 27649000},
-		{false, 8, 4, 138241000},
+		{true, 16, 8, 138241000}, {true, 12, 4, 138241000}, {true, 8, 4, 124417000},  {true, 4, 4, 62209000},
+		{true, 4, 2, 15553000},   {false, 4, 2, 27649000},  {false, 8, 4, 138241000},
 	};
 	for (const auto &row : table)
 		EXPECT_EQ(MaxPixelRate(row.software, row.logical, row.physical), row.limit)
@@ -162,6 +163,96 @@ TEST(AutoConfigMath, RatesAreWrittenWholeOrWithTwoDecimals)
 	} table[] = {{60, 1, "60"}, {30, 1, "30"}, {120, 1, "120"}, {30000, 1001, "29.97"}, {60000, 1001, "59.94"}};
 	for (const auto &row : table)
 		EXPECT_EQ(FpsText(row.n, row.d).toStdString(), row.text);
+}
+
+// The service with test rules, as a setting would name it.
+const QString kRuleService = QStringLiteral("rules.local");
+
+TEST(AutoConfigBandwidth, TestKeysPerService)
+{
+	const struct {
+		const char *key;
+		bool twitch;
+		QString service;
+		const char *sent;
+	} table[] = {
+		{"live_123  \t\r\n", true, QStringLiteral("Twitch"), "live_123?bandwidthtest"},
+		{"abc ", false, kRuleService, "abc?test=true"},
+		{"abc ", false, kRuleService + " - RTMP", "abc?test=true"},
+		{"abc\n", false, kRuleService + " - FTL", "abc?test"},
+		{"keep me  ", false, QStringLiteral("YouTube - RTMPS"), "keep me  "},
+	};
+	for (const auto &row : table)
+		EXPECT_EQ(BandwidthTestKey(QString::fromUtf8(row.key), row.twitch, row.service, kRuleService)
+				  .toStdString(),
+			  row.sent)
+			<< row.service.toStdString();
+}
+
+TEST(AutoConfigBandwidth, TheServiceRateIsCreditedFromThreeQuartersWithoutDrops)
+{
+	const struct {
+		int measured, dropped, credited;
+	} table[] = {{4600, 0, 6000}, {4500, 0, 6000}, {4400, 0, 3080}, {4600, 1, 3220}, {9000, 3, 6300}};
+	for (const auto &row : table)
+		EXPECT_EQ(CreditedKbps(6000, row.measured, row.dropped), row.credited)
+			<< row.measured << " kb/s, " << row.dropped << " dropped";
+	// 1,250,000 bytes in 2 s: 5000 kb/s; a zero span does not divide by zero.
+	EXPECT_EQ(MeasuredKbps(1000, 1251000, 2'000'000'000ull), 5000);
+	EXPECT_EQ(MeasuredKbps(0, 0, 0), 0);
+}
+
+TEST(AutoConfigBandwidth, CloseRatesGoToTheQuickerConnection)
+{
+	const struct {
+		std::vector<ServerCandidate> list;
+		int chosen;
+	} table[] = {
+		{{{"a", "a", 3000, 80}, {"b", "b", 3300, 40}}, 1},
+		{{{"a", "a", 3000, 40}, {"b", "b", 3500, 80}}, 1},
+		{{{"a", "a", 3300, 40}, {"b", "b", 3000, 80}}, 0},
+		{{{"a", "a", 0, -1}, {"b", "b", 2500, 60}}, 1}, // never measured
+		{{}, -1},
+	};
+	for (size_t i = 0; i < std::size(table); ++i)
+		EXPECT_EQ(ChooseServer(table[i].list), table[i].chosen) << "row " << i;
+}
+
+TEST(AutoConfigBandwidth, TheTriedServersAreTrimmed)
+{
+	const auto names = [](const std::vector<ServerCandidate> &list) {
+		QStringList out;
+		for (const ServerCandidate &c : list)
+			out.append(c.name);
+		return out;
+	};
+	const std::vector<ServerCandidate> five = {{"auto", "rtmp://auto"},
+						   {"near", "rtmp://near"},
+						   {"b", "rtmp://b"},
+						   {"c", "rtmp://c"},
+						   {"d", "rtmp://d"}};
+	const std::vector<ServerCandidate> goLive = {{"g1", "rtmp://c"}, {"g2", "rtmp://g2"}};
+	const struct {
+		const char *name;
+		std::vector<ServerCandidate> list;
+		QString service;
+		bool autoIngest;
+		std::vector<ServerCandidate> goLive;
+		QStringList tried;
+	} table[] = {
+		{"two servers: the first", {five[0], five[1]}, "Any", false, {}, {"auto"}},
+		{"none: one empty", {}, "Any", false, {}, {""}},
+		{"single-server service", five, kRuleService + " - FTL", false, {}, {"auto"}},
+		{"Nimo TV", five, "Nimo TV", false, {}, {"auto"}},
+		{"others keep all", five, "Any", false, {}, {"auto", "near", "b", "c", "d"}},
+		{"Twitch auto ingest", five, "Twitch", true, {}, {"auto", "b", "c"}},
+		{"go-live servers first", five, "Any", false, goLive, {"g1", "g2", "auto", "near", "b", "d"}},
+		{"Twitch with go-live", five, "Twitch", true, goLive, {"g1", "g2", "b"}},
+	};
+	for (const auto &row : table)
+		EXPECT_EQ(names(TrimCandidates(row.list, row.service, kRuleService, row.autoIngest, row.goLive)),
+			  row.tried)
+			<< row.name;
 }
 
 } // namespace
