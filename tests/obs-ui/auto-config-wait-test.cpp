@@ -39,9 +39,7 @@ TEST_F(TestWaits, ASignalFromAnotherThreadWakesTheWait)
 	};
 	for (const auto &row : table) {
 		TestWaiter waiter;
-		std::thread output([&] {
-			row.signal(&waiter, nullptr);
-		});
+		std::thread output([&] { row.signal(&waiter, nullptr); });
 		EXPECT_EQ(waiter.waitFor(row.wanted, 10s), row.got);
 		output.join();
 	}
@@ -50,9 +48,7 @@ TEST_F(TestWaits, ASignalFromAnotherThreadWakesTheWait)
 TEST_F(TestWaits, ACancelEndsAnyWaitAndStays)
 {
 	TestWaiter waiter;
-	std::thread page([&] {
-		waiter.raise(TestWaiter::Cancelled);
-	});
+	std::thread page([&] { waiter.raise(TestWaiter::Cancelled); });
 	const auto begun = std::chrono::steady_clock::now();
 	EXPECT_EQ(waiter.waitFor(TestWaiter::Stopped, 10s), TestWaiter::Cancelled);
 	EXPECT_LT(std::chrono::steady_clock::now() - begun, 5s);
