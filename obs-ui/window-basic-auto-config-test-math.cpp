@@ -105,6 +105,13 @@ ResolutionCandidate ChooseCandidate(const std::vector<ResolutionCandidate> &coll
 	return collected.front();
 }
 
+ResolutionCandidate CanvasFallback(int canvasWidth, int canvasHeight, int fixedNumerator, int fixedDenominator)
+{
+	if (fixedNumerator && fixedDenominator)
+		return {canvasWidth, canvasHeight, fixedNumerator, fixedDenominator};
+	return {canvasWidth, canvasHeight, 30, 1};
+}
+
 int MinimumStreamKbps(const ResolutionCandidate &chosen, bool softwareEncoder)
 {
 	int minimum = int(std::floor(EstimateMinimumKbps(chosen.width, chosen.height, chosen.fpsNumerator,

@@ -49,6 +49,9 @@ bool KeepMeasured(bool forced, unsigned long long skippedFrames);
 // nothing was collected.
 ResolutionCandidate ChooseCandidate(const std::vector<ResolutionCandidate> &collected, bool fixedRate,
 				    bool favourHighFps);
+// What a canvas lower than every tried height gets: its own size at the asked
+// rate (the fixed one when set, else 30 fps).
+ResolutionCandidate CanvasFallback(int canvasWidth, int canvasHeight, int fixedNumerator, int fixedDenominator);
 // The lowest stream bit rate the chosen size wants, in steps of 50, 14 %
 // more for a hardware encoder.
 int MinimumStreamKbps(const ResolutionCandidate &chosen, bool softwareEncoder);

@@ -43,9 +43,8 @@ protected:
 	}
 	static BandwidthAttempt finish(std::future<BandwidthAttempt> &attempt, std::chrono::seconds bound)
 	{
-		EXPECT_TRUE(vto::test::waitUntil(
-			[&] { return attempt.wait_for(0ms) == std::future_status::ready; },
-			std::chrono::duration_cast<std::chrono::milliseconds>(bound)));
+		EXPECT_TRUE(vto::test::waitUntil([&] { return attempt.wait_for(0ms) == std::future_status::ready; },
+						 std::chrono::duration_cast<std::chrono::milliseconds>(bound)));
 		return attempt.get();
 	}
 	void expectRestored()
@@ -98,8 +97,8 @@ TEST_F(BandwidthAttemptTest, AListenerThatNeverAnswersEndsAtTheBound)
 	ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
 	TestWaiter::setTimeScaleForTesting(0.1);
 	const auto begun = std::chrono::steady_clock::now();
-	auto attempt = start(
-		{QStringLiteral("rtmp://127.0.0.1:%1/live").arg(silent.serverPort()), QStringLiteral("k"), 2500});
+	auto attempt =
+		start({QStringLiteral("rtmp://127.0.0.1:%1/live").arg(silent.serverPort()), QStringLiteral("k"), 2500});
 	// Our wait ends at its bound (1 s here); the forced stop then waits for
 	// libobs' RTMP connect, which gives up on a silent peer after 30 s.
 	const BandwidthAttempt result = finish(attempt, 50s);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 namespace auto_config_math_test {
 namespace {
@@ -146,6 +147,19 @@ TEST(AutoConfigMath, TheHighRateRulePrefersALargeEnoughSixty)
 		EXPECT_EQ(got.fpsNumerator, row.want.fpsNumerator) << row.name;
 	}
 	EXPECT_EQ(ChooseCandidate({}, false, true).width, 0);
+}
+
+TEST(AutoConfigMath, ACanvasBelowEveryHeightKeepsItsOwnSize)
+{
+	// 320 x 180 is lower than 240: every candidate, the forced one too, is
+	// taller than the canvas.
+	for (const CandidateCall &call : CandidateSequence(0, 0))
+		EXPECT_GT(call.height, 180);
+	const ResolutionCandidate free = CanvasFallback(320, 180, 0, 0);
+	EXPECT_EQ(std::make_tuple(free.width, free.height, free.fpsNumerator, free.fpsDenominator),
+		  std::make_tuple(320, 180, 30, 1));
+	const ResolutionCandidate fixed = CanvasFallback(320, 180, 60000, 1001);
+	EXPECT_EQ(std::make_tuple(fixed.fpsNumerator, fixed.fpsDenominator), std::make_tuple(60000, 1001));
 }
 
 TEST(AutoConfigMath, TheMinimumBitRateLowersOnlyHigherRates)
