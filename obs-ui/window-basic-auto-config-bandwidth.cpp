@@ -145,6 +145,8 @@ BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &wa
 	auto_config_end_output(output, waiter, false);
 	result.kbps = MeasuredKbps(startBytes, endBytes, elapsed);
 	result.measured = true;
+	blog(LOG_INFO, "[auto-config] bandwidth test: %d kbps measured, connected in %d ms, %d frames dropped",
+	     result.kbps, result.connectMs, result.droppedFrames);
 	return result;
 }
 
