@@ -5,6 +5,7 @@
 #include "window-basic-main.hpp"
 
 #include "VTOOutputHandler.h"
+#include "locale.hpp"
 #include "profiling-scope.hpp"
 
 #include "log/log-wrappers.hpp"

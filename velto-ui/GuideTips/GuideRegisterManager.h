@@ -1,29 +1,83 @@
 #pragma once
-// The registry of guide tips: the "what's new" tips shown once per version.
+// The registry of guide tips: the "what's new" tips of newInfo.json, read
+// once per program version and shown over the main window until the first
+// click.
 
-#include <QJsonArray>
+#include <QJsonObject>
+#include <QLabel>
+#include <QList>
+#include <QMap>
 #include <QObject>
+#include <QPointer>
+#include <QSharedDataPointer>
 #include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <functional>
+
+class VTOGuideTipsFrame;
+
+struct GuideInfo {
+	QString sourceText;
+	QString alignWidgetName;
+	QString referenceWidgetName;
+	QStringList otherListenedWidgets;
+	QString displayOS;
+	int watchType = 1;
+	bool resolved = false;
+	QPointer<QWidget> alignWidget;
+	QPointer<QWidget> referenceWidget;
+	QList<QPointer<QWidget>> listenedWidgets;
+	QPointer<VTOGuideTipsFrame> tip;
+
+	static GuideInfo fromJson(const QJsonObject &object);
+	void resolveWidgets();
+	VTOGuideTipsFrame *createTip();
+};
 
 class GuideRegisterManager : public QObject {
 	Q_OBJECT
 public:
 	static GuideRegisterManager *instance();
 
-	// Prepares the tips of newInfo.json when this version's tips were not
-	// shown yet, and marks them shown.
 	void loadNewFunctionTips();
-	// Shows the prepared tips on the main view 500 ms later.
-	void showTipsLater();
+	void registerGuide(const GuideInfo &info);
+	// Resolves every entry's widgets now and shows the tips 500 ms later.
+	void scheduleShowAll();
+	void showAllTips();
+	void closeAllTips();
 
-	QJsonArray preparedTips() const { return tips; }
+	// The entries in the order tips are shown (ascending source text).
+	QList<GuideInfo> entries() const;
+	QLabel *clickMask() const { return mask; }
 	// The file loadNewFunctionTips reads.
 	static QString newInfoPath();
+	// The program version whose file is read once.
+	static QString programVersion();
+
+	// Seams for tests only: the monotonic clock (milliseconds) of the hold
+	// rule, the show delay, and a fresh state.
+	static void setClockForTesting(std::function<qint64()> clock);
+	static void setShowDelayForTesting(int ms);
+	static void setNewInfoPathForTesting(const QString &path);
+	void resetForTesting();
 
 signals:
-	void tipsShown(int count);
+	void allShowed();
+
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
 	GuideRegisterManager() = default;
-	QJsonArray tips;
+	void resolveAllWidgets();
+	void createClickMask();
+
+	struct Registry : QSharedData {
+		QMap<QString, GuideInfo> map;
+	};
+	QSharedDataPointer<Registry> registry;
+	QPointer<QLabel> mask;
+	qint64 lastCloseRequest = -1;
 };

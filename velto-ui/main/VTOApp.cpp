@@ -401,7 +401,7 @@ int VTOApp::runStarted(ProfilingScope &startupScope)
 	enable_action_log_sending();
 	if (!VTOLoginUserInfo::instance()->getHashedUserCode().isEmpty())
 		enable_deferred_action_logs();
-	GuideRegisterManager::instance()->showTipsLater();
+	GuideRegisterManager::instance()->scheduleShowAll();
 	log_blacklisted_software("VeltoStarted");
 	vto_async_invoke(this, []() {
 		add_tools_menu_separator();

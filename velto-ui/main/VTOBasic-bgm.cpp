@@ -13,6 +13,7 @@
 
 #include <host-api/window-config.h>
 #include <libbasekit/basekit.h>
+#include <libobs-vto/private-data.h>
 #include <libobs-vto/vertical-canvas.h>
 
 #include <cstring>

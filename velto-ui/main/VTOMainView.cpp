@@ -11,6 +11,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "frontend-resources.hpp"
+#include "laboratory/VTORemoteControlConfigView.h"
 #include "log/log-wrappers.hpp"
 #include "main-window-services.hpp"
 #include "obs-app.hpp"
@@ -143,7 +144,8 @@ VTOMainView::VTOMainView(QWidget *parent)
 	toastPopup->hide();
 
 	ui->user->setAttribute(Qt::WA_AlwaysShowToolTips);
-	// TODO(VTORemoteControlConfigView): the remote-control connection view
+	// Its own top-level window, living as long as the frame.
+	remoteControlView = new VTORemoteControlConfigView;
 
 	if (vto_velto_is_dev())
 		ui->devLabel->setText(QStringLiteral(" (Dev)"));
@@ -177,6 +179,7 @@ VTOMainView::~VTOMainView()
 	vto_set_main_window_destroyed(true);
 	vto::toasts::clearPresenter(this);
 	delete alertList.data();
+	delete remoteControlView.data();
 	ui.reset();
 	if (vto_get_main_view() == this)
 		vto_set_main_view(nullptr);
@@ -287,15 +290,19 @@ void VTOMainView::setAlertListVisible(bool visible)
 
 void VTOMainView::setRemoteControlViewVisible(bool visible)
 {
-	// TODO(VTORemoteControlConfigView): show or hide the remote-control view
-	log_info(false, k_module, __FILE__, __LINE__, "remote control view %s requested; not available yet",
-		 visible ? "show" : "hide");
+	if (remoteControlView)
+		remoteControlView->setVisible(visible);
 }
 
 void VTOMainView::toggleRemoteControlView()
 {
-	// TODO(VTORemoteControlConfigView): toggle the remote-control view
-	log_info(false, k_module, __FILE__, __LINE__, "remote control view toggle requested; not available yet");
+	if (remoteControlView)
+		remoteControlView->setVisible(!remoteControlView->isVisible());
+}
+
+VTORemoteControlConfigView *VTOMainView::remoteControlConfigView() const
+{
+	return remoteControlView;
 }
 
 // ---- properties -----------------------------------------------------------------

@@ -30,6 +30,7 @@ class QMenu;
 class QPushButton;
 class VTOBasicStatusBar;
 class VTOLivingMsgView;
+class VTORemoteControlConfigView;
 class VTOToastMsgPopup;
 class VTOWinRTNotify;
 struct VTOMainViewForm;
@@ -90,6 +91,7 @@ public:
 	void setAlertListVisible(bool visible);
 	void setRemoteControlViewVisible(bool visible);
 	void toggleRemoteControlView();
+	VTORemoteControlConfigView *remoteControlConfigView() const;
 	// Stored toast messages; any thread may ask.
 	int getToastCount() const { return toastCount.load(); }
 	VTOLivingMsgView *alertListView() const;
@@ -239,6 +241,7 @@ private:
 	CloseEventCallback closeEventCallback;
 	QButtonGroup *sideBarButtons = nullptr;
 	QPointer<VTOLivingMsgView> alertList;
+	QPointer<VTORemoteControlConfigView> remoteControlView;
 	VTOToastMsgPopup *toastPopup = nullptr;
 	std::map<qint64, QString> toastMessages;
 	std::atomic<int> toastCount{0};

@@ -38,6 +38,8 @@ const QMap<QString, QString> &defaults()
 		{k_laboratory_catalogue_url, QStringLiteral("%1/veltopc/laboratory/list")},
 		{k_laboratory_remote_chat_id, QStringLiteral("1096")},
 		{k_laboratory_beauty_id, QStringLiteral("1097")},
+		{k_remote_control_google_play_id, QString()},
+		{k_remote_control_app_store_id, QString()},
 		{k_discord_url, QStringLiteral("https://discord.gg/veltocast")},
 		{k_blog_kr_url, QStringLiteral("https://blog.veltocast.com/ko")},
 		{k_blog_en_url, QStringLiteral("https://blog.veltocast.com/en")},

@@ -59,7 +59,7 @@ TEST_F(WizardStartupTest, MadeHiddenShownByTheGuideStepAndHiddenWhenTheFrameClos
 	ASSERT_NE(studio, nullptr);
 	EXPECT_EQ(studio->getApi()->vto_get_launch_wizard_view(), wizard.data());
 
-	GuideRegisterManager::instance()->showTipsLater();
+	GuideRegisterManager::instance()->scheduleShowAll();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return wizard && wizard->isVisible(); }, 5s));
 	EXPECT_TRUE(wizard->hasShown());
 
@@ -81,7 +81,7 @@ TEST_F(WizardStartupTest, DontShowKeepsItHidden)
 	ASSERT_TRUE(start());
 	QPointer<VTOLaunchWizardView> wizard = VTOLaunchWizardView::existing();
 	ASSERT_NE(wizard, nullptr);
-	GuideRegisterManager::instance()->showTipsLater();
+	GuideRegisterManager::instance()->scheduleShowAll();
 	EXPECT_FALSE(vto::test::waitUntil([&] { return wizard && wizard->isVisible(); }, 1500ms));
 	EXPECT_FALSE(wizard && wizard->hasShown());
 }

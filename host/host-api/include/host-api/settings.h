@@ -53,6 +53,10 @@ inline constexpr const char *k_laboratory_catalogue_url = "laboratory/catalogue_
 // The catalogue ids of the labs the studio itself acts on.
 inline constexpr const char *k_laboratory_remote_chat_id = "laboratory/remote_chat_id";
 inline constexpr const char *k_laboratory_beauty_id = "laboratory/beauty_id";
+// The remote-control app's store pages: its Google Play package id and its
+// numeric App Store id; a store button opens nothing while its id is empty.
+inline constexpr const char *k_remote_control_google_play_id = "remote_control/google_play_id";
+inline constexpr const char *k_remote_control_app_store_id = "remote_control/app_store_id";
 // ---- Notices ----
 // The notice endpoint; %1 stands for the API gateway's base URL.
 inline constexpr const char *k_backend_notice_url = "backend/notice_url";

@@ -1,0 +1,72 @@
+#include "libbasekit/network-hosts.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QFileInfo>
+#include <QHostAddress>
+#include <QNetworkInterface>
+#include <QProcess>
+#include <QUrl>
+
+#include <mutex>
+#include <optional>
+
+namespace {
+
+std::mutex g_valid_hosts_lock;
+std::optional<QList<QString>> g_valid_hosts_override;
+
+} // namespace
+
+QList<QString> vto_get_valid_hosts()
+{
+	{
+		std::lock_guard guard(g_valid_hosts_lock);
+		if (g_valid_hosts_override)
+			return *g_valid_hosts_override;
+	}
+	QList<QString> hosts;
+	for (const QNetworkInterface &iface : QNetworkInterface::allInterfaces()) {
+		const auto flags = iface.flags();
+		if (!flags.testFlag(QNetworkInterface::IsUp) || !flags.testFlag(QNetworkInterface::IsRunning) ||
+		    flags.testFlag(QNetworkInterface::IsLoopBack))
+			continue;
+		for (const QNetworkAddressEntry &entry : iface.addressEntries()) {
+			const QHostAddress address = entry.ip();
+			if (address.protocol() == QAbstractSocket::IPv4Protocol && !address.isLoopback())
+				hosts.append(address.toString());
+		}
+	}
+	return hosts;
+}
+
+void vto_set_valid_hosts_for_testing(const QList<QString> &hosts)
+{
+	std::lock_guard guard(g_valid_hosts_lock);
+	g_valid_hosts_override = hosts;
+}
+
+void vto_clear_valid_hosts_for_testing()
+{
+	std::lock_guard guard(g_valid_hosts_lock);
+	g_valid_hosts_override.reset();
+}
+
+void vto_show_in_graphical_shell(const QString &path)
+{
+	if (path.isEmpty())
+		return;
+	const QFileInfo info(path);
+	QDBusMessage call = QDBusMessage::createMethodCall(
+		QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+		QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
+	call << QStringList{QUrl::fromLocalFile(info.absoluteFilePath()).toString()} << QString();
+	QDBusConnection bus = QDBusConnection::sessionBus();
+	if (bus.isConnected()) {
+		const QDBusMessage reply = bus.call(call, QDBus::Block, 3000);
+		if (reply.type() == QDBusMessage::ReplyMessage)
+			return;
+	}
+	// No file manager on the bus: the folder alone, by argument list.
+	QProcess::startDetached(QStringLiteral("xdg-open"), {info.absolutePath()});
+}

@@ -1,0 +1,11 @@
+# The auto-configuration's encoder-test arithmetic: sizes, estimates, choices.
+vto_add_test(obsui_auto_config_math_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/auto-config-math-test.cpp ${CMAKE_CURRENT_LIST_DIR}/auto-config-wait-test.cpp
+  LIBS veltocast-frontend
+  TIMEOUT 30)
+# The bandwidth test's attempt against a local nginx, with real encoders.
+vto_add_test(obsui_auto_config_bandwidth_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/outputs-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/auto-config-bandwidth-test.cpp
+  LIBS veltocast-frontend velto-backend-core Qt6::Test
+  XVFB ENCODERS TIMEOUT 120)

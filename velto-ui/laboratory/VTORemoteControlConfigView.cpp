@@ -1,0 +1,250 @@
+#include "VTORemoteControlConfigView.h"
+#include "VTORemoteControlHistoryView.h"
+#include "ui_VTORemoteControlConfigView.h"
+
+#include "main/VTOApp.h"
+#include "main/VTOMainView.h"
+
+#include <host-api/frontend-callbacks.h>
+#include <host-api/frontend-events.h>
+#include <host-api/remote-control.h>
+#include <host-api/settings.h>
+#include <host-api/window-config.h>
+#include <libbasekit/basekit.h>
+#include <libbasekit/network-hosts.h>
+#include <libwidgetkit/VTOQrImage.h>
+#include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/VTOSvg.h>
+#include <libwidgetkit/VTOTitleBar.h>
+
+#include <obs.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QPointer>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int k_remote_control_side_bar_id = 12;
+
+// libobs' global signals, once the engine runs.
+signal_handler_t *remote_control_view_signals()
+{
+	return obs_initialized() ? obs_get_signal_handler() : nullptr;
+}
+
+void remote_control_side_bar_shown(bool shown)
+{
+	if (VTOMainView *frame = VTOApp::getMainView())
+		frame->updateSideBarButtonShowMode(k_remote_control_side_bar_id, shown);
+}
+
+void open_remote_control_store(const char *key, const QString &scheme_host, const QString &prefix, bool asQuery)
+{
+	const QString id = vto::settings::value(QString::fromLatin1(key));
+	if (id.isEmpty())
+		return;
+	QUrl url(scheme_host);
+	if (asQuery) {
+		url.setPath(prefix);
+		QUrlQuery query;
+		query.addQueryItem(QStringLiteral("id"), id);
+		url.setQuery(query);
+	} else {
+		url.setPath(prefix + id);
+	}
+	QDesktopServices::openUrl(url);
+}
+
+} // namespace
+
+VTORemoteControlConfigView::VTORemoteControlConfigView(QWidget *parent)
+	: VTODialogView(DialogInfo{550, 600, 0, 12}, parent), ui(new Ui::VTORemoteControlConfigView)
+{
+	ui->setupUi(content());
+	vto_add_css(this, {QStringLiteral("VTORemoteControlConfigView")});
+
+	historyView = new VTORemoteControlHistoryView(content());
+
+	setHasMaxResButton(true);
+	setWindowTitle(QString());
+	if (VTOTitleBar *bar = titleBar()) {
+		bar->setTitle(QString());
+		if (auto *title = bar->findChild<QLabel *>(QStringLiteral("titleLabel"))) {
+			title->setFixedWidth(400);
+			auto *layout = new QHBoxLayout(title);
+			layout->setContentsMargins(0, 0, 0, 0);
+			layout->setSpacing(4);
+			auto *text = new QLabel(tr("sidebar.remotecontrol.tooltip"), title);
+			text->setObjectName(QStringLiteral("titleText"));
+			layout->addWidget(text);
+			auto *iconLayout = new QVBoxLayout;
+			iconLayout->setObjectName(QStringLiteral("titleIconLayout"));
+			iconLayout->setSpacing(0);
+			iconLayout->setContentsMargins(0, 1, 0, 0);
+			auto *icon = new QLabel(title);
+			icon->setObjectName(QStringLiteral("titleIcon"));
+			iconLayout->addWidget(icon);
+			layout->addLayout(iconLayout);
+			layout->addStretch(1);
+		}
+	}
+
+	ui->titleLabel->setText(tr("remotecontrol.connect.guide.title"));
+	ui->hintLabel->setText(tr("remotecontrol.connect.guide.text"));
+	ui->historyDescLabel->setText(tr("remotecontrol.history.guide.text"));
+	ui->historyBtn->setText(tr("remotecontrol.history.button.text"));
+
+	connect(ui->googleBtn, &QPushButton::clicked, this, [] {
+		open_remote_control_store(vto::settings::k_remote_control_google_play_id,
+					  QStringLiteral("https://play.google.com"),
+					  QStringLiteral("/store/apps/details"), true);
+	});
+	connect(ui->appleBtn, &QPushButton::clicked, this, [] {
+		open_remote_control_store(vto::settings::k_remote_control_app_store_id,
+					  QStringLiteral("https://apps.apple.com"), QStringLiteral("/app/id"), false);
+	});
+	connect(ui->historyBtn, &QPushButton::clicked, this, [] {
+		QString path;
+		vto_get_remote_control_log_file(path);
+		vto_show_in_graphical_shell(path);
+	});
+
+	QPointer<VTORemoteControlConfigView> self(this);
+	QMetaObject::invokeMethod(
+		qApp,
+		[self] {
+			if (self)
+				self->refreshQrCode();
+		},
+		Qt::QueuedConnection);
+}
+
+VTORemoteControlConfigView::~VTORemoteControlConfigView()
+{
+	if (callbacksRegistered) {
+		if (signal_handler_t *handler = remote_control_view_signals())
+			signal_handler_disconnect(handler, "remote_control_socket_initialized",
+						  remote_control_socket_initialized, this);
+		vto_frontend_remove_event_callback(remote_control_frontend_event, this);
+	}
+	delete ui;
+}
+
+QJsonObject VTORemoteControlConfigView::connectionInfo(quint16 port)
+{
+	QJsonArray endInfos;
+	for (const QString &host : vto_get_valid_hosts())
+		endInfos.append(QJsonObject{{QStringLiteral("host"), host}, {QStringLiteral("port"), int(port)}});
+	return QJsonObject{{QStringLiteral("endInfos"), endInfos},
+			   {QStringLiteral("version"), 1},
+			   {QStringLiteral("type"), QStringLiteral("RemoteControl")}};
+}
+
+void VTORemoteControlConfigView::refreshQrCode()
+{
+	quint16 port = 0;
+	vto_get_remote_control_server_info(port);
+	if (port == 0)
+		return;
+	const QPixmap logo =
+		vto_shared_paint_svg(QStringLiteral(":/resource/images/remote-control/img-logo.svg"), QSize(108, 108));
+	const QImage image = vto_generate_qr_image(connectionInfo(port), 570, 24, logo);
+	if (!image.isNull())
+		ui->qrImageLabel->setPixmap(QPixmap::fromImage(image));
+}
+
+void VTORemoteControlConfigView::showClient(const QString &name, bool connected)
+{
+	historyView->setClientName(name);
+	historyView->setVisible(connected);
+	historyView->setGeometry(ui->contentFrame->geometry());
+}
+
+void VTORemoteControlConfigView::showEvent(QShowEvent *event)
+{
+	QString name;
+	bool connected = false;
+	vto_get_remote_control_client_info(name, connected);
+	showClient(name, connected);
+
+	if (!callbacksRegistered) {
+		if (signal_handler_t *handler = remote_control_view_signals())
+			signal_handler_connect(handler, "remote_control_socket_initialized",
+					       remote_control_socket_initialized, this);
+		vto_frontend_add_event_callback(remote_control_frontend_event, this);
+		callbacksRegistered = true;
+	}
+
+	remote_control_side_bar_shown(true);
+	vto_window_right_margin_fit(this);
+	VTODialogView::showEvent(event);
+	refreshQrCode();
+
+	if (!networkMonitorStarted) {
+		if (vto_frontend_callbacks *table = vto_frontend_get_callbacks()) {
+			QPointer<VTORemoteControlConfigView> self(this);
+			table->vto_network_state_monitor([self](bool) {
+				vto_async_call(qApp, [self] {
+					if (self && self->isVisible())
+						self->refreshQrCode();
+				});
+			});
+		}
+		networkMonitorStarted = true;
+	}
+}
+
+void VTORemoteControlConfigView::hideEvent(QHideEvent *event)
+{
+	remote_control_side_bar_shown(false);
+	VTODialogView::hideEvent(event);
+}
+
+void VTORemoteControlConfigView::resizeEvent(QResizeEvent *event)
+{
+	VTODialogView::resizeEvent(event);
+	historyView->setGeometry(ui->contentFrame->geometry());
+}
+
+void VTORemoteControlConfigView::closeEvent(QCloseEvent *event)
+{
+	hide();
+	event->ignore();
+}
+
+void remote_control_socket_initialized(void *data, calldata *params)
+{
+	const long long port = calldata_int(params, "port");
+	if (port == 0 || !data)
+		return;
+	// libobs' thread: only a guarded task reaches the dialog.
+	QPointer<VTORemoteControlConfigView> self(static_cast<VTORemoteControlConfigView *>(data));
+	vto_async_call(qApp, [self] {
+		if (self)
+			self->refreshQrCode();
+	});
+}
+
+void remote_control_frontend_event(int event, const QVariantList &params, void *context)
+{
+	if (event != k_vto_remote_control_client_event || !context || params.size() < 2)
+		return;
+	const QString name = params.at(0).toString();
+	const bool connected = params.at(1).toBool();
+	QPointer<VTORemoteControlConfigView> self(static_cast<VTORemoteControlConfigView *>(context));
+	QMetaObject::invokeMethod(
+		qApp,
+		[self, name, connected] {
+			if (self)
+				self->showClient(name, connected);
+		},
+		Qt::QueuedConnection);
+}
