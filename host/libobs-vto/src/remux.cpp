@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct FrameFree {
+struct RemuxFrameFree {
 	void operator()(AVFrame *f) const { av_frame_free(&f); }
 };
-struct PacketFree {
+struct RemuxPacketFree {
 	void operator()(AVPacket *p) const { av_packet_free(&p); }
 };
 struct CodecFree {
@@ -42,8 +42,8 @@ struct OutputFree {
 		avformat_free_context(f);
 	}
 };
-using Frame = std::unique_ptr<AVFrame, FrameFree>;
-using Packet = std::unique_ptr<AVPacket, PacketFree>;
+using Frame = std::unique_ptr<AVFrame, RemuxFrameFree>;
+using Packet = std::unique_ptr<AVPacket, RemuxPacketFree>;
 using Codec = std::unique_ptr<AVCodecContext, CodecFree>;
 
 // One image file as an RGBA frame; null when it cannot be read.
