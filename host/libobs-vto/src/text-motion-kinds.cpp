@@ -54,8 +54,8 @@ obs_property_t *vto_properties_tm_add_text(obs_properties_t *props, const char *
 	return add_ranged(props, name, description, VTO_PROPERTY_TM_TEXT, min, max, step);
 }
 
-obs_property_t *vto_properties_tm_add_color(obs_properties_t *props, const char *name, const char *description,
-					    int min, int max, int step)
+obs_property_t *vto_properties_tm_add_color(obs_properties_t *props, const char *name, const char *description, int min,
+					    int max, int step)
 {
 	return add_ranged(props, name, description, VTO_PROPERTY_TM_COLOR, min, max, step);
 }

@@ -48,12 +48,9 @@ public:
 
 QJsonObject color(const char *rgb, int alpha, bool check = false)
 {
-	return QJsonObject{{"isDisplay", true},
-			   {"isCheck", check},
-			   {"defaultColorRGBCode", rgb},
-			   {"hasColorAplha", true},
-			   {"colorAlpha", alpha},
-			   {"defaultColorRGBCodeList", QJsonArray{rgb, "#FFFFFF"}}};
+	return QJsonObject{{"isDisplay", true},          {"isCheck", check},
+			   {"defaultColorRGBCode", rgb}, {"hasColorAplha", true},
+			   {"colorAlpha", alpha},        {"defaultColorRGBCodeList", QJsonArray{rgb, "#FFFFFF"}}};
 }
 
 QJsonObject template_item(const char *itemId, const char *title, const char *text1, const char *text2,
@@ -63,7 +60,9 @@ QJsonObject template_item(const char *itemId, const char *title, const char *tex
 				{"defaultText2", QJsonObject{{"en", text2}}}};
 	const QJsonObject character{
 		{"isDisplay", true},
-		{"font", QJsonObject{{"isDisplay", true}, {"family", QJsonObject{{"en", family}}}, {"style", QJsonObject{{"en", "Bold"}}}}},
+		{"font", QJsonObject{{"isDisplay", true},
+				     {"family", QJsonObject{{"en", family}}},
+				     {"style", QJsonObject{{"en", "Bold"}}}}},
 		{"fontSize", QJsonObject{{"isDisplay", true}, {"defaultSizePt", size}}},
 		{"horizontalAlignment", QJsonObject{{"isDisplay", true}, {"alignmentStyle", "right"}}},
 		{"upCase", QJsonObject{{"isDisplay", true}, {"style", "up"}}}};
@@ -85,7 +84,8 @@ QJsonObject template_item(const char *itemId, const char *title, const char *tex
 QByteArray template_list()
 {
 	const QJsonArray items{
-		template_item("text_7", "AflowingTitle", "Title", "Subtitle", "Sans", 40, "#FF0000", "#0000FF", true, 50),
+		template_item("text_7", "AflowingTitle", "Title", "Subtitle", "Sans", 40, "#FF0000", "#0000FF", true,
+			      50),
 		template_item("text_8", "Banner", "Big news", "", "Serif", 30, "#00FF00", "#FFFF00", false, 20),
 		template_item("text_9", "notice1", "Notice", "Below", "Mono", 24, "#FFFFFF", "#000000", true, 70)};
 	return QJsonDocument(QJsonObject{{"categoryId", "textTemplatePC"},
@@ -122,7 +122,8 @@ protected:
 		manager->registerCategory(&category);
 		manager->download(QStringLiteral("textTemplatePC"));
 		ASSERT_TRUE(vto::test::waitUntil(
-			[&] { return manager->getJsonState(QStringLiteral("textTemplatePC")) == vto::rsm::Ready; }, 10s));
+			[&] { return manager->getJsonState(QStringLiteral("textTemplatePC")) == vto::rsm::Ready; },
+			10s));
 		ASSERT_EQ(manager->getGroups(QStringLiteral("textTemplatePC")).value(0).items.size(), 3);
 		registered = true;
 	}
@@ -138,7 +139,8 @@ protected:
 	{
 		OBSDataAutoRelease settings = obs_source_get_settings(source);
 		obs_data_set_int(settings, "textmotion.template.list", id);
-		const bool refresh = obs_property_modified(obs_properties_get(props, "textmotion.template.list"), settings);
+		const bool refresh =
+			obs_property_modified(obs_properties_get(props, "textmotion.template.list"), settings);
 		obs_source_update(source, settings);
 		return refresh;
 	}
@@ -241,19 +243,16 @@ TEST_F(TextTemplatePropertiesTest, EachTabShowsItsRows)
 {
 	loadTemplates();
 	OBSSourceAutoRelease source = makeSource("tabs");
-	const char *const names[] = {"textmotion.text.content", "textmotion.tab",   "textmotion.template.tab",
-				     "textmotion.template.list", "TextMotion.Text", "textmotion.color",
-				     "textmotion.motion",        "text.template.default.text"};
+	const char *const names[] = {
+		"textmotion.text.content", "textmotion.tab",   "textmotion.template.tab", "textmotion.template.list",
+		"TextMotion.Text",         "textmotion.color", "textmotion.motion",       "text.template.default.text"};
 	const struct {
 		int64_t tab;
 		const char *title;
 		const char *shown; // one letter a row of names: 1 shown, 0 hidden
 	} cases[] = {
-		{0, "notice1", "11110000"},
-		{1, "notice1", "11001111"},
-		{1, "Notice1", "11001110"},
-		{2, "notice1", "11000000"},
-		{-1, "AflowingTitle", "11000000"},
+		{0, "notice1", "11110000"}, {1, "notice1", "11001111"},        {1, "Notice1", "11001110"},
+		{2, "notice1", "11000000"}, {-1, "AflowingTitle", "11000000"},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(testing::Message() << c.tab << " " << c.title);

@@ -10,8 +10,8 @@ obs_property_t *vto_properties_tm_add_template_tab(obs_properties_t *props, cons
 obs_property_t *vto_properties_tm_add_template_list(obs_properties_t *props, const char *name);
 obs_property_t *vto_properties_tm_add_text(obs_properties_t *props, const char *name, const char *description, int min,
 					   int max, int step);
-obs_property_t *vto_properties_tm_add_color(obs_properties_t *props, const char *name, const char *description,
-					    int min, int max, int step);
+obs_property_t *vto_properties_tm_add_color(obs_properties_t *props, const char *name, const char *description, int min,
+					    int max, int step);
 obs_property_t *vto_properties_tm_add_motion(obs_properties_t *props, const char *name, const char *description,
 					     int min, int max, int step);
 obs_property_t *vto_properties_tm_add_template_default_text(obs_properties_t *props, const char *name,
