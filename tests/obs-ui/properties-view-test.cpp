@@ -284,7 +284,10 @@ TEST_F(ViewTest, EveryKindIsReadThroughItsKindAndTheUnbuiltOnesGetNoRowYet)
 				  VTO_PROPERTY_CHAT_TEXT_COLOR,
 				  VTO_PROPERTY_CHAT_BACKGROUND_COLOR,
 				  VTO_PROPERTY_CHAT_TEMPLATE_LIST,
-				  VTO_PROPERTY_CHAT_FONT_SIZE};
+				  VTO_PROPERTY_CHAT_FONT_SIZE,
+				  VTO_PROPERTY_TM_TAB,
+				  VTO_PROPERTY_TM_TEMPLATE_TAB,
+				  VTO_PROPERTY_TM_TEMPLATE_LIST};
 	for (int i = 0; i < vto_property_kind_count; ++i) {
 		char prefix[96];
 		snprintf(prefix, sizeof(prefix), "Property 'kind_%d' of type 0x%x has no row yet",

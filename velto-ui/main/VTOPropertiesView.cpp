@@ -97,6 +97,15 @@ void VTOWidgetInfo::ControlChanged()
 			StoreChatFontSize(name);
 			CommitChange(name);
 			break;
+		case VTO_PROPERTY_TM_TAB:
+			StoreTMTab(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_TM_TEMPLATE_TAB:
+		case VTO_PROPERTY_TM_TEMPLATE_LIST:
+			StoreTMTemplateChoice(name);
+			CommitChange(name);
+			break;
 		case VTO_PROPERTY_BUTTON_GROUP:
 			// A button group may rebuild the form at once.
 			SetViewInChange(false);
@@ -209,6 +218,7 @@ VTOPropertiesView::~VTOPropertiesView()
 {
 	if (property("sourceId").toString() == QLatin1String("velto_chatv2_source"))
 		VTOChatTemplateDataHelper::instance().deleteAllButtons();
+	DetachTemplateButtons();
 	delete enumTimer.data();
 	delete loadingTip.data();
 }
@@ -287,8 +297,10 @@ void VTOPropertiesView::RefreshProperties()
 		QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);
 		return;
 	}
-	if (!textMotionButtonsBuilt && GetSourceId() == "velto_text_motion_source") {
-		textMotionButtonsBuilt = true;
+	DetachTemplateButtons();
+	// Built again after each page-tab click.
+	if (templatesReloadPending && GetSourceId() == "velto_text_motion_source") {
+		templatesReloadPending = false;
 		TextMotionTemplateDataHelper::instance().initTemplateButtons();
 	}
 	OBSPropertiesView::RefreshProperties();
@@ -380,6 +392,18 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 	case VTO_PROPERTY_CHAT_FONT_SIZE:
 		AddChatFontSizeRow(property, layout);
 		break;
+	case VTO_PROPERTY_TM_TAB:
+		AddTMTabRow(property, layout);
+		return;
+	case VTO_PROPERTY_TM_TEMPLATE_TAB:
+		AddTMTemplateTabRow(property, layout);
+		return;
+	case VTO_PROPERTY_TM_TEMPLATE_LIST:
+		if (GetSourceId() == "velto_chatv2_source")
+			AddChatTemplateListRow(property, layout);
+		else
+			AddTMTemplateListRow(property, layout);
+		return;
 	case VTO_PROPERTY_CHAT_DISPLAY:
 		AddChatDisplayRow(property, layout, &label);
 		break;

@@ -42,6 +42,11 @@ public:
 	void StoreChatThemeButton(const char *name);
 	void StoreChatFontSize(const char *name);
 
+	// The text-motion page rows' handlers: the checked id of the row's group.
+	void StoreTMTab(const char *name);
+	// The template tab and the template list: only an id >= 0.
+	void StoreTMTemplateChoice(const char *name);
+
 signals:
 	void PropertyUpdateNotify();
 
@@ -129,6 +134,8 @@ public slots:
 	void ResetProperties(obs_properties_t *newProperties);
 	void CheckEnumTimeout();
 	void OnPropertiesArrived(const PropertiesParam_t &param);
+	// A my-theme template was removed: sources that used it start afresh.
+	void removeCustomChatTemplate(int removeTemplateId);
 
 protected:
 	void AddIntRow(obs_property_t *property, QFormLayout *layout, QLabel **label) override;
@@ -157,12 +164,20 @@ protected:
 	QFormLayout *BeginChatRow(obs_property_t *property, QLabel **label, bool colourRow);
 	void EndChatRow(QFormLayout *layout, QFormLayout *inner, QLabel *header, int before, int below);
 
+	// The text-motion page rows; they add their own form rows.
+	void AddTMTabRow(obs_property_t *property, QFormLayout *layout);
+	void AddTMTemplateTabRow(obs_property_t *property, QFormLayout *layout);
+	void AddTMTemplateListRow(obs_property_t *property, QFormLayout *layout);
+	void AddChatTemplateListRow(obs_property_t *property, QFormLayout *layout);
+	// Lays the group's template buttons out four a row; the tab is unused.
+	void FillTMTemplateGrid(int tab, const QString &groupName, QGridLayout *grid);
+
 private:
 	QList<QPointer<VTOCheckBox>> chatPlatformCheckBoxes;
 
-	// The text-motion buttons are built on the first refresh only.
-	bool textMotionButtonsBuilt = false;
 	void Setup(bool showFilters, bool refreshNow, bool loadNow);
+	// The helpers' template buttons outlive the form they are laid out in.
+	void DetachTemplateButtons();
 
 	bool originalPressed = false;
 	QPointer<QWidget> loadingTip;
