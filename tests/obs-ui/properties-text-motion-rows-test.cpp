@@ -178,7 +178,10 @@ TEST_F(TextMotionRowsTest, APageTabRowOnlyForAStoredPageItHas)
 		long long page;
 		int buttons;
 		const char *checked;
-	} cases[] = {{5, 0, nullptr}, {-1, 0, nullptr}, {1, 2, "textmotion.detailed.settings"}, {0, 2, "textmotion.select.template"}};
+	} cases[] = {{5, 0, nullptr},
+		     {-1, 0, nullptr},
+		     {1, 2, "textmotion.detailed.settings"},
+		     {0, 2, "textmotion.select.template"}};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.page);
 		open(c.page, 0, 1);

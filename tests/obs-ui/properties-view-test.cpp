@@ -287,7 +287,12 @@ TEST_F(ViewTest, EveryKindIsReadThroughItsKindAndTheUnbuiltOnesGetNoRowYet)
 				  VTO_PROPERTY_CHAT_FONT_SIZE,
 				  VTO_PROPERTY_TM_TAB,
 				  VTO_PROPERTY_TM_TEMPLATE_TAB,
-				  VTO_PROPERTY_TM_TEMPLATE_LIST};
+				  VTO_PROPERTY_TM_TEMPLATE_LIST,
+				  VTO_PROPERTY_BOOL_GROUP,
+				  VTO_PROPERTY_BUTTON_GROUP,
+				  VTO_PROPERTY_CUSTOM_GROUP,
+				  VTO_PROPERTY_IMAGE_GROUP,
+				  VTO_PROPERTY_VISUALIZER_CUSTOM_GROUP};
 	for (int i = 0; i < vto_property_kind_count; ++i) {
 		char prefix[96];
 		snprintf(prefix, sizeof(prefix), "Property 'kind_%d' of type 0x%x has no row yet",

@@ -93,3 +93,10 @@ vto_add_test(obsui_properties_text_motion_rows_tests
     ${CMAKE_CURRENT_LIST_DIR}/properties-text-motion-rows-test.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
+# The group rows over a test source that publishes every group kind.
+vto_add_test(obsui_properties_group_rows_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-group-rows-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)

@@ -176,8 +176,8 @@ void VTOPropertiesView::AddTMTemplateTabRow(obs_property_t *property, QFormLayou
 		button->setProperty("customName", names.at(i).toLower());
 		button->setAutoExclusive(true);
 		button->setCheckable(true);
-		const bool checked = templateTabClicked ? i == tab
-							: names.at(i).compare(groupName, Qt::CaseInsensitive) == 0;
+		const bool checked =
+			templateTabClicked ? i == tab : names.at(i).compare(groupName, Qt::CaseInsensitive) == 0;
 		button->setChecked(checked);
 		group->addButton(button, i);
 		tabs->addWidget(button, 1);

@@ -109,7 +109,23 @@ void VTOWidgetInfo::ControlChanged()
 		case VTO_PROPERTY_BUTTON_GROUP:
 			// A button group may rebuild the form at once.
 			SetViewInChange(false);
-			// TODO(group rows): the button group's click goes to its source
+			ButtonGroupClicked();
+			break;
+		case VTO_PROPERTY_BOOL_GROUP:
+			if (BoolGroupClicked(name))
+				CommitChange(name);
+			break;
+		case VTO_PROPERTY_CUSTOM_GROUP:
+			StoreCustomGroupValue(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_IMAGE_GROUP:
+			ImageGroupClicked(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_VISUALIZER_CUSTOM_GROUP:
+			StoreVisualizerValue(name);
+			CommitChange(name);
 			break;
 		default:
 			// TODO(the studio's kinds rows): each kind's own handler writes its settings first
@@ -391,6 +407,21 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		break;
 	case VTO_PROPERTY_CHAT_FONT_SIZE:
 		AddChatFontSizeRow(property, layout);
+		break;
+	case VTO_PROPERTY_BOOL_GROUP:
+		AddBoolGroup(property, layout);
+		return;
+	case VTO_PROPERTY_BUTTON_GROUP:
+		AddButtonGroup(property, layout);
+		return;
+	case VTO_PROPERTY_CUSTOM_GROUP:
+		AddCustomGroup(property, layout, &label);
+		break;
+	case VTO_PROPERTY_IMAGE_GROUP:
+		AddImageGroup(property, layout, &label);
+		break;
+	case VTO_PROPERTY_VISUALIZER_CUSTOM_GROUP:
+		AddVisualizerCustomGroup(property, layout, &label);
 		break;
 	case VTO_PROPERTY_TM_TAB:
 		AddTMTabRow(property, layout);

@@ -15,6 +15,7 @@ class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
 class QTimer;
+class ImageAPNGButton;
 class VTOCheckBox;
 class VTORadioButtonGroup;
 class VTOPropertiesView;
@@ -46,6 +47,14 @@ public:
 	void StoreTMTab(const char *name);
 	// The template tab and the template list: only an id >= 0.
 	void StoreTMTemplateChoice(const char *name);
+
+	// The group rows' handlers. False: nothing to commit.
+	bool BoolGroupClicked(const char *name);
+	// The source acts on the click itself; nothing is committed.
+	void ButtonGroupClicked();
+	void StoreCustomGroupValue(const char *name);
+	void ImageGroupClicked(const char *name);
+	void StoreVisualizerValue(const char *name);
 
 signals:
 	void PropertyUpdateNotify();
@@ -169,11 +178,20 @@ protected:
 	void AddTMTemplateTabRow(obs_property_t *property, QFormLayout *layout);
 	void AddTMTemplateListRow(obs_property_t *property, QFormLayout *layout);
 	void AddChatTemplateListRow(obs_property_t *property, QFormLayout *layout);
+	// The group rows: their items come from the group accessors.
+	void AddBoolGroup(obs_property_t *property, QFormLayout *layout);
+	void AddButtonGroup(obs_property_t *property, QFormLayout *layout);
+	void AddCustomGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddImageGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddVisualizerCustomGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
+
 	// Lays the group's template buttons out four a row; the tab is unused.
 	void FillTMTemplateGrid(int tab, const QString &groupName, QGridLayout *grid);
 
 private:
 	QList<QPointer<VTOCheckBox>> chatPlatformCheckBoxes;
+	// The animated tiles of the image-group rows.
+	QList<QPointer<ImageAPNGButton>> animatedTiles;
 
 	void Setup(bool showFilters, bool refreshNow, bool loadNow);
 	// The helpers' template buttons outlive the form they are laid out in.
