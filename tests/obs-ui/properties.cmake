@@ -100,3 +100,10 @@ vto_add_test(obsui_properties_group_rows_tests
     ${CMAKE_CURRENT_LIST_DIR}/properties-group-rows-test.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
+# The text-motion text rows.
+vto_add_test(obsui_properties_text_rows_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-text-rows-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)

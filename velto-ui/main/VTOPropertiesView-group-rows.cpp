@@ -137,7 +137,8 @@ void VTOPropertiesView::AddButtonGroup(obs_property_t *property, QFormLayout *la
 		rows.push_back(info);
 		button->setProperty("themeID", QStringLiteral("settingsButtons"));
 		button->setProperty("idx", int(i));
-		button->setProperty("yellowText", noHighlight ? false : vto_property_button_group_item_highlight(property, i));
+		button->setProperty("yellowText",
+				    noHighlight ? false : vto_property_button_group_item_highlight(property, i));
 		button->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Maximum);
 		button->setObjectName((flags & 0x10) ? QStringLiteral("FixedButton")
 						     : QStringLiteral("button%1").arg(i + 1));

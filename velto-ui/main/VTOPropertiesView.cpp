@@ -111,6 +111,14 @@ void VTOWidgetInfo::ControlChanged()
 			SetViewInChange(false);
 			ButtonGroupClicked();
 			break;
+		case VTO_PROPERTY_TM_TEXT_CONTENT:
+			StoreTMTextContent(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_TM_TEXT:
+			StoreTMText(name);
+			CommitChange(name);
+			break;
 		case VTO_PROPERTY_BOOL_GROUP:
 			if (BoolGroupClicked(name))
 				CommitChange(name);
@@ -407,6 +415,12 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		break;
 	case VTO_PROPERTY_CHAT_FONT_SIZE:
 		AddChatFontSizeRow(property, layout);
+		break;
+	case VTO_PROPERTY_TM_TEXT_CONTENT:
+		AddTMTextContentRow(property, layout);
+		return;
+	case VTO_PROPERTY_TM_TEXT:
+		label = AddTMTextRow(property, layout);
 		break;
 	case VTO_PROPERTY_BOOL_GROUP:
 		AddBoolGroup(property, layout);

@@ -16,6 +16,8 @@ class QGridLayout;
 class QHBoxLayout;
 class QTimer;
 class ImageAPNGButton;
+class QButtonGroup;
+class QPlainTextEdit;
 class VTOCheckBox;
 class VTORadioButtonGroup;
 class VTOPropertiesView;
@@ -47,6 +49,10 @@ public:
 	void StoreTMTab(const char *name);
 	// The template tab and the template list: only an id >= 0.
 	void StoreTMTemplateChoice(const char *name);
+
+	// The text-motion text rows' handlers: each rewrites its nested object.
+	void StoreTMTextContent(const char *name);
+	void StoreTMText(const char *name);
 
 	// The group rows' handlers. False: nothing to commit.
 	bool BoolGroupClicked(const char *name);
@@ -178,6 +184,14 @@ protected:
 	void AddTMTemplateTabRow(obs_property_t *property, QFormLayout *layout);
 	void AddTMTemplateListRow(obs_property_t *property, QFormLayout *layout);
 	void AddChatTemplateListRow(obs_property_t *property, QFormLayout *layout);
+	// The text-motion text rows; the text row hands back its header label.
+	void AddTMTextContentRow(obs_property_t *property, QFormLayout *layout);
+	void AddTMContentEditors(obs_property_t *property, int count, obs_data_t *object, QHBoxLayout *box);
+	void OnTMContentEdited(QPlainTextEdit *editor, VTOWidgetInfo *info);
+	QLabel *AddTMTextRow(obs_property_t *property, QFormLayout *layout);
+	void AddTMButtonLine(int count, obs_data_t *object, QHBoxLayout *box, QButtonGroup *group, int kind,
+			     const QStringList &names, bool withTexts);
+
 	// The group rows: their items come from the group accessors.
 	void AddBoolGroup(obs_property_t *property, QFormLayout *layout);
 	void AddButtonGroup(obs_property_t *property, QFormLayout *layout);

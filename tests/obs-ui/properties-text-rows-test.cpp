@@ -1,0 +1,159 @@
+// The text-motion text rows: the template's texts with the dialog's OK
+// state, and the typography row's letter case and box size.
+
+#include "properties-view-fixture.hpp"
+
+#include "VTOTextAlignButton.h"
+
+#include <libobs-vto/text-motion-kinds.h>
+
+#include <QPlainTextEdit>
+#include <QSlider>
+#include <QSpinBox>
+
+#include <optional>
+
+namespace obsui_test {
+namespace {
+
+obs_properties_t *text_page()
+{
+	obs_properties_t *props = obs_properties_create();
+	vto_properties_tm_add_content(props, "textmotion.text.content", "Text");
+	vto_properties_tm_add_text(props, "TextMotion.Text", "Font", 6, 72, 1);
+	return props;
+}
+
+class TextRowsTest : public obsui_test::ViewTest {
+protected:
+	void open(const char *templateName, int count, const char *text1, const char *text2, long long letter = -1)
+	{
+		OBSDataAutoRelease initial = obs_data_create();
+		obs_data_set_string(initial, "templateName", templateName);
+		obs_data_set_int(initial, "width", 720);
+		obs_data_set_int(initial, "height", 210);
+		OBSDataAutoRelease content = obs_data_create(), text = obs_data_create();
+		obs_data_set_int(content, "text-count", count);
+		obs_data_set_string(content, "text-content-1", text1);
+		obs_data_set_string(content, "text-content-2", text2);
+		obs_data_set_obj(initial, "textmotion.text.content", content);
+		obs_data_set_bool(text, "is-font-settings", true);
+		obs_data_set_bool(text, "is-box-size", true);
+		obs_data_set_bool(text, "is-h-aligin", true);
+		obs_data_set_int(text, "letter", letter);
+		obs_data_set_obj(initial, "TextMotion.Text", text);
+		okState.reset();
+		viewOf(text_page, "vto_props_test_source", initial);
+		QObject::connect(view.get(), &VTOPropertiesView::okButtonControl, view.get(),
+				 [this](bool enable) { okState = enable; });
+		// The build's own OK state is queued: build again while listening.
+		view->RefreshProperties();
+		drain();
+	}
+	QPlainTextEdit *editor(int i)
+	{
+		return view->Container()->findChild<QPlainTextEdit *>(QStringLiteral("plainTextEdit_%1").arg(i));
+	}
+	OBSDataAutoRelease object(const char *name) { return obs_data_get_obj(settings(), name); }
+
+	std::optional<bool> okState;
+};
+
+TEST_F(TextRowsTest, APasteKeepsTheFirstTwoHundredCharactersStoredTrimmed)
+{
+	open("Banner", 1, "old", "");
+	const QString pasted = QStringLiteral("  ") + QString(248, QLatin1Char('x'));
+	editor(1)->setPlainText(pasted);
+	EXPECT_EQ(editor(1)->toPlainText(), pasted.left(200));
+	EXPECT_EQ(editor(1)->textCursor().position(), 200);
+	OBSDataAutoRelease content = object("textmotion.text.content");
+	EXPECT_EQ(QString::fromUtf8(obs_data_get_string(content, "text-content-1")), QString(198, QLatin1Char('x')));
+	EXPECT_TRUE(obs_data_get_bool(content, "text-content-change-1"));
+	EXPECT_FALSE(obs_data_get_bool(content, "text-content-change-2"));
+	EXPECT_EQ(obs_data_get_int(content, "text-count"), 1);
+	EXPECT_EQ(okState, true);
+}
+
+TEST_F(TextRowsTest, TheOkButtonFollowsEveryEditableText)
+{
+	const struct {
+		const char *name;
+		const char *templateName;
+		const char *text1, *text2;
+		bool editorsEnabled;
+		bool ok;
+	} cases[] = {
+		{"second text empty", "Banner", "one", "", true, false},
+		{"blank after trimming", "Banner", "one", "  \n", true, false},
+		{"both filled", "Banner", "one", "two", true, true},
+		{"a fixed template", "notice1", "", "", false, true},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		open(c.templateName, 2, c.text1, c.text2);
+		ASSERT_NE(editor(2), nullptr);
+		EXPECT_EQ(editor(1)->isEnabled(), c.editorsEnabled);
+		EXPECT_EQ(editor(2)->isEnabled(), c.editorsEnabled);
+		EXPECT_EQ(okState, c.ok);
+	}
+	// Typing into the first editor while the second stays empty keeps OK off.
+	open("Banner", 2, "", "");
+	editor(1)->setPlainText("hello");
+	EXPECT_EQ(okState, false);
+	open("Banner", 2, "", "two");
+	editor(1)->setPlainText("hello");
+	EXPECT_EQ(okState, true);
+}
+
+TEST_F(TextRowsTest, TheLetterCasePairKeepsAtMostOneOn)
+{
+	open("Banner", 1, "a", "", 0);
+	auto *upper = view->Container()->findChild<TMTextAlignBtn *>("AA");
+	auto *lower = view->Container()->findChild<TMTextAlignBtn *>("aa");
+	ASSERT_NE(upper, nullptr);
+	ASSERT_NE(lower, nullptr);
+	ASSERT_TRUE(upper->clickState());
+	const struct {
+		TMTextAlignBtn *clicked;
+		long long letter;
+		bool upperOn, lowerOn;
+	} steps[] = {{lower, 1, false, true}, {lower, -1, false, false}, {upper, 0, true, false}};
+	for (const auto &s : steps) {
+		SCOPED_TRACE(s.letter);
+		// Found again: a commit may have rebuilt the form.
+		TMTextAlignBtn *target = view->Container()->findChild<TMTextAlignBtn *>(s.clicked == lower ? "aa" : "AA");
+		ASSERT_NE(target, nullptr);
+		target->click();
+		OBSDataAutoRelease text = object("TextMotion.Text");
+		EXPECT_EQ(obs_data_get_int(text, "letter"), s.letter);
+		EXPECT_EQ(view->Container()->findChild<TMTextAlignBtn *>("AA")->clickState(), s.upperOn);
+		EXPECT_EQ(view->Container()->findChild<TMTextAlignBtn *>("aa")->clickState(), s.lowerOn);
+	}
+}
+
+TEST_F(TextRowsTest, TheWidthSliderWritesTheBoxWidthAndMovesItsSpinBox)
+{
+	open("Banner", 1, "a", "");
+	QSlider *width = nullptr;
+	QSpinBox *widthSpin = nullptr;
+	for (QSlider *s : view->Container()->findChildren<QSlider *>("slider"))
+		if (s->property("index").toInt() == 1)
+			width = s;
+	for (QSpinBox *s : view->Container()->findChildren<QSpinBox *>("spinBox"))
+		if (s->property("index").toInt() == 1)
+			widthSpin = s;
+	ASSERT_NE(width, nullptr);
+	ASSERT_NE(widthSpin, nullptr);
+	EXPECT_EQ(width->maximum(), 5000);
+	const int before = changes;
+	width->setValue(4000);
+	EXPECT_EQ(obs_data_get_int(settings(), "width"), 4000);
+	EXPECT_EQ(widthSpin->value(), 4000);
+	EXPECT_EQ(obs_data_get_int(settings(), "height"), 210);
+	EXPECT_GE(changes, before + 1);
+	OBSDataAutoRelease text = object("TextMotion.Text");
+	EXPECT_FALSE(obs_data_has_user_value(text, "width")) << "the box size is a top-level setting";
+}
+
+} // namespace
+} // namespace obsui_test
