@@ -121,7 +121,8 @@ TEST_F(TextRowsTest, TheLetterCasePairKeepsAtMostOneOn)
 	for (const auto &s : steps) {
 		SCOPED_TRACE(s.letter);
 		// Found again: a commit may have rebuilt the form.
-		TMTextAlignBtn *target = view->Container()->findChild<TMTextAlignBtn *>(s.clicked == lower ? "aa" : "AA");
+		TMTextAlignBtn *target =
+			view->Container()->findChild<TMTextAlignBtn *>(s.clicked == lower ? "aa" : "AA");
 		ASSERT_NE(target, nullptr);
 		target->click();
 		OBSDataAutoRelease text = object("TextMotion.Text");

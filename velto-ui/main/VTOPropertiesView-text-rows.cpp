@@ -195,8 +195,8 @@ QLabel *VTOPropertiesView::AddTMTextRow(obs_property_t *property, QFormLayout *l
 		box->setContentsMargins(0, 0, 0, 0);
 		box->setSpacing(20);
 		AddSliderLine(property, 0, vto_property_tm_text_min(property), vto_property_tm_text_max(property),
-			      vto_property_tm_text_step(property), int(obs_data_get_int(object, "font-size")), box, false,
-			      false, QString(), 0);
+			      vto_property_tm_text_step(property), int(obs_data_get_int(object, "font-size")), box,
+			      false, false, QString(), 0);
 		inner->addRow(tm_sub_label("textmotion.size"), box);
 	}
 	if (obs_data_get_bool(object, "is-box-size")) {
@@ -248,16 +248,17 @@ QLabel *VTOPropertiesView::AddTMTextRow(obs_property_t *property, QFormLayout *l
 		caseBox->addWidget(button);
 		TMTextAlignBtn *other = id == 0 ? lower : upper;
 		// At most one of the pair is on: turning one on turns the other off.
-		connect(button, &QPushButton::clicked, caseInfo.get(), [button, other, turningOff, raw = caseInfo.get()] {
-			if (*turningOff)
-				return;
-			if (button->clickState() && other->clickState()) {
-				*turningOff = true;
-				other->click();
-				*turningOff = false;
-			}
-			raw->ControlChanged();
-		});
+		connect(button, &QPushButton::clicked, caseInfo.get(),
+			[button, other, turningOff, raw = caseInfo.get()] {
+				if (*turningOff)
+					return;
+				if (button->clickState() && other->clickState()) {
+					*turningOff = true;
+					other->click();
+					*turningOff = false;
+				}
+				raw->ControlChanged();
+			});
 	}
 	line->addLayout(caseBox, 210);
 	inner->addRow(tm_sub_label(align ? "textmotion.align.transform" : "textmotion.transform"), line);

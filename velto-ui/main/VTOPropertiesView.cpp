@@ -111,6 +111,14 @@ void VTOWidgetInfo::ControlChanged()
 			SetViewInChange(false);
 			ButtonGroupClicked();
 			break;
+		case VTO_PROPERTY_COLOR_CHECKBOX:
+			StoreColorCheckbox(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_FONT_SIMPLE:
+			StoreFontSimple(name);
+			CommitChange(name);
+			break;
 		case VTO_PROPERTY_TM_TEXT_CONTENT:
 			StoreTMTextContent(name);
 			CommitChange(name);
@@ -415,6 +423,15 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		break;
 	case VTO_PROPERTY_CHAT_FONT_SIZE:
 		AddChatFontSizeRow(property, layout);
+		break;
+	case VTO_PROPERTY_COLOR_CHECKBOX:
+		AddColorCheckbox(property, layout, &label);
+		return;
+	case VTO_PROPERTY_COLOR_ALPHA_CHECKBOX:
+		AddColorAlphaCheckbox(property, layout, &label);
+		return;
+	case VTO_PROPERTY_FONT_SIMPLE:
+		AddFontSimple(property, layout, &label);
 		break;
 	case VTO_PROPERTY_TM_TEXT_CONTENT:
 		AddTMTextContentRow(property, layout);

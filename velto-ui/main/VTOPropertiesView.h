@@ -54,6 +54,10 @@ public:
 	void StoreTMTextContent(const char *name);
 	void StoreTMText(const char *name);
 
+	// The colour check box: its box applies at once, its button picks.
+	void StoreColorCheckbox(const char *name);
+	void StoreFontSimple(const char *name);
+
 	// The group rows' handlers. False: nothing to commit.
 	bool BoolGroupClicked(const char *name);
 	// The source acts on the click itself; nothing is committed.
@@ -191,6 +195,11 @@ protected:
 	QLabel *AddTMTextRow(obs_property_t *property, QFormLayout *layout);
 	void AddTMButtonLine(int count, obs_data_t *object, QHBoxLayout *box, QButtonGroup *group, int kind,
 			     const QStringList &names, bool withTexts);
+
+	// The small object rows; the label out-argument is used by the font row.
+	void AddColorCheckbox(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddColorAlphaCheckbox(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddFontSimple(obs_property_t *property, QFormLayout *layout, QLabel **label);
 
 	// The group rows: their items come from the group accessors.
 	void AddBoolGroup(obs_property_t *property, QFormLayout *layout);
