@@ -58,7 +58,8 @@ void VTOPropertiesView::AddColorCheckbox(obs_property_t *property, QFormLayout *
 	const char *name = obs_property_name(property);
 	OBSDataAutoRelease object = obs_data_get_obj(settings, name);
 	const bool enabled = obs_data_get_bool(object, "is_enable");
-	const QString tip = QString::fromUtf8(obs_property_long_description(property) ? obs_property_long_description(property) : "");
+	const QString tip = QString::fromUtf8(
+		obs_property_long_description(property) ? obs_property_long_description(property) : "");
 	auto *button = new QPushButton;
 	auto *colorLabel = new QLabel;
 	auto *check = new VTOCheckBox(QString::fromUtf8(obs_property_description(property)));
@@ -113,7 +114,8 @@ void VTOWidgetInfo::StoreColorCheckbox(const char *name)
 	auto *owner = static_cast<VTOPropertiesView *>(view);
 	if (control->objectName() == QLatin1String("formCheckBox")) {
 		const bool on = qobject_cast<QCheckBox *>(control)->isChecked();
-		rewrite_object(owner->GetSettings(), name, [on](obs_data_t *copy) { obs_data_set_bool(copy, "is_enable", on); });
+		rewrite_object(owner->GetSettings(), name,
+			       [on](obs_data_t *copy) { obs_data_set_bool(copy, "is_enable", on); });
 		owner->ApplyChangeNow(property);
 		return;
 	}
@@ -211,14 +213,16 @@ void VTOPropertiesView::AddColorAlphaCheckbox(obs_property_t *property, QFormLay
 		const bool blocked = spin->blockSignals(true);
 		spin->setValue(v);
 		spin->blockSignals(blocked);
-		rewrite_object(settings, key.constData(), [v](obs_data_t *copy) { obs_data_set_int(copy, "alpha", v); });
+		rewrite_object(settings, key.constData(),
+			       [v](obs_data_t *copy) { obs_data_set_int(copy, "alpha", v); });
 		raw->ControlChanged();
 	});
 	connect(spin, &QSpinBox::valueChanged, raw, [this, raw, key, slider](int v) {
 		const bool blocked = slider->blockSignals(true);
 		slider->setValue(v);
 		slider->blockSignals(blocked);
-		rewrite_object(settings, key.constData(), [v](obs_data_t *copy) { obs_data_set_int(copy, "alpha", v); });
+		rewrite_object(settings, key.constData(),
+			       [v](obs_data_t *copy) { obs_data_set_int(copy, "alpha", v); });
 		raw->ControlChanged();
 	});
 	connect(check, &QCheckBox::clicked, raw,
@@ -304,7 +308,8 @@ void VTOWidgetInfo::StoreFontSimple(const char *name)
 		if (family) {
 			const QStringList styles = QFontDatabase::styles(text);
 			obs_data_set_string(copy, "font-family", text.toUtf8().constData());
-			obs_data_set_string(copy, "font-weight", styles.isEmpty() ? "" : styles.first().toUtf8().constData());
+			obs_data_set_string(copy, "font-weight",
+					    styles.isEmpty() ? "" : styles.first().toUtf8().constData());
 		} else {
 			obs_data_set_string(copy, "font-weight", text.toUtf8().constData());
 		}
