@@ -7,6 +7,7 @@
 
 #include <libobs-vto/text-motion-kinds.h>
 
+#include <QAbstractButton>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QSpinBox>
@@ -154,6 +155,47 @@ TEST_F(TextRowsTest, TheWidthSliderWritesTheBoxWidthAndMovesItsSpinBox)
 	EXPECT_GE(changes, before + 1);
 	OBSDataAutoRelease text = object("TextMotion.Text");
 	EXPECT_FALSE(obs_data_has_user_value(text, "width")) << "the box size is a top-level setting";
+}
+
+TEST_F(TextRowsTest, NotRepeatingStoresZeroAndDisablesTheSpeedLine)
+{
+	OBSDataAutoRelease initial = obs_data_create();
+	OBSDataAutoRelease motion = obs_data_create();
+	obs_data_set_bool(motion, "is-motion-settings", true);
+	obs_data_set_bool(motion, "is-text-motion-speed", true);
+	obs_data_set_int(motion, "text-motion", 1);
+	obs_data_set_int(motion, "text-motion-speed", 40);
+	obs_data_set_obj(initial, "textmotion.motion", motion);
+	viewOf(
+		[] {
+			obs_properties_t *props = obs_properties_create();
+			vto_properties_tm_add_motion(props, "textmotion.motion", "Motion", 1, 100, 1);
+			return props;
+		},
+		"vto_props_test_source", initial);
+	auto *slider = view->Container()->findChild<QSlider *>("slider");
+	auto *spin = view->Container()->findChild<QSpinBox *>("spinBox");
+	ASSERT_NE(slider, nullptr);
+	ASSERT_NE(spin, nullptr);
+	EXPECT_EQ(slider->value(), 40);
+	EXPECT_EQ(slider->maximum(), 100);
+	EXPECT_TRUE(slider->isEnabled());
+	auto *notRepeat = view->Container()->findChild<QAbstractButton *>("textmotion.retpeat.motion.off");
+	ASSERT_NE(notRepeat, nullptr);
+	notRepeat->click();
+	OBSDataAutoRelease stored = object("textmotion.motion");
+	EXPECT_EQ(obs_data_get_int(stored, "text-motion"), 0);
+	EXPECT_EQ(obs_data_get_int(stored, "text-motion-speed"), 40);
+	EXPECT_TRUE(obs_data_get_bool(stored, "is-motion-settings"));
+	EXPECT_FALSE(slider->isEnabled());
+	EXPECT_FALSE(spin->isEnabled());
+	EXPECT_EQ(changes, 1);
+
+	slider->setEnabled(true);
+	slider->setValue(70);
+	stored = object("textmotion.motion");
+	EXPECT_EQ(obs_data_get_int(stored, "text-motion-speed"), 70);
+	EXPECT_EQ(spin->value(), 70);
 }
 
 } // namespace

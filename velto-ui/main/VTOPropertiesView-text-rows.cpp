@@ -9,6 +9,8 @@
 #include <libjournal/journal.h>
 #include <libobs-vto/text-motion-kinds.h>
 #include <libwidgetkit/VTOComboBox.h>
+#include <libwidgetkit/VTORadioButton.h>
+#include <libwidgetkit/VTORadioButtonGroup.h>
 
 #include <QButtonGroup>
 #include <QFontDatabase>
@@ -357,6 +359,101 @@ void VTOWidgetInfo::StoreTMText(const char *name)
 				on = qobject_cast<QButtonGroup *>(control)->id(button);
 		obs_data_set_int(fresh, "letter", on);
 		tm_step("property window:letter ");
+	}
+	obs_data_set_obj(settings, name, fresh);
+}
+
+QLabel *VTOPropertiesView::AddTMMotionRow(obs_property_t *property, QFormLayout *layout)
+{
+	OBSDataAutoRelease object = obs_data_get_obj(settings, obs_property_name(property));
+	if (!obs_data_get_bool(object, "is-motion-settings"))
+		return nullptr;
+	auto *header = new QLabel(QString::fromUtf8(obs_property_description(property)));
+	auto *inner = new QFormLayout;
+	inner->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+	inner->setHorizontalSpacing(20);
+	inner->setVerticalSpacing(0);
+
+	auto *repeatFrame = new QFrame;
+	repeatFrame->setFrameShape(QFrame::NoFrame);
+	repeatFrame->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+	auto *repeatBox = new QHBoxLayout(repeatFrame);
+	repeatBox->setAlignment(Qt::AlignLeft);
+	repeatBox->setContentsMargins(0, 0, 0, 0);
+	repeatBox->setSpacing(20);
+	auto *group = new VTORadioButtonGroup(repeatFrame);
+	group->setObjectName(QStringLiteral("group2"));
+	AddRadioLine(2, repeatBox, group,
+		     {lookup_text("textmotion.repeat.motion.on"), lookup_text("textmotion.retpeat.motion.off")}, true,
+		     repeatFrame);
+	tm_text_spacer(inner, 10, 6);
+	inner->addRow(tm_sub_label("textmotion.repeat.off"), repeatFrame);
+
+	auto *speedBox = new QHBoxLayout;
+	speedBox->setContentsMargins(0, 0, 0, 0);
+	speedBox->setSpacing(20);
+	AddSliderLine(property, -1, vto_property_tm_text_min(property), vto_property_tm_text_max(property),
+		      vto_property_tm_text_step(property), int(obs_data_get_int(object, "text-motion-speed")), speedBox,
+		      true, true, QString(), 0);
+	const bool repeat = obs_data_get_int(object, "text-motion") != 0;
+	if (QAbstractButton *chosen = group->button(repeat ? 0 : 1))
+		chosen->setChecked(true);
+	auto setSpeedEnabled = [speedBox](bool on) {
+		for (int i = 0; i < speedBox->count(); ++i)
+			if (QWidget *w = speedBox->itemAt(i)->widget())
+				w->setEnabled(on);
+			else if (QLayout *pair = speedBox->itemAt(i)->layout())
+				for (int j = 0; j < pair->count(); ++j)
+					if (QWidget *inPair = pair->itemAt(j)->widget())
+						inPair->setEnabled(on);
+	};
+	setSpeedEnabled(repeat);
+	auto info = std::make_shared<VTOWidgetInfo>(this, property, group);
+	connect(group, &QButtonGroup::idClicked, info.get(), [setSpeedEnabled, raw = info.get()](int id) {
+		setSpeedEnabled(id == 0);
+		raw->ControlChanged();
+	});
+	rows.push_back(info);
+
+	QLabel *speedLabel = tm_sub_label("textmotion.speed");
+	speedLabel->setProperty("moveDown", QStringLiteral("3"));
+	speedLabel->setIndent(0);
+	tm_text_spacer(inner, 10, 21);
+	inner->addRow(speedLabel, speedBox);
+	speedBox->setEnabled(obs_data_get_bool(object, "is-text-motion-speed"));
+
+	tm_text_spacer(inner, 10, 20);
+	auto *separator = new QFrame;
+	separator->setObjectName(QStringLiteral("horiLine"));
+	inner->addRow(separator);
+	tm_text_spacer(layout, 10, 20);
+	layout->addRow(header);
+	tm_text_spacer(layout, 10, 27);
+	layout->addRow(inner);
+	return header;
+}
+
+void VTOWidgetInfo::StoreTMMotion(const char *name)
+{
+	obs_data_t *settings = view->GetSettings();
+	OBSDataAutoRelease object = obs_data_get_obj(settings, name);
+	OBSDataAutoRelease fresh = obs_data_create();
+	for (const char *key : {"is-motion-settings", "is-text-motion-speed"})
+		obs_data_set_bool(fresh, key, obs_data_get_bool(object, key));
+	for (const char *key : {"text-motion", "text-motion-speed"})
+		obs_data_set_int(fresh, key, obs_data_get_int(object, key));
+	const QString kind = control->objectName();
+	if (kind == QLatin1String("spinBox")) {
+		obs_data_set_int(fresh, "text-motion-speed", control->property("value").toInt());
+	} else if (kind == QLatin1String("slider")) {
+		obs_data_set_int(fresh, "text-motion-speed", control->property("value").toInt());
+		tm_step("property window:text-motion-speed ");
+	} else if (kind == QLatin1String("group2")) {
+		const int id = qobject_cast<QButtonGroup *>(control)->checkedId();
+		if (id >= 0) {
+			obs_data_set_int(fresh, "text-motion", id == 0 ? 1 : 0);
+			tm_step("property window:text-motion ");
+		}
 	}
 	obs_data_set_obj(settings, name, fresh);
 }

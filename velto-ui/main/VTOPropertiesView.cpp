@@ -127,6 +127,10 @@ void VTOWidgetInfo::ControlChanged()
 			StoreTMText(name);
 			CommitChange(name);
 			break;
+		case VTO_PROPERTY_TM_MOTION:
+			StoreTMMotion(name);
+			CommitChange(name);
+			break;
 		case VTO_PROPERTY_BOOL_GROUP:
 			if (BoolGroupClicked(name))
 				CommitChange(name);
@@ -438,6 +442,9 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		return;
 	case VTO_PROPERTY_TM_TEXT:
 		label = AddTMTextRow(property, layout);
+		break;
+	case VTO_PROPERTY_TM_MOTION:
+		label = AddTMMotionRow(property, layout);
 		break;
 	case VTO_PROPERTY_BOOL_GROUP:
 		AddBoolGroup(property, layout);

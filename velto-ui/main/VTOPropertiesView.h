@@ -53,6 +53,7 @@ public:
 	// The text-motion text rows' handlers: each rewrites its nested object.
 	void StoreTMTextContent(const char *name);
 	void StoreTMText(const char *name);
+	void StoreTMMotion(const char *name);
 
 	// The colour check box: its box applies at once, its button picks.
 	void StoreColorCheckbox(const char *name);
@@ -193,6 +194,7 @@ protected:
 	void AddTMContentEditors(obs_property_t *property, int count, obs_data_t *object, QHBoxLayout *box);
 	void OnTMContentEdited(QPlainTextEdit *editor, VTOWidgetInfo *info);
 	QLabel *AddTMTextRow(obs_property_t *property, QFormLayout *layout);
+	QLabel *AddTMMotionRow(obs_property_t *property, QFormLayout *layout);
 	void AddTMButtonLine(int count, obs_data_t *object, QHBoxLayout *box, QButtonGroup *group, int kind,
 			     const QStringList &names, bool withTexts);
 
