@@ -82,14 +82,18 @@ int main(int argc, char **argv)
 	auto &category = *new SwitchListCategory;
 	category.path = vto::test::makeTempDir("templates") + "/list.json";
 	const QJsonArray items{switch_item("t_7", "AflowingTitle", "#FF0000"), switch_item("t_8", "Banner", "#00FF00")};
-	vto::test::writeFile(category.path,
-			     QJsonDocument(QJsonObject{{"categoryId", "textTemplatePC"},
-						       {"groups", QJsonArray{QJsonObject{{"groupId", "g"}, {"items", items}}}}})
-				     .toJson(QJsonDocument::Compact));
+	vto::test::writeFile(
+		category.path,
+		QJsonDocument(QJsonObject{{"categoryId", "textTemplatePC"},
+					  {"groups", QJsonArray{QJsonObject{{"groupId", "g"}, {"items", items}}}}})
+			.toJson(QJsonDocument::Compact));
 	vto::rsm::getResourceManager()->registerCategory(&category);
 	vto::rsm::getResourceManager()->download(QStringLiteral("textTemplatePC"));
 	vto::test::waitUntil(
-		[] { return vto::rsm::getResourceManager()->getJsonState(QStringLiteral("textTemplatePC")) == vto::rsm::Ready; },
+		[] {
+			return vto::rsm::getResourceManager()->getJsonState(QStringLiteral("textTemplatePC")) ==
+			       vto::rsm::Ready;
+		},
 		10s);
 
 	{
@@ -107,8 +111,8 @@ int main(int argc, char **argv)
 			obs_property_modified(list, settings);
 			obs_source_update(source, settings);
 			switching += std::chrono::steady_clock::now() - start;
-			applied += strcmp(obs_data_get_string(settings, "templateName"), id == 7 ? "AflowingTitle" : "Banner") ==
-				   0;
+			applied += strcmp(obs_data_get_string(settings, "templateName"),
+					  id == 7 ? "AflowingTitle" : "Banner") == 0;
 
 			const auto floorStart = std::chrono::steady_clock::now();
 			obs_source_update(source, settings);
