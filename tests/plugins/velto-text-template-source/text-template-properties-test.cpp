@@ -2,6 +2,7 @@
 // the default template, which rows each tab shows, and what picking a
 // template writes. The templates come from a resource list on disk.
 
+#include "page-fixture.h"
 #include "plugin-modules.h"
 
 #include <harness/engine.h>
@@ -392,6 +393,52 @@ TEST_F(TextTemplatePropertiesTest, APickKeepsOnlyTheTextsAndTextColourTheUserCha
 		EXPECT_STREQ(obs_data_get_string(text, "font-family"), "Mono");
 		obs_properties_destroy(props);
 	}
+}
+
+// A pick on a source whose page is shown: the page opens afresh with the new
+// template, and what the source draws follows.
+class TextTemplatePickOnPageTest : public TextTemplatePropertiesTest {
+protected:
+	void SetUp() override
+	{
+		tm_props_config() = vto::test::makeTempDir("config");
+		vto_set_config_path(tm_props_config_path);
+		ASSERT_TRUE(browser_test::startEngineWithBrowser());
+		ASSERT_NE(vto::test::loadStudioModule("velto-text-template-source"), nullptr);
+	}
+};
+
+TEST_F(TextTemplatePickOnPageTest, ThePickedTemplateIsWhatTheSourceDraws)
+{
+	loadTemplates();
+	ASSERT_TRUE(vto::test::writeFile(vto::rsm::getAppDataPath("textTemplatePC/web/index.html"),
+					 R"(<html><body style="margin:0;background:#0000ff"><script>
+window.addEventListener('textMotion', function (e) {
+  document.body.style.background = e.detail.type === 'Banner' ? '#ff0000' : '#0000ff';
+  console.log('type ' + e.detail.type);
+});
+</script></body></html>)"));
+	browser_test::PageConsole console;
+	auto notices = std::make_unique<browser_test::Notices>();
+	OBSSourceAutoRelease motion = makeSource("shown");
+	calldata_t cd = {};
+	calldata_set_int(&cd, "source_address", reinterpret_cast<long long>(motion.Get()));
+	signal_handler_signal(obs_get_signal_handler(), "source_create_finished", &cd);
+	calldata_free(&cd);
+	ASSERT_NE(notices->waitForLoad(), nullptr);
+	ASSERT_GE(console.waitFor("type AflowingTitle"), 0);
+
+	obs_properties_t *props = obs_source_properties(motion);
+	pick(motion, props, 8);
+	OBSDataAutoRelease settings = obs_source_get_settings(motion);
+	EXPECT_EQ(obs_data_get_int(settings, "textmotion.template.list"), 8);
+	EXPECT_EQ(templateName(motion), "Banner");
+	ASSERT_GE(console.waitFor("type Banner"), 0);
+	browser_test::Rgba pixel{};
+	EXPECT_TRUE(browser_test::waitForPixel(motion, 360, 105, {0xff, 0x00, 0x00, 0xff}, pixel))
+		<< int(pixel[0]) << "," << int(pixel[1]) << "," << int(pixel[2]) << "," << int(pixel[3]);
+	EXPECT_EQ(obs_source_get_width(motion), 720u);
+	obs_properties_destroy(props);
 }
 
 } // namespace
