@@ -8,10 +8,14 @@
 #include <libobs-vto/text-motion-kinds.h>
 
 #include <QAbstractButton>
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QGridLayout>
 #include <QPlainTextEdit>
 #include <QSlider>
 #include <QSpinBox>
 
+#include <functional>
 #include <optional>
 
 namespace obsui_test {
@@ -196,6 +200,89 @@ TEST_F(TextRowsTest, NotRepeatingStoresZeroAndDisablesTheSpeedLine)
 	stored = object("textmotion.motion");
 	EXPECT_EQ(obs_data_get_int(stored, "text-motion-speed"), 70);
 	EXPECT_EQ(spin->value(), 70);
+}
+
+class ColorRowTest : public obsui_test::ViewTest {
+protected:
+	void openColors(const std::function<void(obs_data_t *)> &fill)
+	{
+		OBSDataAutoRelease initial = obs_data_create();
+		OBSDataAutoRelease colors = obs_data_create();
+		obs_data_set_bool(colors, "is-color-settings", true);
+		fill(colors);
+		obs_data_set_obj(initial, "textmotion.color", colors);
+		viewOf(
+			[] {
+				obs_properties_t *props = obs_properties_create();
+				vto_properties_tm_add_color(props, "textmotion.color", "Colour", 0, 100, 1);
+				return props;
+			},
+			"vto_props_test_source", initial);
+	}
+	OBSDataAutoRelease colors() { return obs_data_get_obj(settings(), "textmotion.color"); }
+};
+
+TEST_F(ColorRowTest, BackgroundPresetsAloneSitInTheFirstRowAndStoreTheirColour)
+{
+	openColors([](obs_data_t *c) {
+		obs_data_set_bool(c, "is-bk-color", true);
+		obs_data_set_string(c, "bk-color-list", "4278190335,4278255360");
+		obs_data_set_int(c, "bk-color", 4278255360);
+	});
+	QButtonGroup *group = view->Container()->findChild<QButtonGroup *>("colorListGroup");
+	ASSERT_NE(group, nullptr);
+	ASSERT_EQ(group->buttons().size(), 2);
+	EXPECT_TRUE(group->button(1)->isChecked());
+	QGridLayout *grid = nullptr;
+	for (QGridLayout *g : view->Container()->findChildren<QGridLayout *>())
+		if (g->verticalSpacing() == 10 && g->horizontalSpacing() == 20)
+			grid = g;
+	ASSERT_NE(grid, nullptr);
+	int row = -1, column = -1, rowSpan = 0, columnSpan = 0;
+	for (int i = 0; i < grid->count(); ++i)
+		if (auto *box = grid->itemAt(i)->layout(); box && box->indexOf(group->button(0)) >= 0)
+			grid->getItemPosition(i, &row, &column, &rowSpan, &columnSpan);
+	EXPECT_EQ(row, 1) << "below the empty text line's row";
+	EXPECT_EQ(column, 1);
+	group->button(0)->click();
+	EXPECT_EQ(obs_data_get_int(colors(), "bk-color"), 4278190335);
+	EXPECT_FALSE(obs_data_get_bool(colors(), "text-color-change"));
+}
+
+TEST_F(ColorRowTest, ALockedBackgroundSwitchIsDisabledAndSaysWhy)
+{
+	openColors([](obs_data_t *c) {
+		obs_data_set_bool(c, "is-bk-color", true);
+		obs_data_set_bool(c, "is-bk-init-color-on", true);
+		obs_data_set_bool(c, "is-bk-color-on", false);
+	});
+	QCheckBox *check = nullptr;
+	for (QCheckBox *c : view->Container()->findChildren<QCheckBox *>("checkBox"))
+		if (c->property("index").toInt() == 1)
+			check = c;
+	ASSERT_NE(check, nullptr);
+	EXPECT_FALSE(check->isEnabled());
+	EXPECT_EQ(check->toolTip(), "textmotion.background.tooltip");
+}
+
+TEST_F(ColorRowTest, TheOutlineThicknessIsStoredUnderItsOwnKey)
+{
+	PropertyLog log;
+	openColors([](obs_data_t *c) {
+		obs_data_set_bool(c, "is-bk-color", true);
+		obs_data_set_bool(c, "is-outline-color", true);
+		obs_data_set_bool(c, "is-outline-color-on", true);
+		obs_data_set_int(c, "outline-color-line", 3);
+	});
+	QSpinBox *thickness = nullptr;
+	for (QSpinBox *s : view->Container()->findChildren<QSpinBox *>("spinBox"))
+		if (s->property("index").toInt() == 2)
+			thickness = s;
+	ASSERT_NE(thickness, nullptr);
+	EXPECT_EQ(thickness->maximum(), 20);
+	thickness->setValue(20);
+	EXPECT_EQ(obs_data_get_int(colors(), "outline-color-line"), 20);
+	EXPECT_EQ(log.count("property window:outline-color-line "), 1);
 }
 
 } // namespace

@@ -131,6 +131,10 @@ void VTOWidgetInfo::ControlChanged()
 			StoreTMMotion(name);
 			CommitChange(name);
 			break;
+		case VTO_PROPERTY_TM_COLOR:
+			StoreTMColor(name);
+			CommitChange(name);
+			break;
 		case VTO_PROPERTY_BOOL_GROUP:
 			if (BoolGroupClicked(name))
 				CommitChange(name);
@@ -445,6 +449,9 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		break;
 	case VTO_PROPERTY_TM_MOTION:
 		label = AddTMMotionRow(property, layout);
+		break;
+	case VTO_PROPERTY_TM_COLOR:
+		label = AddTMColorRow(property, layout);
 		break;
 	case VTO_PROPERTY_BOOL_GROUP:
 		AddBoolGroup(property, layout);

@@ -54,6 +54,7 @@ public:
 	void StoreTMTextContent(const char *name);
 	void StoreTMText(const char *name);
 	void StoreTMMotion(const char *name);
+	void StoreTMColor(const char *name);
 
 	// The colour check box: its box applies at once, its button picks.
 	void StoreColorCheckbox(const char *name);
@@ -195,6 +196,10 @@ protected:
 	void OnTMContentEdited(QPlainTextEdit *editor, VTOWidgetInfo *info);
 	QLabel *AddTMTextRow(obs_property_t *property, QFormLayout *layout);
 	QLabel *AddTMMotionRow(obs_property_t *property, QFormLayout *layout);
+	QLabel *AddTMColorRow(obs_property_t *property, QFormLayout *layout);
+	// A line of preset colour tiles of a line type (0 text, 1 background).
+	void AddTMColorListLine(obs_property_t *property, QGridLayout *grid, int row, int type, long long current,
+				const QString &list);
 	void AddTMButtonLine(int count, obs_data_t *object, QHBoxLayout *box, QButtonGroup *group, int kind,
 			     const QStringList &names, bool withTexts);
 
