@@ -171,7 +171,7 @@ bool obs_module_load(void)
 	obs_source_info bench = fake_info("vto_props_bench_source", bench_properties);
 	obs_register_source(&bench);
 	for (const char *id : {"velto_lens", "velto_bgm_source", "velto_viewer_count_source", "velto_lens_mobile",
-			       "velto_background_template_source", "velto_chatv2_source"}) {
+			       "velto_background_template_source", "velto_chatv2_source", "velto_timer_source"}) {
 		obs_source_info other = fake_info(id, fake_properties);
 		obs_register_source(&other);
 	}

@@ -86,3 +86,31 @@ vto_add_test(obsui_properties_chat_resize_tests
     ${CMAKE_CURRENT_LIST_DIR}/properties-chat-resize-test.cpp
   LIBS veltocast-frontend Qt6::Test
   PROGRAM obs-ui-chat-resize-tests XVFB TIMEOUT 60)
+
+# The text-motion page rows over a template helper of the test's own.
+vto_add_test(obsui_properties_text_motion_rows_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-text-motion-rows-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
+# The group rows over a test source that publishes every group kind.
+vto_add_test(obsui_properties_group_rows_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-group-rows-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
+# The text-motion text rows.
+vto_add_test(obsui_properties_text_rows_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-text-rows-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
+# The colour check-box, colour-with-opacity and simple font rows.
+vto_add_test(obsui_properties_object_rows_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-object-rows-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)

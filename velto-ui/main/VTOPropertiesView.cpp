@@ -97,10 +97,59 @@ void VTOWidgetInfo::ControlChanged()
 			StoreChatFontSize(name);
 			CommitChange(name);
 			break;
+		case VTO_PROPERTY_TM_TAB:
+			StoreTMTab(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_TM_TEMPLATE_TAB:
+		case VTO_PROPERTY_TM_TEMPLATE_LIST:
+			StoreTMTemplateChoice(name);
+			CommitChange(name);
+			break;
 		case VTO_PROPERTY_BUTTON_GROUP:
 			// A button group may rebuild the form at once.
 			SetViewInChange(false);
-			// TODO(group rows): the button group's click goes to its source
+			ButtonGroupClicked();
+			break;
+		case VTO_PROPERTY_COLOR_CHECKBOX:
+			StoreColorCheckbox(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_FONT_SIMPLE:
+			StoreFontSimple(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_TM_TEXT_CONTENT:
+			StoreTMTextContent(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_TM_TEXT:
+			StoreTMText(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_TM_MOTION:
+			StoreTMMotion(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_TM_COLOR:
+			StoreTMColor(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_BOOL_GROUP:
+			if (BoolGroupClicked(name))
+				CommitChange(name);
+			break;
+		case VTO_PROPERTY_CUSTOM_GROUP:
+			StoreCustomGroupValue(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_IMAGE_GROUP:
+			ImageGroupClicked(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_VISUALIZER_CUSTOM_GROUP:
+			StoreVisualizerValue(name);
+			CommitChange(name);
 			break;
 		default:
 			// TODO(the studio's kinds rows): each kind's own handler writes its settings first
@@ -209,6 +258,7 @@ VTOPropertiesView::~VTOPropertiesView()
 {
 	if (property("sourceId").toString() == QLatin1String("velto_chatv2_source"))
 		VTOChatTemplateDataHelper::instance().deleteAllButtons();
+	DetachTemplateButtons();
 	delete enumTimer.data();
 	delete loadingTip.data();
 }
@@ -287,8 +337,10 @@ void VTOPropertiesView::RefreshProperties()
 		QMetaObject::invokeMethod(this, "RefreshProperties", Qt::QueuedConnection);
 		return;
 	}
-	if (!textMotionButtonsBuilt && GetSourceId() == "velto_text_motion_source") {
-		textMotionButtonsBuilt = true;
+	DetachTemplateButtons();
+	// Built again after each page-tab click.
+	if (templatesReloadPending && GetSourceId() == "velto_text_motion_source") {
+		templatesReloadPending = false;
 		TextMotionTemplateDataHelper::instance().initTemplateButtons();
 	}
 	OBSPropertiesView::RefreshProperties();
@@ -380,6 +432,54 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 	case VTO_PROPERTY_CHAT_FONT_SIZE:
 		AddChatFontSizeRow(property, layout);
 		break;
+	case VTO_PROPERTY_COLOR_CHECKBOX:
+		AddColorCheckbox(property, layout, &label);
+		return;
+	case VTO_PROPERTY_COLOR_ALPHA_CHECKBOX:
+		AddColorAlphaCheckbox(property, layout, &label);
+		return;
+	case VTO_PROPERTY_FONT_SIMPLE:
+		AddFontSimple(property, layout, &label);
+		break;
+	case VTO_PROPERTY_TM_TEXT_CONTENT:
+		AddTMTextContentRow(property, layout);
+		return;
+	case VTO_PROPERTY_TM_TEXT:
+		label = AddTMTextRow(property, layout);
+		break;
+	case VTO_PROPERTY_TM_MOTION:
+		label = AddTMMotionRow(property, layout);
+		break;
+	case VTO_PROPERTY_TM_COLOR:
+		label = AddTMColorRow(property, layout);
+		break;
+	case VTO_PROPERTY_BOOL_GROUP:
+		AddBoolGroup(property, layout);
+		return;
+	case VTO_PROPERTY_BUTTON_GROUP:
+		AddButtonGroup(property, layout);
+		return;
+	case VTO_PROPERTY_CUSTOM_GROUP:
+		AddCustomGroup(property, layout, &label);
+		break;
+	case VTO_PROPERTY_IMAGE_GROUP:
+		AddImageGroup(property, layout, &label);
+		break;
+	case VTO_PROPERTY_VISUALIZER_CUSTOM_GROUP:
+		AddVisualizerCustomGroup(property, layout, &label);
+		break;
+	case VTO_PROPERTY_TM_TAB:
+		AddTMTabRow(property, layout);
+		return;
+	case VTO_PROPERTY_TM_TEMPLATE_TAB:
+		AddTMTemplateTabRow(property, layout);
+		return;
+	case VTO_PROPERTY_TM_TEMPLATE_LIST:
+		if (GetSourceId() == "velto_chatv2_source")
+			AddChatTemplateListRow(property, layout);
+		else
+			AddTMTemplateListRow(property, layout);
+		return;
 	case VTO_PROPERTY_CHAT_DISPLAY:
 		AddChatDisplayRow(property, layout, &label);
 		break;

@@ -15,6 +15,9 @@ class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
 class QTimer;
+class ImageAPNGButton;
+class QButtonGroup;
+class QPlainTextEdit;
 class VTOCheckBox;
 class VTORadioButtonGroup;
 class VTOPropertiesView;
@@ -41,6 +44,29 @@ public:
 	void StoreChatBackgroundColor(const char *name);
 	void StoreChatThemeButton(const char *name);
 	void StoreChatFontSize(const char *name);
+
+	// The text-motion page rows' handlers: the checked id of the row's group.
+	void StoreTMTab(const char *name);
+	// The template tab and the template list: only an id >= 0.
+	void StoreTMTemplateChoice(const char *name);
+
+	// The text-motion text rows' handlers: each rewrites its nested object.
+	void StoreTMTextContent(const char *name);
+	void StoreTMText(const char *name);
+	void StoreTMMotion(const char *name);
+	void StoreTMColor(const char *name);
+
+	// The colour check box: its box applies at once, its button picks.
+	void StoreColorCheckbox(const char *name);
+	void StoreFontSimple(const char *name);
+
+	// The group rows' handlers. False: nothing to commit.
+	bool BoolGroupClicked(const char *name);
+	// The source acts on the click itself; nothing is committed.
+	void ButtonGroupClicked();
+	void StoreCustomGroupValue(const char *name);
+	void ImageGroupClicked(const char *name);
+	void StoreVisualizerValue(const char *name);
 
 signals:
 	void PropertyUpdateNotify();
@@ -129,6 +155,8 @@ public slots:
 	void ResetProperties(obs_properties_t *newProperties);
 	void CheckEnumTimeout();
 	void OnPropertiesArrived(const PropertiesParam_t &param);
+	// A my-theme template was removed: sources that used it start afresh.
+	void removeCustomChatTemplate(int removeTemplateId);
 
 protected:
 	void AddIntRow(obs_property_t *property, QFormLayout *layout, QLabel **label) override;
@@ -157,12 +185,47 @@ protected:
 	QFormLayout *BeginChatRow(obs_property_t *property, QLabel **label, bool colourRow);
 	void EndChatRow(QFormLayout *layout, QFormLayout *inner, QLabel *header, int before, int below);
 
+	// The text-motion page rows; they add their own form rows.
+	void AddTMTabRow(obs_property_t *property, QFormLayout *layout);
+	void AddTMTemplateTabRow(obs_property_t *property, QFormLayout *layout);
+	void AddTMTemplateListRow(obs_property_t *property, QFormLayout *layout);
+	void AddChatTemplateListRow(obs_property_t *property, QFormLayout *layout);
+	// The text-motion text rows; the text row hands back its header label.
+	void AddTMTextContentRow(obs_property_t *property, QFormLayout *layout);
+	void AddTMContentEditors(obs_property_t *property, int count, obs_data_t *object, QHBoxLayout *box);
+	void OnTMContentEdited(QPlainTextEdit *editor, VTOWidgetInfo *info);
+	QLabel *AddTMTextRow(obs_property_t *property, QFormLayout *layout);
+	QLabel *AddTMMotionRow(obs_property_t *property, QFormLayout *layout);
+	QLabel *AddTMColorRow(obs_property_t *property, QFormLayout *layout);
+	// A line of preset colour tiles of a line type (0 text, 1 background).
+	void AddTMColorListLine(obs_property_t *property, QGridLayout *grid, int row, int type, long long current,
+				const QString &list);
+	void AddTMButtonLine(int count, obs_data_t *object, QHBoxLayout *box, QButtonGroup *group, int kind,
+			     const QStringList &names, bool withTexts);
+
+	// The small object rows; the label out-argument is used by the font row.
+	void AddColorCheckbox(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddColorAlphaCheckbox(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddFontSimple(obs_property_t *property, QFormLayout *layout, QLabel **label);
+
+	// The group rows: their items come from the group accessors.
+	void AddBoolGroup(obs_property_t *property, QFormLayout *layout);
+	void AddButtonGroup(obs_property_t *property, QFormLayout *layout);
+	void AddCustomGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddImageGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	void AddVisualizerCustomGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
+
+	// Lays the group's template buttons out four a row; the tab is unused.
+	void FillTMTemplateGrid(int tab, const QString &groupName, QGridLayout *grid);
+
 private:
 	QList<QPointer<VTOCheckBox>> chatPlatformCheckBoxes;
+	// The animated tiles of the image-group rows.
+	QList<QPointer<ImageAPNGButton>> animatedTiles;
 
-	// The text-motion buttons are built on the first refresh only.
-	bool textMotionButtonsBuilt = false;
 	void Setup(bool showFilters, bool refreshNow, bool loadNow);
+	// The helpers' template buttons outlive the form they are laid out in.
+	void DetachTemplateButtons();
 
 	bool originalPressed = false;
 	QPointer<QWidget> loadingTip;

@@ -1,7 +1,10 @@
 #include "libobs-vto/property-kinds.h"
 
+#include "group-data.h"
+
 #include <obs.h>
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -122,6 +125,7 @@ struct Entry {
 	std::vector<std::pair<std::string, std::string>> bgmItems;
 	bool hasIntRange = false;
 	int intMin = 0, intMax = 0, intStep = 1;
+	std::unique_ptr<vto_group_data> group;
 };
 
 struct Registry {
@@ -213,6 +217,27 @@ const Entry *find_entry(Registry &r, obs_property_t *p)
 	}
 	return &entry;
 }
+
+} // namespace
+
+bool vto_with_group_data(obs_properties_t *props, obs_property_t *p, bool create,
+			 const std::function<void(vto_group_data &)> &fn)
+{
+	Registry &r = registry();
+	std::lock_guard lock(r.mutex);
+	Entry *entry = create ? entry_for(r, props, p) : const_cast<Entry *>(p ? find_entry(r, p) : nullptr);
+	if (!entry)
+		return false;
+	if (!entry->group) {
+		if (!create)
+			return false;
+		entry->group = std::make_unique<vto_group_data>();
+	}
+	fn(*entry->group);
+	return true;
+}
+
+namespace {
 
 vto_edit_session_observer_t g_observer = nullptr;
 void *g_observer_param = nullptr;

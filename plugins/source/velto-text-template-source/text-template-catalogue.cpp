@@ -177,6 +177,12 @@ void load_text_templates()
 	load_text_templates_from(items, language);
 }
 
+bool has_text_templates()
+{
+	std::lock_guard lock(g_mutex);
+	return !g_catalogue.empty();
+}
+
 std::optional<text_template_info> find_text_template(int64_t id)
 {
 	std::lock_guard lock(g_mutex);

@@ -71,6 +71,7 @@ text_template_info record_of(const QJsonObject &properties, const QString &title
 void load_text_templates();
 // The same from given items (the library's order), for callers that have them.
 void load_text_templates_from(const QList<vto::rsm::Item> &items, const QString &language);
+bool has_text_templates();
 std::optional<text_template_info> find_text_template(int64_t id);
 // The lowest id titled "AflowingTitle", 0 when there is none; kept once found.
 int64_t default_text_template_id();

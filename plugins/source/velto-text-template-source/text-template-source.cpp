@@ -7,6 +7,7 @@
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 #include <libobs-vto/private-data.h>
+#include <libobs-vto/text-motion-kinds.h>
 
 #include <QCoreApplication>
 #include <QJsonDocument>
@@ -16,6 +17,7 @@
 #include <QUrl>
 
 #include <obs-module.h>
+#include <obs.hpp>
 
 #include <mutex>
 
@@ -36,6 +38,10 @@ public:
 	QString lastJson;
 	int64_t width = 720, height = 210;
 	int64_t lastTemplateId = -1;
+	// Set by this source's properties build: the template-list callback
+	// that follows it only records the id. Per source, so building one
+	// page never swallows another source's pick.
+	bool propertiesBuilt = false;
 	bool destroying = false;
 	// The video thread's updates against the main thread's forced ones.
 	std::recursive_mutex mutex;
@@ -253,19 +259,229 @@ void destroy(void *data)
 	s->deleteLater();
 }
 
+enum class WriteMode { Defaults, Apply };
+
+// An object setting of settings, fresh when there is none.
+OBSDataAutoRelease current_object(obs_data_t *settings, const char *name)
+{
+	obs_data_t *object = obs_data_get_obj(settings, name);
+	return object ? object : obs_data_create();
+}
+
+void put_object(obs_data_t *settings, const char *name, obs_data_t *object, WriteMode mode)
+{
+	if (mode == WriteMode::Defaults)
+		obs_data_set_default_obj(settings, name, object);
+	else
+		obs_data_set_obj(settings, name, object);
+}
+
+void write_content(obs_data_t *settings, const text_template_info &r, WriteMode mode)
+{
+	OBSDataAutoRelease object(obs_data_create());
+	bool keep1 = false, keep2 = false;
+	QByteArray text1 = r.defaultText1.toUtf8(), text2 = r.defaultText2.toUtf8();
+	if (mode == WriteMode::Apply) {
+		const OBSDataAutoRelease now = current_object(settings, "textmotion.text.content");
+		keep1 = obs_data_get_bool(now.Get(), "text-content-change-1");
+		keep2 = obs_data_get_bool(now.Get(), "text-content-change-2");
+		if (keep1)
+			text1 = obs_data_get_string(now.Get(), "text-content-1");
+		if (keep2)
+			text2 = obs_data_get_string(now.Get(), "text-content-2");
+	}
+	obs_data_set_bool(object.Get(), "text-content-change-1", keep1);
+	obs_data_set_bool(object.Get(), "text-content-change-2", keep2);
+	obs_data_set_int(object.Get(), "text-count", r.textCount);
+	obs_data_set_string(object.Get(), "text-content-1", text1.constData());
+	obs_data_set_string(object.Get(), "text-content-2", text2.constData());
+	put_object(settings, "textmotion.text.content", object.Get(), mode);
+}
+
+void write_text(obs_data_t *settings, const text_template_info &r, WriteMode mode)
+{
+	OBSDataAutoRelease object(obs_data_create());
+	obs_data_t *o = object.Get();
+	obs_data_set_bool(o, "is-font", r.isFont);
+	obs_data_set_string(o, "font-family", r.fontFamily.toUtf8().constData());
+	obs_data_set_string(o, "font-weight", r.fontWeight.toUtf8().constData());
+	obs_data_set_bool(o, "is-h-aligin", r.isHAlign);
+	obs_data_set_int(o, "h-aligin", r.hAlign);
+	obs_data_set_bool(o, "is-font-size", r.isFontSize);
+	obs_data_set_int(o, "font-size", r.fontSize);
+	obs_data_set_bool(o, "is-box-size", r.isBoxSize);
+	obs_data_set_int(o, "letter", r.letter);
+	obs_data_set_bool(o, "is-letter", r.isLetter);
+	obs_data_set_bool(o, "is-font-settings", r.isFontSettings);
+	if (mode == WriteMode::Defaults) {
+		obs_video_info ovi = {};
+		obs_data_set_default_int(settings, "width", obs_get_video_info(&ovi) ? ovi.base_width : 720);
+		obs_data_set_default_int(settings, "height", 210);
+	}
+	put_object(settings, "TextMotion.Text", o, mode);
+}
+
+void write_color(obs_data_t *settings, const text_template_info &r, WriteMode mode)
+{
+	OBSDataAutoRelease object(obs_data_create());
+	obs_data_t *o = object.Get();
+	obs_data_set_bool(o, "is-color", r.isTextColor);
+	obs_data_set_bool(o, "is-text-color-alpha", r.hasTextColorAlpha);
+	obs_data_set_string(o, "text-color-list", r.textColorList.toUtf8().constData());
+	obs_data_set_bool(o, "is-bk-color-on", r.isBkColorOn);
+	obs_data_set_bool(o, "is-bk-init-color-on", r.isBkColorOn);
+	obs_data_set_bool(o, "is-bk-color", r.isBkColor);
+	obs_data_set_int(o, "bk-color", r.bkColor);
+	obs_data_set_bool(o, "is-bk-color-alpha", r.hasBkColorAlpha);
+	obs_data_set_int(o, "bk-color-alpha", r.bkColorAlpha);
+	obs_data_set_string(o, "bk-color-list", r.bkColorList.toUtf8().constData());
+	obs_data_set_bool(o, "is-outline-color-on", r.isOutlineColorOn);
+	obs_data_set_bool(o, "is-outline-init-color-on", r.isOutlineColorOn);
+	obs_data_set_bool(o, "is-outline-color", r.isOutlineColor);
+	obs_data_set_int(o, "outline-color", r.outlineColor);
+	obs_data_set_int(o, "outline-color-line", r.outlineSize);
+	obs_data_set_bool(o, "is-color-settings", r.isColorSettings);
+	if (mode == WriteMode::Defaults) {
+		obs_data_set_bool(o, "text-color-change", false);
+		obs_data_set_int(o, "color-tab", 0);
+		obs_data_set_int(o, "text-color", r.textColor);
+		obs_data_set_int(o, "text-color-alpha", r.textColorAlpha);
+	} else {
+		const OBSDataAutoRelease now = current_object(settings, "textmotion.color");
+		const bool changed = obs_data_get_bool(now.Get(), "text-color-change");
+		obs_data_set_bool(o, "text-color-change", changed);
+		obs_data_set_int(o, "text-color", changed ? obs_data_get_int(now.Get(), "text-color") : r.textColor);
+		obs_data_set_int(o, "text-color-alpha",
+				 changed ? obs_data_get_int(now.Get(), "text-color-alpha") : r.textColorAlpha);
+	}
+	put_object(settings, "textmotion.color", o, mode);
+}
+
+void write_motion(obs_data_t *settings, const text_template_info &r, WriteMode mode)
+{
+	OBSDataAutoRelease object(obs_data_create());
+	obs_data_set_int(object.Get(), "text-motion", r.isRepeat ? 1 : 0);
+	obs_data_set_bool(object.Get(), "is-text-motion-speed", r.isMotionSpeed);
+	obs_data_set_int(object.Get(), "text-motion-speed", r.motionSpeed);
+	obs_data_set_bool(object.Get(), "is-motion-settings", r.isMotionSettings);
+	put_object(settings, "textmotion.motion", object.Get(), mode);
+}
+
+void write_groups(obs_data_t *settings, const text_template_info &r, WriteMode mode)
+{
+	write_content(settings, r, mode);
+	write_text(settings, r, mode);
+	write_color(settings, r, mode);
+	write_motion(settings, r, mode);
+}
+
 void get_defaults(obs_data_t *settings)
 {
 	text_template::load_text_templates();
-	// TODO(text template properties): the chosen template's texts, font, colours and motion.
-	obs_data_set_default_int(settings, "textmotion.template.list", text_template::default_text_template_id());
-	obs_data_set_default_int(settings, "width", 720);
-	obs_data_set_default_int(settings, "height", 210);
+	if (!text_template::has_text_templates())
+		return;
+	const int64_t id = text_template::default_text_template_id();
+	obs_data_set_default_int(settings, "textmotion.tab", 0);
+	obs_data_set_default_int(settings, "textmotion.template.tab", 0);
+	obs_data_set_default_int(settings, "textmotion.template.list", id);
+	const text_template_info record = text_template::find_text_template(id).value_or(text_template_info{});
+	obs_data_set_default_string(settings, "templateName", record.title.toUtf8().constData());
+	write_groups(settings, record, WriteMode::Defaults);
+	obs_data_set_default_bool(settings, "reroute_audio", false);
 }
 
-obs_properties_t *get_properties(void *)
+bool tab_changed(obs_properties_t *props, obs_property_t *, obs_data_t *settings)
 {
-	// TODO(text template properties): the template list and the detailed settings.
-	return obs_properties_create();
+	const int64_t tab = obs_data_get_int(settings, "textmotion.tab");
+	static const char *const k_tab_pages[] = {"textmotion.template.tab", "textmotion.template.list",
+						  "TextMotion.Text",         "textmotion.color",
+						  "textmotion.motion",       "text.template.default.text"};
+	for (const char *name : k_tab_pages)
+		obs_property_set_visible(obs_properties_get(props, name), false);
+	if (tab == 0) {
+		obs_property_set_visible(obs_properties_get(props, "textmotion.template.tab"), true);
+		obs_property_set_visible(obs_properties_get(props, "textmotion.template.list"), true);
+	} else if (tab == 1) {
+		for (const char *name : {"TextMotion.Text", "textmotion.color", "textmotion.motion"})
+			obs_property_set_visible(obs_properties_get(props, name), true);
+		if (strcmp(obs_data_get_string(settings, "templateName"), "notice1") == 0)
+			obs_property_set_visible(obs_properties_get(props, "text.template.default.text"), true);
+	}
+	return true;
+}
+
+void resize_for_template(TextTemplateSource *s, obs_data_t *child)
+{
+	OBSDataAutoRelease own = obs_source_get_settings(s->source);
+	const int64_t id = obs_data_get_int(own, "textmotion.template.list");
+	obs_video_info ovi = {};
+	obs_get_video_info(&ovi);
+	if (obs_data_get_int(own, "textmotion.template.tab") == 1) {
+		const bool vertical = ovi.base_height > ovi.base_width;
+		s->width = vertical ? 720 : 1920;
+		s->height = vertical ? 1280 : 1080;
+		obs_data_set_bool(own, "isVertical", vertical);
+	} else {
+		s->height = 210;
+		s->width = id == text_template::default_text_template_id() ? int64_t(ovi.base_width) : 720;
+	}
+	for (obs_data_t *target : {child, own.Get()}) {
+		if (!target)
+			continue;
+		obs_data_set_int(target, "width", s->width);
+		obs_data_set_int(target, "height", s->height);
+	}
+}
+
+bool template_chosen(void *data, obs_properties_t *, obs_property_t *, obs_data_t *settings)
+{
+	text_template::load_text_templates();
+	const int64_t id = obs_data_get_int(settings, "textmotion.template.list");
+	auto *s = static_cast<TextTemplateSource *>(data);
+	if (!s)
+		return false;
+	std::lock_guard lock(s->mutex);
+	if (id == s->lastTemplateId || s->propertiesBuilt) {
+		s->lastTemplateId = id;
+		s->propertiesBuilt = false;
+		return true;
+	}
+	const std::optional<text_template_info> record = text_template::find_text_template(id);
+	if (!record)
+		return true;
+	s->lastTemplateId = id;
+	obs_data_set_string(settings, "templateName", record->title.toUtf8().constData());
+	write_groups(settings, *record, WriteMode::Apply);
+	// Without a page yet the source's own size is still written.
+	OBSDataAutoRelease child = s->browserSource ? obs_source_get_settings(s->browserSource) : nullptr;
+	if (child)
+		obs_data_set_string(child, "url", page_url().toUtf8().constData());
+	resize_for_template(s, child);
+	if (child)
+		obs_source_update(s->browserSource, child);
+	return true;
+}
+
+obs_properties_t *get_properties(void *data)
+{
+	if (auto *s = static_cast<TextTemplateSource *>(data)) {
+		std::lock_guard lock(s->mutex);
+		s->propertiesBuilt = true;
+	}
+	obs_properties_t *props = obs_properties_create();
+	vto_properties_tm_add_content(props, "textmotion.text.content", obs_module_text("textmotion.text.content"));
+	obs_property_t *tab = vto_properties_tm_add_tab(props, "textmotion.tab");
+	obs_property_set_modified_callback(tab, tab_changed);
+	vto_properties_tm_add_template_tab(props, "textmotion.template.tab");
+	obs_property_t *list = vto_properties_tm_add_template_list(props, "textmotion.template.list");
+	obs_property_set_modified_callback2(list, template_chosen, data);
+	// Font size in points, alpha in percent, and the motion's speed.
+	vto_properties_tm_add_text(props, "TextMotion.Text", obs_module_text("TextMotion.Text"), 6, 72, 1);
+	vto_properties_tm_add_color(props, "textmotion.color", obs_module_text("textmotion.color"), 0, 100, 1);
+	vto_properties_tm_add_motion(props, "textmotion.motion", obs_module_text("textmotion.motion"), 1, 100, 1);
+	vto_properties_tm_add_template_default_text(props, "text.template.default.text",
+						    obs_module_text("text.template.default.text"));
+	return props;
 }
 
 void video_render(void *data, gs_effect_t *effect)

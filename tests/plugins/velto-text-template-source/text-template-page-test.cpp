@@ -67,7 +67,13 @@ protected:
 	void makeMotion(obs_data_t *settings = nullptr)
 	{
 		const size_t loaded = records().size();
-		motion = obs_source_create("velto_text_motion_source", "motion", settings, nullptr);
+		// Without a catalogue no template gives the box its size.
+		OBSDataAutoRelease sized =
+			settings ? obs_data_create_from_json(obs_data_get_json(settings)) : obs_data_create();
+		for (const char *name : {"width", "height"})
+			if (!obs_data_has_user_value(sized, name))
+				obs_data_set_int(sized, name, name[0] == 'w' ? 720 : 210);
+		motion = obs_source_create("velto_text_motion_source", "motion", sized, nullptr);
 		ASSERT_NE(motion, nullptr);
 		calldata_t cd = {};
 		calldata_set_int(&cd, "source_address", reinterpret_cast<long long>(motion.Get()));
