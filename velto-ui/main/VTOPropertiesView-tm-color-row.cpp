@@ -161,8 +161,8 @@ void VTOWidgetInfo::StoreTMColor(const char *name)
 				"is-bk-color", "is-bk-color-on", "is-bk-init-color-on", "is-bk-color-alpha",
 				"is-outline-color", "is-outline-color-on", "is-outline-init-color-on"})
 		obs_data_set_bool(fresh, key, obs_data_get_bool(object, key));
-	for (const char *key : {"text-color", "text-color-alpha", "bk-color", "bk-color-alpha", "outline-color",
-				"outline-color-line"})
+	for (const char *key :
+	     {"text-color", "text-color-alpha", "bk-color", "bk-color-alpha", "outline-color", "outline-color-line"})
 		obs_data_set_int(fresh, key, obs_data_get_int(object, key));
 	for (const char *key : {"text-color-list", "bk-color-list"})
 		obs_data_set_string(fresh, key, obs_data_get_string(object, key));
