@@ -35,6 +35,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -845,6 +846,13 @@ protected:
 
 TEST_F(AddSourceTest, StickerTypesNeverOpenTheSourceSelectDialog)
 {
+	// No catalogue server here: the reaction panel's download-failed question is declined.
+	// Kept by the handler, which stays until the case's end.
+	auto declined = std::make_shared<int>(0);
+	vto::alerts::setHandler([declined](const vto::alerts::AlertRequest &) {
+		++*declined;
+		return int(QDialogButtonBox::Cancel);
+	});
 	for (const char *id : {"velto_sticker_source", "velto_sticker_reaction"}) {
 		EXPECT_TRUE(window->showStickerPickerForSourceId(id)) << id;
 		const QString seen = answering([&] { window->AddSource(id); }, [](QDialog *d) { d->reject(); });
@@ -853,6 +861,8 @@ TEST_F(AddSourceTest, StickerTypesNeverOpenTheSourceSelectDialog)
 	EXPECT_EQ(itemCount(), 0u);
 	for (const char *id : {"image_source", "velto_sticker", "", static_cast<const char *>(nullptr)})
 		EXPECT_FALSE(window->showStickerPickerForSourceId(id)) << (id ? id : "null");
+	// The panel's failed catalogue asks while the question is still declined here.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return *declined > 0; }, std::chrono::seconds(10)));
 }
 
 TEST_F(AddSourceTest, AGroupIsAddedWithoutAPropertiesWindow)

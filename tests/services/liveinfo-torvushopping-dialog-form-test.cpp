@@ -298,7 +298,9 @@ TEST_F(ShoppingDialogTest, AScheduledBroadcastIsReadOnlyWithItsLinkButton)
 	// The pickers show the start as the local clock reads it.
 	const QDateTime local = QDateTime::fromSecsSinceEpoch(start);
 	EXPECT_EQ(form()->yearButton->date(), local.date());
-	EXPECT_EQ(form()->hourButton->text(), QLocale(QLocale::English).toString(local.time(), "hh"));
+	// Beside AM and PM the hour reads on the 12-hour clock.
+	EXPECT_EQ(form()->hourButton->text(),
+		  QLocale(QLocale::English).toString(local.time(), "hh@AP").section(QLatin1Char('@'), 0, 0));
 	EXPECT_EQ(form()->minuteButton->text(), local.time().toString("mm"));
 	EXPECT_EQ(form()->apButton->text(), local.time().hour() < 12 ? "AM" : "PM");
 
