@@ -6,6 +6,7 @@
 
 #include "VTOPlatformApi/common/VTOScheduleCombox.h"
 #include "channels/ChannelsDataApi/ComplexHeaderIcon.h"
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "common/VTOClock.h"
 
 #include <harness/http-server.h>
@@ -404,7 +405,9 @@ TEST_F(ScheduleThumbnailTest, AThumbnailIsFetchedOncePerAddress)
 	combo->showScheduleMenu({withThumb("s1", "/thumb/red.png")});
 	ASSERT_TRUE(vto::test::waitUntil([&] { return near(centreOf(thumbOf(0)), Qt::red); }, 10s));
 	const QString path = thumbOf(0)->pixmapPath();
-	EXPECT_EQ(vto::test::readFile(path), png_of(Qt::red));
+	// The channel store keeps the downloaded picture in memory and lets its cached file go.
+	EXPECT_FALSE(path.isEmpty());
+	EXPECT_TRUE(VTOChannelDataAPI::instance()->hasCachedImage(path));
 
 	// Later rows take the file at once, also after the menu closed.
 	combo->menu()->hide();
