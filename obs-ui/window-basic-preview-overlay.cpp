@@ -327,17 +327,10 @@ void OBSBasicPreview::DrawSceneEditing()
 	uint64_t selected = 0;
 	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
 		for (const OBSSceneItem &item : items_of(s)) {
-			const auto found = marks->find(item.Get());
-			if (found == marks->end() || found->second.id != obs_sceneitem_get_id(item) ||
-			    found->second.scene != obs_sceneitem_get_scene(item)) {
-				RequestDrawMarks();
+			const DrawMark *found = DrawableMark(*marks, item);
+			if (!found)
 				continue;
-			}
-			if (obs_sceneitem_locked(item) || !is_video(item))
-				continue;
-			const DrawMark &mark = found->second;
-			if (mark.vertical != isVerticalPreview)
-				continue;
+			const DrawMark &mark = *found;
 			if (obs_sceneitem_is_group(item)) {
 				matrix4 draw;
 				obs_sceneitem_get_draw_transform(item, &draw);
@@ -413,17 +406,10 @@ void OBSBasicPreview::DrawOverflow()
 	const bool dualOutput = vto_is_dual_output_on();
 	std::function<void(obs_scene_t *)> walk = [&](obs_scene_t *s) {
 		for (const OBSSceneItem &item : items_of(s)) {
-			const auto found = marks->find(item.Get());
-			if (found == marks->end() || found->second.id != obs_sceneitem_get_id(item) ||
-			    found->second.scene != obs_sceneitem_get_scene(item)) {
-				RequestDrawMarks();
+			const DrawMark *found = DrawableMark(*marks, item);
+			if (!found)
 				continue;
-			}
-			if (obs_sceneitem_locked(item) || !is_video(item))
-				continue;
-			const DrawMark &mark = found->second;
-			if (mark.vertical != isVerticalPreview)
-				continue;
+			const DrawMark &mark = *found;
 			if (!overflowSelectionHidden && !obs_sceneitem_visible(item))
 				continue;
 			if (obs_sceneitem_is_group(item)) {

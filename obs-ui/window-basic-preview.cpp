@@ -969,3 +969,16 @@ void OBSBasicPreview::RequestDrawMarks()
 	QMetaObject::invokeMethod(
 		this, [this] { PublishDrawMarks(); }, Qt::QueuedConnection);
 }
+
+const OBSBasicPreview::DrawMark *OBSBasicPreview::DrawableMark(const DrawMarks &marks, obs_sceneitem_t *item)
+{
+	const auto found = marks.find(item);
+	if (found == marks.end() || found->second.id != obs_sceneitem_get_id(item) ||
+	    found->second.scene != obs_sceneitem_get_scene(item)) {
+		RequestDrawMarks();
+		return nullptr;
+	}
+	if (obs_sceneitem_locked(item) || !is_video(item) || found->second.vertical != isVerticalPreview)
+		return nullptr;
+	return &found->second;
+}

@@ -225,4 +225,7 @@ private:
 	// A publish is queued: the graphics thread met an item it has no mark of.
 	std::atomic<bool> drawMarksRequested{false};
 	void RequestDrawMarks();
+	// The mark of an unlocked video item of this preview's canvas; null when
+	// it is none, or when its mark is missing or stale (then one is asked for).
+	const DrawMark *DrawableMark(const DrawMarks &marks, obs_sceneitem_t *item);
 };
