@@ -314,10 +314,14 @@ TEST_F(SideBarTest, TipsTellTheirTextsAndCloseByTheirRules)
 	EXPECT_EQ(custom->text(), lookup_text("Resolution.CustomRTMPTips"));
 	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
 	frame->showResolutionTips("Twitch");
-	EXPECT_TRUE(gone(custom)) << "one resolution tip at a time";
-	QPointer<ResolutionTipFrame> twitch = tip("ResolutionTipsLabel");
+	// Taken at once: the new tip closes itself after the shortened delay.
+	QPointer<ResolutionTipFrame> twitch;
+	for (ResolutionTipFrame *shown : frame->findChildren<ResolutionTipFrame *>("ResolutionTipsLabel"))
+		if (shown != custom)
+			twitch = shown;
 	ASSERT_NE(twitch, nullptr);
 	EXPECT_EQ(twitch->text(), lookup_text("Resolution.ButtonTips").arg(translatePlatformName("Twitch")));
+	EXPECT_TRUE(gone(custom)) << "one resolution tip at a time";
 	EXPECT_TRUE(gone(twitch)) << "closes by itself";
 	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "ResolutionHoldingTime"), 0);
 
