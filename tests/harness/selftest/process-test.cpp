@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QHostAddress>
 #include <QTcpServer>
@@ -92,6 +93,55 @@ TEST(HarnessProcess, PassesEnvironmentAndWorkingFolder)
 		runProcess("sh", {"-c", "echo \"$VTO_PROBE\"; echo \"${HOME:-none}\"; pwd"}, 10s, env, dir);
 	ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 	EXPECT_EQ(QString::fromLocal8Bit(r.out), "hello\nnone\n" + dir + "\n");
+}
+
+QByteArray fileBytes(const QString &path)
+{
+	QFile file(path);
+	return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The kept copy is what a second run hands back, so changing it shows
+// which runs were served from the cache and which ran ffmpeg.
+TEST(HarnessProcess, FfmpegFixturesAreMadeOnceAndKeyedByTheirInputs)
+{
+	const QString dir = makeTempDir("media");
+	const QString cache = dir + "/cache";
+	qputenv("VTO_TEST_MEDIA_CACHE", cache.toUtf8());
+	const auto wav = [&](const QString &name, const QStringList &input) {
+		const QString out = dir + "/" + name;
+		const ProcessResult r =
+			runProcess("ffmpeg", QStringList{"-v", "error", "-y"} + input + QStringList{out}, 30s);
+		EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+		return fileBytes(out);
+	};
+	const QStringList sine{"-f", "lavfi", "-i", "sine=duration=0.1", "-c:a", "pcm_s16le"};
+	const QByteArray first = wav("a.wav", sine);
+	ASSERT_FALSE(first.isEmpty());
+	const QStringList kept = QDir(cache).entryList(QDir::Files);
+	ASSERT_EQ(kept, QStringList{kept.value(0)});
+	QFile marked(cache + "/" + kept[0]);
+	ASSERT_TRUE(marked.open(QIODevice::Append));
+	marked.write("mark");
+	marked.close();
+	EXPECT_EQ(wav("b.wav", sine), first + "mark") << "the same arguments are served from the cache";
+
+	// A file input is keyed by its bytes, not its name.
+	const QString input = dir + "/in.wav";
+	ASSERT_TRUE(QFile::copy(dir + "/a.wav", input));
+	const QStringList convert{"-i", input, "-c:a", "pcm_s16le"};
+	const QByteArray converted = wav("c.wav", convert);
+	ASSERT_FALSE(converted.isEmpty());
+	ASSERT_FALSE(wav("long.wav", {"-f", "lavfi", "-i", "sine=duration=0.3", "-c:a", "pcm_s16le"}).isEmpty());
+	ASSERT_TRUE(QFile::remove(input));
+	ASSERT_TRUE(QFile::copy(dir + "/long.wav", input));
+	EXPECT_GT(wav("d.wav", convert).size(), converted.size() * 2) << "a changed input is encoded again";
+
+	// A path inside a filter's text cannot be keyed: never kept.
+	const qsizetype before = QDir(cache).entryList(QDir::Files).size();
+	wav("e.wav", {"-f", "lavfi", "-i", "amovie=" + input, "-c:a", "pcm_s16le"});
+	EXPECT_EQ(QDir(cache).entryList(QDir::Files).size(), before);
+	qunsetenv("VTO_TEST_MEDIA_CACHE");
 }
 
 TEST(HarnessProcess, FreeLoopbackPortCanBeBound)
