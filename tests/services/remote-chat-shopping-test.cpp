@@ -1,5 +1,6 @@
 // The remote chat during a shopping live, with a page joined to the relay of
-// the opened remote chat: its "veltoChatMessageSend" reaches the live's
+// the opened remote chat: the live's status it gets carries the live's
+// platform and sequence, and its "veltoChatMessageSend" reaches the live's
 // service as a notice with the text, its platform and the living's id,
 // nothing else; a refused text posts nothing.
 #include "torvushopping-platform-fixture.hpp"
@@ -12,11 +13,14 @@
 #include "laboratory/VTOLaboratoryManage.h"
 #include "laboratory/VTORemoteChatManage.h"
 
+#include "VTOPlatformApi/velto/VTOPlatformVelto.h"
+
 #include <harness/http-server.h>
 #include <harness/test-env.h>
 #include <host-api/cancel.h>
 #include <host-api/settings.h>
 
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkRequest>
 #include <QWebSocket>
@@ -59,9 +63,8 @@ protected:
 		auto installed = std::make_shared<std::optional<bool>>();
 		VTOCancel cancel;
 		QObject receiver;
-		lab()->downloadLabZipFile(cancel, &receiver, "1096", [installed](bool ok, DownloadZipErrorType) {
-			*installed = ok;
-		});
+		lab()->downloadLabZipFile(cancel, &receiver, "1096",
+					  [installed](bool ok, DownloadZipErrorType) { *installed = ok; });
 		ASSERT_TRUE(vto::test::waitUntil([installed] { return installed->has_value(); }, 20s));
 		lab()->waitForUnzipTasks();
 		QCoreApplication::processEvents();
@@ -99,10 +102,9 @@ protected:
 		});
 		QNetworkRequest request(QUrl(QStringLiteral("ws://%1:%2/").arg(relay->ip()).arg(relay->port())));
 		request.setRawHeader("Cookie", "veltoRemoteChatToken=" + pages->token().toUtf8());
-		request.setRawHeader("Origin", QStringLiteral("http://%1:%2")
-							.arg(pages->address().toString())
-							.arg(pages->port())
-							.toUtf8());
+		request.setRawHeader(
+			"Origin",
+			QStringLiteral("http://%1:%2").arg(pages->address().toString()).arg(pages->port()).toUtf8());
 		page->open(request);
 		return vto::test::waitUntil(
 			[this] {
@@ -138,13 +140,40 @@ TEST_F(RemoteChatShoppingTest, APagesTextBecomesTheLivesNoticeWithOnlyItsWhiteli
 			 {"broadcastId", "9999"},
 			 {"isAdmin", true},
 			 {"userName", "someone else"}});
-	ASSERT_TRUE(vto::test::waitUntil(
-		[this] { return !fake.seenOf("POST", "/v1/broadcasts/notice").isEmpty(); }, 10s));
+	ASSERT_TRUE(
+		vto::test::waitUntil([this] { return !fake.seenOf("POST", "/v1/broadcasts/notice").isEmpty(); }, 10s));
 	const auto notices = fake.seenOf("POST", "/v1/broadcasts/notice");
 	ASSERT_EQ(notices.size(), 1);
 	EXPECT_EQ(notices[0].json, (QJsonObject{{"message", "Free shipping today"},
 						{"platform", "TORVU_SHOPPING_LIVE"},
 						{"broadcastId", "7301"}}));
+}
+
+TEST_F(RemoteChatShoppingTest, AJoiningPageGetsTheLivesPlatformAndSequenceWithTheStatus)
+{
+	VTOTorvuShoppingLIVEAPI::TorvuShoppingLivingInfo living;
+	living.id = "7302";
+	platform->setLivingInfo(living);
+	platform->onLiveStarted();
+	VTOPlatformVelto::instance()->setLiveSeq(false, 4242);
+	chat()->openRemoteChat();
+	ASSERT_TRUE(joinPage());
+	ASSERT_TRUE(vto::test::waitUntil([this] { return received.size() >= 2; }, 5s));
+	VTOPlatformVelto::instance()->setLiveSeq(false, 0);
+
+	EXPECT_EQ(received[0].value("type").toString(), "storageData");
+	ASSERT_EQ(received[1].value("type").toString(), "liveStatus");
+	const QJsonObject data = received[1].value("data").toObject();
+	EXPECT_FALSE(data.value("isLiving").toBool()) << "the store is not live";
+	EXPECT_FALSE(data.value("hasRtmp").toBool(true));
+	EXPECT_EQ(data.value("videoSeq").toInt(), 4242);
+	EXPECT_EQ(data.value("videoSeqs").toArray(), QJsonArray{4242});
+	const QJsonArray platforms = data.value("platforms").toArray();
+	ASSERT_EQ(platforms.size(), 1);
+	const QJsonObject shop = platforms[0].toObject();
+	EXPECT_EQ(shop.value("name").toString(), "torvushopping");
+	EXPECT_EQ(shop.value("broadcastId").toString(), "7302");
+	EXPECT_EQ(shop.value("videoSeq").toInt(), 4242);
 }
 
 } // namespace
