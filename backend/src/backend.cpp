@@ -1,4 +1,5 @@
 #include "velto-backend/backend.h"
+#include "lab-catalogue.h"
 #include "velto-backend/destinations.h"
 #include "velto-backend/email-accounts.h"
 #include "web-chat.h"
@@ -50,6 +51,12 @@ namespace {
 QByteArray noticeUrlSetting()
 {
 	return QByteArrayLiteral("notice_url=%1") + Backend::k_notice_path + "\n";
+}
+
+// The lab catalogue and packages come from here: this back end is the lab host.
+QByteArray labHostSetting(int port)
+{
+	return "[laboratory]\nhost=127.0.0.1:" + QByteArray::number(port) + "\n";
 }
 
 // Twitch's list from here too, so that nothing leaves the machine.
@@ -322,6 +329,7 @@ struct Backend::Impl {
 	QJsonArray notices;
 	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
 	Destinations destinations;
+	LabCatalogue labs;
 
 	// The account endpoints' own answer; nullopt for another request.
 	std::optional<ScriptedReply> accountAnswer(const ReceivedRequest &r)
@@ -410,6 +418,10 @@ struct Backend::Impl {
 			answerWith(twitch, std::move(responder));
 			return;
 		}
+		if (const auto package = labs.packageAnswer(r)) {
+			answerWith(package, std::move(responder));
+			return;
+		}
 
 		if (!r.signatureOk) {
 			responder.write(QJsonDocument(QJsonObject{{"code", 401}, {"message", "bad signature"}}),
@@ -439,6 +451,8 @@ struct Backend::Impl {
 		}
 		if (!own)
 			own = web_chat_answer(r);
+		if (!own)
+			own = labs.catalogueAnswer(r, QStringLiteral("http://127.0.0.1:%1").arg(port));
 		if (!own)
 			own = sessionEndAnswer(r);
 		if (own)
@@ -642,6 +656,16 @@ void Backend::setNotices(const QJsonArray &notices)
 	d->notices = notices;
 }
 
+void Backend::setLabCatalogue(const QJsonArray &labs)
+{
+	d->labs.setCatalogue(labs);
+}
+
+bool Backend::setLabPackage(const QString &name, const QByteArray &zip)
+{
+	return d->labs.setPackage(name, zip);
+}
+
 void Backend::setFirstVideoSeq(int seq)
 {
 	QMutexLocker lock(&d->mutex);
@@ -686,7 +710,7 @@ bool Backend::writeServiceSettings(const QString &path) const
 	// The key is a secret, even a test one: owner only.
 	file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\ngateway_key=" + d->key + "\n" +
-				noticeUrlSetting() + twitchUrlSetting(baseUrl());
+				noticeUrlSetting() + twitchUrlSetting(baseUrl()) + labHostSetting(d->port);
 	return file.write(text) == text.size() && file.commit();
 }
 
@@ -705,7 +729,7 @@ bool Backend::writeLiveServiceSettings(const QString &path, int timeoutMs) const
 	// The live session must sign with its own key, not the gateway's.
 	const QByteArray text = "[backend]\nbase_url=" + baseUrl().toUtf8() + "\npc_hmac_key=" + d->key +
 				"\ngateway_key=not-the-" + d->key + "\ntimeout_ms=" + QByteArray::number(timeoutMs) +
-				"\n" + noticeUrlSetting() + twitchUrlSetting(baseUrl());
+				"\n" + noticeUrlSetting() + twitchUrlSetting(baseUrl()) + labHostSetting(d->port);
 	return file.write(text) == text.size() && file.commit();
 }
 

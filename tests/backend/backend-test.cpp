@@ -223,6 +223,61 @@ TEST_F(BackendTest, ServiceSettingsPointAtItAndAreOwnerOnly)
 	EXPECT_EQ(settings.value("backend/base_url").toString(), backend.baseUrl());
 	EXPECT_EQ(settings.value("backend/gateway_key").toByteArray(), vto::backend::testGatewayKey());
 	EXPECT_EQ(settings.value("backend/twitch_ingests_url").toString(), backend.baseUrl() + "/twitch/ingests");
+	EXPECT_EQ("http://" + settings.value("laboratory/host").toString(), backend.baseUrl());
+}
+
+// ---- Laboratory ----
+
+TEST_F(BackendTest, TheLabCatalogueIsSignedAndNamesPackagesItServes)
+{
+	vto::http::Request unsigned_;
+	unsigned_.url(url(Backend::k_lab_catalogue_path));
+	const auto refused = exchange(unsigned_);
+	ASSERT_TRUE(refused.has_value());
+	EXPECT_EQ(refused->status, 401);
+
+	vto::http::Request request;
+	request.url(url(Backend::k_lab_catalogue_path)).hmacKey(vto::backend::testGatewayKey());
+	const auto listed = exchange(request);
+	ASSERT_TRUE(listed.has_value());
+	ASSERT_EQ(listed->status, 200);
+	const QJsonArray labs = QJsonDocument::fromJson(listed->body).array();
+	ASSERT_EQ(labs.size(), 1);
+	const QJsonObject chat = labs[0].toObject();
+	EXPECT_EQ(chat.value("id").toInt(), 1096);
+	EXPECT_EQ(chat.value("type").toString(), "ZIPType");
+	EXPECT_TRUE(chat.value("needInstall").toBool());
+	EXPECT_EQ(chat.value("title").toObject().value("en").toString(), "Remote Message");
+	const QString package = chat.value("settings").toObject().value("downloadUrl").toString();
+	EXPECT_EQ(package, backend.baseUrl() + "/veltopc/laboratory/package/remoteChat.zip");
+
+	// Packages come unsigned, as the studio fetches them; only those set.
+	EXPECT_TRUE(backend.setLabPackage("remoteChat.zip", "zip bytes"));
+	EXPECT_FALSE(backend.setLabPackage("../remoteChat.zip", "x"));
+	EXPECT_FALSE(backend.setLabPackage(".hidden.zip", "x"));
+	struct Case {
+		QString path;
+		int status;
+		QByteArray body;
+	};
+	const Case cases[] = {{"/veltopc/laboratory/package/remoteChat.zip", 200, "zip bytes"},
+			      {"/veltopc/laboratory/package/other.zip", 404, {}},
+			      {"/veltopc/laboratory/package/", 404, {}}};
+	for (const Case &c : cases) {
+		vto::http::Request fetch;
+		fetch.url(url(c.path));
+		const auto got = exchange(fetch);
+		ASSERT_TRUE(got.has_value()) << c.path.toStdString();
+		EXPECT_EQ(got->status, c.status) << c.path.toStdString();
+		if (c.status == 200)
+			EXPECT_EQ(got->body, c.body);
+	}
+
+	const QJsonArray mine{QJsonObject{{"id", 7}, {"type", "ZIPType"}}};
+	backend.setLabCatalogue(mine);
+	const auto replaced = exchange(request);
+	ASSERT_TRUE(replaced.has_value());
+	EXPECT_EQ(QJsonDocument::fromJson(replaced->body).array(), mine);
 }
 
 // ---- Live session ----

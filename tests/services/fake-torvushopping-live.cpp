@@ -332,6 +332,15 @@ FakeShoppingLive::FakeShoppingLive() : d(std::make_unique<Impl>())
 		return json_reply(d->newLiving(body, body.value(QStringLiteral("releaseLevel")).toString(),
 					       QStringLiteral("NORMAL")));
 	});
+	// A notice on the live's chat (the remote chat's texts), answered {}.
+	d->server.route(QStringLiteral("/v1/broadcasts/notice"), [this](const QHttpServerRequest &request) {
+		std::lock_guard lock(d->mutex);
+		d->note(request);
+		ShoppingFault fault;
+		if (d->takeFault(QStringLiteral("notice"), fault))
+			return d->faultReply(fault);
+		return json_reply({});
+	});
 	d->server.route(QStringLiteral("/v1/broadcasts/schedules"),
 			[this](const QHttpServerRequest &request) { return d->onSchedules(request); });
 

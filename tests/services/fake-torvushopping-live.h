@@ -11,6 +11,7 @@
 //   PUT    /v1/broadcasts/<id>              a living's or a schedule's update (a schedule answers itself)
 //   POST   /v1/broadcasts/<schedule>/onair  the living of a schedule
 //   PATCH  /v1/broadcasts/<id>/end/<1|0>    the living ended
+//   POST   /v1/broadcasts/notice           a notice on a living's chat ("notice")
 //   GET    /v1/broadcasts/schedules         a page ("pageNum", "pageSize") of the schedules
 //   POST   /v1/broadcasts/<id>/push         the followers notified of a living
 //   GET    /v1/broadcaster/<id>/image-session an upload session: "sessionKey" "session-key-71", "kavrinInfo"
@@ -90,7 +91,7 @@ public:
 	// The next by-number answer waits ms before it is sent.
 	void delayNextProductsByNos(int ms);
 	// The next answers of a route ("user", "create", "living", "update", "stop", "schedules", "onair",
-	// "push", "session", "upload", "categories", "store-products", "search", "by-url", "by-nos").
+	// "push", "notice", "session", "upload", "categories", "store-products", "search", "by-url", "by-nos").
 	// A fault with status 200 answers its body as a success.
 	void fail(const QString &route, const ShoppingFault &fault);
 

@@ -17,10 +17,12 @@
 #include <host-api/settings.h>
 #include <host-api/source-names.h>
 #include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkInterface>
 #include <QUrl>
@@ -261,10 +263,32 @@ void VTORemoteChatManage::sendEvent(const QJsonObject &data, const QString &type
 	sendWebSocketEvent(QJsonObject{{QStringLiteral("type"), type}, {QStringLiteral("data"), data}});
 }
 
+QJsonObject VTORemoteChatManage::livePageData(const QJsonObject &initData)
+{
+	// The pages run on other devices of the network, over plain WebSocket:
+	// they get what they show, never a platform's token or cookie.
+	QJsonObject data = initData;
+	QJsonArray platforms;
+	for (const QJsonValue &value : initData.value(QStringLiteral("platforms")).toArray()) {
+		QJsonObject platform = value.toObject();
+		for (const QString &key : platform.keys())
+			if (vto_log_is_sensitive_key(key.toStdString()))
+				platform.remove(key);
+		platforms.append(platform);
+	}
+	if (!platforms.isEmpty())
+		data.insert(QStringLiteral("platforms"), platforms);
+	return data;
+}
+
 void VTORemoteChatManage::sendLiveStatus(bool isLiving)
 {
-	// TODO(VTOPlatformApi): the chat pages' initialisation data ("platforms", "hasRtmp", "videoSeq", "videoSeqs") goes beside "isLiving".
-	sendEvent(QJsonObject{{QStringLiteral("isLiving"), isLiving}}, QStringLiteral("liveStatus"));
+	VTOPlatformApi *platforms = VTOPlatformApi::instance();
+	QJsonObject data = platforms
+				   ? livePageData(platforms->getWebInitData().value(QStringLiteral("data")).toObject())
+				   : QJsonObject();
+	data.insert(QStringLiteral("isLiving"), isLiving);
+	sendEvent(data, QStringLiteral("liveStatus"));
 }
 
 QString VTORemoteChatManage::getCommonTermsPath() const

@@ -32,7 +32,12 @@ public:
 	QString getLabFilePath(const QString &relative) const;
 	void sendWebSocketEvent(const QJsonObject &message);
 	void sendEvent(const QJsonObject &data, const QString &type);
+	// "liveStatus": the chat pages' initialisation data (the live's
+	// platforms, "hasRtmp", "videoSeq", "videoSeqs") and "isLiving".
 	void sendLiveStatus(bool isLiving);
+	// The initialisation data as the pages get it: each platform without
+	// the values that are secret.
+	static QJsonObject livePageData(const QJsonObject &initData);
 
 	VTORemoteChatView *view() const;
 	VTORemoteChatWebSocketServer *relay() const { return m_webSocketServer; }

@@ -155,6 +155,17 @@ public:
 	static constexpr const char *k_notice_path = "/veltopc/notice";
 	void setNotices(const QJsonArray &notices);
 
+	// ---- Laboratory ----
+	// A signed GET answers the lab catalogue: the one set, else the remote
+	// chat's record with its package below k_lab_package_path. Packages
+	// (GET, unsigned) are only those set; any other name is not found. The
+	// service settings name this back end as the lab host.
+	static constexpr const char *k_lab_catalogue_path = "/veltopc/laboratory/list";
+	static constexpr const char *k_lab_package_path = "/veltopc/laboratory/package/";
+	void setLabCatalogue(const QJsonArray &labs);
+	// False for a name that is not one plain segment.
+	bool setLabPackage(const QString &name, const QByteArray &zip);
+
 	// ---- Output quality ----
 	// POSTed records of figures; a body that is not a JSON object gets 400.
 	static constexpr const char *k_output_quality_path = "/velto/output/quality";

@@ -3,7 +3,9 @@
 #include "lab-fixture.hpp"
 
 #include <harness/test-env.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
+#include <velto-backend/backend.h>
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -114,6 +116,34 @@ TEST_F(LabTest, ACatalogueFromElsewhereLeavesTheUserCopyAsItWas)
 		EXPECT_EQ(vto::test::readFile(root() + "/Laboratory.json"), before) << c.what;
 		EXPECT_FALSE(QFileInfo::exists(root() + "/Laboratory.json.download")) << c.what;
 	}
+}
+
+TEST_F(LabTest, TheLocalBackEndServesTheCatalogueAndPackagesOfItsSettings)
+{
+	vto::backend::Backend backend;
+	ASSERT_GT(backend.start(), 0);
+	const QByteArray page = "<html>guide</html>";
+	ASSERT_TRUE(backend.setLabPackage("remoteChat.zip", makeZip({{"remoteChat/guidePage.html", page}})));
+	ASSERT_TRUE(backend.writeServiceSettings(settingsPath));
+	vto::settings::useFile(settingsPath);
+	useCatalogue({entry(7, "ZIPType", "1.0.0", zip_settings(url("/pkg/7.zip")))});
+
+	lab()->requestLabJsonData();
+	ASSERT_TRUE(vto::test::waitUntil([this] { return !lab()->isRequestingLabJson(); }, 10s));
+	const auto asked = backend.requestsTo(vto::backend::Backend::k_lab_catalogue_path);
+	ASSERT_EQ(asked.size(), 1);
+	EXPECT_TRUE(asked[0].signatureOk);
+	lab()->resetForTesting();
+	ASSERT_EQ(lab()->getLabIdList(), QStringList{"1096"}) << "the back end's catalogue took over";
+	EXPECT_EQ(lab()->getLabString("1096", "title"), "Remote Message");
+	EXPECT_EQ(lab()->getLabSettingString("1096", "downloadUrl"),
+		  backend.baseUrl() + "/veltopc/laboratory/package/remoteChat.zip");
+
+	lab()->initDownloadData();
+	const InstallOutcome outcome = install("1096");
+	ASSERT_TRUE(outcome.called);
+	EXPECT_TRUE(outcome.ok);
+	EXPECT_EQ(vto::test::readFile(root() + "/1096/guidePage.html"), page);
 }
 
 TEST_F(LabTest, APackageInstallsWithItsRecordAndTheDigestsOfItsFiles)

@@ -178,5 +178,29 @@ TEST(RemoteChatBodies, ChatTextsCarryOnlyTheMessageAndThePlatform)
 	EXPECT_EQ(VTORemoteChatManage::chatPostBody(QJsonObject{{"message", QString(500, 'a')}}).size(), 2);
 }
 
+TEST(RemoteChatBodies, TheLiveStatusKeepsThePagesDataButNoPlatformSecret)
+{
+	const QJsonObject init{
+		{"hasRtmp", false},
+		{"videoSeq", 88},
+		{"videoSeqs", QJsonArray{88, 89}},
+		{"platforms",
+		 QJsonArray{QJsonObject{{"name", "YOUTUBE"}, {"accessToken", "ya29.secret"}, {"videoSeq", 88}},
+			    QJsonObject{{"name", "AFREECATV"},
+					{"userId", "u1"},
+					{"isPrivate", true},
+					{"cookie", "PdboxTicket=secret"},
+					{"streamKey", "live_secret"}}}}};
+	const QJsonObject expected{
+		{"hasRtmp", false},
+		{"videoSeq", 88},
+		{"videoSeqs", QJsonArray{88, 89}},
+		{"platforms", QJsonArray{QJsonObject{{"name", "YOUTUBE"}, {"videoSeq", 88}},
+					 QJsonObject{{"name", "AFREECATV"}, {"userId", "u1"}, {"isPrivate", true}}}}};
+	EXPECT_EQ(VTORemoteChatManage::livePageData(init), expected);
+	const QJsonObject none{{"hasRtmp", false}, {"videoSeq", 0}, {"videoSeqs", QJsonArray{0}}};
+	EXPECT_EQ(VTORemoteChatManage::livePageData(none), none) << "no live, no platforms list";
+}
+
 } // namespace
 } // namespace lab_test

@@ -1,0 +1,85 @@
+#include "lab-catalogue.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMutexLocker>
+#include <QRegularExpression>
+
+namespace vto::backend {
+
+namespace {
+
+bool lab_package_name_ok(const QString &name)
+{
+	static const QRegularExpression segment(QStringLiteral("^[A-Za-z0-9][A-Za-z0-9._-]*$"));
+	return segment.match(name).hasMatch();
+}
+
+} // namespace
+
+QJsonArray LabCatalogue::defaultCatalogue(const QString &baseUrl)
+{
+	const QString packages = baseUrl + QLatin1String(Backend::k_lab_package_path);
+	return QJsonArray{QJsonObject{
+		{"id", 1096},
+		{"type", "ZIPType"},
+		{"needInstall", true},
+		{"openRestart", false},
+		{"closeRestart", false},
+		{"veltoVersion", "3.0.0"},
+		{"veltoMacVersion", "1.0.0"},
+		{"version", "1.0.0"},
+		{"settings", QJsonObject{{"downloadUrl", packages + "remoteChat.zip"}, {"timeoutMs", 24000}}},
+		{"detailPage", packages + "RemoteChatIntroductionPage.html"},
+		{"title", QJsonObject{{"en", "Remote Message"},
+				      {"es", "Mensaje Remoto"},
+				      {"id", "Pesan Jarak Jauh"},
+				      {"ja", QString::fromUtf8("リモートメッセージ")},
+				      {"ko", QString::fromUtf8("원격 메시지")},
+				      {"pt", "Mensagem Remota"},
+				      {"vi", QString::fromUtf8("tin nhắn từ xa")}}}}};
+}
+
+std::optional<ScriptedReply> LabCatalogue::catalogueAnswer(const ReceivedRequest &r, const QString &baseUrl) const
+{
+	if (r.path != QLatin1String(Backend::k_lab_catalogue_path))
+		return std::nullopt;
+	if (r.method != QLatin1String("GET"))
+		return ScriptedReply{405, R"({"code":405,"message":"GET only"})"};
+	QJsonArray labs;
+	{
+		QMutexLocker lock(&m_mutex);
+		labs = m_labs.value_or(defaultCatalogue(baseUrl));
+	}
+	return ScriptedReply{200, QJsonDocument(labs).toJson(QJsonDocument::Compact)};
+}
+
+std::optional<ScriptedReply> LabCatalogue::packageAnswer(const ReceivedRequest &r) const
+{
+	const QLatin1String root(Backend::k_lab_package_path);
+	if (!r.path.startsWith(root))
+		return std::nullopt;
+	const QString name = r.path.mid(root.size());
+	QMutexLocker lock(&m_mutex);
+	const auto it = m_packages.constFind(name);
+	if (r.method != QLatin1String("GET") || it == m_packages.cend())
+		return ScriptedReply{404, R"({"code":404,"message":"no such package"})"};
+	return ScriptedReply{200, *it};
+}
+
+void LabCatalogue::setCatalogue(const QJsonArray &labs)
+{
+	QMutexLocker lock(&m_mutex);
+	m_labs = labs;
+}
+
+bool LabCatalogue::setPackage(const QString &name, const QByteArray &zip)
+{
+	if (!lab_package_name_ok(name))
+		return false;
+	QMutexLocker lock(&m_mutex);
+	m_packages.insert(name, zip);
+	return true;
+}
+
+} // namespace vto::backend

@@ -1,0 +1,36 @@
+#pragma once
+// The laboratory's catalogue and packages as the studio fetches them.
+
+#include <velto-backend/backend.h>
+
+#include <QJsonArray>
+#include <QMap>
+#include <QMutex>
+
+#include <optional>
+
+namespace vto::backend {
+
+class LabCatalogue {
+public:
+	// A signed GET of Backend::k_lab_catalogue_path: the catalogue (a JSON
+	// array); nullopt for any other request.
+	std::optional<ScriptedReply> catalogueAnswer(const ReceivedRequest &r, const QString &baseUrl) const;
+	// A GET of a package below Backend::k_lab_package_path: its bytes or 404;
+	// nullopt for any other request. Packages are fetched unsigned.
+	std::optional<ScriptedReply> packageAnswer(const ReceivedRequest &r) const;
+
+	void setCatalogue(const QJsonArray &labs);
+	// A package name is one plain segment ("remoteChat.zip"); false for any other.
+	bool setPackage(const QString &name, const QByteArray &zip);
+
+	// The remote chat's record, its package and page below baseUrl.
+	static QJsonArray defaultCatalogue(const QString &baseUrl);
+
+private:
+	mutable QMutex m_mutex;
+	std::optional<QJsonArray> m_labs;
+	QMap<QString, QByteArray> m_packages;
+};
+
+} // namespace vto::backend
