@@ -114,3 +114,10 @@ vto_add_test(obsui_properties_object_rows_tests
     ${CMAKE_CURRENT_LIST_DIR}/properties-object-rows-test.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
+# The template-list row and its model.
+vto_add_test(obsui_properties_template_list_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-template-list-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)

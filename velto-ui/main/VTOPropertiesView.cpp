@@ -151,6 +151,10 @@ void VTOWidgetInfo::ControlChanged()
 			StoreVisualizerValue(name);
 			CommitChange(name);
 			break;
+		case VTO_PROPERTY_TEMPLATE_LIST:
+			StoreTemplateListValue(name);
+			CommitChange(name);
+			break;
 		default:
 			// TODO(the studio's kinds rows): each kind's own handler writes its settings first
 			CommitChange(name);
@@ -498,6 +502,9 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 	case VTO_PROPERTY_CHAT_BACKGROUND_COLOR:
 		AddChatBackgroundColorRow(property, layout, &label);
 		break;
+	case VTO_PROPERTY_TEMPLATE_LIST:
+		AddTemplateList(property, layout);
+		return;
 	default:
 		// TODO(the studio's kinds rows): the row builders of the studio's other property kinds
 		NoRowYet(property, type);

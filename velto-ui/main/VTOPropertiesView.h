@@ -67,6 +67,8 @@ public:
 	void StoreCustomGroupValue(const char *name);
 	void ImageGroupClicked(const char *name);
 	void StoreVisualizerValue(const char *name);
+	// The template list: the chosen tile's value.
+	void StoreTemplateListValue(const char *name);
 
 signals:
 	void PropertyUpdateNotify();
@@ -214,6 +216,9 @@ protected:
 	void AddCustomGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	void AddImageGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	void AddVisualizerCustomGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
+
+	// The host model's tiles; they may arrive after the row is built.
+	void AddTemplateList(obs_property_t *property, QFormLayout *layout);
 
 	// Lays the group's template buttons out four a row; the tab is unused.
 	void FillTMTemplateGrid(int tab, const QString &groupName, QGridLayout *grid);

@@ -6,6 +6,7 @@
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
+#include "VTOTemplateListPropertyModel.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <harness/engine.h>
@@ -340,7 +341,7 @@ TEST_F(HostCallbacksWindowTest, DisplayNamesTranslateOnlyTheLensesKey)
 	vto_set_translate_cb(nullptr);
 }
 
-TEST_F(HostCallbacksWindowTest, PropertyModelIsNullOffTheMainThreadEvenForTheViewerCountList)
+TEST_F(HostCallbacksWindowTest, PropertyModelIsTheViewerCountModelOnTheMainThreadOnly)
 {
 	obs_source_info viewers = fake_source("velto_viewer_count_source");
 	viewers.get_name = [](void *) { return "viewers"; };
@@ -362,6 +363,14 @@ TEST_F(HostCallbacksWindowTest, PropertyModelIsNullOffTheMainThreadEvenForTheVie
 	vto::IPropertyModel *fromWorker = reinterpret_cast<vto::IPropertyModel *>(1);
 	std::thread([&] { fromWorker = table->vto_get_property_model(source, nullptr, props, templates); }).join();
 	EXPECT_EQ(fromWorker, nullptr);
+
+	vto::IPropertyModel *onMain = table->vto_get_property_model(source, nullptr, props, templates);
+	EXPECT_EQ(onMain, VTOViewerCountTemplateListPropertyModel::instance());
+	EXPECT_NE(dynamic_cast<vto::ITemplateListPropertyModel *>(onMain), nullptr);
+	obs_properties_t *other = obs_properties_create();
+	obs_property_t *plain = obs_properties_add_int(other, "templates", "Templates", 0, 5, 1);
+	EXPECT_EQ(table->vto_get_property_model(source, nullptr, other, plain), nullptr) << "another kind";
+	obs_properties_destroy(other);
 	obs_properties_destroy(props);
 }
 
