@@ -156,8 +156,8 @@ TEST_F(TemplateListTest, WithoutAModelOrWithOneOfAnotherKindOnlyTheDescriptionSh
 		uint32_t flags;
 		bool description;
 	};
-	for (const Case &c : {Case{nullptr, 0, true}, Case{nullptr, VTO_PROPERTY_FLAG_NO_LABEL, false},
-			      Case{&other, 0, true}}) {
+	for (const Case &c :
+	     {Case{nullptr, 0, true}, Case{nullptr, VTO_PROPERTY_FLAG_NO_LABEL, false}, Case{&other, 0, true}}) {
 		SCOPED_TRACE(c.flags);
 		table.model = c.model;
 		g_template_list_flags = c.flags;
@@ -178,9 +178,10 @@ TEST_F(TemplateListTest, TwoViewsOnOneViewerCountSourceGetTheirOwnGroups)
 	table.model = VTOViewerCountTemplateListPropertyModel::instance();
 	open(3);
 	OBSDataAutoRelease secondSettings = obs_source_get_settings(source);
-	VTOPropertiesView second(secondSettings.Get(), reinterpret_cast<obs_object_t *>(source.Get()),
-				 [](void *o) { return obs_source_properties(static_cast<obs_source_t *>(o)); },
-				 nullptr, [](void *, obs_data_t *) {});
+	VTOPropertiesView second(
+		secondSettings.Get(), reinterpret_cast<obs_object_t *>(source.Get()),
+		[](void *o) { return obs_source_properties(static_cast<obs_source_t *>(o)); }, nullptr,
+		[](void *, obs_data_t *) {});
 	drain();
 	VTOTemplateButtonGroup *first = groupIn(view.get());
 	VTOTemplateButtonGroup *other = groupIn(&second);
@@ -256,7 +257,7 @@ TEST(TemplateListModel, WaitingRequestsAreAnsweredInOrderEachWithItsOwnGroup)
 	model.finish(5);
 	ask(&first, "again");
 	EXPECT_EQ(calls, (std::vector<std::string>{"first loading", "gone loading", "second loading", "first ready",
-						    "second ready", "again ready"}));
+						   "second ready", "again ready"}));
 	ASSERT_EQ(groups.size(), 3u);
 	EXPECT_NE(groups[0], groups[1]);
 	for (auto *group : groups) {

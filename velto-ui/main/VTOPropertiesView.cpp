@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 constexpr const char *k_module = "main/property";
@@ -153,6 +154,10 @@ void VTOWidgetInfo::ControlChanged()
 			break;
 		case VTO_PROPERTY_TEMPLATE_LIST:
 			StoreTemplateListValue(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_MOBILE_NAME:
+			MobileNameClicked();
 			CommitChange(name);
 			break;
 		default:
@@ -504,6 +509,28 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		break;
 	case VTO_PROPERTY_TEMPLATE_LIST:
 		AddTemplateList(property, layout);
+		return;
+	case VTO_PROPERTY_GUIDE_LABEL:
+		AddGuideLabel(property, layout);
+		return;
+	case VTO_PROPERTY_MOBILE_HELP:
+		AddMobileHelp(property, layout);
+		return;
+	case VTO_PROPERTY_MOBILE_NAME:
+		if (!layout)
+			return;
+		widget = AddMobileName(property);
+		break;
+	case VTO_PROPERTY_MOBILE_STATE:
+		if (!layout)
+			return;
+		widget = AddMobileState(property);
+		break;
+	case VTO_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE:
+		AddCameraVirtualBackgroundState(property, layout, &label);
+		return;
+	case VTO_PROPERTY_VIRTUAL_BACKGROUND_RESOURCE:
+		AddVirtualBackgroundResource(property, qobject_cast<QVBoxLayout *>(topLayout));
 		return;
 	default:
 		// TODO(the studio's kinds rows): the row builders of the studio's other property kinds

@@ -16,8 +16,7 @@ bool template_list_receiver_alive(const QPointer<QObject> &receiver)
 
 } // namespace
 
-void VTOTemplateListPropertyModel::getButtonGroup(QObject *receiver, std::function<void()> loading,
-						  ReadyCallback ready)
+void VTOTemplateListPropertyModel::getButtonGroup(QObject *receiver, std::function<void()> loading, ReadyCallback ready)
 {
 	const QPointer<QObject> guard(receiver);
 	if (m_state == Loaded || m_state == LoadFailed) {
