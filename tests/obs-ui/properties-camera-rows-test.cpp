@@ -106,16 +106,14 @@ obs_properties_t *lens_page()
 {
 	obs_properties_t *props = obs_properties_create();
 	vto_properties_add_kind(props, "guide", "main.property.velto.lens.open", VTO_PROPERTY_GUIDE_LABEL);
-	vto_properties_add_kind(props, "main.property.velto.lens.audio", "Say something",
-				VTO_PROPERTY_GUIDE_LABEL);
+	vto_properties_add_kind(props, "main.property.velto.lens.audio", "Say something", VTO_PROPERTY_GUIDE_LABEL);
 	return props;
 }
 
 obs_properties_t *camera_state_page()
 {
 	obs_properties_t *props = obs_properties_create();
-	vto_properties_add_kind(props, "vb_state", "Virtual background",
-				VTO_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE);
+	vto_properties_add_kind(props, "vb_state", "Virtual background", VTO_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE);
 	return props;
 }
 
@@ -197,9 +195,9 @@ TEST_F(CameraRowsTest, TheMobileNameRowGreysAMissingNameAndKeepsAShownNamesButto
 		const char *colour;
 		bool buttonEnabled;
 	};
-	for (const Case &c : {Case{"", false, "No phone yet", "#666666", false},
-			      Case{"", true, "No phone yet", "#666666", true},
-			      Case{"Galaxy", false, "Galaxy", "white", true}}) {
+	for (const Case &c :
+	     {Case{"", false, "No phone yet", "#666666", false}, Case{"", true, "No phone yet", "#666666", true},
+	      Case{"Galaxy", false, "Galaxy", "white", true}}) {
 		SCOPED_TRACE(c.value);
 		g_mobile_name = {c.value, c.accessorEnabled};
 		viewOf(mobile_page, "velto_mobile");
@@ -359,8 +357,8 @@ TEST_F(BackgroundPickerTest, DeletingAnItemClearsTheChoiceOnlyWhenItIsTheChosenO
 		int reloads;
 		int commits;
 	};
-	for (const Case &c : {Case{"bg-1", "bg-2", false, 0, 0}, Case{"bg-1", "bg-1", true, 1, 1},
-			      Case{"", "bg-1", false, 1, 0}}) {
+	for (const Case &c :
+	     {Case{"bg-1", "bg-2", false, 0, 0}, Case{"bg-1", "bg-1", true, 1, 1}, Case{"", "bg-1", false, 1, 0}}) {
 		SCOPED_TRACE(std::string(c.stored) + " " + c.deleted);
 		open(c.stored);
 		ASSERT_TRUE(table.picker);

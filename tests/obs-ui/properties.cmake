@@ -112,7 +112,7 @@ vto_add_test(obsui_properties_text_rows_tests
 vto_add_test(obsui_properties_object_rows_tests
   SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
     ${CMAKE_CURRENT_LIST_DIR}/properties-object-rows-test.cpp
-  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  LIBS veltocast-frontend Qt6::Test Qt6::CorePrivate ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
 
 # The template-list row and its model.

@@ -190,8 +190,7 @@ QWidget *VTOPropertiesView::AddMobileState(obs_property_t *property)
 	return holder;
 }
 
-void VTOPropertiesView::AddCameraVirtualBackgroundState(obs_property_t *property, QFormLayout *layout,
-							QLabel **label)
+void VTOPropertiesView::AddCameraVirtualBackgroundState(obs_property_t *property, QFormLayout *layout, QLabel **label)
 {
 	if (!layout)
 		return;
@@ -243,8 +242,8 @@ void VTOPropertiesView::AddVirtualBackgroundResource(obs_property_t *property, Q
 		rows.push_back(info);
 		connect(picker, SIGNAL(checkState(bool)), info.get(),
 			SLOT(VirtualBackgroundResourceMotionDisabledChanged(bool)));
-		connect(picker, SIGNAL(currentResourceChanged(QString, int, QString, QString, QString, bool, QString,
-							      QString)),
+		connect(picker,
+			SIGNAL(currentResourceChanged(QString, int, QString, QString, QString, bool, QString, QString)),
 			info.get(),
 			SLOT(VirtualBackgroundResourceSelected(QString, int, QString, QString, QString, bool, QString,
 							       QString)));
@@ -253,9 +252,8 @@ void VTOPropertiesView::AddVirtualBackgroundResource(obs_property_t *property, Q
 		connect(picker, SIGNAL(removeAllMyResource(QStringList)), info.get(),
 			SLOT(VirtualBackgroundMyResourceDeleteAll(QStringList)));
 	};
-	QWidget *picker = callbacks->vto_create_virtual_background_resource_widget(nullptr, init, true, itemId,
-										   !motionEnabled,
-										   itemType == 1 && resource);
+	QWidget *picker = callbacks->vto_create_virtual_background_resource_widget(
+		nullptr, init, true, itemId, !motionEnabled, itemType == 1 && resource);
 	if (!picker) {
 		log_warn(false, k_camera_rows_module, __FILE__, __LINE__,
 			 "virtual-background picker unavailable; the page shows no picker");

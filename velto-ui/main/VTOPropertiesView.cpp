@@ -113,8 +113,8 @@ void VTOWidgetInfo::ControlChanged()
 			ButtonGroupClicked();
 			break;
 		case VTO_PROPERTY_COLOR_CHECKBOX:
-			StoreColorCheckbox(name);
-			CommitChange(name);
+			if (StoreColorCheckbox(name))
+				CommitChange(name);
 			break;
 		case VTO_PROPERTY_FONT_SIMPLE:
 			StoreFontSimple(name);

@@ -58,7 +58,8 @@ public:
 	void StoreTMColor(const char *name);
 
 	// The colour check box: its box applies at once, its button picks.
-	void StoreColorCheckbox(const char *name);
+	// False: nothing more to commit.
+	bool StoreColorCheckbox(const char *name);
 	void StoreFontSimple(const char *name);
 
 	// The group rows' handlers. False: nothing to commit.
