@@ -209,5 +209,38 @@ TEST_F(ObjectRowsTest, MalgunGothicShowsUnderItsKoreanNameOnAKoreanSystemAndBack
 	}
 }
 
+// The opacity row's pick stores its copy and commits even when cancelled.
+TEST_F(ObjectRowsTest, TheOpacityRowsPickKeepsAlphaAndACancelKeepsTheColour)
+{
+	OBSDataAutoRelease object = obs_data_create();
+	obs_data_set_bool(object, "enabled", true);
+	obs_data_set_int(object, "alpha", 60);
+	obs_data_set_int(object, "color", 0xFF00FF00);
+	openWith(VTO_PROPERTY_COLOR_ALPHA_CHECKBOX, object);
+	auto *button = view->Container()->findChild<QPushButton *>("colorAlphaCheckbox_colorButton");
+	auto *label = view->Container()->findChild<QLabel *>("colorAlphaCheckbox_colorLabel");
+	ASSERT_NE(button, nullptr);
+	ASSERT_NE(label, nullptr);
+	QColor initial;
+	QColor answer(0, 0, 255, 7);
+	VTOColorDialogView::setAnswerForTests(
+		[&](const QColor &from, QWidget *, const QString &, QColorDialog::ColorDialogOptions options) {
+			initial = from;
+			EXPECT_FALSE(options.testFlag(QColorDialog::ShowAlphaChannel));
+			return answer;
+		});
+	button->click();
+	EXPECT_EQ(initial, QColor(0, 255, 0));
+	EXPECT_EQ(uint32_t(obs_data_get_int(stored(), "color")), 0xFFFF0000u) << "pure blue, opaque";
+	EXPECT_EQ(obs_data_get_int(stored(), "alpha"), 60) << "the opacity is its own key";
+	EXPECT_EQ(changes, 1);
+
+	answer = QColor();
+	button->click();
+	EXPECT_EQ(uint32_t(obs_data_get_int(stored(), "color")), 0xFFFF0000u);
+	EXPECT_TRUE(obs_data_get_bool(stored(), "enabled"));
+	EXPECT_EQ(changes, 2);
+}
+
 } // namespace
 } // namespace obsui_test
