@@ -353,6 +353,9 @@ TEST_F(HostCallbacksWindowTest, PropertyModelIsTheViewerCountModelOnTheMainThrea
 		return props;
 	};
 	obs_register_source(&viewers);
+	obs_source_info lookalike = viewers;
+	lookalike.id = "vto_host_template_lookalike";
+	obs_register_source(&lookalike);
 	OBSSourceAutoRelease source = obs_source_create("velto_viewer_count_source", "viewers", nullptr, nullptr);
 	ASSERT_NE(source.Get(), nullptr);
 	obs_properties_t *props = obs_source_properties(source);
@@ -371,6 +374,9 @@ TEST_F(HostCallbacksWindowTest, PropertyModelIsTheViewerCountModelOnTheMainThrea
 	obs_property_t *plain = obs_properties_add_int(other, "templates", "Templates", 0, 5, 1);
 	EXPECT_EQ(table->vto_get_property_model(source, nullptr, other, plain), nullptr) << "another kind";
 	obs_properties_destroy(other);
+	OBSSourceAutoRelease another = obs_source_create("vto_host_template_lookalike", "lookalike", nullptr, nullptr);
+	ASSERT_NE(another.Get(), nullptr);
+	EXPECT_EQ(table->vto_get_property_model(another, nullptr, props, templates), nullptr) << "another source";
 	obs_properties_destroy(props);
 }
 
