@@ -111,7 +111,16 @@ private:
 
 struct RowsHelperTable : vto_frontend_callbacks {
 	ITextMotionTemplateHelper *helper = nullptr;
+	ITextMotionTemplateHelper *chatHelper = nullptr;
 	ITextMotionTemplateHelper *vto_get_text_motion_template_helper_instance() override { return helper; }
+	ITextMotionTemplateHelper *vto_get_chat_template_helper_instance() override { return chatHelper; }
+};
+
+// The chat source's helper: the same groups, and it counts its builds.
+class ChatRowsTemplateHelper : public RowsTemplateHelper {
+public:
+	void initTemplateButtons() override { ++builds; }
+	int builds = 0;
 };
 
 obs_properties_t *tm_page()
@@ -139,13 +148,13 @@ protected:
 		helper.reset();
 		obsui_test::ViewTest::TearDown();
 	}
-	void open(long long page, long long tab, long long templateId)
+	void open(long long page, long long tab, long long templateId, const char *id = "vto_props_test_source")
 	{
 		OBSDataAutoRelease initial = obs_data_create();
 		obs_data_set_int(initial, "textmotion.tab", page);
 		obs_data_set_int(initial, "textmotion.template.tab", tab);
 		obs_data_set_int(initial, "textmotion.template.list", templateId);
-		viewOf(tm_page, "vto_props_test_source", initial);
+		viewOf(tm_page, id, initial);
 	}
 	QList<QPushButton *> named(const char *name)
 	{
@@ -280,6 +289,65 @@ TEST_F(TextMotionRowsTest, ATemplateClickStoresItsIdAndTheButtonsOutliveTheView)
 		ASSERT_NE(helper->button(id), nullptr) << id;
 		EXPECT_EQ(helper->button(id)->parent(), nullptr) << id;
 	}
+}
+
+class ChatTemplateRowsTest : public TextMotionRowsTest {
+protected:
+	void SetUp() override
+	{
+		TextMotionRowsTest::SetUp();
+		chat = std::make_unique<ChatRowsTemplateHelper>();
+		table.chatHelper = chat.get();
+	}
+	void TearDown() override
+	{
+		view.reset();
+		table.chatHelper = nullptr;
+		chat.reset();
+		TextMotionRowsTest::TearDown();
+	}
+	std::unique_ptr<ChatRowsTemplateHelper> chat;
+};
+
+TEST_F(ChatTemplateRowsTest, TheChatSourceHasItsThreePagesAndItsOwnHelpersTiles)
+{
+	open(2, 0, 1601, "velto_chatv2_source");
+	ASSERT_EQ(named("TMTabButton").size(), 3);
+	ASSERT_NE(checkedOf("TMTabButton"), nullptr);
+	EXPECT_EQ(checkedOf("TMTabButton")->text(), "ChatTemplate.FontandColor.Settings");
+	EXPECT_GE(chat->builds, 1) << "the chat helper builds its tiles for the tab row";
+
+	ASSERT_NE(grid(), nullptr);
+	EXPECT_EQ(grid()->itemAtPosition(0, 1)->widget(), chat->button(1601));
+	EXPECT_TRUE(chat->button(1601)->isChecked());
+	EXPECT_FALSE(helper->button(1601)->isChecked()) << "the text-motion helper is not asked";
+	EXPECT_EQ(checkedOf("TMTabTemplistBtn")->text(), "SOCIAL");
+
+	auto *tips = view->Container()->findChild<QLabel *>("VTOChatTemplateTabTips");
+	ASSERT_NE(tips, nullptr);
+	EXPECT_FALSE(tips->isHidden());
+	EXPECT_EQ(tips->text(), "ChatTemplate.Template.Tab.Tips");
+	auto *frame = view->Container()->findChild<QFrame *>("TMTabTemplistFrame");
+	ASSERT_NE(frame, nullptr);
+	EXPECT_EQ(frame->layout()->contentsMargins().left(), 0);
+
+	chat->button(1600)->click();
+	EXPECT_EQ(obs_data_get_int(settings(), "textmotion.template.list"), 1600);
+	EXPECT_GE(changes, 1);
+}
+
+TEST_F(ChatTemplateRowsTest, ATextMotionSourceShowsNoTipsAndIndentsItsTabs)
+{
+	open(0, 0, 1);
+	auto *tips = view->Container()->findChild<QLabel *>("VTOChatTemplateTabTips");
+	ASSERT_NE(tips, nullptr);
+	EXPECT_TRUE(tips->isHidden());
+	EXPECT_TRUE(tips->text().isEmpty());
+	auto *frame = view->Container()->findChild<QFrame *>("TMTabTemplistFrame");
+	ASSERT_NE(frame, nullptr);
+	EXPECT_EQ(frame->layout()->contentsMargins().left(), 16);
+	EXPECT_EQ(chat->builds, 0);
+	EXPECT_EQ(grid()->itemAtPosition(0, 0)->widget(), helper->button(1));
 }
 
 } // namespace

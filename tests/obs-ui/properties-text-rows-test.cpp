@@ -6,12 +6,15 @@
 #include "VTOTextAlignButton.h"
 
 #include <libobs-vto/text-motion-kinds.h>
+#include <libwidgetkit/VTOColorDialogView.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGridLayout>
+#include <QLabel>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
 
@@ -220,6 +223,11 @@ protected:
 			"vto_props_test_source", initial);
 	}
 	OBSDataAutoRelease colors() { return obs_data_get_obj(settings(), "textmotion.color"); }
+	void TearDown() override
+	{
+		VTOColorDialogView::setAnswerForTests(nullptr);
+		obsui_test::ViewTest::TearDown();
+	}
 };
 
 TEST_F(ColorRowTest, BackgroundPresetsAloneSitInTheFirstRowAndStoreTheirColour)
@@ -283,6 +291,40 @@ TEST_F(ColorRowTest, TheOutlineThicknessIsStoredUnderItsOwnKey)
 	thickness->setValue(20);
 	EXPECT_EQ(obs_data_get_int(colors(), "outline-color-line"), 20);
 	EXPECT_EQ(log.count("property window:outline-color-line "), 1);
+}
+
+TEST_F(ColorRowTest, AFreeTextColourPickStoresItOpaqueAndMarksTheTextColourChanged)
+{
+	openColors([](obs_data_t *c) {
+		obs_data_set_bool(c, "is-color", true);
+		obs_data_set_int(c, "text-color", 0xFF00FF00);
+		obs_data_set_bool(c, "text-color-change", false);
+	});
+	QLabel *swatch = nullptr;
+	for (QLabel *l : view->Container()->findChildren<QLabel *>("colorLabel"))
+		if (l->property("index").toInt() == 0)
+			swatch = l;
+	ASSERT_NE(swatch, nullptr);
+	QPushButton *pick = nullptr;
+	for (QPushButton *b : view->Container()->findChildren<QPushButton *>("textColorBtn"))
+		if (b->parentWidget() == swatch->parentWidget() && !pick)
+			pick = b;
+	ASSERT_NE(pick, nullptr);
+	QColor answer(255, 0, 0, 10);
+	VTOColorDialogView::setAnswerForTests(
+		[&](const QColor &, QWidget *, const QString &, QColorDialog::ColorDialogOptions) { return answer; });
+	PropertyLog log;
+	pick->click();
+	EXPECT_EQ(obs_data_get_int(colors(), "text-color"), 0xFF0000FF) << "pure red as 0xAABBGGRR, opaque";
+	EXPECT_TRUE(obs_data_get_bool(colors(), "text-color-change"));
+	EXPECT_EQ(swatch->text(), "#ff0000");
+	EXPECT_EQ(log.count("property window:text-color "), 1);
+	EXPECT_EQ(changes, 1);
+
+	answer = QColor();
+	pick->click();
+	EXPECT_EQ(obs_data_get_int(colors(), "text-color"), 0xFF0000FF) << "a cancelled pick keeps the colour";
+	EXPECT_EQ(swatch->text(), "#ff0000");
 }
 
 } // namespace

@@ -299,7 +299,14 @@ TEST_F(ViewTest, EveryKindIsReadThroughItsKindAndTheUnbuiltOnesGetNoRowYet)
 				  VTO_PROPERTY_COLOR_ALPHA_CHECKBOX,
 				  VTO_PROPERTY_FONT_SIMPLE,
 				  VTO_PROPERTY_TM_MOTION,
-				  VTO_PROPERTY_TM_COLOR};
+				  VTO_PROPERTY_TM_COLOR,
+				  VTO_PROPERTY_TEMPLATE_LIST,
+				  VTO_PROPERTY_GUIDE_LABEL,
+				  VTO_PROPERTY_MOBILE_HELP,
+				  VTO_PROPERTY_MOBILE_NAME,
+				  VTO_PROPERTY_MOBILE_STATE,
+				  VTO_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE,
+				  VTO_PROPERTY_VIRTUAL_BACKGROUND_RESOURCE};
 	for (int i = 0; i < vto_property_kind_count; ++i) {
 		char prefix[96];
 		snprintf(prefix, sizeof(prefix), "Property 'kind_%d' of type 0x%x has no row yet",

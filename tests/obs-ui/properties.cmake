@@ -112,5 +112,21 @@ vto_add_test(obsui_properties_text_rows_tests
 vto_add_test(obsui_properties_object_rows_tests
   SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
     ${CMAKE_CURRENT_LIST_DIR}/properties-object-rows-test.cpp
+  LIBS veltocast-frontend Qt6::Test Qt6::CorePrivate ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
+# The template-list row and its model.
+vto_add_test(obsui_properties_template_list_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-template-list-test.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
+# The camera sources' rows and the background-template page's picker.
+vto_add_test(obsui_properties_camera_rows_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-camera-rows-test.cpp
+    ${CMAKE_SOURCE_DIR}/tests/velto-ui/shipped-texts.hpp ${CMAKE_SOURCE_DIR}/tests/velto-ui/shipped-texts.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+target_include_directories(obsui_properties_camera_rows_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/velto-ui)

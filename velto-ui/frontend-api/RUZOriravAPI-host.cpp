@@ -25,6 +25,7 @@
 #include "main/VTOBasic.h"
 #include "main/VTOBrowserView.h"
 #include "main/VTOMainView.h"
+#include "main/VTOTemplateListPropertyModel.h"
 #include "main/main-window-services.hpp"
 #include "main/restart-app.hpp"
 #include "main/service-cookies.hpp"
@@ -824,8 +825,7 @@ vto::IPropertyModel *RUZOriravAPI::vto_get_property_model(obs_source_t *source, 
 	const char *id = obs_source_get_id(source);
 	if (!id || std::strcmp(id, "velto_viewer_count_source") != 0)
 		return nullptr;
-	// TODO(VTOViewerCountTemplateListModel): the process-wide viewer-count template-list model.
-	return nullptr;
+	return VTOViewerCountTemplateListPropertyModel::instance();
 }
 
 void RUZOriravAPI::vto_empty_operation_c() {}

@@ -109,7 +109,7 @@ void VTOPropertiesView::AddColorCheckbox(obs_property_t *property, QFormLayout *
 	connect(check, &QCheckBox::toggled, checkInfo.get(), &VTOWidgetInfo::ControlChanged);
 }
 
-void VTOWidgetInfo::StoreColorCheckbox(const char *name)
+bool VTOWidgetInfo::StoreColorCheckbox(const char *name)
 {
 	auto *owner = static_cast<VTOPropertiesView *>(view);
 	if (control->objectName() == QLatin1String("formCheckBox")) {
@@ -117,9 +117,10 @@ void VTOWidgetInfo::StoreColorCheckbox(const char *name)
 		rewrite_object(owner->GetSettings(), name,
 			       [on](obs_data_t *copy) { obs_data_set_bool(copy, "is_enable", on); });
 		owner->ApplyChangeNow(property);
-		return;
+		return true;
 	}
-	PickColor(name, false);
+	// A picked colour is committed by the pick itself; a cancelled one changes nothing.
+	return PickColor(name, false);
 }
 
 void VTOPropertiesView::AddColorAlphaCheckbox(obs_property_t *property, QFormLayout *layout, QLabel **)
@@ -275,6 +276,9 @@ void VTOPropertiesView::AddFontSimple(obs_property_t *property, QFormLayout *lay
 			const bool blocked = familyBox->blockSignals(true);
 			familyBox->clear();
 			familyBox->addItems(QFontDatabase::families());
+			// A stored family this machine lacks still shows as itself.
+			if (!family.isEmpty() && familyBox->findText(family) < 0)
+				familyBox->insertItem(0, family);
 			familyBox->setCurrentText(family);
 			familyBox->blockSignals(blocked);
 		},

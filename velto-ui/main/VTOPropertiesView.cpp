@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 namespace {
 constexpr const char *k_module = "main/property";
@@ -112,8 +113,8 @@ void VTOWidgetInfo::ControlChanged()
 			ButtonGroupClicked();
 			break;
 		case VTO_PROPERTY_COLOR_CHECKBOX:
-			StoreColorCheckbox(name);
-			CommitChange(name);
+			if (StoreColorCheckbox(name))
+				CommitChange(name);
 			break;
 		case VTO_PROPERTY_FONT_SIMPLE:
 			StoreFontSimple(name);
@@ -149,6 +150,14 @@ void VTOWidgetInfo::ControlChanged()
 			break;
 		case VTO_PROPERTY_VISUALIZER_CUSTOM_GROUP:
 			StoreVisualizerValue(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_TEMPLATE_LIST:
+			StoreTemplateListValue(name);
+			CommitChange(name);
+			break;
+		case VTO_PROPERTY_MOBILE_NAME:
+			MobileNameClicked();
 			CommitChange(name);
 			break;
 		default:
@@ -498,6 +507,31 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 	case VTO_PROPERTY_CHAT_BACKGROUND_COLOR:
 		AddChatBackgroundColorRow(property, layout, &label);
 		break;
+	case VTO_PROPERTY_TEMPLATE_LIST:
+		AddTemplateList(property, layout);
+		return;
+	case VTO_PROPERTY_GUIDE_LABEL:
+		AddGuideLabel(property, layout);
+		return;
+	case VTO_PROPERTY_MOBILE_HELP:
+		AddMobileHelp(property, layout);
+		return;
+	case VTO_PROPERTY_MOBILE_NAME:
+		if (!layout)
+			return;
+		widget = AddMobileName(property);
+		break;
+	case VTO_PROPERTY_MOBILE_STATE:
+		if (!layout)
+			return;
+		widget = AddMobileState(property);
+		break;
+	case VTO_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE:
+		AddCameraVirtualBackgroundState(property, layout, &label);
+		return;
+	case VTO_PROPERTY_VIRTUAL_BACKGROUND_RESOURCE:
+		AddVirtualBackgroundResource(property, qobject_cast<QVBoxLayout *>(topLayout));
+		return;
 	default:
 		// TODO(the studio's kinds rows): the row builders of the studio's other property kinds
 		NoRowYet(property, type);

@@ -15,6 +15,7 @@ class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
 class QTimer;
+class QVBoxLayout;
 class ImageAPNGButton;
 class QButtonGroup;
 class QPlainTextEdit;
@@ -57,7 +58,8 @@ public:
 	void StoreTMColor(const char *name);
 
 	// The colour check box: its box applies at once, its button picks.
-	void StoreColorCheckbox(const char *name);
+	// False: nothing more to commit.
+	bool StoreColorCheckbox(const char *name);
 	void StoreFontSimple(const char *name);
 
 	// The group rows' handlers. False: nothing to commit.
@@ -67,6 +69,10 @@ public:
 	void StoreCustomGroupValue(const char *name);
 	void ImageGroupClicked(const char *name);
 	void StoreVisualizerValue(const char *name);
+	// The template list: the chosen tile's value.
+	void StoreTemplateListValue(const char *name);
+	// The mobile name row's button: the source acts, and may ask for a rebuild.
+	void MobileNameClicked();
 
 signals:
 	void PropertyUpdateNotify();
@@ -74,6 +80,14 @@ signals:
 public slots:
 	void UserOperation() {}
 	void ControlChanged() override;
+	// The virtual-background picker's signals; each commits what it changed.
+	void VirtualBackgroundResourceMotionDisabledChanged(bool motionDisabled);
+	void VirtualBackgroundResourceSelected(const QString &itemId, int type, const QString &resourcePath,
+					       const QString &staticImgPath, const QString &thumbnailPath,
+					       bool veltoResource, const QString &foregroundPath,
+					       const QString &foregroundStaticImgPath);
+	void VirtualBackgroundResourceDeleted(const QString &itemId);
+	void VirtualBackgroundMyResourceDeleteAll(const QStringList &itemIds);
 
 private:
 	// Marks the theme changed, copies the object's known keys into a new
@@ -214,6 +228,18 @@ protected:
 	void AddCustomGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	void AddImageGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
 	void AddVisualizerCustomGroup(obs_property_t *property, QFormLayout *layout, QLabel **label);
+
+	// The host model's tiles; they may arrive after the row is built.
+	void AddTemplateList(obs_property_t *property, QFormLayout *layout);
+
+	// The camera sources' rows; those given a form add nothing without one.
+	void AddGuideLabel(obs_property_t *property, QFormLayout *layout);
+	void AddMobileHelp(obs_property_t *property, QFormLayout *layout);
+	QWidget *AddMobileName(obs_property_t *property);
+	QWidget *AddMobileState(obs_property_t *property);
+	void AddCameraVirtualBackgroundState(obs_property_t *property, QFormLayout *layout, QLabel **label);
+	// The picker fills the background-template page's box.
+	void AddVirtualBackgroundResource(obs_property_t *property, QVBoxLayout *layout);
 
 	// Lays the group's template buttons out four a row; the tab is unused.
 	void FillTMTemplateGrid(int tab, const QString &groupName, QGridLayout *grid);

@@ -22,8 +22,10 @@ public:
 	virtual void release() = 0;
 };
 
-// TODO(VTOTemplateListPropertyModel): the template-list model itself; its tiles' interfaces only.
-class ITemplateListPropertyModel {
+// What the host hands the properties view for a property it draws itself.
+class IPropertyModel : public IObject {};
+
+class ITemplateListPropertyModel : public IPropertyModel {
 public:
 	class IButtonGroup;
 	class IButton : public IObject {
@@ -46,6 +48,11 @@ public:
 		connectSelectedChanged(QObject *receiver,
 				       std::function<void(IButton *selected, IButton *previous)> callback) = 0;
 	};
+	// Answers once through ready: true and a new group the caller owns, or
+	// false and none. loading runs first when the answer cannot come at once.
+	// Neither runs once receiver is gone.
+	virtual void getButtonGroup(QObject *receiver, std::function<void()> loading,
+				    std::function<void(bool ok, IButtonGroup *group)> ready) = 0;
 };
 
 } // namespace vto

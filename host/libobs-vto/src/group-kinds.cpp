@@ -323,3 +323,73 @@ const char *vto_property_visualizer_custom_group_item_int_suffix(obs_property_t 
 	read_item(p, index, [&](const vto_group_item &i) { text = text_or_null(i.suffix, i.hasSuffix); });
 	return text;
 }
+
+namespace {
+
+// The mobile rows keep their one record as the group's first item.
+bool set_mobile_item(obs_properties_t *props, obs_property_t *p, const vto_group_item &item)
+{
+	return vto_with_group_data(props, p, true, [&](vto_group_data &g) {
+		g.items.clear();
+		g.items.push_back(item);
+	});
+}
+
+const char *mobile_text(obs_property_t *p, const std::string vto_group_item::*field)
+{
+	const char *text = "";
+	read_item(p, 0, [&](const vto_group_item &item) { text = (item.*field).c_str(); });
+	return text;
+}
+
+} // namespace
+
+bool vto_property_set_mobile_name(obs_properties_t *props, obs_property_t *p, const char *value, const char *buttonDesc,
+				  bool buttonEnabled)
+{
+	vto_group_item item;
+	item.name = value ? value : "";
+	item.desc = buttonDesc ? buttonDesc : "";
+	item.enabled = buttonEnabled;
+	return set_mobile_item(props, p, item);
+}
+
+const char *vto_property_mobile_name_value(obs_property_t *p)
+{
+	return mobile_text(p, &vto_group_item::name);
+}
+
+const char *vto_property_mobile_name_button_desc(obs_property_t *p)
+{
+	return mobile_text(p, &vto_group_item::desc);
+}
+
+bool vto_property_mobile_name_button_enabled(obs_property_t *p)
+{
+	bool enabled = false;
+	read_item(p, 0, [&](const vto_group_item &item) { enabled = item.enabled; });
+	return enabled;
+}
+
+bool vto_property_mobile_name_button_clicked(obs_property_t *p, obs_source *source)
+{
+	return call_clicked(p, source, 0);
+}
+
+bool vto_property_set_mobile_state(obs_properties_t *props, obs_property_t *p, const char *value, const char *imageUrl)
+{
+	vto_group_item item;
+	item.desc = value ? value : "";
+	item.url = imageUrl ? imageUrl : "";
+	return set_mobile_item(props, p, item);
+}
+
+const char *vto_property_mobile_state_value(obs_property_t *p)
+{
+	return mobile_text(p, &vto_group_item::desc);
+}
+
+const char *vto_property_mobile_state_image_url(obs_property_t *p)
+{
+	return mobile_text(p, &vto_group_item::url);
+}

@@ -6,6 +6,7 @@
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
+#include "VTOTemplateListPropertyModel.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 
 #include <harness/engine.h>
@@ -340,7 +341,7 @@ TEST_F(HostCallbacksWindowTest, DisplayNamesTranslateOnlyTheLensesKey)
 	vto_set_translate_cb(nullptr);
 }
 
-TEST_F(HostCallbacksWindowTest, PropertyModelIsNullOffTheMainThreadEvenForTheViewerCountList)
+TEST_F(HostCallbacksWindowTest, PropertyModelIsTheViewerCountModelOnTheMainThreadOnly)
 {
 	obs_source_info viewers = fake_source("velto_viewer_count_source");
 	viewers.get_name = [](void *) { return "viewers"; };
@@ -352,6 +353,9 @@ TEST_F(HostCallbacksWindowTest, PropertyModelIsNullOffTheMainThreadEvenForTheVie
 		return props;
 	};
 	obs_register_source(&viewers);
+	obs_source_info lookalike = viewers;
+	lookalike.id = "vto_host_template_lookalike";
+	obs_register_source(&lookalike);
 	OBSSourceAutoRelease source = obs_source_create("velto_viewer_count_source", "viewers", nullptr, nullptr);
 	ASSERT_NE(source.Get(), nullptr);
 	obs_properties_t *props = obs_source_properties(source);
@@ -362,6 +366,17 @@ TEST_F(HostCallbacksWindowTest, PropertyModelIsNullOffTheMainThreadEvenForTheVie
 	vto::IPropertyModel *fromWorker = reinterpret_cast<vto::IPropertyModel *>(1);
 	std::thread([&] { fromWorker = table->vto_get_property_model(source, nullptr, props, templates); }).join();
 	EXPECT_EQ(fromWorker, nullptr);
+
+	vto::IPropertyModel *onMain = table->vto_get_property_model(source, nullptr, props, templates);
+	EXPECT_EQ(onMain, VTOViewerCountTemplateListPropertyModel::instance());
+	EXPECT_NE(dynamic_cast<vto::ITemplateListPropertyModel *>(onMain), nullptr);
+	obs_properties_t *other = obs_properties_create();
+	obs_property_t *plain = obs_properties_add_int(other, "templates", "Templates", 0, 5, 1);
+	EXPECT_EQ(table->vto_get_property_model(source, nullptr, other, plain), nullptr) << "another kind";
+	obs_properties_destroy(other);
+	OBSSourceAutoRelease another = obs_source_create("vto_host_template_lookalike", "lookalike", nullptr, nullptr);
+	ASSERT_NE(another.Get(), nullptr);
+	EXPECT_EQ(table->vto_get_property_model(another, nullptr, props, templates), nullptr) << "another source";
 	obs_properties_destroy(props);
 }
 

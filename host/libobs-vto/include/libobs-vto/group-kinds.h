@@ -69,3 +69,20 @@ int vto_property_visualizer_custom_group_item_type(obs_property_t *p, size_t ind
 bool vto_property_visualizer_custom_group_item_int_params(obs_property_t *p, int *min, int *max, int *step,
 							  size_t index);
 const char *vto_property_visualizer_custom_group_item_int_suffix(obs_property_t *p, size_t index);
+
+// The mobile camera's name row (also read by a guide label for its fallback
+// text): the name shown, its button's text and whether it is enabled. The
+// click callback set with vto_property_group_set_clicked gets index 0.
+bool vto_property_set_mobile_name(obs_properties_t *props, obs_property_t *p, const char *value, const char *buttonDesc,
+				  bool buttonEnabled);
+// "" when none was set.
+const char *vto_property_mobile_name_value(obs_property_t *p);
+const char *vto_property_mobile_name_button_desc(obs_property_t *p);
+bool vto_property_mobile_name_button_enabled(obs_property_t *p);
+bool vto_property_mobile_name_button_clicked(obs_property_t *p, struct obs_source *source);
+
+// The mobile camera's state line: its text and an SVG icon's path.
+bool vto_property_set_mobile_state(obs_properties_t *props, obs_property_t *p, const char *value, const char *imageUrl);
+// "" when none was set.
+const char *vto_property_mobile_state_value(obs_property_t *p);
+const char *vto_property_mobile_state_image_url(obs_property_t *p);
