@@ -88,7 +88,7 @@ TEST_F(ShoppingDialogTest, AnEnglishInterfaceShowsTheDateInEnglishWithAmPmAfterT
 			times = i;
 	EXPECT_LT(year, times);
 	EXPECT_GT(ap, times);
-	EXPECT_EQ(form()->apButton->items(), (QStringList{"AM", "PM"}));
+	EXPECT_EQ(form()->apButton->getAmPmTexts(), (QStringList{"AM", "PM"}));
 }
 
 TEST_F(ShoppingDialogTest, AKoreanInterfaceShowsTheDateInKoreanWithAmPmBeforeTheHour)
@@ -108,11 +108,11 @@ TEST_F(ShoppingDialogTest, AKoreanInterfaceShowsTheDateInKoreanWithAmPmBeforeThe
 			times = i;
 	EXPECT_LT(form()->horizontalLayout_8->indexOf(form()->apButton), times);
 	const QLocale korean(QLocale::Korean);
-	EXPECT_EQ(form()->apButton->items(), (QStringList{korean.amText(), korean.pmText()}));
+	EXPECT_EQ(form()->apButton->getAmPmTexts(), (QStringList{korean.amText(), korean.pmText()}));
 	ASSERT_TRUE(pickSchedule("6401"));
 	const QDate day = QDateTime::fromSecsSinceEpoch(start).date();
 	EXPECT_EQ(form()->yearButton->text(), korean.toString(day, QStringLiteral("yyyy. MM. dd. ddd")));
-	EXPECT_EQ(form()->apButton->items().indexOf(form()->apButton->text()),
+	EXPECT_EQ(form()->apButton->getAmPmTexts().indexOf(form()->apButton->text()),
 		  QDateTime::fromSecsSinceEpoch(start).time().hour() < 12 ? 0 : 1);
 }
 
@@ -297,7 +297,7 @@ TEST_F(ShoppingDialogTest, AScheduledBroadcastIsReadOnlyWithItsLinkButton)
 	EXPECT_TRUE(form()->dateItemWidget->isVisibleTo(dialog.get()));
 	// The pickers show the start as the local clock reads it.
 	const QDateTime local = QDateTime::fromSecsSinceEpoch(start);
-	EXPECT_EQ(form()->yearButton->date(), local.date());
+	EXPECT_EQ(form()->yearButton->getDate(), local.date());
 	// Beside AM and PM the hour reads on the 12-hour clock.
 	EXPECT_EQ(form()->hourButton->text(),
 		  QLocale(QLocale::English).toString(local.time(), "hh@AP").section(QLatin1Char('@'), 0, 0));

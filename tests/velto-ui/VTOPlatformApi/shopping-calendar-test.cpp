@@ -1,8 +1,11 @@
-// The shopping schedule's month calendar under Xvfb, on an injected today:
-// limits, week rows and sizes, month changes, the day drawing, hovering,
-// the Korean title.
+// The shopping schedule's month calendar and its picker buttons under Xvfb,
+// on an injected today: limits, week rows and sizes, month changes, the day
+// drawing, hovering, the Korean title; the time lists, their places and
+// sizes, picks, and a press on the own button closing the popup.
 
+#include "VTOPlatformApi/torvu-shopping-live/VTOShoppingCalenderCombox.h"
 #include "VTOPlatformApi/torvu-shopping-live/VTOShoppingCalenderWidget.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOShoppingComboxMenu.h"
 
 #include <harness/events.h>
 #include <harness/test-env.h>
@@ -294,7 +297,7 @@ TEST_F(ShoppingCalendarTest, HoveringMarksOnlySelectableDays)
 	EXPECT_FALSE(calendar.hoveredDate().isValid());
 }
 
-TEST_F(ShoppingCalendarTest, AKoreanInterfaceShowsKoreanTitleAndDayNames)
+TEST_F(ShoppingCalendarTest, AKoreanInterfaceShowsKoreanTitleDayNamesAndMarkers)
 {
 	useKorean();
 	VTOShoppingCalenderWidget::setTodayForTesting({2026, 5, 20});
@@ -304,6 +307,178 @@ TEST_F(ShoppingCalendarTest, AKoreanInterfaceShowsKoreanTitleAndDayNames)
 								   "5<span style='font-weight:normal;'>월</span>"));
 	QAbstractItemModel *model = calendar.gridView()->model();
 	EXPECT_EQ(model->data(model->index(0, 0)).toString(), QString::fromUtf8("일"));
+	VTOShoppingCalenderCombox button;
+	EXPECT_EQ(button.getAmPmTexts(), (QStringList{QString::fromUtf8("오전"), QString::fromUtf8("오후")}));
+}
+
+class ShoppingPickerTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		vto::test::app();
+		VTOShoppingCalenderWidget::setTodayForTesting({2026, 5, 20});
+		window = std::make_unique<QWidget>();
+		auto *layout = new QVBoxLayout(window.get());
+		button = new VTOShoppingCalenderCombox(window.get());
+		button->setFixedSize(120, 40);
+		layout->addWidget(button);
+		layout->addStretch();
+		window->resize(400, 500);
+		window->move(200, 300);
+		window->show();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return window->isVisible(); }, 5s));
+	}
+	void TearDown() override
+	{
+		if (button)
+			button->popup()->hide();
+		window.reset();
+		VTOShoppingCalenderWidget::setTodayForTesting({});
+		vto::test::drainEvents();
+	}
+
+	VTOShoppingComboxMenu *popup() const { return button->popup(); }
+	QListWidget *list() const { return popup()->listWidget(); }
+	QStringList selectedTexts() const
+	{
+		QStringList texts;
+		for (QListWidgetItem *entry : list()->selectedItems())
+			texts << entry->text();
+		return texts;
+	}
+
+	std::unique_ptr<QWidget> window;
+	VTOShoppingCalenderCombox *button = nullptr;
+};
+
+TEST_F(ShoppingPickerTest, TimeListsOpenWithTheirSizePlaceAndChoice)
+{
+	QStringList hours, minutes;
+	for (int h = 1; h <= 12; ++h)
+		hours << QString::asprintf("%02d", h);
+	for (int m = 0; m < 60; ++m)
+		minutes << QString::asprintf("%02d", m);
+	enum Kind { AmPm, Hour, Minute };
+	struct Case {
+		const char *name;
+		Kind kind;
+		QString current;
+		QStringList entries;
+		QSize size;
+		QStringList selected;
+	};
+	const Case cases[] = {
+		{"the hour 07", Hour, "07", hours, {46, 280}, {"07"}},
+		{"the hour again, 12", Hour, "12", hours, {46, 280}, {"12"}},
+		{"the minute 45, seven of sixty shown", Minute, "45", minutes, {46, 280}, {"45"}},
+		{"a minute that is no entry", Minute, "75", minutes, {46, 280}, {}},
+		{"PM", AmPm, "PM", {"AM", "PM"}, {52, 80}, {"PM"}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		// One popup a purpose, as in the dialog.
+		delete button;
+		button = new VTOShoppingCalenderCombox(window.get());
+		button->setFixedSize(120, 40);
+		window->layout()->addWidget(button);
+		ASSERT_TRUE(vto::test::drainEvents());
+		if (c.kind == AmPm)
+			button->showAmPm(c.current);
+		else if (c.kind == Hour)
+			button->showHour(c.current);
+		else
+			button->showMinute(c.current);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return popup()->isVisible(); }, 5s));
+		EXPECT_TRUE(button->isChecked());
+		EXPECT_EQ(popup()->itemTexts(), c.entries);
+		EXPECT_EQ(popup()->size(), c.size);
+		const QPoint expected = c.kind == AmPm ? button->mapToGlobal(QPoint(0, 0))
+						       : button->mapToGlobal(QPoint(0, 40 / 2 - c.size.height() / 2));
+		EXPECT_EQ(popup()->pos(), expected);
+		EXPECT_EQ(selectedTexts(), c.selected);
+		if (!c.selected.isEmpty()) {
+			QListWidgetItem *chosen = list()->findItems(c.selected.first(), Qt::MatchExactly).first();
+			// Scrolled into sight.
+			EXPECT_TRUE(list()->viewport()->rect().contains(list()->visualItemRect(chosen).center()));
+		}
+		popup()->hide();
+		EXPECT_FALSE(button->isChecked());
+	}
+}
+
+TEST_F(ShoppingPickerTest, APickedTimeIsReportedOnceAndCloses)
+{
+	QSignalSpy picked(button, &VTOShoppingCalenderCombox::clickTime);
+	button->showHour("07");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return popup()->isVisible(); }, 5s));
+	QListWidgetItem *nine = list()->findItems("09", Qt::MatchExactly).first();
+	QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(nine).center());
+	ASSERT_EQ(picked.count(), 1);
+	EXPECT_EQ(picked.at(0).at(0).toString(), "09");
+	EXPECT_FALSE(popup()->isVisible());
+	EXPECT_FALSE(button->isChecked());
+	// Opened again, the list is not filled twice and follows the new current text.
+	button->showHour("09");
+	EXPECT_EQ(list()->count(), 12);
+	EXPECT_EQ(selectedTexts(), QStringList{"09"});
+}
+
+TEST_F(ShoppingPickerTest, APressOnTheOwnButtonClosesThePopupForGood)
+{
+	int opened = 0;
+	QObject::connect(button, &QPushButton::toggled, button, [&](bool on) {
+		if (on) {
+			++opened;
+			button->showMinute("30");
+		}
+	});
+	button->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return popup()->isVisible(); }, 5s));
+	ASSERT_EQ(opened, 1);
+	// Through the popup's window, as the display delivers it: while a popup
+	// is open Qt hands it every press, those on the button too.
+	const QPoint onButton = button->mapToGlobal(button->rect().center());
+	QWindow *popupWindow = popup()->windowHandle();
+	ASSERT_NE(popupWindow, nullptr);
+	QTest::mousePress(popupWindow, Qt::LeftButton, {}, popupWindow->mapFromGlobal(onButton));
+	// The release goes where the pointer is once the popup has gone.
+	QWindow *below = popup()->isVisible() ? popupWindow : window->windowHandle();
+	QTest::mouseRelease(below, Qt::LeftButton, {}, below->mapFromGlobal(onButton));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return !popup()->isVisible(); }, 5s));
+	ASSERT_TRUE(vto::test::drainEvents());
+	EXPECT_FALSE(popup()->isVisible());
+	EXPECT_FALSE(button->isChecked());
+	EXPECT_EQ(opened, 1);
+	// A press inside the popup itself is the list's, not a close.
+	button->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return popup()->isVisible(); }, 5s));
+	QTest::mousePress(popup(), Qt::LeftButton, {}, QPoint(5, 5));
+	ASSERT_TRUE(vto::test::drainEvents());
+	EXPECT_TRUE(popup()->isVisible());
+}
+
+TEST_F(ShoppingPickerTest, TheCalendarPopupFollowsItsMonthAndReportsAPickedDay)
+{
+	button->setDate({2026, 5, 21});
+	QSignalSpy picked(button, &VTOShoppingCalenderCombox::clickDate);
+	button->showCalendar();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return popup()->isVisible(); }, 5s));
+	VTOShoppingCalenderWidget *calendar = popup()->calendarWidget();
+	EXPECT_EQ(popup()->pos(), button->mapToGlobal(QPoint(0, 40 + 6)));
+	EXPECT_EQ(QDate(calendar->yearShown(), calendar->monthShown(), 1), QDate(2026, 5, 1));
+	EXPECT_EQ(calendar->currentSelectDate(), QDate(2026, 5, 21));
+	EXPECT_EQ(popup()->size(), QSize(237, 238));
+	calendar->nextButton()->click();
+	EXPECT_EQ(popup()->size(), QSize(237, 212));
+	calendar->previousButton()->click();
+	EXPECT_EQ(popup()->size(), QSize(237, 238));
+	// The 25th of May 2026 is a Monday in the fifth week row.
+	QTest::mouseClick(calendar->gridView()->viewport(), Qt::LeftButton, {},
+			  calendar->gridView()->visualRect(calendar->gridView()->model()->index(5, 1)).center());
+	ASSERT_EQ(picked.count(), 1);
+	EXPECT_EQ(picked.at(0).at(0).toDate(), QDate(2026, 5, 25));
+	EXPECT_FALSE(popup()->isVisible());
+	EXPECT_EQ(button->getDate(), QDate(2026, 5, 21));
 }
 
 } // namespace

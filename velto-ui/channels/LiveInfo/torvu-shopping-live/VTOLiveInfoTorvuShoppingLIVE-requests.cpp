@@ -140,7 +140,7 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 	if (m_prepareLivingType != UpdateLivingPrepareRequest && !m_prepareInfo.isNowLiving) {
 		const int amPm = amPmIndexOf(ui->apButton->text());
 		const qint64 start = VTOTorvuShoppingLIVEAPI::timeTextToSecs(
-			ui->yearButton->date(), ui->hourButton->text(), ui->minuteButton->text(), amPm > 0);
+			ui->yearButton->getDate(), ui->hourButton->text(), ui->minuteButton->text(), amPm > 0);
 		const qint64 bound = QDateTime::fromSecsSinceEpoch(getCurrentSecsSinceEpoch())
 					     .addDays(-k_tsr_start_days_back)
 					     .toSecsSinceEpoch();
