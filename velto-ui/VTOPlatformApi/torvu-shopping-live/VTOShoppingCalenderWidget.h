@@ -7,7 +7,7 @@
 #include <QCalendarWidget>
 #include <QDate>
 
-// The calendar's and its popup's style sheets and pictures.
+// The calendar's, its popup's and the host-channel question's style sheets and pictures.
 void init_shopping_calendar_resources();
 
 class QLabel;
