@@ -1,14 +1,17 @@
 #include "liveinfo-torvushopping-dialog-fixture.hpp"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOShoppingHostChannel.h"
 
 #include <harness/test-env.h>
 #include <libbasekit/network-state.h>
 
 #include <util/config-file.h>
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QPushButton>
 #include <QTimeZone>
 
 using namespace std::chrono_literals;
@@ -36,10 +39,22 @@ void ShoppingDialogTest::SetUp()
 	mainWindow = std::make_unique<ProfileMainWindow>();
 	thumbnail = vto::test::makeTempDir("thumbnail") + "/cover.png";
 	ASSERT_TRUE(vto::test::writeFile(thumbnail, vto::services::shopping_png()));
+	// It runs a modal loop of its own while the dialog waits for it.
+	QObject::connect(&hostChannelAnswerer, &QTimer::timeout, &hostChannelAnswerer, [this] {
+		for (QWidget *widget : QApplication::topLevelWidgets()) {
+			auto *question = qobject_cast<VTOShoppingHostChannel *>(widget);
+			if (!question || !question->isVisible())
+				continue;
+			++hostChannelAsked;
+			(hostChannelAgrees ? question->agreeButton() : question->declineButton())->click();
+		}
+	});
+	hostChannelAnswerer.start(20);
 }
 
 void ShoppingDialogTest::TearDown()
 {
+	hostChannelAnswerer.stop();
 	dialog.reset();
 	mainWindow.reset();
 	VTOAPICommon::setClockForTesting({});

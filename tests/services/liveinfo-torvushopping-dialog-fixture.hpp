@@ -14,6 +14,7 @@
 
 #include <QJsonObject>
 #include <QStringList>
+#include <QTimer>
 
 #include <memory>
 
@@ -62,6 +63,11 @@ protected:
 	bool pickSchedule(const QString &id);
 
 	vto::test::ShippedTexts texts;
+	// The host-channel question is answered as soon as it shows: Agree when
+	// set, else Decline; asked counts the questions.
+	bool hostChannelAgrees = false;
+	int hostChannelAsked = 0;
+	QTimer hostChannelAnswerer;
 	// A portrait output the service's policy allows.
 	std::unique_ptr<ProfileMainWindow> mainWindow;
 	QString thumbnail;

@@ -274,6 +274,7 @@ TEST_F(ShoppingDialogFlowTest, GoingLiveWithAnUploadedUnchangedPictureSendsOnlyT
 	EXPECT_EQ(creates.first().json.value("releaseLevel").toString(), QStringLiteral("REAL"));
 	EXPECT_EQ(platform->prepareLiveInfo().liveType, 1);
 	// The consent asked once while "NONE"; its decline continues as "NOT_AGREED".
+	EXPECT_EQ(hostChannelAsked, 1);
 	EXPECT_EQ(platform->prepareLiveInfo().externalExposeAgreementStatus, QStringLiteral("NOT_AGREED"));
 	EXPECT_EQ(logged("torvushopping start live success"), 1);
 	// After the create: the followers' notification, then the copyright warning.
@@ -281,6 +282,22 @@ TEST_F(ShoppingDialogFlowTest, GoingLiveWithAnUploadedUnchangedPictureSendsOnlyT
 	EXPECT_GT(sent.indexOf(push), sent.indexOf(QStringLiteral("POST /v1/broadcasts")))
 		<< sent.join(", ").toStdString();
 	EXPECT_EQ(alertMessages().last(), text("torvushopping.copyright.alert.title"));
+}
+
+TEST_F(ShoppingDialogFlowTest, AgreeingToTheHostChannelGoesLiveAsAgreed)
+{
+	hostChannelAgrees = true;
+	platform->setPrepareLiveInfo(readyNewBroadcast());
+	open(VTOPlatformApi::PrepareLive);
+	fake.clearSeen();
+	form()->okButton->click();
+	ASSERT_TRUE(vto::test::waitUntil([this] { return dialog->result() == QDialog::Accepted; }, 10s))
+		<< alertMessages().join("; ").toStdString();
+	EXPECT_EQ(hostChannelAsked, 1);
+	EXPECT_EQ(platform->prepareLiveInfo().externalExposeAgreementStatus, QStringLiteral("AGREED"));
+	const auto creates = fake.seenOf(QStringLiteral("POST"), QStringLiteral("/v1/broadcasts"));
+	ASSERT_EQ(creates.size(), 1);
+	EXPECT_EQ(creates.first().json.value("externalExposeAgreementStatus").toString(), QStringLiteral("AGREED"));
 }
 
 TEST_F(ShoppingDialogFlowTest, ANewPictureIsUploadedBeforeTheCreateAndAPlainHttpUploaderGetsNothing)

@@ -6,6 +6,8 @@
 
 #include "liveinfo-torvushopping-dialog-fixture.hpp"
 
+#include "VTOPlatformApi/torvu-shopping-live/VTOShoppingCalenderWidget.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOShoppingComboxMenu.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 
 #include <harness/test-env.h>
@@ -15,12 +17,16 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QListWidget>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScrollBar>
+#include <QTest>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -88,7 +94,7 @@ TEST_F(ShoppingDialogTest, AnEnglishInterfaceShowsTheDateInEnglishWithAmPmAfterT
 			times = i;
 	EXPECT_LT(year, times);
 	EXPECT_GT(ap, times);
-	EXPECT_EQ(form()->apButton->items(), (QStringList{"AM", "PM"}));
+	EXPECT_EQ(form()->apButton->getAmPmTexts(), (QStringList{"AM", "PM"}));
 }
 
 TEST_F(ShoppingDialogTest, AKoreanInterfaceShowsTheDateInKoreanWithAmPmBeforeTheHour)
@@ -108,12 +114,55 @@ TEST_F(ShoppingDialogTest, AKoreanInterfaceShowsTheDateInKoreanWithAmPmBeforeThe
 			times = i;
 	EXPECT_LT(form()->horizontalLayout_8->indexOf(form()->apButton), times);
 	const QLocale korean(QLocale::Korean);
-	EXPECT_EQ(form()->apButton->items(), (QStringList{korean.amText(), korean.pmText()}));
+	EXPECT_EQ(form()->apButton->getAmPmTexts(), (QStringList{korean.amText(), korean.pmText()}));
 	ASSERT_TRUE(pickSchedule("6401"));
 	const QDate day = QDateTime::fromSecsSinceEpoch(start).date();
 	EXPECT_EQ(form()->yearButton->text(), korean.toString(day, QStringLiteral("yyyy. MM. dd. ddd")));
-	EXPECT_EQ(form()->apButton->items().indexOf(form()->apButton->text()),
+	EXPECT_EQ(form()->apButton->getAmPmTexts().indexOf(form()->apButton->text()),
 		  QDateTime::fromSecsSinceEpoch(start).time().hour() < 12 ? 0 : 1);
+}
+
+TEST_F(ShoppingDialogTest, ThePickerButtonsOpenTheirListsAndTakeAPick)
+{
+	platform->setPrepareLiveInfo(readyNewBroadcast());
+	open();
+	dialog->show();
+	struct Case {
+		const char *name;
+		VTOShoppingCalenderCombox *button;
+		QString pick;
+		std::function<QString()> stored;
+		QString expected;
+	};
+	const Case cases[] = {
+		{"hour", form()->hourButton, "09", [this] { return dialog->prepareInfo().startHour; }, "09"},
+		{"minute", form()->minuteButton, "45", [this] { return dialog->prepareInfo().startMinute; }, "45"},
+		{"AM/PM", form()->apButton, "PM",
+		 [this] { return QString::number(dialog->prepareInfo().startAmPmIndex); }, "1"},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.name);
+		ASSERT_TRUE(c.button->isEnabled());
+		c.button->click();
+		VTOShoppingComboxMenu *popup = c.button->popup();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return popup->isVisible(); }, 5s));
+		QListWidget *list = popup->listWidget();
+		const QList<QListWidgetItem *> found = list->findItems(c.pick, Qt::MatchExactly);
+		ASSERT_EQ(found.size(), 1);
+		list->scrollToItem(found.first());
+		QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(found.first()).center());
+		EXPECT_FALSE(popup->isVisible());
+		EXPECT_FALSE(c.button->isChecked());
+		EXPECT_EQ(c.button->text(), c.pick);
+		EXPECT_EQ(c.stored(), c.expected);
+	}
+	// The date button opens the calendar on its date, marked.
+	form()->yearButton->click();
+	VTOShoppingComboxMenu *popup = form()->yearButton->popup();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return popup->isVisible(); }, 5s));
+	EXPECT_TRUE(popup->calendarWidget()->isVisible());
+	EXPECT_EQ(popup->calendarWidget()->currentSelectDate(), form()->yearButton->getDate());
+	popup->hide();
 }
 
 TEST_F(ShoppingDialogTest, OfflineItSendsNothingAndShowsTheStoredProducts)
@@ -297,7 +346,7 @@ TEST_F(ShoppingDialogTest, AScheduledBroadcastIsReadOnlyWithItsLinkButton)
 	EXPECT_TRUE(form()->dateItemWidget->isVisibleTo(dialog.get()));
 	// The pickers show the start as the local clock reads it.
 	const QDateTime local = QDateTime::fromSecsSinceEpoch(start);
-	EXPECT_EQ(form()->yearButton->date(), local.date());
+	EXPECT_EQ(form()->yearButton->getDate(), local.date());
 	// Beside AM and PM the hour reads on the 12-hour clock.
 	EXPECT_EQ(form()->hourButton->text(),
 		  QLocale(QLocale::English).toString(local.time(), "hh@AP").section(QLatin1Char('@'), 0, 0));

@@ -37,7 +37,7 @@ bool VTOLiveInfoTorvuShoppingLIVE::truncateToLength(QString &text, int max)
 
 int VTOLiveInfoTorvuShoppingLIVE::amPmIndexOf(const QString &text) const
 {
-	return static_cast<int>(ui->apButton->items().indexOf(text));
+	return static_cast<int>(ui->apButton->getAmPmTexts().indexOf(text));
 }
 
 void VTOLiveInfoTorvuShoppingLIVE::refreshTitle()
@@ -178,7 +178,7 @@ void VTOLiveInfoTorvuShoppingLIVE::savePrepareInfoToPlatform()
 	info.productType = ui->productWidget->currentProductType();
 	info.searchable = ui->radioButton_allow->isChecked();
 	info.sendNotification = ui->sendRadioButton->isChecked();
-	info.startDate = ui->yearButton->date();
+	info.startDate = ui->yearButton->getDate();
 	info.startDateText = ui->yearButton->text();
 	info.startHour = ui->hourButton->text();
 	info.startMinute = ui->minuteButton->text();

@@ -5,7 +5,7 @@
 #include "VTOLiveInfoTorvuShoppingLIVE.h"
 
 #include "VTOLiveInfoTorvuShoppingLIVEForm.h"
-#include "VTOShoppingHostChannel.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOShoppingHostChannel.h"
 
 #include "VTOPlatformApi/VTOAPICommon.h"
 #include "VTOPlatformApi/VTOPlatformApi.h"
@@ -140,7 +140,7 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 	if (m_prepareLivingType != UpdateLivingPrepareRequest && !m_prepareInfo.isNowLiving) {
 		const int amPm = amPmIndexOf(ui->apButton->text());
 		const qint64 start = VTOTorvuShoppingLIVEAPI::timeTextToSecs(
-			ui->yearButton->date(), ui->hourButton->text(), ui->minuteButton->text(), amPm > 0);
+			ui->yearButton->getDate(), ui->hourButton->text(), ui->minuteButton->text(), amPm > 0);
 		const qint64 bound = QDateTime::fromSecsSinceEpoch(getCurrentSecsSinceEpoch())
 					     .addDays(-k_tsr_start_days_back)
 					     .toSecsSinceEpoch();
@@ -192,7 +192,7 @@ void VTOLiveInfoTorvuShoppingLIVE::prepareLiving(const PrepareCallback &callback
 			if (!self)
 				return;
 			m_prepareInfo.externalExposeAgreementStatus =
-				result == 1 ? QStringLiteral("AGREED") : QStringLiteral("NOT_AGREED");
+				result == QDialog::Accepted ? QStringLiteral("AGREED") : QStringLiteral("NOT_AGREED");
 		}
 	} else if (m_prepareLivingType == RehearsalPrepareRequest) {
 		if (!m_platform->checkGoLiveShoppingResolution(m_prepareInfo) || !self)

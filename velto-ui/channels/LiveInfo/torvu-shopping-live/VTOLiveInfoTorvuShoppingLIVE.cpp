@@ -197,32 +197,25 @@ void VTOLiveInfoTorvuShoppingLIVE::setupDateTimeButtons()
 	for (VTOShoppingCalenderCombox *button : {ui->yearButton, ui->hourButton, ui->minuteButton, ui->apButton})
 		button->setEnabled(enabled);
 
-	QStringList hours, minutes;
-	for (int h = 1; h <= 12; ++h)
-		hours << QStringLiteral("%1").arg(h, 2, 10, QLatin1Char('0'));
-	for (int m = 0; m < 60; ++m)
-		minutes << QStringLiteral("%1").arg(m, 2, 10, QLatin1Char('0'));
-	ui->hourButton->setItems(hours);
-	ui->minuteButton->setItems(minutes);
-	// The markers of formatTimestamp.
-	const QLocale locale(vto_is_match_current_language(QLocale::Korean) ? QLocale::Korean : QLocale::English);
-	ui->apButton->setItems({locale.amText(), locale.pmText()});
-
 	connect(ui->yearButton, &QPushButton::toggled, this, [this](bool on) {
 		if (on)
 			ui->yearButton->showCalendar();
 	});
 	connect(ui->yearButton, &VTOShoppingCalenderCombox::clickDate, this,
 		&VTOLiveInfoTorvuShoppingLIVE::onDateClicked);
+	connect(ui->hourButton, &QPushButton::toggled, this, [this](bool on) {
+		if (on)
+			ui->hourButton->showHour(ui->hourButton->text());
+	});
+	connect(ui->minuteButton, &QPushButton::toggled, this, [this](bool on) {
+		if (on)
+			ui->minuteButton->showMinute(ui->minuteButton->text());
+	});
 	const std::pair<VTOShoppingCalenderCombox *, QString PrepareLiveInfo::*> lists[] = {
 		{ui->hourButton, &PrepareLiveInfo::startHour},
 		{ui->minuteButton, &PrepareLiveInfo::startMinute},
 	};
 	for (const auto &[button, field] : lists) {
-		connect(button, &QPushButton::toggled, this, [button = button](bool on) {
-			if (on)
-				button->showTimeList(button->text());
-		});
 		connect(button, &VTOShoppingCalenderCombox::clickTime, this,
 			[this, button = button, field = field](const QString &text) {
 				m_prepareInfo.*field = text;
@@ -232,7 +225,7 @@ void VTOLiveInfoTorvuShoppingLIVE::setupDateTimeButtons()
 	}
 	connect(ui->apButton, &QPushButton::toggled, this, [this](bool on) {
 		if (on)
-			ui->apButton->showTimeList(ui->apButton->text());
+			ui->apButton->showAmPm(ui->apButton->text());
 	});
 	connect(ui->apButton, &VTOShoppingCalenderCombox::clickTime, this, [this](const QString &text) {
 		const int index = amPmIndexOf(text);

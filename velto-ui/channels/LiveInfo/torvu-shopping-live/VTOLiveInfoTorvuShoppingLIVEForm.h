@@ -3,7 +3,7 @@
 // style sheet and the slots know them.
 
 #include "VTOLiveInfoTorvuShoppingLIVEProductList.h"
-#include "VTOShoppingCalenderCombox.h"
+#include "VTOPlatformApi/torvu-shopping-live/VTOShoppingCalenderCombox.h"
 
 #include "VTOPlatformApi/common/VTOLiveInfoBase.h"
 #include "VTOPlatformApi/common/VTOLiveInfoDualWidget.h"
