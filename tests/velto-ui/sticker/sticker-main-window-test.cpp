@@ -158,7 +158,8 @@ TEST_F(ReactionMainWindowTest, AStickerPickedInThePanelLoopsInTheSceneAndTheCanv
 		server, "wave", {QJsonObject{{"resourceDirectory", "land"}, {"fps", 10}, {"orientation", "LANDSCAPE"}}},
 		{"land"}));
 	vto::test::serveStickerCatalogue(
-		server, {QJsonObject{{"itemId", "w1"}, {"version", 4}, {"resourceUrl", server.baseUrl() + "/pkg/wave.zip"}}});
+		server,
+		{QJsonObject{{"itemId", "w1"}, {"version", 4}, {"resourceUrl", server.baseUrl() + "/pkg/wave.zip"}}});
 	CategoryVeltoSticker::registerOnce();
 	QSignalSpy loaded(&CategoryVeltoSticker::instance(), &CategoryVeltoSticker::finishLoadJson);
 	vto::rsm::getResourceManager()->download(CategoryVeltoSticker::id());

@@ -328,3 +328,68 @@ TEST_F(StickerPanel, WhileTheCatalogueLoadsASpinnerCoversThePanelAndGoesWhenItLa
 }
 
 } // namespace
+
+namespace {
+
+bool reaction_label_selected(VTOThumbnailLabel *label)
+{
+	QLabel *border = label->findChild<QLabel *>("thunbnailLabelBorder");
+	return border && border->property("select").toBool();
+}
+
+TEST_F(StickerPanel, OfflineAtOpenTheRetryPageCoversThePagesBelowTheBar)
+{
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("t1", "t")}}}});
+	loadCatalogue();
+	vto::NetworkState::instance()->reportAvailability(false);
+	vto::test::atCaseEnd([] { vto::NetworkState::instance()->reportAvailability(true); });
+	openPanel();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->RetryPage() && panel->RetryPage()->isVisible(); }, 5s));
+	NoDataPage *page = panel->RetryPage();
+	EXPECT_EQ(page->TipText(), lookup_text("main.giphy.network.toast.error"));
+	EXPECT_TRUE(page->RetryVisible());
+	// The bar stays usable above it.
+	QWidget *bar = panel->CategoryBar();
+	EXPECT_EQ(page->mapTo(panel.get(), QPoint(0, 0)).y(), bar->mapTo(panel.get(), QPoint(0, bar->height())).y());
+	EXPECT_GT(page->height(), 0);
+
+	// Retry while still offline only says so; once online it lifts the page.
+	emit page->retryClicked();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->Toast() && panel->Toast()->isVisible(); }, 5s));
+	EXPECT_EQ(panel->Toast()->GetMessage(), lookup_text("main.giphy.network.toast.error"));
+	EXPECT_NE(panel->RetryPage(), nullptr);
+	vto::NetworkState::instance()->reportAvailability(true);
+	emit panel->RetryPage()->retryClicked();
+	EXPECT_EQ(panel->RetryPage(), nullptr);
+}
+
+TEST_F(StickerPanel, AStickerWhoseVideosCannotBeMadeIsNotAppliedAndItsLabelGoesIdle)
+{
+	// The archive holds the parameters but none of the frames they name.
+	ASSERT_TRUE(vto::test::serveStickerPackage(
+		server, "hollow",
+		{QJsonObject{{"resourceDirectory", "land"}, {"fps", 10}, {"orientation", "LANDSCAPE"}}}, {}));
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("h1", "hollow")}}}});
+	loadCatalogue();
+	const int recentBefore = int(CategoryVeltoSticker::instance().getUsedItems("recentUsedGroup").size());
+	openPanel();
+	// Stickers used by earlier cases may open it on Recent.
+	for (QAbstractButton *button : panel->CategoryBar()->findChildren<QAbstractButton *>("veltoStickerCategoryBtn"))
+		if (button->property("groupId").toString() == "All")
+			button->click();
+	ASSERT_EQ(panel->CurrentGroupId(), "All");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return labelOf("h1") != nullptr; }, 5s));
+	VTOThumbnailLabel *label = labelOf("h1");
+	QSignalSpy applied(panel.get(), &VTOVeltoSticker::StickerApplied);
+	label->click();
+	EXPECT_TRUE(label->loading);
+	EXPECT_TRUE(reaction_label_selected(label));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !label->loading; }, 30s));
+	EXPECT_EQ(requestsOf("/pkg/hollow.zip"), 1) << "the archive itself arrived";
+	EXPECT_FALSE(reaction_label_selected(label));
+	EXPECT_FALSE(vto::test::waitUntil([&] { return applied.count() > 0; }, 300ms));
+	EXPECT_TRUE(!panel->Toast() || !panel->Toast()->isVisible()) << "nothing to retry";
+	EXPECT_EQ(int(CategoryVeltoSticker::instance().getUsedItems("recentUsedGroup").size()), recentBefore);
+}
+
+} // namespace
