@@ -24,6 +24,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -150,6 +151,16 @@ TEST_F(PickerTest, TheFirstShowOpensTrendingAndFillsWhatIsSeenPlusARow)
 	EXPECT_GE(shown, grid.first * grid.second);
 	EXPECT_LE(shown, grid.first * (grid.second + 2));
 	EXPECT_TRUE(picker->TrendingPage()->Page()->isHidden());
+
+	// The page's floating bar is a narrow strip that hides no sticker.
+	auto *bar = picker->TrendingPage()->findChild<QScrollBar *>("flatScrollBar");
+	ASSERT_NE(bar, nullptr);
+	ASSERT_TRUE(waitFor([&] { return bar->isVisible(); }));
+	EXPECT_LE(bar->width(), 10);
+	const QRect strip(bar->mapTo(picker, QPoint(0, 0)), bar->size());
+	for (MovieLabel *label : picker->TrendingLabels())
+		EXPECT_FALSE(QRect(label->mapTo(picker, QPoint(0, 0)), label->size()).intersects(strip))
+			<< label->StickerData().id.toStdString();
 }
 
 TEST_F(PickerTest, ARepeatedFirstPageIsDroppedYetARefillAfterAnEmptyOneFills)

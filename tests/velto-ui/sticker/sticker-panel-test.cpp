@@ -24,6 +24,7 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -115,6 +116,11 @@ TEST_F(StickerPanel, TheBarListsAllRecentAndTheGroupsAndAClickAppliesTheStickerO
 	EXPECT_EQ(panel->CategoryText("Touch"), "Touch");
 	ASSERT_EQ(panel->CurrentGroupId(), "All");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->CurrentLabels().size() == 2; }, 5s));
+	// The page's floating bar, placed by hand, is kept narrow by the sheet.
+	const QList<QScrollBar *> bars = panel->findChildren<QScrollBar *>("flatScrollBar");
+	ASSERT_FALSE(bars.isEmpty());
+	for (QScrollBar *bar : bars)
+		EXPECT_LE(bar->width(), 10);
 
 	QSignalSpy applied(panel.get(), &VTOVeltoSticker::StickerApplied);
 	VTOThumbnailLabel *label = labelOf("p1");
