@@ -263,6 +263,12 @@ TEST_F(StickerPanel, TheBarKeepsTwoRowsWithMoreUntilItIsExpanded)
 	for (QAbstractButton *button : bar->findChildren<QAbstractButton *>("veltoStickerCategoryBtn"))
 		EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
 	EXPECT_GT(bar->height(), 109);
+
+	// Opened again, it starts folded.
+	panel->hide();
+	panel->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->MoreButton()->isVisible(); }, 5s));
+	EXPECT_EQ(bar->height(), 109);
 }
 
 } // namespace
