@@ -20,6 +20,7 @@
 #include <libwidgetkit/VTOSearchLineEdit.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -346,6 +347,10 @@ TEST_F(PickerTest, TheSearchIconSearchesThePlaceholderWordUntilTheMenuIsOpened)
 	ASSERT_TRUE(picker->SearchPopup()->HistoryList()->Row(0));
 	EXPECT_EQ(picker->SearchPopup()->HistoryList()->Row(0)->Content(), "@VeltoCast");
 	EXPECT_EQ(picker->SearchPopup()->pos(), box->mapTo(picker, QPoint(0, box->height())));
+	// The user moving the focus away closes it.
+	QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+	QApplication::sendEvent(box, &out);
+	EXPECT_TRUE(waitFor([&] { return picker->SearchPopup() && picker->SearchPopup()->isHidden(); }, 2s));
 
 	// Now an empty box and the icon do nothing; a word typed is searched.
 	const int searches = fake.requests(route::search).size();
