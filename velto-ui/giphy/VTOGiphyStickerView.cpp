@@ -101,6 +101,7 @@ VTOGiphyStickerView::VTOGiphyStickerView(DialogInfo info, QWidget *parent) : VTO
 			w->setAttribute(Qt::WA_MouseTracking);
 	lineEditSearch->setMaxLength(100);
 	lineEditSearch->setPlaceholderText(QStringLiteral("@VeltoCast"));
+	lineEditSearch->SetSearchIcon(QIcon(QStringLiteral(":/resource/images/giphy/ic-giphy-search.svg")));
 	vto_flush_style(lineEditSearch, "usedFor", QStringLiteral("giphy"));
 
 	for (QTimer *timer : {&resizeTimer, &searchFillTimer, &searchPageTimer, &trendingPageTimer}) {
@@ -123,9 +124,12 @@ VTOGiphyStickerView::VTOGiphyStickerView(DialogInfo info, QWidget *parent) : VTO
 	});
 
 	connect(lineEditSearch, &VTOSearchLineEdit::SearchTrigger, this, &VTOGiphyStickerView::OnSearchTigger);
+	connect(lineEditSearch, &VTOSearchLineEdit::SearchIconClicked, this, &VTOGiphyStickerView::onSearchIconClicked);
 	connect(lineEditSearch, &QLineEdit::textEdited, this,
 		[this](const QString &text) { OnSearchMenuRequested(text.isEmpty()); });
-	lineEditSearch->installEventFilter(this);
+	// Queued: the press that asks for the menu ends before the menu is rebuilt.
+	connect(lineEditSearch, &VTOSearchLineEdit::SearchMenuRequested, this,
+		&VTOGiphyStickerView::OnSearchMenuRequested, Qt::QueuedConnection);
 	btnCancel->hide();
 	createPopup();
 
@@ -827,6 +831,20 @@ void VTOGiphyStickerView::OnSearchTigger(const QString &words)
 	searchFillTimer.start();
 }
 
+void VTOGiphyStickerView::onSearchIconClicked(const QString &text)
+{
+	// Until the user has opened the menu, the icon searches the placeholder's word.
+	if (placeholderMode && text.isEmpty()) {
+		lineEditSearch->setText(QStringLiteral("@VeltoCast"));
+		OnSearchTigger(QStringLiteral("@VeltoCast"));
+		lineEditSearch->setPlaceholderText(QString());
+		placeholderMode = false;
+		return;
+	}
+	if (!text.isEmpty())
+		OnSearchTigger(text);
+}
+
 void VTOGiphyStickerView::OnSearchMenuRequested(bool show)
 {
 	lineEditSearch->setPlaceholderText(QString());
@@ -855,15 +873,6 @@ bool VTOGiphyStickerView::event(QEvent *event)
 		return true;
 	}
 	return VTOSideBarDialogView::event(event);
-}
-
-bool VTOGiphyStickerView::eventFilter(QObject *watched, QEvent *event)
-{
-	// A press in the search box asks for its menu, once the press is done.
-	if (watched == lineEditSearch && event->type() == QEvent::MouseButtonPress)
-		QMetaObject::invokeMethod(
-			this, [this] { OnSearchMenuRequested(true); }, Qt::QueuedConnection);
-	return VTOSideBarDialogView::eventFilter(watched, event);
 }
 
 void VTOGiphyStickerView::mousePressEvent(QMouseEvent *event)

@@ -87,7 +87,6 @@ private slots:
 
 protected:
 	bool event(QEvent *event) override;
-	bool eventFilter(QObject *watched, QEvent *event) override;
 	void mousePressEvent(QMouseEvent *event) override;
 	void keyPressEvent(QKeyEvent *event) override;
 	void resizeEvent(QResizeEvent *event) override;
@@ -98,6 +97,7 @@ protected:
 private:
 	void buildForm();
 	void createPopup();
+	void onSearchIconClicked(const QString &text);
 	ScrollAreaWithNoDataTip *createPage(const char *name, const char *container, const char *noDataKey,
 					    FlowLayout *&layout);
 	void ensureRecentPage();

@@ -9,6 +9,7 @@
 #include "giphy/NoDataPage.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main/VTOMainView.h"
 #include "obs-app.hpp"
 #include "window-basic-main.hpp"
 
@@ -21,6 +22,7 @@
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOCategoryButton.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -53,6 +55,15 @@ QString reaction_text(const char *key)
 	return text.isEmpty() ? QString::fromUtf8(key) : text;
 }
 
+// The side-bar button that opens the panel shows whether it is open.
+constexpr int k_reaction_side_bar_id = 8;
+
+void reaction_side_bar_shown(bool shown)
+{
+	if (auto *frame = qobject_cast<VTOMainView *>(vto_get_main_view()))
+		frame->updateSideBarButtonShowMode(k_reaction_side_bar_id, shown);
+}
+
 } // namespace
 
 VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
@@ -62,6 +73,7 @@ VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
 	selfId = vto_get_qobject_id(this);
 	vto_register_sticker_meta_types();
 	CategoryVeltoSticker::registerOnce();
+	vto_add_css(this, {QStringLiteral("VTOVeltoSticker")});
 	QWidget *form = content() ? content() : this;
 	form->setObjectName(QStringLiteral("VTOVeltoSticker"));
 	auto *layout = new QVBoxLayout(form);
@@ -102,6 +114,8 @@ VTOVeltoSticker::VTOVeltoSticker(QWidget *parent)
 			PostToPanel([this, ok, timeout] {
 				if (!ok)
 					OnDownloadJsonFailed(timeout);
+				else
+					HideLoading();
 			});
 		},
 		Qt::DirectConnection);
@@ -162,20 +176,27 @@ void VTOVeltoSticker::HandleStickerData()
 		OnHandleStickerDataFinished();
 		return;
 	}
-	if (vto::rsm::getResourceManager()->getJsonState(CategoryVeltoSticker::id()) == vto::rsm::Downloading)
+	QWidget *form = content() ? content() : this;
+	// The catalogue is on its way: the panel says so until it lands.
+	if (vto::rsm::getResourceManager()->getJsonState(CategoryVeltoSticker::id()) == vto::rsm::Downloading) {
+		ShowLoading(form);
 		return;
+	}
 	if (emptyRefetchUsed) {
+		HideLoading();
 		ShowRetryPage(reaction_text("main.giphy.network.request.timeout"), false);
 		return;
 	}
 	emptyRefetchUsed = true;
 	log_warn(false, k_reaction_panel_module, __FILE__, __LINE__, "VELTO Sticker groups are empty, re-download.");
+	ShowLoading(form);
 	CategoryVeltoSticker::instance().download();
 }
 
 void VTOVeltoSticker::OnHandleStickerDataFinished()
 {
 	dataReady = true;
+	HideLoading();
 	HideRetryPage();
 	if (!shownOnce)
 		return;
@@ -407,6 +428,8 @@ void VTOVeltoSticker::LoadStickerAsync(const StickerData &data, QWidget *contain
 	label->version = data.version;
 	if (VTOThumbnailLabel::IsAllowedThumbnailUrl(label->url))
 		label->SetFileName({}, true, data.version);
+	else
+		vto_flush_style(label, "useDefault", true); // no picture of its own to show
 	connect(label, &QPushButton::clicked, this, [this, label] { OnStickerLabelClicked(label); });
 	container->layout()->addWidget(label);
 	label->show();
@@ -525,6 +548,7 @@ void VTOVeltoSticker::DownloadCategoryJson()
 	if (vto_get_network_state()) {
 		HideRetryPage();
 		emptyRefetchUsed = false;
+		ShowLoading(content() ? content() : this);
 		CategoryVeltoSticker::instance().download();
 		return;
 	}
@@ -535,6 +559,7 @@ void VTOVeltoSticker::OnDownloadJsonFailed(bool timeout)
 {
 	if (vto_get_app_exiting())
 		return;
+	HideLoading();
 	if (timeout)
 		ShowRetryPage(reaction_text("main.giphy.network.request.timeout"), false);
 	if (vto_show_download_failed_alert(this) == QDialogButtonBox::Ok) {
@@ -549,6 +574,33 @@ void VTOVeltoSticker::OnNetworkAccessibleChanged(bool accessible)
 	if (vto_get_app_exiting() || accessible)
 		return;
 	ShowRetryPage(reaction_text("main.giphy.network.toast.error"), true);
+}
+
+void VTOVeltoSticker::ShowLoading(QWidget *parent)
+{
+	HideLoading();
+	loadingOverlay = new QWidget(parent);
+	loadingOverlay->setObjectName(QStringLiteral("loadingBG"));
+	loadingOverlay->setAttribute(Qt::WA_StyledBackground);
+	loadingOverlay->setGeometry(parent->rect());
+	auto *layout = new QHBoxLayout(loadingOverlay);
+	auto *spinner = new QPushButton(loadingOverlay);
+	spinner->setObjectName(QStringLiteral("loadingBtn"));
+	spinner->setFocusPolicy(Qt::NoFocus);
+	spinner->setProperty("status", 1);
+	layout->addWidget(spinner, 0, Qt::AlignCenter);
+	loadingOverlay->show();
+	loadingOverlay->raise();
+	spinner->show();
+	loadingEvent.startLoadingTimer(spinner, 100);
+}
+
+void VTOVeltoSticker::HideLoading()
+{
+	if (!loadingOverlay)
+		return;
+	loadingEvent.stopLoadingTimer();
+	delete loadingOverlay;
 }
 
 void VTOVeltoSticker::ShowRetryPage(const QString &text, bool noNetwork)
@@ -629,17 +681,35 @@ void VTOVeltoSticker::OnAppExit()
 
 void VTOVeltoSticker::showEvent(QShowEvent *event)
 {
+	const QRect frame = geometry();
+	log_info(false, k_reaction_panel_module, __FILE__, __LINE__, "VTOVeltoSticker geometry: %d, %d, %dx%d",
+		 frame.x(), frame.y(), frame.width(), frame.height());
+	reaction_side_bar_shown(true);
 	VTOSideBarDialogView::showEvent(event);
 	VTOFileDownloader::instance()->RetryTasks(accept_sticker_cache_task);
-	if (shownOnce)
+	// Every opening starts with the bar folded to two rows.
+	categoryCollapsed = true;
+	if (!shownOnce) {
+		shownOnce = true;
+		if (dataReady)
+			OnHandleStickerDataFinished();
 		return;
-	shownOnce = true;
-	if (dataReady)
-		OnHandleStickerDataFinished();
+	}
+	if (!dataReady)
+		return;
+	PostToPanel([this] {
+		if (!categoryCollapsed)
+			return;
+		UpdateCategoryLayout();
+		UpdateRetryPageGeometry();
+		const bool recent = !CategoryVeltoSticker::instance().getUsedItems(k_recent_list).isEmpty();
+		SwitchToGroup(recent ? QStringLiteral("Recent") : QStringLiteral("All"));
+	});
 }
 
 void VTOVeltoSticker::hideEvent(QHideEvent *event)
 {
+	reaction_side_bar_shown(false);
 	if (toast)
 		toast->HideToast();
 	VTOSideBarDialogView::hideEvent(event);
@@ -648,5 +718,9 @@ void VTOVeltoSticker::hideEvent(QHideEvent *event)
 void VTOVeltoSticker::resizeEvent(QResizeEvent *event)
 {
 	VTOSideBarDialogView::resizeEvent(event);
+	if (loadingOverlay) {
+		QWidget *form = content() ? content() : this;
+		loadingOverlay->setGeometry(form->rect());
+	}
 	UpdateRetryPageGeometry();
 }

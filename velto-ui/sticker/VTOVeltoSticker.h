@@ -4,6 +4,7 @@
 // click fetches the sticker, prepares its videos and hands it on.
 
 #include "VTOStickerTypes.h"
+#include "common/VTOLoadingEvent.h"
 #include "common/VTOSideBarDialogView.h"
 #include "giphy/NoDataPage.h"
 
@@ -38,6 +39,7 @@ public:
 	VTOToastMsgFrame *Toast() const { return toast; }
 	QPushButton *MoreButton() const { return moreButton; }
 	QWidget *CategoryBar() const { return categoryBar; }
+	QWidget *LoadingOverlay() const { return loadingOverlay; }
 
 public slots:
 	void OnCategoryBtnClicked(QAbstractButton *button);
@@ -52,6 +54,7 @@ public slots:
 	void OnNetworkAccessibleChanged(bool accessible);
 	void OnRetryOnTimeOut();
 	void OnRetryOnNoNetwork();
+	void HideLoading();
 
 signals:
 	void StickerApplied(const StickerHandleResult &data);
@@ -73,6 +76,7 @@ private:
 	void ApplySticker(const vto::rsm::Item &item, QPointer<VTOThumbnailLabel> label);
 	bool AddToRecent(const vto::rsm::Item &item);
 	void DownloadCategoryJson();
+	void ShowLoading(QWidget *parent);
 	void ShowRetryPage(const QString &text, bool noNetwork);
 	void HideRetryPage();
 	void UpdateRetryPageGeometry();
@@ -101,4 +105,6 @@ private:
 	QTimer *animationTimer = nullptr;
 	QJsonObject downloadCache;
 	QPointer<NoDataPage> retryPage;
+	VTOLoadingEvent loadingEvent;
+	QPointer<QWidget> loadingOverlay;
 };

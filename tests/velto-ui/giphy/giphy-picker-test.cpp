@@ -20,10 +20,12 @@
 #include <libwidgetkit/VTOSearchLineEdit.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -150,6 +152,16 @@ TEST_F(PickerTest, TheFirstShowOpensTrendingAndFillsWhatIsSeenPlusARow)
 	EXPECT_GE(shown, grid.first * grid.second);
 	EXPECT_LE(shown, grid.first * (grid.second + 2));
 	EXPECT_TRUE(picker->TrendingPage()->Page()->isHidden());
+
+	// The page's floating bar is a narrow strip that hides no sticker.
+	auto *bar = picker->TrendingPage()->findChild<QScrollBar *>("flatScrollBar");
+	ASSERT_NE(bar, nullptr);
+	ASSERT_TRUE(waitFor([&] { return bar->isVisible(); }));
+	EXPECT_LE(bar->width(), 10);
+	const QRect strip(bar->mapTo(picker, QPoint(0, 0)), bar->size());
+	for (MovieLabel *label : picker->TrendingLabels())
+		EXPECT_FALSE(QRect(label->mapTo(picker, QPoint(0, 0)), label->size()).intersects(strip))
+			<< label->StickerData().id.toStdString();
 }
 
 TEST_F(PickerTest, ARepeatedFirstPageIsDroppedYetARefillAfterAnEmptyOneFills)
@@ -310,6 +322,45 @@ TEST_F(PickerTest, HidingLeavesTheSearchClosingOnlyHidesAndEscapeClosesThePopUp)
 	EXPECT_EQ(picker->SearchPopup()->HistoryList()->Row(0)->Content(), "cat");
 	QTest::keyClick(picker, Qt::Key_Escape);
 	EXPECT_FALSE(picker->SearchPopup()->isVisible());
+}
+
+TEST_F(PickerTest, TheSearchIconSearchesThePlaceholderWordUntilTheMenuIsOpened)
+{
+	setStickers(30, "@VeltoCast cat");
+	open();
+	ASSERT_TRUE(waitFor([&] { return !picker->TrendingLabels().isEmpty(); }));
+	VTOSearchLineEdit *box = picker->SearchEdit();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(picker));
+
+	// A fresh picker: the icon searches the word its box shows.
+	QTest::mouseClick(box, Qt::LeftButton, {}, box->SearchIconRect().center());
+	ASSERT_TRUE(waitFor([&] { return !fake.requests(route::search).isEmpty(); }));
+	EXPECT_EQ(fake.requests(route::search).first().query.queryItemValue("q", QUrl::FullyDecoded), "@VeltoCast");
+	EXPECT_EQ(box->text(), "@VeltoCast");
+	EXPECT_TRUE(box->placeholderText().isEmpty());
+	ASSERT_TRUE(waitFor([&] { return picker->SearchPage()->isVisible(); }));
+	picker->findChild<QPushButton *>("btn_cancel")->click();
+
+	// A click in the text opens the menu of history words under the box.
+	QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() / 2));
+	ASSERT_TRUE(waitFor([&] { return picker->SearchPopup() && picker->SearchPopup()->isVisible(); }));
+	ASSERT_TRUE(picker->SearchPopup()->HistoryList()->Row(0));
+	EXPECT_EQ(picker->SearchPopup()->HistoryList()->Row(0)->Content(), "@VeltoCast");
+	EXPECT_EQ(picker->SearchPopup()->pos(), box->mapTo(picker, QPoint(0, box->height())));
+	// The user moving the focus away closes it.
+	QFocusEvent out(QEvent::FocusOut, Qt::MouseFocusReason);
+	QApplication::sendEvent(box, &out);
+	EXPECT_TRUE(waitFor([&] { return picker->SearchPopup() && picker->SearchPopup()->isHidden(); }, 2s));
+
+	// Now an empty box and the icon do nothing; a word typed is searched.
+	const int searches = fake.requests(route::search).size();
+	QTest::mouseClick(box, Qt::LeftButton, {}, box->SearchIconRect().center());
+	EXPECT_FALSE(waitFor([&] { return fake.requests(route::search).size() != searches; }, 300ms));
+	QTest::keyClicks(box, "cat");
+	QTest::mouseClick(box, Qt::LeftButton, {}, box->SearchIconRect().center());
+	ASSERT_TRUE(waitFor([&] { return fake.requests(route::search).size() > searches; }));
+	EXPECT_EQ(fake.requests(route::search).last().query.queryItemValue("q", QUrl::FullyDecoded), "cat");
+	EXPECT_EQ(picker->Keyword(), "cat");
 }
 
 } // namespace

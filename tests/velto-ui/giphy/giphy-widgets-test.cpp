@@ -10,8 +10,10 @@
 #include "services/fake-giphy.h"
 
 #include <harness/test-env.h>
+#include <libwidgetkit/VTOSearchLineEdit.h>
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QPointer>
@@ -308,6 +310,62 @@ TEST(SearchPopup, AWidthSetBeforeItIsDestroyedResizesNothing)
 	alive.SetContentWidth(250);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return alive.width() == 250; }, 2s));
 	EXPECT_GT(alive.height(), 0);
+}
+
+// Real clicks on the box: where they land decides what it asks for.
+TEST(SearchBox, TheIconSearchesTheTextAndAClickInTheTextAsksForTheMenu)
+{
+	vto::test::app();
+	QWidget window;
+	auto *box = new VTOSearchLineEdit(&window);
+	box->setGeometry(10, 10, 300, 38);
+	box->SetSearchIcon(QIcon(QStringLiteral(":/resource/images/giphy/ic-giphy-search.svg")));
+	ASSERT_FALSE(box->SearchIcon().pixmap(16, 16).isNull()) << "the icon is compiled in";
+	window.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+	box->setText("cats");
+	box->setCursorPosition(4);
+	QSignalSpy icon(box, &VTOSearchLineEdit::SearchIconClicked);
+	QSignalSpy menu(box, &VTOSearchLineEdit::SearchMenuRequested);
+	QSignalSpy search(box, &VTOSearchLineEdit::SearchTrigger);
+
+	const QRect iconRect = box->SearchIconRect();
+	ASSERT_EQ(iconRect, QRect(0, 0, 38, 38));
+	QTest::mouseClick(box, Qt::LeftButton, {}, iconRect.center());
+	ASSERT_EQ(icon.count(), 1);
+	EXPECT_EQ(icon.at(0).at(0).toString(), "cats");
+	EXPECT_EQ(menu.count(), 0) << "the icon opens no menu";
+	EXPECT_EQ(box->cursorPosition(), 4) << "nor moves the caret";
+	EXPECT_EQ(search.count(), 0);
+	// The text starts after the icon.
+	EXPECT_GE(box->textMargins().left(), iconRect.width());
+
+	QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(iconRect.right() + 40, 19));
+	EXPECT_EQ(icon.count(), 1);
+	ASSERT_EQ(menu.count(), 1);
+	EXPECT_TRUE(menu.at(0).at(0).toBool());
+	// A right click is neither.
+	QTest::mouseClick(box, Qt::RightButton, {}, iconRect.center());
+	EXPECT_EQ(icon.count(), 1);
+	EXPECT_EQ(menu.count(), 1);
+
+	// Focus taken away by the user closes it.
+	menu.clear();
+	for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::MouseFocusReason}) {
+		QFocusEvent out(QEvent::FocusOut, reason);
+		QApplication::sendEvent(box, &out);
+	}
+	ASSERT_EQ(menu.count(), 1) << "a window or pop-up of its own keeps it";
+	EXPECT_FALSE(menu.at(0).at(0).toBool());
+
+	// Without an icon the left end is text like the rest.
+	box->SetSearchIcon(QIcon());
+	EXPECT_TRUE(box->SearchIconRect().isEmpty());
+	EXPECT_EQ(box->textMargins().left(), 0);
+	menu.clear();
+	QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, 19));
+	EXPECT_EQ(icon.count(), 1);
+	EXPECT_EQ(menu.count(), 1);
 }
 
 } // namespace

@@ -192,6 +192,24 @@ TEST_F(SideBarTest, ButtonTwoOpensTheGiphyPickerOnTrendingWhateverTabItLastStore
 	delete picker;
 }
 
+TEST_F(SideBarTest, ButtonEightOpensTheReactionPanelAndItsButtonShowsWhetherItIsOpen)
+{
+	QObject::connect(frame, &VTOMainView::sideBarButtonClicked, window, &VTOBasic::OnSideBarButtonClicked);
+	frame->show();
+	ASSERT_FALSE(frame->sideBarButtonShowMode(8));
+	frame->sideBarButton(8)->click();
+	QWidget *panel = window->veltoStickerWindow();
+	ASSERT_NE(panel, nullptr);
+	EXPECT_TRUE(panel->isVisible());
+	EXPECT_TRUE(frame->sideBarButtonShowMode(8));
+	EXPECT_TRUE(frame->sideBarButton(8)->property("showMode").toBool());
+	frame->sideBarButton(8)->click();
+	EXPECT_FALSE(panel->isVisible());
+	EXPECT_FALSE(frame->sideBarButtonShowMode(8));
+	EXPECT_FALSE(frame->sideBarButton(8)->property("showMode").toBool());
+	delete panel;
+}
+
 TEST_F(SideBarTest, WindowsOpenAtExitReopenAndTheAlertButtonTogglesItsListOnce)
 {
 	config_t *global = app->GlobalConfig();

@@ -20,9 +20,15 @@
 #include <QAbstractButton>
 #include <QDialogButtonBox>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QThreadPool>
 
 #include <gtest/gtest.h>
@@ -110,6 +116,11 @@ TEST_F(StickerPanel, TheBarListsAllRecentAndTheGroupsAndAClickAppliesTheStickerO
 	EXPECT_EQ(panel->CategoryText("Touch"), "Touch");
 	ASSERT_EQ(panel->CurrentGroupId(), "All");
 	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->CurrentLabels().size() == 2; }, 5s));
+	// The page's floating bar, placed by hand, is kept narrow by the sheet.
+	const QList<QScrollBar *> bars = panel->findChildren<QScrollBar *>("flatScrollBar");
+	ASSERT_FALSE(bars.isEmpty());
+	for (QScrollBar *bar : bars)
+		EXPECT_LE(bar->width(), 10);
 
 	QSignalSpy applied(panel.get(), &VTOVeltoSticker::StickerApplied);
 	VTOThumbnailLabel *label = labelOf("p1");
@@ -186,10 +197,13 @@ TEST_F(StickerPanel, ATimedOutCatalogueShowsTheRetryPageAndTheAlertWhoseRetryFet
 	panel->OnDownloadJsonFailed(true);
 	EXPECT_EQ(alerts, 1);
 	EXPECT_EQ(pageTexts, QStringList{lookup_text("main.giphy.network.request.timeout")});
-	// Retry chosen: the page goes and the catalogue is fetched again.
+	// Retry chosen: the page goes and the catalogue is fetched again, under
+	// the spinner until it lands.
 	EXPECT_EQ(panel->RetryPage(), nullptr);
+	EXPECT_NE(panel->LoadingOverlay(), nullptr);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return loaded.count() > 0; }, 10s));
 	EXPECT_EQ(requestsOf("/list"), before + 1);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return panel->LoadingOverlay() == nullptr; }, 5s));
 
 	// Without network the alert's retry shows the no-network page instead.
 	vto::NetworkState::instance()->reportAvailability(false);
@@ -205,6 +219,7 @@ TEST_F(StickerPanel, ATimedOutCatalogueShowsTheRetryPageAndTheAlertWhoseRetryFet
 		5s));
 	EXPECT_EQ(alerts, 2);
 	EXPECT_EQ(requestsOf("/list"), before + 1);
+	EXPECT_EQ(panel->LoadingOverlay(), nullptr) << "no spinner for a fetch that cannot start";
 	// A retry while still offline with the bar present only toasts.
 	emit panel->RetryPage()->retryClicked();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->Toast() && panel->Toast()->isVisible(); }, 5s));
@@ -248,6 +263,145 @@ TEST_F(StickerPanel, TheBarKeepsTwoRowsWithMoreUntilItIsExpanded)
 	for (QAbstractButton *button : bar->findChildren<QAbstractButton *>("veltoStickerCategoryBtn"))
 		EXPECT_TRUE(button->isVisible()) << button->text().toStdString();
 	EXPECT_GT(bar->height(), 109);
+
+	// Opened again, it starts folded.
+	panel->hide();
+	panel->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->MoreButton()->isVisible(); }, 5s));
+	EXPECT_EQ(bar->height(), 109);
+}
+
+} // namespace
+
+namespace {
+
+// Whether a grab of the widget holds pixels of about that colour.
+bool reaction_grab_shows(QWidget *widget, QRgb colour)
+{
+	const QImage image = widget->grab().toImage();
+	for (int y = 0; y < image.height(); ++y)
+		for (int x = 0; x < image.width(); ++x) {
+			const QColor c = image.pixelColor(x, y);
+			if (qAbs(c.red() - qRed(colour)) < 24 && qAbs(c.green() - qGreen(colour)) < 24 &&
+			    qAbs(c.blue() - qBlue(colour)) < 24)
+				return true;
+		}
+	return false;
+}
+
+TEST_F(StickerPanel, WhileTheCatalogueLoadsASpinnerCoversThePanelAndGoesWhenItLands)
+{
+	// No groups known yet; then a catalogue server that answers only when
+	// the case says so.
+	serveGroups({});
+	loadCatalogue();
+	QTcpServer slow;
+	ASSERT_TRUE(slow.listen(QHostAddress::LocalHost));
+	QPointer<QTcpSocket> held;
+	QObject::connect(&slow, &QTcpServer::newConnection, [&] { held = slow.nextPendingConnection(); });
+	const QString settings = vto::test::makeTempDir("settings") + "/slow-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(
+		settings,
+		QStringLiteral("[resources]\nlist_url=http://127.0.0.1:%1/list\n").arg(slow.serverPort()).toUtf8()));
+	vto::settings::useFile(settings);
+	vto::rsm::getResourceManager()->download(CategoryVeltoSticker::id());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return held != nullptr; }, 5s));
+	ASSERT_EQ(vto::rsm::getResourceManager()->getJsonState(CategoryVeltoSticker::id()), vto::rsm::Downloading);
+
+	panel = std::make_unique<VTOVeltoSticker>();
+	panel->resize(323, 600);
+	panel->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->LoadingOverlay() != nullptr; }, 5s));
+	QWidget *overlay = panel->LoadingOverlay();
+	EXPECT_TRUE(overlay->isVisible());
+	EXPECT_EQ(overlay->geometry(), overlay->parentWidget()->rect());
+	auto *spinner = overlay->findChild<QPushButton *>("loadingBtn");
+	ASSERT_NE(spinner, nullptr);
+	EXPECT_EQ(spinner->size(), QSize(24, 24)) << "sized by the panel's sheet";
+	const int first = spinner->property("status").toInt();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return spinner->property("status").toInt() != first; }, 2s));
+	EXPECT_TRUE(reaction_grab_shows(overlay, qRgb(0xff, 0xff, 0xff))) << "the spinner's picture is drawn";
+	// The panel grows: the overlay follows.
+	panel->resize(400, 640);
+	EXPECT_EQ(overlay->geometry(), overlay->parentWidget()->rect());
+
+	const QByteArray body =
+		QJsonDocument(
+			QJsonObject{{"groups", QJsonArray{QJsonObject{{"groupId", "Touch"},
+								      {"items", QJsonArray{item("s1", "none")}}}}}})
+			.toJson(QJsonDocument::Compact);
+	held->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nConnection: close\r\nContent-Length: " +
+		    QByteArray::number(body.size()) + "\r\n\r\n" + body);
+	held->flush();
+	held->disconnectFromHost();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !panel->CategoryGroupIds().isEmpty(); }, 10s));
+	EXPECT_EQ(panel->LoadingOverlay(), nullptr);
+	EXPECT_EQ(panel->RetryPage(), nullptr);
+}
+
+} // namespace
+
+namespace {
+
+bool reaction_label_selected(VTOThumbnailLabel *label)
+{
+	QLabel *border = label->findChild<QLabel *>("thunbnailLabelBorder");
+	return border && border->property("select").toBool();
+}
+
+TEST_F(StickerPanel, OfflineAtOpenTheRetryPageCoversThePagesBelowTheBar)
+{
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("t1", "t")}}}});
+	loadCatalogue();
+	vto::NetworkState::instance()->reportAvailability(false);
+	vto::test::atCaseEnd([] { vto::NetworkState::instance()->reportAvailability(true); });
+	openPanel();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->RetryPage() && panel->RetryPage()->isVisible(); }, 5s));
+	NoDataPage *page = panel->RetryPage();
+	EXPECT_EQ(page->TipText(), lookup_text("main.giphy.network.toast.error"));
+	EXPECT_TRUE(page->RetryVisible());
+	// The bar stays usable above it.
+	QWidget *bar = panel->CategoryBar();
+	EXPECT_EQ(page->mapTo(panel.get(), QPoint(0, 0)).y(), bar->mapTo(panel.get(), QPoint(0, bar->height())).y());
+	EXPECT_GT(page->height(), 0);
+
+	// Retry while still offline only says so; once online it lifts the page.
+	emit page->retryClicked();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return panel->Toast() && panel->Toast()->isVisible(); }, 5s));
+	EXPECT_EQ(panel->Toast()->GetMessage(), lookup_text("main.giphy.network.toast.error"));
+	EXPECT_NE(panel->RetryPage(), nullptr);
+	vto::NetworkState::instance()->reportAvailability(true);
+	emit panel->RetryPage()->retryClicked();
+	EXPECT_EQ(panel->RetryPage(), nullptr);
+}
+
+TEST_F(StickerPanel, AStickerWhoseVideosCannotBeMadeIsNotAppliedAndItsLabelGoesIdle)
+{
+	// The archive holds the parameters but none of the frames they name.
+	ASSERT_TRUE(vto::test::serveStickerPackage(
+		server, "hollow",
+		{QJsonObject{{"resourceDirectory", "land"}, {"fps", 10}, {"orientation", "LANDSCAPE"}}}, {}));
+	serveGroups({QJsonObject{{"groupId", "Touch"}, {"items", QJsonArray{item("h1", "hollow")}}}});
+	loadCatalogue();
+	const int recentBefore = int(CategoryVeltoSticker::instance().getUsedItems("recentUsedGroup").size());
+	openPanel();
+	// Stickers used by earlier cases may open it on Recent.
+	for (QAbstractButton *button : panel->CategoryBar()->findChildren<QAbstractButton *>("veltoStickerCategoryBtn"))
+		if (button->property("groupId").toString() == "All")
+			button->click();
+	ASSERT_EQ(panel->CurrentGroupId(), "All");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return labelOf("h1") != nullptr; }, 5s));
+	VTOThumbnailLabel *label = labelOf("h1");
+	QSignalSpy applied(panel.get(), &VTOVeltoSticker::StickerApplied);
+	label->click();
+	EXPECT_TRUE(label->loading);
+	EXPECT_TRUE(reaction_label_selected(label));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !label->loading; }, 30s));
+	EXPECT_EQ(requestsOf("/pkg/hollow.zip"), 1) << "the archive itself arrived";
+	EXPECT_FALSE(reaction_label_selected(label));
+	EXPECT_FALSE(vto::test::waitUntil([&] { return applied.count() > 0; }, 300ms));
+	EXPECT_TRUE(!panel->Toast() || !panel->Toast()->isVisible()) << "nothing to retry";
+	EXPECT_EQ(int(CategoryVeltoSticker::instance().getUsedItems("recentUsedGroup").size()), recentBefore);
 }
 
 } // namespace
