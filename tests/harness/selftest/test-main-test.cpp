@@ -177,6 +177,26 @@ TEST(HarnessTestMain, AGroupFilterListsTheCasesOfThatGroupOnly)
 	}
 }
 
+TEST(HarnessTestMain, ASequenceRunsItsCasesInItsOrderAndInGtestsOrderSetsUpOnce)
+{
+	const struct {
+		const char *sequence;
+		const char *order;
+		const char *setups;
+	} cases[] = {
+		{"HarnessChildOrder.First:HarnessChildOrder.Second", "First,Second,", "1"},
+		{"HarnessChildOrder.Second:HarnessChildOrder.First", "Second,First,", "2"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.sequence);
+		const ChildRun run = runChild(VTO_SELFTEST_HOLDS_CHILD, {{sequenceVariable, c.sequence}});
+		ASSERT_TRUE(run.result.started);
+		EXPECT_EQ(run.result.exitCode, 0) << run.result.err.toStdString();
+		EXPECT_EQ(run.reported.value("ORDER"), c.order);
+		EXPECT_EQ(run.reported.value("SETUPS"), c.setups);
+	}
+}
+
 TEST(HarnessTestMain, WhatNoGroupOrNoSingleDisplayCoversFailsBeforeAnyCaseRuns)
 {
 	const QString displayFile = makeTempDir() + "/display";

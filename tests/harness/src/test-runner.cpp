@@ -789,24 +789,58 @@ private:
 	double cpuAtStart = 0;
 };
 
+// Where each case stands in gtest's own order.
+std::map<std::string, int> definitionOrder()
+{
+	std::map<std::string, int> order;
+	const testing::UnitTest &unit = *testing::UnitTest::GetInstance();
+	int position = 0;
+	for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+		const testing::TestSuite &suite = *unit.GetTestSuite(i);
+		for (int j = 0; j < suite.total_test_count(); ++j)
+			order[std::string(suite.name()) + "." + suite.GetTestInfo(j)->name()] = position++;
+	}
+	return order;
+}
+
 int runCases()
 {
 	const char *sequence = std::getenv(sequenceVariable);
 	if (!sequence || !*sequence)
 		return RUN_ALL_TESTS();
-	// gtest runs a filter's cases in the order they were defined; a
-	// sequence runs them in its own, one run a case.
 	GTEST_FLAG_SET(shuffle, false);
-	int result = 0;
-	std::string_view rest(sequence);
-	while (!rest.empty()) {
+	std::vector<std::string> names;
+	for (std::string_view rest(sequence); !rest.empty();) {
 		const std::size_t colon = rest.find(':');
-		GTEST_FLAG_SET(filter, std::string(rest.substr(0, colon)));
-		if (RUN_ALL_TESTS() != 0)
-			result = 1;
+		names.emplace_back(rest.substr(0, colon));
 		if (colon == std::string_view::npos)
 			break;
 		rest.remove_prefix(colon + 1);
+	}
+	// In gtest's own order the cases run as in the shared process: one run,
+	// so that the environments a program sets up are not torn down between
+	// them (a web engine cannot start twice in a process).
+	const std::map<std::string, int> order = definitionOrder();
+	int last = -1;
+	bool inOrder = true;
+	for (const std::string &name : names) {
+		const auto found = order.find(name);
+		inOrder = inOrder && found != order.end() && found->second > last;
+		last = found != order.end() ? found->second : last;
+	}
+	if (inOrder) {
+		std::string filter;
+		for (const std::string &name : names)
+			filter += (filter.empty() ? "" : ":") + name;
+		GTEST_FLAG_SET(filter, filter);
+		return RUN_ALL_TESTS();
+	}
+	// Another order: one run a case.
+	int result = 0;
+	for (const std::string &name : names) {
+		GTEST_FLAG_SET(filter, name);
+		if (RUN_ALL_TESTS() != 0)
+			result = 1;
 	}
 	return result;
 }

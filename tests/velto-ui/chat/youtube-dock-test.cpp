@@ -180,7 +180,8 @@ TEST_F(YouTubeDockTest, WithoutAYouTubeChannelTheDockHidesAndItsCookiesGo)
 	store->removeChannelInfo(uuid, false, false);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !store->isChannelInfoExists(uuid); }, 5s));
 	dock->OnYouTubeChannelRemoved();
-	EXPECT_EQ(stored(), 0u);
+	// The engine deletes cookies in its own time.
+	EXPECT_TRUE(vto::test::waitUntil([&] { return stored() == 0u; }, 5s));
 	EXPECT_TRUE(dock->isHidden());
 	EXPECT_FALSE(dock->toggleViewAction()->isVisible());
 	// Start and stop say nothing without the channel.
