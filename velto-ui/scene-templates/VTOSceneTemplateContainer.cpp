@@ -70,23 +70,27 @@ const QPixmap &VTOSceneTemplateContainer::getLocalizedAIBadge()
 		return m_localizedAiBadge;
 	static const struct {
 		const char *code;
-		const char *suffix;
+		const char *path;
 		int width;
-	} badges[] = {{"ko", "ko", 416}, {"id", "id", 700}, {"vi", "vi", 520},
-		      {"pt", "pt", 608}, {"es", "es", 660}, {"ja", "ja", 396}};
+	} badges[] = {
+		{"ko", "://resource/images/scene-template/ic_scene_badge_ai_ko.svg", 416},
+		{"id", "://resource/images/scene-template/ic_scene_badge_ai_id.svg", 700},
+		{"vi", "://resource/images/scene-template/ic_scene_badge_ai_vi.svg", 520},
+		{"pt", "://resource/images/scene-template/ic_scene_badge_ai_pt.svg", 608},
+		{"es", "://resource/images/scene-template/ic_scene_badge_ai_es.svg", 660},
+		{"ja", "://resource/images/scene-template/ic_scene_badge_ai_ja.svg", 396},
+	};
 	const QString language = vto_get_current_language_short_str();
-	QString suffix = QStringLiteral("en");
+	QString path = QStringLiteral("://resource/images/scene-template/ic_scene_badge_ai_en.svg");
 	int width = 572;
 	for (const auto &badge : badges) {
 		if (language == QLatin1String(badge.code)) {
-			suffix = QString::fromLatin1(badge.suffix);
+			path = QString::fromLatin1(badge.path);
 			width = badge.width;
 			break;
 		}
 	}
-	m_localizedAiBadge = vto_load_pixmap(
-		QStringLiteral("://resource/images/scene-template/ic_scene_badge_ai_%1.svg").arg(suffix),
-		QSize(width, 128));
+	m_localizedAiBadge = vto_load_pixmap(path, QSize(width, 128));
 	return m_localizedAiBadge;
 }
 
