@@ -148,6 +148,11 @@ QString CategorySceneTemplate::defaultJsonPath(vto::rsm::IResourceManager *)
 	return QStringLiteral(":/Configs/resource/DefaultResources/scene_templates.json");
 }
 
+bool CategorySceneTemplate::itemNeedDownload(vto::rsm::IResourceManager *, const vto::rsm::Item &item)
+{
+	return item.state() != vto::rsm::Downloading;
+}
+
 void CategorySceneTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool, const QList<vto::rsm::Group> &)
 {
 	emit onJsonDownloaded();

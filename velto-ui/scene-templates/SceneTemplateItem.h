@@ -67,6 +67,9 @@ public:
 	bool checkItem(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item) override;
 	QString categoryId(vto::rsm::IResourceManager *manager) const override;
 	QString defaultJsonPath(vto::rsm::IResourceManager *manager) override;
+	// Not while it downloads: a document loaded again meanwhile (each
+	// opening of the browser fetches one) would write the same package twice.
+	bool itemNeedDownload(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item) override;
 	void jsonLoaded(vto::rsm::IResourceManager *manager, bool ok, const QList<vto::rsm::Group> &groups) override;
 	void groupDownloaded(vto::rsm::IResourceManager *manager, const vto::rsm::Group &group, bool ok) override;
 	void getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *manager,

@@ -5,13 +5,13 @@
 #include "locale.hpp"
 
 #include <host-api/frontend-callbacks.h>
-#include <libwidgetkit/VTOImages.h>
 #include <libwidgetkit/VTOStyle.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QDateTime>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QMouseEvent>
 #include <QSpacerItem>
 
@@ -185,6 +185,7 @@ VTOSceneTemplateReturnButton::VTOSceneTemplateReturnButton(QWidget *parent) : QF
 	if (objectName().isEmpty())
 		setObjectName(QStringLiteral("VTOSceneTemplateReturnButton"));
 	resize(197, 36);
+	setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
 	setFrameShape(QFrame::NoFrame);
 	auto *layout = new QHBoxLayout(this);
 	layout->setObjectName(QStringLiteral("horizontalLayout"));
@@ -257,7 +258,8 @@ void VTOSceneTemplateImageView::setImagePath(const QString &path)
 	if (path == m_imagePath)
 		return;
 	m_imagePath = path;
-	m_pixmap = path.isEmpty() ? QPixmap() : vto_load_pixmap(path, QSize());
+	// At its own size: the view scales it to the label on every resize.
+	m_pixmap = path.isEmpty() ? QPixmap() : QPixmap::fromImage(QImageReader(path).read());
 	if (m_pixmap.isNull())
 		m_label->clear();
 	updatePixmap();

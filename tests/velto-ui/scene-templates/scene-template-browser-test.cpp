@@ -204,13 +204,17 @@ protected:
 			},
 			20s);
 	}
-	static bool waitItems(const QString &groupId)
+	// Until the item of this case's document has ended its download.
+	static bool waitItem(const QString &itemId)
 	{
 		return vto::test::waitUntil(
-			[groupId] {
-				const int state = vto::rsm::getResourceManager()->getGroupState(
-					CategorySceneTemplate::id(), groupId);
-				return state == vto::rsm::Ready || state == vto::rsm::Failed;
+			[itemId] {
+				for (const vto::rsm::Group &group : CategorySceneTemplate::instance().getGroups())
+					for (const vto::rsm::Item &item : group.items)
+						if (item.itemId == itemId)
+							return item.state() == vto::rsm::Ready ||
+							       item.state() == vto::rsm::Failed;
+				return false;
 			},
 			30s);
 	}
@@ -236,6 +240,9 @@ TEST_F(SceneTemplateBrowser, AFirstOpeningShowsLoadingThenTheTilesAsPackagesArri
 	EXPECT_EQ(page.comboBox()->currentData().toString(), "latest");
 	EXPECT_EQ(shownIds(page), (QStringList{"SB_A", "SB_B"}));
 	EXPECT_FALSE(page.loadingView());
+	const QImage top = page.tiles().at(0)->topImageView()->imageLabel()->pixmap().toImage();
+	ASSERT_FALSE(top.isNull()) << "the main picture is shown";
+	EXPECT_EQ(QColor(top.pixel(top.width() / 2, top.height() / 2)), QColor(200, 60, 60));
 	EXPECT_TRUE(alerts.empty());
 
 	// A switch while a refresh of the old group waits shows the new group
@@ -297,14 +304,14 @@ TEST_F(SceneTemplateBrowser, AFailedCurrentGroupIsReportedAndShowsRetry)
 	page.resize(900, 600);
 	page.show();
 	CategorySceneTemplate::instance().download();
-	ASSERT_TRUE(waitItems("latest"));
+	ASSERT_TRUE(waitItem("SB_GONE"));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty(); }, 10s));
 	EXPECT_EQ(alerts[0].message, lookup_text("SceneTemplate.Alert.Download.Failed"));
 	EXPECT_EQ(alerts[0].title, lookup_text("Alert.Title"));
 	ASSERT_TRUE(vto::test::waitUntil([&] { return page.retryView() && page.retryView()->isVisible(); }, 5s));
 
 	// Choosing the failed group again reports it again; a good group does not.
-	ASSERT_TRUE(waitItems("popular"));
+	ASSERT_TRUE(waitItem("SB_P"));
 	const size_t before = alerts.size();
 	page.comboBox()->setCurrentIndex(1);
 	EXPECT_EQ(alerts.size(), before);
@@ -379,7 +386,7 @@ TEST_F(SceneTemplateBrowser, TheDetailPageShowsThePicturesWithTheirSceneNames)
 {
 	serveGroups({group("latest", {item("SB_D", package(false))})});
 	CategorySceneTemplate::instance().download();
-	ASSERT_TRUE(waitItems("latest"));
+	ASSERT_TRUE(waitItem("SB_D"));
 	VTOSceneTemplateContainer dialog(DialogInfo{1145, 762, 5, 0});
 	dialog.show();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return shownIds(*dialog.mainScene()) == QStringList{"SB_D"}; }, 30s));

@@ -296,3 +296,17 @@ TEST_F(SceneTemplateCatalogue, APackageReplacesItsOlderCopyWhole)
 	EXPECT_TRUE(QFileInfo::exists(package + "/new/config.json"));
 	EXPECT_FALSE(QFileInfo::exists(package + ".new"));
 }
+
+TEST_F(SceneTemplateCatalogue, ASecondOpeningDuringADownloadFetchesThePackageOnce)
+{
+	serve({group("latest", {item("ST_TWICE", catalogueZip(completePackage(catalogueMp4())))})});
+	CategorySceneTemplate &category = CategorySceneTemplate::instance();
+	category.download();
+	downloadAndWait(1);
+	ASSERT_EQ(downloadedIds(), QStringList{"ST_TWICE"});
+	int fetched = 0;
+	for (const auto &request : server.requests())
+		fetched += request.url.path() == "/ST_TWICE.zip";
+	EXPECT_EQ(fetched, 1);
+	EXPECT_TRUE(CategorySceneTemplate::isItemValid(downloaded.first()));
+}
