@@ -321,6 +321,11 @@ void VTOMediaRender::renderFrame()
 
 void VTOMediaRender::paintGL()
 {
+	// Without a context there is nothing to paint on: only the warning.
+	if (!isValid() || !context()) {
+		renderFrame();
+		return;
+	}
 	QPainter painter(this);
 	painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
 	painter.beginNativePainting();

@@ -2,6 +2,7 @@
 // padded rows drawn straight, the program rebuilt on a format change only,
 // and a clip played through Qt Multimedia.
 
+#include "journal-records.hpp"
 #include "scene-templates/VTOMediaRender.h"
 #include "scene-templates/VTOSceneTemplateMediaManage.h"
 
@@ -54,6 +55,24 @@ QVideoFrame renderBgra(int width, int height, QRgb colour)
 	}
 	frame.unmap();
 	return frame;
+}
+
+// A renderer whose drawing a case can run by hand.
+class MediaRenderProbe : public VTOMediaRender {
+public:
+	using VTOMediaRender::paintGL;
+};
+
+// How many records of the journal end with the text.
+int renderRecordsEndingWith(const std::string &text)
+{
+	int count = 0;
+	for (const vto::test::Record &record : vto::test::journalRecords()) {
+		const std::string message = record.value("message", "");
+		count += message.size() >= text.size() &&
+			 message.compare(message.size() - text.size(), text.size(), text) == 0;
+	}
+	return count;
 }
 
 class MediaRenderTest : public testing::Test {
@@ -155,4 +174,24 @@ TEST_F(MediaRenderTest, AClipPlaysThroughTheMediaManager)
 	media.stopVideo(&render);
 	EXPECT_FALSE(render.mediaPlayer());
 	media.stopVideo(&render); // nothing plays: nothing to do
+}
+
+TEST_F(MediaRenderTest, WithoutAContextItWarnsOnceAndOnceMoreWhenItHasOne)
+{
+	ASSERT_TRUE(vto::test::startJournal(vto::test::makeTempDir("logs")));
+	MediaRenderProbe render;
+	render.resize(64, 36);
+	render.onVideoFrame(renderBgra(64, 36, 0xffffffff));
+	// Never shown: no OpenGL context.
+	for (int i = 0; i < 3; ++i)
+		render.paintGL();
+	EXPECT_EQ(renderRecordsEndingWith("VTOMediaRender::renderFrame: OpenGL functions is not initialized"), 1);
+	EXPECT_EQ(renderRecordsEndingWith("VTOMediaRender::renderFrame: OpenGL functions is initialized"), 0);
+
+	render.show();
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(&render));
+	render.repaint();
+	render.repaint();
+	EXPECT_EQ(renderRecordsEndingWith("VTOMediaRender::renderFrame: OpenGL functions is initialized"), 1);
+	EXPECT_EQ(renderRecordsEndingWith("VTOMediaRender::renderFrame: OpenGL functions is not initialized"), 1);
 }
