@@ -233,7 +233,13 @@ TEST_F(SceneTemplateBrowser, AFirstOpeningShowsLoadingThenTheTilesAsPackagesArri
 	VTOSceneTemplateMainScene page;
 	page.resize(900, 600);
 	page.show();
-	EXPECT_TRUE(page.loadingView()) << "the document is on its way";
+	ASSERT_TRUE(page.loadingView()) << "the document is on its way";
+	// The overlay follows the list area through a resize of the page.
+	const QSize before = page.listArea()->size();
+	page.resize(700, 520);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return page.listArea()->size() != before; }, 5s));
+	EXPECT_EQ(page.loadingView()->geometry(), QRect(QPoint(0, 0), page.listArea()->size()));
+	page.resize(900, 600);
 
 	ASSERT_TRUE(vto::test::waitUntil([&] { return shownIds(page).size() == 2; }, 30s));
 	EXPECT_EQ(page.comboBox()->count(), 2);
