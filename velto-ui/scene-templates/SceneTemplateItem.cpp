@@ -1,5 +1,7 @@
 #include "SceneTemplateItem.h"
 
+#include "log/log-wrappers.hpp"
+
 #include <libbasekit/basekit-files.h>
 
 #include <QDir>
@@ -13,6 +15,13 @@ constexpr const char *k_main_video_attr = "Resource.MainSceneVideoPath";
 constexpr const char *k_thumbnail1_attr = "Resource.MainSceneThumbnail_1";
 constexpr const char *k_thumbnail2_attr = "Resource.MainSceneThumbnail_2";
 constexpr const char *k_detail_attr = "Resource.DetailSceneThumbnail";
+
+// Registered before the library loads its categories at start.
+const bool k_scene_template_category_registered = [] {
+	qRegisterMetaType<SceneTemplateItem>("SceneTemplateItem");
+	vto::rsm::getResourceManager()->registerCategory(&CategorySceneTemplate::instance());
+	return true;
+}();
 } // namespace
 
 SceneTemplateItem::SceneTemplateItem(const vto::rsm::Item &item) : m_first(item), m_second(item) {}
@@ -104,6 +113,130 @@ QString SceneTemplateItem::versionLimit() const
 QString SceneTemplateItem::dir() const
 {
 	return m_second.shared || !m_second.homeDir.isEmpty() ? m_second.dir() : QString();
+}
+
+CategorySceneTemplate &CategorySceneTemplate::instance()
+{
+	static CategorySceneTemplate category;
+	return category;
+}
+
+QString CategorySceneTemplate::id()
+{
+	return QStringLiteral("scene_templates");
+}
+
+QString CategorySceneTemplate::packageDir(const QString &itemDir)
+{
+	return QDir(itemDir).filePath(QStringLiteral("package"));
+}
+
+bool CategorySceneTemplate::checkItem(vto::rsm::IResourceManager *, const vto::rsm::Item &item)
+{
+	SceneTemplateItem value(item);
+	findResource(value);
+	return isItemValid(value);
+}
+
+QString CategorySceneTemplate::categoryId(vto::rsm::IResourceManager *) const
+{
+	return id();
+}
+
+QString CategorySceneTemplate::defaultJsonPath(vto::rsm::IResourceManager *)
+{
+	return QStringLiteral(":/Configs/resource/DefaultResources/scene_templates.json");
+}
+
+bool CategorySceneTemplate::itemNeedDownload(vto::rsm::IResourceManager *, const vto::rsm::Item &item)
+{
+	return item.state() != vto::rsm::Downloading;
+}
+
+void CategorySceneTemplate::jsonLoaded(vto::rsm::IResourceManager *, bool, const QList<vto::rsm::Group> &)
+{
+	emit onJsonDownloaded();
+}
+
+void CategorySceneTemplate::groupDownloaded(vto::rsm::IResourceManager *, const vto::rsm::Group &group, bool ok)
+{
+	if (!ok)
+		emit onGroupDownloadFailed(group.groupId);
+}
+
+bool CategorySceneTemplate::unpackPackage(const QString &zipFile, QString *error)
+{
+	// A package never lands among the downloads or over an older copy
+	// half-way: it goes into a folder of its own, swapped in when complete.
+	const QString itemDir = QFileInfo(zipFile).absolutePath();
+	const QString target = packageDir(itemDir);
+	const QString staging = target + QStringLiteral(".new");
+	QDir(staging).removeRecursively();
+	if (!QDir().mkpath(staging)) {
+		if (error)
+			*error = QStringLiteral("no folder for the package");
+		return false;
+	}
+	if (!vto::rsm::unzip(zipFile, staging, false, error)) {
+		QDir(staging).removeRecursively();
+		return false;
+	}
+	QDir(target).removeRecursively();
+	if (!QDir().rename(staging, target)) {
+		QDir(staging).removeRecursively();
+		if (error)
+			*error = QStringLiteral("the package folder could not be replaced");
+		return false;
+	}
+	return true;
+}
+
+void CategorySceneTemplate::getItemDownloadUrlAndHowSaves(vto::rsm::IResourceManager *,
+							  std::list<vto::rsm::UrlAndHowSave> &list,
+							  const vto::rsm::Item &item)
+{
+	log_info(false, moduleName(), __FILE__, __LINE__, "%p-%s: item=%s", static_cast<void *>(this),
+		 "CategorySceneTemplate::getItemDownloadUrlAndHowSaves", item.itemId.toUtf8().constData());
+	list.push_back(vto::rsm::UrlAndHowSave()
+			       .setNames({QStringLiteral("resourceUrl")})
+			       .setFileName(vto::rsm::UrlAndHowSave::FromUniqueId)
+			       .setNeedDecompress(true)
+			       .setDecompress([this](const vto::rsm::UrlAndHowSave &how, const QString &file) {
+				       QString error;
+				       if (unpackPackage(file, &error))
+					       return true;
+				       log_warn(false, moduleName(), __FILE__, __LINE__, "package of %s refused: %s",
+						how.uniqueId.toUtf8().constData(), error.toUtf8().constData());
+				       return false;
+			       }));
+}
+
+void CategorySceneTemplate::itemDownloaded(vto::rsm::IResourceManager *manager, const vto::rsm::Item &item, bool ok,
+					   const std::list<vto::rsm::DownloadResult> &)
+{
+	log_info(false, moduleName(), __FILE__, __LINE__, "%p-%s: item=%s, state=%s", static_cast<void *>(this),
+		 "CategorySceneTemplate::itemDownloaded", item.itemId.toUtf8().constData(), ok ? "ok" : "failed");
+	if (!ok) {
+		// The library reports no group downloads of its own: a group whose
+		// item failed has failed.
+		for (const QString &groupId : item.groups) {
+			vto::rsm::Group group;
+			group.categoryId = id();
+			group.groupId = groupId;
+			group.valid = true;
+			groupDownloaded(manager, group, false);
+		}
+		return;
+	}
+	SceneTemplateItem value(item);
+	findResource(value);
+	emit onItemDownloaded(value);
+}
+
+void CategorySceneTemplate::allDownload(vto::rsm::IResourceManager *, bool ok)
+{
+	log_info(false, moduleName(), __FILE__, __LINE__, "%p-%s: %d", static_cast<void *>(this),
+		 "CategorySceneTemplate::allDownload", ok ? 1 : 0);
 }
 
 void CategorySceneTemplate::findResource(SceneTemplateItem &item)

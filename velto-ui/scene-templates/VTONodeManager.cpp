@@ -1,6 +1,7 @@
 #include "VTONodeManager.h"
 
 #include "CopyFileWorker.h"
+#include "SceneTemplateItem.h"
 #include "VTOBaseNode.h"
 #include "VTOGroupNode.h"
 #include "VTORootNode.h"
@@ -21,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QMetaEnum>
 #include <QThread>
 #include <QUuid>
@@ -578,4 +580,29 @@ QString VTONodeManager::freshTemplateFolder(const QString &baseName)
 			return dir.filePath(name) + QDir::separator();
 	}
 	return {};
+}
+
+QStringList VTONodeManager::getScenesNames(const SceneTemplateItem &item)
+{
+	const QString itemDir = item.dir();
+	if (itemDir.isEmpty())
+		return {};
+	const QString folder = vto_find_subdir_contains_spec_file(itemDir, QStringLiteral("config.json"), true);
+	if (folder.isEmpty())
+		return {};
+	const QString config = QDir(folder).filePath(QStringLiteral("config.json"));
+	if (!QFileInfo::exists(config)) {
+		log_warn(false, "VTONodeManager", __FILE__, __LINE__, "config.json was not existed.");
+		return {};
+	}
+	QJsonObject root;
+	vto_read_json(root, config);
+	QStringList names;
+	for (const QJsonValue &scene :
+	     root.value(QStringLiteral("scenes")).toObject().value(QStringLiteral("items")).toArray()) {
+		const QString name = scene.toObject().value(QStringLiteral("name")).toString();
+		if (!name.isEmpty())
+			names << name;
+	}
+	return names;
 }

@@ -7,6 +7,7 @@
 #include <QMap>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <obs.h>
 
@@ -15,6 +16,7 @@
 class VTOBaseNode;
 class CopyFileWorker;
 class QThread;
+class SceneTemplateItem;
 
 struct SourceReferenceSize {
 	int32_t width = 0;
@@ -151,6 +153,9 @@ public:
 	// unpacked package never fills the root, the font folder or an
 	// installed template. Empty when none can be made.
 	static QString freshTemplateFolder(const QString &baseName);
+	// The scene names of a downloaded template's config.json, in its order;
+	// empty when the package or its config.json is missing.
+	static QStringList getScenesNames(const SceneTemplateItem &item);
 
 signals:
 	void zipFinished(bool ok);

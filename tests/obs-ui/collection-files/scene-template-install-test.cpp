@@ -6,6 +6,7 @@
 
 #include "scene-templates/SceneTemplateItem.h"
 #include "scene-templates/VTONodeManager.h"
+#include "scene-templates/VTOSceneTemplateWidgets.h"
 
 #include <host-api/frontend-callbacks.h>
 
@@ -184,6 +185,35 @@ TEST_F(SceneTemplateInstallTest, ACatalogueItemInstallsThroughTheFrontEndCallbac
 	EXPECT_FALSE(callbacks->vto_install_scene_template(SceneTemplateItem())) << "an empty item";
 	ASSERT_EQ(alerts.size(), 1u);
 	EXPECT_EQ(alerts[0].message, "The scene template could not be installed.");
+}
+
+TEST_F(SceneTemplateInstallTest, ATilesInstallStripInstallsOnceAndReturnsToIdle)
+{
+	startWithAB();
+	const QString home = vto::test::makeTempDir("strip-item");
+	ASSERT_TRUE(vto::test::writeFile(home + "/pkg/Neon/config.json", installTemplateConfig("ColorNode")));
+	vto::rsm::Item resource = vto::rsm::getResourceManager()->addCustomItem("scene_templates_install_test",
+										"latest", "SCENE_TEMPLATE_8", {});
+	resource.homeDir = home;
+	resource.attrs = QJsonDocument::fromJson(R"({"properties":{"title":"Strip","width":0,"height":0}})").object();
+	SceneTemplateItem item(resource);
+	CategorySceneTemplate::findResource(item);
+
+	VTOSceneTemplateMainSceneInstallView strip;
+	strip.updateUI(item);
+	alerts.clear();
+	strip.installButton()->click();
+	EXPECT_TRUE(alerts.empty());
+	EXPECT_EQ(configured("SceneCollection"), "Strip");
+	EXPECT_TRUE(cfTestSourceExists("Backdrop"));
+	EXPECT_FALSE(strip.installButton()->isLoading());
+	EXPECT_FALSE(findRecord(loggedRecords(), "install Strip scene template success.").is_null());
+
+	// A click right after the install ended installs nothing more.
+	const QStringList listed = listedNames();
+	strip.installButton()->click();
+	EXPECT_EQ(listedNames(), listed);
+	EXPECT_EQ(configured("SceneCollection"), "Strip");
 }
 
 } // namespace
