@@ -210,6 +210,17 @@ TEST_F(NetworkToolsTest, CloseKeepsTheHookAndAGoneToolHooksNothing)
 	EXPECT_EQ(net_tools_fetch(Request().url(url("/api/live/start"))).data(), "from the server");
 }
 
+TEST_F(NetworkToolsTest, ABlankRequestIdHooksEveryRequestAndUnhookRemovesIt)
+{
+	hook = std::make_unique<VTONetworkHookTool>();
+	in<QComboBox>(hook.get(), "requestID")->setCurrentText("");
+	press(hook.get(), "hookButton");
+	EXPECT_EQ(hook->hookedRequestId(), "All");
+	EXPECT_EQ(net_tools_fetch(Request().url(url("/api/live/start")).id("any-id")).data(), "{\n}");
+	press(hook.get(), "unhookButton");
+	EXPECT_EQ(net_tools_fetch(Request().url(url("/api/live/start")).id("any-id")).data(), "from the server");
+}
+
 class NetworkMonitorTest : public NetworkToolsTest {
 protected:
 	void SetUp() override
