@@ -388,6 +388,15 @@ TEST_F(WebfetchTest, AMonitorSeesTheRequestsOfItsIdAndTheEmptyIdSeesAll)
 	ASSERT_TRUE(calls->waitFinished(3));
 	EXPECT_EQ(all.ids(), QStringList({"", "first", "second"}));
 	EXPECT_EQ(first.ids(), QStringList({"first"}));
+	{
+		std::lock_guard lock(all.mutex);
+		for (const MonitorSeen &one : all.seen) {
+			SCOPED_TRACE(one.id.toStdString());
+			EXPECT_EQ(one.url, url(one.id == "second" ? "/missing" : "/a"));
+			EXPECT_EQ(one.statusCode, one.id == "second" ? 404 : 200);
+			EXPECT_LE(one.start, one.end);
+		}
+	}
 
 	vto::http::unmonitor("first");
 	vto::http::request(Calls::track(calls, Request().url(url("/a")).id("first")));
