@@ -17,8 +17,10 @@
 #include <libwebfetch/webfetch.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +31,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTextEdit>
+#include <QTimer>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -219,6 +222,27 @@ TEST_F(NetworkToolsTest, ABlankRequestIdHooksEveryRequestAndUnhookRemovesIt)
 	EXPECT_EQ(net_tools_fetch(Request().url(url("/api/live/start")).id("any-id")).data(), "{\n}");
 	press(hook.get(), "unhookButton");
 	EXPECT_EQ(net_tools_fetch(Request().url(url("/api/live/start")).id("any-id")).data(), "from the server");
+}
+
+TEST_F(NetworkToolsTest, CancellingBrowseEmptiesTheFileBox)
+{
+	hook = std::make_unique<VTONetworkHookTool>();
+	hook->show();
+	in<QLineEdit>(hook.get(), "filePath")->setText("/some/reply.json");
+	QString caption;
+	QTimer closer;
+	closer.setInterval(20);
+	QObject::connect(&closer, &QTimer::timeout, [&] {
+		if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+			caption = dialog->windowTitle();
+			dialog->reject();
+		}
+	});
+	closer.start();
+	press(hook.get(), "browseButton");
+	closer.stop();
+	EXPECT_EQ(caption, "Select File");
+	EXPECT_TRUE(in<QLineEdit>(hook.get(), "filePath")->text().isEmpty());
 }
 
 class NetworkMonitorTest : public NetworkToolsTest {
