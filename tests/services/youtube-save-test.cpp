@@ -116,7 +116,7 @@ protected:
 
 	void TearDown() override
 	{
-		vto::http::unmonitor();
+		vto::http::unmonitor({});
 		if (api)
 			api->setLiveStatusForTesting(VTOPlatformApi::Normal);
 		YoutubeRestTest::TearDown();
@@ -430,8 +430,8 @@ protected:
 		ASSERT_TRUE(pictures.start());
 		// On the network thread, once a download's file is saved and before
 		// its reply is handled here.
-		vto::http::monitor([this](const vto::http::MonitorRecord &record) {
-			if (record.url.port() != pictures.port())
+		vto::http::monitor({}, [this](const vto::http::Request &request, const vto::http::Reply &) {
+			if (request.url().port() != pictures.port())
 				return;
 			std::lock_guard lock(finishedMutex);
 			++finished;

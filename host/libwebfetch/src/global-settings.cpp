@@ -1,6 +1,9 @@
 #include "global-settings.h"
 
+#include <QSet>
+
 #include <atomic>
+#include <map>
 #include <mutex>
 
 namespace vto::http {
@@ -10,8 +13,10 @@ namespace {
 struct Settings {
 	std::mutex mutex;
 	std::function<QVariantMap()> headersFactory;
-	ReplyHookFactory hookFactory;
-	std::function<void(const MonitorRecord &)> monitor;
+	std::map<QString, ReplyHookFactory> hooks;
+	std::map<QString, MonitorCallback> monitors;
+	QStringList ids;
+	QSet<QString> known;
 };
 
 Settings &settings()
@@ -56,24 +61,41 @@ int standardTimeout()
 	return g_standard_timeout_ms;
 }
 
-void hook(ReplyHookFactory factory)
+void hook(const QString &id, ReplyHookFactory factory)
 {
-	store(&Settings::hookFactory, std::move(factory));
+	Settings &s = settings();
+	std::lock_guard lock(s.mutex);
+	if (factory)
+		s.hooks[id] = std::move(factory);
+	else
+		s.hooks.erase(id);
 }
 
-void unhook()
+void unhook(const QString &id)
 {
-	store(&Settings::hookFactory, ReplyHookFactory{});
+	hook(id, {});
 }
 
-void monitor(std::function<void(const MonitorRecord &)> observer)
+void monitor(const QString &id, MonitorCallback callback)
 {
-	store(&Settings::monitor, std::move(observer));
+	Settings &s = settings();
+	std::lock_guard lock(s.mutex);
+	if (callback)
+		s.monitors[id] = std::move(callback);
+	else
+		s.monitors.erase(id);
 }
 
-void unmonitor()
+void unmonitor(const QString &id)
 {
-	store(&Settings::monitor, std::function<void(const MonitorRecord &)>{});
+	monitor(id, {});
+}
+
+QStringList requestIds()
+{
+	Settings &s = settings();
+	std::lock_guard lock(s.mutex);
+	return s.ids;
 }
 
 namespace detail {
@@ -84,14 +106,49 @@ QVariantMap defaultHeaders()
 	return factory ? factory() : QVariantMap{};
 }
 
-ReplyHookFactory hookFactory()
+std::shared_ptr<IReplyHook> hookFor(const Request &request)
 {
-	return copyOf(&Settings::hookFactory);
+	ReplyHookFactory own;
+	ReplyHookFactory every;
+	{
+		Settings &s = settings();
+		std::lock_guard lock(s.mutex);
+		if (!request.id().isEmpty())
+			if (const auto it = s.hooks.find(request.id()); it != s.hooks.end())
+				own = it->second;
+		if (const auto it = s.hooks.find(QString()); it != s.hooks.end())
+			every = it->second;
+	}
+	// Called outside the lock: a factory may register again.
+	std::shared_ptr<IReplyHook> hook = own ? own(request) : nullptr;
+	if (!hook && every)
+		hook = every(request);
+	return hook;
 }
 
-std::function<void(const MonitorRecord &)> monitorObserver()
+std::vector<MonitorCallback> monitorsFor(const QString &id)
 {
-	return copyOf(&Settings::monitor);
+	Settings &s = settings();
+	std::lock_guard lock(s.mutex);
+	std::vector<MonitorCallback> found;
+	if (!id.isEmpty())
+		if (const auto it = s.monitors.find(id); it != s.monitors.end())
+			found.push_back(it->second);
+	if (const auto it = s.monitors.find(QString()); it != s.monitors.end())
+		found.push_back(it->second);
+	return found;
+}
+
+void noteRequestId(const QString &id)
+{
+	if (id.isEmpty())
+		return;
+	Settings &s = settings();
+	std::lock_guard lock(s.mutex);
+	if (!s.known.contains(id)) {
+		s.known.insert(id);
+		s.ids.append(id);
+	}
 }
 
 } // namespace detail

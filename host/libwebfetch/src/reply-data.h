@@ -24,6 +24,9 @@ struct ReplyData {
 	bool success = false;
 	QString downloadFilePath;
 	bool downloadOk = false;
+	bool renameFailed = false;
+	QString requestContentType;
+	QList<QNetworkReply::RawHeaderPair> requestHeaders;
 	qint64 elapsedMs = 0;
 	std::shared_ptr<IReplyHook> hook;
 };

@@ -90,6 +90,37 @@ bool Reply::isSuccess() const
 	return d->success;
 }
 
+bool Reply::isFailed() const
+{
+	return !d->success && !d->timedOut && !d->aborted && !d->renameFailed;
+}
+
+bool Reply::isRenameFailed() const
+{
+	return d->renameFailed;
+}
+
+QString Reply::requestContentType() const
+{
+	return d->requestContentType;
+}
+
+QList<QNetworkReply::RawHeaderPair> Reply::requestRawHeaders() const
+{
+	return d->requestHeaders;
+}
+
+QList<QNetworkReply::RawHeaderPair> Reply::replyRawHeaders() const
+{
+	return d->headers;
+}
+
+QString Reply::contentType() const
+{
+	const QVariant known = header(QNetworkRequest::ContentTypeHeader);
+	return known.isValid() ? known.toString() : QString::fromUtf8(rawHeader("Content-Type"));
+}
+
 const Request &Reply::request() const
 {
 	return d->request;
@@ -102,6 +133,8 @@ QUrl Reply::url() const
 
 QByteArray Reply::rawHeader(const QByteArray &name) const
 {
+	if (d->hook && d->hook->hasRawHeader(name))
+		return d->hook->rawHeader(name);
 	for (const auto &[key, value] : d->headers)
 		if (key.compare(name, Qt::CaseInsensitive) == 0)
 			return value;
@@ -125,26 +158,29 @@ qint64 Reply::elapsedMs() const
 
 std::optional<QJsonDocument> Reply::json() const
 {
-	auto document = parseJson(d->data);
-	return d->hook ? d->hook->json(document) : document;
+	return d->hook ? d->hook->json() : parseJson(d->data);
 }
 
 std::optional<QJsonObject> Reply::object() const
 {
+	if (d->hook)
+		return d->hook->object();
 	const auto document = parseJson(d->data);
 	std::optional<QJsonObject> value;
 	if (document && document->isObject())
 		value = document->object();
-	return d->hook ? d->hook->object(value) : value;
+	return value;
 }
 
 std::optional<QJsonArray> Reply::array() const
 {
+	if (d->hook)
+		return d->hook->array();
 	const auto document = parseJson(d->data);
 	std::optional<QJsonArray> value;
 	if (document && document->isArray())
 		value = document->array();
-	return d->hook ? d->hook->array(value) : value;
+	return value;
 }
 
 } // namespace vto::http

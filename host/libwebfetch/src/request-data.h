@@ -87,6 +87,9 @@ struct RequestData : QSharedData {
 	QString saveDir;
 	QString saveFilePath;
 	QString saveFilePrefix;
+
+	QDateTime startTime;
+	QDateTime endTime;
 };
 
 namespace detail {
@@ -109,6 +112,12 @@ struct RequestAccess {
 		d.progress = {};
 		d.additional = {};
 		return request;
+	}
+
+	static void setTimes(Request &request, const QDateTime &start, const QDateTime &end)
+	{
+		request.d->startTime = start;
+		request.d->endTime = end;
 	}
 
 	static bool batchHasReceiver(const Requests &batch) { return batch.hasReceiver; }

@@ -565,6 +565,16 @@ bool Request::isDownload() const
 	return d->download;
 }
 
+QDateTime Request::startTime() const
+{
+	return d->startTime;
+}
+
+QDateTime Request::endTime() const
+{
+	return d->endTime;
+}
+
 QString Request::downloadFilePath() const
 {
 	if (!d->download)

@@ -95,6 +95,10 @@ Transfer::Transfer(std::shared_ptr<PendingRequest> pending, QObject *parent)
 {
 	timer.setSingleShot(true);
 	connect(&timer, &QTimer::timeout, this, &Transfer::onTimeout);
+	hookTimer.setSingleShot(true);
+	// "No sooner than the delay": a coarse timer may fire a little early.
+	hookTimer.setTimerType(Qt::PreciseTimer);
+	connect(&hookTimer, &QTimer::timeout, this, &Transfer::finishHooked);
 }
 
 Transfer::~Transfer()
@@ -111,21 +115,28 @@ Transfer::~Transfer()
 void Transfer::start(QNetworkAccessManager &manager)
 {
 	clock.start();
+	startedAt = QDateTime::currentDateTime();
 	logSent(pending->request, pending->logText);
-	reply = send(manager);
-	if (!reply) {
-		failUnsent();
-		return;
+	hook = hookFor(pending->request);
+	if (hook) {
+		// Queued even without a delay: callbacks never run inside request().
+		hookTimer.start(std::max(0, hook->delay()));
+	} else {
+		reply = send(manager);
+		if (!reply) {
+			failUnsent();
+			return;
+		}
+		connect(reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
+		connect(reply, &QNetworkReply::finished, this, &Transfer::onFinished);
+		// Qt chokes downloadProgress to one signal in 100 ms and drops the rest:
+		// the bytes are counted as they are read instead.
+		connect(reply, &QNetworkReply::downloadProgress, this, &Transfer::onProgress);
 	}
-	connect(reply, &QNetworkReply::readyRead, this, &Transfer::onReadyRead);
-	connect(reply, &QNetworkReply::finished, this, &Transfer::onFinished);
-	// Qt chokes downloadProgress to one signal in 100 ms and drops the rest:
-	// the bytes are counted as they are read instead.
-	connect(reply, &QNetworkReply::downloadProgress, this, &Transfer::onProgress);
 	const int timeoutMs = pending->request.timeout();
 	if (timeoutMs > 0) {
 		// A large download may take long; only a stall should end it.
-		if (pending->request.isDownload())
+		if (pending->request.isDownload() && reply)
 			connect(reply, &QNetworkReply::readyRead, &timer, qOverload<>(&QTimer::start));
 		timer.start(timeoutMs);
 	}
@@ -219,9 +230,14 @@ bool Transfer::isAbortable() const
 
 void Transfer::cancel()
 {
-	if (reply && !finished) {
+	if (finished)
+		return;
+	if (reply) {
 		aborted = true;
 		reply->abort();
+	} else if (hook) {
+		aborted = true;
+		finishHooked();
 	}
 }
 
@@ -229,6 +245,7 @@ void Transfer::drop()
 {
 	finished = true;
 	timer.stop();
+	hookTimer.stop();
 	if (reply) {
 		reply->disconnect(this);
 		reply->abort();
@@ -293,7 +310,10 @@ void Transfer::onTimeout()
 	if (finished)
 		return;
 	timedOut = true;
-	reply->abort();
+	if (reply)
+		reply->abort();
+	else if (hook)
+		finishHooked();
 }
 
 void Transfer::onFinished()
@@ -306,7 +326,7 @@ void Transfer::onFinished()
 
 	auto data = std::make_shared<ReplyData>();
 	const Request &request = pending->request;
-	data->request = RequestAccess::withoutCallbacks(request);
+	fillRequestRecord(*data);
 	data->statusCode = currentStatus();
 	data->error = reply->error();
 	data->errorString = withMaskedUrl(reply->errorString(), reply->url());
@@ -343,8 +363,10 @@ void Transfer::onFinished()
 		}
 		if (transferOk) {
 			// An empty body still makes a file; saveChunk opens it.
-			if (saveChunk(rest))
+			if (saveChunk(rest)) {
 				data->downloadOk = saveFile->commit();
+				data->renameFailed = !data->downloadOk;
+			}
 			if (!data->downloadOk && saveError.isEmpty() && saveFile)
 				saveError = saveFile->errorString();
 		} else {
@@ -358,17 +380,6 @@ void Transfer::onFinished()
 		data->data = body;
 	} else {
 		data->data = body + remainingBody();
-	}
-
-	if (const ReplyHookFactory factory = hookFactory()) {
-		if ((data->hook = factory(request))) {
-			IReplyHook &hook = *data->hook;
-			data->url = hook.url(data->url);
-			data->statusCode = hook.statusCode(data->statusCode);
-			data->error = hook.error(data->error);
-			data->errorString = hook.errorString(data->errorString);
-			data->data = hook.data(data->data);
-		}
 	}
 
 	data->receivedBytes = receivedBytes;
@@ -385,13 +396,95 @@ void Transfer::failUnsent()
 	finished = true;
 	releaseAbortToken();
 	auto data = std::make_shared<ReplyData>();
-	data->request = RequestAccess::withoutCallbacks(pending->request);
+	fillRequestRecord(*data);
 	data->url = pending->network.url();
 	data->error = QNetworkReply::ProtocolFailure;
 	data->errorString = localError;
 	data->elapsedMs = clock.elapsed();
 	QMetaObject::invokeMethod(
 		this, [this, data]() mutable { deliverResult(std::move(data)); }, Qt::QueuedConnection);
+}
+
+void Transfer::fillRequestRecord(ReplyData &data) const
+{
+	data.request = RequestAccess::withoutCallbacks(pending->request);
+	RequestAccess::setTimes(data.request, startedAt, QDateTime::currentDateTime());
+	const QNetworkRequest &sent = pending->network;
+	data.requestContentType = sent.header(QNetworkRequest::ContentTypeHeader).toString();
+	for (const QByteArray &name : sent.rawHeaderList())
+		data.requestHeaders.append({name, sent.rawHeader(name)});
+}
+
+void Transfer::finishHooked()
+{
+	if (finished)
+		return;
+	finished = true;
+	timer.stop();
+	hookTimer.stop();
+	releaseAbortToken();
+
+	auto data = std::make_shared<ReplyData>();
+	const Request &request = pending->request;
+	fillRequestRecord(*data);
+	IReplyHook &answers = *hook;
+	data->url = answers.url();
+	data->elapsedMs = clock.elapsed();
+	const int status = timedOut ? IReplyHook::Timeout : aborted ? IReplyHook::Aborted : answers.status();
+	if (status == IReplyHook::Timeout) {
+		data->timedOut = true;
+		data->error = QNetworkReply::TimeoutError;
+		data->errorString = QStringLiteral("no answer within %1 ms").arg(request.timeout());
+	} else if (status == IReplyHook::Aborted) {
+		data->aborted = true;
+		data->error = QNetworkReply::OperationCanceledError;
+		data->errorString = QStringLiteral("Operation canceled");
+	} else {
+		data->hook = hook;
+		data->statusCode = answers.statusCode();
+		data->error = answers.error();
+		// Failed must fail, whatever error the hook names.
+		if (status != IReplyHook::Ok && data->error == QNetworkReply::NoError)
+			data->error = QNetworkReply::UnknownNetworkError;
+		data->errorString = data->error == QNetworkReply::NoError ? QString()
+				    : answers.error() == data->error      ? answers.errorString()
+								     : QStringLiteral("a hooked reply that failed");
+		data->headers = answers.rawHeaders();
+		const QVariant type = answers.header(QNetworkRequest::ContentTypeHeader);
+		if (type.isValid())
+			data->knownHeaders.insert(int(QNetworkRequest::ContentTypeHeader), type);
+		std::optional<QByteArray> body = answers.body();
+		if (!body) {
+			data->error = QNetworkReply::ContentNotFoundError;
+			data->errorString = QStringLiteral("cannot read the hooked reply's file \"%1\"")
+						    .arg(answers.filePath().value_or(QString()));
+			body = QByteArray();
+		}
+		if (request.isDownload()) {
+			data->downloadFilePath = request.downloadFilePath();
+			if (data->error == QNetworkReply::NoError && isHttpSuccess(data->statusCode)) {
+				if (saveChunk(*body)) {
+					data->downloadOk = saveFile->commit();
+					data->renameFailed = !data->downloadOk;
+				}
+				if (!data->downloadOk) {
+					if (saveError.isEmpty() && saveFile)
+						saveError = saveFile->errorString();
+					data->error = QNetworkReply::UnknownContentError;
+					data->errorString =
+						QStringLiteral("cannot save the download: %1").arg(saveError);
+				}
+				saveFile.reset();
+			} else {
+				data->data = *body;
+			}
+		} else {
+			data->data = *body;
+		}
+		data->receivedBytes = body->size();
+		data->totalBytes = body->size();
+	}
+	deliverResult(std::move(data));
 }
 
 void Transfer::deliverResult(std::shared_ptr<ReplyData> data)
@@ -407,9 +500,8 @@ void Transfer::deliverResult(std::shared_ptr<ReplyData> data)
 
 	const Reply result = ReplyAccess::make(std::move(data));
 	logFinished(request, result, pending->logText);
-	if (const auto observer = monitorObserver())
-		observer({request.id(), pending->network.url(), result.statusCode(), result.elapsedMs(),
-			  result.error()});
+	for (const MonitorCallback &callback : monitorsFor(request.id()))
+		callback(result.request(), result);
 
 	pending->delivery->deliver([result, request]() {
 		const RequestData &d = RequestAccess::data(request);

@@ -4,6 +4,7 @@
 
 #include "pending-request.h"
 
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -17,7 +18,8 @@ class QSaveFile;
 
 namespace vto::http {
 struct ReplyData;
-}
+class IReplyHook;
+} // namespace vto::http
 
 namespace vto::http::detail {
 
@@ -42,6 +44,9 @@ private:
 	QNetworkReply *send(QNetworkAccessManager &manager);
 	void onReadyRead();
 	void onFinished();
+	// Ends a hooked request with what its hook answers.
+	void finishHooked();
+	void fillRequestRecord(vto::http::ReplyData &data) const;
 	void failUnsent();
 	void deliverResult(std::shared_ptr<vto::http::ReplyData> data);
 	void onTimeout();
@@ -56,6 +61,10 @@ private:
 	// The access manager owns it and may go first.
 	QPointer<QNetworkReply> reply;
 	QTimer timer;
+	// Set when a hook answers instead of the network; then reply stays null.
+	std::shared_ptr<vto::http::IReplyHook> hook;
+	QTimer hookTimer;
+	QDateTime startedAt;
 	QElapsedTimer clock;
 	std::unique_ptr<QSaveFile> saveFile;
 	QByteArray body;

@@ -1,4 +1,5 @@
 #include "engine.h"
+#include "global-settings.h"
 #include "network-thread.h"
 #include "request-data.h"
 #include "request-log.h"
@@ -19,6 +20,7 @@ using detail::RequestAccess;
 
 void submit(const Request &request, std::function<void(const Reply &)> afterDelivery)
 {
+	detail::noteRequestId(request.id());
 	auto pending = std::make_shared<PendingRequest>();
 	pending->request = request;
 	pending->network = request.request();

@@ -88,7 +88,7 @@ TEST_P(ReceiverTest, CallbacksOnlyReachALiveAcceptingReceiver)
 {
 	server.route("/r", [](const QHttpServerRequest &) { return QHttpServerResponse("r"); });
 	std::atomic<int> finishedOnNetwork{0};
-	vto::http::monitor([&finishedOnNetwork](const vto::http::MonitorRecord &) { ++finishedOnNetwork; });
+	vto::http::monitor({}, [&finishedOnNetwork](const Request &, const Reply &) { ++finishedOnNetwork; });
 
 	auto receiver = std::make_unique<QObject>();
 	auto calls = Calls::make();
@@ -114,7 +114,7 @@ TEST_P(ReceiverTest, CallbacksOnlyReachALiveAcceptingReceiver)
 	} else {
 		EXPECT_EQ(calls->finished(), 0);
 	}
-	vto::http::unmonitor();
+	vto::http::unmonitor({});
 }
 
 const char *const kReceiverStateNames[] = {"DestroyedBeforeReply", "CheckRefuses", "CheckAccepts"};

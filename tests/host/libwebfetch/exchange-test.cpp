@@ -8,6 +8,7 @@
 
 #include <harness/process.h>
 
+#include <QDateTime>
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -338,32 +339,108 @@ TEST_F(WebfetchTest, SignedRequestCarriesAVerifiableSignatureOverItsParams)
 	}
 }
 
-TEST_F(WebfetchTest, MonitorSeesEveryFinishedRequest)
+// What a monitor is handed, copied on the network thread.
+struct MonitorSeen {
+	QString id;
+	QUrl url;
+	QByteArray method, body;
+	QDateTime start, end;
+	int statusCode = 0;
+	QString requestContentType, contentType;
+	QList<QNetworkReply::RawHeaderPair> requestHeaders, replyHeaders;
+	QByteArray data;
+};
+
+struct MonitorLog {
+	std::mutex mutex;
+	QList<MonitorSeen> seen;
+	vto::http::MonitorCallback callback()
+	{
+		return [this](const Request &request, const Reply &reply) {
+			std::lock_guard lock(mutex);
+			seen.append({request.id(), request.url(), request.method(), request.body(), request.startTime(),
+				     request.endTime(), reply.statusCode(), reply.requestContentType(),
+				     reply.contentType(), reply.requestRawHeaders(), reply.replyRawHeaders(),
+				     reply.data()});
+		};
+	}
+	QStringList ids()
+	{
+		std::lock_guard lock(mutex);
+		QStringList all;
+		for (const auto &one : seen)
+			all << one.id;
+		all.sort();
+		return all;
+	}
+};
+
+TEST_F(WebfetchTest, AMonitorSeesTheRequestsOfItsIdAndTheEmptyIdSeesAll)
 {
 	server.route("/a", [](const QHttpServerRequest &) { return QHttpServerResponse("a"); });
-	struct Seen {
-		std::mutex mutex;
-		QList<vto::http::MonitorRecord> records;
-	};
-	auto seen = std::make_shared<Seen>();
-	vto::http::monitor([seen](const vto::http::MonitorRecord &record) {
-		std::lock_guard lock(seen->mutex);
-		seen->records.append(record);
-	});
+	MonitorLog all, first;
+	vto::http::monitor({}, all.callback());
+	vto::http::monitor("first", first.callback());
 	auto calls = Calls::make();
 	vto::http::request(Calls::track(calls, Request().url(url("/a")).id("first")));
 	vto::http::request(Calls::track(calls, Request().url(url("/missing")).id("second")));
-	ASSERT_TRUE(calls->waitFinished(2));
+	vto::http::request(Calls::track(calls, Request().url(url("/a"))));
+	ASSERT_TRUE(calls->waitFinished(3));
+	EXPECT_EQ(all.ids(), QStringList({"", "first", "second"}));
+	EXPECT_EQ(first.ids(), QStringList({"first"}));
+	{
+		std::lock_guard lock(all.mutex);
+		for (const MonitorSeen &one : all.seen) {
+			SCOPED_TRACE(one.id.toStdString());
+			EXPECT_EQ(one.url, url(one.id == "second" ? "/missing" : "/a"));
+			EXPECT_EQ(one.statusCode, one.id == "second" ? 404 : 200);
+			EXPECT_LE(one.start, one.end);
+		}
+	}
 
-	std::lock_guard lock(seen->mutex);
-	ASSERT_EQ(seen->records.size(), 2);
-	QMap<QString, vto::http::MonitorRecord> byId;
-	for (const auto &record : seen->records)
-		byId.insert(record.id, record);
-	EXPECT_EQ(byId.value("first").statusCode, 200);
-	EXPECT_EQ(byId.value("first").url, url("/a"));
-	EXPECT_EQ(byId.value("second").statusCode, 404);
-	EXPECT_GE(byId.value("second").elapsedMs, 0);
+	vto::http::unmonitor("first");
+	vto::http::request(Calls::track(calls, Request().url(url("/a")).id("first")));
+	ASSERT_TRUE(calls->waitFinished(4));
+	EXPECT_EQ(first.ids(), QStringList({"first"})) << "no longer monitored";
+	EXPECT_EQ(all.ids().size(), 4);
+}
+
+TEST_F(WebfetchTest, AMonitorGetsWhatWasSentAndWhatCameBack)
+{
+	server.route("/echo", [](const QHttpServerRequest &) {
+		QHttpServerResponse response("application/json; charset=utf-8", R"({"n":1})");
+		response.addHeader("X-Theirs", "theirs");
+		return response;
+	});
+	MonitorLog log;
+	vto::http::monitor({}, log.callback());
+	const QDateTime before = QDateTime::currentDateTime();
+	auto calls = Calls::make();
+	vto::http::request(Calls::track(calls, Request()
+						       .method(Request::Post)
+						       .url(url("/echo"))
+						       .urlParams({{"page", 2}})
+						       .rawHeader("X-Mine", "mine")
+						       .contentType("text/plain")
+						       .body(QByteArray("sent body"))
+						       .id("echo")));
+	ASSERT_TRUE(calls->waitFinished());
+	std::lock_guard lock(log.mutex);
+	ASSERT_EQ(log.seen.size(), 1);
+	const MonitorSeen &one = log.seen.first();
+	EXPECT_EQ(one.url, url("/echo?page=2"));
+	EXPECT_EQ(one.method, "POST");
+	EXPECT_EQ(one.body, "sent body");
+	EXPECT_LE(before, one.start);
+	EXPECT_LE(one.start, one.end);
+	EXPECT_EQ(one.statusCode, 200);
+	EXPECT_EQ(one.requestContentType, "text/plain");
+	EXPECT_TRUE(one.requestHeaders.contains(QNetworkReply::RawHeaderPair("X-Mine", "mine")));
+	EXPECT_EQ(one.contentType, "application/json; charset=utf-8");
+	EXPECT_EQ(one.data, R"({"n":1})");
+	EXPECT_TRUE(std::any_of(one.replyHeaders.begin(), one.replyHeaders.end(), [](const auto &pair) {
+		return pair.first.compare("X-Theirs", Qt::CaseInsensitive) == 0 && pair.second == "theirs";
+	}));
 }
 
 } // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonDocument>
+#include <QJsonObject>
+
 namespace {
 
 TEST(MaskedUrlForLog, HidesSigningValuesSecretsAndUserInfo)
@@ -23,6 +26,44 @@ TEST(MaskedUrlForLog, HidesSigningValuesSecretsAndUserInfo)
 		SCOPED_TRACE(c.url);
 		EXPECT_EQ(vto::http::maskedUrlForLog(QUrl(c.url)).toStdString(), c.expected);
 	}
+}
+
+TEST(MaskedForShowing, HeaderValuesBodiesAndJsonMembersHideTheirSecrets)
+{
+	const struct {
+		const char *name;
+		const char *value;
+		const char *shown;
+	} headers[] = {
+		{"Cookie", "session=abc123", "****"},
+		{"authorization", "Bearer abc.def", "****"},
+		{"Set-Cookie", "sid=1; HttpOnly", "****"},
+		{"X-Api-Key", "k3y-value", "****"},
+		{"Content-Type", "application/json", "application/json"},
+		{"Referer", "https://h.test/a?access_token=t0k", "https://h.test/a?access_token=****"},
+	};
+	for (const auto &c : headers) {
+		SCOPED_TRACE(c.name);
+		EXPECT_EQ(vto::http::maskedHeaderValueForLog(c.name, c.value).toStdString(), c.shown);
+	}
+
+	const QString text = vto::http::maskedTextForLog(R"({"user":"ann","password":"hunter22"})");
+	EXPECT_FALSE(text.contains("hunter22")) << text.toStdString();
+	EXPECT_TRUE(text.contains("ann"));
+
+	const QJsonObject masked =
+		vto::http::maskedJsonForLog(
+			QJsonDocument::fromJson(
+				R"({"user":"ann","password":"hunter22","nested":{"accessToken":"t0k","n":1},)"
+				R"("list":[{"secret":5}],"link":"https://h.test/?token=t0k"})")
+				.object())
+			.toObject();
+	EXPECT_EQ(masked.value("user").toString(), "ann");
+	EXPECT_EQ(masked.value("password").toString(), "****");
+	EXPECT_EQ(masked.value("nested").toObject().value("accessToken").toString(), "****");
+	EXPECT_EQ(masked.value("nested").toObject().value("n").toInt(), 1);
+	EXPECT_EQ(masked.value("list").toArray().first().toObject().value("secret").toString(), "****");
+	EXPECT_FALSE(masked.value("link").toString().contains("t0k"));
 }
 
 } // namespace

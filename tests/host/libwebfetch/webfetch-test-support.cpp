@@ -88,8 +88,12 @@ void WebfetchTest::SetUp()
 
 void WebfetchTest::TearDown()
 {
-	vto::http::unhook();
-	vto::http::unmonitor();
+	vto::http::unhook({});
+	vto::http::unmonitor({});
+	for (const QString &id : vto::http::requestIds()) {
+		vto::http::unhook(id);
+		vto::http::unmonitor(id);
+	}
 	vto::http::setDefaultRequestHeadersFactory({});
 	vto::http::shutdown();
 }

@@ -810,8 +810,8 @@ TEST_F(YoutubeApiTest, AGoneReceiverGetsNoCallbackAndItsRefreshStoresNothing)
 	VTOPlatformYoutube *platform = addChannel("{gone}", "tok", "rt");
 	tokenAnswer(R"({"access_token":"never-stored","expires_in":3600})");
 	auto answered = std::make_shared<std::atomic<bool>>(false);
-	vto::http::monitor([answered](const vto::http::MonitorRecord &record) {
-		if (record.url.path() == "/token")
+	vto::http::monitor({}, [answered](const vto::http::Request &request, const vto::http::Reply &) {
+		if (request.url().path() == "/token")
 			*answered = true;
 	});
 	auto receiver = std::make_unique<QObject>();
@@ -820,7 +820,7 @@ TEST_F(YoutubeApiTest, AGoneReceiverGetsNoCallbackAndItsRefreshStoresNothing)
 					   VTOAPICommon::ForceRefresh);
 	receiver.reset();
 	ASSERT_TRUE(vto::test::waitUntil([&] { return answered->load(); }, 10s));
-	vto::http::unmonitor();
+	vto::http::unmonitor({});
 	ASSERT_TRUE(vto::test::drainEvents());
 	EXPECT_FALSE(outcome.done());
 	EXPECT_EQ(stored("{gone}").value("access_token").toString(), "tok");
@@ -831,8 +831,8 @@ TEST_F(YoutubeApiTest, WhileTheApplicationExitsNothingStartsAndNoCallbackRuns)
 {
 	VTOPlatformYoutube *platform = addChannel("{exit}", "tok", "rt");
 	auto answered = std::make_shared<std::atomic<bool>>(false);
-	vto::http::monitor([answered](const vto::http::MonitorRecord &record) {
-		if (record.url.path() == "/yt/v3/liveBroadcasts")
+	vto::http::monitor({}, [answered](const vto::http::Request &request, const vto::http::Reply &) {
+		if (request.url().path() == "/yt/v3/liveBroadcasts")
 			*answered = true;
 	});
 	Outcome inFlight;
@@ -849,7 +849,7 @@ TEST_F(YoutubeApiTest, WhileTheApplicationExitsNothingStartsAndNoCallbackRuns)
 	const bool replied = vto::test::waitUntil([&] { return answered->load(); }, 10s);
 	const bool drained = vto::test::drainEvents();
 	vto_set_app_exiting(false);
-	vto::http::unmonitor();
+	vto::http::unmonitor({});
 	ASSERT_TRUE(replied);
 	ASSERT_TRUE(drained);
 	EXPECT_FALSE(started);

@@ -66,8 +66,8 @@ TEST_P(LogoutMenuTest, TheAnswerDecidesAndTheSessionEndsWhateverTheBackEndSays)
 	// Read when the request ends: a restore after the log-out would come
 	// only once the request was over.
 	std::atomic<bool> restoredBeforeReply = false;
-	vto::http::monitor([&](const vto::http::MonitorRecord &record) {
-		if (record.url.path().endsWith("/auth/logout"))
+	vto::http::monitor({}, [&](const vto::http::Request &request, const vto::http::Reply &) {
+		if (request.url().path().endsWith("/auth/logout"))
 			restoredBeforeReply = vto::test::readFile(globalIni).contains("SceneCollection=FromBackup");
 	});
 	if (!c.backendUp)
@@ -80,7 +80,7 @@ TEST_P(LogoutMenuTest, TheAnswerDecidesAndTheSessionEndsWhateverTheBackEndSays)
 	});
 	ASSERT_NE(studio->getLogoutAction(), nullptr);
 	studio->getLogoutAction()->trigger();
-	vto::http::unmonitor();
+	vto::http::unmonitor({});
 
 	ASSERT_EQ(asked.size(), 1u);
 	EXPECT_EQ(asked[0].title, lookup_text("Confirm"));

@@ -120,7 +120,7 @@ protected:
 
 	void TearDown() override
 	{
-		vto::http::unmonitor();
+		vto::http::unmonitor({});
 		vto::http::setDefaultRequestHeadersFactory({});
 		vto_set_config_path_builder(nullptr);
 	}
@@ -340,8 +340,8 @@ TEST_F(NoticeHandlerTest, AReceiverGoneBeforeTheAnswerGetsNoCallback)
 	backend.setNotices(three_notices());
 	backend.script(vto::backend::Backend::k_notice_path, {{200, QJsonDocument(three_notices()).toJson(), 300}});
 	std::atomic<int> finished{0};
-	vto::http::monitor([&](const vto::http::MonitorRecord &record) {
-		if (record.url.path() == QLatin1String(vto::backend::Backend::k_notice_path))
+	vto::http::monitor({}, [&](const vto::http::Request &request, const vto::http::Reply &) {
+		if (request.url().path() == QLatin1String(vto::backend::Backend::k_notice_path))
 			++finished;
 	});
 

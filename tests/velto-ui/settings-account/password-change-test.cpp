@@ -541,7 +541,8 @@ TEST_F(PasswordChangeTest, ClosedMidRequestItDeliversNothing)
 		const int before = int(server.received.size());
 		std::atomic<int> finished{0};
 		// Any end of the transfer: answered, or ended by the dialog.
-		vto::http::monitor([&finished](const vto::http::MonitorRecord &) { ++finished; });
+		vto::http::monitor({},
+				   [&finished](const vto::http::Request &, const vto::http::Reply &) { ++finished; });
 		AlertRecorder recorder(QDialogButtonBox::Ok);
 		auto dialog = std::make_unique<VTOChangePasswordView>();
 		const int result = account_test::runModal(
@@ -566,7 +567,7 @@ TEST_F(PasswordChangeTest, ClosedMidRequestItDeliversNothing)
 		// Whatever was queued for the dialog has run by now.
 		for (int i = 0; i < 5; ++i)
 			QCoreApplication::processEvents();
-		vto::http::unmonitor();
+		vto::http::unmonitor({});
 		EXPECT_EQ(account_test::countMessages("change password success."), 0);
 		EXPECT_EQ(recorder.count(), 0);
 		if (dialog) {

@@ -57,6 +57,18 @@ public:
 	// a download the file saved.
 	bool isSuccess() const;
 	bool isOk() const { return isSuccess(); }
+	// Not ok for a reason other than the time-out, an abort or a download
+	// whose file could not be put in place.
+	bool isFailed() const;
+	// The download arrived but its file could not be committed.
+	bool isRenameFailed() const;
+	// What was sent: the content type and every raw header, in order.
+	QString requestContentType() const;
+	QList<QNetworkReply::RawHeaderPair> requestRawHeaders() const;
+	// The answer's raw headers, in order, repeated names included.
+	QList<QNetworkReply::RawHeaderPair> replyRawHeaders() const;
+	// The answer's content type, empty when it gave none.
+	QString contentType() const;
 	// The request as given, without its callbacks (they could keep this reply alive).
 	const Request &request() const;
 	// The URL that answered (after redirects).

@@ -3,6 +3,7 @@
 // Every setter returns the request so that a description reads as one chain.
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonObject>
 #include <QJsonParseError>
 #include <QNetworkCookie>
@@ -195,6 +196,11 @@ public:
 	bool allowAbort() const;
 	bool isLogged() const;
 	bool isDownload() const;
+	bool forDownload() const { return isDownload(); }
+	// When the request went out and ended; invalid until then. Set on the
+	// copies the reply and the monitors get.
+	QDateTime startTime() const;
+	QDateTime endTime() const;
 	// Where a download is saved; empty for other requests.
 	QString downloadFilePath() const;
 

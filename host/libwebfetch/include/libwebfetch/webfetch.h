@@ -16,7 +16,9 @@
 #include "libwebfetch/requests.h"
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 
@@ -51,21 +53,29 @@ QUrl buildHmacUrl(const QUrl &url, const QByteArray &key);
 // before the call from the same thread; returns before the aborts are done.
 void abortAll(bool includeNotAbortable = false);
 
-// Sees every finished request, on the network thread. The URL is as sent,
-// signature included: mask it with maskedUrlForLog before showing it.
-struct MonitorRecord {
-	QString id;
-	QUrl url;
-	int statusCode = 0;
-	qint64 elapsedMs = 0;
-	QNetworkReply::NetworkError error = QNetworkReply::NoError;
-};
-void monitor(std::function<void(const MonitorRecord &)> observer);
-void unmonitor();
+// The request ids the library has been given, in the order first sent.
+QStringList requestIds();
+
+// Sees every finished request of the id (the empty id: every request), on
+// the network thread, before its callbacks are handed on. The request has
+// its start and end time; its URL is unsigned, the reply's is as answered.
+// Show neither unmasked: see the masks below.
+using MonitorCallback = std::function<void(const Request &, const Reply &)>;
+void monitor(const QString &id, MonitorCallback callback);
+void unmonitor(const QString &id);
 
 // The URL for a log line: no user info or fragment, masked by the journal's
 // URL masker (the signing parameters msgpad and md, tokens, keys, secrets).
 QString maskedUrlForLog(const QUrl &url);
+
+// For showing a request to a person. A header value as masked for the log;
+// Cookie, Set-Cookie, Authorization and headers with a secret name whole.
+QString maskedHeaderValueForLog(const QByteArray &name, const QByteArray &value);
+// A body as text, secrets masked (pairs whose key is secret, tokens, URLs).
+QString maskedTextForLog(const QByteArray &text);
+// A JSON value with every member of a secret name masked whole and every
+// string masked as text.
+QJsonValue maskedJsonForLog(const QJsonValue &value);
 
 // Stops the network thread. Later requests start it again.
 void shutdown();
