@@ -110,7 +110,8 @@ void bg_template_update(void *data, obs_data_t *settings)
 {
 	auto *s = static_cast<BgTemplateSource *>(data);
 	const bool veltoResource = obs_data_get_bool(settings, "velto_resource");
-	const bool motion = obs_data_get_int(settings, "item_type") == 1 && obs_data_get_bool(settings, "motion_enabled");
+	const bool motion =
+		obs_data_get_int(settings, "item_type") == 1 && obs_data_get_bool(settings, "motion_enabled");
 	const std::string itemId = obs_data_get_string(settings, "item_id");
 	const std::string filePath = obs_data_get_string(settings, "file_path");
 	std::string stillPath = obs_data_get_string(settings, "image_file_path");

@@ -122,8 +122,8 @@ protected:
 	}
 	bool stillAt(const QString &relative, const QString &colour, const QString &size = "32x16")
 	{
-		return makeAt(relative, {"-f", "lavfi", "-i", QString("color=c=%1:s=%2").arg(colour, size),
-					 "-frames:v", "1"});
+		return makeAt(relative,
+			      {"-f", "lavfi", "-i", QString("color=c=%1:s=%2").arg(colour, size), "-frames:v", "1"});
 	}
 
 	void create(const BgItem &item)
@@ -210,9 +210,10 @@ TEST_F(BackgroundTemplate, TheForegroundLiesOnTopOfTheBackground)
 	const QString folder = "VeltoCast/resources/virtual_bg/vb-2/";
 	ASSERT_TRUE(stillAt(folder + "background_static.png", "blue", "40x20"));
 	// Red on the right half, clear on the left: the background shows there.
-	ASSERT_TRUE(makeAt(folder + "foreground_static.png",
-			   {"-f", "lavfi", "-i", "color=c=red:s=20x10,format=rgba,geq=r=255:g=0:b=0:a='if(lt(X,10),0,255)'",
-			    "-frames:v", "1"}));
+	ASSERT_TRUE(
+		makeAt(folder + "foreground_static.png",
+		       {"-f", "lavfi", "-i", "color=c=red:s=20x10,format=rgba,geq=r=255:g=0:b=0:a='if(lt(X,10),0,255)'",
+			"-frames:v", "1"}));
 	BgItem item;
 	item.file = item.image = (folder + "background_static.png").toStdString();
 	create(item);
