@@ -248,10 +248,9 @@ void VTOImageListView::filterButtonClicked()
 
 void VTOImageListView::deleteAllButtonClicked()
 {
-	const auto answer = VTOAlertView::question(imageListAlertParent(), lookup_text("Alert.Title"),
-						   lookup_text("virtual.mylist.deleteAll.popup"),
-						   QDialogButtonBox::Ok | QDialogButtonBox::Cancel,
-						   QDialogButtonBox::NoButton);
+	const auto answer = VTOAlertView::question(
+		imageListAlertParent(), lookup_text("Alert.Title"), lookup_text("virtual.mylist.deleteAll.popup"),
+		QDialogButtonBox::Ok | QDialogButtonBox::Cancel, QDialogButtonBox::NoButton);
 	if (answer != QDialogButtonBox::Ok)
 		return;
 	if (VTOMotionImageListView *picker = findMotionImageListView())
@@ -270,9 +269,9 @@ void VTOImageListView::deleteFileButtonClicked(MotionData data)
 	if (!fromRecent) {
 		const char *text = isVbUsed || isSourceUsed ? "virtual.resource.file.using.delete.tip"
 							    : "virtual.resource.file.delete.tip";
-		const auto answer = VTOAlertView::warning(imageListAlertParent(), lookup_text("Alert.Title"),
-							  lookup_text(text), QDialogButtonBox::Yes | QDialogButtonBox::No,
-							  QDialogButtonBox::Ok);
+		const auto answer =
+			VTOAlertView::warning(imageListAlertParent(), lookup_text("Alert.Title"), lookup_text(text),
+					      QDialogButtonBox::Yes | QDialogButtonBox::No, QDialogButtonBox::Ok);
 		if (answer != QDialogButtonBox::Yes || !picker)
 			return;
 	}

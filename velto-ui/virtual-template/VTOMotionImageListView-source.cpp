@@ -99,8 +99,8 @@ void VTOMotionImageListView::downloadAllBackgrounds()
 
 void VTOMotionImageListView::onAllDownloadFinished(bool ok)
 {
-	log_info(false, "main/virtual-template", __FILE__, __LINE__,
-		 "download all virtual background resources : %s.", ok ? "success" : "failed");
+	log_info(false, "main/virtual-template", __FILE__, __LINE__, "download all virtual background resources : %s.",
+		 ok ? "success" : "failed");
 	if (!ok && downloadRequested_)
 		VTOAlertView::warning(templateAlertParent(), lookup_text("Alert.title"),
 				      lookup_text("virtual.resource.part.download.failed"), QDialogButtonBox::Ok,
@@ -135,10 +135,12 @@ void MotionData::updateTemplateSource() const
 	obs_data_set_int(data, "item_type", type);
 	obs_data_set_string(data, "file_path",
 			    VTOMotionImageListView::templateFilePath(veltoResource, resourcePath).toUtf8().constData());
-	obs_data_set_string(data, "image_file_path",
-			    VTOMotionImageListView::templateFilePath(veltoResource, staticImgPath).toUtf8().constData());
-	obs_data_set_string(data, "thumbnail_file_path",
-			    VTOMotionImageListView::templateFilePath(veltoResource, thumbnailPath).toUtf8().constData());
+	obs_data_set_string(
+		data, "image_file_path",
+		VTOMotionImageListView::templateFilePath(veltoResource, staticImgPath).toUtf8().constData());
+	obs_data_set_string(
+		data, "thumbnail_file_path",
+		VTOMotionImageListView::templateFilePath(veltoResource, thumbnailPath).toUtf8().constData());
 	obs_source_update(source, data);
 	obs_source_update_properties(source);
 }

@@ -16,8 +16,8 @@
 #include <libwidgetkit/VTOViews.h>
 
 #include <QButtonGroup>
-#include <QHBoxLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSpacerItem>
@@ -43,8 +43,7 @@ QPushButton *pickerTabButton(const char *name, QWidget *parent)
 } // namespace
 
 VTOMotionImageListView::VTOMotionImageListView(QWidget *parent, int mode, const std::function<void(QWidget *)> &init)
-	: QFrame(parent),
-	  tabGroup_(new QButtonGroup(this)),
+	: QFrame(parent), tabGroup_(new QButtonGroup(this)),
 	  categoryLists_(QSharedPointer<QMap<int, VTOVeltoListView *>>::create())
 {
 	vto_register_motion_data_type();
