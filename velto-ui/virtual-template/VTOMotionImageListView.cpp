@@ -51,6 +51,8 @@ VTOMotionImageListView::VTOMotionImageListView(QWidget *parent, int mode, const 
 	if (init)
 		init(this);
 	setProperty("showHandCursor", true);
+	// The style sheet sizes tiles and tabs by mode.
+	setProperty("propertyMode", mode == 1);
 	setCursor(Qt::ArrowCursor);
 	buildForm();
 	checkBoxMotionOff_->setEnabled(false);
