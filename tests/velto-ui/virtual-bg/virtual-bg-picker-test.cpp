@@ -15,6 +15,7 @@
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/host-api.h>
 #include <libwidgetkit/VTOCheckBox.h>
 
 #include <QAbstractButton>
@@ -393,6 +394,39 @@ TEST_F(PickerTest, TheErrorTipSitsOverTheBottomOfAPropertyPicker)
 	picker->resize(500, 300);
 	ASSERT_TRUE(vto::test::waitUntil([&] { return picker->size() == QSize(500, 300); }, 2s));
 	EXPECT_EQ(tip->geometry(), QRect(picker->mapToGlobal(QPoint(10, 240)), QSize(480, 50)));
+}
+
+} // namespace
+
+namespace {
+
+// A downloaded background stored in a source's settings names its files
+// relative to the configuration folder: a Cancel of the property page must
+// find them there and keep the background.
+TEST_F(PickerTest, FilesOfADownloadedItemAreFoundRelativeToTheConfigurationFolder)
+{
+	const QString relative = "VeltoCast/resources/virtual_bg/f1/background_static.png";
+	makeFile(vto_get_user_path(relative));
+	VTOMotionFileManager *manager = VTOMotionFileManager::instance();
+	struct Case {
+		const char *name;
+		QStringList paths;
+		bool present;
+	};
+	const Case cases[] = {
+		{"relative, there", {relative}, true},
+		{"relative, gone", {"VeltoCast/resources/virtual_bg/f1/none.png"}, false},
+		{"absolute, there", {vto_get_user_path(relative)}, true},
+		{"empty paths are not asked for", {QString(), relative}, true},
+		{"a folder is no file", {"VeltoCast/resources/virtual_bg/f1"}, false},
+	};
+	for (const Case &c : cases)
+		EXPECT_EQ(manager->filesPresent(c.paths), c.present) << c.name;
+	// The picker writes downloaded paths relative, and only those below it.
+	EXPECT_EQ(VTOMotionImageListView::templateFilePath(true, vto_get_user_path(relative)), relative);
+	EXPECT_EQ(VTOMotionImageListView::templateFilePath(false, vto_get_user_path(relative)),
+		  vto_get_user_path(relative));
+	EXPECT_EQ(VTOMotionImageListView::templateFilePath(true, "/elsewhere/x.png"), "/elsewhere/x.png");
 }
 
 } // namespace
