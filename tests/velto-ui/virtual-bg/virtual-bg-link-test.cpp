@@ -191,8 +191,8 @@ TEST_F(PickerLinkTest, ASourceThatCannotShowTheChoiceClearsItAndTipsOnlyInProper
 	obs_data_set_string(shown, "image_file_path", "../../x.png");
 	obs_source_update(background, shown);
 
-	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return property->errorLayer() && property->errorLayer()->isVisible(); }, 5s));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return property->errorLayer() && property->errorLayer()->isVisible(); },
+					 5s));
 	VTOMotionErrorLayer *tip = property->errorLayer();
 	EXPECT_EQ(tip->geometry(), QRect(property->mapToGlobal(QPoint(10, 340)), QSize(580, 50)));
 	EXPECT_TRUE(property->currentChoice().itemId.isEmpty());

@@ -430,3 +430,34 @@ TEST_F(PickerTest, FilesOfADownloadedItemAreFoundRelativeToTheConfigurationFolde
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PickerTest, FilesAddedInOnePickerShowNewestFirstInBothAndOnlyItAppliesTheLast)
+{
+	VTOMotionImageListView *first = makePicker(1);
+	VTOMotionImageListView *second = makePicker(1);
+	QSignalSpy firstChose(first, &VTOMotionImageListView::currentResourceChanged);
+	QSignalSpy secondChose(second, &VTOMotionImageListView::currentResourceChanged);
+	const QString dir = vto::test::makeTempDir("added");
+	QStringList files;
+	for (const char *name : {"one.png", "two.png", "three.png"})
+		files.append(makePng(dir + "/" + name, 64, 36));
+	VTOMotionFileManager::instance()->addMyResources(first->myList(), files);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			return first->myList()->items().size() == 3 && second->myList()->items().size() == 3 &&
+			       firstChose.count() == 1;
+		},
+		20s));
+	for (VTOMotionImageListView *picker : {first, second}) {
+		QStringList titles;
+		for (const VTOMotionItemView *tile : picker->myList()->imageListView()->tiles())
+			titles.append(tile->motionData().title);
+		EXPECT_EQ(titles, (QStringList{"three.png", "two.png", "one.png"}));
+	}
+	EXPECT_EQ(firstChose.at(0).at(0).toString(), first->myList()->items().first().itemId);
+	EXPECT_EQ(secondChose.count(), 0);
+}
+
+} // namespace
