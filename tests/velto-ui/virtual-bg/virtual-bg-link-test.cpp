@@ -6,11 +6,14 @@
 #include "plugin-modules.h"
 #include "virtual-bg-fixture.hpp"
 
+#include "locale.hpp"
 #include "main/VTOBasic.h"
 #include "virtual-template/CategoryVirtualTemplate.h"
+#include "virtual-template/VTOImageListView.h"
 #include "virtual-template/VTOMotionErrorLayer.h"
 #include "virtual-template/VTOMotionFileManager.h"
 #include "virtual-template/VTOMotionImageListView.h"
+#include "virtual-template/VTOMyMotionListView.h"
 
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
@@ -200,6 +203,51 @@ TEST_F(PickerLinkTest, ASourceThatCannotShowTheChoiceClearsItAndTipsOnlyInProper
 	EXPECT_EQ(setting("item_id"), "");
 	EXPECT_EQ(camera->errorLayer(), nullptr);
 	EXPECT_EQ(camera->currentChoice().itemId, "vb-d");
+}
+
+TEST_F(PickerLinkTest, DeletingAnItemASourceShowsAsksWithTheInUseText)
+{
+	addBackground();
+	const MotionData mine = VTOMotionFileManager::instance()->insertMotionData(
+		[&] {
+			MotionData md = downloaded("vb-u");
+			md.groupId = "MY";
+			md.canDelete = true;
+			return md;
+		}(),
+		"myFileList");
+	OBSDataAutoRelease shown = obs_data_create();
+	obs_data_set_string(shown, "item_id", "vb-u");
+	obs_source_update(background, shown);
+	VTOMotionImageListView *picker = makePicker(1);
+	QSignalSpy deleted(picker, &VTOMotionImageListView::deleteCurrentResource);
+	picker->myList()->imageListView()->deleteFileButtonClicked(mine);
+	EXPECT_EQ(alerts, QStringList{lookup_text("virtual.resource.file.using.delete.tip")});
+	// Cancel is no Yes: nothing was deleted.
+	EXPECT_EQ(deleted.count(), 0);
+	EXPECT_EQ(CategoryVirtualTemplate::instance()->getItems("MY").size(), 1);
+}
+
+TEST_F(PickerLinkTest, ADownloadThisPickerStartedAndThatFailedIsReportedOnce)
+{
+	addBackground();
+	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+		alerts.append(request.message);
+		return int(QDialogButtonBox::Ok);
+	});
+	VTOMotionImageListView *picker = makePicker(1);
+	VTOMotionImageListView *bystander = makePicker(1);
+	MotionData broken = downloaded("vb-f");
+	broken.resourcePath.clear();
+	picker->clickItem(broken, false);
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_TRUE(picker->downloadRequested());
+	EXPECT_FALSE(bystander->downloadRequested());
+	alerts.clear();
+	emit CategoryVirtualTemplate::instance()->allDownloadFinished(false);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !picker->downloadRequested(); }, 20s));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(alerts.count(lookup_text("virtual.resource.part.download.failed")), 1);
 }
 
 } // namespace

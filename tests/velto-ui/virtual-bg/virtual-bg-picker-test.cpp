@@ -461,3 +461,25 @@ TEST_F(PickerTest, FilesAddedInOnePickerShowNewestFirstInBothAndOnlyItAppliesThe
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PickerTest, ADestroyedGridLeavesItsTilesIdleInThePool)
+{
+	VTOMotionItemView::preallocate(4, true);
+	const int idle = VTOMotionItemView::idleCount();
+	QList<VTOMotionItemView *> tiles;
+	{
+		VTOImageListView grid;
+		grid.setItems(pickerRecords({"a", "b", "c"}));
+		tiles = grid.tiles();
+		ASSERT_EQ(VTOMotionItemView::idleCount(), idle - 3);
+	}
+	EXPECT_EQ(VTOMotionItemView::idleCount(), idle);
+	for (VTOMotionItemView *tile : tiles) {
+		EXPECT_FALSE(tile->isInUse());
+		EXPECT_EQ(tile->parentWidget(), nullptr);
+	}
+}
+
+} // namespace
