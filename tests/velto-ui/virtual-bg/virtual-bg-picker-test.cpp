@@ -483,3 +483,32 @@ TEST_F(PickerTest, ADestroyedGridLeavesItsTilesIdleInThePool)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(PickerTest, MotionCanBeSwitchedOffOnlyForADownloadedMotionItem)
+{
+	VTOMotionImageListView *picker = makePicker(1);
+	PickerAlerts alerts(QDialogButtonBox::Cancel);
+	struct Case {
+		const char *name;
+		int type;
+		bool canDelete;
+		bool enabled;
+	};
+	const Case cases[] = {
+		{"downloaded motion", 1, false, true},
+		{"downloaded still", 2, false, false},
+		{"the user's video", 1, true, false},
+		{"the user's picture", 2, true, false},
+	};
+	for (const Case &c : cases) {
+		MotionData md = pickerUserItem(QString("m-%1").arg(c.name));
+		md.type = c.type;
+		md.canDelete = c.canDelete;
+		picker->clickItem(md, true);
+		EXPECT_EQ(picker->motionOffCheckBox()->isEnabled(), c.enabled) << c.name;
+	}
+}
+
+} // namespace
