@@ -119,10 +119,12 @@ int main(int argc, char **argv)
 		const QString id = QString("VB_%1").arg(i);
 		const QByteArray picture = benchPng(i * 7);
 		const QByteArray archive = benchZip(home.path(), picture);
-		server.route("/" + id + ".zip",
-			     [archive](const QHttpServerRequest &) { return QHttpServerResponse("application/zip", archive); });
-		server.route("/" + id + ".png",
-			     [picture](const QHttpServerRequest &) { return QHttpServerResponse("image/png", picture); });
+		server.route("/" + id + ".zip", [archive](const QHttpServerRequest &) {
+			return QHttpServerResponse("application/zip", archive);
+		});
+		server.route("/" + id + ".png", [picture](const QHttpServerRequest &) {
+			return QHttpServerResponse("image/png", picture);
+		});
 		items.append(QJsonObject{{"itemId", id},
 					 {"version", 1},
 					 {"title", id},
@@ -130,13 +132,15 @@ int main(int argc, char **argv)
 					 {"resourceUrl", server.baseUrl() + "/" + id + ".zip"},
 					 {"thumbnailUrl", server.baseUrl() + "/" + id + ".png"}});
 	}
-	const QByteArray list = QJsonDocument(QJsonObject{{"categoryId", "virtual_bg"},
-							  {"groups", QJsonArray{QJsonObject{{"groupId", "FREE"},
-											   {"items", items}}}}})
-					.toJson();
-	server.route("/list", [list](const QHttpServerRequest &) { return QHttpServerResponse("application/json", list); });
+	const QByteArray list =
+		QJsonDocument(QJsonObject{{"categoryId", "virtual_bg"},
+					  {"groups", QJsonArray{QJsonObject{{"groupId", "FREE"}, {"items", items}}}}})
+			.toJson();
+	server.route("/list",
+		     [list](const QHttpServerRequest &) { return QHttpServerResponse("application/json", list); });
 	const QString settings = home.path() + "/service-settings.ini";
-	vto::test::writeFile(settings, QStringLiteral("[resources]\nlist_url=%1/list\n").arg(server.baseUrl()).toUtf8());
+	vto::test::writeFile(settings,
+			     QStringLiteral("[resources]\nlist_url=%1/list\n").arg(server.baseUrl()).toUtf8());
 	vto::settings::useFile(settings);
 
 	CategoryVirtualTemplate::registerOnce();
@@ -223,6 +227,7 @@ int main(int argc, char **argv)
 		area->setWidgetResizable(true);
 		auto *content = new QWidget;
 		auto *flow = new FlowLayout(content, 0, 12, 12);
+		flow->SetHideNewItems(false);
 		for (int i = from; i < to; ++i) {
 			auto *label = new QLabel;
 			label->setFixedSize(157, 88);
@@ -244,12 +249,12 @@ int main(int argc, char **argv)
 	const qint64 floorMs = floorTimer.elapsed();
 
 	if (floorWatch.painted.size() < downloadedCount + ownCount) {
-		std::fprintf(stderr, "the floor's labels did not all paint\n");
+		std::fprintf(stderr, "the floor's labels did not all paint (%lld)\n",
+			     static_cast<long long>(floorWatch.painted.size()));
 		return 1;
 	}
-	std::printf("picker: %lld ms, QLabels in a FlowLayout: %lld ms, ratio %.2f\n",
-		    static_cast<long long>(pickerMs), static_cast<long long>(floorMs),
-		    floorMs > 0 ? double(pickerMs) / double(floorMs) : 0.0);
+	std::printf("picker: %lld ms, QLabels in a FlowLayout: %lld ms, ratio %.2f\n", static_cast<long long>(pickerMs),
+		    static_cast<long long>(floorMs), floorMs > 0 ? double(pickerMs) / double(floorMs) : 0.0);
 	vto::settings::useFile({});
 	return 0;
 }
