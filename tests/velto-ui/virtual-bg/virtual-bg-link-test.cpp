@@ -142,6 +142,10 @@ TEST_F(PickerLinkTest, AChoiceTellsTheSourceItsIdAndADownloadRewritesOnlyTheClic
 	EXPECT_EQ(clickedId(), "vb-a");
 	EXPECT_TRUE(alerts.isEmpty());
 
+	// A download this picker did not ask for writes nothing.
+	ASSERT_FALSE(picker->downloadRequested());
+	picker->onResourceDownloadFinished(chosen, false);
+	EXPECT_EQ(setting("item_id"), "");
 	// Another item finished: the source stays as it is.
 	downloaded("vb-b").updateTemplateSource();
 	EXPECT_EQ(setting("item_id"), "");
