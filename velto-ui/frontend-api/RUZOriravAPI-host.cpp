@@ -39,6 +39,7 @@
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "virtual-template/VTOMotionFileManager.h"
+#include "virtual-template/VTOMotionImageListView.h"
 #include "window-basic-main.hpp"
 #include <QFileInfo>
 #include <host-api/settings.h>
@@ -586,12 +587,18 @@ bool RUZOriravAPI::vto_get_network_state()
 
 void RUZOriravAPI::vto_empty_operation_b() {}
 
-QWidget *RUZOriravAPI::vto_create_virtual_background_resource_widget(QWidget *, std::function<void(QWidget *)>, bool,
-								     const QString &, bool, bool)
+QWidget *RUZOriravAPI::vto_create_virtual_background_resource_widget(QWidget *parent,
+								     std::function<void(QWidget *)> init,
+								     bool forProperty, const QString &itemId,
+								     bool motionOffChecked, bool motionOffEnabled)
 {
-	// TODO(VTOMotionImageListView): the virtual-background picker.
-	not_available("virtual-background picker");
-	return nullptr;
+	auto *picker = new VTOMotionImageListView(parent, forProperty ? 1 : 0, init);
+	if (!itemId.isEmpty())
+		picker->setSelectedItem(itemId);
+	picker->setMotionOffChecked(motionOffChecked);
+	picker->setMotionOffEnabled(motionOffEnabled);
+	picker->setFilterButtonVisible(forProperty);
+	return picker;
 }
 
 QPixmap RUZOriravAPI::vto_load_svg(const QString &path, const QSize &size)

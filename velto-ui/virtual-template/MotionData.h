@@ -38,6 +38,9 @@ struct MotionData {
 	// are in state 1 and on disk.
 	bool isComplete() const;
 	static int typeFromString(const QString &type);
+	// Writes the record into the current scene item's background source
+	// when that source holds this item as clicked.
+	void updateTemplateSource() const;
 };
 
 Q_DECLARE_METATYPE(MotionData)

@@ -126,7 +126,12 @@ void VTOMotionFileManager::addMyResources(QObject *sourceUi, const QStringList &
 bool VTOMotionFileManager::filesPresent(const QStringList &paths) const
 {
 	for (const QString &path : paths) {
-		if (!path.isEmpty() && !QFileInfo(path).isFile())
+		if (path.isEmpty())
+			continue;
+		// A downloaded item's settings keep its files relative to the
+		// configuration folder.
+		const QString full = QDir::isRelativePath(path) ? vto_get_user_path(path) : path;
+		if (full.isEmpty() || !QFileInfo(full).isFile())
 			return false;
 	}
 	return true;

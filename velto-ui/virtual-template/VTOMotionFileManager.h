@@ -30,7 +30,8 @@ public:
 	// The manager when it was made, without making it.
 	static VTOMotionFileManager *existing();
 
-	// Every non-empty path names an existing file.
+	// Every non-empty path names an existing file; a relative one lies
+	// below the configuration folder.
 	bool filesPresent(const QStringList &paths) const;
 
 	// The folder the thumbnails of the user's items are written to.

@@ -6,6 +6,9 @@
 #include <libbasekit/network-state.h>
 #include <libjournal/journal.h>
 
+#include <QDir>
+#include <QFileInfo>
+
 #include <atomic>
 #include <mutex>
 
@@ -52,6 +55,18 @@ QString vto_get_user_path(const QString &name)
 	if (length <= 0 || static_cast<size_t>(length) >= sizeof(path))
 		return {};
 	return QString::fromUtf8(path);
+}
+
+QString vto_get_relative_config_path(const QString &path)
+{
+	const QString root = vto_get_user_path(QString());
+	if (root.isEmpty() || path.isEmpty())
+		return path;
+	const QString base = QDir::cleanPath(QFileInfo(root).absoluteFilePath());
+	const QString full = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+	if (!full.startsWith(base + '/'))
+		return path;
+	return full.mid(base.size() + 1);
 }
 
 bool vto_is_output_actived()

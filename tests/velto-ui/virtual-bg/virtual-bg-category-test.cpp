@@ -5,19 +5,25 @@
 #include "virtual-bg-fixture.hpp"
 
 #include "journal-records.hpp"
+#include "locale.hpp"
+#include "virtual-template/VTOImageListView.h"
 #include "virtual-template/VTOMotionFileManager.h"
+#include "virtual-template/VTOVeltoListView.h"
 
 #include <harness/http-server.h>
 #include <harness/test-env.h>
+#include <host-api/alert-sink.h>
 #include <host-api/settings.h>
 
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QProcess>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -298,6 +304,53 @@ TEST_F(CategoryTest, RecentEntriesOfTheDocumentComeBackOnceItHasLoaded)
 	EXPECT_EQ(recent.first().groupId, "RECENT");
 	// An entry no list knows is kept for a later document.
 	EXPECT_TRUE(vto::test::readFile(CategoryVirtualTemplate::userListsPath()).contains("VB_GONE"));
+}
+
+// A group's page: its grid once the group is complete, the loading overlay
+// while it is still coming, then the tip with Retry; a Retry that meets no
+// server ends in one network alert.
+TEST_F(CategoryTest, AGroupPageShowsItsGridItsOverlayOrItsRetryTip)
+{
+	serve({group("FREE", {item("VB_F1", "static", makeZip({{"background_static.png", png(64, 36)}}))}),
+	       group("SPRING", {item("VB_P1", "static", makeZip({{"background_static.png", png(64, 36)}}))})});
+	QSignalSpy groupsEnded(category, &CategoryVirtualTemplate::groupListFinishedSignal);
+	ASSERT_TRUE(downloadAll());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return category->isGroupDownloadFinished("FREE"); }, 10s));
+	QStringList alerts;
+	vto::alerts::setHandler([&alerts](const vto::alerts::AlertRequest &request) {
+		alerts.append(request.message);
+		return int(QDialogButtonBox::Ok);
+	});
+
+	VTOVeltoListView complete("FREE");
+	EXPECT_EQ(complete.loadingOverlay(), nullptr);
+	EXPECT_EQ(complete.imageListView()->itemCount(), 1);
+	EXPECT_TRUE(complete.imageListView()->isVisibleTo(&complete));
+	EXPECT_FALSE(complete.emptyWidget()->isVisibleTo(&complete));
+
+	// "SPRING" is fetched only when asked: still coming, as far as the page knows.
+	ASSERT_FALSE(category->isGroupDownloadFinished("SPRING"));
+	VTOVeltoListView coming("SPRING");
+	EXPECT_NE(coming.loadingOverlay(), nullptr);
+	EXPECT_TRUE(coming.emptyWidget()->isVisibleTo(&coming));
+	emit category->groupListFinishedSignal();
+	EXPECT_EQ(coming.loadingOverlay(), nullptr);
+	EXPECT_TRUE(coming.emptyWidget()->isVisibleTo(&coming));
+	EXPECT_FALSE(coming.imageListView()->isVisibleTo(&coming));
+	EXPECT_TRUE(alerts.isEmpty());
+
+	server.stop();
+	QSignalSpy all(category, &CategoryVirtualTemplate::allDownloadFinished);
+	coming.retry();
+	EXPECT_NE(coming.loadingOverlay(), nullptr);
+	ASSERT_TRUE(all.wait(20000));
+	EXPECT_FALSE(all.at(0).at(0).toBool());
+	// Every group's end makes every page look again; the alert comes once.
+	emit category->groupListFinishedSignal();
+	emit category->groupListFinishedSignal();
+	EXPECT_EQ(alerts, QStringList{lookup_text("login.check.note.network")});
+	EXPECT_EQ(coming.loadingOverlay(), nullptr);
+	vto::alerts::clearHandler();
 }
 
 } // namespace

@@ -26,6 +26,9 @@ int vto_get_config_path(char *buffer, size_t size, const char *name);
 // The full path of a name under the per-user configuration folder, as the
 // front end builds it; empty when it cannot be built.
 QString vto_get_user_path(const QString &name);
+// A path below the configuration folder written relative to it, as settings
+// that travel with scene collections keep it; any other path as it is.
+QString vto_get_relative_config_path(const QString &path);
 
 // Whether a live, a recording, the virtual camera or any other output runs,
 // as the front end's callback table answers; false without a table.

@@ -1,0 +1,149 @@
+#include "VTORecentListView.h"
+
+#include "VTOImageListView.h"
+#include "VTOMotionFileManager.h"
+
+#include "locale.hpp"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+VTORecentListView::VTORecentListView(QWidget *parent) : QFrame(parent)
+{
+	if (objectName().isEmpty())
+		setObjectName(QStringLiteral("VTORecentListView"));
+	resize(664, 612);
+	setCursor(Qt::ArrowCursor);
+	setWindowTitle(lookup_text("Frame"));
+	auto *layout = new QVBoxLayout(this);
+	layout->setSpacing(0);
+	layout->setContentsMargins(0, 0, 0, 0);
+
+	emptyWidget_ = new QScrollArea(this);
+	emptyWidget_->setObjectName(QStringLiteral("emptyWidget"));
+	emptyWidget_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	emptyWidget_->setWidgetResizable(true);
+	auto *top = new QWidget();
+	top->setObjectName(QStringLiteral("topWidget"));
+	emptyLayout_ = new QVBoxLayout(top);
+	emptyLayout_->setObjectName(QStringLiteral("verticalLayout_2"));
+	emptyLayout_->setSpacing(0);
+	emptyLayout_->setContentsMargins(0, 0, 0, 0);
+	gapTop_ = new QSpacerItem(20, 30, QSizePolicy::Minimum, QSizePolicy::Fixed);
+	gapTop2_ = new QSpacerItem(20, 8, QSizePolicy::Minimum, QSizePolicy::Fixed);
+	emptyLayout_->addItem(gapTop_);
+	emptyLayout_->addItem(gapTop2_);
+	emptyLayout_->addStretch();
+	auto *tipRow = new QHBoxLayout();
+	tipRow->setSpacing(0);
+	tipRow->setContentsMargins(0, 0, 12, 0);
+	auto *tip = new QLabel(lookup_text("virtual.recent.no.data.tip"), top);
+	tip->setObjectName(QStringLiteral("tipLabel"));
+	tip->setAlignment(Qt::AlignCenter);
+	tip->setWordWrap(true);
+	tipRow->addWidget(tip);
+	emptyLayout_->addLayout(tipRow);
+	emptyLayout_->addStretch();
+	gapBottom_ = new QSpacerItem(10, 35, QSizePolicy::Minimum, QSizePolicy::Fixed);
+	emptyLayout_->addItem(gapBottom_);
+	previewBtnWidget_ = new QWidget(top);
+	previewBtnWidget_->setObjectName(QStringLiteral("previewBtnWidget"));
+	auto *previewRow = new QHBoxLayout(previewBtnWidget_);
+	previewRow->setSpacing(0);
+	previewRow->setContentsMargins(0, 30, 0, 30);
+	auto *preview = new QPushButton(lookup_text("Filters"), previewBtnWidget_);
+	preview->setObjectName(QStringLiteral("previewBtn"));
+	previewRow->addWidget(preview);
+	previewRow->addStretch();
+	emptyLayout_->addWidget(previewBtnWidget_);
+	emptyWidget_->setWidget(top);
+	layout->addWidget(emptyWidget_);
+
+	grid_ = new VTOImageListView(this);
+	grid_->setObjectName(QStringLiteral("listFrame"));
+	grid_->setFrameShape(QFrame::StyledPanel);
+	grid_->setFrameShadow(QFrame::Raised);
+	layout->addWidget(grid_);
+
+	grid_->setUpdateCloseButtonsOnResize(true);
+	for (QWidget *w : {static_cast<QWidget *>(emptyWidget_), static_cast<QWidget *>(grid_)}) {
+		QSizePolicy policy = w->sizePolicy();
+		policy.setRetainSizeWhenHidden(false);
+		w->setSizePolicy(policy);
+	}
+	grid_->hide();
+	connect(VTOMotionFileManager::instance(), &VTOMotionFileManager::deleteResourceFinished, this,
+		&VTORecentListView::onDeleteResourceFinished, Qt::QueuedConnection);
+	connect(preview, &QPushButton::clicked, grid_, &VTOImageListView::filterButtonClicked);
+}
+
+VTORecentListView::~VTORecentListView() = default;
+
+void VTORecentListView::showGrid(bool grid)
+{
+	emptyWidget_->setVisible(!grid);
+	grid_->setVisible(grid);
+}
+
+void VTORecentListView::setItems(const QList<MotionData> &items)
+{
+	VTOMotionFileManager *manager = VTOMotionFileManager::instance();
+	QList<MotionData> valid, missing;
+	manager->filterValidItems(valid, shown_, items, &missing);
+	QList<MotionData> newlyMissing;
+	if (VTOMotionFileManager::collectNewItems(newlyMissing, missing, missing_))
+		manager->notifyCheckedRemoved(newlyMissing);
+	showGrid(!valid.isEmpty());
+	shown_ = valid;
+	missing_ = missing;
+	grid_->setItems(shown_);
+}
+
+void VTORecentListView::removeItem(const QString &itemId)
+{
+	VTOMotionFileManager::removeMotionData(shown_, itemId);
+	grid_->removeItem(itemId, true);
+	if (!emptyWidget_->isVisibleTo(this) && grid_->itemCount() == 0)
+		showGrid(false);
+}
+
+void VTORecentListView::onDeleteResourceFinished(QObject *, const QString &itemId, bool, bool)
+{
+	VTOMotionFileManager::removeMotionData(shown_, itemId);
+	grid_->removeItem(itemId, true);
+	showGrid(!shown_.isEmpty());
+}
+
+void VTORecentListView::setFilterButtonVisible(bool visible)
+{
+	grid_->setFilterButtonVisible(visible);
+	previewBtnWidget_->setVisible(visible);
+	// The spacers go for good: the mode of a picker never changes.
+	auto take = [this](QSpacerItem *&gap) {
+		if (!gap)
+			return;
+		emptyLayout_->removeItem(gap);
+		delete gap;
+		gap = nullptr;
+	};
+	if (visible) {
+		take(gapBottom_);
+	} else {
+		take(gapTop_);
+		take(gapTop2_);
+	}
+}
+
+void VTORecentListView::clearSelection()
+{
+	grid_->clearSelection();
+}
+
+bool VTORecentListView::selectItem(const QString &itemId)
+{
+	return grid_->selectItem(itemId);
+}

@@ -1,0 +1,226 @@
+#include "VTOVeltoListView.h"
+
+#include "CategoryVirtualTemplate.h"
+#include "VTOImageListView.h"
+#include "VTOMotionFileManager.h"
+
+#include "common/VTOLoadingEvent.h"
+#include "locale.hpp"
+#include "main/VTOBasic.h"
+
+#include <libwidgetkit/VTOAlertView.h>
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSpacerItem>
+#include <QVBoxLayout>
+
+VTOVeltoListView::VTOVeltoListView(const QString &groupId, QWidget *parent) : QFrame(parent), groupId_(groupId)
+{
+	if (objectName().isEmpty())
+		setObjectName(QStringLiteral("VTOVeltoListView"));
+	resize(482, 410);
+	setCursor(Qt::ArrowCursor);
+	setWindowTitle(lookup_text("Frame"));
+	loading_ = new VTOLoadingEvent(this);
+	auto *layout = new QVBoxLayout(this);
+	layout->setObjectName(QStringLiteral("verticalLayout_2"));
+	layout->setSpacing(0);
+	layout->setContentsMargins(0, 0, 0, 0);
+
+	emptyWidget_ = new QScrollArea(this);
+	emptyWidget_->setObjectName(QStringLiteral("emptyWidget"));
+	emptyWidget_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	emptyWidget_->setWidgetResizable(true);
+	auto *top = new QWidget();
+	top->setObjectName(QStringLiteral("topWidget"));
+	top->setCursor(Qt::ArrowCursor);
+	auto *topLayout = new QVBoxLayout(top);
+	topLayout->setSpacing(0);
+	topLayout->setContentsMargins(0, 0, 0, 0);
+
+	retryWidget_ = new QWidget(top);
+	retryWidget_->setObjectName(QStringLiteral("retryWidget"));
+	retryWidget_->setMinimumSize(0, 100);
+	retryLayout_ = new QVBoxLayout(retryWidget_);
+	retryLayout_->setObjectName(QStringLiteral("verticalLayout_3"));
+	retryLayout_->setSpacing(0);
+	retryLayout_->setContentsMargins(0, 0, 0, 0);
+	gapTop_ = new QSpacerItem(10, 30, QSizePolicy::Minimum, QSizePolicy::Fixed);
+	retryLayout_->addItem(gapTop_);
+	retryLayout_->addStretch();
+	auto *tipRow = new QHBoxLayout();
+	tipRow->setSpacing(0);
+	tipRow->setContentsMargins(0, 0, 12, 0);
+	auto *tip = new QLabel(lookup_text("virtual.velto.no.data.tip"), retryWidget_);
+	tip->setObjectName(QStringLiteral("tipLabel"));
+	tip->setAlignment(Qt::AlignCenter);
+	tip->setWordWrap(true);
+	tipRow->addWidget(tip);
+	retryLayout_->addLayout(tipRow);
+	retryLayout_->addItem(new QSpacerItem(20, 15, QSizePolicy::Minimum, QSizePolicy::Fixed));
+	auto *retryRow = new QHBoxLayout();
+	retryRow->setSpacing(0);
+	retryRow->addStretch();
+	auto *retryButton = new QPushButton(lookup_text("Retry"), retryWidget_);
+	retryButton->setObjectName(QStringLiteral("retryButton"));
+	retryButton->setCursor(Qt::PointingHandCursor);
+	retryRow->addWidget(retryButton);
+	retryRow->addStretch();
+	retryLayout_->addLayout(retryRow);
+	retryLayout_->addStretch();
+	gapBottom_ = new QSpacerItem(10, 65, QSizePolicy::Minimum, QSizePolicy::Fixed);
+	retryLayout_->addItem(gapBottom_);
+	retryLayout_->addItem(new QSpacerItem(0, 15, QSizePolicy::Minimum, QSizePolicy::Fixed));
+	topLayout->addWidget(retryWidget_);
+
+	previewBtnWidget_ = new QWidget(top);
+	previewBtnWidget_->setObjectName(QStringLiteral("previewBtnWidget"));
+	auto *previewRow = new QHBoxLayout(previewBtnWidget_);
+	previewRow->setObjectName(QStringLiteral("horizontalLayout_2"));
+	previewRow->setSpacing(0);
+	previewRow->setContentsMargins(0, 15, 0, 30);
+	auto *preview = new QPushButton(lookup_text("Filters"), previewBtnWidget_);
+	preview->setObjectName(QStringLiteral("previewBtn"));
+	previewRow->addWidget(preview);
+	previewRow->addStretch();
+	topLayout->addWidget(previewBtnWidget_);
+	emptyWidget_->setWidget(top);
+	layout->addWidget(emptyWidget_);
+
+	grid_ = new VTOImageListView(this);
+	grid_->setObjectName(QStringLiteral("listFrame"));
+	grid_->setFrameShape(QFrame::NoFrame);
+	grid_->setFrameShadow(QFrame::Plain);
+	grid_->setLineWidth(0);
+	grid_->setAutoFillBackground(false);
+	layout->addWidget(grid_);
+
+	retryWidget_->installEventFilter(this);
+	for (QWidget *w : {static_cast<QWidget *>(emptyWidget_), static_cast<QWidget *>(grid_)}) {
+		QSizePolicy policy = w->sizePolicy();
+		policy.setRetainSizeWhenHidden(false);
+		w->setSizePolicy(policy);
+	}
+	connect(preview, &QPushButton::clicked, grid_, &VTOImageListView::filterButtonClicked);
+	emptyWidget_->hide();
+	connect(retryButton, &QPushButton::clicked, this, &VTOVeltoListView::retry);
+	CategoryVirtualTemplate *category = CategoryVirtualTemplate::instance();
+	connect(category, &CategoryVirtualTemplate::resourceDownloadFinished, this, [this] { updateItems(); });
+	updateItems();
+	connect(category, &CategoryVirtualTemplate::groupListFinishedSignal, this,
+		&VTOVeltoListView::onGroupListFinished);
+	if (category->isGroupDownloadFinished(groupId_))
+		onGroupListFinished();
+	else if (grid_->itemCount() == 0)
+		showLoading();
+}
+
+VTOVeltoListView::~VTOVeltoListView() = default;
+
+void VTOVeltoListView::showGrid(bool grid)
+{
+	emptyWidget_->setVisible(!grid);
+	grid_->setVisible(grid);
+}
+
+void VTOVeltoListView::updateItems()
+{
+	const QList<MotionData> items = CategoryVirtualTemplate::instance()->getItems(groupId_);
+	QList<MotionData> out;
+	if (!VTOMotionFileManager::instance()->filterShowItems(out, shown_, items))
+		return;
+	if (!out.isEmpty())
+		hideLoading();
+	showGrid(!out.isEmpty());
+	shown_ = out;
+	grid_->setItems(shown_);
+	grid_->reclickSelectedItem();
+}
+
+void VTOVeltoListView::onGroupListFinished()
+{
+	const bool empty = grid_->itemCount() == 0;
+	showGrid(!empty);
+	hideLoading();
+	if (empty && retryGroup_ == groupId_) {
+		retryGroup_.clear();
+		VTOBasic *main = VTOBasic::instance();
+		VTOAlertView::warning(main ? main->getPropertiesWindow() : nullptr, lookup_text("Alert.Title"),
+				      lookup_text("login.check.note.network"), QDialogButtonBox::Ok,
+				      QDialogButtonBox::Ok);
+	}
+}
+
+void VTOVeltoListView::retry()
+{
+	showGrid(true);
+	retryGroup_ = groupId_;
+	showLoading();
+	CategoryVirtualTemplate::instance()->download();
+}
+
+QRect VTOVeltoListView::loadingRect() const
+{
+	return retryWidget_->rect().adjusted(0, 0, -10, 0);
+}
+
+void VTOVeltoListView::showLoading()
+{
+	if (overlay_)
+		return;
+	auto *overlay = new QWidget(retryWidget_);
+	overlay->setObjectName(QStringLiteral("loadingBG"));
+	overlay->setGeometry(loadingRect());
+	overlay->show();
+	overlay_ = overlay;
+	showGrid(false);
+	auto *row = new QHBoxLayout(overlay);
+	auto *button = new QPushButton(overlay);
+	button->setObjectName(QStringLiteral("loadingBtn"));
+	row->addWidget(button, 0, Qt::AlignCenter);
+	button->show();
+	loading_->startLoadingTimer(button, 100);
+}
+
+void VTOVeltoListView::hideLoading()
+{
+	if (!overlay_)
+		return;
+	showGrid(!shown_.isEmpty());
+	loading_->stopLoadingTimer();
+	delete overlay_.data();
+	overlay_ = nullptr;
+}
+
+void VTOVeltoListView::setFilterButtonVisible(bool visible)
+{
+	grid_->setFilterButtonVisible(visible);
+	previewBtnWidget_->setVisible(visible);
+	QSpacerItem *&gap = visible ? gapBottom_ : gapTop_;
+	if (gap) {
+		retryLayout_->removeItem(gap);
+		delete gap;
+		gap = nullptr;
+	}
+}
+
+void VTOVeltoListView::clearSelection()
+{
+	grid_->clearSelection();
+}
+
+bool VTOVeltoListView::selectItem(const QString &itemId)
+{
+	return grid_->selectItem(itemId);
+}
+
+bool VTOVeltoListView::eventFilter(QObject *object, QEvent *event)
+{
+	if (object == retryWidget_ && event->type() == QEvent::Resize && overlay_)
+		overlay_->setGeometry(loadingRect());
+	return QFrame::eventFilter(object, event);
+}
