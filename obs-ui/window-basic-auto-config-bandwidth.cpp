@@ -1,53 +1,13 @@
 #include "window-basic-auto-config-bandwidth.hpp"
+#include "window-basic-auto-config-scope.hpp"
 #include "window-basic-auto-config-test-math.hpp"
 
 #include <obs.hpp>
 #include <util/platform.h>
 
-#include <array>
-
 namespace auto_config {
 
 namespace {
-
-// Keeps the user's video settings and output channels while a test streams
-// its own picture; every return path puts them back.
-class AutoConfigVideoScope {
-public:
-	AutoConfigVideoScope()
-	{
-		hadVideo = obs_get_video_info(&saved);
-		for (uint32_t i = 0; i < channels.size(); ++i) {
-			channels[i] = obs_get_output_source(i);
-			obs_set_output_source(i, nullptr);
-		}
-	}
-	~AutoConfigVideoScope()
-	{
-		for (uint32_t i = 0; i < channels.size(); ++i) {
-			obs_set_output_source(i, channels[i]);
-			obs_source_release(channels[i]);
-		}
-		if (hadVideo)
-			obs_reset_video(&saved);
-	}
-	bool resize(uint32_t width, uint32_t height, uint32_t fpsNum, uint32_t fpsDen)
-	{
-		if (!hadVideo)
-			return false;
-		obs_video_info ovi = saved;
-		ovi.output_width = width;
-		ovi.output_height = height;
-		ovi.fps_num = fpsNum;
-		ovi.fps_den = fpsDen;
-		return obs_reset_video(&ovi) == OBS_VIDEO_SUCCESS;
-	}
-
-private:
-	obs_video_info saved = {};
-	bool hadVideo = false;
-	std::array<obs_source_t *, 6> channels{};
-};
 
 struct AutoConfigSignals {
 	AutoConfigSignals(obs_output_t *output, TestWaiter &waiter) : output(output), waiter(&waiter)
@@ -86,7 +46,7 @@ void auto_config_end_output(obs_output_t *output, TestWaiter &waiter, bool force
 BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &waiter)
 {
 	BandwidthAttempt result;
-	AutoConfigVideoScope scope;
+	VideoTestScope scope;
 	if (!scope.resize(128, 128, 60, 1))
 		return result;
 
@@ -104,7 +64,10 @@ BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &wa
 	OBSEncoderAutoRelease video = obs_video_encoder_create("obs_x264", "test_x264", videoSettings, nullptr);
 	OBSEncoderAutoRelease audio = obs_audio_encoder_create("ffmpeg_aac", "test_aac", audioSettings, 0, nullptr);
 	OBSServiceAutoRelease service = obs_service_create("rtmp_custom", "test_service", serviceSettings, nullptr);
-	OBSOutputAutoRelease output = obs_output_create("rtmp_output", "test_stream", nullptr, nullptr);
+	OBSDataAutoRelease outputSettings = obs_data_create();
+	obs_data_set_string(outputSettings, "bind_ip", setup.bindIp.toUtf8().constData());
+	obs_data_set_string(outputSettings, "ip_family", setup.ipFamily.toUtf8().constData());
+	OBSOutputAutoRelease output = obs_output_create("rtmp_output", "test_stream", outputSettings, nullptr);
 	if (!video || !audio || !service || !output)
 		return result;
 
@@ -127,6 +90,8 @@ BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &wa
 		return result;
 	}
 	result.connected = true;
+	if (setup.onConnected)
+		setup.onConnected();
 
 	if (waiter.waitFor(TestWaiter::Stopped, k_settle_wait)) {
 		auto_config_end_output(output, waiter, true);

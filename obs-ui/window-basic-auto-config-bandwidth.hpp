@@ -7,12 +7,19 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace auto_config {
 
 struct BandwidthSetup {
 	QString server;
 	QString key;
 	int serviceKbps = 2500;
+	// The profile's network choices for the output.
+	QString bindIp;
+	QString ipFamily;
+	// Called on the worker once the server answered.
+	std::function<void()> onConnected;
 };
 
 struct BandwidthAttempt {
