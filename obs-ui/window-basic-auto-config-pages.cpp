@@ -46,12 +46,10 @@ AutoConfigStartPage::AutoConfigStartPage(QWidget *parent) : QWizardPage(parent),
 	resize(400, 300);
 	ui->verticalLayout = new QVBoxLayout(this);
 	ui->verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
-	ui->prioritizeStreaming =
-		new QRadioButton(lookup_text("Basic.AutoConfig.StartPage.PrioritizeStreaming"), this);
+	ui->prioritizeStreaming = new QRadioButton(lookup_text("Basic.AutoConfig.StartPage.PrioritizeStreaming"), this);
 	ui->prioritizeStreaming->setObjectName(QStringLiteral("prioritizeStreaming"));
 	ui->prioritizeStreaming->setChecked(true);
-	ui->prioritizeRecording =
-		new QRadioButton(lookup_text("Basic.AutoConfig.StartPage.PrioritizeRecording"), this);
+	ui->prioritizeRecording = new QRadioButton(lookup_text("Basic.AutoConfig.StartPage.PrioritizeRecording"), this);
 	ui->prioritizeRecording->setObjectName(QStringLiteral("prioritizeRecording"));
 	ui->verticalLayout->addWidget(ui->prioritizeStreaming);
 	ui->verticalLayout->addWidget(ui->prioritizeRecording);

@@ -81,7 +81,8 @@ QString auto_config_service_setting(const QString &service, const char *key)
 
 bool auto_config_starts_rtmp(const std::string &protocol)
 {
-	return protocol.size() >= 4 && QString::fromStdString(protocol.substr(0, 4)).compare("RTMP", Qt::CaseInsensitive) == 0;
+	return protocol.size() >= 4 &&
+	       QString::fromStdString(protocol.substr(0, 4)).compare("RTMP", Qt::CaseInsensitive) == 0;
 }
 
 } // namespace
@@ -149,8 +150,9 @@ void AutoConfigStreamPage::buildForm()
 	serviceRow->setObjectName(QStringLiteral("serviceWidgetLayout"));
 	serviceRow->setContentsMargins(0, 0, 0, 0);
 	ui->service = auto_config_named(new VTOComboBox(serviceWidget), "service");
-	ui->moreInfoButton = auto_config_named(
-		new UrlPushButton(lookup_text("Basic.AutoConfig.StreamPage.MoreInfo"), serviceWidget), "moreInfoButton");
+	ui->moreInfoButton =
+		auto_config_named(new UrlPushButton(lookup_text("Basic.AutoConfig.StreamPage.MoreInfo"), serviceWidget),
+				  "moreInfoButton");
 	serviceRow->addWidget(ui->service, 1);
 	serviceRow->addWidget(ui->moreInfoButton);
 	serviceLabel->setBuddy(ui->service);
@@ -164,8 +166,9 @@ void AutoConfigStreamPage::buildForm()
 
 	auto *loginPage = auto_config_named(new QWidget, "loginPage");
 	ui->loginPageLayout = auto_config_form_layout("loginPageLayout", loginPage);
-	ui->connectAccount = auto_config_named(
-		new QPushButton(lookup_text("Basic.AutoConfig.StreamPage.ConnectAccount"), loginPage), "connectAccount");
+	ui->connectAccount =
+		auto_config_named(new QPushButton(lookup_text("Basic.AutoConfig.StreamPage.ConnectAccount"), loginPage),
+				  "connectAccount");
 	ui->useStreamKey = auto_config_named(
 		new QPushButton(lookup_text("Basic.AutoConfig.StreamPage.UseStreamKey"), loginPage), "useStreamKey");
 	for (auto [row, button, name] : {std::tuple{0, ui->connectAccount, "horizontalLayout"},
@@ -199,6 +202,8 @@ void AutoConfigStreamPage::buildForm()
 	customLine->addWidget(ui->customServer);
 	ui->serverStackedWidget->addWidget(servicePage);
 	ui->serverStackedWidget->addWidget(customPage);
+	// One line high whichever page shows; the page's spare room goes below.
+	ui->serverStackedWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 	rows->setWidget(0, QFormLayout::LabelRole, ui->serverLabel);
 	rows->setWidget(0, QFormLayout::FieldRole, ui->serverStackedWidget);
 
@@ -227,8 +232,9 @@ void AutoConfigStreamPage::buildForm()
 	ui->connectAccount2->setCursor(Qt::PointingHandCursor);
 	rows->setWidget(2, QFormLayout::FieldRole, ui->connectAccount2);
 
-	ui->connectedAccountLabel = auto_config_named(
-		new QLabel(lookup_text("Basic.AutoConfig.StreamPage.ConnectedAccount"), keyPage), "connectedAccountLabel");
+	ui->connectedAccountLabel =
+		auto_config_named(new QLabel(lookup_text("Basic.AutoConfig.StreamPage.ConnectedAccount"), keyPage),
+				  "connectedAccountLabel");
 	auto *accountLine = new QHBoxLayout;
 	accountLine->setObjectName(QStringLiteral("horizontalLayout_6"));
 	accountLine->setContentsMargins(7, 0, 7, 0);
@@ -258,16 +264,19 @@ void AutoConfigStreamPage::buildForm()
 	rows->setWidget(5, QFormLayout::FieldRole, ui->bitrate);
 
 	ui->preferHardware = auto_config_named(
-		new QCheckBox(lookup_text("Basic.AutoConfig.StreamPage.PreferHardwareEncoding"), keyPage), "preferHardware");
+		new QCheckBox(lookup_text("Basic.AutoConfig.StreamPage.PreferHardwareEncoding"), keyPage),
+		"preferHardware");
 	ui->preferHardware->setToolTip(lookup_text("Basic.AutoConfig.StreamPage.PreferHardwareEncoding.ToolTip"));
 	ui->preferHardware->setChecked(true);
 	rows->setWidget(6, QFormLayout::FieldRole, ui->preferHardware);
 	ui->doBandwidthTest = auto_config_named(
-		new QCheckBox(lookup_text("Basic.AutoConfig.StreamPage.PerformBandwidthTest"), keyPage), "doBandwidthTest");
+		new QCheckBox(lookup_text("Basic.AutoConfig.StreamPage.PerformBandwidthTest"), keyPage),
+		"doBandwidthTest");
 	ui->doBandwidthTest->setChecked(true);
 	rows->setWidget(7, QFormLayout::FieldRole, ui->doBandwidthTest);
-	ui->useMultitrackVideo = auto_config_named(
-		new QCheckBox(lookup_text("Basic.AutoConfig.StreamPage.UseMultitrackVideo"), keyPage), "useMultitrackVideo");
+	ui->useMultitrackVideo =
+		auto_config_named(new QCheckBox(lookup_text("Basic.AutoConfig.StreamPage.UseMultitrackVideo"), keyPage),
+				  "useMultitrackVideo");
 	ui->useMultitrackVideo->setChecked(true);
 	rows->setWidget(8, QFormLayout::FieldRole, ui->useMultitrackVideo);
 	ui->multitrackVideoInfo =
@@ -275,7 +284,7 @@ void AutoConfigStreamPage::buildForm()
 	ui->multitrackVideoInfo->setTextFormat(Qt::RichText);
 	ui->multitrackVideoInfo->setWordWrap(true);
 	ui->multitrackVideoInfo->setOpenExternalLinks(true);
-	ui->multitrackVideoInfo->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Preferred);
+	ui->multitrackVideoInfo->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::Maximum);
 	rows->setWidget(9, QFormLayout::FieldRole, ui->multitrackVideoInfo);
 	rows->setItem(10, QFormLayout::FieldRole, new QSpacerItem(6, 6));
 
@@ -623,10 +632,9 @@ void AutoConfigStreamPage::ShowAttachedAccount()
 {
 	if (account) {
 		// TODO(Auth): the account's stream key goes into "key" once accounts carry one
-		for (QWidget *hidden :
-		     std::initializer_list<QWidget *>{ui->streamKeyWidget, ui->streamKeyLabel, ui->connectAccount2,
-						      ui->useStreamKeyAdv, ui->connectedAccountLabel,
-						      ui->connectedAccountText})
+		for (QWidget *hidden : std::initializer_list<QWidget *>{
+			     ui->streamKeyWidget, ui->streamKeyLabel, ui->connectAccount2, ui->useStreamKeyAdv,
+			     ui->connectedAccountLabel, ui->connectedAccountText})
 			hidden->hide();
 		ui->disconnectAccount->show();
 	}
@@ -731,7 +739,7 @@ bool AutoConfigStreamPage::validatePage()
 		if (applied && obs_data_has_user_value(applied, "multitrack_video_name"))
 			name = QString::fromUtf8(obs_data_get_string(applied, "multitrack_video_name"));
 		const QString url = !g_auto_config_go_live_url_for_tests.isEmpty() ? g_auto_config_go_live_url_for_tests
-										    : go_live_config_url(temp);
+										   : go_live_config_url(temp);
 		std::optional<GoLiveConfig> config;
 		ExecuteFuncSafeBlock([&] {
 			try {

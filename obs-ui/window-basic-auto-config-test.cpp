@@ -232,7 +232,8 @@ void AutoConfigTestPage::Progress(int percentage)
 void AutoConfigTestPage::queueProgress(int percentage)
 {
 	QMetaObject::invokeMethod(
-		this, [this, percentage, id = run.load()] {
+		this,
+		[this, percentage, id = run.load()] {
 			if (id == run)
 				Progress(percentage);
 		},
@@ -242,7 +243,8 @@ void AutoConfigTestPage::queueProgress(int percentage)
 void AutoConfigTestPage::queueMessage(const QString &message)
 {
 	QMetaObject::invokeMethod(
-		this, [this, message, id = run.load()] {
+		this,
+		[this, message, id = run.load()] {
 			if (id == run)
 				UpdateMessage(message);
 		},
@@ -252,7 +254,8 @@ void AutoConfigTestPage::queueMessage(const QString &message)
 void AutoConfigTestPage::queueFailure(const QString &message)
 {
 	QMetaObject::invokeMethod(
-		this, [this, message, id = run.load()] {
+		this,
+		[this, message, id = run.load()] {
 			if (id == run)
 				Failure(message);
 		},
@@ -262,7 +265,8 @@ void AutoConfigTestPage::queueFailure(const QString &message)
 void AutoConfigTestPage::queueNextStage()
 {
 	QMetaObject::invokeMethod(
-		this, [this, id = run.load()] {
+		this,
+		[this, id = run.load()] {
 			if (id == run)
 				NextStage();
 		},
@@ -316,8 +320,9 @@ void AutoConfigTestPage::RunBandwidthTest()
 			for (size_t i = 0; i < count; i++) {
 				const char *name = obs_property_list_item_name(list, i);
 				if (state->ServerInChosenRegions(name))
-					candidates.push_back({QString::fromUtf8(name),
-							      QString::fromUtf8(obs_property_list_item_string(list, i))});
+					candidates.push_back(
+						{QString::fromUtf8(name),
+						 QString::fromUtf8(obs_property_list_item_string(list, i))});
 			}
 		}
 		obs_properties_destroy(props);
@@ -408,8 +413,7 @@ void AutoConfigTestPage::RunRecordingEncoderTest()
 	if (recording && state->hasHardwareEncoder)
 		PickHardwareResolution();
 	state->recordQuality = AutoConfig::RecordQuality::HighQuality;
-	state->recordEncoder =
-		state->hasHardwareEncoder ? MachineHardwareEncoder() : AutoConfig::EncoderKind::Software;
+	state->recordEncoder = state->hasHardwareEncoder ? MachineHardwareEncoder() : AutoConfig::EncoderKind::Software;
 	if (state->recordEncoder != AutoConfig::EncoderKind::Nvenc && !recording) {
 		state->recordEncoder = AutoConfig::EncoderKind::SameAsStream;
 		state->recordQuality = AutoConfig::RecordQuality::SameAsStream;
@@ -632,9 +636,9 @@ void AutoConfigTestPage::ShowResults()
 			state->multitrack.measuredKbps = state->streamBitrateKbps;
 		OBSDataAutoRelease serviceSettings = obs_data_create();
 		obs_data_set_string(serviceSettings, "service", state->selectedService.c_str());
-		OBSServiceAutoRelease service = obs_service_create(state->usesCustomServer ? "rtmp_custom"
-											   : "rtmp_common",
-								   "temp_service", serviceSettings, nullptr);
+		OBSServiceAutoRelease service =
+			obs_service_create(state->usesCustomServer ? "rtmp_custom" : "rtmp_common", "temp_service",
+					   serviceSettings, nullptr);
 		OBSDataAutoRelease encoderSettings = obs_data_create();
 		obs_data_set_int(encoderSettings, "bitrate", state->streamBitrateKbps);
 		if (service) {

@@ -237,8 +237,7 @@ OBSDataAutoRelease AutoConfig::ReadServiceFile(std::string &type) const
 	return obs_data_get_obj(data, "settings");
 }
 
-void AutoConfig::ReadServiceFields(std::string &type, std::string &service, std::string &server,
-				   std::string &key) const
+void AutoConfig::ReadServiceFields(std::string &type, std::string &service, std::string &server, std::string &key) const
 {
 	OBSDataAutoRelease settings = ReadServiceFile(type);
 	service = settings ? obs_data_get_string(settings, "service") : "";

@@ -2,8 +2,8 @@
 // copies into it, the test page's stages against a local nginx and the null
 // output, and what Apply writes into the profile.
 #include "frame-app.hpp"
-#include "outputs-fixture.hpp"
 #include "locale.hpp"
+#include "outputs-fixture.hpp"
 #include "window-basic-auto-config.hpp"
 
 #include <harness/http-server.h>
@@ -214,11 +214,11 @@ TEST_F(AutoConfigWizardTest, TheStartAndVideoPagesChooseThePathAndTheVideo)
 		int fixedNum, fixedDen;
 		bool favourHigh;
 	};
-	for (const Case &c : {Case{AutoConfig::FpsChoice::PreferHighFps, 0, 0, true},
-			      Case{AutoConfig::FpsChoice::PreferHighResolution, 0, 0, false},
-			      Case{AutoConfig::FpsChoice::UseCurrent, 30000, 1001, false},
-			      Case{AutoConfig::FpsChoice::Fixed30, 30, 1, false},
-			      Case{AutoConfig::FpsChoice::Fixed60, 60, 1, false}}) {
+	for (const Case &c :
+	     {Case{AutoConfig::FpsChoice::PreferHighFps, 0, 0, true},
+	      Case{AutoConfig::FpsChoice::PreferHighResolution, 0, 0, false},
+	      Case{AutoConfig::FpsChoice::UseCurrent, 30000, 1001, false},
+	      Case{AutoConfig::FpsChoice::Fixed30, 30, 1, false}, Case{AutoConfig::FpsChoice::Fixed60, 60, 1, false}}) {
 		SCOPED_TRACE(int(c.choice));
 		video->form().fps->setCurrentIndex(video->form().fps->findData(int(c.choice)));
 		video->form().canvasRes->setCurrentIndex(video->form().canvasRes->count() - 1);
@@ -258,9 +258,9 @@ TEST_F(AutoConfigWizardTest, TheVideoPageListsSizesAndRates)
 		bool currentListed;
 		const char *rateText;
 	};
-	for (const Case &c : {Case{426, 240, 60, 1, true, "Current (60)"},
-			      Case{320, 180, 60000, 1001, false, "Current (59.94)"},
-			      Case{1280, 720, 24, 1, true, "Current (24)"}}) {
+	for (const Case &c :
+	     {Case{426, 240, 60, 1, true, "Current (60)"}, Case{320, 180, 60000, 1001, false, "Current (59.94)"},
+	      Case{1280, 720, 24, 1, true, "Current (24)"}}) {
 		SCOPED_TRACE(testing::Message() << c.width << "x" << c.height);
 		resetBase(c.width, c.height, c.fpsNum, c.fpsDen);
 		AutoConfigVideoPage page;
@@ -538,7 +538,8 @@ TEST_F(AutoConfigWizardTest, ACanvasLowerThanEveryHeightKeepsItsSize)
 	EXPECT_EQ(config.fpsNumerator, 30);
 	EXPECT_EQ(config.recordEncoder, AutoConfig::EncoderKind::Software);
 	EXPECT_EQ(config.recordQuality, AutoConfig::RecordQuality::HighQuality);
-	EXPECT_EQ(resultValue("Basic.Settings.Output.VideoBitrate"), QString()) << "a recording run shows no streaming rows";
+	EXPECT_EQ(resultValue("Basic.Settings.Output.VideoBitrate"), QString())
+		<< "a recording run shows no streaming rows";
 	EXPECT_EQ(resultValue("Basic.AutoConfig.TestPage.Result.RecordingEncoder"), "Software (x264)");
 }
 
