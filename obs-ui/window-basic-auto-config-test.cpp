@@ -549,7 +549,11 @@ bool AutoConfigTestPage::MeasureSoftwareEncoder()
 		const unsigned long long skipped = g_auto_config_skipped_for_tests
 							   ? *g_auto_config_skipped_for_tests
 							   : video_output_get_skipped_frames(obs_get_video());
-		if (!endedByItself && auto_config::KeepMeasured(call.forced, skipped))
+		const bool kept = !endedByItself && auto_config::KeepMeasured(call.forced, skipped);
+		blog(LOG_INFO, "[auto-config] encoder test: %dx%d at %d/%d, %d kbps, %llu frames skipped, %s", width,
+		     call.height, n, d, state->streamBitrateKbps, skipped,
+		     kept ? "kept" : (endedByItself ? "ended by itself" : "too slow"));
+		if (kept)
 			collected.push_back({width, call.height, n, d});
 	}
 

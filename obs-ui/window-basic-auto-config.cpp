@@ -170,6 +170,10 @@ AutoConfig::AutoConfig(OBSBasic *main_) : QWizard(main_), main(main_)
 
 AutoConfig::~AutoConfig()
 {
+	// A test thread still running reads this object's fields: it ends before
+	// they go.
+	if (auto *tests = qobject_cast<AutoConfigTestPage *>(page(TestPageId)))
+		tests->cleanupPage();
 	if (main && outputsRefused)
 		main->disableOutputsRef = std::max(0, main->disableOutputsRef - 1);
 	enable_blocking_message_boxes(false);

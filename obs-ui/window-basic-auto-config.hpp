@@ -287,6 +287,7 @@ public:
 	~AutoConfigTestPage() override;
 
 	void initializePage() override;
+	// Cancels a running test and waits for its thread.
 	void cleanupPage() override;
 	bool isComplete() const override;
 	int nextId() const override;

@@ -328,6 +328,20 @@ TEST_F(AutoConfigWizardTest, TheStreamPageOffersServicesAndSaysWhenItIsReady)
 	form.customServer->clear();
 	EXPECT_FALSE(page.isComplete());
 
+	// Twitch's servers by region, the other regions filtered out.
+	config.serviceKind = AutoConfig::ServiceKind::Twitch;
+	config.regionFilterActive = true;
+	config.allowUs = config.allowAsia = config.allowOther = false;
+	config.allowEu = true;
+	for (const auto &[name, passes] : {std::pair{"EU: Frankfurt, DE", true}, std::pair{"US East: New York", false},
+					   std::pair{"US Central: Dallas", false}, std::pair{"Asia: Seoul", false},
+					   std::pair{"South America: Sao Paulo", false}})
+		EXPECT_EQ(config.ServerInChosenRegions(name), passes) << name;
+	config.allowOther = true;
+	EXPECT_TRUE(config.ServerInChosenRegions("South America: Sao Paulo"));
+	config.serviceKind = AutoConfig::ServiceKind::Other;
+	EXPECT_TRUE(config.ServerInChosenRegions("US East: New York")) << "the filter is Twitch's";
+
 	// Dacast calls its key an encoder key.
 	selectService("Dacast");
 	EXPECT_EQ(form.streamKeyLabel->text(), "Encoder key");
@@ -481,6 +495,13 @@ TEST_F(AutoConfigWizardTest, GoingBackMidMeasureEndsTheTestQuietly)
 	vto::test::waitUntil([] { return false; }, 200ms);
 	EXPECT_NE(testPage().form().stackedWidget->currentWidget(), testPage().form().errorPage);
 	EXPECT_FALSE(testPage().isComplete());
+	expectRestored();
+
+	// Closing the wizard mid-test ends the test before the wizard's state goes.
+	testPage().initializePage();
+	ASSERT_TRUE(vto::test::waitUntil(
+		[this] { return testPage().form().subProgressLabel->text().startsWith("Bandwidth test for"); }, 20s));
+	wizard.reset();
 	expectRestored();
 }
 
