@@ -349,6 +349,10 @@ void AutoConfigTestPage::RunBandwidthTest()
 		setup.server = candidate.address;
 		setup.key = key;
 		setup.serviceKbps = kbps;
+		setup.serviceType =
+			state->usesCustomServer ? QStringLiteral("rtmp_custom") : QStringLiteral("rtmp_common");
+		setup.serviceName = state->usesCustomServer ? QString() : selected;
+		setup.keepServiceKbps = state->multitrack.configReceived;
 		setup.bindIp = bindIp;
 		setup.ipFamily = ipFamily;
 		setup.onConnected = [this, name = candidate.name] {
@@ -357,6 +361,10 @@ void AutoConfigTestPage::RunBandwidthTest()
 		const auto_config::BandwidthAttempt attempt = auto_config::RunBandwidthAttempt(setup, waiter);
 		if (waiter.has(auto_config::TestWaiter::Cancelled))
 			return;
+		if (attempt.noOutput) {
+			queueFailure(lookup_text("Basic.AutoConfig.TestPage.TestingBandwidth.NoOutput"));
+			return;
+		}
 		if (!attempt.measured)
 			continue;
 		candidate.resultKbps = auto_config::CreditedKbps(kbps, attempt.kbps, attempt.droppedFrames);

@@ -154,8 +154,10 @@ double floor_run(const QString &url, const QString &key, const std::vector<Measu
 		OBSDataAutoRelease serviceSettings = obs_data_create();
 		obs_data_set_string(serviceSettings, "server", url.toUtf8().constData());
 		obs_data_set_string(serviceSettings, "key", key.toUtf8().constData());
-		OBSEncoderAutoRelease video = obs_video_encoder_create("obs_x264", "floor_x264", videoSettings, nullptr);
-		OBSEncoderAutoRelease audio = obs_audio_encoder_create("ffmpeg_aac", "floor_aac", audioSettings, 0, nullptr);
+		OBSEncoderAutoRelease video =
+			obs_video_encoder_create("obs_x264", "floor_x264", videoSettings, nullptr);
+		OBSEncoderAutoRelease audio =
+			obs_audio_encoder_create("ffmpeg_aac", "floor_aac", audioSettings, 0, nullptr);
 		OBSServiceAutoRelease service =
 			obs_service_create("rtmp_custom", "floor_service", serviceSettings, nullptr);
 		OBSOutputAutoRelease output = obs_output_create("rtmp_output", "floor_stream", nullptr, nullptr);
@@ -166,7 +168,8 @@ double floor_run(const QString &url, const QString &key, const std::vector<Measu
 		obs_output_set_reconnect_settings(output, 0, 0);
 		obs_output_set_service(output, service);
 		listen(output, waiter);
-		if (!obs_output_start(output) || !(waiter.waitFor(TestWaiter::Connected, 10000ms) & TestWaiter::Connected))
+		if (!obs_output_start(output) ||
+		    !(waiter.waitFor(TestWaiter::Connected, 10000ms) & TestWaiter::Connected))
 			return -1;
 		waiter.waitFor(TestWaiter::Stopped, 2500ms);
 		waiter.waitFor(TestWaiter::Stopped, 10000ms);
@@ -186,8 +189,10 @@ double floor_run(const QString &url, const QString &key, const std::vector<Measu
 		obs_data_set_string(videoSettings, "preset", "veryfast");
 		OBSDataAutoRelease audioSettings = obs_data_create();
 		obs_data_set_int(audioSettings, "bitrate", 32);
-		OBSEncoderAutoRelease video = obs_video_encoder_create("obs_x264", "floor_x264", videoSettings, nullptr);
-		OBSEncoderAutoRelease audio = obs_audio_encoder_create("ffmpeg_aac", "floor_aac", audioSettings, 0, nullptr);
+		OBSEncoderAutoRelease video =
+			obs_video_encoder_create("obs_x264", "floor_x264", videoSettings, nullptr);
+		OBSEncoderAutoRelease audio =
+			obs_audio_encoder_create("ffmpeg_aac", "floor_aac", audioSettings, 0, nullptr);
 		OBSOutputAutoRelease output = obs_output_create("null_output", "floor_null", nullptr, nullptr);
 		obs_encoder_set_video(video, obs_get_video());
 		obs_encoder_set_audio(audio, obs_get_audio());

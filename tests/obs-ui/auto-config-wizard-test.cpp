@@ -456,6 +456,33 @@ TEST_F(AutoConfigWizardTest, TheBandwidthTestMeasuresTheCustomServer)
 	expectRestored();
 }
 
+TEST_F(AutoConfigWizardTest, TwitchIsTestedThroughItsServiceWithTheGoLiveServerFirst)
+{
+	vto::test::RtmpServer server;
+	ASSERT_TRUE(server.start()) << server.errorLog().toStdString();
+	resetBase(426, 240);
+	AutoConfig &config = open();
+	selectService("Twitch");
+	config.serviceKind = AutoConfig::ServiceKind::Twitch;
+	config.selectedService = "Twitch";
+	config.usesCustomServer = false;
+	config.runBandwidthTest = true;
+	config.streamKey = "user_key  ";
+	config.serviceBitrateKbps = config.streamBitrateKbps = 2500;
+	config.regionFilterActive = true;
+	config.allowUs = config.allowEu = config.allowAsia = config.allowOther = false;
+	config.goLiveServers = {{server.url().toStdString(), server.url().toStdString()}};
+
+	ASSERT_TRUE(runTests(90s));
+	ASSERT_TRUE(testPage().isComplete()) << testPage().form().errorLabel->text().toStdString();
+	EXPECT_EQ(config.serverUrl, server.url().toStdString());
+	// nginx names the recording after the key without its query: the
+	// trailing blanks were cut before "?bandwidthtest" went on.
+	EXPECT_TRUE(QFile::exists(server.recordingPath("user_key")));
+	EXPECT_EQ(resultValue("Basic.AutoConfig.StreamPage.Service"), "Twitch");
+	expectRestored();
+}
+
 TEST_F(AutoConfigWizardTest, AClosedPortShowsTheConnectFailure)
 {
 	QTcpServer probe;
