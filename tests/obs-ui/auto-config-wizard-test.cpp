@@ -532,7 +532,7 @@ TEST_F(AutoConfigWizardTest, GoingBackMidMeasureEndsTheTestQuietly)
 	expectRestored();
 }
 
-TEST_F(AutoConfigWizardTest, TheSoftwareEncoderIsMeasuredIntoTheNullOutput)
+TEST_F(AutoConfigWizardTest, TheEncoderTestsMeasureSoftwareAndEstimateHardware)
 {
 	struct Case {
 		uint32_t width, height;
@@ -572,6 +572,26 @@ TEST_F(AutoConfigWizardTest, TheSoftwareEncoderIsMeasuredIntoTheNullOutput)
 		EXPECT_EQ(config.streamBitrateKbps % 50, 0);
 		expectRestored();
 	}
+
+	// A preferred hardware encoder is not measured: the size comes from the
+	// estimates, the rate stays, and recording follows the stream.
+	resetBase(1280, 720);
+	streamPage().form().bitrate->setValue(2500);
+	ASSERT_TRUE(streamPage().validatePage());
+	config.canvasWidth = 1280;
+	config.canvasHeight = 720;
+	config.fixedFpsNumerator = config.fixedFpsDenominator = 0;
+	config.hasHardwareEncoder = config.hasQsv = config.favourHardware = true;
+	ASSERT_TRUE(runTests(20s));
+	ASSERT_TRUE(testPage().isComplete());
+	EXPECT_EQ(config.streamEncoder, AutoConfig::EncoderKind::Qsv);
+	EXPECT_EQ(config.outputWidth, 1280) << "1280x720 at 60 wants 3318 kb/s with the hardware margin";
+	EXPECT_EQ(config.outputHeight, 720);
+	EXPECT_EQ(config.fpsNumerator, 30);
+	EXPECT_EQ(config.streamBitrateKbps, 2500);
+	EXPECT_EQ(config.recordEncoder, AutoConfig::EncoderKind::SameAsStream);
+	EXPECT_EQ(resultValue("Basic.AutoConfig.TestPage.Result.StreamingEncoder"),
+		  lookup_text("Basic.Settings.Output.Simple.Encoder.Hardware.QSV.H264"));
 }
 
 TEST_F(AutoConfigWizardTest, ACanvasLowerThanEveryHeightKeepsItsSize)
