@@ -4,12 +4,14 @@
 #include "frame-app.hpp"
 #include "locale.hpp"
 #include "outputs-fixture.hpp"
+#include "url-push-button.hpp"
 #include "window-basic-auto-config.hpp"
 
 #include <harness/http-server.h>
 #include <harness/rtmp-server.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
+#include <host-api/settings.h>
 #include <libwidgetkit/VTOComboBox.h>
 
 #include <QCheckBox>
@@ -102,6 +104,7 @@ protected:
 		vto::alerts::clearHandler();
 		AutoConfig::SetVirtualCamAvailableForTesting(std::nullopt);
 		AutoConfig::SetVideoResetForTesting(nullptr);
+		vto::settings::useFile(QString());
 		AutoConfigTestPage::SetSkippedFramesForTesting(std::nullopt);
 		AutoConfigStreamPage::SetGoLiveConfigUrlForTesting(QString());
 		TestWaiter::setTimeScaleForTesting(1.0);
@@ -341,6 +344,21 @@ TEST_F(AutoConfigWizardTest, TheStreamPageOffersServicesAndSaysWhenItIsReady)
 	EXPECT_TRUE(config.ServerInChosenRegions("South America: Sao Paulo"));
 	config.serviceKind = AutoConfig::ServiceKind::Other;
 	EXPECT_TRUE(config.ServerInChosenRegions("US East: New York")) << "the filter is Twitch's";
+
+	// A custom address at Facebook's ingest gets the key button to its
+	// producer page; the same address under a listed service does not.
+	const QString settingsFile = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(settingsFile, "[auto_config]\nfacebook_ingest_domain=ingest.fb.test\n"
+						       "facebook_producer_url=http://127.0.0.1:9/producer\n"));
+	vto::settings::useFile(settingsFile);
+	selectCustom("rtmps://live.ingest.fb.test:443/rtmp/");
+	EXPECT_FALSE(form.streamKeyButton->isHidden());
+	EXPECT_EQ(form.streamKeyButton->targetUrl(), QUrl("http://127.0.0.1:9/producer"));
+	selectService("DLive");
+	form.customServer->setText("rtmps://live.ingest.fb.test:443/rtmp/");
+	EXPECT_TRUE(form.streamKeyButton->isHidden() ||
+		    form.streamKeyButton->targetUrl() != QUrl("http://127.0.0.1:9/producer"));
+	vto::settings::useFile(QString());
 
 	// Dacast calls its key an encoder key.
 	selectService("Dacast");
