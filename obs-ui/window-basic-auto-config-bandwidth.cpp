@@ -1,53 +1,18 @@
 #include "window-basic-auto-config-bandwidth.hpp"
+#include "window-basic-auto-config-scope.hpp"
 #include "window-basic-auto-config-test-math.hpp"
 
+#include "window-basic-main-outputs.hpp"
+
+#include <obs-compat/obs-compat.h>
 #include <obs.hpp>
 #include <util/platform.h>
 
-#include <array>
+#include <cstring>
 
 namespace auto_config {
 
 namespace {
-
-// Keeps the user's video settings and output channels while a test streams
-// its own picture; every return path puts them back.
-class AutoConfigVideoScope {
-public:
-	AutoConfigVideoScope()
-	{
-		hadVideo = obs_get_video_info(&saved);
-		for (uint32_t i = 0; i < channels.size(); ++i) {
-			channels[i] = obs_get_output_source(i);
-			obs_set_output_source(i, nullptr);
-		}
-	}
-	~AutoConfigVideoScope()
-	{
-		for (uint32_t i = 0; i < channels.size(); ++i) {
-			obs_set_output_source(i, channels[i]);
-			obs_source_release(channels[i]);
-		}
-		if (hadVideo)
-			obs_reset_video(&saved);
-	}
-	bool resize(uint32_t width, uint32_t height, uint32_t fpsNum, uint32_t fpsDen)
-	{
-		if (!hadVideo)
-			return false;
-		obs_video_info ovi = saved;
-		ovi.output_width = width;
-		ovi.output_height = height;
-		ovi.fps_num = fpsNum;
-		ovi.fps_den = fpsDen;
-		return obs_reset_video(&ovi) == OBS_VIDEO_SUCCESS;
-	}
-
-private:
-	obs_video_info saved = {};
-	bool hadVideo = false;
-	std::array<obs_source_t *, 6> channels{};
-};
 
 struct AutoConfigSignals {
 	AutoConfigSignals(obs_output_t *output, TestWaiter &waiter) : output(output), waiter(&waiter)
@@ -81,12 +46,47 @@ void auto_config_end_output(obs_output_t *output, TestWaiter &waiter, bool force
 		obs_output_force_stop(output);
 }
 
+bool auto_config_serves_service(const char *type)
+{
+	return type && (obs_get_output_flags(type) & OBS_OUTPUT_SERVICE);
+}
+
+bool auto_config_first_type(void *data, const char *id)
+{
+	*static_cast<std::string *>(data) = id ? id : "";
+	return false;
+}
+
 } // namespace
+
+std::string BandwidthOutputType(obs_service_t *service)
+{
+	const char *preferred = obs_service_get_preferred_output_type(service);
+	if (auto_config_serves_service(preferred))
+		return preferred;
+	const char *protocol = obs_service_get_protocol(service);
+	const std::string proto = protocol ? protocol : "";
+	const char *byProtocol = nullptr;
+	if (proto == "RTMP" || proto == "RTMPS")
+		byProtocol = "rtmp_output";
+	else if (proto == "HLS")
+		byProtocol = "ffmpeg_hls_muxer";
+	else if (proto == "SRT" || proto == "RIST")
+		byProtocol = "ffmpeg_mpegts_muxer";
+	if (auto_config_serves_service(byProtocol))
+		return byProtocol;
+	if (preferred && *preferred)
+		return preferred;
+	std::string first;
+	if (protocol)
+		obs_enum_output_types_with_protocol(protocol, &first, auto_config_first_type);
+	return first;
+}
 
 BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &waiter)
 {
 	BandwidthAttempt result;
-	AutoConfigVideoScope scope;
+	VideoTestScope scope;
 	if (!scope.resize(128, 128, 60, 1))
 		return result;
 
@@ -98,14 +98,39 @@ BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &wa
 	OBSDataAutoRelease audioSettings = obs_data_create();
 	obs_data_set_int(audioSettings, "bitrate", 32);
 	OBSDataAutoRelease serviceSettings = obs_data_create();
+	if (!setup.serviceName.isEmpty())
+		obs_data_set_string(serviceSettings, "service", setup.serviceName.toUtf8().constData());
 	obs_data_set_string(serviceSettings, "server", setup.server.toUtf8().constData());
 	obs_data_set_string(serviceSettings, "key", setup.key.toUtf8().constData());
 
+	OBSServiceAutoRelease service =
+		obs_service_create(setup.serviceType.toUtf8().constData(), "test_service", serviceSettings, nullptr);
+	if (!service)
+		return result;
+	obs_service_apply_encoder_settings(service, videoSettings, audioSettings);
+	if (setup.keepServiceKbps)
+		obs_data_set_int(videoSettings, "bitrate", setup.serviceKbps);
+
+	const std::string outputType = BandwidthOutputType(service);
+	if (outputType.empty()) {
+		result.noOutput = true;
+		return result;
+	}
+	OBSDataAutoRelease outputSettings = obs_data_create();
+	obs_data_set_string(outputSettings, "bind_ip", setup.bindIp.toUtf8().constData());
+	obs_data_set_string(outputSettings, "ip_family", setup.ipFamily.toUtf8().constData());
+	OBSOutputAutoRelease output = obs_output_create(outputType.c_str(), "test_stream", outputSettings, nullptr);
 	OBSEncoderAutoRelease video = obs_video_encoder_create("obs_x264", "test_x264", videoSettings, nullptr);
-	OBSEncoderAutoRelease audio = obs_audio_encoder_create("ffmpeg_aac", "test_aac", audioSettings, 0, nullptr);
-	OBSServiceAutoRelease service = obs_service_create("rtmp_custom", "test_service", serviceSettings, nullptr);
-	OBSOutputAutoRelease output = obs_output_create("rtmp_output", "test_stream", nullptr, nullptr);
-	if (!video || !audio || !service || !output)
+	OBSEncoderAutoRelease audio;
+	const char *codecs = output ? obs_output_get_supported_audio_codecs(output) : nullptr;
+	if (codecs && std::strcmp(codecs, "aac") != 0) {
+		// An output that takes no AAC gets an encoder of its own codec.
+		if (const char *id = encoder_id_for_codec(codecs))
+			audio = obs_audio_encoder_create(id, "test_audio", audioSettings, 0, nullptr);
+	} else {
+		audio = obs_audio_encoder_create("ffmpeg_aac", "test_aac", audioSettings, 0, nullptr);
+	}
+	if (!video || !audio || !output)
 		return result;
 
 	obs_encoder_set_video(video, obs_get_video());
@@ -127,6 +152,8 @@ BandwidthAttempt RunBandwidthAttempt(const BandwidthSetup &setup, TestWaiter &wa
 		return result;
 	}
 	result.connected = true;
+	if (setup.onConnected)
+		setup.onConnected();
 
 	if (waiter.waitFor(TestWaiter::Stopped, k_settle_wait)) {
 		auto_config_end_output(output, waiter, true);

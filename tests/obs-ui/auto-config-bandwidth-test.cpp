@@ -121,5 +121,22 @@ TEST_F(BandwidthAttemptTest, GoingBackMidMeasureEndsTheAttempt)
 	expectRestored();
 }
 
+TEST_F(BandwidthAttemptTest, TheServiceChoosesTheOutputType)
+{
+	struct Case {
+		const char *server;
+		const char *type;
+	};
+	for (const Case &c :
+	     {Case{"rtmp://127.0.0.1/live", "rtmp_output"}, Case{"rtmps://127.0.0.1/live", "rtmp_output"},
+	      Case{"srt://127.0.0.1:9000", "ffmpeg_mpegts_muxer"},
+	      Case{"rist://127.0.0.1:9000", "ffmpeg_mpegts_muxer"}}) {
+		SCOPED_TRACE(c.server);
+		OBSServiceAutoRelease service = customService(c.server, "k");
+		ASSERT_TRUE(service);
+		EXPECT_EQ(BandwidthOutputType(service), c.type);
+	}
+}
+
 } // namespace
 } // namespace auto_config_bandwidth_test
