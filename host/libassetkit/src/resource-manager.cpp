@@ -490,7 +490,19 @@ private:
 	void fetchList(ICategory *category)
 	{
 		const QString id = category->categoryId(this);
-		setJsonState(id, Downloading);
+		{
+			// A second request while the list or its items are still coming
+			// would fetch the same packages again and unpack them over each
+			// other: the running one answers both.
+			std::lock_guard lock(mutex);
+			Record &record = records[id];
+			if (record.jsonState == Downloading || record.pending > 0) {
+				vto_info(false, k_module, __FILE__, __LINE__, 0,
+					 "resource list of %s: already downloading", id.toUtf8().constData());
+				return;
+			}
+			record.jsonState = Downloading;
+		}
 		const QString address = vto::settings::value(QString::fromLatin1(vto::settings::k_resources_list_url));
 		const QUrl url(address);
 		if (address.isEmpty() || !isAllowedUrl(url)) {
