@@ -1,4 +1,5 @@
 #include "fake-giphy.h"
+#include <harness/process.h>
 
 #include "server-thread.h"
 
@@ -216,11 +217,12 @@ QByteArray FakeGiphy::makeGif(const QSize &size, int frames)
 		QDir::tempPath() + QStringLiteral("/vto-fake-giphy-%1").arg(QCoreApplication::applicationPid());
 	QDir().mkpath(folder);
 	const QString path = folder + "/" + key + ".gif";
-	QProcess ffmpeg;
-	ffmpeg.start("ffmpeg", {"-v", "error", "-y", "-f", "lavfi", "-i",
-				QStringLiteral("testsrc=size=%1x%2:rate=10").arg(size.width()).arg(size.height()),
-				"-frames:v", QString::number(frames), path});
-	if (!ffmpeg.waitForFinished(30000) || ffmpeg.exitCode() != 0)
+	if (vto::test::runProcess("ffmpeg",
+				  {"-v", "error", "-y", "-f", "lavfi", "-i",
+				   QStringLiteral("testsrc=size=%1x%2:rate=10").arg(size.width()).arg(size.height()),
+				   "-frames:v", QString::number(frames), path},
+				  std::chrono::seconds(30))
+		    .exitCode != 0)
 		return {};
 	QFile file(path);
 	if (!file.open(QIODevice::ReadOnly))

@@ -2,6 +2,7 @@
 // of files made by ffmpeg, the thumbnails written, and the rounds' signals.
 
 #include "virtual-bg-fixture.hpp"
+#include <harness/process.h>
 
 #include "virtual-template/VTOMotionFileManager.h"
 #include "virtual-template/VTOMotionProcessThreads.h"
@@ -25,10 +26,9 @@ namespace {
 // ffmpeg writes the file; false when it could not.
 bool ffmpeg(const QStringList &args)
 {
-	QProcess process;
-	process.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args);
-	return process.waitForFinished(60000) && process.exitStatus() == QProcess::NormalExit &&
-	       process.exitCode() == 0;
+	return vto::test::runProcess("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-y"} + args,
+				     std::chrono::seconds(60))
+		       .exitCode == 0;
 }
 
 QString picture(const QString &dir, const QString &name, int width, int height)

@@ -3,6 +3,7 @@
 // item or group reports, and archives that try to write outside their item.
 
 #include "virtual-bg-fixture.hpp"
+#include <harness/process.h>
 
 #include "journal-records.hpp"
 #include "locale.hpp"
@@ -83,10 +84,10 @@ QByteArray mp4()
 {
 	QTemporaryDir dir;
 	const QString path = dir.path() + "/m.mp4";
-	QProcess process;
-	process.start("ffmpeg", {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-				 "testsrc=size=64x36:rate=10", "-frames:v", "5", "-pix_fmt", "yuv420p", path});
-	process.waitForFinished(60000);
+	vto::test::runProcess("ffmpeg",
+			      {"-hide_banner", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
+			       "testsrc=size=64x36:rate=10", "-frames:v", "5", "-pix_fmt", "yuv420p", path},
+			      std::chrono::seconds(60));
 	return vto::test::readFile(path);
 }
 
