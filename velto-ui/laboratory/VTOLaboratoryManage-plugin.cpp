@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <algorithm>
+
 namespace {
 
 const QString k_ini_group = QStringLiteral("LabDllMessageInfo");
@@ -443,8 +445,17 @@ void VTOLaboratoryManage::deletePluginByCacheRecord(const QVariantMap &record)
 		deletePluginByName(record.value(QStringLiteral("name")).toString());
 		return;
 	}
+	// Only the lab's own copy in use is kept: a module of that name loaded
+	// from the engine's folders is another file.
+	refreshLoadedModules();
+	const QString labDir = QFileInfo(getLabPluginDir()).canonicalFilePath();
 	for (const QString &name : names) {
-		if (!isPluginLoaded(name))
+		const bool ownCopyLoaded =
+			std::any_of(m_loadedModulePaths.begin(), m_loadedModulePaths.end(), [&](const QString &path) {
+				return base_name(path) == name &&
+				       QFileInfo(QFileInfo(path).canonicalFilePath()).absolutePath() == labDir;
+			});
+		if (!ownCopyLoaded)
 			deletePluginByName(name);
 	}
 }
