@@ -16,14 +16,23 @@
 #include "virtual-template/VTOMotionImageListView.h"
 #include "virtual-template/VTOMotionItemView.h"
 #include "virtual-template/VTOMyMotionListView.h"
+#include "virtual-template/VTOVeltoListView.h"
 
+#include <harness/http-server.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
 #include <host-api/host-api.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/private-data.h>
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QDialogButtonBox>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPointer>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -391,6 +400,98 @@ TEST_F(PickerLinkTest, CancelRestoresNoBackgroundThatWasDeletedMeanwhile)
 		vto::rsm::getResourceManager()->removeCustomItems(CategoryVirtualTemplate::id(), QStringLiteral("MY"),
 								  false);
 	}
+}
+
+// A downloaded background as the page finds it: stored with paths relative
+// to the configuration folder, marked on its group's tab, kept for Cancel
+// when another background is deleted, and restored by it.
+TEST_F(PickerLinkTest, ADownloadedBackgroundIsMarkedOnItsTabAndRestoredByCancel)
+{
+	vto::test::LocalHttpServer server;
+	ASSERT_GT(server.start(), 0);
+	const QString settingsFile = vto::test::makeTempDir("settings") + "/service-settings.ini";
+	ASSERT_TRUE(vto::test::writeFile(
+		settingsFile, QStringLiteral("[resources]\nlist_url=%1/list\n").arg(server.baseUrl()).toUtf8()));
+	vto::settings::useFile(settingsFile);
+	vto::test::atCaseEnd([] { vto::settings::useFile({}); });
+	const QString packed = vto::test::makeTempDir("packed");
+	makePng(packed + "/item/background_static.png", 64, 36);
+	QString error;
+	ASSERT_TRUE(vto::rsm::zip(packed + "/item", packed + "/VB_D1.zip", &error)) << error.toStdString();
+	const QByteArray archive = vto::test::readFile(packed + "/VB_D1.zip");
+	const QByteArray thumbnail = vto::test::readFile(makePng(packed + "/thumb.png", 64, 36));
+	server.route("/VB_D1.zip",
+		     [archive](const QHttpServerRequest &) { return QHttpServerResponse("application/zip", archive); });
+	server.route("/VB_D1_thumb.png",
+		     [thumbnail](const QHttpServerRequest &) { return QHttpServerResponse("image/png", thumbnail); });
+	const QJsonObject entry{{"itemId", "VB_D1"},
+				{"version", 1},
+				{"title", "VB_D1"},
+				{"type", "static"},
+				{"resourceUrl", server.baseUrl() + "/VB_D1.zip"},
+				{"thumbnailUrl", server.baseUrl() + "/VB_D1_thumb.png"}};
+	const QByteArray list =
+		QJsonDocument(QJsonObject{{"categoryId", "virtual_bg"},
+					  {"groups",
+					   QJsonArray{QJsonObject{{"groupId", "FREE"}, {"items", QJsonArray{entry}}}}}})
+			.toJson();
+	server.route("/list",
+		     [list](const QHttpServerRequest &) { return QHttpServerResponse("application/json", list); });
+	QSignalSpy all(CategoryVirtualTemplate::instance(), &CategoryVirtualTemplate::allDownloadFinished);
+	vto::rsm::getResourceManager()->download(CategoryVirtualTemplate::id());
+	ASSERT_TRUE(all.wait(20000));
+	const MotionData downloadedItem = CategoryVirtualTemplate::instance()->getMotionData("VB_D1");
+	ASSERT_TRUE(downloadedItem.isComplete());
+
+	addBackground();
+	{
+		// As a finished download writes it into the source showing it.
+		OBSDataAutoRelease shown = obs_data_create();
+		obs_data_set_bool(shown, "velto_resource", true);
+		obs_data_set_string(shown, "item_id", "VB_D1");
+		obs_data_set_int(shown, "item_type", 2);
+		auto stored = [](const QString &path) {
+			return VTOMotionImageListView::templateFilePath(true, path).toUtf8();
+		};
+		obs_data_set_string(shown, "file_path", stored(downloadedItem.resourcePath).constData());
+		obs_data_set_string(shown, "image_file_path", stored(downloadedItem.staticImgPath).constData());
+		obs_data_set_string(shown, "thumbnail_file_path", stored(downloadedItem.thumbnailPath).constData());
+		obs_source_update(background, shown);
+	}
+	const std::string relative = setting("file_path");
+	ASSERT_TRUE(QDir::isRelativePath(QString::fromStdString(relative))) << relative;
+	ASSERT_TRUE(vto::test::waitUntil([&] { return drawnWidth() == 64u; }, 5s));
+	mine("own-c", 40, 30);
+	const MotionData other = mine("own-d", 48, 27);
+
+	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+		alerts.append(request.message);
+		return int(QDialogButtonBox::Yes);
+	});
+	VTOMotionImageListView *picker = openProperties();
+	ASSERT_NE(picker, nullptr);
+	int freeTab = -1;
+	for (int id = 1; id + 1 < picker->tabCount(); ++id)
+		if (picker->tabGroup()->button(id)->property("groupId").toString() == "FREE")
+			freeTab = id;
+	ASSERT_GE(freeTab, 1);
+	EXPECT_EQ(picker->currentTab(), freeTab);
+	ASSERT_NE(picker->categoryList(freeTab), nullptr);
+	EXPECT_EQ(picker->categoryList(freeTab)->imageListView()->selectedId(), "VB_D1");
+
+	VTOImageListView *mineGrid = picker->myList()->imageListView();
+	mineGrid->movieViewClicked(mineGrid->findItemView("own-c"));
+	ASSERT_EQ(setting("item_id"), "own-c");
+	mineGrid->deleteFileButtonClicked(other);
+	EXPECT_EQ(mineGrid->findItemView("own-d"), nullptr);
+	QCoreApplication::processEvents();
+	cancel();
+	EXPECT_EQ(setting("item_id"), "VB_D1");
+	EXPECT_EQ(setting("file_path"), relative);
+	OBSDataAutoRelease restored = obs_source_get_settings(background);
+	EXPECT_TRUE(obs_data_get_bool(restored, "velto_resource"));
+	EXPECT_TRUE(vto::test::waitUntil([&] { return drawnWidth() == 64u; }, 5s));
+	server.stop();
 }
 
 } // namespace
