@@ -357,8 +357,9 @@ TEST_F(BackgroundPickerTest, DeletingAnItemClearsTheChoiceOnlyWhenItIsTheChosenO
 		int reloads;
 		int commits;
 	};
+	// Any deletion lets the dialog look at what a Cancel would bring back.
 	for (const Case &c :
-	     {Case{"bg-1", "bg-2", false, 0, 0}, Case{"bg-1", "bg-1", true, 1, 1}, Case{"", "bg-1", false, 1, 0}}) {
+	     {Case{"bg-1", "bg-2", false, 1, 0}, Case{"bg-1", "bg-1", true, 1, 1}, Case{"", "bg-1", false, 1, 0}}) {
 		SCOPED_TRACE(std::string(c.stored) + " " + c.deleted);
 		open(c.stored);
 		ASSERT_TRUE(table.picker);
@@ -380,7 +381,7 @@ TEST_F(BackgroundPickerTest, DeletingAllOwnItemsKeepsTheThumbnail)
 		int reloads;
 		int commits;
 	};
-	for (const Case &c : {Case{"bg-1", {"bg-0", "bg-1"}, true, 1, 1}, Case{"bg-1", {"BG-1"}, false, 0, 0},
+	for (const Case &c : {Case{"bg-1", {"bg-0", "bg-1"}, true, 1, 1}, Case{"bg-1", {"BG-1"}, false, 1, 0},
 			      Case{"", {"bg-1"}, false, 1, 0}}) {
 		SCOPED_TRACE(c.deleted.join(QLatin1Char(',')).toStdString());
 		open(c.stored);

@@ -381,20 +381,30 @@ bool isBackgroundItemAvailable(const QString &itemId, obs_data_t *snapshot)
 }
 } // namespace
 
+namespace {
+// A Cancel must not bring a removed background back.
+void forgetRemovedBackground(obs_data_t *snapshot)
+{
+	const QString itemId = QString::fromUtf8(obs_data_get_string(snapshot, "item_id"));
+	if (!itemId.isEmpty() && isBackgroundItemAvailable(itemId, snapshot))
+		return;
+	obs_data_set_bool(snapshot, "velto_resource", false);
+	obs_data_set_string(snapshot, "item_id", "");
+	obs_data_set_int(snapshot, "item_type", 0);
+	obs_data_set_string(snapshot, "file_path", "");
+	obs_data_set_string(snapshot, "image_file_path", "");
+	obs_data_set_string(snapshot, "thumbnail_file_path", "");
+}
+} // namespace
+
 void VTOBasicProperties::onReloadOldSettings()
 {
 	if (sourceId != "velto_background_template_source")
 		return;
-	// The picker removed items: a Cancel must not bring a removed background back.
-	const QString itemId = QString::fromUtf8(obs_data_get_string(oldSettings, "item_id"));
-	if (!itemId.isEmpty() && isBackgroundItemAvailable(itemId, oldSettings))
-		return;
-	obs_data_set_bool(oldSettings, "velto_resource", false);
-	obs_data_set_string(oldSettings, "item_id", "");
-	obs_data_set_int(oldSettings, "item_type", 0);
-	obs_data_set_string(oldSettings, "file_path", "");
-	obs_data_set_string(oldSettings, "image_file_path", "");
-	obs_data_set_string(oldSettings, "thumbnail_file_path", "");
+	forgetRemovedBackground(oldSettings);
+	// A delete-all of the user's own reports before its items leave the
+	// lists: look again once it is over.
+	QTimer::singleShot(0, this, [this] { forgetRemovedBackground(oldSettings); });
 }
 
 void VTOBasicProperties::showGuideText(const QString &guideText)

@@ -309,12 +309,12 @@ void VTOWidgetInfo::VirtualBackgroundResourceDeleted(const QString &itemId)
 {
 	obs_data_t *data = view->GetSettings();
 	const QString current = QString::fromUtf8(obs_data_get_string(data, "item_id"));
-	if (current.isEmpty()) {
+	// The background shown when the page opened may be the deleted one even
+	// when another is chosen now: Cancel must not bring it back.
+	if (current.isEmpty() || current != itemId) {
 		emit view->reloadOldSettings();
 		return;
 	}
-	if (current != itemId)
-		return;
 	camera_rows_clear_choice(data, true);
 	emit view->reloadOldSettings();
 	ControlChanged();
@@ -324,12 +324,10 @@ void VTOWidgetInfo::VirtualBackgroundMyResourceDeleteAll(const QStringList &item
 {
 	obs_data_t *data = view->GetSettings();
 	const QString current = QString::fromUtf8(obs_data_get_string(data, "item_id"));
-	if (current.isEmpty()) {
+	if (current.isEmpty() || !itemIds.contains(current, Qt::CaseSensitive)) {
 		emit view->reloadOldSettings();
 		return;
 	}
-	if (!itemIds.contains(current, Qt::CaseSensitive))
-		return;
 	camera_rows_clear_choice(data, false);
 	emit view->reloadOldSettings();
 	ControlChanged();

@@ -9,6 +9,7 @@
 #include "locale.hpp"
 #include "virtual-template/VTOImageListView.h"
 #include "virtual-template/VTOMotionFileManager.h"
+#include "virtual-template/VTOMotionImageListView.h"
 #include "virtual-template/VTOVeltoListView.h"
 
 #include <harness/http-server.h>
@@ -16,7 +17,9 @@
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
 
+#include <QAbstractButton>
 #include <QBuffer>
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -329,7 +332,7 @@ TEST_F(CategoryTest, AGroupPageShowsItsGridItsOverlayOrItsRetryTip)
 	EXPECT_TRUE(complete.imageListView()->isVisibleTo(&complete));
 	EXPECT_FALSE(complete.emptyWidget()->isVisibleTo(&complete));
 
-	// "SPRING" is fetched only when asked: still coming, as far as the page knows.
+	// The category loads no "SPRING": still coming, as far as its page knows.
 	ASSERT_FALSE(category->isGroupDownloadFinished("SPRING"));
 	VTOVeltoListView coming("SPRING");
 	EXPECT_NE(coming.loadingOverlay(), nullptr);
@@ -352,6 +355,32 @@ TEST_F(CategoryTest, AGroupPageShowsItsGridItsOverlayOrItsRetryTip)
 	EXPECT_EQ(alerts, QStringList{lookup_text("login.check.note.network")});
 	EXPECT_EQ(coming.loadingOverlay(), nullptr);
 	vto::alerts::clearHandler();
+}
+
+// The category loads and downloads "VELTO" and "FREE" only, so a document's
+// further group reaches neither the library's groups nor the picker's tabs.
+TEST_F(CategoryTest, AGroupBeyondVeltoAndFreeGetsNoTab)
+{
+	serve({group("VELTO", {item("VB_M2", "static", makeZip({{"background_static.png", png(64, 36)}}))}),
+	       group("FREE", {item("VB_F2", "static", makeZip({{"background_static.png", png(64, 36)}}))}),
+	       group("SPRING", {item("VB_P2", "static", makeZip({{"background_static.png", png(64, 36)}}))})});
+	ASSERT_TRUE(downloadAll());
+	QStringList listed;
+	for (const vto::rsm::Group &group : category->getGroups())
+		if (group.isValid() && !group.isCustom)
+			listed.append(group.groupId);
+	EXPECT_EQ(listed, (QStringList{"VELTO", "FREE"}));
+	EXPECT_FALSE(requested().contains("/VB_P2.zip"));
+	EXPECT_TRUE(category->getItems("SPRING").isEmpty());
+
+	VTOMotionImageListView picker(nullptr, 1);
+	QStringList tabs;
+	for (int id = 0; id < picker.tabCount(); ++id) {
+		QAbstractButton *tab = picker.tabGroup()->button(id);
+		ASSERT_NE(tab, nullptr) << id;
+		tabs.append(tab->objectName());
+	}
+	EXPECT_EQ(tabs, (QStringList{"btn_recent", "btn_velto", "btn_free", "btn_my"}));
 }
 
 } // namespace
