@@ -111,7 +111,9 @@ VTODrawPenCore::~VTODrawPenCore()
 		manager()->events().set(DrawPenEventStop);
 		thread.join();
 	}
-	manager()->events().reset(DrawPenEventStop);
+	// What was left for this thread is for drawings it no longer holds; the
+	// next one starts from the scenes' own state.
+	manager()->events().clear();
 	target.reset();
 	// After libobs shut down (the process's last destructors) its objects
 	// are gone with it.

@@ -18,6 +18,12 @@ void VTODrawPenEvents::reset(int index)
 	mask &= ~(1u << index);
 }
 
+void VTODrawPenEvents::clear()
+{
+	std::lock_guard lock(mutex);
+	mask = 0;
+}
+
 bool VTODrawPenEvents::isSet(int index) const
 {
 	std::lock_guard lock(mutex);

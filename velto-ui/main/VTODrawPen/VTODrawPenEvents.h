@@ -10,6 +10,7 @@ class VTODrawPenEvents {
 public:
 	void set(int index);
 	void reset(int index);
+	void clear();
 	bool isSet(int index) const;
 	// Blocks until some flag is set; answers the lowest.
 	int wait();
