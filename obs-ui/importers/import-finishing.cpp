@@ -21,8 +21,10 @@ constexpr const char *k_import_finishing_module = "importers";
 const std::map<std::string, std::vector<const char *>> &import_foreign_choices()
 {
 	static const std::map<std::string, std::vector<const char *>> keys{
-		{"wasapi_input_capture", {"device_id"}},    {"wasapi_output_capture", {"device_id"}},
-		{"coreaudio_input_capture", {"device_id"}}, {"coreaudio_output_capture", {"device_id"}},
+		{"wasapi_input_capture", {"device_id"}},
+		{"wasapi_output_capture", {"device_id"}},
+		{"coreaudio_input_capture", {"device_id"}},
+		{"coreaudio_output_capture", {"device_id"}},
 		{"av_capture_input", {"device", "device_name"}},
 		{"monitor_capture", {"monitor", "monitor_id"}},
 		{"window_capture", {"window"}},
@@ -57,8 +59,9 @@ void import_resolve_paths(nlohmann::json &value, const std::string &folder, bool
 			// A name, the scenes and transition picked by name, or a text on
 			// screen that starts with "./" is what the user typed, not a file.
 			const std::string &key = it.key();
-			const bool pathLike = key != "name" && key != "current_scene" && key != "current_program_scene" &&
-					      key != "current_transition" && !(inSettings && key == "text");
+			const bool pathLike = key != "name" && key != "current_scene" &&
+					      key != "current_program_scene" && key != "current_transition" &&
+					      !(inSettings && key == "text");
 			resolveOne(it.value(), pathLike, it.key() == "settings");
 		}
 	} else if (value.is_array()) {
@@ -73,8 +76,8 @@ void TranslatePlatformSources(nlohmann::json &doc)
 {
 	if (!doc.is_object())
 		doc = nlohmann::json::object();
-	nlohmann::json sources = doc.contains("sources") && doc["sources"].is_array() ? doc["sources"]
-										     : nlohmann::json::array();
+	nlohmann::json sources =
+		doc.contains("sources") && doc["sources"].is_array() ? doc["sources"] : nlohmann::json::array();
 	std::set<std::string> keptLogged;
 	for (auto &element : sources) {
 		if (!element.is_object())

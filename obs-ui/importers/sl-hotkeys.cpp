@@ -8,12 +8,9 @@ using importer_files::Text;
 std::string TranslateSLHotkeyName(const nlohmann::json &hotkey, const std::string &suffix)
 {
 	static const std::map<std::string, std::string> names{
-		{"SWITCH_TO_SCENE", "OBSBasic.SelectScene"},
-		{"TOGGLE_MUTE", "libobs.mute"},
-		{"TOGGLE_UNMUTE", "libobs.unmute"},
-		{"PUSH_TO_MUTE", "libobs.push-to-mute"},
-		{"PUSH_TO_TALK", "libobs.push-to-talk"},
-		{"GAME_CAPTURE_HOTKEY_START", "hotkey_start"},
+		{"SWITCH_TO_SCENE", "OBSBasic.SelectScene"}, {"TOGGLE_MUTE", "libobs.mute"},
+		{"TOGGLE_UNMUTE", "libobs.unmute"},          {"PUSH_TO_MUTE", "libobs.push-to-mute"},
+		{"PUSH_TO_TALK", "libobs.push-to-talk"},     {"GAME_CAPTURE_HOTKEY_START", "hotkey_start"},
 		{"GAME_CAPTURE_HOTKEY_STOP", "hotkey_stop"},
 	};
 	const std::string action = Text(Member(hotkey, "actionName"));

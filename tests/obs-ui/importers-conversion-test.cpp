@@ -287,11 +287,12 @@ TEST_F(ImportConversionTest, ClassicTextBecomesScenesWithItemsLastFirst)
 		 {{{"name", "Logo"}, {"id", "image_source"}, {"settings", {{"file", "C:/Pics/logo.png"}}}},
 		  {{"name", "C"},
 		   {"id", "text_gdiplus"},
-		   {"settings", classic_text({{"text", "Hello"},
-					      {"color", -65536}, // FF 00 00 FF became FF FF 00 00
-					      {"opacity", 100},
-					      {"align", "right"},
-					      {"font", {{"face", "Arial"}, {"size", 40}, {"flags", 1}, {"style", "Bold"}}}})}},
+		   {"settings",
+		    classic_text({{"text", "Hello"},
+				  {"color", -65536}, // FF 00 00 FF became FF FF 00 00
+				  {"opacity", 100},
+				  {"align", "right"},
+				  {"font", {{"face", "Arial"}, {"size", 40}, {"flags", 1}, {"style", "Bold"}}}})}},
 		  {{"name", "B"}, {"id", "window_capture"}, {"settings", {{"window", "a#3Ab:c:"}, {"priority", 0}}}},
 		  {{"name", "A"}, {"id", "image_source"}, {"settings", {{"file", "C:/Pics/a.png"}}}},
 		  {{"id", "scene"},
@@ -327,11 +328,12 @@ TEST_F(ImportConversionTest, ClassicTextBecomesScenesWithItemsLastFirst)
 	};
 	const json c = {{"id", "text_ft2_source"},
 			{"versioned_id", latest("text_ft2_source")},
-			{"settings", {{"text", "Hello"},
-				      {"outline", false},
-				      {"color1", 0xFFFF0000LL},
-				      {"color2", 0xFFFF0000LL},
-				      {"font", {{"face", "Arial"}, {"size", 40}, {"flags", 1}, {"style", "Bold"}}}}}};
+			{"settings",
+			 {{"text", "Hello"},
+			  {"outline", false},
+			  {"color1", 0xFFFF0000LL},
+			  {"color2", 0xFFFF0000LL},
+			  {"font", {{"face", "Arial"}, {"size", 40}, {"flags", 1}, {"style", "Bold"}}}}}};
 	json mappedGolden = golden;
 	mappedGolden["sources"][1].merge_patch(c);
 	mappedGolden["sources"][1]["settings"] = c["settings"];
@@ -366,9 +368,12 @@ TEST_F(ImportConversionTest, ClassicTextThatIsNotReadableOrHasNoLineEndsGivesWha
 	} cases[] = {
 		{"cr.xconfig", QByteArray(k_classic_sample).replace("\n", "\r"), 0},
 		{"blank.xconfig",
-		 crlf("scenes : {\n  Main : {\n    a : 1\n  }\n}\n\nglobal sources : {\n  Late : {\n    a : 1\n  }\n}\n"), 1},
+		 crlf("scenes : {\n  Main : {\n    a : 1\n  }\n}\n\nglobal sources : {\n  Late : {\n    a : 1\n  "
+		      "}\n}\n"),
+		 1},
 		{"no-blank.xconfig",
-		 crlf("scenes : {\n  Main : {\n    a : 1\n  }\n}\nglobal sources : {\n  Late : {\n    a : 1\n  }\n}\n"), 2},
+		 crlf("scenes : {\n  Main : {\n    a : 1\n  }\n}\nglobal sources : {\n  Late : {\n    a : 1\n  }\n}\n"),
+		 2},
 		{"short.xconfig", crlf("scenes : {\n  Main : {\n    a : 1\n  }\n}\n"), 1},
 	};
 	for (const auto &c : cases) {
@@ -386,10 +391,17 @@ TEST_F(ImportConversionTest, StreamlabsHotkeyKeysAndNames)
 		const char *key;
 		const char *expected;
 	} keys[] = {
-		{"Numpad5", "OBS_KEY_NUM5"}, {"NumpadEnter", ""},           {"KeyA", "OBS_KEY_A"},
-		{"Digit0", "OBS_KEY_0"},     {"F13", "OBS_KEY_F13"},        {"Fn12", ""},
-		{"", "IGNORE"},              {"NumpadAdd", "OBS_KEY_NUMPLUS"}, {"Backquote", "OBS_KEY_ASCIITILDE"},
-		{"ArrowLeft", "OBS_KEY_LEFT"}, {"arrowleft", ""},
+		{"Numpad5", "OBS_KEY_NUM5"},
+		{"NumpadEnter", ""},
+		{"KeyA", "OBS_KEY_A"},
+		{"Digit0", "OBS_KEY_0"},
+		{"F13", "OBS_KEY_F13"},
+		{"Fn12", ""},
+		{"", "IGNORE"},
+		{"NumpadAdd", "OBS_KEY_NUMPLUS"},
+		{"Backquote", "OBS_KEY_ASCIITILDE"},
+		{"ArrowLeft", "OBS_KEY_LEFT"},
+		{"arrowleft", ""},
 	};
 	for (const auto &k : keys)
 		EXPECT_EQ(TranslateSLKeyName(k.key), k.expected) << k.key;
@@ -583,7 +595,8 @@ TEST_F(ImportConversionTest, XSplitPresentationBecomesScenesPlacedOnTheCanvas)
 		it.merge_patch(geometry);
 		return it;
 	};
-	const json logoItem = item("Logo", true, {{"pos", {{"x", 480}, {"y", 270}}}, {"bounds", {{"x", 960}, {"y", 540}}}});
+	const json logoItem =
+		item("Logo", true, {{"pos", {{"x", 480}, {"y", 270}}}, {"bounds", {{"x", 960}, {"y", 540}}}});
 	const json golden = {
 		{"name", "XSplit Import"},
 		{"current_scene", "Main"},
@@ -593,15 +606,16 @@ TEST_F(ImportConversionTest, XSplitPresentationBecomesScenesPlacedOnTheCanvas)
 		   {"name", "Main"},
 		   {"src_id", "{P1}"},
 		   {"settings",
-		    {{"items", {logoItem, item("Title", true), item("Slides", true), item("Other", false), item("Logo", true)}},
+		    {{"items",
+		      {logoItem, item("Title", true), item("Slides", true), item("Other", false), item("Logo", true)}},
 		     {"id_counter", 5}}}},
 		  {{"id", "scene"},
 		   {"name", "Second"},
 		   {"src_id", "{P2}"},
 		   {"settings",
 		    {{"items",
-		      {item("Logo", true), item("Main 0", true), item("Stream", true), item("List", true), item("Mic", true),
-		       item("Desk", true)}},
+		      {item("Logo", true), item("Main 0", true), item("Stream", true), item("List", true),
+		       item("Mic", true), item("Desk", true)}},
 		     {"id_counter", 6}}}},
 		  {{"name", "Logo"},
 		   {"src_id", "{S1}"},
@@ -713,8 +727,7 @@ TEST_F(ImportConversionTest, XSplitRecognitionWantsTheRootOnItsOwnLine)
 
 TEST_F(ImportConversionTest, StudioCollectionNeedsItsThreeMembersAndTakesTheGivenName)
 {
-	const std::string noScene =
-		import_write(folder + "/no-scene.json", R"x({"sources": [], "name": "Live"})x");
+	const std::string noScene = import_write(folder + "/no-scene.json", R"x({"sources": [], "name": "Live"})x");
 	const std::string ours = import_write(folder + "/ours.json",
 					      R"x({"sources": [{"name": "a", "id": "color_source"}], "name": "Live",
 						  "current_scene": "a", "extra": {"kept": 1}})x");
@@ -782,7 +795,8 @@ TEST_F(ImportConversionTest, OtherSystemsKindsBecomeSourcesOfThisSystemsModules)
 	OBSDataAutoRelease screen = obs_source_get_settings(made["Screen"]);
 	EXPECT_TRUE(obs_data_get_bool(screen, "show_cursor"));
 	EXPECT_STREQ(obs_source_get_unversioned_id(made["Words"]), "text_ft2_source");
-	EXPECT_TRUE(vto::test::waitUntil([&] { return obs_source_get_width(made["Words"]) > 0; }, std::chrono::seconds(5)));
+	EXPECT_TRUE(
+		vto::test::waitUntil([&] { return obs_source_get_width(made["Words"]) > 0; }, std::chrono::seconds(5)));
 	EXPECT_GT(obs_source_get_height(made["Words"]), 0u);
 	EXPECT_EQ(obs_get_source_output_flags("game_capture"), 0u) << "no game capture module here";
 	for (auto &[sourceName, source] : made)

@@ -145,4 +145,15 @@ TEST(Importers, OtherProgramsCollectionsAreFoundInTheirConfigurationFolders)
 		<< "an unreadable manifest names nothing";
 }
 
+TEST(Importers, ClassicCollectionsAreFoundInTheClassicFolder)
+{
+	const QString classic = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/OBS/sceneCollection/";
+	ASSERT_TRUE(QDir().mkpath(classic + "dir.xconfig"));
+	for (const char *file : {"a.xconfig", "a.xconfig.xconfig", ".hidden.xconfig", "b.xconfig.bak"})
+		write(classic + file, "scenes : {\r\n");
+	ClassicImporter importer;
+	const std::vector<std::string> expected = {(classic + "a.xconfig").toStdString()};
+	EXPECT_EQ(importer.FindCollectionFiles(), expected);
+}
+
 } // namespace
