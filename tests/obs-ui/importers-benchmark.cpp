@@ -46,8 +46,8 @@ void write_file(const std::string &path, const std::string &text)
 // Kinds of both systems, some mapped, with a hotkey and a filter each.
 nlohmann::json sample_collection(int sources, int scenes)
 {
-	const char *kinds[] = {"image_source", "ffmpeg_source", "dshow_input", "wasapi_input_capture",
-			       "text_gdiplus", "browser_source"};
+	const char *kinds[] = {"image_source",         "ffmpeg_source", "dshow_input",
+			       "wasapi_input_capture", "text_gdiplus",  "browser_source"};
 	nlohmann::json items = nlohmann::json::array();
 	for (int i = 0; i < sources; ++i)
 		items.push_back({{"id", "src" + std::to_string(i)},
@@ -74,8 +74,9 @@ nlohmann::json sample_collection(int sources, int scenes)
 					{"rotation", 0},
 					{"visible", true},
 					{"crop", {{"top", 0}, {"bottom", 0}, {"left", 0}, {"right", 0}}}});
-		sceneItems.push_back(
-			{{"id", "scene" + std::to_string(s)}, {"name", "Scene " + std::to_string(s)}, {"sceneItems", {{"items", list}}}});
+		sceneItems.push_back({{"id", "scene" + std::to_string(s)},
+				      {"name", "Scene " + std::to_string(s)},
+				      {"sceneItems", {{"items", list}}}});
 	}
 	return {{"nodeType", "RootNode"},
 		{"sources", {{"items", items}}},
