@@ -700,6 +700,33 @@ TEST_F(ImportConversionTest, XSplitPresentationBecomesScenesPlacedOnTheCanvas)
 	EXPECT_EQ(load_every_source(mapped), (std::set<std::string>{"", "vlc_source"}));
 }
 
+TEST_F(ImportConversionTest, WideSyncOffsetsLowerCaseColoursAndABareMonitorAreKept)
+{
+	const std::string sl = import_write(folder + "/wide.json", R"x({"nodeType": "RootNode", "sources": {"items": [
+		{"id": "a", "type": "ffmpeg_source", "name": "Late", "syncOffset": {"sec": 3, "nsec": 0}},
+		{"id": "b", "type": "ffmpeg_source", "name": "Early", "syncOffset": {"sec": -1, "nsec": -500000000}},
+		{"id": "c", "type": "screen_capture", "name": "Screen", "settings": {"capture_source_list": "monitor"}}]}})x");
+	std::string name;
+	json doc;
+	ASSERT_EQ(SLImporter().Translate(sl, name, doc), ImportResult::Success);
+	EXPECT_EQ(doc["sources"][0]["sync"], 3000000000LL) << "beyond 32 bits, written whole";
+	EXPECT_EQ(doc["sources"][1]["sync"], -1500000000LL);
+	EXPECT_EQ(doc["sources"][2]["id"], "monitor_capture");
+	EXPECT_EQ(doc["sources"][2]["settings"]["monitor"], "0") << "no number: the first display";
+
+	const std::string xsplit = import_write(folder + "/lower.bpres", R"x(<?xml version="1.0"?>
+<configuration>
+ <placement name="Main" id="{P}">
+  <item type="8" srcid="{T}" cname="Title" item='html:plugin:titleplg*{"text":"x","color":"#ff8000","outlineColor":"#FFFFFFFF"}'/>
+ </placement>
+</configuration>
+)x");
+	ASSERT_EQ(XSplitImporter().Translate(xsplit, name, doc), ImportResult::Success);
+	const json &settings = doc["sources"][1]["settings"];
+	EXPECT_EQ(settings["color"], 16744448);
+	EXPECT_EQ(settings["outline_color"], -1) << "above the largest signed 32-bit number";
+}
+
 TEST_F(ImportConversionTest, XSplitRecognitionWantsTheRootOnItsOwnLine)
 {
 	const struct {
@@ -755,7 +782,7 @@ TEST_F(ImportConversionTest, OtherSystemsKindsBecomeSourcesOfThisSystemsModules)
 			{"name": "Screen", "id": "monitor_capture", "settings": {"monitor": 1, "capture_cursor": true}},
 			{"name": "Words", "id": "text_gdiplus",
 			 "settings": {"text": "Hello", "color": 16777215, "opacity": 100,
-				      "font": {"face": "DejaVu Sans", "size": 48, "flags": 0, "style": "Book"}}},
+				      "font": {"face": "DejaVu Sans", "size": 48, "flags": 0, "style": "Regular"}}},
 			{"name": "Game", "id": "game_capture", "settings": {"capture_mode": "any"}},
 			{"name": "Linux Mic", "id": "pulse_input_capture", "settings": {"device_id": "default"}},
 			{"name": "Bare", "id": "image_source"}
@@ -769,7 +796,7 @@ TEST_F(ImportConversionTest, OtherSystemsKindsBecomeSourcesOfThisSystemsModules)
 		{"name": "Screen", "id": "xshm_input", "settings": {"show_cursor": true}},
 		{"name": "Words", "id": "text_ft2_source",
 		 "settings": {"text": "Hello", "color1": 4294967295, "color2": 4294967295,
-			      "font": {"face": "DejaVu Sans", "size": 48, "flags": 0, "style": "Book"}}},
+			      "font": {"face": "DejaVu Sans", "size": 48, "flags": 0, "style": "Regular"}}},
 		{"name": "Game", "id": "game_capture", "settings": {"capture_mode": "any"}},
 		{"name": "Linux Mic", "id": "pulse_input_capture", "settings": {"device_id": "default"}},
 		{"name": "Bare", "id": "image_source", "settings": {}}
