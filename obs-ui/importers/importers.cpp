@@ -3,6 +3,8 @@
 #include <util/bmem.h>
 #include <util/platform.h>
 
+#include <QDir>
+
 namespace {
 
 std::vector<std::unique_ptr<Importer>> &registry()
@@ -143,6 +145,46 @@ std::string BaseName(const std::string &path)
 	if (dot != std::string::npos)
 		name.resize(dot);
 	return name;
+}
+
+} // namespace importer_files
+
+namespace importer_files {
+
+std::string FolderOf(const std::string &path)
+{
+	return QDir::cleanPath(QString::fromStdString(path) + QStringLiteral("/..")).toStdString();
+}
+
+const nlohmann::json &Member(const nlohmann::json &object, const char *key)
+{
+	static const nlohmann::json null;
+	if (!object.is_object())
+		return null;
+	const auto it = object.find(key);
+	return it == object.end() ? null : *it;
+}
+
+std::string Text(const nlohmann::json &value)
+{
+	return value.is_string() ? value.get<std::string>() : std::string();
+}
+
+long long Integer(const nlohmann::json &value)
+{
+	if (value.is_number_integer())
+		return value.get<long long>();
+	return value.is_number() ? (long long)value.get<double>() : 0;
+}
+
+double Real(const nlohmann::json &value)
+{
+	return value.is_number() ? value.get<double>() : 0.0;
+}
+
+bool Flag(const nlohmann::json &value)
+{
+	return value.is_boolean() && value.get<bool>();
 }
 
 } // namespace importer_files

@@ -45,6 +45,8 @@ public:
 	bool Accepts(const std::string &path) override;
 	std::string CollectionName(const std::string &path) override;
 	std::vector<std::string> FindCollectionFiles() override;
+	// Convert without the shared finishing steps: the program's own document.
+	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result);
 };
 
 class SLImporter : public Importer {
@@ -54,6 +56,8 @@ public:
 	bool Accepts(const std::string &path) override;
 	std::string CollectionName(const std::string &path) override;
 	std::vector<std::string> FindCollectionFiles() override;
+	// Convert without the shared finishing steps: the program's own document.
+	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result);
 };
 
 class XSplitImporter : public Importer {
@@ -63,6 +67,8 @@ public:
 	bool Accepts(const std::string &path) override;
 	std::string CollectionName(const std::string &path) override;
 	std::vector<std::string> FindCollectionFiles() override;
+	// Convert without the shared finishing steps: the program's own document.
+	ImportResult Translate(const std::string &path, std::string &name, nlohmann::json &result);
 };
 
 // Drops every registered importer and registers the four anew.
@@ -76,6 +82,22 @@ ImportResult ImportCollectionAs(const std::string &path, const std::string &prog
 				nlohmann::json &result);
 std::vector<std::string> FindOtherCollections();
 
+// Steps every importer ends with, in this order. Source kinds of other
+// systems become this system's (their device and window choices dropped);
+// "./" values become absolute paths inside `folder`.
+void TranslatePlatformSources(nlohmann::json &doc);
+void ResolveRelativePaths(nlohmann::json &value, const std::string &folder);
+// The absolute path of `relative` ("./...") in `folder`, or `relative` when
+// it does not name an existing file inside the folder.
+std::string ResolveInFolder(const std::string &relative, const std::string &folder);
+// Both steps, paths resolved in the folder that holds `path`.
+void FinishImportedCollection(nlohmann::json &doc, const std::string &path);
+
+// Streamlabs hotkeys: a studio hotkey list into entries of a hotkey object.
+void TranslateSLHotkeys(nlohmann::json &hotkeys, const nlohmann::json &list, const std::string &suffix);
+std::string TranslateSLHotkeyName(const nlohmann::json &hotkey, const std::string &suffix);
+std::string TranslateSLKeyName(const std::string &key);
+
 namespace importer_files {
 // The whole file, empty when it cannot be read.
 std::string ReadWhole(const std::string &path);
@@ -87,4 +109,12 @@ std::vector<std::string> ListFiles(const std::string &folder, const std::string 
 				   const std::string &skip = {});
 std::string ConfigFolder(const char *relative);
 std::string BaseName(const std::string &path);
+// The folder holding `path`, cleaned, without a trailing "/".
+std::string FolderOf(const std::string &path);
+// Members read as json11 would: null, "", 0, false for what is missing.
+const nlohmann::json &Member(const nlohmann::json &object, const char *key);
+std::string Text(const nlohmann::json &value);
+long long Integer(const nlohmann::json &value);
+double Real(const nlohmann::json &value);
+bool Flag(const nlohmann::json &value);
 } // namespace importer_files

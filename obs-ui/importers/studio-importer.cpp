@@ -1,5 +1,7 @@
 #include "importers.hpp"
 
+#include <util/platform.h>
+
 // This engine's own collection format, taken as it stands.
 
 namespace {
@@ -26,11 +28,15 @@ std::string StudioImporter::CollectionName(const std::string &path)
 
 ImportResult StudioImporter::Convert(const std::string &path, std::string &name, nlohmann::json &result)
 {
-	nlohmann::json doc = importer_files::ReadJson(path);
-	if (!doc.is_object())
-		return ImportResult::ConversionFailed;
-	if (!studio_document(doc))
+	if (!os_file_exists(path.c_str()))
+		return ImportResult::FileNotFound;
+	if (!Accepts(path))
 		return ImportResult::NotRecognised;
+	// Read again: the file may have changed since it was recognised.
+	nlohmann::json doc = importer_files::ReadJson(path);
+	if (!studio_document(doc))
+		return ImportResult::ConversionFailed;
+	FinishImportedCollection(doc, path);
 	doc["name"] = name.empty() ? std::string("RUZ Orirav Import") : name;
 	result = std::move(doc);
 	return ImportResult::Success;

@@ -72,6 +72,7 @@ TEST(Importers, ConversionCodesComeInTheirOrder)
 		write(dir + "/ours.psc", R"({"sources":[{"name":"a"}],"name":"Mine","current_scene":"a"})");
 	const std::string unknown = write(dir + "/unknown.json", R"({"something":"else"})");
 	const std::string sl = write(dir + "/sl.json", R"({"nodeType":"RootNode"})");
+	const std::string notSl = write(dir + "/not-sl.json", R"({"nodeType":"SceneNode"})");
 	const std::string missing = (dir + "/missing.json").toStdString();
 
 	std::string name;
@@ -85,7 +86,8 @@ TEST(Importers, ConversionCodesComeInTheirOrder)
 
 	EXPECT_EQ(ImportCollection(missing, name, doc), ImportResult::FileNotFound);
 	EXPECT_EQ(ImportCollection(unknown, name, doc), ImportResult::NotRecognised);
-	EXPECT_EQ(ImportCollection(sl, name, doc), ImportResult::ConversionFailed);
+	EXPECT_EQ(ImportCollection(sl, name, doc), ImportResult::Success);
+	EXPECT_EQ(ImportCollectionAs(notSl, "Streamlabs", name, doc), ImportResult::ConversionFailed);
 	// The studio importer refuses what it does not accept itself.
 	EXPECT_EQ(ImportCollectionAs(unknown, "RUZOrirav", name, doc), ImportResult::NotRecognised);
 	// The file is looked for before the program.
@@ -96,11 +98,14 @@ TEST(Importers, ConversionCodesComeInTheirOrder)
 	EXPECT_EQ(ReadCollectionName(ours, "NoSuchProgram"), "Null");
 	EXPECT_EQ(DetectImporterProgram(missing), "Null");
 
-	// The converters still to come say so by their code, and fill in the default name.
+	// An empty name is filled in from the file's.
 	const std::string classic = write(dir + "/Evening.xconfig", "scenes : {\r\n}");
 	name.clear();
-	EXPECT_EQ(ImportCollection(classic, name, doc), ImportResult::ConversionFailed);
+	EXPECT_EQ(ImportCollection(classic, name, doc), ImportResult::Success);
 	EXPECT_EQ(name, "Evening");
+	EXPECT_EQ(ImportCollectionAs(missing, "XSplitBroadcaster", name, doc), ImportResult::FileNotFound);
+	XSplitImporter xsplit;
+	EXPECT_EQ(xsplit.Convert(missing, name, doc), ImportResult::CannotRead);
 }
 
 TEST(Importers, RegisteringAgainKeepsFourInTheirOrder)
@@ -138,6 +143,17 @@ TEST(Importers, OtherProgramsCollectionsAreFoundInTheirConfigurationFolders)
 	write(sl + "manifest.json", "{ broken");
 	EXPECT_EQ(slImporter.CollectionName((sl + "abc.json").toStdString()), "")
 		<< "an unreadable manifest names nothing";
+}
+
+TEST(Importers, ClassicCollectionsAreFoundInTheClassicFolder)
+{
+	const QString classic = QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")) + "/OBS/sceneCollection/";
+	ASSERT_TRUE(QDir().mkpath(classic + "dir.xconfig"));
+	for (const char *file : {"a.xconfig", "a.xconfig.xconfig", ".hidden.xconfig", "b.xconfig.bak"})
+		write(classic + file, "scenes : {\r\n");
+	ClassicImporter importer;
+	const std::vector<std::string> expected = {(classic + "a.xconfig").toStdString()};
+	EXPECT_EQ(importer.FindCollectionFiles(), expected);
 }
 
 } // namespace

@@ -141,6 +141,11 @@ const QMap<QString, QString> &linuxSourceIds()
 		{QStringLiteral("monitor_capture"), QStringLiteral("xshm_input")},
 		{QStringLiteral("window_capture"), QStringLiteral("xcomposite_input")},
 		{QStringLiteral("text_gdiplus_v2"), QStringLiteral("text_ft2_source_v2")},
+		// Kinds that imported collections of other systems name.
+		{QStringLiteral("text_gdiplus"), QStringLiteral("text_ft2_source")},
+		{QStringLiteral("av_capture_input"), QStringLiteral("v4l2_input")},
+		{QStringLiteral("coreaudio_input_capture"), QStringLiteral("pulse_input_capture")},
+		{QStringLiteral("coreaudio_output_capture"), QStringLiteral("pulse_output_capture")},
 	};
 	return ids;
 }
@@ -197,7 +202,7 @@ QJsonObject VTONodeManager::installedSettings(const QString &templateSourceId, c
 {
 	if (templateSourceId == QLatin1String("dshow_input"))
 		return {}; // a Windows device id names nothing here: the user picks the camera
-	if (templateSourceId == QLatin1String("text_gdiplus_v2")) {
+	if (templateSourceId == QLatin1String("text_gdiplus_v2") || templateSourceId == QLatin1String("text_gdiplus")) {
 		QJsonObject out;
 		for (const char *key : {"text", "font", "outline", "custom_font"}) {
 			if (settings.contains(QLatin1String(key)))
