@@ -19,6 +19,7 @@
 #include <QPixmap>
 #include <QSpacerItem>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -147,7 +148,12 @@ QString about_supporters_html(const std::string &json)
 				amount = found->get<long long>();
 		}
 		const QString name = text("name");
-		const QString link = text("link");
+		QString link = text("link");
+		// The list comes from outside: only web pages become links, never
+		// a local file or another program's scheme.
+		const QString scheme = QUrl(link).scheme().toLower();
+		if (scheme != QLatin1String("https") && scheme != QLatin1String("http"))
+			link.clear();
 		if (largeOpen && amount < 5000) {
 			largeOpen = false;
 			html += QStringLiteral("</p>");
@@ -192,8 +198,8 @@ OBSAbout::OBSAbout(QWidget *parent) : QDialog(parent), ui(std::make_unique<Ui::O
 	ui->name->setProperty("themeID", "aboutName");
 	ui->version->setProperty("themeID", "aboutVersion");
 	ui->info->setProperty("themeID", "aboutInfo");
-	for (QLabel *page : {static_cast<QLabel *>(ui->about), static_cast<QLabel *>(ui->authors),
-			     static_cast<QLabel *>(ui->license)})
+	for (QLabel *page :
+	     {static_cast<QLabel *>(ui->about), static_cast<QLabel *>(ui->authors), static_cast<QLabel *>(ui->license)})
 		page->setProperty("themeID", "aboutHLayout");
 
 	OBSBasic *main = App() ? App()->GetMainWindow() : nullptr;

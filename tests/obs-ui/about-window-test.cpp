@@ -89,6 +89,9 @@ TEST(AboutSupporterPage, LargeTypeLastsUntilTheFirstEntryBelowTheFloor)
 		 "<p style=\"font-size:16px;\"></p>A<br/>B"},
 		{R"([{"name":"<b>","link":"http://x/?a=1&b=\"2\"","amount":6000}])",
 		 "<p style=\"font-size:16px;\"><a href=\"http://x/?a=1&amp;b=&quot;2&quot;\">&lt;b&gt;</a>"},
+		// Only web pages are linked: a local file or a program's scheme shows as text.
+		{R"([{"name":"F","link":"file:///etc/passwd","amount":9000},{"name":"S","link":"steam://run/1","amount":9000}])",
+		 "<p style=\"font-size:16px;\">F<br/>S"},
 		{R"({"name":"not a list"})", "<p style=\"font-size:16px;\">"},
 		{"not json", "<p style=\"font-size:16px;\">"},
 	};
@@ -116,8 +119,8 @@ TEST_F(AboutWindowTest, TheSupporterListIsFetchedOnceARunAndShownLiterally)
 	const QString html = first->ui->textBrowser->toHtml();
 	EXPECT_TRUE(html.contains("https://example.org/?a=1&amp;b=2")) << html.toStdString();
 	// Only the two leading entries keep the large type.
-	for (const auto &[name, large] :
-	     {std::pair{"Big", true}, std::pair{"Second", true}, std::pair{"Small", false}, std::pair{"Smaller", false}}) {
+	for (const auto &[name, large] : {std::pair{"Big", true}, std::pair{"Second", true}, std::pair{"Small", false},
+					  std::pair{"Smaller", false}}) {
 		QTextCursor cursor = first->ui->textBrowser->document()->find(QString::fromUtf8(name));
 		ASSERT_FALSE(cursor.isNull()) << name;
 		EXPECT_EQ(cursor.charFormat().font().pixelSize() == 16, large) << name;

@@ -152,8 +152,8 @@ TEST_F(InteractionWindowTest, PointerPositionsMapIntoTheFittedSource)
 	// 1920 x 1080 in 1000 x 1000: scale 1000/1920, bars of 219 above and below.
 	// In 1000 x 400: scale 400/1080, bars of 145 left and right.
 	const Case cases[] = {
-		{1000, 1000, 500, 500, true, 960, 539},  {1000, 1000, 1000, 500, true, 1920, 539},
-		{1000, 1000, 0, 219, true, 0, 0},	 {1000, 1000, 500, 100, false, 960, -228},
+		{1000, 1000, 500, 500, true, 960, 539},   {1000, 1000, 1000, 500, true, 1920, 539},
+		{1000, 1000, 0, 219, true, 0, 0},         {1000, 1000, 500, 100, false, 960, -228},
 		{1000, 1000, 500, 900, false, 960, 1307}, {1000, 400, 500, 101, true, 958, 272},
 		{1000, 400, 100, 101, false, -121, 272},
 	};
@@ -281,12 +281,13 @@ TEST_F(InteractionWindowTest, KeysCarryTheirTextAndModifiersButNeverMeta)
 TEST_F(InteractionWindowTest, TheStoredSizeIsUsedAbove400AndKeptOnClose)
 {
 	config_t *config = App()->GlobalConfig();
-	for (const auto &[stored, expected] : {std::pair{QSize(400, 900), QSize(664, 562)},
-					       std::pair{QSize(900, 400), QSize(664, 562)},
-					       std::pair{QSize(401, 401), QSize(401, 401)}}) {
+	for (const auto &[stored, expected] :
+	     {std::pair{QSize(400, 900), QSize(664, 562)}, std::pair{QSize(900, 400), QSize(664, 562)},
+	      std::pair{QSize(401, 401), QSize(401, 401)}}) {
 		config_set_int(config, "InteractionWindow", "cx", stored.width());
 		config_set_int(config, "InteractionWindow", "cy", stored.height());
-		std::unique_ptr<OBSBasicInteraction> window(new OBSBasicInteraction(main.get(), OBSSource(source.Get())));
+		std::unique_ptr<OBSBasicInteraction> window(
+			new OBSBasicInteraction(main.get(), OBSSource(source.Get())));
 		EXPECT_EQ(window->size(), expected) << stored.width() << "x" << stored.height();
 	}
 	OBSBasicInteraction *window = open();

@@ -5,9 +5,9 @@
 #include "frame-app.hpp"
 
 #include "ComboBoxWithIcon.h"
+#include "VTOVstFilterView.h"
 #include "common/VTOLoadingEvent.h"
 #include "locale.hpp"
-#include "VTOVstFilterView.h"
 
 #include <harness/engine.h>
 #include <harness/events.h>

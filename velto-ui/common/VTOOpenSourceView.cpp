@@ -19,7 +19,9 @@ void Ui::VTOOpenSourceView::setupUi(QWidget *content)
 	layout->setObjectName(QStringLiteral("verticalLayout"));
 	layout->setSpacing(0);
 	layout->setContentsMargins(0, 0, 0, 0);
-	auto fixedGap = [&](int height) { layout->addItem(new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Fixed)); };
+	auto fixedGap = [&](int height) {
+		layout->addItem(new QSpacerItem(20, height, QSizePolicy::Minimum, QSizePolicy::Fixed));
+	};
 	auto row = [&](const char *name) {
 		auto *made = new QHBoxLayout();
 		made->setObjectName(QString::fromUtf8(name));

@@ -8,10 +8,10 @@ ComboBoxWithIcon::ComboBoxWithIcon(QWidget *parent) : VTOComboBox(parent)
 {
 	stateIcon = new QLabel(this);
 	stateIcon->setObjectName(QStringLiteral("comboBoxStateIcon"));
-	stateIcon->setStyleSheet(QStringLiteral(
-		"#comboBoxStateIcon{min-width: /*hdpi*/16px;max-width: /*hdpi*/16px;min-height: "
-		"/*hdpi*/16px;background:transparent;max-height: "
-		"/*hdpi*/16px;image:url(:/resource/images/icon-error-3.svg);}"));
+	stateIcon->setStyleSheet(
+		QStringLiteral("#comboBoxStateIcon{min-width: /*hdpi*/16px;max-width: /*hdpi*/16px;min-height: "
+			       "/*hdpi*/16px;background:transparent;max-height: "
+			       "/*hdpi*/16px;image:url(:/resource/images/icon-error-3.svg);}"));
 	stateIcon->hide();
 	auto *layout = new QHBoxLayout(this);
 	layout->setContentsMargins(0, 0, 45, 0);

@@ -191,8 +191,7 @@ VTOVstFilterView::VTOVstFilterView(obs_data_t *settings_, obs_source_t *source_,
 	qRegisterMetaType<uint64_t>("uint64_t");
 
 	connect(ui->comboBox_vst_list, &QComboBox::currentIndexChanged, this, &VTOVstFilterView::selectVstPlugin);
-	connect(ui->checkBox_open_when_activate, &QCheckBox::clicked, this,
-		&VTOVstFilterView::onOpenWhenActiveClicked);
+	connect(ui->checkBox_open_when_activate, &QCheckBox::clicked, this, &VTOVstFilterView::onOpenWhenActiveClicked);
 	connect(ui->btn_vst_interface, &QPushButton::clicked, this, &VTOVstFilterView::onOpenVstInterface);
 	connect(ui->scrollBar, &VTOCommonScrollBar::isShowScrollBar, this, &VTOVstFilterView::onShowScrollBar);
 
