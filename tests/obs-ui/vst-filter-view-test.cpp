@@ -2,6 +2,7 @@
 // relies on (its settings, a button, the state request and the state
 // signal), with dummy plug-in files in folders named by $VST_PATH.
 
+#include "fake-vst-filter.hpp"
 #include "frame-app.hpp"
 
 #include "ComboBoxWithIcon.h"
@@ -14,6 +15,7 @@
 #include <harness/test-env.h>
 #include <libobs-vto/private-data.h>
 #include <libwidgetkit/VTOCheckBox.h>
+#include <libwidgetkit/VTOCommonScrollBar.h>
 
 #include <gtest/gtest.h>
 
@@ -32,66 +34,6 @@
 using namespace std::chrono_literals;
 
 namespace {
-
-// One filter's settings as the filter read them.
-struct FakeVst {
-	std::string path;
-	bool openWhenActive = false;
-	int updates = 0;
-};
-
-struct FakeVstCounters {
-	int interfaceClicks = 0;
-	int answeredState = 100;
-};
-FakeVstCounters g_fake_vst;
-
-FakeVst &fake_vst_of(obs_source_t *filter)
-{
-	return *static_cast<FakeVst *>(obs_obj_get_data(filter));
-}
-
-void fake_vst_register()
-{
-	obs_source_info info = {};
-	info.id = "vst_filter";
-	info.type = OBS_SOURCE_TYPE_FILTER;
-	info.output_flags = OBS_SOURCE_AUDIO;
-	info.get_name = [](void *) { return "VST 2.x Plug-in"; };
-	info.create = [](obs_data_t *settings, obs_source_t *source) -> void * {
-		signal_handler_add(obs_source_get_signal_handler(source),
-				   "void vst_state_changed(ptr source, string vst_path, int vst_state)");
-		auto *made = new FakeVst;
-		made->path = obs_data_get_string(settings, "plugin_path");
-		return made;
-	};
-	info.destroy = [](void *data) { delete static_cast<FakeVst *>(data); };
-	info.update = [](void *data, obs_data_t *settings) {
-		auto *self = static_cast<FakeVst *>(data);
-		self->path = obs_data_get_string(settings, "plugin_path");
-		self->openWhenActive = obs_data_get_bool(settings, "open_when_active_vst_settings");
-		++self->updates;
-	};
-	info.get_properties = [](void *) {
-		obs_properties_t *props = obs_properties_create();
-		obs_properties_add_button(props, "open_vst_settings", "Open",
-					  [](obs_properties_t *, obs_property_t *, void *) {
-						  ++g_fake_vst.interfaceClicks;
-						  return false;
-					  });
-		return props;
-	};
-	info.filter_audio = [](void *, obs_audio_data *audio) { return audio; };
-	vto_source_info_ext ext = {};
-	ext.get_private_data = [](void *data, obs_data_t *out) {
-		if (std::string(obs_data_get_string(out, "method")) != "get_vst_state")
-			return;
-		obs_data_set_string(out, "vst_path", static_cast<FakeVst *>(data)->path.c_str());
-		obs_data_set_int(out, "vst_state", g_fake_vst.answeredState);
-	};
-	register_vto_source_info(&info, &ext);
-	obs_register_source(&info);
-}
 
 void fake_vst_report(obs_source_t *filter, obs_source_t *named, const QString &path, int state)
 {
@@ -276,6 +218,17 @@ TEST_F(VstFilterViewTest, AReportFromAnotherThreadForAnotherPluginOrFilterChange
 	own.join();
 	frame_test::drainQueuedCalls();
 	EXPECT_EQ(ui().label_vst_tips->text(), "The plug-in file could not be loaded.");
+}
+
+TEST_F(VstFilterViewTest, AShownScrollBarTakesItsWidthFromTheRightMargin)
+{
+	open(QString());
+	const int width = ui().scrollBar->width();
+	ASSERT_GT(width, 0);
+	for (const auto &[shown, right] : {std::pair{true, 19 - width}, std::pair{false, 19}}) {
+		emit ui().scrollBar->isShowScrollBar(shown);
+		EXPECT_EQ(ui().scrollAreaWidgetContents->contentsMargins(), QMargins(10, 0, right, 0)) << shown;
+	}
 }
 
 TEST_F(VstFilterViewTest, AResetHidesTheStateUntilTheFilterReportsAgain)
