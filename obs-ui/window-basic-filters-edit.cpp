@@ -12,6 +12,7 @@
 #include "window-basic-main.hpp"
 
 #include "VTOPropertiesView.h"
+#include "VTOVstFilterView.h"
 
 #include <host-api/analog.h>
 #include <libobs-vto/private-data.h>
@@ -479,7 +480,10 @@ void OBSBasicFilters::ResetFilters()
 	OBSDataAutoRelease empty = obs_data_create();
 	FilterChangeUndoRedo(filter.Get(), settings, empty);
 	obs_data_clear(settings);
-	// TODO(VTOVstFilterView): a VST filter's view resets the plug-in itself
+	if (auto *vst = qobject_cast<VTOVstFilterView *>(propertiesView.data())) {
+		vst->resetSettings();
+		return;
+	}
 	if (auto *view = qobject_cast<VTOPropertiesView *>(propertiesView.data())) {
 		if (!view->DeferUpdate())
 			obs_source_update(filter, nullptr);

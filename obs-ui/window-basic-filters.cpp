@@ -10,6 +10,7 @@
 
 #include "VTOFiltersItemView.h"
 #include "VTOPropertiesView.h"
+#include "VTOVstFilterView.h"
 
 #include <libwidgetkit/VTODialogButtonBox.h>
 #include <libwidgetkit/VTOStyle.h>
@@ -27,6 +28,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 #include <set>
 
@@ -480,6 +482,9 @@ void OBSBasicFilters::ShowFilterProperties(int row, bool async)
 		auto *shown = qobject_cast<OBSPropertiesView *>(propertiesView.data());
 		if (shown && shown->GetObject() == filter.Get())
 			return;
+		auto *vstShown = qobject_cast<VTOVstFilterView *>(propertiesView.data());
+		if (vstShown && vstShown->filter() == filter.Get())
+			return;
 	}
 	if (propertiesView) {
 		updatePropertiesSignal.Disconnect();
@@ -498,8 +503,14 @@ void OBSBasicFilters::ShowFilterProperties(int row, bool async)
 	list->show();
 	empty->hide();
 	OBSDataAutoRelease settings = obs_source_get_settings(filter);
-	// A "vst_filter" would get its own view; Debian ships no such module.
-	// TODO(VTOVstFilterView): the plug-in view for filters of type "vst_filter"
+	if (std::strcmp(obs_source_get_id(filter), "vst_filter") == 0) {
+		auto *vst = new VTOVstFilterView(settings, filter, this);
+		vst->setMinimumHeight(150);
+		ui->propertiesLayout->addWidget(vst);
+		vst->show();
+		propertiesView = vst;
+		return;
+	}
 	auto *view = new VTOPropertiesView(
 		settings.Get(), reinterpret_cast<obs_object_t *>(filter.Get()),
 		[](void *object) { return obs_source_properties(static_cast<obs_source_t *>(object)); },

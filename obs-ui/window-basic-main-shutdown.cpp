@@ -25,6 +25,7 @@
 #include "windows/VTOBlockDump.h"
 #include "windows/VTOModuleMonitor.h"
 
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
 #include <libobs-vto/vto-obs.h>
@@ -32,6 +33,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -317,7 +319,15 @@ OBSBasic::~OBSBasic()
 	// Posted events are left alone here: the frame's widgets around this
 	// window are half destroyed, and delivering to them (a pending deletion
 	// above all) crashes. Qt drops what was posted to objects that go.
-	// TODO(OBSBasic patrons): wait for the patron fetch thread
+	// The fetch ends within its own time-out; one that does not is left to
+	// finish alone: deleting a running thread would abort the process.
+	if (supporterFetchThread) {
+		const int bound =
+			std::max(1000, vto::settings::value(vto::settings::k_about_timeout_ms).toInt()) + 1000;
+		if (!supporterFetchThread->wait(QDeadlineTimer(bound)))
+			(void)supporterFetchThread.release();
+		supporterFetchThread.reset();
+	}
 
 	delete shortcutFilter.data();
 	delete cpuUsageTimer.data();

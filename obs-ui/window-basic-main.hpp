@@ -6,6 +6,7 @@
 #include "exit-watchdog.hpp"
 #include "locked-weak-source.hpp"
 #include "qt-wrappers.hpp"
+#include "remote-text.hpp"
 #include "stream-setup-gate.hpp"
 #include "undo-stack.hpp"
 #include "vcam-config.hpp"
@@ -230,6 +231,22 @@ public:
 	void RestoreDockModes();
 	// Whether the drawing pen covers the preview.
 	virtual bool IsDrawPenMode() const { return false; }
+
+public:
+	// The About window's supporter list: the text once fetched, and the one
+	// fetch of the run (kept until the window closes).
+	std::string supporterJson;
+	std::unique_ptr<RemoteTextThread> supporterFetchThread;
+	// Closes an open interaction window first; nothing when it stays open.
+	void ShowInteractionWindow(obs_source_t *source);
+
+public slots:
+	void UpdatePatronJson(const QString &text, const QString &error);
+	void on_actionShowAbout_triggered();
+
+private:
+	QPointer<QDialog> aboutWindow;
+	QPointer<QDialog> interactionWindow;
 
 public slots:
 	void on_lockDocks_toggled(bool lock);

@@ -12,6 +12,10 @@
 #include "window-basic-filters.hpp"
 #include "window-basic-main.hpp"
 
+#include "ComboBoxWithIcon.h"
+#include "VTOVstFilterView.h"
+#include "fake-vst-filter.hpp"
+
 #include <harness/engine.h>
 #include <harness/test-env.h>
 #include <host-api/alert-sink.h>
@@ -28,6 +32,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -679,6 +684,48 @@ TEST_F(FilterEditTest, RestoringASoundTouchFilterSendsItTheDefaultRequest)
 	EXPECT_TRUE(RestoreMessages::methods.empty());
 	window->ResetFilters();
 	EXPECT_EQ(RestoreMessages::methods, std::vector<std::string>{"set_default"});
+}
+
+TEST_F(FilterEditTest, AVstFilterGetsItsOwnPageWhichARestoreResetsInPlace)
+{
+	fake_vst_register();
+
+	const QString folder = vto::test::makeTempDir("vst-plugins");
+	const QString plugin = folder + "/Reverb.so";
+	ASSERT_TRUE(vto::test::writeFile(plugin, "not a plug-in"));
+	const QByteArray previous = qgetenv("VST_PATH");
+	qputenv("VST_PATH", folder.toUtf8());
+	vto::test::atCaseEnd([previous] { qputenv("VST_PATH", previous); });
+
+	OBSSourceAutoRelease media = obs_source_create_private("ffmpeg_source", "camera", nullptr);
+	ASSERT_NE(media.Get(), nullptr);
+	OBSSource source = media.Get();
+	OBSSource filter = addFilter(source, "vst_filter", "vst");
+	{
+		OBSDataAutoRelease settings = obs_data_create();
+		obs_data_set_string(settings, "plugin_path", plugin.toUtf8().constData());
+		obs_source_update(filter, settings);
+	}
+	OBSBasicFilters *window = open(source);
+	ASSERT_NE(window, nullptr);
+	// An audio filter: the window's audio list holds it.
+	ASSERT_EQ(window->form().asyncFilters->count(), 1);
+	window->form().asyncFilters->setCurrentRow(0);
+	drain();
+	QPointer<VTOVstFilterView> page = qobject_cast<VTOVstFilterView *>(window->PropertiesView());
+	ASSERT_TRUE(page) << "not a properties view";
+	EXPECT_EQ(page->form()->comboBox_vst_list->currentData().toString(), plugin);
+	EXPECT_FALSE(page->form()->frame->isHidden());
+
+	buttons = {int(QDialogButtonBox::Yes)};
+	window->ResetFilters();
+	drain();
+	ASSERT_TRUE(page) << "the same page";
+	EXPECT_EQ(window->PropertiesView(), page.data());
+	OBSDataAutoRelease settings = obs_source_get_settings(filter);
+	EXPECT_STREQ(obs_data_get_string(settings, "plugin_path"), "");
+	EXPECT_EQ(page->form()->comboBox_vst_list->currentIndex(), 0);
+	EXPECT_TRUE(page->form()->frame->isHidden());
 }
 
 // ---- copy and paste ----

@@ -8,5 +8,7 @@ vto_add_test(obsui_frontend_ops_tests
     ${CMAKE_CURRENT_LIST_DIR}/frontend-ops-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/developer-tools-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/network-tools-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/about-window-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/interaction-window-test.cpp
   LIBS veltocast-frontend Qt6::Test
   XVFB TIMEOUT 90)

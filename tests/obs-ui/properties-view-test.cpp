@@ -306,7 +306,8 @@ TEST_F(ViewTest, EveryKindIsReadThroughItsKindAndTheUnbuiltOnesGetNoRowYet)
 				  VTO_PROPERTY_MOBILE_NAME,
 				  VTO_PROPERTY_MOBILE_STATE,
 				  VTO_PROPERTY_CAMERA_VIRTUAL_BACKGROUND_STATE,
-				  VTO_PROPERTY_VIRTUAL_BACKGROUND_RESOURCE};
+				  VTO_PROPERTY_VIRTUAL_BACKGROUND_RESOURCE,
+				  VTO_PROPERTY_ZIBBO_SPONSOR};
 	for (int i = 0; i < vto_property_kind_count; ++i) {
 		char prefix[96];
 		snprintf(prefix, sizeof(prefix), "Property 'kind_%d' of type 0x%x has no row yet",

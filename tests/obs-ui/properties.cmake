@@ -122,6 +122,13 @@ vto_add_test(obsui_properties_template_list_tests
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
 
+# The streaming service's sponsor row.
+vto_add_test(obsui_properties_sponsor_row_tests
+  SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp
+    ${CMAKE_CURRENT_LIST_DIR}/properties-sponsor-row-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  PROGRAM obs-ui-properties-tests XVFB TIMEOUT 60)
+
 # The camera sources' rows and the background-template page's picker.
 vto_add_test(obsui_properties_camera_rows_tests
   SOURCES ${VTO_PROPERTIES_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/properties-view-fixture.hpp

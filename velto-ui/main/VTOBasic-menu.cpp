@@ -2,12 +2,15 @@
 
 #include "VTOBasic.h"
 
+#include "common/VTOOpenSourceView.h"
+
 #include "laboratory/VTOLaboratory.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "ui_OBSBasic.h"
 
 #include <libbasekit/basekit.h>
+#include <libjournal/journal.h>
 #include <libwidgetkit/VTOViews.h>
 
 #include <QCursor>
@@ -66,7 +69,9 @@ void VTOBasic::on_actionHelpPortal_triggered()
 
 void VTOBasic::on_actionHelpOpenSource_triggered()
 {
-	not_available("VTOBasic::on_actionHelpOpenSource_triggered");
+	vto_ui_step(false, k_module, "Main Menu Help Open Source License", "Click", __FILE__, __LINE__);
+	VTOOpenSourceView view(this);
+	view.exec();
 }
 
 void VTOBasic::on_actionDiscord_triggered() const

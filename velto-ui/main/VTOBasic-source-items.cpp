@@ -250,15 +250,18 @@ void VTOBasic::showSourceInteraction(OBSSource &source)
 		hideOtherInteractions(source);
 		send_browser_interaction(source, true);
 		interactionItem = nullptr;
-		return;
+	} else {
+		OBSSceneItem item = GetCurrentSceneItem();
+		source = item ? obs_sceneitem_get_source(item) : nullptr;
+		if (!source)
+			return;
+		hideOtherInteractions(source);
+		send_browser_interaction(source, true);
+		interactionItem = item;
 	}
-	OBSSceneItem item = GetCurrentSceneItem();
-	source = item ? obs_sceneitem_get_source(item) : nullptr;
-	if (!source)
-		return;
-	hideOtherInteractions(source);
-	send_browser_interaction(source, true);
-	interactionItem = item;
+	// Our browser source has no window of its own to interact in.
+	if (obs_source_get_output_flags(source) & OBS_SOURCE_INTERACTION)
+		ShowInteractionWindow(source);
 }
 
 void VTOBasic::closeFiltersForScene(obs_scene_t *scene)

@@ -160,6 +160,10 @@ void VTOWidgetInfo::ControlChanged()
 			MobileNameClicked();
 			CommitChange(name);
 			break;
+		case VTO_PROPERTY_ZIBBO_SPONSOR:
+			StoreZibboSponsorType(name);
+			CommitChange(name);
+			break;
 		default:
 			// TODO(the studio's kinds rows): each kind's own handler writes its settings first
 			CommitChange(name);
@@ -531,6 +535,9 @@ void VTOPropertiesView::AddPropertyRow(obs_property_t *property, QFormLayout *la
 		return;
 	case VTO_PROPERTY_VIRTUAL_BACKGROUND_RESOURCE:
 		AddVirtualBackgroundResource(property, qobject_cast<QVBoxLayout *>(topLayout));
+		return;
+	case VTO_PROPERTY_ZIBBO_SPONSOR:
+		AddZibboSponsor(property, layout);
 		return;
 	default:
 		// TODO(the studio's kinds rows): the row builders of the studio's other property kinds

@@ -67,6 +67,8 @@ public:
 	// The source acts on the click itself; nothing is committed.
 	void ButtonGroupClicked();
 	void StoreCustomGroupValue(const char *name);
+	// The sponsor row's group: its checked id is the sponsorship type.
+	void StoreZibboSponsorType(const char *name);
 	void ImageGroupClicked(const char *name);
 	void StoreVisualizerValue(const char *name);
 	// The template list: the chosen tile's value.
@@ -231,6 +233,9 @@ protected:
 
 	// The host model's tiles; they may arrive after the row is built.
 	void AddTemplateList(obs_property_t *property, QFormLayout *layout);
+
+	// The sponsor source's type choice and studio link; no form, no row.
+	void AddZibboSponsor(obs_property_t *property, QFormLayout *layout);
 
 	// The camera sources' rows; those given a form add nothing without one.
 	void AddGuideLabel(obs_property_t *property, QFormLayout *layout);

@@ -111,6 +111,8 @@ const QMap<QString, QString> &defaults()
 		{k_backend_signout_url, QStringLiteral("%1/velto_pc/velto-auth-api/auth/signout")},
 		{k_backend_api_base, QStringLiteral("%1")},
 		{k_zibbo_studio_host, QString()},
+		{k_about_supporters_url, QString()},
+		{k_about_timeout_ms, QStringLiteral("10000")},
 		{k_torvutv_authorize_url, QString()},
 		{k_torvutv_authorize_redirect_url, QString()},
 		{k_torvutv_token_url, QString()},

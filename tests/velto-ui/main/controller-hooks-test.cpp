@@ -405,6 +405,46 @@ TEST_F(RecordingTest, InteractionMovesFromOneBrowserSourceToTheNextAndEndsWithTh
 	EXPECT_TRUE(studio().releaseInteractionItem(obs_scene_find_source(scene, "Other"))) << "none is remembered";
 }
 
+TEST_F(HooksTest, ASourceThatTakesInputGetsTheInteractionWindowAndAPageWithoutItNone)
+{
+	if (!obs_source_get_display_name("vto_hooks_interaction_source")) {
+		obs_source_info info = {};
+		info.id = "vto_hooks_interaction_source";
+		info.type = OBS_SOURCE_TYPE_INPUT;
+		info.output_flags = OBS_SOURCE_VIDEO | OBS_SOURCE_INTERACTION;
+		info.get_name = [](void *) { return "Takes input"; };
+		info.create = [](obs_data_t *, obs_source_t *source) -> void * { return source; };
+		info.destroy = [](void *) {};
+		info.get_width = [](void *) -> uint32_t { return 16; };
+		info.get_height = [](void *) -> uint32_t { return 16; };
+		info.mouse_click = [](void *, const obs_mouse_event *, int32_t, bool, uint32_t) {};
+		obs_register_source(&info);
+	}
+	auto windows = [this] {
+		QList<QDialog *> shown;
+		for (QDialog *dialog : studio().findChildren<QDialog *>("OBSBasicInteraction"))
+			if (dialog->isVisible())
+				shown.append(dialog);
+		return shown;
+	};
+	OBSSourceAutoRelease page = obs_source_create("browser_source", "Page", nullptr, nullptr);
+	OBSSource plain = page.Get();
+	studio().showSourceInteraction(plain);
+	EXPECT_TRUE(windows().isEmpty()) << "the page takes its input in its own mode";
+
+	OBSSourceAutoRelease takesInput = obs_source_create("vto_hooks_interaction_source", "Input", nullptr, nullptr);
+	OBSSource input = takesInput.Get();
+	studio().showSourceInteraction(input);
+	ASSERT_EQ(windows().size(), 1);
+	EXPECT_EQ(windows().front()->windowTitle(), lookup_text("Basic.InteractionWindow").arg("Input"));
+	studio().showSourceInteraction(input);
+	drain();
+	EXPECT_EQ(windows().size(), 1) << "the earlier window closes";
+	for (QDialog *dialog : windows())
+		dialog->close();
+	drain();
+}
+
 TEST_F(HooksTest, TheInteractionWindowSizeTravelsThroughTheBrowserPlugin)
 {
 	studio().sendInteractionWindowSettings();

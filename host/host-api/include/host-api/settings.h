@@ -83,6 +83,11 @@ inline constexpr const char *k_backend_rtmp_delete_v2_url = "backend/rtmp_delete
 
 // The ZIBBO studio web page (scheme and host); none is built in.
 inline constexpr const char *k_zibbo_studio_host = "pages/zibbo_studio_host";
+// ---- About window ----
+// The supporter list the About window shows (JSON); nothing is fetched when
+// empty. Its fetch gives up after the time-out (milliseconds).
+inline constexpr const char *k_about_supporters_url = "about/supporters_url";
+inline constexpr const char *k_about_timeout_ms = "about/timeout_ms";
 
 // ---- TORVU TV ----
 // Sign-in and account (full URLs of the service's own hosts; none is built in).
