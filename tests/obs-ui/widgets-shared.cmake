@@ -57,3 +57,8 @@ vto_add_test(obsui_bubble_tips_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/bubble-tips-test.cpp
   LIBS veltocast-frontend Qt6::Test
   TIMEOUT 60)
+
+vto_add_test(obsui_color_select_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/color-select-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
