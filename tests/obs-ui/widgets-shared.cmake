@@ -67,3 +67,8 @@ vto_add_test(obsui_completer_popup_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/completer-popup-test.cpp
   LIBS veltocast-frontend Qt6::Test
   TIMEOUT 60)
+
+vto_add_test(obsui_translation_tool_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/translation-tool-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
