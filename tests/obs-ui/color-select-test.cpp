@@ -81,8 +81,8 @@ TEST_F(ColorSelectTest, ThreeRecentColoursShowThreeButtonsAndFiveHiddenOnesThatK
 		bool visible;
 	};
 	const Expected expected[] = {
-		{"custom1", "#9e3737", "#9e3737", true}, {"custom2", "#ff0000", "red", true},
-		{"custom3", "#00ff00", "#00ff00", true}, {"ColorButton", "#000000", "#000000", false},
+		{"custom1", "#9e3737", "#9e3737", true},      {"custom2", "#ff0000", "red", true},
+		{"custom3", "#00ff00", "#00ff00", true},      {"ColorButton", "#000000", "#000000", false},
 		{"ColorButton", "#000000", "#000000", false}, {"ColorButton", "#000000", "#000000", false},
 		{"ColorButton", "#000000", "#000000", false}, {"ColorButton", "#000000", "#000000", false},
 	};
@@ -101,10 +101,31 @@ TEST_F(ColorSelectTest, ThreeRecentColoursShowThreeButtonsAndFiveHiddenOnesThatK
 	ColorSelectNew full;
 	full.resize(463, 80);
 	full.show();
-	full.LoadRecentColors(color_order({"#111111", "#222222", "#333333", "#444444", "#555555", "#666666", "#777777", "#888888"}));
+	full.LoadRecentColors(
+		color_order({"#111111", "#222222", "#333333", "#444444", "#555555", "#666666", "#777777", "#888888"}));
 	QCoreApplication::processEvents();
-	EXPECT_EQ(full.findChild<QWidget *>(QStringLiteral("recentColorWidget"))->layout()->itemAt(0)->widget()->width(),
-		  visibleWidth);
+	EXPECT_EQ(
+		full.findChild<QWidget *>(QStringLiteral("recentColorWidget"))->layout()->itemAt(0)->widget()->width(),
+		visibleWidth);
+}
+
+TEST_F(ColorSelectTest, BothRowsAreDarkInTheSourceMenu)
+{
+	QWidget menu;
+	menu.resize(300, 80);
+	auto *picker = new ColorSelectNew(&menu);
+	// As the source menu names it, after construction.
+	picker->setObjectName(QStringLiteral("colorSelectWidget"));
+	picker->resize(300, 80);
+	picker->LoadRecentColors(color_order({"red"}));
+	menu.show();
+	QCoreApplication::processEvents();
+	const QImage look = picker->grab().toImage();
+	for (const char *row : {"recentColorWidget", "presetFrame"}) {
+		const QWidget *widget = picker->findChild<QWidget *>(QString::fromLatin1(row));
+		ASSERT_TRUE(widget) << row;
+		EXPECT_EQ(look.pixelColor(widget->geometry().topLeft() + QPoint(3, 3)).name(), "#2d2d2d") << row;
+	}
 }
 
 TEST_F(ColorSelectTest, TheSelectionRingIsPaintedOnlyWhileSelected)
@@ -141,8 +162,8 @@ TEST_F(ColorSelectTest, APressBetweenTheButtonsGoesNoFurther)
 	host.resize(463, 80);
 	picker->resize(463, 80);
 	host.show();
-	QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), picker->mapToGlobal(QPointF(2, 2)),
-			  Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+	QMouseEvent press(QEvent::MouseButtonPress, QPointF(2, 2), picker->mapToGlobal(QPointF(2, 2)), Qt::LeftButton,
+			  Qt::LeftButton, Qt::NoModifier);
 	press.ignore();
 	QCoreApplication::sendEvent(picker, &press);
 	EXPECT_TRUE(press.isAccepted());

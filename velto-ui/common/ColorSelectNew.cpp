@@ -59,6 +59,14 @@ ColorSelectNew::ColorSelectNew(QWidget *parent) : QFrame(parent), ui(new Ui::Col
 {
 	ui->setupUi(this);
 	vto_add_css(this, {QStringLiteral("ColorSelect")});
+	{
+		// The form's sheet was set before the rows existed; replaced later,
+		// Qt keeps the first look on the unshaped recent row. Set anew,
+		// the whole sheet reaches every row.
+		const QString sheet = styleSheet();
+		setStyleSheet(QString());
+		setStyleSheet(sheet);
+	}
 	ui->recentColorWidget->hide();
 	ui->recentWidgetLayout->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 	for (int i = 1; i <= k_color_select_count; ++i) {
