@@ -68,8 +68,8 @@ TEST_F(CompleterPopupTest, ShowsTheWordsHoldingTheTypedTextCaseSensitively)
 		const char *typed;
 		QStringList shown;
 	};
-	for (const Case &c : {Case{"R", {"Red"}}, Case{"r", {"Green"}}, Case{"e", {"Red", "Green", "Blue"}},
-			      Case{"x", {}}}) {
+	for (const Case &c :
+	     {Case{"R", {"Red"}}, Case{"r", {"Green"}}, Case{"e", {"Red", "Green", "Blue"}}, Case{"x", {}}}) {
 		edit->clear();
 		QTest::keyClicks(edit, c.typed);
 		EXPECT_EQ(popup->isVisible(), !c.shown.isEmpty()) << c.typed;

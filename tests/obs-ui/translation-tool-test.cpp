@@ -23,8 +23,8 @@ class TranslationToolTexts : public QTranslator {
 public:
 	QString translate(const char *context, const char *source, const char *, int) const override
 	{
-		static const QStringList known = {"Alert.Title", "Confirm", "Ok", "Yes", "NoButton",
-						  "Msg.Saved",   "Key.Keep", "Key.Leave"};
+		static const QStringList known = {"Alert.Title", "Confirm",   "Ok",       "Yes",
+						  "NoButton",    "Msg.Saved", "Key.Keep", "Key.Leave"};
 		if (qstrcmp(context, "MutiLanguageTestView") != 0 || !known.contains(QString::fromUtf8(source)))
 			return {};
 		return QString::fromUtf8(source) + QStringLiteral(" translated");
@@ -50,7 +50,10 @@ protected:
 		QCoreApplication::removeTranslator(&texts);
 	}
 
-	template<typename T> T *field(const char *name) const { return view->findChild<T *>(QString::fromLatin1(name)); }
+	template<typename T> T *field(const char *name) const
+	{
+		return view->findChild<T *>(QString::fromLatin1(name));
+	}
 	void choose(int row, const char *button, const char *textKey = "")
 	{
 		auto *box = field<QComboBox>(QStringLiteral("comboBox_button_%1").arg(row).toLatin1().constData());
@@ -69,11 +72,25 @@ protected:
 TEST_F(TranslationToolTest, OffersEveryStandardButtonAndStartsWithOk)
 {
 	const QList<QPair<QString, int>> roles = {
-		{"NoButton", 0},        {"Ok", 0x400},         {"Save", 0x800},          {"SaveAll", 0x1000},
-		{"Open", 0x2000},       {"Yes", 0x4000},       {"YesToAll", 0x8000},     {"No", 0x10000},
-		{"NoToAll", 0x20000},   {"Abort", 0x40000},    {"Retry", 0x80000},       {"Ignore", 0x100000},
-		{"Close", 0x200000},    {"Cancel", 0x400000},  {"Discard", 0x800000},    {"Help", 0x1000000},
-		{"Apply", 0x2000000},   {"Reset", 0x4000000},  {"RestoreDefaults", 0x8000000},
+		{"NoButton", 0},
+		{"Ok", 0x400},
+		{"Save", 0x800},
+		{"SaveAll", 0x1000},
+		{"Open", 0x2000},
+		{"Yes", 0x4000},
+		{"YesToAll", 0x8000},
+		{"No", 0x10000},
+		{"NoToAll", 0x20000},
+		{"Abort", 0x40000},
+		{"Retry", 0x80000},
+		{"Ignore", 0x100000},
+		{"Close", 0x200000},
+		{"Cancel", 0x400000},
+		{"Discard", 0x800000},
+		{"Help", 0x1000000},
+		{"Apply", 0x2000000},
+		{"Reset", 0x4000000},
+		{"RestoreDefaults", 0x8000000},
 	};
 	for (const char *name : {"comboBox_button_1", "comboBox_button_2", "comboBox_button_3"}) {
 		auto *box = field<QComboBox>(name);

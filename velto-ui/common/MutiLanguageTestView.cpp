@@ -18,11 +18,10 @@ QString muti_language_translate(const QString &key)
 
 } // namespace
 
-MutiLanguageTestView::MutiLanguageTestView(QWidget *parent)
-	: VTODialogView(parent), ui(new Ui::MutiLanguageTestView)
+MutiLanguageTestView::MutiLanguageTestView(QWidget *parent) : VTODialogView(parent), ui(new Ui::MutiLanguageTestView)
 {
-	vto_add_css(this, {QStringLiteral("VTOLoginMainView"), QStringLiteral("VeltoLoginView"),
-			   QStringLiteral("VTOEidt")});
+	vto_add_css(this,
+		    {QStringLiteral("VTOLoginMainView"), QStringLiteral("VeltoLoginView"), QStringLiteral("VTOEidt")});
 	ui->setupUi(content());
 	QMetaObject::connectSlotsByName(this);
 	setWindowTitle(QStringLiteral("MutiLanguage Tool"));
@@ -76,7 +75,7 @@ void MutiLanguageTestView::on_button_show_message_clicked()
 	for (const Row &row : rows) {
 		const auto button = static_cast<QDialogButtonBox::StandardButton>(row.button->currentData().toInt());
 		buttons.insert(button, muti_language_translate(row.textKey.isEmpty() ? row.button->currentText()
-										      : row.textKey));
+										     : row.textKey));
 	}
 	const QString title = muti_language_translate(titleKey);
 	const QString message = muti_language_translate(messageKey);

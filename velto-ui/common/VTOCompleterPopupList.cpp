@@ -68,8 +68,7 @@ void VTOCompleterPopupList::showPopup(const QString &text)
 		hide();
 		return;
 	}
-	setFixedSize(lineEdit->width(),
-		     std::min(shown, k_completer_rows_in_view) * k_completer_row_height + 5);
+	setFixedSize(lineEdit->width(), std::min(shown, k_completer_rows_in_view) * k_completer_row_height + 5);
 	move(lineEdit->mapToGlobal(QPoint(0, lineEdit->height())));
 	show();
 }
