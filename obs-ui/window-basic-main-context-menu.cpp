@@ -6,6 +6,7 @@
 #include "window-basic-main.hpp"
 
 #include "VTOBasic.h"
+#include "common/ColorSelectNew.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -315,8 +316,7 @@ QMenu *OBSBasic::BuildSourceContextMenu(int row, bool preview, QWidget *parent, 
 		colorMenu->setObjectName(QStringLiteral("colorMenu"));
 		colorWidgetAction = new QWidgetAction(colorMenu);
 		colorWidgetAction->setObjectName(QStringLiteral("colorSelect"));
-		// TODO(ColorSelectNew): the preset and recent colour picker
-		colorSelectWidget = new QWidget(colorMenu);
+		colorSelectWidget = new ColorSelectNew(colorMenu);
 		colorSelectWidget->setObjectName(QStringLiteral("colorSelectWidget"));
 		popup->addMenu(BuildColorMenu(colorMenu, colorWidgetAction, colorSelectWidget, item));
 

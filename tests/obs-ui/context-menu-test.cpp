@@ -4,6 +4,7 @@
 
 #include "VTOBasic.h"
 #include "VTOBasicProperties.h"
+#include "common/ColorSelectNew.h"
 #include "frame-app.hpp"
 #include "frontend-api/frontend-callbacks.hpp"
 #include "journal-records.hpp"
@@ -398,6 +399,11 @@ TEST_F(ContextMenuTest, PreviewMenuWithNothingSelectedAndWithAVideoRow)
 		  (QStringList{formText("actionCopyFilters"), formText("actionPasteFilters"), "-",
 			       key("ResizeOutputSizeOfSource"), sub("ScaleFiltering"), "-"}));
 	EXPECT_EQ(submenu(menu.get(), "ChangeBG")->objectName(), QStringLiteral("colorMenu"));
+	// The colour menu's picker, with the presets its owner fills.
+	auto *picker =
+		submenu(menu.get(), "ChangeBG")->findChild<ColorSelectNew *>(QStringLiteral("colorSelectWidget"));
+	ASSERT_TRUE(picker);
+	EXPECT_TRUE(picker->findChild<ColorButton *>(QStringLiteral("preset8")));
 
 	int shadowed = 0;
 	walk(menu.get(), [&](QObject *object) {

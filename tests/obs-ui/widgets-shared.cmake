@@ -52,3 +52,23 @@ vto_add_test(obsui_toast_frame_tests
 add_executable(obsui-flow-layout-benchmark ${CMAKE_CURRENT_LIST_DIR}/flow-layout-benchmark.cpp)
 target_link_libraries(obsui-flow-layout-benchmark PRIVATE veltocast-frontend)
 set_target_properties(obsui-flow-layout-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})
+
+vto_add_test(obsui_bubble_tips_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/bubble-tips-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
+
+vto_add_test(obsui_color_select_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/color-select-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
+
+vto_add_test(obsui_completer_popup_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/completer-popup-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)
+
+vto_add_test(obsui_translation_tool_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/translation-tool-test.cpp
+  LIBS veltocast-frontend Qt6::Test
+  TIMEOUT 60)

@@ -7,7 +7,7 @@
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPreviewTitle.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
-#include "common/BubbleTips.h"
+#include "common/bubbletips.h"
 #include "frontend-api/RUZOriravAPI.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -296,9 +296,8 @@ void VTOBasic::showDualOutputMixerTip(bool on)
 	if (count >= 3)
 		return;
 	QWidget *dock = findChild<QWidget *>(QStringLiteral("mixerDock"));
-	bubbletips *tip =
-		BubbleTips::popTip(dock, QPoint(0, 5), lookup_text("Basic.Main.audiomixer.dualOutput.audioTrack.tip"),
-				   17, BubbleTips::k_no_timeout, BubbleTips::Mixer);
+	bubbletips *tip = showBubbleTips(dock, QPoint(0, 5),
+					 lookup_text("Basic.Main.audiomixer.dualOutput.audioTrack.tip"), 17, -1);
 	if (!tip)
 		return;
 	connect(tip, &bubbletips::clickTextLink, this, [this](const QString &) {
@@ -306,7 +305,7 @@ void VTOBasic::showDualOutputMixerTip(bool on)
 					  Q_ARG(QString, QStringLiteral("AudioMixerDualOutputAdvancedPage")));
 	});
 	if (auto *dockWidget = qobject_cast<QDockWidget *>(dock))
-		tip->setWatchedWidget(dockWidget->titleBarWidget());
+		tip->setCloseTrigger(dockWidget->titleBarWidget());
 	mixerTipShown = true;
 	if (global) {
 		config_set_int(global, "AudioMixerConfig", "AudioMixerShowTipsCount", count + 1);

@@ -13,6 +13,7 @@
 #include "VTOBasicStatusPanel.h"
 #include "VTOMainView.h"
 #include "channels/ChannelsDataApi/ChannelStartup.h"
+#include "common/MutiLanguageTestView.h"
 #include "host-info.hpp"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <libwidgetkit/VTOImages.h>
 #include <libwidgetkit/VTOStyle.h>
+#include <memory>
 
 #include <GL/gl.h>
 #include <util/profiler.hpp>
@@ -167,9 +169,9 @@ void VTOBasic::VTOInit()
 		connect(
 			tool, &QAction::triggered, this,
 			[] {
-				// TODO(MutiLanguageTestView): run the translation test dialog modally
-				log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
-					 "MultiLanguageTest Tool");
+				const std::unique_ptr<MutiLanguageTestView> view =
+					std::make_unique<MutiLanguageTestView>(nullptr);
+				view->exec();
 			},
 			Qt::DirectConnection);
 	}

@@ -1,6 +1,7 @@
 #pragma once
-// A fixed word list offered under a line edit; a picked word replaces the
-// edit's text. One completer a line edit, destroyed with it.
+// A fixed word list offered under a line edit as it gets focus, is clicked
+// or edited; a picked word replaces the edit's text. One completer a line
+// edit, destroyed with it.
 
 #include <QObject>
 #include <QPointer>
@@ -8,11 +9,12 @@
 
 class QLineEdit;
 class QWidget;
+class VTOCompleterPopupList;
 
 class VTOCompleter : public QObject {
 	Q_OBJECT
 public:
-	// popupParent owns nothing: the completer's parent is the line edit.
+	// The completer's parent is the line edit; popupParent parents the list.
 	VTOCompleter(QWidget *popupParent, QLineEdit *lineEdit, const QStringList &words);
 	~VTOCompleter() override;
 
@@ -25,11 +27,18 @@ public:
 	// A word taken from the list: the edit gets it, without its change
 	// signals, and activated follows when it differs from the text.
 	void pick(const QString &word);
+	VTOCompleterPopupList *popupList() const;
 
 signals:
 	void activated(const QString &text);
 
+protected:
+	bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
 	QPointer<QLineEdit> lineEdit;
 	QStringList wordList;
+	QPointer<VTOCompleterPopupList> popup;
+	// Off while the list hands a key to the edit.
+	bool focusOutGuard = true;
 };

@@ -83,6 +83,31 @@ int vto_alert_error_message(QWidget *parent, const QString &title, const QString
 	return QDialogButtonBox::NoButton;
 }
 
+int vto_alert_error_message(QWidget *parent, const QString &title, const QString &message,
+			    const QMap<QDialogButtonBox::StandardButton, QString> &buttons, int defaultButton,
+			    const std::optional<int> &timeoutMs, const QVariantMap &properties)
+{
+	vto::alerts::AlertRequest request;
+	request.kind = QStringLiteral("critical");
+	request.title = title;
+	request.message = message;
+	for (auto it = buttons.cbegin(); it != buttons.cend(); ++it) {
+		request.buttons |= it.key();
+		request.buttonLabels.insert(it.key(), it.value());
+	}
+	request.defaultButton = defaultButton;
+	request.timeoutMs = timeoutMs;
+	request.properties = properties;
+	if (const std::optional<int> answered = vto::alerts::answer(request))
+		return *answered;
+	if (const std::optional<int> shown = vto::errors::present_alert(parent, request))
+		return *shown;
+	const QByteArray text = message.toUtf8();
+	vto_warn(false, k_module, __FILE__, __LINE__, 1, "no alert presenter, error alert not shown: %s",
+		 text.constData());
+	return QDialogButtonBox::NoButton;
+}
+
 int vto_show_download_failed_alert(QWidget *parent)
 {
 	vto::alerts::AlertRequest request;

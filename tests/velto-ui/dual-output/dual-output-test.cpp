@@ -6,7 +6,7 @@
 #include "GuideTips/ResolutionTips/ResolutionTipFrame.h"
 #include "VTODualOutputTitle.h"
 #include "VTOOutputHandler.h"
-#include "common/BubbleTips.h"
+#include "common/bubbletips.h"
 #include "locale.hpp"
 #include "window-basic-preview.hpp"
 

@@ -2,11 +2,15 @@
 // What the go-live controls ask of the host: who asked for the last
 // broadcast change, the mixer's mute-all switch, error alerts and SVG icons.
 
+#include <QDialogButtonBox>
+#include <QMap>
 #include <QPixmap>
 #include <QSize>
 #include <QString>
+#include <QVariantMap>
 
 #include <functional>
+#include <optional>
 
 class QWidget;
 
@@ -40,6 +44,10 @@ void vto_mixer_mute_all(bool mute);
 // are QDialogButtonBox values.
 int vto_alert_error_message(QWidget *parent, const QString &title, const QString &message, int buttons,
 			    int defaultButton);
+// The same alert with a label of the caller's on each offered button.
+int vto_alert_error_message(QWidget *parent, const QString &title, const QString &message,
+			    const QMap<QDialogButtonBox::StandardButton, QString> &buttons, int defaultButton,
+			    const std::optional<int> &timeoutMs = std::nullopt, const QVariantMap &properties = {});
 // The alert after a failed resource download: Retry answers 1024
 // (QDialogButtonBox::Ok), Quit anything else.
 int vto_show_download_failed_alert(QWidget *parent);

@@ -1,0 +1,181 @@
+// The tip pointing at a widget: when there is none, where it sits as its
+// window moves, its size, and each way it closes itself.
+
+#include "common/bubbletips.h"
+
+#include <harness/test-env.h>
+
+#include <gtest/gtest.h>
+
+#include <QDesktopServices>
+#include <QDockWidget>
+#include <QLabel>
+#include <QMainWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextDocument>
+#include <QUrl>
+
+using namespace std::chrono_literals;
+
+// Stands in for the desktop's browser: any URL it gets was opened.
+class BubbleTipsUrlRecorder : public QObject {
+	Q_OBJECT
+public:
+	QList<QUrl> urls;
+public slots:
+	void open(const QUrl &url) { urls << url; }
+};
+
+namespace {
+
+class BubbleTipsTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		window.setGeometry(100, 100, 800, 600);
+		dock = new QDockWidget(QStringLiteral("Mixer"), &window);
+		dock->setObjectName(QStringLiteral("mixerDock"));
+		target = new QLabel(QStringLiteral("Audio"), dock);
+		dock->setWidget(target);
+		window.addDockWidget(Qt::BottomDockWidgetArea, dock);
+		window.show();
+		ASSERT_TRUE(vto::test::waitUntil([&] { return !target->visibleRegion().isEmpty(); }, 5s));
+	}
+
+	// Shown and sized, as the user sees it.
+	QPointer<bubbletips> show(const QString &text, int timeout = -1)
+	{
+		QPointer<bubbletips> tip = showBubbleTips(target, offset, text, 17, timeout);
+		EXPECT_TRUE(tip);
+		EXPECT_TRUE(vto::test::waitUntil([&] { return tip && tip->isVisible(); }, 5s));
+		return tip;
+	}
+
+	bool closed(const QPointer<bubbletips> &tip)
+	{
+		return vto::test::waitUntil([&] { return !tip; }, 5s);
+	}
+
+	QPoint pointedAt() const { return target->mapToGlobal(offset); }
+
+	QApplication &app = vto::test::app();
+	BubbleTipsUrlRecorder browser;
+	QMainWindow window;
+	QDockWidget *dock = nullptr;
+	QLabel *target = nullptr;
+	const QPoint offset{20, 5};
+};
+
+TEST_F(BubbleTipsTest, NoTargetOrAHiddenOneGetsNoTip)
+{
+	EXPECT_EQ(showBubbleTips(nullptr, offset, QStringLiteral("Hint"), 17, -1), nullptr);
+	target->hide();
+	EXPECT_EQ(showBubbleTips(target, offset, QStringLiteral("Hint"), 17, -1), nullptr);
+	EXPECT_TRUE(target->findChildren<bubbletips *>().isEmpty());
+}
+
+TEST_F(BubbleTipsTest, ItsBottomLeftCornerStaysOnTheOffsetPointAsTheWindowMoves)
+{
+	QPointer<bubbletips> tip = show(QStringLiteral("Tracks of the vertical canvas"));
+	ASSERT_TRUE(tip);
+	EXPECT_EQ(tip->frameGeometry().bottomLeft() + QPoint(0, 1), pointedAt());
+
+	window.move(260, 180);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window.pos() == QPoint(260, 180); }, 5s));
+	QCoreApplication::processEvents();
+	EXPECT_EQ(tip->frameGeometry().bottomLeft() + QPoint(0, 1), pointedAt());
+
+	// A resize of the target's parent moves the target as well.
+	window.resize(900, 700);
+	QCoreApplication::processEvents();
+	EXPECT_EQ(tip->frameGeometry().bottomLeft() + QPoint(0, 1), pointedAt());
+}
+
+TEST_F(BubbleTipsTest, IsAsWideAsFixedAndTallerThanItsTextByThePaddingAndTheArrow)
+{
+	const QString text = QStringLiteral("First line of the hint<br>and its second line");
+	QPointer<bubbletips> tip = show(text);
+	ASSERT_TRUE(tip);
+	auto *label = tip->findChild<QLabel *>(QStringLiteral("label"));
+	ASSERT_TRUE(label);
+	QTextDocument document;
+	document.setDefaultFont(label->font());
+	document.setTextWidth(330);
+	document.setHtml(text);
+	EXPECT_EQ(tip->width(), 376);
+	EXPECT_EQ(tip->height(), int(document.size().height() + 24) + 10);
+	EXPECT_GT(document.size().height(), QFontMetrics(label->font()).height() * 1.5) << "two lines";
+}
+
+TEST_F(BubbleTipsTest, FloatingTheDockClosesIt)
+{
+	QPointer<bubbletips> tip = show(QStringLiteral("Hint"));
+	dock->setFloating(true);
+	EXPECT_TRUE(closed(tip));
+}
+
+TEST_F(BubbleTipsTest, ALinkClosesItAndIsReportedWithoutABrowser)
+{
+	for (const char *scheme : {"http", "https"})
+		QDesktopServices::setUrlHandler(scheme, &browser, "open");
+
+	const QString link = QStringLiteral("https://settings.invalid/output");
+	QPointer<bubbletips> tip = show(QStringLiteral("<a href=\"%1\">Open the output settings</a>").arg(link));
+	ASSERT_TRUE(tip);
+	QSignalSpy clicked(tip.data(), &bubbletips::clickTextLink);
+	auto *label = tip->findChild<QLabel *>(QStringLiteral("label"));
+	ASSERT_TRUE(label);
+	const QPoint onLink(label->contentsRect().left() + 10, label->contentsRect().center().y());
+	QTest::mouseClick(label, Qt::LeftButton, {}, onLink);
+
+	ASSERT_EQ(clicked.size(), 1);
+	EXPECT_EQ(clicked.first().first().toString(), link);
+	EXPECT_TRUE(closed(tip));
+	EXPECT_TRUE(browser.urls.isEmpty());
+	for (const char *scheme : {"http", "https"})
+		QDesktopServices::unsetUrlHandler(scheme);
+}
+
+TEST_F(BubbleTipsTest, ItsCloseButtonAndALeftPressOnTheTriggerCloseIt)
+{
+	QPointer<bubbletips> byButton = show(QStringLiteral("Hint"));
+	ASSERT_TRUE(byButton);
+	auto *button = byButton->findChild<QPushButton *>(QStringLiteral("bubbleCloseButton"));
+	ASSERT_TRUE(button);
+	QTest::mouseClick(button, Qt::LeftButton);
+	EXPECT_TRUE(closed(byButton));
+
+	QPointer<bubbletips> byTrigger = show(QStringLiteral("Hint"));
+	ASSERT_TRUE(byTrigger);
+	QWidget trigger;
+	trigger.resize(40, 20);
+	trigger.show();
+	byTrigger->setCloseTrigger(&trigger);
+	QTest::mouseClick(&trigger, Qt::RightButton);
+	QCoreApplication::processEvents();
+	EXPECT_TRUE(byTrigger && byTrigger->isVisible()) << "only the left button closes it";
+	QTest::mouseClick(&trigger, Qt::LeftButton);
+	EXPECT_TRUE(closed(byTrigger));
+}
+
+TEST_F(BubbleTipsTest, ATimeOutClosesItWhileNoneLeavesItOpen)
+{
+	QPointer<bubbletips> open = show(QStringLiteral("Stays"), -1);
+	QPointer<bubbletips> timed = show(QStringLiteral("Goes"), 50);
+	EXPECT_TRUE(closed(timed));
+	EXPECT_TRUE(open && open->isVisible());
+}
+
+TEST_F(BubbleTipsTest, GoesWithItsTarget)
+{
+	QPointer<bubbletips> tip = show(QStringLiteral("Hint"));
+	delete dock;
+	EXPECT_FALSE(tip);
+}
+
+} // namespace
+
+#include "bubble-tips-test.moc"

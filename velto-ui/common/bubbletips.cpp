@@ -1,0 +1,190 @@
+#include "bubbletips.h"
+#include "ui_bubbletips.h"
+
+#include <libbasekit/basekit.h>
+#include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/VTOSvg.h>
+
+#include <QDockWidget>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTextDocument>
+
+namespace {
+
+constexpr int k_bubble_width = 376;
+constexpr int k_bubble_text_width = 330;
+constexpr int k_bubble_arrow_room = 10;
+constexpr int k_bubble_arrow_width = 16;
+constexpr int k_bubble_arrow_height = 9;
+
+} // namespace
+
+bubbletips::bubbletips(QWidget *target_, const QString &text, int arrowX_, int timeoutMs)
+	: QFrame(target_), ui(new Ui::bubbletips), target(target_), timeout(timeoutMs), arrowX(arrowX_)
+{
+	ui->setupUi(this);
+	if (objectName().isEmpty())
+		setObjectName(QStringLiteral("bubbletips"));
+	watchAncestors();
+	vto_add_css(this, {QStringLiteral("VTOBubbleTips")});
+	setAttribute(Qt::WA_TranslucentBackground);
+	setAttribute(Qt::WA_DeleteOnClose);
+	setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+	connect(ui->label, &QLabel::linkActivated, this, &bubbletips::onLinkActivated);
+	ui->label->setText(text);
+	ui->label->setOpenExternalLinks(false);
+	ui->label->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+	// The label has its font only once its style sheet is applied.
+	vto_async_call(this, [this] { updateSize(); });
+	arrow = vto_shared_paint_svg(
+		QStringLiteral(":/resource/images/audio-mixer/audio-control/icon-arrow_tooltip.svg"), QSize(64, 36));
+}
+
+bubbletips::~bubbletips()
+{
+	closeTimer.stop();
+	delete ui;
+}
+
+QString bubbletips::text() const
+{
+	return ui->label->text();
+}
+
+void bubbletips::watchAncestors()
+{
+	if (!target)
+		return;
+	QWidget *window = target->window();
+	window->installEventFilter(this);
+	if (auto *dock = qobject_cast<QDockWidget *>(window))
+		connect(dock, &QDockWidget::topLevelChanged, this, &bubbletips::onTopLevelChanged,
+			Qt::UniqueConnection);
+	for (QWidget *widget = parentWidget(); widget && widget != window; widget = widget->parentWidget()) {
+		if (auto *dock = qobject_cast<QDockWidget *>(widget))
+			connect(dock, &QDockWidget::topLevelChanged, this, &bubbletips::onTopLevelChanged,
+				Qt::UniqueConnection);
+		widget->installEventFilter(this);
+		watched.insert(widget);
+	}
+	watched.insert(window);
+}
+
+void bubbletips::updateSize()
+{
+	QTextDocument document;
+	document.setDefaultFont(ui->label->font());
+	document.setTextWidth(k_bubble_text_width);
+	document.setHtml(ui->label->text());
+	const int height = int(document.size().height() + 14 + 10);
+	ui->bubbleBg->setFixedSize(k_bubble_width, height);
+	setFixedSize(k_bubble_width, ui->bubbleBg->height() + k_bubble_arrow_room);
+	// The bottom edge is what points at the target.
+	placeAtOffset();
+}
+
+void bubbletips::moveTo(const QPoint &offset_)
+{
+	if (!target)
+		return;
+	offset = offset_;
+	const QPoint global = target->mapToGlobal(offset);
+	vto_async_call(this, [this, global] {
+		placeAt(global);
+		show();
+		if (timeout != -1)
+			closeTimer.start(timeout, this);
+	});
+}
+
+void bubbletips::setCloseTrigger(QObject *object)
+{
+	closeTrigger = object;
+	if (object)
+		object->installEventFilter(this);
+}
+
+void bubbletips::placeAt(const QPoint &global)
+{
+	if (global.isNull())
+		return;
+	move(global.x(), global.y() - height());
+	update();
+	raise();
+}
+
+void bubbletips::placeAtOffset()
+{
+	if (target)
+		placeAt(target->mapToGlobal(offset));
+}
+
+void bubbletips::onLinkActivated(const QString &link)
+{
+	closeTimer.stop();
+	close();
+	emit clickTextLink(link);
+}
+
+void bubbletips::on_bubbleCloseButton_clicked()
+{
+	closeTimer.stop();
+	close();
+}
+
+void bubbletips::onTopLevelChanged(bool)
+{
+	close();
+}
+
+bool bubbletips::eventFilter(QObject *object, QEvent *event)
+{
+	if (!target || !object || !event)
+		return QFrame::eventFilter(object, event);
+	if (object == closeTrigger && event->type() == QEvent::MouseButtonPress &&
+	    static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+		close();
+		return QFrame::eventFilter(object, event);
+	}
+	if (object != target && !watched.contains(object))
+		return QFrame::eventFilter(object, event);
+	if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+		placeAtOffset();
+	return QFrame::eventFilter(object, event);
+}
+
+void bubbletips::paintEvent(QPaintEvent *event)
+{
+	QFrame::paintEvent(event);
+	if (arrow.isNull())
+		return;
+	QPainter painter(this);
+	painter.setPen(Qt::NoPen);
+	painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+	painter.drawPixmap(QRect(arrowX, height() - k_bubble_arrow_room, k_bubble_arrow_width, k_bubble_arrow_height),
+			   arrow);
+}
+
+void bubbletips::showEvent(QShowEvent *event)
+{
+	placeAtOffset();
+	QFrame::showEvent(event);
+}
+
+void bubbletips::timerEvent(QTimerEvent *event)
+{
+	if (event->timerId() != closeTimer.timerId())
+		return QFrame::timerEvent(event);
+	closeTimer.stop();
+	close();
+}
+
+bubbletips *showBubbleTips(QWidget *target, const QPoint &offset, const QString &text, int arrowX, int timeoutMs)
+{
+	if (!target || target->visibleRegion().isEmpty())
+		return nullptr;
+	QPointer<bubbletips> tip = new bubbletips(target, text, arrowX, timeoutMs);
+	tip->moveTo(offset);
+	return tip.data();
+}
