@@ -70,4 +70,3 @@ inline void fake_vst_register()
 	if (!obs_source_get_display_name("vst_filter"))
 		obs_register_source(&info);
 }
-
