@@ -163,7 +163,15 @@ TEST_F(DrawPenRender, APenStrokeShowsOnTheProgramOutputAlongItsPathAndNotOnTheVe
 	ASSERT_TRUE(vto_set_dual_output_on(true, kVerticalCx, kVerticalCy));
 	stroke({pt(100, 200), pt(300, 200), pt(500, 200), pt(700, 200)});
 	settle();
-	Picture out = readHorizontal();
+	// Turning dual output on makes the vertical canvas; under load the
+	// program may take a few more frames to show the stroke.
+	Picture out;
+	waitUntil(
+		[&] {
+			out = readHorizontal();
+			return near(out.rgb(300, 200), kPenRgb, 2);
+		},
+		std::chrono::seconds(5));
 	for (uint32_t x : {120u, 300u, 450u, 680u})
 		EXPECT_TRUE(near(out.rgb(x, 200), kPenRgb, 2)) << "x " << x << ": " << std::hex << out.rgb(x, 200);
 	EXPECT_EQ(out.rgb(400, 240), kNothing) << "off the path";
