@@ -8,6 +8,7 @@
 
 #include <QFileInfo>
 #include <QMap>
+#include <QStandardPaths>
 
 #include <chrono>
 
@@ -195,6 +196,21 @@ TEST(HarnessTestMain, ASequenceRunsItsCasesInItsOrderAndInGtestsOrderSetsUpOnce)
 		EXPECT_EQ(run.reported.value("ORDER"), c.order);
 		EXPECT_EQ(run.reported.value("SETUPS"), c.setups);
 	}
+}
+
+// A hang is ended at its timeout, and its log says where each thread waited.
+TEST(HarnessTestMain, ACasePastItsTimeoutEndsTheProcessWithItsThreadsStacks)
+{
+	const QString results = makeTempDir("results");
+	const ChildRun run = runChild(VTO_SELFTEST_HOLDS_CHILD, {{resultsVariable, results}}, {},
+				      {"--gtest_filter=HarnessChildHang.*"});
+	ASSERT_TRUE(run.result.started);
+	EXPECT_NE(run.result.exitCode, 0);
+	const QString err = QString::fromLocal8Bit(run.result.err);
+	EXPECT_TRUE(err.contains("HarnessChildHang.OutlivesItsTimeout is still running after 1 s"))
+		<< err.toStdString();
+	if (!QStandardPaths::findExecutable("gdb").isEmpty())
+		EXPECT_TRUE(err.contains("HarnessChildHang_OutlivesItsTimeout_Test::TestBody")) << err.toStdString();
 }
 
 TEST(HarnessTestMain, WhatNoGroupOrNoSingleDisplayCoversFailsBeforeAnyCaseRuns)

@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -592,6 +593,19 @@ public:
 	}
 
 private:
+	// Where a hung case waits, in its log, when gdb is there (bounded).
+	static void dumpThreads()
+	{
+		::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+		char command[160];
+		std::snprintf(command, sizeof(command),
+			      "timeout 60 gdb -p %d -batch -nx -ex 'thread apply all bt 30' 1>&2 2>/dev/null",
+			      int(::getpid()));
+		if (std::system(command) != 0)
+			std::fprintf(stderr, "vto test main: no thread dump (gdb missing or refused)\n");
+		std::fflush(stderr);
+	}
+
 	void watch()
 	{
 		std::unique_lock lock(mutex);
@@ -606,6 +620,7 @@ private:
 				std::fprintf(stderr, "vto test main: %s is still running after %d s, its timeout\n",
 					     running.c_str(), limit);
 				std::fflush(stderr);
+				dumpThreads();
 				std::abort();
 			}
 		}
