@@ -406,6 +406,17 @@ public slots:
 	void on_actionExportProfile_triggered();
 	void on_actionShowProfileFolder_triggered();
 
+	// Missing files (window-basic-main-missing-files.cpp).
+public slots:
+	// Takes the set. An empty one is freed; outside a collection load the
+	// user is told that nothing is missing.
+	void ShowMissingFilesDialog(obs_missing_files_t *files);
+	void on_actionShowMissingFiles_triggered();
+	QDialog *MissingFilesDialog() const { return missingFilesDialog; }
+
+private:
+	QPointer<QDialog> missingFilesDialog;
+
 protected:
 	QString ChooseProfileFolder(const QString &caption);
 	std::string lastProfilePath;
