@@ -7,6 +7,7 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "qt-wrappers.hpp"
+#include "scene-collection/VTOImporter.h"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
@@ -139,9 +140,17 @@ void OBSBasic::on_actionImportSceneCollection_triggered_with_parent(QWidget *par
 
 void OBSBasic::on_actionImportFromOtherSceneCollection_triggered()
 {
-	// TODO(VTOImporter): the import dialog and the collections it imported
-	log_info(false, k_menu_module, __FILE__, __LINE__,
-		 "import from other applications requested; not available yet");
+	QWidget *parent = sceneCollectionView ? static_cast<QWidget *>(sceneCollectionView.get()) : this;
+	VTOImporter importer(parent);
+	if (importer.exec() != QDialog::Accepted)
+		return;
+	for (const VTOSceneCollectionData &record : importer.importedCollections()) {
+		if (sceneCollectionView)
+			sceneCollectionView->AddSceneCollectionItem(record.name, record.path, QString());
+		if (VTOSceneCollectionManagement *popup = SceneCollectionManagement())
+			popup->AddSceneCollectionItem(record.name, record.path);
+	}
+	importer.clearImportedCollections();
 }
 
 QString OBSBasic::TakeLaunchImportError()

@@ -49,8 +49,7 @@ QString missing_files_status_text(MissingFileStatus status)
 } // namespace
 
 MissingFilesModel::MissingFilesModel(QObject *parent)
-	: QAbstractTableModel(parent),
-	  warning(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
+	: QAbstractTableModel(parent), warning(QApplication::style()->standardIcon(QStyle::SP_MessageBoxWarning))
 {
 }
 
@@ -202,9 +201,7 @@ Qt::ItemFlags MissingFilesModel::flags(const QModelIndex &index) const
 }
 
 MissingFilesPathItemDelegate::MissingFilesPathItemDelegate(bool replaces, const QString &folder, QObject *parent)
-	: QStyledItemDelegate(parent),
-	  replacesFile(replaces),
-	  startFolder(folder)
+	: QStyledItemDelegate(parent), replacesFile(replaces), startFolder(folder)
 {
 }
 
@@ -352,10 +349,7 @@ void MissingFilesForm::setupUi(QWidget *content)
 }
 
 OBSMissingFiles::OBSMissingFiles(obs_missing_files_t *set, QWidget *parent)
-	: VTODialogView(parent),
-	  files(set),
-	  filesModel(new MissingFilesModel(this)),
-	  oldPathDelegate(nullptr),
+	: VTODialogView(parent), files(set), filesModel(new MissingFilesModel(this)), oldPathDelegate(nullptr),
 	  newPathDelegate(nullptr)
 {
 	ui.setupUi(content());
@@ -425,9 +419,9 @@ void OBSMissingFiles::searchFolder()
 	QString folder;
 	{
 		vto::HotKeyLocker locker;
-		folder = QFileDialog::getExistingDirectory(this, lookup_text("MissingFiles.SelectDir"), QString(),
-							   QFileDialog::ShowDirsOnly |
-								   QFileDialog::DontResolveSymlinks);
+		folder =
+			QFileDialog::getExistingDirectory(this, lookup_text("MissingFiles.SelectDir"), QString(),
+							  QFileDialog::ShowDirsOnly | QFileDialog::DontResolveSymlinks);
 	}
 	if (!folder.isEmpty())
 		searchInFolder(folder);

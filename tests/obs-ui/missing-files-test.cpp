@@ -48,8 +48,8 @@ protected:
 				OBSDataAutoRelease settings = obs_data_create();
 				const QString file = folder + "/" + name + ".png";
 				obs_data_set_string(settings, "file", file.toUtf8().constData());
-				OBSSourceAutoRelease image = obs_source_create(
-					"image_source", name.toUtf8().constData(), settings, nullptr);
+				OBSSourceAutoRelease image =
+					obs_source_create("image_source", name.toUtf8().constData(), settings, nullptr);
 				obs_scene_add(scene, image);
 			}
 			OBSDataArrayAutoRelease sources = obs_save_sources();
@@ -122,8 +122,8 @@ TEST_F(MissingFilesTest, AReplacementBesideTheOtherMissingFilesAsksOnceAndApplyU
 		touch(moved + "/" + name + ".png");
 	ASSERT_TRUE(model->setData(model->index(alpha, 2), moved + "/Alpha.png", Qt::EditRole));
 	EXPECT_EQ(alerts, std::vector<QString>{lookup_text("MissingFiles.AutoSearch")}) << "asked once";
-	EXPECT_EQ(statuses(*model), (Statuses{{"Alpha", Status::Found}, {"Bravo", Status::Found},
-					      {"Charlie", Status::Found}}));
+	EXPECT_EQ(statuses(*model),
+		  (Statuses{{"Alpha", Status::Found}, {"Bravo", Status::Found}, {"Charlie", Status::Found}}));
 	EXPECT_EQ(model->resolvedCount(), 3);
 
 	QPointer<OBSMissingFiles> guard(dialog);
@@ -150,7 +150,8 @@ TEST_F(MissingFilesTest, ClearedRowsSendAnEmptyPathAndCancelSendsNothing)
 		model->setData(model->index(rowOf(*model, "Alpha"), 2), lookup_text("MissingFiles.Clear"),
 			       Qt::EditRole);
 		model->setData(model->index(rowOf(*model, "Bravo"), 2), elsewhere + "/other.png", Qt::EditRole);
-		EXPECT_EQ(statuses(*model), (Statuses{{"Alpha", Status::Cleared}, {"Bravo", Status::Replaced},
+		EXPECT_EQ(statuses(*model), (Statuses{{"Alpha", Status::Cleared},
+						      {"Bravo", Status::Replaced},
 						      {"Charlie", Status::Missing}}));
 		EXPECT_EQ(model->resolvedCount(), 1) << "a cleared row is not counted as found";
 		EXPECT_TRUE(alerts.empty()) << "a folder without the other files asks nothing";
@@ -195,8 +196,8 @@ TEST_F(MissingFilesTest, TheSearchButtonsFolderFillsEveryMatchingRowWithoutAskin
 	dialog->searchInFolder(moved);
 	EXPECT_TRUE(alerts.empty());
 	MissingFilesModel *model = dialog->model();
-	EXPECT_EQ(statuses(*model), (Statuses{{"Alpha", Status::Found}, {"Bravo", Status::Missing},
-					      {"Charlie", Status::Found}}));
+	EXPECT_EQ(statuses(*model),
+		  (Statuses{{"Alpha", Status::Found}, {"Bravo", Status::Missing}, {"Charlie", Status::Found}}));
 	EXPECT_EQ(model->index(rowOf(*model, "Charlie"), 2).data().toString(), moved + "/Charlie.png");
 	EXPECT_EQ(model->resolvedCount(), 2);
 	dialog->close();
