@@ -578,6 +578,9 @@ public:
 	// A template folder as a new current collection; check: it came from
 	// the catalogue, so it is reported.
 	bool installSceneTemplate(const SceneTemplateInstallInfo &info, bool check);
+	// ".overlay" packages (window-basic-main-overlay-packages.cpp).
+	bool importOverlayPackage(const QString &path);
+	bool exportOverlayPackage(const QString &path);
 	void writeExportedSceneCollection(const QString &path, const QString &folder, const QString &fileKey,
 					  const std::function<void()> &done, bool reimport);
 	void on_actionImportFromOtherSceneCollection_triggered();

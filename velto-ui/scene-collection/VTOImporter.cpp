@@ -242,8 +242,7 @@ void VTOImporter::importCollections()
 			path = QString::fromUtf8(folder) + QLatin1Char('/') + QString::fromStdString(file) +
 			       QStringLiteral(".json");
 			const std::string text = result.dump();
-			written = os_quick_write_utf8_file(path.toUtf8().constData(), text.c_str(), text.size(),
-							   false);
+			written = os_quick_write_utf8_file(path.toUtf8().constData(), text.c_str(), text.size(), false);
 		}
 		if (written) {
 			VTOSceneCollectionData record;

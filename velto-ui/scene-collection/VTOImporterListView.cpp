@@ -50,8 +50,8 @@ bool VTOImporterModel::setData(const QModelIndex &index, const QVariant &value, 
 		row.name = value.toString();
 		break;
 	case CandidateSelectedRole:
-		row.selected = value.typeId() == QMetaType::Bool ? value.toBool()
-								  : value.canConvert<bool>() && value.toBool();
+		row.selected =
+			value.typeId() == QMetaType::Bool ? value.toBool() : value.canConvert<bool>() && value.toBool();
 		break;
 	default:
 		break;
@@ -75,10 +75,7 @@ void VTOImporterModel::setCandidates(const QList<ImportCandidate> &list)
 
 VTOImporterItem::VTOImporterItem(const QString &name, const QString &path, const QString &program, bool selected,
 				 QWidget *parent)
-	: QFrame(parent),
-	  filePath(path),
-	  name(name),
-	  program(program)
+	: QFrame(parent), filePath(path), name(name), program(program)
 {
 	setObjectName(QStringLiteral("VTOImporterItem"));
 	setWindowTitle(QStringLiteral("VTOImporterItem"));
@@ -105,11 +102,10 @@ VTOImporterItem::VTOImporterItem(const QString &name, const QString &path, const
 		[this](int state) { emit CheckedState(state == Qt::Checked); });
 }
 
-
 void VTOImporterItem::setStatus(const QString &status)
 {
-	for (QWidget *widget : {static_cast<QWidget *>(nameLabel), static_cast<QWidget *>(programLabel),
-				static_cast<QWidget *>(this)})
+	for (QWidget *widget :
+	     {static_cast<QWidget *>(nameLabel), static_cast<QWidget *>(programLabel), static_cast<QWidget *>(this)})
 		vto_flush_style(widget, "status", status);
 }
 

@@ -226,7 +226,9 @@ TEST(ImporterListModel, TicksAndRolesFollowTheRowWidgets)
 	const struct {
 		QVariant value;
 		bool stored;
-	} cases[] = {{QVariant(true), true}, {QVariant(0), false}, {QVariant(QStringLiteral("true")), true},
+	} cases[] = {{QVariant(true), true},
+		     {QVariant(0), false},
+		     {QVariant(QStringLiteral("true")), true},
 		     {QVariant(QSize(1, 1)), false}};
 	for (const auto &c : cases) {
 		EXPECT_TRUE(model->setData(model->index(0), c.value, VTOImporterModel::CandidateSelectedRole));
