@@ -480,8 +480,7 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 						 static_cast<int>(obs_data_get_int(resolution, "y")));
 	if (api)
 		api->onLoad(modules);
-	fromSceneTemplate =
-		!obs_data_has_user_value(data, "fromSceneTemplate") || obs_data_get_bool(data, "fromSceneTemplate");
+	checkSceneTemplateSourceUpdate(data);
 
 	LogScenes();
 	if (!App() || !App()->IsMissingFilesCheckDisabled())

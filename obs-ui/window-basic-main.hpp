@@ -578,6 +578,12 @@ public:
 	// A template folder as a new current collection; check: it came from
 	// the catalogue, so it is reported.
 	bool installSceneTemplate(const SceneTemplateInstallInfo &info, bool check);
+	// The template installation's questions (window-basic-main-scene-templates.cpp).
+	bool checkSceneTemplateVersion(const QString &version);
+	bool checkSceneTemplateResolution(const SceneTemplateInstallInfo &info);
+	void promptSceneTemplateAppUpdate(const QString &version);
+	// After a load: the tip when a template's collection has sources of a newer type.
+	void checkSceneTemplateSourceUpdate(obs_data_t *data);
 	// ".overlay" packages (window-basic-main-overlay-packages.cpp).
 	bool importOverlayPackage(const QString &path);
 	bool exportOverlayPackage(const QString &path);

@@ -15,6 +15,7 @@ vto_add_test(obsui_collection_files_tests
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/scene-template-install-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/importer-dialog-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/overlay-package-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collection-files/scene-template-checks-test.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   XVFB TIMEOUT 180)
 target_include_directories(obsui_collection_files_tests PRIVATE

@@ -120,7 +120,8 @@ TEST_F(OverlayPackageTest, EntriesLeavingTheirFolderWriteNothingOutsideIt)
 		const QStringList before = overlayTree(root);
 		EXPECT_FALSE(window()->importOverlayPackage(package));
 		ASSERT_EQ(alerts.size(), 1u);
-		EXPECT_TRUE(alerts[0].message.startsWith("unzip Evil.overlay file error : ")) << alerts[0].message.toStdString();
+		EXPECT_TRUE(alerts[0].message.startsWith("unzip Evil.overlay file error : "))
+			<< alerts[0].message.toStdString();
 		EXPECT_EQ(overlayTree(root), before) << "nothing is unpacked";
 		EXPECT_FALSE(QFileInfo::exists(root + "x"));
 		EXPECT_FALSE(QFileInfo::exists(QFileInfo(root).dir().absolutePath() + "/x"));
