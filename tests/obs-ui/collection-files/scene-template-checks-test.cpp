@@ -99,8 +99,7 @@ TEST_F(SceneTemplateChecksTest, ChangingTheCanvasWhileVideoRunsIsRefused)
 	// A raw video consumer keeps the engine's video active, as an output does.
 	auto consumer = [](void *, video_data *) {};
 	obs_add_raw_video_callback(nullptr, consumer, nullptr);
-	const bool installed =
-		window()->installSceneTemplate({1080, 1920, "", templateFolder(), "Show", "t"}, true);
+	const bool installed = window()->installSceneTemplate({1080, 1920, "", templateFolder(), "Show", "t"}, true);
 	obs_remove_raw_video_callback(consumer, nullptr);
 	EXPECT_FALSE(installed);
 	ASSERT_EQ(alerts.size(), 2u);
@@ -149,13 +148,13 @@ TEST_F(SceneTemplateChecksTest, ATemplatesCollectionWithANewerSourceTypeGetsTheT
 	// A source of the older chat type; its newer type is registered here.
 	auto collection = [](std::optional<bool> fromTemplate) {
 		QJsonObject chat{{"id", "velto_chat_source"}, {"versioned_id", "velto_chat_source"}, {"name", "Chat"}};
-		QJsonObject scene{{"id", "scene"},
-				  {"versioned_id", "scene"},
-				  {"name", "Stage"},
-				  {"settings", QJsonObject{{"id_counter", 1},
-							   {"items", QJsonArray{QJsonObject{{"name", "Chat"},
-											    {"id", 1},
-											    {"visible", true}}}}}}};
+		QJsonObject scene{
+			{"id", "scene"},
+			{"versioned_id", "scene"},
+			{"name", "Stage"},
+			{"settings", QJsonObject{{"id_counter", 1},
+						 {"items", QJsonArray{QJsonObject{
+								   {"name", "Chat"}, {"id", 1}, {"visible", true}}}}}}};
 		QJsonObject root{{"name", "T"},
 				 {"current_scene", "Stage"},
 				 {"scene_order", QJsonArray{QJsonObject{{"name", "Stage"}}}},
