@@ -143,6 +143,21 @@ TEST_F(SceneTemplateChecksTest, ATemplateForANewerProgramAsksForTheUpdate)
 	}
 }
 
+TEST_F(SceneTemplateChecksTest, AcceptingTheUpdateWithNoUpdateOfferedDownloadsNothing)
+{
+	startWithAB();
+	ASSERT_FALSE(HasFatalFailure());
+	answerAlerts(QDialogButtonBox::Ok);
+	vto_set_velto_version(QVersionNumber(4, 4, 2));
+	// No update server answers here: the check fails and no download page
+	// opens (it would wait for the user).
+	EXPECT_FALSE(window()->installSceneTemplate({0, 0, ">= 9.0.0", templateFolder(), "Show", "t"}, false));
+	ASSERT_FALSE(alerts.empty());
+	EXPECT_EQ(alerts[0].kind, "question");
+	EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+	EXPECT_EQ(configured("SceneCollection"), "A");
+}
+
 TEST_F(SceneTemplateChecksTest, ATemplatesCollectionWithANewerSourceTypeGetsTheTipAfterItsLoad)
 {
 	// A source of the older chat type; its newer type is registered here.
