@@ -7,11 +7,13 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "qt-wrappers.hpp"
+#include "scene-collection/VTOImporter.h"
 #include "scene-collection/VTOSceneCollectionManagement.h"
 #include "scene-collection/VTOSceneCollectionView.h"
 #include "scene-collection/scene-collection-files.hpp"
 
 #include <libbasekit/basekit.h>
+#include <libobs-vto/vto-obs.h>
 
 #include <nlohmann/json.hpp>
 
@@ -122,16 +124,16 @@ void OBSBasic::on_actionImportSceneCollection_triggered_with_parent(QWidget *par
 	QString filter = QStringLiteral("JSON Files (");
 	for (const char *extension : {".json", ".psc", ".bpres", ".xml", ".xconfig"})
 		filter += QLatin1Char('*') + QLatin1String(extension) + QLatin1Char(' ');
+	if (vto_get_design_mode())
+		filter += QStringLiteral("*.overlay ");
 	filter += QLatin1Char(')');
-	// TODO(overlay packages): the ".overlay" filter when "SupportExportTemplates" is set
 	const QString chosen = ask_for_file(parent, lookup_text("Basic.MainMenu.SceneCollection.Import"),
 					    lastSceneCollectionFolder, filter, false);
 	if (chosen.isEmpty())
 		return;
 	lastSceneCollectionFolder = chosen.left(chosen.lastIndexOf(QLatin1Char('/')));
 	if (chosen.endsWith(QStringLiteral(".overlay"))) {
-		log_info(false, k_menu_module, __FILE__, __LINE__,
-			 "overlay package import requested; not available yet");
+		importOverlayPackage(chosen);
 		return;
 	}
 	importSceneCollectionFile(parent, chosen, SceneCollectionImportOrigin::FromFileDialog, false);
@@ -139,9 +141,17 @@ void OBSBasic::on_actionImportSceneCollection_triggered_with_parent(QWidget *par
 
 void OBSBasic::on_actionImportFromOtherSceneCollection_triggered()
 {
-	// TODO(VTOImporter): the import dialog and the collections it imported
-	log_info(false, k_menu_module, __FILE__, __LINE__,
-		 "import from other applications requested; not available yet");
+	QWidget *parent = sceneCollectionView ? static_cast<QWidget *>(sceneCollectionView.get()) : this;
+	VTOImporter importer(parent);
+	if (importer.exec() != QDialog::Accepted)
+		return;
+	for (const VTOSceneCollectionData &record : importer.importedCollections()) {
+		if (sceneCollectionView)
+			sceneCollectionView->AddSceneCollectionItem(record.name, record.path, QString());
+		if (VTOSceneCollectionManagement *popup = SceneCollectionManagement())
+			popup->AddSceneCollectionItem(record.name, record.path);
+	}
+	importer.clearImportedCollections();
 }
 
 QString OBSBasic::TakeLaunchImportError()
@@ -247,15 +257,15 @@ void OBSBasic::exportSceneCollection(const QString &fileKey, QWidget *parent, bo
 	if (lastSceneCollectionFolder.isEmpty())
 		lastSceneCollectionFolder = QDir::homePath();
 
-	// TODO(overlay packages): the "Overlay Files" filter and its export when "SupportExportTemplates" is set
-	const QString filter = QStringLiteral("VELTO Scene Collection (*.psc);;JSON Files (*.json)");
+	QString filter = QStringLiteral("VELTO Scene Collection (*.psc);;JSON Files (*.json)");
+	if (vto_get_design_mode())
+		filter += QStringLiteral(";;Overlay Files (*.overlay)");
 	const QString target = ask_for_file(parent, lookup_text("Scene.Collection.Export"),
 					    lastSceneCollectionFolder + QLatin1Char('/') + fileKey, filter, true);
 	if (target.isEmpty())
 		return;
 	if (target.endsWith(QStringLiteral(".overlay"))) {
-		log_info(false, k_menu_module, __FILE__, __LINE__,
-			 "overlay package export requested; not available yet");
+		exportOverlayPackage(target);
 		return;
 	}
 	writeExportedSceneCollection(target, folder, fileKey, done, reimport);

@@ -7,6 +7,7 @@
 #include "frontend-api/RUZOriravAPI.h"
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
+#include "obs-app.hpp"
 #include "scene-collection-file.hpp"
 #include "scene-collection-texts.hpp"
 #include "scene-list-view.hpp"
@@ -479,11 +480,13 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 						 static_cast<int>(obs_data_get_int(resolution, "y")));
 	if (api)
 		api->onLoad(modules);
-	fromSceneTemplate =
-		!obs_data_has_user_value(data, "fromSceneTemplate") || obs_data_get_bool(data, "fromSceneTemplate");
+	checkSceneTemplateSourceUpdate(data);
 
 	LogScenes();
-	obs_missing_files_destroy(state.missing);
+	if (!App() || !App()->IsMissingFilesCheckDisabled())
+		ShowMissingFilesDialog(state.missing);
+	else
+		obs_missing_files_destroy(state.missing);
 	AddPreviewDrawCallback();
 
 	deferral.end();

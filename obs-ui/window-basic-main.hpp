@@ -423,6 +423,17 @@ public slots:
 	void on_actionExportProfile_triggered();
 	void on_actionShowProfileFolder_triggered();
 
+	// Missing files (window-basic-main-missing-files.cpp).
+public slots:
+	// Takes the set. An empty one is freed; outside a collection load the
+	// user is told that nothing is missing.
+	void ShowMissingFilesDialog(obs_missing_files_t *files);
+	void on_actionShowMissingFiles_triggered();
+	QDialog *MissingFilesDialog() const { return missingFilesDialog; }
+
+private:
+	QPointer<QDialog> missingFilesDialog;
+
 protected:
 	QString ChooseProfileFolder(const QString &caption);
 	std::string lastProfilePath;
@@ -584,6 +595,15 @@ public:
 	// A template folder as a new current collection; check: it came from
 	// the catalogue, so it is reported.
 	bool installSceneTemplate(const SceneTemplateInstallInfo &info, bool check);
+	// The template installation's questions (window-basic-main-scene-templates.cpp).
+	bool checkSceneTemplateVersion(const QString &version);
+	bool checkSceneTemplateResolution(const SceneTemplateInstallInfo &info);
+	void promptSceneTemplateAppUpdate(const QString &version);
+	// After a load: the tip when a template's collection has sources of a newer type.
+	void checkSceneTemplateSourceUpdate(obs_data_t *data);
+	// ".overlay" packages (window-basic-main-overlay-packages.cpp).
+	bool importOverlayPackage(const QString &path);
+	bool exportOverlayPackage(const QString &path);
 	void writeExportedSceneCollection(const QString &path, const QString &folder, const QString &fileKey,
 					  const std::function<void()> &done, bool reimport);
 	void on_actionImportFromOtherSceneCollection_triggered();

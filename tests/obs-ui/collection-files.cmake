@@ -13,6 +13,9 @@ vto_add_test(obsui_collection_files_tests
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/collection-commands-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/collection-side-view-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/collection-files/scene-template-install-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collection-files/importer-dialog-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collection-files/overlay-package-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/collection-files/scene-template-checks-test.cpp
   LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
   XVFB TIMEOUT 180)
 target_include_directories(obsui_collection_files_tests PRIVATE
@@ -21,3 +24,7 @@ target_include_directories(obsui_collection_files_tests PRIVATE
 add_dependencies(obsui_collection_files_tests VeltoCast obsui-collection-files-plugin)
 target_compile_definitions(obsui_collection_files_tests PRIVATE
   OBSUI_COLLECTION_FILES_PLUGIN_PATH="$<PATH:RELATIVE_PATH,$<TARGET_FILE:obsui-collection-files-plugin>,${CMAKE_BINARY_DIR}>")
+# ".overlay" packages the tests make, bad ones too.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(VTO_OVERLAY_TEST_LIBZIP REQUIRED IMPORTED_TARGET libzip)
+target_link_libraries(obsui_collection_files_tests PRIVATE PkgConfig::VTO_OVERLAY_TEST_LIBZIP)

@@ -64,6 +64,11 @@ TEST_F(SceneTemplateInstallTest, FailuresAlertAndChangeNothing)
 		 "it."},
 	};
 	const QStringList listed = listedNames();
+	// The update question is declined: accepting it runs the update check.
+	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return int(request.kind == "question" ? QDialogButtonBox::Cancel : QDialogButtonBox::Ok);
+	});
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.what);
 		alerts.clear();
