@@ -8,6 +8,8 @@ vto_add_test(obsui_widgets_frame_tests
     ${CMAKE_CURRENT_LIST_DIR}/remote-text-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/label-pixmap-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/side-bar-dialog-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log-viewer-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log-upload-test.cpp
   LIBS veltocast-frontend ZLIB::ZLIB Qt6::Test
   TIMEOUT 90)
 
