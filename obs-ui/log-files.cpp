@@ -53,18 +53,70 @@ std::string log_file_path(const char *folder, const std::string &name)
 	return base + "/" + name;
 }
 
+namespace {
+
+// The string value of a top-level key of a journal line, found without a
+// full parse: inside a JSON string every quote is escaped, so `"key":"`
+// only matches a key. False when the key is missing or the value holds an
+// escape, which the full parse then reads.
+bool log_files_plain_value(QByteArrayView line, QByteArrayView pattern, QByteArrayView &value)
+{
+	const qsizetype at = line.indexOf(pattern);
+	if (at < 0)
+		return false;
+	const qsizetype begin = at + pattern.size();
+	for (qsizetype i = begin; i < line.size(); ++i) {
+		if (line[i] == '\\')
+			return false;
+		if (line[i] == '"') {
+			value = line.sliced(begin, i - begin);
+			return true;
+		}
+	}
+	return false;
+}
+
+} // namespace
+
+void log_record_append(QByteArrayView line, QByteArray &out)
+{
+	if (!line.startsWith('{')) {
+		out += line;
+		return;
+	}
+	// Most records need no parse: a log of many megabytes opens in about
+	// the time of its display.
+	QByteArrayView time, level, module, message;
+	if (log_files_plain_value(line, "\"time\":\"", time) && log_files_plain_value(line, "\"level\":\"", level) &&
+	    log_files_plain_value(line, "\"module\":\"", module) &&
+	    log_files_plain_value(line, "\"message\":\"", message)) {
+		out += time;
+		out += ' ';
+		out += level;
+		out += ' ';
+		out += module;
+		out += ' ';
+		out += message;
+		return;
+	}
+	const QJsonObject record = QJsonDocument::fromJson(line.toByteArray()).object();
+	if (record.isEmpty() || !record.contains("message")) {
+		out += line;
+		return;
+	}
+	QString said = record["message"].toString();
+	// One record, one line.
+	said.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+	out += (record["time"].toString() + " " + record["level"].toString() + " " + record["module"].toString() + " " +
+		said)
+		       .toUtf8();
+}
+
 QString log_record_line(const QByteArray &line)
 {
-	if (!line.startsWith('{'))
-		return QString::fromUtf8(line);
-	const QJsonObject record = QJsonDocument::fromJson(line).object();
-	if (record.isEmpty() || !record.contains("message"))
-		return QString::fromUtf8(line);
-	QString message = record["message"].toString();
-	// One record, one line.
-	message.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
-	return record["time"].toString() + " " + record["level"].toString() + " " + record["module"].toString() +
-	       " " + message;
+	QByteArray out;
+	log_record_append(line, out);
+	return QString::fromUtf8(out);
 }
 
 QByteArray log_text_without_personal(const QByteArray &text)

@@ -2,6 +2,8 @@
 // The log files the help menu offers: the journal being written, the newest
 // earlier one beside it, and the newest crash note.
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <string>
@@ -21,6 +23,8 @@ std::string log_file_path(const char *folder, const std::string &name);
 // One journal record as the viewer shows it: time, level, module and message
 // on one line. A line that is no record comes back as it stands.
 QString log_record_line(const QByteArray &line);
+// The same in UTF-8, appended to out.
+void log_record_append(QByteArrayView line, QByteArray &out);
 
 // The text of a log for upload: records flagged personal left out, other
 // lines kept as they are.

@@ -58,8 +58,8 @@ void OBSLogViewer::loadLog()
 	if (!file.fileName().isEmpty() && file.open(QIODevice::ReadOnly)) {
 		const QByteArray data = file.readAll();
 		file.close();
-		QString text;
-		text.reserve(data.size());
+		QByteArray shown;
+		shown.reserve(data.size());
 		qsizetype start = 0;
 		while (start < data.size()) {
 			qsizetype end = data.indexOf('\n', start);
@@ -68,16 +68,14 @@ void OBSLogViewer::loadLog()
 			qsizetype last = end;
 			if (last > start && data[last - 1] == '\r')
 				last--;
-			text += log_record_line(QByteArray::fromRawData(data.constData() + start, last - start));
-			text += QLatin1Char('\n');
+			log_record_append(QByteArrayView(data.constData() + start, last - start), shown);
+			shown += '\n';
 			start = end + 1;
 		}
-		// Inserted as plain text: markup in a record shows as it is.
-		QTextCursor cursor(ui->textArea->document());
-		cursor.movePosition(QTextCursor::End);
-		cursor.beginEditBlock();
-		cursor.insertText(text);
-		cursor.endEditBlock();
+		const QString text = QString::fromUtf8(shown);
+		// Plain text: markup in a record shows as it is. The view is empty
+		// here, so the whole text goes in at once, the fastest way in.
+		ui->textArea->setPlainText(text);
 	}
 	QScrollBar *scroll = ui->textArea->verticalScrollBar();
 	scroll->setValue(scroll->maximum());

@@ -12,9 +12,7 @@
 #include <QUrl>
 #include <QUrlQuery>
 
-OBSLogReply::OBSLogReply(QWidget *parent, const QString &url, bool crash)
-	: QDialog(parent),
-	  ui(new Ui::OBSLogReply)
+OBSLogReply::OBSLogReply(QWidget *parent, const QString &url, bool crash) : QDialog(parent), ui(new Ui::OBSLogReply)
 {
 	setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
 	ui->setupUi(this);

@@ -105,6 +105,25 @@ TEST_F(LogViewerTest, StartupChoiceAndGeometrySurviveTheWindow)
 	delete again;
 }
 
+TEST(LogRecordLine, RecordsReadTheSameWithOrWithoutEscapes)
+{
+	const struct {
+		const char *line;
+		const char *shown;
+	} cases[] = {
+		{R"({"time":"T","level":"info","module":"m","message":"plain <b>","fields":{}})", "T info m plain <b>"},
+		{R"({"time":"T","level":"warn","module":"m","message":"say \"hi\"\nbye","fields":{"message":"x"}})",
+		 R"(T warn m say "hi" bye)"},
+		// A key's text inside another value is no key.
+		{R"({"time":"T","level":"info","module":"a\"module\":\"b","message":"ok"})",
+		 R"(T info a"module":"b ok)"},
+		{R"({"time":"T","level":"info"})", R"({"time":"T","level":"info"})"},
+		{"not a record at all", "not a record at all"},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(log_record_line(c.line), QString::fromUtf8(c.shown)) << c.line;
+}
+
 class LogReplyTest : public testing::Test {
 protected:
 	void SetUp() override { ASSERT_TRUE(frame_test::freshAppWithTexts()); }
