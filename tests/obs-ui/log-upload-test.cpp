@@ -203,3 +203,29 @@ TEST_F(LogUploadTest, ASilentServerEndsAtTheTimeOutWhileTheWindowAnswers)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LogUploadTest, TheCloseWaitsForARunningUploadOnlyWithinItsBound)
+{
+	QTcpServer silent;
+	ASSERT_TRUE(silent.listen(QHostAddress::LocalHost));
+	useEndpoint(QStringLiteral("http://127.0.0.1:%1/upload").arg(silent.serverPort()), 3000);
+	log_info(false, "test/upload", __FILE__, __LINE__, "a record");
+	ASSERT_TRUE(window->SendLogFile(k_log_folder, current_log_file_name(), false));
+
+	QElapsedTimer clock;
+	clock.start();
+	EXPECT_FALSE(window->WaitForLogUpload(200ms));
+	EXPECT_LT(clock.elapsed(), 1000);
+	// Left to end on its own; the window goes without waiting more and a
+	// new upload may start.
+	EXPECT_FALSE(window->LogUploadRunning());
+	window.reset();
+	EXPECT_LT(clock.elapsed(), 1500);
+	// The silent server closing ends the released request at once.
+	silent.close();
+	EXPECT_TRUE(alerts.empty()) << "a closed window was told of the upload";
+}
+
+} // namespace

@@ -29,13 +29,14 @@ QByteArray make_journal(qint64 bytes)
 	QByteArray text;
 	text.reserve(bytes + 512);
 	for (int i = 0; text.size() < bytes; ++i) {
-		const char *message = i % 50 == 0  ? "<b>scene</b> \\\"Main\\\" & <i>item</i>"
+		const char *message = i % 50 == 0   ? "<b>scene</b> \\\"Main\\\" & <i>item</i>"
 				      : i % 97 == 0 ? "first line\\nsecond line"
 						    : "output started with encoder obs_x264 at 6000 kbps";
-		text += QStringLiteral("{\"time\":\"2026-12-29T15:%1:%2.%3+00:00\",\"level\":\"info\",\"kind\":\"log\","
-				       "\"module\":\"main/outputs\",\"file\":\"window-basic-main-outputs.cpp\","
-				       "\"line\":%4,\"thread\":4242,\"personal\":false,\"message\":\"%5\",\"fields\":{},"
-				       "\"project\":\"VeltoCast\",\"version\":\"1.0.0\",\"session\":\"s1\",\"global\":{}}\n")
+		text += QStringLiteral(
+				"{\"time\":\"2026-12-29T15:%1:%2.%3+00:00\",\"level\":\"info\",\"kind\":\"log\","
+				"\"module\":\"main/outputs\",\"file\":\"window-basic-main-outputs.cpp\","
+				"\"line\":%4,\"thread\":4242,\"personal\":false,\"message\":\"%5\",\"fields\":{},"
+				"\"project\":\"VeltoCast\",\"version\":\"1.0.0\",\"session\":\"s1\",\"global\":{}}\n")
 				.arg(i / 60000 % 60, 2, 10, QLatin1Char('0'))
 				.arg(i / 1000 % 60, 2, 10, QLatin1Char('0'))
 				.arg(i % 1000, 3, 10, QLatin1Char('0'))
