@@ -67,10 +67,10 @@ public:
 	bool IsMissingFilesCheckDisabled() const;
 	static std::string InputAudioSourceId();
 	static std::string OutputAudioSourceId();
-	// Nothing assigns these names yet.
-	const char *CurrentLogFile() const { return currentLogFile.c_str(); }
-	const char *LastLogFile() const { return lastLogFile.c_str(); }
-	const char *LastCrashLogFile() const { return lastCrashLogFile.c_str(); }
+	// File names only, empty when there is none (log-files.hpp).
+	std::string CurrentLogFile() const;
+	std::string LastLogFile() const;
+	std::string LastCrashLogFile() const;
 	const char *RendererModule() const;
 
 	std::vector<UpdateBranch> UpdateBranches();
@@ -129,9 +129,6 @@ protected:
 	bool hotkeysOutOfFocus = true;
 	bool hotkeysOn = true;
 	QPalette palette;
-	std::string currentLogFile;
-	std::string lastLogFile;
-	std::string lastCrashLogFile;
 };
 
 // Null when the application of the moment is not ours (a plain

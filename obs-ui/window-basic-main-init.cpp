@@ -235,6 +235,8 @@ bool OBSBasic::OBSInit()
 	FinishStartupLoad();
 	if (!hideOnStart)
 		top->activateWindow();
+	if (config_get_bool(global, "LogViewer", "ShowLogStartup"))
+		on_actionViewCurrentLog_triggered();
 
 	ShowFailedModules(moduleLoadResult.failed);
 	ApplyLaunchOutputSwitches();

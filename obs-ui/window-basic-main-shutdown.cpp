@@ -2,6 +2,7 @@
 
 #include "audio-mixer/VTOAudioControl.h"
 
+#include "log-files.hpp"
 #include "obs-app.hpp"
 #include "panel-cookies.hpp"
 #include "qt-wrappers.hpp"
@@ -250,7 +251,8 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 		g_shutdown_step_for_testing();
 
 	VTOBlockDump::instance()->notifyExit();
-	// TODO(OBSBasic log upload): wait for the log-upload thread
+	// An upload ends by its own time-out; the close waits no longer than that.
+	WaitForLogUpload(std::chrono::milliseconds(log_upload_timeout_ms() + 2000));
 	VTOGetPropertiesThread::shutdown();
 	QCoreApplication::sendPostedEvents();
 

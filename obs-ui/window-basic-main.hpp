@@ -31,6 +31,7 @@
 #include <QPointer>
 #include <QStringList>
 #include <QSystemTrayIcon>
+#include <QThread>
 #include <QVariantList>
 
 #include <atomic>
@@ -943,6 +944,31 @@ protected:
 	void dragLeaveEvent(QDragLeaveEvent *event) override;
 	void dragMoveEvent(QDragMoveEvent *event) override;
 	void dropEvent(QDropEvent *event) override;
+
+public slots:
+	// ---- Log files and their upload (window-basic-main-log.cpp) ----
+	void on_actionShowLogs_triggered();
+	void on_actionShowCrashLogs_triggered();
+	void on_actionUploadCurrentLog_triggered();
+	void on_actionUploadLastLog_triggered();
+	void on_actionUploadLastCrashLog_triggered();
+	void on_actionViewCurrentLog_triggered();
+	void logUploadFinished(const QString &text, const QString &error);
+	void crashUploadFinished(const QString &text, const QString &error);
+	void openLogDialog(const QString &text, bool crash);
+
+public:
+	// Uploads the file of that configuration folder; false when nothing was
+	// sent (no text, no endpoint, or an upload still running).
+	bool SendLogFile(const char *folder, const std::string &file, bool crash);
+	bool LogUploadRunning() const;
+	// Waits for a running upload within the bound; true when none is left.
+	bool WaitForLogUpload(std::chrono::milliseconds bound);
+	QWidget *LogViewerWindow() const;
+
+private:
+	std::unique_ptr<QThread> logUploadThread;
+	QPointer<QWidget> logViewer;
 
 public:
 	// ---- Hiding and showing with the open dialogs (window-basic-main-showing.cpp) ----

@@ -8,6 +8,8 @@ vto_add_test(obsui_widgets_frame_tests
     ${CMAKE_CURRENT_LIST_DIR}/remote-text-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/label-pixmap-test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/side-bar-dialog-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log-viewer-test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/log-upload-test.cpp
   LIBS veltocast-frontend ZLIB::ZLIB Qt6::Test
   TIMEOUT 90)
 
@@ -22,3 +24,8 @@ vto_add_test(obsui_widgets_frame_engine_tests
     ${CMAKE_CURRENT_LIST_DIR}/ui-validation-test.cpp
   LIBS veltocast-frontend Qt6::Test
   XVFB TIMEOUT 90)
+
+# Run by hand: the log viewer on a large journal against setPlainText.
+add_executable(obsui-log-viewer-benchmark ${CMAKE_CURRENT_LIST_DIR}/log-viewer-benchmark.cpp)
+target_link_libraries(obsui-log-viewer-benchmark PRIVATE veltocast-frontend)
+set_target_properties(obsui-log-viewer-benchmark PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VTO_TEST_BIN_DIR})

@@ -23,6 +23,7 @@
 #include <host-api/frontend-events.h>
 #include <host-api/toast.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <obs-frontend-api.h>
 
 #include <QCoreApplication>
 
@@ -284,8 +285,16 @@ void VTOBasic::startDiagnostics(const char *caption)
 		state->running++;
 	}
 	auto done = std::make_shared<std::atomic<bool>>(false);
-	std::thread thread([state, done, caption = QString::fromUtf8(caption)] {
-		VTOInfoCollector::dump(caption, nullptr, &state->stopping);
+	// The scenes are read here: the window's state is not the worker's to ask.
+	VTOInfoScenes scenes;
+	{
+		OBSSourceAutoRelease live = obs_frontend_get_current_scene();
+		scenes.live = OBSGetWeakRef(live);
+		OBSSceneAutoRelease edit = GetCurrentScene();
+		scenes.edit = OBSGetWeakRef(obs_scene_get_source(edit));
+	}
+	std::thread thread([state, done, scenes, message = std::string(caption)] {
+		VTOInfoCollector::dump(message, scenes, nullptr, &state->stopping);
 		std::lock_guard lock(state->mutex);
 		state->running--;
 		done->store(true);

@@ -219,7 +219,7 @@ TEST_F(FrontendEventsTest, CloseWaitsForTheDiagnosticsWorkersWithABound)
 	held->release();
 	window.reset();
 	for (const vto::test::Record &record : vto::test::journalRecords())
-		EXPECT_NE(record.value("message", "").rfind("[Stop Recording]", 0), 0u);
+		EXPECT_NE(record.value("message", "").rfind("[TRACE-MSG] Stop Recording", 0), 0u);
 }
 
 TEST_F(FrontendEventsTest, FinishedWorkersAreJoinedAtClose)
@@ -227,7 +227,7 @@ TEST_F(FrontendEventsTest, FinishedWorkersAreJoinedAtClose)
 	obs_host_dispatch_event(OBS_FRONTEND_EVENT_SCENE_COLLECTION_CHANGED);
 	auto dumped = [] {
 		for (const vto::test::Record &record : vto::test::journalRecords())
-			if (record.value("message", "").rfind("[Scene Collection Changed] sources:", 0) == 0)
+			if (record.value("message", "").rfind("[TRACE-MSG] Scene Collection Changed Msg:", 0) == 0)
 				return true;
 		return false;
 	};

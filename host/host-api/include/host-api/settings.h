@@ -57,6 +57,14 @@ inline constexpr const char *k_laboratory_beauty_id = "laboratory/beauty_id";
 // numeric App Store id; a store button opens nothing while its id is empty.
 inline constexpr const char *k_remote_control_google_play_id = "remote_control/google_play_id";
 inline constexpr const char *k_remote_control_app_store_id = "remote_control/app_store_id";
+// ---- Log upload ----
+// Where the help menu uploads a log (POST, text/plain; the reply's "url" is
+// the copy's address), and the analyzer page that takes it as "log_url".
+// Nothing is uploaded while the endpoint is empty.
+inline constexpr const char *k_log_upload_url = "log/upload_url";
+inline constexpr const char *k_log_analyzer_url = "log/analyzer_url";
+// Time-out of one upload in milliseconds (30000 when unset).
+inline constexpr const char *k_log_upload_timeout_ms = "log/upload_timeout_ms";
 // ---- Notices ----
 // The notice endpoint; %1 stands for the API gateway's base URL.
 inline constexpr const char *k_backend_notice_url = "backend/notice_url";
