@@ -12,6 +12,7 @@
 #include "mqtt/VTOMosquitto.h"
 #include "velto/VTOPlatformVelto.h"
 
+#include <host-api/frontend-events.h>
 #include <host-api/settings.h>
 #include <host-api/toast.h>
 #include <libwidgetkit/VTOAlertView.h>
