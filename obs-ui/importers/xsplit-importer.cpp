@@ -76,13 +76,13 @@ json xsplit_playlist(const std::string &text)
 	return entries;
 }
 
-json xsplit_slideshow(const std::string &spec)
+json xsplit_slideshow(const std::string &described)
 {
 	static const std::string marker = "images\":[";
-	const size_t found = spec.find(marker);
+	const size_t found = described.find(marker);
 	if (found == std::string::npos)
 		return json::object();
-	std::string text = spec.substr(found + marker.size() - 1);
+	std::string text = described.substr(found + marker.size() - 1);
 	for (size_t at = 0; (at = text.find("\\\\", at)) != std::string::npos;)
 		text.replace(at, 2, "/");
 	const size_t close = text.find(']');
@@ -104,10 +104,10 @@ json xsplit_slideshow(const std::string &spec)
 		{"slide_time", importer_files::Real(Member(options, "delay")) * 1000.0 + 700.0}};
 }
 
-json xsplit_title(const std::string &spec)
+json xsplit_title(const std::string &described)
 {
-	const size_t start = spec.find("*{");
-	std::string text = start == std::string::npos ? spec : spec.substr(start + 1);
+	const size_t start = described.find("*{");
+	std::string text = start == std::string::npos ? described : described.substr(start + 1);
 	for (char &c : text)
 		if (c == '\\')
 			c = '/';
@@ -245,16 +245,16 @@ void xsplit_items(QDomNode node, json &items, json &sources)
 								    .toStdString();
 				settings["capture_mode"] = "window";
 			} else if (type == 8) {
-				const std::string spec = item.toStdString();
-				if (spec.rfind("html:plugin:imageslideshowplg*", 0) == 0) {
+				const std::string described = item.toStdString();
+				if (described.rfind("html:plugin:imageslideshowplg*", 0) == 0) {
 					source["id"] = "slideshow";
-					settings = xsplit_slideshow(spec);
-				} else if (spec.rfind("html:plugin:titleplg", 0) == 0) {
+					settings = xsplit_slideshow(described);
+				} else if (described.rfind("html:plugin:titleplg", 0) == 0) {
 					source["id"] = "text_gdiplus";
-					settings = xsplit_title(spec);
-				} else if (spec.rfind("http", 0) == 0) {
+					settings = xsplit_title(described);
+				} else if (described.rfind("http", 0) == 0) {
 					source["id"] = "browser_source";
-					settings["url"] = spec.substr(0, spec.find('*'));
+					settings["url"] = described.substr(0, described.find('*'));
 				}
 			}
 			if (type == 11) {
