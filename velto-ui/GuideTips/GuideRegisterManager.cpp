@@ -249,12 +249,20 @@ void GuideRegisterManager::createClickMask()
 		return;
 	QWidget *frame = vto_get_main_view();
 	auto *label = new QLabel(frame);
-	label->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-	label->setWindowOpacity(0.01);
 	label->installEventFilter(this);
+	if (frame) {
+		// A see-through child over the frame: a nearly transparent window
+		// needs a compositor, and without one (many X11 desktops, Xvfb) it
+		// hid the whole frame behind a grey sheet.
+		label->setStyleSheet(QStringLiteral("background: transparent;"));
+		label->setAutoFillBackground(false);
+		label->setGeometry(frame->rect());
+		label->raise();
+	} else {
+		label->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+		label->setWindowOpacity(0.01);
+	}
 	label->show();
-	if (frame)
-		label->setGeometry(frame->geometry());
 	if (mask)
 		mask->deleteLater();
 	mask = label;

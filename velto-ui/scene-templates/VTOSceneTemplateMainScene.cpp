@@ -17,6 +17,7 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QScrollArea>
@@ -248,9 +249,15 @@ void VTOSceneTemplateMainScene::fillGroup(const QString &groupId, const vto::rsm
 
 void VTOSceneTemplateMainScene::alertDownloadFailed()
 {
+	if (m_alertShowing)
+		return;
+	m_alertShowing = true;
+	const QPointer<VTOSceneTemplateMainScene> self(this);
 	vto_alert_error_message(vto_get_toplevel_view(this, vto_get_main_view()), lookup_text("Alert.Title"),
 				lookup_text("SceneTemplate.Alert.Download.Failed"), QDialogButtonBox::Ok,
 				QDialogButtonBox::Ok);
+	if (self)
+		m_alertShowing = false;
 }
 
 void VTOSceneTemplateMainScene::showLoading(QWidget *host)

@@ -64,5 +64,7 @@ private:
 	// Set by a group callback on any thread until its refresh ran; a
 	// refresh wanted meanwhile runs right after it.
 	std::atomic<bool> m_refreshPending{false};
+	// Each failed item reports its group: one alert at a time.
+	bool m_alertShowing = false;
 	std::atomic<bool> m_refreshAgain{false};
 };

@@ -326,6 +326,30 @@ TEST_F(SceneTemplateBrowser, AFailedCurrentGroupIsReportedAndShowsRetry)
 	EXPECT_EQ(alerts.size(), before + 1);
 }
 
+// Each failed item of a group reports the group; those that arrive while
+// its alert is open (the alert waits for the user) add no second alert.
+TEST_F(SceneTemplateBrowser, FailuresArrivingWhileTheAlertIsOpenRaiseNoSecondOne)
+{
+	serveGroups({group("latest", {item("SB_GONE", QByteArray())})});
+	VTOSceneTemplateMainScene page;
+	page.resize(900, 600);
+	page.show();
+	CategorySceneTemplate::instance().download();
+	ASSERT_TRUE(waitItem("SB_GONE"));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !alerts.empty(); }, 10s));
+	const size_t before = alerts.size();
+	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		for (int i = 0; i < 5; ++i)
+			emit CategorySceneTemplate::instance().onGroupDownloadFailed("latest");
+		return int(QDialogButtonBox::Ok);
+	});
+	emit CategorySceneTemplate::instance().onGroupDownloadFailed("latest");
+	EXPECT_EQ(alerts.size(), before + 1);
+	emit CategorySceneTemplate::instance().onGroupDownloadFailed("latest");
+	EXPECT_EQ(alerts.size(), before + 2) << "a failure after the alert closed is told again";
+}
+
 TEST_F(SceneTemplateBrowser, RestingOnATilePlaysItsPreviewAndTheStripInstallsOnce)
 {
 	BrowserCallbacks callbacks;
