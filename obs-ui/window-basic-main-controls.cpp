@@ -23,7 +23,15 @@ void log_request(const char *slot)
 
 void OBSBasic::on_action_Settings_triggered()
 {
-	log_request("OBSBasic::on_action_Settings_triggered");
+	// The settings dialog is the controller's; queued, so a menu or a button
+	// press returns before the dialog's own event loop starts.
+	if (metaObject()->indexOfSlot("onPopupSettingView(QString,QString)") < 0) {
+		log_info(false, k_module, __FILE__, __LINE__,
+			 "OBSBasic::on_action_Settings_triggered requested; this window opens no settings");
+		return;
+	}
+	QMetaObject::invokeMethod(this, "onPopupSettingView", Qt::QueuedConnection,
+				  Q_ARG(QString, QStringLiteral("General")), Q_ARG(QString, QString()));
 }
 
 void OBSBasic::EditSceneName()

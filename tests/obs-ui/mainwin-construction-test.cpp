@@ -53,6 +53,24 @@ std::string requested(const char *slot)
 	return std::string(slot) + " requested";
 }
 
+// Takes the queued calls posted to an object off the queue and counts them.
+class MetaCallCatcher : public QObject {
+public:
+	explicit MetaCallCatcher(QObject *target) : target(target) { target->installEventFilter(this); }
+	~MetaCallCatcher() override { target->removeEventFilter(this); }
+	bool eventFilter(QObject *watched, QEvent *event) override
+	{
+		if (watched != target || event->type() != QEvent::MetaCall)
+			return false;
+		++calls;
+		return true;
+	}
+	int calls = 0;
+
+private:
+	QObject *target;
+};
+
 class MainwinConstructionTest : public testing::Test {
 protected:
 	void SetUp() override
@@ -166,7 +184,6 @@ TEST_F(MainwinConstructionTest, ControlsPanelRequestsReachTheirSlots)
 		{"virtualCamConfigButton", "OBSBasic::OpenVirtualCamConfig"},
 		// The real switch: without the engine it says why it stays off.
 		{"modeSwitch", nullptr},
-		{"settingsButton", "OBSBasic::on_action_Settings_triggered"},
 	};
 	for (const Case &c : buttons) {
 		SCOPED_TRACE(c.button);
@@ -214,8 +231,21 @@ TEST_F(MainwinConstructionTest, ExitButtonClosesTheFrameThroughItsCloseCallback)
 TEST_F(MainwinConstructionTest, FormSlotsAndButtonsAreConnected)
 {
 	LogCapture log;
-	child<QAction>("action_Settings")->trigger();
-	EXPECT_TRUE(log.has(requested("OBSBasic::on_action_Settings_triggered")));
+	// The menu entry and the dock's button each post one call to the window
+	// (it opens the settings dialog, which needs the engine this window runs
+	// without: the call is taken off the queue here, not run).
+	for (const char *trigger : {"action_Settings", "settingsButton"}) {
+		SCOPED_TRACE(trigger);
+		QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+		MetaCallCatcher catcher(window);
+		if (std::string(trigger) == "settingsButton")
+			child<QPushButton>(trigger)->click();
+		else
+			child<QAction>(trigger)->trigger();
+		EXPECT_EQ(window->settingsDialog(), nullptr) << "nothing opens inside the trigger";
+		QCoreApplication::sendPostedEvents(window, QEvent::MetaCall);
+		EXPECT_EQ(catcher.calls, 1);
+	}
 	// The button of the "preview is off" note toggles the preview.
 	const bool before = window->PreviewEnabled();
 	child<QPushButton>("enablePreviewButton")->click();

@@ -31,6 +31,7 @@
 #include <QDialogButtonBox>
 #include <QElapsedTimer>
 #include <QJsonObject>
+#include <QListWidget>
 #include <QSignalSpy>
 
 #include <functional>
@@ -772,10 +773,25 @@ TEST_F(StreamConfirmationTest, StreamActionStartsNothingWhenAQuestionIsRefused)
 	EXPECT_EQ(alerts[0].title, "Basic.Settings.Stream.MissingSettingAlert");
 	EXPECT_EQ(preparing.count(), 0);
 
-	FrameLog log;
 	answerWith(QDialogButtonBox::Open);
 	window->StreamActionTriggered();
-	EXPECT_TRUE(log.has("OBSBasic::on_action_Settings_triggered requested"));
+	EXPECT_EQ(window->settingsDialog(), nullptr) << "the dialog is queued, not opened inside the check";
+	// It opens on the first page; closed as soon as it shows.
+	int page = -1;
+	QTimer poll;
+	QObject::connect(&poll, &QTimer::timeout, [&] {
+		QWidget *dialog = window->settingsDialog();
+		if (!dialog || !dialog->isVisible())
+			return;
+		if (auto *pages = dialog->findChild<QListWidget *>(QStringLiteral("listWidget")))
+			page = pages->currentRow();
+		dialog->close();
+	});
+	poll.start(20);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return page != -1; }, 10s));
+	EXPECT_EQ(page, 0);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return window->settingsDialog() == nullptr; }, 5s));
+	poll.stop();
 	EXPECT_EQ(preparing.count(), 0);
 	EXPECT_FALSE(sawEvent(OBS_FRONTEND_EVENT_STREAMING_STARTING));
 	EXPECT_EQ(window->outputCount(), 0);

@@ -6,6 +6,7 @@
 #include "log/log-wrappers.hpp"
 #include "vertical-scroll-area.hpp"
 
+#include <host-api/source-info.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 #include <libobs-vto/private-data.h>
@@ -224,7 +225,10 @@ void VTOVstFilterView::OnVstStateChanged(void *data, calldata_t *params)
 
 void VTOVstFilterView::updateUi()
 {
-	OBSDataAutoRelease current = obs_source_get_settings(source);
+	const std::string json = vto_get_source_setting(source);
+	OBSDataAutoRelease current = obs_data_create_from_json(json.empty() ? "{}" : json.c_str());
+	if (!current)
+		current = obs_data_create();
 	ui->checkBox_open_when_activate->setChecked(obs_data_get_bool(current, "open_when_active_vst_settings"));
 	const QString path = QString::fromUtf8(obs_data_get_string(current, "plugin_path"));
 
