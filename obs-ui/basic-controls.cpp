@@ -1,11 +1,13 @@
 #include "basic-controls.hpp"
 
 #include "locale.hpp"
+#include "window-basic-main.hpp"
 
 #include <QAction>
 #include <QHBoxLayout>
 #include <QIcon>
 #include <QMenu>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -61,7 +63,8 @@ QHBoxLayout *pair_row(const char *name, QWidget *first, QWidget *second)
 
 } // namespace
 
-OBSBasicControls::OBSBasicControls(QWidget *parent) : QFrame(parent), streamButtonMenu(std::make_unique<QMenu>())
+OBSBasicControls::OBSBasicControls(OBSBasic *main, QWidget *parent)
+	: QFrame(parent), streamButtonMenu(std::make_unique<QMenu>())
 {
 	setObjectName(QStringLiteral("OBSBasicControls"));
 	resize(318, 213);
@@ -140,6 +143,221 @@ OBSBasicControls::OBSBasicControls(QWidget *parent) : QFrame(parent), streamButt
 		Qt::DirectConnection);
 	connect(forceStop, &QAction::triggered, this, &OBSBasicControls::ForceStopStreamMenuActionClicked,
 		Qt::DirectConnection);
+
+	if (!main)
+		return;
+	connect(main, &OBSBasic::StreamingPreparing, this, &OBSBasicControls::StreamingPreparing);
+	connect(main, &OBSBasic::StreamingStarting, this, &OBSBasicControls::StreamingStarting);
+	connect(main, &OBSBasic::StreamingStarted, this, &OBSBasicControls::StreamingStarted);
+	connect(main, &OBSBasic::StreamingStopping, this, &OBSBasicControls::StreamingStopping);
+	connect(main, &OBSBasic::StreamingStopped, this, &OBSBasicControls::StreamingStopped);
+	connect(main, &OBSBasic::BroadcastStreamReady, this, &OBSBasicControls::BroadcastStreamReady);
+	connect(main, &OBSBasic::BroadcastStreamActive, this, &OBSBasicControls::BroadcastStreamActive);
+	connect(main, &OBSBasic::BroadcastStreamStarted, this, &OBSBasicControls::BroadcastStreamStarted);
+	connect(main, &OBSBasic::RecordingStarted, this, &OBSBasicControls::RecordingStarted);
+	connect(main, &OBSBasic::RecordingStopping, this, &OBSBasicControls::RecordingStopping);
+	connect(main, &OBSBasic::RecordingStopped, this, &OBSBasicControls::RecordingStopped);
+	connect(main, &OBSBasic::ReplayBufStarted, this, &OBSBasicControls::ReplayBufferStarted);
+	connect(main, &OBSBasic::ReplayBufStopping, this, &OBSBasicControls::ReplayBufferStopping);
+	connect(main, &OBSBasic::ReplayBufStopped, this, &OBSBasicControls::ReplayBufferStopped);
+	connect(main, &OBSBasic::VirtualCamStarted, this, &OBSBasicControls::VirtualCamStarted);
+	connect(main, &OBSBasic::VirtualCamStopped, this, &OBSBasicControls::VirtualCamStopped);
+	connect(main, &OBSBasic::PreviewProgramModeChanged, this, &OBSBasicControls::UpdateStudioModeState);
+	connect(main, &OBSBasic::BroadcastFlowEnabled, this, &OBSBasicControls::EnableBroadcastFlow);
+	connect(main, &OBSBasic::ReplayBufEnabled, this, &OBSBasicControls::EnableReplayBufferButtons);
+	connect(main, &OBSBasic::VirtualCamEnabled, this, &OBSBasicControls::EnableVirtualCamButtons);
 }
 
 OBSBasicControls::~OBSBasicControls() = default;
+
+QPushButton *OBSBasicControls::button(const char *name) const
+{
+	return findChild<QPushButton *>(QString::fromLatin1(name));
+}
+
+void OBSBasicControls::StreamingPreparing()
+{
+	QPushButton *stream = button("streamButton");
+	stream->setEnabled(false);
+	stream->setText(lookup_text("Basic.Main.PreparingStream"));
+}
+
+void OBSBasicControls::StreamingStarting(bool broadcastAutoStart)
+{
+	button("streamButton")->setText(lookup_text("Basic.Main.Connecting"));
+	// An automatically started broadcast keeps what its button showed.
+	if (broadcastAutoStart)
+		return;
+	QPushButton *broadcast = button("broadcastButton");
+	broadcast->setEnabled(false);
+	broadcast->setText(lookup_text("Basic.Main.StartBroadcast"));
+	setBroadcastState("ready");
+}
+
+void OBSBasicControls::StreamingStarted(bool withDelay)
+{
+	QPushButton *stream = button("streamButton");
+	stream->setEnabled(true);
+	stream->setChecked(true);
+	stream->setText(lookup_text("Basic.Main.StopStreaming"));
+	if (!withDelay)
+		return;
+	stream->setMenu(streamButtonMenu.get());
+	if (startStreamAction)
+		startStreamAction->setVisible(false);
+	if (stopStreamAction)
+		stopStreamAction->setVisible(true);
+}
+
+void OBSBasicControls::StreamingStopping()
+{
+	button("streamButton")->setText(lookup_text("Basic.Main.StoppingStreaming"));
+}
+
+void OBSBasicControls::StreamingStopped(bool withDelay)
+{
+	QPushButton *stream = button("streamButton");
+	stream->setEnabled(true);
+	stream->setChecked(false);
+	stream->setText(lookup_text("Basic.Main.StartStreaming"));
+	if (!withDelay) {
+		stream->setMenu(nullptr);
+		return;
+	}
+	if (!stream->menu())
+		stream->setMenu(streamButtonMenu.get());
+	if (startStreamAction)
+		startStreamAction->setVisible(true);
+	if (stopStreamAction)
+		stopStreamAction->setVisible(false);
+}
+
+void OBSBasicControls::setBroadcastState(const char *state)
+{
+	QPushButton *broadcast = button("broadcastButton");
+	broadcast->setProperty("broadcastState", QString::fromLatin1(state));
+	// The style sheets read the property: only a re-polish shows it.
+	broadcast->style()->unpolish(broadcast);
+	broadcast->style()->polish(broadcast);
+}
+
+void OBSBasicControls::EnableBroadcastFlow(bool enabled)
+{
+	QPushButton *broadcast = button("broadcastButton");
+	broadcast->setVisible(enabled);
+	broadcast->setEnabled(enabled);
+	broadcast->setText(lookup_text("Basic.Main.SetupBroadcast"));
+	setBroadcastState("idle");
+}
+
+void OBSBasicControls::BroadcastStreamReady(bool ready)
+{
+	button("broadcastButton")->setChecked(ready);
+}
+
+void OBSBasicControls::BroadcastStreamActive()
+{
+	button("broadcastButton")->setEnabled(true);
+}
+
+void OBSBasicControls::BroadcastStreamStarted(bool autoStop)
+{
+	QPushButton *broadcast = button("broadcastButton");
+	broadcast->setText(lookup_text(autoStop ? "Basic.Main.AutoStopEnabled" : "Basic.Main.StopBroadcast"));
+	if (autoStop)
+		broadcast->setEnabled(false);
+	setBroadcastState("active");
+}
+
+void OBSBasicControls::RecordingStarted(bool pausable)
+{
+	QPushButton *record = button("recordButton");
+	record->setChecked(true);
+	record->setText(lookup_text("Basic.Main.StopRecording"));
+	if (!pausable)
+		return;
+	button("pauseRecordButton")->show();
+	RecordingUnpaused();
+}
+
+void OBSBasicControls::RecordingPaused()
+{
+	QPushButton *pause = button("pauseRecordButton");
+	pause->setChecked(true);
+	pause->setToolTip(lookup_text("Basic.Main.UnpauseRecording"));
+	pause->setAccessibleName(lookup_text("Basic.Main.UnpauseRecording"));
+	button("saveReplayButton")->setEnabled(false);
+}
+
+void OBSBasicControls::RecordingUnpaused()
+{
+	QPushButton *pause = button("pauseRecordButton");
+	pause->setChecked(false);
+	pause->setToolTip(lookup_text("Basic.Main.PauseRecording"));
+	pause->setAccessibleName(lookup_text("Basic.Main.PauseRecording"));
+	button("saveReplayButton")->setEnabled(true);
+}
+
+void OBSBasicControls::RecordingStopping()
+{
+	button("recordButton")->setText(lookup_text("Basic.Main.StoppingRecording"));
+}
+
+void OBSBasicControls::RecordingStopped()
+{
+	QPushButton *record = button("recordButton");
+	record->setChecked(false);
+	record->setText(lookup_text("Basic.Main.StartRecording"));
+	button("pauseRecordButton")->hide();
+}
+
+void OBSBasicControls::EnableReplayBufferButtons(bool enabled)
+{
+	button("replayBufferButton")->setVisible(enabled);
+}
+
+void OBSBasicControls::ReplayBufferStarted()
+{
+	QPushButton *replay = button("replayBufferButton");
+	replay->setChecked(true);
+	replay->setText(lookup_text("Basic.Main.StopReplayBuffer"));
+	button("saveReplayButton")->show();
+}
+
+void OBSBasicControls::ReplayBufferStopping()
+{
+	button("replayBufferButton")->setText(lookup_text("Basic.Main.StoppingReplayBuffer"));
+}
+
+void OBSBasicControls::ReplayBufferStopped()
+{
+	QPushButton *replay = button("replayBufferButton");
+	replay->setChecked(false);
+	replay->setText(lookup_text("Basic.Main.StartReplayBuffer"));
+	button("saveReplayButton")->hide();
+}
+
+void OBSBasicControls::EnableVirtualCamButtons()
+{
+	button("virtualCamButton")->show();
+	button("virtualCamConfigButton")->show();
+}
+
+void OBSBasicControls::VirtualCamStarted()
+{
+	QPushButton *vcam = button("virtualCamButton");
+	vcam->setChecked(true);
+	vcam->setText(lookup_text("Basic.Main.StopVirtualCam"));
+}
+
+void OBSBasicControls::VirtualCamStopped()
+{
+	QPushButton *vcam = button("virtualCamButton");
+	vcam->setChecked(false);
+	vcam->setText(lookup_text("Basic.Main.StartVirtualCam"));
+}
+
+void OBSBasicControls::UpdateStudioModeState(bool enabled)
+{
+	button("modeSwitch")->setChecked(enabled);
+}

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class OBSBasic;
 class QAction;
 class QMenu;
 
@@ -24,7 +25,9 @@ protected:
 class OBSBasicControls : public QFrame {
 	Q_OBJECT
 public:
-	explicit OBSBasicControls(QWidget *parent = nullptr);
+	// The window's output-state signals drive the buttons; emitted on
+	// another thread they arrive queued.
+	explicit OBSBasicControls(OBSBasic *main, QWidget *parent = nullptr);
 	~OBSBasicControls() override;
 
 	// The delayed-stream menu (start, stop, force stop); attached to the
@@ -48,7 +51,34 @@ signals:
 	void StopStreamMenuActionClicked();
 	void ForceStopStreamMenuActionClicked();
 
+public slots:
+	void StreamingPreparing();
+	void StreamingStarting(bool broadcastAutoStart);
+	void StreamingStarted(bool withDelay);
+	void StreamingStopping();
+	void StreamingStopped(bool withDelay);
+	void BroadcastStreamReady(bool ready);
+	void BroadcastStreamActive();
+	void BroadcastStreamStarted(bool autoStop);
+	void RecordingStarted(bool pausable);
+	void RecordingPaused();
+	void RecordingUnpaused();
+	void RecordingStopping();
+	void RecordingStopped();
+	void ReplayBufferStarted();
+	void ReplayBufferStopping();
+	void ReplayBufferStopped();
+	void VirtualCamStarted();
+	void VirtualCamStopped();
+	void UpdateStudioModeState(bool enabled);
+	void EnableBroadcastFlow(bool enabled);
+	void EnableReplayBufferButtons(bool enabled);
+	void EnableVirtualCamButtons();
+
 private:
+	QPushButton *button(const char *name) const;
+	void setBroadcastState(const char *state);
+
 	std::unique_ptr<QMenu> streamButtonMenu;
 	QPointer<QAction> startStreamAction;
 	QPointer<QAction> stopStreamAction;

@@ -45,7 +45,9 @@ void OBSBasic::ResetOutputs()
 	}
 
 	vcamEnabled = vcam_output_available();
-	if (!vcamEnabled)
+	if (vcamEnabled)
+		emit VirtualCamEnabled();
+	else
 		log_info(false, "main/output", __FILE__, __LINE__,
 			 "virtual camera unavailable: no v4l2 loopback device or no virtual camera output");
 

@@ -170,7 +170,7 @@ OBSBasic::OBSBasic(QWidget *parent)
 
 void OBSBasic::CreateControlsDock()
 {
-	controls = new OBSBasicControls(this);
+	controls = new OBSBasicControls(this, this);
 	controlsDock = new OBSDock(this);
 	controlsDock->setObjectName(QStringLiteral("controlsDock"));
 	controlsDock->setWindowTitle(lookup_text("Basic.Main.Controls"));

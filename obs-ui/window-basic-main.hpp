@@ -1034,7 +1034,10 @@ signals:
 	void StreamingStopped(bool withDelay);
 	void BroadcastFlowEnabled(bool enabled);
 	void BroadcastStreamReady(bool ready);
+	// Declared for the controls dock; nothing emits it yet.
+	void BroadcastStreamActive();
 	void BroadcastStreamStarted(bool autoStop);
+	void VirtualCamEnabled();
 	void VirtualCamStarted();
 	void VirtualCamStopped();
 

@@ -5,6 +5,7 @@
 #include "VTOMainView.h"
 #include "basic-controls.hpp"
 #include "frame-log-capture.hpp"
+#include "locale.hpp"
 #include "window-dock.hpp"
 
 #include <harness/test-env.h>
@@ -25,8 +26,10 @@
 #include <QTimer>
 
 #include <cmath>
+#include <functional>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -381,6 +384,148 @@ TEST_F(MainwinConstructionTest, DockTogglesShowTheirDocksAndStayEnabled)
 	child<QDockWidget>("chatDock")->toggleViewAction()->trigger();
 	EXPECT_TRUE(child<QDockWidget>("chatDock")->isVisible());
 	EXPECT_FALSE(child<QDockWidget>("chatDock")->isFloating());
+}
+
+TEST_F(MainwinConstructionTest, ControlsFollowTheStreamStateSignalsAndTheDelayedStreamMenu)
+{
+	auto *stream = child<QPushButton>("streamButton");
+	auto *controls = child<OBSBasicControls>("OBSBasicControls");
+	ASSERT_NE(stream, nullptr);
+	ASSERT_NE(controls, nullptr);
+	const QList<QAction *> entries = controls->streamMenu()->actions();
+	ASSERT_EQ(entries.size(), 3);
+
+	enum Menu { None, StartOffered, StopOffered };
+	struct Step {
+		std::function<void()> emitIt;
+		bool enabled;
+		bool checked;
+		const char *text;
+		Menu menu;
+	};
+	// Some come from a worker thread, as the outputs' signals do.
+	const auto fromWorker = [this](auto signal) {
+		return [this, signal] { std::thread([this, signal] { (window->*signal)(); }).join(); };
+	};
+	const Step steps[] = {
+		{fromWorker(&OBSBasic::StreamingPreparing), false, false, "Basic.Main.PreparingStream", None},
+		{[this] { emit window->StreamingStarting(false); }, false, false, "Basic.Main.Connecting", None},
+		// Started without a delay: no menu.
+		{[this] { emit window->StreamingStarted(false); }, true, true, "Basic.Main.StopStreaming", None},
+		{fromWorker(&OBSBasic::StreamingStopping), true, true, "Basic.Main.StoppingStreaming", None},
+		{[this] { emit window->StreamingStopped(false); }, true, false, "Basic.Main.StartStreaming", None},
+		// A delayed stream offers stop and force stop; once stopped, start.
+		{[this] { emit window->StreamingStarted(true); }, true, true, "Basic.Main.StopStreaming", StopOffered},
+		{[this] { emit window->StreamingStopped(true); }, true, false, "Basic.Main.StartStreaming",
+		 StartOffered},
+		// A start without delay leaves the menu as it was, a stop removes it.
+		{[this] { emit window->StreamingStarted(false); }, true, true, "Basic.Main.StopStreaming",
+		 StartOffered},
+		{[this] { emit window->StreamingStopped(false); }, true, false, "Basic.Main.StartStreaming", None},
+	};
+	int index = 0;
+	for (const Step &step : steps) {
+		SCOPED_TRACE(index++);
+		step.emitIt();
+		EXPECT_TRUE(vto::test::waitUntil([&] { return stream->text() == lookup_text(step.text); }, 2s))
+			<< stream->text().toStdString();
+		EXPECT_EQ(stream->isEnabled(), step.enabled);
+		EXPECT_EQ(stream->isChecked(), step.checked);
+		EXPECT_EQ(stream->menu() != nullptr, step.menu != None);
+		if (step.menu != None) {
+			EXPECT_EQ(entries[0]->isVisible(), step.menu == StartOffered);
+			EXPECT_EQ(entries[1]->isVisible(), step.menu == StopOffered);
+			EXPECT_TRUE(entries[2]->isVisible()) << "force stop is always offered";
+		}
+	}
+}
+
+TEST_F(MainwinConstructionTest, ControlsShowRecordingReplayCameraAndBroadcastStates)
+{
+	auto *controls = child<OBSBasicControls>("OBSBasicControls");
+	ASSERT_NE(controls, nullptr);
+	auto *record = child<QPushButton>("recordButton");
+	auto *pause = child<QPushButton>("pauseRecordButton");
+	auto *replay = child<QPushButton>("replayBufferButton");
+	auto *save = child<QPushButton>("saveReplayButton");
+	auto *broadcast = child<QPushButton>("broadcastButton");
+
+	// A recording that cannot pause shows no pause button.
+	emit window->RecordingStarted(false);
+	EXPECT_TRUE(record->isChecked());
+	EXPECT_EQ(record->text(), lookup_text("Basic.Main.StopRecording"));
+	EXPECT_TRUE(pause->isHidden());
+	emit window->RecordingStopping();
+	EXPECT_EQ(record->text(), lookup_text("Basic.Main.StoppingRecording"));
+	emit window->RecordingStopped();
+	EXPECT_FALSE(record->isChecked());
+
+	// Pausing disables saving the replay; unpausing enables it again.
+	emit window->RecordingStarted(true);
+	EXPECT_FALSE(pause->isHidden());
+	EXPECT_FALSE(pause->isChecked());
+	controls->RecordingPaused();
+	EXPECT_TRUE(pause->isChecked());
+	EXPECT_EQ(pause->toolTip(), lookup_text("Basic.Main.UnpauseRecording"));
+	EXPECT_FALSE(save->isEnabled());
+	controls->RecordingUnpaused();
+	EXPECT_EQ(pause->toolTip(), lookup_text("Basic.Main.PauseRecording"));
+	EXPECT_TRUE(save->isEnabled());
+	emit window->RecordingStopped();
+	EXPECT_TRUE(pause->isHidden());
+	EXPECT_EQ(record->text(), lookup_text("Basic.Main.StartRecording"));
+
+	// Switching the replay buffer off hides only its own button.
+	emit window->ReplayBufEnabled(true);
+	emit window->ReplayBufStarted();
+	EXPECT_FALSE(replay->isHidden());
+	EXPECT_TRUE(replay->isChecked());
+	EXPECT_FALSE(save->isHidden());
+	emit window->ReplayBufEnabled(false);
+	EXPECT_TRUE(replay->isHidden());
+	EXPECT_FALSE(save->isHidden());
+	emit window->ReplayBufStopping();
+	EXPECT_EQ(replay->text(), lookup_text("Basic.Main.StoppingReplayBuffer"));
+	emit window->ReplayBufStopped();
+	EXPECT_TRUE(save->isHidden());
+	EXPECT_FALSE(replay->isChecked());
+
+	emit window->VirtualCamEnabled();
+	EXPECT_FALSE(child<QPushButton>("virtualCamButton")->isHidden());
+	EXPECT_FALSE(child<QPushButton>("virtualCamConfigButton")->isHidden());
+	emit window->VirtualCamStarted();
+	EXPECT_EQ(child<QPushButton>("virtualCamButton")->text(), lookup_text("Basic.Main.StopVirtualCam"));
+	emit window->VirtualCamStopped();
+	EXPECT_FALSE(child<QPushButton>("virtualCamButton")->isChecked());
+
+	// The broadcast button: hidden without the flow; an automatic start
+	// keeps what it showed; a started broadcast with auto stop is disabled.
+	emit window->BroadcastFlowEnabled(false);
+	EXPECT_TRUE(broadcast->isHidden());
+	emit window->BroadcastFlowEnabled(true);
+	EXPECT_FALSE(broadcast->isHidden());
+	EXPECT_EQ(broadcast->text(), lookup_text("Basic.Main.SetupBroadcast"));
+	EXPECT_EQ(broadcast->property("broadcastState").toString(), "idle");
+	emit window->StreamingStarting(true);
+	EXPECT_EQ(broadcast->text(), lookup_text("Basic.Main.SetupBroadcast"));
+	EXPECT_TRUE(broadcast->isEnabled());
+	emit window->StreamingStarting(false);
+	EXPECT_EQ(broadcast->text(), lookup_text("Basic.Main.StartBroadcast"));
+	EXPECT_FALSE(broadcast->isEnabled());
+	EXPECT_EQ(broadcast->property("broadcastState").toString(), "ready");
+	emit window->BroadcastStreamReady(true);
+	EXPECT_TRUE(broadcast->isChecked());
+	emit window->BroadcastStreamActive();
+	EXPECT_TRUE(broadcast->isEnabled());
+	emit window->BroadcastStreamStarted(true);
+	EXPECT_EQ(broadcast->text(), lookup_text("Basic.Main.AutoStopEnabled"));
+	EXPECT_FALSE(broadcast->isEnabled());
+	EXPECT_EQ(broadcast->property("broadcastState").toString(), "active");
+
+	emit window->PreviewProgramModeChanged(true);
+	EXPECT_TRUE(child<QPushButton>("modeSwitch")->isChecked());
+	emit window->PreviewProgramModeChanged(false);
+	EXPECT_FALSE(child<QPushButton>("modeSwitch")->isChecked());
 }
 
 } // namespace
