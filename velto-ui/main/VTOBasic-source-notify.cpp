@@ -101,7 +101,7 @@ void VTOBasic::OnSourceNotifyAsync(const QString &name, int msg, int code)
 			emit backgroundTemplateSourceError(msg, code);
 		} else {
 			QMetaObject::invokeMethod(
-				this, [name] { VTOVirtualBgManager::resetInvalidMotion(QStringList(), name); },
+				this, [name] { VTOVirtualBgManager::clearMotionOnSources(QStringList(), name); },
 				Qt::QueuedConnection);
 		}
 		break;

@@ -1,25 +1,30 @@
 #include "VTOMotionAddButton.h"
 
-#include "locale.hpp"
-
 #include <QEvent>
-#include <QHBoxLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 VTOMotionAddButton::VTOMotionAddButton(QWidget *parent) : QPushButton(parent)
 {
 	if (objectName().isEmpty())
 		setObjectName(QStringLiteral("VTOMotionAddButton"));
+	resize(419, 300);
 	setFlat(true);
+	setWindowTitle(tr("ToolBox"));
 	setCursor(Qt::PointingHandCursor);
-	setToolTip(lookup_text("Add"));
+	setToolTip(tr("Add"));
+	// Hover events reach the filter only with this attribute.
 	setAttribute(Qt::WA_Hover);
-	auto *layout = new QHBoxLayout(this);
-	layout->setContentsMargins(0, 0, 0, 0);
+	verticalLayout_ = new QVBoxLayout(this);
+	verticalLayout_->setObjectName(QStringLiteral("verticalLayout"));
+	verticalLayout_->setSpacing(0);
+	verticalLayout_->setContentsMargins(0, 0, 0, 0);
 	addLabel_ = new QLabel(this);
 	addLabel_->setObjectName(QStringLiteral("addLabel"));
+	// Presses go to the tile underneath, which owns the pressed signal.
 	addLabel_->setAttribute(Qt::WA_TransparentForMouseEvents);
-	layout->addWidget(addLabel_, 0, Qt::AlignCenter);
+	verticalLayout_->addWidget(addLabel_);
+	verticalLayout_->setAlignment(addLabel_, Qt::AlignHCenter);
 	installEventFilter(this);
 }
 

@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 class QLabel;
+class QVBoxLayout;
 
 class VTOMotionAddButton : public QPushButton {
 	Q_OBJECT
@@ -16,5 +17,6 @@ protected:
 	bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+	QVBoxLayout *verticalLayout_ = nullptr;
 	QLabel *addLabel_ = nullptr;
 };

@@ -1,38 +1,46 @@
 #include "VTOMotionErrorLayer.h"
 
-#include "locale.hpp"
-
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QTimer>
 
-VTOMotionErrorLayer::VTOMotionErrorLayer(QWidget *parent, int timeoutMs) : QFrame(parent), timeoutMs_(timeoutMs)
+VTOMotionErrorLayer::VTOMotionErrorLayer(QWidget *parent, int displayMs) : QFrame(parent), displayMs_(displayMs)
 {
-	setObjectName(QStringLiteral("VTOMotionErrorLayer"));
+	if (objectName().isEmpty())
+		setObjectName(QStringLiteral("VTOMotionErrorLayer"));
+	resize(369, 139);
+	setWindowTitle(tr("Frame"));
+	outerLayout_ = new QHBoxLayout(this);
+	outerLayout_->setObjectName(QStringLiteral("horizontalLayout_2"));
+	outerLayout_->setSpacing(0);
+	outerLayout_->setContentsMargins(0, 0, 0, 0);
+	contentFrame_ = new QFrame(this);
+	contentFrame_->setObjectName(QStringLiteral("contentFrame"));
+	contentFrame_->setFrameShape(QFrame::StyledPanel);
+	contentFrame_->setFrameShadow(QFrame::Raised);
+	outerLayout_->addWidget(contentFrame_);
+	contentLayout_ = new QHBoxLayout(contentFrame_);
+	contentLayout_->setObjectName(QStringLiteral("horizontalLayout"));
+	contentLayout_->setContentsMargins(-1, 5, 5, 5);
+	titleLabel_ = new QLabel(contentFrame_);
+	titleLabel_->setObjectName(QStringLiteral("titleLabel"));
+	titleLabel_->setAlignment(Qt::AlignCenter);
+	titleLabel_->setWordWrap(true);
+	titleLabel_->setText(tr("virtual.resource.execute.fail.tip"));
+	contentLayout_->addWidget(titleLabel_, 1);
+	closeButton_ = new QPushButton(contentFrame_);
+	closeButton_->setObjectName(QStringLiteral("closeButton"));
+	closeButton_->setCursor(Qt::PointingHandCursor);
+	closeButton_->setToolTip(tr("Close"));
+	contentLayout_->addWidget(closeButton_, 0, Qt::AlignHCenter | Qt::AlignTop);
+
+	// A tool window: it floats over the picker without a task-bar entry and
+	// without taking the focus from it.
 	setWindowFlags(Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
 	setAttribute(Qt::WA_TranslucentBackground);
 	setAttribute(Qt::WA_ShowWithoutActivating);
-	auto *outer = new QHBoxLayout(this);
-	outer->setContentsMargins(0, 0, 0, 0);
-	auto *content = new QFrame(this);
-	content->setObjectName(QStringLiteral("contentFrame"));
-	outer->addWidget(content);
-	auto *layout = new QHBoxLayout(content);
-	layout->setContentsMargins(15, 0, 10, 0);
-	titleLabel_ = new QLabel(lookup_text("virtual.resource.execute.fail.tip"), content);
-	titleLabel_->setObjectName(QStringLiteral("titleLabel"));
-	titleLabel_->setWordWrap(true);
-	layout->addWidget(titleLabel_, 1);
-	closeButton_ = new QPushButton(content);
-	closeButton_->setObjectName(QStringLiteral("closeButton"));
-	closeButton_->setCursor(Qt::PointingHandCursor);
-	closeButton_->setToolTip(lookup_text("Close"));
-	layout->addWidget(closeButton_, 0, Qt::AlignVCenter);
-	timer_ = new QTimer(this);
-	timer_->setSingleShot(true);
-	connect(timer_, &QTimer::timeout, this, &VTOMotionErrorLayer::hideLayer);
-	connect(closeButton_, &QPushButton::clicked, this, &VTOMotionErrorLayer::hideLayer);
+	connect(&timer_, &QTimer::timeout, this, &VTOMotionErrorLayer::hideView);
+	connect(closeButton_, &QPushButton::clicked, this, &VTOMotionErrorLayer::hideView);
 }
 
 void VTOMotionErrorLayer::setText(const QString &text)
@@ -57,12 +65,14 @@ Qt::Alignment VTOMotionErrorLayer::alignment() const
 
 void VTOMotionErrorLayer::showView()
 {
-	timer_->start(timeoutMs_);
+	timer_.setInterval(displayMs_);
+	timer_.setSingleShot(true);
+	timer_.start();
 	show();
 }
 
-void VTOMotionErrorLayer::hideLayer()
+void VTOMotionErrorLayer::hideView()
 {
-	timer_->stop();
+	timer_.stop();
 	hide();
 }

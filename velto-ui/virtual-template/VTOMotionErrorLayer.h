@@ -1,30 +1,37 @@
 #pragma once
 // The small floating tip the picker shows when the background source could
-// not show the chosen background; it hides itself after a while.
+// not show the chosen background; it hides itself after its display time.
 
 #include <QFrame>
+#include <QTimer>
 
+class QHBoxLayout;
 class QLabel;
 class QPushButton;
-class QTimer;
 
 class VTOMotionErrorLayer : public QFrame {
 	Q_OBJECT
 
 public:
-	VTOMotionErrorLayer(QWidget *parent, int timeoutMs);
+	explicit VTOMotionErrorLayer(QWidget *parent = nullptr, int displayMs = 5000);
 
 	void setText(const QString &text);
 	QString text() const;
 	void setAlignment(Qt::Alignment alignment);
 	Qt::Alignment alignment() const;
+	// Shows the layer for the display time, counted again at every call.
 	void showView();
+	bool isTimerActive() const { return timer_.isActive(); }
+
+public slots:
+	void hideView();
 
 private:
-	void hideLayer();
-
-	int timeoutMs_;
-	QTimer *timer_ = nullptr;
+	QHBoxLayout *outerLayout_ = nullptr;
+	QFrame *contentFrame_ = nullptr;
+	QHBoxLayout *contentLayout_ = nullptr;
 	QLabel *titleLabel_ = nullptr;
 	QPushButton *closeButton_ = nullptr;
+	QTimer timer_;
+	int displayMs_;
 };

@@ -3,31 +3,22 @@
 #include "main/VTOBasic.h"
 
 #include <host-api/source-collect.h>
+#include <libobs-vto/private-data.h>
 #include <obs.hpp>
 
 #include <cstring>
 
-void VTOVirtualBgManager::resetInvalidMotion(const QStringList &motionIds, const QString &sourceName)
+namespace {
+
+constexpr const char *k_vbg_template_source_id = "velto_background_template_source";
+
+bool vbg_has_id(obs_source_t *source)
 {
-	struct Walk {
-		const QStringList &ids;
-		const QString &name;
-	} walk{motionIds, sourceName};
-	obs_enum_sources(
-		[](void *data, obs_source_t *source) {
-			auto *w = static_cast<Walk *>(data);
-			OBSDataAutoRelease priv = obs_source_get_private_settings(source);
-			if (obs_data_get_int(priv, "background_select_type") != 3)
-				return true;
-			const QString motion = QString::fromUtf8(obs_data_get_string(priv, "ui_motion_id"));
-			if (!w->ids.contains(motion) && QString::fromUtf8(obs_source_get_name(source)) != w->name)
-				return true;
-			obs_data_set_string(priv, "ui_motion_id", "");
-			obs_data_set_int(priv, "background_select_type", 1);
-			return true;
-		},
-		&walk);
+	const char *id = obs_source_get_id(source);
+	return id && *id;
 }
+
+} // namespace
 
 void VTOVirtualBgManager::motionResourcesRemoved(const QString &itemId, const QStringList &itemIds)
 {
@@ -35,7 +26,30 @@ void VTOVirtualBgManager::motionResourcesRemoved(const QString &itemId, const QS
 	if (!itemId.isEmpty())
 		ids.append(itemId);
 	if (!ids.isEmpty() && VTOBasic::instance())
-		resetInvalidMotion(ids, QString());
+		clearMotionOnSources(ids, QString());
+}
+
+void VTOVirtualBgManager::clearMotionOnSources(const QStringList &motionIds, const QString &sourceName)
+{
+	if ((motionIds.isEmpty() && sourceName.isEmpty()) || !VTOBasic::instance())
+		return;
+	const QByteArray name = sourceName.toUtf8();
+	for (const OBSSourceAutoRelease &source : vto_get_all_source()) {
+		if (!vbg_has_id(source))
+			continue;
+		OBSDataAutoRelease priv = vto_get_source_private_setting(source);
+		if (!priv || obs_data_get_int(priv, "background_select_type") != 3)
+			continue;
+		const char *motion = obs_data_get_string(priv, "ui_motion_id");
+		const bool listed = motion && *motion && motionIds.contains(QString::fromUtf8(motion));
+		// Libobs names no public source "", so an empty name matches none.
+		const char *own = obs_source_get_name(source);
+		const bool named = !name.isEmpty() && own && name == own;
+		if (!listed && !named)
+			continue;
+		obs_data_set_string(priv, "ui_motion_id", "");
+		obs_data_set_int(priv, "background_select_type", 1);
+	}
 }
 
 void VTOVirtualBgManager::checkResourceUsed(const QString &itemId, bool &isVbUsed, bool &isSourceUsed)
@@ -46,12 +60,12 @@ void VTOVirtualBgManager::checkResourceUsed(const QString &itemId, bool &isVbUse
 	for (const OBSSourceAutoRelease &source : vto_get_all_source()) {
 		if (isVbUsed && isSourceUsed)
 			break;
-		const char *id = obs_source_get_id(source);
-		if (!id || !*id || isSourceUsed || std::strcmp(id, "velto_background_template_source") != 0)
+		if (!vbg_has_id(source) || isSourceUsed ||
+		    std::strcmp(obs_source_get_id(source), k_vbg_template_source_id) != 0)
 			continue;
 		OBSDataAutoRelease settings = obs_source_get_settings(source);
-		const char *value = obs_data_get_string(settings, "item_id");
-		if (value && *value)
-			isSourceUsed = wanted == value;
+		const char *shown = obs_data_get_string(settings, "item_id");
+		if (shown && *shown)
+			isSourceUsed = wanted == shown;
 	}
 }

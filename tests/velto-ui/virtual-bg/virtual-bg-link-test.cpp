@@ -39,6 +39,9 @@
 
 #include <chrono>
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 using namespace virtual_bg_test;
 
@@ -492,6 +495,48 @@ TEST_F(PickerLinkTest, ADownloadedBackgroundIsMarkedOnItsTabAndRestoredByCancel)
 	EXPECT_TRUE(obs_data_get_bool(restored, "velto_resource"));
 	EXPECT_TRUE(vto::test::waitUntil([&] { return drawnWidth() == 64u; }, 5s));
 	server.stop();
+}
+
+// Cameras whose own virtual background applies one of the user's pictures
+// (private "background_select_type" 3, "ui_motion_id") fall back to their
+// own background when the picker deletes it, alone or with all the others.
+TEST_F(PickerLinkTest, DeletingTheUsersBackgroundsResetsTheCamerasShowingThem)
+{
+	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+		alerts.append(request.message);
+		return int((request.buttons & QDialogButtonBox::Yes) ? QDialogButtonBox::Yes : QDialogButtonBox::Ok);
+	});
+	const MotionData a = mine("own-a", 40, 30);
+	mine("own-b", 64, 36);
+	std::vector<OBSSourceAutoRelease> cameras;
+	const auto camera = [&](const char *name, const char *motion) {
+		cameras.emplace_back(obs_source_create("v4l2_input", name, nullptr, nullptr));
+		OBSDataAutoRelease priv = obs_source_get_private_settings(cameras.back());
+		obs_data_set_int(priv, "background_select_type", 3);
+		obs_data_set_string(priv, "ui_motion_id", motion);
+		return cameras.back().Get();
+	};
+	const auto state = [](obs_source_t *source) {
+		OBSDataAutoRelease priv = obs_source_get_private_settings(source);
+		return std::make_pair(obs_data_get_int(priv, "background_select_type"),
+				      std::string(obs_data_get_string(priv, "ui_motion_id")));
+	};
+	obs_source_t *showsA = camera("Cam a", "own-a");
+	obs_source_t *showsB = camera("Cam b", "own-b");
+	obs_source_t *downloadedOne = camera("Cam d", "VIRTUAL_BG_1");
+	VTOMotionImageListView *picker = makePicker(0);
+	VTOImageListView *grid = picker->myList()->imageListView();
+
+	grid->deleteFileButtonClicked(a);
+	ASSERT_EQ(alerts.size(), 1);
+	EXPECT_EQ(state(showsA), std::make_pair(1LL, std::string()));
+	EXPECT_EQ(state(showsB), std::make_pair(3LL, std::string("own-b")));
+
+	grid->deleteAllButtonClicked();
+	ASSERT_EQ(alerts.size(), 2);
+	EXPECT_EQ(state(showsB), std::make_pair(1LL, std::string()));
+	EXPECT_EQ(state(downloadedOne), std::make_pair(3LL, std::string("VIRTUAL_BG_1"))) << "not the user's";
+	EXPECT_TRUE(CategoryVirtualTemplate::instance()->getItems("MY").isEmpty());
 }
 
 } // namespace
