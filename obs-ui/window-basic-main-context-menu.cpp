@@ -216,9 +216,8 @@ QMenu *OBSBasic::BuildSourceContextMenu(int row, bool preview, QWidget *parent, 
 	} else {
 		const char *id = obs_source_get_id(source);
 		const bool isMobile = id && strcmp(id, "velto_mobile") == 0;
-		if (id && strcmp(id, "velto_timer_source") == 0) {
-			// TODO(OBSBasic timer menu): AddTimerSourceMenu with the popup and the source
-		}
+		if (id && strcmp(id, "velto_timer_source") == 0)
+			AddTimerSourceMenu(popup, source);
 
 		QMenu *order = new_menu("Basic.MainMenu.Edit.Order", popup);
 		order->addAction(ui->actionMoveUp);
@@ -409,18 +408,8 @@ void OBSBasic::ProgramViewContextMenuRequested()
 	delete popup;
 }
 
-// The entries of these submenus come with the colour, blending, scale-filter
-// and deinterlacing work; each names the item it is built for meanwhile.
-QMenu *OBSBasic::BuildColorMenu(QMenu *menu, QWidgetAction *widgetAction, QWidget *picker, obs_sceneitem_t *item)
-{
-	Q_UNUSED(widgetAction)
-	Q_UNUSED(picker)
-	// TODO(OBSBasic colour presets): "NoColor", "CustomColor", the picker's preset and recent buttons
-	if (item)
-		menu->setProperty("sceneItemId", qlonglong(obs_sceneitem_get_id(item)));
-	return menu;
-}
-
+// The entries of these submenus come with the blending, scale-filter and
+// deinterlacing work; each names the item it is built for meanwhile.
 QMenu *OBSBasic::BuildBlendingModeMenu(QMenu *menu, obs_sceneitem_t *item)
 {
 	// TODO(OBSBasic blending): one checkable entry per blending mode, SetBlendingMode

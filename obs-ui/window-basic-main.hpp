@@ -1195,6 +1195,28 @@ protected:
 	QPointer<QMenu> deinterlacingMenu;
 
 public:
+	// ---- Source row colours and the timer entries of the source menu
+	// (window-basic-main-colors.cpp, window-basic-main-timer-menu.cpp) ----
+	// Stores a custom colour on every indexed row's item and paints the rows.
+	void ApplyCustomColorToRows(const QColor &color, const QModelIndexList &indexes);
+	// Puts a custom colour (#AARRGGBB) first in the recent colours, unless
+	// listed already; eight at most.
+	void AddRecentColor(const QString &colorName);
+	// The start and cancel entries of a timer or stopwatch source; nothing
+	// for a source that is neither.
+	void AddTimerSourceMenu(QMenu *menu, obs_source_t *source);
+
+public slots:
+	// Applies the choice of the colour menu's action or button that sent it
+	// to the selected rows.
+	void ColorChange();
+	// The sources list's row widget of the item (same id), null when none.
+	QWidget *GetItemWidgetFromSceneItem(obs_sceneitem_t *sceneItem);
+
+private:
+	void OpenCustomColorDialog(const QModelIndexList &selection);
+
+public:
 	// ---- Preview display and canvas scaling (window-basic-main-preview.cpp) ----
 	// Where the canvas sits in a preview, in device pixels.
 	struct PreviewGeometry {
