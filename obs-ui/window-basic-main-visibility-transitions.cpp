@@ -19,7 +19,6 @@
 #include <QWidgetAction>
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 
 namespace {

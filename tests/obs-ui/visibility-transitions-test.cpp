@@ -70,7 +70,7 @@ TEST_F(VisibilityTransitionsTest, FadeMakesAPrivateTransitionWithTheGlobalDurati
 	select({item});
 	setGlobalDuration(700);
 	const int global = window->GetTransitionDuration();
-	ASSERT_GE(global, 50);
+	ASSERT_EQ(global, 700) << "the scene list holds the global duration";
 
 	std::unique_ptr<QMenu> menu = transitionMenu(true);
 	EXPECT_EQ(menu->title(), lookup_text("ShowTransition"));
