@@ -408,54 +408,6 @@ void OBSBasic::ProgramViewContextMenuRequested()
 	delete popup;
 }
 
-// The entries of these submenus come with the blending, scale-filter and
-// deinterlacing work; each names the item it is built for meanwhile.
-QMenu *OBSBasic::BuildBlendingModeMenu(QMenu *menu, obs_sceneitem_t *item)
-{
-	// TODO(OBSBasic blending): one checkable entry per blending mode, SetBlendingMode
-	if (item)
-		menu->setProperty("sceneItemId", qlonglong(obs_sceneitem_get_id(item)));
-	return menu;
-}
-
-QMenu *OBSBasic::BuildBlendingMethodMenu(QMenu *menu, obs_sceneitem_t *item)
-{
-	// TODO(OBSBasic blending): one checkable entry per blending method, SetBlendingMethod
-	if (item)
-		menu->setProperty("sceneItemId", qlonglong(obs_sceneitem_get_id(item)));
-	return menu;
-}
-
-QMenu *OBSBasic::BuildDeinterlacingMenu(QMenu *menu, obs_source_t *source)
-{
-	Q_UNUSED(source)
-	// TODO(OBSBasic deinterlacing): the mode and field-order entries, SetDeinterlacingMode/Order
-	return menu;
-}
-
-QMenu *OBSBasic::BuildScaleFilteringMenu(QMenu *menu, obs_sceneitem_t *item)
-{
-	// TODO(OBSBasic scale filter): one checkable entry per scale filter, SetScaleFilter
-	if (item)
-		menu->setProperty("sceneItemId", qlonglong(obs_sceneitem_get_id(item)));
-	return menu;
-}
-
-QMenu *OBSBasic::BuildVisibilityTransitionMenu(bool show, bool vertical)
-{
-	OBSSceneItem item = GetCurrentSceneItem();
-	const bool enabled = !(vto_is_dual_output_on() && obs_sceneitem_is_group(item));
-	if (vertical)
-		item = VTOSceneitemMapManager::instance()->getMappedSceneItem(item);
-	QMenu *menu = new_menu(show ? "ShowTransition" : "HideTransition", nullptr);
-	// Shown for the vertical canvas, never changed from there.
-	menu->setEnabled(enabled && !vertical);
-	// TODO(OBSBasic visibility transitions): "None", the transition types, duration, properties, copy and paste
-	if (item)
-		menu->setProperty("sceneItemId", qlonglong(obs_sceneitem_get_id(item)));
-	return menu;
-}
-
 void OBSBasic::UpdateEditMenu()
 {
 	const QModelIndexList indexes = GetSelectedSourceIndexes();

@@ -1168,6 +1168,9 @@ public:
 	// The current item's (or its vertical twin's) show or hide transition
 	// menu; the caller owns it.
 	QMenu *BuildVisibilityTransitionMenu(bool show, bool vertical);
+	// A private duplicate of the transition as the item's show or hide
+	// transition, with the duration; one undo entry when anything changed.
+	void PasteShowHideTransition(obs_sceneitem_t *item, bool show, obs_source_t *transition, int duration);
 	// Before a properties window opens: a new audio visualizer learns the
 	// mixer's first source (flag bit 0).
 	void SetAudioVisualizerDefaultSource(obs_source_t *source, unsigned int flags);
@@ -1181,8 +1184,20 @@ public slots:
 	void OpenInteraction(OBSSource source = nullptr);
 	void on_actionInteract_triggered();
 	void on_actionSourceProperties_triggered();
+	// The render-mode menus' entries: the value is the sender's "mode",
+	// "method" or "order" property.
+	void SetBlendingMethod();
+	void SetBlendingMode();
+	void SetDeinterlacingMode();
+	void SetDeinterlacingOrder();
+	void SetScaleFilter();
+	void ShowTransitionProperties();
+	void HideTransitionProperties();
 
 protected:
+	// The visibility transition last copied from an item's menu.
+	OBSWeakSource copiedItemTransition;
+	int copiedItemTransitionDuration = 0;
 	QPointer<QMenu> previewProjectorMenu;
 	QPointer<QMenu> disabledPreviewProjectorMenu;
 	QPointer<QMenu> sourceProjectorMenu;

@@ -26,6 +26,8 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 
@@ -197,6 +199,60 @@ TEST_F(EditingTest, ABurstOfArrowKeysIsOneUndoEntry)
 	preview->locked = true;
 	window().NudgeSelection(1, 3, preview);
 	EXPECT_FLOAT_EQ(posOf(item).x, 100.0f);
+}
+
+// The preview's arrow-key actions in their order, as "<keys> <context>".
+std::vector<std::string> nudgeActionsOf(const QWidget *on)
+{
+	std::vector<std::string> found;
+	for (QAction *action : on->actions()) {
+		const QKeySequence keys = action->shortcut();
+		const int key = keys.isEmpty() ? 0 : keys[0].key();
+		if (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right)
+			found.push_back(keys.toString().toStdString() + " " +
+					std::to_string(int(action->shortcutContext())));
+	}
+	return found;
+}
+
+TEST_F(EditingTest, ArrowKeysNudgeTheFocusedPreviewsSelectionByOneOrTenPixels)
+{
+	const std::string widget = std::to_string(int(Qt::WidgetShortcut));
+	const std::vector<std::string> table = {
+		"Up " + widget,       "Down " + widget,       "Left " + widget,       "Right " + widget,
+		"Shift+Up " + widget, "Shift+Down " + widget, "Shift+Left " + widget, "Shift+Right " + widget,
+	};
+	EXPECT_EQ(nudgeActionsOf(preview), table);
+
+	obs_sceneitem_t *item = add("Item", 100, 100);
+	obs_sceneitem_select(item, true);
+	window().activateWindow();
+	preview->setFocus();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return preview->hasFocus(); }, 5s)) << "the preview never got the focus";
+	QTest::keyClick(preview, Qt::Key_Left);
+	EXPECT_FLOAT_EQ(posOf(item).x, 99.0f);
+	QTest::keyClick(preview, Qt::Key_Left, Qt::ShiftModifier);
+	EXPECT_FLOAT_EQ(posOf(item).x, 89.0f);
+	QTest::keyClick(preview, Qt::Key_Down, Qt::ShiftModifier);
+	EXPECT_FLOAT_EQ(posOf(item).y, 110.0f);
+
+	// Keys meant for another widget leave the preview's items where they are.
+	auto *sources = window().findChild<QWidget *>(QStringLiteral("sources"));
+	ASSERT_TRUE(sources);
+	sources->setFocus();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return sources->hasFocus(); }, 5s));
+	QTest::keyClick(sources, Qt::Key_Left);
+	QTest::keyClick(sources, Qt::Key_Right, Qt::ShiftModifier);
+	EXPECT_FLOAT_EQ(posOf(item).x, 89.0f);
+
+	// The vertical preview gets the same keys when dual output makes it.
+	ASSERT_TRUE(vto_set_dual_output_on(true, 1080, 1920));
+	window().CreateVerticalDisplay();
+	ASSERT_TRUE(window().VerticalDisplay());
+	EXPECT_EQ(nudgeActionsOf(window().VerticalDisplay()), table);
+
+	// A null preview gets nothing, asked by name as plug-ins do.
+	EXPECT_TRUE(QMetaObject::invokeMethod(&window(), "addNudgeFunc", Q_ARG(OBSBasicPreview *, nullptr)));
 }
 
 void ignoreFrame(void *, video_data *) {}
