@@ -105,13 +105,15 @@ TimerSourceToolbar::TimerSourceToolbar(QWidget *parent, OBSSource source) : Sour
 	setLayout(layout);
 	vto_set_css(this, {QStringLiteral("VTOSourceToolbar")});
 	updateButtons();
-	signal_handler_connect(obs_get_signal_handler(), "source_notify", &TimerSourceToolbar::SourceNotified, this);
+	if (signal_handler_t *engineSignals = obs_get_signal_handler())
+		signal_handler_connect(engineSignals, "source_notify", &TimerSourceToolbar::SourceNotified, this);
 }
 
 TimerSourceToolbar::~TimerSourceToolbar()
 {
 	// Waits for a handler already running: none runs on a destroyed bar.
-	signal_handler_disconnect(obs_get_signal_handler(), "source_notify", &TimerSourceToolbar::SourceNotified, this);
+	if (signal_handler_t *engineSignals = obs_get_signal_handler())
+		signal_handler_disconnect(engineSignals, "source_notify", &TimerSourceToolbar::SourceNotified, this);
 }
 
 void TimerSourceToolbar::SourceNotified(void *data, calldata_t *params)

@@ -123,6 +123,27 @@ void register_test_kinds()
 		obs_register_source(&plain);
 	}
 
+	// A page with the refresh button the bar presses.
+	obs_source_info browser = {};
+	browser.id = "browser_source";
+	browser.type = OBS_SOURCE_TYPE_INPUT;
+	browser.output_flags = OBS_SOURCE_VIDEO;
+	browser.get_name = [](void *) { return "Browser"; };
+	browser.create = [](obs_data_t *, obs_source_t *) -> void * { return new int(0); };
+	browser.destroy = [](void *data) { delete static_cast<int *>(data); };
+	browser.get_width = [](void *) { return 64u; };
+	browser.get_height = [](void *) { return 64u; };
+	browser.get_properties = [](void *) {
+		obs_properties_t *props = obs_properties_create();
+		obs_properties_add_button(props, "refreshnocache", "Refresh",
+					  [](obs_properties_t *, obs_property_t *, void *presses) {
+						  ++*static_cast<int *>(presses);
+						  return false;
+					  });
+		return props;
+	};
+	obs_register_source(&browser);
+
 	// A device list whose module is not loaded.
 	obs_source_info pulse = {};
 	pulse.id = "pulse_input_capture";
@@ -538,6 +559,18 @@ TEST_F(ContextBarControlsTest, EachKindGetsItsBarAndARemoteMediaFileGetsNone)
 		select<QWidget>(source);
 		EXPECT_TRUE(c.expected(window->ContextBarToolbar()));
 	}
+}
+
+TEST_F(ContextBarControlsTest, TheBrowserRefreshPressesTheSourcesButtonAndRecordsNothing)
+{
+	OBSSource page = make("browser_source", "Page", nullptr);
+	auto *bar = select<BrowserToolbar>(page);
+	ASSERT_NE(bar, nullptr);
+	const int *presses = static_cast<int *>(obs_obj_get_data(page));
+	bar->findChild<QPushButton *>(QStringLiteral("refresh"))->click();
+	bar->findChild<QPushButton *>(QStringLiteral("refresh"))->click();
+	EXPECT_EQ(*presses, 2);
+	EXPECT_FALSE(canUndo());
 }
 
 TEST_F(ContextBarControlsTest, TheTimerBarShowsTheSourcesStateAndSendsItsClicks)
