@@ -21,7 +21,7 @@ namespace {
 constexpr int k_preview_size_cap = 28;
 } // namespace
 
-void FontFromSettings(obs_data_t *font, QFont &qfont, bool limitSize)
+void font_from_data(obs_data_t *font, QFont &qfont, bool limitSize)
 {
 	const char *face = obs_data_get_string(font, "face");
 	const char *style = obs_data_get_string(font, "style");
@@ -61,7 +61,7 @@ void OBSPropertiesView::AddFontRow(obs_property_t *property, QFormLayout *layout
 		preview->setEnabled(false);
 	}
 	QFont shown = preview->font();
-	FontFromSettings(font, shown, true);
+	font_from_data(font, shown, true);
 
 	const QString toolTip = QString::fromUtf8(obs_property_long_description(property));
 	button->setObjectName(QStringLiteral("fontButton"));
@@ -99,7 +99,7 @@ bool WidgetInfo::PickFont(const char *name)
 	OBSDataAutoRelease font = obs_data_get_obj(settings, name);
 	QFont initial;
 	if (font)
-		FontFromSettings(font, initial, false);
+		font_from_data(font, initial, false);
 
 	bool ok = false;
 	const QFont chosen = VTOFontDialogView::getFont(
@@ -120,7 +120,7 @@ bool WidgetInfo::PickFont(const char *name)
 
 	if (auto *preview = qobject_cast<QLabel *>(widget); preview && InForm()) {
 		QFont shown;
-		FontFromSettings(picked, shown, true);
+		font_from_data(picked, shown, true);
 		preview->setFont(shown);
 		preview->setText(QStringLiteral("%1 %2").arg(chosen.family(), chosen.styleName()));
 	}

@@ -275,7 +275,7 @@ QVariant ListItemValue(obs_property_t *property, size_t index);
 QVariant SettingAsListValue(obs_data_t *settings, const char *name, obs_combo_format format, bool autoselect = false);
 // A stored font object ("face", "style", "size", "flags") into font; with
 // limitSize the size stays at most max(the font's own size, 28).
-void FontFromSettings(obs_data_t *fontObject, QFont &font, bool limitSize);
+void font_from_data(obs_data_t *fontObject, QFont &font, bool limitSize);
 // 0xAABBGGRR as libobs stores colours.
 QColor ColorFromSetting(uint32_t value);
 uint32_t ColorToSetting(const QColor &color);

@@ -54,6 +54,11 @@ OBSSource SourceToolbar::GetSource() const
 	return OBSGetStrongRef(weakSource);
 }
 
+OBSBasic *SourceToolbar::MainWindow() const
+{
+	return main_window_of(this);
+}
+
 void SourceToolbar::SnapshotSettings(obs_source_t *source)
 {
 	oldData = settings_snapshot(source);
@@ -81,6 +86,9 @@ void SourceToolbar::SetUndoProperties(obs_source_t *source, bool repeatable)
 			OBSDataAutoRelease settings = obs_data_create_from_json(data.c_str());
 			OBSSourceAutoRelease changed =
 				obs_get_source_by_uuid(obs_data_get_string(settings, "undo_suuid"));
+			// The tag only addresses the source: left in, it would be saved
+			// with the collection.
+			obs_data_erase(settings, "undo_suuid");
 			if (changed)
 				obs_source_reset_settings(changed, settings);
 			if (!window)
@@ -104,6 +112,11 @@ void register_source_toolbar(const std::string &unversionedId, SourceToolbarFact
 void unregister_source_toolbar(const std::string &unversionedId)
 {
 	toolbar_table().erase(unversionedId);
+}
+
+bool has_source_toolbar(const std::string &unversionedId)
+{
+	return toolbar_table().count(unversionedId) != 0;
 }
 
 QWidget *create_source_toolbar(QWidget *host, obs_source_t *source)

@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 
+class OBSBasic;
+
 class SourceToolbar : public QWidget {
 	Q_OBJECT
 
@@ -29,6 +31,8 @@ public slots:
 	virtual void Update() {}
 
 protected:
+	// The window above the toolbar, else the application's.
+	OBSBasic *MainWindow() const;
 	void SnapshotSettings(obs_source_t *source);
 	void SetUndoProperties(obs_source_t *source, bool repeatable = false);
 
@@ -50,5 +54,6 @@ private:
 using SourceToolbarFactory = std::function<QWidget *(QWidget *host, OBSSource source)>;
 void register_source_toolbar(const std::string &unversionedId, SourceToolbarFactory factory);
 void unregister_source_toolbar(const std::string &unversionedId);
+bool has_source_toolbar(const std::string &unversionedId);
 // Null when the id has no toolbar.
 QWidget *create_source_toolbar(QWidget *host, obs_source_t *source);

@@ -3,6 +3,7 @@
 
 #include "window-basic-main.hpp"
 
+#include "context-bar-controls.hpp"
 #include "locale.hpp"
 #include "music/VTOBgmControlsView.h"
 #include "source-toolbar.hpp"
@@ -56,6 +57,7 @@ bool is_remote_media_source(obs_source_t *source, const char *id)
 
 void OBSBasic::InitContextBar()
 {
+	register_builtin_source_toolbars();
 	ui->centralwidget->installEventFilter(new WidthWatch(this, [this] { UpdateContextBarVisibility(); }));
 }
 
@@ -98,6 +100,12 @@ void OBSBasic::ClearContextBar()
 	QLayoutItem *first = layout->takeAt(0);
 	delete first->widget();
 	delete first;
+}
+
+void OBSBasic::OnResizeCTClicked()
+{
+	// TODO(OBSBasic chat-template resize): open or resize the resize view of the selected chat-template source
+	blog(LOG_INFO, "Chat-template resize requested; not available yet");
 }
 
 void OBSBasic::UpdateSourceActionStates()

@@ -653,6 +653,8 @@ public slots:
 	// The width class from the central area's width.
 	void UpdateContextBarVisibility();
 	void ClearContextBar();
+	// The chat-template tool bar's resize button.
+	void OnResizeCTClicked();
 
 public:
 	void UpdateSourceActionStates();

@@ -192,14 +192,14 @@ TEST_F(ContextBarTest, AnEditIsOneEntryNamedAfterTheSourceAndItsUndoShowsItsScen
 	window->UndoStack().undo();
 	EXPECT_EQ(color_of(red), k_red);
 	EXPECT_EQ(currentScene().Get(), obs_scene_get_source(first)) << "the scene of the edit comes back";
-	EXPECT_EQ(undo_uuid_of(red), obs_source_get_uuid(red));
+	EXPECT_TRUE(undo_uuid_of(red).empty()) << "the tag would be saved with the collection";
 	EXPECT_FALSE(canUndo()) << "one edit, one entry";
 
 	window->SetCurrentScene(OBSSource(obs_scene_get_source(second)), true);
 	window->UndoStack().redo();
 	EXPECT_EQ(color_of(red), k_green);
 	EXPECT_EQ(currentScene().Get(), obs_scene_get_source(first));
-	EXPECT_EQ(undo_uuid_of(red), obs_source_get_uuid(red));
+	EXPECT_TRUE(undo_uuid_of(red).empty());
 }
 
 TEST_F(ContextBarTest, UnchangedSettingsOrNoSnapshotRecordNothing)
