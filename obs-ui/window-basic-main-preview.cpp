@@ -716,12 +716,16 @@ void OBSBasic::RestoreSceneTransforms(const std::string &state)
 
 void OBSBasic::addNudgeFunc(OBSBasicPreview *preview)
 {
+	if (!preview)
+		return;
 	struct Key {
 		int key;
 		int direction;
 	};
-	for (const Key &k : {Key{Qt::Key_Up, 0}, Key{Qt::Key_Down, 1}, Key{Qt::Key_Left, 2}, Key{Qt::Key_Right, 3}}) {
-		for (int distance : {1, 10}) {
+	// Every plain arrow first, then the Shift ones.
+	for (int distance : {1, 10}) {
+		for (const Key &k :
+		     {Key{Qt::Key_Up, 0}, Key{Qt::Key_Down, 1}, Key{Qt::Key_Left, 2}, Key{Qt::Key_Right, 3}}) {
 			auto *action = new QAction(preview);
 			action->setShortcut(distance == 10 ? QKeySequence(Qt::SHIFT | k.key) : QKeySequence(k.key));
 			action->setShortcutContext(Qt::WidgetShortcut);

@@ -199,6 +199,41 @@ TEST_F(EditingTest, ABurstOfArrowKeysIsOneUndoEntry)
 	EXPECT_FLOAT_EQ(posOf(item).x, 100.0f);
 }
 
+TEST_F(EditingTest, TheArrowKeysArePreviewActionsThePlainOnesFirst)
+{
+	std::vector<QKeySequence> keys;
+	std::vector<QAction *> arrows;
+	for (QAction *action : preview->actions()) {
+		const QKeyCombination combination = action->shortcut()[0];
+		const Qt::Key key = combination.key();
+		if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right)
+			continue;
+		EXPECT_EQ(action->shortcutContext(), Qt::WidgetShortcut) << action->shortcut().toString().toStdString();
+		keys.push_back(action->shortcut());
+		arrows.push_back(action);
+	}
+	const std::vector<QKeySequence> expected = {
+		QKeySequence("Up"),         QKeySequence("Down"),        QKeySequence("Left"),
+		QKeySequence("Right"),      QKeySequence("Shift+Up"),    QKeySequence("Shift+Down"),
+		QKeySequence("Shift+Left"), QKeySequence("Shift+Right"),
+	};
+	ASSERT_EQ(keys, expected);
+
+	obs_sceneitem_t *item = add("Item", 100, 100);
+	obs_sceneitem_select(item, true);
+	arrows[2]->trigger();
+	EXPECT_FLOAT_EQ(posOf(item).x, 99.0f);
+	arrows[6]->trigger();
+	EXPECT_FLOAT_EQ(posOf(item).x, 89.0f);
+	arrows[5]->trigger();
+	EXPECT_FLOAT_EQ(posOf(item).y, 110.0f);
+
+	// Called by name without a preview: nothing is added, nothing breaks.
+	const qsizetype before = preview->actions().size();
+	EXPECT_TRUE(QMetaObject::invokeMethod(&window(), "addNudgeFunc", Q_ARG(OBSBasicPreview *, nullptr)));
+	EXPECT_EQ(preview->actions().size(), before);
+}
+
 void ignoreFrame(void *, video_data *) {}
 
 TEST_F(EditingTest, ResizingTheOutputToASourceAsksNothingWhileVideoIsInUse)
