@@ -88,7 +88,8 @@ MediaControls::MediaControls(QWidget *parent) : QWidget(parent), ui(new Ui::Medi
 	addShortcut("restartShortcut", Qt::Key_R, [this] { RestartMedia(); });
 	addShortcut("forwardShortcut", Qt::Key_Right, [this] { MoveSliderFoward(5); });
 	addShortcut("backwardShortcut", Qt::Key_Left, [this] { MoveSliderBackwards(5); });
-	addShortcut("playPauseShortcut", Qt::Key_Space, [this] { on_playPauseButton_clicked(); });
+	// Space is the play button's own shortcut: a second one here would make
+	// the key ambiguous while the controls have the focus, and do nothing.
 	setFocusPolicy(Qt::StrongFocus);
 }
 

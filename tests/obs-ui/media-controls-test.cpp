@@ -53,6 +53,7 @@ struct SeekProbe {
 	int64_t duration = 10000;
 	obs_media_state state = OBS_MEDIA_STATE_PLAYING;
 	std::vector<int64_t> seeks;
+	int restarts = 0;
 };
 SeekProbe g_probe;
 
@@ -74,6 +75,10 @@ void register_seek_probe()
 	};
 	info.media_play_pause = [](void *, bool pause) {
 		g_probe.state = pause ? OBS_MEDIA_STATE_PAUSED : OBS_MEDIA_STATE_PLAYING;
+	};
+	info.media_restart = [](void *) {
+		++g_probe.restarts;
+		g_probe.state = OBS_MEDIA_STATE_PLAYING;
 	};
 	obs_register_source(&info);
 }
@@ -284,6 +289,39 @@ TEST_F(MediaControlsTest, SeeksByTheArrowsAreHeldWithinTheMedia)
 		EXPECT_EQ(g_probe.seeks, std::vector<int64_t>{c.seek});
 		EXPECT_EQ(slider()->value(), int(c.seek * 1024 / g_probe.duration));
 	}
+}
+
+TEST_F(MediaControlsTest, KeysActWhileTheControlsHaveTheFocusAndSpaceIsNotAmbiguous)
+{
+	QWidget window;
+	auto *other = new QPushButton(QStringLiteral("Other"), &window);
+	auto *keyed = new MediaControls(&window);
+	keyed->move(0, 40);
+	window.resize(900, 80);
+	window.show();
+	window.activateWindow();
+	ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+	OBSSource probe = probeSource();
+	keyed->AttachSource(probe);
+	g_probe.time = 4000;
+
+	other->setFocus();
+	QTest::keyClick(other, Qt::Key_Right);
+	EXPECT_TRUE(g_probe.seeks.empty()) << "the arrows belong to the focused widget";
+
+	keyed->setFocus();
+	ASSERT_TRUE(keyed->hasFocus());
+	QTest::keyClick(keyed, Qt::Key_Right);
+	QTest::keyClick(keyed, Qt::Key_Left);
+	EXPECT_EQ(g_probe.seeks, (std::vector<int64_t>{9000, 4000}));
+	// The button's shortcut presses it as a click would show, then clicks.
+	QTest::keyClick(keyed, Qt::Key_Space);
+	EXPECT_TRUE(waitFor([&] { return g_probe.state == OBS_MEDIA_STATE_PAUSED; }, 2s));
+	QTest::keyClick(keyed, Qt::Key_Space);
+	EXPECT_TRUE(waitFor([&] { return g_probe.state == OBS_MEDIA_STATE_PLAYING; }, 2s));
+	QTest::keyClick(keyed, Qt::Key_R);
+	EXPECT_EQ(g_probe.restarts, 1);
+	keyed->AttachSource(nullptr);
 }
 
 TEST_F(MediaControlsTest, ScrubbingSeeksOnTheTimerAndAppliesTheLastValueOnce)
