@@ -324,6 +324,44 @@ TEST_F(MediaControlsTest, KeysActWhileTheControlsHaveTheFocusAndSpaceIsNotAmbigu
 	keyed->AttachSource(nullptr);
 }
 
+TEST_F(MediaControlsTest, TheSliderFollowsTheClockButNotBeforeItRunsNorByAZeroLength)
+{
+	OBSSource probe = probeSource();
+	controls->AttachSource(probe);
+	const struct {
+		int64_t time;
+		int64_t duration;
+		int value;
+		const char *elapsed;
+		const char *remaining;
+	} cases[] = {
+		{5000, 10000, 512, "00:00:05", "-00:00:05"},
+		{0, 10000, 512, "00:00:05", "-00:00:05"}, // a clock below 1 ms keeps what was shown
+		{7500, 10000, 768, "00:00:07", "-00:00:02"},
+		{12000, 10000, 1024, "00:00:10", "-00:00:00"},
+		{5000, 0, 0, "00:00:00", "-00:00:00"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(testing::Message() << c.time << " of " << c.duration);
+		g_probe.time = c.time;
+		g_probe.duration = c.duration;
+		controls->SetSliderPosition();
+		EXPECT_EQ(slider()->value(), c.value);
+		EXPECT_EQ(text("timerLabel").toStdString(), c.elapsed);
+		EXPECT_EQ(text("durationLabel").toStdString(), c.remaining);
+	}
+}
+
+TEST_F(MediaControlsTest, AnOpeningSourceIsLookedAtAgainUntilItPlays)
+{
+	g_probe.state = OBS_MEDIA_STATE_OPENING;
+	OBSSource probe = probeSource();
+	controls->AttachSource(probe);
+	EXPECT_EQ(icon(), "playIcon") << "nothing is shown for it yet";
+	g_probe.state = OBS_MEDIA_STATE_PLAYING;
+	EXPECT_TRUE(waitFor([&] { return icon() == "pauseIcon"; }, 2s));
+}
+
 TEST_F(MediaControlsTest, ScrubbingSeeksOnTheTimerAndAppliesTheLastValueOnce)
 {
 	OBSSource probe = probeSource();
