@@ -5,6 +5,7 @@
 
 #include "context-bar-controls.hpp"
 #include "locale.hpp"
+#include "media-controls.hpp"
 #include "music/VTOBgmControlsView.h"
 #include "source-toolbar.hpp"
 #include "ui_OBSBasic.h"
@@ -128,7 +129,9 @@ QWidget *OBSBasic::BuildContextToolbar(obs_source_t *source)
 			strip->UpdateControls();
 			return strip;
 		} else if (!is_remote_media_source(source, id)) {
-			// TODO(MediaControls): the transport controls of the source
+			auto *controls = new MediaControls(ui->emptySpace);
+			controls->AttachSource(OBSSource(source));
+			return controls;
 		}
 		return nullptr;
 	}
@@ -159,7 +162,8 @@ void OBSBasic::UpdateContextBar(bool force)
 			updateNeeded = toolbar->GetSource().Get() != source;
 		if (auto *strip = qobject_cast<VTOBgmControlsBase *>(ContextBarToolbar()))
 			updateNeeded = strip->GetSource().Get() != source;
-		// TODO(MediaControls): media controls of this same source are kept too
+		if (auto *controls = qobject_cast<MediaControls *>(ContextBarToolbar()))
+			updateNeeded = controls->CurrentSource().Get() != source;
 
 		const uint32_t flags = obs_source_get_output_flags(source);
 		ui->sourceInteractButton->setVisible((flags & OBS_SOURCE_INTERACTION) != 0);
