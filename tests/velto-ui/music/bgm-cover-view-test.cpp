@@ -214,6 +214,8 @@ TEST(BgmCoverWorker, RawPicturesBecomeImagesOnlyWhenTheirBytesSuffice)
 	std::vector<uint8_t> bytes(4 * 3 * 4 + 8);
 	for (size_t i = 0; i < bytes.size(); ++i)
 		bytes[i] = uint8_t(i);
+	// Exactly as long as it says, so that reading past it shows under ASan.
+	const std::vector<uint8_t> shorter(bytes.begin(), bytes.begin() + 47);
 	struct Case {
 		const char *name;
 		int width, height;
@@ -224,7 +226,7 @@ TEST(BgmCoverWorker, RawPicturesBecomeImagesOnlyWhenTheirBytesSuffice)
 	const Case cases[] = {
 		{"exact", 4, 3, bytes.data(), 48, true},
 		{"more bytes than pixels", 4, 3, bytes.data(), 56, true},
-		{"one byte short", 4, 3, bytes.data(), 47, false},
+		{"one byte short", 4, 3, shorter.data(), shorter.size(), false},
 		{"no bytes", 4, 3, nullptr, 48, false},
 		{"no size", 0, 3, bytes.data(), 48, false},
 		{"negative size", -4, -3, bytes.data(), 48, false},
