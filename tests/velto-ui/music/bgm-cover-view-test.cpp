@@ -8,6 +8,7 @@
 
 #include <harness/process.h>
 #include <harness/test-env.h>
+#include <libwidgetkit/VTOScrollingLabel.h>
 #include <libwidgetkit/VTOStyle.h>
 
 #include <QApplication>
@@ -175,6 +176,24 @@ TEST_F(BgmCoverView, TheEqualizerSitsInTheCoversLowerLeftCornerWhilePlaying)
 	drainCoverEvents();
 	EXPECT_FALSE(equalizer->isVisible());
 	EXPECT_EQ(equalizer->movie()->state(), QMovie::NotRunning);
+}
+
+TEST_F(BgmCoverView, ALongTitleRunsWhileAShortProducerStaysStill)
+{
+	auto *title = panel->findChild<VTOScrollingLabel *>("titleLabel");
+	auto *producer = panel->findChild<VTOScrollingLabel *>("producerLabel");
+	ASSERT_NE(title, nullptr);
+	ASSERT_NE(producer, nullptr);
+	panel->SetTitleAndProducer("A title far too long for the panel to show in one piece at all", "Band");
+	drainCoverEvents();
+	EXPECT_EQ(title->Text(), "A title far too long for the panel to show in one piece at all");
+	EXPECT_EQ(producer->Text(), "Band");
+	// The frames span the panel, the labels keep 20 px from its sides.
+	EXPECT_EQ(title->parentWidget()->geometry(), QRect(0, 180, 343, 22));
+	EXPECT_EQ(producer->parentWidget()->geometry(), QRect(0, 209, 343, 17));
+	EXPECT_EQ(title->width(), 343 - 40);
+	EXPECT_TRUE(title->IsScrolling());
+	EXPECT_FALSE(producer->IsScrolling());
 }
 
 TEST(BgmItemCoverImage, AWideCoverIsStretchedIntoTheSquareNotCropped)
