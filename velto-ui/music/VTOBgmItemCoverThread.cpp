@@ -122,15 +122,21 @@ void GetCoverThread::NextTask()
 			emit GetPreviewImage(QImage(), song);
 			continue;
 		}
-		const long long width = mi_get_int(info, "width");
-		const long long height = mi_get_int(info, "height");
+		const mi_picture *picture = mi_get_picture(info, "cover_obj");
+		// A song's picture is the only video it has: its size is the one told.
+		long long width = mi_get_int(info, "width");
+		long long height = mi_get_int(info, "height");
+		if ((width <= 0 || height <= 0) && picture) {
+			width = picture->width;
+			height = picture->height;
+		}
 		if (width > 0 && height > 0)
 			log_info(false, k_cover_module, __FILE__, __LINE__,
 				 "bgm thumbnail info. %lldx%lld, vformat:%lld, file:'%s'", width, height,
 				 static_cast<long long>(mi_get_int(info, "video_format")),
 				 vto_get_path_file_name(url).toUtf8().constData());
 		QImage image;
-		if (const mi_picture *picture = mi_get_picture(info, "cover_obj"))
+		if (picture)
 			image = ImageFromCoverData(picture->width, picture->height, picture->data, picture->size);
 		mi_free(info);
 		image = FitCover(image);
