@@ -3,6 +3,8 @@
 #include "VTOBgmClock.h"
 #include "VTOBgmDragView.h"
 #include "VTOBgmDropFrame.h"
+#include "VTOBgmItemCoverThread.h"
+#include "VTOBgmItemCoverView.h"
 #include "VTOBgmItemDelegate.h"
 #include "VTOBgmItemViewModel.h"
 #include "VTOBgmMedia.h"
@@ -33,6 +35,7 @@
 #include <QCloseEvent>
 #include <QCursor>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -78,6 +81,7 @@ void sendMessage(obs_source_t *source, obs_data_t *message)
 }
 
 constexpr int k_slider_max = 1024;
+const QString k_default_cover = QStringLiteral(":/resource/images/bgm/bgm-default.png");
 
 } // namespace
 
@@ -133,6 +137,10 @@ VTOBackgroundMusicView::~VTOBackgroundMusicView()
 {
 	obs_frontend_remove_event_callback(OnFrontendEvent, this);
 	seekTimer.stop();
+	if (coverWorker)
+		coverWorker->deleteLater();
+	coverThread.quit();
+	coverThread.wait();
 	checkThread.quit();
 	checkThread.wait();
 	delete checkWorker;
@@ -141,7 +149,6 @@ VTOBackgroundMusicView::~VTOBackgroundMusicView()
 
 void VTOBackgroundMusicView::initUI()
 {
-	// TODO(VTOBgmCoverView): "coverLabel" becomes the cover view with its title, producer and animation
 	QWidget *form = content();
 	if (form->objectName().isEmpty())
 		form->setObjectName("VTOBackgroundMusicView");
@@ -173,7 +180,7 @@ void VTOBackgroundMusicView::initUI()
 	noSongLayout->addWidget(noSongLabel);
 	layout->addWidget(noSongFrame);
 
-	coverLabel = new QLabel(form);
+	coverLabel = new VTOBgmItemCoverView(form);
 	coverLabel->setObjectName("coverLabel");
 	coverLabel->setProperty("text", QString());
 	layout->addWidget(coverLabel);
@@ -324,6 +331,8 @@ void VTOBackgroundMusicView::initUI()
 	nextBtn->setToolTip(lookup_text("Bgm.Next"));
 	loopBtn->setToolTip(lookup_text("Bgm.Repeat"));
 	connect(noSongLabel, &DragLabel::CoverPressed, this,
+		[this](QPoint offset) { move(frameGeometry().topLeft() + offset); });
+	connect(coverLabel, &VTOBgmItemCoverView::CoverPressed, this,
 		[this](QPoint offset) { move(frameGeometry().topLeft() + offset); });
 
 	const int delay = GetDelayResponseIntervalMs();
@@ -611,8 +620,9 @@ void VTOBackgroundMusicView::UpdatePlayUI(qulonglong sceneItem, bool refreshTime
 		loadingBtn->hide();
 		playBtn->show();
 	}
-	coverLabel->setText(song.title);
+	coverLabel->SetTitleAndProducer(song.title, song.producer);
 	SetNoSongUI(false);
+	SetCoverPlaying(state == OBS_MEDIA_STATE_PLAYING);
 	playingSlider->setMinimum(0);
 }
 
@@ -748,9 +758,92 @@ void VTOBackgroundMusicView::LoadingTimerTick()
 
 void VTOBackgroundMusicView::UpdateCover(const VTOBgmItemData &song)
 {
-	// TODO(VTOBgmCoverView): the song's own cover, fetched and cached
-	coverLabel->setText(song.title);
-	coverLabel->setProperty("cover", QStringLiteral("default"));
+	if (song.title.isEmpty())
+		return;
+	if (song.cover_path.isEmpty() || !QFileInfo::exists(song.cover_path)) {
+		if (song.has_cover) {
+			RequestCoverImage(song);
+			return;
+		}
+		coverLabel->SetImage(k_default_cover);
+		if (song.cover_path.isEmpty()) {
+			// Remembered, so that the song is not looked at again.
+			VTOBgmItemData copy = song;
+			copy.cover_path = k_default_cover;
+			UpdateCoverPath(copy);
+		}
+		return;
+	}
+	coverLabel->SetImage(song.cover_path);
+}
+
+void VTOBackgroundMusicView::EnsureCoverWorker()
+{
+	if (coverWorker)
+		return;
+	coverWorker = new GetCoverThread;
+	coverWorker->moveToThread(&coverThread);
+	connect(coverWorker, &GetCoverThread::Finished, this, &VTOBackgroundMusicView::UpdateCoverPath,
+		Qt::QueuedConnection);
+	connect(coverWorker, &GetCoverThread::GetPreviewImage, this, &VTOBackgroundMusicView::OnCoverPreview,
+		Qt::QueuedConnection);
+	coverThread.start(QThread::InheritPriority);
+}
+
+void VTOBackgroundMusicView::RequestCoverImage(const VTOBgmItemData &song)
+{
+	// Before any song was opened there is no worker: the shown cover stays.
+	if (!coverWorker)
+		return;
+	QMetaObject::invokeMethod(coverWorker, "GetCoverImage", Qt::QueuedConnection, Q_ARG(VTOBgmItemData, song));
+}
+
+void VTOBackgroundMusicView::OnCoverPreview(const QImage &image, const VTOBgmItemData &data)
+{
+	const VTOBgmItemData current = playListWidget->GetCurrent();
+	// The list may have moved on while the picture was read.
+	if (current.duration_type != data.duration_type ||
+	    current.url(current.duration_type) != data.url(data.duration_type))
+		return;
+	if (image.isNull()) {
+		coverLabel->SetImage(k_default_cover);
+		VTOBgmItemData copy = data;
+		copy.cover_path = k_default_cover;
+		UpdateCoverPath(copy);
+		return;
+	}
+	coverLabel->SetImage(image);
+}
+
+void VTOBackgroundMusicView::UpdateCoverPath(const VTOBgmItemData &song)
+{
+	OBSSource source = SourceOfSceneItem(currentSceneItem);
+	if (!source)
+		return;
+	const int row = playListWidget->GetRow(song);
+	if (row >= 0)
+		playListWidget->SetRowValue(row, song.cover_path, VTOBgmItemViewModel::CoverPathRole);
+	const QString url = song.url(song.duration_type);
+	OBSDataAutoRelease settings = sourceState(source);
+	for (const VTOBgmItemData &entry : ReadPlayList(settings)) {
+		if (entry.duration_type != song.duration_type || entry.url(entry.duration_type) != url)
+			continue;
+		if (entry.cover_path.isEmpty() || !QFileInfo::exists(entry.cover_path)) {
+			OBSDataAutoRelease message = obs_data_create();
+			obs_data_set_string(message, "method", "bgm_update_cover_path");
+			obs_data_set_string(message, "music", url.toUtf8().constData());
+			obs_data_set_string(message, "duration_type",
+					    QByteArray::number(song.duration_type).constData());
+			obs_data_set_string(message, "cover_path", song.cover_path.toUtf8().constData());
+			sendMessage(source, message);
+		}
+		break;
+	}
+}
+
+void VTOBackgroundMusicView::SetCoverPlaying(bool playing)
+{
+	coverLabel->SetPlaying(playing);
 }
 
 void VTOBackgroundMusicView::AddSourceAndRefresh(const QString &sourceName, qulonglong sceneItem)
@@ -948,7 +1041,7 @@ void VTOBackgroundMusicView::OnUpdateOpeningUIState(const QString &name)
 	}
 	if (!source || !IsCurrentSource(name))
 		return;
-	// TODO(VTOBgmCoverView): the cover worker starts here
+	EnsureCoverWorker();
 	if (IsSelectedSongCurrent(source, OBS_MEDIA_STATE_PLAYING) ||
 	    IsSelectedSongCurrent(source, OBS_MEDIA_STATE_PAUSED))
 		return;
@@ -959,7 +1052,9 @@ void VTOBackgroundMusicView::OnUpdateOpeningUIState(const QString &name)
 	playingSlider->setEnabled(false);
 	playingSlider->setValue(0);
 	currentTimeLabel->setText(TimeText(0));
+	coverLabel->SetTitleAndProducer(song.title, song.producer);
 	playListWidget->SetCurrent(song);
+	SetCoverPlaying(false);
 	UpdateCover(song);
 	UpdatePlayUI(currentSceneItem, false);
 }
@@ -989,7 +1084,7 @@ void VTOBackgroundMusicView::UpdatePlayingUIState(const QString &name)
 		playingSlider->setEnabled(true);
 	}
 	UpdatePlayUI(currentSceneItem, false);
-	// TODO(VTOBgmCoverView): the cover's playing animation
+	SetCoverPlaying(true);
 }
 
 void VTOBackgroundMusicView::UpdatePauseUIState(const QString &name)
@@ -1402,6 +1497,8 @@ void VTOBackgroundMusicView::SetNoSongUI(bool noSong)
 		vto_flush_style(w, "status", status);
 	noSongFrame->setVisible(noSong);
 	coverLabel->setVisible(!noSong);
+	if (noSong)
+		coverLabel->SetImage(k_default_cover);
 	SetControlsEnabled(!noSong);
 }
 

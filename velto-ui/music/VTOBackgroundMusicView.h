@@ -12,6 +12,7 @@
 #include <obs-frontend-api.h>
 #include <obs.hpp>
 
+#include <QImage>
 #include <QLabel>
 #include <QPointer>
 #include <QThread>
@@ -28,6 +29,8 @@ class QStackedWidget;
 class QWidget;
 class VTOBgmDragView;
 class VTOBgmDropFrame;
+class VTOBgmItemCoverView;
+class GetCoverThread;
 class VTODelayResponseButton;
 class VTOLabel;
 class VTOToastMsgFrame;
@@ -155,6 +158,8 @@ private slots:
 	void OnNoNetwork(const QString &toast, const VTOBgmItemData &data, bool gotoNext = false);
 	void OnLoadFailed(const QString &name);
 	void OnProbeFinished(const QString &sourceName, const VTOBgmItemData &data, bool playable);
+	void UpdateCoverPath(const VTOBgmItemData &song);
+	void OnCoverPreview(const QImage &image, const VTOBgmItemData &data);
 
 protected:
 	void showEvent(QShowEvent *event) override;
@@ -176,6 +181,9 @@ private:
 	void ResetAfterSourceRemoved(qulonglong sceneItem);
 	void RefreshAllRowStates();
 	void UpdateCover(const VTOBgmItemData &song);
+	void RequestCoverImage(const VTOBgmItemData &song);
+	void EnsureCoverWorker();
+	void SetCoverPlaying(bool playing);
 	void ShowPage(QWidget *page);
 	void StartLoadingTimer(int ms);
 	void StopLoadingTimer();
@@ -205,6 +213,8 @@ private:
 	qulonglong currentSceneItem = 0;
 	PlayMode playMode = PlayMode::InOrderMode;
 	QString localFileStartDir;
+	QThread coverThread;
+	GetCoverThread *coverWorker = nullptr;
 	QThread checkThread;
 	CheckValidThread *checkWorker = nullptr;
 	int loadingRow = -1;
@@ -239,7 +249,7 @@ private:
 	QAbstractButton *loopBtn = nullptr;
 	QPushButton *refreshBtn = nullptr;
 	AbsoluteSlider *playingSlider = nullptr;
-	QLabel *coverLabel = nullptr;
+	VTOBgmItemCoverView *coverLabel = nullptr;
 	QLabel *currentTimeLabel = nullptr;
 	QLabel *durationLabel = nullptr;
 	QFrame *noSongFrame = nullptr;

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QMimeData>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QTimer>
 
 namespace {
@@ -33,7 +34,9 @@ VTOBgmDragView::VTOBgmDragView(QWidget *parent) : QListView(parent), model(new V
 
 QString VTOBgmDragView::CoverCacheDir()
 {
-	return QDir::temp().filePath(QStringLiteral("musicImages"));
+	// The user's own cache, not the shared temporary folder another user could hold.
+	const QString base = QStandardPaths::writableLocation(QStandardPaths::CacheLocation);
+	return base.isEmpty() ? QString() : QDir(base).filePath(QStringLiteral("musicImages"));
 }
 
 void VTOBgmDragView::InitDelegate()

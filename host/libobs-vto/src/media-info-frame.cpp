@@ -144,3 +144,54 @@ const mi_frame *mi_get_frame(mi_handle_t handle, const char *key)
 		scan(handle, false, true);
 	return handle->frame_pixels.empty() ? nullptr : &handle->frame;
 }
+
+namespace {
+
+// The attached picture's bytes (a PNG or JPEG as stored) decoded to RGBA.
+void decode_picture(vto_media_info *info)
+{
+	info->picture_read = true;
+	const AVCodec *decoder = avcodec_find_decoder(AVCodecID(info->cover_codec));
+	std::unique_ptr<AVCodecContext, CodecCloser> codec(decoder ? avcodec_alloc_context3(decoder) : nullptr);
+	if (!codec || avcodec_open2(codec.get(), decoder, nullptr) < 0)
+		return;
+	std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+	std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+	if (!packet || !frame || av_new_packet(packet.get(), int(info->cover.size())) < 0)
+		return;
+	std::memcpy(packet->data, info->cover.data(), info->cover.size());
+	if (avcodec_send_packet(codec.get(), packet.get()) < 0)
+		return;
+	if (avcodec_receive_frame(codec.get(), frame.get()) != 0 &&
+	    (avcodec_send_packet(codec.get(), nullptr) < 0 || avcodec_receive_frame(codec.get(), frame.get()) != 0))
+		return;
+	const int width = frame->width;
+	const int height = frame->height;
+	if (width <= 0 || height <= 0)
+		return;
+	SwsContext *sws = sws_getContext(width, height, AVPixelFormat(frame->format), width, height, AV_PIX_FMT_RGBA,
+					 SWS_POINT, nullptr, nullptr, nullptr);
+	if (!sws)
+		return;
+	info->picture_pixels.assign(size_t(width) * size_t(height) * 4, 0);
+	uint8_t *dst[4] = {info->picture_pixels.data(), nullptr, nullptr, nullptr};
+	int dstStride[4] = {width * 4, 0, 0, 0};
+	const int rows = sws_scale(sws, frame->data, frame->linesize, 0, height, dst, dstStride);
+	sws_freeContext(sws);
+	if (rows != height) {
+		info->picture_pixels.clear();
+		return;
+	}
+	info->picture = mi_picture{info->picture_pixels.data(), info->picture_pixels.size(), width, height};
+}
+
+} // namespace
+
+const mi_picture *mi_get_picture(mi_handle_t handle, const char *key)
+{
+	if (!handle || !key || std::strcmp(key, "cover_obj") != 0 || handle->cover.empty())
+		return nullptr;
+	if (!handle->picture_read)
+		decode_picture(handle);
+	return handle->picture_pixels.empty() ? nullptr : &handle->picture;
+}

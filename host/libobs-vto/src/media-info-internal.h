@@ -18,6 +18,11 @@ struct vto_media_info {
 	std::map<std::string, std::string> tags; // lower-cased keys
 	std::string cover_format;
 	std::vector<uint8_t> cover;
+	int cover_codec = 0; // AVCodecID
+	int64_t video_format = 0;
+	bool picture_read = false;
+	std::vector<uint8_t> picture_pixels;
+	mi_picture picture{};
 	// Read on demand from the file again: only some callers want frames.
 	std::string path;
 	std::optional<int64_t> frame_count;

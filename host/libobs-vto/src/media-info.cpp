@@ -66,6 +66,9 @@ bool mi_open(mi_handle_t *handle, const char *path, int mode)
 				const AVPacket &pic = stream->attached_pic;
 				info->cover.assign(pic.data, pic.data + pic.size);
 				info->cover_format = avcodec_get_name(stream->codecpar->codec_id);
+				info->cover_codec = stream->codecpar->codec_id;
+				if (!info->video_format)
+					info->video_format = stream->codecpar->format;
 			}
 			continue;
 		}
@@ -78,6 +81,7 @@ bool mi_open(mi_handle_t *handle, const char *path, int mode)
 		info->has_video = true;
 		info->width = video->codecpar->width;
 		info->height = video->codecpar->height;
+		info->video_format = video->codecpar->format;
 	}
 	info->duration_ms = duration_ms(format, video);
 	read_tags(info, format->metadata);
@@ -97,6 +101,8 @@ int64_t mi_get_int(mi_handle_t handle, const char *key)
 		return handle->height;
 	if (std::strcmp(key, "duration") == 0)
 		return handle->duration_ms;
+	if (std::strcmp(key, "video_format") == 0)
+		return handle->video_format;
 	if (std::strcmp(key, "frame_count") == 0)
 		return vto::media::frame_count(handle);
 	return 0;

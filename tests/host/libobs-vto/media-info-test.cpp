@@ -163,11 +163,25 @@ TEST(MediaInfo, ReadsTheTagsAndCoverOfASong)
 	EXPECT_EQ(bytes.size(), obs_data_get_int(picture, "size"));
 	EXPECT_TRUE(bytes.startsWith("\x89PNG"));
 	EXPECT_EQ(mi_get_obj(handle, "lyrics"), nullptr);
+	// The same picture decoded: 32 x 32 red pixels, 4 bytes each.
+	const mi_picture *raw = mi_get_picture(handle, "cover_obj");
+	ASSERT_NE(raw, nullptr);
+	EXPECT_EQ(raw->width, 32);
+	EXPECT_EQ(raw->height, 32);
+	ASSERT_EQ(raw->size, size_t(32 * 32 * 4));
+	const uint8_t *pixel = raw->data + (5 * 32 + 7) * 4;
+	EXPECT_GT(pixel[0], 240);
+	EXPECT_LT(pixel[1], 16);
+	EXPECT_LT(pixel[2], 16);
+	EXPECT_EQ(pixel[3], 255);
+	EXPECT_EQ(mi_get_picture(handle, "cover_obj"), raw) << "decoded once, kept by the handle";
+	EXPECT_EQ(mi_get_picture(handle, "cover"), nullptr);
 	mi_free(handle);
 
 	ASSERT_TRUE(mi_open(&handle, bare.toUtf8().constData(), MI_OPEN_PROBE));
 	EXPECT_FALSE(mi_get_bool(handle, "has_cover"));
 	EXPECT_EQ(mi_get_obj(handle, "cover"), nullptr);
+	EXPECT_EQ(mi_get_picture(handle, "cover_obj"), nullptr);
 	mi_free(handle);
 }
 

@@ -4,6 +4,7 @@
 
 #include <obs-data.h>
 
+#include <cstddef>
 #include <cstdint>
 
 struct vto_media_info;
@@ -20,8 +21,9 @@ constexpr int MI_OPEN_AVAILABLE = 5;
 // in time.
 bool mi_open(mi_handle_t *handle, const char *path, int mode);
 // "width" and "height" of the first video stream in pixels, "duration" in
-// milliseconds (the container's, else the stream's); 0 when unknown or for
-// any other key.
+// milliseconds (the container's, else the stream's), "video_format" the
+// pixel format (FFmpeg's number) of that stream, else of the attached
+// picture; 0 when unknown or for any other key.
 int64_t mi_get_int(mi_handle_t handle, const char *key);
 // The container's tags by name ("title", "artist", "album", ...), matched
 // without regard to case; "" when absent. Valid while the handle lives.
@@ -47,3 +49,15 @@ struct mi_frame {
 // or for any other key. "frame_count" of mi_get_int counts that stream's
 // frames (the container's count where it has one).
 const mi_frame *mi_get_frame(mi_handle_t handle, const char *key);
+
+// "cover_obj": the attached picture decoded (on the first call, kept by the
+// handle until mi_free): `size` bytes, 4 a pixel in the order R, G, B, A,
+// rows of width x 4 bytes. Null when the file has none, it does not decode,
+// or for any other key.
+struct mi_picture {
+	const uint8_t *data;
+	size_t size;
+	int width;
+	int height;
+};
+const mi_picture *mi_get_picture(mi_handle_t handle, const char *key);
