@@ -25,10 +25,14 @@ protected:
 		label->SetStepInterval(1);
 		label->show();
 	}
-	// The first and last columns holding any lit pixel.
+	// The first and last columns holding any lit pixel, in the label's own
+	// pixels (another case of the process may have scaled the screen).
 	std::pair<int, int> inkColumns()
 	{
-		const QImage shot = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
+		const QPixmap grabbed = label->grab();
+		const QImage shot = grabbed.toImage()
+					    .convertToFormat(QImage::Format_RGB32)
+					    .scaled(label->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation);
 		int first = -1, last = -1;
 		for (int x = 0; x < shot.width(); ++x)
 			for (int y = 0; y < shot.height(); ++y)
