@@ -95,7 +95,8 @@ bool offers_multitrack_video(const QString &service)
 	return all.get(all.multitrack, name.toStdString(), [&name] {
 		OBSDataAutoRelease settings = obs_data_create();
 		obs_data_set_string(settings, "service", name.constData());
-		OBSServiceAutoRelease query = obs_service_create_private(k_common, "auto config query service", settings);
+		OBSServiceAutoRelease query =
+			obs_service_create_private(k_common, "auto config query service", settings);
 		OBSDataAutoRelease applied = query ? obs_service_get_settings(query) : nullptr;
 		return applied && obs_data_has_user_value(applied, "multitrack_video_configuration_url");
 	});
