@@ -247,6 +247,11 @@ void libraryPlaceRow(QVBoxLayout *layout, VTOBgmLibraryItem *row)
 void VTOBgmLibraryView::buildGroupPage(const QString &id)
 {
 	auto *page = new VTOFloatScrollBarScrollArea(this);
+	// Rows move between pages (a song of "HOT" and of its own group); Qt
+	// 6.4 leaves dangling windows behind when a row moves between native
+	// viewports, and the next event after the dialog has gone crashes. The
+	// pages hold nothing that needs a native viewport.
+	page->viewport()->setAttribute(Qt::WA_NativeWindow, false);
 	page->setScrollBarRightMargin(1);
 	page->setObjectName(QStringLiteral("musicLibraryList"));
 	page->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

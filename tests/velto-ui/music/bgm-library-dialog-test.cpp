@@ -450,6 +450,14 @@ TEST_F(LibraryDialog, AHotSongHasOneRowAndARevisitedPageListsByTitle)
 	EXPECT_EQ(row("Hit")->url(3), catalogue.base() + "/p1.mp3");
 	clickGroup("RETRO");
 	EXPECT_EQ(row("Hit"), hit);
+
+	// Rows that moved between pages leave nothing behind once the dialog is gone.
+	delete dialog.data();
+	QWidget after;
+	after.resize(100, 100);
+	after.show();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return after.isVisible() && !after.visibleRegion().isEmpty(); }, 5s));
+	drain();
 }
 
 TEST_F(LibraryDialog, TheCutsThePlayListHoldsAreMarked)
