@@ -108,7 +108,10 @@ int main(int argc, char **argv)
 			const QString url = QString("https://music.invalid/%1").arg(i);
 			items.append(bgm_library_test::Catalogue::song(
 				QString("s%1").arg(i), QString("Song number %1").arg(i, 4, 10, QChar('0')),
-				{{url + "-15.mp3", 15}, {url + "-30.mp3", 30}, {url + "-60.mp3", 60}, {url + ".mp3", 200}},
+				{{url + "-15.mp3", 15},
+				 {url + "-30.mp3", 30},
+				 {url + "-60.mp3", 60},
+				 {url + ".mp3", 200}},
 				i % 10 == 0));
 		}
 		document.append(bgm_library_test::Catalogue::group(groups[g], items));
