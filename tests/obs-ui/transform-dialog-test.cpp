@@ -21,13 +21,12 @@ using namespace std::chrono_literals;
 
 class TransformDialogTest : public EditActionsTest {
 protected:
+	// A dialog still open goes with the window, its undo step recorded
+	// while the window is whole.
 	void TearDown() override
 	{
-		if (dialog) {
-			delete dialog.data();
-			dialog = nullptr;
-		}
 		EditActionsTest::TearDown();
+		EXPECT_TRUE(dialog.isNull());
 	}
 
 	// An item at (x, y) of the 64 x 48 colour source, no bounding box.
