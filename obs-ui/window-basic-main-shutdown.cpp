@@ -10,6 +10,7 @@
 #include "ui_OBSBasic.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-preview.hpp"
+#include "window-basic-transform.hpp"
 #include "window-dock-browser.hpp"
 #include "window-extra-browsers.hpp"
 #include "window-remux.hpp"
@@ -311,6 +312,9 @@ OBSBasic::~OBSBasic()
 	// engine is down.
 	RetireFrontendCallbacks(api);
 	api = nullptr;
+	// The transform dialog records its undo step against this window on its
+	// way out: it goes while the window is still whole.
+	delete transformWindow.data();
 	VTOAudioControl::instance()->disconnectSignals();
 
 	exitWatchdog.arm();
