@@ -392,6 +392,42 @@ TEST_F(ProjectorsTest, ProjectorAlwaysOnTopIsAppliedAtTheFirstShowOnly)
 	EXPECT_FALSE(opened->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
+TEST_F(ProjectorsTest, TheSettingsReachOpenProjectors)
+{
+	obs_source_t *scene = addScene("Scene");
+	QWidget *fullScene = window().CreateProjector(scene, 0, ProjectorType::Scene, false);
+	QWidget *fullMultiview = window().CreateProjector(nullptr, 0, ProjectorType::Multiview, false);
+	QWidget *windowed = window().CreateProjector(scene, -1, ProjectorType::Scene, false);
+	ASSERT_TRUE(fullScene && fullMultiview && windowed);
+	projectorOf(windowed)->setCursor(Qt::CrossCursor);
+
+	const struct {
+		bool hide;
+		Qt::CursorShape scene, multiview, windowed;
+	} cases[] = {
+		// A multiview keeps its cursor for its clicks; a window is left alone.
+		{true, Qt::BlankCursor, Qt::ArrowCursor, Qt::CrossCursor},
+		{false, Qt::ArrowCursor, Qt::ArrowCursor, Qt::CrossCursor},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.hide);
+		setGlobal("HideProjectorCursor", c.hide);
+		window().UpdateProjectorsCursor();
+		EXPECT_EQ(projectorOf(fullScene)->cursor().shape(), c.scene);
+		EXPECT_EQ(projectorOf(fullMultiview)->cursor().shape(), c.multiview);
+		EXPECT_EQ(projectorOf(windowed)->cursor().shape(), c.windowed);
+	}
+
+	for (bool onTop : {true, false}) {
+		SCOPED_TRACE(onTop);
+		window().SetProjectorsAlwaysOnTop(onTop);
+		for (QWidget *opened : {fullScene, fullMultiview, windowed}) {
+			EXPECT_EQ(opened->windowFlags().testFlag(Qt::WindowStaysOnTopHint), onTop);
+			EXPECT_EQ(projectorOf(opened)->IsAlwaysOnTop(), onTop);
+		}
+	}
+}
+
 TEST_F(ProjectorsTest, RenamingRetitlesAndDestroyingTheSourceCloses)
 {
 	OBSSourceAutoRelease source = colorSource("Camera");
