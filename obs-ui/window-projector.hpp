@@ -14,6 +14,7 @@
 #include <QRect>
 #include <QStringList>
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -142,10 +143,11 @@ private:
 	int32_t savedMonitor = -1;
 	ProjectorType type = ProjectorType::Source;
 	std::unique_ptr<Multiview> multiview;
-	bool ready = false;
+	// Read by the draws on the graphics thread.
+	std::atomic<bool> ready = false;
 	QRect prevGeometry;
 	QPointer<QScreen> screen;
-	bool isVertical = false;
+	std::atomic<bool> isVertical = false;
 	QPointer<OBSBasic> main;
 	bool mouseSwitching = false;
 	bool transitionOnDoubleClick = false;

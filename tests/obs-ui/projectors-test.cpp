@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <atomic>
 #include <chrono>
@@ -520,6 +521,40 @@ TEST_F(ProjectorsTest, InStudioModeThePreviewProjectorFollowsTheCurrentScene)
 	opened->close();
 	settle();
 	EXPECT_TRUE(opened.isNull());
+}
+
+TEST_F(ProjectorsTest, AClickOnAMultiviewCellMakesItsSceneCurrentUnlessSwitchingIsOff)
+{
+	obs_source_t *first = addScene("A");
+	obs_source_t *second = addScene("B");
+	addScene("C");
+	window().SetCurrentScene(first, true);
+	config_set_int(app->GlobalConfig(), "BasicWindow", "MultiviewLayout", 0);
+	settle();
+	auto current = [&] {
+		OBSSceneAutoRelease scene = window().GetCurrentScene();
+		return obs_scene_get_source(scene);
+	};
+	for (bool switching : {false, true}) {
+		SCOPED_TRACE(switching);
+		setGlobal("MultiviewMouseSwitch", switching);
+		QPointer<QWidget> opened = window().CreateProjector(nullptr, -1, ProjectorType::Multiview, false);
+		ASSERT_TRUE(opened);
+		OBSProjector *projector = projectorOf(opened);
+		opened->resize(640, 360);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return projector->size() == QSize(640, 360); }, 5s));
+		OBSProjector::UpdateMultiviewProjectors();
+		// Layout 0 at 640 x 360: the second scene's cell lies under (170, 200).
+		QTest::mouseClick(projector, Qt::LeftButton, Qt::NoModifier, QPoint(170, 200));
+		if (switching) {
+			EXPECT_TRUE(vto::test::waitUntil([&] { return current() == second; }, 5s));
+		} else {
+			settle();
+			EXPECT_EQ(current(), first);
+		}
+		opened->close();
+		settle();
+	}
 }
 
 TEST_F(ProjectorsTest, MonitorEntriesNameEachScreenAndCarryItsIndex)

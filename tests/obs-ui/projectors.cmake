@@ -2,7 +2,7 @@
 # and read back from the GPU.
 vto_add_test(obsui_projectors_tests
   SOURCES ${VTO_COLLECTION_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/projectors-test.cpp
-  LIBS veltocast-frontend
+  LIBS veltocast-frontend Qt6::Test
   XVFB TIMEOUT 120)
 
 # Run by hand on an X server: obsui-projectors-benchmark [seconds] [rounds]
