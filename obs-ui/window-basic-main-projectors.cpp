@@ -32,7 +32,7 @@ bool projector_setting(const char *name)
 	return config && config_get_bool(config, "BasicWindow", name);
 }
 
-int sender_monitor(const QObject *sender)
+int projector_sender_monitor(const QObject *sender)
 {
 	bool ok = false;
 	const int monitor = sender ? sender->property("monitor").toInt(&ok) : 0;
@@ -200,7 +200,8 @@ void OBSBasic::OpenSourceProjector()
 {
 	OBSSceneItem item = GetCurrentSceneItem();
 	if (item)
-		OpenProjector(obs_sceneitem_get_source(item), sender_monitor(sender()), ProjectorType::Source, false);
+		OpenProjector(obs_sceneitem_get_source(item), projector_sender_monitor(sender()), ProjectorType::Source,
+			      false);
 }
 
 void OBSBasic::OpenSourceWindow()
@@ -214,7 +215,7 @@ void OBSBasic::OpenSceneProjector()
 {
 	OBSSceneAutoRelease scene = GetCurrentScene();
 	if (scene)
-		OpenProjector(obs_scene_get_source(scene), sender_monitor(sender()), ProjectorType::Scene,
+		OpenProjector(obs_scene_get_source(scene), projector_sender_monitor(sender()), ProjectorType::Scene,
 			      getIsVerticalPreviewFromAction());
 }
 
@@ -227,7 +228,8 @@ void OBSBasic::OpenSceneWindow()
 
 void OBSBasic::OpenPreviewProjector()
 {
-	OpenProjector(nullptr, sender_monitor(sender()), ProjectorType::Preview, getIsVerticalPreviewFromAction());
+	OpenProjector(nullptr, projector_sender_monitor(sender()), ProjectorType::Preview,
+		      getIsVerticalPreviewFromAction());
 }
 
 void OBSBasic::OpenPreviewWindow()
@@ -237,7 +239,7 @@ void OBSBasic::OpenPreviewWindow()
 
 void OBSBasic::OpenStudioProgramProjector()
 {
-	OpenProjector(nullptr, sender_monitor(sender()), ProjectorType::StudioProgram, false);
+	OpenProjector(nullptr, projector_sender_monitor(sender()), ProjectorType::StudioProgram, false);
 }
 
 void OBSBasic::OpenStudioProgramWindow()
@@ -247,7 +249,7 @@ void OBSBasic::OpenStudioProgramWindow()
 
 void OBSBasic::OpenMultiviewProjector()
 {
-	OpenProjector(nullptr, sender_monitor(sender()), ProjectorType::Multiview, false);
+	OpenProjector(nullptr, projector_sender_monitor(sender()), ProjectorType::Multiview, false);
 }
 
 void OBSBasic::OpenMultiviewWindow()

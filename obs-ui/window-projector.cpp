@@ -32,7 +32,7 @@ namespace {
 
 // Class-wide: every multiview projector, and whether their layouts are
 // being rebuilt (written and read only inside the graphics context).
-std::vector<OBSProjector *> &multiview_projectors()
+std::vector<OBSProjector *> &open_multiview_projectors()
 {
 	static std::vector<OBSProjector *> list;
 	return list;
@@ -56,7 +56,7 @@ QIcon projector_icon(const char *fallback)
 	return QIcon::fromTheme(QStringLiteral("obs"), QIcon(QString::fromLatin1(fallback)));
 }
 
-void enter_graphics_and_set(bool updating)
+void projector_set_multiview_updating(bool updating)
 {
 	obs_enter_graphics();
 	g_updating_multiview = updating;
@@ -164,7 +164,7 @@ OBSProjector::OBSProjector(QWidget *parent, obs_source_t *source, int monitor, P
 	if (type == ProjectorType::Multiview) {
 		multiview = std::make_unique<Multiview>(mainWindow());
 		UpdateMultiview();
-		multiview_projectors().push_back(this);
+		open_multiview_projectors().push_back(this);
 	}
 
 	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
@@ -189,7 +189,7 @@ OBSProjector::~OBSProjector()
 
 	if (type == ProjectorType::Multiview) {
 		multiview.reset();
-		auto &list = multiview_projectors();
+		auto &list = open_multiview_projectors();
 		list.erase(std::remove(list.begin(), list.end(), this), list.end());
 	}
 	if (auto *app = qobject_cast<OBSApp *>(QCoreApplication::instance()))
@@ -343,10 +343,10 @@ void OBSProjector::OBSSourceDestroyed(void *data, calldata_t *)
 
 void OBSProjector::UpdateMultiviewProjectors()
 {
-	enter_graphics_and_set(true);
-	for (OBSProjector *projector : multiview_projectors())
+	projector_set_multiview_updating(true);
+	for (OBSProjector *projector : open_multiview_projectors())
 		projector->UpdateMultiview();
-	enter_graphics_and_set(false);
+	projector_set_multiview_updating(false);
 }
 
 void OBSProjector::UpdateMultiview()

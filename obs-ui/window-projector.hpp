@@ -148,7 +148,8 @@ private:
 	QRect prevGeometry;
 	QPointer<QScreen> screen;
 	std::atomic<bool> isVertical = false;
-	QPointer<OBSBasic> main;
+	// Outlives its projectors; read on the graphics thread.
+	OBSBasic *main = nullptr;
 	bool mouseSwitching = false;
 	bool transitionOnDoubleClick = false;
 };
