@@ -18,6 +18,7 @@
 #include <graphics/graphics.h>
 #include <graphics/vec4.h>
 #include <gtest/gtest.h>
+#include <obs-frontend-api.h>
 #include <util/config-file.h>
 
 #include <QDir>
@@ -375,6 +376,26 @@ TEST_F(ProjectorsTest, ASavedWindowedOneOffEveryScreenReopensCentred)
 	window().OpenSavedProjector(&gone);
 	window().OpenSavedProjector(nullptr);
 	EXPECT_EQ(window().OpenProjectorCount(), 1);
+}
+
+TEST_F(ProjectorsTest, PlugInsOpenProjectorsThroughTheFrontEndTable)
+{
+	addScene("Plug-in scene");
+	obs_frontend_open_projector("Scene", -1, nullptr, "Plug-in scene");
+	obs_frontend_open_projector("Multiview", -1, "", nullptr);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			settle();
+			return window().OpenProjectorCount() == 2;
+		},
+		5s));
+	const auto &entries = window().ProjectorWindows();
+	EXPECT_EQ(entries[0].projector->GetProjectorType(), ProjectorType::Scene);
+	OBSSource shown = entries[0].projector->GetSource();
+	ASSERT_TRUE(shown);
+	EXPECT_STREQ(obs_source_get_name(shown), "Plug-in scene");
+	EXPECT_EQ(entries[1].projector->GetProjectorType(), ProjectorType::Multiview);
+	EXPECT_EQ(entries[1].projector->GetMonitor(), -1);
 }
 
 TEST_F(ProjectorsTest, ProjectorAlwaysOnTopIsAppliedAtTheFirstShowOnly)
