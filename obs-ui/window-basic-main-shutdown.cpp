@@ -318,6 +318,9 @@ OBSBasic::~OBSBasic()
 	VTOAudioControl::instance()->disconnectSignals();
 
 	exitWatchdog.arm();
+	// Projectors are windows of their own that draw with this window's
+	// scenes: none outlives it.
+	ClearProjectors();
 	if (cpuUsageTimer)
 		cpuUsageTimer->stop();
 	if (diskSpaceTimer)
