@@ -51,9 +51,10 @@ bool projector_config_bool(const char *name, bool fallback = false)
 	return config ? config_get_bool(config, "BasicWindow", name) : fallback;
 }
 
-QIcon projector_icon(const char *fallback)
+// The studio's own icon, whatever the desktop's theme offers.
+QIcon projector_icon()
 {
-	return QIcon::fromTheme(QStringLiteral("obs"), QIcon(QString::fromLatin1(fallback)));
+	return QIcon(QStringLiteral(":/resource/images/logo/VeltoCast.ico"));
 }
 
 void projector_set_multiview_updating(bool updating)
@@ -97,7 +98,7 @@ void setup_projector_frame(VTODialogView *window, bool fullscreen)
 	window->setEscapeCloseEnabled(fullscreen);
 	window->setHasCaption(!fullscreen);
 	if (!fullscreen) {
-		window->setWindowIcon(projector_icon(":/res/images/VeltoCast.ico"));
+		window->setWindowIcon(projector_icon());
 		window->setHasMinButton(true);
 		window->setHasMaxResButton(true);
 	}
@@ -124,7 +125,7 @@ OBSProjector::OBSProjector(QWidget *parent, obs_source_t *source, int monitor, P
 		window->setProperty("isOBSProjectorWindow", true);
 	setProperty("isOBSProjectorWindow", true);
 
-	setWindowIcon(projector_icon(":/res/images/obs.png"));
+	setWindowIcon(projector_icon());
 	if (monitor < 0)
 		resize(480, 270);
 	else
