@@ -13,6 +13,7 @@
 #include <harness/rtmp-server.h>
 #include <host-api/alert-sink.h>
 #include <host-api/settings.h>
+#include <obs-frontend-api.h>
 #include <velto-backend/backend.h>
 
 #include <QAction>
@@ -96,7 +97,10 @@ TEST_F(SystemTrayTest, WithoutATrayNothingIsBuiltAndTheSettingsDecideTheIcon)
 
 TEST_F(SystemTrayTest, ASecondBuildChangesNothing)
 {
+	EXPECT_EQ(obs_frontend_get_system_tray(), nullptr) << "not built yet";
 	window->SystemTrayInit(true);
+	EXPECT_EQ(obs_frontend_get_system_tray(), static_cast<void *>(window->SystemTrayIcon()))
+		<< "plug-ins get the icon";
 	QSystemTrayIcon *icon = window->SystemTrayIcon();
 	QMenu *menu = window->SystemTrayMenu();
 	window->SystemTrayInit(false);

@@ -196,6 +196,21 @@ TEST_F(WindowShowingTest, AlwaysOnTopTwiceReturnsTheFrameToItsFirstState)
 	}
 }
 
+TEST_F(WindowShowingTest, AfterALoginTheFrameGoesOnTopAgainOnlyWhenAlwaysOnTopIsOn)
+{
+	showFrame();
+	auto *action = window->findChild<QAction *>("actionAlwaysOnTop");
+	ASSERT_NE(action, nullptr);
+	for (bool checked : {false, true}) {
+		SCOPED_TRACE(checked);
+		set_always_on_top(frame.get(), false);
+		action->setChecked(checked);
+		window->updateMainViewAlwayTop();
+		frame_test::drainQueuedCalls();
+		EXPECT_EQ(is_always_on_top(frame.get()), checked);
+	}
+}
+
 TEST_F(WindowShowingTest, QuitWhileHiddenOnlyLogs)
 {
 	vto_set_main_view(frame.get());
