@@ -203,6 +203,12 @@ void OBSBasic::UpdateSystemTray(bool firstStart)
 
 void OBSBasic::ShowTrayMessage(const QString &text, QSystemTrayIcon::MessageIcon icon)
 {
+	// The log keeps what a hidden icon or a desktop without balloons loses.
+	const QByteArray utf8 = text.toUtf8();
+	const char *kind = icon == QSystemTrayIcon::Critical  ? "critical"
+			   : icon == QSystemTrayIcon::Warning ? "warning"
+							      : "information";
+	log_info(false, k_tray_module, __FILE__, __LINE__, "tray message (%s): %s", kind, utf8.constData());
 	if (!trayIcon || !trayIcon->isVisible() || !system_tray::supportsMessages())
 		return;
 	system_tray::showMessage(trayIcon, QStringLiteral("VeltoCast"), text, icon, 10000);

@@ -153,7 +153,8 @@ public:
 	virtual void OnCloseAccepted() {}
 	virtual void FinishShutdown() {}
 
-	// A balloon of the tray icon, when it is shown and the system can show one.
+	// Logged; a balloon of the tray icon too when it is shown and the desktop
+	// can show one.
 	Q_INVOKABLE void ShowTrayMessage(const QString &text, QSystemTrayIcon::MessageIcon icon);
 
 	// True while saving is put off: during start-up, shutdown and any
