@@ -77,6 +77,7 @@ public:
 
 	void RaiseSleepInhibition();
 	void LowerSleepInhibition();
+	int SleepInhibitionHolders() const { return sleepInhibition.holders(); }
 
 	bool HotkeysEnabled() const { return hotkeysOn; }
 	bool HotkeysEnabledInFocus() const { return hotkeysInFocus; }

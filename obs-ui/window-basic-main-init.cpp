@@ -1,4 +1,5 @@
 #include "startup-failure-texts.hpp"
+#include "system-tray-seam.hpp"
 #include "window-basic-main.hpp"
 #include "window-dock-youtube-app.hpp"
 
@@ -180,7 +181,7 @@ bool OBSBasic::OBSInit()
 	ConnectPreviewDisplay();
 
 	bool hideOnStart =
-		QSystemTrayIcon::isSystemTrayAvailable() && config_get_bool(global, "BasicWindow", "SysTrayEnabled") &&
+		system_tray::available() && config_get_bool(global, "BasicWindow", "SysTrayEnabled") &&
 		(launch_switches::minimize_to_tray || config_get_bool(global, "BasicWindow", "SysTrayWhenStarted"));
 	// Hidden with no tray icon to bring it back, the window would be lost.
 	if (hideOnStart && !HasSystemTrayIcon()) {

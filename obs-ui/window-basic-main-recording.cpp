@@ -25,6 +25,7 @@
 
 #include <util/platform.h>
 
+#include <QAction>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -132,6 +133,16 @@ void OBSBasic::OutputPathInvalidMessage()
 	alert_critical(this, lookup_text("Output.BadPath.Title"), lookup_text("Output.BadPath.Text"));
 }
 
+namespace {
+
+void set_record_tray(QAction *action, const char *key)
+{
+	if (action)
+		action->setText(lookup_text(key));
+}
+
+} // namespace
+
 bool OBSBasic::RecordingActive()
 {
 	return outputHandler && *outputHandler && outputHandler->horizontalHandler()->RecordingActive();
@@ -187,6 +198,7 @@ void OBSBasic::StopRecording()
 	SaveProject();
 	if (RecordingActive())
 		outputHandler->horizontalHandler()->StopRecording(recordingStopping || stoppingForExit);
+	OnDeactivate();
 }
 
 void OBSBasic::RecordActionTriggered()
@@ -225,6 +237,7 @@ void OBSBasic::RecordingStart()
 {
 	emit OutputEventReceived(QStringLiteral("RecordingStart"), {});
 	emit RecordingStarted(true);
+	set_record_tray(sysTrayRecord, "Basic.Main.StopRecording");
 	recordingStopping = false;
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STARTED);
 
@@ -236,6 +249,7 @@ void OBSBasic::RecordingStart()
 		diskSpaceTimer->start(1000);
 	if (auto *studio = qobject_cast<VTOBasic *>(this))
 		studio->enterRecordUiState();
+	OnActivate();
 
 	UpdatePause(true);
 	blog(LOG_INFO, "==== Recording Start ===============================================");
@@ -245,6 +259,7 @@ void OBSBasic::RecordStopping()
 {
 	emit OutputEventReceived(QStringLiteral("RecordStopping"), {});
 	emit RecordingStopping();
+	set_record_tray(sysTrayRecord, "Basic.Main.StoppingRecording");
 	recordingStopping = true;
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_STOPPING);
 	if (auto *studio = qobject_cast<VTOBasic *>(this))
@@ -255,6 +270,7 @@ void OBSBasic::RecordingStop(int code, const QString &lastError)
 {
 	emit OutputEventReceived(QStringLiteral("RecordingStop"), {code, lastError});
 	emit RecordingStopped();
+	set_record_tray(sysTrayRecord, "Basic.Main.StartRecording");
 	blog(LOG_INFO, "==== Recording Stop ================================================");
 
 	BasicOutputHandler *handler = outputHandler && *outputHandler ? outputHandler->horizontalHandler() : nullptr;
@@ -273,6 +289,7 @@ void OBSBasic::RecordingStop(int code, const QString &lastError)
 		diskSpaceTimer->stop();
 
 	AutoRemux(lastPath);
+	OnDeactivate();
 	UpdatePause(false);
 }
 
@@ -353,6 +370,8 @@ void OBSBasic::PauseRecording()
 	pause->blockSignals(false);
 
 	output_activity().recordingPaused = true;
+	// The icon of a paused recording: the bookkeeping picks it from the outputs.
+	OnDeactivate();
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_PAUSED);
 	if (output_activity().replayBuffer.load())
 		ShowReplayBufferPauseWarning();
@@ -382,6 +401,7 @@ void OBSBasic::UnpauseRecording()
 	pause->blockSignals(false);
 
 	output_activity().recordingPaused = false;
+	OnDeactivate();
 	OnEvent(OBS_FRONTEND_EVENT_RECORDING_UNPAUSED);
 	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
 		frame->bottomStatusBar()->setRecordPaused(false);

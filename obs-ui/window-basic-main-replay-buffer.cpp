@@ -71,6 +71,7 @@ void OBSBasic::StopReplayBuffer()
 			handler->replaySaveWatch->stopRequested();
 		handler->StopReplayBuffer(replayBufferStopping);
 	}
+	OnDeactivate();
 }
 
 void OBSBasic::ReplayBufferActionTriggered()
@@ -118,8 +119,11 @@ void OBSBasic::ReplayBufferStart()
 {
 	emit OutputEventReceived(QStringLiteral("ReplayBufferStart"), {});
 	emit ReplayBufStarted();
+	if (sysTrayReplayBuffer)
+		sysTrayReplayBuffer->setText(lookup_text("Basic.Main.StopReplayBuffer"));
 	replayBufferStopping = false;
 	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STARTED);
+	OnActivate();
 	blog(LOG_INFO, "==== Replay Buffer Start ===========================================");
 }
 
@@ -127,6 +131,8 @@ void OBSBasic::ReplayBufferStopping()
 {
 	emit OutputEventReceived(QStringLiteral("ReplayBufferStopping"), {});
 	emit ReplayBufStopping();
+	if (sysTrayReplayBuffer)
+		sysTrayReplayBuffer->setText(lookup_text("Basic.Main.StoppingReplayBuffer"));
 	replayBufferStopping = true;
 	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPING);
 }
@@ -135,9 +141,12 @@ void OBSBasic::ReplayBufferStop(int code)
 {
 	emit OutputEventReceived(QStringLiteral("ReplayBufferStop"), {code});
 	emit ReplayBufStopped();
+	if (sysTrayReplayBuffer)
+		sysTrayReplayBuffer->setText(lookup_text("Basic.Main.StartReplayBuffer"));
 	blog(LOG_INFO, "==== Replay Buffer Stop ============================================");
 	showReplayBufferError(this, code, QString(), this);
 	OnEvent(OBS_FRONTEND_EVENT_REPLAY_BUFFER_STOPPED);
+	OnDeactivate();
 }
 
 void OBSBasic::ShowReplayBufferPauseWarning()

@@ -3,19 +3,35 @@
 
 #include "window-basic-main.hpp"
 
+#include "VTOApp.h"
 #include "VTOMainView.h"
+#include "config-paths.hpp"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main-window-services.hpp"
 #include "obs-app.hpp"
+#include "platform-helpers.hpp"
+#include "qt-display.hpp"
+#include "ui_OBSBasic.h"
 #include "widzardView/VTOLaunchWizardView.h"
 
+#include <libbasekit/basekit.h>
 #include <libwidgetkit/VTOAlertView.h>
 #include <libwidgetkit/VTOToplevelView.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QMoveEvent>
+#include <QTimer>
+#include <QUrl>
+#include <QWindowStateChangeEvent>
 
 namespace {
 
 constexpr const char *k_module = "main/main-frame";
+// The hide and the show are done again once the window manager has settled.
+constexpr int k_settle_ms = 250;
 
 } // namespace
 
@@ -43,6 +59,12 @@ void OBSBasic::CloseDialogs()
 		launchWizard = wizard;
 }
 
+bool IsMinimizeToTrayEnabled()
+{
+	config_t *config = App() ? App()->GlobalConfig() : nullptr;
+	return config && config_get_bool(config, "BasicWindow", "SysTrayMinimizeToTray");
+}
+
 void OBSBasic::SetShowing(bool showing, bool isChangePreviewState)
 {
 	VTOMainView *frame = mainFrame.data();
@@ -66,10 +88,18 @@ void OBSBasic::SetShowing(bool showing, bool isChangePreviewState)
 		}
 		if (launchWizard)
 			launchWizard->hide();
-		// TODO(OBSBasic tray): the tray's show/hide entry reads "Basic.SystemTray.Show"
+		if (showHide)
+			showHide->setText(lookup_text("Basic.SystemTray.Show"));
+		// The window manager may bring a minimised frame back on its own:
+		// hide it again once that has settled.
+		QTimer::singleShot(k_settle_ms, frame, [frame] {
+			log_info(false, k_module, __FILE__, __LINE__, "hide main view");
+			frame->hide();
+		});
 		if (previewEnabled && isChangePreviewState)
 			EnablePreviewDisplay(false);
 		frame->setVisible(false);
+		frame->showMinimized();
 		return;
 	}
 
@@ -79,7 +109,12 @@ void OBSBasic::SetShowing(bool showing, bool isChangePreviewState)
 		frame->activateWindow();
 	} else {
 		log_info(false, k_module, __FILE__, __LINE__, "show and activate main window");
-		// TODO(OBSBasic tray): the tray's show/hide entry reads "Basic.SystemTray.Hide"
+		if (showHide)
+			showHide->setText(lookup_text("Basic.SystemTray.Hide"));
+		QTimer::singleShot(k_settle_ms, frame, [frame] {
+			log_info(false, k_module, __FILE__, __LINE__, "show main view");
+			frame->show();
+		});
 		if (previewEnabled && isChangePreviewState)
 			EnablePreviewDisplay(true);
 		frame->setVisible(true);
@@ -95,7 +130,111 @@ void OBSBasic::SetShowing(bool showing, bool isChangePreviewState)
 		}
 		if (launchWizard)
 			launchWizard->show();
-	}
-	if (frame->isMinimized())
+		if (!IsMinimizeToTrayEnabled() && !frame->isMinimized())
+			return;
 		frame->setWindowState((frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+		bring_window_to_front(frame);
+		return;
+	}
+	if (frame->isMinimized()) {
+		frame->setWindowState((frame->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+		bring_window_to_front(frame);
+	}
+}
+
+void OBSBasic::FollowMinimizedState(bool minimized, bool wasMinimized, bool visible)
+{
+	if (minimized) {
+		if (trayIcon && trayIcon->isVisible() && IsMinimizeToTrayEnabled()) {
+			ToggleShowHide();
+			return;
+		}
+		if (previewEnabled)
+			EnablePreviewDisplay(false);
+		return;
+	}
+	if (wasMinimized && visible && previewEnabled)
+		EnablePreviewDisplay(true);
+}
+
+void OBSBasic::changeEvent(QEvent *event)
+{
+	if (event->type() != QEvent::WindowStateChange)
+		return;
+	const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+	FollowMinimizedState(isMinimized(), change->oldState() & Qt::WindowMinimized, isVisible());
+}
+
+void OBSBasic::OnMainFrameChangeEvent(QEvent *event)
+{
+	if (!event || event->type() != QEvent::WindowStateChange || vto_get_app_exiting())
+		return;
+	VTOMainView *frame = mainFrame.data();
+	if (!frame)
+		return;
+	// Inside the frame this window is never minimised itself: the frame's
+	// own minimising and restoring stand for it.
+	if (frame->isMinimized() && trayIcon && trayIcon->isVisible() && IsMinimizeToTrayEnabled()) {
+		SetShowing(false, true);
+		return;
+	}
+	const auto *change = static_cast<QWindowStateChangeEvent *>(event);
+	FollowMinimizedState(frame->isMinimized(), change->oldState() & Qt::WindowMinimized, frame->isVisible());
+}
+
+void OBSBasic::UpdateDisplayColorSpaces()
+{
+	for (OBSQTDisplay *display : findChildren<OBSQTDisplay *>())
+		display->UpdateDisplayColorSpace();
+}
+
+void OBSBasic::moveEvent(QMoveEvent *event)
+{
+	OBSMainWindow::moveEvent(event);
+	// Another place may be another screen, with other colours.
+	UpdateDisplayColorSpaces();
+}
+
+void OBSBasic::ToggleAlwaysOnTop()
+{
+	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
+	const bool onTop = !is_always_on_top(top);
+	ui->actionAlwaysOnTop->setChecked(onTop);
+	set_always_on_top(top, onTop);
+	show();
+}
+
+void OBSBasic::on_actionAlwaysOnTop_triggered()
+{
+	// Queued: the toggled state replaces the check the action gave itself.
+	QMetaObject::invokeMethod(this, "ToggleAlwaysOnTop", Qt::QueuedConnection);
+}
+
+void OBSBasic::on_actionFullscreenInterface_triggered()
+{
+	QWidget *top = mainFrame ? static_cast<QWidget *>(mainFrame.data()) : this;
+	if (top->isFullScreen())
+		top->showNormal();
+	else
+		top->showFullScreen();
+}
+
+void OBSBasic::on_actionQuitApp_triggered()
+{
+	log_info(false, k_module, __FILE__, __LINE__, "Command+Q menu clicked");
+	VTOMainView *frame = VTOApp::getMainView();
+	if (frame && frame->isVisible()) {
+		close_main_view(frame);
+		return;
+	}
+	log_info(false, k_module, __FILE__, __LINE__,
+		 "ignore Command+Q to quit velto, because the mainView is not already!");
+}
+
+void OBSBasic::on_actionShowSettingsFolder_triggered()
+{
+	char path[512];
+	if (get_config_path(path, sizeof(path), "VeltoCast") <= 0)
+		return;
+	QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path)));
 }

@@ -37,6 +37,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QMenu>
 #include <QTimer>
 
 #include <util/platform.h>
@@ -240,7 +241,8 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 
 	vto_set_app_exiting(true);
 	vto_set_obs_exiting(true);
-	// TODO(OBSBasic tray): hide the tray icon
+	if (trayIcon)
+		trayIcon->hide();
 	emit mainClosing();
 	if (!vto_set_temp_sharememory(shared_values::k_daemon_sm_key, QByteArrayLiteral("over")))
 		log_warn(false, k_module, __FILE__, __LINE__, "the exit state could not be left for the daemon");

@@ -363,6 +363,7 @@ void OBSBasic::StopStreamingOutputs(bool emitReady, bool force)
 	}
 	if (emitReady)
 		emit BroadcastStreamReady(broadcastReady);
+	OnDeactivate();
 }
 
 void OBSBasic::StreamStopFollowUp()
@@ -450,6 +451,7 @@ void OBSBasic::StreamDelayStarting(int seconds, int verticalSeconds)
 	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
 	if (auto *studio = qobject_cast<VTOBasic *>(this))
 		studio->enterLiveUiState();
+	OnActivate();
 }
 
 void OBSBasic::StreamDelayStopping(int seconds, int verticalSeconds)
@@ -481,6 +483,7 @@ void OBSBasic::StreamingStart()
 	OnEvent(OBS_FRONTEND_EVENT_STREAMING_STARTED);
 	if (auto *studio = qobject_cast<VTOBasic *>(this))
 		studio->enterLiveUiState();
+	OnActivate();
 
 	const bool recordToo = global_flag("RecordWhenStreaming");
 	log_info(false, k_module, __FILE__, __LINE__, "setting [RecordWhenStreaming] checked: %d", recordToo);
@@ -528,6 +531,7 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 	auto *studio = qobject_cast<VTOBasic *>(this);
 	if (studio)
 		studio->leaveLiveUiState();
+	OnDeactivate();
 	blog(LOG_INFO, "==== Streaming Stop ================================================");
 
 	showStreamOutputError(this, code, lastError, false, this);

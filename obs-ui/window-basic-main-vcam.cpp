@@ -68,6 +68,7 @@ void OBSBasic::StopVirtualCam()
 	SaveProject();
 	if (VirtualCamActive())
 		handler->StopVirtualCam();
+	OnDeactivate();
 }
 
 void OBSBasic::VirtualCamActionTriggered()
@@ -128,6 +129,7 @@ void OBSBasic::OnVirtualCamStart()
 	if (sysTrayVirtualCam)
 		sysTrayVirtualCam->setText(lookup_text("Basic.Main.StopVirtualCam"));
 	OnEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STARTED);
+	OnActivate();
 	if (MainFrame())
 		MainFrame()->updateSideBarButtonShowMode(9, true);
 	blog(LOG_INFO, "==== Virtual Camera Start ==========================================");
@@ -141,6 +143,7 @@ void OBSBasic::OnVirtualCamStop(int code)
 		sysTrayVirtualCam->setText(lookup_text("Basic.Main.StartVirtualCam"));
 	OnEvent(OBS_FRONTEND_EVENT_VIRTUALCAM_STOPPED);
 	blog(LOG_INFO, "==== Virtual Camera Stop ===========================================");
+	OnDeactivate();
 	if (MainFrame())
 		MainFrame()->updateSideBarButtonShowMode(9, false);
 	if (restartingVirtualCam)

@@ -32,6 +32,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QListWidget>
+#include <QMenu>
 #include <QThread>
 #include <QTimer>
 #include <QWindow>
@@ -296,12 +297,6 @@ void OBSBasic::LoadPreviewOverflowSettings()
 VTOMainView *OBSBasic::MainFrame() const
 {
 	return mainFrame.data();
-}
-
-void OBSBasic::OnMainViewWindowStateChanged(QEvent *event)
-{
-	Q_UNUSED(event)
-	// TODO(OBSBasic tray): a minimised frame goes to the tray when minimise-to-tray is on
 }
 
 OBSSceneAutoRelease OBSBasic::GetCurrentScene()

@@ -60,6 +60,7 @@ class QAction;
 class QCloseEvent;
 class QComboBox;
 class QMenu;
+class QMoveEvent;
 class QSpinBox;
 class QDockWidget;
 class QTimer;
@@ -130,8 +131,6 @@ public:
 	void mainViewCloseEvent(QCloseEvent *event);
 	void OnMainViewClose(QCloseEvent *event) { mainViewCloseEvent(event); }
 	bool IsClosing() const { return closing; }
-	// The main frame's window state changed (minimised, maximised, ...).
-	void OnMainViewWindowStateChanged(QEvent *event);
 
 	// A new reference to the scene being edited, empty when there is none.
 	// Safe from any thread.
@@ -157,7 +156,8 @@ public:
 	virtual void OnCloseAccepted() {}
 	virtual void FinishShutdown() {}
 
-	// A balloon of the tray icon; the log gets the text while there is none.
+	// Logged; a balloon of the tray icon too when it is shown and the desktop
+	// can show one.
 	Q_INVOKABLE void ShowTrayMessage(const QString &text, QSystemTrayIcon::MessageIcon icon);
 
 	// True while saving is put off: during start-up, shutdown and any
@@ -374,10 +374,21 @@ public:
 	void SetDisplayAffinity(QWindow *window);
 	void ApplyMixerLayout(bool vertical);
 
-	// Least tray: the icon comes with its own work.
-	void SystemTrayInit(bool firstStarted);
-	void UpdateSystemTray(bool firstStarted);
+	// ---- The tray icon and the output activity it shows (window-basic-main-tray.cpp) ----
+	// Builds the icon, its menu and actions once; later calls do nothing.
+	void SystemTrayInit(bool visible);
+	// Applies SysTrayEnabled and, on the first start, SysTrayWhenStarted.
+	void UpdateSystemTray(bool firstStart);
 	bool HasSystemTrayIcon() const;
+	QSystemTrayIcon *SystemTrayIcon() const { return trayIcon.data(); }
+	QMenu *SystemTrayMenu() const { return trayMenu.get(); }
+	// Any output of either canvas runs.
+	bool IsAnyOutputActive() const;
+	// Output start and stop bookkeeping: tray icon, sleep inhibition, priority.
+	void OnActivate(bool force = false);
+	void OnDeactivate(bool force = false);
+	// True between the last output stop (or start-up) and the next start.
+	bool OutputsInactive() const { return outputsInactiveFlag; }
 
 	// The number of preview frames drawn so far (graphics thread writes).
 	uint64_t PreviewFramesDrawn() const { return previewFramesDrawn.load(); }
@@ -1036,6 +1047,46 @@ private:
 	QList<QPoint> dialogPositions;
 
 public:
+	// Minimising with the tray shown and "SysTrayMinimizeToTray" hides the
+	// frame into the tray.
+	void OnMainFrameChangeEvent(QEvent *event);
+	// Hides the frame with its dialogs, unless a modal dialog or an alert is up.
+	void ToggleShowHide();
+	void IconActivated(QSystemTrayIcon::ActivationReason reason);
+
+public slots:
+	void ToggleAlwaysOnTop();
+	void on_actionAlwaysOnTop_triggered();
+	void on_actionFullscreenInterface_triggered();
+	void on_actionQuitApp_triggered();
+	void on_actionShowSettingsFolder_triggered();
+
+protected:
+	void changeEvent(QEvent *event) override;
+	void moveEvent(QMoveEvent *event) override;
+
+private:
+	// Minimised: to the tray when asked, else the preview stops drawing;
+	// restored: the preview draws again.
+	void FollowMinimizedState(bool minimized, bool wasMinimized, bool visible);
+	void UpdateDisplayColorSpaces();
+	void FillTrayProjectorMenus();
+	void SetTrayIcon(const char *themeName, const char *resource);
+
+	QPointer<QSystemTrayIcon> trayIcon;
+	// Without parent, as the tray wants its menus.
+	std::unique_ptr<QMenu> trayMenu;
+	std::unique_ptr<QMenu> trayPreviewProjector;
+	std::unique_ptr<QMenu> trayStudioProgramProjector;
+	QPointer<QAction> showHide;
+	QPointer<QAction> sysTrayBanner;
+	QPointer<QAction> trayExit;
+	bool systemTrayInitDone = false;
+	bool outputsInactiveFlag = true;
+	// The system inhibitor is held once for all active outputs.
+	int sleepInhibitCount = 0;
+
+public:
 	// ---- Streaming and virtual camera control (window-basic-main-streaming.cpp,
 	// window-basic-main-vcam.cpp) ----
 
@@ -1073,6 +1124,8 @@ public:
 	// Set while the application ends its outputs to exit: every stop is forced.
 	bool stoppingForExit = false;
 	QPointer<QAction> sysTrayStream;
+	QPointer<QAction> sysTrayRecord;
+	QPointer<QAction> sysTrayReplayBuffer;
 	QPointer<QAction> sysTrayVirtualCam;
 
 signals:
@@ -1859,3 +1912,5 @@ bool OpenProfileIni(ConfigFile &config, const std::string &ini);
 // Copies a file so that only its owner can read it, through a temporary
 // file beside the target.
 bool CopyPrivateFile(const QString &from, const QString &to);
+// The global "BasicWindow"/"SysTrayMinimizeToTray".
+bool IsMinimizeToTrayEnabled();

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QWidget>
@@ -113,6 +114,23 @@ TEST(Windows, AlwaysOnTopKeepsAShownWindowShown)
 	set_always_on_top(&window, false);
 	EXPECT_FALSE(is_always_on_top(&window));
 	EXPECT_TRUE(window.isVisible());
+}
+
+TEST(Windows, AlwaysOnTopNeitherMovesNorResizes)
+{
+	vto::test::app();
+	QWidget window;
+	window.setGeometry(120, 140, 300, 200);
+	window.show();
+	ASSERT_TRUE(vto::test::waitUntil([&window] { return window.isVisible(); }, std::chrono::seconds(5)));
+	const QRect placed = window.geometry();
+
+	for (bool onTop : {true, false}) {
+		SCOPED_TRACE(onTop);
+		set_always_on_top(&window, onTop);
+		QCoreApplication::processEvents();
+		EXPECT_EQ(window.geometry(), placed);
+	}
 }
 
 TEST(Windows, AlwaysOnTopDoesNotShowAHiddenWindow)

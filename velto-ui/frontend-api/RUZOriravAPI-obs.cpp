@@ -129,8 +129,8 @@ void *RUZOriravAPI::obs_frontend_get_main_window_handle()
 
 void *RUZOriravAPI::obs_frontend_get_system_tray()
 {
-	// TODO(OBSBasic tray): the tray icon, once the window makes one
-	return nullptr;
+	return readOnWindowThread<void *>(
+		"system tray", [](OBSBasic *window) { return static_cast<void *>(window->SystemTrayIcon()); });
 }
 
 std::vector<obs_source_t *> RUZOriravAPI::obs_frontend_get_scenes()

@@ -190,7 +190,11 @@ void VTOBasic::startDownloading(bool forceDownload)
 	}
 	CloseDialogs();
 	SetShowing(false, true);
-	// TODO(OBSBasic tray): hide the tray icon during the download, show it again after
+	// The tray would bring back a window the installer is about to replace.
+	const QPointer<QSystemTrayIcon> tray = SystemTrayIcon();
+	const bool trayShown = tray && tray->isVisible();
+	if (tray)
+		tray->hide();
 
 	VTOLoginMainView *view = VTOLoginMainView::instance();
 	view->changeView(VTOLoginMainView::k_installer_download);
@@ -200,6 +204,8 @@ void VTOBasic::startDownloading(bool forceDownload)
 	if (result == k_download_cancelled) {
 		VTOLoginDataHandler::instance()->cancelUpdateDownload();
 		m_downloadingUpdate = false;
+		if (tray && trayShown)
+			tray->show();
 		return;
 	}
 	m_downloadingUpdate = false;
@@ -209,5 +215,7 @@ void VTOBasic::startDownloading(bool forceDownload)
 		return;
 	}
 	VTOLoginDataHandler::instance()->cancelUpdateDownload();
+	if (tray && trayShown)
+		tray->show();
 	SetShowing(true, true);
 }

@@ -383,6 +383,23 @@ void VTOBasic::singletonWakeup()
 	bring_window_to_front(window());
 }
 
+void VTOBasic::updateMainViewAlwayTop()
+{
+	if (!ui->actionAlwaysOnTop->isChecked())
+		return;
+	const QPointer<QAction> action = ui->actionAlwaysOnTop;
+	const QPointer<VTOBasic> self(this);
+	QMetaObject::invokeMethod(
+		QCoreApplication::instance(),
+		[action, self] {
+			if (!action || !self)
+				return;
+			if (VTOMainView *frame = self->getMainView())
+				set_always_on_top(frame, true);
+		},
+		Qt::QueuedConnection);
+}
+
 void VTOBasic::OpenRegionCapture()
 {
 	if (vto_get_app_exiting() || regionCapture || getPropertiesWindow())

@@ -498,6 +498,9 @@ public slots:
 	void OnStickerDownloadCallback(const TaskResponData &responData);
 	void OnDrawPenClicked();
 	void onBrowserSettingsClicked();
+	// Puts the main frame on top again when "always on top" is on (a login
+	// window may have covered it).
+	void updateMainViewAlwayTop();
 	void onDualOutputClicked();
 	// +1 when an output or a live starts, -1 when it stops; UI thread only.
 	// Below zero the count stays at zero and nothing is told.

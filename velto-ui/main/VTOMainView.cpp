@@ -460,7 +460,7 @@ void VTOMainView::windowStateChanged(QWindowStateChangeEvent *event)
 {
 	vto_flush_style(ui->maxres);
 	if (VTOBasic *main = VTOBasic::instance())
-		main->OnMainViewWindowStateChanged(event);
+		main->OnMainFrameChangeEvent(event);
 }
 
 // ---- events ---------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "ChannelDataBaseHandler.h"
 
+#include "VTOBasic.h"
+
 #include "ChannelCommonFunctions.h"
 #include "ChannelExpiry.h"
 #include "VTOChannelDataAPI.h"
@@ -100,7 +102,8 @@ void ChannelDataBaseHandler::loginWithWebPage(const QString &cmdStr)
 					for (auto it = result.cbegin(); it != result.cend(); ++it)
 						added.insert(it.key(), it.value());
 					VTOChannelDataAPI::instance()->addChannelInfo(added, true);
-					// TODO(VTOBasic always on top): re-apply the main window's topmost state.
+					if (VTOBasic *main = VTOBasic::instance())
+						main->updateMainViewAlwayTop();
 				} else if (result.value(g_expires_in).toBool()) {
 					log_info(false, k_module, __FILE__, __LINE__,
 						 "%s login failed ,velto token expired", cmdStr.toUtf8().constData());
