@@ -16,6 +16,7 @@
 #include "source-tree.hpp"
 #include "ui_OBSBasic.h"
 #include "window-basic-preview.hpp"
+#include "window-projector.hpp"
 
 #include <libjournal/journal.h>
 #include <libobs-vto/vertical-canvas.h>
@@ -154,8 +155,9 @@ QMenu *OBSBasic::BuildSourceContextMenu(int row, bool preview, QWidget *parent, 
 
 		QMenu *projectorMenu = new_menu("Basic.MainMenu.PreviewProjector", popup);
 		previewProjectorMenu = new_menu("Basic.MainMenu.PreviewProjector.Fullscreen", parent);
-		// TODO(OBSBasic projectors): one entry per monitor (OpenPreviewProjector), then "Basic.MainMenu.PreviewProjector.Window"
+		AddProjectorMonitorActions(previewProjectorMenu.data(), this, &OBSBasic::OpenPreviewProjector);
 		projectorMenu->addMenu(previewProjectorMenu);
+		add_entry(projectorMenu, "Basic.MainMenu.PreviewProjector.Window", this, &OBSBasic::OpenPreviewWindow);
 		previewMenu->addMenu(projectorMenu);
 
 		connect(popup->addAction(lookup_text("Screenshot.Preview")), &QAction::triggered, this,
@@ -284,8 +286,10 @@ QMenu *OBSBasic::BuildSourceContextMenu(int row, bool preview, QWidget *parent, 
 
 			QMenu *projector = new_menu("Basic.MainMenu.SourceProjector", popup);
 			sourceProjectorMenu = new_menu("Basic.MainMenu.SourceProjector.Fullscreen", parent);
-			// TODO(OBSBasic projectors): one entry per monitor (OpenSourceProjector), then "Basic.MainMenu.SourceProjector.Window"
+			AddProjectorMonitorActions(sourceProjectorMenu.data(), this, &OBSBasic::OpenSourceProjector);
 			projector->addMenu(sourceProjectorMenu);
+			add_entry(projector, "Basic.MainMenu.SourceProjector.Window", this,
+				  &OBSBasic::OpenSourceWindow);
 			projector->setEnabled(!vertical && !dualGroup);
 			popup->addMenu(projector);
 
@@ -374,10 +378,9 @@ QMenu *OBSBasic::BuildPreviewDisabledMenu()
 
 	// Goes with the popup: kept without a parent, the last one outlived the window.
 	disabledPreviewProjectorMenu = new_menu("PreviewProjector", popup);
-	// TODO(OBSBasic projectors): one entry per monitor (OpenPreviewProjector)
+	AddProjectorMonitorActions(disabledPreviewProjectorMenu.data(), this, &OBSBasic::OpenPreviewProjector);
 	popup->addMenu(disabledPreviewProjectorMenu);
-	// TODO(OBSBasic projectors): OpenPreviewWindow
-	add_entry(popup, "PreviewWindow", this, [] { log_not_available("OBSBasic::OpenPreviewWindow"); });
+	add_entry(popup, "PreviewWindow", this, &OBSBasic::OpenPreviewWindow);
 	return popup;
 }
 
@@ -393,10 +396,10 @@ QMenu *OBSBasic::BuildProgramViewMenu()
 	auto *popup = new QMenu(this);
 	popup->setWindowFlag(Qt::NoDropShadowWindowHint);
 	QMenu *projector = new_menu("StudioProgramProjector", popup);
-	// TODO(OBSBasic projectors): one entry per monitor (OpenStudioProgramProjector)
+	AddProjectorMonitorActions(projector, this, &OBSBasic::OpenStudioProgramProjector);
 	popup->addMenu(projector);
-	// TODO(OBSBasic projectors): OpenStudioProgramWindow; TODO(OBSBasic screenshots): ScreenshotProgram
-	add_entry(popup, "StudioProgramWindow", this, [] { log_not_available("OBSBasic::OpenStudioProgramWindow"); });
+	add_entry(popup, "StudioProgramWindow", this, &OBSBasic::OpenStudioProgramWindow);
+	// TODO(OBSBasic screenshots): ScreenshotProgram
 	add_entry(popup, "Screenshot.StudioProgram", this, [] { log_not_available("OBSBasic::ScreenshotProgram"); });
 	return popup;
 }

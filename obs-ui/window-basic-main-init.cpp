@@ -231,6 +231,7 @@ bool OBSBasic::OBSInit()
 	}
 
 	ApplyMixerLayout(config_get_bool(global, "BasicWindow", "VerticalVolControl"));
+	InitMultiviewMenu();
 
 	FinishStartupLoad();
 	if (!hideOnStart)

@@ -83,6 +83,7 @@ void OBSBasic::ClearSceneData()
 	}
 	if (SourceTree *tree = SourceList())
 		tree->Clear();
+	ClearProjectors();
 
 	for (int channel = 0; channel < 64; ++channel)
 		obs_set_output_source(channel, nullptr);

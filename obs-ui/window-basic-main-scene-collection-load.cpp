@@ -452,6 +452,15 @@ void OBSBasic::LoadData(obs_data_t *data, const char *file)
 		programScene = weak.Get();
 	}
 
+	if (config_t *global = collection_global_config();
+	    global && config_get_bool(global, "BasicWindow", "SaveProjectors")) {
+		if (OBSDataArrayAutoRelease projectors = obs_data_get_array(data, "saved_projectors")) {
+			LoadSavedProjectors(projectors);
+			OpenSavedProjectors();
+			activateWindow();
+		}
+	}
+
 	previewLocked = obs_data_get_bool(data, "preview_locked");
 	previewScalingEnabled = obs_data_get_bool(data, "scaling_enabled");
 	previewScalingLevel = static_cast<int>(obs_data_get_int(data, "scaling_level"));

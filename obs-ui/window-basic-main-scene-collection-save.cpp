@@ -162,7 +162,7 @@ obs_data_t *OBSBasic::GenerateSaveData(obs_data_array_t *sceneOrder, int transit
 
 	OBSDataArrayAutoRelease sources = save_filtered(audioSources, false, false);
 	OBSDataArrayAutoRelease groups = save_filtered(audioSources, true, false);
-	OBSDataArrayAutoRelease projectors = obs_data_array_create();
+	OBSDataArrayAutoRelease projectors = SaveProjectors();
 
 	config_t *global = collection_global_config();
 	const char *name = global ? config_get_string(global, "Basic", "SceneCollection") : nullptr;
@@ -260,11 +260,6 @@ bool OBSBasic::Save(const char *file)
 			obs_data_erase(written, "virtual-camera");
 	}
 	obs_data_apply(written, saveData);
-	// The studio has no projectors: the empty list it writes stands only
-	// for a file that had none.
-	if (OBSDataArrayAutoRelease projectors =
-		    collectionKeptKeys ? obs_data_get_array(collectionKeptKeys, "saved_projectors") : nullptr)
-		obs_data_set_array(written, "saved_projectors", projectors);
 	if (vto_is_dual_output_on()) {
 		OBSDataAutoRelease dual = obs_data_create();
 		obs_data_apply(dual, saveData);

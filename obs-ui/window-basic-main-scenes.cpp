@@ -15,13 +15,6 @@
 
 namespace {
 
-constexpr const char *k_scene_module = "main/scene";
-
-void log_request(const char *slot)
-{
-	log_info(false, k_scene_module, __FILE__, __LINE__, "%s requested; not available yet", slot);
-}
-
 bool show_in_multiview(obs_source_t *scene)
 {
 	OBSDataAutoRelease settings = obs_source_get_private_settings(scene);
@@ -67,7 +60,7 @@ QMenu *OBSBasic::BuildSceneContextMenu(VTOSceneItemView *item)
 	projector->setWindowFlags(projector->windowFlags() | Qt::NoDropShadowWindowHint);
 	sceneProjectorMenu = new QMenu(lookup_text("SceneProjector"), list);
 	sceneProjectorMenu->setWindowFlags(sceneProjectorMenu->windowFlags() | Qt::NoDropShadowWindowHint);
-	// TODO(OBSProjector): AddProjectorMonitorActions, one entry per monitor calling OpenSceneProjector
+	AddProjectorMonitorActions(sceneProjectorMenu.data(), this, &OBSBasic::OpenSceneProjector);
 	projector->addMenu(sceneProjectorMenu);
 	connect(projector->addAction(lookup_text("SceneWindow")), &QAction::triggered, this,
 		&OBSBasic::OpenSceneWindow);
@@ -138,18 +131,6 @@ void OBSBasic::on_actionSceneFilters_triggered()
 	OBSSceneAutoRelease current = GetCurrentScene();
 	if (current)
 		OpenFilters(OBSSource(obs_scene_get_source(current)));
-}
-
-void OBSBasic::OpenSceneProjector()
-{
-	// TODO(OBSProjector): a fullscreen projector of the current scene on the sender's monitor
-	log_request("OBSBasic::OpenSceneProjector");
-}
-
-void OBSBasic::OpenSceneWindow()
-{
-	// TODO(OBSProjector): a windowed projector of the current scene
-	log_request("OBSBasic::OpenSceneWindow");
 }
 
 void OBSBasic::ScreenshotScene()

@@ -10,6 +10,7 @@
 #include "ui_OBSBasic.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-preview.hpp"
+#include "window-basic-transform.hpp"
 #include "window-dock-browser.hpp"
 #include "window-extra-browsers.hpp"
 #include "window-remux.hpp"
@@ -311,9 +312,15 @@ OBSBasic::~OBSBasic()
 	// engine is down.
 	RetireFrontendCallbacks(api);
 	api = nullptr;
+	// The transform dialog records its undo step against this window on its
+	// way out: it goes while the window is still whole.
+	delete transformWindow.data();
 	VTOAudioControl::instance()->disconnectSignals();
 
 	exitWatchdog.arm();
+	// Projectors are windows of their own that draw with this window's
+	// scenes: none outlives it.
+	ClearProjectors();
 	if (cpuUsageTimer)
 		cpuUsageTimer->stop();
 	if (diskSpaceTimer)

@@ -7,6 +7,7 @@
 #include "locked-weak-source.hpp"
 #include "qt-wrappers.hpp"
 #include "remote-text.hpp"
+#include "saved-projector-info.hpp"
 #include "stream-setup-gate.hpp"
 #include "undo-stack.hpp"
 #include "vcam-config.hpp"
@@ -68,6 +69,8 @@ class OBSBasicAdvAudio;
 class OBSBasicControls;
 class OBSBasicPreview;
 class OBSQTDisplay;
+class OBSProjector;
+enum class ProjectorType;
 class OBSBasicTransform;
 class OBSDock;
 class OBSEventFilter;
@@ -840,6 +843,50 @@ protected:
 	void SetShowInMultiview(bool show);
 	QPointer<QMenu> sceneProjectorMenu;
 	QPointer<QMenu> transitionOverrideMenu;
+
+public:
+	// ---- Projectors (window-basic-main-projectors.cpp) ----
+
+	// The projector's window, or null when the monitor is not there (more
+	// than 9 or past the screens; negative is windowed).
+	QWidget *CreateProjector(obs_source_t *source, int monitor, ProjectorType type, bool isVertical);
+	void OpenProjector(obs_source_t *source, int monitor, ProjectorType type, bool isVertical);
+	void DestroyProjector(OBSProjector *projector);
+	void ClearProjectors();
+	int OpenProjectorCount() const;
+	void SetProjectorsAlwaysOnTop(bool enable);
+	void UpdateProjectorsCursor();
+	// The "saved_projectors" array, one record per open projector.
+	obs_data_array_t *SaveProjectors();
+	void LoadSavedProjectors(obs_data_array_t *array);
+	void OpenSavedProjectors();
+	void RefreshMultiviewProjectorMenu();
+	QMenu *MultiviewProjectorMenu() const;
+
+	// An entry whose window is gone is free, and reused by the next one.
+	struct ProjectorEntry {
+		QPointer<QWidget> window;
+		QPointer<OBSProjector> projector;
+	};
+	const std::vector<ProjectorEntry> &ProjectorWindows() const { return projectorWindows; }
+
+public slots:
+	void OpenSavedProjector(SavedProjectorInfo *info);
+	void OpenSourceProjector();
+	void OpenSourceWindow();
+	void OpenPreviewProjector();
+	void OpenPreviewWindow();
+	void OpenStudioProgramProjector();
+	void OpenStudioProgramWindow();
+	void OpenMultiviewProjector();
+	void OpenMultiviewWindow();
+
+protected:
+	// The View menu's multiview entries (start-up).
+	void InitMultiviewMenu();
+	std::vector<ProjectorEntry> projectorWindows;
+	std::vector<std::unique_ptr<SavedProjectorInfo>> savedProjectors;
+	QPointer<QMenu> multiviewProjectorMenu;
 
 public:
 	// ---- Scene list services (window-basic-main-scenes.cpp) ----

@@ -421,9 +421,14 @@ void OBSBasicSettings::saveGeneralSettings()
 	config_set_bool(global, "BasicWindow", "WarnBeforeStoppingStream", ui->warnBeforeStreamStop->isChecked());
 	config_set_bool(global, "BasicWindow", "WarnBeforeStoppingRecord", ui->warnBeforeRecordStop->isChecked());
 
-	// TODO(OBSProjector): open projectors take the cursor and always-on-top changes once projectors exist
+	const bool cursorChanged = gen_changed(ui->hideProjectorCursor);
+	const bool onTopChanged = gen_changed(ui->projectorAlwaysOnTop);
 	saveBox(ui->hideProjectorCursor, "BasicWindow", "HideProjectorCursor");
 	saveBox(ui->projectorAlwaysOnTop, "BasicWindow", "ProjectorAlwaysOnTop");
+	if (main && cursorChanged)
+		main->UpdateProjectorsCursor();
+	if (main && onTopChanged)
+		main->SetProjectorsAlwaysOnTop(ui->projectorAlwaysOnTop->isChecked());
 
 	saveBox(ui->recordWhenStreaming, "BasicWindow", "RecordWhenStreaming");
 	saveBox(ui->keepRecordStreamStops, "BasicWindow", "KeepRecordingWhenStreamStops");

@@ -9,6 +9,7 @@
 #include "VTOPlatformApi/VTOPlatformBase.h"
 #include "locale.hpp"
 #include "multitrack-video-output.hpp"
+#include "rtmp-services-answers.hpp"
 #include "ui_OBSBasicSettings.h"
 
 #include <libobs-vto/vertical-canvas.h>
@@ -68,12 +69,7 @@ void OBSBasicSettings::UpdateMultitrackVideo()
 		if (!offered && ui->enableMultitrackVideo->isChecked())
 			ui->enableMultitrackVideo->setChecked(false);
 	} else if (offered) {
-		OBSDataAutoRelease settings = obs_data_create();
-		obs_data_set_string(settings, "service", service.constData());
-		OBSServiceAutoRelease query =
-			obs_service_create_private("rtmp_common", "auto config query service", settings);
-		OBSDataAutoRelease applied = query ? obs_service_get_settings(query) : nullptr;
-		offered = applied && obs_data_has_user_value(applied, "multitrack_video_configuration_url");
+		offered = rtmp_services::offers_multitrack_video(serviceName);
 		if (!offered && ui->enableMultitrackVideo->isChecked())
 			ui->enableMultitrackVideo->setChecked(false);
 	}

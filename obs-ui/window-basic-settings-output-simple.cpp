@@ -8,6 +8,7 @@
 #include "VTOPropertiesView.h"
 #include "locale.hpp"
 #include "message-boxes.hpp"
+#include "rtmp-services-answers.hpp"
 #include "ui_OBSBasicSettings.h"
 #include "window-basic-main-outputs.hpp"
 #include "window-basic-main.hpp"
@@ -231,13 +232,7 @@ void OBSBasicSettings::SimpleRecordingEncoderChanged()
 		if (OBSService service = effectiveStreamService()) {
 			const int video = ui->simpleOutputVBitrate->value();
 			const int audio = ui->simpleOutputABitrate->currentText().toInt();
-			OBSDataAutoRelease videoSettings = obs_data_create();
-			OBSDataAutoRelease audioSettings = obs_data_create();
-			obs_data_set_int(videoSettings, "bitrate", video);
-			obs_data_set_int(audioSettings, "bitrate", audio);
-			obs_service_apply_encoder_settings(service, videoSettings, audioSettings);
-			const int maxVideo = int(obs_data_get_int(videoSettings, "bitrate"));
-			const int maxAudio = int(obs_data_get_int(audioSettings, "bitrate"));
+			const auto [maxVideo, maxAudio] = rtmp_services::capped_bitrates(service, video, audio);
 			if (maxVideo < video)
 				putAlert(1, ui->simpleOutputVBitrate,
 					 simple_fill(lookup_text("Basic.Settings.Output.Simple.Warn.VideoBitrate"),

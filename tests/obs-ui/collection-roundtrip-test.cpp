@@ -313,6 +313,9 @@ template<typename Visit> void forEachSource(nlohmann::json &doc, Visit visit)
 // Where a save may differ from the file it loaded, and why.
 void dropExpectedChanges(nlohmann::json &doc, bool saved)
 {
+	// The projectors open at the save, none here (the file's are opened only
+	// with "SaveProjectors" on).
+	doc.erase("saved_projectors");
 	if (!saved) {
 		doc.erase("name"); // kept in the global configuration, which this test has not
 	} else {
@@ -424,7 +427,9 @@ TEST_F(CollectionTest, ACollectionOfANewerLibobsSavesBackWhatItLoaded)
 
 // Without a loopback camera the studio neither reads nor writes the camera's
 // choice; it and every other top-level key it does not handle (a newer
-// studio's quick transitions, projectors, version) stay as the file had them.
+// studio's quick transitions, version) stay as the file had them. Projectors
+// are the studio's own: with "SaveProjectors" off none opens, and the save
+// lists the open ones.
 TEST_F(CollectionTest, TopLevelKeysTheStudioCannotUseOutliveASave)
 {
 	window().vcamEnabled = false;
@@ -436,8 +441,10 @@ TEST_F(CollectionTest, TopLevelKeysTheStudioCannotUseOutliveASave)
 	const nlohmann::json now = readJson(file);
 	for (auto &[key, value] : was.items())
 		EXPECT_TRUE(now.contains(key)) << key << " lost";
-	for (const char *key : {"virtual-camera", "quick_transitions", "saved_projectors", "version"})
+	for (const char *key : {"virtual-camera", "quick_transitions", "version"})
 		EXPECT_EQ(now.value(key, nlohmann::json()), was[key]) << key;
+	EXPECT_EQ(window().OpenProjectorCount(), 0);
+	EXPECT_EQ(now["saved_projectors"], nlohmann::json::array());
 
 	// A collection made afresh keeps nothing of the file loaded before.
 	window().CreateDefaultScene(false);

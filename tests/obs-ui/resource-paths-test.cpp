@@ -55,6 +55,9 @@ const QList<Pattern> k_patterns = {
 	{":/resource/images/bgm/BGM_equalizer-%1.png",
 	 {{"1",  "2",  "3",  "4",  "5",  "6",  "7",  "8",  "9",  "10", "11",
 	   "12", "13", "14", "15", "16", "17", "18", "19", "20", "21"}}},
+	// The free-music library's group covers.
+	{":/resource/images/bgm/group-%1.svg",
+	 {{"hot", "beatdrop", "retro", "seasonal", "action", "sentimental", "playful"}}},
 	{":/resource/images/add-source-view/icon-source-%1-normal.svg", {k_source_keys}},
 	{":/resource/images/add-source-view/icon-source-%1-select.svg", {k_source_keys}},
 	// Composed from the dialog's picture folder.

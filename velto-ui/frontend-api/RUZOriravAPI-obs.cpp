@@ -613,7 +613,6 @@ void RUZOriravAPI::obs_frontend_open_projector(const char *type, int monitor, co
 	postToWindow([info](OBSBasic *window) {
 		// Valid for the whole call, which runs here and now.
 		SavedProjectorInfo description = info;
-		// TODO(OBSProjector): the window's projector slot; until then the call finds no slot
 		QMetaObject::invokeMethod(window, "OpenSavedProjector", Qt::DirectConnection,
 					  Q_ARG(SavedProjectorInfo *, &description));
 	});

@@ -14,6 +14,7 @@
 #include "log/log-setup.hpp"
 #include "log/log-wrappers.hpp"
 #include "main-window-services.hpp"
+#include "music/CategoryMusic.h"
 #include "object-validity.hpp"
 #include "single-instance.hpp"
 #include "startup-records.hpp"
@@ -172,6 +173,7 @@ void VTOApp::appInit()
 	vto_set_velto_version(QVersionNumber::fromString(QString::fromLatin1(k_app_version)));
 	CategoryTextTemplate::registerOnce();
 	CategoryVirtualTemplate::registerOnce();
+	CategoryMusic::registerOnce();
 	vto::rsm::getResourceManager()->downloadAll();
 	VTOPlatformApi::instance();
 	VTOPlatformVelto::instance();

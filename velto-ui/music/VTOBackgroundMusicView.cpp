@@ -7,6 +7,7 @@
 #include "VTOBgmItemCoverView.h"
 #include "VTOBgmItemDelegate.h"
 #include "VTOBgmItemViewModel.h"
+#include "VTOBgmLibraryView.h"
 #include "VTOBgmMedia.h"
 #include "VTOBgmPlayListRow.h"
 #include "VTOBgmSharedStore.h"
@@ -1580,7 +1581,11 @@ void VTOBackgroundMusicView::OnLocalFileBtnClicked()
 
 void VTOBackgroundMusicView::OnLibraryBtnClicked()
 {
-	// TODO(VTOBgmLibraryView): the free-music library dialog adds its songs through OnAddCachePlayList
+	auto *library = new VTOBgmLibraryView(this);
+	library->initSize(720, 650);
+	library->setAttribute(Qt::WA_DeleteOnClose);
+	connect(library, &VTOBgmLibraryView::AddCachePlayList, this, &VTOBackgroundMusicView::OnAddCachePlayList);
+	library->exec();
 }
 
 void VTOBackgroundMusicView::OnAudioFileDraggedIn(const QStringList &paths)
@@ -1636,7 +1641,10 @@ void VTOBackgroundMusicView::OnAddCachePlayList(const QList<VTOBgmItemData> &dat
 	QList<VTOBgmItemData> copy = datas;
 	OBSDataArrayAutoRelease rows = obs_data_array_create();
 	for (VTOBgmItemData &song : copy) {
-		// TODO(VTOBgmLibraryView): a library song of a group takes that group's cover image
+		// A library song shows its group's picture.
+		if (!song.group.isEmpty())
+			song.cover_path =
+				QStringLiteral(":/resource/images/bgm/group-%1.svg").arg(song.group.toLower());
 		OBSDataAutoRelease row = obs_data_create();
 		WritePlayListRow(row, song);
 		obs_data_array_insert(rows, 0, row);

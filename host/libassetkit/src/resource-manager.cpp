@@ -325,20 +325,28 @@ public:
 		if (category)
 			item.homeDir = category->getItemHomeDir(this, item);
 		std::lock_guard lock(mutex);
-		Record &record = records[categoryId];
-		auto it = std::find_if(record.customGroups.begin(), record.customGroups.end(),
-				       [&groupId](const Group &group) { return group.groupId == groupId; });
-		if (it == record.customGroups.end()) {
-			Group group;
-			group.categoryId = categoryId;
-			group.groupId = groupId;
-			group.isCustom = true;
-			group.valid = true;
-			record.customGroups.append(group);
-			it = record.customGroups.end() - 1;
-		}
-		it->items.append(item);
+		customGroup(records[categoryId], categoryId, groupId).items.append(item);
 		return item;
+	}
+
+	Item addCustomItem(const QString &categoryId, const QString &groupId, const Item &item) override
+	{
+		if (!item.isValid())
+			return {};
+		Item listed = item;
+		if (!listed.groups.contains(groupId))
+			listed.groups.append(groupId);
+		std::lock_guard lock(mutex);
+		customGroup(records[categoryId], categoryId, groupId).items.append(listed);
+		return listed;
+	}
+
+	void removeCustomGroup(const QString &categoryId, const QString &groupId) override
+	{
+		std::lock_guard lock(mutex);
+		if (const auto it = records.find(categoryId); it != records.end())
+			it->second.customGroups.removeIf(
+				[&groupId](const Group &group) { return group.groupId == groupId; });
 	}
 
 	void removeCustomItems(const QString &categoryId, const QString &groupId, bool removeFiles) override
@@ -374,6 +382,22 @@ private:
 		int pending = 0;
 		bool allOk = true;
 	};
+
+	// The custom group of that id, made when missing; under the lock.
+	static Group &customGroup(Record &record, const QString &categoryId, const QString &groupId)
+	{
+		auto it = std::find_if(record.customGroups.begin(), record.customGroups.end(),
+				       [&groupId](const Group &group) { return group.groupId == groupId; });
+		if (it != record.customGroups.end())
+			return *it;
+		Group group;
+		group.categoryId = categoryId;
+		group.groupId = groupId;
+		group.isCustom = true;
+		group.valid = true;
+		record.customGroups.append(group);
+		return record.customGroups.last();
+	}
 
 	ICategory *find(const QString &categoryId)
 	{
@@ -910,6 +934,11 @@ void ICategory::downloadItem(const QString &itemId)
 				getResourceManager()->downloadItem(ownId(), item);
 				return;
 			}
+}
+
+Item ICategory::addCustomItem(const QString &groupId, const Item &item)
+{
+	return getResourceManager()->addCustomItem(ownId(), groupId, item);
 }
 
 void ICategory::useItem(const QString &listName, const Item &item, bool keepPlace)

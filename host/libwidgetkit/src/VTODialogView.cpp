@@ -2,7 +2,10 @@
 
 #include "libwidgetkit/VTOViews.h"
 
+#include <QKeyEvent>
+#include <QLayout>
 #include <QResizeEvent>
+#include <QVBoxLayout>
 
 VTODialogView::VTODialogView(QWidget *parent, Qt::WindowFlags flags) : VTOToplevelView<QDialog>(parent, flags)
 {
@@ -29,6 +32,40 @@ void VTODialogView::showEvent(QShowEvent *event)
 	if (!isResizeEnabled())
 		setFixedSize(size());
 	QDialog::showEvent(event);
+	emit shown();
+}
+
+void VTODialogView::setWidget(QWidget *widget)
+{
+	QWidget *area = content() ? content() : this;
+	QLayout *layout = area->layout();
+	if (!layout) {
+		layout = new QVBoxLayout(area);
+		layout->setContentsMargins(0, 0, 0, 0);
+		layout->setSpacing(0);
+	}
+	if (!widget)
+		return;
+	widget->setParent(area);
+	layout->addWidget(widget);
+	widget->show();
+}
+
+void VTODialogView::setEscapeCloseEnabled(bool enabled)
+{
+	m_escapeClose = enabled ? EscapeClose::Close : EscapeClose::Ignore;
+}
+
+void VTODialogView::keyPressEvent(QKeyEvent *event)
+{
+	if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier &&
+	    m_escapeClose != EscapeClose::Default) {
+		if (m_escapeClose == EscapeClose::Close)
+			close();
+		event->accept();
+		return;
+	}
+	QDialog::keyPressEvent(event);
 }
 
 void VTODialogView::hideEvent(QHideEvent *event)

@@ -71,6 +71,20 @@ QByteArray toplevelView_saveGeometry(const QWidget *view)
 	return bytes;
 }
 
+QRect toplevelView_savedNormalGeometry(const QByteArray &geometry)
+{
+	QDataStream in(geometry);
+	in.setVersion(QDataStream::Qt_6_4);
+	quint32 magic = 0;
+	quint16 version = 0;
+	QRect normal;
+	in >> magic >> version;
+	if (magic != k_geometry_magic || version != k_geometry_version)
+		return {};
+	in >> normal;
+	return in.status() == QDataStream::Ok ? normal : QRect();
+}
+
 bool toplevelView_restoreGeometry(QWidget *view, const QByteArray &geometry)
 {
 	if (!view || geometry.isEmpty())

@@ -11,9 +11,11 @@
 #include <X11/Xlib.h>
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -105,16 +107,77 @@ bool isCoreHandler(signal_handler_t *handler)
 // additions) hook into the engine for the engine's life, not for the case
 // that happened to wake them first: their hooks stay when the case ends, as
 // they would until obs_shutdown.
-bool engineOwnsCode(const void *code)
+bool isEngineLibrary(std::string_view file)
 {
-	Dl_info info{};
-	if (!code || !dladdr(code, &info) || !info.dli_fname)
-		return false;
-	const std::string_view file = info.dli_fname;
 	const std::size_t slash = file.rfind('/');
 	const std::string_view name = slash == std::string_view::npos ? file : file.substr(slash + 1);
 	return file.find("/obs-plugins/") != std::string_view::npos || name.starts_with("libobs.so") ||
 	       name.starts_with("libobs-opengl.so") || name == "libobs-vto.so";
+}
+
+// The address ranges of the engine's libraries. Asked for every hook a case
+// makes, dladdr's symbol search was a few percent of a whole test program;
+// the ranges are read again only when a library was loaded or unloaded
+// since.
+class EngineCode {
+public:
+	bool owns(const void *code)
+	{
+		const auto address = reinterpret_cast<std::uintptr_t>(code);
+		std::lock_guard lock(mutex);
+		refresh();
+		return std::any_of(ranges.begin(), ranges.end(), [address](const auto &range) {
+			return address >= range.first && address < range.second;
+		});
+	}
+
+private:
+	struct Counts {
+		unsigned long long adds = 0, subs = 0;
+	};
+
+	void refresh()
+	{
+		Counts now;
+		dl_iterate_phdr(
+			[](dl_phdr_info *info, size_t, void *data) {
+				*static_cast<Counts *>(data) = {info->dlpi_adds, info->dlpi_subs};
+				return 1;
+			},
+			&now);
+		if (known && now.adds == counts.adds && now.subs == counts.subs)
+			return;
+		ranges.clear();
+		dl_iterate_phdr(
+			[](dl_phdr_info *info, size_t, void *data) {
+				if (!info->dlpi_name || !isEngineLibrary(info->dlpi_name))
+					return 0;
+				auto &found =
+					*static_cast<std::vector<std::pair<std::uintptr_t, std::uintptr_t>> *>(data);
+				for (int i = 0; i < info->dlpi_phnum; ++i) {
+					const ElfW(Phdr) &segment = info->dlpi_phdr[i];
+					if (segment.p_type != PT_LOAD)
+						continue;
+					const std::uintptr_t start = info->dlpi_addr + segment.p_vaddr;
+					found.emplace_back(start, start + segment.p_memsz);
+				}
+				return 0;
+			},
+			&ranges);
+		counts = now;
+		known = true;
+	}
+
+	std::mutex mutex;
+	Counts counts;
+	bool known = false;
+	std::vector<std::pair<std::uintptr_t, std::uintptr_t>> ranges;
+};
+
+bool engineOwnsCode(const void *code)
+{
+	static EngineCode *const engine = new EngineCode;
+	return code && engine->owns(code);
 }
 
 // A hook the harness takes back when the case ends.

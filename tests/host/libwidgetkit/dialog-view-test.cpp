@@ -8,6 +8,7 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -132,6 +133,45 @@ TEST_F(WidgetKitDialogView, GeometryBytesRoundTripAndForeignBytesAreRefused)
 	EXPECT_FALSE(other.restoreGeometry(view.QWidget::saveGeometry()));
 	EXPECT_FALSE(other.restoreGeometry(QByteArray()));
 	EXPECT_EQ(other.geometry(), before);
+
+	// The saved place can be read without applying it, and only from ours.
+	EXPECT_EQ(vto::ui::toplevelView_savedNormalGeometry(bytes), place);
+	EXPECT_FALSE(vto::ui::toplevelView_savedNormalGeometry(view.QWidget::saveGeometry()).isValid());
+	EXPECT_FALSE(vto::ui::toplevelView_savedNormalGeometry(QByteArray("not geometry")).isValid());
+}
+
+TEST_F(WidgetKitDialogView, AWidgetFillsTheContentAndEscapeClosesOnlyWhenAsked)
+{
+	VTODialogView view;
+	QSignalSpy shown(&view, &VTODialogView::shown);
+	auto *label = new QLabel(QStringLiteral("picture"));
+	view.setWidget(label);
+	view.resize(300, 200);
+	view.show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return label->isVisible(); }, 5s));
+	EXPECT_EQ(label->parentWidget(), view.content());
+	EXPECT_TRUE(vto::test::waitUntil([&] { return label->size() == view.content()->size(); }, 5s));
+	EXPECT_EQ(shown.count(), 1);
+	view.hide();
+	view.show();
+	EXPECT_EQ(shown.count(), 2);
+
+	auto escape = [&] {
+		QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+		QCoreApplication::sendEvent(&view, &press);
+	};
+	view.setEscapeCloseEnabled(false);
+	escape();
+	EXPECT_TRUE(view.isVisible());
+	EXPECT_FALSE(view.isEscapeCloseEnabled());
+
+	int closes = 0;
+	view.addCloseListener([&] { ++closes; });
+	view.setEscapeCloseEnabled(true);
+	escape();
+	EXPECT_FALSE(view.isVisible());
+	// A close, not a rejection: the close listeners hear it.
+	EXPECT_EQ(closes, 1);
 }
 
 TEST_F(WidgetKitDialogView, RestoredGeometryStaysOnTheScreenAndKeepsMaximised)

@@ -5,7 +5,14 @@
 
 #include "stream-fixture.hpp"
 
+#include "rtmp-services-answers.hpp"
+
+#include <harness/test-env.h>
 #include <libobs-vto/vertical-canvas.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <optional>
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -131,6 +138,66 @@ TEST_F(MultitrackLockTest, WhileAnOutputRunsTheOfferedGroupIsLocked)
 				 static_cast<QWidget *>(ui->multitrackVideoMaximumVideoTracksAuto),
 				 static_cast<QWidget *>(ui->multitrackVideoMaximumVideoTracks)})
 		EXPECT_FALSE(control->isEnabled()) << control->objectName().toStdString();
+}
+
+// The answers kept from the engine's service list: a list the module
+// rewrites is asked again. (Debian's module reads no multitrack address from
+// its list, so the capped rates show it.)
+class ServiceListAnswersTest : public SettingsDialogTest {
+protected:
+	void TearDown() override
+	{
+		if (!listFile.isEmpty()) {
+			if (listBefore)
+				vto::test::writeFile(listFile, *listBefore);
+			else
+				QFile::remove(listFile);
+		}
+		SettingsDialogTest::TearDown();
+	}
+
+	// The user's copy of the list, which the module reads before its own.
+	bool writeList(const QJsonObject &service)
+	{
+		if (listFile.isEmpty()) {
+			obs_module_t *module = obs_get_module("rtmp-services");
+			if (!module)
+				return false;
+			char *path = obs_module_get_config_path(module, "services.json");
+			listFile = QString::fromUtf8(path);
+			bfree(path);
+			QFile old(listFile);
+			listBefore =
+				old.open(QIODevice::ReadOnly) ? std::optional<QByteArray>(old.readAll()) : std::nullopt;
+		}
+		const QJsonObject server{{"name", "Default"}, {"url", "rtmp://127.0.0.1:9/live"}};
+		QJsonObject entry = service;
+		entry.insert("common", true);
+		entry.insert("servers", QJsonArray{server});
+		const QJsonObject list{{"format_version", 4}, {"services", QJsonArray{entry}}};
+		return QDir().mkpath(QFileInfo(listFile).absolutePath()) &&
+		       vto::test::writeFile(listFile, QJsonDocument(list).toJson());
+	}
+
+	QString listFile;
+	std::optional<QByteArray> listBefore;
+};
+
+TEST_F(ServiceListAnswersTest, ARewrittenListIsAskedAgain)
+{
+	const QString name = QStringLiteral("Answers Test Service");
+	ASSERT_TRUE(writeList({{"name", name},
+			       {"recommended", QJsonObject{{"max video bitrate", 1000}, {"max audio bitrate", 96}}}}));
+	OBSDataAutoRelease settings = obs_data_create();
+	obs_data_set_string(settings, "service", name.toUtf8().constData());
+	OBSServiceAutoRelease service = obs_service_create_private("rtmp_common", "answers test", settings);
+	ASSERT_NE(service.Get(), nullptr);
+	EXPECT_EQ(rtmp_services::capped_bitrates(service, 2500, 160), std::make_pair(1000, 96));
+	EXPECT_EQ(rtmp_services::capped_bitrates(service, 800, 64), std::make_pair(800, 64)) << "under the caps";
+
+	ASSERT_TRUE(writeList({{"name", name},
+			       {"recommended", QJsonObject{{"max video bitrate", 3000}, {"max audio bitrate", 128}}}}));
+	EXPECT_EQ(rtmp_services::capped_bitrates(service, 2500, 160), std::make_pair(2500, 128));
 }
 
 } // namespace

@@ -30,6 +30,15 @@ TEST_F(ChannelStoreTest, TypedReadsUseTheDefaultOnlyForAMissingKey)
 		EXPECT_EQ(store->getChannelInfoValue<int>(c.uuid, c.key, 42), c.expected) << c.uuid << " " << c.key;
 	EXPECT_EQ(store->getChannelInfoValue<QString>("{a}", "number", "d"), "5");
 	EXPECT_EQ(store->getChannelInfoValue<QString>("{a}", "missing", "d"), "d");
+	// The text read: the default only for a missing channel or key.
+	struct TextCase {
+		const char *uuid;
+		const char *key;
+		const char *expected;
+	};
+	for (const TextCase &c : {TextCase{"{a}", "number", "5"}, TextCase{"{a}", "text", "abc"},
+				  TextCase{"{a}", "missing", "d"}, TextCase{"{none}", "text", "d"}})
+		EXPECT_EQ(store->getValueOfChannel(c.uuid, c.key, "d"), c.expected) << c.uuid << " " << c.key;
 	EXPECT_EQ(store->getChannelUserStatus("{none}"), -1);
 	EXPECT_TRUE(store->isChannelDisplayed("{none}"));
 	EXPECT_FALSE(store->setChannelInfoValue<int>("{none}", "number", 1));

@@ -5,6 +5,7 @@
 
 #include "dual-output-fixture.hpp"
 
+#include "../viewer-count-stand-in.hpp"
 #include "VTOOutputHandler.h"
 #include "obs-app.hpp"
 #include "platform-viewer-count.hpp"
@@ -19,48 +20,12 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <mutex>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace dual_output_test {
 namespace {
-
-struct Heard {
-	std::string text;
-	int code = 0;
-};
-std::mutex g_heardMutex;
-std::vector<Heard> g_heard;
-
-std::vector<Heard> handed()
-{
-	std::lock_guard lock(g_heardMutex);
-	return g_heard;
-}
-
-// A viewer-count source of the studio's type id that only records what it is handed.
-void register_recording_viewer_count()
-{
-	obs_source_info info = {};
-	info.id = "velto_viewer_count_source";
-	info.type = OBS_SOURCE_TYPE_INPUT;
-	info.output_flags = OBS_SOURCE_VIDEO;
-	info.get_name = [](void *) { return "Recording"; };
-	info.create = [](obs_data_t *, obs_source_t *source) -> void * { return source; };
-	info.destroy = [](void *) {};
-	info.get_width = [](void *) -> uint32_t { return 16; };
-	info.get_height = [](void *) -> uint32_t { return 16; };
-	info.video_render = [](void *, gs_effect_t *) {};
-	vto_source_info_ext ext = {};
-	ext.update_extern_params = [](void *, calldata_t *params) {
-		std::lock_guard lock(g_heardMutex);
-		g_heard.push_back({calldata_string(params, "cjson"), int(calldata_int(params, "sub_code"))});
-	};
-	register_vto_source_info(&info, &ext);
-	obs_register_source(&info);
-}
 
 void ask_viewer_count(obs_source_t *source, int code)
 {
@@ -81,11 +46,8 @@ TEST_F(DualOutputTest, AViewerCountSourceAskingDuringAStreamIsAlsoToldTheLiveSta
 {
 	vto_declare_global_signals();
 	window->InitOBSCallbacks();
-	register_recording_viewer_count();
-	{
-		std::lock_guard lock(g_heardMutex);
-		g_heard.clear();
-	}
+	vto::test::registerViewerCountStandIn();
+	vto::test::clearViewerCountHeard();
 	OBSSourceAutoRelease counter = obs_source_create("velto_viewer_count_source", "Counter", nullptr, nullptr);
 	ASSERT_TRUE(counter);
 
@@ -104,7 +66,7 @@ TEST_F(DualOutputTest, AViewerCountSourceAskingDuringAStreamIsAlsoToldTheLiveSta
 	ASSERT_TRUE(vto::test::waitUntil([] { return obs_frontend_streaming_active(); }, 10s));
 
 	ask_viewer_count(counter, 7);
-	const auto got = handed();
+	const auto got = vto::test::viewerCountHeard();
 	ASSERT_EQ(got.size(), 2u) << "the counts, then the live's start";
 	EXPECT_EQ(json(got[0].text).value("type").toString(), QStringLiteral("viewerCount"));
 	EXPECT_EQ(json(got[0].text), QJsonDocument::fromJson(viewer_count_json()).object());
@@ -114,13 +76,10 @@ TEST_F(DualOutputTest, AViewerCountSourceAskingDuringAStreamIsAlsoToldTheLiveSta
 
 	outputs->StopStreaming(false, DualOutputHorizontal);
 	ASSERT_TRUE(vto::test::waitUntil([] { return !obs_frontend_streaming_active(); }, 10s));
-	{
-		std::lock_guard lock(g_heardMutex);
-		g_heard.clear();
-	}
+	vto::test::clearViewerCountHeard();
 	ask_viewer_count(counter, 8);
-	ASSERT_EQ(handed().size(), 1u) << "after the stream: the counts only";
-	EXPECT_EQ(handed()[0].code, 8);
+	ASSERT_EQ(vto::test::viewerCountHeard().size(), 1u) << "after the stream: the counts only";
+	EXPECT_EQ(vto::test::viewerCountHeard()[0].code, 8);
 }
 
 TEST_F(DualOutputTest, TheDrawPenLocksBothPreviewsAndGivesEachItsSavedLock)

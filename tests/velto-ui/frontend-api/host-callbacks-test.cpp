@@ -1,6 +1,7 @@
 // The host library's operations of the main window's callback table: on
 // their own, and on a real main window in its frame with libobs running.
 
+#include "../viewer-count-stand-in.hpp"
 #include "frontend-api/RUZOriravAPI.h"
 #include "frontend-api/VTOChannelLoginView.h"
 
@@ -343,20 +344,10 @@ TEST_F(HostCallbacksWindowTest, DisplayNamesTranslateOnlyTheLensesKey)
 
 TEST_F(HostCallbacksWindowTest, PropertyModelIsTheViewerCountModelOnTheMainThreadOnly)
 {
-	obs_source_info viewers = fake_source("velto_viewer_count_source");
-	viewers.get_name = [](void *) { return "viewers"; };
-	viewers.create = [](obs_data_t *, obs_source_t *) -> void * { return reinterpret_cast<void *>(1); };
-	viewers.destroy = [](void *) {};
-	viewers.get_properties = [](void *) {
-		obs_properties_t *props = obs_properties_create();
-		vto_properties_add_kind(props, "templates", "Templates", VTO_PROPERTY_TEMPLATE_LIST);
-		return props;
-	};
-	obs_register_source(&viewers);
-	obs_source_info lookalike = viewers;
-	lookalike.id = "vto_host_template_lookalike";
+	vto::test::registerViewerCountStandIn();
+	const obs_source_info lookalike = vto::test::viewerCountInfo("vto_host_template_lookalike");
 	obs_register_source(&lookalike);
-	OBSSourceAutoRelease source = obs_source_create("velto_viewer_count_source", "viewers", nullptr, nullptr);
+	OBSSourceAutoRelease source = obs_source_create(vto::test::viewerCountId, "viewers", nullptr, nullptr);
 	ASSERT_NE(source.Get(), nullptr);
 	obs_properties_t *props = obs_source_properties(source);
 	obs_property_t *templates = obs_properties_get(props, "templates");

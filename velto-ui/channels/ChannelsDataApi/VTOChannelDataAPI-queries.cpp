@@ -136,6 +136,16 @@ QList<QVariantMap> VTOChannelDataAPI::getAllChannelInfoByPlatform(const QString 
 	return result;
 }
 
+QString VTOChannelDataAPI::getValueOfChannel(const QString &uuid, const QString &key, const QString &defaultValue) const
+{
+	QReadLocker locker(&channelsLock);
+	const auto it = channels.constFind(uuid);
+	if (it == channels.constEnd())
+		return defaultValue;
+	const auto value = it.value().constFind(key);
+	return value == it.value().constEnd() ? defaultValue : value.value().toString();
+}
+
 void VTOChannelDataAPI::getChannelUuidsByDualOutput(QStringList &horizontal, QStringList &vertical) const
 {
 	QReadLocker locker(&channelsLock);

@@ -142,6 +142,8 @@ public:
 	// when the record is gone (it is not made again).
 	bool mergeChannelValues(const QString &uuid, const QVariantMap &values);
 	int getChannelUserStatus(const QString &uuid) const;
+	// A record's value as text; defaultValue when the channel or the key is missing.
+	QString getValueOfChannel(const QString &uuid, const QString &key, const QString &defaultValue = {}) const;
 	bool isChannelDisplayed(const QString &uuid) const;
 
 	// Copies: no reference into the map outlives the read lock.

@@ -223,6 +223,8 @@ public:
 	Group getGroup(const QString &groupId);
 	void download();
 	void downloadItem(const QString &itemId);
+	// Lists one of this category's items in a custom group too.
+	Item addCustomItem(const QString &groupId, const Item &item);
 	// Puts item first in the list (at most useMaxCount); with keepPlace an
 	// item already listed stays where it is. The lists live for this run.
 	void useItem(const QString &listName, const Item &item, bool keepPlace = false);
@@ -269,7 +271,13 @@ public:
 	// A user's own item in a custom group (made when missing).
 	virtual Item addCustomItem(const QString &categoryId, const QString &groupId, const QString &itemId,
 				   const QJsonObject &customAttrs) = 0;
+	// Lists an item of the document in a custom group as well (made when
+	// missing): the same handle, so both groups show one item with the
+	// same attributes, state and files.
+	virtual Item addCustomItem(const QString &categoryId, const QString &groupId, const Item &item) = 0;
 	virtual void removeCustomItems(const QString &categoryId, const QString &groupId, bool removeFiles) = 0;
+	// Drops a custom group and its entries from the lists; no file is touched.
+	virtual void removeCustomGroup(const QString &categoryId, const QString &groupId) = 0;
 	virtual void removeUsedItems(const QString &categoryId, const QString &key) = 0;
 };
 

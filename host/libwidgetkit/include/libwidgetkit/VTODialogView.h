@@ -27,9 +27,18 @@ public:
 	// Counted as a modal loop while it runs, so a closing main frame can end it.
 	int exec() override;
 
+	// The window's one content widget, filling the content area.
+	void setWidget(QWidget *widget);
+	// Escape closes the window (true) or does nothing (false); unset, it
+	// rejects the dialog as any dialog does.
+	void setEscapeCloseEnabled(bool enabled);
+	bool isEscapeCloseEnabled() const { return m_escapeClose == EscapeClose::Close; }
+
 signals:
 	void resizing(const QSize &size);
 	void helpClicked();
+	// After every show.
+	void shown();
 
 protected:
 	void showEvent(QShowEvent *event) override;
@@ -37,4 +46,9 @@ protected:
 	void closeEvent(QCloseEvent *event) override;
 	void resizeEvent(QResizeEvent *event) override;
 	bool eventFilter(QObject *watched, QEvent *event) override;
+	void keyPressEvent(QKeyEvent *event) override;
+
+private:
+	enum class EscapeClose { Default, Close, Ignore };
+	EscapeClose m_escapeClose = EscapeClose::Default;
 };

@@ -9,6 +9,7 @@
 #include <QByteArray>
 #include <QCloseEvent>
 #include <QPointer>
+#include <QRect>
 #include <QSize>
 #include <QWidget>
 
@@ -26,6 +27,8 @@ QByteArray toplevelView_saveGeometry(const QWidget *view);
 // Reapplies saved bytes, keeping the window on an existing screen. False for
 // bytes that are not ours.
 bool toplevelView_restoreGeometry(QWidget *view, const QByteArray &geometry);
+// The normal geometry saved in the bytes; invalid for bytes that are not ours.
+QRect toplevelView_savedNormalGeometry(const QByteArray &geometry);
 } // namespace vto::ui
 
 class VTOToplevelFrameFilter;
