@@ -8,6 +8,7 @@
 #include "VTOMainView.h"
 #include "platform-helpers.hpp"
 #include "volume-control.hpp"
+#include "window-projector.hpp"
 
 #include <host-api/source-collect.h>
 #include <libobs-vto/private-data.h>
@@ -15,7 +16,6 @@
 
 #include <QPointer>
 #include <QSignalBlocker>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstring>
@@ -94,19 +94,12 @@ void OBSBasic::OnResizeCTClicked()
 		chatTemplateView = view;
 	}
 
-	// TODO(OBSProjector): a chat-template projector (type 5, monitor -1) of the source in place of the plain area
 	delete chatTemplateProjector;
-	auto *projector = new QWidget;
-	projector->setObjectName(QStringLiteral("chatTemplateProjector"));
+	auto *projector = new OBSProjector(nullptr, source, -1, ProjectorType::ChatTemplate, this);
 	chatTemplateProjector = projector;
-	if (QWidget *content = chatTemplateView->content()) {
-		if (!content->layout()) {
-			auto *layout = new QVBoxLayout(content);
-			layout->setContentsMargins(0, 0, 0, 0);
-		}
-		content->layout()->addWidget(projector);
+	chatTemplateView->setWidget(projector);
+	if (QWidget *content = chatTemplateView->content())
 		content->setStyleSheet(QStringLiteral("background-color: #000000"));
-	}
 
 	chatTemplateView->showNormal();
 	chatTemplateView->raise();

@@ -6,6 +6,7 @@
 #include "edit-actions-fixture.hpp"
 
 #include "volume-control.hpp"
+#include "window-projector.hpp"
 
 #include <libobs-vto/private-data.h>
 #include <libwidgetkit/VTODialogView.h>
@@ -213,6 +214,10 @@ TEST_F(ChatTemplateViewTest, TheViewOpensAtTheSourceSizeAndADragResizesTheSource
 	ASSERT_TRUE(view);
 	EXPECT_EQ(view->size(), QSize(400, 336));
 	EXPECT_EQ(view->content()->styleSheet(), "background-color: #000000");
+	QPointer<OBSProjector> projector = view->findChild<OBSProjector *>();
+	ASSERT_TRUE(projector);
+	EXPECT_EQ(projector->GetProjectorType(), ProjectorType::ChatTemplate);
+	EXPECT_EQ(projector->GetSource().Get(), chat);
 	// Opening is the program's own size: nothing goes back to the source.
 	EXPECT_EQ(writes(), 0u);
 	EXPECT_EQ(sizes.count(), 0);
@@ -226,6 +231,9 @@ TEST_F(ChatTemplateViewTest, TheViewOpensAtTheSourceSizeAndADragResizesTheSource
 	window().OnResizeCTClicked();
 	EXPECT_EQ(window().ChatTemplateView(), view);
 	EXPECT_EQ(view->size(), QSize(500, 436));
+	// Each request shows a projector of its own in place of the last one.
+	EXPECT_FALSE(projector);
+	EXPECT_EQ(view->findChildren<OBSProjector *>().size(), 1);
 	QCoreApplication::processEvents();
 	EXPECT_EQ(writes(), 1u);
 }
