@@ -103,12 +103,6 @@ void OBSBasic::ClearContextBar()
 	delete first;
 }
 
-void OBSBasic::OnResizeCTClicked()
-{
-	// TODO(OBSBasic chat-template resize): open or resize the resize view of the selected chat-template source
-	blog(LOG_INFO, "Chat-template resize requested; not available yet");
-}
-
 void OBSBasic::UpdateSourceActionStates()
 {
 	OBSSceneItem item = GetCurrentSceneItem();

@@ -490,12 +490,3 @@ void OBSBasic::on_actionSourceProperties_triggered()
 	if (obs_source_t *source = obs_sceneitem_get_source(item))
 		CreatePropertiesWindow(source, 0);
 }
-
-void OBSBasic::SetAudioVisualizerDefaultSource(obs_source_t *source, unsigned int flags)
-{
-	const char *id = obs_source_get_id(source);
-	if (!(flags & 1) || !id || strcmp(id, "velto_audio_visualizer_source") != 0)
-		return;
-	// TODO(OBSBasic audio visualizer): "set_default_audio_source" with the first mixer strip's source
-	log_not_available("OBSBasic::SetAudioVisualizerDefaultSource");
-}

@@ -161,37 +161,20 @@ OBSBasic::PreviewGeometry OBSBasic::GetPreviewGeometry(bool vertical) const
 	return load(vertical ? verticalGeometry : previewGeometry);
 }
 
-namespace {
-
-// Full-canvas text templates follow the canvas: every text-motion source hears of its size.
-void update_text_motion_canvas_size(uint32_t baseCx, uint32_t baseCy)
-{
-	const QByteArray json =
-		QStringLiteral("{\"width\":%1,\"height\":%2,\"vertical\":false}").arg(baseCx).arg(baseCy).toUtf8();
-	obs_enum_sources(
-		[](void *data, obs_source_t *source) {
-			if (strcmp(obs_source_get_unversioned_id(source), "velto_text_motion_source") == 0)
-				vto_source_update_extern_params_json(
-					source, static_cast<const QByteArray *>(data)->constData(), 3);
-			return true;
-		},
-		const_cast<QByteArray *>(&json));
-}
-
-} // namespace
-
 void OBSBasic::UpdatePreviewLayout(uint32_t baseCx, uint32_t baseCy)
 {
 	if (!ui || !ui->preview)
 		return;
 	store(previewGeometry, layout_for(ui->preview, baseCx, baseCy));
-	update_text_motion_canvas_size(baseCx, baseCy);
+	UpdateTextMotionCanvasSize(baseCx, baseCy, false);
 }
 
 void OBSBasic::UpdateVerticalPreviewLayout(uint32_t baseCx, uint32_t baseCy)
 {
-	if (verticalDisplay)
-		store(verticalGeometry, layout_for(verticalDisplay, baseCx, baseCy));
+	if (!verticalDisplay)
+		return;
+	store(verticalGeometry, layout_for(verticalDisplay, baseCx, baseCy));
+	UpdateTextMotionCanvasSize(baseCx, baseCy, true);
 }
 
 void OBSBasic::RenderPreview(void *data, uint32_t, uint32_t)

@@ -85,6 +85,7 @@ class VTOSceneItemView;
 class VTOSceneListView;
 class VolControl;
 class VTOMainView;
+class VTODialogView;
 class VTOMenuPushButton;
 class VTOSceneCollectionManagement;
 class VTOSceneCollectionView;
@@ -669,6 +670,26 @@ public slots:
 	void ClearContextBar();
 	// The chat-template tool bar's resize button.
 	void OnResizeCTClicked();
+
+	// ---- Chat-template view (window-basic-main-chat-template.cpp) ----
+	// An open view follows its source's stored size.
+	void resizeCTView();
+
+public:
+	// The view window of the chat-template source, null until first opened.
+	VTODialogView *ChatTemplateView() const { return chatTemplateView; }
+	// Every text-motion source hears of the canvas it is drawn on.
+	void UpdateTextMotionCanvasSize(uint32_t baseCx, uint32_t baseCy, bool vertical);
+
+private:
+	void OnChatTemplateViewResized(const QSize &size);
+	QPointer<VTODialogView> chatTemplateView;
+	QPointer<QWidget> chatTemplateProjector;
+	// The source the view shows: its size is what the view edits.
+	OBSWeakSource chatTemplateSource;
+	// The size the program last gave the view: its one resize notification
+	// is not the user's.
+	std::optional<QSize> chatTemplateProgramSize;
 
 public:
 	void UpdateSourceActionStates();

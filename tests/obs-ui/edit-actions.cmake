@@ -20,3 +20,14 @@ vto_add_test(obsui_mixer_clipboard_tests
   LIBS veltocast-frontend
   XVFB TIMEOUT 90
   PROGRAM obs-ui-mixer-clipboard-tests)
+
+# The chat-template view, the text-motion canvas message and the audio
+# visualizer's default source, with stand-ins of those source types. A
+# shared engine keeps the first type registered for an id, and other groups
+# register other stand-ins of these ids: the group is a program of its own.
+vto_add_test(obsui_chat_template_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/collection-fixture.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/edit-actions-fixture.hpp ${CMAKE_CURRENT_LIST_DIR}/chat-template-view-test.cpp
+  LIBS veltocast-frontend Qt6::Test ${CMAKE_DL_LIBS}
+  XVFB TIMEOUT 120
+  PROGRAM obs-ui-chat-template-tests)

@@ -208,7 +208,8 @@ void handle_chat_source_notify(obs_source_t *source, int code)
 			vto_source_update_extern_params_json(source, R"({"type":"liveStart"})", 3);
 		break;
 	case 4:
-		// TODO(VTOBasic chat dock): resizeCTView once the chat dock's view is built
+		if (VTOBasic *main = VTOBasic::instance())
+			main->resizeCTView();
 		break;
 	default:
 		break;

@@ -18,6 +18,8 @@
 #include "scene/VTOSceneDataManager.h"
 #include "scene/VTOSceneListView.h"
 #include "services/fake-giphy.h"
+#include "source-tree-model.hpp"
+#include "source-tree.hpp"
 #include "window-basic-preview.hpp"
 
 #include <harness/test-env.h>
@@ -27,11 +29,13 @@
 #include <libbasekit/basekit.h>
 #include <libobs-vto/private-data.h>
 #include <libwidgetkit/ChannelDefines.h>
+#include <libwidgetkit/VTODialogView.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QItemSelectionModel>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1023,6 +1027,39 @@ TEST_F(RecordingTest, OnlyChatSourcesAreHandedTheChatSettings)
 	handle_chat_source_notify(chat, 3);
 	handle_chat_source_notify(chat, 9);
 	EXPECT_EQ(heard().size(), 2u);
+}
+
+// The stand-in stores nothing, so its size reads as none: the smallest view.
+TEST_F(RecordingTest, AChatTemplateAskingForItsSizeBringsItsOpenViewBack)
+{
+	OBSSourceAutoRelease chat2 = obs_source_create("velto_chatv2_source", "Chat2", nullptr, nullptr);
+	obs_sceneitem_t *item = obs_scene_add(scene, chat2);
+	SourceTree *tree = window().SourceList();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return tree->GetStm()->Items().indexOf(OBSSceneItem(item)) >= 0; }, 5s));
+	tree->selectionModel()->select(tree->GetStm()->index(tree->GetStm()->Items().indexOf(OBSSceneItem(item)), 0),
+				       QItemSelectionModel::ClearAndSelect);
+	window().OnResizeCTClicked();
+	VTODialogView *view = window().ChatTemplateView();
+	ASSERT_TRUE(view);
+	ASSERT_TRUE(QTest::qWaitForWindowExposed(view, 5000));
+	EXPECT_EQ(view->size(), QSize(150, 106));
+
+	view->resize(300, 236);
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			for (const Heard &h : heard())
+				if (h.source == "Chat2" && h.kind == "private")
+					return true;
+			return false;
+		},
+		5s));
+	calldata_t cd = {};
+	calldata_set_ptr(&cd, "source", chat2.Get());
+	calldata_set_int(&cd, "message", 13);
+	calldata_set_int(&cd, "sub_code", 4);
+	signal_handler_signal(obs_get_signal_handler(), "source_notify", &cd);
+	calldata_free(&cd);
+	EXPECT_TRUE(vto::test::waitUntil([&] { return view->size() == QSize(150, 106); }, 5s));
 }
 
 TEST_F(HooksTest, TheLiveEndReachesTheChatAndViewerCountPages)
