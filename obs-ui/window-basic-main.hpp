@@ -1079,8 +1079,12 @@ public slots:
 	void ToggleAlwaysOnTop();
 	void on_actionAlwaysOnTop_triggered();
 	void on_actionFullscreenInterface_triggered();
-	void on_actionQuitApp_triggered();
 	void on_actionShowSettingsFolder_triggered();
+
+public:
+	// Not a slot: the form has no quit action, so the name-based
+	// connection would only warn about it.
+	void on_actionQuitApp_triggered();
 
 protected:
 	void changeEvent(QEvent *event) override;
