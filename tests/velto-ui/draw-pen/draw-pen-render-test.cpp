@@ -30,6 +30,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <thread>
 
 using namespace vto::test;
 
@@ -323,6 +324,28 @@ TEST_F(DrawPenRender, AHiddenDrawingHandsOverNoPictureAndEachSceneKeepsItsOwn)
 	EXPECT_EQ(readHorizontal().rgb(300, 200), kNothing) << "undo acts on the shown scene's own stack";
 	EXPECT_EQ(pens()->drawing("Other Scene")->strokes().size(), 1u);
 	pens()->removeScene("Other Scene");
+}
+
+TEST_F(DrawPenRender, AStrokeFinishedBeforeTheDrawingThreadTakesUpANewSceneStillShows)
+{
+	// The scene shows a picture handed over while it had no strokes, then is
+	// switched to again: the drawing thread takes up its picture only at its
+	// next wake-up, and here the stroke is finished by then.
+	pens()->setVisible(true);
+	settle();
+	ASSERT_NE(readCanvas().width, 0u);
+	std::atomic<bool> release{false};
+	pens()->core()->post([&release] {
+		while (!release.load())
+			std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	});
+	switchTo(scene);
+	stroke({pt(100, 200), pt(300, 200), pt(500, 200)});
+	release = true;
+	settle();
+	const CanvasPixels canvas = readCanvas();
+	ASSERT_NE(canvas.width, 0u);
+	EXPECT_GT(canvas.alpha(300, 200), 200) << "the stroke is in the scene's picture";
 }
 
 // Input as the preview widget gets it; without a main window a widget pixel

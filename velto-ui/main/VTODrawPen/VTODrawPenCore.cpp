@@ -115,6 +115,8 @@ VTODrawPenCore::~VTODrawPenCore()
 	// next one starts from the scenes' own state.
 	manager()->events().clear();
 	target.reset();
+	for (ScenePicture &picture : pictures)
+		obs_weak_source_release(picture.scene);
 	// After libobs shut down (the process's last destructors) its objects
 	// are gone with it.
 	if (!obs_initialized())
@@ -150,8 +152,10 @@ void VTODrawPenCore::showSceneCanvas(bool show)
 {
 	post([this, show] {
 		OBSSceneAutoRelease scene = manager()->currentScene();
-		if (scene)
+		if (scene) {
 			vto_scene_update_canvas(scene, show ? display : nullptr, false);
+			rememberPicture(obs_scene_get_source(scene), false);
+		}
 	});
 }
 
@@ -415,16 +419,19 @@ void VTODrawPenCore::restoreSceneDrawing()
 	OBSSceneAutoRelease scene = manager()->currentScene();
 	bool copied = false;
 	obs_enter_graphics();
-	gs_texture_t *canvas = scene ? vto_scene_get_canvas(scene) : nullptr;
+	const std::string *known = scene ? strokesInPicture(obs_scene_get_source(scene)) : nullptr;
+	gs_texture_t *canvas = known ? vto_scene_get_canvas(scene) : nullptr;
 	if (canvas && committed && int(gs_texture_get_width(canvas)) == cx &&
 	    int(gs_texture_get_height(canvas)) == cy) {
 		copyTexture(committed, canvas);
 		copied = true;
 	}
 	obs_leave_graphics();
+	// Strokes finished after the scene got its picture are folded in on top,
+	// so the picture must be one whose newest stroke is known.
 	if (copied) {
-		const std::vector<VTODrawPenStroke> strokes = manager()->strokes();
-		lastFolded = strokes.empty() ? std::string() : strokes.back().id;
+		lastFolded = *known;
+		foldLastStroke();
 	} else {
 		redrawAllStrokes();
 	}
@@ -455,8 +462,32 @@ void VTODrawPenCore::updateSceneCanvas(bool committedPicture)
 	if (!manager()->isVisible())
 		return;
 	OBSSceneAutoRelease scene = manager()->currentScene();
-	if (scene && display)
+	if (scene && display) {
 		vto_scene_update_canvas(scene, display, committedPicture);
+		rememberPicture(obs_scene_get_source(scene), committedPicture);
+	}
+}
+
+const std::string *VTODrawPenCore::strokesInPicture(obs_source_t *scene) const
+{
+	for (const ScenePicture &picture : pictures)
+		if (obs_weak_source_references_source(picture.scene, scene))
+			return &picture.lastStroke;
+	return nullptr;
+}
+
+void VTODrawPenCore::rememberPicture(obs_source_t *scene, bool committedPicture)
+{
+	// Scenes gone since are dropped on the way.
+	std::erase_if(pictures, [scene](ScenePicture &picture) {
+		OBSSourceAutoRelease alive = obs_weak_source_get_source(picture.scene);
+		if (alive && alive.Get() != scene)
+			return false;
+		obs_weak_source_release(picture.scene);
+		return true;
+	});
+	if (committedPicture)
+		pictures.push_back({obs_source_get_weak_source(scene), lastFolded});
 }
 
 void VTODrawPenCore::glowPass(gs_texture_t *source, gs_texture_t *destination, uint32_t color, float range, bool clear)

@@ -8,6 +8,7 @@
 #include "VTODrawPenTarget.h"
 
 #include <graphics/graphics.h>
+#include <obs.h>
 
 #include <atomic>
 #include <functional>
@@ -51,6 +52,10 @@ private:
 	void restoreSceneDrawing();
 	void eraseHitStroke();
 	void updateSceneCanvas(bool committedPicture);
+	// The newest stroke in the picture this core last handed `scene`, when
+	// that picture held finished strokes only.
+	const std::string *strokesInPicture(obs_source_t *scene) const;
+	void rememberPicture(obs_source_t *scene, bool committedPicture);
 	void glowPass(gs_texture_t *source, gs_texture_t *destination, uint32_t color, float range, bool clear);
 	void opacityPass(gs_texture_t *source, gs_texture_t *destination, float opacity);
 	void mixPass(gs_texture_t *top, gs_texture_t *bottom, gs_texture_t *destination);
@@ -74,6 +79,13 @@ private:
 	int cy = 0;
 	// The newest stroke already in the committed picture.
 	std::string lastFolded;
+	struct ScenePicture {
+		obs_weak_source_t *scene = nullptr;
+		std::string lastStroke;
+	};
+	// Drawing thread only; a scene's picture from elsewhere (or one showing
+	// a stroke in progress) is not known to hold the scene's strokes.
+	std::vector<ScenePicture> pictures;
 	std::atomic<uint64_t> passCount{0};
 	std::atomic<bool> waiting{false};
 };
