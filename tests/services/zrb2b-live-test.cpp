@@ -421,9 +421,10 @@ TEST_F(Zrb2bOverlaysTest, AMissingOutroPictureStopsTheStreamAtOnce)
 	EXPECT_EQ(onChannel(21), nullptr);
 }
 
-TEST_F(Zrb2bOverlaysTest, TheWatermarkNeedsTheSettingAndThePolicyEntry)
+TEST_F(Zrb2bOverlaysTest, TheWatermarkNeedsTheSettingThePolicyEntryAndTheCloudPlatform)
 {
-	ASSERT_TRUE(seed());
+	VTOPlatformZRB2B *live = seed();
+	ASSERT_TRUE(live);
 	usePictures(QJsonObject{{"velto", QJsonObject{{"timeoutMs", 1000}}}});
 	ConfigFile global;
 	global.OpenString("");
@@ -453,6 +454,17 @@ TEST_F(Zrb2bOverlaysTest, TheWatermarkNeedsTheSettingAndThePolicyEntry)
 		QJsonObject{{"policy", QJsonObject{{"other", QJsonObject{}}}}};
 	window->configureWatermark();
 	EXPECT_EQ(window->currentWatermark(), nullptr);
+
+	// Another platform first in the list: neither watermark nor outro.
+	usePictures(QJsonObject{{"velto", QJsonObject{{"timeoutMs", 1000}}}});
+	QVariantMap record = live->getChannelInfo();
+	record.insert(QStringLiteral("fix_platform_name"), QStringLiteral("Twitch"));
+	live->setChannelInfo(record);
+	window->configureWatermark();
+	EXPECT_EQ(window->currentWatermark(), nullptr);
+	QJsonObject info;
+	window->GetOutroInfo(info);
+	EXPECT_TRUE(info.isEmpty());
 }
 
 } // namespace
