@@ -446,6 +446,10 @@ TEST_F(Zrb2bOverlaysTest, TheWatermarkNeedsTheSettingThePolicyEntryAndTheCloudPl
 	ASSERT_NE(window->currentWatermark(), nullptr);
 	EXPECT_NE(window->currentWatermark()->getConfig(), first);
 	EXPECT_EQ(onChannel(20), obs_scene_get_source(window->currentWatermark()->scene()));
+	// Clearing the collection's channels leaves the watermark's alone.
+	window->ClearSceneData();
+	EXPECT_EQ(onChannel(0), nullptr);
+	EXPECT_EQ(onChannel(20), obs_scene_get_source(window->currentWatermark()->scene()));
 	window->removeWatermark();
 	EXPECT_EQ(onChannel(20), nullptr);
 
