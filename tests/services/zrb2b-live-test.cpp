@@ -404,6 +404,27 @@ TEST_F(Zrb2bOverlaysTest, WithoutAPolicyDurationTheOutroPlaysThreeSeconds)
 	ASSERT_TRUE(vto::test::waitUntil([&] { return unpublished.load(); }, 20s)) << why();
 }
 
+TEST_F(Zrb2bOverlaysTest, ASecondStopDuringTheOutroEndsItAtOnce)
+{
+	ASSERT_TRUE(seed());
+	usePictures(QJsonObject{{"velto", QJsonObject{{"timeoutMs", 60000}}}});
+	const QString key = goLive();
+	ASSERT_FALSE(key.isEmpty()) << why();
+	followUnpublish(key);
+	stopAsTheUser();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->currentOutro() && window->currentOutro()->isStarted(); },
+					 10s))
+		<< why();
+
+	const auto again = std::chrono::steady_clock::now();
+	window->StopStreaming(true);
+	EXPECT_FALSE(window->currentOutro()->isStarted());
+	EXPECT_EQ(onChannel(21), nullptr);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return unpublished.load(); }, 20s)) << why();
+	EXPECT_LT(unpublishedAt.load() - again, 10s);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 20s));
+}
+
 TEST_F(Zrb2bOverlaysTest, AMissingOutroPictureStopsTheStreamAtOnce)
 {
 	ASSERT_TRUE(seed());
