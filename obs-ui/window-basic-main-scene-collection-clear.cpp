@@ -1,6 +1,7 @@
 #include "window-basic-main.hpp"
 
 #include "music/VTOBgmItemList.h"
+#include "outro/VTOWatermark.h"
 #include "scene-collection-texts.hpp"
 #include "scene-collection/VTOSceneitemMapManager.h"
 #include "scene-list-view.hpp"
@@ -85,8 +86,11 @@ void OBSBasic::ClearSceneData()
 		tree->Clear();
 	ClearProjectors();
 
+	// The live's watermark stays on its channel until the stream stops.
+	const int watermarkChannel = watermark ? int(watermark->getConfig()->outputChannel) : -1;
 	for (int channel = 0; channel < 64; ++channel)
-		obs_set_output_source(channel, nullptr);
+		if (channel != watermarkChannel)
+			obs_set_output_source(channel, nullptr);
 	if (vcamEnabled)
 		virtualCamConfig.type = VCamOutputKind::ProgramView;
 

@@ -220,8 +220,9 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 	closing = true;
 	closePostponedSince.reset();
 
-	// TODO(VTOWatermark): stop the watermark's thread and take it off the output
-	// TODO(end-of-stream outro): release the outro player
+	removeWatermark();
+	// Released without its callback: the exit stops the outputs below.
+	outro.reset();
 	RemovePreviewDrawCallback();
 	ui->preview->DestroyDisplay();
 	if (OBSBasicPreview *vertical = verticalDisplay.data())

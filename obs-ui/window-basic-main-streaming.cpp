@@ -17,6 +17,7 @@
 #include "message-boxes.hpp"
 #include "obs-app.hpp"
 #include "output-failure-reports.hpp"
+#include "outro/VTOOutro.h"
 #include "ui-validation.hpp"
 #include "velto-login/auth-base.hpp"
 
@@ -380,8 +381,20 @@ void OBSBasic::StopStreaming(bool userStop)
 	if (refuse_without_outputs(outputHandler.get(),
 				   userStop ? "OBSBasic::StopStreaming(user)" : "OBSBasic::StopStreaming"))
 		return;
-	if (userStop)
+	removeWatermark();
+	if (userStop) {
+		// A second stop while the outro plays ends it now: its end stops.
+		if (std::shared_ptr<VTOOutro> playing = outro; playing && playing->isStarted()) {
+			playing->stop();
+			return;
+		}
+		if (StreamingActive() && StartOutro())
+			return;
 		StopStreamingOutputs(true);
+	} else if (outro && outro->isStarted()) {
+		// The stream ended under the outro: nothing is left to stop.
+		outro.reset();
+	}
 	StreamStopFollowUp();
 }
 
@@ -494,6 +507,7 @@ void OBSBasic::StreamingStart()
 	if (global_flag("ReplayBufferWhileStreaming"))
 		QMetaObject::invokeMethod(this, "StartReplayBuffer", Qt::DirectConnection);
 	blog(LOG_INFO, "==== Streaming Start ===============================================");
+	configureWatermark();
 }
 
 void OBSBasic::StreamStopping()

@@ -8,6 +8,7 @@
 
 #include "frontend-api/RUZOriravAPI.h"
 #include "main/VTODrawPen/VTODrawPenMgr.h"
+#include "outro/VTOWatermark.h"
 
 #include <libobs-vto/vertical-canvas.h>
 #include <obs-compat/obs-compat.h>
@@ -214,6 +215,8 @@ int OBSBasic::ResetVideo()
 			static_cast<float>(config_get_uint(profileConfig, "Video", "SdrWhiteLevel")),
 			static_cast<float>(config_get_uint(profileConfig, "Video", "HdrNominalPeakLevel")));
 		VTODrawPenMgr::instance()->setCanvasSize(int(ovi.base_width), int(ovi.base_height));
+		if (watermark)
+			watermark->updateLayout();
 	}
 	return result;
 }

@@ -25,6 +25,7 @@
 #include <QColor>
 #include <QDialog>
 #include <QIcon>
+#include <QJsonObject>
 #include <QList>
 #include <QMainWindow>
 #include <QModelIndex>
@@ -81,6 +82,8 @@ class RUZOriravAPI;
 class SourceTree;
 class VTODock;
 class VTOOutputHandler;
+class VTOOutro;
+class VTOWatermark;
 class VTOSceneItemView;
 class VTOSceneListView;
 class VolControl;
@@ -1129,6 +1132,15 @@ public:
 	void EnablePreviewDisplay(bool enable);
 	int GetMarkedState(int state) const;
 
+	// The live's overlays (window-basic-main-outro.cpp): the outro of a user
+	// stop of the first active platform, and the watermark while streaming.
+	void GetOutroInfo(QJsonObject &info);
+	void configureWatermark();
+	// Stops the watermark's schedule, takes it off its channel and deletes it.
+	void removeWatermark();
+	VTOWatermark *currentWatermark() const { return watermark.get(); }
+	std::shared_ptr<VTOOutro> currentOutro() const { return outro; }
+
 	bool VirtualCamActive() const;
 	Q_INVOKABLE void StartVirtualCam();
 	Q_INVOKABLE void StopVirtualCam();
@@ -1777,6 +1789,14 @@ protected:
 	// Save, stop, broadcast bookkeeping; the outro-less part of a user stop.
 	void StopStreamingOutputs(bool emitReady, bool force = false);
 	void StreamStopFollowUp();
+	// A user stop with a valid outro: true once the outro plays (its end stops
+	// the stream); false when the stream is to stop at once.
+	bool StartOutro();
+	struct WatermarkDeleter {
+		void operator()(VTOWatermark *watermark) const;
+	};
+	std::unique_ptr<VTOWatermark, WatermarkDeleter> watermark;
+	std::shared_ptr<VTOOutro> outro;
 	void AbortLiveStart(int reasonKind, int detailKind, int code);
 
 	// Whether the account's service needs a broadcast set up before going live.
@@ -1939,3 +1959,5 @@ bool OpenProfileIni(ConfigFile &config, const std::string &ini);
 bool CopyPrivateFile(const QString &from, const QString &to);
 // The global "BasicWindow"/"SysTrayMinimizeToTray".
 bool IsMinimizeToTrayEnabled();
+// Whether an outro description can be shown: its picture exists and it has a text.
+bool checkOutroInfo(const QJsonObject &info);

@@ -5,10 +5,12 @@
 // carries the platform's item; the stream reaches the ingest; after the
 // live the channel is back at a new broadcast.
 
+#include "VTOPlatformApi/policy-fixture.hpp"
 #include "fake-zrb2b.h"
 #include "ingest.h"
 #include "journal-records.hpp"
 #include "outputs-fixture.hpp"
+#include "outro/overlay-fixture.hpp"
 #include "platform-driver.h"
 #include "shipped-texts.hpp"
 
@@ -19,6 +21,8 @@
 #include "channels/ChannelsDataApi/GoLivePannel.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 #include "frontend-api/VTOLoginUserInfo.h"
+#include "outro/VTOOutro.h"
+#include "outro/VTOWatermark.h"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <velto-backend/backend.h>
@@ -33,9 +37,11 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <optional>
@@ -252,6 +258,238 @@ TEST_F(Zrb2bLiveTest, OkCreatesTheBroadcastAndStreamsToTheIngestItNames)
 					      {"stream key", broadcast.streamKey.toStdString()}},
 					     logs);
 	EXPECT_TRUE(found.empty()) << found.front();
+}
+
+// The live's overlays: the policy's watermark over the program while it
+// streams, and at the user's stop the outro on its channel for its duration
+// before nginx hears the stream end.
+class Zrb2bOverlaysTest : public Zrb2bLiveTest {
+protected:
+	void TearDown() override
+	{
+		if (listener)
+			ingest->unlisten(listener);
+		VTOPlatformApi::setGlobalConfigForTesting(nullptr);
+		Zrb2bLiveTest::TearDown();
+	}
+
+	// Real pictures where the live's preparation expects the downloaded ones
+	// (written after the fixture's placeholders), and the overlays' policies.
+	void usePictures(const QJsonObject &outroPolicy)
+	{
+		QObject::connect(
+			api, &VTOPlatformApi::liveStatusChanged, panel.get(),
+			[this](int status) {
+				if (status != VTOPlatformApi::PrepareLive)
+					return;
+				VTOSyncServerManager *policy = VTOSyncServerManager::instance();
+				const QString name = QStringLiteral("TORVU Cloud B2B");
+				QImage watermark(100, 100, QImage::Format_ARGB32);
+				watermark.fill(Qt::red);
+				EXPECT_TRUE(watermark.save(policy->getWaterMarkResLocalPath(name), "PNG"));
+				QImage outro(260, 24, QImage::Format_ARGB32);
+				outro.fill(Qt::green);
+				outroPicture = policy->getOutroResLocalPathAndText(name).value("outroPtah").toString();
+				EXPECT_TRUE(outro.save(outroPicture, "PNG"));
+			},
+			Qt::DirectConnection);
+		VTOSyncServerManager *manager = VTOSyncServerManager::instance();
+		policy_test::Peer::watermark(manager) = QJsonObject{
+			{"policy",
+			 QJsonObject{{"velto", QJsonObject{{"schema", "none"},
+							   {"resource", QJsonObject{{"paddingH", 24},
+										    {"paddingV", 24},
+										    {"alignmentH", "right"},
+										    {"alignmentV", "top"}}}}}}}};
+		policy_test::Peer::outro(manager) = outroPolicy;
+	}
+
+	// Counts nginx's publish ends of the live's key from now on.
+	void followUnpublish(const QString &key)
+	{
+		listener = ingest->listen([this, key](const vto::services::PublishEvent &event) {
+			if (!event.started && event.streamKey == key && !unpublished.exchange(true))
+				unpublishedAt = std::chrono::steady_clock::now();
+		});
+	}
+
+	QString goLive()
+	{
+		driver->answerDialogs(PlatformTestDriver::Press::Ok);
+		if (!driver->goLive())
+			return {};
+		const QString key = fake->lives().isEmpty() ? QString() : fake->lives().first().streamKey;
+		if (!vto::test::waitUntil([&] { return ingest->published().contains(key); }, 20s))
+			return {};
+		return key;
+	}
+
+	void stopAsTheUser() { emit store->sigTrySetBroadcastState(LiveStopGo); }
+
+	static obs_source_t *onChannel(uint32_t channel)
+	{
+		OBSSourceAutoRelease shown = obs_get_output_source(channel);
+		return shown.Get();
+	}
+
+	QString outroPicture;
+	int listener = 0;
+	std::atomic<bool> unpublished{false};
+	std::atomic<std::chrono::steady_clock::time_point> unpublishedAt{};
+};
+
+TEST_F(Zrb2bOverlaysTest, TheWatermarkShowsWhileLiveAndTheOutroPlaysBeforeTheStreamEnds)
+{
+	ASSERT_TRUE(seed());
+	usePictures(QJsonObject{{"velto", QJsonObject{{"timeoutMs", 1500}}}});
+	OBSSourceAutoRelease music = obs_source_create("ffmpeg_source", "music", nullptr, nullptr);
+	OBSSourceAutoRelease microphone = obs_source_create("ffmpeg_source", "microphone", nullptr, nullptr);
+	obs_source_set_muted(microphone, true);
+
+	const QString key = goLive();
+	ASSERT_FALSE(key.isEmpty()) << why();
+	followUnpublish(key);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->currentWatermark() != nullptr; }, 10s)) << why();
+	EXPECT_EQ(onChannel(20), obs_scene_get_source(window->currentWatermark()->scene()));
+	// 100×100 shows at 96×96, 24 px from the top right corner of 320×180.
+	overlay_test::Pixels pixels = overlay_test::readMainCanvas(kCx, kCy);
+	EXPECT_TRUE(overlay_test::near(pixels.at(248, 72), Qt::red)) << pixels.at(248, 72).name().toStdString();
+	EXPECT_TRUE(overlay_test::near(pixels.at(190, 72), QColor(0xC0, 0x60, 0x30)));
+
+	stopAsTheUser();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->currentOutro() && window->currentOutro()->isStarted(); },
+					 10s))
+		<< why();
+	const auto outroStarted = std::chrono::steady_clock::now();
+	EXPECT_EQ(window->currentWatermark(), nullptr);
+	EXPECT_EQ(onChannel(20), nullptr);
+	EXPECT_NE(onChannel(21), nullptr);
+	EXPECT_EQ(window->currentOutro()->getDurationMs(), 1500);
+	pixels = overlay_test::readMainCanvas(kCx, kCy);
+	EXPECT_TRUE(overlay_test::near(pixels.at(5, 5), Qt::black)) << pixels.at(5, 5).name().toStdString();
+	EXPECT_TRUE(obs_source_muted(music));
+	EXPECT_TRUE(obs_source_muted(microphone));
+	EXPECT_FALSE(unpublished) << "the stream ended under the outro";
+
+	ASSERT_TRUE(vto::test::waitUntil([&] { return unpublished.load(); }, 20s)) << why();
+	EXPECT_GE(unpublishedAt.load() - outroStarted, 1400ms);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 20s));
+	EXPECT_EQ(onChannel(21), nullptr);
+	EXPECT_FALSE(obs_source_muted(music));
+	EXPECT_TRUE(obs_source_muted(microphone)) << "the user's own mute was lost";
+	obs_source_remove(music);
+	obs_source_remove(microphone);
+}
+
+TEST_F(Zrb2bOverlaysTest, WithoutAPolicyDurationTheOutroPlaysThreeSeconds)
+{
+	ASSERT_TRUE(seed());
+	usePictures(QJsonObject{{"velto", QJsonObject{}}});
+	const QString key = goLive();
+	ASSERT_FALSE(key.isEmpty()) << why();
+	followUnpublish(key);
+
+	QJsonObject info;
+	window->GetOutroInfo(info);
+	EXPECT_EQ(info.value("file").toString(), outroPicture);
+	EXPECT_EQ(info.value("text").toString(), "Thanks");
+	EXPECT_FALSE(info.contains("timeoutMs"));
+
+	stopAsTheUser();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->currentOutro() && window->currentOutro()->isStarted(); },
+					 10s))
+		<< why();
+	EXPECT_EQ(window->currentOutro()->getDurationMs(), 3000);
+	EXPECT_FALSE(vto::test::waitUntil([&] { return unpublished.load(); }, 2s)) << "the outro ended at once";
+	ASSERT_TRUE(vto::test::waitUntil([&] { return unpublished.load(); }, 20s)) << why();
+}
+
+TEST_F(Zrb2bOverlaysTest, ASecondStopDuringTheOutroEndsItAtOnce)
+{
+	ASSERT_TRUE(seed());
+	usePictures(QJsonObject{{"velto", QJsonObject{{"timeoutMs", 60000}}}});
+	const QString key = goLive();
+	ASSERT_FALSE(key.isEmpty()) << why();
+	followUnpublish(key);
+	stopAsTheUser();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return window->currentOutro() && window->currentOutro()->isStarted(); },
+					 10s))
+		<< why();
+
+	const auto again = std::chrono::steady_clock::now();
+	window->StopStreaming(true);
+	EXPECT_FALSE(window->currentOutro()->isStarted());
+	EXPECT_EQ(onChannel(21), nullptr);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return unpublished.load(); }, 20s)) << why();
+	EXPECT_LT(unpublishedAt.load() - again, 10s);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return api->getLiveStatus() == VTOPlatformApi::Normal; }, 20s));
+}
+
+TEST_F(Zrb2bOverlaysTest, AMissingOutroPictureStopsTheStreamAtOnce)
+{
+	ASSERT_TRUE(seed());
+	usePictures(QJsonObject{{"velto", QJsonObject{{"timeoutMs", 60000}}}});
+	const QString key = goLive();
+	ASSERT_FALSE(key.isEmpty()) << why();
+	followUnpublish(key);
+	ASSERT_TRUE(QFile::remove(outroPicture));
+
+	const auto stoppedAt = std::chrono::steady_clock::now();
+	stopAsTheUser();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return unpublished.load(); }, 20s)) << why();
+	EXPECT_LT(unpublishedAt.load() - stoppedAt, 10s);
+	EXPECT_FALSE(window->currentOutro());
+	EXPECT_EQ(onChannel(21), nullptr);
+}
+
+TEST_F(Zrb2bOverlaysTest, TheWatermarkNeedsTheSettingThePolicyEntryAndTheCloudPlatform)
+{
+	VTOPlatformZRB2B *live = seed();
+	ASSERT_TRUE(live);
+	usePictures(QJsonObject{{"velto", QJsonObject{{"timeoutMs", 1000}}}});
+	ConfigFile global;
+	global.OpenString("");
+	VTOPlatformApi::setGlobalConfigForTesting(global);
+
+	config_set_bool(global, "General", "Watermark", false);
+	window->configureWatermark();
+	EXPECT_EQ(window->currentWatermark(), nullptr);
+
+	config_set_bool(global, "General", "Watermark", true);
+	window->configureWatermark();
+	ASSERT_NE(window->currentWatermark(), nullptr);
+	EXPECT_EQ(window->currentWatermark()->getConfig()->outputChannel, 20u);
+	EXPECT_EQ(QString::fromStdWString(window->currentWatermark()->getConfig()->path),
+		  VTOSyncServerManager::instance()->getWaterMarkResLocalPath("TORVU Cloud B2B"));
+	// A second start replaces the first watermark.
+	const std::shared_ptr<VTOWatermarkConfig> first = window->currentWatermark()->getConfig();
+	window->configureWatermark();
+	ASSERT_NE(window->currentWatermark(), nullptr);
+	EXPECT_NE(window->currentWatermark()->getConfig(), first);
+	EXPECT_EQ(onChannel(20), obs_scene_get_source(window->currentWatermark()->scene()));
+	// Clearing the collection's channels leaves the watermark's alone.
+	window->ClearSceneData();
+	EXPECT_EQ(onChannel(0), nullptr);
+	EXPECT_EQ(onChannel(20), obs_scene_get_source(window->currentWatermark()->scene()));
+	window->removeWatermark();
+	EXPECT_EQ(onChannel(20), nullptr);
+
+	// A policy without the studio's entry: none.
+	policy_test::Peer::watermark(VTOSyncServerManager::instance()) =
+		QJsonObject{{"policy", QJsonObject{{"other", QJsonObject{}}}}};
+	window->configureWatermark();
+	EXPECT_EQ(window->currentWatermark(), nullptr);
+
+	// Another platform first in the list: neither watermark nor outro.
+	usePictures(QJsonObject{{"velto", QJsonObject{{"timeoutMs", 1000}}}});
+	QVariantMap record = live->getChannelInfo();
+	record.insert(QStringLiteral("fix_platform_name"), QStringLiteral("Twitch"));
+	live->setChannelInfo(record);
+	window->configureWatermark();
+	EXPECT_EQ(window->currentWatermark(), nullptr);
+	QJsonObject info;
+	window->GetOutroInfo(info);
+	EXPECT_TRUE(info.isEmpty());
 }
 
 } // namespace

@@ -140,8 +140,17 @@ uint32_t canvas_height(void *data)
 
 void canvas_render(void *data, gs_effect_t *)
 {
+	Engine &e = *static_cast<Engine *>(data);
 	OBSSourceAutoRelease program = program_source();
-	render_vertical(*static_cast<Engine *>(data), program, 0);
+	render_vertical(e, program, 0);
+	// Overlays above the program (a live's watermark and outro) are scenes on
+	// the main view's higher channels: their vertical items show here, in
+	// libobs' channel order.
+	for (uint32_t channel = 1; channel < MAX_CHANNELS; ++channel) {
+		OBSSourceAutoRelease overlay = obs_get_output_source(channel);
+		if (overlay && obs_scene_from_source(overlay))
+			render_vertical(e, overlay, 0);
+	}
 }
 
 } // namespace

@@ -1,0 +1,331 @@
+#include "VTOOutro.h"
+
+#include "log/log-wrappers.hpp"
+
+#include <host-api/audio-mute.h>
+#include <libassetkit/assetkit.h>
+#include <libobs-vto/vertical-canvas.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr const char *k_module = "main/velto-outro";
+constexpr int k_outro_gap = 26;
+
+bool outro_visible_set(obs_sceneitem_t *item, bool visible, bool vertical)
+{
+	if (!item)
+		return false;
+	if (vertical)
+		return vto_sceneitem_set_visible(item, visible);
+	obs_sceneitem_set_visible(item, visible);
+	return true;
+}
+
+} // namespace
+
+VTOOutro::VTOOutro(const QJsonObject &info, int outputChannel, Callback callback)
+	: outputChannel(outputChannel), info(info), callback(std::move(callback))
+{
+}
+
+std::shared_ptr<VTOOutro> VTOOutro::create(const QJsonObject &info, int outputChannel, Callback callback)
+{
+	return std::make_shared<VTOOutroReruzed>(info, outputChannel, std::move(callback));
+}
+
+void VTOOutro::report(OutroState state)
+{
+	// The callback may let go of the last other holder: stay alive through it.
+	const std::shared_ptr<VTOOutro> self = weak_from_this().lock();
+	const Callback call = callback;
+	if (call)
+		call(state);
+}
+
+VTOOutroReruzed::VTOOutroReruzed(const QJsonObject &info, int outputChannel, Callback callback)
+	: VTOOutro(info, outputChannel, std::move(callback))
+{
+	verticalSet.vertical = true;
+}
+
+VTOOutroReruzed::~VTOOutroReruzed()
+{
+	cleanup();
+}
+
+void VTOOutroReruzed::start()
+{
+	if (started)
+		return;
+	outroScene = obs_scene_create_private("Outro Scene");
+	if (!outroScene) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to create scene.", (void *)this);
+		// The caller stops the stream on this report alone.
+		report(OutroState::Stopped);
+		return;
+	}
+	createSources(horizontalSet);
+	if (vto_is_dual_output_on()) {
+		createSources(verticalSet);
+		dualOutput = true;
+	}
+	obs_set_output_source(uint32_t(outputChannel), obs_scene_get_source(outroScene));
+	layoutSources(horizontalSet);
+	if (dualOutput)
+		layoutSources(verticalSet);
+
+	const QJsonValue timeout = info.value(QStringLiteral("timeoutMs"));
+	if (timeout.isUndefined()) {
+		log_warn(false, k_module, __FILE__, __LINE__,
+			 "[%p] Failed to apply outro duration, use default value: %d ms.", (void *)this,
+			 k_default_duration_ms);
+		durationMs = k_default_duration_ms;
+	} else {
+		const double value = timeout.toDouble(-1.0);
+		const bool whole =
+			timeout.isDouble() && value == std::floor(value) && value >= 0.0 && value <= INT32_MAX;
+		durationMs = whole ? int(value) : k_default_duration_ms;
+	}
+
+	if (!timer) {
+		timer = new QTimer();
+		QObject::connect(timer, &QTimer::timeout, timer, [this] { stop(); });
+	}
+	timer->setSingleShot(true);
+	timer->setInterval(durationMs);
+	timer->start();
+
+	started = true;
+	vto_set_all_mute(true);
+	muted = true;
+	report(OutroState::Started);
+}
+
+void VTOOutroReruzed::stop()
+{
+	cleanup();
+	report(OutroState::Stopped);
+}
+
+void VTOOutroReruzed::canvasSize(const OutroSourceSet &set, uint32_t &width, uint32_t &height) const
+{
+	obs_video_info ovi = {};
+	const bool known = set.vertical ? vto_get_vertical_video_info(&ovi) : obs_get_video_info(&ovi);
+	width = known ? ovi.base_width : 0;
+	height = known ? ovi.base_height : 0;
+}
+
+void VTOOutroReruzed::createSources(OutroSourceSet &set)
+{
+	const QString suffix = set.vertical ? QStringLiteral("_v") : QString();
+	const auto add = [this, &set](obs_source_t *source) -> obs_sceneitem_t * {
+		obs_sceneitem_t *item =
+			set.vertical ? vto_vertical_scene_add(outroScene, source) : obs_scene_add(outroScene, source);
+		outro_visible_set(item, false, set.vertical);
+		return item;
+	};
+
+	uint32_t width = 0, height = 0;
+	canvasSize(set, width, height);
+	OBSDataAutoRelease colour = obs_data_create();
+	obs_data_set_int(colour, "color", 0xFF000000);
+	obs_data_set_int(colour, "width", width);
+	obs_data_set_int(colour, "height", height);
+	set.background = obs_source_create_private(
+		"color_source", (QStringLiteral("Outro background color") + suffix).toUtf8().constData(), colour);
+	if (set.background)
+		set.backgroundItem = add(set.background);
+	else
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to create color source.", (void *)this);
+
+	OBSDataAutoRelease picture = imageSettings();
+	set.image = obs_source_create_private("image_source",
+					      (QStringLiteral("Outro image") + suffix).toUtf8().constData(), picture);
+	if (set.image)
+		set.imageItem = add(set.image);
+	else
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to create image source.", (void *)this);
+
+	OBSDataAutoRelease text = obs_data_create();
+	const QString textPath = renderTextImage(set);
+	if (textPath.isEmpty()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to generate text image by Qt.",
+			 (void *)this);
+	} else if (!QFileInfo::exists(textPath)) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] The text image generated by Qt dose not exist.",
+			 (void *)this);
+	} else {
+		obs_data_set_string(text, "file", textPath.toUtf8().constData());
+		obs_data_set_bool(text, "unload", false);
+		obs_data_set_bool(text, "linear_alpha", false);
+	}
+	set.text = obs_source_create_private("image_source",
+					     (QStringLiteral("Outro text") + suffix).toUtf8().constData(), text);
+	if (set.text)
+		set.textItem = add(set.text);
+	else
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to create text source.", (void *)this);
+}
+
+OBSDataAutoRelease VTOOutroReruzed::imageSettings() const
+{
+	OBSDataAutoRelease settings = obs_data_create();
+	const QJsonValue file = info.value(QStringLiteral("file"));
+	if (file.isUndefined()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to load outro: invalid parameter.",
+			 (void *)this);
+	} else if (file.toString().isEmpty()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to load outro: outro file path is empty.",
+			 (void *)this);
+	} else if (!QFileInfo::exists(file.toString())) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to load outro: outro file does not exist.",
+			 (void *)this);
+	} else {
+		obs_data_set_string(settings, "file", file.toString().toUtf8().constData());
+		obs_data_set_bool(settings, "unload", false);
+		obs_data_set_bool(settings, "linear_alpha", false);
+	}
+	return settings;
+}
+
+QString VTOOutroReruzed::textImagePath(bool vertical)
+{
+	// Without a user folder the library's path would start at the root.
+	if (vto::rsm::getAppDataPath(QStringLiteral("library")).isEmpty())
+		return {};
+	return vto::rsm::getItemPath(QStringLiteral("library"), QStringLiteral("library_Policy_PC"),
+				     QStringLiteral("Library_Policy_PC/")) +
+	       (vertical ? QStringLiteral("outro_text_v.png") : QStringLiteral("outro_text.png"));
+}
+
+QString VTOOutroReruzed::renderTextImage(const OutroSourceSet &set) const
+{
+	if (info.isEmpty())
+		return {};
+	const QString text = info.value(QStringLiteral("text")).toString();
+	if (text.isEmpty()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "[%p] Failed to apply outro text: outro text is empty.",
+			 (void *)this);
+		return {};
+	}
+	// Without the font fontconfig falls back to one that has the script
+	// (Korean texts need fonts-nanum on Linux).
+	QFont font(QStringLiteral("Malgun Gothic"));
+	font.setWeight((info.value(QStringLiteral("flags")).toInt() & 1) ? QFont::Bold : QFont::Normal);
+	font.setPointSize(info.contains(QStringLiteral("size")) ? info.value(QStringLiteral("size")).toInt() : 30);
+
+	uint32_t width = 0, height = 0;
+	canvasSize(set, width, height);
+	const int flags = Qt::TextWordWrap | Qt::AlignTop | Qt::AlignHCenter;
+	const QRect measured = QFontMetrics(font).boundingRect(QRect(0, 0, int(width), 1000), flags, text);
+	if (measured.isEmpty())
+		return {};
+	QImage picture(measured.size(), QImage::Format_ARGB32);
+	picture.fill(QColor(0, 0, 0, 255));
+	{
+		QPainter painter(&picture);
+		painter.setRenderHint(QPainter::TextAntialiasing);
+		painter.setRenderHint(QPainter::SmoothPixmapTransform);
+		painter.setFont(font);
+		painter.setPen(QColor(255, 243, 243, 243));
+		painter.drawText(picture.rect(), flags, text);
+	}
+	const QString path = textImagePath(set.vertical);
+	if (path.isEmpty())
+		return {};
+	QDir().mkpath(QFileInfo(path).absolutePath());
+	return picture.save(path, "PNG") ? path : QString();
+}
+
+void VTOOutroReruzed::layoutSources(OutroSourceSet &set)
+{
+	if (!set.imageItem || !set.textItem || !set.backgroundItem)
+		return;
+	uint32_t canvasW = 0, canvasH = 0;
+	canvasSize(set, canvasW, canvasH);
+	const float wc = float(canvasW);
+	const float hc = float(canvasH);
+	const float w = float(obs_source_get_width(set.image));
+	const float h = float(obs_source_get_height(set.image));
+	const float wt = float(obs_source_get_width(set.text));
+	const float ht = float(obs_source_get_height(set.text));
+
+	const vec2 origin = {0.0f, 0.0f};
+	const vec2 unit = {1.0f, 1.0f};
+	obs_sceneitem_set_pos(set.backgroundItem, &origin);
+	obs_sceneitem_set_scale(set.backgroundItem, &unit);
+
+	vec2 bounds = {};
+	const int wholeH = int(h);
+	if (h > 0.0f && (wholeH == 240 || (wholeH != 480 && w > h)))
+		bounds = {std::min(80.0f / h * w, 650.0f), 80.0f};
+	else if (h > 0.0f)
+		bounds = {std::min(160.0f / h * w, 320.0f), 160.0f};
+	obs_sceneitem_set_bounds_type(set.imageItem, OBS_BOUNDS_STRETCH);
+	obs_sceneitem_set_bounds_alignment(set.imageItem, 0);
+	obs_sceneitem_set_bounds(set.imageItem, &bounds);
+	const vec2 imagePos = {wc / 2.0f - bounds.x / 2.0f, hc / 2.0f - (ht + bounds.y + k_outro_gap) / 2.0f};
+	obs_sceneitem_set_pos(set.imageItem, &imagePos);
+
+	float shownHeight = bounds.y;
+	if (obs_sceneitem_get_bounds_type(set.imageItem) == OBS_BOUNDS_NONE) {
+		obs_sceneitem_crop crop = {};
+		obs_sceneitem_get_crop(set.imageItem, &crop);
+		vec2 scale = {};
+		obs_sceneitem_get_scale(set.imageItem, &scale);
+		shownHeight = (h - float(crop.top) - float(crop.bottom)) * scale.y;
+	}
+	obs_sceneitem_set_scale(set.textItem, &unit);
+	const vec2 textPos = {wc / 2.0f - wt / 2.0f, imagePos.y + shownHeight + k_outro_gap};
+	obs_sceneitem_set_pos(set.textItem, &textPos);
+
+	for (obs_sceneitem_t *item : {set.imageItem.Get(), set.textItem.Get(), set.backgroundItem.Get()})
+		outro_visible_set(item, true, set.vertical);
+}
+
+void VTOOutroReruzed::releaseSet(OutroSourceSet &set)
+{
+	for (OBSSceneItem *item : {&set.backgroundItem, &set.imageItem, &set.textItem}) {
+		if (*item)
+			obs_sceneitem_remove(*item);
+		*item = nullptr;
+	}
+	set.background = nullptr;
+	set.image = nullptr;
+	set.text = nullptr;
+}
+
+void VTOOutroReruzed::cleanup()
+{
+	// Only what this outro silenced speaks again; the user's own mutes stay.
+	if (muted) {
+		vto_set_all_mute(false);
+		muted = false;
+	}
+	if (timer) {
+		timer->stop();
+		timer->deleteLater();
+		timer = nullptr;
+	}
+	if (outroScene) {
+		OBSSourceAutoRelease shown = obs_get_output_source(uint32_t(outputChannel));
+		if (shown == obs_scene_get_source(outroScene))
+			obs_set_output_source(uint32_t(outputChannel), nullptr);
+		obs_source_remove(obs_scene_get_source(outroScene));
+	}
+	releaseSet(horizontalSet);
+	if (dualOutput)
+		releaseSet(verticalSet);
+	outroScene = nullptr;
+	started = false;
+}
