@@ -441,6 +441,22 @@ TEST_F(ZRB2BSupportDocksTest, TheServiceLogoIsTwentyTwoPixelsHighAndAMissingOneH
 	QFile::remove(path);
 }
 
+TEST_F(ZRB2BSupportDocksTest, TheMainFramesFirstShowReconcilesTheDocksOnce)
+{
+	addDock("Acme_gone", pageUrl("/e"));
+	serve(QJsonObject{{"a", pageUrl("/a")}});
+	window->createZrb2bBrowserSettings();
+	auto *settings = qobject_cast<VTOZRB2bBrowserSettings *>(window->browserSettingsWindow());
+	ASSERT_NE(settings, nullptr);
+	for (int show = 0; show < 2; ++show)
+		ASSERT_TRUE(QMetaObject::invokeMethod(window, "OnMainViewShow", Q_ARG(bool, true)));
+	ASSERT_TRUE(vto::test::waitUntil([&] { return !settings->isRefreshing(); }, 10s));
+
+	EXPECT_EQ(configRequests(), 1) << "the first show only";
+	EXPECT_EQ(window->zrb2bBrowserDockNames, QStringList{"Acme_a"});
+	EXPECT_EQ(window->zrb2bBrowserDockUrls, QStringList{pageUrl("/a")});
+}
+
 TEST_F(ZRB2BSupportDocksTest, ClosingHidesTheWindowAndTheNextShowHasItsRows)
 {
 	serve(QJsonObject{{"a", pageUrl("/a")}});
