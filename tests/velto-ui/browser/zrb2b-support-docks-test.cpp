@@ -474,4 +474,50 @@ TEST_F(ZRB2BSupportDocksTest, ClosingHidesTheWindowAndTheNextShowHasItsRows)
 	EXPECT_EQ(page()->objectName(), "listPage");
 }
 
+TEST(ZRB2BSupportLinks, OnlyHttpAndHttpsAddressesWithAHostAreWebAddresses)
+{
+	const struct {
+		const char *url;
+		bool web;
+	} cases[] = {
+		{"https://help.invalid/faq?x=1", true},
+		{"HTTP://help.invalid", true},
+		{"http://127.0.0.1:8080/a", true},
+		{"file:///etc/passwd", false},
+		{"5", false},
+		{"", false},
+		{"javascript:alert(1)", false},
+		{"veltocast-app://run", false},
+		{"http://", false},
+		{"https:help.invalid", false},
+		{"//help.invalid/faq", false},
+	};
+	for (const auto &c : cases)
+		EXPECT_EQ(vto_zrb2b_is_web_address(c.url), c.web) << c.url;
+}
+
+TEST(ZRB2BSupportLinks, SelectionsFindTheFirstEntryByNameAndAddressAndTheLastRecordDecides)
+{
+	VTOZRB2bBroSettingsManager *manager = VTOZRB2bBroSettingsManager::instance();
+	manager->setItems({{"S_a", "https://a.invalid", true},
+			   {"S_a", "https://other.invalid", true},
+			   {"S_b", "https://b.invalid", false},
+			   {"S_a", "https://a.invalid", true}});
+	manager->applySelections({{"S_a", "https://a.invalid", false},
+				  {"S_b", "https://b.invalid", true},
+				  {"S_b", "https://b.invalid", false},
+				  {"S_b", "https://b.invalid", true},
+				  {"S_c", "https://a.invalid", false}});
+	std::vector<bool> flags;
+	for (const VTOZRB2bBroSettingsData &item : manager->getItems())
+		flags.push_back(item.selected);
+	EXPECT_EQ(flags, (std::vector<bool>{false, true, true, true}))
+		<< "a name alone or an address alone finds nothing; only the first equal entry changes";
+	const QList<VTOZRB2bBroSettingsData> shown = manager->getItemsBySelected(true);
+	ASSERT_EQ(shown.size(), 3);
+	EXPECT_EQ(shown[0].url, "https://other.invalid");
+	EXPECT_EQ(shown[1].name, "S_b");
+	manager->setItems({});
+}
+
 #include "zrb2b-support-docks-test.moc"
