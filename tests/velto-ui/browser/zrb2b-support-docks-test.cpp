@@ -8,6 +8,7 @@
 #include "browser-test-app.hpp"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "journal-records.hpp"
+#include "obs-app.hpp"
 #include "velto-login/VTOLoginDataHandler.h"
 
 #include <harness/test-env.h>
@@ -402,6 +403,23 @@ TEST_F(ZRB2BSupportDocksTest, ALinkThatIsNoWebAddressIsListedButNeverOpenedNorLo
 	for (const auto &record : vto::test::journalRecords())
 		logged += QString::fromStdString(record.value("message", "")).contains("http or https address");
 	EXPECT_EQ(logged, 3 + 3 + 1) << "three links opened, three docks created, one dock pointed";
+}
+
+TEST_F(ZRB2BSupportDocksTest, AStoredCloudDockWithAFileAddressComesBackBlankAndKeepsItsValue)
+{
+	const QString file = QUrl::fromLocalFile(vto::test::makeTempDir("page") + "/page.html").toString();
+	const QString stored = QStringLiteral("[{\"title\": \"Acme_f\", \"url\": \"%1\", \"uuid\": \"f1\"}, "
+					      "{\"title\": \"Acme_a\", \"url\": \"%2\", \"uuid\": \"a1\"}]")
+				       .arg(file, pageUrl("/a"));
+	config_set_string(App()->GlobalConfig(), "BasicWindow", "Zrb2bBrowserDocks", stored.toUtf8().constData());
+	window->restoreZrb2bBrowserDocks();
+	ASSERT_EQ(window->zrb2bBrowserDocks.size(), 2);
+	for (int i = 0; i < 2; ++i)
+		dock(i)->show();
+
+	EXPECT_EQ(window->zrb2bBrowserDockUrls, QStringList({file, pageUrl("/a")}));
+	EXPECT_EQ(requestedUrl(dock(0)), "about:blank");
+	ASSERT_TRUE(vto::test::waitUntil([&] { return loadsOf("/a") == 1; }, 20s));
 }
 
 TEST_F(ZRB2BSupportDocksTest, NoLinksRemoveEveryDockAndShowTheEmptyPage)
