@@ -120,7 +120,7 @@ protected:
 		ASSERT_EQ(configRequests(), before + 1);
 	}
 
-	// A cloud dock as the main window restores one: docked, hidden until shown.
+	// A cloud dock as the main window restores one (docked), then shown.
 	BrowserDock *addDock(const QString &name, const QString &url)
 	{
 		BrowserDock *dock = window->createBrowserDock(name, url, QString(), false, QByteArray());
