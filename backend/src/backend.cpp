@@ -327,9 +327,34 @@ struct Backend::Impl {
 			       {"updateInfoUrlList",
 				QJsonObject{{"kr", "https://notes.invalid/kr"}, {"en", "https://notes.invalid/en"}}}};
 	QJsonArray notices;
+	QMap<QString, QJsonObject> zrb2bConfigs;
 	std::unique_ptr<EmailAccounts> accounts = std::make_unique<EmailAccounts>();
 	Destinations destinations;
 	LabCatalogue labs;
+
+	// A cloud-B2B service's configuration, for the ids that have one.
+	std::optional<ScriptedReply> zrb2bConfigAnswer(const ReceivedRequest &r)
+	{
+		if (r.method != QLatin1String("GET") ||
+		    !path_matches(QStringLiteral("/velto_pc/velto-zorp-api/v1/services/*/config"), r.path))
+			return std::nullopt;
+		const QString id = r.path.section(QLatin1Char('/'), 5, 5);
+		QJsonObject config;
+		{
+			QMutexLocker lock(&mutex);
+			if (!zrb2bConfigs.contains(id))
+				return std::nullopt;
+			config = zrb2bConfigs.value(id);
+		}
+		bool session = false;
+		for (const QByteArray &part : r.headers.value(QStringLiteral("cookie")).split(';')) {
+			const QByteArray pair = part.trimmed();
+			session = session || (pair.startsWith("QUIB_SES=") && pair.size() > 9);
+		}
+		if (!session)
+			return ScriptedReply{401, R"({"code":11001,"message":"no session"})"};
+		return ScriptedReply{200, QJsonDocument(config).toJson(QJsonDocument::Compact)};
+	}
 
 	// The account endpoints' own answer; nullopt for another request.
 	std::optional<ScriptedReply> accountAnswer(const ReceivedRequest &r)
@@ -435,6 +460,8 @@ struct Backend::Impl {
 			own = scripted(r);
 			update = updateInfo;
 		}
+		if (!own)
+			own = zrb2bConfigAnswer(r);
 		if (!own)
 			own = accountAnswer(r);
 		if (!own)
@@ -654,6 +681,17 @@ void Backend::setNotices(const QJsonArray &notices)
 {
 	QMutexLocker lock(&d->mutex);
 	d->notices = notices;
+}
+
+QString Backend::zrb2bConfigPath(const QString &serviceId)
+{
+	return QStringLiteral("/velto_pc/velto-zorp-api/v1/services/%1/config").arg(serviceId);
+}
+
+void Backend::setZrb2bServiceConfig(const QString &serviceId, const QJsonObject &config)
+{
+	QMutexLocker lock(&d->mutex);
+	d->zrb2bConfigs.insert(serviceId, config);
 }
 
 void Backend::setLabCatalogue(const QJsonArray &labs)

@@ -226,6 +226,41 @@ TEST_F(BackendTest, ServiceSettingsPointAtItAndAreOwnerOnly)
 	EXPECT_EQ("http://" + settings.value("laboratory/host").toString(), backend.baseUrl());
 }
 
+// ---- Cloud B2B services ----
+
+TEST_F(BackendTest, AServiceConfigurationIsAnsweredToItsSessionOnly)
+{
+	const QJsonObject config{{"serviceId", "svc-7"},
+				 {"serviceSupportUrlPc", QJsonObject{{"faq", "https://help.invalid/faq"}}}};
+	backend.setZrb2bServiceConfig("svc-7", config);
+	struct Case {
+		const char *what;
+		QString id;
+		QByteArray cookie;
+		int status;
+		QJsonObject body;
+	};
+	const Case cases[] = {
+		{"its session", "svc-7", "QUIB_SES=ses-7", 200, config},
+		{"no cookie", "svc-7", {}, 401, QJsonObject{{"code", 11001}, {"message", "no session"}}},
+		{"an empty session", "svc-7", "QUIB_SES=", 401,
+		 QJsonObject{{"code", 11001}, {"message", "no session"}}},
+		{"another service", "svc-8", "QUIB_SES=ses-7", 501, {}},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		vto::http::Request request;
+		request.url(url(Backend::zrb2bConfigPath(c.id))).hmacKey(vto::backend::testGatewayKey());
+		if (!c.cookie.isEmpty())
+			request.rawHeader("Cookie", c.cookie);
+		const auto outcome = exchange(request);
+		ASSERT_TRUE(outcome.has_value());
+		EXPECT_EQ(outcome->status, c.status);
+		if (!c.body.isEmpty())
+			EXPECT_EQ(QJsonDocument::fromJson(outcome->body).object(), c.body);
+	}
+}
+
 // ---- Laboratory ----
 
 TEST_F(BackendTest, TheLabCatalogueIsSignedAndNamesPackagesItServes)

@@ -5,7 +5,9 @@
 
 #include "VTODrawPen/VTODrawPenView.h"
 #include "VTOMainView.h"
+#include "VTOPlatformApi/zrb2b/VTOZRB2bBroSettingsManager.h"
 #include "locale.hpp"
+#include "log/log-wrappers.hpp"
 #include "obs-app.hpp"
 #include "scene-list-view.hpp"
 #include "scene/VTOSceneDataManager.h"
@@ -226,11 +228,31 @@ void VTOBasic::addDockDetachButton(VTODock *dock, const QString &uuid, bool forc
 BrowserDock *VTOBasic::createBrowserDock(const QString &title, const QString &url, const QString &uuid,
 					 bool firstCreate, const QByteArray &geometry)
 {
-	BrowserDock *dock = OBSBasic::createBrowserDock(title, url, uuid, firstCreate, geometry, true);
+	// The address comes from the cloud service (or was stored from it): a
+	// page only for http and https; the dock keeps the value in its list.
+	const bool web = vto_zrb2b_is_web_address(url);
+	if (!web)
+		log_warn(false, "main/main-frame", __FILE__, __LINE__,
+			 "the cloud dock %s has no http or https address: its page stays blank",
+			 title.toUtf8().constData());
+	BrowserDock *dock = OBSBasic::createBrowserDock(title, web ? url : QStringLiteral("about:blank"), uuid,
+							firstCreate, geometry, true);
 	zrb2bBrowserDocks.append(HoldExtraDock(dock));
 	zrb2bBrowserDockNames.append(title);
 	zrb2bBrowserDockUrls.append(url);
 	return dock;
+}
+
+void VTOBasic::setZrb2bBrowserDockName(int index, const QString &name)
+{
+	if (index >= 0 && index < zrb2bBrowserDockNames.size())
+		zrb2bBrowserDockNames[index] = name;
+}
+
+void VTOBasic::setZrb2bBrowserDockUrl(int index, const QString &url)
+{
+	if (index >= 0 && index < zrb2bBrowserDockUrls.size())
+		zrb2bBrowserDockUrls[index] = url;
 }
 
 void VTOBasic::setDockDetachButtonsEnabled(bool locked)

@@ -25,6 +25,7 @@
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
+#include "VTOPlatformApi/zrb2b/VTOZRB2bBrowserSettings.h"
 #include "laboratory/VTOLaboratoryManage.h"
 
 #include <algorithm>
@@ -359,7 +360,9 @@ void VTOBasic::OnMainViewShow(bool isShow)
 		QApplication::postEvent(title, new QEvent(QEvent::Resize));
 
 	VTOVeltoShareMemory::instance();
-	// TODO(VTOZRB2bBrowserSettings): refresh browserSettingsView when it is alive
+	// The cloud-B2B docks follow the service's support links at every start.
+	if (auto *browserSettings = qobject_cast<VTOZRB2bBrowserSettings *>(browserSettingsView.data()))
+		browserSettings->onRefreshButtonClicked();
 	refreshDualOutputPairing();
 	runAfterBannerShown([this](QWidget *parent) { showMainViewAfter(parent); });
 	snapshot_frame_counters();

@@ -186,6 +186,10 @@ public:
 	// The cloud-B2B browser docks the main window keeps.
 	QStringList getZrb2bBrowserDockNames() const;
 	QStringList getZrb2bBrowserDockUrls() const;
+	QList<std::shared_ptr<QDockWidget>> getZrb2bBrowserDocks() const { return zrb2bBrowserDocks; }
+	// Index i of the cloud-B2B lists; an index outside them does nothing.
+	void setZrb2bBrowserDockName(int index, const QString &name);
+	void setZrb2bBrowserDockUrl(int index, const QString &url);
 
 	// ---- Start-up work called by OBSBasic::OBSInit (VTOBasic-startup.cpp) ----
 

@@ -7,7 +7,8 @@
 // heartbeat and token requests (which must carry the user's "QUIB_SES" and
 // "QUIB_CHK" cookies, each once: else 401 {"code": 11001}), and e-mail
 // sign-up, login, session refresh, password reset and password change with
-// accounts of its own (see email-accounts.h). Sign-ins through other services
+// accounts of its own (see email-accounts.h), and the configuration of the
+// cloud-B2B services a test sets. Other sign-ins through other services
 // (social accounts, cloud B2B) get 501 {"code": 501}. It checks the gateway
 // signature of each with its key (Twitch's list excepted), and records
 // everything it received.
@@ -154,6 +155,14 @@ public:
 	// a script says otherwise; without an "X-velto-os" header it answers 500.
 	static constexpr const char *k_notice_path = "/veltopc/notice";
 	void setNotices(const QJsonArray &notices);
+
+	// ---- Cloud B2B services ----
+	// A signed GET of a service's configuration path with a "QUIB_SES"
+	// cookie answers the object set for its id (the support links of
+	// "serviceSupportUrlPc" among the rest); without the cookie 401
+	// {"code": 11001}. Ids without one are another service's: 501.
+	static QString zrb2bConfigPath(const QString &serviceId);
+	void setZrb2bServiceConfig(const QString &serviceId, const QJsonObject &config);
 
 	// ---- Laboratory ----
 	// A signed GET answers the lab catalogue: the one set, else the remote
