@@ -7,6 +7,7 @@
 // below.
 
 #include "VTOCompleter.h"
+#include "hotkey-edit.hpp"
 #include "output-formats.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionCannotTip.h"
@@ -539,9 +540,20 @@ public:
 	static bool isSourceHotkeyHidden(obs_source_t *source, const char *name);
 	// The busy cursor, then the build from a 1 ms timer.
 	void LoadHotkeysOnSelection();
+	// Scrolls the page to its top and filters its rows.
+	void searchHotkeys(const QString &text, obs_key_combination_t combo);
+	// Shows the rows whose full name holds the text (any case) and, with a
+	// combination, that are bound to it; tab pages of every group included.
+	void filterHotkeyRows(class QFormLayout *layout, const QString &text, obs_key_combination_t combo);
 public slots:
 	// A rebuild now while the page shows, else at its next selection.
 	void ReloadHotkeys(obs_hotkey_id ignoreKey = OBS_INVALID_HOTKEY_ID);
+	// A row's conflict mark: every row bound to that combination.
+	void searchHotkeysByKey(obs_key_combination_t combo);
+	void on_hotkeyFilterSearch_textChanged(const QString &text);
+	void on_hotkeyFilterInput_KeyChanged(obs_key_combination_t combo);
+	void on_hotkeyFilterReset_clicked();
+	void on_pushButton_clicked();
 	// ---- end Hotkeys page ----
 
 	// ---- Saving and closing (window-basic-settings-save.cpp) ----
