@@ -402,6 +402,9 @@ public:
 	void connectSceneDisplayMethod();
 	void loadSceneDisplayMethod();
 	void saveSceneDisplayMethod();
+	// The stored method goes; the main window shows the default for the
+	// collection's size.
+	void resetSceneDisplayMethod();
 public slots:
 	// Shown once per installation when window hiding is first switched on.
 	void HideOBSWindowWarning(int state);
@@ -555,6 +558,19 @@ public slots:
 	void on_hotkeyFilterReset_clicked();
 	void on_pushButton_clicked();
 	// ---- end Hotkeys page ----
+
+	// ---- Reset to defaults (window-basic-settings-reset.cpp) ----
+public:
+	// Removes the keys of every setting the dialog edits, deletes both
+	// encoder files, clears every hotkey binding but the replay buffer's
+	// Alt+R and writes both configuration files.
+	void resetAllToDefaults();
+	// The file of the active profile's folder, when it exists.
+	void removeProfileFile(const char *file);
+public slots:
+	// Asks first; refused with the output tip's text while anything outputs.
+	void on_resetButton_clicked();
+	// ---- end Reset to defaults ----
 
 	// ---- Saving and closing (window-basic-settings-save.cpp) ----
 public:
