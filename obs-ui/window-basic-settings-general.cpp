@@ -348,6 +348,16 @@ void OBSBasicSettings::saveSceneDisplayMethod()
 		basic->setSceneDisplayMethod(method);
 }
 
+void OBSBasicSettings::resetSceneDisplayMethod()
+{
+	ui->sceneDisplayComboBox->clear();
+	if (config_t *global = gen_global())
+		config_remove_value(global, "BasicWindow", "SceneDisplayMethod");
+	const bool manyScenes = VTOSceneDataManager::instance()->getSceneCount() > gen_realtime_scene_limit;
+	if (VTOBasic *basic = VTOBasic::instance())
+		basic->setSceneDisplayMethod(manyScenes ? 1 : 0);
+}
+
 void OBSBasicSettings::saveGeneralSettings()
 {
 	config_t *global = gen_global();

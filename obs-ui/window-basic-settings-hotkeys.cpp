@@ -149,6 +149,109 @@ bool OBSBasicSettings::ScanDuplicateHotkeys(QFormLayout *layout)
 	return found;
 }
 
+void OBSBasicSettings::searchHotkeys(const QString &text, obs_key_combination_t combo)
+{
+	if (ui->hotkeyFormLayout->rowCount() == 0)
+		return;
+	ui->hotkeyScrollArea->ensureVisible(0, 0, 50, 50);
+	// Before the first build the row is the waiting text, which has no rows.
+	QLayoutItem *first = ui->hotkeyFormLayout->itemAt(0, QFormLayout::SpanningRole);
+	if (!first)
+		first = ui->hotkeyFormLayout->itemAt(0, QFormLayout::FieldRole);
+	QWidget *rows = first ? first->widget() : nullptr;
+	if (auto *inner = rows ? qobject_cast<QFormLayout *>(rows->layout()) : nullptr)
+		filterHotkeyRows(inner, text, combo);
+}
+
+void OBSBasicSettings::filterHotkeyRows(QFormLayout *layout, const QString &text, obs_key_combination_t combo)
+{
+	if (!layout)
+		return;
+	// One relayout for the whole pass, not one per row shown or hidden.
+	layout->setEnabled(false);
+	const QString needle = text.toLower();
+	const bool byKey = !obs_key_combination_is_empty(combo);
+	auto setShown = [](QWidget *widget, bool shown) {
+		if (widget->isHidden() != shown)
+			return;
+		QLayout *own = widget->layout();
+		if (own)
+			own->setEnabled(false);
+		widget->setVisible(shown);
+		if (own)
+			own->setEnabled(true);
+	};
+	for (int row = 0; row < layout->rowCount(); ++row) {
+		QLayoutItem *labelItem = layout->itemAt(row, QFormLayout::LabelRole);
+		if (!labelItem) {
+			QLayoutItem *span = layout->itemAt(row, QFormLayout::SpanningRole);
+			if (auto *tabs = span ? qobject_cast<QTabWidget *>(span->widget()) : nullptr)
+				for (int tab = 0; tab < tabs->count(); ++tab)
+					if (QWidget *page = tabs->widget(tab))
+						filterHotkeyRows(qobject_cast<QFormLayout *>(page->layout()), text,
+								 combo);
+			continue;
+		}
+		auto *label = qobject_cast<OBSHotkeyLabel *>(labelItem->widget());
+		QLayoutItem *fieldItem = layout->itemAt(row, QFormLayout::FieldRole);
+		QWidget *field = fieldItem ? fieldItem->widget() : nullptr;
+		if (!label || !field)
+			continue;
+		bool shown = needle.isEmpty() || label->property("fullName").toString().toLower().contains(needle);
+		if (shown && byKey) {
+			shown = false;
+			if (OBSHotkeyWidget *bindings = label->bindingWidget)
+				for (const QPointer<OBSHotkeyEdit> &edit : bindings->bindingEdits)
+					if (edit && !obs_key_combination_is_empty(edit->combo) &&
+					    edit->combo == combo) {
+						shown = true;
+						break;
+					}
+		}
+		setShown(label, shown);
+		setShown(field, shown);
+	}
+	layout->setEnabled(true);
+	layout->activate();
+}
+
+void OBSBasicSettings::searchHotkeysByKey(obs_key_combination_t combo)
+{
+	// Both controls change, the page is filtered once.
+	{
+		const QSignalBlocker searchBlocker(ui->hotkeyFilterSearch);
+		const QSignalBlocker inputBlocker(ui->hotkeyFilterInput);
+		ui->hotkeyFilterSearch->setText(QString());
+		ui->hotkeyFilterInput->HandleNewKey(combo);
+	}
+	ui->pushButton->setEnabled(false);
+	emit ui->hotkeyFilterInput->KeyChanged(ui->hotkeyFilterInput->combo);
+}
+
+void OBSBasicSettings::on_hotkeyFilterSearch_textChanged(const QString &text)
+{
+	ui->pushButton->setEnabled(!text.isEmpty());
+	searchHotkeys(text, ui->hotkeyFilterInput->combo);
+}
+
+void OBSBasicSettings::on_hotkeyFilterInput_KeyChanged(obs_key_combination_t combo)
+{
+	ui->hotkeyFilterReset->setEnabled(!obs_key_combination_is_empty(combo));
+	searchHotkeys(ui->hotkeyFilterSearch->text(), combo);
+}
+
+void OBSBasicSettings::on_hotkeyFilterReset_clicked()
+{
+	// The filter's edit starts empty: back to it, announced, refilters.
+	ui->hotkeyFilterInput->ResetKey();
+}
+
+void OBSBasicSettings::on_pushButton_clicked()
+{
+	ui->hotkeyFilterSearch->setText(QString());
+	ui->hotkeySearchLabel->setFocus();
+}
+
 void OBSBasicSettings::LoadHotkeysOnSelection()
 {
 	setCursor(Qt::BusyCursor);
@@ -371,12 +474,7 @@ void OBSBasicSettings::LoadHotkeySettings(obs_hotkey_id ignoreKey)
 			HotkeysChanged();
 			ScanDuplicateHotkeys(formGuard);
 		});
-		connect(widget, &OBSHotkeyWidget::SearchKey, this, [this](obs_key_combination_t combo) {
-			ui->hotkeyFilterSearch->setText(QString());
-			ui->hotkeyFilterInput->HandleNewKey(combo);
-			// TODO(OBSBasicSettings Hotkeys filter): the page's key filter answers this signal
-			emit ui->hotkeyFilterInput->KeyChanged(combo);
-		});
+		connect(widget, &OBSHotkeyWidget::SearchKey, this, &OBSBasicSettings::searchHotkeysByKey);
 	}
 
 	for (obs_hotkey_id id : pairIds) {

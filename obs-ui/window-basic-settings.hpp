@@ -7,6 +7,7 @@
 // below.
 
 #include "VTOCompleter.h"
+#include "hotkey-edit.hpp"
 #include "output-formats.hpp"
 
 #include "GuideTips/ResolutionTips/ResolutionCannotTip.h"
@@ -401,6 +402,9 @@ public:
 	void connectSceneDisplayMethod();
 	void loadSceneDisplayMethod();
 	void saveSceneDisplayMethod();
+	// The stored method goes; the main window shows the default for the
+	// collection's size.
+	void resetSceneDisplayMethod();
 public slots:
 	// Shown once per installation when window hiding is first switched on.
 	void HideOBSWindowWarning(int state);
@@ -539,10 +543,34 @@ public:
 	static bool isSourceHotkeyHidden(obs_source_t *source, const char *name);
 	// The busy cursor, then the build from a 1 ms timer.
 	void LoadHotkeysOnSelection();
+	// Scrolls the page to its top and filters its rows.
+	void searchHotkeys(const QString &text, obs_key_combination_t combo);
+	// Shows the rows whose full name holds the text (any case) and, with a
+	// combination, that are bound to it; tab pages of every group included.
+	void filterHotkeyRows(class QFormLayout *layout, const QString &text, obs_key_combination_t combo);
 public slots:
 	// A rebuild now while the page shows, else at its next selection.
 	void ReloadHotkeys(obs_hotkey_id ignoreKey = OBS_INVALID_HOTKEY_ID);
+	// A row's conflict mark: every row bound to that combination.
+	void searchHotkeysByKey(obs_key_combination_t combo);
+	void on_hotkeyFilterSearch_textChanged(const QString &text);
+	void on_hotkeyFilterInput_KeyChanged(obs_key_combination_t combo);
+	void on_hotkeyFilterReset_clicked();
+	void on_pushButton_clicked();
 	// ---- end Hotkeys page ----
+
+	// ---- Reset to defaults (window-basic-settings-reset.cpp) ----
+public:
+	// Removes the keys of every setting the dialog edits, deletes both
+	// encoder files, clears every hotkey binding but the replay buffer's
+	// Alt+R and writes both configuration files.
+	void resetAllToDefaults();
+	// The file of the active profile's folder, when it exists.
+	void removeProfileFile(const char *file);
+public slots:
+	// Asks first; refused with the output tip's text while anything outputs.
+	void on_resetButton_clicked();
+	// ---- end Reset to defaults ----
 
 	// ---- Saving and closing (window-basic-settings-save.cpp) ----
 public:

@@ -23,6 +23,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -645,6 +646,38 @@ TEST_F(AdvancedPageDialogTest, PickingAColourMakesThePresetCustom)
 	ui->choose1->click();
 	EXPECT_EQ(ui->colorPreset->currentIndex(), 2);
 	VTOColorDialogView::setAnswerForTests(nullptr);
+}
+
+} // namespace advanced_page_test
+
+namespace advanced_page_test {
+
+// A swatch is painted opaque whatever alpha the colour holds (the built-in
+// colours hold 0), with black text on light colours and white on dark ones.
+TEST_F(AdvancedPageDialogTest, SwatchesAreOpaqueWithReadableText)
+{
+	const struct {
+		uint32_t value;
+		const char *name;
+		const char *text;
+	} cases[] = {
+		{0x0035FCEC, "#ecfc35", "#000000"},
+		{0x00222255, "#552222", "#ffffff"},
+		{0xFF302010, "#102030", "#ffffff"},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.name);
+		QLabel swatch;
+		OBSBasicSettings::paintColorSwatch(&swatch, int(c.value));
+		EXPECT_EQ(advText(swatch.text()), c.name);
+		EXPECT_EQ(swatch.palette().color(QPalette::Window).alpha(), 255);
+		EXPECT_EQ(advText(swatch.palette().color(QPalette::Window).name()), c.name);
+		EXPECT_EQ(advText(swatch.styleSheet()),
+			  std::string("background-color: ") + c.name + "; color: " + c.text + ";");
+		EXPECT_TRUE(swatch.autoFillBackground());
+		EXPECT_EQ(swatch.alignment(), Qt::AlignCenter);
+		EXPECT_EQ(swatch.frameStyle(), QFrame::Sunken | QFrame::Panel);
+	}
 }
 
 } // namespace advanced_page_test

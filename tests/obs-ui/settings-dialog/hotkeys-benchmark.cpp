@@ -1,10 +1,12 @@
 // The cost of building the settings dialog's Hotkeys page for 2,000 hotkeys
 // (the rows made, laid out and first shown) against enumerating those
-// hotkeys and their bindings through libobs (the floor), in the same run:
+// hotkeys and their bindings through libobs (the floor), and of filtering
+// the shown rows by one letter against setting the same rows' visibility
+// directly (the floor), in the same run:
 //   obsui-settings-hotkeys-benchmark [rounds] [hotkeys]
 // Needs an X server (DISPLAY): libobs starts on it without video. Half the
 // hotkeys are the front end's, half belong to 100 sources; each has one
-// binding, and one in ten is half of a pair.
+// binding, and one in ten is half of a pair. Half the names hold an "i".
 
 #include "VTOBasic.h"
 #include "engine-x11-connection.hpp"
@@ -21,6 +23,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFormLayout>
 #include <QGuiApplication>
 #include <QListWidget>
 #include <QTemporaryDir>
@@ -103,6 +106,79 @@ qint64 hkb_time_page(OBSBasicSettings &dialog)
 	return timer.nsecsElapsed();
 }
 
+// The page's rows, in its one form (no dual output here).
+struct HkbRow {
+	QWidget *label;
+	QWidget *field;
+	bool matches;
+};
+
+std::vector<HkbRow> hkb_rows(OBSBasicSettings &dialog, const QString &letter)
+{
+	std::vector<HkbRow> rows;
+	QFormLayout *form = dialog.hotkeysForm;
+	for (int row = 0; form && row < form->rowCount(); ++row) {
+		QLayoutItem *label = form->itemAt(row, QFormLayout::LabelRole);
+		QLayoutItem *field = form->itemAt(row, QFormLayout::FieldRole);
+		auto *hotkeyLabel = label ? qobject_cast<OBSHotkeyLabel *>(label->widget()) : nullptr;
+		if (!hotkeyLabel || !field || !field->widget())
+			continue;
+		rows.push_back({hotkeyLabel, field->widget(),
+				hotkeyLabel->property("fullName").toString().toLower().contains(letter)});
+	}
+	return rows;
+}
+
+void hkb_settle()
+{
+	QCoreApplication::sendPostedEvents();
+	QCoreApplication::processEvents();
+}
+
+qint64 hkb_time_filter(OBSBasicSettings &dialog, const QString &letter)
+{
+	QElapsedTimer timer;
+	timer.start();
+	dialog.form()->hotkeyFilterSearch->setText(letter);
+	const qint64 pass = timer.nsecsElapsed();
+	hkb_settle();
+	const qint64 elapsed = timer.nsecsElapsed();
+	if (qEnvironmentVariableIsSet("HKB_PHASES"))
+		std::fprintf(stderr, "filter pass %.1f ms, then events %.1f ms\n", pass / 1e6, (elapsed - pass) / 1e6);
+	dialog.form()->hotkeyFilterSearch->setText(QString());
+	hkb_settle();
+	return elapsed;
+}
+
+qint64 hkb_time_direct(const std::vector<HkbRow> &rows)
+{
+	QElapsedTimer timer;
+	timer.start();
+	for (const HkbRow &row : rows) {
+		row.label->setVisible(row.matches);
+		row.field->setVisible(row.matches);
+	}
+	const qint64 pass = timer.nsecsElapsed();
+	hkb_settle();
+	const qint64 elapsed = timer.nsecsElapsed();
+	if (qEnvironmentVariableIsSet("HKB_PHASES"))
+		std::fprintf(stderr, "direct pass %.1f ms, then events %.1f ms\n", pass / 1e6, (elapsed - pass) / 1e6);
+	for (const HkbRow &row : rows) {
+		row.label->setVisible(true);
+		row.field->setVisible(true);
+	}
+	hkb_settle();
+	return elapsed;
+}
+
+size_t hkb_shown(const std::vector<HkbRow> &rows)
+{
+	size_t shown = 0;
+	for (const HkbRow &row : rows)
+		shown += !row.label->isHidden() && !row.field->isHidden();
+	return shown;
+}
+
 double hkb_median_ms(std::vector<qint64> samples)
 {
 	std::sort(samples.begin(), samples.end());
@@ -145,7 +221,7 @@ int main(int argc, char **argv)
 	int made = 0;
 	for (int i = 0; made < count; ++i) {
 		const std::string name = "bench." + std::to_string(i);
-		const std::string description = "Benchmark hotkey " + std::to_string(i);
+		const std::string description = "Benchmark hotkey " + std::to_string(i) + (i % 2 ? " right" : " left");
 		if (i % 10 == 0 && made + 2 <= count) {
 			obs_hotkey_pair_register_frontend((name + ".on").c_str(), (description + " on").c_str(),
 							  (name + ".off").c_str(), (description + " off").c_str(),
@@ -200,6 +276,36 @@ int main(int argc, char **argv)
 			std::fprintf(stderr, "the page lists %zu of %d hotkeys\n", dialog.hotkeys.size(), count);
 			code = 1;
 		}
+
+		// The rows shown by now; every round starts with all of them shown.
+		hkb_settle();
+		const QString letter = QStringLiteral("i");
+		const std::vector<HkbRow> rows = hkb_rows(dialog, letter);
+		size_t matching = 0;
+		for (const HkbRow &row : rows)
+			matching += row.matches;
+		dialog.form()->hotkeyFilterSearch->setText(letter);
+		hkb_settle();
+		if (hkb_shown(rows) != matching) {
+			std::fprintf(stderr, "the filter shows %zu rows, %zu match\n", hkb_shown(rows), matching);
+			code = 1;
+		}
+		dialog.form()->hotkeyFilterSearch->setText(QString());
+		hkb_settle();
+		hkb_time_direct(rows);
+		hkb_time_filter(dialog, letter);
+		std::vector<qint64> direct, filter;
+		for (int i = 0; i < rounds; ++i) {
+			direct.push_back(hkb_time_direct(rows));
+			filter.push_back(hkb_time_filter(dialog, letter));
+		}
+		const double d = hkb_median_ms(direct);
+		const double fl = hkb_median_ms(filter);
+		std::printf("Filtering %zu rows by \"%s\", %zu shown after (median of %d):\n", rows.size(),
+			    letter.toUtf8().constData(), matching, rounds);
+		std::printf("  visibility set directly (floor):                    %9.3f ms\n", d);
+		std::printf("  page filter:                                        %9.3f ms\n", fl);
+		std::printf("  ratio:                                              %9.1f\n", fl / d);
 	}
 	sources.clear();
 	// Shutting down under the destroy thread frees what it still uses.

@@ -23,6 +23,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace settings_dialog_test;
@@ -568,6 +569,250 @@ TEST_F(HotkeysReplayBufferTest, TheReplayBuffersHotkeysAreSavedWithThePage)
 		}
 	}
 	EXPECT_TRUE(sawF11) << saved;
+}
+
+} // namespace
+
+namespace {
+
+// The full names of the page's test rows whose label and bindings are both
+// shown, sorted.
+std::vector<std::string> hkt_shown(OBSBasicSettings &dialog)
+{
+	std::vector<std::string> names;
+	if (!dialog.hotkeysContainer)
+		return names;
+	for (OBSHotkeyLabel *label : dialog.hotkeysContainer->findChildren<OBSHotkeyLabel *>()) {
+		const QString name = label->property("fullName").toString();
+		if (!name.contains(QStringLiteral("hkt")))
+			continue;
+		const bool labelShown = !label->isHidden();
+		const bool fieldShown = label->bindingWidget && !label->bindingWidget->isHidden();
+		EXPECT_EQ(labelShown, fieldShown) << "label and bindings of " << name.toStdString();
+		if (labelShown && fieldShown)
+			names.push_back(name.toStdString());
+	}
+	std::sort(names.begin(), names.end());
+	return names;
+}
+
+// One row made by hand, as the page loader makes them, into a form.
+OBSHotkeyLabel *hkt_hand_row(OBSBasicSettings &dialog, QFormLayout *form, const QString &name,
+			     std::vector<obs_key_combination_t> combos)
+{
+	auto *label = new OBSHotkeyLabel;
+	label->setProperty("fullName", name);
+	label->setText(name);
+	auto *widget = new OBSHotkeyWidget(nullptr, OBS_INVALID_HOTKEY_ID, name.toStdString(), &dialog, combos);
+	label->bindingWidget = widget;
+	widget->nameLabel = label;
+	form->addRow(label, widget);
+	return label;
+}
+
+bool hkt_marked(OBSHotkeyLabel *label)
+{
+	OBSHotkeyEdit *edit = label->bindingWidget->bindingEdits[0];
+	return edit->duplicate && edit->duplicateMark() && edit->duplicateMark()->isVisible();
+}
+
+TEST_F(HotkeysPageTest, TheTextFiltersByFullNameInAnyCaseAndAKeyNarrowsIt)
+{
+	obs_key_combination_t ctrlF1 = hkt_key(OBS_KEY_F1, INTERACT_CONTROL_KEY);
+	obs_key_combination_t f1 = hkt_key(OBS_KEY_F1);
+	const obs_hotkey_id start = frontend("hkt.start", "hkt Alpha start");
+	const obs_hotkey_id stop = frontend("hkt.stop", "hkt alpha stop");
+	const obs_hotkey_id beta = frontend("hkt.beta", "hkt beta");
+	// Only its full name holds the word: the label shows the name cut at 80.
+	const std::string longName = "hkt " + std::string(90, 'x') + " omega";
+	frontend("hkt.long", longName.c_str());
+	obs_hotkey_load_bindings(start, &ctrlF1, 1);
+	obs_hotkey_load_bindings(stop, &f1, 1);
+	obs_hotkey_load_bindings(beta, &ctrlF1, 1);
+
+	auto dialog = makeDialog();
+	dialog->show();
+	showPage(*dialog);
+	Ui::OBSBasicSettings *ui = dialog->form();
+	const std::vector<std::string> all = {"hkt Alpha start", "hkt alpha stop", "hkt beta", longName};
+	ASSERT_EQ(hkt_shown(*dialog), all);
+
+	ui->hotkeyFilterSearch->setText(QStringLiteral("ALPHA"));
+	EXPECT_EQ(hkt_shown(*dialog), (std::vector<std::string>{"hkt Alpha start", "hkt alpha stop"}));
+	EXPECT_TRUE(ui->pushButton->isEnabled());
+	EXPECT_FALSE(ui->hotkeyFilterReset->isEnabled());
+	ui->hotkeyFilterSearch->setText(QStringLiteral("Omega"));
+	EXPECT_EQ(hkt_shown(*dialog), std::vector<std::string>{longName});
+
+	// Ctrl+F1, not F1 alone: the modifiers count.
+	ui->hotkeyFilterSearch->setText(QStringLiteral("alpha"));
+	ui->hotkeyFilterInput->HandleNewKey(ctrlF1);
+	EXPECT_EQ(hkt_shown(*dialog), std::vector<std::string>{"hkt Alpha start"});
+	EXPECT_TRUE(ui->hotkeyFilterReset->isEnabled());
+
+	// Emptying the text keeps the key.
+	ui->pushButton->click();
+	EXPECT_TRUE(ui->hotkeyFilterSearch->text().isEmpty());
+	EXPECT_FALSE(ui->pushButton->isEnabled());
+	EXPECT_EQ(dialog->focusWidget(), ui->hotkeySearchLabel);
+	EXPECT_EQ(hkt_shown(*dialog), (std::vector<std::string>{"hkt Alpha start", "hkt beta"}));
+
+	ui->hotkeyFilterReset->click();
+	EXPECT_TRUE(obs_key_combination_is_empty(ui->hotkeyFilterInput->combo));
+	EXPECT_FALSE(ui->hotkeyFilterReset->isEnabled());
+	EXPECT_EQ(hkt_shown(*dialog), all);
+
+	// A binding changed on the page counts as it stands, not as loaded.
+	ui->hotkeyFilterInput->HandleNewKey(f1);
+	EXPECT_EQ(hkt_shown(*dialog), std::vector<std::string>{"hkt alpha stop"});
+	hkt_label(dialog->hotkeysForm, "hkt beta")->bindingWidget->bindingEdits[0]->HandleNewKey(f1);
+	ui->hotkeyFilterSearch->setText(QStringLiteral("hkt"));
+	EXPECT_EQ(hkt_shown(*dialog), (std::vector<std::string>{"hkt alpha stop", "hkt beta"}));
+}
+
+TEST_F(HotkeysPageTest, TwoHotkeysOnOneKeyAreBothMarkedUntilOneIsRebound)
+{
+	obs_key_combination_t ctrlF1 = hkt_key(OBS_KEY_F1, INTERACT_CONTROL_KEY);
+	obs_key_combination_t f1 = hkt_key(OBS_KEY_F1);
+	const obs_hotkey_id one = frontend("hkt.one", "hkt one");
+	const obs_hotkey_id two = frontend("hkt.two", "hkt two");
+	const obs_hotkey_id plain = frontend("hkt.plain", "hkt plain");
+	obs_hotkey_load_bindings(one, &ctrlF1, 1);
+	obs_hotkey_load_bindings(two, &ctrlF1, 1);
+	obs_hotkey_load_bindings(plain, &f1, 1);
+	// A show/hide pair may share its key.
+	pairs.push_back(obs_hotkey_pair_register_frontend("hkt.show", "hkt show", "hkt.hide", "hkt hide", nullptr,
+							  nullptr, nullptr, nullptr));
+	obs_key_combination_t f4 = hkt_key(OBS_KEY_F4);
+	struct Halves {
+		obs_hotkey_id show = OBS_INVALID_HOTKEY_ID;
+		obs_hotkey_id hide = OBS_INVALID_HOTKEY_ID;
+	} halves;
+	obs_enum_hotkeys(
+		[](void *data, obs_hotkey_id id, obs_hotkey_t *key) {
+			auto *h = static_cast<Halves *>(data);
+			const std::string name = obs_hotkey_get_name(key);
+			if (name == "hkt.show")
+				h->show = id;
+			else if (name == "hkt.hide")
+				h->hide = id;
+			return true;
+		},
+		&halves);
+	ASSERT_NE(halves.show, OBS_INVALID_HOTKEY_ID);
+	ASSERT_NE(halves.hide, OBS_INVALID_HOTKEY_ID);
+	const obs_hotkey_id showId = halves.show, hideId = halves.hide;
+	obs_hotkey_load_bindings(showId, &f4, 1);
+	obs_hotkey_load_bindings(hideId, &f4, 1);
+
+	auto dialog = makeDialog();
+	dialog->show();
+	showPage(*dialog);
+	OBSHotkeyLabel *first = hkt_label(dialog->hotkeysForm, "hkt one");
+	OBSHotkeyLabel *second = hkt_label(dialog->hotkeysForm, "hkt two");
+	ASSERT_TRUE(first && second);
+	EXPECT_TRUE(hkt_marked(first));
+	EXPECT_TRUE(hkt_marked(second));
+	EXPECT_FALSE(hkt_marked(hkt_label(dialog->hotkeysForm, "hkt plain"))) << "F1 without Ctrl";
+	EXPECT_FALSE(hkt_marked(hkt_label(dialog->hotkeysForm, "hkt show")));
+	EXPECT_FALSE(hkt_marked(hkt_label(dialog->hotkeysForm, "hkt hide")));
+
+	second->bindingWidget->bindingEdits[0]->HandleNewKey(hkt_key(OBS_KEY_F3, INTERACT_CONTROL_KEY));
+	EXPECT_FALSE(hkt_marked(first));
+	EXPECT_FALSE(hkt_marked(second));
+	EXPECT_FALSE(dialog->ScanDuplicateHotkeys(dialog->hotkeysForm));
+}
+
+// Groups of tab pages: the scan reaches into a two-tab group only (the
+// dual-output pair of canvases), the filter into every group.
+TEST_F(HotkeysPageTest, TwoTabGroupsAreScannedAndAnyGroupIsFiltered)
+{
+	obs_key_combination_t ctrlF1 = hkt_key(OBS_KEY_F1, INTERACT_CONTROL_KEY);
+	const struct {
+		int tabs;
+		bool scanned;
+	} cases[] = {{2, true}, {3, false}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.tabs);
+		const obs_hotkey_id main = frontend("hkt.main", "hkt main");
+		obs_hotkey_load_bindings(main, &ctrlF1, 1);
+		auto dialog = makeDialog();
+		dialog->show();
+		showPage(*dialog);
+
+		auto *tabs = new QTabWidget;
+		std::vector<OBSHotkeyLabel *> tabRows;
+		for (int tab = 0; tab < c.tabs; ++tab) {
+			auto *page = new QWidget;
+			auto *form = new QFormLayout(page);
+			tabs->addTab(page, QString::number(tab));
+			// The last tab's row shares the main row's key.
+			std::vector<obs_key_combination_t> combos;
+			if (tab == c.tabs - 1)
+				combos.push_back(ctrlF1);
+			tabRows.push_back(
+				hkt_hand_row(*dialog, form, QStringLiteral("hkt Tab%1 row").arg(tab), combos));
+		}
+		dialog->hotkeysForm->addRow(tabs);
+		OBSHotkeyLabel *mainRow = hkt_label(dialog->hotkeysForm, "hkt main");
+		ASSERT_NE(mainRow, nullptr);
+
+		EXPECT_EQ(dialog->ScanDuplicateHotkeys(dialog->hotkeysForm), c.scanned);
+		EXPECT_EQ(hkt_marked(mainRow), c.scanned);
+		EXPECT_EQ(hkt_marked(tabRows.back()), c.scanned);
+
+		Ui::OBSBasicSettings *ui = dialog->form();
+		ui->hotkeyFilterSearch->setText(QStringLiteral("tab"));
+		std::vector<std::string> expected;
+		for (int tab = 0; tab < c.tabs; ++tab)
+			expected.push_back("hkt Tab" + std::to_string(tab) + " row");
+		EXPECT_EQ(hkt_shown(*dialog), expected);
+		ui->hotkeyFilterSearch->setText(QString());
+		ui->hotkeyFilterInput->HandleNewKey(ctrlF1);
+		expected = {"hkt Tab" + std::to_string(c.tabs - 1) + " row", "hkt main"};
+		EXPECT_EQ(hkt_shown(*dialog), expected);
+
+		dialog.reset();
+		obs_hotkey_unregister(main);
+		registered.clear();
+	}
+}
+
+TEST_F(HotkeysPageTest, ARowsConflictMarkShowsEveryRowOnItsKey)
+{
+	obs_key_combination_t f8 = hkt_key(OBS_KEY_F8);
+	obs_key_combination_t f9 = hkt_key(OBS_KEY_F9);
+	const obs_hotkey_id one = frontend("hkt.one", "hkt one");
+	const obs_hotkey_id two = frontend("hkt.two", "hkt two");
+	const obs_hotkey_id other = frontend("hkt.other", "hkt other");
+	obs_hotkey_load_bindings(one, &f8, 1);
+	obs_hotkey_load_bindings(two, &f8, 1);
+	obs_hotkey_load_bindings(other, &f9, 1);
+	auto dialog = makeDialog();
+	dialog->show();
+	showPage(*dialog);
+	Ui::OBSBasicSettings *ui = dialog->form();
+
+	// Filtered by a text and another key before.
+	ui->hotkeyFilterSearch->setText(QStringLiteral("other"));
+	ui->hotkeyFilterInput->HandleNewKey(f9);
+	ASSERT_EQ(hkt_shown(*dialog), std::vector<std::string>{"hkt other"});
+
+	OBSHotkeyEdit *edit = hkt_label(dialog->hotkeysForm, "hkt one")->bindingWidget->bindingEdits[0];
+	ASSERT_NE(edit->duplicateMark(), nullptr);
+	QSignalSpy announced(ui->hotkeyFilterInput, &OBSHotkeyEdit::KeyChanged);
+	edit->duplicateMark()->trigger();
+	EXPECT_TRUE(ui->hotkeyFilterSearch->text().isEmpty());
+	EXPECT_FALSE(ui->pushButton->isEnabled());
+	EXPECT_TRUE(ui->hotkeyFilterInput->combo == f8);
+	EXPECT_TRUE(ui->hotkeyFilterReset->isEnabled());
+	EXPECT_EQ(announced.count(), 1);
+	EXPECT_EQ(hkt_shown(*dialog), (std::vector<std::string>{"hkt one", "hkt two"}));
+
+	// Asked again for the key it already holds: still announced.
+	edit->duplicateMark()->trigger();
+	EXPECT_EQ(announced.count(), 2);
+	EXPECT_EQ(hkt_shown(*dialog), (std::vector<std::string>{"hkt one", "hkt two"}));
 }
 
 } // namespace
