@@ -142,6 +142,39 @@ TEST_F(HelpEntriesTest, AnAcceptedAboutQueuesTheUpdateCheckAndAClosedOneDoesNot)
 	}
 }
 
+TEST_F(HelpEntriesTest, TheLogoOnTheLatestVersionShowsTheAboutDialogWhoseButtonChecksAgain)
+{
+	start();
+	const std::string checked = "main view get check update result";
+	struct Case {
+		const char *button;
+		int checks;
+	};
+	// The local back end offers nothing newer: the logo's own check, then the about dialog.
+	for (const Case &c : {Case{"closeButton", 1}, Case{"checkUpdateButton", 2}}) {
+		SCOPED_TRACE(c.button);
+		int abouts = 0;
+		bool parentless = false;
+		QTimer answer;
+		QObject::connect(&answer, &QTimer::timeout, [&] {
+			auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+			if (auto *view = qobject_cast<VTOAboutView *>(dialog)) {
+				parentless = view->parentWidget() == nullptr;
+				++abouts;
+				view->findChild<QPushButton *>(c.button)->click();
+			} else if (dialog) {
+				dialog->reject();
+			}
+		});
+		answer.start(20);
+		const int before = countOf(checked);
+		frame->updateAppView();
+		EXPECT_EQ(abouts, 1);
+		EXPECT_TRUE(parentless);
+		EXPECT_EQ(countOf(checked), before + c.checks);
+	}
+}
+
 TEST_F(HelpEntriesTest, ContactEntryRunsTheModalContactDialogWithTheGivenQuestion)
 {
 	start();
