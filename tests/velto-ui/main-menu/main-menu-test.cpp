@@ -235,6 +235,17 @@ TEST_F(MainMenuTest, VirtualCameraMenuIsEnabledOnlyWhileTheCameraIsAvailable)
 	EXPECT_EQ(menu->actions()[1]->text(), lookup_text("Basic.Main.VirtualCamConfig"));
 	EXPECT_EQ(menu->isEnabled(), studio->vcamEnabled);
 
+	// A change of the outputs puts the entry back to what the camera does.
+	startStop->setChecked(true);
+	startStop->setText(QStringLiteral("stale"));
+	emit studio->outputStateChanged();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			return !startStop->isChecked() &&
+			       startStop->text() == lookup_text("Basic.Main.StartVirtualCam");
+		},
+		5s));
+
 	const bool available = studio->vcamEnabled;
 	studio->vcamEnabled = false;
 	studio->initVirtualCamMenu();
