@@ -1,21 +1,33 @@
-// The main menu's help, virtual-camera and laboratory entries.
+// The main menu popup and its help, view, virtual-camera and laboratory entries.
 
 #include "VTOBasic.h"
 
+#include "VTOPlatformApi/VTOSyncServerManager.h"
 #include "common/VTOOpenSourceView.h"
+#include "common/VTOWebPageOpener.h"
+#include "frontend-api/VTOAboutView.h"
+#include "frontend-api/VTOContactView.h"
 
 #include "laboratory/VTOLaboratory.h"
 #include "locale.hpp"
 #include "log/log-wrappers.hpp"
+#include "main-menu-hook.hpp"
+#include "obs-app.hpp"
+#include "source-type-table.hpp"
 #include "ui_OBSBasic.h"
 
+#include <host-api/host-api.h>
+#include <host-api/language-match.h>
+#include <host-api/settings.h>
 #include <libbasekit/basekit.h>
 #include <libjournal/journal.h>
 #include <libwidgetkit/VTOViews.h>
 
+#include <QAbstractButton>
 #include <QCursor>
 #include <QMenu>
 #include <QPushButton>
+#include <QUrl>
 
 namespace {
 
@@ -24,6 +36,23 @@ constexpr const char *k_module = "main/main-menu";
 void not_available(const char *slot)
 {
 	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", slot);
+}
+
+// The product web site's page; refused and logged when no site is set.
+void open_site_page(const QString &pathAndQuery, bool secure = false)
+{
+	QUrl site(vto::settings::productSiteUrl(), QUrl::StrictMode);
+	// Some pages are asked for over https whatever scheme the setting names.
+	if (secure && site.isValid() && !site.host().isEmpty())
+		site.setScheme(QStringLiteral("https"));
+	const QString base = site.isValid() ? site.toString(QUrl::FullyEncoded) : QString();
+	vto::openWebPage(QUrl(base + pathAndQuery, QUrl::StrictMode));
+}
+
+bool app_locale_is_korean()
+{
+	const OBSApp *app = App();
+	return app && qstrcmp(app->GetLocale(), "ko-KR") == 0;
 }
 
 } // namespace
@@ -46,25 +75,43 @@ void VTOBasic::showMainMenu()
 	menu.setObjectName(QStringLiteral("mainMenu"));
 	menu.setWindowFlags(Qt::Popup | Qt::NoDropShadowWindowHint);
 	menu.addActions(adjustedMenu());
-	const bool outputs = isOutputActive();
+	const bool outputs = vto_is_output_actived();
 	logoutAction->setEnabled(!outputs);
 	ui->profileMenu->setEnabled(!outputs);
+	take_main_menu_button_press();
 	mainMenuPopup = &menu;
 	menu.exec(anchor);
 	mainMenuPopup = nullptr;
 	vto_pop_modal_view(&menu);
-}
 
-// TODO(VTOBasic main menu): the help links, dialogs and folders behind these entries
+	// The set flag waits for the closing press to reach the button again.
+	// X11 gives it to the popup only: nothing reaches the button, and the
+	// next click would only clear the flag. A replayed press is posted
+	// before this check and holds the button down.
+	if (take_main_menu_button_press()) {
+		const QPointer<QAbstractButton> pressed = qobject_cast<QAbstractButton *>(button);
+		QMetaObject::invokeMethod(
+			this,
+			[this, pressed] {
+				if (!pressed || !pressed->isDown())
+					mainMenuShown = false;
+			},
+			Qt::QueuedConnection);
+	}
+}
 
 void VTOBasic::on_actionShowAbout_triggered()
 {
-	not_available("VTOBasic::on_actionShowAbout_triggered");
+	VTOAboutView about(this);
+	if (about.exec() != QDialog::Accepted)
+		return;
+	// After the dialog is gone: the check may show dialogs of its own.
+	QMetaObject::invokeMethod(this, &VTOBasic::on_checkUpdate_triggered, Qt::QueuedConnection);
 }
 
 void VTOBasic::on_actionHelpPortal_triggered()
 {
-	not_available("VTOBasic::on_actionHelpPortal_triggered");
+	open_site_page(QStringLiteral("/%1/faq/faq.html?app=pcapp").arg(vto_help_language_code()), true);
 }
 
 void VTOBasic::on_actionHelpOpenSource_triggered()
@@ -76,34 +123,44 @@ void VTOBasic::on_actionHelpOpenSource_triggered()
 
 void VTOBasic::on_actionDiscord_triggered() const
 {
-	not_available("VTOBasic::on_actionDiscord_triggered");
+	// The address comes from the policy file: openWebPage takes web pages only.
+	vto::openWebPage(QUrl(VTOSyncServerManager::instance()->getDiscordUrl(), QUrl::StrictMode));
 }
 
 void VTOBasic::on_actionWebsite_triggered() const
 {
-	not_available("VTOBasic::on_actionWebsite_triggered");
+	open_site_page(vto_is_match_current_language(QLocale::Korean) ? QStringLiteral("/ko_kr/")
+								      : QStringLiteral("/en_us/"));
 }
 
-void VTOBasic::on_actionContactUs_triggered(const QString &, const QString &)
+void VTOBasic::on_actionContactUs_triggered(const QString &message, const QString &additionalMessage)
 {
-	not_available("VTOBasic::on_actionContactUs_triggered");
+	VTOContactView contact(message, additionalMessage, this);
+	contact.exec();
 }
 
 void VTOBasic::on_actionRepair_triggered() const
 {
-	not_available("VTOBasic::on_actionRepair_triggered");
+	vto::openWebPage(QUrl(vto::settings::value(vto::settings::k_obs_help_url).trimmed(), QUrl::StrictMode));
 }
 
 void VTOBasic::on_actionBlog_triggered() const
 {
-	not_available("VTOBasic::on_actionBlog_triggered");
+	const char *key = app_locale_is_korean() ? vto::settings::k_blog_kr_url : vto::settings::k_blog_en_url;
+	vto::openWebPage(QUrl(vto::settings::value(key).trimmed(), QUrl::StrictMode));
 }
 
 void VTOBasic::on_actionStudioMode_triggered()
 {
-	not_available("VTOBasic::on_actionStudioMode_triggered");
+	if (sender() == ui->actionStudioMode)
+		vto_ui_step(false, k_module, "Main Menu View Studio Mode", "Click", __FILE__, __LINE__);
+	const bool on = IsPreviewProgramMode();
+	vto_ui_step(false, "main/main-frame", on ? "Exit studio mode" : "Enter studio mode", "Click", __FILE__,
+		    __LINE__);
+	SetPreviewProgramMode(!on);
 }
 
+// TODO(VTOBasic main-window hooks): the recordings folder of the profile's output mode
 void VTOBasic::on_actionShowVideosFolder_triggered() const
 {
 	not_available("VTOBasic::on_actionShowVideosFolder_triggered");
@@ -111,24 +168,58 @@ void VTOBasic::on_actionShowVideosFolder_triggered() const
 
 void VTOBasic::on_actionVeltoPolicy_triggered() const
 {
-	not_available("VTOBasic::on_actionVeltoPolicy_triggered");
+	open_site_page(app_locale_is_korean() ? QStringLiteral("/ko_kr/policy/privacy_content.html")
+					      : QStringLiteral("/en_us/policy/privacy_content.html"));
 }
 
 void VTOBasic::initVirtualCamMenu()
 {
-	// TODO(VTOBasic main menu): the virtual-camera menu and its entries
+	if (!virtualCamMenu) {
+		virtualCamMenu = new QMenu(lookup_text("Basic.MainMenu.virtualCamera"), this);
+		virtualCamMenu->setObjectName(QStringLiteral("camMenu"));
+		// Outputs set up again after a settings change may find the device.
+		connect(this, &OBSBasic::VirtualCamEnabled, this, &VTOBasic::initVirtualCamMenu);
+	}
+	if (!virtualCamAction) {
+		virtualCamAction = new QAction(
+			lookup_text(VirtualCamActive() ? "Basic.Main.StopVirtualCam" : "Basic.Main.StartVirtualCam"),
+			this);
+		virtualCamAction->setCheckable(true);
+		connect(virtualCamAction, &QAction::triggered, this, &OBSBasic::VirtualCamActionTriggered);
+		connect(
+			this, &VTOBasic::outputStateChanged, this,
+			[this] {
+				const bool active = VirtualCamActive();
+				virtualCamAction->setChecked(active);
+				virtualCamAction->setText(lookup_text(active ? "Basic.Main.StopVirtualCam"
+									     : "Basic.Main.StartVirtualCam"));
+			},
+			Qt::QueuedConnection);
+	}
+	if (!virtualCamConfigAction) {
+		virtualCamConfigAction = new QAction(lookup_text("Basic.Main.VirtualCamConfig"), this);
+		connect(virtualCamConfigAction, &QAction::triggered, this, &OBSBasic::OpenVirtualCamConfig);
+	}
+	virtualCamMenu->addAction(virtualCamAction);
+	virtualCamMenu->addAction(virtualCamConfigAction);
+	virtualCamAction->setChecked(VirtualCamActive());
+	virtualCamMenu->setEnabled(vcamEnabled);
 }
 
 void VTOBasic::initLabMenu()
 {
-	// TODO(VTOBasic main menu): the entry's place among the other menu entries
-	QAction *action = ui->menu_File->addAction(lookup_text("Basic.MainMenu.File.laboratory"));
-	action->setObjectName(QStringLiteral("actionLaboratory"));
-	connect(action, &QAction::triggered, this, &VTOBasic::actionLaboratory_triggered);
+	if (labAction)
+		return;
+	labAction = new QAction(lookup_text("Basic.MainMenu.File.laboratory"), this);
+	labAction->setObjectName(QStringLiteral("actionLaboratory"));
+	// Its shortcut works in the window with the menu closed.
+	addAction(labAction);
+	connect(labAction, &QAction::triggered, this, &VTOBasic::actionLaboratory_triggered);
 }
 
 void VTOBasic::actionLaboratory_triggered()
 {
+	// One laboratory at a time: the guarded pointer clears when it is destroyed.
 	if (!laboratoryView) {
 		auto *dialog = new VTOLaboratory(this);
 		dialog->setObjectName(QStringLiteral("VTOLaboratory"));

@@ -15,6 +15,7 @@
 #include <libbasekit/basekit.h>
 
 #include <QApplication>
+#include <QPointer>
 
 namespace {
 
@@ -58,7 +59,8 @@ int VTOBasic::showSettingView(const QString &tab, const QString &group)
 
 void VTOBasic::onPopupSettingView(const QString &tab, const QString &group)
 {
-	VTOMainView *frame = getMainView();
+	// The frame may go while the dialog runs (the main window closing).
+	const QPointer<VTOMainView> frame = getMainView();
 	if (frame && !frame->isSettingsEnabled())
 		return;
 	if (frame)
@@ -66,6 +68,9 @@ void VTOBasic::onPopupSettingView(const QString &tab, const QString &group)
 	const int result = showSettingView(tab, group);
 	if (frame)
 		frame->setSettingsChecked(false);
+	// A dialog ended by the closing main window asks for nothing.
+	if (vto_get_app_exiting())
+		return;
 
 	switch (result) {
 	case 3:

@@ -294,6 +294,8 @@ public:
 	// The main menu popup while it is open, else null.
 	QMenu *getMainMenuPopup() const { return mainMenuPopup.data(); }
 	QAction *getLogoutAction() const { return logoutAction; }
+	QMenu *getVirtualCamMenu() const { return virtualCamMenu; }
+	QAction *getLabAction() const { return labAction; }
 	QAction *getExitAction() const { return exitAction; }
 	QTimer &getNoticeTimer() { return noticeTimer; }
 
@@ -659,6 +661,8 @@ private:
 	QIcon appAudioIcon;
 	QIcon decklinkInputIcon;
 	QMenu *virtualCamMenu = nullptr;
+	QAction *virtualCamAction = nullptr;
+	QAction *virtualCamConfigAction = nullptr;
 	QAction *labAction = nullptr;
 	QAction *logoutAction = nullptr;
 	QAction *exitAction = nullptr;

@@ -9,6 +9,7 @@
 #include "VTOToastButton.h"
 #include "VTOToastMsgPopup.h"
 #include "frontend-api/RUZOriravAPI.h"
+#include "frontend-api/VTOAboutView.h"
 #include "frontend-api/VTOLoginUserInfo.h"
 #include "frontend-resources.hpp"
 #include "laboratory/VTORemoteControlConfigView.h"
@@ -655,7 +656,9 @@ void VTOMainView::updateAppView()
 		}
 	} else if (result == k_update_latest) {
 		log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo Show About View");
-		// TODO(VTOAboutView): the about dialog
+		VTOAboutView about(nullptr);
+		if (about.exec() == QDialog::Accepted && !vto_get_app_exiting())
+			main->on_checkUpdate_triggered();
 		log_info(false, k_module_menu, __FILE__, __LINE__, "Left Corner Logo Finished Show About View");
 	}
 	updateCheckRunning = false;

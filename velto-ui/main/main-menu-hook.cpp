@@ -42,6 +42,15 @@ private:
 				      QRect(button->mapToGlobal(QPoint(0, 0)), button->size()).contains(global);
 		if (!onButton)
 			main->setMainMenuShown(false);
+		else
+			owner_button_press() = true;
+	}
+
+public:
+	static bool &owner_button_press()
+	{
+		static bool pressed = false;
+		return pressed;
 	}
 };
 
@@ -74,4 +83,12 @@ void install_main_menu_mouse_hook()
 int main_menu_mouse_hook_presses()
 {
 	return owner().hook ? owner().hook->presses : 0;
+}
+
+bool take_main_menu_button_press()
+{
+	bool &pressed = MouseHook::owner_button_press();
+	const bool was = pressed;
+	pressed = false;
+	return was;
 }

@@ -6,3 +6,6 @@
 void install_main_menu_mouse_hook();
 // Presses the watch has seen.
 int main_menu_mouse_hook_presses();
+// Whether a press on the menu button closed the popup since the last call;
+// the record is cleared.
+bool take_main_menu_button_press();

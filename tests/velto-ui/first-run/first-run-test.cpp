@@ -512,9 +512,10 @@ TEST_F(FirstRunTest, TheDocksButtonsAddASceneAndASourceAndTheMenuButtonOpensTheM
 	EXPECT_TRUE(transitionsShown);
 	EXPECT_EQ(mainMenuName, "mainMenu");
 	EXPECT_TRUE(logoutInMenu);
-	// The form's menus in the main menu's order, then log-out and exit.
-	const QStringList expected = {"Settings", "Help",  "Scene Collection", "Edit", "View", "Docks",
-				      "Profile",  "Tools", "Log out",          "Exit"};
+	// The form's menus in the main menu's order, the virtual camera and the
+	// laboratory, then log-out and exit.
+	const QStringList expected = {"Settings", "Help",  "Scene Collection", "Edit",       "View",    "Docks",
+				      "Profile",  "Tools", "Virtual Camera",   "Laboratory", "Log out", "Exit"};
 	EXPECT_EQ(mainMenuEntries, expected);
 }
 

@@ -202,6 +202,8 @@ inline constexpr const char *k_banner_request_key = "banner/request_key";
 // The product blog in Korean and in English (full URLs).
 inline constexpr const char *k_blog_kr_url = "pages/blog_kr_url";
 inline constexpr const char *k_blog_en_url = "pages/blog_en_url";
+// The OBS project's help page the help menu opens (full URL).
+inline constexpr const char *k_obs_help_url = "pages/obs_help_url";
 
 struct MqttBroker {
 	QString host;

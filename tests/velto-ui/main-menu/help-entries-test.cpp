@@ -1,0 +1,227 @@
+// The help menu's entries: the addresses they open for the application's
+// locale and the user's language, and the about, contact and studio-mode
+// entries.
+
+#include "menu-fixture.hpp"
+
+#include "frontend-api/VTOAboutView.h"
+#include "frontend-api/VTOContactView.h"
+#include "journal-records.hpp"
+#include "obs-app.hpp"
+
+#include <harness/test-env.h>
+#include <libbasekit/basekit.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QPushButton>
+
+#include <algorithm>
+
+using namespace std::chrono_literals;
+
+namespace menu_test {
+namespace {
+
+class HelpEntriesTest : public MenuTest {
+protected:
+	// The addresses the form's entry opens when triggered.
+	std::vector<QString> openedBy(const char *action)
+	{
+		auto *entry = studio->findChild<QAction *>(action);
+		EXPECT_NE(entry, nullptr) << action;
+		opened.clear();
+		if (entry)
+			entry->trigger();
+		std::vector<QString> urls;
+		for (const QUrl &url : opened)
+			urls.push_back(url.toString());
+		return urls;
+	}
+	static int countOf(const std::string &prefix)
+	{
+		int count = 0;
+		for (const auto &record : vto::test::journalRecords())
+			count += record.value("message", "").rfind(prefix, 0) == 0;
+		return count;
+	}
+};
+
+using Urls = std::vector<QString>;
+
+TEST_F(HelpEntriesTest, WebsiteFollowsTheLanguageWhilePolicyAndBlogFollowTheApplicationLocale)
+{
+	start();
+	const QString site = QString::fromLatin1(k_site);
+	struct Case {
+		const char *appLocale;
+		const char *language;
+		QString website, policy, blog;
+	};
+	const Case cases[] = {
+		{"ko-KR", "en-US", site + "/en_us/", site + "/ko_kr/policy/privacy_content.html", k_blog_kr},
+		{"en-US", "ko-KR", site + "/ko_kr/", site + "/en_us/policy/privacy_content.html", k_blog_en},
+		// Exact: another Korean region is not the Korean locale.
+		{"ko-kr", "en-GB", site + "/en_us/", site + "/en_us/policy/privacy_content.html", k_blog_en},
+	};
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.appLocale);
+		app->SetLocaleTagForTesting(c.appLocale);
+		ASSERT_TRUE(vto_velto_set_locale(QString::fromLatin1(c.language)));
+		EXPECT_EQ(openedBy("actionWebsite"), Urls{c.website});
+		EXPECT_EQ(openedBy("actionVeltoPolicy"), Urls{c.policy});
+		EXPECT_EQ(openedBy("actionBlog"), Urls{c.blog});
+	}
+	EXPECT_EQ(openedBy("actionRepair"), Urls{k_obs_help});
+}
+
+TEST_F(HelpEntriesTest, FaqOpensOverHttpsInTheHelpLanguage)
+{
+	start();
+	// The site setting names plain http: the FAQ still goes over https.
+	struct Case {
+		const char *appLocale;
+		const char *code;
+	};
+	for (const Case &c : {Case{"ko-KR", "ko_kr"}, Case{"id-ID", "id_id"}, Case{"en-US", "en_us"},
+			      Case{"fr-FR", "en_us"}, Case{"en_us", "en_us"}}) {
+		SCOPED_TRACE(c.appLocale);
+		app->SetLocaleTagForTesting(c.appLocale);
+		EXPECT_EQ(openedBy("actionHelpPortal"),
+			  Urls{QStringLiteral("https://site.test/%1/faq/faq.html?app=pcapp").arg(c.code)});
+	}
+}
+
+TEST_F(HelpEntriesTest, WithoutASiteNothingIsOpenedAndTheRefusalIsLogged)
+{
+	vto::settings::useFile(vto::test::makeTempDir("empty") + "/none.ini");
+	start();
+	for (const char *entry : {"actionWebsite", "actionVeltoPolicy", "actionHelpPortal"}) {
+		SCOPED_TRACE(entry);
+		EXPECT_TRUE(openedBy(entry).empty());
+	}
+	EXPECT_GE(vto::test::indexOfMessageStartingWith(vto::test::journalRecords(), "not a web page, not opened"), 0);
+}
+
+TEST_F(HelpEntriesTest, AnAcceptedAboutQueuesTheUpdateCheckAndAClosedOneDoesNot)
+{
+	start();
+	auto *about = studio->findChild<QAction *>("actionShowAbout");
+	ASSERT_NE(about, nullptr);
+	const std::string checked = "main view get check update result";
+	struct Case {
+		const char *button;
+		bool checks;
+	};
+	for (const Case &c : {Case{"closeButton", false}, Case{"checkUpdateButton", true}}) {
+		SCOPED_TRACE(c.button);
+		int abouts = 0;
+		QTimer answer;
+		// The about dialog gets the button; whatever the check shows after it is closed.
+		QObject::connect(&answer, &QTimer::timeout, [&] {
+			auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+			if (!dialog)
+				return;
+			if (auto *view = qobject_cast<VTOAboutView *>(dialog)) {
+				EXPECT_EQ(view->parentWidget(), studio.data());
+				++abouts;
+				view->findChild<QPushButton *>(c.button)->click();
+			} else {
+				dialog->reject();
+			}
+		});
+		answer.start(20);
+		const int before = countOf(checked);
+		about->trigger();
+		EXPECT_EQ(abouts, 1);
+		EXPECT_EQ(countOf(checked), before) << "not while the about dialog runs";
+		if (c.checks)
+			EXPECT_TRUE(vto::test::waitUntil([&] { return countOf(checked) == before + 1; }, 20s));
+		QCoreApplication::sendPostedEvents();
+		EXPECT_EQ(countOf(checked), before + (c.checks ? 1 : 0));
+	}
+}
+
+TEST_F(HelpEntriesTest, TheLogoOnTheLatestVersionShowsTheAboutDialogWhoseButtonChecksAgain)
+{
+	start();
+	const std::string checked = "main view get check update result";
+	struct Case {
+		const char *button;
+		int checks;
+	};
+	// The local back end offers nothing newer: the logo's own check, then the about dialog.
+	for (const Case &c : {Case{"closeButton", 1}, Case{"checkUpdateButton", 2}}) {
+		SCOPED_TRACE(c.button);
+		int abouts = 0;
+		bool parentless = false;
+		QTimer answer;
+		QObject::connect(&answer, &QTimer::timeout, [&] {
+			auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+			if (auto *view = qobject_cast<VTOAboutView *>(dialog)) {
+				parentless = view->parentWidget() == nullptr;
+				++abouts;
+				view->findChild<QPushButton *>(c.button)->click();
+			} else if (dialog) {
+				dialog->reject();
+			}
+		});
+		answer.start(20);
+		const int before = countOf(checked);
+		frame->updateAppView();
+		EXPECT_EQ(abouts, 1);
+		EXPECT_TRUE(parentless);
+		EXPECT_EQ(countOf(checked), before + c.checks);
+	}
+}
+
+TEST_F(HelpEntriesTest, ContactEntryRunsTheModalContactDialogWithTheGivenQuestion)
+{
+	start();
+	QString question;
+	bool modal = false;
+	QTimer answer;
+	QObject::connect(&answer, &QTimer::timeout, [&] {
+		if (auto *view = qobject_cast<VTOContactView *>(QApplication::activeModalWidget())) {
+			question = view->question();
+			modal = view->isModal() && view->parentWidget() == studio.data();
+			view->reject();
+		}
+	});
+	answer.start(20);
+	studio->on_actionContactUs_triggered(QStringLiteral("<b>The stream stops</b>"), QStringLiteral("code 7"));
+	EXPECT_TRUE(modal);
+	EXPECT_EQ(question, "<b>The stream stops</b>");
+
+	question = QStringLiteral("unset");
+	studio->findChild<QAction *>("actionContactUs")->trigger();
+	EXPECT_EQ(question, "");
+}
+
+TEST_F(HelpEntriesTest, StudioModeEntrySwitchesTheModeAndRecordsBothSteps)
+{
+	start();
+	auto *entry = studio->findChild<QAction *>("actionStudioMode");
+	ASSERT_NE(entry, nullptr);
+	// Whatever mode the start left: one choice switches it, the next one back.
+	const bool initial = studio->IsPreviewProgramMode();
+	entry->trigger();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return studio->IsPreviewProgramMode() == !initial; }, 5s));
+	entry->trigger();
+	EXPECT_TRUE(vto::test::waitUntil([&] { return studio->IsPreviewProgramMode() == initial; }, 5s));
+
+	const auto records = vto::test::journalRecords();
+	const int menu = vto::test::indexOfMessage(records, "Main Menu View Studio Mode: Click");
+	const int enter = vto::test::indexOfMessage(records, "Enter studio mode: Click");
+	const int exit = vto::test::indexOfMessage(records, "Exit studio mode: Click");
+	ASSERT_GE(menu, 0);
+	ASSERT_GE(enter, 0);
+	ASSERT_GE(exit, 0);
+	EXPECT_GT(std::min(enter, exit), menu);
+	EXPECT_EQ(initial ? exit < enter : enter < exit, true) << "the first step names the first switch";
+	EXPECT_EQ(records[size_t(enter)]["module"], "main/main-frame");
+	EXPECT_EQ(records[size_t(menu)]["module"], "main/main-menu");
+}
+
+} // namespace
+} // namespace menu_test

@@ -1,0 +1,262 @@
+// The frame's menu button and the popup it opens: where it opens, which
+// clicks close and reopen it, what an active output disables, and the
+// virtual-camera and laboratory entries it holds.
+
+#include "menu-fixture.hpp"
+
+#include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
+#include "laboratory/VTOLaboratory.h"
+#include "locale.hpp"
+
+#include <harness/test-env.h>
+
+#include <QApplication>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+using namespace std::chrono_literals;
+
+namespace menu_test {
+namespace {
+
+using MainMenuTest = MenuTest;
+
+QMenu *open_popup(VTOBasic *studio)
+{
+	QMenu *popup = studio->getMainMenuPopup();
+	return popup && popup->isVisible() ? popup : nullptr;
+}
+
+TEST_F(MainMenuTest, OpensFiveBelowTheButtonAndASecondClickClosesItWithoutReopening)
+{
+	start();
+	QPushButton *button = frame->getMenuButton();
+	ASSERT_NE(button, nullptr);
+	const QPoint expected = button->mapToGlobal(QPoint(0, button->height() - 1 + 5));
+	QPoint at;
+	QString name;
+	QList<QAction *> entries;
+	bool reopened = true;
+	bool openedByThirdClick = false;
+
+	EXPECT_TRUE(run({{"the first click",
+			  [&] {
+				  clickMenuButtonLater();
+				  return true;
+			  }},
+			 {"the popup",
+			  [&] {
+				  QMenu *popup = open_popup(studio);
+				  if (!popup)
+					  return false;
+				  at = popup->pos();
+				  name = popup->objectName();
+				  entries = popup->actions();
+				  // The second press lands on the button while the popup is open.
+				  pressMenuButton();
+				  return true;
+			  }},
+			 {"the popup closed by the press",
+			  [&] {
+				  if (studio->getMainMenuPopup())
+					  return false;
+				  QTimer::singleShot(0, frame, [this] { releaseMenuButton(); });
+				  return true;
+			  }},
+			 {"nothing reopened",
+			  [&] {
+				  if (QMenu *popup = open_popup(studio)) {
+					  popup->close();
+					  return false;
+				  }
+				  if (studio->isMainMenuShown())
+					  return false;
+				  reopened = false;
+				  clickMenuButtonLater();
+				  return true;
+			  }},
+			 {"one more click opens it",
+			  [&] {
+				  QMenu *popup = open_popup(studio);
+				  if (!popup)
+					  return false;
+				  openedByThirdClick = true;
+				  popup->close();
+				  return true;
+			  }},
+			 {"closed", [&] { return studio->getMainMenuPopup() == nullptr; }}},
+			30s));
+
+	EXPECT_EQ(at, expected);
+	EXPECT_EQ(name, "mainMenu");
+	EXPECT_FALSE(reopened);
+	EXPECT_TRUE(openedByThirdClick);
+	// The form's menus first; then the virtual camera, the laboratory, log-out and exit.
+	ASSERT_GE(entries.size(), 4);
+	const QList<QAction *> last = entries.mid(entries.size() - 4);
+	EXPECT_EQ(last, (QList<QAction *>{studio->getVirtualCamMenu()->menuAction(), studio->getLabAction(),
+					  studio->getLogoutAction(), studio->getExitAction()}));
+}
+
+TEST_F(MainMenuTest, AfterEscapeTheFirstClickOnlyClearsAndTheSecondOpens)
+{
+	start();
+	bool openAfterFirst = true;
+	bool openedBySecond = false;
+	EXPECT_TRUE(run({{"the click",
+			  [&] {
+				  clickMenuButtonLater();
+				  return true;
+			  }},
+			 {"the popup, left with Escape",
+			  [&] {
+				  QMenu *popup = open_popup(studio);
+				  if (!popup)
+					  return false;
+				  QTest::keyClick(popup, Qt::Key_Escape);
+				  return true;
+			  }},
+			 {"closed from the keyboard",
+			  [&] {
+				  if (studio->getMainMenuPopup())
+					  return false;
+				  clickMenuButtonLater();
+				  return true;
+			  }},
+			 {"the first click handled",
+			  [&] {
+				  if (QMenu *popup = open_popup(studio)) {
+					  popup->close();
+					  return false;
+				  }
+				  if (studio->isMainMenuShown())
+					  return false;
+				  openAfterFirst = false;
+				  clickMenuButtonLater();
+				  return true;
+			  }},
+			 {"the second click's popup",
+			  [&] {
+				  QMenu *popup = open_popup(studio);
+				  if (!popup)
+					  return false;
+				  openedBySecond = true;
+				  popup->close();
+				  return true;
+			  }},
+			 {"closed", [&] { return studio->getMainMenuPopup() == nullptr; }}},
+			30s));
+	EXPECT_FALSE(openAfterFirst);
+	EXPECT_TRUE(openedBySecond);
+}
+
+TEST_F(MainMenuTest, WhileLiveTheLogOutEntryAndTheProfileMenuAreDisabled)
+{
+	start();
+	auto *profileMenu = studio->findChild<QMenu *>("profileMenu");
+	ASSERT_NE(profileMenu, nullptr);
+	for (const bool live : {true, false}) {
+		SCOPED_TRACE(live);
+		VTOChannelDataAPI::instance()->setLiving(live);
+		bool logoutEnabled = live;
+		bool profileEnabled = live;
+		EXPECT_TRUE(run({{"the click",
+				  [&] {
+					  clickMenuButtonLater();
+					  return true;
+				  }},
+				 {"the popup",
+				  [&] {
+					  QMenu *popup = open_popup(studio);
+					  if (!popup)
+						  return false;
+					  logoutEnabled = studio->getLogoutAction()->isEnabled();
+					  profileEnabled = profileMenu->isEnabled();
+					  // As a press elsewhere in the frame would close it.
+					  studio->setMainMenuShown(false);
+					  popup->close();
+					  return true;
+				  }},
+				 {"closed", [&] { return studio->getMainMenuPopup() == nullptr; }}},
+				30s));
+		EXPECT_EQ(logoutEnabled, !live);
+		EXPECT_EQ(profileEnabled, !live);
+	}
+}
+
+TEST_F(MainMenuTest, LaboratoryEntryShowsOneDialogAndANewOneOnceItIsDestroyed)
+{
+	start();
+	QAction *entry = studio->getLabAction();
+	ASSERT_NE(entry, nullptr);
+	EXPECT_EQ(entry->text(), lookup_text("Basic.MainMenu.File.laboratory"));
+	EXPECT_TRUE(studio->actions().contains(entry)) << "its shortcut works with the menu closed";
+
+	const auto shown = [] {
+		int count = 0;
+		for (QWidget *widget : QApplication::topLevelWidgets())
+			count += qobject_cast<VTOLaboratory *>(widget) && widget->isVisible();
+		return count;
+	};
+	entry->trigger();
+	const QPointer<QWidget> first = studio->laboratoryDialog();
+	ASSERT_NE(first.data(), nullptr);
+	EXPECT_EQ(first->objectName(), "VTOLaboratory");
+	EXPECT_FALSE(first->isModal());
+	first->hide();
+	entry->trigger();
+	EXPECT_EQ(studio->laboratoryDialog(), first.data());
+	EXPECT_TRUE(first->isVisible()) << "brought back";
+	EXPECT_EQ(shown(), 1);
+
+	delete first.data();
+	EXPECT_EQ(studio->laboratoryDialog(), nullptr);
+	entry->trigger();
+	const QPointer<QWidget> second = studio->laboratoryDialog();
+	ASSERT_NE(second.data(), nullptr);
+	EXPECT_TRUE(second->isVisible());
+	EXPECT_EQ(shown(), 1);
+	delete second.data();
+}
+
+TEST_F(MainMenuTest, VirtualCameraMenuIsEnabledOnlyWhileTheCameraIsAvailable)
+{
+	start();
+	QMenu *menu = studio->getVirtualCamMenu();
+	ASSERT_NE(menu, nullptr);
+	EXPECT_EQ(menu->objectName(), "camMenu");
+	EXPECT_EQ(menu->title(), lookup_text("Basic.MainMenu.virtualCamera"));
+	ASSERT_EQ(menu->actions().size(), 2);
+	QAction *startStop = menu->actions()[0];
+	EXPECT_TRUE(startStop->isCheckable());
+	EXPECT_FALSE(startStop->isChecked());
+	EXPECT_EQ(startStop->text(), lookup_text("Basic.Main.StartVirtualCam"));
+	EXPECT_EQ(menu->actions()[1]->text(), lookup_text("Basic.Main.VirtualCamConfig"));
+	EXPECT_EQ(menu->isEnabled(), studio->vcamEnabled);
+
+	// A change of the outputs puts the entry back to what the camera does.
+	startStop->setChecked(true);
+	startStop->setText(QStringLiteral("stale"));
+	emit studio->outputStateChanged();
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			return !startStop->isChecked() &&
+			       startStop->text() == lookup_text("Basic.Main.StartVirtualCam");
+		},
+		5s));
+
+	const bool available = studio->vcamEnabled;
+	studio->vcamEnabled = false;
+	studio->initVirtualCamMenu();
+	EXPECT_FALSE(menu->isEnabled());
+	EXPECT_EQ(menu->actions().size(), 2) << "run again, it only refreshes";
+	// Outputs set up again find the device.
+	studio->vcamEnabled = true;
+	emit studio->VirtualCamEnabled();
+	EXPECT_TRUE(menu->isEnabled());
+	studio->vcamEnabled = available;
+}
+
+} // namespace
+} // namespace menu_test
