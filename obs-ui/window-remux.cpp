@@ -32,7 +32,7 @@
 #include <QSlider>
 #include <QSpacerItem>
 #include <QTableView>
-#include <QTemporaryFile>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -51,19 +51,18 @@ std::filesystem::path remux_fs_path(const QString &path)
 	return std::filesystem::path(path.toStdString());
 }
 
-// A new empty file beside the target, keeping its suffix: the muxer chooses
-// the container by the name. Empty when none can be made.
-QString reserve_partial_file(const QString &target)
+// A private folder beside the target for the file being written, so that the
+// muxer (which chooses the container by the name) creates it itself: a file
+// made here first and truncated by the muxer would be flushed to disk when
+// closed, which made a remux far slower. Empty when none can be made.
+QString reserve_partial_folder(const QString &target)
 {
 	const QFileInfo info(target);
-	QString pattern = info.absolutePath() + "/" + info.completeBaseName() + ".remuxing-XXXXXX";
-	if (!info.suffix().isEmpty())
-		pattern += "." + info.suffix();
-	QTemporaryFile file(pattern);
-	file.setAutoRemove(false);
-	if (!file.open())
+	QTemporaryDir folder(info.absolutePath() + "/." + info.completeBaseName() + ".remuxing-XXXXXX");
+	if (!folder.isValid())
 		return {};
-	return file.fileName();
+	folder.setAutoRemove(false);
+	return folder.path();
 }
 
 bool remux_progress_callback(void *data, float percent)
@@ -415,7 +414,9 @@ void RemuxWorker::remux(const QString &source, const QString &target)
 	} else {
 		// Only a complete remux replaces the target, so a failure leaves every
 		// file that was there before.
-		const QString partial = reserve_partial_file(target);
+		const QString partialFolder = reserve_partial_folder(target);
+		const QString partial =
+			partialFolder.isEmpty() ? QString() : partialFolder + "/" + QFileInfo(target).fileName();
 		media_remux_job_t job = nullptr;
 		if (!partial.isEmpty() && media_remux_job_create(&job, in.constData(), partial.toUtf8().constData())) {
 			success = media_remux_job_process(job, remux_progress_callback, this);
@@ -434,6 +435,8 @@ void RemuxWorker::remux(const QString &source, const QString &target)
 			if (!partial.isEmpty())
 				QFile::remove(partial);
 		}
+		if (!partialFolder.isEmpty())
+			QDir().rmdir(partialFolder);
 	}
 	working = false;
 	emit remuxFinished(success);

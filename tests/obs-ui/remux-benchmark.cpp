@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <unistd.h>
 
 namespace {
 
@@ -42,7 +43,7 @@ bool bench_make_flv(const QString &folder, qint64 bytes, QString &path)
 	const QString clip = folder + "/clip.flv";
 	if (!bench_ffmpeg({"-f",      "lavfi",     "-i",   "testsrc2=size=1280x720:rate=30,noise=alls=60:allf=t",
 			   "-f",      "lavfi",     "-i",   "sine=frequency=440",
-			   "-t",      "20",        "-c:v", "libx264",
+			   "-t",      "4",         "-c:v", "libx264",
 			   "-preset", "ultrafast", "-qp",  "4",
 			   "-g",      "60",        "-c:a", "aac",
 			   clip}))
@@ -126,23 +127,31 @@ int main(int argc, char **argv)
 	const QString queued = dir.path() + "/big.mp4";
 	double bestDirect = 1e30;
 	double bestQueue = 1e30;
+	// The order alternates, so neither side always runs on the warmer cache.
 	for (int round = 0; round < rounds; ++round) {
-		bool ok = false;
-		const double d = bench_direct(source, direct, ok);
-		if (!ok) {
-			std::fprintf(stderr, "the direct remux failed\n");
+		bool directOk = false;
+		bool queueOk = false;
+		double d = 0.0;
+		double q = 0.0;
+		qint64 written = 0;
+		for (int side = 0; side < 2; ++side) {
+			// The other side's writes are flushed first, outside the clock.
+			::sync();
+			if ((side == 0) == (round % 2 == 0)) {
+				d = bench_direct(source, direct, directOk);
+				QFile::remove(direct);
+			} else {
+				q = bench_queue(dir.path(), source, queueOk);
+				written = QFileInfo(queued).size();
+				QFile::remove(queued);
+			}
+		}
+		if (!directOk || !queueOk) {
+			std::fprintf(stderr, "the %s remux failed\n", directOk ? "queued" : "direct");
 			return 1;
 		}
-		QFile::remove(direct);
-		const double q = bench_queue(dir.path(), source, ok);
-		if (!ok) {
-			std::fprintf(stderr, "the queued remux failed\n");
-			return 1;
-		}
-		const qint64 written = QFileInfo(queued).size();
-		QFile::remove(queued);
-		std::printf("round %d: direct %.3f s, queue %.3f s (%.1f MB written)\n", round + 1, d, q,
-			    written / 1048576.0);
+		std::printf("round %d (%s first): direct %.3f s, queue %.3f s (%.1f MB written)\n", round + 1,
+			    round % 2 == 0 ? "direct" : "queue", d, q, written / 1048576.0);
 		std::fflush(stdout);
 		bestDirect = std::min(bestDirect, d);
 		bestQueue = std::min(bestQueue, q);

@@ -61,9 +61,10 @@ QString remux_test_clip(const QString &folder, const QString &name)
 	return path;
 }
 
+// Hidden entries included: a partial file or its folder left behind shows.
 QStringList remux_files_in(const QString &folder)
 {
-	return QDir(folder).entryList(QDir::Files, QDir::Name);
+	return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 void expect_remuxed_mp4(const QString &path)
@@ -419,9 +420,10 @@ TEST_F(RemuxQueueTest, AConfirmedStopEndsTheEntryAsErrorAndTheNextOneRuns)
 	remux.button("Ok")->click();
 	ASSERT_TRUE(remux.isWorking());
 	ASSERT_EQ(model->entries()[0].state, RemuxEntryState::InProgress);
-	// Its partial file is there: the job has begun and now waits.
+	// Its partial folder is there: the job has begun and now waits.
 	ASSERT_TRUE(vto::test::waitUntil(
-		[&] { return remux_files_in(folder).filter(QStringLiteral("first.remuxing-")).size() == 1; }, 10s));
+		[&] { return !QDir(folder).entryList({".first.remuxing-*"}, QDir::Dirs | QDir::Hidden).isEmpty(); },
+		10s));
 
 	answer = [](const vto::alerts::AlertRequest &) { return int(QDialogButtonBox::Cancel); };
 	EXPECT_FALSE(remux.close()) << "Cancel keeps the window and the job";
