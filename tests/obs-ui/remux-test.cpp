@@ -2,6 +2,7 @@
 // batches of real files through libobs' remux job, read back with ffprobe.
 
 #include "locale.hpp"
+#include "qt-wrappers.hpp"
 #include "window-remux.hpp"
 
 #include <harness/ffprobe.h>
@@ -15,11 +16,14 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
+#include <QToolButton>
 #include <QUrl>
 
 #include <functional>
@@ -172,6 +176,42 @@ TEST_F(RemuxQueueTest, AMissingSourceIsInvalidAndKeepsItsTarget)
 	EXPECT_TRUE(model.index(0, 0).data(Qt::DecorationRole).isNull()) << "Ready shows no icon";
 }
 
+TEST_F(RemuxQueueTest, EachStateShowsItsOwnIconOrNone)
+{
+	RemuxQueueModel model;
+	addSources(model, {touch("a.flv"), touch("b.flv"), touch("c.flv"), folder + "/gone.flv"});
+	const auto icon = [&](int row) {
+		return model.index(row, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(40, 40).toImage();
+	};
+	EXPECT_TRUE(icon(0).isNull()) << "Ready";
+	model.startBatch();
+	EXPECT_EQ(model.rowCount(), 4) << "no insertion row while processing";
+	EXPECT_TRUE(icon(0).isNull()) << "Pending";
+	QString source, target;
+	ASSERT_TRUE(model.takeNextPending(source, target));
+	EXPECT_EQ(source, folder + "/a.flv");
+	const QImage inProgress = icon(0);
+	model.finishRunning(true);
+	ASSERT_TRUE(model.takeNextPending(source, target));
+	EXPECT_EQ(source, folder + "/b.flv");
+	model.finishRunning(false);
+	model.endBatch();
+	EXPECT_EQ(model.entries()[2].state, RemuxEntryState::Ready) << "a Pending entry goes back to Ready";
+	EXPECT_EQ(model.rowCount(), 5);
+
+	const QList<QImage> shown{inProgress, icon(0), icon(1), icon(3)};
+	for (int i = 0; i < shown.size(); ++i) {
+		EXPECT_FALSE(shown[i].isNull()) << i;
+		for (int j = 0; j < i; ++j)
+			EXPECT_NE(shown[i], shown[j]) << i << " and " << j;
+	}
+	EXPECT_TRUE(model.hasCompletedEntries());
+	EXPECT_TRUE(model.hasFailedEntries());
+	model.removeCompleted();
+	EXPECT_EQ(model.entries().size(), 3);
+	EXPECT_FALSE(model.hasCompletedEntries());
+}
+
 TEST_F(RemuxQueueTest, PathListsInsertValidatedRowsAndAnEmptyListRemoves)
 {
 	RemuxQueueModel model;
@@ -279,6 +319,69 @@ TEST_F(RemuxQueueTest, ANewWindowOffersOneEmptyRowAndEnablesItsButtonsWithEntrie
 	remux.button("RestoreDefaults")->click();
 	EXPECT_EQ(remux.model()->rowCount(), 1);
 	EXPECT_FALSE(remux.button("Ok")->isEnabled());
+}
+
+// The cell editors as a user meets them: browse, clear, and the target cell.
+TEST_F(RemuxQueueTest, EditorsBrowseClearAndRefuseATargetThatIsTheSource)
+{
+	OBSRemux remux(folder.toUtf8().constData());
+	remux.show();
+	QTableView *table = remux.form().tableView;
+	RemuxQueueModel *model = remux.model();
+	// The editor the view opens as the cell becomes current.
+	const auto editorAt = [&](int row, int column) -> QWidget * {
+		table->setCurrentIndex(model->index(row, column));
+		const QRect cell = table->visualRect(model->index(row, column));
+		for (QWidget *editor : table->viewport()->findChildren<QWidget *>("container")) {
+			if (editor->isVisible() && editor->geometry().intersects(cell))
+				return editor;
+		}
+		return nullptr;
+	};
+	const QStringList picked{touch("one.flv"), touch("two.mkv"), touch("three.mov")};
+	QString startPath;
+	set_file_dialog_answer_for_tests([&](const char *, const QString &, const QString &path, const QString &) {
+		startPath = path;
+		return picked;
+	});
+	QWidget *editor = editorAt(0, 1);
+	ASSERT_NE(editor, nullptr);
+	EXPECT_EQ(editor->findChild<QPushButton *>("clearButton"), nullptr) << "nothing to clear on the insertion row";
+	editor->findChild<QToolButton *>("browseButton")->click();
+	set_file_dialog_answer_for_tests(nullptr);
+	EXPECT_EQ(startPath, folder) << "an empty cell browses from the recording folder";
+	ASSERT_EQ(model->entries().size(), 3);
+	for (int row = 0; row < 3; ++row) {
+		EXPECT_EQ(model->entries()[row].sourcePath, picked[row]);
+		EXPECT_EQ(model->entries()[row].state, RemuxEntryState::Ready);
+	}
+
+	// The clear button of an entry removes it.
+	editor = editorAt(1, 1);
+	ASSERT_NE(editor, nullptr);
+	auto *clear = editor->findChild<QPushButton *>("clearButton");
+	ASSERT_NE(clear, nullptr);
+	clear->click();
+	ASSERT_EQ(model->entries().size(), 2);
+	EXPECT_EQ(model->entries()[1].sourcePath, picked[2]);
+
+	// A target typed as the source itself is refused with its message.
+	editor = editorAt(0, 2);
+	ASSERT_NE(editor, nullptr);
+	auto *text = editor->findChild<QLineEdit *>("text");
+	text->setText(picked[0]);
+	emit text->editingFinished();
+	EXPECT_EQ(model->entries()[0].targetPath, folder + "/one.mp4");
+	EXPECT_EQ(alertMessages(), QStringList{lookup_text("Remux.SameFile") + "\n\n" + picked[0]});
+
+	// No target editor for a source that is not there.
+	model->setData(model->index(0, 1), folder + "/gone.flv");
+	ASSERT_EQ(model->entries()[0].state, RemuxEntryState::InvalidPath);
+	QAbstractItemDelegate *targets = table->itemDelegateForColumn(2);
+	QStyleOptionViewItem option;
+	EXPECT_EQ(targets->createEditor(table->viewport(), option, model->index(0, 2)), nullptr);
+	EXPECT_NE(table->itemDelegateForColumn(1)->createEditor(table->viewport(), option, model->index(0, 1)), nullptr)
+		<< "its source can still be mended";
 }
 
 TEST_F(RemuxQueueTest, DropsAddFolderMatchesAndAnyFileItself)
