@@ -77,6 +77,11 @@ OBSRemux *OBSBasic::AutoRemuxDialog() const
 	return autoRemuxDialog.data();
 }
 
+OBSRemux *OBSBasic::RemuxDialog() const
+{
+	return remuxDialog.data();
+}
+
 std::string OBSBasic::GetRecordingPath() const
 {
 	config_t *config = ProfileConfig();
@@ -490,6 +495,25 @@ void OBSBasic::on_actionShow_Recordings_triggered()
 		path = config_get_string(config, "SimpleOutput", "FilePath");
 	}
 	QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromUtf8(path ? path : "")));
+}
+
+void OBSBasic::on_actionRemux_triggered()
+{
+	if (OBSRemux *open = remuxDialog.data()) {
+		open->show();
+		open->raise();
+		return;
+	}
+	config_t *config = ProfileConfig();
+	const char *mode = config ? config_get_string(config, "Output", "Mode") : nullptr;
+	const char *path = nullptr;
+	if (config)
+		path = same(mode, "Advanced") ? config_get_string(config, "AdvOut", "RecFilePath")
+					      : config_get_string(config, "SimpleOutput", "FilePath");
+	auto *remux = new OBSRemux(path ? path : "", this);
+	remux->setAttribute(Qt::WA_DeleteOnClose);
+	remuxDialog = remux;
+	remux->show();
 }
 
 void OBSBasic::StartRecordingOutputsFromSwitches()

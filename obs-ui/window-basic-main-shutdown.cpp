@@ -202,9 +202,11 @@ void OBSBasic::mainViewCloseEvent(QCloseEvent *event)
 		refuse();
 		return;
 	}
-	if (OBSRemux *remux = autoRemuxDialog.data(); remux && !remux->close()) {
-		refuse();
-		return;
+	for (OBSRemux *remux : {autoRemuxDialog.data(), remuxDialog.data()}) {
+		if (remux && !remux->close()) {
+			refuse();
+			return;
+		}
 	}
 	if (VTOMainView *frame = mainFrame.data()) {
 		frame->frameCloseEvent(event);

@@ -1201,6 +1201,8 @@ public:
 	QPushButton *RecordPauseButton() const;
 	// The remux of the last finished file, while it exists.
 	OBSRemux *AutoRemuxDialog() const;
+	// The queue window of the remux action; null while none is open.
+	OBSRemux *RemuxDialog() const;
 	// The file the replay buffer saved last, empty before its first save.
 	const std::string &LastReplayPath() const { return lastReplay; }
 	// The launch switches --startrecording and --startreplaybuffer, once, outside safe mode.
@@ -1227,6 +1229,7 @@ public slots:
 	bool ReplayBufferActive();
 	void ShowReplayBufferPauseWarning();
 	void on_actionShow_Recordings_triggered();
+	void on_actionRemux_triggered();
 
 public:
 public slots:
@@ -1818,6 +1821,7 @@ protected:
 	bool replayBufferStopping = false;
 	QPointer<QPushButton> pause;
 	QPointer<OBSRemux> autoRemuxDialog;
+	QPointer<OBSRemux> remuxDialog;
 	std::string lastReplay;
 
 	// ---- Source-type icons (window-basic-main-icons.cpp) ----

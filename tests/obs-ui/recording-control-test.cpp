@@ -19,6 +19,7 @@
 #include <host-api/settings.h>
 #include <velto-backend/backend.h>
 
+#include <QAction>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
@@ -237,6 +238,32 @@ TEST_F(RecordingControlTest, AutoRemuxSkipsAviAndKeepsFragmentedContainers)
 	EXPECT_EQ(window->AutoRemuxDialog()->autoOutputPath(), recordFolder + "/clip.remuxed.mp4");
 	QSignalSpy done(window->AutoRemuxDialog(), &OBSRemux::autoRemuxDone);
 	done.wait(20000);
+}
+
+TEST_F(RecordingControlTest, TheRemuxActionKeepsOneQueueWindowOnTheRecordingFolder)
+{
+	auto *action = window->findChild<QAction *>("actionRemux");
+	ASSERT_NE(action, nullptr);
+	set("SimpleOutput", "FilePath", recordFolder.toUtf8().constData());
+	action->trigger();
+	QPointer<OBSRemux> first = window->RemuxDialog();
+	ASSERT_TRUE(first);
+	EXPECT_TRUE(first->isVisible());
+	EXPECT_EQ(QString::fromStdString(first->recordingFolder()), recordFolder);
+	EXPECT_EQ(first->model()->rowCount(), 1) << "queue mode: the insertion row";
+	action->trigger();
+	EXPECT_EQ(window->RemuxDialog(), first.data()) << "a second request shows the open window";
+
+	// Closed, it is gone; the next one reads the advanced recording folder.
+	const QString advanced = vto::test::makeTempDir("advanced-recordings");
+	set("Output", "Mode", "Advanced");
+	set("AdvOut", "RecFilePath", advanced.toUtf8().constData());
+	ASSERT_TRUE(first->close());
+	ASSERT_TRUE(vto::test::waitUntil([&] { return first.isNull(); }, 5s));
+	action->trigger();
+	ASSERT_NE(window->RemuxDialog(), nullptr);
+	EXPECT_EQ(QString::fromStdString(window->RemuxDialog()->recordingFolder()), advanced);
+	window->RemuxDialog()->close();
 }
 
 TEST_F(RecordingControlTest, BadRecordingFolderGivesItsErrorAndStartsNothing)
