@@ -214,6 +214,7 @@ int OBSBasic::ResetVideo()
 			static_cast<float>(config_get_uint(profileConfig, "Video", "SdrWhiteLevel")),
 			static_cast<float>(config_get_uint(profileConfig, "Video", "HdrNominalPeakLevel")));
 		VTODrawPenMgr::instance()->setCanvasSize(int(ovi.base_width), int(ovi.base_height));
+		showEncodingInStatusBar();
 	}
 	return result;
 }

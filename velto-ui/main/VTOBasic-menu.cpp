@@ -104,11 +104,6 @@ void VTOBasic::on_actionStudioMode_triggered()
 	not_available("VTOBasic::on_actionStudioMode_triggered");
 }
 
-void VTOBasic::on_actionShowVideosFolder_triggered() const
-{
-	not_available("VTOBasic::on_actionShowVideosFolder_triggered");
-}
-
 void VTOBasic::on_actionVeltoPolicy_triggered() const
 {
 	not_available("VTOBasic::on_actionVeltoPolicy_triggered");
