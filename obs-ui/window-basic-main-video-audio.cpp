@@ -217,6 +217,7 @@ int OBSBasic::ResetVideo()
 		VTODrawPenMgr::instance()->setCanvasSize(int(ovi.base_width), int(ovi.base_height));
 		if (watermark)
 			watermark->updateLayout();
+		showEncodingInStatusBar();
 	}
 	return result;
 }

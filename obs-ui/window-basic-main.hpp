@@ -239,6 +239,8 @@ public:
 	void RestoreDockModes();
 	// Whether the drawing pen covers the preview.
 	virtual bool IsDrawPenMode() const { return false; }
+	// After every successful video reset: the status bar's encoding text.
+	virtual void showEncodingInStatusBar() {}
 
 public:
 	// The About window's supporter list: the text once fetched, and the one

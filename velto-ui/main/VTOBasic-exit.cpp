@@ -89,10 +89,7 @@ void VTOBasic::OnCloseAccepted()
 	// The chat's pages go while the engine and the channel store still run.
 	if (ui && ui->chatWidget)
 		ui->chatWidget->releaseBrowsersOnQuit();
-	if (workerThread.isRunning()) {
-		workerThread.quit();
-		workerThread.wait();
-	}
+	stopCamProcessCheck();
 }
 
 void VTOBasic::FinishShutdown()

@@ -160,12 +160,6 @@ void VTOBasic::on_actionStudioMode_triggered()
 	SetPreviewProgramMode(!on);
 }
 
-// TODO(VTOBasic main-window hooks): the recordings folder of the profile's output mode
-void VTOBasic::on_actionShowVideosFolder_triggered() const
-{
-	not_available("VTOBasic::on_actionShowVideosFolder_triggered");
-}
-
 void VTOBasic::on_actionVeltoPolicy_triggered() const
 {
 	open_site_page(app_locale_is_korean() ? QStringLiteral("/ko_kr/policy/privacy_content.html")

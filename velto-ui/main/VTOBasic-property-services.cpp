@@ -2,44 +2,15 @@
 
 #include "VTOBasic.h"
 
-#include "log/log-wrappers.hpp"
 #include "platform-viewer-count.hpp"
 
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
 
-#include <host-api/cam-deck.h>
-#include <libwidgetkit/VTOAlertView.h>
-
-#include <atomic>
+#include <optional>
 
 namespace {
-constexpr const char *k_services_module = "main/main-frame";
 std::optional<int> g_viewer_count_state_for_testing;
-std::optional<bool> g_cam_deck_installed_for_testing;
 } // namespace
-
-bool VTOBasic::CheckCamDeckInstalled(QString &program)
-{
-	if (g_cam_deck_installed_for_testing)
-		return *g_cam_deck_installed_for_testing;
-	return vto_is_install_cam_deck(program);
-}
-
-void VTOBasic::setCamDeckInstalledForTesting(std::optional<bool> installed)
-{
-	g_cam_deck_installed_for_testing = installed;
-}
-
-void VTOBasic::ShowInstallCamDeckTips(QWidget *parent, const QString &title, const QString &content,
-				      const QString &okTip, const QString &cancelTip)
-{
-	const VTOAlertView::Button answer = VTOAlertView::information(
-		parent, title, content, {{QDialogButtonBox::Ok, okTip}, {QDialogButtonBox::Cancel, cancelTip}},
-		QDialogButtonBox::Cancel);
-	if (answer == QDialogButtonBox::Ok)
-		log_info(false, k_services_module, __FILE__, __LINE__,
-			 "camera app install requested; not available yet");
-}
 
 bool VTOBasic::hasChatCapableChannel()
 {

@@ -8,7 +8,9 @@
 #include "VTOMainView.h"
 #include "VTOPlatformApi/zrb2b/VTOZRB2bBrowserSettings.h"
 #include "VTOPreviewTitle.h"
+#include "frontend-api/VTOLoginUserInfo.h"
 #include "giphy/VTOGiphyStickerView.h"
+#include "locale.hpp"
 #include "log/log-wrappers.hpp"
 #include "music/VTOBackgroundMusicView.h"
 #include "obs-app.hpp"
@@ -127,7 +129,7 @@ void VTOBasic::restoreSideBarWindowsVisible()
 		frame->showChatView(false, true);
 		frame->setRemoteControlViewVisible(show_mode(WindowConfigEnum::RemoteControlConfig));
 	}
-	// TODO(VTOBasic camera app): the camera-studio check of its running state
+	checkCamDeckRunning();
 	InitDualOutputEnabled();
 }
 
@@ -233,16 +235,28 @@ void VTOBasic::OnSceneTemplateClicked(int showType)
 
 void VTOBasic::createZrb2bBrowserSettings()
 {
-	if (!browserSettingsView)
-		browserSettingsView = new VTOZRB2bBrowserSettings();
+	if (browserSettingsView)
+		return;
+	browserSettingsView = new VTOZRB2bBrowserSettings(
+		DialogInfo{300, 800, 5, WindowConfigEnum::Zrb2bBrowserSettingsConfig}, nullptr);
+	browserSettingsView->hide();
 }
 
 void VTOBasic::initZrb2bBrowserSettingsVisible()
 {
+	const QString service = VTOLoginUserInfo::instance()->getZORPServiceName();
+	if (service.isEmpty())
+		return;
+	if (VTOMainView *frame = getMainView()) {
+		frame->setSideBarButtonVisible(WindowConfigEnum::Zrb2bBrowserSettingsConfig, true);
+		frame->setSideBarButtonToolTip(WindowConfigEnum::Zrb2bBrowserSettingsConfig,
+					       lookup_text("Zorpb2b.Browser.Settings.Tooltip").arg(service));
+	}
+	createZrb2bBrowserSettings();
 	if (!show_mode(WindowConfigEnum::Zrb2bBrowserSettingsConfig))
 		return;
-	createZrb2bBrowserSettings();
 	browserSettingsView->show();
+	browserSettingsView->raise();
 }
 
 void VTOBasic::onBrowserSettingsClicked()
@@ -261,14 +275,6 @@ void VTOBasic::onBrowserSettingsClicked()
 void VTOBasic::onDualOutputClicked()
 {
 	setDualOutputEnabled(!vto_is_dual_output_on());
-}
-
-void VTOBasic::OnCamDeckClicked(const QStringList &arguments, QWidget *parent)
-{
-	Q_UNUSED(parent)
-	// TODO(VTOBasic camera app): start the camera app with the arguments, or bring it to the front
-	log_info(false, k_module, __FILE__, __LINE__, "camera studio (%s) requested; not available yet",
-		 arguments.join(QLatin1Char(' ')).toUtf8().constData());
 }
 
 // ---- Draw pen ----

@@ -30,8 +30,10 @@
 
 #include <host-api/analog.h>
 #include <host-api/bgm-panel.h>
+#include <host-api/cam-deck.h>
 #include <libbasekit/basekit.h>
 #include <libobs-vto/vertical-canvas.h>
+#include <libwidgetkit/VTOViews.h>
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -83,6 +85,16 @@ VTOBasic::VTOBasic(QWidget *parent) : OBSBasic(parent)
 				self, [self, visible] { self->OnSetBgmViewVisible(visible); }, Qt::QueuedConnection);
 		},
 		this);
+	// The plug-ins' and the properties views' camera-app requests land here.
+	vto_set_cam_deck_handlers(
+		{[this](const QStringList &arguments, QWidget *parent) {
+			 QPointer<QWidget> owner = parent;
+			 QMetaObject::invokeMethod(
+				 this, [this, arguments, owner] { OnCamDeckClicked(arguments, owner); },
+				 Qt::AutoConnection);
+		 },
+		 [](QWidget *parent, const QString &title, const QString &content, const QString &okTip,
+		    const QString &cancelTip) { ShowInstallCamDeckTips(parent, title, content, okTip, cancelTip); }});
 
 	install_main_menu_mouse_hook();
 	if (parent)
@@ -143,6 +155,7 @@ VTOBasic::~VTOBasic()
 {
 	unregisterFrontendEvents();
 	vto_set_bgm_observer(nullptr, nullptr);
+	vto_set_cam_deck_handlers({});
 	awaitDiagnostics(std::chrono::seconds(5));
 	delete bgmView.data();
 	sceneCollectionView.reset();
@@ -163,10 +176,7 @@ VTOBasic::~VTOBasic()
 		g_instance.compare_exchange_strong(self, nullptr);
 	}
 	reportGameCaptureResults();
-	if (workerThread.isRunning()) {
-		workerThread.quit();
-		workerThread.wait();
-	}
+	stopCamProcessCheck();
 	{
 		std::lock_guard lock(outputMutex);
 		for (auto &[output, alive] : aliveOutputs)
@@ -366,7 +376,8 @@ void VTOBasic::reportGameCaptureResults()
 void VTOBasic::singletonWakeup()
 {
 	log_info(false, k_module, __FILE__, __LINE__, "singleton instance wakeup");
-	if (vto_get_app_exiting())
+	// A forced update download owns the screen until the installer takes over.
+	if (vto_get_app_exiting() || m_downloadingUpdate)
 		return;
 
 	const auto *app = qobject_cast<VTOApp *>(QCoreApplication::instance());
@@ -377,9 +388,12 @@ void VTOBasic::singletonWakeup()
 
 	openHandedOverSceneCollection();
 
-	if (closing)
+	if (closing || vto_is_main_window_closing()) {
+		log_info(false, k_module, __FILE__, __LINE__, "application is closing, don't wakeup");
 		return;
+	}
 	log_info(false, k_module, __FILE__, __LINE__, "wakeup main window");
+	SetShowing(true, true);
 	bring_window_to_front(window());
 }
 

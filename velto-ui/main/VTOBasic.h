@@ -74,10 +74,13 @@ public:
 	// The process's main window, null before it exists and after it is gone.
 	static VTOBasic *instance();
 	// ---- For the properties dialog of the studio's sources ----
-	// Whether the camera app is installed (never here); program gets its path.
+	// ---- The camera app (VTOBasic-cam-deck.cpp) ----
+	// Whether the global configuration names the camera app's folder;
+	// program gets the program's path in it.
 	static bool CheckCamDeckInstalled(QString &program);
 	static void setCamDeckInstalledForTesting(std::optional<bool> installed);
-	// Offers to install the camera app; nothing is installed here.
+	// Asks whether to install the camera app; Ok opens its product page
+	// for the user's language.
 	static void ShowInstallCamDeckTips(QWidget *parent, const QString &title, const QString &content,
 					   const QString &okTip, const QString &cancelTip);
 	// Whether a channel of the broadcast shows chat.
@@ -166,7 +169,14 @@ public:
 	// ---- Side bar (VTOBasic-sidebar-actions.cpp) ----
 	void createZrb2bBrowserSettings();
 	void initZrb2bBrowserSettingsVisible();
-	void OnCamDeckClicked(const QStringList &arguments, QWidget *parent);
+	// Starts the camera app with the arguments (side-bar button 13 marked at
+	// once), or offers its installation when it is not installed.
+	Q_INVOKABLE void OnCamDeckClicked(const QStringList &arguments, QWidget *parent);
+	// The watcher of the camera app's process, started once; later calls,
+	// whatever the name, do nothing. Stopped only at close.
+	void startCamProcessCheck(const QString &processName);
+	void checkCamDeckRunning();
+	void stopCamProcessCheck();
 	// The hidden draw-pen toolbar, once.
 	void createDrawPenView();
 	QWidget *drawPenWindow() const { return drawPenView.data(); }
@@ -186,10 +196,13 @@ public:
 	// The cloud-B2B browser docks the main window keeps.
 	QStringList getZrb2bBrowserDockNames() const;
 	QStringList getZrb2bBrowserDockUrls() const;
+	// ---- Hooks of the main window (VTOBasic-hooks.cpp) ----
 	QList<std::shared_ptr<QDockWidget>> getZrb2bBrowserDocks() const { return zrb2bBrowserDocks; }
-	// Index i of the cloud-B2B lists; an index outside them does nothing.
+	// An index outside the list changes nothing.
 	void setZrb2bBrowserDockName(int index, const QString &name);
 	void setZrb2bBrowserDockUrl(int index, const QString &url);
+	// The settings dialog on its Output page.
+	void showOutputSettings();
 
 	// ---- Start-up work called by OBSBasic::OBSInit (VTOBasic-startup.cpp) ----
 
@@ -426,6 +439,7 @@ public:
 	// The update dialog over parent; true when the user chose to update.
 	bool showUpdateView(QWidget *parent);
 	void startDownloading(bool forceUpdate);
+	void setDownloadingUpdateForTesting(bool downloading) { m_downloadingUpdate = downloading; }
 	// Badge and logo label after a check; a failed check's alert while the window shows.
 	void applyUpdateCheckResult(VTOErrorHandler::RetData &error);
 	// The start-up check's outcome, taken over at the first show.
@@ -507,6 +521,8 @@ public slots:
 	// Puts the main frame on top again when "always on top" is on (a login
 	// window may have covered it).
 	void updateMainViewAlwayTop();
+	// The output resolution and whole frames per second in the status bar.
+	void showEncodingInStatusBar() override;
 	void onDualOutputClicked();
 	// +1 when an output or a live starts, -1 when it stops; UI thread only.
 	// Below zero the count stays at zero and nothing is told.

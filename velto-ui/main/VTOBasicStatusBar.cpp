@@ -174,6 +174,11 @@ QString VTOBasicStatusBar::encodingResolutionText() const
 	return resolution->text();
 }
 
+QString VTOBasicStatusBar::encodingText() const
+{
+	return encodingSecond->text();
+}
+
 void VTOBasicStatusBar::setEncodingText(const QString &text)
 {
 	encodingSecond->setText(text);

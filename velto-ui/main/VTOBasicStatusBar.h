@@ -45,6 +45,7 @@ public:
 	void setEncodingResolution(int width, int height);
 	void setEncodingText(const QString &text);
 	QString encodingResolutionText() const;
+	QString encodingText() const;
 
 	// Queued to the application's thread: callable from any thread.
 	void OnLiveStatus(bool on);

@@ -600,6 +600,11 @@ QString zrb2bGuideUrl(bool korean)
 	return value(korean ? k_zrb2b_guide_kr_url : k_zrb2b_guide_en_url).trimmed();
 }
 
+QString camDeckProductUrl(bool korean)
+{
+	return value(korean ? k_cam_deck_kr_url : k_cam_deck_en_url).trimmed();
+}
+
 // ---- Camera snapshot ----
 
 QString cameraSourceType()

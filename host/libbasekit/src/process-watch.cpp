@@ -1,7 +1,9 @@
 #include "libbasekit/basekit-process.h"
 #include "process-private.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <atomic>
@@ -45,7 +47,62 @@ bool poll_end(int fd, int timeoutMs)
 	}
 }
 
+// The kernel's copy of the executable name stops at 15 bytes.
+constexpr qsizetype k_comm_length = 15;
+
+QByteArray read_proc_line(const QString &path)
+{
+	QFile file(path);
+	if (!file.open(QIODevice::ReadOnly))
+		return {};
+	return file.readLine(256).trimmed();
+}
+
+bool proc_is_zombie(const QString &folder)
+{
+	// "pid (comm) S ...": the state follows the last parenthesis, as comm may hold one.
+	const QByteArray stat = read_proc_line(folder + QStringLiteral("/stat"));
+	const qsizetype close = stat.lastIndexOf(')');
+	return close < 0 || close + 2 >= stat.size() || stat.at(close + 2) == 'Z';
+}
+
+bool proc_runs_name(const QString &folder, const QByteArray &name)
+{
+	const QByteArray comm = read_proc_line(folder + QStringLiteral("/comm"));
+	if (name.size() <= k_comm_length) {
+		if (comm != name)
+			return false;
+	} else {
+		if (comm != name.left(k_comm_length))
+			return false;
+		const QString exe = QFileInfo(folder + QStringLiteral("/exe")).symLinkTarget();
+		if (QFileInfo(exe).fileName().toUtf8() != name)
+			return false;
+	}
+	return !proc_is_zombie(folder);
+}
+
 } // namespace
+
+bool vto_is_process_running(const std::wstring &processName, int &pid)
+{
+	pid = 0;
+	const QByteArray name = QString::fromStdWString(processName).toUtf8();
+	if (name.isEmpty() || name.contains('/'))
+		return false;
+	const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+	for (const QString &entry : entries) {
+		bool number = false;
+		const int id = entry.toInt(&number);
+		if (!number || id <= 0)
+			continue;
+		if (proc_runs_name(QStringLiteral("/proc/") + entry, name)) {
+			pid = id;
+			return true;
+		}
+	}
+	return false;
+}
 
 bool vto_is_valid_process_id(unsigned pid)
 {

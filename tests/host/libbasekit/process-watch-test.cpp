@@ -9,10 +9,15 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -82,6 +87,66 @@ TEST(ProcessWatch, TheExitStateKeepsTheMarkBesideTheStatus)
 		EXPECT_EQ(state.hasStatus, c.hasStatus) << c.text.constData();
 		EXPECT_EQ(state.status, c.status) << c.text.constData();
 	}
+}
+
+// A program of that name in a fresh folder that runs until the folder holds
+// "stop" (bounded to 30 s). Its /proc/<pid>/comm is its own file name.
+QString make_waiting_script(const QString &name)
+{
+	const QString path = vto::test::makeTempDir("proc-name") + "/" + name;
+	EXPECT_TRUE(vto::test::writeFile(path, "#!/bin/sh\n"
+					       "n=0\n"
+					       "while [ ! -e \"$(dirname \"$0\")/stop\" ] && [ $n -lt 600 ]; do\n"
+					       "  sleep 0.05; n=$((n+1))\n"
+					       "done\n"));
+	QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+	return path;
+}
+
+bool running(const wchar_t *name)
+{
+	int pid = -1;
+	return vto_is_process_running(name, pid);
+}
+
+TEST(ProcessWatch, AProcessIsFoundByItsExecutableNameWhileItRunsAndNotOnceItEnded)
+{
+	const QString program = make_waiting_script("VTOProbeApp");
+	EXPECT_FALSE(running(L"VTOProbeApp"));
+	vto_process_t *process = vto_process_create(program, {}, {}, true);
+	ASSERT_NE(process, nullptr);
+	const int started = int(vto_process_id(process));
+	vto_process_destroy(process);
+
+	int pid = 0;
+	EXPECT_TRUE(vto::test::waitUntil([&] { return vto_is_process_running(L"VTOProbeApp", pid); }, 10s));
+	EXPECT_EQ(pid, started);
+	for (const wchar_t *other : {L"VTOProbe", L"VTOProbeApp2", L"vtoprobeapp", L"", L"/VTOProbeApp"})
+		EXPECT_FALSE(running(other)) << QString::fromWCharArray(other).toStdString();
+
+	ASSERT_TRUE(vto::test::writeFile(QFileInfo(program).path() + "/stop", ""));
+	EXPECT_TRUE(vto::test::waitUntil([] { return !running(L"VTOProbeApp"); }, 10s))
+		<< "an ended process (even one nobody reaped) is not running";
+	EXPECT_EQ(pid, started) << "pid is not touched by the later calls";
+}
+
+TEST(ProcessWatch, ANameLongerThanTheKernelKeepsMustMatchTheWholeFileName)
+{
+	// A real executable: a script's /proc/<pid>/exe names its interpreter.
+	const QString folder = vto::test::makeTempDir("proc-long");
+	const QString program = folder + "/VTOProbeLongerName";
+	ASSERT_TRUE(QFile::copy("/bin/sleep", program));
+	QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+	vto_process_t *process = vto_process_create(program, {"30"}, {}, true);
+	ASSERT_NE(process, nullptr);
+	const qint64 pid = vto_process_id(process);
+	vto_process_destroy(process);
+
+	EXPECT_TRUE(vto::test::waitUntil([] { return running(L"VTOProbeLongerName"); }, 10s));
+	EXPECT_FALSE(running(L"VTOProbeLongerNameX")) << "same 15 first bytes, another file name";
+	EXPECT_FALSE(running(L"VTOProbeLongerNam"));
+	::kill(pid_t(pid), SIGKILL);
+	EXPECT_TRUE(vto::test::waitUntil([] { return !running(L"VTOProbeLongerName"); }, 10s));
 }
 
 TEST(ProcessWatch, PathAndStringListHelpers)

@@ -423,16 +423,25 @@ TEST_F(HostCallbacksWindowTest, WarningAlertTranslatesItsKeysOffersOkAndIsNotSho
 
 TEST_F(HostCallbacksWindowTest, CameraAppStartFromAWorkerRunsLaterOnTheMainThread)
 {
+	// The camera app is not installed here: the main window asks to install it.
+	int installQuestions = 0;
+	vto::alerts::setHandler([&](const vto::alerts::AlertRequest &) {
+		++installQuestions;
+		return int(QDialogButtonBox::Cancel);
+	});
 	vto_clear_cam_deck_open_requests();
 	const QStringList arguments = {"--display_control=keep", "--output_cam=1"};
 	std::thread([&] { table->vto_open_cam_deck(arguments, window); }).join();
 	EXPECT_TRUE(vto_cam_deck_open_requests().isEmpty()) << "queued, not run on the plug-in's thread";
 	drain();
 	EXPECT_EQ(vto_cam_deck_open_requests(), QList<QStringList>{arguments});
+	EXPECT_EQ(installQuestions, 1) << "the request reached the main window";
 
 	table->vto_open_cam_deck({"--direct"}, window);
 	EXPECT_EQ(vto_cam_deck_open_requests().size(), 2) << "on the main thread it runs at once";
+	EXPECT_EQ(installQuestions, 2);
 	vto_clear_cam_deck_open_requests();
+	vto::alerts::clearHandler();
 }
 
 } // namespace

@@ -521,11 +521,13 @@ TEST_F(HooksTest, SideBarIdsActAsTheirFeaturesAndOthersDoNothing)
 			EXPECT_TRUE(c.window()->isHidden());
 		}
 	}
+	// Not installed here: the camera app's button asks to install it.
+	alerts.clear();
 	studio().OnSideBarButtonClicked(13);
 	drain();
-	EXPECT_FALSE(vto::test::findMessage(vto::test::journalRecords(),
-					    "camera studio (--display_control=top) requested; not available yet")
-			     .is_null());
+	ASSERT_EQ(alerts.size(), 1u);
+	EXPECT_EQ(alerts[0].kind, "question");
+	EXPECT_EQ(alerts[0].message, lookup_text("Main.Install.Cam.Deck"));
 
 	const size_t before = vto::test::journalRecords().size();
 	for (const int id : {6, 11, 17, 0, -1})

@@ -418,6 +418,14 @@ inline constexpr const char *k_camera_device_property = "camera/device_property"
 QString cameraSourceType();
 QString cameraDeviceProperty();
 
+// ---- The camera app ----
+// Its product pages, Korean and English (full URLs), opened by the install
+// offer. None is built in.
+inline constexpr const char *k_cam_deck_kr_url = "pages/cam_deck_kr_url";
+inline constexpr const char *k_cam_deck_en_url = "pages/cam_deck_en_url";
+// The Korean page when korean, else the English one; as set (may be empty).
+QString camDeckProductUrl(bool korean);
+
 // ---- Region capture ----
 // The region-capture helper's absolute path; "region-capture" beside the
 // program when unset (a relative value is taken beside the program too).

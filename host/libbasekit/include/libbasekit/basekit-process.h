@@ -9,6 +9,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <string>
+
 // Exit codes of a watched process. A normal exit gives its 8-bit status; a
 // death by signal gives vto_exit_code_signal_flag | signal number; a process
 // that is not ours and ended without recording its status gives
@@ -29,6 +31,11 @@ vto_process_t *vto_process_spawn(const QString &program, const QStringList &args
 bool vto_process_wait(vto_process_t *process, int timeoutMs);
 // The exit code (see above) of an ended process; defaultCode while it runs.
 unsigned vto_process_exit_code(vto_process_t *process, unsigned defaultCode);
+// Whether a live (not zombie) process runs the executable of that name, as
+// /proc/<pid>/comm tells it; a name longer than the kernel keeps there (15
+// bytes) must also match the executable's file name. pid gets the first
+// match, 0 when none.
+bool vto_is_process_running(const std::wstring &processName, int &pid);
 // An unexpected end after which the studio should run again: a crash signal
 // (SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT), the engine crash status 201, or
 // a death without a record.
