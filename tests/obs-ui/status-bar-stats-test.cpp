@@ -20,6 +20,9 @@
 #include <QLabel>
 #include <QRegularExpression>
 
+#include <libobs-vto/vertical-canvas.h>
+
+#include <algorithm>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -57,7 +60,8 @@ protected:
 	QLabel *barLabel(const char *name) const { return hiddenBar()->findChild<QLabel *>(name); }
 	obs_output_t *streamOutput() const { return window->OutputHandler()->horizontalHandler()->streamOutput; }
 
-	bool startStream()
+	bool startStream() { return startStreams(service, nullptr); }
+	bool startStreams(obs_service_t *horizontal, obs_service_t *vertical)
 	{
 		if (!window->OutputHandler())
 			window->ResetOutputs();
@@ -66,12 +70,17 @@ protected:
 		if (!vto::test::waitUntil([outputs] { return !outputs->Active(); }, 10s))
 			return false;
 		window->events.clear();
-		bool answered = false, ready = false;
+		int answers = 0;
+		bool ready[2] = {false, false};
 		auto futures = outputs->SetupStreaming(
-			service, [&](bool ok) { ready = ok, answered = true; }, nullptr, nullptr);
-		if (!vto::test::waitUntil([&] { return answered; }, 5s) || !ready)
+			horizontal, [&](bool ok) { ready[0] = ok, answers++; }, vertical,
+			[&](bool ok) { ready[1] = ok, answers++; });
+		const int expected = (horizontal ? 1 : 0) + (vertical ? 1 : 0);
+		if (!vto::test::waitUntil([&] { return answers == expected; }, 5s))
 			return false;
-		return outputs->StartStreaming(service, nullptr) && waitFor("StreamingStart", 15s);
+		if ((horizontal && !ready[0]) || (vertical && !ready[1]))
+			return false;
+		return outputs->StartStreaming(horizontal, vertical) && waitFor("StreamingStart", 15s);
 	}
 	bool stopStream()
 	{
@@ -127,8 +136,8 @@ TEST_F(StatusBarStreamTest, TheBarIsHiddenKeepsTheWindowsTextsAndMeasuresTheStre
 	EXPECT_TRUE(vto::test::waitUntil([&] { return !window->OutputHandler()->Active(); }, 10s));
 }
 
-// Started three times, the stream's reconnects must each be handled once:
-// connections left from earlier streams would count every attempt thrice.
+// Started for the third time, the stream's reconnects count down attempt by
+// attempt, with one tray notice for the series.
 TEST_F(StatusBarStreamTest, AfterThreeStreamsAReconnectSeriesCountsDownOnceWithOneTrayNotice)
 {
 	OBSBasicStatusBar *bar = hiddenBar();
@@ -178,6 +187,36 @@ TEST_F(StatusBarStreamTest, AfterThreeStreamsAReconnectSeriesCountsDownOnceWithO
 	EXPECT_EQ(reconnectNotices(), 1) << "one tray notice for the series";
 	EXPECT_TRUE(bar->messageText().isEmpty()) << "the stop ends the countdown";
 	EXPECT_FALSE(bar->isDisconnected());
+}
+
+// The bar follows one output at a time. Connections kept from an output it
+// followed before would count that output's reconnects as its own: here the
+// vertical canvas's, which streamed alone first.
+TEST_F(StatusBarStreamTest, AReconnectOfAnOutputFollowedBeforeIsNotCounted)
+{
+	ASSERT_TRUE(vto_set_dual_output_on(true, 180, 320));
+	window->ResetOutputs();
+	ASSERT_NE(window->OutputHandler()->verticalHandler(), nullptr);
+	OBSServiceAutoRelease tall = customService(server.url("vertical"), "tall");
+	ASSERT_TRUE(startStreams(nullptr, tall));
+	ASSERT_TRUE(stopStream());
+	ASSERT_TRUE(startStreams(service, nullptr));
+	ASSERT_TRUE(stopStream());
+
+	ASSERT_TRUE(startStreams(service, tall));
+	obs_output_t *vertical = window->OutputHandler()->verticalHandler()->streamOutput;
+	ASSERT_TRUE(waitForOutputFrames(streamOutput(), framesPerSecond()));
+	ASSERT_TRUE(waitForOutputFrames(vertical, framesPerSecond()));
+	OBSBasicStatusBar *bar = hiddenBar();
+	server.stop();
+	int most = 0;
+	ASSERT_TRUE(vto::test::waitUntil(
+		[&] {
+			most = std::max(most, bar->reconnectRetries());
+			return window->has("StreamingStop");
+		},
+		40s));
+	EXPECT_EQ(most, 2) << "two retries of the followed output, none of the other";
 }
 
 // A second series after a stream started again gets its own notice.
