@@ -90,15 +90,19 @@ QString OBSBasicStatusBar::messageText() const
 	return statusWidget->ui->message->text();
 }
 
+// The base bar's message follows too, so that whoever holds the bar as a
+// QStatusBar reads the same text.
 void OBSBasicStatusBar::clearMessage()
 {
 	statusWidget->ui->message->setText(QString());
+	QStatusBar::clearMessage();
 }
 
 void OBSBasicStatusBar::showMessage(const QString &message, int timeout)
 {
 	messageTimer->stop();
 	statusWidget->ui->message->setText(message);
+	QStatusBar::showMessage(message);
 	if (timeout)
 		messageTimer->start(timeout);
 }
