@@ -290,8 +290,14 @@ TEST_F(StatusBarStreamTest, StatisticsShowTheLiveStreamTheRecordingAndRebaseOnRe
 	EXPECT_TRUE(figure("recordTimeLeft").isEmpty());
 	ASSERT_TRUE(stopStream());
 	ASSERT_TRUE(vto::test::waitUntil([&] { return !window->OutputHandler()->Active(); }, 10s));
-	stats->RefreshStats();
-	EXPECT_EQ(cell(0, 1)->text(), lookup_text("Basic.Stats.Status.Inactive"));
+	// libobs ends the output on its own thread after the stop signal.
+	EXPECT_TRUE(vto::test::waitUntil(
+		[&] {
+			stats->RefreshStats();
+			return cell(0, 1)->text() == lookup_text("Basic.Stats.Status.Inactive");
+		},
+		10s))
+		<< cell(0, 1)->text().toStdString();
 	EXPECT_EQ(cell(0, 1)->property("themeID").toString(), "");
 	delete stats;
 }
