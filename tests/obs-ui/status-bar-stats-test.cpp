@@ -18,6 +18,7 @@
 
 #include <QDialogButtonBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 
 #include <libobs-vto/vertical-canvas.h>
@@ -300,6 +301,29 @@ TEST_F(StatusBarStreamTest, StatisticsShowTheLiveStreamTheRecordingAndRebaseOnRe
 		<< cell(0, 1)->text().toStdString();
 	EXPECT_EQ(cell(0, 1)->property("themeID").toString(), "");
 	delete stats;
+}
+
+// A window of its own: Close saves its place in the profile, and the next
+// one opens there.
+TEST_F(StatusBarStreamTest, AClosedStatisticsWindowKeepsItsPlaceForTheNext)
+{
+	QPointer<OBSBasicStats> stats = new OBSBasicStats(nullptr, true);
+	// Larger than the 800 by 280 it opens with.
+	stats->resize(900, 400);
+	stats->show();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return stats->isVisible(); }, 5s));
+	const QSize shown = stats->size();
+	ASSERT_EQ(shown, QSize(900, 400));
+	auto *close = stats->findChild<QPushButton *>("closeButton");
+	ASSERT_NE(close, nullptr);
+	close->click();
+	ASSERT_TRUE(vto::test::waitUntil([&] { return stats.isNull(); }, 5s)) << "deleted on close";
+	const char *saved = config_get_string(profile, "Stats", "geometry");
+	ASSERT_NE(saved, nullptr);
+	EXPECT_FALSE(QByteArray::fromBase64(saved).isEmpty());
+
+	auto next = std::make_unique<OBSBasicStats>(nullptr, true);
+	EXPECT_EQ(next->size(), shown);
 }
 
 } // namespace
