@@ -9,6 +9,7 @@
 #include "scene-list-view.hpp"
 #include "source-tree.hpp"
 #include "window-basic-preview.hpp"
+#include "window-basic-stats.hpp"
 
 namespace {
 
@@ -63,7 +64,8 @@ OBSSource OBSBasic::GetProgramSource()
 
 void OBSBasic::ResetStatsHotkey()
 {
-	log_request("OBSBasic::ResetStatsHotkey");
+	for (OBSBasicStats *stats : findChildren<OBSBasicStats *>())
+		stats->Reset();
 }
 
 void OBSBasic::Screenshot(OBSSource source, bool isVerticalPreview)

@@ -10,6 +10,7 @@
 #include "panel-cookies.hpp"
 #include "platform-helpers.hpp"
 #include "ui_OBSBasic.h"
+#include "window-basic-stats.hpp"
 
 #include "VTOBasic.h"
 #include "VTOMainView.h"
@@ -17,6 +18,7 @@
 #include "log/log-wrappers.hpp"
 #include "velto-login/auth-base.hpp"
 
+#include <libwidgetkit/VTODock.h>
 #include <util/profiler.hpp>
 
 #include <QByteArray>
@@ -214,6 +216,10 @@ bool OBSBasic::OBSInit()
 		restoreExtraBrowserDocks();
 		restoreZrb2bBrowserDocks();
 	}
+
+	// Embedded in its dock: no Close button of its own.
+	if (statsDock)
+		statsDock->setWidget(new OBSBasicStats(statsDock, false));
 
 	RestoreDockState();
 

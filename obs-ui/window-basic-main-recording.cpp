@@ -307,14 +307,14 @@ void OBSBasic::RecordingFileChanged(const QString &finishedPath)
 
 void OBSBasic::ShowStatusBarMessage(const QString &message)
 {
-	// Inside the main frame the form's own bar is hidden: the frame's is seen.
+	// The form's own bar is hidden and keeps the text; inside the main frame
+	// the frame's bar is the one seen.
+	ui->statusbar->clearMessage();
+	ui->statusbar->showMessage(message, 10000);
 	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar()) {
 		frame->bottomStatusBar()->clearMessage();
 		frame->bottomStatusBar()->showMessage(message, 10000);
-		return;
 	}
-	ui->statusbar->clearMessage();
-	ui->statusbar->showMessage(message, 10000);
 }
 
 void OBSBasic::UpdatePause(bool activate)

@@ -19,6 +19,7 @@
 #include "output-failure-reports.hpp"
 #include "outro/VTOOutro.h"
 #include "ui-validation.hpp"
+#include "ui_OBSBasic.h"
 #include "velto-login/auth-base.hpp"
 
 #include <libbasekit/basekit.h>
@@ -479,7 +480,7 @@ void OBSBasic::StreamingStart()
 {
 	emit OutputEventReceived(QStringLiteral("StreamingStart"), {});
 	emit StreamingStarted(false);
-	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar() && outputHandler) {
+	if (outputHandler) {
 		// The output that streams: the horizontal one, or the vertical one alone.
 		BasicOutputHandler *horizontal = outputHandler->horizontalHandler();
 		BasicOutputHandler *vertical = outputHandler->verticalHandler();
@@ -487,7 +488,9 @@ void OBSBasic::StreamingStart()
 						: vertical && vertical->StreamingActive()   ? vertical
 											    : horizontal;
 		OBSOutputAutoRelease output = streaming ? streaming->StreamingOutput() : nullptr;
-		frame->bottomStatusBar()->StreamStarted(output);
+		if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
+			frame->bottomStatusBar()->StreamStarted(output);
+		ui->statusbar->TrackStreamOutput(output);
 	}
 	set_tray(sysTrayStream, "Basic.Main.StopStreaming", true);
 	if (auto *youtube = qobject_cast<YouTubeAppDock *>(youTubeAppDock.data());
@@ -527,6 +530,8 @@ void OBSBasic::StreamingStop(int code, const QString &lastError, int verticalCod
 
 	if (VTOMainView *frame = MainFrame(); frame && frame->bottomStatusBar())
 		frame->bottomStatusBar()->StreamStopped();
+	// Followed past its end, the stream would count time and retries on.
+	ui->statusbar->UntrackStreamOutput();
 	emit StreamingStopped(false);
 	set_tray(sysTrayStream, "Basic.Main.StartStreaming", true);
 

@@ -163,7 +163,7 @@ void configured_fps(config_t *profile, uint32_t &num, uint32_t &den)
 
 void OBSBasic::GetConfiguredFPS(uint32_t &num, uint32_t &den) const
 {
-	configured_fps(profileConfig, num, den);
+	configured_fps(ProfileConfig(), num, den);
 }
 
 int OBSBasic::ResetVideo()

@@ -7,6 +7,11 @@ vto_add_test(obsui_outputs_tables_tests
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/outputs-tables-test.cpp ${CMAKE_CURRENT_LIST_DIR}/outputs-setup-gate-test.cpp
   LIBS veltocast-frontend)
 
+# The statistics view's figures.
+vto_add_test(obsui_stats_texts_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/stats-texts-test.cpp
+  LIBS veltocast-frontend)
+
 foreach(group recording stream audio-bitrates vcam)
   string(REPLACE "-" "_" test_name "obsui_outputs_${group}_tests")
   vto_add_test(${test_name}

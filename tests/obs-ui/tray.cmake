@@ -15,3 +15,9 @@ vto_add_test(obsui_system_tray_tests
   SOURCES ${VTO_TRAY_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/system-tray-test.cpp
   LIBS veltocast-frontend velto-backend-core
   XVFB ENCODERS TIMEOUT 180)
+
+# The hidden status bar and the statistics view following a real stream.
+vto_add_test(obsui_status_bar_stats_tests
+  SOURCES ${VTO_TRAY_FIXTURE} ${CMAKE_CURRENT_LIST_DIR}/status-bar-stats-test.cpp
+  LIBS veltocast-frontend velto-backend-core
+  XVFB ENCODERS TIMEOUT 180)

@@ -19,6 +19,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMetaObject>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 #include <algorithm>
@@ -404,8 +405,14 @@ void VTOBasicStatusBar::Reconnect(int seconds)
 	// A notice queued before the stop is stale.
 	if (!streamOutput)
 		return;
-	if (reconnects == 0)
-		showMessage(lookup_text("Basic.StatusBar.Reconnecting"));
+	// One tray notice for a whole series of attempts.
+	if (reconnects == 0) {
+		showMessage(lookup_text("Basic.StatusBar.Reconnecting")
+				    .arg(QString::number(reconnects + 1), QString::number(seconds)));
+		if (VTOBasic *main = VTOBasic::instance())
+			main->ShowTrayMessage(lookup_text("Basic.SystemTray.Message.Reconnecting"),
+					      QSystemTrayIcon::Warning);
+	}
 	reconnectTimeout = seconds;
 	reconnects++;
 	reconnecting = true;
@@ -416,6 +423,8 @@ void VTOBasicStatusBar::ReconnectSuccess()
 	if (!streamOutput)
 		return;
 	showMessage(lookup_text("Basic.StatusBar.ReconnectSuccessful"), 5000);
+	if (VTOBasic *main = VTOBasic::instance())
+		main->ShowTrayMessage(lookup_text("Basic.StatusBar.ReconnectSuccessful"), QSystemTrayIcon::Information);
 	reconnecting = false;
 	reconnects = 0;
 	reconnectTimeout = 0;
