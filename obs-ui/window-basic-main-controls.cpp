@@ -65,15 +65,3 @@ void OBSBasic::ResetStatsHotkey()
 {
 	log_request("OBSBasic::ResetStatsHotkey");
 }
-
-void OBSBasic::Screenshot(OBSSource source, bool isVerticalPreview)
-{
-	Q_UNUSED(source)
-	Q_UNUSED(isVerticalPreview)
-	log_request("OBSBasic::Screenshot");
-}
-
-void OBSBasic::ScreenshotSelectedSource()
-{
-	log_request("OBSBasic::ScreenshotSelectedSource");
-}
