@@ -163,26 +163,42 @@ bool all_pixels_near(const QImage &image, const QColor &colour)
 
 TEST_F(ScreenshotTest, TheProgramIsAPngAtTheBaseSizeThatIsToldOnceWritten)
 {
-	window->Screenshot();
-	ASSERT_TRUE(waitForShotEnd());
+	struct Case {
+		const char *what;
+		std::function<void()> request;
+	};
+	const Case cases[] = {
+		{"the output (hotkey, preview menu, plug-ins)", [&] { window->Screenshot(); }},
+		// Outside studio mode the program view shows the output.
+		{"the program view's menu entry", [&] { window->ScreenshotProgram(); }},
+	};
+	int shots = 0;
+	for (const Case &c : cases) {
+		SCOPED_TRACE(c.what);
+		const QString folder = vto::test::makeTempDir("shots");
+		set("SimpleOutput", "FilePath", folder.toUtf8().constData());
+		c.request();
+		ASSERT_TRUE(waitForShotEnd());
+		++shots;
 
-	const QStringList files = filesIn(recordFolder);
-	ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
-	const QString path = files.first();
-	EXPECT_TRUE(QFileInfo(path).fileName().startsWith("Screenshot rec ")) << path.toStdString();
-	EXPECT_TRUE(path.endsWith(".png")) << path.toStdString();
-	const QImage image(path, "PNG");
-	EXPECT_EQ(image.size(), QSize(int(kCx), int(kCy)));
-	EXPECT_TRUE(all_pixels_near(image, k_sceneColour)) << image.pixelColor(10, 10).name().toStdString();
+		const QStringList files = filesIn(folder);
+		ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+		const QString path = files.first();
+		EXPECT_TRUE(QFileInfo(path).fileName().startsWith("Screenshot rec ")) << path.toStdString();
+		EXPECT_TRUE(path.endsWith(".png")) << path.toStdString();
+		const QImage image(path, "PNG");
+		EXPECT_EQ(image.size(), QSize(int(kCx), int(kCy)));
+		EXPECT_TRUE(all_pixels_near(image, k_sceneColour)) << image.pixelColor(10, 10).name().toStdString();
 
-	EXPECT_EQ(shotEvents, 1);
-	ASSERT_EQ(toasts.size(), 1u);
-	EXPECT_EQ(int(toasts[0].type), 3);
-	EXPECT_EQ(toasts[0].autoCloseMs, 5000);
-	EXPECT_EQ(toasts[0].message, QStringLiteral("Screenshot saved to '%1'").arg(path));
-	EXPECT_EQ(window->LastScreenshotPath(), path.toStdString());
-	EXPECT_EQ(lastScreenshotOfTheApi(), path.toStdString());
-	EXPECT_TRUE(logged(QStringLiteral("Saved screenshot to '%1'").arg(path).toStdString()));
+		EXPECT_EQ(shotEvents, shots);
+		ASSERT_EQ(toasts.size(), size_t(shots));
+		EXPECT_EQ(int(toasts.back().type), 3);
+		EXPECT_EQ(toasts.back().autoCloseMs, 5000);
+		EXPECT_EQ(toasts.back().message, QStringLiteral("Screenshot saved to '%1'").arg(path));
+		EXPECT_EQ(window->LastScreenshotPath(), path.toStdString());
+		EXPECT_EQ(lastScreenshotOfTheApi(), path.toStdString());
+		EXPECT_TRUE(logged(QStringLiteral("Saved screenshot to '%1'").arg(path).toStdString()));
+	}
 }
 
 TEST_F(ScreenshotTest, TheFolderAndNameFollowTheOutputMode)
