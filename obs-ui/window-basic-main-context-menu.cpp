@@ -58,11 +58,6 @@ QAction *add_entry(QMenu *menu, const char *key, const Receiver *receiver, Slot 
 	return action;
 }
 
-void log_not_available(const char *what)
-{
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", what);
-}
-
 } // namespace
 
 int OBSBasic::GetTopSelectedSourceRow() const
@@ -399,8 +394,7 @@ QMenu *OBSBasic::BuildProgramViewMenu()
 	AddProjectorMonitorActions(projector, this, &OBSBasic::OpenStudioProgramProjector);
 	popup->addMenu(projector);
 	add_entry(popup, "StudioProgramWindow", this, &OBSBasic::OpenStudioProgramWindow);
-	// TODO(OBSBasic screenshots): ScreenshotProgram
-	add_entry(popup, "Screenshot.StudioProgram", this, [] { log_not_available("OBSBasic::ScreenshotProgram"); });
+	add_entry(popup, "Screenshot.StudioProgram", this, &OBSBasic::ScreenshotProgram);
 	return popup;
 }
 

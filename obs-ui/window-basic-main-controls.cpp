@@ -67,15 +67,3 @@ void OBSBasic::ResetStatsHotkey()
 	for (OBSBasicStats *stats : findChildren<OBSBasicStats *>())
 		stats->Reset();
 }
-
-void OBSBasic::Screenshot(OBSSource source, bool isVerticalPreview)
-{
-	Q_UNUSED(source)
-	Q_UNUSED(isVerticalPreview)
-	log_request("OBSBasic::Screenshot");
-}
-
-void OBSBasic::ScreenshotSelectedSource()
-{
-	log_request("OBSBasic::ScreenshotSelectedSource");
-}

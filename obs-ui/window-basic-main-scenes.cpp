@@ -133,13 +133,6 @@ void OBSBasic::on_actionSceneFilters_triggered()
 		OpenFilters(OBSSource(obs_scene_get_source(current)));
 }
 
-void OBSBasic::ScreenshotScene()
-{
-	OBSSceneAutoRelease current = GetCurrentScene();
-	if (current)
-		Screenshot(OBSSource(obs_scene_get_source(current)));
-}
-
 void OBSBasic::SyncSceneListSelection(OBSSource scene)
 {
 	VTOSceneListView *list = SceneList();

@@ -9,6 +9,7 @@
 #include "log/log-wrappers.hpp"
 #include "message-boxes.hpp"
 #include "ui-validation.hpp"
+#include "window-basic-vcam-config.hpp"
 
 #include <QAction>
 #include <QTimer>
@@ -93,8 +94,10 @@ void OBSBasic::VirtualCamActionTriggered()
 
 void OBSBasic::OpenVirtualCamConfig()
 {
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet",
-		 "OBSBasic::OpenVirtualCamConfig");
+	OBSBasicVCamConfig dialog(virtualCamConfig, VirtualCamActive(), this);
+	connect(&dialog, &OBSBasicVCamConfig::Accepted, this, &OBSBasic::UpdateVirtualCamConfig);
+	connect(&dialog, &OBSBasicVCamConfig::AcceptedAndRestart, this, &OBSBasic::RestartVirtualCam);
+	dialog.exec();
 }
 
 void OBSBasic::UpdateVirtualCamConfig(const VCamConfig &config)

@@ -79,6 +79,7 @@ class OBSEventFilter;
 class OBSRemux;
 class QPushButton;
 class RUZOriravAPI;
+class ScreenshotObj;
 class SourceTree;
 class VTODock;
 class VTOOutputHandler;
@@ -1207,6 +1208,12 @@ public:
 	OBSRemux *RemuxDialog() const;
 	// The file the replay buffer saved last, empty before its first save.
 	const std::string &LastReplayPath() const { return lastReplay; }
+	// The file the last screenshot went to, empty before the first one saved.
+	const std::string &LastScreenshotPath() const { return lastScreenshot; }
+	// Only the screenshot object, once its file is written, sets it.
+	void SetLastScreenshotPath(const std::string &path) { lastScreenshot = path; }
+	// Until the screenshot object of the last request is deleted.
+	bool ScreenshotInProgress() const { return !screenshotData.isNull(); }
 	// The launch switches --startrecording and --startreplaybuffer, once, outside safe mode.
 	void StartRecordingOutputsFromSwitches();
 
@@ -1460,6 +1467,7 @@ public slots:
 	void ResetStatsHotkey();
 	void Screenshot(OBSSource source = nullptr, bool isVerticalPreview = false);
 	void ScreenshotSelectedSource();
+	void ScreenshotProgram();
 	// The context-bar hotkey pair: the View toggle, with its action kept in step.
 	bool ContextBarVisible() const;
 	void ShowContextBar();
@@ -1825,6 +1833,9 @@ protected:
 	QPointer<OBSRemux> autoRemuxDialog;
 	QPointer<OBSRemux> remuxDialog;
 	std::string lastReplay;
+	// The screenshot in progress: one at a time; empty once it is deleted.
+	QPointer<ScreenshotObj> screenshotData;
+	std::string lastScreenshot;
 
 	// ---- Source-type icons (window-basic-main-icons.cpp) ----
 	// The main frame's style sheet is their only writer.

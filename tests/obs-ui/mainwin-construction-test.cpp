@@ -6,6 +6,7 @@
 #include "basic-controls.hpp"
 #include "frame-log-capture.hpp"
 #include "locale.hpp"
+#include "window-basic-vcam-config.hpp"
 #include "window-dock.hpp"
 
 #include <harness/test-env.h>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDockWidget>
 #include <QListWidget>
@@ -184,7 +186,6 @@ TEST_F(MainwinConstructionTest, ControlsPanelRequestsReachTheirSlots)
 		{"replayBufferButton", "OBSBasic::ReplayBufferActionTriggered"},
 		{"saveReplayButton", "OBSBasic::ReplayBufferSave"},
 		{"virtualCamButton", "OBSBasic::VirtualCamActionTriggered"},
-		{"virtualCamConfigButton", "OBSBasic::OpenVirtualCamConfig"},
 		// The real switch: without the engine it says why it stays off.
 		{"modeSwitch", nullptr},
 	};
@@ -199,6 +200,26 @@ TEST_F(MainwinConstructionTest, ControlsPanelRequestsReachTheirSlots)
 		if (qobject_cast<NonCheckableButton *>(button))
 			EXPECT_FALSE(button->isChecked());
 	}
+
+	// The configuration button runs its dialog modally; it is cancelled from
+	// inside that loop.
+	bool vcamDialogShown = false;
+	QTimer closer;
+	int looks = 0;
+	QObject::connect(&closer, &QTimer::timeout, [&] {
+		auto *dialog = qobject_cast<OBSBasicVCamConfig *>(QApplication::activeModalWidget());
+		if (dialog || ++looks > 200) {
+			closer.stop();
+			vcamDialogShown = dialog != nullptr;
+			if (dialog)
+				dialog->reject();
+		}
+	});
+	closer.start(10);
+	const VCamConfig before = window->virtualCamConfig;
+	controls->findChild<QPushButton *>("virtualCamConfigButton")->click();
+	EXPECT_TRUE(vcamDialogShown) << "the virtual camera dialog was shown";
+	EXPECT_EQ(window->virtualCamConfig.type, before.type) << "a cancelled dialog changes nothing";
 
 	const std::vector<std::string> menuSlots = {"OBSBasic::StartStreaming", "OBSBasic::StopStreaming(user)",
 						    "OBSBasic::ForceStopStreaming"};

@@ -678,8 +678,8 @@ void VTOTakeCameraSnapshot::onTimerEnd()
 		return;
 	auto *shot = new ScreenshotObj(m_source);
 	m_screenshot = shot;
-	connect(shot, &ScreenshotObj::Finished, this, [this, shot](const QString &path) {
-		shot->deleteLater();
+	// The shot deletes itself after Finished.
+	connect(shot, &ScreenshotObj::Finished, this, [this](const QString &path) {
 		if (path.isEmpty()) {
 			// Nothing saved: the user may try again rather than get nothing.
 			m_timerMask->stop();
@@ -689,7 +689,8 @@ void VTOTakeCameraSnapshot::onTimerEnd()
 		m_snapshotPath = path;
 		QMetaObject::invokeMethod(this, &QDialog::accept, Qt::QueuedConnection);
 	});
-	shot->Start();
+	// No toast, last-screenshot path or plug-in event: the dialog takes the file.
+	shot->Begin(false);
 }
 
 void VTOTakeCameraSnapshot::onSourceCaptureState()

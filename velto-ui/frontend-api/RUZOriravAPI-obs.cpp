@@ -811,8 +811,9 @@ QString RUZOriravAPI::obs_frontend_get_last_recording()
 
 QString RUZOriravAPI::obs_frontend_get_last_screenshot()
 {
-	// TODO(OBSBasic::Screenshot): the path of the last screenshot saved
-	return QStringLiteral("");
+	return readOnWindowThread<QString>("last screenshot", [](OBSBasic *window) {
+		return QString::fromStdString(window->LastScreenshotPath());
+	});
 }
 
 QString RUZOriravAPI::obs_frontend_get_last_replay()

@@ -19,8 +19,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPointer>
 #include <QStandardPaths>
 
+#include <atomic>
 #include <map>
 
 namespace camera_test {
@@ -129,16 +131,25 @@ TEST_F(ScreenshotObjTest, SavesTheSourcesFrameAtItsSizeAsPngInTheVideosFolder)
 	obs_data_set_string(settings, "device_id", k_camB);
 	OBSSourceAutoRelease camera = obs_source_create_private(k_cameraType, "shot camera", settings);
 	ASSERT_TRUE(camera);
+	// The camera's first frame is in and has been drawn on a few frames: a
+	// busy machine may take longer than the shot's next tick to get there.
+	ASSERT_TRUE(vto::test::waitUntil([&] { return obs_source_get_width(camera) == 160; }, 10s));
+	std::atomic<int> ticks{0};
+	auto onTick = [](void *param, float) { ++*static_cast<std::atomic<int> *>(param); };
+	obs_add_tick_callback(onTick, &ticks);
+	const bool ticked = vto::test::waitUntil([&] { return ticks.load() >= 3; }, 10s);
+	obs_remove_tick_callback(onTick, &ticks);
+	ASSERT_TRUE(ticked);
+
 	QString path;
 	bool finished = false;
-	auto *shot = new ScreenshotObj(camera);
+	QPointer<ScreenshotObj> shot = new ScreenshotObj(camera);
 	QObject::connect(shot, &ScreenshotObj::Finished, [&](const QString &saved) {
 		path = saved;
 		finished = true;
 	});
-	shot->Start();
-	ASSERT_TRUE(vto::test::waitUntil([&] { return finished; }, 10s));
-	delete shot;
+	shot->Begin(false);
+	ASSERT_TRUE(vto::test::waitUntil([&] { return finished && !shot; }, 10s)) << "the shot deletes itself";
 
 	const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
 	EXPECT_EQ(QFileInfo(path).absolutePath(), QDir(videos).absolutePath());
@@ -158,13 +169,13 @@ TEST_F(ScreenshotObjTest, ASourceWithoutPictureOrGoneGivesNoFile)
 	obs_data_set_string(settings, "device_id", k_camA);
 	for (bool release : {false, true}) {
 		OBSSourceAutoRelease camera = obs_source_create_private(k_cameraType, "dark camera", settings);
-		ScreenshotObj shot(camera);
+		QPointer<ScreenshotObj> shot = new ScreenshotObj(camera);
 		if (release)
 			camera = nullptr;
 		std::optional<QString> path;
-		QObject::connect(&shot, &ScreenshotObj::Finished, [&](const QString &saved) { path = saved; });
-		shot.Start();
-		ASSERT_TRUE(vto::test::waitUntil([&] { return path.has_value(); }, 10s)) << release;
+		QObject::connect(shot, &ScreenshotObj::Finished, [&](const QString &saved) { path = saved; });
+		shot->Begin(false);
+		ASSERT_TRUE(vto::test::waitUntil([&] { return path.has_value() && !shot; }, 10s)) << release;
 		EXPECT_EQ(*path, "") << release;
 	}
 	const QString videos = QStandardPaths::writableLocation(QStandardPaths::MoviesLocation);
