@@ -15,11 +15,6 @@ namespace {
 
 constexpr const char *k_module = "main/main-frame";
 
-void log_request(const char *slot)
-{
-	log_info(false, k_module, __FILE__, __LINE__, "%s requested; not available yet", slot);
-}
-
 } // namespace
 
 void OBSBasic::on_action_Settings_triggered()

@@ -68,8 +68,9 @@ TEST(JpegXrFile, BadInputWritesNothing)
 	for (const Case &c : cases) {
 		const std::vector<uint8_t> pixels(c.bytes);
 		EXPECT_FALSE(vto::platform::writeJpegXrRgbaHalf(c.path, c.cx, c.cy, pixels)) << c.what;
-		if (!c.path.empty())
+		if (!c.path.empty()) {
 			EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(c.path))) << c.what;
+		}
 	}
 }
 
