@@ -930,6 +930,12 @@ bool RUZOriravAPI::vto_install_scene_template(const SceneTemplateItem &item)
 	OBSBasic *window = mainWindow();
 	if (!window)
 		return false;
+	// The installer asks its questions in modal alerts and swaps the
+	// collection: neither can happen off the main thread.
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "scene template install asked for off the main thread");
+		return false;
+	}
 	// true: the installer asks first when the canvas has another shape.
 	return window->installSceneTemplate(sceneTemplateInstallInfo(item), true);
 }

@@ -559,6 +559,23 @@ TEST_F(HostCallbacksWindowTest, TrayMessageFromAWorkerIsABalloonOnTheMainThread)
 	EXPECT_EQ(durations[0], 10000);
 }
 
+TEST_F(HostCallbacksWindowTest, TemplateInstallFromAWorkerIsRefusedWithoutAnAlert)
+{
+	std::vector<vto::alerts::AlertRequest> asked;
+	vto::alerts::setHandler([&asked](const vto::alerts::AlertRequest &request) {
+		asked.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	EXPECT_FALSE(fromWorker<bool>([this] { return table->vto_install_scene_template(SceneTemplateItem()); }));
+	drain();
+	EXPECT_TRUE(asked.empty()) << "nothing is shown for a call off the main thread";
+
+	EXPECT_FALSE(table->vto_install_scene_template(SceneTemplateItem()));
+	vto::alerts::clearHandler();
+	ASSERT_EQ(asked.size(), 1u) << "on the main thread the installer itself answers an empty item";
+	EXPECT_EQ(asked[0].message, "SceneTemplate.Install.Common.Error");
+}
+
 TEST_F(HostCallbacksWindowTest, CameraAppStartFromAWorkerRunsLaterOnTheMainThread)
 {
 	// The camera app is not installed here: the main window asks to install it.
