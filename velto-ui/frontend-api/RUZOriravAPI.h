@@ -279,7 +279,7 @@ public:
 	bool vto_is_zorp_service_name(const QString &name) override;
 	bool vto_is_zorp(QString &serviceName) override;
 	bool vto_install_scene_template(const SceneTemplateItem &item) override;
-	// What slot 208 hands the installer for a catalogue item.
+	// What the scene-template install hands the installer for a catalogue item.
 	static SceneTemplateInstallInfo sceneTemplateInstallInfo(const SceneTemplateItem &item);
 	QString vto_get_profile_cookie_path(const QString &name) override;
 
