@@ -51,6 +51,7 @@
 #include <host-api/net-url-values.h>
 #include <host-api/toast.h>
 #include <host-api/window-config.h>
+#include <libbasekit/basekit-files.h>
 #include <libbasekit/basekit.h>
 #include <libbasekit/network-state.h>
 #include <libobs-vto/property-kinds.h>
@@ -739,6 +740,9 @@ QJsonObject RUZOriravAPI::vto_empty_json_object()
 
 bool RUZOriravAPI::vto_show_alert_messages()
 {
+	// Nothing to show the list on: say so rather than claim it was toggled.
+	if (!mainWindow())
+		return false;
 	runOnMainThread([this] {
 		if (VTOBasic *studio = studio_window(mainWindow()))
 			studio->OnSideBarButtonClicked(WindowConfigEnum::AlertMessageConfig);
@@ -907,17 +911,33 @@ bool RUZOriravAPI::vto_is_zorp(QString &serviceName)
 	return true;
 }
 
+SceneTemplateInstallInfo RUZOriravAPI::sceneTemplateInstallInfo(const SceneTemplateItem &item)
+{
+	// The installer reads config.json from the folder it is given; the
+	// package puts it below the item's folder, where the catalogue found it.
+	QString folder = item.dir();
+	if (!folder.isEmpty()) {
+		const QString withConfig =
+			vto_find_subdir_contains_spec_file(folder, QStringLiteral("config.json"), true);
+		if (!withConfig.isEmpty())
+			folder = withConfig;
+	}
+	return {item.height(), item.width(), item.versionLimit(), folder, item.title(), item.itemId()};
+}
+
 bool RUZOriravAPI::vto_install_scene_template(const SceneTemplateItem &item)
 {
 	OBSBasic *window = mainWindow();
 	if (!window)
 		return false;
-	const QString config = item.configJsonPath();
-	const SceneTemplateInstallInfo info{
-		item.height(),       item.width(),
-		item.versionLimit(), config.isEmpty() ? QString() : QFileInfo(config).absolutePath(),
-		item.title(),        item.itemId()};
-	return window->installSceneTemplate(info, true);
+	// The installer asks its questions in modal alerts and swaps the
+	// collection: neither can happen off the main thread.
+	if (!on_main_thread()) {
+		log_warn(false, k_module, __FILE__, __LINE__, "scene template install asked for off the main thread");
+		return false;
+	}
+	// true: the installer asks first when the canvas has another shape.
+	return window->installSceneTemplate(sceneTemplateInstallInfo(item), true);
 }
 
 QString RUZOriravAPI::vto_get_profile_cookie_path(const QString &name)

@@ -19,6 +19,7 @@
 
 class OBSBasic;
 class QThread;
+struct SceneTemplateInstallInfo;
 
 using vto_host_event_cb = vto_frontend_event_cb;
 
@@ -278,6 +279,8 @@ public:
 	bool vto_is_zorp_service_name(const QString &name) override;
 	bool vto_is_zorp(QString &serviceName) override;
 	bool vto_install_scene_template(const SceneTemplateItem &item) override;
+	// What the scene-template install hands the installer for a catalogue item.
+	static SceneTemplateInstallInfo sceneTemplateInstallInfo(const SceneTemplateItem &item);
 	QString vto_get_profile_cookie_path(const QString &name) override;
 
 private:

@@ -94,21 +94,23 @@ void SceneTemplateItem::setDetailSceneThumbnails(const QStringList &paths) const
 	m_first.setCustomAttr(QString::fromLatin1(k_detail_attr), QJsonArray::fromStringList(paths));
 }
 
+// Read as text, so that a document writing a number as a string (or a
+// title as a number) still gives its value; absent, null or nested: empty.
 QString SceneTemplateItem::title() const
 {
-	return m_second.attr(QStringLiteral("properties/title")).toString();
+	return m_second.attrText(QStringLiteral("properties/title"));
 }
 int SceneTemplateItem::width() const
 {
-	return m_second.attr(QStringLiteral("properties/width")).toInt();
+	return m_second.attrText(QStringLiteral("properties/width")).toInt();
 }
 int SceneTemplateItem::height() const
 {
-	return m_second.attr(QStringLiteral("properties/height")).toInt();
+	return m_second.attrText(QStringLiteral("properties/height")).toInt();
 }
 QString SceneTemplateItem::versionLimit() const
 {
-	return m_second.attr(QStringLiteral("properties/versionLimit")).toString();
+	return m_second.attrText(QStringLiteral("properties/versionLimit"));
 }
 QString SceneTemplateItem::dir() const
 {

@@ -9,6 +9,7 @@
 #include "scene-templates/VTOSceneTemplateWidgets.h"
 
 #include <host-api/frontend-callbacks.h>
+#include <host-api/version-check.h>
 
 #include <harness/test-env.h>
 #include <libassetkit/assetkit.h>
@@ -21,6 +22,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QVersionNumber>
 
 namespace startup_test {
 namespace {
@@ -190,6 +192,60 @@ TEST_F(SceneTemplateInstallTest, ACatalogueItemInstallsThroughTheFrontEndCallbac
 	EXPECT_FALSE(callbacks->vto_install_scene_template(SceneTemplateItem())) << "an empty item";
 	ASSERT_EQ(alerts.size(), 1u);
 	EXPECT_EQ(alerts[0].message, "The scene template could not be installed.");
+}
+
+TEST_F(SceneTemplateInstallTest, TheCatalogueCallbackHandsSizeAndVersionLimitToTheChecks)
+{
+	// A portrait canvas: only a template of that shape installs unasked.
+	startWithAB("[Video]\nBaseCX=1080\nBaseCY=1920\nOutputCX=1080\nOutputCY=1920\nFPSType=1\nFPSInt=10\n");
+	ASSERT_FALSE(HasFatalFailure());
+	vto_set_velto_version(QVersionNumber(4, 4, 2));
+	vto::alerts::setHandler([this](const vto::alerts::AlertRequest &request) {
+		alerts.push_back(request);
+		return int(QDialogButtonBox::Cancel);
+	});
+	const QString landscape =
+		"This scene template is made for a landscape canvas. Change the canvas resolution to match it?";
+	const QString update = "This scene template uses sources this version does not have. Update to version 9.0.0 "
+			       "or later to use it.";
+	const struct {
+		const char *id;
+		const char *properties;
+		bool installs;
+		std::vector<QString> asked;
+	} cases[] = {
+		{"SCENE_TEMPLATE_21", R"({"properties":{"title":"Tall","width":1080,"height":1920}})", true, {}},
+		{"SCENE_TEMPLATE_22",
+		 R"({"properties":{"title":"Wide","width":1920,"height":1080}})",
+		 true,
+		 {landscape}},
+		{"SCENE_TEMPLATE_23",
+		 R"({"properties":{"title":"Newer","width":1080,"height":1920,"versionLimit":">= 9.0.0"}})",
+		 false,
+		 {update}},
+	};
+	vto_frontend_callbacks *callbacks = vto_frontend_get_callbacks();
+	ASSERT_NE(callbacks, nullptr);
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.id);
+		const QString home = vto::test::makeTempDir("catalogue-checks");
+		ASSERT_TRUE(vto::test::writeFile(home + "/package/T/config.json", installTemplateConfig("ColorNode")));
+		vto::rsm::Item resource = vto::rsm::getResourceManager()->addCustomItem("scene_templates_install_test",
+											"latest", c.id, {});
+		resource.homeDir = home;
+		resource.attrs = QJsonDocument::fromJson(c.properties).object();
+		// Not looked up by the catalogue first: the callback finds the
+		// template's config.json below the item's folder itself.
+		const SceneTemplateItem item(resource);
+		const std::string before = configured("SceneCollection");
+		alerts.clear();
+		EXPECT_EQ(callbacks->vto_install_scene_template(item), c.installs);
+		std::vector<QString> asked;
+		for (const auto &alert : alerts)
+			asked.push_back(alert.message);
+		EXPECT_EQ(asked, c.asked);
+		EXPECT_EQ(configured("SceneCollection"), c.installs ? item.title().toStdString() : before);
+	}
 }
 
 TEST_F(SceneTemplateInstallTest, ATilesInstallStripInstallsOnceAndReturnsToIdle)

@@ -6,10 +6,14 @@
 #include "frontend-api/VTOChannelLoginView.h"
 
 #include "VTOBasic.h"
+#include "VTOLivingMsgView.h"
 #include "VTOMainView.h"
 #include "VTOTemplateListPropertyModel.h"
+#include "scene-templates/SceneTemplateItem.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
+#include "window-basic-main.hpp"
 
+#include "system-tray-seam.hpp"
 #include <harness/engine.h>
 #include <harness/events.h>
 #include <harness/test-env.h>
@@ -27,9 +31,13 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMenu>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -166,6 +174,68 @@ TEST(HostCallbacksTemplates, ChatHelperIsTheOneTheCollectionFillsAndTheTwoHelper
 	VTOChatTemplateDataHelper::instance().setCustomTemplates(templates);
 	EXPECT_EQ(chat->getCustomTemplates(), templates);
 	VTOChatTemplateDataHelper::instance().setCustomTemplates({});
+}
+
+TEST(HostCallbacksNoWindow, AlertListAndTemplateInstallAnswerNothingAndAskNothing)
+{
+	vto::test::app();
+	std::vector<vto::alerts::AlertRequest> asked;
+	vto::alerts::setHandler([&asked](const vto::alerts::AlertRequest &request) {
+		asked.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	RUZOriravAPI table(nullptr);
+	EXPECT_FALSE(table.vto_show_alert_messages()) << "no list was toggled";
+	EXPECT_FALSE(table.vto_alert_message_visible());
+	EXPECT_EQ(table.vto_alert_message_count(), 0);
+	EXPECT_FALSE(table.vto_install_scene_template(SceneTemplateItem()));
+	vto::alerts::clearHandler();
+	EXPECT_TRUE(asked.empty()) << "without a window nothing is shown";
+}
+
+TEST(HostCallbacksTemplates, InstallRecordComesFromTheItemsAttributesAndItsConfigFolder)
+{
+	vto::test::app();
+	const QString home = vto::test::makeTempDir("template-item");
+	ASSERT_TRUE(vto::test::writeFile(home + "/with/package/Neon/config.json", "{}"));
+	ASSERT_TRUE(QDir().mkpath(home + "/bare"));
+	const auto item = [&home](const char *folder, const char *properties) {
+		vto::rsm::Item resource;
+		resource.itemId = QStringLiteral("SCENE_TEMPLATE_%1").arg(QLatin1String(folder));
+		resource.homeDir = home + "/" + folder;
+		resource.attrs = QJsonDocument::fromJson(properties).object();
+		return SceneTemplateItem(resource);
+	};
+	const struct {
+		const char *what;
+		SceneTemplateItem item;
+		SceneTemplateInstallInfo expected;
+	} cases[] = {
+		{"an empty item", SceneTemplateItem(), {0, 0, "", "", "", ""}},
+		{"a full item",
+		 item("with", R"({"properties":{"height":1920,"width":1080,"versionLimit":">= 4.0","title":"Neon"}})"),
+		 {1920, 1080, ">= 4.0", home + "/with/package/Neon", "Neon", "SCENE_TEMPLATE_with"}},
+		{"no config.json: the item's own folder",
+		 item("bare", R"({"properties":{"title":"Bare","width":640}})"),
+		 {0, 640, "", home + "/bare", "Bare", "SCENE_TEMPLATE_bare"}},
+		{"numbers read as their digits",
+		 item("bare", R"({"properties":{"title":2024,"versionLimit":5,"height":"360"}})"),
+		 {360, 0, "5", home + "/bare", "2024", "SCENE_TEMPLATE_bare"}},
+		{"a null limit and an object title are empty",
+		 item("bare", R"({"properties":{"title":{"en":"x"},"versionLimit":null}})"),
+		 {0, 0, "", home + "/bare", "", "SCENE_TEMPLATE_bare"}},
+	};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.what);
+		const SceneTemplateInstallInfo info = RUZOriravAPI::sceneTemplateInstallInfo(c.item);
+		EXPECT_EQ(info.height, c.expected.height);
+		EXPECT_EQ(info.width, c.expected.width);
+		EXPECT_EQ(info.version, c.expected.version);
+		EXPECT_EQ(QDir::cleanPath(info.directory), QDir::cleanPath(c.expected.directory));
+		EXPECT_EQ(info.directory.isEmpty(), c.expected.directory.isEmpty());
+		EXPECT_EQ(info.name, c.expected.name);
+		EXPECT_EQ(info.templateId, c.expected.templateId);
+	}
 }
 
 // ---- On the main window ----
@@ -419,6 +489,91 @@ TEST_F(HostCallbacksWindowTest, WarningAlertTranslatesItsKeysOffersOkAndIsNotSho
 	EXPECT_EQ(asked[0].buttons, int(QDialogButtonBox::Ok));
 	EXPECT_EQ(asked[0].defaultButton, int(QDialogButtonBox::Ok));
 	EXPECT_FALSE(asked[0].timeoutMs.has_value());
+}
+
+TEST_F(HostCallbacksWindowTest, ToastsFromAWorkerReachTheFrameLaterAndGoWithIt)
+{
+	ASSERT_EQ(table->vto_alert_message_count(), 0);
+	std::thread([this] {
+		table->vto_toast_message(VTO_TOAST_WARNING, "Read https://127.0.0.1/help first",
+					 "https://127.0.0.1/help", "the help", 0);
+		table->vto_toast_message(VTO_TOAST_ERROR, "Upload failed", 0);
+	}).join();
+	EXPECT_EQ(frame->getToastCount(), 0) << "queued to the main thread, not shown on the worker";
+	drain();
+	EXPECT_EQ(frame->getToastCount(), 2);
+	EXPECT_EQ(table->vto_alert_message_count(), 2) << "each toast is also kept in the alert list";
+	EXPECT_EQ(fromWorker<int>([this] { return table->vto_alert_message_count(); }), 2);
+
+	std::thread([this] { table->vto_toast_clear(); }).join();
+	drain();
+	EXPECT_EQ(frame->getToastCount(), 0);
+	EXPECT_EQ(table->vto_alert_message_count(), 0);
+
+	delete frame.data();
+	RUZOriravAPI detached(nullptr);
+	detached.vto_toast_message(VTO_TOAST_INFO, "Nobody sees this", 0);
+	detached.vto_toast_message(VTO_TOAST_INFO, "Nor this %1", "https://127.0.0.1/", "link", 0);
+	detached.vto_toast_clear();
+	drain();
+	EXPECT_EQ(vto_get_toast_message_count(), 0) << "no frame, no presenter left behind";
+}
+
+TEST_F(HostCallbacksWindowTest, ShowingTheAlertListTwiceShowsThenHidesIt)
+{
+	ASSERT_FALSE(table->vto_alert_message_visible());
+	EXPECT_TRUE(table->vto_show_alert_messages());
+	EXPECT_TRUE(vto::test::waitUntil([this] { return table->vto_alert_message_visible(); }, 5s));
+	EXPECT_TRUE(fromWorker<bool>([this] { return table->vto_alert_message_visible(); }));
+	EXPECT_TRUE(table->vto_show_alert_messages());
+	EXPECT_TRUE(vto::test::waitUntil([this] { return !table->vto_alert_message_visible(); }, 5s));
+	EXPECT_FALSE(frame->alertListView()->isVisible());
+}
+
+TEST_F(HostCallbacksWindowTest, TrayMessageFromAWorkerIsABalloonOnTheMainThread)
+{
+	std::vector<std::pair<QString, QString>> balloons;
+	std::vector<QSystemTrayIcon::MessageIcon> kinds;
+	std::vector<int> durations;
+	system_tray::TestDesktop desktop;
+	desktop.messages = [&](const QString &title, const QString &text, QSystemTrayIcon::MessageIcon kind,
+			       int milliseconds) {
+		EXPECT_EQ(QThread::currentThread(), qApp->thread());
+		balloons.emplace_back(title, text);
+		kinds.push_back(kind);
+		durations.push_back(milliseconds);
+	};
+	system_tray::setTestDesktop(desktop);
+	window->SystemTrayInit(false);
+	table->vto_show_tray_message("hidden icon", QSystemTrayIcon::Information);
+	window->SystemTrayIcon()->show();
+	std::thread([this] { table->vto_show_tray_message("Recording saved", QSystemTrayIcon::Warning); }).join();
+	EXPECT_TRUE(balloons.empty()) << "queued to the main thread";
+	drain();
+	system_tray::clearTestDesktop();
+
+	ASSERT_EQ(balloons.size(), 1u) << "no balloon while the icon is hidden";
+	EXPECT_EQ(balloons[0].first, "VeltoCast");
+	EXPECT_EQ(balloons[0].second, "Recording saved");
+	EXPECT_EQ(kinds[0], QSystemTrayIcon::Warning);
+	EXPECT_EQ(durations[0], 10000);
+}
+
+TEST_F(HostCallbacksWindowTest, TemplateInstallFromAWorkerIsRefusedWithoutAnAlert)
+{
+	std::vector<vto::alerts::AlertRequest> asked;
+	vto::alerts::setHandler([&asked](const vto::alerts::AlertRequest &request) {
+		asked.push_back(request);
+		return int(QDialogButtonBox::Ok);
+	});
+	EXPECT_FALSE(fromWorker<bool>([this] { return table->vto_install_scene_template(SceneTemplateItem()); }));
+	drain();
+	EXPECT_TRUE(asked.empty()) << "nothing is shown for a call off the main thread";
+
+	EXPECT_FALSE(table->vto_install_scene_template(SceneTemplateItem()));
+	vto::alerts::clearHandler();
+	ASSERT_EQ(asked.size(), 1u) << "on the main thread the installer itself answers an empty item";
+	EXPECT_EQ(asked[0].message, "SceneTemplate.Install.Common.Error");
 }
 
 TEST_F(HostCallbacksWindowTest, CameraAppStartFromAWorkerRunsLaterOnTheMainThread)

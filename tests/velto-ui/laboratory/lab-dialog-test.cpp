@@ -12,6 +12,7 @@
 #include <host-api/alert-sink.h>
 #include <host-api/cancel.h>
 #include <host-api/frontend-callbacks.h>
+#include <libwidgetkit/VTOStyle.h>
 
 #include <QDialogButtonBox>
 #include <QLabel>
@@ -194,6 +195,28 @@ TEST_F(LabDialog, ADownloadedLabWithoutRestartSwitchesOnAtOnce)
 	clickSwitch();
 	EXPECT_FALSE(dialog->isOpenButtonSelected());
 	EXPECT_FALSE(lab()->getLabUsedState("4"));
+}
+
+TEST_F(LabDialog, TheInstallSpinnerIsTheSmallOneAndStepsOnItsTimer)
+{
+	// Elsewhere the same sheet gives the spinner its full size.
+	QWidget overlay;
+	vto_add_css(&overlay, {QStringLiteral("VTOLoadingBtn")});
+	auto *plain = new QPushButton(&overlay);
+	plain->setObjectName(QStringLiteral("loadingBtn"));
+	plain->ensurePolished();
+	EXPECT_EQ(plain->maximumSize(), QSize(24, 24));
+
+	VTOLaboratoryInstallView view(QStringLiteral("1"));
+	auto *spinner = view.findChild<QPushButton *>(QStringLiteral("loadingBtn"));
+	ASSERT_NE(spinner, nullptr);
+	view.startLoading();
+	spinner->ensurePolished();
+	EXPECT_EQ(spinner->minimumSize(), QSize(20, 20));
+	EXPECT_EQ(spinner->maximumSize(), QSize(20, 20));
+	EXPECT_TRUE(vto::test::waitUntil([spinner] { return spinner->property("status").toInt() >= 2; }, 5s))
+		<< "the timer steps the frames";
+	view.stopLoading();
 }
 
 TEST_F(LabDialog, InstallOutcomesLeadToTheirAlerts)

@@ -23,6 +23,7 @@
 #include <QWidget>
 
 #include <chrono>
+#include <memory>
 
 using namespace std::chrono_literals;
 
@@ -193,6 +194,25 @@ TEST_F(LoginTest, TheSpinnerStepsThroughEightFramesWithOneTimer)
 	EXPECT_FALSE(loading.isLoading());
 	loading.handleVTOLoadingEvent();
 	EXPECT_EQ(button.property("status").toInt(), 2) << "a restart goes on after the last frame";
+}
+
+TEST_F(LoginTest, ASpinnerWhoseButtonWentStepsNothingAndGoesOnWithTheNextOne)
+{
+	VTOLoadingEvent loading;
+	auto first = std::make_unique<QPushButton>();
+	loading.startLoadingTimer(first.get(), 1000);
+	loading.handleVTOLoadingEvent();
+	loading.handleVTOLoadingEvent();
+	ASSERT_EQ(first->property("status").toInt(), 2);
+	first.reset();
+	loading.handleVTOLoadingEvent();
+	EXPECT_TRUE(loading.isLoading()) << "the timer runs on without its button";
+
+	QPushButton second;
+	loading.startLoadingTimer(&second, 1000);
+	loading.handleVTOLoadingEvent();
+	EXPECT_EQ(second.property("status").toInt(), 3) << "a step without a button is not counted";
+	loading.stopLoadingTimer();
 }
 
 TEST_F(LoginTest, ADeviceListingTimeOutIsLoggedWithTheDeviceAndShown)
