@@ -23,6 +23,7 @@
 #include <host-api/settings.h>
 #include <libwebview/browser.h>
 
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QJsonObject>
@@ -367,6 +368,38 @@ TEST_F(UpdateCheckTest, TheDialogFollowsTheMainFrameAndANewNoticeReplacesItsPage
 	EXPECT_TRUE(backWithFrame);
 	EXPECT_EQ(shownPage, second);
 	EXPECT_EQ(keptPage, second) << "an address that is no web page is not loaded";
+}
+
+TEST_F(UpdateCheckTest, OfferedWhileTheFrameIsHiddenTheDialogWaitsForTheFrame)
+{
+	start();
+	offerUpdate(false);
+	studio->checkAppUpdate();
+	ASSERT_EQ(studio->getCheckUpdateResult(), 1);
+	frame->hide();
+	QPointer<VTOUpdateView> seen;
+	bool waitedHidden = false;
+	QTimer watcher;
+	QObject::connect(&watcher, &QTimer::timeout, [&] {
+		if (!seen) {
+			for (QWidget *widget : QApplication::topLevelWidgets())
+				if (auto *view = qobject_cast<VTOUpdateView *>(widget))
+					seen = view;
+			if (!seen)
+				return;
+		}
+		watcher.stop();
+		// Shown by exec, hidden again at once: the frame is in the tray.
+		waitedHidden = vto::test::waitUntil([&] { return seen && !seen->isVisible(); }, 5s);
+		frame->show();
+		if (vto::test::waitUntil([&] { return seen && seen->isVisible(); }, 5s))
+			update_button(seen, "nowUpdateBtn")->click();
+		else if (seen)
+			seen->reject();
+	});
+	watcher.start(10);
+	EXPECT_TRUE(studio->showUpdateView(studio));
+	EXPECT_TRUE(waitedHidden);
 }
 
 TEST_F(UpdateCheckTest, ClosingTheStudioDuringAHeldCheckEndsItWithinTheTimeOut)
