@@ -9,6 +9,7 @@
 #include "VTOGpopData.h"
 #include "VTOLoginUserInfo.h"
 #include "VTONoticeHandler.h"
+#include "VTOUpdateView.h"
 
 #include "VTOPlatformApi/VTOPlatformApi.h"
 #include "VTOPlatformApi/VTOSyncServerManager.h"
@@ -35,7 +36,6 @@
 #include "scene/VTOSceneDataManager.h"
 
 #include "velto-login/VTOLoginDataHandler.h"
-#include "velto-login/ui/VTOUpdateTipView.h"
 #include "virtual-template/TextMotionTemplateDataHelper.h"
 #include "virtual-template/VTOChatTemplateDataHelper.h"
 #include "virtual-template/VTOMotionFileManager.h"
@@ -68,10 +68,14 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
 #include <QMenu>
 #include <QPointer>
 #include <QSystemTrayIcon>
 #include <QThread>
+#include <QUrl>
 
 #include <chrono>
 #include <cstring>
@@ -466,48 +470,104 @@ double RUZOriravAPI::vto_basic_config_get_double(const char *section, const char
 	return config ? config_get_double(config, section, name) : 0.0;
 }
 
+namespace {
+
+constexpr const char *k_update_check_module = "main/update";
+
+const char *update_check_flag(bool value)
+{
+	return value ? "true" : "false";
+}
+
+// Judges one answer document (a reply's body or the override) and writes
+// the caller's variables from it; the result stays failed when it is no
+// JSON object.
+vto_check_update_result_t judge_update_answer(const QByteArray &body, bool &isForceUpdate, QString &version,
+					      QString &fileUrl, QString &updateInfoUrl)
+{
+	QJsonParseError parseError;
+	const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+	if (parseError.error != QJsonParseError::NoError || !document.isObject()) {
+		const QByteArray reason = parseError.error != QJsonParseError::NoError
+						  ? parseError.errorString().toUtf8()
+						  : QByteArrayLiteral("not an object");
+		log_warn(false, k_update_check_module, __FILE__, __LINE__,
+			 "UPDATE STATUS: request update appversion api failed, json parse failed, reason: [%s][%s]",
+			 reason.constData(), body.constData());
+		return VTO_CHECK_UPDATE_FAILED;
+	}
+	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
+	// The handler's judging: the prefix rule, the locale's page (a web page
+	// only) and the running version.
+	handler->parseUpdateInfo(document);
+	const QJsonObject answer = document.object();
+	version = answer.value(QStringLiteral("version")).toString();
+	fileUrl = answer.value(QStringLiteral("fileUrl")).toString();
+	updateInfoUrl = handler->getUpdateInfoUrl();
+	const bool available = handler->getUpdateResult() == 1;
+	// Nothing newer is nothing to force.
+	isForceUpdate = available && handler->isForceUpdate();
+	if (!available)
+		return VTO_CHECK_UPDATE_NONE;
+	const QByteArray v = version.toUtf8();
+	const QByteArray f = QUrl(fileUrl).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toEncoded();
+	const QByteArray i = QUrl(updateInfoUrl).adjusted(QUrl::RemoveUserInfo | QUrl::RemoveQuery).toEncoded();
+	log_info(false, k_update_check_module, __FILE__, __LINE__,
+		 "UPDATE STATUS: update available, isForceUpdate: %s, version: %s, fileUrl: %s, updateInfoUrl: %s",
+		 update_check_flag(isForceUpdate), v.constData(), f.constData(), i.constData());
+	return VTO_CHECK_UPDATE_AVAILABLE;
+}
+
+} // namespace
+
 vto_check_update_result_t RUZOriravAPI::vto_check_app_update(bool &isForceUpdate, QString &version, QString &fileUrl,
 							     QString &updateInfoUrl, VTOErrorHandler::RetData &error)
 {
+	log_info(false, k_update_check_module, __FILE__, __LINE__,
+		 "UPDATE STATUS: check update appversion api request start");
 	VTOLoginDataHandler *handler = VTOLoginDataHandler::instance();
 	// This check's own outcome: the start-up's was taken over at the first show.
 	handler->resetUpdateState();
+
+	// A local setting only: the back end never sets it.
+	const QString override = VTOLoginDataHandler::getUpdateInfoFromRegistry();
+	if (!override.isEmpty()) {
+		log_info(false, "VTOLoginDataHandler", __FILE__, __LINE__, "update info from register");
+		return judge_update_answer(override.toUtf8(), isForceUpdate, version, fileUrl, updateInfoUrl);
+	}
+
+	vto_check_update_result_t result = VTO_CHECK_UPDATE_FAILED;
 	QEventLoop loop;
 	bool done = false;
 	vto::http::Request request = handler->updateCheckRequest();
 	request.receiver(&loop)
-		.jsonOkResult([handler](const vto::http::Reply &, const QJsonDocument &document) {
-			handler->parseUpdateInfo(document);
+		.okResult([&](const vto::http::Reply &reply) {
+			result = judge_update_answer(reply.data(), isForceUpdate, version, fileUrl, updateInfoUrl);
 		})
-		.failResult([handler, &error](const vto::http::Reply &reply) {
-			handler->handleUpdateCheckFailure(reply);
-			if (handler->getUpdateResult() == 2)
-				return;
+		.failResult([&result, &error](const vto::http::Reply &reply) {
 			VTOErrorHandler::ExtraData extra;
 			extra.urlPath = reply.request().originalUrl().path(QUrl::FullyDecoded);
 			const VTOErrorHandler::NetworkData net{reply.statusCode(), int(reply.error()), reply.data()};
 			error = VTOErrorHandler::instance()->getAlertString(net, QStringLiteral("VELTO"), QString(),
 									    extra);
+			VTOErrorHandler::instance()->printLog(error);
+			if (error.backendCode == VTOErrorHandler::k_velto_no_update) {
+				result = VTO_CHECK_UPDATE_NONE;
+				log_info(false, k_update_check_module, __FILE__, __LINE__,
+					 "UPDATE STATUS: request appversion api no update available");
+			}
 		})
 		.result([&loop, &done](const vto::http::Reply &) {
 			done = true;
 			loop.quit();
 		});
 	vto::http::request(request);
-	if (!done)
+	if (!done) {
+		// A closing main frame waits for this loop; the request's time-out bounds it.
+		const vto::ModalLoopScope scope;
 		loop.exec();
-	isForceUpdate = handler->isForceUpdate();
-	version = handler->getUpdateVersion();
-	fileUrl = handler->getUpdateFileUrl();
-	updateInfoUrl = handler->getUpdateInfoUrl();
-	switch (handler->getUpdateResult()) {
-	case 1:
-		return VTO_CHECK_UPDATE_AVAILABLE;
-	case 2:
-		return VTO_CHECK_UPDATE_NONE;
-	default:
-		return VTO_CHECK_UPDATE_FAILED;
 	}
+	return result;
 }
 
 vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_QUESTION_TYPE, const QString &,
@@ -518,12 +578,11 @@ vto_upload_file_result_t RUZOriravAPI::vto_upload_contactus_files(VTO_CONTACTUS_
 	return VTO_UPLOAD_FILE_FAILED;
 }
 
-bool RUZOriravAPI::vto_show_update_info_view(bool isForceUpdate, const QString &version, const QString &,
+bool RUZOriravAPI::vto_show_update_info_view(bool isForceUpdate, const QString &, const QString &,
 					     const QString &updateInfoUrl, bool, QWidget *parent)
 {
-	VTOUpdateTipView view(parent);
-	view.setAnswerOnly(true);
-	view.setUpdateInfo(isForceUpdate, updateInfoUrl, version);
+	log_info(false, k_update_check_module, __FILE__, __LINE__, "UPDATE STATUS: show update view");
+	VTOUpdateView view(isForceUpdate, updateInfoUrl, parent);
 	return view.exec() == QDialog::Accepted;
 }
 

@@ -1,14 +1,13 @@
 #pragma once
-// The about dialog: the product's name, version and a line on what it is,
-// with a button that asks for an update check. Modal; exec returns 1
-// (accepted) when that button ended it.
+// The about dialog: the logo, the running version and a button that asks
+// for an update check. It decides nothing: the button accepts, and the
+// caller runs the check; any other way out is Rejected.
 
 #include <libwidgetkit/VTODialogView.h>
 
 class QLabel;
 class QPushButton;
 
-// TODO(VTOAboutView): the full about dialog (its links, supporters and page)
 class VTOAboutView : public VTODialogView {
 	Q_OBJECT
 
@@ -16,10 +15,10 @@ public:
 	explicit VTOAboutView(QWidget *parent = nullptr);
 	~VTOAboutView() override;
 
-	QPushButton *checkUpdateButton() const { return m_checkUpdate; }
+public slots:
+	void on_checkUpdateButton_clicked();
 
 private:
-	QLabel *m_version = nullptr;
-	QPushButton *m_checkUpdate = nullptr;
-	QPushButton *m_close = nullptr;
+	struct Form;
+	Form *ui = nullptr;
 };

@@ -30,8 +30,6 @@ namespace {
 
 constexpr const char *k_module = "login/app-update";
 constexpr const char *k_update_module = "AppUpdate";
-// The update-check endpoint below the gateway's sync service.
-constexpr const char *k_app_update_url = "%1/app/update/latest";
 
 const char *yes_no(bool value)
 {
@@ -179,7 +177,7 @@ vto::http::Request VTOLoginDataHandler::updateCheckRequest()
 {
 	vto::http::Request request;
 	request.method(vto::http::Request::Get)
-		.hmacUrl(QUrl(QString::fromLatin1(k_app_update_url).arg(gatewaySyncUrl())),
+		.hmacUrl(QUrl(VTONetUrlValues::APP_UPDATE_URL_ACT().arg(gatewaySyncUrl())),
 			 VTONetUrlValues::VTO_PC_HMAC_KEY_ACT())
 		.urlParams({{"platformType", "LINUX64"}, {"appType", "VELTO_CAST"}, {"version", appVersionFullText()}})
 		.jsonContentType()

@@ -8,6 +8,11 @@ QString VTO_NOTICE_URL_ACT()
 	return vto::settings::noticeUrlTemplate();
 }
 
+QString APP_UPDATE_URL_ACT()
+{
+	return vto::settings::value(vto::settings::k_backend_app_update_url).trimmed();
+}
+
 QString VTO_LAB_ACT()
 {
 	return vto::settings::value(vto::settings::k_laboratory_catalogue_url).trimmed();

@@ -58,6 +58,7 @@ const QMap<QString, QString> &defaults()
 		{k_stream_key_help_kr_url, QString()},
 		{k_stream_key_help_en_url, QString()},
 		{k_backend_notice_url, QStringLiteral("%1/veltopc/notice")},
+		{k_backend_app_update_url, QStringLiteral("%1/app/update/latest")},
 		{k_backend_rtmp_list_url, QStringLiteral("%1/velto_pc/velto-user-api/v1/rtmp")},
 		{k_backend_rtmp_list_v2_url, QStringLiteral("%1/velto_pc/velto-user-api/v2/rtmp")},
 		{k_backend_rtmp_add_v2_url, QStringLiteral("%1/velto_pc/velto-user-api/v2/rtmp")},

@@ -157,7 +157,7 @@ TEST_P(StartupPromptTest, TheNoticeComesFirstThenTheUpdateOfferOrTheCloudWarning
 		shown << "notice";
 		dialog->reject();
 	});
-	ModalAnswerer tips("VTOUpdateTipView", [&](QDialog *dialog) {
+	ModalAnswerer tips("VTOUpdateView", [&](QDialog *dialog) {
 		shown << "update";
 		dialog->reject();
 	});

@@ -4,6 +4,10 @@
 #include "exit-fixture.hpp"
 #include "journal-records.hpp"
 
+#include "frontend-api/VTOAboutView.h"
+#include "frontend-api/VTOUpdateView.h"
+#include "main/app-version.hpp"
+
 #include "VTOLogo.h"
 #include "VTONewIconActionWidget.h"
 #include "channels/ChannelsDataApi/VTOChannelDataAPI.h"
@@ -16,8 +20,18 @@
 
 #include <harness/test-env.h>
 #include <host-api/frontend-types.h>
+#include <host-api/settings.h>
+#include <libwebview/browser.h>
 
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+#include <QPushButton>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTest>
 #include <QWidgetAction>
 
 using namespace std::chrono_literals;
@@ -122,7 +136,7 @@ TEST_P(UpdateOfferTest, APutOffVersionWaitsForAManualCheckAndAMandatoryOneNeverW
 	offerUpdate(c.forced);
 	writeUpdateMessageInfo({{"UpdateNextVersionInfo", c.putOff ? "4.4.3" : "4.4.1"}});
 	VTOChannelDataAPI::instance()->setLiving(c.living);
-	ModalAnswerer answerer("VTOUpdateTipView", [](QDialog *dialog) { dialog->reject(); });
+	ModalAnswerer answerer("VTOUpdateView", [](QDialog *dialog) { dialog->reject(); });
 
 	if (c.manual) {
 		studio->on_checkUpdate_triggered();
@@ -156,7 +170,7 @@ TEST_F(UpdateCheckTest, AskingWhileTheDialogIsOpenRepointsItAndWritesNothing)
 	writeUpdateMessageInfo({{"UpdateNextVersionInfo", "none"}});
 	QSignalSpy repointed(studio.data(), &VTOBasic::sigUpdateUrlChanged);
 	bool second = true;
-	ModalAnswerer answerer("VTOUpdateTipView", [&](QDialog *dialog) {
+	ModalAnswerer answerer("VTOUpdateView", [&](QDialog *dialog) {
 		second = studio->showUpdateView(studio);
 		dialog->accept();
 	});
@@ -209,6 +223,211 @@ TEST_F(UpdateCheckTest, TheVirtualCameraRefusesTheHandOverAndThePollsGoOn)
 	EXPECT_TRUE(
 		vto::test::waitUntil([&] { return backend.requestsTo(Backend::k_notice_path).size() > before; }, 10s))
 		<< "the poll after the refusal asks again";
+}
+
+TEST_F(UpdateCheckTest, TheAboutDialogNamesTheVersionAndRefusesTheCheckWhileAnOutputRuns)
+{
+	start();
+	{
+		VTOAboutView about(studio);
+		// The test program installs no translator: texts show as their keys.
+		EXPECT_EQ(about.findChild<QLabel *>("versionLabel")->text(),
+			  QStringLiteral("Main.About.Text.Currentversion ") + k_app_version);
+		EXPECT_TRUE(about.findChild<QPushButton *>("checkUpdateButton")->isEnabled());
+	}
+	register_test_output("virtualcam_output");
+	studio->vcamEnabled = true;
+	studio->virtualCamConfig.type = VCamOutputKind::SceneOutput;
+	studio->OutputHandler()->resetOutputs(false, studio.data());
+	BasicOutputHandler *handler = studio->OutputHandler()->horizontalHandler();
+	ASSERT_TRUE(handler && handler->virtualCam);
+	ASSERT_TRUE(handler->StartVirtualCam());
+	ASSERT_TRUE(vto::test::waitUntil([this] { return studio->VirtualCamActive(); }, 5s));
+	{
+		VTOAboutView about(studio);
+		QPushButton *check = about.findChild<QPushButton *>("checkUpdateButton");
+		EXPECT_FALSE(check->isEnabled());
+		// Only the frame closes it then: Rejected.
+		QTimer::singleShot(0, &about, [&] { about.close(); });
+		EXPECT_EQ(about.exec(), QDialog::Rejected);
+	}
+	handler->StopVirtualCam();
+	ASSERT_TRUE(vto::test::waitUntil([this] { return !studio->VirtualCamActive(); }, 5s));
+}
+
+QPushButton *update_button(QDialog *dialog, const char *name)
+{
+	return dialog->findChild<QPushButton *>(name);
+}
+
+TEST_F(UpdateCheckTest, AMandatoryUpdateOffersOnlyConfirmAndAltF4LeavesItOpen)
+{
+	start();
+	offerUpdate(true);
+	studio->checkAppUpdate();
+	ASSERT_EQ(studio->getCheckUpdateResult(), 1);
+	ASSERT_TRUE(studio->isForceUpdate());
+	bool stayedOpen = false;
+	ModalAnswerer answerer("VTOUpdateView", [&](QDialog *dialog) {
+		QPushButton *next = update_button(dialog, "nextUpdateBtn");
+		QPushButton *now = update_button(dialog, "nowUpdateBtn");
+		auto *bottom = dialog->findChild<QHBoxLayout *>("horizontalBottomLayout");
+		EXPECT_FALSE(next->isVisible());
+		EXPECT_EQ(bottom->indexOf(next), -1);
+		EXPECT_EQ(now->text(), "Confirm");
+		EXPECT_EQ(dialog->findChild<QLabel *>("updateTopDescription")->text(), "Update.Toptip.Force.Text");
+		QTest::keyPress(dialog, Qt::Key_F4, Qt::AltModifier);
+		dialog->close();
+		stayedOpen = dialog->isVisible();
+		QTest::keyRelease(dialog, Qt::Key_F4, Qt::AltModifier);
+		now->click();
+	});
+	EXPECT_TRUE(studio->showUpdateView(studio));
+	EXPECT_EQ(answerer.seen(), 1);
+	EXPECT_TRUE(stayedOpen) << "Alt+F4 does not end a mandatory update";
+}
+
+TEST_F(UpdateCheckTest, OnlyUpdateNowAcceptsAnOptionalUpdate)
+{
+	start();
+	offerUpdate(false);
+	studio->checkAppUpdate();
+	ASSERT_EQ(studio->getCheckUpdateResult(), 1);
+	const struct {
+		const char *how;
+		bool accepted;
+	} cases[] = {{"nextUpdateBtn", false}, {"close", false}, {"nowUpdateBtn", true}};
+	for (const auto &c : cases) {
+		SCOPED_TRACE(c.how);
+		ModalAnswerer answerer("VTOUpdateView", [&](QDialog *dialog) {
+			EXPECT_TRUE(update_button(dialog, "nextUpdateBtn")->isVisible());
+			EXPECT_EQ(update_button(dialog, "nowUpdateBtn")->text(), "Update.Bottom.Force.Button.Text");
+			if (QPushButton *button = update_button(dialog, c.how))
+				button->click();
+			else
+				dialog->close();
+		});
+		EXPECT_EQ(studio->showUpdateView(studio), c.accepted);
+		EXPECT_EQ(answerer.seen(), 1);
+	}
+	EXPECT_GE(vto::test::indexOfMessage(vto::test::journalRecords(), "UPDATE STATUS: show update view"), 0);
+}
+
+TEST_F(UpdateCheckTest, AnUpdateWithoutAWebPageLeavesTheMiddleEmptyAndTheButtonsWork)
+{
+	start();
+	for (const char *address : {"", "file:///etc/passwd", "javascript:alert(1)"}) {
+		SCOPED_TRACE(address);
+		VTOUpdateView view(false, address, studio);
+		view.show();
+		EXPECT_EQ(view.page(), nullptr);
+		EXPECT_TRUE(view.findChild<QFrame *>("middleWidget")->findChildren<QWidget *>().isEmpty());
+		update_button(&view, "nextUpdateBtn")->click();
+		EXPECT_EQ(view.result(), QDialog::Rejected);
+		EXPECT_FALSE(view.isVisible());
+		view.show();
+		update_button(&view, "nowUpdateBtn")->click();
+		EXPECT_EQ(view.result(), QDialog::Accepted);
+	}
+}
+
+TEST_F(UpdateCheckTest, TheDialogFollowsTheMainFrameAndANewNoticeReplacesItsPage)
+{
+	start();
+	const QString first = backend.baseUrl() + "/release/notes-1";
+	const QString second = backend.baseUrl() + "/release/notes-2";
+	backend.setUpdateInfo({{"version", "4.4.3"},
+			       {"fileUrl", "https://download.invalid/VeltoCast-4.4.3.1.deb"},
+			       {"updateType", "NORMAL"},
+			       {"updateInfoUrlList", QJsonObject{{"kr", first}, {"en", first}}}});
+	studio->checkAppUpdate();
+	ASSERT_EQ(studio->getCheckUpdateResult(), 1);
+	bool hiddenWithFrame = false;
+	bool backWithFrame = false;
+	QString shownPage;
+	QString keptPage;
+	ModalAnswerer answerer("VTOUpdateView", [&](QDialog *dialog) {
+		auto *view = qobject_cast<VTOUpdateView *>(dialog);
+		vto::browser::IBrowser *browser = vto::browser::browserOf(view->page());
+		ASSERT_NE(browser, nullptr);
+		frame->hide();
+		hiddenWithFrame = vto::test::waitUntil([&] { return !view->isVisible(); }, 5s);
+		frame->show();
+		backWithFrame = vto::test::waitUntil([&] { return view->isVisible(); }, 5s);
+
+		// Asked again while it is open: the open dialog takes the new page.
+		emit studio->sigUpdateUrlChanged(second);
+		vto::test::waitUntil([&] { return browser->url() == second; }, 10s);
+		shownPage = browser->url();
+		emit studio->sigUpdateUrlChanged("file:///etc/passwd");
+		keptPage = browser->url();
+		update_button(view, "nowUpdateBtn")->click();
+	});
+	EXPECT_TRUE(studio->showUpdateView(studio)) << "hiding with the frame does not end the dialog";
+	EXPECT_TRUE(hiddenWithFrame);
+	EXPECT_TRUE(backWithFrame);
+	EXPECT_EQ(shownPage, second);
+	EXPECT_EQ(keptPage, second) << "an address that is no web page is not loaded";
+}
+
+TEST_F(UpdateCheckTest, OfferedWhileTheFrameIsHiddenTheDialogWaitsForTheFrame)
+{
+	start();
+	offerUpdate(false);
+	studio->checkAppUpdate();
+	ASSERT_EQ(studio->getCheckUpdateResult(), 1);
+	frame->hide();
+	QPointer<VTOUpdateView> seen;
+	bool waitedHidden = false;
+	QTimer watcher;
+	QObject::connect(&watcher, &QTimer::timeout, [&] {
+		if (!seen) {
+			for (QWidget *widget : QApplication::topLevelWidgets())
+				if (auto *view = qobject_cast<VTOUpdateView *>(widget))
+					seen = view;
+			if (!seen)
+				return;
+		}
+		watcher.stop();
+		// Shown by exec, hidden again at once: the frame is in the tray.
+		waitedHidden = vto::test::waitUntil([&] { return seen && !seen->isVisible(); }, 5s);
+		frame->show();
+		if (vto::test::waitUntil([&] { return seen && seen->isVisible(); }, 5s))
+			update_button(seen, "nowUpdateBtn")->click();
+		else if (seen)
+			seen->reject();
+	});
+	watcher.start(10);
+	EXPECT_TRUE(studio->showUpdateView(studio));
+	EXPECT_TRUE(waitedHidden);
+}
+
+TEST_F(UpdateCheckTest, ClosingTheStudioDuringAHeldCheckEndsItWithinTheTimeOut)
+{
+	start();
+	constexpr int k_timeout_ms = 3000;
+	const QString settings = vto::test::makeTempDir("held") + "/service-settings.ini";
+	ASSERT_TRUE(backend.writeServiceSettings(settings));
+	{
+		QSettings file(settings, QSettings::IniFormat);
+		file.setValue("backend/net_request_timeout_ms", k_timeout_ms);
+	}
+	vto::settings::useFile(settings);
+	backend.script(Backend::updateCheckPath(), {ScriptedReply{200, {}, 0, true}});
+	QTimer closer;
+	QObject::connect(&closer, &QTimer::timeout, [&] {
+		if (backend.heldCount() == 0)
+			return;
+		closer.stop();
+		studio->getExitAction()->trigger();
+	});
+	closer.start(10);
+	QElapsedTimer clock;
+	clock.start();
+	studio->checkAppUpdate();
+	EXPECT_LT(clock.elapsed(), k_timeout_ms + 5000);
+	EXPECT_FALSE(closer.isActive()) << "the check was held when the studio closed";
+	EXPECT_TRUE(frameGone(20s));
 }
 
 TEST_F(UpdateCheckTest, ADownloadPageEndingWithNothingBringsTheWindowBackUnlessTheUpdateIsMandatory)

@@ -113,7 +113,7 @@ TEST_F(HelpEntriesTest, AnAcceptedAboutQueuesTheUpdateCheckAndAClosedOneDoesNot)
 		const char *button;
 		bool checks;
 	};
-	for (const Case &c : {Case{"closeButton", false}, Case{"checkUpdateButton", true}}) {
+	for (const Case &c : {Case{"the frame", false}, Case{"checkUpdateButton", true}}) {
 		SCOPED_TRACE(c.button);
 		int abouts = 0;
 		QTimer answer;
@@ -125,7 +125,11 @@ TEST_F(HelpEntriesTest, AnAcceptedAboutQueuesTheUpdateCheckAndAClosedOneDoesNot)
 			if (auto *view = qobject_cast<VTOAboutView *>(dialog)) {
 				EXPECT_EQ(view->parentWidget(), studio.data());
 				++abouts;
-				view->findChild<QPushButton *>(c.button)->click();
+				// Without its button the dialog only closes from its frame.
+				if (QPushButton *button = view->findChild<QPushButton *>(c.button))
+					button->click();
+				else
+					view->close();
 			} else {
 				dialog->reject();
 			}
@@ -151,7 +155,7 @@ TEST_F(HelpEntriesTest, TheLogoOnTheLatestVersionShowsTheAboutDialogWhoseButtonC
 		int checks;
 	};
 	// The local back end offers nothing newer: the logo's own check, then the about dialog.
-	for (const Case &c : {Case{"closeButton", 1}, Case{"checkUpdateButton", 2}}) {
+	for (const Case &c : {Case{"the frame", 1}, Case{"checkUpdateButton", 2}}) {
 		SCOPED_TRACE(c.button);
 		int abouts = 0;
 		bool parentless = false;
@@ -161,7 +165,10 @@ TEST_F(HelpEntriesTest, TheLogoOnTheLatestVersionShowsTheAboutDialogWhoseButtonC
 			if (auto *view = qobject_cast<VTOAboutView *>(dialog)) {
 				parentless = view->parentWidget() == nullptr;
 				++abouts;
-				view->findChild<QPushButton *>(c.button)->click();
+				if (QPushButton *button = view->findChild<QPushButton *>(c.button))
+					button->click();
+				else
+					view->close();
 			} else if (dialog) {
 				dialog->reject();
 			}

@@ -10,6 +10,9 @@ namespace VTONetUrlValues {
 // The notice list; %1 is the API gateway's base URL (the connection record's
 // apiBase).
 QString VTO_NOTICE_URL_ACT();
+// The update check; %1 is the gateway's sync service (setting
+// backend/app_update_url).
+QString APP_UPDATE_URL_ACT();
 // The lab catalogue; %1 is the API gateway's base URL (setting
 // laboratory/catalogue_url).
 QString VTO_LAB_ACT();

@@ -68,6 +68,8 @@ inline constexpr const char *k_log_upload_timeout_ms = "log/upload_timeout_ms";
 // ---- Notices ----
 // The notice endpoint; %1 stands for the API gateway's base URL.
 inline constexpr const char *k_backend_notice_url = "backend/notice_url";
+// The update check; %1 stands for the gateway's sync service.
+inline constexpr const char *k_backend_app_update_url = "backend/app_update_url";
 
 // Time-out of the login and start-up requests in milliseconds (15000).
 inline constexpr const char *k_backend_net_request_timeout_ms = "backend/net_request_timeout_ms";

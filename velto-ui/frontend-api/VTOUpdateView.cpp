@@ -1,0 +1,297 @@
+#include "VTOUpdateView.h"
+
+#include "VTOBasic.h"
+#include "VTOMainView.h"
+#include "common/VTOWebPageOpener.h"
+#include "log/log-wrappers.hpp"
+
+#include <libjournal/journal.h>
+#include <libwebview/browser.h>
+#include <libwidgetkit/VTOKeyState.h>
+#include <libwidgetkit/VTOStyle.h>
+#include <libwidgetkit/VTOViews.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QHideEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSpacerItem>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr const char *k_update_view_module = "main/update";
+
+QString update_view_text(const char *key)
+{
+	return QCoreApplication::translate("VTOUpdateView", key);
+}
+
+QSpacerItem *update_view_gap(int width, int height, bool horizontal)
+{
+	return horizontal ? new QSpacerItem(width, height, QSizePolicy::Fixed, QSizePolicy::Minimum)
+			  : new QSpacerItem(width, height, QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+// The address comes from the back end: only a web page is loaded.
+bool is_update_page(const QString &url)
+{
+	return !url.isEmpty() && vto::isWebPage(QUrl(url, QUrl::StrictMode));
+}
+
+} // namespace
+
+struct VTOUpdateView::Form {
+	QVBoxLayout *verticalLayout = nullptr;
+	QLabel *updateTopDescription = nullptr;
+	QFrame *middleWidget = nullptr;
+	QVBoxLayout *verticalLayout_2 = nullptr;
+	QLabel *lineView = nullptr;
+	QHBoxLayout *horizontalBottomLayout = nullptr;
+	QPushButton *nextUpdateBtn = nullptr;
+	QPushButton *nowUpdateBtn = nullptr;
+
+	void setupUi(QWidget *form)
+	{
+		form->setObjectName(QStringLiteral("VTOUpdateView"));
+		verticalLayout = new QVBoxLayout(form);
+		verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
+		verticalLayout->setSpacing(0);
+		verticalLayout->setContentsMargins(0, 0, 0, 0);
+
+		auto *topLayout = new QHBoxLayout();
+		topLayout->setObjectName(QStringLiteral("horizontaToplLayout"));
+		topLayout->setSpacing(0);
+		topLayout->setContentsMargins(40, 40, 40, -1);
+		updateTopDescription = new QLabel(form);
+		updateTopDescription->setObjectName(QStringLiteral("updateTopDescription"));
+		updateTopDescription->setFixedHeight(60);
+		updateTopDescription->setTextFormat(Qt::AutoText);
+		updateTopDescription->setAlignment(Qt::AlignCenter);
+		updateTopDescription->setWordWrap(true);
+		topLayout->addWidget(updateTopDescription);
+		verticalLayout->addLayout(topLayout);
+		verticalLayout->addItem(update_view_gap(20, 30, false));
+
+		auto *middleLayout = new QHBoxLayout();
+		middleLayout->setObjectName(QStringLiteral("horizontalLayout"));
+		middleLayout->addItem(update_view_gap(25, 20, true));
+		middleWidget = new QFrame(form);
+		middleWidget->setObjectName(QStringLiteral("middleWidget"));
+		middleWidget->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+		verticalLayout_2 = new QVBoxLayout(middleWidget);
+		verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
+		verticalLayout_2->setSpacing(0);
+		verticalLayout_2->setContentsMargins(0, 0, 0, 0);
+		middleLayout->addWidget(middleWidget);
+		middleLayout->addItem(update_view_gap(25, 20, true));
+		verticalLayout->addLayout(middleLayout, 1);
+		verticalLayout->addItem(update_view_gap(20, 30, false));
+
+		auto *lineLayout = new QHBoxLayout();
+		lineLayout->setObjectName(QStringLiteral("horizontalLayout_2"));
+		lineLayout->setSpacing(0);
+		lineView = new QLabel(form);
+		lineView->setObjectName(QStringLiteral("lineView"));
+		lineView->setFixedHeight(1);
+		lineLayout->addWidget(lineView);
+		verticalLayout->addLayout(lineLayout);
+		verticalLayout->addItem(update_view_gap(20, 19, false));
+
+		horizontalBottomLayout = new QHBoxLayout();
+		horizontalBottomLayout->setObjectName(QStringLiteral("horizontalBottomLayout"));
+		horizontalBottomLayout->setSpacing(10);
+		horizontalBottomLayout->setContentsMargins(-1, -1, -1, 20);
+		horizontalBottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+		nextUpdateBtn = new QPushButton(form);
+		nextUpdateBtn->setObjectName(QStringLiteral("nextUpdateBtn"));
+		nextUpdateBtn->setFixedSize(170, 40);
+		horizontalBottomLayout->addWidget(nextUpdateBtn);
+		nowUpdateBtn = new QPushButton(form);
+		nowUpdateBtn->setObjectName(QStringLiteral("nowUpdateBtn"));
+		nowUpdateBtn->setFixedSize(170, 40);
+		horizontalBottomLayout->addWidget(nowUpdateBtn);
+		horizontalBottomLayout->addItem(new QSpacerItem(40, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
+		verticalLayout->addLayout(horizontalBottomLayout);
+	}
+};
+
+VTOUpdateView::VTOUpdateView(bool isForceUpdate, const QString &pageUrl, QWidget *parent)
+	: VTODialogView(parent), ui(std::make_unique<Form>()), m_force(isForceUpdate), m_pageUrl(pageUrl)
+{
+	ui->setupUi(content());
+	QMetaObject::connectSlotsByName(this);
+	vto_track_key_state();
+
+	vto_add_css(this, {QStringLiteral("VTOUpdateView")});
+	setResizeEnabled(false);
+	setHasMinButton(false);
+	setHasCloseButton(false);
+	setMoveInContent(true);
+
+	if (is_update_page(pageUrl)) {
+		vto::browser::Params params;
+		params.url = pageUrl;
+		params.backgroundColor = QColor(17, 17, 17);
+		params.css = QStringLiteral("html, body { background-color: #111111; }");
+		params.showAtLoadEnded = true;
+		params.parent = ui->middleWidget;
+		m_page = vto::browser::newBrowserWidget(params);
+		if (m_page)
+			ui->verticalLayout_2->addWidget(m_page);
+	} else if (!pageUrl.isEmpty()) {
+		const QByteArray scheme = QUrl(pageUrl).scheme().toUtf8();
+		log_warn(false, k_update_view_module, __FILE__, __LINE__,
+			 "the release page is no web page (scheme \"%s\")", scheme.constData());
+	}
+
+	ui->updateTopDescription->setText(update_view_text("Update.Toptip.Advise.Text"));
+	ui->nextUpdateBtn->setText(update_view_text("Update.Bottom.Next.Button.Text"));
+	ui->nowUpdateBtn->setText(update_view_text("Update.Bottom.Force.Button.Text"));
+	if (m_force) {
+		ui->updateTopDescription->setText(update_view_text("Update.Toptip.Force.Text"));
+		ui->horizontalBottomLayout->removeWidget(ui->nextUpdateBtn);
+		ui->nextUpdateBtn->hide();
+		ui->nowUpdateBtn->setText(update_view_text("Confirm"));
+	}
+
+	setCloseEventCallback([this](QCloseEvent *) {
+		hide();
+		closePage();
+		return true;
+	});
+
+	// Callers pass the controller, which lives in the main frame: the
+	// frame is the parent's window.
+	if (auto *frame = qobject_cast<VTOMainView *>(parent ? parent->window() : nullptr))
+		connect(frame, &VTOMainView::isshowSignal, this, &VTOUpdateView::isShowMainView);
+
+	// The sheet's "Win" form: no caption bar.
+	setProperty("type", QStringLiteral("Win"));
+	setHasCaption(false);
+
+	if (VTOBasic *controller = VTOBasic::instance())
+		connect(controller, &VTOBasic::sigUpdateUrlChanged, this, &VTOUpdateView::updateBrowserUrl);
+}
+
+VTOUpdateView::~VTOUpdateView() = default;
+
+int VTOUpdateView::exec()
+{
+	// QDialog's own loop ends when the dialog is hidden; this one runs on
+	// while the dialog follows a hidden main frame, until done() is called.
+	const vto::ModalLoopScope scope(this);
+	setResult(Rejected);
+	setModal(true);
+	QEventLoop loop;
+	m_loop = &loop;
+	connect(this, &QDialog::finished, &loop, &QEventLoop::quit);
+	show();
+	loop.exec(QEventLoop::DialogExec);
+	m_loop = nullptr;
+	return result();
+}
+
+void VTOUpdateView::closePage()
+{
+	if (vto::browser::IBrowser *browser = vto::browser::browserOf(m_page))
+		browser->close();
+}
+
+void VTOUpdateView::on_nextUpdateBtn_clicked()
+{
+	vto_ui_step(false, k_update_view_module, " VTOUpdateView NextUpdate Button", "Click", __FILE__, __LINE__);
+	reject();
+}
+
+void VTOUpdateView::on_nowUpdateBtn_clicked()
+{
+	vto_ui_step(false, k_update_view_module, " VTOUpdateView NowUpdate Button", "Click", __FILE__, __LINE__);
+	accept();
+}
+
+void VTOUpdateView::hideWithFrame()
+{
+	m_followingFrame = true;
+	hide();
+	m_followingFrame = false;
+}
+
+void VTOUpdateView::isShowMainView(bool isShow)
+{
+	if (isShow)
+		show();
+	else
+		hideWithFrame();
+}
+
+void VTOUpdateView::updateBrowserUrl(const QString &url)
+{
+	if (!is_update_page(url)) {
+		const QByteArray scheme = QUrl(url).scheme().toUtf8();
+		log_warn(false, k_update_view_module, __FILE__, __LINE__,
+			 "the new release page is no web page (scheme \"%s\"), the shown one stays",
+			 scheme.constData());
+		return;
+	}
+	m_pageUrl = url;
+	if (vto::browser::IBrowser *browser = vto::browser::browserOf(m_page)) {
+		browser->load(url);
+		return;
+	}
+	// Opened without a page: the new one fills the empty middle.
+	vto::browser::Params params;
+	params.url = url;
+	params.backgroundColor = QColor(17, 17, 17);
+	params.css = QStringLiteral("html, body { background-color: #111111; }");
+	params.showAtLoadEnded = true;
+	params.parent = ui->middleWidget;
+	m_page = vto::browser::newBrowserWidget(params);
+	if (m_page)
+		ui->verticalLayout_2->addWidget(m_page);
+}
+
+void VTOUpdateView::closeEvent(QCloseEvent *event)
+{
+	// Alt+F4 would end a forced update without its confirm.
+	if (vto_is_key_down(Qt::Key_Alt) && vto_is_key_down(Qt::Key_F4)) {
+		event->ignore();
+		return;
+	}
+	closePage();
+	VTODialogView::closeEvent(event);
+}
+
+void VTOUpdateView::hideEvent(QHideEvent *event)
+{
+	VTODialogView::hideEvent(event);
+	// Hidden by a close or from outside, as QDialog's own loop ends then;
+	// the window manager's minimise and the frame's hide are no end.
+	if (m_loop && !m_followingFrame && !event->spontaneous())
+		m_loop->quit();
+}
+
+void VTOUpdateView::showEvent(QShowEvent *event)
+{
+	// The main frame is hidden (in the tray): the dialog waits until it is back.
+	auto ownerHidden = [this] {
+		QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+		return owner && !owner->isVisible();
+	};
+	if (ownerHidden()) {
+		QMetaObject::invokeMethod(
+			this,
+			[this, ownerHidden] {
+				if (ownerHidden())
+					hideWithFrame();
+			},
+			Qt::QueuedConnection);
+	}
+	VTODialogView::showEvent(event);
+}
