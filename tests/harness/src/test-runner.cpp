@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
+#include <QPalette>
 #include <QPointer>
 #include <QWidget>
 
@@ -27,6 +29,7 @@
 #include <fstream>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -685,9 +688,12 @@ public:
 		std::error_code ec;
 		savedFolder = std::filesystem::current_path(ec);
 		windows.clear();
-		if (qobject_cast<QApplication *>(QCoreApplication::instance()))
+		look.reset();
+		if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
 			for (QWidget *w : QApplication::topLevelWidgets())
 				windows.insert(w);
+			look.emplace(Look{qApp->styleSheet(), QApplication::font(), QApplication::palette()});
+		}
 		detail::engineCaseBegin();
 		if (!deathChild && c && c->group)
 			holds.acquire(*c->group);
@@ -731,6 +737,7 @@ public:
 				delete w.data();
 		}
 		detail::runCaseEnd();
+		restoreLook();
 		if (QCoreApplication::instance()) {
 			// What the case queued for objects that outlive it (the
 			// process's singletons) is done in its own time: delivered
@@ -779,6 +786,31 @@ public:
 	}
 
 private:
+	// The application's sheet, font and palette are the process's (Qt keeps
+	// the sheet even past the application object): a case that sets the
+	// studio's sheet, as the studio's application does, would dress the
+	// widgets of every later case in it.
+	struct Look {
+		QString sheet;
+		QFont font;
+		QPalette palette;
+	};
+
+	void restoreLook()
+	{
+		if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+			return;
+		const Look before = look.value_or(Look{QString(), QFont(), QPalette()});
+		if (qApp->styleSheet() != before.sheet)
+			qApp->setStyleSheet(before.sheet);
+		if (!look)
+			return;
+		if (QApplication::font() != before.font)
+			QApplication::setFont(before.font);
+		if (QApplication::palette() != before.palette)
+			QApplication::setPalette(before.palette);
+	}
+
 	const Case *find(const testing::TestInfo &info) const
 	{
 		const std::string name = std::string(info.test_suite_name()) + "." + info.name();
@@ -800,6 +832,7 @@ private:
 	std::map<std::string, std::string> savedEnvironment;
 	std::filesystem::path savedFolder;
 	std::set<QWidget *> windows;
+	std::optional<Look> look;
 	Clock::time_point started;
 	double cpuAtStart = 0;
 };
