@@ -692,7 +692,11 @@ public:
 		if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
 			for (QWidget *w : QApplication::topLevelWidgets())
 				windows.insert(w);
-			look.emplace(Look{qApp->styleSheet(), QApplication::font(), QApplication::palette()});
+			// No case starts in a sheet: one an application object of an
+			// earlier case set outlives that object.
+			if (!qApp->styleSheet().isEmpty())
+				qApp->setStyleSheet(QString());
+			look.emplace(Look{QString(), QApplication::font(), QApplication::palette()});
 		}
 		detail::engineCaseBegin();
 		if (!deathChild && c && c->group)
@@ -942,6 +946,15 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 	// with to the engine as each case starts and stops it.
 	const bool shared = std::none_of(selected.begin(), selected.end(), [](const Case *c) { return c->isolated; });
 	detail::shareEngine(shared);
+	if (shared) {
+		// What the studio's start sets up for web pages, before any case
+		// makes the application: a case that shows a page may come after
+		// one that made it, and a case's own setting of the variable is
+		// undone at its end.
+		QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+		if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
+			::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+	}
 
 	const std::string program = std::filesystem::path(argv[0]).filename().string();
 	Results results(program, deathChild);
