@@ -692,11 +692,7 @@ public:
 		if (qobject_cast<QApplication *>(QCoreApplication::instance())) {
 			for (QWidget *w : QApplication::topLevelWidgets())
 				windows.insert(w);
-			// No case starts in a sheet: one an application object of an
-			// earlier case set outlives that object.
-			if (!qApp->styleSheet().isEmpty())
-				qApp->setStyleSheet(QString());
-			look.emplace(Look{QString(), QApplication::font(), QApplication::palette()});
+			look.emplace(Look{qApp, qApp->styleSheet(), QApplication::font(), QApplication::palette()});
 		}
 		detail::engineCaseBegin();
 		if (!deathChild && c && c->group)
@@ -790,11 +786,12 @@ public:
 	}
 
 private:
-	// The application's sheet, font and palette are the process's (Qt keeps
-	// the sheet even past the application object): a case that sets the
-	// studio's sheet, as the studio's application does, would dress the
-	// widgets of every later case in it.
+	// The application's sheet, font and palette outlive the case: one that
+	// sets the studio's sheet would dress the widgets of every later case in
+	// it. What a case set on the application it was given is undone; an
+	// application the case made itself keeps what its making set.
 	struct Look {
+		const QCoreApplication *owner;
 		QString sheet;
 		QFont font;
 		QPalette palette;
@@ -802,17 +799,14 @@ private:
 
 	void restoreLook()
 	{
-		if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
+		if (!look || QCoreApplication::instance() != look->owner)
 			return;
-		const Look before = look.value_or(Look{QString(), QFont(), QPalette()});
-		if (qApp->styleSheet() != before.sheet)
-			qApp->setStyleSheet(before.sheet);
-		if (!look)
-			return;
-		if (QApplication::font() != before.font)
-			QApplication::setFont(before.font);
-		if (QApplication::palette() != before.palette)
-			QApplication::setPalette(before.palette);
+		if (qApp->styleSheet() != look->sheet)
+			qApp->setStyleSheet(look->sheet);
+		if (QApplication::font() != look->font)
+			QApplication::setFont(look->font);
+		if (QApplication::palette() != look->palette)
+			QApplication::setPalette(look->palette);
 	}
 
 	const Case *find(const testing::TestInfo &info) const
