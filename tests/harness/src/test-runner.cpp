@@ -22,6 +22,7 @@
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -568,6 +569,45 @@ private:
 	std::vector<int> held;
 };
 
+// Where each thread of this process stands, in its log, when gdb is there
+// (bounded): for a hung case, and for one that crashed the shared process,
+// which a rerun alone may not crash again.
+void vtoHarnessDumpThreads()
+{
+	::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
+	char command[160];
+	std::snprintf(command, sizeof(command),
+		      "timeout 60 gdb -p %d -batch -nx -ex 'thread apply all bt 30' 1>&2 2>/dev/null", int(::getpid()));
+	if (std::system(command) != 0)
+		std::fprintf(stderr, "vto test main: no thread dump (gdb missing or refused)\n");
+	std::fflush(stderr);
+}
+
+pid_t vtoHarnessSharedPid = 0;
+
+void vtoHarnessCrashed(int signal)
+{
+	// A child a case forked to crash by design ends as it would.
+	if (::getpid() == vtoHarnessSharedPid) {
+		std::fprintf(stderr, "vto test main: signal %d in a shared process; its threads:\n", signal);
+		vtoHarnessDumpThreads();
+	}
+	::raise(signal);
+}
+
+// Only the shared process's own: a case that installs its handlers keeps them.
+void vtoHarnessDumpOnCrash()
+{
+	vtoHarnessSharedPid = ::getpid();
+	for (int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
+		struct sigaction action = {};
+		action.sa_handler = vtoHarnessCrashed;
+		action.sa_flags = SA_RESETHAND | SA_NODEFER;
+		sigemptyset(&action.sa_mask);
+		::sigaction(signal, &action, nullptr);
+	}
+}
+
 class Watchdog {
 public:
 	explicit Watchdog(Results &results_) : results(results_), thread([this] { watch(); }) {}
@@ -596,19 +636,6 @@ public:
 	}
 
 private:
-	// Where a hung case waits, in its log, when gdb is there (bounded).
-	static void dumpThreads()
-	{
-		::prctl(PR_SET_PTRACER, PR_SET_PTRACER_ANY, 0, 0, 0);
-		char command[160];
-		std::snprintf(command, sizeof(command),
-			      "timeout 60 gdb -p %d -batch -nx -ex 'thread apply all bt 30' 1>&2 2>/dev/null",
-			      int(::getpid()));
-		if (std::system(command) != 0)
-			std::fprintf(stderr, "vto test main: no thread dump (gdb missing or refused)\n");
-		std::fflush(stderr);
-	}
-
 	void watch()
 	{
 		std::unique_lock lock(mutex);
@@ -623,7 +650,7 @@ private:
 				std::fprintf(stderr, "vto test main: %s is still running after %d s, its timeout\n",
 					     running.c_str(), limit);
 				std::fflush(stderr);
-				dumpThreads();
+				vtoHarnessDumpThreads();
 				std::abort();
 			}
 		}
@@ -948,6 +975,8 @@ int runTestMain(int argc, char **argv, const TestGroup *groups, std::size_t coun
 		QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 		if (::geteuid() == 0 && !std::getenv("QTWEBENGINE_DISABLE_SANDBOX"))
 			::setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 1);
+		if (!deathChild)
+			vtoHarnessDumpOnCrash();
 	}
 
 	const std::string program = std::filesystem::path(argv[0]).filename().string();
